@@ -238,6 +238,7 @@ public:
   static bool readOfflineData(const uint8_t* p_Data, size_t p_Size, std::list<OfflineMessage>& p_List);
   // False when the buffer overflowed.
   static bool writeOfflineData(const std::list<OfflineMessage>& p_List, std::vector<uint8_t>& p_Buffer);
+  static bool writeOfflineData(const std::list<OfflineMessage>& p_List, Tessel::Foundation::NetUtils::LinearBuffer& p_Buffer);
   static void addOfflineMessage(const OfflineMessage& p_Entry);
   static void showOfflineMessages();
   static bool editSaveData();
@@ -304,6 +305,10 @@ public:
   static void updateLayoutRotation();
   static void showSlotWord(int32_t p_Slot);
   static void updatePrompts();
+  // The platform's name table (PlatformContext::getPlayerNameFromLUT) and profile pages
+  // (PlatformContext::arePlayerProfilesAvailable).
+  static Tessel::Foundation::String lookUpPlayerName(uint64_t p_PlayerId);
+  static bool arePlayerProfilesAvailable();
 
   // ---- writing and placing a message ----
   // A category of the writing panel as the panel offers it: its label, its icon and its word

@@ -105,5 +105,4 @@ StatisticsDesc& OnlineStatistics::getLevelStatisticsDesc()
     m_Level.characterLevel = stats->getCharacterLevel();
   return m_Level;
 }
-
 } // namespace Vantrel

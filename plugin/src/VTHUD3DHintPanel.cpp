@@ -10,6 +10,7 @@
 #include "TesselFoundationStringUtil.h"
 #include "TesselUI3DShape.h"
 #include "VTHintComponents.h"
+#include "VTOnlinePlayerMessages.h"
 #include "VTOnlinePlayerNames.h"
 
 #include <string>
@@ -222,7 +223,7 @@ void HUD3D::showHintPanelContent(WeakPtr<HintComponent> p_Hint)
       }
       else if (descriptionId == kOnlineEntryName)
       {
-        text->setText(escapeMarkup(names.currentEntryPlayerName), true);
+        text->setText(escapeMarkup(PlayerMessages::getFocusedAuthorName()), true);
       }
       else if (descriptionId == kLocalPlayerText || descriptionId == kLookupPlayerText)
       {

@@ -780,7 +780,7 @@ void VantrelSaveGameDesc::serialize(Serializer& p_Serializer)
   if (v > 75u)
     PlayerMessages::serializeWordUnlocks(p_Serializer);
   else if (live)
-    PlayerMessages::commitOfflineMessageFlags();
+    PlayerMessages::resetWordUnlocks();
   StatisticsDesc scratchPlaythrough;
   StatisticsDesc& playthrough = statistics != nullptr ? statistics->getPlaythroughStatisticsDesc() : scratchPlaythrough;
   if (v > 76u)

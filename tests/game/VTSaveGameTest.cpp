@@ -318,9 +318,8 @@ std::string expectedBody(uint32_t v)
     ops += "UU";
   if (v > 74u)
     ops += repeat("N", 6);
-  // The message words: their count, then the unlocked and the new byte of each.
   if (v > 75u)
-    ops += "U" + repeat("B", 200);
+    ops += "U";
   if (v > 76u)
     ops += "NUUU";
   if (v > 77u)
@@ -432,11 +431,27 @@ Bytes version62Body()
   return writer.getData();
 }
 
+// The word flags as a save of version 76 on holds them: every word unlocked and new.
+void unlockEveryWord()
+{
+  Tessel::Core::MemoryWriteSerializer writer;
+  uint32_t count = 100u;
+  writer.serializeU32(count);
+  for (uint32_t i = 0u; i < count; ++i)
+  {
+    uint8_t one = 1u;
+    writer.serializeU8(one);
+    writer.serializeU8(one);
+  }
+  Tessel::Core::MemoryReadSerializer reader(writer.getData().data(), writer.getData().size());
+  Vantrel::PlayerMessages::serializeWordUnlocks(reader);
+}
+
 TEST(VTSaveGameBody, Version62FileLoads)
 {
   Vantrel::OnlineStatistics statistics;
   statistics.getPlaythroughStatisticsDesc().kills = 5u;
-  Vantrel::PlayerMessages::resetWordUnlocks();
+  unlockEveryWord();
   Vantrel::OnlineValues::setValue3(11u);
   Bytes file = fileImage(headerOf(62u), version62Body());
   VantrelSaveGameDesc desc;
@@ -459,8 +474,10 @@ TEST(VTSaveGameBody, Version62FileLoads)
   EXPECT_EQ(desc.m_QuickList2[4], Name32::Blank);
   EXPECT_EQ(desc.m_OnlineValue3, 0u);
   EXPECT_EQ(statistics.getPlaythroughStatisticsDesc().kills, 0u);
-  for (const Vantrel::MessageWord& word : Vantrel::PlayerMessages::getWords())
-    EXPECT_EQ(word.isNew, 0u);
+  // A save from before the word flags were kept starts from the default vocabulary.
+  EXPECT_EQ(Vantrel::PlayerMessages::getWords()[1].unlocked, 0u);
+  EXPECT_EQ(Vantrel::PlayerMessages::getWords()[2].unlocked, 1u);
+  EXPECT_EQ(Vantrel::PlayerMessages::getWords()[2].isNew, 0u);
 }
 
 class SaveRoundTrip : public ::testing::Test
@@ -774,6 +791,7 @@ TEST(VTSaveGameBody, FirstPickupBitsFollowTheBodyWhenTheFileHasThem)
       EXPECT_EQ(desc.getFirstPickupSeenBits(), c.bits);
     }
   }
+  Vantrel::PlayerMessages::resetWordUnlocks();
 }
 
 TEST_F(SaveRoundTrip, FirstPickupBitsAndTheSpawnTargetComeBackFromAFile)

@@ -8,6 +8,7 @@
 #include "VTActionStateWorld.h"
 #include "VTOnlinePlayerMessages.h"
 #include "VTMasterserverConnection.h"
+#include "VTOnlinePlayerMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -256,9 +257,13 @@ TEST(NextMainPlayActivation, OnlineResetDataOnlyInPlayedLevelsWithOnlineFeatures
     ActivationWorld w(c.level);
     w.world.module->setPropertyValue(Name32("HideOnlineFeatures"), c.hidden ? "true" : "false");
     Vantrel::VTMasterserverConnection::resetCounters();
+    // Activation takes the player's message setting over: switched off, every message hides.
+    w.world.module->setPropertyValue(Name32("OnlineMessagesEnabled"), "false");
+    Vantrel::PlayerMessages::ms_MessagesHidden = false;
     w.activate();
     EXPECT_EQ(Vantrel::VTMasterserverConnection::ms_ResetDataApplications, c.applied);
-    EXPECT_EQ(Vantrel::VTMasterserverConnection::ms_MessageVisibilityRefreshes, 1u);
+    EXPECT_TRUE(Vantrel::PlayerMessages::ms_MessagesHidden);
+    Vantrel::PlayerMessages::ms_MessagesHidden = false;
   }
 }
 

@@ -78,8 +78,10 @@ TEST(PlayerMessageActions, TheMessageIndexIsItsDatasOnlyReflectedProperty)
 
 TEST(PlayerMessageActions, RateOpensTheSlotOfItsDataAndRefusesOthers)
 {
-  World world;
+  WritingWorld world;
+  // In view of the camera, which looks along +z.
   Messages::ms_Records[60].valid = true;
+  Messages::ms_Records[60].position = glm::vec3(0.0f, 0.0f, 300.0f);
   Messages::ms_Visible[60] = true;
   struct Case
   {
@@ -114,8 +116,9 @@ TEST(PlayerMessageActions, RateOpensTheSlotOfItsDataAndRefusesOthers)
 
 TEST(PlayerMessageActions, TheRatingObjectsInteractionRunsTheActionWithTheFocusedSlot)
 {
-  World world;
+  WritingWorld world;
   Messages::ms_Records[64].valid = true;
+  Messages::ms_Records[64].position = glm::vec3(0.0f, 0.0f, 300.0f);
   Messages::ms_Visible[64] = true;
   Tessel::Networking::MasterserverConnection::setState(Tessel::Networking::MasterserverConnection::StateOnline);
   Ptr<GameObject> rating(new GameObject(Name32("message_rating")));
@@ -140,7 +143,7 @@ TEST(PlayerMessageActions, TheRatingObjectsInteractionRunsTheActionWithTheFocuse
 
 TEST(PlayerMessageActions, WriteOpensThePanelForAnyData)
 {
-  World world;
+  WritingWorld world;
   WritePlayerMessageAction::getInstance().run(world.player.get(), nullptr);
   EXPECT_TRUE(Messages::isPanelActive());
   EXPECT_TRUE(Messages::isPanelEditing());

@@ -54,7 +54,7 @@ private:
 
 TEST(PlayerMessageWriting, CategoriesWrapAndOfferTheirUnlockedWordsAfterTheEmptyOne)
 {
-  World world;
+  WritingWorld world;
   Messages::ms_PanelActive = true;
   Messages::selectSlot(0);
   struct Case
@@ -82,7 +82,7 @@ TEST(PlayerMessageWriting, CategoriesWrapAndOfferTheirUnlockedWordsAfterTheEmpty
 
 TEST(PlayerMessageWriting, ACategoryWithoutUnlockedWordsOffersOnlyTheEmptyWord)
 {
-  World world;
+  WritingWorld world;
   AllWordsLocked locked;
   Messages::ms_PanelActive = true;
   Messages::selectSlot(0);
@@ -95,7 +95,7 @@ TEST(PlayerMessageWriting, ACategoryWithoutUnlockedWordsOffersOnlyTheEmptyWord)
 
 TEST(PlayerMessageWriting, ColourStepsSkipTheDisabledPaletteEntries)
 {
-  World world;
+  WritingWorld world;
   Messages::ms_PanelActive = true;
   Messages::selectSlot(0);
   struct Case
@@ -114,7 +114,7 @@ TEST(PlayerMessageWriting, ColourStepsSkipTheDisabledPaletteEntries)
 
 TEST(PlayerMessageWriting, ThePadMovesWordsAndSlotsByTheLayout)
 {
-  World world;
+  WritingWorld world;
   struct Case
   {
     bool vertical;
@@ -139,7 +139,7 @@ TEST(PlayerMessageWriting, ThePadMovesWordsAndSlotsByTheLayout)
     EXPECT_EQ(Messages::ms_CurrentWordPosition == 0 ? 0 : Messages::ms_WritingSlots[static_cast<unsigned char>(c.slot)].wordId,
               c.word)
         << c.vertical << " " << c.direction;
-    EXPECT_TRUE(world.soundPlayed(c.moved ? kSoundMove : kSoundBack)) << c.vertical << " " << c.direction;
+    EXPECT_TRUE(world.soundPlayed(c.moved ? kPanelSoundMove : kPanelSoundBack)) << c.vertical << " " << c.direction;
   }
   // The stick acts once past half way and again after its repeat time.
   resetPanel();
@@ -158,7 +158,7 @@ TEST(PlayerMessageWriting, ThePadMovesWordsAndSlotsByTheLayout)
 
 TEST(PlayerMessageWriting, ReadingAndThePlacingStepFreezeTheComposition)
 {
-  World world;
+  WritingWorld world;
   Messages::ms_PanelActive = true;
   Messages::selectSlot(0);
   for (int step = 0; step < 2; ++step)
@@ -178,14 +178,14 @@ TEST(PlayerMessageWriting, ReadingAndThePlacingStepFreezeTheComposition)
 
 TEST(PlayerMessageWriting, ConfirmNeedsAWordThenPlacesOnlyOnAGoodSpot)
 {
-  World world;
+  WritingWorld world;
   Messages::beginWriting();
   ASSERT_TRUE(Messages::isPanelActive());
   world.markSounds();
   EXPECT_FALSE(Messages::confirm());
   EXPECT_FALSE(Messages::ms_ConfirmStep);
-  EXPECT_TRUE(world.soundPlayed(kSoundDenied));
-  World::compose({0, 12});
+  EXPECT_TRUE(world.soundPlayed(kPanelSoundDenied));
+  WritingWorld::compose({0, 12});
   EXPECT_FALSE(Messages::confirm());
   EXPECT_TRUE(Messages::ms_ConfirmStep);
   EXPECT_FALSE(Messages::isPanelEditing()) << "placing: the player may walk";
@@ -194,7 +194,7 @@ TEST(PlayerMessageWriting, ConfirmNeedsAWordThenPlacesOnlyOnAGoodSpot)
   Messages::update(0.016f);
   world.markSounds();
   EXPECT_FALSE(Messages::confirm());
-  EXPECT_TRUE(world.soundPlayed(kSoundDenied));
+  EXPECT_TRUE(world.soundPlayed(kPanelSoundDenied));
   EXPECT_FALSE(Messages::ms_Records[35].valid);
   // Back in the placing step returns to composing, back again closes.
   Messages::closePanel(false);
@@ -207,22 +207,22 @@ TEST(PlayerMessageWriting, ConfirmNeedsAWordThenPlacesOnlyOnAGoodSpot)
 
 TEST(PlayerMessageWriting, OpeningIsRefusedWhileThePlayerIsBusy)
 {
-  World world;
+  WritingWorld world;
   world.player->findComponent<ActorControllerComponent>()->setActorState(3u, Name32(), Name32());
   world.markSounds();
   EXPECT_FALSE(Messages::beginWriting());
   EXPECT_FALSE(Messages::isPanelActive());
-  EXPECT_TRUE(world.soundPlayed(kSoundDenied));
+  EXPECT_TRUE(world.soundPlayed(kPanelSoundDenied));
   // Without a connection the panel opens all the same, with the back sound.
   world.player->findComponent<ActorControllerComponent>()->setActorState(0u, Name32(), Name32());
   world.markSounds();
   EXPECT_TRUE(Messages::beginWriting());
-  EXPECT_TRUE(world.soundPlayed(kSoundBack));
+  EXPECT_TRUE(world.soundPlayed(kPanelSoundBack));
   Messages::resetPanelFlags();
   Tessel::Networking::MasterserverConnection::setState(Tessel::Networking::MasterserverConnection::StateOnline);
   world.markSounds();
   EXPECT_TRUE(Messages::beginWriting());
-  EXPECT_TRUE(world.soundPlayed(kSoundAccept));
+  EXPECT_TRUE(world.soundPlayed(kPanelSoundAccept));
 }
 
 // The panel aimed at surfaces of the level's physics scene from an eye at (0, 150, 0).
@@ -244,7 +244,7 @@ TEST(PlayerMessageWriting, ThePanelSticksWhereTheRayHitsAndOnlyThere)
   };
   for (const Case& c : cases)
   {
-    World world;
+    WritingWorld world;
     PhysicsScene& scene = *PhysicsScene::getInstance();
     scene.addPlane(glm::vec3(0.0f, 0.0f, -1.0f), -100.0f, Name32("concrete"));
     Ptr<GameObject> box(new GameObject(crate));
@@ -274,7 +274,7 @@ TEST(PlayerMessageWriting, PlacedOnAWallThePanelStaysUprightAndNeedsSurfaceBehin
   } cases[] = {{"a wide wall", 1000.0f, true}, {"a post too narrow for the outer words", 30.0f, false}};
   for (const Case& c : cases)
   {
-    World world;
+    WritingWorld world;
     PhysicsScene::getInstance()->addBox(glm::vec3(-c.wallHalfWidth, 0.0f, 100.0f), glm::vec3(c.wallHalfWidth, 400.0f, 140.0f),
                                         Name32("concrete"));
     world.look(glm::vec3(0.0f, 0.0f, 1.0f));
@@ -290,7 +290,7 @@ TEST(PlayerMessageWriting, PlacedOnAWallThePanelStaysUprightAndNeedsSurfaceBehin
 
 TEST(PlayerMessageWriting, OnASlopeFacedHeadOnThePanelTurnsToWorldUp)
 {
-  World world;
+  WritingWorld world;
   // A ramp rising away from the player, seen along its normal.
   const glm::vec3 normal = glm::normalize(glm::vec3(0.0f, 1.0f, -1.0f));
   PhysicsScene::getInstance()->addPlane(normal, glm::dot(normal, glm::vec3(0.0f, 0.0f, 100.0f)), Name32("concrete"));
@@ -305,7 +305,7 @@ TEST(PlayerMessageWriting, OnASlopeFacedHeadOnThePanelTurnsToWorldUp)
 
 TEST(PlayerMessageWriting, AVisibleMessageInTheWayBlocksThePlacement)
 {
-  World world;
+  WritingWorld world;
   PhysicsScene::getInstance()->addPlane(glm::vec3(0.0f, 0.0f, -1.0f), -100.0f, Name32("concrete"));
   Messages::ms_Records[60].valid = true;
   Messages::ms_Visible[60] = true;
@@ -313,7 +313,7 @@ TEST(PlayerMessageWriting, AVisibleMessageInTheWayBlocksThePlacement)
   world.look(glm::vec3(0.0f, 0.0f, 1.0f));
   Messages::ms_PanelActive = true;
   Messages::ms_ConfirmStep = true;
-  World::compose({12});
+  WritingWorld::compose({12});
   Messages::update(0.016f);
   EXPECT_TRUE(Messages::ms_PlacementBlocked);
   EXPECT_TRUE(Messages::ms_OverlapFlags[60]);
@@ -342,7 +342,7 @@ TEST(PlayerMessageWriting, AMessageIsPlacedInTheOwnSlotsFivePerLevelFifteenInAll
   };
   for (const Case& c : cases)
   {
-    World world;
+    WritingWorld world;
     int32_t slot = Messages::kOwnSlotFirst;
     for (int32_t i = 0; i < c.otherLevels; ++i, ++slot)
     {
@@ -354,11 +354,11 @@ TEST(PlayerMessageWriting, AMessageIsPlacedInTheOwnSlotsFivePerLevelFifteenInAll
     {
       Messages::ms_Records[static_cast<size_t>(slot)].valid = true;
       Messages::ms_Records[static_cast<size_t>(slot)].messageId = 10 + i;
-      Messages::ms_Records[static_cast<size_t>(slot)].levelName = kLevel.getHash();
+      Messages::ms_Records[static_cast<size_t>(slot)].levelName = kWritingLevel.getHash();
     }
     if (c.sameLevel + c.otherLevels == 0)
       Messages::ms_Records[35].messageId = -1;
-    World::compose({12, 80, 0});
+    WritingWorld::compose({12, 80, 0});
     Messages::ms_WritingSlots[0].colourId = 3;
     Messages::ms_WritingSlots[1].colourId = 8;
     Messages::ms_Vertical = true;
@@ -367,7 +367,7 @@ TEST(PlayerMessageWriting, AMessageIsPlacedInTheOwnSlotsFivePerLevelFifteenInAll
     const OnlinePlayerMessageSlot& placed = Messages::ms_Records[static_cast<size_t>(c.expectedSlot)];
     EXPECT_TRUE(placed.valid && placed.flag1 && !placed.flagLocal && !placed.rated) << c.label;
     EXPECT_EQ(placed.messageId, c.expectedId) << c.label;
-    EXPECT_EQ(placed.levelName, kLevel.getHash()) << c.label;
+    EXPECT_EQ(placed.levelName, kWritingLevel.getHash()) << c.label;
     EXPECT_EQ(placed.words[0], 12u) << c.label;
     EXPECT_EQ(placed.words[1], 80u) << c.label;
     EXPECT_EQ(placed.partA, 3u) << c.label;
@@ -382,7 +382,7 @@ TEST(PlayerMessageWriting, AMessageIsPlacedInTheOwnSlotsFivePerLevelFifteenInAll
 
 TEST(PlayerMessageWriting, RatingAMessageRecordsItAndADislikeHidesIt)
 {
-  World world;
+  WritingWorld world;
   struct Case
   {
     bool liked;
@@ -401,7 +401,7 @@ TEST(PlayerMessageWriting, RatingAMessageRecordsItAndADislikeHidesIt)
     EXPECT_EQ(Messages::ms_Records[52].ratingPositive, c.liked);
     EXPECT_EQ(Messages::ms_Visible[52], c.visible);
     EXPECT_FALSE(Messages::isPanelActive());
-    EXPECT_TRUE(world.soundPlayed(kSoundAccept));
+    EXPECT_TRUE(world.soundPlayed(kPanelSoundAccept));
   }
   // Only while reading.
   Messages::ms_ReadIndex = -1;
@@ -423,7 +423,7 @@ TEST(PlayerMessageWriting, ReadingEndsByDistanceOrDeathAndTheMessageShowsAgain)
                {"dead", {0.0f, 0.0f, 300.0f}, 0.0f, false}};
   for (const Case& c : cases)
   {
-    World world;
+    WritingWorld world;
     Messages::ms_Records[70].valid = true;
     Messages::ms_Visible[70] = true;
     Messages::ms_WritingSlots[0].wordId = 12;
@@ -442,7 +442,7 @@ TEST(PlayerMessageWriting, ReadingEndsByDistanceOrDeathAndTheMessageShowsAgain)
 
 TEST(PlayerMessageWriting, TheMessageLookedAtGetsTheFocus)
 {
-  World world;
+  WritingWorld world;
   world.look(glm::vec3(0.0f, 0.0f, 1.0f));
   // Focus point: 100 units before the eye at (0, 150, 100).
   struct Message

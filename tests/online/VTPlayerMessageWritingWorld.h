@@ -16,6 +16,7 @@
 #include "TesselCoreSoundSystem.h"
 #include "TesselNetworkingMasterserverConnection.h"
 #include "VTApplicationModule.h"
+#include "VTNextMainGameState.h"
 #include "VTOnlinePlayerMessages.h"
 
 #include <glm/gtx/quaternion.hpp>
@@ -28,11 +29,11 @@ using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
 using Messages = Vantrel::PlayerMessages;
 
-inline const Name32 kLevel("message_level");
-inline const Name32 kSoundAccept(0x072e6d71u);
-inline const Name32 kSoundBack(0xcfec276cu);
-inline const Name32 kSoundDenied(0x349ee6fcu);
-inline const Name32 kSoundMove(0x7d615da6u);
+inline const Name32 kWritingLevel("message_level");
+inline const Name32 kPanelSoundAccept(0x072e6d71u);
+inline const Name32 kPanelSoundBack(0xcfec276cu);
+inline const Name32 kPanelSoundDenied(0x349ee6fcu);
+inline const Name32 kPanelSoundMove(0x7d615da6u);
 
 inline void resetPanel()
 {
@@ -59,10 +60,10 @@ inline void resetPanel()
   Tessel::Networking::MasterserverConnection::setState(Tessel::Networking::MasterserverConnection::StateOffline);
 }
 
-class World
+class WritingWorld
 {
 public:
-  World()
+  WritingWorld()
   {
     PhysicsScene::getInstance()->clear();
     application = new Application();
@@ -70,7 +71,7 @@ public:
     application->setApplicationModule(module);
     m_GameStates = std::make_unique<GameStateManager>();
     module->createGameStates();
-    Ptr<Level> level(new Level(kLevel));
+    Ptr<Level> level(new Level(kWritingLevel));
     level->setPxSceneEnabled(true);
     LevelManager::getInstance()->setMainLevel(level);
     player = Ptr<GameObject>(new GameObject(Name32("player")));
@@ -84,9 +85,12 @@ public:
     camera->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
     level->addObject(camera);
     level->setActiveCamera(camera.get());
+    // The action-driven state reads with the level's camera.
+    if (Vantrel::NextMainGameState* state = Vantrel::NextMainGameState::getInstancePtr())
+      state->m_Camera = camera->getComponent<CameraComponent>();
     resetPanel();
   }
-  ~World()
+  ~WritingWorld()
   {
     resetPanel();
     PhysicsScene::getInstance()->clear();
@@ -95,8 +99,8 @@ public:
     m_GameStates.reset();
     delete application;
   }
-  World(const World&) = delete;
-  World& operator=(const World&) = delete;
+  WritingWorld(const WritingWorld&) = delete;
+  WritingWorld& operator=(const WritingWorld&) = delete;
 
   // The camera looks along the direction (its +z turned onto it).
   void look(const glm::vec3& p_Direction)
