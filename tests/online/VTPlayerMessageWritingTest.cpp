@@ -3,6 +3,7 @@
 // message.
 #include "VTPlayerMessageWritingWorld.h"
 
+#include "TesselCorePlatformContext.h"
 #include "TesselCoreSerializer.h"
 #include "TesselUI3DShapeManager.h"
 
@@ -487,5 +488,63 @@ TEST(PlayerMessageWriting, TheWritingSheetHoldsEveryShapeThePanelUses)
   EXPECT_NE(cursor->getChildByName(Name32("icon")), nullptr);
   EXPECT_NE(cursor->getChildByName(Name32("shadow")), nullptr);
   EXPECT_NE(shapes.getByName(Name32(0xc3dd1162u))->getChildShapeByLogicalName(Name32(0xea8ffc61u)), nullptr);
+}
+
+// The panel's shapes, bound from the writing sheet at start-up, follow what is composed.
+TEST(PlayerMessageWriting, ThePanelsShapesShowTheComposition)
+{
+  using Tessel::UI3D::ImageComponent;
+  using Tessel::UI3D::Shape;
+  using Tessel::UI3D::TextComponent;
+  Tessel::UI3D::ShapeManager shapes;
+  WritingWorld world;
+  Messages::init();
+  const Vantrel::WritingPanelShapes& panel = Messages::ms_WritingPanel;
+  ASSERT_NE(panel.root, nullptr);
+  ASSERT_NE(panel.cursorIcon, nullptr);
+  ASSERT_EQ(panel.cursorIcon->getParentShape(), panel.wordCursor) << "the word cursor's own icon";
+  ASSERT_EQ(Messages::ms_WritingSlots.size(), 3u);
+  ASSERT_NE(Messages::ms_WritingSlots[0].wordImage, nullptr);
+  const auto image = [](const Shape* p_Shape) { return p_Shape->getComponentByName<ImageComponent>()->getImageName(); };
+  const auto& words = Messages::getWords();
+
+  ASSERT_TRUE(Messages::beginWriting());
+  for (const Shape* shown : {panel.slotCursor, panel.wordCursor, panel.previousPicker, panel.nextPicker})
+    EXPECT_TRUE(shown->isVisible());
+  EXPECT_FALSE(panel.authorBox->isVisible());
+  // Either side of the first category lie the last and the second.
+  EXPECT_EQ(panel.previousPicker->getChildByIndex(1u)->getComponentByName<TextComponent>()->getTextID(), Name32(0x3612e055u));
+  EXPECT_EQ(panel.nextPicker->getChildByIndex(1u)->getComponentByName<TextComponent>()->getTextID(), Name32(0x738a29afu));
+
+  // Down the carousel to the first unlocked word (2): the slot, the cursor and the neighbours show it.
+  Messages::navigate(4);
+  EXPECT_EQ(image(Messages::ms_WritingSlots[0].wordImage), words[2].image);
+  EXPECT_EQ(image(panel.cursorIcon), words[2].image);
+  EXPECT_EQ(image(panel.carousel[1]), words[0].image);
+  EXPECT_EQ(image(panel.carousel[2]), words[4].image);
+  Messages::changeColour(1);
+  const glm::vec4 colour = Messages::ms_WritingSlots[0].wordImage->getComponentByName<ImageComponent>()->getImageColor();
+  EXPECT_NEAR(colour.r, Messages::getColour(1u).colour.r, 0.001f);
+  EXPECT_NEAR(colour.g, Messages::getColour(1u).colour.g, 0.001f);
+
+  // Down the panel the background rolls and the words stay upright.
+  Messages::toggleVertical();
+  EXPECT_NEAR(panel.background->getRotationAngles().z, 1.5707964f, 0.0001f);
+  EXPECT_NEAR(Messages::ms_WritingSlots[0].wordImage->getRotationAngles().z, -1.5707964f, 0.0001f);
+
+  // The placing step hides the cursors and names the author above the words.
+  Tessel::Core::PlatformContext::setPlatformPlayerName("Ilse");
+  Messages::confirm();
+  EXPECT_FALSE(panel.wordCursor->isVisible());
+  EXPECT_FLOAT_EQ(panel.authorBox->getPosition().offsetY, 153.0f);
+  EXPECT_EQ(panel.authorText->getComponentByName<TextComponent>()->getText(), "Ilse");
+  // Aimed at nothing: every word lacks space and the warnings say so.
+  Messages::update(0.016f);
+  EXPECT_TRUE(panel.spaceWarnings->isVisible());
+  for (uint32_t i = 0u; i < 3u; ++i)
+    EXPECT_TRUE(panel.spaceWarnings->getChildByIndex(i)->isVisible()) << i;
+  EXPECT_TRUE(panel.root->isVisible());
+  Tessel::Core::PlatformContext::setPlatformPlayerName("");
+  Messages::shutdown();
 }
 } // namespace

@@ -48,6 +48,8 @@ inline void resetPanel()
   Messages::ms_PlacementBlocked = false;
   Messages::ms_OverlapFlags.fill(false);
   Messages::ms_StickRepeatTimers[0] = Messages::ms_StickRepeatTimers[1] = 0.0f;
+  Messages::ms_WritingPanel = Vantrel::WritingPanelShapes();
+  Messages::ms_ReadShapes.clear();
   Messages::ms_WritingSlots.clear();
   for (int i = 0; i < 3; ++i)
     Messages::ms_WritingSlots.push_back(Vantrel::WritingSlot());
