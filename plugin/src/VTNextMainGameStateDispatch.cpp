@@ -742,7 +742,11 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
       GameStateManager::getInstance()->pushGameState(Name32("DevDebugGameState"));
   }
   else if (isMessageEditorAction(p_Action))
-    dispatchMessageEditorAction(p_Action);
+  {
+    // The panel's inputs mean nothing while it is closed.
+    if (PlayerMessages::isPanelActive())
+      dispatchMessageEditorAction(p_Action);
+  }
   else if (p_Action == Name32("place_banner"))
     PlayerBanners::placeBanner(false);
   else if (p_Action == Name32("show_statistics"))

@@ -170,7 +170,7 @@ void NextMainGameState::handlePolledEvent(const Next::PolledEventData& p_Event)
     else
       steerInjectableWheel(m_QuickSlotMenuOpen[1].selection, x, y);
   }
-  else if (action == Name32("message_move"))
+  else if (action == Name32("message_move") && PlayerMessages::isPanelActive())
     PlayerMessages::onStickInput(x, y);
 }
 
