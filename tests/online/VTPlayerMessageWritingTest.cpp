@@ -289,19 +289,35 @@ TEST(PlayerMessageWriting, PlacedOnAWallThePanelStaysUprightAndNeedsSurfaceBehin
   }
 }
 
-TEST(PlayerMessageWriting, OnASlopeFacedHeadOnThePanelTurnsToWorldUp)
+// Which way the placed panel's up points: upright on walls however they are seen, away from the
+// viewer on floors seen at a slant, towards world up on a surface faced head-on.
+TEST(PlayerMessageWriting, ThePanelsUpFollowsTheSurfaceAndTheView)
 {
-  WritingWorld world;
-  // A ramp rising away from the player, seen along its normal.
-  const glm::vec3 normal = glm::normalize(glm::vec3(0.0f, 1.0f, -1.0f));
-  PhysicsScene::getInstance()->addPlane(normal, glm::dot(normal, glm::vec3(0.0f, 0.0f, 100.0f)), Name32("concrete"));
-  world.look(-normal);
-  Messages::ms_PanelActive = true;
-  Messages::ms_ConfirmStep = true;
-  Messages::update(0.016f);
-  const glm::vec3 upOnSlope = glm::normalize(glm::vec3(0.0f, 1.0f, 0.0f) - glm::dot(glm::vec3(0.0f, 1.0f, 0.0f), normal) * normal);
-  expectNear(Messages::ms_PlacementNormal, normal, 0.0001f, "normal");
-  expectNear(Messages::ms_PlacementAxisY, upOnSlope, 0.001f, "up");
+  const glm::vec3 slope = glm::normalize(glm::vec3(0.0f, 1.0f, -1.0f));
+  struct Case
+  {
+    const char* label;
+    glm::vec3 normal;
+    glm::vec3 onPlane;
+    glm::vec3 look;
+    glm::vec3 up;
+  } cases[] = {
+      {"a wall seen at a slant", {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 100.0f}, {1.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}},
+      {"a floor seen at a slant", {0.0f, 1.0f, 0.0f}, {0.0f, 50.0f, 0.0f}, {0.0f, -1.0f, 1.0f}, {0.0f, 0.0f, 1.0f}},
+      {"a slope faced head-on", slope, {0.0f, 0.0f, 100.0f}, -slope, glm::normalize(glm::vec3(0.0f, 0.5f, 0.5f))},
+  };
+  for (const Case& c : cases)
+  {
+    WritingWorld world;
+    PhysicsScene::getInstance()->addPlane(c.normal, glm::dot(c.normal, c.onPlane), Name32("concrete"));
+    world.look(c.look);
+    Messages::ms_PanelActive = true;
+    Messages::ms_ConfirmStep = true;
+    Messages::update(0.016f);
+    EXPECT_TRUE(Messages::ms_PlacementValid) << c.label;
+    expectNear(Messages::ms_PlacementNormal, c.normal, 0.0001f, c.label);
+    expectNear(Messages::ms_PlacementAxisY, c.up, 0.001f, c.label);
+  }
 }
 
 TEST(PlayerMessageWriting, AVisibleMessageInTheWayBlocksThePlacement)
