@@ -4,6 +4,7 @@
 // keeps this state per mesh instance so that the game's calls can be read back; levels and
 // tests create the mesh instances.
 
+#include "TesselCoreRendererImGuiContext.h"
 #include "TesselMath2Types.h"
 
 #include <glm/vec3.hpp>
@@ -12,8 +13,6 @@
 #include <cstdint>
 #include <map>
 #include <vector>
-
-struct ImGuiContext;
 
 namespace Tessel::Renderer::Resources
 {
@@ -86,11 +85,14 @@ public:
   static void reset();
 
   // The Dear ImGui context the renderer draws its debug windows with (the game's developer
-  // windows draw into it). The renderer back end installs its getter when it starts
-  // (Tessel::Renderer::System::getImGuiContext); without one there is no context (null).
-  using ImGuiContextGetter = ImGuiContext* (*)();
-  static void setImGuiContextGetter(ImGuiContextGetter p_Getter) { ms_ImGuiContextGetter = p_Getter; }
-  static ImGuiContext* getCurrentImGuiContext() { return ms_ImGuiContextGetter != nullptr ? ms_ImGuiContextGetter() : nullptr; }
+  // windows draw into it), from the getter the renderer back end installed
+  // (TesselCoreRendererImGuiContext.h); without one there is no context (null).
+  static void setImGuiContextGetter(ImGuiContextGetter p_Getter) { setRendererImGuiContextGetter(p_Getter); }
+  static ImGuiContext* getCurrentImGuiContext()
+  {
+    const ImGuiContextGetter getter = getRendererImGuiContextGetter();
+    return getter != nullptr ? getter() : nullptr;
+  }
 
   // A world-space line drawn for one frame in the given colour (RGBA). The renderer back end
   // installs the sink that draws it; the stand-in also keeps the lines asked for since the
@@ -118,7 +120,6 @@ private:
   static inline std::map<uint32_t, Instance> ms_Instances;
   static inline uint32_t ms_NextId = 0u;
   static inline uint32_t ms_GroupMaskCalls = 0u;
-  static inline ImGuiContextGetter ms_ImGuiContextGetter = nullptr;
   static inline DebugLineSink ms_DebugLineSink = nullptr;
   static inline std::vector<DebugLine> ms_DebugLines;
 };

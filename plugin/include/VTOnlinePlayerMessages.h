@@ -243,6 +243,15 @@ public:
   static void showOfflineMessages();
   static bool editSaveData();
   static void drawDeveloperWindow();
+  // Placing in developer mode: whether the panel's box overlaps an offline message of the
+  // level that is shown (placing there is refused).
+  static bool overlapsOfflineMessage(const MessageCollider& p_Collider);
+  // The confirm step in developer mode with a valid placement and a word: a new offline message
+  // where the panel stands, with the panel's words (refused, with the denied sound, over an
+  // existing one). True when a message was authored; the writing panel closes then.
+  static bool authorOfflineMessage(bool p_OverlapsOffline);
+  // While the collider drawing is on: the boxes the placement checks against.
+  static void drawPlacementColliders(const MessageCollider& p_Panel);
 
   // ---- module state ----
   static inline std::array<OnlinePlayerMessageSlot, kMessageSlotCount> ms_Records{};

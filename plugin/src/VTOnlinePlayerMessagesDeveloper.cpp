@@ -7,8 +7,12 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreRendererInterface.h"
+#include "TesselCoreSoundSystem.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "TesselUISystem.h"
+
+#include <cstring>
 
 #include <imgui.h>
 
@@ -22,6 +26,9 @@ const Name32 kGameCamera("gameCamera");
 constexpr float kViewDistance = 300.0f;
 constexpr int32_t kExpectedTutorialMessages = 35;
 constexpr int32_t kSaveMessageFrames = 60;
+const char kNewMessageIdentifier[] = "New Message";
+constexpr uint32_t kSoundAccept = 0x072e6d71u;
+constexpr uint32_t kSoundDenied = 0x349ee6fcu;
 
 Tessel::Core::Level* mainLevel()
 {
@@ -46,6 +53,71 @@ void PlayerMessages::addOfflineMessage(const OfflineMessage& p_Entry)
 {
   ms_OfflineMessages.push_back(p_Entry);
   ms_OfflineMessages.back().identifier[kOfflineMessageIdentifierSize - 1u] = '\0';
+}
+
+bool PlayerMessages::overlapsOfflineMessage(const MessageCollider& p_Collider)
+{
+  const Name32 level = mainLevelName();
+  for (const OfflineMessage& entry : ms_OfflineMessages)
+    if (Name32(entry.record.levelName) == level && entry.record.valid && entry.visible && entry.collider.boundsOverlap(p_Collider) &&
+        !entry.collider.isSeparatedFrom(p_Collider))
+      return true;
+  return false;
+}
+
+bool PlayerMessages::authorOfflineMessage(bool p_OverlapsOffline)
+{
+  if (p_OverlapsOffline)
+  {
+    Tessel::Core::SoundSystem::playUISound(Name32(kSoundDenied), false);
+    return false;
+  }
+  OfflineMessage entry;
+  std::strncpy(entry.identifier, kNewMessageIdentifier, kOfflineMessageIdentifierSize - 1u);
+  entry.tutorial = false;
+  entry.shownDefault = true;
+  entry.shownPostChange = true;
+  entry.shownProphetPath = true;
+  OnlinePlayerMessageSlot& record = entry.record;
+  record = OnlinePlayerMessageSlot();
+  record.valid = true;
+  record.messageId = 0;
+  entry.visible = true;
+  record.levelName = mainLevelName().getHash();
+  if (ms_WritingPanel.root != nullptr)
+  {
+    record.position = ms_WritingPanel.root->getPosition3D();
+    record.rotation = ms_WritingPanel.root->getOrientation();
+  }
+  uint8_t colours[3] = {};
+  for (unsigned char i = 0u; i < ms_WritingSlots.size() && i < 3u; ++i)
+  {
+    record.words[i] = static_cast<uint8_t>(ms_WritingSlots[i].wordId);
+    colours[i] = static_cast<uint8_t>(ms_WritingSlots[i].colourId);
+  }
+  record.partA = colours[0];
+  record.partB = colours[1];
+  record.partC = colours[2];
+  record.flag0 = ms_Vertical;
+  entry.collider = buildMessageCollider(record.position, record.rotation, record.flag0);
+  addOfflineMessage(entry);
+  showOfflineMessages();
+  Tessel::Core::SoundSystem::playUISound(Name32(kSoundAccept), false);
+  ms_PanelActive = false;
+  return true;
+}
+
+void PlayerMessages::drawPlacementColliders(const MessageCollider& p_Panel)
+{
+  if (!ms_PlayerMessageColliderDebugDraw)
+    return;
+  p_Panel.drawDebug();
+  for (int32_t slot = 0; slot < kMessageSlotCount && slot < static_cast<int32_t>(ms_Colliders.size()); ++slot)
+    if (ms_Records[static_cast<size_t>(slot)].valid && ms_Visible[static_cast<size_t>(slot)])
+      ms_Colliders[static_cast<unsigned char>(slot)].drawDebug();
+  for (const MessageBlocker& blocker : ms_Blockers)
+    if (Tessel::UI::Shape::getVisible(blocker.shape))
+      blocker.collider.drawDebug();
 }
 
 void PlayerMessages::showOfflineMessages()

@@ -318,8 +318,9 @@ std::string expectedBody(uint32_t v)
     ops += "UU";
   if (v > 74u)
     ops += repeat("N", 6);
+  // The message words: their count, then two bytes a word.
   if (v > 75u)
-    ops += "U";
+    ops += "U" + repeat("BB", 100);
   if (v > 76u)
     ops += "NUUU";
   if (v > 77u)

@@ -6,6 +6,7 @@
 #include "TesselCoreDataManagers.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreRendererInterface.h"
+#include "TesselCoreSoundSystem.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTTestWorld.h"
@@ -175,6 +176,42 @@ TEST(PlayerMessageDeveloperWindow, SavingWritesTheListIntoTheOfflineDataFile)
   // A file that cannot be written is reported and nothing pretends it was saved.
   Tessel::Core::OfflineDataContainer::getInstance()->setFilePath((w.directory / "missing" / "OfflineData.bin").c_str());
   EXPECT_FALSE(PlayerMessages::editSaveData());
+}
+
+TEST(PlayerMessageDeveloperWindow, AuthoringPlacesANewOfflineMessageButNotOverAnother)
+{
+  DeveloperWorld w;
+  const uint8_t words[3] = {12u, 0u, 80u};
+  for (unsigned char i = 0u; i < PlayerMessages::ms_WritingSlots.size(); ++i)
+  {
+    PlayerMessages::ms_WritingSlots[i].wordId = words[i];
+    PlayerMessages::ms_WritingSlots[i].colourId = i;
+  }
+  PlayerMessages::ms_Vertical = true;
+  PlayerMessages::ms_PanelActive = true;
+  const Vantrel::MessageCollider panel =
+      PlayerMessages::buildMessageCollider(glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), true);
+  ASSERT_FALSE(PlayerMessages::overlapsOfflineMessage(panel));
+  ASSERT_TRUE(PlayerMessages::authorOfflineMessage(false));
+  ASSERT_EQ(PlayerMessages::ms_OfflineMessages.size(), 1u);
+  const OfflineMessage& authored = PlayerMessages::ms_OfflineMessages.back();
+  EXPECT_STREQ(authored.identifier, "New Message");
+  EXPECT_FALSE(authored.tutorial);
+  EXPECT_TRUE(authored.shownDefault && authored.shownPostChange && authored.shownProphetPath);
+  EXPECT_EQ(Name32(authored.record.levelName), kDeveloperLevel);
+  EXPECT_EQ(authored.record.words[2], 80u);
+  EXPECT_EQ(authored.record.partC, 2u);
+  EXPECT_TRUE(authored.record.flag0);
+  EXPECT_FALSE(PlayerMessages::ms_PanelActive) << "the panel closes";
+  EXPECT_EQ(PlayerMessages::ms_WritingSlots[0].wordId, 12) << "the slots keep their words";
+  EXPECT_TRUE(PlayerMessages::ms_OfflineDisplay.empty() || PlayerMessages::ms_OfflineDisplay[0].root->getVisible());
+
+  // A second one on the same spot is refused.
+  EXPECT_TRUE(PlayerMessages::overlapsOfflineMessage(panel));
+  EXPECT_FALSE(PlayerMessages::authorOfflineMessage(PlayerMessages::overlapsOfflineMessage(panel)));
+  EXPECT_EQ(Tessel::Core::SoundSystem::getLastUISound(), Name32(0x349ee6fcu));
+  EXPECT_EQ(PlayerMessages::ms_OfflineMessages.size(), 1u);
+  PlayerMessages::ms_Vertical = false;
 }
 
 TEST(PlayerMessageDeveloperWindow, CollidersDrawTheirEdgesRedAndTheirDiagonalsGreen)

@@ -4,16 +4,23 @@
 #include "VTOnlinePlayerMessages.h"
 
 #include "TesselCoreDataManagers.h"
+#include "TesselCoreInteractionComponent.h"
+#include "TesselCoreNodeComponent.h"
+#include "TesselCorePlatformContext.h"
+#include "TesselCoreSpawnPointComponent.h"
+#include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselNetworkingMasterserverConnection.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "VTHintComponents.h"
 #include "VTMasterserverConnection.h"
 #include "VTTestWorld.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <cstring>
 #include <memory>
@@ -289,6 +296,89 @@ TEST(PlayerMessagePlacement, AuthorLabelsFollowTheNamesThatArrived)
   EXPECT_EQ(label->getText(), "Unknown traveller");
   auto* tutorial = PlayerMessages::ms_ReadShapes[0].authorText->getComponentByName<Tessel::UI3D::TextComponent>();
   EXPECT_EQ(tutorial->getText(), "The developers");
+}
+
+// The level's spawner of the message interaction objects, and the objects it spawns: a node,
+// an interaction and a hint, as the level data describes them.
+void addInteractionSpawner(Tessel::Core::Level* p_Level)
+{
+  rapidjson::Document objects;
+  objects.Parse(R"({"objects": [{"name": "message_interactor", "components": ["Node", "Interaction", "Hint"]}]})");
+  ASSERT_TRUE(Tessel::Core::SpecialGameplayObjectsManager::load(objects));
+  Tessel::Core::Ptr<Tessel::Core::GameObject> spawner(new Tessel::Core::GameObject(Name32(0xf88d70aeu)));
+  auto* point = new Tessel::Core::SpawnPointComponent();
+  point->setSpawnedObjectDescriptionName(Name32("message_interactor"));
+  spawner->addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(point));
+  p_Level->addObject(spawner);
+}
+
+Tessel::Core::GameObject* objectOf(const Tessel::Core::WeakPtr<Tessel::Core::NodeComponent>& p_Node)
+{
+  return p_Node.getLive() != nullptr ? p_Node.getLive()->getGameObject() : nullptr;
+}
+
+TEST(PlayerMessageReading, TheFocusedMessageGetsTheObjectThatOffersItsInteractions)
+{
+  const Name32 focusLevel("test_focus_level");
+  MessageWorld w({offline("tutorial", focusLevel, true, spot(1))});
+  // The level the player enters has the spawner; the game rebuilds the objects as it loads.
+  Tessel::Core::LevelManager* levels = Tessel::Core::LevelManager::getInstance();
+  addInteractionSpawner(levels->createLevel(focusLevel));
+  levels->setMainLevelName(focusLevel);
+  Tessel::Core::GameObject* rating = objectOf(PlayerMessages::getRatingObject());
+  Tessel::Core::GameObject* view = objectOf(PlayerMessages::getViewObject());
+  ASSERT_NE(rating, nullptr);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(objectOf(PlayerMessages::getPlacingObject()), nullptr);
+  EXPECT_FALSE(rating->isActive()) << "the objects wait inactive";
+  PlayerMessages::setOwnMessage(0, own(5, focusLevel, spot(2)));
+  PlayerMessages::setReceivedMessage(0, received(6, spot(3)));
+  PlayerMessages::placeMessagesForLevel();
+  PlayerMessages::onPlayerNamesUpdated();
+
+  struct Case
+  {
+    const char* label;
+    int32_t slot;
+    bool rateable;
+    uint32_t hintText;
+  };
+  const Case cases[] = {
+      {"a tutorial shows its author", 0, false, 0xdc491d4bu},
+      {"an own message shows its author", 35, false, 0xb4e3c0deu},
+      {"another player's message offers the rating", 50, true, 0x145ace93u},
+  };
+  for (const Case& c : cases)
+  {
+    PlayerMessages::focusMessage(c.slot, true);
+    Tessel::Core::GameObject* used = c.rateable ? rating : view;
+    Tessel::Core::GameObject* other = c.rateable ? view : rating;
+    EXPECT_TRUE(used->isActive()) << c.label;
+    EXPECT_FALSE(other->isActive()) << c.label;
+    EXPECT_EQ(used->getWorldPosition(), PlayerMessages::ms_Records[static_cast<size_t>(c.slot)].position) << c.label;
+    auto* hint = used->findComponent<Vantrel::HintComponent>();
+    ASSERT_NE(hint, nullptr) << c.label;
+    EXPECT_TRUE(hint->getHintVisible()) << c.label;
+    EXPECT_EQ(hint->getHintDescription(), Name32(c.hintText)) << c.label;
+    auto* interaction = used->findComponent<Tessel::Core::InteractionComponent>();
+    ASSERT_NE(interaction, nullptr);
+    EXPECT_EQ(interaction->isInteractorIgnored(), !c.rateable) << c.label;
+    if (c.rateable)
+      EXPECT_EQ(interaction->getDefaultInteractionName(), Name32(0xa0bc76d9u)) << c.label;
+    // Unfocused, both objects are put away; the view object's hint goes.
+    PlayerMessages::focusMessage(c.slot, false);
+    EXPECT_FALSE(rating->isActive()) << c.label;
+    EXPECT_FALSE(view->isActive()) << c.label;
+    EXPECT_FALSE(view->findComponent<Vantrel::HintComponent>()->getHintVisible()) << c.label;
+  }
+
+  // The HUD's author hint names the focused author, or the player for an own message.
+  Tessel::Core::PlatformContext::setPlatformPlayerName("Me");
+  PlayerMessages::ms_FocusIndex = 35;
+  EXPECT_EQ(PlayerMessages::getFocusedAuthorName(), "Me");
+  PlayerMessages::ms_FocusIndex = -1;
+  Tessel::Core::PlatformContext::setPlatformPlayerName("");
+  Tessel::Core::SpecialGameplayObjectsManager::clear();
 }
 
 TEST(PlayerMessageReading, AMessageOpensOnlyWithTheServerAndInView)

@@ -63,6 +63,15 @@ void RendererInterface::reset()
   ms_Instances.clear();
   ms_GroupMaskCalls = 0u;
 }
+namespace
+{
+ImGuiContextGetter s_ImGuiContextGetter = nullptr;
+} // namespace
+
+void setRendererImGuiContextGetter(ImGuiContextGetter p_Getter) { s_ImGuiContextGetter = p_Getter; }
+
+ImGuiContextGetter getRendererImGuiContextGetter() { return s_ImGuiContextGetter; }
+
 void RendererInterface::drawDebugLine(const glm::vec3& p_From, const glm::vec3& p_To, const glm::vec4& p_Colour)
 {
   if (ms_DebugLineSink != nullptr)

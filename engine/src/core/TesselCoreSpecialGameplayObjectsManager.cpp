@@ -15,6 +15,7 @@
 #include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreInteractionComponent.h"
 #include "TesselCoreInventoryComponent.h"
+#include "TesselCoreItem.h"
 #include "TesselCoreLightComponent.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCoreMorphMeshComponent.h"
@@ -187,7 +188,12 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
   for (Name32 type : p_Desc.componentTypes)
   {
     p_Object.removeComponent(type);
-    if (Ptr<GameObjectComponent> component = createComponent(type))
+    Ptr<GameObjectComponent> component = createComponent(type);
+    // A type of the game's own comes from the factory the game registered for it.
+    if (!component)
+      if (const GameObjectComponentProvider* provider = GameObjectComponentProvider::getInstancePtr())
+        component = provider->createComponent(type, &p_Object, nullptr);
+    if (component)
       p_Object.addComponent(component);
   }
   if (GenericDataComponent* data = p_Object.findComponent<GenericDataComponent>())
