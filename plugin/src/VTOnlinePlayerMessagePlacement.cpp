@@ -181,17 +181,8 @@ void PlayerMessages::placePanel(const glm::vec3& p_Eye, const glm::vec3& p_Direc
     overlaps = overlaps || ms_OverlapFlags[static_cast<size_t>(slot)];
   }
   ms_PlacementBlocked = overlaps || overlapsBlocker(collider);
-  ms_PlacementOverlapsOffline = false;
-  if (ms_PlayerMessageDeveloperMode)
-  {
-    const uint32_t level = LevelManager::getInstance()->getMainLevelName().getHash();
-    for (const OfflineMessage& entry : ms_OfflineMessages)
-    {
-      if (entry.record.valid && entry.visible && entry.record.levelName == level && entry.collider.boundsOverlap(collider) &&
-          !entry.collider.isSeparatedFrom(collider))
-        ms_PlacementOverlapsOffline = true;
-    }
-  }
+  ms_PlacementOverlapsOffline = ms_PlayerMessageDeveloperMode && overlapsOfflineMessage(collider);
+  drawPlacementColliders(collider);
 
   ms_PlacementPoint = point;
   ms_PlacementNormal = normal;

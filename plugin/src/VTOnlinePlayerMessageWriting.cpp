@@ -31,7 +31,6 @@
 
 #include <glm/geometric.hpp>
 
-#include <cstring>
 
 namespace Vantrel
 {
@@ -599,40 +598,9 @@ bool PlayerMessages::confirm()
   }
   if (ms_PlacementValid && hasWord)
   {
+    // Developers author offline messages where the panel stands instead of sending one.
     if (ms_PlayerMessageDeveloperMode)
-    {
-      // Developers author offline messages where the panel stands instead of sending one.
-      if (ms_PlacementOverlapsOffline)
-      {
-        playSound(kSoundDenied);
-        return false;
-      }
-      OfflineMessage entry;
-      std::strncpy(entry.identifier, "New Message", sizeof(entry.identifier) - 1u);
-      entry.tutorial = false;
-      entry.shownDefault = entry.shownPostChange = entry.shownProphetPath = true;
-      entry.record.valid = true;
-      entry.record.messageId = 0;
-      entry.visible = true;
-      entry.record.levelName = LevelManager::getInstance()->getMainLevelName().getHash();
-      if (ms_WritingPanel.root != nullptr)
-      {
-        entry.record.position = ms_WritingPanel.root->getPosition3D();
-        entry.record.rotation = ms_WritingPanel.root->getOrientation();
-      }
-      for (int32_t i = 0; i < 3 && i < ms_WritingSlots.size(); ++i)
-        entry.record.words[i] = static_cast<uint8_t>(ms_WritingSlots[i].wordId);
-      entry.record.partA = static_cast<uint8_t>(ms_WritingSlots[0].colourId & 15);
-      entry.record.partB = static_cast<uint8_t>(ms_WritingSlots[1].colourId & 15);
-      entry.record.partC = static_cast<uint8_t>(ms_WritingSlots[2].colourId & 15);
-      entry.record.flag0 = ms_Vertical;
-      entry.collider = buildMessageCollider(entry.record.position, entry.record.rotation, ms_Vertical);
-      addOfflineMessage(entry);
-      showOfflineMessages();
-      playSound(kSoundAccept);
-      ms_PanelActive = false;
-      return true;
-    }
+      return authorOfflineMessage(ms_PlacementOverlapsOffline);
     if (!ms_PlacementBlocked)
     {
       placeMessage();
