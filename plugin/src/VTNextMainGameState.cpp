@@ -363,6 +363,13 @@ void NextMainGameState::setItemCharge(Name32 p_ItemType, float p_Fraction)
     return;
   const float fraction = p_Fraction < 0.0f ? 0.0f : (p_Fraction > 1.0f ? 1.0f : p_Fraction);
   found->second.current = fraction * found->second.maximum;
+  // The quick slots holding the item show its charge on their clocks.
+  HUD3D* hud = HUD3D::getInstancePtr();
+  for (int32_t slot = 0; hud != nullptr && slot < kSlotEntryCount; ++slot)
+  {
+    if (hud->quickSlotItemNames[slot] == p_ItemType)
+      hud->setQuickSlotClock(slot, found->second.maximum, found->second.current);
+  }
 }
 
 GameObject* NextMainGameState::getLockedTarget() const

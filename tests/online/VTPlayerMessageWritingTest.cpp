@@ -206,6 +206,25 @@ TEST(PlayerMessageWriting, ConfirmNeedsAWordThenPlacesOnlyOnAGoodSpot)
   EXPECT_EQ(Messages::ms_WritingSlots[1].wordId, 12) << "the composition survives closing";
 }
 
+// The writing item's charge shows whether a message may be written: drained on opening, full
+// again once a message is placed; an item the state keeps no charge of is left alone.
+TEST(PlayerMessageWriting, TheWritingItemDrainsWhileWritingAndRefillsWithAPlacedMessage)
+{
+  WritingWorld world;
+  Vantrel::NextMainGameState* state = Vantrel::NextMainGameState::getInstancePtr();
+  ASSERT_NE(state, nullptr);
+  const Name32 item(0x276313a1u);
+  state->addItemCharge(item, 3.0f);
+  state->addItemCharge(Name32("other_item"), 2.0f);
+  ASSERT_TRUE(Messages::beginWriting());
+  EXPECT_FLOAT_EQ(state->findItemCharge(item)->current, 0.0f);
+  WritingWorld::compose({12});
+  Messages::placeMessage();
+  EXPECT_FLOAT_EQ(state->findItemCharge(item)->current, 3.0f);
+  EXPECT_FLOAT_EQ(state->findItemCharge(Name32("other_item"))->current, 2.0f);
+  state->m_ItemCharges.clear();
+}
+
 TEST(PlayerMessageWriting, OpeningIsRefusedWhileThePlayerIsBusy)
 {
   WritingWorld world;
