@@ -544,6 +544,14 @@ TEST(PlayerMessageWriting, ThePanelsShapesShowTheComposition)
   const auto& words = Messages::getWords();
 
   ASSERT_TRUE(Messages::beginWriting());
+  // Composing, the panel floats 400 units before the eye, upright, facing the camera.
+  world.look(glm::vec3(1.0f, 0.0f, 1.0f));
+  Messages::update(0.016f);
+  const glm::vec3 ahead = glm::normalize(glm::vec3(1.0f, 0.0f, 1.0f));
+  expectNear(panel.root->getPosition3D(), world.eye() + ahead * 400.0f, 0.01f, "composing place");
+  expectNear(panel.root->getOrientation() * glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f), 0.0001f, "composing up");
+  expectNear(panel.root->getOrientation() * glm::vec3(0.0f, 0.0f, 1.0f), -ahead, 0.0001f, "composing facing");
+  EXPECT_TRUE(panel.root->isVisible());
   for (const Shape* shown : {panel.slotCursor, panel.wordCursor, panel.previousPicker, panel.nextPicker})
     EXPECT_TRUE(shown->isVisible());
   EXPECT_FALSE(panel.authorBox->isVisible());
