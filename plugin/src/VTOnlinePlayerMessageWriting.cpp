@@ -9,19 +9,14 @@
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreEventArgs.h"
-#include "TesselCoreGameState.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInteractionComponent.h"
 #include "TesselCoreLevel.h"
-#include "TesselCoreLog.h"
 #include "TesselCoreNodeComponent.h"
 #include "TesselCorePlatformContext.h"
-#include "TesselCorePtr.h"
-#include "TesselCoreQuest.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselNetworkingMasterserverConnection.h"
 #include "TesselUI3DShape.h"
-#include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
 #include "VTBaseDroneAIBehavior.h"
 #include "VTHardCodedGameplay.h"
@@ -38,7 +33,6 @@ using Tessel::Core::ActorControllerComponent;
 using Tessel::Core::AIComponent;
 using Tessel::Core::Application;
 using Tessel::Core::GameObject;
-using Tessel::Core::GameStateManager;
 using Tessel::Core::LevelManager;
 using Tessel::Core::NodeComponent;
 using Tessel::Core::SoundSystem;
@@ -116,11 +110,7 @@ GameObject* player()
   return Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
 }
 
-NextMainGameState* mainGameState()
-{
-  GameStateManager* states = GameStateManager::getInstancePtr();
-  return states != nullptr ? dynamic_cast<NextMainGameState*>(states->getGameStateByName(Name32("NextMain"))) : nullptr;
-}
+NextMainGameState* mainGameState() { return NextMainGameState::getInstancePtr(); }
 
 void setItemCharge(Name32 p_Item, float p_Fraction)
 {

@@ -3,6 +3,8 @@
 // message.
 #include "VTPlayerMessageWritingWorld.h"
 
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreInteractionComponent.h"
 #include "TesselCorePlatformContext.h"
 #include "TesselCoreSerializer.h"
 #include "TesselUI3DShapeManager.h"
@@ -414,6 +416,31 @@ TEST(PlayerMessageWriting, AMessageIsPlacedInTheOwnSlotsFivePerLevelFifteenInAll
     EXPECT_FALSE(Messages::isPanelActive()) << c.label;
     EXPECT_EQ(Messages::ms_WritingSlots[1].wordId, 0) << c.label << ": the panel starts empty again";
   }
+}
+
+// With the player's drone in the level, the placing object marks the new message's spot and
+// offers nothing to interact with.
+TEST(PlayerMessageWriting, APlacedMessageIsMarkedByThePlacingObject)
+{
+  WritingWorld world;
+  Level* level = LevelManager::getInstance()->getMainLevel();
+  Ptr<GameObject> drone(new GameObject(Name32(0x1d1947f1u)));
+  drone->addComponent(Ptr<GameObjectComponent>(new AIComponent()));
+  level->addObject(drone);
+  Ptr<GameObject> marker(new GameObject(Name32("message_placing")));
+  marker->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
+  marker->addComponent(Ptr<GameObjectComponent>(new InteractionComponent()));
+  marker->setActive(false);
+  level->addObject(marker);
+  Messages::getPlacingObject() = marker->getComponent<NodeComponent>();
+  Messages::ms_WritingPanel.root = nullptr;
+  WritingWorld::compose({12});
+  const int32_t slot = Messages::placeMessage();
+  const OnlinePlayerMessageSlot& placed = Messages::ms_Records[static_cast<size_t>(slot)];
+  EXPECT_TRUE(marker->isActive());
+  expectNear(marker->getWorldPosition(), placed.position, 0.0001f, "marker");
+  EXPECT_TRUE(marker->findComponent<InteractionComponent>()->isInteractorIgnored());
+  Messages::getPlacingObject().reset();
 }
 
 TEST(PlayerMessageWriting, RatingAMessageRecordsItAndADislikeHidesIt)
