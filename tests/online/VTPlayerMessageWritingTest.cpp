@@ -617,4 +617,39 @@ TEST(PlayerMessageWriting, ThePanelsShapesShowTheComposition)
   Tessel::Core::PlatformContext::setPlatformPlayerName("");
   Messages::shutdown();
 }
+
+// Developer mode: confirming authors an offline message where the panel stands instead of
+// placing an own one; a second one on the same spot is refused, messages in the way are not.
+TEST(PlayerMessageWriting, InDeveloperModeConfirmAuthorsOfflineMessages)
+{
+  Tessel::UI3D::ShapeManager shapes;
+  WritingWorld world;
+  Messages::init();
+  Messages::ms_PlayerMessageDeveloperMode = true;
+  PhysicsScene::getInstance()->addPlane(glm::vec3(0.0f, 0.0f, -1.0f), -100.0f, Name32("concrete"));
+  Messages::ms_Records[60].valid = true;
+  Messages::ms_Visible[60] = true;
+  Messages::ms_Colliders[60] = Messages::buildMessageCollider(glm::vec3(0.0f, 150.0f, 100.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), false);
+  world.look(glm::vec3(0.0f, 0.0f, 1.0f));
+  const size_t before = Messages::ms_OfflineMessages.size();
+  for (int attempt = 0; attempt < 2; ++attempt)
+  {
+    ASSERT_TRUE(Messages::beginWriting());
+    WritingWorld::compose({12});
+    Messages::confirm();
+    Messages::update(0.016f);
+    world.markSounds();
+    EXPECT_EQ(Messages::confirm(), attempt == 0) << attempt;
+    EXPECT_EQ(Messages::ms_OfflineMessages.size(), before + 1u) << attempt;
+    EXPECT_FALSE(Messages::ms_Records[35].valid) << attempt << ": no own message";
+    if (attempt == 1)
+      EXPECT_TRUE(world.soundPlayed(kPanelSoundDenied));
+    Messages::resetPanelFlags();
+  }
+  const Vantrel::OfflineMessage& authored = Messages::ms_OfflineMessages.back();
+  EXPECT_EQ(authored.record.words[0], 12u);
+  expectNear(authored.record.position, glm::vec3(0.0f, 150.0f, 100.0f), 0.01f, "authored");
+  Messages::ms_PlayerMessageDeveloperMode = false;
+  Messages::shutdown();
+}
 } // namespace
