@@ -222,6 +222,8 @@ public:
 
   // ---- the vocabulary ----
   static void unlockWordByQuest(int32_t p_Word, Name32 p_Quest, Name32 p_Item);
+  // The word's new flag goes once the player has seen it in the writing panel.
+  static void clearWordNew(int32_t p_Word);
   static void resetWordUnlocks();
   // A u32 count, then the unlocked and the new byte of each word; entries beyond the table are
   // read and dropped, words beyond the stored count take their defaults.

@@ -85,6 +85,12 @@ void PlayerMessages::unlockWordByQuest(int32_t p_Word, Name32 p_Quest, Name32 p_
   word.unlocked = unlocked ? 1u : 0u;
 }
 
+void PlayerMessages::clearWordNew(int32_t p_Word)
+{
+  if (p_Word >= 0 && p_Word < static_cast<int32_t>(words().size()))
+    words()[static_cast<size_t>(p_Word)].isNew = 0u;
+}
+
 void PlayerMessages::resetWordUnlocks()
 {
   for (MessageWord& word : words())

@@ -3,7 +3,9 @@
 // author labels once names arrive, opening a message for reading, and the like reward.
 #include "VTOnlinePlayerMessages.h"
 
+#include "TesselCoreCameraComponent.h"
 #include "TesselCoreDataManagers.h"
+#include "TesselCoreQuest.h"
 #include "TesselCoreInteractionComponent.h"
 #include "TesselCoreNodeComponent.h"
 #include "TesselCorePlatformContext.h"
@@ -17,6 +19,7 @@
 #include "TesselUI3DShapeManager.h"
 #include "VTHintComponents.h"
 #include "VTMasterserverConnection.h"
+#include "VTNextMainGameState.h"
 #include "VTTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -439,6 +442,98 @@ TEST(PlayerMessageLikes, LikesAreRewardedOncePerLikeAndNoFasterThanPlayAllows)
     EXPECT_FLOAT_EQ(stats->getCurrentExperience() - before, c.experienceGained) << c.label;
   }
   Vantrel::VTMasterserverConnection::setRewardedLikeCount(0u);
+}
+
+TEST(PlayerMessageReading, AMessageInViewOpensInThePanelWithItsWords)
+{
+  MessageWorld w;
+  Tessel::Networking::MasterserverConnection::setState(Tessel::Networking::MasterserverConnection::StateOnline);
+  // The main game state's camera looks down +z from the origin.
+  Tessel::Core::Ptr<Tessel::Core::GameObject> eye(new Tessel::Core::GameObject(Name32("message_test_camera")));
+  eye->addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(new Tessel::Core::CameraComponent()));
+  Vantrel::NextMainGameState* state = Vantrel::NextMainGameState::getInstancePtr();
+  ASSERT_NE(state, nullptr);
+  state->m_Camera = eye->getComponent<Tessel::Core::CameraComponent>();
+
+  OnlinePlayerMessageSlot theirs = received(8, glm::vec3(0.0f, 0.0f, 500.0f));
+  theirs.words[2] = 9u;
+  theirs.partB = 5u;
+  theirs.flag0 = true;
+  PlayerMessages::setReceivedMessage(0, theirs);
+  PlayerMessages::setOwnMessage(0, own(9, kLevel, glm::vec3(0.0f, 100.0f, 900.0f)));
+  PlayerMessages::setOwnMessage(1, own(10, kLevel, glm::vec3(0.0f, 0.0f, -500.0f)));
+  PlayerMessages::placeMessagesForLevel();
+  PlayerMessages::onPlayerNamesUpdated();
+
+  // Behind the camera: nothing opens.
+  EXPECT_FALSE(PlayerMessages::openMessage(36));
+  EXPECT_EQ(PlayerMessages::ms_ReadIndex, -1);
+
+  ASSERT_TRUE(PlayerMessages::openMessage(50));
+  EXPECT_EQ(PlayerMessages::ms_ReadIndex, 50);
+  EXPECT_TRUE(PlayerMessages::isPanelActive());
+  EXPECT_FALSE(PlayerMessages::ms_ConfirmStep);
+  EXPECT_TRUE(PlayerMessages::ms_Vertical) << "the panel takes the message's layout";
+  EXPECT_EQ(Tessel::Core::SoundSystem::getLastUISound(), Name32(0x072e6d71u));
+  EXPECT_FALSE(PlayerMessages::ms_ReadShapes[50].root->getVisible()) << "the panel stands in for the message";
+  ASSERT_EQ(PlayerMessages::ms_WritingSlots.size(), 3u);
+  EXPECT_EQ(PlayerMessages::ms_WritingSlots[0].wordId, 4);
+  EXPECT_EQ(PlayerMessages::ms_WritingSlots[2].wordId, 9);
+  EXPECT_EQ(PlayerMessages::ms_WritingSlots[0].colourId, 2);
+  EXPECT_EQ(PlayerMessages::ms_WritingSlots[1].colourId, 5);
+
+  // An own message opens and closes again at the next update: it cannot be rated.
+  PlayerMessages::ms_PanelActive = false;
+  PlayerMessages::ms_ReadIndex = -1;
+  EXPECT_FALSE(PlayerMessages::openMessage(35));
+  EXPECT_EQ(PlayerMessages::ms_ReadIndex, 35);
+  EXPECT_FALSE(PlayerMessages::isPanelActive());
+  EXPECT_EQ(Tessel::Core::SoundSystem::getLastUISound(), Name32(0xcfec276cu));
+  PlayerMessages::ms_ReadIndex = -1;
+  state->m_Camera = Tessel::Core::WeakPtr<Tessel::Core::CameraComponent>();
+}
+
+TEST(PlayerMessageLikes, ALaterPlaythroughPaysMoreForALike)
+{
+  Tessel::UI3D::TextComponent::setLocalizedString(Name32(0x0402ceaau), "$likeCount$ likes: $techScrapReward$ scrap");
+  MessageWorld w;
+  Tessel::Core::Quest* newGamePlus = Tessel::Core::QuestManager::getInstance()->add(Name32("GLBL_new_game_plus"));
+  newGamePlus->setCustomVariable(Name32("PlaythroughNumber"), 1);
+  auto* stats = w.player->findComponent<Tessel::Core::CharacterStatsComponent>();
+  const float before = stats->getCurrentExperience();
+  w.world.module->setTimePlayed(3600.0);
+  Vantrel::VTMasterserverConnection::setRewardedLikeCount(0u);
+  PlayerMessages::setLikeCounts(3u, 0u);
+  PlayerMessages::rewardLikes();
+  EXPECT_FLOAT_EQ(stats->getCurrentExperience() - before, 3000.0f);
+  newGamePlus->setCustomVariable(Name32("PlaythroughNumber"), 0);
+  Vantrel::VTMasterserverConnection::setRewardedLikeCount(0u);
+}
+
+TEST(PlayerMessageVocabularyUnlocks, AQuestGatedWordUnlocksOnceItsChecklistItemIsDone)
+{
+  MessageWorld w;
+  PlayerMessages::resetWordUnlocks();
+  const Name32 quest(0x0bc67103u);
+  const Name32 item(0xdc596fa4u);
+  // No quest, or an item not yet done: the word stays locked.
+  PlayerMessages::unlockWordByQuest(66, quest, item);
+  EXPECT_EQ(PlayerMessages::getWords()[66].unlocked, 0u);
+  Tessel::Core::Quest* gate = Tessel::Core::QuestManager::getInstance()->add(quest);
+  gate->addChecklistItem(item, false);
+  PlayerMessages::unlockWordByQuest(66, quest, item);
+  EXPECT_EQ(PlayerMessages::getWords()[66].unlocked, 0u);
+  EXPECT_EQ(PlayerMessages::getWords()[66].isNew, 0u);
+  // Done: unlocked and new, and only the first time.
+  gate->setDone(item, true);
+  PlayerMessages::unlockWordByQuest(66, quest, item);
+  EXPECT_EQ(PlayerMessages::getWords()[66].unlocked, 1u);
+  EXPECT_EQ(PlayerMessages::getWords()[66].isNew, 1u);
+  PlayerMessages::clearWordNew(66);
+  PlayerMessages::unlockWordByQuest(66, quest, item);
+  EXPECT_EQ(PlayerMessages::getWords()[66].isNew, 0u) << "already unlocked: not new again";
+  PlayerMessages::unlockWordByQuest(100, quest, item);
+  PlayerMessages::resetWordUnlocks();
 }
 
 TEST(PlayerMessageLikes, TheRewardNotificationNamesTheLikesAndTheScrap)

@@ -157,6 +157,13 @@ TEST_F(PlayerMessageVocabulary, WordFlagsWrittenAreReadBackAndANewGameForgetsThe
   EXPECT_EQ(PlayerMessages::getWords()[1].unlocked, 1u);
   EXPECT_EQ(PlayerMessages::getWords()[1].isNew, 1u);
 
+  // A word the player has seen is no longer new; others stay so.
+  PlayerMessages::clearWordNew(1);
+  PlayerMessages::clearWordNew(-1);
+  PlayerMessages::clearWordNew(100);
+  EXPECT_EQ(PlayerMessages::getWords()[1].isNew, 0u);
+  EXPECT_EQ(PlayerMessages::getWords()[3].isNew, 1u);
+
   // What a save keeps is the current state: nothing stays marked new.
   PlayerMessages::commitOfflineMessageFlags();
   EXPECT_EQ(PlayerMessages::getWords()[1].unlocked, 1u);
