@@ -377,9 +377,5 @@ public:
   static inline glm::vec3 ms_PlacementNormal{0.0f, 0.0f, 1.0f};
   static inline glm::vec3 ms_PlacementAxisX{1.0f, 0.0f, 0.0f};
   static inline glm::vec3 ms_PlacementAxisY{0.0f, 1.0f, 0.0f};
-
-  // ---- needed by H6 ----
-  // The word's new flag goes once the player has seen it in the writing panel.
-  static void clearWordNew(int32_t p_Word);
 };
 } // namespace Vantrel

@@ -4,14 +4,6 @@
 
 namespace Vantrel
 {
-// pending: defined by H5
-void PlayerMessages::clearWordNew(int32_t p_Word)
-{
-  const std::vector<MessageWord>& words = getWords();
-  if (p_Word >= 0 && p_Word < static_cast<int32_t>(words.size()))
-    const_cast<MessageWord&>(words[static_cast<size_t>(p_Word)]).isNew = 0u;
-}
-
 namespace VTMasterserverConnection
 {
 // pending: defined by H1
