@@ -22,6 +22,7 @@ targets=(
   "vantrel_key_binding_file_fuzzer key_binding_files 10"
   "vantrel_keypad_action_fuzzer keypad_actions 1"
   "vantrel_hint_description_fuzzer hint_descriptions 1"
+  "vantrel_offline_message_file_fuzzer offline_message_files 1"
   "vantrel_conversation_fuzzer conversations 1"
   "vantrel_level_file_fuzzer level_files 1"
   "vantrel_input_binding_set_fuzzer input_binding_sets 1"

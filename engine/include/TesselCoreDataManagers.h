@@ -9,6 +9,8 @@
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreSingleton.h"
 #include "TesselFoundationName32.h"
+#include "TesselFoundationNetUtils.h"
+#include "TesselFoundationStringUtil.h"
 
 #include <glm/vec3.hpp>
 #include <rapidjson/document.h>
@@ -139,14 +141,38 @@ private:
   bool m_Initialized = false;
 };
 
-// The online features' messages kept while no master server answers.
+// The offline data of the online features (the messages shown without a master server): one
+// byte buffer the game reads and writes with the packet serialiser, loaded from a file of the
+// data tree and saved back to it. What the bytes mean is the game's.
 class OfflineDataContainer : public Singleton<OfflineDataContainer>
 {
 public:
-  void addMessage(Foundation::Name32 p_Message) { m_Messages.push_back(p_Message); }
-  const std::vector<Foundation::Name32>& getMessages() const { return m_Messages; }
+  // "bin/OfflineData.bin" below the data root.
+  static const char* const kDefaultFileName;
+  // The largest file taken: the messages of every level fit many times over.
+  static constexpr uint32_t kMaxFileSize = 16u * 1024u * 1024u;
+
+  // Reads the whole file into the buffer; a missing file leaves the buffer empty (no offline
+  // data) and answers false without a log line; a file above kMaxFileSize or unreadable is
+  // reported at level 2 and leaves the buffer empty. The path is kept for saveToFile.
+  bool loadFromFile(const Foundation::String& p_Path);
+  // The buffer's written bytes into the kept path, through a temporary file that replaces the
+  // old one; false (logged at level 2) when there is no path or the file cannot be written.
+  bool saveToFile();
+  const Foundation::String& getFilePath() const { return m_Path; }
+  void setFilePath(const Foundation::String& p_Path) { m_Path = p_Path; }
+
+  // Empties the buffer and gives it room for that many bytes (nothing written yet).
+  void clearAndResize(uint32_t p_Capacity) { m_Buffer = Foundation::NetUtils::LinearBuffer(p_Capacity); }
+  // Takes the bytes as the buffer's content.
+  void setData(const uint8_t* p_Bytes, size_t p_Count) { m_Buffer = Foundation::NetUtils::LinearBuffer(p_Bytes, p_Count); }
+  Foundation::NetUtils::LinearBuffer& getBuffer() { return m_Buffer; }
+  const Foundation::NetUtils::LinearBuffer& getBuffer() const { return m_Buffer; }
+  // The bytes written into the buffer.
+  uint32_t getDataSize() const { return m_Buffer.size(); }
 
 private:
-  std::vector<Foundation::Name32> m_Messages;
+  Foundation::NetUtils::LinearBuffer m_Buffer{0u};
+  Foundation::String m_Path;
 };
 } // namespace Tessel::Core

@@ -4,10 +4,15 @@
 // keeps this state per mesh instance so that the game's calls can be read back; levels and
 // tests create the mesh instances.
 
+#include "TesselCoreRendererImGuiContext.h"
 #include "TesselMath2Types.h"
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace Tessel::Renderer::Resources
 {
@@ -79,6 +84,32 @@ public:
   // Forgets every instance.
   static void reset();
 
+  // The Dear ImGui context the renderer draws its debug windows with (the game's developer
+  // windows draw into it), from the getter the renderer back end installed
+  // (TesselCoreRendererImGuiContext.h); without one there is no context (null).
+  static void setImGuiContextGetter(ImGuiContextGetter p_Getter) { setRendererImGuiContextGetter(p_Getter); }
+  static ImGuiContext* getCurrentImGuiContext()
+  {
+    const ImGuiContextGetter getter = getRendererImGuiContextGetter();
+    return getter != nullptr ? getter() : nullptr;
+  }
+
+  // A world-space line drawn for one frame in the given colour (RGBA). The renderer back end
+  // installs the sink that draws it; the stand-in also keeps the lines asked for since the
+  // last clearDebugLines (at most kMaxKeptDebugLines, the oldest go first), which tests read.
+  struct DebugLine
+  {
+    glm::vec3 from{0.0f};
+    glm::vec3 to{0.0f};
+    glm::vec4 colour{1.0f};
+  };
+  using DebugLineSink = void (*)(const glm::vec3& p_From, const glm::vec3& p_To, const glm::vec4& p_Colour);
+  static constexpr size_t kMaxKeptDebugLines = 65536u;
+  static void setDebugLineSink(DebugLineSink p_Sink) { ms_DebugLineSink = p_Sink; }
+  static void drawDebugLine(const glm::vec3& p_From, const glm::vec3& p_To, const glm::vec4& p_Colour);
+  static const std::vector<DebugLine>& getDebugLines() { return ms_DebugLines; }
+  static void clearDebugLines() { ms_DebugLines.clear(); }
+
 private:
   struct Instance
   {
@@ -89,5 +120,7 @@ private:
   static inline std::map<uint32_t, Instance> ms_Instances;
   static inline uint32_t ms_NextId = 0u;
   static inline uint32_t ms_GroupMaskCalls = 0u;
+  static inline DebugLineSink ms_DebugLineSink = nullptr;
+  static inline std::vector<DebugLine> ms_DebugLines;
 };
 } // namespace Tessel::Core

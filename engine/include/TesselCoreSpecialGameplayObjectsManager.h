@@ -44,7 +44,8 @@ public:
   // A new object with the described components and children.
   static Ptr<GameObject> createObject(const SpecialObjectDesc& p_Desc);
   // Gives an existing object fresh components of the described types (state from before is
-  // gone) and adds described children it lacks.
+  // gone; a type the engine lacks is made by the game's registered component factory, when
+  // there is one) and adds described children it lacks.
   static void initFromDescription(GameObject& p_Object, const SpecialObjectDesc& p_Desc);
   // A fresh component of an engine component type, else of a type the game registered a
   // factory for (made for the owner); empty for a type neither knows.

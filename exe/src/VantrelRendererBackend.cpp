@@ -6,6 +6,7 @@
 #include "TesselCoreLog.h"
 #include "TesselCoreParticleEngineCalls.h"
 #include "TesselCoreRenderer.h"
+#include "TesselCoreRendererImGuiContext.h"
 #include "TesselParticleSystem.h"
 #include "TesselParticleSystemDefinitions.h"
 #include "TesselParticleSystemFrameUpdate.h"
@@ -287,6 +288,8 @@ bool initRenderer(bool p_Headless)
     failStart();
     return false;
   }
+  // The game's developer windows draw into the renderer's ImGui context.
+  Tessel::Core::setRendererImGuiContextGetter(&Tessel::Renderer::System::getImGuiContext);
   // The particle definitions after the render process, so that their textures resolve; the
   // particle system between the emitter manager and the emitters, which take its blocks. The
   // particle system reaches the game's levels, models and clocks through the engine's calls.
@@ -442,6 +445,7 @@ void shutdownRenderer()
   WorldMaterials::destroy();
   Tessel::ParticleSystem::shutdown();
   Tessel::ParticleSystem::shutdownDefinitions();
+  Tessel::Core::setRendererImGuiContextGetter(nullptr);
   Tessel::Renderer::System::shutdown();
   // A run asked for a screenshot it could not write fails.
   if (shotFailed)

@@ -202,6 +202,8 @@ public:
   // key-driven state clears it, so the death plays out without the menu.
   bool isPauseMenuOnFocusLoss() const { return m_PauseMenuOnFocusLoss; }
   void setPauseMenuOnFocusLoss(bool p_Enabled) { m_PauseMenuOnFocusLoss = p_Enabled; }
+  // The "online_messages_enabled" setting: off hides every player message.
+  bool isOnlineMessagesEnabled() const { return m_OnlineMessagesEnabled; }
   bool m_PauseMenuOnFocusLoss = false;
 
   // Notifications (text list and instant messages).

@@ -98,6 +98,9 @@ public:
   void onOutOfStamina();
 
   bool onMainLevelAboutToChange(Tessel::Core::EventArgs& p_Args);
+  // Hides the hint the HUD shows and forgets it, when it is the given one's (a hint whose
+  // object is about to change its text).
+  void clearCurrentHint(const HintComponent* p_Hint);
   bool onHintComponentLoaded(Tessel::Core::EventArgs& p_Args);
   bool onHintComponentUnloaded(Tessel::Core::EventArgs& p_Args);
 

@@ -297,6 +297,23 @@ public:
   void setLookAtTarget(Tessel::Core::GameObject* p_Object) { m_LookAtTarget = p_Object; }
   Tessel::Core::GameObject* getLookAtTarget() const { return m_LookAtTarget; }
 
+  // Items that charge up between uses (the message writing item, drained while a message is
+  // written): the state keeps a charge of each such item type against its maximum. Setting the
+  // fraction of a type the state does not keep changes nothing.
+  struct ItemCharge
+  {
+    float current = 0.0f;
+    float maximum = 0.0f;
+  };
+  void addItemCharge(Name32 p_ItemType, float p_Maximum) { m_ItemCharges[p_ItemType] = ItemCharge{p_Maximum, p_Maximum}; }
+  void setItemCharge(Name32 p_ItemType, float p_Fraction);
+  const ItemCharge* findItemCharge(Name32 p_ItemType) const
+  {
+    const auto found = m_ItemCharges.find(p_ItemType);
+    return found != m_ItemCharges.end() ? &found->second : nullptr;
+  }
+  std::unordered_map<Name32, ItemCharge> m_ItemCharges;
+
   // Lock-on targeting.
   Tessel::Core::GameObject* getLockedTarget() const;
   // The level tuning of the moment (1 unless a level's tuning entry lowers it).
@@ -543,12 +560,12 @@ public:
   void updatePlayerMessageInputMode();
   void leaveBlockStance(float p_BlendTime);
   // What the screens of other subsystems report each frame until they land: the keypad
-  // screen's visibility and the player-message screen's open and reading states.
+  // screen's visibility. The message panel tells whether it is open and whether the player
+  // is editing in it (reading or composing: the player stands still) rather than placing.
   static bool isKeypadScreenVisible();
   static bool isPlayerMessageScreenOpen();
-  static bool isPlayerMessageScreenReading();
+  static bool isPlayerMessageScreenEditing();
   static void setKeypadScreenVisible(bool p_Visible);
-  static void setPlayerMessageScreenState(bool p_Open, bool p_Reading);
   static void resetObservedScreenStates();
 
   // Block stance, parry and hit immunity.

@@ -9,6 +9,7 @@
 #include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreGameActions.h"
+#include "VTPlayerMessageActions.h"
 #include "TesselCoreGameInfoText.h"
 #include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreInputSystem.h"
@@ -353,6 +354,8 @@ void VantrelAppModule::registerFactories()
   logDefault("Vantrel::VantrelAppModule::registerFactories", __LINE__, 8,
              "Registering GameObjectComponentFactory 'ARHintComponent'...");
   components->registerFactory(new GameObjectComponentFactory<ARHintComponent>(Name32("ARHint")));
+  // The message actions are registered by their construction; levels may name them too.
+  PlayerMessageActions::registerActions();
 }
 
 void VantrelAppModule::registerScriptTypes()

@@ -284,8 +284,15 @@ void VantrelAppModule::initPostRenderWindow()
   Tessel::UI3D::System::setDefaultFontName(defaultFontFor(application != nullptr ? application->getGameLanguageText() : String()));
 
   // 10-11: the module's own objects; the cursor stays hidden until a screen shows it.
+  // The offline message data of the online features comes with the data tree (none: no
+  // offline messages).
   if (!m_OfflineDataContainer)
+  {
     m_OfflineDataContainer = std::make_unique<OfflineDataContainer>();
+    m_OfflineDataContainer->loadFromFile(
+        Tessel::Foundation::Globals::getGlobalStringID(Tessel::Foundation::Globals::kGlobalStringDataRoot) +
+        OfflineDataContainer::kDefaultFileName);
+  }
   if (m_CombatHelper == nullptr)
     m_CombatHelper = new CombatHelper();
   // The keyboard layouts follow the control scheme and language read with the settings.

@@ -25,8 +25,6 @@ using namespace Tessel::Core;
 
 Name32List HardCodedGameplay::ms_ItemNames1;
 Name32List HardCodedGameplay::ms_ItemNames3;
-std::vector<PlayerMessages::OfflineMessageFlags> PlayerMessages::ms_OfflineMessages;
-
 
 namespace
 {
@@ -72,48 +70,4 @@ void HardCodedGameplay::collectBodyPartLootItems(const CombatGearPieceComponent*
   }
 }
 
-void PlayerMessages::serializeOfflineMessageFlags(Serializer& p_Serializer)
-{
-  uint32_t count = static_cast<uint32_t>(ms_OfflineMessages.size());
-  p_Serializer.serializeU32(count);
-  if (p_Serializer.isWriting())
-  {
-    for (OfflineMessageFlags& entry : ms_OfflineMessages)
-    {
-      p_Serializer.serializeBool(entry.saved);
-      p_Serializer.serializeBool(entry.pending);
-    }
-    return;
-  }
-  if (!p_Serializer.isCountReadable(count, 2u))
-    return;
-  std::vector<OfflineMessageFlags> read(ms_OfflineMessages);
-  for (uint32_t i = 0u; i < count && !p_Serializer.hasFailed(); ++i)
-  {
-    OfflineMessageFlags flags;
-    p_Serializer.serializeBool(flags.saved);
-    p_Serializer.serializeBool(flags.pending);
-    if (i < read.size())
-    {
-      read[i].saved = flags.saved;
-      read[i].pending = flags.pending;
-    }
-  }
-  for (size_t i = count; i < read.size(); ++i)
-  {
-    read[i].saved = read[i].current;
-    read[i].pending = false;
-  }
-  if (!p_Serializer.hasFailed() && !p_Serializer.isDryRun())
-    ms_OfflineMessages.swap(read);
-}
-
-void PlayerMessages::commitOfflineMessageFlags()
-{
-  for (OfflineMessageFlags& entry : ms_OfflineMessages)
-  {
-    entry.saved = entry.current;
-    entry.pending = false;
-  }
-}
 } // namespace Vantrel

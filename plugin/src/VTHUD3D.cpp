@@ -527,6 +527,12 @@ void HUD3D::hideHintPanel()
   }
 }
 
+void HUD3D::clearCurrentHint(const HintComponent* p_Hint)
+{
+  if (focusedHintMarker != nullptr && p_Hint != nullptr && focusedHintMarker->hint.getLive() == p_Hint)
+    dropFocusedHint();
+}
+
 void HUD3D::dropFocusedHint()
 {
   if (focusedHintMarker != nullptr)

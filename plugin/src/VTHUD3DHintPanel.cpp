@@ -12,6 +12,7 @@
 #include "VTHintComponents.h"
 #include "VTOnlinePlayerBanners.h"
 #include "VTOnlinePlayerCorpses.h"
+#include "VTOnlinePlayerMessages.h"
 #include "VTOnlinePlayerNames.h"
 
 #include <string>
@@ -224,7 +225,7 @@ void HUD3D::showHintPanelContent(WeakPtr<HintComponent> p_Hint)
       }
       else if (descriptionId == kOnlineEntryName)
       {
-        text->setText(escapeMarkup(names.currentEntryPlayerName), true);
+        text->setText(escapeMarkup(PlayerMessages::getFocusedAuthorName()), true);
       }
       else if (descriptionId == kLocalPlayerText || descriptionId == kLookupPlayerText)
       {

@@ -411,7 +411,7 @@ bool MainGameState::dispatchKeyPress(const KeyEventArgs& p_Key, bool p_IsBuffere
     break;
   }
   case kWriteMessage:
-    openOnlineMessageEditor();
+    PlayerMessages::beginWriting();
     break;
   case kPlaceBanner:
     PlayerBanners::placeBanner(false);

@@ -356,6 +356,22 @@ bool NextMainGameState::onDroneDetachedFromPlayer(const EventArgs* p_Args) { ret
 bool NextMainGameState::onEquipItemEvent(const EventArgs* p_Args) { return onInjectableEquipped(p_Args); }
 bool NextMainGameState::onUnequipItemEvent(const EventArgs* p_Args) { return onInjectableUnequipped(p_Args); }
 
+void NextMainGameState::setItemCharge(Name32 p_ItemType, float p_Fraction)
+{
+  const auto found = m_ItemCharges.find(p_ItemType);
+  if (found == m_ItemCharges.end())
+    return;
+  const float fraction = p_Fraction < 0.0f ? 0.0f : (p_Fraction > 1.0f ? 1.0f : p_Fraction);
+  found->second.current = fraction * found->second.maximum;
+  // The quick slots holding the item show its charge on their clocks.
+  HUD3D* hud = HUD3D::getInstancePtr();
+  for (int32_t slot = 0; hud != nullptr && slot < kSlotEntryCount; ++slot)
+  {
+    if (hud->quickSlotItemNames[slot] == p_ItemType)
+      hud->setQuickSlotClock(slot, found->second.maximum, found->second.current);
+  }
+}
+
 GameObject* NextMainGameState::getLockedTarget() const
 {
   NodeComponent* node = m_LockedTarget.getLive();

@@ -445,7 +445,7 @@ void NextMainGameState::onActivate()
     controller->setGameStateChanged();
   syncDroneSlots();
   updateHelmetVisibility(false);
-  refreshOnlineMessageVisibility();
+  PlayerMessages::refreshHiddenState();
   Tessel::UI::Component::Text::reapplyStringIds(true);
   // 31. Hints for a special weapon, a high level and several favourite weapons.
   if (CombatGearComponent* gear = m_CombatGear.getLive())
@@ -559,7 +559,7 @@ void NextMainGameState::onDeactivate(GameState* p_Next)
   // 17. Wheels, keypad and limb highlights.
   closeQuickSlotSelection1();
   closeQuickSlotSelection0();
-  closeOnlineMessageEditor(true);
+  PlayerMessages::closePanel(true);
   if (Keypad::isKeypadOpen())
     Keypad::closeKeypad(false, false);
   LimbHighlighting::clearAll();

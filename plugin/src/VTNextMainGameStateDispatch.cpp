@@ -742,7 +742,11 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
       GameStateManager::getInstance()->pushGameState(Name32("DevDebugGameState"));
   }
   else if (isMessageEditorAction(p_Action))
-    dispatchMessageEditorAction(p_Action);
+  {
+    // The panel's inputs mean nothing while it is closed.
+    if (PlayerMessages::isPanelActive())
+      dispatchMessageEditorAction(p_Action);
+  }
   else if (p_Action == Name32("place_banner"))
     PlayerBanners::placeBanner(false);
   else if (p_Action == Name32("show_statistics"))
@@ -841,24 +845,23 @@ void NextMainGameState::dispatchMessageEditorAction(Name32 p_Action)
   {
     if (p_Action == Name32(move.action))
     {
-      PlayerMessages::movePlayerMessageCursor(move.direction);
+      PlayerMessages::navigate(move.direction);
       return;
     }
   }
   if (p_Action == Name32("message_rotate"))
-    PlayerMessages::togglePlayerMessageOption();
+    PlayerMessages::toggleVertical();
   else if (p_Action == Name32("message_select"))
-    PlayerMessages::confirmPlayerMessage();
+    PlayerMessages::confirm();
   else if (p_Action == Name32("message_category_prev") || p_Action == Name32("message_category_next"))
-    PlayerMessages::stepPlayerMessageCategory(p_Action == Name32("message_category_prev") ? -1 : 1);
+    PlayerMessages::changeCategory(p_Action == Name32("message_category_prev") ? -1 : 1);
   else if (p_Action == Name32("message_color_prev") || p_Action == Name32("message_color_next"))
-    PlayerMessages::stepPlayerMessageColor(p_Action == Name32("message_color_prev") ? 255u : 1u);
+    PlayerMessages::changeColour(p_Action == Name32("message_color_prev") ? 255 : 1);
   else if (p_Action == Name32("message_rate_pos") || p_Action == Name32("message_rate_neg"))
-    PlayerMessages::ratePlayerMessage(p_Action == Name32("message_rate_pos") ? 1 : 0);
+    PlayerMessages::rateMessage(p_Action == Name32("message_rate_pos"));
   else if (p_Action == Name32("message_abort"))
-    PlayerMessages::closeOnlineMessageEditor(true);
-  else
-    PlayerMessages::ignoreMessageAction();
+    PlayerMessages::closePanel(false);
+  // The pad's remaining message input is taken and does nothing.
 }
 
 uint32_t NextMainGameState::actorState() const

@@ -51,6 +51,8 @@ bool NextMainGameState::onInputDeviceChanged(uint32_t p_DeviceType)
 void NextMainGameState::onInputBindingsFileChanged(const Tessel::Foundation::String& p_BindingsName)
 {
   GameState::onInputBindingsFileChanged(p_BindingsName);
+  // The message panel's prompts spell out the bindings.
+  PlayerMessages::updatePrompts();
 }
 
 void NextMainGameState::onWindowSizeChanged(const Rect2D& p_Rect)

@@ -170,8 +170,8 @@ void NextMainGameState::handlePolledEvent(const Next::PolledEventData& p_Event)
     else
       steerInjectableWheel(m_QuickSlotMenuOpen[1].selection, x, y);
   }
-  else if (action == Name32("message_move"))
-    PlayerMessages::movePlayerMessageCursorBy(x, y);
+  else if (action == Name32("message_move") && PlayerMessages::isPanelActive())
+    PlayerMessages::onStickInput(x, y);
 }
 
 void NextMainGameState::updateInteractionHold(float p_Value, uint32_t p_Index, bool p_FlagBit1, bool p_MessageFlag)

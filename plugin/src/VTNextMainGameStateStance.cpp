@@ -66,7 +66,7 @@ struct ObservedScreens
 {
   bool keypadVisible = false;
   bool messageOpen = false;
-  bool messageReading = false;
+  bool messageEditing = false;
 };
 ObservedScreens s_Seen;
 // What the screens report now.
@@ -104,14 +104,9 @@ void setCombatCategories(bool p_Enabled)
 } // namespace
 
 bool NextMainGameState::isKeypadScreenVisible() { return s_Reported.keypadVisible || Keypad::isKeypadOpen(); }
-bool NextMainGameState::isPlayerMessageScreenOpen() { return s_Reported.messageOpen; }
-bool NextMainGameState::isPlayerMessageScreenReading() { return s_Reported.messageOpen && s_Reported.messageReading; }
+bool NextMainGameState::isPlayerMessageScreenOpen() { return PlayerMessages::isPanelActive(); }
+bool NextMainGameState::isPlayerMessageScreenEditing() { return PlayerMessages::isPanelEditing(); }
 void NextMainGameState::setKeypadScreenVisible(bool p_Visible) { s_Reported.keypadVisible = p_Visible; }
-void NextMainGameState::setPlayerMessageScreenState(bool p_Open, bool p_Reading)
-{
-  s_Reported.messageOpen = p_Open;
-  s_Reported.messageReading = p_Reading;
-}
 void NextMainGameState::resetObservedScreenStates()
 {
   s_Seen = ObservedScreens();
@@ -205,19 +200,19 @@ void NextMainGameState::updateKeypadInputMode()
 void NextMainGameState::updatePlayerMessageInputMode()
 {
   const bool open = isPlayerMessageScreenOpen();
-  const bool reading = isPlayerMessageScreenReading();
-  if (open == s_Seen.messageOpen && reading == s_Seen.messageReading)
+  const bool editing = isPlayerMessageScreenEditing();
+  if (open == s_Seen.messageOpen && editing == s_Seen.messageEditing)
     return;
   if (open)
   {
     m_InputBindingsDirty = true;
     setCategory(kCategoryPlayerMessage, true);
-    setCategory(kCategoryMovement, !reading);
+    setCategory(kCategoryMovement, !editing);
     setCombatCategories(false);
     for (const Name32& action : {kActionMessageScreen, kActionJump, kActionScreens})
       setAction(action, false);
     setCategory(kCategoryMenu, false);
-    if (reading)
+    if (editing)
     {
       if (ActorControllerComponent* controller = actor())
         controller->stop(true, true);
@@ -234,7 +229,7 @@ void NextMainGameState::updatePlayerMessageInputMode()
     setCategory(kCategoryMenu, true);
   }
   s_Seen.messageOpen = open;
-  s_Seen.messageReading = reading;
+  s_Seen.messageEditing = editing;
 }
 
 void NextMainGameState::leaveBlockStance(float p_BlendTime)

@@ -159,7 +159,7 @@ bool NextMainGameState::onMainLevelAboutToChange(const EventArgs* p_Args)
   m_LastTarget = nullptr;
   m_TargetLimbMemory.clear();
   m_TargetLimbMemory.rehash(8u);
-  PlayerMessages::resetEditorState();
+  PlayerMessages::resetPanelFlags();
   Keypad::hideKeypad();
   return false;
 }
@@ -198,7 +198,7 @@ bool NextMainGameState::onMainLevelChanged(const EventArgs* p_Args)
     }
     PlayerCorpses::onLevelLoaded();
     PlayerBanners::onLevelLoaded();
-    PlayerMessages::onLevelLoaded();
+    PlayerMessages::rebuildLevelObjects();
     const VantrelAppModule* module = appModule();
     if (module == nullptr || !module->isOffline())
       VTMasterserverConnection::applyLoadingData();

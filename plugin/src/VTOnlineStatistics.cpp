@@ -577,9 +577,4 @@ bool OnlineStatistics::onPlayerXPChanged(EventArgs& p_Args)
 
 namespace Vantrel
 {
-void PlayerMessages::resetWordUnlocks()
-{
-  Tessel::Core::LogManager::getDefaultLog()->logMessage(__FILE__, "Vantrel::PlayerMessages::resetWordUnlocks", __LINE__, 8,
-                                                        "Player message word unlocks reset for a new game");
-}
 } // namespace Vantrel

@@ -780,9 +780,9 @@ void VantrelSaveGameDesc::serialize(Serializer& p_Serializer)
     for (Name32& slot : m_QuickSlotNames)
       p_Serializer.serializeName32(slot);
   if (v > 75u)
-    PlayerMessages::serializeOfflineMessageFlags(p_Serializer);
+    PlayerMessages::serializeWordUnlocks(p_Serializer);
   else if (live)
-    PlayerMessages::commitOfflineMessageFlags();
+    PlayerMessages::resetWordUnlocks();
   OnlineStatisticsExDesc scratchExStatistics;
   OnlineStatisticsExDesc& exStatistics =
       statistics != nullptr && (!reading || live) ? statistics->getExDesc() : scratchExStatistics;

@@ -319,8 +319,9 @@ std::string expectedBody(uint32_t v)
     ops += "UU";
   if (v > 74u)
     ops += repeat("N", 6);
+  // The message words: their count, then two bytes a word.
   if (v > 75u)
-    ops += "U";
+    ops += "U" + repeat("BB", 100);
   // The extended statistics: ten counters and a map.
   if (v > 76u)
     ops += repeat("U", 10) + "U";
@@ -435,11 +436,27 @@ Bytes version62Body()
   return writer.getData();
 }
 
+// The word flags as a save of version 76 on holds them: every word unlocked and new.
+void unlockEveryWord()
+{
+  Tessel::Core::MemoryWriteSerializer writer;
+  uint32_t count = 100u;
+  writer.serializeU32(count);
+  for (uint32_t i = 0u; i < count; ++i)
+  {
+    uint8_t one = 1u;
+    writer.serializeU8(one);
+    writer.serializeU8(one);
+  }
+  Tessel::Core::MemoryReadSerializer reader(writer.getData().data(), writer.getData().size());
+  Vantrel::PlayerMessages::serializeWordUnlocks(reader);
+}
+
 TEST(VTSaveGameBody, Version62FileLoads)
 {
   Vantrel::OnlineStatistics statistics;
   statistics.getExDesc().gearFinishers = 5u;
-  Vantrel::PlayerMessages::ms_OfflineMessages.assign(2u, {true, false, true});
+  unlockEveryWord();
   Vantrel::VTMasterserverConnection::setRewardedLikeCount(11u);
   Bytes file = fileImage(headerOf(62u), version62Body());
   VantrelSaveGameDesc desc;
@@ -464,9 +481,10 @@ TEST(VTSaveGameBody, Version62FileLoads)
   EXPECT_EQ(statistics.getExDesc().gearFinishers, 0u) << "a save before the extended statistics resets them";
   EXPECT_EQ(statistics.getDesc().playerDeaths, 3u);
   EXPECT_EQ(statistics.getDesc().levelDeaths.get(Name32("level_07")), 3u);
-  EXPECT_TRUE(Vantrel::PlayerMessages::ms_OfflineMessages[1].saved);
-  EXPECT_FALSE(Vantrel::PlayerMessages::ms_OfflineMessages[1].pending);
-  Vantrel::PlayerMessages::ms_OfflineMessages.clear();
+  // A save from before the word flags were kept starts from the default vocabulary.
+  EXPECT_EQ(Vantrel::PlayerMessages::getWords()[1].unlocked, 0u);
+  EXPECT_EQ(Vantrel::PlayerMessages::getWords()[2].unlocked, 1u);
+  EXPECT_EQ(Vantrel::PlayerMessages::getWords()[2].isNew, 0u);
 }
 
 class SaveRoundTrip : public ::testing::Test
@@ -785,7 +803,7 @@ TEST(VTSaveGameBody, FirstPickupBitsFollowTheBodyWhenTheFileHasThem)
       EXPECT_EQ(desc.getFirstPickupSeenBits(), c.bits);
     }
   }
-  Vantrel::PlayerMessages::ms_OfflineMessages.clear();
+  Vantrel::PlayerMessages::resetWordUnlocks();
 }
 
 TEST_F(SaveRoundTrip, FirstPickupBitsAndTheSpawnTargetComeBackFromAFile)

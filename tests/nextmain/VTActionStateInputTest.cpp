@@ -2,6 +2,7 @@
 // level, the keypad and player-message screens, and leaving the block stance.
 
 #include "VTActionStateWorld.h"
+#include "VTOnlinePlayerMessages.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -104,27 +105,28 @@ TEST(ActionStateBindings, KeypadScreenTakesAndGivesBackTheControls)
   EXPECT_TRUE(world.category(kMovement));
 }
 
-TEST(ActionStateBindings, PlayerMessageScreenReadingStopsThePlayer)
+TEST(ActionStateBindings, PlayerMessagePanelEditingStopsThePlayer)
 {
   struct Case
   {
     const char* label;
-    bool reading;
+    bool placing;
     bool movement;
     bool stops;
-  } cases[] = {{"reading", true, false, true}, {"writing", false, true, false}};
+  } cases[] = {{"reading or composing", false, false, true}, {"placing", true, true, false}};
   for (const Case& c : cases)
   {
     World world;
     world.actor().setDesiredSpeed(300.0f);
-    Vantrel::NextMainGameState::setPlayerMessageScreenState(true, c.reading);
+    Vantrel::PlayerMessages::ms_PanelActive = true;
+    Vantrel::PlayerMessages::ms_ConfirmStep = c.placing;
     world.state->updatePlayerMessageInputMode();
     EXPECT_TRUE(world.category(kMessage)) << c.label;
     EXPECT_EQ(world.category(kMovement), c.movement) << c.label;
     EXPECT_FALSE(world.category(kCombat)) << c.label;
     EXPECT_FALSE(world.action(Name32("jump"))) << c.label;
     EXPECT_FLOAT_EQ(world.actor().getDesiredSpeed(), c.stops ? 0.0f : 300.0f) << c.label;
-    Vantrel::NextMainGameState::setPlayerMessageScreenState(false, false);
+    Vantrel::PlayerMessages::resetPanelFlags();
     world.state->updatePlayerMessageInputMode();
     EXPECT_FALSE(world.category(kMessage)) << c.label;
     EXPECT_TRUE(world.category(kMovement) && world.category(kCombat) && world.action(Name32("jump"))) << c.label;

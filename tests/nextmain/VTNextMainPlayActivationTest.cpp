@@ -7,8 +7,10 @@
 #include "TesselCoreSoundSystem.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"
+#include "VTOnlinePlayerMessages.h"
 #include "VTMasterserverConnection.h"
 #include "online/VTMasterserverTestSupport.h"
+#include "VTOnlinePlayerMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -229,19 +231,20 @@ TEST(NextMainPlayActivation, CachesTakeTweakablesSpeedsAndSensitivities)
   w.state.applyCameraControllerSensitivity();
   EXPECT_FLOAT_EQ(controller.m_SensitivityMotion, 100.0f);
 }
-TEST(NextMainPlayActivation, DeactivationEndsTheLevelsCameraShakesAndTheMessageEditor)
+TEST(NextMainPlayActivation, DeactivationEndsTheLevelsCameraShakesAndTheMessagePanel)
 {
   ActivationWorld w;
   w.activate();
   CameraShakeEffectManager& shakes = LevelManager::getInstance()->getMainLevel()->getCameraShakeEffectManager();
   shakes.createEffect();
   shakes.createEffect();
-  Vantrel::VTMasterserverConnection::resetCounters();
-  Vantrel::VTMasterserverConnection::ms_MessageEditorOpen = true;
+  // Deactivation closes the message panel even in its placing step.
+  Vantrel::PlayerMessages::ms_PanelActive = true;
+  Vantrel::PlayerMessages::ms_ConfirmStep = true;
   w.state.onDeactivate(nullptr);
   EXPECT_EQ(shakes.getEffectCount(), 0u);
-  EXPECT_FALSE(Vantrel::VTMasterserverConnection::ms_MessageEditorOpen);
-  EXPECT_EQ(Vantrel::VTMasterserverConnection::ms_MessageEditorCloses, 1u);
+  EXPECT_FALSE(Vantrel::PlayerMessages::isPanelActive());
+  Vantrel::PlayerMessages::resetPanelFlags();
 }
 
 TEST(NextMainPlayActivation, OnlineResetDataOnlyInPlayedLevelsWithOnlineFeaturesShown)
@@ -265,9 +268,13 @@ TEST(NextMainPlayActivation, OnlineResetDataOnlyInPlayedLevelsWithOnlineFeatures
     Vantrel::Testing::advanceClientTimers(30.0f);
     ASSERT_TRUE(Vantrel::VTMasterserverConnection::requestEnemyRespawnData(Name32(c.level), 0u));
     Vantrel::Testing::LogCapture log;
+    // Activation takes the player's message setting over: switched off, every message hides.
+    w.world.module->setPropertyValue(Name32("OnlineMessagesEnabled"), "false");
+    Vantrel::PlayerMessages::ms_MessagesHidden = false;
     w.activate();
     EXPECT_EQ(log.count("Online data (enemy respawn) was not updated because it was not received fast enough.", 2), c.applied);
-    EXPECT_EQ(Vantrel::VTMasterserverConnection::ms_MessageVisibilityRefreshes, 1u);
+    EXPECT_TRUE(Vantrel::PlayerMessages::ms_MessagesHidden);
+    Vantrel::PlayerMessages::ms_MessagesHidden = false;
     Vantrel::Testing::settleClient();
   }
 }

@@ -14,6 +14,7 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"
+#include "VTOnlinePlayerMessages.h"
 #include "VTGameStates.h"
 #include "VTOnlinePlayerBanners.h"
 #include "VTUIMenu.h"
@@ -67,6 +68,19 @@ void expectBannerRefusedOffline()
 
 // The world with an enemy ahead of the player, what the dispatch reads and the counters the
 // checks compare against.
+// The message panel as a level finds it: closed, nothing composed or read.
+void resetMessagePanel()
+{
+  Vantrel::PlayerMessages::resetPanelFlags();
+  Vantrel::PlayerMessages::ms_ReadIndex = -1;
+  Vantrel::PlayerMessages::ms_Vertical = false;
+  Vantrel::PlayerMessages::ms_CurrentSlot = 0;
+  Vantrel::PlayerMessages::ms_CurrentCategory = 0;
+  Vantrel::PlayerMessages::ms_CurrentWordPosition = 0;
+  Vantrel::PlayerMessages::ms_WritingSlots.clear();
+  Vantrel::PlayerMessages::ms_Records[50] = Vantrel::OnlinePlayerMessageSlot();
+  Vantrel::PlayerMessages::ms_Visible[50] = false;
+}
 
 struct DispatchWorld
 {
@@ -95,7 +109,7 @@ struct DispatchWorld
   {
     if (!tutorialClockWasStopped)
       tutorialClock->start();
-    Vantrel::PlayerMessages::ms_EditorCommands.clear();
+    resetMessagePanel();
     TimedActionSequenceManager::getInstance()->clear();
     Cursor::setLocked(false);
   }
@@ -173,7 +187,7 @@ TEST(NextMainPlayDispatch, EachGateStopsTheActionsItHoldsBackAndLogsWhy)
   const Case cases[] = {
       {"tutorial", [](DispatchWorld& w) { w.world.module->setTutorialTextState(true, true); }, "toggle_stance", 0u,
        "skip_tutorial_text", "a tutorial text holds the game"},
-      {"message editor", [](DispatchWorld&) { NextMainGameState::setPlayerMessageScreenState(true, false); }, "toggle_stance", 0u,
+      {"message editor", [](DispatchWorld&) { Vantrel::PlayerMessages::ms_PanelActive = true; }, "toggle_stance", 0u,
        "message_up", "the player-message editor is open"},
       {"pause", [](DispatchWorld& w) { w.state().m_GameClock = &s_Paused; }, "toggle_stance", 0u, "interact_alternative_toggle_up",
        "the game is paused"},
@@ -199,6 +213,7 @@ TEST(NextMainPlayDispatch, EachGateStopsTheActionsItHoldsBackAndLogsWhy)
       EXPECT_EQ(w.state().m_ActionsDispatched, 1u) << c.passing;
     }
     NextMainGameState::resetObservedScreenStates();
+    Vantrel::PlayerMessages::resetPanelFlags();
     w.state().m_GameClock = nullptr;
   }
 }
@@ -236,12 +251,36 @@ struct DispatchEntry
   std::function<void(DispatchWorld&)> check;
 };
 
-void expectEditorCommand(const char* p_Command, float p_Argument)
+using Messages = Vantrel::PlayerMessages;
+
+// The writing panel open on its first slot with nothing composed (the panel's rules without
+// its sheet).
+void composing(DispatchWorld&)
 {
-  ASSERT_FALSE(Vantrel::PlayerMessages::ms_EditorCommands.empty());
-  EXPECT_STREQ(Vantrel::PlayerMessages::ms_EditorCommands.back().command, p_Command);
-  EXPECT_EQ(Vantrel::PlayerMessages::ms_EditorCommands.back().x, p_Argument);
+  Messages::ms_WritingSlots.clear();
+  for (int i = 0; i < 3; ++i)
+    Messages::ms_WritingSlots.push_back(Vantrel::WritingSlot());
+  Messages::ms_ReadIndex = -1;
+  Messages::ms_Vertical = false;
+  Messages::ms_ConfirmStep = false;
+  Messages::ms_PanelActive = true;
+  Messages::selectSlot(0);
 }
+
+// Another player's message open in the reading panel.
+void reading(DispatchWorld& w)
+{
+  composing(w);
+  Messages::ms_Records[50] = Vantrel::OnlinePlayerMessageSlot();
+  Messages::ms_Records[50].valid = true;
+  Messages::ms_Records[50].messageId = 12;
+  Messages::ms_Visible[50] = true;
+  Messages::ms_ReadIndex = 50;
+}
+
+const Name32 kMessageMoveSound(0x7d615da6u);
+const Name32 kMessageBackSound(0xcfec276cu);
+const Name32 kMessageDeniedSound(0x349ee6fcu);
 
 // Only reaches the dispatcher: the entry's own operation has its own tests and needs more
 // world than this table builds.
@@ -354,19 +393,41 @@ TEST(NextMainPlayDispatch, EveryEntryHasItsEffect)
       {"activate_quick_compare", 0u, none, reachesTheDispatcher},
       {"deactivate_quick_compare", 0u, none, reachesTheDispatcher},
       {"lock_next_target", 0u, none, reachesTheDispatcher},
-      {"message_up", 0u, none, [](DispatchWorld&) { expectEditorCommand("move", 0.0f); }},
-      {"message_down", 0u, none, [](DispatchWorld&) { expectEditorCommand("move", 4.0f); }},
-      {"message_left", 0u, none, [](DispatchWorld&) { expectEditorCommand("move", 6.0f); }},
-      {"message_right", 0u, none, [](DispatchWorld&) { expectEditorCommand("move", 2.0f); }},
-      {"message_rotate", 0u, none, [](DispatchWorld&) { expectEditorCommand("toggle", 0.0f); }},
-      {"message_select", 0u, none, [](DispatchWorld&) { expectEditorCommand("confirm", 0.0f); }},
-      {"message_category_prev", 0u, none, [](DispatchWorld&) { expectEditorCommand("category", -1.0f); }},
-      {"message_category_next", 0u, none, [](DispatchWorld&) { expectEditorCommand("category", 1.0f); }},
-      {"message_color_prev", 0u, none, [](DispatchWorld&) { expectEditorCommand("color", 255.0f); }},
-      {"message_color_next", 0u, none, [](DispatchWorld&) { expectEditorCommand("color", 1.0f); }},
-      {"message_rate_pos", 0u, none, [](DispatchWorld&) { expectEditorCommand("rate", 1.0f); }},
-      {"message_rate_neg", 0u, none, [](DispatchWorld&) { expectEditorCommand("rate", 0.0f); }},
-      {"message_abort", 0u, none, [](DispatchWorld&) { expectEditorCommand("close", 1.0f); }},
+      // Across the panel up and down move through the carousel (up wraps to its last word),
+      // left and right between the slots.
+      {"message_up", 0u, composing,
+       [](DispatchWorld& w) {
+         EXPECT_EQ(Messages::ms_CurrentWordPosition, static_cast<int32_t>(Messages::ms_CurrentWordList.size()) - 1);
+         EXPECT_TRUE(w.soundPlayed(kMessageMoveSound));
+       }},
+      {"message_down", 0u, composing, [](DispatchWorld&) { EXPECT_EQ(Messages::ms_CurrentWordPosition, 1); }},
+      {"message_left", 0u, composing,
+       [](DispatchWorld& w) {
+         EXPECT_EQ(Messages::ms_CurrentSlot, 0) << "no slot before the first";
+         EXPECT_TRUE(w.soundPlayed(kMessageBackSound));
+       }},
+      {"message_right", 0u, composing, [](DispatchWorld&) { EXPECT_EQ(Messages::ms_CurrentSlot, 1); }},
+      {"message_rotate", 0u, composing, [](DispatchWorld&) { EXPECT_TRUE(Messages::ms_Vertical); }},
+      {"message_select", 0u, composing,
+       [](DispatchWorld& w) {
+         EXPECT_FALSE(Messages::ms_ConfirmStep) << "nothing composed";
+         EXPECT_TRUE(w.soundPlayed(kMessageDeniedSound));
+       }},
+      {"message_category_prev", 0u, composing, [](DispatchWorld&) { EXPECT_EQ(Messages::ms_CurrentCategory, 7); }},
+      {"message_category_next", 0u, composing, [](DispatchWorld&) { EXPECT_EQ(Messages::ms_CurrentCategory, 1); }},
+      {"message_color_prev", 0u, composing, [](DispatchWorld&) { EXPECT_EQ(Messages::ms_WritingSlots[0].colourId, 8); }},
+      {"message_color_next", 0u, composing, [](DispatchWorld&) { EXPECT_EQ(Messages::ms_WritingSlots[0].colourId, 1); }},
+      {"message_rate_pos", 0u, reading,
+       [](DispatchWorld&) {
+         EXPECT_TRUE(Messages::ms_Records[50].rated && Messages::ms_Records[50].ratingPositive);
+         EXPECT_FALSE(Messages::ms_PanelActive);
+       }},
+      {"message_rate_neg", 0u, reading,
+       [](DispatchWorld&) {
+         EXPECT_TRUE(Messages::ms_Records[50].rated && !Messages::ms_Records[50].ratingPositive);
+         EXPECT_FALSE(Messages::ms_Visible[50]) << "a disliked message vanishes";
+       }},
+      {"message_abort", 0u, composing, [](DispatchWorld&) { EXPECT_FALSE(Messages::ms_PanelActive); }},
       {"place_banner", 0u, [](DispatchWorld&) { prepareOwnBanner(); }, [](DispatchWorld&) { expectBannerRefusedOffline(); }},
       {"show_statistics", 0u, none,
        [](DispatchWorld&) { EXPECT_EQ(GameStateManager::getInstance()->getTopGameStateName(), Name32("ShowOnlineStatisticsGameState")); }},

@@ -12,6 +12,7 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"
+#include "VTOnlinePlayerMessages.h"
 #include "VTBaseDroneAIBehavior.h"
 #include "VTGameplay.h"
 #include "VTHintComponents.h"
@@ -46,7 +47,8 @@ TEST(NextMainPlayWorldEvent, ALevelChangeAsksForTheNextLevelsDataAndAppliesItsOn
     world.module->setOffline(c.offline);
     Vantrel::Testing::settleClient();
     Vantrel::Testing::MasterserverRequestLog log;
-    const uint32_t resets = Vantrel::PlayerMessages::ms_EditorResets;
+    Vantrel::PlayerMessages::ms_PanelActive = true;
+    Vantrel::PlayerMessages::ms_ConfirmStep = true;
     // The next level with the player and the module's corpse spawn point.
     Ptr<Level> next(new Level(Name32(c.next)));
     next->addObject(world.player);
@@ -76,7 +78,8 @@ TEST(NextMainPlayWorldEvent, ALevelChangeAsksForTheNextLevelsDataAndAppliesItsOn
     EXPECT_EQ(corpse != nullptr, c.requests > 0u) << c.label;
     if (corpse != nullptr)
       EXPECT_FALSE(corpse->isActive()) << c.label;
-    EXPECT_EQ(Vantrel::PlayerMessages::ms_EditorResets, resets + 1u) << c.label << ": the message editor starts afresh";
+    EXPECT_FALSE(Vantrel::PlayerMessages::isPanelActive() || Vantrel::PlayerMessages::ms_ConfirmStep)
+        << c.label << ": the message panel starts afresh";
     world.module->setOffline(false);
     Vantrel::Testing::settleClient();
   }

@@ -5,6 +5,7 @@
 #include "TesselCoreQuest.h"
 #include "TesselCoreTimer.h"
 #include "VTActionStateWorld.h"
+#include "VTOnlinePlayerMessages.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -40,7 +41,9 @@ struct PolledWorld
   }
   ~PolledWorld()
   {
-    Vantrel::PlayerMessages::ms_EditorCommands.clear();
+    Vantrel::PlayerMessages::resetPanelFlags();
+    Vantrel::PlayerMessages::ms_WritingSlots.clear();
+    Vantrel::PlayerMessages::ms_CurrentSlot = 0;
     if (!tutorialClockWasStopped)
       tutorialClock->start();
   }
@@ -139,10 +142,15 @@ TEST(NextMainPlayPolledInput, GatesHoldEveryPolledActionBack)
   EXPECT_EQ(w.state().m_PolledEventsHandled, 0u);
   EXPECT_EQ(w.state().getActionFlowInputPushCount(), 1u) << "the action-flow nodes saw it before the rules";
   w.gameplay.m_CrashInteractionWindow = false;
-  w.push("message_move", 0.5f, -0.25f);
+  // The message panel's stick: pushed right past half way it moves to the next slot.
+  for (int i = 0; i < 3; ++i)
+    Vantrel::PlayerMessages::ms_WritingSlots.push_back(Vantrel::WritingSlot());
+  Vantrel::PlayerMessages::ms_PanelActive = true;
+  Vantrel::PlayerMessages::selectSlot(0);
+  Vantrel::PlayerMessages::ms_StickRepeatTimers[0] = Vantrel::PlayerMessages::ms_StickRepeatTimers[1] = 0.0f;
+  w.push("message_move", 0.8f, -0.25f);
   EXPECT_EQ(w.state().m_PolledEventsHandled, 1u);
-  ASSERT_EQ(Vantrel::PlayerMessages::ms_EditorCommands.size(), 1u);
-  EXPECT_EQ(Vantrel::PlayerMessages::ms_EditorCommands[0].y, -0.25f);
+  EXPECT_EQ(Vantrel::PlayerMessages::ms_CurrentSlot, 1);
 }
 
 TEST(NextMainPlayPolledInput, TheFreeCameraFliesAt650UnitsASecondAndInversionFlipsOnlyThePitch)

@@ -131,3 +131,62 @@ bool FactionHostilityFlagDefinition::isHostile(Foundation::Name32 p_Faction, Fou
   return found != m_Hostile.end() && std::find(found->second.begin(), found->second.end(), p_Towards) != found->second.end();
 }
 } // namespace Tessel::Core
+
+#include "TesselCoreLog.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace Tessel::Core
+{
+const char* const OfflineDataContainer::kDefaultFileName = "bin/OfflineData.bin";
+
+bool OfflineDataContainer::loadFromFile(const Foundation::String& p_Path)
+{
+  m_Path = p_Path;
+  clearAndResize(0u);
+  std::ifstream file(p_Path.c_str(), std::ios::binary | std::ios::ate);
+  if (!file)
+    return false;
+  const std::streamoff size = file.tellg();
+  if (size < 0 || size > static_cast<std::streamoff>(kMaxFileSize))
+  {
+    LogManager::getDefaultLog()->logMessage(__FILE__, "Tessel::Core::OfflineDataContainer::loadFromFile", __LINE__, 2,
+                                            "Offline data file too large or unreadable: " + p_Path);
+    return false;
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  file.seekg(0);
+  if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size))
+  {
+    LogManager::getDefaultLog()->logMessage(__FILE__, "Tessel::Core::OfflineDataContainer::loadFromFile", __LINE__, 2,
+                                            "Could not read offline data file: " + p_Path);
+    return false;
+  }
+  setData(bytes.data(), bytes.size());
+  return true;
+}
+
+bool OfflineDataContainer::saveToFile()
+{
+  bool written = false;
+  const Foundation::String temporary = m_Path + ".tmp";
+  if (!m_Path.empty())
+  {
+    std::ofstream file(temporary.c_str(), std::ios::binary | std::ios::trunc);
+    if (file)
+    {
+      file.write(reinterpret_cast<const char*>(m_Buffer.data()), m_Buffer.size());
+      file.close();
+      written = !file.fail() && std::rename(temporary.c_str(), m_Path.c_str()) == 0;
+    }
+    if (!written)
+      std::remove(temporary.c_str());
+  }
+  if (!written)
+    LogManager::getDefaultLog()->logMessage(__FILE__, "Tessel::Core::OfflineDataContainer::saveToFile", __LINE__, 2,
+                                            "Could not write offline data file: " + m_Path);
+  return written;
+}
+} // namespace Tessel::Core

@@ -63,4 +63,21 @@ void RendererInterface::reset()
   ms_Instances.clear();
   ms_GroupMaskCalls = 0u;
 }
+namespace
+{
+ImGuiContextGetter s_ImGuiContextGetter = nullptr;
+} // namespace
+
+void setRendererImGuiContextGetter(ImGuiContextGetter p_Getter) { s_ImGuiContextGetter = p_Getter; }
+
+ImGuiContextGetter getRendererImGuiContextGetter() { return s_ImGuiContextGetter; }
+
+void RendererInterface::drawDebugLine(const glm::vec3& p_From, const glm::vec3& p_To, const glm::vec4& p_Colour)
+{
+  if (ms_DebugLineSink != nullptr)
+    ms_DebugLineSink(p_From, p_To, p_Colour);
+  if (ms_DebugLines.size() >= kMaxKeptDebugLines)
+    ms_DebugLines.erase(ms_DebugLines.begin(), ms_DebugLines.begin() + static_cast<std::ptrdiff_t>(kMaxKeptDebugLines / 2u));
+  ms_DebugLines.push_back({p_From, p_To, p_Colour});
+}
 } // namespace Tessel::Core

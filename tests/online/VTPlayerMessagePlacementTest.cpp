@@ -1,0 +1,554 @@
+// The player messages in a running game: which messages a level shows (tutorial, own,
+// received and the offline fallback), which one wins where two overlap, what hides them, the
+// author labels once names arrive, opening a message for reading, and the like reward.
+#include "VTOnlinePlayerMessages.h"
+
+#include "TesselCoreCameraComponent.h"
+#include "TesselCoreDataManagers.h"
+#include "TesselCoreQuest.h"
+#include "TesselCoreInteractionComponent.h"
+#include "TesselCoreNodeComponent.h"
+#include "TesselCorePlatformContext.h"
+#include "TesselCoreSpawnPointComponent.h"
+#include "TesselCoreSpecialGameplayObjectsManager.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreLog.h"
+#include "TesselCoreSoundSystem.h"
+#include "TesselNetworkingMasterserverConnection.h"
+#include "TesselUI3DShape.h"
+#include "TesselUI3DShapeManager.h"
+#include "VTHintComponents.h"
+#include "VTMasterserverConnection.h"
+#include "VTNextMainGameState.h"
+#include "VTTestWorld.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+using Tessel::Foundation::Name32;
+using Vantrel::OfflineMessage;
+using Vantrel::OnlinePlayerMessageSlot;
+using Vantrel::PlayerMessages;
+
+const Name32 kLevel("test_message_level");
+const Name32 kOtherLevel("test_other_level");
+
+OfflineMessage offline(const char* p_Identifier, Name32 p_Level, bool p_Tutorial, glm::vec3 p_Position,
+                       bool p_Default = true, bool p_PostChange = true, bool p_ProphetPath = true)
+{
+  OfflineMessage message;
+  std::strncpy(message.identifier, p_Identifier, sizeof(message.identifier) - 1u);
+  message.tutorial = p_Tutorial;
+  message.shownDefault = p_Default;
+  message.shownPostChange = p_PostChange;
+  message.shownProphetPath = p_ProphetPath;
+  message.record.levelName = p_Level.getHash();
+  message.record.position = p_Position;
+  message.record.words[0] = 2u;
+  return message;
+}
+
+OnlinePlayerMessageSlot received(int32_t p_Id, glm::vec3 p_Position, uint64_t p_Author = 7u)
+{
+  OnlinePlayerMessageSlot record;
+  record.valid = p_Id >= 0;
+  record.messageId = p_Id;
+  record.position = p_Position;
+  record.words[0] = 4u;
+  record.words[1] = 5u;
+  record.partA = 2u;
+  record.authorId = p_Author;
+  record.tag = 9u;
+  return record;
+}
+
+OnlinePlayerMessageSlot own(int32_t p_Id, Name32 p_Level, glm::vec3 p_Position)
+{
+  OnlinePlayerMessageSlot record = received(p_Id, p_Position, 1u);
+  record.levelName = p_Level.getHash();
+  record.storyPhase = 0u;
+  record.flag1 = true;
+  record.tag = 0u;
+  return record;
+}
+
+// Far enough apart that no two message panels touch.
+glm::vec3 spot(int p_Index) { return glm::vec3(static_cast<float>(p_Index) * 1000.0f, 0.0f, 0.0f); }
+
+struct MessageWorld
+{
+  std::unique_ptr<Tessel::UI3D::ShapeManager> shapes{
+      Tessel::UI3D::ShapeManager::hasInstance() ? nullptr : new Tessel::UI3D::ShapeManager()};
+  VantrelTest::TestWorld world;
+  Tessel::Core::Ptr<Tessel::Core::GameObject> player = world.makePlayer();
+
+  explicit MessageWorld(const std::list<OfflineMessage>& p_Offline = {})
+  {
+    Tessel::Core::LevelManager* levels = Tessel::Core::LevelManager::getInstance();
+    levels->createLevel(kLevel);
+    levels->createLevel(kOtherLevel);
+    levels->setMainLevelName(kLevel);
+    std::vector<uint8_t> bytes;
+    PlayerMessages::writeOfflineData(p_Offline, bytes);
+    Tessel::Core::OfflineDataContainer::getInstance()->setData(bytes.data(), bytes.size());
+    Tessel::Networking::MasterserverConnection::setState(Tessel::Networking::MasterserverConnection::StateOffline);
+    PlayerMessages::shutdown();
+    PlayerMessages::init();
+  }
+  ~MessageWorld()
+  {
+    PlayerMessages::shutdown();
+    Tessel::Networking::MasterserverConnection::setState(Tessel::Networking::MasterserverConnection::StateOffline);
+  }
+
+  static bool shown(int32_t p_Slot)
+  {
+    Tessel::UI3D::Shape* root = PlayerMessages::ms_ReadShapes[static_cast<unsigned char>(p_Slot)].root;
+    return PlayerMessages::ms_Visible[static_cast<size_t>(p_Slot)] && root != nullptr && root->getVisible();
+  }
+  static int32_t kind(int32_t p_Slot) { return PlayerMessages::ms_AuthorKinds[static_cast<size_t>(p_Slot)]; }
+};
+
+TEST(PlayerMessagePlacement, TheReadingSheetGivesEverySlotItsShapes)
+{
+  MessageWorld w;
+  ASSERT_EQ(PlayerMessages::ms_ReadShapes.size(), 100u);
+  ASSERT_EQ(PlayerMessages::ms_Colliders.size(), 100u);
+  for (unsigned char i = 0u; i < 100u; ++i)
+  {
+    const Vantrel::ReadShapes& shapes = PlayerMessages::ms_ReadShapes[i];
+    ASSERT_NE(shapes.root, nullptr) << int(i);
+    EXPECT_NE(shapes.panel, nullptr) << int(i);
+    ASSERT_NE(shapes.words, nullptr) << int(i);
+    EXPECT_EQ(shapes.words->getChildCount(), 3u);
+    EXPECT_NE(shapes.wordShadows, nullptr) << int(i);
+    EXPECT_NE(shapes.authorText, nullptr) << int(i);
+    EXPECT_NE(shapes.ratingIcon, nullptr) << int(i);
+  }
+}
+
+TEST(PlayerMessagePlacement, ALevelShowsItsTutorialOwnAndReceivedMessages)
+{
+  MessageWorld w({offline("tutorial here", kLevel, true, spot(1)), offline("tutorial elsewhere", kOtherLevel, true, spot(2)),
+                  offline("hint here", kLevel, false, spot(3)), offline("tutorial of a later phase", kLevel, true, spot(4), false)});
+  PlayerMessages::clearOwnMessages();
+  PlayerMessages::setOwnMessage(0, own(11, kLevel, spot(5)));
+  PlayerMessages::setOwnMessage(1, own(12, kOtherLevel, spot(6)));
+  PlayerMessages::clearReceivedMessages(0, 19);
+  PlayerMessages::setReceivedMessage(0, received(21, spot(7)));
+  PlayerMessages::setReceivedMessage(1, received(-1, spot(8)));
+  PlayerMessages::setReceivedMessage(50, received(23, spot(9)));
+  PlayerMessages::placeMessagesForLevel();
+  PlayerMessages::onPlayerNamesUpdated();
+
+  // Only the tutorial of this level and phase takes an offline slot; the hint is no tutorial.
+  EXPECT_TRUE(MessageWorld::shown(0));
+  EXPECT_EQ(MessageWorld::kind(0), Vantrel::kAuthorOffline);
+  EXPECT_FALSE(PlayerMessages::ms_Records[1].valid);
+  EXPECT_TRUE(MessageWorld::shown(35)) << "the own message of this level";
+  EXPECT_EQ(MessageWorld::kind(35), Vantrel::kAuthorOwn);
+  EXPECT_FALSE(MessageWorld::shown(36)) << "the own message of another level";
+  EXPECT_TRUE(PlayerMessages::ms_Records[36].valid);
+  EXPECT_TRUE(MessageWorld::shown(50)) << "a received message of this level";
+  EXPECT_EQ(Name32(PlayerMessages::ms_Records[50].levelName), kLevel);
+  EXPECT_FALSE(MessageWorld::shown(51)) << "a negative id is no message";
+  EXPECT_FALSE(PlayerMessages::ms_Records[51].valid);
+  EXPECT_FALSE(PlayerMessages::ms_Records[99].valid) << "an index beyond the 50 received slots is ignored";
+
+  // The words and colours reach the shapes.
+  const Vantrel::ReadShapes& shapes = PlayerMessages::ms_ReadShapes[50];
+  auto* word = shapes.words->getChildByIndex(0u)->getComponentByName<Tessel::UI3D::ImageComponent>();
+  ASSERT_NE(word, nullptr);
+  EXPECT_EQ(word->getImageName(), PlayerMessages::getWords()[4].image);
+  EXPECT_EQ(word->getImageColor(), PlayerMessages::getColour(2u).colour);
+  EXPECT_EQ(shapes.root->getPosition3D(), spot(7));
+}
+
+TEST(PlayerMessagePlacement, WithoutTheServerTheLevelsHintsStandInForReceivedMessages)
+{
+  MessageWorld w({offline("hint a", kLevel, false, spot(1)), offline("tutorial", kLevel, true, spot(2)),
+                  offline("hint elsewhere", kOtherLevel, false, spot(3)), offline("hint b", kLevel, false, spot(4))});
+  PlayerMessages::setOwnMessage(0, own(11, kLevel, spot(5)));
+  PlayerMessages::setReceivedMessage(0, received(21, spot(6)));
+  PlayerMessages::clearForOfflineFallback();
+  PlayerMessages::placeMessagesForLevel();
+  EXPECT_FALSE(PlayerMessages::ms_Records[35].valid) << "own messages go with the server's data";
+  EXPECT_TRUE(MessageWorld::shown(0)) << "the tutorial";
+  EXPECT_TRUE(MessageWorld::shown(50));
+  EXPECT_TRUE(MessageWorld::shown(51));
+  EXPECT_EQ(PlayerMessages::ms_Records[51].position, spot(4));
+  EXPECT_EQ(MessageWorld::kind(50), Vantrel::kAuthorOffline);
+  EXPECT_FALSE(PlayerMessages::ms_Records[52].valid);
+}
+
+TEST(PlayerMessagePlacement, TheThirtySixthTutorialOfALevelIsNotShown)
+{
+  std::list<OfflineMessage> many;
+  for (int i = 0; i < 36; ++i)
+    many.push_back(offline("tutorial", kLevel, true, spot(i)));
+  MessageWorld w(many);
+  PlayerMessages::placeMessagesForLevel();
+  for (int32_t slot = 0; slot < 35; ++slot)
+    EXPECT_TRUE(MessageWorld::shown(slot)) << slot;
+  EXPECT_EQ(PlayerMessages::ms_Records[34].position, spot(34));
+  EXPECT_FALSE(PlayerMessages::ms_Records[35].valid) << "the 36th does not spill into the own slots";
+}
+
+TEST(PlayerMessagePlacement, WhereTwoMessagesOverlapTheLowerSlotWins)
+{
+  struct Case
+  {
+    const char* label;
+    glm::vec3 second;
+    glm::quat secondRotation;
+    bool secondShown;
+  };
+  const glm::quat upright(1.0f, 0.0f, 0.0f, 0.0f);
+  const Case cases[] = {
+      {"the same place", spot(1), upright, false},
+      {"half a panel aside", spot(1) + glm::vec3(80.0f, 0.0f, 0.0f), upright, false},
+      {"just beyond the panel's width", spot(1) + glm::vec3(167.0f, 0.0f, 0.0f), upright, true},
+      {"above it, beyond its height", spot(1) + glm::vec3(0.0f, 79.0f, 0.0f), upright, true},
+      {"turned across it on the same spot", spot(1), glm::angleAxis(0.7f, glm::vec3(0.0f, 1.0f, 0.0f)), false},
+  };
+  for (const Case& c : cases)
+  {
+    MessageWorld w({offline("tutorial", kLevel, true, spot(1))});
+    OnlinePlayerMessageSlot mine = own(3, kLevel, c.second);
+    mine.rotation = c.secondRotation;
+    PlayerMessages::setOwnMessage(0, mine);
+    OnlinePlayerMessageSlot theirs = received(4, c.second);
+    theirs.rotation = c.secondRotation;
+    PlayerMessages::setReceivedMessage(0, theirs);
+    PlayerMessages::placeMessagesForLevel();
+    EXPECT_TRUE(MessageWorld::shown(0)) << c.label;
+    EXPECT_EQ(MessageWorld::shown(35), c.secondShown) << c.label << ": own against tutorial";
+    // The received message loses to the own message at the same place in any case.
+    EXPECT_FALSE(MessageWorld::shown(50)) << c.label;
+  }
+}
+
+TEST(PlayerMessagePlacement, DislikedDetachedAndSwitchedOffMessagesHide)
+{
+  MessageWorld w({offline("tutorial", kLevel, true, spot(1))});
+  Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
+  Tessel::Core::Ptr<Tessel::Core::GameObject> crate(new Tessel::Core::GameObject(Name32("message_crate")));
+  level->addObject(crate);
+
+  OnlinePlayerMessageSlot disliked = received(1, spot(2));
+  disliked.rated = true;
+  disliked.ratingPositive = false;
+  OnlinePlayerMessageSlot liked = received(2, spot(3));
+  liked.rated = true;
+  liked.ratingPositive = true;
+  OnlinePlayerMessageSlot attached = received(3, spot(4));
+  attached.textId = Name32("message_crate").getHash();
+  OnlinePlayerMessageSlot onMissing = received(4, spot(5));
+  onMissing.textId = Name32("no_such_object").getHash();
+  PlayerMessages::setReceivedMessage(0, disliked);
+  PlayerMessages::setReceivedMessage(1, liked);
+  PlayerMessages::setReceivedMessage(2, attached);
+  PlayerMessages::setReceivedMessage(3, onMissing);
+
+  PlayerMessages::placeMessagesForLevel();
+  // The authors' names arrive once; later layouts keep them.
+  PlayerMessages::onPlayerNamesUpdated();
+  EXPECT_FALSE(MessageWorld::shown(50)) << "a disliked message stays hidden at every level load";
+  EXPECT_TRUE(MessageWorld::shown(51));
+  EXPECT_TRUE(MessageWorld::shown(52)) << "its object is there and active";
+  EXPECT_FALSE(MessageWorld::shown(53)) << "its object is missing";
+
+  crate->setActive(false);
+  PlayerMessages::placeMessagesForLevel();
+  EXPECT_FALSE(MessageWorld::shown(52)) << "its object is inactive";
+  crate->setActive(true);
+  PlayerMessages::placeMessagesForLevel();
+  EXPECT_TRUE(MessageWorld::shown(52)) << "active again at the next layout";
+
+  // The player's setting hides every message, the tutorial included, and brings them back.
+  w.world.module->setPropertyValue(Name32("OnlineMessagesEnabled"), "false");
+  PlayerMessages::refreshHiddenState();
+  EXPECT_TRUE(PlayerMessages::ms_MessagesHidden);
+  EXPECT_FALSE(MessageWorld::shown(0));
+  EXPECT_FALSE(MessageWorld::shown(51));
+  w.world.module->setPropertyValue(Name32("OnlineMessagesEnabled"), "true");
+  PlayerMessages::refreshHiddenState();
+  EXPECT_TRUE(MessageWorld::shown(0));
+  EXPECT_TRUE(MessageWorld::shown(51));
+}
+
+TEST(PlayerMessagePlacement, AuthorLabelsFollowTheNamesThatArrived)
+{
+  Tessel::UI3D::TextComponent::setLocalizedString(Name32(0x145ace93u), "Unknown traveller");
+  Tessel::UI3D::TextComponent::setLocalizedString(Name32(0xdc491d4bu), "The developers");
+  MessageWorld w({offline("tutorial", kLevel, true, spot(1))});
+  PlayerMessages::setReceivedMessage(0, received(1, spot(2), 4242u));
+  PlayerMessages::placeMessagesForLevel();
+  EXPECT_FALSE(MessageWorld::shown(50)) << "a received message waits for its author's name";
+  PlayerMessages::onPlayerNamesUpdated();
+  // Without a name in the platform's table the fallback name shows.
+  EXPECT_EQ(MessageWorld::kind(50), Vantrel::kAuthorUnnamed);
+  EXPECT_TRUE(MessageWorld::shown(50));
+  auto* label = PlayerMessages::ms_ReadShapes[50].authorText->getComponentByName<Tessel::UI3D::TextComponent>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->getText(), "Unknown traveller");
+  auto* tutorial = PlayerMessages::ms_ReadShapes[0].authorText->getComponentByName<Tessel::UI3D::TextComponent>();
+  EXPECT_EQ(tutorial->getText(), "The developers");
+}
+
+// The level's spawner of the message interaction objects, and the objects it spawns: a node,
+// an interaction and a hint, as the level data describes them.
+void addInteractionSpawner(Tessel::Core::Level* p_Level)
+{
+  rapidjson::Document objects;
+  objects.Parse(R"({"objects": [{"name": "message_interactor", "components": ["Node", "Interaction", "Hint"]}]})");
+  ASSERT_TRUE(Tessel::Core::SpecialGameplayObjectsManager::load(objects));
+  Tessel::Core::Ptr<Tessel::Core::GameObject> spawner(new Tessel::Core::GameObject(Name32(0xf88d70aeu)));
+  auto* point = new Tessel::Core::SpawnPointComponent();
+  point->setSpawnedObjectDescriptionName(Name32("message_interactor"));
+  spawner->addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(point));
+  p_Level->addObject(spawner);
+}
+
+Tessel::Core::GameObject* objectOf(const Tessel::Core::WeakPtr<Tessel::Core::NodeComponent>& p_Node)
+{
+  return p_Node.getLive() != nullptr ? p_Node.getLive()->getGameObject() : nullptr;
+}
+
+TEST(PlayerMessageReading, TheFocusedMessageGetsTheObjectThatOffersItsInteractions)
+{
+  const Name32 focusLevel("test_focus_level");
+  MessageWorld w({offline("tutorial", focusLevel, true, spot(1))});
+  // The level the player enters has the spawner; the game rebuilds the objects as it loads.
+  Tessel::Core::LevelManager* levels = Tessel::Core::LevelManager::getInstance();
+  addInteractionSpawner(levels->createLevel(focusLevel));
+  levels->setMainLevelName(focusLevel);
+  Tessel::Core::GameObject* rating = objectOf(PlayerMessages::getRatingObject());
+  Tessel::Core::GameObject* view = objectOf(PlayerMessages::getViewObject());
+  ASSERT_NE(rating, nullptr);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(objectOf(PlayerMessages::getPlacingObject()), nullptr);
+  EXPECT_FALSE(rating->isActive()) << "the objects wait inactive";
+  PlayerMessages::setOwnMessage(0, own(5, focusLevel, spot(2)));
+  PlayerMessages::setReceivedMessage(0, received(6, spot(3)));
+  PlayerMessages::placeMessagesForLevel();
+  PlayerMessages::onPlayerNamesUpdated();
+
+  struct Case
+  {
+    const char* label;
+    int32_t slot;
+    bool rateable;
+    uint32_t hintText;
+  };
+  const Case cases[] = {
+      {"a tutorial shows its author", 0, false, 0xdc491d4bu},
+      {"an own message shows its author", 35, false, 0xb4e3c0deu},
+      {"another player's message offers the rating", 50, true, 0x145ace93u},
+  };
+  for (const Case& c : cases)
+  {
+    PlayerMessages::focusMessage(c.slot, true);
+    Tessel::Core::GameObject* used = c.rateable ? rating : view;
+    Tessel::Core::GameObject* other = c.rateable ? view : rating;
+    EXPECT_TRUE(used->isActive()) << c.label;
+    EXPECT_FALSE(other->isActive()) << c.label;
+    EXPECT_EQ(used->getWorldPosition(), PlayerMessages::ms_Records[static_cast<size_t>(c.slot)].position) << c.label;
+    auto* hint = used->findComponent<Vantrel::HintComponent>();
+    ASSERT_NE(hint, nullptr) << c.label;
+    EXPECT_TRUE(hint->getHintVisible()) << c.label;
+    EXPECT_EQ(hint->getHintDescription(), Name32(c.hintText)) << c.label;
+    auto* interaction = used->findComponent<Tessel::Core::InteractionComponent>();
+    ASSERT_NE(interaction, nullptr);
+    EXPECT_EQ(interaction->isInteractorIgnored(), !c.rateable) << c.label;
+    if (c.rateable)
+      EXPECT_EQ(interaction->getDefaultInteractionName(), Name32(0xa0bc76d9u)) << c.label;
+    // Unfocused, both objects are put away; the view object's hint goes.
+    PlayerMessages::focusMessage(c.slot, false);
+    EXPECT_FALSE(rating->isActive()) << c.label;
+    EXPECT_FALSE(view->isActive()) << c.label;
+    EXPECT_FALSE(view->findComponent<Vantrel::HintComponent>()->getHintVisible()) << c.label;
+  }
+
+  // The HUD's author hint names the focused author, or the player for an own message.
+  Tessel::Core::PlatformContext::setPlatformPlayerName("Me");
+  PlayerMessages::ms_FocusIndex = 35;
+  EXPECT_EQ(PlayerMessages::getFocusedAuthorName(), "Me");
+  PlayerMessages::ms_FocusIndex = -1;
+  Tessel::Core::PlatformContext::setPlatformPlayerName("");
+  Tessel::Core::SpecialGameplayObjectsManager::clear();
+}
+
+TEST(PlayerMessageReading, AMessageOpensOnlyWithTheServerAndInView)
+{
+  MessageWorld w;
+  PlayerMessages::setReceivedMessage(0, received(1, spot(2)));
+  PlayerMessages::placeMessagesForLevel();
+  // Not connected: nothing opens, the back sound plays.
+  EXPECT_FALSE(PlayerMessages::openMessage(50));
+  EXPECT_EQ(Tessel::Core::SoundSystem::getLastUISound(), Name32(0xcfec276cu));
+  EXPECT_EQ(PlayerMessages::ms_ReadIndex, -1);
+  // Connected, but no camera of the main game state sees it.
+  Tessel::Networking::MasterserverConnection::setState(Tessel::Networking::MasterserverConnection::StateOnline);
+  Tessel::Core::SoundSystem::playUISound(Name32("reset"), false);
+  EXPECT_FALSE(PlayerMessages::openMessage(50));
+  EXPECT_EQ(Tessel::Core::SoundSystem::getLastUISound(), Name32("reset")) << "no sound for a message out of view";
+  EXPECT_FALSE(PlayerMessages::isPanelActive());
+  EXPECT_FALSE(PlayerMessages::openMessage(100));
+  EXPECT_FALSE(PlayerMessages::openMessage(-1));
+}
+
+TEST(PlayerMessageLikes, LikesAreRewardedOncePerLikeAndNoFasterThanPlayAllows)
+{
+  struct Case
+  {
+    const char* label;
+    uint16_t received;
+    uint16_t baseline;
+    double secondsPlayed;
+    uint16_t alreadyRewarded;
+    uint16_t rewardedAfter;
+    float experienceGained;
+  };
+  const Case cases[] = {
+      {"ten minutes of play cap six new likes at three", 10u, 4u, 600.0, 0u, 3u, 375.0f},
+      {"all new likes within the cap", 10u, 8u, 3600.0, 0u, 2u, 250.0f},
+      {"only likes beyond those rewarded", 10u, 4u, 3600.0, 4u, 6u, 250.0f},
+      {"nothing new beyond the baseline", 4u, 4u, 3600.0, 0u, 0u, 0.0f},
+      {"already rewarded up to the cap", 10u, 0u, 600.0, 3u, 3u, 0.0f},
+      {"under three minutes of play", 10u, 0u, 179.0, 0u, 0u, 0.0f},
+  };
+  Tessel::UI3D::TextComponent::setLocalizedString(Name32(0x0402ceaau), "$likeCount$ likes: $techScrapReward$ scrap");
+  for (const Case& c : cases)
+  {
+    MessageWorld w;
+    auto* stats = w.player->findComponent<Tessel::Core::CharacterStatsComponent>();
+    const float before = stats->getCurrentExperience();
+    w.world.module->setTimePlayed(c.secondsPlayed);
+    Vantrel::VTMasterserverConnection::setRewardedLikeCount(c.alreadyRewarded);
+    w.world.module->clearNotifications();
+    PlayerMessages::setLikeCounts(c.received, c.baseline);
+    PlayerMessages::rewardLikes();
+    EXPECT_EQ(Vantrel::VTMasterserverConnection::getRewardedLikeCount(), c.rewardedAfter) << c.label;
+    EXPECT_FLOAT_EQ(stats->getCurrentExperience() - before, c.experienceGained) << c.label;
+    EXPECT_EQ(w.world.module->getNotifications().getEntries().size(), c.experienceGained > 0.0f ? 1u : 0u) << c.label;
+    // A second reward of the same counts pays nothing more.
+    PlayerMessages::rewardLikes();
+    EXPECT_FLOAT_EQ(stats->getCurrentExperience() - before, c.experienceGained) << c.label;
+  }
+  Vantrel::VTMasterserverConnection::setRewardedLikeCount(0u);
+}
+
+TEST(PlayerMessageReading, AMessageInViewOpensInThePanelWithItsWords)
+{
+  MessageWorld w;
+  Tessel::Networking::MasterserverConnection::setState(Tessel::Networking::MasterserverConnection::StateOnline);
+  // The main game state's camera looks down +z from the origin.
+  Tessel::Core::Ptr<Tessel::Core::GameObject> eye(new Tessel::Core::GameObject(Name32("message_test_camera")));
+  eye->addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(new Tessel::Core::CameraComponent()));
+  Vantrel::NextMainGameState* state = Vantrel::NextMainGameState::getInstancePtr();
+  ASSERT_NE(state, nullptr);
+  state->m_Camera = eye->getComponent<Tessel::Core::CameraComponent>();
+
+  OnlinePlayerMessageSlot theirs = received(8, glm::vec3(0.0f, 0.0f, 500.0f));
+  theirs.words[2] = 9u;
+  theirs.partB = 5u;
+  theirs.flag0 = true;
+  PlayerMessages::setReceivedMessage(0, theirs);
+  PlayerMessages::setOwnMessage(0, own(9, kLevel, glm::vec3(0.0f, 100.0f, 900.0f)));
+  PlayerMessages::setOwnMessage(1, own(10, kLevel, glm::vec3(0.0f, 0.0f, -500.0f)));
+  PlayerMessages::placeMessagesForLevel();
+  PlayerMessages::onPlayerNamesUpdated();
+
+  // Behind the camera: nothing opens.
+  EXPECT_FALSE(PlayerMessages::openMessage(36));
+  EXPECT_EQ(PlayerMessages::ms_ReadIndex, -1);
+
+  ASSERT_TRUE(PlayerMessages::openMessage(50));
+  EXPECT_EQ(PlayerMessages::ms_ReadIndex, 50);
+  EXPECT_TRUE(PlayerMessages::isPanelActive());
+  EXPECT_FALSE(PlayerMessages::ms_ConfirmStep);
+  EXPECT_TRUE(PlayerMessages::ms_Vertical) << "the panel takes the message's layout";
+  EXPECT_EQ(Tessel::Core::SoundSystem::getLastUISound(), Name32(0x072e6d71u));
+  EXPECT_FALSE(PlayerMessages::ms_ReadShapes[50].root->getVisible()) << "the panel stands in for the message";
+  ASSERT_EQ(PlayerMessages::ms_WritingSlots.size(), 3u);
+  EXPECT_EQ(PlayerMessages::ms_WritingSlots[0].wordId, 4);
+  EXPECT_EQ(PlayerMessages::ms_WritingSlots[2].wordId, 9);
+  EXPECT_EQ(PlayerMessages::ms_WritingSlots[0].colourId, 2);
+  EXPECT_EQ(PlayerMessages::ms_WritingSlots[1].colourId, 5);
+
+  // An own message opens and closes again at the next update: it cannot be rated.
+  PlayerMessages::ms_PanelActive = false;
+  PlayerMessages::ms_ReadIndex = -1;
+  EXPECT_FALSE(PlayerMessages::openMessage(35));
+  EXPECT_EQ(PlayerMessages::ms_ReadIndex, 35);
+  EXPECT_FALSE(PlayerMessages::isPanelActive());
+  EXPECT_EQ(Tessel::Core::SoundSystem::getLastUISound(), Name32(0xcfec276cu));
+  PlayerMessages::ms_ReadIndex = -1;
+  state->m_Camera = Tessel::Core::WeakPtr<Tessel::Core::CameraComponent>();
+}
+
+TEST(PlayerMessageLikes, ALaterPlaythroughPaysMoreForALike)
+{
+  Tessel::UI3D::TextComponent::setLocalizedString(Name32(0x0402ceaau), "$likeCount$ likes: $techScrapReward$ scrap");
+  MessageWorld w;
+  Tessel::Core::Quest* newGamePlus = Tessel::Core::QuestManager::getInstance()->add(Name32("GLBL_new_game_plus"));
+  newGamePlus->setCustomVariable(Name32("PlaythroughNumber"), 1);
+  auto* stats = w.player->findComponent<Tessel::Core::CharacterStatsComponent>();
+  const float before = stats->getCurrentExperience();
+  w.world.module->setTimePlayed(3600.0);
+  Vantrel::VTMasterserverConnection::setRewardedLikeCount(0u);
+  PlayerMessages::setLikeCounts(3u, 0u);
+  PlayerMessages::rewardLikes();
+  EXPECT_FLOAT_EQ(stats->getCurrentExperience() - before, 3000.0f);
+  newGamePlus->setCustomVariable(Name32("PlaythroughNumber"), 0);
+  Vantrel::VTMasterserverConnection::setRewardedLikeCount(0u);
+}
+
+TEST(PlayerMessageVocabularyUnlocks, AQuestGatedWordUnlocksOnceItsChecklistItemIsDone)
+{
+  MessageWorld w;
+  PlayerMessages::resetWordUnlocks();
+  const Name32 quest(0x0bc67103u);
+  const Name32 item(0xdc596fa4u);
+  // No quest, or an item not yet done: the word stays locked.
+  PlayerMessages::unlockWordByQuest(66, quest, item);
+  EXPECT_EQ(PlayerMessages::getWords()[66].unlocked, 0u);
+  Tessel::Core::Quest* gate = Tessel::Core::QuestManager::getInstance()->add(quest);
+  gate->addChecklistItem(item, false);
+  PlayerMessages::unlockWordByQuest(66, quest, item);
+  EXPECT_EQ(PlayerMessages::getWords()[66].unlocked, 0u);
+  EXPECT_EQ(PlayerMessages::getWords()[66].isNew, 0u);
+  // Done: unlocked and new, and only the first time.
+  gate->setDone(item, true);
+  PlayerMessages::unlockWordByQuest(66, quest, item);
+  EXPECT_EQ(PlayerMessages::getWords()[66].unlocked, 1u);
+  EXPECT_EQ(PlayerMessages::getWords()[66].isNew, 1u);
+  PlayerMessages::clearWordNew(66);
+  PlayerMessages::unlockWordByQuest(66, quest, item);
+  EXPECT_EQ(PlayerMessages::getWords()[66].isNew, 0u) << "already unlocked: not new again";
+  PlayerMessages::unlockWordByQuest(100, quest, item);
+  PlayerMessages::resetWordUnlocks();
+}
+
+TEST(PlayerMessageLikes, TheRewardNotificationNamesTheLikesAndTheScrap)
+{
+  Tessel::UI3D::TextComponent::setLocalizedString(Name32(0x0402ceaau), "$likeCount$ likes: $techScrapReward$ scrap");
+  MessageWorld w;
+  w.world.module->setTimePlayed(3600.0 * 10.0);
+  Vantrel::VTMasterserverConnection::setRewardedLikeCount(0u);
+  w.world.module->clearNotifications();
+  PlayerMessages::setLikeCounts(12u, 2u);
+  PlayerMessages::rewardLikes();
+  ASSERT_EQ(w.world.module->getNotifications().getEntries().size(), 1u);
+  EXPECT_EQ(w.world.module->getNotifications().getEntries()[0].text, "10 likes: 1.250 scrap");
+  EXPECT_EQ(w.world.module->getNotifications().getEntries()[0].iconImage, Name32(0x276313a1u));
+  EXPECT_EQ(w.world.module->getNotifications().getEntries()[0].imageSet, Name32("vt_ui_items"));
+  Vantrel::VTMasterserverConnection::setRewardedLikeCount(0u);
+}
+} // namespace
