@@ -271,8 +271,6 @@ public:
   static inline bool ms_MessagesHidden = false;
   static inline uint16_t ms_LikesReceived = 0u;
   static inline uint16_t ms_LikesBaseline = 0u;
-  static inline Tessel::Foundation::Ref ms_ReadSheet = Tessel::Foundation::Ref::Invalid;
-  static inline Tessel::Foundation::Ref ms_WriteSheet = Tessel::Foundation::Ref::Invalid;
   // The interaction objects spawned at each level load: rating, view and placing object.
   static Tessel::Core::WeakPtr<Tessel::Core::NodeComponent>& getRatingObject();
   static Tessel::Core::WeakPtr<Tessel::Core::NodeComponent>& getViewObject();
