@@ -314,10 +314,6 @@ public:
   static void updateLayoutRotation();
   static void showSlotWord(int32_t p_Slot);
   static void updatePrompts();
-  // The platform's name table (PlatformContext::getPlayerNameFromLUT) and profile pages
-  // (PlatformContext::arePlayerProfilesAvailable).
-  static Tessel::Foundation::String lookUpPlayerName(uint64_t p_PlayerId);
-  static bool arePlayerProfilesAvailable();
 
   // ---- writing and placing a message ----
   // A category of the writing panel as the panel offers it: its label, its icon and its word

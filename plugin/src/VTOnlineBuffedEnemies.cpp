@@ -1,6 +1,7 @@
 #include "VTOnlineBuffedEnemies.h"
 
 #include "TesselCorePlatformContext.h"
+#include "TesselCoreRendererInterface.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
@@ -14,7 +15,6 @@
 #include "VTApplicationModule.h"
 #include "VTHardCodedGameplay.h"
 #include "VTMasterserverConnection.h"
-#include "VTOnlineEngineCalls.h"
 #include "VTOnlinePlayerState.h"
 #include "VTUI3DHealthBar.h"
 
@@ -305,7 +305,7 @@ void update(float p_Seconds)
   const GameObject* hero = player();
   if (s_revenge.debugViewEnabled && s_revenge.hasData && !s_revenge.avenged && s_revenge.spawner != nullptr &&
       s_revenge.spawner->isActive() && !(s_revenge.cooldownSeconds > 0.0f) && hero != nullptr)
-    OnlineEngineCalls::drawDebugLine(hero->getWorldPosition(), s_revenge.spawner->getWorldPosition(), kDebugLineColour);
+    Tessel::Core::RendererInterface::drawDebugLine(hero->getWorldPosition(), s_revenge.spawner->getWorldPosition(), kDebugLineColour);
 }
 
 void updateOutline(GameObject* p_Object)

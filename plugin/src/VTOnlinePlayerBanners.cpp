@@ -11,6 +11,7 @@
 #include "TesselCoreModelComponent.h"
 #include "TesselCorePhysics.h"
 #include "TesselCorePlatformContext.h"
+#include "TesselCoreRendererInterface.h"
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreSpawnPointComponent.h"
@@ -24,7 +25,6 @@
 #include "VTHintComponents.h"
 #include "VTMasterserverConnection.h"
 #include "VTMasterserverRecords.h"
-#include "VTOnlineEngineCalls.h"
 #include "VTOnlinePlayerLook.h"
 #include "VTOnlinePlayerState.h"
 
@@ -584,10 +584,10 @@ void update(float)
     return;
   const GameObject* remote = bannerObject(s_banners.remoteInteraction);
   if (s_banners.remoteAvailable && remote != nullptr && remote->isActive())
-    OnlineEngineCalls::drawDebugLine(hero->getWorldPosition(), remote->getWorldPosition(), kRemoteLineColour);
+    Tessel::Core::RendererInterface::drawDebugLine(hero->getWorldPosition(), remote->getWorldPosition(), kRemoteLineColour);
   const GameObject* own = bannerObject(s_banners.ownInteraction);
   if (s_banners.ownPlaced && !s_banners.ownBanner.bannerRetired && own != nullptr && own->isActive())
-    OnlineEngineCalls::drawDebugLine(hero->getWorldPosition(), own->getWorldPosition(), kOwnLineColour);
+    Tessel::Core::RendererInterface::drawDebugLine(hero->getWorldPosition(), own->getWorldPosition(), kOwnLineColour);
 }
 
 void setDebugViewEnabled(bool p_Enabled)

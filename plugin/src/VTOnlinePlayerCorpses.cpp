@@ -5,7 +5,6 @@
 
 #include "VTMasterserverConnection.h"
 #include "VTOnlinePlayerLook.h"
-#include "VTOnlineEngineCalls.h"
 #include "VTOnlinePlayerState.h"
 
 #include "TesselCoreApplication.h"
@@ -172,6 +171,6 @@ void PlayerCorpses::update(float p_Seconds)
   const GameObject* player = application != nullptr ? application->getPlayer(0u) : nullptr;
   if (player == nullptr)
     return;
-  OnlineEngineCalls::drawDebugLine(player->getWorldPosition(), corpse->getWorldPosition(), kDebugLineColour);
+  Tessel::Core::RendererInterface::drawDebugLine(player->getWorldPosition(), corpse->getWorldPosition(), kDebugLineColour);
 }
 } // namespace Vantrel

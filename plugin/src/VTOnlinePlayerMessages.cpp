@@ -203,11 +203,11 @@ bool shownInPhase(const OfflineMessage& p_Entry, uint8_t p_Phase)
   }
 }
 
-String authorName(uint64_t p_AuthorId) { return PlayerMessages::lookUpPlayerName(p_AuthorId); }
+String authorName(uint64_t p_AuthorId) { return Tessel::Core::PlatformContext::getPlayerNameFromLUT(p_AuthorId); }
 
 String ownName() { return Tessel::Core::PlatformContext::getPlatformPlayerName(); }
 
-bool profilesAvailable() { return PlayerMessages::arePlayerProfilesAvailable(); }
+bool profilesAvailable() { return Tessel::Core::PlatformContext::arePlayerProfilesAvailable(); }
 
 void zeroSlot(int32_t p_Slot)
 {

@@ -308,6 +308,9 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "log 0 0 Loaded the sheet './ui/sheet_online_statistics.sheet.json'",
     // The master-server client starts its features: the banners make their sheet.
     "log 0 0 Loaded the sheet './ui/sheet_online_banners.sheet.json'",
+    // ... and the player messages theirs.
+    "log 0 0 Loaded the sheet './ui/sheet_messages_read.sheet.json'",
+    "log 0 0 Loaded the sheet './ui/sheet_messages_write.sheet.json'",
     // The UI library's notification box, then the loading screen's sheets, hidden.
     "UI::Notification::initializeShapes",
     "ShapeManager::createShapeFromFile sheet_loading_screen hidden",

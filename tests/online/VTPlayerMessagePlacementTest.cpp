@@ -284,9 +284,9 @@ TEST(PlayerMessagePlacement, DislikedDetachedAndSwitchedOffMessagesHide)
 
 TEST(PlayerMessagePlacement, AuthorLabelsFollowTheNamesThatArrived)
 {
+  MessageWorld w({offline("tutorial", kLevel, true, spot(1))});
   Tessel::UI3D::TextComponent::setLocalizedString(Name32(0x145ace93u), "Unknown traveller");
   Tessel::UI3D::TextComponent::setLocalizedString(Name32(0xdc491d4bu), "The developers");
-  MessageWorld w({offline("tutorial", kLevel, true, spot(1))});
   PlayerMessages::setReceivedMessage(0, received(1, spot(2), 4242u));
   PlayerMessages::placeMessagesForLevel();
   EXPECT_FALSE(MessageWorld::shown(50)) << "a received message waits for its author's name";
