@@ -5,6 +5,11 @@
 #include "VTMasterserverTestSupport.h"
 #include "VTTestWorld.h"
 #include "masterserver/VTMasterserverProcess.h"
+#include "masterserver/VTMasterserverTestRequests.h"
+#include "VTMasterserverRecords.h"
+#include "VTOnlinePlayerBanners.h"
+#include "VTOnlinePlayerCorpses.h"
+#include "VTOnlinePlayerMessages.h"
 
 #include "TesselCoreLevel.h"
 
@@ -179,6 +184,59 @@ TEST_F(MasterserverLoopback, AServerThatStopsMidLoadEndsTheWaitWithinTheTimeOut)
     if (c.signal == SIGSTOP)
       ::kill(m_Server.pid(), SIGCONT);
   }
+}
+// Another player (id 2) leaves a message, plants a banner and dies to a spawned enemy in the
+// level; this player's next visit of the level gets all of it and applies it at the load.
+TEST_F(MasterserverLoopback, AnotherPlayersContentReachesTheNextVisitOfTheLevel)
+{
+  using namespace Vantrel::MasterserverTest;
+  constexpr uint64_t kOther = 2u;
+  const uint32_t level = kLoopbackLevel.getHash();
+  FrameConnection other;
+  ASSERT_TRUE(other.connect(m_Server.port()));
+  OnlineBannerRecord banner;
+  banner.levelName = level;
+  banner.position = glm::vec3(40.0f, 0.0f, 5.0f);
+  OnlineDeathReport death;
+  death.playerPosition = glm::vec3(-300.0f, 10.0f, 0.0f);
+  death.killerCounts = true;
+  death.killerCreator = Name32("spawner_ambush").getHash();
+  death.gear.gearValue = 7;
+  const Bytes requests[] = {
+      messageRequest(1u, kOther, 9u, newMessage(level, 0u, 0x1234u)),
+      request(kPacketBannerPlaced, 2u, kOther, 9u, [&](WriteSerializer& p_W) { writeRecord(p_W, banner, eBannerForm::Placed); }),
+      levelRequest(kPacketLevelData0, 3u, kOther, 9u, level, 0u, &death),
+  };
+  for (const Bytes& sent : requests)
+  {
+    Bytes body;
+    ASSERT_TRUE(other.sendFrame(sent));
+    ASSERT_TRUE(other.receiveFrame(body));
+    ASSERT_TRUE(splitReply(body).payload.at(0) == 1u) << splitReply(body).header.text;
+  }
+  std::string line;
+  while (m_Server.readLine(line, 0.2))
+    ;
+
+  Testing::LogCapture log;
+  requestLevel();
+  ASSERT_TRUE(frameUntil([] { return VTMasterserverConnection::isLoadingDataReady(); }, 0.02f, 200));
+  EXPECT_TRUE(VTMasterserverConnection::applyLoadingData());
+  EXPECT_EQ(log.count("Received revenge enemy that killed player 2.", 8), 1u) << "the enemy that killed player 2 comes back";
+  ASSERT_TRUE(PlayerCorpses::hasRecord());
+  EXPECT_EQ(PlayerCorpses::getRecord().ownerId, kOther);
+  EXPECT_EQ(PlayerCorpses::getRecord().position, death.playerPosition);
+  ASSERT_TRUE(PlayerBanners::isRemoteBannerAvailable());
+  EXPECT_EQ(PlayerBanners::getRemoteBanner().playerId, kOther);
+  EXPECT_EQ(PlayerBanners::getRemoteBanner().position, banner.position);
+  size_t received = 0u;
+  for (int32_t i = 0; i < PlayerMessages::kReceivedSlotCount; ++i)
+  {
+    const OnlinePlayerMessageSlot& slot = PlayerMessages::ms_Records[static_cast<size_t>(PlayerMessages::kReceivedSlotFirst + i)];
+    if (slot.valid && slot.authorId == kOther && slot.textId == 0x1234u)
+      ++received;
+  }
+  EXPECT_EQ(received, 1u) << "the other player's message is among the level's received messages";
 }
 } // namespace
 #endif
