@@ -74,32 +74,6 @@ bool requestPlaythroughData();
 bool requestLevelData(Name32 p_Level, uint8_t p_StoryPhase, bool p_WithDeathReport, const glm::vec3& p_ReportPosition,
                       Tessel::Core::GameObject* p_Killer, bool p_NearFlag, bool p_QuestFlag);
 
-// ---- what the features replace: the recorded calls the game states' tests still read ----
-inline uint32_t ms_MessageVisibilityRefreshes = 0u;
-inline uint32_t ms_MessageEditorCloses = 0u;
-inline uint32_t ms_MessageEditorOpens = 0u;
-inline bool ms_MessageEditorOpen = false;
-inline void resetCounters()
-{
-  ms_MessageVisibilityRefreshes = 0u;
-  ms_MessageEditorCloses = 0u;
-  ms_MessageEditorOpens = 0u;
-  ms_MessageEditorOpen = false;
-}
 } // namespace VTMasterserverConnection
-
-// What the features replace (each owner moves its callers to the real rules and deletes these).
-inline void refreshOnlineMessageVisibility() { ++VTMasterserverConnection::ms_MessageVisibilityRefreshes; }
-inline void openOnlineMessageEditor()
-{
-  ++VTMasterserverConnection::ms_MessageEditorOpens;
-  VTMasterserverConnection::ms_MessageEditorOpen = true;
-}
-inline void closeOnlineMessageEditor(bool p_WithSound)
-{
-  (void)p_WithSound;
-  ++VTMasterserverConnection::ms_MessageEditorCloses;
-  VTMasterserverConnection::ms_MessageEditorOpen = false;
-}
 
 } // namespace Vantrel

@@ -290,27 +290,7 @@ public:
   static inline int32_t ms_DeveloperTutorialCount = 0;
   static inline int32_t ms_SaveMessageFrames = 0;
 
-  // ---- what the action-driven state still sends the old editor (moved with the writing panel) ----
-  struct EditorCommand
-  {
-    const char* command;
-    float x;
-    float y;
-  };
-  static void movePlayerMessageCursor(int32_t p_Direction) { ms_EditorCommands.push_back({"move", static_cast<float>(p_Direction), 0.0f}); }
-  static void togglePlayerMessageOption() { ms_EditorCommands.push_back({"toggle", 0.0f, 0.0f}); }
-  static void confirmPlayerMessage() { ms_EditorCommands.push_back({"confirm", 0.0f, 0.0f}); }
-  static void stepPlayerMessageCategory(int32_t p_Step) { ms_EditorCommands.push_back({"category", static_cast<float>(p_Step), 0.0f}); }
-  static void stepPlayerMessageColor(uint8_t p_Step) { ms_EditorCommands.push_back({"color", static_cast<float>(p_Step), 0.0f}); }
-  static void ratePlayerMessage(int32_t p_Rating) { ms_EditorCommands.push_back({"rate", static_cast<float>(p_Rating), 0.0f}); }
-  static void movePlayerMessageCursorBy(float p_X, float p_Y) { ms_EditorCommands.push_back({"move_by", p_X, p_Y}); }
-  static void ignoreMessageAction() {}
-  static void closeOnlineMessageEditor(bool p_Sound) { ms_EditorCommands.push_back({"close", p_Sound ? 1.0f : 0.0f, 0.0f}); }
-  static void resetEditorState() { ++ms_EditorResets; }
-  static inline uint32_t ms_EditorResets = 0u;
-  static inline std::vector<EditorCommand> ms_EditorCommands;
-
-  // ---- needed by H5 ----
+  // ---- steps the writing panel shares ----
   static void updateLayoutRotation();
   static void showSlotWord(int32_t p_Slot);
   static void updatePrompts();

@@ -260,7 +260,6 @@ TEST(NextMainPlayActivation, OnlineResetDataOnlyInPlayedLevelsWithOnlineFeatures
     SCOPED_TRACE(std::string(c.level) + (c.hidden ? " hidden" : " shown"));
     ActivationWorld w(c.level);
     w.world.module->setPropertyValue(Name32("HideOnlineFeatures"), c.hidden ? "true" : "false");
-    Vantrel::VTMasterserverConnection::resetCounters();
     // Respawn data asked for and still on its way: applying the reset data says it came late.
     Vantrel::Testing::settleClient();
     Vantrel::Testing::MasterserverRequestLog requests;
