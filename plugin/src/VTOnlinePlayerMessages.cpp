@@ -179,7 +179,7 @@ void setRoll(Shape* p_Shape, float p_Radians)
 void setOffset(Shape* p_Shape, float p_Pixels)
 {
   if (p_Shape != nullptr)
-    p_Shape->setPosition(Tessel::Math2::UVector2(0.0f, 0.0f, 0.0f, p_Pixels));
+    p_Shape->setPosition(Tessel::Math2::UVector2{0.0f, 0.0f, 0.0f, p_Pixels});
 }
 
 Name32 wordImage(uint8_t p_Word)
