@@ -1,7 +1,5 @@
 #include "VTOnlineBuffedEnemies.h"
 
-#include "TesselCorePlatformContext.h"
-#include "TesselCoreRendererInterface.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
@@ -10,6 +8,8 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreModelComponent.h"
+#include "TesselCorePlatformContext.h"
+#include "TesselCoreRendererInterface.h"
 #include "TesselUI3DShape.h"
 #include "VTAppBanners.h"
 #include "VTApplicationModule.h"
