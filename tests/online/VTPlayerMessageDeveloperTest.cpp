@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -90,13 +91,21 @@ struct DeveloperWorld
     std::filesystem::remove_all(directory);
   }
 
-  static void frame()
+  // One frame of the window; the text it showed. ImGui's text capture hands what a window
+  // rendered to the clipboard when the window ends.
+  static std::string frame()
   {
     ImGui::SetCurrentContext(s_Context);
+    s_Shown.clear();
+    ImGui::GetIO().SetClipboardTextFn = [](void*, const char* p_Text) { s_Shown = p_Text; };
     ImGui::NewFrame();
+    ImGui::LogToClipboard();
     PlayerMessages::drawDeveloperWindow();
+    ImGui::LogFinish();
     ImGui::Render();
+    return s_Shown;
   }
+  static inline std::string s_Shown;
 };
 
 TEST(PlayerMessageDeveloperWindow, TheWindowCountsTheLevelsMessagesAndWarnsOfTooManyTutorials)
@@ -106,14 +115,18 @@ TEST(PlayerMessageDeveloperWindow, TheWindowCountsTheLevelsMessagesAndWarnsOfToo
     PlayerMessages::addOfflineMessage(developerEntry("tutorial", kDeveloperLevel, true, static_cast<float>(i) * 1000.0f));
   PlayerMessages::addOfflineMessage(developerEntry("hint", kDeveloperLevel, false, -1000.0f));
   PlayerMessages::addOfflineMessage(developerEntry("elsewhere", kDeveloperOtherLevel, true, 0.0f));
-  DeveloperWorld::frame();
+  const std::string first = DeveloperWorld::frame();
   ImGuiWindow* window = ImGui::FindWindowByName("Developer Messages");
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->Size.x, 360.0f);
+  EXPECT_NE(first.find("tutorial"), std::string::npos) << "the level's entries are listed: " << first;
+  EXPECT_EQ(first.find("elsewhere"), std::string::npos) << "another level's are not";
   // Counted while listing; the next frame shows the counts and the warning.
-  EXPECT_EQ(PlayerMessages::ms_DeveloperLevelCount, 37);
-  EXPECT_EQ(PlayerMessages::ms_DeveloperTutorialCount, 36);
-  DeveloperWorld::frame();
+  EXPECT_NE(first.find("0 offline messages in this level (38 overall)"), std::string::npos) << first;
+  EXPECT_EQ(first.find("more tutorial messages than expected"), std::string::npos) << first;
+  const std::string next = DeveloperWorld::frame();
+  EXPECT_NE(next.find("37 offline messages in this level (38 overall)"), std::string::npos) << next;
+  EXPECT_NE(next.find("1 more tutorial messages than expected, please talk to tech!"), std::string::npos) << next;
   EXPECT_EQ(PlayerMessages::ms_OfflineMessages.size(), 38u) << "listing changes nothing";
 }
 
@@ -123,7 +136,10 @@ TEST(PlayerMessageDeveloperWindow, WithoutTheRenderersContextNothingIsDrawn)
   Tessel::Core::RendererInterface::setImGuiContextGetter(nullptr);
   PlayerMessages::addOfflineMessage(developerEntry("tutorial", kDeveloperLevel, true, 0.0f));
   PlayerMessages::drawDeveloperWindow();
-  EXPECT_EQ(PlayerMessages::ms_DeveloperLevelCount, 0);
+  // Nothing was listed either: the first window the renderer's context allows shows no count.
+  Tessel::Core::RendererInterface::setImGuiContextGetter(&testContext);
+  const std::string shown = DeveloperWorld::frame();
+  EXPECT_NE(shown.find("0 offline messages in this level (1 overall)"), std::string::npos) << shown;
 }
 
 TEST(PlayerMessageDeveloperWindow, TheLevelsOfflineMessagesAreDrawnWhereTheyLie)
