@@ -76,21 +76,22 @@ String localized(Name32 p_Id)
   return TextComponent::getLocalizedStringFromName(p_Id);
 }
 
-String withPlaceholder(Name32 p_Template, const String& p_Placeholder, const String& p_Value)
+// The localized template with its "$key$" replaced by the value.
+String fillTemplate(Name32 p_Template, const String& p_Key, const String& p_Value)
 {
   String text = localized(p_Template);
-  StringUtil::replace(text, p_Placeholder, p_Value);
+  StringUtil::replace(text, p_Key, p_Value);
   return text;
 }
 
 String averageText(const String& p_Value)
 {
-  return withPlaceholder(kAverageTemplate, "$average$", p_Value);
+  return fillTemplate(kAverageTemplate, "$average$", p_Value);
 }
 
 String shareText(Name32 p_Template, float p_Share)
 {
-  return withPlaceholder(p_Template, "$percentage$", StringUtil::toString(p_Share * 100.0f));
+  return fillTemplate(p_Template, "$percentage$", StringUtil::toString(p_Share * 100.0f));
 }
 
 String count(uint32_t p_Value)
@@ -430,7 +431,7 @@ void ShowOnlineStatisticsGameState::addLevelSection(Name32 p_Level, bool p_TimeO
   const uint32_t deaths = p_Desc.levelDeaths.get(p_Level);
   if (time < kShownTime && deaths == 0u)
     return;
-  addSection(withPlaceholder(kLevelTitle, "$levelName$", localized(levelTitleId(p_Level))));
+  addSection(fillTemplate(kLevelTitle, "$levelName$", localized(levelTitleId(p_Level))));
   addRow(kTimeLabel, formatTime(time), averageText(formatTime(p_Statistics.getLevelAverageTime().get(p_Level))), p_WithAverages);
   if (!p_TimeOnly)
     addRow(kDeathsLabel, count(deaths), averageText(number(p_Statistics.getLevelAverageDeaths().get(p_Level))), p_WithAverages);
@@ -443,7 +444,7 @@ void ShowOnlineStatisticsGameState::addBossSection(Name32 p_Boss, const OnlineSt
   const uint32_t deaths = p_Desc.bossDeaths.get(p_Boss);
   if (time < kShownTime && deaths == 0u)
     return;
-  addSection(withPlaceholder(kBossTitle, "$bossName$", localized(p_Boss)));
+  addSection(fillTemplate(kBossTitle, "$bossName$", localized(p_Boss)));
   addRow(kTimeLabel, formatTime(time), averageText(formatTime(p_Statistics.getBossAverageTime().get(p_Boss))), p_WithAverages);
   addRow(kDeathsLabel, count(deaths), averageText(number(p_Statistics.getBossAverageDeaths().get(p_Boss))), p_WithAverages);
 }

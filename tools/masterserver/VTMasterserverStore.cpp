@@ -169,16 +169,24 @@ public:
       fail(p_Name);
   }
 
-  void numbers(const char* p_Name, std::vector<uint64_t>& p_Values)
+  // The named member as an array within the store's bounds; null when it is missing or is
+  // not such an array (then the read has failed).
+  const Value* arrayMember(const char* p_Name)
   {
     const Value* value = member(p_Name);
-    if (value == nullptr)
-      return;
-    if (!value->IsArray() || value->Size() > kMaxReadEntries)
+    if (value != nullptr && (!value->IsArray() || value->Size() > kMaxReadEntries))
     {
       fail(p_Name);
-      return;
+      return nullptr;
     }
+    return value;
+  }
+
+  void numbers(const char* p_Name, std::vector<uint64_t>& p_Values)
+  {
+    const Value* value = arrayMember(p_Name);
+    if (value == nullptr)
+      return;
     for (const Value& element : value->GetArray())
     {
       if (!element.IsUint64())
@@ -193,14 +201,9 @@ public:
   // Each element of the named array, which must be objects.
   void array(const char* p_Name, const std::function<void(FieldReader&)>& p_Element)
   {
-    const Value* value = member(p_Name);
+    const Value* value = arrayMember(p_Name);
     if (value == nullptr)
       return;
-    if (!value->IsArray() || value->Size() > kMaxReadEntries)
-    {
-      fail(p_Name);
-      return;
-    }
     for (const Value& element : value->GetArray())
     {
       if (!element.IsObject())
