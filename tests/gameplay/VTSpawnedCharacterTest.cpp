@@ -454,3 +454,46 @@ TEST_F(SpawnedCharacterWorld, SpawnedCharacterMissingLimbsAreKeptPerSpawnPoint)
   EXPECT_EQ(gameplay().m_MissingLimbMasks.count(Name32("spawn_point").getHash()), 0u);
 }
 } // namespace spawned_character_test
+
+namespace spawned_character_test
+{
+// A body part is dressed only over a piece that can come off, and its loot names the drops of
+// what it wears and holds.
+TEST_F(SpawnedCharacterWorld, SpawnedCharacterBodyPartsDressAndLootByWhatTheyWear)
+{
+  LootTypeManager::getInstance()->addLootType(Name32("drop_arms"), 0u);
+  struct Case
+  {
+    const char* what;
+    const char* wearing;
+    const char* dressedIn;
+    const char* weapon;
+    const char* wornAfter;
+    const char* lootAfter;
+  };
+  const Case cases[] = {
+      {"a piece is re-dressed and its drop is its loot", "arms_a", "helm_a", nullptr, "helm_a", "drop_helm"},
+      {"a fixed piece keeps its item and only the weapon drops", "helm_fixed", "arms_a", "sword_b", "helm_fixed", "drop_sword"},
+      {"a fixed piece without a weapon leaves the loot as it was", "helm_fixed", "arms_a", nullptr, "helm_fixed", "before"},
+      {"nothing worn: nothing is dressed or looted", "", "arms_a", "sword_b", "", "before"},
+      {"an existing loot type of the name is used as it is", "arms_a", "arms_a", nullptr, "arms_a", "drop_arms"},
+  };
+  for (const Case& c : cases)
+  {
+    Ptr<GameObject> character(new GameObject(Name32("dressed")));
+    Ptr<GameObject> part(new GameObject(Name32("head")));
+    CombatGearPieceComponent* piece = give<CombatGearPieceComponent>(*part);
+    if (c.wearing[0] != '\0')
+      piece->setItemTypeName(Name32(c.wearing));
+    give<InventoryComponent>(*part)->setInitialLootTypeName(Name32("before"));
+    character->addChild(part);
+    HardCodedGameplay::setBodyPartItemType(character.get(), Name32("head"), Name32(c.dressedIn));
+    ItemType* weapon = c.weapon != nullptr ? ItemTypeManager::getInstance()->getByName(Name32(c.weapon)) : nullptr;
+    HardCodedGameplay::assignBodyPartLootType(character.get(), Name32("head"), weapon);
+    EXPECT_EQ(wornAt(character.get(), 1), c.wornAfter) << c.what;
+    EXPECT_EQ(lootAt(character.get(), 1), c.lootAfter) << c.what;
+  }
+  EXPECT_TRUE(LootTypeManager::getInstance()->getByName(Name32("drop_arms"))->getItems().empty());
+  EXPECT_EQ(LootTypeManager::getInstance()->getByName(Name32("drop_helm"))->getItems().size(), 1u);
+}
+} // namespace spawned_character_test
