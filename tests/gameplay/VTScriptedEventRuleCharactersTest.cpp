@@ -312,30 +312,32 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleBodyPartLootFullestDropHoldsThre
 TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleBodyPartLootSpecialAmountFollowsThePlayersStock)
 {
   player->findComponent<GenericDataComponent>()->setBoolVariable(Name32(0x984A1E2Au), true);
+  // Below 10 held: 2 or 1 by halves; 10 to 19: 1 or none by halves; 20 and more: 1 in 10.
   struct Case
   {
     uint32_t stock;
     int32_t low;
     int32_t high;
+    float highShare;
   };
-  for (const Case c : {Case{0u, 1, 2}, Case{9u, 1, 2}, Case{10u, 0, 1}, Case{19u, 0, 1}, Case{20u, 0, 1}, Case{50u, 0, 1}})
+  for (const Case c : {Case{0u, 1, 2, 0.5f}, Case{9u, 1, 2, 0.5f}, Case{10u, 0, 1, 0.5f}, Case{19u, 0, 1, 0.5f},
+                       Case{20u, 0, 1, 0.1f}, Case{50u, 0, 1, 0.1f}})
   {
     InventoryComponent* inventory = player->findComponent<InventoryComponent>();
     inventory->removeAll(false);
     if (c.stock > 0u)
       inventory->addItem(kSpecialItem, 1u)->setQuantity(c.stock);
-    bool sawLow = false;
-    bool sawHigh = false;
-    for (int draw = 0; draw < 200; ++draw)
+    constexpr int kDraws = 400;
+    int highs = 0;
+    for (int draw = 0; draw < kDraws; ++draw)
     {
       activateLimb(kHead);
       const std::vector<Entry> entries = entriesOf(lastDropLoot());
       const int32_t amount = entries.size() == 2u ? entries[1].amount : 0;
       ASSERT_TRUE(amount == c.low || amount == c.high) << c.stock << " gave " << amount;
-      sawLow = sawLow || amount == c.low;
-      sawHigh = sawHigh || amount == c.high;
+      highs += amount == c.high ? 1 : 0;
     }
-    EXPECT_TRUE(sawLow && sawHigh) << "stock " << c.stock;
+    EXPECT_NEAR(static_cast<float>(highs) / kDraws, c.highShare, 0.1f) << "stock " << c.stock;
   }
 }
 
