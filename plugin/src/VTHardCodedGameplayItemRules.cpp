@@ -2,6 +2,7 @@
 
 #include "VTApplicationModule.h"
 #include "VTEquipmentSets.h"
+#include "VTEventNameArgument.h"
 #include "VTNextMainGameState.h"
 #include "VTNextUIGameState.h"
 
@@ -35,18 +36,6 @@ VantrelAppModule* appModule()
   return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
 }
 
-// The name an event argument carries: the event object's own name, or the held name of an
-// "ObjectName" value.
-Name32 eventNameArgument(const EventArgs* p_Args)
-{
-  if (p_Args == nullptr)
-    return Name32::Blank;
-  if (const auto* object = dynamic_cast<const ObjectEventArgs*>(p_Args))
-    return object->getObject() != nullptr ? object->getObject()->getName() : p_Args->getName();
-  if (const auto* any = dynamic_cast<const AnyEventArgs*>(p_Args); any != nullptr && any->getValue().getTypeName() == kObjectNameType)
-    return any->getValue().getValue<Name32>();
-  return p_Args->getName();
-}
 } // namespace
 
 bool HardCodedGameplay::onEventReapplyEquipmentSet(const EventArgs* p_Args)

@@ -1,6 +1,7 @@
 #include "VTHardCodedGameplay.h"
 
 #include "VTCombatHelper.h"
+#include "VTEventNameArgument.h"
 #include "VTImplantModifierTotals.h"
 #include "VTMainGameState.h"
 #include "VTNextMainGameState.h"
@@ -31,7 +32,6 @@ const Name32 kSpecialDropVariable(0x984A1E2Au);
 const Name32 kDropProxyObject(0x0E97CA29u);
 const Name32 kNewGamePlusQuest("GLBL_new_game_plus");
 const Name32 kPlaythroughVariable("PlaythroughNumber");
-const Name32 kObjectNameType("ObjectName");
 constexpr float kPlayerAboveInteractorLimit = 100.0f;
 constexpr float kDropAbovePlayer = 10.0f;
 
@@ -39,19 +39,6 @@ void logLoot(const char* p_Function, int p_Line, int p_Level, const Tessel::Foun
 {
   if (Log* log = LogManager::getDefaultLog())
     log->logMessage(__FILE__, p_Function, p_Line, p_Level, p_Text);
-}
-
-// The name an event argument carries: the event object's own name, or the held name of an
-// "ObjectName" value.
-Name32 eventNameArgument(const EventArgs* p_Args)
-{
-  if (p_Args == nullptr)
-    return Name32::Blank;
-  if (const auto* object = dynamic_cast<const ObjectEventArgs*>(p_Args))
-    return object->getObject() != nullptr ? object->getObject()->getName() : p_Args->getName();
-  if (const auto* any = dynamic_cast<const AnyEventArgs*>(p_Args); any != nullptr && any->getValue().getTypeName() == kObjectNameType)
-    return any->getValue().getValue<Name32>();
-  return p_Args->getName();
 }
 
 NextMainGameState* actionDrivenState()
