@@ -55,6 +55,7 @@ class SaveGameDesc;
 class ScriptingEnvironment;
 class SettingsManager;
 class GraphicsOptions;
+class PhysicsRagdollSimulationManager;
 
 namespace Platform
 {
@@ -550,6 +551,9 @@ private:
   bool m_RendererTAAEnabled = true;
   bool m_RestartRequested = false;
   std::unique_ptr<GraphicsOptions> m_GraphicsOptions;
+  // The ragdoll manager the start stages make (unless one exists already), gone with the
+  // application.
+  std::unique_ptr<PhysicsRagdollSimulationManager> m_RagdollManager;
   bool m_UseDynamicResolutionMode = false;
   std::vector<Math2::ScreenSize> m_AvailableResolutions{std::begin(kOfferedResolutions), std::end(kOfferedResolutions)};
   Math2::ScreenSize m_NativeScreenSize{1920u, 1080u};

@@ -115,6 +115,11 @@ public:
   // The engine's byte that keeps the character's shape active while its AI runs.
   uint8_t m_AIActiveFlag = 1u;
 
+  // The controller's state flags word (0x4: the engine's held state) and the word kept after
+  // it (the engine's value that goes with that state).
+  uint32_t m_StateFlags = 0u;
+  uint32_t m_StateFlagsValue = 0u;
+
 private:
   bool m_AffectedByGravity = true;
   bool m_OnGround = true;

@@ -344,6 +344,9 @@ public:
   GameObject* getLastElementalAffector() const { return m_LastElementalAffector; }
   void _setLastElementalAffector(GameObject* p_Object) { m_LastElementalAffector = p_Object; }
 
+  // The action that drops a character's loot into the level (TesselCoreDropLootAction.h).
+  class DropLoot;
+
 private:
   float m_MaxValues[3] = {1.0f, 1.0f, 1.0f};
   float m_PendingManaCost = 0.0f;

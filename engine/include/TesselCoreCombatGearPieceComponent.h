@@ -37,7 +37,14 @@ public:
   ItemType* getItemType() const { return m_Item ? m_Item->getItemType() : m_ItemType; }
   void setItemType(ItemType* p_Type) { m_ItemType = p_Type; }
   // The name of the piece's item type as the level data gives it.
-  void setItemTypeName(Foundation::Name32 p_Name) { m_ItemTypeName = p_Name; }
+  // Without an item instance the piece also takes the type of that name as its item type
+  // (null for a blank name or one no type has), as a character dressed by name wears it.
+  void setItemTypeName(Foundation::Name32 p_Name)
+  {
+    m_ItemTypeName = p_Name;
+    if (!m_Item)
+      m_ItemType = p_Name.valid() ? ItemTypeManager::getInstance()->getByName(p_Name) : nullptr;
+  }
   Foundation::Name32 getItemTypeName() const { return m_ItemTypeName; }
   Foundation::Name32 m_ItemTypeName;
   // State bits: 0x2 item and weak point disregarded, 0x4 limb covered by its raised guard,
@@ -51,6 +58,8 @@ public:
   uint32_t getHitZoneFromWeakpointSlot() const { return m_WeakpointSlot + 1u; }
   Foundation::Name32 getWeakpointName() const { return m_WeakpointName; }
   void setWeakpointName(Foundation::Name32 p_Name) { m_WeakpointName = p_Name; }
+  // The weak point's name is the text id the HUD shows for it.
+  void setWeakpointNameStringID(Foundation::Name32 p_TextId) { m_WeakpointName = p_TextId; }
   Foundation::Name32 getWeakpointBoneName() const { return m_WeakpointBoneName; }
   void setWeakpointBoneName(Foundation::Name32 p_Name) { m_WeakpointBoneName = p_Name; }
   // Aim range in degrees from straight up, positive to the right.

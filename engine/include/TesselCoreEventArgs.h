@@ -27,6 +27,7 @@ public:
   }
   virtual ~EventArgs() = default;
   virtual unsigned int getType() const { return kTypePlain; }
+  bool isType(unsigned int p_Type) const { return getType() == p_Type; }
 
   static void* operator new(size_t p_Size) noexcept { return DefaultMemoryAllocator::allocate(p_Size); }
   static void operator delete(void* p_Memory) { DefaultMemoryAllocator::deallocate(p_Memory); }

@@ -485,6 +485,9 @@ public:
   // The types that carry the data name, in the order they were added.
   ItemTypeList getObjectListHavingData(Foundation::Name32 p_DataName) const;
   void clear() { m_Types.clear(); }
+  // The catalogue in index order (the order the types were added); null beyond its end.
+  size_t getObjectCount() const { return m_Types.size(); }
+  ItemType* getByIndex(size_t p_Index) const { return p_Index < m_Types.size() ? m_Types[p_Index].get() : nullptr; }
 
 private:
   std::vector<Ptr<ItemType>, STLMemoryAllocator<Ptr<ItemType>>> m_Types;

@@ -26,6 +26,8 @@ public:
   float getLootItemDurability() const { return m_Durability; }
   // 1 to 9: at most one item of the group per generation.
   int32_t getLootItemGroupID() const { return m_Group; }
+  void setLootItemMinAmount(int32_t p_Min) { m_Min = p_Min; }
+  void setLootItemMaxAmount(int32_t p_Max) { m_Max = p_Max; }
 
 private:
   Foundation::Name32 m_TypeName;
@@ -34,6 +36,26 @@ private:
   float m_Probability;
   float m_Durability;
   int32_t m_Group;
+};
+
+// One entry of a loot type's description; a default entry is one item at full probability
+// and durability outside every group.
+struct LootTypeItemDesc
+{
+  Foundation::Name32 itemTypeName;
+  int32_t minAmount = 1;
+  int32_t maxAmount = 1;
+  float probability = 1.0f;
+  int32_t groupID = 0;
+  float durability = 1.0f;
+};
+
+// What LootTypeManager builds a loot type from: its name, level and entries in order.
+struct LootTypeDesc
+{
+  Foundation::Name32 name;
+  int32_t levelOverride = -1;
+  std::vector<LootTypeItemDesc> items;
 };
 
 class LootType : public Object
@@ -58,6 +80,18 @@ public:
   void setLevelOverride(int32_t p_Level) { m_LevelOverride = p_Level; }
   void addItem(const LootTypeItem& p_Item) { m_Items.push_back(p_Item); }
   const std::vector<LootTypeItem>& getItems() const { return m_Items; }
+  std::vector<LootTypeItem>& getItems() { return m_Items; }
+  // The type as a description (name, level, entries), from which LootTypeManager can make
+  // another type; the description's entries are replaced.
+  void saveToDescription(LootTypeDesc& p_Desc) const
+  {
+    p_Desc.name = getName();
+    p_Desc.levelOverride = m_LevelOverride;
+    p_Desc.items.clear();
+    for (const LootTypeItem& item : m_Items)
+      p_Desc.items.push_back({item.getLootItemTypeName(), item.getLootItemMinAmount(), item.getLootItemMaxAmount(),
+                              item.getLootItemProbability(), item.getLootItemGroupID(), item.getLootItemDurability()});
+  }
 
   // The registered generator's list; empty without one.
   ItemInstanceList generateLootItemList()

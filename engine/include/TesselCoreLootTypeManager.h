@@ -43,6 +43,35 @@ public:
     return entry != nullptr ? entry->flags : 0u;
   }
   void clear() { m_Entries.clear(); }
+  // A new loot type from the description (flags 0); null for a blank name or one already
+  // taken, which keeps its type.
+  LootType* createFromDescription(const LootTypeDesc& p_Desc)
+  {
+    if (!p_Desc.name.valid() || find(p_Desc.name) != nullptr)
+      return nullptr;
+    Ptr<LootType> type(new LootType(p_Desc.name));
+    type->setLevelOverride(p_Desc.levelOverride);
+    for (const LootTypeItemDesc& item : p_Desc.items)
+      type->addItem(LootTypeItem(item.itemTypeName, item.minAmount, item.maxAmount, item.probability, item.groupID, item.durability));
+    m_Entries.push_back({type, 0u});
+    return type.get();
+  }
+  // Takes the loot type out of the manager; whoever still holds it keeps it alive (the
+  // stand-in has no deferred release, so the flag changes nothing). False for a type the
+  // manager does not hold.
+  bool destroy(LootType* p_Type, bool p_Immediately)
+  {
+    for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it)
+    {
+      if (it->type.get() == p_Type)
+      {
+        m_Entries.erase(it);
+        return true;
+      }
+    }
+    return false;
+  }
+  size_t getCount() const { return m_Entries.size(); }
 
 private:
   struct Entry

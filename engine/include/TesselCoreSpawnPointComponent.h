@@ -47,6 +47,17 @@ public:
   // point at a level change fires nothing.
   static inline const Foundation::Name32 EventObjectDespawned{"EventObjectDespawned"};
   uint32_t getCurrentSpawnedObjectCount() const { return static_cast<uint32_t>(m_Spawned.size()); }
+  // The objects the point holds spawned now (what its maximum bounds).
+  uint32_t getSpawnCount() const { return getCurrentSpawnedObjectCount(); }
+  // Spawns one object of the spawn template named p_Template (a special objects' description
+  // name) instead of the point's own description, otherwise as the form above; a blank
+  // template spawns the point's own. The flag is the engine's and changes nothing here.
+  GameObject* spawnObject(Foundation::Name32 p_Template, bool p_Flag, GameObject* p_Creator, Foundation::Name32 p_Name,
+                          uint32_t p_Index, const glm::vec3& p_Direction, const glm::vec3& p_Offset,
+                          Foundation::Name32 p_Sequence, uint32_t p_Mode);
+  // Fired on the point's game object for every object it spawns, before the object is loaded
+  // and enters the level (ObjectEventArgs: the point's game object as sender, the object).
+  static inline const Foundation::Name32 EventSpawnedObjectAboutToBeLoaded{"EventSpawnedObjectAboutToBeLoaded"};
   // Blank while nothing is spawned.
   Foundation::Name32 getLastSpawnedObjectName() const;
   // The objects the level data lists with the spawn point, by name; the names are looked up

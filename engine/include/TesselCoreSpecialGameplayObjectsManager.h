@@ -29,6 +29,10 @@ struct SpecialObjectDesc
   std::vector<std::pair<Foundation::Name32, int32_t>> intVariables;
   // The character's capsule and physics skeleton.
   CharacterBodyDesc body;
+  // What the object wears ("itemType": its gear piece's item type) and holds ("gearSlots":
+  // the item types of its combat gear's slots from slot 0); blank entries leave a slot empty.
+  Foundation::Name32 itemType;
+  std::vector<Foundation::Name32> gearSlots;
 };
 
 class SpecialGameplayObjectsManager

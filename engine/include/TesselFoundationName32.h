@@ -58,6 +58,11 @@ public:
   String getString() const;
   String toString() const { return getString(); }
 
+  // The hash continued over the other name's text, as if the two texts were one (the text
+  // form of a hash without text, "0x..." digits, stands in for it); the joined text is
+  // registered when both texts are known.
+  Name32 combineWith(const Name32& p_Other) const;
+
   constexpr bool operator==(const Name32& p_Other) const { return m_Hash == p_Other.m_Hash; }
   constexpr bool operator!=(const Name32& p_Other) const { return m_Hash != p_Other.m_Hash; }
   constexpr bool operator<(const Name32& p_Other) const { return m_Hash < p_Other.m_Hash; }

@@ -25,6 +25,7 @@
 #include "VTAppNotifications.h"
 #include "VTAppPhotoMode.h"
 #include "VTAppTutorialText.h"
+#include "VTDressedSpawnRecord.h"
 #include "VTHardCodedGameplay.h"
 #include "VTInputLayout.h"
 #include "VTJumpHandler.h"
@@ -711,6 +712,20 @@ public:
   VantrelAISkillValidator* getAISkillValidator() { return &m_AISkillValidator; }
   // The game's one jump and fall handler for every actor.
   VantrelJumpHandler& getJumpHandler() { return m_JumpHandler; }
+
+  // The dressed characters the spawn points made, in the order they were recorded: a copy of
+  // the record joins the list; the look-up gives the first record of the spawn point, or null.
+  void addDressedSpawnRecord(const DressedSpawnRecord& p_Record) { m_DressedSpawnRecords.push_back(p_Record); }
+  const DressedSpawnRecord* findDressedSpawnRecord(Name32 p_SpawnPointName) const
+  {
+    for (const DressedSpawnRecord& record : m_DressedSpawnRecords)
+    {
+      if (record.spawnPointName == p_SpawnPointName)
+        return &record;
+    }
+    return nullptr;
+  }
+  std::vector<DressedSpawnRecord> m_DressedSpawnRecords;
 
 private:
   friend class VantrelAppModuleProperties;

@@ -657,6 +657,25 @@ public:
   bool m_PlayerAttacked = false;
 
   std::map<Name32, Name32> m_NameMap;
+
+  // Loot of cut-off body parts, dressed spawns, weak points and missing limbs.
+  // The level variant of a loot type (its name continued by "_lvlNN"), made on the first
+  // request and kept with the generated types; null when the reference type is missing.
+  Tessel::Core::LootType* requestOverrideLevelLootType(const Name32& p_LootTypeName, int p_Level);
+  // The loot type that holds the body part's drop items with the amounts given (made once per
+  // combination of items, reused after); the inventory's initial loot type when the part
+  // drops nothing.
+  Name32 generateBodyPartLootType(Tessel::Core::InventoryComponent* p_Inventory, Tessel::Core::CombatGearPieceComponent* p_Piece,
+                                  int p_ArmorAmount, int p_SpecialAmount);
+  // The body part of the character wears the item type, unless it wears nothing or a fixed
+  // piece.
+  static void setBodyPartItemType(Tessel::Core::GameObject* p_Character, const Name32& p_ChildName, const Name32& p_ItemTypeName);
+  // The body part's inventory is filled from a loot type of its piece's drop item and the
+  // weapon's (may be null), made when no loot type of that name exists yet.
+  static void assignBodyPartLootType(Tessel::Core::GameObject* p_Character, const Name32& p_ChildName, Tessel::Core::ItemType* p_Weapon);
+  // The limbs a spawned character lacks, drawn from its data (how many limbs it keeps,
+  // whether arm and leg go in pairs, which slots are protected); bit i is slot i.
+  static uint32_t drawMissingLimbMask(Tessel::Core::GameObject* p_Character);
 };
 
 

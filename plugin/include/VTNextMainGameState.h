@@ -1225,6 +1225,25 @@ public:
   // The polled events that passed the gates.
   uint32_t m_PolledEventsHandled = 0u;
 
+  // What the scripted event rules ask of the state's targets and favourite items.
+  // The first live one of the three target references (locked, last, relock candidate).
+  Tessel::Core::GameObject* getCurrentTarget() const { return getCurrentOrLastTarget(); }
+  // Whether the limb record the finishing moves keep for the enemy says its limb comes off.
+  bool isMarkedFinisherVictim(const Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent>& p_Enemy) const
+  {
+    const Tessel::Core::CharacterStatsComponent* stats = p_Enemy.getLive();
+    const auto found = stats != nullptr ? m_EnemyInfo.find(stats->getGameObject()) : m_EnemyInfo.end();
+    return found != m_EnemyInfo.end() && found->second.mayBeSevered;
+  }
+  // The quick slots take the player's favourite items again (the drone modules, the
+  // injectables with the preferred one first), and the weapon swap list the favourite weapons.
+  void refreshFavoriteItemSlots(Name32 p_Preferred)
+  {
+    syncDroneSlots();
+    refreshInjectableSlots(p_Preferred);
+  }
+  void refreshFavoriteItemList() { rebuildWeaponSwapList(); }
+
 private:
   // The selection-wheel actions whose hold timeout the setting drives.
   Tessel::Core::ItemInstance* slotItem(bool p_Drone, uint32_t p_Index) const;

@@ -20,12 +20,6 @@ bool reportEventNotHandled(const char* p_Function, int p_Line, const char* p_Eve
 }
 } // namespace
 
-bool HardCodedGameplay::onEventRaiseEnergyDecayCooldown(const EventArgs* p_Args)
-{
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventRaiseEnergyDecayCooldown", __LINE__,
-                               "EventRaiseEnergyDecayCooldown");
-}
-
 bool HardCodedGameplay::onEventShowGenericNotification(const EventArgs* p_Args)
 {
   return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventShowGenericNotification", __LINE__,
@@ -59,30 +53,6 @@ bool HardCodedGameplay::onEventHideShape(const EventArgs* p_Args)
   return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventHideShape", __LINE__, "EventHideShape");
 }
 
-bool HardCodedGameplay::onEventReturnPlayerToSavedPosition(const EventArgs* p_Args)
-{
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventReturnPlayerToSavedPosition", __LINE__,
-                               "EventReturnPlayerToSavedPosition");
-}
-
-bool HardCodedGameplay::onEventResetEnergyDecayCooldown(const EventArgs* p_Args)
-{
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventResetEnergyDecayCooldown", __LINE__,
-                               "EventResetEnergyDecayCooldown");
-}
-
-bool HardCodedGameplay::onEventNotifyItemReceived(const EventArgs* p_Args)
-{
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventNotifyItemReceived", __LINE__,
-                               "EventNotifyItemReceived");
-}
-
-bool HardCodedGameplay::onEventStoreFlaggedItemCount(const EventArgs* p_Args)
-{
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventStoreFlaggedItemCount", __LINE__,
-                               "EventStoreFlaggedItemCount");
-}
-
 bool HardCodedGameplay::onEventMuteSounds(const EventArgs* p_Args)
 {
   return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventMuteSounds", __LINE__, "EventMuteSounds");
@@ -92,12 +62,6 @@ bool HardCodedGameplay::onEventActivateInfluenceNode(const EventArgs* p_Args)
 {
   return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventActivateInfluenceNode", __LINE__,
                                "EventActivateInfluenceNode");
-}
-
-bool HardCodedGameplay::onEventMarkItemFavorite(const EventArgs* p_Args)
-{
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventMarkItemFavorite", __LINE__,
-                               "EventMarkItemFavorite");
 }
 
 bool HardCodedGameplay::onEventDeactivateInfluenceNode(const EventArgs* p_Args)
@@ -140,35 +104,6 @@ bool HardCodedGameplay::onEventTrackTargetBone(const EventArgs* p_Args)
   return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventTrackTargetBone", __LINE__, "EventTrackTargetBone");
 }
 
-bool HardCodedGameplay::onActivateBodyPartInteractor(const EventArgs* p_Args)
-{
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onActivateBodyPartInteractor", __LINE__,
-                               "EventActivateBodyPartInteractor");
-}
-
-bool HardCodedGameplay::onEventCountFinisherKill(const EventArgs* p_Args)
-{
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventCountFinisherKill", __LINE__,
-                               "EventCountFinisherKill");
-}
-
-bool HardCodedGameplay::onSpawnedObjectAboutToBeLoaded(const EventArgs* p_Args)
-{
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onSpawnedObjectAboutToBeLoaded", __LINE__,
-                               "EventSpawnedObjectAboutToBeLoaded");
-}
-
-bool HardCodedGameplay::onEventDied(const EventArgs* p_Args)
-{
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventDied", __LINE__, "EventDied");
-}
-
-bool HardCodedGameplay::onEventShowEnemyArchetype(const EventArgs* p_Args)
-{
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventShowEnemyArchetype", __LINE__,
-                               "EventShowEnemyArchetype");
-}
-
 bool HardCodedGameplay::onEventShowLocationTitle(const EventArgs* p_Args)
 {
   return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventShowLocationTitle", __LINE__,
@@ -185,12 +120,6 @@ bool HardCodedGameplay::onEventPlayOrQueueSequence(const EventArgs* p_Args)
 {
   return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventPlayOrQueueSequence", __LINE__,
                                "EventPlayOrQueueSequence");
-}
-
-bool HardCodedGameplay::onEventItemAddedToInventory(const EventArgs* p_Args)
-{
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventItemAddedToInventory", __LINE__,
-                               "EventItemAddedToInventory");
 }
 
 bool HardCodedGameplay::onEventPrepareLevelResources(const EventArgs* p_Args)
@@ -223,18 +152,6 @@ bool HardCodedGameplay::onEventDisableLoadingLevel(const EventArgs* p_Args)
                                "EventDisableLoadingLevel");
 }
 
-bool HardCodedGameplay::onEventUnequipAndRemoveItem(const EventArgs* p_Args)
-{
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventUnequipAndRemoveItem", __LINE__,
-                               "EventUnequipAndRemoveItem");
-}
-
-bool HardCodedGameplay::onEventSpawnDressedCharacter(const EventArgs* p_Args)
-{
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventSpawnDressedCharacter", __LINE__,
-                               "EventSpawnDressedCharacter");
-}
-
 bool HardCodedGameplay::onEventPlayHeightSequences(const EventArgs* p_Args)
 {
   return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventPlayHeightSequences", __LINE__,
@@ -244,12 +161,6 @@ bool HardCodedGameplay::onEventPlayHeightSequences(const EventArgs* p_Args)
 bool HardCodedGameplay::onEventHighlightLimbs(const EventArgs* p_Args)
 {
   return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventHighlightLimbs", __LINE__, "EventHighlightLimbs");
-}
-
-bool HardCodedGameplay::onEventStoreStaminaRegeneration(const EventArgs* p_Args)
-{
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventStoreStaminaRegeneration", __LINE__,
-                               "EventStoreStaminaRegeneration");
 }
 
 bool HardCodedGameplay::onEventUseExoLineAlternate(const EventArgs* p_Args)
@@ -273,23 +184,6 @@ bool HardCodedGameplay::onEventCharacterUseExoLine(const EventArgs* p_Args)
 {
   return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventCharacterUseExoLine", __LINE__,
                                "EventCharacterUseExoLine");
-}
-
-bool HardCodedGameplay::onEventReaddItem(const EventArgs* p_Args)
-{
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventReaddItem", __LINE__, "EventReaddItem");
-}
-
-bool HardCodedGameplay::onEventReapplyEquipmentSet(const EventArgs* p_Args)
-{
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventReapplyEquipmentSet", __LINE__,
-                               "EventReapplyEquipmentSet");
-}
-
-bool HardCodedGameplay::onEventClearCharacterControllerFlag(const EventArgs* p_Args)
-{
-  return reportEventNotHandled("Vantrel::HardCodedGameplay::onEventClearCharacterControllerFlag", __LINE__,
-                               "EventClearCharacterControllerFlag");
 }
 
 } // namespace Vantrel

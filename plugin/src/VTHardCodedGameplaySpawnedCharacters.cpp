@@ -2,10 +2,13 @@
 
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreGenericDataComponent.h"
+#include "TesselCoreMorphMeshComponent.h"
 #include "VTOnlineBuffedEnemies.h"
 
 // The spawn points' two events: a character a point spawned may be the revenge enemy another
-// player met there, and a character the point lets go ends the revenge buff it carried.
+// player met there, and a character the point lets go ends the revenge buff it carried. A new
+// character's data also learns from its head whether it is a woman.
 
 namespace Vantrel
 {
@@ -13,6 +16,10 @@ using namespace Tessel::Core;
 
 namespace
 {
+const Name32 kHeadChild("head");
+const Name32 kFemaleVariable(0x914FC236u);
+const Name32 kFemaleHeadTemplate(0x98E28594u);
+
 // The character the event is about, when the arguments carry one.
 GameObject* eventCharacter(const EventArgs* p_Args)
 {
@@ -28,6 +35,11 @@ bool HardCodedGameplay::onEventCharacterCreated(const EventArgs* p_Args)
     return false;
   if (Object* sender = p_Args->getSender())
     BuffedEnemies::bindBuffedEnemy(character, sender);
+  const GameObject* head = character->getChildByName(kHeadChild);
+  const MorphMeshComponent* morph = head != nullptr ? head->findComponent<MorphMeshComponent>() : nullptr;
+  GenericDataComponent* data = character->findComponent<GenericDataComponent>();
+  if (morph != nullptr && data != nullptr && data->hasVariable(kFemaleVariable))
+    data->setBoolVariable(kFemaleVariable, morph->getBaseMorphMeshConfigurationName() == kFemaleHeadTemplate);
   return false;
 }
 

@@ -1,4 +1,5 @@
 #include "TesselCoreApplication.h"
+#include "TesselCorePhysicsRagdollSimulationManager.h"
 
 #include "TesselCoreChaseCamera.h"
 #include "TesselCoreConversation.h"
@@ -357,6 +358,9 @@ bool Application::initPreRenderWindow(const Foundation::StringVector& p_Words)
     m_SettingsManager = std::make_unique<SettingsManager>();
   if (!m_GameStateManager)
     m_GameStateManager = std::make_unique<GameStateManager>();
+  // The finishing moves keep their body-part loot flag in it.
+  if (!m_RagdollManager && !PhysicsRagdollSimulationManager::hasInstance())
+    m_RagdollManager = std::make_unique<PhysicsRagdollSimulationManager>();
   // The engine's own states, ready for the game to initialise with its sheets.
   createEngineSheetGameStates(*m_GameStateManager);
   if (m_Module != nullptr)

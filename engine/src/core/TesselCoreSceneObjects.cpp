@@ -85,18 +85,26 @@ bool facingAcrossGround(const glm::vec3& p_Direction, glm::quat& p_Orientation)
 }
 } // namespace
 
-GameObject* SpawnPointComponent::spawnObject(GameObject* p_Creator, Foundation::Name32 p_Name, uint32_t,
+GameObject* SpawnPointComponent::spawnObject(GameObject* p_Creator, Foundation::Name32 p_Name, uint32_t p_Index,
                                              const glm::vec3& p_Direction, const glm::vec3& p_Offset,
-                                             Foundation::Name32 p_Sequence, uint32_t)
+                                             Foundation::Name32 p_Sequence, uint32_t p_Mode)
+{
+  return spawnObject(Foundation::Name32::Blank, false, p_Creator, p_Name, p_Index, p_Direction, p_Offset, p_Sequence, p_Mode);
+}
+
+GameObject* SpawnPointComponent::spawnObject(Foundation::Name32 p_Template, bool, GameObject* p_Creator,
+                                             Foundation::Name32 p_Name, uint32_t, const glm::vec3& p_Direction,
+                                             const glm::vec3& p_Offset, Foundation::Name32 p_Sequence, uint32_t)
 {
   if (m_MaxSpawnCount != 0u && m_Spawned.size() >= m_MaxSpawnCount)
     return nullptr;
+  const Foundation::Name32 description = p_Template.valid() ? p_Template : m_SpawnedObjectDescriptionName;
   Ptr<GameObject> object;
-  if (const SpecialObjectDesc* desc = SpecialGameplayObjectsManager::getObjectDesc(m_SpawnedObjectDescriptionName))
+  if (const SpecialObjectDesc* desc = SpecialGameplayObjectsManager::getObjectDesc(description))
     object = SpecialGameplayObjectsManager::createObject(*desc);
   else
   {
-    object = Ptr<GameObject>(new GameObject(m_SpawnedObjectDescriptionName));
+    object = Ptr<GameObject>(new GameObject(description));
     object->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
     object->addComponent(Ptr<GameObjectComponent>(new InventoryComponent()));
   }
@@ -114,6 +122,9 @@ GameObject* SpawnPointComponent::spawnObject(GameObject* p_Creator, Foundation::
   }
   m_Spawned.push_back(object);
   ++m_TotalSpawnCount;
+  // Whoever prepares spawned objects (weak points, missing limbs) does so before it enters.
+  if (GameObject* owner = getGameObject())
+    owner->fireEvent(EventSpawnedObjectAboutToBeLoaded, new ObjectEventArgs(owner, object.get(), 0u));
   if (Level* level = LevelManager::getInstance()->getMainLevel())
     level->addObject(object);
   // The spawned object enters through its action sequence: the one asked for, else the point's.

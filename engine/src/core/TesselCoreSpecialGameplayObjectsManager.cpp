@@ -73,7 +73,7 @@ bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc, uint32
     for (const auto& variable : p_Value["variables"].GetObject())
     {
       if (variable.value.IsNumber())
-        p_Desc.floatVariables.emplace_back(Name32(Foundation::String(variable.name.GetString())), variable.value.GetFloat());
+        p_Desc.floatVariables.emplace_back(nameFromText(variable.name.GetString()), variable.value.GetFloat());
     }
   }
   if (p_Value.HasMember("intVariables") && p_Value["intVariables"].IsObject())
@@ -81,8 +81,15 @@ bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc, uint32
     for (const auto& variable : p_Value["intVariables"].GetObject())
     {
       if (variable.value.IsInt())
-        p_Desc.intVariables.emplace_back(Name32(Foundation::String(variable.name.GetString())), variable.value.GetInt());
+        p_Desc.intVariables.emplace_back(nameFromText(variable.name.GetString()), variable.value.GetInt());
     }
+  }
+  if (p_Value.HasMember("itemType") && p_Value["itemType"].IsString())
+    p_Desc.itemType = nameFromText(p_Value["itemType"].GetString());
+  if (p_Value.HasMember("gearSlots") && p_Value["gearSlots"].IsArray())
+  {
+    for (const rapidjson::Value& slot : p_Value["gearSlots"].GetArray())
+      p_Desc.gearSlots.push_back(slot.IsString() && slot.GetStringLength() > 0u ? nameFromText(slot.GetString()) : Name32::Blank);
   }
   // A malformed body part is left out; the rest of the description stands.
   p_Desc.body.read(p_Value);
@@ -204,6 +211,13 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
       data->setIntVariable(name, value);
   }
   p_Desc.body.apply(p_Object);
+  if (CombatGearPieceComponent* piece = p_Desc.itemType.valid() ? p_Object.findComponent<CombatGearPieceComponent>() : nullptr)
+    piece->setItemTypeName(p_Desc.itemType);
+  if (CombatGearComponent* gear = !p_Desc.gearSlots.empty() ? p_Object.findComponent<CombatGearComponent>() : nullptr)
+  {
+    for (uint32_t slot = 0u; slot < p_Desc.gearSlots.size(); ++slot)
+      gear->setCombatGearSlotItemTypeName(slot, p_Desc.gearSlots[slot]);
+  }
   for (const SpecialObjectDesc& child : p_Desc.children)
   {
     if (GameObject* existing = p_Object.getChildByName(child.name))

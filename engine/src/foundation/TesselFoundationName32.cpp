@@ -90,4 +90,21 @@ String Name32::getString() const
   const char* text = NameLookupTable::lut32(m_Hash);
   return text != nullptr ? String(text) : toHexString();
 }
+
+Name32 Name32::combineWith(const Name32& p_Other) const
+{
+  const String suffix = p_Other.getString();
+  uint32_t hash = m_Hash;
+  for (char c : suffix)
+    hash = static_cast<uint32_t>(static_cast<unsigned char>(c)) + (hash << 6) + (hash << 16) - hash;
+  const char* own = NameLookupTable::lut32(m_Hash);
+  const char* other = NameLookupTable::lut32(p_Other.m_Hash);
+  if (hash != 0u && own != nullptr && other != nullptr)
+  {
+    String joined(own);
+    joined += other;
+    NameLookupTable::add(hash, std::string_view(joined.data(), joined.size()));
+  }
+  return Name32(hash);
+}
 } // namespace Tessel::Foundation
