@@ -324,6 +324,7 @@ public:
       m_WeaponNames[p_Slot] = p_Name;
   }
   void setPotentialTarget(GameObject* p_Target) { m_PotentialTarget = p_Target; }
+  GameObject* getPotentialTarget() const { return m_PotentialTarget; }
   Foundation::Name32 getWeaponName() const { return m_WeaponNames[0]; }
   Foundation::Name32 getWeaponNameOffHand() const { return m_WeaponNames[1]; }
   // The validator the actor asks before it uses a skill.
@@ -658,6 +659,7 @@ public:
   // transportation trigger passed and the next link of the actor's way.
   int32_t m_TransportKind = 0;
   Foundation::Name32 m_LastTransportationTriggerName;
+  Foundation::Name32 getLastTransportationTriggerName() const { return m_LastTransportationTriggerName; }
   void setNextLinkName(Foundation::Name32 p_Name) { m_NextLinkName = p_Name; }
   Foundation::Name32 m_NextLinkName;
   // A path to a point at the current desired speed.
@@ -779,6 +781,16 @@ public:
   Foundation::Name32 m_ExoLineAttachmentBone;
   float m_ExoLinePosition = 0.0f;
   bool m_RidingExoLine = false;
+  // The engine's second ride value (the game drives it to 50 at a ride's start).
+  float m_ExoLineRideValue = 0.0f;
+  // The object's properties that reach the position and the second ride value (Object::animate).
+  static inline const Foundation::Name32 kExoLinePositionProperty{0xEA463045u};
+  static inline const Foundation::Name32 kExoLineRideValueProperty{0x08611DF9u};
+  // While the actor rides its exo line, its object hangs at the line's cable (the catenary of
+  // the line's child 0x248F1001 and grandchild 0xE554DE40) where the position puts it, between
+  // the cable's points. Once the position is no longer animated the ride is over: gravity
+  // comes back and control flag 0x4000 goes. False when the actor rides no line it can find.
+  bool updateExoLineRide();
   // How far the actor's aim has turned to the aimed bone (0 not yet); a new aim starts at 0.
   float m_AimedBoneBlend = 0.0f;
   // Three counters of the actor's combat history that raise the chance of a finisher on it

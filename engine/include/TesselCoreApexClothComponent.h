@@ -21,7 +21,13 @@ public:
   void updateSkeletonState() { ++m_SkeletonStateUpdates; }
   uint32_t getSkeletonStateUpdates() const { return m_SkeletonStateUpdates; }
 
+  // Where the cloth's bones take their transforms from (engine values; 0 the simulation). The
+  // stand-in simulates no cloth: it keeps the source it was given.
+  void setApexClothBoneTransformSource(uint32_t p_Source) { m_BoneTransformSource = p_Source; }
+  uint32_t getApexClothBoneTransformSource() const { return m_BoneTransformSource; }
+
 private:
+  uint32_t m_BoneTransformSource = 0u;
   uint32_t m_SkeletonStateUpdates = 0u;
   Foundation::Name32 m_Asset;
   Foundation::Name32 m_Override;

@@ -229,6 +229,12 @@ public:
   void setScale(const glm::vec3& p_Scale) { m_Scale = p_Scale; }
   const glm::vec3& getLocalPosition() const { return m_LocalPosition; }
   const glm::quat& getLocalOrientation() const { return m_LocalOrientation; }
+  // Turns the node relative to its parent; its world orientation and its children follow.
+  void setOrientation(const glm::quat& p_Orientation)
+  {
+    m_LocalOrientation = p_Orientation;
+    updateFromParent();
+  }
   // The world transform again from the parent's and the local one, then the children's.
   void updateFromParent();
   uint32_t getUpdateFromParentCount() const { return m_UpdateFromParentCount; }

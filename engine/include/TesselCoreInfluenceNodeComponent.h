@@ -29,6 +29,10 @@ public:
   // Where the camera stands and the point it looks at.
   glm::vec3 m_CameraPosition{0.0f};
   glm::vec3 m_CameraTarget{0.0f, 0.0f, 1.0f};
+  // A switched-off node takes no camera over (findNearest passes it by).
+  void setInfluenceNodeActive(bool p_Active) { m_InfluenceNodeActive = p_Active; }
+  bool isInfluenceNodeActive() const { return m_InfluenceNodeActive; }
+  bool m_InfluenceNodeActive = true;
 
   // Whether a controller with the mask, following the named object at the position, is in reach.
   bool reaches(uint32_t p_ControllerMask, Foundation::Name32 p_ReferenceName, const glm::vec3& p_ReferencePosition) const;

@@ -248,6 +248,18 @@ public:
   uint32_t getLevelFlag(Foundation::Name32 p_Level) const;
   void setLevelFlag(Foundation::Name32 p_Level, uint32_t p_Flags);
   Level* getMainLevel() const { return m_MainLevel.get(); }
+  // Readies the resources a change from one level to another needs, for the resource groups
+  // of the mask. The stand-in loads everything when a level is made: it keeps the requests in
+  // order for the callers that ask which were made.
+  struct ResourcePreparation
+  {
+    Foundation::Name32 from;
+    Foundation::Name32 to;
+    uint32_t mask = 0u;
+  };
+  void prepareResourcesFromTo(const Level* p_From, Foundation::Name32 p_To, uint32_t p_Mask);
+  const std::vector<ResourcePreparation>& getResourcePreparations() const { return m_ResourcePreparations; }
+  void clearResourcePreparations() { m_ResourcePreparations.clear(); }
   // The camera the main level renders through; none without a main level.
   GameObject* getActiveCamera() const { return m_MainLevel ? m_MainLevel->getActiveCamera() : nullptr; }
   Foundation::Name32 getMainLevelName() const;
@@ -268,5 +280,6 @@ private:
   Object m_Events;
   bool m_UseLoadingLevel = false;
   std::vector<std::pair<Foundation::Name32, uint32_t>> m_LevelFlags;
+  std::vector<ResourcePreparation> m_ResourcePreparations;
 };
 } // namespace Tessel::Core

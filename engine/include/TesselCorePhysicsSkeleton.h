@@ -85,8 +85,14 @@ public:
     return nullptr;
   }
 
+  // The share of the ragdoll's pose that a suspended simulation keeps (an engine value of the
+  // skeleton, 1 as loaded); scripted moves set it to 0 for a while and give it back.
+  float getSuspendedValue() const { return m_SuspendedValue; }
+  void setSuspendedValue(float p_Value) { m_SuspendedValue = p_Value; }
+
 private:
   Foundation::Name32 m_Name;
+  float m_SuspendedValue = 1.0f;
   std::vector<std::unique_ptr<PhysicsBone>> m_Bones;
 };
 

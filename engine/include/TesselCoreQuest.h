@@ -42,8 +42,9 @@ public:
   // 0 for a variable the quest does not have.
   int32_t getCustomVariable(Foundation::Name32 p_Name) const;
   void setCustomVariable(Foundation::Name32 p_Name, int32_t p_Value) { m_Variables[p_Name] = p_Value; }
-  // A dynamic value of the type "UInt32", "Int32", "Float" or "Bool" (its bits in the
-  // variable's slot); false, and nothing stored, for another type or an empty value.
+  // A dynamic value of the type "UInt32", "Int32", "Float", "Bool" or "ObjectName" (its bits,
+  // a name's hash, in the variable's slot); false, and nothing stored, for another type or an
+  // empty value.
   bool setCustomVariable(Foundation::Name32 p_Name, const Foundation::NonRTTIAny& p_Value);
   // A float variable keeps its bits in the same slot as an integer one.
   float getCustomVariableFloat(Foundation::Name32 p_Name) const

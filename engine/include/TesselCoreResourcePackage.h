@@ -75,6 +75,9 @@ public:
   ResourcePackage* createResourcePackage(Foundation::Name32 p_Name, Foundation::Name32 p_Type);
   ResourcePackage* getByName(Foundation::Name32 p_Name) const;
   const std::vector<Ptr<ResourcePackage>>& getPackages() const { return m_Packages; }
+  // Opens (activates, with the flag) the packages of the group named after the level, so that
+  // its resources can be loaded ahead of it; how many packages belong to that group.
+  uint32_t openResourcePackages(Foundation::Name32 p_Level, bool p_Activate);
   // Forgets every package (tests and shutdown).
   void clear() { m_Packages.clear(); }
 
@@ -101,6 +104,33 @@ private:
 class ResourceManager
 {
 public:
+  // The resources the engine knows by id: the resource flags of the groups that use each and
+  // its resource type bit. The stand-in's data names no resources; callers register them.
+  struct Resource
+  {
+    uint32_t id = 0u;
+    uint32_t flags = 0u;
+    uint32_t typeMask = 0u;
+    bool loaded = false;
+  };
+  static void registerResource(uint32_t p_Id, uint32_t p_Flags, uint32_t p_TypeMask);
+  // Appends, in registration order, the ids of the resources that share a flag with p_Flags,
+  // are of a type of p_TypeMask and share no flag with p_ExcludedFlags; loaded ones only with
+  // p_IncludeLoaded.
+  static void getResourceIDsFromFlags(std::vector<uint32_t>& p_Ids, uint32_t p_Flags, uint32_t p_TypeMask,
+                                      uint32_t p_ExcludedFlags, bool p_IncludeLoaded);
+  // Asks for the resource to be loaded with the strategy (0 in the background); the stand-in
+  // keeps the requests in order and marks the resource loaded.
+  static void placeLoadRequest(uint32_t p_Id, uint32_t p_Strategy);
+  static const std::vector<std::pair<uint32_t, uint32_t>>& getLoadRequests() { return ms_LoadRequests; }
+  static void clearResources()
+  {
+    ms_Resources.clear();
+    ms_LoadRequests.clear();
+  }
+  static inline std::vector<Resource> ms_Resources;
+  static inline std::vector<std::pair<uint32_t, uint32_t>> ms_LoadRequests;
+
   // Textures come from the "Textures_" packages (one per quality step) rather than the
   // shared ones.
   static inline bool ms_UseTexturePackagesForTextures = false;

@@ -21,6 +21,10 @@ public:
   uint32_t getSoundLoopCount() const { return static_cast<uint32_t>(m_SoundLoops.size()); }
   SoundLoop* getSoundLoop(uint32_t p_Index) { return p_Index < m_SoundLoops.size() ? &m_SoundLoops[p_Index] : nullptr; }
   std::vector<SoundLoop> m_SoundLoops;
+  // A muted component's sounds play silent (the stand-in plays none; the state is kept).
+  void setSoundMuted(bool p_Muted) { m_SoundMuted = p_Muted; }
+  bool isSoundMuted() const { return m_SoundMuted; }
+  bool m_SoundMuted = false;
 
 private:
   Foundation::Name32 m_SoundEventGroupName;

@@ -48,6 +48,11 @@ namespace Tessel::Core::Next
 struct PolledEventData;
 }
 
+namespace Tessel::Core
+{
+class PhysicsSkeleton;
+}
+
 namespace Vantrel
 {
 using Tessel::Foundation::Name32;
@@ -459,7 +464,8 @@ public:
   bool m_TimeDilationArmed = false;
   bool m_FinishingSequenceEnabled = true;
   bool m_TimeDilationEndsOnInput = false;
-  Tessel::Core::GameObject* m_TimeDilationLastSender = nullptr;
+  // Compared only, never reached through: a sender that went away matches no later one.
+  const Tessel::Core::Object* m_TimeDilationLastSender = nullptr;
   bool m_CombatHitSlowdownsEnabled = true;
   Tessel::Core::SkeletalAnimationInstanceRef m_AimDownInstance;
   Tessel::Core::SkeletalAnimationInstanceRef m_AimUpInstance;
@@ -499,7 +505,7 @@ public:
   float m_ReceivedItemTimer = 0.0f;
   bool m_CrashInteractionWindow = false;
   float m_CrashInteractionWindowTime = 0.0f;
-  Tessel::Core::GameObject* m_SuspendedPhysicsObject = nullptr;
+  Tessel::Core::PhysicsSkeleton* m_SuspendedPhysicsObject = nullptr;
   float m_SuspendedPhysicsValue = 0.0f;
 
   // Older services the game states and the combat rules call, and the stand-ins that keep the
@@ -508,37 +514,13 @@ public:
   // The event that takes every implant off the player.
   static inline const Name32 EventStripImplants{0x786A808Au};
 
-  // The scripted gameplay's two global item name lists.
-  static Tessel::Core::Name32List ms_ItemNames1;
-  static Tessel::Core::Name32List ms_ItemNames3;
 
 
-  // How high the character's root bone stands above its position: a fixed height for one
-  // character, else the bind-pose height of its skeleton's first bone (0 without skeleton).
-  static float getRootBoneHeight(const Tessel::Core::GameObject* p_Object)
-  {
-    if (p_Object == nullptr)
-      return 0.0f;
-    if (p_Object->getName() == Name32(0x6B4A2CCCu))
-      return 230.0f;
-    const auto* skeleton = p_Object->findComponent<Tessel::Core::SkeletalAnimationComponent>();
-    return skeleton != nullptr ? skeleton->getFirstBoneLocalPosition().y : 0.0f;
-  }
-
-  // Finishing moves. The time dilation a finisher raises (scale, duration, blend); the
-  // post-finisher value used without the cinematic; the victim's cloth follows its bones for
-  // the severed limbs.
-  static void applyTimeDilation(const glm::vec3& p_Dilation) { ms_TimeDilation = p_Dilation; }
-  static inline glm::vec3 ms_TimeDilation = glm::vec3(0.0f);
+  // Finishing moves. The time dilation a finisher raises (speed, duration, third value) goes
+  // through the time dilation rule with the game state as sender; the post-finisher value
+  // used without the cinematic.
+  static void applyTimeDilation(Tessel::Core::Object* p_Sender, const glm::vec3& p_Dilation);
   float m_PostFinisherValue = 0.0f;
-  static void switchLimbClothToBones(Tessel::Core::GameObject* p_Victim, const std::vector<Name32>& p_Limbs)
-  {
-    ms_ClothLimbs = p_Limbs;
-  }
-  static inline std::vector<Name32> ms_ClothLimbs;
-  // A finished victim stays drawn while its parts fly: the bounding-sphere size hint of every
-  // model and morph mesh of the object and its children becomes 5.
-  static void enlargeBoundingSphereHints(Tessel::Core::GameObject* p_Object);
 
   // While set, the game-info texts of kinds 9 to 13 show as their alternates 14 to 18.
   bool m_AlternateGameInfoTexts = false;
@@ -549,7 +531,6 @@ public:
   // all eight milestone sets, raise their events on the player each time. Always false.
   // Static: the construction reaches it whether or not a scripted gameplay object runs.
   static bool recordArmorSet(Tessel::Core::ItemInstance* p_Item);
-  static inline std::vector<Name32, Tessel::Core::STLMemoryAllocator<Name32>> ms_CollectedArmorSets;
 
   // A new game or an applied save game: no implant effect stays active and the timed implant
   // totals (with the word kept after them) start from zero.
@@ -571,44 +552,18 @@ public:
   // timer runs out (the implant totals' delayed health change).
   static float getImplantHealingTotal() { return g_ImplantModifierTotals.DelayedHealthChange; }
   static void setImplantHealingTotal(float p_Change) { g_ImplantModifierTotals.DelayedHealthChange = p_Change; }
-  // The quest rules on catenary slides: non-zero when the quest state forbids the slide on the
-  // cable of that owner in that direction (the directions forbidden are set by the quests).
-  int32_t isCatenarySlideBlocked(Tessel::Core::GameObject* p_Player, Tessel::Core::GameObject* p_Owner, bool p_TowardsStart) const
+  // The action-driven state's cable grab asks the exo-line rule whether the quest lets the
+  // player slide that way (towards the start is the main direction) and starts the ride.
+  int32_t isCatenarySlideBlocked(Tessel::Core::GameObject* p_Player, Tessel::Core::GameObject* p_Owner, bool p_TowardsStart)
   {
-    return m_CatenarySlideBlocked[p_TowardsStart ? 1 : 0] ? 1 : 0;
+    return checkExoLineUse(p_Player, p_Owner, p_TowardsStart);
   }
-  bool m_CatenarySlideBlocked[2] = {false, false};
-  // The scripted reaction to a slide start; the starts are kept in order.
-  struct CatenarySlideStart
-  {
-    Tessel::Core::GameObject* player;
-    Tessel::Core::GameObject* owner;
-    bool towardsStart;
-    float progress;
-  };
   void onCatenarySlideStarted(Tessel::Core::GameObject* p_Player, Tessel::Core::GameObject* p_Owner, bool p_TowardsStart, float p_Progress)
   {
-    m_CatenarySlideStarts.push_back(CatenarySlideStart{p_Player, p_Owner, p_TowardsStart, p_Progress});
+    startExoLineRideAt(p_Player, p_Owner, p_TowardsStart, p_Progress);
   }
-  std::vector<CatenarySlideStart> m_CatenarySlideStarts;
-  // The interaction object the player's drone is offered changed (null: none); the changes
-  // are kept in order for the drone's hints.
-  struct DroneInteractionTargetChange
-  {
-    const Tessel::Core::InteractionComponent* previous;
-    const Tessel::Core::InteractionComponent* current;
-  };
-  void onDroneInteractionTargetChanged(const Tessel::Core::InteractionComponent* p_Previous, const Tessel::Core::InteractionComponent* p_Current)
-  {
-    m_DroneInteractionTargetChanges.push_back(DroneInteractionTargetChange{p_Previous, p_Current});
-  }
-  std::vector<DroneInteractionTargetChange> m_DroneInteractionTargetChanges;
-  // The gear lights' pitch, counted with the step it was given until its rule is built.
-  void updateAttachmentPitch(float p_Seconds)
-  {
-    ++m_FrameUpkeepCalls[0];
-    m_LastUpkeepStep = p_Seconds;
-  }
+  // The gear lights' pitch is the player's tilt.
+  void updateAttachmentPitch(float p_Seconds) { updatePlayerTilt(p_Seconds); }
   // The timed implant totals from the active implant effects, the health they give or take
   // over the frame and the world clocks an adrenaline rush slows.
   void updateImplantEffects(Tessel::Core::CharacterStatsComponent* p_PlayerStats, float p_Seconds);
@@ -620,7 +575,7 @@ public:
     m_InteractorHintStep = p_Seconds;
   }
   float m_InteractorHintStep = 0.0f;
-  // Entry 0 counts the gear lights' pitch, entry 2 the interactor hints; 1 and 3 are unused.
+  // Entry 2 counts the interactor hints; 0, 1 and 3 are unused.
   uint32_t m_FrameUpkeepCalls[4] = {0u, 0u, 0u, 0u};
   float m_LastUpkeepStep = 0.0f;
   void setPlayerAttacked() { m_PlayerAttacked = true; }
@@ -676,6 +631,56 @@ public:
   // The limbs a spawned character lacks, drawn from its data (how many limbs it keeps,
   // whether arm and leg go in pairs, which slots are protected); bit i is slot i.
   static uint32_t drawMissingLimbMask(Tessel::Core::GameObject* p_Character);
+
+  // World objects, time and sound: the event rules on influence nodes, the loading level and
+  // resources, screen shapes, timed sequences, exo lines, time dilation, muting, the camera's
+  // tracked bone and the finisher victim's ragdoll.
+  // A time dilation's end: the clock at full speed again (connected at run time to the event
+  // a text request names, and called by the key-driven state when the player acts).
+  bool onEventResetTimeDilation(const Tessel::Core::EventArgs* p_Args);
+  // The run-time connections of that reset: the engine drops them, the rules take them down
+  // with themselves so that no event reaches a gameplay object that is gone.
+  std::vector<Tessel::Core::Ptr<Tessel::Core::Object::Connection>> m_TimeDilationResetConnections;
+  // 0 when the user may ride the line, else the refusal (1, 2: the quest forbids that
+  // direction to the player; 3, 4: the line's data forbids it).
+  int32_t checkExoLineUse(Tessel::Core::GameObject* p_User, Tessel::Core::GameObject* p_Line, bool p_MainVariant);
+  // Tells the player why the line cannot be ridden (with the refusal sound for 1 and 2).
+  void showExoLineRefusal(int32_t p_Refusal);
+  // A character other than the player takes the line its last transportation trigger belongs to.
+  bool useExoLineAsCharacter(const Tessel::Core::EventArgs* p_Args, bool p_MainVariant);
+  bool useExoLineAsPlayer(const Tessel::Core::EventArgs* p_Args, bool p_MainVariant);
+  void setShapeVisible(Name32 p_Shape, bool p_Visible) const;
+  bool playOrQueueSequence(const Tessel::Core::EventArgs* p_Args, Name32 p_Own, Name32 p_Partner);
+
+  // Traversal and presentation: the rider starts along the line's cable from the start
+  // position (0 its first point, 1 its last) towards its first point with p_Reverse, else
+  // towards the last, at 1200 units a second.
+  void startExoLineRide(Tessel::Core::GameObject* p_Rider, Tessel::Core::GameObject* p_Line, bool p_Reverse);
+  void startExoLineRideAt(Tessel::Core::GameObject* p_Rider, Tessel::Core::GameObject* p_Line, bool p_Reverse, float p_Start);
+  // A finished character's cloth on the named children follows the bones.
+  void setClothBoneTransformSource(Tessel::Core::GameObject* p_Object, const Name32* p_Children, uint32_t p_Count);
+  // A finished character stays drawn while its parts fly: the bounding-sphere size hint of
+  // every model and morph mesh of the object and its children becomes 5.
+  void setBoundingSphereSizeHints(Tessel::Core::GameObject* p_Object);
+  // The player's camera-following child leans with the camera's pitch (within 25 degrees),
+  // through a critically damped spring.
+  void updatePlayerTilt(float p_Seconds);
+  // How far above the target's position the lock-on camera aims: a fixed height for one
+  // object, else the bind-pose height of the skeleton's first bone times the target's scale.
+  static float getLockTargetHeightOffset(const Tessel::Core::GameObject* p_Target);
+  static float getRootBoneHeight(const Tessel::Core::GameObject* p_Target) { return getLockTargetHeightOffset(p_Target); }
+  // The focus marker of the previous interactor's hint panel fades out, the new one's in.
+  void onFocusedInteractorChanged(const Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent>& p_Previous,
+                                  const Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent>& p_Current);
+
+  // Collection milestones: the items received and the armour sets collected, each once, in
+  // the order they came; save games keep both lists and a new game plus takes them over.
+  static inline std::vector<Name32, Tessel::Core::STLMemoryAllocator<Name32>> collectedItemNames;
+  static inline std::vector<Name32, Tessel::Core::STLMemoryAllocator<Name32>> collectedArmorSets;
+  // Whether the player owns all eleven collection items (the milestone event is queued then).
+  bool checkItemCollection();
+  // The item type joins the received names; 50 names raise their milestone. Always false.
+  bool recordCollectedItem(Name32 p_ItemType);
 };
 
 

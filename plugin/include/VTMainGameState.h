@@ -873,6 +873,15 @@ public:
   bool isConversationRunning() const;
   void updateDestructionMessage();
   void updateSubModelVisibility();
+  // The character's limbs glow for the seconds: the zones' body parts, or 1, 2, 5, 6, 7 and 8
+  // for an empty list; black asks for each piece's own colour.
+  void highlightLimbs(Tessel::Core::GameObject* p_Character, float p_Seconds, const std::vector<uint16_t>& p_Zones,
+                      const Tessel::Math2::Color& p_Colour = Tessel::Math2::Color{0.0f, 0.0f, 0.0f, 1.0f});
+  // The time dilation gate the scripted gameplay reads: the state allows dilations, and the
+  // development key (code 85) held asks for them.
+  bool isTimeDilationAllowed() const { return m_TimeDilationAllowed; }
+  bool m_TimeDilationAllowed = false;
+  bool m_TimeDilationKeyHeld = false;
 
 private:
   // Device 0 reads the input system's current device; 1 keyboard and mouse, 2 the pad.

@@ -9,6 +9,7 @@
 #include "VTAppItemNotifications.h"
 #include "VTArmorItemData.h"
 #include "VTGameStates.h"
+#include "VTHardCodedGameplay.h"
 
 namespace Vantrel
 {
@@ -19,6 +20,12 @@ namespace
 constexpr Name32 kReceivedInInventoryText(0x8DF38F92u);
 constexpr Name32 kReceivedInBankText(0xD7C1CCBFu);
 constexpr uint32_t kFlagConsumable = 0x800u;
+// Items of the collection, the one special item that counts as such, and the items whose
+// arrival counts towards the received-items milestone unless the second flag excludes them.
+constexpr uint32_t kFlagCollectionItem = 0x4000000u;
+constexpr Name32 kCollectionSpecialItem(0x754F089Au);
+constexpr uint32_t kFlagCountedItem = 0x2u;
+constexpr uint32_t kFlagUncountedItem = 0x8000000u;
 } // namespace
 
 // Both events come with the receiver, the item type and the count, from the engine's inventory
@@ -45,6 +52,23 @@ void VantrelAppModule::onItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName
   ItemType* type = ItemTypeManager::getInstance()->getByName(p_ItemTypeName);
   if (type == nullptr)
     return;
+  // Once the notification is chosen and shown, the collection milestones hear of an item the
+  // player's inventory received.
+  struct CollectionReport
+  {
+    const ItemType* type;
+    bool report;
+    ~CollectionReport()
+    {
+      HardCodedGameplay* gameplay = report ? HardCodedGameplay::getInstancePtr() : nullptr;
+      if (gameplay == nullptr)
+        return;
+      if ((type->getFlags() & kFlagCollectionItem) != 0u || type->getName() == kCollectionSpecialItem)
+        gameplay->checkItemCollection();
+      if ((type->getFlags() & kFlagCountedItem) != 0u && (type->getFlags() & kFlagUncountedItem) == 0u)
+        gameplay->recordCollectedItem(type->getName());
+    }
+  } collectionReport{type, !p_AddedToBank};
   const InventoryComponent* inventory = p_Receiver->findComponent<InventoryComponent>();
   const Ptr<ItemInstance> instance = inventory != nullptr ? inventory->getItem(p_ItemTypeName) : Ptr<ItemInstance>();
 

@@ -23,8 +23,6 @@ namespace Vantrel
 {
 using namespace Tessel::Core;
 
-Name32List HardCodedGameplay::ms_ItemNames1;
-Name32List HardCodedGameplay::ms_ItemNames3;
 
 namespace
 {

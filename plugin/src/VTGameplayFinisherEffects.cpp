@@ -22,7 +22,6 @@ using namespace Tessel::Core;
 
 namespace
 {
-constexpr float kEnlargedBoundingSphereHint = 5.0f;
 constexpr float kEffectFadeSeconds = 0.5f;
 constexpr uint32_t kEffectFadeMode = 10u;
 const Name32 kLightIntensityProperty(0x8A8AF7BDu);
@@ -218,15 +217,4 @@ bool HardCodedGameplay::setArmorLightsVisible(GameObject* p_Character, bool p_Vi
   return switched;
 }
 
-void HardCodedGameplay::enlargeBoundingSphereHints(GameObject* p_Object)
-{
-  if (p_Object == nullptr)
-    return;
-  if (ModelComponent* model = p_Object->findComponent<ModelComponent>())
-    model->setBoundingSphereSizeHint(kEnlargedBoundingSphereHint);
-  if (MorphMeshComponent* morph = p_Object->findComponent<MorphMeshComponent>())
-    morph->setBoundingSphereSizeHint(kEnlargedBoundingSphereHint);
-  for (uint32_t i = 0u; i < p_Object->getChildCount(); ++i)
-    enlargeBoundingSphereHints(p_Object->getChildByIndex(i));
-}
 } // namespace Vantrel

@@ -169,6 +169,8 @@ HardCodedGameplay::~HardCodedGameplay()
   SetPropertyToSaveAction::ms_Listener = nullptr;
   for (const GameplayEventConnection& connection : kGameplayEventConnections)
     Object::Disconnect(connection.event, EventHandler(this, connection.forward));
+  for (const Ptr<Object::Connection>& connection : m_TimeDilationResetConnections)
+    connection->disconnect();
   // The texts must not call an adjuster that is gone.
   if (Tessel::UI3D::TextComponent::ms_InputBindingAdjustListener == &m_InputBindingAdjustListener)
     Tessel::UI3D::TextComponent::ms_InputBindingAdjustListener = nullptr;

@@ -301,7 +301,7 @@ void MainGameState::selectDroneInteractionTarget()
   if (m_CurrentInteraction.getLive() != previous.getLive())
   {
     if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
-      gameplay->onDroneInteractionTargetChanged(previous.getLive(), m_CurrentInteraction.getLive());
+      gameplay->onFocusedInteractorChanged(previous, m_CurrentInteraction);
   }
 }
 

@@ -190,7 +190,7 @@ bool MainGameState::activateAttackSkillHumanoidFinisher()
       m_FinisherTarget = enemy;
     else
     {
-      HardCodedGameplay::applyTimeDilation(glm::vec3(0.02f, 0.0033f, 1.0f));
+      HardCodedGameplay::applyTimeDilation(this, glm::vec3(0.02f, 0.0033f, 1.0f));
       std::string attacker;
       std::string target;
       if (!success)

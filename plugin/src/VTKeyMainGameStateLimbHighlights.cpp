@@ -10,6 +10,8 @@
 #include "VTHUD3D.h"
 #include "VTLimbHighlighting.h"
 
+#include <vector>
+
 namespace Vantrel
 {
 using namespace Tessel::Core;
@@ -35,9 +37,23 @@ void MainGameState::highlightTargetLimbs(GameObject* p_Target, float p_Seconds, 
 {
   if (p_Target == nullptr)
     return;
-  FixedArray<uint16_t, uint8_t, 8> bodyParts;
+  std::vector<uint16_t> bodyParts;
   for (uint8_t i = 0u; i < m_HitZoneEntries.size(); ++i)
     bodyParts.push_back(m_HitZoneEntries[i].hitZone);
+  highlightLimbs(p_Target, p_Seconds, bodyParts, p_Colour);
+}
+
+void MainGameState::highlightLimbs(GameObject* p_Character, float p_Seconds, const std::vector<uint16_t>& p_Zones,
+                                   const Tessel::Math2::Color& p_Colour)
+{
+  if (p_Character == nullptr)
+    return;
+  FixedArray<uint16_t, uint8_t, 8> bodyParts;
+  for (const uint16_t zone : p_Zones)
+  {
+    if (bodyParts.size() < 8u)
+      bodyParts.push_back(zone);
+  }
   if (bodyParts.empty())
   {
     for (const uint16_t part : {1u, 2u, 5u, 6u, 7u, 8u})
@@ -46,7 +62,7 @@ void MainGameState::highlightTargetLimbs(GameObject* p_Target, float p_Seconds, 
   for (uint8_t i = 0u; i < bodyParts.size(); ++i)
   {
     const int32_t part = bodyParts[i];
-    GameObject* piece = CombatHelper::getGearPieceObjectForBodyPart(p_Target, part);
+    GameObject* piece = CombatHelper::getGearPieceObjectForBodyPart(p_Character, part);
     if (piece == nullptr || !piece->isActive() || part == 0)
       continue;
     const Tessel::Math2::Color colour = limbColour(p_Colour, piece->getComponent<CombatGearPieceComponent>());

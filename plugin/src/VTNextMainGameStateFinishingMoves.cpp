@@ -409,7 +409,7 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
       else if (frequency == kHigh)
         cinematic = cinematic && decision.lootUnflagged;
       cinematic = applyDetentionCenterFinisherRule(decision.zoneName, *victim, cinematic, cameraSpaceFree, frequency == kOff);
-      HardCodedGameplay::applyTimeDilation(glm::vec3(0.02f, 0.0033f, 1.0f));
+      HardCodedGameplay::applyTimeDilation(this, glm::vec3(0.02f, 0.0033f, 1.0f));
       if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
         rules->setFinishingSequenceEnabled(cinematic);
       if (cinematic)
@@ -450,16 +450,18 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
       }
     }
   }
-  if (decision.mayBeSevered)
+  HardCodedGameplay* scripted = HardCodedGameplay::getInstancePtr();
+  if (decision.mayBeSevered && scripted != nullptr)
   {
     const std::vector<Name32> limbs = hiddenLimbs(decision.zoneName);
     if (!limbs.empty())
-      HardCodedGameplay::switchLimbClothToBones(victim, limbs);
+      scripted->setClothBoneTransformSource(victim, limbs.data(), static_cast<uint32_t>(limbs.size()));
   }
   // The hit filter reads this one timer, so the player stays untouchable while the kill plays out.
   m_HitImmunityTimer = 0.75f;
   SoundSystem::playUISound(kFinisherSound, false);
-  HardCodedGameplay::enlargeBoundingSphereHints(victim);
+  if (scripted != nullptr)
+    scripted->setBoundingSphereSizeHints(victim);
   unlockTarget(true);
   return true;
 }

@@ -483,8 +483,8 @@ void VantrelSaveGameDesc::initFromGameState()
   m_NotifiedEventCount = VTMasterserverConnection::getNotifiedEventCount();
   m_RewardedBannerId = VTMasterserverConnection::getRewardedBannerId();
   m_RewardedLikeCount = VTMasterserverConnection::getRewardedLikeCount();
-  m_ItemNameLists[0] = HardCodedGameplay::ms_ItemNames1;
-  m_ItemNameLists[2] = HardCodedGameplay::ms_ItemNames3;
+  m_ItemNameLists[0] = HardCodedGameplay::collectedItemNames;
+  m_ItemNameLists[2] = HardCodedGameplay::collectedArmorSets;
 
   if (NextMainGameState::hasInstance())
     NextMainGameState::getInstance()->updateHelmetVisibility(false);
@@ -1140,8 +1140,8 @@ void VantrelSaveGameDesc::applyGameState(VantrelAppModule* p_Module, GameObject*
   }
   if (HUD3D::hasInstance())
     HUD3D::getInstance()->showEnergyGainPreview(m_GameplayCounters[2]);
-  HardCodedGameplay::ms_ItemNames1 = m_ItemNameLists[0];
-  HardCodedGameplay::ms_ItemNames3 = m_ItemNameLists[2];
+  HardCodedGameplay::collectedItemNames = m_ItemNameLists[0];
+  HardCodedGameplay::collectedArmorSets = m_ItemNameLists[2];
   const uint32_t v = m_Header.bytes.version;
   if (v > 66u)
     std::copy(m_TutorialHintBlock + 1, m_TutorialHintBlock + TutorialHints::kWordCount,

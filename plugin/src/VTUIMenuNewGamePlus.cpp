@@ -131,8 +131,8 @@ void UIMenu::setupNewGamePlus()
   if (readBack)
   {
     // 4
-    HardCodedGameplay::ms_ItemNames1 = save->m_ItemNameLists[0];
-    HardCodedGameplay::ms_ItemNames3 = save->m_ItemNameLists[2];
+    HardCodedGameplay::collectedItemNames = save->m_ItemNameLists[0];
+    HardCodedGameplay::collectedArmorSets = save->m_ItemNameLists[2];
     // 6
     engine->setTimePlayed(static_cast<double>(header.playTime));
     // 7

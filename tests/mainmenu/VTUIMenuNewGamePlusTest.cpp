@@ -47,8 +47,8 @@ struct NewGamePlusFixture : ::testing::Test
     LogManager::getDefaultLog()->setListener(previous);
     QuestManager::getInstance()->clear();
     ItemTypeManager::getInstance()->clear();
-    Vantrel::HardCodedGameplay::ms_ItemNames1.clear();
-    Vantrel::HardCodedGameplay::ms_ItemNames3.clear();
+    Vantrel::HardCodedGameplay::collectedItemNames.clear();
+    Vantrel::HardCodedGameplay::collectedArmorSets.clear();
   }
   bool logged(const std::string& p_Text) const { return std::find(log.begin(), log.end(), p_Text) != log.end(); }
 };
@@ -114,8 +114,8 @@ TEST_F(NewGamePlus, FinishedSaveStartsTheNextPlaythroughWithTheCurrentPlayer)
   EXPECT_TRUE(logged("setPlaythroughNumber: 1"));
   EXPECT_EQ(Vantrel::HardCodedGameplay::getPlaythroughNumber(), 1);
   EXPECT_DOUBLE_EQ(world.module().getTimePlayed(), 5000.0);
-  EXPECT_EQ(Vantrel::HardCodedGameplay::ms_ItemNames1, save.m_ItemNameLists[0]);
-  EXPECT_EQ(Vantrel::HardCodedGameplay::ms_ItemNames3, save.m_ItemNameLists[2]);
+  EXPECT_EQ(Vantrel::HardCodedGameplay::collectedItemNames, save.m_ItemNameLists[0]);
+  EXPECT_EQ(Vantrel::HardCodedGameplay::collectedArmorSets, save.m_ItemNameLists[2]);
   EXPECT_FLOAT_EQ(stats->getCurrentExperience(), 0.0f);
   EXPECT_FLOAT_EQ(stats->getBankedExperience(), 2500.0f);
   ASSERT_TRUE(inventory->getItem(Name32("item_exo_skeleton_01")));

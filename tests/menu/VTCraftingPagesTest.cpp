@@ -365,7 +365,7 @@ TEST_F(CraftingPages, TheShippedPlansBuildTheirProductsWithTheirCosts)
 TEST_F(CraftingPages, BuildingTheLastPieceOfAnArmourSetCollectsTheSetOnce)
 {
   ASSERT_NE(Vantrel::HardCodedGameplay::getInstancePtr(), nullptr);
-  auto& collected = Vantrel::HardCodedGameplay::ms_CollectedArmorSets;
+  auto& collected = Vantrel::HardCodedGameplay::collectedArmorSets;
   collected.clear();
   ItemTypeManager& types = *ItemTypeManager::getInstance();
   for (const char* set : {"crafting_run_set", "all"})

@@ -4,6 +4,7 @@
 
 #include "TesselCoreCatenaryComponent.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreQuest.h"
 #include "VTActionStateWorld.h"
 
 #include <cmath>
@@ -18,6 +19,11 @@ const Name32 kHolder(0x248F1001u);
 const Name32 kStartSequence(0x7660838Du);
 const Name32 kTowardsStart(0x4AEED5F5u);
 const Name32 kTowardsEnd(0x4211A53Cu);
+const Name32 kCable(0xE554DE40u);
+const Name32 kLineRideSequence(0x47879B15u);
+// The quest's checklist items that open the slide towards the cable's start and its end.
+const Name32 kTowardsStartOpen(0x6356FEA9u);
+const Name32 kTowardsEndOpen(0x4312BE22u);
 constexpr uint32_t kSliding = 0x8000000u;
 
 // A cable along +z from the origin, eleven points 100 apart, on a holder under an owner.
@@ -29,12 +35,13 @@ struct CableWorld
   Ptr<GameObject> owner;
   GameObject* holder = nullptr;
   CharacterControllerComponent* character = nullptr;
+  Quest* global = nullptr;
 
   explicit CableWorld(Name32 p_HolderName = kHolder)
   {
     owner = Ptr<GameObject>(new GameObject(Name32("cable_owner")));
     Ptr<GameObject> holderObject(new GameObject(p_HolderName));
-    Ptr<GameObject> cableObject(new GameObject(Name32("cable")));
+    Ptr<GameObject> cableObject(new GameObject(kCable));
     auto* cable = new CatenaryComponent();
     std::vector<glm::vec3> points;
     for (int i = 0; i <= 10; ++i)
@@ -48,6 +55,10 @@ struct CableWorld
     character = new CharacterControllerComponent();
     world.player->addComponent(Ptr<GameObjectComponent>(character));
     state.refreshPlayerCache();
+    gameplay.acquirePlayerReferences();
+    global = QuestManager::getInstance()->add(Name32("GLBL"));
+    global->addChecklistItem(kTowardsStartOpen, true);
+    global->addChecklistItem(kTowardsEndOpen, true);
     world.actor().setActorState(5u, Name32(), Name32());
     TimedActionSequenceManager::getInstance()->clear();
   }
@@ -97,15 +108,17 @@ TEST(NextMainPlayCatenary, GrabStartsTheSlideTheWayThePlayerFaces)
     EXPECT_NEAR(actor.m_SlideSwing, c.side * (1.6f - 1.2f * std::fabs(std::cos(c.yaw))), 1e-4f);
     EXPECT_FLOAT_EQ(actor.m_SlideValue2, 0.0f);
     EXPECT_EQ(w.character->getCollisionMask(), 0xFD6FFFFCu);
-    ASSERT_EQ(w.gameplay.m_CatenarySlideStarts.size(), 1u);
-    EXPECT_EQ(w.gameplay.m_CatenarySlideStarts[0].owner, w.owner.get());
-    EXPECT_EQ(w.gameplay.m_CatenarySlideStarts[0].towardsStart, c.towardsStart);
-    EXPECT_NEAR(w.gameplay.m_CatenarySlideStarts[0].progress, c.z / 100.0f / 11.0f, 1e-5f);
+    // The ride along the owner's line starts where the hand grabbed it.
+    EXPECT_EQ(actor.getExoLineName(), Name32("cable_owner"));
+    EXPECT_TRUE(actor.m_RidingExoLine);
+    EXPECT_NEAR(actor.m_ExoLinePosition, c.z / 100.0f / 11.0f, 1e-5f);
     const auto& played = TimedActionSequenceManager::getInstance()->getPlayed();
-    ASSERT_EQ(played.size(), 2u);
-    EXPECT_EQ(played[0].name, kStartSequence);
-    EXPECT_EQ(played[1].name, c.towardsStart ? kTowardsStart : kTowardsEnd);
-    EXPECT_EQ(played[1].object, w.world.player.get());
+    ASSERT_EQ(played.size(), 4u);
+    EXPECT_EQ(played[0].name, kLineRideSequence);
+    EXPECT_EQ(played[0].object, w.owner.get());
+    EXPECT_EQ(played[2].name, kStartSequence);
+    EXPECT_EQ(played[3].name, c.towardsStart ? kTowardsStart : kTowardsEnd);
+    EXPECT_EQ(played[3].object, w.world.player.get());
   }
 }
 
@@ -136,11 +149,11 @@ TEST(NextMainPlayCatenary, CablesThatCannotBeGrabbed)
     CableWorld w(c.holderName);
     w.world.actor().setActorState(c.actorState, Name32(), Name32());
     w.owner->setActive(c.ownerActive);
-    w.gameplay.m_CatenarySlideBlocked[0] = c.blocked;
+    w.global->setDone(kTowardsEndOpen, !c.blocked);
     w.place(glm::vec3(0.0f, 300.0f, c.z), c.yaw);
     w.state.updateCatenaryGrab();
     EXPECT_FALSE(w.sliding());
-    EXPECT_TRUE(w.gameplay.m_CatenarySlideStarts.empty());
+    EXPECT_FALSE(w.world.actor().m_RidingExoLine);
     EXPECT_EQ(w.character->getCollisionMask(), 0xFFFFFFFFu);
     EXPECT_TRUE(TimedActionSequenceManager::getInstance()->getPlayed().empty());
   }
@@ -154,6 +167,6 @@ TEST(NextMainPlayCatenary, SlidingWithSprintHeldLetsSprintGo)
   w.place(glm::vec3(0.0f, 300.0f, 500.0f), 0.0f);
   w.state.updateCatenaryGrab();
   EXPECT_FALSE(w.state.m_SprintHeld);
-  EXPECT_TRUE(w.gameplay.m_CatenarySlideStarts.empty());
+  EXPECT_FALSE(w.world.actor().m_RidingExoLine);
 }
 } // namespace

@@ -8,6 +8,8 @@
 #include "VTActionStateWorld.h"
 #include "VTMainGameState.h"
 
+#include "TesselCoreApexClothComponent.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -458,6 +460,21 @@ TEST(NextMainPlayFinisher, ALimbFinisherPlaysBothSequencesAndUnlocks)
   sequences->addSequence(Name32("Finisher_as_hand1_head_target"), Name32(), {}, 2.0f, Name32());
   hit.world.actor().setSkillSelectorName(Name32("hero_hand1"));
   state.setLockedTarget(hit.enemy.get());
+  // The enemy's head and its right leg wear cloth.
+  ApexClothComponent* cloth[2] = {};
+  const Name32 clothParts[2] = {Name32("head"), Name32(0x35FFC481u)};
+  for (int i = 0; i < 2; ++i)
+  {
+    GameObject* part = hit.enemy->getChildByName(clothParts[i]);
+    if (part == nullptr)
+    {
+      Ptr<GameObject> added(new GameObject(clothParts[i]));
+      hit.enemy->addChild(added);
+      part = added.get();
+    }
+    cloth[i] = new ApexClothComponent();
+    part->addComponent(Ptr<GameObjectComponent>(cloth[i]));
+  }
 
   state.activateFinisher();
   EXPECT_EQ(state.m_FinisherSequence, nullptr) << "nothing while no finisher is offered";
@@ -474,11 +491,12 @@ TEST(NextMainPlayFinisher, ALimbFinisherPlaysBothSequencesAndUnlocks)
   EXPECT_EQ(state.getLockedTarget(), nullptr);
   EXPECT_EQ(state.getFinisherTarget(), hit.enemy.get());
   EXPECT_TRUE(state.m_EnemyInfo.empty());
-  EXPECT_EQ(Vantrel::HardCodedGameplay::ms_ClothLimbs, std::vector<Name32>{Name32("head")});
+  // The severed head's cloth follows its bones; the leg's stays simulated.
+  EXPECT_EQ(cloth[0]->getApexClothBoneTransformSource(), 2u);
+  EXPECT_EQ(cloth[1]->getApexClothBoneTransformSource(), 0u);
   EXPECT_FLOAT_EQ(state.m_HitImmunityTimer, 0.75f);
   EXPECT_FLOAT_EQ(state.m_CountdownB, 1.0f) << "the finisher's heal waits a second";
   EXPECT_FALSE(hit.world.category(Name32(0x514EB665u))) << "the camera input waits for the sequence";
   sequences->clear();
-  Vantrel::HardCodedGameplay::ms_ClothLimbs.clear();
 }
 } // namespace

@@ -15,6 +15,7 @@
 #include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"
 #include "VTMasterserverConnection.h"
+#include "VTMathUtil.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -95,13 +96,26 @@ TEST(NextMainPlayUpdate, EachFrameDrivesTheTimersAndTheServicesOnce)
   Tessel::Networking::MasterserverConnection::setFailureStringID(Tessel::Networking::MasterserverConnection::kFailureLostText);
   Tessel::UI3D::MessageBoxGameState::show(Tessel::UI3D::MessageBoxDesc());
   Tessel::UI3D::MessageBoxGameState::answer(Tessel::UI3D::MessageBoxGameState::kContinueOption);
+  // The player's camera-following child leans with the game camera's pitch.
+  Ptr<GameObject> lights(new GameObject(Name32(0x75DA5D4Du)));
+  Ptr<GameObject> lamp(new GameObject(Name32("gear_lamp")));
+  lights->addChild(lamp);
+  w.world.player->addChild(lights);
+  GameObject pitchedCamera(Name32("pitched_camera"));
+  pitchedCamera.setWorldOrientation(Vantrel::eulerAnglesToQuaternion(glm::vec3(0.3f, 0.0f, 0.0f)));
+  w.gameplay.m_Player.player = w.world.player.get();
+  w.gameplay.m_Cameras.gameCamera = &pitchedCamera;
   w.state.update(kServiceFrame, nullptr);
+  const float leanAfterOne = Vantrel::quaternionToEulerAngles(lamp->getLocalOrientation()).x;
   w.state.update(kServiceFrame, nullptr);
+  const float leanAfterTwo = Vantrel::quaternionToEulerAngles(lamp->getLocalOrientation()).x;
+  EXPECT_LT(leanAfterOne, 0.0f) << "the tilt step runs every frame";
+  EXPECT_LT(leanAfterTwo, leanAfterOne);
+  w.gameplay.m_Cameras.gameCamera = nullptr;
   EXPECT_NEAR(w.state.m_DroneSlotTimer, 2.0f * kServiceFrame, 1e-5f);
   EXPECT_NEAR(w.state.m_IdleInputTime, 2.0f * kServiceFrame, 1e-5f);
   EXPECT_NEAR(w.state.m_TimeSinceActivation, 2.0f * kServiceFrame, 1e-5f);
-  for (uint32_t call : {0u, 2u})
-    EXPECT_EQ(w.gameplay.m_FrameUpkeepCalls[call], 2u) << "attachment pitch and interactor hints: " << call;
+  EXPECT_EQ(w.gameplay.m_FrameUpkeepCalls[2], 2u) << "the interactor hints";
   EXPECT_EQ(Vantrel::g_ImplantModifierTotals.TimedHealthPerSecond, 0.0f);
   EXPECT_FALSE(Tessel::Networking::MasterserverConnection::getFailureStringID().valid());
   EXPECT_EQ(Tessel::UI3D::MessageBoxGameState::getShownDesc().messageTextId, Name32(0xeea7db5au));

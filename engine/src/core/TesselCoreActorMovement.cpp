@@ -1,6 +1,10 @@
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCatenaryComponent.h"
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreInterpolator.h"
+#include "TesselCoreLevel.h"
 
 #include <glm/geometric.hpp>
 
@@ -8,10 +12,48 @@
 
 namespace Tessel::Core
 {
+namespace
+{
+const Foundation::Name32 kExoLineHolder(0x248F1001u);
+const Foundation::Name32 kExoLineCable(0xE554DE40u);
+constexpr uint32_t kControlSuspendedFlag = 0x4000u;
+} // namespace
+
+bool ActorControllerComponent::updateExoLineRide()
+{
+  GameObject* object = getGameObject();
+  Level* level = LevelManager::getInstance()->getMainLevel();
+  GameObject* line = level != nullptr && m_ExoLineName.valid() ? level->getByName(m_ExoLineName) : nullptr;
+  GameObject* holder = line != nullptr ? line->getChildByName(kExoLineHolder) : nullptr;
+  GameObject* cableObject = holder != nullptr ? holder->getChildByName(kExoLineCable) : nullptr;
+  const CatenaryComponent* cable = cableObject != nullptr ? cableObject->findComponent<CatenaryComponent>() : nullptr;
+  if (object == nullptr || cable == nullptr || cable->getSteps() < 1)
+    return false;
+  const int32_t last = cable->getSteps() - 1;
+  const float position = std::clamp(m_ExoLinePosition, 0.0f, 1.0f) * static_cast<float>(last);
+  const int32_t step = std::min(static_cast<int32_t>(position), std::max(last - 1, 0));
+  const float share = last > 0 ? position - static_cast<float>(step) : 0.0f;
+  const glm::vec3 point = cable->getPoint(step) + (cable->getPoint(std::min(step + 1, last)) - cable->getPoint(step)) * share;
+  if (CharacterControllerComponent* character = object->findComponent<CharacterControllerComponent>())
+    character->setCharacterControllerPosition(point);
+  else
+    object->setWorldPosition(point);
+  if (!InterpolatorManager::getInstance()->isAnimated(object, kExoLinePositionProperty))
+  {
+    m_RidingExoLine = false;
+    removeActorFlags(kControlSuspendedFlag);
+    if (CharacterControllerComponent* character = object->findComponent<CharacterControllerComponent>())
+      character->setAffectedByGravity(true);
+  }
+  return true;
+}
+
 void ActorControllerComponent::updateMovement(float p_Seconds)
 {
   if (p_Seconds > 0.0f)
     m_TimeSinceLastJump += p_Seconds;
+  if (m_RidingExoLine && updateExoLineRide())
+    return;
   // A skill carrying the actor along its root motion holds its walking still.
   GameObject* object = isCarriedBySkill() ? nullptr : getGameObject();
   const float length = glm::length(m_MoveDirection);

@@ -1,5 +1,6 @@
 #include "TesselCoreGameObject.h"
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreLevel.h"
@@ -117,6 +118,58 @@ private:
   }
 };
 
+// The two exo-line values of the object's actor controller that the game animates: where on
+// the line the actor is (0 at the line's first point, 1 at its last) and the engine's second
+// ride value. An object without an actor controller reads 0 and keeps nothing.
+class ActorExoLineProperty : public Property
+{
+public:
+  ActorExoLineProperty(Foundation::Name32 p_Name, float ActorControllerComponent::*p_Field) : Property(p_Name), m_Field(p_Field)
+  {
+    typeName = PropertyUtil::typeToTypeName<float>();
+  }
+  void setAny(Object* p_Object, const NonRTTIAny& p_Value) const override
+  {
+    const float* value = p_Value.getPointer<float>();
+    if (value != nullptr)
+      write(p_Object, *value);
+  }
+  NonRTTIAny getAny(Object* p_Object) const override { return NonRTTIAny(read(p_Object), Foundation::Name32::Blank); }
+  bool set(Object* p_Object, const String& p_Text) const override
+  {
+    float value = 0.0f;
+    if (!tryStringToValue(p_Text, value))
+      return false;
+    write(p_Object, value);
+    return true;
+  }
+  String get(Object* p_Object) const override { return PropertyText<float>::format(read(p_Object)); }
+  bool isValidString(const String& p_Text) const override { return isValidText<float>(p_Text); }
+  NonRTTIAny stringToAny(const String& p_Text) const override
+  {
+    return NonRTTIAny(PropertyText<float>::parse(p_Text), Foundation::Name32::Blank);
+  }
+  String toValidString(const NonRTTIAny& p_Value) const override
+  {
+    const float* value = p_Value.getPointer<float>();
+    return value != nullptr ? PropertyText<float>::format(*value) : String();
+  }
+  FunctorBase* getGetter(Object*) const override { return nullptr; }
+
+private:
+  float read(Object* p_Object) const
+  {
+    const auto* actor = static_cast<GameObject*>(p_Object)->findComponent<ActorControllerComponent>();
+    return actor != nullptr ? actor->*m_Field : 0.0f;
+  }
+  void write(Object* p_Object, float p_Value) const
+  {
+    if (auto* actor = static_cast<GameObject*>(p_Object)->findComponent<ActorControllerComponent>())
+      actor->*m_Field = p_Value;
+  }
+  float ActorControllerComponent::*m_Field;
+};
+
 Property* const* transformProperties()
 {
   static GenericPropertyConstRef<GameObject, glm::vec3> s_Position(
@@ -126,15 +179,21 @@ Property* const* transformProperties()
   static GenericPropertyConstRef<GameObject, glm::vec3> s_Scale(Foundation::Name32("Scale"), &GameObject::setScale,
                                                                 &GameObject::getScale);
   static CharacterControllerPositionProperty s_ControllerPosition;
-  static Property* const s_List[] = {&s_Position, &s_Orientation, &s_Scale, &s_ControllerPosition};
+  static ActorExoLineProperty s_ExoLinePosition(ActorControllerComponent::kExoLinePositionProperty,
+                                                &ActorControllerComponent::m_ExoLinePosition);
+  static ActorExoLineProperty s_ExoLineRideValue(ActorControllerComponent::kExoLineRideValueProperty,
+                                                 &ActorControllerComponent::m_ExoLineRideValue);
+  static Property* const s_List[] = {&s_Position, &s_Orientation, &s_Scale, &s_ControllerPosition, &s_ExoLinePosition,
+                                     &s_ExoLineRideValue};
   return s_List;
 }
+constexpr int kGameObjectPropertyCount = 6;
 } // namespace
 
 void GameObject::addPropertiesToList(PropertyList& p_List) const
 {
   Object::addPropertiesToList(p_List);
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < kGameObjectPropertyCount; ++i)
     p_List.push_back({transformProperties()[i], reinterpret_cast<uintptr_t>(this)});
 }
 

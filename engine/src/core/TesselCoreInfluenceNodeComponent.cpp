@@ -37,7 +37,7 @@ const InfluenceNodeComponent* InfluenceNodeComponent::findNearest(const Level& p
   for (const Ptr<GameObject>& object : p_Level.getObjects())
   {
     const auto* node = object->findComponent<InfluenceNodeComponent>();
-    if (node == nullptr || !node->reaches(p_ControllerMask, p_Reference.getName(), p_Reference.getWorldPosition()))
+    if (node == nullptr || !node->isInfluenceNodeActive() || !node->reaches(p_ControllerMask, p_Reference.getName(), p_Reference.getWorldPosition()))
       continue;
     const float distance = glm::length(p_Reference.getWorldPosition() - object->getWorldPosition());
     if (nearest == nullptr || distance < nearestDistance)

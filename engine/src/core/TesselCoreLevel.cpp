@@ -405,3 +405,11 @@ void LevelManager::setLevelFlag(Foundation::Name32 p_Level, uint32_t p_Flags)
   m_LevelFlags.emplace_back(p_Level, p_Flags);
 }
 } // namespace Tessel::Core
+
+namespace Tessel::Core
+{
+void LevelManager::prepareResourcesFromTo(const Level* p_From, Foundation::Name32 p_To, uint32_t p_Mask)
+{
+  m_ResourcePreparations.push_back({p_From != nullptr ? p_From->getName() : Foundation::Name32::Blank, p_To, p_Mask});
+}
+} // namespace Tessel::Core

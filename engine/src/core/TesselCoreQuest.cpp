@@ -32,6 +32,8 @@ bool Quest::setCustomVariable(Foundation::Name32 p_Name, const Foundation::NonRT
     setCustomVariableFloat(p_Name, p_Value.getValue<float>());
   else if (type == Foundation::Name32("Bool"))
     setCustomVariableBool(p_Name, p_Value.getValue<bool>());
+  else if (type == Foundation::Name32("ObjectName"))
+    m_Variables[p_Name] = static_cast<int32_t>(p_Value.getValue<Foundation::Name32>().getHash());
   else
     return false;
   return true;

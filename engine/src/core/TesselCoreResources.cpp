@@ -61,6 +61,55 @@ ResourcePackage* ResourcePackageManager::getByName(Foundation::Name32 p_Name) co
   }
   return nullptr;
 }
+
+uint32_t ResourcePackageManager::openResourcePackages(Foundation::Name32 p_Level, bool p_Activate)
+{
+  uint32_t count = 0u;
+  for (const Ptr<ResourcePackage>& package : m_Packages)
+  {
+    if (package->getGroupName() != p_Level)
+      continue;
+    ++count;
+    if (p_Activate)
+      package->activate();
+  }
+  return count;
+}
+
+void ResourceManager::registerResource(uint32_t p_Id, uint32_t p_Flags, uint32_t p_TypeMask)
+{
+  for (Resource& resource : ms_Resources)
+  {
+    if (resource.id == p_Id)
+    {
+      resource.flags |= p_Flags;
+      resource.typeMask = p_TypeMask;
+      return;
+    }
+  }
+  ms_Resources.push_back({p_Id, p_Flags, p_TypeMask, false});
+}
+
+void ResourceManager::getResourceIDsFromFlags(std::vector<uint32_t>& p_Ids, uint32_t p_Flags, uint32_t p_TypeMask,
+                                              uint32_t p_ExcludedFlags, bool p_IncludeLoaded)
+{
+  for (const Resource& resource : ms_Resources)
+  {
+    if ((resource.flags & p_Flags) != 0u && (resource.typeMask & p_TypeMask) != 0u &&
+        (resource.flags & p_ExcludedFlags) == 0u && (p_IncludeLoaded || !resource.loaded))
+      p_Ids.push_back(resource.id);
+  }
+}
+
+void ResourceManager::placeLoadRequest(uint32_t p_Id, uint32_t p_Strategy)
+{
+  ms_LoadRequests.emplace_back(p_Id, p_Strategy);
+  for (Resource& resource : ms_Resources)
+  {
+    if (resource.id == p_Id)
+      resource.loaded = true;
+  }
+}
 } // namespace Tessel::Core
 
 namespace Tessel::UI
