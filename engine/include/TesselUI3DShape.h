@@ -266,6 +266,12 @@ public:
   // The localised text of a text id: the text registered for it, else the id's own text.
   static Foundation::String getLocalizedStringFromName(Foundation::Name32 p_Id);
   static Foundation::String getLocalizedStringFromName(Foundation::Name32 p_Id, bool& p_Found);
+  // The localised text of an object id, false when no table holds one; an id without a table
+  // slot (ObjectID::kInvalidIndex) is refused as the engine's tables are indexed.
+  static bool getLocalizedStringFromID(const Core::ObjectID& p_Id, Foundation::String& p_Text);
+  // The image an inline image of this text shows: the game's adjuster (the listener) may
+  // rename it; without a listener it stays.
+  Foundation::Name32 adjustInlineImage(Foundation::Name32 p_Image, float p_Scale);
   static void setLocalizedString(Foundation::Name32 p_Id, const Foundation::String& p_Text);
   static bool hasLocalizedString(Foundation::Name32 p_Id);
   // The text of an id in the named string table (then in the others, see StringMultiTable);
@@ -685,6 +691,9 @@ public:
   // Depth first through the whole subtree.
   Shape* findChildByName(Foundation::Name32 p_Name) const;
   Shape* getParentShape() const { return m_Parent; }
+  // The UI sheet the shape belongs to: the nearest of itself and its parents with a "Sheet"
+  // component; null outside a sheet.
+  Shape* getSheet() const;
   // The shape manager's flat index of the shape (ShapeManager::fixupShapeManagerIndices
   // numbers every shape; kNoShapeIndex before that or for a shape added since).
   static constexpr uint32_t kNoShapeIndex = 0xFFFFFFFFu;
