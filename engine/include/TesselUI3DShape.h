@@ -710,8 +710,20 @@ public:
   void setLogicalName(Foundation::Name32 p_Name) { m_LogicalName = p_Name; }
   Foundation::Name32 getLogicalName() const { return m_LogicalName; }
   Shape* getChildShapeByLogicalName(Foundation::Name32 p_Name) const;
-  // The game object a world panel is attached to, by name (blank: none).
-  void setParentGameObjectName(Foundation::Name32 p_Name) { m_ParentGameObjectName = p_Name; }
+  // The game object a world panel is attached to, by name (blank: none). The shape manager's
+  // update places an attached shape at its 3D position taken as a world point, seen through
+  // the camera; while that point is behind the camera the shape is out of view (neither drawn
+  // nor hit). A detached shape keeps its own placement.
+  void setParentGameObjectName(Foundation::Name32 p_Name)
+  {
+    m_ParentGameObjectName = p_Name;
+    if (!p_Name.valid())
+    {
+      m_AnchorOffset = glm::vec2(0.0f);
+      m_AttachedInView = true;
+    }
+  }
+  void setAttachedInView(bool p_InView) { m_AttachedInView = p_InView; }
   Foundation::Name32 getParentGameObjectName() const { return m_ParentGameObjectName; }
   // A 64-bit value the owner keeps with the shape.
   void setUserData(uint64_t p_Value) { m_UserData = p_Value; }
@@ -839,6 +851,7 @@ private:
   glm::vec2 m_PivotAlignment{0.5f};
   bool m_AlphaInherited = true;
   glm::vec2 m_AnchorOffset{0.0f};
+  bool m_AttachedInView = true;
   uint64_t m_UserData = 0u;
   uint32_t m_ShapeManagerIndex = kNoShapeIndex;
   glm::vec3 m_Position3D{0.0f};

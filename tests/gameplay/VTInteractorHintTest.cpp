@@ -322,4 +322,27 @@ TEST(InteractorHint, TheDroneTargetsMarkerSpinsAtFullSizeAndTheTargetIsLookedUpE
   EXPECT_EQ(Vantrel::HardCodedGameplay::getInteractorHintDroneTarget(), Name32::Blank);
   EXPECT_EQ(other->getScale(), glm::vec3(0.5f));
 }
+TEST(InteractorHint, AnAttachedPanelIsDrawnWhereTheCameraSeesItsObject)
+{
+  InteractorHintWorld w;
+  InteractionComponent* ahead = w.addInteractor("ahead", glm::vec3(0.0f, 0.0f, 800.0f));
+  InteractionComponent* left = w.addInteractor("left", glm::vec3(400.0f, 0.0f, 800.0f));
+  InteractionComponent* behind = w.addInteractor("behind", glm::vec3(0.0f, 0.0f, -800.0f));
+  w.frames(0.3f, kFrame);
+  w.shapes->update(w.level->getActiveCamera());
+  const glm::vec2 screen = w.shapes->getScreenSize();
+  const glm::vec2 centre = w.panel(w.slotOf(ahead))->getScreenPosition(screen);
+  EXPECT_NEAR(centre.x, 0.5f * screen.x, 0.5f);
+  // The camera looks along +z with +x to its left.
+  EXPECT_LT(w.panel(w.slotOf(left))->getScreenPosition(screen).x, centre.x - 10.0f);
+  EXPECT_FALSE(w.panel(w.slotOf(ahead))->isOutOfView());
+  EXPECT_TRUE(w.panel(w.slotOf(behind))->isOutOfView()) << "a panel behind the camera is neither drawn nor hit";
+  // Released, the panel keeps no world placement.
+  behind->hintExcluded = true;
+  w.frames(0.6f, kFrame);
+  const int freed = 2;
+  EXPECT_EQ(w.gameplay->m_InteractorHintSlots[freed].component.getLive(), nullptr);
+  EXPECT_FALSE(w.panel(freed)->isOutOfView());
+}
+
 } // namespace interactor_hint_test

@@ -551,6 +551,8 @@ Shape* Shape::getSheet() const
 
 bool Shape::isOutOfView() const
 {
+  if (m_ParentGameObjectName.valid() && !m_AttachedInView)
+    return true;
   const SheetComponent* sheet = getComponentByName<SheetComponent>();
   return sheet != nullptr && !sheet->isAnchorInView();
 }
