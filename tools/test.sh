@@ -64,7 +64,7 @@ if [ "${TESSEL_SKIP_SANITIZERS:-0}" != 1 ]; then
     "$root/tools/build.sh" "$root/build-tsan" "${tsan[@]}"
   phase tsan-test env TSAN_OPTIONS=halt_on_error=1 \
     ctest --test-dir "$root/build-tsan" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L unit \
-    -R 'TaskScheduler|ReadWriteLock|NameTable|Logging|NamedHeap|UniformManager|ResourcePreparation|Statistics|MeshInstanceFrame|DrawCommandCollection|LuaScene|DroneBase|DronePath|DroneCompanion|DroneMelee|DroneRanged|DroneEmpGrenade|BossArena|MainGameStateThreads|ARHintThreads'
+    -R 'TaskScheduler|ReadWriteLock|NameTable|Logging|NamedHeap|UniformManager|ResourcePreparation|Statistics|MeshInstanceFrame|DrawCommandCollection|LuaScene|DroneBase|DronePath|DroneCompanion|DroneMelee|DroneRanged|DroneEmpGrenade|BossArena|MainGameStateThreads|ARHintThreads|InteractorHintThreads'
   # The save-file loader under libFuzzer (clang), a fixed number of runs.
   phase fuzz-build env TESSEL_FUZZ_BUILD_ONLY=1 "$root/tools/fuzz.sh" "$root/build-fuzz"
   phase fuzz-run "$root/tools/fuzz.sh" "$root/build-fuzz" 20000

@@ -5,6 +5,8 @@
 #include "TesselCoreGameObject.h"
 #include "TesselCorePtr.h"
 
+#include <glm/vec2.hpp>
+
 namespace Tessel::Core
 {
 
@@ -66,6 +68,19 @@ public:
   float getHoldDuration() const { return m_HoldDuration; }
   void setHoldDuration(float p_Seconds) { m_HoldDuration = p_Seconds; }
   float m_HoldDuration = 0.0f;
+
+  // The world hint panel of the interactor: whether it gets none, how the panel turns against
+  // the object, its kind (2 never hinted, 0 and 1 an icon panel, 3 and above the drone
+  // marker), the icon panel's image set, the icon group's offset, turn (Euler angles, radians)
+  // and depth offset, and the flag bits that pick its colours and images.
+  bool hintExcluded = false;
+  glm::quat hintRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  uint8_t hintKind = 0u;
+  uint8_t hintIconSet = 0u;
+  glm::vec2 hintIconOffset{0.0f};
+  glm::vec3 hintIconRotation{0.0f};
+  float hintIconDepthOffset = 0.0f;
+  uint8_t hintFlags = 0u;
 
 private:
   static void setOwnedAction(Ptr<GameActionData>& p_Data, Foundation::Name32 p_ActionName)

@@ -98,6 +98,13 @@ public:
   void stopById(uint32_t p_Id);
   void stopAll(const Object* p_Object);
   bool isAnimated(const Object* p_Object, Foundation::Name32 p_Property) const;
+  // Queues an animation for the next update, which starts the queued ones in the order they
+  // came (each as animate, from the property's value then) before it advances the frame. A
+  // worker that queues never reads the property the game thread may be writing. Queued
+  // animations of an object go with its stopAll.
+  void queue(Object* p_Object, Foundation::Name32 p_Property, const Foundation::NonRTTIAny& p_Target, float p_Duration,
+             Interpolator::eInterpolationMode p_Mode);
+  uint32_t getQueuedCount() const;
   // Advances every interpolator by a frame's real time; finished ones are removed.
   void update(float p_RealSeconds);
   uint32_t getRunningCount() const;
@@ -105,11 +112,21 @@ public:
   {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     m_Interpolators.clear();
+    m_Queued.clear();
   }
 
 private:
+  struct QueuedAnimation
+  {
+    Object* object;
+    Foundation::Name32 property;
+    Foundation::NonRTTIAny target;
+    float duration;
+    Interpolator::eInterpolationMode mode;
+  };
   mutable std::recursive_mutex m_Lock;
   std::vector<std::unique_ptr<Interpolator>> m_Interpolators;
+  std::vector<QueuedAnimation> m_Queued;
   uint32_t m_NextId = 1u;
 };
 } // namespace Tessel::Core

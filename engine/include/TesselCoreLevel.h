@@ -126,6 +126,11 @@ public:
   // Takes every object's (and child's) squared distance from the active camera for the frame
   // (GameObject::getCachedCameraDistanceSq); nothing without an active camera.
   void cacheCameraDistances() const;
+  // The engine's proximity list of every player action component of the level: the level's
+  // interaction components (of objects and their children, in level order) whose objects
+  // stand within PlayerActionComponent::kTrackingRange of the player; once a frame, after the
+  // camera distances.
+  void trackPlayerInteractions() const;
   // The AI frame, after the game's update: the path finder answers the path requests made so
   // far, then every AI component of the level's objects and their children runs its behaviour
   // for the frame (AIComponent::updateAI).

@@ -182,6 +182,9 @@ public:
   Interpolator* animate(Foundation::Name32 p_Property, const Foundation::NonRTTIAny& p_Target, float p_Duration,
                         uint32_t p_Mode);
   Interpolator* animate(Foundation::Name32 p_Property, float p_Target, float p_Duration, uint32_t p_Mode);
+  // The same animation started with the interpolators' next frame (InterpolatorManager::queue),
+  // from the property's value then: what a worker thread asks for.
+  void queueAnimate(Foundation::Name32 p_Property, const Foundation::NonRTTIAny& p_Target, float p_Duration, uint32_t p_Mode);
   void stopAnimatingProperty(Foundation::Name32 p_Property);
   bool isPropertyAnimated(Foundation::Name32 p_Property) const;
 

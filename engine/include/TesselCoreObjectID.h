@@ -3,6 +3,8 @@
 
 #include "TesselFoundationName32.h"
 
+#include <cstdint>
+
 namespace Tessel::Core
 {
 class ObjectID
@@ -16,11 +18,17 @@ public:
   Foundation::Name32 getName() const { return m_Name; }
   void setName(Foundation::Name32 p_Name) { m_Name = p_Name; }
   bool valid() const { return m_Name.valid(); }
+  // The slot of the object in its manager's table, kInvalidIndex until one is given; the
+  // identity is the name alone.
+  static constexpr uint16_t kInvalidIndex = 0xFFFFu;
+  uint16_t getIndex() const { return m_Index; }
+  void setIndex(uint16_t p_Index) { m_Index = p_Index; }
 
   bool operator==(const ObjectID& p_Other) const { return m_Name == p_Other.m_Name; }
   bool operator!=(const ObjectID& p_Other) const { return m_Name != p_Other.m_Name; }
 
 private:
   Foundation::Name32 m_Name;
+  uint16_t m_Index = kInvalidIndex;
 };
 } // namespace Tessel::Core

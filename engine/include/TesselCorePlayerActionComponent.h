@@ -30,10 +30,12 @@ public:
   TimedActionSequenceInstance* m_ActionSequence = nullptr;
   WeakPtr<InteractionComponent> getMasterObject() const { return m_MasterObject; }
   void setMasterObject(const WeakPtr<InteractionComponent>& p_Interactor) { m_MasterObject = p_Interactor; }
-  // The interactions the player is near enough to be offered (the engine's proximity list).
+  // The interactions the player is near enough to be offered (the engine's proximity list,
+  // Level::trackPlayerInteractions: those within kTrackingRange world units).
   const std::vector<WeakPtr<InteractionComponent>>& getTrackedInteractions() const { return m_TrackedInteractions; }
   void trackInteraction(const WeakPtr<InteractionComponent>& p_Interaction) { m_TrackedInteractions.push_back(p_Interaction); }
   void clearTrackedInteractions() { m_TrackedInteractions.clear(); }
+  static constexpr float kTrackingRange = 2500.0f;
   // Runs the master object's interaction (the alternative one with the flag) from the
   // distance: the interactor's action data runs its action on the interactor's object. The
   // runs are kept in order, also those whose interactor has no action.

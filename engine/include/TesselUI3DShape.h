@@ -266,6 +266,12 @@ public:
   // The localised text of a text id: the text registered for it, else the id's own text.
   static Foundation::String getLocalizedStringFromName(Foundation::Name32 p_Id);
   static Foundation::String getLocalizedStringFromName(Foundation::Name32 p_Id, bool& p_Found);
+  // The localised text of an object id, false when no table holds one; an id without a table
+  // slot (ObjectID::kInvalidIndex) is refused as the engine's tables are indexed.
+  static bool getLocalizedStringFromID(const Core::ObjectID& p_Id, Foundation::String& p_Text);
+  // The image an inline image of this text shows: the game's adjuster (the listener) may
+  // rename it; without a listener it stays.
+  Foundation::Name32 adjustInlineImage(Foundation::Name32 p_Image, float p_Scale);
   static void setLocalizedString(Foundation::Name32 p_Id, const Foundation::String& p_Text);
   static bool hasLocalizedString(Foundation::Name32 p_Id);
   // The text of an id in the named string table (then in the others, see StringMultiTable);
@@ -685,6 +691,9 @@ public:
   // Depth first through the whole subtree.
   Shape* findChildByName(Foundation::Name32 p_Name) const;
   Shape* getParentShape() const { return m_Parent; }
+  // The UI sheet the shape belongs to: the nearest of itself and its parents with a "Sheet"
+  // component; null outside a sheet.
+  Shape* getSheet() const;
   // The shape manager's flat index of the shape (ShapeManager::fixupShapeManagerIndices
   // numbers every shape; kNoShapeIndex before that or for a shape added since).
   static constexpr uint32_t kNoShapeIndex = 0xFFFFFFFFu;
@@ -701,8 +710,20 @@ public:
   void setLogicalName(Foundation::Name32 p_Name) { m_LogicalName = p_Name; }
   Foundation::Name32 getLogicalName() const { return m_LogicalName; }
   Shape* getChildShapeByLogicalName(Foundation::Name32 p_Name) const;
-  // The game object a world panel is attached to, by name (blank: none).
-  void setParentGameObjectName(Foundation::Name32 p_Name) { m_ParentGameObjectName = p_Name; }
+  // The game object a world panel is attached to, by name (blank: none). The shape manager's
+  // update places an attached shape at its 3D position taken as a world point, seen through
+  // the camera; while that point is behind the camera the shape is out of view (neither drawn
+  // nor hit). A detached shape keeps its own placement.
+  void setParentGameObjectName(Foundation::Name32 p_Name)
+  {
+    m_ParentGameObjectName = p_Name;
+    if (!p_Name.valid())
+    {
+      m_AnchorOffset = glm::vec2(0.0f);
+      m_AttachedInView = true;
+    }
+  }
+  void setAttachedInView(bool p_InView) { m_AttachedInView = p_InView; }
   Foundation::Name32 getParentGameObjectName() const { return m_ParentGameObjectName; }
   // A 64-bit value the owner keeps with the shape.
   void setUserData(uint64_t p_Value) { m_UserData = p_Value; }
@@ -830,6 +851,7 @@ private:
   glm::vec2 m_PivotAlignment{0.5f};
   bool m_AlphaInherited = true;
   glm::vec2 m_AnchorOffset{0.0f};
+  bool m_AttachedInView = true;
   uint64_t m_UserData = 0u;
   uint32_t m_ShapeManagerIndex = kNoShapeIndex;
   glm::vec3 m_Position3D{0.0f};

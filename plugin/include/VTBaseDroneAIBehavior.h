@@ -353,6 +353,22 @@ public:
   // Sets the marker shape's alpha to 0; nothing without a marker or a shape of that name.
   void hideMarker();
 
+  // What the interactor hints read of the drone's targeting: the object its targeting skill
+  // would hit now (null for a drone without such a skill), and its current skill target, a
+  // record present while the drone has a live target, whose state is the drone's state.
+  virtual Tessel::Core::GameObject* findSkillTarget() const { return nullptr; }
+  struct SkillTargetRecord
+  {
+    uint32_t state = 0u;
+  };
+  bool getCurrentSkillTarget(SkillTargetRecord& p_Record) const
+  {
+    if (!hasLiveTarget())
+      return false;
+    p_Record.state = m_CurrentState;
+    return true;
+  }
+
 private:
   struct QueuedEvent
   {

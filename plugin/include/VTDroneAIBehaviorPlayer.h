@@ -148,6 +148,8 @@ public:
   bool isTargetEngageable() const;
   bool hasLineOfFire() const;
   Tessel::Core::GameObject* findAutoTarget() const;
+  // The player's drone aims its targeting skill as its module's automatic target.
+  Tessel::Core::GameObject* findSkillTarget() const override { return findAutoTarget(); }
   void queueFeedbackEvent(Tessel::Foundation::Name32 p_Event);
   void hideChargeRing();
   bool isMasterRecallPlaying() const;

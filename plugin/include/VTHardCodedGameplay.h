@@ -567,6 +567,7 @@ public:
   // The timed implant totals from the active implant effects, the health they give or take
   // over the frame and the world clocks an adrenaline rush slows.
   void updateImplantEffects(Tessel::Core::CharacterStatsComponent* p_PlayerStats, float p_Seconds);
+<<<<<<< ours
   // The interactor hints, which the key-driven state runs on a worker beside the AR hints:
   // counted with the step it was given until their rule is built.
   void updateInteractorHints(float p_Seconds)
@@ -576,6 +577,20 @@ public:
   }
   float m_InteractorHintStep = 0.0f;
   // Entry 2 counts the interactor hints; 0, 1 and 3 are unused.
+||||||| base
+  // The interactor hints, which the key-driven state runs on a worker beside the AR hints:
+  // counted with the step it was given until their rule is built.
+  void updateInteractorHints(float p_Seconds)
+  {
+    ++m_FrameUpkeepCalls[2];
+    m_InteractorHintStep = p_Seconds;
+  }
+  float m_InteractorHintStep = 0.0f;
+  // Entry 0 counts the gear lights' pitch, entry 2 the interactor hints; 1 and 3 are unused.
+=======
+  // Entry 0 counts the gear lights' pitch, entry 2 the frames of the interactor hints; 1 and
+  // 3 are unused.
+>>>>>>> theirs
   uint32_t m_FrameUpkeepCalls[4] = {0u, 0u, 0u, 0u};
   float m_LastUpkeepStep = 0.0f;
   void setPlayerAttacked() { m_PlayerAttacked = true; }
@@ -681,6 +696,18 @@ public:
   bool checkItemCollection();
   // The item type joins the received names; 50 names raise their milestone. Always false.
   bool recordCollectedItem(Name32 p_ItemType);
+
+  // Interactor hints and input prompts.
+  // Pins up to ten panels over the interactors the player tracks in the middle distance,
+  // turns them with their objects, fades them in and out and spins the drone marker of the
+  // drone's target. Runs on a pool worker in the key-driven state: it writes only its own
+  // slots and panels, and the drone's target under its own lock.
+  void updateInteractorHints(float p_Seconds);
+  // The drone's target as the hints last looked it up (blank at start), and a fresh start.
+  static Name32 getInteractorHintDroneTarget();
+  static void resetInteractorHintDroneTarget();
+  // The button image the current control scheme shows for a button image.
+  Name32 remapButtonImage(Name32 p_Image);
 };
 
 

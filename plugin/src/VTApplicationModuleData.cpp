@@ -218,7 +218,7 @@ void VantrelAppModule::loadGuiSheets()
     const char* name;
     bool hidden;
   } kSheets[] = {{"sheet_extro_e3", false},      {"sheet_hud", true},          {"sheet_notifications", false},
-                 {"sheet_blood_vignette", true}, {"sheet_live_editing", true}};
+                 {"sheet_blood_vignette", true}, {"sheet_live_editing", true}, {"sheet_iactor_hints", false}};
   for (const auto& entry : kSheets)
   {
     if (shapes->getShapeByName(Name32(entry.name)) != nullptr)

@@ -133,6 +133,8 @@ ObjectID hintPanelName(const char* p_Prefix, int p_Slot)
 HardCodedGameplay::HardCodedGameplay()
 {
   Tessel::UI3D::TextComponent::ms_InputBindingAdjustListener = &m_InputBindingAdjustListener;
+  // A new game object starts with no drone target for its hints.
+  resetInteractorHintDroneTarget();
   for (size_t i = 0u; i < std::size(m_ExperienceHudShapes); ++i)
     m_ExperienceHudShapes[i] = ObjectID(Name32(kExperienceHudShapeNames[i]));
   std::fill(std::begin(m_PendingWeaponProficiency), std::end(m_PendingWeaponProficiency), 0.0f);

@@ -92,7 +92,7 @@ void HardCodedGameplay::updateARHints(float p_Seconds)
     if (panel->getVisible() && panel->getAlphaValue() >= 1.0f)
     {
       panel->setAlphaValue(kFadeOutStartAlpha);
-      panel->animate(kAlphaValueProperty, 0.0f, kFadeOutSeconds, 0u);
+      panel->queueAnimate(kAlphaValueProperty, Tessel::Foundation::NonRTTIAny(0.0f, Name32("Float")), kFadeOutSeconds, 0u);
       slot.fadeOutTimer = kFadeOutSeconds;
     }
     else if (slot.fadeOutTimer > 0.0f)
@@ -129,7 +129,7 @@ void HardCodedGameplay::updateARHints(float p_Seconds)
       placePanel(*panel, *hint, true);
       if (shownIn->fadeOutTimer > 0.0f)
       {
-        panel->animate(kAlphaValueProperty, 1.0f, kFadeBackSeconds, 0u);
+        panel->queueAnimate(kAlphaValueProperty, Tessel::Foundation::NonRTTIAny(1.0f, Name32("Float")), kFadeBackSeconds, 0u);
         shownIn->fadeOutTimer = 0.0f;
       }
       continue;
@@ -143,7 +143,7 @@ void HardCodedGameplay::updateARHints(float p_Seconds)
         continue;
       slot.component = candidate;
       panel->setVisible(true);
-      panel->animate(kAlphaValueProperty, 1.0f, kFadeInSeconds, 0u);
+      panel->queueAnimate(kAlphaValueProperty, Tessel::Foundation::NonRTTIAny(1.0f, Name32("Float")), kFadeInSeconds, 0u);
       slot.fadeOutTimer = 0.0f;
       panel->setParentGameObjectName(hint->getGameObject()->getName());
       // The content turns from the next frame on.

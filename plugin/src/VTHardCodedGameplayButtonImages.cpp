@@ -1,7 +1,10 @@
 // The button images each control scheme shows in the texts' inline prompts.
 #include "VTHardCodedGameplay.h"
 
+#include "VTApplicationModule.h"
 #include "VTMainGameState.h"
+
+#include "TesselCoreApplication.h"
 
 #include <string>
 
@@ -77,31 +80,65 @@ Name32 image(uint32_t p_Button, bool p_Large)
   return Name32(p_Large ? kButtons[p_Button].large : kButtons[p_Button].small);
 }
 
+// Every button of both sizes, small images first: a button the scheme swaps shows its
+// swap, the others themselves.
 template <size_t N>
 void fill(std::map<Name32, Name32>& p_Map, const Swap (&p_Swaps)[N])
 {
-  for (const Swap& swap : p_Swaps)
+  for (const bool large : {false, true})
   {
-    for (const bool large : {false, true})
-      p_Map[image(swap.from, large)] = image(swap.to, large);
+    for (uint32_t button = 0u; button < kButtonCount; ++button)
+    {
+      uint32_t to = button;
+      for (const Swap& swap : p_Swaps)
+      {
+        if (swap.from == button)
+          to = swap.to;
+      }
+      p_Map[image(button, large)] = image(to, large);
+    }
   }
+}
+
+const VantrelAppModule* gameModule()
+{
+  const Tessel::Core::Application* application = Tessel::Core::Application::getInstancePtr();
+  return application != nullptr ? dynamic_cast<const VantrelAppModule*>(application->getApplicationModule()) : nullptr;
 }
 } // namespace
 
 void HardCodedGameplay::buildButtonImageMaps()
 {
-  for (auto& map : m_InputNameMaps)
-    map.clear();
-  fill(m_InputNameMaps[0], kOption1);
-  fill(m_InputNameMaps[1], kOption2);
-  for (uint32_t button = 0u; button < kButtonCount; ++button)
+  // The custom scheme reads the key-driven state's bindings; without the state nothing is
+  // built and the next remapping tries again.
+  if (MainGameState::getInstancePtr() == nullptr)
+    return;
+  m_InputNameMaps[2].clear();
+  if (m_InputNameMaps[0].empty())
+    fill(m_InputNameMaps[0], kOption1);
+  if (m_InputNameMaps[1].empty())
+    fill(m_InputNameMaps[1], kOption2);
+  for (const bool large : {false, true})
   {
-    for (const bool large : {false, true})
+    for (uint32_t button = 0u; button < kButtonCount; ++button)
     {
       const Name32 bound = MainGameState::getPadButtonIconName(kButtons[button].customAction, large);
       // Without bindings to read the button keeps its own image.
       m_InputNameMaps[2][image(button, large)] = bound.valid() ? bound : image(button, large);
     }
   }
+}
+
+Name32 HardCodedGameplay::remapButtonImage(Name32 p_Image)
+{
+  if (m_InputNameMaps[0].empty())
+    buildButtonImageMaps();
+  const VantrelAppModule* module = gameModule();
+  const uint32_t scheme = module != nullptr ? module->getControlScheme() : 0u;
+  if (scheme < 1u || scheme > 3u)
+    return p_Image;
+  const std::map<Name32, Name32>& map = m_InputNameMaps[scheme - 1u];
+  const auto found = map.find(p_Image);
+  return found != map.end() ? found->second : p_Image;
 }
 } // namespace Vantrel

@@ -586,6 +586,7 @@ void Application::runFrame(float p_Seconds)
   {
     level->syncPhysicsCharacters();
     level->cacheCameraDistances();
+    level->trackPlayerInteractions();
   }
   // Master-server replies reach the game before its own tick and update.
   Networking::MasterserverConnection::tick(p_Seconds);

@@ -267,7 +267,21 @@ uint32_t InputSystem::getKeyMapKeyCode(const Foundation::String& p_KeyMapString)
 Foundation::String InputSystem::getKeyboardLocalizedName(uint32_t p_KeyCode)
 {
   const KeyName* key = findKeyCode(p_KeyCode);
-  return key != nullptr ? Foundation::String(key->localized) : Foundation::String();
+  if (key == nullptr)
+    return Foundation::String();
+  // The game language's name of the key ("ID_KC_" and its key-map name in the "Interface"
+  // table), else the layout's own.
+  const StringMultiTable* tables = StringMultiTable::getInstancePtr();
+  const StringTable* table = tables != nullptr ? tables->getStringTable(StringMultiTable::kInterfaceTable) : nullptr;
+  if (table != nullptr)
+  {
+    bool found = false;
+    const Foundation::String id = Foundation::String("ID_KC_") + key->mapString;
+    Foundation::String text = table->getString(Foundation::Name32(id.c_str()), found);
+    if (found)
+      return text;
+  }
+  return Foundation::String(key->localized);
 }
 } // namespace Tessel::Core
 

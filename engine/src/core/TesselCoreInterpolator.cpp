@@ -185,6 +185,9 @@ void InterpolatorManager::stopAll(const Object* p_Object)
                               return p_Interpolator->m_Object == p_Object;
                             });
   m_Interpolators.erase(end, m_Interpolators.end());
+  m_Queued.erase(std::remove_if(m_Queued.begin(), m_Queued.end(),
+                                [p_Object](const QueuedAnimation& p_Queued) { return p_Queued.object == p_Object; }),
+                 m_Queued.end());
 }
 
 bool InterpolatorManager::isAnimated(const Object* p_Object, Foundation::Name32 p_Property) const
@@ -198,9 +201,35 @@ bool InterpolatorManager::isAnimated(const Object* p_Object, Foundation::Name32 
   return false;
 }
 
+void InterpolatorManager::queue(Object* p_Object, Foundation::Name32 p_Property, const Foundation::NonRTTIAny& p_Target,
+                                float p_Duration, Interpolator::eInterpolationMode p_Mode)
+{
+  if (p_Object == nullptr || p_Target.empty())
+    return;
+  std::lock_guard<std::recursive_mutex> guard(m_Lock);
+  m_Queued.push_back(QueuedAnimation{p_Object, p_Property, p_Target, p_Duration, p_Mode});
+  // Counted as animated: an object destroyed before the next frame takes its queue with it.
+  p_Object->m_AnimatedPropertyCount++;
+}
+
+uint32_t InterpolatorManager::getQueuedCount() const
+{
+  std::lock_guard<std::recursive_mutex> guard(m_Lock);
+  return static_cast<uint32_t>(m_Queued.size());
+}
+
 void InterpolatorManager::update(float p_RealSeconds)
 {
   std::lock_guard<std::recursive_mutex> guard(m_Lock);
+  // The animations queued since the last frame start now, the later of two on one property
+  // replacing the earlier, and move with this frame.
+  std::vector<QueuedAnimation> queued;
+  queued.swap(m_Queued);
+  for (const QueuedAnimation& animation : queued)
+  {
+    animation.object->m_AnimatedPropertyCount--;
+    animate(animation.object, animation.property, animation.target, animation.duration, animation.mode);
+  }
   // A property written here may start further animations: those wait for the next frame.
   const size_t count = m_Interpolators.size();
   for (size_t i = 0u; i < count && i < m_Interpolators.size(); ++i)

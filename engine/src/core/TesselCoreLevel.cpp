@@ -9,7 +9,9 @@
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreInteractionComponent.h"
 #include "TesselCoreModelComponent.h"
+#include "TesselCorePlayerActionComponent.h"
 #include "TesselCorePhysics.h"
 #include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCoreThreadPool.h"
@@ -163,6 +165,44 @@ void cacheCameraDistance(GameObject& p_Object, const glm::vec3& p_Camera)
   }
 }
 } // namespace
+
+namespace
+{
+void collectInteractions(GameObject& p_Object, std::vector<InteractionComponent*>& p_List)
+{
+  if (auto* interaction = p_Object.findComponent<InteractionComponent>())
+    p_List.push_back(interaction);
+  for (uint32_t i = 0u; i < p_Object.getChildCount(); ++i)
+  {
+    if (GameObject* child = p_Object.getChildByIndex(i))
+      collectInteractions(*child, p_List);
+  }
+}
+} // namespace
+
+void Level::trackPlayerInteractions() const
+{
+  std::vector<PlayerActionComponent*> players;
+  std::vector<InteractionComponent*> interactions;
+  for (const Ptr<GameObject>& object : m_Objects)
+  {
+    if (auto* action = object->findComponent<PlayerActionComponent>())
+      players.push_back(action);
+    collectInteractions(*object, interactions);
+  }
+  constexpr float kRangeSq = PlayerActionComponent::kTrackingRange * PlayerActionComponent::kTrackingRange;
+  for (PlayerActionComponent* action : players)
+  {
+    const glm::vec3 player = action->getGameObject()->getWorldPosition();
+    action->clearTrackedInteractions();
+    for (InteractionComponent* interaction : interactions)
+    {
+      const glm::vec3 offset = interaction->getGameObject()->getWorldPosition() - player;
+      if (glm::dot(offset, offset) <= kRangeSq)
+        action->trackInteraction(interaction->getGameObject()->getComponent<InteractionComponent>());
+    }
+  }
+}
 
 void Level::cacheCameraDistances() const
 {

@@ -12,6 +12,7 @@
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreDataManagers.h"
 #include "TesselCoreInfluenceNodeComponent.h"
+#include "TesselCoreInteractionComponent.h"
 #include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
@@ -245,6 +246,42 @@ void addCameraGridNode(GameObject& p_Object, const rapidjson::Value& p_Entry, co
   node->m_CellCentre = centre;
   node->m_CellHalfExtents = halfExtents;
   p_Object.addComponent(Ptr<GameObjectComponent>(node));
+}
+
+// The hint settings of the object's interaction component: "interaction": {"hotspot": [x, y, z],
+// "hintKind": k, "hintIconSet": s, "hintFlags": f, "hintExcluded": b} (kind, set and flags 0 to
+// 255). A bad block leaves the component as it was.
+void setInteractionHints(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
+{
+  if (!p_Entry.HasMember("interaction"))
+    return;
+  const rapidjson::Value& entry = p_Entry["interaction"];
+  InteractionComponent* interaction = p_Object.findComponent<InteractionComponent>();
+  glm::vec3 hotspot(0.0f);
+  uint32_t bytes[3] = {0u, 0u, 0u};
+  const char* const kByteNames[3] = {"hintKind", "hintIconSet", "hintFlags"};
+  bool read = interaction != nullptr && entry.IsObject() &&
+              (!entry.HasMember("hotspot") || vectorFromData(entry["hotspot"], hotspot)) &&
+              (!entry.HasMember("hintExcluded") || entry["hintExcluded"].IsBool());
+  for (uint32_t i = 0u; read && i < 3u; ++i)
+  {
+    if (!entry.HasMember(kByteNames[i]))
+      continue;
+    read = entry[kByteNames[i]].IsUint() && entry[kByteNames[i]].GetUint() <= 255u;
+    bytes[i] = read ? entry[kByteNames[i]].GetUint() : 0u;
+  }
+  if (!read)
+  {
+    reportContent(__LINE__, "The interaction settings of the level object '" + p_Object.getName().getString() + "' in '" +
+                                p_Path + "' need an interaction component, a hotspot vector and kind, set and flags of 0 to 255; "
+                                "they are left out");
+    return;
+  }
+  interaction->setInteractorHotspotOffset(hotspot);
+  interaction->hintKind = static_cast<uint8_t>(bytes[0]);
+  interaction->hintIconSet = static_cast<uint8_t>(bytes[1]);
+  interaction->hintFlags = static_cast<uint8_t>(bytes[2]);
+  interaction->hintExcluded = entry.HasMember("hintExcluded") && entry["hintExcluded"].GetBool();
 }
 
 // The object's AI ("ai": {"behavior": n, "skillSelector": n, "data": {"<property>": "<text>"}}):
@@ -516,6 +553,7 @@ uint32_t load(Level& p_Level)
     addInventoryItems(*object, entry, path);
     addInfluenceNode(*object, entry, path);
     addCameraGridNode(*object, entry, path);
+    setInteractionHints(*object, entry, path);
     if (entry.HasMember("effect") && entry["effect"].IsString())
     {
       auto* effect = new ParticleGpuEffectComponent();

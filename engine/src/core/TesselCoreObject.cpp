@@ -352,6 +352,12 @@ Interpolator* Object::animate(Foundation::Name32 p_Property, float p_Target, flo
   return animate(p_Property, Foundation::NonRTTIAny(p_Target, Foundation::Name32::Blank), p_Duration, p_Mode);
 }
 
+void Object::queueAnimate(Foundation::Name32 p_Property, const Foundation::NonRTTIAny& p_Target, float p_Duration, uint32_t p_Mode)
+{
+  InterpolatorManager::getInstance()->queue(this, p_Property, p_Target, p_Duration,
+                                            static_cast<Interpolator::eInterpolationMode>(p_Mode));
+}
+
 void Object::stopAnimatingProperty(Foundation::Name32 p_Property)
 {
   InterpolatorManager::getInstance()->stop(this, p_Property);

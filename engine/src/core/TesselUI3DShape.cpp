@@ -118,6 +118,28 @@ Foundation::String TextComponent::getLocalizedStringFromName(Foundation::Name32 
   return tables->getString(Core::StringMultiTable::kInterfaceTable, p_Id, p_Found);
 }
 
+bool TextComponent::getLocalizedStringFromID(const Core::ObjectID& p_Id, Foundation::String& p_Text)
+{
+  if (p_Id.getIndex() == Core::ObjectID::kInvalidIndex || !p_Id.valid())
+    return false;
+  bool found = false;
+  Foundation::String text = getLocalizedStringFromName(p_Id.getName(), found);
+  if (found)
+    p_Text = std::move(text);
+  return found;
+}
+
+Foundation::Name32 TextComponent::adjustInlineImage(Foundation::Name32 p_Image, float p_Scale)
+{
+  if (ms_InputBindingAdjustListener == nullptr)
+    return p_Image;
+  TextInlineImage image;
+  image.image = Core::ObjectID(p_Image);
+  image.scale = p_Scale;
+  ms_InputBindingAdjustListener->adjustInlineImage(this, m_TextID, image);
+  return image.image.getName();
+}
+
 Foundation::String TextComponent::getLocalizedString(Foundation::Name32 p_Id, Foundation::Name32 p_Table, bool& p_Found)
 {
   const Core::StringMultiTable* tables = Core::StringMultiTable::getInstancePtr();
@@ -517,8 +539,20 @@ float Shape::getDrawAlpha() const
   return getDerivedEnabled() ? alpha : alpha * kDisabledAlphaFactor;
 }
 
+Shape* Shape::getSheet() const
+{
+  for (const Shape* shape = this; shape != nullptr; shape = shape->m_Parent)
+  {
+    if (shape->getComponentByName<SheetComponent>() != nullptr)
+      return const_cast<Shape*>(shape);
+  }
+  return nullptr;
+}
+
 bool Shape::isOutOfView() const
 {
+  if (m_ParentGameObjectName.valid() && !m_AttachedInView)
+    return true;
   const SheetComponent* sheet = getComponentByName<SheetComponent>();
   return sheet != nullptr && !sheet->isAnchorInView();
 }

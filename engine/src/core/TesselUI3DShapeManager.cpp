@@ -58,6 +58,16 @@ void placeAnchored(Shape* p_Shape, const Core::GameObject* p_Camera, const glm::
       p_Shape->setAnchorOffset((at - glm::vec2(0.5f)) * p_ScreenSize);
     }
   }
+  else if (p_Shape->getParentGameObjectName().valid())
+  {
+    // A panel attached to a game object stands at its 3D position, a world point, at any
+    // distance in front of the camera (world panels are seen from afar).
+    float depth = 0.0f;
+    const glm::vec2 place = Core::CameraComponent::getTransformedPositionFor3DUI(p_Shape->getPosition3D(), p_Camera, &depth);
+    const bool inView = depth >= 0.0f;
+    p_Shape->setAttachedInView(inView);
+    p_Shape->setAnchorOffset(((inView ? place : glm::vec2(0.5f)) - glm::vec2(0.5f)) * p_ScreenSize);
+  }
   for (uint32_t i = 0u; i < p_Shape->getChildCount(); ++i)
     placeAnchored(p_Shape->getChildByIndex(i), p_Camera, p_ScreenSize);
 }

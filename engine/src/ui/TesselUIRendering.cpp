@@ -170,9 +170,15 @@ void drawClockwork(ImDrawList* p_List, const UI3D::ClockworkComponent& p_Clockwo
 // One line of runs: text in its span's colour (else the component's), images of their set at
 // their scale times the text height, all aligned as the component says.
 void drawMarkedUpText(ImDrawList* p_List, ImFont* p_Font, float p_Size, const UI3D::ScreenRect& p_Rect,
-                      const UI3D::TextComponent& p_Text, const Foundation::String& p_String, float p_Alpha)
+                      UI3D::TextComponent& p_Text, const Foundation::String& p_String, float p_Alpha)
 {
-  const std::vector<TextRun> runs = parseTextMarkup(p_String);
+  std::vector<TextRun> runs = parseTextMarkup(p_String);
+  // Button prompts show the button of the player's device, scheme and sticks.
+  for (TextRun& run : runs)
+  {
+    if (run.image.valid())
+      run.image = p_Text.adjustInlineImage(run.image, run.imageScale);
+  }
   std::vector<float> widths;
   float total = 0.0f;
   for (const TextRun& run : runs)

@@ -1,0 +1,41 @@
+#!/bin/sh
+# Runs the game headless in the game mode "EventRules" for 180 frames at 320 x 180 with the input
+# script that hands the level's enemy a forced time dilation: the run exits 0, writes a PNG and a
+# shape report that lists the first interactor hint panel, shown over the terminal 1,000 units
+# ahead of the camera. With "all" as third argument the log must also show that every scripted
+# event reached a rule ("not handled yet" nowhere). Runs in a temporary copy of data/.
+# Usage: VTEventRulesRun.sh <vantrel> <input script> [all|pending]
+set -u
+handled=${3:-all}
+output=$("$1" --headless --size 320x180 --frames 180 --gamemode EventRules --screenshot event_rules.png \
+  --shape-report event_rules_shapes.txt --input-script "$2" 2>&1)
+status=$?
+if [ "$status" -ne 0 ]; then
+  printf '%s\n' "$output" | tail -n 20
+  echo "vantrel exited with $status"
+  exit 1
+fi
+fail() {
+  printf '%s\n' "$output" | grep -i "MainGameState\|not handled\|error\|Input script" | tail -n 20
+  echo "$1"
+  exit 1
+}
+printf '%s\n' "$output" | grep -q "MainGameState activated: Frameindex: " || fail "the log lacks the activation of \"Main\""
+if printf '%s\n' "$output" | grep -q "ASSERTION FAILED"; then
+  fail "the run hit a failed assertion"
+fi
+if printf '%s\n' "$output" | grep -q "Input script frame .*: no object"; then
+  fail "the input script's event found no object"
+fi
+if [ "$handled" = "all" ] && printf '%s\n' "$output" | grep -q "not handled yet"; then
+  fail "an event reached no rule"
+fi
+if [ "$(head -c 4 event_rules.png 2>/dev/null | od -An -c | tr -d ' \n')" != "211PNG" ]; then
+  echo "no PNG screenshot was written"
+  exit 1
+fi
+if ! grep -q "panel_iactor_ar_hint_parent0 " event_rules_shapes.txt; then
+  grep "iactor" event_rules_shapes.txt | head -n 20
+  echo "the shape report lacks the shown hint panel of the terminal"
+  exit 1
+fi
