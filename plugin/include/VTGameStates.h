@@ -9,6 +9,7 @@
 #include "TesselCoreItem.h"
 #include "TesselCoreSingleton.h"
 #include "TesselMath2Util.h"
+#include "VTCharacterEditorGameState.h"
 #include "VTEquipmentSets.h"
 #include "VTMainGameState.h"
 #include "VTNextMainGameState.h"
@@ -79,12 +80,6 @@ public:
   Tessel::Math2::Util::RandUrn<unsigned int> m_TipUrn;
   float m_TipCountdown = 0.0f;
   uint32_t m_LastTip = 0u;
-};
-
-class CharacterEditorGameState : public VTGameState
-{
-public:
-  explicit CharacterEditorGameState(const TaskDesc* p_Desc) : VTGameState(p_Desc) {}
 };
 
 class WaitForInputEventGameState : public VTGameState
