@@ -567,30 +567,7 @@ public:
   // The timed implant totals from the active implant effects, the health they give or take
   // over the frame and the world clocks an adrenaline rush slows.
   void updateImplantEffects(Tessel::Core::CharacterStatsComponent* p_PlayerStats, float p_Seconds);
-<<<<<<< ours
-  // The interactor hints, which the key-driven state runs on a worker beside the AR hints:
-  // counted with the step it was given until their rule is built.
-  void updateInteractorHints(float p_Seconds)
-  {
-    ++m_FrameUpkeepCalls[2];
-    m_InteractorHintStep = p_Seconds;
-  }
-  float m_InteractorHintStep = 0.0f;
-  // Entry 2 counts the interactor hints; 0, 1 and 3 are unused.
-||||||| base
-  // The interactor hints, which the key-driven state runs on a worker beside the AR hints:
-  // counted with the step it was given until their rule is built.
-  void updateInteractorHints(float p_Seconds)
-  {
-    ++m_FrameUpkeepCalls[2];
-    m_InteractorHintStep = p_Seconds;
-  }
-  float m_InteractorHintStep = 0.0f;
-  // Entry 0 counts the gear lights' pitch, entry 2 the interactor hints; 1 and 3 are unused.
-=======
-  // Entry 0 counts the gear lights' pitch, entry 2 the frames of the interactor hints; 1 and
-  // 3 are unused.
->>>>>>> theirs
+  // Entry 2 counts the frames of the interactor hints; 0, 1 and 3 are unused.
   uint32_t m_FrameUpkeepCalls[4] = {0u, 0u, 0u, 0u};
   float m_LastUpkeepStep = 0.0f;
   void setPlayerAttacked() { m_PlayerAttacked = true; }
