@@ -16,6 +16,8 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreMorphConfiguration.h"
+#include "TesselCoreMorphMeshBuilder.h"
 #include "TesselCoreNodeComponent.h"
 #include "TesselCorePlatformSaveFileSystem.h"
 #include "TesselCorePlatformWindow.h"
@@ -357,6 +359,8 @@ bool Application::initPreRenderWindow(const Foundation::StringVector& p_Words)
     m_SettingsManager = std::make_unique<SettingsManager>();
   if (!m_GameStateManager)
     m_GameStateManager = std::make_unique<GameStateManager>();
+  if (!m_MorphConfigurationManager)
+    m_MorphConfigurationManager = std::make_unique<MorphConfigurationManager>();
   // The engine's own states, ready for the game to initialise with its sheets.
   createEngineSheetGameStates(*m_GameStateManager);
   if (m_Module != nullptr)
@@ -576,6 +580,8 @@ void Application::runFrame(float p_Seconds)
   // User-file loads and deletes requested since the last frame complete here.
   PlatformSaveFileSystem::deliverCompletions();
   TaskManager::recordFrameTime(p_Seconds);
+  if (ms_StreamedFrames < ms_StreamingRequestFrames)
+    ++ms_StreamedFrames;
   ClockManager::getInstance()->advanceClocks(p_Seconds);
   // The characters' capsules stand where the last frame left their objects.
   if (Level* level = LevelManager::getInstance()->getMainLevel())
@@ -616,6 +622,8 @@ void Application::runFrame(float p_Seconds)
   }
   if (m_GameStateManager)
   {
+    // States asked to leave go once they are ready, before the jobs of those that stay.
+    m_GameStateManager->update(p_Seconds);
     // A job may push or pop states: walk a copy.
     std::vector<GameState*> stack = m_GameStateManager->getStack();
     for (GameState* state : stack)
@@ -699,6 +707,8 @@ void Application::shutdown()
   m_Module = nullptr;
   m_Players.clear();
   m_SettingsManager.reset();
+  m_MorphConfigurationManager.reset();
+  MorphMeshBuilder::clearPreloads();
   delete Globals::inputSystem;
   Globals::inputSystem = nullptr;
   delete m_Window;
