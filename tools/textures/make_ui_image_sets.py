@@ -173,6 +173,63 @@ def next_images():
     for level in ("empty_arena", "ui_demo", "gameplay_rules", "intro_plane", "detention_center", "core", "city_center",
                   "city_center_world2", "city_center_prophet"):
         images[level] = picture(colour_of(level))
+    images.update(character_editor_images())
+    return images
+
+
+def hash_range(first, last):
+    return ["0x%08X" % value for value in range(first, last + 1)]
+
+
+# The character editor's option pictures, named by hash alone: per page the female list, then the
+# male one (head presets, hair, beard, cheeks, chin, eyes, eyebrows, nose, mouth, ears, outfit).
+EDITOR_OPTION_IMAGES = (
+    ["0x735CDC7A", "0xB7493B7B", "0xFB359A7C", "0x3F21F97D", "0x830E587E", "0xC6FAB77F"] +
+    ["0xFA82EE7B", "0x3E6F4D7C", "0x825BAC7D", "0xC6480B7E", "0x0A346A7F", "0x4E20C980"] +
+    hash_range(0x73A86FFC, 0x73A87005) + ["0x73A9703B", "0x73A9703C"] +
+    hash_range(0xA22FAFBB, 0xA22FAFC4) + ["0xA230AFFA", "0xA230AFFB"] +
+    hash_range(0x8CCD427B, 0x8CCD4282) +
+    hash_range(0xD645E8E9, 0xD645E8F0) + hash_range(0xE3A993EA, 0xE3A993F1) +
+    hash_range(0x9200466C, 0x92004673) + hash_range(0x94D142ED, 0x94D142F4) +
+    hash_range(0xE633D454, 0xE633D45B) + hash_range(0x0BB744D5, 0x0BB744DC) +
+    hash_range(0xD4CF19AC, 0xD4CF19B3) + hash_range(0x0125B62D, 0x0125B634) +
+    hash_range(0x7D85BB83, 0x7D85BB8A) + hash_range(0x5A239384, 0x5A23938B) +
+    hash_range(0x19E9A9DB, 0x19E9A9E2) + hash_range(0xE35F2DDC, 0xE35F2DE3) +
+    hash_range(0xE16081F9, 0xE1608200) + hash_range(0x23E3B4FA, 0x23E3B501) +
+    hash_range(0xFCF273BA, 0xFCF273BF))
+
+# The colour grids' swatches in the tints they choose (8-bit values): skin, hair, eyes.
+EDITOR_SKIN_SWATCHES = dict(zip(hash_range(0x9B7E66F8, 0x9B7E66FF), [
+    (255, 255, 255), (239, 223, 213), (224, 218, 199), (197, 184, 167), (192, 179, 179), (183, 160, 143),
+    (157, 144, 127), (124, 113, 101)]))
+EDITOR_HAIR_SWATCHES = dict(zip(hash_range(0x238165B3, 0x238165BC) + hash_range(0x238265F2, 0x238265F7), [
+    (222, 252, 255), (244, 220, 175), (96, 85, 57), (170, 141, 96), (255, 169, 102), (255, 157, 81), (255, 146, 38),
+    (176, 64, 56), (117, 109, 104), (80, 76, 69), (0, 3, 81), (163, 169, 182), (255, 102, 0), (0, 159, 105),
+    (159, 0, 106), (16, 135, 255)]))
+EDITOR_EYE_SWATCHES = dict(zip(hash_range(0xFE0EA0F0, 0xFE0EA0F9) + ["0xFE0FA12F", "0xFE0FA130"], [
+    (255, 255, 255), (171, 171, 171), (168, 196, 227), (92, 144, 200), (158, 184, 255), (181, 174, 255),
+    (173, 209, 179), (144, 184, 104), (201, 211, 146), (252, 173, 128), (137, 93, 70), (172, 144, 55)]))
+
+
+def swatch(rgb):
+    colour = tuple(v / 255.0 for v in rgb)
+
+    def texel(x, y):
+        edge = min(x, y, CELL - 1 - x, CELL - 1 - y)
+        return (shade(colour, 0.6) if edge < 2 else colour) + (1.0,)
+    return texel
+
+
+def character_editor_images():
+    images = {name: disc(colour_of(name)) for name in EDITOR_OPTION_IMAGES}
+    for table in (EDITOR_SKIN_SWATCHES, EDITOR_HAIR_SWATCHES, EDITOR_EYE_SWATCHES):
+        for name, rgb in table.items():
+            images[name] = swatch(rgb)
+    images["icon_gender_male"] = diamond((0.45, 0.65, 0.95))
+    images["icon_gender_female"] = disc((0.95, 0.5, 0.65))
+    # The highlights the editor's widgets give their particle effects.
+    for name in ("icon_random_highlight", "icon_gender_highlight", "icon_nav_highlight", "icon_face_highlight"):
+        images[name] = frame((0.95, 0.62, 0.2))
     return images
 
 
@@ -228,6 +285,8 @@ def button_images():
         images["btn_%s_64" % button] = disc(colour_of(button), ring=button in ("lt", "rt", "lb", "rb"))
     images["thumb_r_ud_64"] = disc((0.7, 0.7, 0.7), ring=True)
     images["thumb_l_64"] = disc((0.7, 0.7, 0.7), ring=True)
+    # The stepper hint of the character editor's prompt line.
+    images["dpad_left_right_64"] = rounded((0.7, 0.7, 0.7))
     return images
 
 

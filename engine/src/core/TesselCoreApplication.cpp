@@ -17,6 +17,8 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreMorphConfiguration.h"
+#include "TesselCoreMorphMeshBuilder.h"
 #include "TesselCoreNodeComponent.h"
 #include "TesselCorePlatformSaveFileSystem.h"
 #include "TesselCorePlatformWindow.h"
@@ -361,6 +363,8 @@ bool Application::initPreRenderWindow(const Foundation::StringVector& p_Words)
   // The finishing moves keep their body-part loot flag in it.
   if (!m_RagdollManager && !PhysicsRagdollSimulationManager::hasInstance())
     m_RagdollManager = std::make_unique<PhysicsRagdollSimulationManager>();
+  if (!m_MorphConfigurationManager)
+    m_MorphConfigurationManager = std::make_unique<MorphConfigurationManager>();
   // The engine's own states, ready for the game to initialise with its sheets.
   createEngineSheetGameStates(*m_GameStateManager);
   if (m_Module != nullptr)
@@ -708,6 +712,8 @@ void Application::shutdown()
   m_Module = nullptr;
   m_Players.clear();
   m_SettingsManager.reset();
+  m_MorphConfigurationManager.reset();
+  MorphMeshBuilder::clearPreloads();
   delete Globals::inputSystem;
   Globals::inputSystem = nullptr;
   delete m_Window;
