@@ -510,6 +510,21 @@ public:
 
   void setImagesToStreamInPerS(float p_Count) { m_ImagesToStreamPerS = p_Count; }
   float getImagesToStreamInPerS() const { return m_ImagesToStreamPerS; }
+  // The share (0 to 1) of the images asked for since the last change of main level that have
+  // streamed in. The stand-in's share rises evenly over the configured number of frames
+  // (setStreamingRequestFrames; 0, the default, streams everything at once); a change of main
+  // level starts it from 0 again (restartStreamingRequests), each frame moves it on.
+  static float getStreamingRequestPercentage()
+  {
+    return ms_StreamingRequestFrames == 0u || ms_StreamedFrames >= ms_StreamingRequestFrames
+               ? 1.0f
+               : float(ms_StreamedFrames) / float(ms_StreamingRequestFrames);
+  }
+  static void setStreamingRequestFrames(uint32_t p_Frames) { ms_StreamingRequestFrames = p_Frames; }
+  static uint32_t getStreamingRequestFrames() { return ms_StreamingRequestFrames; }
+  static void restartStreamingRequests() { ms_StreamedFrames = 0u; }
+  static inline uint32_t ms_StreamingRequestFrames = 0u;
+  static inline uint32_t ms_StreamedFrames = 0u;
 
   // The local players' game objects; null for an index without one.
   GameObject* getPlayer(uint32_t p_Index) const;

@@ -1176,6 +1176,8 @@ public:
   bool isHeld() const { return m_Held; }
   float getHoldValue() const { return m_HoldValue; }
   float getSequenceLength() const { return m_Length; }
+  // How many of its sequence's actions the instance has run.
+  size_t getFiredActionCount() const { return m_FiredActions; }
   // Whether the sequence needs the cutscene game state while it plays.
   bool getNeedsCutsceneGameState() const { return m_NeedsCutsceneGameState; }
   bool m_NeedsCutsceneGameState = false;
@@ -1195,11 +1197,30 @@ private:
   bool m_Timed = false;
   bool m_Held = false;
   float m_HoldValue = 0.0f;
+  size_t m_FiredActions = 0u;
 };
 
 class TimedActionSequenceManager
 {
 public:
+  // What a sequence does at a time of its own (seconds from its start), once per instance as
+  // its time passes it: fires the named event for every sender (when given), and acts on the
+  // UI shape of that name (when given) through the shape action sink the UI installs: the
+  // property "Visible" (value 0 hides, else shows) or "AlphaValue" (set, or animated over the
+  // duration on real time).
+  struct Action
+  {
+    float time = 0.0f;
+    Foundation::Name32 event;
+    Foundation::Name32 shape;
+    Foundation::Name32 property;
+    float value = 0.0f;
+    float duration = 0.0f;
+  };
+  using ShapeActionSink = void (*)(const Action& p_Action);
+  static void setShapeActionSink(ShapeActionSink p_Sink) { ms_ShapeActionSink = p_Sink; }
+  static inline ShapeActionSink ms_ShapeActionSink = nullptr;
+
   struct Sequence
   {
     Foundation::Name32 name;
@@ -1207,6 +1228,8 @@ public:
     std::vector<Foundation::Name32> elements;
     float length = 0.0f;
     Foundation::Name32 clockName;
+    // In the order of their times.
+    std::vector<Action> actions;
 
     // Null for a sequence without elements.
     const Foundation::Name32* getLastElement() const { return elements.empty() ? nullptr : &elements.back(); }
@@ -1229,8 +1252,11 @@ public:
                    std::vector<Foundation::Name32> p_Elements = {}, float p_Length = 0.0f,
                    Foundation::Name32 p_ClockName = Foundation::Name32::Blank)
   {
-    m_Sequences.push_back({p_Name, p_FirstEntrySkill, std::move(p_Elements), p_Length, p_ClockName});
+    m_Sequences.push_back({p_Name, p_FirstEntrySkill, std::move(p_Elements), p_Length, p_ClockName, {}});
   }
+  // A sequence with actions (sorted by time here); a name already declared keeps its first
+  // declaration (false).
+  bool addSequence(Sequence p_Sequence);
   const Sequence* getByName(Foundation::Name32 p_Name) const
   {
     for (const Sequence& sequence : m_Sequences)

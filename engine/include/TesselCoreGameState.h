@@ -97,6 +97,12 @@ public:
   virtual bool onEventKeyClicked(const KeyEventArgs* p_Args) { return false; }
   virtual bool onEventCursorMoved(const CursorEventArgs* p_Args) { return false; }
   virtual bool onEventCursorWheelMoved(const CursorWheelEventArgs* p_Args) { return false; }
+  // A second click of the same key soon after the first (InputSystem::getDoubleClickTimeOut).
+  virtual bool onEventKeyDoubleClicked(const KeyEventArgs* p_Args) { return false; }
+  // A state that outlives its time on the stack (a loading screen fading out) is driven by
+  // the states after it: they call this at the start of their frame and skip the rest of it
+  // while it answers true.
+  virtual bool handleUpdateFromDifferentGameState(float p_Seconds) { return false; }
   // The state's action-flow nodes see the actions and polled inputs the state lets through;
   // here they are counted, with the last input shown to them.
   void handleActionFlowEventNodesOnInputAction(Foundation::Name32 p_Action, uint32_t p_Flags)
@@ -224,8 +230,8 @@ public:
 
   // The name of the top state; blank with an empty stack.
   Foundation::Name32 getTopGameStateName() const;
-  // The state below the top one; null with fewer than two states.
-  GameState* getGameStateBelowTop() const;
+  // The state just below the top one; null with fewer than two states.
+  GameState* getNextToTopGameState() const;
   // Fades the screen in over the seconds; the stand-in only keeps the request.
   void fadeIn(float p_Seconds, Foundation::Name32 p_Name)
   {
@@ -235,7 +241,32 @@ public:
   uint32_t getFadeInCount() const { return m_FadeInCount; }
   float getLastFadeInSeconds() const { return m_LastFadeInSeconds; }
 
+  // Fades the screen out to the background plate over the seconds (0: at once); the name is
+  // the sequence the engine plays with it (blank: none). The stand-in shows the plate opaque
+  // at once and keeps the request.
+  void fadeOut(float p_Seconds, Foundation::Name32 p_Name);
+  uint32_t getFadeOutCount() const { return m_FadeOutCount; }
+  float getLastFadeOutSeconds() const { return m_LastFadeOutSeconds; }
+  // The plate's opacity, 0 to 1 (the colour's own alpha aside).
+  void setBackgroundPlateAlpha(float p_Alpha) { m_BackgroundPlateAlpha = p_Alpha < 0.0f ? 0.0f : (p_Alpha > 1.0f ? 1.0f : p_Alpha); }
+  float getBackgroundPlateAlpha() const { return m_BackgroundPlateAlpha; }
+  // Non-zero while the stack has work outstanding: a state asked to leave that is not ready
+  // yet (it is asked again every frame, see update). 0 when the stack is idle.
+  int32_t getBusyCounter() const { return static_cast<int32_t>(m_PendingLeaves.size()); }
+  // Asks the state to leave the stack: its prepareDeactivation runs now, and the state leaves
+  // (onDeactivate told the state below it) in the first update in which it is ready
+  // (isReadyForDeactivation). False when it is not on the stack or already leaving.
+  bool requestDeactivation(GameState* p_State);
+  bool isDeactivationRequested(const GameState* p_State) const;
+  // Once per frame before the states' jobs: the states asked to leave that are ready now go.
+  void update(float p_Seconds);
+
 private:
+  std::vector<GameState*> m_PendingLeaves;
+  uint32_t m_FadeOutCount = 0u;
+  float m_LastFadeOutSeconds = 0.0f;
+  float m_BackgroundPlateAlpha = 1.0f;
+
   std::vector<GameState*> m_States;
   std::vector<GameState*> m_Stack;
   uint32_t m_FadeInCount = 0u;
@@ -347,6 +378,10 @@ public:
   };
 
   explicit CutsceneGameState(const TaskDesc* p_Desc) : GameState(p_Desc) {}
+
+  // The engine's slot for the loading screen's state: a change of main level through the
+  // loading level pushes it (LevelManager::setMainLevelName with the flag). Null: none.
+  static inline GameState* ms_LevelLoadingGameState = nullptr;
 
   void setFastForwardFrameUpdateListener(FastForwardFrameUpdateListener* p_Listener) { m_FastForwardListener = p_Listener; }
   FastForwardFrameUpdateListener* getFastForwardFrameUpdateListener() const { return m_FastForwardListener; }

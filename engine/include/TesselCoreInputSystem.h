@@ -101,8 +101,15 @@ public:
   // Time passes for the held keys: a held key whose binding repeats sends repeat presses,
   // the first after the initial repeat time-out, then one per successive repeat time-out.
   static void updateHeldKeys(GameState* p_State, float p_Seconds);
+  // A click of the key that clicked last, within this time-out (milliseconds) after it, is
+  // also a double click (GameState::onEventKeyDoubleClicked); the third click starts anew.
+  static void setDoubleClickTimeOut(uint32_t p_Milliseconds) { ms_DoubleClickTimeOut = p_Milliseconds; }
+  static uint32_t getDoubleClickTimeOut() { return ms_DoubleClickTimeOut; }
 
 private:
+  static inline uint32_t ms_DoubleClickTimeOut = 500u;
+  static inline uint32_t ms_LastClickKey = 0u;
+  static inline float ms_SecondsSinceLastClick = 0.0f;
   struct StatusArrays
   {
     StatusArrays();

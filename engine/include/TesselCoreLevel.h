@@ -235,8 +235,13 @@ public:
   // Makes the named level of the manager the main level; a name the manager does not know
   // is reported in the default log and leaves the main level as it was.
   bool setMainLevelName(Foundation::Name32 p_Name);
-  // The flag asks for the change to go through the loading level.
-  bool setMainLevelName(Foundation::Name32 p_Name, bool p_ThroughLoadingLevel) { return setMainLevelName(p_Name); }
+  // The flag asks for the change to go through the loading level: when the engine's loading
+  // state is set (CutsceneGameState::ms_LevelLoadingGameState) and not on the stack already,
+  // it is pushed with the level as the pending main level and the one before as the previous
+  // main level, the level then becomes the main level (the pending level is empty again)
+  // and the loading state is asked to leave (GameStateManager::requestDeactivation): it goes
+  // in the first frame in which it is ready.
+  bool setMainLevelName(Foundation::Name32 p_Name, bool p_ThroughLoadingLevel);
   const std::vector<Ptr<Level>>& getLevels() const { return m_Levels; }
   // Whether level changes pass through the loading level.
   void setUseLoadingLevel(bool p_Use) { m_UseLoadingLevel = p_Use; }
@@ -260,8 +265,14 @@ public:
     uint32_t flags = 0u;
   };
   FadeOutInActionData& getFadeOutInActionData() { return m_FadeOutInActionData; }
+  // The level a change through the loading level is bringing in (blank when none is under
+  // way) and the main level before the last such change (blank before the first).
+  Foundation::Name32 getPendingMainLevel() const { return m_PendingMainLevel; }
+  Foundation::Name32 getPreviousMainLevel() const { return m_PreviousMainLevel; }
 
 private:
+  Foundation::Name32 m_PendingMainLevel;
+  Foundation::Name32 m_PreviousMainLevel;
   FadeOutInActionData m_FadeOutInActionData;
   Ptr<Level> m_MainLevel;
   std::vector<Ptr<Level>> m_Levels;

@@ -54,6 +54,10 @@ public:
   // lit character).
   static void addExtraShadowCastingLights(int32_t p_Count) { ms_ExtraShadowLights += p_Count; }
   static int32_t getExtraShadowCastingLights() { return ms_ExtraShadowLights; }
+  // One more, and one less, of those lights per frame (a screen that lights its own figure
+  // allows one while it is up and takes it back when it goes).
+  static void allowOneMoreShadowCastingLightPerFrame() { addExtraShadowCastingLights(1); }
+  static void allowOneLessShadowShadowCastingLightPerFrame() { addExtraShadowCastingLights(-1); }
   static inline uint32_t ms_SceneResets = 0u;
   static inline int32_t ms_ExtraShadowLights = 0;
 

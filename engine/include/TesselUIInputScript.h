@@ -12,11 +12,15 @@
 //   <frame> stick <name> <x> <y>    a polled action's analogue value (a stick, the movement
 //                                   keys) held from that frame: pushed as the action's polled
 //                                   event every frame, and once more at 0 0 when it comes to rest
-//   <frame> event <name> <object>   the named event fired on the main level's object, with
-//                                   object arguments naming it
+//   <frame> event <name> <object> [value]
+//                                   the named event fired on the main level's object, with
+//                                   object arguments naming it; a value after the object
+//                                   (vec2 x y, vec3 x y z, string text..., name n) comes with
+//                                   them as the event's value argument (ObjectAnyEventArgs)
 //   <frame> focus lost|gained       the window loses or regains the input focus
 //
-// Action and event names are texts or "0x" and eight hexadecimal digits for a hash.
+// Action, event, object and value names are texts or "0x" and eight hexadecimal digits for a
+// hash; an event name that starts with "0x" and is no such hash is refused.
 //
 // A key going down or up reaches every action whose binding lists the input by the binding's
 // trigger (Next::InputSystem::reportInput) and holds its value at 1 until the key goes up. A key or button line whose input names a key
@@ -27,6 +31,7 @@
 
 #include "TesselFoundationMemory.h"
 #include "TesselFoundationName32.h"
+#include "TesselFoundationNonRTTIAny.h"
 
 #include <cstdint>
 #include <vector>
@@ -57,6 +62,8 @@ public:
     float x = 0.0f;
     float y = 0.0f;
     float value = 1.0f;
+    // An event's value argument; empty when the line gives none.
+    Foundation::NonRTTIAny argument;
   };
 
   static constexpr size_t kMaxEntries = 100000u;

@@ -421,7 +421,7 @@ bool VantrelAppModule::isSaveAllowed() const
   }
   if (!allowed && top == Name32("Menu"))
   {
-    const GameState* below = manager->getGameStateBelowTop();
+    const GameState* below = manager->getNextToTopGameState();
     allowed = below != nullptr && isMain(below->getName());
   }
   if (!allowed || isMainLevel(kIntroLevel))

@@ -4,6 +4,9 @@
 // renderer's.
 
 #include "TesselCoreCursor.h"
+#include "TesselCoreEventArgs.h"
+#include "TesselCoreGameObject.h"
+#include "TesselCoreLevel.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
@@ -340,6 +343,89 @@ TEST(StandInUiInputScript, DeliversInFrameOrderAndRefusesBadLines)
     EXPECT_NE(std::string(error.c_str()).find(c.error), std::string::npos) << c.text << " -> " << error.c_str();
     EXPECT_TRUE(script.getEntries().empty());
   }
+}
+
+// An event line fires its event on the main level's object; the name may be a hash, and a value
+// after the object reaches the handler as the event's value argument, typed by its kind.
+TEST(StandInUiInputScript, EventLinesCarryAHashedNameAndAValue)
+{
+  struct Heard
+  {
+    bool onHashed(Tessel::Core::EventArgs& p_Args) { return heard(0x9B5BCE7Du, p_Args); }
+    bool onPing(Tessel::Core::EventArgs& p_Args) { return heard(Name32("EventPing").getHash(), p_Args); }
+    bool heard(uint32_t p_Event, Tessel::Core::EventArgs& p_Args)
+    {
+      names.push_back(p_Event);
+      const auto* any = dynamic_cast<const Tessel::Core::ObjectAnyEventArgs*>(&p_Args);
+      values.push_back(any != nullptr ? any->getValue() : Tessel::Foundation::NonRTTIAny());
+      return false;
+    }
+    std::vector<uint32_t> names;
+    std::vector<Tessel::Foundation::NonRTTIAny> values;
+  };
+  using Tessel::Core::LevelManager;
+  LevelManager* levels = LevelManager::getInstance();
+  Tessel::Core::Level* level = levels->createLevel(Name32("script_event_yard"));
+  Tessel::Core::Ptr<Tessel::Core::GameObject> trader(new Tessel::Core::GameObject(Name32("trader")));
+  level->addObject(trader);
+  ASSERT_TRUE(levels->setMainLevelName(Name32("script_event_yard")));
+  Heard heard;
+  trader->connect(Name32(0x9B5BCE7Du), Tessel::Core::EventHandler::bind<&Heard::onHashed>(&heard));
+  trader->connect(Name32("EventPing"), Tessel::Core::EventHandler::bind<&Heard::onPing>(&heard));
+
+  const struct
+  {
+    const char* line;
+    uint32_t event;
+    const char* type;
+  } cases[] = {
+      {"1 event 0x9B5BCE7D trader", 0x9B5BCE7Du, nullptr},
+      {"1 event 0x9b5bce7d trader vec2 1.5 -2", 0x9B5BCE7Du, "Vector2"},
+      {"1 event EventPing trader vec3 1 2 3", Name32("EventPing").getHash(), "Vector3"},
+      {"1 event EventPing trader string the   quick fox", Name32("EventPing").getHash(), "String"},
+      {"1 event EventPing trader name 0x0000002A", Name32("EventPing").getHash(), "ObjectName"},
+      {"1 event EventPing trader name merchant", Name32("EventPing").getHash(), "ObjectName"},
+  };
+  for (const auto& c : cases)
+  {
+    heard.names.clear();
+    heard.values.clear();
+    UI::InputScript script;
+    String error;
+    ASSERT_TRUE(script.parse(c.line, std::strlen(c.line), error)) << c.line << ": " << error.c_str();
+    script.deliverFrame(1u);
+    ASSERT_EQ(heard.names, std::vector<uint32_t>{c.event}) << c.line;
+    const Tessel::Foundation::NonRTTIAny& value = heard.values[0];
+    EXPECT_EQ(value.empty(), c.type == nullptr) << c.line;
+    if (c.type != nullptr)
+      EXPECT_EQ(value.getTypeName(), Name32(c.type)) << c.line;
+  }
+  // The values themselves, as the handler reads them.
+  UI::InputScript script;
+  String error;
+  const std::string text = "1 event EventPing trader vec2 1.5 -2\n1 event EventPing trader vec3 1 2 3\n"
+                           "1 event EventPing trader string the   quick fox\n1 event EventPing trader name 0x0000002A\n";
+  ASSERT_TRUE(script.parse(text.data(), text.size(), error)) << error.c_str();
+  heard.values.clear();
+  script.deliverFrame(1u);
+  ASSERT_EQ(heard.values.size(), 4u);
+  EXPECT_EQ(heard.values[0].getValue<glm::vec2>(), glm::vec2(1.5f, -2.0f));
+  EXPECT_EQ(heard.values[1].getValue<glm::vec3>(), glm::vec3(1.0f, 2.0f, 3.0f));
+  EXPECT_EQ(heard.values[2].getValue<String>(), String("the quick fox")) << "words joined by single blanks";
+  EXPECT_EQ(heard.values[3].getValue<Name32>(), Name32(0x2Au));
+
+  const char* const refused[] = {
+      "1 event 0x9B5BCE7 trader",        "1 event 0xZZ5BCE7D trader",       "1 event EventPing trader vec2 1",
+      "1 event EventPing trader vec3 1 2", "1 event EventPing trader vec2 1 x", "1 event EventPing trader string",
+      "1 event EventPing trader name",   "1 event EventPing trader name a b", "1 event EventPing trader colour 1 2",
+  };
+  for (const char* line : refused)
+  {
+    EXPECT_FALSE(script.parse(line, std::strlen(line), error)) << line;
+    EXPECT_NE(std::string(error.c_str()).find("line 1: event"), std::string::npos) << line << " -> " << error.c_str();
+  }
+  levels->setMainLevel(Tessel::Core::Ptr<Tessel::Core::Level>());
+  levels->destroyLevels();
 }
 
 // Key and button lines report the raw key as well as the bound actions: the top state hears

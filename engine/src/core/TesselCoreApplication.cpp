@@ -576,6 +576,8 @@ void Application::runFrame(float p_Seconds)
   // User-file loads and deletes requested since the last frame complete here.
   PlatformSaveFileSystem::deliverCompletions();
   TaskManager::recordFrameTime(p_Seconds);
+  if (ms_StreamedFrames < ms_StreamingRequestFrames)
+    ++ms_StreamedFrames;
   ClockManager::getInstance()->advanceClocks(p_Seconds);
   // The characters' capsules stand where the last frame left their objects.
   if (Level* level = LevelManager::getInstance()->getMainLevel())
@@ -616,6 +618,8 @@ void Application::runFrame(float p_Seconds)
   }
   if (m_GameStateManager)
   {
+    // States asked to leave go once they are ready, before the jobs of those that stay.
+    m_GameStateManager->update(p_Seconds);
     // A job may push or pop states: walk a copy.
     std::vector<GameState*> stack = m_GameStateManager->getStack();
     for (GameState* state : stack)

@@ -1,6 +1,7 @@
 #include "TesselCoreGameState.h"
 
 #include "TesselCoreLog.h"
+#include "TesselFoundationStringUtil.h"
 
 #include <algorithm>
 
@@ -178,14 +179,65 @@ Foundation::Name32 GameStateManager::getTopGameStateName() const
   return m_Stack.empty() ? Foundation::Name32::Blank : m_Stack.back()->getName();
 }
 
-GameState* GameStateManager::getGameStateBelowTop() const
+GameState* GameStateManager::getNextToTopGameState() const
 {
   return m_Stack.size() < 2u ? nullptr : m_Stack[m_Stack.size() - 2u];
+}
+
+void GameStateManager::fadeOut(float p_Seconds, Foundation::Name32 p_Name)
+{
+  CallTranscript::record("GameStateManager::fadeOut " + Foundation::StringUtil::toString(p_Seconds));
+  m_LastFadeOutSeconds = p_Seconds;
+  ++m_FadeOutCount;
+  m_BackgroundPlateVisible = true;
+  m_BackgroundPlateAlpha = 1.0f;
+}
+
+bool GameStateManager::requestDeactivation(GameState* p_State)
+{
+  if (p_State == nullptr || std::find(m_Stack.begin(), m_Stack.end(), p_State) == m_Stack.end() ||
+      isDeactivationRequested(p_State))
+    return false;
+  m_PendingLeaves.push_back(p_State);
+  p_State->prepareDeactivation();
+  return true;
+}
+
+bool GameStateManager::isDeactivationRequested(const GameState* p_State) const
+{
+  return std::find(m_PendingLeaves.begin(), m_PendingLeaves.end(), p_State) != m_PendingLeaves.end();
+}
+
+void GameStateManager::update(float p_Seconds)
+{
+  // A state may ask for another to leave while it goes: walk a copy.
+  const std::vector<GameState*> pending = m_PendingLeaves;
+  for (GameState* state : pending)
+  {
+    const auto found = std::find(m_Stack.begin(), m_Stack.end(), state);
+    if (found != m_Stack.end() && !state->isReadyForDeactivation())
+      continue;
+    m_PendingLeaves.erase(std::find(m_PendingLeaves.begin(), m_PendingLeaves.end(), state));
+    if (found == m_Stack.end())
+      continue;
+    const bool wasTop = found + 1 == m_Stack.end();
+    m_Stack.erase(found);
+    if (std::find(m_Stack.begin(), m_Stack.end(), state) == m_Stack.end())
+    {
+      state->onPoppedFromStack(m_Stack.empty() ? nullptr : m_Stack.back());
+      state->setActive(false);
+      state->fireEvent(GameState::EventDeactivated, nullptr);
+    }
+    // The state on top again takes back the input bindings its actions arrive through.
+    if (wasTop && !m_Stack.empty())
+      m_Stack.back()->initInputBindings();
+  }
 }
 
 void GameStateManager::destroyAllGameStates()
 {
   popAllGameStates();
+  m_PendingLeaves.clear();
   for (GameState* state : m_States)
   {
     Factory* factory = getObjectFactory(state->getName());

@@ -181,6 +181,13 @@ void InputSystem::processKeyEvent(GameState* p_State, uint32_t p_KeyCode, bool p
   if (virtualKeys.empty())
     virtualKeys.push_back(0u);
   const bool click = !p_Down && heldSeconds * 1000.0f <= float(Next::InputSystem::getClickTimeOut());
+  const bool doubleClick =
+      click && ms_LastClickKey == p_KeyCode && ms_SecondsSinceLastClick * 1000.0f <= float(ms_DoubleClickTimeOut);
+  if (click)
+  {
+    ms_LastClickKey = doubleClick ? 0u : p_KeyCode;
+    ms_SecondsSinceLastClick = 0.0f;
+  }
   for (const uint32_t virtualKey : virtualKeys)
   {
     const KeyEventArgs args = keyEvent(p_KeyCode, virtualKey, false);
@@ -191,6 +198,8 @@ void InputSystem::processKeyEvent(GameState* p_State, uint32_t p_KeyCode, bool p
       p_State->onEventKeyReleased(&args);
       if (click)
         p_State->onEventKeyClicked(&args);
+      if (doubleClick)
+        p_State->onEventKeyDoubleClicked(&args);
     }
   }
 }
@@ -198,6 +207,7 @@ void InputSystem::processKeyEvent(GameState* p_State, uint32_t p_KeyCode, bool p
 void InputSystem::updateHeldKeys(GameState* p_State, float p_Seconds)
 {
   const float successive = float(Next::InputSystem::getSuccessiveRepeatTimeOut()) / 1000.0f;
+  ms_SecondsSinceLastClick += p_Seconds;
   std::vector<uint32_t> repeating;
   for (auto& [keyCode, held] : ms_HeldKeys)
   {

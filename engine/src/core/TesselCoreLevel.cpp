@@ -3,6 +3,7 @@
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreGameMessageManager.h"
+#include "TesselCoreGameState.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreActorControllerComponent.h"
@@ -339,6 +340,8 @@ void LevelManager::setMainLevel(const Ptr<Level>& p_Level)
   const Ptr<Level> old = m_MainLevel;
   m_Events.fireEvent(EventMainLevelAboutToChange, new MainLevelChangeEventArgs(&m_Events, old.get(), p_Level.get()));
   m_MainLevel = p_Level;
+  // The new level's images stream in from here.
+  Application::restartStreamingRequests();
   m_Events.fireEvent(EventMainLevelChanged, new MainLevelChangeEventArgs(&m_Events, old.get(), p_Level.get()));
 }
 
@@ -375,6 +378,22 @@ bool LevelManager::setMainLevelName(Foundation::Name32 p_Name)
   LogManager::getDefaultLog()->logMessage(__FILE__, "Tessel::Core::LevelManager::setMainLevelName", __LINE__, 2,
                                           "Level '" + p_Name.getString() + "' does not exist");
   return false;
+}
+
+bool LevelManager::setMainLevelName(Foundation::Name32 p_Name, bool p_ThroughLoadingLevel)
+{
+  GameState* loading = CutsceneGameState::ms_LevelLoadingGameState;
+  GameStateManager* states = GameStateManager::getInstancePtr();
+  if (!p_ThroughLoadingLevel || loading == nullptr || states == nullptr || getLevelByName(p_Name) == nullptr ||
+      std::find(states->getStack().begin(), states->getStack().end(), loading) != states->getStack().end())
+    return setMainLevelName(p_Name);
+  m_PreviousMainLevel = getMainLevelName();
+  m_PendingMainLevel = p_Name;
+  states->pushGameState(loading->getName());
+  const bool changed = setMainLevelName(p_Name);
+  m_PendingMainLevel = Foundation::Name32::Blank;
+  states->requestDeactivation(loading);
+  return changed;
 }
 
 Foundation::Name32 LevelManager::getMainLevelName() const

@@ -20,10 +20,37 @@ void TimedActionSequenceInstance::update(float p_RealSeconds)
   }
 }
 
+bool TimedActionSequenceManager::addSequence(Sequence p_Sequence)
+{
+  if (getByName(p_Sequence.name) != nullptr)
+    return false;
+  std::stable_sort(p_Sequence.actions.begin(), p_Sequence.actions.end(),
+                   [](const Action& p_A, const Action& p_B) { return p_A.time < p_B.time; });
+  m_Sequences.push_back(std::move(p_Sequence));
+  return true;
+}
+
 void TimedActionSequenceManager::update(float p_RealSeconds)
 {
-  for (TimedActionSequenceInstance& instance : m_Instances)
-    instance.update(p_RealSeconds);
+  // The events of the sequences come from the manager itself.
+  static Object s_Sender(Foundation::Name32("TimedActionSequenceManager"));
+  // Instances started by an action's handler join the list: index, do not iterate.
+  for (size_t index = 0u; index < m_Instances.size(); ++index)
+  {
+    m_Instances[index].update(p_RealSeconds);
+    const Sequence* sequence = getByName(m_Instances[index].getSequenceName());
+    while (sequence != nullptr && !m_Instances[index].isCancelled() && m_Instances[index].m_FiredActions < sequence->actions.size() &&
+           sequence->actions[m_Instances[index].m_FiredActions].time <= m_Instances[index].getCurrentTime())
+    {
+      // Copied: a handler may declare sequences, which moves the list.
+      const Action action = sequence->actions[m_Instances[index].m_FiredActions++];
+      if (action.shape.valid() && ms_ShapeActionSink != nullptr)
+        ms_ShapeActionSink(action);
+      if (action.event.valid())
+        s_Sender.fireEvent(action.event, nullptr);
+      sequence = getByName(m_Instances[index].getSequenceName());
+    }
+  }
   while (!m_Instances.empty() && !m_Instances.front().isPlaying())
     m_Instances.pop_front();
 }

@@ -1,6 +1,8 @@
 #include "TesselUI3DShapeManager.h"
 
 #include "TesselCoreCameraComponent.h"
+#include "TesselCoreCombat.h"
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselUI3DSheetReader.h"
@@ -28,6 +30,28 @@ const Foundation::Name32 ShapeManager::kEventCursorLeave(0xDF5D42E1u);
 
 namespace
 {
+// The shape actions of timed action sequences act on the shapes of this manager.
+void applySequenceShapeAction(const Core::TimedActionSequenceManager::Action& p_Action)
+{
+  static const Foundation::Name32 s_Visible("Visible");
+  static const Foundation::Name32 s_Alpha("AlphaValue");
+  ShapeManager* shapes = ShapeManager::getInstancePtr();
+  Shape* shape = shapes != nullptr ? shapes->getShapeByName(p_Action.shape) : nullptr;
+  if (shape == nullptr)
+    return;
+  if (p_Action.property == s_Visible)
+    shape->setVisible(p_Action.value != 0.0f);
+  else if (p_Action.property == s_Alpha && p_Action.duration > 0.0f)
+  {
+    if (Core::Interpolator* interpolator = shape->animate(s_Alpha, p_Action.value, p_Action.duration, 0u))
+      interpolator->setClock(nullptr);
+  }
+  else if (p_Action.property == s_Alpha)
+    shape->setAlphaValue(p_Action.value);
+}
+
+const bool s_SequenceShapeActionsInstalled =
+    (Core::TimedActionSequenceManager::setShapeActionSink(&applySequenceShapeAction), true);
 
 bool treeContains(const Shape* p_Root, const Shape* p_Shape)
 {

@@ -3,6 +3,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreDataManagers.h"
+#include "TesselCoreEventArgs.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
@@ -51,6 +52,53 @@ bool readUpDown(const std::string& p_Word, bool& p_Down)
     return false;
   p_Down = p_Word == "down";
   return true;
+}
+
+// A name that starts with "0x" stands for a hash and must be one: eight hexadecimal digits.
+bool readEventName(const std::string& p_Word)
+{
+  if (p_Word.rfind("0x", 0) != 0u)
+    return true;
+  return p_Word.size() == 10u && p_Word.find_first_not_of("0123456789abcdefABCDEF", 2u) == std::string::npos;
+}
+
+// The words after the object: the kind of value and its parts. A string takes the rest of the
+// line, its words joined by single blanks.
+bool readEventValue(const std::vector<std::string>& p_Words, Foundation::NonRTTIAny& p_Value)
+{
+  const std::string& kind = p_Words[4];
+  const size_t parts = p_Words.size() - 5u;
+  if (kind == "vec2" || kind == "vec3")
+  {
+    const size_t wanted = kind == "vec2" ? 2u : 3u;
+    float values[3] = {0.0f, 0.0f, 0.0f};
+    if (parts != wanted)
+      return false;
+    for (size_t index = 0u; index < wanted; ++index)
+    {
+      if (!readNumber(p_Words[5u + index], values[index]))
+        return false;
+    }
+    if (wanted == 2u)
+      p_Value = Foundation::NonRTTIAny(glm::vec2(values[0], values[1]), Foundation::Name32::Blank);
+    else
+      p_Value = Foundation::NonRTTIAny(glm::vec3(values[0], values[1], values[2]), Foundation::Name32::Blank);
+    return true;
+  }
+  if (kind == "string" && parts >= 1u)
+  {
+    std::string text = p_Words[5];
+    for (size_t index = 6u; index < p_Words.size(); ++index)
+      text += " " + p_Words[index];
+    p_Value = Foundation::NonRTTIAny(Foundation::String(text.c_str()), Foundation::Name32::Blank);
+    return true;
+  }
+  if (kind == "name" && parts == 1u && readEventName(p_Words[5]))
+  {
+    p_Value = Foundation::NonRTTIAny(Core::nameFromDataText(p_Words[5].c_str()), Foundation::Name32::Blank);
+    return true;
+  }
+  return false;
 }
 
 // Every action whose binding lists the input: queued (value 1) when it goes down, held at 1
@@ -136,10 +184,14 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
     else if (kind == "event")
     {
       entry.kind = Kind::kEvent;
-      if (count != 4u)
+      if (count < 4u)
         return fail("event needs an event name and an object name");
+      if (!readEventName(words[2]))
+        return fail("event name must be a text or 0x and eight hexadecimal digits");
       entry.name = scriptText(words[2]);
       entry.object = scriptText(words[3]);
+      if (count > 4u && !readEventValue(words, entry.argument))
+        return fail("event value must be vec2 x y, vec3 x y z, string text or name n");
     }
     else if (kind == "focus")
     {
@@ -271,7 +323,7 @@ void InputScript::deliver(const Entry& p_Entry)
     {
       for (const Core::Ptr<Core::GameObject>& candidate : level->getObjects())
       {
-        if (candidate->getName() == Foundation::Name32(p_Entry.object.c_str()))
+        if (candidate->getName() == Core::nameFromDataText(p_Entry.object.c_str()))
         {
           object = candidate.get();
           break;
@@ -285,7 +337,12 @@ void InputScript::deliver(const Entry& p_Entry)
       break;
     }
     // The content's events name the object they concern (a trader, a crafting station).
-    object->fireEvent(Core::nameFromDataText(p_Entry.name.c_str()), new Core::ObjectEventArgs(object, object, 0u));
+    // A value given after the object comes as the event's value argument.
+    const Foundation::Name32 event = Core::nameFromDataText(p_Entry.name.c_str());
+    if (p_Entry.argument.empty())
+      object->fireEvent(event, new Core::ObjectEventArgs(object, object, 0u));
+    else
+      object->fireEvent(event, new Core::ObjectAnyEventArgs(object, object, p_Entry.argument, 0u));
     break;
   }
   }
