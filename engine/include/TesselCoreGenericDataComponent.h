@@ -13,7 +13,8 @@ namespace Tessel::Core
 // Named variables of one game object: integer slots (bools and floats keep their bits there;
 // saved: the count and the name-value pairs) and typed values (not saved). A name is one
 // variable whichever way it was set: hasVariable and getVariable see both kinds, a typed value
-// first.
+// first. The integer slots are those of the component's own data container, so what the game
+// writes through either reaches the other and the save game.
 class GenericDataComponent : public GameObjectComponent
 {
 public:
@@ -21,17 +22,17 @@ public:
 
   bool hasVariable(Foundation::Name32 p_Name) const
   {
-    return m_Variables.count(p_Name) != 0u || m_TypedVariables.count(p_Name) != 0u;
+    return variables().count(p_Name) != 0u || m_TypedVariables.count(p_Name) != 0u;
   }
   int32_t getIntVariable(Foundation::Name32 p_Name) const;
-  void setIntVariable(Foundation::Name32 p_Name, int32_t p_Value) { m_Variables[p_Name] = p_Value; }
-  void setBoolVariable(Foundation::Name32 p_Name, bool p_Value) { m_Variables[p_Name] = p_Value ? 1 : 0; }
+  void setIntVariable(Foundation::Name32 p_Name, int32_t p_Value) { variables()[p_Name] = p_Value; }
+  void setBoolVariable(Foundation::Name32 p_Name, bool p_Value) { variables()[p_Name] = p_Value ? 1 : 0; }
   // The variable's storage (its bits), which stays where it is while the variable exists;
   // null when there is no variable of that name.
   int32_t* getVariableSlot(Foundation::Name32 p_Name)
   {
-    const auto found = m_Variables.find(p_Name);
-    return found != m_Variables.end() ? &found->second : nullptr;
+    const auto found = variables().find(p_Name);
+    return found != variables().end() ? &found->second : nullptr;
   }
   // A float variable keeps its bits in the same slot as an integer one.
   float getFloatVariable(Foundation::Name32 p_Name) const
@@ -45,18 +46,24 @@ public:
   {
     int32_t bits = 0;
     std::memcpy(&bits, &p_Value, sizeof(bits));
-    m_Variables[p_Name] = bits;
+    variables()[p_Name] = bits;
   }
+  // A value of the game's types: a "Bool", "Int", "UInt32" or "Float" goes into the integer slot, so it is saved; any other type is kept typed (not saved).
+  // An empty value changes nothing.
+  void setVariable(Foundation::Name32 p_Name, const Foundation::NonRTTIAny& p_Value);
 
   void serialize(Serializer& p_Serializer) override;
 
   // Typed variables of the data container (initializeDataContainer sizes it; the stand-in
   // keeps the sizes only). Not part of the saved state.
-  // Boolean entries of the data container by name: false for an entry it does not hold.
+  // Boolean entries of the data container by name: a flag set as such, else the integer slot of
+  // that name (non-zero); false for a name it holds neither way.
   bool getDataContainerFlag(Foundation::Name32 p_Name) const
   {
     const auto found = m_ContainerFlags.find(p_Name);
-    return found != m_ContainerFlags.end() && found->second;
+    if (found != m_ContainerFlags.end())
+      return found->second;
+    return m_DataContainer.hasVariable(p_Name, false) && m_DataContainer.getIntVariable(p_Name) != 0;
   }
   void setDataContainerFlag(Foundation::Name32 p_Name, bool p_Value) { m_ContainerFlags[p_Name] = p_Value; }
   std::map<Foundation::Name32, bool> m_ContainerFlags;
@@ -75,8 +82,8 @@ public:
     const auto found = m_TypedVariables.find(p_Name);
     if (found != m_TypedVariables.end())
       return found->second;
-    const auto slot = m_Variables.find(p_Name);
-    return slot != m_Variables.end() ? Foundation::NonRTTIAny(static_cast<int>(slot->second), Foundation::Name32("Int"))
+    const auto slot = variables().find(p_Name);
+    return slot != variables().end() ? Foundation::NonRTTIAny(static_cast<int>(slot->second), Foundation::Name32("Int"))
                                      : Foundation::NonRTTIAny();
   }
   // The component's own data container, which the game's data holders hand to the rules.
@@ -84,7 +91,9 @@ public:
   const GenericDataContainer& getDataContainer() const { return m_DataContainer; }
 
 private:
-  std::map<Foundation::Name32, int32_t> m_Variables;
+  std::map<Foundation::Name32, int32_t>& variables() { return m_DataContainer.m_Variables; }
+  const std::map<Foundation::Name32, int32_t>& variables() const { return m_DataContainer.m_Variables; }
+
   std::map<Foundation::Name32, Foundation::NonRTTIAny> m_TypedVariables;
   uint32_t m_ContainerSizes[3] = {0u, 0u, 0u};
   GenericDataContainer m_DataContainer{Foundation::Name32::Blank};

@@ -40,6 +40,8 @@ public:
   }
 
 private:
+  // A generic data component keeps its integer variables here.
+  friend class GenericDataComponent;
   std::map<Foundation::Name32, int32_t> m_Variables;
 };
 } // namespace Tessel::Core
