@@ -55,6 +55,7 @@ class SaveGameDesc;
 class ScriptingEnvironment;
 class SettingsManager;
 class GraphicsOptions;
+class MorphConfigurationManager;
 
 namespace Platform
 {
@@ -579,5 +580,8 @@ private:
   Foundation::String m_GameLanguage = "english";
   std::deque<Foundation::String> m_StringPool;
   static inline uint32_t ms_CustomAllocatorSizes[3] = {0u, 0u, 0u};
+  // The head recipes of the character looks, made before the game module starts (the module
+  // loads their data file) and gone at shutdown.
+  std::unique_ptr<MorphConfigurationManager> m_MorphConfigurationManager;
 };
 } // namespace Tessel::Core

@@ -165,6 +165,16 @@ public:
                                                                float* p_Score);
   // The root of the shape's tree, the sheet it belongs to (invalid for a gone shape).
   static Foundation::Ref getSheet(Foundation::Ref p_Shape);
+  // The point of the shape its position places ("pivot": fractions of its rectangle from the
+  // top left; the centre by default), and its in-plane rotation in radians; a gone shape
+  // answers the centre and 0.
+  static glm::vec2 getPivotAlignment(Foundation::Ref p_Shape);
+  static void setPivotAlignment(Foundation::Ref p_Shape, const glm::vec2& p_Pivot);
+  static float getRotation(Foundation::Ref p_Shape);
+  // The pixel size the relative parts of the shape's size count in: its parent's rectangle,
+  // the screen for a root (zero for a gone shape). A shape's own width in pixels is so the
+  // relative part of its size times the base's width plus the pixel part.
+  static glm::vec2 getRectangleBase(Foundation::Ref p_Shape);
 };
 
 namespace Component
@@ -183,6 +193,9 @@ public:
   static inline uint32_t ms_ReapplyRequests = 0u;
   // The shape's Ref when it has a Text component, else invalid.
   static Foundation::Ref findRefByShape(Foundation::Ref p_Shape);
+  // The shape that carries the text component (components are addressed by their shape's
+  // Ref), invalid when it has no text.
+  static Foundation::Ref getShape(Foundation::Ref p_Text) { return findRefByShape(p_Text); }
 };
 class Panel
 {
@@ -278,6 +291,9 @@ public:
   static void setParticleEffectEnabled(Foundation::Ref p_Effect, bool p_Enabled);
   // The effect played, by name (the effect manager's effects; another name is kept as it is).
   static void setParticleEffectRef(Foundation::Ref p_Effect, Foundation::Name32 p_EffectName);
+  // The effect played, as an effect object of the UI particle system (ParticleSystem::Effect);
+  // an invalid object leaves the effect as it is.
+  static void setParticleEffectRef(Foundation::Ref p_Effect, Foundation::Ref p_EffectObject);
   static Foundation::Name32 getParticleEffectName(Foundation::Ref p_Effect);
   static uint16_t getRenderPriority(Foundation::Ref p_Effect);
   static void setRenderPriority(Foundation::Ref p_Effect, uint16_t p_Priority);
@@ -299,6 +315,41 @@ public:
   static Foundation::Ref getShapeEnd(Foundation::Ref p_Line);
 };
 } // namespace Component
+
+// The UI particle system's effect objects by Ref: the effects of UI3D::ParticleEffectManager,
+// each with its emitters (what image set and image they emit). An emitter belongs to its
+// effect object, so what is set on it shows in every component that plays that effect.
+namespace ParticleSystem
+{
+class Effect
+{
+public:
+  // The game's library of UI effects below the game root, read the first time a name is
+  // looked up that no effect has yet.
+  static constexpr const char* kEffectLibraryPath = "media-next/ui/ui_particle_effects.json";
+  // The effect object of that name, invalid when none has it (reported at level 2 when
+  // p_Report is set).
+  static Foundation::Ref findObjectByName(Foundation::Name32 p_Name, bool p_Report);
+  static Foundation::Name32 getName(Foundation::Ref p_Effect);
+  // Its emitters in order (none for an invalid Ref).
+  static std::vector<Foundation::Ref> getEmitters(Foundation::Ref p_Effect);
+  // Adds the effects of a file to the effect manager (an effect named again is replaced):
+  //   {"effects": [{"name": "0x95E4FD86", "emitters": [{"imageSet": "vt_ui_next",
+  //                 "image": "white"}, ...]}, ...]}
+  // at most ParticleEffectData::kMaxEmitters emitters each. A missing file is reported at level
+  // 2, a bad one at level 3 with the JSON path of the fault; a bad file adds nothing.
+  static bool loadEffectsFromFile(const Foundation::String& p_Path);
+};
+class Emitter
+{
+public:
+  // The names are passed as Refs built from the Name32 (its name part is taken).
+  static void setImageSetName(Foundation::Ref p_Emitter, Foundation::Ref p_ImageSet);
+  static void setImageName(Foundation::Ref p_Emitter, Foundation::Ref p_Image);
+  static Foundation::Name32 getImageSetName(Foundation::Ref p_Emitter);
+  static Foundation::Name32 getImageName(Foundation::Ref p_Emitter);
+};
+} // namespace ParticleSystem
 } // namespace Tessel::UI
 
 namespace Tessel::Core

@@ -144,4 +144,26 @@ inline const Name32 kPresetNameTextIds[kHeadPresetCount] = {
 inline const Name32 kPresetDescriptionTextIds[kHeadPresetCount] = {
     Name32(0x68f402c7u), Name32(0x68f402c8u), Name32(0x68f402c9u),
     Name32(0x68f402cau), Name32(0x68f402cbu), Name32(0x68f402ccu)};
+
+// The character editor's shape options: the morph configuration each shape-feature option
+// takes its weights from (one list for all eight shape features; entry 0 is also the base
+// configuration of a head that changes gender), the shape features in the order of a look's
+// shape options, and the two texts of each origin story.
+inline const LookTable<Name32> kMaleShapeConfigurations{
+    Name32("head_shape_male_0"), Name32("head_shape_male_1"), Name32("head_shape_male_2"), Name32("head_shape_male_3"),
+    Name32("head_shape_male_4"), Name32("head_shape_male_5"), Name32("head_shape_male_6"), Name32("head_shape_male_7")};
+inline const LookTable<Name32> kFemaleShapeConfigurations{
+    Name32("head_shape_female_0"), Name32("head_shape_female_1"), Name32("head_shape_female_2"),
+    Name32("head_shape_female_3"), Name32("head_shape_female_4"), Name32("head_shape_female_5"),
+    Name32("head_shape_female_6"), Name32("head_shape_female_7")};
+inline const LookTable<Name32> kShapeFeatures{Name32("nose"),   Name32("eyes"),  Name32("mouth"),    Name32("chin"),
+                                              Name32("cheeks"), Name32("ears"),  Name32("eyebrows"), Name32(0xE815498Fu)};
+constexpr uint32_t kOriginStoryCount = 6u;
+inline const LookTable<Name32> kOriginStoryHeadings{
+    Name32("ce_origin_story_heading_0"), Name32("ce_origin_story_heading_1"), Name32("ce_origin_story_heading_2"),
+    Name32("ce_origin_story_heading_3"), Name32("ce_origin_story_heading_4"), Name32("ce_origin_story_heading_5")};
+inline const LookTable<Name32> kOriginStoryDescriptions{
+    Name32("ce_origin_story_description_0"), Name32("ce_origin_story_description_1"),
+    Name32("ce_origin_story_description_2"), Name32("ce_origin_story_description_3"),
+    Name32("ce_origin_story_description_4"), Name32("ce_origin_story_description_5")};
 } // namespace Vantrel

@@ -15,6 +15,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreMorphConfiguration.h"
 #include "TesselCorePlatformContext.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreResourcePackage.h"
@@ -129,6 +130,10 @@ void VantrelAppModule::loadDataManagers()
   rapidjson::Document behaviors;
   if (readDataFile("AIBehaviorManager.bin", behaviors))
     AIBehaviorLibrary::load(behaviors, "AIBehaviorManager.bin");
+  // The head recipes the character editor's presets and shape options name.
+  rapidjson::Document morphConfigurations;
+  if (MorphConfigurationManager::hasInstance() && readDataFile(MorphConfigurationManager::kDataFileName, morphConfigurations))
+    MorphConfigurationManager::getInstance()->load(morphConfigurations, MorphConfigurationManager::kDataFileName);
 
   logStep(__LINE__, "Initializing sound event parameter data descriptions...");
   if (!m_SoundEventParameters)

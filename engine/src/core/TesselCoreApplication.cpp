@@ -16,6 +16,8 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreMorphConfiguration.h"
+#include "TesselCoreMorphMeshBuilder.h"
 #include "TesselCoreNodeComponent.h"
 #include "TesselCorePlatformSaveFileSystem.h"
 #include "TesselCorePlatformWindow.h"
@@ -357,6 +359,8 @@ bool Application::initPreRenderWindow(const Foundation::StringVector& p_Words)
     m_SettingsManager = std::make_unique<SettingsManager>();
   if (!m_GameStateManager)
     m_GameStateManager = std::make_unique<GameStateManager>();
+  if (!m_MorphConfigurationManager)
+    m_MorphConfigurationManager = std::make_unique<MorphConfigurationManager>();
   // The engine's own states, ready for the game to initialise with its sheets.
   createEngineSheetGameStates(*m_GameStateManager);
   if (m_Module != nullptr)
@@ -703,6 +707,8 @@ void Application::shutdown()
   m_Module = nullptr;
   m_Players.clear();
   m_SettingsManager.reset();
+  m_MorphConfigurationManager.reset();
+  MorphMeshBuilder::clearPreloads();
   delete Globals::inputSystem;
   Globals::inputSystem = nullptr;
   delete m_Window;
