@@ -559,6 +559,9 @@ public:
     return m_Effects.back();
   }
   void clear() { m_Effects.clear(); }
+  // The effects in the order they were added (the index of an effect object's Ref).
+  uint32_t getEffectCount() const { return uint32_t(m_Effects.size()); }
+  ParticleEffectData* getByIndex(uint32_t p_Index) { return p_Index < m_Effects.size() ? &m_Effects[p_Index] : nullptr; }
 
 private:
   std::deque<ParticleEffectData> m_Effects;

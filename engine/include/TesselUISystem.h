@@ -58,6 +58,9 @@ public:
   static Foundation::Ref getShapeCursorIsOver();
   // Where the cursor is inside that shape: 0..1 from its left and top edges (0, 0 without one).
   static inline glm::vec2 ms_ShapesCursorIsOverRelCoords{0.0f};
+  // The cursor moved to a place given as a UVector2 (the scales are ignored, the offsets are
+  // screen pixels); the shape under it is found again at once.
+  static void updateShapeCursorIsOver(const Math2::UVector2& p_Position);
 
   // The "ui" event source's cursor event (0x47172553): each connected handler hears the shape
   // the cursor entered and the one it left whenever the shape under the cursor changes. One
@@ -131,6 +134,9 @@ public:
   // The shape's own (local) orientation.
   static glm::quat getOrientation(Foundation::Ref p_Shape);
   static void updateWorldMatrixAndUpdateChildTransforms(Foundation::Ref p_Shape);
+  // A shape of a sheet placed in the world: its rectangle in the world. A shape of a sheet on the
+  // screen (its root neither world-anchored nor given a 3D place) lies in the screen's pixel
+  // plane: its screen rectangle, x to the right and y downward from the top left, z 0.
   static UI3D::Shape::WorldRectangle getRectangleWorldSpace(Foundation::Ref p_Shape);
   static void setRenderPriority(Foundation::Ref p_Shape, uint32_t p_Priority);
   // The component of the type ("Text", "Image", "Panel", ...) on the shape: components are
@@ -157,6 +163,18 @@ public:
                                                                float p_Cone, bool p_OnlyEnabled, float p_MinDistance,
                                                                float p_AngleWeight, Foundation::Ref p_Container,
                                                                float* p_Score);
+  // The root of the shape's tree, the sheet it belongs to (invalid for a gone shape).
+  static Foundation::Ref getSheet(Foundation::Ref p_Shape);
+  // The point of the shape its position places ("pivot": fractions of its rectangle from the
+  // top left; the centre by default), and its in-plane rotation in radians; a gone shape
+  // answers the centre and 0.
+  static glm::vec2 getPivotAlignment(Foundation::Ref p_Shape);
+  static void setPivotAlignment(Foundation::Ref p_Shape, const glm::vec2& p_Pivot);
+  static float getRotation(Foundation::Ref p_Shape);
+  // The pixel size the relative parts of the shape's size count in: its parent's rectangle,
+  // the screen for a root (zero for a gone shape). A shape's own width in pixels is so the
+  // relative part of its size times the base's width plus the pixel part.
+  static glm::vec2 getRectangleBase(Foundation::Ref p_Shape);
 };
 
 namespace Component
@@ -175,11 +193,16 @@ public:
   static inline uint32_t ms_ReapplyRequests = 0u;
   // The shape's Ref when it has a Text component, else invalid.
   static Foundation::Ref findRefByShape(Foundation::Ref p_Shape);
+  // The shape that carries the text component (components are addressed by their shape's
+  // Ref), invalid when it has no text.
+  static Foundation::Ref getShape(Foundation::Ref p_Text) { return findRefByShape(p_Text); }
 };
 class Panel
 {
 public:
   static void setPanelColor(Foundation::Ref p_Shape, const glm::vec4& p_Color);
+  // Opaque white for a shape without a Panel component.
+  static glm::vec4 getPanelColor(Foundation::Ref p_Shape);
   // The shape's Ref when it has a Panel component, else invalid.
   static Foundation::Ref findRefByShape(Foundation::Ref p_Shape);
 };
@@ -198,6 +221,21 @@ public:
   static void setVideoFileName(Foundation::Ref p_Shape, Foundation::Name32 p_File);
   static Foundation::Name32 getVideoFileName(Foundation::Ref p_Shape);
   static void setVideoFrameColor(Foundation::Ref p_Shape, const glm::vec4& p_Color);
+  // The shape's Ref when it can show a video (it has the Panel the frame is drawn in), else
+  // invalid.
+  static Foundation::Ref findRefByShape(Foundation::Ref p_Shape);
+};
+// A sheet's own space: a sheet on the screen counts in pixels from the top left with y
+// downward; a sheet placed in the world counts in its world space with y upward.
+class Sheet
+{
+public:
+  static bool getYCoordinateDown(Foundation::Ref p_Sheet);
+  // Takes the sheet's space (y negated where it counts downward) to clip space: on the screen an
+  // orthographic projection of the current screen size, so that Math2::projectToScreen gives the
+  // place as fractions of the screen; in the world the identity (the world's camera is the
+  // renderer's).
+  static glm::mat4 getProjectionMatrix(Foundation::Ref p_Sheet);
 };
 class Image
 {
@@ -253,6 +291,9 @@ public:
   static void setParticleEffectEnabled(Foundation::Ref p_Effect, bool p_Enabled);
   // The effect played, by name (the effect manager's effects; another name is kept as it is).
   static void setParticleEffectRef(Foundation::Ref p_Effect, Foundation::Name32 p_EffectName);
+  // The effect played, as an effect object of the UI particle system (ParticleSystem::Effect);
+  // an invalid object leaves the effect as it is.
+  static void setParticleEffectRef(Foundation::Ref p_Effect, Foundation::Ref p_EffectObject);
   static Foundation::Name32 getParticleEffectName(Foundation::Ref p_Effect);
   static uint16_t getRenderPriority(Foundation::Ref p_Effect);
   static void setRenderPriority(Foundation::Ref p_Effect, uint16_t p_Priority);
@@ -274,6 +315,41 @@ public:
   static Foundation::Ref getShapeEnd(Foundation::Ref p_Line);
 };
 } // namespace Component
+
+// The UI particle system's effect objects by Ref: the effects of UI3D::ParticleEffectManager,
+// each with its emitters (what image set and image they emit). An emitter belongs to its
+// effect object, so what is set on it shows in every component that plays that effect.
+namespace ParticleSystem
+{
+class Effect
+{
+public:
+  // The game's library of UI effects below the game root, read the first time a name is
+  // looked up that no effect has yet.
+  static constexpr const char* kEffectLibraryPath = "media-next/ui/ui_particle_effects.json";
+  // The effect object of that name, invalid when none has it (reported at level 2 when
+  // p_Report is set).
+  static Foundation::Ref findObjectByName(Foundation::Name32 p_Name, bool p_Report);
+  static Foundation::Name32 getName(Foundation::Ref p_Effect);
+  // Its emitters in order (none for an invalid Ref).
+  static std::vector<Foundation::Ref> getEmitters(Foundation::Ref p_Effect);
+  // Adds the effects of a file to the effect manager (an effect named again is replaced):
+  //   {"effects": [{"name": "0x95E4FD86", "emitters": [{"imageSet": "vt_ui_next",
+  //                 "image": "white"}, ...]}, ...]}
+  // at most ParticleEffectData::kMaxEmitters emitters each. A missing file is reported at level
+  // 2, a bad one at level 3 with the JSON path of the fault; a bad file adds nothing.
+  static bool loadEffectsFromFile(const Foundation::String& p_Path);
+};
+class Emitter
+{
+public:
+  // The names are passed as Refs built from the Name32 (its name part is taken).
+  static void setImageSetName(Foundation::Ref p_Emitter, Foundation::Ref p_ImageSet);
+  static void setImageName(Foundation::Ref p_Emitter, Foundation::Ref p_Image);
+  static Foundation::Name32 getImageSetName(Foundation::Ref p_Emitter);
+  static Foundation::Name32 getImageName(Foundation::Ref p_Emitter);
+};
+} // namespace ParticleSystem
 } // namespace Tessel::UI
 
 namespace Tessel::Core

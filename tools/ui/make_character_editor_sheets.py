@@ -79,9 +79,9 @@ def text(content="", alignment=1, size=FONT, colour=TEXT):
 
 
 def highlight(name="_hover"):
-    """A hidden plate over its parent that shows while the cursor is on the widget part."""
-    return shape(name, components=[panel(HOVER), {"type": "ParticleEffect", "effect": EFFECT_DEFAULT}],
-                 visible=False, internal=True)
+    """A hidden plate over its parent that shows while the cursor is on the widget part (the
+    highlight particle effect is given to it then)."""
+    return shape(name, components=[panel(HOVER)], visible=False, internal=True)
 
 
 def header(text_name, height):

@@ -2,13 +2,16 @@
 
 #include <map>
 
+#include "TesselCoreApplication.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreVector4Property.h"
 #include "TesselFoundationGlobals.h"
+#include "TesselFoundationJsonUtil.h"
 #include "TesselUI3DSheetReader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 
@@ -315,6 +318,11 @@ bool System::isCursorShapeChangedConnected(const void* p_Owner)
   return std::any_of(handlers.begin(), handlers.end(), [p_Owner](const auto& p_Handler) { return p_Handler.first == p_Owner; });
 }
 
+void System::updateShapeCursorIsOver(const Math2::UVector2& p_Position)
+{
+  setCursorPosition(glm::vec2(p_Position.offsetX, p_Position.offsetY));
+}
+
 Foundation::Ref System::getShapeCursorIsOver()
 {
   return getShape(table().hovered) != nullptr ? table().hovered : Foundation::Ref::Invalid;
@@ -562,10 +570,47 @@ void Shape::updateWorldMatrixAndUpdateChildTransforms(Foundation::Ref p_Shape)
     shape->updateWorldMatrixAndUpdateChildTransforms();
 }
 
+namespace
+{
+const UI3D::Shape* rootOf(const UI3D::Shape* p_Shape)
+{
+  while (p_Shape != nullptr && p_Shape->getParentShape() != nullptr)
+    p_Shape = p_Shape->getParentShape();
+  return p_Shape;
+}
+
+// A sheet on the screen: its root is neither anchored to a world point nor given a 3D place.
+bool isOnScreen(const UI3D::Shape* p_Shape)
+{
+  const UI3D::Shape* root = rootOf(p_Shape);
+  if (root == nullptr)
+    return false;
+  const auto* sheet = root->getComponentByName<UI3D::SheetComponent>();
+  if (sheet != nullptr && sheet->isWorldAnchored())
+    return false;
+  const glm::quat orientation = root->getDerivedOrientation();
+  return root->getDerivedPosition3D() == glm::vec3(0.0f) && orientation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
+} // namespace
+
 UI3D::Shape::WorldRectangle Shape::getRectangleWorldSpace(Foundation::Ref p_Shape)
 {
   const UI3D::Shape* shape = System::getShape(p_Shape);
-  return shape != nullptr ? shape->getRectangleWorldSpace() : UI3D::Shape::WorldRectangle{};
+  if (shape == nullptr)
+    return UI3D::Shape::WorldRectangle{};
+  if (!isOnScreen(shape))
+    return shape->getRectangleWorldSpace();
+  const UI3D::ScreenRect rect = shape->getScreenRect(System::getScreenSize());
+  UI3D::Shape::WorldRectangle rectangle;
+  rectangle.first = glm::vec3(rect.min, 0.0f);
+  rectangle.second = glm::vec3(rect.max, 0.0f);
+  return rectangle;
+}
+
+Foundation::Ref Shape::getSheet(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* root = rootOf(System::getShape(p_Shape));
+  return root != nullptr ? System::getRef(root) : Foundation::Ref::Invalid;
 }
 
 void Shape::setRenderPriority(Foundation::Ref p_Shape, uint32_t p_Priority)
@@ -655,6 +700,34 @@ Foundation::Ref Shape::findBestShapeMatchInCardinalDirection(Foundation::Ref p_F
   return found != nullptr ? System::getRef(found) : Foundation::Ref::Invalid;
 }
 
+glm::vec2 Shape::getPivotAlignment(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr ? shape->getPivotAlignment() : glm::vec2(0.5f);
+}
+
+void Shape::setPivotAlignment(Foundation::Ref p_Shape, const glm::vec2& p_Pivot)
+{
+  if (UI3D::Shape* shape = System::getShape(p_Shape))
+    shape->setPivotAlignment(p_Pivot);
+}
+
+float Shape::getRotation(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  return shape != nullptr ? shape->getRotation() : 0.0f;
+}
+
+glm::vec2 Shape::getRectangleBase(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  if (shape == nullptr)
+    return glm::vec2(0.0f);
+  if (const UI3D::Shape* parent = shape->getParentShape())
+    return parent->getScreenRect(table().screenSize).size();
+  return table().screenSize;
+}
+
 // ---- Components by their shape's Ref -----------------------------------------------------------
 
 namespace Component
@@ -685,6 +758,13 @@ void Panel::setPanelColor(Foundation::Ref p_Shape, const glm::vec4& p_Color)
   UI3D::Shape* shape = System::getShape(p_Shape);
   if (auto* panel = shape != nullptr ? shape->getComponentByName<UI3D::PanelComponent>() : nullptr)
     panel->setPanelColor(p_Color);
+}
+
+glm::vec4 Panel::getPanelColor(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  const auto* panel = shape != nullptr ? shape->getComponentByName<UI3D::PanelComponent>() : nullptr;
+  return panel != nullptr ? panel->getPanelColor() : glm::vec4(1.0f);
 }
 
 Foundation::Ref Panel::findRefByShape(Foundation::Ref p_Shape)
@@ -736,6 +816,30 @@ Foundation::Name32 Video::getVideoFileName(Foundation::Ref p_Shape)
 void Video::setVideoFrameColor(Foundation::Ref p_Shape, const glm::vec4& p_Color)
 {
   Panel::setPanelColor(p_Shape, p_Color);
+}
+
+Foundation::Ref Video::findRefByShape(Foundation::Ref p_Shape)
+{
+  return Panel::findRefByShape(p_Shape);
+}
+
+bool Sheet::getYCoordinateDown(Foundation::Ref p_Sheet)
+{
+  return isOnScreen(System::getShape(p_Sheet));
+}
+
+glm::mat4 Sheet::getProjectionMatrix(Foundation::Ref p_Sheet)
+{
+  if (!isOnScreen(System::getShape(p_Sheet)))
+    return glm::mat4(1.0f);
+  // x from 0 to the width, and y (negated) from minus the height to 0, onto -1 to 1.
+  const glm::vec2 size = glm::max(System::getScreenSize(), glm::vec2(1.0f));
+  glm::mat4 projection(1.0f);
+  projection[0][0] = 2.0f / size.x;
+  projection[3][0] = -1.0f;
+  projection[1][1] = 2.0f / size.y;
+  projection[3][1] = 1.0f;
+  return projection;
 }
 
 void Text::setStringId(Foundation::Ref p_Shape, Foundation::Name32 p_Id)
@@ -937,6 +1041,13 @@ void ParticleEffect::setParticleEffectRef(Foundation::Ref p_Effect, Foundation::
   effectComponent(p_Effect)->setEffectName(p_EffectName);
 }
 
+void ParticleEffect::setParticleEffectRef(Foundation::Ref p_Effect, Foundation::Ref p_EffectObject)
+{
+  const Foundation::Name32 name = ParticleSystem::Effect::getName(p_EffectObject);
+  if (name.valid())
+    setParticleEffectRef(p_Effect, name);
+}
+
 Foundation::Name32 ParticleEffect::getParticleEffectName(Foundation::Ref p_Effect)
 {
   return liveEffect(p_Effect) != nullptr ? effectComponent(p_Effect)->getEffectName() : Foundation::Name32::Blank;
@@ -1016,6 +1127,178 @@ Foundation::Ref LineConnection::getShapeEnd(Foundation::Ref p_Line)
   return lineEnd(p_Line, false);
 }
 } // namespace Component
+
+namespace ParticleSystem
+{
+namespace
+{
+const Foundation::IndexedName& effectType()
+{
+  static const Foundation::IndexedName s_Type("UIParticleEffect");
+  return s_Type;
+}
+
+const Foundation::IndexedName& emitterType()
+{
+  static const Foundation::IndexedName s_Type("UIParticleEmitter");
+  return s_Type;
+}
+
+UI3D::ParticleEffectManager& manager() { return *UI3D::ParticleEffectManager::getInstance(); }
+
+UI3D::ParticleEffectData* effectOf(Foundation::Ref p_Effect)
+{
+  if (!p_Effect.valid() || p_Effect.typeIndex() != effectType().getIndex())
+    return nullptr;
+  UI3D::ParticleEffectData* effect = manager().getByIndex(p_Effect.index());
+  return effect != nullptr && effect->name == p_Effect.name() ? effect : nullptr;
+}
+
+// An emitter's Ref: its effect's index times the emitter limit plus its own index, named as
+// its effect.
+UI3D::ParticleEmitterData* emitterOf(Foundation::Ref p_Emitter)
+{
+  if (!p_Emitter.valid() || p_Emitter.typeIndex() != emitterType().getIndex())
+    return nullptr;
+  const uint32_t limit = UI3D::ParticleEffectData::kMaxEmitters;
+  UI3D::ParticleEffectData* effect = manager().getByIndex(p_Emitter.index() / limit);
+  if (effect == nullptr || effect->name != p_Emitter.name() || p_Emitter.index() % limit >= effect->emitters.size())
+    return nullptr;
+  return &effect->emitters[p_Emitter.index() % limit];
+}
+
+bool readEffectName(const rapidjson::Value& p_Value, Foundation::Name32& p_Name)
+{
+  if (!p_Value.IsString())
+    return false;
+  const Foundation::String text(p_Value.GetString());
+  if (text.size() == 10u && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+  {
+    char* end = nullptr;
+    const unsigned long hash = std::strtoul(text.c_str() + 2, &end, 16);
+    if (end != text.c_str() + 10)
+      return false;
+    p_Name = Foundation::Name32(static_cast<uint32_t>(hash));
+    return true;
+  }
+  if (text.empty())
+    return false;
+  p_Name = Foundation::Name32(text.c_str());
+  return true;
+}
+} // namespace
+
+Foundation::Ref Effect::findObjectByName(Foundation::Name32 p_Name, bool p_Report)
+{
+  // The game's effect library is read the first time a name is asked for that the manager
+  // does not know yet.
+  static bool s_LibraryRead = false;
+  for (int pass = 0; pass < 2; ++pass)
+  {
+    for (uint32_t i = 0u; i < manager().getEffectCount(); ++i)
+    {
+      if (manager().getByIndex(i)->name == p_Name)
+        return Foundation::Ref(i, p_Name, effectType().getIndex());
+    }
+    if (s_LibraryRead)
+      break;
+    s_LibraryRead = true;
+    loadEffectsFromFile(Foundation::String(Core::Application::ms_GameRootPath) + kEffectLibraryPath);
+  }
+  if (p_Report)
+    TESSEL_UI_SYSTEM_LOG(2, "No UI particle effect is named '" + p_Name.toString() + "'");
+  return Foundation::Ref::Invalid;
+}
+
+Foundation::Name32 Effect::getName(Foundation::Ref p_Effect)
+{
+  const UI3D::ParticleEffectData* effect = effectOf(p_Effect);
+  return effect != nullptr ? effect->name : Foundation::Name32::Blank;
+}
+
+std::vector<Foundation::Ref> Effect::getEmitters(Foundation::Ref p_Effect)
+{
+  std::vector<Foundation::Ref> emitters;
+  if (const UI3D::ParticleEffectData* effect = effectOf(p_Effect))
+  {
+    for (uint32_t i = 0u; i < effect->emitters.size(); ++i)
+      emitters.push_back(
+          Foundation::Ref(p_Effect.index() * UI3D::ParticleEffectData::kMaxEmitters + i, effect->name, emitterType().getIndex()));
+  }
+  return emitters;
+}
+
+bool Effect::loadEffectsFromFile(const Foundation::String& p_Path)
+{
+  rapidjson::Document document;
+  std::string reason;
+  if (!Foundation::JsonUtil::loadFromFile(document, p_Path.c_str(), &reason))
+  {
+    TESSEL_UI_SYSTEM_LOG(2, "Could not read the UI particle effects '" + p_Path + "': " + Foundation::String(reason.c_str()));
+    return false;
+  }
+  const auto refuse = [&p_Path](const Foundation::String& p_Where, const char* p_Reason) {
+    TESSEL_UI_SYSTEM_LOG(3, p_Path + ": " + p_Where + ": " + p_Reason);
+    return false;
+  };
+  if (!document.IsObject() || !document.HasMember("effects") || !document["effects"].IsArray())
+    return refuse("/effects", "must be an array of effects");
+  std::vector<UI3D::ParticleEffectData> effects;
+  const rapidjson::Value& list = document["effects"];
+  for (rapidjson::SizeType i = 0u; i < list.Size(); ++i)
+  {
+    const Foundation::String at = "/effects/" + Foundation::String(std::to_string(i).c_str());
+    const rapidjson::Value& entry = list[i];
+    UI3D::ParticleEffectData effect;
+    if (!entry.IsObject() || !entry.HasMember("name") || !readEffectName(entry["name"], effect.name))
+      return refuse(at + "/name", "must be a name");
+    if (!entry.HasMember("emitters") || !entry["emitters"].IsArray() ||
+        entry["emitters"].Size() > UI3D::ParticleEffectData::kMaxEmitters)
+      return refuse(at + "/emitters", "must be an array of at most 8 emitters");
+    const rapidjson::Value& emitters = entry["emitters"];
+    for (rapidjson::SizeType k = 0u; k < emitters.Size(); ++k)
+    {
+      const Foundation::String emitterAt = at + "/emitters/" + Foundation::String(std::to_string(k).c_str());
+      UI3D::ParticleEmitterData emitter;
+      if (!emitters[k].IsObject())
+        return refuse(emitterAt, "must be an object");
+      if (emitters[k].HasMember("imageSet") && !readEffectName(emitters[k]["imageSet"], emitter.imageSetName))
+        return refuse(emitterAt + "/imageSet", "must be a name");
+      if (emitters[k].HasMember("image") && !readEffectName(emitters[k]["image"], emitter.imageName))
+        return refuse(emitterAt + "/image", "must be a name");
+      effect.emitters.push_back(emitter);
+    }
+    effects.push_back(effect);
+  }
+  for (const UI3D::ParticleEffectData& effect : effects)
+    manager().addEffect(effect.name).emitters = effect.emitters;
+  return true;
+}
+
+void Emitter::setImageSetName(Foundation::Ref p_Emitter, Foundation::Ref p_ImageSet)
+{
+  if (UI3D::ParticleEmitterData* emitter = emitterOf(p_Emitter))
+    emitter->imageSetName = p_ImageSet.name();
+}
+
+void Emitter::setImageName(Foundation::Ref p_Emitter, Foundation::Ref p_Image)
+{
+  if (UI3D::ParticleEmitterData* emitter = emitterOf(p_Emitter))
+    emitter->imageName = p_Image.name();
+}
+
+Foundation::Name32 Emitter::getImageSetName(Foundation::Ref p_Emitter)
+{
+  const UI3D::ParticleEmitterData* emitter = emitterOf(p_Emitter);
+  return emitter != nullptr ? emitter->imageSetName : Foundation::Name32::Blank;
+}
+
+Foundation::Name32 Emitter::getImageName(Foundation::Ref p_Emitter)
+{
+  const UI3D::ParticleEmitterData* emitter = emitterOf(p_Emitter);
+  return emitter != nullptr ? emitter->imageName : Foundation::Name32::Blank;
+}
+} // namespace ParticleSystem
 } // namespace Tessel::UI
 
 namespace Tessel::Core
