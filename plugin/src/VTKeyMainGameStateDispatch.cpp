@@ -110,6 +110,7 @@ void setStaminaRegenerationDelay(float p_Seconds)
 
 bool MainGameState::onEventKeyPressed(const KeyEventArgs* p_Key)
 {
+  constexpr uint32_t kTimeDilationKey = 85u;
   if (p_Key == nullptr)
     return m_InputResult;
   const KeyEventArgs& key = *p_Key;
@@ -121,6 +122,13 @@ bool MainGameState::onEventKeyPressed(const KeyEventArgs* p_Key)
   m_InputBlockTimer = 0.0f;
   if (isPadInUse())
     clearManualLookOffsets();
+  // A slow-motion moment that waits for the player ends as soon as the player acts; the
+  // development key asks for slow motion while it is held.
+  HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr();
+  if (rules != nullptr && rules->m_TimeDilationEndsOnInput && rules->m_TimeDilationRemaining > 0.0f)
+    rules->onEventResetTimeDilation(nullptr);
+  if (raw == kTimeDilationKey)
+    m_TimeDilationKeyHeld = true;
   // 3. Demo and development raw keys.
   InfluenceNodeControllerComponent* influence = m_InfluenceNodeController.getLive();
   if (raw == 246u && !ms_CharacterEditorDemoStarted && isDemoNode(demoNode(influence), true))

@@ -155,6 +155,9 @@ void MainGameState::releaseHeldKey(uint32_t p_VirtualKey)
 
 bool MainGameState::onEventKeyReleased(const KeyEventArgs* p_Key)
 {
+  // The development key's slow-motion request ends with the key, whatever else waits.
+  if (p_Key != nullptr && p_Key->getKey() == 85u)
+    m_TimeDilationKeyHeld = false;
   if (p_Key == nullptr || m_InputBlockTimer > 0.0f)
     return false;
   const KeyEventArgs& key = *p_Key;

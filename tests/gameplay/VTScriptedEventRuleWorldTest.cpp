@@ -5,6 +5,7 @@
 // finisher victim's ragdoll.
 
 #include "VTHardCodedGameplay.h"
+#include "VTMainGameState.h"
 #include "VTNextMainGameState.h"
 #include "VTTestWorld.h"
 
@@ -578,6 +579,54 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleTimeDilationGatesAndPrecedence)
     EXPECT_FLOAT_EQ(gameplay.m_TimeDilationRemaining, c.remaining) << c.what;
   }
   gameplay.setFinishingSequenceEnabled(true);
+}
+
+// With hit slow-downs switched off, a dilation still passes for an object other than the
+// player, and while the key-driven state asks for slow motion.
+TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleTimeDilationGateOpensForOthersAndTheKeyDrivenState)
+{
+  TaskDesc desc{Name32("Main")};
+  std::unique_ptr<Vantrel::MainGameState> ownKeyDriven;
+  if (!Vantrel::MainGameState::hasInstance())
+    ownKeyDriven = std::make_unique<Vantrel::MainGameState>(&desc);
+  Vantrel::MainGameState& keyDriven = *Vantrel::MainGameState::getInstance();
+  struct Case
+  {
+    const char* what;
+    GameObject* designated;
+    bool allowed;
+    bool keyHeld;
+    float speed;
+  } cases[] = {
+      {"nothing opens the gate", nullptr, false, false, 1.0f},
+      {"the player as the object does not", player.get(), false, false, 1.0f},
+      {"another object does", enemy.get(), false, false, 0.4f},
+      {"the key-driven state allows it", nullptr, true, false, 0.4f},
+      {"the key-driven state's key is held", nullptr, false, true, 0.4f},
+  };
+  for (const Case& c : cases)
+  {
+    clock->setSpeedMultiplier(1.0f);
+    gameplay.m_TimeDilationLastSender = nullptr;
+    gameplay.m_CombatHitSlowdownsEnabled = false;
+    gameplay.setFinishingSequenceEnabled(true);
+    keyDriven.m_TimeDilationAllowed = c.allowed;
+    keyDriven.m_TimeDilationKeyHeld = c.keyHeld;
+    const NonRTTIAny request(glm::vec3(0.4f, 1.0f, 0.9f), Name32("Vector3"));
+    if (c.designated != nullptr)
+    {
+      ObjectAnyEventArgs args(enemy.get(), c.designated, request, 0u);
+      gameplay.onEventTimeDilation(&args);
+    }
+    else
+    {
+      AnyEventArgs args(enemy.get(), request);
+      gameplay.onEventTimeDilation(&args);
+    }
+    EXPECT_FLOAT_EQ(clock->getSpeedMultiplier(), c.speed) << c.what;
+  }
+  keyDriven.m_TimeDilationAllowed = false;
+  keyDriven.m_TimeDilationKeyHeld = false;
 }
 
 TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleTimeDilationRunsOutOnTheGameplayClock)

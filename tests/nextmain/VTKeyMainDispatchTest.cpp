@@ -274,3 +274,45 @@ TEST(MainGameStateKeyPress, InactivePlayerEndsThePressBeforeDispatch)
   EXPECT_FALSE(w.state.m_SkillRequested);
 }
 } // namespace
+
+namespace
+{
+// A slow-motion moment that waits for the player ends with the next press; one that does not
+// wait, or is over, keeps the clock as it is.
+TEST(ScriptedEventRuleKeyDriven, APressEndsTheDilationThatWaitsForThePlayer)
+{
+  struct Case
+  {
+    const char* what;
+    bool endsOnInput;
+    float remaining;
+    float speedAfter;
+  } cases[] = {
+      {"waits for the player", true, 2.0f, 1.0f},
+      {"runs its time out", false, 2.0f, 0.3f},
+      {"already over", true, 0.0f, 0.3f},
+  };
+  for (const Case& c : cases)
+  {
+    KeyPressWorld w;
+    Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
+    Clock* clock = ClockManager::getInstance()->createClock(Name32(0x4DD18179u));
+    clock->setSpeedMultiplier(0.3f);
+    gameplay.m_TimeDilationEndsOnInput = c.endsOnInput;
+    gameplay.m_TimeDilationRemaining = c.remaining;
+    w.press(47u, 0u);
+    EXPECT_FLOAT_EQ(clock->getSpeedMultiplier(), c.speedAfter) << c.what;
+    EXPECT_FLOAT_EQ(gameplay.m_TimeDilationRemaining, c.speedAfter == 1.0f ? 0.0f : c.remaining) << c.what;
+    clock->setSpeedMultiplier(1.0f);
+    gameplay.m_TimeDilationRemaining = 0.0f;
+  }
+  // The development key asks for slow motion while it is held.
+  KeyPressWorld w;
+  w.press(85u, 0u);
+  EXPECT_TRUE(w.state.m_TimeDilationKeyHeld);
+  KeyEventArgs release;
+  release.keyCode = 85u;
+  w.state.onEventKeyReleased(&release);
+  EXPECT_FALSE(w.state.m_TimeDilationKeyHeld);
+}
+} // namespace
