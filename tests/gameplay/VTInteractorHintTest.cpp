@@ -5,6 +5,8 @@
 
 #include "VTInteractorHintWorld.h"
 
+#include "TesselCoreLevelContent.h"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -343,6 +345,34 @@ TEST(InteractorHint, AnAttachedPanelIsDrawnWhereTheCameraSeesItsObject)
   const int freed = 2;
   EXPECT_EQ(w.gameplay->m_InteractorHintSlots[freed].component.getLive(), nullptr);
   EXPECT_FALSE(w.panel(freed)->isOutOfView());
+}
+
+// The event rules' level as the game loads it: its terminal is an interactor with the hint
+// settings of its level data, which the player tracks from the level's middle.
+TEST(InteractorHint, TheEventRulesLevelsTerminalIsAHintedInteractorThePlayerTracks)
+{
+  InteractorHintWorld w;
+  Ptr<Level> level(new Level(Name32("event_rules")));
+  ASSERT_GT(LevelContent::load(*level), 0u);
+  GameObject* terminal = level->getByName(Name32("rules_hinted_terminal"));
+  ASSERT_NE(terminal, nullptr);
+  const InteractionComponent* interaction = terminal->findComponent<InteractionComponent>();
+  ASSERT_NE(interaction, nullptr);
+  EXPECT_EQ(interaction->getInteractorHotspotOffset(), glm::vec3(0.0f, 120.0f, 0.0f));
+  EXPECT_EQ(interaction->hintKind, 0u);
+  EXPECT_EQ(interaction->hintFlags, 0x02u);
+  EXPECT_FALSE(interaction->hintExcluded);
+  Ptr<GameObject> player(new GameObject(Name32("event_rules_player")));
+  player->addComponent(Ptr<GameObjectComponent>(new PlayerActionComponent()));
+  level->addObject(player);
+  level->trackPlayerInteractions();
+  const auto& tracked = player->findComponent<PlayerActionComponent>()->getTrackedInteractions();
+  ASSERT_EQ(tracked.size(), 1u);
+  EXPECT_EQ(tracked[0].getLive(), interaction);
+  // Out of the tracking range the terminal is no longer offered.
+  player->setWorldPosition(glm::vec3(0.0f, 0.0f, 1000.0f - PlayerActionComponent::kTrackingRange - 1.0f));
+  level->trackPlayerInteractions();
+  EXPECT_TRUE(player->findComponent<PlayerActionComponent>()->getTrackedInteractions().empty());
 }
 
 } // namespace interactor_hint_test
