@@ -5,11 +5,18 @@
 
 #include "VTInteractorHintWorld.h"
 
+#include "TesselCoreLevelContent.h"
+#include "TesselFoundationGlobals.h"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -343,6 +350,69 @@ TEST(InteractorHint, AnAttachedPanelIsDrawnWhereTheCameraSeesItsObject)
   const int freed = 2;
   EXPECT_EQ(w.gameplay->m_InteractorHintSlots[freed].component.getLive(), nullptr);
   EXPECT_FALSE(w.panel(freed)->isOutOfView());
+}
+
+// The event rules' level as the game loads it: its terminal is an interactor with the hint
+// settings of its level data, which the player tracks from the level's middle.
+TEST(InteractorHint, TheEventRulesLevelsTerminalIsAHintedInteractorThePlayerTracks)
+{
+  InteractorHintWorld w;
+  Ptr<Level> level(new Level(Name32("event_rules")));
+  ASSERT_GT(LevelContent::load(*level), 0u);
+  GameObject* terminal = level->getByName(Name32("rules_hinted_terminal"));
+  ASSERT_NE(terminal, nullptr);
+  const InteractionComponent* interaction = terminal->findComponent<InteractionComponent>();
+  ASSERT_NE(interaction, nullptr);
+  EXPECT_EQ(interaction->getInteractorHotspotOffset(), glm::vec3(0.0f, 120.0f, 0.0f));
+  EXPECT_EQ(interaction->hintKind, 0u);
+  EXPECT_EQ(interaction->hintFlags, 0x02u);
+  EXPECT_FALSE(interaction->hintExcluded);
+  Ptr<GameObject> player(new GameObject(Name32("event_rules_player")));
+  player->addComponent(Ptr<GameObjectComponent>(new PlayerActionComponent()));
+  level->addObject(player);
+  level->trackPlayerInteractions();
+  const auto& tracked = player->findComponent<PlayerActionComponent>()->getTrackedInteractions();
+  ASSERT_EQ(tracked.size(), 1u);
+  EXPECT_EQ(tracked[0].getLive(), interaction);
+  // Out of the tracking range the terminal is no longer offered.
+  player->setWorldPosition(glm::vec3(0.0f, 0.0f, 1000.0f - PlayerActionComponent::kTrackingRange - 1.0f));
+  level->trackPlayerInteractions();
+  EXPECT_TRUE(player->findComponent<PlayerActionComponent>()->getTrackedInteractions().empty());
+}
+
+// Bad hint settings in a level's data are left out whole: the object is still placed with an
+// interaction component of default settings.
+TEST(InteractorHint, BadHintSettingsInTheLevelDataAreLeftOut)
+{
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("vantrel_hint_levels_" + std::to_string(::getpid()));
+  fs::create_directories(root / "levels");
+  std::ofstream(root / "levels" / "hint_settings.level.json") << R"({"objects": [
+    {"name": "good", "components": ["Node", "Interaction"], "interaction": {"hintKind": 3, "hintIconSet": 1, "hintFlags": 64, "hintExcluded": true}},
+    {"name": "kind_too_large", "components": ["Node", "Interaction"], "interaction": {"hintKind": 300, "hintFlags": 2}},
+    {"name": "bad_hotspot", "components": ["Node", "Interaction"], "interaction": {"hotspot": [1, 2], "hintFlags": 2}},
+    {"name": "no_interaction", "components": ["Node"], "interaction": {"hintFlags": 2}}]})";
+  const Tessel::Foundation::String dataRoot =
+      Tessel::Foundation::Globals::getGlobalStringID(Tessel::Foundation::Globals::kGlobalStringDataRoot);
+  Tessel::Foundation::Globals::setGlobalString(Tessel::Foundation::Globals::kGlobalStringDataRoot, (root.string() + "/").c_str());
+  Ptr<Level> level(new Level(Name32("hint_settings")));
+  const uint32_t placed = LevelContent::load(*level);
+  Tessel::Foundation::Globals::setGlobalString(Tessel::Foundation::Globals::kGlobalStringDataRoot, dataRoot);
+  fs::remove_all(root);
+  EXPECT_EQ(placed, 4u);
+  const InteractionComponent* good = level->getByName(Name32("good"))->findComponent<InteractionComponent>();
+  EXPECT_EQ(good->hintKind, 3u);
+  EXPECT_EQ(good->hintIconSet, 1u);
+  EXPECT_EQ(good->hintFlags, 64u);
+  EXPECT_TRUE(good->hintExcluded);
+  for (const char* name : {"kind_too_large", "bad_hotspot"})
+  {
+    const InteractionComponent* bad = level->getByName(Name32(name))->findComponent<InteractionComponent>();
+    ASSERT_NE(bad, nullptr) << name;
+    EXPECT_EQ(bad->hintFlags, 0u) << name;
+    EXPECT_EQ(bad->hintKind, 0u) << name;
+  }
+  EXPECT_EQ(level->getByName(Name32("no_interaction"))->findComponent<InteractionComponent>(), nullptr);
 }
 
 } // namespace interactor_hint_test
