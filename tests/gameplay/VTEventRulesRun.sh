@@ -2,11 +2,10 @@
 # Runs the game headless in the game mode "EventRules" for 180 frames at 320 x 180 with the input
 # script that hands the level's enemy a forced time dilation: the run exits 0, writes a PNG and a
 # shape report that lists the first interactor hint panel, shown over the terminal 1,000 units
-# ahead of the camera. With "all" as third argument the log must also show that every scripted
-# event reached a rule ("not handled yet" nowhere). Runs in a temporary copy of data/.
-# Usage: VTEventRulesRun.sh <vantrel> <input script> [all|pending]
+# ahead of the camera; every scripted event reaches a rule ("not handled yet" nowhere in the log).
+# Runs in a temporary copy of data/.
+# Usage: VTEventRulesRun.sh <vantrel> <input script>
 set -u
-handled=${3:-all}
 output=$("$1" --headless --size 320x180 --frames 180 --gamemode EventRules --screenshot event_rules.png \
   --shape-report event_rules_shapes.txt --input-script "$2" 2>&1)
 status=$?
@@ -27,7 +26,7 @@ fi
 if printf '%s\n' "$output" | grep -q "Input script frame .*: no object"; then
   fail "the input script's event found no object"
 fi
-if [ "$handled" = "all" ] && printf '%s\n' "$output" | grep -q "not handled yet"; then
+if printf '%s\n' "$output" | grep -q "not handled yet"; then
   fail "an event reached no rule"
 fi
 if [ "$(head -c 4 event_rules.png 2>/dev/null | od -An -c | tr -d ' \n')" != "211PNG" ]; then
