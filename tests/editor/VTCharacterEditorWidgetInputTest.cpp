@@ -28,8 +28,8 @@ const Name32 kAdjustDown("ce_adjust_down");
 const Name32 kBody("shape_button");
 const Name32 kLeft("shape_button_left");
 const Name32 kRight("shape_button_right");
-const Name32 kMale("shape_button_male");
-const Name32 kFemale("shape_button_female");
+const Name32 kMaleButtonShape("shape_button_male");
+const Name32 kFemaleButtonShape("shape_button_female");
 
 Ref makeShapes(const char* p_Description)
 {
@@ -82,8 +82,8 @@ protected:
     for (const Ref part : {m_Button.buttonShape, m_Button.leftArrow, m_Button.rightArrow})
       UI::Shape::setUserData(part, reinterpret_cast<uint64_t>(&m_Button));
     m_Gender.name = Vantrel::GenderButtons::kName;
-    m_Gender.maleButton = shape(kMale);
-    m_Gender.femaleButton = shape(kFemale);
+    m_Gender.maleButton = shape(kMaleButtonShape);
+    m_Gender.femaleButton = shape(kFemaleButtonShape);
     m_Gender.maleActiveShape = UI::Shape::findChildByName(m_Gender.maleButton, Name32("_active"));
     m_Gender.femaleActiveShape = UI::Shape::findChildByName(m_Gender.femaleButton, Name32("_active"));
     m_Gender.maleImage = UI::Shape::findChildByName(m_Gender.maleButton, Name32("image"));
@@ -100,7 +100,7 @@ protected:
   // the cursor first (a finished step or a randomise hides or locks some of them).
   bool pointAtPart(Name32 p_Name)
   {
-    for (const Name32 part : {kBody, kLeft, kRight, kMale, kFemale})
+    for (const Name32 part : {kBody, kLeft, kRight, kMaleButtonShape, kFemaleButtonShape})
     {
       UI::Shape::setVisible(shape(part), true);
       UI::Shape::setInputReceptionMode(shape(part), 1u);
@@ -225,7 +225,7 @@ TEST_F(CharacterEditorWidgetInput, ButtonsIgnoreWhatTheyDoNotHandleAndRefuseWith
       {"a button of another name", Name32("button_other"), kSelect, kLeft, true, true, false},
       {"a step on the randomise button", Vantrel::Button::kRandomizeName, kAdjustUp, kBody, true, true, false},
       {"no widget on the shape", Vantrel::Button::kAgeName, kSelect, kLeft, false, true, false},
-      {"no shape a button owns", Vantrel::Button::kAgeName, kSelect, kMale, true, true, false},
+      {"no shape a button owns", Vantrel::Button::kAgeName, kSelect, kMaleButtonShape, true, true, false},
       {"no menu head", Vantrel::Button::kAgeName, kSelect, kLeft, true, false, true},
       {"no menu head for a step", Vantrel::Button::kFullnessName, kAdjustDown, kBody, true, false, true},
   };
@@ -244,7 +244,7 @@ TEST_F(CharacterEditorWidgetInput, ButtonsIgnoreWhatTheyDoNotHandleAndRefuseWith
     if (c.assertion)
       EXPECT_EQ(m_Assertions.messages().back(), "MorphComponents not available");
     context().menuHeadMorph = menuHead;
-    UI::Shape::setUserData(shape(c.part), c.part == kMale ? reinterpret_cast<uint64_t>(&m_Gender)
+    UI::Shape::setUserData(shape(c.part), c.part == kMaleButtonShape ? reinterpret_cast<uint64_t>(&m_Gender)
                                                           : reinterpret_cast<uint64_t>(&m_Button));
   }
   // Nothing under the cursor.
@@ -324,7 +324,7 @@ TEST_F(CharacterEditorWidgetInput, GenderSwitchReappliesTheOtherGendersLookOnBot
   context().looks[1].facePreset = 2u;
   context().looks[1].outfitIndex = 3u;
 
-  ASSERT_TRUE(pointAtPart(kFemale));
+  ASSERT_TRUE(pointAtPart(kFemaleButtonShape));
   EXPECT_TRUE(Vantrel::GenderButtons::onInputAction(kSelect));
   EXPECT_EQ(context().gender, 1u);
   EXPECT_EQ(Tessel::Core::SoundSystem::getLastUISound(), Name32("ui_menu_select"));
@@ -359,7 +359,7 @@ TEST_F(CharacterEditorWidgetInput, GenderSwitchReappliesTheOtherGendersLookOnBot
   EXPECT_EQ(head.getBaseMorphMeshConfigurationName(), configuration);
 
   // Back to him: the randomised look comes back feature by feature on his base shape.
-  ASSERT_TRUE(pointAtPart(kMale));
+  ASSERT_TRUE(pointAtPart(kMaleButtonShape));
   EXPECT_TRUE(Vantrel::GenderButtons::onInputAction(kSelect));
   EXPECT_EQ(context().gender, 0u);
   EXPECT_TRUE(UI::Shape::getVisible(m_Gender.maleActiveShape));
@@ -396,9 +396,9 @@ TEST_F(CharacterEditorWidgetInput, GenderButtonsAnswerOnlyTheirOwnSelect)
   {
     SCOPED_TRACE(c.what);
     m_Gender.name = c.name;
-    UI::Shape::setUserData(shape(kFemale), c.userData ? reinterpret_cast<uint64_t>(&m_Gender) : 0u);
+    UI::Shape::setUserData(shape(kFemaleButtonShape), c.userData ? reinterpret_cast<uint64_t>(&m_Gender) : 0u);
     context().menuHeadMorph = c.menuHead ? menuHead : nullptr;
-    ASSERT_TRUE(pointAtPart(kFemale));
+    ASSERT_TRUE(pointAtPart(kFemaleButtonShape));
     const size_t assertions = m_Assertions.messages().size();
     EXPECT_FALSE(Vantrel::GenderButtons::onInputAction(c.action));
     EXPECT_EQ(context().gender, 0u);
