@@ -4,6 +4,8 @@
 #include "TesselCoreCallTranscript.h"
 #include "TesselFoundationStringUtil.h"
 
+#include <glm/vec4.hpp>
+
 #include <cstdint>
 
 namespace Tessel::Core
@@ -68,6 +70,11 @@ public:
   static float getRelativeLockedPositionX() { return ms_RelativeLockedX; }
   static float getRelativeLockedPositionY() { return ms_RelativeLockedY; }
   static void toggleLocked() { ms_Locked = !ms_Locked; }
+  // Both places at once: the fractions of the window, then the window pixels.
+  static glm::vec4 getPosition()
+  {
+    return glm::vec4(ms_RelativeX, ms_RelativeY, static_cast<float>(ms_X), static_cast<float>(ms_Y));
+  }
 
   // The cursor's state flag: set while the mouse buttons may carry gameplay bindings.
   static void setStateFlag(bool p_Set) { ms_StateFlag = p_Set; }

@@ -24,6 +24,7 @@ class AnimationEventHandler;
 class EventArgs;
 class GameObject;
 class GameMessage;
+class NodeComponent;
 struct GameMessageDesc;
 class Serializer;
 
@@ -310,6 +311,9 @@ public:
   GameMessage* registerMessage(const GameMessageDesc& p_Desc);
   bool unregisterMessage(Foundation::Name32 p_Name);
   GameMessage* getRegisteredMessage(Foundation::Name32 p_Name) const;
+
+  // The object's scene node (its "Node" component); null for an object without one.
+  NodeComponent* getNode() const;
 
 private:
   using Components = std::vector<Ptr<GameObjectComponent>, STLMemoryAllocator<Ptr<GameObjectComponent>>>;

@@ -149,6 +149,8 @@ public:
   uint32_t m_InheritedSetting = 0u;
   uint32_t m_SceneVisibilityMask = 0u;
   uint32_t m_InheritedSetting2 = 0u;
+  // The task's flag of the engine (the loading and selection states set it).
+  bool m_TaskFlag = false;
 
   // The engine clock the state runs on (null: none given); several states may share one.
   void setClock(Clock* p_Clock) { m_Clock = p_Clock; }

@@ -33,6 +33,32 @@ public:
     object->setWorldOrientation(glm::normalize(p_Space == 0 ? current * turn : turn * current));
   }
 
+  // The same turn given as a rotation.
+  void rotate(const glm::quat& p_Turn, int p_Space)
+  {
+    GameObject* object = getGameObject();
+    if (object == nullptr)
+      return;
+    const glm::quat& current = object->getWorldOrientation();
+    object->setWorldOrientation(glm::normalize(p_Space == 0 ? current * p_Turn : p_Turn * current));
+  }
+  // The node's position in its parent's space (the world's for an object without a parent);
+  // setting it places the object there in its parent's current frame.
+  glm::vec3 getPosition() const
+  {
+    const GameObject* object = getGameObject();
+    return object != nullptr ? object->getLocalPosition() : glm::vec3(0.0f);
+  }
+  void setPosition(const glm::vec3& p_Position)
+  {
+    GameObject* object = getGameObject();
+    if (object == nullptr)
+      return;
+    const GameObject* parent = object->getParent();
+    object->setWorldPosition(parent != nullptr ? parent->getWorldPosition() + parent->getWorldOrientation() * p_Position
+                                               : p_Position);
+  }
+
   bool isAttachedToBone() const { return m_AttachedToBone; }
   void setAttachedToBone(bool p_Attached) { m_AttachedToBone = p_Attached; }
   // The point of the floor straight below the node (its world position when no floor lies

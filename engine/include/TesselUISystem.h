@@ -58,6 +58,9 @@ public:
   static Foundation::Ref getShapeCursorIsOver();
   // Where the cursor is inside that shape: 0..1 from its left and top edges (0, 0 without one).
   static inline glm::vec2 ms_ShapesCursorIsOverRelCoords{0.0f};
+  // The cursor moved to a place given as a UVector2 (the scales are ignored, the offsets are
+  // screen pixels); the shape under it is found again at once.
+  static void updateShapeCursorIsOver(const Math2::UVector2& p_Position);
 
   // The "ui" event source's cursor event (0x47172553): each connected handler hears the shape
   // the cursor entered and the one it left whenever the shape under the cursor changes. One
@@ -131,6 +134,9 @@ public:
   // The shape's own (local) orientation.
   static glm::quat getOrientation(Foundation::Ref p_Shape);
   static void updateWorldMatrixAndUpdateChildTransforms(Foundation::Ref p_Shape);
+  // A shape of a sheet placed in the world: its rectangle in the world. A shape of a sheet on the
+  // screen (its root neither world-anchored nor given a 3D place) lies in the screen's pixel
+  // plane: its screen rectangle, x to the right and y downward from the top left, z 0.
   static UI3D::Shape::WorldRectangle getRectangleWorldSpace(Foundation::Ref p_Shape);
   static void setRenderPriority(Foundation::Ref p_Shape, uint32_t p_Priority);
   // The component of the type ("Text", "Image", "Panel", ...) on the shape: components are
@@ -157,6 +163,8 @@ public:
                                                                float p_Cone, bool p_OnlyEnabled, float p_MinDistance,
                                                                float p_AngleWeight, Foundation::Ref p_Container,
                                                                float* p_Score);
+  // The root of the shape's tree, the sheet it belongs to (invalid for a gone shape).
+  static Foundation::Ref getSheet(Foundation::Ref p_Shape);
   // The point of the shape its position places ("pivot": fractions of its rectangle from the
   // top left; the centre by default), and its in-plane rotation in radians; a gone shape
   // answers the centre and 0.
@@ -193,6 +201,8 @@ class Panel
 {
 public:
   static void setPanelColor(Foundation::Ref p_Shape, const glm::vec4& p_Color);
+  // Opaque white for a shape without a Panel component.
+  static glm::vec4 getPanelColor(Foundation::Ref p_Shape);
   // The shape's Ref when it has a Panel component, else invalid.
   static Foundation::Ref findRefByShape(Foundation::Ref p_Shape);
 };
@@ -211,6 +221,21 @@ public:
   static void setVideoFileName(Foundation::Ref p_Shape, Foundation::Name32 p_File);
   static Foundation::Name32 getVideoFileName(Foundation::Ref p_Shape);
   static void setVideoFrameColor(Foundation::Ref p_Shape, const glm::vec4& p_Color);
+  // The shape's Ref when it can show a video (it has the Panel the frame is drawn in), else
+  // invalid.
+  static Foundation::Ref findRefByShape(Foundation::Ref p_Shape);
+};
+// A sheet's own space: a sheet on the screen counts in pixels from the top left with y
+// downward; a sheet placed in the world counts in its world space with y upward.
+class Sheet
+{
+public:
+  static bool getYCoordinateDown(Foundation::Ref p_Sheet);
+  // Takes the sheet's space (y negated where it counts downward) to clip space: on the screen an
+  // orthographic projection of the current screen size, so that Math2::projectToScreen gives the
+  // place as fractions of the screen; in the world the identity (the world's camera is the
+  // renderer's).
+  static glm::mat4 getProjectionMatrix(Foundation::Ref p_Sheet);
 };
 class Image
 {

@@ -547,6 +547,8 @@ public:
     return this->*M;
   }
   int getImageCountToStreamPerS() const { return m_ImageCountToStreamPerS; }
+  // The player presses a key to leave the loading screen once the level is ready.
+  bool getLoadingScreenConfirmationEnabled() const { return m_LoadingScreenConfirmationEnabled; }
 
   // The cameras made at the post-window initialisation (VTApplicationModuleCameras.cpp),
   // attached under the scene root; released at teardown.

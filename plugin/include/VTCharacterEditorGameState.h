@@ -6,6 +6,7 @@
 // by name; it pops itself once the event after its finish fade-out arrives.
 
 #include "TesselCoreGameState.h"
+#include "TesselCoreObject.h"
 #include "TesselFoundationName32.h"
 #include "TesselFoundationRef.h"
 
@@ -66,6 +67,9 @@ public:
   bool isDragging() const { return m_Dragging; }
 
 private:
+  // The handler of the leave event, the same for its connection and its disconnection.
+  Tessel::Core::EventHandler leaveEventHandler();
+
   Ref m_UiSheet;
   Ref m_BgSheet;
   float m_TimeStep = 0.0f;
@@ -76,4 +80,11 @@ private:
 
 // Glides the page entries' backgrounds toward the navigation's target colour.
 void updateNavigationColors(Navigation& p_Navigation, float p_Seconds);
+
+// The rate of the critically damped glides of the editor camera and the entries' colours, per
+// second (a smoothing time of half a second).
+inline constexpr float kEditorSmoothingRate = 4.0f;
+// One step of p_Seconds of a critically damped glide of p_Value toward p_Target with its
+// velocity; a step of 0 changes neither.
+void smoothCriticallyDamped(float& p_Value, float p_Target, float& p_Velocity, float p_Seconds);
 } // namespace Vantrel

@@ -10,6 +10,9 @@
 #include "TesselCoreSingleton.h"
 #include "TesselMath2Util.h"
 #include "VTCharacterEditorGameState.h"
+#include "VTLevelLoadingGameState.h"
+#include "VTLevelSelectionGameState.h"
+#include "VTWaitForInputEventGameState.h"
 #include "VTEquipmentSets.h"
 #include "VTMainGameState.h"
 #include "VTNextMainGameState.h"
@@ -47,46 +50,6 @@ namespace VTHelper
 // player wears nothing there.
 Tessel::Core::ItemInstance* getEquippedGearOfKind(uint8_t p_Kind);
 } // namespace VTHelper
-
-class LevelSelectionGameState : public VTGameState
-{
-public:
-  explicit LevelSelectionGameState(const TaskDesc* p_Desc) : VTGameState(p_Desc) {}
-};
-
-class LevelLoadingGameState : public VTGameState
-{
-public:
-  // The state shows the next tip whenever its next-tip event comes, from construction on.
-  explicit LevelLoadingGameState(const TaskDesc* p_Desc);
-  ~LevelLoadingGameState() override;
-  static inline const Name32 EventShowNextTip{0x5C260051u};
-  bool onEventShowNextTip(Tessel::Core::EventArgs& p_Args);
-  // Whether the loading state runs this frame in place of the state that asks (the loading
-  // state's own issue owns the decision; it claims the frames while m_ClaimsFrames is set).
-  bool handleUpdateFromDifferentGameState(float p_Seconds) { return m_ClaimsFrames; }
-  bool m_ClaimsFrames = false;
-  // A level is loading while the state is up.
-  bool isLoading() const { return isActive(); }
-  // The loading screen stays until the level's online data has arrived or been given up.
-  bool isReadyForDeactivation() override;
-  // Shows the next loading-screen tip: its text, its heading and the prompt for the device
-  // in use; the tip then stays for 30 seconds (m_TipCountdown).
-  void showRandomTip();
-  // The next tip from the urn, which is refilled with every tip when it runs empty; before the
-  // detention centre's first step is done one of the early tips is shown instead.
-  uint32_t drawTipIndex();
-  void refillTipUrn();
-  Tessel::Math2::Util::RandUrn<unsigned int> m_TipUrn;
-  float m_TipCountdown = 0.0f;
-  uint32_t m_LastTip = 0u;
-};
-
-class WaitForInputEventGameState : public VTGameState
-{
-public:
-  explicit WaitForInputEventGameState(const TaskDesc* p_Desc) : VTGameState(p_Desc) {}
-};
 
 } // namespace Vantrel
 

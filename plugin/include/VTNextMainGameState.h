@@ -1240,5 +1240,10 @@ private:
   float actionValue(Name32 p_Action) const;
   bool m_MasterInteractorConnected = false;
   void steerQuickSlotWheel(int32_t p_Wheel, int32_t p_Entry, float p_U, float p_V);
+
+public:
+  // The camera jumps to its target at once (the loading screen keeps it there while the level
+  // settles); nothing happens when the camera's influence-node controller is gone.
+  void snapCamera();
 };
 } // namespace Vantrel

@@ -28,6 +28,9 @@
 #include "TesselUINotification.h"
 #include "TesselUIFontSelector.h"
 #include "TesselUIImageSetManager.h"
+#include "TesselUIImageSet.h"
+#include "TesselCoreCombat.h"
+#include "VTLevelLoadingGameState.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationObjectManager.h"
 #include "VTCombatHelper.h"
@@ -249,6 +252,27 @@ void VantrelAppModule::createLoadingScreenSheets()
     if (Tessel::UI3D::Shape* sheet = shapes->createShapeFromFile(Name32(name)))
       sheet->setVisible(false);
   }
+  // The pictures of the levels the screen shows, by level name.
+  const String separator = Tessel::Foundation::Globals::getGlobalStringID(Tessel::Foundation::Globals::kGlobalStringSeparator);
+  Tessel::UI::ImageSet::loadFromFile(String(Application::ms_GameRootPath) + "media-next" + separator + "ui" + separator + "imagesets" +
+                                     separator + "vt_ui_loading.json");
+  // The screen's sequences: a hint change fades the hint out and raises the change half-way;
+  // the last one takes the screen away once it has faded out behind the level.
+  using Sequences = Tessel::Core::TimedActionSequenceManager;
+  Sequences* sequences = Sequences::getInstance();
+  Sequences::Sequence change;
+  change.name = Name32("GUI_loading_screen_change_hint");
+  change.length = 0.6f;
+  change.actions = {{0.0f, Name32(), Name32("loading_screen_hint_txt"), Name32("AlphaValue"), 0.0f, 0.25f},
+                    {0.3f, LevelLoadingGameState::EventLoadingScreenChangeHint, Name32(), Name32(), 0.0f, 0.0f},
+                    {0.3f, Name32(), Name32("loading_screen_hint_txt"), Name32("AlphaValue"), 1.0f, 0.3f}};
+  sequences->addSequence(change);
+  Sequences::Sequence hide;
+  hide.name = Name32("GUI_hide_loading_screen_and_fade_in");
+  hide.length = 0.3f;
+  hide.actions = {{0.0f, Name32(), Name32("sheet_loading_screen"), Name32("Visible"), 0.0f, 0.0f},
+                  {0.0f, Name32(), Name32("sheet_loading_screen_bg"), Name32("Visible"), 0.0f, 0.0f}};
+  sequences->addSequence(hide);
 }
 
 bool VantrelAppModule::onFastForwardFrameUpdate(float)

@@ -572,7 +572,7 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
     {
       auto* loading = dynamic_cast<LevelLoadingGameState*>(GameStateManager::getInstance()->getGameStateByName(Name32("LevelLoading")));
       if (loading != nullptr)
-        loading->showRandomTip();
+        loading->changeHint();
     }
     else if (hasLockedTarget() && (actorState() == 0u || m_StickMagnitude < 0.15f))
       requestEvade(&p_Request, true, -1);

@@ -122,10 +122,11 @@ TEST(NextMainPlayUpdate, TheLoadingStateClaimsTheWholeFrame)
       GameStateManager::getInstance()->getGameStateByName(Name32("LevelLoading")));
   ASSERT_NE(loading, nullptr);
   world.state->m_HitZoneAimTimer = 0.0f;
-  loading->m_ClaimsFrames = true;
+  Vantrel::LevelLoadingGameState::ms_GameModeActive = true;
+  loading->m_FramesToFinish = 5;
   world.state->update(0.5f, nullptr);
   EXPECT_FLOAT_EQ(world.state->m_HitZoneAimTimer, 0.0f);
-  loading->m_ClaimsFrames = false;
+  loading->m_FramesToFinish = 0;
   world.state->update(0.5f, nullptr);
   EXPECT_GT(world.state->m_HitZoneAimTimer, 0.0f);
 }

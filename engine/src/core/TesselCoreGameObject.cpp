@@ -4,6 +4,7 @@
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreModelComponent.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselCoreObjectEventQueue.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSceneManager.h"
@@ -259,5 +260,9 @@ bool GameObject::canSee(const GameObject* p_Other, Foundation::Name32 p_OwnBone,
   if (p_Blocker != nullptr)
     *p_Blocker = clear ? nullptr : hit;
   return clear;
+}
+NodeComponent* GameObject::getNode() const
+{
+  return findComponent<NodeComponent>();
 }
 } // namespace Tessel::Core

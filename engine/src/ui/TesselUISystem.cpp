@@ -318,6 +318,11 @@ bool System::isCursorShapeChangedConnected(const void* p_Owner)
   return std::any_of(handlers.begin(), handlers.end(), [p_Owner](const auto& p_Handler) { return p_Handler.first == p_Owner; });
 }
 
+void System::updateShapeCursorIsOver(const Math2::UVector2& p_Position)
+{
+  setCursorPosition(glm::vec2(p_Position.offsetX, p_Position.offsetY));
+}
+
 Foundation::Ref System::getShapeCursorIsOver()
 {
   return getShape(table().hovered) != nullptr ? table().hovered : Foundation::Ref::Invalid;
@@ -565,10 +570,47 @@ void Shape::updateWorldMatrixAndUpdateChildTransforms(Foundation::Ref p_Shape)
     shape->updateWorldMatrixAndUpdateChildTransforms();
 }
 
+namespace
+{
+const UI3D::Shape* rootOf(const UI3D::Shape* p_Shape)
+{
+  while (p_Shape != nullptr && p_Shape->getParentShape() != nullptr)
+    p_Shape = p_Shape->getParentShape();
+  return p_Shape;
+}
+
+// A sheet on the screen: its root is neither anchored to a world point nor given a 3D place.
+bool isOnScreen(const UI3D::Shape* p_Shape)
+{
+  const UI3D::Shape* root = rootOf(p_Shape);
+  if (root == nullptr)
+    return false;
+  const auto* sheet = root->getComponentByName<UI3D::SheetComponent>();
+  if (sheet != nullptr && sheet->isWorldAnchored())
+    return false;
+  const glm::quat orientation = root->getDerivedOrientation();
+  return root->getDerivedPosition3D() == glm::vec3(0.0f) && orientation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
+} // namespace
+
 UI3D::Shape::WorldRectangle Shape::getRectangleWorldSpace(Foundation::Ref p_Shape)
 {
   const UI3D::Shape* shape = System::getShape(p_Shape);
-  return shape != nullptr ? shape->getRectangleWorldSpace() : UI3D::Shape::WorldRectangle{};
+  if (shape == nullptr)
+    return UI3D::Shape::WorldRectangle{};
+  if (!isOnScreen(shape))
+    return shape->getRectangleWorldSpace();
+  const UI3D::ScreenRect rect = shape->getScreenRect(System::getScreenSize());
+  UI3D::Shape::WorldRectangle rectangle;
+  rectangle.first = glm::vec3(rect.min, 0.0f);
+  rectangle.second = glm::vec3(rect.max, 0.0f);
+  return rectangle;
+}
+
+Foundation::Ref Shape::getSheet(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* root = rootOf(System::getShape(p_Shape));
+  return root != nullptr ? System::getRef(root) : Foundation::Ref::Invalid;
 }
 
 void Shape::setRenderPriority(Foundation::Ref p_Shape, uint32_t p_Priority)
@@ -718,6 +760,13 @@ void Panel::setPanelColor(Foundation::Ref p_Shape, const glm::vec4& p_Color)
     panel->setPanelColor(p_Color);
 }
 
+glm::vec4 Panel::getPanelColor(Foundation::Ref p_Shape)
+{
+  const UI3D::Shape* shape = System::getShape(p_Shape);
+  const auto* panel = shape != nullptr ? shape->getComponentByName<UI3D::PanelComponent>() : nullptr;
+  return panel != nullptr ? panel->getPanelColor() : glm::vec4(1.0f);
+}
+
 Foundation::Ref Panel::findRefByShape(Foundation::Ref p_Shape)
 {
   UI3D::Shape* shape = System::getShape(p_Shape);
@@ -767,6 +816,30 @@ Foundation::Name32 Video::getVideoFileName(Foundation::Ref p_Shape)
 void Video::setVideoFrameColor(Foundation::Ref p_Shape, const glm::vec4& p_Color)
 {
   Panel::setPanelColor(p_Shape, p_Color);
+}
+
+Foundation::Ref Video::findRefByShape(Foundation::Ref p_Shape)
+{
+  return Panel::findRefByShape(p_Shape);
+}
+
+bool Sheet::getYCoordinateDown(Foundation::Ref p_Sheet)
+{
+  return isOnScreen(System::getShape(p_Sheet));
+}
+
+glm::mat4 Sheet::getProjectionMatrix(Foundation::Ref p_Sheet)
+{
+  if (!isOnScreen(System::getShape(p_Sheet)))
+    return glm::mat4(1.0f);
+  // x from 0 to the width, and y (negated) from minus the height to 0, onto -1 to 1.
+  const glm::vec2 size = glm::max(System::getScreenSize(), glm::vec2(1.0f));
+  glm::mat4 projection(1.0f);
+  projection[0][0] = 2.0f / size.x;
+  projection[3][0] = -1.0f;
+  projection[1][1] = 2.0f / size.y;
+  projection[3][1] = 1.0f;
+  return projection;
 }
 
 void Text::setStringId(Foundation::Ref p_Shape, Foundation::Name32 p_Id)
