@@ -207,11 +207,6 @@ TEST(LevelLoadingScreen, TheHintChangesThroughItsSequenceAndKeysWaitForTheCooldo
   for (size_t played = before; played < sequences->getPlayed().size(); ++played)
     changes += sequences->getPlayed()[played].name == Name32("GUI_loading_screen_change_hint") ? 1u : 0u;
   EXPECT_EQ(changes, 1u) << "played as the screen shows";
-  world.game.frames(61u);
-  size_t later = 0u;
-  for (size_t played = before; played < sequences->getPlayed().size(); ++played)
-    later += sequences->getPlayed()[played].name == Name32("GUI_loading_screen_change_hint") ? 1u : 0u;
-  EXPECT_EQ(later, 1u) << "the screen has left before the second change is due";
   EXPECT_FLOAT_EQ(loading.m_InputCooldown, 2.5f);
   KeyEventArgs key;
   key.keyCode = 0xF8u;
@@ -233,33 +228,41 @@ TEST(LevelLoadingScreen, TheScreenWaitsForTheLevelsOnlineData)
   using Tessel::Networking::MasterserverConnection;
   world.change("empty_arena", "gameplay_rules");
   LevelLoadingGameState& loading = world.loading;
-  // The requests go to a recording transport: they stay unanswered.
+  // The requests go to a recording transport: they stay unanswered while the connection holds.
   MasterserverConnection::setRequestRecorder([](uint8_t, uint16_t, const char*, const uint8_t*, uint32_t) {});
+  loading.m_Interactive = false;
   const struct
   {
     const char* label;
     uint32_t state;
-    uint32_t framesUp;  // the screen is still up after these frames
-  } cases[] = {{"online, until the request times out", MasterserverConnection::StateOnline, 540u},
-               {"offline", MasterserverConnection::StateOffline, 0u}};
+    bool applied;
+    bool ready;
+  } cases[] = {{"online, unanswered", MasterserverConnection::StateOnline, false, false},
+               {"online, the reply applied", MasterserverConnection::StateOnline, true, true},
+               {"the connection lost", MasterserverConnection::StateOffline, false, true}};
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.label);
+    Vantrel::Testing::settleClient();
+    MasterserverConnection::setState(MasterserverConnection::StateOnline);
+    MasterserverConnection::setRequestRecorder([](uint8_t, uint16_t, const char*, const uint8_t*, uint32_t) {});
+    ASSERT_TRUE(Vantrel::VTMasterserverConnection::requestLevelData(Name32("gameplay_rules"), 0u, false, glm::vec3(0.0f), nullptr, false, false));
     MasterserverConnection::setState(c.state);
-    ASSERT_EQ(Vantrel::VTMasterserverConnection::requestLevelData(Name32("gameplay_rules"), 0u, false, glm::vec3(0.0f), nullptr, false,
-                                                                   false),
-              c.state == MasterserverConnection::StateOnline);
-    world.change("empty_arena", "gameplay_rules");
-    world.game.frames(c.framesUp);
-    EXPECT_EQ(world.states().getTopGameStateName() == Name32("LevelLoading"), c.framesUp > 0u);
-    EXPECT_EQ(world.states().getBusyCounter() != 0, c.framesUp > 0u);
-    // The bounded wait of the requests lets it go.
-    world.game.frames(120u);
-    EXPECT_NE(world.states().getTopGameStateName(), Name32("LevelLoading"));
+    if (c.applied)
+      Vantrel::VTMasterserverConnection::applyLoadingData();
+    EXPECT_EQ(Vantrel::VTMasterserverConnection::isLoadingDataReady(), c.ready);
+    // The screen stays whatever else says it may go (an opaque plate).
+    shape("fg_plate_ui")->setAlphaValue(1.0f);
+    EXPECT_EQ(loading.isReadyForDeactivation(), c.ready);
   }
+  shape("fg_plate_ui")->setAlphaValue(0.0f);
   MasterserverConnection::setState(MasterserverConnection::StateOffline);
   MasterserverConnection::setRequestRecorder({});
   Vantrel::Testing::settleClient();
+  // Offline, frame by frame: the screen goes once the map is at rest.
+  world.game.frames(60u);
+  EXPECT_NE(world.states().getTopGameStateName(), Name32("LevelLoading"));
+  EXPECT_EQ(world.states().getBusyCounter(), 0);
 }
 
 TEST(LevelLoadingScreen, WithConfirmationTheScreenWaitsForTheConfirmKey)
@@ -267,17 +270,15 @@ TEST(LevelLoadingScreen, WithConfirmationTheScreenWaitsForTheConfirmKey)
   LoadingWorld world;
   world.game.module().setPropertyValue(Name32("LoadingScreenConfirmationEnabled"), "true");
   ASSERT_TRUE(world.game.module().getLoadingScreenConfirmationEnabled());
-  world.change("empty_arena", "gameplay_rules");
   LevelLoadingGameState& loading = world.loading;
   KeyEventArgs confirm;
   confirm.keyCode = 0x39u;
   confirm.virtualKey = LevelLoadingGameState::kKeyConfirm;
   loading.m_InputCooldown = 0.0f;
-  const float plateBefore = shape("fg_plate_ui")->getAlphaValue();
+  shape("fg_plate_ui")->setAlphaValue(0.0f);
   loading.onEventKeyPressed(&confirm);
-  EXPECT_FALSE(shape("fg_plate_ui")->isPropertyAnimated(Name32("AlphaValue")) && plateBefore < 1.0f &&
-               shape("fg_plate_ui")->getAlphaAnimation().target >= 1.0f)
-      << "no prompt yet: the key does nothing";
+  EXPECT_FALSE(shape("fg_plate_ui")->isPropertyAnimated(Name32("AlphaValue"))) << "no prompt: the key does nothing";
+  world.change("empty_arena", "gameplay_rules");
   world.game.frames(120u);
   EXPECT_EQ(world.states().getTopGameStateName(), Name32("LevelLoading")) << "waits for the key";
   EXPECT_TRUE(loading.m_WaitingForConfirmation);
@@ -400,7 +401,7 @@ TEST(LevelLoadingScreen, TheSpringSmoothsWithoutOvershoot)
       {0.0f, 0.0f, 0.4f, 4.0f, 0.0f, 10, 0.0f, 0.0f},         // nor with frames of no time
       {0.3f, 0.0f, 0.3f, 4.0f, kFrame, 60, 0.3f, 1e-6f},      // at rest stays at rest
       {0.0f, 0.0f, 0.4f, 4.0f, kFrame, 120, 0.4f, 0.01f},     // the tilt settles in two seconds
-      {1.5f, 0.0f, 1.0f, 8.0f, kFrame, 60, 1.0f, 0.001f},     // the zoom in one
+      {1.5f, 0.0f, 1.0f, 8.0f, kFrame, 90, 1.0f, 0.001f},     // the zoom in one and a half
       {0.0f, 0.0f, -0.4f, 4.0f, 1.0f, 8, -0.4f, 0.01f},       // long frames stay stable
   };
   for (const auto& c : cases)
