@@ -193,6 +193,14 @@ TEST_F(CharacterEditorPages, CharacterPageShowsPresetsAndOriginStory)
           << i;
     }
     EXPECT_EQ(Image::getImageName(faceGrid.cells[0].image), gender == kFemaleLook ? Name32(0x735CDC7Au) : Name32(0xFA82EE7Bu));
+    // Another preset chosen: the refresh lights and marks it alone.
+    look.facePreset = 1u;
+    refreshFacePresetSelection(Name32());
+    for (uint32_t i = 0u; i < PresetGridBig::kCellCount; ++i)
+    {
+      EXPECT_EQ(UI::Shape::getVisible(faceGrid.cells[i].selectionMarker), i == 1u) << i;
+      EXPECT_EQ(Image::getImageColor(faceGrid.cells[i].image).r, i == 1u ? 1.0f : 0.37f) << i;
+    }
     EXPECT_EQ(UI::Component::Text::getStringId(descriptionBox.headingText), kPresetNameTextIds[2]);
     EXPECT_EQ(UI::Component::Text::getStringId(descriptionBox.descriptionText), kPresetDescriptionTextIds[2]);
     EXPECT_EQ(UI::Component::Text::getStringId(randomizeButton.labelText), Name32(0x4C0249C0u));
