@@ -5,9 +5,11 @@
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCursor.h"
+#include "TesselMath2Types.h"
 #include "TesselUISystem.h"
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include <vector>
 
@@ -214,10 +216,10 @@ Ref findShapeInDirection(uint8_t p_Direction, Ref p_SheetRoot)
     return Ref::Invalid;
   constexpr float kSearchCone = 0.7853982f;
   constexpr float kAngleWeight = 100.0f;
-  const glm::vec2 cursor{static_cast<float>(Tessel::Core::Cursor::getPositionX()),
-                         static_cast<float>(Tessel::Core::Cursor::getPositionY())};
-  // The shape under the cursor may have moved away since the last frame.
-  UI::System::setCursorPosition(cursor);
+  // The cursor's window pixels; the shape under it may have moved away since the last frame.
+  const glm::vec4 position = Tessel::Core::Cursor::getPosition();
+  const glm::vec2 cursor{position.z, position.w};
+  UI::System::updateShapeCursorIsOver(Tessel::Math2::UVector2{0.0f, cursor.x, 0.0f, cursor.y});
   const Ref start = UI::System::getShapeCursorIsOver();
   const Tessel::Core::Application* application = Tessel::Core::Application::getInstancePtr();
   const Tessel::Core::Rect2D window = application != nullptr ? application->getWindowSize() : Tessel::Core::Rect2D{};

@@ -93,8 +93,8 @@ struct ChoiceCase
   uint8_t page;
   uint32_t device;
   std::function<Ref()> cell;
-  // What the choice must have written into the current look.
-  std::function<void(const CharacterLook&)> check;
+  // What the choice must have written into the current look (given the look before it).
+  std::function<void(const CharacterLook&, const CharacterLook&)> check;
 };
 
 TEST_F(CharacterEditorDispatch, ChoosingACellWritesTheLookOnEveryPageWithEitherDevice)
@@ -102,41 +102,42 @@ TEST_F(CharacterEditorDispatch, ChoosingACellWritesTheLookOnEveryPageWithEitherD
   using Vantrel::presetGridOptionShape;
   const std::vector<ChoiceCase> cases{
       {"head preset", 0u, kMouseDevice, [] { return Vantrel::faceGrid.cells[3].cellShape; },
-       [](const CharacterLook& p_Look) {
+       [](const CharacterLook& p_Look, const CharacterLook&) {
          EXPECT_EQ(p_Look.facePreset, 3u);
          EXPECT_EQ(p_Look.originStory, 3u);
          EXPECT_EQ(p_Look.outfitIndex, 3u);
          EXPECT_EQ(p_Look.editMode, 0u);
        }},
       {"head preset with the pad", 0u, kGamepadDevice, [] { return Vantrel::faceGrid.cells[5].cellShape; },
-       [](const CharacterLook& p_Look) {
+       [](const CharacterLook& p_Look, const CharacterLook&) {
          EXPECT_EQ(p_Look.facePreset, 5u);
          EXPECT_EQ(p_Look.outfitIndex, 5u);
        }},
       {"hair model", 1u, kMouseDevice, [] { return presetGridOptionShape(Vantrel::mainGrid, 5u); },
-       [](const CharacterLook& p_Look) {
+       [](const CharacterLook& p_Look, const CharacterLook&) {
          EXPECT_EQ(p_Look.hairModel, 5u);
          EXPECT_EQ(p_Look.editMode, 2u);
        }},
       {"hair colour with the pad", 1u, kGamepadDevice, [] { return presetGridOptionShape(Vantrel::colorGrid, 9u); },
-       [](const CharacterLook& p_Look) { EXPECT_EQ(p_Look.hairColor, 9u); }},
+       [](const CharacterLook& p_Look, const CharacterLook&) { EXPECT_EQ(p_Look.hairColor, 9u); }},
       {"beard", 1u, kMouseDevice, [] { return presetGridOptionShape(Vantrel::secondGrid, 6u); },
-       [](const CharacterLook& p_Look) { EXPECT_EQ(p_Look.beardIndex, 6u); }},
+       [](const CharacterLook& p_Look, const CharacterLook&) { EXPECT_EQ(p_Look.beardIndex, 6u); }},
       {"skin colour", 2u, kMouseDevice, [] { return presetGridOptionShape(Vantrel::colorGrid, 6u); },
-       [](const CharacterLook& p_Look) { EXPECT_EQ(p_Look.skinColor, 6u); }},
+       [](const CharacterLook& p_Look, const CharacterLook&) { EXPECT_EQ(p_Look.skinColor, 6u); }},
       {"cheeks", 3u, kGamepadDevice, [] { return presetGridOptionShape(Vantrel::mainGrid, 2u); },
-       [](const CharacterLook& p_Look) { EXPECT_EQ(p_Look.shapeFeatures[4], 2u); }},
+       [](const CharacterLook& p_Look, const CharacterLook&) { EXPECT_EQ(p_Look.shapeFeatures[4], 2u); }},
       {"chin", 3u, kMouseDevice, [] { return presetGridOptionShape(Vantrel::secondGrid, 7u); },
-       [](const CharacterLook& p_Look) { EXPECT_EQ(p_Look.shapeFeatures[3], 7u); }},
+       [](const CharacterLook& p_Look, const CharacterLook&) { EXPECT_EQ(p_Look.shapeFeatures[3], 7u); }},
       {"eye colour", 4u, kMouseDevice, [] { return presetGridOptionShape(Vantrel::colorGrid, 11u); },
-       [](const CharacterLook& p_Look) { EXPECT_EQ(p_Look.eyeColor, 11u); }},
+       [](const CharacterLook& p_Look, const CharacterLook&) { EXPECT_EQ(p_Look.eyeColor, 11u); }},
       {"ears", 8u, kGamepadDevice, [] { return presetGridOptionShape(Vantrel::mainGrid, 1u); },
-       [](const CharacterLook& p_Look) { EXPECT_EQ(p_Look.shapeFeatures[5], 1u); }},
+       [](const CharacterLook& p_Look, const CharacterLook&) { EXPECT_EQ(p_Look.shapeFeatures[5], 1u); }},
       // An outfit dresses the hero and leaves the head as it was made.
       {"outfit", 9u, kMouseDevice, [] { return Vantrel::mainGrid.cells[1].cellShape; },
-       [](const CharacterLook& p_Look) {
+       [](const CharacterLook& p_Look, const CharacterLook& p_Before) {
          EXPECT_EQ(p_Look.outfitIndex, 1u);
-         EXPECT_EQ(p_Look.editMode, 0u);
+         EXPECT_EQ(p_Look.editMode, p_Before.editMode);
+         EXPECT_EQ(p_Look.facePreset, p_Before.facePreset);
        }},
   };
   for (const ChoiceCase& c : cases)
@@ -151,7 +152,7 @@ TEST_F(CharacterEditorDispatch, ChoosingACellWritesTheLookOnEveryPageWithEitherD
     ASSERT_TRUE(cursorOn(cell));
     const CharacterLook before = look();
     act("ce_select");
-    c.check(look());
+    c.check(look(), before);
     // The choice can be taken back.
     EXPECT_EQ(characterEditorContext.looks[2].facePreset, before.facePreset);
     EXPECT_EQ(characterEditorContext.looks[2].hairModel, before.hairModel);
@@ -240,10 +241,11 @@ TEST_F(CharacterEditorDispatch, PadDirectionsFollowThePagesShortcutsElseTheNeare
       {"lower hair colours down to the beard", 1u, "ce_move_south", option(colorGrid, 12u), option(secondGrid, 1u)},
       {"any skin colour up to the age stepper", 2u, "ce_move_north", option(colorGrid, 6u),
        shape(Vantrel::stepperButton.leftArrow)},
-      {"age stepper down to the skin colour", 2u, "ce_move_south", shape(Vantrel::stepperButton.buttonShape),
+      // A stepper's body lets the cursor through to the page: its arrows are what the pad reaches.
+      {"age stepper down to the skin colour", 2u, "ce_move_south", shape(Vantrel::stepperButton.leftArrow),
        option(colorGrid, 4u)},
       {"top chins up to the cheeks", 3u, "ce_move_north", option(secondGrid, 1u), option(mainGrid, 1u)},
-      {"fullness stepper up to the chin", 3u, "ce_move_north", shape(Vantrel::stepperButton.buttonShape),
+      {"fullness stepper up to the chin", 3u, "ce_move_north", shape(Vantrel::stepperButton.rightArrow),
        option(secondGrid, 3u)},
       {"lower cheeks down to the chin", 3u, "ce_move_south", option(mainGrid, 5u), option(secondGrid, 3u)},
       {"lower chins down to the stepper", 3u, "ce_move_south", option(secondGrid, 6u),
@@ -375,9 +377,9 @@ TEST_F(CharacterEditorDispatch, UndoRestoresTheLookBeforeTheLastChangeAsOftenAsA
   enterPage(1u);
   const uint8_t hairBefore = look().hairModel;
   const Name32 hairModelBefore = playerHead()->getHairModelName();
-  pointAt(Vantrel::presetGridOptionShape(Vantrel::mainGrid, 7u));
+  pointAt(Vantrel::presetGridOptionShape(Vantrel::mainGrid, 3u));
   ASSERT_TRUE(act("ce_select"));
-  ASSERT_EQ(look().hairModel, 7u);
+  ASSERT_EQ(look().hairModel, 3u);
   ASSERT_NE(playerHead()->getHairModelName(), hairModelBefore);
 
   for (int undo = 0; undo < 2; ++undo)
