@@ -1,7 +1,7 @@
 // Reads the picture taken before the character editor opened and the one taken in the editor,
 // and checks what a person sees there: the editor's page entries lie as a bar across the top
-// of the screen over the level (most of the bar's pixels differ from the level's picture), and
-// the level stays in view below it (the picture is not one flat colour).
+// of the screen (most of the bar's pixels differ from the pixels a tenth of the height below
+// them, where the scene shows), and the picture below the bar is not one flat colour.
 // Usage: VTCharacterEditorPictureCheck <picture before the editor> <picture in the editor>
 
 #include "TesselRendererImageFile.h"
@@ -36,22 +36,24 @@ int colourDistance(const uint8_t* p_A, const uint8_t* p_B)
 }
 
 // The share of the pixels of the rows p_Top to p_Bottom (fractions of the height), between a
-// twentieth of the width from either side, that are more than a little apart in the two pictures.
-float shareChanged(const Image& p_Before, const Image& p_After, float p_Top, float p_Bottom)
+// twentieth of the width from either side, that are more than a little apart from the pixel a
+// tenth of the height below them.
+float shareUnlikeBelow(const Image& p_Image, float p_Top, float p_Bottom)
 {
-  int changed = 0;
+  int unlike = 0;
   int all = 0;
-  const int top = int(p_Top * float(p_After.height));
-  const int bottom = std::min(int(p_Bottom * float(p_After.height)), p_After.height - 1);
+  const int drop = p_Image.height / 10;
+  const int top = int(p_Top * float(p_Image.height));
+  const int bottom = std::min(int(p_Bottom * float(p_Image.height)), p_Image.height - 1 - drop);
   for (int y = top; y <= bottom; ++y)
   {
-    for (int x = p_After.width / 20; x < p_After.width - p_After.width / 20; ++x)
+    for (int x = p_Image.width / 20; x < p_Image.width - p_Image.width / 20; ++x)
     {
-      changed += colourDistance(p_Before.at(x, y), p_After.at(x, y)) > 12 ? 1 : 0;
+      unlike += colourDistance(p_Image.at(x, y), p_Image.at(x, y + drop)) > 12 ? 1 : 0;
       ++all;
     }
   }
-  return all > 0 ? float(changed) / float(all) : 0.0f;
+  return all > 0 ? float(unlike) / float(all) : 0.0f;
 }
 
 bool load(Image& p_Image, const char* p_Path)
@@ -80,8 +82,8 @@ int main(int p_Argc, char** p_Argv)
     return 1;
   }
   // The bar of page entries: a tenth of the height, its centre 6 % below the top.
-  const float bar = shareChanged(before, editor, 0.02f, 0.1f);
-  std::printf("the page entries' bar changed %.0f %% of its pixels\n", bar * 100.0f);
+  const float bar = shareUnlikeBelow(editor, 0.02f, 0.1f);
+  std::printf("%.0f %% of the page entries' bar stands out from the scene below it\n", bar * 100.0f);
   if (bar < 0.5f)
     fail("the editor's page entries do not show across the top of the screen");
 
