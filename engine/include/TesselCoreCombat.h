@@ -1288,6 +1288,8 @@ public:
       return nullptr;
     m_Played.push_back({p_Sequence->name, p_Object});
     m_Instances.emplace_back(p_Sequence->name, p_Object, p_Sequence->length, p_Sequence->clockName);
+    // What the sequence does at its start happens as it starts.
+    runDueActions(m_Instances.back());
     return &m_Instances.back();
   }
   // The playing instance of the sequence; null when none plays.
@@ -1353,6 +1355,8 @@ public:
   // Advances every playing instance by a frame's real time. Instances that ended leave from
   // the front of the list, so an instance a caller still holds stays where it is.
   void update(float p_RealSeconds);
+  // Runs the actions of the instance's sequence that its time has reached and it has not run.
+  void runDueActions(TimedActionSequenceInstance& p_Instance);
   const std::vector<Played>& getPlayed() const { return m_Played; }
   const std::deque<TimedActionSequenceInstance>& getInstances() const { return m_Instances; }
   // Whether a sequence that needs the cutscene game state runs; set by tests.

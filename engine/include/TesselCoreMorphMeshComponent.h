@@ -2,14 +2,15 @@
 
 #include "TesselCoreComponentType.h"
 #include "TesselCoreGameObject.h"
-#include "TesselCoreRendererInterface.h"
 #include "TesselCoreVisibilityFlags.h"
 #include "TesselFoundationMemory.h"
 
 #include <glm/vec4.hpp>
 
 #include <array>
+#include <bit>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 namespace Tessel::Core
@@ -177,9 +178,16 @@ public:
   float getMorphMeshDisplacementFullness() const { return m_DisplacementFullness; }
   void setEyebrowMaterialName(Foundation::Name32 p_Name);
   Foundation::Name32 getEyebrowMaterialName() const { return m_EyebrowMaterialName; }
-  // An attachment whose renderer mesh the caller holds (the invalid Ref: made at the next
-  // generation).
-  void addAttachmentMorphMesh(Foundation::Name32 p_Name, Renderer::Resources::Ref& p_Mesh);
+  // An attachment whose renderer mesh the caller holds as a renderer Ref (the invalid Ref:
+  // made at the next generation). The Ref is taken as its 64 bits, so the engine's view of a
+  // renderer Ref and the renderer's own both fit.
+  template <typename RendererRef>
+    requires(sizeof(RendererRef) == sizeof(uint64_t) && std::is_trivially_copyable_v<RendererRef> &&
+             !std::is_integral_v<RendererRef>)
+  void addAttachmentMorphMesh(Foundation::Name32 p_Name, RendererRef& p_Mesh)
+  {
+    addAttachmentMorphMesh(p_Name, std::bit_cast<uint64_t>(p_Mesh));
+  }
   // Sets the configuration without building the mesh; the caller regenerates.
   void setBaseMorphMeshConfigurationNameNoGenerate(Foundation::Name32 p_Name);
   // The template of the base configuration (MorphConfigurationManager); blank when the

@@ -40,6 +40,8 @@ public:
   void onActivate() override;
   // Also called with null by the application module's game reset while the editor is active.
   void onDeactivate(Tessel::Core::GameState* p_Next) override;
+  // The game reset's call without the state that takes over.
+  void onDeactivate() override { onDeactivate(nullptr); }
   void initInputBindings() override;
   // The one entry of every action of the "CharacterEditor" binding set.
   bool onInputAction(Name32 p_Action, uint32_t p_Flags, float p_Value) override;

@@ -256,14 +256,17 @@ void VantrelAppModule::createLoadingScreenSheets()
   const String separator = Tessel::Foundation::Globals::getGlobalStringID(Tessel::Foundation::Globals::kGlobalStringSeparator);
   Tessel::UI::ImageSet::loadFromFile(String(Application::ms_GameRootPath) + "media-next" + separator + "ui" + separator + "imagesets" +
                                      separator + "vt_ui_loading.json");
-  // The screen's sequences: a hint change fades the hint out and raises the change half-way;
-  // the last one takes the screen away once it has faded out behind the level.
+  // The screen's sequences: a hint change fades the hint out and raises the change half-way,
+  // and keeps the screen's effect shape moving for longer than the next change is due, so
+  // that a screen waiting for the confirm key stays until the key fades the plate in; the
+  // last one takes the screen away once it has faded out behind the level.
   using Sequences = Tessel::Core::TimedActionSequenceManager;
   Sequences* sequences = Sequences::getInstance();
   Sequences::Sequence change;
   change.name = Name32("GUI_loading_screen_change_hint");
   change.length = 0.6f;
   change.actions = {{0.0f, Name32(), Name32("loading_screen_hint_txt"), Name32("AlphaValue"), 0.0f, 0.25f},
+                    {0.0f, Name32(), Name32("loading_screen_fx"), Name32("AlphaValue"), 1.0f, 20.0f},
                     {0.3f, LevelLoadingGameState::EventLoadingScreenChangeHint, Name32(), Name32(), 0.0f, 0.0f},
                     {0.3f, Name32(), Name32("loading_screen_hint_txt"), Name32("AlphaValue"), 1.0f, 0.3f}};
   sequences->addSequence(change);

@@ -352,7 +352,8 @@ void CharacterEditorGameState::onDeactivate(GameState* p_Next)
   preloadEditorTextures();
   setCameraRigActive(false);
   fireEvent(EventDeactivateCharacterEditor, nullptr);
-  GameState::onDeactivate(p_Next);
+  // The base state's own deactivation (its form with the next state only forwards to this one).
+  GameState::onDeactivate();
   Object::Disconnect(kLeaveEvent, leaveEventHandler());
 }
 

@@ -11,6 +11,7 @@
 #include "TesselCoreMorphConfiguration.h"
 #include "TesselCoreMorphMeshBuilder.h"
 #include "TesselCoreMorphMeshComponent.h"
+#include "TesselCoreRendererInterface.h"
 #include "TesselFoundationAssert.h"
 
 #include <cmath>

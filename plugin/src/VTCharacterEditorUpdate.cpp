@@ -14,7 +14,7 @@
 #include "VTCharacterEditorPages.h"
 #include "VTCharacterEditorWidgets.h"
 #include "VTCharacterLookTables.h"
-#include "VTGameStates.h"
+#include "VTLevelLoadingGameState.h"
 
 namespace Vantrel
 {
@@ -27,7 +27,6 @@ const Name32 kPagesShape("shape_pages");
 const Name32 kDragShape("shape_char_movement");
 const Name32 kEntryBackground("_bg");
 const Name32 kEntryHover("_hover");
-const Name32 kLoadingStateName("LevelLoading");
 
 constexpr uint32_t kMouseDevice = 1u;
 constexpr uint32_t kGamepadDevice = 2u;
@@ -53,22 +52,13 @@ Ref& lastHoveredShape()
 
 uint32_t inputDeviceKind() { return Globals::inputSystem != nullptr ? Globals::inputSystem->getLastInputDeviceType() : 0u; }
 
-// The loading screen outlives its time on the stack; the editor hands it the frames it asks for.
-GameState* loadingScreen()
-{
-  GameStateManager* states = GameStateManager::hasInstance() ? GameStateManager::getInstance() : nullptr;
-  GameState* loading = states != nullptr ? states->getGameStateByName(kLoadingStateName) : nullptr;
-  TESSEL_FATAL_ASSERT(loading != nullptr, "Accessing a non-initialized Singleton object!");
-  return loading;
-}
-
-// The two texts of an origin story (one per head preset) in the description box.
+// The two texts of an origin story in the description box.
 void showOriginStory(uint8_t p_Story)
 {
-  if (p_Story >= kHeadPresetCount)
+  if (p_Story >= kOriginStoryHeadings.size() || p_Story >= kOriginStoryDescriptions.size())
     return;
-  setDescriptionHeading(descriptionBox, kPresetNameTextIds[p_Story]);
-  setDescriptionText(descriptionBox, kPresetDescriptionTextIds[p_Story]);
+  setDescriptionHeading(descriptionBox, kOriginStoryHeadings[p_Story]);
+  setDescriptionText(descriptionBox, kOriginStoryDescriptions[p_Story]);
 }
 
 // The description box shows the origin story of a hovered head preset, keeps its texts over
@@ -105,6 +95,9 @@ void updateDescriptionBox(Ref p_Hovered)
 
 void smoothCriticallyDamped(float& p_Value, float p_Target, float& p_Velocity, float p_Seconds)
 {
+  // A step of no time leaves the glide exactly where it is.
+  if (p_Seconds == 0.0f)
+    return;
   const float x = kEditorSmoothingRate * p_Seconds;
   const float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
   const float change = p_Value - p_Target;
@@ -115,7 +108,8 @@ void smoothCriticallyDamped(float& p_Value, float p_Target, float& p_Velocity, f
 
 unsigned int CharacterEditorGameState::updateJob(float p_Seconds, Tessel::Core::JobData* p_Data)
 {
-  GameState* loading = loadingScreen();
+  // The loading screen outlives its time on the stack; the editor hands it the frames it asks for.
+  LevelLoadingGameState* loading = Tessel::Core::Singleton<LevelLoadingGameState>::getInstance();
   if (loading != nullptr && loading->handleUpdateFromDifferentGameState(p_Seconds))
     return 0u;
 

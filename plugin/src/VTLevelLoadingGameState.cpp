@@ -114,9 +114,10 @@ LevelLoadingGameState::LevelLoadingGameState(const Tessel::Core::TaskDesc* p_Des
   m_InheritedSetting = 32u;
   m_SceneVisibilityMask = 32u;
   m_InheritedSetting2 = 32u;
-  const Name32 levelA("map_level_a");
-  const Name32 levelB("map_level_b");
-  const Name32 levelC("map_level_c");
+  // The three main levels of the map's western half.
+  const Name32 levelA("empty_arena");
+  const Name32 levelB("gameplay_rules");
+  const Name32 levelC("ui_demo");
   const Name32 core("core");
   const Name32 management("management");
   const Name32 research("research");
@@ -406,6 +407,10 @@ bool LevelLoadingGameState::handleUpdateFromDifferentGameState(float p_Seconds)
 {
   if (!ms_GameModeActive || m_FramesToFinish < 1)
     return false;
+  // While the stack still holds the state, its own job runs the screen; the states below it
+  // skip their frame.
+  if (isActive())
+    return true;
   Tessel::Core::LevelManager* levels = Tessel::Core::LevelManager::getInstance();
   if (levels->getMainLevelName() == kLoadingLevel)
     return true;

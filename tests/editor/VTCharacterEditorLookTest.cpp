@@ -517,4 +517,43 @@ TEST_F(CharacterLookHead, TheEditorPreloadsTheHairAndFaceTexturesOfBothGendersOn
   for (const String& entry : CallTranscript::take())
     EXPECT_EQ(entry.rfind("MorphMeshBuilder::", 0), String::npos) << entry;
 }
+TEST_F(CharacterLookHead, MorphConfigurationDataSkipsMalformedEntriesAndKeepsTheFirstDeclaration)
+{
+  std::vector<String> reports;
+  const Log::Listener previous = LogManager::getDefaultLog()->setListener([&](const LogEntry& p_Entry) {
+    if (p_Entry.level == 2)
+      reports.push_back(p_Entry.text);
+  });
+  rapidjson::Document document;
+  document.Parse(R"({"configurations": [
+      {"name": "test_head_a", "template": "0x98E28594", "blueprints": ["test_shape"], "hairTint": [0.5, 0.25, 0, 1]},
+      {"template": "no_name"},
+      {"name": "test_head_b", "hairTint": [1, 2]},
+      {"name": "test_head_c", "blueprints": "not_a_list"},
+      {"name": "test_head_a", "template": "second_declaration"}]})");
+  MorphConfigurationManager& manager = *MorphConfigurationManager::getInstance();
+  const uint32_t before = manager.getCount();
+  EXPECT_EQ(manager.load(document, "test.bin"), 1u);
+  LogManager::getDefaultLog()->setListener(previous);
+  EXPECT_EQ(manager.getCount(), before + 1u);
+  const MorphConfiguration* a = manager.getByName(Name32("test_head_a"));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->getTemplateName(), Vantrel::kFemaleTemplateName);
+  EXPECT_EQ(a->getBlueprintName(0u), Name32("test_shape"));
+  EXPECT_FALSE(a->getBlueprintName(1u).valid());
+  EXPECT_EQ(a->getHairTint(), glm::vec4(0.5f, 0.25f, 0.0f, 1.0f));
+  EXPECT_EQ(a->getSkinTint(), glm::vec4(1.0f));
+  EXPECT_EQ(manager.getByName(Name32("test_head_b")), nullptr);
+  EXPECT_EQ(manager.getByName(Name32("test_head_c")), nullptr);
+  EXPECT_EQ(reports, (std::vector<String>{"Configuration 1 of 'test.bin' is malformed and skipped",
+                                          "Configuration 2 of 'test.bin' is malformed and skipped",
+                                          "Configuration 3 of 'test.bin' is malformed and skipped"}));
+  // The shipped data holds every head preset and shape option of both genders.
+  for (const auto* table : {&Vantrel::kMalePresetHeadConfigurations, &Vantrel::kFemalePresetHeadConfigurations,
+                            &Vantrel::kMaleShapeConfigurations, &Vantrel::kFemaleShapeConfigurations})
+  {
+    for (const Name32 name : *table)
+      EXPECT_NE(manager.getByName(name), nullptr) << name.getString();
+  }
+}
 } // namespace

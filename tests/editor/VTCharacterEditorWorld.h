@@ -129,9 +129,12 @@ public:
   {
     return dynamic_cast<Vantrel::CharacterEditorGameState*>(states().getGameStateByName(kEditorStateName));
   }
-  // Pushes the editor by name as the action-driven state does; true when it became the top.
+  // Pushes the editor by name as the action-driven state does, over the game a new game leaves
+  // (the start-up's menu gone); true when it became the top.
   bool pushEditor()
   {
+    if (states().getTopGameStateName() == Name32("Menu"))
+      states().popGameState(true);
     states().pushGameStateName(kEditorStateName, true);
     return states().getTopGameStateName() == kEditorStateName;
   }

@@ -166,19 +166,19 @@ struct TipWorld
 {
   VantrelTest::TestWorld world{[](Application& p_App) { p_App.setGameMode("None"); }};
   std::unique_ptr<Tessel::UI3D::ShapeManager> ownShapes;
-  Vantrel::LevelLoadingGameState state{nullptr};
+  Vantrel::LevelLoadingGameState& state = *Vantrel::LevelLoadingGameState::getInstance();
   std::vector<Ptr<Tessel::UI3D::Shape>> shapes;
 
   TipWorld()
   {
     if (!Tessel::UI3D::ShapeManager::hasInstance())
       ownShapes = std::make_unique<Tessel::UI3D::ShapeManager>();
-    for (uint32_t id : {0xF71AC3C8u, 0x935E2E69u, 0x05BA7A61u, 0x21A479C3u})
-      addShape(id, true);
-    addShape(0x52C7F080u, false)->setVisible(false);
-    addShape(0x4AE42BD4u, false)->setAlphaValue(0.0f);
+    for (const char* name : {"loading_screen_hint_txt", "loading_screen_hint_copy", "loading_screen_hint_txt_title", "loading_screen_next_hint"})
+      addShape(Name32(name).getHash(), true);
+    addShape(Name32("loading_screen_fg1").getHash(), false)->setVisible(false);
+    addShape(Name32("loading_screen_hint_panel").getHash(), false)->setAlphaValue(0.0f);
     shapes[2]->setAlphaValue(0.0f);
-    Tessel::UI3D::TextComponent::setLocalizedString(Name32(0xD3FE7B48u), "Tip:");
+    Tessel::UI3D::TextComponent::setLocalizedString(Name32("ID_GUI_LOADING_HINT_LABEL"), "Tip:");
     Tessel::UI3D::TextComponent::setLocalizedString(Name32(0x95B147DDu), "Combat");
   }
   ~TipWorld()
@@ -198,6 +198,17 @@ struct TipWorld
   Tessel::UI3D::TextComponent* text(size_t p_Shape) const
   {
     return shapes[p_Shape]->getComponentByName<Tessel::UI3D::TextComponent>();
+  }
+  // The tip the hint text shows (the first entry of its text id).
+  uint32_t shownTip() const
+  {
+    const Name32 id = text(0)->getTextID();
+    for (uint32_t tip = 0u; tip < Vantrel::kLoadingTipCount; ++tip)
+    {
+      if (Vantrel::kLoadingTipTextIds[tip] == id)
+        return tip;
+    }
+    return Vantrel::kLoadingTipCount;
   }
   static void setFirstStepDone(bool p_Done)
   {
@@ -232,38 +243,38 @@ TEST(HardCodedGameplayTables, ATipCycleShowsEveryTipOnceWithTextHeadingAndPrompt
 {
   TipWorld w;
   TipWorld::setFirstStepDone(true);
-  w.state.refillTipUrn();
+  w.state.resetHintUrn();
   std::map<uint32_t, uint32_t> textIds;
   for (uint32_t draw = 0u; draw < Vantrel::kLoadingTipCount; ++draw)
   {
-    w.state.showRandomTip();
+    w.state.changeHint();
     ++textIds[w.text(0)->getTextID().getHash()];
-    EXPECT_EQ(w.text(2)->getText(), Vantrel::getLoadingTipHeading(w.state.m_LastTip));
+    EXPECT_EQ(w.text(2)->getText(), Vantrel::getLoadingTipHeading(w.shownTip()));
   }
   EXPECT_EQ(textIds.size(), 62u);
   EXPECT_EQ(textIds[0xCBA90A92u], 2u) << "tip 79 fills two entries";
-  EXPECT_TRUE(w.state.m_TipUrn.empty());
-  w.state.showRandomTip();
-  EXPECT_EQ(w.state.m_TipUrn.size(), Vantrel::kLoadingTipCount - 1u);
+  EXPECT_TRUE(w.state.m_HintUrn.empty());
+  w.state.changeHint();
+  EXPECT_EQ(w.state.m_HintUrn.size(), Vantrel::kLoadingTipCount - 1u);
 
   EXPECT_EQ(w.text(1)->getText(), w.text(0)->getDisplayedText()) << "the second text shape copies the tip";
   EXPECT_TRUE(w.shapes[4]->getVisible());
   EXPECT_FLOAT_EQ(w.shapes[2]->getAlphaValue(), 1.0f);
   EXPECT_FLOAT_EQ(w.shapes[5]->getAlphaValue(), 1.0f);
-  EXPECT_FLOAT_EQ(w.state.m_TipCountdown, 30.0f);
+  EXPECT_FLOAT_EQ(w.state.m_HintTimer, 30.0f);
   EXPECT_EQ(w.text(3)->getTextID(), Name32(0xEB9DB6FBu)) << "the keyboard prompt";
   Globals::inputSystem->setLastInputDeviceType(Next::InputSystem::kControllerDevice);
-  w.state.showRandomTip();
+  w.state.changeHint();
   EXPECT_EQ(w.text(3)->getTextID(), Name32(0x14F9842Bu)) << "the pad prompt";
   Globals::inputSystem->setLastInputDeviceType(0u);
 
   // The state's next-tip event shows the next one, from whoever sends it.
-  w.state.m_TipCountdown = 2.0f;
-  const size_t left = w.state.m_TipUrn.size();
+  w.state.m_HintTimer = 2.0f;
+  const size_t left = w.state.m_HintUrn.size();
   Object sender(Name32("tip_sender"));
-  EXPECT_FALSE(sender.fireEvent(Vantrel::LevelLoadingGameState::EventShowNextTip, nullptr));
-  EXPECT_EQ(w.state.m_TipUrn.size(), left - 1u);
-  EXPECT_FLOAT_EQ(w.state.m_TipCountdown, 30.0f);
+  EXPECT_FALSE(sender.fireEvent(Vantrel::LevelLoadingGameState::EventLoadingScreenChangeHint, nullptr));
+  EXPECT_EQ(w.state.m_HintUrn.size(), left - 1u);
+  EXPECT_FLOAT_EQ(w.state.m_HintTimer, 30.0f);
 
   // A late tip's heading: the label, a blank and the shared heading text.
   EXPECT_EQ(Vantrel::getLoadingTipHeading(50u), "Tip: Combat");
@@ -279,16 +290,16 @@ TEST(HardCodedGameplayTables, BeforeTheFirstStepOnlyTheEarlyTipsAppear)
   {
     if (questExists)
       TipWorld::setFirstStepDone(false);
-    w.state.refillTipUrn();
+    w.state.resetHintUrn();
     std::map<uint32_t, uint32_t> seen;
     constexpr uint32_t kDraws = 150u;
     for (uint32_t draw = 0u; draw < kDraws; ++draw)
     {
-      const size_t before = w.state.m_TipUrn.empty() ? Vantrel::kLoadingTipCount : w.state.m_TipUrn.size();
-      w.state.showRandomTip();
-      EXPECT_EQ(w.state.m_TipUrn.size(), before - 1u) << "each draw still spends a value of the urn";
-      EXPECT_EQ(early.count(w.state.m_LastTip), 1u) << w.state.m_LastTip;
-      ++seen[w.state.m_LastTip];
+      const size_t before = w.state.m_HintUrn.empty() ? Vantrel::kLoadingTipCount : w.state.m_HintUrn.size();
+      w.state.changeHint();
+      EXPECT_EQ(w.state.m_HintUrn.size(), before - 1u) << "each draw still spends a value of the urn";
+      EXPECT_EQ(early.count(w.shownTip()), 1u) << w.shownTip();
+      ++seen[w.shownTip()];
     }
     // With 150 draws of 15 equal chances every early tip turns up (a miss has odds below 1e-5).
     EXPECT_EQ(seen.size(), Vantrel::kEarlyLoadingTipCount) << questExists;

@@ -90,9 +90,10 @@ def header(text_name, height):
 
 
 def grid_cell(column, column_width):
-    """Cell "col_<c>" of a row: its plate, background, selection marker, picture and highlight."""
+    """Cell "col_<c>" of a row: its plate, background, selection marker, picture and highlight.
+    Hidden until a page fills it."""
     return shape("col_%d" % column, (column_width * 0.92, 0, 0.9, 0), (column_width * (column - 1.5), 0, 0, 0),
-                 [panel([0, 0, 0, 0])], [
+                 [panel([0, 0, 0, 0])], visible=False, children=[
                      shape(CELL_PLATE, components=[panel(PANEL_CELL)], internal=True),
                      shape("img_active", (1.08, 0, 1.08, 0), components=[panel(ACCENT)], visible=False,
                            internal=True),

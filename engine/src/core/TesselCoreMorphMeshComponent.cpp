@@ -143,12 +143,6 @@ void MorphMeshComponent::setEyebrowMaterialName(Foundation::Name32 p_Name)
   m_EyebrowMaterialName = p_Name;
 }
 
-void MorphMeshComponent::addAttachmentMorphMesh(Foundation::Name32 p_Name, Renderer::Resources::Ref& p_Mesh)
-{
-  recordCall("addAttachmentMorphMesh", p_Name);
-  m_Attachments.emplace_back(kHeadAttachmentType, p_Name, p_Mesh.toBits());
-}
-
 void MorphMeshComponent::setBaseMorphMeshConfigurationNameNoGenerate(Foundation::Name32 p_Name)
 {
   recordCall("setBaseMorphMeshConfigurationNameNoGenerate", p_Name);

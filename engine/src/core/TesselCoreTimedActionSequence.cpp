@@ -30,26 +30,32 @@ bool TimedActionSequenceManager::addSequence(Sequence p_Sequence)
   return true;
 }
 
-void TimedActionSequenceManager::update(float p_RealSeconds)
+void TimedActionSequenceManager::runDueActions(TimedActionSequenceInstance& p_Instance)
 {
   // The events of the sequences come from the manager itself.
   static Object s_Sender(Foundation::Name32("TimedActionSequenceManager"));
-  // Instances started by an action's handler join the list: index, do not iterate.
+  const Sequence* sequence = getByName(p_Instance.getSequenceName());
+  while (sequence != nullptr && !p_Instance.isCancelled() && p_Instance.m_FiredActions < sequence->actions.size() &&
+         sequence->actions[p_Instance.m_FiredActions].time <= p_Instance.getCurrentTime())
+  {
+    // Copied: a handler may declare sequences, which moves the list.
+    const Action action = sequence->actions[p_Instance.m_FiredActions++];
+    if (action.shape.valid() && ms_ShapeActionSink != nullptr)
+      ms_ShapeActionSink(action);
+    if (action.event.valid())
+      s_Sender.fireEvent(action.event, nullptr);
+    sequence = getByName(p_Instance.getSequenceName());
+  }
+}
+
+void TimedActionSequenceManager::update(float p_RealSeconds)
+{
+  // Instances started by an action's handler join the list (a deque keeps the others in
+  // place): index, do not iterate.
   for (size_t index = 0u; index < m_Instances.size(); ++index)
   {
     m_Instances[index].update(p_RealSeconds);
-    const Sequence* sequence = getByName(m_Instances[index].getSequenceName());
-    while (sequence != nullptr && !m_Instances[index].isCancelled() && m_Instances[index].m_FiredActions < sequence->actions.size() &&
-           sequence->actions[m_Instances[index].m_FiredActions].time <= m_Instances[index].getCurrentTime())
-    {
-      // Copied: a handler may declare sequences, which moves the list.
-      const Action action = sequence->actions[m_Instances[index].m_FiredActions++];
-      if (action.shape.valid() && ms_ShapeActionSink != nullptr)
-        ms_ShapeActionSink(action);
-      if (action.event.valid())
-        s_Sender.fireEvent(action.event, nullptr);
-      sequence = getByName(m_Instances[index].getSequenceName());
-    }
+    runDueActions(m_Instances[index]);
   }
   while (!m_Instances.empty() && !m_Instances.front().isPlaying())
     m_Instances.pop_front();
