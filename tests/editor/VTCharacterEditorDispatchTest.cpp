@@ -470,22 +470,22 @@ TEST_F(CharacterEditorDispatch, ReleasingTheFinishEarlyEmptiesTheBar)
 TEST_F(CharacterEditorDispatch, HoldingTheFinishInputFillsTheBarAndLettingGoEarlyEmptiesIt)
 {
   const uint32_t fadeOuts = world.states().getFadeOutCount();
-  world.input().reportInput("key_space", true);
+  world.input().reportInput("key_f", true);
   world.frames(30);
   const float halfway = UI::Shape::getSize(navigation.progressShape).scaleX;
   EXPECT_GT(halfway, 0.3f);
   EXPECT_LT(halfway, 0.7f);
-  world.input().reportInput("key_space", false);
+  world.input().reportInput("key_f", false);
   world.frames(1);
   EXPECT_FLOAT_EQ(UI::Shape::getSize(navigation.progressShape).scaleX, 0.0f);
   EXPECT_EQ(world.states().getFadeOutCount(), fadeOuts);
 
-  world.input().reportInput("key_space", true);
+  world.input().reportInput("key_f", true);
   world.frames(70);
   EXPECT_FLOAT_EQ(UI::Shape::getSize(navigation.progressShape).scaleX, 1.0f);
   EXPECT_EQ(world.states().getFadeOutCount(), fadeOuts + 1u);
   EXPECT_EQ(SoundSystem::getLastUISound(), Name32("ui_menu_start_game"));
-  world.input().reportInput("key_space", false);
+  world.input().reportInput("key_f", false);
   world.frames(1);
   // Let go after the finish, the bar stays full.
   EXPECT_FLOAT_EQ(UI::Shape::getSize(navigation.progressShape).scaleX, 1.0f);
