@@ -14,8 +14,8 @@ namespace
 using namespace Vantrel;
 using Tessel::UI::Component::Image;
 
-constexpr uint8_t kMale = 0u;
-constexpr uint8_t kFemale = 1u;
+constexpr uint8_t kMaleLook = 0u;
+constexpr uint8_t kFemaleLook = 1u;
 
 uint32_t visibleCells(const PresetGrid& p_Grid)
 {
@@ -60,11 +60,11 @@ protected:
   {
     for (CharacterLook& look : characterEditorContext.looks)
       look = CharacterLook{};
-    characterEditorContext.gender = kMale;
+    characterEditorContext.gender = kMaleLook;
     sheet.bindWidgets();
     sheet.hideAllPages();
   }
-  void TearDown() override { characterEditorContext.gender = kMale; }
+  void TearDown() override { characterEditorContext.gender = kMaleLook; }
 
   Ref show(uint32_t p_Hide, uint32_t p_Show)
   {
@@ -114,23 +114,23 @@ TEST_F(CharacterEditorPages, ShowEachPageForEachGender)
     uint32_t mainFirst, colorFirst;
     bool description, genderButtons, stepper, randomize;
   } cases[] = {
-      {0u, kMale, "page_character", character, kFaceCell, 0, 0, 0, 6, 0u, 0u, true, true, false, true},
-      {0u, kFemale, "page_character", character, kFaceCell, 0, 0, 0, 6, 0u, 0u, true, true, false, true},
-      {1u, kMale, "page_hair_male", head, kMainCell, 12, 8, 16, 0, 0xA22FAFBBu, 0x238165B3u, false, false, false, false},
-      {1u, kFemale, "page_hair_female", head, kMainCell, 12, 0, 16, 0, 0x73A86FFCu, 0x238165B3u, false, false, false, false},
-      {2u, kMale, "page_skin", head, kLeftArrow, 0, 0, 8, 0, 0u, 0x9B7E66F8u, false, false, true, false},
-      {3u, kFemale, "page_face_shape", head, kMainCell, 8, 8, 0, 0, 0xD645E8E9u, 0u, false, false, true, false},
-      {3u, kMale, "page_face_shape", head, kMainCell, 8, 8, 0, 0, 0xE3A993EAu, 0u, false, false, true, false},
-      {4u, kMale, "page_eyes", head, kMainCell, 8, 0, 12, 0, 0x0BB744D5u, 0xFE0EA0F0u, false, false, false, false},
-      {5u, kFemale, "page_eyebrows", head, kMainCell, 8, 0, 16, 0, 0xD4CF19ACu, 0x238165B3u, false, false, false, false},
-      {6u, kMale, "page_nose", head, kMainCell, 8, 0, 0, 0, 0x5A239384u, 0u, false, false, false, false},
-      {7u, kFemale, "page_mouth", head, kMainCell, 8, 0, 0, 0, 0x19E9A9DBu, 0u, false, false, false, false},
-      {8u, kMale, "page_ears", head, kMainCell, 8, 0, 0, 0, 0x23E3B4FAu, 0u, false, false, false, false},
-      {9u, kFemale, "page_outfit", outfit, kMainCell, 6, 0, 0, 0, 0xFCF273BAu, 0u, false, false, false, false},
+      {0u, kMaleLook, "page_character", character, kFaceCell, 0, 0, 0, 6, 0u, 0u, true, true, false, true},
+      {0u, kFemaleLook, "page_character", character, kFaceCell, 0, 0, 0, 6, 0u, 0u, true, true, false, true},
+      {1u, kMaleLook, "page_hair_male", head, kMainCell, 12, 8, 16, 0, 0xA22FAFBBu, 0x238165B3u, false, false, false, false},
+      {1u, kFemaleLook, "page_hair_female", head, kMainCell, 12, 0, 16, 0, 0x73A86FFCu, 0x238165B3u, false, false, false, false},
+      {2u, kMaleLook, "page_skin", head, kLeftArrow, 0, 0, 8, 0, 0u, 0x9B7E66F8u, false, false, true, false},
+      {3u, kFemaleLook, "page_face_shape", head, kMainCell, 8, 8, 0, 0, 0xD645E8E9u, 0u, false, false, true, false},
+      {3u, kMaleLook, "page_face_shape", head, kMainCell, 8, 8, 0, 0, 0xE3A993EAu, 0u, false, false, true, false},
+      {4u, kMaleLook, "page_eyes", head, kMainCell, 8, 0, 12, 0, 0x0BB744D5u, 0xFE0EA0F0u, false, false, false, false},
+      {5u, kFemaleLook, "page_eyebrows", head, kMainCell, 8, 0, 16, 0, 0xD4CF19ACu, 0x238165B3u, false, false, false, false},
+      {6u, kMaleLook, "page_nose", head, kMainCell, 8, 0, 0, 0, 0x5A239384u, 0u, false, false, false, false},
+      {7u, kFemaleLook, "page_mouth", head, kMainCell, 8, 0, 0, 0, 0x19E9A9DBu, 0u, false, false, false, false},
+      {8u, kMaleLook, "page_ears", head, kMainCell, 8, 0, 0, 0, 0x23E3B4FAu, 0u, false, false, false, false},
+      {9u, kFemaleLook, "page_outfit", outfit, kMainCell, 6, 0, 0, 0, 0xFCF273BAu, 0u, false, false, false, false},
   };
   for (const auto& c : cases)
   {
-    const std::string label = std::to_string(c.page) + (c.gender == kFemale ? " female" : " male");
+    const std::string label = std::to_string(c.page) + (c.gender == kFemaleLook ? " female" : " male");
     characterEditorContext.gender = c.gender;
     cameraTarget = glm::vec3(0.0f);
     const Ref focus = show(kNoEditorPage, c.page);
@@ -177,7 +177,7 @@ TEST_F(CharacterEditorPages, ShowEachPageForEachGender)
 // the gender buttons marking the gender, and the widgets on their anchors.
 TEST_F(CharacterEditorPages, CharacterPageShowsPresetsAndOriginStory)
 {
-  for (uint8_t gender : {kMale, kFemale})
+  for (uint8_t gender : {kMaleLook, kFemaleLook})
   {
     characterEditorContext.gender = gender;
     CharacterLook& look = characterEditorContext.currentLook();
@@ -192,16 +192,24 @@ TEST_F(CharacterEditorPages, CharacterPageShowsPresetsAndOriginStory)
       EXPECT_EQ(Image::getImageColor(faceGrid.cells[i].image), i == 4u ? glm::vec4(1.0f) : glm::vec4(0.37f, 0.37f, 0.37f, 1.0f))
           << i;
     }
-    EXPECT_EQ(Image::getImageName(faceGrid.cells[0].image), gender == kFemale ? Name32(0x735CDC7Au) : Name32(0xFA82EE7Bu));
+    EXPECT_EQ(Image::getImageName(faceGrid.cells[0].image), gender == kFemaleLook ? Name32(0x735CDC7Au) : Name32(0xFA82EE7Bu));
+    // Another preset chosen: the refresh lights and marks it alone.
+    look.facePreset = 1u;
+    refreshFacePresetSelection(Name32());
+    for (uint32_t i = 0u; i < PresetGridBig::kCellCount; ++i)
+    {
+      EXPECT_EQ(UI::Shape::getVisible(faceGrid.cells[i].selectionMarker), i == 1u) << i;
+      EXPECT_EQ(Image::getImageColor(faceGrid.cells[i].image).r, i == 1u ? 1.0f : 0.37f) << i;
+    }
     EXPECT_EQ(UI::Component::Text::getStringId(descriptionBox.headingText), kPresetNameTextIds[2]);
     EXPECT_EQ(UI::Component::Text::getStringId(descriptionBox.descriptionText), kPresetDescriptionTextIds[2]);
     EXPECT_EQ(UI::Component::Text::getStringId(randomizeButton.labelText), Name32(0x4C0249C0u));
     EXPECT_EQ(genderButtons.name, GenderButtons::kName);
     EXPECT_EQ(randomizeButton.name, Button::kRandomizeName);
-    EXPECT_EQ(UI::Shape::getVisible(genderButtons.maleActiveShape), gender == kMale);
-    EXPECT_EQ(UI::Shape::getVisible(genderButtons.femaleActiveShape), gender == kFemale);
-    EXPECT_EQ(Image::getImageColor(gender == kMale ? genderButtons.maleImage : genderButtons.femaleImage), glm::vec4(1.0f));
-    EXPECT_EQ(Image::getImageColor(gender == kMale ? genderButtons.femaleImage : genderButtons.maleImage),
+    EXPECT_EQ(UI::Shape::getVisible(genderButtons.maleActiveShape), gender == kMaleLook);
+    EXPECT_EQ(UI::Shape::getVisible(genderButtons.femaleActiveShape), gender == kFemaleLook);
+    EXPECT_EQ(Image::getImageColor(gender == kMaleLook ? genderButtons.maleImage : genderButtons.femaleImage), glm::vec4(1.0f));
+    EXPECT_EQ(Image::getImageColor(gender == kMaleLook ? genderButtons.femaleImage : genderButtons.maleImage),
               glm::vec4(0.37f, 0.37f, 0.37f, 1.0f));
 
     // Each widget sits where the page's anchor says; the buttons also take its size.
@@ -259,7 +267,7 @@ TEST_F(CharacterEditorPages, GridsMarkTheCurrentOptions)
     EXPECT_FALSE(cell.feature.valid());
 
   // The female hair page: no beard grid, whose anchor is hidden in the page.
-  characterEditorContext.gender = kFemale;
+  characterEditorContext.gender = kFemaleLook;
   show(1u, 1u);
   EXPECT_EQ(visiblePages(), std::vector<Name32>{Name32("page_hair_female")});
   EXPECT_FALSE(UI::Shape::getVisible(secondGrid.root));
@@ -300,10 +308,10 @@ TEST_F(CharacterEditorPages, StepperShowsOneDotPerOption)
     uint8_t gender;
     uint8_t current;
     uint32_t dots;
-  } cases[] = {{2u, kMale, 3u, 8u}, {2u, kFemale, 7u, 8u}, {3u, kMale, 7u, 8u}, {3u, kFemale, 6u, 7u}};
+  } cases[] = {{2u, kMaleLook, 3u, 8u}, {2u, kFemaleLook, 7u, 8u}, {3u, kMaleLook, 7u, 8u}, {3u, kFemaleLook, 6u, 7u}};
   for (const auto& c : cases)
   {
-    const std::string label = std::to_string(c.page) + (c.gender == kFemale ? " female" : " male");
+    const std::string label = std::to_string(c.page) + (c.gender == kFemaleLook ? " female" : " male");
     characterEditorContext.gender = c.gender;
     CharacterLook& look = characterEditorContext.currentLook();
     look.ageIndex = c.current;
