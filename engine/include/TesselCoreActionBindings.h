@@ -18,7 +18,9 @@
 // The optional "trigger" says when the action fires: "press" (the default) as an input goes
 // down, "release" as it goes up, "hold" once it has been held for the action's hold time
 // (Next::InputSystem::setUserInputActionEventBindingTimeout; 1 s when none is set), reporting
-// its progress 0..1 as a polled event every frame until then.
+// its progress 0..1 as a polled event every frame until then. A hold record may give its own
+// hold time in seconds ("holdTime", above 0) and an action queued when its input goes up before
+// the hold completed ("canceled", a name; it may be the hold's own action).
 // A document that is not an object with an "actions" array of such records is refused
 // whole: the active set stays as it was.
 //
@@ -54,6 +56,10 @@ struct ActionBinding
   std::vector<Foundation::String> inputs;
   // The input that must be held with one of the inputs; empty for none.
   Foundation::String modifier;
+  // A hold's own hold time in seconds ("holdTime"); 0: the input system's timeout decides.
+  float holdSeconds = 0.0f;
+  // Queued when the hold's input goes up before the hold completed ("canceled"); blank: none.
+  Foundation::Name32 canceledAction;
 };
 
 class ActionBindingSet

@@ -256,8 +256,10 @@ public:
   // yet (it is asked again every frame, see update). 0 when the stack is idle.
   int32_t getBusyCounter() const { return static_cast<int32_t>(m_PendingLeaves.size()); }
   // Asks the state to leave the stack: its prepareDeactivation runs now, and the state leaves
-  // (onDeactivate told the state below it) in the first update in which it is ready
-  // (isReadyForDeactivation). False when it is not on the stack or already leaving.
+  // in the first update in which it is ready (isReadyForDeactivation); its onDeactivate is
+  // told the state below it and runs while it still stands on the stack, so the state just
+  // below it is the next-to-top state then. False when it is not on the stack or already
+  // leaving.
   bool requestDeactivation(GameState* p_State);
   bool isDeactivationRequested(const GameState* p_State) const;
   // Once per frame before the states' jobs: the states asked to leave that are ready now go.

@@ -465,6 +465,60 @@ TEST_F(CharacterEditorDispatch, ReleasingTheFinishEarlyEmptiesTheBar)
   EXPECT_FLOAT_EQ(UI::Shape::getSize(navigation.progressShape).offsetY, -2.0f);
 }
 
+// The finish through the editor's bindings: the held input fills the bar frame by frame; let go
+// early it empties the bar, held to the end it finishes.
+TEST_F(CharacterEditorDispatch, HoldingTheFinishInputFillsTheBarAndLettingGoEarlyEmptiesIt)
+{
+  const uint32_t fadeOuts = world.states().getFadeOutCount();
+  world.input().reportInput("key_f", true);
+  world.frames(30);
+  const float halfway = UI::Shape::getSize(navigation.progressShape).scaleX;
+  EXPECT_GT(halfway, 0.3f);
+  EXPECT_LT(halfway, 0.7f);
+  world.input().reportInput("key_f", false);
+  world.frames(1);
+  EXPECT_FLOAT_EQ(UI::Shape::getSize(navigation.progressShape).scaleX, 0.0f);
+  EXPECT_EQ(world.states().getFadeOutCount(), fadeOuts);
+
+  world.input().reportInput("key_f", true);
+  world.frames(70);
+  EXPECT_FLOAT_EQ(UI::Shape::getSize(navigation.progressShape).scaleX, 1.0f);
+  EXPECT_EQ(world.states().getFadeOutCount(), fadeOuts + 1u);
+  EXPECT_EQ(SoundSystem::getLastUISound(), Name32("ui_menu_start_game"));
+  world.input().reportInput("key_f", false);
+  world.frames(1);
+  // Let go after the finish, the bar stays full.
+  EXPECT_FLOAT_EQ(UI::Shape::getSize(navigation.progressShape).scaleX, 1.0f);
+}
+
+// The widgets' own input through the dispatch: a stepper steps on its pages, the randomise
+// button makes a new head, and the page shows the change.
+TEST_F(CharacterEditorDispatch, StepperAndRandomiseInputReachTheWidgetsAndTheLook)
+{
+  enterPage(2u);
+  world.useDevice(kGamepadDevice);
+  pointAt(Vantrel::stepperButton.rightArrow);
+  const uint8_t age = look().ageIndex;
+  EXPECT_TRUE(act("ce_adjust_up"));
+  EXPECT_EQ(look().ageIndex, (age + 1u) % Vantrel::kAgeStepWeights.size());
+  EXPECT_EQ(look().editMode, 2u);
+  EXPECT_TRUE(pageShown(2u));
+  EXPECT_TRUE(act("ce_adjust_down"));
+  EXPECT_EQ(look().ageIndex, age);
+  // Away from the stepper the adjust actions are nobody's.
+  pointAt(Vantrel::presetGridOptionShape(Vantrel::colorGrid, 0u));
+  EXPECT_FALSE(act("ce_adjust_up"));
+  EXPECT_EQ(look().ageIndex, age);
+
+  world.useDevice(kMouseDevice);
+  enterPage(0u);
+  pointAt(Vantrel::randomizeButton.buttonShape);
+  ASSERT_TRUE(cursorOn(Vantrel::randomizeButton.buttonShape));
+  EXPECT_TRUE(act("ce_select"));
+  EXPECT_EQ(look().editMode, 1u);
+  EXPECT_TRUE(pageShown(0u));
+}
+
 // ---- Refusals --------------------------------------------------------------------------------
 
 TEST_F(CharacterEditorDispatch, TakesNoActionWhileTheStatesAreBusy)

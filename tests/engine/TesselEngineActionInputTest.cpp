@@ -47,6 +47,14 @@ TEST(ActionBindingSetTest, DocumentsAreReadWholeOrRefused)
        R"({"actions": [{"action": "jump", "category": "movement", "inputs": ["a","b","c","d","e","f","g","h","i","j","k","l","m","n","o","p","q"]}]})",
        false, 0u},
       {"deeply nested", deeplyNested.c_str(), false, 0u},
+      {"hold with its time and cancel", R"({"actions": [{"action": "finish", "category": "nav", "inputs": ["pad_y"],
+                                                      "trigger": "hold", "holdTime": 0.8, "canceled": "finish_canceled"}]})",
+       true, 1u},
+      {"hold time zero", R"({"actions": [{"action": "finish", "category": "nav", "inputs": [], "holdTime": 0}]})", false, 0u},
+      {"hold time text", R"({"actions": [{"action": "finish", "category": "nav", "inputs": [], "holdTime": "1"}]})", false,
+       0u},
+      {"cancel not a name", R"({"actions": [{"action": "finish", "category": "nav", "inputs": [], "canceled": 7}]})", false,
+       0u},
   };
   for (const Case& c : cases)
   {
@@ -267,4 +275,40 @@ TEST(ActionBindingSetTest, SymbolicRecordsAddTheMenusInputsToTheirAction)
   }
 }
 
+// A hold that names its own time completes after it; let go before, it reports its cancel action,
+// and let go after completing, nothing more.
+TEST(ActionBindingSetTest, AHoldLetGoEarlyReportsItsCancelAction)
+{
+  Next::InputSystem input;
+  rapidjson::Document set;
+  set.Parse(R"({"actions": [{"action": "finish", "category": "nav", "inputs": ["pad_y"], "trigger": "hold",
+                             "holdTime": 0.5, "canceled": "finish_canceled"},
+                            {"action": "finish_canceled", "category": "nav", "inputs": []},
+                            {"action": "drag", "category": "nav", "inputs": ["MouseLeft"], "trigger": "hold"}]})");
+  ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("User"), true, true));
+  TaskDesc desc(Name32("Recording"));
+  RecordingState state(&desc);
+  struct Case
+  {
+    const char* input;
+    float heldSeconds;
+    std::vector<Name32> delivered;
+  } cases[] = {
+      {"pad_y", 0.2f, {Name32("finish_canceled")}},
+      {"pad_y", 0.6f, {Name32("finish")}},
+      // Without a cancel action an early release reports nothing.
+      {"MouseLeft", 0.2f, {}},
+  };
+  for (const Case& c : cases)
+  {
+    state.received.clear();
+    input.reportInput(c.input, true);
+    input.advanceHeldActions(c.heldSeconds);
+    input.reportInput(c.input, false);
+    input.deliverQueuedActions(&state);
+    ASSERT_EQ(state.received.size(), c.delivered.size()) << c.input << " " << c.heldSeconds;
+    for (size_t i = 0; i < c.delivered.size(); ++i)
+      EXPECT_EQ(state.received[i].action, c.delivered[i]) << c.input << " " << c.heldSeconds;
+  }
+}
 } // namespace

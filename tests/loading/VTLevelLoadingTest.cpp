@@ -10,6 +10,7 @@
 #include "VTLoadingScreenTips.h"
 #include "VTMasterserverConnection.h"
 #include "VTMasterserverTestSupport.h"
+#include "VTLevelSelectionGameState.h"
 #include "VTWaitForInputEventGameState.h"
 
 #include "TesselCoreCombat.h"
@@ -474,5 +475,45 @@ TEST(WaitForInputState, LeavesOnEachOfItsThreeKeysOnly)
     if (!c.leaves)
       game.states().popGameState(true);
   }
+}
+} // namespace
+
+namespace
+{
+// Leaving the level selection cancels its sequence and plays the follow-up one; only a
+// selection on top of the stack is popped, and the follow-up name is spent.
+TEST(LevelLoadingSelection, LeavingCancelsTheSelectionAndPlaysTheFollowUpOnce)
+{
+  VantrelTest::MainMenuWorld game;
+  auto* selection = dynamic_cast<Vantrel::LevelSelectionGameState*>(game.states().getGameStateByName(Name32("LevelSelection")));
+  ASSERT_NE(selection, nullptr);
+  TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
+  sequences->addSequence(Name32("selection_idle"), Name32(), {}, 10.0f);
+  for (bool onTop : {false, true})
+  {
+    SCOPED_TRACE(onTop ? "on top" : "not on the stack");
+    if (onTop)
+      ASSERT_TRUE(game.states().pushGameState(Name32("LevelSelection")));
+    const size_t depth = game.states().getStack().size();
+    selection->m_RunningSequence = sequences->playActionSequence(Name32("selection_idle"), nullptr, 0u);
+    ASSERT_NE(selection->m_RunningSequence, nullptr);
+    TimedActionSequenceInstance* running = selection->m_RunningSequence;
+    selection->m_FollowUpSequence = Name32("selection_follow_up");
+    EXPECT_FALSE(selection->leave());
+    EXPECT_TRUE(running->isCancelled());
+    EXPECT_EQ(selection->m_RunningSequence, nullptr);
+    EXPECT_EQ(game.states().getStack().size(), onTop ? depth - 1u : depth);
+    EXPECT_EQ(sequences->getPlayed().back().name, Name32("selection_follow_up"));
+    EXPECT_FALSE(selection->leave());
+    EXPECT_EQ(sequences->getPlayed().back().name, Name32()) << "the second leave plays the spent, empty name";
+  }
+  // The selection takes every key and cursor event without acting on it.
+  KeyEventArgs key;
+  key.keyCode = 0x39u;
+  EXPECT_TRUE(selection->onEventKeyPressed(&key));
+  EXPECT_TRUE(selection->onEventKeyDoubleClicked(&key));
+  selection->m_ClearedOnSuspend = 7u;
+  EXPECT_FALSE(selection->suspend());
+  EXPECT_EQ(selection->m_ClearedOnSuspend, 0u);
 }
 } // namespace

@@ -79,6 +79,22 @@ bool ActionBindingSet::parse(const rapidjson::Value& p_Document, ActionBindingSe
         return false;
       }
     }
+    // A hold's own time and the action that reports a hold let go before it completed.
+    const auto holdTime = record.FindMember("holdTime");
+    if (holdTime != record.MemberEnd())
+    {
+      if (!holdTime->value.IsNumber() || !(holdTime->value.GetDouble() > 0.0))
+      {
+        p_Error = where + " has a \"holdTime\" that is not a positive number of seconds";
+        return false;
+      }
+      binding.holdSeconds = static_cast<float>(holdTime->value.GetDouble());
+    }
+    if (record.HasMember("canceled") && !readName(record, "canceled", binding.canceledAction))
+    {
+      p_Error = where + " has a \"canceled\" action that is not a name";
+      return false;
+    }
     // The inputs: the fixed list, the one input the game's menu writes for a symbolic binding
     // and, on a four-key binding ("useExt"), its four keys.
     const auto inputs = record.FindMember("inputs");

@@ -221,10 +221,15 @@ void GameStateManager::update(float p_Seconds)
     if (found == m_Stack.end())
       continue;
     const bool wasTop = found + 1 == m_Stack.end();
-    m_Stack.erase(found);
-    if (std::find(m_Stack.begin(), m_Stack.end(), state) == m_Stack.end())
+    // The state hears its deactivation while it still stands where it stood: the state just
+    // below it is the next-to-top one, and the one that takes over.
+    GameState* next = found == m_Stack.begin() ? nullptr : *(found - 1);
+    const bool once = std::count(m_Stack.begin(), m_Stack.end(), state) == 1;
+    if (once)
+      state->onPoppedFromStack(wasTop ? next : nullptr);
+    m_Stack.erase(std::find(m_Stack.begin(), m_Stack.end(), state));
+    if (once)
     {
-      state->onPoppedFromStack(m_Stack.empty() ? nullptr : m_Stack.back());
       state->setActive(false);
       state->fireEvent(GameState::EventDeactivated, nullptr);
     }

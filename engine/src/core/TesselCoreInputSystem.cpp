@@ -86,7 +86,12 @@ void InputSystem::reportInput(const Foundation::String& p_Input, bool p_Down)
       if (p_Down)
         m_Holds[binding.action] = HoldProgress{};
       else
+      {
+        const auto hold = m_Holds.find(binding.action);
+        if (hold != m_Holds.end() && !hold->second.fired && binding.canceledAction != Foundation::Name32::Blank)
+          queueInputAction(binding.canceledAction, 0u, 1.0f);
         m_Holds.erase(binding.action);
+      }
       break;
     }
     setActionValue(binding.action, p_Down ? 1.0f : 0.0f);
@@ -123,7 +128,9 @@ void InputSystem::advanceHeldActions(float p_Seconds)
     if (hold.fired || getActionIdCooldown(action) > 0.0f)
       continue;
     // A hold time of 0 or less (or none set) would complete before any progress is seen.
-    float timeout = getUserInputActionEventBindingTimeout(action);
+    const ActionBinding* binding = m_ActionBindings.getActiveBindingSet().find(action);
+    float timeout = binding != nullptr && binding->holdSeconds > 0.0f ? binding->holdSeconds
+                                                                      : getUserInputActionEventBindingTimeout(action);
     if (!(timeout > 0.0f))
       timeout = 1.0f;
     hold.seconds += std::max(p_Seconds, 0.0f);
