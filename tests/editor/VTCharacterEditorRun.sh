@@ -1,10 +1,10 @@
 #!/bin/sh
 # The character editor as a player meets it, headless at 320 x 180 from the front-end menu (no
-# game mode). A run of 300 frames with new_game_editor.input starts a new game and stops in the
+# game mode). A run of 370 frames with new_game_editor.input starts a new game and stops in the
 # editor: the log holds "Pushing game state 'CharacterEditor'", and its last picture shows an
 # editor page over the level (the picture check: the navigation bar and the page's panels where
 # the picture taken before the editor opened shows the level). A run of 600 frames with
-# new_game_level.input finishes the editor and goes on into the first level: the loading state
+# new_game_level.input finishes the editor and leaves the level through its exit: the loading state
 # is pushed after the editor's push. Neither run fails an assertion.
 # Runs in a temporary copy of data/.
 # Usage: VTCharacterEditorRun.sh <vantrel> <editor input> <level input> <picture check>
@@ -30,13 +30,13 @@ run_game() {
 }
 
 vantrel=$1
-run_game 300 "$2" 275:before_editor.png editor.png
+run_game 370 "$2" 320:before_editor.png editor.png
 expect "Pushing game state 'CharacterEditor'"
 expect_no_assertion
 expect_pictures_differ before_editor.png editor.png "the editor changed nothing on screen"
 "$4" before_editor.png editor.png || exit 1
 
-run_game 600 "$3" 275:before_editor.png level.png
+run_game 600 "$3" 320:before_editor.png level.png
 expect "Pushing game state 'CharacterEditor'"
 expect_no_assertion
 editor_line=$(printf '%s\n' "$output" | grep -n "Pushing game state 'CharacterEditor'" | head -n 1 | cut -d: -f1)

@@ -327,10 +327,42 @@ void startAI(GameObject& p_Object, const rapidjson::Value& p_Entry, const Founda
     AIBehaviorLibrary::setProperties(*data, p_Entry["data"], "the AI data of " + object, p_Path);
 }
 
+// The level action "ChangeMainLevel" ({"object", "action", "level", "event"}): a level exit. When
+// the event fires on the object, the main level changes to "level" through the loading level, as
+// the game's level transitions do.
+bool runChangeMainLevelAction(GameObject& p_Object, const rapidjson::Value& p_Entry, Foundation::String& p_Reason)
+{
+  if (!p_Entry.HasMember("level") || !p_Entry["level"].IsString())
+  {
+    p_Reason = "no \"level\" name";
+    return false;
+  }
+  if (!p_Entry.HasMember("event") || !p_Entry["event"].IsString())
+  {
+    p_Reason = "no \"event\" name";
+    return false;
+  }
+  const Foundation::Name32 level = nameFromDataText(p_Entry["level"].GetString());
+  if (LevelManager::getInstance()->getLevelByName(level) == nullptr)
+  {
+    p_Reason = "no level '" + level.getString() + "'";
+    return false;
+  }
+  // The handler's object slot carries the level's hash: the exit needs nothing else.
+  void* target = reinterpret_cast<void*>(static_cast<uintptr_t>(level.getHash()));
+  p_Object.connect(nameFromDataText(p_Entry["event"].GetString()), EventHandler(target, [](void* p_Level, EventArgs&) {
+                     const Foundation::Name32 name(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p_Level)));
+                     LevelManager::getInstance()->setMainLevelName(name, true);
+                     return false;
+                   }));
+  return true;
+}
+
 struct ActionRunners
 {
   std::mutex lock;
-  std::map<Foundation::Name32, LevelContent::ActionRunner> byName;
+  std::map<Foundation::Name32, LevelContent::ActionRunner> byName{
+      {Foundation::Name32("ChangeMainLevel"), &runChangeMainLevelAction}};
 };
 
 ActionRunners& actionRunners()
