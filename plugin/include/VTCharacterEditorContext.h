@@ -119,6 +119,9 @@ void setHeadFeature(uint8_t p_Option, Name32 p_Feature, Tessel::Core::MorphMeshC
 // Rebuilds the morph from head preset p_Preset of the current gender and sets every derived
 // option through setHeadFeature.
 void setHeadPreset(uint8_t p_Preset, Tessel::Core::MorphMeshComponent* p_Morph);
+// Sets the current look's head on the morph again, from its preset or option by option, as
+// the look was made (after a gender switch or an undo).
+void reapplyLook(Tessel::Core::MorphMeshComponent* p_Morph);
 // Whether the option is the current look's value of the feature.
 bool isCurrentOption(uint8_t p_Option, Name32 p_Feature);
 } // namespace Vantrel

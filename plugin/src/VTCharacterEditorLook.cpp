@@ -383,4 +383,29 @@ void CharacterEditorGameState::preloadEditorTextures()
     MorphMeshBuilder::preloadTexturesFromMaterialName(material, MorphMeshBuilder::PreloadAll);
   m_TexturesPreloaded = true;
 }
+
+void reapplyLook(Tessel::Core::MorphMeshComponent* p_Morph)
+{
+  const CharacterLook& look = characterEditorContext.currentLook();
+  if (look.editMode == 0u)
+  {
+    setHeadPreset(look.facePreset, p_Morph);
+    return;
+  }
+  if (look.editMode > 2u)
+    return;
+  // setHeadFeature writes into the look it applies, so the options are read first.
+  const CharacterLook options = look;
+  setHeadFeature(options.hairModel, Feature::kHair, p_Morph);
+  setHeadFeature(options.beardIndex, Feature::kBeard, p_Morph);
+  setHeadFeature(options.hairColor, Feature::kHairColor, p_Morph);
+  setHeadFeature(options.skinColor, Feature::kSkinColor, p_Morph);
+  setHeadFeature(options.skinMaterial, Feature::kSkinMaterial, p_Morph);
+  setHeadFeature(options.eyeColor, Feature::kEyeColor, p_Morph);
+  setHeadFeature(options.ageIndex, Feature::kAge, p_Morph);
+  setHeadFeature(options.fullnessIndex, Feature::kFullness, p_Morph);
+  setHeadFeature(options.eyebrowColor, Feature::kEyebrowColor, p_Morph);
+  for (size_t i = 0; i < kShapeFeatures.size() && i < sizeof(options.shapeFeatures); ++i)
+    setHeadFeature(options.shapeFeatures[i], kShapeFeatures[i], p_Morph);
+}
 } // namespace Vantrel

@@ -137,29 +137,6 @@ void randomizeLook(Button& p_Button)
   playSound(kSelectSound);
 }
 
-// Re-applies the current gender's look onto the player's head.
-void reapplyLook(MorphMeshComponent* p_Morph)
-{
-  const CharacterLook look = characterEditorContext.currentLook();
-  if (look.editMode == 0u)
-  {
-    setHeadPreset(look.facePreset, p_Morph);
-  }
-  else if (look.editMode == 1u || look.editMode == 2u)
-  {
-    setHeadFeature(look.hairModel, Feature::kHair, p_Morph);
-    setHeadFeature(look.beardIndex, Feature::kBeard, p_Morph);
-    setHeadFeature(look.hairColor, Feature::kHairColor, p_Morph);
-    setHeadFeature(look.skinColor, Feature::kSkinColor, p_Morph);
-    setHeadFeature(look.skinMaterial, Feature::kSkinMaterial, p_Morph);
-    setHeadFeature(look.eyeColor, Feature::kEyeColor, p_Morph);
-    setHeadFeature(look.ageIndex, Feature::kAge, p_Morph);
-    setHeadFeature(look.fullnessIndex, Feature::kFullness, p_Morph);
-    setHeadFeature(look.eyebrowColor, Feature::kEyebrowColor, p_Morph);
-    for (size_t k = 0u; k < kShapeFeatures.size(); ++k)
-      setHeadFeature(look.shapeFeatures[k], kShapeFeatures[k], p_Morph);
-  }
-}
 } // namespace
 
 bool Button::onInputAction(Name32 p_Action)

@@ -29,11 +29,6 @@ constexpr Name32 kHiddenMenuPart{0x35A117C5u};
 constexpr Name32 kLeaveEvent{0x0757FA80u};
 constexpr Name32 kUndoText{0x009EA42Au};
 
-bool sameLook(const Vantrel::CharacterLook& p_A, const Vantrel::CharacterLook& p_B)
-{
-  return std::memcmp(&p_A, &p_B, sizeof(Vantrel::CharacterLook)) == 0;
-}
-
 // The rig's turn about the y axis, in degrees.
 float rigYawDegrees(CharacterEditorWorld& p_World)
 {

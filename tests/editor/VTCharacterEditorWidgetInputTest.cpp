@@ -39,11 +39,6 @@ Ref makeShapes(const char* p_Description)
   return UI::System::createShape(document, Ref::Invalid, error);
 }
 
-bool sameLook(const Vantrel::CharacterLook& p_A, const Vantrel::CharacterLook& p_B)
-{
-  return std::memcmp(&p_A, &p_B, sizeof(p_A)) == 0;
-}
-
 // A game with the editor's context bound to its hero and menu character, preset 0 on the
 // hero's head, and one Button (or the gender buttons) of its own on the screen: the body in the
 // middle, the arrows left and right.

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ inline const Name32 kHeadName("head");
 inline const Name32 kIsFemale("IsFemale");
 inline const Name32 kOriginStoryIndex("OriginStoryIndex");
 inline const Name32 kOutfitIndex("outfit_index");
+// Looks are plain records of option bytes.
+inline bool sameLook(const Vantrel::CharacterLook& p_A, const Vantrel::CharacterLook& p_B)
+{
+  return std::memcmp(&p_A, &p_B, sizeof(Vantrel::CharacterLook)) == 0;
+}
+
 // The input system's device kinds.
 inline constexpr uint32_t kMouseDevice = 1u;
 inline constexpr uint32_t kGamepadDevice = 2u;
