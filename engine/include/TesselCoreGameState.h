@@ -262,11 +262,16 @@ public:
   // leaving.
   bool requestDeactivation(GameState* p_State);
   bool isDeactivationRequested(const GameState* p_State) const;
-  // Once per frame before the states' jobs: the states asked to leave that are ready now go.
+  // The same request made at the next update: a level change asks its loading state to leave
+  // once the level has loaded, which is the frame after the change.
+  void requestDeactivationAtNextUpdate(GameState* p_State);
+  // Once per frame before the states' jobs: the requests made for this update are made, then
+  // the states asked to leave that are ready now go.
   void update(float p_Seconds);
 
 private:
   std::vector<GameState*> m_PendingLeaves;
+  std::vector<GameState*> m_NextUpdateLeaves;
   uint32_t m_FadeOutCount = 0u;
   float m_LastFadeOutSeconds = 0.0f;
   float m_BackgroundPlateAlpha = 1.0f;

@@ -135,7 +135,7 @@ public:
   static glm::quat getOrientation(Foundation::Ref p_Shape);
   static void updateWorldMatrixAndUpdateChildTransforms(Foundation::Ref p_Shape);
   // A shape of a sheet placed in the world: its rectangle in the world. A shape of a sheet on the
-  // screen (its root neither world-anchored nor given a 3D place) lies in the screen's pixel
+  // screen (its root a Sheet neither world-anchored nor given a 3D place) lies in the screen's pixel
   // plane: its screen rectangle, x to the right and y downward from the top left, z 0.
   static UI3D::Shape::WorldRectangle getRectangleWorldSpace(Foundation::Ref p_Shape);
   static void setRenderPriority(Foundation::Ref p_Shape, uint32_t p_Priority);

@@ -207,7 +207,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "Application::initPostRenderWindow",
     // The engine reads the game language's texts before the module's steps.
     "log 0 0 Read 3 texts from './strings/english.strings.json'",
-    "log 0 0 Read 415 texts from './strings/english/Interface.strings.json'",
+    "log 0 0 Read 526 texts from './strings/english/Interface.strings.json'",
     "log 0 0 Read 5 texts from './strings/english/demo_conversation_partner.strings.json'",
     "Entity::initZones",
     // The tutorial hint overlay: its handlers, its two shape references by name, its timers.
@@ -274,6 +274,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "LevelManager::createLevel starting_level Level",
     "LevelManager::createLevel ui_demo Level",
     "LevelManager::createLevel gameplay_rules Level",
+    "LevelManager::createLevel event_rules Level",
     "ConversationManager::createAll",
     "log 8 0 Initializing GUI...",
     // The GUI's steps log one level in.
@@ -512,6 +513,8 @@ TEST(VTAppHookTranscript, NewGameAfterAPlayedGameLeavesNothingOfTheOld)
                                              "ConversationManager::stopAllConversations",
                                              "TimedActionSequenceManager::cancelAllSequences",
                                              "StopWatchManager::stopAllStopWatches",
+                                             // The first level loads behind the loading screen.
+                                             "log 0 0 Pushing game state 'LevelLoading'",
                                              "LevelManager::setMainLevelName starting_level",
                                              // Leaving the played level for the menu.
                                              "ConversationManager::stopAllConversations",
@@ -521,8 +524,6 @@ TEST(VTAppHookTranscript, NewGameAfterAPlayedGameLeavesNothingOfTheOld)
                                              // What hangs on the bones is described before the old level goes.
                                              "AttachToBoneComponent::updateInternalDescription char_hero_inventory 0",
                                              "AttachToBoneComponent::updateInternalDescription char_hero 0",
-                                             // The action-driven state comes back without a player to cache.
-                                             "log 3 0 Could not cache player/camera data.",
                                              "log 8 0 (Re)Creating quest objects...",
                                              "QuestManager::initFromDescription 4"};
   EXPECT_EQ(calls, expected);

@@ -89,7 +89,7 @@ std::unique_ptr<AnyEventArgs> nameArgs(Object* p_Sender, Name32 p_Name)
   return std::make_unique<AnyEventArgs>(p_Sender, NonRTTIAny(p_Name, Name32("ObjectName")));
 }
 
-class ScriptedEventRuleWorld : public ::testing::Test
+class ScriptedEventRuleWorldObjects : public ::testing::Test
 {
 protected:
   void SetUp() override
@@ -181,7 +181,7 @@ protected:
 
 // --- world objects ---
 
-TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleInfluenceNodesSwitchByName)
+TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleInfluenceNodesSwitchByName)
 {
   Ptr<GameObject> nodeObject(new GameObject(Name32("camera_node")));
   InfluenceNodeComponent* node = give(*nodeObject, new InfluenceNodeComponent());
@@ -212,7 +212,7 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleInfluenceNodesSwitchByName)
   }
 }
 
-TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleLoadingLevelAndLevelResources)
+TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleLoadingLevelAndLevelResources)
 {
   const EventArgs args(player.get(), Name32::Blank, 0u);
   fire(&HardCodedGameplay::onEventEnableLoadingLevel, args);
@@ -255,7 +255,7 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleLoadingLevelAndLevelResources)
   ResourcePackageManager::getInstance()->clear();
 }
 
-TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleShapesShowAndHideTheirGroup)
+TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleShapesShowAndHideTheirGroup)
 {
   std::unique_ptr<Tessel::UI3D::ShapeManager> ownShapes;
   if (!Tessel::UI3D::ShapeManager::hasInstance())
@@ -294,7 +294,7 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleShapesShowAndHideTheirGroup)
     EXPECT_FALSE(fire(c.handler, args)) << c.what;
 }
 
-TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleLocationTitlesAreKeptPerLevel)
+TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleLocationTitlesAreKeptPerLevel)
 {
   const Name32 title("ID_GUI_LOCATION_TEST_YARD");
   fire(&HardCodedGameplay::onEventShowLocationTitle, *nameArgs(player.get(), title));
@@ -305,7 +305,7 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleLocationTitlesAreKeptPerLevel)
   EXPECT_EQ(gameplay.m_LevelLocationTitles[Name32("empty_arena")], title);
 }
 
-TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleGenericNotificationIsShown)
+TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleGenericNotificationIsShown)
 {
   Tessel::UI3D::TextComponent::setLocalizedString(Name32(0x60A9A127u), "The way ahead is open");
   LogLines log(LogManager::getDefaultLog());
@@ -316,7 +316,7 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleGenericNotificationIsShown)
 
 // --- sequences ---
 
-TEST_F(ScriptedEventRuleWorld, ScriptedEventRulePartnerSequencesWaitForEachOther)
+TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRulePartnerSequencesWaitForEachOther)
 {
   const Name32 own(0x111A6F58u);
   const Name32 partner(0x4A5BA8CAu);
@@ -367,7 +367,7 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRulePartnerSequencesWaitForEachOther
   EXPECT_FALSE(gameplay.m_QueuedSequenceName.valid());
 }
 
-TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleHeightSequencesFollowTheDifference)
+TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleHeightSequencesFollowTheDifference)
 {
   struct Case
   {
@@ -409,7 +409,7 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleHeightSequencesFollowTheDifferen
 
 // --- exo lines ---
 
-TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleExoLineRefusalsTellThePlayerWhy)
+TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleExoLineRefusalsTellThePlayerWhy)
 {
   GameObject* line = addExoLine(Name32("exo_line_a"), {glm::vec3(0.0f), glm::vec3(1200.0f, 0.0f, 0.0f)});
   GenericDataComponent* lineData = give(*line, new GenericDataComponent());
@@ -466,7 +466,7 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleExoLineRefusalsTellThePlayerWhy)
   player->disconnect(Name32(0xFA4F74B7u), EventHandler(&told, &Told::record));
 }
 
-TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleExoLinesStayClosedWithoutTheGlobalQuest)
+TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleExoLinesStayClosedWithoutTheGlobalQuest)
 {
   GameObject* line = addExoLine(Name32("exo_line_b"), {glm::vec3(0.0f), glm::vec3(600.0f, 0.0f, 0.0f)});
   GameObject* grip = line->getChildByName(kLineHolder)->getChildByName(kLineCable);
@@ -482,7 +482,7 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleExoLinesStayClosedWithoutTheGlob
   EXPECT_EQ(gameplay.checkExoLineUse(enemy.get(), line, true), 0);
 }
 
-TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleCharactersTakeTheLineTheyAreHeadingFor)
+TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleCharactersTakeTheLineTheyAreHeadingFor)
 {
   GameObject* line = addExoLine(Name32("exo_line_c"), {glm::vec3(0.0f), glm::vec3(600.0f, 0.0f, 0.0f)});
   // The line's trigger is a level object under the line's holder.
@@ -522,7 +522,7 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleCharactersTakeTheLineTheyAreHead
 
 // --- time dilation ---
 
-TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleTimeDilationGatesAndPrecedence)
+TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleTimeDilationGatesAndPrecedence)
 {
   struct Step
   {
@@ -583,7 +583,7 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleTimeDilationGatesAndPrecedence)
 
 // With hit slow-downs switched off, a dilation still passes for an object other than the
 // player, and while the key-driven state asks for slow motion.
-TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleTimeDilationGateOpensForOthersAndTheKeyDrivenState)
+TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleTimeDilationGateOpensForOthersAndTheKeyDrivenState)
 {
   TaskDesc desc{Name32("Main")};
   std::unique_ptr<Vantrel::MainGameState> ownKeyDriven;
@@ -629,7 +629,7 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleTimeDilationGateOpensForOthersAn
   keyDriven.m_TimeDilationKeyHeld = false;
 }
 
-TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleTimeDilationRunsOutOnTheGameplayClock)
+TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleTimeDilationRunsOutOnTheGameplayClock)
 {
   struct Case
   {
@@ -665,7 +665,7 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleTimeDilationRunsOutOnTheGameplay
   }
 }
 
-TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleForcedDilationOverridesTheSettingsAndKeepsThem)
+TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleForcedDilationOverridesTheSettingsAndKeepsThem)
 {
   gameplay.m_CombatHitSlowdownsEnabled = false;
   gameplay.setFinishingSequenceEnabled(false);
@@ -682,7 +682,7 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleForcedDilationOverridesTheSettin
   gameplay.setFinishingSequenceEnabled(true);
 }
 
-TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleTextDilationEndsWithItsEvent)
+TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleTextDilationEndsWithItsEvent)
 {
   const Name32 ending("EventDoorOpened");
   struct Case
@@ -725,7 +725,7 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleTextDilationEndsWithItsEvent)
   }
 }
 
-TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleCameraDilationNeedsTheCameraNode)
+TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleCameraDilationNeedsTheCameraNode)
 {
   AnyEventArgs args(enemy.get(), NonRTTIAny(glm::vec3(0.4f, 2.0f, 0.0f), Name32("Vector3")));
   gameplay.onEventCameraTimeDilation(&args);
@@ -746,7 +746,7 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleCameraDilationNeedsTheCameraNode
 
 // --- sound, camera and physics ---
 
-TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleMuteReachesOwnedAndCreatedSoundsOnly)
+TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleMuteReachesOwnedAndCreatedSoundsOnly)
 {
   struct Source
   {
@@ -770,7 +770,7 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleMuteReachesOwnedAndCreatedSounds
     EXPECT_EQ(sounds[i]->isSoundMuted(), sources[i].muted) << sources[i].name;
 }
 
-TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleMuteStopsAtTheEnginesArray)
+TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleMuteStopsAtTheEnginesArray)
 {
   // The level's own sounds come first in the engine's array.
   const size_t before = level->getGameObjectManager().getComponentArray(Name32("Sound")).size();
@@ -789,7 +789,7 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleMuteStopsAtTheEnginesArray)
   EXPECT_FALSE(sounds.back()->isSoundMuted());
 }
 
-TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleCameraTracksTheTargetsBone)
+TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleCameraTracksTheTargetsBone)
 {
   CameraControllerComponent* camera = thirdPersonCamera->findComponent<CameraControllerComponent>();
   ActorControllerComponent* actor = player->findComponent<ActorControllerComponent>();
@@ -823,7 +823,7 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleCameraTracksTheTargetsBone)
   actor->setPotentialTarget(nullptr);
 }
 
-TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleFinisherVictimsRagdollIsHeldAndGivenBack)
+TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleFinisherVictimsRagdollIsHeldAndGivenBack)
 {
   TaskDesc desc{Name32("NextMain")};
   auto next = std::make_unique<Vantrel::NextMainGameState>(&desc);

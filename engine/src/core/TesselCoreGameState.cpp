@@ -208,8 +208,18 @@ bool GameStateManager::isDeactivationRequested(const GameState* p_State) const
   return std::find(m_PendingLeaves.begin(), m_PendingLeaves.end(), p_State) != m_PendingLeaves.end();
 }
 
+void GameStateManager::requestDeactivationAtNextUpdate(GameState* p_State)
+{
+  if (p_State != nullptr && std::find(m_NextUpdateLeaves.begin(), m_NextUpdateLeaves.end(), p_State) == m_NextUpdateLeaves.end())
+    m_NextUpdateLeaves.push_back(p_State);
+}
+
 void GameStateManager::update(float p_Seconds)
 {
+  std::vector<GameState*> requested;
+  requested.swap(m_NextUpdateLeaves);
+  for (GameState* state : requested)
+    requestDeactivation(state);
   // A state may ask for another to leave while it goes: walk a copy.
   const std::vector<GameState*> pending = m_PendingLeaves;
   for (GameState* state : pending)
@@ -243,6 +253,7 @@ void GameStateManager::destroyAllGameStates()
 {
   popAllGameStates();
   m_PendingLeaves.clear();
+  m_NextUpdateLeaves.clear();
   for (GameState* state : m_States)
   {
     Factory* factory = getObjectFactory(state->getName());

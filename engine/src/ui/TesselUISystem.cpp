@@ -579,14 +579,16 @@ const UI3D::Shape* rootOf(const UI3D::Shape* p_Shape)
   return p_Shape;
 }
 
-// A sheet on the screen: its root is neither anchored to a world point nor given a 3D place.
+// A sheet on the screen: its root carries a Sheet component that is not anchored to a world
+// point, and the root is given no 3D place. Shapes without a sheet (boards hung into the world by
+// their parents) stay in the world.
 bool isOnScreen(const UI3D::Shape* p_Shape)
 {
   const UI3D::Shape* root = rootOf(p_Shape);
   if (root == nullptr)
     return false;
   const auto* sheet = root->getComponentByName<UI3D::SheetComponent>();
-  if (sheet != nullptr && sheet->isWorldAnchored())
+  if (sheet == nullptr || sheet->isWorldAnchored())
     return false;
   const glm::quat orientation = root->getDerivedOrientation();
   return root->getDerivedPosition3D() == glm::vec3(0.0f) && orientation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
