@@ -255,8 +255,9 @@ public:
   // Non-zero while the stack has work outstanding: a state asked to leave that is not ready
   // yet (it is asked again every frame, see update). 0 when the stack is idle.
   int32_t getBusyCounter() const { return static_cast<int32_t>(m_PendingLeaves.size()); }
-  // Asks the state to leave the stack: its prepareDeactivation runs now, and the state leaves
-  // in the first update in which it is ready (isReadyForDeactivation); its onDeactivate is
+  // Asks the state to leave the stack: its prepareDeactivation runs in the next update, and the
+  // state leaves in the first update in which it is ready (isReadyForDeactivation), that one
+  // included; its onDeactivate is
   // told the state below it and runs while it still stands on the stack, so the state just
   // below it is the next-to-top state then. False when it is not on the stack or already
   // leaving.
@@ -267,6 +268,7 @@ public:
 
 private:
   std::vector<GameState*> m_PendingLeaves;
+  std::vector<GameState*> m_UnpreparedLeaves;
   uint32_t m_FadeOutCount = 0u;
   float m_LastFadeOutSeconds = 0.0f;
   float m_BackgroundPlateAlpha = 1.0f;

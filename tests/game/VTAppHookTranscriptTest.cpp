@@ -207,7 +207,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "Application::initPostRenderWindow",
     // The engine reads the game language's texts before the module's steps.
     "log 0 0 Read 3 texts from './strings/english.strings.json'",
-    "log 0 0 Read 415 texts from './strings/english/Interface.strings.json'",
+    "log 0 0 Read 497 texts from './strings/english/Interface.strings.json'",
     "log 0 0 Read 5 texts from './strings/english/demo_conversation_partner.strings.json'",
     "Entity::initZones",
     // The tutorial hint overlay: its handlers, its two shape references by name, its timers.
@@ -512,6 +512,8 @@ TEST(VTAppHookTranscript, NewGameAfterAPlayedGameLeavesNothingOfTheOld)
                                              "ConversationManager::stopAllConversations",
                                              "TimedActionSequenceManager::cancelAllSequences",
                                              "StopWatchManager::stopAllStopWatches",
+                                             // The menu level comes in behind the loading screen.
+                                             "log 0 0 Pushing game state 'LevelLoading'",
                                              "LevelManager::setMainLevelName starting_level",
                                              // Leaving the played level for the menu.
                                              "ConversationManager::stopAllConversations",
@@ -521,8 +523,6 @@ TEST(VTAppHookTranscript, NewGameAfterAPlayedGameLeavesNothingOfTheOld)
                                              // What hangs on the bones is described before the old level goes.
                                              "AttachToBoneComponent::updateInternalDescription char_hero_inventory 0",
                                              "AttachToBoneComponent::updateInternalDescription char_hero 0",
-                                             // The action-driven state comes back without a player to cache.
-                                             "log 3 0 Could not cache player/camera data.",
                                              "log 8 0 (Re)Creating quest objects...",
                                              "QuestManager::initFromDescription 4"};
   EXPECT_EQ(calls, expected);

@@ -199,7 +199,7 @@ bool GameStateManager::requestDeactivation(GameState* p_State)
       isDeactivationRequested(p_State))
     return false;
   m_PendingLeaves.push_back(p_State);
-  p_State->prepareDeactivation();
+  m_UnpreparedLeaves.push_back(p_State);
   return true;
 }
 
@@ -215,6 +215,14 @@ void GameStateManager::update(float p_Seconds)
   for (GameState* state : pending)
   {
     const auto found = std::find(m_Stack.begin(), m_Stack.end(), state);
+    // A state asked to leave winds down in the first frame after the request.
+    const auto unprepared = std::find(m_UnpreparedLeaves.begin(), m_UnpreparedLeaves.end(), state);
+    if (unprepared != m_UnpreparedLeaves.end())
+    {
+      m_UnpreparedLeaves.erase(unprepared);
+      if (found != m_Stack.end())
+        state->prepareDeactivation();
+    }
     if (found != m_Stack.end() && !state->isReadyForDeactivation())
       continue;
     m_PendingLeaves.erase(std::find(m_PendingLeaves.begin(), m_PendingLeaves.end(), state));
@@ -243,6 +251,7 @@ void GameStateManager::destroyAllGameStates()
 {
   popAllGameStates();
   m_PendingLeaves.clear();
+  m_UnpreparedLeaves.clear();
   for (GameState* state : m_States)
   {
     Factory* factory = getObjectFactory(state->getName());
