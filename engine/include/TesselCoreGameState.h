@@ -255,23 +255,20 @@ public:
   // Non-zero while the stack has work outstanding: a state asked to leave that is not ready
   // yet (it is asked again every frame, see update). 0 when the stack is idle.
   int32_t getBusyCounter() const { return static_cast<int32_t>(m_PendingLeaves.size()); }
-  // Asks the state to leave the stack: its prepareDeactivation runs now, and the state leaves
-  // in the first update in which it is ready (isReadyForDeactivation); its onDeactivate is
+  // Asks the state to leave the stack: its prepareDeactivation runs in the next update, and the
+  // state leaves in the first update in which it is ready (isReadyForDeactivation), that one
+  // included; its onDeactivate is
   // told the state below it and runs while it still stands on the stack, so the state just
   // below it is the next-to-top state then. False when it is not on the stack or already
   // leaving.
   bool requestDeactivation(GameState* p_State);
   bool isDeactivationRequested(const GameState* p_State) const;
-  // The same request made at the next update: a level change asks its loading state to leave
-  // once the level has loaded, which is the frame after the change.
-  void requestDeactivationAtNextUpdate(GameState* p_State);
-  // Once per frame before the states' jobs: the requests made for this update are made, then
-  // the states asked to leave that are ready now go.
+  // Once per frame before the states' jobs: the states asked to leave that are ready now go.
   void update(float p_Seconds);
 
 private:
   std::vector<GameState*> m_PendingLeaves;
-  std::vector<GameState*> m_NextUpdateLeaves;
+  std::vector<GameState*> m_UnpreparedLeaves;
   uint32_t m_FadeOutCount = 0u;
   float m_LastFadeOutSeconds = 0.0f;
   float m_BackgroundPlateAlpha = 1.0f;

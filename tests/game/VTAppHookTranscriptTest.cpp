@@ -513,7 +513,7 @@ TEST(VTAppHookTranscript, NewGameAfterAPlayedGameLeavesNothingOfTheOld)
                                              "ConversationManager::stopAllConversations",
                                              "TimedActionSequenceManager::cancelAllSequences",
                                              "StopWatchManager::stopAllStopWatches",
-                                             // The first level loads behind the loading screen.
+                                             // The menu level comes in behind the loading screen.
                                              "log 0 0 Pushing game state 'LevelLoading'",
                                              "LevelManager::setMainLevelName starting_level",
                                              // Leaving the played level for the menu.

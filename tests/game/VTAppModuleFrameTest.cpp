@@ -62,6 +62,9 @@ protected:
     states().popAllGameStates();
     for (const char* name : p_Stack)
       states().pushGameState(Name32(name));
+    // No loading screen still finishing from an earlier change of level.
+    if (Vantrel::LevelLoadingGameState* loading = Vantrel::LevelLoadingGameState::getInstancePtr())
+      loading->m_FramesToFinish = 0;
   }
 
   TestWorld m_World;
@@ -697,6 +700,9 @@ TEST_F(ModuleFrame, MenuRequestsWaitForLoadingSequencesAndABusyStateManager)
     showOnly(c.loading ? std::initializer_list<const char*>{"NextMain", "LevelLoading"}
                        : std::initializer_list<const char*>{"NextMain"});
     setMainLevel(Name32("arena"));
+    // A level loads while the screen still needs frames.
+    if (c.loading)
+      Vantrel::LevelLoadingGameState::getInstance()->m_FramesToFinish = Vantrel::LevelLoadingGameState::kFinishFrames;
     sequences->cancelAllSequences();
     if (c.sequence)
       sequences->playActionSequence(Name32(0x0FE5E3DAu), nullptr, 0u);
@@ -705,5 +711,6 @@ TEST_F(ModuleFrame, MenuRequestsWaitForLoadingSequencesAndABusyStateManager)
     EXPECT_EQ(menu().isActive(), c.opens) << c.why;
   }
   states().m_Status = 0u;
+  Vantrel::LevelLoadingGameState::getInstance()->m_FramesToFinish = 0;
   sequences->cancelAllSequences();
 }

@@ -373,6 +373,7 @@ TEST(LevelLoadingScreen, InTheGameModeNoneTheScreenNeverLingers)
   EXPECT_FALSE(LevelLoadingGameState::ms_GameModeActive);
   LevelManager::getInstance()->createLevel(Name32("empty_arena"));
   ASSERT_TRUE(LevelManager::getInstance()->setMainLevelName(Name32("empty_arena"), true));
+  game.frames(1u);
   EXPECT_EQ(loading.m_FramesToFinish, 0);
   EXPECT_EQ(SoundSystem::getExclusive(2), Name32()) << "the music stops";
   EXPECT_TRUE(shape("fg_plate_ui")->isPropertyAnimated(Name32("AlphaValue")));

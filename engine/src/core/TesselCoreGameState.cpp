@@ -199,7 +199,7 @@ bool GameStateManager::requestDeactivation(GameState* p_State)
       isDeactivationRequested(p_State))
     return false;
   m_PendingLeaves.push_back(p_State);
-  p_State->prepareDeactivation();
+  m_UnpreparedLeaves.push_back(p_State);
   return true;
 }
 
@@ -208,23 +208,21 @@ bool GameStateManager::isDeactivationRequested(const GameState* p_State) const
   return std::find(m_PendingLeaves.begin(), m_PendingLeaves.end(), p_State) != m_PendingLeaves.end();
 }
 
-void GameStateManager::requestDeactivationAtNextUpdate(GameState* p_State)
-{
-  if (p_State != nullptr && std::find(m_NextUpdateLeaves.begin(), m_NextUpdateLeaves.end(), p_State) == m_NextUpdateLeaves.end())
-    m_NextUpdateLeaves.push_back(p_State);
-}
-
 void GameStateManager::update(float p_Seconds)
 {
-  std::vector<GameState*> requested;
-  requested.swap(m_NextUpdateLeaves);
-  for (GameState* state : requested)
-    requestDeactivation(state);
   // A state may ask for another to leave while it goes: walk a copy.
   const std::vector<GameState*> pending = m_PendingLeaves;
   for (GameState* state : pending)
   {
     const auto found = std::find(m_Stack.begin(), m_Stack.end(), state);
+    // A state asked to leave winds down in the first frame after the request.
+    const auto unprepared = std::find(m_UnpreparedLeaves.begin(), m_UnpreparedLeaves.end(), state);
+    if (unprepared != m_UnpreparedLeaves.end())
+    {
+      m_UnpreparedLeaves.erase(unprepared);
+      if (found != m_Stack.end())
+        state->prepareDeactivation();
+    }
     if (found != m_Stack.end() && !state->isReadyForDeactivation())
       continue;
     m_PendingLeaves.erase(std::find(m_PendingLeaves.begin(), m_PendingLeaves.end(), state));
@@ -253,7 +251,7 @@ void GameStateManager::destroyAllGameStates()
 {
   popAllGameStates();
   m_PendingLeaves.clear();
-  m_NextUpdateLeaves.clear();
+  m_UnpreparedLeaves.clear();
   for (GameState* state : m_States)
   {
     Factory* factory = getObjectFactory(state->getName());

@@ -432,7 +432,7 @@ bool LevelManager::setMainLevelName(Foundation::Name32 p_Name, bool p_ThroughLoa
   states->pushGameState(loading->getName());
   const bool changed = setMainLevelName(p_Name);
   m_PendingMainLevel = Foundation::Name32::Blank;
-  states->requestDeactivationAtNextUpdate(loading);
+  states->requestDeactivation(loading);
   return changed;
 }
 
