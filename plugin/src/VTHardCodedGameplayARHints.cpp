@@ -5,6 +5,7 @@
 // hints and the HUD's markers: it writes only its own slots and their panels.
 
 #include "VTHardCodedGameplay.h"
+#include "VTHintPanelRelease.h"
 
 #include "VTHintComponents.h"
 
@@ -25,8 +26,6 @@ namespace
 constexpr float kCandidateNearDistanceSq = 62500.0f;
 constexpr float kCandidateFarDistanceSq = 4000000.0f;
 constexpr size_t kMaxCandidates = 10u;
-constexpr float kFadeOutStartAlpha = 0.99f;
-constexpr float kFadeOutSeconds = 0.35f;
 constexpr float kFadeInSeconds = 0.35f;
 // A panel that was on its way out comes back quicker than a new one appears.
 constexpr float kFadeBackSeconds = 0.25f;
@@ -89,23 +88,7 @@ void HardCodedGameplay::updateARHints(float p_Seconds)
     Shape* panel = shapes != nullptr ? shapes->getObjectByID(slot.panel) : nullptr;
     if (panel == nullptr)
       continue;
-    if (panel->getVisible() && panel->getAlphaValue() >= 1.0f)
-    {
-      panel->setAlphaValue(kFadeOutStartAlpha);
-      panel->queueAnimate(kAlphaValueProperty, Tessel::Foundation::NonRTTIAny(0.0f, Name32("Float")), kFadeOutSeconds, 0u);
-      slot.fadeOutTimer = kFadeOutSeconds;
-    }
-    else if (slot.fadeOutTimer > 0.0f)
-    {
-      slot.fadeOutTimer -= p_Seconds;
-      if (slot.fadeOutTimer <= 0.0f)
-      {
-        panel->setVisible(false);
-        panel->setParentGameObjectName(Name32::Blank);
-        slot.component = nullptr;
-        slot.fadeOutTimer = 0.0f;
-      }
-    }
+    releaseHintPanel(slot, *panel, p_Seconds);
   }
 
   for (size_t c = 0u; c < candidateCount; ++c)

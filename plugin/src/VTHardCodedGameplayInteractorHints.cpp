@@ -8,6 +8,7 @@
 // target's own lock.
 
 #include "VTHardCodedGameplay.h"
+#include "VTHintPanelRelease.h"
 
 #include "VTBaseDroneAIBehavior.h"
 #include "VTMathUtil.h"
@@ -34,8 +35,6 @@ constexpr float kBandFarDistanceSq = 4000000.0f;
 constexpr size_t kMaxCandidates = 10u;
 constexpr uint8_t kKindNeverHinted = 2u;
 constexpr uint8_t kKindDroneMarker = 3u;
-constexpr float kFadeOutStartAlpha = 0.99f;
-constexpr float kFadeOutSeconds = 0.35f;
 constexpr float kFadeInStartAlpha = 0.02f;
 constexpr float kFadeInSeconds = 0.25f;
 constexpr float kFadedAwayAlpha = 0.000001f;
@@ -339,23 +338,7 @@ void HardCodedGameplay::updateInteractorHints(float p_Seconds)
     Shape* panel = panelOf(slot);
     if (panel == nullptr)
       continue;
-    if (panel->getVisible() && panel->getAlphaValue() >= 1.0f)
-    {
-      panel->setAlphaValue(kFadeOutStartAlpha);
-      panel->queueAnimate(kAlphaValueProperty, Tessel::Foundation::NonRTTIAny(0.0f, Name32("Float")), kFadeOutSeconds, 0u);
-      slot.fadeOutTimer = kFadeOutSeconds;
-    }
-    else if (slot.fadeOutTimer > 0.0f)
-    {
-      slot.fadeOutTimer -= p_Seconds;
-      if (slot.fadeOutTimer <= 0.0f)
-      {
-        panel->setVisible(false);
-        panel->setParentGameObjectName(Name32::Blank);
-        slot.component = nullptr;
-        slot.fadeOutTimer = 0.0f;
-      }
-    }
+    releaseHintPanel(slot, *panel, p_Seconds);
   }
 
   // Without the drone or its behaviour data the target goes blank at its next look-up.
