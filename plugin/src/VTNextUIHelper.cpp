@@ -348,7 +348,7 @@ void playIdleAnimation(Tessel::Core::GameObject* p_Character, bool p_MenuVariant
   const GameObject* head = p_Character->getChildByName(Name32("head"));
   const MorphMeshComponent* morph = head != nullptr ? head->findComponent<MorphMeshComponent>() : nullptr;
   TESSEL_FATAL_ASSERT(morph != nullptr, "nullptr");
-  const Name32 bodySelector = morph != nullptr && morph->getBaseMorphMeshConfigurationName() == kAltBodyMorphTemplate
+  const Name32 bodySelector = morph != nullptr && morph->getBaseMorphConfigurationTemplateName() == kAltBodyMorphTemplate
                                   ? kIdleSelectorAltBody
                                   : kIdleSelectorDefaultBody;
   const Name32 current = animation->getAnimationSelectorName();

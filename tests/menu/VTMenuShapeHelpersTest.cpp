@@ -2,6 +2,7 @@
 // looping and one-shot UI effects, and the menu character's idle pose.
 
 #include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreMorphConfiguration.h"
 #include "TesselCoreMorphMeshComponent.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselFoundationAssert.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -201,12 +203,22 @@ TEST(IngameMenuIdlePose, TheMenuVariantOfTheSelectorOrTheBodysSelectorPlaysTheId
     Name32 expected;
     bool plays;
   };
+  // The body's selector follows the template of the head's configuration, not its name.
+  std::unique_ptr<MorphConfigurationManager> configurations;
+  if (!MorphConfigurationManager::hasInstance())
+    configurations = std::make_unique<MorphConfigurationManager>();
+  rapidjson::Document document;
+  document.Parse(R"({"configurations": [{"name": "menu_test_female_head", "template": "0x98E28594"},
+                                        {"name": "menu_test_body", "template": "head_template_male"}]})");
+  ASSERT_EQ(MorphConfigurationManager::getInstance()->load(document, "the idle pose test"), 2u);
   const Case cases[] = {
       {Name32("hero_hand2"), true, Name32::Blank, Name32(0x4fc2cab0u), true},
       {Name32(0x4956d796u), true, Name32::Blank, Name32(0xfbc96fe8u), true},
       {Name32("menu_test_other"), true, Name32::Blank, Name32("menu_test_other"), false},
-      {Name32("hero_hand2"), false, Name32(0x98e28594u), Name32(0x892ba106u), true},
+      {Name32("hero_hand2"), false, Name32("menu_test_female_head"), Name32(0x892ba106u), true},
       {Name32("hero_hand2"), false, Name32("menu_test_body"), Name32(0x4816e045u), true},
+      // A configuration named like the female template is not one.
+      {Name32("hero_hand2"), false, Name32(0x98e28594u), Name32(0x4816e045u), true},
   };
   for (const Case& c : cases)
   {
