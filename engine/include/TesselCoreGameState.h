@@ -243,11 +243,11 @@ public:
   uint32_t getFadeInCount() const { return m_FadeInCount; }
   float getLastFadeInSeconds() const { return m_LastFadeInSeconds; }
 
-  // Fades the screen out to the background plate over the seconds (0: at once); the name is
-  // the sequence the engine plays with it (blank: none). The stand-in shows the plate opaque
-  // at once and keeps the request.
+  // Fades the screen out to the background plate over the seconds (0: at once): the plate
+  // shows and its opacity rises from where it stands to 1 with each update; the name is the
+  // sequence played with it (blank: none).
   void fadeOut(float p_Seconds, Foundation::Name32 p_Name);
-  uint32_t getFadeOutCount() const { return m_FadeOutCount; }
+  bool isFadingOut() const { return m_FadeOutRemaining > 0.0f; }
   float getLastFadeOutSeconds() const { return m_LastFadeOutSeconds; }
   // The plate's opacity, 0 to 1 (the colour's own alpha aside).
   void setBackgroundPlateAlpha(float p_Alpha) { m_BackgroundPlateAlpha = p_Alpha < 0.0f ? 0.0f : (p_Alpha > 1.0f ? 1.0f : p_Alpha); }
@@ -269,8 +269,9 @@ public:
 private:
   std::vector<GameState*> m_PendingLeaves;
   std::vector<GameState*> m_UnpreparedLeaves;
-  uint32_t m_FadeOutCount = 0u;
   float m_LastFadeOutSeconds = 0.0f;
+  float m_FadeOutRemaining = 0.0f;
+  float m_FadeOutStartAlpha = 1.0f;
   float m_BackgroundPlateAlpha = 1.0f;
 
   std::vector<GameState*> m_States;

@@ -42,7 +42,11 @@ public:
     const Entry* entry = find(p_Name);
     return entry != nullptr ? entry->flags : 0u;
   }
-  void clear() { m_Entries.clear(); }
+  void clear()
+  {
+    m_Entries.clear();
+    m_Deferred.clear();
+  }
   // A new loot type from the description (flags 0); null for a blank name or one already
   // taken, which keeps its type.
   LootType* createFromDescription(const LootTypeDesc& p_Desc)
@@ -56,21 +60,27 @@ public:
     m_Entries.push_back({type, 0u});
     return type.get();
   }
-  // Takes the loot type out of the manager; whoever still holds it keeps it alive (the
-  // stand-in has no deferred release, so the flag changes nothing). False for a type the
-  // manager does not hold.
+  // Takes the loot type out of the manager: its name finds nothing from now on. Immediately,
+  // the manager lets go of it at once; otherwise it keeps it until the end of the frame
+  // (releaseDeferred), so a drop made from it this frame still reads it. Whoever else holds it
+  // keeps it alive. False for a type the manager does not hold.
   bool destroy(LootType* p_Type, bool p_Immediately)
   {
     for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it)
     {
       if (it->type.get() == p_Type)
       {
+        if (!p_Immediately)
+          m_Deferred.push_back(it->type);
         m_Entries.erase(it);
         return true;
       }
     }
     return false;
   }
+  // Run by the application once a frame after the module's update.
+  void releaseDeferred() { m_Deferred.clear(); }
+  size_t getDeferredCount() const { return m_Deferred.size(); }
   size_t getCount() const { return m_Entries.size(); }
 
 private:
@@ -90,5 +100,6 @@ private:
   }
 
   std::vector<Entry> m_Entries;
+  std::vector<Ptr<LootType>> m_Deferred;
 };
 } // namespace Tessel::Core

@@ -443,15 +443,18 @@ TEST_F(CharacterEditorDispatch, FinishingFillsTheBarFlashesAndFadesOut)
     UI::Shape::setVisible(flash, false);
     world.editor()->onInputPushed(Name32("nav_select_confirm"), 0.4f);
     ASSERT_FLOAT_EQ(UI::Shape::getSize(navigation.progressShape).scaleX, 0.4f);
-    const uint32_t fadeOuts = world.states().getFadeOutCount();
+    world.states().setBackgroundPlateAlpha(0.0f);
     EXPECT_TRUE(c.finish(*this));
     EXPECT_FLOAT_EQ(UI::Shape::getSize(navigation.progressShape).scaleX, 1.0f);
     EXPECT_FLOAT_EQ(UI::Shape::getSize(navigation.progressShape).scaleY, 1.0f);
     EXPECT_FLOAT_EQ(UI::Shape::getSize(navigation.progressShape).offsetY, -2.0f);
     EXPECT_TRUE(UI::Shape::getVisible(flash));
     EXPECT_EQ(SoundSystem::getLastUISound(), Name32("ui_menu_start_game"));
-    EXPECT_EQ(world.states().getFadeOutCount(), fadeOuts + 1u);
+    // The screen fades out to the plate over one second.
+    EXPECT_TRUE(world.states().isBackgroundPlateVisible());
     EXPECT_FLOAT_EQ(world.states().getLastFadeOutSeconds(), 1.0f);
+    world.states().update(0.5f);
+    EXPECT_NEAR(world.states().getBackgroundPlateAlpha(), 0.5f, 1e-4f);
     EXPECT_EQ(world.states().getTopGameStateName(), kEditorStateName);
   }
 }
@@ -469,7 +472,7 @@ TEST_F(CharacterEditorDispatch, ReleasingTheFinishEarlyEmptiesTheBar)
 // early it empties the bar, held to the end it finishes.
 TEST_F(CharacterEditorDispatch, HoldingTheFinishInputFillsTheBarAndLettingGoEarlyEmptiesIt)
 {
-  const uint32_t fadeOuts = world.states().getFadeOutCount();
+  world.states().setBackgroundPlateAlpha(0.0f);
   world.input().reportInput("key_f", true);
   world.frames(30);
   const float halfway = UI::Shape::getSize(navigation.progressShape).scaleX;
@@ -478,12 +481,13 @@ TEST_F(CharacterEditorDispatch, HoldingTheFinishInputFillsTheBarAndLettingGoEarl
   world.input().reportInput("key_f", false);
   world.frames(1);
   EXPECT_FLOAT_EQ(UI::Shape::getSize(navigation.progressShape).scaleX, 0.0f);
-  EXPECT_EQ(world.states().getFadeOutCount(), fadeOuts);
+  EXPECT_FALSE(world.states().isFadingOut());
+  EXPECT_FLOAT_EQ(world.states().getBackgroundPlateAlpha(), 0.0f);
 
   world.input().reportInput("key_f", true);
   world.frames(70);
   EXPECT_FLOAT_EQ(UI::Shape::getSize(navigation.progressShape).scaleX, 1.0f);
-  EXPECT_EQ(world.states().getFadeOutCount(), fadeOuts + 1u);
+  EXPECT_GT(world.states().getBackgroundPlateAlpha(), 0.0f);
   EXPECT_EQ(SoundSystem::getLastUISound(), Name32("ui_menu_start_game"));
   world.input().reportInput("key_f", false);
   world.frames(1);

@@ -384,6 +384,10 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleBodyPartLootRepeatedCombinationR
   for (Name32 name : generated)
     EXPECT_EQ(LootTypeManager::getInstance()->getByName(name), nullptr) << name.getString().c_str();
   EXPECT_NE(LootTypeManager::getInstance()->getByName(Name32("corpse_loot")), nullptr);
+  // Destroyed without hurry, the types are let go at the end of the frame.
+  EXPECT_EQ(LootTypeManager::getInstance()->getDeferredCount(), generated.size());
+  world.application->runFrame(1.0f / 60.0f);
+  EXPECT_EQ(LootTypeManager::getInstance()->getDeferredCount(), 0u);
 }
 
 TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleBodyPartLootFailuresDropAsTheyMayAndSayWhy)

@@ -1,4 +1,6 @@
 #include "TesselCoreApplication.h"
+
+#include "TesselCoreLootTypeManager.h"
 #include "TesselCorePhysicsRagdollSimulationManager.h"
 
 #include "TesselCoreChaseCamera.h"
@@ -605,6 +607,8 @@ void Application::runFrame(float p_Seconds)
   ObjectEventQueue::deliver(p_Seconds);
   // Conversations speak on after the game's update, before the animations they start move.
   ConversationManager::getInstance()->update(p_Seconds);
+  // Loot types destroyed during the frame go now that nothing of the frame reads them.
+  LootTypeManager::getInstance()->releaseDeferred();
   // Property animations and timed sequences move after the game's own update, each on its clock.
   InterpolatorManager::getInstance()->update(p_Seconds);
   TimedActionSequenceManager::getInstance()->update(p_Seconds);

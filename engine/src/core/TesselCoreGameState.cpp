@@ -1,5 +1,6 @@
 #include "TesselCoreGameState.h"
 
+#include "TesselCoreCombat.h"
 #include "TesselCoreLog.h"
 #include "TesselFoundationStringUtil.h"
 
@@ -188,9 +189,19 @@ void GameStateManager::fadeOut(float p_Seconds, Foundation::Name32 p_Name)
 {
   CallTranscript::record("GameStateManager::fadeOut " + Foundation::StringUtil::toString(p_Seconds));
   m_LastFadeOutSeconds = p_Seconds;
-  ++m_FadeOutCount;
   m_BackgroundPlateVisible = true;
-  m_BackgroundPlateAlpha = 1.0f;
+  if (p_Seconds > 0.0f)
+  {
+    m_FadeOutStartAlpha = m_BackgroundPlateAlpha;
+    m_FadeOutRemaining = p_Seconds;
+  }
+  else
+  {
+    m_FadeOutRemaining = 0.0f;
+    m_BackgroundPlateAlpha = 1.0f;
+  }
+  if (p_Name.valid())
+    TimedActionSequenceManager::getInstance()->playActionSequence(p_Name, nullptr, 0u);
 }
 
 bool GameStateManager::requestDeactivation(GameState* p_State)
@@ -210,6 +221,12 @@ bool GameStateManager::isDeactivationRequested(const GameState* p_State) const
 
 void GameStateManager::update(float p_Seconds)
 {
+  if (m_FadeOutRemaining > 0.0f)
+  {
+    m_FadeOutRemaining = std::max(0.0f, m_FadeOutRemaining - p_Seconds);
+    const float left = m_LastFadeOutSeconds > 0.0f ? m_FadeOutRemaining / m_LastFadeOutSeconds : 0.0f;
+    m_BackgroundPlateAlpha = 1.0f - (1.0f - m_FadeOutStartAlpha) * left;
+  }
   // A state may ask for another to leave while it goes: walk a copy.
   const std::vector<GameState*> pending = m_PendingLeaves;
   for (GameState* state : pending)
