@@ -15,6 +15,12 @@ namespace Tessel::ParticleSystem::MeshEmissionEntries
 // false; otherwise a new entry whose streams the model fills. Appended to the particle
 // system's list when the model filled it, released at once otherwise.
 void create(Tessel::Foundation::Name32 p_MeshName, Tessel::Core::Model* p_Model, bool p_Create);
+// The entry of a renderer mesh that a program running the renderer without an engine fills from
+// streams of its own (p_Streams, kEngineMeshStreamCount of them, in writeModelStreams' order):
+// the live entry of that name when there is one, else a new entry appended to the list whose
+// buffers are made at once, so the bytes need to outlive only this call. The invalid Ref when
+// no entry could be made or its mesh or material is missing.
+InstanceRef createFromStreams(uint32_t p_MeshName, const EngineMeshStream* p_Streams);
 // Releases the buffers of every entry, then every entry, and empties the list.
 void destroyAll();
 // The model's writer of the six stream descriptors into an entry (a renderer Ref as 64 bits);

@@ -194,19 +194,27 @@ uint64_t BurstSoundList::size() const
 }
 
 // ---- Creation and release ------------------------------------------------------------------
-InstanceRef EmitterInstance::create(EngineRef p_EmitterRef, Tessel::Foundation::Name32 p_Name, float p_EmissionDuration,
-                                    uint16_t p_NodeIndex, uint16_t p_BoneIndex,
-                                    Tessel::Core::ModelComponent* p_EmissionModelComponent,
-                                    Tessel::Core::ModelComponent* p_MoveToMeshModelComponent, bool p_SampleDepth)
+namespace
 {
-  if (!Emitter::getEmitterEnabled(p_EmitterRef))
-    return InstanceRef();
-  ensureDefinitionModelLoaded(p_EmitterRef);
+// The models an instance emits from and moves its particles to, as the binding of its mesh
+// emission entries reads them: renderer mesh name hashes (0 for none) and mesh instances.
+struct InstanceModels
+{
+  bool hasEmissionModel = false;
+  uint32_t emissionModelName = 0u;
+  InstanceRef emissionMeshInstanceRef;
+  uint32_t moveToMeshModelName = 0u;
+  InstanceRef moveToMeshInstanceRef;
+};
+
+InstanceRef createWithModels(EngineRef p_EmitterRef, Tessel::Foundation::Name32 p_Name, float p_EmissionDuration,
+                             uint16_t p_NodeIndex, uint16_t p_BoneIndex, const InstanceModels& p_Models, bool p_SampleDepth)
+{
   const uint8_t emitterType = Emitter::getEmitterType(p_EmitterRef);
-  if (emitterType == 6u && p_EmissionModelComponent == nullptr)
+  if (emitterType == 6u && !p_Models.hasEmissionModel)
     return InstanceRef();
   const Tessel::Renderer::Foundation::Name name = toRendererName(p_Name);
-  const InstanceRef ref = createResource(name);
+  const InstanceRef ref = EmitterInstance::createResource(name);
   if (!ref.isValid())
     return ref;
   writeCreationValues(ref);
@@ -225,23 +233,15 @@ InstanceRef EmitterInstance::create(EngineRef p_EmitterRef, Tessel::Foundation::
     emitterColumn(data.nodeIndex, ref) = p_NodeIndex;
   if (p_BoneIndex != kNoBoneIndex)
     emitterColumn(data.boneIndex, ref) = p_BoneIndex;
-  // Model components come only from an engine, which has installed its calls.
-  const EngineCalls* engine = getEngineCalls();
-  if (emitterType == 6u && engine != nullptr)
+  if (emitterType == 6u)
   {
-    const Tessel::Core::Model* model = engine->getComponentModel(p_EmissionModelComponent);
-    const Tessel::Foundation::Name32 modelName =
-        model != nullptr ? engine->getModelName(model) : engine->getComponentModelName(p_EmissionModelComponent);
-    emitterColumn(data.emissionModelName, ref) = toRendererName(modelName).m_Hash;
-    emitterColumn(data.emissionMeshInstanceRef, ref) =
-        rendererRefFromBits(engine->getComponentMeshInstanceRef(p_EmissionModelComponent));
+    emitterColumn(data.emissionModelName, ref) = p_Models.emissionModelName;
+    emitterColumn(data.emissionMeshInstanceRef, ref) = p_Models.emissionMeshInstanceRef;
   }
-  if (p_MoveToMeshModelComponent != nullptr && engine != nullptr)
+  if (p_Models.moveToMeshModelName != 0u)
   {
-    emitterColumn(data.moveToMeshModelName, ref) =
-        toRendererName(engine->getComponentModelName(p_MoveToMeshModelComponent)).m_Hash;
-    emitterColumn(data.moveToMeshInstanceRef, ref) =
-        rendererRefFromBits(engine->getComponentMeshInstanceRef(p_MoveToMeshModelComponent));
+    emitterColumn(data.moveToMeshModelName, ref) = p_Models.moveToMeshModelName;
+    emitterColumn(data.moveToMeshInstanceRef, ref) = p_Models.moveToMeshInstanceRef;
   }
   const uint16_t simulationFlags = Emitter::getSimulationFlags(p_EmitterRef);
   uint16_t& flags = emitterColumn(data.emitterInstanceFlags, ref);
@@ -251,11 +251,53 @@ InstanceRef EmitterInstance::create(EngineRef p_EmitterRef, Tessel::Foundation::
     flags |= EmitterInstanceFlags::Prewarm;
   if (p_SampleDepth)
     flags |= EmitterInstanceFlags::SampleDepth;
-  RefList created{ref};
-  createInternalResources(created);
-  if (ms_Generations[ref.d.id] != ref.d.generationId)
+  EmitterInstance::RefList created{ref};
+  EmitterInstance::createInternalResources(created);
+  if (EmitterInstance::ms_Generations[ref.d.id] != ref.d.generationId)
     return InstanceRef();
   return ref;
+}
+} // namespace
+
+InstanceRef EmitterInstance::create(EngineRef p_EmitterRef, Tessel::Foundation::Name32 p_Name, float p_EmissionDuration,
+                                    uint16_t p_NodeIndex, uint16_t p_BoneIndex,
+                                    Tessel::Core::ModelComponent* p_EmissionModelComponent,
+                                    Tessel::Core::ModelComponent* p_MoveToMeshModelComponent, bool p_SampleDepth)
+{
+  if (!Emitter::getEmitterEnabled(p_EmitterRef))
+    return InstanceRef();
+  ensureDefinitionModelLoaded(p_EmitterRef);
+  InstanceModels models;
+  models.hasEmissionModel = p_EmissionModelComponent != nullptr;
+  // Model components come only from an engine, which has installed its calls.
+  const EngineCalls* engine = getEngineCalls();
+  if (p_EmissionModelComponent != nullptr && engine != nullptr)
+  {
+    const Tessel::Core::Model* model = engine->getComponentModel(p_EmissionModelComponent);
+    const Tessel::Foundation::Name32 modelName =
+        model != nullptr ? engine->getModelName(model) : engine->getComponentModelName(p_EmissionModelComponent);
+    models.emissionModelName = toRendererName(modelName).m_Hash;
+    models.emissionMeshInstanceRef = rendererRefFromBits(engine->getComponentMeshInstanceRef(p_EmissionModelComponent));
+  }
+  if (p_MoveToMeshModelComponent != nullptr && engine != nullptr)
+  {
+    models.moveToMeshModelName = toRendererName(engine->getComponentModelName(p_MoveToMeshModelComponent)).m_Hash;
+    models.moveToMeshInstanceRef = rendererRefFromBits(engine->getComponentMeshInstanceRef(p_MoveToMeshModelComponent));
+  }
+  return createWithModels(p_EmitterRef, p_Name, p_EmissionDuration, p_NodeIndex, p_BoneIndex, models, p_SampleDepth);
+}
+
+InstanceRef EmitterInstance::createOnMesh(EngineRef p_EmitterRef, Tessel::Foundation::Name32 p_Name, float p_EmissionDuration,
+                                          uint32_t p_MeshName, InstanceRef p_MeshInstanceRef)
+{
+  if (!Emitter::getEmitterEnabled(p_EmitterRef) || p_MeshName == 0u)
+    return InstanceRef();
+  ensureDefinitionModelLoaded(p_EmitterRef);
+  InstanceModels models;
+  models.hasEmissionModel = true;
+  models.emissionModelName = p_MeshName;
+  models.emissionMeshInstanceRef = p_MeshInstanceRef;
+  return createWithModels(p_EmitterRef, p_Name, p_EmissionDuration, kNoNodeIndex, kNoBoneIndex, models, false);
 }
 
 void EmitterInstance::release(InstanceRef p_Ref)

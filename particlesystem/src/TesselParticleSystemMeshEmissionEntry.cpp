@@ -232,6 +232,34 @@ void create(Tessel::Foundation::Name32 p_MeshName, Tessel::Core::Model* p_Model,
   MeshEmissionEntry::destroyResource(entryRef);
 }
 
+InstanceRef createFromStreams(uint32_t p_MeshName, const EngineMeshStream* p_Streams)
+{
+  const auto existing = MeshEmissionEntry::ms_NameResourceMap.find(p_MeshName);
+  if (existing != MeshEmissionEntry::ms_NameResourceMap.end() && MeshEmissionEntry::isAlive(existing->second))
+    return existing->second;
+  if (p_Streams == nullptr)
+    return InstanceRef();
+  const InstanceRef entryRef = MeshEmissionEntry::createResource(Tessel::Renderer::Foundation::Name(p_MeshName));
+  if (!entryRef.isValid())
+    return entryRef;
+  meColumn(MeshEmissionEntry::ms_Data.indexCount, entryRef) = 0u;
+  if (!writeModelStreams(entryRef._raw, p_Streams))
+  {
+    MeshEmissionEntry::destroyResource(entryRef);
+    return InstanceRef();
+  }
+  MER::RefList created{entryRef};
+  MeshEmissionEntry::createInternalResources(created);
+  if (!MeshEmissionEntry::areInternalResourcesCreated(entryRef))
+  {
+    // Its mesh or material is missing (reported by the creation): nothing may bind it.
+    MeshEmissionEntry::destroyResource(entryRef);
+    return InstanceRef();
+  }
+  ms_MeshEmissionEntryRefs.push_back(entryRef);
+  return entryRef;
+}
+
 void destroyAll()
 {
   MeshEmissionEntry::destroyInternalResources(ms_MeshEmissionEntryRefs);

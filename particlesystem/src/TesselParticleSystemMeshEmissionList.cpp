@@ -97,17 +97,22 @@ void onMeshEmissionEntrySourceChanged(const Tessel::Renderer::Foundation::String
              "Mesh Emission Entry source file '%s' changed, searching for affected Emitters programs...", p_Path.c_str());
   MeshEmissionEntries::destroyAll();
   (void)loadMeshEmissionList();
+  // Without an engine no level makes entries again: the instances that emitted from entries of
+  // the renderer's own meshes lost them and are ended below.
   const EngineCalls* engine = getEngineCalls();
-  if (engine == nullptr || !engine->loadMainLevelMeshEmissionEntries())
-    return;
-  // The instances resolved next build their emission commands on the entries' buffers, so the
-  // new entries get them now rather than with a later frame's deferred creation.
-  Tessel::Renderer::Resources::RefList created;
-  for (const CommandRef entryRef : ms_MeshEmissionEntryRefs)
-    if (MeshEmissionEntry::isAlive(entryRef) && !MeshEmissionEntry::areInternalResourcesCreated(entryRef))
-      created.push_back(entryRef);
-  if (!created.empty())
-    MeshEmissionEntry::createInternalResources(created);
+  if (engine != nullptr)
+  {
+    if (!engine->loadMainLevelMeshEmissionEntries())
+      return;
+    // The instances resolved next build their emission commands on the entries' buffers, so the
+    // new entries get them now rather than with a later frame's deferred creation.
+    Tessel::Renderer::Resources::RefList created;
+    for (const CommandRef entryRef : ms_MeshEmissionEntryRefs)
+      if (MeshEmissionEntry::isAlive(entryRef) && !MeshEmissionEntry::areInternalResourcesCreated(entryRef))
+        created.push_back(entryRef);
+    if (!created.empty())
+      MeshEmissionEntry::createInternalResources(created);
+  }
   for (const CommandRef emitterInstRef : EmitterInstance::ms_ActiveRefs)
   {
     if (EmitterInstance::_resolveMeshEmissionEntries(emitterInstRef))

@@ -216,6 +216,12 @@ public:
   static RendererRef create(EngineRef p_EmitterRef, Tessel::Foundation::Name32 p_Name, float p_EmissionDuration,
                     uint16_t p_NodeIndex, uint16_t p_BoneIndex, Tessel::Core::ModelComponent* p_EmissionModelComponent,
                     Tessel::Core::ModelComponent* p_MoveToMeshModelComponent, bool p_SampleDepth);
+  // The same for an emitter that emits from a renderer mesh without an engine model (a program
+  // that runs the renderer on its own): p_MeshName is the hash of the mesh's name, which its mesh
+  // emission entry carries too; p_MeshInstanceRef is the mesh instance whose skinning the
+  // emission follows, or the invalid Ref.
+  static RendererRef createOnMesh(EngineRef p_EmitterRef, Tessel::Foundation::Name32 p_Name, float p_EmissionDuration,
+                                  uint32_t p_MeshName, RendererRef p_MeshInstanceRef);
   // Internal resources, then the slot.
   static void release(RendererRef p_Ref);
   static bool isAlive(RendererRef p_Ref) { return p_Ref.isValid() && ResourcePool::isAlive(p_Ref); }

@@ -1,5 +1,7 @@
 #include "TesselRendererDefaultScene.h"
 
+#include "TesselRendererDefaultSceneEmissionMesh.h"
+
 #include "TesselParticleSystem.h"
 #include "TesselParticleSystemEmitter.h"
 #include "TesselParticleSystemEmitterInstance.h"
@@ -50,6 +52,8 @@ constexpr float kMaxDistance = 20000.0f;
 constexpr float kFadeRange = 0.1f;
 constexpr float kMaxShadowDistance = 10000.0f;
 const glm::vec3 kParticleEffectPosition(0.0f, 150.0f, 600.0f);
+// The emission sphere's place in the effect, left of the effect's front row, above the ground.
+const glm::vec3 kEmissionMeshOffset(-300.0f, -90.0f, 250.0f);
 constexpr uint8_t kPointLight = 0u;
 constexpr uint8_t kSpotLight = 1u;
 constexpr uint8_t kBoxLight = 2u;
@@ -476,6 +480,28 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene)
     PS::Emitter::setDistortStrength(distortion, 0.5f);
     PS::Emitter::setPoolSize(distortion, 64u);
   }
+  // Sprites born anywhere on the emission sphere's surface, each in the colour of the sphere's
+  // albedo where it starts, drifting off it.
+  const Tessel::Foundation::Ref onMesh =
+      p_Scene.emissionMeshInstance.isValid() && makeEmissionMeshEntry().isValid()
+          ? sceneEmitter("default_scene_mesh_emission", 1u, "renderer_procedural_plane")
+          : Tessel::Foundation::Ref();
+  if (onMesh.valid())
+  {
+    PS::Emitter::setEmitterType(onMesh, 6u);
+    // SpreadParticlesOnTriangles | ColorAccordingToTexture | ShiftAlongNormals.
+    PS::Emitter::setEmissionFlags(onMesh, 0x0001u | 0x0004u | 0x0010u);
+    PS::Emitter::setShiftNormalMin(onMesh, 2.0f);
+    PS::Emitter::setShiftNormalMax(onMesh, 4.0f);
+    PS::Emitter::setLocalPosition(onMesh, kEmissionMeshOffset);
+    PS::Emitter::setInitialVelocityMin(onMesh, glm::vec3(-5.0f, 5.0f, -5.0f));
+    PS::Emitter::setInitialVelocityMax(onMesh, glm::vec3(5.0f, 20.0f, 5.0f));
+    PS::Emitter::setInitialScaleMin(onMesh, 6.0f);
+    PS::Emitter::setInitialScaleMax(onMesh, 10.0f);
+    PS::Emitter::setGravity(onMesh, 0.0f);
+    PS::Emitter::setEmissionRate(onMesh, 60.0f);
+    PS::Emitter::setPoolSize(onMesh, 256u);
+  }
   // Beside the shipped effect, large slow sprites that the camera sees from its orbit; they stay
   // the scene's last emitter.
   const Tessel::Foundation::Ref sprites = effectEmitter("default_scene_sprites");
@@ -504,8 +530,13 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene)
                                                       PS::ParticleFX::getEmitters(effect).end());
   for (const Tessel::Foundation::Ref emitter : emitters)
   {
-    const Ref instance = PS::EmitterInstance::create(emitter, Tessel::Foundation::Name32("DefaultSceneParticles"), -1.0f,
-                                                     PS::kNoNodeIndex, PS::kNoBoneIndex, nullptr, nullptr, false);
+    // A Mesh-type emitter emits from the scene's emission sphere: no engine model names it.
+    const Ref instance =
+        PS::Emitter::getEmitterType(emitter) == 6u
+            ? PS::EmitterInstance::createOnMesh(emitter, Tessel::Foundation::Name32("DefaultSceneParticles"), -1.0f,
+                                                Name(kEmissionMeshName).m_Hash, p_Scene.emissionMeshInstance)
+            : PS::EmitterInstance::create(emitter, Tessel::Foundation::Name32("DefaultSceneParticles"), -1.0f,
+                                          PS::kNoNodeIndex, PS::kNoBoneIndex, nullptr, nullptr, false);
     if (!PS::EmitterInstance::isAlive(instance))
     {
       placed = false;
@@ -557,6 +588,11 @@ bool buildDefaultScene(DefaultScene& p_Scene)
     SOA_RES(Resources::MeshInstance, descUserData0, emissive) = glm::vec4(50.0f, 45.0f, 40.0f, 1.0f);
   p_Scene.movingMesh =
       makeMeshInstance(p_Scene, "MovingCube", "renderer_default_cube", "wood", movingMeshPosition(0.0f), glm::vec3(kMovingMeshScale));
+
+  // The sphere the scene's Mesh-type emitter spawns its particles on.
+  if (makeEmissionMesh().isValid())
+    p_Scene.emissionMeshInstance = makeMeshInstance(p_Scene, "EmissionSphere", kEmissionMeshName, kEmissionMeshSurface,
+                                                    kParticleEffectPosition + kEmissionMeshOffset, glm::vec3(1.0f));
 
   makeGlass(p_Scene);
   makeSkinAndHair(p_Scene);

@@ -5,8 +5,8 @@
 // coloured point lights, a spot light and a box light with shadows, a projector light, two
 // decals, a fog volume, a specular and an irradiance probe, a small sphere far brighter than the
 // rest, a frosted glass sphere, a sphere of skin with a cap of hair, a mesh that moves every
-// frame and the shipped patch of plants. Ground, walls and meshes are drawn with the game
-// world's surface materials.
+// frame, a sphere that particles are born on and the shipped patch of plants. Ground, walls and
+// meshes are drawn with the game world's surface materials.
 // The gpu tests and benchmarks build the same scene through this library.
 
 #include "TesselRendererResources.h"
@@ -34,6 +34,8 @@ struct DefaultScene
 {
   Renderer::Resources::Ref camera;
   Renderer::Resources::Ref movingMesh;
+  // The sphere a Mesh-type emitter of the scene spawns its particles on.
+  Renderer::Resources::Ref emissionMeshInstance;
   // The glass sphere's material (the "Glass" material pass only).
   Renderer::Resources::Ref glassMaterial;
   // The skin sphere's material (G-buffer and shadows, subsurface scattering 1) and its hair
@@ -47,8 +49,8 @@ struct DefaultScene
   std::vector<Renderer::Resources::Ref> fogVolumes;
   std::vector<Renderer::Resources::Ref> specularProbes;
   std::vector<Renderer::Resources::Ref> irradianceProbes;
-  // The emitters of the shipped default particle effect, then one mesh, one distortion and
-  // (last) one sprite emitter of the scene's own, in front of the camera and in the sun; none
+  // The emitters of the shipped default particle effect, then one mesh, one distortion, one
+  // emitting from the emission sphere and (last) one sprite emitter of the scene's own, in front of the camera and in the sun; none
   // while the particle system has not started.
   std::vector<Renderer::Resources::Ref> particleEmitterInstances;
   // Seconds since the scene was built; drives the orbit and the moving mesh.
