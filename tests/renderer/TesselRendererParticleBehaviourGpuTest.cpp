@@ -5,8 +5,10 @@
 #include "renderer/TesselRendererParticleSystemGpuFixture.h"
 
 #include "TesselParticleSystemForceFieldInstance.h"
+#include "TesselParticleSystemMeshEmissionEntry.h"
 #include "TesselParticleSystemOverLifetime.h"
 #include "TesselParticleSystemVectorFieldInstance.h"
+#include "TesselRendererBufferPoolManager.h"
 #include "TesselRendererResourcesCamera.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererTextureFile.h"
@@ -73,7 +75,9 @@ protected:
   };
 
   // An emitter instance on an emitter of the pool size, its values set by p_Configure.
-  Run start(const char* p_Name, uint32_t p_PoolSize, const std::function<void(Tessel::Foundation::Ref)>& p_Configure)
+  // With p_EmissionMesh (a mesh name hash) a Mesh-type emitter's instance emitting from that mesh.
+  Run start(const char* p_Name, uint32_t p_PoolSize, const std::function<void(Tessel::Foundation::Ref)>& p_Configure,
+            uint32_t p_EmissionMesh = 0u)
   {
     Run run;
     run.emitter = makeEmitter(p_Name, p_PoolSize);
@@ -82,7 +86,11 @@ protected:
     PS::Emitter::setGravity(run.emitter, 0.0f);
     PS::Emitter::setDamping(run.emitter, 0.0f);
     p_Configure(run.emitter);
-    run.instance = createInstance(run.emitter);
+    if (p_EmissionMesh != 0u)
+      PS::Emitter::setEmitterType(run.emitter, 6u);
+    run.instance = p_EmissionMesh != 0u
+                       ? PS::EmitterInstance::createOnMesh(run.emitter, Name32("gpu_test_instance"), -1.0f, p_EmissionMesh, RR::Ref())
+                       : createInstance(run.emitter);
     EXPECT_TRUE(PS::EmitterInstance::isAlive(run.instance));
     run.lists[0] = PS::EmitterInstance::ms_Data.particleIndexListOffsets[0][run.instance.d.id];
     run.lists[1] = PS::EmitterInstance::ms_Data.particleIndexListOffsets[1][run.instance.d.id];
@@ -207,7 +215,7 @@ protected:
   // One emission step: p_Amount over p_TimeStep, with the emitter type and emission flags of the
   // instance's block.
   void emitStep(Run& p_Run, float p_TimeStep, float p_Amount, uint32_t p_EmitterType, const glm::mat4& p_Matrix = glm::mat4(1.0f),
-                uint32_t p_EmissionFlags = 0u)
+                uint32_t p_EmissionFlags = 0u, uint32_t p_TriangleCount = 0u)
   {
     PS::EmitterInstanceOps::PrepareEmissionBlock prepare{};
     prepare.currentListOffset = p_Run.lists[p_Run.current];
@@ -221,6 +229,7 @@ protected:
     emission.poolSize = p_Run.poolSize;
     emission.emitterType = p_EmitterType;
     emission.emissionFlags = p_EmissionFlags;
+    emission.triangleCount = p_TriangleCount;
     emission.emitterIndex = p_Run.emitter.index();
     emission.stepLength = p_TimeStep;
     std::memcpy(emission.emissionMatrix, &p_Matrix[0][0], sizeof(emission.emissionMatrix));
@@ -807,6 +816,147 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMoveToMeshEndsAtTheTranslatedV
   PS::MeshEmissionEntry::destroyResource(entry);
   RR::Material::destroyResource(material);
   RR::Mesh::destroyResource(mesh);
+  expectOnlyTheMissingVolumetricsReported();
+}
+
+// A Mesh-type emitter spawns on its emission mesh, carried by the emission matrix: at a corner of
+// a triangle, or anywhere on it with SpreadParticlesOnTriangles; in the colour of the mesh's
+// albedo at the point with ColorAccordingToTexture; through the bones of its skinning slot with
+// SkinSpawnPositions; off the surface along the normal with ShiftAlongNormals.
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMeshEmitterSpawnsOnItsTriangles)
+{
+  namespace Textures = Tessel::Renderer::Textures;
+  constexpr uint32_t kSpread = 0x0001u;
+  constexpr uint32_t kSkinned = 0x0002u;
+  constexpr uint32_t kColorFromTexture = 0x0004u;
+  constexpr uint32_t kShiftAlongNormals = 0x0010u;
+  ASSERT_TRUE(PS::init());
+  // A 10 x 10 square in the xy plane facing +z, u along x: its albedo is red on the left half,
+  // green on the right. Every vertex hangs on bone 1 alone.
+  const uint32_t indices[6] = {0u, 1u, 2u, 0u, 2u, 3u};
+  const float positions[12] = {0.0f, 0.0f, 0.0f, 10.0f, 0.0f, 0.0f, 10.0f, 10.0f, 0.0f, 0.0f, 10.0f, 0.0f};
+  const float uv0[8] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
+  const float normals[12] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+  const uint32_t blendIndices[4] = {1u, 1u, 1u, 1u};
+  const float blendWeights[16] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f,
+                                  1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+  const PS::EngineMeshStream streams[PS::kEngineMeshStreamCount] = {
+      {indices, sizeof(indices), 4u},  {positions, sizeof(positions), 12u},       {uv0, sizeof(uv0), 8u},
+      {normals, sizeof(normals), 12u}, {blendIndices, sizeof(blendIndices), 4u}, {blendWeights, sizeof(blendWeights), 16u}};
+  Textures::Texture texture(Textures::Target::k2D, VK_FORMAT_R8G8B8A8_UNORM, glm::uvec3(4u, 1u, 1u), 1u, 1u, 1u);
+  ASSERT_FALSE(texture.empty());
+  const uint8_t texels[16] = {255u, 0u, 0u, 255u, 255u, 0u, 0u, 255u, 0u, 255u, 0u, 255u, 0u, 255u, 0u, 255u};
+  std::memcpy(texture.data(), texels, sizeof(texels));
+  const std::vector<uint8_t> bytes = Textures::saveDds(texture);
+  const RR::Ref image = RR::Image::createResource(RName("mesh_emission_test_albedo"));
+  SOA_RES(RR::Image, descFlags, image) = uint16_t(RR::ImageFlags::kSampled | RR::ImageFlags::kForceLinear);
+  SOA_RES(RR::Image, descSource, image) = uint8_t(RR::ImageSourceType::kMemory);
+  SOA_RES(RR::Image, descData, image) = bytes.data();
+  SOA_RES(RR::Image, descDataSizeInBytes, image) = uint32_t(bytes.size());
+  RR::RefList images{image};
+  RR::Image::createInternalResources(images);
+  record([](VkCommandBuffer p_CommandBuffer) { RR::Internal::recordPendingImageUploads(p_CommandBuffer); });
+  RR::Image::updateGlobalImageDescriptorSets();
+  const RR::Ref material = RR::Material::createResource(RName("mesh_emission_test_surface"));
+  SOA_RES(RR::Material, descImageNames, material)[RName("AlbedoTexture").m_Hash] = RName("mesh_emission_test_albedo").m_Hash;
+  const RR::Ref mesh = RR::Mesh::createResource(RName("mesh_emission_test_square"));
+  SOA_RES(RR::Mesh, descMaterialNamesPerSubMesh, mesh).push_back(RName("mesh_emission_test_surface").m_Hash);
+  const RR::Ref entry = PS::MeshEmissionEntries::createFromStreams(RName("mesh_emission_test_square").m_Hash, streams);
+  ASSERT_TRUE(entry.isValid());
+  EXPECT_EQ(PS::MeshEmissionEntries::createFromStreams(RName("mesh_emission_test_square").m_Hash, streams), entry)
+      << "one entry per mesh";
+  // Bone 1 of skinning slot 0 moves its vertices by (5, 7, -3).
+  const glm::vec3 boneShift(5.0f, 7.0f, -3.0f);
+  uint8_t* slot = Tessel::Renderer::BufferPoolManager::getSkinningBufferMemory(0u, 0u);
+  ASSERT_NE(slot, nullptr);
+  const float bone[12] = {1.0f, 0.0f, 0.0f, boneShift.x, 0.0f, 1.0f, 0.0f, boneShift.y, 0.0f, 0.0f, 1.0f, boneShift.z};
+  std::memcpy(slot + Tessel::Renderer::BufferPoolManager::ms_BoneMatrixSizeInBytes, bone, sizeof(bone));
+
+  struct Case
+  {
+    const char* what;
+    uint32_t flags;
+    glm::vec3 shift; // of every corner
+    float lift;      // least distance off the surface
+  };
+  const Case cases[] = {
+      {"at the corners", 0u, glm::vec3(0.0f), 0.0f},
+      {"spread over the triangles", kSpread, glm::vec3(0.0f), 0.0f},
+      {"in the albedo's colour", kSpread | kColorFromTexture, glm::vec3(0.0f), 0.0f},
+      {"through the bones", kSkinned, boneShift, 0.0f},
+      {"shifted along the normals", kSpread | kShiftAlongNormals, glm::vec3(0.0f), 2.0f},
+  };
+  const glm::vec3 translation(100.0f, -20.0f, 50.0f);
+  const glm::mat4 matrix = glm::translate(glm::mat4(1.0f), translation);
+  uint32_t index = 0u;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const std::string name = "mesh_emitter_" + std::to_string(index++);
+    Run run = start(name.c_str(), 256u, [](Tessel::Foundation::Ref p_Emitter) {
+      PS::Emitter::setTint(p_Emitter, Tessel::Math2::Color{1.0f, 1.0f, 1.0f, 1.0f});
+      PS::Emitter::setShiftNormalMin(p_Emitter, 2.0f);
+      PS::Emitter::setShiftNormalMax(p_Emitter, 3.0f);
+    }, RName("mesh_emission_test_square").m_Hash);
+    ASSERT_TRUE(PS::EmitterInstance::isAlive(run.instance));
+    ASSERT_EQ(PS::EmitterInstance::ms_Data.meshEmissionEntryRef[run.instance.d.id], entry);
+    // The albedo is sampled where the frame leaves it.
+    toShaderRead("mesh_emission_test_albedo", VK_IMAGE_ASPECT_COLOR_BIT);
+    emitStep(run, 1.0f, 200.0f, 6u, matrix, c.flags, 2u);
+    const std::vector<ParticleRecord> particles = alive(run);
+    ASSERT_EQ(particles.size(), 200u);
+    uint32_t inside = 0u;
+    uint32_t red = 0u;
+    uint32_t green = 0u;
+    for (const ParticleRecord& particle : particles)
+    {
+      const glm::vec3 local = glm::vec3(particle.positionAge) - translation - c.shift;
+      EXPECT_GE(local.z, c.lift - 1e-3f);
+      EXPECT_LE(local.z, c.lift > 0.0f ? 3.0f + 1e-3f : 1e-3f) << "on the square's plane or the shift off it";
+      EXPECT_GE(std::min(local.x, local.y), -1e-3f);
+      EXPECT_LE(std::max(local.x, local.y), 10.0f + 1e-3f);
+      const bool corner = (std::abs(local.x) < 1e-3f || std::abs(local.x - 10.0f) < 1e-3f) &&
+                          (std::abs(local.y) < 1e-3f || std::abs(local.y - 10.0f) < 1e-3f);
+      if ((c.flags & kSpread) == 0u)
+        EXPECT_TRUE(corner) << local.x << " " << local.y;
+      inside += corner ? 0u : 1u;
+      const glm::vec2 rg = glm::unpackHalf2x16(particle.colorSpin[0]);
+      const glm::vec2 ba = glm::unpackHalf2x16(particle.colorSpin[1]);
+      if ((c.flags & kColorFromTexture) == 0u)
+      {
+        EXPECT_NEAR(rg.x, 1.0f, 1e-3f);
+        EXPECT_NEAR(rg.y, 1.0f, 1e-3f);
+        EXPECT_NEAR(ba.x, 1.0f, 1e-3f);
+        continue;
+      }
+      // The left and right quarters lie wholly in one half of the texture's filter.
+      if (local.x > 1.5f && local.x < 3.5f)
+      {
+        ++red;
+        EXPECT_GT(rg.x, 0.99f);
+        EXPECT_LT(rg.y, 0.01f);
+      }
+      if (local.x > 6.5f && local.x < 8.5f)
+      {
+        ++green;
+        EXPECT_LT(rg.x, 0.01f);
+        EXPECT_GT(rg.y, 0.99f);
+      }
+      EXPECT_LT(ba.x, 0.01f);
+    }
+    if ((c.flags & kSpread) != 0u)
+      EXPECT_GT(inside, 150u) << "spread over the triangles, not at their corners";
+    if ((c.flags & kColorFromTexture) != 0u)
+    {
+      EXPECT_GT(red, 10u);
+      EXPECT_GT(green, 10u);
+    }
+  }
+  PS::MeshEmissionEntries::destroyAll();
+  RR::Material::destroyResource(material);
+  RR::Mesh::destroyResource(mesh);
+  RR::Image::destroyInternalResources(images);
+  RR::Image::destroyResource(image);
   expectOnlyTheMissingVolumetricsReported();
 }
 
