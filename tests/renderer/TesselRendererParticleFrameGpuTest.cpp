@@ -11,6 +11,7 @@
 #include "TesselParticleSystemFrameUpdate.h"
 #include "TesselRendererCommandBufferManagerVulkan.h"
 #include "TesselRendererDefaultScene.h"
+#include "TesselRendererDefaultSceneEmissionMesh.h"
 #include "TesselRendererFrameParameters.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererRenderSteps.h"
@@ -439,6 +440,50 @@ TEST_F(ParticleFrameGpuTest, ParticleFrameDefaultSceneSimulatesAnEmitterOfEachRe
       EXPECT_GT(aliveCount(instance), 0u);
     }
     EXPECT_GE(instances, 1u);
+  }
+}
+
+// The scene holds a live instance of every emitter type, each with live particles; those of the
+// Mesh type are born on the emission sphere: their origins, kept in emitter space, lie on its
+// triangles or shifted off them along the normal by at most 4 units.
+TEST_F(ParticleFrameGpuTest, ParticleBehaviourDefaultSceneEmitsFromEveryTypeAndFromItsSphere)
+{
+  constexpr uint8_t kMeshType = 6u;
+  constexpr uint8_t kTypeCount = 14u;
+  renderFrames(30);
+  std::array<uint32_t, kTypeCount> instancesOfType{};
+  RR::Ref onMesh;
+  for (const RR::Ref instance : m_Scene.particleEmitterInstances)
+  {
+    ASSERT_TRUE(PS::EmitterInstance::isAlive(instance));
+    const uint8_t type = PS::Emitter::getEmitterType(PS::EmitterInstance::ms_Data.emitterRef[instance.d.id]);
+    ASSERT_LT(type, kTypeCount);
+    ++instancesOfType[type];
+    EXPECT_GT(aliveCount(instance), 0u) << "type " << int(type);
+    if (type == kMeshType)
+      onMesh = instance;
+  }
+  for (uint8_t type = 0u; type < kTypeCount; ++type)
+    EXPECT_GE(instancesOfType[type], 1u) << "type " << int(type);
+  ASSERT_TRUE(onMesh.isValid());
+  ASSERT_TRUE(PS::EmitterInstance::ms_Data.meshEmissionEntryRef[onMesh.d.id].isValid());
+
+  const PS::EmitterInstanceData& data = PS::EmitterInstance::ms_Data;
+  const uint32_t list = data.particleIndexListOffsets[data.particleIndexListSwap.test(onMesh.d.id) ? 1 : 0][onMesh.d.id];
+  const uint32_t count = std::min(aliveCount(onMesh), data.poolSize[onMesh.d.id]);
+  ASSERT_GT(count, 0u);
+  const std::vector<uint8_t> indices = readBuffer(PS::ms_ParticleIndexBufferRef, (list + 4u) * 4u, count * 4u);
+  // The sphere's flattest triangles keep their points this close to its centre.
+  const float nearest = Tessel::RendererHost::kEmissionMeshRadius * 0.95f;
+  const float farthest = Tessel::RendererHost::kEmissionMeshRadius + 4.0f + 1e-3f;
+  for (uint32_t i = 0u; i < count; ++i)
+  {
+    // The extension record: rotation, scale and mass, then the origin.
+    const std::vector<uint8_t> extension = readBuffer(PS::ms_ParticleExtensionBufferRef, word(indices, i) * 32u + 16u, 12u);
+    glm::vec3 origin;
+    std::memcpy(&origin, extension.data(), sizeof(origin));
+    EXPECT_GE(glm::length(origin), nearest) << "particle " << i;
+    EXPECT_LE(glm::length(origin), farthest) << "particle " << i;
   }
 }
 
