@@ -1,6 +1,7 @@
 // The renderer host's screenshot of the default scene shows the particles in front of the
-// camera; switching the particle features off at start, or the "Particles" and "ParticleShadows"
-// passes, removes them from the same place. The screenshots go to a temporary directory.
+// camera and on the emission sphere, and its run reports no emitter outside an effect;
+// switching the particle features off at start, or the "Particles" and "ParticleShadows" passes,
+// removes them from the same place. The screenshots go to a temporary directory.
 
 #include "TesselRendererResourcesCamera.h"
 #include "support/TesselRendererHostScreenshotTest.h"
@@ -24,14 +25,17 @@ protected:
 
   // Where the default scene's particles stand after the frames: its camera orbits (radius 1600,
   // height 600, one turn in 120 s) around (0, 100, 0).
-  static glm::ivec2 particlePixel()
+  static glm::ivec2 particlePixel() { return pixelOf(glm::vec3(0.0f, 200.0f, 600.0f)); }
+  // The sphere the scene's Mesh-type emitter spawns on.
+  static glm::ivec2 emissionSpherePixel() { return pixelOf(glm::vec3(-300.0f, 60.0f, 850.0f)); }
+  static glm::ivec2 pixelOf(const glm::vec3& p_World)
   {
     const float angle = (float(kParticleShotFrames) / 60.0f) * 6.2831853f / 120.0f;
     const glm::vec3 eye(std::sin(angle) * 1600.0f, 600.0f, std::cos(angle) * 1600.0f);
     const glm::mat4 view =
         Tessel::Renderer::Resources::computeLookAtMatrix(eye, glm::vec3(0.0f, 100.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     const glm::mat4 projection = Tessel::Renderer::Resources::computeReversedPerspectiveProjection(1.0f, 16.0f / 9.0f, 10.0f, 100000.0f);
-    const glm::vec4 clip = projection * view * glm::vec4(0.0f, 200.0f, 600.0f, 1.0f);
+    const glm::vec4 clip = projection * view * glm::vec4(p_World, 1.0f);
     const glm::vec2 ndc = glm::vec2(clip) / clip.w;
     return glm::ivec2(int32_t((ndc.x * 0.5f + 0.5f) * kShotWidth), int32_t((ndc.y * 0.5f + 0.5f) * kShotHeight));
   }
@@ -57,6 +61,8 @@ protected:
 TEST_F(GenericParticlePassScreenshotTest, GenericParticlePassShowsTheDefaultEffectAndItsSwitchesRemoveIt)
 {
   const std::vector<uint8_t> on = shoot("", "particles_on.png", kParticleShotFrames);
+  // Every emitter of the scene belongs to its effect from the start.
+  EXPECT_EQ(m_LastOutput.find("Can't find particle effect"), std::string::npos) << m_LastOutput.substr(0u, 6000u);
   const std::vector<uint8_t> featuresOff = shoot("--set particles.enabled_features=0", "particles_features_off.png", kParticleShotFrames);
   // The particles' shadows and the mesh particles are drawn by passes of their own: the three
   // passes off leave the frame the particle features leave when they are off.
@@ -74,4 +80,10 @@ TEST_F(GenericParticlePassScreenshotTest, GenericParticlePassShowsTheDefaultEffe
   EXPECT_GT(differingAround(on, featuresOff, centre), 20u);
   EXPECT_GT(differingAround(on, passOff, centre), 20u);
   EXPECT_EQ(differingAround(featuresOff, passOff, centre), 0u);
+  const glm::ivec2 sphere = emissionSpherePixel();
+  ASSERT_GE(sphere.x, 0);
+  ASSERT_LT(sphere.x, kShotWidth);
+  ASSERT_GE(sphere.y, 0);
+  ASSERT_LT(sphere.y, kShotHeight);
+  EXPECT_GT(differingAround(on, featuresOff, sphere), 20u) << "the particles born on the emission sphere";
 }
