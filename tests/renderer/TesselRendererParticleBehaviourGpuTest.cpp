@@ -480,6 +480,69 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourInitialValuesComeFromTheirRang
   }
 }
 
+// A share FlipProbability of the particles is turned half way round the view axis (0 none, 1
+// all); every particle takes the emitter's Tint; with ShiftAlongNormals a sphere hull's particles
+// stand off it along its normal by ShiftNormalMin to ShiftNormalMax.
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourFlipTintAndNormalShiftComeFromTheEmitter)
+{
+  constexpr uint32_t kShiftAlongNormals = 0x0010u;
+  constexpr uint32_t kSphereHullDirectional = 8u;
+  constexpr uint32_t kCount = 256u;
+  constexpr float kRadius = 30.0f;
+  constexpr float kRotation = 0.5235988f; // 30 degrees
+  struct Case
+  {
+    float flipProbability;
+    uint32_t leastFlipped;
+    uint32_t mostFlipped;
+  };
+  const Case cases[] = {{0.0f, 0u, 0u}, {1.0f, kCount, kCount}, {0.5f, kCount / 4u, kCount * 3u / 4u}};
+  const Tessel::Math2::Color tint{0.25f, 0.5f, 0.75f, 0.5f};
+  ASSERT_TRUE(PS::init());
+  uint32_t index = 0u;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.flipProbability);
+    const std::string name = "flipped_emitter_" + std::to_string(index++);
+    Run run = start(name.c_str(), kCount, [&](Tessel::Foundation::Ref p_Emitter) {
+      PS::Emitter::setFlipProbability(p_Emitter, c.flipProbability);
+      PS::Emitter::setInitialRotationMin(p_Emitter, glm::vec3(0.0f, 0.0f, 30.0f));
+      PS::Emitter::setInitialRotationMax(p_Emitter, glm::vec3(0.0f, 0.0f, 30.0f));
+      PS::Emitter::setTint(p_Emitter, tint);
+      PS::Emitter::setRadius(p_Emitter, kRadius);
+      PS::Emitter::setShiftNormalMin(p_Emitter, 5.0f);
+      PS::Emitter::setShiftNormalMax(p_Emitter, 10.0f);
+    });
+    emitStep(run, 1.0f, float(kCount), kSphereHullDirectional, glm::mat4(1.0f), kShiftAlongNormals);
+    const std::vector<ParticleRecord> particles = alive(run);
+    ASSERT_EQ(particles.size(), kCount);
+    uint32_t flipped = 0u;
+    float nearest = std::numeric_limits<float>::max();
+    float farthest = 0.0f;
+    for (const ParticleRecord& particle : particles)
+    {
+      const bool turned = std::abs(particle.rotation.z - (kRotation + 3.14159265f)) < 1e-4f;
+      EXPECT_TRUE(turned || std::abs(particle.rotation.z - kRotation) < 1e-4f) << particle.rotation.z;
+      flipped += turned ? 1u : 0u;
+      const glm::vec2 rg = glm::unpackHalf2x16(particle.colorSpin[0]);
+      const glm::vec2 ba = glm::unpackHalf2x16(particle.colorSpin[1]);
+      EXPECT_NEAR(rg.x, tint.r, 1e-3f);
+      EXPECT_NEAR(rg.y, tint.g, 1e-3f);
+      EXPECT_NEAR(ba.x, tint.b, 1e-3f);
+      EXPECT_NEAR(ba.y, tint.a, 1e-3f);
+      const float distance = glm::length(glm::vec3(particle.positionAge));
+      nearest = std::min(nearest, distance);
+      farthest = std::max(farthest, distance);
+    }
+    EXPECT_GE(flipped, c.leastFlipped);
+    EXPECT_LE(flipped, c.mostFlipped);
+    EXPECT_GE(nearest, kRadius + 5.0f - 1e-3f);
+    EXPECT_LE(farthest, kRadius + 10.0f + 1e-3f);
+    EXPECT_GT(farthest - nearest, 2.5f) << "the shift spreads over its range";
+  }
+  expectOnlyTheMissingVolumetricsReported();
+}
+
 // With AlignToNormals a particle's y axis, turned by its rotation (about x, then y, then z),
 // points along the normal of its spawn point carried into the simulation space: outward on a
 // sphere's hull, out of a box's face, also under a turned and stretched emission matrix (normals
@@ -822,13 +885,15 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMoveToMeshEndsAtTheTranslatedV
 // A Mesh-type emitter spawns on its emission mesh, carried by the emission matrix: at a corner of
 // a triangle, or anywhere on it with SpreadParticlesOnTriangles; in the colour of the mesh's
 // albedo at the point with ColorAccordingToTexture; through the bones of its skinning slot with
-// SkinSpawnPositions; off the surface along the normal with ShiftAlongNormals.
+// SkinSpawnPositions; off the surface along the normal with ShiftAlongNormals; scaled by the
+// square root of its triangle's area with ScaleAccordingToArea.
 TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMeshEmitterSpawnsOnItsTriangles)
 {
   namespace Textures = Tessel::Renderer::Textures;
   constexpr uint32_t kSpread = 0x0001u;
   constexpr uint32_t kSkinned = 0x0002u;
   constexpr uint32_t kColorFromTexture = 0x0004u;
+  constexpr uint32_t kScaleByArea = 0x0008u;
   constexpr uint32_t kShiftAlongNormals = 0x0010u;
   ASSERT_TRUE(PS::init());
   // A 10 x 10 square in the xy plane facing +z, u along x: its albedo is red on the left half,
@@ -885,6 +950,7 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMeshEmitterSpawnsOnItsTriangle
       {"in the albedo's colour", kSpread | kColorFromTexture, glm::vec3(0.0f), 0.0f},
       {"through the bones", kSkinned, boneShift, 0.0f},
       {"shifted along the normals", kSpread | kShiftAlongNormals, glm::vec3(0.0f), 2.0f},
+      {"scaled by the triangle's area", kScaleByArea, glm::vec3(0.0f), 0.0f},
   };
   const glm::vec3 translation(100.0f, -20.0f, 50.0f);
   const glm::mat4 matrix = glm::translate(glm::mat4(1.0f), translation);
@@ -897,6 +963,8 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMeshEmitterSpawnsOnItsTriangle
       PS::Emitter::setTint(p_Emitter, Tessel::Math2::Color{1.0f, 1.0f, 1.0f, 1.0f});
       PS::Emitter::setShiftNormalMin(p_Emitter, 2.0f);
       PS::Emitter::setShiftNormalMax(p_Emitter, 3.0f);
+      PS::Emitter::setInitialScaleMin(p_Emitter, 2.0f);
+      PS::Emitter::setInitialScaleMax(p_Emitter, 2.0f);
     }, RName("mesh_emission_test_square").m_Hash);
     ASSERT_TRUE(PS::EmitterInstance::isAlive(run.instance));
     ASSERT_EQ(PS::EmitterInstance::ms_Data.meshEmissionEntryRef[run.instance.d.id], entry);
@@ -920,6 +988,8 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMeshEmitterSpawnsOnItsTriangle
       if ((c.flags & kSpread) == 0u)
         EXPECT_TRUE(corner) << local.x << " " << local.y;
       inside += corner ? 0u : 1u;
+      // Both triangles have an area of 50.
+      EXPECT_NEAR(particle.scale(), (c.flags & kScaleByArea) != 0u ? 2.0f * std::sqrt(50.0f) : 2.0f, 0.02f);
       const glm::vec2 rg = glm::unpackHalf2x16(particle.colorSpin[0]);
       const glm::vec2 ba = glm::unpackHalf2x16(particle.colorSpin[1]);
       if ((c.flags & kColorFromTexture) == 0u)
