@@ -1311,6 +1311,158 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourVectorFieldMovesAlongItsVolume
   expectOnlyTheMissingVolumetricsReported();
 }
 
+// A vector field's motion field: a moving force field stirs it by its move times ForceFactor, the
+// decay keeps 1 - MotionFieldDecay of it, noise stirs it within MotionFieldNoiseIntensity, and
+// with MotionFieldInteraction the particles in the field's box take their cell's velocity on top
+// of the volume's; without it they do not.
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMotionFieldIsStirredFadesAndMovesParticles)
+{
+  namespace Textures = Tessel::Renderer::Textures;
+  constexpr uint32_t kRegion = 5u * 65536u;
+  constexpr uint32_t kCells = 32768u;
+  constexpr uint32_t kMotionFieldInteraction = 0x0800u;
+  ASSERT_TRUE(PS::init());
+  RR::Ref stir;
+  RR::Ref decay;
+  RR::Ref noise;
+  PS::Internal::createSimulateFFieldMotionFieldComputeCommand(stir);
+  PS::Internal::createSimulateVFieldMFDecayComputeCommand(decay);
+  PS::Internal::createSimulateVFieldMFNoiseComputeCommand(noise);
+  RR::RefList commands{stir, decay, noise};
+  RR::ComputeCommand::createInternalResources(commands);
+  const uint32_t name = RName("motion_field_test").m_Hash;
+  const auto run = [&](RR::Ref p_Command, const void* p_Block, uint32_t p_Size) {
+    ASSERT_TRUE(PS::Internal::writePerInstanceBlock(p_Command, p_Block, p_Size, name));
+    Tessel::Renderer::UniformManager::updateUniformBufferBindings();
+    record([&](VkCommandBuffer p_CommandBuffer) {
+      barrier(p_CommandBuffer);
+      Tessel::Renderer::ComputeCommandDispatcher::dispatchComputeCommands({p_Command}, System::ms_CurrentPrimaryCommandBufferIndex);
+      barrier(p_CommandBuffer);
+    });
+  };
+  const auto fade = [&](float p_Decay) {
+    PS::MotionFieldDecayUniformData block{};
+    block.motionFieldDecay = p_Decay;
+    block.motionFieldBufferOffset = kRegion;
+    run(decay, &block, sizeof(block));
+  };
+  // Every cell's velocity, and the largest component size over the grid.
+  const auto cells = [&](float& p_Largest) {
+    const std::vector<uint8_t> words = readBack(PS::ms_MotionFieldBufferRef, kRegion * 4u, kCells * 8u);
+    std::vector<glm::vec3> velocities(kCells);
+    p_Largest = 0.0f;
+    for (uint32_t cell = 0u; cell < kCells; ++cell)
+    {
+      const glm::vec2 xy = glm::unpackHalf2x16(word(words, cell * 2u));
+      const glm::vec2 zw = glm::unpackHalf2x16(word(words, cell * 2u + 1u));
+      velocities[cell] = glm::vec3(xy, zw.x);
+      p_Largest = std::max({p_Largest, std::abs(xy.x), std::abs(xy.y), std::abs(zw.x)});
+    }
+    return velocities;
+  };
+  float largest = 0.0f;
+  fade(1.0f);
+  cells(largest);
+  EXPECT_EQ(largest, 0.0f) << "a decay of 1 keeps nothing";
+
+  // The force field moved from (0, 0, 0) to (10, 0, -4) since the last frame.
+  PS::ForceFieldMotionFieldUniformData stirBlock{};
+  const glm::vec3 moved(10.0f, 0.0f, -4.0f);
+  std::memcpy(stirBlock.worldPosition, &moved[0], sizeof(stirBlock.worldPosition));
+  stirBlock.radius = 1.5f;
+  stirBlock.forceFactor = 2.0f;
+  stirBlock.motionFieldBufferOffset = kRegion;
+  const glm::mat4 inverse = glm::inverse(glm::translate(glm::mat4(1.0f), moved));
+  std::memcpy(stirBlock.inverseWorldMatrix, &inverse[0][0], sizeof(stirBlock.inverseWorldMatrix));
+  run(stir, &stirBlock, sizeof(stirBlock));
+  fade(0.25f);
+  for (const glm::vec3& velocity : cells(largest))
+  {
+    EXPECT_NEAR(velocity.x, 15.0f, 0.01f);
+    EXPECT_NEAR(velocity.y, 0.0f, 0.01f);
+    EXPECT_NEAR(velocity.z, -6.0f, 0.01f);
+  }
+
+  // A field whose volume adds nothing (a velocity factor of 0): what moves the particles is the
+  // motion field's cell.
+  Textures::Texture texture(Textures::Target::k3D, VK_FORMAT_R32G32B32A32_SFLOAT, glm::uvec3(4u), 1u, 1u, 1u);
+  ASSERT_FALSE(texture.empty());
+  const std::vector<uint8_t> bytes = Textures::saveDds(texture);
+  const RR::Ref image = RR::Image::createResource(RName("particle_test_still_volume"));
+  SOA_RES(RR::Image, descFlags, image) = uint16_t(RR::ImageFlags::kSampled | RR::ImageFlags::kForceLinear);
+  SOA_RES(RR::Image, descSource, image) = uint8_t(RR::ImageSourceType::kMemory);
+  SOA_RES(RR::Image, descData, image) = bytes.data();
+  SOA_RES(RR::Image, descDataSizeInBytes, image) = uint32_t(bytes.size());
+  RR::RefList images{image};
+  RR::Image::createInternalResources(images);
+  record([](VkCommandBuffer p_CommandBuffer) { RR::Internal::recordPendingImageUploads(p_CommandBuffer); });
+  RR::Image::updateGlobalImageDescriptorSets();
+  RR::Ref field;
+  PS::Internal::createSimulateVFieldEmitterComputeCommand(field);
+  RR::RefList fields{field};
+  RR::ComputeCommand::createInternalResources(fields);
+  const glm::mat4 world = glm::translate(glm::mat4(1.0f), glm::vec3(30.0f, 5.0f, -20.0f)) * glm::scale(glm::mat4(1.0f), glm::vec3(100.0f));
+  for (const bool interacting : {true, false})
+  {
+    SCOPED_TRACE(interacting ? "with the interaction" : "without it");
+    Run particles = start(interacting ? "stirred_emitter" : "unstirred_emitter", 4u, [](Tessel::Foundation::Ref p_Emitter) {
+      PS::Emitter::setRadius(p_Emitter, 0.0f);
+      PS::Emitter::setInitialVelocityMin(p_Emitter, glm::vec3(0.0f, -10.0f, 0.0f));
+      PS::Emitter::setInitialVelocityMax(p_Emitter, glm::vec3(0.0f, -10.0f, 0.0f));
+    });
+    emitStep(particles, 1.0f, 1.0f, 0u, glm::translate(glm::mat4(1.0f), glm::vec3(world * glm::vec4(0.1f, 0.2f, -0.3f, 1.0f))));
+    PS::VectorFieldEmitterUniformData block{};
+    block.simulationFlags = interacting ? kMotionFieldInteraction : 0u;
+    block.currentListOffset = particles.lists[particles.current];
+    block.volumeImageId = image.d.id;
+    block.stepCount = 1u;
+    block.tilingFactor = 1;
+    block.volumeTextureAxis = 2u;
+    block.motionFieldBufferOffset = kRegion;
+    block.poolSize = particles.poolSize;
+    block.worldOrientation[3] = 1.0f;
+    block.timeScale = 1.0f;
+    block.damping = 100.0f; // the whole way to the field's velocity in the step
+    block.stepLength = 0.01f;
+    block.stepRatio = 1.0f;
+    block.averageStepLength = 0.01f;
+    const glm::mat4 fieldInverse = glm::inverse(world);
+    std::memcpy(block.inverseWorldMatrix, &fieldInverse[0][0], sizeof(block.inverseWorldMatrix));
+    applyField(particles, field, &block, sizeof(block));
+    const std::vector<ParticleRecord> records = alive(particles);
+    ASSERT_EQ(records.size(), 1u);
+    const glm::vec3 expected = interacting ? glm::vec3(15.0f, 0.0f, -6.0f) : glm::vec3(0.0f);
+    for (int axis = 0; axis < 3; ++axis)
+      EXPECT_NEAR(records[0].velocityLifetime[axis], expected[axis], 0.02f) << axis;
+  }
+
+  // Noise on a still field: nothing without intensity, within the intensity with it.
+  PS::MotionFieldUniformData noiseBlock{};
+  noiseBlock.elapsedTime = 2.5f;
+  noiseBlock.motionFieldNoiseFrequency = 1.0f;
+  noiseBlock.motionFieldTilingFactor = 0.7f;
+  noiseBlock.motionFieldBufferOffset = kRegion;
+  fade(1.0f);
+  run(noise, &noiseBlock, sizeof(noiseBlock));
+  cells(largest);
+  EXPECT_EQ(largest, 0.0f) << "no intensity, no stir";
+  noiseBlock.motionFieldNoiseIntensity = 3.0f;
+  run(noise, &noiseBlock, sizeof(noiseBlock));
+  const std::vector<glm::vec3> stirred = cells(largest);
+  EXPECT_LE(largest, 3.0f + 0.01f);
+  EXPECT_GT(largest, 2.0f);
+  const auto [least, most] = std::minmax_element(stirred.begin(), stirred.end(),
+                                                  [](const glm::vec3& p_A, const glm::vec3& p_B) { return p_A.x < p_B.x; });
+  EXPECT_GT(most->x - least->x, 2.0f) << "cells stirred apart";
+
+  PS::Internal::destroyComputeCommand(field);
+  for (const RR::Ref command : commands)
+    PS::Internal::destroyComputeCommand(command);
+  RR::Image::destroyInternalResources(images);
+  RR::Image::destroyResource(image);
+  expectOnlyTheMissingVolumetricsReported();
+}
+
 // A collider field's ParticlesFlagsToSet: with DisableReturnToOrigin the particles it puts back
 // onto its plane stay there although their emitter returns particles to their origins; without
 // it they go back towards where they were emitted, below the plane.

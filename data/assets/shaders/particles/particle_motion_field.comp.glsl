@@ -3,6 +3,10 @@
 /* __PREPROCESSOR DEFINES__ */
 
 // A force field stirs a vector field's motion field around its position: 32 groups of 64 cells.
+// The grid's cells span -0.5 to 0.5 around the force field in the force field's own space (the
+// block carries its inverse world matrix); those within the block's radius (1.5, the force
+// field's bounding radius there, so the whole grid) take the force field's move since the last
+// frame times ForceFactor.
 layout(local_size_x = 64, local_size_y = 1, local_size_z = 1) in;
 
 #include "particle_common.glsl"
@@ -14,7 +18,10 @@ layout(binding = 0) uniform PerInstance
   vec3 previousWorldPosition;
   float forceFactor;
   uint motionFieldBufferOffset;
-  uvec3 zero;
+  // Three words: a uvec3 would start at the next 16 bytes and move what follows.
+  uint zero0;
+  uint zero1;
+  uint zero2;
   mat4 inverseWorldMatrix;
 } perInstance;
 

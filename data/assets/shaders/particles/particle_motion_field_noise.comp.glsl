@@ -14,7 +14,10 @@ layout(binding = 0) uniform PerInstance
   float motionFieldTilingFactor;
   float motionFieldNoiseIntensity;
   uint motionFieldBufferOffset;
-  uvec3 zero;
+  // Three words: a uvec3 would start at the next 16 bytes and outgrow the 32 bytes bound.
+  uint zero0;
+  uint zero1;
+  uint zero2;
 } perInstance;
 
 MOTION_FIELD_BUFFER(1)
