@@ -333,6 +333,93 @@ protected:
 
   uint32_t freeCount() { return word(readBack(PS::ms_FreeParticleIndexBufferRef, 0u, 4u), 0u); }
 
+  // A 10 x 10 square in the xy plane facing +z, u along x, as the renderer mesh and the mesh
+  // emission entry "mesh_emission_test_square": its material's albedo is red on the left half,
+  // green on the right. Every vertex hangs on bone 1 alone, which moves by squareBoneShift() in
+  // skinning slot 0.
+  struct SquareMesh
+  {
+    RR::Ref entry;
+    RR::Ref image;
+    RR::Ref material;
+    RR::Ref mesh;
+    std::vector<uint8_t> imageBytes;
+  };
+  static glm::vec3 squareBoneShift() { return glm::vec3(5.0f, 7.0f, -3.0f); }
+  static uint32_t squareName() { return RName("mesh_emission_test_square").m_Hash; }
+  void makeSquareMesh(SquareMesh& p_Square)
+  {
+    namespace Textures = Tessel::Renderer::Textures;
+    const uint32_t indices[6] = {0u, 1u, 2u, 0u, 2u, 3u};
+    const float positions[12] = {0.0f, 0.0f, 0.0f, 10.0f, 0.0f, 0.0f, 10.0f, 10.0f, 0.0f, 0.0f, 10.0f, 0.0f};
+    const float uv0[8] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
+    const float normals[12] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+    const uint32_t blendIndices[4] = {1u, 1u, 1u, 1u};
+    const float blendWeights[16] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f,
+                                    1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    const PS::EngineMeshStream streams[PS::kEngineMeshStreamCount] = {
+        {indices, sizeof(indices), 4u},  {positions, sizeof(positions), 12u},       {uv0, sizeof(uv0), 8u},
+        {normals, sizeof(normals), 12u}, {blendIndices, sizeof(blendIndices), 4u}, {blendWeights, sizeof(blendWeights), 16u}};
+    Textures::Texture texture(Textures::Target::k2D, VK_FORMAT_R8G8B8A8_UNORM, glm::uvec3(4u, 1u, 1u), 1u, 1u, 1u);
+    ASSERT_FALSE(texture.empty());
+    const uint8_t texels[16] = {255u, 0u, 0u, 255u, 255u, 0u, 0u, 255u, 0u, 255u, 0u, 255u, 0u, 255u, 0u, 255u};
+    std::memcpy(texture.data(), texels, sizeof(texels));
+    p_Square.imageBytes = Textures::saveDds(texture);
+    p_Square.image = RR::Image::createResource(RName("mesh_emission_test_albedo"));
+    SOA_RES(RR::Image, descFlags, p_Square.image) = uint16_t(RR::ImageFlags::kSampled | RR::ImageFlags::kForceLinear);
+    SOA_RES(RR::Image, descSource, p_Square.image) = uint8_t(RR::ImageSourceType::kMemory);
+    SOA_RES(RR::Image, descData, p_Square.image) = p_Square.imageBytes.data();
+    SOA_RES(RR::Image, descDataSizeInBytes, p_Square.image) = uint32_t(p_Square.imageBytes.size());
+    RR::RefList images{p_Square.image};
+    RR::Image::createInternalResources(images);
+    record([](VkCommandBuffer p_CommandBuffer) { RR::Internal::recordPendingImageUploads(p_CommandBuffer); });
+    RR::Image::updateGlobalImageDescriptorSets();
+    p_Square.material = RR::Material::createResource(RName("mesh_emission_test_surface"));
+    SOA_RES(RR::Material, descImageNames, p_Square.material)[RName("AlbedoTexture").m_Hash] =
+        RName("mesh_emission_test_albedo").m_Hash;
+    p_Square.mesh = RR::Mesh::createResource(RName("mesh_emission_test_square"));
+    SOA_RES(RR::Mesh, descMaterialNamesPerSubMesh, p_Square.mesh).push_back(RName("mesh_emission_test_surface").m_Hash);
+    p_Square.entry = PS::MeshEmissionEntries::createFromStreams(squareName(), streams);
+    ASSERT_TRUE(p_Square.entry.isValid());
+    EXPECT_EQ(PS::MeshEmissionEntries::createFromStreams(squareName(), streams), p_Square.entry) << "one entry per mesh";
+    uint8_t* slot = Tessel::Renderer::BufferPoolManager::getSkinningBufferMemory(0u, 0u);
+    ASSERT_NE(slot, nullptr);
+    const glm::vec3 shift = squareBoneShift();
+    const float bone[12] = {1.0f, 0.0f, 0.0f, shift.x, 0.0f, 1.0f, 0.0f, shift.y, 0.0f, 0.0f, 1.0f, shift.z};
+    std::memcpy(slot + Tessel::Renderer::BufferPoolManager::ms_BoneMatrixSizeInBytes, bone, sizeof(bone));
+    // The albedo is sampled where the frame leaves it.
+    toShaderRead("mesh_emission_test_albedo", VK_IMAGE_ASPECT_COLOR_BIT);
+  }
+  static void destroySquareMesh(SquareMesh& p_Square)
+  {
+    PS::MeshEmissionEntries::destroyAll();
+    RR::Material::destroyResource(p_Square.material);
+    RR::Mesh::destroyResource(p_Square.mesh);
+    RR::RefList images{p_Square.image};
+    RR::Image::destroyInternalResources(images);
+    RR::Image::destroyResource(p_Square.image);
+  }
+  // The red and green checks of a particle's colour over the square: the left and right quarters
+  // lie wholly in one half of the texture's filter.
+  static void expectSquareAlbedo(float p_LocalX, const ParticleRecord& p_Particle, uint32_t& p_Red, uint32_t& p_Green)
+  {
+    const glm::vec2 rg = glm::unpackHalf2x16(p_Particle.colorSpin[0]);
+    const glm::vec2 ba = glm::unpackHalf2x16(p_Particle.colorSpin[1]);
+    if (p_LocalX > 1.5f && p_LocalX < 3.5f)
+    {
+      ++p_Red;
+      EXPECT_GT(rg.x, 0.99f);
+      EXPECT_LT(rg.y, 0.01f);
+    }
+    if (p_LocalX > 6.5f && p_LocalX < 8.5f)
+    {
+      ++p_Green;
+      EXPECT_LT(rg.x, 0.01f);
+      EXPECT_GT(rg.y, 0.99f);
+    }
+    EXPECT_LT(ba.x, 0.01f);
+  }
+
   bool m_FrameImagesReady = false;
 };
 
@@ -889,53 +976,17 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMoveToMeshEndsAtTheTranslatedV
 // square root of its triangle's area with ScaleAccordingToArea.
 TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMeshEmitterSpawnsOnItsTriangles)
 {
-  namespace Textures = Tessel::Renderer::Textures;
   constexpr uint32_t kSpread = 0x0001u;
   constexpr uint32_t kSkinned = 0x0002u;
   constexpr uint32_t kColorFromTexture = 0x0004u;
   constexpr uint32_t kScaleByArea = 0x0008u;
   constexpr uint32_t kShiftAlongNormals = 0x0010u;
   ASSERT_TRUE(PS::init());
-  // A 10 x 10 square in the xy plane facing +z, u along x: its albedo is red on the left half,
-  // green on the right. Every vertex hangs on bone 1 alone.
-  const uint32_t indices[6] = {0u, 1u, 2u, 0u, 2u, 3u};
-  const float positions[12] = {0.0f, 0.0f, 0.0f, 10.0f, 0.0f, 0.0f, 10.0f, 10.0f, 0.0f, 0.0f, 10.0f, 0.0f};
-  const float uv0[8] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
-  const float normals[12] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
-  const uint32_t blendIndices[4] = {1u, 1u, 1u, 1u};
-  const float blendWeights[16] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f,
-                                  1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
-  const PS::EngineMeshStream streams[PS::kEngineMeshStreamCount] = {
-      {indices, sizeof(indices), 4u},  {positions, sizeof(positions), 12u},       {uv0, sizeof(uv0), 8u},
-      {normals, sizeof(normals), 12u}, {blendIndices, sizeof(blendIndices), 4u}, {blendWeights, sizeof(blendWeights), 16u}};
-  Textures::Texture texture(Textures::Target::k2D, VK_FORMAT_R8G8B8A8_UNORM, glm::uvec3(4u, 1u, 1u), 1u, 1u, 1u);
-  ASSERT_FALSE(texture.empty());
-  const uint8_t texels[16] = {255u, 0u, 0u, 255u, 255u, 0u, 0u, 255u, 0u, 255u, 0u, 255u, 0u, 255u, 0u, 255u};
-  std::memcpy(texture.data(), texels, sizeof(texels));
-  const std::vector<uint8_t> bytes = Textures::saveDds(texture);
-  const RR::Ref image = RR::Image::createResource(RName("mesh_emission_test_albedo"));
-  SOA_RES(RR::Image, descFlags, image) = uint16_t(RR::ImageFlags::kSampled | RR::ImageFlags::kForceLinear);
-  SOA_RES(RR::Image, descSource, image) = uint8_t(RR::ImageSourceType::kMemory);
-  SOA_RES(RR::Image, descData, image) = bytes.data();
-  SOA_RES(RR::Image, descDataSizeInBytes, image) = uint32_t(bytes.size());
-  RR::RefList images{image};
-  RR::Image::createInternalResources(images);
-  record([](VkCommandBuffer p_CommandBuffer) { RR::Internal::recordPendingImageUploads(p_CommandBuffer); });
-  RR::Image::updateGlobalImageDescriptorSets();
-  const RR::Ref material = RR::Material::createResource(RName("mesh_emission_test_surface"));
-  SOA_RES(RR::Material, descImageNames, material)[RName("AlbedoTexture").m_Hash] = RName("mesh_emission_test_albedo").m_Hash;
-  const RR::Ref mesh = RR::Mesh::createResource(RName("mesh_emission_test_square"));
-  SOA_RES(RR::Mesh, descMaterialNamesPerSubMesh, mesh).push_back(RName("mesh_emission_test_surface").m_Hash);
-  const RR::Ref entry = PS::MeshEmissionEntries::createFromStreams(RName("mesh_emission_test_square").m_Hash, streams);
-  ASSERT_TRUE(entry.isValid());
-  EXPECT_EQ(PS::MeshEmissionEntries::createFromStreams(RName("mesh_emission_test_square").m_Hash, streams), entry)
-      << "one entry per mesh";
-  // Bone 1 of skinning slot 0 moves its vertices by (5, 7, -3).
-  const glm::vec3 boneShift(5.0f, 7.0f, -3.0f);
-  uint8_t* slot = Tessel::Renderer::BufferPoolManager::getSkinningBufferMemory(0u, 0u);
-  ASSERT_NE(slot, nullptr);
-  const float bone[12] = {1.0f, 0.0f, 0.0f, boneShift.x, 0.0f, 1.0f, 0.0f, boneShift.y, 0.0f, 0.0f, 1.0f, boneShift.z};
-  std::memcpy(slot + Tessel::Renderer::BufferPoolManager::ms_BoneMatrixSizeInBytes, bone, sizeof(bone));
+  SquareMesh square;
+  makeSquareMesh(square);
+  if (HasFatalFailure())
+    return;
+  const glm::vec3 boneShift = squareBoneShift();
 
   struct Case
   {
@@ -965,11 +1016,9 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMeshEmitterSpawnsOnItsTriangle
       PS::Emitter::setShiftNormalMax(p_Emitter, 3.0f);
       PS::Emitter::setInitialScaleMin(p_Emitter, 2.0f);
       PS::Emitter::setInitialScaleMax(p_Emitter, 2.0f);
-    }, RName("mesh_emission_test_square").m_Hash);
+    }, squareName());
     ASSERT_TRUE(PS::EmitterInstance::isAlive(run.instance));
-    ASSERT_EQ(PS::EmitterInstance::ms_Data.meshEmissionEntryRef[run.instance.d.id], entry);
-    // The albedo is sampled where the frame leaves it.
-    toShaderRead("mesh_emission_test_albedo", VK_IMAGE_ASPECT_COLOR_BIT);
+    ASSERT_EQ(PS::EmitterInstance::ms_Data.meshEmissionEntryRef[run.instance.d.id], square.entry);
     emitStep(run, 1.0f, 200.0f, 6u, matrix, c.flags, 2u);
     const std::vector<ParticleRecord> particles = alive(run);
     ASSERT_EQ(particles.size(), 200u);
@@ -990,29 +1039,16 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMeshEmitterSpawnsOnItsTriangle
       inside += corner ? 0u : 1u;
       // Both triangles have an area of 50.
       EXPECT_NEAR(particle.scale(), (c.flags & kScaleByArea) != 0u ? 2.0f * std::sqrt(50.0f) : 2.0f, 0.02f);
-      const glm::vec2 rg = glm::unpackHalf2x16(particle.colorSpin[0]);
-      const glm::vec2 ba = glm::unpackHalf2x16(particle.colorSpin[1]);
-      if ((c.flags & kColorFromTexture) == 0u)
+      if ((c.flags & kColorFromTexture) != 0u)
       {
-        EXPECT_NEAR(rg.x, 1.0f, 1e-3f);
-        EXPECT_NEAR(rg.y, 1.0f, 1e-3f);
-        EXPECT_NEAR(ba.x, 1.0f, 1e-3f);
+        expectSquareAlbedo(local.x, particle, red, green);
         continue;
       }
-      // The left and right quarters lie wholly in one half of the texture's filter.
-      if (local.x > 1.5f && local.x < 3.5f)
-      {
-        ++red;
-        EXPECT_GT(rg.x, 0.99f);
-        EXPECT_LT(rg.y, 0.01f);
-      }
-      if (local.x > 6.5f && local.x < 8.5f)
-      {
-        ++green;
-        EXPECT_LT(rg.x, 0.01f);
-        EXPECT_GT(rg.y, 0.99f);
-      }
-      EXPECT_LT(ba.x, 0.01f);
+      const glm::vec2 rg = glm::unpackHalf2x16(particle.colorSpin[0]);
+      const glm::vec2 ba = glm::unpackHalf2x16(particle.colorSpin[1]);
+      EXPECT_NEAR(rg.x, 1.0f, 1e-3f);
+      EXPECT_NEAR(rg.y, 1.0f, 1e-3f);
+      EXPECT_NEAR(ba.x, 1.0f, 1e-3f);
     }
     if ((c.flags & kSpread) != 0u)
       EXPECT_GT(inside, 150u) << "spread over the triangles, not at their corners";
@@ -1022,11 +1058,102 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMeshEmitterSpawnsOnItsTriangle
       EXPECT_GT(green, 10u);
     }
   }
-  PS::MeshEmissionEntries::destroyAll();
-  RR::Material::destroyResource(material);
-  RR::Mesh::destroyResource(mesh);
-  RR::Image::destroyInternalResources(images);
-  RR::Image::destroyResource(image);
+  destroySquareMesh(square);
+  expectOnlyTheMissingVolumetricsReported();
+}
+
+// Move-to-mesh takes the target's values as emission does: origins at corners, through the
+// target's bones with SkinSpawnPositions, off its surface along the normal with ShiftAlongNormals,
+// in the albedo's colour at the point with ColorAccordingToTexture; and each particle keeps its
+// point on the mesh from one frame to the next.
+TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMoveToMeshTakesTheTargetsBonesNormalsAndAlbedo)
+{
+  constexpr uint32_t kSpread = 0x0001u;
+  constexpr uint32_t kSkinned = 0x0002u;
+  constexpr uint32_t kColorFromTexture = 0x0004u;
+  constexpr uint32_t kShiftAlongNormals = 0x0010u;
+  ASSERT_TRUE(PS::init());
+  SquareMesh square;
+  makeSquareMesh(square);
+  if (HasFatalFailure())
+    return;
+  struct Case
+  {
+    const char* what;
+    uint32_t flags;
+    glm::vec3 shift; // of every corner
+    float lift;      // least distance off the surface
+  };
+  const Case cases[] = {
+      {"at the corners", 0u, glm::vec3(0.0f), 0.0f},
+      {"through the bones", kSkinned, squareBoneShift(), 0.0f},
+      {"shifted along the normals", kSpread | kShiftAlongNormals, glm::vec3(0.0f), 2.0f},
+      {"in the albedo's colour", kSpread | kColorFromTexture, glm::vec3(0.0f), 0.0f},
+  };
+  uint32_t index = 0u;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const std::string name = "moving_to_square_" + std::to_string(index++);
+    Run run = start(name.c_str(), 256u, [](Tessel::Foundation::Ref p_Emitter) { PS::Emitter::setRadius(p_Emitter, 40.0f); });
+    PS::Internal::releaseEmitterInstanceComputeCommands(run.instance);
+    PS::EmitterInstance::ms_Data.moveToMeshEmissionEntryRef[run.instance.d.id] = square.entry;
+    PS::Internal::createEmitterInstanceComputeCommands(run.instance);
+    ASSERT_TRUE(command(run.instance, Slot::MoveToMeshCommand).isValid());
+    emitStep(run, 1.0f, 200.0f, 0u);
+    const auto moveOnce = [&] {
+      const uint32_t current = run.lists[run.current];
+      const PS::EmitterInstanceOps::PrepareSimulationBlock prepare{current, run.slot, {0u, 0u}};
+      PS::EmitterInstanceOps::MoveToMeshBlock moveToMesh{};
+      moveToMesh.random = 7u;
+      moveToMesh.poolSize = run.poolSize;
+      moveToMesh.emissionFlags = c.flags;
+      moveToMesh.currentListOffset = current;
+      moveToMesh.triangleCount = 2u;
+      moveToMesh.shiftNormalMin = 2.0f;
+      moveToMesh.shiftNormalMax = 3.0f;
+      write(run, Slot::PrepareSimulationCommand, prepare);
+      write(run, Slot::MoveToMeshCommand, moveToMesh);
+      Tessel::Renderer::UniformManager::updateUniformBufferBindings();
+      record([&](VkCommandBuffer p_CommandBuffer) {
+        barrier(p_CommandBuffer);
+        PS::Internal::prepareSimulation({run.instance});
+        barrier(p_CommandBuffer);
+        PS::Internal::moveToMesh({run.instance});
+        barrier(p_CommandBuffer);
+      });
+      return alive(run);
+    };
+    const std::vector<ParticleRecord> first = moveOnce();
+    const std::vector<ParticleRecord> second = moveOnce();
+    ASSERT_EQ(first.size(), 200u);
+    ASSERT_EQ(second.size(), first.size());
+    uint32_t red = 0u;
+    uint32_t green = 0u;
+    for (size_t i = 0u; i < first.size(); ++i)
+    {
+      const glm::vec3 local = first[i].origin - c.shift;
+      EXPECT_GE(local.z, c.lift - 1e-3f);
+      EXPECT_LE(local.z, c.lift > 0.0f ? 3.0f + 1e-3f : 1e-3f) << "on the square's plane or the shift off it";
+      EXPECT_GE(std::min(local.x, local.y), -1e-3f);
+      EXPECT_LE(std::max(local.x, local.y), 10.0f + 1e-3f);
+      if ((c.flags & kSpread) == 0u)
+        EXPECT_TRUE((std::abs(local.x) < 1e-3f || std::abs(local.x - 10.0f) < 1e-3f) &&
+                    (std::abs(local.y) < 1e-3f || std::abs(local.y - 10.0f) < 1e-3f))
+            << local.x << " " << local.y;
+      if ((c.flags & kColorFromTexture) != 0u)
+        expectSquareAlbedo(local.x, first[i], red, green);
+      EXPECT_LT(glm::length(second[i].origin - first[i].origin), 1e-4f) << "the particle keeps its point";
+    }
+    if ((c.flags & kColorFromTexture) != 0u)
+    {
+      EXPECT_GT(red, 10u);
+      EXPECT_GT(green, 10u);
+    }
+    PS::Internal::releaseEmitterInstanceComputeCommands(run.instance);
+    PS::EmitterInstance::ms_Data.moveToMeshEmissionEntryRef[run.instance.d.id] = RR::Ref();
+  }
+  destroySquareMesh(square);
   expectOnlyTheMissingVolumetricsReported();
 }
 
