@@ -166,7 +166,8 @@ TEST_F(AiStepsLevelCollision, ALevelChangeTakesTheOldLevelsMeshesAway)
 }
 
 // A level with meshes the physics scene has no shape for (an unknown one, a mesh file that is
-// missing): each is reported, the rest stand.
+// missing): each is reported, the rest stand; an entry the level file refuses is reported by the
+// renderer's reader alone.
 TEST_F(AiStepsLevelCollision, AMeshWithoutAShapeIsReportedAndTheOthersStand)
 {
   const std::filesystem::path root = std::filesystem::temp_directory_path() / ("level_collision_" + std::to_string(::getpid()));
@@ -174,7 +175,8 @@ TEST_F(AiStepsLevelCollision, AMeshWithoutAShapeIsReportedAndTheOthersStand)
   std::ofstream(root / "levels" / "odd_meshes.level.json")
       << R"({"objects": [], "meshes": [{"mesh": "renderer_procedural_plane", "scale": [100, 1, 100]},
                                       {"mesh": "renderer_procedural_cone"},
-                                      {"mesh": "renderer_default_cube", "position": [0, 0, 300]}]})";
+                                      {"mesh": "renderer_default_cube", "position": [0, 0, 300]},
+                                      {"material": "stone"}]})";
   setDataRoot(root.string() + "/");
   std::vector<std::string> reports;
   const Log::Listener previous = LogManager::getDefaultLog()->setListener([&reports](const LogEntry& p_Entry) {
@@ -182,10 +184,14 @@ TEST_F(AiStepsLevelCollision, AMeshWithoutAShapeIsReportedAndTheOthersStand)
       reports.push_back(p_Entry.text.c_str());
   });
   Level* level = enter("odd_meshes");
+  // The entry without a mesh is the level geometry reader's to report, once, for the renderer.
+  const size_t placingReports = reports.size();
+  EXPECT_EQ(LevelGeometry::load(Name32("odd_meshes")).meshes.size(), 3u);
   LogManager::getDefaultLog()->setListener(previous);
-  ASSERT_EQ(reports.size(), 2u);
+  ASSERT_EQ(placingReports, 2u);
   EXPECT_NE(reports[0].find("'renderer_procedural_cone'"), std::string::npos) << reports[0];
   EXPECT_NE(reports[1].find("'renderer_default_cube'"), std::string::npos) << reports[1];
+  EXPECT_EQ(reports.size(), 3u) << "the refused entry once";
   EXPECT_EQ(PhysicsScene::getInstance()->getLevelMeshCount(level), 1u);
   RaycastHit hit;
   ASSERT_TRUE(cast(glm::vec3(0.0f, 10.0f, 0.0f), kDown, hit));

@@ -165,7 +165,8 @@ uint32_t place(const Level& p_Level)
 {
   PhysicsScene* scene = PhysicsScene::getInstance();
   scene->removeLevelMeshes(&p_Level);
-  const LevelGeometry::Content content = LevelGeometry::load(p_Level.getName());
+  // The renderer's reader reports the entries the file refuses.
+  const LevelGeometry::Content content = LevelGeometry::load(p_Level.getName(), false);
   uint32_t placed = 0u;
   for (const LevelGeometry::MeshEntry& entry : content.meshes)
   {
