@@ -89,8 +89,19 @@ public:
   }
   float m_HealOverTimeAmount = 0.0f;
   float m_HealOverTimeSeconds = 0.0f;
-  // One update of the stats after a change (derived values, death checks); counted.
-  void update(void*) { ++m_StatsUpdates; }
+  // One update of the stats over the seconds since the last one (setTimeSinceLastUpdate; none
+  // after an update): health grows back while it regenerates (getRegenerateHealth and the
+  // health regeneration switch, at getRegenerateHealthValue points a second, never for the
+  // dead), stamina while its regeneration runs (getRegenerateStaminaValue of the maximum a
+  // second), energy while its regeneration is on (getRegenerateManaValue of the maximum a
+  // second, up to getMaxRegenerationValue when that is set); a heal over time gives its share
+  // of the seconds, a damage over time takes m_DamageOverTime points a second (not below 0,
+  // and not below one point for a character that cannot be killed). Then the values are
+  // brought within their maxima (refreshStats). Counted.
+  void update(void*);
+  void setTimeSinceLastUpdate(float p_Seconds) { m_TimeSinceLastUpdate = p_Seconds; }
+  float getTimeSinceLastUpdate() const { return m_TimeSinceLastUpdate; }
+  float m_TimeSinceLastUpdate = 0.0f;
   uint32_t m_StatsUpdates = 0u;
   // Whether the health grows back by itself.
   bool getRegenerateHealth() const { return m_RegenerateHealth; }
@@ -259,8 +270,13 @@ public:
   void setStatsFlags(uint32_t p_Flags) { m_StatsFlags = p_Flags; }
   uint32_t m_StatsFlags = 0u;
   bool m_RegenerateInCombat = false;
-  // The engine's own reaction to a skill hit on an actor without AI; counted.
-  void onAffectedBySkillMessage(GameMessage* p_Message, GameMessageHitEntry* p_Entry) { ++m_SkillMessagesTaken; }
+  // The engine's own reaction to a skill hit on a character without AI: a vulnerable character
+  // loses the damage of the message's sender (its combat gear's damage table, row 0, per damage
+  // type times the message's type modifier, then times the message's damage and attack-power
+  // factors and its effectiveness on this character, less the character's additional defence
+  // per type in per mille), rounded; it stops at 0, or at one point when it cannot be killed.
+  // Counted.
+  void onAffectedBySkillMessage(GameMessage* p_Message, GameMessageHitEntry* p_Entry);
   uint32_t m_SkillMessagesTaken = 0u;
   void setKillable(bool p_Value) { m_Killable = p_Value; }
   // Whether the character's skills draw on its mana.

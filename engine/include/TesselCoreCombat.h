@@ -14,6 +14,7 @@
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselFoundationName32.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
@@ -405,11 +406,22 @@ public:
   void setPlaySpeed(float p_Speed) { m_PlaySpeed = p_Speed; }
   float getPlaySpeed() const { return m_PlaySpeed; }
   void setTimePosition(float p_Seconds) { m_TimePosition = p_Seconds; }
-  // Fades the instance in over its blend-in time (counted).
+  // Fades the instance in over its blend-in time: its weight starts again from 0 and rises
+  // evenly to its target weight (1 when none is set) as the instance advances; a blend-in time
+  // of 0 or less gives the target weight at once. Counted.
   void setBlendInTime(float p_Seconds) { m_BlendInTime = p_Seconds; }
   float getBlendInTime() const { return m_BlendInTime; }
-  void blendIn() { ++m_BlendIns; }
+  void blendIn()
+  {
+    ++m_BlendIns;
+    if (m_TargetWeight <= 0.0f)
+      m_TargetWeight = 1.0f;
+    m_BlendInLeft = std::max(m_BlendInTime, 0.0f);
+    m_Weight = m_BlendInLeft > 0.0f ? 0.0f : m_TargetWeight;
+  }
+  bool isBlendingIn() const { return m_BlendInLeft > 0.0f; }
   float m_BlendInTime = 0.0f;
+  float m_BlendInLeft = 0.0f;
   uint32_t m_BlendIns = 0u;
   // Set while the animation shows a held charge.
   uint8_t m_ChargeMarker = 0u;
@@ -437,6 +449,11 @@ public:
   {
     if (m_Ended)
       return;
+    if (m_BlendInLeft > 0.0f && p_Seconds > 0.0f)
+    {
+      m_BlendInLeft = std::max(m_BlendInLeft - p_Seconds, 0.0f);
+      m_Weight = m_TargetWeight * (1.0f - m_BlendInLeft / m_BlendInTime);
+    }
     m_TimePosition += p_Seconds * m_PlaySpeed;
     m_PlayedTime += p_Seconds * m_PlaySpeed;
     if (m_Length <= 0.0f || m_TimePosition < m_Length)

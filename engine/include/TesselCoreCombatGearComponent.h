@@ -18,8 +18,9 @@ public:
   float m_EnergyDecayCooldown = 0.0f;
   TESSEL_CORE_COMPONENT_TYPE("CombatGear")
 
-  // Recomputes the combat values from the worn gear; the stand-in counts the requests.
-  void _forceGearCombatValueUpdate() { ++m_ForcedGearUpdates; }
+  // Recomputes the combat values from the worn gear: the gear listener (ms_Listener, the game's
+  // combat rules) is told that the equipment changed and writes them; the requests are counted.
+  void _forceGearCombatValueUpdate();
   // How much noise the worn gear makes (1 normal).
   void setNoiseFactor(float p_Factor) { m_NoiseFactor = p_Factor; }
   float getNoiseFactor() const { return m_NoiseFactor; }
@@ -173,8 +174,11 @@ public:
 
   void setCurrentOffHandWeaponType(uint8_t p_Type) { m_OffHandWeaponType = p_Type; }
   uint8_t getCurrentOffHandWeaponType() const { return m_OffHandWeaponType; }
-  // Tells every slot's listeners that its gear changed; the stand-in counts the requests.
-  void _forceGearChangedOnAllSlots() { ++m_ForcedGearChanges; }
+  // Tells every slot's listeners that its gear changed: EventCombatGearSlotChanged is fired on
+  // the owner once per slot, from slot 0 up, with the slot as IntEventArgs, and then the gear
+  // listener is told that the equipment changed (its values recomputed); the requests are counted.
+  void _forceGearChangedOnAllSlots();
+  static inline const Foundation::Name32 EventCombatGearSlotChanged{"EventCombatGearSlotChanged"};
   uint32_t getForcedGearChangeCount() const { return m_ForcedGearChanges; }
 
 private:

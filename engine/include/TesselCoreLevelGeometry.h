@@ -70,6 +70,8 @@ std::string readLight(const rapidjson::Value& p_Entry, LightEntry& p_Light);
 Content read(const rapidjson::Value& p_Document, const std::string& p_Source);
 // The same from text; a text that does not parse is reported and gives nothing.
 Content readText(const char* p_Text, size_t p_Size, const std::string& p_Source);
-// The geometry of the level's content file; nothing (and no report) without a file.
-Content load(Foundation::Name32 p_LevelName);
+// The geometry of the level's content file; nothing (and no report) without a file. Without
+// p_Report nothing is reported: for a second reader of the same file (the physics scene beside
+// the renderer), so that each refused entry is reported once.
+Content load(Foundation::Name32 p_LevelName, bool p_Report = true);
 } // namespace Tessel::Core::LevelGeometry

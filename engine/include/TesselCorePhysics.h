@@ -1,7 +1,8 @@
 #pragma once
 // The physics queries the game makes, over a small ray-cast world of its own: the level's
 // static geometry (infinite planes, axis-aligned boxes and spheres, each with a surface material
-// and collision group bits) and the dynamic shapes, the characters' upright capsules and their
+// and collision group bits, and the main level's meshes as triangles, TesselCoreLevelCollision.h)
+// and the dynamic shapes, the characters' upright capsules and their
 // physics bones' bodies, which the main level puts where its character controllers stand and
 // its skeletons hold the bones once a frame (Level::syncPhysicsCharacters).
 // A query hits a shape when the shape's group bits and the query's mask share a bit and the
@@ -24,6 +25,7 @@ namespace Tessel::Core
 {
 class CharacterControllerComponent;
 class GameObject;
+class Level;
 
 struct RaycastHit
 {
@@ -35,8 +37,8 @@ struct RaycastHit
   // added for a game object, the record being the object; "CharacterController" for a
   // character's capsule, the record being its CharacterControllerComponent;
   // "PhysicsBoneInstance" for a physics bone's body, the record being its PhysicsBoneInstance,
-  // valid until the bodies are next put in place) and the record; blank and null for level
-  // geometry.
+  // valid until the bodies are next put in place; "Level" for a level's mesh, the record being
+  // its Level) and the record; blank and null for shapes added for nothing.
   Foundation::Name32 objectType;
   void* object = nullptr;
 };
@@ -56,10 +58,17 @@ public:
   void addSphere(const glm::vec3& p_Center, float p_Radius, Foundation::Name32 p_Material, uint32_t p_Group = 1u,
                  GameObject* p_Owner = nullptr);
   void removeShapesOf(const GameObject* p_Owner);
+  // A level's static mesh: its triangles' corners in world space, three by three (a remainder is
+  // left out), struck from either side. A hit names the level (type tag "Level"). The level
+  // takes its meshes out when it stops being the main level (removeLevelMeshes).
+  void addLevelMesh(std::vector<glm::vec3> p_Corners, Foundation::Name32 p_Material, uint32_t p_Group, const Level* p_Level);
+  void removeLevelMeshes(const Level* p_Level);
+  uint32_t getLevelMeshCount(const Level* p_Level) const;
   void clear()
   {
     std::unique_lock<std::shared_mutex> lock(m_Lock);
     m_Shapes.clear();
+    m_LevelMeshes.clear();
     m_Characters.clear();
     m_BoneBodies.clear();
   }
@@ -141,6 +150,17 @@ private:
   };
   static bool intersect(const Shape& p_Shape, const glm::vec3& p_Origin, const glm::vec3& p_Direction, float& p_Distance,
                         glm::vec3& p_Normal);
+  struct LevelMesh
+  {
+    std::vector<glm::vec3> corners;
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+    Foundation::Name32 material;
+    uint32_t group = 1u;
+    const Level* level = nullptr;
+  };
+  static bool intersect(const LevelMesh& p_Mesh, const glm::vec3& p_Origin, const glm::vec3& p_Direction, float p_Length,
+                        float& p_Distance, glm::vec3& p_Normal);
   static bool intersect(const CharacterCapsule& p_Capsule, const glm::vec3& p_Origin, const glm::vec3& p_Direction,
                         float& p_Distance, glm::vec3& p_Normal);
 
@@ -148,6 +168,7 @@ private:
   static inline std::atomic<uint64_t> ms_RaycastCount{0u};
   mutable std::shared_mutex m_Lock;
   std::vector<Shape> m_Shapes;
+  std::vector<LevelMesh> m_LevelMeshes;
   std::vector<CharacterCapsule> m_Characters;
   std::vector<BoneBody> m_BoneBodies;
 };

@@ -5,6 +5,7 @@
 #include "VTDroneCompanionWorld.h"
 
 #include "TesselCoreCharacterBodyDesc.h"
+#include "TesselCoreLevelCollision.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCorePhysicsSkeleton.h"
@@ -387,29 +388,32 @@ TEST_F(DroneCompanion, SecondTriggerFiresTheFirstSkillAgain)
   EXPECT_EQ(activations(drone, "gun_first"), 2u);
 }
 
-// The line of fire is clear when the ray reaches the target's own body first: a wall or
-// another character in the way blocks it, a character beside the ray does not. The characters'
-// bodies (capsules, or the bodies of their physics bones) come from their descriptions, and the
-// main level puts them where the characters stand.
+// The line of fire is clear when the ray reaches the target's own body first: a wall (a box, or
+// a mesh of the main level) or another character in the way blocks it, a character beside the
+// ray does not. The characters' bodies (capsules, or the bodies of their physics bones) come
+// from their descriptions, and the main level puts them where the characters stand.
 TEST_F(DroneCompanion, AiStepsLineOfFireEndsOnTheTarget)
 {
   struct Case
   {
     const char* name;
     glm::vec3 bystanderAt;
-    bool wall;
+    int wall;
     const char* body;
     bool clear;
   };
+  constexpr int kBoxWall = 1;
+  constexpr int kLevelWall = 2;
   const char* const capsule = R"({"capsule": {"radius": 40, "height": 180}})";
   const char* const bones =
       R"({"physicsSkeleton": {"name": "skel_walker", "bones": [{"name": "chest", "radius": 40, "offset": [0, 40, 0]}]}})";
   const Case cases[] = {
-      {"nothing in the way", glm::vec3(300.0f, 60.0f, 800.0f), false, capsule, true},
-      {"a character in the way", glm::vec3(0.0f, 60.0f, 800.0f), false, capsule, false},
-      {"a wall in the way", glm::vec3(300.0f, 60.0f, 800.0f), true, capsule, false},
-      {"the target's own physics bone", glm::vec3(300.0f, 60.0f, 800.0f), false, bones, true},
-      {"a physics bone of another in the way", glm::vec3(0.0f, 60.0f, 800.0f), false, bones, false},
+      {"nothing in the way", glm::vec3(300.0f, 60.0f, 800.0f), 0, capsule, true},
+      {"a character in the way", glm::vec3(0.0f, 60.0f, 800.0f), 0, capsule, false},
+      {"a wall in the way", glm::vec3(300.0f, 60.0f, 800.0f), kBoxWall, capsule, false},
+      {"a wall of the level in the way", glm::vec3(300.0f, 60.0f, 800.0f), kLevelWall, capsule, false},
+      {"the target's own physics bone", glm::vec3(300.0f, 60.0f, 800.0f), 0, bones, true},
+      {"a physics bone of another in the way", glm::vec3(0.0f, 60.0f, 800.0f), 0, bones, false},
   };
   for (const Case& c : cases)
   {
@@ -429,8 +433,20 @@ TEST_F(DroneCompanion, AiStepsLineOfFireEndsOnTheTarget)
       character->addComponent(Ptr<GameObjectComponent>(new PhysicsSimulationComponent()));
       body.apply(*character);
     }
-    if (c.wall)
+    if (c.wall == kBoxWall)
       addBox(glm::vec3(-2000.0f, 0.0f, 800.0f), glm::vec3(2000.0f, 2000.0f, 900.0f));
+    if (c.wall == kLevelWall)
+    {
+      Tessel::Core::LevelGeometry::MeshEntry mesh;
+      mesh.mesh = "renderer_procedural_cube";
+      mesh.position = glm::vec3(0.0f, 1000.0f, 850.0f);
+      mesh.scale = glm::vec3(4000.0f, 2000.0f, 100.0f);
+      std::vector<glm::vec3> corners;
+      ASSERT_TRUE(Tessel::Core::LevelCollision::buildTriangles(mesh, corners));
+      PhysicsScene::getInstance()->addLevelMesh(std::move(corners), Name32("stone"),
+                                                Tessel::Core::LevelCollision::kLevelGeometryGroup,
+                                                LevelManager::getInstance()->getMainLevel());
+    }
     LevelManager::getInstance()->getMainLevel()->syncPhysicsCharacters();
     EXPECT_EQ(PhysicsScene::getInstance()->getCharacterCount() + PhysicsScene::getInstance()->getBoneBodyCount(), 2u)
         << c.name;

@@ -2,6 +2,8 @@
 // the rules around the damage (finishing-move hold, protection, minimum damage, emergency
 // heal, early hits, the ledge guard, blocked hits).
 
+#include "TesselCoreLevel.h"
+#include "TesselCoreLevelCollision.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCoreRendererInterface.h"
 #include "TesselUI3DShapeManager.h"
@@ -321,9 +323,17 @@ TEST_F(CombatHitPipeline, PushedOffALedgeBecomesAKnockBack)
     const char* name;
     bool floor;
     bool wall;
+    // A level's floor mesh of that size about (0, -10, z); no mesh for size 0.
+    float levelFloorSize;
+    float levelFloorZ;
     int32_t type;
   };
-  const Case cases[] = {{"no floor", false, false, 4}, {"floor behind", true, false, 1}, {"wall behind", false, true, 1}};
+  const Case cases[] = {{"no floor", false, false, 0.0f, 0.0f, 4},
+                        {"floor behind", true, false, 0.0f, 0.0f, 1},
+                        {"wall behind", false, true, 0.0f, 0.0f, 1},
+                        {"the level's floor behind", false, false, 3000.0f, 0.0f, 1},
+                        {"the level's floor ends before", false, false, 100.0f, -1000.0f, 4}};
+  Level level(Name32("ledge_level"));
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -332,6 +342,17 @@ TEST_F(CombatHitPipeline, PushedOffALedgeBecomesAKnockBack)
       PhysicsScene::getInstance()->addPlane(glm::vec3(0.0f, 1.0f, 0.0f), -10.0f, Name32("stone"));
     if (c.wall)
       PhysicsScene::getInstance()->addBox(glm::vec3(-50.0f, -50.0f, 180.0f), glm::vec3(50.0f, 50.0f, 190.0f), Name32("stone"));
+    if (c.levelFloorSize > 0.0f)
+    {
+      Tessel::Core::LevelGeometry::MeshEntry floor;
+      floor.mesh = "renderer_procedural_plane";
+      floor.position = glm::vec3(0.0f, -10.0f, c.levelFloorZ);
+      floor.scale = glm::vec3(c.levelFloorSize, 1.0f, c.levelFloorSize);
+      std::vector<glm::vec3> corners;
+      ASSERT_TRUE(Tessel::Core::LevelCollision::buildTriangles(floor, corners));
+      PhysicsScene::getInstance()->addLevelMesh(std::move(corners), Name32("ground"),
+                                                Tessel::Core::LevelCollision::kLevelGeometryGroup, &level);
+    }
     Hit hit(player.get());
     strike(hit, player, enemy);
     EXPECT_EQ(hit.reaction.reactionType, c.type);

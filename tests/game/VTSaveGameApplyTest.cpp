@@ -102,7 +102,11 @@ TEST_F(SaveApply, PlayerStartsFromAKnownEngineState)
   saveAndLoad();
 
   EXPECT_EQ(m_Actor->getActiveSkillCount(), 0u);
-  EXPECT_EQ(m_Animation->getPlayingAnimationCount(), 0u);
+  // The run is stopped; the gear's change on every slot has the combat rules start the idle
+  // of a player standing in state 0.
+  EXPECT_EQ(m_Animation->isAnimationPlaying(Name32("run")), nullptr);
+  EXPECT_NE(m_Animation->isAnimationPlaying(Name32(0x46F5C7B4u)), nullptr);
+  EXPECT_EQ(m_Animation->getPlayingAnimationCount(), 1u);
   EXPECT_EQ(m_Actor->getActorState(), 0u);
   EXPECT_EQ(m_Actor->getActorStateName(0u), Name32::Blank);
   // 0x4000 and 0x20000 removed, 0x4000000 added, the others kept.

@@ -13,6 +13,7 @@
 #include "TesselCoreInteractionComponent.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCorePlayerActionComponent.h"
+#include "TesselCoreLevelCollision.h"
 #include "TesselCorePhysics.h"
 #include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCoreThreadPool.h"
@@ -380,6 +381,11 @@ void LevelManager::setMainLevel(const Ptr<Level>& p_Level)
   const Ptr<Level> old = m_MainLevel;
   m_Events.fireEvent(EventMainLevelAboutToChange, new MainLevelChangeEventArgs(&m_Events, old.get(), p_Level.get()));
   m_MainLevel = p_Level;
+  // Rays strike the main level's meshes only.
+  if (old)
+    LevelCollision::remove(*old);
+  if (p_Level)
+    LevelCollision::place(*p_Level);
   // The new level's images stream in from here.
   Application::restartStreamingRequests();
   m_Events.fireEvent(EventMainLevelChanged, new MainLevelChangeEventArgs(&m_Events, old.get(), p_Level.get()));

@@ -10,8 +10,13 @@ namespace Tessel::Core::LevelGeometry
 {
 namespace
 {
+// Set while a reader that leaves the reports to another reads the file.
+thread_local bool t_Quiet = false;
+
 void report(int p_Line, const std::string& p_Text)
 {
+  if (t_Quiet)
+    return;
   LogManager::getDefaultLog()->logMessage("TesselCoreLevelGeometry", "Tessel::Core::LevelGeometry::read", p_Line, 3,
                                           Foundation::String(p_Text.c_str()));
 }
@@ -198,10 +203,16 @@ Content readText(const char* p_Text, size_t p_Size, const std::string& p_Source)
   return read(document, p_Source);
 }
 
-Content load(Foundation::Name32 p_LevelName)
+Content load(Foundation::Name32 p_LevelName, bool p_Report)
 {
   if (!LevelContent::exists(p_LevelName))
     return Content();
+  struct QuietScope
+  {
+    explicit QuietScope(bool p_Quiet) : previous(t_Quiet) { t_Quiet = t_Quiet || p_Quiet; }
+    ~QuietScope() { t_Quiet = previous; }
+    bool previous;
+  } quiet(!p_Report);
   const Foundation::String path = LevelContent::path(p_LevelName);
   rapidjson::Document document;
   std::string reason;

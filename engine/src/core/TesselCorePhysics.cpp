@@ -53,6 +53,99 @@ void PhysicsScene::removeShapesOf(const GameObject* p_Owner)
                  m_Shapes.end());
 }
 
+void PhysicsScene::addLevelMesh(std::vector<glm::vec3> p_Corners, Foundation::Name32 p_Material, uint32_t p_Group,
+                                const Level* p_Level)
+{
+  p_Corners.resize(p_Corners.size() - p_Corners.size() % 3u);
+  if (p_Corners.empty())
+    return;
+  LevelMesh mesh;
+  mesh.min = mesh.max = p_Corners.front();
+  for (const glm::vec3& corner : p_Corners)
+  {
+    mesh.min = glm::min(mesh.min, corner);
+    mesh.max = glm::max(mesh.max, corner);
+  }
+  mesh.corners = std::move(p_Corners);
+  mesh.material = p_Material;
+  mesh.group = p_Group;
+  mesh.level = p_Level;
+  std::unique_lock<std::shared_mutex> lock(m_Lock);
+  m_LevelMeshes.push_back(std::move(mesh));
+}
+
+void PhysicsScene::removeLevelMeshes(const Level* p_Level)
+{
+  std::unique_lock<std::shared_mutex> lock(m_Lock);
+  m_LevelMeshes.erase(std::remove_if(m_LevelMeshes.begin(), m_LevelMeshes.end(),
+                                     [p_Level](const LevelMesh& p_Mesh) { return p_Mesh.level == p_Level; }),
+                      m_LevelMeshes.end());
+}
+
+uint32_t PhysicsScene::getLevelMeshCount(const Level* p_Level) const
+{
+  std::shared_lock<std::shared_mutex> lock(m_Lock);
+  return static_cast<uint32_t>(std::count_if(m_LevelMeshes.begin(), m_LevelMeshes.end(),
+                                             [p_Level](const LevelMesh& p_Mesh) { return p_Mesh.level == p_Level; }));
+}
+
+bool PhysicsScene::intersect(const LevelMesh& p_Mesh, const glm::vec3& p_Origin, const glm::vec3& p_Direction, float p_Length,
+                             float& p_Distance, glm::vec3& p_Normal)
+{
+  // The mesh's bounds first: most rays pass most meshes by.
+  float enter = 0.0f;
+  float leave = p_Length;
+  for (int axis = 0; axis < 3; ++axis)
+  {
+    if (std::fabs(p_Direction[axis]) < 1e-8f)
+    {
+      if (p_Origin[axis] < p_Mesh.min[axis] || p_Origin[axis] > p_Mesh.max[axis])
+        return false;
+      continue;
+    }
+    float t0 = (p_Mesh.min[axis] - p_Origin[axis]) / p_Direction[axis];
+    float t1 = (p_Mesh.max[axis] - p_Origin[axis]) / p_Direction[axis];
+    if (t0 > t1)
+      std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter > leave)
+      return false;
+  }
+  bool found = false;
+  float best = p_Length;
+  for (size_t corner = 0u; corner + 2u < p_Mesh.corners.size(); corner += 3u)
+  {
+    const glm::vec3& a = p_Mesh.corners[corner];
+    const glm::vec3 edge1 = p_Mesh.corners[corner + 1u] - a;
+    const glm::vec3 edge2 = p_Mesh.corners[corner + 2u] - a;
+    const glm::vec3 across = glm::cross(p_Direction, edge2);
+    const float determinant = glm::dot(edge1, across);
+    if (std::fabs(determinant) < 1e-12f)
+      continue;
+    const float inverse = 1.0f / determinant;
+    const glm::vec3 fromA = p_Origin - a;
+    const float u = glm::dot(fromA, across) * inverse;
+    if (u < 0.0f || u > 1.0f)
+      continue;
+    const glm::vec3 up = glm::cross(fromA, edge1);
+    const float v = glm::dot(p_Direction, up) * inverse;
+    if (v < 0.0f || u + v > 1.0f)
+      continue;
+    const float t = glm::dot(edge2, up) * inverse;
+    if (t < 0.0f || t > best || (found && t == best))
+      continue;
+    found = true;
+    best = t;
+    const glm::vec3 normal = glm::cross(edge1, edge2);
+    // Struck from either side: the normal faces the ray.
+    p_Normal = glm::normalize(glm::dot(normal, p_Direction) > 0.0f ? -normal : normal);
+  }
+  if (found)
+    p_Distance = best;
+  return found;
+}
+
 bool PhysicsScene::intersect(const Shape& p_Shape, const glm::vec3& p_Origin, const glm::vec3& p_Direction,
                              float& p_Distance, glm::vec3& p_Normal)
 {
@@ -247,6 +340,22 @@ bool PhysicsScene::raycast(const glm::vec3& p_Origin, const glm::vec3& p_Directi
     best.material = shape.material;
     best.objectType = shape.owner != nullptr ? kGameObjectTag : Foundation::Name32::Blank;
     best.object = shape.owner;
+  }
+  static const Foundation::Name32 kLevelTag("Level");
+  for (const LevelMesh& mesh : m_LevelMeshes)
+  {
+    if ((mesh.group & p_Mask) == 0u || (p_QueryFlags & kQueryStatic) == 0u)
+      continue;
+    float distance = 0.0f;
+    glm::vec3 normal(0.0f);
+    if (!intersect(mesh, p_Origin, direction, best.distance, distance, normal) || (found && distance == best.distance))
+      continue;
+    found = true;
+    best.distance = distance;
+    best.normal = normal;
+    best.material = mesh.material;
+    best.objectType = kLevelTag;
+    best.object = const_cast<Level*>(mesh.level);
   }
   static const Foundation::Name32 kCharacterTag("CharacterController");
   for (const CharacterCapsule& capsule : m_Characters)

@@ -1,0 +1,40 @@
+#pragma once
+// The main level's static meshes (its content file's "meshes", TesselCoreLevelGeometry.h) in the
+// physics scene, so that rays strike the floor, walls and props the level draws: each entry
+// becomes one triangle mesh of the scene, placed, turned and scaled as its entry says, with the
+// entry's material as its surface material and the level geometry's group bit. The renderer's
+// built-in meshes have their drawn shapes: "renderer_procedural_plane" (the unit square on the
+// ground), "renderer_procedural_cube" (the unit cube about its centre),
+// "renderer_procedural_cylinder" (radius 1 about the up axis, 2 high, ten sides),
+// "renderer_procedural_sphere" (radius 1, eight rings of twelve) and the shapes of their files
+// for "renderer_default", "renderer_default_cube" and "renderer_default_sphere"
+// ("assets/meshes/*.obj_" under the data root, in hundredths of a unit). A mesh with no known
+// shape is reported once per placing (default log, level 3) and rays pass through it.
+// LevelManager::setMainLevel takes the old main level's meshes out and puts the new one's in.
+
+#include "TesselCoreLevelGeometry.h"
+#include "TesselFoundationName32.h"
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+namespace Tessel::Core
+{
+class Level;
+
+namespace LevelCollision
+{
+// The group bit of the level's meshes: every floor, wall and line-of-sight mask meets it.
+constexpr uint32_t kLevelGeometryGroup = 1u;
+
+// The entry's triangles in world space, three corners each; false for a mesh with no known shape.
+bool buildTriangles(const LevelGeometry::MeshEntry& p_Entry, std::vector<glm::vec3>& p_Corners);
+// Puts the level's meshes in the physics scene in place of those it put there before; the
+// number of meshes placed.
+uint32_t place(const Level& p_Level);
+// Takes the level's meshes out of the physics scene.
+void remove(const Level& p_Level);
+} // namespace LevelCollision
+} // namespace Tessel::Core
