@@ -3,7 +3,8 @@
 // sphere's side that faces it, the box shadows the ground in the sun and under a shadow-casting
 // spot, a point light fades with distance, a spot light lights only inside
 // its cone, "IrradianceBuffer" holds irradiance where there is a surface and nothing where the
-// depth is clear, a reload gives back every resource and timestamp query, and the lighting debug
+// depth is clear and, with a grid loaded, the blend of the grid cells around each ground pixel
+// (against the same blend computed here from the grid buffer's bytes), a reload gives back every resource and timestamp query, and the lighting debug
 // view is drawn in a frame without validation messages, and the draw through a secondary command
 // buffer (vendor 0x1002) gives the same image. "SceneHDR" and "GBufferAlbedo" are read
 // back after the frames; comparisons use lit colour over albedo, so the ground's texture does not
@@ -11,6 +12,7 @@
 
 #include "TesselRendererFrameParameters.h"
 #include "TesselRendererFoundationName.h"
+#include "TesselRendererIrradianceGridManager.h"
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererRenderPassLighting.h"
 #include "TesselRendererRenderSteps.h"
@@ -42,12 +44,14 @@
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/packing.hpp>
+#include <glm/packing.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -380,6 +384,181 @@ TEST_F(LightingPassGpuTest, IrradiancePassFillsItsImageWhereThereIsASurfaceOnly)
     ASSERT_TRUE(pixel.x >= 0 && pixel.x < int32_t(kWidth) && pixel.y >= 0 && pixel.y < int32_t(kHeight));
     EXPECT_NE(wordAt(pixel), 0u) << pixel.x << ", " << pixel.y;
   }
+  expectCleanShutdown(log);
+}
+
+namespace
+{
+// The grid the blending test loads: 4 x 2 x 4 cells of 1000 x 500 x 1000 centred at the origin, so
+// the ground (y 0) lies on the lower layer's cell centres in y. Each lower cell's colour is its own;
+// two cells hold no record and leave the blend of the pixels around them.
+constexpr uint32_t kGridCellsX = 4u;
+constexpr uint32_t kGridCellsZ = 4u;
+constexpr uint32_t kEmptyCells[] = {5u, 10u};
+
+std::string blendTestGridText()
+{
+  std::string probes;
+  for (uint32_t z = 0u; z < kGridCellsZ; ++z)
+    for (uint32_t x = 0u; x < kGridCellsX; ++x)
+    {
+      const uint32_t cell = x + 8u * z;
+      if (std::find(std::begin(kEmptyCells), std::end(kEmptyCells), x + kGridCellsX * z) != std::end(kEmptyCells))
+        continue;
+      // Constant radiance per cell, and a band-1 term along y that faces the ground's normal.
+      const float r = 0.2f + 0.25f * float(x);
+      const float g = 0.3f + 0.2f * float(z);
+      const float b = 0.9f - 0.1f * float(x + z);
+      std::string sh = std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + "," + std::to_string(0.5f * r) + "," +
+                       std::to_string(0.5f * g) + "," + std::to_string(0.5f * b);
+      for (int i = 6; i < 27; ++i)
+        sh += ",0.0";
+      probes += std::string(probes.empty() ? "" : ",") + "{\"cell_index\":" + std::to_string(cell) +
+                ",\"offset\":[0.0,0.0,0.0],\"sh9\":[" + sh + "]}";
+    }
+  return "{\"grid_resolution\":[4,2,4],\"grid_half_extents\":[2000.0,500.0,2000.0],\"grid_world_position\":[0.0,0.0,0.0],"
+         "\"probes\":[" + probes + "]}";
+}
+
+// What the irradiance program computes for an upward normal at a ground position, from the grid
+// buffer's bytes: the trilinear blend over the cells with a record, each clamped at 0.
+bool referenceGroundIrradiance(const std::vector<uint8_t>& p_Grid, const glm::vec3& p_Position, glm::vec3& p_Irradiance,
+                               float& p_BoundaryDistance)
+{
+  namespace GridState = IrradianceGridManager::Internal;
+  const glm::uvec3 resolution = GridState::g_GridResolution;
+  const glm::vec3 cellHalfSize = GridState::g_GridHalfExtents / glm::vec3(resolution);
+  const glm::vec3 halfResolution = glm::vec3((glm::ivec3(resolution) - 1) / 2);
+  const glm::vec3 cell = glm::clamp((p_Position - GridState::g_GridWorldPosition) / (2.0f * cellHalfSize) + halfResolution,
+                                    glm::vec3(0.0f), glm::vec3(resolution - 1u));
+  const glm::uvec3 base = glm::min(glm::uvec3(glm::floor(cell)), resolution - 1u);
+  const glm::vec3 f = cell - glm::vec3(base);
+  p_BoundaryDistance = std::min(std::min(f.x, 1.0f - f.x), std::min(f.z, 1.0f - f.z));
+  glm::vec3 sum(0.0f);
+  float total = 0.0f;
+  for (uint32_t corner = 0u; corner < 8u; ++corner)
+  {
+    const glm::uvec3 offset(corner & 1u, (corner >> 1u) & 1u, (corner >> 2u) & 1u);
+    const glm::vec3 w = glm::mix(1.0f - f, f, glm::vec3(offset));
+    const float weight = w.x * w.y * w.z;
+    const size_t record = size_t(GridState::computeMortonIndex(glm::min(base + offset, resolution - 1u))) *
+                          IrradianceGridManager::kCellRecordSizeInBytes;
+    uint32_t words[12];
+    memcpy(words, p_Grid.data() + record, sizeof(words));
+    if (weight <= 0.0f || words[7] == 0u)
+      continue;
+    const glm::vec2 lengths01 = glm::unpackHalf2x16(words[8]);
+    const glm::vec2 lengths23 = glm::unpackHalf2x16(words[9]);
+    const glm::vec2 lengths45 = glm::unpackHalf2x16(words[10]);
+    const glm::vec2 lengths6 = glm::unpackHalf2x16(words[11]);
+    const float lengths[7] = {lengths01.x, lengths01.y, lengths23.x, lengths23.y, lengths45.x, lengths45.y, lengths6.x};
+    glm::vec4 g[7];
+    for (int i = 0; i < 7; ++i)
+      g[i] = (glm::unpackUnorm4x8(words[i]) * 2.0f - 1.0f) * lengths[i];
+    // The nine bands at the normal (0, 1, 0) times the cosine lobe's, over pi.
+    glm::vec3 value = glm::vec3(g[0]) * 0.282095f;
+    value += glm::vec3(g[0].w, g[1].x, g[1].y) * (0.488603f * 0.666667f);
+    value += glm::vec3(g[4].z, g[4].w, g[5].x) * (-0.315392f * 0.25f);
+    value += glm::vec3(g[6]) * (0.546274f * -1.0f * 0.25f);
+    sum += glm::max(value, glm::vec3(0.0f)) * weight;
+    total += weight;
+  }
+  if (total <= 0.0f)
+    return false;
+  p_Irradiance = sum / total;
+  return true;
+}
+
+// Where the ray through the centre of a 320 x 180 pixel meets the ground plane; false above the
+// horizon.
+bool groundAt(const glm::mat4& p_InverseViewProjection, uint32_t p_X, uint32_t p_Y, glm::vec3& p_Ground)
+{
+  const glm::vec2 ndc((float(p_X) + 0.5f) / float(kWidth) * 2.0f - 1.0f, (float(p_Y) + 0.5f) / float(kHeight) * 2.0f - 1.0f);
+  // Reversed depth: 1 at the near plane.
+  const glm::vec4 nearPoint = p_InverseViewProjection * glm::vec4(ndc, 1.0f, 1.0f);
+  const glm::vec4 farPoint = p_InverseViewProjection * glm::vec4(ndc, 0.001f, 1.0f);
+  const glm::vec3 origin = glm::vec3(nearPoint) / nearPoint.w;
+  const glm::vec3 direction = glm::vec3(farPoint) / farPoint.w - origin;
+  if (direction.y >= 0.0f)
+    return false;
+  p_Ground = origin + direction * (-origin.y / direction.y);
+  return true;
+}
+
+// The grid cell row (z) of a ground position.
+float cellRowOf(const glm::vec3& p_Ground)
+{
+  return std::floor(std::clamp(p_Ground.z / 1000.0f + 1.0f, 0.0f, 3.0f));
+}
+} // namespace
+
+// Every ground pixel away from the box, the sphere and the cell boundaries holds the grid's blend
+// at its position: the pixels of a column that share their cells and those whose column crosses
+// into the next cells alike, and the cells without a record leave the blend.
+TEST_F(LightingPassGpuTest, IrradiancePassBlendsTheGridCellsAroundEachGroundPixel)
+{
+  Testing::LogCapture log;
+  if (!startRenderer())
+    GTEST_SKIP() << "no Vulkan device";
+  namespace Grid = IrradianceGridManager;
+  Grid::Internal::g_FileName = "lighttest_blend";
+  {
+    std::ofstream file(Grid::getGridFilePath().c_str());
+    file << blendTestGridText();
+  }
+  ASSERT_TRUE(Grid::loadByName());
+  buildScene(10.0f);
+  renderFrames(4u);
+
+  std::vector<uint8_t> grid(Grid::kGridBufferSizeInBytes);
+  Grid::fillStagingBuffer(grid.data());
+  const Ref image = Resources::Image::findByName(Foundation::Name("IrradianceBuffer"));
+  ASSERT_TRUE(image.isValid());
+  std::unique_ptr<Textures::Texture> texture(ScreenshotManager::readBackImage(image, false));
+  ASSERT_NE(texture, nullptr);
+  ASSERT_EQ(texture->size(), kWidth * kHeight * 4u);
+
+  const glm::mat4 view = Resources::computeLookAtMatrix(kEye, kTarget, glm::vec3(0.0f, 1.0f, 0.0f));
+  const glm::mat4 projection = Resources::computeReversedPerspectiveProjection(1.0f, 16.0f / 9.0f, 10.0f, 100000.0f);
+  const glm::mat4 inverse = glm::inverse(projection * view);
+  uint32_t checked = 0u;
+  uint32_t wrong = 0u;
+  uint32_t crossingColumns = 0u;
+  std::string firstWrong;
+  for (uint32_t y = 0u; y < kHeight; ++y)
+    for (uint32_t x = 0u; x < kWidth; ++x)
+    {
+      glm::vec3 ground;
+      if (!groundAt(inverse, x, y, ground))
+        continue;
+      // The box and the sphere stand in front of the ground around them; the plane ends at 1000.
+      const glm::vec3 toEye = glm::normalize(kEye - ground);
+      bool hidden = std::abs(ground.x) > 950.0f || std::abs(ground.z) > 950.0f;
+      for (const glm::vec3 centre : {glm::vec3(-300.0f, 100.0f, 0.0f), kSphereCentre})
+      {
+        const glm::vec3 offset = centre - ground;
+        hidden = hidden || glm::length(offset - toEye * glm::dot(offset, toEye)) < 260.0f;
+      }
+      glm::vec3 expected(0.0f);
+      float boundaryDistance = 0.0f;
+      if (hidden || !referenceGroundIrradiance(grid, ground, expected, boundaryDistance) || boundaryDistance < 0.05f)
+        continue;
+      uint32_t word = 0u;
+      memcpy(&word, texture->data() + (size_t(y) * kWidth + x) * 4u, sizeof(word));
+      const glm::vec3 stored = glm::unpackF2x11_1x10(word);
+      ++checked;
+      if (glm::any(glm::greaterThan(glm::abs(stored - expected), 0.05f * expected + 0.004f)) && wrong++ == 0u)
+        firstWrong = std::to_string(x) + ", " + std::to_string(y) + ": " + std::to_string(stored.r) + " " +
+                     std::to_string(stored.g) + " " + std::to_string(stored.b) + " against " + std::to_string(expected.r) + " " +
+                     std::to_string(expected.g) + " " + std::to_string(expected.b);
+      // The program shades columns of four pixels: one whose first pixel lies in another cell row.
+      glm::vec3 columnStart;
+      if (y % 4u != 0u && groundAt(inverse, x, y - y % 4u, columnStart) && cellRowOf(columnStart) != cellRowOf(ground))
+        ++crossingColumns;
+    }
+  EXPECT_GT(checked, kWidth * kHeight / 10u) << "too few ground pixels were compared";
+  EXPECT_GT(crossingColumns, 0u) << "no column crossed a cell row";
+  EXPECT_EQ(wrong, 0u) << "of " << checked << " pixels; the first at " << firstWrong;
   expectCleanShutdown(log);
 }
 

@@ -2,16 +2,19 @@
 #extension GL_GOOGLE_include_directive : require
 /* __PREPROCESSOR DEFINES__ */
 
-// The screen's diffuse irradiance, one thread per pixel of the covered size: from the irradiance
-// grid, trilinearly between the cells around the pixel that hold a record, where a grid is
-// loaded; otherwise (and between cells without records) a constant ambient of the sun's colour,
-// brighter for normals facing up. Pixels without a surface (depth 0, the clear of the reversed
-// depth) get zero.
+// The screen's diffuse irradiance over the covered size: from the irradiance grid, trilinearly
+// between the cells around the pixel that hold a record, where a grid is loaded; otherwise (and
+// between cells without records) a constant ambient of the sun's colour, brighter for normals
+// facing up. Pixels without a surface (depth 0, the clear of the reversed depth) get zero. A group
+// covers 8 by 8 pixels; each thread a column of four of them, which mostly lie between the same
+// eight cells: their records are then read and decoded once for the column.
 
 #define LIGHTING_PER_VIEW_BINDING 3
 #include "lighting_uniforms.glsl"
 
-layout(local_size_x = 8, local_size_y = 8, local_size_z = 1) in;
+layout(local_size_x = 8, local_size_y = 2, local_size_z = 1) in;
+
+#define PIXELS_PER_THREAD 4
 
 layout(binding = 0) uniform sampler2D depthBufferTex;
 layout(binding = 1) uniform sampler2D normalsTex;
@@ -44,109 +47,191 @@ uint spreadBits(uint value)
   return bits;
 }
 
-uint mortonIndex(uvec3 cell)
+// The spread bits of the next coordinate: the carry runs through the gaps, which the ones of the
+// inverted mask fill.
+uint nextSpreadBits(uint bits)
 {
-  return spreadBits(cell.x) | (spreadBits(cell.y) << 1u) | (spreadBits(cell.z) << 2u);
+  return ((bits | ~0x09249249u) + 1u) & 0x09249249u;
 }
 
-// Group g of the 27 floats: the direction bytes mapped back to [-1, 1], times the length.
-vec4 shGroup(uint base, uint group, float groupLength)
+// A cell record's 27 floats in seven groups of four: the direction bytes mapped back to [-1, 1],
+// times the group's length; false when the cell at the Morton index holds no record.
+bool cellRecord(uint morton, out vec4 groups[7])
 {
-  return (unpackUnorm4x8(irradianceGrid.words[base + group]) * 2.0 - 1.0) * groupLength;
-}
-
-// Irradiance over pi of the cell's nine radiance coefficients per channel for the normal; false
-// when the cell holds no record.
-bool cellIrradiance(uvec3 cell, vec3 normal, out vec3 irradiance)
-{
-  irradiance = vec3(0.0);
-  const uint base = mortonIndex(cell) * kRecordWords;
+  const uint base = morton * kRecordWords;
   if (base + kRecordWords > uint(irradianceGrid.words.length()) || irradianceGrid.words[base + 7u] == 0u)
     return false;
-  // The 27 floats are the nine coefficients' colours in order, four to a group.
   const vec2 lengths01 = unpackHalf2x16(irradianceGrid.words[base + 8u]);
   const vec2 lengths23 = unpackHalf2x16(irradianceGrid.words[base + 9u]);
   const vec2 lengths45 = unpackHalf2x16(irradianceGrid.words[base + 10u]);
   const vec2 lengths6 = unpackHalf2x16(irradianceGrid.words[base + 11u]);
-  const vec4 g0 = shGroup(base, 0u, lengths01.x);
-  const vec4 g1 = shGroup(base, 1u, lengths01.y);
-  const vec4 g2 = shGroup(base, 2u, lengths23.x);
-  const vec4 g3 = shGroup(base, 3u, lengths23.y);
-  const vec4 g4 = shGroup(base, 4u, lengths45.x);
-  const vec4 g5 = shGroup(base, 5u, lengths45.y);
-  const vec4 g6 = shGroup(base, 6u, lengths6.x);
-  const vec3 n = normal;
-  // The basis at the normal times the cosine lobe's bands, divided by pi.
-  irradiance += g0.xyz * (0.282095 * 1.0);
-  irradiance += vec3(g0.w, g1.xy) * ((0.488603 * n.y) * 0.666667);
-  irradiance += vec3(g1.zw, g2.x) * ((0.488603 * n.z) * 0.666667);
-  irradiance += g2.yzw * ((0.488603 * n.x) * 0.666667);
-  irradiance += g3.xyz * ((1.092548 * n.x * n.y) * 0.25);
-  irradiance += vec3(g3.w, g4.xy) * ((1.092548 * n.y * n.z) * 0.25);
-  irradiance += vec3(g4.zw, g5.x) * ((0.946176 * n.z * n.z - 0.315392) * 0.25);
-  irradiance += g5.yzw * ((1.092548 * n.x * n.z) * 0.25);
-  irradiance += g6.xyz * ((0.546274 * (n.x * n.x - n.y * n.y)) * 0.25);
-  irradiance = max(irradiance, vec3(0.0));
+  const float lengths[7] = float[7](lengths01.x, lengths01.y, lengths23.x, lengths23.y, lengths45.x, lengths45.y, lengths6.x);
+  for (uint group = 0u; group < 7u; ++group)
+    groups[group] = (unpackUnorm4x8(irradianceGrid.words[base + group]) * 2.0 - 1.0) * lengths[group];
   return true;
 }
 
-// Trilinear between the eight cells around the position, over the cells that hold a record;
-// false when none does.
-bool gridIrradiance(vec3 position, vec3 normal, out vec3 irradiance)
+// Irradiance over pi of a record's nine radiance coefficients per channel for the normal.
+vec3 recordIrradiance(vec4 groups[7], vec3 n)
 {
-  irradiance = vec3(0.0);
-  const uvec3 resolution = min(perView.irradianceGridResolution.xyz, uvec3(64u));
+  vec3 irradiance = vec3(0.0);
+  // The 27 floats are the nine coefficients' colours in order, four to a group. The basis at the
+  // normal times the cosine lobe's bands, divided by pi.
+  irradiance += groups[0].xyz * (0.282095 * 1.0);
+  irradiance += vec3(groups[0].w, groups[1].xy) * ((0.488603 * n.y) * 0.666667);
+  irradiance += vec3(groups[1].zw, groups[2].x) * ((0.488603 * n.z) * 0.666667);
+  irradiance += groups[2].yzw * ((0.488603 * n.x) * 0.666667);
+  irradiance += groups[3].xyz * ((1.092548 * n.x * n.y) * 0.25);
+  irradiance += vec3(groups[3].w, groups[4].xy) * ((1.092548 * n.y * n.z) * 0.25);
+  irradiance += vec3(groups[4].zw, groups[5].x) * ((0.946176 * n.z * n.z - 0.315392) * 0.25);
+  irradiance += groups[5].yzw * ((1.092548 * n.x * n.z) * 0.25);
+  irradiance += groups[6].xyz * ((0.546274 * (n.x * n.x - n.y * n.y)) * 0.25);
+  return max(irradiance, vec3(0.0));
+}
+
+// The grid cell coordinate of a position, inside the grid.
+vec3 gridCellOf(vec3 position, uvec3 resolution)
+{
   const vec3 cellHalfSize = max(perView.irradianceGridHalfExtents.xyz / vec3(resolution), vec3(1e-3));
   const vec3 halfResolution = vec3((ivec3(resolution) - 1) / 2);
-  const vec3 cell = clamp((position - perView.irradianceGridWorldPosition.xyz) / (2.0 * cellHalfSize) + halfResolution,
-                          vec3(0.0), vec3(resolution - 1u));
-  const uvec3 base = uvec3(floor(cell));
-  const vec3 f = cell - vec3(base);
-  float total = 0.0;
+  return clamp((position - perView.irradianceGridWorldPosition.xyz) / (2.0 * cellHalfSize) + halfResolution, vec3(0.0),
+               vec3(resolution - 1u));
+}
+
+// The Morton indices of the lower corner cell's coordinates (x, y, z) and of the upper one's,
+// which stays on the last cell at the grid's end; a corner's index is one of each pair, or-ed.
+void cornerSpreads(uvec3 base, uvec3 resolution, out uvec3 lower, out uvec3 upper)
+{
+  lower = uvec3(spreadBits(base.x), spreadBits(base.y) << 1u, spreadBits(base.z) << 2u);
+  const uvec3 next = uvec3(nextSpreadBits(lower.x), nextSpreadBits(lower.y >> 1u) << 1u, nextSpreadBits(lower.z >> 2u) << 2u);
+  upper = mix(lower, next, lessThan(base + 1u, resolution));
+}
+
+uint cornerMorton(uvec3 lower, uvec3 upper, uint corner)
+{
+  const uvec3 spread = mix(lower, upper, bvec3(uvec3(corner & 1u, (corner >> 1u) & 1u, (corner >> 2u) & 1u)));
+  return spread.x | spread.y | spread.z;
+}
+
+float cornerWeight(vec3 f, uint corner)
+{
+  const vec3 w = mix(1.0 - f, f, vec3(uvec3(corner & 1u, (corner >> 1u) & 1u, (corner >> 2u) & 1u)));
+  return w.x * w.y * w.z;
+}
+
+// Trilinear between the eight cells around one pixel's cell coordinate, summed with their weights
+// over the cells that hold a record.
+void accumulateCorners(vec3 cell, uvec3 resolution, vec3 normal, inout vec3 irradiance, inout float total)
+{
+  const uvec3 base = min(uvec3(floor(cell)), resolution - 1u);
+  uvec3 lower;
+  uvec3 upper;
+  cornerSpreads(base, resolution, lower, upper);
   for (uint corner = 0u; corner < 8u; ++corner)
   {
-    const uvec3 offset = uvec3(corner & 1u, (corner >> 1u) & 1u, (corner >> 2u) & 1u);
-    const vec3 w = mix(1.0 - f, f, vec3(offset));
-    const float weight = w.x * w.y * w.z;
-    vec3 value;
-    if (weight > 0.0 && cellIrradiance(min(base + offset, resolution - 1u), normal, value))
+    const float weight = cornerWeight(cell - vec3(base), corner);
+    vec4 groups[7];
+    if (weight > 0.0 && cellRecord(cornerMorton(lower, upper, corner), groups))
     {
-      irradiance += value * weight;
+      irradiance += recordIrradiance(groups, normal) * weight;
       total += weight;
     }
   }
-  if (total <= 0.0)
-    return false;
-  irradiance /= total;
-  return true;
 }
 
 /* __DEBUG__ */
 void main()
 {
-  const ivec2 pixel = ivec2(gl_GlobalInvocationID.xy);
+  const ivec2 column = ivec2(gl_WorkGroupID.xy) * 8 + ivec2(gl_LocalInvocationID.x, gl_LocalInvocationID.y * PIXELS_PER_THREAD);
   const ivec2 size = imageSize(outputTex);
-  if (any(greaterThanEqual(pixel, size)) || any(greaterThanEqual(vec2(pixel), perInstance.coveredSize.xy)))
-    return;
-  const float depth = texelFetch(depthBufferTex, pixel, 0).r;
-  if (depth <= 0.0)
+  const uvec3 resolution = min(perView.irradianceGridResolution.xyz, uvec3(64u));
+  const bool gridLoaded = all(greaterThan(perView.irradianceGridResolution.xyz, uvec3(0u)));
+
+  bool covered[PIXELS_PER_THREAD];
+  bool surface[PIXELS_PER_THREAD];
+  vec3 normals[PIXELS_PER_THREAD];
+  vec3 cells[PIXELS_PER_THREAD];
+  vec3 irradiance[PIXELS_PER_THREAD];
+  float totals[PIXELS_PER_THREAD];
+  // The lower corner cell of the column's first pixel with a surface, and whether every pixel
+  // with a surface shares it.
+  uvec3 sharedBase = uvec3(0u);
+  bool anySurface = false;
+  bool columnShares = true;
+  for (int i = 0; i < PIXELS_PER_THREAD; ++i)
   {
-    imageStore(outputTex, pixel, vec4(0.0));
-    return;
-  }
-  const vec3 normal = normalize(texelFetch(normalsTex, pixel, 0).xyz);
-  vec3 irradiance;
-  bool fromGrid = false;
-  if (all(greaterThan(perView.irradianceGridResolution.xyz, uvec3(0u))))
-  {
+    const ivec2 pixel = column + ivec2(0, i);
+    covered[i] = all(lessThan(pixel, size)) && all(lessThan(vec2(pixel), perInstance.coveredSize.xy));
+    const float depth = covered[i] ? texelFetch(depthBufferTex, pixel, 0).r : 0.0;
+    surface[i] = depth > 0.0;
+    normals[i] = vec3(0.0, 1.0, 0.0);
+    cells[i] = vec3(0.0);
+    irradiance[i] = vec3(0.0);
+    totals[i] = 0.0;
+    if (!surface[i])
+      continue;
+    normals[i] = normalize(texelFetch(normalsTex, pixel, 0).xyz);
+    if (!gridLoaded)
+      continue;
     const vec2 uv = (vec2(pixel) + 0.5) / perInstance.coveredSize.xy;
     const vec4 world = perView.inverseViewProjectionMatrix * vec4(uv * 2.0 - 1.0, depth, 1.0);
-    fromGrid = gridIrradiance(world.xyz / world.w, normal, irradiance);
+    cells[i] = gridCellOf(world.xyz / world.w, resolution);
+    const uvec3 base = min(uvec3(floor(cells[i])), resolution - 1u);
+    if (!anySurface)
+      sharedBase = base;
+    columnShares = columnShares && all(equal(base, sharedBase));
+    anySurface = true;
   }
-  if (!fromGrid)
+
+  if (gridLoaded && anySurface)
   {
-    const vec3 sun = perView.directionalLightColorAndIntensity.rgb * perView.directionalLightColorAndIntensity.w;
-    irradiance = sun * kAmbientShare * (0.75 + 0.25 * normal.y);
+    if (columnShares)
+    {
+      uvec3 lower;
+      uvec3 upper;
+      cornerSpreads(sharedBase, resolution, lower, upper);
+      for (uint corner = 0u; corner < 8u; ++corner)
+      {
+        float weights[PIXELS_PER_THREAD];
+        bool weighted = false;
+        for (int i = 0; i < PIXELS_PER_THREAD; ++i)
+        {
+          weights[i] = surface[i] ? cornerWeight(cells[i] - vec3(sharedBase), corner) : 0.0;
+          weighted = weighted || weights[i] > 0.0;
+        }
+        vec4 groups[7];
+        if (!weighted || !cellRecord(cornerMorton(lower, upper, corner), groups))
+          continue;
+        for (int i = 0; i < PIXELS_PER_THREAD; ++i)
+        {
+          if (weights[i] > 0.0)
+          {
+            irradiance[i] += recordIrradiance(groups, normals[i]) * weights[i];
+            totals[i] += weights[i];
+          }
+        }
+      }
+    }
+    else
+    {
+      for (int i = 0; i < PIXELS_PER_THREAD; ++i)
+        if (surface[i])
+          accumulateCorners(cells[i], resolution, normals[i], irradiance[i], totals[i]);
+    }
   }
-  imageStore(outputTex, pixel, vec4(max(irradiance, vec3(0.0)), 1.0));
+
+  const vec3 sun = perView.directionalLightColorAndIntensity.rgb * perView.directionalLightColorAndIntensity.w;
+  for (int i = 0; i < PIXELS_PER_THREAD; ++i)
+  {
+    if (!covered[i])
+      continue;
+    const ivec2 pixel = column + ivec2(0, i);
+    if (!surface[i])
+    {
+      imageStore(outputTex, pixel, vec4(0.0));
+      continue;
+    }
+    const vec3 value = totals[i] > 0.0 ? irradiance[i] / totals[i] : sun * kAmbientShare * (0.75 + 0.25 * normals[i].y);
+    imageStore(outputTex, pixel, vec4(max(value, vec3(0.0)), 1.0));
+  }
 }
