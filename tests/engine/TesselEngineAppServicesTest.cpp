@@ -5,6 +5,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreConversation.h"
 #include "TesselCoreDataManagers.h"
+#include "TesselCoreGameState.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCoreResourcePackage.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
@@ -20,6 +21,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -97,6 +99,53 @@ TEST(AppServices, ConversationsSpeakTheirSentencesInOrderOnTheClock)
   ConversationManager::stopAllConversations();
   EXPECT_EQ(global->getPlayingCount(), 0u);
   global->clear();
+}
+
+// The background plate glides between clear and covering: a fade-out raises its opacity to 1,
+// a fade-in lowers it to 0 and takes the plate off the screen once it is clear; either starts
+// from where the plate stands, so one takes over halfway through the other.
+TEST(AppServices, TheBackgroundPlateFadesInAndOutOverItsSeconds)
+{
+  struct Step
+  {
+    const char* fade; // "in", "out" or "" for a frame alone
+    float seconds;
+    float frame;
+    float alpha;
+    bool visible;
+  };
+  struct Case
+  {
+    const char* name;
+    float startAlpha;
+    bool startVisible;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"fade in from the covering plate", 1.0f, true, {{"in", 2.0f, 0.5f, 0.75f, true}, {"", 0.0f, 1.0f, 0.25f, true}, {"", 0.0f, 1.0f, 0.0f, false}}},
+      {"fade in at once", 1.0f, true, {{"in", 0.0f, 0.0f, 0.0f, false}}},
+      {"fade out, then in halfway", 0.0f, false, {{"out", 1.0f, 0.5f, 0.5f, true}, {"in", 1.0f, 0.5f, 0.25f, true}, {"", 0.0f, 0.5f, 0.0f, false}}},
+      {"fade in, then out halfway", 1.0f, true, {{"in", 1.0f, 0.5f, 0.5f, true}, {"out", 2.0f, 1.0f, 0.75f, true}, {"", 0.0f, 5.0f, 1.0f, true}}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    GameStateManager manager;
+    manager.setBackgroundPlateAlpha(c.startAlpha);
+    manager.setBackgroundPlateVisible(c.startVisible);
+    for (const Step& step : c.steps)
+    {
+      const std::string fade = step.fade;
+      if (fade == "in")
+        manager.fadeIn(step.seconds, Name32::Blank);
+      else if (fade == "out")
+        manager.fadeOut(step.seconds, Name32::Blank);
+      if (step.frame > 0.0f)
+        manager.update(step.frame);
+      EXPECT_NEAR(manager.getBackgroundPlateAlpha(), step.alpha, 1e-5f) << fade << " " << step.seconds;
+      EXPECT_EQ(manager.isBackgroundPlateVisible(), step.visible) << fade << " " << step.seconds;
+    }
+    EXPECT_FALSE(manager.isFadingIn() && manager.isFadingOut());
+  }
 }
 
 TEST(AppServices, FlagDefinitionsAnswerCollisionsAndHostility)
