@@ -167,6 +167,8 @@ TEST(NextMainPlayLock, LoadingASaveGameDropsTheLock)
   auto& state = *w.world.state;
   ASSERT_TRUE(state.setLockedTarget(w.enemy.get()));
   ASSERT_EQ(state.getLockedTarget(), w.enemy.get());
+  // The world here carries no outfit data, which the load reports on its way.
+  AssertionRecorder assertions;
   EXPECT_FALSE(w.world.module->loadGame("no_such_save"));
   EXPECT_EQ(state.getLockedTarget(), nullptr);
   EXPECT_EQ(w.camera().m_CameraControllerType, 3u) << "the free camera";

@@ -240,12 +240,19 @@ void GameStateManager::update(float p_Seconds)
 {
   if (m_FadeRemaining > 0.0f)
   {
-    m_FadeRemaining = std::max(0.0f, m_FadeRemaining - p_Seconds);
-    const float left = m_FadeSeconds > 0.0f ? m_FadeRemaining / m_FadeSeconds : 0.0f;
-    m_BackgroundPlateAlpha = m_FadeTargetAlpha + (m_FadeStartAlpha - m_FadeTargetAlpha) * left;
-    // A finished fade-in takes the plate off the screen.
-    if (m_FadeRemaining <= 0.0f && m_FadeTargetAlpha <= 0.0f)
-      m_BackgroundPlateVisible = false;
+    // The plate moves on from where it stands (an opacity set during the fade holds as the
+    // new start) by the frame's share of the time left.
+    const float step = std::clamp(p_Seconds, 0.0f, m_FadeRemaining);
+    m_BackgroundPlateAlpha += (m_FadeTargetAlpha - m_BackgroundPlateAlpha) * (step / m_FadeRemaining);
+    m_FadeRemaining -= step;
+    if (m_FadeRemaining <= 0.0f)
+    {
+      m_FadeRemaining = 0.0f;
+      m_BackgroundPlateAlpha = m_FadeTargetAlpha;
+      // A finished fade-in takes the plate off the screen.
+      if (m_FadeTargetAlpha <= 0.0f)
+        m_BackgroundPlateVisible = false;
+    }
   }
   // A state may ask for another to leave while it goes: walk a copy.
   const std::vector<GameState*> pending = m_PendingLeaves;
