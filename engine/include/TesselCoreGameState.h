@@ -269,13 +269,11 @@ public:
 private:
   std::vector<GameState*> m_PendingLeaves;
   std::vector<GameState*> m_UnpreparedLeaves;
-  // The plate glides from its start opacity to the target (1 a fade-out, 0 a fade-in) over
-  // the fade's seconds.
+  // The plate glides from where it stands to the target opacity (1 a fade-out, 0 a fade-in)
+  // over the fade's seconds.
   void startFade(float p_Seconds, float p_TargetAlpha, Foundation::Name32 p_Name);
   float m_LastFadeOutSeconds = 0.0f;
-  float m_FadeSeconds = 0.0f;
   float m_FadeRemaining = 0.0f;
-  float m_FadeStartAlpha = 1.0f;
   float m_FadeTargetAlpha = 1.0f;
   float m_BackgroundPlateAlpha = 1.0f;
 

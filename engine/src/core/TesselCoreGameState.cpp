@@ -208,8 +208,6 @@ void GameStateManager::startFade(float p_Seconds, float p_TargetAlpha, Foundatio
   m_FadeTargetAlpha = p_TargetAlpha;
   if (p_Seconds > 0.0f)
   {
-    m_FadeStartAlpha = m_BackgroundPlateAlpha;
-    m_FadeSeconds = p_Seconds;
     m_FadeRemaining = p_Seconds;
   }
   else
