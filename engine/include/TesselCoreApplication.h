@@ -104,10 +104,13 @@ public:
   static inline uint32_t ms_UpdateCount = 0u;
 };
 
+// The debug view of the frame: the primitives game code handed to DebugGeometry become
+// world-space debug lines of the renderer (RendererInterface::drawDebugLine), then the frame's
+// primitives go (TesselCoreDebugGeometry.cpp).
 class DebugRenderingUtil
 {
 public:
-  void updateAndRenderDebugGeometry() { ++m_FrameCount; }
+  void updateAndRenderDebugGeometry();
   uint32_t getFrameCount() const { return m_FrameCount; }
 
 private:

@@ -34,6 +34,8 @@ struct CharacterBodyDesc
   {
     Foundation::Name32 name;
     glm::vec3 position{0.0f};
+    // The bone it hangs under (blank: a root).
+    Foundation::Name32 parent;
   };
   std::vector<ModelBone> modelBones;
 

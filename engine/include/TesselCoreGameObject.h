@@ -267,8 +267,9 @@ public:
   // A property of the object set from its text form; the engine parses the text when the
   // object loads. The stand-in keeps the text as a "String" value of the object (getAny).
   void set(Foundation::Name32 p_Name, const Foundation::String& p_Text);
-  // Loads the object after its properties are set; the stand-in counts the calls.
-  void load() { ++m_LoadCount; }
+  // Loads the object after its properties are set: every component not yet loaded loads
+  // (takes its level-bound state), and the object counts as loaded. The loads are counted.
+  void load();
   uint32_t getLoadCount() const { return m_LoadCount; }
   // The collision groups that block the object's line of sight.
   uint32_t getLineOfSightCheckCollisionGroupMask() const { return m_LineOfSightGroupMask; }

@@ -234,12 +234,12 @@ public:
   Foundation::Name32 getTopGameStateName() const;
   // The state just below the top one; null with fewer than two states.
   GameState* getNextToTopGameState() const;
-  // Fades the screen in over the seconds; the stand-in only keeps the request.
-  void fadeIn(float p_Seconds, Foundation::Name32 p_Name)
-  {
-    m_LastFadeInSeconds = p_Seconds;
-    ++m_FadeInCount;
-  }
+  // Fades the screen in from the background plate over the seconds (0: at once): the plate's
+  // opacity falls from where it stands to 0 with each update and the plate hides once it is
+  // clear; the name is the sequence played with it (blank: none). The mirror of fadeOut: the
+  // later of the two takes over the plate from where the other left it.
+  void fadeIn(float p_Seconds, Foundation::Name32 p_Name);
+  bool isFadingIn() const { return m_FadeRemaining > 0.0f && m_FadeTargetAlpha < 0.5f; }
   uint32_t getFadeInCount() const { return m_FadeInCount; }
   float getLastFadeInSeconds() const { return m_LastFadeInSeconds; }
 
@@ -247,7 +247,7 @@ public:
   // shows and its opacity rises from where it stands to 1 with each update; the name is the
   // sequence played with it (blank: none).
   void fadeOut(float p_Seconds, Foundation::Name32 p_Name);
-  bool isFadingOut() const { return m_FadeOutRemaining > 0.0f; }
+  bool isFadingOut() const { return m_FadeRemaining > 0.0f && m_FadeTargetAlpha > 0.5f; }
   float getLastFadeOutSeconds() const { return m_LastFadeOutSeconds; }
   // The plate's opacity, 0 to 1 (the colour's own alpha aside).
   void setBackgroundPlateAlpha(float p_Alpha) { m_BackgroundPlateAlpha = p_Alpha < 0.0f ? 0.0f : (p_Alpha > 1.0f ? 1.0f : p_Alpha); }
@@ -269,9 +269,12 @@ public:
 private:
   std::vector<GameState*> m_PendingLeaves;
   std::vector<GameState*> m_UnpreparedLeaves;
+  // The plate glides from where it stands to the target opacity (1 a fade-out, 0 a fade-in)
+  // over the fade's seconds.
+  void startFade(float p_Seconds, float p_TargetAlpha, Foundation::Name32 p_Name);
   float m_LastFadeOutSeconds = 0.0f;
-  float m_FadeOutRemaining = 0.0f;
-  float m_FadeOutStartAlpha = 1.0f;
+  float m_FadeRemaining = 0.0f;
+  float m_FadeTargetAlpha = 1.0f;
   float m_BackgroundPlateAlpha = 1.0f;
 
   std::vector<GameState*> m_States;

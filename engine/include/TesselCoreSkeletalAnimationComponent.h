@@ -151,7 +151,12 @@ public:
     }
     return nullptr;
   }
-  SkeletalAnimationSystem& getAnimationSystem() { return m_AnimationSystem; }
+  // The system, bound to the skeleton it poses.
+  SkeletalAnimationSystem& getAnimationSystem()
+  {
+    m_AnimationSystem.setSkeleton(&getSkeleton());
+    return m_AnimationSystem;
+  }
   // The post entries (rotations applied to bones after the animations) and the look-at
   // entries (bones turned toward a target); the component owns them.
   SkeletalAnimationPostEntry* findPostEntry(Foundation::Name32 p_EntryID)

@@ -4,10 +4,12 @@
 // instance is queued first. Instances advance on their time when the skeleton is updated: a
 // play-once instance with a known length ends there (blending out over its blend time before
 // it); the others wrap round. Ended instances stay addressable (the game may hold them) but no
-// longer count as playing. The stand-in queues nothing; a test sets the first queued instance
-// and the weights.
+// longer count as playing. The first queued instance waits behind the weight-consuming ones
+// until the game lets it take over (_playQueuedAnimationIfApplicable); the stand-in's own
+// requests queue nothing, a test sets the first queued instance and the weights.
 
 #include "TesselCoreCombat.h"
+#include "TesselCoreSkeleton.h"
 
 #include <deque>
 #include <map>
@@ -39,12 +41,24 @@ public:
   }
   // Asks the system to be animated in this frame (the engine's update flag).
   bool m_UpdateRequested = false;
-  // Brings the skeleton's bones in line with the instances now, outside the system's own
-  // step (counted: the stand-in's bones hold their pose in the owner's space).
-  void updateBonesFromParents() { ++m_BoneParentUpdates; }
-  void updateBoneTransforms() { ++m_BoneTransformUpdates; }
-  uint32_t m_BoneParentUpdates = 0u;
-  uint32_t m_BoneTransformUpdates = 0u;
+  // The skeleton the system poses (its component binds it whenever it hands the system out;
+  // null before).
+  void setSkeleton(Skeleton* p_Skeleton) { m_Skeleton = p_Skeleton; }
+  Skeleton* getSkeleton() const { return m_Skeleton; }
+  // Brings the skeleton's bones in line now, outside the system's own step: the bones follow
+  // their parents, then each bone's derived transform is refreshed.
+  void updateBonesFromParents()
+  {
+    if (m_Skeleton != nullptr)
+      m_Skeleton->updateBonesFromParents();
+  }
+  void updateBoneTransforms()
+  {
+    if (m_Skeleton == nullptr)
+      return;
+    for (uint16_t bone = 0u; bone < m_Skeleton->getBoneCount(); ++bone)
+      m_Skeleton->updateDerivedTransform(static_cast<uint16_t>(m_Skeleton->getFirstBoneIndex() + bone));
+  }
 
   // One play request: what was asked for and the instance it started.
   struct Request
@@ -151,9 +165,40 @@ public:
     }
     return nullptr;
   }
-  // Lets the first queued instance take over at once when the priority allows it (the stand-in
-  // queues nothing of its own: it counts the requests).
-  void _playQueuedAnimationIfApplicable(uint32_t p_Priority) { ++m_QueuedPlayRequests; }
+  // Lets the first queued instance take over at once when the priority allows it: no
+  // weight-consuming instance ahead of it was requested with a higher priority. It then takes
+  // the whole weight and blends in over its blend-in time, the ones ahead of it blend out over
+  // the same time, and the queue is empty. An instance of another system, or one that ended,
+  // only leaves the queue.
+  void _playQueuedAnimationIfApplicable(uint32_t p_Priority)
+  {
+    ++m_QueuedPlayRequests;
+    SkeletalAnimationInstance* queued = m_FirstQueued;
+    if (queued == nullptr)
+      return;
+    if (queued->hasEnded() || !getInstanceHandle(queued).getLive())
+    {
+      m_FirstQueued = nullptr;
+      return;
+    }
+    for (const Ptr<SkeletalAnimationInstance>& instance : m_Instances)
+    {
+      if (instance.get() != queued && !instance->hasEnded() && instance->m_Weight > 0.0f &&
+          instance->m_Playback.priority > p_Priority)
+        return;
+    }
+    for (const Ptr<SkeletalAnimationInstance>& instance : m_Instances)
+    {
+      if (instance.get() == queued || instance->hasEnded() || !(instance->m_Weight > 0.0f))
+        continue;
+      instance->m_Weight = 0.0f;
+      instance->m_TargetWeight = 0.0f;
+      instance->blendOut(queued->getBlendInTime());
+    }
+    queued->m_Weight = queued->m_TargetWeight = 1.0f;
+    queued->blendIn();
+    m_FirstQueued = nullptr;
+  }
   uint32_t m_QueuedPlayRequests = 0u;
   // Moves the instances on by the seconds now, outside the skeleton's own update.
   void updateAnimationInstances(float p_Seconds, bool p_Flag)
@@ -195,5 +240,6 @@ private:
   std::deque<Request> m_Requests;
   SkeletalAnimationInstance* m_FirstQueued = nullptr;
   PostAnimationProcessor* m_PostAnimationProcessor = nullptr;
+  Skeleton* m_Skeleton = nullptr;
 };
 } // namespace Tessel::Core

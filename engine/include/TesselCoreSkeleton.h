@@ -2,7 +2,8 @@
 // A model's skeleton: its bone table (names, and each bone's position and orientation in the
 // space of the object that carries the model) and the bones' world transforms through that
 // object. A bone id outside the table, and the id kNoBone that lookups answer for a name the
-// table lacks, name no bone.
+// table lacks, name no bone. A bone may hang under a parent bone: it keeps its offset from the
+// parent as its pose was last set, and follows a moved parent once it is updated from it.
 
 #include "TesselFoundationName32.h"
 
@@ -20,9 +21,12 @@ class Skeleton
 public:
   static constexpr uint16_t kNoBone = 0xFFFFu;
 
-  // Adds a bone at the end of the table; its id comes back.
+  // Adds a bone at the end of the table, under the parent (kNoBone, or a bone not yet in the
+  // table: a root); its id comes back.
   uint16_t addBone(Foundation::Name32 p_Name, const glm::vec3& p_Position,
-                   const glm::quat& p_Orientation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+                   const glm::quat& p_Orientation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f), uint16_t p_Parent = kNoBone);
+  // The bone's parent; kNoBone for a root or an id that names no bone.
+  uint16_t getBoneParent(uint16_t p_Bone) const { return p_Bone < m_Bones.size() ? m_Bones[p_Bone].parent : kNoBone; }
   uint16_t getBoneCount() const { return static_cast<uint16_t>(m_Bones.size()); }
   // The id of the first bone of that name; kNoBone when the table has none.
   uint16_t getBoneIndex(Foundation::Name32 p_Name) const;
@@ -49,6 +53,7 @@ public:
     if (p_Bone < m_Bones.size())
     {
       m_Bones[p_Bone].position = p_Position;
+      keepOffsetFromParent(p_Bone);
       ++m_PoseVersion;
     }
   }
@@ -57,6 +62,7 @@ public:
     if (p_Bone < m_Bones.size())
     {
       m_Bones[p_Bone].orientation = m_Bones[p_Bone].animatedOrientation = p_Orientation;
+      keepOffsetFromParent(p_Bone);
       ++m_PoseVersion;
     }
   }
@@ -85,12 +91,11 @@ public:
     if (p_Bone < m_Bones.size())
       ++m_Bones[p_Bone].derivedUpdates;
   }
-  void updateFromParent(uint16_t p_Bone)
-  {
-    if (p_Bone < m_Bones.size())
-      ++m_Bones[p_Bone].parentUpdates;
-  }
-  void updateBonesFromParents() { ++m_BonesFromParentsUpdates; }
+  // The bone takes its pose from its parent's and its offset from it (a root stays).
+  void updateFromParent(uint16_t p_Bone);
+  // Every bone with a parent follows it, parents first (the table lists a parent before its
+  // children).
+  void updateBonesFromParents();
   uint32_t getDerivedUpdateCount(uint16_t p_Bone) const { return p_Bone < m_Bones.size() ? m_Bones[p_Bone].derivedUpdates : 0u; }
   uint32_t getParentUpdateCount(uint16_t p_Bone) const { return p_Bone < m_Bones.size() ? m_Bones[p_Bone].parentUpdates : 0u; }
   uint32_t getBonesFromParentsUpdateCount() const { return m_BonesFromParentsUpdates; }
@@ -109,6 +114,7 @@ public:
     if (p_Bone < m_Bones.size())
     {
       m_Bones[p_Bone].position = m_Bones[p_Bone].initialPosition = p_Position;
+      keepOffsetFromParent(p_Bone);
       ++m_PoseVersion;
     }
   }
@@ -129,7 +135,13 @@ private:
     uint32_t derivedUpdates = 0u;
     uint32_t parentUpdates = 0u;
     glm::vec3 initialPosition{0.0f};
+    uint16_t parent = kNoBone;
+    // The pose in the parent's frame, as the bone's pose was last set.
+    glm::vec3 offsetPosition{0.0f};
+    glm::quat offsetOrientation{1.0f, 0.0f, 0.0f, 0.0f};
   };
+  // A pose set on a child bone becomes its offset from the parent as the parent stands now.
+  void keepOffsetFromParent(uint16_t p_Bone);
   std::vector<Bone> m_Bones;
   uint32_t m_BonesFromParentsUpdates = 0u;
   uint32_t m_PoseVersion = 0u;

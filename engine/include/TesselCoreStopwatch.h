@@ -26,6 +26,15 @@ private:
   std::chrono::steady_clock::time_point m_Start;
 };
 
+// The quests' stop watches run at this speed (1 normal); the game slows or speeds them.
+class QuestStopWatchManager
+{
+public:
+  static inline float ms_SpeedModifier = 1.0f;
+};
+
+// The named stop watches count game time: the application moves them on once per frame by the
+// frame's seconds, a quest's watch at the quests' speed (QuestStopWatchManager).
 class StopWatchManager
 {
 public:
@@ -34,23 +43,36 @@ public:
     static StopWatchManager s_Manager;
     return &s_Manager;
   }
-  void startStopWatch(Foundation::Name32 p_Name) { m_Running[p_Name.getHash()].reset(); }
+  // Starts the watch from 0 (again, when it runs already).
+  void startStopWatch(Foundation::Name32 p_Name) { m_Running[p_Name.getHash()] = Watch{0.0f, false}; }
+  void startQuestStopWatch(Foundation::Name32 p_Name) { m_Running[p_Name.getHash()] = Watch{0.0f, true}; }
   bool isRunning(Foundation::Name32 p_Name) const { return m_Running.count(p_Name.getHash()) != 0u; }
   size_t getRunningCount() const { return m_Running.size(); }
+  // The game seconds since the watch started; 0 for a watch that does not run.
+  float getElapsedTimeInSeconds(Foundation::Name32 p_Name) const
+  {
+    const auto found = m_Running.find(p_Name.getHash());
+    return found != m_Running.end() ? found->second.elapsed : 0.0f;
+  }
+  void stopStopWatch(Foundation::Name32 p_Name) { m_Running.erase(p_Name.getHash()); }
   void stopAllStopWatches()
   {
     CallTranscript::record("StopWatchManager::stopAllStopWatches");
     m_Running.clear();
   }
+  // One frame of game time.
+  void update(float p_Seconds)
+  {
+    for (auto& [name, watch] : m_Running)
+      watch.elapsed += watch.quest ? p_Seconds * QuestStopWatchManager::ms_SpeedModifier : p_Seconds;
+  }
 
 private:
-  std::map<uint32_t, Stopwatch> m_Running;
-};
-
-// The quests' stop watches run at this speed (1 normal); the game slows or speeds them.
-class QuestStopWatchManager
-{
-public:
-  static inline float ms_SpeedModifier = 1.0f;
+  struct Watch
+  {
+    float elapsed = 0.0f;
+    bool quest = false;
+  };
+  std::map<uint32_t, Watch> m_Running;
 };
 } // namespace Tessel::Core

@@ -793,9 +793,6 @@ public:
   int32_t getQuickSlotUses(uint32_t p_Slot, int32_t& p_Divisor) const;
   const Tessel::Core::FixedArray<PlayerDroneSlotData, int32_t, kSlotEntryCount>& getDroneSlots() const { return m_DroneSlots; }
   const Tessel::Core::FixedArray<InjectableData, int32_t, kSlotEntryCount>& getInjectables() const { return m_Injectables; }
-  // A load ends the skill the player was using.
-  void endCurrentSkillUse() { ++m_SkillUseEnds; }
-  uint32_t m_SkillUseEnds = 0u;
 
   bool isProtectionTimerRunning() const { return m_ProtectionTimer > 0.0f; }
   bool canStartFinishingMove(bool p_AnyPieceAllowed, bool p_NotSpecial) const
@@ -806,7 +803,13 @@ public:
   // What the last finishing-move question allowed: any piece, or the weak points alone.
   mutable bool m_FinisherAnyPieceAsked = true;
   bool matchesRecordedLimb(Tessel::Core::GameObject* p_Object) const { return doesHitCountForTargetLimb(p_Object); }
-  void onPlayerGuardBreak() { ++m_GuardBreaks; }
+  // A broken guard holds the block back for a second, as a reaction window does; an early
+  // block press may shorten it once again.
+  void onPlayerGuardBreak()
+  {
+    ++m_GuardBreaks;
+    openReactionWindow();
+  }
   void clearStunState() { m_StunState = 0; }
   void resetOnPlayerHit() { m_ProtectionTimer = 0.0f; }
   // A hurt player's item pick-up presentation ends early.

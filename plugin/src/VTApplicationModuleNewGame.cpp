@@ -234,7 +234,7 @@ bool VantrelAppModule::loadGame(const String& p_Path)
     m_ConversationListener->clearTalkEntries();
   forgetPlayerSkills();
   if (NextMainGameState::hasInstance())
-    NextMainGameState::getInstance()->endCurrentSkillUse();
+    NextMainGameState::getInstance()->prepareForGameLoad();
   m_MenuEnabled = true;
   if (GameInfoTextHandler* infoTexts = getGameInfoTextHandler())
     infoTexts->removeAll();

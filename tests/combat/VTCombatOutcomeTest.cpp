@@ -173,6 +173,7 @@ TEST_F(CombatOutcome, UnblockedDamageIsReducedByTheStruckPieceOrTheGear)
 TEST_F(CombatOutcome, BlockCostingMoreStaminaThanThePlayerHasBreaksTheGuard)
 {
   defender = world.makePlayer();
+  world.next->m_BlockCooldownShortened = true;
   defender.stats().setStaminaAbsolute(10);
   Hit hit(attacker.get());
   hit.skill.m_BlockKind = 1u;
@@ -185,6 +186,11 @@ TEST_F(CombatOutcome, BlockCostingMoreStaminaThanThePlayerHasBreaksTheGuard)
   EXPECT_FLOAT_EQ(flags.reactionSpeed, 2.0f);
   EXPECT_GE(world.next->m_GuardBreaks, 1u);
   EXPECT_FLOAT_EQ(world.gameplay.m_BlockRecoveryTimer, 2.0f);
+  // The broken guard keeps the player from blocking for a second, and an early block press
+  // may shorten that wait again.
+  EXPECT_FLOAT_EQ(world.next->m_BlockCooldown, 1.0f);
+  EXPECT_FALSE(world.next->m_BlockCooldownShortened);
+  EXPECT_FALSE(world.next->isPlayerBlocking());
 }
 
 TEST_F(CombatOutcome, BlockWithEnoughStaminaCostsStaminaInsteadOfHealth)

@@ -5,9 +5,11 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreConversation.h"
 #include "TesselCoreDataManagers.h"
+#include "TesselCoreGameState.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCoreResourcePackage.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
+#include "TesselCoreSkeleton.h"
 #include "TesselCoreTimer.h"
 #include "TesselUIImageSetManager.h"
 
@@ -18,8 +20,10 @@
 
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
 
+#include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -99,6 +103,57 @@ TEST(AppServices, ConversationsSpeakTheirSentencesInOrderOnTheClock)
   global->clear();
 }
 
+// The background plate glides between clear and covering: a fade-out raises its opacity to 1,
+// a fade-in lowers it to 0 and takes the plate off the screen once it is clear; either starts
+// from where the plate stands, so one takes over halfway through the other.
+TEST(AppServices, TheBackgroundPlateFadesInAndOutOverItsSeconds)
+{
+  struct Step
+  {
+    const char* fade; // "in", "out", "set" (the value is the opacity) or "" for a frame alone
+    float seconds;
+    float frame;
+    float alpha;
+    bool visible;
+  };
+  struct Case
+  {
+    const char* name;
+    float startAlpha;
+    bool startVisible;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"fade in from the covering plate", 1.0f, true, {{"in", 2.0f, 0.5f, 0.75f, true}, {"", 0.0f, 1.0f, 0.25f, true}, {"", 0.0f, 1.0f, 0.0f, false}}},
+      {"fade in at once", 1.0f, true, {{"in", 0.0f, 0.0f, 0.0f, false}}},
+      {"fade out, then in halfway", 0.0f, false, {{"out", 1.0f, 0.5f, 0.5f, true}, {"in", 1.0f, 0.5f, 0.25f, true}, {"", 0.0f, 0.5f, 0.0f, false}}},
+      {"fade in, then out halfway", 1.0f, true, {{"in", 1.0f, 0.5f, 0.5f, true}, {"out", 2.0f, 1.0f, 0.75f, true}, {"", 0.0f, 5.0f, 1.0f, true}}},
+      {"an opacity set during a fade is where it goes on from", 1.0f, true,
+       {{"in", 2.0f, 1.0f, 0.5f, true}, {"set", 0.0f, 0.5f, 0.0f, true}, {"out", 1.0f, 0.5f, 0.5f, true}, {"set", 0.8f, 0.25f, 0.9f, true}}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    GameStateManager manager;
+    manager.setBackgroundPlateAlpha(c.startAlpha);
+    manager.setBackgroundPlateVisible(c.startVisible);
+    for (const Step& step : c.steps)
+    {
+      const std::string fade = step.fade;
+      if (fade == "in")
+        manager.fadeIn(step.seconds, Name32::Blank);
+      else if (fade == "out")
+        manager.fadeOut(step.seconds, Name32::Blank);
+      else if (fade == "set")
+        manager.setBackgroundPlateAlpha(step.seconds);
+      if (step.frame > 0.0f)
+        manager.update(step.frame);
+      EXPECT_NEAR(manager.getBackgroundPlateAlpha(), step.alpha, 1e-5f) << fade << " " << step.seconds;
+      EXPECT_EQ(manager.isBackgroundPlateVisible(), step.visible) << fade << " " << step.seconds;
+    }
+    EXPECT_FALSE(manager.isFadingIn() && manager.isFadingOut());
+  }
+}
+
 TEST(AppServices, FlagDefinitionsAnswerCollisionsAndHostility)
 {
   rapidjson::Document groups;
@@ -136,6 +191,123 @@ TEST(AppServices, ImageSelectorsTakeTheFirstEntryOfTheActiveDevice)
   EXPECT_EQ(table.resolve(Name32("buttons"), Name32("ps4")), Name32("buttons_ps"));
   EXPECT_EQ(table.resolve(Name32("buttons"), Name32("KBM")), Name32("buttons"));
   EXPECT_EQ(table.resolve(Name32("keyboard"), Name32("ps4")), Name32("keyboard"));
+}
+
+// A child bone keeps its offset from its parent as its pose was last set: a moved parent takes
+// the child along once the child (or the whole skeleton) is updated from it; a root stays.
+TEST(AppServices, ChildBonesFollowTheirMovedParentsWhenUpdated)
+{
+  const glm::quat quarter = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+  Skeleton skeleton;
+  const uint16_t root = skeleton.addBone(Name32("root"), glm::vec3(0.0f, 10.0f, 0.0f));
+  const uint16_t arm = skeleton.addBone(Name32("arm"), glm::vec3(0.0f, 10.0f, 5.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), root);
+  const uint16_t hand = skeleton.addBone(Name32("hand"), glm::vec3(0.0f, 10.0f, 8.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), arm);
+  const uint16_t loose = skeleton.addBone(Name32("loose"), glm::vec3(1.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), 42u);
+  EXPECT_EQ(skeleton.getBoneParent(hand), arm);
+  EXPECT_EQ(skeleton.getBoneParent(loose), Skeleton::kNoBone) << "a parent must come first";
+  EXPECT_EQ(skeleton.getBoneParent(99u), Skeleton::kNoBone);
+
+  auto expectAt = [&](uint16_t p_Bone, const glm::vec3& p_Position, const char* p_Label) {
+    EXPECT_NEAR(glm::length(skeleton.getBonePosition(p_Bone) - p_Position), 0.0f, 1e-4f) << p_Label;
+  };
+  // The root turns a quarter round y and rises: nothing follows before the update.
+  skeleton.setBonePosition(root, glm::vec3(0.0f, 20.0f, 0.0f));
+  skeleton.setBoneOrientation(root, quarter);
+  expectAt(arm, glm::vec3(0.0f, 10.0f, 5.0f), "arm before the update");
+  skeleton.updateFromParent(arm);
+  expectAt(arm, glm::vec3(5.0f, 20.0f, 0.0f), "arm after its own update");
+  expectAt(hand, glm::vec3(0.0f, 10.0f, 8.0f), "hand still where it was");
+  skeleton.updateBonesFromParents();
+  expectAt(hand, glm::vec3(8.0f, 20.0f, 0.0f), "hand after the skeleton's update");
+  EXPECT_NEAR(std::abs(glm::dot(skeleton.getBoneOrientation(hand), quarter)), 1.0f, 1e-5f);
+  expectAt(root, glm::vec3(0.0f, 20.0f, 0.0f), "the root stays");
+  expectAt(loose, glm::vec3(1.0f), "a root stays");
+
+  // A pose set on a child becomes its new offset: the next update keeps it.
+  skeleton.setBonePosition(hand, glm::vec3(8.0f, 25.0f, 0.0f));
+  skeleton.updateBonesFromParents();
+  expectAt(hand, glm::vec3(8.0f, 25.0f, 0.0f), "the set pose holds");
+}
+
+// The first queued instance takes over at once when no weight-consuming instance ahead of it
+// asked for a higher priority.
+TEST(AppServices, AQueuedAnimationTakesOverWhenThePriorityAllows)
+{
+  struct Case
+  {
+    const char* name;
+    uint32_t currentPriority;
+    uint32_t askedPriority;
+    bool takesOver;
+  } cases[] = {
+      {"lower priority ahead", 40u, 100u, true},
+      {"equal priority ahead", 100u, 100u, true},
+      {"higher priority ahead", 1000u, 999u, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    SkeletalAnimationSystem system;
+    SkeletalAnimationInstance::PlaybackInfo playback;
+    playback.priority = c.currentPriority;
+    SkeletalAnimationInstance* current = system.play(Name32("stance_entry"), Name32(), playback, false);
+    current->m_Weight = 1.0f;
+    SkeletalAnimationInstance* queued = system.play(Name32("move"), Name32(), {}, false);
+    queued->setBlendInTime(0.1f);
+    system.setFirstQueuedAnimation(queued);
+    system._playQueuedAnimationIfApplicable(c.askedPriority);
+    EXPECT_EQ(system.getFirstWeightConsumingAnimation(), c.takesOver ? queued : current);
+    EXPECT_EQ(system.getFirstQueuedAnimation(), c.takesOver ? nullptr : queued);
+    EXPECT_EQ(current->m_BlendingOutRequested, c.takesOver);
+    if (c.takesOver)
+    {
+      EXPECT_FLOAT_EQ(current->m_BlendOutTime, 0.1f) << "the one ahead leaves as the queued one blends in";
+      EXPECT_FLOAT_EQ(queued->getWeight(), 1.0f);
+    }
+  }
+  // An instance the system did not start only leaves the queue.
+  SkeletalAnimationSystem system;
+  SkeletalAnimationInstance stranger;
+  system.setFirstQueuedAnimation(&stranger);
+  system._playQueuedAnimationIfApplicable(999u);
+  EXPECT_EQ(system.getFirstQueuedAnimation(), nullptr);
+  EXPECT_FLOAT_EQ(stranger.getWeight(), 0.0f);
+}
+
+// The animation system works on its component's skeleton: its bone update lets the child
+// bones follow their parents.
+TEST(AppServices, TheAnimationSystemUpdatesItsSkeletonsBones)
+{
+  Ptr<GameObject> owner(new GameObject(Name32("owner")));
+  auto* animation = new SkeletalAnimationComponent();
+  owner->addComponent(Ptr<GameObjectComponent>(animation));
+  Skeleton& skeleton = animation->getSkeleton();
+  const uint16_t root = skeleton.addBone(Name32("root"), glm::vec3(0.0f));
+  const uint16_t head = skeleton.addBone(Name32("head"), glm::vec3(0.0f, 2.0f, 0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), root);
+  SkeletalAnimationSystem& system = animation->getAnimationSystem();
+  EXPECT_EQ(system.getSkeleton(), &skeleton);
+  skeleton.setBonePosition(root, glm::vec3(0.0f, 0.0f, 3.0f));
+  system.updateBonesFromParents();
+  system.updateBoneTransforms();
+  EXPECT_EQ(skeleton.getBonePosition(head), glm::vec3(0.0f, 2.0f, 3.0f));
+  EXPECT_EQ(skeleton.getDerivedUpdateCount(head), 1u);
+}
+
+// Loading an object loads each of its components once and marks the object loaded.
+TEST(AppServices, LoadingAnObjectLoadsItsComponents)
+{
+  Ptr<GameObject> object(new GameObject(Name32("camera")));
+  auto* first = new SkeletalAnimationComponent();
+  auto* second = new ModelComponent();
+  object->addComponent(Ptr<GameObjectComponent>(first));
+  object->addComponent(Ptr<GameObjectComponent>(second));
+  object->setLoaded(false);
+  second->load();
+  object->load();
+  EXPECT_TRUE(first->isLoaded());
+  EXPECT_TRUE(second->isLoaded());
+  EXPECT_TRUE(object->isLoaded());
+  EXPECT_EQ(object->getLoadCount(), 1u);
 }
 
 TEST(AppServices, BonesFollowTheirOwnersTransform)

@@ -10,6 +10,7 @@
 #include "TesselCoreSaveGameDesc.h"
 #include "TesselCoreSerializer.h"
 #include "TesselCoreSettingsManager.h"
+#include "TesselCoreStopwatch.h"
 #include "TesselCoreTimer.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
 
@@ -430,7 +431,18 @@ TEST(EngineApplication, FrameLoopStopsAtTheFrameLimit)
   stopped->stop();
   const double engineBefore = engineTime->getTime();
   const double halfBefore = halfSpeed->getTime();
+  // The named stop watches count the frames' game time, a quest's at the quests' speed.
+  StopWatchManager& watches = *StopWatchManager::getInstance();
+  watches.startStopWatch(Name32("engine-app-watch"));
+  watches.startQuestStopWatch(Name32("engine-app-quest-watch"));
+  QuestStopWatchManager::ms_SpeedModifier = 0.75f;
   application->run();
+  QuestStopWatchManager::ms_SpeedModifier = 1.0f;
+  EXPECT_NEAR(watches.getElapsedTimeInSeconds(Name32("engine-app-watch")), 4.0f / 60.0f, 1e-5f);
+  EXPECT_NEAR(watches.getElapsedTimeInSeconds(Name32("engine-app-quest-watch")), 0.75f * 4.0f / 60.0f, 1e-5f);
+  watches.stopAllStopWatches();
+  EXPECT_FALSE(watches.isRunning(Name32("engine-app-quest-watch")));
+  EXPECT_EQ(watches.getElapsedTimeInSeconds(Name32("engine-app-quest-watch")), 0.0f);
   EXPECT_EQ(application->getFrameCount(), 4u);
   EXPECT_NEAR(engineTime->getTime() - engineBefore, 4.0 / 60.0, 1e-5);
   EXPECT_NEAR(halfSpeed->getTime() - halfBefore, 2.0 / 60.0, 1e-5);

@@ -4,6 +4,7 @@
 // rig entries, perception range and bone-to-bone sight the turret uses.
 
 #include "TesselCoreAINavigation.h"
+#include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreDebugGeometry.h"
 #include "TesselCoreEventArgs.h"
@@ -12,12 +13,17 @@
 #include "TesselCoreNodeComponent.h"
 #include "TesselCorePerceptionComponent.h"
 #include "TesselCorePhysics.h"
+#include "TesselCoreRendererInterface.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSpawnPointComponent.h"
 #include "TesselCoreStateMachine.h"
 #include "TesselCoreTaskManager.h"
 
 #include <glm/geometric.hpp>
+
+#include <cmath>
+#include <functional>
+#include <vector>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/trigonometric.hpp>
 #include <gtest/gtest.h>
@@ -63,6 +69,85 @@ TEST(EngineEnemyServices, DebugGeometryKeepsTheFramesPrimitivesInOrder)
   EXPECT_FLOAT_EQ(primitives[3].length, 500.0f);
   geometry.clear();
   EXPECT_TRUE(geometry.getPrimitives().empty());
+}
+
+// The debug view of a frame turns each primitive into world-space lines of the renderer and
+// lets the frame's primitives go.
+TEST(EngineEnemyServices, TheDebugViewDrawsTheFramesPrimitivesAsLinesAndClearsThem)
+{
+  using Line = RendererInterface::DebugLine;
+  const glm::vec3 centre(1.0f, 1.0f, 1.0f);
+  struct Case
+  {
+    const char* name;
+    std::function<void(DebugGeometry&)> draw;
+    size_t lines;
+    std::function<void(const std::vector<Line>&)> check;
+  } cases[] = {
+      {"line", [](DebugGeometry& p_G) { p_G.drawLine(glm::vec3(0.0f), glm::vec3(2.0f), DebugGeometry::GREEN, 1.0f); }, 1u,
+       [](const std::vector<Line>& p_Lines) {
+         EXPECT_EQ(p_Lines[0].from, glm::vec3(0.0f));
+         EXPECT_EQ(p_Lines[0].to, glm::vec3(2.0f));
+         EXPECT_EQ(p_Lines[0].colour, DebugGeometry::GREEN);
+       }},
+      {"line in two colours",
+       [](DebugGeometry& p_G) { p_G.drawLine(glm::vec3(0.0f), glm::vec3(2.0f), DebugGeometry::GREEN, 1.0f, DebugGeometry::RED); }, 2u,
+       [](const std::vector<Line>& p_Lines) {
+         EXPECT_EQ(p_Lines[0].colour, DebugGeometry::GREEN);
+         EXPECT_EQ(p_Lines[0].to, glm::vec3(1.0f));
+         EXPECT_EQ(p_Lines[1].from, glm::vec3(1.0f));
+         EXPECT_EQ(p_Lines[1].to, glm::vec3(2.0f));
+         EXPECT_EQ(p_Lines[1].colour, DebugGeometry::RED);
+       }},
+      {"arrow", [](DebugGeometry& p_G) { p_G.drawArrow(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 10.0f), 4.0f, DebugGeometry::RED); },
+       5u,
+       [](const std::vector<Line>& p_Lines) {
+         EXPECT_EQ(p_Lines[0].to, glm::vec3(0.0f, 0.0f, 10.0f));
+         for (size_t i = 1u; i < p_Lines.size(); ++i)
+         {
+           EXPECT_EQ(p_Lines[i].from, glm::vec3(0.0f, 0.0f, 10.0f)) << "the barbs leave the tip";
+           EXPECT_NEAR(p_Lines[i].to.z, 6.0f, 1e-4f);
+           EXPECT_NEAR(glm::length(glm::vec2(p_Lines[i].to.x, p_Lines[i].to.y)), 2.0f, 1e-4f);
+         }
+       }},
+      {"arrow without a shaft length",
+       [](DebugGeometry& p_G) { p_G.drawArrow(glm::vec3(3.0f), glm::vec3(3.0f), 4.0f, DebugGeometry::RED); }, 1u, nullptr},
+      {"sphere", [&centre](DebugGeometry& p_G) { p_G.drawSphere(centre, 20.0f, DebugGeometry::WHITE, 8u); }, 24u,
+       [&centre](const std::vector<Line>& p_Lines) {
+         for (const Line& line : p_Lines)
+         {
+           EXPECT_NEAR(glm::length(line.from - centre), 20.0f, 1e-3f);
+           EXPECT_NEAR(glm::length(line.to - centre), 20.0f, 1e-3f);
+         }
+       }},
+      {"cone",
+       [](DebugGeometry& p_G) { p_G.drawCone(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, -3.0f), std::atan(0.5f), 10.0f, DebugGeometry::BLUE); },
+       20u,
+       [](const std::vector<Line>& p_Lines) {
+         for (const Line& line : p_Lines)
+         {
+           EXPECT_NEAR(line.to.z, -10.0f, 1e-4f) << "every line ends on the rim";
+           EXPECT_NEAR(glm::length(glm::vec2(line.to.x, line.to.y)), 5.0f, 1e-4f);
+           EXPECT_EQ(line.colour, DebugGeometry::BLUE);
+         }
+       }},
+  };
+  DebugGeometry& geometry = *DebugGeometry::getInstance();
+  DebugRenderingUtil view;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    geometry.clear();
+    RendererInterface::clearDebugLines();
+    c.draw(geometry);
+    view.updateAndRenderDebugGeometry();
+    const std::vector<Line>& lines = RendererInterface::getDebugLines();
+    ASSERT_EQ(lines.size(), c.lines);
+    if (c.check)
+      c.check(lines);
+    EXPECT_TRUE(geometry.getPrimitives().empty()) << "the frame's primitives go once drawn";
+  }
+  RendererInterface::clearDebugLines();
 }
 
 struct SpawnLog

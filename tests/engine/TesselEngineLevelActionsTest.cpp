@@ -422,7 +422,7 @@ TEST_F(AiStepsCharacterBodies, AnObjectDescriptionGivesItsCharacterItsBody)
       "capsule": {"radius": 35, "height": 175},
       "physicsSkeleton": {"name": "skel_hero", "bones": [{"name": "head", "radius": 12}]}},
     {"name": "char_posed", "components": ["Node", "Model"],
-      "skeleton": [{"name": "RigSpine4", "position": [0, 127, 0]}, {"name": "RigFaceJaw", "position": [0, 156, 5]}]},
+      "skeleton": [{"name": "RigSpine4", "position": [0, 127, 0]}, {"name": "RigFaceJaw", "position": [0, 156, 5], "parent": "RigSpine4"}]},
     {"name": "char_unposed", "components": ["Node", "Model"], "skeleton": [{"name": "RigSpine4"}]}]})");
   ASSERT_TRUE(SpecialGameplayObjectsManager::load(document));
   const SpecialObjectDesc* desc = SpecialGameplayObjectsManager::getObjectDesc(Name32("char_hero"));
@@ -440,6 +440,11 @@ TEST_F(AiStepsCharacterBodies, AnObjectDescriptionGivesItsCharacterItsBody)
   glm::vec3 jaw(0.0f);
   ASSERT_TRUE(bones.getBoneWorldPosition(bones.getBoneIndex(Name32("RigFaceJaw")), jaw));
   EXPECT_EQ(jaw, glm::vec3(10.0f, 156.0f, -395.0f));
+  // The jaw hangs under the spine: it goes where the spine takes it.
+  ASSERT_EQ(bones.getBoneParent(bones.getBoneIndex(Name32("RigFaceJaw"))), bones.getBoneIndex(Name32("RigSpine4")));
+  bones.setBonePosition(bones.getBoneIndex(Name32("RigSpine4")), glm::vec3(0.0f, 117.0f, 0.0f));
+  bones.updateBonesFromParents();
+  EXPECT_EQ(bones.getBonePosition(bones.getBoneIndex(Name32("RigFaceJaw"))), glm::vec3(0.0f, 146.0f, 5.0f));
   EXPECT_EQ(unposed->findComponent<ModelComponent>()->getSkeleton()->getBoneCount(), 0u);
   const auto* controller = hero->findComponent<CharacterControllerComponent>();
   ASSERT_NE(controller, nullptr);

@@ -76,6 +76,9 @@ TEST_F(ModuleFrame, PendingReturnToTheMainMenuRunsOnce)
   // The menu is up since the start, on its intro.
   std::vector<int32_t> pushes = queuedPushes();
   const uint32_t fadeIns = states().getFadeInCount();
+  // The game left the screen dark behind the plate.
+  states().setBackgroundPlateVisible(true);
+  states().setBackgroundPlateAlpha(1.0f);
   module.requestReturnToMainMenu();
   module.tick(0.016f);
   module.update(0.016f);
@@ -87,6 +90,13 @@ TEST_F(ModuleFrame, PendingReturnToTheMainMenuRunsOnce)
   EXPECT_EQ(queuedPushes(), pushes);
   EXPECT_EQ(states().getFadeInCount(), fadeIns + 1u);
   EXPECT_FLOAT_EQ(states().getLastFadeInSeconds(), 2.0f);
+  // The menu comes up out of the dark over the two seconds.
+  states().update(1.0f);
+  EXPECT_NEAR(states().getBackgroundPlateAlpha(), 0.5f, 1e-4f);
+  EXPECT_TRUE(states().isBackgroundPlateVisible());
+  states().update(1.0f);
+  EXPECT_FLOAT_EQ(states().getBackgroundPlateAlpha(), 0.0f);
+  EXPECT_FALSE(states().isBackgroundPlateVisible());
 
   // The update takes a request that came after the frame's tick.
   module.requestReturnToMainMenu();

@@ -6,6 +6,7 @@
 #include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCoreSkeleton.h"
 #include "VTActionStateWorld.h"
+#include "renderer/support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,25 @@ TEST(NextMainPlayLock, LockingAimsThePlayerAndUnlockingReturnsTheFreeCamera)
   EXPECT_NEAR(w.cameraObject->findComponent<CameraComponent>()->getFOVy(), 60.0f * 0.017453292f, 1e-6f);
   EXPECT_FLOAT_EQ(w.camera().m_DesiredDistance, 435.0f);
   EXPECT_EQ(w.gameplay.m_LockTargetNode.getLive(), nullptr) << "the level's camera rules know the release";
+}
+
+// Loading a save game starts the player afresh: the lock goes before the load, even when the
+// file then cannot be read.
+TEST(NextMainPlayLock, LoadingASaveGameDropsTheLock)
+{
+  Tessel::Renderer::Testing::TemporaryDirectory saves("vantrel-lock-load");
+  setenv("VANTREL_SAVE_DIR", saves.path().c_str(), 1);
+  LockDetailWorld w;
+  auto& state = *w.world.state;
+  ASSERT_TRUE(state.setLockedTarget(w.enemy.get()));
+  ASSERT_EQ(state.getLockedTarget(), w.enemy.get());
+  // The world here carries no outfit data, which the load reports on its way.
+  AssertionRecorder assertions;
+  EXPECT_FALSE(w.world.module->loadGame("no_such_save"));
+  EXPECT_EQ(state.getLockedTarget(), nullptr);
+  EXPECT_EQ(w.camera().m_CameraControllerType, 3u) << "the free camera";
+  EXPECT_TRUE(w.world.module->isGameLoadPrepared());
+  unsetenv("VANTREL_SAVE_DIR");
 }
 
 TEST(NextMainPlayLock, ALockWithoutTargetStillTakesTheCameraAndTheIntroLevelKeepsItsView)

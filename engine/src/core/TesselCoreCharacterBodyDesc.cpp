@@ -66,6 +66,12 @@ bool readModelBones(const rapidjson::Value& p_Bones, CharacterBodyDesc& p_Desc)
         !vectorFromData(bone["position"], entry.position))
       return false;
     entry.name = Foundation::Name32(bone["name"].GetString());
+    if (bone.HasMember("parent"))
+    {
+      if (!bone["parent"].IsString())
+        return false;
+      entry.parent = Foundation::Name32(bone["parent"].GetString());
+    }
     bones.push_back(entry);
   }
   p_Desc.modelBones = std::move(bones);
@@ -100,8 +106,10 @@ void CharacterBodyDesc::apply(GameObject& p_Object) const
     Skeleton& skeleton = *model->getSkeleton();
     for (const ModelBone& entry : modelBones)
     {
+      // A parent the skeleton does not hold yet (listed later, or unknown) leaves the bone a root.
       if (skeleton.getBoneIndex(entry.name) == Skeleton::kNoBone)
-        skeleton.addBone(entry.name, entry.position);
+        skeleton.addBone(entry.name, entry.position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                         entry.parent.valid() ? skeleton.getBoneIndex(entry.parent) : Skeleton::kNoBone);
     }
   }
   PhysicsSimulationComponent* simulation = p_Object.findComponent<PhysicsSimulationComponent>();

@@ -190,15 +190,30 @@ void GameStateManager::fadeOut(float p_Seconds, Foundation::Name32 p_Name)
   CallTranscript::record("GameStateManager::fadeOut " + Foundation::StringUtil::toString(p_Seconds));
   m_LastFadeOutSeconds = p_Seconds;
   m_BackgroundPlateVisible = true;
+  startFade(p_Seconds, 1.0f, p_Name);
+}
+
+void GameStateManager::fadeIn(float p_Seconds, Foundation::Name32 p_Name)
+{
+  m_LastFadeInSeconds = p_Seconds;
+  ++m_FadeInCount;
+  startFade(p_Seconds, 0.0f, p_Name);
+  // A plate that is clear already (or cleared at once) no longer covers the screen.
+  if (m_FadeRemaining <= 0.0f)
+    m_BackgroundPlateVisible = false;
+}
+
+void GameStateManager::startFade(float p_Seconds, float p_TargetAlpha, Foundation::Name32 p_Name)
+{
+  m_FadeTargetAlpha = p_TargetAlpha;
   if (p_Seconds > 0.0f)
   {
-    m_FadeOutStartAlpha = m_BackgroundPlateAlpha;
-    m_FadeOutRemaining = p_Seconds;
+    m_FadeRemaining = p_Seconds;
   }
   else
   {
-    m_FadeOutRemaining = 0.0f;
-    m_BackgroundPlateAlpha = 1.0f;
+    m_FadeRemaining = 0.0f;
+    m_BackgroundPlateAlpha = p_TargetAlpha;
   }
   if (p_Name.valid())
     TimedActionSequenceManager::getInstance()->playActionSequence(p_Name, nullptr, 0u);
@@ -221,11 +236,21 @@ bool GameStateManager::isDeactivationRequested(const GameState* p_State) const
 
 void GameStateManager::update(float p_Seconds)
 {
-  if (m_FadeOutRemaining > 0.0f)
+  if (m_FadeRemaining > 0.0f)
   {
-    m_FadeOutRemaining = std::max(0.0f, m_FadeOutRemaining - p_Seconds);
-    const float left = m_LastFadeOutSeconds > 0.0f ? m_FadeOutRemaining / m_LastFadeOutSeconds : 0.0f;
-    m_BackgroundPlateAlpha = 1.0f - (1.0f - m_FadeOutStartAlpha) * left;
+    // The plate moves on from where it stands (an opacity set during the fade holds as the
+    // new start) by the frame's share of the time left.
+    const float step = std::clamp(p_Seconds, 0.0f, m_FadeRemaining);
+    m_BackgroundPlateAlpha += (m_FadeTargetAlpha - m_BackgroundPlateAlpha) * (step / m_FadeRemaining);
+    m_FadeRemaining -= step;
+    if (m_FadeRemaining <= 0.0f)
+    {
+      m_FadeRemaining = 0.0f;
+      m_BackgroundPlateAlpha = m_FadeTargetAlpha;
+      // A finished fade-in takes the plate off the screen.
+      if (m_FadeTargetAlpha <= 0.0f)
+        m_BackgroundPlateVisible = false;
+    }
   }
   // A state may ask for another to leave while it goes: walk a copy.
   const std::vector<GameState*> pending = m_PendingLeaves;

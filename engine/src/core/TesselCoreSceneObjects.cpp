@@ -65,6 +65,17 @@ void GameObject::set(Foundation::Name32 p_Name, const Foundation::String& p_Text
     addDynamicValue(p_Name, value);
 }
 
+void GameObject::load()
+{
+  ++m_LoadCount;
+  for (const Ptr<GameObjectComponent>& component : m_Components)
+  {
+    if (component.get() != nullptr && !component->isLoaded())
+      component->load();
+  }
+  m_ObjectLoaded = true;
+}
+
 SceneManager* SceneManager::getInstance()
 {
   static SceneManager s_Manager;

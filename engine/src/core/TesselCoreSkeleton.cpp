@@ -4,11 +4,54 @@
 
 namespace Tessel::Core
 {
-uint16_t Skeleton::addBone(Foundation::Name32 p_Name, const glm::vec3& p_Position, const glm::quat& p_Orientation)
+uint16_t Skeleton::addBone(Foundation::Name32 p_Name, const glm::vec3& p_Position, const glm::quat& p_Orientation,
+                          uint16_t p_Parent)
 {
-  m_Bones.push_back(Bone{p_Name, p_Position, p_Orientation, p_Orientation, 0u, 0u, p_Position});
+  Bone bone;
+  bone.name = p_Name;
+  bone.position = bone.initialPosition = p_Position;
+  bone.orientation = bone.animatedOrientation = p_Orientation;
+  bone.parent = p_Parent < m_Bones.size() ? p_Parent : kNoBone;
+  m_Bones.push_back(bone);
+  const auto id = static_cast<uint16_t>(m_Bones.size() - 1u);
+  keepOffsetFromParent(id);
   ++m_PoseVersion;
-  return static_cast<uint16_t>(m_Bones.size() - 1u);
+  return id;
+}
+
+void Skeleton::keepOffsetFromParent(uint16_t p_Bone)
+{
+  Bone& bone = m_Bones[p_Bone];
+  if (bone.parent == kNoBone)
+    return;
+  const Bone& parent = m_Bones[bone.parent];
+  const glm::quat back = glm::inverse(parent.orientation);
+  bone.offsetPosition = back * (bone.position - parent.position);
+  bone.offsetOrientation = glm::normalize(back * bone.orientation);
+}
+
+void Skeleton::updateFromParent(uint16_t p_Bone)
+{
+  if (p_Bone >= m_Bones.size())
+    return;
+  Bone& bone = m_Bones[p_Bone];
+  ++bone.parentUpdates;
+  if (bone.parent == kNoBone)
+    return;
+  const Bone& parent = m_Bones[bone.parent];
+  bone.position = parent.position + parent.orientation * bone.offsetPosition;
+  bone.orientation = bone.animatedOrientation = glm::normalize(parent.orientation * bone.offsetOrientation);
+  ++m_PoseVersion;
+}
+
+void Skeleton::updateBonesFromParents()
+{
+  ++m_BonesFromParentsUpdates;
+  for (size_t i = 0u; i < m_Bones.size(); ++i)
+  {
+    if (m_Bones[i].parent != kNoBone)
+      updateFromParent(static_cast<uint16_t>(i));
+  }
 }
 
 uint16_t Skeleton::getBoneIndex(Foundation::Name32 p_Name) const
@@ -32,6 +75,7 @@ bool Skeleton::setBoneTransform(uint16_t p_Bone, const glm::vec3& p_Position, co
     return false;
   m_Bones[p_Bone].position = p_Position;
   m_Bones[p_Bone].orientation = m_Bones[p_Bone].animatedOrientation = p_Orientation;
+  keepOffsetFromParent(p_Bone);
   ++m_PoseVersion;
   return true;
 }
