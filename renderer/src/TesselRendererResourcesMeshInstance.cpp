@@ -183,8 +183,13 @@ void Internal::DistanceCheckTaskSet::execute(uint64_t p_Argument, uint32_t, uint
   TESSELR_PROFILE_SCOPE("Renderer", "Check Render Distances", MeshInstanceDetail::kProfileColor);
   const uint32_t first = Tasks::getRangeStart(p_Argument);
   const uint32_t end = Tasks::getRangeEnd(p_Argument);
-  const Ref* activeRefs = MeshInstance::ms_ActiveRefs.data();
+  const Ref* const activeRefs = MeshInstance::ms_ActiveRefs.data();
   MeshInstanceData& data = MeshInstance::ms_Data;
+  // The columns' storage is taken once, as the mask writes would otherwise make the compiler
+  // fetch it again for each instance.
+  const glm::vec4* const spheres = data.worldBoundingSphere.data();
+  const float* const renderDistances = data.descRenderDistance.data();
+  uint32_t* const masks = data.renderDistanceMask.data();
   uint32_t bit = 1u;
   for (uint32_t frustumIdx = 0u; frustumIdx < m_FrustumCount; ++frustumIdx, bit <<= 1u)
   {
@@ -192,12 +197,10 @@ void Internal::DistanceCheckTaskSet::execute(uint64_t p_Argument, uint32_t, uint
     for (uint32_t k = first; k < end; ++k)
     {
       const uint32_t id = activeRefs[k].d.id;
-      const glm::vec3 toCentre = origin - glm::vec3(data.worldBoundingSphere[id]);
-      const float renderDistance = data.descRenderDistance[id];
-      if (renderDistance * renderDistance > glm::dot(toCentre, toCentre))
-        data.renderDistanceMask[id] |= bit;
-      else
-        data.renderDistanceMask[id] &= ~bit;
+      const glm::vec3 toCentre = origin - glm::vec3(spheres[id]);
+      const float renderDistance = renderDistances[id];
+      const uint32_t inRange = renderDistance * renderDistance > glm::dot(toCentre, toCentre) ? bit : 0u;
+      masks[id] = (masks[id] & ~bit) | inRange;
     }
   }
 }
