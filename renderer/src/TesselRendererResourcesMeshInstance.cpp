@@ -74,7 +74,8 @@ bool differs(const T& p_Left, const T& p_Right)
 // One column of the rotation from the quaternion's products: p_Base + p_Twice * (l0 * r0 + l1 * r1)
 // lane by lane, the fourth lane cleared, then times the axis scale.
 template <int L0, int R0, int L1, int R1>
-inline __attribute__((always_inline)) __m128 rotationColumn(__m128 p_Quat, __m128 p_Signs, __m128 p_Base, __m128 p_Twice, float p_Scale)
+inline __attribute__((always_inline)) __m128 rotationColumn(__m128 p_Quat, __m128 p_Signs, __m128 p_Base, __m128 p_Twice,
+                                                            float p_Scale)
 {
   const __m128 products = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(p_Quat, p_Quat, L0), _mm_shuffle_ps(p_Quat, p_Quat, R0)),
                                      _mm_mul_ps(_mm_mul_ps(_mm_shuffle_ps(p_Quat, p_Quat, L1), p_Signs), _mm_shuffle_ps(p_Quat, p_Quat, R1)));
@@ -85,8 +86,9 @@ inline __attribute__((always_inline)) __m128 rotationColumn(__m128 p_Quat, __m12
 
 // The world matrix of a placement (the orientation used as stored, without normalising) and the
 // centre of the local sphere p_LocalCentre under it.
-inline __attribute__((always_inline)) void composeWorldMatrix(const glm::vec3& p_Position, const glm::quat& p_Orientation, const glm::vec3& p_Scale,
-                        const glm::vec4& p_LocalCentre, glm::mat4& p_World, glm::vec4& p_Centre)
+inline __attribute__((always_inline)) void composeWorldMatrix(const glm::vec3& p_Position, const glm::quat& p_Orientation,
+                                                              const glm::vec3& p_Scale, const glm::vec4& p_LocalCentre,
+                                                              glm::mat4& p_World, glm::vec4& p_Centre)
 {
 #if defined(__SSE2__)
   // Lanes x, y, z, w of the quaternion as stored; each column's three sums of two products:
