@@ -2,6 +2,7 @@
 // "System" schedulers for benchmarks that compare the render thread alone with the workers.
 
 #include "TesselRendererFoundationName.h"
+#include "TesselRendererFoundationThreading.h"
 #include "TesselRendererTaskScheduler.h"
 
 #include <map>
@@ -17,11 +18,13 @@ inline Tasks::Scheduler& schedulerWithWorkers(uint32_t p_WantedWorkers)
   std::unique_ptr<Tasks::Scheduler>& scheduler = schedulers[p_WantedWorkers];
   if (!scheduler)
   {
+    // The thread that asks stands for the render thread, which the renderer raises to the
+    // workers' priority: below them it would lose its processor to a spinning worker.
+    Foundation::setCurrentThreadPriority(Foundation::ThreadPriority::kHighest);
     scheduler = std::make_unique<Tasks::Scheduler>();
-    Tasks::SchedulerSettings settings;
-    settings.name = Foundation::Name("System");
-    settings.workerCount = p_WantedWorkers;
-    scheduler->init(settings);
+    // The renderer's own settings for it, its workers' priority included: workers left at the
+    // lowest priority would measure how busy the machine is rather than the scheduler.
+    scheduler->init(Tasks::SchedulerSettings::forInstance("System", p_WantedWorkers));
   }
   return *scheduler;
 }

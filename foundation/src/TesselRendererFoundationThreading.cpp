@@ -194,7 +194,7 @@ void Semaphore::release(uint32_t p_Count)
   } while (!m_Count.compare_exchange_weak(count, count + added, std::memory_order_seq_cst));
   // A sleeper registers itself before it blocks, and blocks only while the count is 0: either
   // it is seen here, or it sees the raised count and does not block. Only one sleeper is woken
-  // here; each one that takes a count wakes the next while counts are left (_passOn), so the
+  // here; each one that takes a count wakes up to two more while counts are left (_passOn), so the
   // releasing thread pays for one wake-up however many counts it adds, and for none while a
   // waiter still spins: a spinner leaves the spinners before it takes its last look at the count,
   // so one seen here takes the new count and passes the wake-up on. Nor when counts were left
@@ -210,8 +210,11 @@ void Semaphore::release(uint32_t p_Count)
 
 void Semaphore::_passOn()
 {
-  if (m_Count.load(std::memory_order_seq_cst) > 0u && m_Sleepers.load(std::memory_order_seq_cst) > 0u)
-    Platform::futexWake(m_Count, 1u);
+  // Up to two more per thread that took a count: n sleepers are all awake after about log2(n)
+  // wake-ups in a row instead of n, each of which waits for the kernel to run the woken thread.
+  const uint32_t count = m_Count.load(std::memory_order_seq_cst);
+  if (count > 0u && m_Sleepers.load(std::memory_order_seq_cst) > 0u)
+    Platform::futexWake(m_Count, std::min(count, 2u));
 }
 
 bool Semaphore::_tryTake()

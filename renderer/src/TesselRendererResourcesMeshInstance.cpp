@@ -74,7 +74,8 @@ bool differs(const T& p_Left, const T& p_Right)
 // One column of the rotation from the quaternion's products: p_Base + p_Twice * (l0 * r0 + l1 * r1)
 // lane by lane, the fourth lane cleared, then times the axis scale.
 template <int L0, int R0, int L1, int R1>
-__m128 rotationColumn(__m128 p_Quat, __m128 p_Signs, __m128 p_Base, __m128 p_Twice, float p_Scale)
+inline __attribute__((always_inline)) __m128 rotationColumn(__m128 p_Quat, __m128 p_Signs, __m128 p_Base, __m128 p_Twice,
+                                                            float p_Scale)
 {
   const __m128 products = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(p_Quat, p_Quat, L0), _mm_shuffle_ps(p_Quat, p_Quat, R0)),
                                      _mm_mul_ps(_mm_mul_ps(_mm_shuffle_ps(p_Quat, p_Quat, L1), p_Signs), _mm_shuffle_ps(p_Quat, p_Quat, R1)));
@@ -85,8 +86,9 @@ __m128 rotationColumn(__m128 p_Quat, __m128 p_Signs, __m128 p_Base, __m128 p_Twi
 
 // The world matrix of a placement (the orientation used as stored, without normalising) and the
 // centre of the local sphere p_LocalCentre under it.
-void composeWorldMatrix(const glm::vec3& p_Position, const glm::quat& p_Orientation, const glm::vec3& p_Scale,
-                        const glm::vec4& p_LocalCentre, glm::mat4& p_World, glm::vec4& p_Centre)
+inline __attribute__((always_inline)) void composeWorldMatrix(const glm::vec3& p_Position, const glm::quat& p_Orientation,
+                                                              const glm::vec3& p_Scale, const glm::vec4& p_LocalCentre,
+                                                              glm::mat4& p_World, glm::vec4& p_Centre)
 {
 #if defined(__SSE2__)
   // Lanes x, y, z, w of the quaternion as stored; each column's three sums of two products:
@@ -126,29 +128,55 @@ void Internal::UpdateMeshInstanceTransformsTaskSet::execute(uint64_t p_Argument,
 {
   TESSELR_PROFILE_SCOPE("Renderer", "Update Mesh Instance Transforms", MeshInstanceDetail::kProfileColor);
   MeshInstanceData& data = MeshInstance::ms_Data;
+  // The columns' storage is taken once: the flag updates are byte stores, after which the
+  // compiler would otherwise fetch every column's start again for each instance.
+  uint8_t* const statusFlags = data.statusFlags.data();
+  const glm::vec3* const positions = data.descPosition.data();
+  const glm::quat* const orientations = data.descOrientation.data();
+  const glm::vec3* const scales = data.descScale.data();
+  const Ref* const meshRefs = data.meshRef.data();
+  const float* const sphereScales = data.descBoundingSphereScale.data();
+  glm::mat4* const worldMatrices = data.worldMatrix.data();
+  glm::mat4* const previousWorldMatrices = data.previousWorldMatrix.data();
+  glm::vec4* const worldSpheres = data.worldBoundingSphere.data();
+  const Culling::RangeRefCheck<MeshInstance> instanceCheck;
+  const Culling::RangeRefCheck<Mesh> meshCheck;
+  const Ref* const refs = m_Refs;
+  // Neighbouring instances mostly share their mesh: its sphere is looked up again only when the
+  // mesh changes, or every time while its handle fails a check, so that each failure is reported.
+  Ref sphereMesh;
+  bool sphereKnown = false;
+  glm::vec4 localSphere(0.0f);
   for (uint32_t k = Tasks::getRangeStart(p_Argument); k < Tasks::getRangeEnd(p_Argument); ++k)
   {
-    const Ref ref = m_Refs[k];
-    if (!MeshInstance::checkRef(ref))
+    const Ref ref = refs[k];
+    if (!instanceCheck.check(ref))
       continue;
     const uint32_t id = ref.d.id;
-    uint8_t& status = data.statusFlags[id];
+    const uint8_t status = statusFlags[id];
     TESSELR_ASSERT((status & MeshInstanceStatusFlags::kTransformDirty) != 0u);
 
-    const glm::vec3 scale = data.descScale[id];
-    const glm::vec4 localSphere = SOA_RES(Mesh, boundingSphere, data.meshRef[id]);
-    glm::mat4& world = data.worldMatrix[id];
-    glm::vec4& sphere = data.worldBoundingSphere[id];
-    MeshInstanceDetail::composeWorldMatrix(data.descPosition[id], data.descOrientation[id], scale, localSphere, world, sphere);
+    const Ref meshRef = meshRefs[id];
+    if (!sphereKnown || meshRef != sphereMesh)
+    {
+      localSphere = SOA_RES(Mesh, boundingSphere, meshRef);
+      sphereMesh = meshRef;
+      sphereKnown = meshCheck.passesQuietly(meshRef);
+    }
+    const glm::vec3 scale = scales[id];
+    glm::mat4& world = worldMatrices[id];
+    glm::vec4& sphere = worldSpheres[id];
+    MeshInstanceDetail::composeWorldMatrix(positions[id], orientations[id], scale, localSphere, world, sphere);
+    uint8_t cleared = uint8_t(~MeshInstanceStatusFlags::kTransformDirty);
     if ((status & MeshInstanceStatusFlags::kResetPreviousTransform) != 0u)
     {
-      data.previousWorldMatrix[id] = world;
-      status &= uint8_t(~MeshInstanceStatusFlags::kResetPreviousTransform);
+      previousWorldMatrices[id] = world;
+      cleared &= uint8_t(~MeshInstanceStatusFlags::kResetPreviousTransform);
     }
     const float radius = std::max(std::max(localSphere.w * scale.y, localSphere.w * scale.x), localSphere.w * scale.z);
-    sphere.w = radius * data.descBoundingSphereScale[id];
+    sphere.w = radius * sphereScales[id];
 
-    status &= uint8_t(~MeshInstanceStatusFlags::kTransformDirty);
+    statusFlags[id] = status & cleared;
   }
 }
 
@@ -157,8 +185,13 @@ void Internal::DistanceCheckTaskSet::execute(uint64_t p_Argument, uint32_t, uint
   TESSELR_PROFILE_SCOPE("Renderer", "Check Render Distances", MeshInstanceDetail::kProfileColor);
   const uint32_t first = Tasks::getRangeStart(p_Argument);
   const uint32_t end = Tasks::getRangeEnd(p_Argument);
-  const Ref* activeRefs = MeshInstance::ms_ActiveRefs.data();
+  const Ref* const activeRefs = MeshInstance::ms_ActiveRefs.data();
   MeshInstanceData& data = MeshInstance::ms_Data;
+  // The columns' storage is taken once, as the mask writes would otherwise make the compiler
+  // fetch it again for each instance.
+  const glm::vec4* const spheres = data.worldBoundingSphere.data();
+  const float* const renderDistances = data.descRenderDistance.data();
+  uint32_t* const masks = data.renderDistanceMask.data();
   uint32_t bit = 1u;
   for (uint32_t frustumIdx = 0u; frustumIdx < m_FrustumCount; ++frustumIdx, bit <<= 1u)
   {
@@ -166,12 +199,10 @@ void Internal::DistanceCheckTaskSet::execute(uint64_t p_Argument, uint32_t, uint
     for (uint32_t k = first; k < end; ++k)
     {
       const uint32_t id = activeRefs[k].d.id;
-      const glm::vec3 toCentre = origin - glm::vec3(data.worldBoundingSphere[id]);
-      const float renderDistance = data.descRenderDistance[id];
-      if (renderDistance * renderDistance > glm::dot(toCentre, toCentre))
-        data.renderDistanceMask[id] |= bit;
-      else
-        data.renderDistanceMask[id] &= ~bit;
+      const glm::vec3 toCentre = origin - glm::vec3(spheres[id]);
+      const float renderDistance = renderDistances[id];
+      const uint32_t inRange = renderDistance * renderDistance > glm::dot(toCentre, toCentre) ? bit : 0u;
+      masks[id] = (masks[id] & ~bit) | inRange;
     }
   }
 }

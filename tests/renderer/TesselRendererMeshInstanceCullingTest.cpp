@@ -246,6 +246,47 @@ TEST_F(MeshInstanceFrameTest, TransformUpdateMatchesTheMatrixCompositionForScatt
   }
 }
 
+// Neighbours on the stack share a mesh, change to another and back: each instance's sphere comes
+// from its own mesh, and every instance whose mesh handle fails its checks is reported.
+TEST_F(MeshInstanceFrameTest, TransformUpdateTakesEachInstancesOwnMeshSphere)
+{
+  const Ref small = makeMesh({1.0f, 0.0f, 0.0f, 0.5f});
+  const Ref large = makeMesh({0.0f, 2.0f, 0.0f, 3.0f});
+  const Ref notAMesh(small.d.id, small.d.generationId, ResourceType::kMeshInstance);
+  const Ref pastThePool(1000u, 0u, ResourceType::kMesh);
+  struct Case
+  {
+    Ref mesh;
+    bool reported;
+  };
+  const Case cases[] = {{small, false},    {small, false}, {large, false},       {small, false},
+                        {notAMesh, true},  {notAMesh, true}, {small, false},     {pastThePool, true},
+                        {pastThePool, true}, {large, false}, {large, false}};
+  std::vector<Ref> refs;
+  for (const Case& c : cases)
+  {
+    refs.push_back(makeInstance(c.mesh));
+    SOA_RES(MeshInstance, descPosition, refs.back()) = glm::vec3(10.0f * float(refs.size()), 0.0f, 0.0f);
+  }
+  runTransformUpdate();
+
+  size_t reported = 0u;
+  for (size_t i = 0u; i < refs.size(); ++i)
+  {
+    reported += cases[i].reported ? 1u : 0u;
+    if (cases[i].reported)
+      continue;
+    const glm::vec4 local = SOA_RES(Resources::Mesh, boundingSphere, cases[i].mesh);
+    const glm::vec4 expected(10.0f * float(i + 1u) + local.x, local.y, local.z, local.w);
+    EXPECT_EQ(SOA_RES(MeshInstance, worldBoundingSphere, refs[i]), expected) << "instance " << i;
+  }
+  EXPECT_EQ(m_Log.count("Ref resource type does not match", Logging::kError), 2u);
+  EXPECT_EQ(m_Log.count("Ref id out of bounds", Logging::kError), 2u);
+  EXPECT_EQ(asserts(), reported);
+  for (const Ref ref : refs)
+    EXPECT_EQ(SOA_RES(MeshInstance, statusFlags, ref), 0u);
+}
+
 TEST_F(MeshInstanceFrameTest, OnlyInstancesMovedThroughTheSetterAreUpdated)
 {
   const Ref mesh = makeMesh({0, 0, 0, 1});
@@ -608,6 +649,69 @@ TEST_F(CullingReferenceTest, WorkersGiveTheReferenceMasks)
   for (int frame = 0; frame < 3; ++frame)
     expectReferenceMasks(frusta, spheres, "three workers");
   EXPECT_EQ(asserts(), 0u);
+}
+
+// Culling takes the active list four handles at a time. A handle that fails a check is reported
+// wherever it stands in its group of four; one the columns cannot take is skipped, one of an old
+// generation still culled, and the other handles of its group get the reference masks.
+TEST_F(CullingReferenceTest, HandlesThatFailTheirChecksAnywhereInAGroupOfFour)
+{
+  const RefList frusta = makeReferenceFrusta();
+  std::vector<glm::vec4> spheres = makeReferenceSpheres(frusta);
+  spheres.resize(11u);
+  MeshInstance::initializeResourceType(uint32_t(spheres.size()), ResourceType::kMeshInstance);
+  std::vector<Ref> refs;
+  for (const glm::vec4& sphere : spheres)
+    refs.push_back(makeSphere(glm::vec3(sphere), sphere.w));
+  const uint32_t frustumCount = uint32_t(frusta.size());
+  const uint32_t keptBits = ~((1u << frustumCount) - 1u);
+  const auto referenceMask = [&](size_t p_Index)
+  {
+    uint32_t expected = keptBits;
+    for (uint32_t i = 0u; i < frustumCount; ++i)
+      expected |= uint32_t(Culling::isSphereVisible(
+                      Culling::makeFrustumPlaneBlock(SOA_RES(Resources::Frustum, planes, frusta[i]).values), spheres[p_Index]))
+                  << i;
+    return expected;
+  };
+
+  struct Case
+  {
+    const char* label;
+    Ref (*damage)(Ref);
+    const char* report;
+    bool culled;
+  };
+  const Case cases[] = {
+      {"another type", [](Ref p_Ref) { return Ref(p_Ref.d.id, p_Ref.d.generationId, ResourceType::kMesh); },
+       "Ref resource type does not match", false},
+      {"past the pool", [](Ref p_Ref) { return Ref(p_Ref.d.id + 1000u, p_Ref.d.generationId, p_Ref.d.typeId); },
+       "Ref id out of bounds", false},
+      {"old generation", [](Ref p_Ref) { return Ref(p_Ref.d.id, uint16_t(p_Ref.d.generationId + 1u), p_Ref.d.typeId); },
+       "Resource is not alive anymore", true},
+  };
+  const bool validated = Resources::g_ValidateRefGenerations;
+  Resources::g_ValidateRefGenerations = true;
+  for (const Case& c : cases)
+    for (size_t position = 0u; position < 6u; ++position)
+    {
+      m_Log.clear();
+      for (const Ref ref : refs)
+        SOA_RES(MeshInstance, frustumVisibilityMask, ref) = 0xFFFFFFFFu;
+      MeshInstance::ms_ActiveRefs.assign(refs.begin(), refs.end());
+      MeshInstance::ms_ActiveRefs[position] = c.damage(refs[position]);
+      MeshInstance::cullAgainstFrustums(frusta);
+      MeshInstance::ms_ActiveRefs.assign(refs.begin(), refs.end());
+
+      for (size_t k = 0u; k < refs.size(); ++k)
+      {
+        const uint32_t expected = k == position && !c.culled ? 0xFFFFFFFFu : referenceMask(k);
+        EXPECT_EQ(mask(refs[k]), expected) << c.label << " at " << position << ": sphere " << k;
+      }
+      EXPECT_EQ(m_Log.count(c.report, Logging::kError), 1u) << c.label << " at " << position;
+      EXPECT_EQ(asserts(), 1u) << c.label << " at " << position;
+    }
+  Resources::g_ValidateRefGenerations = validated;
 }
 
 // ---- Render distances and screen coverage ----------------------------------------------------
