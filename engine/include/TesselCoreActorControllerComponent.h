@@ -45,10 +45,9 @@ public:
   const Math2::Rotate& getRotationOffset() const { return m_RotationOffset; }
   Math2::Rotate m_RotationOffset;
   uint32_t getActiveSkillCount() const { return static_cast<uint32_t>(m_ActiveSkills.size()); }
-  // Shows the weapons of the current gear slots and hides the others; the stand-in draws no
-  // weapons and counts the calls.
-  void updateWeaponVisibility() { ++m_WeaponVisibilityUpdates; }
-  uint32_t m_WeaponVisibilityUpdates = 0u;
+  // Shows the weapons the hands and the current gear slots name and takes away the others at
+  // once, rather than at the frame's weapon update (TesselCoreWeaponObjects.h).
+  void updateWeaponVisibility();
 
   void setActorState(uint32_t p_State, Foundation::Name32 p_Name1, Foundation::Name32 p_Name2)
   {

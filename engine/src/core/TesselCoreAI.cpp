@@ -273,8 +273,9 @@ void ActorControllerComponent::moveTo(const glm::vec3& p_Goal, float p_Speed, fl
   m_MoveRequests.push_back(m_PathFollowing);
   m_DesiredSpeed = speed;
   createMovementInstanceController();
-  // A standing or moving actor walks; a state of its own (a skill, a hit) keeps its state.
-  if (m_ActorState == 0u || m_ActorState == 1u)
+  // A standing or moving actor walks; a state of its own (a skill, a hit) keeps its state. One
+  // already at the goal has no way to walk: its next frame of movement ends the walk there.
+  if ((m_ActorState == 0u || m_ActorState == 1u) && hasPathFollowing())
     setActorState(kFollowingState, Foundation::Name32::Blank, Foundation::Name32::Blank);
 }
 
@@ -301,14 +302,14 @@ bool ActorControllerComponent::hasPathFollowing()
 {
   if (!m_PathFollowing.active)
     return false;
+  // Within the arrival radius the walk is over; the next frame of movement ends it.
   if (const GameObject* object = getGameObject())
   {
     glm::vec3 offset = m_PathFollowing.goal - object->getWorldPosition();
     offset.y = 0.0f;
-    if (glm::dot(offset, offset) <= m_ArrivalRadius * m_ArrivalRadius)
-      m_PathFollowing.active = false;
+    return glm::dot(offset, offset) > m_ArrivalRadius * m_ArrivalRadius;
   }
-  return m_PathFollowing.active;
+  return true;
 }
 
 bool ActorControllerComponent::isTurning(float p_Threshold) const

@@ -1,10 +1,13 @@
+#include "TesselCoreAIComponent.h"
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCatenaryComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreWeaponObjects.h"
 
 #include <glm/geometric.hpp>
 
@@ -58,6 +61,12 @@ float walkGroundDistance(const glm::vec3& p_A, const glm::vec3& p_B)
   return std::sqrt(dx * dx + dz * dz);
 }
 } // namespace
+
+void ActorControllerComponent::updateWeaponVisibility()
+{
+  if (GameObject* object = getGameObject())
+    WeaponObjects::updateOwner(*object);
+}
 
 float ActorControllerComponent::getObjectYaw() const
 {
@@ -232,8 +241,16 @@ void ActorControllerComponent::endPathFollowing(bool p_Arrived)
     setDesiredYaw(endYaw);
     m_TurnDirection = shortTurnDirection(getObjectYaw(), m_DesiredYaw);
   }
-  if (GameObject* object = getGameObject())
-    object->fireEvent(EventTargetPositionReached, nullptr);
+  GameObject* object = getGameObject();
+  if (object == nullptr)
+    return;
+  object->fireEvent(EventTargetPositionReached, new EventArgs(object, EventTargetPositionReached, 0u));
+  // The actor's own AI behaviour hears it when it listens for it (its event list).
+  if (AIComponent* ai = object->findComponent<AIComponent>())
+  {
+    EventArgs arrived(object, EventTargetPositionReached, 0u);
+    ai->sendEvent(arrived);
+  }
 }
 
 bool ActorControllerComponent::updateExoLineRide()
