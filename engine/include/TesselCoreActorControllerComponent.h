@@ -452,11 +452,14 @@ public:
   bool getYawToFace(const GameObject* p_Target, float& p_Yaw, uint32_t p_Mode, bool p_Flag) const;
   // The desired yaw is kept in degrees: setDesiredYaw takes degrees, the engine-side
   // _setDesiredYaw radians (what getYawToFace and the heading helpers answer).
-  // Until a desired yaw is first given, the actor keeps the way its object faces.
+  // Until a desired yaw is first given, the actor keeps the way its object faces; an object
+  // turned by other means (a placement, a snap) keeps its new facing unless a desired yaw
+  // was given since the last frame of turning.
   void setDesiredYaw(float p_Degrees)
   {
     m_DesiredYaw = p_Degrees;
     m_HasDesiredYaw = true;
+    m_DesiredYawGiven = true;
   }
   void _setDesiredYaw(float p_Radians) { setDesiredYaw(p_Radians * 57.29578f); }
   float getDesiredYaw() const { return m_DesiredYaw; }
@@ -467,6 +470,7 @@ public:
   int32_t getTurnDirection() const { return m_TurnDirection; }
   float m_DesiredYaw = 0.0f;
   bool m_HasDesiredYaw = false;
+  bool m_DesiredYawGiven = false;
   int32_t m_TurnDirection = 0;
   uint32_t m_TurnUpdates = 0u;
   // How fast the actor turns (degrees per second; 0 or less: at once). Each frame of movement

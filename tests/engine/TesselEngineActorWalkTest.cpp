@@ -265,6 +265,29 @@ TEST_F(AiStepsActorWalk, TheObjectTurnsTheShortWayAtTheTurnSpeed)
   EXPECT_LT(yawGap(facedYaw(*m_Walker), 90.0f), 1e-2f);
 }
 
+// An object turned by other means (a placement) keeps its new facing, and the actor stops the
+// turn it was on; given a desired yaw since, it turns to that one.
+TEST_F(AiStepsActorWalk, AnObjectPlacedByHandKeepsItsFacingUnlessGivenANewYaw)
+{
+  m_Actor->setTurnSpeed(90.0f);
+  m_Actor->setDesiredYaw(90.0f);
+  m_Actor->updateTurnDirection(true);
+  m_Actor->updateMovement(0.5f);
+  EXPECT_LT(yawGap(facedYaw(*m_Walker), 45.0f), 1e-2f) << "half way round";
+
+  m_Walker->setWorldOrientation(yawRotation(-30.0f));
+  m_Actor->updateMovement(0.5f);
+  m_Actor->updateMovement(0.5f);
+  EXPECT_LT(yawGap(facedYaw(*m_Walker), -30.0f), 1e-2f) << "placed facing -30, it stays so";
+  EXPECT_FALSE(m_Actor->isTurning(0.001f));
+
+  m_Walker->setWorldOrientation(yawRotation(180.0f));
+  m_Actor->setDesiredYaw(135.0f);
+  m_Actor->updateTurnDirection(true);
+  m_Actor->updateMovement(1.0f);
+  EXPECT_LT(yawGap(facedYaw(*m_Walker), 135.0f), 1e-2f) << "placed and given a yaw: it turns to the yaw";
+}
+
 // The unit convention: setDesiredYaw takes degrees, _setDesiredYaw radians, getYawToFace answers
 // the radians at which the actor faces its target whichever way it faces now, and the desired
 // move direction gives its own yaw.

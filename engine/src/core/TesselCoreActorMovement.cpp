@@ -23,6 +23,8 @@ const Foundation::Name32 kExoLineCable(0xE554DE40u);
 constexpr uint32_t kControlSuspendedFlag = 0x4000u;
 // Yaws closer than this (degrees) count as the same.
 constexpr float kSameYawTolerance = 1e-3f;
+// Beyond what repeated turns leave in the orientation (degrees): turned by something else.
+constexpr float kTurnedElsewhereTolerance = 0.01f;
 constexpr uint32_t kActorStateDead = 27u;
 // Movement modes of a walk's end: arrived at the goal, or stopped short of it.
 constexpr uint32_t kMovementModeArrived = 6u;
@@ -124,8 +126,14 @@ void ActorControllerComponent::updateTurning(float p_Seconds)
   if (object == nullptr || !(p_Seconds > 0.0f) || !m_HasDesiredYaw || m_ActorState == kActorStateDead ||
       !std::isfinite(m_DesiredYaw))
     return;
-  // The object's orientation is what it faces, whoever turned it last.
+  // The object's orientation is what it faces, whoever turned it last; turned by other means
+  // since the last frame (the current yaw is where this turning left it), it keeps that
+  // facing unless it was given a desired yaw meanwhile.
   const float from = getObjectYaw();
+  const bool turnedElsewhere = std::fabs(wrapYawDegrees(from - m_CurrentYaw)) > kTurnedElsewhereTolerance;
+  if (turnedElsewhere && !m_DesiredYawGiven)
+    m_DesiredYaw = from;
+  m_DesiredYawGiven = false;
   m_CurrentYaw = from;
   const float difference = wrapYawDegrees(m_DesiredYaw - from);
   if (std::fabs(difference) <= kSameYawTolerance)
