@@ -451,7 +451,7 @@ public:
   // getYawToFace answers the yaw (radians) at which the actor faces the target.
   bool getYawToFace(const GameObject* p_Target, float& p_Yaw, uint32_t p_Mode, bool p_Flag) const;
   // The desired yaw is kept in degrees: setDesiredYaw takes degrees, the engine-side
-  // _setDesiredYaw radians (what getYawToFace and the heading helpers answer).
+  // _setDesiredYaw radians (what getYawToFace and the heading functions answer).
   // Until a desired yaw is first given, the actor keeps the way its object faces; an object
   // turned by other means (a placement, a snap) keeps its new facing unless a desired yaw
   // was given since the last frame of turning.
