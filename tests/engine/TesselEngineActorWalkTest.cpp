@@ -265,6 +265,30 @@ TEST_F(AiStepsActorWalk, TheObjectTurnsTheShortWayAtTheTurnSpeed)
   EXPECT_LT(yawGap(facedYaw(*m_Walker), 90.0f), 1e-2f);
 }
 
+// Walking while its movement keeps an object in view (backing off from a foe), the actor walks
+// its way but faces that object.
+TEST_F(AiStepsActorWalk, AWalkThatKeepsItsTrackedObjectInViewFacesIt)
+{
+  Ptr<GameObject> foe(new GameObject(Name32("foe")));
+  m_Level->addObject(foe);
+  foe->setWorldPosition(glm::vec3(0.0f, 0.0f, -500.0f));
+  m_Actor->createMovementInstanceController();
+  ActorControllerComponent::MovementInstanceController* movement = m_Actor->getMovementController();
+  movement->m_FacingTarget = true;
+  movement->m_TrackedObject = foe.get();
+  m_Actor->moveTo(glm::vec3(600.0f, 0.0f, 0.0f), 300.0f, false, -1.0f);
+  frames(20u);
+  EXPECT_NEAR(position().x, 200.0f, 1e-2f);
+  EXPECT_NEAR(position().z, 0.0f, 1e-3f);
+  const glm::vec3 towards = glm::normalize(foe->getWorldPosition() - position());
+  EXPECT_LT(yawGap(facedYaw(*m_Walker), glm::degrees(std::atan2(towards.x, towards.z))), 0.5f);
+  // Half a turn at most, at 360 degrees per second.
+  movement->m_FacingTarget = false;
+  frames(15u);
+  EXPECT_TRUE(m_Actor->hasPathFollowing());
+  EXPECT_LT(yawGap(facedYaw(*m_Walker), 90.0f), 0.5f) << "without it, the way it walks";
+}
+
 // An object turned by other means (a placement) keeps its new facing, and the actor stops the
 // turn it was on; given a desired yaw since, it turns to that one.
 TEST_F(AiStepsActorWalk, AnObjectPlacedByHandKeepsItsFacingUnlessGivenANewYaw)
