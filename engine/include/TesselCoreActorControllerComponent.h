@@ -15,6 +15,7 @@ namespace Tessel::Core
 {
 class CharacterControllerComponent;
 class PathFinder;
+class PathFinderPath;
 class SkeletalAnimationComponent;
 
 // The actor's state machine as far as the game sets it: active skills, the actor state with
@@ -44,10 +45,9 @@ public:
   const Math2::Rotate& getRotationOffset() const { return m_RotationOffset; }
   Math2::Rotate m_RotationOffset;
   uint32_t getActiveSkillCount() const { return static_cast<uint32_t>(m_ActiveSkills.size()); }
-  // Shows the weapons of the current gear slots and hides the others; the stand-in draws no
-  // weapons and counts the calls.
-  void updateWeaponVisibility() { ++m_WeaponVisibilityUpdates; }
-  uint32_t m_WeaponVisibilityUpdates = 0u;
+  // Shows the weapons the hands and the current gear slots name and takes away the others at
+  // once, rather than at the frame's weapon update (TesselCoreWeaponObjects.h).
+  void updateWeaponVisibility();
 
   void setActorState(uint32_t p_State, Foundation::Name32 p_Name1, Foundation::Name32 p_Name2)
   {
@@ -246,7 +246,9 @@ public:
   float getLastBlendTime() const { return m_LastBlendTime; }
   // Starts a skill of the skill manager; false when it knows no skill of that name.
   bool activateSkill(Foundation::Name32 p_Skill, Foundation::Name32 p_ActionHint);
-  void syncCurrentYaw() { ++m_YawSyncs; }
+  // Takes the yaw the object faces now (its orientation) as the current yaw; the syncs are
+  // counted.
+  void syncCurrentYaw();
   // Plays an animation with its playback settings and a name: a hit reaction's reaction name,
   // the action hint the animation is picked by, or none. The animations played this way are
   // kept (animation, name) for callers to read; with a skeletal animation component the
@@ -444,15 +446,42 @@ public:
   float m_LastSearchWeights[2] = {0.0f, 0.0f};
   float m_LastSearchRange = 0.0f;
   std::vector<uint32_t> m_ClosestSearchDirections;
-  // Turning towards a target: the yaw (radians, any turn) that faces it, the desired yaw in
-  // degrees and the turn requests.
+  // Turning. A yaw is the turn about the world's vertical that brings +z onto the way the
+  // object faces, counter-clockwise seen from above: 0 faces +z, 90 degrees +x.
+  // getYawToFace answers the yaw (radians) at which the actor faces the target.
   bool getYawToFace(const GameObject* p_Target, float& p_Yaw, uint32_t p_Mode, bool p_Flag) const;
-  void setDesiredYaw(float p_Degrees) { m_DesiredYaw = p_Degrees; }
-  void _setDesiredYaw(float p_Degrees) { setDesiredYaw(p_Degrees); }
+  // The desired yaw is kept in degrees: setDesiredYaw takes degrees, the engine-side
+  // _setDesiredYaw radians (what getYawToFace and the heading functions answer).
+  // Until a desired yaw is first given, the actor keeps the way its object faces; an object
+  // turned by other means (a placement, a snap) keeps its new facing unless a desired yaw
+  // was given since the last frame of turning.
+  void setDesiredYaw(float p_Degrees)
+  {
+    m_DesiredYaw = p_Degrees;
+    m_HasDesiredYaw = true;
+    m_DesiredYawGiven = true;
+  }
+  void _setDesiredYaw(float p_Radians) { setDesiredYaw(p_Radians * 57.29578f); }
   float getDesiredYaw() const { return m_DesiredYaw; }
-  void updateTurnDirection(bool p_Flag) { ++m_TurnUpdates; }
+  // Chooses the way the actor turns to its desired yaw: the short way round (+1 towards
+  // larger yaws, -1 towards smaller ones, 0 when it faces it already). The turns chosen are
+  // counted.
+  void updateTurnDirection(bool p_Flag);
+  int32_t getTurnDirection() const { return m_TurnDirection; }
   float m_DesiredYaw = 0.0f;
+  bool m_HasDesiredYaw = false;
+  bool m_DesiredYawGiven = false;
+  int32_t m_TurnDirection = 0;
   uint32_t m_TurnUpdates = 0u;
+  // How fast the actor turns (degrees per second; 0 or less: at once). Each frame of movement
+  // turns its object from the yaw it faces towards the desired yaw in the chosen direction,
+  // never past it; the object's pitch and roll stay.
+  void setTurnSpeed(float p_DegreesPerSecond) { m_TurnSpeed = p_DegreesPerSecond; }
+  float getTurnSpeed() const { return m_TurnSpeed; }
+  float m_TurnSpeed = 360.0f;
+  void updateTurning(float p_Seconds);
+  // The yaw (degrees) the object faces now; 0 without an object.
+  float getObjectYaw() const;
   // The world orientation that makes a direction in the actor's own frame its forward.
   glm::quat localMoveDirectionToWorldOrientation(const glm::vec3& p_Direction) const;
   // The rotation from the actor's own frame into the world. The actor's frame is the one its
@@ -464,8 +493,9 @@ public:
     const glm::quat own = object != nullptr ? object->getWorldOrientation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     return own * glm::quat(0.0f, 0.0f, 1.0f, 0.0f);
   }
-  // Turns the desired yaw towards the desired move direction; counted.
-  void updateDesiredYaw() { ++m_DesiredYawUpdates; }
+  // The desired yaw becomes the yaw of the desired move direction (world space); a direction
+  // without a horizontal part leaves it. Counted.
+  void updateDesiredYaw();
   uint32_t m_DesiredYawUpdates = 0u;
 
   // The AI's body: following a target at a distance and speed (a follow-speed provider,
@@ -512,16 +542,34 @@ public:
   float getFollowAngle() const { return m_FollowAngle; }
   void setFollowSpeedProvider(FollowSpeedProvider* p_Provider) { m_FollowSpeedProvider = p_Provider; }
   FollowSpeedProvider* getFollowSpeedProvider() const { return m_FollowSpeedProvider; }
+  // Stops the actor: no desired speed, and a walk to a point ends where it stands.
   void stop(bool p_Flag1, bool p_Flag2)
   {
     ++m_StopCount;
     m_DesiredSpeed = 0.0f;
-    m_PathFollowing.active = false;
+    if (m_PathFollowing.active)
+    {
+      m_PathFollowing.active = false;
+      m_PathFollowing.path.reset();
+      m_CurrentMoveSpeed = 0.0f;
+    }
   }
-  // Walking to a point: the goal, the speed, the yaw to end with (degrees; NaN none), whether
-  // to run and the time limit (negative none). The walk starts a movement instance when the
-  // actor has none. The stand-in moves nothing: the walk is followed (hasPathFollowing) until
-  // the actor stands within the arrival radius of the goal or is stopped.
+  // Walking to a point: the goal, the speed (units per second; 0 or less: the speed of the
+  // walk or run move type), the yaw to end with (degrees; NaN none), whether to run and the
+  // time limit in seconds (negative none). The walk asks the main level's path finder for a
+  // path from where the actor stands (answered at the level's next AI update); a level
+  // without a navigation graph is walked in a straight line. The walk starts a movement
+  // instance when the actor has none and puts the actor into the following state (4).
+  // Each frame of movement (updateMovement) then carries the object along the path at the
+  // speed, facing the way it walks (or the movement's tracked object while it faces one),
+  // and the walk is followed (hasPathFollowing) until:
+  // - the actor stands within the arrival radius of the goal (or at the path's end): it
+  //   stands (state 0, movement mode 6), takes the end yaw as its desired yaw, and its object
+  //   hears EventTargetPositionReached;
+  // - the time limit runs out or the level finds no path: it stands where it is (state 0,
+  //   movement mode 8) without the event;
+  // - it is stopped (stop), or a new walk replaces this one.
+  // While a skill carries the actor the walk waits and its time does not run.
   struct PathFollowing
   {
     bool active = false;
@@ -530,9 +578,17 @@ public:
     float yaw = 0.0f;
     bool run = false;
     float timeout = -1.0f;
+    // Seconds walked so far, and the level's path (null: a straight walk).
+    float elapsed = 0.0f;
+    std::shared_ptr<PathFinderPath> path;
+    uint32_t pathPoint = 1u;
   };
   void moveTo(const glm::vec3& p_Goal, float p_Speed, bool p_Run, float p_Timeout);
   void moveTo(const glm::vec3& p_Goal, float p_Speed, float p_Yaw, bool p_Run, float p_Timeout);
+  // One frame of the walk; false when the actor walks no path.
+  bool updatePathFollowing(float p_Seconds);
+  // Ends the walk where the actor stands: arrived (with the event) or given up.
+  void endPathFollowing(bool p_Arrived);
   // Turns round and walks the distance away from where the actor faced, to the nearest point
   // of the navigation mesh there (the straight-line point while the level has no mesh).
   void moveAway(float p_Distance, float p_Speed, bool p_Run, float p_Timeout);
@@ -610,15 +666,15 @@ public:
     }
   };
   MovementInstanceController* getMovementController() const { return m_MovementController.get(); }
-  // Gives the actor a movement instance controller when it has none; the creations are
-  // counted.
+  // Gives the actor a movement instance controller when it has none: it blends the actor's
+  // move animation instance for its object, with the secondary body as its second object.
+  // An existing controller stays, with what it tracks.
   void createMovementInstanceController()
   {
     if (!m_MovementController)
-      m_MovementController = std::make_unique<MovementInstanceController>(nullptr, getGameObject(), nullptr);
-    ++m_MovementControllerCreations;
+      m_MovementController =
+          std::make_unique<MovementInstanceController>(m_MoveAnimationInstance, getGameObject(), m_SecondaryGameObject);
   }
-  uint32_t m_MovementControllerCreations = 0u;
   // Whether the actor plays its idle animation by itself while it stands.
   void setAutoPlayIdleAnimation(bool p_Auto) { m_AutoPlayIdleAnimation = p_Auto; }
   bool m_AutoPlayIdleAnimation = false;
@@ -638,11 +694,8 @@ public:
   // Turning: the current yaw follows the desired one (degrees) as the actor animates toward
   // it; isTurning holds while they differ by more than the threshold (radians).
   bool isTurning(float p_Threshold) const;
-  void animateTowardsDesiredYaw(float p_Seconds, float p_Factor, bool p_Flag)
-  {
-    ++m_YawAnimations;
-    m_CurrentYaw = m_DesiredYaw;
-  }
+  // The object takes the desired yaw at once (counted).
+  void animateTowardsDesiredYaw(float p_Seconds, float p_Factor, bool p_Flag);
   float m_CurrentYaw = 0.0f;
   uint32_t m_YawAnimations = 0u;
   // The speed of a waypoint's move type: 1 walk, 2 run, any other the third.
@@ -662,7 +715,7 @@ public:
   Foundation::Name32 getLastTransportationTriggerName() const { return m_LastTransportationTriggerName; }
   void setNextLinkName(Foundation::Name32 p_Name) { m_NextLinkName = p_Name; }
   Foundation::Name32 m_NextLinkName;
-  // A path to a point at the current desired speed.
+  // A walk to a point at the current desired speed, without a time limit.
   void createPath(const glm::vec3& p_Goal) { moveTo(p_Goal, m_DesiredSpeed, false, -1.0f); }
   uint32_t getStopCount() const { return m_StopCount; }
   void setDesiredSpeed(float p_Speed) { m_DesiredSpeed = p_Speed; }
@@ -730,7 +783,11 @@ public:
   // Without a move direction the actor in follow mode closes in on its follow target along the
   // ground at the follow speed, up to the follow distance, never stepping off the navigation mesh. A skill
   // that carries the actor (isCarriedBySkill) holds both still.
+  // Each frame of movement also turns the object towards the desired yaw (updateTurning).
   void updateMovement(float p_Seconds);
+  // The part of a frame's movement that walks: a walk to a point, else the move direction,
+  // else the follow target.
+  void updateWalking(float p_Seconds);
   bool followTarget(GameObject& p_Object, float p_Seconds);
   // One frame of the current skill instance (TesselCoreSkillRun.h): its time, root motion,
   // due messages and its end.

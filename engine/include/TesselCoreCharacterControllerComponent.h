@@ -106,9 +106,10 @@ public:
     m_FrameStep = glm::vec3(0.0f);
   }
   glm::vec3 m_FrameStep{0.0f};
-  // The character was put somewhere else than its moves took it.
-  void onPositionSet(NodeComponent* p_Node, const glm::vec3& p_Position) { ++m_PositionSets; }
-  uint32_t m_PositionSets = 0u;
+  // The character was put somewhere else than its moves took it: the character (its object,
+  // and with it the capsule the physics scene holds where the object stands) is at the
+  // position, and the frame's moves start again from there, so the jump is no velocity.
+  void onPositionSet(NodeComponent* p_Node, const glm::vec3& p_Position);
   // Whether the character turns with its direction of travel (0 off).
   void setSyncDirection(uint32_t p_Sync) { m_SyncDirection = p_Sync; }
   uint32_t m_SyncDirection = 1u;

@@ -29,6 +29,9 @@ namespace WeaponObjects
 Foundation::Name32 handBone(uint32_t p_Hand);
 // Brings the weapons of the level's actors in line with their names.
 void update(Level& p_Level);
+// The same for one actor at once, in the level whose weapons it holds (the main level before
+// any); false when the object is no actor of that level.
+bool updateOwner(GameObject& p_Owner);
 // The object the service made for the owner's hand; null when it holds none.
 GameObject* find(const GameObject* p_Owner, uint32_t p_Hand);
 // The hand (0 main, 1 off) the object is a weapon of; -1 for an object the service did not make.

@@ -17,6 +17,7 @@
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselCoreSpawnPointComponent.h"
+#include "TesselMath2.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -412,7 +413,7 @@ void BaseBossAIBehavior::handleStateReturnToBase(AIComponent* p_Component, Data*
   controller->resetFollowTarget();
   const auto* movement = controller->getMovementController();
   const bool run = !(movement != nullptr && movement->m_ModeWord == kMovementModeReturning);
-  const float yaw = glm::degrees(glm::yaw(spawnPoint->getWorldOrientation()));
+  const float yaw = glm::degrees(Tessel::Math2::getYaw(spawnPoint->getWorldOrientation()).valueRadians());
   controller->moveTo(spawnPoint->getWorldPosition(), getBossFollowSpeed(), yaw, run, 10.0f);
 }
 

@@ -221,7 +221,7 @@ void BaseDroneAIBehavior::turnTowards(BaseDroneAIBehaviorData* p_Data, const glm
     glm::vec3 angles = quaternionToEulerAngles(self->getWorldOrientation());
     if (havePitch)
       angles.x = pitch;
-    if (std::fabs(actor->getDesiredYaw() - yaw) < 0.05f)
+    if (std::fabs(glm::radians(actor->getDesiredYaw()) - yaw) < 0.05f)
       angles.y = yaw;
     self->setWorldOrientation(eulerAnglesToQuaternion(angles));
   }

@@ -813,7 +813,7 @@ bool BaseDroneAIBehavior::onReturnToBase(AIComponent* p_Component, Tessel::Core:
     }
     if (ActorControllerComponent* actor = data->actorController.getLive())
     {
-      actor->setDesiredYaw(yawOf(data->m_BaseOrientation));
+      actor->_setDesiredYaw(yawOf(data->m_BaseOrientation));
       actor->syncCurrentYaw();
     }
     changeState(data, toByte(DroneState::Idle), p_Component);

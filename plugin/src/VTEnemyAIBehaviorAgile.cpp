@@ -126,11 +126,11 @@ Tessel::Core::SkillInstance* activateByName(ActorControllerComponent& p_Controll
 }
 
 // The absolute yaw at which the actor faces the object.
-float absoluteYawToFace(const ActorControllerComponent& p_Controller, const GameObject& p_Actor, const GameObject& p_Target)
+float absoluteYawToFace(const ActorControllerComponent& p_Controller, const GameObject& /*p_Actor*/, const GameObject& p_Target)
 {
   float yaw = 0.0f;
   p_Controller.getYawToFace(&p_Target, yaw, 0u, true);
-  return wrapAngle(yawOf(p_Actor.getWorldOrientation()) + yaw);
+  return wrapAngle(yaw);
 }
 } // namespace
 

@@ -251,7 +251,7 @@ bool EnemyAIBehaviorDataAndroid::onRealignEvent(Tessel::Core::EventArgs&)
     const glm::quat q = Tessel::Math2::lookRotation(direction, glm::vec3(0.0f, 1.0f, 0.0f));
     node->setOrientation(q);
     ActorControllerComponent* controller = getActorController();
-    controller->_setDesiredYaw(glm::degrees(Tessel::Math2::getYaw(q, true).valueRadians()));
+    controller->_setDesiredYaw(Tessel::Math2::getYaw(q, true).valueRadians());
     controller->syncCurrentYaw();
   }
   return true;

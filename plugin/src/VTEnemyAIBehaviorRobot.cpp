@@ -356,7 +356,7 @@ void EnemyAIBehaviorRobot::handleStateReturnToBase(AIComponent* p_Component, Dat
     if (ActorControllerComponent* controller = data->getActorController())
     {
       const float yaw = Tessel::Math2::getYaw(data->BaseOrientation, true).valueRadians();
-      controller->_setDesiredYaw(glm::degrees(yaw));
+      controller->_setDesiredYaw(yaw);
       controller->updateTurnDirection(true);
     }
     return;
@@ -680,7 +680,7 @@ void EnemyAIBehaviorRobot::applyMovement(EnemyAIBehaviorDataRobot* p_Data, float
   {
     const float yaw = Tessel::Math2::headingTo(actor->getWorldPosition(), look->getGameObject()->getWorldPosition())
                           .valueRadians();
-    controller->_setDesiredYaw(glm::degrees(yaw));
+    controller->_setDesiredYaw(yaw);
     controller->updateTurnDirection(true);
   }
   if (blocked)

@@ -349,7 +349,7 @@ bool EnemyAIBehaviorWorkerRanged::faceStation(EnemyAIBehaviorDataWorkerRanged& p
     return true;
   if (ActorControllerComponent* controller = p_Data.getActorController())
   {
-    controller->_setDesiredYaw(glm::degrees(yawOf(p_Data.m_Station->getWorldOrientation())));
+    controller->_setDesiredYaw(yawOf(p_Data.m_Station->getWorldOrientation()));
     controller->updateTurnDirection(true);
   }
   return false;
@@ -401,7 +401,7 @@ bool EnemyAIBehaviorWorkerRanged::changeState(Data* p_Data, eEnemyState p_State,
       controller->setTurnInterpolationTime(0.2f);
       controller->setTurnSpringSmoothTime(0.1f);
       if (station != nullptr)
-        controller->_setDesiredYaw(stationYaw);
+        controller->setDesiredYaw(stationYaw);
       controller->updateTurnDirection(true);
     }
     break;
@@ -412,7 +412,7 @@ bool EnemyAIBehaviorWorkerRanged::changeState(Data* p_Data, eEnemyState p_State,
     if (controller != nullptr)
     {
       if (station != nullptr)
-        controller->_setDesiredYaw(stationYaw);
+        controller->setDesiredYaw(stationYaw);
       controller->updateTurnDirection(true);
     }
     break;
@@ -603,7 +603,7 @@ void EnemyAIBehaviorWorkerRanged::handleStateOperateStation(AIComponent* p_Compo
   ActorControllerComponent* controller = p_Data.getActorController();
   if (controller != nullptr)
   {
-    controller->_setDesiredYaw(glm::degrees(desired));
+    controller->_setDesiredYaw(desired);
     controller->updateTurnDirection(true);
   }
   if (target == nullptr || hasActiveSkill(p_Data))

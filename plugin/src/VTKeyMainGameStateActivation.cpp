@@ -351,7 +351,7 @@ void MainGameState::onActivate()
   {
     actor->syncCurrentYaw();
     const glm::vec3 forward = m_Player->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
-    actor->setDesiredYaw(std::atan2(forward.x, forward.z));
+    actor->_setDesiredYaw(std::atan2(forward.x, forward.z));
     if ((actor->getActorFlags() & kPlayerTurnsFlag) == 0u && actor->getActorState() != 4u)
       actor->addActorFlags(kPlayerTurnsFlag);
   }

@@ -36,7 +36,7 @@ void faceYaw(ActorControllerComponent& p_Actor, const glm::quat& p_Orientation, 
 {
   if (GameObject* object = p_Actor.getGameObject())
     object->setWorldOrientation(p_Orientation);
-  p_Actor.setDesiredYaw(p_Yaw);
+  p_Actor._setDesiredYaw(p_Yaw);
   p_Actor.syncCurrentYaw();
   p_Actor.updateTurnDirection(true);
   p_Actor.stop(true, true);
@@ -81,8 +81,7 @@ bool MainGameState::performBackstab()
   }
   float yaw = 0.0f;
   actor->getYawToFace(victim, yaw, 0u, false);
-  // The yaw is the turn from the player's own heading.
-  const glm::quat facing = m_Player->getWorldOrientation() * eulerAnglesToQuaternion(glm::vec3(0.0f, yaw, 0.0f));
+  const glm::quat facing = eulerAnglesToQuaternion(glm::vec3(0.0f, yaw, 0.0f));
   faceYaw(*actor, facing, yaw);
   ActorControllerComponent* victimActor = victim->getComponent<ActorControllerComponent>().getLive();
   if (victimActor != nullptr)

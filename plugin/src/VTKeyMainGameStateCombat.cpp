@@ -210,7 +210,7 @@ bool MainGameState::tryJump()
     return false;
   }
   // Still turning towards where the player wants to go: no jump yet.
-  if (std::fabs(actor->m_CurrentYaw - actor->getDesiredYaw()) > 0.5235988f || isMovementRestricted())
+  if (actor->isTurning(0.5235988f) || isMovementRestricted())
     return false;
   const ActorControllerComponent::MovementInstanceController* movement = actor->getMovementController();
   if ((movement == nullptr || movement->m_TrackedObject == nullptr) && isCombatSelectorHint())

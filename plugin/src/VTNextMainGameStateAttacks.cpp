@@ -270,7 +270,7 @@ bool NextMainGameState::performBackstab(ActionSkillRequest* p_Request)
 
   float yaw = 0.0f;
   controller->getYawToFace(victim, yaw, 0u, false);
-  const glm::quat orientation = eulerAnglesToQuaternion(glm::vec3(0.0f, glm::radians(yaw), 0.0f));
+  const glm::quat orientation = eulerAnglesToQuaternion(glm::vec3(0.0f, yaw, 0.0f));
   ActorControllerComponent* victimController = victim->getComponent<ActorControllerComponent>().getLive();
   for (ActorControllerComponent* turned : {controller, victimController})
   {
@@ -278,7 +278,7 @@ bool NextMainGameState::performBackstab(ActionSkillRequest* p_Request)
       continue;
     if (GameObject* object = turned->getGameObject())
       object->setWorldOrientation(orientation);
-    turned->setDesiredYaw(yaw);
+    turned->_setDesiredYaw(yaw);
     turned->syncCurrentYaw();
     turned->updateTurnDirection(true);
     turned->stop(true, true);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -317,6 +318,41 @@ TEST_F(BossBase, ASpawnedBossWalksBackAndIdlesOnArrival)
   EventArgs arrived(boss.get(), ActorControllerComponent::EventTargetPositionReached, 0u);
   behavior.onEvent(&AIWorld::ai(boss), data, arrived);
   EXPECT_TRUE(data->isInState(eBossState::Idle));
+}
+
+// The walk back is the boss's own: as the level runs the AI and then moves its actors, the boss
+// walks to the spawn point at its walk's speed within the frames that allows, and its arrival
+// ends the return in Idle with no event handed in.
+class AiStepsBossWalk : public BossBase
+{
+};
+
+TEST_F(AiStepsBossWalk, TheWalkBackEndsInIdleOnArrival)
+{
+  Ptr<GameObject> spawner(new GameObject(Name32("spawner")));
+  spawner->addComponent(Ptr<GameObjectComponent>(new SpawnPointComponent()));
+  spawner->setWorldPosition(glm::vec3(500.0f, 0.0f, 0.0f));
+  boss.object->setCreator(spawner.get());
+  ASSERT_TRUE(behavior.onReturnToBase(&AIWorld::ai(boss), data, true, false));
+  const float frame = 1.0f / 30.0f;
+  frames(1);
+  ASSERT_TRUE(boss.actor().m_PathFollowing.active);
+  const float step = boss.actor().m_PathFollowing.speed * frame;
+  ASSERT_GT(step, 0.0f);
+  const float start = glm::distance(boss.object->getWorldPosition(), spawner->getWorldPosition());
+  // One frame more for the level to answer the path.
+  const auto allowed = static_cast<uint32_t>(std::ceil((start - boss.actor().m_ArrivalRadius) / step)) + 1u;
+  uint32_t walked = 0u;
+  for (; walked < allowed + 2u && data->isInState(eBossState::ReturnToBase); ++walked)
+  {
+    PathFinder::getInstance()->processRequests();
+    frames(1);
+    boss.actor().updateMovement(frame);
+  }
+  EXPECT_TRUE(data->isInState(eBossState::Idle));
+  EXPECT_LE(walked, allowed);
+  EXPECT_GE(walked + 2u, allowed) << "no faster than its speed";
+  EXPECT_LE(glm::distance(boss.object->getWorldPosition(), spawner->getWorldPosition()), boss.actor().m_ArrivalRadius + 1e-3f);
 }
 
 TEST_F(BossBase, HitsAreFilteredByVulnerableZoneAndAllowedReaction)

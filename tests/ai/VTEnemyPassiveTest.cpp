@@ -208,4 +208,42 @@ TEST_F(EnemyPassive, SkillWhoseTargetLeftItsReachIsCancelled)
     EXPECT_EQ(actor.actor().m_DeactivatedSkills.size(), c.cancelled ? 1u : 0u);
   }
 }
+
+// A standing enemy turns to face its target whichever way it faced: the yaw that faces the
+// target (radians) becomes its desired yaw in degrees, and its object turns there the short way
+// at its turn speed as the level moves its actors after the AI.
+class AiStepsPassiveFacing : public EnemyPassive
+{
+};
+
+TEST_F(AiStepsPassiveFacing, AStandingEnemyTurnsToFaceItsTargetWhicheverWayItFaced)
+{
+  const struct
+  {
+    float facing;
+    glm::vec3 target;
+  } cases[] = {
+      {0.0f, {300.0f, 0.0f, 0.0f}},
+      {-90.0f, {0.0f, 0.0f, 300.0f}},
+      {180.0f, {-300.0f, 0.0f, -300.0f}},
+      {45.0f, {0.0f, 0.0f, -300.0f}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.facing);
+    actor.object->setWorldOrientation(glm::angleAxis(glm::radians(c.facing), glm::vec3(0.0f, 1.0f, 0.0f)));
+    player.object->setWorldPosition(actor.object->getWorldPosition() + c.target);
+    actor.actor().setActorState(0u, Name32(), Name32());
+    // Half a second: the largest of these turns (135 degrees) at 360 degrees per second.
+    for (int frame = 0; frame < 5; ++frame)
+    {
+      EnemyFamilyWorld::frames(actor, 1u, 0.1f);
+      actor.actor().updateMovement(0.1f);
+    }
+    glm::vec3 towards = player.object->getWorldPosition() - actor.object->getWorldPosition();
+    towards.y = 0.0f;
+    const glm::vec3 forward = actor.object->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    EXPECT_GT(glm::dot(forward, glm::normalize(towards)), 0.999f);
+  }
+}
 } // namespace VTAITest

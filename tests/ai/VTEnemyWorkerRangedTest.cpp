@@ -13,6 +13,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
+
 namespace VTAITest
 {
 namespace
@@ -153,11 +155,40 @@ TEST_F(EnemyWorkerRanged, AFarTargetSendsTheWorkerThroughTheStationCycle)
   EXPECT_EQ(walk.goal, data().getStationMountPoint());
   EXPECT_FLOAT_EQ(walk.speed, 1.5f * actor.actor().getSpeedForMoveType(2u));
 
-  // The walk has ended (the actor no longer follows a path): turn to the station's heading.
+  // The worker walks to the mount point at that speed, within the frames it allows, as the
+  // level moves its actors after the AI; once the walk has ended it turns to the station's
+  // heading.
+  // The station stands beyond the test graph's cells: a cell at its mount point joins the
+  // one at (500, 0, 0), and the way runs through that cell's centre.
+  const glm::vec3 goal = walk.goal;
+  const glm::vec3 corner(500.0f, 0.0f, 0.0f);
+  PathFinder* finder = PathFinder::getInstance();
+  finder->link(7u, finder->addNode(goal, kCellRadius));
+  const float step = walk.speed * 0.1f;
+  const float way = glm::distance(actor.object->getWorldPosition(), corner) + glm::distance(corner, goal);
+  const auto walkFrames = static_cast<uint32_t>(std::ceil((way - actor.actor().m_ArrivalRadius) / step));
+  for (uint32_t walked = 0u; walked < walkFrames; ++walked)
+  {
+    ASSERT_TRUE(actor.actor().hasPathFollowing()) << "arrived early, after " << walked << " frames";
+    PathFinder::getInstance()->processRequests();
+    frame();
+    ASSERT_EQ(data().getState(), Worker::kGoToStation) << "still walking";
+    actor.actor().updateMovement(0.1f);
+  }
+  EXPECT_FALSE(actor.actor().hasPathFollowing());
+  EXPECT_LE(glm::distance(actor.object->getWorldPosition(), goal), actor.actor().m_ArrivalRadius + 1e-3f);
   frame();
   ASSERT_EQ(data().getState(), Worker::kTurnToStation);
-  frame();
+  // It walked in facing along +x; it turns to the station's heading (+z) at its turn speed,
+  // within the frames a quarter turn takes, and then mounts.
+  const auto turnFrames = static_cast<uint32_t>(std::ceil(90.0f / (actor.actor().getTurnSpeed() * 0.1f)));
+  for (uint32_t turned = 0u; turned <= turnFrames && data().getState() == Worker::kTurnToStation; ++turned)
+  {
+    actor.actor().updateMovement(0.1f);
+    frame();
+  }
   ASSERT_EQ(data().getState(), Worker::kMountStation);
+  EXPECT_GT((actor.object->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f)).z, 0.99f);
   EXPECT_NE(skeleton().isAnimationPlaying(Worker::kMountStationAnimation), nullptr);
   frame();
   EXPECT_EQ(data().getState(), Worker::kMountStation) << "the mount animation still plays";

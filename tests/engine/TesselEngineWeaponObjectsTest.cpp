@@ -232,4 +232,37 @@ TEST_F(WorldOnScreenWeaponObjects, TheWeaponHangsOnTheHandBone)
   ASSERT_TRUE(skeleton.getBoneWorldPosition(hand, held));
   EXPECT_NEAR(glm::length(blade->getWorldPosition() - held), 0.0f, 1e-3f);
 }
+
+// An actor asked to show its weapons holds what its gear slots name at once, without waiting for
+// the frame's weapon update; a cleared slot takes the weapon away as quickly, and an owner in no
+// level holds nothing.
+class AiStepsWeaponVisibility : public WorldOnScreenWeaponObjects
+{
+};
+
+TEST_F(AiStepsWeaponVisibility, TheGearsWeaponsShowAtOnce)
+{
+  gear()->m_GameObjectManagementEnabled = true;
+  // The frame's update has seen the owner in its level once.
+  WeaponObjects::update(*m_Level);
+  ASSERT_EQ(weapon(0u), nullptr);
+
+  gear()->setCombatGearSlotItemType(0u, ItemTypeManager::getInstance()->getByName(kBlade));
+  actor()->updateWeaponVisibility();
+  ASSERT_NE(weapon(0u), nullptr);
+  EXPECT_EQ(weapon(0u)->findComponent<WeaponComponent>()->getWeaponItemTypeName(), kBlade);
+  EXPECT_EQ(m_Level->getByName(weapon(0u)->getName()), weapon(0u)) << "in the owner's level";
+  EXPECT_EQ(gear()->getMainWeaponObject(), weapon(0u));
+
+  gear()->setCombatGearSlotItemType(0u, nullptr);
+  actor()->updateWeaponVisibility();
+  EXPECT_EQ(weapon(0u), nullptr);
+  EXPECT_EQ(gear()->getMainWeaponObject(), nullptr);
+
+  Ptr<GameObject> stray(new GameObject(Name32("stray_swordsman")));
+  stray->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
+  stray->findComponent<ActorControllerComponent>()->setWeaponName(kBlade, 0u);
+  stray->findComponent<ActorControllerComponent>()->updateWeaponVisibility();
+  EXPECT_EQ(WeaponObjects::find(stray.get(), 0u), nullptr);
+}
 } // namespace

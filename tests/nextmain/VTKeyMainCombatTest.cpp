@@ -165,13 +165,15 @@ TEST(MainGameStateCombat, JumpIsRefusedWhileTurningSlowedOrWithoutStamina)
   {
     const char* label;
     float speedFactor;
-    float yawOff;
+    float yawOff; // degrees; more than 30 is still turning
     float stamina;
     bool jumps;
     bool keepsSprint;
   } cases[] = {
-      {"facing its way", 1.0f, 0.2f, 1.0f, true, true},
-      {"still turning", 1.0f, 0.6f, 1.0f, false, true},
+      {"facing its way", 1.0f, 11.0f, 1.0f, true, true},
+      {"still turning", 1.0f, 34.0f, 1.0f, false, true},
+      {"still turning the other way round", 1.0f, -34.0f, 1.0f, false, true},
+      {"facing it across the half turn", 1.0f, 355.0f, 1.0f, true, true},
       {"slowed", 0.7f, 0.0f, 1.0f, false, true},
       {"no stamina", 1.0f, 0.0f, 0.0f, false, false},
   };

@@ -13,6 +13,7 @@
 #include "TesselCoreSkillManager.h"
 #include "TesselCoreSkillRun.h"
 
+#include <limits>
 #include <vector>
 
 namespace Tessel::Core
@@ -238,17 +239,44 @@ namespace Tessel::Core
 {
 void ActorControllerComponent::moveTo(const glm::vec3& p_Goal, float p_Speed, bool p_Run, float p_Timeout)
 {
-  moveTo(p_Goal, p_Speed, m_DesiredYaw, p_Run, p_Timeout);
+  // No yaw to end with: the actor ends facing the way it walked.
+  moveTo(p_Goal, p_Speed, std::numeric_limits<float>::quiet_NaN(), p_Run, p_Timeout);
 }
 
 void ActorControllerComponent::moveTo(const glm::vec3& p_Goal, float p_Speed, float p_Yaw, bool p_Run,
                                       float p_Timeout)
 {
-  m_PathFollowing = PathFollowing{true, p_Goal, p_Speed, p_Yaw, p_Run, p_Timeout};
+  const float speed = p_Speed > 0.0f ? p_Speed : getSpeedForMoveType(p_Run ? 2u : 1u);
+  const bool sameGoal = m_PathFollowing.active && glm::all(glm::equal(m_PathFollowing.goal, p_Goal));
+  if (sameGoal)
+  {
+    // Asked again for the walk it is on: the way and the time walked stay.
+    m_PathFollowing.speed = speed;
+    m_PathFollowing.yaw = p_Yaw;
+    m_PathFollowing.run = p_Run;
+    m_PathFollowing.timeout = p_Timeout;
+  }
+  else
+  {
+    m_PathFollowing = PathFollowing();
+    m_PathFollowing.active = true;
+    m_PathFollowing.goal = p_Goal;
+    m_PathFollowing.speed = speed;
+    m_PathFollowing.yaw = p_Yaw;
+    m_PathFollowing.run = p_Run;
+    m_PathFollowing.timeout = p_Timeout;
+    // A level with a navigation graph answers the way; without one the walk goes straight.
+    PathFinder* finder = PathFinder::getInstance();
+    if (const GameObject* object = getGameObject(); object != nullptr && finder->getNodeCount() != 0u)
+      m_PathFollowing.path = finder->requestPath(object->getWorldPosition(), p_Goal);
+  }
   m_MoveRequests.push_back(m_PathFollowing);
-  m_DesiredSpeed = p_Speed;
-  if (!m_MovementController)
-    m_MovementController = std::make_unique<MovementInstanceController>();
+  m_DesiredSpeed = speed;
+  createMovementInstanceController();
+  // A standing or moving actor walks; a state of its own (a skill, a hit) keeps its state. One
+  // already at the goal has no way to walk: its next frame of movement ends the walk there.
+  if ((m_ActorState == 0u || m_ActorState == 1u) && hasPathFollowing())
+    setActorState(kFollowingState, Foundation::Name32::Blank, Foundation::Name32::Blank);
 }
 
 void ActorControllerComponent::moveAway(float p_Distance, float p_Speed, bool p_Run, float p_Timeout)
@@ -274,14 +302,14 @@ bool ActorControllerComponent::hasPathFollowing()
 {
   if (!m_PathFollowing.active)
     return false;
+  // Within the arrival radius the walk is over; the next frame of movement ends it.
   if (const GameObject* object = getGameObject())
   {
     glm::vec3 offset = m_PathFollowing.goal - object->getWorldPosition();
     offset.y = 0.0f;
-    if (glm::dot(offset, offset) <= m_ArrivalRadius * m_ArrivalRadius)
-      m_PathFollowing.active = false;
+    return glm::dot(offset, offset) > m_ArrivalRadius * m_ArrivalRadius;
   }
-  return m_PathFollowing.active;
+  return true;
 }
 
 bool ActorControllerComponent::isTurning(float p_Threshold) const

@@ -245,9 +245,10 @@ bool ActorControllerComponent::getYawToFace(const GameObject* p_Target, float& p
   const GameObject* self = getGameObject();
   if (p_Target == nullptr || self == nullptr)
     return false;
-  // The turn from the actor's forward (+z) to the target, counter-clockwise seen from above.
-  const glm::vec3 offset = glm::inverse(self->getWorldOrientation()) * (p_Target->getWorldPosition() - self->getWorldPosition());
-  p_Yaw = std::atan2(offset.x, offset.z);
+  // The yaw whose turn brings +z onto the way to the target along the ground: set as the
+  // desired yaw, it faces the target whichever way the actor faces now.
+  const glm::vec3 offset = p_Target->getWorldPosition() - self->getWorldPosition();
+  p_Yaw = offset.x * offset.x + offset.z * offset.z > 1e-12f ? std::atan2(offset.x, offset.z) : glm::radians(getObjectYaw());
   return true;
 }
 

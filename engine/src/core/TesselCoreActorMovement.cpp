@@ -1,14 +1,18 @@
+#include "TesselCoreAIComponent.h"
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCatenaryComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreWeaponObjects.h"
 
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tessel::Core
 {
@@ -17,7 +21,245 @@ namespace
 const Foundation::Name32 kExoLineHolder(0x248F1001u);
 const Foundation::Name32 kExoLineCable(0xE554DE40u);
 constexpr uint32_t kControlSuspendedFlag = 0x4000u;
+// Yaws closer than this (degrees) count as the same.
+constexpr float kSameYawTolerance = 1e-3f;
+// Beyond what repeated turns leave in the orientation (degrees): turned by something else.
+constexpr float kTurnedElsewhereTolerance = 0.01f;
+constexpr uint32_t kActorStateDead = 27u;
+// Movement modes of a walk's end: arrived at the goal, or stopped short of it.
+constexpr uint32_t kMovementModeArrived = 6u;
+constexpr uint32_t kMovementModeGaveUp = 8u;
+
+// The angle in (-180, 180] degrees that turns the same way.
+float wrapYawDegrees(float p_Degrees)
+{
+  float wrapped = std::fmod(p_Degrees, 360.0f);
+  if (wrapped > 180.0f)
+    wrapped -= 360.0f;
+  else if (wrapped <= -180.0f)
+    wrapped += 360.0f;
+  return wrapped;
+}
+
+// The yaw (degrees) of a direction along the ground: 0 along +z, 90 along +x.
+float yawOfGroundDirection(const glm::vec3& p_Direction)
+{
+  return glm::degrees(std::atan2(p_Direction.x, p_Direction.z));
+}
+
+// The short way from one yaw to the other: +1, -1, or 0 when they are the same.
+int32_t shortTurnDirection(float p_From, float p_To)
+{
+  const float difference = wrapYawDegrees(p_To - p_From);
+  if (!std::isfinite(difference) || std::fabs(difference) <= kSameYawTolerance)
+    return 0;
+  return difference > 0.0f ? 1 : -1;
+}
+
+float walkGroundDistance(const glm::vec3& p_A, const glm::vec3& p_B)
+{
+  const float dx = p_A.x - p_B.x;
+  const float dz = p_A.z - p_B.z;
+  return std::sqrt(dx * dx + dz * dz);
+}
 } // namespace
+
+void ActorControllerComponent::updateWeaponVisibility()
+{
+  if (GameObject* object = getGameObject())
+    WeaponObjects::updateOwner(*object);
+}
+
+float ActorControllerComponent::getObjectYaw() const
+{
+  const GameObject* object = getGameObject();
+  if (object == nullptr)
+    return 0.0f;
+  const glm::vec3 forward = object->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  // Facing straight up or down the object has no yaw of its own: the last one stands.
+  if (forward.x * forward.x + forward.z * forward.z < 1e-12f)
+    return m_CurrentYaw;
+  return yawOfGroundDirection(forward);
+}
+
+void ActorControllerComponent::syncCurrentYaw()
+{
+  ++m_YawSyncs;
+  if (getGameObject() != nullptr)
+    m_CurrentYaw = getObjectYaw();
+}
+
+void ActorControllerComponent::updateTurnDirection(bool p_Flag)
+{
+  ++m_TurnUpdates;
+  m_TurnDirection = shortTurnDirection(getGameObject() != nullptr ? getObjectYaw() : m_CurrentYaw, m_DesiredYaw);
+}
+
+void ActorControllerComponent::updateDesiredYaw()
+{
+  ++m_DesiredYawUpdates;
+  const glm::vec3& direction = m_DesiredMoveDirection;
+  if (direction.x * direction.x + direction.z * direction.z < 1e-12f)
+    return;
+  setDesiredYaw(yawOfGroundDirection(direction));
+  m_TurnDirection = shortTurnDirection(getGameObject() != nullptr ? getObjectYaw() : m_CurrentYaw, m_DesiredYaw);
+}
+
+void ActorControllerComponent::animateTowardsDesiredYaw(float p_Seconds, float p_Factor, bool p_Flag)
+{
+  ++m_YawAnimations;
+  if (!std::isfinite(m_DesiredYaw))
+    return;
+  if (GameObject* object = getGameObject())
+  {
+    const float turn = wrapYawDegrees(m_DesiredYaw - getObjectYaw());
+    object->setWorldOrientation(glm::normalize(glm::angleAxis(glm::radians(turn), glm::vec3(0.0f, 1.0f, 0.0f)) *
+                                               object->getWorldOrientation()));
+  }
+  m_CurrentYaw = m_DesiredYaw;
+  m_TurnDirection = 0;
+}
+
+void ActorControllerComponent::updateTurning(float p_Seconds)
+{
+  GameObject* object = getGameObject();
+  if (object == nullptr || !(p_Seconds > 0.0f) || !m_HasDesiredYaw || m_ActorState == kActorStateDead ||
+      !std::isfinite(m_DesiredYaw))
+    return;
+  // The object's orientation is what it faces, whoever turned it last; turned by other means
+  // since the last frame (the current yaw is where this turning left it), it keeps that
+  // facing unless it was given a desired yaw meanwhile.
+  const float from = getObjectYaw();
+  const bool turnedElsewhere = std::fabs(wrapYawDegrees(from - m_CurrentYaw)) > kTurnedElsewhereTolerance;
+  if (turnedElsewhere && !m_DesiredYawGiven)
+    m_DesiredYaw = from;
+  m_DesiredYawGiven = false;
+  m_CurrentYaw = from;
+  const float difference = wrapYawDegrees(m_DesiredYaw - from);
+  if (std::fabs(difference) <= kSameYawTolerance)
+  {
+    m_TurnDirection = 0;
+    return;
+  }
+  const int32_t direction = m_TurnDirection != 0 ? m_TurnDirection : (difference > 0.0f ? 1 : -1);
+  // How far round it is in the chosen direction (the long way when chosen so).
+  float way = direction > 0 ? difference : -difference;
+  if (way < 0.0f)
+    way += 360.0f;
+  const bool reaches = !(m_TurnSpeed > 0.0f) || m_TurnSpeed * p_Seconds >= way;
+  const float turn = static_cast<float>(direction) * (reaches ? way : m_TurnSpeed * p_Seconds);
+  object->setWorldOrientation(
+      glm::normalize(glm::angleAxis(glm::radians(turn), glm::vec3(0.0f, 1.0f, 0.0f)) * object->getWorldOrientation()));
+  m_CurrentYaw = reaches ? m_DesiredYaw : wrapYawDegrees(from + turn);
+  if (reaches)
+    m_TurnDirection = 0;
+}
+
+bool ActorControllerComponent::updatePathFollowing(float p_Seconds)
+{
+  GameObject* object = getGameObject();
+  if (!m_PathFollowing.active || object == nullptr)
+    return false;
+  // A skill carrying the actor holds the walk; its time waits with it.
+  if (isCarriedBySkill() || !(p_Seconds > 0.0f))
+    return true;
+  PathFollowing& walk = m_PathFollowing;
+  glm::vec3 position = object->getWorldPosition();
+  if (walkGroundDistance(position, walk.goal) <= m_ArrivalRadius)
+  {
+    endPathFollowing(true);
+    return true;
+  }
+  walk.elapsed += p_Seconds;
+  if (walk.timeout >= 0.0f && walk.elapsed > walk.timeout)
+  {
+    endPathFollowing(false);
+    return true;
+  }
+  const PathFinderPath* path = walk.path.get();
+  if (path != nullptr && path->getState() == PathFinderPath::State::Pending)
+    return true;
+  if (path != nullptr && (path->hasFailed() || path->getPointCount() == 0u))
+  {
+    endPathFollowing(false);
+    return true;
+  }
+  // Along the path's points (the first is where the walk started), then the goal itself.
+  const uint32_t pointCount = path != nullptr ? path->getPointCount() : 0u;
+  float remaining = walk.speed * p_Seconds;
+  glm::vec3 heading(0.0f);
+  bool atEnd = false;
+  while (remaining > 0.0f)
+  {
+    const glm::vec3& point = walk.pathPoint < pointCount ? path->getPoint(walk.pathPoint) : walk.goal;
+    glm::vec3 offset = point - position;
+    offset.y = 0.0f;
+    const float distance = glm::length(offset);
+    if (distance > 1e-6f)
+      heading = offset / distance;
+    if (distance > remaining)
+    {
+      position += heading * remaining;
+      break;
+    }
+    position.x = point.x;
+    position.z = point.z;
+    remaining -= distance;
+    if (walk.pathPoint >= pointCount)
+    {
+      atEnd = true;
+      break;
+    }
+    ++walk.pathPoint;
+  }
+  object->setWorldPosition(position);
+  m_CurrentMoveSpeed = walk.speed;
+  // It faces the way it walks, or the object its movement keeps in view.
+  const MovementInstanceController* movement = m_MovementController.get();
+  if (movement != nullptr && movement->m_FacingTarget && movement->m_TrackedObject != nullptr)
+  {
+    const glm::vec3 toTracked = movement->m_TrackedObject->getWorldPosition() - position;
+    if (toTracked.x * toTracked.x + toTracked.z * toTracked.z > 1e-12f)
+      setDesiredYaw(yawOfGroundDirection(toTracked));
+  }
+  else if (heading.x * heading.x + heading.z * heading.z > 0.0f)
+  {
+    setDesiredYaw(yawOfGroundDirection(heading));
+  }
+  m_TurnDirection = shortTurnDirection(getObjectYaw(), m_DesiredYaw);
+  if (atEnd || walkGroundDistance(position, walk.goal) <= m_ArrivalRadius)
+    endPathFollowing(true);
+  return true;
+}
+
+void ActorControllerComponent::endPathFollowing(bool p_Arrived)
+{
+  const float endYaw = m_PathFollowing.yaw;
+  m_PathFollowing.active = false;
+  m_PathFollowing.path.reset();
+  m_CurrentMoveSpeed = 0.0f;
+  m_DesiredSpeed = 0.0f;
+  m_MovementMode = p_Arrived ? kMovementModeArrived : kMovementModeGaveUp;
+  if (m_ActorState == kFollowingState)
+    setActorState(0u, Foundation::Name32::Blank, Foundation::Name32::Blank);
+  if (!p_Arrived)
+    return;
+  if (std::isfinite(endYaw))
+  {
+    setDesiredYaw(endYaw);
+    m_TurnDirection = shortTurnDirection(getObjectYaw(), m_DesiredYaw);
+  }
+  GameObject* object = getGameObject();
+  if (object == nullptr)
+    return;
+  object->fireEvent(EventTargetPositionReached, new EventArgs(object, EventTargetPositionReached, 0u));
+  // The actor's own AI behaviour hears it when it listens for it (its event list).
+  if (AIComponent* ai = object->findComponent<AIComponent>())
+  {
+    EventArgs arrived(object, EventTargetPositionReached, 0u);
+    ai->sendEvent(arrived);
+  }
+}
 
 bool ActorControllerComponent::updateExoLineRide()
 {
@@ -53,6 +295,14 @@ void ActorControllerComponent::updateMovement(float p_Seconds)
   if (p_Seconds > 0.0f)
     m_TimeSinceLastJump += p_Seconds;
   if (m_RidingExoLine && updateExoLineRide())
+    return;
+  updateWalking(p_Seconds);
+  updateTurning(p_Seconds);
+}
+
+void ActorControllerComponent::updateWalking(float p_Seconds)
+{
+  if (updatePathFollowing(p_Seconds))
     return;
   // A skill carrying the actor along its root motion holds its walking still.
   GameObject* object = isCarriedBySkill() ? nullptr : getGameObject();

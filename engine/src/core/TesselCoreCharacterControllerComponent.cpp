@@ -12,6 +12,14 @@ void CharacterControllerComponent::move(const glm::vec3& p_Offset, int p_Space)
     object->setWorldPosition(object->getWorldPosition() + p_Offset);
 }
 
+void CharacterControllerComponent::onPositionSet(NodeComponent* p_Node, const glm::vec3& p_Position)
+{
+  if (GameObject* object = getGameObject())
+    object->setWorldPosition(p_Position);
+  m_FrameStep = glm::vec3(0.0f);
+  m_Velocity = glm::vec3(0.0f);
+}
+
 const CharacterControllerComponent::PathEngineAgent* CharacterControllerComponent::getPathEngineAgent(bool p_Flag)
 {
   if (!m_HasPathFindingAgent)

@@ -29,7 +29,7 @@ struct Hand
 struct Holder
 {
   WeakPtr<GameObject> owner;
-  const Level* level = nullptr;
+  Level* level = nullptr;
   uint64_t seen = 0u;
   Hand hands[2];
 };
@@ -121,6 +121,28 @@ void make(Level& p_Level, GameObject& p_Owner, ActorControllerComponent& p_Actor
   if (ActorControllerComponent::WeaponAttachToBoneListener* listener = p_Actor.getWeaponAttachToBoneListener())
     listener->onWeaponAttachedToBone(&p_Actor, weapon.get());
 }
+// Brings the owner's two hands in line with the names they want now.
+void updateHands(Level& p_Level, const Ptr<GameObject>& p_Object)
+{
+  auto* actor = p_Object->findComponent<ActorControllerComponent>();
+  Holder& holder = g_Holders[p_Object.get()];
+  if (holder.owner.getLive() != p_Object.get())
+    holder = Holder{WeakPtr<GameObject>(p_Object), nullptr, 0u, {}};
+  holder.level = &p_Level;
+  holder.seen = g_Pass;
+  for (uint32_t hand = 0u; hand < 2u; ++hand)
+  {
+    Hand& held = holder.hands[hand];
+    const Foundation::Name32 wanted = wantedType(*p_Object, *actor, hand);
+    GameObject* weapon = held.weapon.getLive();
+    if (wanted == held.type && (weapon != nullptr || !wanted.valid()))
+      continue;
+    drop(&p_Level, p_Object.get(), hand, held);
+    held.type = wanted;
+    if (wanted.valid())
+      make(p_Level, *p_Object, *actor, hand, held);
+  }
+}
 } // namespace
 
 Foundation::Name32 handBone(uint32_t p_Hand)
@@ -141,26 +163,7 @@ void update(Level& p_Level)
       s_Actors.push_back(object);
   }
   for (const Ptr<GameObject>& object : s_Actors)
-  {
-    auto* actor = object->findComponent<ActorControllerComponent>();
-    Holder& holder = g_Holders[object.get()];
-    if (holder.owner.getLive() != object.get())
-      holder = Holder{WeakPtr<GameObject>(object), nullptr, 0u, {}};
-    holder.level = &p_Level;
-    holder.seen = g_Pass;
-    for (uint32_t hand = 0u; hand < 2u; ++hand)
-    {
-      Hand& held = holder.hands[hand];
-      const Foundation::Name32 wanted = wantedType(*object, *actor, hand);
-      GameObject* weapon = held.weapon.getLive();
-      if (wanted == held.type && (weapon != nullptr || !wanted.valid()))
-        continue;
-      drop(&p_Level, object.get(), hand, held);
-      held.type = wanted;
-      if (wanted.valid())
-        make(p_Level, *object, *actor, hand, held);
-    }
-  }
+    updateHands(p_Level, object);
   // Owners that went, or left this level: their weapons leave it too.
   for (auto it = g_Holders.begin(); it != g_Holders.end();)
   {
@@ -183,6 +186,29 @@ void update(Level& p_Level)
     for (auto it = g_Weapons.begin(); it != g_Weapons.end();)
       it = it->second.weapon.getLive() == nullptr ? g_Weapons.erase(it) : std::next(it);
   }
+}
+
+bool updateOwner(GameObject& p_Owner)
+{
+  if (p_Owner.findComponent<ActorControllerComponent>() == nullptr)
+    return false;
+  const auto found = g_Holders.find(&p_Owner);
+  Level* level = found != g_Holders.end() && found->second.owner.getLive() == &p_Owner ? found->second.level : nullptr;
+  if (level == nullptr)
+    level = LevelManager::getInstance()->getMainLevel();
+  if (level == nullptr)
+    return false;
+  for (const Ptr<GameObject>& object : level->getObjects())
+  {
+    if (object.get() == &p_Owner)
+    {
+      // The object list may change as weapons join: hold the owner apart from it.
+      const Ptr<GameObject> owner = object;
+      updateHands(*level, owner);
+      return true;
+    }
+  }
+  return false;
 }
 
 GameObject* find(const GameObject* p_Owner, uint32_t p_Hand)

@@ -1,0 +1,221 @@
+// The UI demo's enemy as the shipped data makes it, given a route in its level: in the level's
+// frame as the application runs it (the AI, which answers the path requests, then the actors)
+// it walks the route's waypoints one after the other over the level's navigation graph,
+// facing the way it walks, and stands at the last one; sent home from there it walks back to
+// where it stood and faces its base heading again.
+
+#include "VTBaseEnemyAIBehavior.h"
+#include "VTEnemyAIBehaviorAggressive.h"
+
+#include "TesselCoreAIBehaviorLibrary.h"
+#include "TesselCoreAINavigation.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreGameMessageManager.h"
+#include "TesselCoreGameState.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreLevelContent.h"
+#include "TesselCoreLog.h"
+#include "TesselCoreNodeComponent.h"
+#include "TesselCorePhysics.h"
+#include "TesselCorePhysicsSkeleton.h"
+#include "TesselCoreSkillLibrary.h"
+#include "TesselCoreSkillManager.h"
+#include "TesselCoreTimer.h"
+#include "TesselFoundationGlobals.h"
+#include "TesselFoundationJsonUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace VTEnemyRouteWalkLevelTest
+{
+namespace
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+using Tessel::Foundation::String;
+using DataGlobals = Tessel::Foundation::Globals;
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+class AiLevelShippedEnemyWalk : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_PreviousRoot = DataGlobals::getGlobalStringID(DataGlobals::kGlobalStringDataRoot);
+    // The tests run in a copy of the shipped data.
+    DataGlobals::setGlobalString(DataGlobals::kGlobalStringDataRoot, String((std::filesystem::current_path().string() + "/").c_str()));
+    // What the data's libraries report, and the level's reports about the enemy (the level's
+    // other objects want game components this program does not register).
+    m_PreviousListener = LogManager::getDefaultLog()->setListener([this](const LogEntry& p_Entry) {
+      const std::string text(p_Entry.text.c_str());
+      const std::string file(p_Entry.file.c_str());
+      if (p_Entry.level <= 3 && (file.find("Library") != std::string::npos || text.find("'demo_enemy'") != std::string::npos))
+        m_Reports.push_back(text);
+    });
+    ClockManager::getInstance()->createClock(Vantrel::BaseEnemyAIBehavior::kEngineClockName);
+    Vantrel::SkillBasedAIBehavior::seedRandom(7u);
+    // The game registers its behaviour families at start-up.
+    AIBehaviorManager::registerObjectFactory(
+        new AIBehaviorManager::SpecializedFactory<Vantrel::EnemyAIBehaviorAggressive>(Name32("EnemyAIBehaviorAggressive")));
+    for (const char* file : {"bin/SkillManager.bin", "bin/AIBehaviorManager.bin"})
+    {
+      rapidjson::Document document;
+      ASSERT_TRUE(Tessel::Foundation::JsonUtil::loadFromFile(file, document)) << file;
+      if (std::string(file) == "bin/SkillManager.bin")
+        EXPECT_GT(SkillLibrary::load(document, file), 0u);
+      else
+        EXPECT_GT(AIBehaviorLibrary::load(document, file), 0u);
+    }
+    LevelManager* levels = LevelManager::getInstance();
+    m_Level = levels->createLevel(Name32("ui_demo"));
+    ASSERT_TRUE(levels->setMainLevelName(Name32("ui_demo")));
+    // The player stands where the game puts it, at the level's origin.
+    m_Player = Ptr<GameObject>(new GameObject(Name32("char_hero")));
+    m_Player->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
+    m_Player->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
+    m_Player->addComponent(Ptr<GameObjectComponent>(new CharacterStatsComponent()));
+    m_Player->findComponent<CharacterStatsComponent>()->setHealth(1.0f);
+    m_Level->addObject(m_Player);
+    ASSERT_GT(LevelContent::load(*m_Level), 0u);
+    m_Enemy = m_Level->getByName(Name32("demo_enemy"));
+    ASSERT_NE(m_Enemy, nullptr);
+  }
+
+  void TearDown() override
+  {
+    if (m_Level != nullptr)
+    {
+      for (GameObjectComponent* component : m_Level->getGameObjectManager().getComponentArray(AIComponent::getComponentTypeName()))
+        static_cast<AIComponent*>(component)->stopBehavior();
+    }
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+    LevelManager::getInstance()->destroyLevels();
+    AIBehaviorLibrary::clear();
+    SkillLibrary::clear();
+    SkillManager::getInstance()->clear();
+    GameMessageManager::getInstance()->clear();
+    PhysicsScene::getInstance()->clear();
+    PathFinder::getInstance()->clear();
+    PhysicsSkeletonManager::getInstance()->clear();
+    ClockManager::getInstance()->clear();
+    LogManager::getDefaultLog()->setListener(m_PreviousListener);
+    DataGlobals::setGlobalString(DataGlobals::kGlobalStringDataRoot, m_PreviousRoot);
+  }
+
+  // The level's frame as the application runs it: the AI decides, then the actors act.
+  void frames(uint32_t p_Count)
+  {
+    for (uint32_t frame = 0u; frame < p_Count; ++frame)
+    {
+      ClockManager::getInstance()->getClock(Vantrel::BaseEnemyAIBehavior::kEngineClockName)->advance(kFrame);
+      m_Level->syncPhysicsCharacters();
+      m_Level->updateAI(kFrame);
+      m_Level->updateActors(kFrame);
+    }
+  }
+  String m_PreviousRoot;
+  Log::Listener m_PreviousListener;
+  std::vector<std::string> m_Reports;
+  Level* m_Level = nullptr;
+  Ptr<GameObject> m_Player;
+  GameObject* m_Enemy = nullptr;
+};
+
+// The route's two waypoints lie 600 units apart along +x and then +z from where the enemy
+// stands; the level's graph joins them. At the walk speed (150, the data's route modifier)
+// each leg takes its frames, the enemy passes the first waypoint and stands at the last.
+TEST_F(AiLevelShippedEnemyWalk, WalksItsRouteOverTheLevelsPathAndGoesHome)
+{
+  EXPECT_TRUE(m_Reports.empty()) << m_Reports.front();
+  AIComponent* ai = m_Enemy->findComponent<AIComponent>();
+  ASSERT_NE(ai, nullptr);
+  auto* behaviour = dynamic_cast<Vantrel::BaseEnemyAIBehavior*>(ai->getAIBehavior());
+  auto* data = Vantrel::asEnemyData(ai->getAIBehaviorData());
+  ASSERT_NE(behaviour, nullptr);
+  ASSERT_NE(data, nullptr);
+  auto* actor = m_Enemy->findComponent<ActorControllerComponent>();
+  // The player is far out of sight: nothing to fight.
+  m_Player->setWorldPosition(glm::vec3(0.0f, 0.0f, 40000.0f));
+  data->setTargetByName(Name32::Blank);
+  const glm::vec3 start = m_Enemy->getWorldPosition();
+  // Its home is where the level put it.
+  if (!data->BaseTransformSet)
+    data->takeBaseFromActor();
+  const glm::vec3 first = start + glm::vec3(600.0f, 0.0f, 0.0f);
+  const glm::vec3 last = first + glm::vec3(0.0f, 0.0f, 600.0f);
+  PathFinder* finder = PathFinder::getInstance();
+  finder->clear();
+  const uint32_t nodes[] = {finder->addNode(start, 350.0f), finder->addNode(first, 350.0f), finder->addNode(last, 350.0f)};
+  finder->link(nodes[0], nodes[1]);
+  finder->link(nodes[1], nodes[2]);
+  Route route(Name32("demo_enemy_patrol"));
+  for (const glm::vec3& point : {first, last})
+  {
+    RouteWaypoint waypoint;
+    waypoint.position = point;
+    waypoint.moveType = 1u;
+    route.addWaypoint(waypoint);
+  }
+  data->RouteSpeedModifier = glm::vec2(1.0f, 1.0f);
+  data->m_Route = &route;
+  behaviour->changeState(data, Vantrel::eEnemyState::Idle, ai);
+  const float speed = actor->getSpeedForMoveType(1u);
+  const float legFrames = 600.0f / (speed * kFrame);
+
+  // Half way along the first leg: walking along +x, facing that way.
+  frames(static_cast<uint32_t>(legFrames / 2.0f));
+  EXPECT_EQ(data->getState(), Vantrel::eEnemyState::Route);
+  EXPECT_TRUE(actor->hasPathFollowing());
+  EXPECT_EQ(actor->getActorState(), ActorControllerComponent::kFollowingState);
+  EXPECT_NEAR(m_Enemy->getWorldPosition().z, start.z, 1.0f);
+  EXPECT_GT(m_Enemy->getWorldPosition().x, start.x + 200.0f);
+  EXPECT_LT(m_Enemy->getWorldPosition().x, first.x - 200.0f);
+  const glm::vec3 facing = m_Enemy->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  EXPECT_GT(facing.x, 0.99f) << "faces the way it walks";
+
+  // The first waypoint is passed within the leg's frames; the second leg goes along +z.
+  frames(static_cast<uint32_t>(legFrames / 2.0f) + 5u);
+  EXPECT_EQ(data->m_RouteWaypointIndex, 1u);
+  frames(static_cast<uint32_t>(legFrames / 2.0f));
+  EXPECT_NEAR(m_Enemy->getWorldPosition().x, first.x, 50.0f);
+  EXPECT_GT(m_Enemy->getWorldPosition().z, first.z + 150.0f);
+  EXPECT_GT((m_Enemy->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f)).z, 0.99f);
+
+  // At the last waypoint it stands and stays.
+  frames(static_cast<uint32_t>(legFrames / 2.0f) + 10u);
+  EXPECT_LE(glm::distance(m_Enemy->getWorldPosition(), last), actor->m_ArrivalRadius + 1e-3f);
+  EXPECT_FALSE(actor->hasPathFollowing());
+  const glm::vec3 stood = m_Enemy->getWorldPosition();
+  frames(30u);
+  EXPECT_NEAR(glm::distance(m_Enemy->getWorldPosition(), stood), 0.0f, 1e-3f);
+
+  // Sent home, it walks back over the graph within the time the way takes, hears that it is
+  // there, and is idle again facing its base heading.
+  data->m_Route = nullptr;
+  ASSERT_TRUE(data->BaseTransformSet);
+  const glm::vec3 home = data->BasePosition;
+  EXPECT_EQ(home, start);
+  ASSERT_TRUE(behaviour->onReturnToBase(ai, data, false, true));
+  EXPECT_EQ(data->getState(), Vantrel::eEnemyState::ReturnToBase);
+  const float homeSpeed = actor->getDesiredSpeed();
+  ASSERT_GT(homeSpeed, 0.0f);
+  const float way = glm::distance(stood, first) + glm::distance(first, home);
+  frames(static_cast<uint32_t>(std::ceil(way / (homeSpeed * kFrame))) + 5u);
+  EXPECT_LE(glm::distance(m_Enemy->getWorldPosition(), home), 50.0f + 1e-3f);
+  EXPECT_EQ(data->getState(), Vantrel::eEnemyState::Idle);
+  frames(30u);
+  const glm::vec3 homeFacing = data->BaseOrientation * glm::vec3(0.0f, 0.0f, 1.0f);
+  EXPECT_GT(glm::dot(m_Enemy->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f), homeFacing), 0.99f);
+  EXPECT_TRUE(m_Reports.empty()) << m_Reports.front();
+  finder->clear();
+}
+} // namespace
+} // namespace VTEnemyRouteWalkLevelTest
