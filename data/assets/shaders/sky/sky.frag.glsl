@@ -56,7 +56,9 @@ float distribution(uint p_Channel, float p_CosTheta, float p_Gamma, float p_CosG
   const float h = coefficient(p_Channel, 8u);
   const float expM = exp(e * p_Gamma);
   const float rayM = p_CosGamma * p_CosGamma;
-  const float mieM = (1.0 + rayM) / pow(max(1.0 + h * h - 2.0 * h * p_CosGamma, 1e-6), 1.5);
+  // x^1.5 as x * sqrt(x): a square root in place of a logarithm and an exponential.
+  const float mieBase = max(1.0 + h * h - 2.0 * h * p_CosGamma, 1e-6);
+  const float mieM = (1.0 + rayM) / (mieBase * sqrt(mieBase));
   const float zenith = sqrt(p_CosTheta);
   return (1.0 + a * exp(b / (p_CosTheta + 0.01))) * (c + d * expM + f * rayM + g * mieM + i * zenith);
 }
