@@ -43,7 +43,17 @@ void main()
   const ivec2 texel = min(ivec2(gl_FragCoord.xy), size - 1);
   const float strength = scatterStrength(texel);
   if (strength <= 0.0)
+  {
+#ifdef FEAT_VERTICAL
+    // The lit scene keeps its own colour here.
     discard;
+#else
+    // The horizontal pass's target is cleared to zero: writing that zero gives the same image as
+    // leaving the pixel, and a program that never discards runs far faster on a CPU device.
+    outColor = vec4(0.0);
+    return;
+#endif
+  }
   const vec4 centre = texelFetch(sceneImage, texel, 0);
   const float depth = texelFetch(depthTex, texel, 0).r;
   const vec3 position = screenSpaceWorldPosition(perView.inverseViewProjectionMatrix, (vec2(texel) + 0.5) / vec2(size), depth);
