@@ -67,8 +67,13 @@ float distribution(uint p_Channel, float p_CosTheta, float p_Gamma, float p_CosG
 void main()
 {
   const ivec2 texel = ivec2(gl_FragCoord.xy);
+  // The pass blends premultiplied: zero with zero alpha leaves the lit scene as it is, and
+  // costs a CPU device far less than discarding the pixel.
   if (texelFetch(depthBufferTex, texel, 0).r > 0.0)
-    discard;
+  {
+    outColor = vec4(0.0);
+    return;
+  }
   const vec2 uv = (vec2(texel) + 0.5) * perRenderPass.viewportSize.xy;
   // A point on the near plane (depth 1 in the reversed depth) along the pixel's ray.
   const vec4 nearPoint = perView.inverseViewProjectionMatrix * vec4(uv * 2.0 - 1.0, 1.0, 1.0);
