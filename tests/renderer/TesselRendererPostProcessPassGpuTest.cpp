@@ -1,6 +1,6 @@
 // The post-processing passes in the whole renderer on lavapipe with validation, each on a dark
 // "SceneHDRDownsampleHalf" holding one bright texel (or a constant luminance): the bloom spreads
-// the texel wider at every mip of "BloomBlur"; the lens flares show a ghost mirrored through the
+// the texel wider at every mip of "BloomBlur", by the Gaussian's weights on its smallest; the lens flares show a ghost mirrored through the
 // image centre; the eye adaptation's read-back histogram puts a constant luminance into one bin
 // and its adapted value follows a change over frames; a constant velocity field gives its tile
 // maximum and smears the motion-blurred image along it. The shipped configuration runs all five
@@ -282,6 +282,45 @@ TEST_F(BloomPassGpuTest, ABrightTexelSpreadsWiderAtEveryMipOfTheBloom)
   // Far from the texel the bloom stays dark.
   const std::vector<float> level0 = readRed(bloomBlur, 0u);
   EXPECT_LT(level0[2u], 1e-3f * *std::max_element(level0.begin(), level0.end()));
+  expectCleanShutdown(log);
+}
+
+// The smallest level of "BloomBlur" holds one bright texel of "BrightImage" blurred along rows,
+// then columns: the separable Gaussian's 15 weights around it on both axes, in their ratios,
+// whichever run of texels along the line each output belongs to.
+TEST_F(BloomPassGpuTest, TheSmallestLevelSpreadsABrightTexelByTheGaussianWeightsAlongBothAxes)
+{
+  useConfiguration(R"([
+    { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
+    { "type": "RenderPassBloom", "name": "Bloom" }
+  ])");
+  Testing::LogCapture log;
+  if (!startRenderer())
+    GTEST_SKIP() << "no Vulkan device";
+  buildCamera();
+  renderFrames(1u);
+  const Ref bloomBlur = image("BloomBlur");
+  ASSERT_TRUE(bloomBlur.isValid());
+  // One texel of the half-size scene lands in one texel of level 3, (10, 5) of 20 x 11.
+  const glm::ivec2 centre(10, 5);
+  writeBrightTexel(glm::uvec2(centre * 8 + glm::ivec2(3, 4)));
+  renderFrames(1u);
+  const glm::ivec2 size(int32_t(kHalfWidth >> 3u), int32_t(kHalfHeight >> 3u));
+  const std::vector<float> values = readRed(bloomBlur, 3u);
+  ASSERT_EQ(values.size(), size_t(size.x) * size_t(size.y));
+  const auto at = [&](glm::ivec2 p_Texel) { return values[size_t(p_Texel.y) * size_t(size.x) + size_t(p_Texel.x)]; };
+  const float peak = at(centre);
+  ASSERT_GT(peak, 0.0f);
+  const float weights[8] = {0.13459835f, 0.12732458f, 0.10777793f, 0.08163802f, 0.05533504f, 0.03356240f, 0.01821591f, 0.00884695f};
+  for (int32_t x = 0; x < size.x; ++x)
+    for (int32_t y = 0; y < size.y; ++y)
+    {
+      const glm::ivec2 d = glm::abs(glm::ivec2(x, y) - centre);
+      // Taps past the border repeat the edge texels, which hold nothing of the bright texel.
+      const float expected = d.x <= 7 && d.y <= 7 ? peak * weights[d.x] * weights[d.y] / (weights[0] * weights[0]) : 0.0f;
+      // The level keeps 6 or 5 mantissa bits.
+      EXPECT_NEAR(at({x, y}), expected, 0.04f * expected + 1e-4f * peak) << "texel (" << x << ", " << y << ")";
+    }
   expectCleanShutdown(log);
 }
 

@@ -2,7 +2,8 @@
 // parity alternates (resolve p writes history image p and reads 1 - p), only the resolve and one
 // sharpening (compute with contrast-adaptive sharpening on, the fullscreen draw otherwise) are
 // recorded, the camera and the per-frame uniform data follow the eight Halton offsets, a static
-// high-contrast edge converges and gains intermediate values, a switched-off pass (and either
+// high-contrast edge converges and gains intermediate values, a texel's history is clamped into
+// its own 3 x 3 neighbourhood wherever it lies in a quad or at a border, a switched-off pass (and either
 // sharpening on a flat image, under synchronisation validation) hands "SceneHDR" on unchanged, and
 // a reload gives back every resource, pipeline and timestamp query. The renderer works in a
 // temporary copy of the data; it starts once per process, and ctest runs each test on its own.
@@ -347,6 +348,85 @@ TEST_F(TemporalAAPassGpuTest, AFlatSceneComesOutUnchangedOnEveryPath)
         }
     }
     EXPECT_EQ(changed, 0u) << c.name;
+  }
+  EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
+  EXPECT_EQ(log.count("ASSERT HIT"), 0u);
+  System::shutdown();
+}
+
+// A frame of only this pass: a bright texel's history is clamped into the 3 x 3 neighbourhood of
+// its own texel, wherever the texel lies in the 2 x 2 quads the resolve works in and at the image
+// borders. The bright texel sits at p for one frame and moves to q in the next: p keeps part of
+// its history exactly when q lies in p's neighbourhood, and loses it all when q is two texels off,
+// inside the quad's shared 4 x 4 block but outside p's own 3 x 3.
+TEST_F(TemporalAAPassGpuTest, TheResolveClampsEachTexelsHistoryToItsOwnNeighbourhood)
+{
+  m_Directory.writeFile("config/simple.render_steps.json", R"([
+  { "type": "ImageMemoryBarrier", "imageResourceName": "SceneHDR", "srcLayout": "ColorAttachment", "targetLayout": "ShaderReadOnly" },
+  { "type": "ImageMemoryBarrier", "imageResourceName": "GBufferMotionVectors", "srcLayout": "ColorAttachment", "targetLayout": "ShaderReadOnly" },
+  { "type": "RenderPassTemporalAA", "name": "TemporalAA", "outputs": [["SceneHDR"]] },
+  { "type": "ImageMemoryBarrier", "imageResourceName": "GBufferMotionVectors", "srcLayout": "ShaderReadOnly", "targetLayout": "ColorAttachment" }
+])");
+  Testing::LogCapture log;
+  if (!startScene(false))
+    GTEST_SKIP() << "no Vulkan device";
+  renderFrames(1u);
+  const Ref scene = Resources::Image::findByName(Foundation::Name("SceneHDR"));
+  const Ref motion = Resources::Image::findByName(Foundation::Name("GBufferMotionVectors"));
+  const Ref rejection = Resources::Image::findByName(Foundation::Name("TemporalHistoryData"));
+  const Ref taa = pass();
+  ASSERT_TRUE(Pool::checkRef(taa));
+  const RefPair history = Pool::lookup(Pool::ms_Data.historyImageRefs, taa);
+  // Nothing moves and no texel is rejected: each texel's history is its own last result.
+  ASSERT_TRUE(Testing::fillSystemImage(motion, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VkClearColorValue{}));
+  ASSERT_TRUE(Testing::fillSystemImage(rejection, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VkClearColorValue{}));
+  const uint16_t bright[4] = {glm::packHalf1x16(8.0f), glm::packHalf1x16(8.0f), glm::packHalf1x16(8.0f), glm::packHalf1x16(1.0f)};
+  const int32_t last[2] = {int32_t(kSceneWidth) - 1, int32_t(kSceneHeight) - 1};
+  struct Case
+  {
+    glm::ivec2 p;
+    glm::ivec2 q;
+  };
+  std::vector<Case> cases;
+  // Each place in a quad, with q two texels off along both axes and diagonally, and q beside it.
+  for (const glm::ivec2 p : {glm::ivec2(40, 20), glm::ivec2(41, 20), glm::ivec2(40, 21), glm::ivec2(41, 21)})
+    for (const glm::ivec2 offset : {glm::ivec2(2, 0), glm::ivec2(-2, 0), glm::ivec2(0, 2), glm::ivec2(0, -2), glm::ivec2(2, 2),
+                                    glm::ivec2(-2, -2), glm::ivec2(1, 0), glm::ivec2(0, -1), glm::ivec2(-1, 1)})
+      cases.push_back({p, p + offset});
+  // The corners, whose neighbourhoods the border clamps.
+  cases.push_back({{0, 0}, {2, 0}});
+  cases.push_back({{0, 0}, {1, 1}});
+  cases.push_back({{last[0], last[1]}, {last[0], last[1] - 2}});
+  cases.push_back({{last[0], last[1]}, {last[0] - 1, last[1]}});
+  for (const Case& c : cases)
+  {
+    const bool neighbours = glm::all(glm::lessThanEqual(glm::abs(c.q - c.p), glm::ivec2(1)));
+    const std::string name = "p (" + std::to_string(c.p.x) + ", " + std::to_string(c.p.y) + "), q (" + std::to_string(c.q.x) + ", " +
+                             std::to_string(c.q.y) + ")";
+    // A black frame empties both histories' part that the next two frames read.
+    ASSERT_TRUE(Testing::fillSystemImage(scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VkClearColorValue{}));
+    renderFrames(1u);
+    ASSERT_TRUE(Testing::writeSystemImageTexel(scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, uint32_t(c.p.x), uint32_t(c.p.y),
+                                               bright, 8u));
+    renderFrames(1u);
+    ASSERT_TRUE(Testing::writeSystemImageTexel(scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, uint32_t(c.q.x), uint32_t(c.q.y),
+                                               bright, 8u));
+    const uint32_t p = Pool::lookup(Pool::ms_Data.frameIndex, taa) & 1u;
+    renderFrames(1u);
+    const std::vector<uint8_t> bytes =
+        Testing::readSystemImageLayer(history.refs[p], VK_IMAGE_ASPECT_COLOR_BIT, 0u, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 8u);
+    ASSERT_EQ(bytes.size(), size_t(kSceneWidth) * kSceneHeight * 8u);
+    const auto red = [&](glm::ivec2 p_Texel) {
+      uint16_t half = 0u;
+      memcpy(&half, bytes.data() + (size_t(p_Texel.y) * kSceneWidth + size_t(p_Texel.x)) * 8u, sizeof(half));
+      return glm::unpackHalf1x16(half);
+    };
+    if (neighbours)
+      EXPECT_GT(red(c.p), 0.1f) << name;
+    else
+      EXPECT_LT(std::fabs(red(c.p)), 1e-3f) << name;
+    // The texel that lights up now starts from its own colour, with no history.
+    EXPECT_GT(red(c.q), 0.5f) << name;
   }
   EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
   EXPECT_EQ(log.count("ASSERT HIT"), 0u);

@@ -42,8 +42,15 @@ void main()
   const ivec2 size = textureSize(sceneImage, 0);
   const ivec2 texel = min(ivec2(gl_FragCoord.xy), size - 1);
   const float strength = scatterStrength(texel);
+  // Pixels that do not scatter write zero rather than being discarded, which costs a CPU device
+  // far more: the horizontal pass's target is cleared to zero anyway, and the vertical pass blends
+  // premultiplied, so zero with zero alpha leaves the lit scene as it is, while a scattering
+  // pixel, a lit surface of alpha 1, replaces it.
   if (strength <= 0.0)
-    discard;
+  {
+    outColor = vec4(0.0);
+    return;
+  }
   const vec4 centre = texelFetch(sceneImage, texel, 0);
   const float depth = texelFetch(depthTex, texel, 0).r;
   const vec3 position = screenSpaceWorldPosition(perView.inverseViewProjectionMatrix, (vec2(texel) + 0.5) / vec2(size), depth);

@@ -56,7 +56,9 @@ float distribution(uint p_Channel, float p_CosTheta, float p_Gamma, float p_CosG
   const float h = coefficient(p_Channel, 8u);
   const float expM = exp(e * p_Gamma);
   const float rayM = p_CosGamma * p_CosGamma;
-  const float mieM = (1.0 + rayM) / pow(max(1.0 + h * h - 2.0 * h * p_CosGamma, 1e-6), 1.5);
+  // x^1.5 as x * sqrt(x): a square root in place of a logarithm and an exponential.
+  const float mieBase = max(1.0 + h * h - 2.0 * h * p_CosGamma, 1e-6);
+  const float mieM = (1.0 + rayM) / (mieBase * sqrt(mieBase));
   const float zenith = sqrt(p_CosTheta);
   return (1.0 + a * exp(b / (p_CosTheta + 0.01))) * (c + d * expM + f * rayM + g * mieM + i * zenith);
 }
@@ -65,8 +67,13 @@ float distribution(uint p_Channel, float p_CosTheta, float p_Gamma, float p_CosG
 void main()
 {
   const ivec2 texel = ivec2(gl_FragCoord.xy);
+  // The pass blends premultiplied: zero with zero alpha leaves the lit scene as it is, and
+  // costs a CPU device far less than discarding the pixel.
   if (texelFetch(depthBufferTex, texel, 0).r > 0.0)
-    discard;
+  {
+    outColor = vec4(0.0);
+    return;
+  }
   const vec2 uv = (vec2(texel) + 0.5) * perRenderPass.viewportSize.xy;
   // A point on the near plane (depth 1 in the reversed depth) along the pixel's ray.
   const vec4 nearPoint = perView.inverseViewProjectionMatrix * vec4(uv * 2.0 - 1.0, 1.0, 1.0);
