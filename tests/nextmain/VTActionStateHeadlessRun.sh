@@ -1,8 +1,9 @@
 #!/bin/sh
-# Runs the game headless for 60 frames: it exits 0 and pushes "NextMain" exactly once.
+# Runs the game headless for 60 frames: it exits 0 and pushes "NextMain" exactly once. Neither
+# depends on the back buffer's size, so the run renders at 320 x 180.
 # Usage: VTActionStateHeadlessRun.sh <vantrel>
 set -u
-output=$("$1" --headless --frames 60 2>&1)
+output=$("$1" --headless --frames 60 --size 320x180 2>&1)
 status=$?
 printf '%s\n' "$output" | tail -n 20
 if [ "$status" -ne 0 ]; then

@@ -1,6 +1,9 @@
 #!/bin/sh
 # Runs a program in a temporary copy of the shipped data (its working directory), removed
 # afterwards, so that what the program writes never lands in the source tree.
+# With TESSEL_WARM_SHADER_CACHE naming a cache that TesselWarmShaderCache.sh filled, the copy
+# starts with its compiled GPU programs and pipeline cache, as after an earlier run; without it
+# the program compiles every GPU program first, as on a fresh checkout.
 # Usage: TesselRunInDataCopy.sh <data directory> <program> [arguments...]
 set -eu
 source=$1
@@ -11,6 +14,13 @@ cp -R "$source" "$root/data"
 # A fresh checkout has no logs, caches or names file; neither does the copy.
 rm -f "$root"/data/logging/*.log* "$root"/data/media/names_table.json "$root"/data/media/imgui.ini \
   "$root"/data/media/shaders/vulkan/*.cached "$root"/data/media/shaders/vulkan/shader_cache.json
+if [ -n "${TESSEL_WARM_SHADER_CACHE:-}" ]; then
+  if [ ! -d "$TESSEL_WARM_SHADER_CACHE/shaders/vulkan" ]; then
+    echo "no warmed shader cache in $TESSEL_WARM_SHADER_CACHE"
+    exit 1
+  fi
+  cp -R "$TESSEL_WARM_SHADER_CACHE/shaders" "$TESSEL_WARM_SHADER_CACHE/pipeline_caches" "$root/data/media/"
+fi
 cd "$root/data"
 status=0
 "$@" || status=$?

@@ -11,63 +11,63 @@ namespace
 {
 using Tessel::Foundation::Name32;
 using A = ItemDataArmorPiece;
-using F = ItemDataArmorPieceFields;
+using ArmorFields = ItemDataArmorPieceFields;
 
 Tessel::Core::Property* const* armorProperties(size_t& p_Count)
 {
-  static FieldEnumProperty<A, &F::ArmorType> s_ArmorType(Name32("ArmorType"), ItemEnumNames::kArmorWeightClass);
-  static FieldEnumProperty<A, &F::Material> s_Material(A::kMaterialProperty, ItemEnumNames::kArmorMaterial);
-  static FieldEnumProperty<A, &F::SecondWeightClass> s_SecondWeightClass(A::kSecondWeightClassProperty,
+  static FieldEnumProperty<A, &ArmorFields::ArmorType> s_ArmorType(Name32("ArmorType"), ItemEnumNames::kArmorWeightClass);
+  static FieldEnumProperty<A, &ArmorFields::Material> s_Material(A::kMaterialProperty, ItemEnumNames::kArmorMaterial);
+  static FieldEnumProperty<A, &ArmorFields::SecondWeightClass> s_SecondWeightClass(A::kSecondWeightClassProperty,
                                                                          ItemEnumNames::kArmorWeightClass);
-  static FieldProperty<A, &F::PowerConsumption> s_PowerConsumption(Name32("PowerConsumption"));
-  static FieldProperty<A, &F::MoveSpeedModifier> s_MoveSpeedModifier(Name32("MoveSpeedModifier"));
-  static FieldProperty<A, &F::MoveSoundModifier> s_MoveSoundModifier(Name32("MoveSoundModifier"));
-  static FieldProperty<A, &F::AttackSpeedModifier> s_AttackSpeedModifier(Name32("AttackSpeedModifier"));
-  static FieldProperty<A, &F::DamageReductionPhysical> s_DamageReductionPhysical(Name32("DamageReductionPhysical"));
-  static FieldProperty<A, &F::DamageReductionFire> s_DamageReductionFire(Name32("DamageReductionFire"));
-  static FieldProperty<A, &F::DamageReductionElectric> s_DamageReductionElectric(Name32("DamageReductionElectric"));
-  static FieldProperty<A, &F::DamageReductionPoison> s_DamageReductionPoison(Name32("DamageReductionPoison"));
-  static FieldProperty<A, &F::DamageReductionCounter> s_DamageReductionCounter(Name32("DamageReductionCounter"));
-  static FieldProperty<A, &F::DamageReductionArea> s_DamageReductionArea(A::kDamageReductionAreaProperty);
-  static FieldProperty<A, &F::DamageReductionNano> s_DamageReductionNano(Name32("DamageReductionNano"));
-  static FieldProperty<A, &F::SuperArmorModifier> s_SuperArmorModifier(Name32("SuperArmorModifier"));
-  static FieldEnumProperty<A, &F::ProtectionClass> s_ProtectionClass(A::kProtectionClassProperty,
+  static FieldProperty<A, &ArmorFields::PowerConsumption> s_PowerConsumption(Name32("PowerConsumption"));
+  static FieldProperty<A, &ArmorFields::MoveSpeedModifier> s_MoveSpeedModifier(Name32("MoveSpeedModifier"));
+  static FieldProperty<A, &ArmorFields::MoveSoundModifier> s_MoveSoundModifier(Name32("MoveSoundModifier"));
+  static FieldProperty<A, &ArmorFields::AttackSpeedModifier> s_AttackSpeedModifier(Name32("AttackSpeedModifier"));
+  static FieldProperty<A, &ArmorFields::DamageReductionPhysical> s_DamageReductionPhysical(Name32("DamageReductionPhysical"));
+  static FieldProperty<A, &ArmorFields::DamageReductionFire> s_DamageReductionFire(Name32("DamageReductionFire"));
+  static FieldProperty<A, &ArmorFields::DamageReductionElectric> s_DamageReductionElectric(Name32("DamageReductionElectric"));
+  static FieldProperty<A, &ArmorFields::DamageReductionPoison> s_DamageReductionPoison(Name32("DamageReductionPoison"));
+  static FieldProperty<A, &ArmorFields::DamageReductionCounter> s_DamageReductionCounter(Name32("DamageReductionCounter"));
+  static FieldProperty<A, &ArmorFields::DamageReductionArea> s_DamageReductionArea(A::kDamageReductionAreaProperty);
+  static FieldProperty<A, &ArmorFields::DamageReductionNano> s_DamageReductionNano(Name32("DamageReductionNano"));
+  static FieldProperty<A, &ArmorFields::SuperArmorModifier> s_SuperArmorModifier(Name32("SuperArmorModifier"));
+  static FieldEnumProperty<A, &ArmorFields::ProtectionClass> s_ProtectionClass(A::kProtectionClassProperty,
                                                                      ItemEnumNames::kArmorProtectionClass);
-  static FieldEnumProperty<A, &F::ServoClass> s_ServoClass(A::kServoClassProperty, ItemEnumNames::kServoClass);
-  static FieldProperty<A, &F::RecoilThreshold> s_RecoilThreshold(Name32("RecoilThreshold"));
-  static FieldProperty<A, &F::AnimationEventHandlerId> s_AnimationEventHandlerId(A::kAnimationEventHandlerProperty);
-  static FieldProperty<A, &F::AttackPowerModifier> s_AttackPowerModifier(Name32("AttackPowerModifier"));
-  static FieldProperty<A, &F::DodgeDistanceModifier> s_DodgeDistanceModifier(Name32("DodgeDistanceModifier"));
-  static FieldProperty<A, &F::StaminaConsumptionModifier> s_StaminaConsumptionModifier(
+  static FieldEnumProperty<A, &ArmorFields::ServoClass> s_ServoClass(A::kServoClassProperty, ItemEnumNames::kServoClass);
+  static FieldProperty<A, &ArmorFields::RecoilThreshold> s_RecoilThreshold(Name32("RecoilThreshold"));
+  static FieldProperty<A, &ArmorFields::AnimationEventHandlerId> s_AnimationEventHandlerId(A::kAnimationEventHandlerProperty);
+  static FieldProperty<A, &ArmorFields::AttackPowerModifier> s_AttackPowerModifier(Name32("AttackPowerModifier"));
+  static FieldProperty<A, &ArmorFields::DodgeDistanceModifier> s_DodgeDistanceModifier(Name32("DodgeDistanceModifier"));
+  static FieldProperty<A, &ArmorFields::StaminaConsumptionModifier> s_StaminaConsumptionModifier(
       Name32("StaminaConsumptionModifier"));
-  static FieldProperty<A, &F::RunStaminaConsumptionModifier> s_RunStaminaConsumptionModifier(
+  static FieldProperty<A, &ArmorFields::RunStaminaConsumptionModifier> s_RunStaminaConsumptionModifier(
       Name32("RunStaminaConsumptionModifier"));
-  static FieldProperty<A, &F::DodgeStaminaConsumptionModifier> s_DodgeStaminaConsumptionModifier(
+  static FieldProperty<A, &ArmorFields::DodgeStaminaConsumptionModifier> s_DodgeStaminaConsumptionModifier(
       Name32("DodgeStaminaConsumptionModifier"));
-  static FieldProperty<A, &F::ClothingAssetName> s_ClothingAssetName(A::kClothingAssetProperty);
-  static FieldProperty<A, &F::AlternativeClothingAssetName> s_AlternativeClothingAssetName(
+  static FieldProperty<A, &ArmorFields::ClothingAssetName> s_ClothingAssetName(A::kClothingAssetProperty);
+  static FieldProperty<A, &ArmorFields::AlternativeClothingAssetName> s_AlternativeClothingAssetName(
       A::kAlternativeClothingAssetProperty);
-  static FieldProperty<A, &F::CraftingCost> s_CraftingCost(Name32("CraftingCost"));
-  static FieldProperty<A, &F::CraftingMaterialCost> s_CraftingMaterialCost(Name32("CraftingMaterialCost"));
-  static FieldProperty<A, &F::CraftingValue> s_CraftingValue(A::kCraftingValueProperty);
-  static FieldProperty<A, &F::MaxUpgradeCost> s_MaxUpgradeCost(Name32("MaxUpgradeCost"));
-  static FieldProperty<A, &F::DamageModifierArmoredParts> s_DamageModifierArmoredParts(
+  static FieldProperty<A, &ArmorFields::CraftingCost> s_CraftingCost(Name32("CraftingCost"));
+  static FieldProperty<A, &ArmorFields::CraftingMaterialCost> s_CraftingMaterialCost(Name32("CraftingMaterialCost"));
+  static FieldProperty<A, &ArmorFields::CraftingValue> s_CraftingValue(A::kCraftingValueProperty);
+  static FieldProperty<A, &ArmorFields::MaxUpgradeCost> s_MaxUpgradeCost(Name32("MaxUpgradeCost"));
+  static FieldProperty<A, &ArmorFields::DamageModifierArmoredParts> s_DamageModifierArmoredParts(
       Name32("DamageModifierArmoredParts"));
-  static FieldProperty<A, &F::DamageModifierUnarmoredParts> s_DamageModifierUnarmoredParts(
+  static FieldProperty<A, &ArmorFields::DamageModifierUnarmoredParts> s_DamageModifierUnarmoredParts(
       Name32("DamageModifierUnarmoredParts"));
-  static FieldProperty<A, &F::DroneEnergyConsumptionModifier> s_DroneEnergyConsumptionModifier(
+  static FieldProperty<A, &ArmorFields::DroneEnergyConsumptionModifier> s_DroneEnergyConsumptionModifier(
       Name32("DroneEnergyConsumptionModifier"));
-  static FieldProperty<A, &F::DroneAttachmentPoint> s_DroneAttachmentPoint(Name32("DroneAttachmentPoint"));
-  static FieldBitMaskProperty<A, &F::SubModelVisibilityMask> s_SubModelVisibilityMask(
+  static FieldProperty<A, &ArmorFields::DroneAttachmentPoint> s_DroneAttachmentPoint(Name32("DroneAttachmentPoint"));
+  static FieldBitMaskProperty<A, &ArmorFields::SubModelVisibilityMask> s_SubModelVisibilityMask(
       A::kSubModelVisibilityProperty, Tessel::Core::ModelComponent::SubModelVisibilityFlagsString);
-  static FieldProperty<A, &F::Name43> s_Name43(A::kName43Property);
-  static FieldProperty<A, &F::Name44> s_Name44(A::kName44Property);
-  static FieldProperty<A, &F::Name45> s_Name45(A::kName45Property);
-  static FieldBitMaskProperty<A, &F::WearerSubModelVisibilityMask> s_WearerSubModelVisibilityMask(
+  static FieldProperty<A, &ArmorFields::Name43> s_Name43(A::kName43Property);
+  static FieldProperty<A, &ArmorFields::Name44> s_Name44(A::kName44Property);
+  static FieldProperty<A, &ArmorFields::Name45> s_Name45(A::kName45Property);
+  static FieldBitMaskProperty<A, &ArmorFields::WearerSubModelVisibilityMask> s_WearerSubModelVisibilityMask(
       A::kWearerSubModelVisibilityProperty, Tessel::Core::ModelComponent::SubModelVisibilityFlagsString);
-  static FieldBitMaskProperty<A, &F::UpperBodySubModelVisibilityMask> s_UpperBodySubModelVisibilityMask(
+  static FieldBitMaskProperty<A, &ArmorFields::UpperBodySubModelVisibilityMask> s_UpperBodySubModelVisibilityMask(
       A::kUpperBodySubModelVisibilityProperty, Tessel::Core::ModelComponent::SubModelVisibilityFlagsString);
-  static FieldBitMaskProperty<A, &F::MorphAddOnVisibilityFlags> s_MorphAddOnVisibilityFlags(
+  static FieldBitMaskProperty<A, &ArmorFields::MorphAddOnVisibilityFlags> s_MorphAddOnVisibilityFlags(
       Name32("MorphAddOnVisibilityFlags"), Tessel::Core::MorphMeshComponent::MorphAddOnVisibilityFlagsEnumStr);
   static Tessel::Core::Property* const s_List[] = {
       &s_ArmorType, &s_Material, &s_SecondWeightClass, &s_PowerConsumption, &s_MoveSpeedModifier,

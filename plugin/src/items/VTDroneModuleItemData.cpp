@@ -8,34 +8,34 @@ namespace
 {
 using Tessel::Foundation::Name32;
 using D = ItemDataDroneModule;
-using F = ItemDataDroneModuleFields;
+using DroneModuleFields = ItemDataDroneModuleFields;
 
 Tessel::Core::Property* const* droneModuleProperties(size_t& p_Count)
 {
-  static FieldProperty<D, &F::DroneSkillName> s_DroneSkillName(Name32("DroneSkillName"));
-  static FieldProperty<D, &F::DroneSkillLoopName> s_DroneSkillLoopName(Name32("DroneSkillLoopName"));
-  static FieldProperty<D, &F::DroneSkillLoopEndName> s_DroneSkillLoopEndName(Name32("DroneSkillLoopEndName"));
-  static FieldProperty<D, &F::DroneSkillNameOwner> s_DroneSkillNameOwner(Name32("DroneSkillNameOwner"));
-  static FieldProperty<D, &F::SkillName4e19d0be> s_SkillName4e19d0be(Name32(0x4e19d0beu));
-  static FieldProperty<D, &F::DroneSkillWeaponType> s_DroneSkillWeaponType(Name32("DroneSkillWeaponType"));
-  static FieldProperty<D, &F::Name798afd8e> s_Name798afd8e(Name32(0x798afd8eu));
-  static FieldProperty<D, &F::DroneAnimationHint> s_DroneAnimationHint(Name32("DroneAnimationHint"));
-  static FieldProperty<D, &F::DroneSkillDamageModifier> s_DroneSkillDamageModifier(Name32("DroneSkillDamageModifier"));
-  static FieldProperty<D, &F::DroneSkillMinimumDuration> s_DroneSkillMinimumDuration(
+  static FieldProperty<D, &DroneModuleFields::DroneSkillName> s_DroneSkillName(Name32("DroneSkillName"));
+  static FieldProperty<D, &DroneModuleFields::DroneSkillLoopName> s_DroneSkillLoopName(Name32("DroneSkillLoopName"));
+  static FieldProperty<D, &DroneModuleFields::DroneSkillLoopEndName> s_DroneSkillLoopEndName(Name32("DroneSkillLoopEndName"));
+  static FieldProperty<D, &DroneModuleFields::DroneSkillNameOwner> s_DroneSkillNameOwner(Name32("DroneSkillNameOwner"));
+  static FieldProperty<D, &DroneModuleFields::SkillName4e19d0be> s_SkillName4e19d0be(Name32(0x4e19d0beu));
+  static FieldProperty<D, &DroneModuleFields::DroneSkillWeaponType> s_DroneSkillWeaponType(Name32("DroneSkillWeaponType"));
+  static FieldProperty<D, &DroneModuleFields::Name798afd8e> s_Name798afd8e(Name32(0x798afd8eu));
+  static FieldProperty<D, &DroneModuleFields::DroneAnimationHint> s_DroneAnimationHint(Name32("DroneAnimationHint"));
+  static FieldProperty<D, &DroneModuleFields::DroneSkillDamageModifier> s_DroneSkillDamageModifier(Name32("DroneSkillDamageModifier"));
+  static FieldProperty<D, &DroneModuleFields::DroneSkillMinimumDuration> s_DroneSkillMinimumDuration(
       Name32("DroneSkillMinimumDuration"));
-  static FieldProperty<D, &F::DroneSkillFollowTargetDistance> s_DroneSkillFollowTargetDistance(
+  static FieldProperty<D, &DroneModuleFields::DroneSkillFollowTargetDistance> s_DroneSkillFollowTargetDistance(
       Name32("DroneSkillFollowTargetDistance"));
-  static FieldProperty<D, &F::DroneSkillRequiredAmmo> s_DroneSkillRequiredAmmo(Name32("DroneSkillRequiredAmmo"));
-  static FieldBitMaskProperty<D, &F::DroneModuleFlags> s_DroneModuleFlags(Name32("DroneModuleFlags"),
+  static FieldProperty<D, &DroneModuleFields::DroneSkillRequiredAmmo> s_DroneSkillRequiredAmmo(Name32("DroneSkillRequiredAmmo"));
+  static FieldBitMaskProperty<D, &DroneModuleFields::DroneModuleFlags> s_DroneModuleFlags(Name32("DroneModuleFlags"),
                                                                            ItemEnumNames::kDroneModuleFlags);
-  static FieldProperty<D, &F::OwnerOffsetPosition> s_OwnerOffsetPosition(Name32("OwnerOffsetPosition"));
-  static FieldProperty<D, &F::Factor5cc5748a> s_Factor5cc5748a(Name32(0x5cc5748au));
-  static FieldProperty<D, &F::Factor3f6e0826> s_Factor3f6e0826(Name32(0x3f6e0826u));
-  static FieldProperty<D, &F::Factor2d34bf88> s_Factor2d34bf88(Name32(0x2d34bf88u));
-  static FieldProperty<D, &F::Factor1d0ef728> s_Factor1d0ef728(Name32(0x1d0ef728u));
-  static FieldProperty<D, &F::Factor8ef9b661> s_Factor8ef9b661(Name32(0x8ef9b661u));
-  static FieldProperty<D, &F::TrailEffectName> s_TrailEffectName(Name32("TrailEffectName"));
-  static FieldProperty<D, &F::TrailSpeed> s_TrailSpeed(Name32("TrailSpeed"));
+  static FieldProperty<D, &DroneModuleFields::OwnerOffsetPosition> s_OwnerOffsetPosition(Name32("OwnerOffsetPosition"));
+  static FieldProperty<D, &DroneModuleFields::Factor5cc5748a> s_Factor5cc5748a(Name32(0x5cc5748au));
+  static FieldProperty<D, &DroneModuleFields::Factor3f6e0826> s_Factor3f6e0826(Name32(0x3f6e0826u));
+  static FieldProperty<D, &DroneModuleFields::Factor2d34bf88> s_Factor2d34bf88(Name32(0x2d34bf88u));
+  static FieldProperty<D, &DroneModuleFields::Factor1d0ef728> s_Factor1d0ef728(Name32(0x1d0ef728u));
+  static FieldProperty<D, &DroneModuleFields::Factor8ef9b661> s_Factor8ef9b661(Name32(0x8ef9b661u));
+  static FieldProperty<D, &DroneModuleFields::TrailEffectName> s_TrailEffectName(Name32("TrailEffectName"));
+  static FieldProperty<D, &DroneModuleFields::TrailSpeed> s_TrailSpeed(Name32("TrailSpeed"));
   static Tessel::Core::Property* const s_List[] = {
       &s_DroneSkillName, &s_DroneSkillLoopName, &s_DroneSkillLoopEndName, &s_DroneSkillNameOwner,
       &s_SkillName4e19d0be, &s_DroneSkillWeaponType, &s_Name798afd8e, &s_DroneAnimationHint,

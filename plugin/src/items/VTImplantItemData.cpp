@@ -9,7 +9,7 @@ namespace
 {
 using Tessel::Foundation::Name32;
 using M = ItemDataImplant;
-using F = ItemDataImplantFields;
+using ImplantFields = ItemDataImplantFields;
 
 using ProficiencyProperty =
     Tessel::Core::GenericUserParamProperty<M, unsigned int, unsigned int, unsigned int, unsigned int>;
@@ -23,24 +23,24 @@ Tessel::Core::Property* flagProperty(uint32_t p_Flag)
 
 Tessel::Core::Property* const* implantProperties(size_t& p_Count)
 {
-  static FieldProperty<M, &F::SlowDownModifier> s_SlowDownModifier(Name32("SlowDownModifier"));
-  static FieldProperty<M, &F::StatScalingMinimum> s_StatScalingMinimum(Name32(0x6a2bf786u));
-  static FieldProperty<M, &F::StatScalingMaximum> s_StatScalingMaximum(Name32(0xb946ead5u));
-  static FieldProperty<M, &F::StatScalingPerLevel> s_StatScalingPerLevel(Name32(0xdeb7c3f8u));
-  static FieldProperty<M, &F::PowerConsumption> s_PowerConsumption(Name32("PowerConsumption"));
-  static FieldProperty<M, &F::Flag40284830> s_Flag40284830(Name32(0x40284830u));
-  static FieldEnumProperty<M, &F::ImplantGroup> s_ImplantGroup(Name32("ImplantGroup"), ItemEnumNames::kImplantCategory);
-  static FieldEnumProperty<M, &F::ImplantType> s_ImplantType(Name32("ImplantType"), ItemEnumNames::kImplantKind);
-  static FieldProperty<M, &F::NumberOfInjections> s_NumberOfInjections(Name32("NumberOfInjections"));
-  static FieldProperty<M, &F::NumberOfInjectionsAfterMedbay> s_NumberOfInjectionsAfterMedbay(
+  static FieldProperty<M, &ImplantFields::SlowDownModifier> s_SlowDownModifier(Name32("SlowDownModifier"));
+  static FieldProperty<M, &ImplantFields::StatScalingMinimum> s_StatScalingMinimum(Name32(0x6a2bf786u));
+  static FieldProperty<M, &ImplantFields::StatScalingMaximum> s_StatScalingMaximum(Name32(0xb946ead5u));
+  static FieldProperty<M, &ImplantFields::StatScalingPerLevel> s_StatScalingPerLevel(Name32(0xdeb7c3f8u));
+  static FieldProperty<M, &ImplantFields::PowerConsumption> s_PowerConsumption(Name32("PowerConsumption"));
+  static FieldProperty<M, &ImplantFields::Flag40284830> s_Flag40284830(Name32(0x40284830u));
+  static FieldEnumProperty<M, &ImplantFields::ImplantGroup> s_ImplantGroup(Name32("ImplantGroup"), ItemEnumNames::kImplantCategory);
+  static FieldEnumProperty<M, &ImplantFields::ImplantType> s_ImplantType(Name32("ImplantType"), ItemEnumNames::kImplantKind);
+  static FieldProperty<M, &ImplantFields::NumberOfInjections> s_NumberOfInjections(Name32("NumberOfInjections"));
+  static FieldProperty<M, &ImplantFields::NumberOfInjectionsAfterMedbay> s_NumberOfInjectionsAfterMedbay(
       Name32("NumberOfInjectionsAfterMedbay"));
-  static FieldProperty<M, &F::HUDIconName> s_HUDIconName(Name32("HUDIconName"));
-  static FieldProperty<M, &F::AdditionalHealth> s_AdditionalHealth(Name32("AdditionalHealth"));
-  static FieldProperty<M, &F::AdditionalStamina> s_AdditionalStamina(Name32("AdditionalStamina"));
-  static FieldProperty<M, &F::AdditionalEnergy> s_AdditionalEnergy(Name32("AdditionalEnergy"));
-  static FieldProperty<M, &F::NonDecayingBatteryCount> s_NonDecayingBatteryCount(Name32("NonDecayingBatteryCount"));
-  static FieldProperty<M, &F::EnergyDecayModifier> s_EnergyDecayModifier(Name32("EnergyDecayModifier"));
-  static FieldProperty<M, &F::EnergyGainModifier> s_EnergyGainModifier(Name32("EnergyGainModifier"));
+  static FieldProperty<M, &ImplantFields::HUDIconName> s_HUDIconName(Name32("HUDIconName"));
+  static FieldProperty<M, &ImplantFields::AdditionalHealth> s_AdditionalHealth(Name32("AdditionalHealth"));
+  static FieldProperty<M, &ImplantFields::AdditionalStamina> s_AdditionalStamina(Name32("AdditionalStamina"));
+  static FieldProperty<M, &ImplantFields::AdditionalEnergy> s_AdditionalEnergy(Name32("AdditionalEnergy"));
+  static FieldProperty<M, &ImplantFields::NonDecayingBatteryCount> s_NonDecayingBatteryCount(Name32("NonDecayingBatteryCount"));
+  static FieldProperty<M, &ImplantFields::EnergyDecayModifier> s_EnergyDecayModifier(Name32("EnergyDecayModifier"));
+  static FieldProperty<M, &ImplantFields::EnergyGainModifier> s_EnergyGainModifier(Name32("EnergyGainModifier"));
   static ProficiencyProperty s_Proficiency0(M::kProficiencyProperties[0].name, M::kProficiencyProperties[0].entry,
                                             &M::setWeaponProficiencyBonus, &M::getWeaponProficiencyBonus);
   static ProficiencyProperty s_Proficiency1(M::kProficiencyProperties[1].name, M::kProficiencyProperties[1].entry,
@@ -51,33 +51,33 @@ Tessel::Core::Property* const* implantProperties(size_t& p_Count)
                                             &M::setWeaponProficiencyBonus, &M::getWeaponProficiencyBonus);
   static ProficiencyProperty s_Proficiency4(M::kProficiencyProperties[4].name, M::kProficiencyProperties[4].entry,
                                             &M::setWeaponProficiencyBonus, &M::getWeaponProficiencyBonus);
-  static FieldProperty<M, &F::EnergyDecayCooldownModifier> s_EnergyDecayCooldownModifier(
+  static FieldProperty<M, &ImplantFields::EnergyDecayCooldownModifier> s_EnergyDecayCooldownModifier(
       Name32("EnergyDecayCooldownModifier"));
-  static FieldProperty<M, &F::EnergyDecayStopLevel> s_EnergyDecayStopLevel(Name32(0x255e276du));
-  static FieldProperty<M, &F::AdditionalPhysicalDamage> s_AdditionalPhysicalDamage(Name32("AdditionalPhysicalDamage"));
-  static FieldProperty<M, &F::AdditionalElementalDamage> s_AdditionalElementalDamage(
+  static FieldProperty<M, &ImplantFields::EnergyDecayStopLevel> s_EnergyDecayStopLevel(Name32(0x255e276du));
+  static FieldProperty<M, &ImplantFields::AdditionalPhysicalDamage> s_AdditionalPhysicalDamage(Name32("AdditionalPhysicalDamage"));
+  static FieldProperty<M, &ImplantFields::AdditionalElementalDamage> s_AdditionalElementalDamage(
       Name32("AdditionalElementalDamage"));
-  static FieldProperty<M, &F::AdditionalStaminaRegeneration> s_AdditionalStaminaRegeneration(
+  static FieldProperty<M, &ImplantFields::AdditionalStaminaRegeneration> s_AdditionalStaminaRegeneration(
       Name32("AdditionalStaminaRegeneration"));
-  static FieldProperty<M, &F::ModifierAc452482> s_ModifierAc452482(Name32(0xac452482u));
-  static FieldProperty<M, &F::AdditionalXPGainModifier> s_AdditionalXPGainModifier(Name32("AdditionalXPGainModifier"));
-  static FieldProperty<M, &F::HealthRegenerationModifier> s_HealthRegenerationModifier(
+  static FieldProperty<M, &ImplantFields::ModifierAc452482> s_ModifierAc452482(Name32(0xac452482u));
+  static FieldProperty<M, &ImplantFields::AdditionalXPGainModifier> s_AdditionalXPGainModifier(Name32("AdditionalXPGainModifier"));
+  static FieldProperty<M, &ImplantFields::HealthRegenerationModifier> s_HealthRegenerationModifier(
       Name32("HealthRegenerationModifier"));
-  static FieldProperty<M, &F::Modifier33947b54> s_Modifier33947b54(Name32(0x33947b54u));
-  static FieldProperty<M, &F::ModifierA06a09f6> s_ModifierA06a09f6(Name32(0xa06a09f6u));
-  static FieldProperty<M, &F::Modifier5da03351> s_Modifier5da03351(Name32(0x5da03351u));
-  static FieldProperty<M, &F::EvasionCostModifier> s_EvasionCostModifier(Name32("EvasionCostModifier"));
-  static FieldProperty<M, &F::MinEnergyLevel> s_MinEnergyLevel(Name32("MinEnergyLevel"));
-  static FieldProperty<M, &F::Modifier182f0cbd> s_Modifier182f0cbd(Name32(0x182f0cbdu));
-  static FieldProperty<M, &F::AdditionalDefense> s_AdditionalDefense(Name32("AdditionalDefense"));
-  static FieldProperty<M, &F::HealthPerEnergy> s_HealthPerEnergy(Name32(0xf2431e57u));
-  static FieldProperty<M, &F::LethalHitAbsorption> s_LethalHitAbsorption(Name32(0xae450c11u));
-  static FieldProperty<M, &F::CraftingCost> s_CraftingCost(Name32("CraftingCost"));
-  static FieldProperty<M, &F::CraftingMaterialCost> s_CraftingMaterialCost(Name32("CraftingMaterialCost"));
-  static FieldProperty<M, &F::MaxUpgradeMaterialCost> s_MaxUpgradeMaterialCost(Name32("MaxUpgradeMaterialCost"));
-  static FieldProperty<M, &F::MaxUpgradeCost> s_MaxUpgradeCost(Name32("MaxUpgradeCost"));
+  static FieldProperty<M, &ImplantFields::Modifier33947b54> s_Modifier33947b54(Name32(0x33947b54u));
+  static FieldProperty<M, &ImplantFields::ModifierA06a09f6> s_ModifierA06a09f6(Name32(0xa06a09f6u));
+  static FieldProperty<M, &ImplantFields::Modifier5da03351> s_Modifier5da03351(Name32(0x5da03351u));
+  static FieldProperty<M, &ImplantFields::EvasionCostModifier> s_EvasionCostModifier(Name32("EvasionCostModifier"));
+  static FieldProperty<M, &ImplantFields::MinEnergyLevel> s_MinEnergyLevel(Name32("MinEnergyLevel"));
+  static FieldProperty<M, &ImplantFields::Modifier182f0cbd> s_Modifier182f0cbd(Name32(0x182f0cbdu));
+  static FieldProperty<M, &ImplantFields::AdditionalDefense> s_AdditionalDefense(Name32("AdditionalDefense"));
+  static FieldProperty<M, &ImplantFields::HealthPerEnergy> s_HealthPerEnergy(Name32(0xf2431e57u));
+  static FieldProperty<M, &ImplantFields::LethalHitAbsorption> s_LethalHitAbsorption(Name32(0xae450c11u));
+  static FieldProperty<M, &ImplantFields::CraftingCost> s_CraftingCost(Name32("CraftingCost"));
+  static FieldProperty<M, &ImplantFields::CraftingMaterialCost> s_CraftingMaterialCost(Name32("CraftingMaterialCost"));
+  static FieldProperty<M, &ImplantFields::MaxUpgradeMaterialCost> s_MaxUpgradeMaterialCost(Name32("MaxUpgradeMaterialCost"));
+  static FieldProperty<M, &ImplantFields::MaxUpgradeCost> s_MaxUpgradeCost(Name32("MaxUpgradeCost"));
   // Flag 10's property exists but is not listed: that flag is set through descriptions only.
-  static Tessel::Core::Property* const s_Flag10 = flagProperty<&F::Flag10>(10u);
+  static Tessel::Core::Property* const s_Flag10 = flagProperty<&ImplantFields::Flag10>(10u);
   (void)s_Flag10;
   static Tessel::Core::Property* const s_List[] = {
       &s_SlowDownModifier, &s_StatScalingMinimum, &s_StatScalingMaximum, &s_StatScalingPerLevel, &s_PowerConsumption,
@@ -88,12 +88,12 @@ Tessel::Core::Property* const* implantProperties(size_t& p_Count)
       &s_AdditionalPhysicalDamage, &s_AdditionalElementalDamage, &s_AdditionalStaminaRegeneration, &s_ModifierAc452482,
       &s_AdditionalXPGainModifier, &s_HealthRegenerationModifier, &s_Modifier33947b54, &s_ModifierA06a09f6,
       &s_Modifier5da03351, &s_EvasionCostModifier, &s_MinEnergyLevel, &s_Modifier182f0cbd, &s_AdditionalDefense,
-      &s_HealthPerEnergy, &s_LethalHitAbsorption, flagProperty<&F::Flag01>(1u), flagProperty<&F::Flag02>(2u),
-      flagProperty<&F::Flag03>(3u), flagProperty<&F::Flag04>(4u), flagProperty<&F::Flag05>(5u),
-      flagProperty<&F::Flag06>(6u), flagProperty<&F::Flag07>(7u), flagProperty<&F::Flag08>(8u),
-      flagProperty<&F::Flag09>(9u), &s_CraftingCost, &s_CraftingMaterialCost, &s_MaxUpgradeMaterialCost,
-      &s_MaxUpgradeCost, flagProperty<&F::Flag11>(11u), flagProperty<&F::Flag12>(12u), flagProperty<&F::Flag13>(13u),
-      flagProperty<&F::Flag14>(14u), flagProperty<&F::Flag15>(15u)};
+      &s_HealthPerEnergy, &s_LethalHitAbsorption, flagProperty<&ImplantFields::Flag01>(1u), flagProperty<&ImplantFields::Flag02>(2u),
+      flagProperty<&ImplantFields::Flag03>(3u), flagProperty<&ImplantFields::Flag04>(4u), flagProperty<&ImplantFields::Flag05>(5u),
+      flagProperty<&ImplantFields::Flag06>(6u), flagProperty<&ImplantFields::Flag07>(7u), flagProperty<&ImplantFields::Flag08>(8u),
+      flagProperty<&ImplantFields::Flag09>(9u), &s_CraftingCost, &s_CraftingMaterialCost, &s_MaxUpgradeMaterialCost,
+      &s_MaxUpgradeCost, flagProperty<&ImplantFields::Flag11>(11u), flagProperty<&ImplantFields::Flag12>(12u), flagProperty<&ImplantFields::Flag13>(13u),
+      flagProperty<&ImplantFields::Flag14>(14u), flagProperty<&ImplantFields::Flag15>(15u)};
   p_Count = sizeof(s_List) / sizeof(s_List[0]);
   return s_List;
 }

@@ -8,16 +8,16 @@ namespace
 {
 using Tessel::Foundation::Name32;
 using S = ItemDataShield;
-using F = ItemDataShieldFields;
+using ShieldFields = ItemDataShieldFields;
 
 Tessel::Core::Property* const* shieldProperties()
 {
-  static FieldProperty<S, &F::FactorCbeeeb66> s_Factor0(S::kFactorProperties[0]);
-  static FieldProperty<S, &F::FactorEe905486> s_Factor1(S::kFactorProperties[1]);
-  static FieldProperty<S, &F::Factor7bd7402c> s_Factor2(S::kFactorProperties[2]);
-  static FieldProperty<S, &F::Factor01bd76bb> s_Factor3(S::kFactorProperties[3]);
-  static FieldBitMaskProperty<S, &F::ShieldFlags> s_ShieldFlags(Name32("ShieldFlags"), ItemEnumNames::kShieldFlags);
-  static FieldProperty<S, &F::DurabilityBase> s_DurabilityBase(Name32("DurabilityBase"));
+  static FieldProperty<S, &ShieldFields::FactorCbeeeb66> s_Factor0(S::kFactorProperties[0]);
+  static FieldProperty<S, &ShieldFields::FactorEe905486> s_Factor1(S::kFactorProperties[1]);
+  static FieldProperty<S, &ShieldFields::Factor7bd7402c> s_Factor2(S::kFactorProperties[2]);
+  static FieldProperty<S, &ShieldFields::Factor01bd76bb> s_Factor3(S::kFactorProperties[3]);
+  static FieldBitMaskProperty<S, &ShieldFields::ShieldFlags> s_ShieldFlags(Name32("ShieldFlags"), ItemEnumNames::kShieldFlags);
+  static FieldProperty<S, &ShieldFields::DurabilityBase> s_DurabilityBase(Name32("DurabilityBase"));
   static Tessel::Core::Property* const s_List[] = {&s_Factor0,     &s_Factor1,     &s_Factor2,
                                                    &s_Factor3,     &s_ShieldFlags, &s_DurabilityBase};
   return s_List;

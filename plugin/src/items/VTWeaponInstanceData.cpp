@@ -11,19 +11,19 @@ namespace
 {
 using Tessel::Foundation::Name32;
 using I = ItemInstanceDataWeapon;
-using F = ItemInstanceDataWeaponFields;
+using WeaponInstanceFields = ItemInstanceDataWeaponFields;
 
 Tessel::Core::Property* const* instanceProperties(size_t& p_Count)
 {
   static Tessel::Core::GenericProperty<I, int> s_AdditionalDamage(Name32("AdditionalDamage"), &I::setAdditionalDamage,
                                                                   &I::getAdditionalDamage);
-  static FieldProperty<I, &F::AdditionalAttributeScale> s_AdditionalAttributeScale(Name32("AdditionalAttributeScale"));
-  static FieldProperty<I, &F::AdditionalLevelScale> s_AdditionalLevelScale(Name32("AdditionalLevelScale"));
-  static FieldProperty<I, &F::AdditionalAttackPower> s_AdditionalAttackPower(Name32("AdditionalAttackPower"));
-  static FieldProperty<I, &F::AdditionalAttackSpeed> s_AdditionalAttackSpeed(Name32("AdditionalAttackSpeed"));
-  static FieldProperty<I, &F::StaminaConsumptionReduction> s_StaminaConsumptionReduction(
+  static FieldProperty<I, &WeaponInstanceFields::AdditionalAttributeScale> s_AdditionalAttributeScale(Name32("AdditionalAttributeScale"));
+  static FieldProperty<I, &WeaponInstanceFields::AdditionalLevelScale> s_AdditionalLevelScale(Name32("AdditionalLevelScale"));
+  static FieldProperty<I, &WeaponInstanceFields::AdditionalAttackPower> s_AdditionalAttackPower(Name32("AdditionalAttackPower"));
+  static FieldProperty<I, &WeaponInstanceFields::AdditionalAttackSpeed> s_AdditionalAttackSpeed(Name32("AdditionalAttackSpeed"));
+  static FieldProperty<I, &WeaponInstanceFields::StaminaConsumptionReduction> s_StaminaConsumptionReduction(
       Name32("StaminaConsumptionReduction"));
-  static FieldProperty<I, &F::WeightReduction> s_WeightReduction(Name32("WeightReduction"));
+  static FieldProperty<I, &WeaponInstanceFields::WeightReduction> s_WeightReduction(Name32("WeightReduction"));
   static Tessel::Core::Property* const s_List[] = {&s_AdditionalDamage,      &s_AdditionalAttributeScale,
                                                    &s_AdditionalLevelScale,  &s_AdditionalAttackPower,
                                                    &s_AdditionalAttackSpeed, &s_StaminaConsumptionReduction,

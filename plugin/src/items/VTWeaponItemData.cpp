@@ -11,43 +11,43 @@ namespace
 {
 using Tessel::Foundation::Name32;
 using W = ItemDataWeapon;
-using F = ItemDataWeaponFields;
+using WeaponFields = ItemDataWeaponFields;
 
 const float kGradeFactors[kWeaponGradeCount] = {0.0f,   0.018f, 0.024f, 0.03f, 0.036f, std::bit_cast<float>(0x3D2C0832u),
                                                 std::bit_cast<float>(0x3D3851EBu)};
 
 Tessel::Core::Property* const* weaponProperties(size_t& p_Count)
 {
-  static FieldProperty<W, &F::BaseDamagePhysical> s_BaseDamagePhysical(Name32("BaseDamagePhysical"));
-  static FieldProperty<W, &F::BaseDamageFire> s_BaseDamageFire(Name32("BaseDamageFire"));
-  static FieldProperty<W, &F::BaseDamageElectric> s_BaseDamageElectric(Name32("BaseDamageElectric"));
-  static FieldProperty<W, &F::BaseDamagePoison> s_BaseDamagePoison(Name32("BaseDamagePoison"));
-  static FieldProperty<W, &F::BaseDamageCounter> s_BaseDamageCounter(Name32("BaseDamageCounter"));
-  static FieldProperty<W, &F::BaseDamageArea> s_BaseDamageArea(Name32("BaseDamageArea"));
-  static FieldProperty<W, &F::BaseDamageNano> s_BaseDamageNano(Name32("BaseDamageNano"));
-  static FieldProperty<W, &F::AttributeRequirement> s_AttributeRequirement(Name32("AttributeRequirement"));
-  static FieldEnumProperty<W, &F::Grade> s_Grade(W::kGradeProperty, ItemEnumNames::kWeaponGrade);
-  static FieldProperty<W, &F::AttackPowerModifier> s_AttackPowerModifier(Name32("AttackPowerModifier"));
-  static FieldProperty<W, &F::AttackSpeedModifier> s_AttackSpeedModifier(Name32("AttackSpeedModifier"));
-  static FieldProperty<W, &F::AttackSpeedMax> s_AttackSpeedMax(Name32("AttackSpeedMax"));
-  static FieldProperty<W, &F::StaminaConsumeModifier> s_StaminaConsumeModifier(Name32("StaminaConsumeModifier"));
-  static FieldProperty<W, &F::EnergyGenerateModifier> s_EnergyGenerateModifier(Name32("EnergyGenerateModifier"));
-  static FieldEnumProperty<W, &F::WeaponType> s_WeaponType(Name32("WeaponType"), ItemEnumNames::kWeaponKind);
-  static FieldEnumProperty<W, &F::WeaponClass> s_WeaponClass(W::kWeaponClassProperty, ItemEnumNames::kWeaponClass);
-  static FieldEnumProperty<W, &F::Element> s_Element(W::kElementProperty, ItemEnumNames::kWeaponElement);
-  static FieldProperty<W, &F::WeaponImpactEventName> s_WeaponImpactEventName(Name32("WeaponImpactEventName"));
-  static FieldProperty<W, &F::CriticalDamageModifier> s_CriticalDamageModifier(Name32("CriticalDamageModifier"));
-  static FieldProperty<W, &F::SuperArmorModifier> s_SuperArmorModifier(Name32("SuperArmorModifier"));
-  static FieldProperty<W, &F::EnergyDecayCooldownModifier> s_EnergyDecayCooldownModifier(
+  static FieldProperty<W, &WeaponFields::BaseDamagePhysical> s_BaseDamagePhysical(Name32("BaseDamagePhysical"));
+  static FieldProperty<W, &WeaponFields::BaseDamageFire> s_BaseDamageFire(Name32("BaseDamageFire"));
+  static FieldProperty<W, &WeaponFields::BaseDamageElectric> s_BaseDamageElectric(Name32("BaseDamageElectric"));
+  static FieldProperty<W, &WeaponFields::BaseDamagePoison> s_BaseDamagePoison(Name32("BaseDamagePoison"));
+  static FieldProperty<W, &WeaponFields::BaseDamageCounter> s_BaseDamageCounter(Name32("BaseDamageCounter"));
+  static FieldProperty<W, &WeaponFields::BaseDamageArea> s_BaseDamageArea(Name32("BaseDamageArea"));
+  static FieldProperty<W, &WeaponFields::BaseDamageNano> s_BaseDamageNano(Name32("BaseDamageNano"));
+  static FieldProperty<W, &WeaponFields::AttributeRequirement> s_AttributeRequirement(Name32("AttributeRequirement"));
+  static FieldEnumProperty<W, &WeaponFields::Grade> s_Grade(W::kGradeProperty, ItemEnumNames::kWeaponGrade);
+  static FieldProperty<W, &WeaponFields::AttackPowerModifier> s_AttackPowerModifier(Name32("AttackPowerModifier"));
+  static FieldProperty<W, &WeaponFields::AttackSpeedModifier> s_AttackSpeedModifier(Name32("AttackSpeedModifier"));
+  static FieldProperty<W, &WeaponFields::AttackSpeedMax> s_AttackSpeedMax(Name32("AttackSpeedMax"));
+  static FieldProperty<W, &WeaponFields::StaminaConsumeModifier> s_StaminaConsumeModifier(Name32("StaminaConsumeModifier"));
+  static FieldProperty<W, &WeaponFields::EnergyGenerateModifier> s_EnergyGenerateModifier(Name32("EnergyGenerateModifier"));
+  static FieldEnumProperty<W, &WeaponFields::WeaponType> s_WeaponType(Name32("WeaponType"), ItemEnumNames::kWeaponKind);
+  static FieldEnumProperty<W, &WeaponFields::WeaponClass> s_WeaponClass(W::kWeaponClassProperty, ItemEnumNames::kWeaponClass);
+  static FieldEnumProperty<W, &WeaponFields::Element> s_Element(W::kElementProperty, ItemEnumNames::kWeaponElement);
+  static FieldProperty<W, &WeaponFields::WeaponImpactEventName> s_WeaponImpactEventName(Name32("WeaponImpactEventName"));
+  static FieldProperty<W, &WeaponFields::CriticalDamageModifier> s_CriticalDamageModifier(Name32("CriticalDamageModifier"));
+  static FieldProperty<W, &WeaponFields::SuperArmorModifier> s_SuperArmorModifier(Name32("SuperArmorModifier"));
+  static FieldProperty<W, &WeaponFields::EnergyDecayCooldownModifier> s_EnergyDecayCooldownModifier(
       Name32("EnergyDecayCooldownModifier"));
-  static FieldProperty<W, &F::PossibleCombo> s_PossibleCombo(Name32("PossibleCombo"));
-  static FieldProperty<W, &F::CraftingCost> s_CraftingCost(Name32("CraftingCost"));
-  static FieldProperty<W, &F::CraftingMaterialCost> s_CraftingMaterialCost(Name32("CraftingMaterialCost"));
-  static FieldProperty<W, &F::MaxUpgradeMaterialCost> s_MaxUpgradeMaterialCost(Name32("MaxUpgradeMaterialCost"));
-  static FieldProperty<W, &F::MaxUpgradeCost> s_MaxUpgradeCost(Name32("MaxUpgradeCost"));
+  static FieldProperty<W, &WeaponFields::PossibleCombo> s_PossibleCombo(Name32("PossibleCombo"));
+  static FieldProperty<W, &WeaponFields::CraftingCost> s_CraftingCost(Name32("CraftingCost"));
+  static FieldProperty<W, &WeaponFields::CraftingMaterialCost> s_CraftingMaterialCost(Name32("CraftingMaterialCost"));
+  static FieldProperty<W, &WeaponFields::MaxUpgradeMaterialCost> s_MaxUpgradeMaterialCost(Name32("MaxUpgradeMaterialCost"));
+  static FieldProperty<W, &WeaponFields::MaxUpgradeCost> s_MaxUpgradeCost(Name32("MaxUpgradeCost"));
   // RecoilThreshold and the unlisted name have property objects but are never listed.
-  static FieldProperty<W, &F::RecoilThreshold> s_RecoilThreshold(Name32("RecoilThreshold"));
-  static FieldProperty<W, &F::UnlistedName> s_UnlistedName(W::kUnlistedNameProperty);
+  static FieldProperty<W, &WeaponFields::RecoilThreshold> s_RecoilThreshold(Name32("RecoilThreshold"));
+  static FieldProperty<W, &WeaponFields::UnlistedName> s_UnlistedName(W::kUnlistedNameProperty);
   static Tessel::Core::Property* const s_List[] = {
       &s_BaseDamagePhysical, &s_BaseDamageFire, &s_BaseDamageElectric, &s_BaseDamagePoison, &s_BaseDamageCounter,
       &s_BaseDamageArea, &s_BaseDamageNano, &s_AttributeRequirement, &s_Grade, &s_AttackPowerModifier,
