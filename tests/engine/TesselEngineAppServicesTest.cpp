@@ -256,14 +256,16 @@ TEST(AppServices, AQueuedAnimationTakesOverWhenThePriorityAllows)
     queued->setBlendInTime(0.1f);
     system.setFirstQueuedAnimation(queued);
     system._playQueuedAnimationIfApplicable(c.askedPriority);
-    EXPECT_EQ(system.getFirstWeightConsumingAnimation(), c.takesOver ? queued : current);
     EXPECT_EQ(system.getFirstQueuedAnimation(), c.takesOver ? nullptr : queued);
     EXPECT_EQ(current->m_BlendingOutRequested, c.takesOver);
     if (c.takesOver)
     {
       EXPECT_FLOAT_EQ(current->m_BlendOutTime, 0.1f) << "the one ahead leaves as the queued one blends in";
-      EXPECT_FLOAT_EQ(queued->getWeight(), 1.0f);
+      EXPECT_TRUE(queued->isBlendingIn());
+      system.advance(0.1f);
+      EXPECT_FLOAT_EQ(queued->getWeight(), 1.0f) << "the blend-in ends at the whole weight";
     }
+    EXPECT_EQ(system.getFirstWeightConsumingAnimation(), c.takesOver ? queued : current);
   }
   // An instance the system did not start only leaves the queue.
   SkeletalAnimationSystem system;
