@@ -34,10 +34,12 @@ protected:
   // the ground in front of the meshes does not.
   void expectOnlyRegionChanges(const char* p_PassOff, const Region& p_Changed, const char* p_Name)
   {
-    // The plants in front of the meshes sway from one run to the next, and the mesh particles over
-    // them fly another way in each run; the ground they stand on is the steady region only
-    // without them.
-    const std::string still = "--set vegetation.enabled=false --pass-off GenericParticle:ParticleMeshes ";
+    // The plants in front of the meshes sway from one run to the next, and the particles over
+    // them (the mesh particles, and the sprites the emission sphere beside the ground spawns)
+    // fly another way in each run; the ground they stand on is the steady region only without
+    // them.
+    const std::string still = "--set vegetation.enabled=false --pass-off GenericParticle:Particles "
+                              "--pass-off GenericParticle:ParticleShadows --pass-off GenericParticle:ParticleMeshes ";
     const std::vector<uint8_t> on = shoot(still, (std::string(p_Name) + "_on.png").c_str());
     const std::vector<uint8_t> off = shoot(still + "--pass-off " + p_PassOff, (std::string(p_Name) + "_off.png").c_str());
     ASSERT_FALSE(on.empty());
