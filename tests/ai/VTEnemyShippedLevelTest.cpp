@@ -2,12 +2,15 @@
 // names on the enemy, with the data's skills and skill selector and the data's first target
 // and state, and in the level's frame (the AI, then the actors) the enemy throws at the player
 // from where it stands, again once its strike interval has passed, and shows its reaction to the
-// player's strike.
+// player's strike. Given a route in its level, it walks the route's waypoints one after the other
+// over the level's navigation graph, facing the way it walks, and stands at the last one; sent
+// home from there it walks back to where it stood and faces its base heading again.
 
 #include "VTBaseEnemyAIBehavior.h"
 #include "VTEnemyAIBehaviorAggressive.h"
 
 #include "TesselCoreAIBehaviorLibrary.h"
+#include "TesselCoreAINavigation.h"
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
@@ -100,6 +103,7 @@ protected:
     SkillManager::getInstance()->clear();
     GameMessageManager::getInstance()->clear();
     PhysicsScene::getInstance()->clear();
+    PathFinder::getInstance()->clear();
     PhysicsSkeletonManager::getInstance()->clear();
     ClockManager::getInstance()->clear();
     LogManager::getDefaultLog()->setListener(m_PreviousListener);
@@ -196,4 +200,97 @@ TEST_F(AiLevelShippedEnemy, ShowsTheReactionToThePlayersStrike)
   EXPECT_TRUE(m_Reports.empty()) << m_Reports.front();
 }
 
+// The same enemy given a route in its level.
+class AiLevelShippedEnemyWalk : public AiLevelShippedEnemy
+{
+};
+
+// The route's two waypoints lie 600 units apart along +x and then +z from where the enemy
+// stands; the level's graph joins them. At the walk speed (150, the data's route modifier)
+// each leg takes its frames, the enemy passes the first waypoint and stands at the last.
+TEST_F(AiLevelShippedEnemyWalk, WalksItsRouteOverTheLevelsPathAndGoesHome)
+{
+  EXPECT_TRUE(m_Reports.empty()) << m_Reports.front();
+  AIComponent* ai = m_Enemy->findComponent<AIComponent>();
+  ASSERT_NE(ai, nullptr);
+  auto* behaviour = dynamic_cast<Vantrel::BaseEnemyAIBehavior*>(ai->getAIBehavior());
+  auto* data = Vantrel::asEnemyData(ai->getAIBehaviorData());
+  ASSERT_NE(behaviour, nullptr);
+  ASSERT_NE(data, nullptr);
+  auto* actor = m_Enemy->findComponent<ActorControllerComponent>();
+  // The player is far out of sight: nothing to fight.
+  m_Player->setWorldPosition(glm::vec3(0.0f, 0.0f, 40000.0f));
+  data->setTargetByName(Name32::Blank);
+  const glm::vec3 start = m_Enemy->getWorldPosition();
+  // Its home is where the level put it.
+  if (!data->BaseTransformSet)
+    data->takeBaseFromActor();
+  const glm::vec3 first = start + glm::vec3(600.0f, 0.0f, 0.0f);
+  const glm::vec3 last = first + glm::vec3(0.0f, 0.0f, 600.0f);
+  PathFinder* finder = PathFinder::getInstance();
+  finder->clear();
+  const uint32_t nodes[] = {finder->addNode(start, 350.0f), finder->addNode(first, 350.0f), finder->addNode(last, 350.0f)};
+  finder->link(nodes[0], nodes[1]);
+  finder->link(nodes[1], nodes[2]);
+  Route route(Name32("demo_enemy_patrol"));
+  for (const glm::vec3& point : {first, last})
+  {
+    RouteWaypoint waypoint;
+    waypoint.position = point;
+    waypoint.moveType = 1u;
+    route.addWaypoint(waypoint);
+  }
+  data->RouteSpeedModifier = glm::vec2(1.0f, 1.0f);
+  data->m_Route = &route;
+  behaviour->changeState(data, Vantrel::eEnemyState::Idle, ai);
+  const float speed = actor->getSpeedForMoveType(1u);
+  const float legFrames = 600.0f / (speed * kFrame);
+
+  // Half way along the first leg: walking along +x, facing that way.
+  frames(static_cast<uint32_t>(legFrames / 2.0f));
+  EXPECT_EQ(data->getState(), Vantrel::eEnemyState::Route);
+  EXPECT_TRUE(actor->hasPathFollowing());
+  EXPECT_EQ(actor->getActorState(), ActorControllerComponent::kFollowingState);
+  EXPECT_NEAR(m_Enemy->getWorldPosition().z, start.z, 1.0f);
+  EXPECT_GT(m_Enemy->getWorldPosition().x, start.x + 200.0f);
+  EXPECT_LT(m_Enemy->getWorldPosition().x, first.x - 200.0f);
+  const glm::vec3 facing = m_Enemy->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  EXPECT_GT(facing.x, 0.99f) << "faces the way it walks";
+
+  // The first waypoint is passed within the leg's frames; the second leg goes along +z.
+  frames(static_cast<uint32_t>(legFrames / 2.0f) + 5u);
+  EXPECT_EQ(data->m_RouteWaypointIndex, 1u);
+  frames(static_cast<uint32_t>(legFrames / 2.0f));
+  EXPECT_NEAR(m_Enemy->getWorldPosition().x, first.x, 50.0f);
+  EXPECT_GT(m_Enemy->getWorldPosition().z, first.z + 150.0f);
+  EXPECT_GT((m_Enemy->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f)).z, 0.99f);
+
+  // At the last waypoint it stands and stays.
+  frames(static_cast<uint32_t>(legFrames / 2.0f) + 10u);
+  EXPECT_LE(glm::distance(m_Enemy->getWorldPosition(), last), actor->m_ArrivalRadius + 1e-3f);
+  EXPECT_FALSE(actor->hasPathFollowing());
+  const glm::vec3 stood = m_Enemy->getWorldPosition();
+  frames(30u);
+  EXPECT_NEAR(glm::distance(m_Enemy->getWorldPosition(), stood), 0.0f, 1e-3f);
+
+  // Sent home, it walks back over the graph within the time the way takes, hears that it is
+  // there, and is idle again facing its base heading.
+  data->m_Route = nullptr;
+  ASSERT_TRUE(data->BaseTransformSet);
+  const glm::vec3 home = data->BasePosition;
+  EXPECT_EQ(home, start);
+  ASSERT_TRUE(behaviour->onReturnToBase(ai, data, false, true));
+  EXPECT_EQ(data->getState(), Vantrel::eEnemyState::ReturnToBase);
+  const float homeSpeed = actor->getDesiredSpeed();
+  ASSERT_GT(homeSpeed, 0.0f);
+  const float way = glm::distance(stood, first) + glm::distance(first, home);
+  frames(static_cast<uint32_t>(std::ceil(way / (homeSpeed * kFrame))) + 5u);
+  EXPECT_LE(glm::distance(m_Enemy->getWorldPosition(), home), 50.0f + 1e-3f);
+  EXPECT_EQ(data->getState(), Vantrel::eEnemyState::Idle);
+  frames(30u);
+  const glm::vec3 homeFacing = data->BaseOrientation * glm::vec3(0.0f, 0.0f, 1.0f);
+  EXPECT_GT(glm::dot(m_Enemy->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f), homeFacing), 0.99f);
+  EXPECT_TRUE(m_Reports.empty()) << m_Reports.front();
+  finder->clear();
+}
 } // namespace
