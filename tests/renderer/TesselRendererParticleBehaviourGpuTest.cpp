@@ -337,6 +337,22 @@ protected:
   // emission entry "mesh_emission_test_square": its material's albedo is red on the left half,
   // green on the right. Every vertex hangs on bone 1 alone, which moves by squareBoneShift() in
   // skinning slot 0.
+  // An image of the texture's texels, uploaded and listed with the sampled images; p_Bytes holds
+  // its file form while the renderer reads it.
+  RR::Ref uploadImage(const char* p_Name, const Tessel::Renderer::Textures::Texture& p_Texture, std::vector<uint8_t>& p_Bytes)
+  {
+    p_Bytes = Tessel::Renderer::Textures::saveDds(p_Texture);
+    const RR::Ref image = RR::Image::createResource(RName(p_Name));
+    SOA_RES(RR::Image, descFlags, image) = uint16_t(RR::ImageFlags::kSampled | RR::ImageFlags::kForceLinear);
+    SOA_RES(RR::Image, descSource, image) = uint8_t(RR::ImageSourceType::kMemory);
+    SOA_RES(RR::Image, descData, image) = p_Bytes.data();
+    SOA_RES(RR::Image, descDataSizeInBytes, image) = uint32_t(p_Bytes.size());
+    RR::RefList images{image};
+    RR::Image::createInternalResources(images);
+    record([](VkCommandBuffer p_CommandBuffer) { RR::Internal::recordPendingImageUploads(p_CommandBuffer); });
+    RR::Image::updateGlobalImageDescriptorSets();
+    return image;
+  }
   struct SquareMesh
   {
     RR::Ref entry;
@@ -364,16 +380,7 @@ protected:
     ASSERT_FALSE(texture.empty());
     const uint8_t texels[16] = {255u, 0u, 0u, 255u, 255u, 0u, 0u, 255u, 0u, 255u, 0u, 255u, 0u, 255u, 0u, 255u};
     std::memcpy(texture.data(), texels, sizeof(texels));
-    p_Square.imageBytes = Textures::saveDds(texture);
-    p_Square.image = RR::Image::createResource(RName("mesh_emission_test_albedo"));
-    SOA_RES(RR::Image, descFlags, p_Square.image) = uint16_t(RR::ImageFlags::kSampled | RR::ImageFlags::kForceLinear);
-    SOA_RES(RR::Image, descSource, p_Square.image) = uint8_t(RR::ImageSourceType::kMemory);
-    SOA_RES(RR::Image, descData, p_Square.image) = p_Square.imageBytes.data();
-    SOA_RES(RR::Image, descDataSizeInBytes, p_Square.image) = uint32_t(p_Square.imageBytes.size());
-    RR::RefList images{p_Square.image};
-    RR::Image::createInternalResources(images);
-    record([](VkCommandBuffer p_CommandBuffer) { RR::Internal::recordPendingImageUploads(p_CommandBuffer); });
-    RR::Image::updateGlobalImageDescriptorSets();
+    p_Square.image = uploadImage("mesh_emission_test_albedo", texture, p_Square.imageBytes);
     p_Square.material = RR::Material::createResource(RName("mesh_emission_test_surface"));
     SOA_RES(RR::Material, descImageNames, p_Square.material)[RName("AlbedoTexture").m_Hash] =
         RName("mesh_emission_test_albedo").m_Hash;
@@ -1378,16 +1385,9 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourVectorFieldMovesAlongItsVolume
   float* texels = reinterpret_cast<float*>(texture.data());
   for (uint32_t texel = 0u; texel < 64u; ++texel)
     texels[texel * 4u] = float(texel % 4u + 1u);
-  const std::vector<uint8_t> bytes = Textures::saveDds(texture);
-  const RR::Ref image = RR::Image::createResource(RName("particle_test_wind_volume"));
-  SOA_RES(RR::Image, descFlags, image) = uint16_t(RR::ImageFlags::kSampled | RR::ImageFlags::kForceLinear);
-  SOA_RES(RR::Image, descSource, image) = uint8_t(RR::ImageSourceType::kMemory);
-  SOA_RES(RR::Image, descData, image) = bytes.data();
-  SOA_RES(RR::Image, descDataSizeInBytes, image) = uint32_t(bytes.size());
+  std::vector<uint8_t> bytes;
+  const RR::Ref image = uploadImage("particle_test_wind_volume", texture, bytes);
   RR::RefList images{image};
-  RR::Image::createInternalResources(images);
-  record([](VkCommandBuffer p_CommandBuffer) { RR::Internal::recordPendingImageUploads(p_CommandBuffer); });
-  RR::Image::updateGlobalImageDescriptorSets();
 
   RR::Ref field;
   PS::Internal::createSimulateVFieldEmitterComputeCommand(field);
@@ -1514,16 +1514,9 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMotionFieldIsStirredFadesAndMo
   // motion field's cell.
   Textures::Texture texture(Textures::Target::k3D, VK_FORMAT_R32G32B32A32_SFLOAT, glm::uvec3(4u), 1u, 1u, 1u);
   ASSERT_FALSE(texture.empty());
-  const std::vector<uint8_t> bytes = Textures::saveDds(texture);
-  const RR::Ref image = RR::Image::createResource(RName("particle_test_still_volume"));
-  SOA_RES(RR::Image, descFlags, image) = uint16_t(RR::ImageFlags::kSampled | RR::ImageFlags::kForceLinear);
-  SOA_RES(RR::Image, descSource, image) = uint8_t(RR::ImageSourceType::kMemory);
-  SOA_RES(RR::Image, descData, image) = bytes.data();
-  SOA_RES(RR::Image, descDataSizeInBytes, image) = uint32_t(bytes.size());
+  std::vector<uint8_t> bytes;
+  const RR::Ref image = uploadImage("particle_test_still_volume", texture, bytes);
   RR::RefList images{image};
-  RR::Image::createInternalResources(images);
-  record([](VkCommandBuffer p_CommandBuffer) { RR::Internal::recordPendingImageUploads(p_CommandBuffer); });
-  RR::Image::updateGlobalImageDescriptorSets();
   RR::Ref field;
   PS::Internal::createSimulateVFieldEmitterComputeCommand(field);
   RR::RefList fields{field};
