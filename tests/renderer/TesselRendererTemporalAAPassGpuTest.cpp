@@ -294,18 +294,21 @@ TEST_F(TemporalAAPassGpuTest, AStaticEdgeConvergesAndGainsIntermediateValues)
   System::shutdown();
 }
 
+// The render steps of a frame of only this pass, over the scene and motion images the test fills.
+constexpr const char* kTemporalAAOnlySteps = R"([
+  { "type": "ImageMemoryBarrier", "imageResourceName": "SceneHDR", "srcLayout": "ColorAttachment", "targetLayout": "ShaderReadOnly" },
+  { "type": "ImageMemoryBarrier", "imageResourceName": "GBufferMotionVectors", "srcLayout": "ColorAttachment", "targetLayout": "ShaderReadOnly" },
+  { "type": "RenderPassTemporalAA", "name": "TemporalAA", "outputs": [["SceneHDR"]] },
+  { "type": "ImageMemoryBarrier", "imageResourceName": "GBufferMotionVectors", "srcLayout": "ShaderReadOnly", "targetLayout": "ColorAttachment" }
+])";
+
 // A frame of only this pass over a flat "SceneHDR": switched off, or sharpening either way, the
 // colour comes out as it went in; under synchronisation validation.
 TEST_F(TemporalAAPassGpuTest, AFlatSceneComesOutUnchangedOnEveryPath)
 {
   setenv("VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT", 1);
   setenv("VK_KHRONOS_VALIDATION_VALIDATE_SYNC", "true", 1);
-  m_Directory.writeFile("config/simple.render_steps.json", R"([
-  { "type": "ImageMemoryBarrier", "imageResourceName": "SceneHDR", "srcLayout": "ColorAttachment", "targetLayout": "ShaderReadOnly" },
-  { "type": "ImageMemoryBarrier", "imageResourceName": "GBufferMotionVectors", "srcLayout": "ColorAttachment", "targetLayout": "ShaderReadOnly" },
-  { "type": "RenderPassTemporalAA", "name": "TemporalAA", "outputs": [["SceneHDR"]] },
-  { "type": "ImageMemoryBarrier", "imageResourceName": "GBufferMotionVectors", "srcLayout": "ShaderReadOnly", "targetLayout": "ColorAttachment" }
-])");
+  m_Directory.writeFile("config/simple.render_steps.json", kTemporalAAOnlySteps);
   Testing::LogCapture log;
   if (!startScene(false))
     GTEST_SKIP() << "no Vulkan device";
@@ -361,12 +364,7 @@ TEST_F(TemporalAAPassGpuTest, AFlatSceneComesOutUnchangedOnEveryPath)
 // inside the quad's shared 4 x 4 block but outside p's own 3 x 3.
 TEST_F(TemporalAAPassGpuTest, TheResolveClampsEachTexelsHistoryToItsOwnNeighbourhood)
 {
-  m_Directory.writeFile("config/simple.render_steps.json", R"([
-  { "type": "ImageMemoryBarrier", "imageResourceName": "SceneHDR", "srcLayout": "ColorAttachment", "targetLayout": "ShaderReadOnly" },
-  { "type": "ImageMemoryBarrier", "imageResourceName": "GBufferMotionVectors", "srcLayout": "ColorAttachment", "targetLayout": "ShaderReadOnly" },
-  { "type": "RenderPassTemporalAA", "name": "TemporalAA", "outputs": [["SceneHDR"]] },
-  { "type": "ImageMemoryBarrier", "imageResourceName": "GBufferMotionVectors", "srcLayout": "ShaderReadOnly", "targetLayout": "ColorAttachment" }
-])");
+  m_Directory.writeFile("config/simple.render_steps.json", kTemporalAAOnlySteps);
   Testing::LogCapture log;
   if (!startScene(false))
     GTEST_SKIP() << "no Vulkan device";
