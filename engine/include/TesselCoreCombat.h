@@ -390,14 +390,19 @@ public:
   void stop() { m_Ended = true; }
   // How far the instance has played, 0 to 1 of its length (0 for an unknown length).
   float getProgress() const { return m_Length > 0.0f ? m_TimePosition / m_Length : 0.0f; }
-  // Fades the instance out over the seconds: it plays on and ends then.
+  // Fades the instance out over the seconds: it plays on, its weight falling to 0, and ends then
+  // (at the next advance for 0 seconds or less).
   void blendOut(float p_Seconds)
   {
     m_BlendOutTime = p_Seconds;
     m_BlendingOutRequested = true;
+    m_BlendOutLeft = std::max(p_Seconds, 0.0f);
+    m_BlendOutStartWeight = m_Weight;
   }
   bool m_BlendingOutRequested = false;
   float m_BlendOutTime = 0.0f;
+  float m_BlendOutLeft = 0.0f;
+  float m_BlendOutStartWeight = 0.0f;
   // The engine byte a skill start clears on the previous skill's animation when the new
   // skill follows it.
   uint8_t m_FollowUpFlag = 1u;
@@ -414,6 +419,7 @@ public:
   void blendIn()
   {
     ++m_BlendIns;
+    m_BlendingOutRequested = false;
     if (m_TargetWeight <= 0.0f)
       m_TargetWeight = 1.0f;
     m_BlendInLeft = std::max(m_BlendInTime, 0.0f);
@@ -449,7 +455,19 @@ public:
   {
     if (m_Ended)
       return;
-    if (m_BlendInLeft > 0.0f && p_Seconds > 0.0f)
+    if (m_BlendingOutRequested)
+    {
+      // A requested blend-out lets the weight fall from where it stood and ends the instance once
+      // its seconds have passed.
+      m_BlendOutLeft = std::max(m_BlendOutLeft - std::max(p_Seconds, 0.0f), 0.0f);
+      m_Weight = m_BlendOutTime > 0.0f ? m_BlendOutStartWeight * (m_BlendOutLeft / m_BlendOutTime) : 0.0f;
+      if (m_BlendOutLeft <= 0.0f)
+      {
+        m_Ended = true;
+        return;
+      }
+    }
+    else if (m_BlendInLeft > 0.0f && p_Seconds > 0.0f)
     {
       m_BlendInLeft = std::max(m_BlendInLeft - p_Seconds, 0.0f);
       m_Weight = m_TargetWeight * (1.0f - m_BlendInLeft / m_BlendInTime);

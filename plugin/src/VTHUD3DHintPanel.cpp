@@ -218,7 +218,6 @@ void HUD3D::showHintPanelContent(WeakPtr<HintComponent> p_Hint)
     TextComponent* text = description->getComponentByName<TextComponent>();
     if (descriptionId.valid() && text != nullptr)
     {
-      const OnlinePlayerNames& names = OnlinePlayerNames::get();
       if (container != nullptr && descriptionId == kContainerList && raised && container->getItems().size() > 1u)
       {
         text->setText(containerItemList(*container), true);

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,7 +91,6 @@ struct EventRow
 
 std::vector<EventRow> connectedEvents()
 {
-  const Observed N = Observed::NotHandledLine;
   const Observed C = Observed::Rule;
   return {
       {Name32(0x40C9B7CDu), Observed::SaveStateFlag, ""},
@@ -211,10 +211,11 @@ TEST(HardCodedGameplayEvents, EachOfTheSeventyEventsReachesItsRuleOnce)
 TEST(HardCodedGameplayEvents, NoEventReachesTheObjectAfterItIsGone)
 {
   const std::vector<EventRow> rows = connectedEvents();
-  const void* address = nullptr;
+  // The module's address once it is gone, kept as a number: nothing may stay connected to it.
+  volatile std::uintptr_t addressValue = 0u;
   {
     HardCodedGameplay gameplay;
-    address = &gameplay;
+    addressValue = reinterpret_cast<std::uintptr_t>(&gameplay);
     EXPECT_EQ(SetPropertyToSaveAction::ms_Listener, static_cast<SetPropertyToSaveAction::Listener*>(&gameplay));
     EXPECT_NE(Tessel::UI3D::TextComponent::ms_InputBindingAdjustListener, nullptr);
   }
@@ -225,7 +226,7 @@ TEST(HardCodedGameplayEvents, NoEventReachesTheObjectAfterItIsGone)
   LogLines debug(LogManager::getDefaultDebugLog());
   for (const EventRow& row : rows)
   {
-    EXPECT_EQ(Object::getGlobalConnectionCountForObject(row.event, address), 0u) << row.event.getString().c_str();
+    EXPECT_EQ(Object::getGlobalConnectionCountForObject(row.event, reinterpret_cast<const void*>(addressValue)), 0u) << row.event.getString().c_str();
     if (row.observed != Observed::Rule)
       sender.fireEvent(row.event, nullptr);
   }

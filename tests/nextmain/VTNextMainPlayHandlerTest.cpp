@@ -260,7 +260,7 @@ TEST(NextMainPlayHandler, FinisherReactionPlaysByFrequencyOrBlueprintFlag)
 TEST(NextMainPlayHandler, WeaponEffectsShowAndHideOnce)
 {
   World world;
-  Vantrel::HardCodedGameplay& rules = *Vantrel::HardCodedGameplay::getInstance();
+  ASSERT_NE(Vantrel::HardCodedGameplay::getInstance(), nullptr);
   Ptr<GameObject> lights(new GameObject(Name32(0x75DA5D4Du)));
   lights->setActive(false);
   world.player->addChild(lights);

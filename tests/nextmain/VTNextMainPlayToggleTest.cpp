@@ -63,7 +63,7 @@ TEST(NextMainPlayToggle, CheatsFollowTheInputTweakable)
 TEST(NextMainPlayToggle, GearLightsFlipWhenTheScriptedGameplayShowsThem)
 {
   World world;
-  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
+  ASSERT_NE(Vantrel::HardCodedGameplay::getInstance(), nullptr);
   // Without armour lights there is nothing to switch: the state stays.
   world.state->m_WeaponEffectsShown = false;
   world.state->toggleGearLights();

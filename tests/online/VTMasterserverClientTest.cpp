@@ -73,7 +73,7 @@ protected:
   }
   bool deliverPlaythrough(uint16_t p_Epoch)
   {
-    return Testing::deliverReply(OnlinePlaythroughReply{kPacketPlaythroughData, true}, kPacketPlaythroughData,
+    return Testing::deliverReply(OnlinePlaythroughReply{kPacketPlaythroughData, true, {}, {}}, kPacketPlaythroughData,
                                  numberOf(kPacketPlaythroughData), p_Epoch);
   }
   void writeNameTable(const char* p_Json)
@@ -203,7 +203,7 @@ TEST_F(MasterserverClient, RepliesAreTakenOnlyWhenPendingCurrentAndWellFormed)
        levelRequest(kPacketLevelData2)},
       {kPacketPlaythroughData, [] { VTMasterserverConnection::requestPlaythroughData(); },
        [](uint16_t n, uint16_t e, uint32_t cut) {
-         return Testing::deliverReply(OnlinePlaythroughReply{kPacketPlaythroughData, true}, kPacketPlaythroughData, n, e, cut);
+         return Testing::deliverReply(OnlinePlaythroughReply{kPacketPlaythroughData, true, {}, {}}, kPacketPlaythroughData, n, e, cut);
        },
        [] { return !VTMasterserverConnection::isLoadingDataReady(); }},
   };
@@ -411,7 +411,7 @@ TEST_F(MasterserverClient, ServerEventsAreToldOnceAndTheCountIsKept)
   reply1.status = true;
   reply1.corpse.gear.gearValue = -1;
   Testing::deliverReply(reply1, kPacketLevelData1, numberOf(kPacketLevelData1), currentEpoch());
-  Testing::deliverReply(OnlineLevelReply2{kPacketLevelData2, true}, kPacketLevelData2, numberOf(kPacketLevelData2), currentEpoch());
+  Testing::deliverReply(OnlineLevelReply2{kPacketLevelData2, true, {}, {}}, kPacketLevelData2, numberOf(kPacketLevelData2), currentEpoch());
   const size_t before = ms_World->module->getNotifications().size();
   ASSERT_TRUE(VTMasterserverConnection::applyLoadingData());
   EXPECT_EQ(VTMasterserverConnection::getNotifiedEventCount(), 5u);

@@ -122,11 +122,14 @@ std::vector<uint8_t> replyFrame(uint8_t p_Type, uint16_t p_Number, uint16_t p_Ep
   const uint16_t textLength = p_TextLengthOverride >= 0 ? uint16_t(p_TextLengthOverride) : uint16_t(p_Text.size());
   body.push_back(uint8_t(textLength));
   body.push_back(uint8_t(textLength >> 8));
-  body.insert(body.end(), p_Text.begin(), p_Text.end());
-  body.insert(body.end(), p_Payload.begin(), p_Payload.end());
+  for (const char c : p_Text)
+    body.push_back(uint8_t(c));
+  for (const uint8_t byte : p_Payload)
+    body.push_back(byte);
   const uint32_t length = p_LengthOverride >= 0 ? uint32_t(p_LengthOverride) : uint32_t(body.size());
   std::vector<uint8_t> frame{uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)};
-  frame.insert(frame.end(), body.begin(), body.end());
+  for (const uint8_t byte : body)
+    frame.push_back(byte);
   return frame;
 }
 

@@ -157,7 +157,7 @@ void GraphicsOptions::setGeneralDetailLevel(uint8_t p_Level)
   // Auto takes the level the engine chose for this machine (High before it has run).
   const uint32_t automatic = Application::getAutoSetting();
   const uint8_t preset =
-      p_Level == DetailAuto ? static_cast<uint8_t>(automatic >= DetailLow && automatic <= DetailVeryHigh ? automatic : DetailHigh)
+      p_Level == DetailAuto ? static_cast<uint8_t>(automatic >= DetailLow && automatic <= DetailVeryHigh ? automatic : uint32_t(DetailHigh))
                             : p_Level;
   const uint8_t quality = static_cast<uint8_t>(preset - 1u);
   m_StreamingQualityLevel = quality;
