@@ -345,4 +345,44 @@ TEST(AiStepsAnimationBlend, ABlendedInInstanceRisesToItsWeightOverItsTime)
     EXPECT_FALSE(instance.isBlendingIn());
   }
 }
+
+TEST(AiStepsAnimationBlend, ABlendedOutInstanceFadesAndEndsAfterItsTime)
+{
+  struct Case
+  {
+    const char* name;
+    float blendTime;
+    bool blendInAgain;
+    // The weights after each step of 0.1 s, and the step after which the instance has ended
+    // (-1: it plays on).
+    std::vector<float> weights;
+    int32_t endsAfterStep;
+  };
+  const Case cases[] = {
+      {"over a quarter second", 0.25f, false, {0.48f, 0.16f, 0.0f}, 2},
+      {"no blend-out time: at the next advance", 0.0f, false, {0.0f}, 0},
+      {"blended in again before it ends", 0.25f, true, {0.8f, 0.8f, 0.8f}, -1},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    SkeletalAnimationInstance instance;
+    instance.m_Length = 5.0f;
+    instance.setCycleType(1u);
+    instance.setWeight(0.8f);
+    instance.blendOut(c.blendTime);
+    EXPECT_FALSE(instance.hasEnded()) << "it plays on while it fades";
+    if (c.blendInAgain)
+    {
+      instance.setTargetWeight(0.8f);
+      instance.blendIn();
+    }
+    for (size_t step = 0u; step < c.weights.size(); ++step)
+    {
+      instance.advance(0.1f);
+      EXPECT_NEAR(instance.getWeight(), c.weights[step], 1e-5f) << "step " << step;
+      EXPECT_EQ(instance.hasEnded(), c.endsAfterStep >= 0 && int32_t(step) >= c.endsAfterStep) << "step " << step;
+    }
+  }
+}
 } // namespace
