@@ -3,6 +3,7 @@
 // its continuous input, and the routines the pages and the input dispatch share.
 
 #include "VTCharacterEditorGameState.h"
+#include "VTAppModuleAccess.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCursor.h"
@@ -101,12 +102,6 @@ uint32_t inputDeviceKind()
 }
 
 GameStateManager* stateManager() { return GameStateManager::hasInstance() ? GameStateManager::getInstance() : nullptr; }
-
-VantrelAppModule* appModule()
-{
-  Application* application = Application::hasInstance() ? Application::getInstance() : nullptr;
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
 
 // Turns the camera rig about its own y axis.
 void turnCameraRig(float p_Radians)

@@ -2,6 +2,7 @@
 // Small helpers shared by the combat rules' sources: the objects behind a combatant's
 // records, the player test, and the game's singletons that may be absent.
 
+#include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
 #include "VTCombatHelper.h"
 #include "VTGameStates.h"
@@ -40,12 +41,6 @@ inline bool isPlayer(const GameObject* p_Object)
 inline GameObject* getPlayer()
 {
   return Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
-}
-
-inline VantrelAppModule* appModule()
-{
-  return Application::hasInstance() ? dynamic_cast<VantrelAppModule*>(Application::getInstance()->getApplicationModule())
-                                    : nullptr;
 }
 
 inline HardCodedGameplay* gameplay()

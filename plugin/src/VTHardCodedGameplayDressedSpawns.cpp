@@ -1,4 +1,5 @@
 #include "VTHardCodedGameplay.h"
+#include "VTAppModuleAccess.h"
 
 #include "VTApplicationModule.h"
 #include "VTArmorItemData.h"
@@ -46,12 +47,6 @@ enum BodyPartSlot : size_t
   kSlotLeftLeg = 4u,
   kSlotRightLeg = 5u,
 };
-
-VantrelAppModule* appModule()
-{
-  const Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
 
 // The weapon class of an item type with weapon data; false without.
 bool weaponClassOf(const ItemType* p_Type, uint8_t& p_Class)

@@ -20,6 +20,7 @@
 #include "TesselCoreTimer.h"
 #include "TesselCoreTriggerComponent.h"
 #include "VTApplicationModule.h"
+#include "VTAppModuleAccess.h"
 #include "VTGameplay.h"
 #include "VTHintComponents.h"
 #include "VTNextMainGameState.h"
@@ -185,11 +186,6 @@ void updateClothSkeletons(GameObject& p_Object)
   }
 }
 
-VantrelAppModule* appModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
 } // namespace
 
 bool HardCodedGameplay::onEventAlignToFinisherTarget(const EventArgs* p_Args)

@@ -1,4 +1,5 @@
 #include "VTHardCodedGameplay.h"
+#include "VTAppModuleAccess.h"
 
 #include "VTApplicationModule.h"
 #include "VTEquipmentSets.h"
@@ -29,12 +30,6 @@ const Name32 kObjectNameType("ObjectName");
 const Name32 kRemovedStoryItem(0x8B200DDDu);
 constexpr float kReceivedItemDelay = 0.1f;
 constexpr int32_t kReceivedItemNotificationKind = 23;
-
-VantrelAppModule* appModule()
-{
-  const Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
 
 } // namespace
 

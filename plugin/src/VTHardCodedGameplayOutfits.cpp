@@ -2,6 +2,7 @@
 // for its outfit, gender and exo level, and the menu hero that shows the player's look.
 
 #include "VTHardCodedGameplay.h"
+#include "VTAppModuleAccess.h"
 
 #include "VTApplicationModule.h"
 #include "VTCharacterLookTables.h"
@@ -48,12 +49,6 @@ constexpr int32_t kOutfitPartPrefixIndices[kOutfitCount][kBodyPartCount] = {
 void logOutfit(const char* p_Function, int p_Line, int p_Level, const String& p_Text)
 {
   LogManager::getDefaultLog()->logMessage(__FILE__, p_Function, p_Line, p_Level, p_Text);
-}
-
-VantrelAppModule* appModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
 }
 
 // gui_data, the container of the module's global data object; null without it.

@@ -3,6 +3,7 @@
 // few HUD effects, in a fixed order every frame.
 
 #include "VTApplicationModule.h"
+#include "VTAppModuleAccess.h"
 #include "VTCombatHelper.h"
 #include "VTHUD3D.h"
 #include "VTHardCodedGameplay.h"
@@ -144,12 +145,6 @@ bool isSpeakerTalking(Name32 p_Speaker)
   return false;
 }
 const Name32 kAlphaValueProperty(0x7E03A593u);
-
-VantrelAppModule* appModule()
-{
-  const Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
 
 template <typename T>
 void refreshWeak(WeakPtr<T>& p_Held, GameObject* p_Object)

@@ -4,6 +4,7 @@
 
 
 #include "VTKeyMainGameStateInput.h"
+#include "VTAppModuleAccess.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
@@ -43,12 +44,6 @@ const Name32 kSameQuickItemText(0x2D8B5754u);
 const Name32 kSameDroneModuleText(0xDF044146u);
 const Name32 kDroneTextTable(0x080871D9u);
 const Name32 kStarterDroneModule(0x37E5CEBAu);
-
-VantrelAppModule* appModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
 
 void setStaminaRegenerationPause(float p_Seconds)
 {

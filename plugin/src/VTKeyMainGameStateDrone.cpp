@@ -5,6 +5,7 @@
 
 
 #include "VTKeyMainGameStateInput.h"
+#include "VTAppModuleAccess.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreInputSystem.h"
@@ -52,12 +53,6 @@ const Name32 kDroneTargetBone(0x4E166D70u);
 const Name32 kIndicatorRestart(0x6F2356CAu);
 const Name32 kIndicatorFade(0x7E03A593u);
 const Name32 kParticleEffectEnabled("ParticleEffectEnabled");
-
-VantrelAppModule* appModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
 
 void notifyDroneText(Name32 p_Text)
 {

@@ -4,6 +4,7 @@
 // frame that submitted the hint jobs waits for all three first.
 
 #include "VTKeyMainGameStateInput.h"
+#include "VTAppModuleAccess.h"
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
@@ -86,12 +87,6 @@ const std::pair<Name32, Name32> kExoParts[4] = {{Name32("head"), Name32(0x527E6C
 constexpr uint32_t kControllerCount = 4u;
 
 float virtualKey(uint32_t p_Key) { return InputSystem::getVirtualKeyStatusArray()[p_Key]; }
-
-VantrelAppModule* appModule()
-{
-  const Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
 
 bool settingOn(Name32 p_Property)
 {

@@ -3,6 +3,7 @@
 // data, player names and the counters the save game keeps.
 
 #include "VTMasterserverConnection.h"
+#include "VTAppModuleAccess.h"
 
 #include "VTApplicationModule.h"
 #include "VTMasterserverConnectionState.h"
@@ -73,12 +74,6 @@ constexpr float kServerEventNoticeSeconds = 4.0f;
 constexpr float kGameplayRequestInterval = 180.0f;
 constexpr uint32_t kActorStateDown = 22u;
 constexpr uint32_t kActorStateDying = 27u;
-
-VantrelAppModule* appModule()
-{
-  using Tessel::Core::Application;
-  return Application::hasInstance() ? dynamic_cast<VantrelAppModule*>(Application::getInstance()->getApplicationModule()) : nullptr;
-}
 
 bool isOnlineHidden()
 {

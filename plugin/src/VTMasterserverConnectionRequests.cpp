@@ -2,6 +2,7 @@
 // transport's shared buffer, and the level request that gathers the death report.
 
 #include "VTMasterserverConnection.h"
+#include "VTAppModuleAccess.h"
 
 #include "VTApplicationModule.h"
 #include "VTMasterserverConnectionState.h"
@@ -32,12 +33,6 @@ namespace
 {
 // The killer's stats flag that keeps a death from counting for a revenge enemy.
 constexpr uint32_t kKillerDoesNotCount = 0x100000u;
-
-VantrelAppModule* appModule()
-{
-  using Tessel::Core::Application;
-  return Application::hasInstance() ? dynamic_cast<VantrelAppModule*>(Application::getInstance()->getApplicationModule()) : nullptr;
-}
 
 // The common send sequence: headers, payload, then the transport; p_Sender names the caller
 // in the overflow log line.

@@ -3,6 +3,7 @@
 // drone cool-downs with their HUD clocks and the drone slot marks.
 
 #include "VTNextMainGameState.h"
+#include "VTAppModuleAccess.h"
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
@@ -47,12 +48,6 @@ void logAssist(const char* p_Function, int p_Line, int p_Level, const Tessel::Fo
 {
   if (Log* log = LogManager::getDefaultLog())
     log->logMessage("plugin/src/VTNextMainGameStateAssists", p_Function, p_Line, p_Level, p_Text);
-}
-
-VantrelAppModule* appModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
 }
 
 bool pitchAssistAllowed()

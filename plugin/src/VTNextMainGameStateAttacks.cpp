@@ -19,6 +19,7 @@
 #include "TesselCoreSkillManager.h"
 #include "TesselCoreSoundSystem.h"
 #include "VTApplicationModule.h"
+#include "VTAppModuleAccess.h"
 #include "VTGameplay.h"
 #include "VTHUD3D.h"
 #include "VTMathUtil.h"
@@ -67,12 +68,6 @@ constexpr uint32_t kFlagHeavy = 0x400u;
 constexpr uint32_t kFlagFollowUp = 0x80u;
 constexpr uint32_t kFlagPerfect = 0x10u;
 constexpr float kStaminaEpsilon = 0.000001f;
-
-VantrelAppModule* appModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
 
 float playerStamina(const CharacterStatsComponent* p_Stats) { return p_Stats != nullptr ? p_Stats->getStamina() : 0.0f; }
 

@@ -9,6 +9,7 @@
 #include "TesselCoreSoundSystem.h"
 #include "TesselFoundationAssert.h"
 #include "VTApplicationModule.h"
+#include "VTAppModuleAccess.h"
 #include "VTDroneAIBehaviorPlayer.h"
 #include "VTDroneModuleItemData.h"
 #include "VTHUD3D.h"
@@ -82,11 +83,6 @@ uint32_t lastDeviceType()
   return Globals::inputSystem != nullptr ? Globals::inputSystem->getLastInputDeviceType() : 1u;
 }
 
-VantrelAppModule* appModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
 } // namespace
 
 bool NextMainGameState::isDroneSlotIndex(int32_t p_Entry)

@@ -22,6 +22,7 @@
 #include "TesselCoreSkillManager.h"
 #include "TesselCoreSoundSystem.h"
 #include "VTApplicationModule.h"
+#include "VTAppModuleAccess.h"
 #include "VTCombatHelper.h"
 #include "VTDroneModuleItemData.h"
 #include "VTGameplay.h"
@@ -126,12 +127,6 @@ std::mt19937& randomEngine()
 float draw(float p_Max)
 {
   return std::uniform_real_distribution<float>(0.0f, p_Max)(randomEngine());
-}
-
-VantrelAppModule* appModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
 }
 
 unsigned char finishingFrequency()

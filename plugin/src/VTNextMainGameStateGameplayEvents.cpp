@@ -4,6 +4,7 @@
 // states run on top, so each one tests what it needs before it acts.
 
 #include "VTNextMainGameState.h"
+#include "VTAppModuleAccess.h"
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
@@ -65,12 +66,6 @@ template <typename T>
 bool holds(const Tessel::Foundation::NonRTTIAny& p_Value)
 {
   return !p_Value.empty() && p_Value.getTypeName() == Name32(Tessel::Foundation::NonRTTIAnyTraits<T>::kTypeName);
-}
-
-VantrelAppModule* appModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
 }
 
 // The object an event carries: the object of object arguments, else the sender.

@@ -10,6 +10,7 @@
 #include "TesselCoreSoundSystem.h"
 #include "TesselUI3DShape.h"
 #include "VTApplicationModule.h"
+#include "VTAppModuleAccess.h"
 #include "VTGameplay.h"
 #include "VTHUD3D.h"
 #include "VTImplantInstanceData.h"
@@ -55,8 +56,6 @@ ApplicationModule* appModuleBase()
   Application* application = Application::getInstancePtr();
   return application != nullptr ? application->getApplicationModule() : nullptr;
 }
-
-VantrelAppModule* appModule() { return dynamic_cast<VantrelAppModule*>(appModuleBase()); }
 
 // The refusal the player should notice: the denied sound and the text for five seconds.
 void showDenied(Name32 p_Text)

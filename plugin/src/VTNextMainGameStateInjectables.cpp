@@ -11,6 +11,7 @@
 #include "TesselFoundationStringUtil.h"
 #include "TesselUI3DShape.h"
 #include "VTApplicationModule.h"
+#include "VTAppModuleAccess.h"
 #include "VTImplantInstanceData.h"
 #include "VTImplantItemData.h"
 #include "VTNextMainGameState.h"
@@ -45,12 +46,6 @@ const ItemInstanceDataImplant* implantDataOf(const ItemInstance* p_Item)
   return data != nullptr && data->getTypeName() == ItemInstanceDataImplant::getStaticTypeName()
              ? static_cast<const ItemInstanceDataImplant*>(data)
              : nullptr;
-}
-
-VantrelAppModule* appModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
 }
 
 uint32_t lastDeviceType()

@@ -3,6 +3,7 @@
 // event share.
 
 #include "VTNextMainGameState.h"
+#include "VTAppModuleAccess.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCharacterStatsComponent.h"
@@ -37,11 +38,6 @@ ItemInstanceDataImplant* implantData(ItemInstance* p_Item)
              : nullptr;
 }
 
-VantrelAppModule* appModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
 } // namespace
 
 void NextMainGameState::openReactionWindow()

@@ -10,6 +10,7 @@
 #include "TesselCoreSoundSystem.h"
 #include "TesselUI3DShape.h"
 #include "VTApplicationModule.h"
+#include "VTAppModuleAccess.h"
 #include "VTDroneAIBehaviorPlayer.h"
 #include "VTDroneModuleItemData.h"
 #include "VTGameplay.h"
@@ -78,12 +79,6 @@ ItemInstanceList equippedDroneModules(const InventoryComponent& p_Inventory)
   ItemInstanceList list = p_Inventory.getItemListMatching(kDroneModuleCategory, 0u);
   std::erase_if(list, [](const Ptr<ItemInstance>& p_Item) { return !p_Item->isEquipped(); });
   return list;
-}
-
-VantrelAppModule* appModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
 }
 
 template <bool (NextMainGameState::*Member)(const EventArgs*)>

@@ -7,6 +7,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreSkeletalAnimationSystem.h"
 #include "VTApplicationModule.h"
+#include "VTAppModuleAccess.h"
 #include "VTGameplay.h"
 #include "VTNextMainGameState.h"
 #include "VTKeypad.h"
@@ -75,12 +76,6 @@ ObservedScreens s_Reported;
 Name32 mainLevelName()
 {
   return LevelManager::getInstance()->getMainLevelName();
-}
-
-VantrelAppModule* appModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
 }
 
 void setCategory(Name32 p_Category, bool p_Enabled)

@@ -3,6 +3,7 @@
 // character editor. Missing optional objects skip their step.
 
 #include "VTNextMainGameState.h"
+#include "VTAppModuleAccess.h"
 
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreActorControllerComponent.h"
@@ -62,12 +63,6 @@ void logWorld(const char* p_Function, int p_Line, int p_Level, const Tessel::Fou
 {
   if (Log* log = LogManager::getDefaultLog())
     log->logMessage("plugin/src/VTNextMainGameStateWorldEvents", p_Function, p_Line, p_Level, p_Text);
-}
-
-VantrelAppModule* appModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
 }
 
 GameObject* eventObject(const EventArgs* p_Args)

@@ -1,4 +1,5 @@
 #include "VTNextUICrafting.h"
+#include "VTAppModuleAccess.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreEventArgs.h"
@@ -26,12 +27,6 @@ const Name32 kEventArmorSetMaxed(0xc8b663cfu);
 constexpr uint32_t kCategoryFlags[UINext::kMaterialCategoryCount] = {kItemFlagWeapon, kItemFlagHead, kItemFlagBody,
                                                                      kItemFlagArms,   kItemFlagLegs, kItemFlagImplant};
 constexpr int32_t kHighestTier = 20;
-
-VantrelAppModule* appModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
 
 bool isTableEntry(const UINext::MenuContext& p_Context, const ItemInstance* p_Item)
 {

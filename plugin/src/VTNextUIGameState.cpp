@@ -1,4 +1,5 @@
 #include "VTNextUIGameState.h"
+#include "VTAppModuleAccess.h"
 #include "VTNextUIImplantRules.h"
 #include "VTTutorialHints.h"
 
@@ -120,12 +121,6 @@ const Name32 kTraderRestockItems[4] = {Name32(0xfa7f7330u), Name32(0x18895804u),
 void logMenu(const char* p_Function, int p_Line, int p_Level, const String& p_Text)
 {
   LogManager::getDefaultLog()->logMessage(kFile, p_Function, p_Line, p_Level, p_Text);
-}
-
-VantrelAppModule* appModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
 }
 
 Next::InputSystem* input()

@@ -1,4 +1,5 @@
 #include "VTNextUITradeRules.h"
+#include "VTAppModuleAccess.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreLog.h"
@@ -114,12 +115,6 @@ uint32_t ammoUnitsOf(Name32 p_Type)
       return kDroneAmmoPackUnits[i];
   }
   return 0u;
-}
-
-VantrelAppModule* appModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
 }
 
 int32_t truncateToInt(float p_Value) { return static_cast<int32_t>(p_Value); }

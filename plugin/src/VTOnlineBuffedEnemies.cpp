@@ -1,4 +1,5 @@
 #include "VTOnlineBuffedEnemies.h"
+#include "VTAppModuleAccess.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCharacterControllerComponent.h"
@@ -74,12 +75,6 @@ void log(const char* p_Function, int p_Line, uint32_t p_Level, const String& p_T
 GameObject* player()
 {
   return Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
-}
-
-VantrelAppModule* appModule()
-{
-  return Application::hasInstance() ? dynamic_cast<VantrelAppModule*>(Application::getInstance()->getApplicationModule())
-                                    : nullptr;
 }
 
 void hideRevengeInfo()

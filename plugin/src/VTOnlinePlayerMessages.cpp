@@ -2,6 +2,7 @@
 // which of them a level shows, how a message is drawn, focused and opened for reading, and the
 // experience the author earns for the likes received.
 #include "VTOnlinePlayerMessages.h"
+#include "VTAppModuleAccess.h"
 
 #include "VTApplicationModule.h"
 #include "VTHardCodedGameplay.h"
@@ -100,12 +101,6 @@ constexpr uint32_t kConnected = 2u;
 Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> s_RatingObject;
 Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> s_ViewObject;
 Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> s_PlacingObject;
-
-VantrelAppModule* appModule()
-{
-  Tessel::Core::Application* application = Tessel::Core::Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
 
 Tessel::Core::Level* mainLevel()
 {

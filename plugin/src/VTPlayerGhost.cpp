@@ -2,6 +2,7 @@
 // countdown, a drain and a HUD marker, until the player takes it back.
 
 #include "VTPlayerGhost.h"
+#include "VTAppModuleAccess.h"
 
 #include "VTApplicationModule.h"
 #include "VTHardCodedGameplay.h"
@@ -98,12 +99,6 @@ const glm::vec4 kNormalColour(0.8588235f, 0.8588235f, 0.8588235f, 1.0f);
 // The floor probes around a candidate, in its own frame: four near, then four far.
 const glm::vec3 kProbeOffsets[8] = {{0.0f, 0.0f, 40.0f}, {-40.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -40.0f}, {40.0f, 0.0f, 0.0f},
                                     {0.0f, 0.0f, 80.0f}, {-80.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -80.0f}, {80.0f, 0.0f, 0.0f}};
-
-VantrelAppModule* appModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
 
 Level* mainLevel() { return LevelManager::getInstance()->getMainLevel(); }
 

@@ -1,3 +1,4 @@
+#include "VTAppModuleAccess.h"
 #include "VTUIMenu.h"
 
 #include "TesselCoreApplication.h"
@@ -217,8 +218,7 @@ UIMenu::~UIMenu()
 
 VantrelAppModule* UIMenu::appModule()
 {
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
+  return Vantrel::appModule();
 }
 
 bool UIMenu::onEventIntroFinished(Tessel::Core::EventArgs&)
