@@ -111,10 +111,6 @@ class DebugRenderingUtil
 {
 public:
   void updateAndRenderDebugGeometry();
-  uint32_t getFrameCount() const { return m_FrameCount; }
-
-private:
-  uint32_t m_FrameCount = 0u;
 };
 
 // The module hears the objects of the levels it listens to (GameObjectManagerListener).

@@ -268,9 +268,8 @@ public:
   // object loads. The stand-in keeps the text as a "String" value of the object (getAny).
   void set(Foundation::Name32 p_Name, const Foundation::String& p_Text);
   // Loads the object after its properties are set: every component not yet loaded loads
-  // (takes its level-bound state), and the object counts as loaded. The loads are counted.
+  // (takes its level-bound state), and the object counts as loaded.
   void load();
-  uint32_t getLoadCount() const { return m_LoadCount; }
   // The collision groups that block the object's line of sight.
   uint32_t getLineOfSightCheckCollisionGroupMask() const { return m_LineOfSightGroupMask; }
   void setLineOfSightCheckCollisionGroupMask(uint32_t p_Mask) { m_LineOfSightGroupMask = p_Mask; }
@@ -353,7 +352,6 @@ private:
   uint32_t m_QueryFlags = 0x80000000u;
   uint32_t m_LineOfSightCheckFlags = 0u;
   uint32_t m_LineOfSightGroupMask = 0x0000ffffu;
-  uint32_t m_LoadCount = 0u;
   Foundation::Name32 m_ClockName;
   Foundation::Name32 m_Layer;
 };

@@ -240,7 +240,6 @@ public:
   // later of the two takes over the plate from where the other left it.
   void fadeIn(float p_Seconds, Foundation::Name32 p_Name);
   bool isFadingIn() const { return m_FadeRemaining > 0.0f && m_FadeTargetAlpha < 0.5f; }
-  uint32_t getFadeInCount() const { return m_FadeInCount; }
   float getLastFadeInSeconds() const { return m_LastFadeInSeconds; }
 
   // Fades the screen out to the background plate over the seconds (0: at once): the plate
@@ -279,7 +278,6 @@ private:
 
   std::vector<GameState*> m_States;
   std::vector<GameState*> m_Stack;
-  uint32_t m_FadeInCount = 0u;
   float m_LastFadeInSeconds = 0.0f;
   glm::vec4 m_BackgroundPlateColor{0.0f, 0.0f, 0.0f, 1.0f};
   bool m_BackgroundPlateVisible = false;

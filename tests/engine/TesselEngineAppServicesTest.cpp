@@ -309,7 +309,6 @@ TEST(AppServices, LoadingAnObjectLoadsItsComponents)
   EXPECT_TRUE(first->isLoaded());
   EXPECT_TRUE(second->isLoaded());
   EXPECT_TRUE(object->isLoaded());
-  EXPECT_EQ(object->getLoadCount(), 1u);
 }
 
 TEST(AppServices, BonesFollowTheirOwnersTransform)

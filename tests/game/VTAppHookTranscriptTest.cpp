@@ -7,6 +7,7 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreConversation.h"
 #include "TesselCoreCursor.h"
+#include "TesselCoreDebugGeometry.h"
 #include "TesselCoreEntity.h"
 #include "TesselCoreGameActions.h"
 #include "TesselCoreGameInfoText.h"
@@ -688,7 +689,11 @@ TEST(VTAppHookTranscript, UpdateDrivesTheEnginesPerFrameChores)
   const uint32_t reports = Resource::ms_ReportCount;
   const uint32_t sceneSettings = SceneSettingComponent::ms_UpdateCount;
 
+  DebugGeometry& debugGeometry = *DebugGeometry::getInstance();
+  debugGeometry.drawLine(glm::vec3(0.0f), glm::vec3(0.0f, 100.0f, 0.0f), DebugGeometry::RED, 1.0f);
   world.module->update(0.5f);
+  EXPECT_TRUE(debugGeometry.getPrimitives().empty()) << "the frame's debug shapes are drawn and go";
+  debugGeometry.drawLine(glm::vec3(0.0f), glm::vec3(0.0f, 100.0f, 0.0f), DebugGeometry::RED, 1.0f);
   EXPECT_FLOAT_EQ(talk->getSpokenSeconds(), spoken);
   Level::ms_SceneRenderingActive = false;
   VideoGameState::setVideoFileName("intro.bk2");
@@ -698,7 +703,7 @@ TEST(VTAppHookTranscript, UpdateDrivesTheEnginesPerFrameChores)
   EXPECT_FLOAT_EQ(talk->getSpokenSeconds(), spoken + 0.25f);
   EXPECT_EQ(Resource::ms_ReportCount, reports + 2u);
   EXPECT_EQ(SceneSettingComponent::ms_UpdateCount, sceneSettings + 2u);
-  EXPECT_EQ(world.application->getDebugRenderingUtil()->getFrameCount(), 2u);
+  EXPECT_TRUE(debugGeometry.getPrimitives().empty()) << "the frame's debug shapes are drawn and go";
   EXPECT_TRUE(VideoGameState::getVideoFileName().empty());
 }
 } // namespace

@@ -75,7 +75,6 @@ TEST_F(ModuleFrame, PendingReturnToTheMainMenuRunsOnce)
   Vantrel::VantrelAppModule& module = *m_World.module;
   // The menu is up since the start, on its intro.
   std::vector<int32_t> pushes = queuedPushes();
-  const uint32_t fadeIns = states().getFadeInCount();
   // The game left the screen dark behind the plate.
   states().setBackgroundPlateVisible(true);
   states().setBackgroundPlateAlpha(1.0f);
@@ -88,7 +87,7 @@ TEST_F(ModuleFrame, PendingReturnToTheMainMenuRunsOnce)
   EXPECT_TRUE(menu().isActive());
   pushes.push_back(2);
   EXPECT_EQ(queuedPushes(), pushes);
-  EXPECT_EQ(states().getFadeInCount(), fadeIns + 1u);
+  EXPECT_TRUE(states().isFadingIn()) << "the plate clears";
   EXPECT_FLOAT_EQ(states().getLastFadeInSeconds(), 2.0f);
   // The menu comes up out of the dark over the two seconds.
   states().update(1.0f);

@@ -131,7 +131,6 @@ TEST(VTAppCameras, TheGameCameraFollowsTheHeroThroughTheThirdPersonCamera)
   InfluenceNodeControllerComponent* influence = module.getInfluenceNodeCameraController().getLive();
   ASSERT_EQ(influence, game.findComponent<InfluenceNodeControllerComponent>());
   EXPECT_EQ(influence->getInfluenceNodeMask(), 0x3ffu);
-  EXPECT_EQ(game.getLoadCount(), 1u);
   EXPECT_EQ(game.getCodeNodeFlags() & 0x800u, 0x800u);
   EXPECT_EQ(game.getLineOfSightCheckFlags(), 1u);
   // Only the bit of value 2 leaves the engine's default mask.

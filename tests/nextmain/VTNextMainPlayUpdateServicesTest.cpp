@@ -222,19 +222,20 @@ TEST(NextMainPlayUpdate, TheScreenFadesInOnceTheDelayRunsOutWithThePlateUp)
     manager->setBackgroundPlateVisible(c.plateVisible);
     manager->setBackgroundPlateColor(glm::vec4(0.0f, 0.0f, 0.0f, c.plateAlpha));
     LevelManager::getInstance()->getFadeOutInActionData().flags = 0u;
-    const uint32_t before = manager->getFadeInCount();
     w.state.m_FadeTimer = 0.15f;
     w.state.update(kServiceFrame, nullptr);
-    EXPECT_EQ(manager->getFadeInCount(), before) << "the delay has not run out";
+    EXPECT_FALSE(manager->isFadingIn()) << "the delay has not run out";
     w.state.update(kServiceFrame, nullptr);
-    EXPECT_EQ(manager->getFadeInCount(), before + (c.fades ? 1u : 0u));
+    EXPECT_EQ(manager->isFadingIn(), c.fades);
     EXPECT_EQ(LevelManager::getInstance()->getFadeOutInActionData().flags, c.fades ? 2u : 0u);
     if (c.fades)
     {
       EXPECT_FLOAT_EQ(manager->getLastFadeInSeconds(), 1.5f);
     }
+    // A second fade would mark the level's fade as the state's own again.
+    LevelManager::getInstance()->getFadeOutInActionData().flags = 0u;
     w.state.update(kServiceFrame, nullptr);
-    EXPECT_EQ(manager->getFadeInCount(), before + (c.fades ? 1u : 0u)) << "one fade per delay";
+    EXPECT_EQ(LevelManager::getInstance()->getFadeOutInActionData().flags, 0u) << "one fade per delay";
   }
 }
 

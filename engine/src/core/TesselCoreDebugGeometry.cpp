@@ -148,7 +148,6 @@ void renderPrimitive(const DebugGeometry::Primitive& p_Primitive)
 
 void DebugRenderingUtil::updateAndRenderDebugGeometry()
 {
-  ++m_FrameCount;
   DebugGeometry& geometry = *DebugGeometry::getInstance();
   for (const DebugGeometry::Primitive& primitive : geometry.getPrimitives())
     renderPrimitive(primitive);

@@ -196,7 +196,6 @@ void GameStateManager::fadeOut(float p_Seconds, Foundation::Name32 p_Name)
 void GameStateManager::fadeIn(float p_Seconds, Foundation::Name32 p_Name)
 {
   m_LastFadeInSeconds = p_Seconds;
-  ++m_FadeInCount;
   startFade(p_Seconds, 0.0f, p_Name);
   // A plate that is clear already (or cleared at once) no longer covers the screen.
   if (m_FadeRemaining <= 0.0f)

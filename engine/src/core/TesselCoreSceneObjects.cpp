@@ -67,7 +67,6 @@ void GameObject::set(Foundation::Name32 p_Name, const Foundation::String& p_Text
 
 void GameObject::load()
 {
-  ++m_LoadCount;
   for (const Ptr<GameObjectComponent>& component : m_Components)
   {
     if (component.get() != nullptr && !component->isLoaded())
