@@ -29,6 +29,13 @@ namespace
 {
 using Slot = PS::EmitterInstanceRefSlot::Enum;
 
+// The emission flags the mesh and normal tests set (the emitter values' "EmissionFlags" bits).
+constexpr uint32_t kSpread = 0x0001u;
+constexpr uint32_t kSkinned = 0x0002u;
+constexpr uint32_t kColorFromTexture = 0x0004u;
+constexpr uint32_t kScaleByArea = 0x0008u;
+constexpr uint32_t kShiftAlongNormals = 0x0010u;
+
 struct ParticleRecord
 {
   glm::vec4 positionAge;
@@ -579,7 +586,6 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourInitialValuesComeFromTheirRang
 // stand off it along its normal by ShiftNormalMin to ShiftNormalMax.
 TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourFlipTintAndNormalShiftComeFromTheEmitter)
 {
-  constexpr uint32_t kShiftAlongNormals = 0x0010u;
   constexpr uint32_t kSphereHullDirectional = 8u;
   constexpr uint32_t kCount = 256u;
   constexpr float kRadius = 30.0f;
@@ -983,11 +989,6 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMoveToMeshEndsAtTheTranslatedV
 // square root of its triangle's area with ScaleAccordingToArea.
 TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMeshEmitterSpawnsOnItsTriangles)
 {
-  constexpr uint32_t kSpread = 0x0001u;
-  constexpr uint32_t kSkinned = 0x0002u;
-  constexpr uint32_t kColorFromTexture = 0x0004u;
-  constexpr uint32_t kScaleByArea = 0x0008u;
-  constexpr uint32_t kShiftAlongNormals = 0x0010u;
   ASSERT_TRUE(PS::init());
   SquareMesh square;
   makeSquareMesh(square);
@@ -1075,10 +1076,6 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMeshEmitterSpawnsOnItsTriangle
 // point on the mesh from one frame to the next.
 TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMoveToMeshTakesTheTargetsBonesNormalsAndAlbedo)
 {
-  constexpr uint32_t kSpread = 0x0001u;
-  constexpr uint32_t kSkinned = 0x0002u;
-  constexpr uint32_t kColorFromTexture = 0x0004u;
-  constexpr uint32_t kShiftAlongNormals = 0x0010u;
   ASSERT_TRUE(PS::init());
   SquareMesh square;
   makeSquareMesh(square);
