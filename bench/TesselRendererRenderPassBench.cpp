@@ -81,16 +81,39 @@ PassBenchRenderer& passBenchRenderer()
   return s_Renderer;
 }
 
+void removePassBenchDirectory()
+{
+  PassBenchRenderer& renderer = passBenchRenderer();
+  if (renderer.directory.empty())
+    return;
+  std::error_code ignored;
+  std::filesystem::remove_all(renderer.directory, ignored);
+  renderer.directory.clear();
+}
+
 void stopPassBenchRenderer()
 {
   PassBenchRenderer& renderer = passBenchRenderer();
-  if (!renderer.running)
-    return;
-  System::ms_SystemScheduler = renderer.scheduler;
-  System::shutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(renderer.directory, ignored);
-  renderer.running = false;
+  if (renderer.running)
+  {
+    System::ms_SystemScheduler = renderer.scheduler;
+    System::shutdown();
+    renderer.running = false;
+  }
+  removePassBenchDirectory();
+}
+
+// A start that failed after the renderer's init stops it again, as the renderer host does, so
+// that its threads end and the process exits normally; the data copy goes either way.
+bool failPassBenchStart(std::string& p_Failure, bool p_Initialized)
+{
+  p_Failure = "the renderer did not start";
+  if (!System::ms_StartFailure.empty())
+    p_Failure += std::string(": ") + System::ms_StartFailure.c_str();
+  if (p_Initialized)
+    System::shutdown();
+  removePassBenchDirectory();
+  return false;
 }
 
 // The renderer on a temporary copy of the data at a small backbuffer, without validation, with
@@ -123,11 +146,10 @@ bool startPassBenchRenderer(std::string& p_Failure)
   }
   std::filesystem::current_path(renderer.directory);
   System::init(false, 64u);
-  if (!System::ms_Initialized || !Tessel::Renderer::SystemVulkan::isInitialized() || !System::initRenderProcess())
-  {
-    p_Failure = "the renderer did not start";
-    return false;
-  }
+  if (!System::ms_Initialized)
+    return failPassBenchStart(p_Failure, false);
+  if (!Tessel::Renderer::SystemVulkan::isInitialized() || !System::initRenderProcess())
+    return failPassBenchStart(p_Failure, true);
   renderer.running = true;
   renderer.scheduler = System::ms_SystemScheduler;
   std::atexit(&stopPassBenchRenderer);
