@@ -28,15 +28,25 @@ void main()
   const float current = texelFetch(currentImage, texel, 0).r;
   float low = current;
   float high = current;
+  // The centre is the range's start: the eight neighbours around it widen it.
   for (int y = -1; y <= 1; ++y)
     for (int x = -1; x <= 1; ++x)
     {
+      if (x == 0 && y == 0)
+        continue;
       const float neighbour = texelFetch(currentImage, clamp(texel + ivec2(x, y), ivec2(0), size - 1), 0).r;
       low = min(low, neighbour);
       high = max(high, neighbour);
     }
   const ivec2 motionSize = textureSize(motionVectorImage, 0);
-  const vec2 motion = texelFetch(motionVectorImage, min(texel * motionSize / size, motionSize - 1), 0).rg;
+  // The motion vectors are the full size of this half-size image: the scale is then a doubling,
+  // which spares a CPU device its per-lane integer division.
+  ivec2 motionTexel;
+  if (all(equal(motionSize, size * 2)))
+    motionTexel = texel * 2;
+  else
+    motionTexel = texel * motionSize / size;
+  const vec2 motion = texelFetch(motionVectorImage, min(motionTexel, motionSize - 1), 0).rg;
   const vec2 previousUv = (vec2(texel) + 0.5) / vec2(size) - 0.5 * motion;
   float value = current;
   if (all(greaterThanEqual(previousUv, vec2(0.0))) && all(lessThanEqual(previousUv, vec2(1.0))))
