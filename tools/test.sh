@@ -47,15 +47,24 @@ phase test ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)" --ti
 unit_test_targets() {
   ninja -C "$1" -t targets all | sed -n '/^cmake_/d; s/^\([a-z0-9_]*_unit_tests\): phony$/\1/p' | sort -u
 }
+# The libFuzzer targets of a configured build directory (every one is named *_fuzzer).
+fuzz_targets() {
+  ninja -C "$1" -t targets all | sed -n '/^cmake_/d; s/^\([a-z0-9_]*_fuzzer\): phony$/\1/p' | sort -u
+}
 
 if [ "${TESSEL_SKIP_SANITIZERS:-0}" != 1 ]; then
-  # Line tables are all a sanitizer report needs, and much less to compile and link than full debug information.
-  asan=(-DTESSEL_SANITIZE=address -DTESSEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+  # One clang build for AddressSanitizer with UndefinedBehaviorSanitizer: the unit test programs
+  # and the libFuzzer targets of the file readers (tools/fuzz.sh) link the same object files.
+  # shellcheck source=tools/address-sanitizer-build.sh
+  source "$root/tools/address-sanitizer-build.sh"
+  asan=("${address_sanitizer_build_options[@]}")
   phase asan-configure env TESSEL_CONFIGURE_ONLY=1 "$root/tools/build.sh" "$root/build-asan" "${asan[@]}"
-  phase asan-build env TESSEL_BUILD_TARGET="$(unit_test_targets "$root/build-asan" | tr '\n' ' ')" \
+  phase asan-build env TESSEL_BUILD_TARGET="$(unit_test_targets "$root/build-asan" | tr '\n' ' ') $(fuzz_targets "$root/build-asan" | tr '\n' ' ')" \
     "$root/tools/build.sh" "$root/build-asan" "${asan[@]}"
   phase asan-test env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L unit
+  # The file readers under libFuzzer, a fixed number of runs each, from the build above.
+  phase fuzz-run "$root/tools/fuzz.sh" "$root/build-asan" 20000
   # The threaded suites below, built into programs of their own sources (tests/renderer, tests/ai,
   # tests/nextmain/threads).
   tsan=(-DTESSEL_SANITIZE=thread -DTESSEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1)
@@ -65,9 +74,6 @@ if [ "${TESSEL_SKIP_SANITIZERS:-0}" != 1 ]; then
   phase tsan-test env TSAN_OPTIONS=halt_on_error=1 \
     ctest --test-dir "$root/build-tsan" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L unit \
     -R 'TaskScheduler|ReadWriteLock|NameTable|Logging|NamedHeap|UniformManager|ResourcePreparation|Statistics|MeshInstanceFrame|DrawCommandCollection|LuaScene|DroneBase|DronePath|DroneCompanion|DroneMelee|DroneRanged|DroneEmpGrenade|BossArena|MainGameStateThreads|ARHintThreads|InteractorHintThreads'
-  # The save-file loader under libFuzzer (clang), a fixed number of runs.
-  phase fuzz-build env TESSEL_FUZZ_BUILD_ONLY=1 "$root/tools/fuzz.sh" "$root/build-fuzz"
-  phase fuzz-run "$root/tools/fuzz.sh" "$root/build-fuzz" 20000
 fi
 # Tests and tools write only to temporary directories and build trees: the checkout is as it
 # was before (on a fresh clone, `git status --porcelain` stays empty).
