@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the tests: unit tests, GPU tests on lavapipe, the unit tests
-# again under AddressSanitizer with UndefinedBehaviorSanitizer, and the threaded renderer
-# services under ThreadSanitizer. Every test has a deadline (TESSEL_TEST_TIMEOUT seconds,
+# again under AddressSanitizer with UndefinedBehaviorSanitizer, the file readers' libFuzzer
+# targets from that same build, and the threaded renderer services under ThreadSanitizer. Every test has a deadline (TESSEL_TEST_TIMEOUT seconds,
 # unless the test sets its own), so a hang fails instead of stalling the run.
 # The run ends with the time of each phase (`phase: <name> <seconds> s`, the last one the
 # total), also when a phase fails, so every log shows where the time went.
