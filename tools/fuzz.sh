@@ -2,8 +2,8 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer with leak detection, and
 # UndefinedBehaviorSanitizer) in the build the unit tests run under the same sanitizers
 # (tools/address-sanitizer-build.sh; tools/test.sh builds the tests and the targets there in one
-# go, and this script then finds them built), and runs each for a fixed number of runs from its seed corpus
-# (tests/fuzz/corpus/<corpus>), in a temporary copy of data/. Prints each target's final
+# go, and this script then finds them built), and runs each for a fixed number of runs from its
+# seed corpus (tests/fuzz/corpus/<corpus>), in a temporary copy of data/. Prints each target's final
 # statistics; a crash, leak or finding fails the script and keeps the input and the log under
 # the build directory (fuzz-artifacts/, fuzz-logs/).
 # Usage: tools/fuzz.sh [build-dir (build-asan)] [runs]; TESSEL_FUZZ_BUILD_ONLY=1 builds the targets and runs none;
