@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer with leak detection, and
-# UndefinedBehaviorSanitizer) and runs each for a fixed number of runs from its seed corpus
-# (tests/fuzz/corpus/<corpus>), in a temporary copy of data/. Prints each target's final
+# UndefinedBehaviorSanitizer) in the build the unit tests run under the same sanitizers
+# (tools/address-sanitizer-build.sh; tools/test.sh builds the tests and the targets there in one
+# go, and this script then finds them built), and runs each for a fixed number of runs from its
+# seed corpus (tests/fuzz/corpus/<corpus>), in a temporary copy of data/. Prints each target's final
 # statistics; a crash, leak or finding fails the script and keeps the input and the log under
 # the build directory (fuzz-artifacts/, fuzz-logs/).
-# Usage: tools/fuzz.sh [build-dir] [runs]; TESSEL_FUZZ_BUILD_ONLY=1 builds the targets and runs none;
+# Usage: tools/fuzz.sh [build-dir (build-asan)] [runs]; TESSEL_FUZZ_BUILD_ONLY=1 builds the targets and runs none;
 # TESSEL_FUZZ_SECONDS=N runs each target for N seconds instead of a number of runs (the long runs
 # before a release); TESSEL_FUZZ_JOBS=N runs N targets at a time (default: one per processor).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build-fuzz}
+build=${1:-$root/build-asan}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 runs=${2:-20000}
@@ -57,12 +59,9 @@ targets=(
 names=()
 for entry in "${targets[@]}"; do names+=("${entry%% *}"); done
 
-export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/tessel-ccache}
-# Sources compiled against precompiled headers are cached only with this sloppiness.
-export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
-CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTESSEL_SANITIZE=address -DTESSEL_BUILD_TESTS=ON -DTESSEL_BUILD_BENCHMARKS=OFF -DTESSEL_BUILD_FUZZERS=ON >/dev/null
-cmake --build "$build" --target "${names[@]}"
+# shellcheck source=tools/address-sanitizer-build.sh
+source "$root/tools/address-sanitizer-build.sh"
+TESSEL_CONFIGURE_ONLY=0 TESSEL_BUILD_TARGET="${names[*]}" "$root/tools/build.sh" "$build" "${address_sanitizer_build_options[@]}"
 [ "${TESSEL_FUZZ_BUILD_ONLY:-0}" = 1 ] && exit 0
 
 export TESSEL_HEADLESS=1

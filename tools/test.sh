@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the tests: unit tests, GPU tests on lavapipe, the unit tests
-# again under AddressSanitizer with UndefinedBehaviorSanitizer, and the threaded renderer
-# services under ThreadSanitizer. Every test has a deadline (TESSEL_TEST_TIMEOUT seconds,
+# again under AddressSanitizer with UndefinedBehaviorSanitizer, the file readers' libFuzzer
+# targets from that same build, and the threaded renderer services under ThreadSanitizer. Every test has a deadline (TESSEL_TEST_TIMEOUT seconds,
 # unless the test sets its own), so a hang fails instead of stalling the run.
 # The run ends with the time of each phase (`phase: <name> <seconds> s`, the last one the
 # total), also when a phase fails, so every log shows where the time went.
@@ -47,27 +47,35 @@ phase test ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)" --ti
 unit_test_targets() {
   ninja -C "$1" -t targets all | sed -n '/^cmake_/d; s/^\([a-z0-9_]*_unit_tests\): phony$/\1/p' | sort -u
 }
+# The libFuzzer targets of a configured build directory (every one is named *_fuzzer).
+fuzz_targets() {
+  ninja -C "$1" -t targets all | sed -n '/^cmake_/d; s/^\([a-z0-9_]*_fuzzer\): phony$/\1/p' | sort -u
+}
 
 if [ "${TESSEL_SKIP_SANITIZERS:-0}" != 1 ]; then
-  # Line tables are all a sanitizer report needs, and much less to compile and link than full debug information.
-  asan=(-DTESSEL_SANITIZE=address -DTESSEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+  # One clang build for AddressSanitizer with UndefinedBehaviorSanitizer: the unit test programs
+  # and the libFuzzer targets of the file readers (tools/fuzz.sh) link the same object files.
+  # shellcheck source=tools/address-sanitizer-build.sh
+  source "$root/tools/address-sanitizer-build.sh"
+  asan=("${address_sanitizer_build_options[@]}")
   phase asan-configure env TESSEL_CONFIGURE_ONLY=1 "$root/tools/build.sh" "$root/build-asan" "${asan[@]}"
-  phase asan-build env TESSEL_BUILD_TARGET="$(unit_test_targets "$root/build-asan" | tr '\n' ' ')" \
+  phase asan-build env TESSEL_BUILD_TARGET="$(unit_test_targets "$root/build-asan" | tr '\n' ' ') $(fuzz_targets "$root/build-asan" | tr '\n' ' ')" \
     "$root/tools/build.sh" "$root/build-asan" "${asan[@]}"
   phase asan-test env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L unit
+  # The file readers under libFuzzer, a fixed number of runs each, from the build above.
+  phase fuzz-run "$root/tools/fuzz.sh" "$root/build-asan" 20000
   # The threaded suites below, built into programs of their own sources (tests/renderer, tests/ai,
-  # tests/nextmain/threads).
-  tsan=(-DTESSEL_SANITIZE=thread -DTESSEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+  # tests/nextmain/threads). clang compiles them (the whole game module among them) in about 30 %
+  # less processor time than gcc at the same level.
+  tsan=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+    -DTESSEL_SANITIZE=thread -DTESSEL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1)
   phase tsan-configure env TESSEL_CONFIGURE_ONLY=1 "$root/tools/build.sh" "$root/build-tsan" "${tsan[@]}"
   phase tsan-build env TESSEL_BUILD_TARGET="tessel_renderer_threaded_unit_tests vantrel_ai_drone_unit_tests vantrel_ai_boss_arena_unit_tests vantrel_key_driven_threaded_unit_tests" \
     "$root/tools/build.sh" "$root/build-tsan" "${tsan[@]}"
   phase tsan-test env TSAN_OPTIONS=halt_on_error=1 \
     ctest --test-dir "$root/build-tsan" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L unit \
     -R 'TaskScheduler|ReadWriteLock|NameTable|Logging|NamedHeap|UniformManager|ResourcePreparation|Statistics|MeshInstanceFrame|DrawCommandCollection|LuaScene|DroneBase|DronePath|DroneCompanion|DroneMelee|DroneRanged|DroneEmpGrenade|BossArena|MainGameStateThreads|ARHintThreads|InteractorHintThreads'
-  # The save-file loader under libFuzzer (clang), a fixed number of runs.
-  phase fuzz-build env TESSEL_FUZZ_BUILD_ONLY=1 "$root/tools/fuzz.sh" "$root/build-fuzz"
-  phase fuzz-run "$root/tools/fuzz.sh" "$root/build-fuzz" 20000
 fi
 # Tests and tools write only to temporary directories and build trees: the checkout is as it
 # was before (on a fresh clone, `git status --porcelain` stays empty).

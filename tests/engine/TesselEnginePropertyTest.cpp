@@ -61,6 +61,14 @@ GenericPropertyConstRef<Settings, ObjectID> s_Owner(Name32("Owner"), &Settings::
 GenericReadOnlyProperty<Settings, float> s_ReadOnlySpeed(Name32("ReadOnlySpeed"), &Settings::getSpeed);
 GenericUserParamProperty<Settings, unsigned int, unsigned int, unsigned int, unsigned int>
     s_Counter2(Name32("Counter2"), 2u, &Settings::setCounter, &Settings::getCounter);
+
+// The reporting function as each compiler names it: clang leaves out a default template argument
+// and writes the anonymous namespace its own way.
+#if defined(__clang__)
+constexpr const char* kEnumSetFunction = "Tessel::Core::GenericEnumProperty<(anonymous namespace)::Settings>::set";
+#else
+constexpr const char* kEnumSetFunction = "Tessel::Core::GenericEnumProperty<{anonymous}::Settings, unsigned char>::set";
+#endif
 } // namespace
 
 TEST(EnumPropertyTest, TextToValue)
@@ -87,7 +95,7 @@ TEST(EnumPropertyTest, TextToValue)
     {
       EXPECT_EQ(recorder.last().message, std::string("Enum value not found: ") + testCase.text);
       EXPECT_EQ(std::string(recorder.last().file), "include/TesselCoreProperty.h");
-      EXPECT_EQ(recorder.last().function, "Tessel::Core::GenericEnumProperty<{anonymous}::Settings, unsigned char>::set");
+      EXPECT_EQ(recorder.last().function, kEnumSetFunction);
     }
   }
 }

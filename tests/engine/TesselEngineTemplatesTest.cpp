@@ -51,6 +51,15 @@ TEST(FatalAssertionTest, NamesFunctionsAsWritten)
        "Tessel::Core::FixedArray<int, unsigned int, 4>::push_back"},
       {"Tessel::Math2::Util::Scaler::Scaler(float, float, float, float)", "Tessel::Math2::Util::Scaler::Scaler"},
       {"void f()", "f"},
+      // clang's form: the names already carry their arguments, marks stand against the name
+      {"static T *Tessel::Core::Singleton<Vantrel::HardCodedGameplay>::getInstance() [T = Vantrel::HardCodedGameplay]",
+       "Tessel::Core::Singleton<Vantrel::HardCodedGameplay>::getInstance"},
+      {"int &Ns::counter()", "Ns::counter"},
+      {"void (anonymous namespace)::local()", "(anonymous namespace)::local"},
+      {"void {anonymous}::local()", "{anonymous}::local"},
+      {"void E<(anonymous namespace)::Settings>::set(const T &) [T = (anonymous namespace)::Settings, U = unsigned char]",
+       "E<(anonymous namespace)::Settings>::set"},
+      {"bool Ns::Functor::operator()(int) const", "Ns::Functor::operator()"},
   };
   for (const Case& testCase : cases)
     EXPECT_EQ(Tessel::Foundation::Assert::qualifiedFunctionName(testCase.pretty), testCase.expected);

@@ -303,8 +303,8 @@ TEST(MenuCommandCursor, MovesToTheShapeOnlyWithTheGamepad)
   Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
   shapes->setScreenSize(glm::vec2(320.0f, 180.0f));
   Tessel::UI3D::Shape* target = shapes->createShape(Name32("cursor_target"));
-  target->setSize(Tessel::Math2::UVector2(0.0f, 20.0f, 0.0f, 10.0f));
-  target->setPosition(Tessel::Math2::UVector2(0.25f, 0.0f, 0.0f, 0.0f));
+  target->setSize(Tessel::Math2::UVector2{0.0f, 20.0f, 0.0f, 10.0f});
+  target->setPosition(Tessel::Math2::UVector2{0.25f, 0.0f, 0.0f, 0.0f});
   auto* input = Tessel::Core::Globals::inputSystem;
   ASSERT_NE(input, nullptr);
 

@@ -112,7 +112,9 @@ std::string qualifiedFunctionName(const char* p_PrettyFunction)
     text.resize(with);
   }
 
-  // The parameter list opens at the first '(' outside template brackets, past any "operator()".
+  // The parameter list opens at the first '(' outside template brackets, past any "operator()"
+  // and clang's "(anonymous namespace)".
+  static constexpr char kAnonymousNamespace[] = "(anonymous namespace)";
   size_t open = std::string::npos;
   int depth = 0;
   for (size_t i = 0u; i < text.size(); ++i)
@@ -120,6 +122,11 @@ std::string qualifiedFunctionName(const char* p_PrettyFunction)
     if (text.compare(i, 10u, "operator()") == 0)
     {
       i += 9u;
+      continue;
+    }
+    if (text.compare(i, sizeof(kAnonymousNamespace) - 1u, kAnonymousNamespace) == 0)
+    {
+      i += sizeof(kAnonymousNamespace) - 2u;
       continue;
     }
     if (text[i] == '<')
@@ -134,18 +141,21 @@ std::string qualifiedFunctionName(const char* p_PrettyFunction)
   }
   std::string signature = text.substr(0u, open);
 
-  // The name starts after the last blank outside brackets (return type and "static" go).
+  // The name starts after the last blank outside brackets (return type and "static" go); clang
+  // writes a returned pointer's or reference's mark against the name ("T *Ns::get").
   size_t nameStart = 0u;
   depth = 0;
   for (size_t i = 0u; i < signature.size(); ++i)
   {
-    if (signature[i] == '<')
+    if (signature[i] == '<' || signature[i] == '(')
       ++depth;
-    else if (signature[i] == '>')
+    else if (signature[i] == '>' || signature[i] == ')')
       --depth;
     else if (signature[i] == ' ' && depth == 0 && signature.compare(i + 1u, 8u, "operator") != 0)
       nameStart = i + 1u;
   }
+  while (nameStart < signature.size() && (signature[nameStart] == '*' || signature[nameStart] == '&'))
+    ++nameStart;
   return substituteInTemplateArguments(signature.substr(nameStart), bindings);
 }
 

@@ -1,0 +1,13 @@
+# Sourced by tools/test.sh and tools/fuzz.sh: the one build that runs the unit tests under
+# AddressSanitizer with UndefinedBehaviorSanitizer and links the libFuzzer targets, both from the
+# same object files. libFuzzer is clang's, so the build is clang's too; the readers' libraries
+# carry the fuzzers' coverage instrumentation, whose callbacks the sanitizer runtime answers in
+# the test programs, which link no libFuzzer. Line tables are all a sanitizer report needs.
+# -O1 costs about 70 % more to compile than -O0, and gives that back in the runs: the unit tests
+# under the sanitizers take less than half the processor time, the fuzz targets about half.
+# shellcheck shell=bash
+address_sanitizer_build_options=(
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+  -DTESSEL_SANITIZE=address -DTESSEL_BUILD_TESTS=ON -DTESSEL_BUILD_FUZZERS=ON -DTESSEL_BUILD_BENCHMARKS=OFF
+  -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1"
+)
