@@ -175,8 +175,9 @@ void gameModeWithMissingLevel(const fs::path& p_Data, const fs::path&)
   writeText(p_Data / "gamemodes/Broken.gamemode.json", R"({"startLevel": "no_such_level", "state": ""})");
 }
 
-// The runs pass on their status and message, which the back buffer's size does not change: they
-// render at 320 x 180, but for the cases that damage the window's size or ask for a huge one.
+// The runs of both programs pass on their status and message, which the back buffer's size does
+// not change: they render at 320 x 180, but for the cases that damage the window's size or ask
+// for a huge one.
 const std::vector<std::string> kGameRunAtDefaultSize = {"--headless", "--frames", "5"};
 const std::vector<std::string> kGameRun = {"--headless", "--frames", "5", "--size", "320x180"};
 std::vector<std::string> gameRunWith(std::vector<std::string> p_More)
@@ -185,7 +186,8 @@ std::vector<std::string> gameRunWith(std::vector<std::string> p_More)
   arguments.insert(arguments.end(), p_More.begin(), p_More.end());
   return arguments;
 }
-const std::vector<std::string> kHostRun = {"--headless", "--frames", "3", "--data", "."};
+const std::vector<std::string> kHostRunAtDefaultSize = {"--headless", "--frames", "3", "--data", "."};
+const std::vector<std::string> kHostRun = {"--headless", "--frames", "3", "--data", ".", "--size", "320x180"};
 
 std::vector<Case> gameCases()
 {
@@ -240,8 +242,8 @@ std::vector<Case> hostCases()
       {"DeepMaterialPasses", kHostRun, replaceWith("config/simple.matpass_config.json", nested(100000u)), 1,
        "simple.matpass_config.json"},
       {"TruncatedRenderSteps", kHostRun, cutInHalf("config/simple.render_steps.json"), 1, "simple.render_steps.json'"},
-      {"WindowDimensionsNotAPair", kHostRun, windowDimensionsNotAPair, 1, "it has no render window"},
-      {"SettingNoFileHas", {"--headless", "--frames", "3", "--data", ".", "--set", "nosuch.key=1"}, nullptr, 0,
+      {"WindowDimensionsNotAPair", kHostRunAtDefaultSize, windowDimensionsNotAPair, 1, "it has no render window"},
+      {"SettingNoFileHas", {"--headless", "--frames", "3", "--data", ".", "--size", "320x180", "--set", "nosuch.key=1"}, nullptr, 0,
        "--set nosuch.key: neither the settings file nor"},
   };
 }
