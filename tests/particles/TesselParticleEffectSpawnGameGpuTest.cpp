@@ -1,4 +1,4 @@
-// The game as a user starts it: the default game mode, headless, 120 frames on lavapipe. The game
+// The game as a user starts it: the default game mode, headless, 120 frames at 320 x 180 on lavapipe. The game
 // starts in the menu level, whose orbiting object shows the default effect; after every frame each
 // of the effect's emitters has its instance, the first stands on the object's node, and the object
 // moves.
@@ -10,6 +10,7 @@
 #include "TesselCoreParticleEffectInstances.h"
 #include "TesselParticleSystemEmitterInstance.h"
 #include "TesselParticleSystemParticleFX.h"
+#include "VantrelCommandLineCheck.h"
 #include "VantrelRendererBackend.h"
 #include "Vantrel_Win32.h"
 
@@ -85,7 +86,14 @@ TEST(EffectSpawnGame, DefaultGameModeCarriesTheEmitterAlongTheMovingObjectEveryF
   watched.renderFrame = &renderAndLook;
   Tessel::Core::Renderer::setBackend(&watched);
 
+  // The frames are checked for placement, not pixels: they are drawn at 320 x 180, the size the
+  // program's entry hands the renderer for "--size 320x180".
+  Vantrel::Startup::FrameCaptureOptions capture;
+  capture.width = 320u;
+  capture.height = 180u;
+  Vantrel::setFrameCaptureOptions(capture);
   EXPECT_EQ(Vantrel::Startup::winMain("--headless --frames 120", 1), 0);
+  Vantrel::setFrameCaptureOptions({});
   Tessel::Core::Renderer::setBackend(nullptr);
 
   ASSERT_EQ(s_Frames.size(), 120u);

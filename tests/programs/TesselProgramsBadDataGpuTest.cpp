@@ -175,14 +175,19 @@ void gameModeWithMissingLevel(const fs::path& p_Data, const fs::path&)
   writeText(p_Data / "gamemodes/Broken.gamemode.json", R"({"startLevel": "no_such_level", "state": ""})");
 }
 
-const std::vector<std::string> kGameRun = {"--headless", "--frames", "5"};
+// The runs of both programs pass on their status and message, which the back buffer's size does
+// not change: they render at 320 x 180, but for the cases that damage the window's size or ask
+// for a huge one.
+const std::vector<std::string> kGameRunAtDefaultSize = {"--headless", "--frames", "5"};
+const std::vector<std::string> kGameRun = {"--headless", "--frames", "5", "--size", "320x180"};
 std::vector<std::string> gameRunWith(std::vector<std::string> p_More)
 {
   std::vector<std::string> arguments = kGameRun;
   arguments.insert(arguments.end(), p_More.begin(), p_More.end());
   return arguments;
 }
-const std::vector<std::string> kHostRun = {"--headless", "--frames", "3", "--data", "."};
+const std::vector<std::string> kHostRunAtDefaultSize = {"--headless", "--frames", "3", "--data", "."};
+const std::vector<std::string> kHostRun = {"--headless", "--frames", "3", "--data", ".", "--size", "320x180"};
 
 std::vector<Case> gameCases()
 {
@@ -210,7 +215,7 @@ std::vector<Case> gameCases()
       {"GameModeWithMissingLevel", gameRunWith({"--gamemode", "Broken"}), gameModeWithMissingLevel, 0, "no_such_level"},
       {"LevelWithManyObjects", kGameRun, manyLevelObjects, 0, ""},
       {"LogFolderIsAFile", kGameRun, logFolderIsAFile, 0, "Cannot write the log file"},
-      {"WindowDimensionsNotAPair", kGameRun, windowDimensionsNotAPair, 1, "simple.renderer_config.json': it has no render window"},
+      {"WindowDimensionsNotAPair", kGameRunAtDefaultSize, windowDimensionsNotAPair, 1, "simple.renderer_config.json': it has no render window"},
       {"TruncatedRenderSteps", kGameRun, cutInHalf("config/simple.render_steps.json"), 1,
        "simple.render_steps.json': it is not valid JSON"},
       {"TruncatedUniformBuffers", kGameRun, cutInHalf("config/default.uniform_buffers.json"), 1,
@@ -220,7 +225,7 @@ std::vector<Case> gameCases()
       {"QualitySettingsNumber", kGameRun, qualitySettingsNumber, 0, "\"quality_settings\" should be a text"},
       {"DeepQualityPreset", kGameRun, replaceWith("config/high.quality_settings.json", nested(100000u)), 0,
        "high.quality_settings.json"},
-      {"BackBufferPastMemory", gameRunWith({"--size", "16384x16384"}), nullptr, 1, "could not be allocated",
+      {"BackBufferPastMemory", {"--headless", "--frames", "5", "--size", "16384x16384"}, nullptr, 1, "could not be allocated",
        {kRunDeadline, rlim_t(6500u) << 20u}},
   };
 }
@@ -237,8 +242,8 @@ std::vector<Case> hostCases()
       {"DeepMaterialPasses", kHostRun, replaceWith("config/simple.matpass_config.json", nested(100000u)), 1,
        "simple.matpass_config.json"},
       {"TruncatedRenderSteps", kHostRun, cutInHalf("config/simple.render_steps.json"), 1, "simple.render_steps.json'"},
-      {"WindowDimensionsNotAPair", kHostRun, windowDimensionsNotAPair, 1, "it has no render window"},
-      {"SettingNoFileHas", {"--headless", "--frames", "3", "--data", ".", "--set", "nosuch.key=1"}, nullptr, 0,
+      {"WindowDimensionsNotAPair", kHostRunAtDefaultSize, windowDimensionsNotAPair, 1, "it has no render window"},
+      {"SettingNoFileHas", {"--headless", "--frames", "3", "--data", ".", "--size", "320x180", "--set", "nosuch.key=1"}, nullptr, 0,
        "--set nosuch.key: neither the settings file nor"},
   };
 }

@@ -75,7 +75,7 @@ std::vector<Case> cases()
       {"GameFrameCountTooLarge", Program::kGame, {"--headless", "--frames", "99999999999"}, nullptr, 2, "not '99999999999'"},
       {"GameMistypedOption", Program::kGame, {"--headless", "--frame", "30"}, nullptr, 2, "unknown option '--frame'"},
       // Past the renderer's interval for the missing-camera warning: the game's camera is there.
-      {"GameGoodRun", Program::kGame, {"--headless", "--frames", "130"}, nullptr, 0, ""},
+      {"GameGoodRun", Program::kGame, {"--headless", "--frames", "130", "--size", "320x180"}, nullptr, 0, ""},
       {"HostNegativeFrameCount", Program::kHost, {"--headless", "--frames", "-1"}, nullptr, 2, "--frames needs a whole number"},
       {"HostUnknownOption", Program::kHost, {"--headless", "--fast"}, nullptr, 2, "unknown option '--fast'"},
       {"HostMissingDataDirectory", Program::kHost, {"--headless", "--data", "no/such/directory"}, nullptr, 2, "cannot enter the data directory"},
