@@ -67,4 +67,8 @@ void setGridTitle(PresetGrid& p_Grid, Name32 p_StringId);
 void setButtonLabel(Button& p_Button, Name32 p_StringId);
 void setDescriptionHeading(Carousell& p_Box, Name32 p_StringId);
 void setDescriptionText(Carousell& p_Box, Name32 p_StringId);
+
+// The shape that holds the editor's pages, and the anchor of a page's second grid.
+const Tessel::Foundation::Name32 kPagesShape("shape_pages");
+constexpr Tessel::Foundation::Name32 kSecondGridAnchor{1357388405u};
 } // namespace Vantrel

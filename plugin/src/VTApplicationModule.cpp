@@ -1,6 +1,7 @@
 #include "VTApplicationModule.h"
 #include "VTMasterserverConnection.h"
 #include "VTGameplayRulesLevelSetup.h"
+#include "VTWorldFrame.h"
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCameraComponent.h"
@@ -66,7 +67,6 @@ const Name32 kLimbTargetingBinding(0x26CB8BD2u);
 const Name32 kGameplayOptionProperty(0x8B2E3615u);
 const Name32 kEnemyInfoShapes[2] = {Name32(0xE102720Fu), Name32(0x72832295u)};
 const Name32 kSoundCueSound(0x140CD908u);
-constexpr float kDegreesToRadians = 0.017453292f;
 
 void logDefault(const char* p_Function, int p_Line, int p_Level, const String& p_Text)
 {

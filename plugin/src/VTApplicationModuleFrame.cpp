@@ -5,6 +5,7 @@
 #include "VTApplicationModule.h"
 
 #include "VTAppBannerDisplay.h"
+#include "VTApplicationAccess.h"
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCallTranscript.h"
@@ -49,11 +50,6 @@ constexpr Name32 kRepeatedMessage(0x3CC7AD15u);
 constexpr Name32 kNoText(0x35048678u);
 constexpr float kMinimumAutosaveHealth = 1e-6f;
 const Tessel::Math2::Color kInstantMessageDefaultColor{147.0f / 255.0f, 188.0f / 255.0f, 191.0f / 255.0f, 1.0f};
-
-GameStateManager* stateManager()
-{
-  return GameStateManager::hasInstance() ? GameStateManager::getInstance() : nullptr;
-}
 
 Name32 topStateName()
 {

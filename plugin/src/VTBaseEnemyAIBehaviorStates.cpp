@@ -9,6 +9,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSpawnPointComponent.h"
+#include "VTBaseEnemyAIBehaviorActions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,21 +29,12 @@ constexpr float kLostSightFollowDelay = 5.0f;
 // How long a dead body without a die sequence lies before it is despawned.
 constexpr float kDespawnDelay = 5.0f;
 
-const Name32 kAnimationIdle(0x46F5C7B4u);
 const Name32 kReturnToBaseSequence(0x6101438Fu);
 const Name32 kMainGameState(0x2EB9C399u);
 
 float randomBetween(const glm::vec2& p_Range)
 {
   return p_Range.x + (p_Range.y - p_Range.x) * SkillBasedAIBehavior::randomUnit();
-}
-
-// Whether the actor controller lets the behaviour act: not while the actor is being hit,
-// dead or finishing a line ride.
-bool allowsActions(const ActorControllerComponent* p_Controller)
-{
-  const uint32_t state = p_Controller->getActorState();
-  return !p_Controller->isBeingHit() && state != EnemyActorState::kDead && state != EnemyActorState::kLineRideFinished;
 }
 
 float squaredDistance(const GameObject* p_A, const GameObject* p_B)

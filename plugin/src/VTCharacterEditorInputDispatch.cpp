@@ -9,6 +9,7 @@
 #include "VTCharacterEditorWidgets.h"
 #include "VTCharacterLookTables.h"
 #include "VTHardCodedGameplay.h"
+#include "VTInputDeviceKinds.h"
 
 #include "TesselCoreGameState.h"
 #include "TesselCoreInputSystem.h"
@@ -58,7 +59,6 @@ const Name32 kSoundTab{"ui_menu_tab"};
 const Name32 kSoundMove{"ui_menu_move"};
 const Name32 kSoundStartGame{"ui_menu_start_game"};
 
-constexpr uint32_t kGamepadDevice = 2u;
 constexpr uint8_t kFinishEntry = 10u;
 constexpr uint8_t kPageCount = 10u;
 constexpr float kFinishFadeOutSeconds = 1.0f;

@@ -28,7 +28,6 @@ constexpr Name32 kStepperAnchor{0xFBD2FCCBu};
 constexpr Name32 kRandomizeAnchor{0xFBD2FCCCu};
 constexpr Name32 kColorGridAnchor{0x9E2ECE02u};
 constexpr Name32 kMainGridAnchor{0xB678D3E2u};
-constexpr Name32 kSecondGridAnchor{1357388405u};
 constexpr Name32 kThirdGridAnchor{1357388406u};
 constexpr Name32 kFaceGridAnchor{2082746979u};
 

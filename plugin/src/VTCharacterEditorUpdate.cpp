@@ -14,6 +14,7 @@
 #include "VTCharacterEditorPages.h"
 #include "VTCharacterEditorWidgets.h"
 #include "VTCharacterLookTables.h"
+#include "VTInputDeviceKinds.h"
 #include "VTLevelLoadingGameState.h"
 
 namespace Vantrel
@@ -23,13 +24,11 @@ namespace UI = Tessel::UI;
 
 namespace
 {
-const Name32 kPagesShape("shape_pages");
 const Name32 kDragShape("shape_char_movement");
 const Name32 kEntryBackground("_bg");
 const Name32 kEntryHover("_hover");
 
 constexpr uint32_t kMouseDevice = 1u;
-constexpr uint32_t kGamepadDevice = 2u;
 // The entries that glide: every page entry but the finish.
 constexpr uint32_t kGlidingEntries = 10u;
 

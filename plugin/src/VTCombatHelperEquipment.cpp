@@ -6,6 +6,7 @@
 
 #include "VTArmorItemData.h"
 #include "VTCombatHelperInternal.h"
+#include "VTGameVariableNames.h"
 #include "VTWeaponInstanceData.h"
 #include "VTWeaponItemData.h"
 
@@ -31,7 +32,6 @@ constexpr Name32 kRunningSelector{0x022CB370u};
 constexpr Name32 kArmorProductSet{0x41CF6611u};
 constexpr Name32 kFallbackWeapon{0x4AD0F8CBu};
 constexpr Name32 kMountedWeapon{0x02E8DA9Bu};
-constexpr Name32 kFemaleVariable{0x914FC236u};
 constexpr Name32 kHookWeapon{0xE73D4F37u};
 constexpr Name32 kHookRightLeg{0x35FFC481u};
 constexpr Name32 kHookStateVariable{0xAC542A18u};

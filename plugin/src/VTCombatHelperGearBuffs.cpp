@@ -31,7 +31,7 @@ constexpr Name32 kClassBonus[3] = {Name32(0xB025A758u), Name32(0x7C01B1D3u), Nam
 const Name32 kAllSets("all");
 const Name32 kLowerBody("lowerbody");
 
-bool contains(const NameList& p_List, Name32 p_Name)
+bool nameListHas(const NameList& p_List, Name32 p_Name)
 {
   return std::find(p_List.begin(), p_List.end(), p_Name) != p_List.end();
 }
@@ -141,7 +141,7 @@ void CombatHelper::updateGearBuffs(CombatGearComponent* p_Gear)
   NameList toAdd;
   for (Name32 name : granted)
   {
-    if (!contains(current, name) && !append(toAdd, name))
+    if (!nameListHas(current, name) && !append(toAdd, name))
       return;
   }
   for (const ItemSetToCheck& entry : sets)
@@ -164,7 +164,7 @@ void CombatHelper::updateGearBuffs(CombatGearComponent* p_Gear)
   NameList toRemove;
   for (Name32 name : current)
   {
-    if (!contains(granted, name) && !append(toRemove, name))
+    if (!nameListHas(granted, name) && !append(toRemove, name))
       return;
   }
   for (Name32 name : toRemove)

@@ -142,3 +142,15 @@ inline Name32 zoneName(uint32_t p_Zone)
   }
 }
 } // namespace Vantrel::CombatDetail
+
+namespace Vantrel
+{
+// The reaction flag of a hit that may not kill.
+constexpr uint32_t kReactionNoKill = 0x200u;
+
+// The whole part of a combat value, as the rules count damage and points.
+inline int32_t truncated(float p_Value)
+{
+  return static_cast<int32_t>(p_Value);
+}
+} // namespace Vantrel

@@ -1,5 +1,6 @@
 #include "VTEnemyAIBehaviorHunter.h"
 
+#include "VTActorStates.h"
 #include "VTGameplay.h"
 #include "VTNextMainGameState.h"
 
@@ -40,7 +41,6 @@ const Name32 kCloakSkillB(0xB6C1A1CFu);
 const Name32 kCloakSkillEndEvent(0x167E2F16u);
 const Name32 kStalkHint(0x32A347B5u);
 const Name32 kStrikeHint(0x06B0B5D4u);
-constexpr uint32_t kIncomingAttack = 64u;
 constexpr uint32_t kDamagingMessageBits = 0x180u;
 constexpr uint32_t kRecoverState = 19u;
 constexpr uint32_t kRelocationEndState = 22u;

@@ -70,7 +70,7 @@ bool isWorkerDataDescription(const Tessel::Core::ObjectDesc& p_Desc)
   return desc != nullptr && desc->getTypeName() == Name32(EnemyAIBehaviorDataWorkerRangedDesc::kTypeName);
 }
 
-SkeletalAnimationComponent* skeletonOf(GameObject* p_Actor)
+SkeletalAnimationComponent* skeletalAnimationOf(GameObject* p_Actor)
 {
   return p_Actor != nullptr ? p_Actor->findComponent<SkeletalAnimationComponent>() : nullptr;
 }
@@ -80,7 +80,7 @@ bool showsBackstabReaction(EnemyAIBehaviorDataWorkerRanged& p_Data)
 {
   if (p_Data.getActorController() == nullptr)
     return false;
-  SkeletalAnimationComponent* skeleton = skeletonOf(p_Data.getActorGameObject());
+  SkeletalAnimationComponent* skeleton = skeletalAnimationOf(p_Data.getActorGameObject());
   return skeleton != nullptr && skeleton->getAnimationSelectorActionHint() == Worker::kBackstabReactionHint;
 }
 
@@ -92,7 +92,7 @@ bool hasActiveSkill(const EnemyAIBehaviorDataWorkerRanged& p_Data)
 
 void setActionHint(GameObject* p_Actor, Name32 p_Hint)
 {
-  if (SkeletalAnimationComponent* skeleton = skeletonOf(p_Actor))
+  if (SkeletalAnimationComponent* skeleton = skeletalAnimationOf(p_Actor))
     skeleton->setAnimationSelectorActionHint(p_Hint);
 }
 } // namespace
@@ -330,7 +330,7 @@ bool EnemyAIBehaviorWorkerRanged::deinit(AIComponent* p_Component, Tessel::Core:
 
 void EnemyAIBehaviorWorkerRanged::playOnce(GameObject* p_Actor, Name32 p_Animation)
 {
-  if (SkeletalAnimationComponent* skeleton = skeletonOf(p_Actor))
+  if (SkeletalAnimationComponent* skeleton = skeletalAnimationOf(p_Actor))
   {
     Tessel::Core::AnimationPlaybackInfo playback;
     playback.mode = Tessel::Core::AnimationPlaybackInfo::kHoldLastFrame;
@@ -427,7 +427,7 @@ bool EnemyAIBehaviorWorkerRanged::changeState(Data* p_Data, eEnemyState p_State,
       controller->setTurnSpringSmoothTime(0.05f);
     }
     setActionHint(actor, kOperateActionHint);
-    if (SkeletalAnimationComponent* skeleton = skeletonOf(actor))
+    if (SkeletalAnimationComponent* skeleton = skeletalAnimationOf(actor))
       skeleton->playAnimation(kOperateAnimation, Name32::Blank, Tessel::Core::AnimationPlaybackInfo::DEFAULT, true);
     data->attachToStation();
     break;
@@ -450,7 +450,7 @@ void EnemyAIBehaviorWorkerRanged::update(AIComponent* p_Component, Tessel::Core:
   if (data->alertHintTimer > 0.0f)
   {
     data->alertHintTimer -= p_Seconds;
-    SkeletalAnimationComponent* skeleton = skeletonOf(data->getActorGameObject());
+    SkeletalAnimationComponent* skeleton = skeletalAnimationOf(data->getActorGameObject());
     if (data->alertHintTimer <= 0.0f && skeleton != nullptr &&
         skeleton->getAnimationSelectorActionHint() == kBackstabReactionHint)
       skeleton->setAnimationSelectorActionHint(data->savedActionHint);
@@ -534,7 +534,7 @@ void EnemyAIBehaviorWorkerRanged::handleStateMountStation(AIComponent* p_Compone
                                                           EnemyAIBehaviorDataWorkerRanged& p_Data, float p_Seconds)
 {
   GameObject* actor = p_Data.getActorGameObject();
-  SkeletalAnimationComponent* skeleton = skeletonOf(actor);
+  SkeletalAnimationComponent* skeleton = skeletalAnimationOf(actor);
   if (skeleton == nullptr)
     return;
   if (Tessel::Core::SkeletalAnimationInstance* mount = skeleton->isAnimationPlaying(kMountStationAnimation))
@@ -549,7 +549,7 @@ void EnemyAIBehaviorWorkerRanged::handleStateMountStation(AIComponent* p_Compone
 void EnemyAIBehaviorWorkerRanged::handleStateDismountStation(AIComponent* p_Component,
                                                              EnemyAIBehaviorDataWorkerRanged& p_Data, float p_Seconds)
 {
-  SkeletalAnimationComponent* skeleton = skeletonOf(p_Data.getActorGameObject());
+  SkeletalAnimationComponent* skeleton = skeletalAnimationOf(p_Data.getActorGameObject());
   const Tessel::Core::SkeletalAnimationInstance* dismount =
       skeleton != nullptr ? skeleton->isAnimationPlaying(kDismountStationAnimation) : nullptr;
   if (dismount != nullptr && dismount->getTimeToCycleEnd() >= kCycleEndEpsilon)

@@ -16,6 +16,7 @@
 #include "VTGameplay.h"
 #include "VTHintComponents.h"
 #include "VTNextMainGameState.h"
+#include "VTPropertyNames.h"
 
 #include <algorithm>
 #include <string>
@@ -32,7 +33,6 @@ const Name32 kEventHintAdded("EventHintAdded");
 const Name32 kEventHintRemoved("EventHintRemoved");
 const Name32 kHintComponentType(0x4a0d2d27u);
 const Name32 kMarkerParent(0x57e5ffe9u);
-const Name32 kAlphaValue("AlphaValue");
 
 const VantrelAppModule* appModule()
 {

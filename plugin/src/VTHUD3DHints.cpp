@@ -9,6 +9,7 @@
 #include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
 #include "VTHintComponents.h"
+#include "VTPropertyNames.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -23,7 +24,6 @@ using Tessel::UI3D::ImageComponent;
 
 namespace
 {
-const Tessel::Foundation::Name32 kAlphaValue("AlphaValue");
 const Tessel::Foundation::Name32 kOrientation("Orientation");
 const Tessel::Foundation::Name32 kScale("Scale");
 constexpr float kFarthestHint = 12250000.0f; // 3500 units, squared

@@ -1,5 +1,6 @@
 #include "VTHUD3D.h"
 #include "VTHUD3DPromptShapes.h"
+#include "VTWorldFrame.h"
 
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreGameObject.h"
@@ -28,7 +29,6 @@ const Tessel::Foundation::Name32 kClockworkAngle(0xa5a92834u);
 const Tessel::Foundation::Name32 kEmittersToPlay(0x6d4275f3u);
 const glm::vec4 kNormalText(1.0f, 1.0f, 1.0f, 1.0f);
 const glm::vec4 kShortageText(0.6f, 0.3f, 0.3f, 1.0f);
-constexpr float kFullTurn = 6.2831855f;
 
 bool hasCounter(const InteractionComponent* p_Interaction)
 {

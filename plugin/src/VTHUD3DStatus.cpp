@@ -12,6 +12,7 @@
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
 #include "VTNextMainGameState.h"
+#include "VTPropertyNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,6 @@ using Tessel::UI3D::TextComponent;
 namespace
 {
 const Name32 kScale("Scale");
-const Name32 kAlphaValue("AlphaValue");
 const Name32 kEnergyBackground(0x512d5908u);
 const Name32 kSegmentSound(0x505984dcu);
 const Name32 kDecayWarningSound(0x220127fcu);

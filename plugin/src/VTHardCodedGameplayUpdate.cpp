@@ -10,6 +10,7 @@
 #include "VTHintComponents.h"
 #include "VTMainGameState.h"
 #include "VTNextMainGameState.h"
+#include "VTWorldFrame.h"
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreAnimationPlaybackInfo.h"
@@ -78,7 +79,6 @@ const Name32 kMountedCompensationAnimation(0xD9233670u);
 const Name32 kMountedSelectors[2] = {Name32("hero_mounted2"), Name32("hero_mounted4")};
 constexpr uint32_t kMountedLeanFlag = 0x400u;
 constexpr uint32_t kAimAnimationRemovedFlags = 1u | 128u;
-constexpr float kDegreesToRadians = 0.017453292f;
 // The aim weights follow their targets like a critically damped spring of 0.3 s smooth time.
 constexpr float kAimOmega = 6.6666665f;
 constexpr uint32_t kLockedCameraControllerType = 4u;

@@ -2,7 +2,7 @@
 // quick item or the drone module is cycled, while a quick slot is held, whether the quick
 // item can be used now, and the player's children shown or hidden with the weapons.
 
-
+#include "VTActorStates.h"
 #include "VTKeyMainGameStateInput.h"
 #include "VTAppModuleAccess.h"
 
@@ -35,7 +35,6 @@ namespace
 {
 constexpr uint32_t kDroneModuleTypeFlag = 0x4000000u;
 constexpr uint32_t kOwnedModuleFlag = 0x20u;
-constexpr uint32_t kReplayAnimationFlag = 4096u;
 const Name32 kChargedEffect(0x42FBC87Bu);
 const Name32 kMainHandEffect(0x1672D15Du);
 const Name32 kOffHandEffect(0x1672D157u);

@@ -3,6 +3,7 @@
 
 #include "VTLevelLoadingGameState.h"
 
+#include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
 #include "VTMainGameState.h"
 #include "VTMasterserverConnection.h"
@@ -84,13 +85,6 @@ void animateAlpha(Shape* p_Shape, float p_Target, float p_Seconds)
 void playSequence(Name32 p_Sequence)
 {
   Tessel::Core::TimedActionSequenceManager::getInstance()->playActionSequence(p_Sequence, nullptr, 0u);
-}
-
-VantrelAppModule* gameModule()
-{
-  return Tessel::Core::Application::hasInstance()
-             ? dynamic_cast<VantrelAppModule*>(Tessel::Core::Application::getInstance()->getApplicationModule())
-             : nullptr;
 }
 
 } // namespace
@@ -332,7 +326,7 @@ void LevelLoadingGameState::setGameplayClockSpeed(float p_Multiplier)
 void LevelLoadingGameState::prepareDeactivation()
 {
   m_Interactive = false;
-  VantrelAppModule* module = gameModule();
+  VantrelAppModule* module = appModule();
   if (module != nullptr && module->getLoadingScreenConfirmationEnabled())
   {
     if (Shape* busy = shapeNamed(kBusyIndicator))
@@ -444,7 +438,7 @@ bool LevelLoadingGameState::handleUpdateFromDifferentGameState(float p_Seconds)
   }
   else
   {
-    VantrelAppModule* module = gameModule();
+    VantrelAppModule* module = appModule();
     if (application != nullptr)
       application->setImagesToStreamInPerS(float(module != nullptr ? module->getImageCountToStreamPerS() : 60));
     Tessel::Core::ResourceManagerRegistry::setResourceCreationBudgetMS(kNormalBudgetMs);

@@ -21,6 +21,7 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "TesselUISystem.h"
+#include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
 #include "VTBaseDroneAIBehavior.h"
 #include "VTCombatHelper.h"
@@ -40,7 +41,6 @@ namespace Vantrel
 {
 using namespace Tessel::Core;
 using Tessel::UI3D::Shape;
-
 
 namespace
 {
@@ -90,12 +90,6 @@ void logActivation(const char* p_Function, int p_Line, int p_Level, const char* 
 {
   if (Log* log = LogManager::getDefaultLog())
     log->logMessage(__FILE__, p_Function, p_Line, p_Level, p_Text);
-}
-
-VantrelAppModule* gameModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
 }
 
 Shape* shapeNamed(Name32 p_Name)
@@ -157,7 +151,7 @@ void NextMainGameState::onActivate()
   // The thirty-four handlers stay connected for the state's life; a state whose handlers were
   // taken down gets them back here, and a connected state is not connected twice.
   connectEventHandlers();
-  VantrelAppModule* game = gameModule();
+  VantrelAppModule* game = appModule();
   // 1. Interaction mode, offered item, tutorial text, sprint binding.
   m_AlternativeInteractionMode = false;
   m_PendingItemType = nullptr;
@@ -500,7 +494,7 @@ void NextMainGameState::onDeactivate(GameState* p_Next)
   // 6. The camera controller hears of the state change.
   if (CameraControllerComponent* camera = m_CameraController.getLive())
     camera->setGameStateChanged();
-  VantrelAppModule* game = gameModule();
+  VantrelAppModule* game = appModule();
   // 7. The menu takes the tutorial text away.
   if (next == kNextUI && game != nullptr)
     game->hideTutorialText();
@@ -582,7 +576,7 @@ void NextMainGameState::prepareForGameLoad()
   if (ActorControllerComponent* controller = actor())
     controller->deactivateSkills(false);
   m_MoveSpeedModifierEntry = nullptr;
-  if (VantrelAppModule* module = gameModule())
+  if (VantrelAppModule* module = appModule())
     module->setGameLoadPrepared(true);
   else
     logActivation("Vantrel::NextMainGameState::prepareForGameLoad", __LINE__, 2, "No application module to tell of the load");
@@ -634,7 +628,7 @@ void NextMainGameState::updateLevelHintSheet()
   bool listed = false;
   for (const char* own : kOwnHintLevels)
     listed = listed || name == own;
-  const VantrelAppModule* game = gameModule();
+  const VantrelAppModule* game = appModule();
   sheet->setVisible(game != nullptr && game->isAdditionalTutorialHintsEnabled() && !listed);
 }
 } // namespace Vantrel

@@ -29,9 +29,11 @@
 #include "TesselFoundationAssert.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
 #include "VTBaseDroneAIBehavior.h"
 #include "VTGameStates.h"
+#include "VTInputDeviceKinds.h"
 #include "VTNextUIImplantRules.h"
 #include "VTGameplay.h"
 #include "VTHUD3D.h"
@@ -50,7 +52,6 @@ namespace
 {
 constexpr float kHeld = 0.5f;
 constexpr uint32_t kQueuedFlag = 1u;
-constexpr uint32_t kGamepad = 2u;
 constexpr uint32_t kActorFlagInputSuspended = 0x4000u;
 
 const Name32 kDroneBannerItem(0x1E7C357Cu);
@@ -137,12 +138,6 @@ bool isOneOf(Name32 p_Action, std::initializer_list<const char*> p_Names)
   return false;
 }
 
-VantrelAppModule* gameModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
-
 Tessel::UI3D::Shape* shapeNamed(Name32 p_Name)
 {
   return Tessel::UI3D::ShapeManager::hasInstance() ? Tessel::UI3D::ShapeManager::getInstance()->getObjectByID(p_Name.getHash())
@@ -178,7 +173,7 @@ float polled(Name32 p_Action)
 
 void notify(const String& p_Text)
 {
-  if (VantrelAppModule* module = gameModule())
+  if (VantrelAppModule* module = appModule())
     module->addGenericNotification(p_Text, Name32(), 5.0f, false, Name32(), false, 0u, Name32());
 }
 
@@ -252,7 +247,7 @@ bool NextMainGameState::isDroneCarryingBanner() const
 
 bool NextMainGameState::isTutorialTextHolding()
 {
-  const VantrelAppModule* module = gameModule();
+  const VantrelAppModule* module = appModule();
   if (module == nullptr || !module->isTutorialTextVisible())
     return false;
   const Clock* clock = ClockManager::getInstance()->getClock(kTutorialClock);
@@ -373,7 +368,7 @@ bool NextMainGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p
                                                                      rules->playPendingItemConversation())
     return false;
   Name32 action = p_Action;
-  VantrelAppModule* module = gameModule();
+  VantrelAppModule* module = appModule();
   if (action == Name32("jump") && module != nullptr && module->getJumpBindingBehavior() == 1u)
     action = Name32("toggle_sprint_jump");
   ActionSkillRequest request(action, p_Flags, 0u);
@@ -536,7 +531,7 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
     if (isQuickSelectWheelOpen())
       return false;
     m_ConsecutiveAttacks = 0u;
-    const VantrelAppModule* module = gameModule();
+    const VantrelAppModule* module = appModule();
     const bool vertical = p_Action == Name32("block_up") || p_Action == Name32("block_down");
     bool agree = true;
     if (module != nullptr)
@@ -597,7 +592,7 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
   {
     if (!isDeathScreenShown())
     {
-      const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepad;
+      const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
       if (!pad && isPlayerSprinting())
         onEvadeButton(&p_Request);
       else
@@ -778,7 +773,7 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
       closeItemPickupPreview();
     else if (topStateName() == Name32("NextMain"))
     {
-      if (VantrelAppModule* module = gameModule())
+      if (VantrelAppModule* module = appModule())
         module->openIngameMenu(false);
     }
   }
@@ -815,7 +810,7 @@ void NextMainGameState::dispatchInteraction(ActionSkillRequest& p_Request, Name3
     return;
   const PlayerActionComponent* action = m_PlayerAction.getLive();
   InteractionComponent* interactor = action != nullptr ? action->getMasterObject().getLive() : nullptr;
-  const VantrelAppModule* module = gameModule();
+  const VantrelAppModule* module = appModule();
   const bool promptShown = module != nullptr && module->isInteractionPromptShown();
   if (interactor == nullptr || isFinisherSequencePlaying() || m_FinisherHoldProgress > 0.0f || !promptShown)
     return;
@@ -880,7 +875,7 @@ void NextMainGameState::equipOfferedItem()
   ItemType* type = m_PendingItemType;
   InventoryComponent* inventory = m_Inventory.getLive();
   Ptr<ItemInstance> item = inventory != nullptr ? inventory->getItem(type->getName()) : Ptr<ItemInstance>();
-  VantrelAppModule* module = gameModule();
+  VantrelAppModule* module = appModule();
   const auto announce = [&]() {
     if (module != nullptr)
       module->addGenericNotificationById(type->getDescriptiveName(), Name32(), 5.0f, false, Name32(), false, 0u,
@@ -934,7 +929,7 @@ void NextMainGameState::equipOfferedItem()
     if (item)
       item->setFavorite(true);
     int32_t slot = 4;
-    if (Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepad)
+    if (Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice)
       slot = 0;
     else
     {
@@ -959,7 +954,7 @@ void NextMainGameState::answerLookInversionPrompt()
   const Quest* quest = QuestManager::getInstance()->getByName(kExoQuest);
   if (quest == nullptr || (quest->hasChecklistItem(kExoQuestLookItem) && quest->isDone(kExoQuestLookItem)))
     return;
-  VantrelAppModule* module = gameModule();
+  VantrelAppModule* module = appModule();
   if (module == nullptr)
     return;
   const bool inverted = !module->getCameraXAxisInverted();
@@ -996,7 +991,7 @@ bool NextMainGameState::openInventory()
     m_PlayerObject->fireEvent(kOpenInventoryEvent, new ObjectEventArgs(m_PlayerObject, m_PendingItemType, 0u));
   }
   closeItemPickupPreview();
-  if (VantrelAppModule* module = gameModule())
+  if (VantrelAppModule* module = appModule())
   {
     const Name32 shown = module->getTutorialText().textId;
     if (module->isTutorialTextVisible() && (shown == kInventoryTutorialA || shown == kInventoryTutorialB))

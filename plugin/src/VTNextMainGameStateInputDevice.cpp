@@ -9,6 +9,7 @@
 #include "TesselUISystem.h"
 #include "VTHUD3D.h"
 #include "VTGameplay.h"
+#include "VTInputDeviceKinds.h"
 #include "VTNextMainGameState.h"
 #include "VTTutorialHints.h"
 #include "VTUIEnemyMarker.h"
@@ -19,7 +20,6 @@ using namespace Tessel::Core;
 
 namespace
 {
-constexpr uint32_t kControllerDevice = 2u;
 const Name32 kKeyboardHintText("ID_CIT_HINT_TUTORIAL_03_MK");
 const Name32 kPadHintText("ID_CIT_HINT_TUTORIAL_03");
 const Name32 kHintSheets[2] = {Name32(0x7680783Bu), Name32(0x7680783Du)};
@@ -69,7 +69,7 @@ void NextMainGameState::updateInputDeviceUi()
   Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
   if (shapes != nullptr)
     shapes->onInputBindingsChanged();
-  const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kControllerDevice;
+  const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
   if (HUD3D* hud = HUD3D::getInstancePtr())
   {
     // The labels follow the shapes' new bindings, before the slots' prompts.

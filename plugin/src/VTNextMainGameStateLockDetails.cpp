@@ -13,6 +13,7 @@
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
 #include "VTNextMainGameState.h"
+#include "VTWorldFrame.h"
 
 #include <cmath>
 
@@ -29,7 +30,6 @@ constexpr uint32_t kFreeCameraType = 3u;
 constexpr float kFreeCameraDistance = 435.0f;
 constexpr float kQueuedAnimationBlend = 0.1f;
 constexpr uint32_t kQueuedAnimationPriority = 999u;
-constexpr float kDegreesToRadians = 0.017453292f;
 
 const CharacterStatsBlueprint* blueprintOf(const GameObject* p_Object)
 {

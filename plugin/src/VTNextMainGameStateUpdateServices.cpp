@@ -26,6 +26,7 @@
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
 #include "VTHUD3D.h"
+#include "VTInputDeviceKinds.h"
 #include "VTLimbHighlighting.h"
 #include "VTMasterserverConnection.h"
 #include "VTNextMainGameState.h"
@@ -44,7 +45,6 @@ const Name32 kHeroVoice("char_hero");
 // The camera closer than 45 units to the player's head hides the player model.
 constexpr float kNearCameraDistanceSquared = 2025.0f;
 constexpr float kHeadHeight = 170.0f;
-constexpr uint32_t kGamepad = 2u;
 constexpr uint32_t kActorStateSkill = 9u;
 constexpr uint32_t kFadeInByItself = 2u;
 
@@ -102,7 +102,7 @@ void NextMainGameState::updateCursorLock()
 
 void NextMainGameState::updateCursorAndVoice()
 {
-  const bool gamepad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepad;
+  const bool gamepad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
   // The cursor is asked again only when the answer changes.
   const bool visible = !Cursor::isHidden() && !gamepad;
   if (visible != Cursor::isVisible())

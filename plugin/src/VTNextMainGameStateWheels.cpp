@@ -9,9 +9,11 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTHUD3D.h"
+#include "VTInputDeviceKinds.h"
 #include "VTMathUtil.h"
 #include "VTNextMainGameState.h"
 #include "VTUIEnemyMarker.h"
+#include "VTWorldFrame.h"
 
 #include <cmath>
 
@@ -24,9 +26,7 @@ using Tessel::UI3D::TextComponent;
 
 namespace
 {
-constexpr uint32_t kControllerDevice = 2u;
 constexpr float kTwoPi = 6.2831855f;
-constexpr float kPi = 3.1415927f;
 constexpr float kSelectDeflection = 0.85f;
 constexpr float kTiltFrequency = 8.0f;
 constexpr float kPointerFrequency = 20.0f;
@@ -41,7 +41,7 @@ void logWheels(int p_Line, int p_Level, const char* p_Function, const char* p_Te
 
 bool controllerUsedLast()
 {
-  return Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kControllerDevice;
+  return Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
 }
 
 Shape* wheelShape(const QuickSlotShape& p_Wheel)

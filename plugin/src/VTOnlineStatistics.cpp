@@ -10,6 +10,7 @@
 #include "TesselCoreQuest.h"
 #include "TesselCoreTaskManager.h"
 #include "TesselCoreLog.h"
+#include "VTApplicationAccess.h"
 #include "VTHardCodedGameplay.h"
 #include "VTOnlinePlayerMessages.h"
 
@@ -110,11 +111,6 @@ Name32 foldWall(Name32 p_Level)
 Name32 foldBoss(Name32 p_Kind)
 {
   return p_Kind == kBossAlias ? kBossAliasTarget : p_Kind;
-}
-
-GameObject* getPlayer()
-{
-  return Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
 }
 
 // The application module's time played, in seconds.

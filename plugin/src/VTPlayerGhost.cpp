@@ -3,6 +3,7 @@
 
 #include "VTPlayerGhost.h"
 #include "VTAppModuleAccess.h"
+#include "VTPropertyNames.h"
 
 #include "VTApplicationModule.h"
 #include "VTHardCodedGameplay.h"
@@ -75,7 +76,6 @@ const Name32 kTutorialQuest(0x0D128FCFu);
 const Name32 kTutorialQuestItem(0x79D582DFu);
 const Name32 kExperienceItemType(0x9C6C59FBu);
 const Name32 kHealedText(0xBE152B06u);
-const Name32 kObjectNameType("ObjectName");
 const Name32 kParticleEffectEnabled(0x6F2356CAu);
 const Name32 kScaleProperty(0x33F5820Au);
 

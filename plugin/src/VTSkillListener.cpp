@@ -7,6 +7,7 @@
 
 #include "VTCombatHelperInternal.h"
 #include "VTWeaponItemData.h"
+#include "VTWorldFrame.h"
 
 #include "TesselCoreAnalogInput.h"
 #include "TesselCoreGameState.h"
@@ -38,7 +39,6 @@ const Name32 kDashTurnState(0xD2B9ABA5u);
 const Name32 kVelocityScaledAliases[2] = {Name32(0xE752645Fu), Name32(0xAEB77E99u)};
 constexpr uint32_t kDistanceAdjustedFlags = 0x100u | 0x4000u;
 constexpr uint32_t kSectionScaling = 0x2000u;
-constexpr float kPi = 3.14159265f;
 constexpr float kMinRootMotionShare = 0.2f;
 const Name32 kAttackSpeedMultiplier("AttackSpeedMultiplier");
 constexpr uint32_t kNoGearSpeedFlags = 0x10u | 0x80u;
@@ -93,13 +93,6 @@ float attackSpeedMultiplier(const Skill& p_Skill)
 bool isVelocityScaled(Name32 p_Alias)
 {
   return p_Alias == kVelocityScaledAliases[0] || p_Alias == kVelocityScaledAliases[1];
-}
-
-float horizontalDistance(const glm::vec3& p_A, const glm::vec3& p_B)
-{
-  const float dx = p_A.x - p_B.x;
-  const float dz = p_A.z - p_B.z;
-  return std::sqrt(dx * dx + dz * dz);
 }
 
 // Scales the root motion of the animation's whole section.

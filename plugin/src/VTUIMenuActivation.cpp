@@ -42,7 +42,6 @@ constexpr Name32 kMenuLevel{0x687aa501u};
 constexpr Name32 kPostEffectObject{0x2e7d3ae9u};
 constexpr Name32 kPauseMenuSound{0x66712c2fu};
 constexpr Name32 kPauseOpenSound{0xd02e6cadu};
-constexpr uint32_t kFadeMode = 10u;
 
 MenuCommand makeCommand(int32_t p_Kind, int32_t p_Page, float p_Duration)
 {
@@ -183,7 +182,6 @@ void UIMenu::onActivate()
   {
     background->setAlphaValue(1.0f);
   }
-
 
   detailLevelAtActivation = Application::hasInstance() ? Application::getInstance()->getGeneralDetailLevel() : 0u;
 

@@ -10,6 +10,7 @@
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationStringUtil.h"
 #include "VTApplicationModule.h"
+#include "VTInputDeviceKinds.h"
 #include "VTMasterserverConnection.h"
 #include "VTUIMenu.h"
 #include "VTUIMenuShapes.h"
@@ -36,7 +37,6 @@ const Name32 kFrontEndMusic(0x49DE39A9u);
 const Name32 kPauseMusic(0x248F72D6u);
 constexpr int kMusicGroup = 9;
 // The input system's device type of a game controller.
-constexpr uint32_t kGamepadDevice = 2u;
 const Name32 kParticleEffectType("ParticleEffect");
 const Name32 kPresetHeaderDefault("preset_game_menu_header_default");
 const Name32 kPresetActive("preset_game_menu_default_active");

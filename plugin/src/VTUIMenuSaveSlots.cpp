@@ -35,7 +35,6 @@ const Name32 kFutureVersionText("ID_GUI_MENU_SAVEGAME_FROM_FUTURE_VERSION");
 // either way, since the loader could not read its body.
 const char* const kFutureVersionFallback = "This save game was made by a newer version of the game and cannot be loaded.";
 const Name32 kFutureVersionTitle(0x914FECBDu);
-const Name32 kDialogOkButton(0x6B128391u);
 const Name32 kCaption(0xC95F7197u);
 const Name32 kThumbnail(0x53A39140u);
 const Name32 kLevelLine(0x8068E506u);

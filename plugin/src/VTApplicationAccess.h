@@ -1,0 +1,19 @@
+#pragma once
+// The running application's services as the game's rules and states reach them: null before
+// the application starts and after it ends.
+
+#include "TesselCoreApplication.h"
+#include "TesselCoreGameState.h"
+
+namespace Vantrel
+{
+inline Tessel::Core::GameObject* getPlayer()
+{
+  return Tessel::Core::Application::hasInstance() ? Tessel::Core::Application::getInstance()->getPlayer(0u) : nullptr;
+}
+
+inline Tessel::Core::GameStateManager* stateManager()
+{
+  return Tessel::Core::GameStateManager::hasInstance() ? Tessel::Core::GameStateManager::getInstance() : nullptr;
+}
+} // namespace Vantrel
