@@ -203,4 +203,10 @@ public:
 private:
   Tessel::Core::GameObject* m_Owner;
 };
+// The events a hint component fires on its object as it joins and leaves the HUD's hints.
+const Tessel::Foundation::Name32 kEventHintAdded("EventHintAdded");
+const Tessel::Foundation::Name32 kEventHintRemoved("EventHintRemoved");
+// The sides a hint points to.
+const Tessel::Foundation::Name32 kHintLeft("left");
+const Tessel::Foundation::Name32 kHintRight("right");
 } // namespace Vantrel

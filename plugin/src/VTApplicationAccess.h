@@ -4,6 +4,7 @@
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreGameState.h"
+#include "TesselCoreInputSystem.h"
 
 namespace Vantrel
 {
@@ -15,5 +16,15 @@ inline Tessel::Core::GameObject* getPlayer()
 inline Tessel::Core::GameStateManager* stateManager()
 {
   return Tessel::Core::GameStateManager::hasInstance() ? Tessel::Core::GameStateManager::getInstance() : nullptr;
+}
+
+inline Tessel::Core::Application* application()
+{
+  return Tessel::Core::Application::hasInstance() ? Tessel::Core::Application::getInstance() : nullptr;
+}
+
+inline Tessel::Core::Next::InputSystem* inputSystem()
+{
+  return Tessel::Core::Globals::inputSystem;
 }
 } // namespace Vantrel

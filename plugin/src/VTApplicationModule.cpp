@@ -1,4 +1,5 @@
 #include "VTApplicationModule.h"
+#include "VTApplicationModuleLog.h"
 #include "VTMasterserverConnection.h"
 #include "VTGameplayRulesLevelSetup.h"
 #include "VTWorldFrame.h"
@@ -57,8 +58,6 @@ using Tessel::Foundation::StringVector;
 
 namespace
 {
-constexpr const char* kModuleSource = "plugin/src/VTApplicationModule";
-
 const Name32 kMainState(0x2EB9C399u);
 const Name32 kNextMainState(0x88F6A6ACu);
 const Name32 kCameraBinding(0x514EB665u);

@@ -29,8 +29,8 @@ const char* const kEnemyActionNames = "None:Attack:ReturnToBase:Counter:Block:Ro
 
 namespace
 {
-const Name32 kBehaviorTypeName(0xAC42C191u);
-const Name32 kDataTypeName(0x62CB001Bu);
+const Name32 kEnemyBehaviorTypeName(0xAC42C191u);
+const Name32 kEnemyDataTypeName(0x62CB001Bu);
 } // namespace
 
 BaseEnemyAIBehaviorData* asEnemyData(Tessel::Core::AIBehaviorData* p_Data)
@@ -54,7 +54,7 @@ BaseEnemyAIBehaviorDesc::BaseEnemyAIBehaviorDesc()
 
 void BaseEnemyAIBehaviorDesc::setOwnDefaults()
 {
-  setTypeName(kBehaviorTypeName);
+  setTypeName(kEnemyBehaviorTypeName);
   MinStrikeDistance = 200.0f;
   MaxSpawnPointDistance = 1000.0f;
   ReturnToBaseTimeout = 0.0f;
@@ -132,7 +132,7 @@ void BaseEnemyAIBehaviorDesc::serialize(Tessel::Core::Serializer& p_Serializer)
 
 void BaseEnemyAIBehaviorDataDesc::setOwnDefaults()
 {
-  setTypeName(kDataTypeName);
+  setTypeName(kEnemyDataTypeName);
   ActionMask = eEnemyAction::kDefaultMask;
   handleDeath = true;
   PlungeAttackSkill = Name32::Blank;
@@ -162,7 +162,7 @@ void BaseEnemyAIBehaviorDataDesc::serialize(Tessel::Core::Serializer& p_Serializ
 
 Name32 BaseEnemyAIBehaviorData::getTypeName() const
 {
-  return kDataTypeName;
+  return kEnemyDataTypeName;
 }
 
 void BaseEnemyAIBehaviorData::addPropertiesToList(PropertyList& p_List) const
@@ -599,7 +599,7 @@ BaseEnemyAIBehavior::BaseEnemyAIBehavior(const Tessel::Core::ObjectDesc* p_Desc)
 
 Name32 BaseEnemyAIBehavior::getTypeName() const
 {
-  return kBehaviorTypeName;
+  return kEnemyBehaviorTypeName;
 }
 
 void BaseEnemyAIBehavior::copyFromDesc(const BaseEnemyAIBehaviorDesc& p_Desc)
@@ -790,7 +790,7 @@ Tessel::Core::AIBehaviorData* BaseEnemyAIBehavior::createAIBehaviorData(Tessel::
 
 Name32 BaseEnemyAIBehavior::getAIBehaviorDataTypeName() const
 {
-  return kDataTypeName;
+  return kEnemyDataTypeName;
 }
 
 Tessel::Core::Ptr<Tessel::Core::AIBehaviorDataDesc> BaseEnemyAIBehavior::createAIBehaviorDataDesc() const

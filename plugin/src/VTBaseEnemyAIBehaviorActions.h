@@ -9,6 +9,8 @@ namespace Vantrel
 {
 // The idle animation an enemy returns to.
 constexpr Tessel::Foundation::Name32 kAnimationIdle{0x46F5C7B4u};
+// Seconds an enemy keeps following a target it lost sight of.
+constexpr float kLostSightFollowDelay = 5.0f;
 
 // An actor that is not being hit, is not dead and has not just finished a line ride can act.
 inline bool allowsActions(const Tessel::Core::ActorControllerComponent* p_Controller)

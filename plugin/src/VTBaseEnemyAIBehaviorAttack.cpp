@@ -22,7 +22,6 @@ namespace
 {
 const Name32 kPotionSkill(0x8B3245E1u);
 // How long the body waits, unable to strike an unseen target, before it goes after it.
-constexpr float kLostSightFollowDelay = 5.0f;
 } // namespace
 
 void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Data, float p_Seconds,

@@ -51,7 +51,6 @@ const Name32 kBgSheetName("sheet_character_editor_bg");
 constexpr uint32_t kSheetCreationFlags = 144u;
 
 const Name32 kPageActiveShape("shape_active");
-const Name32 kDragShape("shape_char_movement");
 const Name32 kFlashShape("_effect_flash");
 
 const Name32 kPostEffect("ui_char_editor");
@@ -85,20 +84,11 @@ const Name32 kInterfaceTable("Interface");
 // 100 degrees of turn per full width of the drag shape.
 constexpr float kDragTurnPerShapeWidth = 1.7453293f;
 // The gamepad's colour of the page entries' backgrounds.
-constexpr glm::vec4 kGamepadNavigationColor{35.0f / 255.0f, 20.0f / 255.0f, 36.0f / 255.0f, 99.0f / 255.0f};
 constexpr uint32_t kFinishEntry = 10u;
 
 void logEditor(const char* p_Function, int p_Line, int p_Level, const String& p_Text)
 {
   LogManager::getDefaultLog()->logMessage("plugin/src/VTCharacterEditorGameState", p_Function, p_Line, p_Level, p_Text);
-}
-
-Next::InputSystem* inputSystem() { return Globals::inputSystem; }
-
-uint32_t inputDeviceKind()
-{
-  const Next::InputSystem* input = inputSystem();
-  return input != nullptr ? input->getLastInputDeviceType() : 0u;
 }
 
 // Turns the camera rig about its own y axis.

@@ -63,13 +63,6 @@ constexpr uint8_t kFinishEntry = 10u;
 constexpr uint8_t kPageCount = 10u;
 constexpr float kFinishFadeOutSeconds = 1.0f;
 // The navigation's colour while the gamepad steers it.
-const glm::vec4 kGamepadNavigationColor = glm::vec4(35.0f, 20.0f, 36.0f, 99.0f) / 255.0f;
-
-uint32_t inputDeviceKind()
-{
-  return Tessel::Core::Globals::inputSystem != nullptr ? Tessel::Core::Globals::inputSystem->getLastInputDeviceType()
-                                                       : 0u;
-}
 
 void setCategoryEnabled(Name32 p_Category, bool p_Enabled)
 {

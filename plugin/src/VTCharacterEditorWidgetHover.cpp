@@ -11,6 +11,7 @@
 #include "VTCharacterEditorGameState.h"
 #include "VTInputDeviceKinds.h"
 #include "VTNextUIHelper.h"
+#include "VTPropertyNames.h"
 
 #include <glm/vec3.hpp>
 
@@ -35,7 +36,6 @@ const Name32 kSliderCategory{"slider"};
 const Name32 kMoveWest{"ce_move_west"};
 const Name32 kMoveEast{"ce_move_east"};
 const Name32 kSelect{"ce_select"};
-const Name32 kScale{"Scale"};
 
 // The highlight images of the widget kinds (image set, image).
 const Name32 kNextImageSet{"vt_ui_next"};

@@ -6,6 +6,7 @@
 
 #include "VTArmorItemData.h"
 #include "VTCombatHelperInternal.h"
+#include "VTGameObjectNames.h"
 #include "VTGameVariableNames.h"
 #include "VTWeaponInstanceData.h"
 #include "VTWeaponItemData.h"
@@ -45,7 +46,6 @@ constexpr uint32_t kPlaybackRestart = 0x1000000u;
 constexpr uint32_t kPlaybackMoveRestart = 0x200u;
 constexpr uint32_t kPlaybackFirstQueued = 0x100u | 0x4u;
 constexpr float kRestartBlendTime = 0.15f;
-const Name32 kLowerBody("lowerbody");
 const Name32 kInventoryCopy("char_hero_inventory");
 
 ItemType* s_FallbackWeapon = nullptr;

@@ -3,6 +3,7 @@
 // records, the player test, and the game's singletons that may be absent.
 
 #include "VTAppModuleAccess.h"
+#include "VTApplicationAccess.h"
 #include "VTApplicationModule.h"
 #include "VTCombatHelper.h"
 #include "VTGameStates.h"
@@ -36,11 +37,6 @@ void adjustGearWearForBehavior(GameObject* p_Victim, CombatGearPieceComponent* p
 inline bool isPlayer(const GameObject* p_Object)
 {
   return p_Object != nullptr && p_Object->_isPlayer();
-}
-
-inline GameObject* getPlayer()
-{
-  return Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
 }
 
 inline HardCodedGameplay* gameplay()

@@ -7,6 +7,7 @@
 #include "VTActionSequences.h"
 #include "VTDroneModuleItemData.h"
 #include "VTPropertyLists.h"
+#include "VTPropertyNames.h"
 
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreActorControllerComponent.h"
@@ -67,7 +68,6 @@ const Name32 kRecallSequence(0x94351CA7u);
 // A drone object that turns to its case as the actor controller faces objects.
 const Name32 kFacesCaseObjectName(0xC329FBDCu);
 const Name32 kShapeAlpha(0x7E03A593u);
-const Name32 kScaleProperty("Scale");
 const Name32 kPowerStateSequence("GLBL_as_emp_grenade_power_state_change");
 constexpr uint32_t kCaseFlags = 0x1u | 0x8000000u;
 constexpr uint32_t kCodeNodeFlagDrone = 2048u;
@@ -751,7 +751,7 @@ void DroneAIBehaviorPlayer::handleReturnFlight(AIComponent* p_Component, DroneAI
     {
       node->setLocalTransform(caseNode->getLocalPosition(), caseNode->getLocalOrientation());
       p_Data->m_Self->setScale(glm::vec3(0.01f));
-      p_Data->m_Self->animate(kScaleProperty, Tessel::Foundation::NonRTTIAny(glm::vec3(1.0f), Name32("Vector3")), 1.0f, 0u);
+      p_Data->m_Self->animate(kScale, Tessel::Foundation::NonRTTIAny(glm::vec3(1.0f), Name32("Vector3")), 1.0f, 0u);
     }
   }
   p_Data->m_AnimationOffset = glm::vec3(0.0f);

@@ -9,6 +9,7 @@
 #include "TesselCoreSerializer.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselMath2.h"
+#include "VTWorldFrame.h"
 
 #include <cmath>
 
@@ -50,12 +51,6 @@ float wrapAngle(float p_Radians)
 float yawOf(const glm::quat& p_Rotation)
 {
   return wrapAngle(Tessel::Math2::getYaw(p_Rotation, true).valueRadians());
-}
-
-float squaredDistance(const glm::vec3& p_A, const glm::vec3& p_B)
-{
-  const glm::vec3 offset = p_A - p_B;
-  return glm::dot(offset, offset);
 }
 
 bool isWorkerDescription(const Tessel::Core::ObjectDesc& p_Desc)

@@ -1,5 +1,6 @@
 #include "VTHUD3D.h"
 #include "VTHUD3DPromptShapes.h"
+#include "VTShapeAccess.h"
 #include "VTWorldFrame.h"
 
 #include "TesselCoreCharacterStatsComponent.h"
@@ -35,10 +36,6 @@ bool hasCounter(const InteractionComponent* p_Interaction)
   return p_Interaction != nullptr && p_Interaction->counterTarget > 0.000001f;
 }
 
-TextComponent* textOf(Tessel::UI3D::Shape* p_Shape)
-{
-  return p_Shape != nullptr ? p_Shape->getComponentByName<TextComponent>() : nullptr;
-}
 } // namespace
 
 void HUD3D::fitPromptBackground(Shape* p_Key, Shape* p_Text, Shape* p_Background)

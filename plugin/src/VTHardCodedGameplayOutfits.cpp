@@ -4,6 +4,7 @@
 #include "VTGameVariableNames.h"
 #include "VTHardCodedGameplay.h"
 #include "VTAppModuleAccess.h"
+#include "VTLevelNames.h"
 
 #include "VTApplicationModule.h"
 #include "VTCharacterLookTables.h"
@@ -36,7 +37,6 @@ const Name32 kOutfitIndexVariable(0x3E0E2716u);
 const Name32 kExoLevelProperty(0x23120CA0u);
 const Name32 kHeadChild(0x18E203C0u);
 const Name32 kExoAttachmentChild(0x32343BDCu);
-const Name32 kDetentionCenter("detention_center");
 const Name32 kDetentionQuest(0x21C12F93u);
 const Name32 kDetentionFirstStep(0x1145B6E3u);
 constexpr uint8_t kPatientOutfit = 6u;

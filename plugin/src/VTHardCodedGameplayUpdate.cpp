@@ -4,6 +4,7 @@
 
 #include "VTApplicationModule.h"
 #include "VTAppModuleAccess.h"
+#include "VTCameraNames.h"
 #include "VTCombatHelper.h"
 #include "VTHUD3D.h"
 #include "VTHardCodedGameplay.h"
@@ -43,8 +44,6 @@ namespace
 {
 const Name32 kHeroInventoryObject("char_hero_inventory");
 const Name32 kHeroInventoryChild(0x846B73ECu);
-const Name32 kThirdPersonCamera("thirdPersonCamera");
-const Name32 kGameCamera("gameCamera");
 const Name32 kTargetCameraObject(0x6446B0C1u);
 const Name32 kDetentionCentre("detention_center");
 const Name32 kCoreArena("core_arena");

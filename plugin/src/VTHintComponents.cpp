@@ -14,8 +14,6 @@ using Tessel::Foundation::Name32;
 namespace
 {
 // The HUD listens for these on every hint owner.
-const Name32 kEventHintAdded("EventHintAdded");
-const Name32 kEventHintRemoved("EventHintRemoved");
 
 Level* mainLevel()
 {

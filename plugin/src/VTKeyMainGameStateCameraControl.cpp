@@ -40,7 +40,6 @@ using namespace KeyInput;
 
 namespace
 {
-constexpr float kDegreesPerRadian = 57.29578f;
 const Name32 kScriptedInfluenceNode(0xB58BEFF2u);
 const Name32 kIgnoredInfluenceNode(0x6F6777FDu);
 const Name32 kInfluenceTargets[2] = {Name32(0x002BA89Bu), Name32(0x541467D2u)};

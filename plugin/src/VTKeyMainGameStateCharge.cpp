@@ -3,6 +3,7 @@
 // item can be used now, and the player's children shown or hidden with the weapons.
 
 #include "VTActorStates.h"
+#include "VTItemFlags.h"
 #include "VTKeyMainGameStateInput.h"
 #include "VTAppModuleAccess.h"
 
@@ -33,7 +34,6 @@ using namespace KeyInput;
 
 namespace
 {
-constexpr uint32_t kDroneModuleTypeFlag = 0x4000000u;
 constexpr uint32_t kOwnedModuleFlag = 0x20u;
 const Name32 kChargedEffect(0x42FBC87Bu);
 const Name32 kMainHandEffect(0x1672D15Du);
@@ -172,14 +172,14 @@ bool MainGameState::cycleDroneModule()
   InventoryComponent* inventory = m_PlayerInventory.getLive();
   if (inventory == nullptr || data == nullptr)
     return false;
-  ItemInstanceList equipped = inventory->getItemListEquipped(kDroneModuleTypeFlag, 0u, false, false);
+  ItemInstanceList equipped = inventory->getItemListEquipped(kDroneModuleCategory, 0u, false, false);
   if (equipped.empty())
   {
     if (const Ptr<ItemInstance> starter = inventory->getItem(kStarterDroneModule))
     {
       starter->setEquipped(true);
       starter->setFavorite(true);
-      equipped = inventory->getItemListEquipped(kDroneModuleTypeFlag, 0u, false, false);
+      equipped = inventory->getItemListEquipped(kDroneModuleCategory, 0u, false, false);
     }
   }
   if (!equipped.empty())
@@ -191,7 +191,7 @@ bool MainGameState::cycleDroneModule()
     for (const Ptr<ItemInstance>& item : inventory->getItems())
     {
       const ItemType* type = item ? item->getItemType() : nullptr;
-      if (type == nullptr || (type->getFlags() & kDroneModuleTypeFlag) == 0u || (item->getInstanceFlags() & kOwnedModuleFlag) == 0u)
+      if (type == nullptr || (type->getFlags() & kDroneModuleCategory) == 0u || (item->getInstanceFlags() & kOwnedModuleFlag) == 0u)
         continue;
       if (!firstOwned)
         firstOwned = item;

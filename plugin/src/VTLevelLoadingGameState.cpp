@@ -8,6 +8,7 @@
 #include "VTMainGameState.h"
 #include "VTMasterserverConnection.h"
 #include "VTNextMainGameState.h"
+#include "VTShapeAccess.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
@@ -65,12 +66,6 @@ Shape* shapeById(const ObjectID& p_Id)
 {
   Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
   return shapes != nullptr ? shapes->getObjectByID(p_Id) : nullptr;
-}
-
-Shape* shapeNamed(Name32 p_Name)
-{
-  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
-  return shapes != nullptr ? shapes->getShapeByName(p_Name) : nullptr;
 }
 
 // Every animation of the screen runs on real time, untouched by the slowed gameplay clock.

@@ -17,6 +17,7 @@
 #include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
 #include "VTBaseDroneAIBehavior.h"
+#include "VTCameraNames.h"
 #include "VTInputDeviceKinds.h"
 #include "VTNextMainGameState.h"
 
@@ -33,8 +34,6 @@ const Name32 kVerticalLookInverted("vertical_look_inverted");
 const Name32 kGhostShape(0x13269C39u);
 const Name32 kDroneInventory("char_drone_inventory");
 const Name32 kEvadeBlockAction("evade_block");
-const Name32 kThirdPersonCamera("thirdPersonCamera");
-const Name32 kGameCamera("gameCamera");
 const Name32 kZoomCamera("cam_zoom_in");
 const Name32 kRunSpeed("RunSpeed");
 const Name32 kRunSpeedMultiplier("RunSpeedMultiplier");

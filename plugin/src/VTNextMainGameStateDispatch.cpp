@@ -32,8 +32,12 @@
 #include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
 #include "VTBaseDroneAIBehavior.h"
+#include "VTCameraNames.h"
 #include "VTGameStates.h"
+#include "VTGameVariableNames.h"
 #include "VTInputDeviceKinds.h"
+#include "VTItemFlags.h"
+#include "VTLevelNames.h"
 #include "VTNextUIImplantRules.h"
 #include "VTGameplay.h"
 #include "VTHUD3D.h"
@@ -86,14 +90,9 @@ const Name32 kZoomOverlayShape(0xE456D3EAu);
 const Name32 kOpenInventoryEvent(0x9495FA5Cu);
 const Name32 kInventoryTutorialA(0x904FA7FAu);
 const Name32 kInventoryTutorialB(0xC31A87B0u);
-const Name32 kIntroPlane("intro_plane");
-const Name32 kDetentionCenter("detention_center");
-const Name32 kThirdPersonCamera("thirdPersonCamera");
 const Name32 kFreeCamera("freeCamera");
 const Name32 kEvadeBlockSkill("evade_block");
-const Name32 kCheatsEnabled("CheatsEnabled");
 constexpr uint32_t kImplantTypeFlag = 0x200u;
-constexpr uint32_t kDroneModuleTypeFlag = 0x4000000u;
 constexpr uint32_t kTutorialWeaponFlag = 0x80u;
 constexpr float kFieldOfViewStep = 0.0872664600610733f;
 
@@ -138,7 +137,7 @@ bool isOneOf(Name32 p_Action, std::initializer_list<const char*> p_Names)
   return false;
 }
 
-Tessel::UI3D::Shape* shapeNamed(Name32 p_Name)
+Tessel::UI3D::Shape* shapeWithId(Name32 p_Name)
 {
   return Tessel::UI3D::ShapeManager::hasInstance() ? Tessel::UI3D::ShapeManager::getInstance()->getObjectByID(p_Name.getHash())
                                                    : nullptr;
@@ -381,7 +380,7 @@ bool NextMainGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p
     {
       const ActorControllerComponent* controller = actor();
       const bool noSprint = (controller != nullptr && controller->getSkillSelectorName() == kNoSprintSelector) ||
-                            mainLevelName() == kIntroPlane;
+                            mainLevelName() == kIntroLevel;
       if (!noSprint)
       {
         if ((m_SprintTime < 0.25f || m_SprintToggle) && m_SprintJumpMode)
@@ -571,7 +570,7 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
     }
     else if (hasLockedTarget() && (actorState() == 0u || m_StickMagnitude < 0.15f))
       requestEvade(&p_Request, true, -1);
-    else if (!((controller != nullptr && controller->getSkillSelectorName() == kNoSprintSelector) || mainLevelName() == kIntroPlane))
+    else if (!((controller != nullptr && controller->getSkillSelectorName() == kNoSprintSelector) || mainLevelName() == kIntroLevel))
     {
       if (m_SprintTime < 0.25f && m_SprintJumpMode)
         onEvadeButton(&p_Request);
@@ -707,7 +706,7 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
   {
     const bool on = p_Action == Name32("activate_cinematic_camera");
     InfluenceNodeControllerComponent* influence = m_CameraInfluence.getLive();
-    if (influence != nullptr && (!on || (canZoom() && isShapeShown(shapeNamed(kZoomOverlayShape), kHeld))))
+    if (influence != nullptr && (!on || (canZoom() && isShapeShown(shapeWithId(kZoomOverlayShape), kHeld))))
     {
       if (Interpolator* interpolator = influence->animate(kCinematicProperty, on ? 1.0f : 0.0f, 1.0f, 0u))
         interpolator->setClock(nullptr);
@@ -867,7 +866,7 @@ uint32_t NextMainGameState::actorState() const
 
 bool NextMainGameState::isDeathScreenShown() const
 {
-  return isShapeShown(shapeNamed(Name32("sheet_death_screen")), 0.99f);
+  return isShapeShown(shapeWithId(Name32("sheet_death_screen")), 0.99f);
 }
 
 void NextMainGameState::equipOfferedItem()
@@ -924,7 +923,7 @@ void NextMainGameState::equipOfferedItem()
       showDeniedNotification(kNotPossibleText);
     }
   }
-  else if ((type->getFlags() & kDroneModuleTypeFlag) != 0u)
+  else if ((type->getFlags() & kDroneModuleCategory) != 0u)
   {
     if (item)
       item->setFavorite(true);
@@ -949,7 +948,7 @@ void NextMainGameState::equipOfferedItem()
 
 void NextMainGameState::answerLookInversionPrompt()
 {
-  if (!isShapeShown(shapeNamed(kLookPromptShape), kHeld))
+  if (!isShapeShown(shapeWithId(kLookPromptShape), kHeld))
     return;
   const Quest* quest = QuestManager::getInstance()->getByName(kExoQuest);
   if (quest == nullptr || (quest->hasChecklistItem(kExoQuestLookItem) && quest->isDone(kExoQuestLookItem)))
@@ -967,7 +966,7 @@ void NextMainGameState::answerLookInversionPrompt()
   auto* menu = dynamic_cast<UIMenu*>(GameStateManager::getInstance()->getGameStateByName(Name32("Menu")));
   if (TESSEL_FATAL_ASSERT(menu != nullptr, "Accessing a non-initialized Singleton object!"))
     menu->saveSettingsIfChanged();
-  if (Tessel::UI3D::Shape* text = shapeNamed(kLookPromptTextShape))
+  if (Tessel::UI3D::Shape* text = shapeWithId(kLookPromptTextShape))
   {
     if (auto* component = text->getComponentByName<Tessel::UI3D::TextComponent>())
       component->setLocalizedStringID(inverted ? kLookOnText : kLookOffText);

@@ -14,6 +14,7 @@
 #include "VTDroneModuleItemData.h"
 #include "VTHUD3D.h"
 #include "VTInputDeviceKinds.h"
+#include "VTItemFlags.h"
 #include "VTNextMainGameState.h"
 #include "VTTutorialHints.h"
 
@@ -23,7 +24,6 @@ using namespace Tessel::Core;
 
 namespace
 {
-constexpr uint32_t kDroneModuleCategory = 0x4000000u;
 constexpr uint32_t kWeaponCategory = 0x2u;
 constexpr uint32_t kExcludedFromLists = 0x8000000u;
 constexpr uint32_t kSingleSubModelBit = 0x10u;

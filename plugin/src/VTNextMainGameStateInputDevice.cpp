@@ -29,8 +29,8 @@ const Name32 kPadImageSet("gui_buttons");
 const Name32 kPadImage("thumb_r_64");
 const Name32 kKeyboardImageSet(0xC4027812u);
 const Name32 kKeyboardImage(0x7ACB6138u);
-const Name32 kLeftArrow(0x835FD92Du);
-const Name32 kRightArrow(0x410F0519u);
+const Name32 kPromptLeftArrow(0x835FD92Du);
+const Name32 kPromptRightArrow(0x410F0519u);
 constexpr float kPadArrowAngle = 0.9599311f;
 constexpr float kKeyboardArrowAngle = 0.5235988f;
 
@@ -109,9 +109,9 @@ void NextMainGameState::updateInputDeviceUi()
     image->setImageName(pad ? kPadImage : kKeyboardImage);
   }
   const float angle = pad ? kPadArrowAngle : kKeyboardArrowAngle;
-  if (Tessel::UI3D::Shape* left = shapes->getShapeByName(kLeftArrow))
+  if (Tessel::UI3D::Shape* left = shapes->getShapeByName(kPromptLeftArrow))
     left->setRotation(-angle);
-  if (Tessel::UI3D::Shape* right = shapes->getShapeByName(kRightArrow))
+  if (Tessel::UI3D::Shape* right = shapes->getShapeByName(kPromptRightArrow))
     right->setRotation(angle);
 }
 } // namespace Vantrel

@@ -12,6 +12,7 @@
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
+#include "VTLevelNames.h"
 #include "VTNextMainGameState.h"
 #include "VTWorldFrame.h"
 
@@ -23,7 +24,6 @@ using namespace Tessel::Core;
 
 namespace
 {
-const Name32 kIntroLevel("intro_plane");
 const Name32 kLookAtBone("RigHead");
 constexpr uint32_t kPhysicsFlagNoTarget = 0x400u;
 constexpr uint32_t kFreeCameraType = 3u;

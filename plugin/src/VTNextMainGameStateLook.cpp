@@ -6,6 +6,7 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
+#include "VTCameraNames.h"
 #include "VTGameplay.h"
 #include "VTInputDeviceKinds.h"
 #include "VTMathUtil.h"
@@ -21,8 +22,6 @@ using namespace Tessel::Core;
 namespace
 {
 const Name32 kPoseSequence(0xD04403E2u);
-constexpr float kDegreesPerRadian = 57.29578f;
-constexpr uint32_t kFreeOrbit = 1u;
 constexpr uint32_t kAutoFollow = 3u;
 constexpr float kLookReturnDelay = 0.5f;
 

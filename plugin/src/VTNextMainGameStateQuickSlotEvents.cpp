@@ -17,6 +17,7 @@
 #include "VTHUD3D.h"
 #include "VTImplantInstanceData.h"
 #include "VTInputDeviceKinds.h"
+#include "VTItemFlags.h"
 #include "VTNextMainGameState.h"
 
 namespace Vantrel
@@ -25,7 +26,6 @@ using namespace Tessel::Core;
 
 namespace
 {
-constexpr uint32_t kDroneModuleCategory = 0x4000000u;
 constexpr uint32_t kLoopingAnimationFlag = 1u;
 const Name32 kBasicDroneModule("item_drone_basic");
 const Name32 kDroneAmmunition("item_ammo");

@@ -26,7 +26,6 @@ using Tessel::UI3D::TextComponent;
 
 namespace
 {
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kSelectDeflection = 0.85f;
 constexpr float kTiltFrequency = 8.0f;
 constexpr float kPointerFrequency = 20.0f;
@@ -66,7 +65,7 @@ void smooth(float& p_Value, float p_Target, float& p_Velocity, float p_Frequency
   p_Value = p_Target + (p_Value - p_Target + q) * e;
 }
 
-void setText(Shape* p_Text, bool p_Visible, int32_t p_Value)
+void setCountText(Shape* p_Text, bool p_Visible, int32_t p_Value)
 {
   if (p_Text == nullptr)
     return;
@@ -140,8 +139,8 @@ void NextMainGameState::steerQuickSlotWheel(int32_t p_Wheel, int32_t p_Entry, fl
       int32_t cost = 1;
       const int32_t count = getDroneModuleAmmo(
           WeakPtr<ItemInstance>(inventory != nullptr ? inventory->getItem(item->getName()) : Ptr<ItemInstance>()), cost);
-      setText(labels->getChildShapeByIndex(0u), count >= 0, count);
-      setText(labels->getChildShapeByIndex(1u), count >= 0, cost);
+      setCountText(labels->getChildShapeByIndex(0u), count >= 0, count);
+      setCountText(labels->getChildShapeByIndex(1u), count >= 0, cost);
     }
     else if (isInjectableEntryIndex(p_Entry))
     {
@@ -149,7 +148,7 @@ void NextMainGameState::steerQuickSlotWheel(int32_t p_Wheel, int32_t p_Entry, fl
       if (label != nullptr && now != nullptr)
         label->setLocalizedStringID(now->getItemType()->getDescriptiveName());
       const int32_t charges = getInjectableCharges(p_Entry);
-      setText(labels->getChildShapeByIndex(0u), charges > 0, charges);
+      setCountText(labels->getChildShapeByIndex(0u), charges > 0, charges);
     }
   }
   if (highlight != nullptr)

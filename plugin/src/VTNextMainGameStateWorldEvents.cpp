@@ -3,6 +3,7 @@
 // character editor. Missing optional objects skip their step.
 
 #include "VTGameObjectNames.h"
+#include "VTLevelNames.h"
 #include "VTNextMainGameState.h"
 #include "VTAppModuleAccess.h"
 
@@ -40,7 +41,6 @@ using namespace Tessel::Core;
 
 namespace
 {
-const Name32 kIntroPlane("intro_plane");
 const Name32 kSkipPlaneInteractor("iactor_pln_skip_plane");
 const Name32 kCatenaryType("Catenary");
 const Name32 kLevelEnteredVariable(0x07F3AFAEu);
@@ -163,7 +163,7 @@ bool NextMainGameState::onMainLevelChanged(const EventArgs* p_Args)
 {
   Level* level = LevelManager::getInstance()->getMainLevel();
   const Name32 name = level != nullptr ? level->getName() : Name32();
-  if (level != nullptr && name == kIntroPlane)
+  if (level != nullptr && name == kIntroLevel)
   {
     if (GameObject* skip = findMainLevelObject(kSkipPlaneInteractor))
     {

@@ -24,7 +24,6 @@ namespace
 {
 const Name32 kTextItemConstructed(0x3ca47641u);
 const Name32 kTextAlreadyConstructed(0xf87cf5a3u);
-const Name32 kSoundSelectFail(0xcfec276cu);
 
 // clang-format off
 const GridFilter kConstructFilters[] = {

@@ -57,7 +57,6 @@ const Name32 kPaperdollDefaultFocus(0x96582087u);
 const Name32 kFirstNavigationButton(0x4c1cb5edu);
 const Name32 kKeyboardSetSwitchImage(0x03e106f4u);
 const Name32 kTextSwitchEquipmentSet(0x3c38a705u);
-const Name32 kSoundSelectFail(0xcfec276cu);
 const Name32 kSoundGridOpen(0x072e6d71u);
 const Name32 kSoundFavouriteOn(0xaddea61fu);
 const Name32 kSoundMenuTab(0xf412ab80u);

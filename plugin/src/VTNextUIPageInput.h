@@ -8,4 +8,5 @@ namespace Vantrel::UINext
 {
 constexpr float kHoldTime = 0.8f;
 const Tessel::Foundation::Name32 kSoundMenuMove(0x7d615da6u);
+const Tessel::Foundation::Name32 kSoundSelectFail("ui_menu_select_fail");
 } // namespace Vantrel::UINext

@@ -10,4 +10,5 @@ const Tessel::Foundation::Name32 kAlphaValue("AlphaValue");
 const Tessel::Foundation::Name32 kEffectEnabled("ParticleEffectEnabled");
 const Tessel::Foundation::Name32 kGameObjectType("GameObject");
 const Tessel::Foundation::Name32 kObjectNameType("ObjectName");
+const Tessel::Foundation::Name32 kScale("Scale");
 } // namespace Vantrel

@@ -5,7 +5,9 @@
 
 #include "VTSkillListener.h"
 
+#include "VTCameraNames.h"
 #include "VTCombatHelperInternal.h"
+#include "VTHintComponents.h"
 #include "VTWeaponItemData.h"
 #include "VTWorldFrame.h"
 
@@ -33,7 +35,6 @@ const Name32 kCueAlias(0xBDB65B11u);
 const Name32 kCueSound(0xB3A8DA72u);
 const Name32 kExclusiveImplantSkill(0xCFB9C193u);
 const Name32 kDecayCooldownSkills[2] = {Name32(0x0C2D3393u), Name32(0x0C2D3394u)};
-const Name32 kThirdPersonCamera("thirdPersonCamera");
 const Name32 kRollJumpState("roll_jump");
 const Name32 kDashTurnState(0xD2B9ABA5u);
 const Name32 kVelocityScaledAliases[2] = {Name32(0xE752645Fu), Name32(0xAEB77E99u)};
@@ -47,8 +48,6 @@ constexpr uint32_t kChargedAttackHints = 1u << 25;
 constexpr uint32_t kHorizontalHintAxis = 1u << 9;
 constexpr uint32_t kVerticalHintAxis = 1u << 10;
 constexpr float kHintThreshold = 0.5f;
-const Name32 kHintRight("right");
-const Name32 kHintLeft("left");
 const Name32 kHintTop("top");
 const Name32 kHintBottom("bottom");
 

@@ -6,6 +6,7 @@
 #include "VTSkillListener.h"
 
 #include "VTCallTranscriptSteps.h"
+#include "VTCharacterComponents.h"
 #include "VTCombatHelperInternal.h"
 
 #include "TesselCoreAnalogInput.h"
@@ -47,7 +48,7 @@ constexpr uint32_t kPieceBoneFlag = 0x40u;
 constexpr uint32_t kBlockedFlag = 0x100u;
 
 // The skeleton that carries the model of the object; null when it has no skinned model.
-const Skeleton* skeletonOf(GameObject* p_Object)
+const Skeleton* hitSkeletonOf(GameObject* p_Object)
 {
   ModelComponent* model = p_Object != nullptr ? p_Object->findComponent<ModelComponent>() : nullptr;
   const Skeleton* skeleton = model != nullptr ? model->getSkeleton() : nullptr;
@@ -64,11 +65,6 @@ constexpr uint32_t kMessageSideZoneSkill = 0x40000u;
 constexpr uint32_t kBlockingActorState = 16u;
 constexpr uint32_t kNoAutoLockBlueprint = 0x1000u;
 constexpr float kMaxWeakpointHeight = 250.0f;
-
-CharacterStatsComponent* statsOf(const GameObject* p_Object)
-{
-  return p_Object != nullptr ? p_Object->findComponent<CharacterStatsComponent>() : nullptr;
-}
 
 bool isBlockOf(const SkillInstance* p_Instance)
 {
@@ -301,7 +297,7 @@ bool VantrelSkillListener::onAffectedBySkill(ActorControllerComponent* p_Victim,
           if (hittable)
             piece = CombatHelper::findGearPieceForBodyPart(victim, zone);
           CombatGearPieceComponent* gearPiece = piece != nullptr ? piece->findComponent<CombatGearPieceComponent>() : nullptr;
-          const Skeleton* skeleton = skeletonOf(piece);
+          const Skeleton* skeleton = hitSkeletonOf(piece);
           if (gearPiece != nullptr && !supporter && !steady && gearPiece->getWeakpointBoneName().valid() &&
               (gearPiece->getStateFlags() & kPieceBoneFlag) != 0u && skeleton != nullptr)
           {

@@ -34,7 +34,6 @@ using Tessel::UI3D::TextComponent;
 
 namespace
 {
-const Name32 kScale("Scale");
 const Name32 kRevengeVanished(0x66383a4au);
 const Name32 kRevengeReappeared(0x62b2bddau);
 const Name32 kHeadBone(0x4e166d70u);

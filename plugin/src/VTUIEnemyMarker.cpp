@@ -12,6 +12,7 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
+#include "VTLevelNames.h"
 #include "VTPropertyNames.h"
 #include "VTWorldFrame.h"
 
@@ -33,7 +34,6 @@ const Name32 kPromptPulse(0xda6f0aceu);
 const Name32 kLimbNameSequence(0x327a0c8cu);
 const Name32 kPromptAction(0x1b238c0au);
 const Name32 kSpecialLevel(0x2d101d29u);
-const Name32 kDetentionCenter("detention_center");
 const Name32 kDetentionQuest("DET");
 const Name32 kDetentionItem(0x1145b6e3u);
 const glm::vec4 kHighlighted(1.0f, 0.0f, 0.0f, 1.0f);

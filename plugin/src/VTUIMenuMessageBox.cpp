@@ -18,7 +18,6 @@ using Tessel::UI3D::Shape;
 using Tessel::UI3D::ShapeManager;
 using Tessel::UI3D::TextComponent;
 
-const Name32 kScale("Scale");
 const Name32 kButtonTextPreset("menu_button");
 const Name32 kButtonHighlightTextPreset("menu_button_highlighted");
 const glm::vec3 kClosedScale(0.9f, 0.5f, 0.9f);

@@ -1,6 +1,7 @@
 // What the player does with option rows: stepping values with the arrows, hovering a row
 // (its highlight and help text), dragging sliders and the rows that grey out while another
 // setting makes them pointless; also the look-ups from a shape to its page, row or binding.
+#include "VTApplicationAccess.h"
 #include "VTInputDeviceKinds.h"
 #include "VTUIMenu.h"
 #include "VTUIMenuShapes.h"
@@ -53,11 +54,6 @@ constexpr float kDisabledRowAlpha = 0.3f;
 // setting through its movement events.
 constexpr float kContinuousSliderStep = 1e-6f;
 constexpr int kHighestDynamicResolutionRate = 60;
-
-Application* application()
-{
-  return Application::hasInstance() ? Application::getInstance() : nullptr;
-}
 
 Setting* findSetting(Name32 p_Key)
 {

@@ -7,6 +7,7 @@
 #include "TesselCoreSaveGameDesc.h"
 #include "TesselFoundationStringUtil.h"
 #include "VTApplicationModule.h"
+#include "VTLevelNames.h"
 #include "VTSaveGameDesc.h"
 #include "VTUIMenu.h"
 #include "VTUIMenuShapes.h"
@@ -47,7 +48,6 @@ const Name32 kRowLogicalNames[4] = {Name32("slot1"), Name32("slot2"), Name32("sl
 constexpr uint32_t kFirstRowShapeName = 0x14E1E176u;
 const Name32 kCorruptedImage(0x39305462u);
 const Name32 kDefaultThumbnail(0x8C5696E6u);
-const Name32 kIntroLevel("intro_plane");
 const Name32 kDetentionLevel("detention_center");
 const Name32 kGameplayDataNotLoaded("EventGameplayDataNotLoaded");
 constexpr uint32_t kCorruptedSeconds = 0xFFFFFFFFu;

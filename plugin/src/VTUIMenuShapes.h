@@ -112,4 +112,6 @@ namespace Vantrel
 constexpr Tessel::Foundation::Name32 kDialogOkButton{0x6b128391u};
 // The interpolation mode of the menu's fades.
 constexpr uint32_t kFadeMode = 10u;
+// The text preset of the menu's rows.
+const Tessel::Foundation::Name32 kPresetDefault("preset_game_menu_default");
 } // namespace Vantrel

@@ -14,6 +14,8 @@ constexpr float kPi = 3.14159265f;
 constexpr float kFullTurn = 6.2831855f;
 constexpr float kDegreesToRadians = 0.017453292f;
 const glm::vec3 kUp(0.0f, 1.0f, 0.0f);
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kDegreesPerRadian = 57.29578f;
 
 // The distance of two points over the ground, height left out.
 inline float horizontalDistance(const glm::vec3& p_A, const glm::vec3& p_B)
@@ -21,6 +23,12 @@ inline float horizontalDistance(const glm::vec3& p_A, const glm::vec3& p_B)
   const float dx = p_A.x - p_B.x;
   const float dz = p_A.z - p_B.z;
   return std::sqrt(dx * dx + dz * dz);
+}
+
+inline float squaredDistance(const glm::vec3& p_A, const glm::vec3& p_B)
+{
+  const glm::vec3 offset = p_A - p_B;
+  return glm::dot(offset, offset);
 }
 
 // Normalised linear interpolation toward b along the shorter way.
