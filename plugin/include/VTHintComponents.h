@@ -203,7 +203,8 @@ public:
 private:
   Tessel::Core::GameObject* m_Owner;
 };
-// The events a hint component fires on its object as it joins and leaves the HUD's hints.
+// The events of a hint owner as its hint joins and leaves the HUD; the HUD listens for them on
+// every hint owner.
 const Tessel::Foundation::Name32 kEventHintAdded("EventHintAdded");
 const Tessel::Foundation::Name32 kEventHintRemoved("EventHintRemoved");
 // The sides a hint points to.

@@ -9,7 +9,7 @@ namespace Vantrel
 {
 // The idle animation an enemy returns to.
 constexpr Tessel::Foundation::Name32 kAnimationIdle{0x46F5C7B4u};
-// Seconds an enemy keeps following a target it lost sight of.
+// How long the target may stay out of sight before the body is sent after it again.
 constexpr float kLostSightFollowDelay = 5.0f;
 
 // An actor that is not being hit, is not dead and has not just finished a line ride can act.

@@ -21,7 +21,6 @@ using Tessel::Foundation::Name32;
 namespace
 {
 const Name32 kPotionSkill(0x8B3245E1u);
-// How long the body waits, unable to strike an unseen target, before it goes after it.
 } // namespace
 
 void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Data, float p_Seconds,

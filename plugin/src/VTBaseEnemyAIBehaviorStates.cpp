@@ -24,7 +24,6 @@ using Tessel::Foundation::Name32;
 
 namespace
 {
-// How long the target may stay out of sight before the body is sent after it again.
 // How long a dead body without a die sequence lies before it is despawned.
 constexpr float kDespawnDelay = 5.0f;
 

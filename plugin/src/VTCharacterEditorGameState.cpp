@@ -83,7 +83,6 @@ const Name32 kInterfaceTable("Interface");
 
 // 100 degrees of turn per full width of the drag shape.
 constexpr float kDragTurnPerShapeWidth = 1.7453293f;
-// The gamepad's colour of the page entries' backgrounds.
 constexpr uint32_t kFinishEntry = 10u;
 
 void logEditor(const char* p_Function, int p_Line, int p_Level, const String& p_Text)

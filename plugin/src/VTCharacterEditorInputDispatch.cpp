@@ -62,7 +62,6 @@ const Name32 kSoundStartGame{"ui_menu_start_game"};
 constexpr uint8_t kFinishEntry = 10u;
 constexpr uint8_t kPageCount = 10u;
 constexpr float kFinishFadeOutSeconds = 1.0f;
-// The navigation's colour while the gamepad steers it.
 
 void setCategoryEnabled(Name32 p_Category, bool p_Enabled)
 {

@@ -13,7 +13,6 @@ using Tessel::Foundation::Name32;
 
 namespace
 {
-// The HUD listens for these on every hint owner.
 
 Level* mainLevel()
 {

@@ -36,7 +36,6 @@ const Name32 kGameplayClock(0xE95D30FCu);
 const Name32 kFrontEndMusic(0x49DE39A9u);
 const Name32 kPauseMusic(0x248F72D6u);
 constexpr int kMenuMusicGroup = 9;
-// The input system's device type of a game controller.
 const Name32 kParticleEffectType("ParticleEffect");
 const Name32 kPresetHeaderDefault("preset_game_menu_header_default");
 const Name32 kPresetActive("preset_game_menu_default_active");
