@@ -9,6 +9,7 @@
 #include "TesselFoundationRef.h"
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include <cstdint>
 #include <vector>
@@ -67,4 +68,12 @@ void setGridTitle(PresetGrid& p_Grid, Name32 p_StringId);
 void setButtonLabel(Button& p_Button, Name32 p_StringId);
 void setDescriptionHeading(Carousell& p_Box, Name32 p_StringId);
 void setDescriptionText(Carousell& p_Box, Name32 p_StringId);
+
+// The shape that holds the editor's pages, and the beard grid's anchor inside the hair page.
+const Tessel::Foundation::Name32 kPagesShape("shape_pages");
+constexpr Tessel::Foundation::Name32 kSecondGridAnchor{1357388405u};
+// The shape the character is turned by dragging, and the gamepad's colour of the page entries'
+// backgrounds.
+const Tessel::Foundation::Name32 kDragShape("shape_char_movement");
+const glm::vec4 kGamepadNavigationColor(35.0f / 255.0f, 20.0f / 255.0f, 36.0f / 255.0f, 99.0f / 255.0f);
 } // namespace Vantrel

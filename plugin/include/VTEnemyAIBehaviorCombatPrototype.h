@@ -78,4 +78,7 @@ private:
   void checkPartLayout(EnemyAIBehaviorDataCombatPrototype& p_Data);
   void reportMissingGuardPart(EnemyAIBehaviorDataCombatPrototype& p_Data, const char* p_What);
 };
+// The event the prototypes fire on an attacker they parried, and their side reaction.
+constexpr Tessel::Foundation::Name32 kParriedAttackerEvent{0xE710845Cu};
+constexpr Tessel::Foundation::Name32 kSideReactionAnimation{0x5AC0F618u};
 } // namespace Vantrel

@@ -691,4 +691,10 @@ public:
 // The level update of the level whose looping sound follows the exclusive track: once a
 // second the loop's position catches up with the track's.
 void syncLevelSoundLoop(Tessel::Core::Level* p_Level, float p_Seconds);
+// The seconds before the player's stamina starts regenerating again.
+inline void setStaminaRegenDelay(float p_Seconds)
+{
+  if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
+    gameplay->m_StaminaRegenerationDelay = p_Seconds;
+}
 } // namespace Vantrel

@@ -203,4 +203,11 @@ public:
 private:
   Tessel::Core::GameObject* m_Owner;
 };
+// The events of a hint owner as its hint joins and leaves the HUD; the HUD listens for them on
+// every hint owner.
+const Tessel::Foundation::Name32 kEventHintAdded("EventHintAdded");
+const Tessel::Foundation::Name32 kEventHintRemoved("EventHintRemoved");
+// The sides a hint points to.
+const Tessel::Foundation::Name32 kHintLeft("left");
+const Tessel::Foundation::Name32 kHintRight("right");
 } // namespace Vantrel

@@ -86,4 +86,13 @@ VantrelAppModule* getAppModule();
 bool populateGameObjectCache(UINext::MenuContext& p_Context);
 // Fills the context when its player is unset.
 void ensureGameObjectCache(UINext::MenuContext& p_Context);
+
+// The menu's context with its player part filled; null without a menu context.
+inline UINext::MenuContext* filledMenuContext()
+{
+  UINext::MenuContext* context = UINext::getMenuContext();
+  if (context != nullptr)
+    ensureGameObjectCache(*context);
+  return context;
+}
 } // namespace Vantrel::Helper

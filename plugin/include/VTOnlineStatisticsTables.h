@@ -33,4 +33,6 @@ inline const Tessel::Foundation::Name32 kStatisticLevelNames[2u * kStatisticLeve
     Tessel::Foundation::Name32(0x753f2d0eu),  Tessel::Foundation::Name32(0x6d44f5e1u),
     Tessel::Foundation::Name32("wall"),       Tessel::Foundation::Name32(0xa9ad10fdu),
     Tessel::Foundation::Name32("underground"), Tessel::Foundation::Name32(0xa621800cu)};
+// The scripted event of a boss's defeat.
+constexpr Tessel::Foundation::Name32 kScriptedDefeatBoss{0x3BB3E0F3u};
 } // namespace Vantrel

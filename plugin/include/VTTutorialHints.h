@@ -82,5 +82,7 @@ void showHint(Tessel::Foundation::Name32 p_Hint);
 void onPlayerDied();
 // Whether a hint board is up: one asked for by name, or any attached board.
 bool isHintShown();
+// Seconds before the first hint after the hints start.
+constexpr float kStartDelay = 3.0f;
 } // namespace TutorialHints
 } // namespace Vantrel

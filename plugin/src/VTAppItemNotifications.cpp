@@ -1,5 +1,8 @@
 #include "VTAppItemNotifications.h"
 
+#include "VTItemFlags.h"
+#include "VTNameHashLists.h"
+
 #include <algorithm>
 #include <string>
 #include <iterator>
@@ -13,7 +16,6 @@ namespace
 constexpr uint32_t kFlagQuestItemPair = 0x4000u | 0x400u;
 constexpr uint32_t kFlagUpgradeKit = 0x200u;
 constexpr uint32_t kFlagPlain = 0x400u;
-constexpr uint32_t kFlagConsumable = 0x800u;
 constexpr uint32_t kFlagConstructionPlan = 0x1000000u;
 constexpr uint32_t kFlagTracked = 0x4000000u;
 constexpr uint32_t kFlagHidden = 0x8000000u;
@@ -22,12 +24,6 @@ constexpr uint32_t kLevelOneBanners[] = {0x36130a5cu, 0xe88a6abbu, 0x158e0ac6u, 
                                          0x8cb7297fu, 0x8bafb464u, 0x855e3b68u, 0xa38974c3u, 0xbfcc0c33u,
                                          0x59601815u, 0x50585056u, 0xef64adfdu};
 constexpr uint32_t kDroneItems[] = {0xedf9e64cu, 0x578e0745u, 0xff02da91u};
-
-template <size_t N>
-bool contains(const uint32_t (&p_List)[N], Name32 p_Name)
-{
-  return std::find(std::begin(p_List), std::end(p_List), p_Name.getHash()) != std::end(p_List);
-}
 
 ItemNotificationChoice banner(int32_t p_Kind)
 {
@@ -82,7 +78,7 @@ ItemNotificationChoice chooseItemNotification(const ReceivedItemFacts& p_Facts)
   const bool hidden = (flags & kFlagHidden) != 0u;
   if ((flags & kFlagQuestItemPair) == kFlagQuestItemPair)
     return banner(19);
-  if (contains(kLevelOneBanners, p_Facts.itemName))
+  if (hashListContains(kLevelOneBanners, p_Facts.itemName))
   {
     if ((flags & kFlagConstructionPlan) != 0u && p_Facts.level != 1)
       return ItemNotificationChoice();
@@ -90,7 +86,7 @@ ItemNotificationChoice chooseItemNotification(const ReceivedItemFacts& p_Facts)
   }
   if (flags == kFlagPlain || p_Facts.itemName == Name32(0x4b7484f7u))
     return banner(16);
-  if (p_Facts.itemName == Name32("item_drone_emp_grenade") || contains(kDroneItems, p_Facts.itemName))
+  if (p_Facts.itemName == Name32("item_drone_emp_grenade") || hashListContains(kDroneItems, p_Facts.itemName))
     return banner(17);
   if (p_Facts.isWeapon && !hidden)
     return banner(2);

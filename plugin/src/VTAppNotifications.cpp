@@ -1,5 +1,7 @@
 #include "VTAppNotifications.h"
 
+#include "VTNameHashLists.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -19,12 +21,6 @@ constexpr uint32_t kNeutralTexts[] = {0xc66515b3u, 0xdf0828a9u, 0x38e146ffu, 0xf
                                       0x60bcb2eeu, 0x1ba3eac1u, 0x7d53499du, 0xe2ad81d9u, 0x1a1a5e61u, 0xba04740du,
                                       0xc42bc868u, 0x491e9fceu, 0x2fab08cdu, 0x97e10217u, 0x80572f17u, 0x57416479u,
                                       0x63ea305bu, 0xa4e479b1u, 0x31f27987u, 0x3da00b01u, 0xded8f47cu, 0x2aeb153cu};
-
-template <size_t N>
-bool contains(const uint32_t (&p_List)[N], Name32 p_Id)
-{
-  return std::find(std::begin(p_List), std::end(p_List), p_Id.getHash()) != std::end(p_List);
-}
 } // namespace
 
 bool GenericNotificationList::add(const String& p_Text, Name32 p_IconImage, float p_Duration, Name32 p_BackgroundImage,
@@ -90,11 +86,11 @@ float GenericNotificationList::getRowAlpha(const GenericNotificationEntry& p_Ent
 
 InstantMessageKind classifyInstantMessage(Name32 p_TextId)
 {
-  if (contains(kNegativeTexts, p_TextId))
+  if (hashListContains(kNegativeTexts, p_TextId))
     return InstantMessageKind::Negative;
-  if (contains(kPositiveTexts, p_TextId))
+  if (hashListContains(kPositiveTexts, p_TextId))
     return InstantMessageKind::Positive;
-  if (contains(kNeutralTexts, p_TextId))
+  if (hashListContains(kNeutralTexts, p_TextId))
     return InstantMessageKind::Neutral;
   return InstantMessageKind::None;
 }

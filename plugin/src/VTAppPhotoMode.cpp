@@ -6,6 +6,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreRenderer.h"
 #include "TesselCoreTimer.h"
+#include "VTApplicationAccess.h"
 #include "VTGameStates.h"
 
 namespace Vantrel
@@ -15,11 +16,6 @@ using namespace Tessel::Core;
 namespace
 {
 constexpr Name32 kGameplayClock(0x22E2545Bu);
-
-Application* application()
-{
-  return Application::hasInstance() ? Application::getInstance() : nullptr;
-}
 
 float getIntensity(const Application& p_Application, uint32_t p_Index)
 {

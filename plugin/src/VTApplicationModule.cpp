@@ -1,6 +1,8 @@
 #include "VTApplicationModule.h"
+#include "VTApplicationModuleLog.h"
 #include "VTMasterserverConnection.h"
 #include "VTGameplayRulesLevelSetup.h"
+#include "VTWorldFrame.h"
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCameraComponent.h"
@@ -56,8 +58,6 @@ using Tessel::Foundation::StringVector;
 
 namespace
 {
-constexpr const char* kModuleSource = "plugin/src/VTApplicationModule";
-
 const Name32 kMainState(0x2EB9C399u);
 const Name32 kNextMainState(0x88F6A6ACu);
 const Name32 kCameraBinding(0x514EB665u);
@@ -66,7 +66,6 @@ const Name32 kLimbTargetingBinding(0x26CB8BD2u);
 const Name32 kGameplayOptionProperty(0x8B2E3615u);
 const Name32 kEnemyInfoShapes[2] = {Name32(0xE102720Fu), Name32(0x72832295u)};
 const Name32 kSoundCueSound(0x140CD908u);
-constexpr float kDegreesToRadians = 0.017453292f;
 
 void logDefault(const char* p_Function, int p_Line, int p_Level, const String& p_Text)
 {

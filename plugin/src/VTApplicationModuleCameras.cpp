@@ -13,6 +13,7 @@
 #include "TesselCoreSceneManager.h"
 #include "TesselCoreSettingsManager.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
+#include "VTWorldFrame.h"
 
 namespace Vantrel
 {
@@ -26,7 +27,6 @@ constexpr uint32_t kCodeNodeFlag = 0x800u;
 constexpr uint32_t kThirdPersonConfigFlag = 0x40u;
 constexpr uint32_t kGameCameraInfluenceNodeMask = 0x3ffu;
 constexpr uint32_t kGameCameraIgnoredCollisionGroup = 0x2u;
-constexpr float kDegreesToRadians = 0.0174532924f;
 
 struct PropertyText
 {

@@ -6,6 +6,7 @@
 #include "TesselUI3DShapeManager.h"
 #include "VTConversationInstanceListenerNext.h"
 #include "VTHUD3D.h"
+#include "VTLevelNames.h"
 #include "VTNextMainGameState.h"
 #include "VTUI3DHealthBar.h"
 #include "VTUIEnemyMarker.h"
@@ -33,8 +34,6 @@ using namespace Tessel::Core;
 
 namespace
 {
-constexpr Name32 kMenuLevel(0x6A5B2565u);
-
 void logData(const char* p_Function, int p_Line, int p_Level, const String& p_Text)
 {
   LogManager::getDefaultLog()->logMessage(__FILE__, p_Function, p_Line, p_Level, p_Text);

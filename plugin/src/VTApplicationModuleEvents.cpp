@@ -17,6 +17,7 @@
 #include "VTAppHudRules.h"
 #include "VTGameStates.h"
 #include "VTGameplay.h"
+#include "VTNameHashLists.h"
 #include "VTUIMenu.h"
 
 #include <algorithm>
@@ -61,45 +62,39 @@ uint32_t valueOf(EventArgs& p_Args)
   return 0u;
 }
 
-template <size_t N>
-bool contains(const uint32_t (&p_List)[N], Name32 p_Name)
-{
-  return std::find(std::begin(p_List), std::end(p_List), p_Name.getHash()) != std::end(p_List);
-}
-
-struct EventBinding
+struct ModuleEventBinding
 {
   const char* event;
   EventHandler (*bind)(VantrelAppModule*);
 };
 
 template <auto Member>
-EventHandler bindTo(VantrelAppModule* p_Module)
+EventHandler bindModuleHandler(VantrelAppModule* p_Module)
 {
   return EventHandler::bind<Member>(p_Module);
 }
 
-const EventBinding kEventBindings[] = {
-  {"EventControllerDisconnected", &bindTo<&VantrelAppModule::onEventControllerDisconnected>},
-  {"EventDespawnPending", &bindTo<&VantrelAppModule::onEventDespawnPending>},
-  {"EventGameFinished", &bindTo<&VantrelAppModule::onEventGameFinished>},
-  {"EventFadeInBackgroundSheet", &bindTo<&VantrelAppModule::onEventIgnored>},
-  {"EventFadeOutBackgroundSheet", &bindTo<&VantrelAppModule::onEventIgnored>},
-  {"EventShowQuestLogTitle", &bindTo<&VantrelAppModule::onEventIgnored>},
-  {"EventShowQuestLogDescription", &bindTo<&VantrelAppModule::onEventIgnored>},
-  {"EventHideQuestLogTitle", &bindTo<&VantrelAppModule::onEventIgnored>},
-  {"EventHideQuestLogDescription", &bindTo<&VantrelAppModule::onEventIgnored>},
-  {"EventDied", &bindTo<&VantrelAppModule::onEventDied>},
-  {"EventCutsceneFinished", &bindTo<&VantrelAppModule::onEventCutsceneFinished>},
-  {"EventPlayIntroMovie", &bindTo<&VantrelAppModule::onEventIgnored>},
-  {"EventDisableMenu", &bindTo<&VantrelAppModule::onEventDisableMenuEvent>},
-  {"EventEnableMenu", &bindTo<&VantrelAppModule::onEventEnableMenu>},
-  {"EventItemAddedToInventory", &bindTo<&VantrelAppModule::onEventItemAddedToInventory>},
-  {"EventItemAddedToBank", &bindTo<&VantrelAppModule::onEventItemAddedToBank>},
-  {"EventSavepointActivate", &bindTo<&VantrelAppModule::onEventSavepointActivate>},
-  {"EventHealthChanged", &bindTo<&VantrelAppModule::onEventHealthChanged>},
-  {"EventAutoResizeTutorialTextBox", &bindTo<&VantrelAppModule::onEventAutoResizeTutorialTextBoxEvent>},
-  {"EventGameplayDataNotLoaded", &bindTo<&VantrelAppModule::onEventGameplayDataNotLoaded>},
+const ModuleEventBinding kEventBindings[] = {
+  {"EventControllerDisconnected", &bindModuleHandler<&VantrelAppModule::onEventControllerDisconnected>},
+  {"EventDespawnPending", &bindModuleHandler<&VantrelAppModule::onEventDespawnPending>},
+  {"EventGameFinished", &bindModuleHandler<&VantrelAppModule::onEventGameFinished>},
+  {"EventFadeInBackgroundSheet", &bindModuleHandler<&VantrelAppModule::onEventIgnored>},
+  {"EventFadeOutBackgroundSheet", &bindModuleHandler<&VantrelAppModule::onEventIgnored>},
+  {"EventShowQuestLogTitle", &bindModuleHandler<&VantrelAppModule::onEventIgnored>},
+  {"EventShowQuestLogDescription", &bindModuleHandler<&VantrelAppModule::onEventIgnored>},
+  {"EventHideQuestLogTitle", &bindModuleHandler<&VantrelAppModule::onEventIgnored>},
+  {"EventHideQuestLogDescription", &bindModuleHandler<&VantrelAppModule::onEventIgnored>},
+  {"EventDied", &bindModuleHandler<&VantrelAppModule::onEventDied>},
+  {"EventCutsceneFinished", &bindModuleHandler<&VantrelAppModule::onEventCutsceneFinished>},
+  {"EventPlayIntroMovie", &bindModuleHandler<&VantrelAppModule::onEventIgnored>},
+  {"EventDisableMenu", &bindModuleHandler<&VantrelAppModule::onEventDisableMenuEvent>},
+  {"EventEnableMenu", &bindModuleHandler<&VantrelAppModule::onEventEnableMenu>},
+  {"EventItemAddedToInventory", &bindModuleHandler<&VantrelAppModule::onEventItemAddedToInventory>},
+  {"EventItemAddedToBank", &bindModuleHandler<&VantrelAppModule::onEventItemAddedToBank>},
+  {"EventSavepointActivate", &bindModuleHandler<&VantrelAppModule::onEventSavepointActivate>},
+  {"EventHealthChanged", &bindModuleHandler<&VantrelAppModule::onEventHealthChanged>},
+  {"EventAutoResizeTutorialTextBox", &bindModuleHandler<&VantrelAppModule::onEventAutoResizeTutorialTextBoxEvent>},
+  {"EventGameplayDataNotLoaded", &bindModuleHandler<&VantrelAppModule::onEventGameplayDataNotLoaded>},
 };
 
 // An event given as "0x" and eight hexadecimal digits is known by its hash only.
@@ -122,7 +117,7 @@ void VantrelAppModule::connectEngineEvents()
     platform->connect(Name32("EventChunksLoadingProgressChange"),
                       EventHandler::bind<&VantrelAppModule::onEventChunksLoadingProgressChange>(this));
   }
-  for (const EventBinding& binding : kEventBindings)
+  for (const ModuleEventBinding& binding : kEventBindings)
     Object::Connect(eventName(binding.event), binding.bind(this), 0u, false, false, nullptr);
 }
 
@@ -135,7 +130,7 @@ bool VantrelAppModule::onEventHealthChanged(EventArgs&)
 
 void VantrelAppModule::disconnectEngineEvents()
 {
-  for (const EventBinding& binding : kEventBindings)
+  for (const ModuleEventBinding& binding : kEventBindings)
     Object::Disconnect(eventName(binding.event), binding.bind(this));
   if (PlatformContext::hasInstance())
   {
@@ -166,11 +161,11 @@ bool VantrelAppModule::onEventCutsceneFinished(EventArgs& p_Args)
 {
   const Object* sender = p_Args.getSender();
   const Name32 cutscene = sender != nullptr ? sender->getName() : Name32::Blank;
-  if (!contains(kEndingCutscenes, cutscene))
+  if (!hashListContains(kEndingCutscenes, cutscene))
     return false;
   GameStateManager* manager = GameStateManager::hasInstance() ? GameStateManager::getInstance() : nullptr;
   auto* menu = manager != nullptr ? dynamic_cast<UIMenu*>(manager->getGameStateByName(Name32("Menu"))) : nullptr;
-  if (menu != nullptr && getPlaythroughNumber() == 0 && !contains(kEndingsWithoutScreen, cutscene))
+  if (menu != nullptr && getPlaythroughNumber() == 0 && !hashListContains(kEndingsWithoutScreen, cutscene))
     menu->deferredInfoDialog = 1u;
   m_ReturnToMenuPending = true;
   return false;

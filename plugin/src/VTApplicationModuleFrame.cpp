@@ -5,6 +5,8 @@
 #include "VTApplicationModule.h"
 
 #include "VTAppBannerDisplay.h"
+#include "VTApplicationAccess.h"
+#include "VTLevelNames.h"
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCallTranscript.h"
@@ -35,8 +37,7 @@ using namespace Tessel::Core;
 
 namespace
 {
-constexpr Name32 kMenuLevel(0x6A5B2565u);
-constexpr Name32 kIntroLevel(0x687AA501u);
+constexpr Name32 kLoadingLevel(0x687AA501u);
 constexpr Name32 kCrashLevel(0x2D101D29u);
 constexpr Name32 kCrashQuest(0x27B0EB52u);
 constexpr Name32 kSaveBlockQuest(0xDF61805Du);
@@ -49,11 +50,6 @@ constexpr Name32 kRepeatedMessage(0x3CC7AD15u);
 constexpr Name32 kNoText(0x35048678u);
 constexpr float kMinimumAutosaveHealth = 1e-6f;
 const Tessel::Math2::Color kInstantMessageDefaultColor{147.0f / 255.0f, 188.0f / 255.0f, 191.0f / 255.0f, 1.0f};
-
-GameStateManager* stateManager()
-{
-  return GameStateManager::hasInstance() ? GameStateManager::getInstance() : nullptr;
-}
 
 Name32 topStateName()
 {
@@ -175,7 +171,7 @@ void VantrelAppModule::update(float p_Seconds)
   updateSaveIndicator();
   updateLiveEditingSheet();
 
-  if (m_StartupScriptPending && !isMainLevel(kIntroLevel))
+  if (m_StartupScriptPending && !isMainLevel(kLoadingLevel))
   {
     m_StartupScriptPending = false;
     const String& function = getStartupScriptFunction();
@@ -352,7 +348,7 @@ bool VantrelAppModule::openIngameMenu(bool p_Force)
     return true;
   if (manager != nullptr && manager->m_Status != 0u && !p_Force)
     return true;
-  if (isMainLevel(kIntroLevel))
+  if (isMainLevel(kLoadingLevel))
     return true;
   const Name32 top = topStateName();
   if (top == Name32("NextUI") || top == Name32("MessageBoxGameState"))
@@ -424,14 +420,14 @@ bool VantrelAppModule::isSaveAllowed() const
     const GameState* below = manager->getNextToTopGameState();
     allowed = below != nullptr && isMain(below->getName());
   }
-  if (!allowed || isMainLevel(kIntroLevel))
+  if (!allowed || isMainLevel(kLoadingLevel))
     return false;
   return !isChecklistItemDone(kSaveBlockQuest, kSaveBlockChecklistItem);
 }
 
 bool VantrelAppModule::saveGame(const String& p_Path)
 {
-  if (!isSaveAllowed() || isMainLevel(kMenuLevel) || isMainLevel(kIntroLevel))
+  if (!isSaveAllowed() || isMainLevel(kMenuLevel) || isMainLevel(kLoadingLevel))
     return false;
   const bool saved = ApplicationModule::saveGame(resolveSaveName(p_Path));
   if (saved)
@@ -479,7 +475,7 @@ bool VantrelAppModule::addGenericNotificationById(Name32 p_TextId, Name32 p_Icon
                                                   Name32 p_BackgroundImage, bool p_ReplaceSame, uint8_t p_MessageFlags,
                                                   [[maybe_unused]] Name32 p_PrefixTextId, Name32 p_ImageSet)
 {
-  if (isMainLevel(kMenuLevel) || isMainLevel(kIntroLevel))
+  if (isMainLevel(kMenuLevel) || isMainLevel(kLoadingLevel))
     return false;
   static const Name32 kBlockingSequences[] = {Name32(0x01334880u), Name32(0xDD9E7D28u), Name32(0xEF2F7428u),
                                               Name32(0x4718E2C0u), Name32(0x4F4531AAu), Name32(0x125B75CDu)};

@@ -2,6 +2,9 @@
 // permanent scene objects, the level objects, the engine events and the start level.
 
 #include "VTApplicationModule.h"
+#include "VTApplicationModuleLog.h"
+#include "VTGameVariableNames.h"
+#include "VTLevelNames.h"
 #include "VTMasterserverConnection.h"
 #include "VTTutorialHints.h"
 
@@ -43,13 +46,10 @@ bool g_DemoMode = false;
 
 namespace
 {
-constexpr const char* kModuleSource = "plugin/src/VTApplicationModule";
 constexpr const char* kPostRenderWindow = "Vantrel::VantrelAppModule::initPostRenderWindow";
-constexpr Name32 kMenuLevel(0x6A5B2565u);
 constexpr Name32 kActionSequenceClock(0x5F6546F1u);
 constexpr Name32 kPanelImageSet(0x2326DA33u);
 constexpr Name32 kLevelPackageType(0x5EFB2A6Eu);
-constexpr Name32 kPreviewModeVariable(0x45204766u);
 constexpr uint32_t kLevelResourceTypeFlags = 0x627Du;
 
 void logStep(int p_Line, const char* p_Text)

@@ -10,6 +10,7 @@
 #include "VTArmorItemData.h"
 #include "VTGameStates.h"
 #include "VTHardCodedGameplay.h"
+#include "VTItemFlags.h"
 
 namespace Vantrel
 {
@@ -19,7 +20,6 @@ namespace
 {
 constexpr Name32 kReceivedInInventoryText(0x8DF38F92u);
 constexpr Name32 kReceivedInBankText(0xD7C1CCBFu);
-constexpr uint32_t kFlagConsumable = 0x800u;
 // Items of the collection, the one special item that counts as such, and the items whose
 // arrival counts towards the received-items milestone unless the second flag excludes them.
 constexpr uint32_t kFlagCollectionItem = 0x4000000u;

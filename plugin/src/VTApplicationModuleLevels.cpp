@@ -29,6 +29,7 @@
 #include "VTConversationInstanceListenerNext.h"
 #include "VTGameStates.h"
 #include "VTGameplay.h"
+#include "VTLevelNames.h"
 
 #include <algorithm>
 #include <iterator>
@@ -39,8 +40,7 @@ using namespace Tessel::Core;
 
 namespace
 {
-constexpr Name32 kMenuLevel(0x6A5B2565u);
-constexpr Name32 kIntroLevel(0x687AA501u);
+constexpr Name32 kLoadingLevel(0x687AA501u);
 constexpr Name32 kQuietLevels[] = {Name32(0xde8fa8c4u), Name32(0xedacf392u)};
 constexpr uint32_t kSpecialRulesLevels[] = {0x48CE9C2Du, 0x68304B1Du, 0x1061CF06u};
 constexpr Name32 kStartObject(0x64255ae3u);
@@ -306,7 +306,7 @@ void VantrelAppModule::carryPersistentObjects(Level* p_OldLevel, Level* p_NewLev
   if (p_NewLevel == nullptr)
     return;
   const Name32 name = p_NewLevel->getName();
-  const bool heroEnters = m_Player && !isOneOf(name, {kQuietLevels[0], kQuietLevels[1], kIntroLevel, kMenuLevel});
+  const bool heroEnters = m_Player && !isOneOf(name, {kQuietLevels[0], kQuietLevels[1], kLoadingLevel, kMenuLevel});
   if (heroEnters)
   {
     p_NewLevel->addObject(m_Player);
@@ -340,7 +340,7 @@ void VantrelAppModule::rememberPersistentLoot()
 {
   const Level* level = LevelManager::getInstance()->getMainLevel();
   const auto* spawnPoint = m_LootSpawnPoint ? m_LootSpawnPoint->findComponent<SpawnPointComponent>() : nullptr;
-  if (level == nullptr || spawnPoint == nullptr || isOneOf(level->getName(), {kIntroLevel, kMenuLevel}))
+  if (level == nullptr || spawnPoint == nullptr || isOneOf(level->getName(), {kLoadingLevel, kMenuLevel}))
     return;
   for (const Ptr<GameObject>& loot : spawnPoint->getSpawnedObjects())
   {
@@ -362,7 +362,7 @@ void VantrelAppModule::respawnPersistentLoot()
 {
   const Level* level = LevelManager::getInstance()->getMainLevel();
   auto* spawnPoint = m_LootSpawnPoint ? m_LootSpawnPoint->findComponent<SpawnPointComponent>() : nullptr;
-  if (level == nullptr || spawnPoint == nullptr || isOneOf(level->getName(), {kIntroLevel, kMenuLevel}))
+  if (level == nullptr || spawnPoint == nullptr || isOneOf(level->getName(), {kLoadingLevel, kMenuLevel}))
     return;
   for (auto entry = m_PersistentLoot.begin(); entry != m_PersistentLoot.end();)
   {
@@ -407,10 +407,10 @@ bool VantrelAppModule::onMainLevelChanged(EventArgs& p_Args)
   if (level != nullptr)
   {
     const Name32 name = level->getName();
-    if (name != kIntroLevel)
+    if (name != kLoadingLevel)
       m_SuspendStartPointPlacement = 0u;
     if (GameObject* hero = Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr)
-      hero->setActive(name != kMenuLevel && name != kIntroLevel);
+      hero->setActive(name != kMenuLevel && name != kLoadingLevel);
     auto* data = m_Player ? m_Player->findComponent<GenericDataComponent>() : nullptr;
     if (data != nullptr && m_PlayerDrone && data->hasVariable(kDroneActiveVariable) && data->getIntVariable(kDroneActiveVariable) != 0)
       m_PlayerDrone->setActive(true);
@@ -425,7 +425,7 @@ void VantrelAppModule::enterMainLevel(Level& p_Level)
   const Name32 name = p_Level.getName();
   if (std::find(std::begin(kSpecialRulesLevels), std::end(kSpecialRulesLevels), name.getHash()) != std::end(kSpecialRulesLevels))
     queueItemBanner({nullptr, 0, 22, true});
-  if (name == kIntroLevel || name == kMenuLevel)
+  if (name == kLoadingLevel || name == kMenuLevel)
   {
     setShapeVisible("sheet_messages_read", false);
     const bool editor = Application::hasInstance() && Application::getInstance()->getEditorRunning();
@@ -453,11 +453,11 @@ void VantrelAppModule::enterMainLevel(Level& p_Level)
   if (GameStateManager::hasInstance())
   {
     GameState* active = GameStateManager::getInstance()->getTopGameState();
-    if (active != nullptr && active->getName() != Name32("Menu") && name != kIntroLevel)
+    if (active != nullptr && active->getName() != Name32("Menu") && name != kLoadingLevel)
       active->onActivate();
   }
   loadComponent<CharacterStatsComponent>(m_Player.get());
-  if (!isOneOf(name, {kMenuLevel, kIntroLevel, kQuietLevels[1]}))
+  if (!isOneOf(name, {kMenuLevel, kLoadingLevel, kQuietLevels[1]}))
   {
     auto* actor = m_Player ? m_Player->findComponent<ActorControllerComponent>() : nullptr;
     if (actor != nullptr && (actor->getActorFlags() & kCombatGearHeroActorFlag) == 0u)
@@ -496,9 +496,9 @@ void VantrelAppModule::enterMainLevel(Level& p_Level)
       influence->syncCameraConfiguration();
     }
   }
-  if (!isOneOf(name, {kIntroLevel, kQuietLevels[1]}))
+  if (!isOneOf(name, {kLoadingLevel, kQuietLevels[1]}))
     loadComponent<AttachToBoneComponent>(m_Player.get());
-  if (m_PlayerInventory && !isOneOf(name, {kIntroLevel, kQuietLevels[1], kMenuLevel}))
+  if (m_PlayerInventory && !isOneOf(name, {kLoadingLevel, kQuietLevels[1], kMenuLevel}))
   {
     loadComponent<AttachToBoneComponent>(m_PlayerInventory.get());
     loadCombatGear(m_PlayerInventory.get());

@@ -21,7 +21,9 @@
 #include "TesselUI3DShapeManager.h"
 #include "VTCombatHelper.h"
 #include "VTGameStates.h"
+#include "VTGameVariableNames.h"
 #include "VTGameplay.h"
+#include "VTShapeAccess.h"
 
 #include <chrono>
 
@@ -35,17 +37,11 @@ namespace
 {
 constexpr Name32 kDroneActiveVariable(0x984A1E2Au);
 constexpr Name32 kDroneActivatedEvent(0xCE8C69A7u);
-constexpr Name32 kPreviewModeVariable(0x45204766u);
 constexpr Name32 kLoadingPanel(0xFB8B0BDBu);
 constexpr Name32 kHintShape(0x5F8F568Eu);
 constexpr Name32 kNewGameResetEvent(0x077F7599u);
 constexpr Name32 kLevelEnteredEvent(0x6D4C55ADu);
 const Name32 kStartWeapon("item_weapon_hand1_01");
-
-Tessel::UI3D::Shape* shapeNamed(Name32 p_Name)
-{
-  return Tessel::UI3D::ShapeManager::hasInstance() ? Tessel::UI3D::ShapeManager::getInstance()->getShapeByName(p_Name) : nullptr;
-}
 
 void hideShape(Name32 p_Name)
 {

@@ -21,6 +21,7 @@
 #include "VTArmorItemData.h"
 #include "VTCombatHelper.h"
 #include "VTDroneModuleItemData.h"
+#include "VTGameObjectNames.h"
 #include "VTImplantItemData.h"
 #include "VTWeaponItemData.h"
 
@@ -30,7 +31,6 @@ using namespace Tessel::Core;
 
 namespace
 {
-const Name32 kHeroName("char_hero");
 const Name32 kHeroInventoryName("char_hero_inventory");
 const Name32 kDroneName("char_drone_player");
 constexpr Name32 kHeroCompanionName(0x741d7439u);

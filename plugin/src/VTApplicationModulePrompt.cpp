@@ -15,6 +15,7 @@
 #include "TesselMath2.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTAppInteractionPrompt.h"
+#include "VTApplicationAccess.h"
 #include "VTGameStates.h"
 #include "VTMathUtil.h"
 
@@ -26,18 +27,13 @@ namespace Prompt = InteractionPrompt;
 namespace
 {
 constexpr Name32 kShowSequence(0xa0479d4cu);
-constexpr Name32 kHideSequence(0x3957a33cu);
+constexpr Name32 kPromptHideSequence(0x3957a33cu);
 constexpr Name32 kRotatingChild(0x0c74be4cu);
 constexpr uint32_t kNoPromptFlag = 0x20000000u;
 constexpr uint32_t kHeroBusyActorFlag = 0x4000u;
 constexpr uint32_t kTutorialHoldsPromptFlag = 0x1u;
 constexpr uint32_t kTutorialSkipPromptFlag = 0x4u;
 constexpr uint32_t kTutorialNotSkippableFlag = 0x10000u;
-
-GameStateManager* stateManager()
-{
-  return GameStateManager::hasInstance() ? GameStateManager::getInstance() : nullptr;
-}
 
 GameObject* activeCamera()
 {
@@ -151,7 +147,7 @@ bool VantrelAppModule::onMasterObjectUnset(EventArgs&)
   if (TimedActionSequenceInstance* showing = sequences->getActionSequenceInstance(kShowSequence))
     sequences->cancelActionSequence(showing);
   m_HintTarget = WeakPtr<InteractionComponent>();
-  sequences->playActionSequence(kHideSequence, nullptr, 0u);
+  sequences->playActionSequence(kPromptHideSequence, nullptr, 0u);
   return false;
 }
 

@@ -14,6 +14,7 @@
 #include "TesselCoreSkeleton.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselMath2.h"
+#include "VTActorStates.h"
 #include "VTMathUtil.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -36,7 +37,6 @@ namespace
 constexpr uint32_t kActorStateStanding = 0u;
 constexpr uint32_t kActorStateMoving = 1u;
 constexpr uint32_t kActorStateTurning = 2u;
-constexpr uint32_t kActorStateExecutingSkill = 9u;
 // Skill flags: the follow-up through the skill selector, and all eight follow-up names.
 constexpr uint32_t kSkillFlagPreferSelector = 0x200u;
 constexpr uint32_t kSkillFlagAllFollowUps = 0x40000000u;

@@ -10,6 +10,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselMath2.h"
+#include "VTWorldFrame.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -21,20 +22,6 @@ namespace Vantrel
 using Tessel::Core::GameObject;
 using Tessel::Core::Skeleton;
 using Tessel::Foundation::Name32;
-
-namespace
-{
-// Normalised linear interpolation toward b along the shorter way.
-glm::quat nlerpShortest(const glm::quat& p_A, const glm::quat& p_B, float p_T)
-{
-  glm::quat b = p_B;
-  if (glm::dot(p_A, b) < 0.0f)
-    b = -b;
-  const glm::quat mixed = p_A * (1.0f - p_T) + b * p_T;
-  const float length = glm::length(mixed);
-  return length > 0.0f ? mixed / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-}
-} // namespace
 
 SyncedSkeletonEntry::~SyncedSkeletonEntry()
 {

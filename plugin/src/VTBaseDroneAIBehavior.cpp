@@ -4,6 +4,7 @@
 #include "VTBaseDroneAIBehavior.h"
 
 #include "VTDroneModuleItemData.h"
+#include "VTPropertyLists.h"
 
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreAINavigation.h"
@@ -69,12 +70,6 @@ namespace
 const Name32 kBehaviorTypeName(0x2BF848C1u);
 const Name32 kDataTypeName(0x6FEB574Bu);
 const Name32 kPathJobName("droneAIBehaviorPathUpdate");
-
-template <typename T>
-void push(PropertyList& p_List, T& p_Property)
-{
-  p_List.push_back(Tessel::Core::PropertyEntry{&p_Property, 0u});
-}
 } // namespace
 
 BaseDroneAIBehaviorData* asDroneData(Tessel::Core::AIBehaviorData* p_Data)
@@ -219,22 +214,22 @@ void BaseDroneAIBehaviorData::addPropertiesToList(PropertyList& p_List) const
                                                         &D::getDroneItemName);
   static GenericPropertyConstRef<D, glm::vec2> s_FirstStrikeDelay(Name32(0xE0DA2E7Bu), &D::setFirstStrikeDelayRange,
                                                                   &D::getFirstStrikeDelayRange);
-  push(p_List, s_BasePosition);
-  push(p_List, s_BaseOrientation);
-  push(p_List, s_HasBase);
-  push(p_List, s_State);
-  push(p_List, s_PreviousState);
-  push(p_List, s_Mode);
-  push(p_List, s_MasterName);
-  push(p_List, s_SpawnPoint);
-  push(p_List, s_PlayAnimations);
-  push(p_List, s_HoverHeight);
-  push(p_List, s_LeashOverride);
-  push(p_List, s_DistanceToTarget);
-  push(p_List, s_StrikeTimeLeft);
-  push(p_List, s_InteractionTarget);
-  push(p_List, s_DroneItem);
-  push(p_List, s_FirstStrikeDelay);
+  pushProperty(p_List, s_BasePosition);
+  pushProperty(p_List, s_BaseOrientation);
+  pushProperty(p_List, s_HasBase);
+  pushProperty(p_List, s_State);
+  pushProperty(p_List, s_PreviousState);
+  pushProperty(p_List, s_Mode);
+  pushProperty(p_List, s_MasterName);
+  pushProperty(p_List, s_SpawnPoint);
+  pushProperty(p_List, s_PlayAnimations);
+  pushProperty(p_List, s_HoverHeight);
+  pushProperty(p_List, s_LeashOverride);
+  pushProperty(p_List, s_DistanceToTarget);
+  pushProperty(p_List, s_StrikeTimeLeft);
+  pushProperty(p_List, s_InteractionTarget);
+  pushProperty(p_List, s_DroneItem);
+  pushProperty(p_List, s_FirstStrikeDelay);
 }
 
 bool BaseDroneAIBehaviorData::initFromDescription(const Tessel::Core::ObjectDesc& p_Desc)
@@ -562,11 +557,11 @@ void BaseDroneAIBehavior::addPropertiesToList(PropertyList& p_List) const
   static GenericProperty<B, float> s_OpenSide(Name32(0x819727DCu), &B::setOpenSideClearance, &B::getOpenSideClearance);
   static GenericBitMaskProperty<B, unsigned char> s_Flags(Name32(0xE2F79635u), "None:MovementLoopSound",
                                                           &B::setDroneFlags, &B::getDroneFlags);
-  push(p_List, s_MaxDistance);
-  push(p_List, s_CombatDistance);
-  push(p_List, s_FollowDistance);
-  push(p_List, s_OpenSide);
-  push(p_List, s_Flags);
+  pushProperty(p_List, s_MaxDistance);
+  pushProperty(p_List, s_CombatDistance);
+  pushProperty(p_List, s_FollowDistance);
+  pushProperty(p_List, s_OpenSide);
+  pushProperty(p_List, s_Flags);
 }
 
 Tessel::Core::AIBehaviorData* BaseDroneAIBehavior::createAIBehaviorData(AIComponent* p_Component) const

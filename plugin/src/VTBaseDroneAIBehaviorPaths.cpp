@@ -12,6 +12,8 @@
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreLevel.h"
+#include "VTGameObjectNames.h"
+#include "VTWorldFrame.h"
 
 #include <cmath>
 
@@ -20,18 +22,6 @@ namespace Vantrel
 using Tessel::Core::GameObject;
 using Tessel::Foundation::Name32;
 using Tessel::Foundation::ScopedCriticalSection;
-
-namespace
-{
-const Name32 kHeroName("char_hero");
-
-float horizontalDistance(const glm::vec3& p_A, const glm::vec3& p_B)
-{
-  const float dx = p_A.x - p_B.x;
-  const float dz = p_A.z - p_B.z;
-  return std::sqrt(dx * dx + dz * dz);
-}
-} // namespace
 
 void BaseDroneAIBehaviorData::releasePathJob()
 {

@@ -7,6 +7,7 @@
 #include "TesselCoreSerializer.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreTimer.h"
+#include "VTPropertyLists.h"
 
 #include <cmath>
 
@@ -28,14 +29,8 @@ const char* const kEnemyActionNames = "None:Attack:ReturnToBase:Counter:Block:Ro
 
 namespace
 {
-const Name32 kBehaviorTypeName(0xAC42C191u);
-const Name32 kDataTypeName(0x62CB001Bu);
-
-template <typename T>
-void push(PropertyList& p_List, T& p_Property)
-{
-  p_List.push_back(Tessel::Core::PropertyEntry{&p_Property, 0u});
-}
+const Name32 kEnemyBehaviorTypeName(0xAC42C191u);
+const Name32 kEnemyDataTypeName(0x62CB001Bu);
 } // namespace
 
 BaseEnemyAIBehaviorData* asEnemyData(Tessel::Core::AIBehaviorData* p_Data)
@@ -59,7 +54,7 @@ BaseEnemyAIBehaviorDesc::BaseEnemyAIBehaviorDesc()
 
 void BaseEnemyAIBehaviorDesc::setOwnDefaults()
 {
-  setTypeName(kBehaviorTypeName);
+  setTypeName(kEnemyBehaviorTypeName);
   MinStrikeDistance = 200.0f;
   MaxSpawnPointDistance = 1000.0f;
   ReturnToBaseTimeout = 0.0f;
@@ -137,7 +132,7 @@ void BaseEnemyAIBehaviorDesc::serialize(Tessel::Core::Serializer& p_Serializer)
 
 void BaseEnemyAIBehaviorDataDesc::setOwnDefaults()
 {
-  setTypeName(kDataTypeName);
+  setTypeName(kEnemyDataTypeName);
   ActionMask = eEnemyAction::kDefaultMask;
   handleDeath = true;
   PlungeAttackSkill = Name32::Blank;
@@ -167,7 +162,7 @@ void BaseEnemyAIBehaviorDataDesc::serialize(Tessel::Core::Serializer& p_Serializ
 
 Name32 BaseEnemyAIBehaviorData::getTypeName() const
 {
-  return kDataTypeName;
+  return kEnemyDataTypeName;
 }
 
 void BaseEnemyAIBehaviorData::addPropertiesToList(PropertyList& p_List) const
@@ -213,27 +208,27 @@ void BaseEnemyAIBehaviorData::addPropertiesToList(PropertyList& p_List) const
                                                 &D::getTeamFollowDistance);
   static GenericPropertyConstRef<D, glm::vec2> s_OverrideStrike(Name32(0x0B098AE3u), &D::setOverrideStrikeInterval,
                                                                 &D::getOverrideStrikeInterval);
-  push(p_List, s_HasHitEnemy);
-  push(p_List, s_CurrentState);
-  push(p_List, s_LastState);
+  pushProperty(p_List, s_HasHitEnemy);
+  pushProperty(p_List, s_CurrentState);
+  pushProperty(p_List, s_LastState);
   p_List.push_back(Tessel::Core::PropertyEntry{getTimeUntilNextStrikeProperty(), 0u});
-  push(p_List, s_BasePosition);
-  push(p_List, s_BaseOrientation);
-  push(p_List, s_BaseTransformSet);
-  push(p_List, s_SpawnPosition);
-  push(p_List, s_SpawnOrientation);
-  push(p_List, s_UseSpawnTransformAsBase);
-  push(p_List, s_MaxSpawnOverride);
-  push(p_List, s_ReturnOverride);
-  push(p_List, s_ChargeCount);
-  push(p_List, s_PlungeRadius);
-  push(p_List, s_PlungeSkill);
-  push(p_List, s_PlungeHeight);
-  push(p_List, s_InformDistance);
-  push(p_List, s_AllowedActions);
-  push(p_List, s_Transition);
-  push(p_List, s_TeamFollow);
-  push(p_List, s_OverrideStrike);
+  pushProperty(p_List, s_BasePosition);
+  pushProperty(p_List, s_BaseOrientation);
+  pushProperty(p_List, s_BaseTransformSet);
+  pushProperty(p_List, s_SpawnPosition);
+  pushProperty(p_List, s_SpawnOrientation);
+  pushProperty(p_List, s_UseSpawnTransformAsBase);
+  pushProperty(p_List, s_MaxSpawnOverride);
+  pushProperty(p_List, s_ReturnOverride);
+  pushProperty(p_List, s_ChargeCount);
+  pushProperty(p_List, s_PlungeRadius);
+  pushProperty(p_List, s_PlungeSkill);
+  pushProperty(p_List, s_PlungeHeight);
+  pushProperty(p_List, s_InformDistance);
+  pushProperty(p_List, s_AllowedActions);
+  pushProperty(p_List, s_Transition);
+  pushProperty(p_List, s_TeamFollow);
+  pushProperty(p_List, s_OverrideStrike);
 }
 
 bool BaseEnemyAIBehaviorData::initFromDescription(const Tessel::Core::ObjectDesc& p_Desc)
@@ -604,7 +599,7 @@ BaseEnemyAIBehavior::BaseEnemyAIBehavior(const Tessel::Core::ObjectDesc* p_Desc)
 
 Name32 BaseEnemyAIBehavior::getTypeName() const
 {
-  return kBehaviorTypeName;
+  return kEnemyBehaviorTypeName;
 }
 
 void BaseEnemyAIBehavior::copyFromDesc(const BaseEnemyAIBehaviorDesc& p_Desc)
@@ -752,40 +747,40 @@ void BaseEnemyAIBehavior::addPropertiesToList(PropertyList& p_List) const
                                                          &B::getTeamLeaderBuffName);
   static GenericPropertyConstRef<B, Name32> s_UnreachableSequence(Name32(0x3AA8BA46u), &B::setUnreachableActionSequence,
                                                                   &B::getUnreachableActionSequence);
-  push(p_List, s_MinStrike);
-  push(p_List, s_MaxSpawn);
-  push(p_List, s_ReturnTimeout);
-  push(p_List, s_MaxStrike);
-  push(p_List, s_RoamingSpeed);
-  push(p_List, s_ExtraA);
-  push(p_List, s_ExtraB);
-  push(p_List, s_Offscreen);
-  push(p_List, s_StrikeAngle);
-  push(p_List, s_TurnThreshold);
-  push(p_List, s_RoamTime);
-  push(p_List, s_RoamDistance);
-  push(p_List, s_Reachability);
-  push(p_List, s_Unreachable);
-  push(p_List, s_TurnMove);
-  push(p_List, s_IdleTurn);
-  push(p_List, s_ChargeMax);
-  push(p_List, s_ChargeInitial);
-  push(p_List, s_ChargeCooldown);
-  push(p_List, s_ChargeProbability);
-  push(p_List, s_CounterSkill);
-  push(p_List, s_CounterProbability);
-  push(p_List, s_ManaSkill);
-  push(p_List, s_ManaThreshold);
-  push(p_List, s_ChaseRun);
-  push(p_List, s_ChargeSpeed);
-  push(p_List, s_Reengage);
-  push(p_List, s_ReengageDelay);
+  pushProperty(p_List, s_MinStrike);
+  pushProperty(p_List, s_MaxSpawn);
+  pushProperty(p_List, s_ReturnTimeout);
+  pushProperty(p_List, s_MaxStrike);
+  pushProperty(p_List, s_RoamingSpeed);
+  pushProperty(p_List, s_ExtraA);
+  pushProperty(p_List, s_ExtraB);
+  pushProperty(p_List, s_Offscreen);
+  pushProperty(p_List, s_StrikeAngle);
+  pushProperty(p_List, s_TurnThreshold);
+  pushProperty(p_List, s_RoamTime);
+  pushProperty(p_List, s_RoamDistance);
+  pushProperty(p_List, s_Reachability);
+  pushProperty(p_List, s_Unreachable);
+  pushProperty(p_List, s_TurnMove);
+  pushProperty(p_List, s_IdleTurn);
+  pushProperty(p_List, s_ChargeMax);
+  pushProperty(p_List, s_ChargeInitial);
+  pushProperty(p_List, s_ChargeCooldown);
+  pushProperty(p_List, s_ChargeProbability);
+  pushProperty(p_List, s_CounterSkill);
+  pushProperty(p_List, s_CounterProbability);
+  pushProperty(p_List, s_ManaSkill);
+  pushProperty(p_List, s_ManaThreshold);
+  pushProperty(p_List, s_ChaseRun);
+  pushProperty(p_List, s_ChargeSpeed);
+  pushProperty(p_List, s_Reengage);
+  pushProperty(p_List, s_ReengageDelay);
   if (hasFlag(SkillBasedFlags::kCanTeamUpOtherEnemies))
   {
-    push(p_List, s_MemberBuff);
-    push(p_List, s_LeaderBuff);
+    pushProperty(p_List, s_MemberBuff);
+    pushProperty(p_List, s_LeaderBuff);
   }
-  push(p_List, s_UnreachableSequence);
+  pushProperty(p_List, s_UnreachableSequence);
 }
 
 Tessel::Core::AIBehaviorData* BaseEnemyAIBehavior::createAIBehaviorData(Tessel::Core::AIComponent* p_Component) const
@@ -795,7 +790,7 @@ Tessel::Core::AIBehaviorData* BaseEnemyAIBehavior::createAIBehaviorData(Tessel::
 
 Name32 BaseEnemyAIBehavior::getAIBehaviorDataTypeName() const
 {
-  return kDataTypeName;
+  return kEnemyDataTypeName;
 }
 
 Tessel::Core::Ptr<Tessel::Core::AIBehaviorDataDesc> BaseEnemyAIBehavior::createAIBehaviorDataDesc() const

@@ -7,6 +7,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSkillManager.h"
+#include "VTBaseEnemyAIBehaviorActions.h"
 
 #include <cmath>
 
@@ -20,14 +21,6 @@ using Tessel::Foundation::Name32;
 namespace
 {
 const Name32 kPotionSkill(0x8B3245E1u);
-// How long the body waits, unable to strike an unseen target, before it goes after it.
-constexpr float kLostSightFollowDelay = 5.0f;
-
-bool allowsActions(const ActorControllerComponent* p_Controller)
-{
-  const uint32_t state = p_Controller->getActorState();
-  return !p_Controller->isBeingHit() && state != EnemyActorState::kDead && state != EnemyActorState::kLineRideFinished;
-}
 } // namespace
 
 void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Data, float p_Seconds,

@@ -22,7 +22,7 @@ using Tessel::Foundation::Name32;
 
 namespace
 {
-void logWarning(const char* p_Function, int p_Line, const Tessel::Foundation::String& p_Text)
+void logBehaviorWarning(const char* p_Function, int p_Line, const Tessel::Foundation::String& p_Text)
 {
   Tessel::Core::LogManager::getDefaultLog()->logMessage("plugin/src/VTBaseEnemyAIBehavior", p_Function, p_Line, 2u,
                                                         p_Text);
@@ -34,7 +34,7 @@ Tessel::Foundation::String actorName(const BaseEnemyAIBehaviorData* p_Data)
   return actor != nullptr ? Tessel::Foundation::String(actor->getName().getString()) : Tessel::Foundation::String();
 }
 
-float yawOf(const glm::quat& p_Orientation)
+float yawDegreesOf(const glm::quat& p_Orientation)
 {
   const glm::vec3 forward = p_Orientation * glm::vec3(0.0f, 0.0f, 1.0f);
   return glm::degrees(std::atan2(forward.x, forward.z));
@@ -91,7 +91,7 @@ bool BaseEnemyAIBehavior::init(AIComponent* p_Component, Tessel::Core::AIBehavio
                                           ? "Object named '" + Tessel::Foundation::String(actor->getName().getString()) +
                                                 "' has not actorcontroller!"
                                           : Tessel::Foundation::String("error");
-    logWarning("Vantrel::BaseEnemyAIBehavior::init", 605, text);
+    logBehaviorWarning("Vantrel::BaseEnemyAIBehavior::init", 605, text);
   }
   data->connectEvents();
   // A route assigned before the behaviour starts is walked from its beginning.
@@ -231,7 +231,7 @@ void BaseEnemyAIBehavior::onTargetPositionReached(AIComponent* p_Component, Data
     creator->fireEvent(EnemyEvents::kReturnedToCreator, new Tessel::Core::ObjectEventArgs(creator, p_Data, 0u));
   if (ActorControllerComponent* controller = p_Data->getActorController())
   {
-    controller->setDesiredYaw(yawOf(p_Data->BaseOrientation));
+    controller->setDesiredYaw(yawDegreesOf(p_Data->BaseOrientation));
     controller->updateTurnDirection(true);
   }
 }
@@ -401,7 +401,7 @@ bool BaseEnemyAIBehavior::onReturnToBase(AIComponent* p_Component, Tessel::Core:
     p_Direction = !hasEightWayMoveAnimations(p_Component, data);
   if (!data->BaseTransformSet)
   {
-    logWarning("Vantrel::BaseEnemyAIBehavior::onReturnToBase", 1329,
+    logBehaviorWarning("Vantrel::BaseEnemyAIBehavior::onReturnToBase", 1329,
                actorName(data) + " can't return to base, base transform not set!");
     return false;
   }
@@ -459,7 +459,7 @@ void BaseEnemyAIBehavior::teleportToBase(Data* p_Data)
   actor->setWorldOrientation(p_Data->BaseOrientation);
   if (ActorControllerComponent* controller = p_Data->getActorController())
   {
-    controller->setDesiredYaw(yawOf(p_Data->BaseOrientation));
+    controller->setDesiredYaw(yawDegreesOf(p_Data->BaseOrientation));
     controller->syncCurrentYaw();
   }
 }
@@ -482,7 +482,7 @@ void BaseEnemyAIBehavior::moveToBase(Data* p_Data, bool p_Run)
   const float overrideLimit = p_Data->ReturnToBaseTimeoutOverride;
   const float limit = overrideLimit > 0.0f ? overrideLimit : ReturnToBaseTimeout > 0.0f ? ReturnToBaseTimeout : 25.0f;
   const float speed = p_Run ? RoamingSpeed : getTrackingSpeed(nullptr, p_Data);
-  controller->moveTo(p_Data->BasePosition, speed, yawOf(p_Data->BaseOrientation), p_Run, limit);
+  controller->moveTo(p_Data->BasePosition, speed, yawDegreesOf(p_Data->BaseOrientation), p_Run, limit);
   if (ActorControllerComponent::MovementInstanceController* movement = controller->getMovementController())
   {
     // Backing off keeps the target in view; a run home turns its back on it.

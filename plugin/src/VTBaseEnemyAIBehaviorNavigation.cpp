@@ -8,6 +8,7 @@
 #include "TesselCoreLog.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreTriggerComponent.h"
+#include "VTBaseEnemyAIBehaviorActions.h"
 
 #include <cmath>
 
@@ -20,7 +21,6 @@ using Tessel::Foundation::Name32;
 
 namespace
 {
-const Name32 kAnimationIdle(0x46F5C7B4u);
 const Name32 kActionSimple(0xD8DC6B72u);
 // Seconds inside a line's entry trigger before it is switched off and on again.
 constexpr float kLineTriggerRearmDelay = 2.0f;
@@ -29,12 +29,6 @@ Name32 combineNames(Name32 p_First, Name32 p_Second)
 {
   const uint32_t hash = p_First.getHash();
   return Name32(hash ^ (p_Second.getHash() + 0x9E3779B9u + (hash << 6) + (hash >> 2)));
-}
-
-bool allowsActions(const ActorControllerComponent* p_Controller)
-{
-  const uint32_t state = p_Controller->getActorState();
-  return !p_Controller->isBeingHit() && state != EnemyActorState::kDead && state != EnemyActorState::kLineRideFinished;
 }
 
 // Degrees about the vertical that turn +z (forward) into the orientation's forward.

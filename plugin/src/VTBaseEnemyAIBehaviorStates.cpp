@@ -9,6 +9,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSpawnPointComponent.h"
+#include "VTBaseEnemyAIBehaviorActions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,12 +24,9 @@ using Tessel::Foundation::Name32;
 
 namespace
 {
-// How long the target may stay out of sight before the body is sent after it again.
-constexpr float kLostSightFollowDelay = 5.0f;
 // How long a dead body without a die sequence lies before it is despawned.
 constexpr float kDespawnDelay = 5.0f;
 
-const Name32 kAnimationIdle(0x46F5C7B4u);
 const Name32 kReturnToBaseSequence(0x6101438Fu);
 const Name32 kMainGameState(0x2EB9C399u);
 
@@ -37,15 +35,7 @@ float randomBetween(const glm::vec2& p_Range)
   return p_Range.x + (p_Range.y - p_Range.x) * SkillBasedAIBehavior::randomUnit();
 }
 
-// Whether the actor controller lets the behaviour act: not while the actor is being hit,
-// dead or finishing a line ride.
-bool allowsActions(const ActorControllerComponent* p_Controller)
-{
-  const uint32_t state = p_Controller->getActorState();
-  return !p_Controller->isBeingHit() && state != EnemyActorState::kDead && state != EnemyActorState::kLineRideFinished;
-}
-
-float squaredDistance(const GameObject* p_A, const GameObject* p_B)
+float squaredObjectDistance(const GameObject* p_A, const GameObject* p_B)
 {
   const glm::vec3 offset = p_A->getWorldPosition() - p_B->getWorldPosition();
   return glm::dot(offset, offset);
@@ -142,7 +132,7 @@ void BaseEnemyAIBehavior::update(AIComponent* p_Component, Tessel::Core::AIBehav
     GameObject* target = data->getTargetGameObject();
     const float tracking = getTrackingDistance(p_Component, data);
     if (actorState == static_cast<int32_t>(EnemyActorState::kFollowing) && target != nullptr && actor != nullptr &&
-        tracking > getFollowDistance(p_Component, data) && squaredDistance(actor, target) > tracking * tracking)
+        tracking > getFollowDistance(p_Component, data) && squaredObjectDistance(actor, target) > tracking * tracking)
       data->targetOutOfTrackRange = true;
     if (data->lastActorState == static_cast<int32_t>(EnemyActorState::kFollowing))
       data->targetOutOfTrackRange = false;
@@ -184,7 +174,7 @@ void BaseEnemyAIBehavior::update(AIComponent* p_Component, Tessel::Core::AIBehav
   if (controller->getActorState() != EnemyActorState::kExecutingSkill && allowsActions(controller) &&
       target != nullptr && actor != nullptr)
   {
-    const float distance = squaredDistance(actor, target);
+    const float distance = squaredObjectDistance(actor, target);
     const float upper = MaxStrikeDistance <= 1e-6f ? 3.4028235e38f : MaxStrikeDistance * MaxStrikeDistance;
     if (MinStrikeDistance * MinStrikeDistance <= distance && distance <= upper)
       data->timeSinceStrike += p_Seconds;

@@ -3,6 +3,7 @@
 
 #include "VTBaseEnemyAIBehavior.h"
 #include "VTNextMainGameState.h"
+#include "VTWorldFrame.h"
 
 #include "TesselCoreLevel.h"
 
@@ -33,11 +34,6 @@ uint32_t foldLevel(uint32_t p_Level)
   return p_Level < 11u ? p_Level : (p_Level - 11u) % 10u + 1u;
 }
 
-float squaredDistance(const glm::vec3& p_A, const glm::vec3& p_B)
-{
-  const glm::vec3 offset = p_A - p_B;
-  return glm::dot(offset, offset);
-}
 } // namespace
 
 bool BaseEnemyAIBehavior::reactToAttacker(AIComponent* p_Component, SkillBasedAIBehaviorData* p_Data,

@@ -9,6 +9,7 @@
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
+#include "VTWorldFrame.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -25,17 +26,7 @@ const Name32 BossAIBehaviorGodmother::kPoseFollowerChildName(0xA39BA8A6u);
 
 namespace
 {
-glm::quat nlerpShortest(const glm::quat& p_A, const glm::quat& p_B, float p_T)
-{
-  glm::quat b = p_B;
-  if (glm::dot(p_A, b) < 0.0f)
-    b = -b;
-  const glm::quat mixed = p_A * (1.0f - p_T) + b * p_T;
-  const float length = glm::length(mixed);
-  return length > 0.0f ? mixed / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-}
-
-void logWarning(const char* p_Function, int p_Line, const char* p_Text)
+void logGodmotherWarning(const char* p_Function, int p_Line, const char* p_Text)
 {
   Tessel::Core::LogManager::getDefaultLog()->logMessage(__FILE__, p_Function, p_Line, 2, p_Text);
 }
@@ -80,7 +71,7 @@ void BossAIBehaviorGodmotherData::setMinRootRotationBlend(float p_Value)
   // The root blend maps the weight onto [value, 1]; just below 1 that range is empty.
   if (p_Value < 1.0f && p_Value >= 1.0f - 0.000001f)
   {
-    logWarning("BossAIBehaviorGodmotherData::setMinRootRotationBlend", __LINE__,
+    logGodmotherWarning("BossAIBehaviorGodmotherData::setMinRootRotationBlend", __LINE__,
                "MinRootRotationBlend just below 1 leaves the root blend no range; 1 is used");
     p_Value = 1.0f;
   }
@@ -91,7 +82,7 @@ void BossAIBehaviorGodmotherData::setPoseFollowBlendTime(float p_Value)
 {
   if (!(p_Value > 0.0f))
   {
-    logWarning("BossAIBehaviorGodmotherData::setPoseFollowBlendTime", __LINE__,
+    logGodmotherWarning("BossAIBehaviorGodmotherData::setPoseFollowBlendTime", __LINE__,
                "PoseFollowBlendTime must be above 0; the value is refused");
     return;
   }

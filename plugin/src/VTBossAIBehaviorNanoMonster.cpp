@@ -9,6 +9,7 @@
 #include "TesselCoreNodeComponent.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
+#include "VTActorStates.h"
 
 namespace Vantrel
 {
@@ -17,11 +18,6 @@ using Tessel::Core::GameObject;
 using Tessel::Core::Skill;
 using Tessel::Core::SkillInstance;
 using Tessel::Foundation::Name32;
-
-namespace
-{
-constexpr uint32_t kActorStateExecutingSkill = 9u;
-} // namespace
 
 void BossAIBehaviorNanoMonsterDesc::serialize(Tessel::Core::Serializer& p_Serializer)
 {

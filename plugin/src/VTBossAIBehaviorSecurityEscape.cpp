@@ -27,8 +27,8 @@ namespace
 {
 // The escape probes: from 300 above the feet, up to 100 physics units, static geometry of
 // these groups.
-constexpr float kProbeHeight = 300.0f;
-constexpr float kProbeLength = 100.0f;
+constexpr float kEscapeProbeHeight = 300.0f;
+constexpr float kEscapeProbeLength = 100.0f;
 constexpr uint32_t kProbeFilter = 0x4001u;
 // Direction values that step the stun-part cycle forwards.
 constexpr int32_t kForwardDirections[] = {5, 6, 7};
@@ -45,7 +45,7 @@ float roomAlong(const glm::vec3& p_Origin, const glm::vec3& p_Direction, float p
   bool found = false;
   {
     Tessel::Core::PhysicsAutoLock lock(0u, false);
-    found = scene->raycastStatic(p_Origin, p_Direction, kProbeLength, &hit, kProbeFilter);
+    found = scene->raycastStatic(p_Origin, p_Direction, kEscapeProbeLength, &hit, kProbeFilter);
   }
   return found ? hit.distance / Tessel::Core::PhysicsScene::kPhysicsUnitsPerWorldUnit : p_Room;
 }
@@ -59,7 +59,7 @@ Skill* BossAIBehaviorSecurity::chooseEscapeSkill(SecurityData* p_Data, bool p_Re
   if ((!evade && !rocketJump) || actor == nullptr)
     return nullptr;
   const glm::vec3 origin =
-      (actor->getWorldPosition() + glm::vec3(0.0f, kProbeHeight, 0.0f)) * Tessel::Core::PhysicsScene::kPhysicsUnitsPerWorldUnit;
+      (actor->getWorldPosition() + glm::vec3(0.0f, kEscapeProbeHeight, 0.0f)) * Tessel::Core::PhysicsScene::kPhysicsUnitsPerWorldUnit;
   const glm::vec3 forward = BossUtil::localAxis(*actor, glm::vec3(0.0f, 0.0f, 1.0f));
   Tessel::Core::SkillManager* skills = Tessel::Core::SkillManager::getInstance();
   float room = std::numeric_limits<float>::max();

@@ -8,6 +8,7 @@
 #include "TesselFoundationStringUtil.h"
 #include "TesselUISystem.h"
 #include "VTCharacterEditorContext.h"
+#include "VTInputDeviceKinds.h"
 #include "VTNextUIHelper.h"
 
 namespace Vantrel
@@ -27,7 +28,6 @@ constexpr Name32 kSecondPromptMouseText{0x85DEEBF1u};
 const Name32 kPreviousCategory{"ce_previous_category"};
 const Name32 kNextCategory{"ce_next_category"};
 const Name32 kTextComponent{"Text"};
-constexpr uint32_t kGamepad = 2u;
 constexpr uint32_t kImagerySize = 2u;
 constexpr float kPromptScale = 1.65f;
 const char* const kSliderHintImage = "<img image=gui_buttons:dpad_left_right_64 scale=1.650>";
@@ -62,7 +62,7 @@ void refreshButtonPrompts(Ref p_SheetRoot)
   const Tessel::Core::Next::InputSystem* input = Tessel::Core::Globals::inputSystem;
   if (input == nullptr)
     return;
-  const bool gamepad = input->getLastInputDeviceType() == kGamepad;
+  const bool gamepad = input->getLastInputDeviceType() == kGamepadDevice;
   String legend;
   input->generateBindingsLegendString(legend, kImagerySize, 9u, kPromptScale, 4u);
   if (gamepad && sliderFocused)

@@ -2,8 +2,11 @@
 // the top state, what it writes into the hero's data when it leaves, its input bindings and
 // its continuous input, and the routines the pages and the input dispatch share.
 
+#include "VTApplicationAccess.h"
 #include "VTCharacterEditorGameState.h"
 #include "VTAppModuleAccess.h"
+#include "VTInputDeviceKinds.h"
+#include "VTWorldFrame.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCursor.h"
@@ -47,9 +50,7 @@ const Name32 kBgSheetName("sheet_character_editor_bg");
 // The flags the editor's sheets are created with.
 constexpr uint32_t kSheetCreationFlags = 144u;
 
-const Name32 kPagesShape("shape_pages");
 const Name32 kPageActiveShape("shape_active");
-const Name32 kDragShape("shape_char_movement");
 const Name32 kFlashShape("_effect_flash");
 
 const Name32 kPostEffect("ui_char_editor");
@@ -80,28 +81,14 @@ const Name32 kPushedConfirm("nav_select_confirm");
 constexpr Name32 kUndoText{0x009EA42Au};
 const Name32 kInterfaceTable("Interface");
 
-constexpr float kDegreesToRadians = 0.017453292f;
 // 100 degrees of turn per full width of the drag shape.
 constexpr float kDragTurnPerShapeWidth = 1.7453293f;
-// The gamepad's colour of the page entries' backgrounds.
-constexpr glm::vec4 kGamepadNavigationColor{35.0f / 255.0f, 20.0f / 255.0f, 36.0f / 255.0f, 99.0f / 255.0f};
-constexpr uint32_t kGamepadDevice = 2u;
 constexpr uint32_t kFinishEntry = 10u;
 
 void logEditor(const char* p_Function, int p_Line, int p_Level, const String& p_Text)
 {
   LogManager::getDefaultLog()->logMessage("plugin/src/VTCharacterEditorGameState", p_Function, p_Line, p_Level, p_Text);
 }
-
-Next::InputSystem* inputSystem() { return Globals::inputSystem; }
-
-uint32_t inputDeviceKind()
-{
-  const Next::InputSystem* input = inputSystem();
-  return input != nullptr ? input->getLastInputDeviceType() : 0u;
-}
-
-GameStateManager* stateManager() { return GameStateManager::hasInstance() ? GameStateManager::getInstance() : nullptr; }
 
 // Turns the camera rig about its own y axis.
 void turnCameraRig(float p_Radians)

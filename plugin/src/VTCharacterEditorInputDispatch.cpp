@@ -9,6 +9,7 @@
 #include "VTCharacterEditorWidgets.h"
 #include "VTCharacterLookTables.h"
 #include "VTHardCodedGameplay.h"
+#include "VTInputDeviceKinds.h"
 
 #include "TesselCoreGameState.h"
 #include "TesselCoreInputSystem.h"
@@ -58,18 +59,9 @@ const Name32 kSoundTab{"ui_menu_tab"};
 const Name32 kSoundMove{"ui_menu_move"};
 const Name32 kSoundStartGame{"ui_menu_start_game"};
 
-constexpr uint32_t kGamepadDevice = 2u;
 constexpr uint8_t kFinishEntry = 10u;
 constexpr uint8_t kPageCount = 10u;
 constexpr float kFinishFadeOutSeconds = 1.0f;
-// The navigation's colour while the gamepad steers it.
-const glm::vec4 kGamepadNavigationColor = glm::vec4(35.0f, 20.0f, 36.0f, 99.0f) / 255.0f;
-
-uint32_t inputDeviceKind()
-{
-  return Tessel::Core::Globals::inputSystem != nullptr ? Tessel::Core::Globals::inputSystem->getLastInputDeviceType()
-                                                       : 0u;
-}
 
 void setCategoryEnabled(Name32 p_Category, bool p_Enabled)
 {

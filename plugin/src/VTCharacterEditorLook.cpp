@@ -3,6 +3,7 @@
 #include "VTCharacterEditorGameState.h"
 #include "VTApplicationModule.h"
 #include "VTCharacterLookTables.h"
+#include "VTGameObjectNames.h"
 
 #include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreGameObject.h"
@@ -29,7 +30,6 @@ int32_t pageFocus = kPageFocusNavigation;
 
 namespace
 {
-const Name32 kHeadChild("head");
 constexpr Name32 kCameraRigChild{0xE67610DCu};
 constexpr Name32 kEditorCameraChild{1096467034u};
 

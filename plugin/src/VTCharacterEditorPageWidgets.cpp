@@ -9,6 +9,7 @@
 #include "VTCharacterEditorContext.h"
 #include "VTCharacterEditorWidgets.h"
 #include "VTCharacterLookTables.h"
+#include "VTPropertyNames.h"
 
 #include <glm/vec4.hpp>
 
@@ -28,11 +29,9 @@ constexpr Name32 kStepperAnchor{0xFBD2FCCBu};
 constexpr Name32 kRandomizeAnchor{0xFBD2FCCCu};
 constexpr Name32 kColorGridAnchor{0x9E2ECE02u};
 constexpr Name32 kMainGridAnchor{0xB678D3E2u};
-constexpr Name32 kSecondGridAnchor{1357388405u};
 constexpr Name32 kThirdGridAnchor{1357388406u};
 constexpr Name32 kFaceGridAnchor{2082746979u};
 
-const Name32 kScale{"Scale"};
 const Name32 kImageColor{"ImageColor"};
 
 const glm::vec4 kCurrentColor{1.0f, 1.0f, 1.0f, 1.0f};

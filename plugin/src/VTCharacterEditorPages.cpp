@@ -25,11 +25,8 @@ namespace
 namespace UI = Tessel::UI;
 using ImageList = std::vector<Name32>;
 
-const Name32 kPagesShape{"shape_pages"};
 const Name32 kHairPageMale{"page_hair_male"};
 const Name32 kHairPageFemale{"page_hair_female"};
-// The beard grid's anchor inside the hair page.
-constexpr Name32 kSecondGridAnchor{1357388405u};
 
 constexpr uint32_t kHairPage = 1u;
 constexpr glm::vec3 kCameraTargetCharacter{7.0f, 170.0f, 107.0f};

@@ -14,6 +14,7 @@
 #include "VTCharacterEditorPages.h"
 #include "VTCharacterEditorWidgets.h"
 #include "VTCharacterLookTables.h"
+#include "VTInputDeviceKinds.h"
 #include "VTLevelLoadingGameState.h"
 
 namespace Vantrel
@@ -23,18 +24,14 @@ namespace UI = Tessel::UI;
 
 namespace
 {
-const Name32 kPagesShape("shape_pages");
-const Name32 kDragShape("shape_char_movement");
 const Name32 kEntryBackground("_bg");
 const Name32 kEntryHover("_hover");
 
 constexpr uint32_t kMouseDevice = 1u;
-constexpr uint32_t kGamepadDevice = 2u;
 // The entries that glide: every page entry but the finish.
 constexpr uint32_t kGlidingEntries = 10u;
 
 constexpr glm::vec4 kMouseNavigationColor{77.0f / 255.0f, 40.0f / 255.0f, 72.0f / 255.0f, 99.0f / 255.0f};
-constexpr glm::vec4 kGamepadNavigationColor{35.0f / 255.0f, 20.0f / 255.0f, 36.0f / 255.0f, 99.0f / 255.0f};
 
 // The editor camera's smoothing state; the target belongs to the pages.
 glm::vec3 cameraVelocity{0.0f};
@@ -49,8 +46,6 @@ Ref& lastHoveredShape()
   static Ref s_LastHoveredShape = Ref::Invalid;
   return s_LastHoveredShape;
 }
-
-uint32_t inputDeviceKind() { return Globals::inputSystem != nullptr ? Globals::inputSystem->getLastInputDeviceType() : 0u; }
 
 // The two texts of an origin story in the description box.
 void showOriginStory(uint8_t p_Story)

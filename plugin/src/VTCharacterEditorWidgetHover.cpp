@@ -9,7 +9,9 @@
 #include "TesselUISystem.h"
 #include "VTCharacterEditorContext.h"
 #include "VTCharacterEditorGameState.h"
+#include "VTInputDeviceKinds.h"
 #include "VTNextUIHelper.h"
+#include "VTPropertyNames.h"
 
 #include <glm/vec3.hpp>
 
@@ -34,8 +36,6 @@ const Name32 kSliderCategory{"slider"};
 const Name32 kMoveWest{"ce_move_west"};
 const Name32 kMoveEast{"ce_move_east"};
 const Name32 kSelect{"ce_select"};
-const Name32 kScale{"Scale"};
-constexpr uint32_t kGamepad = 2u;
 
 // The highlight images of the widget kinds (image set, image).
 const Name32 kNextImageSet{"vt_ui_next"};
@@ -186,7 +186,7 @@ void updateButtonHover(Ref p_Hovered, Ref p_PreviouslyHovered)
         setCategoryEnabled(kSliderCategory, true);
         setActionEnabled(kMoveWest, false);
         setActionEnabled(kMoveEast, false);
-        if (deviceKind() == kGamepad)
+        if (deviceKind() == kGamepadDevice)
           setActionEnabled(kSelect, false);
         else if (UI::Shape::getName(p_Hovered) == kLeftArrow)
           animateArrowScale(button->leftArrow, 1.15f);

@@ -7,6 +7,7 @@
 #include "VTCharacterLookTables.h"
 #include "VTHardCodedGameplay.h"
 #include "VTNextUIHelper.h"
+#include "VTPropertyNames.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreGameState.h"
@@ -34,7 +35,6 @@ const Name32 kLeftArrowShape("shape_button_left");
 const Name32 kRightArrowShape("shape_button_right");
 const Name32 kMaleButtonShape("shape_button_male");
 const Name32 kFemaleButtonShape("shape_button_female");
-const Name32 kScaleProperty("Scale");
 constexpr glm::vec3 kArrowPressScale{1.3f, 1.3f, 1.3f};
 // An age arrow under the cursor rests at its hover scale.
 constexpr glm::vec3 kAgeArrowHoverScale{1.15f, 1.15f, 1.0f};
@@ -73,7 +73,7 @@ void takeSnapshot()
 void pressArrow(Ref p_Arrow, const glm::vec3& p_Rest)
 {
   Tessel::UI::Shape::setScale(p_Arrow, kArrowPressScale);
-  Tessel::Core::PropertyHelper::animate(p_Arrow, kScaleProperty, Tessel::Foundation::Variant(p_Rest), 0.5f, 2u, 0.0f, true);
+  Tessel::Core::PropertyHelper::animate(p_Arrow, kScale, Tessel::Foundation::Variant(p_Rest), 0.5f, 2u, 0.0f, true);
 }
 
 bool isAgeStepper(const Button& p_Button) { return p_Button.name == Button::kAgeName; }

@@ -6,6 +6,8 @@
 
 #include "VTArmorItemData.h"
 #include "VTCombatHelperInternal.h"
+#include "VTGameObjectNames.h"
+#include "VTGameVariableNames.h"
 #include "VTWeaponInstanceData.h"
 #include "VTWeaponItemData.h"
 
@@ -31,7 +33,6 @@ constexpr Name32 kRunningSelector{0x022CB370u};
 constexpr Name32 kArmorProductSet{0x41CF6611u};
 constexpr Name32 kFallbackWeapon{0x4AD0F8CBu};
 constexpr Name32 kMountedWeapon{0x02E8DA9Bu};
-constexpr Name32 kFemaleVariable{0x914FC236u};
 constexpr Name32 kHookWeapon{0xE73D4F37u};
 constexpr Name32 kHookRightLeg{0x35FFC481u};
 constexpr Name32 kHookStateVariable{0xAC542A18u};
@@ -45,7 +46,6 @@ constexpr uint32_t kPlaybackRestart = 0x1000000u;
 constexpr uint32_t kPlaybackMoveRestart = 0x200u;
 constexpr uint32_t kPlaybackFirstQueued = 0x100u | 0x4u;
 constexpr float kRestartBlendTime = 0.15f;
-const Name32 kLowerBody("lowerbody");
 const Name32 kInventoryCopy("char_hero_inventory");
 
 ItemType* s_FallbackWeapon = nullptr;

@@ -3,6 +3,7 @@
 #include "VTCombatHelper.h"
 
 #include "VTCombatHelperInternal.h"
+#include "VTWorldFrame.h"
 
 #include "TesselCorePhysics.h"
 #include "TesselCorePhysicsRagdollSimulationManager.h"
@@ -20,7 +21,6 @@ using namespace CombatDetail;
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
 constexpr Name32 kNotEnoughEnergy{0xD323534Fu};
 constexpr Name32 kTooHealthy{0xF5568323u};
 constexpr Name32 kTooFar{0x479DD2BCu};

@@ -5,6 +5,7 @@
 
 #include "VTArmorItemData.h"
 #include "VTCombatHelperInternal.h"
+#include "VTGameObjectNames.h"
 #include "VTSkillBasedAIBehavior.h"
 
 #include <glm/geometric.hpp>
@@ -30,8 +31,6 @@ constexpr uint32_t kReactionWeakpointActive = 0x800u;
 constexpr uint32_t kReactionWeakpointOpen = 0x2000u;
 constexpr float kAllPiecesFactor = 1.1f;
 constexpr uint32_t kPlayerPieceCount = 7u;
-const Name32 kLowerBody("lowerbody");
-const Name32 kUpperBody("upperbody");
 constexpr Name32 kSpecialSkillBaseVariable{0x7F0F17A5u};
 constexpr Name32 kLevelVariable{0xAF66449Du};
 

@@ -5,6 +5,7 @@
 
 #include "VTArmorItemData.h"
 #include "VTCombatHelperInternal.h"
+#include "VTGameObjectNames.h"
 #include "VTWeaponItemData.h"
 
 #include "TesselCoreItemSet.h"
@@ -29,15 +30,14 @@ using SetList = FixedArray<ItemSetToCheck, uint32_t, 8>;
 
 constexpr Name32 kClassBonus[3] = {Name32(0xB025A758u), Name32(0x7C01B1D3u), Name32(0xE3728EC9u)};
 const Name32 kAllSets("all");
-const Name32 kLowerBody("lowerbody");
 
-bool contains(const NameList& p_List, Name32 p_Name)
+bool nameListHas(const NameList& p_List, Name32 p_Name)
 {
   return std::find(p_List.begin(), p_List.end(), p_Name) != p_List.end();
 }
 
 // Appends unless the list is full; a full list is reported and answers false.
-bool append(NameList& p_List, Name32 p_Name)
+bool appendName(NameList& p_List, Name32 p_Name)
 {
   if (!TESSEL_FATAL_ASSERT(!p_List.full(), "Array is full"))
     return false;
@@ -94,7 +94,7 @@ void CombatHelper::updateGearBuffs(CombatGearComponent* p_Gear)
   NameList current;
   for (const CombatGearComponent::BuffEntry& entry : p_Gear->getBuffEntries())
   {
-    if (entry.engineFlag == 0u && !append(current, entry.name))
+    if (entry.engineFlag == 0u && !appendName(current, entry.name))
       return;
   }
 
@@ -141,14 +141,14 @@ void CombatHelper::updateGearBuffs(CombatGearComponent* p_Gear)
   NameList toAdd;
   for (Name32 name : granted)
   {
-    if (!contains(current, name) && !append(toAdd, name))
+    if (!nameListHas(current, name) && !appendName(toAdd, name))
       return;
   }
   for (const ItemSetToCheck& entry : sets)
   {
     for (const ItemSet::BonusRow& row : entry.set->getBonusRows())
     {
-      if (wildcards + entry.count >= row.requiredPieces && !append(toAdd, row.buffName))
+      if (wildcards + entry.count >= row.requiredPieces && !appendName(toAdd, row.buffName))
         return;
     }
   }
@@ -156,7 +156,7 @@ void CombatHelper::updateGearBuffs(CombatGearComponent* p_Gear)
   {
     if (classCounts[weightClass] >= 6u)
     {
-      if (!append(toAdd, kClassBonus[weightClass]))
+      if (!appendName(toAdd, kClassBonus[weightClass]))
         return;
       break;
     }
@@ -164,7 +164,7 @@ void CombatHelper::updateGearBuffs(CombatGearComponent* p_Gear)
   NameList toRemove;
   for (Name32 name : current)
   {
-    if (!contains(granted, name) && !append(toRemove, name))
+    if (!nameListHas(granted, name) && !appendName(toRemove, name))
       return;
   }
   for (Name32 name : toRemove)

@@ -3,6 +3,7 @@
 // rules around them.
 
 #include "VTBaseEnemyAIBehavior.h"
+#include "VTCallTranscriptSteps.h"
 #include "VTCombatHelper.h"
 
 #include "VTCombatHelperInternal.h"
@@ -33,7 +34,6 @@ constexpr uint32_t kReactionNotTargetedLimb = 0x20u;
 constexpr uint32_t kReactionArmored = 0x10u;
 constexpr uint32_t kReactionNoWear = 0x40u;
 constexpr uint32_t kReactionBlocked = 0x100u;
-constexpr uint32_t kReactionNoKill = 0x200u;
 constexpr uint32_t kReactionWeakpointActive = 0x800u;
 constexpr uint32_t kReactionMessageFlag = 0x1000u;
 constexpr uint32_t kReactionWeakpointOpen = 0x2000u;
@@ -48,12 +48,6 @@ constexpr Name32 kEmergencyHealEvent{0x70D53CCBu};
 constexpr Name32 kPlayerDealtHitEvent{0xCB5BF279u};
 constexpr Name32 kBlockedHitEvent{0x31682A5Fu};
 constexpr uint32_t kLedgeMask = 0x7FFFFFF7u;
-
-void record(const char* p_Step)
-{
-  if (CallTranscript::isEnabled())
-    CallTranscript::record(p_Step);
-}
 
 // Limb highlight colours, RGBA bytes.
 constexpr uint32_t kLimbWhite = 0xFFFFFFFFu;
@@ -117,11 +111,6 @@ void dropCarriedObject(const SkillInstance* p_Skill)
   }
 }
 
-int32_t truncated(float p_Value)
-{
-  return static_cast<int32_t>(p_Value);
-}
-
 bool isOneOf(int32_t p_Value, std::initializer_list<int32_t> p_Values)
 {
   for (int32_t value : p_Values)
@@ -165,7 +154,7 @@ bool tutorialTextShown()
 int32_t parryPath(GameMessage* p_Message, SkillInstance* p_Skill, CombatHelper::CombatantComponents& p_Attacker,
                   CombatHelper::CombatantComponents& p_Victim, CombatHelper::ReactionData& p_Reaction)
 {
-  record("parry");
+  recordCallStep("parry");
   p_Reaction.reactionType = 0;
   GameObject* victim = objectOf(p_Victim.characterStats);
   CharacterStatsComponent* attackerStats = p_Attacker.characterStats.getLive();
@@ -359,7 +348,7 @@ int32_t CombatHelper::processHitMessage(GameMessage* p_Message, const GameMessag
                                         ReactionData& p_Reaction)
 {
   // 1. Ignore test.
-  record("isHitIgnored");
+  recordCallStep("isHitIgnored");
   if (isHitIgnored(p_Message, p_Skill, p_Attacker, p_Victim))
   {
     p_Reaction.reactionType = 0;
@@ -385,11 +374,11 @@ int32_t CombatHelper::processHitMessage(GameMessage* p_Message, const GameMessag
   std::fill(std::begin(ms_ModifiedDamagePerType), std::end(ms_ModifiedDamagePerType), 0.0f);
   HitGearPieceInfo piece;
   HitOutcomeFlags outcome;
-  record("resolveHitGearPiece");
+  recordCallStep("resolveHitGearPiece");
   resolveHitGearPiece(p_Message, p_Entry, p_Victim, p_Reaction, piece);
-  record("calculateDamage");
+  recordCallStep("calculateDamage");
   calculateDamage(p_Message, p_Skill, p_Attacker, p_Victim, p_Reaction, piece, outcome);
-  // The parry may have re-pointed the attacker's record to its parent.
+  // The parry may have re-pointed the attacker's recordCallStep to its parent.
   attacker = objectOf(p_Attacker.characterStats);
 
   // 7-8.
@@ -412,7 +401,7 @@ int32_t CombatHelper::processHitMessage(GameMessage* p_Message, const GameMessag
   }
 
   // 10-11.
-  record("applyHitOutcome");
+  recordCallStep("applyHitOutcome");
   applyHitOutcome(p_Message, p_Skill, p_Attacker, p_Victim, p_Reaction, piece, outcome);
   if (p_Reaction.healthChange < 0)
     BuffManager::onTargetHit(attacker, p_Reaction.healthChange, victim);
@@ -435,7 +424,7 @@ int32_t CombatHelper::processHitMessage(GameMessage* p_Message, const GameMessag
   }
 
   // 15. Gear wear.
-  record("applyGearWear");
+  recordCallStep("applyGearWear");
   applyGearWear(p_Skill, p_Attacker, p_Victim, p_Reaction, piece, outcome, p_Message);
 
   // 16.
@@ -504,7 +493,7 @@ int32_t CombatHelper::processHitMessage(GameMessage* p_Message, const GameMessag
     p_Reaction.healthChange = 5 - currentHealth;
 
   // 24. Finishing-move hold.
-  record("finisherHold");
+  recordCallStep("finisherHold");
   applyFinisherHold(p_Skill, p_Attacker, p_Victim, p_Reaction, lethal);
 
   // 25-27.
@@ -522,7 +511,7 @@ int32_t CombatHelper::processHitMessage(GameMessage* p_Message, const GameMessag
       scripted->m_BlockRecoveryTimer = 1.0f;
   }
 
-  // 27. The drone's severing hit, only on the limb the action-driven state has on record.
+  // 27. The drone's severing hit, only on the limb the action-driven state has on recordCallStep.
   if (next != nullptr && next->matchesRecordedLimb(victim) && (p_Reaction.flags & kReactionNoKill) == 0u)
     applyDroneDismemberment(p_Attacker, p_Message, p_Victim, p_Reaction);
 
@@ -617,7 +606,7 @@ void resetAttackerStrikeTimer(GameObject* p_Attacker)
 int32_t CombatHelper::processBlockedHitMessage(GameMessage* p_Message, SkillInstance* p_Skill, CombatantComponents& p_Attacker,
                                                CombatantComponents& p_Victim, ReactionData& p_Reaction)
 {
-  record("processBlockedHitMessage");
+  recordCallStep("processBlockedHitMessage");
   const Skill* skill = p_Skill->getSkill();
   if (skill->m_BlockedHitOverrideName.valid())
     return 0;
@@ -669,7 +658,7 @@ int32_t CombatHelper::processBlockedHitMessage(GameMessage* p_Message, SkillInst
 void CombatHelper::fireMessageHitEvents(GameMessage* p_Message, CombatantComponents& p_Victim, ReactionData& p_Reaction,
                                         HitGearPieceInfo& p_Piece)
 {
-  record("fireMessageHitEvents");
+  recordCallStep("fireMessageHitEvents");
   const bool blocked = isOneOf(p_Reaction.reactionType, {7, 9, 10});
   Name32 name = p_Message != nullptr ? p_Message->m_HitEventName : Name32();
   uint32_t flags = p_Message != nullptr ? p_Message->m_HitEventFlags : 0u;
@@ -694,7 +683,7 @@ void CombatHelper::fireMessageHitEvents(GameMessage* p_Message, CombatantCompone
 void CombatHelper::assignReactionAnimation(GameMessage* p_Message, SkillInstance* p_Skill, CombatantComponents& p_Attacker,
                                            CombatantComponents& p_Victim, ReactionData& p_Reaction, HitOutcomeFlags& p_Outcome)
 {
-  record("assignReactionAnimation");
+  recordCallStep("assignReactionAnimation");
   const Skill* skill = p_Skill->getSkill();
   if (skill->m_ChanceReactionProbability > 0.0f && skill->m_ChanceReactionProbability > Tessel::Math2::Util::randomFloat(0.0f, 1.0f))
     p_Reaction.reactionType = 3;

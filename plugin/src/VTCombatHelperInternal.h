@@ -3,6 +3,7 @@
 // records, the player test, and the game's singletons that may be absent.
 
 #include "VTAppModuleAccess.h"
+#include "VTApplicationAccess.h"
 #include "VTApplicationModule.h"
 #include "VTCombatHelper.h"
 #include "VTGameStates.h"
@@ -36,11 +37,6 @@ void adjustGearWearForBehavior(GameObject* p_Victim, CombatGearPieceComponent* p
 inline bool isPlayer(const GameObject* p_Object)
 {
   return p_Object != nullptr && p_Object->_isPlayer();
-}
-
-inline GameObject* getPlayer()
-{
-  return Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
 }
 
 inline HardCodedGameplay* gameplay()
@@ -142,3 +138,15 @@ inline Name32 zoneName(uint32_t p_Zone)
   }
 }
 } // namespace Vantrel::CombatDetail
+
+namespace Vantrel
+{
+// The reaction flag of a hit that may not kill.
+constexpr uint32_t kReactionNoKill = 0x200u;
+
+// The whole part of a combat value, as the rules count damage and points.
+inline int32_t truncated(float p_Value)
+{
+  return static_cast<int32_t>(p_Value);
+}
+} // namespace Vantrel

@@ -27,7 +27,6 @@ using namespace CombatDetail;
 namespace
 {
 constexpr uint32_t kReactionNoStagger = 0x8u;
-constexpr uint32_t kReactionNoKill = 0x200u;
 constexpr uint32_t kSkillWeakStagger = 0x10000u;
 constexpr uint32_t kSkillNoReaction = 0x2000u;
 constexpr uint32_t kSkillBlockPasses = 0x40000u;
@@ -61,11 +60,6 @@ int32_t wrapLevel(int32_t p_Level)
 float propertyFloat(const Object* p_Object, Name32 p_Name)
 {
   return p_Object != nullptr ? std::strtof(p_Object->getPropertyValue(p_Name).c_str(), nullptr) : 0.0f;
-}
-
-int32_t truncated(float p_Value)
-{
-  return static_cast<int32_t>(p_Value);
 }
 
 bool isElemental(uint32_t p_Type)

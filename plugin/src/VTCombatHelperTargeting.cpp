@@ -4,6 +4,7 @@
 #include "VTCombatHelper.h"
 
 #include "VTCombatHelperInternal.h"
+#include "VTWorldFrame.h"
 
 #include "TesselFoundationAssert.h"
 
@@ -17,8 +18,7 @@ using namespace CombatDetail;
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
-constexpr float kDegrees = 180.0f / kPi;
+constexpr float kTargetDegreesPerRadian = 180.0f / kPi;
 constexpr Name32 kAlwaysFrontalBlueprint{0x43DB0F54u};
 constexpr Name32 kSectorScheme{0x9C8BDB86u};
 
@@ -98,7 +98,7 @@ uint32_t selectByWeakpoint(GameObject* p_Target, uint32_t p_Zone, float (&p_Aim)
 {
   const float x = p_Aim[0];
   const float y = p_Aim[1];
-  float angle = std::acos(std::clamp(y / std::sqrt(x * x + y * y), -1.0f, 1.0f)) * kDegrees;
+  float angle = std::acos(std::clamp(y / std::sqrt(x * x + y * y), -1.0f, 1.0f)) * kTargetDegreesPerRadian;
   if ((p_Zone < 8u && x < 0.0f) || (p_Zone >= 8u && x > 0.0f))
     angle = -angle;
 
@@ -123,7 +123,7 @@ uint32_t selectByWeakpoint(GameObject* p_Target, uint32_t p_Zone, float (&p_Aim)
     }
     if (low <= tested && tested <= high)
     {
-      const float middle = (low + std::fabs(high - low) * 0.5f) / kDegrees;
+      const float middle = (low + std::fabs(high - low) * 0.5f) / kTargetDegreesPerRadian;
       p_Aim[0] = std::sin(middle);
       p_Aim[1] = std::cos(middle);
       if (p_Zone >= 8u)

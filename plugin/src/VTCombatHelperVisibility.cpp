@@ -6,6 +6,7 @@
 
 #include "VTArmorItemData.h"
 #include "VTCombatHelperInternal.h"
+#include "VTGameObjectNames.h"
 
 #include "TesselCoreApexClothComponent.h"
 #include "TesselCoreAttachToBoneComponent.h"
@@ -30,7 +31,6 @@ constexpr Name32 kUpperBodyAttachment{0x250C5FF7u};
 constexpr uint32_t kMaxVisiblePieces = 16u;
 constexpr uint32_t kHeadSubModels = 0xE0u;
 constexpr uint8_t kHiddenHelmetAddOns = 3u;
-const Name32 kLowerBody("lowerbody");
 const Name32 kHead("head");
 const Name32 kHero("char_hero");
 constexpr Name32 kCombatZones[3] = {Name32(0x48CE9C2Du), Name32(0x68304B1Du), Name32(0x1061CF06u)};

@@ -15,6 +15,7 @@
 #include "TesselCoreTalkComponent.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "VTApplicationAccess.h"
 #include "VTConversationText.h"
 #include "VTGameStates.h"
 #include "VTNextMainGameState.h"
@@ -75,12 +76,6 @@ constexpr float kTiltOmega = 13.333333f;
 void logLine(const char* p_Function, int p_Line, int p_Level, const String& p_Text)
 {
   LogManager::getDefaultLog()->logMessage(__FILE__, p_Function, p_Line, p_Level, p_Text);
-}
-
-GameObject* playerObject()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? application->getPlayer(0u) : nullptr;
 }
 
 Name32 topGameStateName()
@@ -342,7 +337,7 @@ bool ConversationInstanceListener::onDisplaySentence(ConversationInstance* p_Ins
   conversationSpeaker = p_Speaker;
   if (heroSubtitleShown)
     setVisible(shape(heroSubtitleId), false);
-  GameObject* player = playerObject();
+  GameObject* player = getPlayer();
   if (speakerName != kHeroSpeaker && (speaker == nullptr || speaker != player))
     heroSubtitleShown = true;
   return true;
@@ -367,7 +362,7 @@ bool ConversationInstanceListener::onDisplaySentenceFromTalk(TalkComponent* p_Sp
   if (!m_Bound || currentInstance != nullptr || topGameStateName() == kConversationGameState ||
       ConversationManager::getInstance()->getPlayingCount() > 0u)
     return false;
-  GameObject* player = playerObject();
+  GameObject* player = getPlayer();
   auto* stats = player != nullptr ? player->findComponent<Tessel::Core::CharacterStatsComponent>() : nullptr;
   if (stats != nullptr && stats->getHealth() <= 0.0f)
     return false;
@@ -403,7 +398,7 @@ bool ConversationInstanceListener::onTalkStarted(TalkComponent* p_Speaker, Name3
   if (talkSpeaker != nullptr && p_Flag && talkSpeaker->isTalking() && p_Speaker != nullptr && p_Speaker != talkSpeaker &&
       p_Speaker->getSpeakerAlias() == talkSpeaker->getSpeakerAlias())
   {
-    GameObject* player = playerObject();
+    GameObject* player = getPlayer();
     GameObject* held = talkSpeaker->getGameObject();
     GameObject* candidate = p_Speaker->getGameObject();
     if (player == nullptr || held == nullptr || candidate == nullptr)
@@ -780,7 +775,7 @@ void ConversationInstanceListener::onConversationStarted(ConversationInstance* p
   if (topGameStateName() == kConversationGameState)
   {
     playSequence(kScreenOpensSequence);
-    GameObject* player = playerObject();
+    GameObject* player = getPlayer();
     if (auto* controller = player != nullptr ? player->findComponent<Tessel::Core::ActorControllerComponent>() : nullptr)
       controller->stop(true, true);
   }

@@ -4,7 +4,10 @@
 
 #include "VTDroneAIBehaviorPlayer.h"
 
+#include "VTActionSequences.h"
 #include "VTDroneModuleItemData.h"
+#include "VTPropertyLists.h"
+#include "VTPropertyNames.h"
 
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreActorControllerComponent.h"
@@ -65,17 +68,10 @@ const Name32 kRecallSequence(0x94351CA7u);
 // A drone object that turns to its case as the actor controller faces objects.
 const Name32 kFacesCaseObjectName(0xC329FBDCu);
 const Name32 kShapeAlpha(0x7E03A593u);
-const Name32 kScaleProperty("Scale");
 const Name32 kPowerStateSequence("GLBL_as_emp_grenade_power_state_change");
 constexpr uint32_t kCaseFlags = 0x1u | 0x8000000u;
 constexpr uint32_t kCodeNodeFlagDrone = 2048u;
 constexpr float kCaseHeight = 70.0f;
-
-template <typename T>
-void push(Tessel::Core::PropertyList& p_List, T& p_Property)
-{
-  p_List.push_back(Tessel::Core::PropertyEntry{&p_Property, 0u});
-}
 
 void serializeVec3(Tessel::Core::Serializer& p_Serializer, glm::vec3& p_Value)
 {
@@ -88,12 +84,6 @@ void logDrone(int p_Level, const char* p_Function, int p_Line, const Tessel::Fou
 {
   Tessel::Core::LogManager::getDefaultLog()->logMessage("plugin/src/VTDroneAIBehaviorPlayer.cpp", p_Function, p_Line,
                                                         p_Level, p_Text);
-}
-
-void playSequence(Name32 p_Sequence, GameObject* p_Object)
-{
-  if (p_Sequence.valid() && p_Object != nullptr)
-    TimedActionSequenceManager::getInstance()->playActionSequence(p_Sequence, p_Object, 0u);
 }
 } // namespace
 
@@ -191,11 +181,11 @@ void DroneAIBehaviorPlayerData::addPropertiesToList(Tessel::Core::PropertyList& 
                                                                          &D::getAuxOffset);
   static Tessel::Core::GenericPropertyConstRef<D, Name32> s_Override(
       Name32(0x959EDA32u), &D::setOverrideDroneItemNameProperty, &D::getOverrideDroneItemName);
-  push(p_List, s_AuxFlag);
-  push(p_List, s_AuxValue);
-  push(p_List, s_ReturnSpeedScale);
-  push(p_List, s_AuxOffset);
-  push(p_List, s_Override);
+  pushProperty(p_List, s_AuxFlag);
+  pushProperty(p_List, s_AuxValue);
+  pushProperty(p_List, s_ReturnSpeedScale);
+  pushProperty(p_List, s_AuxOffset);
+  pushProperty(p_List, s_Override);
 }
 
 bool DroneAIBehaviorPlayerData::initFromDescription(const Tessel::Core::ObjectDesc& p_Desc)
@@ -348,10 +338,10 @@ void DroneAIBehaviorPlayer::addPropertiesToList(Tessel::Core::PropertyList& p_Li
                                                                    &B::getDeploySequenceName);
   static Tessel::Core::GenericPropertyConstRef<B, Name32> s_Dock(Name32(0x3DE39CA1u), &B::setDockSequenceName,
                                                                  &B::getDockSequenceName);
-  push(p_List, s_TimeOut);
-  push(p_List, s_ReturnSpeed);
-  push(p_List, s_Deploy);
-  push(p_List, s_Dock);
+  pushProperty(p_List, s_TimeOut);
+  pushProperty(p_List, s_ReturnSpeed);
+  pushProperty(p_List, s_Deploy);
+  pushProperty(p_List, s_Dock);
 }
 
 bool DroneAIBehaviorPlayer::saveToDescription(Tessel::Core::ObjectDesc& p_Desc) const
@@ -516,7 +506,7 @@ bool DroneAIBehaviorPlayer::changeState(BaseDroneAIBehaviorData* p_Data, uint8_t
       setRequestSkill(data, module->getDesc().DroneSkillLoopEndName);
       fireRequestSkill(p_Component, data);
     }
-    playSequence(m_DockSequenceName, data->m_Master);
+    playSequenceOn(m_DockSequenceName, data->m_Master);
     break;
   }
   default:
@@ -573,7 +563,7 @@ void DroneAIBehaviorPlayer::deployFromCase(DroneAIBehaviorPlayerData* p_Data)
       actor->syncCurrentYaw();
     }
     p_Data->m_HoverHeight = p_Data->m_CustomSkillRequest.offset.y;
-    playSequence(m_DeploySequenceName, self);
+    playSequenceOn(m_DeploySequenceName, self);
   }
   p_Data->m_Deployed = true;
   p_Data->m_Firing = false;
@@ -591,7 +581,7 @@ void DroneAIBehaviorPlayer::beginDocking(DroneAIBehaviorPlayerData* p_Data)
   }
   if (auto* skeleton = p_Data->m_SkeletalAnimation.getLive(); skeleton != nullptr && !skeleton->m_PostEntries.empty())
     skeleton->m_PostEntries.clear();
-  playSequence(m_DockSequenceName, p_Data->m_Self);
+  playSequenceOn(m_DockSequenceName, p_Data->m_Self);
   p_Data->m_Deployed = false;
   Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
   Tessel::UI3D::Shape* shadow = shapes != nullptr ? shapes->getObjectByID(p_Data->m_ChargeRingShadowShape.getName().getHash())
@@ -761,7 +751,7 @@ void DroneAIBehaviorPlayer::handleReturnFlight(AIComponent* p_Component, DroneAI
     {
       node->setLocalTransform(caseNode->getLocalPosition(), caseNode->getLocalOrientation());
       p_Data->m_Self->setScale(glm::vec3(0.01f));
-      p_Data->m_Self->animate(kScaleProperty, Tessel::Foundation::NonRTTIAny(glm::vec3(1.0f), Name32("Vector3")), 1.0f, 0u);
+      p_Data->m_Self->animate(kScale, Tessel::Foundation::NonRTTIAny(glm::vec3(1.0f), Name32("Vector3")), 1.0f, 0u);
     }
   }
   p_Data->m_AnimationOffset = glm::vec3(0.0f);

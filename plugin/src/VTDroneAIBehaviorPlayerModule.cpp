@@ -5,6 +5,7 @@
 #include "VTDroneAIBehaviorPlayer.h"
 
 #include "VTDroneModuleItemData.h"
+#include "VTWorldFrame.h"
 
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreActorControllerComponent.h"
@@ -78,13 +79,6 @@ GameObject* struckObject(const Tessel::Core::RaycastHit& p_Hit)
   if (p_Hit.objectType == kGameObjectTag)
     return static_cast<GameObject*>(p_Hit.object);
   return nullptr;
-}
-
-float horizontalDistance(const glm::vec3& p_A, const glm::vec3& p_B)
-{
-  const float dx = p_A.x - p_B.x;
-  const float dz = p_A.z - p_B.z;
-  return std::sqrt(dx * dx + dz * dz);
 }
 
 Tessel::UI3D::Shape* findShape(const Tessel::Core::ObjectID& p_ID)

@@ -10,6 +10,7 @@
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
 #include "TesselMath2Util.h"
+#include "VTPropertyLists.h"
 
 #include <cmath>
 
@@ -26,14 +27,8 @@ const Name32 kRangedTypeName(0xB3E6A999u);
 const Name32 kRangedDataTypeName(0x3CE9E023u);
 constexpr uint8_t kRetreat = static_cast<uint8_t>(DroneState::Custom0);
 constexpr uint8_t kApproach = static_cast<uint8_t>(DroneState::Custom0) + 1u;
-// The side probes push away within 2.5 times the ordinary repulsion reach.
+// The side probes pushProperty away within 2.5 times the ordinary repulsion reach.
 constexpr float kSideRepulsion = 625.0f;
-
-template <typename T>
-void push(Tessel::Core::PropertyList& p_List, T& p_Property)
-{
-  p_List.push_back(Tessel::Core::PropertyEntry{&p_Property, 0u});
-}
 } // namespace
 
 DroneAIBehaviorRangedDesc::DroneAIBehaviorRangedDesc()
@@ -95,8 +90,8 @@ void DroneAIBehaviorRangedData::addPropertiesToList(Tessel::Core::PropertyList& 
   using D = DroneAIBehaviorRangedData;
   static Tessel::Core::GenericReadOnlyProperty<D, uint32_t> s_Count(Name32(0xB8A3579Au), &D::getHitSeriesCount);
   static Tessel::Core::GenericReadOnlyProperty<D, float> s_Damage(Name32(0xF402FB09u), &D::getHitSeriesDamage);
-  push(p_List, s_Count);
-  push(p_List, s_Damage);
+  pushProperty(p_List, s_Count);
+  pushProperty(p_List, s_Damage);
 }
 
 bool DroneAIBehaviorRangedData::initFromDescription(const Tessel::Core::ObjectDesc& p_Desc)
@@ -181,14 +176,14 @@ void DroneAIBehaviorRanged::addPropertiesToList(Tessel::Core::PropertyList& p_Li
                                                              &B::getCounterDamageThreshold);
   static Tessel::Core::GenericProperty<B, float> s_Chance(Name32(0xCBA754CDu), &B::setCounterSkillChance,
                                                           &B::getCounterSkillChance);
-  push(p_List, s_Max);
-  push(p_List, s_Engage);
-  push(p_List, s_Retreat);
-  push(p_List, s_Counter);
-  push(p_List, s_Window);
-  push(p_List, s_Hits);
-  push(p_List, s_Threshold);
-  push(p_List, s_Chance);
+  pushProperty(p_List, s_Max);
+  pushProperty(p_List, s_Engage);
+  pushProperty(p_List, s_Retreat);
+  pushProperty(p_List, s_Counter);
+  pushProperty(p_List, s_Window);
+  pushProperty(p_List, s_Hits);
+  pushProperty(p_List, s_Threshold);
+  pushProperty(p_List, s_Chance);
 }
 
 bool DroneAIBehaviorRanged::saveToDescription(Tessel::Core::ObjectDesc& p_Desc) const

@@ -1,6 +1,7 @@
 #include "VTEnemyAIBehaviorAgile.h"
 
 #include "VTCombatHelper.h"
+#include "VTWorldFrame.h"
 
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCombat.h"
@@ -54,7 +55,6 @@ const Name32 kRiposteTargetSequence(0x6CFD8247u);
 const Name32 kRiposteApproachProperty(0xB1F68F0Eu);
 constexpr uint32_t kSkillKeepsSpeedFactor = 0x80u;
 constexpr uint32_t kTakedownCollisionGroup = 31u;
-constexpr float kPi = 3.14159265358979f;
 
 float drawUnit()
 {

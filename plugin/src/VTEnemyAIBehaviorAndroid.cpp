@@ -1,5 +1,6 @@
 #include "VTEnemyAIBehaviorAndroid.h"
 
+#include "VTGameObjectNames.h"
 #include "VTGameStates.h"
 #include "VTPrototypeGuard.h"
 
@@ -39,8 +40,6 @@ const Name32 kHintNone("none");
 const Name32 kHintHorizontal("horizontal");
 const Name32 kHintVertical("vertical");
 const Name32 kMoveAnimation("move");
-const Name32 kUpperBody("upperbody");
-const Name32 kLowerBody("lowerbody");
 const Name32 kInnerUpperBody(0x62FEB7B0u);
 const Name32 kNoTakedownReaction(0x2FE74FC1u);
 const Name32 kTakedownReaction(0xAA0F9F49u);

@@ -1,6 +1,7 @@
 #include "VTEnemyAIBehaviorCombatLimbsPrototype.h"
 
 #include "VTCombatHelper.h"
+#include "VTEnemyAIBehaviorCombatPrototype.h"
 
 #include "TesselCoreAnimationPlaybackInfo.h"
 #include "TesselCoreCombat.h"
@@ -33,10 +34,8 @@ const Name32 EnemyAIBehaviorCombatLimbsPrototype::kGuardPartWearVariable(0x489CF
 namespace
 {
 const Name32 kCounterEvent(0x1EC0EC6Au);
-const Name32 kParriedAttackerEvent(0xE710845Cu);
 const Name32 kChargedRightPartEvent(0x19103740u);
 const Name32 kChargedLeftPartEvent(0x1910373Au);
-const Name32 kSideReactionAnimation(0x5AC0F618u);
 constexpr uint32_t kBlockFlag = 0x40u;
 constexpr uint32_t kParriedFlag = 0x08u;
 constexpr uint32_t kCounterFlag = 0x80u;
@@ -45,7 +44,7 @@ constexpr uint32_t kStateUsingSkill = 9u;
 constexpr uint32_t kStateStaggered = 25u;
 constexpr uint32_t kStateKnockedDown = 27u;
 
-void fireOn(GameObject* p_Target, Name32 p_Event, GameObject* p_Sender, GameObject* p_Other, unsigned int p_Mode)
+void fireLimbAnimationEventOn(GameObject* p_Target, Name32 p_Event, GameObject* p_Sender, GameObject* p_Other, unsigned int p_Mode)
 {
   if (p_Target == nullptr)
     return;
@@ -375,10 +374,10 @@ bool EnemyAIBehaviorCombatLimbsPrototype::handleHitMessage(ActorControllerCompon
     if (data != nullptr)
       data->timeSinceStrike = computeNextStrikeInterval(data) - 0.5f;
     p_Reaction.flags |= kCounterFlag;
-    fireOn(victim, kCounterEvent, victim, p_Attacker, 7u);
+    fireLimbAnimationEventOn(victim, kCounterEvent, victim, p_Attacker, 7u);
   }
   if ((p_Reaction.flags & kParriedFlag) != 0u && !blockingSkill)
-    fireOn(p_Attacker, kParriedAttackerEvent, p_Attacker, victim, 2u);
+    fireLimbAnimationEventOn(p_Attacker, kParriedAttackerEvent, p_Attacker, victim, 2u);
 
   int32_t result = CombatHelper::processHitMessage(p_Message, p_Entry, p_Skill, attacker, defender, p_Reaction);
   p_Reaction.reactionType = result;
@@ -404,7 +403,7 @@ bool EnemyAIBehaviorCombatLimbsPrototype::handleHitMessage(ActorControllerCompon
         p_Reaction.reactionType = result;
         piece->changeDurability(p_Reaction.relativeHealthChange, CombatHelper::getDurabilityLossMultiplier(p_Skill));
       }
-      fireOn(victim, side == 1 ? kChargedRightPartEvent : kChargedLeftPartEvent, p_Attacker, victim, 1u);
+      fireLimbAnimationEventOn(victim, side == 1 ? kChargedRightPartEvent : kChargedLeftPartEvent, p_Attacker, victim, 1u);
     }
     p_Reaction.relativeHealthChange = 0.0f;
     p_Reaction.healthChange = 0;

@@ -30,13 +30,11 @@ namespace
 const Name32 kUnblockableAlias(0xAA0F9F49u);
 const Name32 kSideReactionEvent(0x282A6575u);
 const Name32 kCounterCueEvent(0xB42E308Cu);
-const Name32 kParriedAttackerEvent(0xE710845Cu);
-const Name32 kSideReactionAnimation(0x5AC0F618u);
 using PrototypeGuard::kModeHorizontal;
 using PrototypeGuard::kModeNone;
 using PrototypeGuard::kModeVertical;
 
-void fireOn(GameObject* p_Target, Name32 p_Event, GameObject* p_Other)
+void fireAnimationEventOn(GameObject* p_Target, Name32 p_Event, GameObject* p_Other)
 {
   Tessel::Core::ObjectAnyEventArgs args(p_Target, p_Other, Tessel::Foundation::NonRTTIAny(), 0u);
   p_Target->fireAnimationEvent(p_Event, args, 2u);
@@ -288,7 +286,7 @@ bool EnemyAIBehaviorCombatPrototype::handleHitMessage(ActorControllerComponent* 
     sideReaction = true;
     absorbed = true;
     counterCue = false;
-    fireOn(victim, kSideReactionEvent, p_Attacker);
+    fireAnimationEventOn(victim, kSideReactionEvent, p_Attacker);
   }
   else if (matches)
   {
@@ -323,11 +321,11 @@ bool EnemyAIBehaviorCombatPrototype::handleHitMessage(ActorControllerComponent* 
     if (counterCue)
     {
       p_Reaction.flags |= 0x80u;
-      fireOn(victim, kCounterCueEvent, p_Attacker);
+      fireAnimationEventOn(victim, kCounterCueEvent, p_Attacker);
     }
   }
   if ((p_Reaction.flags & 0x08u) != 0u && p_Attacker != nullptr)
-    fireOn(p_Attacker, kParriedAttackerEvent, victim);
+    fireAnimationEventOn(p_Attacker, kParriedAttackerEvent, victim);
 
   int32_t result = CombatHelper::processHitMessage(p_Message, p_Entry, p_Skill, attacker, defender, p_Reaction);
   p_Reaction.reactionType = result;

@@ -1,5 +1,8 @@
 #include "VTEnemyAIBehaviorHunter.h"
 
+#include "VTActorStates.h"
+#include "VTApplicationAccess.h"
+#include "VTGameObjectNames.h"
 #include "VTGameplay.h"
 #include "VTNextMainGameState.h"
 
@@ -33,25 +36,17 @@ const Name32 EnemyAIBehaviorHunter::kPassiveSpawnName("spawn_pak_e3_south_02_pat
 
 namespace
 {
-const Name32 kHeroName(0x35D6A643u);
-const Name32 kUpperBody(0x8AB759E4u);
 const Name32 kCloakSkillA(0xB6C1A1CEu);
 const Name32 kCloakSkillB(0xB6C1A1CFu);
 const Name32 kCloakSkillEndEvent(0x167E2F16u);
 const Name32 kStalkHint(0x32A347B5u);
 const Name32 kStrikeHint(0x06B0B5D4u);
-constexpr uint32_t kIncomingAttack = 64u;
 constexpr uint32_t kDamagingMessageBits = 0x180u;
 constexpr uint32_t kRecoverState = 19u;
 constexpr uint32_t kRelocationEndState = 22u;
 constexpr uint32_t kLastDodgingState = 10u;
 constexpr int32_t kForcedHitResult = 11;
 constexpr uint32_t kCloakingDeviceParts = 0x38u;
-
-GameObject* playerObject()
-{
-  return Tessel::Core::Application::hasInstance() ? Tessel::Core::Application::getInstance()->getPlayer(0u) : nullptr;
-}
 
 GameObject* lockedTarget()
 {
@@ -146,7 +141,7 @@ glm::vec3 EnemyAIBehaviorHunter::getRelocationPoint()
 {
   const int32_t axis = Tessel::Math2::Util::randomInt(0, 3);
   const float distance = Tessel::Math2::Util::randomFloat(300.0f, 550.0f);
-  GameObject* player = playerObject();
+  GameObject* player = getPlayer();
   if (player == nullptr)
     return glm::vec3(0.0f);
   const glm::vec3 offsets[] = {glm::vec3(0.0f, 0.0f, distance), glm::vec3(0.0f, 0.0f, -distance),
@@ -217,7 +212,7 @@ bool EnemyAIBehaviorHunter::onEvent(AIComponent* p_Component, Tessel::Core::AIBe
       GameObject* firstChild = actor->getChildByIndex(0u);
       auto* model = firstChild != nullptr ? firstChild->findComponent<Tessel::Core::ModelComponent>() : nullptr;
       const bool cloaked = model != nullptr && !model->getModelVisible();
-      GameObject* player = playerObject();
+      GameObject* player = getPlayer();
       if (data->m_RelocateWhenCloaked && player != nullptr && data->getTargetGameObject() == player && cloaked)
         startRelocation(*data);
     }

@@ -1,6 +1,8 @@
 #include "VTEnemyAIBehaviorNanoBeast.h"
 
+#include "VTActionSequences.h"
 #include "VTMathUtil.h"
+#include "VTWorldFrame.h"
 
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreCharacterControllerComponent.h"
@@ -28,18 +30,11 @@ namespace
 // The flying beast is found by queries for airborne objects.
 constexpr uint32_t kAirborneQueryFlag = 0x01000000u;
 constexpr uint32_t kMoveTypeSpecial = 3u;
-const glm::vec3 kUp(0.0f, 1.0f, 0.0f);
 
 glm::vec3 unitOrSame(glm::vec3 p_Vector)
 {
   const float length = glm::length(p_Vector);
   return length > 1e-8f ? p_Vector / length : p_Vector;
-}
-
-void playSequence(Name32 p_Sequence, GameObject* p_Object)
-{
-  if (p_Sequence.valid() && p_Object != nullptr)
-    Tessel::Core::TimedActionSequenceManager::getInstance()->playActionSequence(p_Sequence, p_Object, 0u);
 }
 } // namespace
 
@@ -193,7 +188,7 @@ void EnemyAIBehaviorNanoBeast::onRouteCustomMove(Data* p_Data, float p_Seconds)
   const glm::vec3 heading = unitOrSame(waypoint->position - beast->getWorldPosition());
   if (waypoint != data->m_LastFlightWaypoint)
   {
-    playSequence(m_DepartureSequence, beast);
+    playSequenceOn(m_DepartureSequence, beast);
     beast->setWorldOrientation(Tessel::Math2::lookRotation(heading, kUp));
     data->m_LastFlightWaypoint = waypoint;
   }
@@ -216,7 +211,7 @@ void EnemyAIBehaviorNanoBeast::onRouteCustomMoveArrived(Data* p_Data, float p_Se
   const RouteWaypoint* waypoint = data != nullptr ? currentWaypoint(*data) : nullptr;
   if (data == nullptr || beast == nullptr || waypoint == nullptr)
     return;
-  playSequence(m_ArrivalSequence, beast);
+  playSequenceOn(m_ArrivalSequence, beast);
   beast->setWorldPosition(waypoint->position);
   beast->setWorldOrientation(waypoint->rotation);
   data->m_FlightArmed = true;

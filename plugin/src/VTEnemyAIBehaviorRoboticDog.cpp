@@ -1,5 +1,6 @@
 #include "VTEnemyAIBehaviorRoboticDog.h"
 
+#include "VTActorStates.h"
 #include "VTEnemyAIBehaviorAgile.h"
 
 #include "TesselCoreCombat.h"
@@ -30,7 +31,6 @@ const Name32 EnemyAIBehaviorRoboticDog::kCrouchAlias(0xEF1DC8FDu);
 
 namespace
 {
-constexpr uint32_t kIncomingAttack = 64u;
 constexpr uint32_t kUnansweredInstance = 0x40u;
 constexpr uint32_t kSkillKeepsSpeedFactor = 0x80u;
 constexpr float kProbeLift = 250.0f;

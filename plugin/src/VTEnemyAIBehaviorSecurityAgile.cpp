@@ -7,6 +7,7 @@
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselMath2Util.h"
+#include "VTActorStates.h"
 
 #include <cmath>
 
@@ -28,7 +29,6 @@ const Name32 kUnparriedInstanceSkills[] = {Name32(0xBD98F537u), Name32(0x6C909BC
 const Name32 kUnparriedSkill(0x10A5609Fu);
 constexpr uint32_t kUnblockableInstance = 0x40u;
 constexpr uint32_t kReactionParried = 0x08u;
-constexpr uint32_t kIncomingAttack = 64u;
 
 bool isParryEligible(const SkillInstance* p_Skill)
 {

@@ -10,6 +10,7 @@
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselMath2Util.h"
+#include "VTCharacterComponents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,11 +64,6 @@ GameObject* player()
 {
   using Tessel::Core::Application;
   return Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
-}
-
-CharacterStatsComponent* statsOf(const GameObject* p_Object)
-{
-  return p_Object != nullptr ? p_Object->findComponent<CharacterStatsComponent>() : nullptr;
 }
 
 // Whether the player's stats are hostile towards the turret's own.

@@ -9,6 +9,7 @@
 #include "TesselCoreSerializer.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselMath2.h"
+#include "VTWorldFrame.h"
 
 #include <cmath>
 
@@ -52,12 +53,6 @@ float yawOf(const glm::quat& p_Rotation)
   return wrapAngle(Tessel::Math2::getYaw(p_Rotation, true).valueRadians());
 }
 
-float squaredDistance(const glm::vec3& p_A, const glm::vec3& p_B)
-{
-  const glm::vec3 offset = p_A - p_B;
-  return glm::dot(offset, offset);
-}
-
 bool isWorkerDescription(const Tessel::Core::ObjectDesc& p_Desc)
 {
   const auto* desc = dynamic_cast<const Tessel::Core::AIBehaviorDesc*>(&p_Desc);
@@ -70,7 +65,7 @@ bool isWorkerDataDescription(const Tessel::Core::ObjectDesc& p_Desc)
   return desc != nullptr && desc->getTypeName() == Name32(EnemyAIBehaviorDataWorkerRangedDesc::kTypeName);
 }
 
-SkeletalAnimationComponent* skeletonOf(GameObject* p_Actor)
+SkeletalAnimationComponent* skeletalAnimationOf(GameObject* p_Actor)
 {
   return p_Actor != nullptr ? p_Actor->findComponent<SkeletalAnimationComponent>() : nullptr;
 }
@@ -80,7 +75,7 @@ bool showsBackstabReaction(EnemyAIBehaviorDataWorkerRanged& p_Data)
 {
   if (p_Data.getActorController() == nullptr)
     return false;
-  SkeletalAnimationComponent* skeleton = skeletonOf(p_Data.getActorGameObject());
+  SkeletalAnimationComponent* skeleton = skeletalAnimationOf(p_Data.getActorGameObject());
   return skeleton != nullptr && skeleton->getAnimationSelectorActionHint() == Worker::kBackstabReactionHint;
 }
 
@@ -92,7 +87,7 @@ bool hasActiveSkill(const EnemyAIBehaviorDataWorkerRanged& p_Data)
 
 void setActionHint(GameObject* p_Actor, Name32 p_Hint)
 {
-  if (SkeletalAnimationComponent* skeleton = skeletonOf(p_Actor))
+  if (SkeletalAnimationComponent* skeleton = skeletalAnimationOf(p_Actor))
     skeleton->setAnimationSelectorActionHint(p_Hint);
 }
 } // namespace
@@ -330,7 +325,7 @@ bool EnemyAIBehaviorWorkerRanged::deinit(AIComponent* p_Component, Tessel::Core:
 
 void EnemyAIBehaviorWorkerRanged::playOnce(GameObject* p_Actor, Name32 p_Animation)
 {
-  if (SkeletalAnimationComponent* skeleton = skeletonOf(p_Actor))
+  if (SkeletalAnimationComponent* skeleton = skeletalAnimationOf(p_Actor))
   {
     Tessel::Core::AnimationPlaybackInfo playback;
     playback.mode = Tessel::Core::AnimationPlaybackInfo::kHoldLastFrame;
@@ -427,7 +422,7 @@ bool EnemyAIBehaviorWorkerRanged::changeState(Data* p_Data, eEnemyState p_State,
       controller->setTurnSpringSmoothTime(0.05f);
     }
     setActionHint(actor, kOperateActionHint);
-    if (SkeletalAnimationComponent* skeleton = skeletonOf(actor))
+    if (SkeletalAnimationComponent* skeleton = skeletalAnimationOf(actor))
       skeleton->playAnimation(kOperateAnimation, Name32::Blank, Tessel::Core::AnimationPlaybackInfo::DEFAULT, true);
     data->attachToStation();
     break;
@@ -450,7 +445,7 @@ void EnemyAIBehaviorWorkerRanged::update(AIComponent* p_Component, Tessel::Core:
   if (data->alertHintTimer > 0.0f)
   {
     data->alertHintTimer -= p_Seconds;
-    SkeletalAnimationComponent* skeleton = skeletonOf(data->getActorGameObject());
+    SkeletalAnimationComponent* skeleton = skeletalAnimationOf(data->getActorGameObject());
     if (data->alertHintTimer <= 0.0f && skeleton != nullptr &&
         skeleton->getAnimationSelectorActionHint() == kBackstabReactionHint)
       skeleton->setAnimationSelectorActionHint(data->savedActionHint);
@@ -534,7 +529,7 @@ void EnemyAIBehaviorWorkerRanged::handleStateMountStation(AIComponent* p_Compone
                                                           EnemyAIBehaviorDataWorkerRanged& p_Data, float p_Seconds)
 {
   GameObject* actor = p_Data.getActorGameObject();
-  SkeletalAnimationComponent* skeleton = skeletonOf(actor);
+  SkeletalAnimationComponent* skeleton = skeletalAnimationOf(actor);
   if (skeleton == nullptr)
     return;
   if (Tessel::Core::SkeletalAnimationInstance* mount = skeleton->isAnimationPlaying(kMountStationAnimation))
@@ -549,7 +544,7 @@ void EnemyAIBehaviorWorkerRanged::handleStateMountStation(AIComponent* p_Compone
 void EnemyAIBehaviorWorkerRanged::handleStateDismountStation(AIComponent* p_Component,
                                                              EnemyAIBehaviorDataWorkerRanged& p_Data, float p_Seconds)
 {
-  SkeletalAnimationComponent* skeleton = skeletonOf(p_Data.getActorGameObject());
+  SkeletalAnimationComponent* skeleton = skeletalAnimationOf(p_Data.getActorGameObject());
   const Tessel::Core::SkeletalAnimationInstance* dismount =
       skeleton != nullptr ? skeleton->isAnimationPlaying(kDismountStationAnimation) : nullptr;
   if (dismount != nullptr && dismount->getTimeToCycleEnd() >= kCycleEndEpsilon)

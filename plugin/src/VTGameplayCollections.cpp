@@ -54,7 +54,7 @@ void queueMilestone(Name32 p_Event)
 }
 
 template <typename List>
-bool contains(const List& p_List, Name32 p_Name)
+bool collectionHolds(const List& p_List, Name32 p_Name)
 {
   return std::find(std::begin(p_List), std::end(p_List), p_Name) != std::end(p_List);
 }
@@ -98,7 +98,7 @@ bool HardCodedGameplay::recordArmorSet(ItemInstance* p_Item)
   const Name32 excluded[] = {Name32(0x38637229u), Name32(0xf366854eu), Name32(0xdccc10dau), Name32(0x2124352fu),
                              Name32(0x31d31842u), Name32(0xa05634d8u), Name32(0x892736f2u), Name32(0xa393c8edu),
                              Name32(0x6cc89a6du), Name32(0x79566280u)};
-  if (contains(excluded, p_Item->getItemTypeName()))
+  if (collectionHolds(excluded, p_Item->getItemTypeName()))
     return false;
   ItemInstance* piece = p_Item;
   Ptr<ItemInstance> product;
@@ -123,7 +123,7 @@ bool HardCodedGameplay::recordArmorSet(ItemInstance* p_Item)
     if (data != nullptr && data->getTypeName() == kArmorPieceDataType)
     {
       const Name32 set = pieceType->getItemSetName();
-      if (set.valid() && set != kSetNameAll && !contains(collectedArmorSets, set))
+      if (set.valid() && set != kSetNameAll && !collectionHolds(collectedArmorSets, set))
         collectedArmorSets.push_back(set);
     }
   }
@@ -134,7 +134,7 @@ bool HardCodedGameplay::recordArmorSet(ItemInstance* p_Item)
     static const Name32 milestones[] = {Name32(0x16daf7c0u), Name32(0x43de97cbu), Name32(0x5617e069u), Name32(0x103924eeu),
                                         Name32(0x83d42dc9u), Name32(0x6b40bb7eu), Name32(0xab057860u), Name32(0x4907ba1bu)};
     const auto count = std::count_if(std::begin(milestones), std::end(milestones),
-                                     [](Name32 p_Set) { return contains(collectedArmorSets, p_Set); });
+                                     [](Name32 p_Set) { return collectionHolds(collectedArmorSets, p_Set); });
     if (count == static_cast<std::ptrdiff_t>(std::size(milestones)))
       queueMilestone(kEventMilestoneArmorSets);
   }
@@ -145,7 +145,7 @@ bool HardCodedGameplay::recordCollectedItem(Name32 p_ItemType)
 {
   if (p_ItemType == kUncountedItem)
     return false;
-  if (!contains(collectedItemNames, p_ItemType))
+  if (!collectionHolds(collectedItemNames, p_ItemType))
     collectedItemNames.push_back(p_ItemType);
   if (collectedItemNames.size() >= kItemMilestone)
     queueMilestone(kEventFiftyItems);

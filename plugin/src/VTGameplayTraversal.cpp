@@ -12,6 +12,7 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTMathUtil.h"
+#include "VTPropertyNames.h"
 
 #include <algorithm>
 
@@ -33,7 +34,6 @@ constexpr float kTiltSpringOmega = 10.0f;
 const Name32 kFixedHeightLockTarget(0x6B4A2CCCu);
 constexpr float kFixedLockTargetHeight = 230.0f;
 const Name32 kFocusMarker("focus");
-const Name32 kAlphaValue("AlphaValue");
 constexpr float kFocusFadeOutSeconds = 0.5f;
 constexpr float kFocusFadeInSeconds = 0.25f;
 

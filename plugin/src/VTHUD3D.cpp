@@ -12,10 +12,12 @@
 #include "TesselCoreLog.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselUI3DShapeManager.h"
+#include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
 #include "VTHintComponents.h"
 #include "VTNextMainGameState.h"
+#include "VTPropertyNames.h"
 
 #include <algorithm>
 #include <string>
@@ -28,17 +30,8 @@ using Tessel::UI3D::ShapeManager;
 
 namespace
 {
-const Name32 kEventHintAdded("EventHintAdded");
-const Name32 kEventHintRemoved("EventHintRemoved");
 const Name32 kHintComponentType(0x4a0d2d27u);
 const Name32 kMarkerParent(0x57e5ffe9u);
-const Name32 kAlphaValue("AlphaValue");
-
-const VantrelAppModule* appModule()
-{
-  const Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<const VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
 
 // The game object an event is about: the object argument, else the sender.
 GameObject* eventGameObject(EventArgs& p_Args)

@@ -14,6 +14,7 @@
 #include "VTOnlinePlayerCorpses.h"
 #include "VTOnlinePlayerMessages.h"
 #include "VTOnlinePlayerNames.h"
+#include "VTPropertyNames.h"
 
 #include <string>
 
@@ -39,7 +40,6 @@ const Tessel::Foundation::Name32 kLocalPlayerText(0x17ec6386u);
 const Tessel::Foundation::Name32 kLookupPlayerText(0xfe8cfc7fu);
 const Tessel::Foundation::Name32 kPlayerNameText(0x43a144dau);
 const Tessel::Foundation::Name32 kOwnPlayerNameText(0xa725690du);
-const Tessel::Foundation::Name32 kAlphaValue("AlphaValue");
 constexpr uint32_t kTieredItem = 0x200u;
 constexpr uint32_t kComponentItem = 0x2000u;
 constexpr uint32_t kRemovedAtLevelZero = 0x1000000u;

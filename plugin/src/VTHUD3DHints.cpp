@@ -9,6 +9,7 @@
 #include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
 #include "VTHintComponents.h"
+#include "VTPropertyNames.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -23,9 +24,7 @@ using Tessel::UI3D::ImageComponent;
 
 namespace
 {
-const Tessel::Foundation::Name32 kAlphaValue("AlphaValue");
 const Tessel::Foundation::Name32 kOrientation("Orientation");
-const Tessel::Foundation::Name32 kScale("Scale");
 constexpr float kFarthestHint = 12250000.0f; // 3500 units, squared
 constexpr uint32_t kMarkerRayMask = 0x100001u;
 
@@ -37,7 +36,7 @@ bool flavorHintsEnabled()
   return module == nullptr || module->getFlavorHintsEnabled();
 }
 
-void setImageEnabled(Tessel::UI3D::Shape* p_Shape, bool p_Enabled)
+void setMarkerImageEnabled(Tessel::UI3D::Shape* p_Shape, bool p_Enabled)
 {
   if (ImageComponent* image = p_Shape->getComponentByName<ImageComponent>())
     image->setImageEnabled(p_Enabled);
@@ -208,7 +207,7 @@ void HUD3D::updateHintMarkers(float p_Seconds, const glm::vec3& p_PlayerPosition
       Shape* marker = existing->markerShape;
       marker->setAlphaValue(existing->highlighted != 0u ? 0.85f : 0.65f);
       marker->setVisible(shown);
-      setImageEnabled(marker, (flags & HintFlags::SquareDisabled) == 0u);
+      setMarkerImageEnabled(marker, (flags & HintFlags::SquareDisabled) == 0u);
       if (existing->highlighted != 0u && existing != focusedHintMarker)
       {
         queueNormalLook(marker);
@@ -219,7 +218,7 @@ void HUD3D::updateHintMarkers(float p_Seconds, const glm::vec3& p_PlayerPosition
     {
       Shape* marker = freeHintMarkerShapes.back();
       marker->setVisible(shown);
-      setImageEnabled(marker, (flags & HintFlags::SquareDisabled) == 0u);
+      setMarkerImageEnabled(marker, (flags & HintFlags::SquareDisabled) == 0u);
       marker->setAlphaValue(0.65f);
       if (!hintMarkers.full())
       {

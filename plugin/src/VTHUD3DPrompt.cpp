@@ -1,5 +1,7 @@
 #include "VTHUD3D.h"
 #include "VTHUD3DPromptShapes.h"
+#include "VTShapeAccess.h"
+#include "VTWorldFrame.h"
 
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreGameObject.h"
@@ -28,17 +30,12 @@ const Tessel::Foundation::Name32 kClockworkAngle(0xa5a92834u);
 const Tessel::Foundation::Name32 kEmittersToPlay(0x6d4275f3u);
 const glm::vec4 kNormalText(1.0f, 1.0f, 1.0f, 1.0f);
 const glm::vec4 kShortageText(0.6f, 0.3f, 0.3f, 1.0f);
-constexpr float kFullTurn = 6.2831855f;
 
 bool hasCounter(const InteractionComponent* p_Interaction)
 {
   return p_Interaction != nullptr && p_Interaction->counterTarget > 0.000001f;
 }
 
-TextComponent* textOf(Tessel::UI3D::Shape* p_Shape)
-{
-  return p_Shape != nullptr ? p_Shape->getComponentByName<TextComponent>() : nullptr;
-}
 } // namespace
 
 void HUD3D::fitPromptBackground(Shape* p_Key, Shape* p_Text, Shape* p_Background)

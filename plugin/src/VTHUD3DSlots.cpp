@@ -19,6 +19,7 @@
 #include "VTImplantInstanceData.h"
 #include "VTImplantItemData.h"
 #include "VTNextMainGameState.h"
+#include "VTPropertyNames.h"
 
 #include <cstdio>
 
@@ -34,7 +35,6 @@ using Tessel::UI3D::TextComponent;
 
 namespace
 {
-const Name32 kEffectEnabled("ParticleEffectEnabled");
 const Name32 kDefaultSlotSkill(0xBDB65B11u);
 const Name32 kSharedConsumable(0x754F089Au);
 const Name32 kEmpGrenade("item_drone_emp_grenade");

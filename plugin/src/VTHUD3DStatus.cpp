@@ -12,6 +12,7 @@
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
 #include "VTNextMainGameState.h"
+#include "VTPropertyNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,8 +29,6 @@ using Tessel::UI3D::TextComponent;
 
 namespace
 {
-const Name32 kScale("Scale");
-const Name32 kAlphaValue("AlphaValue");
 const Name32 kEnergyBackground(0x512d5908u);
 const Name32 kSegmentSound(0x505984dcu);
 const Name32 kDecayWarningSound(0x220127fcu);
@@ -56,7 +55,7 @@ void setPanelColor(Tessel::UI3D::Shape* p_Shape, const glm::vec4& p_Color)
     panel->setPanelColor(p_Color);
 }
 
-void animateOffClock(Tessel::UI3D::Shape* p_Shape, Name32 p_Property, const Tessel::Foundation::NonRTTIAny& p_Target,
+void animateStatusOffClock(Tessel::UI3D::Shape* p_Shape, Name32 p_Property, const Tessel::Foundation::NonRTTIAny& p_Target,
                      float p_Seconds, uint32_t p_Mode)
 {
   if (p_Shape == nullptr)
@@ -301,7 +300,7 @@ void HUD3D::updatePlayerStatus(bool p_TargetLocked, const InjectableTable* p_Inj
     if (healthFell)
     {
       vignette->setAlphaValue(std::min(1.5f - health, 1.0f));
-      animateOffClock(vignette, kAlphaValue, Tessel::Foundation::NonRTTIAny(target, Name32()), 0.3f, 10u);
+      animateStatusOffClock(vignette, kAlphaValue, Tessel::Foundation::NonRTTIAny(target, Name32()), 0.3f, 10u);
     }
     else
       vignette->setAlphaValue(target);
@@ -374,9 +373,9 @@ void HUD3D::updateDelayedBars(float p_Seconds)
     Shape* front = shape(barFrontShapes[i]);
     const Tessel::Foundation::NonRTTIAny scale(glm::vec3(target, 1.0f, 1.0f), Name32());
     if (front != nullptr && target > front->getScale().x)
-      animateOffClock(front, kScale, scale, 0.5f, 10u);
+      animateStatusOffClock(front, kScale, scale, 0.5f, 10u);
     else
-      animateOffClock(shape(barBackShapes[i]), kScale, scale, 0.5f, 10u);
+      animateStatusOffClock(shape(barBackShapes[i]), kScale, scale, 0.5f, 10u);
   }
 }
 
@@ -442,7 +441,7 @@ void HUD3D::updateRadialGauges()
     else if (parent->getAlphaValue() > 0.99f)
     {
       parent->setAlphaValue(0.98f);
-      animateOffClock(parent, Name32("AlphaValue"), Tessel::Foundation::NonRTTIAny(0.0f, Name32()), 0.5f, 0u);
+      animateStatusOffClock(parent, Name32("AlphaValue"), Tessel::Foundation::NonRTTIAny(0.0f, Name32()), 0.5f, 0u);
     }
   };
   const CharacterStatsComponent* stats = playerStats.getLive();

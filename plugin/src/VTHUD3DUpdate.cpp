@@ -11,6 +11,7 @@
 #include "VTApplicationModule.h"
 #include "VTImplantInstanceData.h"
 #include "VTNextMainGameState.h"
+#include "VTPropertyNames.h"
 
 namespace Vantrel
 {
@@ -20,8 +21,6 @@ using Tessel::UI3D::ParticleEffectComponent;
 
 namespace
 {
-const Name32 kEffectEnabled("ParticleEffectEnabled");
-
 ItemInstance* injectableItem(const HUD3D::InjectableTable* p_Table, int32_t p_Slot)
 {
   return p_Table != nullptr && p_Slot < p_Table->size() ? (*p_Table)[p_Slot].item.getLive() : nullptr;

@@ -1,6 +1,7 @@
 // The button images each control scheme shows in the texts' inline prompts.
 #include "VTHardCodedGameplay.h"
 
+#include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
 #include "VTMainGameState.h"
 
@@ -99,12 +100,6 @@ void fill(std::map<Name32, Name32>& p_Map, const Swap (&p_Swaps)[N])
     }
   }
 }
-
-const VantrelAppModule* gameModule()
-{
-  const Tessel::Core::Application* application = Tessel::Core::Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<const VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
 } // namespace
 
 void HardCodedGameplay::buildButtonImageMaps()
@@ -133,7 +128,7 @@ Name32 HardCodedGameplay::remapButtonImage(Name32 p_Image)
 {
   if (m_InputNameMaps[0].empty())
     buildButtonImageMaps();
-  const VantrelAppModule* module = gameModule();
+  const VantrelAppModule* module = appModule();
   const uint32_t scheme = module != nullptr ? module->getControlScheme() : 0u;
   if (scheme < 1u || scheme > 3u)
     return p_Image;

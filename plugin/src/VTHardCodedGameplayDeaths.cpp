@@ -4,6 +4,7 @@
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLootTypeManager.h"
 #include "TesselCoreSpawnPointComponent.h"
+#include "VTPropertyNames.h"
 
 // A death ends what the rules keep for the dead: the object that closes a stretch of the game
 // takes every generated loot type and remembered mutilation with it, the player's death
@@ -16,7 +17,6 @@ using namespace Tessel::Core;
 namespace
 {
 const Name32 kLootResetObject(0x0692F749u);
-const Name32 kGameObjectType("GameObject");
 const Name32 kSpawnPointType("SpawnPoint");
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "VTNextMainGameState.h"
 #include "VTOnlineStatistics.h"
+#include "VTPropertyNames.h"
 
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
@@ -23,7 +24,6 @@ namespace
 {
 const ObjectID kArchetypeNameShape(Name32(0x055641C6u));
 const ObjectID kArchetypeIconShape(Name32(0x0D91E8F0u));
-const Name32 kGameObjectType("GameObject");
 
 Shape* enemyPanelShape(const ObjectID& p_Id)
 {

@@ -21,9 +21,12 @@
 #include "TesselCoreTriggerComponent.h"
 #include "VTApplicationModule.h"
 #include "VTAppModuleAccess.h"
+#include "VTGameObjectNames.h"
 #include "VTGameplay.h"
 #include "VTHintComponents.h"
 #include "VTNextMainGameState.h"
+#include "VTPropertyNames.h"
+#include "VTWorldFrame.h"
 
 #include <cmath>
 
@@ -35,7 +38,6 @@ namespace
 {
 const Name32 kPositionProperty(0xB1F68F0Eu);
 const Name32 kVector3Type("Vector3");
-const Name32 kObjectNameType("ObjectName");
 constexpr float kTurnFirstDistanceSquared = 2500.0f;
 constexpr float kStepUpSeconds = 0.25f;
 constexpr float kPlaceVictimSeconds = 0.1f;
@@ -43,14 +45,12 @@ constexpr float kProbeRaise = 120.0f;
 constexpr uint32_t kProbeMask = 0x7FFFFFF7u;
 constexpr float kWallClearance = 60.0f;
 constexpr uint32_t kFinisherPlaybackFlag = 0x800000u;
-const glm::vec3 kUp(0.0f, 1.0f, 0.0f);
 
 const Name32 kLeftHandBone(0x6DDF52FFu);
 const Name32 kHeadBone("RigHead");
 const Name32 kRightPalmBone("RigPalmRWeapon");
 const Name32 kRightHandBone(0xF2E99A79u);
 const Name32 kNamedBoneObject(0xFC68D0AFu);
-const Name32 kHeadChild("head");
 const Name32 kLeftArmChild(0xAAA4A629u);
 const Name32 kRightArmChild(0xAAA4A62Fu);
 constexpr uint32_t kWornOnHeadItemFlag = 0x2000000u;

@@ -1,5 +1,6 @@
 #include "VTHardCodedGameplay.h"
 #include "VTAppModuleAccess.h"
+#include "VTPropertyNames.h"
 
 #include "VTApplicationModule.h"
 #include "VTEquipmentSets.h"
@@ -26,7 +27,6 @@ namespace
 constexpr uint32_t kFlaggedItemMask = 0x4000u;
 const Name32 kFlaggedItemQuest(0x4AF91783u);
 const Name32 kFlaggedItemCountVariable(0x8BD314C4u);
-const Name32 kObjectNameType("ObjectName");
 const Name32 kRemovedStoryItem(0x8B200DDDu);
 constexpr float kReceivedItemDelay = 0.1f;
 constexpr int32_t kReceivedItemNotificationKind = 23;

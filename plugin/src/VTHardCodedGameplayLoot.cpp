@@ -2,6 +2,7 @@
 
 #include "VTCombatHelper.h"
 #include "VTEventNameArgument.h"
+#include "VTGameVariableNames.h"
 #include "VTImplantModifierTotals.h"
 #include "VTMainGameState.h"
 #include "VTNextMainGameState.h"
@@ -30,8 +31,6 @@ namespace
 const Name32 kSpecialLootItem(0x754F089Au);
 const Name32 kSpecialDropVariable(0x984A1E2Au);
 const Name32 kDropProxyObject(0x0E97CA29u);
-const Name32 kNewGamePlusQuest("GLBL_new_game_plus");
-const Name32 kPlaythroughVariable("PlaythroughNumber");
 constexpr float kPlayerAboveInteractorLimit = 100.0f;
 constexpr float kDropAbovePlayer = 10.0f;
 

@@ -1,8 +1,10 @@
 // Outfits and the character's look: which models the seven body parts of a character carry
 // for its outfit, gender and exo level, and the menu hero that shows the player's look.
 
+#include "VTGameVariableNames.h"
 #include "VTHardCodedGameplay.h"
 #include "VTAppModuleAccess.h"
+#include "VTLevelNames.h"
 
 #include "VTApplicationModule.h"
 #include "VTCharacterLookTables.h"
@@ -32,11 +34,9 @@ using Tessel::Foundation::StringUtil;
 namespace
 {
 const Name32 kOutfitIndexVariable(0x3E0E2716u);
-const Name32 kFemaleVariable(0x914FC236u);
 const Name32 kExoLevelProperty(0x23120CA0u);
 const Name32 kHeadChild(0x18E203C0u);
 const Name32 kExoAttachmentChild(0x32343BDCu);
-const Name32 kDetentionCenter("detention_center");
 const Name32 kDetentionQuest(0x21C12F93u);
 const Name32 kDetentionFirstStep(0x1145B6E3u);
 constexpr uint8_t kPatientOutfit = 6u;

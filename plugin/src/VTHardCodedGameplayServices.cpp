@@ -6,7 +6,9 @@
 #include "VTHardCodedGameplay.h"
 
 #include "VTApplicationModule.h"
+#include "VTGameVariableNames.h"
 #include "VTHUD3D.h"
+#include "VTLevelNames.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
@@ -37,10 +39,8 @@ constexpr uint32_t kRemovalExemptPair = 0x400000u | 0x200000u;
 constexpr uint32_t kMaxLevelUpSteps = 10000u;
 
 const Name32 kCrashLevel(0x2D101D29u);
-const Name32 kDetentionCenter("detention_center");
 const Name32 kDetentionQuest(0x21C12F93u);
 const Name32 kDetentionLesson(0x1145B6E3u);
-const Name32 kNewGamePlusQuest("GLBL_new_game_plus");
 const Name32 kPlaythroughNumber("PlaythroughNumber");
 const Name32 kAlwaysMatchingReaction(0x2FE74FC1u);
 const Name32 kMatchedHitSequence(0xD2A58C0Du);

@@ -4,6 +4,8 @@
 #include "TesselCoreGameObject.h"
 #include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreMorphMeshComponent.h"
+#include "VTGameObjectNames.h"
+#include "VTGameVariableNames.h"
 #include "VTOnlineBuffedEnemies.h"
 
 // The spawn points' two events: a character a point spawned may be the revenge enemy another
@@ -16,8 +18,6 @@ using namespace Tessel::Core;
 
 namespace
 {
-const Name32 kHeadChild("head");
-const Name32 kFemaleVariable(0x914FC236u);
 const Name32 kFemaleHeadTemplate(0x98E28594u);
 
 // The character the event is about, when the arguments carry one.

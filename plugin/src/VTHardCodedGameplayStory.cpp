@@ -2,6 +2,7 @@
 
 #include "TesselCoreLevel.h"
 #include "TesselCoreQuest.h"
+#include "VTGameVariableNames.h"
 
 namespace Vantrel
 {
@@ -12,11 +13,9 @@ namespace
 const Name32 kStoryQuest("GLBL");
 const Name32 kStoryFirstItem("PostChange");
 const Name32 kStorySecondItem(0x2FE0EE5Fu);
-const Name32 kNewGamePlusQuest("GLBL_new_game_plus");
-const Name32 kPlaythroughVariable("PlaythroughNumber");
 // The menu and loading levels are not played in.
 const Name32 kLevelsWithoutGameplay[] = {Name32(0x687AA501u), Name32(0x6A5B2565u)};
-const Name32 kSpecialRulesLevels[] = {Name32(0x48CE9C2Du), Name32(0x68304B1Du), Name32(0x1061CF06u)};
+const Name32 kSpecialRuleLevelNames[] = {Name32(0x48CE9C2Du), Name32(0x68304B1Du), Name32(0x1061CF06u)};
 // The level whose looping sound follows the exclusive track.
 const Name32 kLevelSoundSyncLevel(0x1061CF06u);
 
@@ -59,7 +58,7 @@ bool HardCodedGameplay::isGameplayLevel(const Name32& p_Level)
 
 bool HardCodedGameplay::isSpecialRulesLevel(Name32 p_Level)
 {
-  for (const Name32& level : kSpecialRulesLevels)
+  for (const Name32& level : kSpecialRuleLevelNames)
   {
     if (p_Level == level)
       return true;

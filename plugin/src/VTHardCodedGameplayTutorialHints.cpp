@@ -11,6 +11,7 @@
 #include "TesselUI3DShapeManager.h"
 #include "VTGameplay.h"
 #include "VTNextMainGameState.h"
+#include "VTPropertyNames.h"
 #include "VTTutorialHintWindows.h"
 
 #include <algorithm>
@@ -50,7 +51,6 @@ const Name32 kAnyAttackerSkill(0x0048A48Du);
 const Name32 kHintClock(0xE95D30FCu);
 const Name32 kHintSound(0x944B41D6u);
 const Name32 kAlphaProperty(0x7E03A593u);
-const Name32 kScaleProperty("Scale");
 const Name32 kSkillEventSource("GameObject");
 
 struct TimingMarkKind
@@ -115,14 +115,14 @@ void showHintShape(uint32_t p_Index, bool p_Animate)
     return;
   }
   shape->stopAnimatingProperty(kAlphaProperty);
-  shape->stopAnimatingProperty(kScaleProperty);
+  shape->stopAnimatingProperty(kScale);
   shape->setVisible(true);
   shape->setAlphaValue(1.0f);
   if (p_Animate)
   {
     // The arrow pops in: it starts larger and shrinks to its size.
     shape->setScale(glm::vec3(1.5f));
-    shape->animate(kScaleProperty, Tessel::Foundation::NonRTTIAny(glm::vec3(1.0f), Name32("Vector3")), 0.5f, 0u);
+    shape->animate(kScale, Tessel::Foundation::NonRTTIAny(glm::vec3(1.0f), Name32("Vector3")), 0.5f, 0u);
   }
   else
   {

@@ -4,12 +4,14 @@
 
 #include "VTApplicationModule.h"
 #include "VTAppModuleAccess.h"
+#include "VTCameraNames.h"
 #include "VTCombatHelper.h"
 #include "VTHUD3D.h"
 #include "VTHardCodedGameplay.h"
 #include "VTHintComponents.h"
 #include "VTMainGameState.h"
 #include "VTNextMainGameState.h"
+#include "VTWorldFrame.h"
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreAnimationPlaybackInfo.h"
@@ -42,8 +44,6 @@ namespace
 {
 const Name32 kHeroInventoryObject("char_hero_inventory");
 const Name32 kHeroInventoryChild(0x846B73ECu);
-const Name32 kThirdPersonCamera("thirdPersonCamera");
-const Name32 kGameCamera("gameCamera");
 const Name32 kTargetCameraObject(0x6446B0C1u);
 const Name32 kDetentionCentre("detention_center");
 const Name32 kCoreArena("core_arena");
@@ -78,7 +78,6 @@ const Name32 kMountedCompensationAnimation(0xD9233670u);
 const Name32 kMountedSelectors[2] = {Name32("hero_mounted2"), Name32("hero_mounted4")};
 constexpr uint32_t kMountedLeanFlag = 0x400u;
 constexpr uint32_t kAimAnimationRemovedFlags = 1u | 128u;
-constexpr float kDegreesToRadians = 0.017453292f;
 // The aim weights follow their targets like a critically damped spring of 0.3 s smooth time.
 constexpr float kAimOmega = 6.6666665f;
 constexpr uint32_t kLockedCameraControllerType = 4u;

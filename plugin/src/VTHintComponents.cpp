@@ -4,6 +4,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
+#include "VTPropertyLists.h"
 
 namespace Vantrel
 {
@@ -12,15 +13,6 @@ using Tessel::Foundation::Name32;
 
 namespace
 {
-// The HUD listens for these on every hint owner.
-const Name32 kEventHintAdded("EventHintAdded");
-const Name32 kEventHintRemoved("EventHintRemoved");
-
-template <typename T>
-void push(PropertyList& p_List, T& p_Property)
-{
-  p_List.push_back(PropertyEntry{&p_Property, 0u});
-}
 
 Level* mainLevel()
 {
@@ -164,15 +156,15 @@ void HintComponent::addPropertiesToList(PropertyList& p_List) const
   static GenericPropertyConstRef<H, Name32> s_Icon(Name32("HintIcon"), &H::setHintIcon, &H::getHintIcon);
   static GenericPropertyConstRef<H, Name32> s_Background(Name32("HintBackgroundIcon"), &H::setHintBackgroundIcon,
                                                          &H::getHintBackgroundIcon);
-  push(p_List, s_Visible);
-  push(p_List, s_Flags);
-  push(p_List, s_Distance);
-  push(p_List, s_Override);
-  push(p_List, s_Offset);
-  push(p_List, s_Title);
-  push(p_List, s_Description);
-  push(p_List, s_Icon);
-  push(p_List, s_Background);
+  pushProperty(p_List, s_Visible);
+  pushProperty(p_List, s_Flags);
+  pushProperty(p_List, s_Distance);
+  pushProperty(p_List, s_Override);
+  pushProperty(p_List, s_Offset);
+  pushProperty(p_List, s_Title);
+  pushProperty(p_List, s_Description);
+  pushProperty(p_List, s_Icon);
+  pushProperty(p_List, s_Background);
 }
 
 void ARHintComponentDesc::setToDefault()

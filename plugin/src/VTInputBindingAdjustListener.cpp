@@ -3,8 +3,10 @@
 // actions; on a pad the inline images follow the stick settings and the control scheme.
 #include "VTInputBindingAdjustListener.h"
 
+#include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
 #include "VTHardCodedGameplay.h"
+#include "VTInputDeviceKinds.h"
 #include "VTMainGameState.h"
 
 #include "TesselCoreApplication.h"
@@ -21,7 +23,6 @@ using Tessel::Foundation::StringUtil;
 
 namespace
 {
-constexpr uint32_t kPadDevice = 2u;
 const Name32 kRightStickText(0xc6cd58d4u);
 const Name32 kRightStickPrompt(0x3a82f56du);
 const Name32 kLeftStickPrompt(0x3a82f56eu);
@@ -138,12 +139,6 @@ uint32_t lastInputDevice()
   return Tessel::Core::Globals::inputSystem != nullptr ? Tessel::Core::Globals::inputSystem->getLastInputDeviceType() : 0u;
 }
 
-const VantrelAppModule* gameModule()
-{
-  const Tessel::Core::Application* application = Tessel::Core::Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<const VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
-
 String markup(const char* p_Image, const char* p_Scale)
 {
   return String("<img image=gui_buttons:") + p_Image + " scale=" + p_Scale + ">";
@@ -223,7 +218,7 @@ void rename(Tessel::UI3D::TextInlineImage& p_Image, Name32 p_From, Name32 p_To)
 
 const char* VantrelInputBindingAdjustListener::adjustText(const Tessel::Core::ObjectID& p_TextId)
 {
-  if (lastInputDevice() == kPadDevice)
+  if (lastInputDevice() == kGamepadDevice)
     return nullptr;
   Tessel::Core::ObjectID id = p_TextId;
   if (id.getIndex() == Tessel::Core::ObjectID::kInvalidIndex)
@@ -270,12 +265,12 @@ void VantrelInputBindingAdjustListener::adjustInlineImage(Tessel::UI3D::ShapeCom
     return;
   const uint32_t device = lastInputDevice();
   const MainGameState* keyState = MainGameState::getInstancePtr();
-  if (device == kPadDevice && keyState != nullptr && keyState->m_DuckHopBoundToMoveKeys &&
+  if (device == kGamepadDevice && keyState != nullptr && keyState->m_DuckHopBoundToMoveKeys &&
       (p_TextId == Name32("ID_HINT_TUTORIAL_34") || p_TextId == Name32("ID_HINT_TUTORIAL_41")))
     rename(p_Image, kThumbRight, kThumbLeft);
   if (sheetName == Name32("sheet_loading_screen") && !isLoadingScreenHint(p_TextId))
     return;
-  const VantrelAppModule* module = gameModule();
+  const VantrelAppModule* module = appModule();
   const bool southpaw = module != nullptr && module->isSouthpawEnabled();
   if (p_TextId == kRightStickPrompt)
     southpaw ? rename(p_Image, kThumbRight, kThumbLeft) : rename(p_Image, kThumbLeft, kThumbRight);
@@ -283,7 +278,7 @@ void VantrelInputBindingAdjustListener::adjustInlineImage(Tessel::UI3D::ShapeCom
     southpaw ? rename(p_Image, kThumbLeft, kThumbRight) : rename(p_Image, kThumbRight, kThumbLeft);
   const uint32_t scheme = module != nullptr ? module->getControlScheme() : 0u;
   HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr();
-  if ((device != kPadDevice || scheme != 0u) && gameplay != nullptr)
+  if ((device != kGamepadDevice || scheme != 0u) && gameplay != nullptr)
   {
     const Name32 remapped = gameplay->remapButtonImage(p_Image.image.getName());
     if (remapped.valid())

@@ -2,7 +2,6 @@
 // the player record, the camera rig, the player's stats, equipment and animation, the
 // handlers that live while the state runs, the cursor and sheets and the favourite weapons.
 
-
 #include "VTKeyMainGameStateInput.h"
 
 #include "TesselCoreApplication.h"
@@ -28,8 +27,10 @@
 #include "TesselUI3DShapeManager.h"
 #include "TesselUIImageSetManager.h"
 #include "VTApplicationModule.h"
+#include "VTCameraNames.h"
 #include "VTCombatHelper.h"
 #include "VTGameplay.h"
+#include "VTShapeAccess.h"
 
 #include <cstring>
 
@@ -59,8 +60,6 @@ const Name32 kGlobalSmoothProperty("GlobalSmoothTimeCamera");
 const Name32 kRotationSensitivityProperty(0xA78A85FDu);
 const Name32 kSkipLookAtLevel(0xB108E16Eu);
 const Name32 kNoGearUpdateLevels[3] = {Name32(0x687AA501u), Name32(0x6A5B2565u), Name32(0xB108E16Eu)};
-const Name32 kThirdPersonCamera("thirdPersonCamera");
-const Name32 kGameCamera("gameCamera");
 const Name32 kPlayerName("char_hero");
 const Name32 kGhostMarkerShape(0x13269C39u);
 const Name32 kEvadeChargesVariable(0x220D99FAu);
@@ -91,12 +90,6 @@ void logActivation(const char* p_Function, int p_Line, int p_Level, const Tessel
 {
   if (Log* log = LogManager::getDefaultLog())
     log->logMessage("plugin/src/VTMainGameState", p_Function, p_Line, p_Level, p_Text);
-}
-
-Shape* shapeNamed(Name32 p_Name)
-{
-  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
-  return shapes != nullptr ? shapes->getShapeByName(p_Name) : nullptr;
 }
 
 void setShapeVisible(Name32 p_Name, bool p_Visible)

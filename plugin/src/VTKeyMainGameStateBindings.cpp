@@ -11,6 +11,7 @@
 #include "TesselCorePlatformSaveFileSystem.h"
 #include "TesselCoreSaveGameDesc.h"
 #include "TesselCoreSceneManager.h"
+#include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
 #include "VTGameStates.h"
 #include "VTMainGameState.h"
@@ -32,15 +33,9 @@ namespace
 constexpr uint32_t kFirstPadKeyCode = 244u;
 const char* const kRightStickUp = "KC_X360_PAD_RTHUMB_UP";
 
-void logBindings(const char* p_Function, int p_Line, int p_Level, const String& p_Text)
+void logMainStateBindings(const char* p_Function, int p_Line, int p_Level, const String& p_Text)
 {
   LogManager::getDefaultLog()->logMessage("plugin/src/VTMainGameState", p_Function, p_Line, p_Level, p_Text);
-}
-
-VantrelAppModule* gameModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
 }
 
 UIMenu* mainMenu()
@@ -199,7 +194,7 @@ void MainGameState::initInputBindings()
     Cursor::setVisible(false);
   }
   m_KeySequenceBindings.clear();
-  const VantrelAppModule* module = gameModule();
+  const VantrelAppModule* module = appModule();
   const uint32_t preset = module != nullptr ? module->getControlScheme() : 0u;
   applyBindingSet(getBindingSet(preset, kDeviceKeyboardMouse));
   applyBindingSet(getBindingSet(preset, kDevicePad));
@@ -209,7 +204,7 @@ void MainGameState::initInputBindings()
 
 void MainGameState::applyBindingSet(BindingSet p_Set)
 {
-  const VantrelAppModule* module = gameModule();
+  const VantrelAppModule* module = appModule();
   const bool vertical = module != nullptr && module->getCameraXAxisInverted();
   const bool horizontal = module != nullptr && module->getCameraYAxisInverted();
   const bool southpaw = module != nullptr && module->isSouthpawEnabled();
@@ -240,7 +235,7 @@ void MainGameState::applyBindingSet(BindingSet p_Set)
 void MainGameState::buildMappedKeys(uint32_t p_Preset, InputSystem::MappedKeys& p_Keys, uint32_t p_Device)
 {
   p_Keys.clear();
-  const VantrelAppModule* module = gameModule();
+  const VantrelAppModule* module = appModule();
   const bool vertical = module != nullptr && module->getCameraXAxisInverted();
   const bool horizontal = module != nullptr && module->getCameraYAxisInverted();
   const BindingSet set = getBindingSet(p_Preset, p_Device == kDevicePad ? kDevicePad : kDeviceKeyboardMouse);
@@ -254,7 +249,7 @@ void MainGameState::buildMappedKeys(uint32_t p_Preset, InputSystem::MappedKeys& 
     if (code == 0u)
       continue;
     if (!InputSystem::setVirtualKey(p_Keys, code, keyCode, key.modifier, keyCode != 256u, value == "VK_INTERACT", false))
-      logBindings("Vantrel::MainGameState::buildMappedKeys", __LINE__, 2,
+      logMainStateBindings("Vantrel::MainGameState::buildMappedKeys", __LINE__, 2,
                   "The mapped keys are full: '" + String(entry.c_str()) + "' is left out");
   }
 }
@@ -279,7 +274,7 @@ void MainGameState::loadBindingPresets()
       IniFile::Entries entries;
       const String path = getPresetBindingsPath(preset, device);
       if (!IniFile::parse(path, nullptr, false, entries))
-        logBindings("Vantrel::MainGameState::loadBindingPresets", __LINE__, 2,
+        logMainStateBindings("Vantrel::MainGameState::loadBindingPresets", __LINE__, 2,
                     "Could not read the key bindings '" + path + "'");
       getBindingSet(preset, device) = toBindingSet(entries);
     }
@@ -309,13 +304,13 @@ void MainGameState::onCustomBindingsLoaded(uint32_t p_Result, const uint8_t* p_D
     std::istringstream stream(std::string(reinterpret_cast<const char*>(p_Data), p_Data != nullptr ? p_Size : 0u));
     IniFile::Entries entries;
     if (!IniFile::parseDataStream(stream, entries))
-      logBindings(function, __LINE__, 2, "The custom key bindings '" + request->path + "' cannot be read: the defaults stay");
+      logMainStateBindings(function, __LINE__, 2, "The custom key bindings '" + request->path + "' cannot be read: the defaults stay");
     else if (!entries.empty())
       *request->target = toBindingSet(entries);
   }
   else if (p_Result == PlatformSaveFileSystem::kLoadResultDamaged)
   {
-    logBindings(function, __LINE__, 2, "The custom key bindings '" + request->path + "' are damaged: the defaults stay");
+    logMainStateBindings(function, __LINE__, 2, "The custom key bindings '" + request->path + "' are damaged: the defaults stay");
     Tessel::UI3D::MessageBoxDesc box;
     box.messageTextId = Name32(0x53e805b1u);
     box.optionMode = 1u;
@@ -349,7 +344,7 @@ Name32 MainGameState::getPadButtonIconName(const std::string& p_VirtualKeyName, 
   };
   const Name32 fallback = p_Large ? Name32(0x37deec22u) : Name32(0x37dbeb6au);
   UIMenu* menu = mainMenu();
-  const VantrelAppModule* module = gameModule();
+  const VantrelAppModule* module = appModule();
   if (menu == nullptr)
     return Name32::Blank;
   const BindingSet& set = menu->bindingTables[bindingSetIndex(module != nullptr ? module->getControlScheme() : 0u, kDevicePad)];

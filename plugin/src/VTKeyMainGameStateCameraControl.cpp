@@ -26,6 +26,7 @@
 #include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
 #include "VTHUD3D.h"
+#include "VTWorldFrame.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -39,8 +40,6 @@ using namespace KeyInput;
 
 namespace
 {
-constexpr float kDegreesPerRadian = 57.29578f;
-constexpr float kFullTurn = 6.2831855f;
 const Name32 kScriptedInfluenceNode(0xB58BEFF2u);
 const Name32 kIgnoredInfluenceNode(0x6F6777FDu);
 const Name32 kInfluenceTargets[2] = {Name32(0x002BA89Bu), Name32(0x541467D2u)};

@@ -2,7 +2,8 @@
 // quick item or the drone module is cycled, while a quick slot is held, whether the quick
 // item can be used now, and the player's children shown or hidden with the weapons.
 
-
+#include "VTActorStates.h"
+#include "VTItemFlags.h"
 #include "VTKeyMainGameStateInput.h"
 #include "VTAppModuleAccess.h"
 
@@ -33,9 +34,7 @@ using namespace KeyInput;
 
 namespace
 {
-constexpr uint32_t kDroneModuleTypeFlag = 0x4000000u;
 constexpr uint32_t kOwnedModuleFlag = 0x20u;
-constexpr uint32_t kReplayAnimationFlag = 4096u;
 const Name32 kChargedEffect(0x42FBC87Bu);
 const Name32 kMainHandEffect(0x1672D15Du);
 const Name32 kOffHandEffect(0x1672D157u);
@@ -173,14 +172,14 @@ bool MainGameState::cycleDroneModule()
   InventoryComponent* inventory = m_PlayerInventory.getLive();
   if (inventory == nullptr || data == nullptr)
     return false;
-  ItemInstanceList equipped = inventory->getItemListEquipped(kDroneModuleTypeFlag, 0u, false, false);
+  ItemInstanceList equipped = inventory->getItemListEquipped(kDroneModuleCategory, 0u, false, false);
   if (equipped.empty())
   {
     if (const Ptr<ItemInstance> starter = inventory->getItem(kStarterDroneModule))
     {
       starter->setEquipped(true);
       starter->setFavorite(true);
-      equipped = inventory->getItemListEquipped(kDroneModuleTypeFlag, 0u, false, false);
+      equipped = inventory->getItemListEquipped(kDroneModuleCategory, 0u, false, false);
     }
   }
   if (!equipped.empty())
@@ -192,7 +191,7 @@ bool MainGameState::cycleDroneModule()
     for (const Ptr<ItemInstance>& item : inventory->getItems())
     {
       const ItemType* type = item ? item->getItemType() : nullptr;
-      if (type == nullptr || (type->getFlags() & kDroneModuleTypeFlag) == 0u || (item->getInstanceFlags() & kOwnedModuleFlag) == 0u)
+      if (type == nullptr || (type->getFlags() & kDroneModuleCategory) == 0u || (item->getInstanceFlags() & kOwnedModuleFlag) == 0u)
         continue;
       if (!firstOwned)
         firstOwned = item;

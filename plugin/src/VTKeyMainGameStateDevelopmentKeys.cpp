@@ -15,7 +15,9 @@
 #include "TesselFoundationStringUtil.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "VTCameraNames.h"
 #include "VTHUD3D.h"
+#include "VTShapeAccess.h"
 
 namespace Vantrel
 {
@@ -30,8 +32,6 @@ namespace
 const Name32 kGameClock(0xE95D30FCu);
 const Name32 kSpeedClock(0x22E2545Bu);
 const Name32 kFreeCamera(0x0AB5C951u);
-const Name32 kGameCamera("gameCamera");
-const Name32 kThirdPersonCamera("thirdPersonCamera");
 const Name32 kGlobalSmoothProperty("GlobalSmoothTimeCamera");
 const Name32 kConversationSheet("sheet_conversation");
 const Name32 kTextFaster(0x5DA73181u);
@@ -55,12 +55,6 @@ Shape* shapeById(const ObjectID& p_Id)
 {
   Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
   return shapes != nullptr ? shapes->getObjectByID(p_Id) : nullptr;
-}
-
-Shape* shapeNamed(Name32 p_Name)
-{
-  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
-  return shapes != nullptr ? shapes->getShapeByName(p_Name) : nullptr;
 }
 
 void setShapeVisible(Shape* p_Shape, bool p_Visible)

@@ -3,7 +3,6 @@
 // the dispatch by virtual key and the buffering of a press refused while an action runs, which
 // the update replays.
 
-
 #include "VTKeyMainGameStateInput.h"
 
 #include "TesselCoreApplication.h"
@@ -24,6 +23,7 @@
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
 #include "VTHUD3D.h"
+#include "VTHintComponents.h"
 #include "VTMasterserverConnection.h"
 
 #include <cmath>
@@ -38,7 +38,6 @@ using Tessel::UI3D::Shape;
 
 namespace
 {
-
 const Name32 kShiftedParts[5] = {Name32(0x7F66C0DEu), Name32(0x3EF2D43Eu), Name32(0x0ED1B2BEu), Name32(0xE8202D3Du),
                                  Name32(0xB5F10184u)};
 const Name32 kShiftedParent(0xB5F10184u);
@@ -52,8 +51,6 @@ const Name32 kStanceProperty(0x3CDB783Du);
 const Name32 kGameClock(0xE95D30FCu);
 const Name32 kSprintAttackSlow(0x18865C63u);
 const Name32 kSprintAttackFast(0x24B777CBu);
-const Name32 kHintLeft("left");
-const Name32 kHintRight("right");
 const Name32 kHintUp("up");
 const Name32 kHintDown("down");
 const Name32 kTextNotPossible(0x05C9105Cu);

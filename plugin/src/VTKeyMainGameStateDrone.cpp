@@ -3,9 +3,9 @@
 // object in front of the camera, else the character its skill hits), its module indicator and
 // the indicator that shows it has something to act on.
 
-
 #include "VTKeyMainGameStateInput.h"
 #include "VTAppModuleAccess.h"
+#include "VTWorldFrame.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreInputSystem.h"
@@ -44,7 +44,6 @@ constexpr uint32_t kModuleNeedsEnergy = 2u;
 constexpr uint32_t kModulePassedOn = 4u;
 constexpr uint32_t kModuleUnavailable = 8u;
 constexpr uint32_t kDroneInteractionFlag = 0x40000000u;
-constexpr float kTwoPi = 6.2831855f;
 const Name32 kDroneTextTable(0x080871D9u);
 const Name32 kModuleUnavailableText(0x34011A63u);
 const Name32 kMissingItemsText(0x0B970B4Au);
@@ -59,7 +58,6 @@ void notifyDroneText(Name32 p_Text)
   if (VantrelAppModule* module = appModule())
     module->addGenericNotification(Helper::getLocalizedString(p_Text, kDroneTextTable), Name32(), 5.0f, false, Name32(), false, 0u, Name32());
 }
-
 
 const ItemDataDroneModule* moduleOf(Name32 p_DroneItem, const ItemType** p_Type = nullptr)
 {

@@ -17,6 +17,7 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTCombatHelper.h"
+#include "VTGameObjectNames.h"
 #include "VTGameplay.h"
 #include "VTImplantInstanceData.h"
 #include "VTLimbHighlighting.h"
@@ -37,7 +38,6 @@ const Name32 kFocusVariable(0x7E3E6A4Cu);
 const Name32 kLockModeVariable(0x40B26C1Fu);
 const Name32 kNoAutosaveDeath(0xBB83015Fu);
 const Name32 kConversationSheet("sheet_conversation");
-const Name32 kUpperBody("upperbody");
 const Name32 kQuestItemEvent(0xB386FC12u);
 const Name32 kItemQuest(0x3DC8A1C5u);
 const Name32 kItemLevelVariable(0x868CD06Bu);

@@ -6,6 +6,7 @@
 #include "VTMainGameState.h"
 
 #include "VTDamageEntry.h"
+#include "VTGameObjectNames.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
@@ -49,8 +50,6 @@ const Name32 kLegLeft(0x35FFC47Bu);
 const Name32 kLegRight(0x35FFC481u);
 const Name32 kArmLeft(0xAAA4A629u);
 const Name32 kArmRight(0xAAA4A62Fu);
-const Name32 kUpperBody("upperbody");
-const Name32 kLowerBody("lowerbody");
 constexpr uint32_t kBlueprintNotFinishable = 0x200u;
 constexpr uint32_t kBlueprintAlwaysSucceeds = 0x80u;
 constexpr uint32_t kActorFlagFinisherVictim = 0x4000u;

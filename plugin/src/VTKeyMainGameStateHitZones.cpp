@@ -19,10 +19,13 @@
 #include "TesselCoreTaskManager.h"
 #include "TesselCoreVector4Property.h"
 #include "TesselUI3DShape.h"
+#include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
 #include "VTCombatHelper.h"
 #include "VTLimbHighlighting.h"
+#include "VTPropertyNames.h"
 #include "VTUIEnemyMarker.h"
+#include "VTWorldFrame.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
@@ -56,8 +59,6 @@ const Name32 kBracketTopBone(0x4E166D70u);
 const Name32 kBracketBottomBone(0x93283FE5u);
 const Name32 kCentreFallbackBones[3] = {Name32(0x414AE8F9u), Name32(0xDF6F3240u), Name32(0x24553372u)};
 const Name32 kRotation("Rotation");
-const Name32 kScale("Scale");
-const Name32 kAlphaValue("AlphaValue");
 const Name32 kImageColor(ImageComponent::kImageColorProperty);
 const Name32 kIndicatorImage(0xFFEA0E1Du);
 const Name32 kIndicatorImageDropsItem(0x637E95D7u);
@@ -71,7 +72,6 @@ constexpr uint32_t kActorLimbTargetable = 0x10000u;
 constexpr uint32_t kBlueprintMarkerOnOrigin = 0x40u;
 constexpr uint32_t kBlueprintGearPieceFinisher = 0x200u;
 constexpr uint32_t kSideBehind = 8u;
-constexpr float kFullTurn = 6.2831855f;
 const glm::vec4 kLabelColor(0.29f, 0.729f, 1.0f, 1.0f);
 const glm::vec4 kLabelColorDropsItem(0.733333f, 0.615686f, 0.364706f, 1.0f);
 const Tessel::Math2::Color kGlowColor{0.29f, 0.73f, 1.0f, 1.0f};
@@ -79,12 +79,6 @@ const Tessel::Math2::Color kGlowColorMarked{1.0f, 0.71f, 0.25f, 1.0f};
 const glm::vec4 kIndicatorSelected(1.0f);
 const glm::vec4 kIndicatorAtRest(0.8f, 0.8f, 0.8f, 1.0f);
 const Tessel::Math2::Color kLockFrameAlternate{0.811765f, 0.827451f, 0.870588f, 1.0f};
-
-const VantrelAppModule* appModule()
-{
-  const Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<const VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
 
 float virtualKey(uint32_t p_Key) { return InputSystem::getVirtualKeyStatusArray()[p_Key]; }
 

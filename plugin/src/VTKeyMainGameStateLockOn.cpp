@@ -13,6 +13,7 @@
 #include "VTLimbHighlighting.h"
 #include "VTUI3DHealthBar.h"
 #include "VTUIEnemyMarker.h"
+#include "VTWorldFrame.h"
 
 #include <cmath>
 
@@ -35,8 +36,6 @@ const Name32 kScriptedLockTarget(0xE46125B9u);
 const Name32 kLockModeVariable(0x40B26C1Fu);
 const Name32 kCombatSet("combat");
 const Name32 kIdleStanceAnimation(0x46F5C7B4u);
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.2831853f;
 const glm::vec3 kEyeOffset(0.0f, 100.0f, 0.0f);
 
 // Hit zones by ring position, and the aim direction of each zone.

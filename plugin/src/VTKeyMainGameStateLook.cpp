@@ -8,9 +8,11 @@
 #include "TesselCoreModelComponent.h"
 #include "TesselMath2.h"
 #include "TesselUI3DShape.h"
+#include "VTCameraNames.h"
 #include "VTCombatHelper.h"
 #include "VTGameplay.h"
 #include "VTLimbHighlighting.h"
+#include "VTPropertyNames.h"
 #include "VTUI3DHealthBar.h"
 #include "VTUIEnemyMarker.h"
 
@@ -29,8 +31,6 @@ const Name32 kCameraDistanceProperty(0xBD5CF08Fu);
 const Name32 kCameraPitchProperty(0x83F6E9C6u);
 const Name32 kLockSequence(0x3513732Cu);
 const Name32 kEventTargetUnlocked(0x2D33B8EEu);
-const Name32 kThirdPersonCamera("thirdPersonCamera");
-const Name32 kAlphaValue("AlphaValue");
 constexpr float kRadiansToDegrees = 57.29578f;
 
 void clearAim(ActorControllerComponent* p_Actor)

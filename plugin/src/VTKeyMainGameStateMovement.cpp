@@ -20,6 +20,7 @@
 #include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
+#include "VTPropertyNames.h"
 
 #include <glm/geometric.hpp>
 
@@ -52,7 +53,6 @@ const Name32 kMoveSpeedModifier("MoveSpeedModifier");
 const Name32 kSprintBlocked(0x893D4D52u);
 const Name32 kTurnSpringSmoothTime("TurnSpringSmoothTime");
 const Name32 kDesiredPitch("DesiredPitch");
-const Name32 kAlphaValue("AlphaValue");
 // Variants that keep the player still until their minimum state duration, and afterwards
 // while the block key is held; in the order they are tested.
 const Name32 kHeldVariants[] = {Name32("parry_right"), Name32("parry_left"), Name32("evade_hop"), Name32(0x127513A7u)};

@@ -5,6 +5,7 @@
 
 #include "VTKeyMainGameStateInput.h"
 #include "VTAppModuleAccess.h"
+#include "VTPropertyNames.h"
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
@@ -72,7 +73,6 @@ const Name32 kBlockAlias("block");
 const Name32 kSprintSkill(0xCC1902D8u);
 const Name32 kChargedAttackVariable("ChargedAttack");
 const Name32 kCombatHint("combat");
-const Name32 kAlphaValue("AlphaValue");
 const Name32 kParticleEffectEnabled("ParticleEffectEnabled");
 const Name32 kHeroSoundGroup("char_hero");
 const Name32 kJumpAttackAlias("jump_attack");

@@ -16,6 +16,8 @@
 #include "TesselFoundationStringUtil.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "VTApplicationAccess.h"
+#include "VTShapeAccess.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -74,11 +76,6 @@ Panel s_Panel;
 
 void playSound(Name32 p_Sound) { SoundSystem::playUISound(p_Sound, false); }
 
-TextComponent* textOf(Shape* p_Shape)
-{
-  return p_Shape != nullptr ? p_Shape->getComponentByName<TextComponent>() : nullptr;
-}
-
 void setText(Shape* p_Shape, const String& p_Text)
 {
   if (TextComponent* text = textOf(p_Shape))
@@ -106,12 +103,6 @@ void blankDigits()
     setTextColour(digit, s_Panel.digitColour);
     setText(digit, "_");
   }
-}
-
-GameObject* playerObject()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? application->getPlayer(0u) : nullptr;
 }
 
 bool timersRunning() { return s_Panel.solvedTimer > 0.0f || s_Panel.failedTimer > 0.0f; }
@@ -407,7 +398,7 @@ void openKeypad(const glm::vec3& p_Position, int32_t p_ExpectedCode)
   s_Panel.expectedValue = p_ExpectedCode;
   s_Panel.solvedTimer = 0.0f;
   s_Panel.failedTimer = 0.0f;
-  GameObject* player = playerObject();
+  GameObject* player = getPlayer();
   const CharacterStatsComponent* stats = player != nullptr ? player->findComponent<CharacterStatsComponent>() : nullptr;
   s_Panel.lastPlayerHealth = stats != nullptr ? stats->getHealth() : 0.0f;
   for (uint32_t j = 0u; j < kButtonCount; ++j)
@@ -578,7 +569,7 @@ void updateKeypad(float p_Seconds)
   if (isKeypadOpen())
   {
     selectButtonUnderCursor();
-    GameObject* player = playerObject();
+    GameObject* player = getPlayer();
     const CharacterStatsComponent* stats = player != nullptr ? player->findComponent<CharacterStatsComponent>() : nullptr;
     const ActorControllerComponent* actor = player != nullptr ? player->findComponent<ActorControllerComponent>() : nullptr;
     const float health = stats != nullptr ? stats->getHealth() : s_Panel.lastPlayerHealth;

@@ -3,10 +3,12 @@
 
 #include "VTLevelLoadingGameState.h"
 
+#include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
 #include "VTMainGameState.h"
 #include "VTMasterserverConnection.h"
 #include "VTNextMainGameState.h"
+#include "VTShapeAccess.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
@@ -66,12 +68,6 @@ Shape* shapeById(const ObjectID& p_Id)
   return shapes != nullptr ? shapes->getObjectByID(p_Id) : nullptr;
 }
 
-Shape* shapeNamed(Name32 p_Name)
-{
-  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
-  return shapes != nullptr ? shapes->getShapeByName(p_Name) : nullptr;
-}
-
 // Every animation of the screen runs on real time, untouched by the slowed gameplay clock.
 void animateAlpha(Shape* p_Shape, float p_Target, float p_Seconds)
 {
@@ -84,13 +80,6 @@ void animateAlpha(Shape* p_Shape, float p_Target, float p_Seconds)
 void playSequence(Name32 p_Sequence)
 {
   Tessel::Core::TimedActionSequenceManager::getInstance()->playActionSequence(p_Sequence, nullptr, 0u);
-}
-
-VantrelAppModule* gameModule()
-{
-  return Tessel::Core::Application::hasInstance()
-             ? dynamic_cast<VantrelAppModule*>(Tessel::Core::Application::getInstance()->getApplicationModule())
-             : nullptr;
 }
 
 } // namespace
@@ -332,7 +321,7 @@ void LevelLoadingGameState::setGameplayClockSpeed(float p_Multiplier)
 void LevelLoadingGameState::prepareDeactivation()
 {
   m_Interactive = false;
-  VantrelAppModule* module = gameModule();
+  VantrelAppModule* module = appModule();
   if (module != nullptr && module->getLoadingScreenConfirmationEnabled())
   {
     if (Shape* busy = shapeNamed(kBusyIndicator))
@@ -444,7 +433,7 @@ bool LevelLoadingGameState::handleUpdateFromDifferentGameState(float p_Seconds)
   }
   else
   {
-    VantrelAppModule* module = gameModule();
+    VantrelAppModule* module = appModule();
     if (application != nullptr)
       application->setImagesToStreamInPerS(float(module != nullptr ? module->getImageCountToStreamPerS() : 60));
     Tessel::Core::ResourceManagerRegistry::setResourceCreationBudgetMS(kNormalBudgetMs);

@@ -7,6 +7,7 @@
 #include "VTApplicationModule.h"
 #include "VTLoadingScreenTips.h"
 #include "VTMathUtil.h"
+#include "VTShapeAccess.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
@@ -47,17 +48,6 @@ Shape* shapeById(const ObjectID& p_Id)
 {
   Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
   return shapes != nullptr ? shapes->getObjectByID(p_Id) : nullptr;
-}
-
-Shape* shapeNamed(Name32 p_Name)
-{
-  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
-  return shapes != nullptr ? shapes->getShapeByName(p_Name) : nullptr;
-}
-
-TextComponent* textOf(Shape* p_Shape)
-{
-  return p_Shape != nullptr ? p_Shape->getComponentByName<TextComponent>() : nullptr;
 }
 
 uint32_t lastDeviceType()

@@ -6,6 +6,7 @@
 #include "TesselCoreInventoryComponent.h"
 #include "VTArmorItemData.h"
 #include "VTItemEnums.h"
+#include "VTItemFlags.h"
 #include "VTWeaponItemData.h"
 
 namespace Vantrel
@@ -14,7 +15,6 @@ using namespace Tessel::Core;
 
 namespace
 {
-constexpr uint32_t kDroneModuleBit = 0x4000000u;
 const Name32 kGearChildNames[6] = {Name32("head"),      Name32("upperbody"),  Name32(0xAAA4A62Fu),
                                    Name32(0xAAA4A629u), Name32(0x35FFC481u), Name32(0x35FFC47Bu)};
 
@@ -47,7 +47,7 @@ ItemInstance* VTHelper::getEquippedGearOfKind(uint8_t p_Kind)
   {
     if (inventory == nullptr)
       return nullptr;
-    for (const Ptr<ItemInstance>& item : inventory->getItemListMatching(kDroneModuleBit, 0u))
+    for (const Ptr<ItemInstance>& item : inventory->getItemListMatching(kDroneModuleCategory, 0u))
     {
       if (item->isEquipped())
         return item.get();

@@ -21,16 +21,21 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "TesselUISystem.h"
+#include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
 #include "VTBaseDroneAIBehavior.h"
+#include "VTCameraNames.h"
 #include "VTCombatHelper.h"
 #include "VTGameplay.h"
 #include "VTHUD3D.h"
 #include "VTImplantInstanceData.h"
+#include "VTItemFlags.h"
 #include "VTKeypad.h"
+#include "VTLevelNames.h"
 #include "VTLimbHighlighting.h"
 #include "VTMasterserverConnection.h"
 #include "VTNextMainGameState.h"
+#include "VTShapeAccess.h"
 #include "VTTutorialHints.h"
 #include "VTUIEnemyMarker.h"
 
@@ -40,7 +45,6 @@ namespace Vantrel
 {
 using namespace Tessel::Core;
 using Tessel::UI3D::Shape;
-
 
 namespace
 {
@@ -54,10 +58,6 @@ const Name32 kHiddenOnActivation(0xFB8B0BDBu);
 const Name32 kLevelHudShape(0xDE92088Au);
 const Name32 kConversationSheet("sheet_conversation_ui");
 const Name32 kDeathScreen("sheet_death_screen");
-const Name32 kGameCamera("gameCamera");
-const Name32 kThirdPersonCamera("thirdPersonCamera");
-const Name32 kIntroPlane("intro_plane");
-const Name32 kDetentionCenter("detention_center");
 const Name32 kStartingLevel("starting_level");
 const Name32 kLoadingLevel("loading_level");
 const Name32 kDroneShownVariable(0x984A1E2Au);
@@ -80,7 +80,6 @@ const Name32 kPlayerDroneExtra(0x82D13A1Bu);
 const Name32 kActionLockVariable(0x07F3AFAEu);
 constexpr uint32_t kWeaponCategory = 0x2u;
 constexpr uint32_t kWeaponExclude = 0x8000000u;
-constexpr uint32_t kDroneModuleCategory = 0x4000000u;
 constexpr uint32_t kFavouriteInstanceFlag = 0x20u;
 constexpr uint32_t kEquippedInstanceFlag = 0x8u;
 constexpr uint32_t kHiddenActorFlag = 0x10u;
@@ -90,18 +89,6 @@ void logActivation(const char* p_Function, int p_Line, int p_Level, const char* 
 {
   if (Log* log = LogManager::getDefaultLog())
     log->logMessage(__FILE__, p_Function, p_Line, p_Level, p_Text);
-}
-
-VantrelAppModule* gameModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
-
-Shape* shapeNamed(Name32 p_Name)
-{
-  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
-  return shapes != nullptr ? shapes->getShapeByName(p_Name) : nullptr;
 }
 
 Interpolator* animateOnRealTime(Object* p_Object, Name32 p_Property, const Tessel::Foundation::NonRTTIAny& p_Target,
@@ -157,7 +144,7 @@ void NextMainGameState::onActivate()
   // The thirty-four handlers stay connected for the state's life; a state whose handlers were
   // taken down gets them back here, and a connected state is not connected twice.
   connectEventHandlers();
-  VantrelAppModule* game = gameModule();
+  VantrelAppModule* game = appModule();
   // 1. Interaction mode, offered item, tutorial text, sprint binding.
   m_AlternativeInteractionMode = false;
   m_PendingItemType = nullptr;
@@ -374,7 +361,7 @@ void NextMainGameState::onActivate()
     SoundSystem::ms_ListenerOrientationProvider = &m_CameraObject->getWorldOrientation().x;
   m_ListenerMode = 0u;
   // 23. The camera's framing outside the intro.
-  if (m_CameraObject != nullptr && controller != nullptr && levelName != kIntroPlane)
+  if (m_CameraObject != nullptr && controller != nullptr && levelName != kIntroLevel)
   {
     animateOnRealTime(controller, Name32("LookAtDisplacement"),
                       Tessel::Foundation::NonRTTIAny(glm::vec3(0.0f, 155.0f, 0.0f), Name32("Vector3")), 0.1f, 1u, 0.0f);
@@ -388,12 +375,12 @@ void NextMainGameState::onActivate()
   const Quest* exoQuest = QuestManager::getInstance()->getByName(kExoQuest);
   const bool questDone = exoQuest != nullptr && exoQuest->hasChecklistItem(kExoQuestItem) && exoQuest->isDone(kExoQuestItem);
   if (Shape* levelHud = shapeNamed(kLevelHudShape))
-    levelHud->setVisible(levelName != kIntroPlane && (levelName != kDetentionCenter || questDone));
+    levelHud->setVisible(levelName != kIntroLevel && (levelName != kDetentionCenter || questDone));
   if (questDone && levelName == kDetentionCenter)
     TimedActionSequenceManager::getInstance()->playActionSequence(kAdjustExoSequence, nullptr, 0u);
   if (Next::InputSystem* input = Globals::inputSystem)
   {
-    if (levelName == kIntroPlane)
+    if (levelName == kIntroLevel)
     {
       input->setAllActionIdCategoriesEnabled(false);
       for (const char* category : {"movement", "camera", "interact", "menu"})
@@ -404,7 +391,7 @@ void NextMainGameState::onActivate()
     {
       input->setActionIdCategoryEnabled(Name32("intro"), false);
     }
-    input->setActionIdEnabled(Name32("toggle_vertical_look_inverted"), levelName == kDetentionCenter || levelName == kIntroPlane);
+    input->setActionIdEnabled(Name32("toggle_vertical_look_inverted"), levelName == kDetentionCenter || levelName == kIntroLevel);
   }
   // 25. The conversation sheet.
   if (Shape* conversation = shapeNamed(kConversationSheet))
@@ -500,7 +487,7 @@ void NextMainGameState::onDeactivate(GameState* p_Next)
   // 6. The camera controller hears of the state change.
   if (CameraControllerComponent* camera = m_CameraController.getLive())
     camera->setGameStateChanged();
-  VantrelAppModule* game = gameModule();
+  VantrelAppModule* game = appModule();
   // 7. The menu takes the tutorial text away.
   if (next == kNextUI && game != nullptr)
     game->hideTutorialText();
@@ -582,7 +569,7 @@ void NextMainGameState::prepareForGameLoad()
   if (ActorControllerComponent* controller = actor())
     controller->deactivateSkills(false);
   m_MoveSpeedModifierEntry = nullptr;
-  if (VantrelAppModule* module = gameModule())
+  if (VantrelAppModule* module = appModule())
     module->setGameLoadPrepared(true);
   else
     logActivation("Vantrel::NextMainGameState::prepareForGameLoad", __LINE__, 2, "No application module to tell of the load");
@@ -634,7 +621,7 @@ void NextMainGameState::updateLevelHintSheet()
   bool listed = false;
   for (const char* own : kOwnHintLevels)
     listed = listed || name == own;
-  const VantrelAppModule* game = gameModule();
+  const VantrelAppModule* game = appModule();
   sheet->setVisible(game != nullptr && game->isAdditionalTutorialHintsEnabled() && !listed);
 }
 } // namespace Vantrel

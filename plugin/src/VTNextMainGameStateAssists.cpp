@@ -2,8 +2,10 @@
 // the lock-on camera adjust, the permanent movement shake, the sound listener's mode, the
 // drone cool-downs with their HUD clocks and the drone slot marks.
 
+#include "VTLevelNames.h"
 #include "VTNextMainGameState.h"
 #include "VTAppModuleAccess.h"
+#include "VTWorldFrame.h"
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
@@ -36,13 +38,11 @@ using namespace Tessel::Core;
 
 namespace
 {
-const Name32 kIntroPlane("intro_plane");
 const Name32 kPitchBlockingSequence(0xF68A15BDu);
 const Name32 kSharedDroneCooldownTweakable(0x2E745A55u);
 const Name32 kCombatClock("DefaultCombatClock");
 const Name32 kFootstepFloorVariable(0xC498CF2Eu);
 constexpr float kGroundPitch = 0.1308997f;
-constexpr float kDegreesPerRadian = 57.29578f;
 
 void logAssist(const char* p_Function, int p_Line, int p_Level, const Tessel::Foundation::String& p_Text)
 {
@@ -56,7 +56,7 @@ bool pitchAssistAllowed()
   if (module == nullptr || !module->hasProperty(Name32("CameraAutoAdjustPitch")) ||
       module->getPropertyValue(Name32("CameraAutoAdjustPitch")) != "true")
     return false;
-  if (LevelManager::getInstance()->getMainLevelName() == kIntroPlane)
+  if (LevelManager::getInstance()->getMainLevelName() == kIntroLevel)
     return false;
   return TimedActionSequenceManager::getInstance()->getActionSequenceInstance(kPitchBlockingSequence) == nullptr;
 }

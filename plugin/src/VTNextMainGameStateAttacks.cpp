@@ -22,6 +22,7 @@
 #include "VTAppModuleAccess.h"
 #include "VTGameplay.h"
 #include "VTHUD3D.h"
+#include "VTHardCodedGameplay.h"
 #include "VTMathUtil.h"
 #include "VTNextMainGameState.h"
 
@@ -70,12 +71,6 @@ constexpr uint32_t kFlagPerfect = 0x10u;
 constexpr float kStaminaEpsilon = 0.000001f;
 
 float playerStamina(const CharacterStatsComponent* p_Stats) { return p_Stats != nullptr ? p_Stats->getStamina() : 0.0f; }
-
-void setStaminaRegenDelay(float p_Seconds)
-{
-  if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
-    gameplay->m_StaminaRegenerationDelay = p_Seconds;
-}
 } // namespace
 
 SkillInstance* NextMainGameState::requestMeleeAttack(ActionSkillRequest* p_Request)

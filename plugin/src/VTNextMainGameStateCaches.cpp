@@ -14,8 +14,11 @@
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselUI3DShapeManager.h"
+#include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
 #include "VTBaseDroneAIBehavior.h"
+#include "VTCameraNames.h"
+#include "VTInputDeviceKinds.h"
 #include "VTNextMainGameState.h"
 
 namespace Vantrel
@@ -31,8 +34,6 @@ const Name32 kVerticalLookInverted("vertical_look_inverted");
 const Name32 kGhostShape(0x13269C39u);
 const Name32 kDroneInventory("char_drone_inventory");
 const Name32 kEvadeBlockAction("evade_block");
-const Name32 kThirdPersonCamera("thirdPersonCamera");
-const Name32 kGameCamera("gameCamera");
 const Name32 kZoomCamera("cam_zoom_in");
 const Name32 kRunSpeed("RunSpeed");
 const Name32 kRunSpeedMultiplier("RunSpeedMultiplier");
@@ -51,15 +52,8 @@ const Name32 kEnergyPoints[2] = {Name32(0xC7A2DF34u), Name32(0x9C795CACu)};
 const Name32 kHealthFunction(0x5D3A20F9u);
 const Name32 kStaminaFunction(0xBBDB3792u);
 const Name32 kEnergyFunction(0x3B06F125u);
-constexpr uint32_t kGamepad = 2u;
 constexpr uint32_t kWeaponCategory = 0x2u;
 constexpr uint32_t kWeaponExclude = 0x8000000u;
-
-VantrelAppModule* gameModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
 
 // Assigns the component unless the pointer already names that very object.
 template <typename T>
@@ -72,7 +66,7 @@ void assignComponent(WeakPtr<T>& p_Pointer, const GameObject& p_Owner)
 
 bool gamepadUsedLast()
 {
-  return Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepad;
+  return Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
 }
 
 void animateOnRealTime(Object* p_Object, Name32 p_Property, const Tessel::Foundation::NonRTTIAny& p_Target, float p_Seconds,
@@ -95,10 +89,10 @@ void NextMainGameState::readInputTweakables()
 {
   const Next::InputSystem* input = Globals::inputSystem;
   m_TurnSmoothMaxStick = input != nullptr ? input->getTweakable(kStickResponseMin, 0.1f) : 0.1f;
-  if (input != nullptr && input->getLastInputDeviceType() != kGamepad && m_TurnSmoothMaxStick < 0.1f)
+  if (input != nullptr && input->getLastInputDeviceType() != kGamepadDevice && m_TurnSmoothMaxStick < 0.1f)
     m_TurnSmoothMaxStick *= 1.75f;
   m_TurnSmoothZeroStick = input != nullptr ? input->getTweakable(kStickResponseMax, 0.225f) : 0.225f;
-  const VantrelAppModule* game = gameModule();
+  const VantrelAppModule* game = appModule();
   if (game != nullptr)
     m_CameraSensitivity = game->getControllerSensitivity();
   m_InputTweakFlag = input != nullptr && input->getTweakable(kVerticalLookInverted, 0.0f) != 0.0f;
@@ -110,7 +104,7 @@ void NextMainGameState::readInputTweakables()
 bool NextMainGameState::refreshPlayerCache()
 {
   Application* application = Application::getInstancePtr();
-  VantrelAppModule* game = gameModule();
+  VantrelAppModule* game = appModule();
   m_PlayerObject = application != nullptr ? application->getPlayer(0u) : nullptr;
   m_ItemDisplayRoot = game != nullptr ? game->getGlobalDataObject() : nullptr;
   m_PlayerDrone = game != nullptr ? game->getPlayerDrone() : nullptr;
@@ -278,7 +272,7 @@ void NextMainGameState::applyCameraControllerSensitivity()
     return;
   }
   InfluenceNodeControllerComponent* influence = m_CameraInfluence.getLive();
-  const VantrelAppModule* game = gameModule();
+  const VantrelAppModule* game = appModule();
   const Tessel::Foundation::NonRTTIAny noSmoothing(0.0f, Name32("Float"));
   switch (controller->getCameraControllerType())
   {

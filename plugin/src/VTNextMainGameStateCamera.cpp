@@ -4,7 +4,9 @@
 
 #include "TesselCoreCombat.h"
 #include "TesselCoreLevel.h"
+#include "VTCameraNames.h"
 #include "VTNextMainGameState.h"
+#include "VTWorldFrame.h"
 
 namespace Vantrel
 {
@@ -14,12 +16,9 @@ namespace
 {
 const Name32 kAnimatedControllerProperty(0xA78A85FDu);
 const Name32 kPoseDefaultCamera(0x6446B0C1u);
-const Name32 kThirdPersonCamera("thirdPersonCamera");
 const Name32 kLeavePoseSequence(0x59554A63u);
-constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kLongAgo = 99.0f;
 constexpr float kResyncAge = 99999.0f;
-constexpr uint32_t kFreeOrbit = 1u;
 constexpr uint8_t kRequestYaw = 0x1u;
 constexpr uint8_t kRequestPitch = 0x2u;
 constexpr uint8_t kRequestSnap = 0x4u;

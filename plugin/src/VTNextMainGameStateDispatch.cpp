@@ -29,9 +29,15 @@
 #include "TesselFoundationAssert.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
 #include "VTBaseDroneAIBehavior.h"
+#include "VTCameraNames.h"
 #include "VTGameStates.h"
+#include "VTGameVariableNames.h"
+#include "VTInputDeviceKinds.h"
+#include "VTItemFlags.h"
+#include "VTLevelNames.h"
 #include "VTNextUIImplantRules.h"
 #include "VTGameplay.h"
 #include "VTHUD3D.h"
@@ -50,7 +56,6 @@ namespace
 {
 constexpr float kHeld = 0.5f;
 constexpr uint32_t kQueuedFlag = 1u;
-constexpr uint32_t kGamepad = 2u;
 constexpr uint32_t kActorFlagInputSuspended = 0x4000u;
 
 const Name32 kDroneBannerItem(0x1E7C357Cu);
@@ -85,14 +90,9 @@ const Name32 kZoomOverlayShape(0xE456D3EAu);
 const Name32 kOpenInventoryEvent(0x9495FA5Cu);
 const Name32 kInventoryTutorialA(0x904FA7FAu);
 const Name32 kInventoryTutorialB(0xC31A87B0u);
-const Name32 kIntroPlane("intro_plane");
-const Name32 kDetentionCenter("detention_center");
-const Name32 kThirdPersonCamera("thirdPersonCamera");
 const Name32 kFreeCamera("freeCamera");
 const Name32 kEvadeBlockSkill("evade_block");
-const Name32 kCheatsEnabled("CheatsEnabled");
 constexpr uint32_t kImplantTypeFlag = 0x200u;
-constexpr uint32_t kDroneModuleTypeFlag = 0x4000000u;
 constexpr uint32_t kTutorialWeaponFlag = 0x80u;
 constexpr float kFieldOfViewStep = 0.0872664600610733f;
 
@@ -137,13 +137,7 @@ bool isOneOf(Name32 p_Action, std::initializer_list<const char*> p_Names)
   return false;
 }
 
-VantrelAppModule* gameModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-}
-
-Tessel::UI3D::Shape* shapeNamed(Name32 p_Name)
+Tessel::UI3D::Shape* shapeWithId(Name32 p_Name)
 {
   return Tessel::UI3D::ShapeManager::hasInstance() ? Tessel::UI3D::ShapeManager::getInstance()->getObjectByID(p_Name.getHash())
                                                    : nullptr;
@@ -178,7 +172,7 @@ float polled(Name32 p_Action)
 
 void notify(const String& p_Text)
 {
-  if (VantrelAppModule* module = gameModule())
+  if (VantrelAppModule* module = appModule())
     module->addGenericNotification(p_Text, Name32(), 5.0f, false, Name32(), false, 0u, Name32());
 }
 
@@ -252,7 +246,7 @@ bool NextMainGameState::isDroneCarryingBanner() const
 
 bool NextMainGameState::isTutorialTextHolding()
 {
-  const VantrelAppModule* module = gameModule();
+  const VantrelAppModule* module = appModule();
   if (module == nullptr || !module->isTutorialTextVisible())
     return false;
   const Clock* clock = ClockManager::getInstance()->getClock(kTutorialClock);
@@ -373,7 +367,7 @@ bool NextMainGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p
                                                                      rules->playPendingItemConversation())
     return false;
   Name32 action = p_Action;
-  VantrelAppModule* module = gameModule();
+  VantrelAppModule* module = appModule();
   if (action == Name32("jump") && module != nullptr && module->getJumpBindingBehavior() == 1u)
     action = Name32("toggle_sprint_jump");
   ActionSkillRequest request(action, p_Flags, 0u);
@@ -386,7 +380,7 @@ bool NextMainGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p
     {
       const ActorControllerComponent* controller = actor();
       const bool noSprint = (controller != nullptr && controller->getSkillSelectorName() == kNoSprintSelector) ||
-                            mainLevelName() == kIntroPlane;
+                            mainLevelName() == kIntroLevel;
       if (!noSprint)
       {
         if ((m_SprintTime < 0.25f || m_SprintToggle) && m_SprintJumpMode)
@@ -536,7 +530,7 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
     if (isQuickSelectWheelOpen())
       return false;
     m_ConsecutiveAttacks = 0u;
-    const VantrelAppModule* module = gameModule();
+    const VantrelAppModule* module = appModule();
     const bool vertical = p_Action == Name32("block_up") || p_Action == Name32("block_down");
     bool agree = true;
     if (module != nullptr)
@@ -576,7 +570,7 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
     }
     else if (hasLockedTarget() && (actorState() == 0u || m_StickMagnitude < 0.15f))
       requestEvade(&p_Request, true, -1);
-    else if (!((controller != nullptr && controller->getSkillSelectorName() == kNoSprintSelector) || mainLevelName() == kIntroPlane))
+    else if (!((controller != nullptr && controller->getSkillSelectorName() == kNoSprintSelector) || mainLevelName() == kIntroLevel))
     {
       if (m_SprintTime < 0.25f && m_SprintJumpMode)
         onEvadeButton(&p_Request);
@@ -597,7 +591,7 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
   {
     if (!isDeathScreenShown())
     {
-      const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepad;
+      const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
       if (!pad && isPlayerSprinting())
         onEvadeButton(&p_Request);
       else
@@ -712,7 +706,7 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
   {
     const bool on = p_Action == Name32("activate_cinematic_camera");
     InfluenceNodeControllerComponent* influence = m_CameraInfluence.getLive();
-    if (influence != nullptr && (!on || (canZoom() && isShapeShown(shapeNamed(kZoomOverlayShape), kHeld))))
+    if (influence != nullptr && (!on || (canZoom() && isShapeShown(shapeWithId(kZoomOverlayShape), kHeld))))
     {
       if (Interpolator* interpolator = influence->animate(kCinematicProperty, on ? 1.0f : 0.0f, 1.0f, 0u))
         interpolator->setClock(nullptr);
@@ -778,7 +772,7 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
       closeItemPickupPreview();
     else if (topStateName() == Name32("NextMain"))
     {
-      if (VantrelAppModule* module = gameModule())
+      if (VantrelAppModule* module = appModule())
         module->openIngameMenu(false);
     }
   }
@@ -815,7 +809,7 @@ void NextMainGameState::dispatchInteraction(ActionSkillRequest& p_Request, Name3
     return;
   const PlayerActionComponent* action = m_PlayerAction.getLive();
   InteractionComponent* interactor = action != nullptr ? action->getMasterObject().getLive() : nullptr;
-  const VantrelAppModule* module = gameModule();
+  const VantrelAppModule* module = appModule();
   const bool promptShown = module != nullptr && module->isInteractionPromptShown();
   if (interactor == nullptr || isFinisherSequencePlaying() || m_FinisherHoldProgress > 0.0f || !promptShown)
     return;
@@ -872,7 +866,7 @@ uint32_t NextMainGameState::actorState() const
 
 bool NextMainGameState::isDeathScreenShown() const
 {
-  return isShapeShown(shapeNamed(Name32("sheet_death_screen")), 0.99f);
+  return isShapeShown(shapeWithId(Name32("sheet_death_screen")), 0.99f);
 }
 
 void NextMainGameState::equipOfferedItem()
@@ -880,7 +874,7 @@ void NextMainGameState::equipOfferedItem()
   ItemType* type = m_PendingItemType;
   InventoryComponent* inventory = m_Inventory.getLive();
   Ptr<ItemInstance> item = inventory != nullptr ? inventory->getItem(type->getName()) : Ptr<ItemInstance>();
-  VantrelAppModule* module = gameModule();
+  VantrelAppModule* module = appModule();
   const auto announce = [&]() {
     if (module != nullptr)
       module->addGenericNotificationById(type->getDescriptiveName(), Name32(), 5.0f, false, Name32(), false, 0u,
@@ -929,12 +923,12 @@ void NextMainGameState::equipOfferedItem()
       showDeniedNotification(kNotPossibleText);
     }
   }
-  else if ((type->getFlags() & kDroneModuleTypeFlag) != 0u)
+  else if ((type->getFlags() & kDroneModuleCategory) != 0u)
   {
     if (item)
       item->setFavorite(true);
     int32_t slot = 4;
-    if (Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepad)
+    if (Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice)
       slot = 0;
     else
     {
@@ -954,12 +948,12 @@ void NextMainGameState::equipOfferedItem()
 
 void NextMainGameState::answerLookInversionPrompt()
 {
-  if (!isShapeShown(shapeNamed(kLookPromptShape), kHeld))
+  if (!isShapeShown(shapeWithId(kLookPromptShape), kHeld))
     return;
   const Quest* quest = QuestManager::getInstance()->getByName(kExoQuest);
   if (quest == nullptr || (quest->hasChecklistItem(kExoQuestLookItem) && quest->isDone(kExoQuestLookItem)))
     return;
-  VantrelAppModule* module = gameModule();
+  VantrelAppModule* module = appModule();
   if (module == nullptr)
     return;
   const bool inverted = !module->getCameraXAxisInverted();
@@ -972,7 +966,7 @@ void NextMainGameState::answerLookInversionPrompt()
   auto* menu = dynamic_cast<UIMenu*>(GameStateManager::getInstance()->getGameStateByName(Name32("Menu")));
   if (TESSEL_FATAL_ASSERT(menu != nullptr, "Accessing a non-initialized Singleton object!"))
     menu->saveSettingsIfChanged();
-  if (Tessel::UI3D::Shape* text = shapeNamed(kLookPromptTextShape))
+  if (Tessel::UI3D::Shape* text = shapeWithId(kLookPromptTextShape))
   {
     if (auto* component = text->getComponentByName<Tessel::UI3D::TextComponent>())
       component->setLocalizedStringID(inverted ? kLookOnText : kLookOffText);
@@ -996,7 +990,7 @@ bool NextMainGameState::openInventory()
     m_PlayerObject->fireEvent(kOpenInventoryEvent, new ObjectEventArgs(m_PlayerObject, m_PendingItemType, 0u));
   }
   closeItemPickupPreview();
-  if (VantrelAppModule* module = gameModule())
+  if (VantrelAppModule* module = appModule())
   {
     const Name32 shown = module->getTutorialText().textId;
     if (module->isTutorialTextVisible() && (shown == kInventoryTutorialA || shown == kInventoryTutorialB))

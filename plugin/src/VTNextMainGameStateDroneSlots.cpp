@@ -13,6 +13,8 @@
 #include "VTDroneAIBehaviorPlayer.h"
 #include "VTDroneModuleItemData.h"
 #include "VTHUD3D.h"
+#include "VTInputDeviceKinds.h"
+#include "VTItemFlags.h"
 #include "VTNextMainGameState.h"
 #include "VTTutorialHints.h"
 
@@ -22,10 +24,8 @@ using namespace Tessel::Core;
 
 namespace
 {
-constexpr uint32_t kDroneModuleCategory = 0x4000000u;
 constexpr uint32_t kWeaponCategory = 0x2u;
 constexpr uint32_t kExcludedFromLists = 0x8000000u;
-constexpr uint32_t kControllerDevice = 2u;
 constexpr uint32_t kSingleSubModelBit = 0x10u;
 const Name32 kBasicDroneModule("item_drone_basic");
 const Name32 kEmpGrenadeModule("item_drone_emp_grenade");
@@ -282,7 +282,7 @@ void NextMainGameState::refreshDroneSlotFlags()
   const ItemType* carriedType = carried.valid() ? types->getByName(carried) : nullptr;
   const ItemDataDroneModule* effectiveData = ItemDataDroneModule::of(effectiveType);
   const ItemDataDroneModule* carriedData = ItemDataDroneModule::of(carriedType);
-  const bool controller = lastDeviceType() == kControllerDevice;
+  const bool controller = lastDeviceType() == kGamepadDevice;
   for (int32_t i = 0; i < kSlotEntryCount; ++i)
   {
     PlayerDroneSlotData& entry = m_DroneSlots[i];

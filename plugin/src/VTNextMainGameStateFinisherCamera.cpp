@@ -5,6 +5,7 @@
 #include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreInventoryComponent.h"
 #include "TesselCoreLevel.h"
+#include "VTLevelNames.h"
 #include "VTNextMainGameState.h"
 
 namespace Vantrel
@@ -13,7 +14,6 @@ using namespace Tessel::Core;
 
 namespace
 {
-const Name32 kDetentionCenter("detention_center");
 const Name32 kArmLeft(0xAAA4A629u);
 const Name32 kArmRight(0xAAA4A62Fu);
 const Name32 kScriptedVictim(0x42E14527u);

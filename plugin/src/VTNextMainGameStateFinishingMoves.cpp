@@ -25,6 +25,7 @@
 #include "VTAppModuleAccess.h"
 #include "VTCombatHelper.h"
 #include "VTDroneModuleItemData.h"
+#include "VTGameObjectNames.h"
 #include "VTGameplay.h"
 #include "VTNextMainGameState.h"
 #include "VTTutorialHints.h"
@@ -55,8 +56,6 @@ const Name32 kLegLeft(0x35FFC47Bu);
 const Name32 kLegRight(0x35FFC481u);
 const Name32 kArmLeft(0xAAA4A629u);
 const Name32 kArmRight(0xAAA4A62Fu);
-const Name32 kUpperBody("upperbody");
-const Name32 kLowerBody("lowerbody");
 constexpr uint32_t kActorFlagOutsideFinisher = 0x4000000u;
 constexpr uint32_t kActorFlagFinisherVictim = 0x4000u;
 constexpr uint32_t kBlueprintSpecialFinisher = 0x200u;

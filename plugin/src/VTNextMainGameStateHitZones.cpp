@@ -7,6 +7,7 @@
 #include "TesselCoreSoundSystem.h"
 #include "VTApplicationModule.h"
 #include "VTCombatHelper.h"
+#include "VTInputDeviceKinds.h"
 #include "VTNextMainGameState.h"
 
 #include <cmath>
@@ -18,7 +19,6 @@ using namespace Tessel::Core;
 namespace
 {
 const Name32 kLockOnSound(0x54229688u);
-constexpr uint32_t kControllerDevice = 2u;
 } // namespace
 
 float NextMainGameState::ms_LastHitZoneAim[2] = {0.0f, 0.0f};
@@ -29,7 +29,7 @@ void NextMainGameState::aimHitZoneWithStick(float p_U, float p_V)
   GameObject* target = getLockedTarget();
   if (target == nullptr)
     return;
-  const bool controller = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kControllerDevice;
+  const bool controller = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
   if (!controller && !Cursor::isLocked())
     return;
   if (p_U == 0.0f && p_V == 0.0f)

@@ -15,6 +15,7 @@
 #include "VTGameplay.h"
 #include "VTHUD3D.h"
 #include "VTHintComponents.h"
+#include "VTLevelNames.h"
 #include "VTNextMainGameState.h"
 #include "VTTutorialHints.h"
 
@@ -36,7 +37,6 @@ const Name32 kOverlaySequenceB(0xDD9E7D28u);
 const Name32 kOverlaySequenceC(0x4718E2C0u);
 const Name32 kOverlaySequenceD(0xE810BC52u);
 const Name32 kOutlinedPickupModel(0x76182054u);
-const Name32 kDetentionCenter("detention_center");
 constexpr float kOwnHoldDuration = 1e-6f;
 constexpr float kInfluenceFadeSeconds = 1.0f;
 

@@ -8,6 +8,7 @@
 #include "TesselCoreLog.h"
 #include "TesselCorePhysicsRagdollSimulationManager.h"
 #include "TesselCoreTimer.h"
+#include "VTGameObjectNames.h"
 #include "VTNextMainGameState.h"
 #include "VTSkillBasedAIBehavior.h"
 
@@ -17,7 +18,6 @@ using namespace Tessel::Core;
 
 namespace
 {
-const Name32 kHeroName("char_hero");
 const Name32 kHuntedVariable(0xDD57F030u);
 const Name32 kHuntedBlendEnabled(0xE719C08Eu);
 const Name32 kHuntedBlendProperty(0x6758ECB4u);

@@ -14,6 +14,7 @@
 #include "VTAppModuleAccess.h"
 #include "VTImplantInstanceData.h"
 #include "VTImplantItemData.h"
+#include "VTInputDeviceKinds.h"
 #include "VTNextMainGameState.h"
 
 namespace Vantrel
@@ -28,7 +29,6 @@ const Name32 kDroneAmmoItem(0x754F089Au);
 const Name32 kDroneAmmoRefillSkill(0x1CB1F39Fu);
 constexpr uint32_t kImplantCategory = 0x200u;
 constexpr uint32_t kExcludedFromLists = 0x8000000u;
-constexpr uint32_t kControllerDevice = 2u;
 
 bool isInjectableKind(const ItemInstance& p_Item)
 {
@@ -141,7 +141,7 @@ void NextMainGameState::refreshInjectableSlots(Name32 p_Preferred)
   {
     if (candidate->getItemTypeName() == p_Preferred)
     {
-      m_Injectables[lastDeviceType() == kControllerDevice ? 0 : kSlotEntryCount - 1].item = WeakPtr<ItemInstance>(candidate);
+      m_Injectables[lastDeviceType() == kGamepadDevice ? 0 : kSlotEntryCount - 1].item = WeakPtr<ItemInstance>(candidate);
       return;
     }
   }

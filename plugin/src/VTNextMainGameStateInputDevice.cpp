@@ -9,6 +9,7 @@
 #include "TesselUISystem.h"
 #include "VTHUD3D.h"
 #include "VTGameplay.h"
+#include "VTInputDeviceKinds.h"
 #include "VTNextMainGameState.h"
 #include "VTTutorialHints.h"
 #include "VTUIEnemyMarker.h"
@@ -19,7 +20,6 @@ using namespace Tessel::Core;
 
 namespace
 {
-constexpr uint32_t kControllerDevice = 2u;
 const Name32 kKeyboardHintText("ID_CIT_HINT_TUTORIAL_03_MK");
 const Name32 kPadHintText("ID_CIT_HINT_TUTORIAL_03");
 const Name32 kHintSheets[2] = {Name32(0x7680783Bu), Name32(0x7680783Du)};
@@ -29,8 +29,8 @@ const Name32 kPadImageSet("gui_buttons");
 const Name32 kPadImage("thumb_r_64");
 const Name32 kKeyboardImageSet(0xC4027812u);
 const Name32 kKeyboardImage(0x7ACB6138u);
-const Name32 kLeftArrow(0x835FD92Du);
-const Name32 kRightArrow(0x410F0519u);
+const Name32 kPromptLeftArrow(0x835FD92Du);
+const Name32 kPromptRightArrow(0x410F0519u);
 constexpr float kPadArrowAngle = 0.9599311f;
 constexpr float kKeyboardArrowAngle = 0.5235988f;
 
@@ -69,7 +69,7 @@ void NextMainGameState::updateInputDeviceUi()
   Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
   if (shapes != nullptr)
     shapes->onInputBindingsChanged();
-  const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kControllerDevice;
+  const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
   if (HUD3D* hud = HUD3D::getInstancePtr())
   {
     // The labels follow the shapes' new bindings, before the slots' prompts.
@@ -109,9 +109,9 @@ void NextMainGameState::updateInputDeviceUi()
     image->setImageName(pad ? kPadImage : kKeyboardImage);
   }
   const float angle = pad ? kPadArrowAngle : kKeyboardArrowAngle;
-  if (Tessel::UI3D::Shape* left = shapes->getShapeByName(kLeftArrow))
+  if (Tessel::UI3D::Shape* left = shapes->getShapeByName(kPromptLeftArrow))
     left->setRotation(-angle);
-  if (Tessel::UI3D::Shape* right = shapes->getShapeByName(kRightArrow))
+  if (Tessel::UI3D::Shape* right = shapes->getShapeByName(kPromptRightArrow))
     right->setRotation(angle);
 }
 } // namespace Vantrel

@@ -15,8 +15,11 @@
 #include "VTApplicationModule.h"
 #include "VTDroneModuleItemData.h"
 #include "VTGameplay.h"
+#include "VTItemFlags.h"
 #include "VTMenuItemHelpers.h"
 #include "VTNextMainGameState.h"
+#include "VTPropertyNames.h"
+#include "VTShapeAccess.h"
 
 #include <algorithm>
 
@@ -44,21 +47,13 @@ const Name32 kPickupEndClock(0x27061CEDu);
 const Name32 kCompareSound(0xF412AB80u);
 const Name32 kDetailsSound(0x769E87BCu);
 const Name32 kPickupTutorialTexts[2] = {Name32(0x904FA7FAu), Name32(0xC31A87B0u)};
-const Name32 kScaleProperty("Scale");
 constexpr uint32_t kWeaponBit = 0x2u;
 constexpr uint32_t kImplantBit = 0x200u;
 constexpr uint32_t kConversationItemBit = 0x4000u;
 constexpr uint32_t kConstructionPlanBit = 0x1000000u;
-constexpr uint32_t kDroneModuleBit = 0x4000000u;
 constexpr float kComparisonDeadline = 7.5f;
 constexpr float kRunOutSeconds = 1.01f;
 constexpr float kPopSeconds = 0.15f;
-
-Tessel::UI3D::Shape* shapeNamed(Name32 p_Name)
-{
-  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
-  return shapes != nullptr ? shapes->getShapeByName(p_Name) : nullptr;
-}
 
 // A new value grows to twice its size and shrinks back on real time, so it shows while the
 // presentation's clock is paused.
@@ -67,7 +62,7 @@ void popShape(Tessel::UI3D::Shape* p_Shape)
   if (p_Shape == nullptr)
     return;
   p_Shape->setScale(glm::vec3(2.0f));
-  if (Interpolator* interpolator = p_Shape->animate(kScaleProperty, Tessel::Foundation::NonRTTIAny(glm::vec3(1.0f), Name32("Vector3")),
+  if (Interpolator* interpolator = p_Shape->animate(kScale, Tessel::Foundation::NonRTTIAny(glm::vec3(1.0f), Name32("Vector3")),
                                                     kPopSeconds, 0u))
     interpolator->setClock(nullptr);
 }
@@ -144,7 +139,7 @@ void NextMainGameState::showItemPickupComparison()
     closeItemPickupPreview();
     return;
   }
-  if ((flags & (kDroneModuleBit | kImplantBit)) != 0u)
+  if ((flags & (kDroneModuleCategory | kImplantBit)) != 0u)
     return;
   TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
   sequences->playActionSequence(kCompareSequence, nullptr, 0u);

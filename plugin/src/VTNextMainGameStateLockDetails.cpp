@@ -12,7 +12,9 @@
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
+#include "VTLevelNames.h"
 #include "VTNextMainGameState.h"
+#include "VTWorldFrame.h"
 
 #include <cmath>
 
@@ -22,14 +24,12 @@ using namespace Tessel::Core;
 
 namespace
 {
-const Name32 kIntroLevel("intro_plane");
 const Name32 kLookAtBone("RigHead");
 constexpr uint32_t kPhysicsFlagNoTarget = 0x400u;
 constexpr uint32_t kFreeCameraType = 3u;
 constexpr float kFreeCameraDistance = 435.0f;
 constexpr float kQueuedAnimationBlend = 0.1f;
 constexpr uint32_t kQueuedAnimationPriority = 999u;
-constexpr float kDegreesToRadians = 0.017453292f;
 
 const CharacterStatsBlueprint* blueprintOf(const GameObject* p_Object)
 {

@@ -11,6 +11,7 @@
 #include "VTCombatHelper.h"
 #include "VTGameplay.h"
 #include "VTNextMainGameState.h"
+#include "VTWorldFrame.h"
 
 #include <cmath>
 
@@ -38,8 +39,6 @@ const Name32 kListedQuests[17] = {Name32("GLBL"),       Name32(0x05B43542u), Nam
                                   Name32(0x2D0B640Eu), Name32(0x2D0B640Fu), Name32(0x4D8F8BC2u), Name32(0xA21564EFu),
                                   Name32(0xA21564F0u), Name32(0xD58226F7u), Name32(0x762340D2u), Name32(0x3885C116u),
                                   Name32(0x21C12F93u)};
-constexpr float kTwoPi = 6.2831853f;
-constexpr float kPi = 3.14159265f;
 const glm::vec3 kEyeOffset(0.0f, 100.0f, 0.0f);
 
 void setCategory(Name32 p_Category, bool p_Enabled)

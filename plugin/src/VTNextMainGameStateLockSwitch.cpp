@@ -3,15 +3,12 @@
 
 #include "VTNextMainGameState.h"
 
+#include "VTWorldFrame.h"
+
 #include <cmath>
 
 namespace Vantrel
 {
-namespace
-{
-constexpr float kPi = 3.14159265f;
-} // namespace
-
 int32_t NextMainGameState::getLockNextTargetDirection(float p_X, float p_Y)
 {
   // A stick at rest looks to the right, as a stick pushed that way does.

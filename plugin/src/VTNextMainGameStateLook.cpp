@@ -6,9 +6,12 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
+#include "VTCameraNames.h"
 #include "VTGameplay.h"
+#include "VTInputDeviceKinds.h"
 #include "VTMathUtil.h"
 #include "VTNextMainGameState.h"
+#include "VTWorldFrame.h"
 
 #include <cmath>
 
@@ -19,11 +22,7 @@ using namespace Tessel::Core;
 namespace
 {
 const Name32 kPoseSequence(0xD04403E2u);
-constexpr float kDegreesPerRadian = 57.29578f;
-constexpr float kPi = 3.14159265f;
-constexpr uint32_t kFreeOrbit = 1u;
 constexpr uint32_t kAutoFollow = 3u;
-constexpr uint32_t kPadDevice = 2u;
 constexpr float kLookReturnDelay = 0.5f;
 
 // Relocks the same target: the camera goes back into the lock-on view.
@@ -65,7 +64,7 @@ void NextMainGameState::onLookInput(float p_X, float p_Y)
   {
     const float deflection = std::sqrt((p_X * p_X + p_Y * p_Y) * 0.04f);
     const uint32_t device = Globals::inputSystem != nullptr ? Globals::inputSystem->getLastInputDeviceType() : 0u;
-    if (deflection > 0.5f || device != kPadDevice)
+    if (deflection > 0.5f || device != kGamepadDevice)
       return;
   }
   if (m_FirstPersonView)

@@ -4,7 +4,9 @@
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
+#include "VTActorStates.h"
 #include "VTGameplay.h"
+#include "VTHardCodedGameplay.h"
 #include "VTNextMainGameState.h"
 
 #include <algorithm>
@@ -19,16 +21,9 @@ const Name32 kEventChargeReleased(0xD04C52A1u);
 const Name32 kLateReleaseSkill(0xEA56A59Au);
 const Name32 kLateReleaseFollowUp(0x6B404B3Eu);
 constexpr uint32_t kChargeEventFilterBit = 1024u;
-constexpr uint32_t kReplayAnimationFlag = 4096u;
 constexpr float kNoRunningSkillTime = 99.0f;
 constexpr float kMashBlendFloor = 0.2f;
 constexpr float kReleaseBlendFloor = 0.05f;
-
-void setStaminaRegenDelay(float p_Seconds)
-{
-  if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
-    gameplay->m_StaminaRegenerationDelay = p_Seconds;
-}
 
 float minimumDuration(const SkillInstance* p_Instance)
 {

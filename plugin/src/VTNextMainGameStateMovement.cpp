@@ -9,6 +9,7 @@
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "TesselUI3DShapeManager.h"
+#include "VTActorStates.h"
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
 #include "VTNextMainGameState.h"
@@ -31,7 +32,6 @@ const Name32 kScriptedTargetLevel(0x2D101D29u);
 constexpr uint32_t kActorStateIdle = 0u;
 constexpr uint32_t kActorStateMoving = 1u;
 constexpr uint32_t kActorStateAirborne = 5u;
-constexpr uint32_t kActorStateSkill = 9u;
 constexpr uint32_t kActorFlagControlSuspended = 0x4000u;
 constexpr float kBlockingPadSpeed = 175.0f;
 
@@ -165,7 +165,7 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
     speed = std::min(speed, kBlockingPadSpeed);
   m_CurrentMoveSpeed = speed * m;
 
-  if (controller->getActorState() == kActorStateSkill)
+  if (controller->getActorState() == kActorStateExecutingSkill)
   {
     if (m < 0.5f)
       v = glm::vec3(m_LastMoveDir[0], m_LastMoveDir[1], m_LastMoveDir[2]);

@@ -14,8 +14,10 @@
 #include "TesselCoreLog.h"
 #include "TesselCoreNodeComponent.h"
 #include "TesselCorePlayerActionComponent.h"
+#include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
+#include "VTInputDeviceKinds.h"
 
 #include <cmath>
 
@@ -25,7 +27,6 @@ using namespace Tessel::Core;
 
 namespace
 {
-constexpr uint32_t kGamepad = 2u;
 constexpr float kFreeCameraSpeed = 650.0f;
 const Name32 kMove("move");
 const Name32 kCamera("camera");
@@ -36,12 +37,6 @@ void logPolledGate(Name32 p_Action, const char* p_Reason)
   if (Log* log = LogManager::getDefaultDebugLog())
     log->logMessage(__FILE__, "Vantrel::NextMainGameState::onInputPushed", __LINE__, 1,
                     "Polled action '" + p_Action.toString() + "' ignored: " + p_Reason + ".");
-}
-
-const VantrelAppModule* gameModule()
-{
-  Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
 }
 } // namespace
 
@@ -101,7 +96,7 @@ void NextMainGameState::handlePolledEvent(const Next::PolledEventData& p_Event)
       node->move(glm::vec3(kFreeCameraSpeed * x * m_FrameTime, 0.0f, -kFreeCameraSpeed * y * m_FrameTime), 0);
     else if (node != nullptr && action == Name32("rotate_free_camera"))
     {
-      const VantrelAppModule* module = gameModule();
+      const VantrelAppModule* module = appModule();
       const bool inverted = module != nullptr && module->getCameraXAxisInverted();
       node->pitch(inverted ? -y * m_FrameTime : y * m_FrameTime, 0);
       node->yaw(-x * m_FrameTime, 1);
@@ -119,7 +114,7 @@ void NextMainGameState::handlePolledEvent(const Next::PolledEventData& p_Event)
     if (!atRest)
     {
       m_MoveHoldTime += m_FrameTime;
-      const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepad;
+      const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
       const bool shortPress = m_InputTweakValue > m_MoveHoldTime;
       applyMoveShortPress(shortPress, shortPress ? (pad ? 0.2f : 0.025f) : 0.0f);
     }

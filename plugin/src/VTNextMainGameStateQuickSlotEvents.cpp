@@ -16,6 +16,8 @@
 #include "VTGameplay.h"
 #include "VTHUD3D.h"
 #include "VTImplantInstanceData.h"
+#include "VTInputDeviceKinds.h"
+#include "VTItemFlags.h"
 #include "VTNextMainGameState.h"
 
 namespace Vantrel
@@ -24,8 +26,6 @@ using namespace Tessel::Core;
 
 namespace
 {
-constexpr uint32_t kDroneModuleCategory = 0x4000000u;
-constexpr uint32_t kControllerDevice = 2u;
 constexpr uint32_t kLoopingAnimationFlag = 1u;
 const Name32 kBasicDroneModule("item_drone_basic");
 const Name32 kDroneAmmunition("item_ammo");
@@ -62,7 +62,7 @@ Name32 itemTypeNameOf(const EventArgs* p_Args)
   return !value.empty() && value.getTypeName() == Name32("ObjectName") ? value.getValue<Name32>() : Name32();
 }
 
-bool contains(const ItemInstanceList& p_List, const ItemInstance* p_Item)
+bool listHoldsItem(const ItemInstanceList& p_List, const ItemInstance* p_Item)
 {
   return std::any_of(p_List.begin(), p_List.end(), [p_Item](const Ptr<ItemInstance>& p_Entry) { return p_Entry.get() == p_Item; });
 }
@@ -128,17 +128,17 @@ void NextMainGameState::syncDroneSlots()
     equipped = equippedDroneModules(*inventory);
   }
   ItemInstanceList favourites = inventory->getItemListFavorite(kDroneModuleCategory, 0u, false);
-  std::erase_if(favourites, [&equipped](const Ptr<ItemInstance>& p_Item) { return contains(equipped, p_Item.get()); });
+  std::erase_if(favourites, [&equipped](const Ptr<ItemInstance>& p_Item) { return listHoldsItem(equipped, p_Item.get()); });
   for (int32_t i = 0; i < kSlotEntryCount; ++i)
   {
     PlayerDroneSlotData& entry = m_DroneSlots[i];
     ItemInstance* item = entry.item.getLive();
-    if (item != nullptr && contains(equipped, item))
+    if (item != nullptr && listHoldsItem(equipped, item))
     {
       if (i > 0)
         removeFrom(equipped, item);
     }
-    else if (item != nullptr && contains(favourites, item))
+    else if (item != nullptr && listHoldsItem(favourites, item))
     {
       if (i > 0)
         removeFrom(favourites, item);
@@ -164,7 +164,7 @@ void NextMainGameState::syncDroneSlots()
 
 bool NextMainGameState::onInjectionUsed(const EventArgs*)
 {
-  const bool controller = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kControllerDevice;
+  const bool controller = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
   ItemInstanceDataImplant* implant = implantDataOf(m_Injectables[controller ? 0 : 1].item.getLive());
   if (implant != nullptr && implant->getRemainingInjections() != 0)
     implant->setRemainingInjections(implant->getRemainingInjections() - 1);

@@ -8,6 +8,7 @@
 #include "TesselMath2Types.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTNextMainGameState.h"
+#include "VTPropertyNames.h"
 
 namespace Vantrel
 {
@@ -16,7 +17,6 @@ using namespace Tessel::Core;
 namespace
 {
 const Name32 kShapeAlphaProperty(0x7E03A593u);
-const Name32 kScaleProperty("Scale");
 const Name32 kPositionProperty("Position");
 const Name32 kSelectionClock(0x4DD18179u);
 const Name32 kCloseSound(0x28038FA3u);
@@ -39,7 +39,7 @@ void NextMainGameState::closeQuickSlotSelection(int32_t p_Slot)
   if (Tessel::UI3D::Shape* shape = shapes != nullptr ? shapes->getShapeByName(m_QuickSlotShapes[p_Slot].shapeId.getName()) : nullptr)
   {
     shape->animate(kShapeAlphaProperty, 0.0f, kCloseSeconds, kEaseMode);
-    shape->animate(kScaleProperty, Tessel::Foundation::NonRTTIAny(glm::vec3(0.2f), Name32("Vector3")), kCloseSeconds, 0u);
+    shape->animate(kScale, Tessel::Foundation::NonRTTIAny(glm::vec3(0.2f), Name32("Vector3")), kCloseSeconds, 0u);
     shape->animate(kPositionProperty, Tessel::Foundation::NonRTTIAny(kRestingPositions[p_Slot], Name32("UVector2")), kCloseSeconds,
                    0u);
   }

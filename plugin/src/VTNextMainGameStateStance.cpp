@@ -9,6 +9,7 @@
 #include "VTApplicationModule.h"
 #include "VTAppModuleAccess.h"
 #include "VTGameplay.h"
+#include "VTLevelNames.h"
 #include "VTNextMainGameState.h"
 #include "VTKeypad.h"
 
@@ -23,7 +24,6 @@ using namespace Tessel::Core;
 namespace
 {
 const Name32 kSpecialLevel(0x2D101D29u);
-const Name32 kDetentionCenter("detention_center");
 const Name32 kCategoryMovement("movement");
 const Name32 kCategoryCamera("camera");
 const Name32 kCategoryMenu("menu");

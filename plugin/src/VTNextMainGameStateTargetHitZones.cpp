@@ -14,6 +14,7 @@
 #include "TesselCoreNodeComponent.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselUI3DShape.h"
+#include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
 #include "VTCombatHelper.h"
 #include "VTNextMainGameState.h"
@@ -58,12 +59,6 @@ const CharacterStatsBlueprint* blueprintOf(GameObject* p_Object)
 Name32 hitZoneName(int32_t p_Zone)
 {
   return p_Zone >= 0 && p_Zone < kBodyPartCount ? CombatHelper::kBodyPartNames[p_Zone] : Name32();
-}
-
-const VantrelAppModule* appModule()
-{
-  const Application* application = Application::getInstancePtr();
-  return application != nullptr ? dynamic_cast<const VantrelAppModule*>(application->getApplicationModule()) : nullptr;
 }
 
 void playSequence(Name32 p_Name)

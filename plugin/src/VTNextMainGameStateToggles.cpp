@@ -9,8 +9,11 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
+#include "VTGameVariableNames.h"
 #include "VTGameplay.h"
+#include "VTLevelNames.h"
 #include "VTNextMainGameState.h"
+#include "VTShapeAccess.h"
 
 #include <cmath>
 
@@ -22,13 +25,11 @@ using Tessel::UI3D::Shape;
 
 namespace
 {
-const Name32 kCheatsEnabled("CheatsEnabled");
 const Name32 kCheatOnText(0x7C2A51F0u);
 const Name32 kCheatOffText(0xE052285Eu);
 const Name32 kGearLightsLevel("detention_center");
 const Name32 kGearLightsQuest(0x21C12F93u);
 const Name32 kGearLightsQuestItem(0x64258344u);
-const Name32 kIntroLevel("intro_plane");
 constexpr float kViewLockRange = 3000.0f;
 constexpr float kViewLockAngle = 1.1780972f;
 constexpr float kNearLockRange = 500.0f;
@@ -36,11 +37,6 @@ constexpr float kNearLockAngle = 6.2831855f;
 constexpr int32_t kStepForward = 6;
 constexpr int32_t kStepBack = 2;
 
-float clockworkOf(const Shape* p_Shape)
-{
-  const ClockworkComponent* clock = p_Shape != nullptr ? p_Shape->getComponentByName<ClockworkComponent>() : nullptr;
-  return clock != nullptr ? clock->getClockworkAngle() : 0.0f;
-}
 } // namespace
 
 bool NextMainGameState::areCheatsEnabled()
@@ -129,7 +125,7 @@ bool NextMainGameState::pickWheelDirection(int32_t p_Wheel, int32_t p_Direction,
   QuickSlotShape& wheel = m_QuickSlotShapes[p_Wheel];
   Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
   const Shape* root = shapes != nullptr ? shapes->getObjectByID(wheel.shapeId) : nullptr;
-  const float step = clockworkOf(root != nullptr ? root->getChildShapeByIndex(0u) : nullptr);
+  const float step = clockworkAngleOf(root != nullptr ? root->getChildShapeByIndex(0u) : nullptr);
   const float angle = wheel.targetPointerAngle + (p_Direction == kStepForward ? step : -step);
   // The stick direction whose selection angle is that angle (the wheel measures it from the
   // stick's (v, -u)).

@@ -23,9 +23,12 @@
 #include "TesselCoreTimer.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "VTActorStates.h"
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
 #include "VTHUD3D.h"
+#include "VTInputDeviceKinds.h"
+#include "VTLevelNames.h"
 #include "VTLimbHighlighting.h"
 #include "VTMasterserverConnection.h"
 #include "VTNextMainGameState.h"
@@ -38,14 +41,11 @@ using namespace Tessel::Core;
 
 namespace
 {
-const Name32 kDetentionCenter("detention_center");
 const Name32 kGameClock(0x22E2545Bu);
 const Name32 kHeroVoice("char_hero");
 // The camera closer than 45 units to the player's head hides the player model.
 constexpr float kNearCameraDistanceSquared = 2025.0f;
 constexpr float kHeadHeight = 170.0f;
-constexpr uint32_t kGamepad = 2u;
-constexpr uint32_t kActorStateSkill = 9u;
 constexpr uint32_t kFadeInByItself = 2u;
 
 void logService(const char* p_Function, int p_Line, int p_Level, const Tessel::Foundation::String& p_Text)
@@ -102,7 +102,7 @@ void NextMainGameState::updateCursorLock()
 
 void NextMainGameState::updateCursorAndVoice()
 {
-  const bool gamepad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepad;
+  const bool gamepad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
   // The cursor is asked again only when the answer changes.
   const bool visible = !Cursor::isHidden() && !gamepad;
   if (visible != Cursor::isVisible())
@@ -183,7 +183,7 @@ void NextMainGameState::updateMovementShakeStrength(float p_Seconds)
   const bool tracking = movement != nullptr && movement->m_TrackedObject != nullptr;
   if (tracking)
     strength *= 0.2f;
-  const bool inSkill = controller != nullptr && controller->getActorState() == kActorStateSkill;
+  const bool inSkill = controller != nullptr && controller->getActorState() == kActorStateExecutingSkill;
   if (!inSkill)
     shake->setAmplitude(glm::vec3(0.1f, 0.1f, 0.125f));
   else if (tracking)

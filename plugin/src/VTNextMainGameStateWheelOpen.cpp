@@ -14,8 +14,11 @@
 #include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
 #include "VTImplantInstanceData.h"
+#include "VTItemFlags.h"
 #include "VTMathUtil.h"
 #include "VTNextMainGameState.h"
+#include "VTShapeAccess.h"
+#include "VTWorldFrame.h"
 
 #include <cmath>
 
@@ -29,9 +32,7 @@ using Tessel::UI3D::TextComponent;
 
 namespace
 {
-constexpr uint32_t kDroneModuleCategory = 0x4000000u;
 constexpr size_t kWheelCapacity = 16u;
-constexpr float kTwoPi = 6.2831855f;
 constexpr uint32_t kOpenEaseMode = 10u;
 constexpr float kOpenSeconds = 0.2f;
 const Name32 kOpenSound(0x052EC5BFu);
@@ -63,12 +64,6 @@ void setClockwork(Shape* p_Shape, float p_Angle)
     return;
   if (auto* clock = static_cast<ClockworkComponent*>(p_Shape->addComponent(Name32("Clockwork"))))
     clock->setClockworkAngle(p_Angle);
-}
-
-float clockworkOf(const Shape* p_Shape)
-{
-  const ClockworkComponent* clock = p_Shape != nullptr ? p_Shape->getComponentByName<ClockworkComponent>() : nullptr;
-  return clock != nullptr ? clock->getClockworkAngle() : 0.0f;
 }
 
 void showCount(Shape* p_Shape, bool p_Visible, int32_t p_Value)
@@ -238,7 +233,7 @@ void NextMainGameState::fillQuickSlotWheel(int32_t p_Wheel, const ItemInstanceLi
     {
       if (marker != nullptr)
         marker->setOrientation(eulerAnglesToQuaternion(
-            glm::vec3(0.0f, 0.0f, (static_cast<float>(i) + 0.5f) * clockworkOf(marker))));
+            glm::vec3(0.0f, 0.0f, (static_cast<float>(i) + 0.5f) * clockworkAngleOf(marker))));
       if (label != nullptr)
       {
         if (TextComponent* text = label->getComponentByName<TextComponent>())

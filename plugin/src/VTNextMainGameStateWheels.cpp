@@ -9,9 +9,11 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTHUD3D.h"
+#include "VTInputDeviceKinds.h"
 #include "VTMathUtil.h"
 #include "VTNextMainGameState.h"
 #include "VTUIEnemyMarker.h"
+#include "VTWorldFrame.h"
 
 #include <cmath>
 
@@ -24,9 +26,6 @@ using Tessel::UI3D::TextComponent;
 
 namespace
 {
-constexpr uint32_t kControllerDevice = 2u;
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kPi = 3.1415927f;
 constexpr float kSelectDeflection = 0.85f;
 constexpr float kTiltFrequency = 8.0f;
 constexpr float kPointerFrequency = 20.0f;
@@ -41,7 +40,7 @@ void logWheels(int p_Line, int p_Level, const char* p_Function, const char* p_Te
 
 bool controllerUsedLast()
 {
-  return Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kControllerDevice;
+  return Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
 }
 
 Shape* wheelShape(const QuickSlotShape& p_Wheel)
@@ -66,7 +65,7 @@ void smooth(float& p_Value, float p_Target, float& p_Velocity, float p_Frequency
   p_Value = p_Target + (p_Value - p_Target + q) * e;
 }
 
-void setText(Shape* p_Text, bool p_Visible, int32_t p_Value)
+void setCountText(Shape* p_Text, bool p_Visible, int32_t p_Value)
 {
   if (p_Text == nullptr)
     return;
@@ -140,8 +139,8 @@ void NextMainGameState::steerQuickSlotWheel(int32_t p_Wheel, int32_t p_Entry, fl
       int32_t cost = 1;
       const int32_t count = getDroneModuleAmmo(
           WeakPtr<ItemInstance>(inventory != nullptr ? inventory->getItem(item->getName()) : Ptr<ItemInstance>()), cost);
-      setText(labels->getChildShapeByIndex(0u), count >= 0, count);
-      setText(labels->getChildShapeByIndex(1u), count >= 0, cost);
+      setCountText(labels->getChildShapeByIndex(0u), count >= 0, count);
+      setCountText(labels->getChildShapeByIndex(1u), count >= 0, cost);
     }
     else if (isInjectableEntryIndex(p_Entry))
     {
@@ -149,7 +148,7 @@ void NextMainGameState::steerQuickSlotWheel(int32_t p_Wheel, int32_t p_Entry, fl
       if (label != nullptr && now != nullptr)
         label->setLocalizedStringID(now->getItemType()->getDescriptiveName());
       const int32_t charges = getInjectableCharges(p_Entry);
-      setText(labels->getChildShapeByIndex(0u), charges > 0, charges);
+      setCountText(labels->getChildShapeByIndex(0u), charges > 0, charges);
     }
   }
   if (highlight != nullptr)

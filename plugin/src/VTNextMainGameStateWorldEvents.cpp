@@ -2,6 +2,8 @@
 // refills, the player's spawn, safe zones, camera and stance requests from scripts and the
 // character editor. Missing optional objects skip their step.
 
+#include "VTGameObjectNames.h"
+#include "VTLevelNames.h"
 #include "VTNextMainGameState.h"
 #include "VTAppModuleAccess.h"
 
@@ -39,7 +41,6 @@ using namespace Tessel::Core;
 
 namespace
 {
-const Name32 kIntroPlane("intro_plane");
 const Name32 kSkipPlaneInteractor("iactor_pln_skip_plane");
 const Name32 kCatenaryType("Catenary");
 const Name32 kLevelEnteredVariable(0x07F3AFAEu);
@@ -51,7 +52,6 @@ const Name32 kNothingToDoText(0x2AB1D74Eu);
 const Name32 kImplantsRefilledText(0x9642FB06u);
 const Name32 kAmmoRefilledText(0x4B2AE1B4u);
 const Name32 kHealSound(0x49E3025Fu);
-const Name32 kHeroName("char_hero");
 const Name32 kSpawnChildName("pos_spawn_hero");
 const Name32 kLootModel("item_loot");
 // The drone state a leaving level hands the drone to (the first custom state).
@@ -163,7 +163,7 @@ bool NextMainGameState::onMainLevelChanged(const EventArgs* p_Args)
 {
   Level* level = LevelManager::getInstance()->getMainLevel();
   const Name32 name = level != nullptr ? level->getName() : Name32();
-  if (level != nullptr && name == kIntroPlane)
+  if (level != nullptr && name == kIntroLevel)
   {
     if (GameObject* skip = findMainLevelObject(kSkipPlaneInteractor))
     {

@@ -14,6 +14,7 @@
 #include "VTNextUIMenuContext.h"
 #include "VTNextUINavigation.h"
 #include "VTNextUIPageBuyItem.h"
+#include "VTNextUIPageInput.h"
 #include "VTNextUIStatusBar.h"
 #include "VTNextUITradeRules.h"
 
@@ -32,10 +33,8 @@ const Name32 kActionCloseMenu(0x22c4ee73u);
 const Name32 kComparisonPosition(0x2e89f463u);
 const Name32 kGearGridFrameA(0x65e454deu);
 const Name32 kGearGridFrameB(0xb7110d62u);
-const Name32 kSoundMenuMove(0x7d615da6u);
 const Name32 kPosition("Position");
 const Name32 kItemIconAtlas("vt_ui_items");
-constexpr float kHoldTime = 0.8f;
 
 Tessel::Core::Next::InputSystem* input() { return Tessel::Core::Globals::inputSystem; }
 

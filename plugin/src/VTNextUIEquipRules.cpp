@@ -43,14 +43,6 @@ GameObject* player()
   return application != nullptr ? application->getPlayer(0u) : nullptr;
 }
 
-UINext::MenuContext* filledContext()
-{
-  UINext::MenuContext* context = UINext::getMenuContext();
-  if (context != nullptr)
-    Helper::ensureGameObjectCache(*context);
-  return context;
-}
-
 bool isArmorPiece(const ItemInstance* p_Item)
 {
   const ItemTypeAdditionalData* data = p_Item != nullptr ? p_Item->getItemType()->getAdditionalData().getLive() : nullptr;
@@ -118,7 +110,7 @@ bool equipArmorPiece(InventoryComponent* p_Inventory, GameObject* p_MenuCharacte
   setGearPieceItem(p_Kind, putOn ? p_Candidate : nullptr, p_Inventory, p_MenuCharacter);
   if (p_Refresh)
   {
-    if (const UINext::MenuContext* context = filledContext())
+    if (const UINext::MenuContext* context = Helper::filledMenuContext())
       refreshCombatValues(*context);
   }
   return putOn;
@@ -184,7 +176,7 @@ ItemInstance* getEquippedDroneModule(const InventoryComponent* p_Inventory)
 bool equipItemSet(ItemInstance* p_Item)
 {
   const Name32 setName = isArmorPiece(p_Item) ? p_Item->getItemType()->getItemSetName() : Name32::Blank;
-  UINext::MenuContext* context = setName.valid() ? filledContext() : nullptr;
+  UINext::MenuContext* context = setName.valid() ? Helper::filledMenuContext() : nullptr;
   InventoryComponent* inventory = context != nullptr ? context->playerInventory.getLive() : nullptr;
   if (inventory == nullptr)
     return false;
@@ -259,7 +251,7 @@ uint8_t countEquippedSetPieces(const ItemInstance* p_Item)
 
 uint8_t countEquippedSetPieces(const ItemType* p_Type)
 {
-  const UINext::MenuContext* context = filledContext();
+  const UINext::MenuContext* context = Helper::filledMenuContext();
   if (p_Type == nullptr || context == nullptr)
     return 0u;
   const Name32 setName = p_Type->getItemSetName();

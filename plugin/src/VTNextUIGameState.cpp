@@ -1,6 +1,7 @@
 #include "VTNextUIGameState.h"
 #include "VTAppModuleAccess.h"
 #include "VTNextUIImplantRules.h"
+#include "VTPropertyNames.h"
 #include "VTTutorialHints.h"
 
 #include "TesselCoreApplication.h"
@@ -109,7 +110,6 @@ const Name32 kNotificationEntryBackground("hud_panel_notifications_entry_bg");
 const Name32 kHudSheet("sheet_hud");
 const Name32 kInventoryReferenceObject("char_hero_inventory");
 const Name32 kGameReferenceObject("char_hero");
-const Name32 kAlphaValue("AlphaValue");
 const Name32 kPosition("Position");
 const Name32 kVisible("Visible");
 const Name32 kBindingSet("NextUI");

@@ -7,6 +7,7 @@
 #include "VTArmorItemData.h"
 #include "VTImplantItemData.h"
 #include "VTNextUIImplantRules.h"
+#include "VTNextUIMenuContext.h"
 #include "VTNextUITradeRules.h"
 
 namespace Vantrel::VTHelper
@@ -94,14 +95,6 @@ void forEachWeighted(const InventoryComponent* p_Inventory, F p_Visit)
   for (const Ptr<ItemInstance>& item : p_Inventory->getItemListEquipped(kWeightedFlags, 0x2000000u, false, false))
     p_Visit(getItemGearWeight(*item));
 }
-
-UINext::MenuContext* filledContext()
-{
-  UINext::MenuContext* context = UINext::getMenuContext();
-  if (context != nullptr)
-    ensureGameObjectCache(*context);
-  return context;
-}
 } // namespace
 
 int32_t getGearWeightCapacity(const CharacterStatsComponent* p_Stats, const InventoryComponent* p_Inventory)
@@ -120,13 +113,13 @@ int32_t getGearWeight(const CharacterStatsComponent*, const InventoryComponent* 
 
 int32_t getPlayerGearWeightCapacity()
 {
-  const UINext::MenuContext* context = filledContext();
+  const UINext::MenuContext* context = Helper::filledMenuContext();
   return context != nullptr ? getGearWeightCapacity(context->playerStats.getLive(), context->playerInventory.getLive()) : 0;
 }
 
 int32_t getPlayerGearWeight()
 {
-  const UINext::MenuContext* context = filledContext();
+  const UINext::MenuContext* context = Helper::filledMenuContext();
   return context != nullptr ? getGearWeight(context->playerStats.getLive(), context->playerInventory.getLive()) : 0;
 }
 

@@ -3,6 +3,7 @@
 #include "TesselCoreLog.h"
 #include "VTImplantItemData.h"
 #include "VTNextUIGearSlots.h"
+#include "VTNextUIMenuContext.h"
 #include "VTNextUITradeRules.h"
 
 namespace Vantrel
@@ -33,14 +34,6 @@ using namespace Tessel::Core;
 
 namespace
 {
-UINext::MenuContext* filledContext()
-{
-  UINext::MenuContext* context = UINext::getMenuContext();
-  if (context != nullptr)
-    Helper::ensureGameObjectCache(*context);
-  return context;
-}
-
 void refuse(int32_t* p_Reason, int32_t p_Why)
 {
   if (p_Reason != nullptr)
@@ -50,7 +43,7 @@ void refuse(int32_t* p_Reason, int32_t p_Why)
 
 bool canEquipImplant(ItemInstance* p_Item, int32_t* p_Reason)
 {
-  const UINext::MenuContext* context = filledContext();
+  const UINext::MenuContext* context = Helper::filledMenuContext();
   if (p_Item == nullptr || p_Item->isEquipped() || context == nullptr)
     return false;
   if (context->usedImplantSlots >= context->implantSlotCount)
@@ -84,19 +77,19 @@ bool tryEquipImplant(ItemInstance* p_Item, int32_t* p_Reason)
   if (!canEquipImplant(p_Item, p_Reason))
     return false;
   p_Item->setEquipped(true);
-  ++filledContext()->usedImplantSlots;
+  ++Helper::filledMenuContext()->usedImplantSlots;
   return true;
 }
 
 int32_t getImplantSlotCount()
 {
-  const UINext::MenuContext* context = filledContext();
+  const UINext::MenuContext* context = Helper::filledMenuContext();
   return context != nullptr ? context->implantSlotCount : 0;
 }
 
 int32_t getUsedImplantSlots()
 {
-  const UINext::MenuContext* context = filledContext();
+  const UINext::MenuContext* context = Helper::filledMenuContext();
   return context != nullptr ? context->usedImplantSlots : 0;
 }
 

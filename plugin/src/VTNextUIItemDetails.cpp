@@ -16,6 +16,7 @@
 #include "VTNextUIScriptCalls.h"
 #include "VTNextUITextFormat.h"
 #include "VTNextUITradeRules.h"
+#include "VTPropertyNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +60,6 @@ const Name32 kHalfSetBonusLabel(0x08169a63u);
 const Name32 kSecondItemAtlas("SecondItemAtlas");
 const Name32 kFallbackItemIcon("FallbackItemIcon");
 const Name32 kItemAtlas("vt_ui_items");
-const Name32 kAlphaValue("AlphaValue");
 const Name32 kVisible("Visible");
 const glm::vec4 kMainValueColor(0.88f, 0.88f, 0.88f, 1.0f);
 // Types without a tier: quest, log and special items and the tech scrap packs.

@@ -14,6 +14,7 @@
 #include "VTNextUIItemSorting.h"
 #include "VTNextUIMenuContext.h"
 #include "VTNextUIPage.h"
+#include "VTNextUIPageInput.h"
 #include "VTNextUITextFormat.h"
 #include "VTNextUITradeRules.h"
 
@@ -59,7 +60,6 @@ const Name32 kCellFavouriteMark(0x69444762u);
 const Name32 kCellCornerMark(0x6d38c467u);
 const Name32 kCellCountText(0x9387f8b5u);
 const Name32 kCellEmptyHint(0x43e2a692u);
-const Name32 kSoundMenuMove(0x7d615da6u);
 const Name32 kSoundMenuTab(0xf412ab80u);
 const Name32 kNewMarkImage("NewMarkImage");
 const Name32 kCraftableMarkImage(0x30e08636u);

@@ -9,6 +9,7 @@
 #include "VTImplantItemData.h"
 #include "VTImplantModifierTotals.h"
 #include "VTNextUIGearSlots.h"
+#include "VTNextUIMenuContext.h"
 #include "VTNextUITradeRules.h"
 #include "VTWeaponInstanceData.h"
 #include "VTWeaponItemData.h"
@@ -35,14 +36,6 @@ const ItemInstanceDataWeapon* weaponInstanceDataOf(const ItemInstance* p_Item)
   return data != nullptr && data->getTypeName() == ItemInstanceDataWeapon::getStaticTypeName()
              ? static_cast<const ItemInstanceDataWeapon*>(data)
              : nullptr;
-}
-
-UINext::MenuContext* filledContext()
-{
-  UINext::MenuContext* context = UINext::getMenuContext();
-  if (context != nullptr)
-    ensureGameObjectCache(*context);
-  return context;
 }
 
 void weaponStats(const ItemInstance* p_Item, const ItemDataWeapon& p_Data, ItemStats& p_Stats)
@@ -200,7 +193,7 @@ void populateItemStats(const ItemInstance* p_Item, const ItemType* p_Type, int32
   p_Stats.words[2] = kind;
   if (kind == None)
     return;
-  filledContext();
+  Helper::filledMenuContext();
   switch (kind)
   {
   case Weapon:
@@ -240,7 +233,7 @@ bool statsAtLevel(ItemInstance* p_Item, int32_t p_Level, ItemStats& p_Stats)
 {
   if (p_Item == nullptr)
     return false;
-  const UINext::MenuContext* context = filledContext();
+  const UINext::MenuContext* context = Helper::filledMenuContext();
   const int32_t previous = p_Item->getItemLevel();
   p_Item->setItemLevel(p_Level);
   populateItemStats(p_Item, p_Item->getItemType(), p_Level, p_Stats, context != nullptr ? context->playthroughNumber : 0);

@@ -10,6 +10,7 @@
 #include "VTNextUIItemImages.h"
 #include "VTNextUIMenuContext.h"
 #include "VTNextUIPage.h"
+#include "VTNextUIPageInput.h"
 #include "VTNextUITextFormat.h"
 
 #include <algorithm>
@@ -72,7 +73,6 @@ const Name32 kPromptConvertMaterials(0xb928a958u);
 const Name32 kPromptNotEnoughResources(0x93e6c09bu);
 const Name32 kMaterialShortageFx(0xb2a0d865u);
 const Name32 kTechscrapShortageFx(0xc183f95fu);
-const Name32 kSoundMenuMove(0x7d615da6u);
 const Name32 kSoundCraftSuccess(0x4808aaafu);
 
 const Name32 kActionConvertPressed(0xf13cddddu);
@@ -99,7 +99,6 @@ const glm::vec4 kMaterialTierColors[11] = {
     {0.27f, 0.28f, 0.32f, 1.0f}, {0.53f, 0.53f, 0.57f, 1.0f}, {0.54f, 0.46f, 0.30f, 1.0f}, {0.18f, 0.35f, 0.20f, 1.0f},
     {0.25f, 0.65f, 0.35f, 1.0f}, {0.09f, 0.32f, 0.69f, 1.0f}, {0.18f, 0.73f, 0.91f, 1.0f}, {1.0f, 0.55f, 0.23f, 1.0f},
     {0.79f, 0.22f, 0.31f, 1.0f}, {0.45f, 0.26f, 0.65f, 1.0f}, {0.90f, 0.74f, 0.25f, 1.0f}};
-
 
 Tessel::Core::Next::InputSystem* input() { return Tessel::Core::Globals::inputSystem; }
 

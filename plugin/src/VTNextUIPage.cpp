@@ -5,6 +5,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselFoundationAssert.h"
 #include "TesselUISystem.h"
+#include "VTPropertyNames.h"
 
 #include <algorithm>
 
@@ -16,7 +17,6 @@ using Tessel::Core::PropertyHelper;
 namespace
 {
 const Name32 kShadowSheet("sheet_ingame_menu_shadow");
-const Name32 kAlphaValue("AlphaValue");
 } // namespace
 
 void setCategoryEnabled(Name32 p_Category, bool p_Enabled)

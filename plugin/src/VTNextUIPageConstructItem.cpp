@@ -7,6 +7,7 @@
 #include "VTNextUIMaterialConversionPanel.h"
 #include "VTNextUIMenuContext.h"
 #include "VTNextUIPageBuyItem.h"
+#include "VTNextUIPageInput.h"
 #include "VTNextUITradeRules.h"
 
 #include <algorithm>
@@ -23,9 +24,6 @@ namespace
 {
 const Name32 kTextItemConstructed(0x3ca47641u);
 const Name32 kTextAlreadyConstructed(0xf87cf5a3u);
-const Name32 kSoundMenuMove(0x7d615da6u);
-const Name32 kSoundSelectFail(0xcfec276cu);
-constexpr float kHoldTime = 0.8f;
 
 // clang-format off
 const GridFilter kConstructFilters[] = {

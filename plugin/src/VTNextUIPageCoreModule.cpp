@@ -16,6 +16,7 @@
 #include "VTNextUIStatusBar.h"
 #include "VTNextUITextFormat.h"
 #include "VTNextUITradeRules.h"
+#include "VTPropertyNames.h"
 #include "VTTutorialHints.h"
 
 #include <algorithm>
@@ -92,7 +93,6 @@ const Name32 kTextTransferTechScrap(0xafc60284u);
 const Name32 kTextResetCorePoints(0x7d667ba4u);
 const Name32 kTextConvertScrapPacks(0x0ba8b552u);
 const Name32 kScale("Scale");
-const Name32 kAlphaValue("AlphaValue");
 const Name32 kDepthOffset(0x2326e1b6u);
 constexpr float kTwoPi = 6.2831853f;
 const glm::vec4 kTintedCell(0.506f, 0.796f, 0.804f, 1.0f);

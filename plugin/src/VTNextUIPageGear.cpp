@@ -14,6 +14,8 @@
 #include "VTDroneModuleItemData.h"
 #include "VTEquipmentSets.h"
 #include "VTNextUIEquipRules.h"
+#include "VTNextUIPageInput.h"
+#include "VTPropertyNames.h"
 #include "VTWeaponItemData.h"
 #include "VTGameStates.h"
 #include "VTGameplay.h"
@@ -55,12 +57,9 @@ const Name32 kPaperdollDefaultFocus(0x96582087u);
 const Name32 kFirstNavigationButton(0x4c1cb5edu);
 const Name32 kKeyboardSetSwitchImage(0x03e106f4u);
 const Name32 kTextSwitchEquipmentSet(0x3c38a705u);
-const Name32 kSoundSelectFail(0xcfec276cu);
 const Name32 kSoundGridOpen(0x072e6d71u);
 const Name32 kSoundFavouriteOn(0xaddea61fu);
-const Name32 kSoundMenuMove(0x7d615da6u);
 const Name32 kSoundMenuTab(0xf412ab80u);
-const Name32 kAlphaValue("AlphaValue");
 const Name32 kPosition("Position");
 const Name32 kOrientation("Orientation");
 const Name32 kActionHintInventory("inventory");

@@ -18,6 +18,7 @@
 #include "VTNextUIGearSlots.h"
 #include "VTNextUIItemDetails.h"
 #include "VTNextUIStatusBar.h"
+#include "VTPropertyNames.h"
 #include "VTWeaponItemData.h"
 
 #include <algorithm>
@@ -36,7 +37,6 @@ const Name32 kIconSetBonusFull("icon_char_setboni_full");
 const Name32 kMenuIconAtlas("vt_ui_next");
 constexpr Name32 kTextSetBonusHalf{0x31f27987u};
 constexpr Name32 kTextSetBonusFull{0x3da00b01u};
-const Name32 kAlphaValue("AlphaValue");
 
 Name32 dataTypeOf(const ItemInstance& p_Item)
 {

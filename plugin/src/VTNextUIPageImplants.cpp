@@ -14,6 +14,7 @@
 #include "VTNextUIImplantRules.h"
 #include "VTNextUIItemDetails.h"
 #include "VTNextUIItemImages.h"
+#include "VTNextUIPageInput.h"
 #include "VTNextUIStatusBar.h"
 #include "VTNextUITextFormat.h"
 #include "VTNextUITradeRules.h"
@@ -42,7 +43,6 @@ constexpr Name32 kFallbackItemIcon{0x7da830d6u};
 constexpr Name32 kKeyboardSetSwitchImage{0x03e106f4u};
 constexpr Name32 kTextSwitchEquipmentSet{0x3c38a705u};
 constexpr Name32 kImplantEquipEffect{0xeb894a66u};
-constexpr Name32 kSoundMenuMove{0x7d615da6u};
 constexpr Name32 kActionToggleImplant{0x101692f8u};
 constexpr Name32 kActionImplantsNextSet{0x576071b4u};
 constexpr Name32 kActionImplantsPreviousSet{0x241d1814u};

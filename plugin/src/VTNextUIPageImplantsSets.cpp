@@ -11,6 +11,7 @@
 #include "VTNextUIEquipRules.h"
 #include "VTNextUIImplantRules.h"
 #include "VTNextUIPageGear.h"
+#include "VTNextUIPageInput.h"
 #include "VTNextUITradeRules.h"
 
 #include <algorithm>
@@ -24,7 +25,6 @@ namespace
 constexpr Name32 kSoundImplantEquipped{0x3b5c4395u};
 constexpr Name32 kSoundImplantRemoved{0x8319c11cu};
 constexpr Name32 kTextNoFreeImplantSlot{0x6b234b1du};
-const Name32 kSoundSelectFail("ui_menu_select_fail");
 
 // Without the scripted gameplay there are no implant modifiers to follow; recording a worn
 // implant in the set insists on it (the caller's assertion).

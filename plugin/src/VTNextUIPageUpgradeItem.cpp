@@ -9,6 +9,7 @@
 #include "VTNextUIMaterialConversionPanel.h"
 #include "VTNextUIMenuContext.h"
 #include "VTNextUIPageBuyItem.h"
+#include "VTNextUIPageInput.h"
 #include "VTNextUITradeRules.h"
 
 #include <algorithm>
@@ -25,8 +26,6 @@ namespace
 {
 const Name32 kTextItemUpgraded(0xc66ca8f4u);
 const Name32 kTextMaxLevelReached(0xc5cc0926u);
-const Name32 kSoundMenuMove(0x7d615da6u);
-constexpr float kHoldTime = 0.8f;
 
 // clang-format off
 const GridFilter kUpgradeFilters[] = {

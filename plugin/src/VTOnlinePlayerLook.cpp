@@ -4,6 +4,8 @@
 #include "VTOnlinePlayerLook.h"
 
 #include "VTBaseDroneAIBehavior.h"
+#include "VTGameObjectNames.h"
+#include "VTGameVariableNames.h"
 #include "VTHardCodedGameplay.h"
 
 #include "TesselCoreActorControllerComponent.h"
@@ -24,9 +26,7 @@ using namespace Tessel::Core;
 
 namespace
 {
-const Name32 kFemaleVariable(0x914FC236u);
 const Name32 kExoLevelProperty(0x23120CA0u);
-const Name32 kHeadChild("head");
 // The head attachments that count as the look's one attachment (beards and the like).
 const Name32 kHeadAttachmentType(0xCD933236u);
 constexpr float kInverse255 = 0.003921569f;

@@ -13,6 +13,7 @@
 #include "TesselCoreModelComponent.h"
 #include "TesselCorePhysics.h"
 #include "TesselUI3DShape.h"
+#include "VTWorldFrame.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -35,7 +36,6 @@ using Tessel::UI3D::Shape;
 
 namespace
 {
-const glm::vec3 kUp(0.0f, 1.0f, 0.0f);
 const glm::vec3 kForward(0.0f, 0.0f, 1.0f);
 const glm::quat kIdentity(1.0f, 0.0f, 0.0f, 0.0f);
 

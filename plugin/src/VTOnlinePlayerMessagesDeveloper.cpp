@@ -11,6 +11,7 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "TesselUISystem.h"
+#include "VTCameraNames.h"
 
 #include <cstring>
 
@@ -22,7 +23,6 @@ namespace
 {
 // The camera the window flies to a message, and the game's own camera it goes back to.
 constexpr uint32_t kDeveloperCamera = 0x9ea6e55du;
-const Name32 kGameCamera("gameCamera");
 constexpr float kViewDistance = 300.0f;
 constexpr int32_t kExpectedTutorialMessages = 35;
 constexpr int32_t kSaveMessageFrames = 60;

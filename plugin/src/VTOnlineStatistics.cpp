@@ -10,8 +10,11 @@
 #include "TesselCoreQuest.h"
 #include "TesselCoreTaskManager.h"
 #include "TesselCoreLog.h"
+#include "VTApplicationAccess.h"
+#include "VTCharacterComponents.h"
 #include "VTHardCodedGameplay.h"
 #include "VTOnlinePlayerMessages.h"
+#include "VTOnlineStatisticsTables.h"
 
 #include <cmath>
 #include <limits>
@@ -42,7 +45,6 @@ const Name32 kWallLevel("wall");
 // One boss appears under two kinds; the statistics know it by the second.
 const Name32 kBossAlias(0x818E7EEBu);
 const Name32 kBossAliasTarget(0x9CA5B4BAu);
-const Name32 kScriptedDefeatBoss(0x3BB3E0F3u);
 const Name32 kScriptedDefeatSeenName(0x6296194Eu);
 const Name32 kIgnoredTopKiller(0x62114F7Bu);
 const Name32 kKillQuest(0x20B6CFFDu);
@@ -112,21 +114,11 @@ Name32 foldBoss(Name32 p_Kind)
   return p_Kind == kBossAlias ? kBossAliasTarget : p_Kind;
 }
 
-GameObject* getPlayer()
-{
-  return Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
-}
-
 // The application module's time played, in seconds.
 double getTimePlayed()
 {
   const ApplicationModule* module = Application::hasInstance() ? Application::getInstance()->getApplicationModule() : nullptr;
   return module != nullptr ? module->getTimePlayed() : 0.0;
-}
-
-CharacterStatsComponent* statsOf(GameObject* p_Object)
-{
-  return p_Object != nullptr ? p_Object->findComponent<CharacterStatsComponent>() : nullptr;
 }
 
 // The archetype of a character's blueprint (blank without stats or blueprint) and whether

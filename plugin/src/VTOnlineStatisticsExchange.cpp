@@ -11,6 +11,7 @@
 #include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreQuest.h"
+#include "VTApplicationAccess.h"
 #include "VTApplicationModule.h"
 #include "VTBaseDroneAIBehavior.h"
 #include "VTHardCodedGameplay.h"
@@ -35,11 +36,6 @@ const Name32 kStatisticsQuestItem(0x50D19633u);
 constexpr uint32_t kClientInfoIncludeMask = 0x400u;
 constexpr uint32_t kClientInfoExcludeMask = 0x600000u;
 constexpr uint32_t kClientInfoItemFlag = 0x4000u;
-
-GameObject* getPlayer()
-{
-  return Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
-}
 
 VantrelAppModule* getGameModule()
 {

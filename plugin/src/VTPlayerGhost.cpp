@@ -3,6 +3,9 @@
 
 #include "VTPlayerGhost.h"
 #include "VTAppModuleAccess.h"
+#include "VTPropertyNames.h"
+#include "VTShapeAccess.h"
+#include "VTWorldFrame.h"
 
 #include "VTApplicationModule.h"
 #include "VTHardCodedGameplay.h"
@@ -75,9 +78,7 @@ const Name32 kTutorialQuest(0x0D128FCFu);
 const Name32 kTutorialQuestItem(0x79D582DFu);
 const Name32 kExperienceItemType(0x9C6C59FBu);
 const Name32 kHealedText(0xBE152B06u);
-const Name32 kObjectNameType("ObjectName");
 const Name32 kParticleEffectEnabled(0x6F2356CAu);
-const Name32 kScaleProperty(0x33F5820Au);
 
 constexpr float kMinSafePointDistanceSquared = 250000.0f;
 constexpr float kProbeRaise = 50.0f;
@@ -102,11 +103,6 @@ const glm::vec3 kProbeOffsets[8] = {{0.0f, 0.0f, 40.0f}, {-40.0f, 0.0f, 0.0f}, {
 
 Level* mainLevel() { return LevelManager::getInstance()->getMainLevel(); }
 
-TextComponent* textOf(Shape* p_Shape)
-{
-  return p_Shape != nullptr ? p_Shape->getComponentByName<TextComponent>() : nullptr;
-}
-
 void setText(Shape* p_Shape, const String& p_Text)
 {
   if (TextComponent* text = textOf(p_Shape))
@@ -120,11 +116,6 @@ float keyMoveSpeedModifier()
   return state != nullptr ? state->m_MoveSpeedFactor : 1.0f;
 }
 
-float squaredDistance(const glm::vec3& p_A, const glm::vec3& p_B)
-{
-  const glm::vec3 offset = p_A - p_B;
-  return glm::dot(offset, offset);
-}
 } // namespace
 
 PlayerGhost::PlayerGhost()
@@ -549,7 +540,7 @@ void PlayerGhost::updateCountdownText(Shape* p_Text)
     p_Text->setPropertyValue(kParticleEffectEnabled, "false");
     p_Text->setPropertyValue(kParticleEffectEnabled, "true");
     p_Text->setScale(glm::vec3(1.35f));
-    p_Text->animate(kScaleProperty, NonRTTIAny(glm::vec3(1.0f), Name32("Vector3")), 0.35f, 10u);
+    p_Text->animate(kScale, NonRTTIAny(glm::vec3(1.0f), Name32("Vector3")), 0.35f, 10u);
     SoundSystem::playUISound(kLastSecondsSound, false);
     if (text != nullptr)
       text->setColorTextPass0(kWarningColour);

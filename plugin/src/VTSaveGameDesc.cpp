@@ -19,6 +19,7 @@
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreTimer.h"
 #include "TesselCoreTriggerComponent.h"
+#include "VTAppModuleAccess.h"
 #include "VTCharacterLookTables.h"
 #include "TesselFoundationAssert.h"
 #include "TesselUI3DShape.h"
@@ -68,13 +69,6 @@ const Name32 kSpeedModifierProperties[4] = {Name32("MoveSpeedModifier"), Name32(
 constexpr uint32_t kActorFlagBusy = 0x4000u;
 constexpr uint32_t kActorFlagLoaded = 0x4000000u;
 constexpr uint32_t kActorFlagSlowed = 0x20000u;
-
-VantrelAppModule* gameModule()
-{
-  if (!Application::hasInstance())
-    return nullptr;
-  return dynamic_cast<VantrelAppModule*>(Application::getInstance()->getApplicationModule());
-}
 
 GameObject* player()
 {
@@ -345,7 +339,7 @@ void VantrelSaveGameDesc::fillHeader(SaveGameHeaderRecord& p_Header)
     titleId = "ID_GUI_MENU_OPTIONS_NONE";
   header.classTitle = Name32(titleId).getHash();
 
-  VantrelAppModule* module = gameModule();
+  VantrelAppModule* module = appModule();
   header.playTime = module != nullptr ? static_cast<uint32_t>(module->getTimePlayed()) : 0u;
   header.mainLevelName = LevelManager::getInstance()->getMainLevelName().getHash();
   p_Header.path = getFileName();
@@ -374,7 +368,7 @@ String VantrelSaveGameDesc::getSlotDescription() const
 void VantrelSaveGameDesc::getStorageDisplayNames(String& p_Title, String& p_Subtitle) const
 {
   p_Title = "Stonegrove";
-  VantrelAppModule* module = gameModule();
+  VantrelAppModule* module = appModule();
   uint32_t slot = module != nullptr ? module->getCurrentSaveSlot() : 0u;
   p_Subtitle = Tessel::UI3D::TextComponent::getLocalizedStringFromName(Name32(0x3092A26Bu)) + " " +
                StringUtil::toString(slot + 1u);
@@ -386,7 +380,7 @@ void VantrelSaveGameDesc::initFromGameState()
 {
   fillHeader(m_Header);
   SaveGameDesc::initFromGameState();
-  VantrelAppModule* module = gameModule();
+  VantrelAppModule* module = appModule();
   GameObject* hero = player();
   Level* main = LevelManager::getInstance()->getMainLevel();
   m_Header.bytes.navigationMeshIndex = main != nullptr ? main->getNavigationMeshActiveIndex() : 0u;
@@ -643,7 +637,7 @@ void VantrelSaveGameDesc::serialize(Serializer& p_Serializer)
     p_Serializer.serializeI32(value);
   p_Serializer.serializeU32(m_ReservedValue);
 
-  VantrelAppModule* module = gameModule();
+  VantrelAppModule* module = appModule();
   PlayerGhost* ghost = module != nullptr ? &module->getPlayerGhost() : nullptr;
   serializeObject(p_Serializer, ghost != nullptr ? ghost->getGhostObject() : nullptr);
   if (live && !p_Serializer.hasFailed() && (m_StateFlags & 0x10u) != 0u && hero != nullptr && ghost != nullptr)
@@ -930,7 +924,7 @@ void VantrelSaveGameDesc::applyPlacement(VantrelAppModule* p_Module, GameObject*
 void VantrelSaveGameDesc::apply()
 {
   PropertySetCache::clear();
-  VantrelAppModule* module = gameModule();
+  VantrelAppModule* module = appModule();
   GameObject* hero = player();
   if (HardCodedGameplay::hasInstance())
     HardCodedGameplay::getInstance()->resetImplantEffects();

@@ -10,7 +10,9 @@
 #include "TesselNetworkingMasterserverConnection.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "VTApplicationAccess.h"
 #include "VTOnlineStatistics.h"
+#include "VTOnlineStatisticsTables.h"
 #include "VTTutorialHints.h"
 
 #include <algorithm>
@@ -49,7 +51,6 @@ const Name32 kBossTitle(0x7BC03DBAu);
 const Name32 kAverageTemplate(0x3564F49Bu);
 const Name32 kShareTemplate(0x467967F9u);
 const Name32 kTopKillerShareTemplate(0x919CFA4Eu);
-const Name32 kScriptedDefeatBoss(0x3BB3E0F3u);
 
 // The level and boss sections in screen order; levels marked time only have no deaths row.
 struct SectionEntry
@@ -71,15 +72,15 @@ const SectionEntry kSections[] = {
 
 constexpr float kShownTime = 1e-6f;
 
-String localized(Name32 p_Id)
+String localizedName(Name32 p_Id)
 {
   return TextComponent::getLocalizedStringFromName(p_Id);
 }
 
-// The localized template with its "$key$" replaced by the value.
+// The localizedName template with its "$key$" replaced by the value.
 String fillTemplate(Name32 p_Template, const String& p_Key, const String& p_Value)
 {
-  String text = localized(p_Template);
+  String text = localizedName(p_Template);
   StringUtil::replace(text, p_Key, p_Value);
   return text;
 }
@@ -125,11 +126,6 @@ float requestTimeout()
   return text.empty() || end == text.c_str() || !std::isfinite(seconds) || seconds <= 0.0f
              ? ShowOnlineStatisticsGameState::kDefaultRequestTimeout
              : seconds;
-}
-
-Next::InputSystem* inputSystem()
-{
-  return Globals::inputSystem;
 }
 
 const char* fontFor(const String& p_Language)
@@ -345,7 +341,7 @@ bool ShowOnlineStatisticsGameState::addRow(Name32 p_Label, const String& p_Own, 
 {
   if (m_StatisticsList == nullptr || !hasLocalizedString(p_Label))
     return false;
-  String text = localized(p_Label) + ":   " + p_Own;
+  String text = localizedName(p_Label) + ":   " + p_Own;
   if (p_WithAverages)
     text += "   " + p_Average;
   m_StatisticsList->addElement({Name32::Blank, text, 1, 1});
@@ -365,7 +361,7 @@ void ShowOnlineStatisticsGameState::buildList(bool p_WithAverages)
   if (questText.valid())
   {
     const String share = p_WithAverages ? shareText(kShareTemplate, statistics->getReply().questStateShare) : String();
-    addRow(kQuestLabel, localized(questText), share, p_WithAverages);
+    addRow(kQuestLabel, localizedName(questText), share, p_WithAverages);
   }
   addTopKillerSection(desc, *statistics, p_WithAverages);
   for (const SectionEntry& section : kSections)
@@ -381,7 +377,7 @@ void ShowOnlineStatisticsGameState::addGeneralSection(const OnlineStatisticsDesc
                                                       const OnlineStatistics& p_Statistics, bool p_WithAverages)
 {
   const OnlineStatisticsReply& reply = p_Statistics.getReply();
-  addSection(localized(kGeneralTitle));
+  addSection(localizedName(kGeneralTitle));
   struct Row
   {
     Name32 label;
@@ -411,7 +407,7 @@ void ShowOnlineStatisticsGameState::addTopKillerSection(const OnlineStatisticsDe
   if (!p_Desc.findTopKiller(kind, deaths))
     return;
   const OnlineStatisticsReply& reply = p_Statistics.getReply();
-  addSection(localized(kTopKillerTitle));
+  addSection(localizedName(kTopKillerTitle));
   addRow(kind, count(deaths), shareText(kShareTemplate, reply.topKillerShare), p_WithAverages);
   if (!p_WithAverages)
     return;
@@ -420,7 +416,7 @@ void ShowOnlineStatisticsGameState::addTopKillerSection(const OnlineStatisticsDe
     const OnlineTopKillerShare& killer = reply.topKillers[i];
     if (killer.name == 0u)
       continue;
-    addRow(kTopKillerLabels[i], localized(Name32(killer.name)), shareText(kTopKillerShareTemplate, killer.share), true);
+    addRow(kTopKillerLabels[i], localizedName(Name32(killer.name)), shareText(kTopKillerShareTemplate, killer.share), true);
   }
 }
 
@@ -431,7 +427,7 @@ void ShowOnlineStatisticsGameState::addLevelSection(Name32 p_Level, bool p_TimeO
   const uint32_t deaths = p_Desc.levelDeaths.get(p_Level);
   if (time < kShownTime && deaths == 0u)
     return;
-  addSection(fillTemplate(kLevelTitle, "$levelName$", localized(levelTitleId(p_Level))));
+  addSection(fillTemplate(kLevelTitle, "$levelName$", localizedName(levelTitleId(p_Level))));
   addRow(kTimeLabel, formatTime(time), averageText(formatTime(p_Statistics.getLevelAverageTime().get(p_Level))), p_WithAverages);
   if (!p_TimeOnly)
     addRow(kDeathsLabel, count(deaths), averageText(number(p_Statistics.getLevelAverageDeaths().get(p_Level))), p_WithAverages);
@@ -444,7 +440,7 @@ void ShowOnlineStatisticsGameState::addBossSection(Name32 p_Boss, const OnlineSt
   const uint32_t deaths = p_Desc.bossDeaths.get(p_Boss);
   if (time < kShownTime && deaths == 0u)
     return;
-  addSection(fillTemplate(kBossTitle, "$bossName$", localized(p_Boss)));
+  addSection(fillTemplate(kBossTitle, "$bossName$", localizedName(p_Boss)));
   addRow(kTimeLabel, formatTime(time), averageText(formatTime(p_Statistics.getBossAverageTime().get(p_Boss))), p_WithAverages);
   addRow(kDeathsLabel, count(deaths), averageText(number(p_Statistics.getBossAverageDeaths().get(p_Boss))), p_WithAverages);
 }

@@ -17,7 +17,7 @@ using Tessel::Foundation::Name32;
 namespace
 {
 const Name32 kAllSkills(0x302FFAE1u);
-const Name32 kObjectNameType(0x456D9CEAu);
+const Name32 kObjectNameTypeId(0x456D9CEAu);
 
 Name32 playerLockTargetName()
 {
@@ -37,7 +37,7 @@ void applyCameraValue(GameObject* p_Camera, Name32 p_Property, const Tessel::Fou
 {
   if (p_Camera == nullptr)
     return;
-  if (p_Value.getTypeName() == kObjectNameType)
+  if (p_Value.getTypeName() == kObjectNameTypeId)
   {
     p_Camera->setAny(p_Property, p_Value);
     return;
@@ -122,7 +122,7 @@ void SkillBasedAIBehaviorData::restoreCameraProperty(const ActiveCustomCameraSet
   if (cached == cachedCameraProperties.end())
     return;
   applyCameraValue(cameraObject, cached->propertyName, cached->savedValue, p_Setting.interpolationTime);
-  if (cached->savedValue.getTypeName() == kObjectNameType)
+  if (cached->savedValue.getTypeName() == kObjectNameTypeId)
     cachedCameraProperties.erase(cached);
 }
 } // namespace Vantrel

@@ -5,8 +5,11 @@
 
 #include "VTSkillListener.h"
 
+#include "VTCameraNames.h"
 #include "VTCombatHelperInternal.h"
+#include "VTHintComponents.h"
 #include "VTWeaponItemData.h"
+#include "VTWorldFrame.h"
 
 #include "TesselCoreAnalogInput.h"
 #include "TesselCoreGameState.h"
@@ -32,13 +35,11 @@ const Name32 kCueAlias(0xBDB65B11u);
 const Name32 kCueSound(0xB3A8DA72u);
 const Name32 kExclusiveImplantSkill(0xCFB9C193u);
 const Name32 kDecayCooldownSkills[2] = {Name32(0x0C2D3393u), Name32(0x0C2D3394u)};
-const Name32 kThirdPersonCamera("thirdPersonCamera");
 const Name32 kRollJumpState("roll_jump");
 const Name32 kDashTurnState(0xD2B9ABA5u);
 const Name32 kVelocityScaledAliases[2] = {Name32(0xE752645Fu), Name32(0xAEB77E99u)};
 constexpr uint32_t kDistanceAdjustedFlags = 0x100u | 0x4000u;
 constexpr uint32_t kSectionScaling = 0x2000u;
-constexpr float kPi = 3.14159265f;
 constexpr float kMinRootMotionShare = 0.2f;
 const Name32 kAttackSpeedMultiplier("AttackSpeedMultiplier");
 constexpr uint32_t kNoGearSpeedFlags = 0x10u | 0x80u;
@@ -47,8 +48,6 @@ constexpr uint32_t kChargedAttackHints = 1u << 25;
 constexpr uint32_t kHorizontalHintAxis = 1u << 9;
 constexpr uint32_t kVerticalHintAxis = 1u << 10;
 constexpr float kHintThreshold = 0.5f;
-const Name32 kHintRight("right");
-const Name32 kHintLeft("left");
 const Name32 kHintTop("top");
 const Name32 kHintBottom("bottom");
 
@@ -93,13 +92,6 @@ float attackSpeedMultiplier(const Skill& p_Skill)
 bool isVelocityScaled(Name32 p_Alias)
 {
   return p_Alias == kVelocityScaledAliases[0] || p_Alias == kVelocityScaledAliases[1];
-}
-
-float horizontalDistance(const glm::vec3& p_A, const glm::vec3& p_B)
-{
-  const float dx = p_A.x - p_B.x;
-  const float dz = p_A.z - p_B.z;
-  return std::sqrt(dx * dx + dz * dz);
 }
 
 // Scales the root motion of the animation's whole section.

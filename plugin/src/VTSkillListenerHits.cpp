@@ -5,6 +5,8 @@
 
 #include "VTSkillListener.h"
 
+#include "VTCallTranscriptSteps.h"
+#include "VTCharacterComponents.h"
 #include "VTCombatHelperInternal.h"
 
 #include "TesselCoreAnalogInput.h"
@@ -46,7 +48,7 @@ constexpr uint32_t kPieceBoneFlag = 0x40u;
 constexpr uint32_t kBlockedFlag = 0x100u;
 
 // The skeleton that carries the model of the object; null when it has no skinned model.
-const Skeleton* skeletonOf(GameObject* p_Object)
+const Skeleton* hitSkeletonOf(GameObject* p_Object)
 {
   ModelComponent* model = p_Object != nullptr ? p_Object->findComponent<ModelComponent>() : nullptr;
   const Skeleton* skeleton = model != nullptr ? model->getSkeleton() : nullptr;
@@ -63,17 +65,6 @@ constexpr uint32_t kMessageSideZoneSkill = 0x40000u;
 constexpr uint32_t kBlockingActorState = 16u;
 constexpr uint32_t kNoAutoLockBlueprint = 0x1000u;
 constexpr float kMaxWeakpointHeight = 250.0f;
-
-void record(const char* p_Step)
-{
-  if (CallTranscript::isEnabled())
-    CallTranscript::record(p_Step);
-}
-
-CharacterStatsComponent* statsOf(const GameObject* p_Object)
-{
-  return p_Object != nullptr ? p_Object->findComponent<CharacterStatsComponent>() : nullptr;
-}
 
 bool isBlockOf(const SkillInstance* p_Instance)
 {
@@ -196,7 +187,7 @@ bool VantrelSkillListener::onAffectedBySkill(ActorControllerComponent* p_Victim,
 {
   if (p_Victim == nullptr)
     return true;
-  record("onAffectedBySkill");
+  recordCallStep("onAffectedBySkill");
   GameObject* victim = p_Victim->getGameObject();
   p_Reaction.finalFactor = 1.0f;
   p_Reaction.unarmoredFactor = 1.0f;
@@ -219,7 +210,7 @@ bool VantrelSkillListener::onAffectedBySkill(ActorControllerComponent* p_Victim,
 
   if (p_Entry != nullptr)
   {
-    record("hitZone");
+    recordCallStep("hitZone");
     const bool drone = p_Attacker->getName() == kPlayerDrone;
     const bool ally = isAllyAttack(p_Attacker, victim);
     const bool playerSide = isPlayer(p_Attacker) || drone || ally;
@@ -306,7 +297,7 @@ bool VantrelSkillListener::onAffectedBySkill(ActorControllerComponent* p_Victim,
           if (hittable)
             piece = CombatHelper::findGearPieceForBodyPart(victim, zone);
           CombatGearPieceComponent* gearPiece = piece != nullptr ? piece->findComponent<CombatGearPieceComponent>() : nullptr;
-          const Skeleton* skeleton = skeletonOf(piece);
+          const Skeleton* skeleton = hitSkeletonOf(piece);
           if (gearPiece != nullptr && !supporter && !steady && gearPiece->getWeakpointBoneName().valid() &&
               (gearPiece->getStateFlags() & kPieceBoneFlag) != 0u && skeleton != nullptr)
           {
@@ -376,7 +367,7 @@ bool VantrelSkillListener::onAffectedBySkill(ActorControllerComponent* p_Victim,
     {
       p_Attacker->fireEvent(kEvadedEvent, new AnyEventArgs(p_Attacker, Tessel::Foundation::NonRTTIAny(evaded, Name32("Int"))));
       p_Reaction.reactionType = 0;
-      record("evaded");
+      recordCallStep("evaded");
       return true;
     }
     if (p_Message->m_HitKind == 2u ? (blockable && isBlock) : blocked)
@@ -395,7 +386,7 @@ bool VantrelSkillListener::onAffectedBySkill(ActorControllerComponent* p_Victim,
     if (result == 7 || result == 9 || result == 10 || result == 15)
       CombatHelper::processBlockedHitMessage(p_Message, p_Skill, attacker, defender, p_Reaction);
     victim->queueEvent(kPlayerHitEvent, nullptr, 0.0f);
-    record("queuePlayerHitEvent");
+    recordCallStep("queuePlayerHitEvent");
     return true;
   }
 
@@ -427,7 +418,7 @@ bool VantrelSkillListener::onAffectedBySkill(ActorControllerComponent* p_Victim,
 bool VantrelSkillListener::onSkillEnergyGain(GameObject* p_Attacker, GameObject* p_Victim, SkillInstance* p_Skill,
                                              GameMessage* p_Message)
 {
-  record("onSkillEnergyGain");
+  recordCallStep("onSkillEnergyGain");
   const Skill* skill = p_Skill != nullptr ? p_Skill->getSkill() : nullptr;
   float energy = skill != nullptr ? static_cast<float>(skill->getEnergyGain()) : 0.0f;
   float bonus = 0.0f;

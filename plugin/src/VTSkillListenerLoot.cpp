@@ -24,7 +24,7 @@ namespace
 constexpr uint32_t kWeapon = 0x2u;
 constexpr uint32_t kLegs = 0x8u;
 constexpr uint32_t kBody = 0x10u;
-constexpr uint32_t kHead = 0x20u;
+constexpr uint32_t kHeadSlot = 0x20u;
 constexpr uint32_t kArms = 0x40u;
 constexpr uint32_t kImplant = 0x200u;
 constexpr uint32_t kBrokenPart = 0x2000u;
@@ -73,7 +73,7 @@ bool brokenPartKind(uint32_t p_Flags, MaterialKind& p_Kind)
     uint32_t flag;
     MaterialKind kind;
   };
-  static const FlagKind s_Kinds[] = {{kWeapon, MaterialKind::Weapon}, {kHead, MaterialKind::Head}, {kBody, MaterialKind::Body},
+  static const FlagKind s_Kinds[] = {{kWeapon, MaterialKind::Weapon}, {kHeadSlot, MaterialKind::Head}, {kBody, MaterialKind::Body},
                                      {kArms, MaterialKind::Arms},     {kLegs, MaterialKind::Legs}, {kImplant, MaterialKind::Implant}};
   for (const FlagKind& entry : s_Kinds)
   {
@@ -86,7 +86,7 @@ bool brokenPartKind(uint32_t p_Flags, MaterialKind& p_Kind)
   return false;
 }
 
-Ptr<ItemInstance> append(ItemInstanceList& p_Items, ItemType* p_Type, float p_Durability, uint32_t p_Quantity)
+Ptr<ItemInstance> appendItem(ItemInstanceList& p_Items, ItemType* p_Type, float p_Durability, uint32_t p_Quantity)
 {
   Ptr<ItemInstance> item(new ItemInstance(p_Type));
   item->setDurability(p_Durability);
@@ -103,7 +103,7 @@ uint32_t materialQuantity(const ItemType& p_Type, const LootTypeItem& p_Entry)
   return static_cast<uint32_t>(std::max(0, Tessel::Math2::Util::randomInt(p_Entry.getLootItemMinAmount(), p_Entry.getLootItemMaxAmount())));
 }
 
-InventoryComponent* playerInventory()
+InventoryComponent* lootPlayerInventory()
 {
   GameObject* player = getPlayer();
   return player != nullptr ? player->findComponent<InventoryComponent>() : nullptr;
@@ -117,14 +117,14 @@ void appendConstructionPlans(const ItemType& p_Part, ItemInstanceList& p_Items)
   if (plan == nullptr || !plan->getDesc().ItemTypeName.valid())
     return;
   ItemType* planned = ItemTypeManager::getInstance()->getByName(plan->getDesc().ItemTypeName);
-  InventoryComponent* inventory = playerInventory();
+  InventoryComponent* inventory = lootPlayerInventory();
   if (planned == nullptr || inventory == nullptr)
     return;
   if (inventory->hasItem(planned))
   {
     if (inventory->getItem(planned->getName())->getItemLevel() == 0)
     {
-      Ptr<ItemInstance> item = append(p_Items, planned, 1.0f, 1u);
+      Ptr<ItemInstance> item = appendItem(p_Items, planned, 1.0f, 1u);
       item->setItemLevel(1);
       item->setOverrideItemLevel(1);
     }
@@ -134,7 +134,7 @@ void appendConstructionPlans(const ItemType& p_Part, ItemInstanceList& p_Items)
   {
     if (candidate->getItemSetName() != planned->getItemSetName() || inventory->hasItem(candidate))
       continue;
-    Ptr<ItemInstance> item = append(p_Items, candidate, 1.0f, 1u);
+    Ptr<ItemInstance> item = appendItem(p_Items, candidate, 1.0f, 1u);
     item->setItemLevel(candidate == planned ? 1 : 0);
     if (candidate == planned)
       item->setOverrideItemLevel(1);
@@ -157,7 +157,7 @@ bool convertBrokenPart(const LootType& p_Loot, const LootTypeItem& p_Entry, Item
     uint32_t quantity = p_Part.getSellMaterialValue();
     if (quantity == 1u && p_Entry.getLootItemMinAmount() > 1 && p_Entry.getLootItemMaxAmount() > 1)
       quantity = static_cast<uint32_t>(p_Entry.getLootItemMinAmount());
-    append(p_Items, material, 1.0f, quantity);
+    appendItem(p_Items, material, 1.0f, quantity);
   }
   appendConstructionPlans(p_Part, p_Items);
   return true;
@@ -177,7 +177,7 @@ void upgradeMaterial(const LootTypeItem& p_Entry, ItemType& p_Material, int32_t 
   }
   if (result == nullptr)
     return;
-  Ptr<ItemInstance> item = append(p_Items, result, 1.0f, materialQuantity(*result, p_Entry));
+  Ptr<ItemInstance> item = appendItem(p_Items, result, 1.0f, materialQuantity(*result, p_Entry));
   item->setItemLevel(result->getItemLevel());
 }
 
@@ -194,7 +194,7 @@ void convertDuplicate(const LootType& p_Loot, const LootTypeItem& p_Entry, ItemT
   const uint32_t quantity = materialQuantity(p_Type, p_Entry);
   if (quantity == 0u || material == nullptr)
     return;
-  Ptr<ItemInstance> item = append(p_Items, material, 1.0f, quantity);
+  Ptr<ItemInstance> item = appendItem(p_Items, material, 1.0f, quantity);
   item->setItemLevel(material->getItemLevel());
 }
 
@@ -223,7 +223,7 @@ void appendGuaranteedItem(const LootType& p_Loot, float p_Sum, ItemInstanceList&
                   "' was picked, but the maxAmount was 0. Please dont do it like that. Use Probabilities to disable loot. will drop 1");
         amount = 1;
       }
-      append(p_Items, type, entry.getLootItemDurability(), static_cast<uint32_t>(amount));
+      appendItem(p_Items, type, entry.getLootItemDurability(), static_cast<uint32_t>(amount));
       break;
     }
   }
@@ -308,7 +308,7 @@ bool VantrelSkillListener::onGenerateLoot(LootType* p_Loot, void* p_Context, Ite
     const int32_t amount = Tessel::Math2::Util::randomInt(entry.getLootItemMinAmount(), entry.getLootItemMaxAmount());
     if (amount < 1)
       continue;
-    Ptr<ItemInstance> item = append(p_Items, type, entry.getLootItemDurability(), static_cast<uint32_t>(amount));
+    Ptr<ItemInstance> item = appendItem(p_Items, type, entry.getLootItemDurability(), static_cast<uint32_t>(amount));
     if ((flags & kWeapon) != 0u && (flags & kMaterial) == 0u)
     {
       item->setOverrideItemLevel(p_Loot->getLevelOverride() >= 0 ? p_Loot->getLevelOverride() : item->getOverrideItemLevel());

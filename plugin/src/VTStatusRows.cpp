@@ -5,6 +5,8 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselUI3DShape.h"
+#include "VTPropertyNames.h"
+#include "VTWorldFrame.h"
 
 #include <cmath>
 
@@ -18,9 +20,7 @@ using Tessel::UI3D::Shape;
 
 namespace
 {
-constexpr float kFullTurn = 6.2831855f;
 const Name32 kClockworkAngle("ClockworkAngle");
-const Name32 kEffectEnabled("ParticleEffectEnabled");
 
 struct ElementLook
 {

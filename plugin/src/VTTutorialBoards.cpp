@@ -36,7 +36,6 @@ constexpr float kNearCut = 175.0f;
 constexpr float kRampEnd = 350.0f;
 constexpr float kFadeStart = 1600.0f;
 constexpr float kFarCut = 2000.0f;
-constexpr float kStartDelay = 3.0f;
 // Both smoothing times of the follow step.
 constexpr float kFollowSmoothTime = 0.2f;
 constexpr float kAttachViewDistance = 2500.0f;

@@ -80,7 +80,6 @@ constexpr uint32_t kCooldownBit = 0x40u;
 constexpr uint32_t kSkip100Bit = 0x100u;
 constexpr int32_t kCooldownAfterPlay = 5;
 constexpr int32_t kSkip100AfterPlay = 50;
-constexpr float kStartDelay = 3.0f;
 
 bool tutorialTextVisible()
 {

@@ -1,6 +1,7 @@
 #include "VTUI3DHealthBar.h"
 
 #include "VTOnlineBuffedEnemies.h"
+#include "VTPropertyNames.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCameraComponent.h"
@@ -33,9 +34,6 @@ using Tessel::UI3D::TextComponent;
 
 namespace
 {
-const Name32 kAlphaValue("AlphaValue");
-const Name32 kScale("Scale");
-const Name32 kEffectEnabled("ParticleEffectEnabled");
 const Name32 kRevengeVanished(0x66383a4au);
 const Name32 kRevengeReappeared(0x62b2bddau);
 const Name32 kHeadBone(0x4e166d70u);

@@ -15,6 +15,7 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
+#include "VTPropertyNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,6 @@ using Tessel::UI3D::TextComponent;
 
 namespace
 {
-const Name32 kScale("Scale");
 const Name32 kSegmentNames[3] = {Name32(0x3a7c3dc1u), Name32(0xa25432b1u), Name32(0xa25432b2u)};
 const Name32 kSpecialFill(0xa25432b0u);
 const Name32 kNormalArchetypeText(0xaec3a8cdu);
@@ -75,7 +75,7 @@ void tintFrame(Tessel::UI3D::Shape* p_Frame, float p_Alpha)
   }
 }
 
-void animateOffClock(Tessel::UI3D::Shape* p_Shape, const glm::vec3& p_Scale, float p_Seconds, uint32_t p_Mode)
+void animateScaleOffClock(Tessel::UI3D::Shape* p_Shape, const glm::vec3& p_Scale, float p_Seconds, uint32_t p_Mode)
 {
   const Tessel::Foundation::NonRTTIAny target(p_Scale, Name32("Vector3"));
   if (Interpolator* animation = p_Shape->animate(kScale, target, p_Seconds, p_Mode))
@@ -282,7 +282,7 @@ void UI3DHealthBar::updateBossBar()
     if (specialPartSequence != nullptr && !sequenceRunning(specialPartSequence))
     {
       if (fill != nullptr)
-        animateOffClock(fill, glm::vec3(1.0f - health, 1.0f, 1.0f), 1.0f, 0u);
+        animateScaleOffClock(fill, glm::vec3(1.0f - health, 1.0f, 1.0f), 1.0f, 0u);
       specialPartSequence = nullptr;
     }
   }
@@ -304,12 +304,12 @@ void UI3DHealthBar::updateBossBar()
                                            stats->getHealthSegmentLimit(1u), i, partial);
       if (std::fabs(value - segment->getScale().x) <= 0.00001f)
         continue;
-      animateOffClock(segment, glm::vec3(value, 1.0f, 1.0f), 0.65f, 10u);
+      animateScaleOffClock(segment, glm::vec3(value, 1.0f, 1.0f), 0.65f, 10u);
       if (Shape* cap = segment->getChildShapeByIndex(0u))
       {
         cap->setVisible(partial);
         if (partial)
-          animateOffClock(cap, glm::vec3(1.0f / std::max(value, 0.05f), 1.0f, 1.0f), 0.65f, 10u);
+          animateScaleOffClock(cap, glm::vec3(1.0f / std::max(value, 0.05f), 1.0f, 1.0f), 0.65f, 10u);
       }
     }
   }

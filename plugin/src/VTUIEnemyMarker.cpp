@@ -12,6 +12,9 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
+#include "VTLevelNames.h"
+#include "VTPropertyNames.h"
+#include "VTWorldFrame.h"
 
 #include <cmath>
 
@@ -26,16 +29,13 @@ using Tessel::UI3D::TextComponent;
 
 namespace
 {
-const Name32 kAlphaValue("AlphaValue");
 const Name32 kRingProperty(0xa7e33179u);
 const Name32 kPromptPulse(0xda6f0aceu);
 const Name32 kLimbNameSequence(0x327a0c8cu);
 const Name32 kPromptAction(0x1b238c0au);
 const Name32 kSpecialLevel(0x2d101d29u);
-const Name32 kDetentionCenter("detention_center");
 const Name32 kDetentionQuest("DET");
 const Name32 kDetentionItem(0x1145b6e3u);
-constexpr float kFullTurn = 6.2831855f;
 const glm::vec4 kHighlighted(1.0f, 0.0f, 0.0f, 1.0f);
 const glm::vec4 kWhite(1.0f);
 

@@ -38,11 +38,10 @@ constexpr Name32 kGameClock{0xe95d30fcu};
 constexpr Name32 kMenuCamera{0x68e80d06u};
 constexpr Name32 kBlackoutShape{0xfb8b0bdbu};
 constexpr Name32 kIntroBackdropShape{0x4c0e0d62u};
-constexpr Name32 kMenuLevel{0x687aa501u};
+constexpr Name32 kMenuLoadingLevel{0x687aa501u};
 constexpr Name32 kPostEffectObject{0x2e7d3ae9u};
 constexpr Name32 kPauseMenuSound{0x66712c2fu};
 constexpr Name32 kPauseOpenSound{0xd02e6cadu};
-constexpr uint32_t kFadeMode = 10u;
 
 MenuCommand makeCommand(int32_t p_Kind, int32_t p_Page, float p_Duration)
 {
@@ -184,7 +183,6 @@ void UIMenu::onActivate()
     background->setAlphaValue(1.0f);
   }
 
-
   detailLevelAtActivation = Application::hasInstance() ? Application::getInstance()->getGeneralDetailLevel() : 0u;
 
   if (startPage == PageMainIngame)
@@ -192,7 +190,7 @@ void UIMenu::onActivate()
     Tessel::Core::Level::deactivateSceneRendering();
     Tessel::Core::LevelManager* levels = Tessel::Core::LevelManager::getInstance();
     const Name32 mainLevel = levels != nullptr ? levels->getMainLevelName() : Name32::Blank;
-    if (mainLevel.valid() && mainLevel != kMenuLevel && levels->getMainLevel() != nullptr)
+    if (mainLevel.valid() && mainLevel != kMenuLoadingLevel && levels->getMainLevel() != nullptr)
       Tessel::Core::PostEffectConfig::updateRendererData(levels->getMainLevel()->getByName(kPostEffectObject));
     UINext::enterMenuMode(kPauseMenuSound);
     Tessel::Core::SoundSystem::playUISound(kPauseOpenSound, false);

@@ -16,6 +16,7 @@
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
 #include "VTHardCodedGameplay.h"
+#include "VTPropertyNames.h"
 #include "VTUIMenu.h"
 #include "VTUIMenuShapes.h"
 
@@ -29,9 +30,7 @@ using Tessel::UI3D::ShapeManager;
 
 namespace VTUIMenuCommands
 {
-constexpr uint32_t kFadeMode = 10u;
 constexpr float kPageFadeSeconds = 0.2f;
-const Name32 kAlphaValue("AlphaValue");
 
 VantrelAppModule* gameModule()
 {

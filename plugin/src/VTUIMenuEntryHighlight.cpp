@@ -29,7 +29,6 @@ const Name32 kCaret("caret");
 const Name32 kHoldAction("select_hold");
 const Name32 kHoldRing(0x5CA1FAC2u);
 const Name32 kGamepadMarker(0xC61DA5EEu);
-const Name32 kPresetDefault("preset_game_menu_default");
 const Name32 kPresetDefaultActive("preset_game_menu_default_active");
 const Name32 kPresetSmall("preset_game_menu_small");
 const Name32 kPresetSmallActive("preset_game_menu_small_active");

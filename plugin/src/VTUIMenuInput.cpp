@@ -2,6 +2,7 @@
 // key events passed to the shapes, and the switch between gamepad and mouse look.
 #include "VTUIMenu.h"
 #include "VTUIMenuShapes.h"
+#include "VTWorldFrame.h"
 
 #include "TesselCoreInputSystem.h"
 #include "TesselUI3DShape.h"
@@ -19,8 +20,6 @@ namespace
 constexpr Name32 kHoldRingShape{0x5ca1fac2u};
 constexpr Name32 kPadBackHintShape{0xc61da5eeu};
 constexpr Name32 kDialogYesNoButton{0x6b118356u};
-constexpr Name32 kDialogOkButton{0x6b128391u};
-constexpr float kFullTurn = 6.2831855f;
 
 struct ActionKey
 {

@@ -1,6 +1,7 @@
 // The menu's one dialog shape and the hint bar: showing and closing the box with the buttons
 // of its kind, and which input hints the bar offers for the page and the hovered element.
 
+#include "VTPropertyNames.h"
 #include "VTUIMenu.h"
 #include "VTUIMenuShapes.h"
 
@@ -17,8 +18,6 @@ using Tessel::UI3D::Shape;
 using Tessel::UI3D::ShapeManager;
 using Tessel::UI3D::TextComponent;
 
-const Name32 kAlphaValue("AlphaValue");
-const Name32 kScale("Scale");
 const Name32 kButtonTextPreset("menu_button");
 const Name32 kButtonHighlightTextPreset("menu_button_highlighted");
 const glm::vec3 kClosedScale(0.9f, 0.5f, 0.9f);

@@ -22,6 +22,7 @@
 #include "TesselFoundationNonRTTIAny.h"
 #include "TesselFoundationStringUtil.h"
 #include "VTApplicationModule.h"
+#include "VTGameVariableNames.h"
 #include "VTHardCodedGameplay.h"
 #include "VTSaveGameDesc.h"
 #include "VTUIMenu.h"
@@ -36,8 +37,6 @@ using Tessel::Foundation::StringUtil;
 
 namespace
 {
-const Name32 kNewGamePlusQuest("GLBL_new_game_plus");
-const Name32 kPlaythroughVariable("PlaythroughNumber");
 const Name32 kCharacterLevelProperty("CharacterLevel");
 const Name32 kExoSkeleton1("item_exo_skeleton_01");
 const Name32 kExoSkeleton2("item_exo_skeleton_02");

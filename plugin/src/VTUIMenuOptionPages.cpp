@@ -7,6 +7,7 @@
 #include "TesselCoreSettingsManager.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "VTApplicationAccess.h"
 #include "VTTutorialHints.h"
 
 #include <sstream>
@@ -156,11 +157,6 @@ constexpr P kPageOrder[] = {P::PageOptionsGameplay, P::PageOptionsAudio, P::Page
                             P::PageOptionsControls, P::PageOptionsControlsMouse};
 const char* const kFrameRates[] = {"30", "50", "60", "75", "90", "120", "144", "160"};
 const char* const kAntiAliasingModes[] = {"Off", "SMAA", "TAA"};
-
-Application* application()
-{
-  return Application::hasInstance() ? Application::getInstance() : nullptr;
-}
 
 SettingsManager* settingsManager()
 {

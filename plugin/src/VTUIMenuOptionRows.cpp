@@ -1,6 +1,8 @@
 // What the player does with option rows: stepping values with the arrows, hovering a row
 // (its highlight and help text), dragging sliders and the rows that grey out while another
 // setting makes them pointless; also the look-ups from a shape to its page, row or binding.
+#include "VTApplicationAccess.h"
+#include "VTInputDeviceKinds.h"
 #include "VTUIMenu.h"
 #include "VTUIMenuShapes.h"
 
@@ -47,17 +49,11 @@ const Name32 kActiveLabelPreset("preset_game_menu_small_active");
 const Name32 kActiveValuePreset("preset_game_menu_saveslot_lvlname_active");
 const glm::vec4 kPanelIdleColor(1.0f, 1.0f, 1.0f, 0.0f);
 const glm::vec4 kPanelHoverColor(1.0f, 1.0f, 1.0f, 0.15f);
-constexpr uint32_t kGamepadDevice = 2u;
 constexpr float kDisabledRowAlpha = 0.3f;
 // At or above this step size a slider moves in steps and its value does not reach the
 // setting through its movement events.
 constexpr float kContinuousSliderStep = 1e-6f;
 constexpr int kHighestDynamicResolutionRate = 60;
-
-Application* application()
-{
-  return Application::hasInstance() ? Application::getInstance() : nullptr;
-}
 
 Setting* findSetting(Name32 p_Key)
 {

@@ -10,6 +10,7 @@
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationStringUtil.h"
 #include "VTApplicationModule.h"
+#include "VTInputDeviceKinds.h"
 #include "VTMasterserverConnection.h"
 #include "VTUIMenu.h"
 #include "VTUIMenuShapes.h"
@@ -34,13 +35,10 @@ const Name32 kIntroBackdrop(0x4C0E0D62u);
 const Name32 kGameplayClock(0xE95D30FCu);
 const Name32 kFrontEndMusic(0x49DE39A9u);
 const Name32 kPauseMusic(0x248F72D6u);
-constexpr int kMusicGroup = 9;
-// The input system's device type of a game controller.
-constexpr uint32_t kGamepadDevice = 2u;
+constexpr int kMenuMusicGroup = 9;
 const Name32 kParticleEffectType("ParticleEffect");
 const Name32 kPresetHeaderDefault("preset_game_menu_header_default");
 const Name32 kPresetActive("preset_game_menu_default_active");
-const Name32 kPresetDefault("preset_game_menu_default");
 
 bool isGamepadActive()
 {
@@ -245,9 +243,9 @@ void UIMenu::buildPage(int32_t p_Page)
   }
   // 12
   if (p_Page == PagePressStart || p_Page == PageMainStart)
-    Tessel::Core::SoundSystem::playExclusive(kMusicGroup, kFrontEndMusic);
+    Tessel::Core::SoundSystem::playExclusive(kMenuMusicGroup, kFrontEndMusic);
   else if (p_Page == PageMainIngame)
-    Tessel::Core::SoundSystem::playExclusive(kMusicGroup, kPauseMusic);
+    Tessel::Core::SoundSystem::playExclusive(kMenuMusicGroup, kPauseMusic);
   // 13
   updateFrameRateRowState();
   updateDynamicResolutionRowState();

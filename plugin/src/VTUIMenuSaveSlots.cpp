@@ -7,6 +7,7 @@
 #include "TesselCoreSaveGameDesc.h"
 #include "TesselFoundationStringUtil.h"
 #include "VTApplicationModule.h"
+#include "VTLevelNames.h"
 #include "VTSaveGameDesc.h"
 #include "VTUIMenu.h"
 #include "VTUIMenuShapes.h"
@@ -35,7 +36,6 @@ const Name32 kFutureVersionText("ID_GUI_MENU_SAVEGAME_FROM_FUTURE_VERSION");
 // either way, since the loader could not read its body.
 const char* const kFutureVersionFallback = "This save game was made by a newer version of the game and cannot be loaded.";
 const Name32 kFutureVersionTitle(0x914FECBDu);
-const Name32 kDialogOkButton(0x6B128391u);
 const Name32 kCaption(0xC95F7197u);
 const Name32 kThumbnail(0x53A39140u);
 const Name32 kLevelLine(0x8068E506u);
@@ -48,7 +48,6 @@ const Name32 kRowLogicalNames[4] = {Name32("slot1"), Name32("slot2"), Name32("sl
 constexpr uint32_t kFirstRowShapeName = 0x14E1E176u;
 const Name32 kCorruptedImage(0x39305462u);
 const Name32 kDefaultThumbnail(0x8C5696E6u);
-const Name32 kIntroLevel("intro_plane");
 const Name32 kDetentionLevel("detention_center");
 const Name32 kGameplayDataNotLoaded("EventGameplayDataNotLoaded");
 constexpr uint32_t kCorruptedSeconds = 0xFFFFFFFFu;

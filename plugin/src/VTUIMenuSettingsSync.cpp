@@ -8,6 +8,8 @@
 #include "TesselCoreSettingsManager.h"
 #include "TesselFoundationAssert.h"
 #include "TesselUI3DShape.h"
+#include "VTApplicationAccess.h"
+#include "VTShapeAccess.h"
 #include "VTTutorialHints.h"
 
 #include <sstream>
@@ -30,12 +32,7 @@ const Name32 kMoveMappingLabel("ID_GUI_INPUT_MAPPING_MOVE");
 const Name32 kSettingsSavedText("ID_GUI_SETTINGS_SAVED");
 constexpr float kSettingsSavedSeconds = 2.5f;
 
-Application* application()
-{
-  return Application::hasInstance() ? Application::getInstance() : nullptr;
-}
-
-Setting* findSetting(const String& p_Key)
+Setting* findSettingByKey(const String& p_Key)
 {
   SettingsManager* settings = SettingsManager::getInstancePtr();
   return settings != nullptr ? settings->getSettingByAlias(Name32(p_Key)) : nullptr;
@@ -44,11 +41,6 @@ Setting* findSetting(const String& p_Key)
 bool isGraphicsPage(int32_t p_Page)
 {
   return p_Page == UIMenu::PageOptionsVideo || p_Page == UIMenu::PageOptionsVideoAdvanced;
-}
-
-TextComponent* textOf(Shape* p_Shape)
-{
-  return p_Shape != nullptr ? p_Shape->getComponentByName<TextComponent>() : nullptr;
 }
 
 // Keys whose selector shows the value itself rather than a translated label.
@@ -108,7 +100,7 @@ void UIMenu::showSelectorValue(SettingEntry& p_Entry)
 
 void UIMenu::syncSettingFromEntry(SettingEntry& p_Entry)
 {
-  Setting* setting = findSetting(p_Entry.key);
+  Setting* setting = findSettingByKey(p_Entry.key);
   if (setting == nullptr)
     return;
   if (p_Entry.kind == 0u)
@@ -162,7 +154,7 @@ void UIMenu::syncSettingFromEntry(SettingEntry& p_Entry)
   if (page == PageOptionsVideoAdvanced && p_Entry.key != kDetailLevelKey)
   {
     // A level set by hand no longer matches a preset.
-    Setting* detailLevel = findSetting(kDetailLevelKey);
+    Setting* detailLevel = findSettingByKey(kDetailLevelKey);
     if (detailLevel == nullptr)
       return;
     detailLevel->set(kCustomDetailLevel, false);
@@ -191,7 +183,7 @@ void UIMenu::refreshOptionPage(int32_t p_Page)
   Application* app = application();
   for (SettingEntry& entry : rows->second)
   {
-    Setting* setting = findSetting(entry.key);
+    Setting* setting = findSettingByKey(entry.key);
     if (setting == nullptr || entry.controlShape == nullptr)
       continue;
     String text = setting->get();
@@ -275,13 +267,13 @@ void UIMenu::resetPageToDefaults()
   {
     for (SettingEntry& entry : rows->second)
     {
-      if (Setting* setting = findSetting(entry.key))
+      if (Setting* setting = findSettingByKey(entry.key))
         setting->resetToDefault();
     }
   }
   if (page == PageOptionsVideoAdvanced)
   {
-    if (Setting* detailLevel = findSetting(kDetailLevelKey))
+    if (Setting* detailLevel = findSettingByKey(kDetailLevelKey))
     {
       detailLevel->resetToDefault();
       Application* app = application();

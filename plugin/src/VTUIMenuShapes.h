@@ -105,3 +105,13 @@ inline void animateColor(Shape* p_Shape, const char* p_Property, const glm::vec4
   animate(p_Shape, p_Property, Tessel::Foundation::NonRTTIAny(p_Color, Name32("Vector4")), p_Seconds, p_Mode);
 }
 } // namespace Vantrel::MenuShapes
+
+namespace Vantrel
+{
+// The OK button of the menu's dialogs.
+constexpr Tessel::Foundation::Name32 kDialogOkButton{0x6b128391u};
+// The interpolation mode of the menu's fades.
+constexpr uint32_t kFadeMode = 10u;
+// The text preset of the menu's rows.
+const Tessel::Foundation::Name32 kPresetDefault("preset_game_menu_default");
+} // namespace Vantrel

@@ -13,6 +13,7 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTApplicationModule.h"
+#include "VTShapeAccess.h"
 #include "VTUIMenu.h"
 #include "VTUIMenuShapes.h"
 
@@ -56,8 +57,6 @@ const Name32 kHintTexts[] = {
     Name32("ID_GUI_MENU_LEGEND_CUSTOMIZE"), Name32("ID_GUI_MENU_LEGEND_DELETE"), Name32("ID_GUI_MENU_LEGEND_CANCEL"),
     Name32("ID_GUI_MENU_LEGEND_UNBIND"), Name32("ID_GUI_MENU_LEGEND_BACK"), Name32(0x0f27f3b2u),
 };
-
-Shape* shapeNamed(const char* p_Name) { return MenuShapes::byId(Tessel::Core::ObjectID(p_Name)); }
 
 VantrelAppModule* gameModule()
 {

@@ -1,0 +1,7 @@
+#pragma once
+// The source the application module's log lines name.
+
+namespace Vantrel
+{
+constexpr const char* kModuleSource = "plugin/src/VTApplicationModule";
+} // namespace Vantrel
