@@ -180,9 +180,7 @@ protected:
   }
 
   // A copy of the shipped data directory whose settings turn validation on and keep the
-  // backbuffer small; the copy is what the reload's file change touches. The checks read every
-  // pixel of the picture and of "SceneHDR", whatever their number: 64 x 36 keeps the six hundred
-  // frames on the CPU rasterizer short.
+  // backbuffer small; the copy is what the reload's file change touches.
   void prepareWorkingDirectory()
   {
     ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
@@ -191,7 +189,7 @@ protected:
   "renderer_config": "simple",
   "material_pass_config": "simple",
   "gpu_program_config": "vulkan",
-  "backbuffer_size": [64, 36],
+  "backbuffer_size": [320, 180],
   "vsync": true,
   "quality_settings": "high"
 })");
