@@ -1,9 +1,7 @@
 // The game as a user starts it: the default game mode, headless, 120 frames on lavapipe. The game
 // starts in the menu level, whose orbiting object shows the default effect; after every frame each
 // of the effect's emitters has its instance, the first stands on the object's node, and the object
-// moves. What each frame shows is read from the level and the particle system, never from its
-// pixels, so the frames are drawn at 320 x 180, a sixteenth of the headless default's pixels on
-// the CPU rasterizer.
+// moves.
 
 #include "TesselCoreLevel.h"
 #include "TesselCoreNode.h"
@@ -87,7 +85,7 @@ TEST(EffectSpawnGame, DefaultGameModeCarriesTheEmitterAlongTheMovingObjectEveryF
   watched.renderFrame = &renderAndLook;
   Tessel::Core::Renderer::setBackend(&watched);
 
-  EXPECT_EQ(Vantrel::Startup::winMain("--headless --frames 120 --size 320x180", 1), 0);
+  EXPECT_EQ(Vantrel::Startup::winMain("--headless --frames 120", 1), 0);
   Tessel::Core::Renderer::setBackend(nullptr);
 
   ASSERT_EQ(s_Frames.size(), 120u);
