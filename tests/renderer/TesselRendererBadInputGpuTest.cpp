@@ -27,10 +27,13 @@ std::string readFile(const fs::path& p_Path)
 using HostRun = Tessel::Testing::ProcessRun;
 
 // The renderer host headless for a few frames on the working directory; killed after 300 s (a slow machine is not a hang).
+// What the checks read (the exit status, the output, the stored pipeline cache) does not depend
+// on the back buffer's size: 320 x 180 instead of the shipped settings' 1920 x 1080 spares the CPU
+// rasterizer 35 of every 36 pixels.
 HostRun runHost()
 {
   return Tessel::Testing::runProcess("TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST
-                                     "' --headless --frames 3 --data . 2>&1");
+                                     "' --headless --size 320x180 --frames 3 --data . 2>&1");
 }
 
 bool vulkanDeviceAvailable()

@@ -131,11 +131,13 @@ TEST_F(LuaSceneGpuTest, ActivatedScenesMoveTheirMeshesRunAgainWhenEditedAndAreDe
 }
 
 // The renderer host headless on the working directory (a copy of data/), reporting the live
-// resources every 5 frames; killed after 300 s (a slow machine is not a hang).
+// resources every 5 frames; killed after 300 s (a slow machine is not a hang). The checks read
+// the reports and the log, not the pictures: the frames are drawn at 320 x 180 instead of the
+// shipped settings' 1920 x 1080.
 Tessel::Testing::ProcessRun runHostReportingResources()
 {
   return Tessel::Testing::runProcess("TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST
-                                     "' --headless --frames 10 --report-every 5 --data . 2>&1");
+                                     "' --headless --size 320x180 --frames 10 --report-every 5 --data . 2>&1");
 }
 
 // The MeshInstance count of the last report line; -1 without one.

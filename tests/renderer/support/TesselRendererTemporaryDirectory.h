@@ -1,6 +1,7 @@
 #pragma once
 // A fresh directory under /tmp for the lifetime of a test, removed with everything in it.
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,9 @@ public:
   }
   // Fills the directory with a copy of the working directory's data, ready for a renderer start of
   // the test's own ("working_dir" points at the copy itself); false when the working directory
-  // holds no renderer data.
+  // holds no renderer data. With TESSEL_WARM_SHADER_CACHE naming the build tree's warmed shader
+  // and pipeline cache, the copy starts with them, as after an earlier run, instead of compiling
+  // every GPU program from its GLSL again; false when that cache is missing.
   bool copyRendererDataOfWorkingDirectory() const
   {
     if (getenv("VK_ICD_FILENAMES") == nullptr)
@@ -50,7 +53,7 @@ public:
       return false;
     std::filesystem::copy(source, m_Path, std::filesystem::copy_options::recursive);
     writeFile("working_dir", ".");
-    return true;
+    return copyWarmShaderCache();
   }
   // The renderer settings of the gpu tests: validation on, a 320 x 180 back buffer, the shipped
   // material passes and programs, the named renderer configuration and quality preset.
@@ -72,6 +75,31 @@ public:
   }
 
 private:
+  bool copyWarmShaderCache() const
+  {
+    const char* cache = getenv("TESSEL_WARM_SHADER_CACHE");
+    if (cache == nullptr || *cache == '\0')
+      return true;
+    const std::filesystem::path warm(cache);
+    std::error_code error;
+    if (!std::filesystem::is_directory(warm / "shaders" / "vulkan", error))
+    {
+      fprintf(stderr, "no warmed shader cache in %s\n", cache);
+      return false;
+    }
+    const auto options = std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
+    for (const char* folder : {"shaders", "pipeline_caches"})
+    {
+      std::filesystem::copy(warm / folder, m_Path / "media" / folder, options, error);
+      if (error)
+      {
+        fprintf(stderr, "cannot copy the warmed %s of %s: %s\n", folder, cache, error.message().c_str());
+        return false;
+      }
+    }
+    return true;
+  }
+
   std::filesystem::path m_Path;
 };
 } // namespace Tessel::Renderer::Testing
