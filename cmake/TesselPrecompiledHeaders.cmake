@@ -22,3 +22,38 @@ function(tessel_precompile_engine_headers target)
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fpch-preprocess>
     "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
 endfunction()
+
+# tessel_share_precompiled_headers(<target> <host> <headers>...): the host compiles the headers
+# once and every other target given the same host reuses its precompiled header, which holds
+# while they all take the host's compile flags and definitions (a mismatch is reported by
+# -Winvalid-pch and the headers are then parsed as text).
+function(tessel_share_precompiled_headers target host)
+  if(NOT TESSEL_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  if(target STREQUAL host)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  else()
+    target_precompile_headers(${target} REUSE_FROM ${host})
+  endif()
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fpch-preprocess>
+    "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
+endfunction()
+
+# The test programs' own sources all parse GoogleTest and much of the standard library and glm:
+# the tests' entry (tessel_test_main) compiles them once for every test program, all of which
+# take the same compile flags (tests/CMakeLists.txt sets the tree's level in one place).
+set(TESSEL_TEST_PRECOMPILED_HEADERS
+  <gtest/gtest.h>
+  <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream> <functional> <map>
+  <memory> <optional> <set> <sstream> <string> <string_view> <unordered_map> <utility> <vector>
+  <glm/glm.hpp> <glm/gtc/matrix_transform.hpp> <glm/gtc/quaternion.hpp>)
+
+# The benchmark programs are one source each, and each parses Google Benchmark, much of the
+# standard library and glm: one of them compiles these once at the release flags every
+# benchmark keeps (bench/CMakeLists.txt).
+set(TESSEL_BENCH_PRECOMPILED_HEADERS
+  <benchmark/benchmark.h>
+  <algorithm> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <functional> <memory>
+  <string> <thread> <vector>
+  <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
