@@ -9,3 +9,8 @@ add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 if(TESSEL_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(tessel_warnings INTERFACE -Wno-subobject-linkage)
 endif()
+# rapidjson's iterators declare == and != as members of a template that C++20 also tries with
+# the arguments reversed; clang warns at each comparison in our sources, which are sound.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(tessel_warnings INTERFACE -Wno-ambiguous-reversed-operator)
+endif()
