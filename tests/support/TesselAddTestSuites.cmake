@@ -16,7 +16,8 @@
 # TEST_ENVIRONMENT, SHARED_SUITES_ONLY, SHARED_SUITES (a list), TEST_DEADLINE (seconds),
 # TEST_FIXTURES (the CTest fixtures the tests require).
 #
-# Included instead of run, this file defines tessel_add_gpu_test_suites (below).
+# Included instead of run, this file defines tessel_add_gpu_test_suites and
+# tessel_include_test_file (below).
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   # tessel_add_gpu_test_suites(<program> SHARED_SUITES <suites...> [DEADLINE <seconds>]
   #   [FIXTURES_REQUIRED <fixtures...>] [ENVIRONMENT <variables...>]): registers the tests of a gpu
@@ -24,6 +25,15 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
   # with the suites in SHARED_SUITES one CTest test each. DEADLINE (600 s, the run's default) is
   # each test's; the environment adds to TESSEL_HEADLESS=1.
   set(TESSEL_ADD_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
+  # tessel_include_test_file(<program> <tests file>): CTest reads the tests file the program's
+  # link writes; before the program is built its one test says so.
+  function(tessel_include_test_file name tests_file)
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+    file(WRITE ${include_file}
+      "if(EXISTS \"${tests_file}\")\n  include(\"${tests_file}\")\nelse()\n"
+      "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+  endfunction()
   function(tessel_add_gpu_test_suites name)
     cmake_parse_arguments(T "" "DEADLINE" "SHARED_SUITES;FIXTURES_REQUIRED;ENVIRONMENT" ${ARGN})
     if(NOT T_DEADLINE)
@@ -43,11 +53,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
         -P ${TESSEL_ADD_TEST_SUITES_SCRIPT}
       BYPRODUCTS ${tests_file}
       VERBATIM)
-    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
-    file(WRITE ${include_file}
-      "if(EXISTS \"${tests_file}\")\n  include(\"${tests_file}\")\nelse()\n"
-      "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+    tessel_include_test_file(${name} ${tests_file})
   endfunction()
   return()
 endif()
