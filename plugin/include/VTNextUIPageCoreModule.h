@@ -8,6 +8,7 @@
 // base. The page keeps nothing between visits: the player's stats and data hold it all.
 
 #include "VTNextUIPage.h"
+#include "VTNextUIPageSounds.h"
 
 #include <utility>
 
@@ -33,8 +34,6 @@ inline constexpr Name32 kCategoryCoreLevelUp{0xfc1e12efu};
 inline constexpr Name32 kCategoryCorePoints{0x15f0a036u};
 inline constexpr Name32 kCategoryCoreModule{0x5f578bdeu};
 
-inline constexpr Name32 kSoundMenuMove{0x7d615da6u};
-inline constexpr Name32 kSoundSelectFail{0xcfec276cu};
 inline constexpr Name32 kSoundTechScrapTransfer{0x04a337fdu};
 inline constexpr Name32 kSoundCoreConfirm{0x6219407fu};
 inline constexpr Name32 kSoundPointsReverted{0xc3dba435u};

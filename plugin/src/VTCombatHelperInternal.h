@@ -6,6 +6,7 @@
 #include "VTApplicationAccess.h"
 #include "VTApplicationModule.h"
 #include "VTCombatHelper.h"
+#include "VTComponentObjects.h"
 #include "VTGameStates.h"
 #include "VTGameplay.h"
 
@@ -20,13 +21,6 @@ template <typename T>
 T* live(const WeakPtr<T>& p_Pointer)
 {
   return p_Pointer.getLive();
-}
-
-template <typename T>
-GameObject* objectOf(const WeakPtr<T>& p_Component)
-{
-  T* component = p_Component.getLive();
-  return component != nullptr ? component->getGameObject() : nullptr;
 }
 
 // An AI victim's behaviour may take over the wear of a struck piece (it stores the wear and

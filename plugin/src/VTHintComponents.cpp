@@ -14,7 +14,7 @@ using Tessel::Foundation::Name32;
 namespace
 {
 
-Level* mainLevel()
+Level* hintLevel()
 {
   return LevelManager::getInstance()->getMainLevel();
 }
@@ -75,7 +75,7 @@ HintComponent::~HintComponent()
 
 void HintComponent::resolveOverrideObject()
 {
-  if (const Level* level = mainLevel())
+  if (const Level* level = hintLevel())
     overrideObject = level->getByName(hintObjectOverride);
 }
 
@@ -109,7 +109,7 @@ bool HintComponent::saveToDescription(HintComponentDesc& p_Desc) const
 
 void HintComponent::setHintObjectOverride(const Name32& p_Name)
 {
-  if (const Level* level = mainLevel())
+  if (const Level* level = hintLevel())
     overrideObject = level->getByName(p_Name);
   hintObjectOverride = p_Name;
 }

@@ -7,6 +7,7 @@
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "VTApplicationModule.h"
+#include "VTComponentObjects.h"
 #include "VTMainGameState.h"
 
 namespace Vantrel::KeyInput
@@ -130,12 +131,6 @@ inline void animateOnRealTime(Tessel::Core::Object* p_Object, Name32 p_Property,
     return;
   if (Tessel::Core::Interpolator* animation = p_Object->animate(p_Property, p_Target, p_Seconds, p_Mode))
     animation->setClock(nullptr);
-}
-
-inline Tessel::Core::GameObject* objectOf(const Tessel::Core::WeakPtr<Tessel::Core::NodeComponent>& p_Node)
-{
-  Tessel::Core::NodeComponent* node = p_Node.getLive();
-  return node != nullptr ? node->getGameObject() : nullptr;
 }
 
 inline Tessel::Core::Level* mainLevel() { return Tessel::Core::LevelManager::getInstance()->getMainLevel(); }

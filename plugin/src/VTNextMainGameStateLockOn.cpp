@@ -8,6 +8,7 @@
 #include "TesselCoreQuest.h"
 #include "TesselCoreSoundSystem.h"
 #include "VTApplicationModule.h"
+#include "VTComponentObjects.h"
 #include "VTCombatHelper.h"
 #include "VTGameplay.h"
 #include "VTNextMainGameState.h"
@@ -65,11 +66,6 @@ glm::vec2 flatDirection(const glm::vec3& p_From, const glm::vec3& p_To)
   return length > 1e-8f ? direction / length : direction;
 }
 
-GameObject* objectOf(const WeakPtr<NodeComponent>& p_Node)
-{
-  NodeComponent* node = p_Node.getLive();
-  return node != nullptr ? node->getGameObject() : nullptr;
-}
 
 // The owner of the bone a node hangs on: the object's parent.
 GameObject* boneOwner(const GameObject& p_Object)

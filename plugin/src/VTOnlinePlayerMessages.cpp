@@ -5,6 +5,7 @@
 #include "VTAppModuleAccess.h"
 
 #include "VTApplicationModule.h"
+#include "VTComponentObjects.h"
 #include "VTHardCodedGameplay.h"
 #include "VTHUD3D.h"
 #include "VTHintComponents.h"
@@ -218,11 +219,6 @@ bool hiddenByPlayer()
   return arePlayerMessagesHidden() || (module != nullptr && !module->isOnlineMessagesEnabled());
 }
 
-Tessel::Core::GameObject* objectOf(const Tessel::Core::WeakPtr<Tessel::Core::NodeComponent>& p_Node)
-{
-  Tessel::Core::NodeComponent* node = p_Node.getLive();
-  return node != nullptr ? node->getGameObject() : nullptr;
-}
 } // namespace
 
 Tessel::Core::WeakPtr<Tessel::Core::NodeComponent>& PlayerMessages::getRatingObject() { return s_RatingObject; }

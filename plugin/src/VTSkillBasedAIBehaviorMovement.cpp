@@ -26,10 +26,10 @@ using Tessel::Foundation::Name32;
 
 namespace
 {
-const glm::vec3 kFront(0.0f, 0.0f, -1.0f);
-const glm::vec3 kBack(0.0f, 0.0f, 1.0f);
-const glm::vec3 kLeft(-1.0f, 0.0f, 0.0f);
-const glm::vec3 kRight(1.0f, 0.0f, 0.0f);
+const glm::vec3 kFrontDirection(0.0f, 0.0f, -1.0f);
+const glm::vec3 kBackDirection(0.0f, 0.0f, 1.0f);
+const glm::vec3 kLeftDirection(-1.0f, 0.0f, 0.0f);
+const glm::vec3 kRightDirection(1.0f, 0.0f, 0.0f);
 
 // The direction hints the skill selector maps to the actor's dodges.
 const Name32 kEvadeForwardHint(0xD2B9ABA0u);
@@ -154,10 +154,10 @@ bool SkillBasedAIBehavior::validateMoveDirection(AIComponent* p_Component, Skill
   {
     uint32_t bit;
     glm::vec3 local;
-  } kCandidates[] = {{TrackingDirection::kFront, kFront},
-                     {TrackingDirection::kBack, kBack},
-                     {TrackingDirection::kLeft, kLeft},
-                     {TrackingDirection::kRight, kRight}};
+  } kCandidates[] = {{TrackingDirection::kFront, kFrontDirection},
+                     {TrackingDirection::kBack, kBackDirection},
+                     {TrackingDirection::kLeft, kLeftDirection},
+                     {TrackingDirection::kRight, kRightDirection}};
   float best = -1.0f;
   for (const auto& candidate : kCandidates)
   {
@@ -181,10 +181,10 @@ void SkillBasedAIBehavior::findFreeDirections(AIComponent* p_Component, SkillBas
   {
     uint32_t bit;
     glm::vec3 local;
-  } kProbes[] = {{TrackingDirection::kFront, kFront},
-                 {TrackingDirection::kBack, kBack},
-                 {TrackingDirection::kRight, kRight},
-                 {TrackingDirection::kLeft, kLeft}};
+  } kProbes[] = {{TrackingDirection::kFront, kFrontDirection},
+                 {TrackingDirection::kBack, kBackDirection},
+                 {TrackingDirection::kRight, kRightDirection},
+                 {TrackingDirection::kLeft, kLeftDirection}};
   for (const auto& probe : kProbes)
   {
     if ((allowed & probe.bit) == 0u)
@@ -222,13 +222,13 @@ glm::vec3 SkillBasedAIBehavior::pickTrackingDirection(SkillBasedAIBehaviorData* 
   glm::vec3 candidates[4];
   uint32_t count = 0u;
   if ((usable & TrackingDirection::kFront) != 0u)
-    candidates[count++] = kFront;
+    candidates[count++] = kFrontDirection;
   if ((usable & TrackingDirection::kBack) != 0u)
-    candidates[count++] = kBack;
+    candidates[count++] = kBackDirection;
   if ((usable & TrackingDirection::kLeft) != 0u)
-    candidates[count++] = kLeft;
+    candidates[count++] = kLeftDirection;
   if ((usable & TrackingDirection::kRight) != 0u)
-    candidates[count++] = kRight;
+    candidates[count++] = kRightDirection;
   const uint32_t index = std::min(count - 1u, static_cast<uint32_t>(randomUnit() * static_cast<float>(count)));
   return candidates[index];
 }

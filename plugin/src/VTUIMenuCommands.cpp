@@ -13,6 +13,7 @@
 #include "TesselNetworkingMasterserverConnection.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "VTApplicationAccess.h"
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
 #include "VTHardCodedGameplay.h"
@@ -37,11 +38,6 @@ VantrelAppModule* gameModule()
   if (!Application::hasInstance())
     return nullptr;
   return dynamic_cast<VantrelAppModule*>(Application::getInstance()->getApplicationModule());
-}
-
-Tessel::Core::GameStateManager* stateManager()
-{
-  return Tessel::Core::GameStateManager::hasInstance() ? Tessel::Core::GameStateManager::getInstance() : nullptr;
 }
 
 void logFault(const char* p_Function, int p_Line, const String& p_Text)
