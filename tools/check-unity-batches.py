@@ -43,9 +43,9 @@ def tags_of(source):
     if source in _tag_cache:
         return _tag_cache[source]
     out = subprocess.run(['ctags', '--output-format=json', '--languages=C++', '--language-force=C++',
-                          '--extras=+r', '--kinds-C++=+UN', '--fields=+nKSsEr', '--fields-C++=+{properties}', '-f', '-', source],
+                          '--extras=+r', '--kinds-C++=+UNA', '--fields=+nKSsEr', '--fields-C++=+{properties}', '-f', '-', source],
                          capture_output=True, text=True, check=True).stdout
-    definitions, directives, includes = [], [], []
+    definitions, directives, includes, namespaces = [], [], [], []
     for line in out.splitlines():
         tag = json.loads(line)
         if tag.get('_type') != 'tag':
@@ -60,6 +60,18 @@ def tags_of(source):
             if scope_kind in (None, 'namespace'):
                 directives.append((plain_scope(scope), tag['name']))
             continue
+        if kind in ('namespace', 'alias') and scope_kind in (None, 'namespace') and not ANONYMOUS.fullmatch(tag['name']):
+            where, name = plain_scope(scope), tag['name']
+            identity = (where + '::' if where else '') + name
+            if kind == 'alias':
+                # A namespace alias stands for the namespace it names (Universal Ctags 5.9 tags
+                # it by that namespace's name).
+                alias = re.search(r'namespace\s+(\w+)\s*=\s*:*([\w:]+)', tag.get('pattern', ''))
+                if not alias:
+                    continue
+                name, identity = alias.group(1), alias.group(2)
+            namespaces.append((name, where, identity, tag.get('line', 0), tag.get('pattern', '').strip('/^$')))
+            continue
         if kind not in KINDS or tag['name'] in IGNORED or scope_kind not in (None, 'namespace'):
             continue
         if kind == 'macro' and tag.get('extras', '').find('reference') >= 0:
@@ -70,8 +82,9 @@ def tags_of(source):
                  or (kind == 'variable' and re.search(r'\b(const|constexpr)\b', pattern)
                      and not re.search(r'\bextern\b', pattern)))
         definitions.append({'name': tag['name'], 'kind': kind, 'scope': plain_scope(scope), 'local': bool(local),
+                            'full_scope': plain_scope(scope),
                             'line': tag.get('line', 0), 'what': pattern.strip('/^$').strip()})
-    _tag_cache[source] = (definitions, directives, includes)
+    _tag_cache[source] = (definitions, directives, includes, namespaces)
     return _tag_cache[source]
 
 
@@ -132,7 +145,8 @@ def normalised(scope, mapping):
     changed = True
     while changed:
         changed = False
-        for opened, into in mapping.items():
+        # The innermost opened namespace first: it is opened into its own enclosing scope.
+        for opened, into in sorted(mapping.items(), key=lambda item: -len(item[0])):
             if scope == opened or scope.startswith(opened + '::'):
                 scope = into + scope[len(opened):]
                 scope = scope.lstrip(':')
@@ -141,8 +155,74 @@ def normalised(scope, mapping):
     return scope
 
 
-def clashes(sources):
-    """Pairs of definitions of one name in one scope from different sources, one of them file-local."""
+def entity(definition):
+    """The qualified name a definition declares, or the one a using-declaration names."""
+    if definition['kind'] == 'name':
+        match = re.match(r'using\s+(?:typename\s+)?:*([\w:]+)\s*;', definition['what'])
+        return match.group(1) if match else definition['what']
+    return (definition['full_scope'] + '::' if definition['full_scope'] else '') + definition['name']
+
+
+def same_entity(a, b):
+    """Whether two definitions may name one entity: a relative qualified name matches the
+    qualified name it ends."""
+    x, y = entity(a), entity(b)
+    return x == y or x.endswith('::' + y) or y.endswith('::' + x)
+
+
+def namespaces_of(sources, included, mapping, strict):
+    """Namespaces of different names that the batch's using-directives open into one scope
+    where no source of the batch opens them together on its own: their members' names, a
+    nested namespace's above all, become ambiguous in the batch's later sources."""
+    by_key = collections.defaultdict(lambda: collections.defaultdict(list))
+    for file in sorted(set(sources).union(*included.values())):
+        for name, where, identity, line, pattern in tags_of(file)[3]:
+            by_key[(normalised(where, mapping), name)][identity].append((file, {'line': line, 'what': pattern, 'where': where}))
+    result = {}
+    for key, originals in by_key.items():
+        identities = sorted(originals)
+        hazard = False
+        for i, a in enumerate(identities):
+            for b in identities[i + 1:]:
+                if a.endswith('::' + b) or b.endswith('::' + a):
+                    continue
+                if not strict and not any(fa in included for fa, _ in originals[a]) or not strict and not any(
+                        fb in included for fb, _ in originals[b]):
+                    continue
+                if all(unsafe(fa, da['where'], fb, db['where'], included)
+                       for fa, da in originals[a] for fb, db in originals[b]):
+                    hazard = True
+        if hazard:
+            result[key] = [originals[identity][0] for identity in identities]
+    return result
+
+
+_own_mappings = {}
+
+
+def own_mapping(source, included):
+    if source not in _own_mappings:
+        _own_mappings[source] = opened_namespaces([source] + sorted(included[source]))
+    return _own_mappings[source]
+
+
+def unsafe(file_a, scope_a, file_b, scope_b, included):
+    """Whether two files' names meet only in the batch: a source that includes both and opens
+    them into one scope on its own compiles them together in any build."""
+    for source, headers in included.items():
+        sees = lambda f: f == source or f in headers
+        if sees(file_a) and sees(file_b):
+            own = own_mapping(source, included)
+            if normalised(scope_a, own) == normalised(scope_b, own):
+                return False
+    return True
+
+
+def clashes(sources, strict=True):
+    """Pairs of definitions of one name in one scope from different sources, one of them file-local.
+    Strict, a header's name counts as its includer's; otherwise a pair of a header's name and a
+    source's counts only where one is a function (an overload a call may silently pick): the
+    other pairs fail to compile where they meet."""
     included = {source: headers_of(source) for source in sources}
     headers = sorted(set().union(*included.values())) if sources else []
     mapping = opened_namespaces(sources + headers)
@@ -154,6 +234,8 @@ def clashes(sources):
             entry = dict(definition, local=definition['local'] or scope != definition['scope'])
             seen[(scope, definition['name'])].append((source, entry))
     found = []
+    for key, entries in sorted(namespaces_of(sources, included, mapping, strict).items()):
+        found.append((key, entries))
     for key, entries in sorted(seen.items()):
         by_source = collections.OrderedDict()
         for source, definition in entries:
@@ -161,16 +243,17 @@ def clashes(sources):
         if len(by_source) < 2:
             continue
         definitions = list(by_source.items())
-        # Two files' names meet in a batch only where no source of it sees both (a source that
-        # includes both compiles them together in any build) and each is seen by one.
-        seers = {f: {o for o in included if f == o or f in included[o]} for f, _ in definitions}
-        if not any(seers[a] and seers[b] and not seers[a] & seers[b]
-                   for i, (a, _) in enumerate(definitions) for b, _ in definitions[i + 1:]):
+        if not any(unsafe(a, da['scope'], b, db['scope'], included)
+                   and (strict or (a in included and b in included) or 'function' in (da['kind'], db['kind']))
+                   for i, (a, da) in enumerate(definitions) for b, db in definitions[i + 1:]):
             continue
         if not any(d['local'] for _, d in definitions):
             continue
-        # The same using-declaration or macro twice names the same thing.
-        if all(d['kind'] in ('name', 'macro') for _, d in definitions) and len({d['what'] for _, d in definitions}) == 1:
+        # The same macro twice, or using-declarations of the entity a header defines, name one thing.
+        if all(d['kind'] == 'macro' for _, d in definitions) and len({d['what'] for _, d in definitions}) == 1:
+            continue
+        if len([d for _, d in definitions if d['kind'] != 'name']) <= 1 and all(
+                same_entity(d, e) for _, d in definitions for _, e in definitions if d['kind'] == 'name'):
             continue
         found.append((key, definitions))
     return found
@@ -276,7 +359,7 @@ def main(argv):
             print(f'{target}: no unity batches under {build}', file=sys.stderr)
             return 2
         for batch, sources in found_batches:
-            for (scope, name), definitions in clashes(sources):
+            for (scope, name), definitions in clashes(sources, strict=False):
                 failures += 1
                 where = (scope + '::' if scope else '') + name
                 print(f'{target} {os.path.basename(batch)}: {where} is defined by')

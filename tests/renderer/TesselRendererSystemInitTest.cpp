@@ -451,11 +451,11 @@ namespace
 {
 std::vector<std::string> g_Calls;
 
-void recordDestroyInternal(Resources::RefList& p_Refs)
+void recordShutdownDestroyInternal(Resources::RefList& p_Refs)
 {
   g_Calls.push_back("internal:" + std::to_string(p_Refs.size()));
 }
-void recordDestroy(Ref p_Ref)
+void recordShutdownDestroy(Ref p_Ref)
 {
   g_Calls.push_back("destroy:" + std::to_string(p_Ref.d.id));
 }
@@ -487,7 +487,7 @@ protected:
 
 TEST_F(PendingDestructionTest, DestroysTheBatchOnceThenEachResourceInOrder)
 {
-  System::ms_ResourceTypeRegistry[kType] = {nullptr, &recordDestroyInternal, &recordDestroy, kType};
+  System::ms_ResourceTypeRegistry[kType] = {nullptr, &recordShutdownDestroyInternal, &recordShutdownDestroy, kType};
   for (uint32_t id : {4u, 1u, 7u})
     System::queueDestroy(Ref(id, 0u, kType));
   System::queueRecreate(Ref(2u, 0u, kType));
@@ -512,7 +512,7 @@ TEST_F(PendingDestructionTest, MissingFunctionsAreReportedAndNotCalled)
 
   // A type registered without internal resources has nothing to undo: no report.
   m_Log.clear();
-  System::ms_ResourceTypeRegistry[kType] = {nullptr, nullptr, &recordDestroy, kType};
+  System::ms_ResourceTypeRegistry[kType] = {nullptr, nullptr, &recordShutdownDestroy, kType};
   System::queueDestroy(Ref(6u, 0u, kType));
   System::Internal::destroyPendingResources();
   EXPECT_EQ(g_Calls, std::vector<std::string>{"destroy:6"});
