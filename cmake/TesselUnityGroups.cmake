@@ -1,7 +1,7 @@
 # Batches of a unity build with sources kept apart from the main batches.
 #
 # tessel_unity_groups(<target> APART <list-variable>...)
-# The target's sources compile in batches of TESSEL_UNITY_BUILD_BATCH_SIZE in the order of its
+# The target's C++ sources compile in batches of TESSEL_UNITY_BUILD_BATCH_SIZE in the order of its
 # source list, as the plain unity build batches them, but for the sources the named lists hold:
 # a source whose file-local names another source of the target also defines cannot share that
 # source's batch. Each list is a set of such sources no two of which define the same name, so
@@ -14,9 +14,13 @@ function(tessel_unity_groups target)
   if(NOT unity)
     return()
   endif()
-  set(size ${TESSEL_UNITY_BUILD_BATCH_SIZE})
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
+  set(size ${TESSEL_UNITY_BUILD_BATCH_SIZE})
+  # A batch size of 0 batches the whole target, and each list, as one.
+  if(NOT size GREATER 0)
+    list(LENGTH sources size)
+  endif()
   set(apart "")
   set(groups "")
   set(index 0)

@@ -18,7 +18,12 @@ third sorts those sources into as few lists as it can in which no two sources de
 
 Scopes: an anonymous namespace counts as its enclosing namespace; a namespace a using-directive
 of the batch opens counts as the namespace it is opened into. Names only visible inside a class
-or a function are not compared. Needs Universal Ctags.
+or a function are not compared. The project's headers a source includes (found through the
+target's -I directories) count too: a pair meets only in the batch where no source of it includes
+both files and opens them into one scope on its own. The check reports every such pair of two
+sources' names, and a pair with a header's name where one of the two is a function; the lists of
+--apart also keep apart the pairs that would fail to compile (a header's constant, namespaces
+that the batch's using-directives open into one scope). Needs Universal Ctags.
 """
 import collections
 import glob
@@ -170,7 +175,7 @@ def same_entity(a, b):
     return x == y or x.endswith('::' + y) or y.endswith('::' + x)
 
 
-def namespaces_of(sources, included, mapping, strict):
+def namespaces_of(sources, included, mapping):
     """Namespaces of different names that the batch's using-directives open into one scope
     where no source of the batch opens them together on its own: their members' names, a
     nested namespace's above all, become ambiguous in the batch's later sources."""
@@ -185,9 +190,6 @@ def namespaces_of(sources, included, mapping, strict):
         for i, a in enumerate(identities):
             for b in identities[i + 1:]:
                 if a.endswith('::' + b) or b.endswith('::' + a):
-                    continue
-                if not strict and not any(fa in included for fa, _ in originals[a]) or not strict and not any(
-                        fb in included for fb, _ in originals[b]):
                     continue
                 if all(unsafe(fa, da['where'], fb, db['where'], included)
                        for fa, da in originals[a] for fb, db in originals[b]):
@@ -220,9 +222,10 @@ def unsafe(file_a, scope_a, file_b, scope_b, included):
 
 def clashes(sources, strict=True):
     """Pairs of definitions of one name in one scope from different sources, one of them file-local.
-    Strict, a header's name counts as its includer's; otherwise a pair of a header's name and a
-    source's counts only where one is a function (an overload a call may silently pick): the
-    other pairs fail to compile where they meet."""
+    Strict, a header's name counts as its includer's, and so do namespaces that using-directives
+    open into one scope. Otherwise a pair with a header's name counts only where one of the two
+    is a function (an overload a call may silently take), and two sources' type aliases do not
+    count (the same type twice is allowed): those pairs fail to compile where they meet."""
     included = {source: headers_of(source) for source in sources}
     headers = sorted(set().union(*included.values())) if sources else []
     mapping = opened_namespaces(sources + headers)
@@ -234,8 +237,25 @@ def clashes(sources, strict=True):
             entry = dict(definition, local=definition['local'] or scope != definition['scope'])
             seen[(scope, definition['name'])].append((source, entry))
     found = []
-    for key, entries in sorted(namespaces_of(sources, included, mapping, strict).items()):
+    # Namespaces opened into one scope make a name ambiguous, which fails where it is used.
+    for key, entries in sorted(namespaces_of(sources, included, mapping).items()) if strict else []:
         found.append((key, entries))
+    if strict:
+        # A namespace or namespace alias and another file's name of the same scope: the name is
+        # ambiguous where it is used.
+        spaces = collections.defaultdict(list)
+        for file in sorted(set(sources).union(*included.values())):
+            for name, where, identity, line, pattern in tags_of(file)[3]:
+                spaces[(normalised(where, mapping), name)].append((file, where, line, pattern))
+        for key, entries in sorted(seen.items()):
+            for file, where, line, pattern in spaces.get(key, []):
+                for source, definition in entries:
+                    if source != file and unsafe(source, definition['scope'], file, where, included):
+                        found.append((key, [(source, definition), (file, {'line': line, 'what': pattern})]))
+                        break
+                else:
+                    continue
+                break
     for key, entries in sorted(seen.items()):
         by_source = collections.OrderedDict()
         for source, definition in entries:
@@ -244,7 +264,8 @@ def clashes(sources, strict=True):
             continue
         definitions = list(by_source.items())
         if not any(unsafe(a, da['scope'], b, db['scope'], included)
-                   and (strict or (a in included and b in included) or 'function' in (da['kind'], db['kind']))
+                   and (strict or 'function' in (da['kind'], db['kind']) or (
+                       a in included and b in included and not {da['kind'], db['kind']} <= {'typedef', 'name'}))
                    for i, (a, da) in enumerate(definitions) for b, db in definitions[i + 1:]):
             continue
         if not any(d['local'] for _, d in definitions):
@@ -279,9 +300,14 @@ def read_include_dirs(build, target):
 
 def batches(build, target):
     read_include_dirs(build, target)
+    # The batches the build compiles: a batch file of an earlier configuration stays behind.
+    with open(os.path.join(build, 'build.ninja')) as f:
+        compiled = set(re.findall(r'/' + re.escape(target) + r'\.dir/Unity/(unity_\w+_cxx\.cxx)\.o:', f.read()))
     result = []
     for directory in target_dirs(build, target):
         for batch in sorted(glob.glob(os.path.join(directory, 'Unity', 'unity_*_cxx.cxx'))):
+            if os.path.basename(batch) not in compiled:
+                continue
             with open(batch) as f:
                 result.append((batch, re.findall(r'^#include "([^"]+)"', f.read(), re.M)))
     return result
