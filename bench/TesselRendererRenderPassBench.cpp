@@ -53,6 +53,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace Resources = Tessel::Renderer::Resources;
@@ -65,6 +66,16 @@ using Tessel::Renderer::Foundation::Name;
 namespace
 {
 constexpr float kPassBenchFrameTime = 1.0f / 60.0f;
+
+// CPU milliseconds the whole process has used: on lavapipe the device's work runs on the process's
+// own threads, so this counts it whatever else the machine runs.
+double processCpuMs()
+{
+  rusage usage = {};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& p_Time) { return double(p_Time.tv_sec) * 1000.0 + double(p_Time.tv_usec) / 1000.0; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 constexpr uint32_t kPassBenchInstanceCount = 10000u;
 
 struct PassBenchRenderer
@@ -217,6 +228,8 @@ BENCHMARK(BM_RenderPassFrames)->ArgName("smaa")->Arg(0)->Arg(1)->Unit(benchmark:
 // "copy gpu ms" that of "SMAABlit", the fullscreen copy of the unfiltered RGBA16F scene colour into
 // the scene colour that runs while the morphological anti-aliasing is off: the unit of work the
 // other times are read in ("frame copies", "max active pass copies", "wall / active gpu").
+// "process cpu ms" is the CPU time of the whole process per measured frame (the device's threads
+// included), which a loaded machine changes far less than the times.
 void BM_RenderPassFramesAtSize(benchmark::State& p_State)
 {
   if (!startPassBenchFor(p_State))
@@ -239,13 +252,17 @@ void BM_RenderPassFramesAtSize(benchmark::State& p_State)
     }
     const uint32_t firstMeasuredFrame = Statistics::ms_FrameCounter;
     const auto start = std::chrono::steady_clock::now();
+    const double startCpuMs = processCpuMs();
     for (auto _ : p_State)
     {
       RendererHost::updateDefaultScene(renderer.scene, kPassBenchFrameTime);
       System::renderFrame(kPassBenchFrameTime, 1.0f);
     }
-    const double wallMsPerFrame = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-                                  double(std::max<benchmark::IterationCount>(p_State.iterations(), 1));
+    const double frames = double(std::max<benchmark::IterationCount>(p_State.iterations(), 1));
+    const double wallMsPerFrame = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+    // Frames in flight end after the loop: the CPU time is read once they are done.
+    Tessel::Renderer::SystemVulkan::waitForAllFrames();
+    p_State.counters["process cpu ms"] = (processCpuMs() - startCpuMs) / frames;
     // The timestamps of a frame are read back two frames later.
     for (int frame = 0; frame < 3; ++frame)
       System::renderFrame(kPassBenchFrameTime, 1.0f);

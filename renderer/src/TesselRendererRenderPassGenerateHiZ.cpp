@@ -4,6 +4,7 @@
 #include "renderpasses/TesselRendererRenderPassGenerateHiZ.h"
 
 #include "TesselRendererComputeCommandDispatcher.h"
+#include "TesselRendererImageBarrierBatch.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererRenderPassBase.h"
 #include "TesselRendererResourceTypes.h"
@@ -80,8 +81,10 @@ constexpr HiZBarrier kLevelReadBarrier = {
     VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_SHADER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT, VK_IMAGE_LAYOUT_GENERAL,
     VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
 
-void insertBarrier(VkCommandBuffer p_CommandBuffer, Ref p_ImageRef, const HiZBarrier& p_Barrier, uint32_t p_BaseLevel,
-                   uint32_t p_LevelCount, uint32_t p_LayerCount)
+// The barriers up to the next dispatch go out as one call: the level about to be written and the
+// level just written (with the depth image before the first and after the last dispatch).
+void queueBarrier(ImageBarrierBatch& p_Barriers, VkCommandBuffer p_CommandBuffer, Ref p_ImageRef, const HiZBarrier& p_Barrier,
+                  uint32_t p_BaseLevel, uint32_t p_LevelCount, uint32_t p_LayerCount)
 {
   VkImageMemoryBarrier barrier = {};
   barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
@@ -93,8 +96,7 @@ void insertBarrier(VkCommandBuffer p_CommandBuffer, Ref p_ImageRef, const HiZBar
   barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
   barrier.image = SOA_RES(Image, vkImage, p_ImageRef);
   barrier.subresourceRange = {aspectOf(p_ImageRef), p_BaseLevel, p_LevelCount, 0u, p_LayerCount};
-  vkCmdPipelineBarrier(p_CommandBuffer, p_Barrier.sourceStages, p_Barrier.targetStages, 0u, 0u, nullptr, 0u, nullptr, 1u,
-                       &barrier);
+  p_Barriers.add(p_CommandBuffer, barrier, p_Barrier.sourceStages, p_Barrier.targetStages);
 }
 
 void setDynamicOffset(Ref p_CommandRef, uint32_t p_Slot, uint32_t p_Offset)
@@ -289,7 +291,8 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
       hasView ? UniformManager::getPerViewOffset(s_DynamicResName, System::ms_FrustumSets[p_FrustumSetIndex].frustumIndices[0])
               : UniformManager::kInvalidOffset;
 
-  insertBarrier(commandBuffer, depth, kDepthReadBarrier, 0u, std::max(depthLevels, 1u), depthLayers);
+  ImageBarrierBatch barriers;
+  queueBarrier(barriers, commandBuffer, depth, kDepthReadBarrier, 0u, std::max(depthLevels, 1u), depthLayers);
   for (uint32_t level = 0u; level < levels; ++level)
   {
     const Ref command = commands[level];
@@ -297,13 +300,17 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
     const glm::uvec4 block = levelBlock(size.x, size.y, level);
     const bool written = writeLevelBlock(command, block);
     SOA_RES(ComputeCommand, groupCount, command) = levelGroupCount(block);
-    insertBarrier(commandBuffer, pyramid, kLevelWriteBarrier, level, 1u, 1u);
+    queueBarrier(barriers, commandBuffer, pyramid, kLevelWriteBarrier, level, 1u, 1u);
     if (level >= 1u)
-      insertBarrier(commandBuffer, pyramid, kLevelReadBarrier, level - 1u, 1u, 1u);
+      queueBarrier(barriers, commandBuffer, pyramid, kLevelReadBarrier, level - 1u, 1u, 1u);
     if (written)
+    {
+      barriers.record(commandBuffer);
       ComputeCommandDispatcher::dispatchComputeCommand(frame.commandBufferIndex(), command);
+    }
   }
-  insertBarrier(commandBuffer, depth, kDepthRestoreBarrier, 0u, std::max(depthLevels, 1u), depthLayers);
-  insertBarrier(commandBuffer, pyramid, kLevelReadBarrier, levels - 1u, 1u, 1u);
+  queueBarrier(barriers, commandBuffer, depth, kDepthRestoreBarrier, 0u, std::max(depthLevels, 1u), depthLayers);
+  queueBarrier(barriers, commandBuffer, pyramid, kLevelReadBarrier, levels - 1u, 1u, 1u);
+  barriers.record(commandBuffer);
 }
 } // namespace Tessel::Renderer::RenderPasses::GenerateHiZ

@@ -2,6 +2,7 @@
 
 #include "TesselRendererDebugMarkers.h"
 #include "TesselRendererHelperVulkan.h"
+#include "TesselRendererImageBarrierBatch.h"
 #include "TesselRendererLightClustering.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererProfiler.h"
@@ -61,16 +62,28 @@ constexpr LayoutTransitionRow kLayoutTransitions[] = {
 };
 static_assert(sizeof(kLayoutTransitions) / sizeof(kLayoutTransitions[0]) == kMaxMemoryBarrierImageLayout + 1u);
 
-void recordStepImageMemoryBarrier(Resources::Ref p_ImageRef, MemoryBarrierImageLayout p_SourceLayout,
-                                  MemoryBarrierImageLayout p_TargetLayout)
+void queueImageMemoryBarrier(VkCommandBuffer p_CommandBuffer, Resources::Ref p_ImageRef, uint8_t p_SourceLayout,
+                             uint8_t p_TargetLayout, ImageBarrierBatch& p_Barriers)
+{
+  TESSELR_ASSERT(p_CommandBuffer != nullptr);
+  if (p_CommandBuffer == VK_NULL_HANDLE)
+    return;
+  p_Barriers.add(p_CommandBuffer, buildImageMemoryBarrier(p_ImageRef, p_SourceLayout, p_TargetLayout),
+                 getImageLayoutTransitionInfo(p_SourceLayout).stages, getImageLayoutTransitionInfo(p_TargetLayout).stages);
+}
+
+void queueStepImageMemoryBarrier(Resources::Ref p_ImageRef, MemoryBarrierImageLayout p_SourceLayout,
+                                 MemoryBarrierImageLayout p_TargetLayout, ImageBarrierBatch& p_Barriers)
 {
   // Nothing has been written to an undefined image: it cannot be ready for sampling.
   TESSELR_ASSERT(p_SourceLayout != MemoryBarrierImageLayout::kUndefined ||
                  p_TargetLayout != MemoryBarrierImageLayout::kShaderReadOnly);
-  recordImageMemoryBarrier(Vulkan::getCurrentCommandBuffer(), p_ImageRef, uint8_t(p_SourceLayout), uint8_t(p_TargetLayout));
+  queueImageMemoryBarrier(Vulkan::getCurrentCommandBuffer(), p_ImageRef, uint8_t(p_SourceLayout), uint8_t(p_TargetLayout), p_Barriers);
 }
 
-void executeImageMemoryBarrierStep(const RenderStep& p_Step)
+// The barrier joins the steps' pending barriers, which are recorded together before the next step
+// that records anything else.
+void executeImageMemoryBarrierStep(const RenderStep& p_Step, ImageBarrierBatch& p_Barriers)
 {
   const auto it = Resources::Image::ms_NameResourceMap.find(p_Step.key);
   if (it == Resources::Image::ms_NameResourceMap.end() || !it->second.isValid())
@@ -78,8 +91,29 @@ void executeImageMemoryBarrierStep(const RenderStep& p_Step)
     Logging::logMessage(Logging::kWarning, "Failed to execute image memory barrier: Image not found!");
     return;
   }
-  recordStepImageMemoryBarrier(it->second, MemoryBarrierImageLayout(p_Step.operand & 0xFFu),
-                               MemoryBarrierImageLayout((p_Step.operand >> 8u) & 0xFFu));
+  queueStepImageMemoryBarrier(it->second, MemoryBarrierImageLayout(p_Step.operand & 0xFFu),
+                              MemoryBarrierImageLayout((p_Step.operand >> 8u) & 0xFFu), p_Barriers);
+}
+
+// Steps that put no command into the frame's command buffer; barriers on either side of them
+// stay one call.
+bool recordsNoCommands(uint8_t p_Kind)
+{
+  switch (p_Kind)
+  {
+  case RenderStepType::kImageMemoryBarrier:
+  case RenderStepType::kSwitchCamera:
+  case RenderStepType::kSyncComputeToGraphics:
+  case RenderStepType::kSyncGraphicsToCompute:
+  case RenderStepType::kSyncGraphicsToDMA:
+  case RenderStepType::kSyncComputeToDMA:
+  case RenderStepType::kSyncDMAToGraphics:
+  case RenderStepType::kSyncDMAToCompute:
+  case RenderStepType::kDMAClear:
+    return true;
+  default:
+    return false;
+  }
 }
 
 void executeRenderPassStep(const RenderStep& p_Step, float p_DeltaTime)
@@ -143,12 +177,12 @@ void executeTaskStep(const RenderStep& p_Step, float p_DeltaTime)
   Statistics::writeGpuTimestampEnd(gpuTiming, commandBufferIndex);
 }
 
-void executeRenderStep(const RenderStep& p_Step, float p_DeltaTime)
+void executeRenderStep(const RenderStep& p_Step, float p_DeltaTime, ImageBarrierBatch& p_Barriers)
 {
   switch (p_Step.kind)
   {
   case RenderStepType::kImageMemoryBarrier:
-    executeImageMemoryBarrierStep(p_Step);
+    executeImageMemoryBarrierStep(p_Step, p_Barriers);
     break;
   case RenderStepType::kSwitchCamera:
     ms_CurrentFrustumSetIndex = uint8_t(p_Step.operand & 0xFFu);
@@ -332,6 +366,7 @@ void executeRenderSteps(float p_DeltaTime)
   TESSELR_PROFILE_SCOPE("Renderer", "Execute Render Steps", kRenderStepsProfileColor);
   uint8_t clusteredFrustumSet = kNoClusteredFrustumSet;
   g_TaskGpuTimingWritten = false;
+  ImageBarrierBatch barriers;
   for (const RenderStep& step : ms_RenderSteps)
   {
     if (ms_CurrentFrustumSetIndex != clusteredFrustumSet)
@@ -339,8 +374,11 @@ void executeRenderSteps(float p_DeltaTime)
       Internal::g_ClusterLightingResources(ms_CurrentFrustumSetIndex);
       clusteredFrustumSet = ms_CurrentFrustumSetIndex;
     }
-    executeRenderStep(step, p_DeltaTime);
+    if (!recordsNoCommands(step.kind))
+      barriers.record(Vulkan::getCurrentCommandBuffer());
+    executeRenderStep(step, p_DeltaTime, barriers);
   }
+  barriers.record(Vulkan::getCurrentCommandBuffer());
 }
 
 void unloadRendererConfig()

@@ -65,6 +65,27 @@ protected:
         { "type": "ImageMemoryBarrier", "imageResourceName": "SceneColor", "srcLayout": "ColorAttachment", "targetLayout": "ShaderReadOnly" }
       ]
     })");
+    // Barrier steps in a row, some of one image and one across a step that records nothing; the
+    // tasks after them expect both images in the colour-attachment layout.
+    m_Directory.writeFile("config/barriers.renderer_config.json", R"({
+      "name": "StepBarriersGpuTest",
+      "clearColor": [0.8, 0.4, 0.2, 1.0],
+      "images": [
+        { "name": "SceneColor", "dimensions": [64, 48], "imageFormat": "R16G16B16A16Float", "storage": true, "initialLayout": "ShaderReadOnly" },
+        { "name": "SceneScreenshots", "dimensions": [64, 48], "imageFormat": "B8G8R8A8UNorm", "initialLayout": "ColorAttachment" }
+      ],
+      "renderSteps": [
+        { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
+        { "type": "ImageMemoryBarrier", "imageResourceName": "SceneScreenshots", "srcLayout": "ColorAttachment", "targetLayout": "ShaderReadOnly" },
+        { "type": "ImageMemoryBarrier", "imageResourceName": "SceneColor", "srcLayout": "ShaderReadOnly", "targetLayout": "General" },
+        { "type": "SyncGraphicsToCompute", "queueId": 0 },
+        { "type": "ImageMemoryBarrier", "imageResourceName": "SceneColor", "srcLayout": "General", "targetLayout": "ColorAttachment" },
+        { "type": "ImageMemoryBarrier", "imageResourceName": "SceneScreenshots", "srcLayout": "ShaderReadOnly", "targetLayout": "ColorAttachment" },
+        { "type": "Task", "taskName": "ClearSceneColor" },
+        { "type": "Task", "taskName": "BlitSceneColor" },
+        { "type": "ImageMemoryBarrier", "imageResourceName": "SceneColor", "srcLayout": "ColorAttachment", "targetLayout": "ShaderReadOnly" }
+      ]
+    })");
   }
 
   void tearDownOnSystem() override
@@ -116,6 +137,26 @@ TEST_F(RenderStepExecutionGpuTest, ClearedSceneColorReachesTheScreenshotImage)
   // Stored blue first, as the screenshot writer expects.
   const uint8_t expected[4] = {153u, 102u, 51u, 255u};
   for (const size_t texel : {size_t(0u), size_t(64u * 48u / 2u + 7u), size_t(64u * 48u - 1u)})
+    for (uint32_t channel = 0u; channel < 4u; ++channel)
+      EXPECT_NEAR(int(texture->data()[texel * 4u + channel]), int(expected[channel]), 1) << texel << " " << channel;
+}
+
+TEST_F(RenderStepExecutionGpuTest, BarrierStepsInARowLeaveEachImageInItsLastLayout)
+{
+  System::loadRendererConfig("barriers.renderer_config.json");
+  ASSERT_EQ(System::ms_RenderSteps.size(), 9u);
+  for (uint32_t frame = 0u; frame < 2u; ++frame)
+    renderFrame();
+  SystemVulkan::waitForAllFrames();
+  EXPECT_EQ(validationMessages(), 0u) << "every transition started from the layout the step before left";
+
+  const Ref screenshots = Resources::Image::findByName(Foundation::Name("SceneScreenshots"));
+  ASSERT_TRUE(screenshots.isValid());
+  std::unique_ptr<Textures::Texture> texture(ScreenshotManager::readBackImage(screenshots, false));
+  ASSERT_NE(texture, nullptr);
+  ASSERT_EQ(texture->size(), 64u * 48u * 4u);
+  const uint8_t expected[4] = {51u, 102u, 204u, 255u};
+  for (const size_t texel : {size_t(0u), size_t(64u * 48u - 1u)})
     for (uint32_t channel = 0u; channel < 4u; ++channel)
       EXPECT_NEAR(int(texture->data()[texel * 4u + channel]), int(expected[channel]), 1) << texel << " " << channel;
 }

@@ -81,9 +81,15 @@ macro(tessel_emit_test name filter p_tests)
   if(SHARED_SUITES_ONLY)
     if(${p_tests} GREATER 0)
       math(EXPR deadline "${TEST_DEADLINE} * ${p_tests}")
-      # GoogleTest says "0 tests" passed when every test of the entry skipped.
+      # Skipped only when GoogleTest lists every test of the entry as skipped: "0 tests" passed
+      # is also what it says when every test failed.
+      if(${p_tests} EQUAL 1)
+        set(skipped "1 test")
+      else()
+        set(skipped "${p_tests} tests")
+      endif()
       string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${deadline} "
-        "SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==])\n")
+        "SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\] ${skipped}, listed below:]==])\n")
     else()
       string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES "
         "SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
