@@ -4,19 +4,20 @@
 // - "start-up ms": from the game's start to the beginning of its first frame; "frame ms": the
 //   mean wall time of the frame loop's frames; "screenshot ms": the last frame's screenshot (the
 //   frames it renders, the read-back and the file); "shutdown ms"; "run ms": all of them.
-// - "copy gpu ms": the GPU time of the fullscreen copy of the 1280x720 RGBA16F scene colour that
-//   the game's own frames run, read as the render pass benchmark reads it, averaged with every
-//   other GPU time over the frames after the first 30; "copies per frame": run ms per frame in
-//   copies, start-up and screenshot included; "frame copies": the GPU time of a frame in copies;
-//   per pass "<pass> gpu ms" and "<pass> active".
+// - "copy gpu ms": the GPU time of the fullscreen copy of the RGBA16F scene colour at the back
+//   buffer's size (1280x720 in the main job) that the game's own frames run, read as the render
+//   pass benchmark reads it and averaged, with every other GPU time, over the frames after the
+//   first 30; "copies per frame": run ms per frame in copies, start-up and screenshot included;
+//   "frame copies": the GPU time of a frame in copies; per pass "<pass> gpu ms" and "<pass> active".
 // - Where a frame's wall time goes: "render ms" inside the game's renderer back end (its level
 //   sync, its UI and the renderer's frame), "update ms" between two of its frames (the engine's
 //   and the game's own update); of the renderer's frame "begin frame ms" (the wait for the frame
 //   in flight it reuses), "record frame ms" and "end frame ms" (submission and presentation).
 // - "screenshot width" and "screenshot height" of the picture written.
 //
-// The game starts once per process: run one repetition per process. The data comes from
-// TESSEL_BENCH_DATA when set, else from the source tree's data directory.
+// The game starts once per process: run one row and one repetition per process (for example
+// --benchmark_filter=width:0/). The data comes from TESSEL_BENCH_DATA when set, else from the
+// source tree's data directory.
 
 #include "TesselCoreRenderer.h"
 #include "TesselRendererStatistics.h"
@@ -156,13 +157,14 @@ bool copyGameData(std::string& p_Failure)
   return true;
 }
 
-// Argument: the frames the game runs.
+// Arguments: the frames the game runs, and the back buffer's width and height through --size
+// (0 and 0: the headless run's own size, the row of the main job).
 void BM_HeadlessGame(benchmark::State& p_State)
 {
   static bool s_Ran = false;
   if (s_Ran)
   {
-    p_State.SkipWithError("the game starts once per process: run one repetition per process");
+    p_State.SkipWithError("the game starts once per process: run one row and one repetition per process");
     return;
   }
   s_Ran = true;
@@ -177,6 +179,8 @@ void BM_HeadlessGame(benchmark::State& p_State)
   const std::filesystem::path screenshot = g_GameBenchDirectory / "vantrel.png";
   const uint32_t frameCount = uint32_t(p_State.range(0));
   std::vector<std::string> words = {"--headless", "--frames", std::to_string(frameCount), "--screenshot", screenshot.string()};
+  if (p_State.range(1) != 0 && p_State.range(2) != 0)
+    words.insert(words.end(), {"--size", std::to_string(p_State.range(1)) + "x" + std::to_string(p_State.range(2))});
   Vantrel::Startup::FrameCaptureOptions capture;
   std::string error;
   if (!Vantrel::Startup::extractFrameCaptureOptions(words, capture, error) || !Vantrel::Startup::checkCommandLineWords(words, error))
@@ -189,6 +193,8 @@ void BM_HeadlessGame(benchmark::State& p_State)
   for (const std::string& word : words)
     commandLine += (commandLine.empty() ? "" : " ") + Tessel::Foundation::String(word.c_str());
   std::filesystem::current_path(data);
+  // The store's cloud saves stay in the copy too.
+  setenv("VANTREL_CLOUD_SAVE_DIR", (g_GameBenchDirectory / "cloud_saves").c_str(), 1);
   Vantrel::Startup::setProcessExit(&exitGameBench);
 
   GameBenchRun& run = g_GameBenchRun;
@@ -250,7 +256,13 @@ void BM_HeadlessGame(benchmark::State& p_State)
   }
   removeGameBenchDirectory();
 }
-BENCHMARK(BM_HeadlessGame)->ArgName("frames")->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_HeadlessGame)
+    ->ArgNames({"frames", "width", "height"})
+    ->Args({300, 0, 0})
+    ->Args({300, 1920, 1080})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 } // namespace
 
 BENCHMARK_MAIN();
