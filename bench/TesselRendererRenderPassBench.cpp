@@ -38,6 +38,7 @@
 #include "TesselRendererTaskScheduler.h"
 #include "renderpasses/TesselRendererRenderPassModules.h"
 #include "renderpasses/TesselRendererRenderPassPerPixelPicking.h"
+#include "support/TesselRendererBenchFrameTimings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -266,53 +267,7 @@ void BM_RenderPassFramesAtSize(benchmark::State& p_State)
     // The timestamps of a frame are read back two frames later.
     for (int frame = 0; frame < 3; ++frame)
       System::renderFrame(kPassBenchFrameTime, 1.0f);
-    // A timing written after the measured frames only holds their results.
-    const auto measuredGpuMs = [&](uint32_t p_Key) {
-      const auto gpu = Statistics::ms_GpuTimings.find(p_Key);
-      return gpu != Statistics::ms_GpuTimings.end() && gpu->second.lastUpdateFrame > firstMeasuredFrame ? double(gpu->second.timeInMs) : 0.0;
-    };
-    double activeGpuMs = 0.0;
-    double maxActivePassMs = 0.0;
-    double copyGpuMs = 0.0;
-    for (const Tessel::Renderer::RenderPassEntry& entry : System::ms_RenderPassEntries)
-    {
-      if (entry.renderFunction == nullptr || entry.typeIndex >= System::ms_RenderPassTypeRegistry.size())
-        continue;
-      const Tessel::Renderer::RenderPassTypeDescriptor& descriptor = System::ms_RenderPassTypeRegistry[entry.typeIndex];
-      const std::string type = Tessel::Renderer::Foundation::NameTable::copyString(descriptor.name).c_str();
-      const std::string pass = Tessel::Renderer::Foundation::NameTable::copyString(entry.name).c_str();
-      const std::string label = "(Render Pass) " + type + ": " + pass;
-      const uint32_t key = Name(label.c_str()).m_Hash;
-      const double gpuMs = measuredGpuMs(key);
-      const bool active = descriptor.passFlags == nullptr || (descriptor.passFlags(entry.ref) & Tessel::Renderer::kRenderPassInactive) == 0u;
-      const auto cpu = Statistics::ms_CpuTimings.find(key);
-      p_State.counters[pass + " gpu ms"] = gpuMs;
-      p_State.counters[pass + " cpu ms"] =
-          cpu != Statistics::ms_CpuTimings.end() && cpu->second.lastUpdateFrame > firstMeasuredFrame ? double(cpu->second.timeInMs) : 0.0;
-      p_State.counters[pass + " active"] = active ? 1.0 : 0.0;
-      if (active)
-      {
-        activeGpuMs += gpuMs;
-        maxActivePassMs = std::max(maxActivePassMs, gpuMs);
-      }
-      if (pass == "SMAABlit")
-        copyGpuMs = gpuMs;
-    }
-    // The smoothed frame time stops at 1000 ms: the last raw measurement has no such bound.
-    double frameGpuMs = measuredGpuMs(Name("Render Frame").m_Hash);
-    for (const Statistics::GpuTimingEntry& timing : Statistics::ms_GpuTimingEntries)
-      if (timing.allocated != 0u && timing.nameHash == Name("Render Frame").m_Hash && frameGpuMs > 0.0)
-        frameGpuMs = double(timing.timeInMs);
-    p_State.counters["frame gpu ms"] = frameGpuMs;
-    p_State.counters["active gpu ms"] = activeGpuMs;
-    p_State.counters["copy gpu ms"] = copyGpuMs;
-    if (copyGpuMs > 0.0)
-    {
-      p_State.counters["frame copies"] = frameGpuMs / copyGpuMs;
-      p_State.counters["max active pass copies"] = maxActivePassMs / copyGpuMs;
-    }
-    if (activeGpuMs > 0.0)
-      p_State.counters["wall / active gpu"] = wallMsPerFrame / activeGpuMs;
+    Tessel::Renderer::Bench::reportFrameTimings(p_State, Tessel::Renderer::Bench::readFrameTimings(firstMeasuredFrame), wallMsPerFrame);
   }
   Settings::setSmaaEnabled(previousSmaa);
   Settings::setBackbufferSize(backbuffer);
