@@ -3,6 +3,7 @@
 
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationObjectManager.h"
+#include "TesselParticleSystem.h"
 #include "TesselParticleSystemDefinitionCommon.h"
 #include "TesselParticleSystemEmitter.h"
 #include "TesselRendererLogging.h"
