@@ -21,7 +21,7 @@ namespace
 constexpr const char* kWindowTitle = "[TSL] Shader Node Graph Editor";
 constexpr const char* kLoadPopup = "Load Node Graph";
 constexpr const char* kNewPopup = "New Node Graph";
-constexpr const char* kNodeGraphDirectory = "assets/shader_node_graphs/";
+constexpr const char* kGraphFileDirectory = "assets/shader_node_graphs/";
 constexpr const char* kNodeGraphSuffix = ".node_graph.json";
 constexpr uint32_t kStatsColor = 0xFF92FFACu;
 constexpr uint32_t kErrorColor = 0xFF433FFFu;
@@ -147,7 +147,7 @@ void ShaderNodeGraphEditor::_drawMenus(bool* p_Open, bool& p_LoadRequested, bool
 
 void ShaderNodeGraphEditor::_listNodeGraphNames(Foundation::Vector<Foundation::String>& p_Names)
 {
-  ShaderNodeGraph::listDataFileNames(kNodeGraphDirectory, kNodeGraphSuffix, p_Names);
+  ShaderNodeGraph::listDataFileNames(kGraphFileDirectory, kNodeGraphSuffix, p_Names);
 }
 
 void ShaderNodeGraphEditor::_drawLoadDialog()
