@@ -17,7 +17,8 @@ third sorts those sources into as few lists as it can in which no two sources de
 (the lists tessel_unity_groups takes).
 
 Scopes: an anonymous namespace counts as its enclosing namespace; a namespace a using-directive
-of the batch opens counts as the namespace it is opened into. Names only visible inside a class
+of the batch opens (at namespace scope or in a function body) counts as the namespace it is
+opened into. Names only visible inside a class
 or a function are not compared. The project's headers a source includes (found through the
 target's -I directories) count too: a pair meets only in the batch where no source of it includes
 both files and opens them into one scope on its own. The check reports every such pair of two
@@ -64,6 +65,11 @@ def tags_of(source):
         if kind == 'using':
             if scope_kind in (None, 'namespace'):
                 directives.append((plain_scope(scope), tag['name']))
+            elif scope_kind == 'function':
+                # A directive in a function body opens the namespace for that body only, but its
+                # calls meet the opened names as members of the enclosing namespace: count it
+                # there, from the function's own scope outwards.
+                directives.append((plain_scope(scope).rpartition('::')[0], tag['name']))
             continue
         if kind in ('namespace', 'alias') and scope_kind in (None, 'namespace') and not ANONYMOUS.fullmatch(tag['name']):
             where, name = plain_scope(scope), tag['name']

@@ -10,7 +10,7 @@ namespace Vantrel::Startup
 {
 namespace
 {
-constexpr const char* kWipeOption = "-wipe_steam_saves=";
+constexpr const char* kWipeSavesOption = "-wipe_steam_saves=";
 
 // Digits only, above 0 and within what the application's frame limit holds.
 bool isFrameCount(const std::string& p_Text)
@@ -98,7 +98,7 @@ bool checkCommandLineWords(const std::vector<std::string>& p_Words, std::string&
   {
     const std::string& word = p_Words[i];
     const bool hasValue = i + 1u < p_Words.size();
-    if (word.empty() || word == "--headless" || word.rfind(kWipeOption, 0u) == 0u)
+    if (word.empty() || word == "--headless" || word.rfind(kWipeSavesOption, 0u) == 0u)
       continue;
     if (word == "--frames")
     {

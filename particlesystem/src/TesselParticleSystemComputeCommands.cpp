@@ -51,8 +51,8 @@ CommandRef& createCommand(CommandRef& p_OutRef, const char* p_Name, ParticleSimu
 
 // A whole storage buffer, or the first p_Range bytes of a uniform buffer, by binding name. A
 // command or buffer that cannot be used is reported and not bound.
-void bindBuffer(CommandRef p_Command, const char* p_BindingName, CommandRef p_BufferRef,
-                uint8_t p_UniformSlot = RR::kNoUniformSlot, uint32_t p_Range = RR::kWholeBufferRange)
+void bindComputeBuffer(CommandRef p_Command, const char* p_BindingName, CommandRef p_BufferRef,
+                       uint8_t p_UniformSlot = RR::kNoUniformSlot, uint32_t p_Range = RR::kWholeBufferRange)
 {
   const Name bindingName(p_BindingName);
   TESSELR_ASSERT(p_BufferRef.isValid());
@@ -61,7 +61,7 @@ void bindBuffer(CommandRef p_Command, const char* p_BindingName, CommandRef p_Bu
   RR::ComputeCommand::setBuffer(p_Command, bindingName, p_BufferRef, p_UniformSlot, p_Range, 0u);
 }
 
-void bindImage(CommandRef p_Command, const char* p_BindingName, CommandRef p_ImageRef, uint8_t p_Sampler)
+void bindComputeImage(CommandRef p_Command, const char* p_BindingName, CommandRef p_ImageRef, uint8_t p_Sampler)
 {
   const Name bindingName(p_BindingName);
   TESSELR_ASSERT(p_ImageRef.isValid());
@@ -72,8 +72,8 @@ void bindImage(CommandRef p_Command, const char* p_BindingName, CommandRef p_Ima
 
 void bindPerInstance(CommandRef p_Command, uint32_t p_BlockSize)
 {
-  bindBuffer(p_Command, "PerInstance", Tessel::Renderer::UniformManager::ms_PerInstanceUniformBuffer,
-             RR::kComputePerInstanceUniformSlot, p_BlockSize);
+  bindComputeBuffer(p_Command, "PerInstance", Tessel::Renderer::UniformManager::ms_PerInstanceUniformBuffer,
+                    RR::kComputePerInstanceUniformSlot, p_BlockSize);
 }
 
 void dispatchIndirectly(CommandRef p_Command)
@@ -98,14 +98,14 @@ void bindMeshEmissionEntry(CommandRef p_Command, CommandRef p_MeshEmissionEntryR
     return;
   const MeshEmissionEntryData& entry = MeshEmissionEntry::ms_Data;
   const uint32_t id = p_MeshEmissionEntryRef.d.id;
-  bindBuffer(p_Command, "IndexBuffer", entry.indexBufferRef[id]);
-  bindBuffer(p_Command, "VertexBuffer", entry.positionBufferRef[id]);
-  bindBuffer(p_Command, "UVBuffer", entry.uv0BufferRef[id]);
-  bindBuffer(p_Command, "NormalBuffer", entry.normalBufferRef[id]);
-  bindBuffer(p_Command, "BlendIndicesBuffer", entry.blendIndicesBufferRef[id]);
-  bindBuffer(p_Command, "BlendWeightsBuffer", entry.blendWeightsBufferRef[id]);
-  bindImage(p_Command, "albedoTex", entry.albedoImageRef[id], kLinearRepeatSampler);
-  bindBuffer(p_Command, "SkinningBuffer", Tessel::Renderer::BufferPoolManager::ms_SkinningBuffer);
+  bindComputeBuffer(p_Command, "IndexBuffer", entry.indexBufferRef[id]);
+  bindComputeBuffer(p_Command, "VertexBuffer", entry.positionBufferRef[id]);
+  bindComputeBuffer(p_Command, "UVBuffer", entry.uv0BufferRef[id]);
+  bindComputeBuffer(p_Command, "NormalBuffer", entry.normalBufferRef[id]);
+  bindComputeBuffer(p_Command, "BlendIndicesBuffer", entry.blendIndicesBufferRef[id]);
+  bindComputeBuffer(p_Command, "BlendWeightsBuffer", entry.blendWeightsBufferRef[id]);
+  bindComputeImage(p_Command, "albedoTex", entry.albedoImageRef[id], kLinearRepeatSampler);
+  bindComputeBuffer(p_Command, "SkinningBuffer", Tessel::Renderer::BufferPoolManager::ms_SkinningBuffer);
 }
 
 // The direct commands that work on a motion-field block alone.
@@ -115,7 +115,7 @@ CommandRef& createMotionFieldCommand(CommandRef& p_OutRef, const char* p_Name, P
   createCommand(p_OutRef, p_Name, p_Slot);
   dispatchGroups(p_OutRef, p_Groups.x, p_Groups.y, p_Groups.z);
   bindPerInstance(p_OutRef, p_BlockSize);
-  bindBuffer(p_OutRef, "MotionFieldBuffer", ms_MotionFieldBufferRef);
+  bindComputeBuffer(p_OutRef, "MotionFieldBuffer", ms_MotionFieldBufferRef);
   return p_OutRef;
 }
 
@@ -123,11 +123,11 @@ CommandRef& createMotionFieldCommand(CommandRef& p_OutRef, const char* p_Name, P
 void bindEmission(CommandRef p_Command)
 {
   bindPerInstance(p_Command, 128u);
-  bindBuffer(p_Command, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
-  bindBuffer(p_Command, "FreeParticleIndexBuffer", ms_FreeParticleIndexBufferRef);
-  bindBuffer(p_Command, "ParticleBuffer", ms_ParticleBufferRef);
-  bindBuffer(p_Command, "ParticleExtensionBuffer", ms_ParticleExtensionBufferRef);
-  bindBuffer(p_Command, "ParticleEmitterEmissionDataBuffer", ms_ParticleEmitterEmissionDataBufferPool.buffer);
+  bindComputeBuffer(p_Command, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
+  bindComputeBuffer(p_Command, "FreeParticleIndexBuffer", ms_FreeParticleIndexBufferRef);
+  bindComputeBuffer(p_Command, "ParticleBuffer", ms_ParticleBufferRef);
+  bindComputeBuffer(p_Command, "ParticleExtensionBuffer", ms_ParticleExtensionBufferRef);
+  bindComputeBuffer(p_Command, "ParticleEmitterEmissionDataBuffer", ms_ParticleEmitterEmissionDataBufferPool.buffer);
 }
 
 // The one-group commands that work on the instance's index lists.
@@ -136,9 +136,9 @@ CommandRef& createIndexListCommand(CommandRef& p_OutRef, const char* p_Name, Par
 {
   createCommand(p_OutRef, p_Name, p_Slot);
   bindPerInstance(p_OutRef, p_BlockSize);
-  bindBuffer(p_OutRef, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
+  bindComputeBuffer(p_OutRef, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
   if (p_IndirectArguments.isValid())
-    bindBuffer(p_OutRef, "DispatchIndirectBuffer", p_IndirectArguments);
+    bindComputeBuffer(p_OutRef, "DispatchIndirectBuffer", p_IndirectArguments);
   return p_OutRef;
 }
 } // namespace
@@ -187,7 +187,7 @@ CommandRef& createClearIndexBufferComputeCommand(CommandRef& p_OutRef)
 {
   createCommand(p_OutRef, "ParticleClearIndexBufferComputeCommand", PSS_CLEAR_INDEX_BUFFER);
   dispatchGroups(p_OutRef, kClearIndexBufferGroupCount, 1u, 1u);
-  bindBuffer(p_OutRef, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
+  bindComputeBuffer(p_OutRef, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
   return p_OutRef;
 }
 
@@ -212,9 +212,9 @@ CommandRef& createMoveToMeshComputeCommand(CommandRef& p_OutRef, CommandRef p_Me
 {
   createCommand(p_OutRef, "ParticleMoveToMeshComputeCommand", PSS_MOVE_TO_MESH);
   bindPerInstance(p_OutRef, 48u);
-  bindBuffer(p_OutRef, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
-  bindBuffer(p_OutRef, "ParticleBuffer", ms_ParticleBufferRef);
-  bindBuffer(p_OutRef, "ParticleExtensionBuffer", ms_ParticleExtensionBufferRef);
+  bindComputeBuffer(p_OutRef, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
+  bindComputeBuffer(p_OutRef, "ParticleBuffer", ms_ParticleBufferRef);
+  bindComputeBuffer(p_OutRef, "ParticleExtensionBuffer", ms_ParticleExtensionBufferRef);
   bindMeshEmissionEntry(p_OutRef, p_MeshEmissionEntryRef);
   dispatchIndirectly(p_OutRef);
   return p_OutRef;
@@ -253,7 +253,7 @@ CommandRef& createResetIndexBufferComputeCommand(CommandRef& p_OutRef)
 CommandRef& createReturnToPoolComputeCommand(CommandRef& p_OutRef)
 {
   createIndexListCommand(p_OutRef, "ParticleReturnToPoolComputeCommand", PSS_RETURN_TO_POOL, 16u, CommandRef());
-  bindBuffer(p_OutRef, "FreeParticleIndexBuffer", ms_FreeParticleIndexBufferRef);
+  bindComputeBuffer(p_OutRef, "FreeParticleIndexBuffer", ms_FreeParticleIndexBufferRef);
   dispatchIndirectly(p_OutRef);
   return p_OutRef;
 }
@@ -263,20 +263,20 @@ CommandRef& createSimulationComputeCommand(CommandRef& p_OutRef)
   using Tessel::Renderer::BufferPoolManager;
   createCommand(p_OutRef, "ParticleSimulationComputeCommand", PSS_SIMULATION);
   bindPerInstance(p_OutRef, 192u);
-  bindBuffer(p_OutRef, "PerView", Tessel::Renderer::UniformManager::ms_PerViewUniformBuffer, RR::kComputePerViewUniformSlot,
-             kPerViewBlockSize);
-  bindBuffer(p_OutRef, "FreeParticleIndexBuffer", ms_FreeParticleIndexBufferRef);
-  bindBuffer(p_OutRef, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
-  bindBuffer(p_OutRef, "ParticleBuffer", ms_ParticleBufferRef);
-  bindBuffer(p_OutRef, "ParticleExtensionBuffer", ms_ParticleExtensionBufferRef);
-  bindBuffer(p_OutRef, "ParticleEmitterSimulationDataBuffer", ms_ParticleEmitterSimulationDataBufferPool.buffer);
-  bindBuffer(p_OutRef, "OverLifetimeBuffer", ms_ParticleOverLifetimeBufferPool.buffer);
-  bindBuffer(p_OutRef, "SkinningBuffer", BufferPoolManager::ms_SkinningBuffer);
-  bindBuffer(p_OutRef, "LightsBuffer", ms_ParticleLightsBufferRef);
-  bindBuffer(p_OutRef, "materialDataBuffer", BufferPoolManager::ms_MaterialDataBuffer);
-  bindImage(p_OutRef, "depthBufferTex", ms_GBufferDepthImage, kNearestClampSampler);
-  bindImage(p_OutRef, "normalsTex", ms_GBufferNormalsImage, kNearestClampSampler);
-  bindImage(p_OutRef, "motionVectorsTex", ms_GBufferMotionVectorsImage, kNearestClampSampler);
+  bindComputeBuffer(p_OutRef, "PerView", Tessel::Renderer::UniformManager::ms_PerViewUniformBuffer,
+                    RR::kComputePerViewUniformSlot, kPerViewBlockSize);
+  bindComputeBuffer(p_OutRef, "FreeParticleIndexBuffer", ms_FreeParticleIndexBufferRef);
+  bindComputeBuffer(p_OutRef, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
+  bindComputeBuffer(p_OutRef, "ParticleBuffer", ms_ParticleBufferRef);
+  bindComputeBuffer(p_OutRef, "ParticleExtensionBuffer", ms_ParticleExtensionBufferRef);
+  bindComputeBuffer(p_OutRef, "ParticleEmitterSimulationDataBuffer", ms_ParticleEmitterSimulationDataBufferPool.buffer);
+  bindComputeBuffer(p_OutRef, "OverLifetimeBuffer", ms_ParticleOverLifetimeBufferPool.buffer);
+  bindComputeBuffer(p_OutRef, "SkinningBuffer", BufferPoolManager::ms_SkinningBuffer);
+  bindComputeBuffer(p_OutRef, "LightsBuffer", ms_ParticleLightsBufferRef);
+  bindComputeBuffer(p_OutRef, "materialDataBuffer", BufferPoolManager::ms_MaterialDataBuffer);
+  bindComputeImage(p_OutRef, "depthBufferTex", ms_GBufferDepthImage, kNearestClampSampler);
+  bindComputeImage(p_OutRef, "normalsTex", ms_GBufferNormalsImage, kNearestClampSampler);
+  bindComputeImage(p_OutRef, "motionVectorsTex", ms_GBufferMotionVectorsImage, kNearestClampSampler);
   dispatchIndirectly(p_OutRef);
   return p_OutRef;
 }
@@ -285,9 +285,9 @@ CommandRef& createSimulateFFieldEmitterComputeCommand(CommandRef& p_OutRef)
 {
   createCommand(p_OutRef, "ParticleSimulateFFieldEmitterComputeCommand", PSS_FF_SIMULATION);
   bindPerInstance(p_OutRef, 208u);
-  bindBuffer(p_OutRef, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
-  bindBuffer(p_OutRef, "ParticleBuffer", ms_ParticleBufferRef);
-  bindBuffer(p_OutRef, "ParticleExtensionBuffer", ms_ParticleExtensionBufferRef);
+  bindComputeBuffer(p_OutRef, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
+  bindComputeBuffer(p_OutRef, "ParticleBuffer", ms_ParticleBufferRef);
+  bindComputeBuffer(p_OutRef, "ParticleExtensionBuffer", ms_ParticleExtensionBufferRef);
   dispatchIndirectly(p_OutRef);
   return p_OutRef;
 }
@@ -296,10 +296,10 @@ CommandRef& createSimulateVFieldEmitterComputeCommand(CommandRef& p_OutRef)
 {
   createCommand(p_OutRef, "ParticleSimulateVFieldEmitterComputeCommand", PSS_VF_SIMULATION);
   bindPerInstance(p_OutRef, 144u);
-  bindBuffer(p_OutRef, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
-  bindBuffer(p_OutRef, "ParticleBuffer", ms_ParticleBufferRef);
-  bindBuffer(p_OutRef, "ParticleExtensionBuffer", ms_ParticleExtensionBufferRef);
-  bindBuffer(p_OutRef, "MotionFieldBuffer", ms_MotionFieldBufferRef);
+  bindComputeBuffer(p_OutRef, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
+  bindComputeBuffer(p_OutRef, "ParticleBuffer", ms_ParticleBufferRef);
+  bindComputeBuffer(p_OutRef, "ParticleExtensionBuffer", ms_ParticleExtensionBufferRef);
+  bindComputeBuffer(p_OutRef, "MotionFieldBuffer", ms_MotionFieldBufferRef);
   dispatchIndirectly(p_OutRef);
   return p_OutRef;
 }

@@ -108,7 +108,7 @@ VolumetricsImages findVolumetricsImages()
   return images;
 }
 
-void bindBuffer(CommandRef p_Command, const char* p_Name, uint8_t p_ProgramType, CommandRef p_Buffer)
+void bindDrawBuffer(CommandRef p_Command, const char* p_Name, uint8_t p_ProgramType, CommandRef p_Buffer)
 {
   const Name name(p_Name);
   TESSELR_ASSERT(p_Buffer.isValid());
@@ -116,7 +116,7 @@ void bindBuffer(CommandRef p_Command, const char* p_Name, uint8_t p_ProgramType,
     RR::DrawCommand::bindBuffer(p_Command, name, p_ProgramType, p_Buffer, RR::kNoUniformSlot, RR::kWholeBufferRange, 0u);
 }
 
-void bindImage(CommandRef p_Command, const char* p_Name, CommandRef p_Image, uint8_t p_Sampler, uint8_t p_ViewFlags)
+void bindDrawImage(CommandRef p_Command, const char* p_Name, CommandRef p_Image, uint8_t p_Sampler, uint8_t p_ViewFlags)
 {
   const Name name(p_Name);
   TESSELR_ASSERT(p_Image.isValid());
@@ -126,22 +126,22 @@ void bindImage(CommandRef p_Command, const char* p_Name, CommandRef p_Image, uin
 
 void bindParticleResources(CommandRef p_Command, uint8_t p_RenderStyle, bool p_FullResolution)
 {
-  bindBuffer(p_Command, "ParticleIndexBuffer", kVertex, ms_ParticleIndexBufferRef);
-  bindBuffer(p_Command, "ParticleBuffer", kVertex, ms_ParticleBufferRef);
-  bindBuffer(p_Command, "ParticleExtensionBuffer", kVertex, ms_ParticleExtensionBufferRef);
-  bindBuffer(p_Command, "OverLifetimeBuffer", kVertex, ms_ParticleOverLifetimeBufferPool.buffer);
+  bindDrawBuffer(p_Command, "ParticleIndexBuffer", kVertex, ms_ParticleIndexBufferRef);
+  bindDrawBuffer(p_Command, "ParticleBuffer", kVertex, ms_ParticleBufferRef);
+  bindDrawBuffer(p_Command, "ParticleExtensionBuffer", kVertex, ms_ParticleExtensionBufferRef);
+  bindDrawBuffer(p_Command, "OverLifetimeBuffer", kVertex, ms_ParticleOverLifetimeBufferPool.buffer);
   if (p_RenderStyle == kRenderStyleMesh)
     return;
-  bindBuffer(p_Command, "ParticleEmitterSpriteRenderingVertexDataBuffer", kVertex,
+  bindDrawBuffer(p_Command, "ParticleEmitterSpriteRenderingVertexDataBuffer", kVertex,
              ms_ParticleEmitterSpriteRenderingVertexDataBufferPool.buffer);
-  bindBuffer(p_Command, "ParticleEmitterSpriteRenderingFragmentDataBuffer", kFragment,
+  bindDrawBuffer(p_Command, "ParticleEmitterSpriteRenderingFragmentDataBuffer", kFragment,
              ms_ParticleEmitterSpriteRenderingFragmentDataBufferPool.buffer);
   const VolumetricsImages volumetrics = findVolumetricsImages();
   if (volumetrics.lighting[0].isValid())
   {
-    bindImage(p_Command, "lightingTex0", volumetrics.lighting[0], kLinearClampSampler, 0u);
-    bindImage(p_Command, "lightingTex1", volumetrics.lighting[1], kLinearClampSampler, 0u);
-    bindImage(p_Command, "scatterTex", volumetrics.scatter, kLinearClampSampler, 0u);
+    bindDrawImage(p_Command, "lightingTex0", volumetrics.lighting[0], kLinearClampSampler, 0u);
+    bindDrawImage(p_Command, "lightingTex1", volumetrics.lighting[1], kLinearClampSampler, 0u);
+    bindDrawImage(p_Command, "scatterTex", volumetrics.scatter, kLinearClampSampler, 0u);
   }
   else
   {
@@ -150,14 +150,14 @@ void bindParticleResources(CommandRef p_Command, uint8_t p_RenderStyle, bool p_F
     const CommandRef volume = RR::Image::findByName(Name("renderer_noise_3d"));
     if (volume.isValid())
       for (const char* binding : {"lightingTex0", "lightingTex1", "scatterTex"})
-        bindImage(p_Command, binding, volume, kLinearClampSampler, 0u);
+        bindDrawImage(p_Command, binding, volume, kLinearClampSampler, 0u);
   }
   // The particle pass samples the scene depth after the lighting, in the shader-read layout; a
   // frame without a half-resolution depth gives its half-resolution sprites the full one.
   if (p_FullResolution || !ms_GBufferDepthHalfImage.isValid())
-    bindImage(p_Command, "depthBufferTex", ms_GBufferDepthImage, kNearestClampSampler, 0u);
+    bindDrawImage(p_Command, "depthBufferTex", ms_GBufferDepthImage, kNearestClampSampler, 0u);
   else
-    bindImage(p_Command, "depthBufferTex", ms_GBufferDepthHalfImage, kNearestClampSampler, 0u);
+    bindDrawImage(p_Command, "depthBufferTex", ms_GBufferDepthHalfImage, kNearestClampSampler, 0u);
 }
 
 // The trail geometry: zeros for every vertex buffer the "Mesh" layout takes, nothing indexed.

@@ -257,7 +257,7 @@ bool removeFromGroup(NodeGroup& p_Group, NodeHandle p_Node)
   return p_Group.nodes.empty();
 }
 
-bool isGrouped(NodeHandle p_Node)
+bool isInGroup(NodeHandle p_Node)
 {
   for (GroupHandle group : ms_Graph.activeGroups)
     for (NodeHandle member : getGroup(group).nodes)
@@ -424,7 +424,7 @@ GroupHandle groupNodes(const NodeHandle* p_Nodes, uint32_t p_Count)
 {
   Foundation::Vector<NodeHandle> kept;
   for (uint32_t i = 0u; i < p_Count; ++i)
-    if (!isGrouped(p_Nodes[i]))
+    if (!isInGroup(p_Nodes[i]))
       kept.push_back(p_Nodes[i]);
   if (kept.empty())
     return GroupHandle();

@@ -21,7 +21,7 @@ namespace
 constexpr const char* kWindowTitle = "[TSL] Shader Node Graph Editor";
 constexpr const char* kLoadPopup = "Load Node Graph";
 constexpr const char* kNewPopup = "New Node Graph";
-constexpr const char* kNodeGraphDirectory = "assets/shader_node_graphs/";
+constexpr const char* kGraphFileDirectory = "assets/shader_node_graphs/";
 constexpr const char* kNodeGraphSuffix = ".node_graph.json";
 constexpr uint32_t kStatsColor = 0xFF92FFACu;
 constexpr uint32_t kErrorColor = 0xFF433FFFu;
@@ -32,8 +32,8 @@ constexpr const char* kHelpText =
     "Wheel] to zoom in/out. [SPACE] Can be used to quickly compile the node graph. Holding [CTRL] can be used to select multiple "
     "nodes.";
 
-ImVec2 toIm(const glm::vec2& p_Value) { return ImVec2(p_Value.x, p_Value.y); }
-glm::vec2 toGlm(const ImVec2& p_Value) { return glm::vec2(p_Value.x, p_Value.y); }
+ImVec2 toImVec(const glm::vec2& p_Value) { return ImVec2(p_Value.x, p_Value.y); }
+glm::vec2 toGlmVec(const ImVec2& p_Value) { return glm::vec2(p_Value.x, p_Value.y); }
 
 bool isSet(const glm::vec2& p_Point) { return !(p_Point.x == -1.0f && p_Point.y == -1.0f); }
 
@@ -147,7 +147,7 @@ void ShaderNodeGraphEditor::_drawMenus(bool* p_Open, bool& p_LoadRequested, bool
 
 void ShaderNodeGraphEditor::_listNodeGraphNames(Foundation::Vector<Foundation::String>& p_Names)
 {
-  ShaderNodeGraph::listDataFileNames(kNodeGraphDirectory, kNodeGraphSuffix, p_Names);
+  ShaderNodeGraph::listDataFileNames(kGraphFileDirectory, kNodeGraphSuffix, p_Names);
 }
 
 void ShaderNodeGraphEditor::_drawLoadDialog()
@@ -213,7 +213,7 @@ void ShaderNodeGraphEditor::_drawCanvasWindow()
   const ImGuiIO& io = ImGui::GetIO();
   if (io.KeyCtrl)
     state.canvasScale = zoomCanvasScale(state.canvasScale, io.MouseWheel);
-  const glm::vec2 origin = toGlm(ImGui::GetCursorScreenPos()) + glm::vec2(state.canvasPositionX, state.canvasPositionY);
+  const glm::vec2 origin = toGlmVec(ImGui::GetCursorScreenPos()) + glm::vec2(state.canvasPositionX, state.canvasPositionY);
 
   if (!ImGui::BeginChild("NodeEditor", ImVec2(0.0f, 0.0f), false,
                          ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse))
@@ -223,7 +223,7 @@ void ShaderNodeGraphEditor::_drawCanvasWindow()
     return;
   }
   if (state.gridVisible)
-    _drawGrid(toGlm(ImGui::GetWindowPos()), toGlm(ImGui::GetWindowSize()));
+    _drawGrid(toGlmVec(ImGui::GetWindowPos()), toGlmVec(ImGui::GetWindowSize()));
   if (state.helpTextVisible)
     ImGui::TextWrapped("%s", kHelpText);
   if (state.statsVisible)
@@ -283,7 +283,7 @@ void ShaderNodeGraphEditor::_drawGrid(const glm::vec2& p_WindowPosition, const g
 void ShaderNodeGraphEditor::_updateBoxSelection(const glm::vec2& p_Origin)
 {
   const ImGuiIO& io = ImGui::GetIO();
-  const glm::vec2 mouse = toGlm(io.MousePos);
+  const glm::vec2 mouse = toGlmVec(io.MousePos);
   if (ImGui::IsMouseReleased(ImGuiMouseButton_Left))
   {
     if (isSet(ms_SelectionRectStart) && isSet(ms_SelectionRectEnd))
@@ -300,8 +300,8 @@ void ShaderNodeGraphEditor::_updateBoxSelection(const glm::vec2& p_Origin)
   if (isSet(ms_SelectionRectStart))
   {
     ImDrawList* drawList = ImGui::GetWindowDrawList();
-    drawList->AddRectFilled(toIm(ms_SelectionRectStart), toIm(mouse), kSelectionFillColor, 0.0f);
-    drawList->AddRect(toIm(ms_SelectionRectStart), toIm(mouse), kSelectionOutlineColor, 0.0f, ImDrawFlags_RoundCornersAll, 1.0f);
+    drawList->AddRectFilled(toImVec(ms_SelectionRectStart), toImVec(mouse), kSelectionFillColor, 0.0f);
+    drawList->AddRect(toImVec(ms_SelectionRectStart), toImVec(mouse), kSelectionOutlineColor, 0.0f, ImDrawFlags_RoundCornersAll, 1.0f);
   }
 }
 

@@ -84,7 +84,7 @@ const StepField kStepFields[] = {
      &NodeGraphStyle::base_line_link_offset_in_grid_steps},
 };
 
-uint32_t packColor(uint32_t p_Red, uint32_t p_Green, uint32_t p_Blue, uint32_t p_Alpha)
+uint32_t packStyleColor(uint32_t p_Red, uint32_t p_Green, uint32_t p_Blue, uint32_t p_Alpha)
 {
   const float scale = 1.0f / 255.0f;
   return ImGui::ColorConvertFloat4ToU32(
@@ -107,7 +107,7 @@ bool readColor(const JsonValue& p_Value, uint32_t& p_Color)
     else
       return false;
   }
-  p_Color = packColor(channels[0], channels[1], channels[2], channels[3]);
+  p_Color = packStyleColor(channels[0], channels[1], channels[2], channels[3]);
   return true;
 }
 
@@ -120,7 +120,7 @@ void writeColor(StyleWriter& p_Writer, uint32_t p_Color)
   p_Writer.EndArray();
 }
 
-const JsonValue* findMember(const JsonValue& p_Object, const char* p_Name)
+const JsonValue* findStyleMember(const JsonValue& p_Object, const char* p_Name)
 {
   const auto it = p_Object.FindMember(p_Name);
   return it != p_Object.MemberEnd() ? &it->value : nullptr;
@@ -206,7 +206,7 @@ void _loadStyle(const char* p_StyleName)
   uint32_t unreadable = 0u;
   for (const ColorField& entry : kColorFields)
   {
-    const JsonValue* value = findMember(document, entry.key);
+    const JsonValue* value = findStyleMember(document, entry.key);
     if (value == nullptr || !readColor(*value, style.*entry.field))
       ++unreadable;
   }
@@ -214,7 +214,7 @@ void _loadStyle(const char* p_StyleName)
   {
     for (size_t i = 0u; i < p_Count; ++i)
     {
-      const JsonValue* value = findMember(document, p_Fields[i].key);
+      const JsonValue* value = findStyleMember(document, p_Fields[i].key);
       if (value != nullptr && value->IsNumber())
         style.*p_Fields[i].field = float(value->GetDouble());
       else
@@ -224,7 +224,7 @@ void _loadStyle(const char* p_StyleName)
   readFloats(kMeasureFields, sizeof(kMeasureFields) / sizeof(kMeasureFields[0]));
   for (const StepField& entry : kStepFields)
   {
-    const JsonValue* value = findMember(document, entry.key);
+    const JsonValue* value = findStyleMember(document, entry.key);
     if (value != nullptr && value->IsUint())
       style.*entry.field = value->GetUint();
     else
@@ -233,7 +233,7 @@ void _loadStyle(const char* p_StyleName)
   readFloats(kHoverFields, sizeof(kHoverFields) / sizeof(kHoverFields[0]));
   style.refreshUnpackedColors();
 
-  const JsonValue* categories = findMember(document, "category_color_mapping");
+  const JsonValue* categories = findStyleMember(document, "category_color_mapping");
   if (categories != nullptr && categories->IsObject())
   {
     style.category_color_mapping.clear();

@@ -20,7 +20,7 @@ std::vector<Name32> names(std::initializer_list<const char*> p_Names)
 const std::vector<Name32> kEightWay =
     names({"move_f", "move_fr", "move_r", "move_br", "move_b", "move_bl", "move_l", "move_fl"});
 
-SkeletalAnimationComponent& addSkeleton(GameObject& p_Object)
+SkeletalAnimationComponent& addAnimatedSkeleton(GameObject& p_Object)
 {
   auto* skeleton = new SkeletalAnimationComponent();
   p_Object.addComponent(Ptr<GameObjectComponent>(skeleton));
@@ -51,7 +51,7 @@ TEST_F(EnemyWorld, MoveGroupDecidesTheEightWayAndReverseChecks)
   {
     SCOPED_TRACE(test.name);
     Enemy& enemy = spawnEnemy(test.name, glm::vec3(0.0f));
-    SkeletalAnimationComponent& skeleton = addSkeleton(*enemy.get());
+    SkeletalAnimationComponent& skeleton = addAnimatedSkeleton(*enemy.get());
     skeleton.m_AnimationSelectorActionHint = Name32("combat");
     skeleton.m_HasAnimationSelector = test.selector;
     skeleton.m_Selections.push_back({Name32("move"), Name32("combat"), Name32("move_combat")});
@@ -74,7 +74,7 @@ TEST_F(EnemyWorld, EnemyWithEightWayMovesBacksOffHomeFacingItsTarget)
     SCOPED_TRACE(eightWay ? "eight-way" : "forward only");
     Enemy& enemy = spawnEnemy(eightWay ? "eight" : "forward", glm::vec3(0.0f));
     settle(enemy);
-    SkeletalAnimationComponent& skeleton = addSkeleton(*enemy.get());
+    SkeletalAnimationComponent& skeleton = addAnimatedSkeleton(*enemy.get());
     skeleton.m_AnimationGroups.push_back({Name32("none"), eightWay ? kEightWay : names({"move_f"})});
     enemy.get()->setWorldPosition(glm::vec3(0.0f, 0.0f, 1500.0f));
     hitBy(enemy, player.get());
@@ -94,7 +94,7 @@ TEST_F(EnemyWorld, StateChangeSwitchesStanceCombatByteAndDestructionMessage)
   auto* body = new CharacterControllerComponent();
   enemy.object->addComponent(Ptr<GameObjectComponent>(body));
   Ptr<GameObject> rider(new GameObject(Name32("rider")));
-  SkeletalAnimationComponent& riderSkeleton = addSkeleton(*rider);
+  SkeletalAnimationComponent& riderSkeleton = addAnimatedSkeleton(*rider);
   enemy.actor().m_SecondaryGameObject = rider.get();
   const Name32 combat(0x06B0B5D4u);
   const Name32 idle(0x46F5C7B4u);

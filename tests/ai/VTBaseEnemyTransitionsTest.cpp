@@ -8,7 +8,7 @@ namespace VTBaseEnemyTest
 {
 namespace
 {
-void addSkeleton(Enemy& p_Enemy)
+void addTransitionSkeleton(Enemy& p_Enemy)
 {
   p_Enemy.get()->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
 }
@@ -61,7 +61,7 @@ TEST_F(AiStepsRelaxed, TheStateEndsOnceTheCombatIdlePlaysWithoutBlending)
 {
   const Name32 combatIdle("idle_combat_sword");
   Enemy& relaxed = spawnEnemy("relaxed", glm::vec3(0.0f));
-  addSkeleton(relaxed);
+  addTransitionSkeleton(relaxed);
   auto* skeleton = relaxed.get()->findComponent<SkeletalAnimationComponent>();
   skeleton->m_HasAnimationSelector = true;
   skeleton->m_Selections.push_back({Name32("idle"), Name32("combat"), combatIdle});
@@ -106,7 +106,7 @@ TEST_F(EnemyWorld, AlertsSetTheirHintAndOnlyOneAttacks)
   for (const auto& test : cases)
   {
     Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
-    addSkeleton(enemy);
+    addTransitionSkeleton(enemy);
     auto* skeleton = enemy.get()->findComponent<SkeletalAnimationComponent>();
     skeleton->setAnimationSelectorActionHint(Name32("calm"));
     enemy.actor().addActorFlags(8u);
@@ -234,7 +234,7 @@ TEST_F(EnemyWorld, TransitionAnimationHoldsTheEnemyUntilItEnds)
   // A 1-second stand-up: the enemy stays in the transition for the animation's length.
   SkeletalAnimationSystem::setAnimationLength(Name32("stand_up"), 1.0f);
   Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
-  addSkeleton(enemy);
+  addTransitionSkeleton(enemy);
   enemy.data().setTransitionAnimationName(Name32("stand_up"));
   EXPECT_EQ(enemy.state(), eEnemyState::Transition);
   EXPECT_EQ(enemy.actor().getActorState(), Vantrel::EnemyActorState::kRouteIdlePose);
@@ -256,7 +256,7 @@ TEST_F(EnemyWorld, TransitionEndsAsItsAnimationBlendsOut)
 {
   SkeletalAnimationSystem::setAnimationLength(Name32("stand_up"), 1.0f);
   Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
-  addSkeleton(enemy);
+  addTransitionSkeleton(enemy);
   enemy.data().setTransitionAnimationName(Name32("stand_up"));
   auto* skeleton = enemy.get()->findComponent<SkeletalAnimationComponent>();
   skeleton->isAnimationPlaying(Name32("stand_up"))->m_Playback.blendTime = 0.35f;

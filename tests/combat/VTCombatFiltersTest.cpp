@@ -9,7 +9,7 @@ namespace
 {
 using namespace VTCombatTest;
 
-constexpr float kPi = 3.14159265f;
+constexpr float kFilterPi = 3.14159265f;
 
 class CombatFilters : public ::testing::Test
 {
@@ -131,7 +131,7 @@ TEST_F(CombatFilters, HitsFromTheVictimItselfAreNamedByTheirAngle)
   for (const Case& c : cases)
   {
     Hit hit(player.get());
-    const float radians = c.degrees * kPi / 180.0f;
+    const float radians = c.degrees * kFilterPi / 180.0f;
     // angle = acos(-(forward . d)) and side = -(x . d) with forward (0, 0, 1) and x (1, 0, 0).
     hit.message.m_WorldDirection = glm::vec3(-c.side * std::sin(radians), 0.0f, -std::cos(radians));
     const Name32 name = CombatHelper::chooseHitReactionName(&hit.message, player.record, player.record, Name32("hit"));

@@ -9,7 +9,7 @@ namespace
 {
 using namespace VTCombatTest;
 
-constexpr float kPi = 3.14159265f;
+constexpr float kTargetingPi = 3.14159265f;
 
 class CombatTargeting : public ::testing::Test
 {
@@ -63,7 +63,7 @@ TEST_F(CombatTargeting, ShortAimDirectionsChooseNothing)
 TEST_F(CombatTargeting, SectorSchemeMapsDirectionsToBodyParts)
 {
   blueprint.m_WeakpointSchemeName = Name32(0x9C8BDB86u);
-  const float at150 = 150.0f * kPi / 180.0f;
+  const float at150 = 150.0f * kTargetingPi / 180.0f;
   struct Case
   {
     float x;
@@ -126,12 +126,12 @@ TEST_F(CombatTargeting, WeakpointRuleWithoutPiecesChoosesNothingButSmallAimsUseS
 TEST_F(CombatTargeting, WeakpointCapturesTheAimOrIsTheNearest)
 {
   addWeakpoint("head", -30.0f, 30.0f, 0u);
-  const float at10 = 10.0f * kPi / 180.0f;
+  const float at10 = 10.0f * kTargetingPi / 180.0f;
   EXPECT_EQ(select(std::sin(at10), std::cos(at10)), 1u);
   EXPECT_NEAR(aim[0], 0.0f, 1e-6f);
   EXPECT_NEAR(aim[1], 1.0f, 1e-6f);
 
-  const float at40 = 40.0f * kPi / 180.0f;
+  const float at40 = 40.0f * kTargetingPi / 180.0f;
   EXPECT_EQ(select(std::sin(at40), std::cos(at40)), 1u);
   EXPECT_FLOAT_EQ(aim[0], std::sin(at40));
 }

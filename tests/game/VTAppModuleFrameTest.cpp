@@ -551,7 +551,7 @@ Tessel::UI3D::Shape* textShape(Name32 p_Name)
   return shape;
 }
 
-const Tessel::UI3D::TextComponent& textOf(const Tessel::UI3D::Shape& p_Shape)
+const Tessel::UI3D::TextComponent& shapeTextOf(const Tessel::UI3D::Shape& p_Shape)
 {
   return *p_Shape.getComponentByName<Tessel::UI3D::TextComponent>();
 }
@@ -568,7 +568,7 @@ TEST_F(ModuleFrame, FrameRateDisplayShowsTheAveragedRateInItsBandsColour)
   TaskManager::recordFrameTime(1.0f / 60.0f);
   module.update(0.0f);
   EXPECT_FALSE(display->isVisible());
-  EXPECT_TRUE(textOf(*display).getText().empty());
+  EXPECT_TRUE(shapeTextOf(*display).getText().empty());
 
   module.setFpsDisplayEnabled(true);
   const glm::vec4 white(1.0f), yellow(1.0f, 1.0f, 0.0f, 1.0f), red(1.0f, 0.0f, 0.0f, 1.0f);
@@ -585,8 +585,8 @@ TEST_F(ModuleFrame, FrameRateDisplayShowsTheAveragedRateInItsBandsColour)
     for (uint32_t i = 0u; i < TaskManager::kAveragedFrames; ++i)
       TaskManager::recordFrameTime(1.0f / c.fps);
     module.update(0.0f);
-    EXPECT_EQ(textOf(*display).getText(), c.text) << c.fps;
-    EXPECT_EQ(textOf(*display).getColorTextPass0(), c.colour) << c.fps;
+    EXPECT_EQ(shapeTextOf(*display).getText(), c.text) << c.fps;
+    EXPECT_EQ(shapeTextOf(*display).getColorTextPass0(), c.colour) << c.fps;
     EXPECT_TRUE(display->isVisible()) << c.fps;
   }
   TaskManager::reset();
@@ -625,8 +625,8 @@ TEST_F(ModuleFrame, LiveEditingSheetShowsTheConnectedTool)
     helper->setRemote(c.remote, c.address);
     module.update(0.0f);
     EXPECT_EQ(sheet->isVisible(), c.visible) << c.remote;
-    EXPECT_EQ(textOf(*address).getText(), c.addressText) << c.remote;
-    EXPECT_EQ(textOf(*name).getText(), c.remote);
+    EXPECT_EQ(shapeTextOf(*address).getText(), c.addressText) << c.remote;
+    EXPECT_EQ(shapeTextOf(*name).getText(), c.remote);
   }
   // Nothing changed: the sheet is left as it is.
   sheet->setVisible(true);

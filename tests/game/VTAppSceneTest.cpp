@@ -78,7 +78,7 @@ using Tessel::Foundation::Name32;
 using Tessel::Foundation::String;
 using VantrelTest::TestWorld;
 
-String textOf(const GameObject& p_Object, const char* p_Property)
+String propertyTextOf(const GameObject& p_Object, const char* p_Property)
 {
   const Tessel::Foundation::NonRTTIAny value = p_Object.getAny(Name32(p_Property));
   return value.getTypeName() == Name32("String") ? value.getValue<String>() : String("<unset>");
@@ -141,7 +141,7 @@ TEST(VTAppCameras, TheGameCameraFollowsTheHeroThroughTheThirdPersonCamera)
     {"FarClipDistance", "200000.0"},        {"ShadowRenderingDistance", "5000.0"},     {"DefaultCameraName", "thirdPersonCamera"},
   };
   for (const auto& [property, text] : gameProperties)
-    EXPECT_EQ(textOf(game, property), text) << property;
+    EXPECT_EQ(propertyTextOf(game, property), text) << property;
 
   const GameObject& chase = *module.getThirdPersonCamera();
   EXPECT_EQ(chase.findComponent<CameraControllerComponent>()->getCameraControllerConfigFlags() & 0x40u, 0x40u);
@@ -152,7 +152,7 @@ TEST(VTAppCameras, TheGameCameraFollowsTheHeroThroughTheThirdPersonCamera)
     {"WorldCollisionEnabled", "true"},  {"MinimumPitch", "-55.0"},
   };
   for (const auto& [property, text] : chaseProperties)
-    EXPECT_EQ(textOf(chase, property), text) << property;
+    EXPECT_EQ(propertyTextOf(chase, property), text) << property;
   EXPECT_EQ(chase.getAny(Name32(0xda192475u)).getValue<String>(), "0.99");
 }
 

@@ -31,7 +31,7 @@ std::string readFile(const fs::path& p_Path)
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void writeFile(const fs::path& p_Path, const std::string& p_Content)
+void writeTextFile(const fs::path& p_Path, const std::string& p_Content)
 {
   std::ofstream(p_Path, std::ios::binary | std::ios::trunc) << p_Content;
 }
@@ -42,9 +42,9 @@ class ReplacedFile
 public:
   ReplacedFile(fs::path p_Path, const std::string& p_Content) : m_Path(std::move(p_Path)), m_Original(readFile(m_Path))
   {
-    writeFile(m_Path, p_Content);
+    writeTextFile(m_Path, p_Content);
   }
-  ~ReplacedFile() { writeFile(m_Path, m_Original); }
+  ~ReplacedFile() { writeTextFile(m_Path, m_Original); }
   ReplacedFile(const ReplacedFile&) = delete;
   ReplacedFile& operator=(const ReplacedFile&) = delete;
   const std::string& original() const { return m_Original; }

@@ -65,7 +65,7 @@ Bytes headerOf(uint32_t p_Version)
   return header;
 }
 
-void writeFile(const std::string& p_Path, const Bytes& p_Data)
+void writeSaveFile(const std::string& p_Path, const Bytes& p_Data)
 {
   std::ofstream(p_Path, std::ios::binary).write(reinterpret_cast<const char*>(p_Data.data()), p_Data.size());
 }
@@ -166,9 +166,9 @@ TEST(VTSaveGameHeader, Loadability)
   {
     std::string path = directory.path(testCase.file);
     if (testCase.version >= 0)
-      writeFile(path, fileImage(headerOf(static_cast<uint32_t>(testCase.version)), Bytes()));
+      writeSaveFile(path, fileImage(headerOf(static_cast<uint32_t>(testCase.version)), Bytes()));
     else if (testCase.version == -1)
-      writeFile(path, Bytes(40u, 0u));
+      writeSaveFile(path, Bytes(40u, 0u));
     logged.clear();
     VantrelSaveGameDesc desc;
     EXPECT_EQ(desc.isSaveGameLoadable(path.c_str(), storage), testCase.loadable) << testCase.file;
@@ -675,7 +675,7 @@ TEST_F(TutorialHintsSaveBlock, RestoredFromVersion67OnWithoutThePendingWord)
     source.initFromGameState();
     source.getHeader().bytes.version = version;
     const std::string path = m_Directory.path("tutorial.sav");
-    writeFile(path, fileImage(headerOf(version), currentBody(source)));
+    writeSaveFile(path, fileImage(headerOf(version), currentBody(source)));
 
     // The running game moves on before the load.
     Hints::ms_State.fill(7u);
@@ -742,7 +742,7 @@ TEST_F(SaveRoundTrip, CorruptFilesLeaveTheGameUntouched)
   for (const Case& testCase : cases)
   {
     std::string path = m_Directory.path("corrupt.sav");
-    writeFile(path, testCase.file);
+    writeSaveFile(path, testCase.file);
     assertions.reports().clear();
     EXPECT_FALSE(m_World.module->loadGame(path.c_str())) << testCase.name;
     EXPECT_FLOAT_EQ(m_Stats->getHealth(), 0.6f) << testCase.name;
@@ -756,7 +756,7 @@ TEST_F(SaveRoundTrip, CorruptFilesLeaveTheGameUntouched)
     }
   }
   // The unchanged body loads.
-  writeFile(m_Directory.path("good.sav"), fileImage(header, body));
+  writeSaveFile(m_Directory.path("good.sav"), fileImage(header, body));
   EXPECT_TRUE(m_World.module->loadGame(m_Directory.path("good.sav").c_str()));
 }
 

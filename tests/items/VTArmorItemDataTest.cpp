@@ -10,8 +10,8 @@ using TesselEngineTest::AssertionRecorder;
 
 namespace
 {
-ArmorBreakpoint* addBreakpoint(ItemDataArmorPiece& p_Armor, int32_t p_Level, uint8_t p_Type, int32_t p_Int,
-                               float p_Float = 0.0f, Name32 p_Name = Name32::Blank)
+ArmorBreakpoint* addArmorBreakpoint(ItemDataArmorPiece& p_Armor, int32_t p_Level, uint8_t p_Type, int32_t p_Int,
+                                    float p_Float = 0.0f, Name32 p_Name = Name32::Blank)
 {
   auto* breakpoint = static_cast<ArmorBreakpoint*>(p_Armor.getBreakpoints().addElement());
   breakpoint->getFields() = {p_Level, p_Type, p_Int, p_Float, p_Name};
@@ -80,9 +80,9 @@ TEST(ItemDataArmorPiece, EnumerationsAndMasksFromText)
 TEST(ItemDataArmorPiece, ModifiersAddReachedFloatBreakpoints)
 {
   ItemDataArmorPiece armor(nullptr);
-  addBreakpoint(armor, 5, kArmorBonusMoveSpeedModifier, 0, 0.1f);
-  addBreakpoint(armor, 5, kArmorBonusMoveSpeedModifier, 0, 0.2f);
-  addBreakpoint(armor, -1, kArmorBonusDroneEnergyConsumptionModifier, 0, 0.4f);
+  addArmorBreakpoint(armor, 5, kArmorBonusMoveSpeedModifier, 0, 0.1f);
+  addArmorBreakpoint(armor, 5, kArmorBonusMoveSpeedModifier, 0, 0.2f);
+  addArmorBreakpoint(armor, -1, kArmorBonusDroneEnergyConsumptionModifier, 0, 0.4f);
   EXPECT_EQ(armor.getMoveSpeedModifier(4), 1.0f);
   EXPECT_EQ(armor.getMoveSpeedModifier(5), 1.0f + (0.1f + 0.2f));
   EXPECT_FLOAT_EQ(armor.getDroneEnergyConsumptionModifier(0), 0.4f);
@@ -100,8 +100,8 @@ TEST(ItemDataArmorPiece, DamageReductionAddsIntegerBreakpointsAndScales)
   armor.setDescField<&ItemDataArmorPieceFields::DamageReductionFire>(10.0f);
   armor.setDescField<&ItemDataArmorPieceFields::DamageReductionArea>(10.0f);
   armor.setDescField<&ItemDataArmorPieceFields::DamageReductionCounter>(10.0f);
-  addBreakpoint(armor, 3, kArmorBonusDamageReductionFire, 5, 99.0f);
-  addBreakpoint(armor, 4, kArmorBonusDamageReductionFire, 2);
+  addArmorBreakpoint(armor, 3, kArmorBonusDamageReductionFire, 5, 99.0f);
+  addArmorBreakpoint(armor, 4, kArmorBonusDamageReductionFire, 2);
   EXPECT_EQ(armor.getDamageReduction(kDamageFire, 2), 10);
   EXPECT_EQ(armor.getDamageReduction(kDamageFire, 3), 15);
   EXPECT_EQ(armor.getDamageReduction(kDamageFire, 4), 17);
@@ -141,11 +141,11 @@ TEST(ItemDataArmorPiece, LevelModifierTruncatesPowerConsumption)
 TEST(ItemDataArmorPiece, BuffNamesAcrossPieces)
 {
   ItemDataArmorPiece chest(nullptr);
-  addBreakpoint(chest, 1, kArmorBonusItemBuff, 0, 0.0f, Name32("buff_armor"));
-  addBreakpoint(chest, 2, kArmorBonusItemBuff, 0, 0.0f, Name32("buff_armor"));
-  addBreakpoint(chest, 9, kArmorBonusItemBuff, 0, 0.0f, Name32("buff_late"));
+  addArmorBreakpoint(chest, 1, kArmorBonusItemBuff, 0, 0.0f, Name32("buff_armor"));
+  addArmorBreakpoint(chest, 2, kArmorBonusItemBuff, 0, 0.0f, Name32("buff_armor"));
+  addArmorBreakpoint(chest, 9, kArmorBonusItemBuff, 0, 0.0f, Name32("buff_late"));
   ItemDataArmorPiece legs(nullptr);
-  addBreakpoint(legs, 0, kArmorBonusItemBuff, 0, 0.0f, Name32("buff_armor"));
+  addArmorBreakpoint(legs, 0, kArmorBonusItemBuff, 0, 0.0f, Name32("buff_armor"));
   BuffList names;
   chest.collectBuffNames(names, 2);
   legs.collectBuffNames(names, 2);

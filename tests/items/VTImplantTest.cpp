@@ -10,8 +10,8 @@ using Tessel::Foundation::Name32;
 
 namespace
 {
-ImplantBreakpoint* addBreakpoint(ItemDataImplant& p_Implant, int32_t p_Level, uint8_t p_Type, int32_t p_Int,
-                                 Name32 p_Name = Name32::Blank)
+ImplantBreakpoint* addImplantBreakpoint(ItemDataImplant& p_Implant, int32_t p_Level, uint8_t p_Type, int32_t p_Int,
+                                        Name32 p_Name = Name32::Blank)
 {
   auto* breakpoint = static_cast<ImplantBreakpoint*>(p_Implant.getBreakpoints().addElement());
   breakpoint->getFields() = {p_Level, p_Type, p_Int, 0.0f, p_Name};
@@ -113,12 +113,12 @@ TEST(ItemDataImplant, SkillNameOfHighestReachedBreakpoint)
 {
   ItemDataImplant implant(nullptr);
   EXPECT_FALSE(implant.getBonusItemSkillName(20).valid());
-  addBreakpoint(implant, 3, kImplantBonusItemSkillName, 0, Name32("skill_low"));
-  addBreakpoint(implant, 6, kImplantBonusItemSkillName, 0, Name32("skill_first"));
-  addBreakpoint(implant, 6, kImplantBonusItemSkillName, 0, Name32("skill_later"));
-  addBreakpoint(implant, 2, kImplantBonusItemSkillName, 0, Name32("skill_lowest"));
-  addBreakpoint(implant, 9, kImplantBonusItemSkillName, 0, Name32::Blank);
-  addBreakpoint(implant, 1, kImplantBonusNumberOfInjections, 0, Name32("not_a_skill"));
+  addImplantBreakpoint(implant, 3, kImplantBonusItemSkillName, 0, Name32("skill_low"));
+  addImplantBreakpoint(implant, 6, kImplantBonusItemSkillName, 0, Name32("skill_first"));
+  addImplantBreakpoint(implant, 6, kImplantBonusItemSkillName, 0, Name32("skill_later"));
+  addImplantBreakpoint(implant, 2, kImplantBonusItemSkillName, 0, Name32("skill_lowest"));
+  addImplantBreakpoint(implant, 9, kImplantBonusItemSkillName, 0, Name32::Blank);
+  addImplantBreakpoint(implant, 1, kImplantBonusNumberOfInjections, 0, Name32("not_a_skill"));
   EXPECT_FALSE(implant.getBonusItemSkillName(0).valid());
   EXPECT_EQ(implant.getBonusItemSkillName(1), Name32::Blank);
   EXPECT_EQ(implant.getBonusItemSkillName(2), Name32("skill_lowest"));
@@ -130,10 +130,10 @@ TEST(ItemDataImplant, SkillNameOfHighestReachedBreakpoint)
 TEST(ItemDataImplant, InjectionBonusesSumAndWrap)
 {
   ItemDataImplant implant(nullptr);
-  addBreakpoint(implant, 2, kImplantBonusNumberOfInjections, 3);
-  addBreakpoint(implant, 4, kImplantBonusNumberOfInjections, -1);
-  addBreakpoint(implant, 4, kImplantBonusNumberOfInjectionsAfterMedbay, 2);
-  addBreakpoint(implant, 8, kImplantBonusNumberOfInjections, -5);
+  addImplantBreakpoint(implant, 2, kImplantBonusNumberOfInjections, 3);
+  addImplantBreakpoint(implant, 4, kImplantBonusNumberOfInjections, -1);
+  addImplantBreakpoint(implant, 4, kImplantBonusNumberOfInjectionsAfterMedbay, 2);
+  addImplantBreakpoint(implant, 8, kImplantBonusNumberOfInjections, -5);
   EXPECT_EQ(implant.getBonusNumberOfInjections(1), 0u);
   EXPECT_EQ(implant.getBonusNumberOfInjections(2), 3u);
   EXPECT_EQ(implant.getBonusNumberOfInjections(4), 2u);
@@ -255,8 +255,8 @@ TEST_F(ImplantInstance, CapacityAndRefillFollowTheLevel)
 TEST_F(ImplantInstance, SkillNamePrefersReachedBreakpoint)
 {
   EXPECT_EQ(data.getItemSkillName(), Name32("implant_b_skill"));
-  addBreakpoint(implant(), 3, kImplantBonusItemSkillName, 0, Name32("skill_bp"));
-  addBreakpoint(implant(), 6, kImplantBonusItemSkillName, 0, Name32::Blank);
+  addImplantBreakpoint(implant(), 3, kImplantBonusItemSkillName, 0, Name32("skill_bp"));
+  addImplantBreakpoint(implant(), 6, kImplantBonusItemSkillName, 0, Name32::Blank);
   item.setItemLevel(3);
   EXPECT_EQ(data.getItemSkillName(), Name32("skill_bp"));
   item.setItemLevel(6);

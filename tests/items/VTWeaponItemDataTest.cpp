@@ -12,8 +12,8 @@ using TesselEngineTest::AssertionRecorder;
 
 namespace
 {
-WeaponBreakpoint* addBreakpoint(ItemDataWeapon& p_Weapon, int32_t p_Level, uint8_t p_Type, int32_t p_Int,
-                                float p_Float = 0.0f, Name32 p_Name = Name32::Blank)
+WeaponBreakpoint* addWeaponBreakpoint(ItemDataWeapon& p_Weapon, int32_t p_Level, uint8_t p_Type, int32_t p_Int,
+                                      float p_Float = 0.0f, Name32 p_Name = Name32::Blank)
 {
   auto* breakpoint = static_cast<WeaponBreakpoint*>(p_Weapon.getBreakpoints().addElement());
   breakpoint->getFields() = {p_Level, p_Type, p_Int, p_Float, p_Name};
@@ -166,10 +166,10 @@ TEST(ItemDataWeapon, DescriptionRoundTripThroughItemData)
 TEST(ItemDataWeapon, BreakpointBonuses)
 {
   ItemDataWeapon weapon(nullptr);
-  addBreakpoint(weapon, 5, kWeaponBonusBaseDamageFire, 7);
-  addBreakpoint(weapon, 9, kWeaponBonusBaseDamageFire, 3);
-  addBreakpoint(weapon, 1, kWeaponBonusAttackPowerModifier, 0, 0.25f);
-  addBreakpoint(weapon, 2, kWeaponBonusAttackPowerModifier, 0, 0.5f);
+  addWeaponBreakpoint(weapon, 5, kWeaponBonusBaseDamageFire, 7);
+  addWeaponBreakpoint(weapon, 9, kWeaponBonusBaseDamageFire, 3);
+  addWeaponBreakpoint(weapon, 1, kWeaponBonusAttackPowerModifier, 0, 0.25f);
+  addWeaponBreakpoint(weapon, 2, kWeaponBonusAttackPowerModifier, 0, 0.5f);
   struct Case
   {
     int32_t index;
@@ -287,8 +287,8 @@ TEST(ItemDataWeapon, DamageScalesAndAddsBreakpoints)
   weapon.setDescField<&ItemDataWeaponFields::BaseDamageArea>(50);
   weapon.setDescField<&ItemDataWeaponFields::BaseDamagePhysical>(100);
   VTItemTest::fillUpgrades(weapon.getUpgrades(), {{0.1f, 0.0f, 1u}});
-  addBreakpoint(weapon, 4, kWeaponBonusBaseDamageCounter, 6);
-  addBreakpoint(weapon, 4, kWeaponBonusBaseDamagePhysical, 5);
+  addWeaponBreakpoint(weapon, 4, kWeaponBonusBaseDamageCounter, 6);
+  addWeaponBreakpoint(weapon, 4, kWeaponBonusBaseDamagePhysical, 5);
   // Counter damage never grows with the level but collects its breakpoints; area damage
   // grows with mask 1 and collects none.
   EXPECT_EQ(weapon.getDamage(kDamageCounter, 1, 4), 56);
@@ -347,11 +347,11 @@ TEST(ItemDataWeapon, DamageForCharacterReadsProficiencyOfKind)
 TEST(ItemDataWeapon, BuffNamesOncePerNameAndLevel)
 {
   ItemDataWeapon weapon(nullptr);
-  addBreakpoint(weapon, 2, kWeaponBonusItemBuff, 0, 0.0f, Name32("buff_a"));
-  addBreakpoint(weapon, 3, kWeaponBonusItemBuff, 0, 0.0f, Name32("buff_a"));
-  addBreakpoint(weapon, 3, kWeaponBonusItemBuff, 0, 0.0f, Name32("buff_b"));
-  addBreakpoint(weapon, 4, kWeaponBonusItemBuff, 0, 0.0f, Name32("buff_c"));
-  addBreakpoint(weapon, 1, kWeaponBonusAttackPowerModifier, 0, 0.0f, Name32("not_a_buff"));
+  addWeaponBreakpoint(weapon, 2, kWeaponBonusItemBuff, 0, 0.0f, Name32("buff_a"));
+  addWeaponBreakpoint(weapon, 3, kWeaponBonusItemBuff, 0, 0.0f, Name32("buff_a"));
+  addWeaponBreakpoint(weapon, 3, kWeaponBonusItemBuff, 0, 0.0f, Name32("buff_b"));
+  addWeaponBreakpoint(weapon, 4, kWeaponBonusItemBuff, 0, 0.0f, Name32("buff_c"));
+  addWeaponBreakpoint(weapon, 1, kWeaponBonusAttackPowerModifier, 0, 0.0f, Name32("not_a_buff"));
   BuffList names;
   weapon.collectBuffNames(names, 3);
   ASSERT_EQ(names.size(), 2u);
@@ -365,8 +365,8 @@ TEST(ItemDataWeapon, BuffNamesOncePerNameAndLevel)
 TEST(ItemDataWeapon, FullBuffListRefusesAThirtyThirdName)
 {
   ItemDataWeapon weapon(nullptr);
-  addBreakpoint(weapon, 0, kWeaponBonusItemBuff, 0, 0.0f, Name32("buff_extra"));
-  addBreakpoint(weapon, 0, kWeaponBonusItemBuff, 0, 0.0f, Name32("buff_0"));
+  addWeaponBreakpoint(weapon, 0, kWeaponBonusItemBuff, 0, 0.0f, Name32("buff_extra"));
+  addWeaponBreakpoint(weapon, 0, kWeaponBonusItemBuff, 0, 0.0f, Name32("buff_0"));
   BuffList names;
   for (uint32_t i = 0; i < 32u; ++i)
     names.push_back(Name32(("buff_" + std::to_string(i)).c_str()));

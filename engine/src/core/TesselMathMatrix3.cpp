@@ -402,7 +402,7 @@ glm::vec3 normalised(const glm::vec3& p_Vector)
   return result;
 }
 
-float dot3(const glm::vec3& p_A, const glm::vec3& p_B)
+float dotVec3(const glm::vec3& p_A, const glm::vec3& p_B)
 {
   return p_A.x * p_B.x + p_A.y * p_B.y + p_A.z * p_B.z;
 }
@@ -678,9 +678,9 @@ void Matrix3::orthonormalize()
 {
   glm::vec3 q0 = normalised(getColumn(0));
   glm::vec3 c1 = getColumn(1);
-  glm::vec3 q1 = normalised(c1 - dot3(q0, c1) * q0);
+  glm::vec3 q1 = normalised(c1 - dotVec3(q0, c1) * q0);
   glm::vec3 c2 = getColumn(2);
-  glm::vec3 q2 = normalised(c2 - dot3(q0, c2) * q0 - dot3(q1, c2) * q1);
+  glm::vec3 q2 = normalised(c2 - dotVec3(q0, c2) * q0 - dotVec3(q1, c2) * q1);
   fromAxes(q0, q1, q2);
 }
 
@@ -779,7 +779,7 @@ bool Matrix3::eigenSolveSymmetric(float p_Values[3], glm::vec3 p_Vectors[3]) con
   glm::vec3 cross(p_Vectors[1].y * p_Vectors[2].z - p_Vectors[1].z * p_Vectors[2].y,
                   p_Vectors[1].z * p_Vectors[2].x - p_Vectors[1].x * p_Vectors[2].z,
                   p_Vectors[1].x * p_Vectors[2].y - p_Vectors[1].y * p_Vectors[2].x);
-  if (dot3(p_Vectors[0], cross) < 0.0f)
+  if (dotVec3(p_Vectors[0], cross) < 0.0f)
     p_Vectors[2] = -p_Vectors[2];
   return converged;
 }

@@ -142,7 +142,7 @@ bool readUnsigned(const rapidjson::Value& p_Value, Variant& p_Variant)
 
 // A vector of N floats into the variant, built by p_Make from the floats read.
 template <uint32_t N, typename Make>
-bool readFloats(const rapidjson::Value& p_Value, Variant& p_Variant, Make p_Make)
+bool readJsonFloats(const rapidjson::Value& p_Value, Variant& p_Variant, Make p_Make)
 {
   float values[4] = {};
   if (!floatsFromJson(p_Value, values, N))
@@ -327,15 +327,15 @@ bool JsonUtil::fromJsonValue(const rapidjson::Value& p_Value, Variant& p_Variant
     p_Variant = Variant(String(p_Value.GetString(), p_Value.GetStringLength()));
     return true;
   case VariantType::Vector2:
-    return readFloats<2u>(p_Value, p_Variant, [](const float* v) { return glm::vec2(v[0], v[1]); });
+    return readJsonFloats<2u>(p_Value, p_Variant, [](const float* v) { return glm::vec2(v[0], v[1]); });
   case VariantType::Vector3:
-    return readFloats<3u>(p_Value, p_Variant, [](const float* v) { return glm::vec3(v[0], v[1], v[2]); });
+    return readJsonFloats<3u>(p_Value, p_Variant, [](const float* v) { return glm::vec3(v[0], v[1], v[2]); });
   case VariantType::Vector4:
-    return readFloats<4u>(p_Value, p_Variant, [](const float* v) { return glm::vec4(v[0], v[1], v[2], v[3]); });
+    return readJsonFloats<4u>(p_Value, p_Variant, [](const float* v) { return glm::vec4(v[0], v[1], v[2], v[3]); });
   case VariantType::Quaternion:
-    return readFloats<4u>(p_Value, p_Variant, [](const float* v) { return glm::quat(v[3], v[0], v[1], v[2]); });
+    return readJsonFloats<4u>(p_Value, p_Variant, [](const float* v) { return glm::quat(v[3], v[0], v[1], v[2]); });
   case VariantType::Color:
-    return readFloats<4u>(p_Value, p_Variant,
+    return readJsonFloats<4u>(p_Value, p_Variant,
                                         [](const float* v) { return Math2::Color{v[0], v[1], v[2], v[3]}; });
   default: return false;
   }

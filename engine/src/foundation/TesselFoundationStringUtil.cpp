@@ -55,7 +55,7 @@ std::istream& readNumber(std::istream& p_Stream, T& p_Value)
   return p_Stream;
 }
 
-std::istream& readFloats(std::istream& p_Stream, float* p_Values, int p_Count)
+std::istream& readStreamFloats(std::istream& p_Stream, float* p_Values, int p_Count)
 {
   float values[4];
   for (int i = 0; i < p_Count; ++i)
@@ -377,18 +377,18 @@ std::istream& operator&(std::istream& p_Stream, String& p_Value)
 
 std::istream& operator&(std::istream& p_Stream, glm::vec2& p_Value)
 {
-  return readFloats(p_Stream, &p_Value.x, 2);
+  return readStreamFloats(p_Stream, &p_Value.x, 2);
 }
 
 std::istream& operator&(std::istream& p_Stream, glm::vec3& p_Value)
 {
-  return readFloats(p_Stream, &p_Value.x, 3);
+  return readStreamFloats(p_Stream, &p_Value.x, 3);
 }
 
 std::istream& operator&(std::istream& p_Stream, glm::quat& p_Value)
 {
   float values[4];
-  if (readFloats(p_Stream, values, 4))
+  if (readStreamFloats(p_Stream, values, 4))
     p_Value = glm::quat(values[3], values[0], values[1], values[2]);
   return p_Stream;
 }
