@@ -4,7 +4,12 @@
 # carry the fuzzers' coverage instrumentation, whose callbacks the sanitizer runtime answers in
 # the test programs, which link no libFuzzer. Line tables are all a sanitizer report needs.
 # -O1 costs about 70 % more to compile than -O0, and gives that back in the runs: the unit tests
-# under the sanitizers take less than half the processor time, the fuzz targets about half.
+# under the sanitizers take less than half the processor time, the fuzz targets about half. The
+# test programs' own sources are compiled unoptimised (tests/CMakeLists.txt says what that costs).
+# The libraries stay at -O1 even where the tests run little of their own code (the game module,
+# the engine core): their unoptimised copies of the template code they share with the engine
+# foundation's JSON readers would be linked in place of the optimised ones, and the unit tests
+# and fuzz targets would run two to four times slower.
 # shellcheck shell=bash
 address_sanitizer_build_options=(
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
