@@ -95,14 +95,11 @@ void executeImageMemoryBarrierStep(const RenderStep& p_Step, ImageBarrierBatch& 
                               MemoryBarrierImageLayout((p_Step.operand >> 8u) & 0xFFu), p_Barriers);
 }
 
-// Steps that put no command into the frame's command buffer; barriers on either side of them
-// stay one call.
-bool recordsNoCommands(uint8_t p_Kind)
+// Queue synchronisation and DMA clears: a single queue serves the frame, so they have no effect.
+bool hasNoEffectOnOneQueue(uint8_t p_Kind)
 {
   switch (p_Kind)
   {
-  case RenderStepType::kImageMemoryBarrier:
-  case RenderStepType::kSwitchCamera:
   case RenderStepType::kSyncComputeToGraphics:
   case RenderStepType::kSyncGraphicsToCompute:
   case RenderStepType::kSyncGraphicsToDMA:
@@ -114,6 +111,14 @@ bool recordsNoCommands(uint8_t p_Kind)
   default:
     return false;
   }
+}
+
+// Steps that put no command into the frame's command buffer; barriers on either side of them
+// stay one call.
+bool recordsNoCommands(uint8_t p_Kind)
+{
+  return p_Kind == RenderStepType::kImageMemoryBarrier || p_Kind == RenderStepType::kSwitchCamera ||
+         hasNoEffectOnOneQueue(p_Kind);
 }
 
 void executeRenderPassStep(const RenderStep& p_Step, float p_DeltaTime)
@@ -179,6 +184,8 @@ void executeTaskStep(const RenderStep& p_Step, float p_DeltaTime)
 
 void executeRenderStep(const RenderStep& p_Step, float p_DeltaTime, ImageBarrierBatch& p_Barriers)
 {
+  if (hasNoEffectOnOneQueue(p_Step.kind))
+    return;
   switch (p_Step.kind)
   {
   case RenderStepType::kImageMemoryBarrier:
@@ -192,15 +199,6 @@ void executeRenderStep(const RenderStep& p_Step, float p_DeltaTime, ImageBarrier
     break;
   case RenderStepType::kTask:
     executeTaskStep(p_Step, p_DeltaTime);
-    break;
-  // Queue synchronisation and DMA clears: a single queue serves the frame, nothing to record.
-  case RenderStepType::kSyncComputeToGraphics:
-  case RenderStepType::kSyncGraphicsToCompute:
-  case RenderStepType::kSyncGraphicsToDMA:
-  case RenderStepType::kSyncComputeToDMA:
-  case RenderStepType::kSyncDMAToGraphics:
-  case RenderStepType::kSyncDMAToCompute:
-  case RenderStepType::kDMAClear:
     break;
   default:
     Logging::logMessage(Logging::kWarning, "Tried to execute invalid render step!");

@@ -65,8 +65,9 @@ protected:
         { "type": "ImageMemoryBarrier", "imageResourceName": "SceneColor", "srcLayout": "ColorAttachment", "targetLayout": "ShaderReadOnly" }
       ]
     })");
-    // Barrier steps in a row, some of one image and one across a step that records nothing; the
-    // tasks after them expect both images in the colour-attachment layout.
+    // Barrier steps in a row, some of one image and one across a queue synchronisation step,
+    // which has no effect on the frame's one queue; the tasks after them expect both images in
+    // the colour-attachment layout.
     m_Directory.writeFile("config/barriers.renderer_config.json", R"({
       "name": "StepBarriersGpuTest",
       "clearColor": [0.8, 0.4, 0.2, 1.0],
