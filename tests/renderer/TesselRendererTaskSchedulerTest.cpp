@@ -642,10 +642,13 @@ TEST_F(TaskSchedulerTest, AfterABurstOfShortSetsEveryWorkerSleeps)
   }
   ASSERT_NE(task.m_ItemCost.load(), 0u);
   // The worker that kept watching the ring goes to sleep once no set comes, as do the others.
+  // Seen all asleep once is the answer: a wake the burst's releases left on the semaphore may
+  // still get one of them up again for a round of spins, so a second look proves nothing.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (scheduler.getSleepingCount() != scheduler.getWorkerCount() && std::chrono::steady_clock::now() < deadline)
+  uint64_t sleeping = 0u;
+  while ((sleeping = scheduler.getSleepingCount()) != scheduler.getWorkerCount() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::yield();
-  EXPECT_EQ(scheduler.getSleepingCount(), scheduler.getWorkerCount());
+  EXPECT_EQ(sleeping, scheduler.getWorkerCount());
 }
 
 // A set timed as short runs on the calling thread as one entry of all its items; a set never
