@@ -33,16 +33,40 @@ void main()
 #else
   const ivec2 axis = ivec2(1, 0);
 #endif
+  // The seven taps' depths and occlusion: taps -3..2 as three pairs of neighbours, one gather
+  // each (the gather at a pair's far corner covers the pair and, unused, the texels beside it
+  // across the axis, all clamped to the edge like the texel coordinates), tap 3 fetched.
+  float depths[2 * kRadius + 1];
+  float values[2 * kRadius + 1];
+  for (int pair = 0; pair < kRadius; ++pair)
+  {
+    const vec2 corner = (vec2(texel + axis * (2 * pair - kRadius)) + 1.0) / vec2(size);
+    const vec4 depthQuad = textureGather(depthTex, corner, 0);
+    const vec4 valueQuad = textureGather(sourceImage, corner, 0);
+#ifdef FEAT_VERTICAL
+    depths[2 * pair] = depthQuad.w;
+    depths[2 * pair + 1] = depthQuad.x;
+    values[2 * pair] = valueQuad.w;
+    values[2 * pair + 1] = valueQuad.x;
+#else
+    depths[2 * pair] = depthQuad.w;
+    depths[2 * pair + 1] = depthQuad.z;
+    values[2 * pair] = valueQuad.w;
+    values[2 * pair + 1] = valueQuad.z;
+#endif
+  }
+  const ivec2 lastTap = clamp(texel + axis * kRadius, ivec2(0), size - 1);
+  depths[2 * kRadius] = texelFetch(depthTex, lastTap, 0).r;
+  values[2 * kRadius] = texelFetch(sourceImage, lastTap, 0).r;
   float sum = 0.0;
   float weightSum = 0.0;
   for (int i = -kRadius; i <= kRadius; ++i)
   {
-    const ivec2 sampleTexel = clamp(texel + axis * i, ivec2(0), size - 1);
     const float gaussian = exp(-float(i * i) / (2.0 * 2.0 * 2.0));
-    const float weight = gaussian * screenSpaceDepthWeight(depth, texelFetch(depthTex, sampleTexel, 0).r, kDepthTolerance);
-    sum += texelFetch(sourceImage, sampleTexel, 0).r * weight;
+    const float weight = gaussian * screenSpaceDepthWeight(depth, depths[i + kRadius], kDepthTolerance);
+    sum += values[i + kRadius] * weight;
     weightSum += weight;
   }
-  const float value = weightSum > 0.0 ? sum / weightSum : texelFetch(sourceImage, texel, 0).r;
+  const float value = weightSum > 0.0 ? sum / weightSum : values[kRadius];
   outColor = vec4(value, value, value, 1.0);
 }

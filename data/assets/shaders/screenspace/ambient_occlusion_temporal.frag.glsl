@@ -25,19 +25,20 @@ void main()
 {
   const ivec2 size = textureSize(currentImage, 0);
   const ivec2 texel = min(ivec2(gl_FragCoord.xy), size - 1);
-  const float current = texelFetch(currentImage, texel, 0).r;
-  float low = current;
-  float high = current;
-  // The centre is the range's start: the eight neighbours around it widen it.
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-    {
-      if (x == 0 && y == 0)
-        continue;
-      const float neighbour = texelFetch(currentImage, clamp(texel + ivec2(x, y), ivec2(0), size - 1), 0).r;
-      low = min(low, neighbour);
-      high = max(high, neighbour);
-    }
+  // The 3 x 3 neighbourhood as the four 2 x 2 blocks around the texel, one gather each, clamped
+  // to the edge like the texel coordinates; the blocks overlap, which a range does not mind. The
+  // top-left block's (1, 1), its y, is the texel itself.
+  const vec2 texelSize = 1.0 / vec2(size);
+  const vec2 topLeft = vec2(texel) * texelSize;
+  const vec4 upperLeft = textureGather(currentImage, topLeft, 0);
+  const vec4 upperRight = textureGather(currentImage, topLeft + vec2(texelSize.x, 0.0), 0);
+  const vec4 lowerLeft = textureGather(currentImage, topLeft + vec2(0.0, texelSize.y), 0);
+  const vec4 lowerRight = textureGather(currentImage, topLeft + texelSize, 0);
+  const float current = upperLeft.y;
+  const vec4 lows = min(min(upperLeft, upperRight), min(lowerLeft, lowerRight));
+  const vec4 highs = max(max(upperLeft, upperRight), max(lowerLeft, lowerRight));
+  const float low = min(min(lows.x, lows.y), min(lows.z, lows.w));
+  const float high = max(max(highs.x, highs.y), max(highs.z, highs.w));
   const ivec2 motionSize = textureSize(motionVectorImage, 0);
   // The motion vectors are the full size of this half-size image: the scale is then a doubling,
   // which spares a CPU device its per-lane integer division.

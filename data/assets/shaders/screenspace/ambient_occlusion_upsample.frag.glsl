@@ -32,18 +32,36 @@ void main()
   const vec2 halfPosition = (vec2(texel) + 0.5) * vec2(halfSize) / vec2(textureSize(depthTex, 0)) - 0.5;
   const ivec2 base = ivec2(floor(halfPosition));
   const vec2 f = halfPosition - vec2(base);
+  // The 2 x 2 block's depths and occlusion, one gather each: the gather's footprint at the
+  // block's shared corner is exactly the four texels base + (0..1, 0..1), clamped to the edge
+  // like the texel coordinates. Its components are (0, 1), (1, 1), (1, 0), (0, 0); the sums keep
+  // the row order (0, 0), (1, 0), (0, 1), (1, 1), so the result is the same to the last bit.
+  vec4 halfDepths;
+  vec4 occlusions;
+  if (textureSize(depthHalfTex, 0) == halfSize)
+  {
+    const vec2 corner = (vec2(base) + 1.0) / vec2(halfSize);
+    halfDepths = textureGather(depthHalfTex, corner, 0).wzxy;
+    occlusions = textureGather(sourceImage, corner, 0).wzxy;
+  }
+  else
+  {
+    for (int i = 0; i < 4; ++i)
+    {
+      const ivec2 sampleTexel = clamp(base + ivec2(i & 1, i >> 1), ivec2(0), halfSize - 1);
+      halfDepths[i] = texelFetch(depthHalfTex, sampleTexel, 0).r;
+      occlusions[i] = texelFetch(sourceImage, sampleTexel, 0).r;
+    }
+  }
   float sum = 0.0;
   float weightSum = 0.0;
-  for (int y = 0; y <= 1; ++y)
-    for (int x = 0; x <= 1; ++x)
-    {
-      const ivec2 sampleTexel = clamp(base + ivec2(x, y), ivec2(0), halfSize - 1);
-      const float bilinear = (x == 0 ? 1.0 - f.x : f.x) * (y == 0 ? 1.0 - f.y : f.y);
-      const float weight = max(bilinear, 1e-3) *
-                           screenSpaceDepthWeight(depth, texelFetch(depthHalfTex, sampleTexel, 0).r, kDepthTolerance);
-      sum += texelFetch(sourceImage, sampleTexel, 0).r * weight;
-      weightSum += weight;
-    }
+  for (int i = 0; i < 4; ++i)
+  {
+    const float bilinear = ((i & 1) == 0 ? 1.0 - f.x : f.x) * ((i >> 1) == 0 ? 1.0 - f.y : f.y);
+    const float weight = max(bilinear, 1e-3) * screenSpaceDepthWeight(depth, halfDepths[i], kDepthTolerance);
+    sum += occlusions[i] * weight;
+    weightSum += weight;
+  }
   // Every neighbour lies across a silhouette: the nearest one stands for the pixel.
   const float value = weightSum > 1e-6 ? sum / weightSum
                                        : texelFetch(sourceImage, clamp(ivec2(round(halfPosition)), ivec2(0), halfSize - 1), 0).r;
