@@ -66,6 +66,8 @@ float applyHistoryRule();
 glm::vec4 renderSize(const glm::uvec2& p_Backbuffer, const glm::vec2& p_Scale);
 // 8 x 8 texels per work group over the render size, in single precision.
 glm::uvec3 groupCount(const glm::vec4& p_RenderSize);
+// 16 x 16 texels per work group of the resolve, whose invocations walk 4 x 4 blocks.
+glm::uvec3 resolveGroupCount(const glm::vec4& p_RenderSize);
 // The projection offset for the frame counter: entry (counter mod 8) of the sequence mapped from
 // [0, 1] to [-1, 1] texels of the scaled back buffer.
 glm::vec2 jitterFor(uint32_t p_FrameCounter, const glm::uvec2& p_Backbuffer, const glm::vec2& p_Scale);

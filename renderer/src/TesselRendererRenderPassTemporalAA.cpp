@@ -69,6 +69,11 @@ glm::uvec3 groupCount(const glm::vec4& p_RenderSize)
   return glm::uvec3(uint32_t((p_RenderSize.x + 8.0f - 1.0f) * 0.125f), uint32_t((p_RenderSize.y + 8.0f - 1.0f) * 0.125f), 1u);
 }
 
+glm::uvec3 resolveGroupCount(const glm::vec4& p_RenderSize)
+{
+  return glm::uvec3(uint32_t((p_RenderSize.x + 16.0f - 1.0f) * 0.0625f), uint32_t((p_RenderSize.y + 16.0f - 1.0f) * 0.0625f), 1u);
+}
+
 glm::vec2 jitterFor(uint32_t p_FrameCounter, const glm::uvec2& p_Backbuffer, const glm::vec2& p_Scale)
 {
   const glm::vec2 sample = kJitterSequence[p_FrameCounter % kJitterSampleCount];
@@ -512,7 +517,7 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
   {
     Statistics::ScopedCpuTiming timing("TemporalAA Resolve");
     const Ref resolve = TESSELR_TAA(resolveComputeCommandRefs, p_PassRef).refs[p];
-    setGroupCount(resolve, groups);
+    setGroupCount(resolve, resolveGroupCount(size));
     if (ComputeCommand::isAlive(resolve))
     {
       const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetSlots, resolve);

@@ -3,8 +3,8 @@
 /* __PREPROCESSOR DEFINES__ */
 
 // The temporal resolve of "SceneHDR" into this frame's history image: see taa_common.glsl. A work
-// group covers 8 x 8 texels, each invocation one 2 x 2 quad of them, so that neighbouring texels
-// share their fetches of the scene.
+// group covers 16 x 16 texels, each invocation one 4 x 4 block of them walked row by row, so that
+// the block's texels share their fetches of the scene: 36 for 16 texels where each alone takes 9.
 layout(local_size_x = 4, local_size_y = 4, local_size_z = 1) in;
 
 layout(binding = 0) uniform sampler2D sceneSampler;
@@ -18,22 +18,26 @@ layout(binding = 5, rgba16f) uniform writeonly image2D outputTex;
 /* __DEBUG__ */
 void main()
 {
-  const ivec2 origin = ivec2(gl_GlobalInvocationID.xy) * 2;
+  const ivec2 origin = ivec2(gl_GlobalInvocationID.xy) * 4;
   const ivec2 limit = min(ivec2(perInstance.renderSize.xy), imageSize(outputTex));
   if (any(greaterThanEqual(origin, limit)))
     return;
-  vec4 rejection;
-  for (int i = 0; i < 4; ++i)
+  TaaBlockRow above = taaBlockRow(origin, -1);
+  TaaBlockRow row = taaBlockRow(origin, 0);
+  for (int y = 0; y < 4; ++y)
   {
-    const vec2 uv = (vec2(origin + ivec2(i & 1, i >> 1)) + 0.5) * perInstance.renderSize.zw;
-    rejection[i] = textureLod(temporalHistorySampler, uv, 0.0).r;
-  }
-  vec4 resolved[4];
-  resolveQuad(origin, rejection, resolved);
-  for (int i = 0; i < 4; ++i)
-  {
-    const ivec2 texel = origin + ivec2(i & 1, i >> 1);
-    if (all(lessThan(texel, limit)))
-      imageStore(outputTex, texel, resolved[i]);
+    const TaaBlockRow below = taaBlockRow(origin, y + 1);
+    for (int x = 0; x < 4; ++x)
+    {
+      const ivec2 texel = origin + ivec2(x, y);
+      if (all(lessThan(texel, limit)))
+      {
+        const vec2 uv = (vec2(texel) + 0.5) * perInstance.renderSize.zw;
+        const float rejection = textureLod(temporalHistorySampler, uv, 0.0).r;
+        imageStore(outputTex, texel, resolveBlockTexel(texel, x, above, row, below, rejection));
+      }
+    }
+    above = row;
+    row = below;
   }
 }

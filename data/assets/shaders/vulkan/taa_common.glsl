@@ -1,7 +1,7 @@
 // The temporal resolve shared by its compute and fragment forms. The including program declares
 // sceneSampler, historySampler, motionVectorSampler, a history-data sampler and the "PerInstance"
-// block below, then calls resolveTexel for one texel or resolveQuad for a 2 x 2 quad, which gives
-// each texel exactly what resolveTexel gives it.
+// block below, then calls resolveTexel for one texel, or walks a 4 x 4 block row by row with
+// taaBlockRow and resolveBlockTexel, which give each texel exactly what resolveTexel gives it.
 //
 // The history is the previous frame's result, fetched where the motion vectors say the texel was
 // (the vectors are this frame's minus last frame's position in normalised device coordinates).
@@ -80,39 +80,52 @@ vec4 resolveTexel(ivec2 texel, float historyRejection)
   return blendHistory(texel, current, sceneAlpha(currentTexel.a), boxMin, boxMax, historyRejection);
 }
 
-// The quad whose top-left texel is p_Origin; result [i] is texel p_Origin + (i & 1, i >> 1). The
-// four 3 x 3 neighbourhoods share one 4 x 4 block of the scene, fetched once: each box is the
-// minimum and maximum over its nine entries of that block, as resolveTexel takes them.
-void resolveQuad(ivec2 p_Origin, vec4 p_Rejection, out vec4 p_Result[4])
+// The neighbourhood of one row of a 4 x 4 block whose top-left texel is p_Origin: the six texels
+// p_Origin + (-1..4, p_Row) fetched once, the range over the three of them (columns x - 1..x + 1)
+// around each of the block's columns x = 0..3, and the block's four texels of the row as they
+// stand. Three such rows give each texel of the middle one its box, the minimum and maximum over
+// the nine entries resolveTexel takes.
+struct TaaBlockRow
+{
+  vec3 low[4];
+  vec3 high[4];
+  vec4 texels[4];
+};
+
+TaaBlockRow taaBlockRow(ivec2 p_Origin, int p_Row)
 {
   const ivec2 last = ivec2(perInstance.renderSize.xy) - 1;
-  // Per row of the block, the range over the columns of texel x = 0 (0..2) and x = 1 (1..3).
-  vec3 rowMin[8];
-  vec3 rowMax[8];
-  vec4 centre[4];
-  for (int row = 0; row < 4; ++row)
+  TaaBlockRow row;
+  vec3 c[6];
+  for (int column = 0; column < 6; ++column)
   {
-    vec3 c[4];
-    for (int column = 0; column < 4; ++column)
-    {
-      const vec4 value = texelFetch(sceneSampler, clamp(p_Origin + ivec2(column - 1, row - 1), ivec2(0), last), 0);
-      if ((row == 1 || row == 2) && (column == 1 || column == 2))
-        centre[(row - 1) * 2 + (column - 1)] = value;
-      c[column] = rgbToYCoCg(sanitise(value.rgb));
-    }
-    const vec3 middleMin = min(c[1], c[2]);
-    const vec3 middleMax = max(c[1], c[2]);
-    rowMin[row * 2] = min(c[0], middleMin);
-    rowMax[row * 2] = max(c[0], middleMax);
-    rowMin[row * 2 + 1] = min(middleMin, c[3]);
-    rowMax[row * 2 + 1] = max(middleMax, c[3]);
+    const vec4 value = texelFetch(sceneSampler, clamp(p_Origin + ivec2(column - 1, p_Row), ivec2(0), last), 0);
+    if (column >= 1 && column <= 4)
+      row.texels[column - 1] = value;
+    c[column] = rgbToYCoCg(sanitise(value.rgb));
   }
-  for (int i = 0; i < 4; ++i)
-  {
-    const int x = i & 1;
-    const int y = i >> 1;
-    const vec3 boxMin = min(min(rowMin[y * 2 + x], rowMin[(y + 1) * 2 + x]), rowMin[(y + 2) * 2 + x]);
-    const vec3 boxMax = max(max(rowMax[y * 2 + x], rowMax[(y + 1) * 2 + x]), rowMax[(y + 2) * 2 + x]);
-    p_Result[i] = blendHistory(p_Origin + ivec2(x, y), sanitise(centre[i].rgb), sceneAlpha(centre[i].a), boxMin, boxMax, p_Rejection[i]);
-  }
+  // Columns 1, 2 and 3, 4 are shared by two ranges each.
+  const vec3 lowLeft = min(c[1], c[2]);
+  const vec3 highLeft = max(c[1], c[2]);
+  const vec3 lowRight = min(c[3], c[4]);
+  const vec3 highRight = max(c[3], c[4]);
+  row.low[0] = min(c[0], lowLeft);
+  row.high[0] = max(c[0], highLeft);
+  row.low[1] = min(lowLeft, c[3]);
+  row.high[1] = max(highLeft, c[3]);
+  row.low[2] = min(c[2], lowRight);
+  row.high[2] = max(c[2], highRight);
+  row.low[3] = min(lowRight, c[5]);
+  row.high[3] = max(highRight, c[5]);
+  return row;
+}
+
+// Texel p_Column of the row p_Row whose neighbours above and below are p_Above and p_Below: what
+// resolveTexel gives it.
+vec4 resolveBlockTexel(ivec2 p_Texel, int p_Column, TaaBlockRow p_Above, TaaBlockRow p_Row, TaaBlockRow p_Below, float p_Rejection)
+{
+  const vec3 boxMin = min(min(p_Above.low[p_Column], p_Row.low[p_Column]), p_Below.low[p_Column]);
+  const vec3 boxMax = max(max(p_Above.high[p_Column], p_Row.high[p_Column]), p_Below.high[p_Column]);
+  const vec4 centre = p_Row.texels[p_Column];
+  return blendHistory(p_Texel, sanitise(centre.rgb), sceneAlpha(centre.a), boxMin, boxMax, p_Rejection);
 }
