@@ -29,9 +29,10 @@ const float kBloomStrength = 0.5;
 void main()
 {
   const ivec2 texel = ivec2(gl_FragCoord.xy);
-  const vec4 albedo = texelFetch(albedoImage, texel, 0);
   const vec4 sceneTexel = texelFetch(sceneImage, texel, 0);
-  if (albedo.a == 0.0 && sceneTexel.a == 0.0)
+  // The G-buffer is asked only where the scene left its alpha at 0: everything lit or sky-covered
+  // is drawn whatever the albedo holds.
+  if (sceneTexel.a == 0.0 && texelFetch(albedoImage, texel, 0).a == 0.0)
     discard;
   const vec2 uv = (vec2(texel) + 0.5) / vec2(textureSize(sceneImage, 0));
   vec3 scene = sceneTexel.rgb;
