@@ -3,7 +3,8 @@
 // sharpening (compute with contrast-adaptive sharpening on, the fullscreen draw otherwise) are
 // recorded, the camera and the per-frame uniform data follow the eight Halton offsets, a static
 // high-contrast edge converges and gains intermediate values, a texel's history is clamped into
-// its own 3 x 3 neighbourhood wherever it lies in a quad or at a border, a switched-off pass (and either
+// its own 3 x 3 neighbourhood wherever it lies in a block or at a border, the sharpening of a
+// discarded history matches its reference on every texel, a switched-off pass (and either
 // sharpening on a flat image, under synchronisation validation) hands "SceneHDR" on unchanged, and
 // a reload gives back every resource, pipeline and timestamp query. The renderer works in a
 // temporary copy of the data; it starts once per process, and ctest runs each test on its own.
@@ -358,10 +359,10 @@ TEST_F(TemporalAAPassGpuTest, AFlatSceneComesOutUnchangedOnEveryPath)
 }
 
 // A frame of only this pass: a bright texel's history is clamped into the 3 x 3 neighbourhood of
-// its own texel, wherever the texel lies in the 2 x 2 quads the resolve works in and at the image
+// its own texel, wherever the texel lies in the 4 x 4 blocks the resolve works in and at the image
 // borders. The bright texel sits at p for one frame and moves to q in the next: p keeps part of
 // its history exactly when q lies in p's neighbourhood, and loses it all when q is two texels off,
-// inside the quad's shared 4 x 4 block but outside p's own 3 x 3.
+// inside the block's shared rows but outside p's own 3 x 3.
 TEST_F(TemporalAAPassGpuTest, TheResolveClampsEachTexelsHistoryToItsOwnNeighbourhood)
 {
   m_Directory.writeFile("config/simple.render_steps.json", kTemporalAAOnlySteps);
@@ -386,8 +387,11 @@ TEST_F(TemporalAAPassGpuTest, TheResolveClampsEachTexelsHistoryToItsOwnNeighbour
     glm::ivec2 q;
   };
   std::vector<Case> cases;
-  // Each place in a quad, with q two texels off along both axes and diagonally, and q beside it.
-  for (const glm::ivec2 p : {glm::ivec2(40, 20), glm::ivec2(41, 20), glm::ivec2(40, 21), glm::ivec2(41, 21)})
+  // Each place on a block's diagonal and the corners of its top-left quad, with q two texels off
+  // along both axes and diagonally (into the next block from the last row and column), and q
+  // beside it.
+  for (const glm::ivec2 p : {glm::ivec2(40, 20), glm::ivec2(41, 20), glm::ivec2(40, 21), glm::ivec2(41, 21), glm::ivec2(42, 22),
+                             glm::ivec2(43, 23)})
     for (const glm::ivec2 offset : {glm::ivec2(2, 0), glm::ivec2(-2, 0), glm::ivec2(0, 2), glm::ivec2(0, -2), glm::ivec2(2, 2),
                                     glm::ivec2(-2, -2), glm::ivec2(1, 0), glm::ivec2(0, -1), glm::ivec2(-1, 1)})
       cases.push_back({p, p + offset});
@@ -426,6 +430,88 @@ TEST_F(TemporalAAPassGpuTest, TheResolveClampsEachTexelsHistoryToItsOwnNeighbour
     // The texel that lights up now starts from its own colour, with no history.
     EXPECT_GT(red(c.q), 0.5f) << name;
   }
+  EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
+  EXPECT_EQ(log.count("ASSERT HIT"), 0u);
+  System::shutdown();
+}
+
+// A frame of only this pass over a scene of scattered colours, with the history discarded: the
+// resolve hands every texel of the scene into the history image as it stands, and the fullscreen
+// sharpening gives each texel what its own four neighbours (clamped at the borders) make of it,
+// whichever place it has in its 2 x 2 quad and in the resolve's 4 x 4 blocks.
+TEST_F(TemporalAAPassGpuTest, TheSharpeningOfADiscardedHistoryMatchesItsReferenceOnEveryTexel)
+{
+  m_Directory.writeFile("config/simple.render_steps.json", kTemporalAAOnlySteps);
+  Testing::LogCapture log;
+  if (!startScene(false))
+    GTEST_SKIP() << "no Vulkan device";
+  renderFrames(1u);
+  const Ref scene = Resources::Image::findByName(Foundation::Name("SceneHDR"));
+  const Ref taa = pass();
+  ASSERT_TRUE(Pool::checkRef(taa));
+  const RefPair history = Pool::lookup(Pool::ms_Data.historyImageRefs, taa);
+  const uint32_t width = kSceneWidth;
+  const uint32_t height = kSceneHeight;
+  // Channel c of texel (x, y): a hash of its place spread over [0, 4), so that no two neighbours
+  // agree and a neighbour taken from the wrong place changes the result.
+  std::vector<glm::vec3> colours(size_t(width) * height);
+  std::vector<uint8_t> texels(colours.size() * 8u);
+  for (uint32_t i = 0u; i < colours.size(); ++i)
+  {
+    uint32_t hash = i * 2654435761u;
+    for (uint32_t c = 0u; c < 3u; ++c)
+    {
+      hash ^= hash >> 13u;
+      hash *= 0x5bd1e995u;
+      colours[i][c] = glm::unpackHalf1x16(glm::packHalf1x16(float(hash >> 8u) / float(1u << 24u) * 4.0f));
+    }
+    const uint16_t halves[4] = {glm::packHalf1x16(colours[i].r), glm::packHalf1x16(colours[i].g), glm::packHalf1x16(colours[i].b),
+                                glm::packHalf1x16(1.0f)};
+    memcpy(texels.data() + size_t(i) * 8u, halves, sizeof(halves));
+  }
+  ASSERT_TRUE(Testing::writeSystemImageLayer(scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, texels, 8u));
+  System::ms_TaaDebugStopConvergence = true;
+  const uint32_t p = Pool::lookup(Pool::ms_Data.frameIndex, taa) & 1u;
+  renderFrames(1u);
+  const float amount = RenderPasses::TemporalAA::ms_SharpeningAmount;
+  const std::vector<uint8_t> resolved =
+      Testing::readSystemImageLayer(history.refs[p], VK_IMAGE_ASPECT_COLOR_BIT, 0u, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 8u);
+  const std::vector<uint8_t> sharpened =
+      Testing::readSystemImageLayer(scene, VK_IMAGE_ASPECT_COLOR_BIT, 0u, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 8u);
+  ASSERT_EQ(resolved.size(), texels.size());
+  ASSERT_EQ(sharpened.size(), texels.size());
+  const auto colourAt = [&](int32_t p_X, int32_t p_Y) {
+    return colours[size_t(glm::clamp(p_Y, 0, int32_t(height) - 1)) * width + size_t(glm::clamp(p_X, 0, int32_t(width) - 1))];
+  };
+  size_t unresolved = 0u;
+  size_t wrong = 0u;
+  std::string first;
+  for (int32_t y = 0; y < int32_t(height); ++y)
+    for (int32_t x = 0; x < int32_t(width); ++x)
+    {
+      const size_t offset = (size_t(y) * width + size_t(x)) * 8u;
+      if (memcmp(resolved.data() + offset, texels.data() + offset, 8u) != 0)
+        ++unresolved;
+      const glm::vec3 centre = colourAt(x, y);
+      const glm::vec3 north = colourAt(x, y - 1);
+      const glm::vec3 south = colourAt(x, y + 1);
+      const glm::vec3 west = colourAt(x - 1, y);
+      const glm::vec3 east = colourAt(x + 1, y);
+      const glm::vec3 lowest = glm::min(centre, glm::min(glm::min(north, south), glm::min(west, east)));
+      const glm::vec3 highest = glm::max(centre, glm::max(glm::max(north, south), glm::max(west, east)));
+      const glm::vec3 expected = glm::clamp(centre + amount * (centre - 0.25f * (north + south + west + east)), lowest, highest);
+      uint16_t halves[3];
+      memcpy(halves, sharpened.data() + offset, sizeof(halves));
+      for (uint32_t c = 0u; c < 3u; ++c)
+        if (std::fabs(glm::unpackHalf1x16(halves[c]) - expected[c]) > 2e-3f * std::max(1.0f, std::fabs(expected[c])))
+        {
+          if (wrong++ == 0u)
+            first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+          break;
+        }
+    }
+  EXPECT_EQ(unresolved, 0u);
+  EXPECT_EQ(wrong, 0u) << "first at " << first;
   EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
   EXPECT_EQ(log.count("ASSERT HIT"), 0u);
   System::shutdown();

@@ -187,6 +187,31 @@ bool writeSystemImageTexel(Resources::Ref p_Image, VkImageLayout p_Layout, uint3
   });
 }
 
+bool writeSystemImageLayer(Resources::Ref p_Image, VkImageLayout p_Layout, const std::vector<uint8_t>& p_Texels,
+                           uint32_t p_BytesPerTexel)
+{
+  if (System::ms_VulkanDevice == VK_NULL_HANDLE || !Resources::Image::isAlive(p_Image))
+    return false;
+  const glm::uvec3 size = SOA_RES(Resources::Image, descDimensions, p_Image);
+  if (p_Texels.empty() || p_Texels.size() != size_t(size.x) * size.y * p_BytesPerTexel)
+    return false;
+  vkDeviceWaitIdle(System::ms_VulkanDevice);
+  HostBuffer source;
+  if (!source.create(p_Texels.size(), VK_BUFFER_USAGE_TRANSFER_SRC_BIT))
+    return false;
+  source.copy(nullptr, p_Texels.data(), true);
+  const VkImage image = SOA_RES(Resources::Image, vkImage, p_Image);
+  const VkImageSubresourceRange range = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
+  return submitOnce([&](VkCommandBuffer p_CommandBuffer) {
+    transition(p_CommandBuffer, image, range, p_Layout, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+    VkBufferImageCopy region = {};
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 0u, 1u};
+    region.imageExtent = {size.x, size.y, 1u};
+    vkCmdCopyBufferToImage(p_CommandBuffer, source.buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1u, &region);
+    transition(p_CommandBuffer, image, range, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, p_Layout);
+  });
+}
+
 std::vector<uint8_t> readSystemBuffer(Resources::Ref p_Buffer, VkDeviceSize p_Offset, VkDeviceSize p_Size)
 {
   if (System::ms_VulkanDevice == VK_NULL_HANDLE || !Resources::Buffer::isAlive(p_Buffer) || p_Size == 0u)

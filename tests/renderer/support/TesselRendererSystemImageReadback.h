@@ -27,6 +27,11 @@ std::vector<uint8_t> readSystemImageSubresource(Resources::Ref p_Image, VkImageA
 // p_Position; the image is written in p_Layout and left in it. false when the copy cannot be made.
 bool writeSystemImageTexel(Resources::Ref p_Image, VkImageLayout p_Layout, uint32_t p_X, uint32_t p_Y, const void* p_Texel,
                            uint32_t p_BytesPerTexel);
+// Writes mip 0, layer 0 of a colour image whole from p_Texels (rows tightly packed, the image's
+// width times its height texels of p_BytesPerTexel bytes); the image is written in p_Layout and
+// left in it. false when the size does not match or the copy cannot be made.
+bool writeSystemImageLayer(Resources::Ref p_Image, VkImageLayout p_Layout, const std::vector<uint8_t>& p_Texels,
+                           uint32_t p_BytesPerTexel);
 // p_Size bytes of p_Buffer from p_Offset, after the device has finished every frame. Empty when
 // the copy cannot be made.
 std::vector<uint8_t> readSystemBuffer(Resources::Ref p_Buffer, VkDeviceSize p_Offset, VkDeviceSize p_Size);
