@@ -68,15 +68,13 @@ void main()
   for (int i = -kTapRadius; i <= kTapRadius; ++i)
   {
     const ivec2 sampleTexel = clamp(ivec2(floor(vec2(texel) + 0.5 + axis * float(i) * spacing)), ivec2(0), size - 1);
-    // The middle tap is the pixel itself, whose strength, depth and colour are known.
     const float sampleStrength = i == 0 ? 1.0 : scatterStrength(sampleTexel);
     if (sampleStrength <= 0.0)
       continue;
     const float offset = float(i) * spacing / texelsPerUnit;
     const vec3 profile = exp(-(offset * offset) / (2.0 * kScatterWidth * kScatterWidth));
-    const float sampleDepth = i == 0 ? depth : texelFetch(depthTex, sampleTexel, 0).r;
-    const vec3 weight = profile * screenSpaceDepthWeight(depth, sampleDepth, kDepthTolerance);
-    sum += (i == 0 ? centre.rgb : texelFetch(sceneImage, sampleTexel, 0).rgb) * weight;
+    const vec3 weight = profile * screenSpaceDepthWeight(depth, texelFetch(depthTex, sampleTexel, 0).r, kDepthTolerance);
+    sum += texelFetch(sceneImage, sampleTexel, 0).rgb * weight;
     weightSum += weight;
   }
   const vec3 scattered = sum / max(weightSum, vec3(1e-6));
