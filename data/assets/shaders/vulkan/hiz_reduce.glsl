@@ -24,6 +24,14 @@ float hizFarthest(float p_A, float p_B)
 // The farthest depth under one destination texel of a source read with texelFetch.
 float hizReduce(sampler2D p_Source, uvec2 p_Texel, uvec2 p_SourceSize, uvec2 p_TargetSize)
 {
+  // A source of exactly twice the size, as every level of an even-sized pyramid reads, gives each
+  // texel the 2 x 2 block at twice its coordinates: four reads and no loop, the same farthest depth.
+  if (all(equal(p_SourceSize, p_TargetSize * 2u)))
+  {
+    const ivec2 corner = ivec2(p_Texel * 2u);
+    return hizFarthest(hizFarthest(texelFetch(p_Source, corner, 0).r, texelFetch(p_Source, corner + ivec2(1, 0), 0).r),
+                       hizFarthest(texelFetch(p_Source, corner + ivec2(0, 1), 0).r, texelFetch(p_Source, corner + ivec2(1, 1), 0).r));
+  }
   uint firstX, lastX, firstY, lastY;
   hizSourceSpan(p_Texel.x, p_SourceSize.x, p_TargetSize.x, firstX, lastX);
   hizSourceSpan(p_Texel.y, p_SourceSize.y, p_TargetSize.y, firstY, lastY);
