@@ -187,7 +187,8 @@ bool startPassBenchFor(benchmark::State& p_State)
   return true;
 }
 
-// Frames of the default scene; per pass "<pass> gpu ms" and "<pass> cpu ms" (smoothed timings).
+// Frames of the default scene; per pass "<pass> gpu ms" and "<pass> cpu ms" (smoothed timings),
+// and "process cpu ms", the CPU time of the whole process per frame (as in the rows at a size).
 // The "high" preset leaves the morphological anti-aliasing off: the row "smaa:1" switches it on.
 void BM_RenderPassFrames(benchmark::State& p_State)
 {
@@ -196,11 +197,15 @@ void BM_RenderPassFrames(benchmark::State& p_State)
   PassBenchRenderer& renderer = passBenchRenderer();
   const bool previousSmaa = Tessel::Renderer::Settings::isSmaaEnabled();
   Tessel::Renderer::Settings::setSmaaEnabled(p_State.range(0) != 0);
+  const double startCpuMs = processCpuMs();
   for (auto _ : p_State)
   {
     RendererHost::updateDefaultScene(renderer.scene, kPassBenchFrameTime);
     System::renderFrame(kPassBenchFrameTime, 1.0f);
   }
+  Tessel::Renderer::SystemVulkan::waitForAllFrames();
+  p_State.counters["process cpu ms"] =
+      (processCpuMs() - startCpuMs) / double(std::max<benchmark::IterationCount>(p_State.iterations(), 1));
   // The timestamps of a frame are read back two frames later.
   for (int frame = 0; frame < 3; ++frame)
     System::renderFrame(kPassBenchFrameTime, 1.0f);

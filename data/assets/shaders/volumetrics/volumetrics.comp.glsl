@@ -66,21 +66,28 @@ const float kNewFrameShare = 0.1;
 float phase(float cosAngle)
 {
   const float g2 = kPhaseAnisotropy * kPhaseAnisotropy;
-  return (1.0 - g2) / (4.0 * kPi * pow(max(1.0 + g2 - 2.0 * kPhaseAnisotropy * cosAngle, 1e-4), 1.5));
+  // x^1.5 as x * sqrt(x): one square root instead of a logarithm and an exponential per light.
+  const float base = max(1.0 + g2 - 2.0 * kPhaseAnisotropy * cosAngle, 1e-4);
+  return (1.0 - g2) / (4.0 * kPi * base * sqrt(base));
 }
 
+// The nearest split holding the position is looked up first and sampled once: the cells of one
+// group fall into different splits, and a sample inside the search would be taken for each.
 float sunShadow(vec3 position)
 {
   const uint splitCount = min(uint(perInstance.shadowParameters0.x), 5u);
-  for (uint split = 0u; split < splitCount; ++split)
+  vec4 coordinate = vec4(0.0);
+  bool covered = false;
+  for (uint split = 0u; split < splitCount && !covered; ++split)
   {
     const vec4 clip = perInstance.pssmViewProjectionMatrices[split] * vec4(position, 1.0);
     const vec3 ndc = clip.xyz / clip.w;
     if (any(greaterThan(abs(ndc.xy), vec2(1.0))) || ndc.z <= 0.0 || ndc.z >= 1.0)
       continue;
-    return texture(shadowBufferTex, vec4(ndc.xy * 0.5 + 0.5, float(split), ndc.z - kShadowBias));
+    coordinate = vec4(ndc.xy * 0.5 + 0.5, float(split), ndc.z - kShadowBias);
+    covered = true;
   }
-  return 1.0;
+  return covered ? texture(shadowBufferTex, coordinate) : 1.0;
 }
 
 float distanceFalloff(float distance, float radius)
@@ -170,7 +177,9 @@ void main()
   vec3 light = vec3(0.0);
   const vec3 sunColor = perInstance.directionalLightColorAndIntensity.rgb * perInstance.directionalLightColorAndIntensity.w;
   const vec3 sunDirection = normalize(perInstance.directionalLightDirWS.xyz);
-  light += sunColor * sunShadow(position) * phase(dot(sunDirection, toCamera));
+  // Without sunlight the shadow term multiplies zero: its search and sample are skipped.
+  if (any(greaterThan(abs(sunColor), vec3(0.0))))
+    light += sunColor * sunShadow(position) * phase(dot(sunDirection, toCamera));
   const uint lightCount = min(clusterWord(indexSlot, cluster, CLUSTER_CATEGORY_LIGHTS), uint(CLUSTER_MAX_ENTRIES_PER_CATEGORY));
   for (uint i = 0u; i < lightCount; ++i)
   {

@@ -24,6 +24,26 @@ float hizFarthest(float p_A, float p_B)
 // The farthest depth under one destination texel of a source read with texelFetch.
 float hizReduce(sampler2D p_Source, uvec2 p_Texel, uvec2 p_SourceSize, uvec2 p_TargetSize)
 {
+  // A source halved along each axis, with or without a remainder of one (every level of a pyramid
+  // reads such a source), gives each texel the block from twice its coordinates: two texels
+  // along an even axis, three along an odd one. The block is read without a loop, the same
+  // farthest depth the spans below give.
+  const uvec2 remainder = p_SourceSize - p_TargetSize * 2u;
+  if (all(lessThanEqual(remainder, uvec2(1u))))
+  {
+    const ivec2 corner = ivec2(p_Texel * 2u);
+    float farthest = hizFarthest(hizFarthest(texelFetch(p_Source, corner, 0).r, texelFetch(p_Source, corner + ivec2(1, 0), 0).r),
+                                 hizFarthest(texelFetch(p_Source, corner + ivec2(0, 1), 0).r, texelFetch(p_Source, corner + ivec2(1, 1), 0).r));
+    if (remainder.x != 0u)
+      farthest = hizFarthest(farthest, hizFarthest(texelFetch(p_Source, corner + ivec2(2, 0), 0).r,
+                                                   texelFetch(p_Source, corner + ivec2(2, 1), 0).r));
+    if (remainder.y != 0u)
+      farthest = hizFarthest(farthest, hizFarthest(texelFetch(p_Source, corner + ivec2(0, 2), 0).r,
+                                                   texelFetch(p_Source, corner + ivec2(1, 2), 0).r));
+    if (remainder.x != 0u && remainder.y != 0u)
+      farthest = hizFarthest(farthest, texelFetch(p_Source, corner + ivec2(2, 2), 0).r);
+    return farthest;
+  }
   uint firstX, lastX, firstY, lastY;
   hizSourceSpan(p_Texel.x, p_SourceSize.x, p_TargetSize.x, firstX, lastX);
   hizSourceSpan(p_Texel.y, p_SourceSize.y, p_TargetSize.y, firstY, lastY);
