@@ -118,6 +118,14 @@ float localShadow(uint p_LightSlot, uint p_TypeAndFlags, vec3 position)
   return shadow < 0.0 ? 1.0 : mix(1.0, shadow, lightData.lights[p_LightSlot].shadowFading);
 }
 
+// Schlick's power of Fresnel's term in multiplications: pow() costs a logarithm and an
+// exponential per pixel, and this runs for every light.
+float fifthPower(float value)
+{
+  const float square = value * value;
+  return square * square * value;
+}
+
 // Lambert plus GGX with Smith visibility and Schlick's Fresnel, times the light's radiance.
 vec3 shade(Surface surface, vec3 toLight, vec3 radiance)
 {
@@ -134,7 +142,7 @@ vec3 shade(Surface surface, vec3 toLight, vec3 radiance)
   const float distribution = alpha2 / (kPi * d * d);
   const float k = alpha * 0.5;
   const float visibility = 0.25 / ((nDotL * (1.0 - k) + k) * (nDotV * (1.0 - k) + k));
-  const float fresnel = kDielectricF0 + (1.0 - kDielectricF0) * pow(1.0 - vDotH, 5.0);
+  const float fresnel = kDielectricF0 + (1.0 - kDielectricF0) * fifthPower(1.0 - vDotH);
   const vec3 diffuse = surface.diffuseColor / kPi * perFrame.lightingWeights0.x;
   const vec3 specular = vec3(distribution * visibility * fresnel) * perFrame.lightingWeights0.y;
   return (diffuse * (1.0 - fresnel) + specular) * radiance * nDotL;
@@ -329,7 +337,7 @@ void main()
   // Fresnel term and gloss, faded at the box's faces.
   // Outside a probe's box the reflection is weighted by zero: the probe's image is not read there.
   const vec3 mirrored = reflect(-surface.view, surface.normal);
-  const float fresnel = kDielectricF0 + (1.0 - kDielectricF0) * pow(1.0 - max(dot(surface.normal, surface.view), 0.0), 5.0);
+  const float fresnel = kDielectricF0 + (1.0 - kDielectricF0) * fifthPower(1.0 - max(dot(surface.normal, surface.view), 0.0));
   const float gloss = 1.0 - surface.roughness;
   const uint probeCount = clusterCount(countWords, CLUSTER_CATEGORY_SPECULAR_PROBES);
   for (uint i = 0u; i < probeCount; ++i)
