@@ -105,17 +105,18 @@ float sunShadow(vec3 position)
   return 1.0;
 }
 
-// The light record at p_LightSlot of the light buffer; p_TypeAndFlags is its word already read.
-float localShadow(uint p_LightSlot, uint p_TypeAndFlags, vec3 position)
+// The shadow over the point of the light record at lightSlot; typeAndFlags is the record's type and
+// flags word, already read.
+float localShadow(uint lightSlot, uint typeAndFlags, vec3 position)
 {
-  if ((((p_TypeAndFlags >> 16) & 0xFFu) & kShadowCastingFlag) == 0u)
+  if ((((typeAndFlags >> 16) & 0xFFu) & kShadowCastingFlag) == 0u)
     return 1.0;
-  const uint shadowSlot = lightData.lights[p_LightSlot].shadowSlot;
+  const uint shadowSlot = lightData.lights[lightSlot].shadowSlot;
   if (shadowSlot >= uint(LIGHTING_MAX_LOCAL_SHADOWS))
     return 1.0;
   const float layer = perView.shadowParameters0.x + float(shadowSlot);
   const float shadow = shadowFactorAt(perView.localLightViewProjectionMatrices[shadowSlot] * vec4(position, 1.0), layer, true);
-  return shadow < 0.0 ? 1.0 : mix(1.0, shadow, lightData.lights[p_LightSlot].shadowFading);
+  return shadow < 0.0 ? 1.0 : mix(1.0, shadow, lightData.lights[lightSlot].shadowFading);
 }
 
 // Schlick's power of Fresnel's term in multiplications: pow() costs a logarithm and an
@@ -163,31 +164,31 @@ bool facesAway(Surface surface, vec3 toLight)
   return max(dot(surface.normal, toLight), 0.0) <= 0.0;
 }
 
-// The light record at p_LightSlot of the light buffer. A pixel reads each field of the record
+// The light record at lightSlot of the light buffer. A pixel reads each field of the record
 // only once the tests before it leave the light a contribution: on the CPU rasteriser every field
 // a pixel reads is a load of its own, and most pixels of a cluster lie outside most of its lights.
-vec3 localLight(uint p_LightSlot, Surface surface)
+vec3 localLight(uint lightSlot, Surface surface)
 {
-  const uint typeAndFlags = lightData.lights[p_LightSlot].typeAndFlags;
+  const uint typeAndFlags = lightData.lights[lightSlot].typeAndFlags;
   const uint type = typeAndFlags & 0xFFu;
   if (type == 2u)
   {
     // A box light shines along its direction wherever its box holds the point.
-    const int extendedLightIndex = lightData.lights[p_LightSlot].extendedLightIndex;
+    const int extendedLightIndex = lightData.lights[lightSlot].extendedLightIndex;
     if (extendedLightIndex < 0)
       return vec3(0.0);
     const vec3 local = (extendedLightData.entries[extendedLightIndex].boxMatrix * vec4(surface.position, 1.0)).xyz;
     if (any(greaterThan(abs(local), vec3(1.0))))
       return vec3(0.0);
-    const vec3 toLight = -lightData.lights[p_LightSlot].direction;
+    const vec3 toLight = -lightData.lights[lightSlot].direction;
     if (facesAway(surface, toLight))
       return vec3(0.0);
-    const vec3 radiance = lightData.lights[p_LightSlot].color * lightData.lights[p_LightSlot].intensity * kLocalLightScale;
+    const vec3 radiance = lightData.lights[lightSlot].color * lightData.lights[lightSlot].intensity * kLocalLightScale;
     const float edge = clamp((1.0 - max(abs(local.x), abs(local.z))) * 8.0, 0.0, 1.0);
-    return shade(surface, toLight, radiance * edge) * localShadow(p_LightSlot, typeAndFlags, surface.position);
+    return shade(surface, toLight, radiance * edge) * localShadow(lightSlot, typeAndFlags, surface.position);
   }
-  const float radius = lightData.lights[p_LightSlot].radius;
-  const vec3 toLight = lightData.lights[p_LightSlot].position - surface.position;
+  const float radius = lightData.lights[lightSlot].radius;
+  const vec3 toLight = lightData.lights[lightSlot].position - surface.position;
   const float distance = length(toLight);
   if (distance >= radius)
     return vec3(0.0);
@@ -198,13 +199,13 @@ vec3 localLight(uint p_LightSlot, Surface surface)
   vec3 projected = vec3(1.0);
   if (type == 1u)
   {
-    const float cone = clamp((dot(-direction, lightData.lights[p_LightSlot].direction) - lightData.lights[p_LightSlot].cosOuterConeAngle) *
-                                 lightData.lights[p_LightSlot].inverseConeAngleRange,
+    const float cone = clamp((dot(-direction, lightData.lights[lightSlot].direction) - lightData.lights[lightSlot].cosOuterConeAngle) *
+                                 lightData.lights[lightSlot].inverseConeAngleRange,
                              0.0, 1.0);
     attenuation *= cone * cone;
     if (attenuation <= 0.0)
       return vec3(0.0);
-    const int extendedLightIndex = lightData.lights[p_LightSlot].extendedLightIndex;
+    const int extendedLightIndex = lightData.lights[lightSlot].extendedLightIndex;
     if (extendedLightIndex >= 0)
     {
       // A projector spot lights the inside of its projection with its image, scaled by its
@@ -221,8 +222,8 @@ vec3 localLight(uint p_LightSlot, Surface surface)
   }
   if (attenuation <= 0.0)
     return vec3(0.0);
-  const vec3 radiance = lightData.lights[p_LightSlot].color * lightData.lights[p_LightSlot].intensity * kLocalLightScale;
-  return shade(surface, direction, radiance * projected * attenuation) * localShadow(p_LightSlot, typeAndFlags, surface.position);
+  const vec3 radiance = lightData.lights[lightSlot].color * lightData.lights[lightSlot].intensity * kLocalLightScale;
+  return shade(surface, direction, radiance * projected * attenuation) * localShadow(lightSlot, typeAndFlags, surface.position);
 }
 
 // The cluster whose box holds the point: tiles measured at the far boundary of the point's slice,
