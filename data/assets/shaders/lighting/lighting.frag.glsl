@@ -105,13 +105,26 @@ float sunShadow(vec3 position)
   return 1.0;
 }
 
-float localShadow(LightEntry light, vec3 position)
+// The shadow over the point of the light record at lightSlot; typeAndFlags is the record's type and
+// flags word, already read.
+float localShadow(uint lightSlot, uint typeAndFlags, vec3 position)
 {
-  if ((lightFlagsOf(light) & kShadowCastingFlag) == 0u || light.shadowSlot >= uint(LIGHTING_MAX_LOCAL_SHADOWS))
+  if ((((typeAndFlags >> 16) & 0xFFu) & kShadowCastingFlag) == 0u)
     return 1.0;
-  const float layer = perView.shadowParameters0.x + float(light.shadowSlot);
-  const float shadow = shadowFactorAt(perView.localLightViewProjectionMatrices[light.shadowSlot] * vec4(position, 1.0), layer, true);
-  return shadow < 0.0 ? 1.0 : mix(1.0, shadow, light.shadowFading);
+  const uint shadowSlot = lightData.lights[lightSlot].shadowSlot;
+  if (shadowSlot >= uint(LIGHTING_MAX_LOCAL_SHADOWS))
+    return 1.0;
+  const float layer = perView.shadowParameters0.x + float(shadowSlot);
+  const float shadow = shadowFactorAt(perView.localLightViewProjectionMatrices[shadowSlot] * vec4(position, 1.0), layer, true);
+  return shadow < 0.0 ? 1.0 : mix(1.0, shadow, lightData.lights[lightSlot].shadowFading);
+}
+
+// Schlick's power of Fresnel's term in multiplications: pow() costs a logarithm and an
+// exponential per pixel, and this runs for every light.
+float fifthPower(float value)
+{
+  const float square = value * value;
+  return square * square * value;
 }
 
 // Lambert plus GGX with Smith visibility and Schlick's Fresnel, times the light's radiance.
@@ -130,7 +143,7 @@ vec3 shade(Surface surface, vec3 toLight, vec3 radiance)
   const float distribution = alpha2 / (kPi * d * d);
   const float k = alpha * 0.5;
   const float visibility = 0.25 / ((nDotL * (1.0 - k) + k) * (nDotV * (1.0 - k) + k));
-  const float fresnel = kDielectricF0 + (1.0 - kDielectricF0) * pow(1.0 - vDotH, 5.0);
+  const float fresnel = kDielectricF0 + (1.0 - kDielectricF0) * fifthPower(1.0 - vDotH);
   const vec3 diffuse = surface.diffuseColor / kPi * perFrame.lightingWeights0.x;
   const vec3 specular = vec3(distribution * visibility * fresnel) * perFrame.lightingWeights0.y;
   return (diffuse * (1.0 - fresnel) + specular) * radiance * nDotL;
@@ -145,48 +158,72 @@ float distanceFalloff(float distance, float radius)
   return window * window / (1.0 + meters * meters);
 }
 
-vec3 localLight(LightEntry light, Surface surface)
+// True where shade() gives zero: the light comes from behind the surface.
+bool facesAway(Surface surface, vec3 toLight)
 {
-  const uint type = lightTypeOf(light);
-  const vec3 radiance = light.color * light.intensity * kLocalLightScale;
+  return max(dot(surface.normal, toLight), 0.0) <= 0.0;
+}
+
+// The light record at lightSlot of the light buffer. A pixel reads each field of the record
+// only once the tests before it leave the light a contribution: on the CPU rasteriser every field
+// a pixel reads is a load of its own, and most pixels of a cluster lie outside most of its lights.
+vec3 localLight(uint lightSlot, Surface surface)
+{
+  const uint typeAndFlags = lightData.lights[lightSlot].typeAndFlags;
+  const uint type = typeAndFlags & 0xFFu;
   if (type == 2u)
   {
     // A box light shines along its direction wherever its box holds the point.
-    if (light.extendedLightIndex < 0)
+    const int extendedLightIndex = lightData.lights[lightSlot].extendedLightIndex;
+    if (extendedLightIndex < 0)
       return vec3(0.0);
-    const vec3 local = (extendedLightData.entries[light.extendedLightIndex].boxMatrix * vec4(surface.position, 1.0)).xyz;
+    const vec3 local = (extendedLightData.entries[extendedLightIndex].boxMatrix * vec4(surface.position, 1.0)).xyz;
     if (any(greaterThan(abs(local), vec3(1.0))))
       return vec3(0.0);
+    const vec3 toLight = -lightData.lights[lightSlot].direction;
+    if (facesAway(surface, toLight))
+      return vec3(0.0);
+    const vec3 radiance = lightData.lights[lightSlot].color * lightData.lights[lightSlot].intensity * kLocalLightScale;
     const float edge = clamp((1.0 - max(abs(local.x), abs(local.z))) * 8.0, 0.0, 1.0);
-    return shade(surface, -light.direction, radiance * edge) * localShadow(light, surface.position);
+    return shade(surface, toLight, radiance * edge) * localShadow(lightSlot, typeAndFlags, surface.position);
   }
-  const vec3 toLight = light.position - surface.position;
+  const float radius = lightData.lights[lightSlot].radius;
+  const vec3 toLight = lightData.lights[lightSlot].position - surface.position;
   const float distance = length(toLight);
-  if (distance >= light.radius)
+  if (distance >= radius)
     return vec3(0.0);
   const vec3 direction = toLight / max(distance, 1e-3);
-  float attenuation = distanceFalloff(distance, light.radius);
+  if (facesAway(surface, direction))
+    return vec3(0.0);
+  float attenuation = distanceFalloff(distance, radius);
   vec3 projected = vec3(1.0);
   if (type == 1u)
   {
-    const float cone = clamp((dot(-direction, light.direction) - light.cosOuterConeAngle) * light.inverseConeAngleRange, 0.0, 1.0);
+    const float cone = clamp((dot(-direction, lightData.lights[lightSlot].direction) - lightData.lights[lightSlot].cosOuterConeAngle) *
+                                 lightData.lights[lightSlot].inverseConeAngleRange,
+                             0.0, 1.0);
     attenuation *= cone * cone;
-    if (light.extendedLightIndex >= 0)
+    if (attenuation <= 0.0)
+      return vec3(0.0);
+    const int extendedLightIndex = lightData.lights[lightSlot].extendedLightIndex;
+    if (extendedLightIndex >= 0)
     {
       // A projector spot lights the inside of its projection with its image, scaled by its
       // projector value.
-      const ExtendedLightEntry extended = extendedLightData.entries[light.extendedLightIndex];
-      const vec4 clip = extended.projectorViewProjectionMatrix * vec4(surface.position, 1.0);
+      const vec4 clip = extendedLightData.entries[extendedLightIndex].projectorViewProjectionMatrix * vec4(surface.position, 1.0);
       const vec2 ndc = clip.xy / max(clip.w, 1e-4);
       if (clip.w <= 0.0 || any(greaterThan(abs(ndc), vec2(1.0))))
         return vec3(0.0);
-      attenuation *= max(extended.projectorScalar, 0.0);
-      projected = sampleGlobalImage(extended.projectorImageId, ndc * 0.5 + 0.5).rgb;
+      attenuation *= max(extendedLightData.entries[extendedLightIndex].projectorScalar, 0.0);
+      if (attenuation <= 0.0)
+        return vec3(0.0);
+      projected = sampleGlobalImage(extendedLightData.entries[extendedLightIndex].projectorImageId, ndc * 0.5 + 0.5).rgb;
     }
   }
   if (attenuation <= 0.0)
     return vec3(0.0);
-  return shade(surface, direction, radiance * projected * attenuation) * localShadow(light, surface.position);
+  const vec3 radiance = lightData.lights[lightSlot].color * lightData.lights[lightSlot].intensity * kLocalLightScale;
+  return shade(surface, direction, radiance * projected * attenuation) * localShadow(lightSlot, typeAndFlags, surface.position);
 }
 
 // The cluster whose box holds the point: tiles measured at the far boundary of the point's slice,
@@ -208,6 +245,22 @@ uint clusterOf(vec3 viewPosition)
 uint clusterWord(uint slotWordOffset, uint cluster, uint word)
 {
   return CLUSTER_LIST_WORD(resourceIndexData.words, slotWordOffset, cluster, word);
+}
+
+// A list of an even count of 16-bit words starts on a 32-bit word: its six counts are its first
+// three 32-bit words, read once for every category.
+#if (CLUSTER_RESOURCE_LIST_WORDS & 1) != 0
+#error "a cluster's resource list must hold an even count of 16-bit words"
+#endif
+uvec3 clusterCountWords(uint slotWordOffset, uint cluster)
+{
+  const uint first = slotWordOffset + cluster * uint(CLUSTER_RESOURCE_LIST_WORDS / 2);
+  return uvec3(resourceIndexData.words[first], resourceIndexData.words[first + 1u], resourceIndexData.words[first + 2u]);
+}
+
+uint clusterCount(uvec3 countWords, uint category)
+{
+  return min((countWords[category >> 1u] >> ((category & 1u) * 16u)) & 0xFFFFu, uint(CLUSTER_MAX_ENTRIES_PER_CATEGORY));
 }
 
 /* __DEBUG__ */
@@ -235,35 +288,41 @@ void main()
   const uint buffering = perFrame.frameParameters0.w & 1u;
   const uint cluster = clusterOf((perView.viewMatrix * vec4(surface.position, 1.0)).xyz);
   const uint indexSlot = buffering * uint(CLUSTER_COUNT * CLUSTER_RESOURCE_LIST_SIZE / 4);
+  const uvec3 countWords = clusterCountWords(indexSlot, cluster);
 
   // Decals first: they change the surface the lights see.
-  const uint decalCount = min(clusterWord(indexSlot, cluster, CLUSTER_CATEGORY_DECALS), uint(CLUSTER_MAX_ENTRIES_PER_CATEGORY));
+  // Each record's fields are read where the pixel still needs them (see localLight).
+  const uint decalCount = clusterCount(countWords, CLUSTER_CATEGORY_DECALS);
   for (uint i = 0u; i < decalCount; ++i)
   {
     const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_DECALS);
-    const DecalEntry decal = decalData.decals[buffering * LIGHTING_MAX_DECALS + index];
-    const vec4 projected = decal.viewProjectionMatrix * vec4(surface.position, 1.0);
+    const uint decalSlot = buffering * LIGHTING_MAX_DECALS + index;
+    const vec4 projected = decalData.decals[decalSlot].viewProjectionMatrix * vec4(surface.position, 1.0);
     const vec3 local = projected.xyz / projected.w;
     if (any(greaterThan(abs(local.xy), vec2(1.0))) || local.z < 0.0 || local.z > 1.0)
       continue;
     // The mask image over the projection's square, faded towards its border.
     const vec2 border = clamp((1.0 - abs(local.xy)) * 8.0, 0.0, 1.0);
-    const float maskTexel = clamp(sampleGlobalImage(decal.maskImageId, local.xy * 0.5 + 0.5).r, 0.0, 1.0);
-    const float mask = maskTexel * border.x * border.y * clamp(decal.decalScalar, 0.0, 1.0);
-    const vec3 decalColor = materialData.constants[decal.materialId * kMaterialVectorCount + 1u].rgb * decal.vectorA.rgb;
+    const float maskTexel = clamp(sampleGlobalImage(decalData.decals[decalSlot].maskImageId, local.xy * 0.5 + 0.5).r, 0.0, 1.0);
+    const float mask = maskTexel * border.x * border.y * clamp(decalData.decals[decalSlot].decalScalar, 0.0, 1.0);
+    const vec3 decalColor = materialData.constants[decalData.decals[decalSlot].materialId * kMaterialVectorCount + 1u].rgb *
+                            decalData.decals[decalSlot].vectorA.rgb;
     surface.diffuseColor = mix(surface.diffuseColor, clamp(decalColor, vec3(0.0), vec3(1.0)), mask);
   }
 
   vec3 lit = vec3(0.0);
   // The sun.
   const vec3 sunColor = perFrame.directionalLightColorAndIntensity.rgb * perFrame.directionalLightColorAndIntensity.w;
-  lit += shade(surface, normalize(perFrame.directionalLightDirWS.xyz), sunColor) * sunShadow(surface.position);
+  // A surface facing away from the sun gets none of its light: its cascades are not looked up.
+  const vec3 sunDirection = normalize(perFrame.directionalLightDirWS.xyz);
+  if (!facesAway(surface, sunDirection))
+    lit += shade(surface, sunDirection, sunColor) * sunShadow(surface.position);
 
-  const uint lightCount = min(clusterWord(indexSlot, cluster, CLUSTER_CATEGORY_LIGHTS), uint(CLUSTER_MAX_ENTRIES_PER_CATEGORY));
+  const uint lightCount = clusterCount(countWords, CLUSTER_CATEGORY_LIGHTS);
   for (uint i = 0u; i < lightCount; ++i)
   {
     const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_LIGHTS);
-    lit += localLight(lightData.lights[buffering * LIGHTING_MAX_LIGHTS + index], surface);
+    lit += localLight(buffering * LIGHTING_MAX_LIGHTS + index, surface);
   }
 
 #ifdef LIGHTING_AMBIENT_OCCLUSION
@@ -277,46 +336,58 @@ void main()
   // Specular probes: inside a probe's box the surface reflects the probe's cube image along the
   // mirrored view direction (in the probe's frame, blurrier mips for rougher surfaces), by its
   // Fresnel term and gloss, faded at the box's faces.
+  // Outside a probe's box the reflection is weighted by zero: the probe's image is not read there.
   const vec3 mirrored = reflect(-surface.view, surface.normal);
-  const uint probeCount = min(clusterWord(indexSlot, cluster, CLUSTER_CATEGORY_SPECULAR_PROBES), uint(CLUSTER_MAX_ENTRIES_PER_CATEGORY));
+  const float fresnel = kDielectricF0 + (1.0 - kDielectricF0) * fifthPower(1.0 - max(dot(surface.normal, surface.view), 0.0));
+  const float gloss = 1.0 - surface.roughness;
+  const uint probeCount = clusterCount(countWords, CLUSTER_CATEGORY_SPECULAR_PROBES);
   for (uint i = 0u; i < probeCount; ++i)
   {
     const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_SPECULAR_PROBES);
-    const SpecularProbeEntry probe = specularProbeData.probes[buffering * LIGHTING_MAX_SPECULAR_PROBES + index];
-    const vec3 local = (probe.worldToLocalMatrix * vec4(surface.position, 1.0)).xyz;
+    const uint probeSlot = buffering * LIGHTING_MAX_SPECULAR_PROBES + index;
+    const vec3 local = (specularProbeData.probes[probeSlot].worldToLocalMatrix * vec4(surface.position, 1.0)).xyz;
     const float inside = clamp((1.0 - max(max(abs(local.x), abs(local.y)), abs(local.z))) * 4.0, 0.0, 1.0);
-    const float fresnel = kDielectricF0 + (1.0 - kDielectricF0) * pow(1.0 - max(dot(surface.normal, surface.view), 0.0), 5.0);
-    const float gloss = 1.0 - surface.roughness;
-    const mat3 probeAxes = mat3(normalize(probe.worldMatrix[0].xyz), normalize(probe.worldMatrix[1].xyz), normalize(probe.worldMatrix[2].xyz));
-    const float mipCount = float(textureQueryLevels(samplerCube(globalImagesCube[nonuniformEXT(probe.imageId)], linearClampSampler)));
-    const vec3 reflection = sampleGlobalImageCube(probe.imageId, transpose(probeAxes) * mirrored, surface.roughness * max(mipCount - 1.0, 0.0)).rgb;
-    lit += reflection * (fresnel * gloss * gloss * inside * probe.fading) *
+    if (inside <= 0.0)
+      continue;
+    const mat4 worldMatrix = specularProbeData.probes[probeSlot].worldMatrix;
+    const mat3 probeAxes = mat3(normalize(worldMatrix[0].xyz), normalize(worldMatrix[1].xyz), normalize(worldMatrix[2].xyz));
+    const uint imageId = specularProbeData.probes[probeSlot].imageId;
+    const float mipCount = float(textureQueryLevels(samplerCube(globalImagesCube[nonuniformEXT(imageId)], linearClampSampler)));
+    const vec3 reflection = sampleGlobalImageCube(imageId, transpose(probeAxes) * mirrored, surface.roughness * max(mipCount - 1.0, 0.0)).rgb;
+    lit += reflection * (fresnel * gloss * gloss * inside * specularProbeData.probes[probeSlot].fading) *
            perFrame.lightingWeights0.w * ambientOcclusion;
   }
 
   // Modulative lights multiply what the regular ones gave.
-  const uint modulativeCount = min(clusterWord(indexSlot, cluster, CLUSTER_CATEGORY_MODULATIVE_LIGHTS), uint(CLUSTER_MAX_ENTRIES_PER_CATEGORY));
+  // Where a modulative light's weight is zero it multiplies by one.
+  const uint modulativeCount = clusterCount(countWords, CLUSTER_CATEGORY_MODULATIVE_LIGHTS);
   for (uint i = 0u; i < modulativeCount; ++i)
   {
     const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_MODULATIVE_LIGHTS);
-    const LightEntry light = lightData.lights[buffering * LIGHTING_MAX_LIGHTS + index];
-    const float distance = length(light.position - surface.position);
-    const float weight = distanceFalloff(distance, light.radius) * perFrame.lightingWeights1.x;
-    lit *= mix(vec3(1.0), light.color * light.intensity, clamp(weight, 0.0, 1.0));
+    const uint lightSlot = buffering * LIGHTING_MAX_LIGHTS + index;
+    const float distance = length(lightData.lights[lightSlot].position - surface.position);
+    const float weight = clamp(distanceFalloff(distance, lightData.lights[lightSlot].radius) * perFrame.lightingWeights1.x, 0.0, 1.0);
+    if (weight <= 0.0)
+      continue;
+    lit *= mix(vec3(1.0), lightData.lights[lightSlot].color * lightData.lights[lightSlot].intensity, weight);
   }
 
   lit += texelFetch(emissiveTex, texel, 0).rgb;
 
   // Fog volumes in front of the surface: their colour over the lit surface by their density.
-  const uint fogCount = min(clusterWord(indexSlot, cluster, CLUSTER_CATEGORY_FOG_VOLUMES), uint(CLUSTER_MAX_ENTRIES_PER_CATEGORY));
+  // Outside a volume's box its fog has no density.
+  const uint fogCount = clusterCount(countWords, CLUSTER_CATEGORY_FOG_VOLUMES);
   for (uint i = 0u; i < fogCount; ++i)
   {
     const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_FOG_VOLUMES);
-    const FogVolumeEntry volume = fogVolumeData.volumes[buffering * LIGHTING_MAX_FOG_VOLUMES + index];
-    const vec3 local = (volume.worldToLocalMatrix * vec4(surface.position, 1.0)).xyz;
+    const uint volumeSlot = buffering * LIGHTING_MAX_FOG_VOLUMES + index;
+    const vec3 local = (fogVolumeData.volumes[volumeSlot].worldToLocalMatrix * vec4(surface.position, 1.0)).xyz;
     const float inside = clamp(1.0 - max(max(abs(local.x), abs(local.y)), abs(local.z)), 0.0, 1.0);
-    const float amount = 1.0 - exp(-max(volume.density, 0.0) * inside * length(perView.cameraPositionWS.xyz - surface.position) / kUnitsPerMeter);
-    lit = mix(lit, volume.color * sunColor * 0.1, clamp(amount, 0.0, 1.0));
+    if (inside <= 0.0)
+      continue;
+    const float amount = 1.0 - exp(-max(fogVolumeData.volumes[volumeSlot].density, 0.0) * inside *
+                                   length(perView.cameraPositionWS.xyz - surface.position) / kUnitsPerMeter);
+    lit = mix(lit, fogVolumeData.volumes[volumeSlot].color * sunColor * 0.1, clamp(amount, 0.0, 1.0));
   }
 
 #ifdef LIGHTING_VOLUMETRICS
