@@ -87,7 +87,9 @@ using AffinityMask = std::bitset<kMaxAffinityHardwareThreads>;
 
 // Hardware threads 1 to p_WorkerCount: thread 0 belongs to the renderer's own thread.
 AffinityMask makeWorkerAffinityMask(uint32_t p_WorkerCount);
-// false when the platform refused the mask (for example a CPU set without those threads).
+// Pins the thread to the mask's hardware threads that the process may run on (a process
+// confined by `taskset` or a CPU set keeps its threads inside it); false when the platform
+// refused the mask, or when the process may run on none of them (the thread keeps its mask).
 bool setThreadAffinity(std::thread& p_Thread, const AffinityMask& p_Mask);
 
 // Number of hardware threads the platform reports.

@@ -123,11 +123,23 @@ AffinityMask makeWorkerAffinityMask(uint32_t p_WorkerCount)
 
 bool setThreadAffinity(std::thread& p_Thread, const AffinityMask& p_Mask)
 {
+  // A thread's mask stays inside its process's, as it must on Windows: Linux would let it leave
+  // the hardware threads the process was confined to (`taskset`, a container's CPU set) for
+  // threads that other programs were given. The process's set is its main thread's, which is
+  // the one such confinements set, and which none of the renderer's threads narrows.
+  cpu_set_t processSet;
+  CPU_ZERO(&processSet);
+  if (sched_getaffinity(getpid(), sizeof(processSet), &processSet) != 0)
+    CPU_ZERO(&processSet);
+  const bool processSetKnown = CPU_COUNT(&processSet) > 0;
   cpu_set_t cpuSet;
   CPU_ZERO(&cpuSet);
   for (uint32_t thread = 0u; thread < kMaxAffinityHardwareThreads && thread < CPU_SETSIZE; ++thread)
-    if (p_Mask.test(thread))
+    if (p_Mask.test(thread) && (!processSetKnown || CPU_ISSET(thread, &processSet)))
       CPU_SET(thread, &cpuSet);
+  // None of the wanted threads is the process's: refused, and the thread keeps the mask it has.
+  if (CPU_COUNT(&cpuSet) == 0)
+    return false;
   return pthread_setaffinity_np(p_Thread.native_handle(), sizeof(cpuSet), &cpuSet) == 0;
 }
 

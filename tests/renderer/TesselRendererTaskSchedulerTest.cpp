@@ -10,6 +10,8 @@
 #include <map>
 #include <mutex>
 #include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -361,6 +363,73 @@ TEST(TaskSchedulerAffinityTest, WorkerMaskCoversHardwareThreadsOneToN)
     EXPECT_FALSE(mask.test(0u));
     EXPECT_TRUE(mask.test(workerCount));
     EXPECT_FALSE(mask.test(workerCount + 1u));
+  }
+}
+
+// A process confined to one hardware thread (as `taskset -c <n>` confines it) keeps its workers
+// there: whether that thread is among the workers' hardware threads (they are pinned to it
+// alone) or not (the mask is refused and they keep the process's). Each case runs in a child
+// process, since a confinement cannot be lifted again.
+TEST(TaskSchedulerAffinityTest, WorkersStayInsideTheHardwareThreadsOfTheProcess)
+{
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+  if (!CPU_ISSET(0, &allowed) || !CPU_ISSET(2, &allowed))
+    GTEST_SKIP() << "the process may not run on hardware threads 0 and 2";
+
+  enum ChildResult : int
+  {
+    kInside = 0,
+    kEscaped = 1,
+    kNoWorkerRan = 2,
+    kNotConfined = 3,
+  };
+  // 4 hardware threads pretended: 3 workers, pinned to hardware threads 1 to 3.
+  for (const int confinedTo : {2, 0})
+  {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+    {
+      cpu_set_t confined;
+      CPU_ZERO(&confined);
+      CPU_SET(confinedTo, &confined);
+      if (sched_setaffinity(0, sizeof(confined), &confined) != 0)
+        _exit(kNotConfined);
+      Foundation::setHardwareThreadCountFunction([]() { return 4u; });
+      Tasks::Scheduler scheduler;
+      scheduler.init(Tasks::SchedulerSettings::forInstance("IBL"));
+      std::atomic<uint32_t> workerEntries{0u};
+      std::atomic<uint32_t> escaped{0u};
+      Tasks::LambdaUserTask task(
+          [&](uint64_t, uint32_t p_WorkerIndex, uint32_t)
+          {
+            // The workers share the waiting thread's one hardware thread: its entries leave it
+            // to them for a while.
+            if (p_WorkerIndex == 0u)
+            {
+              std::this_thread::sleep_for(std::chrono::microseconds(200));
+              return;
+            }
+            cpu_set_t set;
+            sched_getaffinity(0, sizeof(set), &set);
+            ++workerEntries;
+            if (CPU_COUNT(&set) != 1 || !CPU_ISSET(confinedTo, &set))
+              ++escaped;
+          });
+      for (uint32_t round = 0u; round < 100u && workerEntries.load() == 0u; ++round)
+      {
+        task.m_SetSize = 64u;
+        scheduler.enqueueTask(task);
+        scheduler.waitForTask(task);
+      }
+      scheduler.shutdown();
+      _exit(workerEntries.load() == 0u ? kNoWorkerRan : escaped.load() == 0u ? kInside : kEscaped);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "confined to hardware thread " << confinedTo;
+    EXPECT_EQ(WEXITSTATUS(status), kInside) << "confined to hardware thread " << confinedTo;
   }
 }
 
