@@ -366,10 +366,10 @@ TEST(TaskSchedulerAffinityTest, WorkerMaskCoversHardwareThreadsOneToN)
   }
 }
 
-// A process confined to one hardware thread (as `taskset -c <n>` confines it) keeps its workers
-// there: whether that thread is among the workers' hardware threads (they are pinned to it
-// alone) or not (the mask is refused and they keep the process's). Each case runs in a child
-// process, since a confinement cannot be lifted again.
+// A process confined to some hardware threads (as `taskset -c` confines it) counts those and
+// keeps its workers among them: its first thread stands for thread 0, the workers take the next
+// ones, and a mask of threads the process does not have is refused (the workers keep the
+// process's). Each case runs in a child process, since a confinement cannot be lifted again.
 TEST(TaskSchedulerAffinityTest, WorkersStayInsideTheHardwareThreadsOfTheProcess)
 {
   cpu_set_t allowed;
@@ -383,9 +383,20 @@ TEST(TaskSchedulerAffinityTest, WorkersStayInsideTheHardwareThreadsOfTheProcess)
     kEscaped = 1,
     kNoWorkerRan = 2,
     kNotConfined = 3,
+    kMiscounted = 4,
   };
-  // 4 hardware threads pretended: 3 workers, pinned to hardware threads 1 to 3.
-  for (const int confinedTo : {2, 0})
+  struct Case
+  {
+    std::vector<int> confinedTo;
+    // What every worker's mask holds, 4 hardware threads pretended (3 workers, threads 1 to 3).
+    std::vector<int> workerThreads;
+  };
+  const Case cases[] = {
+      {{0, 2}, {2}},
+      {{2}, {2}},
+      {{0}, {0}},
+  };
+  for (const Case& c : cases)
   {
     const pid_t child = fork();
     ASSERT_NE(child, -1);
@@ -393,9 +404,13 @@ TEST(TaskSchedulerAffinityTest, WorkersStayInsideTheHardwareThreadsOfTheProcess)
     {
       cpu_set_t confined;
       CPU_ZERO(&confined);
-      CPU_SET(confinedTo, &confined);
+      for (int thread : c.confinedTo)
+        CPU_SET(thread, &confined);
       if (sched_setaffinity(0, sizeof(confined), &confined) != 0)
         _exit(kNotConfined);
+      Foundation::setHardwareThreadCountFunction(nullptr);
+      if (Foundation::getHardwareThreadCount() != c.confinedTo.size())
+        _exit(kMiscounted);
       Foundation::setHardwareThreadCountFunction([]() { return 4u; });
       Tasks::Scheduler scheduler;
       scheduler.init(Tasks::SchedulerSettings::forInstance("IBL"));
@@ -404,8 +419,8 @@ TEST(TaskSchedulerAffinityTest, WorkersStayInsideTheHardwareThreadsOfTheProcess)
       Tasks::LambdaUserTask task(
           [&](uint64_t, uint32_t p_WorkerIndex, uint32_t)
           {
-            // The workers share the waiting thread's one hardware thread: its entries leave it
-            // to them for a while.
+            // The workers may share the waiting thread's one hardware thread: its entries leave
+            // it to them for a while.
             if (p_WorkerIndex == 0u)
             {
               std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -414,7 +429,10 @@ TEST(TaskSchedulerAffinityTest, WorkersStayInsideTheHardwareThreadsOfTheProcess)
             cpu_set_t set;
             sched_getaffinity(0, sizeof(set), &set);
             ++workerEntries;
-            if (CPU_COUNT(&set) != 1 || !CPU_ISSET(confinedTo, &set))
+            bool same = CPU_COUNT(&set) == int(c.workerThreads.size());
+            for (int thread : c.workerThreads)
+              same = same && CPU_ISSET(thread, &set);
+            if (!same)
               ++escaped;
           });
       for (uint32_t round = 0u; round < 100u && workerEntries.load() == 0u; ++round)
@@ -428,8 +446,9 @@ TEST(TaskSchedulerAffinityTest, WorkersStayInsideTheHardwareThreadsOfTheProcess)
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "confined to hardware thread " << confinedTo;
-    EXPECT_EQ(WEXITSTATUS(status), kInside) << "confined to hardware thread " << confinedTo;
+    ASSERT_TRUE(WIFEXITED(status)) << "confined to " << c.confinedTo.size() << " hardware threads";
+    EXPECT_EQ(WEXITSTATUS(status), kInside) << "confined to hardware threads starting at " << c.confinedTo.front()
+                                            << ", " << c.confinedTo.size() << " of them";
   }
 }
 
