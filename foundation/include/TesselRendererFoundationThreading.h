@@ -85,12 +85,16 @@ inline void setCurrentThreadPriority(ThreadPriority p_Priority)
 constexpr uint32_t kMaxAffinityHardwareThreads = 1024u;
 using AffinityMask = std::bitset<kMaxAffinityHardwareThreads>;
 
+// Hardware threads are numbered among those the process may run on: the machine's own numbers
+// unless `taskset` or a CPU set confines the process, whose threads then stay inside it.
+
 // Hardware threads 1 to p_WorkerCount: thread 0 belongs to the renderer's own thread.
 AffinityMask makeWorkerAffinityMask(uint32_t p_WorkerCount);
-// false when the platform refused the mask (for example a CPU set without those threads).
+// false when the platform refused the mask, or when the process has none of its threads (the
+// thread then keeps the mask it has).
 bool setThreadAffinity(std::thread& p_Thread, const AffinityMask& p_Mask);
 
-// Number of hardware threads the platform reports.
+// Number of hardware threads the process may run on (the platform's count where it cannot say).
 uint32_t getHardwareThreadCount();
 // Replaces the platform's answer (tests pretend to run on other machines); null restores it.
 using HardwareThreadCountFunction = uint32_t (*)();

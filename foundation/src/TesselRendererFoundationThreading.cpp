@@ -121,13 +121,46 @@ AffinityMask makeWorkerAffinityMask(uint32_t p_WorkerCount)
   return mask;
 }
 
+namespace
+{
+// The hardware threads the process may run on, in ascending order (empty when the platform does
+// not say): its main thread's set, which is what `taskset` and CPU sets confine, and which none
+// of the renderer's threads narrows. Linux would otherwise let a thread pinned by number leave
+// that set for threads other programs were given, and count threads the process never gets.
+uint32_t readProcessHardwareThreads(uint32_t* p_Threads, uint32_t p_Capacity)
+{
+  cpu_set_t processSet;
+  CPU_ZERO(&processSet);
+  if (sched_getaffinity(getpid(), sizeof(processSet), &processSet) != 0)
+    return 0u;
+  uint32_t count = 0u;
+  for (uint32_t cpu = 0u; cpu < CPU_SETSIZE && count < p_Capacity; ++cpu)
+    if (CPU_ISSET(cpu, &processSet))
+      p_Threads[count++] = cpu;
+  return count;
+}
+} // namespace
+
 bool setThreadAffinity(std::thread& p_Thread, const AffinityMask& p_Mask)
 {
+  // Hardware thread i is the process's i-th: on a machine the process has whole, the machine's
+  // thread i; confined, the workers' threads 1 to N are those after the first of its own.
+  uint32_t processThreads[CPU_SETSIZE];
+  const uint32_t processThreadCount = readProcessHardwareThreads(processThreads, CPU_SETSIZE);
   cpu_set_t cpuSet;
   CPU_ZERO(&cpuSet);
   for (uint32_t thread = 0u; thread < kMaxAffinityHardwareThreads && thread < CPU_SETSIZE; ++thread)
-    if (p_Mask.test(thread))
+  {
+    if (!p_Mask.test(thread))
+      continue;
+    if (processThreadCount == 0u)
       CPU_SET(thread, &cpuSet);
+    else if (thread < processThreadCount)
+      CPU_SET(processThreads[thread], &cpuSet);
+  }
+  // None of the wanted threads is the process's: refused, and the thread keeps the mask it has.
+  if (CPU_COUNT(&cpuSet) == 0)
+    return false;
   return pthread_setaffinity_np(p_Thread.native_handle(), sizeof(cpuSet), &cpuSet) == 0;
 }
 
@@ -135,7 +168,9 @@ uint32_t getHardwareThreadCount()
 {
   if (HardwareThreadCountFunction function = g_HardwareThreadCountFunction.load(std::memory_order_acquire))
     return function();
-  return std::thread::hardware_concurrency();
+  uint32_t processThreads[CPU_SETSIZE];
+  const uint32_t processThreadCount = readProcessHardwareThreads(processThreads, CPU_SETSIZE);
+  return processThreadCount > 0u ? processThreadCount : std::thread::hardware_concurrency();
 }
 
 void setHardwareThreadCountFunction(HardwareThreadCountFunction p_Function)

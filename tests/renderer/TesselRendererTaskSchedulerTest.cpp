@@ -10,6 +10,8 @@
 #include <map>
 #include <mutex>
 #include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -361,6 +363,92 @@ TEST(TaskSchedulerAffinityTest, WorkerMaskCoversHardwareThreadsOneToN)
     EXPECT_FALSE(mask.test(0u));
     EXPECT_TRUE(mask.test(workerCount));
     EXPECT_FALSE(mask.test(workerCount + 1u));
+  }
+}
+
+// A process confined to some hardware threads (as `taskset -c` confines it) counts those and
+// keeps its workers among them: its first thread stands for thread 0, the workers take the next
+// ones, and a mask of threads the process does not have is refused (the workers keep the
+// process's). Each case runs in a child process, since a confinement cannot be lifted again.
+TEST(TaskSchedulerAffinityTest, WorkersStayInsideTheHardwareThreadsOfTheProcess)
+{
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+  if (!CPU_ISSET(0, &allowed) || !CPU_ISSET(2, &allowed))
+    GTEST_SKIP() << "the process may not run on hardware threads 0 and 2";
+
+  enum ChildResult : int
+  {
+    kInside = 0,
+    kEscaped = 1,
+    kNoWorkerRan = 2,
+    kNotConfined = 3,
+    kMiscounted = 4,
+  };
+  struct Case
+  {
+    std::vector<int> confinedTo;
+    // What every worker's mask holds, 4 hardware threads pretended (3 workers, threads 1 to 3).
+    std::vector<int> workerThreads;
+  };
+  const Case cases[] = {
+      {{0, 2}, {2}},
+      {{2}, {2}},
+      {{0}, {0}},
+  };
+  for (const Case& c : cases)
+  {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+    {
+      cpu_set_t confined;
+      CPU_ZERO(&confined);
+      for (int thread : c.confinedTo)
+        CPU_SET(thread, &confined);
+      if (sched_setaffinity(0, sizeof(confined), &confined) != 0)
+        _exit(kNotConfined);
+      Foundation::setHardwareThreadCountFunction(nullptr);
+      if (Foundation::getHardwareThreadCount() != c.confinedTo.size())
+        _exit(kMiscounted);
+      Foundation::setHardwareThreadCountFunction([]() { return 4u; });
+      Tasks::Scheduler scheduler;
+      scheduler.init(Tasks::SchedulerSettings::forInstance("IBL"));
+      std::atomic<uint32_t> workerEntries{0u};
+      std::atomic<uint32_t> escaped{0u};
+      Tasks::LambdaUserTask task(
+          [&](uint64_t, uint32_t p_WorkerIndex, uint32_t)
+          {
+            // The workers may share the waiting thread's one hardware thread: its entries leave
+            // it to them for a while.
+            if (p_WorkerIndex == 0u)
+            {
+              std::this_thread::sleep_for(std::chrono::microseconds(200));
+              return;
+            }
+            cpu_set_t set;
+            sched_getaffinity(0, sizeof(set), &set);
+            ++workerEntries;
+            bool same = CPU_COUNT(&set) == int(c.workerThreads.size());
+            for (int thread : c.workerThreads)
+              same = same && CPU_ISSET(thread, &set);
+            if (!same)
+              ++escaped;
+          });
+      for (uint32_t round = 0u; round < 100u && workerEntries.load() == 0u; ++round)
+      {
+        task.m_SetSize = 64u;
+        scheduler.enqueueTask(task);
+        scheduler.waitForTask(task);
+      }
+      scheduler.shutdown();
+      _exit(workerEntries.load() == 0u ? kNoWorkerRan : escaped.load() == 0u ? kInside : kEscaped);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "confined to " << c.confinedTo.size() << " hardware threads";
+    EXPECT_EQ(WEXITSTATUS(status), kInside) << "confined to hardware threads starting at " << c.confinedTo.front()
+                                            << ", " << c.confinedTo.size() << " of them";
   }
 }
 
