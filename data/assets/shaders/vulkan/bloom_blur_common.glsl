@@ -2,12 +2,12 @@
 #define BLOOM_BLUR_COMMON_GLSL
 
 // One pass of the bloom's separable Gaussian blur (sigma 3 texels, 15 taps) on one mip level. A
-// work group blurs 114 texels of "outTex" (the level's view), the length of one line's share,
-// each thread runs of BLUR_OUTPUTS_PER_THREAD of them along the line: it fetches a run with 7
+// work group blurs 114 texels of "outTex" (the level's view), as many as one line's share; each
+// thread blurs runs of BLUR_OUTPUTS_PER_THREAD of them along a line: it fetches a run with 7
 // texels on either side from the same level of "inTex" once and sums every output's 15
-// neighbours from that window. Without shared
-// memory the group needs no barrier, which costs more than the window's overlap on a CPU device.
-// The line is a row when BLUR_AXIS is 0, a column when 1.
+// neighbours from that window. Without shared memory the group needs no barrier, which costs
+// more than the window's overlap on a CPU device. The line is a row when BLUR_AXIS is 0, a
+// column when 1.
 //
 // PerInstance x: the mip level.
 
@@ -17,8 +17,10 @@
 const float kBlurWeights[BLUR_RADIUS + 1] = float[](0.13459835, 0.12732458, 0.10777793, 0.08163802, 0.05533504,
                                                     0.03356240, 0.01821591, 0.00884695);
 
-// Four outputs per thread: a longer run holds more of the window in registers than it saves.
-#define BLUR_OUTPUTS_PER_THREAD 4
+// Eight outputs per thread: a run reads its 14 neighbours beyond its own texels, so a longer run
+// reads less per output (2.75 reads instead of 4.5 for four outputs), while the window of 22
+// texels still stays in registers; at sixteen it no longer does and the blur takes twice as long.
+#define BLUR_OUTPUTS_PER_THREAD 8
 #define BLUR_THREADS ((BLUR_TEXELS_PER_GROUP + BLUR_OUTPUTS_PER_THREAD - 1) / BLUR_OUTPUTS_PER_THREAD)
 #define BLUR_WINDOW (BLUR_OUTPUTS_PER_THREAD + 2 * BLUR_RADIUS)
 
@@ -30,9 +32,10 @@ layout(local_size_x = BLUR_THREADS, local_size_y = 1, local_size_z = 1) in;
 // columns of one 114-row band instead share out the band's rows of all eight columns: each group
 // takes about 114 / 8 rows of the eight columns, and its threads lie across the columns, so that
 // the threads of a vector read neighbouring texels of one row. A group of BLUR_COLUMNS x
-// BLUR_RUNS threads covers BLUR_RUNS runs of BLUR_OUTPUTS_PER_THREAD rows at a time.
+// BLUR_RUNS threads covers BLUR_RUNS runs of BLUR_OUTPUTS_PER_THREAD rows at a time: the 14 or 15
+// rows of a share at once.
 #define BLUR_COLUMNS 8
-#define BLUR_RUNS 4
+#define BLUR_RUNS 2
 layout(local_size_x = BLUR_COLUMNS, local_size_y = BLUR_RUNS, local_size_z = 1) in;
 #endif
 
