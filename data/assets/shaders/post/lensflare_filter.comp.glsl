@@ -29,11 +29,13 @@ void main()
   vec3 sum = vec3(0.0);
   // A step of whole texels puts every sample on a texel centre, where the bilinear filter returns
   // that texel alone: the texel is read directly, which costs a CPU device a quarter of the
-  // filtered sample. The clamp to the row does what the sampler's clamp to the edge does.
+  // filtered sample. The clamp to the row does what the sampler's clamp to the edge does; a step
+  // longer than the row (or not finite) keeps the filtered samples, whose coordinates need no
+  // integer range.
   const float stepInTexels = perInstance.params.x * float(size.x);
   const float wholeStep = round(stepInTexels);
   const ivec2 inputSize = textureSize(inputTex, 0);
-  if (inputSize == size && abs(stepInTexels - wholeStep) < 1.0 / 256.0)
+  if (inputSize == size && abs(stepInTexels - wholeStep) < 1.0 / 256.0 && abs(wholeStep) <= float(size.x))
   {
     const int step = int(wholeStep);
     for (int i = 0; i < 4; ++i)
