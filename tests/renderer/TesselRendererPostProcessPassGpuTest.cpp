@@ -1,6 +1,7 @@
 // The post-processing passes in the whole renderer on lavapipe with validation, each on a dark
 // "SceneHDRDownsampleHalf" holding one bright texel (or a constant luminance): the bloom spreads
-// the texel wider at every mip of "BloomBlur", by the Gaussian's weights on its smallest; the lens flares show a ghost mirrored through the
+// the texel wider at every mip of "BloomBlur", by the Gaussian's weights on its smallest, and a
+// uniform scene into every texel of every mip; the lens flares show a ghost mirrored through the
 // image centre; the eye adaptation's read-back histogram puts a constant luminance into one bin
 // and its adapted value follows a change over frames; a constant velocity field gives its tile
 // maximum and smears the motion-blurred image along it. The shipped configuration runs all five
@@ -43,6 +44,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -321,6 +323,48 @@ TEST_F(BloomPassGpuTest, TheSmallestLevelSpreadsABrightTexelByTheGaussianWeights
       // The level keeps 6 or 5 mantissa bits.
       EXPECT_NEAR(at({x, y}), expected, 0.04f * expected + 1e-4f * peak) << "texel (" << x << ", " << y << ")";
     }
+  expectCleanShutdown(log);
+}
+
+// A scene of one colour everywhere: its bright part is one value in every texel of every mip of
+// "BrightImage", a blur keeps a constant line constant and each sum adds the level below, so
+// level i of "BloomBlur" holds (4 - i) times the bright part in every texel. A texel that a blur
+// or a sum leaves out (at a level's border, in a last partial block of columns, where a level is
+// not twice the size of the one below) shows as a value off that.
+TEST_F(BloomPassGpuTest, AUniformSceneFillsEveryTexelOfEveryLevelWithTheSumOfTheLevelsBelow)
+{
+  useConfiguration(R"([
+    { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
+    { "type": "RenderPassBloom", "name": "Bloom" }
+  ])");
+  Testing::LogCapture log;
+  if (!startRenderer())
+    GTEST_SKIP() << "no Vulkan device";
+  buildCamera();
+  renderFrames(1u);
+  const Ref bloomBlur = image("BloomBlur");
+  ASSERT_TRUE(bloomBlur.isValid());
+  VkClearColorValue scene = {};
+  scene.float32[0] = scene.float32[1] = scene.float32[2] = 3.0f;
+  scene.float32[3] = 1.0f;
+  ASSERT_TRUE(Testing::fillSystemImage(image("SceneHDRDownsampleHalf"), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, scene));
+  renderFrames(1u);
+  // Luminance 3 above the threshold of 1.1, scale and tint 1: 3 * (3 - 1.1) / 3.
+  const float bright = 1.9f;
+  for (uint32_t mip = 0u; mip < 4u; ++mip)
+  {
+    SCOPED_TRACE(testing::Message() << "mip " << mip);
+    const glm::uvec2 size = glm::max(glm::uvec2(kHalfWidth, kHalfHeight) >> mip, glm::uvec2(1u));
+    const std::vector<float> values = readRed(bloomBlur, mip);
+    ASSERT_EQ(values.size(), size_t(size.x) * size.y);
+    const float expected = float(4u - mip) * bright;
+    size_t off = 0u;
+    for (size_t i = 0u; i < values.size(); ++i)
+      // Each stored level keeps 6 mantissa bits of red.
+      if (!(std::abs(values[i] - expected) <= 0.04f * expected) && off++ < 4u)
+        ADD_FAILURE() << "texel (" << i % size.x << ", " << i / size.x << ") holds " << values[i] << " instead of " << expected;
+    EXPECT_EQ(off, 0u) << "texels off the sum";
+  }
   expectCleanShutdown(log);
 }
 

@@ -26,9 +26,26 @@ void main()
   const ivec2 size = imageSize(outputTex);
   if (any(greaterThanEqual(texel, size)))
     return;
-  const vec2 uv = (vec2(texel) + 0.5) / vec2(size);
   vec3 sum = vec3(0.0);
-  for (int i = 0; i < 4; ++i)
-    sum += textureLod(inputTex, uv + vec2(perInstance.params.x * float(i), 0.0), 0.0).rgb * perInstance.sampleColors[i].rgb;
+  // A step of whole texels puts every sample on a texel centre, where the bilinear filter returns
+  // that texel alone: the texel is read directly, which costs a CPU device a quarter of the
+  // filtered sample. The clamp to the row does what the sampler's clamp to the edge does; a step
+  // longer than the row (or not finite) keeps the filtered samples, whose coordinates need no
+  // integer range.
+  const float stepInTexels = perInstance.params.x * float(size.x);
+  const float wholeStep = round(stepInTexels);
+  const ivec2 inputSize = textureSize(inputTex, 0);
+  if (inputSize == size && abs(stepInTexels - wholeStep) < 1.0 / 256.0 && abs(wholeStep) <= float(size.x))
+  {
+    const int step = int(wholeStep);
+    for (int i = 0; i < 4; ++i)
+      sum += texelFetch(inputTex, ivec2(clamp(texel.x + step * i, 0, size.x - 1), texel.y), 0).rgb * perInstance.sampleColors[i].rgb;
+  }
+  else
+  {
+    const vec2 uv = (vec2(texel) + 0.5) / vec2(size);
+    for (int i = 0; i < 4; ++i)
+      sum += textureLod(inputTex, uv + vec2(perInstance.params.x * float(i), 0.0), 0.0).rgb * perInstance.sampleColors[i].rgb;
+  }
   imageStore(outputTex, texel, vec4(sum, 1.0));
 }

@@ -70,10 +70,19 @@ void brightPass()
   const uint local = gl_LocalInvocationIndex;
   vec3 sum = vec3(0.0);
   float logSum = 0.0;
+  // Where the scene image has the size of mip 0, every sample falls on a texel centre, where the
+  // bilinear filter returns that texel alone: the texel is read directly, which costs a CPU
+  // device a quarter of the filtered sample.
+  const bool texelForTexel = textureSize(inputTex, 0) == size;
   for (int i = 0; i < 4; ++i)
   {
     const ivec2 texel = thread * 2 + ivec2(i & 1, i >> 1);
-    const vec3 scene = textureLod(inputTex, (vec2(min(texel, size - 1)) + 0.5) / vec2(size), 0.0).rgb;
+    const ivec2 clamped = min(texel, size - 1);
+    vec3 scene;
+    if (texelForTexel)
+      scene = texelFetch(inputTex, clamped, 0).rgb;
+    else
+      scene = textureLod(inputTex, (vec2(clamped) + 0.5) / vec2(size), 0.0).rgb;
     const vec3 bright = brightPart(scene);
     writeLevel(0, texel, bright);
     sum += bright;
