@@ -251,7 +251,7 @@ TEST(RefractionPassTest, TheHorizontalBlurRatioOfEachLevel)
 // The blur programs' weights, read from their shared source: a Gaussian that keeps brightness.
 TEST(RefractionPassTest, TheBlurWeightsFallOffAndSumToOne)
 {
-  std::ifstream file("assets/shaders/vulkan/generic_blur_common.glsl");
+  std::ifstream file("assets/shaders/vulkan/separable_blur_groups.glsl");
   ASSERT_TRUE(file.good()) << "run from the data directory";
   std::stringstream text;
   text << file.rdbuf();

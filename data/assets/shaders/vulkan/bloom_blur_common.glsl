@@ -1,43 +1,13 @@
 #ifndef BLOOM_BLUR_COMMON_GLSL
 #define BLOOM_BLUR_COMMON_GLSL
 
-// One pass of the bloom's separable Gaussian blur (sigma 3 texels, 15 taps) on one mip level. A
-// work group blurs 114 texels of "outTex" (the level's view), as many as one line's share; each
-// thread blurs runs of BLUR_OUTPUTS_PER_THREAD of them along a line: it fetches a run with 7
-// texels on either side from the same level of "inTex" once and sums every output's 15
-// neighbours from that window. Without shared memory the group needs no barrier, which costs
-// more than the window's overlap on a CPU device. The line is a row when BLUR_AXIS is 0, a
-// column when 1.
+// One pass of the bloom's separable Gaussian blur on one mip level (see
+// separable_blur_groups.glsl): it blurs "outTex" (the level's view) from the same level of
+// "inTex".
 //
 // PerInstance x: the mip level.
 
-#define BLUR_RADIUS 7
-#define BLUR_TEXELS_PER_GROUP 114
-
-const float kBlurWeights[BLUR_RADIUS + 1] = float[](0.13459835, 0.12732458, 0.10777793, 0.08163802, 0.05533504,
-                                                    0.03356240, 0.01821591, 0.00884695);
-
-// Eight outputs per thread: a run reads its 14 neighbours beyond its own texels, so a longer run
-// reads less per output (2.75 reads instead of 4.5 for four outputs), while the window of 22
-// texels still stays in registers; at sixteen it no longer does and the blur takes twice as long.
-#define BLUR_OUTPUTS_PER_THREAD 8
-#define BLUR_THREADS ((BLUR_TEXELS_PER_GROUP + BLUR_OUTPUTS_PER_THREAD - 1) / BLUR_OUTPUTS_PER_THREAD)
-#define BLUR_WINDOW (BLUR_OUTPUTS_PER_THREAD + 2 * BLUR_RADIUS)
-
-#if BLUR_AXIS == 0
-layout(local_size_x = BLUR_THREADS, local_size_y = 1, local_size_z = 1) in;
-#else
-// A column blur whose threads run down one column each reads one texel per row of the level and
-// so touches a new cache line with every thread of a vector. The groups of eight neighbouring
-// columns of one 114-row band instead share out the band's rows of all eight columns: each group
-// takes about 114 / 8 rows of the eight columns, and its threads lie across the columns, so that
-// the threads of a vector read neighbouring texels of one row. A group of BLUR_COLUMNS x
-// BLUR_RUNS threads covers BLUR_RUNS runs of BLUR_OUTPUTS_PER_THREAD rows at a time: the 14 or 15
-// rows of a share at once.
-#define BLUR_COLUMNS 8
-#define BLUR_RUNS 2
-layout(local_size_x = BLUR_COLUMNS, local_size_y = BLUR_RUNS, local_size_z = 1) in;
-#endif
+#include "separable_blur_groups.glsl"
 
 layout(binding = 0) uniform PerInstance
 {
@@ -76,20 +46,8 @@ void blurLine()
   const ivec2 outSize = imageSize(outTex);
   const int level = int(perInstance.level.x);
   const int lineLength = outSize.y;
-  const int lineCount = outSize.x;
-  // The group's block of columns and its share of the band's rows.
-  const int group = int(gl_WorkGroupID.y);
-  const int blockStart = group - group % BLUR_COLUMNS;
-  const int blockWidth = min(BLUR_COLUMNS, lineCount - blockStart);
-  if (blockWidth <= 0)
-    return;
-  const int share = group - blockStart;
-  const int bandStart = int(gl_WorkGroupID.x) * BLUR_TEXELS_PER_GROUP;
-  const int bandEnd = min(bandStart + BLUR_TEXELS_PER_GROUP, lineLength);
-  const int shareStart = bandStart + share * BLUR_TEXELS_PER_GROUP / blockWidth;
-  const int shareEnd = min(bandStart + (share + 1) * BLUR_TEXELS_PER_GROUP / blockWidth, bandEnd);
-  const int column = blockStart + int(gl_LocalInvocationID.x);
-  if (int(gl_LocalInvocationID.x) >= blockWidth)
+  int column, shareStart, shareEnd;
+  if (!columnShare(lineLength, outSize.x, column, shareStart, shareEnd))
     return;
   const ivec2 inSize = textureSize(inTex, level);
   for (int start = shareStart + int(gl_LocalInvocationID.y) * BLUR_OUTPUTS_PER_THREAD; start < shareEnd;
