@@ -118,6 +118,36 @@ void transition(VkCommandBuffer p_CommandBuffer, VkImage p_Image, const VkImageS
   vkCmdPipelineBarrier(p_CommandBuffer, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0u, 0u, nullptr, 0u,
                        nullptr, 1u, &barrier);
 }
+
+// Copies p_Size bytes into the region of mip 0, layer 0 of a colour image at p_Offset of
+// p_Extent texels, after clearing the layer to zero when p_ClearFirst; the image is written in
+// p_Layout and left in it.
+bool writeSystemImageRegion(Resources::Ref p_Image, VkImageLayout p_Layout, const void* p_Bytes, VkDeviceSize p_Size,
+                            VkOffset3D p_Offset, VkExtent3D p_Extent, bool p_ClearFirst)
+{
+  vkDeviceWaitIdle(System::ms_VulkanDevice);
+  HostBuffer source;
+  if (!source.create(p_Size, VK_BUFFER_USAGE_TRANSFER_SRC_BIT))
+    return false;
+  source.copy(nullptr, p_Bytes, true);
+  const VkImage image = SOA_RES(Resources::Image, vkImage, p_Image);
+  const VkImageSubresourceRange range = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
+  return submitOnce([&](VkCommandBuffer p_CommandBuffer) {
+    transition(p_CommandBuffer, image, range, p_Layout, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+    if (p_ClearFirst)
+    {
+      const VkClearColorValue zero = {};
+      vkCmdClearColorImage(p_CommandBuffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1u, &range);
+      transition(p_CommandBuffer, image, range, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+    }
+    VkBufferImageCopy region = {};
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 0u, 1u};
+    region.imageOffset = p_Offset;
+    region.imageExtent = p_Extent;
+    vkCmdCopyBufferToImage(p_CommandBuffer, source.buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1u, &region);
+    transition(p_CommandBuffer, image, range, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, p_Layout);
+  });
+}
 } // namespace
 
 std::vector<uint8_t> readSystemImageLayer(Resources::Ref p_Image, VkImageAspectFlags p_Aspect, uint32_t p_Layer,
@@ -166,25 +196,7 @@ bool writeSystemImageTexel(Resources::Ref p_Image, VkImageLayout p_Layout, uint3
 {
   if (System::ms_VulkanDevice == VK_NULL_HANDLE || !Resources::Image::isAlive(p_Image))
     return false;
-  vkDeviceWaitIdle(System::ms_VulkanDevice);
-  HostBuffer source;
-  if (!source.create(p_BytesPerTexel, VK_BUFFER_USAGE_TRANSFER_SRC_BIT))
-    return false;
-  source.copy(nullptr, p_Texel, true);
-  const VkImage image = SOA_RES(Resources::Image, vkImage, p_Image);
-  const VkImageSubresourceRange range = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
-  return submitOnce([&](VkCommandBuffer p_CommandBuffer) {
-    transition(p_CommandBuffer, image, range, p_Layout, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-    const VkClearColorValue zero = {};
-    vkCmdClearColorImage(p_CommandBuffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1u, &range);
-    transition(p_CommandBuffer, image, range, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-    VkBufferImageCopy region = {};
-    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 0u, 1u};
-    region.imageOffset = {int32_t(p_X), int32_t(p_Y), 0};
-    region.imageExtent = {1u, 1u, 1u};
-    vkCmdCopyBufferToImage(p_CommandBuffer, source.buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1u, &region);
-    transition(p_CommandBuffer, image, range, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, p_Layout);
-  });
+  return writeSystemImageRegion(p_Image, p_Layout, p_Texel, p_BytesPerTexel, {int32_t(p_X), int32_t(p_Y), 0}, {1u, 1u, 1u}, true);
 }
 
 bool writeSystemImageLayer(Resources::Ref p_Image, VkImageLayout p_Layout, const std::vector<uint8_t>& p_Texels,
@@ -195,21 +207,7 @@ bool writeSystemImageLayer(Resources::Ref p_Image, VkImageLayout p_Layout, const
   const glm::uvec3 size = SOA_RES(Resources::Image, descDimensions, p_Image);
   if (p_Texels.empty() || p_Texels.size() != size_t(size.x) * size.y * p_BytesPerTexel)
     return false;
-  vkDeviceWaitIdle(System::ms_VulkanDevice);
-  HostBuffer source;
-  if (!source.create(p_Texels.size(), VK_BUFFER_USAGE_TRANSFER_SRC_BIT))
-    return false;
-  source.copy(nullptr, p_Texels.data(), true);
-  const VkImage image = SOA_RES(Resources::Image, vkImage, p_Image);
-  const VkImageSubresourceRange range = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 1u, 0u, 1u};
-  return submitOnce([&](VkCommandBuffer p_CommandBuffer) {
-    transition(p_CommandBuffer, image, range, p_Layout, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-    VkBufferImageCopy region = {};
-    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 0u, 1u};
-    region.imageExtent = {size.x, size.y, 1u};
-    vkCmdCopyBufferToImage(p_CommandBuffer, source.buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1u, &region);
-    transition(p_CommandBuffer, image, range, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, p_Layout);
-  });
+  return writeSystemImageRegion(p_Image, p_Layout, p_Texels.data(), p_Texels.size(), {0, 0, 0}, {size.x, size.y, 1u}, false);
 }
 
 std::vector<uint8_t> readSystemBuffer(Resources::Ref p_Buffer, VkDeviceSize p_Offset, VkDeviceSize p_Size)
