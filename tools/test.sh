@@ -39,6 +39,10 @@ phase build "$root/tools/build.sh" "$root/build"
 export TESSEL_HEADLESS=1
 # The GPU tests run on Mesa's lavapipe with the Khronos validation layer; no display needed.
 export VK_ICD_FILENAMES=${VK_ICD_FILENAMES:-/usr/share/vulkan/icd.d/lvp_icd.json}
+# ctest already runs one test per core, so each lavapipe rasterises on its submitting thread:
+# rasteriser threads of their own would only contend with the other tests' (about 5 % more
+# processor time for the gpu tests on two cores).
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 timeout=${TESSEL_TEST_TIMEOUT:-600}
 phase test ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L 'unit|gpu'
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -142,12 +143,15 @@ TEST_F(ComputeCommandGpuTest, LongListsAreRecordedOnWorkersAndAllRun)
   const Ref uniforms = createUniformBlocks(kCommands);
   for (uint32_t c = 0u; c < kCommands; ++c)
     createFillCommand(output, uniforms, c, c);
+  uint32_t threads = 0u;
   {
     Testing::ScopedSystemScheduler scheduler(3u);
+    threads = scheduler.threadCount();
     dispatchAll();
   }
-  // 70 commands over 4 threads: ranges of 32, 32 and 6, each in its own secondary buffer.
-  EXPECT_EQ(g_ComputeCommandBuffersToChain.size(), 3u);
+  // 70 commands in ranges of 32, 32 and 6, each thread's in its own secondary buffer: over 4
+  // threads one range each, over 2 (a machine of two hardware threads) two buffers.
+  EXPECT_EQ(g_ComputeCommandBuffersToChain.size(), std::min(threads, 3u));
   expectValues(output);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -167,8 +168,9 @@ TEST_F(DrawCommandGpuTest, LongListsAreRecordedOnWorkersInsideThePass)
       0u, [&](uint16_t p_Primary)
       { DrawCommandDispatcher::dispatchDrawCommands(p_Primary, commands, m_Target.renderPass, m_Target.framebuffer, 0u); });
   expectQuad(pixels, true);
-  // 70 draws over 4 threads: ranges of 32, 32 and 6, each in its own secondary buffer.
-  EXPECT_EQ(g_DrawCommandBuffersToChain.size(), 3u);
+  // 70 draws in ranges of 32, 32 and 6, each thread's in its own secondary buffer: over 4
+  // threads one range each, over 2 (a machine of two hardware threads) two buffers.
+  EXPECT_EQ(g_DrawCommandBuffersToChain.size(), std::min(scheduler.threadCount(), 3u));
 }
 
 TEST_F(DrawCommandGpuTest, PrecompiledDrawsAreExecutedInEveryLaterFrame)

@@ -80,8 +80,8 @@ TEST(ParticlePassTaskSetsTest, ACollectionOverWorkersKeepsEveryVisiblePairAligne
     Testing::ScopedSystemScheduler scheduler(3u);
     const Particle::VisibleParticleCommandLists lists =
         Particle::_collectVisibleDrawCommands(0u, Foundation::Vector<uint16_t>{0u, kMaterialPass, 7u});
-    EXPECT_EQ(TaskSets::g_CollectParticleInstanceDrawCommandsTaskSet.m_PerWorkerDrawCommandRefs.size(), 4u)
-        << "three workers and the calling thread";
+    EXPECT_EQ(TaskSets::g_CollectParticleInstanceDrawCommandsTaskSet.m_PerWorkerDrawCommandRefs.size(), scheduler.threadCount())
+        << "one list per worker and one for the calling thread";
     ASSERT_EQ(lists.drawCommandRefs->size(), partners.size());
     ASSERT_EQ(lists.computeCommandRefs->size(), partners.size());
     std::map<uint64_t, uint64_t> collected;

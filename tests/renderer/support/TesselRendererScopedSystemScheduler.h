@@ -25,6 +25,9 @@ public:
   ScopedSystemScheduler& operator=(const ScopedSystemScheduler&) = delete;
 
   Tasks::Scheduler& scheduler() { return m_Scheduler; }
+  // The workers the process's hardware threads leave room for, and the calling thread: on a
+  // machine of two threads the three workers asked for are one.
+  uint32_t threadCount() const { return m_Scheduler.getWorkerCount() + 1u; }
 
 private:
   Tasks::Scheduler m_Scheduler;
