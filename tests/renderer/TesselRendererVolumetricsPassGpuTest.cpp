@@ -1,7 +1,8 @@
 // The volumetrics and refraction passes in the whole renderer on lavapipe with validation: the
 // shipped frame on a small scene (a ground plane and a box under the sun, a fog volume in front of
 // the camera) makes the five volumes, alternates their history slots and brightens the scatter
-// volume inside the fog's footprint only (nothing with the lighting features off); a frame of the
+// volume inside the fog's footprint only (nothing with the lighting features off), and without the
+// sun by a point light within its range and a spot inside its cone only; a frame of the
 // refraction pass alone (with synchronisation validation) blurs one bright texel of "SceneHDR"
 // wider at every mip and leaves both images in the layouts later passes expect; a reload gives
 // back every resource and timestamp query. Read-backs go through temporary directories; the
@@ -88,8 +89,9 @@ protected:
     System::queueCreate(instance);
   }
 
-  // The camera, the plane and the box under the sun; with p_Fog a fog volume before the camera.
-  static void buildScene(bool p_Fog)
+  // The camera, the plane and the box under the sun (of intensity p_SunIntensity); with p_Fog a
+  // fog volume before the camera.
+  static void buildScene(bool p_Fog, float p_SunIntensity = 10.0f)
   {
     ASSERT_TRUE(Testing::createTestCamera("ActiveCamera", kEye, kTarget - kEye).isValid());
     makeMesh("GroundPlane", "renderer_procedural_plane", glm::vec3(0.0f), glm::vec3(2000.0f, 1.0f, 2000.0f));
@@ -97,7 +99,7 @@ protected:
     g_FrameParameters.directionalLightDirection = glm::normalize(glm::vec3(1.0f, 0.35f, 0.0f));
     g_FrameParameters.directionalLightDirW = 1.0f;
     g_FrameParameters.directionalLightColor = glm::vec3(1.0f);
-    g_FrameParameters.directionalLightIntensity = 10.0f;
+    g_FrameParameters.directionalLightIntensity = p_SunIntensity;
     if (!p_Fog)
       return;
     using Resources::FogVolume;
@@ -112,6 +114,38 @@ protected:
     SOA_RES(FogVolume, descNoiseImageRef, fog) = Ref();
     SOA_RES(FogVolume, descMaxDistance, fog) = 50000.0f;
     SOA_RES(FogVolume, descFadeRange, fog) = 0.1f;
+  }
+
+  // A point light (p_OuterCone 0) or a spot shining straight down, white, without shadows.
+  static void addLight(const char* p_Name, const glm::vec3& p_Position, float p_Range, float p_OuterCone)
+  {
+    using Resources::Light;
+    const Ref light = Light::createResource(Foundation::Name(p_Name));
+    ASSERT_TRUE(light.isValid());
+    const bool spot = p_OuterCone > 0.0f;
+    SOA_RES(Light, descLightType, light) = spot ? 1u : 0u;
+    SOA_RES(Light, descFlags, light) = 0u;
+    SOA_RES(Light, descPosition, light) = p_Position;
+    SOA_RES(Light, descRotation, light) = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    SOA_RES(Light, descColor, light) = glm::vec3(1.0f);
+    SOA_RES(Light, descIntensity, light) = 2000.0f;
+    SOA_RES(Light, descRange, light) = p_Range;
+    SOA_RES(Light, descMaxDistance, light) = 20000.0f;
+    SOA_RES(Light, descFadeRange, light) = 0.1f;
+    SOA_RES(Light, descMaxShadowDistance, light) = 10000.0f;
+    SOA_RES(Light, descShadowStrength, light) = 1.0f;
+    SOA_RES(Light, descLightScalarD, light) = 1.0f;
+    SOA_RES(Light, descLightProjectorImageRef, light) = Ref();
+    SOA_RES(Light, frustumRef, light) = Ref();
+    if (!spot)
+      return;
+    SOA_RES(Light, descInnerConeAngle, light) = 0.5f * p_OuterCone;
+    SOA_RES(Light, descOuterConeAngle, light) = p_OuterCone;
+    SOA_RES(Light, descSpotScalar, light) = 1.0f;
+    const Ref frustum = Resources::Frustum::createResource(Foundation::Name((std::string(p_Name) + "_Frustum").c_str()));
+    ASSERT_TRUE(frustum.isValid());
+    SOA_RES(Resources::Frustum, frustumFlags, frustum) = 0u;
+    SOA_RES(Light, frustumRef, light) = frustum;
   }
 
   static void renderFrames(uint32_t p_Count)
@@ -239,6 +273,54 @@ TEST_F(VolumetricsPassGpuTest, TheFogBrightensTheScatterVolumeInsideItsFootprint
   EXPECT_GT(inside, 1e-3f);
   EXPECT_LT(outside, 0.1f * inside) << "inside " << inside;
   expectCleanShutdown(log);
+}
+
+// Without the sun the fog scatters the local lights alone: a point light's within its range, a
+// spot's inside its cone. The fog spans x -150 to 150 around its centre; the lit and the dark
+// columns both cross it, the dark one farther from the light than its range or its cone reaches.
+struct LocalLightCase
+{
+  glm::vec3 position;
+  float range;
+  float outerCone;
+  glm::vec3 lit;
+  glm::vec3 dark;
+};
+
+class VolumetricsLocalLightGpuTest : public VolumetricsPassGpuTest
+{
+protected:
+  void expectLitAndDark(const LocalLightCase& p_Case)
+  {
+    useConfiguration();
+    Testing::LogCapture log;
+    if (!startRenderer())
+      GTEST_SKIP() << "no Vulkan device";
+    buildScene(true, 0.0f);
+    addLight("TestLocalLight", p_Case.position, p_Case.range, p_Case.outerCone);
+    renderFrames(4u);
+    const std::vector<glm::vec4> slice = readLastScatterSlice();
+    ASSERT_EQ(slice.size(), size_t(kVolumeResolution.x) * kVolumeResolution.y);
+    const float lit = scatteredAt(slice, cellOf(p_Case.lit));
+    const float dark = scatteredAt(slice, cellOf(p_Case.dark));
+    EXPECT_GT(lit, 1e-3f);
+    EXPECT_LT(dark, 0.02f * lit) << "lit " << lit;
+    expectCleanShutdown(log);
+  }
+};
+
+TEST_F(VolumetricsLocalLightGpuTest, TheFogScattersAPointLightWithinItsRangeOnly)
+{
+  const glm::vec3 light = kFogCentre + glm::vec3(-100.0f, 0.0f, 0.0f);
+  expectLitAndDark({light, 150.0f, 0.0f, light, kFogCentre + glm::vec3(110.0f, 0.0f, 0.0f)});
+}
+
+// The spot, 550 above the fog 80 left of its centre, meets the fog in a circle of 80 to 140 (tan 0.2
+// of 400 to 700) around x -80; a volume cell spans about 40 across there.
+TEST_F(VolumetricsLocalLightGpuTest, TheFogScattersASpotInsideItsConeOnly)
+{
+  const glm::vec3 below = kFogCentre + glm::vec3(-80.0f, 0.0f, 0.0f);
+  expectLitAndDark({below + glm::vec3(0.0f, 550.0f, 0.0f), 1500.0f, 0.2f, below, kFogCentre + glm::vec3(110.0f, 0.0f, 0.0f)});
 }
 
 TEST_F(VolumetricsPassGpuTest, WithTheLightingFeaturesOffTheScatterVolumeStaysDark)

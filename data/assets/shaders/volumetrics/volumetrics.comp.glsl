@@ -98,23 +98,33 @@ float distanceFalloff(float distance, float radius)
   return window * window / (1.0 + meters * meters);
 }
 
-vec3 localLight(LightEntry light, vec3 position, vec3 toCamera)
+// The light record at p_LightSlot of the light buffer. A cell reads each field of the record only
+// once the tests before it leave the light a contribution: on the CPU rasteriser every field a cell
+// reads is a load of its own, and most cells of a cluster lie outside most of its lights.
+vec3 localLight(uint p_LightSlot, vec3 position, vec3 toCamera)
 {
-  const uint type = lightTypeOf(light);
+  const uint type = lightData.lights[p_LightSlot].typeAndFlags & 0xFFu;
   if (type > 1u)
     return vec3(0.0);
-  const vec3 toLight = light.position - position;
+  const float radius = lightData.lights[p_LightSlot].radius;
+  const vec3 toLight = lightData.lights[p_LightSlot].position - position;
   const float distance = length(toLight);
-  if (distance >= light.radius)
+  if (distance >= radius)
     return vec3(0.0);
   const vec3 direction = toLight / max(distance, 1e-3);
-  float attenuation = distanceFalloff(distance, light.radius);
+  float attenuation = distanceFalloff(distance, radius);
   if (type == 1u)
   {
-    const float cone = clamp((dot(-direction, light.direction) - light.cosOuterConeAngle) * light.inverseConeAngleRange, 0.0, 1.0);
+    const float cone = clamp((dot(-direction, lightData.lights[p_LightSlot].direction) - lightData.lights[p_LightSlot].cosOuterConeAngle) *
+                                 lightData.lights[p_LightSlot].inverseConeAngleRange,
+                             0.0, 1.0);
     attenuation *= cone * cone;
+    // Outside the cone the light adds nothing: its colour is not read.
+    if (attenuation <= 0.0)
+      return vec3(0.0);
   }
-  return light.color * light.intensity * kLocalLightScale * attenuation * phase(dot(direction, toCamera));
+  return lightData.lights[p_LightSlot].color * lightData.lights[p_LightSlot].intensity * kLocalLightScale * attenuation *
+         phase(dot(direction, toCamera));
 }
 
 uint clusterOf(vec3 viewPosition)
@@ -134,6 +144,16 @@ uint clusterOf(vec3 viewPosition)
 uint clusterWord(uint slotWordOffset, uint cluster, uint word)
 {
   return CLUSTER_LIST_WORD(resourceIndexData.words, slotWordOffset, cluster, word);
+}
+
+// A list of an even count of 16-bit words starts on a 32-bit word: its light count and its fog
+// volume count (16-bit words 0 and 1) are its first 32-bit word, read once for both.
+#if (CLUSTER_RESOURCE_LIST_WORDS & 1) != 0 || CLUSTER_CATEGORY_LIGHTS != 0 || CLUSTER_CATEGORY_FOG_VOLUMES != 1
+#error "a cluster's light and fog volume counts must share its first 32-bit word"
+#endif
+uint clusterCountWord(uint slotWordOffset, uint cluster)
+{
+  return resourceIndexData.words[slotWordOffset + cluster * uint(CLUSTER_RESOURCE_LIST_WORDS / 2)];
 }
 
 /* __DEBUG__ */
@@ -160,16 +180,24 @@ void main()
   // Density and colour of the fog volumes holding the cell.
   float density = 0.0;
   vec3 albedo = vec3(0.0);
-  const uint fogCount = min(clusterWord(indexSlot, cluster, CLUSTER_CATEGORY_FOG_VOLUMES), uint(CLUSTER_MAX_ENTRIES_PER_CATEGORY));
+  const uint countWord = clusterCountWord(indexSlot, cluster);
+  const uint fogCount = min(countWord >> 16u, uint(CLUSTER_MAX_ENTRIES_PER_CATEGORY));
   for (uint i = 0u; i < fogCount; ++i)
   {
     const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_FOG_VOLUMES);
-    const FogVolumeEntry volume = fogVolumeData.volumes[buffering * LIGHTING_MAX_FOG_VOLUMES + index];
-    const vec3 local = (volume.worldToLocalMatrix * vec4(position, 1.0)).xyz;
+    // A volume of no density, or one the cell lies outside, adds nothing: its box and its colour
+    // are read only where the cell still needs them.
+    const uint volumeSlot = buffering * LIGHTING_MAX_FOG_VOLUMES + index;
+    const float volumeDensity = max(fogVolumeData.volumes[volumeSlot].density, 0.0);
+    if (volumeDensity <= 0.0)
+      continue;
+    const vec3 local = (fogVolumeData.volumes[volumeSlot].worldToLocalMatrix * vec4(position, 1.0)).xyz;
     const float inside = clamp((1.0 - max(max(abs(local.x), abs(local.y)), abs(local.z))) * 4.0, 0.0, 1.0);
-    const float cellDensity = max(volume.density, 0.0) * inside;
+    if (inside <= 0.0)
+      continue;
+    const float cellDensity = volumeDensity * inside;
     density += cellDensity;
-    albedo += volume.color * cellDensity;
+    albedo += fogVolumeData.volumes[volumeSlot].color * cellDensity;
   }
   albedo = density > 0.0 ? albedo / density : vec3(0.0);
 
@@ -180,11 +208,11 @@ void main()
   // Without sunlight the shadow term multiplies zero: its search and sample are skipped.
   if (any(greaterThan(abs(sunColor), vec3(0.0))))
     light += sunColor * sunShadow(position) * phase(dot(sunDirection, toCamera));
-  const uint lightCount = min(clusterWord(indexSlot, cluster, CLUSTER_CATEGORY_LIGHTS), uint(CLUSTER_MAX_ENTRIES_PER_CATEGORY));
+  const uint lightCount = min(countWord & 0xFFFFu, uint(CLUSTER_MAX_ENTRIES_PER_CATEGORY));
   for (uint i = 0u; i < lightCount; ++i)
   {
     const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_LIGHTS);
-    light += localLight(lightData.lights[buffering * LIGHTING_MAX_LIGHTS + index], position, toCamera);
+    light += localLight(buffering * LIGHTING_MAX_LIGHTS + index, position, toCamera);
   }
 
   vec4 result = vec4(light * albedo * density, density);
