@@ -40,9 +40,9 @@ bool copyTree(const fs::path& p_Source, const fs::path& p_Target)
   for (auto it = fs::recursive_directory_iterator(p_Source, error); !error && it != fs::recursive_directory_iterator();
        it.increment(error))
   {
-    const fs::path relative = fs::relative(it->path(), p_Source, error);
-    if (error)
-      break;
+    // Both paths come from the one walk, so the relative path is lexical: resolving every
+    // component on disk (fs::relative) costs a dozen system calls per file in every test process.
+    const fs::path relative = it->path().lexically_relative(p_Source);
     if (isRunOutput(relative))
       continue;
     const fs::path target = p_Target / relative;

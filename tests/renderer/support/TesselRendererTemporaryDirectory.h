@@ -51,7 +51,10 @@ public:
     const std::filesystem::path source = std::filesystem::current_path();
     if (!std::filesystem::exists(source / "config" / "simple.renderer_config.json"))
       return false;
-    std::filesystem::copy(source, m_Path, std::filesystem::copy_options::recursive);
+    // The test main links the built programs under "tools" into the working directory: they stay
+    // links here too, since following them would copy a hundred megabytes that are only started.
+    std::filesystem::copy(source, m_Path,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
     writeFile("working_dir", ".");
     return copyWarmShaderCache();
   }
