@@ -1,8 +1,8 @@
-// The entry of every test program. Each run works in a directory of its own under /tmp that
-// holds a copy of the shipped data ("data", the working directory) and of the test fixtures
-// ("tests/<area>/fixtures"), laid out as in the source tree so that paths such as
-// "../tests/renderer/fixtures" resolve. The logs, caches, names files, saves and ImGui
-// settings the programs write stay there and go with it; the source tree is only read.
+// The entry of every test program. Each run works in a directory of its own (in memory where the
+// system offers it, see testRootBase) that holds a copy of the shipped data ("data", the working
+// directory) and of the test fixtures ("tests/<area>/fixtures"), laid out as in the source tree so
+// that paths such as "../tests/renderer/fixtures" resolve. The logs, caches, names files, saves and
+// ImGui settings the programs write stay there and go with it; the source tree is only read.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace
 {
@@ -75,6 +77,22 @@ void removeOwnedRoot()
   }
 }
 
+// Where the temporary roots go: the TMPDIR the run names, else the system's memory-backed
+// directory when it has a writable one, else the temporary directory. Every test process
+// creates and removes a few hundred files there, which costs a disk file system's journal far
+// more than the copying itself.
+fs::path testRootBase()
+{
+  const char* named = std::getenv("TMPDIR");
+  if (named != nullptr && *named != '\0')
+    return fs::temp_directory_path();
+  const fs::path memory = "/dev/shm";
+  std::error_code error;
+  if (fs::is_directory(memory, error) && access(memory.c_str(), W_OK | X_OK) == 0)
+    return memory;
+  return fs::temp_directory_path();
+}
+
 // Lays out the temporary root and enters its "data"; false when that is not possible.
 bool enterTemporaryWorkingDirectory()
 {
@@ -88,7 +106,7 @@ bool enterTemporaryWorkingDirectory()
     return !error;
   }
 
-  std::string pattern = (fs::temp_directory_path() / "tessel-test-XXXXXX").string();
+  std::string pattern = (testRootBase() / "tessel-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr)
   {
     std::perror("mkdtemp");
