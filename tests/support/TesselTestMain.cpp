@@ -29,10 +29,12 @@ bool isRunOutput(const fs::path& p_Relative)
 }
 
 // The programs the build places in "data/tools" are only started, never written, and are
-// large: each run links to them instead of copying them.
-bool isBuiltProgram(const fs::path& p_Relative)
+// large, and the fonts the set-up places in "data/assets/fonts" are only read: each run links to
+// them instead of copying them.
+bool isLinkedInstead(const fs::path& p_Relative)
 {
-  return p_Relative.generic_string().starts_with("tools/");
+  const std::string text = p_Relative.generic_string();
+  return text.starts_with("tools/") || text.starts_with("assets/fonts/");
 }
 
 bool copyTree(const fs::path& p_Source, const fs::path& p_Target)
@@ -50,7 +52,7 @@ bool copyTree(const fs::path& p_Source, const fs::path& p_Target)
     const fs::path target = p_Target / relative;
     if (it->is_directory(error))
       fs::create_directories(target, error);
-    else if (isBuiltProgram(relative))
+    else if (isLinkedInstead(relative))
       fs::create_symlink(it->path(), target, error);
     else
       fs::copy(it->path(), target, fs::copy_options::copy_symlinks | fs::copy_options::overwrite_existing, error);
