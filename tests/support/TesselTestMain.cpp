@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -80,18 +81,23 @@ void removeOwnedRoot()
 }
 
 // Where the temporary roots go: the TMPDIR the run names, else the system's memory-backed
-// directory when it has a writable one, else the temporary directory. Every test process
-// creates and removes a few hundred files there, which costs a disk file system's journal far
-// more than the copying itself.
+// directory when it is writable and roomy (a container's is often a few megabytes), else the
+// temporary directory. Every test process creates and removes a few hundred files there, which
+// costs a disk file system's journal far more than the copying itself.
 fs::path testRootBase()
 {
   const char* named = std::getenv("TMPDIR");
   if (named != nullptr && *named != '\0')
     return fs::temp_directory_path();
+  constexpr std::uintmax_t kMemoryRootMinimumFreeBytes = std::uintmax_t(1) << 30;
   const fs::path memory = "/dev/shm";
   std::error_code error;
   if (fs::is_directory(memory, error) && access(memory.c_str(), W_OK | X_OK) == 0)
-    return memory;
+  {
+    const fs::space_info space = fs::space(memory, error);
+    if (!error && space.available >= kMemoryRootMinimumFreeBytes)
+      return memory;
+  }
   return fs::temp_directory_path();
 }
 
