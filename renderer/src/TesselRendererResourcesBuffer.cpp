@@ -102,6 +102,19 @@ bool stridedUploadFits(const UploadSource& p_Source, uint32_t p_SizeInBytes, uin
   return false;
 }
 
+// Contents that repeat one 32-bit word throughout (the default data buffers' constant bytes, an
+// indirect buffer's zeros) are written by the device itself: a staging copy would take as much
+// fresh host memory again and touch every byte twice more. Comparing the block with itself one
+// word on stops at the first word that differs, so other contents cost next to nothing here.
+bool findRepeatedWord(const UploadSource& p_Source, uint32_t p_SizeInBytes, uint32_t& p_Word)
+{
+  if (p_Source.data == nullptr || isStrided(p_Source) || p_SizeInBytes < sizeof(uint32_t) ||
+      p_SizeInBytes % sizeof(uint32_t) != 0u)
+    return false;
+  memcpy(&p_Word, p_Source.data, sizeof(uint32_t));
+  return memcmp(p_Source.data, p_Source.data + sizeof(uint32_t), p_SizeInBytes - sizeof(uint32_t)) == 0;
+}
+
 void fillStagingMemory(uint8_t* p_Staging, const UploadSource& p_Source, uint32_t p_SizeInBytes)
 {
   if (!isStrided(p_Source))
@@ -181,8 +194,18 @@ void Buffer::createInternalResources(RefList& p_BufferRefs)
 
     UploadSource source = {static_cast<const uint8_t*>(SOA(descData, bufferRef)), SOA(descDataStrideInBytes, bufferRef),
                            SOA(descDataElementCount, bufferRef), SOA(descDataElementSizeInBytes, bufferRef)};
+    const bool indirectWithoutData =
+        source.data == nullptr && SOA(descBufferType, bufferRef) == BufferType::kIndirect && sizeInBytes != 0u;
+    uint32_t repeatedWord = 0u;
+    if ((indirectWithoutData && sizeInBytes % sizeof(uint32_t) == 0u) || findRepeatedWord(source, sizeInBytes, repeatedWord))
+    {
+      if (commandBuffer != VK_NULL_HANDLE && SOA(vulkanGpuMemoryAllocationInfo, bufferRef).memory != VK_NULL_HANDLE)
+        vkCmdFillBuffer(commandBuffer, vkBuffer, 0u, sizeInBytes, repeatedWord);
+      SOA(flags, bufferRef) |= kInternalResourcesCreatedFlag;
+      continue;
+    }
     void* zeroBlock = nullptr;
-    if (source.data == nullptr && SOA(descBufferType, bufferRef) == BufferType::kIndirect && sizeInBytes != 0u)
+    if (indirectWithoutData)
     {
       zeroBlock = Memory::allocate<Memory::STLAllocator>(sizeInBytes);
       if (zeroBlock != nullptr)

@@ -97,6 +97,14 @@ TEST_F(BufferGpuTest, InitialDataArrivesThroughStaging)
     uint32_t stride, count, elementSize;
     std::vector<uint8_t> expected;
   };
+  std::vector<uint8_t> repeated;
+  for (uint32_t i = 0u; i < 16u; ++i)
+    repeated.insert(repeated.end(), {0x11u, 0x22u, 0x33u, 0x44u});
+  const std::vector<uint8_t> allOnes(64u, 0xFFu);
+  std::vector<uint8_t> lastDiffers = repeated;
+  lastDiffers.back() = 0x45u;
+  std::vector<uint8_t> firstDiffers = repeated;
+  firstDiffers.front() = 0x10u;
   std::vector<uint8_t> strided;
   for (uint32_t i = 0u; i < 3u; ++i)
     strided.insert(strided.end(), source.begin() + i * 16u, source.begin() + i * 16u + 4u);
@@ -106,6 +114,16 @@ TEST_F(BufferGpuTest, InitialDataArrivesThroughStaging)
       {"one layout column 0", Resources::BufferType::kIndex32, 20u, source.data(), 16u, 0u, 4u,
        std::vector<uint8_t>(source.begin(), source.begin() + 20)},
       {"indirect without data", Resources::BufferType::kIndirect, 64u, nullptr, 0u, 0u, 0u, std::vector<uint8_t>(64u, 0u)},
+      // Contents of one repeated word are written by the device; the word keeps its byte order.
+      {"one word repeated", Resources::BufferType::kVertex, 64u, repeated.data(), 0u, 0u, 0u, repeated},
+      {"one byte everywhere", Resources::BufferType::kStorage, 64u, allOnes.data(), 0u, 0u, 0u, allOnes},
+      {"repeated but the last byte", Resources::BufferType::kVertex, 64u, lastDiffers.data(), 0u, 0u, 0u, lastDiffers},
+      {"repeated but the first byte", Resources::BufferType::kVertex, 64u, firstDiffers.data(), 0u, 0u, 0u,
+       firstDiffers},
+      {"one byte everywhere, not whole words", Resources::BufferType::kVertex, 18u, allOnes.data(), 0u, 0u, 0u,
+       std::vector<uint8_t>(18u, 0xFFu)},
+      {"one word repeated, strided", Resources::BufferType::kVertex, 8u, repeated.data(), 8u, 2u, 4u,
+       std::vector<uint8_t>(repeated.begin(), repeated.begin() + 8)},
   };
   for (const Case& c : cases)
   {

@@ -10,7 +10,21 @@ source=$1
 shift
 root=$(mktemp -d "${TMPDIR:-/tmp}/tessel-run-XXXXXX")
 trap 'rm -rf "$root"' EXIT INT TERM
-cp -R "$source" "$root/data"
+# The programs the build places in data/tools are only started, never written, and large: the
+# copy links to them instead of copying them.
+source=$(cd "$source" && pwd)
+mkdir "$root/data"
+for entry in "$source"/* "$source"/.[!.]*; do
+  [ -e "$entry" ] || [ -L "$entry" ] || continue
+  [ "$entry" = "$source/tools" ] || cp -R "$entry" "$root/data/"
+done
+if [ -d "$source/tools" ]; then
+  mkdir "$root/data/tools"
+  for program in "$source"/tools/* "$source"/tools/.[!.]*; do
+    [ -e "$program" ] || [ -L "$program" ] || continue
+    ln -s "$program" "$root/data/tools/"
+  done
+fi
 # A fresh checkout has no logs, caches or names file; neither does the copy.
 rm -f "$root"/data/logging/*.log* "$root"/data/media/names_table.json "$root"/data/media/imgui.ini \
   "$root"/data/media/shaders/vulkan/*.cached "$root"/data/media/shaders/vulkan/shader_cache.json

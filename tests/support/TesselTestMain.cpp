@@ -1,16 +1,19 @@
-// The entry of every test program. Each run works in a directory of its own under /tmp that
-// holds a copy of the shipped data ("data", the working directory) and of the test fixtures
-// ("tests/<area>/fixtures"), laid out as in the source tree so that paths such as
-// "../tests/renderer/fixtures" resolve. The logs, caches, names files, saves and ImGui
-// settings the programs write stay there and go with it; the source tree is only read.
+// The entry of every test program. Each run works in a directory of its own (in memory where the
+// system offers it, see testRootBase) that holds a copy of the shipped data ("data", the working
+// directory) and of the test fixtures ("tests/<area>/fixtures"), laid out as in the source tree so
+// that paths such as "../tests/renderer/fixtures" resolve. The logs, caches, names files, saves and
+// ImGui settings the programs write stay there and go with it; the source tree is only read.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace
 {
@@ -27,10 +30,12 @@ bool isRunOutput(const fs::path& p_Relative)
 }
 
 // The programs the build places in "data/tools" are only started, never written, and are
-// large: each run links to them instead of copying them.
-bool isBuiltProgram(const fs::path& p_Relative)
+// large, and the fonts the set-up places in "data/assets/fonts" are only read: each run links to
+// them instead of copying them.
+bool isLinkedInstead(const fs::path& p_Relative)
 {
-  return p_Relative.generic_string().starts_with("tools/");
+  const std::string text = p_Relative.generic_string();
+  return text.starts_with("tools/") || text.starts_with("assets/fonts/");
 }
 
 bool copyTree(const fs::path& p_Source, const fs::path& p_Target)
@@ -40,15 +45,15 @@ bool copyTree(const fs::path& p_Source, const fs::path& p_Target)
   for (auto it = fs::recursive_directory_iterator(p_Source, error); !error && it != fs::recursive_directory_iterator();
        it.increment(error))
   {
-    const fs::path relative = fs::relative(it->path(), p_Source, error);
-    if (error)
-      break;
+    // Both paths come from the one walk, so the relative path is lexical: resolving every
+    // component on disk (fs::relative) costs a dozen system calls per file in every test process.
+    const fs::path relative = it->path().lexically_relative(p_Source);
     if (isRunOutput(relative))
       continue;
     const fs::path target = p_Target / relative;
     if (it->is_directory(error))
       fs::create_directories(target, error);
-    else if (isBuiltProgram(relative))
+    else if (isLinkedInstead(relative))
       fs::create_symlink(it->path(), target, error);
     else
       fs::copy(it->path(), target, fs::copy_options::copy_symlinks | fs::copy_options::overwrite_existing, error);
@@ -75,6 +80,27 @@ void removeOwnedRoot()
   }
 }
 
+// Where the temporary roots go: the TMPDIR the run names, else the system's memory-backed
+// directory when it is writable and roomy (a container's is often a few megabytes), else the
+// temporary directory. Every test process creates and removes a few hundred files there, which
+// costs a disk file system's journal far more than the copying itself.
+fs::path testRootBase()
+{
+  const char* named = std::getenv("TMPDIR");
+  if (named != nullptr && *named != '\0')
+    return fs::temp_directory_path();
+  constexpr std::uintmax_t kMemoryRootMinimumFreeBytes = std::uintmax_t(1) << 30;
+  const fs::path memory = "/dev/shm";
+  std::error_code error;
+  if (fs::is_directory(memory, error) && access(memory.c_str(), W_OK | X_OK) == 0)
+  {
+    const fs::space_info space = fs::space(memory, error);
+    if (!error && space.available >= kMemoryRootMinimumFreeBytes)
+      return memory;
+  }
+  return fs::temp_directory_path();
+}
+
 // Lays out the temporary root and enters its "data"; false when that is not possible.
 bool enterTemporaryWorkingDirectory()
 {
@@ -88,7 +114,7 @@ bool enterTemporaryWorkingDirectory()
     return !error;
   }
 
-  std::string pattern = (fs::temp_directory_path() / "tessel-test-XXXXXX").string();
+  std::string pattern = (testRootBase() / "tessel-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr)
   {
     std::perror("mkdtemp");

@@ -16,7 +16,7 @@ class TemporaryDirectory
 public:
   explicit TemporaryDirectory(const char* p_Prefix = "tessel")
   {
-    std::string pattern = std::string("/tmp/") + p_Prefix + "-XXXXXX";
+    std::string pattern = (base() / (std::string(p_Prefix) + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) != nullptr)
       m_Path = pattern;
   }
@@ -51,7 +51,10 @@ public:
     const std::filesystem::path source = std::filesystem::current_path();
     if (!std::filesystem::exists(source / "config" / "simple.renderer_config.json"))
       return false;
-    std::filesystem::copy(source, m_Path, std::filesystem::copy_options::recursive);
+    // The test main links the built programs under "tools" into the working directory: they stay
+    // links here too, since following them would copy a hundred megabytes that are only started.
+    std::filesystem::copy(source, m_Path,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
     writeFile("working_dir", ".");
     return copyWarmShaderCache();
   }
@@ -75,6 +78,17 @@ public:
   }
 
 private:
+  // Beside the test process's own root (TESSEL_TEST_ROOT, which the test main lays out in memory
+  // where the system offers it), else in /tmp: a data copy made here and removed again costs a
+  // disk file system's journal more than the copying.
+  static std::filesystem::path base()
+  {
+    const char* root = getenv("TESSEL_TEST_ROOT");
+    if (root != nullptr && *root != '\0')
+      return std::filesystem::path(root).parent_path();
+    return "/tmp";
+  }
+
   bool copyWarmShaderCache() const
   {
     const char* cache = getenv("TESSEL_WARM_SHADER_CACHE");
