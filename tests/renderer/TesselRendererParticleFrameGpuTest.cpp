@@ -1020,6 +1020,38 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourCameraFadesKeepSpritesBetweenTheir
   expectShownAndGone(sprites);
 }
 
+// A sprite texel of alpha 0 still counts under the sprites' "AlphaBlend": it keeps the colour
+// behind it and writes its alpha, 0, which the composite reads. The scene's sprites faded out
+// well before them: "SceneHDR" holds the colours of the frames without them, and the alpha 0 of
+// the sprites' area where those frames hold a covered scene.
+TEST_F(ParticleFrameGpuTest, ParticleBehaviourFadedOutSpritesKeepTheColourBehindThemAndWriteTheirAlpha)
+{
+  ShadowsOff shadowsOff;
+  const Tessel::Foundation::Ref emitter = shortLivedSprites();
+  ASSERT_TRUE(emitter.valid());
+  PS::Emitter::setColorIntensity(emitter, 4.0f);
+  renderFrames(64);
+  setFade(emitter,
+          {&PS::Emitter::setFadeNearDistance, &PS::Emitter::setFadeNearInterval, &PS::Emitter::setFadeFarDistance,
+           &PS::Emitter::setFadeFarInterval},
+          glm::vec4(5.0f, 50.0f, 100.0f, 10.0f));
+  const StillFrames frames = stillFrames();
+  ASSERT_FALSE(frames.drawn.empty());
+  ASSERT_EQ(frames.drawn.size(), frames.before.size());
+  ASSERT_EQ(frames.drawn.size(), frames.after.size());
+  const auto alpha = [](const std::vector<uint8_t>& p_Bytes, size_t p_Texel) {
+    uint32_t halves[2] = {};
+    std::memcpy(halves, p_Bytes.data() + p_Texel * 8u, 8u);
+    return glm::unpackHalf2x16(halves[1]).y;
+  };
+  size_t cleared = 0u;
+  for (size_t texel = 0u; texel < frames.drawn.size() / 8u; ++texel)
+    cleared += alpha(frames.before, texel) > 0.5f && alpha(frames.after, texel) > 0.5f && alpha(frames.drawn, texel) == 0.0f ? 1u : 0u;
+  EXPECT_GT(cleared, 400u) << "the faded sprites' area takes their alpha";
+  // The frames around feed the drawn one through the history, so a few texels may move.
+  EXPECT_LT(texelsShownBetween(frames.before, frames.drawn, frames.after) * 10u, cleared) << "the colours behind stay";
+}
+
 // With the Dissolve rendering flag a sprite keeps a texel while the dissolve texture's red there
 // is above the particle's share of its life: the scene's sprites, held still, dissolve with the
 // black default texture, stay with the white one, and without the flag the texture does nothing.

@@ -108,28 +108,33 @@ vec2 flipbookUv(vec2 p_Uv, uvec3 p_Flipbook)
 /* __DEBUG__ */
 void main()
 {
-  const SpriteRenderingFragmentData data = spriteFragmentData.records[perInstance.emitterIndex];
   const vec2 screen = inPositionCS.xy / inPositionCS.w * 0.5 + 0.5;
   const float sceneDepth = textureLod(depthBufferTex, screen, 0.0).x;
   const float depth = inPositionCS.z / inPositionCS.w;
   // Depth grows towards the camera: a particle behind the scene's surface is hidden.
   if (depth < sceneDepth)
     discard;
+  // The emitter's record is read field by field where it is needed: a CPU device loads every
+  // word of a storage buffer per texel.
+  const uint emitter = perInstance.emitterIndex;
   float softEdge = 1.0;
-  const float fadeDistance = data.softEdgeFlipbook.x;
   // Where the scene holds nothing (depth 0) there is no edge to soften.
-  if ((perInstance.renderingFlags & RENDERING_SOFT_EDGE) != 0u && sceneDepth > 0.0 && fadeDistance > 0.0)
+  if ((perInstance.renderingFlags & RENDERING_SOFT_EDGE) != 0u && sceneDepth > 0.0)
   {
-    const float gap = viewZ(depth) - viewZ(sceneDepth);
-    softEdge = clamp(isnan(gap) ? 1.0 : gap / fadeDistance, 0.0, 1.0);
+    const float fadeDistance = spriteFragmentData.records[emitter].softEdgeFlipbook.x;
+    if (fadeDistance > 0.0)
+    {
+      const float gap = viewZ(depth) - viewZ(sceneDepth);
+      softEdge = clamp(isnan(gap) ? 1.0 : gap / fadeDistance, 0.0, 1.0);
+    }
   }
   // Trails repeat their texture along the ribbon; a sprite's coordinates stay within 0 to 1,
   // where the repetition changes nothing.
   const vec2 uv = vec2(fract(inUv.x), inUv.y);
   vec4 color = inColor;
 #ifdef FEAT_TEXTURED
-  const uvec3 flipbook = floatBitsToUint(data.softEdgeFlipbook.yzw);
-  color *= sampleGlobalImage(data.imageIds.x, flipbookUv(uv, flipbook));
+  const uvec3 flipbook = floatBitsToUint(spriteFragmentData.records[emitter].softEdgeFlipbook.yzw);
+  color *= sampleGlobalImage(spriteFragmentData.records[emitter].imageIds.x, flipbookUv(uv, flipbook));
 #else
   color.a *= 1.0 - clamp(length(uv - 0.5) * 2.0, 0.0, 1.0);
 #endif
@@ -138,18 +143,30 @@ void main()
   {
     // Dissolving: a texel stays while the dissolve texture's red there is above the particle's
     // share of its life, and fades out over the last DissolveFadeThreshold (x) before it.
-    const float value = sampleGlobalImage(data.imageIds.y, uv).r;
+    const float value = sampleGlobalImage(spriteFragmentData.records[emitter].imageIds.y, uv).r;
     const float share = isnan(inAge.y) ? 0.0 : inAge.y;
-    color.a *= clamp((value - share) / max(data.dissolveFadeThreshold.x, 1e-3), 0.0, 1.0);
+    color.a *= clamp((value - share) / max(spriteFragmentData.records[emitter].dissolveFadeThreshold.x, 1e-3), 0.0, 1.0);
   }
-  color.a *= fadeBetween(data.fades, -viewZ(depth));
+  color.a *= fadeBetween(spriteFragmentData.records[emitter].fades, -viewZ(depth));
   if ((perInstance.renderingFlags & RENDERING_TRAIL) != 0u)
-    color.a *= fadeBetween(data.trailFades, inTrailDistance);
+    color.a *= fadeBetween(spriteFragmentData.records[emitter].trailFades, inTrailDistance);
+#if !defined(FEAT_POLYGON_COMPLEXITY)
+  // Every sprite pass blends "AlphaBlend": under a source alpha of 0 the target keeps its colour
+  // and takes that alpha, whatever the source colour. A texel whose alpha comes out 0 writes
+  // (0, 0, 0, 0) without the volume reads its colour would need, with the same effect. The
+  // textures are read above, where every texel of a quad runs (their level comes from the
+  // neighbouring texels); what follows needs no derivatives.
+  if (color.a == 0.0)
+  {
+    outColor = vec4(0.0);
+    return;
+  }
+#endif
 #if defined(FEAT_POLYGON_COMPLEXITY)
   color = vec4(0.05, 0.02, 0.0, 1.0);
 #elif defined(FEAT_DISTORT)
   // Distortion shows the scene behind it bent, not a surface of its own: neither lit nor fogged.
-  color.rgb *= data.flowDistort.z;
+  color.rgb *= spriteFragmentData.records[emitter].flowDistort.z;
 #else
   // The volumes' cell at the particle: across the screen, and along the view depth by the
   // volumes' depth mapping. The lighting volume holds the light arriving there weighted by the
