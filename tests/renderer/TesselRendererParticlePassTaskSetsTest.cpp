@@ -80,8 +80,12 @@ TEST(ParticlePassTaskSetsTest, ACollectionOverWorkersKeepsEveryVisiblePairAligne
     Testing::ScopedSystemScheduler scheduler(3u);
     const Particle::VisibleParticleCommandLists lists =
         Particle::_collectVisibleDrawCommands(0u, Foundation::Vector<uint16_t>{0u, kMaterialPass, 7u});
-    EXPECT_EQ(TaskSets::g_CollectParticleInstanceDrawCommandsTaskSet.m_PerWorkerDrawCommandRefs.size(), 4u)
-        << "three workers and the calling thread";
+    // The scheduler starts fewer than the three workers asked for on a process with fewer
+    // processors (CI's two); one list per worker and one for the calling thread.
+    ASSERT_GE(scheduler.scheduler().getWorkerCount(), 1u);
+    EXPECT_EQ(TaskSets::g_CollectParticleInstanceDrawCommandsTaskSet.m_PerWorkerDrawCommandRefs.size(),
+              scheduler.scheduler().getWorkerCount() + 1u)
+        << "the workers and the calling thread";
     ASSERT_EQ(lists.drawCommandRefs->size(), partners.size());
     ASSERT_EQ(lists.computeCommandRefs->size(), partners.size());
     std::map<uint64_t, uint64_t> collected;
