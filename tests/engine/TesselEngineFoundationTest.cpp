@@ -75,6 +75,11 @@ TEST(JsonParseTest, RefusesTextNestedPastTheBoundWhileParsing)
       // A missing comma before the bracket past the bound is the error: the parser never takes it.
       {opened + "1 [", false, false, JsonParse::kMaxDepth + 2u},
       {"[1, 2", false, false, 5u},
+      // Runs of bytes that change no nesting, some as long as the text, some ending in a string.
+      {"12345678", true, false, 0u},
+      {"1234567812345678", true, false, 0u},
+      {R"(["abcdefghijklmno", 12345678, "pqrstuvwxyz\"abcdefg", "\\"])", true, false, 0u},
+      {opened + R"("abcdefgh", 12345678, ["abcdefghijklmnop"])", false, true, JsonParse::kMaxDepth + 23u},
   };
   for (const auto& c : cases)
   {

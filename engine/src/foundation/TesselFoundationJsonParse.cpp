@@ -1,6 +1,7 @@
 #include "TesselFoundationJsonParse.h"
 
 #include <array>
+#include <cstring>
 
 namespace Tessel::Foundation::JsonParse
 {
@@ -40,6 +41,33 @@ constexpr std::array<uint8_t, 256> makeMeaningfulBytes()
 constexpr std::array<uint8_t, 256> kMeaningfulBytes = makeMeaningfulBytes();
 constexpr uint8_t kPassingPlaces =
     bitOf(Place::Value) | bitOf(Place::String) | bitOf(Place::LineComment) | bitOf(Place::BlockComment);
+
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kEveryHighBit = 0x8080808080808080ull;
+
+// Nonzero when one of the word's eight bytes is p_Byte.
+constexpr uint64_t holdsByte(uint64_t p_Word, unsigned char p_Byte)
+{
+  const uint64_t difference = p_Word ^ (kEveryByte * p_Byte);
+  return (difference - kEveryByte) & ~difference & kEveryHighBit;
+}
+
+// The index of the first group of eight bytes from p_Index on that may hold a byte that
+// matters in a value (p_InString false) or a string; the byte loop finds which one.
+size_t passWholeWords(const char* p_Text, size_t p_Index, size_t p_Size, bool p_InString)
+{
+  for (; p_Size - p_Index >= 8u; p_Index += 8u)
+  {
+    uint64_t word = 0u;
+    std::memcpy(&word, p_Text + p_Index, sizeof(word));
+    const uint64_t found = p_InString ? holdsByte(word, '"') | holdsByte(word, '\\')
+                                      : holdsByte(word, '"') | holdsByte(word, '/') | holdsByte(word, '[') |
+                                            holdsByte(word, '{') | holdsByte(word, ']') | holdsByte(word, '}');
+    if (found != 0u)
+      break;
+  }
+  return p_Index;
+}
 } // namespace
 
 size_t depthBoundedLength(const char* p_Text, size_t p_Size, bool& p_Cut)
@@ -50,6 +78,12 @@ size_t depthBoundedLength(const char* p_Text, size_t p_Size, bool& p_Cut)
   for (size_t i = 0u; i < p_Size; ++i)
   {
     const uint8_t here = bitOf(place);
+    if (place == Place::Value || place == Place::String)
+    {
+      i = passWholeWords(p_Text, i, p_Size, place == Place::String);
+      if (i == p_Size)
+        return p_Size;
+    }
     if ((kPassingPlaces & here) != 0u)
       while ((kMeaningfulBytes[uint8_t(p_Text[i])] & here) == 0u)
         if (++i == p_Size)
