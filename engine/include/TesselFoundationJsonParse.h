@@ -42,111 +42,43 @@ struct Result
   }
 };
 
-// Passes an input stream through, counting the brackets outside strings and comments; past the
-// bound it ends the input, which leaves the parser with an unclosed array or object: an error.
-template <typename Inner>
-class DepthBoundedStream
+// How much of the text the parser is given: all of it, or (p_Cut set) the part up to and with
+// the bracket, outside strings and comments, that opens the level past the bound. Ending the
+// input there leaves the parser with an unclosed array or object: an error. One pass over the
+// bytes, before the parser reads them one at a time.
+size_t depthBoundedLength(const char* p_Text, size_t p_Size, bool& p_Cut);
+
+namespace Detail
 {
-public:
-  using Ch = typename Inner::Ch;
-
-  explicit DepthBoundedStream(Inner& p_Inner) : m_Inner(p_Inner) {}
-
-  Ch Peek() const { return m_TooDeep ? Ch('\0') : m_Inner.Peek(); }
-  Ch Take()
-  {
-    if (m_TooDeep)
-      return Ch('\0');
-    const Ch c = m_Inner.Take();
-    observe(c);
-    return c;
-  }
-  size_t Tell() const { return m_Inner.Tell(); }
-  bool tooDeep() const { return m_TooDeep; }
-
-  // Input only.
-  void Put(Ch) {}
-  void Flush() {}
-  Ch* PutBegin() { return nullptr; }
-  size_t PutEnd(Ch*) { return 0u; }
-
-private:
-  enum class State : uint8_t
-  {
-    Value,
-    String,
-    StringEscape,
-    Slash,
-    LineComment,
-    BlockComment,
-    BlockCommentStar
-  };
-
-  void observe(Ch p_Char)
-  {
-    switch (m_State)
-    {
-    case State::String:
-      m_State = p_Char == '\\' ? State::StringEscape : (p_Char == '"' ? State::Value : State::String);
-      return;
-    case State::StringEscape: m_State = State::String; return;
-    case State::Slash:
-      if (p_Char == '/' || p_Char == '*')
-      {
-        m_State = p_Char == '/' ? State::LineComment : State::BlockComment;
-        return;
-      }
-      m_State = State::Value;
-      break;
-    case State::LineComment:
-      if (p_Char == '\n')
-        m_State = State::Value;
-      return;
-    case State::BlockComment:
-      if (p_Char == '*')
-        m_State = State::BlockCommentStar;
-      return;
-    case State::BlockCommentStar:
-      m_State = p_Char == '/' ? State::Value : (p_Char == '*' ? State::BlockCommentStar : State::BlockComment);
-      return;
-    case State::Value: break;
-    }
-    if (p_Char == '"')
-      m_State = State::String;
-    else if (p_Char == '/')
-      m_State = State::Slash;
-    else if (p_Char == '[' || p_Char == '{')
-      m_TooDeep = ++m_Depth > kMaxDepth;
-    else if ((p_Char == ']' || p_Char == '}') && m_Depth > 0u)
-      --m_Depth;
-  }
-
-  Inner& m_Inner;
-  uint32_t m_Depth = 0u;
-  State m_State = State::Value;
-  bool m_TooDeep = false;
-};
-
-// Parses the stream into the document (p_Flags add to iterative parsing, e.g. comments).
-template <unsigned p_Flags = 0u, typename Document, typename Stream>
-Result parseStream(Document& p_Document, Stream& p_Stream)
+// Parses the text's bounded part into the document (p_Flags add to iterative parsing). The text
+// was refused for its depth when the parser took the bracket that ends its part, the last byte.
+template <unsigned p_Flags, bool p_SkipByteOrderMark, typename Document>
+Result parseBounded(Document& p_Document, const char* p_Text, size_t p_Size)
 {
-  DepthBoundedStream<Stream> bounded(p_Stream);
-  p_Document.template ParseStream<p_Flags | rapidjson::kParseIterativeFlag>(bounded);
+  bool cut = false;
+  const size_t bounded = depthBoundedLength(p_Text, p_Size, cut);
+  rapidjson::MemoryStream memory(p_Text, bounded);
+  if constexpr (p_SkipByteOrderMark)
+  {
+    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> text(memory);
+    p_Document.template ParseStream<p_Flags | rapidjson::kParseIterativeFlag>(text);
+  }
+  else
+    p_Document.template ParseStream<p_Flags | rapidjson::kParseIterativeFlag>(memory);
   Result result;
   result.code = p_Document.GetParseError();
   result.offset = p_Document.GetErrorOffset();
-  result.tooDeep = bounded.tooDeep();
+  result.tooDeep = cut && memory.Tell() == bounded;
   return result;
 }
+} // namespace Detail
 
 // Parses p_Size bytes of UTF-8 text (a leading byte-order mark is skipped).
 template <unsigned p_Flags = 0u, typename Document>
 Result parse(Document& p_Document, const char* p_Text, size_t p_Size)
 {
-  rapidjson::MemoryStream memory(p_Text != nullptr ? p_Text : "", p_Text != nullptr ? p_Size : 0u);
-  rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> text(memory);
-  return parseStream<p_Flags>(p_Document, text);
+  return Detail::parseBounded<p_Flags, true>(p_Document, p_Text != nullptr ? p_Text : "",
+                                             p_Text != nullptr ? p_Size : 0u);
 }
 
 template <unsigned p_Flags = 0u, typename Document>
@@ -154,4 +86,10 @@ Result parse(Document& p_Document, const std::string& p_Text)
 {
   return parse<p_Flags>(p_Document, p_Text.data(), p_Text.size());
 }
+
+// The parses of the engine's documents are compiled once, in the foundation: the programs call
+// that copy instead of compiling the parser again.
+extern template Result parse<0u, rapidjson::Document>(rapidjson::Document&, const char*, size_t);
+extern template Result parse<rapidjson::kParseCommentsFlag, rapidjson::Document>(rapidjson::Document&, const char*,
+                                                                                 size_t);
 } // namespace Tessel::Foundation::JsonParse

@@ -141,3 +141,14 @@ namespace Tessel::Foundation
 // The engine string.
 using String = std::basic_string<char, std::char_traits<char>, Memory::StlAllocator<char>>;
 } // namespace Tessel::Foundation
+
+// The engine string's members are compiled once, in the foundation (as the standard library
+// does for std::string): every other object calls that copy instead of compiling its own, and
+// objects built with less optimisation than the foundation do not link slower copies of their
+// own in its place.
+extern template class std::basic_string<char, std::char_traits<char>, Tessel::Foundation::Memory::StlAllocator<char>>;
+extern template Tessel::Foundation::String std::operator+(const Tessel::Foundation::String&, const Tessel::Foundation::String&);
+extern template Tessel::Foundation::String std::operator+(const Tessel::Foundation::String&, const char*);
+extern template Tessel::Foundation::String std::operator+(const char*, const Tessel::Foundation::String&);
+extern template Tessel::Foundation::String std::operator+(Tessel::Foundation::String&&, const Tessel::Foundation::String&);
+extern template Tessel::Foundation::String std::operator+(Tessel::Foundation::String&&, const char*);

@@ -117,12 +117,22 @@ bool decodeBc6hBlock(const uint8_t p_Block[16], float p_Rgb[16][3]);
 class CubeSampler
 {
 public:
-  explicit CubeSampler(const Texture& p_Texture) : m_Texture(p_Texture) {}
+  explicit CubeSampler(const Texture& p_Texture);
   glm::vec4 fetch(uint32_t p_Face, uint32_t p_Level, uint32_t p_X, uint32_t p_Y) const;
   glm::vec4 sampleLevel(uint32_t p_Face, float p_S, float p_T, uint32_t p_Level) const;
   glm::vec4 textureLod(uint32_t p_Face, float p_S, float p_T, float p_Lod) const;
 
 private:
+  // Where a face's level lies and how large it is, found once for every face and level: a
+  // filter fetches millions of texels, and finding a level walks the levels before it.
+  struct Level
+  {
+    const float* texels = nullptr;
+    glm::uvec3 extent{0u};
+  };
+  const Level& level(uint32_t p_Face, uint32_t p_Level) const { return m_Levels[size_t(p_Face) * m_Texture.levels() + p_Level]; }
+
   const Texture& m_Texture;
+  std::vector<Level> m_Levels;
 };
 } // namespace Tessel::Renderer::Textures

@@ -267,17 +267,26 @@ float halfToFloat(uint16_t p_Half)
   return result;
 }
 
+CubeSampler::CubeSampler(const Texture& p_Texture) : m_Texture(p_Texture)
+{
+  m_Levels.reserve(size_t(p_Texture.faces()) * p_Texture.levels());
+  for (uint32_t face = 0u; face < p_Texture.faces(); ++face)
+    for (uint32_t index = 0u; index < p_Texture.levels(); ++index)
+      m_Levels.push_back({reinterpret_cast<const float*>(p_Texture.data(0u, face, index)), p_Texture.extent(index)});
+}
+
 glm::vec4 CubeSampler::fetch(uint32_t p_Face, uint32_t p_Level, uint32_t p_X, uint32_t p_Y) const
 {
-  const glm::uvec3 extent = m_Texture.extent(p_Level);
-  const auto* texels = reinterpret_cast<const float*>(m_Texture.data(0u, p_Face, p_Level));
+  const Level& found = level(p_Face, p_Level);
+  const glm::uvec3 extent = found.extent;
+  const float* texels = found.texels;
   const size_t index = (size_t(std::min(p_Y, extent.y - 1u)) * extent.x + std::min(p_X, extent.x - 1u)) * 4u;
   return glm::vec4(texels[index], texels[index + 1u], texels[index + 2u], texels[index + 3u]);
 }
 
 glm::vec4 CubeSampler::sampleLevel(uint32_t p_Face, float p_S, float p_T, uint32_t p_Level) const
 {
-  const glm::uvec3 extent = m_Texture.extent(p_Level);
+  const glm::uvec3 extent = level(p_Face, p_Level).extent;
   const float x = std::clamp(p_S, 0.0f, 1.0f) * float(extent.x) - 0.5f;
   const float y = std::clamp(p_T, 0.0f, 1.0f) * float(extent.y) - 0.5f;
   const float x0f = std::floor(x);

@@ -47,26 +47,39 @@ TEST(JsonParseTest, RefusesTextNestedPastTheBoundWhileParsing)
   const auto nested = [](uint32_t p_Depth, const std::string& p_Inner) {
     return std::string(p_Depth, '[') + p_Inner + std::string(p_Depth, ']');
   };
+  const std::string opened(JsonParse::kMaxDepth, '[');
   const struct
   {
     std::string text;
     bool ok;
     bool tooDeep;
+    // Where the parser stopped: after the bracket past the bound for a text refused for its depth.
+    size_t offset;
   } cases[] = {
-      {nested(JsonParse::kMaxDepth, ""), true, false},
-      {nested(JsonParse::kMaxDepth + 1u, ""), false, true},
+      {nested(JsonParse::kMaxDepth, ""), true, false, 0u},
+      {nested(JsonParse::kMaxDepth + 1u, ""), false, true, JsonParse::kMaxDepth + 1u},
+      // The bracket past the bound is the text's last byte.
+      {opened + "[", false, true, JsonParse::kMaxDepth + 1u},
       // A million levels: refused at the bound, nothing built for the rest.
-      {nested(1000000u, ""), false, true},
+      {nested(1000000u, ""), false, true, JsonParse::kMaxDepth + 1u},
       {[] {
          std::string objects;
          for (int i = 0; i < 100000; ++i)
            objects += R"({"a": )";
          return objects;
        }(),
-       false, true},
+       false, true, JsonParse::kMaxDepth * 6u + 1u},
       // Brackets inside strings, escaped quotes and comments do not nest.
-      {nested(JsonParse::kMaxDepth, R"("[[{\"[[" /*[[[*/ // [[[)" "\n"), true, false},
-      {"[1, 2", false, false},
+      {nested(JsonParse::kMaxDepth, R"("[[{\"[[" /*[[[*/ // [[[)" "\n"), true, false, 0u},
+      {opened + R"("[", /*[*/ [)", false, true, JsonParse::kMaxDepth + 12u},
+      // A missing comma before the bracket past the bound is the error: the parser never takes it.
+      {opened + "1 [", false, false, JsonParse::kMaxDepth + 2u},
+      {"[1, 2", false, false, 5u},
+      // Runs of bytes that change no nesting, some as long as the text, some ending in a string.
+      {"12345678", true, false, 0u},
+      {"1234567812345678", true, false, 0u},
+      {R"(["abcdefghijklmno", 12345678, "pqrstuvwxyz\"abcdefg", "\\"])", true, false, 0u},
+      {opened + R"("abcdefgh", 12345678, ["abcdefghijklmnop"])", false, true, JsonParse::kMaxDepth + 23u},
   };
   for (const auto& c : cases)
   {
@@ -75,6 +88,8 @@ TEST(JsonParseTest, RefusesTextNestedPastTheBoundWhileParsing)
     EXPECT_EQ(result.ok(), c.ok) << c.text.substr(0u, 40u);
     EXPECT_EQ(result.tooDeep, c.tooDeep) << c.text.substr(0u, 40u);
     EXPECT_EQ(document.HasParseError(), !c.ok);
+    if (!c.ok)
+      EXPECT_EQ(result.offset, c.offset) << c.text.substr(0u, 40u);
     if (c.tooDeep)
       EXPECT_NE(result.reason().find("nested deeper than 256 levels"), std::string::npos) << result.reason();
   }
@@ -303,6 +318,39 @@ TEST(JsonUtilTest, WritesAndReadsBackAndReportsBadFiles)
   EXPECT_FALSE(Foundation::JsonUtil::loadFromFile(path.c_str(), read));
   EXPECT_TRUE(read.IsNull());
   EXPECT_FALSE(Foundation::JsonUtil::loadFromFile("no/such/file.json", read));
+
+  // A file is bounded in depth as a text is, and read from its first byte: a byte-order mark
+  // is not skipped.
+  const struct
+  {
+    std::string text;
+    const char* reason;
+  } files[] = {
+      {std::string(Foundation::JsonParse::kMaxDepth + 1u, '[') + "]", "nested deeper than 256 levels (at byte 257)"},
+      {"\xEF\xBB\xBF{}", "Invalid value. (at byte 0)"},
+      {"", "The document is empty. (at byte 0)"},
+  };
+  for (const auto& f : files)
+  {
+    file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(f.text.data(), 1u, f.text.size(), file);
+    std::fclose(file);
+    std::string reason;
+    EXPECT_FALSE(Foundation::JsonUtil::loadFromFile(read, path.c_str(), &reason));
+    EXPECT_EQ(reason, f.reason) << f.text.substr(0u, 10u);
+  }
+  // A long file is read whole, past the reader's buffer.
+  std::string numbers = "[0";
+  while (numbers.size() < 200000u)
+    numbers += ", 12345";
+  numbers += "]";
+  file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fwrite(numbers.data(), 1u, numbers.size(), file);
+  std::fclose(file);
+  ASSERT_TRUE(Foundation::JsonUtil::loadFromFile(path.c_str(), read));
+  EXPECT_EQ(read.Size(), (numbers.size() - 3u) / 7u + 1u);
   std::remove(path.c_str());
 }
 

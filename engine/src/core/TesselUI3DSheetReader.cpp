@@ -97,22 +97,17 @@ bool readName(Context& p_Context, const Json& p_Object, const char* p_Key, const
   return true;
 }
 
-// A finite number that a float holds, inside p_Range; else the path is named.
-bool readNumber(Context& p_Context, const Json& p_Value, const String& p_Path, const Range& p_Range, float& p_Out)
+// A finite number that a float holds, inside p_Range, goes to p_Out; else the refusal's text.
+// The caller names the value's path only for a refusal: a sheet holds thousands of numbers.
+String numberFault(const Json& p_Value, const Range& p_Range, float& p_Out)
 {
   if (!p_Value.IsNumber() || !std::isfinite(p_Value.GetDouble()) || std::fabs(p_Value.GetDouble()) > kFloatLimit)
-  {
-    p_Context.fail(p_Path, "must be a finite number");
-    return false;
-  }
+    return "must be a finite number";
   const float value = p_Value.GetFloat();
   if (value < p_Range.low || value > p_Range.high)
-  {
-    p_Context.fail(p_Path, String("must lie in ") + p_Range.text);
-    return false;
-  }
+    return String("must lie in ") + p_Range.text;
   p_Out = value;
-  return true;
+  return String();
 }
 
 bool readFloats(Context& p_Context, const Json& p_Object, const char* p_Key, const String& p_Path, float* p_Out,
@@ -128,8 +123,14 @@ bool readFloats(Context& p_Context, const Json& p_Object, const char* p_Key, con
     return false;
   }
   for (uint32_t i = 0u; i < p_Count; ++i)
-    if (!readNumber(p_Context, value[i], p_Path + "/" + p_Key + "/" + sheetText(i), p_Range, p_Out[i]))
+  {
+    const String fault = numberFault(value[i], p_Range, p_Out[i]);
+    if (!fault.empty())
+    {
+      p_Context.fail(p_Path + "/" + p_Key + "/" + sheetText(i), fault);
       return false;
+    }
+  }
   return true;
 }
 
@@ -139,7 +140,11 @@ bool readFloat(Context& p_Context, const Json& p_Object, const char* p_Key, cons
   auto member = p_Object.FindMember(p_Key);
   if (member == p_Object.MemberEnd())
     return true;
-  return readNumber(p_Context, member->value, p_Path + "/" + p_Key, p_Range, p_Out);
+  const String fault = numberFault(member->value, p_Range, p_Out);
+  if (fault.empty())
+    return true;
+  p_Context.fail(p_Path + "/" + p_Key, fault);
+  return false;
 }
 
 bool readBool(Context& p_Context, const Json& p_Object, const char* p_Key, const String& p_Path, bool& p_Out)

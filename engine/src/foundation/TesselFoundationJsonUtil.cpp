@@ -3,7 +3,6 @@
 #include "TesselFoundationJsonParse.h"
 
 #include <cstdio>
-#include <rapidjson/filereadstream.h>
 #include <rapidjson/filewritestream.h>
 #include <rapidjson/prettywriter.h>
 
@@ -18,18 +17,36 @@ void setReason(std::string* p_Reason, const std::string& p_Text)
   if (p_Reason != nullptr)
     *p_Reason = p_Text;
 }
+
+// The file's bytes; false when it cannot be opened. A read that fails part way ends the text
+// there, as the end of the file would.
+bool readFile(const char* p_Path, std::string& p_Text)
+{
+  FILE* file = p_Path != nullptr ? std::fopen(p_Path, "rb") : nullptr;
+  if (file == nullptr)
+    return false;
+  char buffer[65536];
+  size_t count = 0u;
+  while ((count = std::fread(buffer, 1u, sizeof(buffer), file)) > 0u)
+    p_Text.append(buffer, count);
+  std::fclose(file);
+  return true;
+}
+
+// Files are parsed from their first byte: a leading byte-order mark is not skipped.
+JsonParse::Result parseFileText(rapidjson::Document& p_Document, const std::string& p_Text)
+{
+  return JsonParse::Detail::parseBounded<kParseFlags, false>(p_Document, p_Text.data(), p_Text.size());
+}
 } // namespace
 
 bool JsonUtil::loadFromFile(const char* p_Path, rapidjson::Document& p_Document)
 {
   p_Document.SetNull();
-  FILE* file = p_Path != nullptr ? std::fopen(p_Path, "rb") : nullptr;
-  if (file == nullptr)
+  std::string text;
+  if (!readFile(p_Path, text))
     return false;
-  char buffer[65536];
-  rapidjson::FileReadStream stream(file, buffer, sizeof(buffer));
-  const JsonParse::Result result = JsonParse::parseStream<kParseFlags>(p_Document, stream);
-  std::fclose(file);
+  const JsonParse::Result result = parseFileText(p_Document, text);
   if (!result)
   {
     p_Document.SetNull();
@@ -155,16 +172,13 @@ bool readJsonFloats(const rapidjson::Value& p_Value, Variant& p_Variant, Make p_
 bool JsonUtil::loadFromFile(rapidjson::Document& p_Document, const char* p_Path, std::string* p_Reason)
 {
   p_Document.SetNull();
-  FILE* file = p_Path != nullptr ? std::fopen(p_Path, "rb") : nullptr;
-  if (file == nullptr)
+  std::string text;
+  if (!readFile(p_Path, text))
   {
     setReason(p_Reason, "it cannot be read");
     return false;
   }
-  char buffer[65536];
-  rapidjson::FileReadStream stream(file, buffer, sizeof(buffer));
-  const JsonParse::Result result = JsonParse::parseStream<kParseFlags>(p_Document, stream);
-  std::fclose(file);
+  const JsonParse::Result result = parseFileText(p_Document, text);
   setReason(p_Reason, result.reason());
   return result.ok();
 }

@@ -85,3 +85,10 @@ void failNextCategorizedAllocations(uint32_t p_Category, uint32_t p_Count)
     s_CategoryFailures[p_Category].store(p_Count, std::memory_order_relaxed);
 }
 } // namespace Tessel::Core
+
+template class std::basic_string<char, std::char_traits<char>, Tessel::Foundation::Memory::StlAllocator<char>>;
+template Tessel::Foundation::String std::operator+(const Tessel::Foundation::String&, const Tessel::Foundation::String&);
+template Tessel::Foundation::String std::operator+(const Tessel::Foundation::String&, const char*);
+template Tessel::Foundation::String std::operator+(const char*, const Tessel::Foundation::String&);
+template Tessel::Foundation::String std::operator+(Tessel::Foundation::String&&, const Tessel::Foundation::String&);
+template Tessel::Foundation::String std::operator+(Tessel::Foundation::String&&, const char*);
