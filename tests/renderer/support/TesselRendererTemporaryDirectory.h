@@ -78,14 +78,15 @@ public:
   }
 
 private:
-  // Beside the test process's own root (TESSEL_TEST_ROOT, which the test main lays out in memory
+  // Inside the test process's own root (TESSEL_TEST_ROOT, which the test main lays out in memory
   // where the system offers it), else in /tmp: a data copy made here and removed again costs a
-  // disk file system's journal more than the copying.
+  // disk file system's journal more than the copying. A death-test child that ends the process
+  // before this directory's destructor runs leaves it in the root, which goes with its owner.
   static std::filesystem::path base()
   {
     const char* root = getenv("TESSEL_TEST_ROOT");
     if (root != nullptr && *root != '\0')
-      return std::filesystem::path(root).parent_path();
+      return std::filesystem::path(root);
     return "/tmp";
   }
 
