@@ -37,6 +37,7 @@
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererDataDirectoryTest.h"
 #include "support/TesselRendererTestCamera.h"
+#include "support/TesselRendererTestLight.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -67,18 +68,8 @@ constexpr uint32_t kHeight = 180u;
 const glm::vec3 kEye(0.0f, 700.0f, 1500.0f);
 const glm::vec3 kTarget(0.0f, 0.0f, 200.0f);
 const glm::vec3 kSphereCentre(300.0f, 100.0f, 0.0f);
-constexpr uint8_t kPointLight = 0u;
-constexpr uint8_t kSpotLight = 1u;
-
-struct TestLight
-{
-  uint8_t type = kPointLight;
-  glm::vec3 position = glm::vec3(0.0f);
-  float intensity = 800.0f;
-  float range = 1000.0f;
-  float innerCone = 0.0f;
-  float outerCone = 0.0f;
-};
+using Testing::kTestSpotLight;
+using Testing::TestLight;
 
 class LightingPassGpuTest : public Testing::RendererDataDirectoryTest
 {
@@ -126,38 +117,6 @@ protected:
     g_FrameParameters.directionalLightDirW = 1.0f;
     g_FrameParameters.directionalLightColor = glm::vec3(1.0f);
     g_FrameParameters.directionalLightIntensity = p_SunIntensity;
-  }
-
-  static void addLight(const char* p_Name, const TestLight& p_Light)
-  {
-    using Resources::Light;
-    const Ref light = Light::createResource(Foundation::Name(p_Name));
-    ASSERT_TRUE(light.isValid());
-    SOA_RES(Light, descLightType, light) = p_Light.type;
-    SOA_RES(Light, descFlags, light) = 0u;
-    SOA_RES(Light, descPosition, light) = p_Light.position;
-    // Identity: a spot shines down.
-    SOA_RES(Light, descRotation, light) = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    SOA_RES(Light, descColor, light) = glm::vec3(1.0f);
-    SOA_RES(Light, descIntensity, light) = p_Light.intensity;
-    SOA_RES(Light, descRange, light) = p_Light.range;
-    SOA_RES(Light, descMaxDistance, light) = 20000.0f;
-    SOA_RES(Light, descFadeRange, light) = 0.1f;
-    SOA_RES(Light, descMaxShadowDistance, light) = 10000.0f;
-    SOA_RES(Light, descShadowStrength, light) = 1.0f;
-    SOA_RES(Light, descLightScalarD, light) = 1.0f;
-    SOA_RES(Light, descLightProjectorImageRef, light) = Ref();
-    SOA_RES(Light, frustumRef, light) = Ref();
-    if (p_Light.type == kSpotLight)
-    {
-      SOA_RES(Light, descInnerConeAngle, light) = p_Light.innerCone;
-      SOA_RES(Light, descOuterConeAngle, light) = p_Light.outerCone;
-      SOA_RES(Light, descSpotScalar, light) = 1.0f;
-      const Ref frustum = Resources::Frustum::createResource(Foundation::Name((std::string(p_Name) + "_Frustum").c_str()));
-      ASSERT_TRUE(frustum.isValid());
-      SOA_RES(Resources::Frustum, frustumFlags, frustum) = 0u;
-      SOA_RES(Light, frustumRef, light) = frustum;
-    }
   }
 
   static void renderFrames(uint32_t p_Count)
@@ -263,15 +222,15 @@ TEST_F(LightingPassGpuTest, APointLightFadesWithDistanceAndASpotLightOnlyInsideI
   buildScene(0.0f);
   TestLight point;
   point.position = glm::vec3(-500.0f, 60.0f, 600.0f);
-  addLight("TestPointLight", point);
+  Testing::addTestLight("TestPointLight", point);
   TestLight spot;
-  spot.type = kSpotLight;
+  spot.type = kTestSpotLight;
   spot.position = glm::vec3(500.0f, 500.0f, 600.0f);
   spot.intensity = 2000.0f;
   spot.range = 1500.0f;
   spot.innerCone = 0.15f;
   spot.outerCone = 0.25f;
-  addLight("TestSpotLight", spot);
+  Testing::addTestLight("TestSpotLight", spot);
   renderFrames(4u);
   Frame frame;
   ASSERT_TRUE(readFrame(frame));
@@ -322,13 +281,13 @@ TEST_F(LightingPassGpuTest, TheBoxShadowsTheGroundInTheSunAndUnderAShadowCasting
   // No sun: a spot above the box's near side, shining down, casts the box's shadow to -x.
   g_FrameParameters.directionalLightIntensity = 0.0f;
   TestLight spot;
-  spot.type = kSpotLight;
+  spot.type = kTestSpotLight;
   spot.position = glm::vec3(-100.0f, 600.0f, 0.0f);
   spot.intensity = 3000.0f;
   spot.range = 2000.0f;
   spot.innerCone = 0.7f;
   spot.outerCone = 0.8f;
-  addLight("ShadowingSpot", spot);
+  Testing::addTestLight("ShadowingSpot", spot);
   const Ref light = Resources::Light::findByName(Foundation::Name("ShadowingSpot"));
   ASSERT_TRUE(light.isValid());
   constexpr uint8_t kCastsShadows = 1u << 1;

@@ -28,6 +28,7 @@
 #include "renderpasses/TesselRendererRenderPassModules.h"
 #include "support/TesselRendererGpuTimingEntries.h"
 #include "support/TesselRendererLogCapture.h"
+#include "support/TesselRendererTestLight.h"
 #include "support/TesselRendererSystemImageReadback.h"
 #include "support/TesselRendererDataDirectoryTest.h"
 #include "support/TesselRendererTestCamera.h"
@@ -114,38 +115,6 @@ protected:
     SOA_RES(FogVolume, descNoiseImageRef, fog) = Ref();
     SOA_RES(FogVolume, descMaxDistance, fog) = 50000.0f;
     SOA_RES(FogVolume, descFadeRange, fog) = 0.1f;
-  }
-
-  // A point light (p_OuterCone 0) or a spot shining straight down, white, without shadows.
-  static void addLight(const char* p_Name, const glm::vec3& p_Position, float p_Range, float p_OuterCone)
-  {
-    using Resources::Light;
-    const Ref light = Light::createResource(Foundation::Name(p_Name));
-    ASSERT_TRUE(light.isValid());
-    const bool spot = p_OuterCone > 0.0f;
-    SOA_RES(Light, descLightType, light) = spot ? 1u : 0u;
-    SOA_RES(Light, descFlags, light) = 0u;
-    SOA_RES(Light, descPosition, light) = p_Position;
-    SOA_RES(Light, descRotation, light) = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    SOA_RES(Light, descColor, light) = glm::vec3(1.0f);
-    SOA_RES(Light, descIntensity, light) = 2000.0f;
-    SOA_RES(Light, descRange, light) = p_Range;
-    SOA_RES(Light, descMaxDistance, light) = 20000.0f;
-    SOA_RES(Light, descFadeRange, light) = 0.1f;
-    SOA_RES(Light, descMaxShadowDistance, light) = 10000.0f;
-    SOA_RES(Light, descShadowStrength, light) = 1.0f;
-    SOA_RES(Light, descLightScalarD, light) = 1.0f;
-    SOA_RES(Light, descLightProjectorImageRef, light) = Ref();
-    SOA_RES(Light, frustumRef, light) = Ref();
-    if (!spot)
-      return;
-    SOA_RES(Light, descInnerConeAngle, light) = 0.5f * p_OuterCone;
-    SOA_RES(Light, descOuterConeAngle, light) = p_OuterCone;
-    SOA_RES(Light, descSpotScalar, light) = 1.0f;
-    const Ref frustum = Resources::Frustum::createResource(Foundation::Name((std::string(p_Name) + "_Frustum").c_str()));
-    ASSERT_TRUE(frustum.isValid());
-    SOA_RES(Resources::Frustum, frustumFlags, frustum) = 0u;
-    SOA_RES(Light, frustumRef, light) = frustum;
   }
 
   static void renderFrames(uint32_t p_Count)
@@ -297,7 +266,15 @@ protected:
     if (!startRenderer())
       GTEST_SKIP() << "no Vulkan device";
     buildScene(true, 0.0f);
-    addLight("TestLocalLight", p_Case.position, p_Case.range, p_Case.outerCone);
+    // A point light (outer cone 0) or a spot shining straight down.
+    Testing::TestLight light;
+    light.type = p_Case.outerCone > 0.0f ? Testing::kTestSpotLight : Testing::kTestPointLight;
+    light.position = p_Case.position;
+    light.intensity = 2000.0f;
+    light.range = p_Case.range;
+    light.innerCone = 0.5f * p_Case.outerCone;
+    light.outerCone = p_Case.outerCone;
+    Testing::addTestLight("TestLocalLight", light);
     renderFrames(4u);
     const std::vector<glm::vec4> slice = readLastScatterSlice();
     ASSERT_EQ(slice.size(), size_t(kVolumeResolution.x) * kVolumeResolution.y);
