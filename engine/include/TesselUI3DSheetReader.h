@@ -43,7 +43,9 @@ public:
   // The shape tree of a parsed document, or null with p_Error set. p_FileName only names the
   // source in the error.
   static Shape* read(const rapidjson::Value& p_Document, const Foundation::String& p_FileName, Foundation::String& p_Error);
-  // Reads and parses the file first.
+  // Reads and parses the file first. What a file described is kept with its text for the
+  // process: a later read of the same text builds the tree again without parsing it; a changed
+  // text is read anew, a refused one refused again on every read.
   static Shape* readFile(const Foundation::String& p_Path, Foundation::String& p_Error);
   // The same from text in memory (the fuzzer's entry).
   static Shape* readText(const char* p_Text, size_t p_Length, const Foundation::String& p_FileName,

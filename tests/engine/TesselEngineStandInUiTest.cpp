@@ -565,6 +565,104 @@ TEST(StandInUiManager, LoadsSheetsFromTheDataRootAndReportsBadOnes)
   EXPECT_EQ(manager.createShape(Name32("x"), Name32("Video")), nullptr);
 }
 
+// A sheet is described once per process and built again from that description: a file rewritten
+// between two loads must be read anew even when its size and modification time are the ones of
+// the text read before, and every load builds its own shapes and logs its own line.
+TEST(StandInUiManager, ASheetRewrittenBetweenTwoLoadsIsReadAnew)
+{
+  TemporaryDataRoot root;
+  const std::string first = kFixtureSheet;
+  std::string second = first;
+  // The same length, another alpha of the panel and another text id.
+  second.replace(second.find("\"alpha\": 0.5"), 12u, "\"alpha\": 0.7");
+  second.replace(second.find("txt_fixture"), 11u, "txt_changed");
+  ASSERT_EQ(first.size(), second.size());
+  root.write("ui/sheet_fixture.sheet.json", first);
+  const fs::path file = fs::path(Tessel::Foundation::Globals::getGlobalStringID(
+                                     Tessel::Foundation::Globals::kGlobalStringDataRoot)
+                                     .c_str()) /
+                        "ui/sheet_fixture.sheet.json";
+  const fs::file_time_type written = fs::last_write_time(file);
+
+  ShapeManager manager;
+  LogRecorder log(0);
+  Shape* before = manager.createShapeFromFile(Name32("sheet_fixture"));
+  Shape* unchanged = manager.createShapeFromFile(Name32("sheet_fixture"));
+  ASSERT_NE(before, nullptr);
+  ASSERT_NE(unchanged, nullptr);
+  // The second load builds a tree of its own, the same as the one a fresh read gives.
+  EXPECT_NE(unchanged, before);
+  EXPECT_NE(unchanged->getChildByIndex(0u), before->getChildByIndex(0u));
+  String error;
+  std::unique_ptr<Shape> fresh = readJson(first, error);
+  ASSERT_NE(fresh, nullptr) << error;
+  fresh->setName(Name32("sheet_fixture"));
+  EXPECT_EQ(writeJson(*unchanged), writeJson(*fresh));
+  before->getChildByName(Name32("panel"))->setAlphaValue(0.25f);
+  EXPECT_FLOAT_EQ(unchanged->getChildByName(Name32("panel"))->getAlphaValue(), 0.5f);
+
+  root.write("ui/sheet_fixture.sheet.json", second);
+  fs::last_write_time(file, written);
+  ASSERT_EQ(fs::file_size(file), first.size());
+  Shape* after = manager.createShapeFromFile(Name32("sheet_fixture"));
+  ASSERT_NE(after, nullptr);
+  EXPECT_FLOAT_EQ(after->getChildByName(Name32("panel"))->getAlphaValue(), 0.7f);
+  EXPECT_EQ(after->getChildByIndex(1u)->getComponentByName<TextComponent>()->getTextID(), Name32("txt_changed"));
+
+  size_t loadedLines = 0u;
+  for (const std::string& line : log.lines)
+    loadedLines += line.find("Loaded the sheet '") != std::string::npos ? 1u : 0u;
+  EXPECT_EQ(loadedLines, 3u);
+}
+
+// A damaged sheet is refused, with the same report, on every load, also after a sound version
+// of the same file was loaded; mended, it loads again.
+TEST(StandInUiManager, ADamagedSheetIsRefusedOnEveryLoad)
+{
+  const struct
+  {
+    const char* name;
+    const char* text;
+    const char* report;
+  } cases[] = {
+      {"truncated JSON", R"({"name": "sheet_fixture", "children": [)", "ui/sheet_fixture.sheet.json: /: not valid JSON"},
+      {"unknown component", R"({"name": "sheet_fixture", "components": [{"type": "Nope"}]})",
+       "ui/sheet_fixture.sheet.json: /components/0/type: unknown component type 'Nope'"},
+      {"value out of range", R"({"name": "sheet_fixture", "children": [{"name": "a", "scale": [1, 2000, 1]}]})",
+       "ui/sheet_fixture.sheet.json: /children/0/scale/1: must lie in [0, 1000]"},
+      {"empty file", "", "ui/sheet_fixture.sheet.json: /: not valid JSON"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TemporaryDataRoot root;
+    ShapeManager manager;
+    root.write("ui/sheet_fixture.sheet.json", kFixtureSheet);
+    ASSERT_NE(manager.createShapeFromFile(Name32("sheet_fixture")), nullptr);
+    root.write("ui/sheet_fixture.sheet.json", c.text);
+    LogRecorder log(3);
+    EXPECT_EQ(manager.createShapeFromFile(Name32("sheet_fixture")), nullptr);
+    EXPECT_EQ(manager.createShapeFromFile(Name32("sheet_fixture")), nullptr);
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_NE(log.lines[0].find(c.report), std::string::npos) << log.lines[0];
+    EXPECT_EQ(log.lines[1], log.lines[0]);
+    root.write("ui/sheet_fixture.sheet.json", kFixtureSheet);
+    EXPECT_NE(manager.createShapeFromFile(Name32("sheet_fixture")), nullptr);
+    EXPECT_EQ(log.lines.size(), 2u);
+  }
+  // A file gone after it was loaded is not built from what it held.
+  TemporaryDataRoot root;
+  ShapeManager manager;
+  root.write("ui/sheet_fixture.sheet.json", kFixtureSheet);
+  ASSERT_NE(manager.createShapeFromFile(Name32("sheet_fixture")), nullptr);
+  fs::remove(fs::path(Tessel::Foundation::Globals::getGlobalStringID(Tessel::Foundation::Globals::kGlobalStringDataRoot).c_str()) /
+             "ui/sheet_fixture.sheet.json");
+  LogRecorder log(3);
+  EXPECT_EQ(manager.createShapeFromFile(Name32("sheet_fixture")), nullptr);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("ui/sheet_fixture.sheet.json: /: the file cannot be read"), std::string::npos) << log.lines[0];
+}
+
 TEST(StandInUiManager, WorldAnchoredSheetsFollowTheirPointThroughTheCamera)
 {
   ShapeManager manager;

@@ -3,13 +3,20 @@
 #include "TesselFoundationJsonParse.h"
 #include "TesselFoundationJsonUtil.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
 
 namespace Tessel::UI3D
 {
@@ -64,6 +71,134 @@ struct Context
   }
 };
 
+// The members the format knows.
+enum class Key : uint8_t
+{
+  name,
+  logicalName,
+  size,
+  position,
+  scale,
+  position3D,
+  alpha,
+  rotation,
+  depthOffset,
+  visible,
+  internal,
+  alphaInherited,
+  childAnchor,
+  pivot,
+  enabled,
+  components,
+  children,
+  type,
+  color,
+  image,
+  imageSet,
+  flags,
+  text,
+  textId,
+  font,
+  fontSize,
+  alignment,
+  autoFit,
+  fill,
+  thickness,
+  min,
+  max,
+  step,
+  thumb,
+  checked,
+  lines,
+  start,
+  end,
+  effect,
+  count
+};
+
+const char* keyText(Key p_Key)
+{
+  static constexpr const char* kTexts[] = {
+    "name",
+    "logicalName",
+    "size",
+    "position",
+    "scale",
+    "position3D",
+    "alpha",
+    "rotation",
+    "depthOffset",
+    "visible",
+    "internal",
+    "alphaInherited",
+    "childAnchor",
+    "pivot",
+    "enabled",
+    "components",
+    "children",
+    "type",
+    "color",
+    "image",
+    "imageSet",
+    "flags",
+    "text",
+    "textId",
+    "font",
+    "fontSize",
+    "alignment",
+    "autoFit",
+    "fill",
+    "thickness",
+    "min",
+    "max",
+    "step",
+    "thumb",
+    "checked",
+    "lines",
+    "start",
+    "end",
+    "effect",
+  };
+  static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == size_t(Key::count));
+  return kTexts[size_t(p_Key)];
+}
+
+// The known members of one object, found in one pass over it: a shape's values are read one by
+// one, and a search for each would walk all its members every time. The first member of a key
+// counts, as for a search.
+class Members
+{
+public:
+  explicit Members(const Json& p_Object)
+  {
+    static const std::array<uint32_t, size_t(Key::count)> s_Lengths = [] {
+      std::array<uint32_t, size_t(Key::count)> lengths{};
+      for (size_t k = 0u; k < lengths.size(); ++k)
+        lengths[k] = uint32_t(std::strlen(keyText(Key(k))));
+      return lengths;
+    }();
+    for (const auto& member : p_Object.GetObject())
+    {
+      const uint32_t length = member.name.GetStringLength();
+      const char* name = member.name.GetString();
+      for (size_t k = 0u; k < s_Lengths.size(); ++k)
+      {
+        if (s_Lengths[k] == length && m_Values[k] == nullptr && std::memcmp(keyText(Key(k)), name, length) == 0)
+        {
+          m_Values[k] = &member.value;
+          break;
+        }
+      }
+    }
+  }
+  // The member's value, null when the object has none.
+  const Json* find(Key p_Key) const { return m_Values[size_t(p_Key)]; }
+  bool has(Key p_Key) const { return find(p_Key) != nullptr; }
+
+private:
+  std::array<const Json*, size_t(Key::count)> m_Values{};
+};
+
 bool parseName(const char* p_Text, Foundation::Name32& p_Name)
 {
   const size_t length = std::strlen(p_Text);
@@ -84,14 +219,14 @@ bool parseName(const char* p_Text, Foundation::Name32& p_Name)
   return true;
 }
 
-bool readName(Context& p_Context, const Json& p_Object, const char* p_Key, const String& p_Path, Foundation::Name32& p_Out)
+bool readName(Context& p_Context, const Members& p_Object, Key p_Key, const String& p_Path, Foundation::Name32& p_Out)
 {
-  auto member = p_Object.FindMember(p_Key);
-  if (member == p_Object.MemberEnd())
+  const Json* member = p_Object.find(p_Key);
+  if (member == nullptr)
     return true;
-  if (!member->value.IsString() || !parseName(member->value.GetString(), p_Out))
+  if (!(*member).IsString() || !parseName((*member).GetString(), p_Out))
   {
-    p_Context.fail(p_Path + "/" + p_Key, "a name must be a non-empty text (or \"0x\" and eight hexadecimal digits)");
+    p_Context.fail(p_Path + "/" + keyText(p_Key), "a name must be a non-empty text (or \"0x\" and eight hexadecimal digits)");
     return false;
   }
   return true;
@@ -110,16 +245,16 @@ String numberFault(const Json& p_Value, const Range& p_Range, float& p_Out)
   return String();
 }
 
-bool readFloats(Context& p_Context, const Json& p_Object, const char* p_Key, const String& p_Path, float* p_Out,
+bool readFloats(Context& p_Context, const Members& p_Object, Key p_Key, const String& p_Path, float* p_Out,
                 uint32_t p_Count, const Range& p_Range = kAnyFloat)
 {
-  auto member = p_Object.FindMember(p_Key);
-  if (member == p_Object.MemberEnd())
+  const Json* member = p_Object.find(p_Key);
+  if (member == nullptr)
     return true;
-  const Json& value = member->value;
+  const Json& value = (*member);
   if (!value.IsArray() || value.Size() != p_Count)
   {
-    p_Context.fail(p_Path + "/" + p_Key, "must be an array of " + sheetText(p_Count) + " numbers");
+    p_Context.fail(p_Path + "/" + keyText(p_Key), "must be an array of " + sheetText(p_Count) + " numbers");
     return false;
   }
   for (uint32_t i = 0u; i < p_Count; ++i)
@@ -127,253 +262,156 @@ bool readFloats(Context& p_Context, const Json& p_Object, const char* p_Key, con
     const String fault = numberFault(value[i], p_Range, p_Out[i]);
     if (!fault.empty())
     {
-      p_Context.fail(p_Path + "/" + p_Key + "/" + sheetText(i), fault);
+      p_Context.fail(p_Path + "/" + keyText(p_Key) + "/" + sheetText(i), fault);
       return false;
     }
   }
   return true;
 }
 
-bool readFloat(Context& p_Context, const Json& p_Object, const char* p_Key, const String& p_Path, float& p_Out,
+bool readFloat(Context& p_Context, const Members& p_Object, Key p_Key, const String& p_Path, float& p_Out,
                const Range& p_Range = kAnyFloat)
 {
-  auto member = p_Object.FindMember(p_Key);
-  if (member == p_Object.MemberEnd())
+  const Json* member = p_Object.find(p_Key);
+  if (member == nullptr)
     return true;
-  const String fault = numberFault(member->value, p_Range, p_Out);
+  const String fault = numberFault((*member), p_Range, p_Out);
   if (fault.empty())
     return true;
-  p_Context.fail(p_Path + "/" + p_Key, fault);
+  p_Context.fail(p_Path + "/" + keyText(p_Key), fault);
   return false;
 }
 
-bool readBool(Context& p_Context, const Json& p_Object, const char* p_Key, const String& p_Path, bool& p_Out)
+bool readBool(Context& p_Context, const Members& p_Object, Key p_Key, const String& p_Path, bool& p_Out)
 {
-  auto member = p_Object.FindMember(p_Key);
-  if (member == p_Object.MemberEnd())
+  const Json* member = p_Object.find(p_Key);
+  if (member == nullptr)
     return true;
-  if (!member->value.IsBool())
+  if (!(*member).IsBool())
   {
-    p_Context.fail(p_Path + "/" + p_Key, "must be true or false");
+    p_Context.fail(p_Path + "/" + keyText(p_Key), "must be true or false");
     return false;
   }
-  p_Out = member->value.GetBool();
+  p_Out = (*member).GetBool();
   return true;
 }
 
-bool readUnsigned(Context& p_Context, const Json& p_Object, const char* p_Key, const String& p_Path, uint32_t p_Max,
+bool readUnsigned(Context& p_Context, const Members& p_Object, Key p_Key, const String& p_Path, uint32_t p_Max,
                   uint32_t& p_Out)
 {
-  auto member = p_Object.FindMember(p_Key);
-  if (member == p_Object.MemberEnd())
+  const Json* member = p_Object.find(p_Key);
+  if (member == nullptr)
     return true;
-  if (!member->value.IsUint() || member->value.GetUint() > p_Max)
+  if (!(*member).IsUint() || (*member).GetUint() > p_Max)
   {
-    p_Context.fail(p_Path + "/" + p_Key, "must be a whole number from 0 to " + sheetText(p_Max));
+    p_Context.fail(p_Path + "/" + keyText(p_Key), "must be a whole number from 0 to " + sheetText(p_Max));
     return false;
   }
-  p_Out = member->value.GetUint();
+  p_Out = (*member).GetUint();
   return true;
 }
 
-bool readText(Context& p_Context, const Json& p_Object, const char* p_Key, const String& p_Path, String& p_Out)
+bool readText(Context& p_Context, const Members& p_Object, Key p_Key, const String& p_Path, String& p_Out)
 {
-  auto member = p_Object.FindMember(p_Key);
-  if (member == p_Object.MemberEnd())
+  const Json* member = p_Object.find(p_Key);
+  if (member == nullptr)
     return true;
-  if (!member->value.IsString())
+  if (!(*member).IsString())
   {
-    p_Context.fail(p_Path + "/" + p_Key, "must be a text");
+    p_Context.fail(p_Path + "/" + keyText(p_Key), "must be a text");
     return false;
   }
-  p_Out = String(member->value.GetString(), member->value.GetStringLength());
+  p_Out = String((*member).GetString(), (*member).GetStringLength());
   return true;
 }
 
-bool readColor(Context& p_Context, const Json& p_Object, const String& p_Path, glm::vec4& p_Color)
+bool readColor(Context& p_Context, const Members& p_Object, const String& p_Path, glm::vec4& p_Color)
 {
   float color[4] = {p_Color.r, p_Color.g, p_Color.b, p_Color.a};
-  if (!readFloats(p_Context, p_Object, "color", p_Path, color, 4u))
+  if (!readFloats(p_Context, p_Object, Key::color, p_Path, color, 4u))
     return false;
   p_Color = glm::vec4(color[0], color[1], color[2], color[3]);
   return true;
 }
 
-ShapeComponent* readComponent(Context& p_Context, const Json& p_Json, const String& p_Path)
+// What a sheet says of one component, by its kind: the values it gives, the ones it leaves out
+// (the component keeps its own) and the names it sets (blank when left out, as a new
+// component's are). A sheet read once builds its shapes from these as often as it is loaded.
+struct PanelSheet
 {
-  if (!p_Json.IsObject())
-  {
-    p_Context.fail(p_Path, "a component must be an object");
-    return nullptr;
-  }
-  auto type = p_Json.FindMember("type");
-  if (type == p_Json.MemberEnd() || !type->value.IsString())
-  {
-    p_Context.fail(p_Path + "/type", "a component needs a type text");
-    return nullptr;
-  }
-  const String typeText(type->value.GetString());
-  std::unique_ptr<ShapeComponent> component(createComponentByTypeName(Foundation::Name32(typeText.c_str())));
-  if (!component)
-  {
-    p_Context.fail(p_Path + "/type", "unknown component type '" + typeText + "'");
-    return nullptr;
-  }
-  bool ok = true;
-  if (auto* panel = dynamic_cast<PanelComponent*>(component.get()))
-  {
-    glm::vec4 color = panel->getPanelColor();
-    ok = readColor(p_Context, p_Json, p_Path, color);
-    panel->setPanelColor(color);
-  }
-  else if (auto* image = dynamic_cast<ImageComponent*>(component.get()))
-  {
-    Foundation::Name32 name;
-    Foundation::Name32 set;
-    glm::vec4 color = image->getImageColor();
-    uint32_t flags = 0u;
-    ok = readName(p_Context, p_Json, "image", p_Path, name) && readName(p_Context, p_Json, "imageSet", p_Path, set) &&
-         readColor(p_Context, p_Json, p_Path, color) && readUnsigned(p_Context, p_Json, "flags", p_Path, 0xFFFFu, flags);
-    image->setImageFlags(flags);
-    image->setImageName(name);
-    image->setImageSetName(set);
-    image->setImageColor(color);
-  }
-  else if (auto* text = dynamic_cast<TextComponent*>(component.get()))
-  {
-    String shown;
-    bool hasText = p_Json.HasMember("text");
-    Foundation::Name32 id;
-    Foundation::Name32 font;
-    glm::vec4 color = text->getColorTextPass0();
-    float size = text->getFontSize();
-    uint32_t alignment = 0u;
-    uint32_t autoFit = 0u;
-    ok = readText(p_Context, p_Json, "text", p_Path, shown) && readName(p_Context, p_Json, "textId", p_Path, id) &&
-         readColor(p_Context, p_Json, p_Path, color) && readName(p_Context, p_Json, "font", p_Path, font) &&
-         readFloat(p_Context, p_Json, "fontSize", p_Path, size) &&
-         readUnsigned(p_Context, p_Json, "alignment", p_Path, 2u, alignment) &&
-         readUnsigned(p_Context, p_Json, "autoFit", p_Path, 3u, autoFit);
-    if (ok && (size <= 0.0f || size > 512.0f))
-    {
-      p_Context.fail(p_Path + "/fontSize", "must lie in (0, 512] pixels");
-      ok = false;
-    }
-    if (hasText)
-      text->setText(shown, true);
-    text->setTextID(id);
-    text->setColorTextPass0(color);
-    text->setFontName(font);
-    text->setFontSize(size);
-    text->setHorzTextAlignment(uint8_t(alignment));
-    text->setAutoFitMode(uint8_t(autoFit));
-  }
-  else if (auto* clockwork = dynamic_cast<ClockworkComponent*>(component.get()))
-  {
-    float fill = clockwork->getFillFraction();
-    float thickness = clockwork->getThickness();
-    glm::vec4 color = clockwork->getColor();
-    ok = readFloat(p_Context, p_Json, "fill", p_Path, fill) && readFloat(p_Context, p_Json, "thickness", p_Path, thickness) &&
-         readColor(p_Context, p_Json, p_Path, color);
-    clockwork->setFillFraction(fill);
-    clockwork->setThickness(thickness);
-    clockwork->setColor(color);
-  }
-  else if (auto* slider = dynamic_cast<SliderComponent*>(component.get()))
-  {
-    float min = slider->getMinValue();
-    float max = slider->getMaxValue();
-    float step = slider->getSliderStepSize();
-    float thumb = slider->getSliderThumbPosition();
-    ok = readFloat(p_Context, p_Json, "min", p_Path, min) && readFloat(p_Context, p_Json, "max", p_Path, max) &&
-         readFloat(p_Context, p_Json, "step", p_Path, step) && readFloat(p_Context, p_Json, "thumb", p_Path, thumb);
-    slider->setMinValue(min);
-    slider->setMaxValue(max);
-    slider->setSliderStepSize(step);
-    slider->setSliderThumbPosition(thumb);
-  }
-  else if (auto* checkbox = dynamic_cast<CheckboxComponent*>(component.get()))
-  {
-    bool checked = checkbox->getChecked();
-    ok = readBool(p_Context, p_Json, "checked", p_Path, checked);
-    checkbox->setChecked(checked);
-  }
-  else if (auto* list = dynamic_cast<TextListComponent*>(component.get()))
-  {
-    glm::vec4 color = list->getColor();
-    ok = readColor(p_Context, p_Json, p_Path, color);
-    list->setColor(color);
-    auto lines = p_Json.FindMember("lines");
-    if (ok && lines != p_Json.MemberEnd())
-    {
-      if (!lines->value.IsArray())
-      {
-        p_Context.fail(p_Path + "/lines", "must be an array of texts");
-        return nullptr;
-      }
-      for (rapidjson::SizeType i = 0u; i < lines->value.Size(); ++i)
-      {
-        if (!lines->value[i].IsString())
-        {
-          p_Context.fail(p_Path + "/lines/" + sheetText(i), "must be a text");
-          return nullptr;
-        }
-        list->addLine(String(lines->value[i].GetString(), lines->value[i].GetStringLength()));
-      }
-    }
-  }
-  else if (auto* line = dynamic_cast<LineConnectionComponent*>(component.get()))
-  {
-    Foundation::Name32 start;
-    Foundation::Name32 end;
-    glm::vec4 color = line->getColor();
-    float thickness = line->getThickness();
-    ok = readName(p_Context, p_Json, "start", p_Path, start) && readName(p_Context, p_Json, "end", p_Path, end) &&
-         readColor(p_Context, p_Json, p_Path, color) && readFloat(p_Context, p_Json, "thickness", p_Path, thickness);
-    line->setStartName(start);
-    line->setEndName(end);
-    line->setColor(color);
-    line->setThickness(thickness);
-  }
-  else if (auto* effect = dynamic_cast<ParticleEffectComponent*>(component.get()))
-  {
-    Foundation::Name32 name;
-    ok = readName(p_Context, p_Json, "effect", p_Path, name);
-    effect->setEffectName(name);
-  }
-  else if (auto* sheet = dynamic_cast<SheetComponent*>(component.get()))
-  {
-    float position[3] = {0.0f, 0.0f, 0.0f};
-    const bool anchored = p_Json.HasMember("position3D");
-    ok = readFloats(p_Context, p_Json, "position3D", p_Path, position, 3u);
-    sheet->setPosition3D(glm::vec3(position[0], position[1], position[2]));
-    sheet->setWorldAnchored(anchored);
-  }
-  return ok ? component.release() : nullptr;
-}
+  std::optional<glm::vec4> color;
+};
+struct ImageSheet
+{
+  Foundation::Name32 image;
+  Foundation::Name32 imageSet;
+  std::optional<glm::vec4> color;
+  uint32_t flags = 0u;
+};
+struct TextSheet
+{
+  std::optional<String> text;
+  Foundation::Name32 id;
+  Foundation::Name32 font;
+  std::optional<glm::vec4> color;
+  std::optional<float> fontSize;
+  uint32_t alignment = 0u;
+  uint32_t autoFit = 0u;
+};
+struct ClockworkSheet
+{
+  std::optional<float> fill;
+  std::optional<float> thickness;
+  std::optional<glm::vec4> color;
+};
+struct SliderSheet
+{
+  std::optional<float> min;
+  std::optional<float> max;
+  std::optional<float> step;
+  std::optional<float> thumb;
+};
+struct CheckboxSheet
+{
+  std::optional<bool> checked;
+};
+struct TextListSheet
+{
+  std::optional<glm::vec4> color;
+  std::vector<String> lines;
+};
+struct LineConnectionSheet
+{
+  Foundation::Name32 start;
+  Foundation::Name32 end;
+  std::optional<glm::vec4> color;
+  std::optional<float> thickness;
+};
+struct ParticleEffectSheet
+{
+  Foundation::Name32 effect;
+};
+struct AnchorSheet
+{
+  glm::vec3 position3D{0.0f};
+  bool anchored = false;
+};
+// A kind the format gives no values (a slide show).
+struct BareSheet
+{
+};
 
-Shape* readShape(Context& p_Context, const Json& p_Json, const String& p_Path, uint32_t p_Depth)
+struct ComponentSheet
 {
-  if (p_Depth > kMaxDepth)
-  {
-    p_Context.fail(p_Path, "shapes nest deeper than " + sheetText(kMaxDepth) + " levels");
-    return nullptr;
-  }
-  if (!p_Json.IsObject())
-  {
-    p_Context.fail(p_Path, "a shape must be an object");
-    return nullptr;
-  }
+  Foundation::Name32 type;
+  std::variant<BareSheet, PanelSheet, ImageSheet, TextSheet, ClockworkSheet, SliderSheet, CheckboxSheet, TextListSheet,
+               LineConnectionSheet, ParticleEffectSheet, AnchorSheet>
+      values;
+};
+
+struct ShapeSheet
+{
   Foundation::Name32 name;
-  auto nameMember = p_Json.FindMember("name");
-  if (nameMember == p_Json.MemberEnd())
-  {
-    p_Context.fail(p_Path + "/name", "a shape needs a name");
-    return nullptr;
-  }
-  if (!readName(p_Context, p_Json, "name", p_Path, name))
-    return nullptr;
-  std::unique_ptr<Shape> shape(new Shape(name));
   Foundation::Name32 logical;
   float size[4] = {1.0f, 0.0f, 1.0f, 0.0f};
   float position[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -389,79 +427,432 @@ Shape* readShape(Context& p_Context, const Json& p_Json, const String& p_Path, u
   float childAnchor[2] = {0.5f, 0.5f};
   float pivot[2] = {0.5f, 0.5f};
   uint32_t enabled = 1u;
-  if (!readName(p_Context, p_Json, "logicalName", p_Path, logical) ||
-      !readFloats(p_Context, p_Json, "size", p_Path, size, 4u, kCoordinateRange) ||
-      !readFloats(p_Context, p_Json, "position", p_Path, position, 4u, kCoordinateRange) ||
-      !readFloats(p_Context, p_Json, "scale", p_Path, scale, 3u, kScaleRange) ||
-      !readFloats(p_Context, p_Json, "position3D", p_Path, position3D, 3u, kCoordinateRange) ||
-      !readFloat(p_Context, p_Json, "alpha", p_Path, alpha) || !readFloat(p_Context, p_Json, "rotation", p_Path, rotation) ||
-      !readFloat(p_Context, p_Json, "depthOffset", p_Path, depth, kCoordinateRange) || !readBool(p_Context, p_Json, "visible", p_Path, visible) ||
-      !readBool(p_Context, p_Json, "internal", p_Path, internal) ||
-      !readBool(p_Context, p_Json, "alphaInherited", p_Path, alphaInherited) ||
-      !readFloats(p_Context, p_Json, "childAnchor", p_Path, childAnchor, 2u, kFractionRange) ||
-      !readFloats(p_Context, p_Json, "pivot", p_Path, pivot, 2u, kFractionRange) ||
-      !readUnsigned(p_Context, p_Json, "enabled", p_Path, 2u, enabled))
-    return nullptr;
-  if (alpha < 0.0f || alpha > 1.0f)
+  std::vector<ComponentSheet> components;
+  std::vector<ShapeSheet> children;
+};
+
+bool readGivenFloat(Context& p_Context, const Members& p_Object, Key p_Key, const String& p_Path,
+                    std::optional<float>& p_Out)
+{
+  float value = 0.0f;
+  if (!readFloat(p_Context, p_Object, p_Key, p_Path, value))
+    return false;
+  if (p_Object.has(p_Key))
+    p_Out = value;
+  return true;
+}
+
+bool readGivenColor(Context& p_Context, const Members& p_Object, const String& p_Path, std::optional<glm::vec4>& p_Out)
+{
+  glm::vec4 color(0.0f);
+  if (!readColor(p_Context, p_Object, p_Path, color))
+    return false;
+  if (p_Object.has(Key::color))
+    p_Out = color;
+  return true;
+}
+
+// The checks run in the order the values are read, so the first fault is the one reported.
+bool describeComponent(Context& p_Context, const Json& p_Json, const String& p_Path, ComponentSheet& p_Out)
+{
+  if (!p_Json.IsObject())
+  {
+    p_Context.fail(p_Path, "a component must be an object");
+    return false;
+  }
+  const Members members(p_Json);
+  const Json* type = members.find(Key::type);
+  if (type == nullptr || !type->IsString())
+  {
+    p_Context.fail(p_Path + "/type", "a component needs a type text");
+    return false;
+  }
+  const String typeText(type->GetString());
+  p_Out.type = Foundation::Name32(typeText.c_str());
+  // The component the sheet's shapes will get, made once here for its kind and its defaults.
+  std::unique_ptr<ShapeComponent> component(createComponentByTypeName(p_Out.type));
+  if (!component)
+  {
+    p_Context.fail(p_Path + "/type", "unknown component type '" + typeText + "'");
+    return false;
+  }
+  if (dynamic_cast<PanelComponent*>(component.get()) != nullptr)
+  {
+    PanelSheet& panel = p_Out.values.emplace<PanelSheet>();
+    return readGivenColor(p_Context, members, p_Path, panel.color);
+  }
+  if (dynamic_cast<ImageComponent*>(component.get()) != nullptr)
+  {
+    ImageSheet& image = p_Out.values.emplace<ImageSheet>();
+    return readName(p_Context, members, Key::image, p_Path, image.image) &&
+           readName(p_Context, members, Key::imageSet, p_Path, image.imageSet) &&
+           readGivenColor(p_Context, members, p_Path, image.color) &&
+           readUnsigned(p_Context, members, Key::flags, p_Path, 0xFFFFu, image.flags);
+  }
+  if (auto* text = dynamic_cast<TextComponent*>(component.get()))
+  {
+    TextSheet& sheet = p_Out.values.emplace<TextSheet>();
+    String shown;
+    const bool hasText = members.has(Key::text);
+    const bool ok = readText(p_Context, members, Key::text, p_Path, shown) && readName(p_Context, members, Key::textId, p_Path, sheet.id) &&
+                    readGivenColor(p_Context, members, p_Path, sheet.color) && readName(p_Context, members, Key::font, p_Path, sheet.font) &&
+                    readGivenFloat(p_Context, members, Key::fontSize, p_Path, sheet.fontSize) &&
+                    readUnsigned(p_Context, members, Key::alignment, p_Path, 2u, sheet.alignment) &&
+                    readUnsigned(p_Context, members, Key::autoFit, p_Path, 3u, sheet.autoFit);
+    if (!ok)
+      return false;
+    const float size = sheet.fontSize.value_or(text->getFontSize());
+    if (size <= 0.0f || size > 512.0f)
+    {
+      p_Context.fail(p_Path + "/fontSize", "must lie in (0, 512] pixels");
+      return false;
+    }
+    if (hasText)
+      sheet.text = shown;
+    return true;
+  }
+  if (dynamic_cast<ClockworkComponent*>(component.get()) != nullptr)
+  {
+    ClockworkSheet& clockwork = p_Out.values.emplace<ClockworkSheet>();
+    return readGivenFloat(p_Context, members, Key::fill, p_Path, clockwork.fill) &&
+           readGivenFloat(p_Context, members, Key::thickness, p_Path, clockwork.thickness) &&
+           readGivenColor(p_Context, members, p_Path, clockwork.color);
+  }
+  if (dynamic_cast<SliderComponent*>(component.get()) != nullptr)
+  {
+    SliderSheet& slider = p_Out.values.emplace<SliderSheet>();
+    return readGivenFloat(p_Context, members, Key::min, p_Path, slider.min) &&
+           readGivenFloat(p_Context, members, Key::max, p_Path, slider.max) &&
+           readGivenFloat(p_Context, members, Key::step, p_Path, slider.step) &&
+           readGivenFloat(p_Context, members, Key::thumb, p_Path, slider.thumb);
+  }
+  if (dynamic_cast<CheckboxComponent*>(component.get()) != nullptr)
+  {
+    CheckboxSheet& checkbox = p_Out.values.emplace<CheckboxSheet>();
+    bool checked = false;
+    if (!readBool(p_Context, members, Key::checked, p_Path, checked))
+      return false;
+    if (members.has(Key::checked))
+      checkbox.checked = checked;
+    return true;
+  }
+  if (dynamic_cast<TextListComponent*>(component.get()) != nullptr)
+  {
+    TextListSheet& list = p_Out.values.emplace<TextListSheet>();
+    if (!readGivenColor(p_Context, members, p_Path, list.color))
+      return false;
+    const Json* lines = members.find(Key::lines);
+    if (lines == nullptr)
+      return true;
+    if (!lines->IsArray())
+    {
+      p_Context.fail(p_Path + "/lines", "must be an array of texts");
+      return false;
+    }
+    for (rapidjson::SizeType i = 0u; i < lines->Size(); ++i)
+    {
+      if (!(*lines)[i].IsString())
+      {
+        p_Context.fail(p_Path + "/lines/" + sheetText(i), "must be a text");
+        return false;
+      }
+      list.lines.emplace_back((*lines)[i].GetString(), (*lines)[i].GetStringLength());
+    }
+    return true;
+  }
+  if (dynamic_cast<LineConnectionComponent*>(component.get()) != nullptr)
+  {
+    LineConnectionSheet& line = p_Out.values.emplace<LineConnectionSheet>();
+    return readName(p_Context, members, Key::start, p_Path, line.start) && readName(p_Context, members, Key::end, p_Path, line.end) &&
+           readGivenColor(p_Context, members, p_Path, line.color) &&
+           readGivenFloat(p_Context, members, Key::thickness, p_Path, line.thickness);
+  }
+  if (dynamic_cast<ParticleEffectComponent*>(component.get()) != nullptr)
+  {
+    ParticleEffectSheet& effect = p_Out.values.emplace<ParticleEffectSheet>();
+    return readName(p_Context, members, Key::effect, p_Path, effect.effect);
+  }
+  if (dynamic_cast<SheetComponent*>(component.get()) != nullptr)
+  {
+    AnchorSheet& anchor = p_Out.values.emplace<AnchorSheet>();
+    float position[3] = {0.0f, 0.0f, 0.0f};
+    anchor.anchored = members.has(Key::position3D);
+    if (!readFloats(p_Context, members, Key::position3D, p_Path, position, 3u))
+      return false;
+    anchor.position3D = glm::vec3(position[0], position[1], position[2]);
+    return true;
+  }
+  p_Out.values.emplace<BareSheet>();
+  return true;
+}
+
+bool describeShape(Context& p_Context, const Json& p_Json, const String& p_Path, uint32_t p_Depth, ShapeSheet& p_Out)
+{
+  if (p_Depth > kMaxDepth)
+  {
+    p_Context.fail(p_Path, "shapes nest deeper than " + sheetText(kMaxDepth) + " levels");
+    return false;
+  }
+  if (!p_Json.IsObject())
+  {
+    p_Context.fail(p_Path, "a shape must be an object");
+    return false;
+  }
+  const Members members(p_Json);
+  if (!members.has(Key::name))
+  {
+    p_Context.fail(p_Path + "/name", "a shape needs a name");
+    return false;
+  }
+  if (!readName(p_Context, members, Key::name, p_Path, p_Out.name))
+    return false;
+  if (!readName(p_Context, members, Key::logicalName, p_Path, p_Out.logical) ||
+      !readFloats(p_Context, members, Key::size, p_Path, p_Out.size, 4u, kCoordinateRange) ||
+      !readFloats(p_Context, members, Key::position, p_Path, p_Out.position, 4u, kCoordinateRange) ||
+      !readFloats(p_Context, members, Key::scale, p_Path, p_Out.scale, 3u, kScaleRange) ||
+      !readFloats(p_Context, members, Key::position3D, p_Path, p_Out.position3D, 3u, kCoordinateRange) ||
+      !readFloat(p_Context, members, Key::alpha, p_Path, p_Out.alpha) || !readFloat(p_Context, members, Key::rotation, p_Path, p_Out.rotation) ||
+      !readFloat(p_Context, members, Key::depthOffset, p_Path, p_Out.depth, kCoordinateRange) ||
+      !readBool(p_Context, members, Key::visible, p_Path, p_Out.visible) ||
+      !readBool(p_Context, members, Key::internal, p_Path, p_Out.internal) ||
+      !readBool(p_Context, members, Key::alphaInherited, p_Path, p_Out.alphaInherited) ||
+      !readFloats(p_Context, members, Key::childAnchor, p_Path, p_Out.childAnchor, 2u, kFractionRange) ||
+      !readFloats(p_Context, members, Key::pivot, p_Path, p_Out.pivot, 2u, kFractionRange) ||
+      !readUnsigned(p_Context, members, Key::enabled, p_Path, 2u, p_Out.enabled))
+    return false;
+  if (p_Out.alpha < 0.0f || p_Out.alpha > 1.0f)
   {
     p_Context.fail(p_Path + "/alpha", "must lie in [0, 1]");
-    return nullptr;
+    return false;
   }
-  shape->setLogicalName(logical);
-  shape->setSize(Math2::UVector2{size[0], size[1], size[2], size[3]});
-  shape->setPosition(Math2::UVector2{position[0], position[1], position[2], position[3]});
-  shape->setScale(glm::vec3(scale[0], scale[1], scale[2]));
-  shape->setPosition3D(glm::vec3(position3D[0], position3D[1], position3D[2]));
-  shape->setAlphaValue(alpha);
-  shape->setRotation(rotation);
-  shape->setDepthOffset(depth);
-  shape->setVisible(visible);
-  shape->setInternal(internal);
-  shape->setAlphaInherited(alphaInherited);
-  shape->setChildAnchor(glm::vec2(childAnchor[0], childAnchor[1]));
-  shape->setPivotAlignment(glm::vec2(pivot[0], pivot[1]));
-  shape->setEnabledState(uint8_t(enabled));
 
-  auto components = p_Json.FindMember("components");
-  if (components != p_Json.MemberEnd())
+  const Json* components = members.find(Key::components);
+  if (components != nullptr)
   {
-    if (!components->value.IsArray())
+    if (!components->IsArray())
     {
       p_Context.fail(p_Path + "/components", "must be an array of components");
-      return nullptr;
+      return false;
     }
-    for (rapidjson::SizeType i = 0u; i < components->value.Size(); ++i)
+    p_Out.components.reserve(components->Size());
+    for (rapidjson::SizeType i = 0u; i < components->Size(); ++i)
     {
       const String path = p_Path + "/components/" + sheetText(i);
-      ShapeComponent* component = readComponent(p_Context, components->value[i], path);
-      if (component == nullptr)
-        return nullptr;
-      if (shape->getComponentByName(component->getComponentType()) != nullptr)
+      ComponentSheet component;
+      if (!describeComponent(p_Context, (*components)[i], path, component))
+        return false;
+      for (const ComponentSheet& before : p_Out.components)
       {
-        delete component;
-        p_Context.fail(path + "/type", "the shape has a component of this type already");
-        return nullptr;
+        if (before.type == component.type)
+        {
+          p_Context.fail(path + "/type", "the shape has a component of this type already");
+          return false;
+        }
       }
-      shape->addComponent(component);
+      p_Out.components.push_back(std::move(component));
     }
   }
-  auto children = p_Json.FindMember("children");
-  if (children != p_Json.MemberEnd())
+  const Json* children = members.find(Key::children);
+  if (children != nullptr)
   {
-    if (!children->value.IsArray())
+    if (!children->IsArray())
     {
       p_Context.fail(p_Path + "/children", "must be an array of shapes");
-      return nullptr;
+      return false;
     }
-    for (rapidjson::SizeType i = 0u; i < children->value.Size(); ++i)
+    p_Out.children.resize(children->Size());
+    for (rapidjson::SizeType i = 0u; i < children->Size(); ++i)
     {
-      Shape* child = readShape(p_Context, children->value[i], p_Path + "/children/" + sheetText(i), p_Depth + 1u);
-      if (child == nullptr)
-        return nullptr;
-      shape->addChild(child);
+      if (!describeShape(p_Context, (*children)[i], p_Path + "/children/" + sheetText(i), p_Depth + 1u, p_Out.children[i]))
+        return false;
     }
   }
-  return shape.release();
+  return true;
+}
+
+// The values go onto a new component in the order the format reads them; what the sheet leaves
+// out keeps the component's own value.
+void applyValues(ShapeComponent&, const BareSheet&) {}
+
+void applyValues(ShapeComponent& p_Component, const PanelSheet& p_Sheet)
+{
+  auto& panel = static_cast<PanelComponent&>(p_Component);
+  panel.setPanelColor(p_Sheet.color.value_or(panel.getPanelColor()));
+}
+
+void applyValues(ShapeComponent& p_Component, const ImageSheet& p_Sheet)
+{
+  auto& image = static_cast<ImageComponent&>(p_Component);
+  image.setImageFlags(p_Sheet.flags);
+  image.setImageName(p_Sheet.image);
+  image.setImageSetName(p_Sheet.imageSet);
+  image.setImageColor(p_Sheet.color.value_or(image.getImageColor()));
+}
+
+void applyValues(ShapeComponent& p_Component, const TextSheet& p_Sheet)
+{
+  auto& text = static_cast<TextComponent&>(p_Component);
+  if (p_Sheet.text)
+    text.setText(*p_Sheet.text, true);
+  text.setTextID(p_Sheet.id);
+  text.setColorTextPass0(p_Sheet.color.value_or(text.getColorTextPass0()));
+  text.setFontName(p_Sheet.font);
+  text.setFontSize(p_Sheet.fontSize.value_or(text.getFontSize()));
+  text.setHorzTextAlignment(uint8_t(p_Sheet.alignment));
+  text.setAutoFitMode(uint8_t(p_Sheet.autoFit));
+}
+
+void applyValues(ShapeComponent& p_Component, const ClockworkSheet& p_Sheet)
+{
+  auto& clockwork = static_cast<ClockworkComponent&>(p_Component);
+  clockwork.setFillFraction(p_Sheet.fill.value_or(clockwork.getFillFraction()));
+  clockwork.setThickness(p_Sheet.thickness.value_or(clockwork.getThickness()));
+  clockwork.setColor(p_Sheet.color.value_or(clockwork.getColor()));
+}
+
+void applyValues(ShapeComponent& p_Component, const SliderSheet& p_Sheet)
+{
+  auto& slider = static_cast<SliderComponent&>(p_Component);
+  // Every default is taken before the first is set, as the thumb's place depends on the range.
+  const float min = p_Sheet.min.value_or(slider.getMinValue());
+  const float max = p_Sheet.max.value_or(slider.getMaxValue());
+  const float step = p_Sheet.step.value_or(slider.getSliderStepSize());
+  const float thumb = p_Sheet.thumb.value_or(slider.getSliderThumbPosition());
+  slider.setMinValue(min);
+  slider.setMaxValue(max);
+  slider.setSliderStepSize(step);
+  slider.setSliderThumbPosition(thumb);
+}
+
+void applyValues(ShapeComponent& p_Component, const CheckboxSheet& p_Sheet)
+{
+  auto& checkbox = static_cast<CheckboxComponent&>(p_Component);
+  checkbox.setChecked(p_Sheet.checked.value_or(checkbox.getChecked()));
+}
+
+void applyValues(ShapeComponent& p_Component, const TextListSheet& p_Sheet)
+{
+  auto& list = static_cast<TextListComponent&>(p_Component);
+  list.setColor(p_Sheet.color.value_or(list.getColor()));
+  for (const String& line : p_Sheet.lines)
+    list.addLine(line);
+}
+
+void applyValues(ShapeComponent& p_Component, const LineConnectionSheet& p_Sheet)
+{
+  auto& line = static_cast<LineConnectionComponent&>(p_Component);
+  line.setStartName(p_Sheet.start);
+  line.setEndName(p_Sheet.end);
+  line.setColor(p_Sheet.color.value_or(line.getColor()));
+  line.setThickness(p_Sheet.thickness.value_or(line.getThickness()));
+}
+
+void applyValues(ShapeComponent& p_Component, const ParticleEffectSheet& p_Sheet)
+{
+  static_cast<ParticleEffectComponent&>(p_Component).setEffectName(p_Sheet.effect);
+}
+
+void applyValues(ShapeComponent& p_Component, const AnchorSheet& p_Sheet)
+{
+  auto& sheet = static_cast<SheetComponent&>(p_Component);
+  sheet.setPosition3D(p_Sheet.position3D);
+  sheet.setWorldAnchored(p_Sheet.anchored);
+}
+
+Shape* buildShape(const ShapeSheet& p_Sheet)
+{
+  auto* shape = new Shape(p_Sheet.name);
+  shape->setLogicalName(p_Sheet.logical);
+  shape->setSize(Math2::UVector2{p_Sheet.size[0], p_Sheet.size[1], p_Sheet.size[2], p_Sheet.size[3]});
+  shape->setPosition(Math2::UVector2{p_Sheet.position[0], p_Sheet.position[1], p_Sheet.position[2], p_Sheet.position[3]});
+  shape->setScale(glm::vec3(p_Sheet.scale[0], p_Sheet.scale[1], p_Sheet.scale[2]));
+  shape->setPosition3D(glm::vec3(p_Sheet.position3D[0], p_Sheet.position3D[1], p_Sheet.position3D[2]));
+  shape->setAlphaValue(p_Sheet.alpha);
+  shape->setRotation(p_Sheet.rotation);
+  shape->setDepthOffset(p_Sheet.depth);
+  shape->setVisible(p_Sheet.visible);
+  shape->setInternal(p_Sheet.internal);
+  shape->setAlphaInherited(p_Sheet.alphaInherited);
+  shape->setChildAnchor(glm::vec2(p_Sheet.childAnchor[0], p_Sheet.childAnchor[1]));
+  shape->setPivotAlignment(glm::vec2(p_Sheet.pivot[0], p_Sheet.pivot[1]));
+  shape->setEnabledState(uint8_t(p_Sheet.enabled));
+  for (const ComponentSheet& described : p_Sheet.components)
+  {
+    ShapeComponent* component = createComponentByTypeName(described.type);
+    std::visit([component](const auto& p_Values) { applyValues(*component, p_Values); }, described.values);
+    shape->addComponent(component);
+  }
+  for (const ShapeSheet& child : p_Sheet.children)
+    shape->addChild(buildShape(child));
+  return shape;
+}
+
+// The description of a parsed document, or null with the refusal in p_Error.
+std::shared_ptr<const ShapeSheet> describe(const Json& p_Document, const String& p_FileName, String& p_Error)
+{
+  Context context;
+  auto sheet = std::make_shared<ShapeSheet>();
+  if (!describeShape(context, p_Document, String(), 0u, *sheet))
+  {
+    p_Error = p_FileName + ": " + context.fault.path + ": " + context.fault.message;
+    return nullptr;
+  }
+  return sheet;
+}
+
+std::shared_ptr<const ShapeSheet> describeText(const char* p_Text, size_t p_Length, const String& p_FileName, String& p_Error)
+{
+  rapidjson::Document document;
+  const Foundation::JsonParse::Result parsed = Foundation::JsonParse::parse(document, p_Text, p_Length);
+  if (!parsed)
+  {
+    p_Error = p_FileName + ": /: not valid JSON: " + Foundation::String(parsed.reason().c_str());
+    return nullptr;
+  }
+  return describe(document, p_FileName, p_Error);
+}
+
+// The sheets read from files, by path, with the text each was read from. The game makes its
+// states (and their sheets) again and again within one process; a file whose text is the one
+// described before builds its shapes from that description. The whole text is compared, not its
+// size and time, so a file rewritten within one tick of the file system's clock is read anew.
+// Refused files are not kept: they are read, and refused, on every load.
+class ReadSheets
+{
+public:
+  std::shared_ptr<const ShapeSheet> find(const String& p_Path, const std::string& p_Text)
+  {
+    std::lock_guard<std::mutex> guard(m_Lock);
+    auto found = m_Sheets.find(std::string(p_Path.c_str(), p_Path.size()));
+    return found != m_Sheets.end() && found->second.text == p_Text ? found->second.sheet : nullptr;
+  }
+  void keep(const String& p_Path, std::string p_Text, std::shared_ptr<const ShapeSheet> p_Sheet)
+  {
+    std::lock_guard<std::mutex> guard(m_Lock);
+    Entry& entry = m_Sheets[std::string(p_Path.c_str(), p_Path.size())];
+    entry.text = std::move(p_Text);
+    entry.sheet = std::move(p_Sheet);
+  }
+  void forget(const String& p_Path)
+  {
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Sheets.erase(std::string(p_Path.c_str(), p_Path.size()));
+  }
+
+private:
+  struct Entry
+  {
+    std::string text;
+    std::shared_ptr<const ShapeSheet> sheet;
+  };
+  std::mutex m_Lock;
+  std::unordered_map<std::string, Entry> m_Sheets;
+};
+
+ReadSheets& readSheets()
+{
+  static ReadSheets s_Sheets;
+  return s_Sheets;
 }
 
 String nameText(Foundation::Name32 p_Name)
@@ -571,24 +962,15 @@ void writeComponent(const ShapeComponent& p_Component, Json& p_Out, rapidjson::D
 
 Shape* SheetReader::read(const rapidjson::Value& p_Document, const Foundation::String& p_FileName, Foundation::String& p_Error)
 {
-  Context context;
-  Shape* shape = readShape(context, p_Document, String(), 0u);
-  if (shape == nullptr)
-    p_Error = p_FileName + ": " + context.fault.path + ": " + context.fault.message;
-  return shape;
+  const std::shared_ptr<const ShapeSheet> sheet = describe(p_Document, p_FileName, p_Error);
+  return sheet != nullptr ? buildShape(*sheet) : nullptr;
 }
 
 Shape* SheetReader::readText(const char* p_Text, size_t p_Length, const Foundation::String& p_FileName,
                              Foundation::String& p_Error)
 {
-  rapidjson::Document document;
-  const Foundation::JsonParse::Result parsed = Foundation::JsonParse::parse(document, p_Text, p_Length);
-  if (!parsed)
-  {
-    p_Error = p_FileName + ": /: not valid JSON: " + Foundation::String(parsed.reason().c_str());
-    return nullptr;
-  }
-  return read(document, p_FileName, p_Error);
+  const std::shared_ptr<const ShapeSheet> sheet = describeText(p_Text, p_Length, p_FileName, p_Error);
+  return sheet != nullptr ? buildShape(*sheet) : nullptr;
 }
 
 Shape* SheetReader::readFile(const Foundation::String& p_Path, Foundation::String& p_Error)
@@ -601,8 +983,20 @@ Shape* SheetReader::readFile(const Foundation::String& p_Path, Foundation::Strin
   }
   std::stringstream text;
   text << file.rdbuf();
-  const std::string content = text.str();
-  return readText(content.data(), content.size(), p_Path, p_Error);
+  std::string content = text.str();
+  ReadSheets& sheets = readSheets();
+  std::shared_ptr<const ShapeSheet> sheet = sheets.find(p_Path, content);
+  if (sheet == nullptr)
+  {
+    sheet = describeText(content.data(), content.size(), p_Path, p_Error);
+    if (sheet == nullptr)
+    {
+      sheets.forget(p_Path);
+      return nullptr;
+    }
+    sheets.keep(p_Path, std::move(content), sheet);
+  }
+  return buildShape(*sheet);
 }
 
 void SheetReader::write(const Shape& p_Shape, rapidjson::Value& p_Out, rapidjson::Document::AllocatorType& p_Allocator,
