@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -352,6 +353,65 @@ TEST(JsonUtilTest, WritesAndReadsBackAndReportsBadFiles)
   ASSERT_TRUE(Foundation::JsonUtil::loadFromFile(path.c_str(), read));
   EXPECT_EQ(read.Size(), (numbers.size() - 3u) / 7u + 1u);
   std::remove(path.c_str());
+}
+
+// A file parsed once gives later loads a copy of its document: a file rewritten between two
+// loads is parsed anew even when its size and time are the ones read before, a copy changed by
+// its reader leaves the next load as the file says, and a damaged file is refused on every load.
+TEST(JsonUtilTest, AFileRewrittenBetweenTwoLoadsIsParsedAnew)
+{
+  const std::string path = ::testing::TempDir() + "tessel_engine_json_reload_test.json";
+  const auto writeText = [&path](const std::string& p_Text) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(p_Text.data(), 1u, p_Text.size(), file);
+    std::fclose(file);
+  };
+  writeText(R"({"a": 1, "list": ["x", 2.5]})");
+  const std::filesystem::file_time_type written = std::filesystem::last_write_time(path);
+  for (int load = 0; load < 2; ++load)
+  {
+    rapidjson::Document read;
+    std::string reason = "unset";
+    ASSERT_TRUE(Foundation::JsonUtil::loadFromFile(read, path.c_str(), &reason)) << load;
+    EXPECT_EQ(reason, "") << load;
+    EXPECT_FALSE(read.HasParseError());
+    EXPECT_EQ(read["a"].GetInt(), 1) << load;
+    ASSERT_EQ(read["list"].Size(), 2u);
+    EXPECT_STREQ(read["list"][0].GetString(), "x");
+    EXPECT_EQ(read["list"][1].GetDouble(), 2.5);
+    // What a reader does with its document is not what the next load gets.
+    read["a"].SetInt(7);
+    read["list"].PushBack(3, read.GetAllocator());
+  }
+  writeText(R"({"a": 2, "list": ["y", 2.5]})");
+  std::filesystem::last_write_time(path, written);
+  rapidjson::Document read;
+  ASSERT_TRUE(Foundation::JsonUtil::loadFromFile(read, path.c_str(), nullptr));
+  EXPECT_EQ(read["a"].GetInt(), 2);
+  EXPECT_STREQ(read["list"][0].GetString(), "y");
+
+  writeText(R"({"a": [2, )");
+  std::string reasons[2];
+  for (std::string& reason : reasons)
+  {
+    EXPECT_FALSE(Foundation::JsonUtil::loadFromFile(read, path.c_str(), &reason));
+    EXPECT_TRUE(read.HasParseError());
+    EXPECT_TRUE(read.IsNull());
+  }
+  EXPECT_NE(reasons[0].find("(at byte "), std::string::npos) << reasons[0];
+  EXPECT_EQ(reasons[1], reasons[0]);
+  // Mended, the file loads into the document that reported the fault, which reports none now.
+  writeText(R"({"a": 1, "list": ["x", 2.5]})");
+  ASSERT_TRUE(Foundation::JsonUtil::loadFromFile(read, path.c_str(), nullptr));
+  EXPECT_FALSE(read.HasParseError());
+  ASSERT_TRUE(Foundation::JsonUtil::loadFromFile(read, path.c_str(), nullptr));
+  EXPECT_FALSE(read.HasParseError());
+  EXPECT_EQ(read["a"].GetInt(), 1);
+  std::remove(path.c_str());
+  std::string reason;
+  EXPECT_FALSE(Foundation::JsonUtil::loadFromFile(read, path.c_str(), &reason));
+  EXPECT_EQ(reason, "it cannot be read");
 }
 
 TEST(MemoryTest, CategoriesCountTheirLiveBlocks)

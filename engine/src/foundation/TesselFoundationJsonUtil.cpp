@@ -3,6 +3,10 @@
 #include "TesselFoundationJsonParse.h"
 
 #include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 #include <rapidjson/filewritestream.h>
 #include <rapidjson/prettywriter.h>
 
@@ -37,6 +41,66 @@ bool readFile(const char* p_Path, std::string& p_Text)
 JsonParse::Result parseFileText(rapidjson::Document& p_Document, const std::string& p_Text)
 {
   return JsonParse::Detail::parseBounded<kParseFlags, false>(p_Document, p_Text.data(), p_Text.size());
+}
+
+// The documents of the files parsed so far, by path, with the text each was parsed from. A
+// game makes its states, and reads their UI sheets, again and again within one process; a file
+// that holds the same text again is given a copy of its document instead of a new parse. The
+// whole text is compared, not the file's size and time, so a file rewritten within one tick of
+// the file system's clock is parsed anew. A file that does not parse is not kept: it is parsed,
+// and refused, on every load.
+class ParsedFiles
+{
+public:
+  // Copies the document kept for the path into p_Document when the file held p_Text then.
+  bool copy(const char* p_Path, const std::string& p_Text, rapidjson::Document& p_Document, std::string& p_Reason)
+  {
+    std::shared_ptr<const Entry> entry;
+    {
+      std::lock_guard<std::mutex> guard(m_Lock);
+      auto found = m_Files.find(p_Path);
+      if (found == m_Files.end() || found->second->text != p_Text)
+        return false;
+      entry = found->second;
+    }
+    // A fresh document takes the copy and is swapped in, so p_Document's parser state is the
+    // one a successful parse leaves.
+    rapidjson::Document copy;
+    copy.CopyFrom(entry->document, copy.GetAllocator());
+    p_Document.Swap(copy);
+    p_Reason = entry->reason;
+    return true;
+  }
+  void keep(const char* p_Path, std::string p_Text, const rapidjson::Document& p_Document, const std::string& p_Reason)
+  {
+    auto entry = std::make_shared<Entry>();
+    entry->text = std::move(p_Text);
+    entry->document.CopyFrom(p_Document, entry->document.GetAllocator());
+    entry->reason = p_Reason;
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Files[p_Path] = std::move(entry);
+  }
+  void forget(const char* p_Path)
+  {
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Files.erase(p_Path);
+  }
+
+private:
+  struct Entry
+  {
+    std::string text;
+    rapidjson::Document document;
+    std::string reason;
+  };
+  std::mutex m_Lock;
+  std::unordered_map<std::string, std::shared_ptr<const Entry>> m_Files;
+};
+
+ParsedFiles& parsedFiles()
+{
+  static ParsedFiles s_Files;
+  return s_Files;
 }
 } // namespace
 
@@ -178,8 +242,18 @@ bool JsonUtil::loadFromFile(rapidjson::Document& p_Document, const char* p_Path,
     setReason(p_Reason, "it cannot be read");
     return false;
   }
+  std::string reason;
+  if (parsedFiles().copy(p_Path, text, p_Document, reason))
+  {
+    setReason(p_Reason, reason);
+    return true;
+  }
   const JsonParse::Result result = parseFileText(p_Document, text);
   setReason(p_Reason, result.reason());
+  if (result.ok())
+    parsedFiles().keep(p_Path, std::move(text), p_Document, result.reason());
+  else
+    parsedFiles().forget(p_Path);
   return result.ok();
 }
 
