@@ -51,6 +51,23 @@ Foundation::String sheetText(T p_Value)
 }
 
 
+// The JSON path of a value being read, as a chain from the root: its text is made only for a
+// refusal, as a sheet holds thousands of shapes and values and almost never a fault.
+struct SheetPath
+{
+  const SheetPath* parent = nullptr;
+  // The member of the parent holding an array, and the index in it; none at the root.
+  const char* member = nullptr;
+  uint32_t index = 0u;
+
+  String text() const
+  {
+    if (parent == nullptr)
+      return String();
+    return parent->text() + "/" + member + "/" + sheetText(index);
+  }
+};
+
 struct Fault
 {
   String path;
@@ -219,14 +236,14 @@ bool parseName(const char* p_Text, Foundation::Name32& p_Name)
   return true;
 }
 
-bool readName(Context& p_Context, const Members& p_Object, Key p_Key, const String& p_Path, Foundation::Name32& p_Out)
+bool readName(Context& p_Context, const Members& p_Object, Key p_Key, const SheetPath& p_Path, Foundation::Name32& p_Out)
 {
   const Json* member = p_Object.find(p_Key);
   if (member == nullptr)
     return true;
   if (!(*member).IsString() || !parseName((*member).GetString(), p_Out))
   {
-    p_Context.fail(p_Path + "/" + keyText(p_Key), "a name must be a non-empty text (or \"0x\" and eight hexadecimal digits)");
+    p_Context.fail(p_Path.text() + "/" + keyText(p_Key), "a name must be a non-empty text (or \"0x\" and eight hexadecimal digits)");
     return false;
   }
   return true;
@@ -245,7 +262,7 @@ String numberFault(const Json& p_Value, const Range& p_Range, float& p_Out)
   return String();
 }
 
-bool readFloats(Context& p_Context, const Members& p_Object, Key p_Key, const String& p_Path, float* p_Out,
+bool readFloats(Context& p_Context, const Members& p_Object, Key p_Key, const SheetPath& p_Path, float* p_Out,
                 uint32_t p_Count, const Range& p_Range = kAnyFloat)
 {
   const Json* member = p_Object.find(p_Key);
@@ -254,7 +271,7 @@ bool readFloats(Context& p_Context, const Members& p_Object, Key p_Key, const St
   const Json& value = (*member);
   if (!value.IsArray() || value.Size() != p_Count)
   {
-    p_Context.fail(p_Path + "/" + keyText(p_Key), "must be an array of " + sheetText(p_Count) + " numbers");
+    p_Context.fail(p_Path.text() + "/" + keyText(p_Key), "must be an array of " + sheetText(p_Count) + " numbers");
     return false;
   }
   for (uint32_t i = 0u; i < p_Count; ++i)
@@ -262,14 +279,14 @@ bool readFloats(Context& p_Context, const Members& p_Object, Key p_Key, const St
     const String fault = numberFault(value[i], p_Range, p_Out[i]);
     if (!fault.empty())
     {
-      p_Context.fail(p_Path + "/" + keyText(p_Key) + "/" + sheetText(i), fault);
+      p_Context.fail(p_Path.text() + "/" + keyText(p_Key) + "/" + sheetText(i), fault);
       return false;
     }
   }
   return true;
 }
 
-bool readFloat(Context& p_Context, const Members& p_Object, Key p_Key, const String& p_Path, float& p_Out,
+bool readFloat(Context& p_Context, const Members& p_Object, Key p_Key, const SheetPath& p_Path, float& p_Out,
                const Range& p_Range = kAnyFloat)
 {
   const Json* member = p_Object.find(p_Key);
@@ -278,25 +295,25 @@ bool readFloat(Context& p_Context, const Members& p_Object, Key p_Key, const Str
   const String fault = numberFault((*member), p_Range, p_Out);
   if (fault.empty())
     return true;
-  p_Context.fail(p_Path + "/" + keyText(p_Key), fault);
+  p_Context.fail(p_Path.text() + "/" + keyText(p_Key), fault);
   return false;
 }
 
-bool readBool(Context& p_Context, const Members& p_Object, Key p_Key, const String& p_Path, bool& p_Out)
+bool readBool(Context& p_Context, const Members& p_Object, Key p_Key, const SheetPath& p_Path, bool& p_Out)
 {
   const Json* member = p_Object.find(p_Key);
   if (member == nullptr)
     return true;
   if (!(*member).IsBool())
   {
-    p_Context.fail(p_Path + "/" + keyText(p_Key), "must be true or false");
+    p_Context.fail(p_Path.text() + "/" + keyText(p_Key), "must be true or false");
     return false;
   }
   p_Out = (*member).GetBool();
   return true;
 }
 
-bool readUnsigned(Context& p_Context, const Members& p_Object, Key p_Key, const String& p_Path, uint32_t p_Max,
+bool readUnsigned(Context& p_Context, const Members& p_Object, Key p_Key, const SheetPath& p_Path, uint32_t p_Max,
                   uint32_t& p_Out)
 {
   const Json* member = p_Object.find(p_Key);
@@ -304,28 +321,28 @@ bool readUnsigned(Context& p_Context, const Members& p_Object, Key p_Key, const 
     return true;
   if (!(*member).IsUint() || (*member).GetUint() > p_Max)
   {
-    p_Context.fail(p_Path + "/" + keyText(p_Key), "must be a whole number from 0 to " + sheetText(p_Max));
+    p_Context.fail(p_Path.text() + "/" + keyText(p_Key), "must be a whole number from 0 to " + sheetText(p_Max));
     return false;
   }
   p_Out = (*member).GetUint();
   return true;
 }
 
-bool readText(Context& p_Context, const Members& p_Object, Key p_Key, const String& p_Path, String& p_Out)
+bool readText(Context& p_Context, const Members& p_Object, Key p_Key, const SheetPath& p_Path, String& p_Out)
 {
   const Json* member = p_Object.find(p_Key);
   if (member == nullptr)
     return true;
   if (!(*member).IsString())
   {
-    p_Context.fail(p_Path + "/" + keyText(p_Key), "must be a text");
+    p_Context.fail(p_Path.text() + "/" + keyText(p_Key), "must be a text");
     return false;
   }
   p_Out = String((*member).GetString(), (*member).GetStringLength());
   return true;
 }
 
-bool readColor(Context& p_Context, const Members& p_Object, const String& p_Path, glm::vec4& p_Color)
+bool readColor(Context& p_Context, const Members& p_Object, const SheetPath& p_Path, glm::vec4& p_Color)
 {
   float color[4] = {p_Color.r, p_Color.g, p_Color.b, p_Color.a};
   if (!readFloats(p_Context, p_Object, Key::color, p_Path, color, 4u))
@@ -431,7 +448,7 @@ struct ShapeSheet
   std::vector<ShapeSheet> children;
 };
 
-bool readGivenFloat(Context& p_Context, const Members& p_Object, Key p_Key, const String& p_Path,
+bool readGivenFloat(Context& p_Context, const Members& p_Object, Key p_Key, const SheetPath& p_Path,
                     std::optional<float>& p_Out)
 {
   float value = 0.0f;
@@ -442,7 +459,7 @@ bool readGivenFloat(Context& p_Context, const Members& p_Object, Key p_Key, cons
   return true;
 }
 
-bool readGivenColor(Context& p_Context, const Members& p_Object, const String& p_Path, std::optional<glm::vec4>& p_Out)
+bool readGivenColor(Context& p_Context, const Members& p_Object, const SheetPath& p_Path, std::optional<glm::vec4>& p_Out)
 {
   glm::vec4 color(0.0f);
   if (!readColor(p_Context, p_Object, p_Path, color))
@@ -452,36 +469,52 @@ bool readGivenColor(Context& p_Context, const Members& p_Object, const String& p
   return true;
 }
 
+// A component of the type as the factory makes it, for its kind and its defaults; made once per
+// type and kept for the process (never torn down: sheets may be read while it ends). Null for a
+// type the factory does not know.
+const ShapeComponent* componentOfType(Foundation::Name32 p_Type)
+{
+  static std::mutex s_Lock;
+  static auto* s_Components = new std::unordered_map<uint32_t, const ShapeComponent*>();
+  std::lock_guard<std::mutex> guard(s_Lock);
+  auto found = s_Components->find(p_Type.getHash());
+  if (found != s_Components->end())
+    return found->second;
+  const ShapeComponent* component = createComponentByTypeName(p_Type);
+  if (component != nullptr)
+    s_Components->emplace(p_Type.getHash(), component);
+  return component;
+}
+
 // The checks run in the order the values are read, so the first fault is the one reported.
-bool describeComponent(Context& p_Context, const Json& p_Json, const String& p_Path, ComponentSheet& p_Out)
+bool describeComponent(Context& p_Context, const Json& p_Json, const SheetPath& p_Path, ComponentSheet& p_Out)
 {
   if (!p_Json.IsObject())
   {
-    p_Context.fail(p_Path, "a component must be an object");
+    p_Context.fail(p_Path.text(), "a component must be an object");
     return false;
   }
   const Members members(p_Json);
   const Json* type = members.find(Key::type);
   if (type == nullptr || !type->IsString())
   {
-    p_Context.fail(p_Path + "/type", "a component needs a type text");
+    p_Context.fail(p_Path.text() + "/type", "a component needs a type text");
     return false;
   }
   const String typeText(type->GetString());
   p_Out.type = Foundation::Name32(typeText.c_str());
-  // The component the sheet's shapes will get, made once here for its kind and its defaults.
-  std::unique_ptr<ShapeComponent> component(createComponentByTypeName(p_Out.type));
-  if (!component)
+  const ShapeComponent* component = componentOfType(p_Out.type);
+  if (component == nullptr)
   {
-    p_Context.fail(p_Path + "/type", "unknown component type '" + typeText + "'");
+    p_Context.fail(p_Path.text() + "/type", "unknown component type '" + typeText + "'");
     return false;
   }
-  if (dynamic_cast<PanelComponent*>(component.get()) != nullptr)
+  if (dynamic_cast<const PanelComponent*>(component) != nullptr)
   {
     PanelSheet& panel = p_Out.values.emplace<PanelSheet>();
     return readGivenColor(p_Context, members, p_Path, panel.color);
   }
-  if (dynamic_cast<ImageComponent*>(component.get()) != nullptr)
+  if (dynamic_cast<const ImageComponent*>(component) != nullptr)
   {
     ImageSheet& image = p_Out.values.emplace<ImageSheet>();
     return readName(p_Context, members, Key::image, p_Path, image.image) &&
@@ -489,7 +522,7 @@ bool describeComponent(Context& p_Context, const Json& p_Json, const String& p_P
            readGivenColor(p_Context, members, p_Path, image.color) &&
            readUnsigned(p_Context, members, Key::flags, p_Path, 0xFFFFu, image.flags);
   }
-  if (auto* text = dynamic_cast<TextComponent*>(component.get()))
+  if (auto* text = dynamic_cast<const TextComponent*>(component))
   {
     TextSheet& sheet = p_Out.values.emplace<TextSheet>();
     String shown;
@@ -504,21 +537,21 @@ bool describeComponent(Context& p_Context, const Json& p_Json, const String& p_P
     const float size = sheet.fontSize.value_or(text->getFontSize());
     if (size <= 0.0f || size > 512.0f)
     {
-      p_Context.fail(p_Path + "/fontSize", "must lie in (0, 512] pixels");
+      p_Context.fail(p_Path.text() + "/fontSize", "must lie in (0, 512] pixels");
       return false;
     }
     if (hasText)
       sheet.text = shown;
     return true;
   }
-  if (dynamic_cast<ClockworkComponent*>(component.get()) != nullptr)
+  if (dynamic_cast<const ClockworkComponent*>(component) != nullptr)
   {
     ClockworkSheet& clockwork = p_Out.values.emplace<ClockworkSheet>();
     return readGivenFloat(p_Context, members, Key::fill, p_Path, clockwork.fill) &&
            readGivenFloat(p_Context, members, Key::thickness, p_Path, clockwork.thickness) &&
            readGivenColor(p_Context, members, p_Path, clockwork.color);
   }
-  if (dynamic_cast<SliderComponent*>(component.get()) != nullptr)
+  if (dynamic_cast<const SliderComponent*>(component) != nullptr)
   {
     SliderSheet& slider = p_Out.values.emplace<SliderSheet>();
     return readGivenFloat(p_Context, members, Key::min, p_Path, slider.min) &&
@@ -526,7 +559,7 @@ bool describeComponent(Context& p_Context, const Json& p_Json, const String& p_P
            readGivenFloat(p_Context, members, Key::step, p_Path, slider.step) &&
            readGivenFloat(p_Context, members, Key::thumb, p_Path, slider.thumb);
   }
-  if (dynamic_cast<CheckboxComponent*>(component.get()) != nullptr)
+  if (dynamic_cast<const CheckboxComponent*>(component) != nullptr)
   {
     CheckboxSheet& checkbox = p_Out.values.emplace<CheckboxSheet>();
     bool checked = false;
@@ -536,7 +569,7 @@ bool describeComponent(Context& p_Context, const Json& p_Json, const String& p_P
       checkbox.checked = checked;
     return true;
   }
-  if (dynamic_cast<TextListComponent*>(component.get()) != nullptr)
+  if (dynamic_cast<const TextListComponent*>(component) != nullptr)
   {
     TextListSheet& list = p_Out.values.emplace<TextListSheet>();
     if (!readGivenColor(p_Context, members, p_Path, list.color))
@@ -546,33 +579,33 @@ bool describeComponent(Context& p_Context, const Json& p_Json, const String& p_P
       return true;
     if (!lines->IsArray())
     {
-      p_Context.fail(p_Path + "/lines", "must be an array of texts");
+      p_Context.fail(p_Path.text() + "/lines", "must be an array of texts");
       return false;
     }
     for (rapidjson::SizeType i = 0u; i < lines->Size(); ++i)
     {
       if (!(*lines)[i].IsString())
       {
-        p_Context.fail(p_Path + "/lines/" + sheetText(i), "must be a text");
+        p_Context.fail(p_Path.text() + "/lines/" + sheetText(i), "must be a text");
         return false;
       }
       list.lines.emplace_back((*lines)[i].GetString(), (*lines)[i].GetStringLength());
     }
     return true;
   }
-  if (dynamic_cast<LineConnectionComponent*>(component.get()) != nullptr)
+  if (dynamic_cast<const LineConnectionComponent*>(component) != nullptr)
   {
     LineConnectionSheet& line = p_Out.values.emplace<LineConnectionSheet>();
     return readName(p_Context, members, Key::start, p_Path, line.start) && readName(p_Context, members, Key::end, p_Path, line.end) &&
            readGivenColor(p_Context, members, p_Path, line.color) &&
            readGivenFloat(p_Context, members, Key::thickness, p_Path, line.thickness);
   }
-  if (dynamic_cast<ParticleEffectComponent*>(component.get()) != nullptr)
+  if (dynamic_cast<const ParticleEffectComponent*>(component) != nullptr)
   {
     ParticleEffectSheet& effect = p_Out.values.emplace<ParticleEffectSheet>();
     return readName(p_Context, members, Key::effect, p_Path, effect.effect);
   }
-  if (dynamic_cast<SheetComponent*>(component.get()) != nullptr)
+  if (dynamic_cast<const SheetComponent*>(component) != nullptr)
   {
     AnchorSheet& anchor = p_Out.values.emplace<AnchorSheet>();
     float position[3] = {0.0f, 0.0f, 0.0f};
@@ -586,22 +619,22 @@ bool describeComponent(Context& p_Context, const Json& p_Json, const String& p_P
   return true;
 }
 
-bool describeShape(Context& p_Context, const Json& p_Json, const String& p_Path, uint32_t p_Depth, ShapeSheet& p_Out)
+bool describeShape(Context& p_Context, const Json& p_Json, const SheetPath& p_Path, uint32_t p_Depth, ShapeSheet& p_Out)
 {
   if (p_Depth > kMaxDepth)
   {
-    p_Context.fail(p_Path, "shapes nest deeper than " + sheetText(kMaxDepth) + " levels");
+    p_Context.fail(p_Path.text(), "shapes nest deeper than " + sheetText(kMaxDepth) + " levels");
     return false;
   }
   if (!p_Json.IsObject())
   {
-    p_Context.fail(p_Path, "a shape must be an object");
+    p_Context.fail(p_Path.text(), "a shape must be an object");
     return false;
   }
   const Members members(p_Json);
   if (!members.has(Key::name))
   {
-    p_Context.fail(p_Path + "/name", "a shape needs a name");
+    p_Context.fail(p_Path.text() + "/name", "a shape needs a name");
     return false;
   }
   if (!readName(p_Context, members, Key::name, p_Path, p_Out.name))
@@ -622,7 +655,7 @@ bool describeShape(Context& p_Context, const Json& p_Json, const String& p_Path,
     return false;
   if (p_Out.alpha < 0.0f || p_Out.alpha > 1.0f)
   {
-    p_Context.fail(p_Path + "/alpha", "must lie in [0, 1]");
+    p_Context.fail(p_Path.text() + "/alpha", "must lie in [0, 1]");
     return false;
   }
 
@@ -631,13 +664,13 @@ bool describeShape(Context& p_Context, const Json& p_Json, const String& p_Path,
   {
     if (!components->IsArray())
     {
-      p_Context.fail(p_Path + "/components", "must be an array of components");
+      p_Context.fail(p_Path.text() + "/components", "must be an array of components");
       return false;
     }
     p_Out.components.reserve(components->Size());
     for (rapidjson::SizeType i = 0u; i < components->Size(); ++i)
     {
-      const String path = p_Path + "/components/" + sheetText(i);
+      const SheetPath path{&p_Path, "components", i};
       ComponentSheet component;
       if (!describeComponent(p_Context, (*components)[i], path, component))
         return false;
@@ -645,7 +678,7 @@ bool describeShape(Context& p_Context, const Json& p_Json, const String& p_Path,
       {
         if (before.type == component.type)
         {
-          p_Context.fail(path + "/type", "the shape has a component of this type already");
+          p_Context.fail(path.text() + "/type", "the shape has a component of this type already");
           return false;
         }
       }
@@ -657,13 +690,13 @@ bool describeShape(Context& p_Context, const Json& p_Json, const String& p_Path,
   {
     if (!children->IsArray())
     {
-      p_Context.fail(p_Path + "/children", "must be an array of shapes");
+      p_Context.fail(p_Path.text() + "/children", "must be an array of shapes");
       return false;
     }
     p_Out.children.resize(children->Size());
     for (rapidjson::SizeType i = 0u; i < children->Size(); ++i)
     {
-      if (!describeShape(p_Context, (*children)[i], p_Path + "/children/" + sheetText(i), p_Depth + 1u, p_Out.children[i]))
+      if (!describeShape(p_Context, (*children)[i], SheetPath{&p_Path, "children", i}, p_Depth + 1u, p_Out.children[i]))
         return false;
     }
   }
@@ -792,7 +825,7 @@ std::shared_ptr<const ShapeSheet> describe(const Json& p_Document, const String&
 {
   Context context;
   auto sheet = std::make_shared<ShapeSheet>();
-  if (!describeShape(context, p_Document, String(), 0u, *sheet))
+  if (!describeShape(context, p_Document, SheetPath(), 0u, *sheet))
   {
     p_Error = p_FileName + ": " + context.fault.path + ": " + context.fault.message;
     return nullptr;
