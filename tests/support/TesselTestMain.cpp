@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <string>
 #include <system_error>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace
@@ -101,6 +104,40 @@ fs::path testRootBase()
   return fs::temp_directory_path();
 }
 
+// A root names its owner's process in this file.
+constexpr const char* kOwnerFile = "owner";
+
+// Removes the roots in p_Base that a test process left behind when it ended without its exit
+// handlers (killed at its deadline, or by a test of a crash): in the memory-backed directory
+// they would hold their memory until the machine restarts. A root is taken as abandoned only
+// when its owner's process is gone and it is older than any test's deadline, so that a root of
+// another process namespace sharing the directory is not removed while in use.
+void removeAbandonedRoots(const fs::path& p_Base)
+{
+  constexpr auto kAbandonedAfter = std::chrono::hours(6);
+  const auto now = fs::file_time_type::clock::now();
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(p_Base, error))
+  {
+    if (!entry.path().filename().string().starts_with("tessel-test-"))
+      continue;
+    const fs::path owner = entry.path() / kOwnerFile;
+    std::error_code ignored;
+    const auto written = fs::last_write_time(owner, ignored);
+    if (ignored || now - written < kAbandonedAfter)
+      continue;
+    long pid = 0;
+    if (std::FILE* file = std::fopen(owner.c_str(), "r"))
+    {
+      if (std::fscanf(file, "%ld", &pid) != 1)
+        pid = 0;
+      std::fclose(file);
+    }
+    if (pid > 0 && kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+      fs::remove_all(entry.path(), ignored);
+  }
+}
+
 // Lays out the temporary root and enters its "data"; false when that is not possible.
 bool enterTemporaryWorkingDirectory()
 {
@@ -114,7 +151,9 @@ bool enterTemporaryWorkingDirectory()
     return !error;
   }
 
-  std::string pattern = (testRootBase() / "tessel-test-XXXXXX").string();
+  const fs::path base = testRootBase();
+  removeAbandonedRoots(base);
+  std::string pattern = (base / "tessel-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr)
   {
     std::perror("mkdtemp");
@@ -123,6 +162,11 @@ bool enterTemporaryWorkingDirectory()
   ownedRoot() = pattern;
   std::atexit(&removeOwnedRoot);
   const fs::path root = pattern;
+  if (std::FILE* owner = std::fopen((root / kOwnerFile).c_str(), "w"))
+  {
+    std::fprintf(owner, "%ld\n", long(getpid()));
+    std::fclose(owner);
+  }
   const fs::path source = TESSEL_SOURCE_DIR;
   bool copied = copyTree(source / "data", root / "data");
   std::error_code error;
