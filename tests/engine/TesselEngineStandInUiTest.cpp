@@ -650,7 +650,7 @@ TEST(StandInUiManager, ADamagedSheetIsRefusedOnEveryLoad)
     EXPECT_NE(manager.createShapeFromFile(Name32("sheet_fixture")), nullptr);
     EXPECT_EQ(log.lines.size(), 2u);
   }
-  // A file gone after it was loaded is not built from what it held.
+  // A removed sheet is refused with its read error: what the reader kept of it builds nothing.
   TemporaryDataRoot root;
   ShapeManager manager;
   root.write("ui/sheet_fixture.sheet.json", kFixtureSheet);

@@ -230,9 +230,39 @@ protected:
 
 class BloomPassGpuTest : public PostProcessPassGpuTest
 {
+protected:
+  // The Bloom pass alone behind the camera, after one frame; false without a Vulkan device.
+  bool startAndRenderBloomAlone()
+  {
+    useConfiguration(R"([
+    { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
+    { "type": "RenderPassBloom", "name": "Bloom" }
+  ])");
+    if (!startRenderer())
+      return false;
+    buildCamera();
+    renderFrames(1u);
+    return true;
+  }
 };
 class LensflaresPassGpuTest : public PostProcessPassGpuTest
 {
+protected:
+  // The Bloom and Lensflares passes behind the camera, after one frame; false without a Vulkan
+  // device.
+  bool startAndRenderBloomAndLensflares()
+  {
+    useConfiguration(R"([
+    { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
+    { "type": "RenderPassBloom", "name": "Bloom" },
+    { "type": "RenderPassLensflares", "name": "Lensflares" }
+  ])");
+    if (!startRenderer())
+      return false;
+    buildCamera();
+    renderFrames(1u);
+    return true;
+  }
 };
 class EyeAdaptationPassGpuTest : public PostProcessPassGpuTest
 {
@@ -243,15 +273,9 @@ class MotionBlurPassGpuTest : public PostProcessPassGpuTest
 
 TEST_F(BloomPassGpuTest, ABrightTexelSpreadsWiderAtEveryMipOfTheBloom)
 {
-  useConfiguration(R"([
-    { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
-    { "type": "RenderPassBloom", "name": "Bloom" }
-  ])");
   Testing::LogCapture log;
-  if (!startRenderer())
+  if (!startAndRenderBloomAlone())
     GTEST_SKIP() << "no Vulkan device";
-  buildCamera();
-  renderFrames(1u);
   const Ref bloomBlur = image("BloomBlur");
   ASSERT_TRUE(bloomBlur.isValid());
   EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, bloomBlur), glm::uvec3(kHalfWidth, kHalfHeight, 1u));
@@ -292,15 +316,9 @@ TEST_F(BloomPassGpuTest, ABrightTexelSpreadsWiderAtEveryMipOfTheBloom)
 // whichever run of texels along the line each output belongs to.
 TEST_F(BloomPassGpuTest, TheSmallestLevelSpreadsABrightTexelByTheGaussianWeightsAlongBothAxes)
 {
-  useConfiguration(R"([
-    { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
-    { "type": "RenderPassBloom", "name": "Bloom" }
-  ])");
   Testing::LogCapture log;
-  if (!startRenderer())
+  if (!startAndRenderBloomAlone())
     GTEST_SKIP() << "no Vulkan device";
-  buildCamera();
-  renderFrames(1u);
   const Ref bloomBlur = image("BloomBlur");
   ASSERT_TRUE(bloomBlur.isValid());
   // One texel of the half-size scene lands in one texel of level 3, (10, 5) of 20 x 11.
@@ -333,15 +351,9 @@ TEST_F(BloomPassGpuTest, TheSmallestLevelSpreadsABrightTexelByTheGaussianWeights
 // not twice the size of the one below) shows as a value off that.
 TEST_F(BloomPassGpuTest, AUniformSceneFillsEveryTexelOfEveryLevelWithTheSumOfTheLevelsBelow)
 {
-  useConfiguration(R"([
-    { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
-    { "type": "RenderPassBloom", "name": "Bloom" }
-  ])");
   Testing::LogCapture log;
-  if (!startRenderer())
+  if (!startAndRenderBloomAlone())
     GTEST_SKIP() << "no Vulkan device";
-  buildCamera();
-  renderFrames(1u);
   const Ref bloomBlur = image("BloomBlur");
   ASSERT_TRUE(bloomBlur.isValid());
   VkClearColorValue scene = {};
@@ -370,16 +382,9 @@ TEST_F(BloomPassGpuTest, AUniformSceneFillsEveryTexelOfEveryLevelWithTheSumOfThe
 
 TEST_F(LensflaresPassGpuTest, AGhostAppearsMirroredThroughTheCentre)
 {
-  useConfiguration(R"([
-    { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
-    { "type": "RenderPassBloom", "name": "Bloom" },
-    { "type": "RenderPassLensflares", "name": "Lensflares" }
-  ])");
   Testing::LogCapture log;
-  if (!startRenderer())
+  if (!startAndRenderBloomAndLensflares())
     GTEST_SKIP() << "no Vulkan device";
-  buildCamera();
-  renderFrames(1u);
   const glm::uvec2 texel(kHalfWidth / 5u, kHalfHeight / 4u);
   writeBrightTexel(texel);
   renderFrames(1u);
@@ -414,16 +419,9 @@ TEST_F(LensflaresPassGpuTest, AGhostAppearsMirroredThroughTheCentre)
 // frame, while the Bloom pass in the same frame records its own.
 TEST_F(LensflaresPassGpuTest, RecordsThirteenDispatchesAndTwentyFiveBarriersAFrame)
 {
-  useConfiguration(R"([
-    { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
-    { "type": "RenderPassBloom", "name": "Bloom" },
-    { "type": "RenderPassLensflares", "name": "Lensflares" }
-  ])");
   Testing::LogCapture log;
-  if (!startRenderer())
+  if (!startAndRenderBloomAndLensflares())
     GTEST_SKIP() << "no Vulkan device";
-  buildCamera();
-  renderFrames(1u);
   const auto command = [](const char* p_Name) {
     const auto it = Resources::ComputeCommand::ms_NameResourceMap.find(Foundation::Name(p_Name).m_Hash);
     return it != Resources::ComputeCommand::ms_NameResourceMap.end() ? it->second : Ref();
