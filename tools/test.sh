@@ -79,7 +79,7 @@ if [ "${TESSEL_SKIP_SANITIZERS:-0}" != 1 ]; then
     "$root/tools/build.sh" "$root/build-tsan" "${tsan[@]}"
   phase tsan-test env TSAN_OPTIONS=halt_on_error=1 \
     ctest --test-dir "$root/build-tsan" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L unit \
-    -R 'TaskScheduler|ReadWriteLock|NameTable|Logging|NamedHeap|UniformManager|ResourcePreparation|Statistics|MeshInstanceFrame|DrawCommandCollection|LuaScene|DroneBase|DronePath|DroneCompanion|DroneMelee|DroneRanged|DroneEmpGrenade|BossArena|MainGameStateThreads|ARHintThreads|InteractorHintThreads'
+    -R 'TaskScheduler|ProfilerThreads|ReadWriteLock|NameTable|Logging|NamedHeap|UniformManager|ResourcePreparation|Statistics|MeshInstanceFrame|DrawCommandCollection|LuaScene|DroneBase|DronePath|DroneCompanion|DroneMelee|DroneRanged|DroneEmpGrenade|BossArena|MainGameStateThreads|ARHintThreads|InteractorHintThreads'
 fi
 # Tests and tools write only to temporary directories and build trees: the checkout is as it
 # was before (on a fresh clone, `git status --porcelain` stays empty).

@@ -13,7 +13,12 @@ struct ScopeToken
   uint64_t startTick;
 };
 
+// microprofile guards its tables with its lock only once a thread has been named to it; the
+// tokens of the first scopes (a worker's and the render thread's may come at the same moment)
+// and the naming itself are asked for one at a time here, so they never fill its tables together.
 uint64_t getToken(const char* p_Group, const char* p_Name, uint32_t p_Color);
+// Names the calling thread in the profiler's view (the render thread, as profiling starts).
+void nameThread(const char* p_Name);
 ScopeToken enter(uint64_t p_Token);
 void leave(const ScopeToken& p_Scope);
 

@@ -10,9 +10,25 @@
 
 namespace Tessel::Renderer::Profiler
 {
+namespace
+{
+std::mutex& tableMutex()
+{
+  static std::mutex s_Mutex;
+  return s_Mutex;
+}
+} // namespace
+
 uint64_t getToken(const char* p_Group, const char* p_Name, uint32_t p_Color)
 {
+  std::lock_guard<std::mutex> lock(tableMutex());
   return MicroProfileGetToken(p_Group, p_Name, p_Color, MicroProfileTokenTypeCpu, 0u);
+}
+
+void nameThread(const char* p_Name)
+{
+  std::lock_guard<std::mutex> lock(tableMutex());
+  MicroProfileOnThreadCreate(p_Name);
 }
 
 ScopeToken enter(uint64_t p_Token)

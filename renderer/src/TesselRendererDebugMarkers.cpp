@@ -5,6 +5,7 @@
 #include "TesselRendererGpuProfilerScopes.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererLoggingInternal.h"
+#include "TesselRendererProfiler.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererSystem.h"
 #include "TesselRendererVulkanState.h"
@@ -150,7 +151,7 @@ void initProfiling()
   // The system's microprofile library is built without Vulkan GPU timers: the GPU scopes are timed
   // by the renderer's own timestamp queries instead.
   GpuProfilerScopes::install();
-  MicroProfileOnThreadCreate("Main");
+  Profiler::nameThread("Main");
   MicroProfileStartContextSwitchTrace();
   MicroProfileSetEnableAllGroups(true);
 }
