@@ -57,3 +57,15 @@ set(TESSEL_BENCH_PRECOMPILED_HEADERS
   <algorithm> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <functional> <memory>
   <string> <thread> <vector>
   <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
+
+# The renderer library: every one of its batches parses the foundation's allocators, containers,
+# log, profiler, task scheduler and JSON helpers (and rapidjson through them), and all but the
+# foundation's own parse the Vulkan headers and glm. Only the foundation's headers are named, so
+# the foundation's sources meet nothing of the renderer above them.
+set(TESSEL_RENDERER_PRECOMPILED_HEADERS
+  <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <memory> <mutex> <string>
+  <unordered_map> <vector>
+  <vulkan/vulkan.h> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
+  [["TesselRendererLogging.h"]] [["TesselRendererProfiler.h"]] [["TesselRendererFoundationJSONHelper.h"]]
+  [["TesselRendererMemory.h"]] [["TesselRendererTaskScheduler.h"]] [["TesselRendererFoundationContainers.h"]]
+  [["TesselRendererFoundationName.h"]])
