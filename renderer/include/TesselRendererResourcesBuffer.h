@@ -36,6 +36,9 @@ public:
   // Creates the Vulkan buffers and memory of the list and uploads their initial data; returns
   // once the GPU has finished every upload.
   static void createInternalResources(RefList& p_BufferRefs);
+  // As createInternalResources, for buffers whose whole contents are one repeated 32-bit word:
+  // the device writes it, so no host copy of the contents is made or read.
+  static void createInternalResourcesFilled(RefList& p_BufferRefs, uint32_t p_Word);
   // Hands the Vulkan buffers and memory to deferred deletion and frees the owned data.
   static void destroyInternalResources(RefList& p_BufferRefs);
   static void destroyResource(Ref p_BufferRef);
@@ -43,5 +46,9 @@ public:
   static void* getMappedMemory(Ref p_BufferRef);
   // The developer window that lists the live buffers.
   static void drawUi(bool* p_Open);
+
+private:
+  // p_FillWord, when given, is the contents of every buffer of the list.
+  static void _createInternalResources(RefList& p_BufferRefs, const uint32_t* p_FillWord);
 };
 } // namespace Tessel::Renderer::Resources

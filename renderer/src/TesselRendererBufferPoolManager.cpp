@@ -57,8 +57,11 @@ void createAlone(Ref p_Ref)
   createNow(batch);
 }
 
-// The contents come from a scratch block of the Frame allocator that is given back right after
-// the upload; without the block the buffer is not made at all, since its contents are its point.
+// The contents take a scratch block of the Frame allocator that is given back right after the
+// upload; without the block the buffer is not made at all, since its contents are its point. The
+// contents are the fill byte throughout, which the device writes itself: the block is held, not
+// written, as filling 32 MiB of fresh host memory and reading it again costs every start of the
+// renderer thousands of page faults.
 Ref createDefaultDataBuffer(const char* p_Name, uint8_t p_BufferType, uint8_t p_FillByte)
 {
   const uint32_t size = BufferPoolManager::ms_DefaultDataBufferSizeInBytes;
@@ -70,14 +73,12 @@ Ref createDefaultDataBuffer(const char* p_Name, uint8_t p_BufferType, uint8_t p_
                         p_Name);
     return Ref();
   }
-  memset(block, p_FillByte, size);
   const Ref ref = createBuffer(p_Name, p_BufferType, kDeviceLocal, kStaticLifetime, size);
   if (!ref.isValid())
     return ref;
   SOA_RES(Buffer, flags, ref) |= kSharedResourceFlag;
-  SOA_RES(Buffer, descData, ref) = block;
-  createAlone(ref);
-  SOA_RES(Buffer, descData, ref) = nullptr;
+  RefList batch(1u, ref);
+  Buffer::createInternalResourcesFilled(batch, uint32_t(p_FillByte) * 0x01010101u);
   return ref;
 }
 

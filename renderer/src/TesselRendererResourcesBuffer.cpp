@@ -156,7 +156,7 @@ Ref Buffer::createResource(Foundation::Name p_Name)
   return ref;
 }
 
-void Buffer::createInternalResources(RefList& p_BufferRefs)
+void Buffer::_createInternalResources(RefList& p_BufferRefs, const uint32_t* p_FillWord)
 {
   for (const Ref bufferRef : p_BufferRefs)
   {
@@ -196,8 +196,9 @@ void Buffer::createInternalResources(RefList& p_BufferRefs)
                            SOA(descDataElementCount, bufferRef), SOA(descDataElementSizeInBytes, bufferRef)};
     const bool indirectWithoutData =
         source.data == nullptr && SOA(descBufferType, bufferRef) == BufferType::kIndirect && sizeInBytes != 0u;
-    uint32_t repeatedWord = 0u;
-    if ((indirectWithoutData && sizeInBytes % sizeof(uint32_t) == 0u) || findRepeatedWord(source, sizeInBytes, repeatedWord))
+    uint32_t repeatedWord = p_FillWord != nullptr ? *p_FillWord : 0u;
+    if (p_FillWord != nullptr || (indirectWithoutData && sizeInBytes % sizeof(uint32_t) == 0u) ||
+        findRepeatedWord(source, sizeInBytes, repeatedWord))
     {
       if (commandBuffer != VK_NULL_HANDLE && SOA(vulkanGpuMemoryAllocationInfo, bufferRef).memory != VK_NULL_HANDLE)
         vkCmdFillBuffer(commandBuffer, vkBuffer, 0u, sizeInBytes, repeatedWord);
@@ -242,6 +243,18 @@ void Buffer::createInternalResources(RefList& p_BufferRefs)
   Vulkan::freeGpuMemoryWithTag(uint8_t(Memory::GpuMemoryLifetime::kVolatile));
   for (VkBuffer staging : stagingBuffers)
     destroyVulkanBufferNow(staging);
+}
+
+void Buffer::createInternalResources(RefList& p_BufferRefs)
+{
+  _createInternalResources(p_BufferRefs, nullptr);
+}
+
+void Buffer::createInternalResourcesFilled(RefList& p_BufferRefs, uint32_t p_Word)
+{
+  for (const Ref bufferRef : p_BufferRefs)
+    TESSELR_ASSERT(SOA(descSizeInBytes, bufferRef) % sizeof(uint32_t) == 0u);
+  _createInternalResources(p_BufferRefs, &p_Word);
 }
 
 void Buffer::destroyInternalResources(RefList& p_BufferRefs)
