@@ -1,6 +1,7 @@
 #include "TesselProgramRun.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +28,23 @@ ProgramRun runProgram(const std::string& p_Program, const std::vector<std::strin
     dup2(output, STDERR_FILENO);
     if (p_Limits.addressSpace != 0u)
     {
+      // The program starts a worker per hardware thread of its process, each with a stack and
+      // a heap arena of its own: the game's start takes 2.7 GB of address space on two hardware
+      // threads and 4.3 GB on thirteen. Two keep the start's share the same on every machine,
+      // so the limit ends the run where the case means it to, not in a driver's start.
+      cpu_set_t allowed;
+      if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) > 2)
+      {
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu)
+          if (CPU_ISSET(cpu, &allowed))
+          {
+            CPU_SET(cpu, &two);
+            ++kept;
+          }
+        sched_setaffinity(0, sizeof(two), &two);
+      }
       const rlimit limit = {p_Limits.addressSpace, p_Limits.addressSpace};
       setrlimit(RLIMIT_AS, &limit);
     }

@@ -23,7 +23,8 @@ struct ProgramLimits
 {
   // The run is killed after this long.
   std::chrono::seconds deadline{240};
-  // Address-space limit of the run in bytes, 0 for none.
+  // Address-space limit of the run in bytes, 0 for none; a limited run keeps to two of the
+  // process's hardware threads.
   rlim_t addressSpace = 0u;
 };
 
