@@ -823,7 +823,7 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourSpriteAlignmentsTurnAndStretchSpri
       }
     EXPECT_GT(area, 100u) << "the sprites show";
     // A sprite is a few texels wide at the scene's size, and the counts move from run to run:
-    // upright ones cross rows 2.1 to 2.9 times as often as columns, lying ones columns 3.7 to 4.3
+    // upright ones cross rows 2.0 to 2.9 times as often as columns, lying ones columns 3.7 to 4.3
     // times as often as rows, and a sprite turned the wrong way gives about the reciprocal.
     if (c.upright)
       EXPECT_GT(2u * acrossRows, 3u * acrossColumns) << "upright";
