@@ -309,6 +309,10 @@ protected:
   // Sets the four values of a fade, in from a distance over an interval and out from another,
   // through their setters, in that order.
   using FadeSetter = void (*)(Tessel::Foundation::Ref, float);
+  // A sprite's fades from the camera: in beyond a near distance, out beyond a far one.
+  static constexpr std::array<FadeSetter, 4> kCameraFadeSetters = {
+      &PS::Emitter::setFadeNearDistance, &PS::Emitter::setFadeNearInterval, &PS::Emitter::setFadeFarDistance,
+      &PS::Emitter::setFadeFarInterval};
   static void setFade(Tessel::Foundation::Ref p_Emitter, const std::array<FadeSetter, 4>& p_Setters, const glm::vec4& p_Fade)
   {
     for (size_t i = 0u; i < p_Setters.size(); ++i)
@@ -1017,10 +1021,7 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourCameraFadesKeepSpritesBetweenTheir
       {"faded out far behind them", glm::vec4(0.0f, 0.0f, 1.0e5f, 10.0f), true},
   };
   const ShownRange sprites = shownAcross(std::size(cases), [&](size_t p_Case) {
-    setFade(emitter,
-            {&PS::Emitter::setFadeNearDistance, &PS::Emitter::setFadeNearInterval, &PS::Emitter::setFadeFarDistance,
-             &PS::Emitter::setFadeFarInterval},
-            cases[p_Case].fades);
+    setFade(emitter, kCameraFadeSetters, cases[p_Case].fades);
     return cases[p_Case].shows;
   });
   expectShownAndGone(sprites);
@@ -1037,10 +1038,7 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourFadedOutSpritesKeepTheColourBehind
   ASSERT_TRUE(emitter.valid());
   PS::Emitter::setColorIntensity(emitter, 4.0f);
   renderFrames(64);
-  setFade(emitter,
-          {&PS::Emitter::setFadeNearDistance, &PS::Emitter::setFadeNearInterval, &PS::Emitter::setFadeFarDistance,
-           &PS::Emitter::setFadeFarInterval},
-          glm::vec4(5.0f, 50.0f, 100.0f, 10.0f));
+  setFade(emitter, kCameraFadeSetters, glm::vec4(5.0f, 50.0f, 100.0f, 10.0f));
   const StillFrames frames = stillFrames();
   ASSERT_FALSE(frames.drawn.empty());
   ASSERT_EQ(frames.drawn.size(), frames.before.size());

@@ -152,6 +152,17 @@ protected:
     enterDataDirectory("posttest");
   }
 
+  // The steps behind the camera, after one frame; false without a Vulkan device.
+  bool startAndRenderOneFrame(const char* p_Steps)
+  {
+    useConfiguration(p_Steps);
+    if (!startRenderer())
+      return false;
+    buildCamera();
+    renderFrames(1u);
+    return true;
+  }
+
   static void buildCamera()
   {
     using Resources::Camera;
@@ -234,15 +245,10 @@ protected:
   // The Bloom pass alone behind the camera, after one frame; false without a Vulkan device.
   bool startAndRenderBloomAlone()
   {
-    useConfiguration(R"([
+    return startAndRenderOneFrame(R"([
     { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
     { "type": "RenderPassBloom", "name": "Bloom" }
   ])");
-    if (!startRenderer())
-      return false;
-    buildCamera();
-    renderFrames(1u);
-    return true;
   }
 };
 class LensflaresPassGpuTest : public PostProcessPassGpuTest
@@ -252,16 +258,11 @@ protected:
   // device.
   bool startAndRenderBloomAndLensflares()
   {
-    useConfiguration(R"([
+    return startAndRenderOneFrame(R"([
     { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
     { "type": "RenderPassBloom", "name": "Bloom" },
     { "type": "RenderPassLensflares", "name": "Lensflares" }
   ])");
-    if (!startRenderer())
-      return false;
-    buildCamera();
-    renderFrames(1u);
-    return true;
   }
 };
 class EyeAdaptationPassGpuTest : public PostProcessPassGpuTest
