@@ -105,6 +105,32 @@ public:
     return m_ExitCode;
   }
 
+  // Stops the server where it is, as a hung one would be; true once it has stopped, so that
+  // nothing sent after it is answered.
+  bool suspend()
+  {
+    int status = 0;
+    return m_Pid > 0 && kill(m_Pid, SIGSTOP) == 0 && waitpid(m_Pid, &status, WUNTRACED) == m_Pid && WIFSTOPPED(status);
+  }
+  void resume()
+  {
+    if (m_Pid > 0)
+      kill(m_Pid, SIGCONT);
+  }
+  // Ends the server at once, as a crash would; true once it is gone and its connections are
+  // closed (a killed process closes its sockets only when it runs again, which a busy machine
+  // can put off for a while).
+  bool killNow()
+  {
+    if (m_Pid <= 0 || kill(m_Pid, SIGKILL) != 0)
+      return false;
+    int status = 0;
+    const bool gone = waitpid(m_Pid, &status, 0) == m_Pid;
+    m_ExitCode = -1;
+    m_Pid = -1;
+    return gone;
+  }
+
   // Waits for a program that ends by itself (a refused start); its exit code.
   int waitForExit()
   {

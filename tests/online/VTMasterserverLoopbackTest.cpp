@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 #include <string>
 
@@ -62,7 +61,7 @@ protected:
     MasterserverConnection::setServerAddress("", 0u);
     MasterserverConnection::resetFailureStringID();
     Testing::settleClient();
-    ::kill(m_Server.pid(), SIGCONT);
+    m_Server.resume();
     m_Server.stop();
   }
 
@@ -144,10 +143,16 @@ TEST_F(MasterserverLoopback, GameplayDataIsAskedForEvery180PlaySeconds)
   // One-second frames: the request goes out once more than 180 seconds have passed.
   for (; frames < 200 && !asked; ++frames)
   {
+    const uint32_t waiting = MasterserverConnection::countBufferedRequests();
     ms_World->application->runFrame(1.0f);
-    ::usleep(1000);
-    while (m_Server.readLine(line, 0.0))
+    // The server prints a request before it answers it: the line of one this frame sent is
+    // waited for, so that a server slow to be scheduled does not count as a later frame.
+    double wait = MasterserverConnection::countBufferedRequests() > waiting ? 5.0 : 0.0;
+    while (m_Server.readLine(line, wait))
+    {
       asked = asked || line.rfind("request 54 #", 0u) == 0u;
+      wait = 0.0;
+    }
   }
   EXPECT_TRUE(asked);
   EXPECT_GE(frames, 180);
@@ -160,18 +165,18 @@ TEST_F(MasterserverLoopback, AServerThatStopsMidLoadEndsTheWaitWithinTheTimeOut)
   const struct
   {
     const char* label;
-    int signal;
+    bool hangs;
     const char* why;
-  } cases[] = {{"the server hangs", SIGSTOP, "no reply within the request time-out"},
+  } cases[] = {{"the server hangs", true, "no reply within the request time-out"},
                // Found on the next read or already on the next send.
-               {"the server is gone", SIGKILL, "Master server 127.0.0.1:"}};
+               {"the server is gone", false, "Master server 127.0.0.1:"}};
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.label);
     Testing::settleClient();
     MasterserverConnection::connect(true);
     ASSERT_TRUE(frameUntil([] { return MasterserverConnection::getState() == MasterserverConnection::StateOnline; }, 0.02f, 200));
-    ::kill(m_Server.pid(), c.signal);
+    ASSERT_TRUE(c.hangs ? m_Server.suspend() : m_Server.killNow());
     Testing::LogCapture log;
     VTMasterserverConnection::requestLevelData(kLoopbackLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false);
     const float timeout = MasterserverConnection::getRequestTimeout();
@@ -181,8 +186,7 @@ TEST_F(MasterserverLoopback, AServerThatStopsMidLoadEndsTheWaitWithinTheTimeOut)
     EXPECT_TRUE(log.contains(c.why)) << "the connection is lost, the player told why";
     EXPECT_FALSE(VTMasterserverConnection::applyLoadingData()) << "offline data";
     MasterserverConnection::resetFailureStringID();
-    if (c.signal == SIGSTOP)
-      ::kill(m_Server.pid(), SIGCONT);
+    m_Server.resume();
   }
 }
 // Another player (id 2) leaves a message, plants a banner and dies to a spawned enemy in the
