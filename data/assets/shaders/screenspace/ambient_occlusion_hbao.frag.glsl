@@ -10,7 +10,6 @@
 // result is 1 for open surfaces and falls towards 0 in creases, in the red channel.
 #define PER_VIEW_BINDING 1
 #include "uniforms_per_view.glsl"
-#include "screen_space_common.glsl"
 
 layout(binding = 2) uniform PerRenderPass
 {
@@ -34,15 +33,11 @@ const float kRadius = 100.0;
 const float kTangentBias = 0.2;
 const float kStrength = 2.5;
 
-vec3 positionAt(ivec2 p_Texel, vec2 p_Size, float p_Depth)
-{
-  return screenSpaceWorldPosition(perView.inverseViewProjectionMatrix, (vec2(p_Texel) + 0.5) / p_Size, p_Depth);
-}
-
 /* __DEBUG__ */
 void main()
 {
-  const ivec2 size = textureSize(depthTex, 0);
+  // The target is the half-size depth's size: the uniform's sizes spare a query per texel.
+  const ivec2 size = ivec2(perRenderPass.viewportSize.zw);
   const ivec2 texel = min(ivec2(gl_FragCoord.xy), size - 1);
   const float depth = texelFetch(depthTex, texel, 0).r;
   if (depth <= 0.0)
@@ -50,21 +45,36 @@ void main()
     outColor = vec4(1.0);
     return;
   }
-  const vec2 sizeF = vec2(size);
-  const vec3 position = positionAt(texel, sizeF, depth);
-  const ivec2 normalTexel = min(texel * 2, textureSize(normalsTex, 0) - 1);
-  const vec3 normal = normalize(texelFetch(normalsTex, normalTexel, 0).xyz);
+  // A texel's world position before the perspective division is affine in its coordinates and
+  // its depth: the inverse view projection's columns, scaled once to a step of one texel, give
+  // each sample's position by three multiply-adds.
+  const mat4 inverseViewProjection = perView.inverseViewProjectionMatrix;
+  const vec2 ndcPerTexel = 2.0 * perRenderPass.viewportSize.xy;
+  const vec4 perTexelX = inverseViewProjection[0] * ndcPerTexel.x;
+  const vec4 perTexelY = inverseViewProjection[1] * ndcPerTexel.y;
+  const vec4 atTexelZero = inverseViewProjection[3] + inverseViewProjection[0] * (0.5 * ndcPerTexel.x - 1.0) +
+                           inverseViewProjection[1] * (0.5 * ndcPerTexel.y - 1.0);
+  const vec4 perDepth = inverseViewProjection[2];
+  const vec4 positionH = atTexelZero + float(texel.x) * perTexelX + float(texel.y) * perTexelY + depth * perDepth;
+  const vec3 position = positionH.xyz / positionH.w;
+  // The normals are the full size of this half-size target, so twice a texel lies inside them.
+  const vec3 normal = normalize(texelFetch(normalsTex, texel * 2, 0).xyz);
   const float distance = max(length(position - perView.cameraPositionWS.xyz), 1.0);
   // The radius as seen on screen, in texels of the half-size target.
-  const float radiusTexels = clamp(kRadius * perView.projectionMatrix[1][1] * 0.5 * sizeF.y / distance, 2.0, 48.0);
+  const float radiusTexels = clamp(kRadius * perView.projectionMatrix[1][1] * 0.5 * float(size.y) / distance, 2.0, 48.0);
 
   const float pattern = float((texel.x & 3) + 4 * (texel.y & 3)) / 16.0;
   const float stepJitter = fract(pattern * 7.0 + 0.5);
+  // The directions are a quarter turn apart: the first one's cosine and sine give the others.
+  const float firstAngle = pattern * (2.0 * kPi / float(kDirectionCount));
+  const vec2 firstDirection = vec2(cos(firstAngle), sin(firstAngle));
   float occlusion = 0.0;
   for (int d = 0; d < kDirectionCount; ++d)
   {
-    const float angle = (float(d) + pattern) * (2.0 * kPi / float(kDirectionCount));
-    const vec2 direction = vec2(cos(angle), sin(angle));
+    const vec2 direction = d == 0   ? firstDirection
+                           : d == 1 ? vec2(-firstDirection.y, firstDirection.x)
+                           : d == 2 ? -firstDirection
+                                    : vec2(firstDirection.y, -firstDirection.x);
     float horizon = kTangentBias;
     for (int s = 0; s < kStepCount; ++s)
     {
@@ -75,7 +85,8 @@ void main()
       const float sampleDepth = texelFetch(depthTex, sampleTexel, 0).r;
       if (sampleDepth <= 0.0)
         continue;
-      const vec3 toSample = positionAt(sampleTexel, sizeF, sampleDepth) - position;
+      const vec4 sampleH = atTexelZero + float(sampleTexel.x) * perTexelX + float(sampleTexel.y) * perTexelY + sampleDepth * perDepth;
+      const vec3 toSample = sampleH.xyz / sampleH.w - position;
       const float sampleDistance = length(toSample);
       if (sampleDistance < 1e-3)
         continue;
