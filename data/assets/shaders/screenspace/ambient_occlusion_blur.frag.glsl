@@ -22,12 +22,6 @@ void main()
 {
   const ivec2 size = textureSize(sourceImage, 0);
   const ivec2 texel = min(ivec2(gl_FragCoord.xy), size - 1);
-  const float depth = texelFetch(depthTex, texel, 0).r;
-  if (depth <= 0.0)
-  {
-    outColor = vec4(1.0);
-    return;
-  }
 #ifdef FEAT_VERTICAL
   const ivec2 axis = ivec2(0, 1);
 #else
@@ -35,13 +29,27 @@ void main()
 #endif
   // The seven taps' depths and occlusion: taps -3..2 as three pairs of neighbours, one gather
   // each (the gather at a pair's far corner covers the pair and, unused, the texels beside it
-  // across the axis, all clamped to the edge like the texel coordinates), tap 3 fetched.
+  // across the axis, all clamped to the edge like the texel coordinates), tap 3 fetched. The
+  // middle pair's depths hold the texel's own, so they are gathered first and tell the texels
+  // without a surface before anything else is read.
+  const int kMiddlePair = kRadius / 2;
+  const vec4 middleDepths = textureGather(depthTex, (vec2(texel + axis * (2 * kMiddlePair - kRadius)) + 1.0) / vec2(size), 0);
+#ifdef FEAT_VERTICAL
+  const float depth = middleDepths.x;
+#else
+  const float depth = middleDepths.z;
+#endif
+  if (depth <= 0.0)
+  {
+    outColor = vec4(1.0);
+    return;
+  }
   float depths[2 * kRadius + 1];
   float values[2 * kRadius + 1];
   for (int pair = 0; pair < kRadius; ++pair)
   {
     const vec2 corner = (vec2(texel + axis * (2 * pair - kRadius)) + 1.0) / vec2(size);
-    const vec4 depthQuad = textureGather(depthTex, corner, 0);
+    const vec4 depthQuad = pair == kMiddlePair ? middleDepths : textureGather(depthTex, corner, 0);
     const vec4 valueQuad = textureGather(sourceImage, corner, 0);
 #ifdef FEAT_VERTICAL
     depths[2 * pair] = depthQuad.w;
