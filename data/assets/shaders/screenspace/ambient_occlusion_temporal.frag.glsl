@@ -25,20 +25,22 @@ void main()
 {
   const ivec2 size = textureSize(currentImage, 0);
   const ivec2 texel = min(ivec2(gl_FragCoord.xy), size - 1);
-  // The 3 x 3 neighbourhood as the four 2 x 2 blocks around the texel, one gather each, clamped
-  // to the edge like the texel coordinates; the blocks overlap, which a range does not mind. The
-  // top-left block's (1, 1), its y, is the texel itself.
+  // The 3 x 3 neighbourhood, clamped to the edge like the texel coordinates: the 2 x 2 block up
+  // and left of the texel in one gather (its (1, 1), its y, is the texel itself), the column to
+  // its right from the left column of the next block's gather along x, the row below from the top
+  // row of the next block's gather along y, and the corner down and right fetched.
   const vec2 texelSize = 1.0 / vec2(size);
   const vec2 topLeft = vec2(texel) * texelSize;
   const vec4 upperLeft = textureGather(currentImage, topLeft, 0);
-  const vec4 upperRight = textureGather(currentImage, topLeft + vec2(texelSize.x, 0.0), 0);
-  const vec4 lowerLeft = textureGather(currentImage, topLeft + vec2(0.0, texelSize.y), 0);
-  const vec4 lowerRight = textureGather(currentImage, topLeft + texelSize, 0);
+  const vec4 right = textureGather(currentImage, topLeft + vec2(2.0 * texelSize.x, 0.0), 0);
+  const vec4 below = textureGather(currentImage, topLeft + vec2(0.0, 2.0 * texelSize.y), 0);
+  const float lowerRight = texelFetch(currentImage, min(texel + 1, size - 1), 0).r;
   const float current = upperLeft.y;
-  const vec4 lows = min(min(upperLeft, upperRight), min(lowerLeft, lowerRight));
-  const vec4 highs = max(max(upperLeft, upperRight), max(lowerLeft, lowerRight));
-  const float low = min(min(lows.x, lows.y), min(lows.z, lows.w));
-  const float high = max(max(highs.x, highs.y), max(highs.z, highs.w));
+  const vec4 others = vec4(right.x, right.w, below.z, below.w);
+  const vec4 lows = min(upperLeft, others);
+  const vec4 highs = max(upperLeft, others);
+  const float low = min(min(min(lows.x, lows.y), min(lows.z, lows.w)), lowerRight);
+  const float high = max(max(max(highs.x, highs.y), max(highs.z, highs.w)), lowerRight);
   const ivec2 motionSize = textureSize(motionVectorImage, 0);
   // The motion vectors are the full size of this half-size image: the scale is then a doubling,
   // which spares a CPU device its per-lane integer division.
