@@ -42,4 +42,11 @@ glm::uvec2 quarterSize(const glm::uvec2& p_BackbufferSize);
 glm::uvec3 tileGroupCount(const glm::uvec2& p_BackbufferSize);
 glm::uvec3 blurXGroupCount(const glm::uvec2& p_BackbufferSize);
 glm::uvec3 blurYGroupCount(const glm::uvec2& p_BackbufferSize);
+// The group count of one streak filter dispatch writing an image of p_OutputSize from one of
+// p_InputSize with a step of p_StepInTexels texels (the step in texture coordinates times the
+// output's width). A step within 1/1024 of a whole number of at most the width, between images
+// of one size, gives each invocation four texels one step apart: the rows need a quarter of the
+// invocations, rounded up to whole tiles of four steps. Any other step gives 8 x 8 texels a
+// group, one texel an invocation.
+glm::uvec3 streakGroupCount(const glm::uvec2& p_OutputSize, const glm::uvec2& p_InputSize, float p_StepInTexels);
 } // namespace Tessel::Renderer::RenderPasses::Lensflares

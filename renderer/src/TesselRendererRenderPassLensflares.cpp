@@ -24,6 +24,7 @@
 
 #include <glm/common.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tessel::Renderer::RenderPasses::Lensflares
@@ -186,6 +187,20 @@ glm::uvec3 tileGroupCount(const glm::uvec2& p_BackbufferSize)
   return glm::uvec3((quarterSize(p_BackbufferSize) + 7u) >> 3u, 1u);
 }
 
+glm::uvec3 streakGroupCount(const glm::uvec2& p_OutputSize, const glm::uvec2& p_InputSize, float p_StepInTexels)
+{
+  const glm::uvec2 size = glm::max(p_OutputSize, glm::uvec2(1u));
+  const glm::uvec3 tiles((size + 7u) >> 3u, 1u);
+  // The program takes the runs for steps within 1/256 of a whole number: the stricter bound here
+  // keeps this count from ever giving a step the program reads texel by texel too few groups.
+  const float whole = std::round(p_StepInTexels);
+  if (p_InputSize != p_OutputSize || !(std::fabs(p_StepInTexels - whole) < 1.0f / 1024.0f) || std::fabs(whole) > float(size.x))
+    return tiles;
+  const uint32_t spacing = std::max(uint32_t(std::fabs(whole)), 1u);
+  const uint32_t invocations = (size.x + 4u * spacing - 1u) / (4u * spacing) * spacing;
+  return glm::uvec3((invocations + 7u) >> 3u, tiles.y, 1u);
+}
+
 glm::uvec3 blurXGroupCount(const glm::uvec2& p_BackbufferSize)
 {
   const glm::uvec2 size = quarterSize(p_BackbufferSize);
@@ -330,6 +345,9 @@ void render(Ref p_PassRef, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/)
           imageBarrier(commandBuffer, images[read], kGeneral, kReadOnly, kCompute, kCompute);
         }
         first = false;
+        const glm::uvec2 outputSize(SOA_RES(Image, descDimensions, images[written]));
+        const glm::uvec2 inputSize(SOA_RES(Image, descDimensions, images[read]));
+        setGroupCount(filters[read], streakGroupCount(outputSize, inputSize, data.params.x * float(outputSize.x)));
         dispatch(index, filters[read], &data, sizeof(data), passName);
       }
   }

@@ -13,9 +13,11 @@
 
 #include "TesselRendererComputeCommandDispatcher.h"
 #include "TesselRendererFoundationName.h"
+#include "TesselRendererFrameParameters.h"
 #include "TesselRendererRenderPassBloom.h"
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererRenderPassImageBarrier.h"
+#include "TesselRendererRenderPassLensflares.h"
 #include "TesselRendererRenderPassMotionBlur.h"
 #include "TesselRendererRenderPassPostProcessCompute.h"
 #include "TesselRendererRenderSteps.h"
@@ -50,6 +52,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Tessel::Renderer;
@@ -413,6 +416,138 @@ TEST_F(LensflaresPassGpuTest, AGhostAppearsMirroredThroughTheCentre)
   const float control = around(glm::ivec2(quarterTexel.x, mirrored.y));
   EXPECT_GT(ghost, 0.0f);
   EXPECT_GT(ghost, 10.0f * control) << "ghost " << ghost << ", control " << control;
+  expectCleanShutdown(log);
+}
+
+// Dispatches of the named lens flare commands are left out for the scope's lifetime.
+class ScopedSkippedDispatches
+{
+public:
+  explicit ScopedSkippedDispatches(std::vector<Ref> p_Skipped)
+  {
+    s_Skipped = std::move(p_Skipped);
+    RenderPasses::PostProcess::Internal::g_DispatchComputeCommand = &skipOrDispatch;
+  }
+  ~ScopedSkippedDispatches()
+  {
+    RenderPasses::PostProcess::Internal::g_DispatchComputeCommand = m_SavedDispatch;
+    s_Skipped.clear();
+  }
+  ScopedSkippedDispatches(const ScopedSkippedDispatches&) = delete;
+  ScopedSkippedDispatches& operator=(const ScopedSkippedDispatches&) = delete;
+
+private:
+  static void skipOrDispatch(uint16_t p_CommandBufferIndex, Ref p_CommandRef)
+  {
+    if (std::find(s_Skipped.begin(), s_Skipped.end(), p_CommandRef) == s_Skipped.end())
+      ComputeCommandDispatcher::dispatchComputeCommand(p_CommandBufferIndex, p_CommandRef);
+  }
+  static inline std::vector<Ref> s_Skipped;
+  RenderPasses::PostProcess::Internal::ComputeCommandDispatch m_SavedDispatch =
+      RenderPasses::PostProcess::Internal::g_DispatchComputeCommand;
+};
+
+// The eight streak filters over a scene of scattered colours, with the bright pass handing the
+// scene on as it stands and the combine and blur left out, so that "Lensflares0" ends the frame
+// holding the last filter's streaks: every texel matches the filters' sums over its row (the
+// samples clamped to the row), whichever place it takes among the texels an invocation of a
+// filter shares its samples with, up to the rounding of the eight B10G11R11 results in between.
+// A texel a filter leaves out keeps what the first frame's dark scene gave it.
+TEST_F(LensflaresPassGpuTest, TheStreaksOfAScatteredSceneMatchTheirReferenceOnEveryTexel)
+{
+  Testing::LogCapture log;
+  if (!startAndRenderBloomAndLensflares())
+    GTEST_SKIP() << "no Vulkan device";
+  const float stepScale = Settings::ms_PostProcessingSettings.lensflareParams.w;
+  // No threshold, a gain of 1 and no bloom: the bright pass hands on the scene.
+  g_FrameParameters.lensflareParams = glm::vec4(0.0f, 1.0f, 0.0f, g_FrameParameters.lensflareParams.w);
+  const glm::ivec2 size(kWidth / 4u, kHeight / 4u);
+  // Each 2 x 2 block of the half-size scene holds one colour, a hash of its place in [0.25, 4),
+  // so the bright pass's bilinear sample at its centre is that colour.
+  std::vector<glm::vec3> scene(size_t(size.x) * size_t(size.y));
+  std::vector<uint8_t> halfTexels(size_t(kHalfWidth) * kHalfHeight * 8u);
+  for (size_t i = 0u; i < scene.size(); ++i)
+  {
+    uint32_t hash = uint32_t(i + 1u) * 2654435761u;
+    for (uint32_t c = 0u; c < 3u; ++c)
+    {
+      hash ^= hash >> 13u;
+      hash *= 0x5bd1e995u;
+      scene[i][c] = glm::unpackHalf1x16(glm::packHalf1x16(0.25f + float(hash >> 8u) / float(1u << 24u) * 3.75f));
+    }
+  }
+  for (uint32_t y = 0u; y < kHalfHeight; ++y)
+    for (uint32_t x = 0u; x < kHalfWidth; ++x)
+    {
+      const glm::vec3& colour = scene[size_t(y / 2u) * size_t(size.x) + x / 2u];
+      const uint16_t halves[4] = {glm::packHalf1x16(colour.r), glm::packHalf1x16(colour.g), glm::packHalf1x16(colour.b),
+                                  glm::packHalf1x16(1.0f)};
+      memcpy(halfTexels.data() + (size_t(y) * kHalfWidth + x) * 8u, halves, sizeof(halves));
+    }
+  ASSERT_TRUE(Testing::writeSystemImageLayer(image("SceneHDRDownsampleHalf"), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, halfTexels, 8u));
+  const auto command = [](const char* p_Name) {
+    const auto it = Resources::ComputeCommand::ms_NameResourceMap.find(Foundation::Name(p_Name).m_Hash);
+    return it != Resources::ComputeCommand::ms_NameResourceMap.end() ? it->second : Ref();
+  };
+  {
+    ScopedSkippedDispatches skipped({command("LensflareAdd"), command("LensflareBlurX"), command("LensflareBlurY")});
+    renderFrames(1u);
+  }
+  const std::vector<uint8_t> bytes = Testing::readSystemImageSubresource(image("Lensflares0"), VK_IMAGE_ASPECT_COLOR_BIT, 0u, 0u, 0u,
+                                                                         VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 4u);
+  ASSERT_EQ(bytes.size(), scene.size() * 4u);
+
+  const auto quantise = [](const glm::vec3& p_Colour) { return glm::unpackF2x11_1x10(glm::packF2x11_1x10(p_Colour)); };
+  std::vector<glm::vec3> streaks(scene.size());
+  for (size_t i = 0u; i < scene.size(); ++i)
+    streaks[i] = quantise(scene[i]);
+  uint32_t runsChecked = 0u;
+  for (const float direction : {1.0f, -1.0f})
+    for (uint32_t pass = 0u; pass < RenderPasses::Lensflares::kStreakPassCount; ++pass)
+    {
+      const float step = direction * RenderPasses::Lensflares::Internal::g_StreakPassParams[pass].z * stepScale;
+      ASSERT_EQ(step, std::round(step)) << "the streak steps of the shipped settings are whole texels";
+      runsChecked += std::fabs(step) <= float(size.x) ? 1u : 0u;
+      std::vector<glm::vec3> next(streaks.size());
+      for (int32_t y = 0; y < size.y; ++y)
+        for (int32_t x = 0; x < size.x; ++x)
+        {
+          glm::vec3 sum(0.0f);
+          for (uint32_t sample = 0u; sample < RenderPasses::Lensflares::kStreakSampleCount; ++sample)
+          {
+            const int32_t at = glm::clamp(x + int32_t(step) * int32_t(sample), 0, size.x - 1);
+            sum += streaks[size_t(y) * size_t(size.x) + size_t(at)] *
+                   glm::vec3(RenderPasses::Lensflares::Internal::g_StreakSampleColors[pass][sample]);
+          }
+          next[size_t(y) * size_t(size.x) + size_t(x)] = quantise(sum);
+        }
+      streaks.swap(next);
+    }
+  EXPECT_EQ(runsChecked, 8u) << "every step of the shipped settings shares its samples";
+  size_t wrong = 0u;
+  std::string first;
+  float largest = 0.0f;
+  for (int32_t y = 0; y < size.y; ++y)
+    for (int32_t x = 0; x < size.x; ++x)
+    {
+      const size_t i = size_t(y) * size_t(size.x) + size_t(x);
+      uint32_t word = 0u;
+      memcpy(&word, bytes.data() + i * 4u, sizeof(word));
+      const glm::vec3 texel = glm::unpackF2x11_1x10(word);
+      for (uint32_t c = 0u; c < 3u; ++c)
+      {
+        const float deviation = std::fabs(texel[c] - streaks[i][c]) / std::max(streaks[i][c], 1e-3f);
+        largest = std::max(largest, deviation);
+        if (deviation > 0.05f)
+        {
+          if (wrong++ == 0u)
+            first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") channel " + std::to_string(c) + ": " +
+                    std::to_string(texel[c]) + " instead of " + std::to_string(streaks[i][c]);
+          break;
+        }
+      }
+    }
+  EXPECT_EQ(wrong, 0u) << "first at " << first << "; largest relative deviation " << largest;
   expectCleanShutdown(log);
 }
 

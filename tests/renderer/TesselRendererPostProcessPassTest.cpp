@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 using namespace Tessel::Renderer::RenderPasses;
@@ -134,6 +136,47 @@ TEST(LensflaresPassTest, GroupCountsAndImageSizesFollowTheBackbuffer)
     EXPECT_EQ(Lensflares::blurXGroupCount(c.backbuffer), c.blurX);
     EXPECT_EQ(Lensflares::blurYGroupCount(c.backbuffer), c.blurY);
   }
+}
+
+// The streak program's invocation i of a row takes the texels first + k * step, k = 0..3, with
+// first = (i / step) * 4 * step + i % step: with whole steps every texel of every row of every
+// width falls to an invocation the count dispatches, and the count's rows cover the image's.
+// Other steps, or images of two sizes, get one invocation a texel.
+TEST(LensflaresPassTest, TheStreakGroupCountsReachEveryTexelOfTheirRuns)
+{
+  using Lensflares::streakGroupCount;
+  for (uint32_t width = 1u; width <= 300u; ++width)
+    for (const int32_t step : {0, 1, -1, 4, -4, 16, -16, 64, -64, int32_t(width), -int32_t(width)})
+    {
+      SCOPED_TRACE(testing::Message() << "width " << width << ", step " << step);
+      const glm::uvec2 size(width, 45u);
+      const glm::uvec3 groups = streakGroupCount(size, size, float(step));
+      ASSERT_EQ(groups.y, 6u);
+      ASSERT_EQ(groups.z, 1u);
+      const uint32_t spacing = std::max(uint32_t(std::abs(step)), 1u);
+      uint32_t needed = 0u;
+      for (uint32_t x = 0u; x < width; ++x)
+        needed = std::max(needed, (x / (4u * spacing)) * spacing + x % spacing + 1u);
+      EXPECT_GE(groups.x * 8u, needed);
+      // About a quarter of the invocations: at most the last tile's unused ones and the last group's.
+      EXPECT_LE(groups.x * 8u, needed + spacing + 7u);
+    }
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  const struct
+  {
+    glm::uvec2 output;
+    glm::uvec2 input;
+    float step;
+    glm::uvec3 groups;
+  } cases[] = {{{180u, 101u}, {180u, 101u}, 1.0f, {6u, 13u, 1u}},       {{180u, 101u}, {180u, 101u}, -64.0f, {8u, 13u, 1u}},
+               {{180u, 101u}, {180u, 101u}, 1.0005f, {6u, 13u, 1u}},    {{180u, 101u}, {180u, 101u}, 1.002f, {23u, 13u, 1u}},
+               {{180u, 101u}, {180u, 101u}, 1.5f, {23u, 13u, 1u}},      {{180u, 101u}, {180u, 101u}, 181.0f, {23u, 13u, 1u}},
+               {{180u, 101u}, {180u, 101u}, nan, {23u, 13u, 1u}},       {{180u, 101u}, {180u, 101u}, -infinity, {23u, 13u, 1u}},
+               {{180u, 101u}, {90u, 50u}, 1.0f, {23u, 13u, 1u}},        {{0u, 0u}, {0u, 0u}, 1.0f, {1u, 1u, 1u}}};
+  for (const auto& c : cases)
+    EXPECT_EQ(streakGroupCount(c.output, c.input, c.step), c.groups)
+        << c.output.x << " x " << c.output.y << " from " << c.input.x << " x " << c.input.y << ", step " << c.step;
 }
 
 // Sample s of pass p: half the mix of the first tint towards the sample's tint, times 0.96^(s 4^p).

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -430,6 +431,104 @@ TEST_F(TemporalAAPassGpuTest, TheResolveClampsEachTexelsHistoryToItsOwnNeighbour
     // The texel that lights up now starts from its own colour, with no history.
     EXPECT_GT(red(c.q), 0.5f) << name;
   }
+  EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
+  EXPECT_EQ(log.count("ASSERT HIT"), 0u);
+  System::shutdown();
+}
+
+// A frame of only this pass over a checkerboard of two colours, with a history of their mean
+// that every texel's neighbourhood box holds: each texel blends the history in by the weight its
+// own motion vector and history data give it, whichever place it has in the resolve's 4 x 4
+// blocks and their 2 x 2 quads. Texels are scattered over three kinds: still and trusted (weight
+// 0.9), still and rejected (0.45) and moved in from outside the picture (no history).
+TEST_F(TemporalAAPassGpuTest, EachTexelBlendsItsHistoryByItsOwnMotionAndHistoryData)
+{
+  m_Directory.writeFile("config/simple.render_steps.json", kTemporalAAOnlySteps);
+  Testing::LogCapture log;
+  if (!startScene(false))
+    GTEST_SKIP() << "no Vulkan device";
+  renderFrames(1u);
+  const Ref scene = Resources::Image::findByName(Foundation::Name("SceneHDR"));
+  const Ref motion = Resources::Image::findByName(Foundation::Name("GBufferMotionVectors"));
+  const Ref rejection = Resources::Image::findByName(Foundation::Name("TemporalHistoryData"));
+  const Ref taa = pass();
+  ASSERT_TRUE(Pool::checkRef(taa));
+  const RefPair history = Pool::lookup(Pool::ms_Data.historyImageRefs, taa);
+  const uint32_t width = kSceneWidth;
+  const uint32_t height = kSceneHeight;
+  const size_t count = size_t(width) * height;
+  enum Kind : uint8_t
+  {
+    kTrusted,
+    kRejected,
+    kMovedIn
+  };
+  std::vector<Kind> kinds(count);
+  std::vector<uint8_t> motionTexels(count * 4u);
+  std::vector<uint8_t> rejectionTexels(count);
+  for (size_t i = 0u; i < count; ++i)
+  {
+    uint32_t hash = uint32_t(i + 7u) * 2654435761u;
+    hash ^= hash >> 15u;
+    hash *= 0x5bd1e995u;
+    hash ^= hash >> 13u;
+    kinds[i] = Kind((hash >> 8u) % 3u);
+    // Four units of the normalised device coordinates point two pictures away.
+    const float moved = kinds[i] == kMovedIn ? 4.0f : 0.0f;
+    const uint16_t halves[2] = {glm::packHalf1x16(moved), glm::packHalf1x16(moved)};
+    memcpy(motionTexels.data() + i * 4u, halves, sizeof(halves));
+    rejectionTexels[i] = kinds[i] == kRejected || (kinds[i] == kMovedIn && (hash & 1u) != 0u) ? 255u : 0u;
+  }
+  ASSERT_TRUE(Testing::writeSystemImageLayer(motion, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, motionTexels, 4u));
+  ASSERT_TRUE(Testing::writeSystemImageLayer(rejection, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, rejectionTexels, 1u));
+  const glm::vec3 first(1.0f, 0.25f, 0.5f);
+  const glm::vec3 second(0.25f, 1.0f, 2.0f);
+  const glm::vec3 mean = 0.5f * (first + second);
+  const auto writeScene = [&](const auto& p_ColourAt) {
+    std::vector<uint8_t> texels(count * 8u);
+    for (uint32_t y = 0u; y < height; ++y)
+      for (uint32_t x = 0u; x < width; ++x)
+      {
+        const glm::vec3 colour = p_ColourAt(x, y);
+        const uint16_t halves[4] = {glm::packHalf1x16(colour.r), glm::packHalf1x16(colour.g), glm::packHalf1x16(colour.b),
+                                    glm::packHalf1x16(1.0f)};
+        memcpy(texels.data() + (size_t(y) * width + x) * 8u, halves, sizeof(halves));
+      }
+    return Testing::writeSystemImageLayer(scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, texels, 8u);
+  };
+  // The history of the mean: a frame that discards the history resolves the scene as it stands.
+  ASSERT_TRUE(writeScene([&](uint32_t, uint32_t) { return mean; }));
+  System::ms_TaaDebugStopConvergence = true;
+  renderFrames(1u);
+  const auto checker = [&](uint32_t p_X, uint32_t p_Y) { return ((p_X + p_Y) & 1u) == 0u ? first : second; };
+  ASSERT_TRUE(writeScene(checker));
+  const uint32_t p = Pool::lookup(Pool::ms_Data.frameIndex, taa) & 1u;
+  renderFrames(1u);
+  const std::vector<uint8_t> resolved =
+      Testing::readSystemImageLayer(history.refs[p], VK_IMAGE_ASPECT_COLOR_BIT, 0u, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 8u);
+  ASSERT_EQ(resolved.size(), count * 8u);
+  size_t wrong[3] = {0u, 0u, 0u};
+  std::string firstWrong;
+  for (uint32_t y = 0u; y < height; ++y)
+    for (uint32_t x = 0u; x < width; ++x)
+    {
+      const size_t i = size_t(y) * width + x;
+      const float weight = kinds[i] == kTrusted ? 0.9f : kinds[i] == kRejected ? 0.45f : 0.0f;
+      const glm::vec3 current = checker(x, y);
+      const glm::vec3 expected = current + weight * (mean - current);
+      uint16_t halves[3];
+      memcpy(halves, resolved.data() + i * 8u, sizeof(halves));
+      for (uint32_t c = 0u; c < 3u; ++c)
+        if (std::fabs(glm::unpackHalf1x16(halves[c]) - expected[c]) > 2e-3f * std::max(1.0f, std::fabs(expected[c])))
+        {
+          if (wrong[kinds[i]]++ == 0u && firstWrong.empty())
+            firstWrong = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+          break;
+        }
+    }
+  EXPECT_EQ(wrong[kTrusted], 0u) << "first at " << firstWrong;
+  EXPECT_EQ(wrong[kRejected], 0u) << "first at " << firstWrong;
+  EXPECT_EQ(wrong[kMovedIn], 0u) << "first at " << firstWrong;
   EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
   EXPECT_EQ(log.count("ASSERT HIT"), 0u);
   System::shutdown();

@@ -36,12 +36,11 @@ vec3 sanitise(vec3 c)
   return (any(isnan(c)) || any(isinf(c))) ? vec3(0.0) : max(c, vec3(0.0));
 }
 
-// The history's contribution to a texel whose neighbourhood box and current colour are known.
-vec4 blendHistory(ivec2 texel, vec3 current, float alpha, vec3 boxMin, vec3 boxMax, float historyRejection)
+// The history's contribution to a texel whose neighbourhood box, current colour and motion are
+// known.
+vec4 blendHistoryMoved(ivec2 texel, vec2 motion, vec3 current, float alpha, vec3 boxMin, vec3 boxMax, float historyRejection)
 {
-  const ivec2 size = ivec2(perInstance.renderSize.xy);
   const vec2 uv = (vec2(texel) + 0.5) * perInstance.renderSize.zw;
-  const vec2 motion = texelFetch(motionVectorSampler, clamp(texel, ivec2(0), size - 1), 0).rg;
   const vec2 previousUv = uv - 0.5 * motion;
   const float rejection = isnan(historyRejection) ? 0.0 : clamp(historyRejection, 0.0, 1.0);
   float weight = TAA_HISTORY_WEIGHT * perInstance.jitterAndHistoryValid.z * mix(1.0, 0.5, rejection);
@@ -53,6 +52,14 @@ vec4 blendHistory(ivec2 texel, vec3 current, float alpha, vec3 boxMin, vec3 boxM
   const vec3 history = sanitise(textureLod(historySampler, previousUv * historyScale, 0.0).rgb);
   const vec3 clamped = yCoCgToRgb(clamp(rgbToYCoCg(history), boxMin, boxMax));
   return vec4(mix(current, clamped, weight), alpha);
+}
+
+// The history's contribution to a texel whose neighbourhood box and current colour are known.
+vec4 blendHistory(ivec2 texel, vec3 current, float alpha, vec3 boxMin, vec3 boxMax, float historyRejection)
+{
+  const ivec2 size = ivec2(perInstance.renderSize.xy);
+  const vec2 motion = texelFetch(motionVectorSampler, clamp(texel, ivec2(0), size - 1), 0).rg;
+  return blendHistoryMoved(texel, motion, current, alpha, boxMin, boxMax, historyRejection);
 }
 
 // The scene's alpha is handed on as it stands: an image nothing lit must stay all zeros.
@@ -120,12 +127,22 @@ TaaBlockRow taaBlockRow(ivec2 p_Origin, int p_Row)
   return row;
 }
 
-// Texel p_Column of the row p_Row whose neighbours above and below are p_Above and p_Below: what
-// resolveTexel gives it.
-vec4 resolveBlockTexel(ivec2 p_Texel, int p_Column, TaaBlockRow p_Above, TaaBlockRow p_Row, TaaBlockRow p_Below, float p_Rejection)
+// Texel p_Column of the row p_Row whose neighbours above and below are p_Above and p_Below, and
+// whose motion is p_Motion: what resolveTexel gives it.
+vec4 resolveBlockTexelMoved(ivec2 p_Texel, vec2 p_Motion, int p_Column, TaaBlockRow p_Above, TaaBlockRow p_Row, TaaBlockRow p_Below,
+                            float p_Rejection)
 {
   const vec3 boxMin = min(min(p_Above.low[p_Column], p_Row.low[p_Column]), p_Below.low[p_Column]);
   const vec3 boxMax = max(max(p_Above.high[p_Column], p_Row.high[p_Column]), p_Below.high[p_Column]);
   const vec4 centre = p_Row.texels[p_Column];
-  return blendHistory(p_Texel, sanitise(centre.rgb), sceneAlpha(centre.a), boxMin, boxMax, p_Rejection);
+  return blendHistoryMoved(p_Texel, p_Motion, sanitise(centre.rgb), sceneAlpha(centre.a), boxMin, boxMax, p_Rejection);
+}
+
+// Texel p_Column of the row p_Row whose neighbours above and below are p_Above and p_Below: what
+// resolveTexel gives it.
+vec4 resolveBlockTexel(ivec2 p_Texel, int p_Column, TaaBlockRow p_Above, TaaBlockRow p_Row, TaaBlockRow p_Below, float p_Rejection)
+{
+  const ivec2 size = ivec2(perInstance.renderSize.xy);
+  const vec2 motion = texelFetch(motionVectorSampler, clamp(p_Texel, ivec2(0), size - 1), 0).rg;
+  return resolveBlockTexelMoved(p_Texel, motion, p_Column, p_Above, p_Row, p_Below, p_Rejection);
 }
