@@ -292,22 +292,28 @@ void main()
 
   // Decals first: they change the surface the lights see.
   // Each record's fields are read where the pixel still needs them (see localLight).
+  // Each category's loop stands behind a test of its count: on the CPU rasteriser a loop that no
+  // pixel of a SIMD group enters still runs its body once with every pixel masked off, whereas a
+  // branch that none of them takes is jumped over.
   const uint decalCount = clusterCount(countWords, CLUSTER_CATEGORY_DECALS);
-  for (uint i = 0u; i < decalCount; ++i)
+  if (decalCount > 0u)
   {
-    const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_DECALS);
-    const uint decalSlot = buffering * LIGHTING_MAX_DECALS + index;
-    const vec4 projected = decalData.decals[decalSlot].viewProjectionMatrix * vec4(surface.position, 1.0);
-    const vec3 local = projected.xyz / projected.w;
-    if (any(greaterThan(abs(local.xy), vec2(1.0))) || local.z < 0.0 || local.z > 1.0)
-      continue;
-    // The mask image over the projection's square, faded towards its border.
-    const vec2 border = clamp((1.0 - abs(local.xy)) * 8.0, 0.0, 1.0);
-    const float maskTexel = clamp(sampleGlobalImage(decalData.decals[decalSlot].maskImageId, local.xy * 0.5 + 0.5).r, 0.0, 1.0);
-    const float mask = maskTexel * border.x * border.y * clamp(decalData.decals[decalSlot].decalScalar, 0.0, 1.0);
-    const vec3 decalColor = materialData.constants[decalData.decals[decalSlot].materialId * kMaterialVectorCount + 1u].rgb *
-                            decalData.decals[decalSlot].vectorA.rgb;
-    surface.diffuseColor = mix(surface.diffuseColor, clamp(decalColor, vec3(0.0), vec3(1.0)), mask);
+    for (uint i = 0u; i < decalCount; ++i)
+    {
+      const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_DECALS);
+      const uint decalSlot = buffering * LIGHTING_MAX_DECALS + index;
+      const vec4 projected = decalData.decals[decalSlot].viewProjectionMatrix * vec4(surface.position, 1.0);
+      const vec3 local = projected.xyz / projected.w;
+      if (any(greaterThan(abs(local.xy), vec2(1.0))) || local.z < 0.0 || local.z > 1.0)
+        continue;
+      // The mask image over the projection's square, faded towards its border.
+      const vec2 border = clamp((1.0 - abs(local.xy)) * 8.0, 0.0, 1.0);
+      const float maskTexel = clamp(sampleGlobalImage(decalData.decals[decalSlot].maskImageId, local.xy * 0.5 + 0.5).r, 0.0, 1.0);
+      const float mask = maskTexel * border.x * border.y * clamp(decalData.decals[decalSlot].decalScalar, 0.0, 1.0);
+      const vec3 decalColor = materialData.constants[decalData.decals[decalSlot].materialId * kMaterialVectorCount + 1u].rgb *
+                              decalData.decals[decalSlot].vectorA.rgb;
+      surface.diffuseColor = mix(surface.diffuseColor, clamp(decalColor, vec3(0.0), vec3(1.0)), mask);
+    }
   }
 
   vec3 lit = vec3(0.0);
@@ -319,10 +325,13 @@ void main()
     lit += shade(surface, sunDirection, sunColor) * sunShadow(surface.position);
 
   const uint lightCount = clusterCount(countWords, CLUSTER_CATEGORY_LIGHTS);
-  for (uint i = 0u; i < lightCount; ++i)
+  if (lightCount > 0u)
   {
-    const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_LIGHTS);
-    lit += localLight(buffering * LIGHTING_MAX_LIGHTS + index, surface);
+    for (uint i = 0u; i < lightCount; ++i)
+    {
+      const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_LIGHTS);
+      lit += localLight(buffering * LIGHTING_MAX_LIGHTS + index, surface);
+    }
   }
 
 #ifdef LIGHTING_AMBIENT_OCCLUSION
@@ -337,39 +346,45 @@ void main()
   // mirrored view direction (in the probe's frame, blurrier mips for rougher surfaces), by its
   // Fresnel term and gloss, faded at the box's faces.
   // Outside a probe's box the reflection is weighted by zero: the probe's image is not read there.
-  const vec3 mirrored = reflect(-surface.view, surface.normal);
-  const float fresnel = kDielectricF0 + (1.0 - kDielectricF0) * fifthPower(1.0 - max(dot(surface.normal, surface.view), 0.0));
-  const float gloss = 1.0 - surface.roughness;
   const uint probeCount = clusterCount(countWords, CLUSTER_CATEGORY_SPECULAR_PROBES);
-  for (uint i = 0u; i < probeCount; ++i)
+  if (probeCount > 0u)
   {
-    const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_SPECULAR_PROBES);
-    const uint probeSlot = buffering * LIGHTING_MAX_SPECULAR_PROBES + index;
-    const vec3 local = (specularProbeData.probes[probeSlot].worldToLocalMatrix * vec4(surface.position, 1.0)).xyz;
-    const float inside = clamp((1.0 - max(max(abs(local.x), abs(local.y)), abs(local.z))) * 4.0, 0.0, 1.0);
-    if (inside <= 0.0)
-      continue;
-    const mat4 worldMatrix = specularProbeData.probes[probeSlot].worldMatrix;
-    const mat3 probeAxes = mat3(normalize(worldMatrix[0].xyz), normalize(worldMatrix[1].xyz), normalize(worldMatrix[2].xyz));
-    const uint imageId = specularProbeData.probes[probeSlot].imageId;
-    const float mipCount = float(textureQueryLevels(samplerCube(globalImagesCube[nonuniformEXT(imageId)], linearClampSampler)));
-    const vec3 reflection = sampleGlobalImageCube(imageId, transpose(probeAxes) * mirrored, surface.roughness * max(mipCount - 1.0, 0.0)).rgb;
-    lit += reflection * (fresnel * gloss * gloss * inside * specularProbeData.probes[probeSlot].fading) *
-           perFrame.lightingWeights0.w * ambientOcclusion;
+    const vec3 mirrored = reflect(-surface.view, surface.normal);
+    const float fresnel = kDielectricF0 + (1.0 - kDielectricF0) * fifthPower(1.0 - max(dot(surface.normal, surface.view), 0.0));
+    const float gloss = 1.0 - surface.roughness;
+    for (uint i = 0u; i < probeCount; ++i)
+    {
+      const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_SPECULAR_PROBES);
+      const uint probeSlot = buffering * LIGHTING_MAX_SPECULAR_PROBES + index;
+      const vec3 local = (specularProbeData.probes[probeSlot].worldToLocalMatrix * vec4(surface.position, 1.0)).xyz;
+      const float inside = clamp((1.0 - max(max(abs(local.x), abs(local.y)), abs(local.z))) * 4.0, 0.0, 1.0);
+      if (inside <= 0.0)
+        continue;
+      const mat4 worldMatrix = specularProbeData.probes[probeSlot].worldMatrix;
+      const mat3 probeAxes = mat3(normalize(worldMatrix[0].xyz), normalize(worldMatrix[1].xyz), normalize(worldMatrix[2].xyz));
+      const uint imageId = specularProbeData.probes[probeSlot].imageId;
+      const float mipCount = float(textureQueryLevels(samplerCube(globalImagesCube[nonuniformEXT(imageId)], linearClampSampler)));
+      const vec3 reflection = sampleGlobalImageCube(imageId, transpose(probeAxes) * mirrored, surface.roughness * max(mipCount - 1.0, 0.0)).rgb;
+      lit += reflection * (fresnel * gloss * gloss * inside * specularProbeData.probes[probeSlot].fading) *
+             perFrame.lightingWeights0.w * ambientOcclusion;
+    }
   }
 
   // Modulative lights multiply what the regular ones gave.
   // Where a modulative light's weight is zero it multiplies by one.
   const uint modulativeCount = clusterCount(countWords, CLUSTER_CATEGORY_MODULATIVE_LIGHTS);
-  for (uint i = 0u; i < modulativeCount; ++i)
+  if (modulativeCount > 0u)
   {
-    const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_MODULATIVE_LIGHTS);
-    const uint lightSlot = buffering * LIGHTING_MAX_LIGHTS + index;
-    const float distance = length(lightData.lights[lightSlot].position - surface.position);
-    const float weight = clamp(distanceFalloff(distance, lightData.lights[lightSlot].radius) * perFrame.lightingWeights1.x, 0.0, 1.0);
-    if (weight <= 0.0)
-      continue;
-    lit *= mix(vec3(1.0), lightData.lights[lightSlot].color * lightData.lights[lightSlot].intensity, weight);
+    for (uint i = 0u; i < modulativeCount; ++i)
+    {
+      const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_MODULATIVE_LIGHTS);
+      const uint lightSlot = buffering * LIGHTING_MAX_LIGHTS + index;
+      const float distance = length(lightData.lights[lightSlot].position - surface.position);
+      const float weight = clamp(distanceFalloff(distance, lightData.lights[lightSlot].radius) * perFrame.lightingWeights1.x, 0.0, 1.0);
+      if (weight <= 0.0)
+        continue;
+      lit *= mix(vec3(1.0), lightData.lights[lightSlot].color * lightData.lights[lightSlot].intensity, weight);
+    }
   }
 
   lit += texelFetch(emissiveTex, texel, 0).rgb;
@@ -377,17 +392,20 @@ void main()
   // Fog volumes in front of the surface: their colour over the lit surface by their density.
   // Outside a volume's box its fog has no density.
   const uint fogCount = clusterCount(countWords, CLUSTER_CATEGORY_FOG_VOLUMES);
-  for (uint i = 0u; i < fogCount; ++i)
+  if (fogCount > 0u)
   {
-    const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_FOG_VOLUMES);
-    const uint volumeSlot = buffering * LIGHTING_MAX_FOG_VOLUMES + index;
-    const vec3 local = (fogVolumeData.volumes[volumeSlot].worldToLocalMatrix * vec4(surface.position, 1.0)).xyz;
-    const float inside = clamp(1.0 - max(max(abs(local.x), abs(local.y)), abs(local.z)), 0.0, 1.0);
-    if (inside <= 0.0)
-      continue;
-    const float amount = 1.0 - exp(-max(fogVolumeData.volumes[volumeSlot].density, 0.0) * inside *
-                                   length(perView.cameraPositionWS.xyz - surface.position) / kUnitsPerMeter);
-    lit = mix(lit, fogVolumeData.volumes[volumeSlot].color * sunColor * 0.1, clamp(amount, 0.0, 1.0));
+    for (uint i = 0u; i < fogCount; ++i)
+    {
+      const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_FOG_VOLUMES);
+      const uint volumeSlot = buffering * LIGHTING_MAX_FOG_VOLUMES + index;
+      const vec3 local = (fogVolumeData.volumes[volumeSlot].worldToLocalMatrix * vec4(surface.position, 1.0)).xyz;
+      const float inside = clamp(1.0 - max(max(abs(local.x), abs(local.y)), abs(local.z)), 0.0, 1.0);
+      if (inside <= 0.0)
+        continue;
+      const float amount = 1.0 - exp(-max(fogVolumeData.volumes[volumeSlot].density, 0.0) * inside *
+                                     length(perView.cameraPositionWS.xyz - surface.position) / kUnitsPerMeter);
+      lit = mix(lit, fogVolumeData.volumes[volumeSlot].color * sunColor * 0.1, clamp(amount, 0.0, 1.0));
+    }
   }
 
 #ifdef LIGHTING_VOLUMETRICS
