@@ -182,22 +182,28 @@ void main()
   vec3 albedo = vec3(0.0);
   const uint countWord = clusterCountWord(indexSlot, cluster);
   const uint fogCount = min(countWord >> 16u, uint(CLUSTER_MAX_ENTRIES_PER_CATEGORY));
-  for (uint i = 0u; i < fogCount; ++i)
+  // Each category's loop stands behind a test of its count, as in the lighting program: on the
+  // CPU rasteriser a loop that no cell of a SIMD group enters still runs its body once with every
+  // cell masked off, whereas a branch that none of them takes is jumped over.
+  if (fogCount > 0u)
   {
-    const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_FOG_VOLUMES);
-    // A volume of no density, or one the cell lies outside, adds nothing: its box and its colour
-    // are read only where the cell still needs them.
-    const uint volumeSlot = buffering * LIGHTING_MAX_FOG_VOLUMES + index;
-    const float volumeDensity = max(fogVolumeData.volumes[volumeSlot].density, 0.0);
-    if (volumeDensity <= 0.0)
-      continue;
-    const vec3 local = (fogVolumeData.volumes[volumeSlot].worldToLocalMatrix * vec4(position, 1.0)).xyz;
-    const float inside = clamp((1.0 - max(max(abs(local.x), abs(local.y)), abs(local.z))) * 4.0, 0.0, 1.0);
-    if (inside <= 0.0)
-      continue;
-    const float cellDensity = volumeDensity * inside;
-    density += cellDensity;
-    albedo += fogVolumeData.volumes[volumeSlot].color * cellDensity;
+    for (uint i = 0u; i < fogCount; ++i)
+    {
+      const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_FOG_VOLUMES);
+      // A volume of no density, or one the cell lies outside, adds nothing: its box and its colour
+      // are read only where the cell still needs them.
+      const uint volumeSlot = buffering * LIGHTING_MAX_FOG_VOLUMES + index;
+      const float volumeDensity = max(fogVolumeData.volumes[volumeSlot].density, 0.0);
+      if (volumeDensity <= 0.0)
+        continue;
+      const vec3 local = (fogVolumeData.volumes[volumeSlot].worldToLocalMatrix * vec4(position, 1.0)).xyz;
+      const float inside = clamp((1.0 - max(max(abs(local.x), abs(local.y)), abs(local.z))) * 4.0, 0.0, 1.0);
+      if (inside <= 0.0)
+        continue;
+      const float cellDensity = volumeDensity * inside;
+      density += cellDensity;
+      albedo += fogVolumeData.volumes[volumeSlot].color * cellDensity;
+    }
   }
   albedo = density > 0.0 ? albedo / density : vec3(0.0);
 
@@ -209,10 +215,13 @@ void main()
   if (any(greaterThan(abs(sunColor), vec3(0.0))))
     light += sunColor * sunShadow(position) * phase(dot(sunDirection, toCamera));
   const uint lightCount = min(countWord & 0xFFFFu, uint(CLUSTER_MAX_ENTRIES_PER_CATEGORY));
-  for (uint i = 0u; i < lightCount; ++i)
+  if (lightCount > 0u)
   {
-    const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_LIGHTS);
-    light += localLight(buffering * LIGHTING_MAX_LIGHTS + index, position, toCamera);
+    for (uint i = 0u; i < lightCount; ++i)
+    {
+      const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_LIGHTS);
+      light += localLight(buffering * LIGHTING_MAX_LIGHTS + index, position, toCamera);
+    }
   }
 
   vec4 result = vec4(light * albedo * density, density);
