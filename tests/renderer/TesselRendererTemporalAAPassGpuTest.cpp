@@ -44,6 +44,14 @@ namespace
 {
 using Pool = RenderPasses::TemporalAA;
 
+// The render steps of a frame of only this pass, over the scene and motion images the test fills.
+constexpr const char* kTemporalAAOnlySteps = R"([
+  { "type": "ImageMemoryBarrier", "imageResourceName": "SceneHDR", "srcLayout": "ColorAttachment", "targetLayout": "ShaderReadOnly" },
+  { "type": "ImageMemoryBarrier", "imageResourceName": "GBufferMotionVectors", "srcLayout": "ColorAttachment", "targetLayout": "ShaderReadOnly" },
+  { "type": "RenderPassTemporalAA", "name": "TemporalAA", "outputs": [["SceneHDR"]] },
+  { "type": "ImageMemoryBarrier", "imageResourceName": "GBufferMotionVectors", "srcLayout": "ShaderReadOnly", "targetLayout": "ColorAttachment" }
+])";
+
 class TemporalAAPassGpuTest : public Testing::DebugPassSceneTest
 {
 protected:
@@ -74,6 +82,25 @@ protected:
     const RenderPassEntry* entry = System::findRenderPassInstance("TemporalAA", "TemporalAA");
     return entry != nullptr ? entry->ref : Ref();
   }
+  // A frame of only this pass, started with its first frame rendered (which moves the images into
+  // the layouts they rest in between frames), and the images it reads and writes; false without
+  // a Vulkan device.
+  bool startPassAlone()
+  {
+    m_Directory.writeFile("config/simple.render_steps.json", kTemporalAAOnlySteps);
+    if (!startScene(false))
+      return false;
+    renderFrames(1u);
+    m_Scene = Resources::Image::findByName(Foundation::Name("SceneHDR"));
+    m_Motion = Resources::Image::findByName(Foundation::Name("GBufferMotionVectors"));
+    m_Rejection = Resources::Image::findByName(Foundation::Name("TemporalHistoryData"));
+    m_Pass = pass();
+    if (Pool::checkRef(m_Pass))
+      m_History = historyOf(m_Pass);
+    return true;
+  }
+  // The pass's two history images.
+  static RefPair historyOf(Ref p_Pass) { return Pool::lookup(Pool::ms_Data.historyImageRefs, p_Pass); }
 
   // The resource bound at p_Binding of a bound-resource list; invalid when none.
   static Ref boundAt(const Resources::ResourceBindings& p_Bindings, uint8_t p_Binding)
@@ -136,6 +163,12 @@ protected:
       }
     return count;
   }
+
+  Ref m_Scene;
+  Ref m_Motion;
+  Ref m_Rejection;
+  Ref m_Pass;
+  RefPair m_History;
 };
 
 TEST_F(TemporalAAPassGpuTest, ParityAlternatesAndOnlyTheResolveAndOneSharpeningAreRecorded)
@@ -145,7 +178,7 @@ TEST_F(TemporalAAPassGpuTest, ParityAlternatesAndOnlyTheResolveAndOneSharpeningA
     GTEST_SKIP() << "no Vulkan device";
   const Ref taa = pass();
   ASSERT_TRUE(Pool::checkRef(taa));
-  const RefPair history = Pool::lookup(Pool::ms_Data.historyImageRefs, taa);
+  const RefPair history = historyOf(taa);
   const RefPair resolve = Pool::lookup(Pool::ms_Data.resolveComputeCommandRefs, taa);
   const RefPair cas = Pool::lookup(Pool::ms_Data.sharpenComputeCommandRefs, taa);
   const RefPair reset = Pool::lookup(Pool::ms_Data.resetComputeCommandRefs, taa);
@@ -296,27 +329,15 @@ TEST_F(TemporalAAPassGpuTest, AStaticEdgeConvergesAndGainsIntermediateValues)
   System::shutdown();
 }
 
-// The render steps of a frame of only this pass, over the scene and motion images the test fills.
-constexpr const char* kTemporalAAOnlySteps = R"([
-  { "type": "ImageMemoryBarrier", "imageResourceName": "SceneHDR", "srcLayout": "ColorAttachment", "targetLayout": "ShaderReadOnly" },
-  { "type": "ImageMemoryBarrier", "imageResourceName": "GBufferMotionVectors", "srcLayout": "ColorAttachment", "targetLayout": "ShaderReadOnly" },
-  { "type": "RenderPassTemporalAA", "name": "TemporalAA", "outputs": [["SceneHDR"]] },
-  { "type": "ImageMemoryBarrier", "imageResourceName": "GBufferMotionVectors", "srcLayout": "ShaderReadOnly", "targetLayout": "ColorAttachment" }
-])";
-
 // A frame of only this pass over a flat "SceneHDR": switched off, or sharpening either way, the
 // colour comes out as it went in; under synchronisation validation.
 TEST_F(TemporalAAPassGpuTest, AFlatSceneComesOutUnchangedOnEveryPath)
 {
   setenv("VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT", 1);
   setenv("VK_KHRONOS_VALIDATION_VALIDATE_SYNC", "true", 1);
-  m_Directory.writeFile("config/simple.render_steps.json", kTemporalAAOnlySteps);
   Testing::LogCapture log;
-  if (!startScene(false))
+  if (!startPassAlone())
     GTEST_SKIP() << "no Vulkan device";
-  // The first frame moves the images into the layouts they rest in between frames.
-  renderFrames(1u);
-  const Ref scene = Resources::Image::findByName(Foundation::Name("SceneHDR"));
   const VkClearColorValue flat = {{0.25f, 2.0f, 8.0f, 1.0f}};
   struct Case
   {
@@ -329,7 +350,7 @@ TEST_F(TemporalAAPassGpuTest, AFlatSceneComesOutUnchangedOnEveryPath)
   {
     Settings::setTemporalAAEnabled(c.enabled);
     Settings::setCasEnabled(c.cas);
-    ASSERT_TRUE(Testing::fillSystemImage(scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, flat));
+    ASSERT_TRUE(Testing::fillSystemImage(m_Scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, flat));
     const Ref taa = pass();
     const uint32_t frameIndex = Pool::lookup(Pool::ms_Data.frameIndex, taa);
     const glm::vec2 jitter = RenderPasses::TemporalAAPass::ms_Jitter;
@@ -338,7 +359,7 @@ TEST_F(TemporalAAPassGpuTest, AFlatSceneComesOutUnchangedOnEveryPath)
     if (!c.enabled)
       EXPECT_EQ(RenderPasses::TemporalAAPass::ms_Jitter, jitter) << "a switched-off pass leaves the jitter";
     const std::vector<uint8_t> bytes =
-        Testing::readSystemImageLayer(scene, VK_IMAGE_ASPECT_COLOR_BIT, 0u, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 8u);
+        Testing::readSystemImageLayer(m_Scene, VK_IMAGE_ASPECT_COLOR_BIT, 0u, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 8u);
     ASSERT_EQ(bytes.size(), size_t(kSceneWidth) * kSceneHeight * 8u);
     size_t changed = 0u;
     for (size_t i = 0u; i < bytes.size(); i += 8u)
@@ -366,20 +387,13 @@ TEST_F(TemporalAAPassGpuTest, AFlatSceneComesOutUnchangedOnEveryPath)
 // inside the block's shared rows but outside p's own 3 x 3.
 TEST_F(TemporalAAPassGpuTest, TheResolveClampsEachTexelsHistoryToItsOwnNeighbourhood)
 {
-  m_Directory.writeFile("config/simple.render_steps.json", kTemporalAAOnlySteps);
   Testing::LogCapture log;
-  if (!startScene(false))
+  if (!startPassAlone())
     GTEST_SKIP() << "no Vulkan device";
-  renderFrames(1u);
-  const Ref scene = Resources::Image::findByName(Foundation::Name("SceneHDR"));
-  const Ref motion = Resources::Image::findByName(Foundation::Name("GBufferMotionVectors"));
-  const Ref rejection = Resources::Image::findByName(Foundation::Name("TemporalHistoryData"));
-  const Ref taa = pass();
-  ASSERT_TRUE(Pool::checkRef(taa));
-  const RefPair history = Pool::lookup(Pool::ms_Data.historyImageRefs, taa);
+  ASSERT_TRUE(Pool::checkRef(m_Pass));
   // Nothing moves and no texel is rejected: each texel's history is its own last result.
-  ASSERT_TRUE(Testing::fillSystemImage(motion, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VkClearColorValue{}));
-  ASSERT_TRUE(Testing::fillSystemImage(rejection, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VkClearColorValue{}));
+  ASSERT_TRUE(Testing::fillSystemImage(m_Motion, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VkClearColorValue{}));
+  ASSERT_TRUE(Testing::fillSystemImage(m_Rejection, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VkClearColorValue{}));
   const uint16_t bright[4] = {glm::packHalf1x16(8.0f), glm::packHalf1x16(8.0f), glm::packHalf1x16(8.0f), glm::packHalf1x16(1.0f)};
   const int32_t last[2] = {int32_t(kSceneWidth) - 1, int32_t(kSceneHeight) - 1};
   struct Case
@@ -407,17 +421,17 @@ TEST_F(TemporalAAPassGpuTest, TheResolveClampsEachTexelsHistoryToItsOwnNeighbour
     const std::string name = "p (" + std::to_string(c.p.x) + ", " + std::to_string(c.p.y) + "), q (" + std::to_string(c.q.x) + ", " +
                              std::to_string(c.q.y) + ")";
     // A black frame empties both histories' part that the next two frames read.
-    ASSERT_TRUE(Testing::fillSystemImage(scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VkClearColorValue{}));
+    ASSERT_TRUE(Testing::fillSystemImage(m_Scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VkClearColorValue{}));
     renderFrames(1u);
-    ASSERT_TRUE(Testing::writeSystemImageTexel(scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, uint32_t(c.p.x), uint32_t(c.p.y),
+    ASSERT_TRUE(Testing::writeSystemImageTexel(m_Scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, uint32_t(c.p.x), uint32_t(c.p.y),
                                                bright, 8u));
     renderFrames(1u);
-    ASSERT_TRUE(Testing::writeSystemImageTexel(scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, uint32_t(c.q.x), uint32_t(c.q.y),
+    ASSERT_TRUE(Testing::writeSystemImageTexel(m_Scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, uint32_t(c.q.x), uint32_t(c.q.y),
                                                bright, 8u));
-    const uint32_t p = Pool::lookup(Pool::ms_Data.frameIndex, taa) & 1u;
+    const uint32_t p = Pool::lookup(Pool::ms_Data.frameIndex, m_Pass) & 1u;
     renderFrames(1u);
     const std::vector<uint8_t> bytes =
-        Testing::readSystemImageLayer(history.refs[p], VK_IMAGE_ASPECT_COLOR_BIT, 0u, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 8u);
+        Testing::readSystemImageLayer(m_History.refs[p], VK_IMAGE_ASPECT_COLOR_BIT, 0u, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 8u);
     ASSERT_EQ(bytes.size(), size_t(kSceneWidth) * kSceneHeight * 8u);
     const auto red = [&](glm::ivec2 p_Texel) {
       uint16_t half = 0u;
@@ -443,17 +457,10 @@ TEST_F(TemporalAAPassGpuTest, TheResolveClampsEachTexelsHistoryToItsOwnNeighbour
 // 0.9), still and rejected (0.45) and moved in from outside the picture (no history).
 TEST_F(TemporalAAPassGpuTest, EachTexelBlendsItsHistoryByItsOwnMotionAndHistoryData)
 {
-  m_Directory.writeFile("config/simple.render_steps.json", kTemporalAAOnlySteps);
   Testing::LogCapture log;
-  if (!startScene(false))
+  if (!startPassAlone())
     GTEST_SKIP() << "no Vulkan device";
-  renderFrames(1u);
-  const Ref scene = Resources::Image::findByName(Foundation::Name("SceneHDR"));
-  const Ref motion = Resources::Image::findByName(Foundation::Name("GBufferMotionVectors"));
-  const Ref rejection = Resources::Image::findByName(Foundation::Name("TemporalHistoryData"));
-  const Ref taa = pass();
-  ASSERT_TRUE(Pool::checkRef(taa));
-  const RefPair history = Pool::lookup(Pool::ms_Data.historyImageRefs, taa);
+  ASSERT_TRUE(Pool::checkRef(m_Pass));
   const uint32_t width = kSceneWidth;
   const uint32_t height = kSceneHeight;
   const size_t count = size_t(width) * height;
@@ -479,8 +486,8 @@ TEST_F(TemporalAAPassGpuTest, EachTexelBlendsItsHistoryByItsOwnMotionAndHistoryD
     memcpy(motionTexels.data() + i * 4u, halves, sizeof(halves));
     rejectionTexels[i] = kinds[i] == kRejected || (kinds[i] == kMovedIn && (hash & 1u) != 0u) ? 255u : 0u;
   }
-  ASSERT_TRUE(Testing::writeSystemImageLayer(motion, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, motionTexels, 4u));
-  ASSERT_TRUE(Testing::writeSystemImageLayer(rejection, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, rejectionTexels, 1u));
+  ASSERT_TRUE(Testing::writeSystemImageLayer(m_Motion, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, motionTexels, 4u));
+  ASSERT_TRUE(Testing::writeSystemImageLayer(m_Rejection, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, rejectionTexels, 1u));
   const glm::vec3 first(1.0f, 0.25f, 0.5f);
   const glm::vec3 second(0.25f, 1.0f, 2.0f);
   const glm::vec3 mean = 0.5f * (first + second);
@@ -494,7 +501,7 @@ TEST_F(TemporalAAPassGpuTest, EachTexelBlendsItsHistoryByItsOwnMotionAndHistoryD
                                     glm::packHalf1x16(1.0f)};
         memcpy(texels.data() + (size_t(y) * width + x) * 8u, halves, sizeof(halves));
       }
-    return Testing::writeSystemImageLayer(scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, texels, 8u);
+    return Testing::writeSystemImageLayer(m_Scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, texels, 8u);
   };
   // The history of the mean: a frame that discards the history resolves the scene as it stands.
   ASSERT_TRUE(writeScene([&](uint32_t, uint32_t) { return mean; }));
@@ -502,10 +509,10 @@ TEST_F(TemporalAAPassGpuTest, EachTexelBlendsItsHistoryByItsOwnMotionAndHistoryD
   renderFrames(1u);
   const auto checker = [&](uint32_t p_X, uint32_t p_Y) { return ((p_X + p_Y) & 1u) == 0u ? first : second; };
   ASSERT_TRUE(writeScene(checker));
-  const uint32_t p = Pool::lookup(Pool::ms_Data.frameIndex, taa) & 1u;
+  const uint32_t p = Pool::lookup(Pool::ms_Data.frameIndex, m_Pass) & 1u;
   renderFrames(1u);
   const std::vector<uint8_t> resolved =
-      Testing::readSystemImageLayer(history.refs[p], VK_IMAGE_ASPECT_COLOR_BIT, 0u, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 8u);
+      Testing::readSystemImageLayer(m_History.refs[p], VK_IMAGE_ASPECT_COLOR_BIT, 0u, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 8u);
   ASSERT_EQ(resolved.size(), count * 8u);
   size_t wrong[3] = {0u, 0u, 0u};
   std::string firstWrong;
@@ -540,20 +547,13 @@ TEST_F(TemporalAAPassGpuTest, EachTexelBlendsItsHistoryByItsOwnMotionAndHistoryD
 // whichever place it has in its 2 x 2 quad and in the resolve's 4 x 4 blocks.
 TEST_F(TemporalAAPassGpuTest, TheSharpeningOfADiscardedHistoryMatchesItsReferenceOnEveryTexel)
 {
-  m_Directory.writeFile("config/simple.render_steps.json", kTemporalAAOnlySteps);
   Testing::LogCapture log;
-  if (!startScene(false))
+  if (!startPassAlone())
     GTEST_SKIP() << "no Vulkan device";
-  renderFrames(1u);
-  const Ref scene = Resources::Image::findByName(Foundation::Name("SceneHDR"));
-  const Ref taa = pass();
-  ASSERT_TRUE(Pool::checkRef(taa));
-  const RefPair history = Pool::lookup(Pool::ms_Data.historyImageRefs, taa);
-  const uint32_t width = kSceneWidth;
-  const uint32_t height = kSceneHeight;
+  ASSERT_TRUE(Pool::checkRef(m_Pass));
   // Channel c of texel (x, y): a hash of its place spread over [0, 4), so that no two neighbours
   // agree and a neighbour taken from the wrong place changes the result.
-  std::vector<glm::vec3> colours(size_t(width) * height);
+  std::vector<glm::vec3> colours(size_t(kSceneWidth) * kSceneHeight);
   std::vector<uint8_t> texels(colours.size() * 8u);
   for (uint32_t i = 0u; i < colours.size(); ++i)
   {
@@ -568,27 +568,28 @@ TEST_F(TemporalAAPassGpuTest, TheSharpeningOfADiscardedHistoryMatchesItsReferenc
                                 glm::packHalf1x16(1.0f)};
     memcpy(texels.data() + size_t(i) * 8u, halves, sizeof(halves));
   }
-  ASSERT_TRUE(Testing::writeSystemImageLayer(scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, texels, 8u));
+  ASSERT_TRUE(Testing::writeSystemImageLayer(m_Scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, texels, 8u));
   System::ms_TaaDebugStopConvergence = true;
-  const uint32_t p = Pool::lookup(Pool::ms_Data.frameIndex, taa) & 1u;
+  const uint32_t p = Pool::lookup(Pool::ms_Data.frameIndex, m_Pass) & 1u;
   renderFrames(1u);
   const float amount = RenderPasses::TemporalAA::ms_SharpeningAmount;
   const std::vector<uint8_t> resolved =
-      Testing::readSystemImageLayer(history.refs[p], VK_IMAGE_ASPECT_COLOR_BIT, 0u, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 8u);
+      Testing::readSystemImageLayer(m_History.refs[p], VK_IMAGE_ASPECT_COLOR_BIT, 0u, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 8u);
   const std::vector<uint8_t> sharpened =
-      Testing::readSystemImageLayer(scene, VK_IMAGE_ASPECT_COLOR_BIT, 0u, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 8u);
+      Testing::readSystemImageLayer(m_Scene, VK_IMAGE_ASPECT_COLOR_BIT, 0u, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 8u);
   ASSERT_EQ(resolved.size(), texels.size());
   ASSERT_EQ(sharpened.size(), texels.size());
   const auto colourAt = [&](int32_t p_X, int32_t p_Y) {
-    return colours[size_t(glm::clamp(p_Y, 0, int32_t(height) - 1)) * width + size_t(glm::clamp(p_X, 0, int32_t(width) - 1))];
+    return colours[size_t(glm::clamp(p_Y, 0, int32_t(kSceneHeight) - 1)) * kSceneWidth +
+                   size_t(glm::clamp(p_X, 0, int32_t(kSceneWidth) - 1))];
   };
   size_t unresolved = 0u;
   size_t wrong = 0u;
   std::string first;
-  for (int32_t y = 0; y < int32_t(height); ++y)
-    for (int32_t x = 0; x < int32_t(width); ++x)
+  for (int32_t y = 0; y < int32_t(kSceneHeight); ++y)
+    for (int32_t x = 0; x < int32_t(kSceneWidth); ++x)
     {
-      const size_t offset = (size_t(y) * width + size_t(x)) * 8u;
+      const size_t offset = (size_t(y) * kSceneWidth + size_t(x)) * 8u;
       if (memcmp(resolved.data() + offset, texels.data() + offset, 8u) != 0)
         ++unresolved;
       const glm::vec3 centre = colourAt(x, y);
@@ -631,7 +632,7 @@ TEST_F(TemporalAAPassGpuTest, AReloadGivesBackEveryResourcePipelineAndTimestamp)
   const size_t layouts = Resources::PipelineLayout::ms_ActiveRefs.size();
   const Ref taa = pass();
   ASSERT_TRUE(Pool::checkRef(taa));
-  const RefPair history = Pool::lookup(Pool::ms_Data.historyImageRefs, taa);
+  const RefPair history = historyOf(taa);
 
   // Torn down twice by hand, then once more by the reload: later calls find nothing to give back.
   RenderPasses::TemporalAAPass::deinit(taa);
