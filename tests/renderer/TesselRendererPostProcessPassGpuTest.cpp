@@ -196,6 +196,11 @@ protected:
     const auto it = Resources::Image::ms_NameResourceMap.find(Foundation::Name(p_Name).m_Hash);
     return it != Resources::Image::ms_NameResourceMap.end() ? it->second : Ref();
   }
+  static Ref computeCommand(const char* p_Name)
+  {
+    const auto it = Resources::ComputeCommand::ms_NameResourceMap.find(Foundation::Name(p_Name).m_Hash);
+    return it != Resources::ComputeCommand::ms_NameResourceMap.end() ? it->second : Ref();
+  }
 
   // A dark half-size scene with one bright texel, in the layout it rests in.
   static void writeBrightTexel(const glm::uvec2& p_Texel)
@@ -485,12 +490,9 @@ TEST_F(LensflaresPassGpuTest, TheStreaksOfAScatteredSceneMatchTheirReferenceOnEv
       memcpy(halfTexels.data() + (size_t(y) * kHalfWidth + x) * 8u, halves, sizeof(halves));
     }
   ASSERT_TRUE(Testing::writeSystemImageLayer(image("SceneHDRDownsampleHalf"), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, halfTexels, 8u));
-  const auto command = [](const char* p_Name) {
-    const auto it = Resources::ComputeCommand::ms_NameResourceMap.find(Foundation::Name(p_Name).m_Hash);
-    return it != Resources::ComputeCommand::ms_NameResourceMap.end() ? it->second : Ref();
-  };
   {
-    ScopedSkippedDispatches skipped({command("LensflareAdd"), command("LensflareBlurX"), command("LensflareBlurY")});
+    ScopedSkippedDispatches skipped(
+        {computeCommand("LensflareAdd"), computeCommand("LensflareBlurX"), computeCommand("LensflareBlurY")});
     renderFrames(1u);
   }
   const std::vector<uint8_t> bytes = Testing::readSystemImageSubresource(image("Lensflares0"), VK_IMAGE_ASPECT_COLOR_BIT, 0u, 0u, 0u,
@@ -558,10 +560,6 @@ TEST_F(LensflaresPassGpuTest, RecordsThirteenDispatchesAndTwentyFiveBarriersAFra
   Testing::LogCapture log;
   if (!startAndRenderBloomAndLensflares())
     GTEST_SKIP() << "no Vulkan device";
-  const auto command = [](const char* p_Name) {
-    const auto it = Resources::ComputeCommand::ms_NameResourceMap.find(Foundation::Name(p_Name).m_Hash);
-    return it != Resources::ComputeCommand::ms_NameResourceMap.end() ? it->second : Ref();
-  };
   const char* const expectedOrder[13] = {"LensflareBrightpass", "LensGhost",        "LensflareFilter0", "LensflareFilter1",
                                          "LensflareFilter0",    "LensflareFilter1", "LensflareFilter0", "LensflareFilter1",
                                          "LensflareFilter0",    "LensflareFilter1", "LensflareAdd",     "LensflareBlurX",
@@ -569,8 +567,8 @@ TEST_F(LensflaresPassGpuTest, RecordsThirteenDispatchesAndTwentyFiveBarriersAFra
   std::vector<Ref> passCommands;
   for (const char* name : expectedOrder)
   {
-    ASSERT_TRUE(command(name).isValid()) << name;
-    passCommands.push_back(command(name));
+    ASSERT_TRUE(computeCommand(name).isValid()) << name;
+    passCommands.push_back(computeCommand(name));
   }
   const Ref passImages[3] = {image("Lensflares0"), image("Lensflares1"), image("LensGhost")};
   for (const Ref passImage : passImages)
@@ -588,7 +586,7 @@ TEST_F(LensflaresPassGpuTest, RecordsThirteenDispatchesAndTwentyFiveBarriersAFra
         dispatched.push_back(dispatchedCommand);
     ASSERT_EQ(dispatched.size(), 13u);
     for (size_t i = 0u; i < dispatched.size(); ++i)
-      EXPECT_EQ(dispatched[i], command(expectedOrder[i])) << "dispatch " << i << " should be " << expectedOrder[i];
+      EXPECT_EQ(dispatched[i], computeCommand(expectedOrder[i])) << "dispatch " << i << " should be " << expectedOrder[i];
     const size_t barriers = size_t(std::count_if(g_Watch.barrierImages.begin(), g_Watch.barrierImages.end(), [&](Ref p_Image) {
       return std::find(std::begin(passImages), std::end(passImages), p_Image) != std::end(passImages);
     }));

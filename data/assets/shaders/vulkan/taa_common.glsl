@@ -54,12 +54,17 @@ vec4 blendHistoryMoved(ivec2 texel, vec2 motion, vec3 current, float alpha, vec3
   return vec4(mix(current, clamped, weight), alpha);
 }
 
+// The motion vector of a texel of the render size, clamped to its edge.
+vec2 motionAt(ivec2 texel)
+{
+  const ivec2 size = ivec2(perInstance.renderSize.xy);
+  return texelFetch(motionVectorSampler, clamp(texel, ivec2(0), size - 1), 0).rg;
+}
+
 // The history's contribution to a texel whose neighbourhood box and current colour are known.
 vec4 blendHistory(ivec2 texel, vec3 current, float alpha, vec3 boxMin, vec3 boxMax, float historyRejection)
 {
-  const ivec2 size = ivec2(perInstance.renderSize.xy);
-  const vec2 motion = texelFetch(motionVectorSampler, clamp(texel, ivec2(0), size - 1), 0).rg;
-  return blendHistoryMoved(texel, motion, current, alpha, boxMin, boxMax, historyRejection);
+  return blendHistoryMoved(texel, motionAt(texel), current, alpha, boxMin, boxMax, historyRejection);
 }
 
 // The scene's alpha is handed on as it stands: an image nothing lit must stay all zeros.
@@ -142,7 +147,5 @@ vec4 resolveBlockTexelMoved(ivec2 p_Texel, vec2 p_Motion, int p_Column, TaaBlock
 // resolveTexel gives it.
 vec4 resolveBlockTexel(ivec2 p_Texel, int p_Column, TaaBlockRow p_Above, TaaBlockRow p_Row, TaaBlockRow p_Below, float p_Rejection)
 {
-  const ivec2 size = ivec2(perInstance.renderSize.xy);
-  const vec2 motion = texelFetch(motionVectorSampler, clamp(p_Texel, ivec2(0), size - 1), 0).rg;
-  return resolveBlockTexelMoved(p_Texel, motion, p_Column, p_Above, p_Row, p_Below, p_Rejection);
+  return resolveBlockTexelMoved(p_Texel, motionAt(p_Texel), p_Column, p_Above, p_Row, p_Below, p_Rejection);
 }
