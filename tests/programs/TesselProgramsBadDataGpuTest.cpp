@@ -259,6 +259,25 @@ std::vector<std::pair<std::string, std::string>> snapshot(const fs::path& p_Root
   return files;
 }
 
+// Copies the warmed data for one case. The programs the build places in tools/ are only started,
+// never written, and make up most of the data's size: the case's copy links to the warmed copy's.
+void copyCaseData(const fs::path& p_Warm, const fs::path& p_Case)
+{
+  fs::create_directories(p_Case);
+  for (const fs::directory_entry& entry : fs::directory_iterator(p_Warm))
+  {
+    const fs::path target = p_Case / entry.path().filename();
+    if (entry.path().filename() != "tools" || !entry.is_directory())
+    {
+      fs::copy(entry.path(), target, fs::copy_options::recursive);
+      continue;
+    }
+    fs::create_directories(target);
+    for (const fs::directory_entry& program : fs::directory_iterator(entry.path()))
+      fs::create_symlink(program.path(), target / program.path().filename());
+  }
+}
+
 // Runs each case on its own copy of a data copy that one good run of p_Program has warmed.
 void runCases(const std::string& p_Program, const std::vector<std::string>& p_GoodRun, const std::vector<Case>& p_Cases)
 {
@@ -279,7 +298,7 @@ void runCases(const std::string& p_Program, const std::vector<std::string>& p_Go
     SCOPED_TRACE(c.name);
     const fs::path run = scratch.path() / c.name;
     fs::create_directories(run);
-    fs::copy(warm / "data", run / "data", fs::copy_options::recursive);
+    copyCaseData(warm / "data", run / "data");
     if (c.breakData)
       c.breakData(run / "data", run);
     const ProgramRun result = runProgram(p_Program, c.arguments, run / "data", run, c.limits);
