@@ -70,7 +70,10 @@ protected:
     if (System::ms_Initialized)
       GTEST_SKIP() << "the renderer starts once per process; run this test on its own";
     ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
-    m_Directory.writeValidatedRendererSettings("simple");
+    if (checksNoTexelCounts())
+      m_Directory.writeValidatedRendererSettings("simple", "high", 160u, 90u);
+    else
+      m_Directory.writeValidatedRendererSettings("simple");
     m_PreviousDirectory = std::filesystem::current_path();
     std::filesystem::current_path(m_Directory.path());
     System::registerRenderStepTask("ParticleSystemUpdate", &updateParticlesTask);
@@ -100,6 +103,21 @@ protected:
     }
     if (!m_PreviousDirectory.empty())
       std::filesystem::current_path(m_PreviousDirectory);
+  }
+
+  // The tests that check buffers, the shadow buffer (of the quality preset's size) or that the
+  // particles change some texel, never how many: what they check does not depend on the back
+  // buffer's size, and their frames cost a third less at 160 x 90. The tests that count texels
+  // keep the 320 x 180 their thresholds are measured at.
+  static bool checksNoTexelCounts()
+  {
+    static constexpr const char* kTests[] = {
+        "ParticleFrameDefaultEffectIsSimulatedAndDrawn", "ParticleFrameDefaultSceneSimulatesAnEmitterOfEachRenderStyle",
+        "ParticleBehaviourDefaultSceneEmitsFromEveryTypeAndFromItsSphere", "GenericParticlePassCastsParticlesIntoTheFirstShadowSplit",
+        "ParticleFrameReturnToPoolRefillsTheFreeList", "ParticleFramePrewarmSimulatesBeforeTheFirstFrame",
+        "ParticleFrameDestroyAllInstancesInAnOffscreenFrame", "ParticleBehaviourMeshStyleCastsShadows"};
+    const char* const name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return std::any_of(std::begin(kTests), std::end(kTests), [name](const char* p_Test) { return std::strcmp(p_Test, name) == 0; });
   }
 
   static void renderFrames(uint32_t p_Count)
@@ -262,7 +280,9 @@ protected:
     std::vector<uint8_t> drawn;
     std::vector<uint8_t> after;
   };
-  static StillFrames stillFrames()
+  // p_Before, when given, is the last frame drawn, itself without the particles and with them
+  // held still since: it stands for the frame before, which would show the same.
+  static StillFrames stillFrames(const std::vector<uint8_t>* p_Before = nullptr)
   {
     constexpr uint32_t kJitterPeriod = 8u;
     constexpr uint16_t kStill = uint16_t(0xFFFFu & ~(PS::ParticleSystemFeature::Emission | PS::ParticleSystemFeature::Simulation));
@@ -272,7 +292,7 @@ protected:
       return sceneHdr();
     };
     StillFrames frames;
-    frames.before = frameWith(uint16_t(kStill & ~PS::ParticleSystemFeature::Rendering));
+    frames.before = p_Before != nullptr ? *p_Before : frameWith(uint16_t(kStill & ~PS::ParticleSystemFeature::Rendering));
     frames.drawn = frameWith(kStill);
     frames.after = frameWith(uint16_t(kStill & ~PS::ParticleSystemFeature::Rendering));
     PS::Internal::ms_EnabledFeatures = 0xFFFFu;
@@ -327,14 +347,18 @@ protected:
     EXPECT_GT(p_Range.fewestShown, 150u) << "they show";
     EXPECT_GT(p_Range.fewestShown, 3u * p_Range.mostHidden) << "they vanish";
   }
+  // A case's values change only how the particles are drawn, and they are held still from one
+  // case to the next: the frame after one case, without them, is the frame before the next.
   static ShownRange shownAcross(size_t p_Count, const std::function<bool(size_t)>& p_Apply)
   {
     ShownRange range;
+    std::vector<uint8_t> previousAfter;
     for (size_t c = 0u; c < p_Count; ++c)
     {
       SCOPED_TRACE(c);
       const bool shows = p_Apply(c);
-      const StillFrames frames = stillFrames();
+      const StillFrames frames = stillFrames(previousAfter.empty() ? nullptr : &previousAfter);
+      previousAfter = frames.after;
       EXPECT_FALSE(frames.drawn.empty());
       EXPECT_EQ(frames.drawn.size(), frames.before.size());
       EXPECT_EQ(frames.drawn.size(), frames.after.size());

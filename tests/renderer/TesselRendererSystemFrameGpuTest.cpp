@@ -180,7 +180,9 @@ protected:
   }
 
   // A copy of the shipped data directory whose settings turn validation on and keep the
-  // backbuffer small; the copy is what the reload's file change touches.
+  // backbuffer small; the copy is what the reload's file change touches. The frames draw no
+  // scene and the checks read whole images for the clear colour and for zeros, which hold at any
+  // size: the six hundred frames are drawn at 160 x 90, a quarter cheaper than at 320 x 180.
   void prepareWorkingDirectory()
   {
     ASSERT_TRUE(m_Directory.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
@@ -189,7 +191,7 @@ protected:
   "renderer_config": "simple",
   "material_pass_config": "simple",
   "gpu_program_config": "vulkan",
-  "backbuffer_size": [320, 180],
+  "backbuffer_size": [160, 90],
   "vsync": true,
   "quality_settings": "high"
 })");

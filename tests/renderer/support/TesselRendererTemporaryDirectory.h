@@ -1,6 +1,7 @@
 #pragma once
 // A fresh directory under /tmp for the lifetime of a test, removed with everything in it.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -58,16 +59,18 @@ public:
     writeFile("working_dir", ".");
     return copyWarmShaderCache();
   }
-  // The renderer settings of the gpu tests: validation on, a 320 x 180 back buffer, the shipped
-  // material passes and programs, the named renderer configuration and quality preset.
-  void writeValidatedRendererSettings(const std::string& p_RendererConfig, const std::string& p_Quality = "high") const
+  // The renderer settings of the gpu tests: validation on, a 320 x 180 back buffer (or the one
+  // given), the shipped material passes and programs, the named renderer configuration and
+  // quality preset.
+  void writeValidatedRendererSettings(const std::string& p_RendererConfig, const std::string& p_Quality = "high",
+                                      uint32_t p_BackbufferWidth = 320u, uint32_t p_BackbufferHeight = 180u) const
   {
     writeFile("settings.vulkan.json", R"({
   "validation_enabled": true,
   "renderer_config": ")" + p_RendererConfig + R"(",
   "material_pass_config": "simple",
   "gpu_program_config": "vulkan",
-  "backbuffer_size": [320, 180],
+  "backbuffer_size": [)" + std::to_string(p_BackbufferWidth) + ", " + std::to_string(p_BackbufferHeight) + R"(],
   "quality_settings": ")" + p_Quality + R"("
 })");
   }
