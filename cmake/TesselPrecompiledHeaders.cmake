@@ -11,14 +11,41 @@ set(TESSEL_ENGINE_PRECOMPILED_HEADERS
   <algorithm> <cmath> <cstdint> <cstring> <functional> <map> <memory> <string> <unordered_map> <vector>
   <glm/glm.hpp> <glm/gtc/quaternion.hpp>
   [["TesselCoreGameObject.h"]] [["TesselCoreProperty.h"]] [["TesselCoreLog.h"]] [["TesselCoreCombat.h"]]
-  [["TesselCoreLevel.h"]] [["TesselCoreApplication.h"]])
+  [["TesselCoreLevel.h"]] [["TesselCoreApplication.h"]] [["TesselCoreComponentType.h"]] [["TesselCoreFixedArray.h"]]
+  [["TesselCoreSerializer.h"]] [["TesselCoreSkeletalAnimationSystem.h"]] [["TesselCoreNodeComponent.h"]]
+  [["TesselCoreAISkillSelector.h"]] [["TesselCoreActorControllerComponent.h"]] [["TesselCoreItem.h"]]
+  [["TesselCoreCharacterStatsComponent.h"]] [["TesselCoreGameState.h"]])
 
-# tessel_precompile_engine_headers(<target>): a target of the engine core or the game.
+# The game module's sources parse the engine's component, input, sound, quest and UI headers and
+# the game's own application module, gameplay and main game states nearly as often as those of
+# the list above: one in three or more of them includes each, so all but a few batches do.
+set(TESSEL_GAME_PRECOMPILED_HEADERS ${TESSEL_ENGINE_PRECOMPILED_HEADERS}
+  [["TesselCoreCombatGearComponent.h"]] [["TesselCoreGenericDataComponent.h"]] [["TesselCoreInventoryComponent.h"]]
+  [["TesselCoreCharacterControllerComponent.h"]] [["TesselCoreInteractionComponent.h"]] [["TesselCoreAIComponent.h"]]
+  [["TesselCoreCameraControllerComponent.h"]] [["TesselCorePlayerActionComponent.h"]]
+  [["TesselCoreInfluenceNodeControllerComponent.h"]] [["TesselUI3DShape.h"]] [["TesselCoreSoundSystem.h"]]
+  [["TesselCoreSkillManager.h"]] [["TesselCoreQuest.h"]] [["TesselCoreInputSystem.h"]] [["TesselUISystem.h"]]
+  [["TesselCoreConversation.h"]]
+  [["VTImplantItemData.h"]] [["VTCombatHelper.h"]] [["VTHintComponents.h"]] [["VTHardCodedGameplay.h"]]
+  [["VTApplicationModule.h"]] [["VTNextMainGameState.h"]] [["VTMainGameState.h"]] [["VTHUD3D.h"]]
+  [["VTOnlinePlayerMessages.h"]])
+
+# tessel_precompile_engine_headers(<target>): a target of the engine core.
 function(tessel_precompile_engine_headers target)
   if(NOT TESSEL_PRECOMPILED_HEADERS)
     return()
   endif()
   target_precompile_headers(${target} PRIVATE ${TESSEL_ENGINE_PRECOMPILED_HEADERS})
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fpch-preprocess>
+    "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
+endfunction()
+
+# tessel_precompile_game_headers(<target>): a target of the game module.
+function(tessel_precompile_game_headers target)
+  if(NOT TESSEL_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${TESSEL_GAME_PRECOMPILED_HEADERS})
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fpch-preprocess>
     "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
 endfunction()
@@ -48,6 +75,14 @@ set(TESSEL_TEST_PRECOMPILED_HEADERS
   <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream> <functional> <map>
   <memory> <optional> <set> <sstream> <string> <string_view> <unordered_map> <utility> <vector>
   <glm/glm.hpp> <glm/gtc/matrix_transform.hpp> <glm/gtc/quaternion.hpp>)
+
+# The test programs that link the engine core, and those that link the game module, parse the
+# same engine and game headers as the sources of those libraries besides the tests' own: each
+# kind has a precompiled header of its own, made once for all its programs (tests/CMakeLists.txt).
+set(TESSEL_ENGINE_TEST_PRECOMPILED_HEADERS ${TESSEL_TEST_PRECOMPILED_HEADERS} ${TESSEL_ENGINE_PRECOMPILED_HEADERS})
+list(REMOVE_DUPLICATES TESSEL_ENGINE_TEST_PRECOMPILED_HEADERS)
+set(TESSEL_GAME_TEST_PRECOMPILED_HEADERS ${TESSEL_TEST_PRECOMPILED_HEADERS} ${TESSEL_GAME_PRECOMPILED_HEADERS})
+list(REMOVE_DUPLICATES TESSEL_GAME_TEST_PRECOMPILED_HEADERS)
 
 # The benchmark programs are one source each, and each parses Google Benchmark, much of the
 # standard library and glm: one of them compiles these once at the release flags every
