@@ -30,24 +30,14 @@ set(TESSEL_GAME_PRECOMPILED_HEADERS ${TESSEL_ENGINE_PRECOMPILED_HEADERS}
   [["VTApplicationModule.h"]] [["VTNextMainGameState.h"]] [["VTMainGameState.h"]] [["VTHUD3D.h"]]
   [["VTOnlinePlayerMessages.h"]])
 
-# tessel_precompile_engine_headers(<target>): a target of the engine core.
+# tessel_precompile_engine_headers(<target>): a target of the engine core, which compiles its own.
 function(tessel_precompile_engine_headers target)
-  if(NOT TESSEL_PRECOMPILED_HEADERS)
-    return()
-  endif()
-  target_precompile_headers(${target} PRIVATE ${TESSEL_ENGINE_PRECOMPILED_HEADERS})
-  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fpch-preprocess>
-    "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
+  tessel_share_precompiled_headers(${target} ${target} ${TESSEL_ENGINE_PRECOMPILED_HEADERS})
 endfunction()
 
-# tessel_precompile_game_headers(<target>): a target of the game module.
+# tessel_precompile_game_headers(<target>): a target of the game module, which compiles its own.
 function(tessel_precompile_game_headers target)
-  if(NOT TESSEL_PRECOMPILED_HEADERS)
-    return()
-  endif()
-  target_precompile_headers(${target} PRIVATE ${TESSEL_GAME_PRECOMPILED_HEADERS})
-  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fpch-preprocess>
-    "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
+  tessel_share_precompiled_headers(${target} ${target} ${TESSEL_GAME_PRECOMPILED_HEADERS})
 endfunction()
 
 # tessel_share_precompiled_headers(<target> <host> <headers>...): the host compiles the headers
