@@ -93,7 +93,10 @@ inline void checkDefinitions()
   }
 }
 
-// Empties every pool so the next input starts from nothing.
+// Empties every pool so the next input starts from nothing. One by one, so that the unique ids
+// leave the engine's registry too: an input that ends with as many frees as allocations spares
+// libFuzzer its leak check, a scan of the whole heap that costs far more than the input (and that
+// libFuzzer stops doing once a thousand inputs have asked for it).
 inline void resetDefinitions()
 {
   using namespace Tessel::ParticleSystem;
@@ -104,7 +107,20 @@ inline void resetDefinitions()
   Emitter::Pool::getActiveObjectRefs(refs);
   for (const Tessel::Foundation::Ref& ref : refs)
     Emitter::destroy(ref);
-  ForceField::Pool::destroyAllObjects();
-  VectorField::Pool::destroyAllObjects();
+  ForceField::Pool::getActiveObjectRefs(refs);
+  for (const Tessel::Foundation::Ref& ref : refs)
+    ForceField::destroy(ref);
+  VectorField::Pool::getActiveObjectRefs(refs);
+  for (const Tessel::Foundation::Ref& ref : refs)
+    VectorField::destroy(ref);
+}
+
+// A pool reset (a manager file's load, a pool image read) keeps the unique ids of the objects it
+// ends registered with the engine, as the pools do: the target takes out the id of the object it
+// made before the input once that object is gone.
+inline void forgetUniqueIdIfGone(Tessel::Foundation::Ref p_Ref, uint64_t p_Id)
+{
+  if (!Tessel::ParticleSystem::ForceField::Pool::isAlive(p_Ref))
+    Tessel::Foundation::Globals::removeUniqueId(p_Id);
 }
 } // namespace TesselParticleFuzz

@@ -6,8 +6,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
 {
   using namespace Tessel::ParticleSystem;
   const std::string& root = TesselParticleFuzz::dataRoot();
-  TesselParticleFuzz::resetDefinitions();
   const Tessel::Foundation::Ref kept = ForceField::create(Tessel::Foundation::Name32("kept"));
+  const uint64_t keptId = ForceField::Pool::getUniqueId(kept);
   TesselParticleFuzz::writeFile(root + "mgr/ForceFieldManager.json", p_Data, p_Size);
   TesselParticleFuzz::writeFile(root + "mgr/EmitterManager.json", p_Data, p_Size);
   const bool loaded = ForceField::getManagerInterface().load(nullptr, nullptr);
@@ -15,5 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
     abort();
   Emitter::getManagerInterface().load(nullptr, nullptr);
   TesselParticleFuzz::checkDefinitions();
+  TesselParticleFuzz::forgetUniqueIdIfGone(kept, keptId);
+  TesselParticleFuzz::resetDefinitions();
   return 0;
 }
