@@ -20,7 +20,7 @@ const Name32 kStarted(0xE95B9236u);
 const Name32 kExhausted(0xC591ED74u);
 const Name32 kStopped(0x4142E4C2u);
 const Name32 kCompleted(0xADE28624u);
-const Name32 kResource("scrap");
+const Name32 kScrapResource("scrap");
 
 struct MasterObjectWorld
 {
@@ -52,10 +52,10 @@ struct MasterObjectWorld
     interactor->holdDuration = p_Required;
     interactor->holdProgress = p_Accumulated;
     interactor->fillRate = p_Rate;
-    interactor->resourceName = kResource;
+    interactor->resourceName = kScrapResource;
   }
-  void stock(float p_Amount) { world.player->addDynamicValue(kResource, Tessel::Foundation::NonRTTIAny(p_Amount, Name32("Float"))); }
-  float stocked() const { return world.player->getAny(kResource).getValue<float>(); }
+  void stock(float p_Amount) { world.player->addDynamicValue(kScrapResource, Tessel::Foundation::NonRTTIAny(p_Amount, Name32("Float"))); }
+  float stocked() const { return world.player->getAny(kScrapResource).getValue<float>(); }
   uint32_t count(Name32 p_Event) { return fired[p_Event.getHash()]; }
 };
 

@@ -25,7 +25,7 @@ using Tessel::Foundation::Name32;
 using Tessel::Networking::MasterserverConnection;
 using Testing::MasterserverRequestLog;
 
-const Name32 kLevel("harbour");
+const Name32 kHarbourLevel("harbour");
 
 // The main level by name, made when the game has no level of that name yet.
 void setMainLevel(Name32 p_Name)
@@ -48,7 +48,7 @@ protected:
   void SetUp() override
   {
     // The level change may ask for the level's data: settled below.
-    setMainLevel(kLevel);
+    setMainLevel(kHarbourLevel);
     Testing::settleClient();
     // Ids an earlier test left queued are looked up and gone.
     VTMasterserverConnection::requestPlayerNames();
@@ -115,7 +115,7 @@ TEST_F(MasterserverClient, EveryRequestCarriesBothHeadersAndItsDescription)
       {kPacketGameplayData, "Request gameplay data", [] { return VTMasterserverConnection::requestGameplayData(); }, 0u},
       {kPacketPlaythroughData, "Request playthrough data", [] { return VTMasterserverConnection::requestPlaythroughData(); }, 0u},
       {kPacketLevelData1, "Request type 1 for level 'harbour'",
-       [] { return VTMasterserverConnection::sendLevelRequest1Packet(kLevel, 2u); }, 4u + 1u},
+       [] { return VTMasterserverConnection::sendLevelRequest1Packet(kHarbourLevel, 2u); }, 4u + 1u},
   };
   uint16_t previous = 0u;
   for (const auto& c : cases)
@@ -145,13 +145,13 @@ TEST_F(MasterserverClient, EveryRequestCarriesBothHeadersAndItsDescription)
 
 TEST_F(MasterserverClient, LevelDataGoesOutOnceUntilItsRepliesArrive)
 {
-  ASSERT_TRUE(VTMasterserverConnection::requestLevelData(kLevel, 3u, false, glm::vec3(0.0f), nullptr, false, false));
-  ASSERT_TRUE(VTMasterserverConnection::requestLevelData(kLevel, 3u, false, glm::vec3(0.0f), nullptr, false, false))
+  ASSERT_TRUE(VTMasterserverConnection::requestLevelData(kHarbourLevel, 3u, false, glm::vec3(0.0f), nullptr, false, false));
+  ASSERT_TRUE(VTMasterserverConnection::requestLevelData(kHarbourLevel, 3u, false, glm::vec3(0.0f), nullptr, false, false))
       << "a waiting request counts as sent";
   for (uint8_t type : {kPacketLevelData0, kPacketLevelData1, kPacketLevelData2})
   {
     ASSERT_EQ(m_Log->count(type), 1u) << int(type);
-    EXPECT_EQ(m_Log->last(type)->level(), kLevel.getHash());
+    EXPECT_EQ(m_Log->last(type)->level(), kHarbourLevel.getHash());
     EXPECT_EQ(m_Log->last(type)->at<uint8_t>(4u), 3u) << "the story phase";
   }
   EXPECT_EQ(m_Log->last(kPacketLevelData0)->at<uint8_t>(5u), 0u) << "no death report";
@@ -174,19 +174,19 @@ TEST_F(MasterserverClient, RepliesAreTakenOnlyWhenPendingCurrentAndWellFormed)
     return [this, p_Type] {
       const size_t before = m_Log->count(p_Type);
       if (p_Type == kPacketLevelData0)
-        VTMasterserverConnection::sendLevelRequest0Packet(kLevel, 0u, nullptr);
+        VTMasterserverConnection::sendLevelRequest0Packet(kHarbourLevel, 0u, nullptr);
       else if (p_Type == kPacketLevelData1)
-        VTMasterserverConnection::sendLevelRequest1Packet(kLevel, 0u);
+        VTMasterserverConnection::sendLevelRequest1Packet(kHarbourLevel, 0u);
       else
-        VTMasterserverConnection::sendLevelRequest2Packet(kLevel, 0u);
+        VTMasterserverConnection::sendLevelRequest2Packet(kHarbourLevel, 0u);
       return m_Log->count(p_Type) == before;
     };
   };
   const Type types[] = {
-      {kPacketLevelData0, [] { VTMasterserverConnection::sendLevelRequest0Packet(kLevel, 0u, nullptr); },
+      {kPacketLevelData0, [] { VTMasterserverConnection::sendLevelRequest0Packet(kHarbourLevel, 0u, nullptr); },
        [](uint16_t n, uint16_t e, uint32_t cut) { return Testing::deliverReply(levelReply0(true), kPacketLevelData0, n, e, cut); },
        levelRequest(kPacketLevelData0)},
-      {kPacketLevelData1, [] { VTMasterserverConnection::sendLevelRequest1Packet(kLevel, 0u); },
+      {kPacketLevelData1, [] { VTMasterserverConnection::sendLevelRequest1Packet(kHarbourLevel, 0u); },
        [](uint16_t n, uint16_t e, uint32_t cut) {
          OnlineLevelReply1 reply;
          reply.status = true;
@@ -194,7 +194,7 @@ TEST_F(MasterserverClient, RepliesAreTakenOnlyWhenPendingCurrentAndWellFormed)
          return Testing::deliverReply(reply, kPacketLevelData1, n, e, cut);
        },
        levelRequest(kPacketLevelData1)},
-      {kPacketLevelData2, [] { VTMasterserverConnection::sendLevelRequest2Packet(kLevel, 0u); },
+      {kPacketLevelData2, [] { VTMasterserverConnection::sendLevelRequest2Packet(kHarbourLevel, 0u); },
        [](uint16_t n, uint16_t e, uint32_t cut) {
          OnlineLevelReply2 reply;
          reply.status = true;
@@ -244,7 +244,7 @@ TEST_F(MasterserverClient, RepliesAreTakenOnlyWhenPendingCurrentAndWellFormed)
 
 TEST_F(MasterserverClient, ARefusedReplyStaysBufferedUntilItTimesOut)
 {
-  VTMasterserverConnection::sendLevelRequest0Packet(kLevel, 0u, nullptr);
+  VTMasterserverConnection::sendLevelRequest0Packet(kHarbourLevel, 0u, nullptr);
   const uint32_t buffered = MasterserverConnection::countBufferedRequests();
   EXPECT_TRUE(Testing::deliverReply(levelReply0(false), kPacketLevelData0, numberOf(kPacketLevelData0), currentEpoch()));
   EXPECT_EQ(MasterserverConnection::countBufferedRequests(), buffered);
@@ -275,7 +275,7 @@ TEST_F(MasterserverClient, TheLevelLoadUsesOnlineDataOrFallsBack)
     Testing::settleClient();
     MasterserverConnection::setState(c.online ? MasterserverConnection::StateOnline : MasterserverConnection::StateOffline);
     if (c.pending)
-      VTMasterserverConnection::requestLevelData(kLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false);
+      VTMasterserverConnection::requestLevelData(kHarbourLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false);
     Testing::LogCapture log;
     EXPECT_EQ(VTMasterserverConnection::applyLoadingData(), c.result);
     EXPECT_EQ(log.count("Offline data was used before the connection timed out (level load).", 2), c.fallbackLines);
@@ -283,7 +283,7 @@ TEST_F(MasterserverClient, TheLevelLoadUsesOnlineDataOrFallsBack)
     // The fallback gave the requests up: the next level asks again.
     m_Log->requests.clear();
     MasterserverConnection::setState(MasterserverConnection::StateOnline);
-    VTMasterserverConnection::requestLevelData(kLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false);
+    VTMasterserverConnection::requestLevelData(kHarbourLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false);
     EXPECT_EQ(m_Log->count(kPacketLevelData0), 1u);
   }
 }
@@ -291,23 +291,23 @@ TEST_F(MasterserverClient, TheLevelLoadUsesOnlineDataOrFallsBack)
 TEST_F(MasterserverClient, RespawnDataIsLimitedToOneRequestIn30PlaySeconds)
 {
   Testing::advanceClientTimers(30.0f);
-  ASSERT_TRUE(VTMasterserverConnection::requestEnemyRespawnData(kLevel, 1u));
+  ASSERT_TRUE(VTMasterserverConnection::requestEnemyRespawnData(kHarbourLevel, 1u));
   ASSERT_EQ(m_Log->count(kPacketEnemyRespawnData), 1u);
   Testing::advanceClientTimers(29.0f);
-  EXPECT_TRUE(VTMasterserverConnection::requestEnemyRespawnData(kLevel, 1u)) << "throttled counts as sent";
+  EXPECT_TRUE(VTMasterserverConnection::requestEnemyRespawnData(kHarbourLevel, 1u)) << "throttled counts as sent";
   EXPECT_EQ(m_Log->count(kPacketEnemyRespawnData), 1u);
   // Seconds in the two levels that are no gameplay levels do not count.
   for (uint32_t level : {0x687aa501u, 0x6a5b2565u})
   {
     setMainLevel(Name32(level));
     Testing::advanceClientTimers(200.0f);
-    EXPECT_TRUE(VTMasterserverConnection::requestEnemyRespawnData(kLevel, 1u));
+    EXPECT_TRUE(VTMasterserverConnection::requestEnemyRespawnData(kHarbourLevel, 1u));
     EXPECT_EQ(m_Log->count(kPacketEnemyRespawnData), 1u) << level;
   }
   EXPECT_EQ(m_Log->count(kPacketGameplayData), 0u) << "no gameplay data outside gameplay levels";
-  setMainLevel(kLevel);
+  setMainLevel(kHarbourLevel);
   Testing::advanceClientTimers(30.0f);
-  EXPECT_TRUE(VTMasterserverConnection::requestEnemyRespawnData(kLevel, 1u));
+  EXPECT_TRUE(VTMasterserverConnection::requestEnemyRespawnData(kHarbourLevel, 1u));
   EXPECT_EQ(m_Log->count(kPacketEnemyRespawnData), 2u);
 
   // The reset data waits for the reply while it is on its way, then takes it.
@@ -348,7 +348,7 @@ TEST_F(MasterserverClient, TheTickAsksForPlaythroughDataOnConnectAndNewEpochsAnd
 TEST_F(MasterserverClient, PlayerNamesAreLookedUpOnceTheLastLevelReplyIsIn)
 {
   writeNameTable(R"({"names": {"42": "Ada", "43": "Bert"}})");
-  VTMasterserverConnection::requestLevelData(kLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false);
+  VTMasterserverConnection::requestLevelData(kHarbourLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false);
   VTMasterserverConnection::addPlayerNameRequest(42u);
   VTMasterserverConnection::addPlayerNameRequest(42u);
   EXPECT_TRUE(Testing::deliverReply(levelReply0(true), kPacketLevelData0, numberOf(kPacketLevelData0), currentEpoch()));
@@ -365,7 +365,7 @@ TEST_F(MasterserverClient, PlayerNamesAreLookedUpOnceTheLastLevelReplyIsIn)
 
   // The respawn reply always looks its names up; an id the table lacks is reported.
   Testing::advanceClientTimers(30.0f);
-  VTMasterserverConnection::requestEnemyRespawnData(kLevel, 0u);
+  VTMasterserverConnection::requestEnemyRespawnData(kHarbourLevel, 0u);
   VTMasterserverConnection::addPlayerNameRequest(43u);
   VTMasterserverConnection::addPlayerNameRequest(44u);
   Testing::LogCapture log;
@@ -376,7 +376,7 @@ TEST_F(MasterserverClient, PlayerNamesAreLookedUpOnceTheLastLevelReplyIsIn)
   EXPECT_EQ(log.count("Could not retrieve (all) player names.", 2), 1u);
   // A new level starts with an empty name table.
   VTMasterserverConnection::applyLoadingData();
-  VTMasterserverConnection::requestLevelData(kLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false);
+  VTMasterserverConnection::requestLevelData(kHarbourLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false);
   EXPECT_TRUE(PlatformContext::getPlayerNameFromLUT(42u).empty());
 }
 
@@ -403,7 +403,7 @@ TEST_F(MasterserverClient, AtMost100PlayerIdsWaitForTheirNames)
 TEST_F(MasterserverClient, ServerEventsAreToldOnceAndTheCountIsKept)
 {
   VTMasterserverConnection::setNotifiedEventCount(2u);
-  VTMasterserverConnection::requestLevelData(kLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false);
+  VTMasterserverConnection::requestLevelData(kHarbourLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false);
   OnlineLevelReply0 reply0 = levelReply0(true);
   reply0.counters.eventCount = 5u;
   Testing::deliverReply(reply0, kPacketLevelData0, numberOf(kPacketLevelData0), currentEpoch());
@@ -418,7 +418,7 @@ TEST_F(MasterserverClient, ServerEventsAreToldOnceAndTheCountIsKept)
   EXPECT_EQ(ms_World->module->getNotifications().size(), before + 1u);
   // A later event waits for the notice's cooldown.
   reply0.counters.eventCount = 6u;
-  VTMasterserverConnection::requestLevelData(kLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false);
+  VTMasterserverConnection::requestLevelData(kHarbourLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false);
   Testing::deliverReply(reply0, kPacketLevelData0, numberOf(kPacketLevelData0), currentEpoch());
   VTMasterserverConnection::showServerEventNotice();
   EXPECT_EQ(VTMasterserverConnection::getNotifiedEventCount(), 5u);
@@ -455,7 +455,7 @@ TEST_F(MasterserverClient, TheFrameShowsConnectionNoticesAndFailuresOutsideTheMe
     const char* label;
     uint32_t level;
     bool shown;
-  } cases[] = {{"in play", kLevel.getHash(), true}, {"in the menu level", 0x2d101d29u, false}};
+  } cases[] = {{"in play", kHarbourLevel.getHash(), true}, {"in the menu level", 0x2d101d29u, false}};
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.label);
@@ -467,7 +467,7 @@ TEST_F(MasterserverClient, TheFrameShowsConnectionNoticesAndFailuresOutsideTheMe
     EXPECT_EQ(Tessel::UI3D::MessageBoxGameState::getShownDesc().messageTextId == Name32(0xeea7db5au), c.shown);
     MasterserverConnection::resetFailureStringID();
   }
-  setMainLevel(kLevel);
+  setMainLevel(kHarbourLevel);
 
   // Content hidden for a missing name: one box until the menu resets the notice.
   auto hiddenBoxes = [] {
@@ -546,7 +546,7 @@ TEST_F(MasterserverClient, TheDeathReportNamesTheKillerAndWhetherItCounts)
     Testing::settleClient();
     MasterserverConnection::setState(MasterserverConnection::StateOnline);
     m_Log->requests.clear();
-    ASSERT_TRUE(VTMasterserverConnection::requestLevelData(kLevel, 0u, true, glm::vec3(1.0f, 2.0f, 3.0f), c.killer, true, false));
+    ASSERT_TRUE(VTMasterserverConnection::requestLevelData(kHarbourLevel, 0u, true, glm::vec3(1.0f, 2.0f, 3.0f), c.killer, true, false));
     const Testing::RecordedRequest* request = m_Log->last(kPacketLevelData0);
     ASSERT_NE(request, nullptr);
     ASSERT_EQ(request->payload.size(), kReportFlags + 1u);
@@ -571,7 +571,7 @@ TEST_F(MasterserverClient, TheLoadingScreenStaysUntilTheLevelDataIsIn)
   auto* loading = dynamic_cast<Vantrel::LevelLoadingGameState*>(manager->getGameStateByName(Name32("LevelLoading")));
   ASSERT_NE(loading, nullptr);
   EXPECT_TRUE(loading->isReadyForDeactivation());
-  VTMasterserverConnection::requestLevelData(kLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false);
+  VTMasterserverConnection::requestLevelData(kHarbourLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false);
   EXPECT_FALSE(loading->isReadyForDeactivation());
   // A lost connection gives the wait up at once.
   MasterserverConnection::setState(MasterserverConnection::StateOffline);

@@ -31,7 +31,7 @@ Views::MeshStatistics record(uint32_t p_Instances, uint32_t p_Static, uint32_t p
   return statistics;
 }
 
-std::string readFile(const std::string& p_Path)
+std::string readSavedFile(const std::string& p_Path)
 {
   std::ifstream file(p_Path, std::ios::binary);
   std::stringstream text;
@@ -110,7 +110,7 @@ TEST(MeshStatisticsCsvTest, LongListsAreSavedWholeAndFailedWritesAreReported)
   }
   const std::string path = (directory.path() / "LevelMeshStatistics.csv").string();
   ASSERT_TRUE(Views::saveMeshListStatisticsCsv(path.c_str(), map, rows, 1));
-  const std::string saved = readFile(path);
+  const std::string saved = readSavedFile(path);
   EXPECT_GT(saved.size(), 131072u);
   EXPECT_EQ(saved, Views::formatMeshListStatisticsCsv(map, rows, 1));
 

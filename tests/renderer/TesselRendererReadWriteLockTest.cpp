@@ -40,7 +40,7 @@ namespace
 {
 // A broken lock fails the test instead of hanging it.
 template <typename Predicate>
-void waitUntil(Predicate p_Predicate)
+void awaitState(Predicate p_Predicate)
 {
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!p_Predicate())
@@ -64,7 +64,7 @@ public:
             {
               p_Lock.lockRead();
               m_Inside.store(true);
-              waitUntil([this]() { return m_Leave.load(); });
+              awaitState([this]() { return m_Leave.load(); });
               p_Lock.unlockRead();
             })
   {
@@ -76,7 +76,7 @@ public:
   }
   void waitInside() const
   {
-    waitUntil([this]() { return m_Inside.load(); });
+    awaitState([this]() { return m_Inside.load(); });
   }
   void leave() { m_Leave.store(true); }
   void join()
@@ -109,12 +109,12 @@ TEST(ReadWriteLockTest, WriterWaitsForEveryReaderInside)
         writerInside.store(true);
         lock.unlockWrite();
       });
-  waitUntil([&]() { return ReadWriteLockProbe::writerFlag(lock); });
+  awaitState([&]() { return ReadWriteLockProbe::writerFlag(lock); });
   EXPECT_FALSE(writerInside.load());
 
   first.leave();
   first.join();
-  waitUntil([&]() { return ReadWriteLockProbe::readerCount(lock) == 1u; });
+  awaitState([&]() { return ReadWriteLockProbe::readerCount(lock) == 1u; });
   EXPECT_FALSE(writerInside.load()) << "the writer entered while a reader was inside";
 
   second.leave();
@@ -139,11 +139,11 @@ TEST(ReadWriteLockTest, ReaderArrivingBehindAnnouncedWriterEntersAfterUnlockWrit
       {
         lock.lockWrite();
         writerEnteredAt.store(++sequence);
-        waitUntil([&]() { return writerMayLeave.load(); });
+        awaitState([&]() { return writerMayLeave.load(); });
         writerLeftAt.store(++sequence);
         lock.unlockWrite();
       });
-  waitUntil([&]() { return ReadWriteLockProbe::writerFlag(lock); });
+  awaitState([&]() { return ReadWriteLockProbe::writerFlag(lock); });
 
   std::thread lateReader(
       [&]()
@@ -153,7 +153,7 @@ TEST(ReadWriteLockTest, ReaderArrivingBehindAnnouncedWriterEntersAfterUnlockWrit
       });
   early.leave();
   early.join();
-  waitUntil([&]() { return writerEnteredAt.load() != 0u; });
+  awaitState([&]() { return writerEnteredAt.load() != 0u; });
   EXPECT_EQ(lateReaderEnteredAt.load(), 0u) << "a reader overtook the waiting writer";
   writerMayLeave.store(true);
   writer.join();
@@ -179,9 +179,9 @@ TEST(ReadWriteLockTest, UnlockWriteReleasesEveryQueuedReaderAtOnce)
           ++started;
           ReadLockGuard guard(&lock);
           allInside.count_down();
-          waitUntil([&]() { return allInside.try_wait(); });
+          awaitState([&]() { return allInside.try_wait(); });
         });
-  waitUntil([&]() { return started.load() == kReaderCount; });
+  awaitState([&]() { return started.load() == kReaderCount; });
   EXPECT_EQ(ReadWriteLockProbe::readerCount(lock), 0u);
 
   lock.unlockWrite();
