@@ -93,6 +93,16 @@ inline void checkDefinitions()
   }
 }
 
+// Destroys the live objects of T's pool one at a time.
+template <typename T>
+void destroyEach()
+{
+  Tessel::Foundation::RefVector refs;
+  T::Pool::getActiveObjectRefs(refs);
+  for (const Tessel::Foundation::Ref& ref : refs)
+    T::destroy(ref);
+}
+
 // Empties every pool so the next input starts from nothing. One by one, so that the unique ids
 // leave the engine's registry too: an input that ends with as many frees as allocations spares
 // libFuzzer its leak check, a scan of the whole heap that costs far more than the input (and that
@@ -100,19 +110,10 @@ inline void checkDefinitions()
 inline void resetDefinitions()
 {
   using namespace Tessel::ParticleSystem;
-  Tessel::Foundation::RefVector refs;
-  ParticleFX::Pool::getActiveObjectRefs(refs);
-  for (const Tessel::Foundation::Ref& ref : refs)
-    ParticleFX::destroy(ref);
-  Emitter::Pool::getActiveObjectRefs(refs);
-  for (const Tessel::Foundation::Ref& ref : refs)
-    Emitter::destroy(ref);
-  ForceField::Pool::getActiveObjectRefs(refs);
-  for (const Tessel::Foundation::Ref& ref : refs)
-    ForceField::destroy(ref);
-  VectorField::Pool::getActiveObjectRefs(refs);
-  for (const Tessel::Foundation::Ref& ref : refs)
-    VectorField::destroy(ref);
+  destroyEach<ParticleFX>();
+  destroyEach<Emitter>();
+  destroyEach<ForceField>();
+  destroyEach<VectorField>();
 }
 
 // A pool reset (a manager file's load, a pool image read) keeps the unique ids of the objects it
