@@ -105,8 +105,7 @@ void destroyEach()
 
 // Empties every pool so the next input starts from nothing. One by one, so that the unique ids
 // leave the engine's registry too: an input that ends with as many frees as allocations spares
-// libFuzzer its leak check, a scan of the whole heap that costs far more than the input (and that
-// libFuzzer stops doing once a thousand inputs have asked for it).
+// libFuzzer its leak check, a scan of the whole heap that costs far more than the input.
 inline void resetDefinitions()
 {
   using namespace Tessel::ParticleSystem;
