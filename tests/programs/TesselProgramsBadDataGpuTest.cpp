@@ -259,14 +259,14 @@ std::vector<std::pair<std::string, std::string>> snapshot(const fs::path& p_Root
   return files;
 }
 
-// Copies the warmed data for one case. The programs the build places in tools/ are only started,
-// never written, and make up most of the data's size: the case's copy links to the warmed copy's.
-void copyCaseData(const fs::path& p_Warm, const fs::path& p_Case)
+// Copies a data directory. The programs the build places in tools/ are only started, never
+// written, and make up most of the data's size: the copy links to the original's.
+void copyDataLinkingTools(const fs::path& p_Data, const fs::path& p_Copy)
 {
-  fs::create_directories(p_Case);
-  for (const fs::directory_entry& entry : fs::directory_iterator(p_Warm))
+  fs::create_directories(p_Copy);
+  for (const fs::directory_entry& entry : fs::directory_iterator(p_Data))
   {
-    const fs::path target = p_Case / entry.path().filename();
+    const fs::path target = p_Copy / entry.path().filename();
     if (entry.path().filename() != "tools" || !entry.is_directory())
     {
       fs::copy(entry.path(), target, fs::copy_options::recursive);
@@ -285,7 +285,7 @@ void runCases(const std::string& p_Program, const std::vector<std::string>& p_Go
   ASSERT_FALSE(scratch.path().empty());
   const fs::path warm = scratch.path() / "warm";
   fs::create_directories(warm);
-  fs::copy(TESSEL_SOURCE_DATA_DIR, warm / "data", fs::copy_options::recursive);
+  copyDataLinkingTools(TESSEL_SOURCE_DATA_DIR, warm / "data");
   removeRunOutputs(warm / "data");
   const ProgramRun good = runProgram(p_Program, p_GoodRun, warm / "data", warm);
   ASSERT_EQ(good.status, 0) << good.output;
@@ -298,7 +298,7 @@ void runCases(const std::string& p_Program, const std::vector<std::string>& p_Go
     SCOPED_TRACE(c.name);
     const fs::path run = scratch.path() / c.name;
     fs::create_directories(run);
-    copyCaseData(warm / "data", run / "data");
+    copyDataLinkingTools(warm / "data", run / "data");
     if (c.breakData)
       c.breakData(run / "data", run);
     const ProgramRun result = runProgram(p_Program, c.arguments, run / "data", run, c.limits);
