@@ -46,8 +46,9 @@ void unloadRendererConfig();
 
 // The renderer's own tasks that "Task" steps can name: "ClearSceneColor" clears the image
 // "SceneColor" to the configuration's "clearColor"; "BlitSceneColor" copies it into
-// "SceneScreenshots" (the screenshot source) and into the "Main" swap chain's image. Both expect
-// and leave their images in the colour-attachment layout. Added once; the loader calls it.
+// "SceneScreenshots" (the screenshot source) and into the "Main" swap chain's image where a
+// display shows it (a headless one's image is only put in the colour-attachment layout). Both
+// expect and leave their images in the colour-attachment layout. Added once; the loader calls it.
 void registerBuiltInRenderStepTasks();
 constexpr const char* kSceneColorImageName = "SceneColor";
 constexpr const char* kScreenshotImageName = "SceneScreenshots";

@@ -92,6 +92,23 @@ void blitInto(VkCommandBuffer p_CommandBuffer, VkImage p_Source, const glm::uvec
   endTransfer(p_CommandBuffer, p_Target, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
 }
 
+// A headless surface shows nothing, so what its images hold is never seen: such an image is only
+// brought into the layout the frame's end presents it from. The scaling copy into it would be
+// the largest single cost of a headless frame at a small back buffer (the window keeps its
+// configured size, which the debug UI lays its windows out in).
+bool isShownOnDisplay(const SwapchainEntry& p_Entry)
+{
+  return p_Entry.windowHandle < ms_VulkanWindows.size() && ms_VulkanWindows[p_Entry.windowHandle].surfaceFromWindowSystem;
+}
+
+void prepareUnshownImage(VkCommandBuffer p_CommandBuffer, VkImage p_Image)
+{
+  recordTransferBarrier(p_CommandBuffer,
+                        {p_Image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0u,
+                         VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT},
+                        VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+}
+
 void clearSceneColorTask(float, uint8_t)
 {
   const VkCommandBuffer commandBuffer = Vulkan::getCurrentCommandBuffer();
@@ -133,8 +150,11 @@ void blitSceneColorTask(float, uint8_t)
     if (!ms_BackbufferTransferEnabled || entry.name != mainName || !entry.acquired ||
         entry.currentImageIndex >= entry.images.size())
       continue;
-    blitInto(commandBuffer, source, sourceSize, entry.images[entry.currentImageIndex],
-             glm::uvec3(entry.extent.width, entry.extent.height, 1u));
+    if (!isShownOnDisplay(entry))
+      prepareUnshownImage(commandBuffer, entry.images[entry.currentImageIndex]);
+    else
+      blitInto(commandBuffer, source, sourceSize, entry.images[entry.currentImageIndex],
+               glm::uvec3(entry.extent.width, entry.extent.height, 1u));
   }
   endTransfer(commandBuffer, source, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
 }
