@@ -150,11 +150,11 @@ void blitSceneColorTask(float, uint8_t)
     if (!ms_BackbufferTransferEnabled || entry.name != mainName || !entry.acquired ||
         entry.currentImageIndex >= entry.images.size())
       continue;
-    if (!isShownOnDisplay(entry))
-      prepareUnshownImage(commandBuffer, entry.images[entry.currentImageIndex]);
-    else
+    if (isShownOnDisplay(entry))
       blitInto(commandBuffer, source, sourceSize, entry.images[entry.currentImageIndex],
                glm::uvec3(entry.extent.width, entry.extent.height, 1u));
+    else
+      prepareUnshownImage(commandBuffer, entry.images[entry.currentImageIndex]);
   }
   endTransfer(commandBuffer, source, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
 }
