@@ -151,7 +151,8 @@ uint64_t residentBytes()
 
 // 1,200 frames of the UI demo with the validation layer on: once the first 300 frames have
 // warmed every cache, resident memory stays within 2 % of where it was, and the layer reports
-// nothing.
+// nothing. Neither check looks at pixels, so the frames are drawn at 160 x 90: the same passes,
+// commands and resources each frame, at a third less processor time than 320 x 180.
 TEST(WorldOnScreenLongRun, ResidentMemoryStaysFlatAndTheValidationLayerQuiet)
 {
   {
@@ -175,7 +176,7 @@ TEST(WorldOnScreenLongRun, ResidentMemoryStaysFlatAndTheValidationLayerQuiet)
     if (p_Frame >= 300u && p_Frame % 100u == 0u)
       resident[p_Frame] = residentBytes();
   };
-  ASSERT_EQ(WorldOnScreenWatch::run("--headless --size 320x180 --gamemode UIDemo --frames 1200", watch), 0);
+  ASSERT_EQ(WorldOnScreenWatch::run("--headless --size 160x90 --gamemode UIDemo --frames 1200", watch), 0);
   ASSERT_EQ(resident.size(), 10u);
   const double start = double(resident.at(300u));
   for (const auto& [frame, bytes] : resident)
