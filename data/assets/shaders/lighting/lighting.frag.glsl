@@ -356,12 +356,17 @@ void main()
     {
       const uint index = clusterWord(indexSlot, cluster, 6u + 6u * i + CLUSTER_CATEGORY_SPECULAR_PROBES);
       const uint probeSlot = buffering * LIGHTING_MAX_SPECULAR_PROBES + index;
-      const vec3 local = (specularProbeData.probes[probeSlot].worldToLocalMatrix * vec4(surface.position, 1.0)).xyz;
+      const mat4 worldToLocal = specularProbeData.probes[probeSlot].worldToLocalMatrix;
+      const vec3 local = (worldToLocal * vec4(surface.position, 1.0)).xyz;
       const float inside = clamp((1.0 - max(max(abs(local.x), abs(local.y)), abs(local.z))) * 4.0, 0.0, 1.0);
       if (inside <= 0.0)
         continue;
-      const mat4 worldMatrix = specularProbeData.probes[probeSlot].worldMatrix;
-      const mat3 probeAxes = mat3(normalize(worldMatrix[0].xyz), normalize(worldMatrix[1].xyz), normalize(worldMatrix[2].xyz));
+      // A probe's box is its rotation scaled by its half extents, so the rows of its world-to-local
+      // matrix, just read, are its axes over their half extents: the probe's frame comes from them
+      // rather than from a second matrix of the record (on the CPU rasteriser every column read is
+      // a load per pixel).
+      const mat3 rows = transpose(mat3(worldToLocal));
+      const mat3 probeAxes = mat3(normalize(rows[0]), normalize(rows[1]), normalize(rows[2]));
       const uint imageId = specularProbeData.probes[probeSlot].imageId;
       const float mipCount = float(textureQueryLevels(samplerCube(globalImagesCube[nonuniformEXT(imageId)], linearClampSampler)));
       const vec3 reflection = sampleGlobalImageCube(imageId, transpose(probeAxes) * mirrored, surface.roughness * max(mipCount - 1.0, 0.0)).rgb;
