@@ -71,21 +71,43 @@ bool cellRecord(uint morton, out vec4 groups[7])
   return true;
 }
 
-// Irradiance over pi of a record's nine radiance coefficients per channel for the normal.
-vec3 recordIrradiance(vec4 groups[7], vec3 n)
+// The basis at a normal times the cosine lobe's bands, divided by pi: the nine factors of a
+// record's coefficients for that normal, the same for every cell around the pixel.
+struct IrradianceBasis
+{
+  float factors[9];
+};
+
+IrradianceBasis irradianceBasis(vec3 n)
+{
+  IrradianceBasis basis;
+  basis.factors[0] = 0.282095 * 1.0;
+  basis.factors[1] = (0.488603 * n.y) * 0.666667;
+  basis.factors[2] = (0.488603 * n.z) * 0.666667;
+  basis.factors[3] = (0.488603 * n.x) * 0.666667;
+  basis.factors[4] = (1.092548 * n.x * n.y) * 0.25;
+  basis.factors[5] = (1.092548 * n.y * n.z) * 0.25;
+  basis.factors[6] = (0.946176 * n.z * n.z - 0.315392) * 0.25;
+  basis.factors[7] = (1.092548 * n.x * n.z) * 0.25;
+  basis.factors[8] = (0.546274 * (n.x * n.x - n.y * n.y)) * 0.25;
+  return basis;
+}
+
+// Irradiance over pi of a record's nine radiance coefficients per channel for the normal whose
+// basis is given.
+vec3 recordIrradiance(vec4 groups[7], IrradianceBasis basis)
 {
   vec3 irradiance = vec3(0.0);
-  // The 27 floats are the nine coefficients' colours in order, four to a group. The basis at the
-  // normal times the cosine lobe's bands, divided by pi.
-  irradiance += groups[0].xyz * (0.282095 * 1.0);
-  irradiance += vec3(groups[0].w, groups[1].xy) * ((0.488603 * n.y) * 0.666667);
-  irradiance += vec3(groups[1].zw, groups[2].x) * ((0.488603 * n.z) * 0.666667);
-  irradiance += groups[2].yzw * ((0.488603 * n.x) * 0.666667);
-  irradiance += groups[3].xyz * ((1.092548 * n.x * n.y) * 0.25);
-  irradiance += vec3(groups[3].w, groups[4].xy) * ((1.092548 * n.y * n.z) * 0.25);
-  irradiance += vec3(groups[4].zw, groups[5].x) * ((0.946176 * n.z * n.z - 0.315392) * 0.25);
-  irradiance += groups[5].yzw * ((1.092548 * n.x * n.z) * 0.25);
-  irradiance += groups[6].xyz * ((0.546274 * (n.x * n.x - n.y * n.y)) * 0.25);
+  // The 27 floats are the nine coefficients' colours in order, four to a group.
+  irradiance += groups[0].xyz * basis.factors[0];
+  irradiance += vec3(groups[0].w, groups[1].xy) * basis.factors[1];
+  irradiance += vec3(groups[1].zw, groups[2].x) * basis.factors[2];
+  irradiance += groups[2].yzw * basis.factors[3];
+  irradiance += groups[3].xyz * basis.factors[4];
+  irradiance += vec3(groups[3].w, groups[4].xy) * basis.factors[5];
+  irradiance += vec3(groups[4].zw, groups[5].x) * basis.factors[6];
+  irradiance += groups[5].yzw * basis.factors[7];
+  irradiance += groups[6].xyz * basis.factors[8];
   return max(irradiance, vec3(0.0));
 }
 
@@ -123,6 +145,7 @@ float cornerWeight(vec3 f, uint corner)
 // over the cells that hold a record.
 void accumulateCorners(vec3 cell, uvec3 resolution, vec3 normal, inout vec3 irradiance, inout float total)
 {
+  const IrradianceBasis basis = irradianceBasis(normal);
   const uvec3 base = min(uvec3(floor(cell)), resolution - 1u);
   uvec3 lower;
   uvec3 upper;
@@ -133,7 +156,7 @@ void accumulateCorners(vec3 cell, uvec3 resolution, vec3 normal, inout vec3 irra
     vec4 groups[7];
     if (weight > 0.0 && cellRecord(cornerMorton(lower, upper, corner), groups))
     {
-      irradiance += recordIrradiance(groups, normal) * weight;
+      irradiance += recordIrradiance(groups, basis) * weight;
       total += weight;
     }
   }
@@ -190,6 +213,9 @@ void main()
       uvec3 lower;
       uvec3 upper;
       cornerSpreads(sharedBase, resolution, lower, upper);
+      IrradianceBasis bases[PIXELS_PER_THREAD];
+      for (int i = 0; i < PIXELS_PER_THREAD; ++i)
+        bases[i] = irradianceBasis(normals[i]);
       for (uint corner = 0u; corner < 8u; ++corner)
       {
         float weights[PIXELS_PER_THREAD];
@@ -206,7 +232,7 @@ void main()
         {
           if (weights[i] > 0.0)
           {
-            irradiance[i] += recordIrradiance(groups, normals[i]) * weights[i];
+            irradiance[i] += recordIrradiance(groups, bases[i]) * weights[i];
             totals[i] += weights[i];
           }
         }
