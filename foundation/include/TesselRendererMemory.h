@@ -1,7 +1,8 @@
 #pragma once
 // Named TLSF heaps with allocation tracking.
 //
-// Each heap is one pool obtained once from malloc and divided by TLSF; every block
+// Each heap is one pool obtained once from malloc (in a leak-checked build mapped beside the
+// checker's heap, see TesselRendererPlatformPoolMemory.h) and divided by TLSF; every block
 // it hands out carries a 16-byte AllocationMetaData header directly below the user
 // pointer, and live blocks are listed in a 64000-slot allocation table that the
 // error report and the statistics window read without locking.
@@ -183,7 +184,7 @@ template <typename Tag>
 inline std::atomic<TlsfAllocator*> g_Allocator{nullptr};
 } // namespace Internal
 
-// One-time creation of the heap of Tag: pool from malloc, TLSF over it, the table.
+// One-time creation of the heap of Tag: its pool, TLSF over it, the table.
 TlsfAllocator* createAllocatorInstance(const char* p_Name, uint64_t p_PoolSize);
 
 template <typename Tag>

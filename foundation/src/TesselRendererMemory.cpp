@@ -2,6 +2,7 @@
 
 #include "TesselRendererLogging.h"
 #include "TesselRendererMemoryRegistry.h"
+#include "platform/TesselRendererPlatformPoolMemory.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -70,6 +71,7 @@ void TlsfAllocator::_track(AllocationMetaData* p_MetaData, uint32_t p_AlignmentI
                              uint64_t(kDefaultCategory) | (uint64_t(index) << 32u)};
   memcpy(p_MetaData, words, sizeof(words));
   _count(p_SizeInBytes, kDefaultCategory, true);
+  Platform::notePoolMemoryUsedUpTo(m_Memory, reinterpret_cast<uint8_t*>(p_MetaData) + kHeaderSize + p_SizeInBytes);
 }
 
 void TlsfAllocator::_untrack(AllocationMetaData* p_MetaData)
@@ -217,7 +219,7 @@ void* TlsfAllocator::_resize(void* p_Memory, uint32_t p_SizeInBytes)
 TlsfAllocator* createAllocatorInstance(const char* p_Name, uint64_t p_PoolSize)
 {
   TlsfAllocator* allocator = new TlsfAllocator();
-  allocator->init(p_Name, ::malloc(static_cast<size_t>(p_PoolSize)), p_PoolSize);
+  allocator->init(p_Name, Platform::obtainPoolMemory(p_PoolSize), p_PoolSize);
   return allocator;
 }
 

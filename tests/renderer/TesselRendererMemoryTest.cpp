@@ -1,8 +1,13 @@
 #include "TesselRendererMemory.h"
 #include "TesselRendererMemoryRegistry.h"
+#include "platform/TesselRendererPlatformPoolMemory.h"
 #include "renderer/support/TesselRendererLogCapture.h"
 
 #include <gtest/gtest.h>
+
+#if defined(TESSELR_LEAK_CHECKED_POOLS)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -489,3 +494,58 @@ TEST(NamedHeapRegistryTest, TypedHeapsAndRegistrationOrder)
   EXPECT_EQ(registry[before + 4u], lua);
   EXPECT_EQ(registry[before + 2u]->m_MemorySize, 0x14000000u);
 }
+
+#if defined(TESSELR_LEAK_CHECKED_POOLS)
+namespace
+{
+// A block of the Main heap of p_Size bytes that holds, at p_Offset, the only pointer to a malloc
+// block. Apart from the caller, so that no copy of that pointer stays in a frame the checker reads.
+__attribute__((noinline)) void* heapBlockHoldingAMallocBlock(uint32_t p_Size, uint32_t p_Offset)
+{
+  void* const block = Memory::allocate<Memory::MainAllocator>(p_Size);
+  if (block == nullptr)
+    return nullptr;
+  void* const held = malloc(100u);
+  memcpy(static_cast<uint8_t*>(block) + p_Offset, &held, sizeof(held));
+  return block;
+}
+
+// A malloc block nothing points at, its address disguised.
+__attribute__((noinline)) uintptr_t lostMallocBlock()
+{
+  return reinterpret_cast<uintptr_t>(malloc(24u)) ^ ~uintptr_t(0);
+}
+} // namespace
+
+// The leak checker finds what the heaps' blocks point at: malloc blocks held only by blocks of
+// the Main heap, at its front and megabytes in (beyond the part of the pool given to the checker
+// at first), are reachable; a block held by nothing is still a leak.
+TEST(NamedHeapLeakCheckTest, BlocksOfTheHeapsKeepWhatTheyPointAtReachable)
+{
+  struct Holder
+  {
+    uint32_t size;
+    uint32_t offset;
+    void* block;
+  };
+  Holder holders[] = {{64u, 0u, nullptr}, {3u << 20, 2u << 20, nullptr}, {5u << 20, (5u << 20) - 8u, nullptr}};
+  for (Holder& holder : holders)
+  {
+    holder.block = heapBlockHoldingAMallocBlock(holder.size, holder.offset);
+    ASSERT_NE(holder.block, nullptr);
+  }
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "a malloc block held by a heap block was taken for a leak";
+
+  const uintptr_t lost = lostMallocBlock();
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 1);
+  free(reinterpret_cast<void*>(lost ^ ~uintptr_t(0)));
+
+  for (const Holder& holder : holders)
+  {
+    void* held = nullptr;
+    memcpy(&held, static_cast<uint8_t*>(holder.block) + holder.offset, sizeof(held));
+    free(held);
+    Memory::free<Memory::MainAllocator>(holder.block);
+  }
+}
+#endif
