@@ -1,5 +1,5 @@
 #pragma once
-// The large blocks the renderer's heaps divide (the five named heaps and the Vulkan heap, 800 MiB
+// The large blocks the renderer's heaps divide (the five named heaps and the Vulkan heap, 745 MiB
 // between them, most of it never touched).
 //
 // In a build with AddressSanitizer's leak checker a pool from malloc is one of the checker's heap
