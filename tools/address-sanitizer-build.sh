@@ -6,11 +6,12 @@
 # -O1 costs about 70 % more to compile than -O0, and gives that back in the runs: the unit tests
 # under the sanitizers take less than half the processor time, the fuzz targets about half. The
 # test programs' own sources are compiled unoptimised (tests/CMakeLists.txt says what that costs).
-# The engine's libraries stay at -O1 even where the tests run little of their own code (the game
-# module, the engine core): their unoptimised copies of the template code they share with the
-# engine foundation's JSON readers would be linked in place of the optimised ones, and the unit
-# tests and fuzz targets would run two to four times slower. The renderer library (with its
-# foundation and the particle system) is the one compiled unoptimised (renderer/CMakeLists.txt):
+# The engine core stays at -O1: the game's unit tests and the core's readers' fuzz targets run its
+# code hot; compiled unoptimised beside the game module, it took 18 s less of the build on two
+# cores and cost the unit tests 100 s more and the fuzz targets 12. The game module is compiled
+# unoptimised (plugin/CMakeLists.txt): on two cores that takes 90 s less of the build, and the
+# unit tests give back 29 s of it, the fuzz targets 7. The renderer library (with its
+# foundation and the particle system) is compiled unoptimised too (renderer/CMakeLists.txt):
 # at -O1 it takes about 330 processor-seconds to compile, at -O0 about 165, and of the 165 saved
 # the programs that link its larger objects give back about 20 in their links, the unit tests
 # that run it about 45 and the fuzz targets about 40.
