@@ -72,9 +72,11 @@ void notePoolMemoryUsedUpTo(void* p_Pool, const void* p_UsedEnd)
     if (used <= pool.registered)
       return;
     const uintptr_t front = std::min(pool.size, (used + kRootRegionStep - 1u) & ~(kRootRegionStep - 1u));
+    // The larger front first: a leak check from another thread between the two calls still
+    // finds the pool's blocks.
+    __lsan_register_root_region(pool.base, front);
     if (pool.registered != 0u)
       __lsan_unregister_root_region(pool.base, pool.registered);
-    __lsan_register_root_region(pool.base, front);
     pool.registered = front;
     return;
   }
