@@ -12,8 +12,8 @@ export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 # A miss is compiled once: the key of its result is taken from the compiler's own list of the
 # headers it read (-MD), not from a run of the preprocessor before it, which on a cold cache
 # cost about 2 % of a build's processor time. A hit is found as before, by the source and the
-# headers' contents.
-export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
+# headers' contents (a precompiled header's own file among them). CCACHE_NODEPEND=true turns it off.
+[ -n "${CCACHE_NODEPEND:-}" ] || export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 [ "${TESSEL_CONFIGURE_ONLY:-0}" = 1 ] && exit 0
