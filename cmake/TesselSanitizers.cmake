@@ -6,7 +6,7 @@ if(TESSEL_SANITIZE STREQUAL "address")
   add_link_options(-fsanitize=address,undefined)
   # Its programs are started hundreds of times by the unit tests, each for a few tenths of a
   # second: linked at a fixed address, a start has no relocations to apply, which in a
-  # position-independent program dirty a third of the pages it touches (about 30 MB of 100).
+  # position-independent program write to about 30 MB of the 100 a short test process touches.
   add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_compile_options(-fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/TesselSanitizerIgnore.txt)
