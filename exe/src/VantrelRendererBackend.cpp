@@ -85,13 +85,15 @@ uint32_t g_RenderedFrames = 0u;
 FrameTimeReport g_FrameTimes;
 
 // The screenshot manager appends ".png" to the name it is given; the file is moved to the name
-// asked for. A failure is reported on the standard error stream.
+// asked for. A failure is reported on the standard error stream. The picture is the frame just
+// drawn, blitted by one more frame at a standing game clock: the run's own frames have settled
+// it already, and the screenshot's thirty would be a fifth of the frames of a headless run.
 bool takeScreenshot(const std::string& p_File)
 {
   std::filesystem::path stem(p_File);
   if (stem.extension() == ".png")
     stem.replace_extension();
-  Tessel::Renderer::ScreenshotManager::takeScreenshot(stem.string().c_str(), Tessel::Renderer::Foundation::kPng, false);
+  Tessel::Renderer::ScreenshotManager::takeScreenshot(stem.string().c_str(), Tessel::Renderer::Foundation::kPng, false, 1u);
   Tessel::Renderer::ScreenshotManager::waitForPendingWrites();
   const std::filesystem::path written = stem.string() + ".png";
   std::error_code error;

@@ -22,7 +22,13 @@ void init();
 void shutdown();
 // Render thread, outside the recording of a frame. p_Format is an ImageFileType; the files are
 // p_FileName + ".jpg" / ".png" and, with p_CaptureDepth, p_FileName + "_depth.dds".
+// kScreenshotFrameCount frames are rendered first, so that temporal effects settle on the still
+// picture.
 void takeScreenshot(const char* p_FileName, uint8_t p_Format, bool p_CaptureDepth);
+// The same with p_FrameCount frames rendered first (at least one, the frame that blits the
+// scene): the programs that picture their own runs take the frame they just drew, already
+// settled by the frames before it, with one.
+void takeScreenshot(const char* p_FileName, uint8_t p_Format, bool p_CaptureDepth, uint32_t p_FrameCount);
 // Mip 0, layer 0 of the image in a new texture the caller owns; null when nothing was read.
 Textures::Texture* readBackImage(Resources::Ref p_ImageRef, bool p_IsDepth);
 // Runs queued file writing on the calling thread until the last request is done.

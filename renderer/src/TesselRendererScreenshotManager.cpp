@@ -15,6 +15,7 @@
 #include "TesselRendererTaskScheduler.h"
 #include "TesselRendererVulkanState.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -218,6 +219,11 @@ Textures::Texture* readBackImage(Ref p_ImageRef, bool p_IsDepth)
 
 void takeScreenshot(const char* p_FileName, uint8_t p_Format, bool p_CaptureDepth)
 {
+  takeScreenshot(p_FileName, p_Format, p_CaptureDepth, kScreenshotFrameCount);
+}
+
+void takeScreenshot(const char* p_FileName, uint8_t p_Format, bool p_CaptureDepth, uint32_t p_FrameCount)
+{
   uint8_t* passFlags = System::findRenderPassFlags("GenericFullscreen", "BlitScreenshots");
   TESSELR_ASSERT(passFlags != nullptr && "Invalid ref used for lookup");
   if (passFlags != nullptr)
@@ -229,7 +235,7 @@ void takeScreenshot(const char* p_FileName, uint8_t p_Format, bool p_CaptureDept
   const float savedPostCombine = postCombine;
   postCombine = 0.0f;
   if (ms_RenderFrameFunction != nullptr)
-    for (uint32_t frame = 0u; frame < kScreenshotFrameCount; ++frame)
+    for (uint32_t frame = 0u; frame < std::max(p_FrameCount, 1u); ++frame)
       ms_RenderFrameFunction(kScreenshotFrameTime, 0.0f);
   SystemVulkan::waitForAllFrames();
   Settings::setOcclusionCullingEnabled(occlusionCulling);

@@ -46,6 +46,8 @@ protected:
 
   void tearDownOnSystem() override
   {
+    // The other requests render no frames: the images are read back as the test left them.
+    ScreenshotManager::ms_RenderFrameFunction = nullptr;
     ScreenshotManager::waitForPendingWrites();
     ScreenshotManager::shutdown();
     destroyCreatedImages();
@@ -195,4 +197,51 @@ TEST_F(ScreenshotGpuTest, RequestsWithoutTheSceneImageOrWithAnUnknownFormatWrite
   const Textures::Texture depthFile = Textures::loadFile((base + "_depth.dds").c_str());
   ASSERT_FALSE(depthFile.empty());
   EXPECT_FLOAT_EQ(reinterpret_cast<const float*>(depthFile.data())[0], kClearDepth);
+}
+
+namespace
+{
+// What the screenshot's frames were rendered with.
+struct ScreenshotFrames
+{
+  uint32_t count = 0u;
+  float frameTime = 0.0f;
+  float timeScale = 1.0f;
+};
+ScreenshotFrames g_ScreenshotFrames;
+
+void countScreenshotFrame(float p_FrameTime, float p_TimeScale)
+{
+  ++g_ScreenshotFrames.count;
+  g_ScreenshotFrames.frameTime = p_FrameTime;
+  g_ScreenshotFrames.timeScale = p_TimeScale;
+}
+} // namespace
+
+TEST_F(ScreenshotGpuTest, ScreenshotsRenderTheirFramesAtAStandingClockBeforeTheReadBack)
+{
+  const Ref colour = createTarget("SceneScreenshots", Format::kB8G8R8A8UNorm);
+  renderScene(colour, Ref());
+  struct Case
+  {
+    const char* name;
+    int32_t frameCount; // -1: the request without a frame count
+    uint32_t rendered;
+  };
+  const Case cases[] = {{"settled", -1, ScreenshotManager::kScreenshotFrameCount}, {"one", 1, 1u}, {"none_asked", 0, 1u}};
+  ScreenshotManager::ms_RenderFrameFunction = &countScreenshotFrame;
+  for (const Case& c : cases)
+  {
+    g_ScreenshotFrames = {};
+    const std::string base = m_Directory.path(c.name);
+    if (c.frameCount < 0)
+      ScreenshotManager::takeScreenshot(base.c_str(), Foundation::kPng, false);
+    else
+      ScreenshotManager::takeScreenshot(base.c_str(), Foundation::kPng, false, uint32_t(c.frameCount));
+    ScreenshotManager::waitForPendingWrites();
+    EXPECT_EQ(g_ScreenshotFrames.count, c.rendered) << c.name;
+    EXPECT_FLOAT_EQ(g_ScreenshotFrames.frameTime, ScreenshotManager::kScreenshotFrameTime) << c.name;
+    EXPECT_EQ(g_ScreenshotFrames.timeScale, 0.0f) << c.name;
+    EXPECT_TRUE(std::filesystem::exists(base + ".png")) << c.name;
+  }
 }

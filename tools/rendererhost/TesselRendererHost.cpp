@@ -243,13 +243,14 @@ void printReport(uint32_t p_Frame)
   fflush(stdout);
 }
 
-// The screenshot manager appends ".png" to the name it is given.
+// The screenshot manager appends ".png" to the name it is given. The picture is the last frame,
+// blitted by one more frame at a standing clock, as the frames before it left it.
 bool takeScreenshot(const std::string& p_File)
 {
   std::filesystem::path stem = std::filesystem::absolute(p_File);
   if (stem.extension() == ".png")
     stem.replace_extension();
-  Renderer::ScreenshotManager::takeScreenshot(stem.string().c_str(), Renderer::Foundation::kPng, false);
+  Renderer::ScreenshotManager::takeScreenshot(stem.string().c_str(), Renderer::Foundation::kPng, false, 1u);
   Renderer::ScreenshotManager::waitForPendingWrites();
   const std::filesystem::path written = stem.string() + ".png";
   std::error_code error;
