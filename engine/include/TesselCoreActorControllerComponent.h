@@ -80,6 +80,14 @@ public:
   uint32_t getActorState() const { return m_ActorState; }
   // Fired on the actor's object when it dies; the world's listeners of "EventDied" hear it after.
   static inline const Foundation::Name32 EventDied{"EventDied"};
+  // Death, as the main level's frame plays it after the frame's hits (updateDeath): an actor
+  // whose character stats have no health left enters actor state 27, its running skill cut short
+  // as by a hit, and fires EventDied on its object with ObjectEventArgs (the object as sender,
+  // its killer as object: whoever took its health last, when still in the level; else none).
+  // Once per death: an actor whose health is back above 0 may die again.
+  static constexpr uint32_t kDeadActorState = 27u;
+  void updateDeath();
+  bool hasDied() const { return m_Died; }
   // Seconds in the current actor state (the controller's time counter); the engine advances
   // it each frame, the stand-in leaves that to its callers.
   float m_StateTime = 0.0f;
@@ -859,6 +867,9 @@ public:
   std::vector<std::unique_ptr<SkillInstance>> m_StartedSkills;
 
 private:
+  // The running skill ends as at its own end: its listener hears of it and the end event fires.
+  void cutCurrentSkillShort();
+  bool m_Died = false;
   std::vector<Foundation::Name32> m_ActiveSkills;
   uint32_t m_ActorState = 0u;
   Foundation::Name32 m_ActorStateNames[2];

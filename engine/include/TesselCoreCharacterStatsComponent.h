@@ -299,16 +299,30 @@ public:
   int32_t m_MaxGearWeight = 1;
   // The highest item level among the character's weapons, kept by the game.
   int32_t m_WeaponReferenceLevel = 0;
-  // Health changes; the flag and attacker are the engine's bookkeeping.
+  // Health changes; a loss's attacker is kept as the one who took the health last (the killer
+  // when it runs out, ActorControllerComponent::updateDeath); the flag is the engine's bookkeeping.
   void changeHealthAbsolute(int32_t p_Change, int32_t p_Unused, GameObject* p_Attacker, bool p_Flag)
   {
+    if (p_Change < 0)
+      noteAttacker(p_Attacker);
     setHealthAbsolute(std::max(0, getHealthAbsolute() + p_Change));
   }
-  // A change as a fraction of the maximum health, kept between empty and full; the instigator
-  // (null: none) is the engine's bookkeeping.
+  // A change as a fraction of the maximum health, kept between empty and full; a loss's
+  // instigator (null: none) is kept as above.
   void changeHealthRelative(float p_Change, GameObject* p_Instigator)
   {
+    if (p_Change < 0.0f)
+      noteAttacker(p_Instigator);
     m_Health = std::clamp(m_Health + p_Change, 0.0f, 1.0f);
+  }
+  // Who took the character's health last (null: nobody yet); a loss without an attacker (a
+  // poison's, a fall's) leaves the one before. Only compared with the level's objects, never
+  // followed blindly: it may have left the level.
+  GameObject* getLastAttacker() const { return m_LastAttacker; }
+  void noteAttacker(GameObject* p_Attacker)
+  {
+    if (p_Attacker != nullptr)
+      m_LastAttacker = p_Attacker;
   }
   // Energy and stamina changes as fractions of their maxima, kept between empty and full.
   void changeManaRelative(float p_Change) { m_Mana = std::clamp(m_Mana + p_Change, 0.0f, 1.0f); }
@@ -388,6 +402,7 @@ private:
   CharacterStatsBlueprint* m_Blueprint = nullptr;
   ElementalDmgEntryArray m_ElementalEntries;
   GameObject* m_LastElementalAffector = nullptr;
+  GameObject* m_LastAttacker = nullptr;
 
   float m_Health = 1.0f;
   float m_Mana = 1.0f;

@@ -136,7 +136,8 @@ public:
   // for the frame (AIComponent::updateAI).
   void updateAI(float p_Seconds) const;
   // The actors' frame after the AI's: their current skills and hit reactions run on, the game
-  // messages posted so far reach their receivers (GameMessageManager::deliver), then the actors move
+  // messages posted so far reach their receivers (GameMessageManager::deliver), the actors
+  // without health left die (ActorControllerComponent::updateDeath), then the actors move
   // by the directions the states and behaviours gave them this frame.
   void updateActors(float p_Seconds) const;
   // The distance along the ray (direction normalised, length in world units) to the nearest

@@ -1,10 +1,13 @@
 // The actor's hit reactions: the reaction that the combat rules settled for a hit plays as
-// the actor state of its kind, and a takedown's reaction may cost the actor a limb.
+// the actor state of its kind, and a takedown's reaction may cost the actor a limb; a hit (or
+// anything else) that takes the last of its health kills it.
 
 #include "TesselCoreActorControllerComponent.h"
 
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombatGearPieceComponent.h"
+#include "TesselCoreEventArgs.h"
+#include "TesselCoreLevel.h"
 #include "TesselCorePhysicsRagdollSimulationManager.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselMath2Util.h"
@@ -78,18 +81,48 @@ void ActorControllerComponent::playStoredHitReaction()
   const float length = SkeletalAnimationSystem::getAnimationLength(reaction.reactionName);
   m_TargetBlockedDuration = reaction.reactionDuration > 0.0f ? reaction.reactionDuration : length > 0.0f ? length : kReactionSeconds;
   m_AlreadyBlocked = 0.0f;
-  // The hit cuts the running skill short; its listener hears the end as at the skill's own end.
-  if (SkillInstance* running = m_CurrentSkill)
-  {
-    m_CurrentSkill = nullptr;
-    m_DeactivatedSkills.push_back(running->getSkillName());
-    if (m_SkillListener != nullptr)
-      m_SkillListener->onSkillInstanceFinished(running);
-    fireSkillEvent(EventSkillEnded, running->getSkill());
-  }
+  cutCurrentSkillShort();
   m_HitReactionState = state;
   m_BeingHit = true;
   setActorState(state, true, reaction.reactionName, &reaction, reaction.secondReactionName);
+}
+
+void ActorControllerComponent::cutCurrentSkillShort()
+{
+  SkillInstance* running = m_CurrentSkill;
+  if (running == nullptr)
+    return;
+  m_CurrentSkill = nullptr;
+  m_DeactivatedSkills.push_back(running->getSkillName());
+  if (m_SkillListener != nullptr)
+    m_SkillListener->onSkillInstanceFinished(running);
+  fireSkillEvent(EventSkillEnded, running->getSkill());
+}
+
+void ActorControllerComponent::updateDeath()
+{
+  GameObject* owner = getGameObject();
+  CharacterStatsComponent* stats = owner != nullptr ? owner->findComponent<CharacterStatsComponent>() : nullptr;
+  if (stats == nullptr)
+    return;
+  if (stats->getHealth() > 0.0f)
+  {
+    m_Died = false;
+    return;
+  }
+  if (m_Died)
+    return;
+  m_Died = true;
+  cutCurrentSkillShort();
+  m_BeingHit = false;
+  m_HitReactionPending = false;
+  setActorState(kDeadState, true, Foundation::Name32::Blank, nullptr, Foundation::Name32::Blank);
+  // The killer may have left the level since its blow; a dangling one names nobody.
+  GameObject* killer = stats->getLastAttacker();
+  const Level* level = LevelManager::getInstance()->getMainLevel();
+  if (killer != nullptr && (killer == owner || level == nullptr || !level->containsObject(killer)))
+    killer = nullptr;
+  owner->fireEvent(EventDied, new ObjectEventArgs(owner, killer, 0u));
 }
 
 void ActorControllerComponent::updateHitReaction(float p_Seconds)

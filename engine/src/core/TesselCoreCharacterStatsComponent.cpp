@@ -93,6 +93,7 @@ void CharacterStatsComponent::onAffectedBySkillMessage(GameMessage* p_Message, G
   if (loss == 0)
     return;
   const int32_t floor = m_Killable ? 0 : 1;
+  noteAttacker(p_Message->m_Source);
   setHealthAbsolute(std::max(getHealthAbsolute() - loss, std::min(floor, getHealthAbsolute())));
 }
 } // namespace Tessel::Core

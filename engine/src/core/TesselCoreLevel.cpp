@@ -150,6 +150,9 @@ void Level::updateActors(float p_Seconds) const
     actor->updateHitReaction(p_Seconds);
   }
   GameMessageManager::getInstance()->deliver(*this);
+  // The frame's hits are in: those without health left die, each once.
+  for (ActorControllerComponent* actor : actors)
+    actor->updateDeath();
   for (ActorControllerComponent* actor : actors)
     actor->updateMovement(p_Seconds);
 }
