@@ -260,6 +260,16 @@ public:
   // At most kMaxMessageEntries each; the first time is when the first message leaves.
   std::vector<float> m_MessageTimes;
   std::vector<MessageEntry> m_MessageEntries;
+  // When the first of its messages that send anything leaves (seconds into the skill), and the
+  // first of those that hit (type value 0x80 or 0x100); 0 for a skill without such a message.
+  float getTimeOfFirstMessage() const { return firstMessageTime(0xFFFFFFFFu); }
+  float getTimeOfFirstDamageMessage() const { return firstMessageTime(0x80u | 0x100u); }
+  // The narrower part of the combo window (start, end; seconds into the skill) in which a
+  // follow-up counts as perfectly timed; zero: none.
+  glm::vec2 m_PerfectComboTimeWindow{0.0f, 0.0f};
+  // The window (start, end; seconds into the skill) in which a blocking skill parries the
+  // attack it meets; zero: none.
+  glm::vec2 m_ParryTimeWindow{0.0f, 0.0f};
   // The way the skill's animation carries its owner over the skill's duration (m_Duration), in
   // the owner's own frame (+z forward, +x its left); the stand-in plays no animation and moves
   // the owner along it evenly instead.
@@ -296,6 +306,21 @@ public:
   std::vector<HitDefinition> m_HitDefinitions;
   // Where an instance that continues the skill part-way starts (s).
   float m_StartOffset = 0.0f;
+
+private:
+  float firstMessageTime(uint32_t p_TypeBits) const
+  {
+    float first = -1.0f;
+    for (size_t i = 0u; i < m_MessageEntries.size(); ++i)
+    {
+      if ((m_MessageEntries[i].messageType & p_TypeBits) == 0u)
+        continue;
+      const float time = i < m_MessageTimes.size() ? m_MessageTimes[i] : 0.0f;
+      if (first < 0.0f || time < first)
+        first = time;
+    }
+    return first < 0.0f ? 0.0f : first;
+  }
 };
 
 class GameMessage;
@@ -580,7 +605,11 @@ public:
     virtual bool isGuardAgainstFlaggedTarget(SkillInstance* p_Instance) { return false; }
   };
 
-  SkillInstance(Skill* p_Skill, GameObject* p_Owner) : m_Skill(p_Skill), m_Owner(p_Owner), m_Source(p_Owner) {}
+  SkillInstance(Skill* p_Skill, GameObject* p_Owner)
+      : m_Skill(p_Skill), m_Owner(p_Owner), m_Source(p_Owner),
+        m_TimeOfFirstDamageMessage(p_Skill != nullptr ? p_Skill->getTimeOfFirstDamageMessage() : 0.0f)
+  {
+  }
 
   Skill* getSkill() const { return m_Skill; }
   GameObject* getOwner() const { return m_Owner; }
@@ -630,7 +659,14 @@ public:
   {
     return m_Skill == nullptr || m_CurrentTime >= m_Skill->getMinSkillStateDuration();
   }
+  // The skill's first message time, and its first damage message's (the instance's copy, taken
+  // when it starts).
+  float getTimeOfFirstMessage() const { return m_Skill != nullptr ? m_Skill->getTimeOfFirstMessage() : 0.0f; }
   float getTimeOfFirstDamageMessage() const { return m_TimeOfFirstDamageMessage; }
+  // The instance's time when one of its messages last struck someone; 0 before any did.
+  float getRecordedDamageTime() const { return m_RecordedDamageTime; }
+  void recordDamage() { m_RecordedDamageTime = m_CurrentTime; }
+  float m_RecordedDamageTime = 0.0f;
   GameObject* getMessagePositionOverrideObject() const { return m_MessagePositionOverrideObject; }
   GameObject* getTarget() const { return m_Target; }
   void setTarget(GameObject* p_Target) { m_Target = p_Target; }

@@ -3,10 +3,20 @@
 //   {"skills": [{"name": n, "duration": s, "cooldown": s, "targetDistanceMin": d,
 //                "targetDistanceMax": d, "targetRange": d, "angleLimit": radians,
 //                "rootMotion": [x, y, z], "messageTimes": [s, ...],
-//                "messageEntries": [{"type": t, "flags": f, "reach": d, "actionSequence": n}, ...]}, ...],
+//                "messageEntries": [{"type": t, "flags": f, "reach": d, "actionSequence": n}, ...],
+//                "flags": w, "flags2": w, "playerFlags": w, "engineFlags": w, "energyCost": i,
+//                "staminaCost": i, "cooldownAlias": n, "minSkillStateDuration": s,
+//                "targetBlockedDuration": s, "targetDistanceDesired": d, "damage": [i, ...],
+//                "comboTimeWindow": [s, e], "perfectComboTimeWindow": [s, e],
+//                "nextSkillInComboDefault": n (and "...DefaultPerfectTimeWindow", "...Heavy",
+//                "...HeavyPerfectTimeWindow", the same four with "OffHand" after "Combo"),
+//                "nextSkillsInCombo": [n, ...], "dodgeTimeWindow": [s, e], "cancelTimeWindow": [s, e],
+//                "parryTimeWindow": [s, e], //                "mashSkillName": n, "mashSkillTimeWindow": [s, e], "mashSkillTimeOffset": s}, ...],
 //    "skillSelectors": [{"name": n, "entries": [{"name": n, "hint": h, "skills": [n, ...]}, ...]}, ...]}
 // Every member but the names is optional and keeps the Skill's default (TesselCoreCombat.h); a
-// name may be a "0x" hash. The library owns what it read for the rest of the run and each skill
+// name may be a "0x" hash; a window is seconds into the skill, its end not before its start (a
+// dodge window's start is also where the skill's dodge window starts); the energy cost is
+// negative for a skill that costs energy; "damage" is per damage type, at most seven. The library owns what it read for the rest of the run and each skill
 // joins the SkillManager by name; a name declared before keeps its first declaration. A
 // malformed entry is reported in the default log and skipped.
 

@@ -2,6 +2,8 @@
 // How the stand-in runs a started skill instance, frame by frame, where the engine would play
 // the skill's states and animations:
 // - its time runs on at its speed factor, and the owner's skill listener hears every update;
+// - its windows open and close with its time: dodge, cancel, parry and the perfect part of the
+//   combo window (start and end included);
 // - its owner moves along the skill's root motion, evenly over the skill's duration;
 // - each message entry sends its message when the instance reaches the entry's time (an entry
 //   due at time 0 at the start), through the main level's GameMessageManager, which hands it on

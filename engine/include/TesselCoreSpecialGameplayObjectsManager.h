@@ -33,6 +33,9 @@ struct SpecialObjectDesc
   // the item types of its combat gear's slots from slot 0); blank entries leave a slot empty.
   Foundation::Name32 itemType;
   std::vector<Foundation::Name32> gearSlots;
+  // The skill selector of the data ("skillSelector", SkillLibrary) its actor controller turns
+  // skill requests into its own skills with; blank: none. One the data lacks is reported.
+  Foundation::Name32 skillSelector;
 };
 
 class SpecialGameplayObjectsManager

@@ -83,6 +83,7 @@ void strike(GameObject& p_Victim, GameMessage& p_Message, const GameMessageDesc&
   controller->setStoredHitReactionData(reaction);
   controller->playStoredHitReaction();
   controller->setSkillLastAffectedBy(p_Desc.creatingInstance, false);
+  p_Desc.creatingInstance->recordDamage();
   ++p_Message.m_HitCount;
   p_Victim.fireEvent(ActorControllerComponent::EventHitBySkill,
                      new ObjectSkillEventArgs(&p_Victim, p_Desc.owner, p_Desc.skill));

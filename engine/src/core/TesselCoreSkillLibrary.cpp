@@ -58,9 +58,103 @@ bool readUnsigned(const rapidjson::Value& p_Entry, const char* p_Member, uint32_
   return true;
 }
 
+bool readInteger(const rapidjson::Value& p_Entry, const char* p_Member, int32_t& p_Value)
+{
+  if (!p_Entry.HasMember(p_Member))
+    return true;
+  if (!p_Entry[p_Member].IsInt())
+    return false;
+  p_Value = p_Entry[p_Member].GetInt();
+  return true;
+}
+
 bool readVector(const rapidjson::Value& p_Entry, const char* p_Member, glm::vec3& p_Value)
 {
   return !p_Entry.HasMember(p_Member) || vectorFromData(p_Entry[p_Member], p_Value);
+}
+
+// A window is two numbers, its start and end; an end before its start is no window.
+bool readWindow(const rapidjson::Value& p_Entry, const char* p_Member, glm::vec2& p_Value)
+{
+  if (!p_Entry.HasMember(p_Member))
+    return true;
+  const rapidjson::Value& window = p_Entry[p_Member];
+  if (!window.IsArray() || window.Size() != 2u || !window[0].IsNumber() || !window[1].IsNumber() ||
+      window[1].GetFloat() < window[0].GetFloat())
+    return false;
+  p_Value = glm::vec2(window[0].GetFloat(), window[1].GetFloat());
+  return true;
+}
+
+bool readName(const rapidjson::Value& p_Entry, const char* p_Member, Foundation::Name32& p_Value)
+{
+  if (!p_Entry.HasMember(p_Member))
+    return true;
+  if (!p_Entry[p_Member].IsString())
+    return false;
+  p_Value = nameFromDataText(p_Entry[p_Member].GetString());
+  return true;
+}
+
+// The follow-ups of an attack: its combo chains of either hand, plain and heavy, with their
+// perfectly timed variants, and the list the AI tries in order.
+bool readCombo(const rapidjson::Value& p_Entry, Skill& p_Skill)
+{
+  if (!readWindow(p_Entry, "comboTimeWindow", p_Skill.m_ComboTimeWindow) ||
+      !readWindow(p_Entry, "perfectComboTimeWindow", p_Skill.m_PerfectComboTimeWindow) ||
+      !readName(p_Entry, "nextSkillInComboDefault", p_Skill.m_NextSkillInComboDefault) ||
+      !readName(p_Entry, "nextSkillInComboDefaultPerfectTimeWindow", p_Skill.m_NextSkillInComboDefaultPerfect) ||
+      !readName(p_Entry, "nextSkillInComboHeavy", p_Skill.m_NextSkillInComboHeavy) ||
+      !readName(p_Entry, "nextSkillInComboHeavyPerfectTimeWindow", p_Skill.m_NextSkillInComboHeavyPerfect) ||
+      !readName(p_Entry, "nextSkillInComboOffHandDefault", p_Skill.m_NextSkillInComboOffHandDefault) ||
+      !readName(p_Entry, "nextSkillInComboOffHandDefaultPerfectTimeWindow", p_Skill.m_NextSkillInComboOffHandDefaultPerfect) ||
+      !readName(p_Entry, "nextSkillInComboOffHandHeavy", p_Skill.m_NextSkillInComboOffHandHeavy) ||
+      !readName(p_Entry, "nextSkillInComboOffHandHeavyPerfectTimeWindow", p_Skill.m_NextSkillInComboOffHandHeavyPerfect))
+    return false;
+  if (p_Entry.HasMember("nextSkillsInCombo"))
+  {
+    const rapidjson::Value& names = p_Entry["nextSkillsInCombo"];
+    if (!names.IsArray() || names.Size() > Skill::kNextSkillInComboCount)
+      return false;
+    for (rapidjson::SizeType i = 0u; i < names.Size(); ++i)
+    {
+      if (!names[i].IsString())
+        return false;
+      p_Skill.m_NextSkillsInCombo[i] = nameOf(names[i]);
+    }
+  }
+  return true;
+}
+
+// The windows of the owner's own moves out of the skill: the dodge, the cut by another skill, the
+// parry of a blocking skill and the mash follow-up.
+bool readOwnerWindows(const rapidjson::Value& p_Entry, Skill& p_Skill)
+{
+  if (!readWindow(p_Entry, "dodgeTimeWindow", p_Skill.m_DodgeTimeWindow) ||
+      !readWindow(p_Entry, "cancelTimeWindow", p_Skill.m_CancelTimeWindow) ||
+      !readWindow(p_Entry, "parryTimeWindow", p_Skill.m_ParryTimeWindow) ||
+      !readName(p_Entry, "mashSkillName", p_Skill.m_MashSkillName) ||
+      !readWindow(p_Entry, "mashSkillTimeWindow", p_Skill.m_MashSkillTimeWindow) ||
+      !readNumber(p_Entry, "mashSkillTimeOffset", p_Skill.m_MashSkillTimeOffset))
+    return false;
+  if (p_Entry.HasMember("dodgeTimeWindow"))
+    p_Skill.m_DodgeWindowStart = p_Skill.m_DodgeTimeWindow.x;
+  return true;
+}
+
+// What the skill costs and is: its flag words, energy and stamina costs, cool-down group, the
+// least time it runs before another skill may follow, and how much more its victims think of
+// evading the next one (the evade gain).
+bool readCostsAndFlags(const rapidjson::Value& p_Entry, Skill& p_Skill)
+{
+  return readUnsigned(p_Entry, "flags", p_Skill.m_Flags) && readUnsigned(p_Entry, "flags2", p_Skill.m_Flags2) &&
+         readUnsigned(p_Entry, "playerFlags", p_Skill.m_PlayerFlags) && readUnsigned(p_Entry, "engineFlags", p_Skill.m_EngineFlags) &&
+         readInteger(p_Entry, "energyCost", p_Skill.m_EnergyCost) && readInteger(p_Entry, "staminaCost", p_Skill.m_StaminaCost) &&
+         readName(p_Entry, "cooldownAlias", p_Skill.m_CooldownAlias) &&
+         readNumber(p_Entry, "minSkillStateDuration", p_Skill.m_MinSkillStateDuration) &&
+         readNumber(p_Entry, "targetBlockedDuration", p_Skill.m_TargetBlockedDuration) &&
+         readNumber(p_Entry, "targetDistanceDesired", p_Skill.m_TargetDistanceDesired) &&
+         readNumber(p_Entry, "evadeGain", p_Skill.m_EvadeGain);
 }
 
 bool readMessageEntry(const rapidjson::Value& p_Value, Skill::MessageEntry& p_Entry)
@@ -84,8 +178,21 @@ bool readSkill(const rapidjson::Value& p_Entry, Skill& p_Skill)
       !readNumber(p_Entry, "targetDistanceMin", p_Skill.m_TargetDistanceMin) ||
       !readNumber(p_Entry, "targetDistanceMax", p_Skill.m_TargetDistanceMax) ||
       !readNumber(p_Entry, "targetRange", p_Skill.m_TargetRange) || !readNumber(p_Entry, "angleLimit", p_Skill.m_AngleLimit) ||
-      !readVector(p_Entry, "rootMotion", p_Skill.m_RootMotion))
+      !readVector(p_Entry, "rootMotion", p_Skill.m_RootMotion) || !readCombo(p_Entry, p_Skill) ||
+      !readOwnerWindows(p_Entry, p_Skill) || !readCostsAndFlags(p_Entry, p_Skill))
     return false;
+  if (p_Entry.HasMember("damage"))
+  {
+    const rapidjson::Value& damage = p_Entry["damage"];
+    if (!damage.IsArray() || damage.Size() > kDamageTypeCount)
+      return false;
+    for (rapidjson::SizeType type = 0u; type < damage.Size(); ++type)
+    {
+      if (!damage[type].IsInt())
+        return false;
+      p_Skill.m_Damage[type] = damage[type].GetInt();
+    }
+  }
   if (p_Entry.HasMember("messageTimes"))
   {
     const rapidjson::Value& times = p_Entry["messageTimes"];

@@ -55,6 +55,18 @@ bool send(SkillInstance& p_Instance, uint32_t p_Index)
   p_Instance.executeMsgEntryActionSequence(message, p_Index);
   return true;
 }
+bool inside(const glm::vec2& p_Window, float p_Time) { return p_Window.y > p_Window.x && p_Time >= p_Window.x && p_Time <= p_Window.y; }
+
+// The windows the player's input and the AI read off a running instance.
+void openWindows(SkillInstance& p_Instance)
+{
+  const Skill& skill = *p_Instance.getSkill();
+  const float time = p_Instance.getCurrentTime();
+  p_Instance.m_InsideDodgeWindow = inside(skill.getDodgeTimeWindow(), time);
+  p_Instance.m_InsideCancelWindow = inside(skill.getCancelTimeWindow(), time);
+  p_Instance.m_InsideParryWindow = inside(skill.m_ParryTimeWindow, time);
+  p_Instance.m_InsidePerfectComboWindow = p_Instance.isInComboTimeWindow() && inside(skill.m_PerfectComboTimeWindow, time);
+}
 } // namespace
 
 namespace SkillRun
@@ -105,6 +117,7 @@ void ActorControllerComponent::updateSkill(float p_Seconds)
   const float before = instance->getCurrentTime();
   const float now = before + p_Seconds * instance->m_SpeedFactor;
   instance->m_CurrentTime = now;
+  openWindows(*instance);
   if (m_SkillListener != nullptr)
     m_SkillListener->onSkillInstanceUpdate(instance, p_Seconds);
   const float duration = skill.m_Duration;

@@ -22,7 +22,9 @@
 #include "TesselCoreNodeComponent.h"
 #include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCorePlayerActionComponent.h"
+#include "TesselCoreLog.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
+#include "TesselCoreSkillLibrary.h"
 #include "TesselCoreSpawnPointComponent.h"
 #include "TesselCoreTalkComponent.h"
 #include "TesselCoreTriggerComponent.h"
@@ -86,6 +88,8 @@ bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc, uint32
   }
   if (p_Value.HasMember("itemType") && p_Value["itemType"].IsString())
     p_Desc.itemType = nameFromText(p_Value["itemType"].GetString());
+  if (p_Value.HasMember("skillSelector") && p_Value["skillSelector"].IsString())
+    p_Desc.skillSelector = nameFromText(p_Value["skillSelector"].GetString());
   if (p_Value.HasMember("gearSlots") && p_Value["gearSlots"].IsArray())
   {
     for (const rapidjson::Value& slot : p_Value["gearSlots"].GetArray())
@@ -211,6 +215,15 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
       data->setIntVariable(name, value);
   }
   p_Desc.body.apply(p_Object);
+  if (ActorControllerComponent* actor = p_Desc.skillSelector.valid() ? p_Object.findComponent<ActorControllerComponent>() : nullptr)
+  {
+    actor->m_SkillSelector = SkillLibrary::getSkillSelector(p_Desc.skillSelector);
+    actor->setSkillSelectorName(p_Desc.skillSelector);
+    if (actor->m_SkillSelector == nullptr)
+      LogManager::getDefaultLog()->logMessage("TesselCoreSpecialGameplayObjectsManager", "initFromDescription", __LINE__, 2,
+                                              "The skill selector '" + p_Desc.skillSelector.getString() + "' of '" +
+                                                  p_Desc.name.getString() + "' is not in the skill data");
+  }
   if (CombatGearPieceComponent* piece = p_Desc.itemType.valid() ? p_Object.findComponent<CombatGearPieceComponent>() : nullptr)
     piece->setItemTypeName(p_Desc.itemType);
   if (CombatGearComponent* gear = !p_Desc.gearSlots.empty() ? p_Object.findComponent<CombatGearComponent>() : nullptr)
