@@ -60,16 +60,29 @@ public:
     }
     return nullptr;
   }
-  // The description the component is made again from (a level change, a save game): the names
-  // of the objects attached now, in attach order, as their owner leaves a level that may take
-  // the objects with it.
+  // The description the component is made again from when it loads (a level change): the
+  // objects attached now, in attach order, each with its bone and its transform relative to
+  // the bone, taken as their owner leaves a level that may take the objects with it.
   void updateInternalDescription();
   const std::vector<Foundation::Name32>& getDescribedObjectNames() const { return m_DescribedNames; }
+  // Loading hangs every described object again on its bone with its transform: the object still
+  // attached, else the main level's object of that name; one found nowhere stays out. The
+  // description stands until the next update.
+  void load() override;
 
 private:
+  struct DescribedAttachment
+  {
+    Foundation::Name32 bone;
+    glm::vec3 position{0.0f};
+    glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};
+    // Attached without a node on a bone: listed only.
+    bool onBone = false;
+  };
   std::vector<GameObject*> m_Attached;
   // The bone of each attached object, by position in m_Attached.
   std::vector<Foundation::Name32> m_AttachedBones;
   std::vector<Foundation::Name32> m_DescribedNames;
+  std::vector<DescribedAttachment> m_Described;
 };
 } // namespace Tessel::Core

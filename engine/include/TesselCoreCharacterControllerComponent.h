@@ -38,10 +38,12 @@ public:
   uint32_t getCollisionMask() const { return m_CollisionMask; }
   void setCollisionMask(uint32_t p_Mask) { m_CollisionMask = p_Mask; }
   uint32_t m_CollisionMask = 0xFFFFFFFFu;
-  // Places the character (and so its object) at the point; the placements are kept.
+  // Places the character (and so its object) at the point; the latest placements are kept,
+  // at most kKeptPlacements of them (the oldest go first), since a glide places it every frame.
   void setCharacterControllerPosition(const glm::vec3& p_Position);
   // Where the character stands: its object's position (the origin without an object).
   glm::vec3 getCharacterControllerPosition() const;
+  static constexpr size_t kKeptPlacements = 16u;
   std::vector<glm::vec3> m_Placements;
   // How strongly the character pushes vegetation aside as it moves (1 normal).
   void setVegetationForceFactor(float p_Factor) { m_VegetationForceFactor = p_Factor; }
@@ -49,12 +51,11 @@ public:
   float m_VegetationForceFactor = 1.0f;
   uint32_t m_CollisionGroup = 0u;
   // Moves the character (and so its object) by the offset; the spaces are the engine's and
-  // all move in world space here. Every move is kept.
+  // all move in world space here.
   void move(const glm::vec3& p_Offset, int p_Space);
   // The offset of the last move.
   const glm::vec3& getLastDisplacement() const { return m_LastDisplacement; }
   glm::vec3 m_LastDisplacement{0.0f};
-  std::vector<glm::vec3> m_Moves;
   // The highest step the character climbs (metres; behaviours use it x 100 as an eye height).
   float getStepOffset() const { return m_StepOffset; }
   float m_StepOffset = 0.5f;

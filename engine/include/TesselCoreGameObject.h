@@ -239,7 +239,8 @@ public:
   // The world transform again from the parent's and the local one, then the children's.
   void updateFromParent();
   uint32_t getUpdateFromParentCount() const { return m_UpdateFromParentCount; }
-  // The reflected "Position" and "Orientation" are the world transform (what animations move).
+  // The reflected "Position" and "Orientation" are the world transform (what animations move);
+  // "TurnSpringSmoothTime" is the actor controller's turn smoothing (0 without one).
   void addPropertiesToList(PropertyList& p_List) const override;
 
   // Engine bookkeeping that the game writes on the objects it owns itself; the stand-in

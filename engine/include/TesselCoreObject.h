@@ -133,6 +133,12 @@ public:
   // An empty value when the object has no such property.
   Foundation::NonRTTIAny getAny(Foundation::Name32 p_Name) const;
   bool hasProperty(Foundation::Name32 p_Name) const;
+  // Reading, writing or animating a property the object has neither as a reflected property
+  // nor as a dynamic value warns in the default log (level 3), "no property 0x<hash> on
+  // '<type>'", once per object type and property for the run: a step that reaches for a value
+  // nobody keeps shows in the log rather than doing nothing in silence. hasProperty asks
+  // without warning.
+  void reportMissingProperty(Foundation::Name32 p_Name) const;
 
   // Values that data attaches to one object by name, beside the reflected properties of its
   // class (quest variables, values on game objects). setAny and getAny reach them when no

@@ -277,6 +277,8 @@ namespace Tessel::Core
 {
 void CharacterControllerComponent::setCharacterControllerPosition(const glm::vec3& p_Position)
 {
+  if (m_Placements.size() >= kKeptPlacements)
+    m_Placements.erase(m_Placements.begin());
   m_Placements.push_back(p_Position);
   if (GameObject* owner = getGameObject())
     owner->setWorldPosition(p_Position);

@@ -1,6 +1,7 @@
 #include "TesselCoreAttachToBoneComponent.h"
 
 #include "TesselCoreCallTranscript.h"
+#include "TesselCoreLevel.h"
 #include "TesselCoreNodeComponent.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 
@@ -33,14 +34,47 @@ void AttachToBoneComponent::detachFromBone(GameObject* p_Object, bool p_KeepWorl
 void AttachToBoneComponent::updateInternalDescription()
 {
   m_DescribedNames.clear();
-  for (const GameObject* object : m_Attached)
+  m_Described.clear();
+  for (size_t i = 0u; i < m_Attached.size(); ++i)
   {
-    if (object != nullptr)
-      m_DescribedNames.push_back(object->getName());
+    const GameObject* object = m_Attached[i];
+    if (object == nullptr)
+      continue;
+    DescribedAttachment described;
+    described.bone = i < m_AttachedBones.size() ? m_AttachedBones[i] : Foundation::Name32::Blank;
+    if (const NodeComponent* node = object->findComponent<NodeComponent>(); node != nullptr && node->isAttachedToBone())
+    {
+      described.onBone = true;
+      described.position = node->getLocalPosition();
+      described.orientation = node->getLocalOrientation();
+    }
+    m_DescribedNames.push_back(object->getName());
+    m_Described.push_back(described);
   }
   const GameObject* owner = getGameObject();
   CallTranscript::record("AttachToBoneComponent::updateInternalDescription " +
                          (owner != nullptr ? owner->getName().toString() : Foundation::String("-")) + " " +
                          Foundation::String(std::to_string(m_DescribedNames.size()).c_str()));
+}
+
+void AttachToBoneComponent::load()
+{
+  GameObjectComponent::load();
+  const Level* level = LevelManager::getInstance()->getMainLevel();
+  // Attaching changes the list the description was taken from, not the description.
+  const std::vector<Foundation::Name32> names = m_DescribedNames;
+  const std::vector<DescribedAttachment> described = m_Described;
+  for (size_t i = 0u; i < names.size() && i < described.size(); ++i)
+  {
+    GameObject* object = getAttachedObjectByName(names[i]);
+    if (object == nullptr && level != nullptr)
+      object = level->getByName(names[i]);
+    if (object == nullptr)
+      continue;
+    if (described[i].onBone)
+      attachToBone(object, described[i].bone, described[i].position, described[i].orientation, false);
+    else if (getAttachedObjectByName(names[i]) == nullptr)
+      attachObject(object);
+  }
 }
 } // namespace Tessel::Core

@@ -6,7 +6,6 @@ namespace Tessel::Core
 {
 void CharacterControllerComponent::move(const glm::vec3& p_Offset, int p_Space)
 {
-  m_Moves.push_back(p_Offset);
   m_LastDisplacement = p_Offset;
   if (GameObject* object = getGameObject())
     object->setWorldPosition(object->getWorldPosition() + p_Offset);

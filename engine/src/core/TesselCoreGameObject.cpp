@@ -119,13 +119,15 @@ private:
   }
 };
 
-// The two exo-line values of the object's actor controller that the game animates: where on
-// the line the actor is (0 at the line's first point, 1 at its last) and the engine's second
-// ride value. An object without an actor controller reads 0 and keeps nothing.
-class ActorExoLineProperty : public Property
+// The values of the object's actor controller that the game animates on the object: the two
+// exo-line values (where on the line the actor is, 0 at the line's first point and 1 at its
+// last, and the engine's second ride value) and the smoothing time of its turns
+// ("TurnSpringSmoothTime", the rest pose's). An object without an actor controller reads 0 and
+// keeps nothing.
+class ActorValueProperty : public Property
 {
 public:
-  ActorExoLineProperty(Foundation::Name32 p_Name, float ActorControllerComponent::*p_Field) : Property(p_Name), m_Field(p_Field)
+  ActorValueProperty(Foundation::Name32 p_Name, float ActorControllerComponent::*p_Field) : Property(p_Name), m_Field(p_Field)
   {
     typeName = PropertyUtil::typeToTypeName<float>();
   }
@@ -180,15 +182,17 @@ Property* const* transformProperties()
   static GenericPropertyConstRef<GameObject, glm::vec3> s_Scale(Foundation::Name32("Scale"), &GameObject::setScale,
                                                                 &GameObject::getScale);
   static CharacterControllerPositionProperty s_ControllerPosition;
-  static ActorExoLineProperty s_ExoLinePosition(ActorControllerComponent::kExoLinePositionProperty,
+  static ActorValueProperty s_ExoLinePosition(ActorControllerComponent::kExoLinePositionProperty,
                                                 &ActorControllerComponent::m_ExoLinePosition);
-  static ActorExoLineProperty s_ExoLineRideValue(ActorControllerComponent::kExoLineRideValueProperty,
+  static ActorValueProperty s_ExoLineRideValue(ActorControllerComponent::kExoLineRideValueProperty,
                                                  &ActorControllerComponent::m_ExoLineRideValue);
+  static ActorValueProperty s_TurnSpringSmoothTime(Foundation::Name32("TurnSpringSmoothTime"),
+                                                     &ActorControllerComponent::m_TurnSpringSmoothTime);
   static Property* const s_List[] = {&s_Position, &s_Orientation, &s_Scale, &s_ControllerPosition, &s_ExoLinePosition,
-                                     &s_ExoLineRideValue};
+                                     &s_ExoLineRideValue, &s_TurnSpringSmoothTime};
   return s_List;
 }
-constexpr int kGameObjectPropertyCount = 6;
+constexpr int kGameObjectPropertyCount = 7;
 } // namespace
 
 void GameObject::addPropertiesToList(PropertyList& p_List) const

@@ -132,8 +132,13 @@ Interpolator* InterpolatorManager::animate(Object* p_Object, Foundation::Name32 
                                            Interpolator::eInterpolationMode p_Mode, float p_TimeOffset)
 {
   std::lock_guard<std::recursive_mutex> guard(m_Lock);
-  if (p_Object == nullptr || p_Target.empty() || !p_Object->hasProperty(p_Property))
+  if (p_Object == nullptr || p_Target.empty())
     return nullptr;
+  if (!p_Object->hasProperty(p_Property))
+  {
+    p_Object->reportMissingProperty(p_Property);
+    return nullptr;
+  }
   stop(p_Object, p_Property);
   m_Interpolators.push_back(std::make_unique<Interpolator>(p_Object, p_Property, p_Object->getAny(p_Property),
                                                            p_Target, p_Duration, p_Mode));

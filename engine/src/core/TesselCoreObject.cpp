@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <cstdio>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Tessel::Core
 {
@@ -132,6 +134,8 @@ bool Object::setPropertyValue(Foundation::Name32 p_Name, const Foundation::Strin
   }
   DynamicValue* dynamic = findDynamicValue(p_Name);
   static const Foundation::Name32 s_Float("Float");
+  if (dynamic == nullptr)
+    reportMissingProperty(p_Name);
   if (dynamic == nullptr || dynamic->value.getTypeName() != s_Float)
     return false;
   char* end = nullptr;
@@ -145,7 +149,26 @@ bool Object::setPropertyValue(Foundation::Name32 p_Name, const Foundation::Strin
 Foundation::String Object::getPropertyValue(Foundation::Name32 p_Name) const
 {
   Property* property = findProperty(p_Name);
+  if (property == nullptr && findDynamicValue(p_Name) == nullptr)
+    reportMissingProperty(p_Name);
   return property != nullptr ? property->get(const_cast<Object*>(this)) : Foundation::String();
+}
+
+void Object::reportMissingProperty(Foundation::Name32 p_Name) const
+{
+  static std::mutex s_Lock;
+  static std::unordered_set<uint64_t> s_Reported;
+  const Foundation::Name32 type = getTypeName();
+  const uint64_t key = (static_cast<uint64_t>(type.getHash()) << 32u) | p_Name.getHash();
+  {
+    std::lock_guard<std::mutex> guard(s_Lock);
+    if (!s_Reported.insert(key).second)
+      return;
+  }
+  char hash[16];
+  std::snprintf(hash, sizeof(hash), "0x%08X", p_Name.getHash());
+  LogManager::getDefaultLog()->logMessage("TesselCoreObject", "Tessel::Core::Object::reportMissingProperty", __LINE__, 3,
+                                          Foundation::String("no property ") + hash + " on '" + type.getString() + "'");
 }
 
 Foundation::String Object::get(Foundation::Name32 p_Name) const
@@ -154,7 +177,10 @@ Foundation::String Object::get(Foundation::Name32 p_Name) const
     return getPropertyValue(p_Name);
   const DynamicValue* dynamic = findDynamicValue(p_Name);
   if (dynamic == nullptr)
+  {
+    reportMissingProperty(p_Name);
     return Foundation::String();
+  }
   const Foundation::NonRTTIAny& value = dynamic->value;
   const Foundation::Name32 type = value.getTypeName();
   if (type == Foundation::Name32("Int"))
@@ -178,7 +204,10 @@ bool Object::setAny(Foundation::Name32 p_Name, const Foundation::NonRTTIAny& p_V
   }
   DynamicValue* dynamic = findDynamicValue(p_Name);
   if (dynamic == nullptr)
+  {
+    reportMissingProperty(p_Name);
     return false;
+  }
   dynamic->value = p_Value;
   return true;
 }
@@ -189,6 +218,8 @@ Foundation::NonRTTIAny Object::getAny(Foundation::Name32 p_Name) const
   if (property != nullptr)
     return property->getAny(const_cast<Object*>(this));
   DynamicValue* dynamic = findDynamicValue(p_Name);
+  if (dynamic == nullptr)
+    reportMissingProperty(p_Name);
   return dynamic != nullptr ? dynamic->value : Foundation::NonRTTIAny();
 }
 
