@@ -1398,6 +1398,15 @@ public:
     if (p_Instance != nullptr)
       p_Instance->m_Cancelled = true;
   }
+  // Cancels every instance playing on the object (an object leaving the world).
+  void cancelAllSequencesForObject(const GameObject* p_Object)
+  {
+    for (TimedActionSequenceInstance& instance : m_Instances)
+    {
+      if (instance.getObject() == p_Object)
+        instance.m_Cancelled = true;
+    }
+  }
   void cancelAllSequences()
   {
     CallTranscript::record("TimedActionSequenceManager::cancelAllSequences");

@@ -24,6 +24,7 @@ class AnimationEventHandler;
 class EventArgs;
 class GameObject;
 class GameMessage;
+class Level;
 class NodeComponent;
 struct GameMessageDesc;
 class Serializer;
@@ -282,6 +283,30 @@ public:
   // The object that spawned this one (a spawn point's object); null for placed objects.
   GameObject* getCreator() const { return m_Creator; }
   void setCreator(GameObject* p_Creator) { m_Creator = p_Creator; }
+  GameObject* _getCreator() const { return m_Creator; }
+  void _setCreator(GameObject* p_Creator) { m_Creator = p_Creator; }
+  // The level that holds the object (through its topmost parent); null outside every level.
+  Level* _getLevel() const;
+  // Takes the object's level-bound state away again: every component unloads and the object
+  // counts as not loaded (the opposite of load).
+  void unload();
+  // Drops the children (at any depth) whose query flags share a bit with the mask. The flags
+  // ask the engine whether the level's root node holds the object and whether the children
+  // are destroyed and their components unloaded first; the stand-in unloads a child when the
+  // last flag is set and leaves its end to its last holder.
+  void removeAllChildrenMatchingQueryFlags(uint32_t p_Mask, bool p_HasRootNode, bool p_Destroy, bool p_Unload);
+  // Takes the object's components out of the scene's component arrays (the renderer stops
+  // walking them; they are rebuilt before the next frame); the flag asks for the children's
+  // too. The object counts as in the scene again once a level takes it in.
+  void removeComponentsFromSceneManager(bool p_Recursive);
+  bool isInSceneManager() const { return m_InSceneManager; }
+  void _setInSceneManager(bool p_In) { m_InSceneManager = p_In; }
+  // The node's world and local transform back to the identity (unit scale).
+  void resetWorldMatrix();
+  // The engine object that looks after this one (the object pool it came from); null when
+  // none does.
+  Object* getUserData() const { return m_UserData; }
+  void setUserData(Object* p_UserData) { m_UserData = p_UserData; }
   // Whether the object was drawn in the last frame, per view; the stand-in renders
   // nothing, so the flag is what was set.
   bool wasVisibleLastFrame(uint32_t p_View) const { return p_View == 0u && m_VisibleLastFrame; }
@@ -328,6 +353,8 @@ private:
 
   Components m_Components;
   GameObject* m_Creator = nullptr;
+  Object* m_UserData = nullptr;
+  bool m_InSceneManager = true;
   bool m_VisibleLastFrame = false;
   bool m_OcclusionCulled = false;
   Children m_Children;

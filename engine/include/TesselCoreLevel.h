@@ -7,6 +7,8 @@
 #include "TesselCoreGameObject.h"
 #include "TesselCoreGameObjectManagerListener.h"
 #include "TesselCoreObjectDesc.h"
+#include "TesselCoreSceneManager.h"
+#include "TesselCoreSpawnedObjectPool.h"
 #include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
 
@@ -21,6 +23,7 @@ class GroupCollisionFlagDefinition;
 class PhysicsScene;
 class ThreadPoolJob;
 class CharacterControllerComponent;
+class SpawnPointComponent;
 
 // The game objects of one level, seen through their components.
 class GameObjectManager
@@ -152,9 +155,24 @@ public:
   // The character controllers of the level's objects and their children, in object order.
   std::vector<CharacterControllerComponent*> getCharacterControllerArray() const;
 
-  // Hands a spawned object back to its spawner; the stand-in keeps the names in order.
-  void queueDespawnAction(Foundation::Name32 p_ObjectName) { m_QueuedDespawns.push_back(p_ObjectName); }
-  const std::vector<Foundation::Name32>& getQueuedDespawns() const { return m_QueuedDespawns; }
+  // A spawned object to hand back to its spawner: the object's name and the spawner's spawn
+  // point component (empty when the spawner has none).
+  struct DespawnInfos
+  {
+    Foundation::Name32 objectName;
+    WeakPtr<SpawnPointComponent> spawnPoint;
+  };
+  // Queued despawns are carried out at the start of the level's next update
+  // (processQueuedDespawns): the spawn point despawns the level's object of that name, or,
+  // without a live spawn point, the object is taken out of the level.
+  void queueDespawnAction(const DespawnInfos& p_Infos) { m_QueuedDespawns.push_back(p_Infos); }
+  const std::vector<DespawnInfos>& getQueuedDespawns() const { return m_QueuedDespawns; }
+  // Carries out the queued despawns in order; answers how many objects left the level.
+  uint32_t processQueuedDespawns();
+  // The level's root scene node: every level has one.
+  SceneNode* getRootNode() { return &m_RootNode; }
+  // The pool of the level's pooled objects (level content "pooled").
+  SpawnedObjectPool& getSpawnedObjectPool() { return m_SpawnedObjectPool; }
   // Takes the first object of that name out of the level; false when there is none.
   bool removeObject(Foundation::Name32 p_Name);
   // Takes that object out of the level; false when the level does not hold it.
@@ -188,7 +206,9 @@ private:
   uint8_t m_NavigationMeshIndex = 0u;
   Foundation::Name32 m_OriginalMusicTrack;
   GameObject* m_ActiveCamera = nullptr;
-  std::vector<Foundation::Name32> m_QueuedDespawns;
+  std::vector<DespawnInfos> m_QueuedDespawns;
+  SceneNode m_RootNode;
+  SpawnedObjectPool m_SpawnedObjectPool{Foundation::Name32("LevelObjectPool")};
   Foundation::Name32 m_LevelName;
   const char* m_RootNodeFriendlyName = nullptr;
   const GroupCollisionFlagDefinition* m_GroupCollisionFlags = nullptr;

@@ -79,6 +79,12 @@ public:
     const Skeleton& skeleton = getSkeleton();
     return skeleton.getBoneWorldPosition(skeleton.getBoneIndex(p_Bone), p_Position);
   }
+  // The same for the bone's world orientation (orientation untouched when it answers false).
+  bool getBoneWorldOrientation(Foundation::Name32 p_Bone, glm::quat& p_Orientation) const
+  {
+    const Skeleton& skeleton = getSkeleton();
+    return skeleton.getBoneWorldOrientation(skeleton.getBoneIndex(p_Bone), p_Orientation);
+  }
   uint32_t getPlayingAnimationCount() const { return m_AnimationSystem.getPlayingAnimationCount(); }
   Foundation::Name32 getAnimationSelectorName() const { return m_AnimationSelectorName; }
   void setAnimationSelectorName(Foundation::Name32 p_Name) { m_AnimationSelectorName = p_Name; }

@@ -92,6 +92,11 @@ public:
   // until it is stopped, all sounds are stopped, or many later UI sounds pushed it out.
   static uint32_t playUISound(Foundation::Name32 p_Sound, bool p_Loop);
   static bool isPlaying(uint32_t p_Instance);
+  // A one-shot sound of the world, heard from where it plays; the handle counts as playing as
+  // a UI sound's does.
+  static uint32_t play3DSound(Foundation::Name32 p_Sound, const glm::vec3& p_Position);
+  static Foundation::Name32 getLast3DSound() { return ms_Last3DSound; }
+  static const glm::vec3& getLast3DSoundPosition() { return ms_Last3DSoundPosition; }
   static void stop(uint32_t p_Instance);
   // A playing instance's gain (1 at the start) and its event parameters by index (0 at the
   // start); nothing for an instance that does not play, which reads 0.
@@ -154,6 +159,8 @@ private:
   static Foundation::Name32 ms_Exclusive[kExclusiveGroupCount];
   static inline SoundEventInstance ms_ExclusiveInstances[kExclusiveGroupCount];
   static Foundation::Name32 ms_LastUISound;
+  static inline Foundation::Name32 ms_Last3DSound;
+  static inline glm::vec3 ms_Last3DSoundPosition{0.0f};
   static inline bool ms_Paused = false;
   static inline std::vector<uint32_t> ms_PlayingUISounds;
   static uint32_t ms_UISoundCount;

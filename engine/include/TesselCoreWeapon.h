@@ -1,8 +1,9 @@
 #pragma once
 // Weapons: the component of a weapon object naming its item type, the one listener the game
 // registers for every impact of a weapon, and collision events (sound and effects by event
-// name and material). The stand-in records the collision events it is asked to play.
+// name and material, TesselCoreCollisionEventManager.h).
 
+#include "TesselCoreCollisionEventManager.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreComponentType.h"
 #include "TesselCoreEventArgs.h"
@@ -38,33 +39,5 @@ public:
 private:
   static inline WeaponImpactEventListener* ms_Listener = nullptr;
   Foundation::Name32 m_WeaponItemTypeName;
-};
-
-class CollisionEventManager
-{
-public:
-  struct Played
-  {
-    Foundation::Name32 event;
-    Foundation::Name32 material;
-    uint32_t bits;
-    Object* object;
-  };
-
-  static CollisionEventManager* getInstance()
-  {
-    static CollisionEventManager s_Manager;
-    return &s_Manager;
-  }
-  void playCollisionEvent(const ObjectEventArgs& p_Args, uint32_t p_Bits, Foundation::Name32 p_Event,
-                          Foundation::Name32 p_Material)
-  {
-    m_Played.push_back(Played{p_Event, p_Material, p_Bits, p_Args.getObject()});
-  }
-  const std::vector<Played>& getPlayed() const { return m_Played; }
-  void clear() { m_Played.clear(); }
-
-private:
-  std::vector<Played> m_Played;
 };
 } // namespace Tessel::Core

@@ -1,17 +1,19 @@
 #pragma once
 // Objects the game wants gone are removed only once they were not visible in the last
 // rendered frame, so nothing vanishes in front of the player. Objects from a spawn point
-// (list A) are handed back to their level as a queued despawn; others (list B) are unloaded
-// and released at once. Forcing removes everything regardless of visibility.
+// (list A) are handed back to their level as a queued despawn with the creator's spawn point;
+// others (list B: dead pooled enemies without a spawner) are unloaded, taken out of the level
+// and returned to their object pool. Forcing removes everything regardless of visibility.
 
+#include "TesselCoreNodeComponent.h"
 #include "TesselCorePtr.h"
+#include "TesselFoundationMemory.h"
 
-#include <functional>
 #include <vector>
 
 namespace Tessel::Core
 {
-class GameObject;
+class Level;
 }
 
 namespace Vantrel
@@ -19,31 +21,26 @@ namespace Vantrel
 class DeferredDespawn
 {
 public:
-  using ObjectRef = Tessel::Core::WeakPtr<Tessel::Core::GameObject>;
+  using Entry = Tessel::Core::WeakPtr<Tessel::Core::NodeComponent>;
+  using Entries = std::vector<Entry, Tessel::Core::STLMemoryAllocator<Entry>>;
+  // The children of a removed object that go with it.
+  static constexpr uint32_t kRemovedChildrenQueryFlags = 0x8000000u;
 
-  // What the flush asks of, and does to, the world.
-  struct World
-  {
-    std::function<bool(Tessel::Core::GameObject*)> hasCreator;
-    std::function<bool(Tessel::Core::GameObject*)> wasVisibleLastFrame;
-    std::function<void(Tessel::Core::GameObject*)> queueDespawn;
-    std::function<void(Tessel::Core::GameObject*)> unloadAndRelease;
-  };
+  void trackSpawned(const Entry& p_Node) { m_TrackedObjectsA.push_back(p_Node); }
+  void trackUnspawned(const Entry& p_Node) { m_TrackedObjectsB.push_back(p_Node); }
 
-  void trackSpawned(const ObjectRef& p_Object) { m_SpawnedObjects.push_back(p_Object); }
-  void trackUnspawned(const ObjectRef& p_Object) { m_UnspawnedObjects.push_back(p_Object); }
-
-  // One pass over both lists; dead entries and spawned objects without a creator leave
+  // One pass over both lists on the main level p_Level (may be null: nothing is queued or
+  // taken out of a level then). Dead entries and list-A objects without a creator leave
   // without any call.
-  void flush(bool p_Force, const World& p_World);
+  void flushUnseenDespawns(bool p_Force, Tessel::Core::Level* p_Level);
   // A level change: list A is emptied without queued despawns, list B is forced out.
-  void onMainLevelAboutToChange(const World& p_World);
+  void onMainLevelAboutToChange(Tessel::Core::Level* p_Level);
 
-  const std::vector<ObjectRef>& getSpawnedObjects() const { return m_SpawnedObjects; }
-  const std::vector<ObjectRef>& getUnspawnedObjects() const { return m_UnspawnedObjects; }
+  const Entries& getTrackedObjectsA() const { return m_TrackedObjectsA; }
+  const Entries& getTrackedObjectsB() const { return m_TrackedObjectsB; }
 
 private:
-  std::vector<ObjectRef> m_SpawnedObjects;
-  std::vector<ObjectRef> m_UnspawnedObjects;
+  Entries m_TrackedObjectsA;
+  Entries m_TrackedObjectsB;
 };
 } // namespace Vantrel

@@ -214,7 +214,11 @@ public:
                                   Name32 p_BackgroundImage, bool p_ReplaceSame, uint8_t p_MessageFlags, Name32 p_PrefixTextId,
                                   Name32 p_ImageSet);
   void updateNotificationDisplay(float p_Seconds);
-  void clearNotifications() { m_VisibleNotifications.clear(); }
+  // Empties the list and hides every row at once; the next update fades the panel out.
+  void clearNotifications();
+  // The centred instant-message line: its text (after the prefix's when one is given), its
+  // colour and its show sequence started anew; placed lower while a blocking sequence plays.
+  void showInstantMessage(Name32 p_TextId, Name32 p_PrefixTextId, const Tessel::Math2::Color& p_Color, bool p_Blocked);
   // "Notification: <text>" in the default log.
   static void logNotification(const String& p_Text);
   // The save indicator: its text shows for 2.0 s.

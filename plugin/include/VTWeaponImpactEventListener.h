@@ -51,6 +51,5 @@ public:
 
 private:
   ImpactRecords m_Records;
-  std::chrono::steady_clock::time_point m_Start = std::chrono::steady_clock::now();
 };
 } // namespace Vantrel

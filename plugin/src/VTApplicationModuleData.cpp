@@ -2,6 +2,8 @@
 // quests, and the build information.
 
 #include "VTApplicationModule.h"
+
+#include "TesselCoreCombat.h"
 #include "VTKeypad.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTConversationInstanceListenerNext.h"
@@ -227,6 +229,17 @@ void VantrelAppModule::loadGuiSheets()
       sheet->setVisible(false);
   }
   m_NotificationPanel = shapes->getShapeByName(Name32("hud_panel_notifications_entry_bg"));
+  // The instant message's show sequence: the line appears at once, holds and fades out.
+  using Sequences = Tessel::Core::TimedActionSequenceManager;
+  Sequences::Sequence show;
+  show.name = Name32(0xE810BC52u);
+  show.length = 3.0f;
+  const Name32 frame("hud_instant_message_frame");
+  show.actions = {{0.0f, Name32(), frame, Name32("Visible"), 1.0f, 0.0f},
+                  {0.0f, Name32(), frame, Name32("AlphaValue"), 1.0f, 0.0f},
+                  {2.5f, Name32(), frame, Name32("AlphaValue"), 0.0f, 0.5f},
+                  {3.0f, Name32(), frame, Name32("Visible"), 0.0f, 0.0f}};
+  Sequences::getInstance()->addSequence(show);
 }
 
 void VantrelAppModule::deleteHud()

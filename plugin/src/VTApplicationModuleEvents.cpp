@@ -333,18 +333,8 @@ bool VantrelAppModule::onEventControllerDisconnected(EventArgs&)
 
 bool VantrelAppModule::onEventDespawnPending(EventArgs& p_Args)
 {
-  // The object is tracked through the level that holds it, so that its end is seen.
-  const Level* level = LevelManager::getInstance()->getMainLevel();
-  if (level == nullptr)
-    return false;
-  for (const Ptr<GameObject>& object : level->getObjects())
-  {
-    if (object.get() == p_Args.getSender())
-    {
-      m_DeferredDespawn.trackSpawned(WeakPtr<GameObject>(object));
-      break;
-    }
-  }
+  if (auto* object = dynamic_cast<GameObject*>(p_Args.getSender()))
+    m_DeferredDespawn.trackSpawned(object->getComponent<NodeComponent>());
   return false;
 }
 } // namespace Vantrel

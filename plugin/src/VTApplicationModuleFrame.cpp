@@ -465,6 +465,8 @@ bool VantrelAppModule::addGenericNotification(const String& p_Text, Name32 p_Ico
 {
   if (!m_VisibleNotifications.add(p_Text, p_IconImage, p_Duration, p_BackgroundImage, p_ReplaceSame, p_ImageSet))
     return true;
+  if (m_NotificationPanel != nullptr)
+    m_NotificationPanel->setVisible(true);
   logNotification(p_Text);
   if (p_PlaySound && isMainGameStateActive())
     SoundSystem::playUISound(kNewEntrySound, false);
@@ -473,9 +475,10 @@ bool VantrelAppModule::addGenericNotification(const String& p_Text, Name32 p_Ico
 
 bool VantrelAppModule::addGenericNotificationById(Name32 p_TextId, Name32 p_IconImage, float p_Duration, bool p_PlaySound,
                                                   Name32 p_BackgroundImage, bool p_ReplaceSame, uint8_t p_MessageFlags,
-                                                  [[maybe_unused]] Name32 p_PrefixTextId, Name32 p_ImageSet)
+                                                  Name32 p_PrefixTextId, Name32 p_ImageSet)
 {
-  if (isMainLevel(kMenuLevel) || isMainLevel(kLoadingLevel))
+  if (isLoadingGame() || isMainLevel(kMenuLevel) || isMainLevel(kLoadingLevel) ||
+      (LevelLoadingGameState::hasInstance() && LevelLoadingGameState::getInstance()->isLoading()))
     return false;
   static const Name32 kBlockingSequences[] = {Name32(0x01334880u), Name32(0xDD9E7D28u), Name32(0xEF2F7428u),
                                               Name32(0x4718E2C0u), Name32(0x4F4531AAu), Name32(0x125B75CDu)};
@@ -510,6 +513,7 @@ bool VantrelAppModule::addGenericNotificationById(Name32 p_TextId, Name32 p_Icon
   {
     m_LastInstantMessage = p_TextId;
     m_LastInstantMessageColor = color;
+    showInstantMessage(p_TextId, p_PrefixTextId, color, blocked);
     // A run's log shows the instant line's texts as it shows the listed notifications.
     if (Tessel::UI3D::TextComponent::hasLocalizedString(p_TextId))
       logNotification(Tessel::UI3D::TextComponent::getLocalizedStringFromName(p_TextId));
@@ -519,12 +523,6 @@ bool VantrelAppModule::addGenericNotificationById(Name32 p_TextId, Name32 p_Icon
     return true;
   return addGenericNotification(Tessel::UI3D::TextComponent::getLocalizedStringFromName(p_TextId), p_IconImage, p_Duration,
                                 p_PlaySound, p_BackgroundImage, p_ReplaceSame, p_MessageFlags, p_ImageSet);
-}
-
-void VantrelAppModule::updateNotificationDisplay(float p_Seconds)
-{
-  m_VisibleNotifications.age(p_Seconds);
-  m_VisibleNotifications.clearChanged();
 }
 
 void VantrelAppModule::addItemNotification(const ItemBannerEntry& p_Entry)
@@ -596,20 +594,7 @@ void VantrelAppModule::onFileChanged(const String& p_Path)
 
 void VantrelAppModule::flushUnseenDespawns(bool p_Force)
 {
-  Level* level = LevelManager::getInstance()->getMainLevel();
-  DeferredDespawn::World world;
-  world.hasCreator = [](GameObject* p_Object) { return p_Object->getCreator() != nullptr; };
-  world.wasVisibleLastFrame = [](GameObject* p_Object) { return p_Object->wasVisibleLastFrame(0u); };
-  world.queueDespawn = [level](GameObject* p_Object) {
-    if (level != nullptr)
-      level->queueDespawnAction(p_Object->getName());
-  };
-  world.unloadAndRelease = [level](GameObject* p_Object) {
-    p_Object->setCreator(nullptr);
-    if (level != nullptr)
-      level->removeObject(p_Object->getName());
-  };
-  m_DeferredDespawn.flush(p_Force, world);
+  m_DeferredDespawn.flushUnseenDespawns(p_Force, LevelManager::getInstance()->getMainLevel());
 }
 
 void VantrelAppModule::onEventAutoResizeTutorialTextBox(int32_t p_LineCount)

@@ -171,15 +171,7 @@ bool VantrelAppModule::onMainLevelAboutToChange(EventArgs& p_Args)
   if (GameInfoTextHandler* infoTexts = getGameInfoTextHandler())
     infoTexts->removeAll();
   // Objects waiting to leave the view go with the old level at once.
-  m_DeferredDespawn.onMainLevelAboutToChange(DeferredDespawn::World{
-    [](GameObject* p_Object) { return p_Object->getCreator() != nullptr; },
-    [](GameObject*) { return false; },
-    [](GameObject*) {},
-    [](GameObject* p_Object) {
-      p_Object->setCreator(nullptr);
-      if (Level* level = LevelManager::getInstance()->getMainLevel())
-        level->removeObject(p_Object);
-    }});
+  m_DeferredDespawn.onMainLevelAboutToChange(LevelManager::getInstance()->getMainLevel());
   if (oldLevel != nullptr)
   {
     oldLevel->removeObjectListener(this);

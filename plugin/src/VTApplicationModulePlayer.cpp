@@ -25,6 +25,10 @@
 #include "VTImplantItemData.h"
 #include "VTWeaponItemData.h"
 
+#include <algorithm>
+#include <iterator>
+#include <type_traits>
+
 namespace Vantrel
 {
 using namespace Tessel::Core;
@@ -86,9 +90,139 @@ void fillStartingInventory(InventoryComponent& p_Inventory)
   }
 }
 
-// The gear data of an item type: "armor" {"weight": w} (a float, negative for pieces that
-// lift the carrying capacity) or "implant" {"weight": w} (a whole number), and the item set
-// the type belongs to ("itemSet").
+// The level scaling of an item type's numbers: "upgrades": [{"baseIncrease": f, "curve": c,
+// "mask": m}], in the order the scaling looks at them.
+void readUpgrades(ItemUpgradeListDesc& p_List, const rapidjson::Value& p_Block)
+{
+  if (!p_Block.HasMember("upgrades") || !p_Block["upgrades"].IsArray())
+    return;
+  for (const rapidjson::Value& upgrade : p_Block["upgrades"].GetArray())
+  {
+    if (!upgrade.IsObject())
+      continue;
+    auto* desc = static_cast<ItemUpgradeDesc*>(p_List.addElementDesc());
+    if (desc == nullptr)
+      return;
+    if (upgrade.HasMember("baseIncrease") && upgrade["baseIncrease"].IsNumber())
+      desc->fields.BaseIncrease = upgrade["baseIncrease"].GetFloat();
+    if (upgrade.HasMember("curve") && upgrade["curve"].IsNumber())
+      desc->fields.CurveCode = upgrade["curve"].GetFloat();
+    if (upgrade.HasMember("mask") && upgrade["mask"].IsUint())
+      desc->fields.UpgradeMask = upgrade["mask"].GetUint();
+  }
+}
+
+// What an item gains at item levels: "breakpoints": [{"level": n, "bonusType": t, "int": i,
+// "float": f, "object": name}].
+template <typename ListDesc>
+void readBreakpoints(ListDesc& p_List, const rapidjson::Value& p_Block)
+{
+  if (!p_Block.HasMember("breakpoints") || !p_Block["breakpoints"].IsArray())
+    return;
+  for (const rapidjson::Value& breakpoint : p_Block["breakpoints"].GetArray())
+  {
+    if (!breakpoint.IsObject())
+      continue;
+    auto* desc = static_cast<BreakpointDesc*>(p_List.addElementDesc());
+    if (desc == nullptr)
+      return;
+    if (breakpoint.HasMember("level") && breakpoint["level"].IsInt())
+      desc->UnlockItemLevel = breakpoint["level"].GetInt();
+    if (breakpoint.HasMember("bonusType") && breakpoint["bonusType"].IsUint() && breakpoint["bonusType"].GetUint() <= 0xFFu)
+      desc->BonusType = static_cast<uint8_t>(breakpoint["bonusType"].GetUint());
+    if (breakpoint.HasMember("int") && breakpoint["int"].IsInt())
+      desc->BonusValueInt = breakpoint["int"].GetInt();
+    if (breakpoint.HasMember("float") && breakpoint["float"].IsNumber())
+      desc->BonusValueFloat = breakpoint["float"].GetFloat();
+    if (breakpoint.HasMember("object") && breakpoint["object"].IsString())
+      desc->BonusValueObjectName = Name32(String(breakpoint["object"].GetString()));
+  }
+}
+
+// Seven numbers, one per damage type in the damage-type order (physical, fire, electric,
+// poison, counter, area, nano); a list of another length or with other entries is ignored.
+template <typename T>
+bool readPerDamageType(const rapidjson::Value& p_Block, const char* p_Key, T (&p_Values)[7])
+{
+  if (!p_Block.HasMember(p_Key) || !p_Block[p_Key].IsArray() || p_Block[p_Key].Size() != 7u)
+    return false;
+  T values[7];
+  for (rapidjson::SizeType i = 0u; i < 7u; ++i)
+  {
+    const rapidjson::Value& value = p_Block[p_Key][i];
+    if constexpr (std::is_integral_v<T>)
+    {
+      if (!value.IsInt())
+        return false;
+      values[i] = value.GetInt();
+    }
+    else
+    {
+      if (!value.IsNumber())
+        return false;
+      values[i] = value.GetFloat();
+    }
+  }
+  std::copy(std::begin(values), std::end(values), std::begin(p_Values));
+  return true;
+}
+
+void readFloat(const rapidjson::Value& p_Block, const char* p_Key, float& p_Value)
+{
+  if (p_Block.HasMember(p_Key) && p_Block[p_Key].IsNumber())
+    p_Value = p_Block[p_Key].GetFloat();
+}
+
+// A weapon's own numbers: "weapon": {"damage": [7 whole numbers], "attackPower", "attackSpeed",
+// "criticalDamage", "superArmor", "grade", "weaponType", "impactEvent", "upgrades",
+// "breakpoints"}, and its crafting costs ("crafting": "cost", "materialCost",
+// "upgradeMaterialCost").
+void readWeaponDesc(ItemDataWeaponDesc& p_Desc, const rapidjson::Value& p_Entry)
+{
+  const auto intOf = [](const rapidjson::Value& p_Object, const char* p_Key, int32_t p_Default) {
+    return p_Object.HasMember(p_Key) && p_Object[p_Key].IsInt() ? p_Object[p_Key].GetInt() : p_Default;
+  };
+  if (p_Entry.HasMember("weapon") && p_Entry["weapon"].IsObject())
+  {
+    const rapidjson::Value& weapon = p_Entry["weapon"];
+    int32_t damage[7] = {p_Desc.BaseDamagePhysical, p_Desc.BaseDamageFire, p_Desc.BaseDamageElectric, p_Desc.BaseDamagePoison,
+                         p_Desc.BaseDamageCounter,  p_Desc.BaseDamageArea, p_Desc.BaseDamageNano};
+    if (readPerDamageType(weapon, "damage", damage))
+    {
+      p_Desc.BaseDamagePhysical = damage[0];
+      p_Desc.BaseDamageFire = damage[1];
+      p_Desc.BaseDamageElectric = damage[2];
+      p_Desc.BaseDamagePoison = damage[3];
+      p_Desc.BaseDamageCounter = damage[4];
+      p_Desc.BaseDamageArea = damage[5];
+      p_Desc.BaseDamageNano = damage[6];
+    }
+    readFloat(weapon, "attackPower", p_Desc.AttackPowerModifier);
+    readFloat(weapon, "attackSpeed", p_Desc.AttackSpeedModifier);
+    readFloat(weapon, "criticalDamage", p_Desc.CriticalDamageModifier);
+    readFloat(weapon, "superArmor", p_Desc.SuperArmorModifier);
+    if (weapon.HasMember("grade") && weapon["grade"].IsUint() && weapon["grade"].GetUint() <= 0xFFu)
+      p_Desc.Grade = static_cast<uint8_t>(weapon["grade"].GetUint());
+    if (weapon.HasMember("weaponType") && weapon["weaponType"].IsUint() && weapon["weaponType"].GetUint() <= 0xFFu)
+      p_Desc.WeaponType = static_cast<uint8_t>(weapon["weaponType"].GetUint());
+    if (weapon.HasMember("impactEvent") && weapon["impactEvent"].IsString())
+      p_Desc.WeaponImpactEventName = Name32::fromText(weapon["impactEvent"].GetString());
+    readUpgrades(p_Desc.Upgrades, weapon);
+    readBreakpoints(p_Desc.Breakpoints, weapon);
+  }
+  if (p_Entry.HasMember("crafting") && p_Entry["crafting"].IsObject())
+  {
+    const rapidjson::Value& crafting = p_Entry["crafting"];
+    p_Desc.CraftingCost = intOf(crafting, "cost", p_Desc.CraftingCost);
+    p_Desc.CraftingMaterialCost = intOf(crafting, "materialCost", p_Desc.CraftingMaterialCost);
+    p_Desc.MaxUpgradeMaterialCost = intOf(crafting, "upgradeMaterialCost", p_Desc.MaxUpgradeMaterialCost);
+  }
+}
+
+// The gear data of an item type: "armor" {"weight": w (a float, negative for pieces that
+// lift the carrying capacity), "damageReduction": [7 numbers], "superArmor", "upgrades",
+// "breakpoints"}, "implant" {"weight": w (a whole number), "upgrades", "breakpoints"} or
+// "weapon" (readWeaponDesc), and the item set the type belongs to ("itemSet").
 void readGearData(ItemType& p_Type, const rapidjson::Value& p_Entry)
 {
   if (p_Entry.HasMember("itemSet") && p_Entry["itemSet"].IsString())
@@ -99,6 +233,22 @@ void readGearData(ItemType& p_Type, const rapidjson::Value& p_Entry)
     const rapidjson::Value& armor = p_Entry["armor"];
     if (armor.HasMember("weight") && armor["weight"].IsNumber())
       desc.PowerConsumption = armor["weight"].GetFloat();
+    float reduction[7] = {desc.DamageReductionPhysical, desc.DamageReductionFire,    desc.DamageReductionElectric,
+                          desc.DamageReductionPoison,   desc.DamageReductionCounter, desc.DamageReductionArea,
+                          desc.DamageReductionNano};
+    if (readPerDamageType(armor, "damageReduction", reduction))
+    {
+      desc.DamageReductionPhysical = reduction[0];
+      desc.DamageReductionFire = reduction[1];
+      desc.DamageReductionElectric = reduction[2];
+      desc.DamageReductionPoison = reduction[3];
+      desc.DamageReductionCounter = reduction[4];
+      desc.DamageReductionArea = reduction[5];
+      desc.DamageReductionNano = reduction[6];
+    }
+    readFloat(armor, "superArmor", desc.SuperArmorModifier);
+    readUpgrades(desc.Upgrades, armor);
+    readBreakpoints(desc.Breakpoints, armor);
     // A worn piece that can also be built keeps its costs in the same data.
     if (p_Entry.HasMember("crafting") && p_Entry["crafting"].IsObject())
     {
@@ -116,7 +266,17 @@ void readGearData(ItemType& p_Type, const rapidjson::Value& p_Entry)
     const rapidjson::Value& implant = p_Entry["implant"];
     if (implant.HasMember("weight") && implant["weight"].IsInt())
       desc.PowerConsumption = implant["weight"].GetInt();
+    readUpgrades(desc.Upgrades, implant);
+    readBreakpoints(desc.Breakpoints, implant);
     p_Type.createAdditionalData(ItemDataImplant::getStaticTypeName(), &desc);
+  }
+  else if (p_Entry.HasMember("weapon") && p_Entry["weapon"].IsObject())
+  {
+    ItemDataWeaponDesc desc;
+    readWeaponDesc(desc, p_Entry);
+    if (!p_Type.createAdditionalData(ItemDataWeapon::getStaticTypeName(), &desc))
+      LogManager::getDefaultLog()->logMessage(__FILE__, "Vantrel::readGearData", __LINE__, 3,
+                                              p_Type.getName().toString() + " keeps no weapon data: its item data is unknown");
   }
 }
 
@@ -181,11 +341,13 @@ void loadCraftingData(ItemType& p_Type, const rapidjson::Value& p_Entry)
     const rapidjson::Value& crafting = p_Entry["crafting"];
     if (p_Type.isWeapon())
     {
-      ItemDataWeaponDesc weapon;
-      weapon.CraftingCost = intOf(crafting, "cost", weapon.CraftingCost);
-      weapon.CraftingMaterialCost = intOf(crafting, "materialCost", weapon.CraftingMaterialCost);
-      weapon.MaxUpgradeMaterialCost = intOf(crafting, "upgradeMaterialCost", weapon.MaxUpgradeMaterialCost);
-      created = p_Type.createAdditionalData(Name32("ItemDataWeapon"), &weapon);
+      // A weapon with its own numbers has its data already (readGearData), costs included.
+      if (!p_Entry.HasMember("weapon"))
+      {
+        ItemDataWeaponDesc weapon;
+        readWeaponDesc(weapon, p_Entry);
+        created = p_Type.createAdditionalData(Name32("ItemDataWeapon"), &weapon);
+      }
     }
     else if (!p_Entry.HasMember("armor"))
     {

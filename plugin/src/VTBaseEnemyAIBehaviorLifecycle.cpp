@@ -4,10 +4,16 @@
 
 #include "VTBaseEnemyAIBehavior.h"
 
+#include "VTAppModuleAccess.h"
+#include "VTApplicationModule.h"
+
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselCoreSpawnedObjectPool.h"
+#include "TesselCoreTimer.h"
 #include "TesselFoundationAssert.h"
 
 #include <algorithm>
@@ -229,10 +235,29 @@ void BaseEnemyAIBehavior::onTargetPositionReached(AIComponent* p_Component, Data
   actor->fireEvent(EnemyEvents::kHasReachedBase, new Tessel::Core::ObjectEventArgs(actor, p_Data, 0u));
   if (GameObject* creator = actor->getCreator())
     creator->fireEvent(EnemyEvents::kReturnedToCreator, new Tessel::Core::ObjectEventArgs(creator, p_Data, 0u));
+  else if ((actor->getQueryFlags() & Tessel::Core::SpawnedObjectPool::kPooledQueryFlag) != 0u)
+  {
+    // A pooled actor home without a spawner waits in the module's return list.
+    if (VantrelAppModule* module = appModule())
+      module->getDeferredDespawn().trackSpawned(actor->getComponent<Tessel::Core::NodeComponent>());
+    actor->removeQueryFlags(Tessel::Core::SpawnedObjectPool::kPooledQueryFlag);
+  }
   if (ActorControllerComponent* controller = p_Data->getActorController())
   {
     controller->setDesiredYaw(yawDegreesOf(p_Data->BaseOrientation));
     controller->updateTurnDirection(true);
+    // Home, the enemy turns to the way it stood, on its own clock.
+    if ((controller->getActorFlags() & 0x1u) == 0u)
+    {
+      Tessel::Core::Interpolator* turn =
+          actor->animate(Name32("Orientation"), Tessel::Foundation::NonRTTIAny(p_Data->BaseOrientation, Name32("Quaternion")),
+                         0.75f, 9u);
+      if (turn != nullptr)
+      {
+        const Name32 clock = actor->getClockName();
+        turn->setClock(clock.valid() ? Tessel::Core::ClockManager::getInstance()->getClock(clock) : nullptr);
+      }
+    }
   }
 }
 
@@ -290,8 +315,15 @@ bool BaseEnemyAIBehavior::onGameMessage(AIComponent* p_Component, Tessel::Core::
       if (Tessel::Core::Skill* skill = Tessel::Core::SkillManager::getInstance()->getSkillByName(CounterSkillName))
         countered = activateSkill(p_Component, data, skill, true, false, 0u, nullptr) != nullptr;
     }
+    // A player who cannot be attacked now (in a finisher, a cutscene) is not dodged.
+    bool attackerAttackable = true;
+    if (GameObject* sender = p_Message->m_Source; sender != nullptr && sender->_isPlayer())
+    {
+      const auto* senderStats = sender->findComponent<Tessel::Core::CharacterStatsComponent>();
+      attackerAttackable = senderStats != nullptr && senderStats->getAttackable();
+    }
     if (!countered && hasFlag(SkillBasedFlags::kCanParryAndRiposte) && data->EvadeCurrentProbability > 1e-6f &&
-        actorState != 25u && randomUnit() <= data->EvadeCurrentProbability)
+        actorState != 25u && attackerAttackable && randomUnit() <= data->EvadeCurrentProbability)
       tryEvade(data, false);
     return false;
   }

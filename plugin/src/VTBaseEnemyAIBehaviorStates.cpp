@@ -3,12 +3,16 @@
 
 #include "VTBaseEnemyAIBehavior.h"
 
+#include "VTAppModuleAccess.h"
+#include "VTApplicationModule.h"
+
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSpawnPointComponent.h"
+#include "TesselCoreSpawnedObjectPool.h"
 #include "VTBaseEnemyAIBehaviorActions.h"
 
 #include <algorithm>
@@ -371,11 +375,21 @@ void BaseEnemyAIBehavior::handleDeathState(AIComponent* p_Component, Data* p_Dat
   p_Data->handleDeath = false;
   controller->setFollowTarget(nullptr);
   GameObject* creator = actor != nullptr ? actor->getCreator() : nullptr;
-  if (creator != nullptr && creator->findComponent<Tessel::Core::SpawnPointComponent>() != nullptr)
+  const Tessel::Core::WeakPtr<Tessel::Core::SpawnPointComponent> spawnPoint =
+      creator != nullptr ? creator->getComponent<Tessel::Core::SpawnPointComponent>()
+                         : Tessel::Core::WeakPtr<Tessel::Core::SpawnPointComponent>();
+  if (spawnPoint.getLive() != nullptr)
   {
     if (Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel())
-      level->queueDespawnAction(actor->getName());
+      level->queueDespawnAction(Tessel::Core::Level::DespawnInfos{actor->getName(), spawnPoint});
     actor->fireEvent(EnemyEvents::kDespawned, new Tessel::Core::ObjectEventArgs(actor, creator, 0u));
+  }
+  else if (actor != nullptr && creator == nullptr &&
+           (actor->getQueryFlags() & Tessel::Core::SpawnedObjectPool::kPooledQueryFlag) != 0u)
+  {
+    // A pooled body without a spawner goes back to its pool once it is out of view.
+    if (VantrelAppModule* module = appModule())
+      module->getDeferredDespawn().trackUnspawned(actor->getComponent<Tessel::Core::NodeComponent>());
   }
 }
 

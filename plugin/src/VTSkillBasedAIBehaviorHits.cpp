@@ -6,6 +6,7 @@
 
 #include "TesselCoreAttachToBoneComponent.h"
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "VTCombatHelper.h"
 #include "VTShieldItemData.h"
 
@@ -286,8 +287,19 @@ bool SkillBasedAIBehavior::checkShieldBlock(ActorControllerComponent* p_Victim, 
   if ((ranged && (shieldFlags & kShieldDontBlockRange) != 0u) || (!ranged && (shieldFlags & kShieldDontBlockMelee) != 0u))
     return false;
 
-  const glm::quat facing = victim->getWorldOrientation();
-  const glm::vec3 position = victim->getWorldPosition();
+  // The shield faces where its bone does, turned by the shield's own yaw offset.
+  glm::quat facing = victim->getWorldOrientation();
+  glm::vec3 position = victim->getWorldPosition();
+  const auto* skeleton = victim->findComponent<Tessel::Core::SkeletalAnimationComponent>();
+  glm::quat boneOrientation;
+  glm::vec3 bonePosition;
+  if (skeleton != nullptr && data->ShieldBoneName.valid() && skeleton->hasBone(data->ShieldBoneName) &&
+      skeleton->getBoneWorldOrientation(data->ShieldBoneName, boneOrientation) &&
+      skeleton->getBoneWorldPosition(data->ShieldBoneName, bonePosition))
+  {
+    facing = glm::angleAxis(glm::radians(data->ShieldYawOffset), glm::vec3(0.0f, 1.0f, 0.0f)) * boneOrientation;
+    position = bonePosition;
+  }
   glm::vec3 toAttacker = p_Attacker->getWorldPosition() - position;
   toAttacker.y = 0.0f;
   const float length = glm::length(toAttacker);

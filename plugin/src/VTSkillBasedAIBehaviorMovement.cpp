@@ -229,8 +229,7 @@ glm::vec3 SkillBasedAIBehavior::pickTrackingDirection(SkillBasedAIBehaviorData* 
     candidates[count++] = kLeftDirection;
   if ((usable & TrackingDirection::kRight) != 0u)
     candidates[count++] = kRightDirection;
-  const uint32_t index = std::min(count - 1u, static_cast<uint32_t>(randomUnit() * static_cast<float>(count)));
-  return candidates[index];
+  return candidates[Tessel::Math2::Util::randomInt(0, static_cast<int32_t>(count) - 1)];
 }
 
 void SkillBasedAIBehavior::keepDistanceWhileCircling(SkillBasedAIBehaviorData* p_Data, float p_Speed, float p_Seconds,

@@ -7,6 +7,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCorePhysics.h"
 #include "TesselFoundationAssert.h"
+#include "TesselFoundationGlobals.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -23,7 +24,8 @@ void VantrelWeaponImpactEventListener::onWeaponImpact(GameObject* p_Attacker, Ob
                       skill, weapon, weaponName);
 
   ObjectEventArgs args(p_Attacker, p_Struck != nullptr ? p_Struck : p_Attacker, p_Bits);
-  const Name32 eventName = getWeaponImpactEventName(weaponName);
+  args.setName(getWeaponImpactEventName(weaponName));
+  const Name32 eventName = args.getName();
 
   Name32 material;
   const bool found = p_Struck != nullptr ? getImpactMaterialFromObject(p_Struck, material)
@@ -32,7 +34,7 @@ void VantrelWeaponImpactEventListener::onWeaponImpact(GameObject* p_Attacker, Ob
     return;
 
   WeaponImpactData record;
-  record.time = std::chrono::duration<float>(std::chrono::steady_clock::now() - m_Start).count();
+  record.time = static_cast<float>(Tessel::Foundation::Timer::getSeconds());
   record.impactEventName = eventName;
   record.weaponItemName = weaponName;
   record.material = material;

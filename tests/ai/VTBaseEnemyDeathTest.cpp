@@ -41,7 +41,7 @@ protected:
     p_Enemy.actor().m_StateTime += 0.1f;
   }
 
-  const std::vector<Name32>& despawns() const
+  const std::vector<Level::DespawnInfos>& despawns() const
   {
     return LevelManager::getInstance()->getMainLevel()->getQueuedDespawns();
   }
@@ -78,7 +78,7 @@ TEST_F(EnemyDeath, BodyWithoutDieSequenceIsDespawnedAfterFiveSeconds)
     if (spawned)
     {
       ASSERT_EQ(despawns().size(), before + 1u);
-      EXPECT_EQ(despawns().back(), enemy.get()->getName());
+      EXPECT_EQ(despawns().back().objectName, enemy.get()->getName());
       EXPECT_EQ(despawned.objects, (std::vector<Object*>{m_Spawner.get()}));
     }
     else

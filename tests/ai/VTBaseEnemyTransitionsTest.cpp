@@ -283,7 +283,10 @@ TEST_F(EnemyWorld, DeathOfASpawnedEnemyQueuesOneDespawn)
   enemy.actor().m_StateTime = 5.1f;
   for (int frame = 0; frame < 5; ++frame)
     step();
-  EXPECT_EQ(LevelManager::getInstance()->getMainLevel()->getQueuedDespawns(), (std::vector<Name32>{Name32("enemy")}));
+  const auto& queued = LevelManager::getInstance()->getMainLevel()->getQueuedDespawns();
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0].objectName, Name32("enemy"));
+  EXPECT_EQ(queued[0].spawnPoint.getLive(), spawner->findComponent<SpawnPointComponent>());
   EXPECT_EQ(enemy.state(), eEnemyState::Dead);
   EXPECT_FALSE(enemy.data().handleDeath);
 }

@@ -9,6 +9,8 @@
 #include "VTEnemyAIBehaviorHunter.h"
 #include "VTEnemyAIBehaviorSecurityAgile.h"
 
+#include "TesselCoreApplication.h"
+
 #include <functional>
 #include <memory>
 
@@ -110,6 +112,59 @@ TEST(AiEvadeFamilies, AnIncomingAttackStartsTheMappedDodge)
     }
     actor.actor().m_SkillSelector = nullptr;
     AIWorld::ai(actor).stopBehavior();
+    SkillManager::getInstance()->clear();
+  }
+}
+
+// The enemy base dodges a player's swing only while the player may be attacked; an attacker
+// that is not the player is dodged whatever its stats say.
+TEST(GameCoreLetterEvade, AnAttackerThatCannotBeAttackedIsNotDodged)
+{
+  using H = EvadeHint;
+  struct Case
+  {
+    const char* name;
+    bool senderIsPlayer;
+    bool attackable;
+    bool dodges;
+  };
+  const Case kCases[] = {
+      {"player who may be attacked", true, true, true},
+      {"player who may not be attacked", true, false, false},
+      {"other attacker that may not be attacked", false, false, true},
+  };
+  for (const Case& c : kCases)
+  {
+    SCOPED_TRACE(c.name);
+    EnemyFamilyWorld world;
+    SkillManager::getInstance()->clear();
+    std::unique_ptr<Tessel::Core::Application> application = std::make_unique<Tessel::Core::Application>();
+    Combatant attacker = world.makeTarget(glm::vec3(0.0f, 0.0f, 300.0f));
+    if (c.senderIsPlayer)
+      application->setPlayer(0u, attacker.object);
+    attacker.stats().setAttackable(c.attackable);
+    Combatant actor = world.makeAIActor("dodger");
+    actor.stats().setHealth(100.0f);
+    std::unique_ptr<BaseEnemyAIBehavior> behavior = makeFamily(Family::Aggressive);
+    behavior->setBehaviorFlags(behavior->getBehaviorFlags() | Flags::kCanParryAndRiposte);
+    Vantrel::BaseEnemyAIBehaviorData& data = EnemyFamilyWorld::startEnemy(actor, *behavior);
+    EvadeSkills skills(world, actor.actor(), {H::Forward, H::Backward, H::PositiveX, H::NegativeX});
+    data.setTarget(attacker.get(), true);
+    data.setState(eEnemyState::Attack);
+    actor.actor().setActorState(1u, Name32::Blank, Name32::Blank);
+    actor.actor()._setDesiredMoveDirectionWorldSpace(glm::vec3(0.0f, 0.0f, -1.0f));
+    actor.actor().setDesiredSpeed(250.0f);
+    data.EvadeCurrentProbability = 1.0f;
+
+    GameMessage incoming;
+    incoming.setMessageType(64u);
+    incoming.m_Source = attacker.get();
+    AIWorld::ai(actor).sendGameMessage(&incoming);
+
+    EXPECT_EQ(startedSkills(actor.actor()).size(), c.dodges ? 1u : 0u);
+    actor.actor().m_SkillSelector = nullptr;
+    AIWorld::ai(actor).stopBehavior();
+    application->setPlayer(0u, Ptr<GameObject>());
     SkillManager::getInstance()->clear();
   }
 }

@@ -5,6 +5,8 @@
 
 #include "VTShieldItemData.h"
 
+#include "TesselCoreSkeletalAnimationComponent.h"
+
 #include <cmath>
 
 namespace
@@ -321,6 +323,49 @@ TEST_F(ShieldBlock, AngleRangeAcrossTheFrontWrapsAround)
   SkillMessageReactionData thrust;
   behavior.checkShieldBlock(&actor.actor(), nullptr, &message, attacker.get(), thrust);
   EXPECT_EQ(thrust.flags, 0u);
+}
+
+// The shield faces where its bone points, turned by its yaw offset; without the bone the
+// actor's own facing counts.
+class GameCoreLetterShieldFacing : public ShieldBlock
+{
+};
+
+TEST_F(GameCoreLetterShieldFacing, TheShieldBoneAndItsYawOffsetGiveTheFacing)
+{
+  equipShield(0u);
+  auto* skeleton = new SkeletalAnimationComponent();
+  actor.object->addComponent(Ptr<GameObjectComponent>(skeleton));
+  // The arm holds the shield out to the actor's +X side.
+  skeleton->getSkeleton().addBone(Name32("bone_shield"), glm::vec3(20.0f, 120.0f, 0.0f),
+                                  glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+  start();
+  data().ShieldBlockingDirection = 0x1u; // Left
+  data().ShieldAngleRange = glm::vec2(-30.0f, 30.0f);
+  message.m_Direction = glm::vec3(-1.0f, 0.0f, 0.0f);
+  const struct
+  {
+    const char* bone;
+    float yawOffset;
+    float attackerDegrees;
+    bool blocked;
+  } kCases[] = {
+      {"", 0.0f, 0.0f, true},               // the actor's own front
+      {"", 0.0f, 90.0f, false},
+      {"bone_shield", 0.0f, 90.0f, true},   // the bone faces the actor's +X side
+      {"bone_shield", 0.0f, 0.0f, false},
+      {"bone_shield", -90.0f, 0.0f, true},  // turned back to the front
+      {"bone_missing", 0.0f, 0.0f, true},   // a bone the skeleton lacks: the actor's facing
+  };
+  for (const auto& c : kCases)
+  {
+    data().ShieldBoneName = c.bone[0] != '\0' ? Name32(c.bone) : Name32::Blank;
+    data().ShieldYawOffset = c.yawOffset;
+    placeAttackerAt(c.attackerDegrees);
+    SkillMessageReactionData result;
+    behavior.checkShieldBlock(&actor.actor(), nullptr, &message, attacker.get(), result);
+    EXPECT_EQ((result.flags & 0x2C0u) == 0x2C0u, c.blocked) << c.bone << " " << c.yawOffset << " " << c.attackerDegrees;
+  }
 }
 
 TEST_F(ShieldBlock, WearBreaksTheShieldAtItsThreshold)

@@ -3,6 +3,8 @@
 
 #include "VTAITestFixture.h"
 
+#include "TesselMath2Util.h"
+
 #include <limits>
 
 namespace
@@ -170,5 +172,33 @@ TEST_F(Movement, MoveSpeedUsesTheTrackingSpeedOnlyWhileTracking)
   EXPECT_EQ(behavior.getMoveSpeed(&AIWorld::ai(actor), &data(), true), 500.0f);
   behavior.setBehaviorFlags(Vantrel::SkillBasedFlags::kTrackTargetDuringStrikeInterval);
   EXPECT_EQ(behavior.getMoveSpeed(&AIWorld::ai(actor), &data(), true), 240.0f);
+}
+
+// The free direction is drawn with the integer generator, one draw per choice: a seeded run
+// repeats its choices.
+class GameCoreLetterMovement : public Movement
+{
+};
+
+TEST_F(GameCoreLetterMovement, TheDirectionIsOneDrawOfTheIntegerGenerator)
+{
+  behavior.setAllowedTrackingDirections(Dir::kAll);
+  start();
+  const glm::vec3 kCandidates[] = {kFront, kBack, kLeft, kRight};
+  uint32_t& state = Tessel::Math2::Util::Detail::randomIntState();
+  for (uint32_t seed : {1u, 7u, 42u, 1000u, 123457u})
+  {
+    state = seed;
+    const int32_t expected = Tessel::Math2::Util::randomInt(0, 3);
+    const uint32_t afterOneDraw = state;
+    state = seed;
+    EXPECT_EQ(behavior.pickTrackingDirection(&data(), Dir::kAll), kCandidates[expected]) << "seed " << seed;
+    EXPECT_EQ(state, afterOneDraw) << "seed " << seed;
+  }
+  // Two candidates: the draw picks between the two in their order.
+  state = 5u;
+  const int32_t expected = Tessel::Math2::Util::randomInt(0, 1);
+  state = 5u;
+  EXPECT_EQ(behavior.pickTrackingDirection(&data(), Dir::kBack | Dir::kRight), expected == 0 ? kBack : kRight);
 }
 } // namespace

@@ -4,6 +4,11 @@
 #include "VTCombatTestWorld.h"
 #include "VTWeaponImpactEventListener.h"
 
+#include "TesselCoreParticleGpuEffectComponent.h"
+#include "TesselCoreSoundSystem.h"
+
+#include <rapidjson/document.h>
+
 namespace
 {
 using namespace VTCombatTest;
@@ -15,6 +20,11 @@ protected:
   void SetUp() override
   {
     CollisionEventManager::getInstance()->clear();
+    // Every impact event of these tests plays, whatever the material.
+    rapidjson::Document table;
+    table.Parse(R"({"events": [{"event": "0x9A96FE38", "sound": "sfx_default", "effect": "default_sparks"},
+                              {"event": "impact_blunt", "sound": "sfx_blunt"}]})");
+    CollisionEventManager::getInstance()->initFromDocument(table);
     attacker = world.makeCharacter("attacker");
     WeaponComponent::setWeaponImpactEventListener(&listener);
   }
@@ -22,9 +32,10 @@ protected:
   {
     WeaponComponent::setWeaponImpactEventListener(nullptr);
     CollisionEventManager::getInstance()->clear();
+    CollisionEventManager::getInstance()->unloadTable();
   }
 
-  const std::vector<CollisionEventManager::Played>& played() const { return CollisionEventManager::getInstance()->getPlayed(); }
+  const std::deque<CollisionEventManager::Played>& played() const { return CollisionEventManager::getInstance()->getPlayed(); }
 
   CombatWorld world;
   VantrelWeaponImpactEventListener listener;
@@ -109,5 +120,56 @@ TEST_F(CombatWeaponImpact, WorldQueryWithoutAttackerIsReported)
   EXPECT_FALSE(VantrelWeaponImpactEventListener::getWeaponImpactMaterialFromWorld(nullptr, nullptr, nullptr, 0u, material));
   ASSERT_EQ(assertions.count(), 1u);
   EXPECT_EQ(assertions.last().message, "No attacker game object pointer in VantrelWeaponImpactEventListener");
+}
+
+// The played impact is heard and seen where it struck, the effect goes when its time is up,
+// and nothing of the impacts piles up over a long fight.
+TEST_F(CombatWeaponImpact, GameCoreLetterTheImpactPlaysItsSoundAndEffectAndKeepsNoGrowingRecord)
+{
+  Combatant struck = world.makeEnemy();
+  struck.get()->setWorldPosition(glm::vec3(40.0f, 0.0f, 90.0f));
+  Level* level = LevelManager::getInstance()->getMainLevel();
+  ASSERT_NE(level, nullptr);
+  const size_t objectsBefore = level->getObjects().size();
+  WeaponComponent::onWeaponImpactEvent(attacker.get(), struck.get(), 0x100u);
+  ASSERT_EQ(played().size(), 1u);
+  EXPECT_EQ(played()[0].argumentsName, VantrelWeaponImpactEventListener::kDefaultImpactEvent)
+      << "the event arguments carry the impact event's name";
+  EXPECT_EQ(SoundSystem::getLast3DSound(), Name32("sfx_default"));
+  EXPECT_EQ(SoundSystem::getLast3DSoundPosition(), glm::vec3(40.0f, 0.0f, 90.0f));
+  ASSERT_EQ(level->getObjects().size(), objectsBefore + 1u);
+  GameObject* effect = level->getObjects().back().get();
+  EXPECT_EQ(effect->getName(), CollisionEventManager::kEffectObjectName);
+  ASSERT_NE(effect->findComponent<ParticleGpuEffectComponent>(), nullptr);
+  EXPECT_EQ(effect->findComponent<ParticleGpuEffectComponent>()->getGpuEffectName(), Name32("default_sparks"));
+  EXPECT_EQ(effect->getWorldPosition(), glm::vec3(40.0f, 0.0f, 90.0f));
+  CollisionEventManager::getInstance()->update(0.5f);
+  EXPECT_EQ(level->getObjects().size(), objectsBefore + 1u);
+  CollisionEventManager::getInstance()->update(0.6f);
+  EXPECT_EQ(level->getObjects().size(), objectsBefore) << "the effect leaves after its second";
+
+  for (int impact = 0; impact < 100; ++impact)
+    WeaponComponent::onWeaponImpactEvent(attacker.get(), struck.get(), 0x100u);
+  EXPECT_EQ(played().size(), CollisionEventManager::kRecentEvents);
+  EXPECT_EQ(CollisionEventManager::getInstance()->getPlayedCount(), 101u);
+  EXPECT_EQ(CollisionEventManager::getInstance()->getLiveEffectCount(), CollisionEventManager::kMaxLiveEffects);
+  EXPECT_EQ(level->getObjects().size(), objectsBefore + CollisionEventManager::kMaxLiveEffects);
+}
+
+// The shipped collision table plays the default impact on armour, flesh and the world.
+TEST(GameCoreLetterCollisionEvents, TheShippedTablePlaysTheDefaultImpact)
+{
+  CollisionEventManager* manager = CollisionEventManager::getInstance();
+  manager->unloadTable();
+  const Name32 kDefault = VantrelWeaponImpactEventListener::kDefaultImpactEvent;
+  for (const Name32 material : {VantrelWeaponImpactEventListener::kArmoredMaterial, VantrelWeaponImpactEventListener::kPlainMaterial,
+                                Name32("gravel")})
+  {
+    const CollisionEventManager::Entry* entry = manager->findEntry(kDefault, material);
+    ASSERT_NE(entry, nullptr) << material.getString().c_str();
+    EXPECT_TRUE(entry->sound.valid());
+  }
+  EXPECT_EQ(manager->findEntry(Name32("no_such_impact"), Name32("gravel")), nullptr);
+  manager->unloadTable();
 }
 } // namespace

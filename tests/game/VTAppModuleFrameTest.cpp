@@ -1,6 +1,7 @@
 // The running module: return to the main menu, save permission and the delayed autosave,
 // notifications by text id, the start-up script and the engine events it handles.
 
+#include "TesselCoreCombat.h"
 #include "TesselCoreEntityComponents.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreInfluenceNodeComponent.h"
@@ -18,6 +19,7 @@
 #include "TesselUIInputScript.h"
 #include "VTGameStates.h"
 #include "VTKeypad.h"
+#include "VTLevelLoadingGameState.h"
 #include "VTNextMainGameState.h"
 #include "VTTestWorld.h"
 #include "VTUIMenu.h"
@@ -331,14 +333,15 @@ TEST_F(ModuleFrame, DespawnPendingWaitsForTheObjectToLeaveTheView)
   enemy->setCreator(spawner.get());
   enemy->setVisibleLastFrame(true);
   level->addObject(enemy);
+  enemy->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
   enemy->fireEvent(Name32("EventDespawnPending"), nullptr);
-  ASSERT_EQ(m_World.module->getDeferredDespawn().getSpawnedObjects().size(), 1u);
+  ASSERT_EQ(m_World.module->getDeferredDespawn().getTrackedObjectsA().size(), 1u);
   m_World.module->update(0.016f);
   EXPECT_TRUE(level->getQueuedDespawns().empty());
   enemy->setVisibleLastFrame(false);
   m_World.module->update(0.016f);
   ASSERT_EQ(level->getQueuedDespawns().size(), 1u);
-  EXPECT_EQ(level->getQueuedDespawns()[0], Name32("enemy"));
+  EXPECT_EQ(level->getQueuedDespawns()[0].objectName, Name32("enemy"));
 }
 
 TEST_F(ModuleFrame, SpeechLanguagesAndTutorialBox)
@@ -377,12 +380,13 @@ TEST_F(ModuleFrame, MainLevelChangeSetsUpTheNewLevel)
   // An unspawned corpse still in view goes with its level.
   Ptr<Level> old(new Level(Name32("old")));
   Ptr<GameObject> corpse(new GameObject(Name32("corpse")));
+  corpse->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
   corpse->setVisibleLastFrame(true);
   old->addObject(corpse);
   LevelManager::getInstance()->setMainLevel(old);
-  module.getDeferredDespawn().trackUnspawned(WeakPtr<GameObject>(corpse));
+  module.getDeferredDespawn().trackUnspawned(corpse->getComponent<NodeComponent>());
   LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("next"))));
-  EXPECT_TRUE(module.getDeferredDespawn().getUnspawnedObjects().empty());
+  EXPECT_TRUE(module.getDeferredDespawn().getTrackedObjectsB().empty());
   EXPECT_EQ(old->getByName(Name32("corpse")), nullptr);
 }
 } // namespace
@@ -723,3 +727,125 @@ TEST_F(ModuleFrame, MenuRequestsWaitForLoadingSequencesAndABusyStateManager)
   Vantrel::LevelLoadingGameState::getInstance()->m_FramesToFinish = 0;
   sequences->cancelAllSequences();
 }
+
+namespace
+{
+// The listed notifications reach the HUD panel's rows and the instant messages their line.
+class GameCoreLetterNotifications : public testing::Test
+{
+protected:
+  void TearDown() override
+  {
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+    Tessel::UI3D::TextComponent::clearLocalizedStrings();
+    TimedActionSequenceManager::getInstance()->cancelAllSequences();
+  }
+  static void setMainLevel(Name32 p_Name) { LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(p_Name))); }
+  static void noLevelLoading()
+  {
+    if (Vantrel::LevelLoadingGameState* loading = Vantrel::LevelLoadingGameState::getInstancePtr())
+      loading->m_FramesToFinish = 0;
+  }
+  Tessel::UI3D::Shape* shape(Name32 p_Name) const
+  {
+    return Tessel::UI3D::ShapeManager::getInstance()->getShapeByName(p_Name);
+  }
+  static Tessel::Foundation::String rowText(Tessel::UI3D::Shape* p_Row)
+  {
+    return p_Row->getComponentByName<Tessel::UI3D::TextComponent>()->getText();
+  }
+
+  // The GUI's sheets are read into the shape manager as the game starts.
+  Tessel::UI3D::ShapeManager m_Shapes;
+  TestWorld m_World;
+};
+
+TEST_F(GameCoreLetterNotifications, ListedTextsAreDrawnInThePanelNewestOnTop)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  setMainLevel(Name32("arena"));
+  Tessel::UI3D::Shape* panel = module.getNotificationPanel();
+  ASSERT_NE(panel, nullptr) << "the shipped notification sheet has the panel";
+  ASSERT_GE(panel->getChildShapeCount(), 5u);
+  EXPECT_FALSE(panel->isVisible());
+
+  module.addGenericNotification("first", Name32(), 5.0f, false, Name32(), false, 0u, Name32());
+  EXPECT_TRUE(panel->isVisible()) << "listing an entry shows the panel";
+  module.update(0.1f);
+  module.addGenericNotification("second", Name32("icon_chip"), 5.0f, false, Name32(), false, 0u, Name32());
+  module.addGenericNotification("third", Name32(), 0.4f, false, Name32(), false, 0u, Name32());
+  module.update(0.1f);
+  EXPECT_TRUE(panel->isPropertyAnimated(Name32("AlphaValue"))) << "the panel fades in";
+  EXPECT_EQ(rowText(panel->getChildShapeByIndex(0u)), "third");
+  EXPECT_EQ(rowText(panel->getChildShapeByIndex(1u)), "second");
+  EXPECT_EQ(rowText(panel->getChildShapeByIndex(2u)), "first");
+  EXPECT_FALSE(panel->getChildShapeByIndex(3u)->isVisible());
+  // An entry without an icon shows the 24 by 24 default icon and no background.
+  Tessel::UI3D::Shape* defaultIcon = panel->getChildShapeByIndex(0u)->getChildShapeByIndex(1u);
+  EXPECT_EQ(defaultIcon->getComponentByName<Tessel::UI3D::ImageComponent>()->getImageName(), Name32(0xDD15BD91u));
+  EXPECT_EQ(defaultIcon->getSize().offsetX, 24.0f);
+  EXPECT_FALSE(panel->getChildShapeByIndex(0u)->getChildShapeByIndex(0u)->isVisible());
+  Tessel::UI3D::Shape* icon = panel->getChildShapeByIndex(1u)->getChildShapeByIndex(1u);
+  EXPECT_EQ(icon->getComponentByName<Tessel::UI3D::ImageComponent>()->getImageName(), Name32("icon_chip"));
+  EXPECT_EQ(icon->getComponentByName<Tessel::UI3D::ImageComponent>()->getImageSetName(), Name32("vt_ui_items"));
+
+  // The short entry fades over its last half second: 2 x (0.4 - 0.35).
+  module.update(0.25f);
+  EXPECT_NEAR(panel->getChildShapeByIndex(0u)->getAlphaValue(), 0.1f, 1e-4f);
+  EXPECT_EQ(panel->getChildShapeByIndex(1u)->getAlphaValue(), 1.0f);
+  module.update(0.1f);
+  EXPECT_EQ(rowText(panel->getChildShapeByIndex(0u)), "second");
+  EXPECT_FALSE(panel->getChildShapeByIndex(2u)->isVisible());
+
+  module.clearNotifications();
+  for (uint32_t row = 0u; row < 5u; ++row)
+    EXPECT_FALSE(panel->getChildShapeByIndex(row)->isVisible()) << row;
+  module.update(0.016f);
+  EXPECT_TRUE(panel->isPropertyAnimated(Name32("AlphaValue"))) << "the panel fades out";
+}
+
+TEST_F(GameCoreLetterNotifications, AnInstantMessageShowsItsLineInItsColour)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  setMainLevel(Name32("arena"));
+  Tessel::UI3D::Shape* line = shape(Name32(0x2CE22E7Fu));
+  ASSERT_NE(line, nullptr) << "the shipped notification sheet has the instant-message line";
+  Tessel::UI3D::Shape* frame = line->getParentShape();
+  ASSERT_NE(frame, nullptr);
+  const Name32 positive(0x6C201CB8u);
+  Tessel::UI3D::TextComponent::setLocalizedString(positive, "Level up");
+  ASSERT_TRUE(module.addGenericNotificationById(positive, Name32(), 5.0f, false, Name32(), false, 0u, Name32(), Name32()));
+  EXPECT_EQ(line->getComponentByName<Tessel::UI3D::TextComponent>()->getTextID(), positive);
+  EXPECT_EQ(frame->getPosition().offsetY, -340.0f);
+  EXPECT_EQ(frame->getPosition().scaleY, 0.5f);
+  const glm::vec4 green(128.0f / 255.0f, 192.0f / 255.0f, 128.0f / 255.0f, 1.0f);
+  for (uint32_t child : {1u, 2u})
+    EXPECT_EQ(frame->getChildShapeByIndex(child)->getComponentByName<Tessel::UI3D::PanelComponent>()->getPanelColor(), green);
+  EXPECT_TRUE(TimedActionSequenceManager::getInstance()->isActionSequencePlaying(Name32(0xE810BC52u)));
+  EXPECT_TRUE(frame->isVisible()) << "the show sequence brings the line up";
+  EXPECT_EQ(module.getNotifications().size(), 0u);
+
+  // With a prefix the line is the two localized texts.
+  const Name32 prefix(0x19720BC7u);
+  Tessel::UI3D::TextComponent::setLocalizedString(prefix, "Chip");
+  ASSERT_TRUE(module.addGenericNotificationById(positive, Name32(), 5.0f, false, Name32(), false, 0u, prefix, Name32()));
+  EXPECT_EQ(line->getComponentByName<Tessel::UI3D::TextComponent>()->getText(), "Chip: Level up");
+}
+
+TEST_F(GameCoreLetterNotifications, TextIdsAreRefusedWhileALevelLoads)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  setMainLevel(Name32("arena"));
+  const Name32 text("ID_GUI_ITEM_RECEIVED");
+  Tessel::UI3D::TextComponent::setLocalizedString(text, "Item received");
+  Vantrel::LevelLoadingGameState* loading = Vantrel::LevelLoadingGameState::getInstancePtr();
+  ASSERT_NE(loading, nullptr);
+  loading->prepareDeactivation();
+  ASSERT_TRUE(loading->isLoading());
+  EXPECT_FALSE(module.addGenericNotificationById(text, Name32(), 5.0f, false, Name32(), false, 0u, Name32(), Name32()));
+  EXPECT_EQ(module.getNotifications().size(), 0u);
+  noLevelLoading();
+  EXPECT_TRUE(module.addGenericNotificationById(text, Name32(), 5.0f, false, Name32(), false, 0u, Name32(), Name32()));
+  EXPECT_EQ(module.getNotifications().size(), 1u);
+}
+} // namespace

@@ -2,7 +2,11 @@
 // list, the banner queue, the delayed autosave, delayed file-change reloads and the
 // deferred despawn.
 
+#include "TesselCoreCombat.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreNodeComponent.h"
+#include "TesselCoreSpawnPointComponent.h"
 #include "TesselCoreLog.h"
 #include "VTAppAutosave.h"
 #include "VTAppBanners.h"
@@ -21,6 +25,10 @@ namespace
 {
 using namespace Vantrel;
 using Tessel::Core::GameObject;
+using Tessel::Core::GameObjectComponent;
+using Tessel::Core::Level;
+using Tessel::Core::NodeComponent;
+using Tessel::Core::SpawnPointComponent;
 using Tessel::Core::Ptr;
 using Tessel::Core::WeakPtr;
 using Tessel::Foundation::String;
@@ -396,44 +404,138 @@ TEST(VTAppFileChanges, ReloadsAfterTheQuietTime)
 
 TEST(VTAppDeferredDespawn, RemovesOnlyUnseenObjects)
 {
-  std::set<GameObject*> visible;
-  std::set<GameObject*> created;
-  std::vector<std::string> calls;
-  DeferredDespawn::World world;
-  world.hasCreator = [&](GameObject* p_Object) { return created.count(p_Object) != 0u; };
-  world.wasVisibleLastFrame = [&](GameObject* p_Object) { return visible.count(p_Object) != 0u; };
-  world.queueDespawn = [&](GameObject* p_Object) { calls.push_back(std::string("despawn ") + p_Object->getName().c_str()); };
-  world.unloadAndRelease = [&](GameObject* p_Object) { calls.push_back(std::string("unload ") + p_Object->getName().c_str()); };
-
-  Ptr<GameObject> spawned(new GameObject(Name32("spawned")));
-  Ptr<GameObject> orphan(new GameObject(Name32("orphan")));
-  Ptr<GameObject> corpse(new GameObject(Name32("corpse")));
-  Ptr<GameObject> gone(new GameObject(Name32("gone")));
-  created.insert(spawned.get());
-  visible.insert(spawned.get());
-  visible.insert(corpse.get());
+  Ptr<Level> level(new Level(Name32("despawn_level")));
+  Ptr<GameObject> spawner(new GameObject(Name32("spawner")));
+  auto* point = new SpawnPointComponent();
+  spawner->addComponent(Ptr<GameObjectComponent>(point));
+  const auto makeObject = [&](const char* p_Name) {
+    Ptr<GameObject> object(new GameObject(Name32(p_Name)));
+    object->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
+    level->addObject(object);
+    return object;
+  };
+  Ptr<GameObject> spawned = makeObject("spawned");
+  Ptr<GameObject> orphan = makeObject("orphan");
+  Ptr<GameObject> corpse = makeObject("corpse");
+  Ptr<GameObject> gone = makeObject("gone");
+  spawned->setCreator(spawner.get());
+  spawned->setVisibleLastFrame(true);
+  corpse->setVisibleLastFrame(true);
 
   DeferredDespawn despawn;
-  despawn.trackSpawned(WeakPtr<GameObject>(spawned));
-  despawn.trackSpawned(WeakPtr<GameObject>(orphan));
-  despawn.trackUnspawned(WeakPtr<GameObject>(corpse));
-  despawn.trackUnspawned(WeakPtr<GameObject>(gone));
+  despawn.trackSpawned(spawned->getComponent<NodeComponent>());
+  despawn.trackSpawned(orphan->getComponent<NodeComponent>());
+  despawn.trackUnspawned(corpse->getComponent<NodeComponent>());
+  despawn.trackUnspawned(gone->getComponent<NodeComponent>());
+  level->removeObject(gone.get());
   gone = Ptr<GameObject>();
 
-  despawn.flush(false, world);
-  EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(despawn.getSpawnedObjects().size(), 1u);
-  EXPECT_EQ(despawn.getUnspawnedObjects().size(), 1u);
+  despawn.flushUnseenDespawns(false, level.get());
+  EXPECT_TRUE(level->getQueuedDespawns().empty());
+  EXPECT_EQ(despawn.getTrackedObjectsA().size(), 1u);
+  EXPECT_EQ(despawn.getTrackedObjectsB().size(), 1u);
+  EXPECT_NE(level->getByName(Name32("orphan")), nullptr) << "an object without a creator is only dropped from the list";
 
-  visible.erase(spawned.get());
-  despawn.flush(false, world);
-  EXPECT_EQ(calls, std::vector<std::string>{"despawn spawned"});
+  spawned->setVisibleLastFrame(false);
+  despawn.flushUnseenDespawns(false, level.get());
+  ASSERT_EQ(level->getQueuedDespawns().size(), 1u);
+  EXPECT_EQ(level->getQueuedDespawns()[0].objectName, Name32("spawned"));
+  EXPECT_EQ(level->getQueuedDespawns()[0].spawnPoint.getLive(), point);
 
   // A level change drops list A silently and forces list B out, visible or not.
-  despawn.trackSpawned(WeakPtr<GameObject>(spawned));
-  despawn.onMainLevelAboutToChange(world);
-  EXPECT_EQ(calls, (std::vector<std::string>{"despawn spawned", "unload corpse"}));
-  EXPECT_TRUE(despawn.getSpawnedObjects().empty());
-  EXPECT_TRUE(despawn.getUnspawnedObjects().empty());
+  despawn.trackSpawned(spawned->getComponent<NodeComponent>());
+  despawn.onMainLevelAboutToChange(level.get());
+  EXPECT_EQ(level->getQueuedDespawns().size(), 1u);
+  EXPECT_EQ(level->getByName(Name32("corpse")), nullptr);
+  EXPECT_TRUE(despawn.getTrackedObjectsA().empty());
+  EXPECT_TRUE(despawn.getTrackedObjectsB().empty());
+}
+} // namespace
+
+namespace
+{
+// A dead pooled body without a spawner, out of view, is taken apart and returned to its pool.
+TEST(GameCoreLetterDeferredDespawn, AnUnspawnedObjectIsTakenApartAndReturnedToItsPool)
+{
+  using namespace Tessel::Core;
+  Ptr<Level> level(new Level(Name32("pool_level")));
+  Ptr<GameObject> body(new GameObject(Name32("pooled_body")));
+  body->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
+  Ptr<GameObject> weaponTrail(new GameObject(Name32("trail")));
+  weaponTrail->addQueryFlags(DeferredDespawn::kRemovedChildrenQueryFlags);
+  Ptr<GameObject> helmet(new GameObject(Name32("helmet")));
+  body->addChild(weaponTrail);
+  body->addChild(helmet);
+  Ptr<GameObject> someone(new GameObject(Name32("someone")));
+  body->setCreator(someone.get());
+  body->setWorldPosition(glm::vec3(100.0f, 0.0f, 50.0f));
+  level->addObject(body);
+  level->getSpawnedObjectPool().adopt(body);
+  TimedActionSequenceManager::getInstance()->clear();
+  TimedActionSequenceManager::Sequence fall;
+  fall.name = Name32("fall_over");
+  fall.length = 10.0f;
+  TimedActionSequenceManager::getInstance()->addSequence(fall);
+  TimedActionSequenceInstance* falling =
+      TimedActionSequenceManager::getInstance()->playActionSequence(Name32("fall_over"), body.get(), 0u);
+  ASSERT_NE(falling, nullptr);
+
+  DeferredDespawn despawn;
+  despawn.trackUnspawned(body->getComponent<NodeComponent>());
+  despawn.flushUnseenDespawns(false, level.get());
+
+  EXPECT_TRUE(despawn.getTrackedObjectsB().empty());
+  EXPECT_FALSE(body->isLoaded());
+  EXPECT_FALSE(body->findComponent<NodeComponent>()->isLoaded());
+  EXPECT_FALSE(body->isOwnedByManager());
+  EXPECT_EQ(body->getCreator(), nullptr);
+  ASSERT_EQ(body->getChildCount(), 1u) << "the children of the removed query flag go";
+  EXPECT_EQ(body->getChildByIndex(0u), helmet.get());
+  EXPECT_EQ(weaponTrail->getParent(), nullptr);
+  EXPECT_FALSE(body->isInSceneManager());
+  EXPECT_EQ(body->getWorldPosition(), glm::vec3(0.0f));
+  EXPECT_TRUE(falling->isCancelled());
+  EXPECT_FALSE(level->containsObject(body.get()));
+  EXPECT_TRUE(level->getSpawnedObjectPool().isWaiting(body.get()));
+  EXPECT_FALSE(body->isActive());
+  TimedActionSequenceManager::getInstance()->clear();
+}
+
+// The queued despawn of a spawned object carries the creator's spawn point, which takes the
+// object back at the level's next update.
+TEST(GameCoreLetterDeferredDespawn, AQueuedDespawnReachesTheCreatorsSpawnPoint)
+{
+  using namespace Tessel::Core;
+  Ptr<Level> level(new Level(Name32("spawn_level")));
+  LevelManager::getInstance()->setMainLevel(level);
+  Ptr<GameObject> spawner(new GameObject(Name32("spawner")));
+  auto* point = new SpawnPointComponent();
+  spawner->addComponent(Ptr<GameObjectComponent>(point));
+  point->setMaxSpawnCount(2u);
+  level->addObject(spawner);
+  GameObject* spawned = point->spawnObject(nullptr, Name32("spawned_one"), 0u, glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f),
+                                           Name32::Blank, 0u);
+  ASSERT_NE(spawned, nullptr);
+  ASSERT_EQ(spawned->getCreator(), spawner.get());
+  if (spawned->findComponent<NodeComponent>() == nullptr)
+    spawned->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
+  spawned->setVisibleLastFrame(true);
+
+  DeferredDespawn despawn;
+  despawn.trackSpawned(spawned->getComponent<NodeComponent>());
+  despawn.flushUnseenDespawns(false, level.get());
+  EXPECT_TRUE(level->getQueuedDespawns().empty()) << "in view: it waits";
+  spawned->setVisibleLastFrame(false);
+  despawn.flushUnseenDespawns(false, level.get());
+  ASSERT_EQ(level->getQueuedDespawns().size(), 1u);
+  EXPECT_EQ(level->getQueuedDespawns()[0].spawnPoint.getLive(), point);
+  EXPECT_NE(level->getByName(Name32("spawned_one")), nullptr);
+
+  level->update(0.016f);
+  EXPECT_TRUE(level->getQueuedDespawns().empty());
+  EXPECT_EQ(level->getByName(Name32("spawned_one")), nullptr);
+  EXPECT_EQ(point->getCurrentSpawnedObjectCount(), 0u);
+  EXPECT_EQ(point->m_DespawnRequests, 1u);
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "TesselCoreApplication.h"
+#include "TesselCoreCollisionEventManager.h"
 #include "TesselCoreStopwatch.h"
 
 #include "TesselCoreLootTypeManager.h"
@@ -613,6 +614,8 @@ void Application::runFrame(float p_Seconds)
   // Property animations and timed sequences move after the game's own update, each on its clock.
   InterpolatorManager::getInstance()->update(p_Seconds);
   TimedActionSequenceManager::getInstance()->update(p_Seconds);
+  // Impact effects whose time is up leave the level.
+  CollisionEventManager::getInstance()->update(p_Seconds);
   StopWatchManager::getInstance()->update(p_Seconds);
   // The skeletons of the main level play their animations on.
   if (Level* level = LevelManager::getInstance()->getMainLevel())

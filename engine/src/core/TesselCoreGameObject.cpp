@@ -37,6 +37,69 @@ bool GameObject::isInActiveSceneGraph() const
   return SceneManager::getInstance()->getRootNode()->hasChild(top);
 }
 
+Level* GameObject::_getLevel() const
+{
+  const GameObject* top = this;
+  while (top->m_Parent != nullptr)
+    top = top->m_Parent;
+  LevelManager* levels = LevelManager::getInstance();
+  if (Level* main = levels->getMainLevel(); main != nullptr && main->containsObject(top))
+    return main;
+  for (const Ptr<Level>& level : levels->getLevels())
+  {
+    if (level->containsObject(top))
+      return level.get();
+  }
+  return nullptr;
+}
+
+void GameObject::unload()
+{
+  for (Ptr<GameObjectComponent>& component : m_Components)
+  {
+    if (component->isLoaded())
+      component->unload();
+  }
+  m_ObjectLoaded = false;
+}
+
+void GameObject::removeAllChildrenMatchingQueryFlags(uint32_t p_Mask, bool p_HasRootNode, bool p_Destroy, bool p_Unload)
+{
+  for (size_t i = 0u; i < m_Children.size();)
+  {
+    const Ptr<GameObject> child = m_Children[i];
+    if ((child->getQueryFlags() & p_Mask) != 0u)
+    {
+      if (p_Unload)
+        child->unload();
+      child->m_Parent = nullptr;
+      m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    child->removeAllChildrenMatchingQueryFlags(p_Mask, p_HasRootNode, p_Destroy, p_Unload);
+    ++i;
+  }
+}
+
+void GameObject::removeComponentsFromSceneManager(bool p_Recursive)
+{
+  m_InSceneManager = false;
+  SceneManager::getInstance()->markCachedComponentArrayDirty(-1);
+  if (!p_Recursive)
+    return;
+  for (Ptr<GameObject>& child : m_Children)
+    child->removeComponentsFromSceneManager(true);
+}
+
+void GameObject::resetWorldMatrix()
+{
+  m_Position = glm::vec3(0.0f);
+  m_Orientation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  m_Scale = glm::vec3(1.0f);
+  m_LocalPosition = glm::vec3(0.0f);
+  m_LocalOrientation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
 GameObject::~GameObject()
 {
   // What the components do as they go may still queue events on the object.

@@ -1,4 +1,5 @@
 #include "TesselCoreLevel.h"
+#include "TesselCoreSpawnPointComponent.h"
 
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreAINavigation.h"
@@ -265,6 +266,7 @@ void Level::syncPhysicsCharacters() const
 void Level::addObject(const Ptr<GameObject>& p_Object)
 {
   m_Objects.push_back(p_Object);
+  p_Object->_setInSceneManager(true);
   // A copy: a listener may change the list while it hears.
   const std::vector<GameObjectManager::Listener*> listeners = m_ObjectListeners;
   for (GameObjectManager::Listener* listener : listeners)
@@ -321,8 +323,29 @@ bool Level::isPropertyToSave(Foundation::Name32 p_Object, Foundation::Name32 p_P
   });
 }
 
+uint32_t Level::processQueuedDespawns()
+{
+  // A despawn may queue others (a listener of the despawned object): those wait a frame.
+  const std::vector<DespawnInfos> queued = std::move(m_QueuedDespawns);
+  m_QueuedDespawns.clear();
+  uint32_t removed = 0u;
+  for (const DespawnInfos& infos : queued)
+  {
+    GameObject* object = getByName(infos.objectName);
+    if (object == nullptr)
+      continue;
+    SpawnPointComponent* point = infos.spawnPoint.getLive();
+    if (point != nullptr && point->despawnObject(object, false))
+      ++removed;
+    else if (removeObject(object))
+      ++removed;
+  }
+  return removed;
+}
+
 void Level::update(float p_Seconds)
 {
+  processQueuedDespawns();
   if (m_OnUpdateCallback != nullptr)
     m_OnUpdateCallback(this, p_Seconds);
 }

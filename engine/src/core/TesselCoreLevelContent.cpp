@@ -610,6 +610,10 @@ uint32_t load(Level& p_Level)
         motion->advance(0.0f);
       }
     }
+    // A pooled object ("pooled": true) is one of the level's object pool's: it goes back to
+    // the pool instead of away when the game is done with it.
+    if (entry.HasMember("pooled") && entry["pooled"].IsBool() && entry["pooled"].GetBool())
+      p_Level.getSpawnedObjectPool().adopt(object);
     p_Level.addObject(object);
     // In its level the object's components take their level-bound state; a hint announces
     // itself to whoever lists the level's hints.

@@ -109,6 +109,17 @@ uint32_t SoundSystem::playUISound(Foundation::Name32 p_Sound, bool p_Loop)
   return ms_UISoundCount;
 }
 
+uint32_t SoundSystem::play3DSound(Foundation::Name32 p_Sound, const glm::vec3& p_Position)
+{
+  ms_Last3DSound = p_Sound;
+  ms_Last3DSoundPosition = p_Position;
+  constexpr size_t kRemembered = 64u;
+  if (ms_PlayingUISounds.size() >= kRemembered)
+    ms_PlayingUISounds.erase(ms_PlayingUISounds.begin());
+  ms_PlayingUISounds.push_back(++ms_UISoundCount);
+  return ms_UISoundCount;
+}
+
 bool SoundSystem::isPlaying(uint32_t p_Instance)
 {
   return p_Instance != 0u &&
