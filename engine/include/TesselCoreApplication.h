@@ -351,6 +351,7 @@ public:
   static const Foundation::String& getUserDirectory() { return ms_UserDirectory; }
   static void setUserDirectory(const Foundation::String& p_Path) { ms_UserDirectory = p_Path; }
   static inline Foundation::String ms_UserDirectory = ".";
+  static inline int ms_ExitStatus = 0;
   // The engine's automatic choice of the graphics options from the hardware: the detail level
   // (1 Low to 4 VeryHigh) it recommends for this machine, 0 until it has run. The render
   // system's start-up runs it once over the processor count and the physical memory.
@@ -418,6 +419,11 @@ public:
 
   // From any thread or a signal handler: run returns after the current frame.
   void requestQuit();
+  // Data the game cannot run without is missing: run returns without a frame and the program
+  // ends with p_Status (non-zero), after the caller's one line naming what is missing.
+  static void failRun(int p_Status);
+  // 0 unless failRun was called.
+  static int getExitStatus() { return ms_ExitStatus; }
   // A changed setting that only takes effect after a restart asks for one; the menu tells the
   // player once and takes the request back.
   void requestRestart() { m_RestartRequested = true; }

@@ -318,6 +318,9 @@ struct MessageBoxDesc
   const uint32_t* progressSource = nullptr;
   std::function<void()> onAnswered;
   uint32_t lastValue = 0u;
+  // Set where the confirming option removes or overwrites a file of the player's: a run
+  // without a display then answers with the keeping option, whatever the headless answer is.
+  bool confirmationDestroysUserFile = false;
 };
 
 class MessageBoxGameState : public Core::GameState
@@ -326,12 +329,16 @@ public:
   // The option a run without a display answers with: TESSEL_MESSAGE_BOX_ANSWER ("continue"
   // or 1, "cancel" or 0, or another option number); "continue" when it is not set.
   static constexpr uint32_t kContinueOption = 1u;
+  // The option that leaves the player's files as they are.
+  static constexpr uint32_t kKeepingOption = 0u;
   static uint32_t getHeadlessAnswer();
 
   explicit MessageBoxGameState(const Core::TaskDesc* p_Desc) : Core::GameState(p_Desc) {}
 
   // Shows the box on top of the game states. A headless application answers at once with
-  // the headless answer and logs it; otherwise the box waits for answer().
+  // the headless answer (the keeping option for a box whose confirmation destroys a user file)
+  // and logs the box's title (its text where it has none) with the answer; otherwise the box
+  // waits for answer().
   static void show(const MessageBoxDesc& p_Desc);
   // The player chose an option: the box closes and its callback runs.
   static void answer(uint32_t p_Option);

@@ -31,11 +31,18 @@
 // player leaves the page). The default of a setting is its property's text when it was
 // registered.
 //
-// The player's file is all or nothing: a "usersettings.ini" with a line without '=', a value
-// its setting cannot read, a control byte, or a last line cut off (no final newline: the
-// manager ends every line it writes with one) is unusable. Nothing of it is applied, it is
-// reported, and the application fires EventUserSettingsUnusable once the first frame runs, so
-// that the menu can offer to delete it.
+// The player's file is all or nothing in its form: a "usersettings.ini" with a line without
+// '=', a control byte, or a last line cut off (no final newline: the manager ends every line it
+// writes with one) is unusable. Nothing of it is applied, it is reported, and the application
+// fires EventUserSettingsUnusable once the first frame runs, so that the menu can offer to
+// delete it. A value its setting cannot read is refused by name; the file's other lines apply.
+//
+// Writing a file stores what changed, nothing else: the lines the file holds stay as they are
+// (comments, blank lines, unknown keys, values nobody changed), a changed setting's line takes
+// its new value, and a changed setting the file lacks is added at its end. A setting counts as
+// changed once Setting::set or setValue wrote it, until a write stores it. Files read after
+// the written one at start (the player's file after the shipped one) would undo the change at
+// the next start: the lines they hold for the changed settings are given the new value too.
 
 #include "TesselCoreObject.h"
 #include "TesselCoreSingleton.h"
@@ -89,6 +96,8 @@ private:
   SettingsManager* m_Manager = nullptr;
   Foundation::String m_Pending;
   bool m_HasPending = false;
+  // Written since the last store of it (the files do not hold its value yet).
+  mutable bool m_Changed = false;
 };
 
 class SettingsManager : public Singleton<SettingsManager>
@@ -124,13 +133,14 @@ public:
   bool loadFile(const Foundation::String& p_Path, bool p_UserFile);
   // Applies text in the file format (for tools and tests).
   void loadText(const Foundation::String& p_Text, bool p_UserFile);
-  // Writes every flag-1 setting and the kept unknown lines; through a temporary file that
-  // replaces the old one only once it is complete.
+  // Stores the changed flag-1 settings into the file (see above); through a temporary file that
+  // replaces the old one only once it is complete. Nothing changed, nothing written.
   bool saveUserFile(const Foundation::String& p_Path) const;
-  // Writes the settings file: a bare file name goes into the player's directory
-  // (Application::getUserDirectory). p_AllSettings: every setting, not only the player's;
-  // p_KeepUnknown: the kept lines of unknown keys too. Atomic like saveUserFile; false
-  // (reported) when it cannot be written or the file was refused at start.
+  // Stores the changed settings into a settings file: a bare file name goes into the player's
+  // directory (Application::getUserDirectory). p_AllSettings: every changed setting, not only
+  // the player's; p_KeepUnknown: the file's lines of unknown keys stay (else they are dropped).
+  // Atomic like saveUserFile; false (reported) when it cannot be written or the file was refused
+  // at start.
   bool writeSettingsToFile(const Foundation::String& p_FileName, bool p_AllSettings, bool p_KeepUnknown) const;
   // A file name in the player's directory; a path with a directory stays as it is.
   static Foundation::String getUserFilePath(const Foundation::String& p_FileName);
@@ -139,6 +149,8 @@ public:
   bool applyAll();
   // The settings read what their objects now hold: pending texts are dropped.
   void syncFromCurrentState();
+  // Whether the file was refused for its size when it was loaded.
+  bool wasRefused(const Foundation::String& p_Path) const;
   // Whether the last load of the player's file found it unusable (nothing of it applied).
   bool wasUserFileUnusable() const { return m_UserFileUnusable; }
   // Whether setValue changed something since the last load or save.
@@ -162,6 +174,13 @@ private:
   // The reason the player's file cannot be used, empty when it can.
   Foundation::String checkUserText(const Foundation::String& p_Text) const;
   bool writeFile(const Foundation::String& p_Path, bool p_AllSettings, bool p_KeepUnknown) const;
+  // Rewrites one file with the new values of the settings p_Stored picks: its other lines stay;
+  // p_Append adds the picked settings it lacks. False (reported) when it cannot be written.
+  bool storeInto(const std::string& p_Path, const std::vector<const Setting*>& p_Stored, bool p_Append,
+                 bool p_KeepUnknown) const;
+  // The files loaded at start, in their order, as absolute paths.
+  std::vector<std::string> m_LoadedFiles;
+  std::string m_UserFile;
 
   std::vector<Setting> m_Settings;
   std::vector<std::pair<Foundation::String, Foundation::String>> m_Unknown;

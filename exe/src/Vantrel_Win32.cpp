@@ -219,6 +219,6 @@ int winMain(const String& p_CommandLine, int p_ShowCommand)
   Memory::releaseAllocators();
 
   restoreAccessibilitySettings();
-  return 0;
+  return Application::getExitStatus();
 }
 } // namespace Vantrel::Startup

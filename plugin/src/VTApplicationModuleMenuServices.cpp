@@ -17,7 +17,12 @@ bool VantrelAppModule::loadGame(const String& p_Name, uint32_t p_SaveIndex)
 
 String VantrelAppModule::resolveSaveName(const String& p_Name) const
 {
-  return p_Name == "autosave" ? getSaveSlotPath(getCurrentSaveSlot()) : p_Name;
+  if (p_Name == "autosave")
+    return getSaveSlotPath(getCurrentSaveSlot());
+  // A bare name (the quick save) lives beside the other saves, not in the working directory.
+  if (!p_Name.empty() && p_Name.find('/') == String::npos)
+    return Application::getSaveDirectory() + "/" + p_Name;
+  return p_Name;
 }
 
 void VantrelAppModule::deleteSaveGameFromSlot(uint32_t p_Slot)

@@ -35,6 +35,8 @@
 #include "VTNextUIHelper.h"
 #include "VTNextUIMenuMode.h"
 
+#include <cstdio>
+
 namespace Vantrel
 {
 using namespace Tessel::Core;
@@ -138,6 +140,9 @@ CharacterEditorGameState::CharacterEditorGameState(const TaskDesc* p_Desc) : Gam
   setCursorShown(true);
 
   const String& separator = Tessel::Foundation::Globals::getGlobalStringID(Tessel::Foundation::Globals::kGlobalStringSeparator);
+  // The first sheet that could not be used, and why: the program cannot go on without it.
+  String unusable;
+  String unusableReason;
   for (const char* file : {kUiSheetFile, kBgSheetFile})
   {
     const String path = String(Application::ms_GameRootPath) + "media-next" + separator + "ui" + separator + file;
@@ -146,6 +151,11 @@ CharacterEditorGameState::CharacterEditorGameState(const TaskDesc* p_Desc) : Gam
     if (!Tessel::Foundation::JsonUtil::loadFromFile(document, path.c_str(), &reason))
     {
       logEditor(__func__, __LINE__, 4, "Could not read the sheet '" + path + "': " + String(reason.c_str()));
+      if (unusable.empty())
+      {
+        unusable = path;
+        unusableReason = reason.c_str();
+      }
       continue;
     }
     UI::Shape::createRefsFromDescription(document, kSheetCreationFlags);
@@ -161,7 +171,18 @@ CharacterEditorGameState::CharacterEditorGameState(const TaskDesc* p_Desc) : Gam
     else if (name == kBgSheetName)
       m_BgSheet = root;
   }
-  TESSEL_FATAL_ASSERT(m_UiSheet.valid() && m_BgSheet.valid(), "The character editor's sheets are missing");
+  if (!TESSEL_FATAL_ASSERT(m_UiSheet.valid() && m_BgSheet.valid(), "The character editor's sheets are missing"))
+  {
+    if (unusable.empty())
+    {
+      unusable = String(Application::ms_GameRootPath) + "media-next" + separator + "ui" + separator +
+                 (m_UiSheet.valid() ? kBgSheetFile : kUiSheetFile);
+      unusableReason = "it holds no root shape of that name";
+    }
+    std::fprintf(stderr, "vantrel: the character editor's sheet '%s' cannot be used: %s\n", unusable.c_str(),
+                 unusableReason.c_str());
+    Application::failRun(1);
+  }
 
   UI::Shape::setVisible(m_BgSheet, false);
   UI::Shape::setVisible(m_UiSheet, false);

@@ -153,6 +153,9 @@ String userFile(const char* p_Name)
   return directory + p_Name;
 }
 
+// Lines of a preset file named one by one before the rest is counted.
+constexpr uint32_t kMaxReportedBindingLines = 10u;
+
 MainGameState::BindingSet toBindingSet(const IniFile::Entries& p_Entries)
 {
   MainGameState::BindingSet set;
@@ -273,10 +276,40 @@ void MainGameState::loadBindingPresets()
     {
       IniFile::Entries entries;
       const String path = getPresetBindingsPath(preset, device);
-      if (!IniFile::parse(path, nullptr, false, entries))
-        logMainStateBindings("Vantrel::MainGameState::loadBindingPresets", __LINE__, 2,
-                    "Could not read the key bindings '" + path + "'");
-      getBindingSet(preset, device) = toBindingSet(entries);
+      const char* function = "Vantrel::MainGameState::loadBindingPresets";
+      const bool read = IniFile::parse(path, nullptr, false, entries);
+      BindingSet loaded = toBindingSet(entries);
+      // A file that gives no binding would leave the device without controls: what the set
+      // held stays, and a later preset without one of its own takes the device's first.
+      if (!read || loaded.empty())
+      {
+        BindingSet& set = getBindingSet(preset, device);
+        if (set.empty() && preset > 0u)
+          set = getBindingSet(0u, device);
+        logMainStateBindings(function, __LINE__, 2,
+                             (read ? "The key bindings '" + path + "' hold no binding"
+                                   : "Could not read the key bindings '" + path + "'") +
+                                 (set.empty() ? String(": the device has no bindings") : String(": the earlier bindings stay")));
+        continue;
+      }
+      uint32_t unknown = 0u;
+      for (const auto& [entry, value] : loaded)
+      {
+        const bool knownKey = InputSystem::getKeyMapKeyCode(splitBoundKey(entry).name) >= 1u;
+        const bool knownValue = m_VirtualKeyMap.count(value) != 0u ||
+                                TimedActionSequenceManager::getInstance()->getByName(Name32(value.c_str())) != nullptr;
+        if (knownKey && knownValue)
+          continue;
+        if (++unknown <= kMaxReportedBindingLines)
+          logMainStateBindings(function, __LINE__, 2,
+                               "The key bindings '" + path + "' bind " + (knownKey ? "" : "the unknown key ") + "'" +
+                                   String(entry.c_str()) + "' to " + (knownValue ? "" : "the unknown action ") + "'" +
+                                   String(value.c_str()) + "': the line is skipped");
+      }
+      if (unknown > kMaxReportedBindingLines)
+        logMainStateBindings(function, __LINE__, 2,
+                             "... and " + StringUtil::toString(unknown - kMaxReportedBindingLines) + " more in '" + path + "'");
+      getBindingSet(preset, device) = std::move(loaded);
     }
   }
 }
@@ -314,8 +347,10 @@ void MainGameState::onCustomBindingsLoaded(uint32_t p_Result, const uint8_t* p_D
     Tessel::UI3D::MessageBoxDesc box;
     box.messageTextId = Name32(0x53e805b1u);
     box.optionMode = 1u;
+    // Only the player's confirmation deletes the file; declining keeps it, and so does a run
+    // without a display.
+    box.confirmationDestroysUserFile = true;
     const String path = request->path;
-    // Only the player's confirmation deletes the file; declining keeps it.
     box.onAnswered = [path]() {
       if (Tessel::UI3D::MessageBoxGameState::getSelectedOption() == Tessel::UI3D::MessageBoxGameState::kContinueOption)
         PlatformSaveFileSystem::tryToDeleteSaveFileAsync(path, nullptr, nullptr);

@@ -4,6 +4,7 @@
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreLog.h"
 #include "TesselCoreSaveGameDesc.h"
 #include "TesselFoundationStringUtil.h"
 #include "VTApplicationModule.h"
@@ -11,6 +12,9 @@
 #include "VTSaveGameDesc.h"
 #include "VTUIMenu.h"
 #include "VTUIMenuShapes.h"
+
+#include <algorithm>
+#include <filesystem>
 
 namespace Vantrel
 {
@@ -53,6 +57,9 @@ const Name32 kGameplayDataNotLoaded("EventGameplayDataNotLoaded");
 constexpr uint32_t kCorruptedSeconds = 0xFFFFFFFFu;
 constexpr uint32_t kNewestVersion = VantrelSaveGameDesc::kCurrentVersion;
 constexpr uint32_t kMaxScrollOffset = UIMenu::kSlotCount - UIMenu::kSlotRowCount;
+// The largest play time and year a slot shows as they are.
+constexpr uint32_t kMaxShownPlayHours = 9999u;
+constexpr uint32_t kMaxShownYear = 9999u;
 
 Tessel::Core::ApplicationModule* engineModule()
 {
@@ -106,6 +113,8 @@ static String playthroughMarks(uint32_t p_Count, uint32_t p_SlotPlaythrough)
 
 uint32_t UIMenu::refreshSlotCache()
 {
+  // Slots whose unreadable file was reported; reported again once it changed to a readable or no file.
+  static bool s_ReportedUnreadable[kSlotCount] = {};
   Tessel::Core::ApplicationModule* module = engineModule();
   uint32_t used = 0u;
   for (uint32_t slot = 0u; slot < kSlotCount; ++slot)
@@ -114,16 +123,34 @@ uint32_t UIMenu::refreshSlotCache()
     const VantrelSaveGameDesc* save = nullptr;
     if (module != nullptr && module->getSaveGameFromCacheViaSlotIndex(slot, desc))
       save = dynamic_cast<const VantrelSaveGameDesc*>(desc.get());
+    slotHeaders[slot] = SaveGameHeader();
+    slotValid[slot] = 0u;
     if (save != nullptr)
     {
       slotHeaders[slot] = save->getHeader().bytes;
       slotValid[slot] = 1u;
+      s_ReportedUnreadable[slot] = false;
       ++used;
+      continue;
     }
-    else
+    // Something that is there but cannot be read is a corrupted slot, not an empty one: the
+    // menu then asks before a new game takes its place.
+    const String path = Tessel::Core::ApplicationModule::getSaveSlotPath(slot);
+    std::error_code error;
+    if (module == nullptr || !std::filesystem::exists(std::filesystem::symlink_status(path.c_str(), error)))
     {
-      slotHeaders[slot] = SaveGameHeader();
-      slotValid[slot] = 0u;
+      s_ReportedUnreadable[slot] = false;
+      continue;
+    }
+    for (uint32_t* field : {&slotHeaders[slot].seconds, &slotHeaders[slot].minutes, &slotHeaders[slot].hour,
+                            &slotHeaders[slot].day, &slotHeaders[slot].month, &slotHeaders[slot].year})
+      *field = kCorruptedSeconds;
+    if (!s_ReportedUnreadable[slot])
+    {
+      s_ReportedUnreadable[slot] = true;
+      if (Tessel::Core::Log* log = Tessel::Core::LogManager::getDefaultLog())
+        log->logMessage("plugin/src/VTUIMenuSaveSlots.cpp", "Vantrel::UIMenu::refreshSlotCache", __LINE__, 2,
+                        "The save game '" + path + "' cannot be read: its slot is shown as corrupted");
     }
   }
   return used;
@@ -244,12 +271,16 @@ void UIMenu::fillSlotList(int32_t p_Page, bool p_ResetScroll)
       }
       setText(labels[0], header.classTitle != 0u ? localized(Name32(header.classTitle)) : String("NONE"));
       setVisible(labels[0], false);
-      setText(labels[2], twoDigits(header.playTime / 3600u) + ":" + twoDigits(header.playTime % 3600u / 60u));
+      // A header is the file's word: what no clock gives is not shown as a date or a time.
+      const uint32_t hours = std::min(header.playTime / 3600u, kMaxShownPlayHours);
+      setText(labels[2], twoDigits(hours) + ":" + twoDigits(header.playTime / 3600u > kMaxShownPlayHours ? 59u : header.playTime % 3600u / 60u));
+      const bool dated = header.day >= 1u && header.day <= 31u && header.month >= 1u && header.month <= 12u &&
+                         header.year <= kMaxShownYear;
       String date = localized(kDatePattern);
       StringUtil::replace(date, "%DD%", twoDigits(header.day));
       StringUtil::replace(date, "%MM%", twoDigits(header.month));
       StringUtil::replace(date, "%YY%", twoDigits(header.year));
-      setText(labels[1], date);
+      setText(labels[1], dated ? date : String("--"));
       if (thumbnail != nullptr)
       {
         thumbnail->setImageEnabled(true);

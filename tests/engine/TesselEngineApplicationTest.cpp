@@ -352,6 +352,7 @@ TEST(EngineSettingsManager, PendingValuesWaitForApplyAllAndDefaultsComeBack)
   std::ifstream written(directory.path() / "settings.ini");
   const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "volume = 0.75\nlater_volume = 0.5\n");
+  volume->set("0.5", true);
   EXPECT_FALSE(manager.writeSettingsToFile((directory.path() / "missing" / "settings.ini").string().c_str(), true, true));
 }
 

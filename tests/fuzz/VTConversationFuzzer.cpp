@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ bool inside(const Conversation& p_Conversation, const ConversationBlock* p_Block
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
 {
+  // The reader names every refusal in the engine's log, which echoes to the standard error: a
+  // run is quiet; a failed check still ends it with its report on the standard error.
+  static std::ostream* const s_Quiet = (std::cerr.rdbuf(nullptr), &std::cerr);
+  (void)s_Quiet;
   static const bool s_Installed = (Tessel::Foundation::Assert::setFatalAssertionHandler(&onFatalAssertion), true);
   (void)s_Installed;
   rapidjson::Document document;

@@ -8,9 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iostream>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
 {
+  // The reader names every refusal in the engine's log, which echoes to the standard error: a
+  // run is quiet; a failed check still ends it with its report on the standard error.
+  static std::ostream* const s_Quiet = (std::cerr.rdbuf(nullptr), &std::cerr);
+  (void)s_Quiet;
   using namespace Tessel::Core::LevelGeometry;
   const Content content = readText(reinterpret_cast<const char*>(p_Data), p_Size, "fuzz.level.json");
   for (const MeshEntry& mesh : content.meshes)

@@ -1,6 +1,6 @@
 // libFuzzer target: the game's settings files ("settings.ini", "usersettings.ini": one
-// `key = value` per line) applied to the 70 registered settings. Whatever is read, the
-// player's file is written again and reads back to the same values.
+// `key = value` per line) applied to the 70 registered settings. Whatever a file holds, a change
+// of the player's stored into it reads back with the other values as they were.
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreSettingsManager.h"
@@ -55,10 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
     return 0;
   SettingsManager* settings = SettingsManager::getInstance();
   const bool userFile = (p_Data[0] & 1u) != 0u;
-  settings->loadText(Tessel::Foundation::String(reinterpret_cast<const char*>(p_Data) + 1, p_Size - 1u), userFile);
+  const char* const path = "fuzz_usersettings.ini";
+  if (FILE* file = std::fopen(path, "wb"))
+  {
+    std::fwrite(p_Data + 1, 1u, p_Size - 1u, file);
+    std::fclose(file);
+  }
+  settings->loadFile(path, userFile);
+  settings->setValue(Name32("hud_scale"), (p_Data[0] & 2u) != 0u ? "1.5" : "0.75");
   const std::vector<std::string> before = values();
-  if (!settings->saveUserFile("fuzz_usersettings.ini") || !settings->loadFile("fuzz_usersettings.ini", true) ||
-      values() != before)
+  if (!settings->saveUserFile(path) || (settings->loadFile(path, true), values() != before))
   {
     std::fprintf(stderr, "the player's settings do not survive a round trip\n");
     std::abort();

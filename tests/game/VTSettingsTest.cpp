@@ -175,7 +175,7 @@ TEST(VTSettings, FileKeepsUnknownKeysAndRefusesBadValues)
     module.registerSettings();
     const char* badLines = "hud_opacity = lots\nfinishing_sequence_frequency = Sometimes\nno equals sign\n";
     const std::string good = "hud_scale = 1.5\nfuture_option = 7\ncontrol_scheme = Option2\npublishing_region = Japan\n";
-    // The player's file is all or nothing: one bad line and none of it is applied.
+    // The player's file is all or nothing in its form: a line without '=' and none of it is applied.
     manager.loadText((good + badLines).c_str(), true);
     EXPECT_TRUE(manager.wasUserFileUnusable());
     EXPECT_EQ(manager.getValue(Name32("hud_scale")), "1");
@@ -185,14 +185,17 @@ TEST(VTSettings, FileKeepsUnknownKeysAndRefusesBadValues)
     EXPECT_EQ(manager.getValue(Name32("hud_scale")), "1.25");
     EXPECT_EQ(manager.getValue(Name32("hud_opacity")), "0.5");
     EXPECT_EQ(manager.getValue(Name32("finishing_sequence_frequency")), "High");
-    manager.loadText(good.c_str(), true);
+    const std::string path = directory.writeFile("usersettings.ini", good);
+    ASSERT_TRUE(manager.loadFile(path.c_str(), true));
     EXPECT_FALSE(manager.wasUserFileUnusable());
     EXPECT_EQ(manager.getValue(Name32("hud_scale")), "1.5");
     EXPECT_EQ(manager.getValue(Name32("control_scheme")), "Option2");
     // Flag 2: the player's file cannot change it.
     EXPECT_EQ(manager.getValue(Name32("publishing_region")), "Europe");
     ASSERT_EQ(manager.getUnknownEntries().size(), 1u);
-    ASSERT_TRUE(manager.saveUserFile(directory.path("usersettings.ini").c_str()));
+    // A change is stored beside the file's own lines, the unknown key among them.
+    ASSERT_TRUE(manager.setValue(Name32("hud_opacity"), "0.75"));
+    ASSERT_TRUE(manager.saveUserFile(path.c_str()));
   }
   SettingsManager reread;
   Vantrel::VantrelAppModule other(Name32("Ostrakon 2"));
@@ -200,6 +203,7 @@ TEST(VTSettings, FileKeepsUnknownKeysAndRefusesBadValues)
   reread.loadFile(directory.path("usersettings.ini").c_str(), true);
   EXPECT_EQ(reread.getValue(Name32("hud_scale")), "1.5");
   EXPECT_EQ(reread.getValue(Name32("control_scheme")), "Option2");
+  EXPECT_EQ(reread.getValue(Name32("hud_opacity")), "0.75");
   ASSERT_EQ(reread.getUnknownEntries().size(), 1u);
   EXPECT_EQ(reread.getUnknownEntries()[0].first, "future_option");
 }

@@ -6,7 +6,7 @@
 # EventHintAdded on demo_hinted_crate") and the first run's last frame shows a hint marker
 # (a child of the marker group 0x57E5FFE9 in the shape report) with the player's bars and slots
 # (children of "hud_status_anchor" and "hud_slots_anchor"); the second run shows no 3D UI shape
-# at all.
+# at all. Neither run draws a UI image its image set lacks.
 # Runs in a temporary copy of data/. Usage: VTHudUIDemoRun.sh <vantrel>
 set -u
 run() {
@@ -27,6 +27,10 @@ run() {
   fi
   if ! printf '%s\n' "$output" | grep -q "event EventHintAdded on demo_hinted_crate"; then
     echo "the hinted crate did not announce its hint"
+    exit 1
+  fi
+  if printf '%s\n' "$output" | grep "The UI image '.*' is missing"; then
+    echo "the run drew UI images its image sets lack"
     exit 1
   fi
 }

@@ -606,7 +606,8 @@ TEST(UIMenuSettingsSync, AnUnusableUserSettingsFileIsAppliedNotAtAllAndAnnounced
   } cases[] = {
       {"whole", "master_volume = 0.25\nhud_scale = 1.1\n", true},
       {"cut off", "master_volume = 0.25\nhud_scale = 1.", false},
-      {"a bad value", "master_volume = 0.25\nhud_scale = large\n", false},
+      // Refused alone, by name: the other lines apply.
+      {"a bad value", "master_volume = 0.25\nhud_scale = large\n", true},
       {"a line without '='", "master_volume = 0.25\nhud_scale\n", false},
       {"binary bytes", std::string(kBinary, sizeof(kBinary) - 1u), false},
   };

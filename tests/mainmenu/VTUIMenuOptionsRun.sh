@@ -4,7 +4,7 @@
 # run of 240 frames with the input script presses a key on that page and picks "options" on the
 # front-end main page: its shape report lists "menu_page_options_gameplay" and no longer the
 # press-start page, and its last picture differs from the first run's. Neither run fails an
-# assertion.
+# assertion or draws a UI image its image set lacks.
 # Runs in a temporary copy of data/. Usage: VTUIMenuOptionsRun.sh <vantrel> <input script>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
@@ -25,6 +25,7 @@ run_menu() {
     exit 1
   fi
   expect_no_assertion
+  expect_no_missing_image
 }
 
 # shown <report> <page root>: the report lists the page root itself as shown.

@@ -134,10 +134,34 @@ TEST_F(MasterserverProgram, AStoreItCannotReadStopsItWithExitTwoAndStaysUntouche
   }
 }
 
+using ReliabilityMasterserverStore = MasterserverProgram;
+
+TEST_F(ReliabilityMasterserverStore, ARestartRemovesAReplacementLeftBehind)
+{
+  {
+    MasterserverProcess server;
+    ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--store", m_Store.string()}));
+    FrameConnection connection;
+    ASSERT_TRUE(connection.connect(server.port()));
+    std::string line;
+    exchange(server, connection, request(kPacketPlaythroughData, 1u, 1u, 0x77u), line);
+    EXPECT_EQ(server.stop(), 0);
+  }
+  const std::string kept = storeText();
+  // What a run stopped between writing the replacement and renaming it leaves.
+  std::ofstream(m_Store / "masterserver.json.tmp4242", std::ios::binary) << "{\"half";
+  MasterserverProcess server;
+  ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--store", m_Store.string()}));
+  EXPECT_FALSE(std::filesystem::exists(m_Store / "masterserver.json.tmp4242"));
+  EXPECT_EQ(storeText(), kept);
+  EXPECT_EQ(server.stop(), 0);
+}
+
 TEST_F(MasterserverProgram, ServesSixtyFourConnectionsAndTurnsAwayMore)
 {
   MasterserverProcess server;
-  ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0"}));
+  // Every connection of the test comes from one address.
+  ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--max-per-address", "64"}));
   std::vector<std::unique_ptr<FrameConnection>> connections;
   std::string line;
   for (uint16_t i = 0u; i < 64u; ++i)

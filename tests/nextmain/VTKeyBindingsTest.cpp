@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -298,6 +299,36 @@ TEST(KeyBindingsFiles, PresetPathsFallBackToTheDevicesDefault)
   EXPECT_EQ(state.getBindingSet(1u, 2u).at("KC_X360_PAD_A"), "VK_INTERACT");
   EXPECT_EQ(state.getBindingSet(2u, 2u).at("KC_X360_PAD_B"), "VK_INTERACT");
   EXPECT_EQ(state.getBindingSet(2u, 1u).at("KC_E"), "VK_INTERACT");
+}
+
+TEST(ReliabilityKeyBindings, APresetFileWithoutBindingsIsReportedAndUnknownLinesAreNamed)
+{
+  BindingWorld world;
+  ScratchDirectory root;
+  Application::ms_GameRootPath = (root.path + "/").c_str();
+  std::string unknown = "KC_E=VK_INTERACT\n";
+  for (int i = 0; i < 12; ++i)
+    unknown += "KC_NOSUCHKEY" + std::to_string(i) + "=VK_INTERACT\n";
+  unknown += "KC_Q=VK_NO_SUCH_ACTION\n";
+  root.write("bindings_mkb_default.ini", unknown);
+  root.write("bindings_pad_default.ini", "KC_X360_PAD_A=VK_INTERACT\n");
+  root.write("bindings_pad_option1.ini", std::string("\x01\xfe\x00\x7f random", 12));
+  root.write("bindings_pad_option2.ini", "");
+  MainGameState& state = world.state();
+  state.loadBindingPresets();
+  // The pad's later presets keep controls: the device's first preset stands in.
+  EXPECT_EQ(state.getBindingSet(1u, 2u), BindingWorld::set({{"KC_X360_PAD_A", "VK_INTERACT"}}));
+  EXPECT_EQ(state.getBindingSet(2u, 2u), BindingWorld::set({{"KC_X360_PAD_A", "VK_INTERACT"}}));
+  const auto logged = [&world](const std::string& p_Text) {
+    return std::count_if(world.warnings.begin(), world.warnings.end(),
+                         [&p_Text](const std::string& p_Line) { return p_Line.find(p_Text) != std::string::npos; });
+  };
+  EXPECT_EQ(logged("bindings_pad_option1.ini"), 1);
+  EXPECT_EQ(logged("bindings_pad_option2.ini' hold no binding"), 1);
+  // Thirteen unknown lines in each keyboard preset's file (all three read the default): ten
+  // named, then a count.
+  EXPECT_EQ(logged("bindings_mkb_default.ini' bind "), 30);
+  EXPECT_EQ(logged("... and 3 more in"), 3);
 }
 
 TEST(KeyBindingsFiles, CustomFilesReplaceTheDefaultOnlyWithBindings)

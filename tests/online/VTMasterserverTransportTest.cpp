@@ -1,6 +1,7 @@
 // The engine's master-server connection over a real loopback socket, against a small peer in
 // the test: connecting without blocking, the request and reply frames, a frame that breaks the
 // layout, a reply that never comes, a refused connect and the reconnect 30 seconds later.
+#include "TesselCoreLog.h"
 #include "TesselCorePlatformContext.h"
 #include "TesselFoundationNetUtils.h"
 #include "TesselNetworkingMasterserverConnection.h"
@@ -214,10 +215,12 @@ TEST_F(MasterserverTransport, ARequestGoesOutAsOneFrameAndItsReplyReachesTheGame
   EXPECT_EQ(frame[0], 0x56u);
   EXPECT_EQ(frame.back(), 0xabu);
   EXPECT_EQ(MasterserverConnection::countBufferedRequests(), 1u);
+  const uint16_t secondNumber = sendRequest(30u, 0x01u);
+  ASSERT_TRUE(peer.readFrame(frame));
 
   // Two replies in one write, the second split across two writes.
   std::vector<uint8_t> bytes = replyFrame(54u, number, 7u, "ok", {1u, 2u, 3u});
-  const std::vector<uint8_t> second = replyFrame(30u, 9u, 7u, "", {1u});
+  const std::vector<uint8_t> second = replyFrame(30u, secondNumber, 7u, "", {1u});
   bytes.insert(bytes.end(), second.begin(), second.begin() + 5);
   peer.writeBytes(bytes);
   for (int i = 0; i < 50 && g_Replies.empty(); ++i)
@@ -241,6 +244,7 @@ TEST_F(MasterserverTransport, ARequestGoesOutAsOneFrameAndItsReplyReachesTheGame
   EXPECT_EQ(g_Replies[1].payload, (std::vector<uint8_t>{1u}));
   // The game settles the request; the connection stays up.
   MasterserverConnection::removeBufferedRequest(54u, number);
+  MasterserverConnection::removeBufferedRequest(30u, secondNumber);
   EXPECT_EQ(MasterserverConnection::countBufferedRequests(), 0u);
   EXPECT_EQ(MasterserverConnection::getState(), MasterserverConnection::StateOnline);
 }
@@ -344,6 +348,78 @@ TEST_F(MasterserverTransport, ARefusedOrClosedConnectionGoesOfflineWithAFailure)
   MasterserverConnection::connect(true);
   EXPECT_EQ(MasterserverConnection::getState(), MasterserverConnection::StateOffline);
   EXPECT_FALSE(MasterserverConnection::getFailureStringID().valid());
+}
+
+using ReliabilityMasterserverClient = MasterserverTransport;
+
+TEST_F(ReliabilityMasterserverClient, AServerThatKeepsSendingIsTakenInBoundedStepsAndLetGo)
+{
+  connectToPeer();
+  const uint16_t number = sendRequest(54u, 0xabu);
+  std::vector<uint8_t> frame;
+  ASSERT_TRUE(peer.readFrame(frame));
+  // A thousand answers to the one request: a tick hands on no more than its share.
+  std::vector<uint8_t> flood;
+  for (int i = 0; i < 1000; ++i)
+  {
+    const std::vector<uint8_t> reply = replyFrame(54u, number, 7u, "", {1u});
+    flood.insert(flood.end(), reply.begin(), reply.end());
+  }
+  peer.writeBytes(flood);
+  ::usleep(50000);
+  MasterserverConnection::tick(0.0f);
+  EXPECT_GT(g_Replies.size(), 0u);
+  EXPECT_LE(g_Replies.size(), 256u);
+  for (int i = 0; i < 50 && g_Replies.size() < 1000u; ++i)
+    MasterserverConnection::tick(0.0f);
+  EXPECT_EQ(g_Replies.size(), 1000u);
+  EXPECT_EQ(MasterserverConnection::getState(), MasterserverConnection::StateOnline);
+
+  // Replies that answer nothing the game asked for are not handed on, and a server that keeps
+  // sending them is let go.
+  MasterserverConnection::removeBufferedRequest(54u, number);
+  g_Replies.clear();
+  std::vector<uint8_t> unrequested;
+  for (int i = 0; i < 100; ++i)
+  {
+    const std::vector<uint8_t> reply = replyFrame(30u, uint16_t(900 + i), 7u, "", {1u});
+    unrequested.insert(unrequested.end(), reply.begin(), reply.end());
+  }
+  peer.writeBytes(unrequested);
+  ASSERT_TRUE(tickUntil(MasterserverConnection::StateOffline));
+  EXPECT_TRUE(g_Replies.empty());
+  EXPECT_EQ(MasterserverConnection::getFailureStringID(), MasterserverConnection::kFailureLostText);
+}
+
+TEST(ReliabilityMasterserverReplies, ARefusedReplyIsLoggedAsRefusedAndACutOneAsMalformed)
+{
+  struct Case
+  {
+    const char* label;
+    std::vector<uint8_t> payload;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"a refusal: the status alone", {0u}, "Refused reply of type 55 dropped"},
+      {"a cut acceptance", {1u, 2u}, "Malformed reply of type 55 dropped"},
+  };
+  for (const Case& c : cases)
+  {
+    std::vector<std::string> lines;
+    const Tessel::Core::Log::Listener previous = Tessel::Core::LogManager::getDefaultLog()->setListener(
+        [&lines](const Tessel::Core::LogEntry& p_Entry) { lines.emplace_back(p_Entry.text.c_str()); });
+    LinearBuffer buffer(c.payload.data(), c.payload.size());
+    ReadSerializer reader(buffer);
+    // What the game reads of a type-55 reply: its status, then its fields.
+    bool status = false;
+    uint32_t field = 0u;
+    Tessel::Foundation::NetUtils::readNext(reader, status);
+    Tessel::Foundation::NetUtils::readNext(reader, field);
+    EXPECT_TRUE(MasterserverConnection::wasPayloadMalformed(reader, status, 55u)) << c.label;
+    Tessel::Core::LogManager::getDefaultLog()->setListener(previous);
+    ASSERT_EQ(lines.size(), 1u) << c.label;
+    EXPECT_EQ(lines[0], c.logged) << c.label;
+  }
 }
 
 TEST(MasterserverAddress, OnlyHostColonPortIsAccepted)

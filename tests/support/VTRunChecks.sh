@@ -58,6 +58,15 @@ expect_no_assertion() {
   fi
 }
 
+# expect_no_missing_image: every UI image the run drew is in its shipped image set.
+expect_no_missing_image() {
+  if printf '%s\n' "$output" | grep -q "The UI image '.*' is missing"; then
+    printf '%s\n' "$output" | grep "The UI image '.*' is missing" | head -n 10
+    echo "the run drew UI images its image sets lack"
+    exit 1
+  fi
+}
+
 # expect_pictures_differ <picture> <picture> <reason>
 expect_pictures_differ() {
   if cmp -s "$1" "$2"; then

@@ -1,6 +1,8 @@
 // vantrel_masterserver: the project's master server for the game's online features.
-//   vantrel_masterserver [--bind ADDR] [--port N] [--store DIR]
-// It listens on ADDR (default 127.0.0.1) and port N (default 0: a free port), prints
+//   vantrel_masterserver [--bind ADDR] [--port N] [--store DIR] [--idle-seconds S] [--max-per-address N]
+// It listens on ADDR (default 127.0.0.1) and port N (default 0: a free port), closes a connection
+// that sends no complete frame in S seconds (default 30), lets one address hold at most N
+// connections (default 8), prints
 // "listening on ADDR:PORT" as its first line, then one line per request. With --store the
 // players' data is kept in DIR/masterserver.json, replaced after every accepted change; a
 // store file that cannot be read stops the server (exit 2) and is left as it is.
@@ -27,7 +29,8 @@ int usage(const char* p_Complaint)
 {
   if (p_Complaint != nullptr)
     std::fprintf(stderr, "vantrel_masterserver: %s\n", p_Complaint);
-  std::fprintf(stderr, "usage: vantrel_masterserver [--bind ADDR] [--port N] [--store DIR]\n");
+  std::fprintf(stderr, "usage: vantrel_masterserver [--bind ADDR] [--port N] [--store DIR] [--idle-seconds S] "
+                       "[--max-per-address N]\n");
   return 2;
 }
 
@@ -41,6 +44,17 @@ bool parsePort(const char* p_Text, uint16_t& p_Port)
   p_Port = static_cast<uint16_t>(value);
   return true;
 }
+// A whole number from p_Least to p_Most.
+bool parseCount(const char* p_Text, unsigned long p_Least, unsigned long p_Most, unsigned long& p_Value)
+{
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long value = std::strtoul(p_Text, &end, 10);
+  if (errno != 0 || end == p_Text || *end != '\0' || p_Text[0] == '-' || p_Text[0] == '+' || value < p_Least || value > p_Most)
+    return false;
+  p_Value = value;
+  return true;
+}
 } // namespace
 
 int main(int p_Argc, char** p_Argv)
@@ -49,6 +63,7 @@ int main(int p_Argc, char** p_Argv)
   std::string address = "127.0.0.1";
   std::string storeDirectory;
   uint16_t port = 0u;
+  ServeLimits limits;
   for (int i = 1; i < p_Argc; ++i)
   {
     const std::string option = p_Argv[i];
@@ -69,6 +84,20 @@ int main(int p_Argc, char** p_Argv)
     }
     else if (option == "--store")
       storeDirectory = value;
+    else if (option == "--idle-seconds")
+    {
+      unsigned long seconds = 0u;
+      if (!parseCount(value, 1u, 86400u, seconds))
+        return usage("--idle-seconds takes a number from 1 to 86400");
+      limits.idleSeconds = unsigned(seconds);
+    }
+    else if (option == "--max-per-address")
+    {
+      unsigned long count = 0u;
+      if (!parseCount(value, 1u, kMaxConnections, count))
+        return usage("--max-per-address takes a number from 1 to 64");
+      limits.connectionsPerAddress = size_t(count);
+    }
     else
       return usage(("unknown option '" + option + "'").c_str());
   }
@@ -80,6 +109,13 @@ int main(int p_Argc, char** p_Argv)
     std::error_code error;
     std::filesystem::create_directories(storeDirectory, error);
     storePath = (std::filesystem::path(storeDirectory) / "masterserver.json").string();
+    // A replacement an earlier run did not finish is no store: the file it was to replace is.
+    std::error_code ignored;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(storeDirectory, ignored))
+    {
+      if (entry.path().filename().string().rfind("masterserver.json.tmp", 0u) == 0u && entry.is_regular_file(ignored))
+        std::filesystem::remove(entry.path(), ignored);
+    }
     std::string reason;
     if (error || store.load(storePath, reason) == Store::eLoad::Unreadable)
     {
@@ -110,6 +146,6 @@ int main(int p_Argc, char** p_Argv)
         std::fflush(stdout);
         return handled.reply;
       },
-      s_Stop);
+      s_Stop, limits);
   return 0;
 }

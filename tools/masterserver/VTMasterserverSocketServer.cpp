@@ -13,6 +13,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace Vantrel::Masterserver
@@ -23,11 +25,16 @@ namespace
 constexpr size_t kMaxUnsentBytes = 4u * 1024u * 1024u;
 constexpr int kPollMilliseconds = 100;
 
+using Clock = std::chrono::steady_clock;
+
 struct Connection
 {
   int socket = -1;
+  uint32_t address = 0u;
   FrameDecoder decoder;
   std::vector<uint8_t> unsent;
+  // Accepted, or its last complete frame: a trickle of bytes does not count.
+  Clock::time_point lastFrame = Clock::now();
   bool open = true;
 };
 
@@ -77,6 +84,7 @@ void receive(Connection& p_Connection, const SocketServer::FrameHandler& p_Handl
       p_Connection.open = false;
       return;
     }
+    p_Connection.lastFrame = Clock::now();
     appendFrame(p_Connection.unsent, p_Handler(frame));
     if (p_Connection.unsent.size() > kMaxUnsentBytes)
     {
@@ -127,8 +135,9 @@ bool SocketServer::listen(const std::string& p_Address, uint16_t p_Port, std::st
   return true;
 }
 
-void SocketServer::serve(const FrameHandler& p_Handler, const volatile std::sig_atomic_t& p_Stop)
+void SocketServer::serve(const FrameHandler& p_Handler, const volatile std::sig_atomic_t& p_Stop, const ServeLimits& p_Limits)
 {
+  const auto idleLimit = std::chrono::seconds(p_Limits.idleSeconds);
   std::vector<std::unique_ptr<Connection>> connections;
   std::vector<pollfd> polled;
   while (p_Stop == 0)
@@ -154,6 +163,15 @@ void SocketServer::serve(const FrameHandler& p_Handler, const volatile std::sig_
       if (connection.open && (polled[i].revents & POLLOUT) != 0)
         sendWhatFits(connection);
     }
+    const Clock::time_point now = Clock::now();
+    for (const std::unique_ptr<Connection>& connection : connections)
+    {
+      if (connection->open && now - connection->lastFrame > idleLimit)
+      {
+        std::fprintf(stderr, "closing a connection that sent no complete frame in %u s\n", p_Limits.idleSeconds);
+        connection->open = false;
+      }
+    }
     std::erase_if(connections, [](const std::unique_ptr<Connection>& p_Connection) {
       if (p_Connection->open)
         return false;
@@ -164,12 +182,27 @@ void SocketServer::serve(const FrameHandler& p_Handler, const volatile std::sig_
       continue;
     for (;;)
     {
-      const int socket = ::accept(m_Listener, nullptr, nullptr);
+      sockaddr_in peer{};
+      socklen_t peerLength = sizeof peer;
+      const int socket = ::accept(m_Listener, reinterpret_cast<sockaddr*>(&peer), &peerLength);
       if (socket < 0)
         break;
       if (connections.size() >= kMaxConnections)
       {
         std::fprintf(stderr, "refusing a connection: %zu are open\n", connections.size());
+        ::close(socket);
+        continue;
+      }
+      const uint32_t address = peer.sin_addr.s_addr;
+      const size_t fromAddress = size_t(std::count_if(connections.begin(), connections.end(),
+                                                      [address](const std::unique_ptr<Connection>& p_Connection) {
+                                                        return p_Connection->address == address;
+                                                      }));
+      if (fromAddress >= p_Limits.connectionsPerAddress)
+      {
+        char text[INET_ADDRSTRLEN] = "?";
+        inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+        std::fprintf(stderr, "refusing a connection: %s holds %zu\n", text, fromAddress);
         ::close(socket);
         continue;
       }
@@ -183,6 +216,7 @@ void SocketServer::serve(const FrameHandler& p_Handler, const volatile std::sig_
       setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
       auto connection = std::make_unique<Connection>();
       connection->socket = socket;
+      connection->address = address;
       connections.push_back(std::move(connection));
     }
   }

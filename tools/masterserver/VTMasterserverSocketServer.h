@@ -1,7 +1,9 @@
 #pragma once
 // The master server's side of the TCP connections (POSIX sockets): one listening socket, at
 // most 64 connections served on one thread with poll, each cut into frames. A connection
-// whose stream breaks the framing, or that leaves too many replies unread, is closed.
+// whose stream breaks the framing, that leaves too many replies unread, or that sends no
+// complete frame within the idle limit is closed; one address holds at most a few of the
+// connections, so that no single peer can take every slot.
 
 #include <csignal>
 #include <cstdint>
@@ -12,6 +14,16 @@
 namespace Vantrel::Masterserver
 {
 constexpr size_t kMaxConnections = 64u;
+constexpr unsigned kDefaultIdleSeconds = 30u;
+constexpr size_t kDefaultConnectionsPerAddress = 8u;
+
+struct ServeLimits
+{
+  // A connection without a complete frame for this long is closed.
+  unsigned idleSeconds = kDefaultIdleSeconds;
+  // Connections one peer address may hold at once.
+  size_t connectionsPerAddress = kDefaultConnectionsPerAddress;
+};
 
 class SocketServer
 {
@@ -28,7 +40,7 @@ public:
   bool listen(const std::string& p_Address, uint16_t p_Port, std::string& p_Error);
   uint16_t port() const { return m_Port; }
   // Serves the connections until p_Stop becomes non-zero.
-  void serve(const FrameHandler& p_Handler, const volatile std::sig_atomic_t& p_Stop);
+  void serve(const FrameHandler& p_Handler, const volatile std::sig_atomic_t& p_Stop, const ServeLimits& p_Limits = ServeLimits());
 
 private:
   int m_Listener = -1;

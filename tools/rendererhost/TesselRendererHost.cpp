@@ -27,6 +27,7 @@
 #include "TesselRendererSystemVulkan.h"
 #include "renderpasses/TesselRendererRenderPassPerPixelPicking.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 #include <cstdio>
@@ -142,7 +143,18 @@ bool readSettingOverrides(const std::vector<std::pair<std::string, std::string>>
 
 bool applySettingOverrides(const std::vector<std::pair<std::string, std::string>>& p_Settings)
 {
-  return readSettingOverrides(p_Settings, [](const char* p_Path) { return Renderer::Settings::load(p_Path); });
+  // The overrides are read as a settings file of their own, before the data's: one that names
+  // no quality preset would fall back to the default quality with a warning, whatever preset the
+  // data's settings file names. They name that one unless they name their own.
+  std::vector<std::pair<std::string, std::string>> settings = p_Settings;
+  const bool namesPreset = std::any_of(settings.begin(), settings.end(), [](const auto& p_Setting) {
+    return p_Setting.first == "quality_settings" || p_Setting.first == "general.quality_settings";
+  });
+  Renderer::Foundation::JsonDocument file;
+  if (!namesPreset && Renderer::Foundation::JSONHelper::parseFile("settings.vulkan.json", file) && file.IsObject() &&
+      file.HasMember("quality_settings") && file["quality_settings"].IsString())
+    settings.insert(settings.begin(), {"quality_settings", file["quality_settings"].GetString()});
+  return readSettingOverrides(settings, [](const char* p_Path) { return Renderer::Settings::load(p_Path); });
 }
 
 // The quality categories ("antialiasing.enableTAA", "shadows.pssm_split_count", ...) come from the

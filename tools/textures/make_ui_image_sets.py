@@ -261,6 +261,17 @@ def item_images(data):
             images["component_%s%02d" % (word, grade)] = diamond(colour)
             images["component_%s%02d_32" % (word, grade)] = diamond(colour)
     images["FallbackItemIcon"] = rounded((0.5, 0.5, 0.5))
+    # The hint panel's fallback icon, named by hash alone.
+    images["0x464C8F7C"] = rounded((0.5, 0.5, 0.5))
+    return images
+
+
+def menu_widget_images():
+    # The option rows' slider arrows (plain and hovered) and the highlight of a selected row.
+    images = {"SliderTrackLeft": diamond((0.75, 0.75, 0.78)), "SliderTrackRight": diamond((0.75, 0.75, 0.78)),
+              "SliderTrackLeftHover": diamond((0.54, 0.81, 0.88)), "SliderTrackRightHover": diamond((0.54, 0.81, 0.88)),
+              "game_menu_row_highlight": rounded((0.25, 0.35, 0.45)),
+              "game_menu_row_highlight_border": frame((0.54, 0.81, 0.88))}
     return images
 
 
@@ -298,7 +309,7 @@ def key_images():
 
 
 SETS = {"vt_ui_next": next_images, "vt_ui_items": item_images, "vt_ui_hud": hud_images, "gui_buttons": button_images,
-        "gui_keyboard": key_images}
+        "gui_keyboard": key_images, "game_menu_widgets": menu_widget_images}
 
 
 def write_set(data, name, images):

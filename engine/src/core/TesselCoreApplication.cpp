@@ -381,7 +381,9 @@ bool Application::initPreRenderWindow(const Foundation::StringVector& p_Words)
   if (m_SettingsManager->getSettingByAlias(Foundation::Name32("general_detail_level")) == nullptr)
     m_GraphicsOptions->registerSettings();
   Networking::MasterserverConnection::registerSettings();
-  if (!m_SettingsManager->loadFile(SettingsManager::kSettingsFile, false))
+  // A refused file was named when it was refused.
+  if (!m_SettingsManager->loadFile(SettingsManager::kSettingsFile, false) &&
+      !m_SettingsManager->wasRefused(SettingsManager::kSettingsFile))
     logApplication(__LINE__, 2, "No settings file 'settings.ini': the settings keep their initial values");
   m_SettingsManager->loadFile(SettingsManager::getUserFilePath(SettingsManager::kUserSettingsFile), true);
   // The menu listens from its activation on: the notice waits for the first frame.
@@ -668,6 +670,8 @@ void Application::runFrame(float p_Seconds)
 void Application::run()
 {
   CallTranscript::record("Application::run");
+  if (ms_ExitStatus != 0)
+    return;
   s_QuitRequested = 0;
   auto previousInterrupt = std::signal(SIGINT, onQuitSignal);
   auto previousTerminate = std::signal(SIGTERM, onQuitSignal);
@@ -693,6 +697,11 @@ void Application::run()
 void Application::requestQuit()
 {
   s_QuitRequested = 1;
+}
+
+void Application::failRun(int p_Status)
+{
+  ms_ExitStatus = p_Status != 0 ? p_Status : 1;
 }
 
 void Application::shutdown()

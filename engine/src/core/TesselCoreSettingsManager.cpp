@@ -4,7 +4,9 @@
 #include "TesselCoreLog.h"
 #include "TesselCoreProperty.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -91,6 +93,14 @@ struct SettingsLine
   Foundation::String value;
   Foundation::String problem;
 };
+
+// One spelling per file, whichever way a caller names it ("settings.ini", "./settings.ini").
+std::string absolutePath(const Foundation::String& p_Path)
+{
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(p_Path.c_str()), error);
+  return (error ? std::filesystem::path(p_Path.c_str()) : absolute).lexically_normal().string();
+}
 
 SettingsLine readLine(const std::string& p_Raw, int p_Number)
 {
@@ -196,6 +206,7 @@ bool Setting::set(const Foundation::String& p_Text, bool p_Apply)
 {
   if (m_Manager == nullptr)
     return false;
+  const bool differs = p_Text != get();
   if (p_Apply)
   {
     if (!m_Manager->apply(*this, p_Text))
@@ -213,6 +224,7 @@ bool Setting::set(const Foundation::String& p_Text, bool p_Apply)
     m_Pending = p_Text;
     m_HasPending = true;
   }
+  m_Changed = m_Changed || differs;
   m_Manager->m_Dirty = true;
   return true;
 }
@@ -291,10 +303,6 @@ Foundation::String SettingsManager::checkUserText(const Foundation::String& p_Te
       return line.problem;
     if (line.empty)
       continue;
-    const Setting* setting = getSettingByAlias(Foundation::Name32(line.key));
-    if (setting != nullptr && !setting->flag2 && !setting->property->isValidString(line.value))
-      return "settings line " + Foundation::StringUtil::toString(lineNumber) + " has the invalid value '" +
-             shown(line.value) + "' for '" + line.key + "'";
   }
   if (!p_Text.empty() && p_Text[p_Text.size() - 1u] != '\n')
     return "its last line is cut off";
@@ -355,9 +363,14 @@ void SettingsManager::loadText(const Foundation::String& p_Text, bool p_UserFile
 
 bool SettingsManager::loadFile(const Foundation::String& p_Path, bool p_UserFile)
 {
+  const std::string path = absolutePath(p_Path);
+  if (p_UserFile)
+    m_UserFile = path;
   std::ifstream file(p_Path.c_str(), std::ios::binary | std::ios::ate);
   if (!file)
     return false;
+  if (std::find(m_LoadedFiles.begin(), m_LoadedFiles.end(), path) == m_LoadedFiles.end())
+    m_LoadedFiles.push_back(path);
   const std::streamoff size = file.tellg();
   if (size < 0 || uint64_t(size) > kMaxFileSize)
   {
@@ -365,7 +378,7 @@ bool SettingsManager::loadFile(const Foundation::String& p_Path, bool p_UserFile
            "The settings file '" + p_Path + "' is refused: it is larger than " +
                Foundation::StringUtil::toString(int(kMaxFileSize)) + " bytes; the settings keep their values and the file is left as it is",
            3);
-    m_RefusedFiles.emplace_back(p_Path.c_str(), p_Path.size());
+    m_RefusedFiles.push_back(path);
     return false;
   }
   file.seekg(0);
@@ -374,6 +387,11 @@ bool SettingsManager::loadFile(const Foundation::String& p_Path, bool p_UserFile
   std::string text = content.str();
   loadText(Foundation::String(text.c_str(), text.size()), p_UserFile);
   return !(p_UserFile && m_UserFileUnusable);
+}
+
+bool SettingsManager::wasRefused(const Foundation::String& p_Path) const
+{
+  return std::find(m_RefusedFiles.begin(), m_RefusedFiles.end(), absolutePath(p_Path)) != m_RefusedFiles.end();
 }
 
 uint32_t SettingsManager::calculateSettingsHash() const
@@ -422,46 +440,142 @@ Foundation::String SettingsManager::getUserFilePath(const Foundation::String& p_
 
 bool SettingsManager::writeFile(const Foundation::String& p_Path, bool p_AllSettings, bool p_KeepUnknown) const
 {
-  for (const std::string& refused : m_RefusedFiles)
+  const std::string path = absolutePath(p_Path);
+  if (std::find(m_RefusedFiles.begin(), m_RefusedFiles.end(), path) != m_RefusedFiles.end())
   {
-    if (refused == p_Path.c_str())
+    report(__LINE__, "The settings file '" + p_Path + "' was refused at start and is not written over", 3);
+    return false;
+  }
+  // The player's file cannot change a setting applied later: its line there would only be refused.
+  const auto storable = [this](const Setting& p_Setting, const std::string& p_File) {
+    return p_Setting.m_Changed && !(p_Setting.flag2 && p_File == m_UserFile);
+  };
+  std::vector<const Setting*> stored;
+  for (const Setting& setting : m_Settings)
+  {
+    if ((setting.flag1 || p_AllSettings) && storable(setting, path))
+      stored.push_back(&setting);
+  }
+  if (stored.empty())
+  {
+    m_Dirty = false;
+    return true;
+  }
+  if (!storeInto(path, stored, true, p_KeepUnknown))
+    return false;
+  const auto written = std::find(m_LoadedFiles.begin(), m_LoadedFiles.end(), path);
+  if (written != m_LoadedFiles.end())
+  {
+    for (auto later = std::next(written); later != m_LoadedFiles.end(); ++later)
     {
-      report(__LINE__, "The settings file '" + p_Path + "' was refused at start and is not written over", 3);
-      return false;
+      if (std::find(m_RefusedFiles.begin(), m_RefusedFiles.end(), *later) != m_RefusedFiles.end())
+        continue;
+      std::vector<const Setting*> overridden;
+      for (const Setting* setting : stored)
+      {
+        if (storable(*setting, *later))
+          overridden.push_back(setting);
+      }
+      if (!overridden.empty() && !storeInto(*later, overridden, false, true))
+        return false;
     }
   }
-  Foundation::String temporary = p_Path + ".tmp";
+  for (const Setting* setting : stored)
+    setting->m_Changed = false;
+  m_Dirty = false;
+  return true;
+}
+
+bool SettingsManager::storeInto(const std::string& p_Path, const std::vector<const Setting*>& p_Stored, bool p_Append,
+                                bool p_KeepUnknown) const
+{
+  std::string old;
+  bool exists = false;
+  {
+    std::ifstream file(p_Path, std::ios::binary | std::ios::ate);
+    if (file)
+    {
+      exists = true;
+      const std::streamoff size = file.tellg();
+      if (size < 0 || uint64_t(size) > kMaxFileSize)
+      {
+        report(__LINE__, "The settings file '" + Foundation::String(p_Path.c_str()) + "' is larger than " +
+                           Foundation::StringUtil::toString(int(kMaxFileSize)) + " bytes and is not written over", 3);
+        return false;
+      }
+      file.seekg(0);
+      std::ostringstream content;
+      content << file.rdbuf();
+      old = content.str();
+    }
+  }
+  const bool unusable = m_UserFileUnusable && p_Path == m_UserFile;
+  const auto storedLine = [](const Setting& p_Setting) { return p_Setting.key + " = " + p_Setting.get() + "\n"; };
+  std::vector<bool> present(p_Stored.size(), false);
+  std::string text;
+  std::istringstream stream(old);
+  std::string rawLine;
+  int lineNumber = 0;
+  bool holdsStored = false;
+  while (std::getline(stream, rawLine))
+  {
+    const SettingsLine line = readLine(rawLine, ++lineNumber);
+    // A line that reads as nothing would only be reported again.
+    if (!line.problem.empty())
+      continue;
+    if (!line.empty)
+    {
+      const Setting* setting = getSettingByAlias(Foundation::Name32(line.key));
+      if (setting == nullptr && !p_KeepUnknown)
+        continue;
+      const auto picked = std::find(p_Stored.begin(), p_Stored.end(), setting);
+      // Nothing of an unusable player's file was applied: its lines take the values the player
+      // has now, so that the next start finds the state this run ended in.
+      const bool restated = unusable && setting != nullptr && !setting->flag2;
+      if (setting != nullptr && (picked != p_Stored.end() || restated))
+      {
+        if (picked != p_Stored.end())
+          present[size_t(picked - p_Stored.begin())] = true;
+        holdsStored = true;
+        const Foundation::String replaced = storedLine(*setting);
+        text.append(replaced.c_str(), replaced.size());
+        continue;
+      }
+    }
+    text += rawLine;
+    text += '\n';
+  }
+  if (p_Append)
+  {
+    for (size_t i = 0u; i < p_Stored.size(); ++i)
+    {
+      if (present[i])
+        continue;
+      holdsStored = true;
+      const Foundation::String added = storedLine(*p_Stored[i]);
+      text.append(added.c_str(), added.size());
+    }
+  }
+  if (!holdsStored || (exists && text == old))
+    return true;
+
+  const std::string temporary = p_Path + ".tmp";
   FILE* file = std::fopen(temporary.c_str(), "wb");
   if (file == nullptr)
   {
-    report(__LINE__, "Could not write the settings file " + p_Path);
+    report(__LINE__, "Could not write the settings file " + Foundation::String(p_Path.c_str()));
     return false;
   }
-  bool written = true;
-  auto writeLine = [&](const Foundation::String& p_Key, const Foundation::String& p_Value) {
-    Foundation::String line = p_Key + " = " + p_Value + "\n";
-    written = written && std::fwrite(line.data(), 1u, line.size(), file) == line.size();
-  };
-  for (const Setting& setting : m_Settings)
-  {
-    if (setting.flag1 || p_AllSettings)
-      writeLine(setting.key, setting.get());
-  }
-  if (p_KeepUnknown)
-  {
-    for (const auto& entry : m_Unknown)
-      writeLine(entry.first, entry.second);
-  }
+  bool written = std::fwrite(text.data(), 1u, text.size(), file) == text.size();
   written = std::fflush(file) == 0 && written;
   written = ::fsync(fileno(file)) == 0 && written;
   written = std::fclose(file) == 0 && written;
   if (!written || std::rename(temporary.c_str(), p_Path.c_str()) != 0)
   {
     std::remove(temporary.c_str());
-    report(__LINE__, "Could not write the settings file " + p_Path);
+    report(__LINE__, "Could not write the settings file " + Foundation::String(p_Path.c_str()));
     return false;
   }
-  m_Dirty = false;
   return true;
 }
 } // namespace Tessel::Core

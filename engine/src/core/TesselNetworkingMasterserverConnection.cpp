@@ -28,6 +28,14 @@ constexpr const char* kSource = "engine/src/core/TesselNetworkingMasterserverCon
 // Far more than the game ever has in flight; a peer that stops reading cannot grow it further.
 constexpr size_t kMaxPendingSendBytes = 4u * 1024u * 1024u;
 constexpr size_t kReceiveChunk = 16384u;
+// A server that keeps sending must not hold a frame of the game: each tick takes at most this
+// much from the socket (unread bytes wait in the socket, whose window then stops the server)
+// and hands on at most this many frames.
+constexpr size_t kMaxReceivedBytesPerTick = 256u * 1024u;
+constexpr uint32_t kMaxFramesPerTick = 256u;
+// Replies that answer no request of the game are counted, not handed on; a server that sends
+// more of them than this is let go.
+constexpr uint32_t kMaxUnrequestedReplies = 16u;
 constexpr uint32_t kReplyHeaderSize = 7u; // type, request number, epoch, text length
 
 struct BufferedRequest
@@ -50,6 +58,7 @@ struct ConnectionState
   std::vector<uint8_t> sendQueue;
   std::vector<uint8_t> received;
   std::deque<BufferedRequest> buffered;
+  uint32_t unrequestedReplies = 0u;
   MasterserverConnection::PacketCallback packetCallback = nullptr;
   MasterserverConnection::TickCallback tickCallback = nullptr;
   MasterserverConnection::RequestRecorder recorder;
@@ -89,6 +98,7 @@ void closeStream()
   state.sendQueue.clear();
   state.received.clear();
   state.buffered.clear();
+  state.unrequestedReplies = 0u;
 }
 
 // A refused or broken connection: offline, the player is told why, and the next attempt
@@ -138,10 +148,19 @@ bool deliverReply(const uint8_t* p_Frame, uint32_t p_Length)
   if (textLength > MasterserverConnection::kMaxReplyTextLength || kReplyHeaderSize + textLength > p_Length)
     return false;
   const Foundation::String text(reinterpret_cast<const char*>(p_Frame + kReplyHeaderSize), textLength);
+  bool requested = false;
   for (BufferedRequest& request : state.buffered)
   {
     if (request.type == type && request.requestNumber == number)
+    {
       request.answered = true;
+      requested = true;
+    }
+  }
+  if (!requested)
+  {
+    ++state.unrequestedReplies;
+    return true;
   }
   const uint32_t payload = kReplyHeaderSize + textLength;
   LinearBuffer buffer(p_Frame + payload, p_Length - payload);
@@ -159,9 +178,9 @@ bool receiveFrames(Foundation::String& p_Why)
 {
   ConnectionState& state = connection();
   uint8_t chunk[kReceiveChunk];
-  for (;;)
+  while (state.received.size() < kMaxReceivedBytesPerTick)
   {
-    const long read = Socket::receiveSome(state.socket, chunk, sizeof(chunk));
+    const long read = Socket::receiveSome(state.socket, chunk, std::min(sizeof(chunk), kMaxReceivedBytesPerTick - state.received.size()));
     if (read < 0)
     {
       p_Why = "the server closed the connection";
@@ -173,7 +192,7 @@ bool receiveFrames(Foundation::String& p_Why)
   }
   size_t offset = 0u;
   bool intact = true;
-  while (state.received.size() - offset >= 4u)
+  for (uint32_t frames = 0u; frames < kMaxFramesPerTick && state.received.size() - offset >= 4u; ++frames)
   {
     const uint32_t length = readU32(state.received.data() + offset);
     if (length < 1u || length > MasterserverConnection::kMaxFrameLength)
@@ -199,6 +218,11 @@ bool receiveFrames(Foundation::String& p_Why)
   }
   if (state.socket != Socket::kInvalid && intact)
     state.received.erase(state.received.begin(), state.received.begin() + static_cast<long>(offset));
+  if (intact && state.unrequestedReplies > kMaxUnrequestedReplies)
+  {
+    p_Why = Foundation::StringUtil::toString(state.unrequestedReplies) + " replies that answer no request";
+    return false;
+  }
   return intact;
 }
 
@@ -359,8 +383,9 @@ bool MasterserverConnection::wasPayloadMalformed(Foundation::NetUtils::ReadSeria
 {
   if (!p_Reader.failed && p_Status)
     return false;
+  // A refusal carries its status alone: the fields after it are missing, not malformed.
   log("Tessel::Networking::MasterserverConnection::wasPayloadMalformed", __LINE__, 2,
-      Foundation::String(p_Reader.failed ? "Malformed" : "Refused") + " reply of type " + Foundation::StringUtil::toString(uint32_t(p_Type)) +
+      Foundation::String(p_Status ? "Malformed" : "Refused") + " reply of type " + Foundation::StringUtil::toString(uint32_t(p_Type)) +
           " dropped");
   return true;
 }

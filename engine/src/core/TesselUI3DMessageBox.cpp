@@ -5,6 +5,7 @@
 #include "TesselCoreGameState.h"
 #include "TesselCoreLog.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -14,12 +15,24 @@ namespace
 {
 const Foundation::Name32 kStateName("MessageBoxGameState");
 
+// A box without a title is named by its text, so that the log tells which question was answered.
+Foundation::String shownName(const MessageBoxDesc& p_Desc)
+{
+  const Foundation::Name32 id = p_Desc.titleTextId != Foundation::Name32::Blank ? p_Desc.titleTextId : p_Desc.messageTextId;
+  const Foundation::String name = id.getString();
+  if (!name.empty())
+    return name;
+  char hex[16];
+  std::snprintf(hex, sizeof(hex), "0x%08x", id.getHash());
+  return hex;
+}
+
 void logAnswer(const MessageBoxDesc& p_Desc, uint32_t p_Option)
 {
   Core::LogManager::getDefaultLog()->logMessage(
     "src/core/TesselUI3DMessageBox.cpp", "Tessel::UI3D::MessageBoxGameState::show", __LINE__, 2,
-    "Message box '" + p_Desc.titleTextId.getString() + "' answered with option " +
-      Foundation::String(std::to_string(p_Option).c_str()) + " (headless)");
+    "Message box '" + shownName(p_Desc) + "' answered with option " + Foundation::String(std::to_string(p_Option).c_str()) +
+      (p_Desc.confirmationDestroysUserFile ? " (headless; the player's file is kept)" : " (headless)"));
 }
 } // namespace
 
@@ -42,7 +55,8 @@ void MessageBoxGameState::show(const MessageBoxDesc& p_Desc)
   const bool headless = !Core::Application::hasInstance() || Core::Application::getInstance()->isHeadless();
   if (headless)
   {
-    const uint32_t option = getHeadlessAnswer();
+    // Nobody is there to confirm the loss of a player's file.
+    const uint32_t option = p_Desc.confirmationDestroysUserFile ? kKeepingOption : getHeadlessAnswer();
     logAnswer(p_Desc, option);
     answer(option);
     return;

@@ -134,8 +134,11 @@ std::vector<TextRun> parseTextMarkup(const Foundation::String& p_Text)
       const size_t colon = image.find(':');
       float scale = 1.0f;
       const std::string_view scaleText = attribute(tag, "scale");
-      if (colon != std::string_view::npos && colon > 0u && colon + 1u < image.size() &&
-          (scaleText.empty() || parseFloat(scaleText, scale)))
+      // The text before the picture and the picture are two runs, and the rest needs one more:
+      // with no room for them the tag stays text.
+      const size_t added = (current.text.empty() ? 0u : 1u) + 1u;
+      if (runs.size() + added + 1u <= kMaxTextRuns && colon != std::string_view::npos && colon > 0u &&
+          colon + 1u < image.size() && (scaleText.empty() || parseFloat(scaleText, scale)))
       {
         flush();
         TextRun picture;

@@ -1,0 +1,327 @@
+// The programs as a player or a peer meets them, in a temporary copy of the shipped data: a
+// headless run with damaged player files keeps every one of them; a character editor sheet that
+// cannot be used ends the run with one line and a non-zero status; the renderer host survives a
+// damaged default image; idle connections do not lock players out of the master server.
+
+#include "TesselProgramRun.h"
+#include "VTMasterserverProcess.h"
+#include "VTMasterserverTestRequests.h"
+#include "renderer/support/TesselRendererTemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+using Tessel::Renderer::Testing::TemporaryDirectory;
+using namespace Tessel::Testing;
+namespace fs = std::filesystem;
+
+constexpr std::chrono::seconds kRunDeadline{120};
+const std::vector<std::string> kGameRun = {"--headless", "--frames", "5", "--size", "160x90"};
+const std::vector<std::string> kHostRun = {"--headless", "--frames", "3", "--data", ".", "--size", "160x90"};
+
+// A copy of the shipped data whose programs in tools/ link to the originals, with the shader
+// cache the test run's warm-up filled (a cold copy where there is none).
+void copyData(const fs::path& p_Copy)
+{
+  const fs::path source = TESSEL_SOURCE_DATA_DIR;
+  fs::create_directories(p_Copy);
+  for (const fs::directory_entry& entry : fs::directory_iterator(source))
+  {
+    const fs::path target = p_Copy / entry.path().filename();
+    if (entry.path().filename() != "tools" || !entry.is_directory())
+    {
+      fs::copy(entry.path(), target, fs::copy_options::recursive);
+      continue;
+    }
+    fs::create_directories(target);
+    for (const fs::directory_entry& program : fs::directory_iterator(entry.path()))
+      fs::create_symlink(program.path(), target / program.path().filename());
+  }
+  removeRunOutputs(p_Copy);
+  const fs::path warm = TESSEL_WARM_SHADER_CACHE;
+  std::error_code ignored;
+  if (fs::is_directory(warm / "shaders/vulkan"))
+    for (const char* folder : {"shaders", "pipeline_caches"})
+      fs::copy(warm / folder, p_Copy / "media" / folder,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing, ignored);
+}
+
+// Every file and folder a player owns in a data copy and its scratch folder: all but the logs and
+// the caches under media/, each with its bytes (folders with none).
+std::map<std::string, std::string> playerFiles(const fs::path& p_Data, const fs::path& p_Scratch)
+{
+  std::map<std::string, std::string> files;
+  const auto add = [&files](const fs::path& p_Root, const std::string& p_Prefix) {
+    std::error_code ignored;
+    for (auto entry = fs::recursive_directory_iterator(p_Root, ignored); entry != fs::recursive_directory_iterator();
+         entry.increment(ignored))
+    {
+      const std::string name = p_Prefix + entry->path().lexically_relative(p_Root).string();
+      if (name.rfind("data/logging", 0u) == 0u || name.rfind("data/media", 0u) == 0u || name.rfind("data/tools", 0u) == 0u)
+      {
+        if (entry->is_directory())
+          entry.disable_recursion_pending();
+        continue;
+      }
+      files[name] = entry->is_regular_file() ? readText(entry->path()) : std::string("<folder>");
+    }
+  };
+  add(p_Data, "data/");
+  for (const char* folder : {"saves", "cloud"})
+    add(p_Scratch / folder, std::string(folder) + "/");
+  return files;
+}
+
+void expectSameFiles(const std::map<std::string, std::string>& p_Before, const std::map<std::string, std::string>& p_After)
+{
+  for (const auto& [name, bytes] : p_Before)
+  {
+    const auto found = p_After.find(name);
+    if (found == p_After.end())
+      ADD_FAILURE() << "the run removed " << name;
+    else if (found->second != bytes)
+      ADD_FAILURE() << "the run changed " << name;
+  }
+  for (const auto& [name, bytes] : p_After)
+    if (p_Before.count(name) == 0u)
+      ADD_FAILURE() << "the run added " << name;
+}
+
+struct DataRun
+{
+  TemporaryDirectory scratch{"reliability-run"};
+  fs::path data = scratch.path() / "data";
+  DataRun() { copyData(data); }
+  ProgramRun start(const std::string& p_Program, const std::vector<std::string>& p_Arguments,
+                   const ProgramLimits& p_Limits = {kRunDeadline, 0u})
+  {
+    return runProgram(p_Program, p_Arguments, data, scratch.path(), p_Limits);
+  }
+};
+
+size_t countOf(const std::string& p_Text, const std::string& p_Part)
+{
+  size_t count = 0u;
+  for (size_t at = p_Text.find(p_Part); at != std::string::npos; at = p_Text.find(p_Part, at + p_Part.size()))
+    ++count;
+  return count;
+}
+} // namespace
+
+TEST(ReliabilityPlayerFiles, AHeadlessRunWithDamagedPlayerFilesKeepsEveryOne)
+{
+  DataRun run;
+  // A keyboard file past the size limit, a pad file that cannot be read, one bad value among
+  // the player's settings.
+  writeText(run.data / "bindings_mkb_custom.ini", "KC_J=VK_JUMP\n" + std::string(17u << 20u, ';'));
+  fs::create_directory(run.data / "bindingsPadCustom.ini");
+  writeText(run.data / "usersettings.ini", "# mine\nhud_scale = large\nmaster_volume = 0.25\n");
+  const auto before = playerFiles(run.data, run.scratch.path());
+  const ProgramRun result = run.start(VANTREL_EXECUTABLE, kGameRun);
+  ASSERT_EQ(result.signal, 0) << result.output.substr(0u, 20000u);
+  EXPECT_EQ(result.status, 0) << result.output.substr(0u, 20000u);
+  expectSameFiles(before, playerFiles(run.data, run.scratch.path()));
+  // The questions the run answered by itself name themselves and kept the files.
+  EXPECT_EQ(countOf(result.output, "(headless; the player's file is kept)"), 2u) << result.output.substr(0u, 20000u);
+  EXPECT_NE(result.output.find("Invalid value 'large' for setting 'hud_scale'"), std::string::npos);
+  EXPECT_EQ(result.output.find("The user settings are unusable"), std::string::npos);
+}
+
+TEST(ReliabilityStart, ACharacterEditorSheetThatCannotBeUsedEndsTheRunWithOneLine)
+{
+  struct Case
+  {
+    const char* name;
+    const char* file;
+    std::function<void(const fs::path&)> damage;
+  };
+  const Case cases[] = {
+      {"missing", "sheet_character_editor_ui.json", [](const fs::path& p_File) { fs::remove(p_File); }},
+      {"cut", "sheet_character_editor_bg.json",
+       [](const fs::path& p_File) {
+         const std::string text = readText(p_File);
+         writeText(p_File, text.substr(0u, text.size() / 2u));
+       }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    DataRun run;
+    c.damage(run.data / "media-next/ui" / c.file);
+    const ProgramRun result = run.start(VANTREL_EXECUTABLE, kGameRun);
+    EXPECT_EQ(result.signal, 0) << result.output.substr(0u, 20000u);
+    EXPECT_EQ(result.status, 1) << result.output.substr(0u, 20000u);
+    EXPECT_EQ(countOf(result.output, "vantrel: the character editor's sheet"), 1u) << result.output.substr(0u, 20000u);
+    EXPECT_NE(result.output.find(c.file), std::string::npos);
+  }
+}
+
+TEST(ReliabilityHost, ADamagedDefaultImageDoesNotCrashTheRendererHost)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+  };
+  const Case cases[] = {
+      {"cut",
+       [](const fs::path& p_File) {
+         const std::string text = readText(p_File);
+         writeText(p_File, text.substr(0u, text.size() / 2u));
+       }},
+      {"random",
+       [](const fs::path& p_File) {
+         std::mt19937 random(5u);
+         std::string text(4096u, '\0');
+         for (char& c : text)
+           c = char(random());
+         writeText(p_File, text);
+       }},
+      {"missing", [](const fs::path& p_File) { fs::remove(p_File); }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    DataRun run;
+    c.damage(run.data / "assets/textures/pc/renderer_default.dds");
+    const ProgramRun result = run.start(TESSEL_RENDERER_HOST_EXECUTABLE, kHostRun);
+    EXPECT_EQ(result.signal, 0) << result.output.substr(0u, 20000u);
+    EXPECT_TRUE(result.status == 0 || result.status == 1) << result.output.substr(0u, 20000u);
+    EXPECT_NE(result.output.find("renderer_default.dds"), std::string::npos) << result.output.substr(0u, 20000u);
+  }
+}
+
+TEST(ReliabilityHost, AnOverrideOfAnUnknownKeyKeepsTheQualityPreset)
+{
+  DataRun run;
+  std::vector<std::string> arguments = kHostRun;
+  arguments.insert(arguments.end(), {"--set", "nosuch.key=1"});
+  const ProgramRun result = run.start(TESSEL_RENDERER_HOST_EXECUTABLE, arguments);
+  EXPECT_EQ(result.status, 0) << result.output.substr(0u, 20000u);
+  EXPECT_EQ(countOf(result.output, "--set nosuch.key: neither the settings file nor"), 1u) << result.output.substr(0u, 20000u);
+  EXPECT_EQ(result.output.find("No quality settings file specified"), std::string::npos) << result.output.substr(0u, 20000u);
+}
+
+namespace
+{
+// A connection to the master server from a loopback address of its own choosing.
+class Peer
+{
+public:
+  explicit Peer(uint16_t p_Port, const char* p_From = "127.0.0.1")
+  {
+    m_Socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    inet_pton(AF_INET, p_From, &from.sin_addr);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(p_Port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    m_Connected = m_Socket >= 0 && bind(m_Socket, reinterpret_cast<const sockaddr*>(&from), sizeof from) == 0 &&
+                  connect(m_Socket, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+  }
+  ~Peer()
+  {
+    if (m_Socket >= 0)
+      close(m_Socket);
+  }
+  Peer(const Peer&) = delete;
+  Peer& operator=(const Peer&) = delete;
+  bool connected() const { return m_Connected; }
+  bool send(const std::vector<uint8_t>& p_Bytes) { return ::send(m_Socket, p_Bytes.data(), p_Bytes.size(), MSG_NOSIGNAL) == ssize_t(p_Bytes.size()); }
+  // A whole reply frame within p_Seconds.
+  bool replied(double p_Seconds)
+  {
+    std::vector<uint8_t> bytes;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(p_Seconds);
+    while (std::chrono::steady_clock::now() < until)
+    {
+      pollfd polled{m_Socket, POLLIN, 0};
+      if (poll(&polled, 1, 20) <= 0)
+        continue;
+      uint8_t chunk[4096];
+      const ssize_t count = recv(m_Socket, chunk, sizeof chunk, 0);
+      if (count <= 0)
+        return false;
+      bytes.insert(bytes.end(), chunk, chunk + count);
+      if (bytes.size() >= 4u && bytes.size() >= 4u + (size_t(bytes[0]) | size_t(bytes[1]) << 8u | size_t(bytes[2]) << 16u))
+        return true;
+    }
+    return false;
+  }
+  // Whether the server closed it within p_Seconds.
+  bool closed(double p_Seconds)
+  {
+    pollfd polled{m_Socket, POLLIN, 0};
+    uint8_t byte = 0u;
+    return poll(&polled, 1, int(p_Seconds * 1000.0)) > 0 && recv(m_Socket, &byte, 1u, 0) <= 0;
+  }
+
+private:
+  int m_Socket = -1;
+  bool m_Connected = false;
+};
+
+std::vector<uint8_t> frameOf(const std::vector<uint8_t>& p_Body)
+{
+  std::vector<uint8_t> bytes;
+  for (uint32_t i = 0u; i < 4u; ++i)
+    bytes.push_back(uint8_t(uint32_t(p_Body.size()) >> (8u * i)));
+  bytes.insert(bytes.end(), p_Body.begin(), p_Body.end());
+  return bytes;
+}
+} // namespace
+
+TEST(ReliabilityMasterserver, IdleConnectionsDoNotLockPlayersOut)
+{
+  using namespace Vantrel::MasterserverTest;
+  MasterserverProcess server;
+  ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--idle-seconds", "2"}));
+  const auto opened = std::chrono::steady_clock::now();
+  std::vector<std::unique_ptr<Peer>> idle;
+  for (int i = 0; i < 64; ++i)
+    idle.push_back(std::make_unique<Peer>(server.port()));
+  // One byte at a time is no frame: it holds no slot past the limit either.
+  Peer trickle(server.port(), "127.0.0.3");
+  ASSERT_TRUE(trickle.connected());
+  const std::vector<uint8_t> request = frameOf(Vantrel::MasterserverTest::request(Vantrel::kPacketGameplayData, 1u, 5u, 1u));
+
+  // Another address is served while the first one's connections wait.
+  Peer other(server.port(), "127.0.0.2");
+  ASSERT_TRUE(other.connected());
+  ASSERT_TRUE(other.send(request));
+  EXPECT_TRUE(other.replied(1.0));
+
+  bool served = false;
+  bool trickleClosed = false;
+  for (size_t sent = 0u; std::chrono::steady_clock::now() - opened < std::chrono::seconds(3) && !served; ++sent)
+  {
+    if (!trickleClosed && sent < request.size())
+      trickleClosed = !trickle.send({request[sent]});
+    Peer player(server.port());
+    served = player.connected() && player.send(request) && player.replied(0.2);
+    if (!served)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(served) << "a player from the idle peers' address was not served within the idle limit and a second";
+  EXPECT_TRUE(trickleClosed || trickle.closed(1.0));
+  EXPECT_EQ(server.stop(), 0);
+}
