@@ -150,8 +150,15 @@ void Level::updateActors(float p_Seconds) const
     actor->updateHitReaction(p_Seconds);
   }
   GameMessageManager::getInstance()->deliver(*this);
+  std::vector<const GameObject*> moved;
+  moved.reserve(actors.size());
   for (ActorControllerComponent* actor : actors)
+  {
     actor->updateMovement(p_Seconds);
+    moved.push_back(actor->getGameObject());
+  }
+  // The movement animations blend by how the actors now move.
+  ActorControllerComponent::MovementInstanceController::blendMoveSets(moved);
 }
 
 namespace
