@@ -614,13 +614,26 @@ public:
   class MovementInstanceController
   {
   public:
-    MovementInstanceController() = default;
+    MovementInstanceController() { enlist(this); }
     // A controller that blends the animation instance (may be none) of the object's
-    // movement; the second object is the engine's and kept.
+    // movement; the second object is the engine's and kept. Every controller of an object,
+    // whoever owns it, blends once its level's actors have moved (blendMoveSets).
     MovementInstanceController(SkeletalAnimationInstance* p_Animation, GameObject* p_Object, GameObject* p_Second)
         : m_AnimationInstance(p_Animation), m_Object(p_Object), m_SecondObject(p_Second)
     {
+      enlist(this);
     }
+    ~MovementInstanceController() { dismiss(this); }
+    MovementInstanceController(const MovementInstanceController&) = delete;
+    MovementInstanceController& operator=(const MovementInstanceController&) = delete;
+    // The directional move set: a group instance of eight directions (0 forward, clockwise in
+    // eighths, as getMotionIndex counts) takes its weights from the last movement, shared
+    // between the two directions beside it, and, unless it adjusts its speeds itself, plays at
+    // the current speed over the reference speed. An instance its object's skeleton no longer
+    // keeps is let go.
+    void blendMoveSet();
+    // Blends the controllers of the objects given (the actors of a level), game thread only.
+    static void blendMoveSets(const std::vector<const GameObject*>& p_Objects);
     void _setLastMovement(const glm::vec3& p_Movement) { m_LastMovement = p_Movement; }
     const glm::vec3& getLastMovement() const { return m_LastMovement; }
     // The speed the movement animations are made for, and the speed the object moves at now:
@@ -672,6 +685,11 @@ public:
       const float eighths = angle / 0.785398163f;
       return (static_cast<int32_t>(std::lround(eighths)) + 8) % 8;
     }
+
+  private:
+    static std::vector<MovementInstanceController*>& controllers();
+    static void enlist(MovementInstanceController* p_Controller) { controllers().push_back(p_Controller); }
+    static void dismiss(MovementInstanceController* p_Controller);
   };
   MovementInstanceController* getMovementController() const { return m_MovementController.get(); }
   // Gives the actor a movement instance controller when it has none: it blends the actor's

@@ -117,6 +117,15 @@ public:
   BoundsKind getBoundsKind() const { return m_BoundsKind; }
   const glm::vec3& getBoundsMin() const { return m_BoundsMin; }
   const glm::vec3& getBoundsMax() const { return m_BoundsMax; }
+  // The box of the node's model in the node's own space (a point at its origin when unset);
+  // the node's world transform places it in the world.
+  void setLocalBoundingBox(const glm::vec3& p_Min, const glm::vec3& p_Max)
+  {
+    m_LocalBoundsMin = p_Min;
+    m_LocalBoundsMax = p_Max;
+  }
+  const glm::vec3& getLocalBoundsMin() const { return m_LocalBoundsMin; }
+  const glm::vec3& getLocalBoundsMax() const { return m_LocalBoundsMax; }
 
 private:
   bool m_AttachedToBone = false;
@@ -128,5 +137,7 @@ private:
   BoundsKind m_BoundsKind = BoundsKind::None;
   glm::vec3 m_BoundsMin{0.0f};
   glm::vec3 m_BoundsMax{0.0f};
+  glm::vec3 m_LocalBoundsMin{0.0f};
+  glm::vec3 m_LocalBoundsMax{0.0f};
 };
 } // namespace Tessel::Core

@@ -90,10 +90,18 @@ public:
   void setAnimationSelectorName(Foundation::Name32 p_Name) { m_AnimationSelectorName = p_Name; }
   Foundation::Name32 m_AnimationSelectorName;
   // Plays through the skeleton's animation system with the engine's playback settings.
+  // The name of an animation group of the set plays the group: an instance that blends its
+  // animations, all the weight on the first until something blends it otherwise.
   SkeletalAnimationInstance* playAnimation(Foundation::Name32 p_Animation, Foundation::Name32 p_ActionHint,
                                            const SkeletalAnimationInstance::PlaybackInfo& p_Playback, bool p_Flag)
   {
-    return m_AnimationSystem.play(p_Animation, p_ActionHint, p_Playback, p_Flag);
+    SkeletalAnimationInstance* instance = m_AnimationSystem.play(p_Animation, p_ActionHint, p_Playback, p_Flag);
+    if (const std::vector<Foundation::Name32>* group = instance != nullptr ? getAnimationGroup(p_Animation) : nullptr)
+    {
+      for (size_t i = 0u; i < group->size(); ++i)
+        instance->addSubAnimation((*group)[i], i == 0u ? 1.0f : 0.0f);
+    }
+    return instance;
   }
   // A weak hold on an instance this component's system started (see the system).
   WeakPtr<SkeletalAnimationInstance> getAnimationInstanceHandle(const SkeletalAnimationInstance* p_Instance) const

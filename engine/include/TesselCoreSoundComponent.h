@@ -3,6 +3,7 @@
 #include "TesselCoreComponentType.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreSoundLoop.h"
+#include "TesselFoundationRef.h"
 
 #include <vector>
 
@@ -25,8 +26,14 @@ public:
   void setSoundMuted(bool p_Muted) { m_SoundMuted = p_Muted; }
   bool isSoundMuted() const { return m_SoundMuted; }
   bool m_SoundMuted = false;
+  // Plays one of the object's sound events at the object; the handle lives while it plays
+  // (SoundEventInstance::isAlive, stop, setGain). The stand-in plays nothing: it keeps the
+  // events asked for, in order.
+  Foundation::Ref playSoundEvent(Foundation::Name32 p_Event);
+  const std::vector<Foundation::Name32>& getPlayedSoundEvents() const { return m_PlayedSoundEvents; }
 
 private:
   Foundation::Name32 m_SoundEventGroupName;
+  std::vector<Foundation::Name32> m_PlayedSoundEvents;
 };
 } // namespace Tessel::Core

@@ -48,6 +48,9 @@ struct SoundEventInstance
   // invalid Ref is never alive, and stopping it does nothing.
   static bool isAlive(const Foundation::Ref& p_Instance);
   static void stop(const Foundation::Ref& p_Instance);
+  // The gain of a handle's sound (1 at the start); nothing for one that does not play, which reads 0.
+  static void setGain(const Foundation::Ref& p_Instance, float p_Gain);
+  static float getGain(const Foundation::Ref& p_Instance);
 };
 
 class SoundSystem
@@ -63,6 +66,7 @@ public:
     for (Foundation::Name32& sound : ms_Exclusive)
       sound = Foundation::Name32();
     ms_PlayingUISounds.clear();
+    ms_PlayingObjectSounds.clear();
     ++ms_StopAllCount;
   }
   static inline uint32_t ms_StopAllCount = 0u;
@@ -107,6 +111,9 @@ public:
   // The same as a handle a game object keeps (SoundEventInstance::isAlive, stop): the Ref's
   // index is the sound's handle, its name the sound; the invalid Ref when nothing plays.
   static Foundation::Ref playUISoundInstance(Foundation::Name32 p_Sound, bool p_Loop);
+  // A sound event a game object plays (SoundComponent::playSoundEvent): its handle plays until
+  // it is stopped or all sounds are stopped; later UI sounds do not push it out.
+  static Foundation::Ref playObjectSoundInstance(Foundation::Name32 p_Sound);
   // Plays the sound as the one sound of its exclusive group (replacing the one before) and
   // stops it again.
   static SoundEventInstance* playExclusive(int p_Group, Foundation::Name32 p_Sound);
@@ -163,6 +170,9 @@ private:
   static inline glm::vec3 ms_Last3DSoundPosition{0.0f};
   static inline bool ms_Paused = false;
   static inline std::vector<uint32_t> ms_PlayingUISounds;
+  static inline std::vector<uint32_t> ms_PlayingObjectSounds;
+  // Object sounds take their handles above the UI sounds' range.
+  static inline uint32_t ms_ObjectSoundCount = 0x80000u;
   static uint32_t ms_UISoundCount;
   static inline ListenerProviders ms_ListenerProviders;
   static inline glm::vec3 ms_ListenerPosition{0.0f};

@@ -83,7 +83,7 @@ public:
   bool m_StrafeChosen = false;
   std::unique_ptr<Tessel::Core::MovementInstanceController> m_MovementController;
   Tessel::Foundation::Name32 m_MoveAnimationName;
-  Tessel::Core::SkeletalAnimationInstance* m_MoveAnimation = nullptr;
+  Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationInstance> m_MoveAnimation;
   float m_RobotDataSetting = 2.5f;
   float m_TiltAmount = 0.0f;
   float m_TiltBlendRate = 0.0f;

@@ -126,7 +126,7 @@ struct PlayerDroneSlotData
   Name32 firstSkillName;
   bool isActiveModule = false;
   bool isTriggerModule = false;
-  int32_t changedFrame = 0;
+  int32_t lastPressFrame = 0;
 };
 
 // One injectable entry: the injectable, a second reference of the record, and the two

@@ -7,6 +7,7 @@
 #include "VTPropertyLists.h"
 
 #include "TesselCoreAIComponent.h"
+#include "TesselCoreApexDestructibleComponent.h"
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
@@ -25,6 +26,7 @@
 #include "TesselCoreSerializer.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselCoreSoundSystem.h"
 #include "TesselFoundationAssert.h"
 #include "TesselMath2.h"
 #include "TesselUI3DShape.h"
@@ -307,6 +309,7 @@ bool BaseDroneAIBehaviorData::copyFrom(const Tessel::Core::AIBehaviorData* p_Oth
 bool BaseDroneAIBehaviorData::onSkillInstanceStarted(Tessel::Core::SkillInstance* p_Instance)
 {
   // The movement loop falls silent while a skill plays; it starts again with the movement.
+  Tessel::Core::SoundEventInstance::stop(m_SoundEventInstance);
   m_SoundEventInstance = Tessel::Foundation::Ref::Invalid;
   return false;
 }
@@ -640,6 +643,19 @@ bool BaseDroneAIBehavior::init(AIComponent* p_Component, Tessel::Core::AIBehavio
   data->m_PathJob.setArgument(this);
 
   playMovementAnimation(data, DroneEvents::HoverAnimationName, 0u);
+  // The shell stays whole and loaded with the drone until its death breaks it apart.
+  if (GameObject* shell = self->getChildByName(DroneEvents::DestructibleShellChildName))
+  {
+    if (auto* destructible = shell->findComponent<Tessel::Core::ApexDestructibleComponent>())
+    {
+      destructible->setApexDestructibleCollisionGroup(31u);
+      destructible->setApexDestructibleFlags(2u);
+      destructible->setApexDestructibleCollisionMask(0u);
+      destructible->setApexDestructibleActive(true);
+      destructible->setApexDestructibleDisableStreaming(true);
+      destructible->setApexDestructibleDisableDespawning(true);
+    }
+  }
   data->m_LastActorState = actor->getActorState();
   return SkillBasedAIBehavior::init(p_Component, p_Data);
 }
@@ -659,6 +675,7 @@ bool BaseDroneAIBehavior::deinit(AIComponent* p_Component, Tessel::Core::AIBehav
       data->m_GroupController->unregister(data->m_Self, data);
   }
   data->unregisterDestructionGameMessage(p_Component);
+  Tessel::Core::SoundEventInstance::stop(data->m_SoundEventInstance);
   data->m_SoundEventInstance = Tessel::Foundation::Ref::Invalid;
   data->reset();
   return true;

@@ -9,6 +9,8 @@
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreDataManagers.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
+#include "TesselCoreSoundComponent.h"
+#include "TesselCoreSoundSystem.h"
 #include "TesselMath2.h"
 #include "VTMathUtil.h"
 
@@ -125,6 +127,18 @@ void BaseDroneAIBehavior::applyMovement(BaseDroneAIBehaviorData* p_Data, float p
     }
     if (p_Data->m_PlayMovementAnimations)
       playMovementAnimation(p_Data, animation, variant);
+    if ((m_DroneFlags & DroneConst::kMovementLoopSound) != 0u)
+    {
+      // The loop grows louder with the speed: a fifth of its gain at rest, all of it at full speed.
+      if (!Tessel::Core::SoundEventInstance::isAlive(p_Data->m_SoundEventInstance))
+      {
+        if (auto* sound = self->findComponent<Tessel::Core::SoundComponent>())
+          p_Data->m_SoundEventInstance = sound->playSoundEvent(DroneEvents::MovementLoopSoundEvent);
+      }
+      else
+        Tessel::Core::SoundEventInstance::setGain(p_Data->m_SoundEventInstance,
+                                                  (p_Data->m_Speed / FollowSpeed) * 0.8f + 0.2f);
+    }
     if (p_Data->m_Master != nullptr && p_Data->m_NearMaster)
     {
       // Beside its master the hovering drone holds still.

@@ -7,6 +7,7 @@
 #include "VTDroneModuleItemData.h"
 
 #include "TesselCoreAIComponent.h"
+#include "TesselCoreApexDestructibleComponent.h"
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
@@ -19,11 +20,13 @@
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselCoreSoundComponent.h"
+#include "TesselCoreSoundSystem.h"
 #include "TesselCoreSpawnPointComponent.h"
 #include "TesselMath2.h"
 #include "TesselMath2Util.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Vantrel
 {
@@ -865,12 +868,41 @@ void BaseDroneAIBehavior::onDeath(BaseDroneAIBehaviorData* p_Data)
       loop->setSoundLoopFlags(loop->getSoundLoopFlags() & ~0x1u);
     }
   }
+  Tessel::Core::SoundEventInstance::stop(p_Data->m_SoundEventInstance);
   p_Data->m_SoundEventInstance = Tessel::Foundation::Ref::Invalid;
   p_Data->setTarget(nullptr, true);
   p_Data->setMasterName(Name32::Blank);
   p_Data->m_MasterSpawnPointName = Name32::Blank;
   if (self == nullptr)
     return;
+  // The shell breaks apart from the middle of its box.
+  if (GameObject* shell = self->getChildByName(DroneEvents::DestructibleShellChildName))
+  {
+    if (auto* destructible = shell->findComponent<Tessel::Core::ApexDestructibleComponent>())
+    {
+      glm::vec3 low(0.0f);
+      glm::vec3 high(0.0f);
+      const auto* node = shell->findComponent<Tessel::Core::NodeComponent>();
+      if (node != nullptr)
+      {
+        low = node->getLocalBoundsMin();
+        high = node->getLocalBoundsMax();
+      }
+      glm::vec3 worldLow(std::numeric_limits<float>::max());
+      glm::vec3 worldHigh(-std::numeric_limits<float>::max());
+      for (uint32_t corner = 0u; corner < 8u; ++corner)
+      {
+        const glm::vec3 local((corner & 1u) != 0u ? high.x : low.x, (corner & 2u) != 0u ? high.y : low.y,
+                              (corner & 4u) != 0u ? high.z : low.z);
+        const glm::vec3 world = shell->getWorldPosition() + shell->getWorldOrientation() * local;
+        worldLow = glm::min(worldLow, world);
+        worldHigh = glm::max(worldHigh, world);
+      }
+      destructible->setApexDestructibleDynamic(true);
+      destructible->setApexDestructibleFlags(1u);
+      destructible->applyRadiusDamage(10.0f, 0.05f, (worldLow + worldHigh) * 0.5f, 50.0f, false);
+    }
+  }
   const Name32 sequence =
       p_Data->getActorDieActionSequenceName().valid() ? p_Data->getActorDieActionSequenceName() : DieActionSequenceName;
   Tessel::Core::TimedActionSequenceManager::getInstance()->playActionSequence(sequence, self, 0u);

@@ -146,7 +146,7 @@ EnemyAIBehaviorDataRobot::~EnemyAIBehaviorDataRobot()
     m_Path = nullptr;
   }
   m_MovementController.reset();
-  m_MoveAnimation = nullptr;
+  m_MoveAnimation.reset();
   m_LookTarget.reset();
 }
 
@@ -475,7 +475,7 @@ void EnemyAIBehaviorRobot::updateMovementGoal(EnemyAIBehaviorDataRobot* p_Data, 
       controller->isBeingHit() || controller->getActorState() == kStaggeredActorState)
   {
     standStill(*p_Data);
-    p_Data->m_MoveAnimation = nullptr;
+    p_Data->m_MoveAnimation.reset();
     if (p_Data->m_MovementController)
       p_Data->m_MovementController->_setAnimationInstance(nullptr);
     p_Data->m_MoveAnimationName = kStandAnimation;
@@ -561,7 +561,7 @@ void EnemyAIBehaviorRobot::updateMovementGoal(EnemyAIBehaviorDataRobot* p_Data, 
     standStill(*p_Data);
     if (p_Data->getState() != eEnemyState::Attack)
     {
-      p_Data->m_MoveAnimation = nullptr;
+      p_Data->m_MoveAnimation.reset();
       if (p_Data->m_MovementController)
         p_Data->m_MovementController->_setAnimationInstance(nullptr);
       if (p_Data->m_MoveAnimationName != kStandAnimation)
@@ -698,13 +698,15 @@ void EnemyAIBehaviorRobot::applyMovement(EnemyAIBehaviorDataRobot* p_Data, float
     controller->setDesiredRoll((1.0f - blend) * controller->getDesiredRoll() + blend * roll);
   }
 
-  if (controller != nullptr && !(p_Data->m_MoveAnimation != nullptr && !p_Data->m_MoveAnimation->hasEnded() &&
-                                 p_Data->m_MoveAnimationName == kMoveAnimation))
+  const Tessel::Core::SkeletalAnimationInstance* moving = p_Data->m_MoveAnimation.getLive();
+  if (controller != nullptr && !(moving != nullptr && !moving->hasEnded() && p_Data->m_MoveAnimationName == kMoveAnimation))
   {
     const Name32 hint = skeleton != nullptr ? skeleton->getAnimationSelectorActionHint() : Name32::Blank;
     Tessel::Core::SkeletalAnimationInstance* instance =
         controller->playAnimation(kMoveAnimation, robotPlayback(kMoveAnimationFlag), hint);
-    p_Data->m_MoveAnimation = instance;
+    // A weak hold: the skeleton decides how long the instance lives.
+    p_Data->m_MoveAnimation = skeleton != nullptr ? skeleton->getAnimationInstanceHandle(instance)
+                                                  : Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationInstance>();
     p_Data->m_MoveAnimationName = kMoveAnimation;
     if (instance != nullptr && instance->getKind() == 1u)
     {

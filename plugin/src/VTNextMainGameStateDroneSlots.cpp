@@ -176,7 +176,7 @@ void NextMainGameState::equipDroneModule(int32_t p_Entry, bool p_Silent)
   updateDroneModuleLevel();
   refreshDroneSlotFlags();
   const Application* application = Application::getInstancePtr();
-  entry.changedFrame = application != nullptr ? static_cast<int32_t>(application->getFrameCount()) : 0;
+  entry.lastPressFrame = application != nullptr ? static_cast<int32_t>(application->getFrameCount()) : 0;
   const Name32 effective = drone != nullptr ? drone->getEffectiveDroneItemName() : Name32();
   if (!effective.valid())
     return;
@@ -280,17 +280,19 @@ void NextMainGameState::refreshDroneSlotFlags()
   const ItemTypeManager* types = ItemTypeManager::getInstance();
   const ItemType* effectiveType = effective.valid() ? types->getByName(effective) : nullptr;
   const ItemType* carriedType = carried.valid() ? types->getByName(carried) : nullptr;
-  const ItemDataDroneModule* effectiveData = ItemDataDroneModule::of(effectiveType);
-  const ItemDataDroneModule* carriedData = ItemDataDroneModule::of(carriedType);
+  // The marks come as a pair: a drone whose either item is unknown marks no slot at all.
+  const bool marked = drone != nullptr && effectiveType != nullptr && carriedType != nullptr;
+  const ItemDataDroneModule* effectiveData = marked ? ItemDataDroneModule::of(effectiveType) : nullptr;
+  const ItemDataDroneModule* carriedData = marked ? ItemDataDroneModule::of(carriedType) : nullptr;
   const bool controller = lastDeviceType() == kGamepadDevice;
   for (int32_t i = 0; i < kSlotEntryCount; ++i)
   {
     PlayerDroneSlotData& entry = m_DroneSlots[i];
-    const bool onDevice = controller ? i == 0 : i > 0;
-    entry.isActiveModule = drone != nullptr && effectiveData != nullptr && onDevice &&
-                           entry.firstSkillName == effectiveData->getDesc().DroneSkillName;
-    entry.isTriggerModule = drone != nullptr && carriedData != nullptr && onDevice &&
-                            entry.firstSkillName == carriedData->getDesc().DroneSkillName;
+    const bool onDevice = marked && (controller ? i == 0 : i > 0);
+    entry.isActiveModule =
+        onDevice && effectiveData != nullptr && entry.firstSkillName == effectiveData->getDesc().DroneSkillName;
+    entry.isTriggerModule =
+        onDevice && carriedData != nullptr && entry.firstSkillName == carriedData->getDesc().DroneSkillName;
   }
 }
 

@@ -440,7 +440,7 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
       {
         GameObject* breakable = attached->getAttachedObjectByName(kBreakableAttachment);
         if (ApexDestructibleComponent* destructible = breakable != nullptr ? breakable->findComponent<ApexDestructibleComponent>() : nullptr)
-          destructible->setDestructibleFlags(2u);
+          destructible->setApexDestructibleFlags(2u);
       }
     }
   }

@@ -1,6 +1,6 @@
 // A level with the player, a hunter and an agile enemy, run frame by frame in the engine's
-// order: the main level's characters take their capsules, the AI updates, then the property
-// animations move on real time and the skeletons play on. The moves the two families make
+// order: the main level's characters take their capsules, the property animations move on real
+// time, the skeletons play on, then the AI decides and the actors run their skills and walk. The moves the two families make
 // through "CharacterControllerPosition" (the hunter's relocation on its object, the agile
 // riposte's approach on its character controller) reach the characters here with nothing
 // but the engine's own properties.
@@ -61,14 +61,18 @@ protected:
     InterpolatorManager::getInstance()->clear();
   }
 
+  // One frame in the application's order: capsules, property animations, skeletons, then the
+  // AI and the actors' own skills and walking.
   void frame()
   {
-    LevelManager::getInstance()->getMainLevel()->syncPhysicsCharacters();
-    EnemyFamilyWorld::frames(hunter, 1u, kFrame);
-    AIWorld::ai(agile).updateAI(kFrame);
+    Level* level = LevelManager::getInstance()->getMainLevel();
+    level->syncPhysicsCharacters();
     InterpolatorManager::getInstance()->update(kFrame);
     for (const Combatant* actor : {&hunter, &agile})
       actor->object->findComponent<SkeletalAnimationComponent>()->update(kFrame);
+    EnemyFamilyWorld::frames(hunter, 1u, kFrame);
+    AIWorld::ai(agile).updateAI(kFrame);
+    level->updateActors(kFrame);
   }
   // Frames until the object's or its controller's property animation has ended; false when it
   // still runs after the limit.
@@ -115,17 +119,24 @@ TEST_F(AiLevel, HunterRelocatesOntoOneOfThePlayersAxes)
   ASSERT_TRUE(hunter.object->isPropertyAnimated(property));
   const glm::vec3 start = hunter.object->getWorldPosition();
   ASSERT_TRUE(runUntilSettled(*hunter.object, property, 1.0f + 2.0f * kFrame));
-  const glm::vec3 offset =
-      glm::inverse(player.object->getWorldOrientation()) * (hunter.object->getWorldPosition() - player.object->getWorldPosition());
-  EXPECT_GT(glm::length(hunter.object->getWorldPosition() - start), 1.0f);
-  EXPECT_GE(glm::length(offset), 300.0f - 1e-2f);
-  EXPECT_LE(glm::length(offset), 550.0f + 1e-2f);
-  const int onAxis = (std::fabs(offset.x) < 1e-2f) + (std::fabs(offset.y) < 1e-2f) + (std::fabs(offset.z) < 1e-2f);
-  EXPECT_EQ(onAxis, 2) << offset.x << " " << offset.y << " " << offset.z;
-  // The capsule went with it.
+  const glm::quat toPlayerSpace = glm::inverse(player.object->getWorldOrientation());
+  const auto onOneAxis = [](const glm::vec3& p_Offset) {
+    return (std::fabs(p_Offset.x) < 1e-2f) + (std::fabs(p_Offset.y) < 1e-2f) + (std::fabs(p_Offset.z) < 1e-2f) == 2;
+  };
+  // The capsule went with the relocation: its last placement is the relocation's end point.
   const auto* controller = hunter.object->findComponent<CharacterControllerComponent>();
   ASSERT_FALSE(controller->m_Placements.empty());
-  EXPECT_EQ(controller->m_Placements.back(), hunter.object->getWorldPosition());
+  const glm::vec3 end = toPlayerSpace * (controller->m_Placements.back() - player.object->getWorldPosition());
+  EXPECT_GT(glm::length(controller->m_Placements.back() - start), 1.0f);
+  EXPECT_GE(glm::length(end), 300.0f - 1e-2f);
+  EXPECT_LE(glm::length(end), 550.0f + 1e-2f);
+  EXPECT_TRUE(onOneAxis(end)) << end.x << " " << end.y << " " << end.z;
+  // The chase walked on in the frame the relocation ended, at most one step and straight at
+  // the player, so along the same axis.
+  const glm::vec3 offset = toPlayerSpace * (hunter.object->getWorldPosition() - player.object->getWorldPosition());
+  EXPECT_TRUE(onOneAxis(offset)) << offset.x << " " << offset.y << " " << offset.z;
+  EXPECT_LE(glm::length(end) - glm::length(offset), hunter.actor().getFollowSpeed() * kFrame + 1e-2f);
+  EXPECT_GE(glm::length(end) - glm::length(offset), -1e-2f);
 }
 
 // A staggered player (actor state 26) in front: the agile enemy's next strike becomes a

@@ -288,7 +288,7 @@ TEST_F(EnemyRobot, AWaypointTooHighStopsAllMovementOutsideTheWayHome)
   ASSERT_NE(data().m_Path, nullptr);
   actor.object->setWorldPosition(glm::vec3(0.0f, -60.0f, 0.0f));
   actor.actor().m_ReactionAnimations.clear();
-  data().m_MoveAnimation = nullptr;
+  data().m_MoveAnimation.reset();
   data().m_DesiredVelocity = glm::vec3(0.0f, 0.0f, 100.0f);
   data().m_MaxSpeed = 100.0f;
   data().m_LastMoveDirection = glm::vec3(1.0f, 0.0f, 0.0f);

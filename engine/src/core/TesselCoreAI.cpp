@@ -217,6 +217,8 @@ SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_In
   SkillInstance* instance = m_StartedSkills.back().get();
   instance->setTarget(p_Target);
   instance->m_SpeedFactor = p_Speed1;
+  // The cool-down ends on the instance's own time line, which starts at 0 with the activation.
+  instance->m_CooldownEndTime = p_Skill->m_CooldownTime;
   m_CurrentSkill = instance;
   if (m_SkillListener != nullptr)
   {

@@ -7,6 +7,7 @@
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreWeaponObjects.h"
 
 #include <glm/geometric.hpp>
@@ -363,5 +364,57 @@ void ActorControllerComponent::tryToFollowTarget()
     return;
   m_FollowingOnRequest = true;
   setActorState(kFollowingState, Foundation::Name32::Blank, Foundation::Name32::Blank);
+}
+
+std::vector<ActorControllerComponent::MovementInstanceController*>& ActorControllerComponent::MovementInstanceController::controllers()
+{
+  static std::vector<MovementInstanceController*> s_Controllers;
+  return s_Controllers;
+}
+
+void ActorControllerComponent::MovementInstanceController::dismiss(MovementInstanceController* p_Controller)
+{
+  std::vector<MovementInstanceController*>& list = controllers();
+  list.erase(std::remove(list.begin(), list.end(), p_Controller), list.end());
+}
+
+void ActorControllerComponent::MovementInstanceController::blendMoveSet()
+{
+  if (m_AnimationInstance == nullptr || m_Object == nullptr)
+    return;
+  const SkeletalAnimationComponent* skeleton = m_Object->findComponent<SkeletalAnimationComponent>();
+  if (skeleton == nullptr || skeleton->getAnimationInstanceHandle(m_AnimationInstance).getLive() == nullptr)
+  {
+    m_AnimationInstance = nullptr;
+    return;
+  }
+  SkeletalAnimationInstance& instance = *m_AnimationInstance;
+  if (instance.hasEnded() || !instance.isGroup())
+    return;
+  if (!instance.getAutoAdjustSpeeds() && m_OverrideSpeedReference > 1e-6f)
+    instance.m_PlaySpeed = m_OverrideCurrentSpeed / m_OverrideSpeedReference;
+  constexpr uint32_t kDirections = 8u;
+  if (instance.getSubAnimationCount() != kDirections ||
+      m_LastMovement.x * m_LastMovement.x + m_LastMovement.z * m_LastMovement.z < 1e-12f)
+    return;
+  float eighths = std::atan2(m_LastMovement.x, -m_LastMovement.z) / 0.785398163f;
+  if (eighths < 0.0f)
+    eighths += static_cast<float>(kDirections);
+  const float below = std::floor(eighths);
+  const float share = eighths - below;
+  const uint32_t first = static_cast<uint32_t>(below) % kDirections;
+  const uint32_t second = (first + 1u) % kDirections;
+  for (uint32_t i = 0u; i < kDirections; ++i)
+    instance.setSubAnimationWeight(i, i == first ? 1.0f - share : (i == second ? share : 0.0f));
+}
+
+void ActorControllerComponent::MovementInstanceController::blendMoveSets(const std::vector<const GameObject*>& p_Objects)
+{
+  // A blend starts no animation and makes no controller: the list stays as it is.
+  for (MovementInstanceController* controller : controllers())
+  {
+    if (std::find(p_Objects.begin(), p_Objects.end(), controller->m_Object) != p_Objects.end())
+      controller->blendMoveSet();
+  }
 }
 } // namespace Tessel::Core

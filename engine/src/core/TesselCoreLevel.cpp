@@ -154,8 +154,15 @@ void Level::updateActors(float p_Seconds) const
   // The frame's hits are in: those without health left die, each once.
   for (ActorControllerComponent* actor : actors)
     actor->updateDeath();
+  std::vector<const GameObject*> moved;
+  moved.reserve(actors.size());
   for (ActorControllerComponent* actor : actors)
+  {
     actor->updateMovement(p_Seconds);
+    moved.push_back(actor->getGameObject());
+  }
+  // The movement animations blend by how the actors now move.
+  ActorControllerComponent::MovementInstanceController::blendMoveSets(moved);
 }
 
 namespace

@@ -1,5 +1,6 @@
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreSoundEventGroup.h"
+#include "TesselCoreSoundComponent.h"
 
 #include <algorithm>
 #include <map>
@@ -123,7 +124,9 @@ uint32_t SoundSystem::play3DSound(Foundation::Name32 p_Sound, const glm::vec3& p
 bool SoundSystem::isPlaying(uint32_t p_Instance)
 {
   return p_Instance != 0u &&
-         std::find(ms_PlayingUISounds.begin(), ms_PlayingUISounds.end(), p_Instance) != ms_PlayingUISounds.end();
+         (std::find(ms_PlayingUISounds.begin(), ms_PlayingUISounds.end(), p_Instance) != ms_PlayingUISounds.end() ||
+          std::find(ms_PlayingObjectSounds.begin(), ms_PlayingObjectSounds.end(), p_Instance) !=
+              ms_PlayingObjectSounds.end());
 }
 
 void SoundSystem::stop(uint32_t p_Instance)
@@ -131,6 +134,23 @@ void SoundSystem::stop(uint32_t p_Instance)
   instanceControls().erase(p_Instance);
   ms_PlayingUISounds.erase(std::remove(ms_PlayingUISounds.begin(), ms_PlayingUISounds.end(), p_Instance),
                            ms_PlayingUISounds.end());
+  ms_PlayingObjectSounds.erase(std::remove(ms_PlayingObjectSounds.begin(), ms_PlayingObjectSounds.end(), p_Instance),
+                               ms_PlayingObjectSounds.end());
+}
+
+Foundation::Ref SoundSystem::playObjectSoundInstance(Foundation::Name32 p_Sound)
+{
+  static const Foundation::IndexedName s_Type("SoundEventInstance");
+  if (!p_Sound.valid() || ms_ObjectSoundCount >= Foundation::Ref::kIndexMask)
+    return Foundation::Ref::Invalid;
+  ms_PlayingObjectSounds.push_back(++ms_ObjectSoundCount);
+  return Foundation::Ref(ms_ObjectSoundCount, p_Sound, s_Type.getIndex());
+}
+
+Foundation::Ref SoundComponent::playSoundEvent(Foundation::Name32 p_Event)
+{
+  m_PlayedSoundEvents.push_back(p_Event);
+  return SoundSystem::playObjectSoundInstance(p_Event);
 }
 
 Foundation::Ref SoundSystem::playUISoundInstance(Foundation::Name32 p_Sound, bool p_Loop)
@@ -152,5 +172,16 @@ void SoundEventInstance::stop(const Foundation::Ref& p_Instance)
 {
   if (p_Instance.valid())
     SoundSystem::stop(p_Instance.index());
+}
+
+void SoundEventInstance::setGain(const Foundation::Ref& p_Instance, float p_Gain)
+{
+  if (p_Instance.valid())
+    SoundSystem::setGain(p_Instance.index(), p_Gain);
+}
+
+float SoundEventInstance::getGain(const Foundation::Ref& p_Instance)
+{
+  return p_Instance.valid() ? SoundSystem::getGain(p_Instance.index()) : 0.0f;
 }
 } // namespace Tessel::Core

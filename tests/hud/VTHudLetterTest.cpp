@@ -1,0 +1,129 @@
+// The HUD's hint lists against their steps: a focused hint that unloads takes the panel with it
+// and leaves the other markers in order, and a level change empties the lists and shows the
+// status bars, except for the levels that keep them as they are.
+
+#include "TesselCoreCameraComponent.h"
+#include "TesselCorePhysics.h"
+#include "TesselUI3DShape.h"
+#include "VTHintComponents.h"
+#include "VTHudWorld.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace HudLetterTest
+{
+using namespace HudTest;
+using Vantrel::HintComponent;
+using Vantrel::HintFlags;
+using Vantrel::HUD3D;
+
+const Name32 kHintAdded(0xb17ecadfu);
+const Name32 kHintRemoved(0x456531ffu);
+
+// A main level with a camera at the origin looking along +z and hinted objects in front of it.
+struct HintLevel : World
+{
+  HintLevel()
+  {
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("hud_letter_level"))));
+    camera = Ptr<GameObject>(new GameObject(Name32("hud_letter_camera")));
+    camera->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
+    LevelManager::getInstance()->getMainLevel()->setActiveCamera(camera.get());
+    PhysicsScene::getInstance()->clear();
+    GameObject::ms_LineOfSightTest = nullptr;
+    hud->fillHintMarkerPool();
+  }
+  ~HintLevel() { PhysicsScene::getInstance()->clear(); }
+  GameObject& addHint(const glm::vec3& p_Position)
+  {
+    Ptr<GameObject> object(new GameObject(Name32(("hud_letter_hinted_" + std::to_string(hinted.size())).c_str())));
+    object->setWorldPosition(p_Position);
+    object->addComponent(Ptr<GameObjectComponent>(new HintComponent(object.get(), nullptr)));
+    object->getComponent<HintComponent>().getLive()->setHintFlags(HintFlags::Visible);
+    object->fireEvent(kHintAdded, nullptr);
+    hinted.push_back(object);
+    return *object;
+  }
+  HintComponent* hintOf(size_t p_Index) const { return hinted[p_Index]->getComponent<HintComponent>().getLive(); }
+  void update(float p_Seconds) { hud->updateHintMarkers(p_Seconds, glm::vec3(0.0f), nullptr, false); }
+
+  Ptr<GameObject> camera;
+  std::vector<Ptr<GameObject>> hinted;
+};
+
+// The nearest of three hints is focused; when it unloads the panel fades out, nothing stays
+// focused, its marker goes back to the pool and the two others keep their order in both lists.
+TEST(HudLetterHints, AFocusedHintThatUnloadsTakesThePanelWithIt)
+{
+  HintLevel world;
+  HUD3D& hud = *world.hud;
+  world.addHint(glm::vec3(-150.0f, 0.0f, 700.0f));
+  world.addHint(glm::vec3(0.0f, 0.0f, 300.0f));
+  world.addHint(glm::vec3(150.0f, 0.0f, 700.0f));
+  world.update(0.25f);
+  world.update(0.25f);
+  ASSERT_EQ(hud.hintMarkers.size(), 3u);
+  ASSERT_NE(hud.focusedHintMarker, nullptr);
+  ASSERT_EQ(hud.focusedHintMarker->hint.getLive(), world.hintOf(1));
+  ASSERT_FALSE(hud.hintPanelHidden);
+  // An unfocused hint's removal leaves the panel and the focus alone.
+  world.hinted[2]->fireEvent(kHintRemoved, nullptr);
+  EXPECT_FALSE(hud.hintPanelHidden);
+  ASSERT_NE(hud.focusedHintMarker, nullptr);
+  EXPECT_EQ(hud.focusedHintMarker->hint.getLive(), world.hintOf(1));
+  ASSERT_EQ(hud.hintMarkers.size(), 2u);
+
+  const size_t freeBefore = hud.freeHintMarkerShapes.size();
+  std::vector<HintComponent*> markersBefore;
+  for (const HUD3D::HintMarkerEntry& entry : hud.hintMarkers)
+    markersBefore.push_back(entry.hint.getLive());
+  world.hinted[1]->fireEvent(kHintRemoved, nullptr);
+  EXPECT_EQ(hud.focusedHintMarker, nullptr);
+  EXPECT_TRUE(hud.hintPanelHidden);
+  EXPECT_TRUE(world.shape(hud.hintPanelShape)->isPropertyAnimated(Name32("AlphaValue")));
+  EXPECT_EQ(hud.freeHintMarkerShapes.size(), freeBefore + 1u);
+  std::vector<HintComponent*> markersAfter;
+  for (const HUD3D::HintMarkerEntry& entry : hud.hintMarkers)
+    markersAfter.push_back(entry.hint.getLive());
+  markersBefore.erase(std::find(markersBefore.begin(), markersBefore.end(), world.hintOf(1)));
+  EXPECT_EQ(markersAfter, markersBefore);
+  ASSERT_EQ(hud.hintComponents.size(), 1u);
+  EXPECT_EQ(hud.hintComponents[0].getLive(), world.hintOf(0));
+}
+
+// A change of the main level empties the hint lists; the status bars are shown again for every
+// level but "intro_plane" and the one other level that keeps them as they were.
+TEST(HudLetterHints, ALevelChangeEmptiesTheHintsAndShowsTheBarsOutsideTheIntro)
+{
+  struct Case
+  {
+    Name32 level;
+    bool barsShown;
+  };
+  const Case cases[] = {{Name32("intro_plane"), false}, {Name32(0x687aa501u), false}, {Name32("park"), true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.level.toString().c_str());
+    HintLevel world;
+    HUD3D& hud = *world.hud;
+    world.addHint(glm::vec3(0.0f, 0.0f, 300.0f));
+    world.addHint(glm::vec3(100.0f, 0.0f, 400.0f));
+    world.update(0.25f);
+    world.update(0.25f);
+    ASSERT_FALSE(hud.hintMarkers.empty());
+    for (const ObjectID& bar : {hud.healthBarShape, hud.staminaBarShape, hud.energyBarShape})
+    {
+      ASSERT_NE(world.shape(bar), nullptr);
+      world.shape(bar)->setVisible(false);
+    }
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(c.level)));
+    EXPECT_TRUE(hud.hintMarkers.empty());
+    EXPECT_TRUE(hud.hintComponents.empty());
+    EXPECT_EQ(hud.focusedHintMarker, nullptr);
+    for (const ObjectID& bar : {hud.healthBarShape, hud.staminaBarShape, hud.energyBarShape})
+      EXPECT_EQ(world.shape(bar)->isVisible(), c.barsShown);
+  }
+}
+} // namespace HudLetterTest
