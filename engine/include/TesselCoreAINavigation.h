@@ -159,6 +159,9 @@ public:
   uint32_t addNode(const glm::vec3& p_Position, float p_Radius);
   void link(uint32_t p_A, uint32_t p_B);
   void clear();
+  // A new graph for a new level: its nodes and links go; the paths and requests stay, searched
+  // on the new graph when they are searched again.
+  void clearGraph() { m_Nodes.clear(); }
   uint32_t getNodeCount() const { return static_cast<uint32_t>(m_Nodes.size()); }
 
   // Whether a point lies on the mesh (within a node's disc, height ignored).

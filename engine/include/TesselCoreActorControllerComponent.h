@@ -760,8 +760,9 @@ public:
   };
   SkillInstance* activateSkill(Skill* p_Skill, bool p_Interrupt, Foundation::Name32 p_Hint, uint32_t p_Value,
                                Foundation::Name32 p_Name, float p_Speed1, float p_Speed2, GameObject* p_Target);
-  // The same by skill name (the skill manager's skill, null when it knows none); the
-  // instance keeps the name it was activated under.
+  // The same by skill name (the skill manager's skill, null when it knows none); a name the
+  // actor's skill selector knows stands for its skill there, under the request's hint (p_Name,
+  // else p_Hint) or else the actor's. The instance keeps the name it was activated under.
   SkillInstance* activateSkill(Foundation::Name32 p_Skill, bool p_Interrupt, Foundation::Name32 p_Hint, uint32_t p_Value,
                                Foundation::Name32 p_Name, float p_Speed1, float p_Speed2, GameObject* p_Target);
   // While airborne (actor state 5): how far the jump has progressed, 0 to 1.

@@ -7,6 +7,7 @@
 // home from there it walks back to where it stood and faces its base heading again.
 
 #include "VTBaseEnemyAIBehavior.h"
+#include "VTAIBehaviors.h"
 #include "VTEnemyAIBehaviorAggressive.h"
 
 #include "TesselCoreAIBehaviorLibrary.h"
@@ -44,6 +45,12 @@ using DataGlobals = Tessel::Foundation::Globals;
 
 constexpr float kFrame = 1.0f / 30.0f;
 
+template <class T>
+void registerFamily(const char* p_Type)
+{
+  AIBehaviorManager::registerObjectFactory(new AIBehaviorManager::SpecializedFactory<T>(Name32(p_Type)));
+}
+
 class AiLevelShippedEnemy : public ::testing::Test
 {
 protected:
@@ -62,9 +69,29 @@ protected:
     });
     ClockManager::getInstance()->createClock(Vantrel::BaseEnemyAIBehavior::kEngineClockName);
     Vantrel::SkillBasedAIBehavior::seedRandom(7u);
-    // The game registers its behaviour families at start-up.
-    AIBehaviorManager::registerObjectFactory(
-        new AIBehaviorManager::SpecializedFactory<Vantrel::EnemyAIBehaviorAggressive>(Name32("EnemyAIBehaviorAggressive")));
+    // The game registers its behaviour families at start-up; the shipped data has one of each.
+    registerFamily<Vantrel::EnemyAIBehaviorAggressive>("EnemyAIBehaviorAggressive");
+    registerFamily<Vantrel::EnemyAIBehaviorPassive>("EnemyAIBehaviorPassive");
+    registerFamily<Vantrel::EnemyAIBehaviorCombatPrototype>("EnemyAIBehaviorCombatPrototype");
+    registerFamily<Vantrel::EnemyAIBehaviorCombatLimbsPrototype>("EnemyAIBehaviorCombatLimbsPrototype");
+    registerFamily<Vantrel::EnemyAIBehaviorAgile>("EnemyAIBehaviorAgile");
+    registerFamily<Vantrel::EnemyAIBehaviorHeavy>("EnemyAIBehaviorHeavy");
+    registerFamily<Vantrel::EnemyAIBehaviorWorkerRanged>("EnemyAIBehaviorWorkerRanged");
+    registerFamily<Vantrel::EnemyAIBehaviorRoboticDog>("EnemyAIBehaviorRoboticDog");
+    registerFamily<Vantrel::EnemyAIBehaviorNanomass>("EnemyAIBehaviorNanomass");
+    registerFamily<Vantrel::EnemyAIBehaviorSecurityAgile>("EnemyAIBehaviorSecurityAgile");
+    registerFamily<Vantrel::EnemyAIBehaviorHazardFire>("EnemyAIBehaviorHazardFire");
+    registerFamily<Vantrel::EnemyAIBehaviorZombie>("EnemyAIBehaviorZombie");
+    registerFamily<Vantrel::EnemyAIBehaviorAndroid>("EnemyAIBehaviorAndroid");
+    registerFamily<Vantrel::EnemyAIBehaviorStatue>("EnemyAIBehaviorStatue");
+    registerFamily<Vantrel::EnemyAIBehaviorGovernmentPatrol>("EnemyAIBehaviorGovernmentPatrol");
+    registerFamily<Vantrel::EnemyAIBehaviorNewGovernmentPatrol>("EnemyAIBehaviorNewGovernmentPatrol");
+    registerFamily<Vantrel::EnemyAIBehaviorHunter>("EnemyAIBehaviorHunter");
+    registerFamily<Vantrel::EnemyAIBehaviorScavenger>("EnemyAIBehaviorScavenger");
+    registerFamily<Vantrel::EnemyAIBehaviorNanoBeast>("EnemyAIBehaviorNanoBeast");
+    registerFamily<Vantrel::EnemyAIBehaviorRobot>("EnemyAIBehaviorRobot");
+    registerFamily<Vantrel::EnemyAIBehaviorTurret>("EnemyAIBehaviorTurret");
+    registerFamily<Vantrel::EnemyAIBehaviorGeneral>("EnemyAIBehaviorGeneral");
     for (const char* file : {"bin/SkillManager.bin", "bin/AIBehaviorManager.bin"})
     {
       rapidjson::Document document;

@@ -90,7 +90,7 @@ TEST(StandInMissingProperty, WarnsOncePerObjectTypeAndProperty)
   }
 }
 
-// Properties the object has, reflected or dynamic, never warn.
+// Properties the object has, reflected or dynamic, never warn; nor does a text set for later.
 TEST(StandInMissingProperty, AKeptValueDoesNotWarn)
 {
   GameObject object(Name32("kept"));
@@ -100,6 +100,9 @@ TEST(StandInMissingProperty, AKeptValueDoesNotWarn)
   object.getAny(Name32("StandInKeptValue"));
   EXPECT_TRUE(object.setPropertyValue(Name32("StandInKeptValue"), "3"));
   object.getPropertyValue(Name32("Position"));
+  // A text set on an object it does not know yet becomes its own value, parsed when it loads.
+  object.set(Name32("StandInSetLater"), "7");
+  EXPECT_EQ(object.get(Name32("StandInSetLater")), "7");
   EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 

@@ -57,6 +57,10 @@ public:
   {
     CallTranscript::setEnabled(true);
     m_Previous = LogManager::getDefaultLog()->setListener([](const LogEntry& p_Entry) {
+      // The engine warns of a missing property once a process, at whichever test reaches it
+      // first: no step of the hooks.
+      if (p_Entry.text.find("no property 0x") == 0u)
+        return;
       CallTranscript::record("log " + Tessel::Foundation::StringUtil::toString(p_Entry.level) + " " +
                              Tessel::Foundation::StringUtil::toString(p_Entry.indent) + " " + p_Entry.text);
     });
@@ -276,6 +280,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "LevelManager::createLevel ui_demo Level",
     "LevelManager::createLevel gameplay_rules Level",
     "LevelManager::createLevel event_rules Level",
+    "LevelManager::createLevel arena_families Level",
     "ConversationManager::createAll",
     "log 8 0 Initializing GUI...",
     // The GUI's steps log one level in.

@@ -331,7 +331,18 @@ SkillInstance* ActorControllerComponent::activateSkill(Foundation::Name32 p_Skil
                                                        uint32_t p_Value, Foundation::Name32 p_Name, float p_Speed1,
                                                        float p_Speed2, GameObject* p_Target)
 {
-  SkillInstance* instance = activateSkill(SkillManager::getInstance()->getSkillByName(p_Skill), p_Interrupt, p_Hint, p_Value,
+  // A generic request (the light attack, the evade to the left) stands for the actor's own skill
+  // through its selector, under the request's hint or else the actor's; a name the selector does
+  // not know is the skill's own.
+  Foundation::Name32 name = p_Skill;
+  if (m_SkillSelector != nullptr)
+  {
+    const Foundation::Name32 hint = p_Name.valid() ? p_Name : p_Hint.valid() ? p_Hint : m_SkillSelectorHint;
+    const Foundation::Name32 own = m_SkillSelector->getSkillName(p_Skill, hint);
+    if (own.valid())
+      name = own;
+  }
+  SkillInstance* instance = activateSkill(SkillManager::getInstance()->getSkillByName(name), p_Interrupt, p_Hint, p_Value,
                                           p_Name, p_Speed1, p_Speed2, p_Target);
   if (instance != nullptr)
     instance->m_ActivationName = p_Skill;

@@ -5,6 +5,7 @@
 #include "TesselCoreAIBehavior.h"
 #include "TesselCoreAIBehaviorLibrary.h"
 #include "TesselCoreAIComponent.h"
+#include "TesselCoreAINavigation.h"
 #include "TesselCoreCameraComponent.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
@@ -327,6 +328,59 @@ void startAI(GameObject& p_Object, const rapidjson::Value& p_Entry, const Founda
     AIBehaviorLibrary::setProperties(*data, p_Entry["data"], "the AI data of " + object, p_Path);
 }
 
+// The level's navigation graph ("navigation": {"nodes": [{"position": [x, y, z], "radius": r}, ...],
+// "links": [[a, b], ...]}, links by node position in the list) replaces the path finder's; a
+// level without one leaves the graph empty, which constrains nothing. A malformed node or link
+// is reported and left out.
+void placeNavigation(const rapidjson::Document& p_Document, const Foundation::String& p_Path)
+{
+  PathFinder* finder = PathFinder::getInstance();
+  finder->clearGraph();
+  if (!p_Document.HasMember("navigation"))
+    return;
+  const rapidjson::Value& navigation = p_Document["navigation"];
+  if (!navigation.IsObject() || !navigation.HasMember("nodes") || !navigation["nodes"].IsArray())
+  {
+    reportContent(__LINE__, "The navigation of '" + p_Path + "' has no list of nodes; the level has no graph");
+    return;
+  }
+  // Node positions in the file to the path finder's indices (a node left out has none).
+  std::vector<int64_t> indices;
+  for (const rapidjson::Value& node : navigation["nodes"].GetArray())
+  {
+    glm::vec3 position(0.0f);
+    const bool sound = node.IsObject() && node.HasMember("position") && vectorFromData(node["position"], position) &&
+                       node.HasMember("radius") && node["radius"].IsNumber() && node["radius"].GetFloat() > 0.0f &&
+                       std::isfinite(node["radius"].GetFloat());
+    if (!sound)
+    {
+      reportContent(__LINE__, "A navigation node of '" + p_Path + "' needs a position and a radius above 0; it is left out");
+      indices.push_back(-1);
+      continue;
+    }
+    indices.push_back(finder->addNode(position, node["radius"].GetFloat()));
+  }
+  if (!navigation.HasMember("links"))
+    return;
+  if (!navigation["links"].IsArray())
+  {
+    reportContent(__LINE__, "The navigation links of '" + p_Path + "' are not a list; none is made");
+    return;
+  }
+  for (const rapidjson::Value& link : navigation["links"].GetArray())
+  {
+    const bool pair = link.IsArray() && link.Size() == 2u && link[0].IsUint() && link[1].IsUint() &&
+                      link[0].GetUint() < indices.size() && link[1].GetUint() < indices.size() &&
+                      indices[link[0].GetUint()] >= 0 && indices[link[1].GetUint()] >= 0;
+    if (!pair)
+    {
+      reportContent(__LINE__, "A navigation link of '" + p_Path + "' names no two nodes of the level; it is left out");
+      continue;
+    }
+    finder->link(static_cast<uint32_t>(indices[link[0].GetUint()]), static_cast<uint32_t>(indices[link[1].GetUint()]));
+  }
+}
+
 // The level action "ChangeMainLevel" ({"object", "action", "level", "event"}): a level exit. When
 // the event fires on the object, the main level changes to "level" through the loading level, as
 // the game's level transitions do.
@@ -558,6 +612,7 @@ uint32_t load(Level& p_Level)
   }
   if (document.HasMember("scripts"))
     runScripts(document["scripts"], path);
+  placeNavigation(document, path);
   uint32_t placed = 0u;
   // The AI starts once every object is placed: its data may name another object of the level.
   std::vector<std::pair<GameObject*, const rapidjson::Value*>> minds;

@@ -56,7 +56,8 @@ bool SceneNode::hasChild(const GameObject* p_Object) const
 
 void GameObject::set(Foundation::Name32 p_Name, const Foundation::String& p_Text)
 {
-  if (setPropertyValue(p_Name, p_Text))
+  // A name the object does not know yet is a value of its own, not a missing property.
+  if ((findProperty(p_Name) != nullptr || hasDynamicValue(p_Name)) && setPropertyValue(p_Name, p_Text))
     return;
   const Foundation::NonRTTIAny value(p_Text, Foundation::Name32("String"));
   if (hasDynamicValue(p_Name))

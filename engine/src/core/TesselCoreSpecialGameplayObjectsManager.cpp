@@ -20,6 +20,7 @@
 #include "TesselCoreModelComponent.h"
 #include "TesselCoreMorphMeshComponent.h"
 #include "TesselCoreNodeComponent.h"
+#include "TesselCorePerceptionComponent.h"
 #include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCorePlayerActionComponent.h"
 #include "TesselCoreLog.h"
@@ -128,6 +129,7 @@ const ComponentMaker kMakers[] = {
   {InfluenceNodeComponent::getComponentTypeName(), &make<InfluenceNodeComponent>},
   {InfluenceNodeControllerComponent::getComponentTypeName(), &make<InfluenceNodeControllerComponent>},
   {InteractionComponent::getComponentTypeName(), &make<InteractionComponent>},
+  {PerceptionComponent::getComponentTypeName(), &make<PerceptionComponent>},
   {PhysicsSimulationComponent::getComponentTypeName(), &make<PhysicsSimulationComponent>},
   {SpawnPointComponent::getComponentTypeName(), &make<SpawnPointComponent>},
   {ActorControllerComponent::getComponentTypeName(), &make<ActorControllerComponent>},

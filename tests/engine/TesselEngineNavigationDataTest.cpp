@@ -1,0 +1,87 @@
+// A level's navigation graph from its content file: its nodes and links become the path
+// finder's, replacing the level before's; a level without one leaves no graph; a malformed
+// node or link is reported and left out.
+
+#include "TesselCoreAINavigation.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreLevelContent.h"
+#include "TesselCoreLog.h"
+#include "TesselEngineDataRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+
+namespace
+{
+class StandInNavigation : public ::testing::Test
+{
+protected:
+  ~StandInNavigation() override
+  {
+    PathFinder::getInstance()->clear();
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+    LevelManager::getInstance()->destroyLevels();
+  }
+  // Loads the level's content; the reports of the load come back.
+  std::vector<std::string> load(const char* p_Name)
+  {
+    std::vector<std::string> reports;
+    auto previous = LogManager::getDefaultLog()->setListener(
+        [&reports](const LogEntry& p_Entry) { reports.emplace_back(p_Entry.text.c_str()); });
+    Level* level = LevelManager::getInstance()->createLevel(Name32(p_Name));
+    LevelManager::getInstance()->setMainLevelName(Name32(p_Name));
+    LevelContent::load(*level);
+    LogManager::getDefaultLog()->setListener(previous);
+    return reports;
+  }
+  Tessel::Testing::TemporaryDataRoot root;
+};
+
+TEST_F(StandInNavigation, ALevelsGraphReplacesTheOneBefore)
+{
+  root.writeLevel("two_rooms", R"({"objects": [], "navigation": {
+      "nodes": [{"position": [0, 0, 0], "radius": 200}, {"position": [500, 0, 0], "radius": 200},
+                {"position": [2000, 0, 0], "radius": 100}],
+      "links": [[0, 1]]}})");
+  root.writeLevel("open_field", R"({"objects": []})");
+  PathFinder* finder = PathFinder::getInstance();
+  finder->addNode(glm::vec3(-5000.0f, 0.0f, 0.0f), 50.0f);
+  EXPECT_TRUE(load("two_rooms").empty());
+  EXPECT_EQ(finder->getNodeCount(), 3u);
+  EXPECT_TRUE(finder->isReachable(glm::vec3(0.0f), glm::vec3(550.0f, 0.0f, 0.0f)));
+  EXPECT_FALSE(finder->isReachable(glm::vec3(0.0f), glm::vec3(2000.0f, 0.0f, 0.0f))) << "no link to the far room";
+  EXPECT_FALSE(finder->isOnNavmesh(glm::vec3(-5000.0f, 0.0f, 0.0f))) << "the graph before is gone";
+  EXPECT_FALSE(finder->isOnNavmesh(glm::vec3(1000.0f, 0.0f, 0.0f)));
+
+  EXPECT_TRUE(load("open_field").empty());
+  EXPECT_EQ(finder->getNodeCount(), 0u);
+  glm::vec3 onMesh(0.0f);
+  EXPECT_TRUE(finder->isValidPosition(glm::vec3(1000.0f, 0.0f, 0.0f), onMesh, 0u)) << "no graph constrains nothing";
+}
+
+TEST_F(StandInNavigation, AMalformedNodeOrLinkIsLeftOutWithAReport)
+{
+  root.writeLevel("rough_graph", R"({"objects": [], "navigation": {
+      "nodes": [{"position": [0, 0, 0], "radius": 200}, {"position": [500, 0], "radius": 200},
+                {"position": [900, 0, 0], "radius": -1}, {"position": [400, 0, 0], "radius": 200}],
+      "links": [[0, 3], [0, 1], [0, 9], [3], "a"]}})");
+  const std::vector<std::string> reports = load("rough_graph");
+  EXPECT_EQ(reports.size(), 6u);
+  for (const std::string& report : reports)
+    EXPECT_NE(report.find("rough_graph"), std::string::npos) << report;
+  PathFinder* finder = PathFinder::getInstance();
+  EXPECT_EQ(finder->getNodeCount(), 2u);
+  EXPECT_TRUE(finder->isReachable(glm::vec3(0.0f), glm::vec3(450.0f, 0.0f, 0.0f)));
+
+  root.writeLevel("no_nodes", R"({"objects": [], "navigation": {"links": []}})");
+  const std::vector<std::string> none = load("no_nodes");
+  ASSERT_EQ(none.size(), 1u);
+  EXPECT_NE(none[0].find("no list of nodes"), std::string::npos) << none[0];
+  EXPECT_EQ(finder->getNodeCount(), 0u);
+}
+} // namespace
