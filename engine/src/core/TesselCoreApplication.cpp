@@ -513,8 +513,9 @@ bool Application::initPostRenderWindow(bool)
     m_Module->initPostRenderWindow();
     m_Module->initPostSharedResources();
   }
-  // The game has registered its reply handling by now: the first replies find it.
-  if (Networking::MasterserverConnection::hasServerAddress())
+  // The game has registered its reply handling by now: the first replies find it. A player who
+  // turned the online features off stays offline until the menu connects.
+  if (Networking::MasterserverConnection::hasServerAddress() && Networking::MasterserverConnection::getOnlineFeaturesEnabled())
     Networking::MasterserverConnection::connect(true);
   return true;
 }

@@ -141,7 +141,7 @@ bool SettingsManager::registerSetting(Object* p_Owner, Foundation::Name32 p_Prop
     return false;
   }
   Foundation::Name32 keyName(p_Key);
-  if (getSettingByAlias(keyName) != nullptr)
+  if (getSettingByKey(keyName) != nullptr)
   {
     report(__LINE__, "Setting '" + p_Key + "' is registered already");
     return false;
@@ -162,11 +162,29 @@ bool SettingsManager::registerSetting(Object* p_Owner, Foundation::Name32 p_Prop
   return true;
 }
 
-Setting* SettingsManager::getSettingByAlias(Foundation::Name32 p_Key)
+Setting* SettingsManager::getSettingByKey(Foundation::Name32 p_Key)
 {
   for (Setting& setting : m_Settings)
   {
     if (setting.keyName == p_Key)
+      return &setting;
+  }
+  return nullptr;
+}
+
+const Setting* SettingsManager::getSettingByKey(Foundation::Name32 p_Key) const
+{
+  return const_cast<SettingsManager*>(this)->getSettingByKey(p_Key);
+}
+
+Setting* SettingsManager::getSettingByAlias(Foundation::Name32 p_Key)
+{
+  if (Setting* setting = getSettingByKey(p_Key))
+    return setting;
+  // A setting whose key text is not known to a caller is found by its property's name.
+  for (Setting& setting : m_Settings)
+  {
+    if (setting.propertyName == p_Key)
       return &setting;
   }
   return nullptr;
@@ -291,7 +309,7 @@ Foundation::String SettingsManager::checkUserText(const Foundation::String& p_Te
       return line.problem;
     if (line.empty)
       continue;
-    const Setting* setting = getSettingByAlias(Foundation::Name32(line.key));
+    const Setting* setting = getSettingByKey(Foundation::Name32(line.key));
     if (setting != nullptr && !setting->flag2 && !setting->property->isValidString(line.value))
       return "settings line " + Foundation::StringUtil::toString(lineNumber) + " has the invalid value '" +
              shown(line.value) + "' for '" + line.key + "'";
@@ -330,7 +348,7 @@ void SettingsManager::loadText(const Foundation::String& p_Text, bool p_UserFile
       continue;
     const Foundation::String& key = line.key;
     const Foundation::String& value = line.value;
-    Setting* setting = getSettingByAlias(Foundation::Name32(key));
+    Setting* setting = getSettingByKey(Foundation::Name32(key));
     if (setting == nullptr)
     {
       const auto known = m_UnknownIndex.emplace(std::string(key.c_str(), key.size()), m_Unknown.size());
@@ -399,7 +417,12 @@ uint32_t SettingsManager::calculateSettingsHash() const
 
 bool SettingsManager::saveUserFile(const Foundation::String& p_Path) const
 {
-  return writeFile(p_Path, false, true);
+  // Only the player's own file catches up with the changes: another file written (the menu's
+  // settings.ini) leaves them to be written to it at the end.
+  const bool written = writeFile(p_Path, false, true);
+  if (written)
+    m_Dirty = false;
+  return written;
 }
 
 bool SettingsManager::writeSettingsToFile(const Foundation::String& p_FileName, bool p_AllSettings,
@@ -461,7 +484,6 @@ bool SettingsManager::writeFile(const Foundation::String& p_Path, bool p_AllSett
     report(__LINE__, "Could not write the settings file " + p_Path);
     return false;
   }
-  m_Dirty = false;
   return true;
 }
 } // namespace Tessel::Core
