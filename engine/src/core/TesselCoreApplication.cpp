@@ -623,6 +623,8 @@ void Application::runFrame(float p_Seconds)
       if (auto* skeleton = object->findComponent<SkeletalAnimationComponent>())
         skeleton->update(p_Seconds);
     }
+    // The level's camera shakes run on with the frame.
+    level->getCameraShakeEffectManager().update(p_Seconds);
   }
   if (m_GameStateManager && Globals::inputSystem != nullptr)
   {
