@@ -328,6 +328,9 @@ bool initRenderer(bool p_Headless)
       Startup::endProcess(kStartFailureExitStatus);
       return false;
     }
+    // The script's cursor places are in its reference space; the back buffer is the window.
+    const glm::uvec2 backbuffer = Tessel::Renderer::Settings::getBackbufferSize();
+    g_InputScript.setScreenSize(float(backbuffer.x), float(backbuffer.y));
     Tessel::Core::Application::ms_InputSource = &deliverInputScript;
   }
   return true;
