@@ -1,6 +1,14 @@
 #pragma once
 // Camera shakes of a level: each effect shakes one named camera with its amplitudes and
 // frequencies; a duration of -1 keeps it running until it is removed.
+//
+// The manager keeps the level's shake clock (update, once per frame of the main level); an
+// effect shakes from its start time on, for its duration, and one whose time is over goes.
+// The shake of a camera (getShake) is the sum over its effects of, per axis, amplitude times
+// intensity times a sine of the position frequency (Hz), and the same of the rotation
+// amplitude (degrees about x, y, z) with the rotation frequency; the noise offset shifts each
+// axis's phase (radians) and the axes start a third of a turn apart, so that they do not move
+// in step. The view the camera is drawn with takes the shake; the camera object keeps its place.
 
 #include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
@@ -54,6 +62,12 @@ private:
 class CameraShakeEffectManager
 {
 public:
+  // Advances the shake clock and lets the effects whose time is over go.
+  void update(float p_Seconds);
+  float getTime() const { return m_Time; }
+  // The camera's shake now: a position offset (world units) and a rotation (degrees about
+  // x, y, z); false, with both zero, when no effect shakes that camera.
+  bool getShake(Foundation::Name32 p_Camera, glm::vec3& p_Offset, glm::vec3& p_RotationDegrees) const;
   // A new effect that the manager keeps until it is removed or the manager goes.
   Ptr<CameraShakeEffect> createEffect()
   {
@@ -79,5 +93,6 @@ public:
 
 private:
   std::vector<Ptr<CameraShakeEffect>> m_Effects;
+  float m_Time = 0.0f;
 };
 } // namespace Tessel::Core

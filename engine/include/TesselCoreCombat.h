@@ -1278,7 +1278,8 @@ public:
   // its time passes it: fires the named event for every sender (when given), and acts on the
   // UI shape of that name (when given) through the shape action sink the UI installs: the
   // property "Visible" (value 0 hides, else shows) or "AlphaValue" (set, or animated over the
-  // duration on real time).
+  // duration on real time); and makes the named level the main level (when given), through
+  // the level-loading state.
   struct Action
   {
     float time = 0.0f;
@@ -1287,6 +1288,7 @@ public:
     Foundation::Name32 property;
     float value = 0.0f;
     float duration = 0.0f;
+    Foundation::Name32 level;
   };
   using ShapeActionSink = void (*)(const Action& p_Action);
   static void setShapeActionSink(ShapeActionSink p_Sink) { ms_ShapeActionSink = p_Sink; }

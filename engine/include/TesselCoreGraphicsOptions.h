@@ -4,7 +4,8 @@
 //
 //   screen_size_fullscreen, screen_size_windowed ("WxH"; "0x0" is the native screen size),
 //   fullscreen, gpu_device_hint (index into the physical devices), vsync_enabled (Off, On),
-//   max_frame_rate, brightness (-0.5 to 0.5), general_detail_level (Auto, Low, Medium, High,
+//   max_frame_rate, refresh_rate (the full screen's rate in Hz, 0: the display's own),
+//   brightness (-0.5 to 0.5), general_detail_level (Auto, Low, Medium, High,
 //   VeryHigh, Custom), internal_renderbuffer_scale, dynamic_resolution_mode (Off, Performance,
 //   Quality), dynamic_resolution_factor, streaming_quality_level, texture_quality_level,
 //   shadows_quality_level, volumetrics_quality_level (Low, Medium, High, VeryHigh),
@@ -61,6 +62,8 @@ public:
   void setVSyncMode(uint8_t p_Mode) { m_VSyncMode = p_Mode; }
   uint32_t getMaxFrameRate() const { return m_MaxFrameRate; }
   void setMaxFrameRate(uint32_t p_Rate) { m_MaxFrameRate = p_Rate; }
+  uint32_t getRefreshRate() const { return m_RefreshRate; }
+  void setRefreshRate(uint32_t p_Hertz) { m_RefreshRate = p_Hertz; }
   float getBrightness() const { return m_Brightness; }
   void setBrightness(float p_Value) { m_Brightness = p_Value; }
   uint8_t getGeneralDetailLevel() const { return m_GeneralDetailLevel; }
@@ -112,6 +115,7 @@ private:
   uint32_t m_GpuDeviceHint = 0u;
   uint8_t m_VSyncMode = 1u;
   uint32_t m_MaxFrameRate = 60u;
+  uint32_t m_RefreshRate = 0u;
   float m_Brightness = 0.0f;
   uint8_t m_GeneralDetailLevel = DetailAuto;
   float m_BackBufferScale = 1.0f;

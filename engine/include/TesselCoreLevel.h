@@ -88,8 +88,10 @@ public:
   const GroupCollisionFlagDefinition* getGroupCollisionFlagDefinition() const { return m_GroupCollisionFlags; }
   GameObject* getActiveCamera() const { return m_ActiveCamera; }
   void setActiveCamera(GameObject* p_Camera) { m_ActiveCamera = p_Camera; }
-  // The level object of that name becomes the active camera (none when the level lacks it).
-  void setActiveCameraName(Foundation::Name32 p_Name) { m_ActiveCamera = getByName(p_Name); }
+  // The object of that name becomes the active camera: a level object, else the first object
+  // of that name below one (a camera on a rig of a character), else one under the scene root
+  // (the game's own cameras); none when there is no such object.
+  void setActiveCameraName(Foundation::Name32 p_Name);
   // The same, blending from the current camera over the time.
   void setActiveCamera(GameObject* p_Camera, float p_BlendSeconds)
   {

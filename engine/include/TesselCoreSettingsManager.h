@@ -119,6 +119,9 @@ public:
   // By the Name32 of the key, or of the bound property; null when there is none.
   Setting* getSettingByAlias(Foundation::Name32 p_Key);
   const Setting* getSettingByAlias(Foundation::Name32 p_Key) const;
+  // By the Name32 of the key only (the settings files name their settings by key).
+  Setting* getSettingByKey(Foundation::Name32 p_Key);
+  const Setting* getSettingByKey(Foundation::Name32 p_Key) const;
   const Setting* getSettingByPropertyName(Foundation::Name32 p_PropertyName) const;
   const std::vector<Setting>& getSettings() const { return m_Settings; }
 
@@ -153,7 +156,8 @@ public:
   bool wasRefused(const Foundation::String& p_Path) const;
   // Whether the last load of the player's file found it unusable (nothing of it applied).
   bool wasUserFileUnusable() const { return m_UserFileUnusable; }
-  // Whether setValue changed something since the last load or save.
+  // Whether a setting changed since the player's file was last loaded or saved (saveUserFile;
+  // writing another file, such as the menu's settings.ini, leaves the changes to be saved).
   bool isDirty() const { return m_Dirty; }
   // A hash over every setting's key and current text: equal hashes, equal settings.
   uint32_t calculateSettingsHash() const;

@@ -111,6 +111,13 @@ public:
   // The setting "masterserver_debug_view": the online features outline what they place.
   static bool getDebugViewEnabled() { return ms_DebugViewEnabled; }
   static void setDebugViewEnabled(bool p_Enabled) { ms_DebugViewEnabled = p_Enabled; }
+  // The player's switch of the online features, the setting "online_features_enabled" (its
+  // property is named by the hash kOnlineFeaturesProperty): off, the application does not
+  // connect at start even with a server address; the menu turns it on when the player accepts
+  // the online terms or goes online, and off when the player declines or goes offline.
+  static constexpr Foundation::Name32 kOnlineFeaturesProperty{0x26464576u};
+  static bool getOnlineFeaturesEnabled() { return ms_OnlineFeaturesEnabled; }
+  static void setOnlineFeaturesEnabled(bool p_Enabled) { ms_OnlineFeaturesEnabled = p_Enabled; }
 
   // ---- the engine's side ----
   // The server to connect to; an empty host forgets it (and disconnects).
@@ -122,8 +129,9 @@ public:
   // packet callback, drops requests past their time-out, reconnects after a loss, then runs
   // the tick callback. The application calls it from its frame loop.
   static void tick(float p_Seconds);
-  // Registers "masterserver_request_timeout" and "masterserver_debug_view" with the settings
-  // manager (the application does, after the game's settings).
+  // Registers "masterserver_request_timeout", "masterserver_debug_view" and
+  // "online_features_enabled" with the settings manager (the application does, after the
+  // game's settings).
   static void registerSettings();
   static float getRequestTimeout() { return ms_RequestTimeout; }
   static void setRequestTimeout(float p_Seconds) { ms_RequestTimeout = p_Seconds > 0.0f ? p_Seconds : kDefaultRequestTimeout; }
@@ -146,6 +154,7 @@ private:
   static inline uint32_t ms_State = StateOffline;
   static inline Foundation::Name32 ms_FailureStringID;
   static inline bool ms_DebugViewEnabled = false;
+  static inline bool ms_OnlineFeaturesEnabled = true;
   static inline float ms_RequestTimeout = kDefaultRequestTimeout;
 };
 } // namespace Tessel::Networking

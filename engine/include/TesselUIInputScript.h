@@ -4,7 +4,10 @@
 // lines and lines starting with '#' are skipped; frames count from 1:
 //
 //   <frame> key <input> down|up     an input of the active binding set ("Space", "MouseLeft")
-//   <frame> cursor <x> <y>          the cursor to window pixels
+//   <frame> cursor <x> <y>          the cursor to a place of the window, given in the fixed
+//                                   reference space of kReferenceWidth x kReferenceHeight (320 x
+//                                   180) whatever the window's size: a script plays the same at
+//                                   every --size (setScreenSize scales it to the window's pixels)
 //   <frame> wheel <steps>           the wheel: inputs "MouseWheelUp" / "MouseWheelDown" per step
 //   <frame> button down|up          the default (left) button: input "MouseLeft" and the UI's
 //                                   default button
@@ -67,6 +70,12 @@ public:
   };
 
   static constexpr size_t kMaxEntries = 100000u;
+  static constexpr float kReferenceWidth = 320.0f;
+  static constexpr float kReferenceHeight = 180.0f;
+
+  // The window's size in pixels that cursor places are scaled to (the reference size until it
+  // is set; a size without area is refused).
+  void setScreenSize(float p_Width, float p_Height);
 
   // False with p_Error ("line N: reason") when the text breaks the format; the script is then
   // empty.
@@ -92,5 +101,7 @@ private:
   std::vector<Entry> m_Entries;
   std::vector<HeldStick> m_HeldSticks;
   size_t m_Next = 0u;
+  float m_ScaleX = 1.0f;
+  float m_ScaleY = 1.0f;
 };
 } // namespace Tessel::UI

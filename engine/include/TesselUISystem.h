@@ -289,7 +289,8 @@ public:
   static void setParticleEffectEmitterEnabled(Foundation::Ref p_Effect, bool p_Enabled);
   // Switches the effect of a shape on or off (off: not drawn; on again: plays from its start).
   static void setParticleEffectEnabled(Foundation::Ref p_Effect, bool p_Enabled);
-  // The effect played, by name (the effect manager's effects; another name is kept as it is).
+  // The effect played, by name: one of the effect manager's effects, or its default effect
+  // (ParticleSystem::Effect::findDefaultObject) for a name it does not know.
   static void setParticleEffectRef(Foundation::Ref p_Effect, Foundation::Name32 p_EffectName);
   // The effect played, as an effect object of the UI particle system (ParticleSystem::Effect);
   // an invalid object leaves the effect as it is.
@@ -330,6 +331,9 @@ public:
   // The effect object of that name, invalid when none has it (reported at level 2 when
   // p_Report is set).
   static Foundation::Ref findObjectByName(Foundation::Name32 p_Name, bool p_Report);
+  // The manager's default effect, which stands in for a name no effect has: the first effect
+  // of the game's library (the first the manager has); invalid when it has none.
+  static Foundation::Ref findDefaultObject();
   static Foundation::Name32 getName(Foundation::Ref p_Effect);
   // Its emitters in order (none for an invalid Ref).
   static std::vector<Foundation::Ref> getEmitters(Foundation::Ref p_Effect);

@@ -38,6 +38,7 @@
 #include "VantrelModelInstances.h"
 #include "VantrelPickReport.h"
 #include "VantrelRendererCamera.h"
+#include "VantrelRendererOptions.h"
 #include "VantrelWorldMaterials.h"
 #include "Vantrel_Win32.h"
 
@@ -327,6 +328,9 @@ bool initRenderer(bool p_Headless)
       Startup::endProcess(kStartFailureExitStatus);
       return false;
     }
+    // The script's cursor places are in its reference space; the back buffer is the window.
+    const glm::uvec2 backbuffer = Tessel::Renderer::Settings::getBackbufferSize();
+    g_InputScript.setScreenSize(float(backbuffer.x), float(backbuffer.y));
     Tessel::Core::Application::ms_InputSource = &deliverInputScript;
   }
   return true;
@@ -409,6 +413,8 @@ void renderFrame(float p_Seconds)
   LightComponents::sync(level);
   Tessel::ParticleSystem::syncEffectInstances();
   g_FrameSeconds = g_Headless ? kHeadlessFrameSeconds : p_Seconds;
+  // The graphics options the player changed since the last frame draw this one.
+  RendererOptions::sync();
   // World-anchored sheets follow the camera this frame is drawn with, which is the game camera
   // when the main level's active camera names no object (the in-game menu's).
   if (Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr())
@@ -449,6 +455,7 @@ void shutdownRenderer()
   Tessel::ParticleSystem::shutdownDefinitions();
   Tessel::Core::setRendererImGuiContextGetter(nullptr);
   Tessel::Renderer::System::shutdown();
+  RendererOptions::reset();
   // A run asked for a screenshot it could not write fails.
   if (shotFailed)
     Startup::endProcess(kStartFailureExitStatus);

@@ -73,8 +73,14 @@ void follow()
     return;
   // The game looks along its cameras' +z, the renderer along -z: half a turn about the up axis.
   const glm::quat halfTurn(0.0f, 0.0f, 1.0f, 0.0f);
-  SOA_RES(Camera, descPosition, s_Camera) = gameCamera->getWorldPosition();
-  SOA_RES(Camera, descRotation, s_Camera) = gameCamera->getWorldOrientation() * halfTurn;
+  // The main level's shakes of this camera move the view, not the camera.
+  glm::vec3 shakeOffset(0.0f);
+  glm::vec3 shakeDegrees(0.0f);
+  if (Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel())
+    level->getCameraShakeEffectManager().getShake(gameCamera->getName(), shakeOffset, shakeDegrees);
+  const glm::quat shakeTurn(glm::radians(shakeDegrees));
+  SOA_RES(Camera, descPosition, s_Camera) = gameCamera->getWorldPosition() + shakeOffset;
+  SOA_RES(Camera, descRotation, s_Camera) = gameCamera->getWorldOrientation() * shakeTurn * halfTurn;
   if (const auto* lens = gameCamera->findComponent<Tessel::Core::CameraComponent>())
     SOA_RES(Camera, descFieldOfView, s_Camera) = lens->getFOVy();
 }

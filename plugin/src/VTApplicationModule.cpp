@@ -1,5 +1,6 @@
 #include "VTApplicationModule.h"
 #include "VTApplicationModuleLog.h"
+#include "VTMenuSettings.h"
 #include "VTMasterserverConnection.h"
 #include "VTGameplayRulesLevelSetup.h"
 #include "VTWorldFrame.h"
@@ -241,6 +242,7 @@ VantrelAppModule::~VantrelAppModule()
 {
   // A module torn down without deinitModule must not leave handlers or cameras behind.
   disconnectEngineEvents();
+  MenuSettings::instance().release(this);
   TutorialHints::shutdownTutorialHints();
   // The levels outlive the module.
   for (const Ptr<Level>& level : LevelManager::getInstance()->getLevels())
@@ -442,6 +444,7 @@ bool VantrelAppModule::initPreRenderWindow()
     // The engine's built-in actions are known while the settings are registered.
     const GlobalGameActions actions;
     registerSettings();
+    MenuSettings::instance().registerSettings(*this);
     GameInfoTextElement::setListener(this);
 
     logDefault(kPreRenderWindow, __LINE__, 8, "Setting up custom memory allocator strategies...");

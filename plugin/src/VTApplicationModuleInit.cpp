@@ -276,6 +276,18 @@ void VantrelAppModule::createLoadingScreenSheets()
   hide.actions = {{0.0f, Name32(), Name32("sheet_loading_screen"), Name32("Visible"), 0.0f, 0.0f},
                   {0.0f, Name32(), Name32("sheet_loading_screen_bg"), Name32("Visible"), 0.0f, 0.0f}};
   sequences->addSequence(hide);
+  // The new game's sequences (the menu's start of a new game and of a new game plus, named by
+  // "startgame_sequence" where the settings give one): the new game plays on in the menu's
+  // level, which is its opening level (its exit leads on), so they take the front end's
+  // background away as the overlay fades.
+  for (const char* name : {"new_game_start", "new_game_plus_start"})
+  {
+    Sequences::Sequence start;
+    start.name = Name32(name);
+    start.length = 1.0f;
+    start.actions = {{0.0f, Name32(), Name32("sheet_game_menu_bg"), Name32("Visible"), 0.0f, 0.0f}};
+    sequences->addSequence(start);
+  }
 }
 
 bool VantrelAppModule::onFastForwardFrameUpdate(float)

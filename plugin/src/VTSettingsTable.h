@@ -90,4 +90,14 @@ inline constexpr SettingDefinition kSettingDefinitions[] = {
 };
 
 static_assert(sizeof(kSettingDefinitions) / sizeof(kSettingDefinitions[0]) == 70u, "the game has 70 settings");
+
+// The settings that the menu's option rows and its online-terms commands name beyond the game's
+// own, registered after them on the menu's settings object (VTMenuSettings.h), all of them
+// player settings. The online-features switch is the master-server connection's own setting.
+inline constexpr SettingDefinition kMenuSettingDefinitions[] = {
+    {"EULAAccepted", "OnlineTermsAccepted", "whether the online features' licence agreement was accepted", true, false, false},
+    {"display_ingame_text_combat", "DisplayIngameTextCombat", "whether combat texts are displayed in the game world", true, false, false},
+    {"medbay_music_mode", "MedbayMusicMode", "the music played in the medbay (Off, Moderate, Aggressive)", true, false, false},
+    {"anchorman_speech_enabled", "AnchormanSpeechEnabled", "whether the announcer speaks", true, false, false},
+};
 } // namespace Vantrel

@@ -105,7 +105,8 @@ TEST(InputMappingPages, ValueTextsShowTheBoundInputOrDashes)
       // An entry with no input still shows the brackets; only labels without an entry show dashes.
       {UIMenu::PageOptionsControlsMouse, "INTERACT", "[  ]"},
       {UIMenu::PageOptionsControlsMouse, "SPRINT", "---"},
-      {UIMenu::PageBindingsController, "JUMP", "[ Controller BtnY ]"},
+      // The shipped interface text of the button's name.
+      {UIMenu::PageBindingsController, "JUMP", "[ Y button ]"},
       {UIMenu::PageBindingsController, "BLOCK", "---"},
   };
   for (const Case& c : cases)

@@ -6,6 +6,8 @@
 
 #include "TesselCoreSoundSystem.h"
 
+#include "TesselCoreInputSystem.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -115,7 +117,12 @@ TEST(RebindSingleInput, EachPageTakesItsOwnInputsAndRefusesTheRest)
     EXPECT_EQ(CaptureWorld::blinking(row), !c.ended) << c.label;
     EXPECT_EQ(world.menu().bindingCaptureShape, c.ended ? nullptr : row) << c.label;
     if (c.changed && String(c.rowText) != "E")
-      EXPECT_EQ(world.valueText(c.page, labelOf(c.row)), String("[ ") + c.rowText + " ]") << c.label;
+      EXPECT_EQ(world.valueText(c.page, labelOf(c.row)),
+                String("[ ") +
+                    Tessel::Core::Next::InputSystem::getKeyboardLocalizedNameFromName(
+                        c.rowText, Tessel::Core::Next::InputSystem::BindingImagerySize::kLarge, 1.0f) +
+                    " ]")
+          << c.label;
   }
 }
 

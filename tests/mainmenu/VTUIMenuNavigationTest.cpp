@@ -380,11 +380,17 @@ TEST_F(UIMenuNavigation, UIMenuANewGameFadesThePageAndStartsItsSequence)
   menu.startNewGame(true);
   EXPECT_EQ(kindsOf(menu.commandQueue), (Kinds{K::DisablePage, K::FadeOutPage, K::HidePage, K::FadeInOverlay, K::StartNewGame}));
   EXPECT_EQ(menu.commandQueue.back().target.getName(), UIMenu::firstLevelName(true));
+  // The shipped settings name the new game's sequence as the starting cutscene: it replaces both.
+  const Name32 shipped = world.module().getStartingCutsceneName();
+  EXPECT_EQ(shipped, Name32("new_game_start"));
+  EXPECT_EQ(UIMenu::firstLevelName(true), shipped);
+  EXPECT_EQ(UIMenu::firstLevelName(false), shipped);
+  // Without one, the flag chooses between the two sequences.
+  world.module().setStartingCutsceneName(Name32());
   EXPECT_NE(UIMenu::firstLevelName(true), UIMenu::firstLevelName(false));
-  // A starting cutscene replaces both.
   world.module().setStartingCutsceneName(Name32("test_opening_cutscene"));
   EXPECT_EQ(UIMenu::firstLevelName(false), Name32("test_opening_cutscene"));
-  world.module().setStartingCutsceneName(Name32());
+  world.module().setStartingCutsceneName(shipped);
 }
 
 // A dialog box with every part the menu looks for.

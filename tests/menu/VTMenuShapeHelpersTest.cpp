@@ -83,7 +83,8 @@ TEST_F(IngameMenuShapeHelpers, ALoopRestartsItsEffectAndAOneShotTriggersItsEmitt
   once.shape = label;
   once.effectName = Name32("helpers_once");
   Helper::createFxOnce(once);
-  EXPECT_EQ(Effect::getParticleEffectName(label), Name32("helpers_once"));
+  // A name the effect manager does not know plays its default effect.
+  EXPECT_EQ(Effect::getParticleEffectName(label), UI::ParticleSystem::Effect::getName(UI::ParticleSystem::Effect::findDefaultObject()));
   EXPECT_FALSE(Effect::getState(label).emitterEnabled);
   // Again on the stopped emitter: one burst, and the emitter stops again.
   Helper::createFxOnce(once);

@@ -516,8 +516,9 @@ bool Application::initPostRenderWindow(bool)
     m_Module->initPostRenderWindow();
     m_Module->initPostSharedResources();
   }
-  // The game has registered its reply handling by now: the first replies find it.
-  if (Networking::MasterserverConnection::hasServerAddress())
+  // The game has registered its reply handling by now: the first replies find it. A player who
+  // turned the online features off stays offline until the menu connects.
+  if (Networking::MasterserverConnection::hasServerAddress() && Networking::MasterserverConnection::getOnlineFeaturesEnabled())
     Networking::MasterserverConnection::connect(true);
   return true;
 }
@@ -627,6 +628,8 @@ void Application::runFrame(float p_Seconds)
       if (auto* skeleton = object->findComponent<SkeletalAnimationComponent>())
         skeleton->update(p_Seconds);
     }
+    // The level's camera shakes run on with the frame.
+    level->getCameraShakeEffectManager().update(p_Seconds);
   }
   if (m_GameStateManager && Globals::inputSystem != nullptr)
   {

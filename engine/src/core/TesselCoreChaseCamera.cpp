@@ -17,7 +17,13 @@ namespace Tessel::Core::ChaseCamera
 namespace
 {
 constexpr float kDefaultDistance = 435.0f;
-constexpr float kDefaultPitch = 0.35f;
+// Degrees, like every pitch of the camera controller (0.35 radians).
+constexpr float kDefaultPitch = 20.053523f;
+constexpr float kChaseRadiansPerDegree = 0.017453292f;
+// A camera pulled in by collision keeps this far in front of what it hit, and never comes
+// nearer to the point it looks at than kChaseMinimumDistance.
+constexpr float kChaseCollisionMargin = 10.0f;
+constexpr float kChaseMinimumDistance = 30.0f;
 // Over the right shoulder, so that what the object faces is not hidden behind it.
 constexpr float kShoulderOffset = 45.0f;
 // Where the camera looks: the chest of a person standing on the object's position.
@@ -78,18 +84,50 @@ bool placeAround(GameObject& p_Camera, const GameObject& p_Reference, const glm:
     if (std::isfinite(read) && read > 0.0f)
       distance = read;
   }
-  const float pitch = controller->getDesiredPitch() != 0.0f ? controller->getDesiredPitch() : kDefaultPitch;
+  const float degrees = controller->getDesiredPitch() != 0.0f ? controller->getDesiredPitch() : kDefaultPitch;
+  const float pitch = std::clamp(degrees, controller->m_MinimumPitch, controller->m_MaximumPitch) * kChaseRadiansPerDegree;
   // Behind the object: against its facing (+z), raised by the pitch.
   const glm::vec3 back = p_Reference.getWorldOrientation() * glm::vec3(0.0f, 0.0f, -1.0f);
-  const glm::vec3 flatBack = glm::length(glm::vec3(back.x, 0.0f, back.z)) > 1e-4f
-                                 ? glm::normalize(glm::vec3(back.x, 0.0f, back.z))
-                                 : glm::vec3(0.0f, 0.0f, -1.0f);
+  glm::vec3 flatBack = glm::length(glm::vec3(back.x, 0.0f, back.z)) > 1e-4f ? glm::normalize(glm::vec3(back.x, 0.0f, back.z))
+                                                                            : glm::vec3(0.0f, 0.0f, -1.0f);
+  // An enemy influencer (a lock-on) turns the camera by its weight until the object stands
+  // between the camera and the enemy, and turns the view towards the enemy: the camera looks
+  // at a point moved towards the enemy by half the weight, so that a full weight frames both,
+  // while it keeps its place behind the object.
+  const Level* main = LevelManager::getInstance()->getMainLevel();
+  const GameObject* enemy =
+      main != nullptr && controller->getEnemyInfluencer().valid() ? main->getByName(controller->getEnemyInfluencer()) : nullptr;
+  const float weight = enemy != nullptr ? std::clamp(controller->getEnemyInfluencerWeight(), 0.0f, 1.0f) : 0.0f;
+  const glm::vec3 toEnemy = enemy != nullptr ? enemy->getWorldPosition() - p_Point : glm::vec3(0.0f);
+  if (weight > 0.0f && glm::length(glm::vec3(toEnemy.x, 0.0f, toEnemy.z)) > 1e-3f)
+  {
+    const glm::vec3 awayFromEnemy = -glm::normalize(glm::vec3(toEnemy.x, 0.0f, toEnemy.z));
+    const glm::vec3 blended = flatBack * (1.0f - weight) + awayFromEnemy * weight;
+    if (glm::length(blended) > 1e-4f)
+      flatBack = glm::normalize(blended);
+  }
   // The object's right: +x when it faces +z.
   const glm::vec3 right(-flatBack.z, 0.0f, flatBack.x);
-  const glm::vec3 target = p_Point + glm::vec3(0.0f, kLookHeight, 0.0f) + right * kShoulderOffset;
-  const glm::vec3 position = target + flatBack * (distance * std::cos(pitch)) + glm::vec3(0.0f, distance * std::sin(pitch), 0.0f);
+  // The look-at displacement moves the point looked at in the camera's frame: x to the right,
+  // y up, z ahead.
+  const glm::vec3& displacement = controller->getLookAtDisplacement();
+  glm::vec3 target = p_Point + glm::vec3(0.0f, kLookHeight, 0.0f) + right * (kShoulderOffset + displacement.x) +
+                     glm::vec3(0.0f, displacement.y, 0.0f) - flatBack * displacement.z;
+  glm::vec3 lookAt = target;
+  if (weight > 0.0f)
+    lookAt += (enemy->getWorldPosition() + glm::vec3(0.0f, kLookHeight, 0.0f) - target) * (0.5f * weight);
+  glm::vec3 outward = flatBack * std::cos(pitch) + glm::vec3(0.0f, std::sin(pitch), 0.0f);
+  // What the dynamic collision mask names stands between the camera and the point: the
+  // camera comes in front of it.
+  if (main != nullptr)
+  {
+    const float hit = main->raycast(target, outward, distance, CameraControllerComponent::ms_DynamicCollisionMask);
+    if (hit >= 0.0f)
+      distance = std::max(kChaseMinimumDistance, hit - kChaseCollisionMargin);
+  }
+  const glm::vec3 position = target + outward * distance;
   p_Camera.setWorldPosition(position);
-  p_Camera.setWorldOrientation(glm::quatLookAtLH(glm::normalize(target - position), glm::vec3(0.0f, 1.0f, 0.0f)));
+  p_Camera.setWorldOrientation(glm::quatLookAtLH(glm::normalize(lookAt - position), glm::vec3(0.0f, 1.0f, 0.0f)));
   return true;
 }
 } // namespace

@@ -30,6 +30,7 @@ constexpr OptionSetting kOptionSettings[] = {
     {"gpu_device_hint", "GpuDeviceHint", "index of the graphics device to render with"},
     {"vsync_enabled", "VSyncMode", "vertical synchronisation"},
     {"max_frame_rate", "MaxFrameRate", "frame-rate cap while vertical synchronisation is off"},
+    {"refresh_rate", "RefreshRate", "refresh rate of the full-screen mode in Hz (0: the display's own)"},
     {"brightness", "Brightness", "brightness offset"},
     {"general_detail_level", "GeneralDetailLevel", "detail preset (Custom: the levels as set one by one)"},
     {"internal_renderbuffer_scale", "BackBufferScale", "scale of the internal render buffers"},
@@ -80,6 +81,7 @@ PropertyList buildProperties()
   count("GpuDeviceHint", &G::setGpuDeviceHint, &G::getGpuDeviceHint);
   choice("VSyncMode", "Off:On", &G::setVSyncMode, &G::getVSyncMode);
   count("MaxFrameRate", &G::setMaxFrameRate, &G::getMaxFrameRate);
+  count("RefreshRate", &G::setRefreshRate, &G::getRefreshRate);
   number("Brightness", &G::setBrightness, &G::getBrightness);
   choice("GeneralDetailLevel", "Auto:Low:Medium:High:VeryHigh:Custom", &G::setGeneralDetailLevel,
          &G::getGeneralDetailLevel);

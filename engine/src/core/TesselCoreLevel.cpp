@@ -1,5 +1,6 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreSpawnPointComponent.h"
+#include "TesselCoreSceneManager.h"
 
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreAINavigation.h"
@@ -38,6 +39,40 @@ GameObject* Level::getByName(Foundation::Name32 p_Name) const
       return object.get();
   }
   return nullptr;
+}
+
+namespace
+{
+GameObject* findCameraBelow(const GameObject& p_Object, Foundation::Name32 p_Name)
+{
+  for (uint32_t i = 0u; i < p_Object.getChildCount(); ++i)
+  {
+    GameObject* child = p_Object.getChildByIndex(i);
+    if (child == nullptr)
+      continue;
+    if (child->getName() == p_Name)
+      return child;
+    if (GameObject* found = findCameraBelow(*child, p_Name))
+      return found;
+  }
+  return nullptr;
+}
+} // namespace
+
+void Level::setActiveCameraName(Foundation::Name32 p_Name)
+{
+  m_ActiveCamera = getByName(p_Name);
+  for (size_t i = 0u; m_ActiveCamera == nullptr && i < m_Objects.size(); ++i)
+    m_ActiveCamera = findCameraBelow(*m_Objects[i], p_Name);
+  if (m_ActiveCamera == nullptr && p_Name.valid())
+  {
+    for (const Ptr<GameObject>& object : SceneManager::getInstance()->getRootNode()->getChildren())
+    {
+      m_ActiveCamera = object->getName() == p_Name ? object.get() : findCameraBelow(*object, p_Name);
+      if (m_ActiveCamera != nullptr)
+        break;
+    }
+  }
 }
 
 namespace

@@ -249,9 +249,11 @@ void addCameraGridNode(GameObject& p_Object, const rapidjson::Value& p_Entry, co
   p_Object.addComponent(Ptr<GameObjectComponent>(node));
 }
 
-// The hint settings of the object's interaction component: "interaction": {"hotspot": [x, y, z],
+// The settings of the object's interaction component: "interaction": {"hotspot": [x, y, z],
 // "hintKind": k, "hintIconSet": s, "hintFlags": f, "hintExcluded": b} (kind, set and flags 0 to
-// 255). A bad block leaves the component as it was.
+// 255), and for a hold interaction "holdDuration": the amount to fill (0 or more; 0 is
+// instant), "fillRate": units per second (above 0), "resourceName": the player property the
+// hold consumes, "moveToAttachPoint": b. A bad block leaves the component as it was.
 void setInteractionHints(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
 {
   if (!p_Entry.HasMember("interaction"))
@@ -263,7 +265,11 @@ void setInteractionHints(GameObject& p_Object, const rapidjson::Value& p_Entry, 
   const char* const kByteNames[3] = {"hintKind", "hintIconSet", "hintFlags"};
   bool read = interaction != nullptr && entry.IsObject() &&
               (!entry.HasMember("hotspot") || vectorFromData(entry["hotspot"], hotspot)) &&
-              (!entry.HasMember("hintExcluded") || entry["hintExcluded"].IsBool());
+              (!entry.HasMember("hintExcluded") || entry["hintExcluded"].IsBool()) &&
+              (!entry.HasMember("holdDuration") || (entry["holdDuration"].IsNumber() && entry["holdDuration"].GetDouble() >= 0.0)) &&
+              (!entry.HasMember("fillRate") || (entry["fillRate"].IsNumber() && entry["fillRate"].GetDouble() > 0.0)) &&
+              (!entry.HasMember("resourceName") || entry["resourceName"].IsString()) &&
+              (!entry.HasMember("moveToAttachPoint") || entry["moveToAttachPoint"].IsBool());
   for (uint32_t i = 0u; read && i < 3u; ++i)
   {
     if (!entry.HasMember(kByteNames[i]))
@@ -274,7 +280,8 @@ void setInteractionHints(GameObject& p_Object, const rapidjson::Value& p_Entry, 
   if (!read)
   {
     reportContent(__LINE__, "The interaction settings of the level object '" + p_Object.getName().getString() + "' in '" +
-                                p_Path + "' need an interaction component, a hotspot vector and kind, set and flags of 0 to 255; "
+                                p_Path + "' need an interaction component, a hotspot vector and kind, set and flags of 0 to 255, "
+                                "a hold duration of 0 or more, a fill rate above 0, a resource name and a true or false attach move; "
                                 "they are left out");
     return;
   }
@@ -283,6 +290,14 @@ void setInteractionHints(GameObject& p_Object, const rapidjson::Value& p_Entry, 
   interaction->hintIconSet = static_cast<uint8_t>(bytes[1]);
   interaction->hintFlags = static_cast<uint8_t>(bytes[2]);
   interaction->hintExcluded = entry.HasMember("hintExcluded") && entry["hintExcluded"].GetBool();
+  if (entry.HasMember("holdDuration"))
+    interaction->holdDuration = static_cast<float>(entry["holdDuration"].GetDouble());
+  if (entry.HasMember("fillRate"))
+    interaction->fillRate = static_cast<float>(entry["fillRate"].GetDouble());
+  if (entry.HasMember("resourceName"))
+    interaction->resourceName = nameFromDataText(entry["resourceName"].GetString());
+  if (entry.HasMember("moveToAttachPoint"))
+    interaction->moveToAttachPoint = entry["moveToAttachPoint"].GetBool();
 }
 
 // The object's AI ("ai": {"behavior": n, "skillSelector": n, "data": {"<property>": "<text>"}}):

@@ -151,7 +151,7 @@ bool SettingsManager::registerSetting(Object* p_Owner, Foundation::Name32 p_Prop
     return false;
   }
   Foundation::Name32 keyName(p_Key);
-  if (getSettingByAlias(keyName) != nullptr)
+  if (getSettingByKey(keyName) != nullptr)
   {
     report(__LINE__, "Setting '" + p_Key + "' is registered already");
     return false;
@@ -172,11 +172,29 @@ bool SettingsManager::registerSetting(Object* p_Owner, Foundation::Name32 p_Prop
   return true;
 }
 
-Setting* SettingsManager::getSettingByAlias(Foundation::Name32 p_Key)
+Setting* SettingsManager::getSettingByKey(Foundation::Name32 p_Key)
 {
   for (Setting& setting : m_Settings)
   {
     if (setting.keyName == p_Key)
+      return &setting;
+  }
+  return nullptr;
+}
+
+const Setting* SettingsManager::getSettingByKey(Foundation::Name32 p_Key) const
+{
+  return const_cast<SettingsManager*>(this)->getSettingByKey(p_Key);
+}
+
+Setting* SettingsManager::getSettingByAlias(Foundation::Name32 p_Key)
+{
+  if (Setting* setting = getSettingByKey(p_Key))
+    return setting;
+  // A setting whose key text is not known to a caller is found by its property's name.
+  for (Setting& setting : m_Settings)
+  {
+    if (setting.propertyName == p_Key)
       return &setting;
   }
   return nullptr;
@@ -338,7 +356,7 @@ void SettingsManager::loadText(const Foundation::String& p_Text, bool p_UserFile
       continue;
     const Foundation::String& key = line.key;
     const Foundation::String& value = line.value;
-    Setting* setting = getSettingByAlias(Foundation::Name32(key));
+    Setting* setting = getSettingByKey(Foundation::Name32(key));
     if (setting == nullptr)
     {
       const auto known = m_UnknownIndex.emplace(std::string(key.c_str(), key.size()), m_Unknown.size());

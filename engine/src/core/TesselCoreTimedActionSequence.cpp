@@ -1,4 +1,5 @@
 #include "TesselCoreCombat.h"
+#include "TesselCoreLevel.h"
 #include "TesselCoreTimer.h"
 
 #include <algorithm>
@@ -44,6 +45,8 @@ void TimedActionSequenceManager::runDueActions(TimedActionSequenceInstance& p_In
       ms_ShapeActionSink(action);
     if (action.event.valid())
       s_Sender.fireEvent(action.event, nullptr);
+    if (action.level.valid())
+      LevelManager::getInstance()->setMainLevelName(action.level, true);
     sequence = getByName(p_Instance.getSequenceName());
   }
 }

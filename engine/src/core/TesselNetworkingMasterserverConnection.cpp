@@ -262,9 +262,15 @@ public:
         Foundation::Name32("RequestTimeout"), &MasterserverSettings::setTimeout, &MasterserverSettings::getTimeout);
     static Core::GenericProperty<MasterserverSettings, bool> s_DebugView(
         Foundation::Name32("DebugView"), &MasterserverSettings::setDebugView, &MasterserverSettings::getDebugView);
+    static Core::GenericProperty<MasterserverSettings, bool> s_OnlineFeatures(
+        MasterserverConnection::kOnlineFeaturesProperty, &MasterserverSettings::setOnlineFeatures,
+        &MasterserverSettings::getOnlineFeatures);
     p_List.push_back(Core::PropertyEntry{&s_Timeout, 0u});
     p_List.push_back(Core::PropertyEntry{&s_DebugView, 0u});
+    p_List.push_back(Core::PropertyEntry{&s_OnlineFeatures, 0u});
   }
+  void setOnlineFeatures(bool p_Enabled) { MasterserverConnection::setOnlineFeaturesEnabled(p_Enabled); }
+  bool getOnlineFeatures() const { return MasterserverConnection::getOnlineFeaturesEnabled(); }
   void setTimeout(float p_Seconds) { MasterserverConnection::setRequestTimeout(p_Seconds); }
   float getTimeout() const { return MasterserverConnection::getRequestTimeout(); }
   void setDebugView(bool p_Enabled) { MasterserverConnection::setDebugViewEnabled(p_Enabled); }
@@ -497,6 +503,9 @@ void MasterserverConnection::registerSettings()
                              "seconds a master-server request waits for its reply", false, false, false);
   s_Settings.registerSetting(Foundation::Name32("DebugView"), "masterserver_debug_view",
                              "the online features outline what they place in the level", false, false, false);
+  // A player setting: the choice made at the online terms is kept in the player's file.
+  s_Settings.registerSetting(kOnlineFeaturesProperty, "online_features_enabled",
+                             "whether the online features connect to the master server", true, false, false);
 }
 
 uint64_t MasterserverConnection::getPlayerID()

@@ -252,6 +252,14 @@ uint32_t InputScript::deliverFrame(uint32_t p_Frame)
   return delivered;
 }
 
+void InputScript::setScreenSize(float p_Width, float p_Height)
+{
+  if (!(p_Width > 0.0f && p_Height > 0.0f) || !std::isfinite(p_Width) || !std::isfinite(p_Height))
+    return;
+  m_ScaleX = p_Width / kReferenceWidth;
+  m_ScaleY = p_Height / kReferenceHeight;
+}
+
 void InputScript::deliver(const Entry& p_Entry)
 {
   switch (p_Entry.kind)
@@ -260,14 +268,18 @@ void InputScript::deliver(const Entry& p_Entry)
     pressInput(p_Entry.name, p_Entry.down);
     break;
   case Kind::kCursor:
+  {
+    // The script's place in the reference space, as the window's pixel under it.
+    const float x = std::floor(p_Entry.x * m_ScaleX);
+    const float y = std::floor(p_Entry.y * m_ScaleY);
     if (Core::Globals::inputSystem != nullptr)
-      Core::Globals::inputSystem->queueCursorEvent(p_Entry.x, p_Entry.y, p_Entry.x - float(Core::Cursor::getPositionX()),
-                                                   p_Entry.y - float(Core::Cursor::getPositionY()));
-    Core::Cursor::setPosition(int(p_Entry.x), int(p_Entry.y));
+      Core::Globals::inputSystem->queueCursorEvent(x, y, x - float(Core::Cursor::getPositionX()), y - float(Core::Cursor::getPositionY()));
+    Core::Cursor::setPosition(int(x), int(y));
     if (UI3D::ShapeManager* shapes = UI3D::ShapeManager::getInstancePtr())
-      shapes->onCursorMoved(glm::vec2(p_Entry.x, p_Entry.y));
-    System::setCursorPosition(glm::vec2(p_Entry.x, p_Entry.y));
+      shapes->onCursorMoved(glm::vec2(x, y));
+    System::setCursorPosition(glm::vec2(x, y));
     break;
+  }
   case Kind::kWheel:
   {
     const Foundation::String input(p_Entry.value >= 0.0f ? "MouseWheelUp" : "MouseWheelDown");

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -40,6 +41,22 @@ std::set<uint64_t> g_ReportedImages;
 // Shapes whose rectangle could not be drawn, each reported once.
 std::set<const UI3D::Shape*> g_ReportedRects;
 uint32_t g_DrawnShapes = 0u;
+// UI particle effects run on the frames drawn (sixty to the second) and count what they drew.
+uint32_t g_EffectFrame = 0u;
+uint32_t g_DrawnParticles = 0u;
+constexpr float kEffectFramesPerSecond = 60.0f;
+// Each emitter keeps this many particles in the air; one goes out from the shape's centre
+// over kParticleLife seconds, growing smaller and fainter; a one-shot effect (its emitter off)
+// shows one such wave after each trigger.
+constexpr uint32_t kParticlesPerEmitter = 6u;
+constexpr float kParticleLife = 0.75f;
+struct EffectWave
+{
+  uint32_t triggers = 0u;
+  uint32_t starts = 0u;
+  uint32_t startFrame = 0u;
+};
+std::map<const UI3D::Shape*, EffectWave> g_EffectWaves;
 
 ImU32 toColor(const glm::vec4& p_Color, float p_Alpha)
 {
@@ -284,6 +301,65 @@ void drawTextList(ImDrawList* p_List, const UI3D::TextListComponent& p_Lines, co
 }
 
 // A rectangle ImGui can clip to: finite corners, min not past max.
+// The effect a shape's particle effect component plays (the manager's default effect for a
+// name it does not know) as particles: each emitter's image, in its colour, goes out from the
+// shape's centre in kParticlesPerEmitter directions.
+void drawParticleEffect(ImDrawList* p_List, const UI3D::ParticleEffectComponent& p_Effect, const UI3D::Shape& p_Shape,
+                        const UI3D::ScreenRect& p_Rect, float p_Alpha)
+{
+  if (!p_Effect.isParticleEffectEnabled())
+    return;
+  const Component::ParticleEffect::State state = Component::ParticleEffect::getState(System::getRef(&p_Shape));
+  if (!state.visible)
+    return;
+  Foundation::Ref object = ParticleSystem::Effect::findObjectByName(p_Effect.getEffectName(), false);
+  if (!object.valid())
+    object = ParticleSystem::Effect::findDefaultObject();
+  const UI3D::ParticleEffectData* effect =
+      object.valid() ? UI3D::ParticleEffectManager::getInstance()->getByName(ParticleSystem::Effect::getName(object)) : nullptr;
+  if (effect == nullptr || effect->emitters.empty())
+    return;
+  // Playing from the start (shown again, or a new trigger of a one-shot) starts a new wave.
+  EffectWave& wave = g_EffectWaves[&p_Shape];
+  if (wave.triggers != state.triggers || wave.starts != state.starts)
+  {
+    wave.triggers = state.triggers;
+    wave.starts = state.starts;
+    wave.startFrame = g_EffectFrame;
+  }
+  const float seconds = static_cast<float>(g_EffectFrame - wave.startFrame) / kEffectFramesPerSecond * std::max(0.0f, state.simulationSpeed);
+  if (!state.emitterEnabled && seconds >= kParticleLife)
+    return;
+  const glm::vec2 centre = p_Rect.center();
+  const glm::vec2 half = p_Rect.size() * 0.5f;
+  const float sizeScale = state.initialSizeMin.scaleX > 0.0f ? state.initialSizeMin.scaleX : 1.0f;
+  const float particleSize = std::max(2.0f, std::min(half.x, half.y) * 0.5f * sizeScale);
+  for (size_t e = 0u; e < effect->emitters.size(); ++e)
+  {
+    const UI3D::ParticleEmitterData& emitter = effect->emitters[e];
+    ResolvedImage resolved;
+    const bool known = g_Resolver != nullptr && g_Resolver(emitter.imageSetName, emitter.imageName, resolved) && !resolved.missing;
+    for (uint32_t i = 0u; i < kParticlesPerEmitter; ++i)
+    {
+      // A looping emitter keeps the particles staggered; a one-shot wave sends them together.
+      const float offset = state.emitterEnabled ? static_cast<float>(i) / kParticlesPerEmitter * kParticleLife : 0.0f;
+      const float age = std::fmod(seconds + offset, kParticleLife) / kParticleLife;
+      const float angle = (static_cast<float>(i) + 0.5f * static_cast<float>(e)) / kParticlesPerEmitter * 2.0f * kPi;
+      const glm::vec2 position = centre + glm::vec2(std::cos(angle) * half.x, std::sin(angle) * half.y) * age;
+      const float size = particleSize * (1.0f - 0.5f * age);
+      const ImU32 color = toColor(emitter.initialColorMin, p_Alpha * (1.0f - age));
+      const ImVec2 min(position.x - size * 0.5f, position.y - size * 0.5f);
+      const ImVec2 max(position.x + size * 0.5f, position.y + size * 0.5f);
+      if (known && resolved.texture != nullptr)
+        p_List->AddImage(reinterpret_cast<ImTextureID>(resolved.texture), min, max, ImVec2(resolved.uvMin.x, resolved.uvMin.y),
+                         ImVec2(resolved.uvMax.x, resolved.uvMax.y), color);
+      else
+        p_List->AddRectFilled(min, max, color);
+      ++g_DrawnParticles;
+    }
+  }
+}
+
 bool isDrawable(const UI3D::ScreenRect& p_Rect)
 {
   return std::isfinite(p_Rect.min.x) && std::isfinite(p_Rect.min.y) && std::isfinite(p_Rect.max.x) &&
@@ -371,7 +447,8 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
         drawTextList(p_List, *list, rect, alpha);
       else if (auto* line = dynamic_cast<UI3D::LineConnectionComponent*>(component))
         drawLineConnection(p_List, *line, p_Shape, p_ScreenSize, alpha);
-      // Sheets place the shape; particle effects are the particle system's to draw.
+      else if (auto* effect = dynamic_cast<UI3D::ParticleEffectComponent*>(component))
+        drawParticleEffect(p_List, *effect, p_Shape, rect, alpha);
     }
   }
   for (UI3D::Shape* child : p_Shape.getChildrenInDrawOrder())
@@ -457,6 +534,8 @@ void drawShapeTree(ImDrawList* p_DrawList, UI3D::Shape& p_Shape, const glm::vec2
 void drawFrame(ImDrawList* p_DrawList, const glm::vec2& p_ScreenSize)
 {
   g_DrawnShapes = 0u;
+  g_DrawnParticles = 0u;
+  ++g_EffectFrame;
   if (p_DrawList == nullptr || !isEnabled())
     return;
   System::setScreenSize(p_ScreenSize);
@@ -476,5 +555,10 @@ void drawFrame(ImDrawList* p_DrawList, const glm::vec2& p_ScreenSize)
 uint32_t getDrawnShapeCount()
 {
   return g_DrawnShapes;
+}
+
+uint32_t getDrawnParticleCount()
+{
+  return g_DrawnParticles;
 }
 } // namespace Tessel::UI::Rendering

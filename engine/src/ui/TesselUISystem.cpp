@@ -1040,7 +1040,12 @@ void ParticleEffect::setParticleEffectRef(Foundation::Ref p_Effect, Foundation::
 {
   if (liveEffect(p_Effect) == nullptr)
     return;
-  effectComponent(p_Effect)->setEffectName(p_EffectName);
+  // A name the manager does not know plays its default effect, so that the shape still shows one.
+  Foundation::Ref effect = ParticleSystem::Effect::findObjectByName(p_EffectName, false);
+  if (!effect.valid())
+    effect = ParticleSystem::Effect::findDefaultObject();
+  const Foundation::Name32 played = effect.valid() ? ParticleSystem::Effect::getName(effect) : p_EffectName;
+  effectComponent(p_Effect)->setEffectName(played);
 }
 
 void ParticleEffect::setParticleEffectRef(Foundation::Ref p_Effect, Foundation::Ref p_EffectObject)
@@ -1210,6 +1215,15 @@ Foundation::Ref Effect::findObjectByName(Foundation::Name32 p_Name, bool p_Repor
   if (p_Report)
     TESSEL_UI_SYSTEM_LOG(2, "No UI particle effect is named '" + p_Name.toString() + "'");
   return Foundation::Ref::Invalid;
+}
+
+Foundation::Ref Effect::findDefaultObject()
+{
+  // The library is read by the first look-up of a name the manager does not know.
+  if (manager().getEffectCount() == 0u)
+    findObjectByName(Foundation::Name32::Blank, false);
+  const UI3D::ParticleEffectData* first = manager().getByIndex(0u);
+  return first != nullptr ? Foundation::Ref(0u, first->name, effectType().getIndex()) : Foundation::Ref::Invalid;
 }
 
 Foundation::Name32 Effect::getName(Foundation::Ref p_Effect)

@@ -1,0 +1,142 @@
+#include "VantrelRendererOptions.h"
+
+#include "TesselCoreSettingsManager.h"
+#include "TesselRendererFrameParameters.h"
+#include "TesselRendererSettings.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace Vantrel::RendererOptions
+{
+namespace
+{
+namespace Settings = Tessel::Renderer::Settings;
+using Tessel::Foundation::Name32;
+using Tessel::Foundation::String;
+
+// The index of a quality level's name ("Low:Medium:High:VeryHigh"), which is the renderer's
+// preset index; a number is taken as it stands.
+uint32_t qualityLevel(const String& p_Text)
+{
+  const char* const kNames[] = {"Low", "Medium", "High", "VeryHigh"};
+  for (uint32_t i = 0u; i < 4u; ++i)
+  {
+    if (p_Text == kNames[i])
+      return i;
+  }
+  return static_cast<uint32_t>(std::strtoul(p_Text.c_str(), nullptr, 10));
+}
+
+bool flag(const String& p_Text)
+{
+  return p_Text == "true";
+}
+
+float number(const String& p_Text)
+{
+  return std::strtof(p_Text.c_str(), nullptr);
+}
+
+void applyAntiAliasing(const String& p_Mode)
+{
+  Settings::setSmaaEnabled(p_Mode == "SMAA" || p_Mode == "1");
+  Settings::setTemporalAAEnabled(p_Mode == "TAA" || p_Mode == "2");
+}
+
+// Performance scales both axes of the back buffer, Quality only its width.
+void applyDynamicResolutionMode(const String& p_Mode)
+{
+  const Settings::DynamicResolutionSettings& current = Settings::getDynamicResolutionSettings();
+  if (p_Mode == "Performance" || p_Mode == "1")
+    Settings::setDynamicResolutionSettings(current.minBackbufferSize, true, 2);
+  else if (p_Mode == "Quality" || p_Mode == "2")
+    Settings::setDynamicResolutionSettings(current.minBackbufferSize, true, 1);
+  else
+    Settings::setDynamicResolutionSettings(current.minBackbufferSize, false, 0);
+}
+
+// The smallest back buffer the dynamic resolution may go down to, as a share of the full one.
+void applyDynamicResolutionFactor(const String& p_Factor)
+{
+  const float factor = number(p_Factor);
+  if (!(factor > 0.0f && factor <= 1.0f))
+    return;
+  const glm::uvec2 full = Settings::getBackbufferSize();
+  const glm::uvec2 smallest(std::max(1u, static_cast<uint32_t>(static_cast<float>(full.x) * factor)),
+                            std::max(1u, static_cast<uint32_t>(static_cast<float>(full.y) * factor)));
+  const Settings::DynamicResolutionSettings& current = Settings::getDynamicResolutionSettings();
+  Settings::setDynamicResolutionSettings(smallest, current.enabled, 0);
+}
+
+// 0 to 1 of the option is 0 to 100 of the renderer, whose default 50 is the option's 0.5.
+void applyMotionBlur(const String& p_Intensity)
+{
+  Settings::ms_PostProcessingSettings.motionBlurIntensity = std::max(0.0f, number(p_Intensity)) * 100.0f;
+}
+
+// The flares' strength of the renderer's settings file, scaled by the option.
+void applyLensFlares(const String& p_Intensity)
+{
+  Tessel::Renderer::g_FrameParameters.lensflareParams.y =
+      Settings::ms_PostProcessingSettings.lensflareParams.y * std::max(0.0f, number(p_Intensity));
+}
+
+struct Option
+{
+  const char* key;
+  void (*apply)(const String& p_Text);
+};
+
+const Option kOptions[] = {
+    {"streaming_quality_level", [](const String& p_Text) { Settings::setStreamingQualityLevel(qualityLevel(p_Text)); }},
+    // Texture quality is the renderer's general quality: its mip stripping.
+    {"texture_quality_level", [](const String& p_Text) { Settings::setGeneralQualityLevel(qualityLevel(p_Text)); }},
+    {"shadows_quality_level", [](const String& p_Text) { Settings::setShadowsQualityLevel(qualityLevel(p_Text)); }},
+    {"volumetrics_quality_level", [](const String& p_Text) { Settings::setVolumetricsQualityLevel(qualityLevel(p_Text)); }},
+    {"antialiasing_mode", &applyAntiAliasing},
+    {"ssao_enabled", [](const String& p_Text) { Settings::setSsaoEnabled(flag(p_Text)); }},
+    {"sss_enabled", [](const String& p_Text) { Settings::setSssEnabled(flag(p_Text)); }},
+    {"ssr_enabled", [](const String& p_Text) { Settings::setSsrEnabled(flag(p_Text)); }},
+    {"dynamic_resolution_mode", &applyDynamicResolutionMode},
+    {"dynamic_resolution_factor", &applyDynamicResolutionFactor},
+    {"motion_blur_intensity", &applyMotionBlur},
+    {"lens_flare_intensity", &applyLensFlares},
+};
+
+// The value of each option that the renderer has now, by key.
+std::map<std::string, std::string>& reached()
+{
+  static std::map<std::string, std::string> s_Reached;
+  return s_Reached;
+}
+} // namespace
+
+void sync()
+{
+  Tessel::Core::SettingsManager* settings = Tessel::Core::SettingsManager::getInstancePtr();
+  if (settings == nullptr)
+    return;
+  for (const Option& option : kOptions)
+  {
+    const Tessel::Core::Setting* setting = settings->getSettingByKey(Name32(option.key));
+    if (setting == nullptr || setting->owner == nullptr)
+      continue;
+    // The applied value: a value the menu keeps pending has not reached the option yet.
+    const String value = setting->owner->getPropertyValue(setting->propertyName);
+    const auto known = reached().emplace(option.key, std::string(setting->defaultText.c_str()));
+    if (known.first->second == value.c_str())
+      continue;
+    option.apply(value);
+    known.first->second = value.c_str();
+  }
+}
+
+void reset()
+{
+  reached().clear();
+}
+} // namespace Vantrel::RendererOptions

@@ -1,0 +1,14 @@
+#pragma once
+// The graphics options of the settings (the engine's GraphicsOptions) as the renderer's own
+// settings: once per frame, every option whose applied value changed since it last reached the
+// renderer goes to the renderer's setter, so that the next frames draw with it. The values the
+// options start with are the renderer's own (its settings and preset files), so an option
+// reaches the renderer only once it differs from its default.
+
+namespace Vantrel::RendererOptions
+{
+// Hands the changed options to the renderer; nothing before the settings exist.
+void sync();
+// Forgets what reached the renderer (the renderer shut down).
+void reset();
+} // namespace Vantrel::RendererOptions

@@ -1,0 +1,44 @@
+// An input script's cursor places are given in its reference space of 320 x 180: a script
+// reaches the same place of the window at every size.
+
+#include "TesselCoreCursor.h"
+#include "TesselUIInputScript.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+TEST(StandInInputScript, CursorPlacesAreInTheReferenceSpaceAtEverySize)
+{
+  struct Case
+  {
+    float width;
+    float height;
+    int x;
+    int y;
+  } const cases[] = {
+      {0.0f, 0.0f, 31, 78},       // never set: the reference size itself
+      {320.0f, 180.0f, 31, 78},   // the reference size
+      {640.0f, 360.0f, 62, 156},  // twice as large
+      {960.0f, 540.0f, 93, 234},  // three times
+      {1280.0f, 720.0f, 124, 312},
+      {160.0f, 90.0f, 15, 39},    // half: the pixel the place lies in
+      {-5.0f, 100.0f, 31, 78},    // no area: refused, the reference size stays
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    Tessel::UI::InputScript script;
+    if (c.width != 0.0f)
+      script.setScreenSize(c.width, c.height);
+    const std::string text = "1 cursor 31 78\n";
+    Tessel::Foundation::String error;
+    ASSERT_TRUE(script.parse(text.data(), text.size(), error)) << error.c_str();
+    ASSERT_EQ(script.deliverFrame(1u), 1u);
+    EXPECT_EQ(Tessel::Core::Cursor::getPositionX(), c.x);
+    EXPECT_EQ(Tessel::Core::Cursor::getPositionY(), c.y);
+  }
+}
+} // namespace

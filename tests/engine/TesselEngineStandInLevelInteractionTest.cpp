@@ -1,0 +1,58 @@
+// A level's data makes hold interactions: the amount to fill, the fill rate, the resource the
+// hold consumes and the walk to the attach point reach the interaction component that the
+// key-driven state's hold reads; a bad value leaves the whole block out.
+
+#include "TesselCoreInteractionComponent.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreLevelContent.h"
+#include "TesselEngineDataRoot.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+
+TEST(StandInLevelInteraction, HoldSettingsComeFromTheLevelData)
+{
+  Tessel::Testing::TemporaryDataRoot root;
+  root.writeLevel("hold_settings", R"({"objects": [
+    {"name": "generator", "components": ["Node", "Interaction"],
+     "interaction": {"hintFlags": 2, "holdDuration": 40, "fillRate": 20.5, "resourceName": "Energy", "moveToAttachPoint": true}},
+    {"name": "plain", "components": ["Node", "Interaction"], "interaction": {"hintFlags": 2}},
+    {"name": "negative_amount", "components": ["Node", "Interaction"], "interaction": {"hintFlags": 2, "holdDuration": -1}},
+    {"name": "zero_rate", "components": ["Node", "Interaction"], "interaction": {"hintFlags": 2, "holdDuration": 5, "fillRate": 0}},
+    {"name": "numeric_resource", "components": ["Node", "Interaction"], "interaction": {"hintFlags": 2, "resourceName": 7}},
+    {"name": "text_move", "components": ["Node", "Interaction"], "interaction": {"hintFlags": 2, "moveToAttachPoint": "yes"}}]})");
+  Ptr<Level> level(new Level(Name32("hold_settings")));
+  ASSERT_EQ(LevelContent::load(*level), 6u);
+
+  const InteractionComponent* generator = level->getByName(Name32("generator"))->findComponent<InteractionComponent>();
+  ASSERT_NE(generator, nullptr);
+  EXPECT_FLOAT_EQ(generator->holdDuration, 40.0f);
+  EXPECT_FLOAT_EQ(generator->fillRate, 20.5f);
+  EXPECT_EQ(generator->resourceName, Name32("Energy"));
+  EXPECT_TRUE(generator->moveToAttachPoint);
+  EXPECT_FLOAT_EQ(generator->holdProgress, 0.0f);
+  EXPECT_EQ(generator->hintFlags, 2u);
+
+  // Without hold keys an interaction stays instant, as before.
+  const InteractionComponent* plain = level->getByName(Name32("plain"))->findComponent<InteractionComponent>();
+  EXPECT_FLOAT_EQ(plain->holdDuration, 0.0f);
+  EXPECT_FLOAT_EQ(plain->fillRate, 1.0f);
+  EXPECT_FALSE(plain->resourceName.valid());
+  EXPECT_FALSE(plain->moveToAttachPoint);
+  EXPECT_EQ(plain->hintFlags, 2u);
+
+  for (const char* name : {"negative_amount", "zero_rate", "numeric_resource", "text_move"})
+  {
+    const InteractionComponent* bad = level->getByName(Name32(name))->findComponent<InteractionComponent>();
+    ASSERT_NE(bad, nullptr) << name;
+    EXPECT_EQ(bad->hintFlags, 0u) << name;
+    EXPECT_FLOAT_EQ(bad->holdDuration, 0.0f) << name;
+    EXPECT_FLOAT_EQ(bad->fillRate, 1.0f) << name;
+    EXPECT_FALSE(bad->resourceName.valid()) << name;
+  }
+}
+} // namespace

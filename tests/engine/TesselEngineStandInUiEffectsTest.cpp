@@ -1,0 +1,73 @@
+// The UI particle effects that the menus' effect helpers make are drawn: a looping effect
+// keeps its particles in the air, a one-shot shows one wave per trigger, a hidden one shows
+// nothing, and an effect name the effect manager does not know plays its default effect.
+
+#include "TesselEngineImGuiFrame.h"
+#include "TesselUIRendering.h"
+#include "TesselUISystem.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+namespace
+{
+using Tessel::Foundation::Name32;
+using Tessel::Foundation::Ref;
+namespace UI = Tessel::UI;
+using Effect = UI::Component::ParticleEffect;
+
+const glm::vec2 kEffectScreen(320.0f, 180.0f);
+
+uint32_t drawnParticles(TesselEngineTest::ImGuiFrame& p_Frame, uint32_t p_Frames = 1u)
+{
+  for (uint32_t i = 0u; i < p_Frames; ++i)
+    UI::Rendering::drawFrame(p_Frame.list(), kEffectScreen);
+  return UI::Rendering::getDrawnParticleCount();
+}
+
+TEST(StandInUiEffects, EffectsAreDrawnAndAnUnknownNamePlaysTheDefault)
+{
+  TesselEngineTest::ImGuiFrame frame(ImVec2(kEffectScreen.x, kEffectScreen.y));
+  rapidjson::Document description;
+  description.Parse(R"({"name": "standin_fx_host", "size": [0, 64, 0, 64]})");
+  const Ref shape = UI::Shape::createRefsFromDescription(description, 0u).at(0);
+  ASSERT_TRUE(shape.valid());
+  const uint32_t before = drawnParticles(frame);
+
+  // An effect the library has: its name is kept and it draws.
+  const Ref library = UI::ParticleSystem::Effect::findObjectByName(Name32(0x95E4FD86u), false);
+  ASSERT_TRUE(library.valid()) << "the shipped library has its effects";
+  const Ref effect = Effect::createRef(shape);
+  Effect::setParticleEffectRef(effect, Name32(0x95E4FD86u));
+  EXPECT_EQ(Effect::getParticleEffectName(effect), Name32(0x95E4FD86u));
+  const uint32_t looping = drawnParticles(frame, 10u);
+  EXPECT_GT(looping, before);
+
+  // A name no effect has plays the manager's default effect.
+  const Ref fallback = UI::ParticleSystem::Effect::findDefaultObject();
+  ASSERT_TRUE(fallback.valid());
+  Effect::setParticleEffectRef(effect, Name32("standin_no_such_effect"));
+  EXPECT_EQ(Effect::getParticleEffectName(effect), UI::ParticleSystem::Effect::getName(fallback));
+  EXPECT_GT(drawnParticles(frame, 10u), before);
+
+  // Hidden: nothing; shown again: it plays from its start.
+  Effect::setParticleEffectVisible(effect, false);
+  EXPECT_EQ(drawnParticles(frame), before);
+  Effect::setParticleEffectVisible(effect, true);
+  EXPECT_GT(drawnParticles(frame), before);
+
+  // A one-shot (emitter off): one wave after each trigger, then nothing.
+  Effect::setParticleEffectEmitterEnabled(effect, false);
+  EXPECT_EQ(drawnParticles(frame, 60u), before);
+  Effect::setParticleEffectEmitterEnabled(effect, true);
+  Effect::setParticleEffectEmitterEnabled(effect, false);
+  EXPECT_GT(drawnParticles(frame), before);
+  EXPECT_EQ(drawnParticles(frame, 60u), before);
+
+  // Taken off its shape, the effect is no longer drawn.
+  Effect::setParticleEffectEmitterEnabled(effect, true);
+  Effect::destroyRef(effect);
+  EXPECT_EQ(drawnParticles(frame, 2u), before);
+  UI::System::destroyShape(shape);
+}
+} // namespace

@@ -1,0 +1,69 @@
+// The player messages of a running game over the shipped data: the offline data file holds the
+// developers' tutorial messages in the offline format, and the level's interaction objects
+// for reading and rating messages come out of the shipped prefab with their interaction and
+// hint components.
+
+#include "TesselCoreInteractionComponent.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreNodeComponent.h"
+#include "VTHintComponents.h"
+#include "VTOnlinePlayerMessages.h"
+#include "VTTestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace
+{
+using Tessel::Foundation::Name32;
+using Vantrel::PlayerMessages;
+
+TEST(StandInShippedMessages, TheOfflineDataHoldsTutorialMessagesOfTheShippedLevels)
+{
+  VantrelTest::TestWorld world;
+  const std::list<Vantrel::OfflineMessage>& offline = PlayerMessages::ms_OfflineMessages;
+  ASSERT_FALSE(offline.empty());
+  std::set<uint32_t> tutorialLevels;
+  size_t hints = 0u;
+  for (const Vantrel::OfflineMessage& entry : offline)
+  {
+    SCOPED_TRACE(entry.identifier);
+    EXPECT_TRUE(entry.record.valid);
+    EXPECT_TRUE(entry.record.flagLocal);
+    EXPECT_TRUE(entry.shownDefault);
+    EXPECT_NE(entry.record.words[0], 0u);
+    if (entry.tutorial)
+      tutorialLevels.insert(entry.record.levelName);
+    else
+      ++hints;
+  }
+  for (const char* level : {"ui_demo", "gameplay_rules", "event_rules"})
+    EXPECT_EQ(tutorialLevels.count(Name32(level).getHash()), 1u) << level;
+  EXPECT_GE(hints, 1u);
+}
+
+TEST(StandInShippedMessages, TheMessageObjectsComeWithInteractionAndHint)
+{
+  VantrelTest::TestWorld world;
+  world.makePlayer();
+  // The messages' spawner comes with the player into a gameplay level (the menu's level has none).
+  ASSERT_TRUE(Tessel::Core::LevelManager::getInstance()->setMainLevelName(Name32("ui_demo")));
+  Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
+  ASSERT_NE(level, nullptr);
+  ASSERT_NE(level->getByName(Name32("spawnpoint_online_messages")), nullptr);
+  PlayerMessages::rebuildLevelObjects();
+  for (Tessel::Core::WeakPtr<Tessel::Core::NodeComponent>* object :
+       {&PlayerMessages::getRatingObject(), &PlayerMessages::getViewObject(), &PlayerMessages::getPlacingObject()})
+  {
+    Tessel::Core::NodeComponent* node = object->getLive();
+    ASSERT_NE(node, nullptr);
+    Tessel::Core::GameObject* spawned = node->getGameObject();
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_NE(spawned->findComponent<Tessel::Core::InteractionComponent>(), nullptr);
+    EXPECT_NE(spawned->findComponent<Vantrel::HintComponent>(), nullptr);
+    EXPECT_FALSE(spawned->isActive());
+  }
+}
+} // namespace

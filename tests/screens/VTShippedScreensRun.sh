@@ -1,0 +1,95 @@
+#!/bin/sh
+# Every shipped game mode (the default start and each of data/gamemodes/) played headless for
+# 300 frames at 160 x 90 under the validation layer, with its input script where it has one:
+# each run exits 0 and logs no renderer error, no failed assertion and no validation message.
+# The "UIDemo" run plays the gear page script, written at 320 x 180 (where GearPageSetRun plays
+# it): at 160 x 90 its clicks reach the same three slots, so the half-set bonus is announced
+# once (the script's cursor places are in a fixed reference space). Last, graphics options from the
+# player's settings file change the picture of the "EventRules" level: SSAO off, then
+# anti-aliasing off as well (each picture differs from the one before; two runs with the shipped
+# settings give one picture).
+# Runs in a temporary copy of data/. Usage: VTShippedScreensRun.sh <vantrel> <input directory>
+set -u
+vantrel=$1 inputs=$2
+
+# The layer is switched on in the copy's renderer settings.
+sed 's/"validation_enabled"[[:space:]]*:[[:space:]]*false/"validation_enabled": true/' settings.vulkan.json >settings.tmp &&
+  mv settings.tmp settings.vulkan.json
+grep -q '"validation_enabled": true' settings.vulkan.json || { echo "the validation layer could not be switched on"; exit 1; }
+
+# run_mode <name> <size> <input script or -> [vantrel options...]
+run_mode() {
+  name=$1 size=$2 input=$3
+  shift 3
+  set -- --headless --size "$size" --frames 300 "$@"
+  [ "$input" = "-" ] || set -- "$@" --input-script "$inputs/$input"
+  output=$("$vantrel" "$@" 2>&1)
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    printf '%s\n' "$output" | tail -n 20
+    echo "$name: vantrel exited with $status"
+    exit 1
+  fi
+  if ! printf '%s\n' "$output" | grep -q "Enabling: 'VK_LAYER_KHRONOS_validation'"; then
+    echo "$name: the run was not checked by the validation layer"
+    exit 1
+  fi
+  for marker in "\[ERROR\]" "ASSERTION FAILED" "\[Vulkan Debug Layer\]" "VUID-"; do
+    if printf '%s\n' "$output" | grep -q "$marker"; then
+      printf '%s\n' "$output" | grep "$marker" | head -n 5
+      echo "$name: the run logged '$marker'"
+      exit 1
+    fi
+  done
+}
+
+run_mode "default" 160x90 menu_options.input
+# set_bonus_once <size>: the gear page script's three clicks put on the three pieces of the set.
+set_bonus_once() {
+  if [ "$(printf '%s\n' "$output" | grep -c "Notification: Set bonus")" -ne 1 ]; then
+    printf '%s\n' "$output" | grep -i "game state\|notification" | tail -n 10
+    echo "the gear page script at $1 did not announce the half-set bonus once"
+    exit 1
+  fi
+}
+run_mode "UIDemo" 160x90 gear_set.input --gamemode UIDemo
+set_bonus_once 160x90
+run_mode "KeyDriven" 160x90 key_driven.input --gamemode KeyDriven
+run_mode "EventRules" 160x90 event_rules.input --gamemode EventRules
+for mode in gamemodes/*.gamemode.json; do
+  name=$(basename "$mode" .gamemode.json)
+  case $name in
+  UIDemo | KeyDriven | EventRules) ;;
+  *) run_mode "$name" 160x90 - --gamemode "$name" ;;
+  esac
+done
+
+
+# shot <picture>: the "EventRules" level's 30th frame at 160 x 90 (no validation: it changes
+# nothing drawn and costs time).
+shot() {
+  if ! "$vantrel" --headless --size 160x90 --frames 30 --gamemode EventRules --screenshot "$1" >shot.log 2>&1; then
+    tail -n 20 shot.log
+    echo "the run for $1 failed"
+    exit 1
+  fi
+}
+sed 's/"validation_enabled": true/"validation_enabled": false/' settings.vulkan.json >settings.tmp && mv settings.tmp settings.vulkan.json
+shot default_a.png
+shot default_b.png
+if ! cmp -s default_a.png default_b.png; then
+  echo "two default runs drew different pictures: the option pictures below would prove nothing"
+  exit 1
+fi
+printf 'ssao_enabled = false\n' >>usersettings.ini
+shot no_ssao.png
+printf 'antialiasing_mode = Off\n' >>usersettings.ini
+shot no_ssao_no_aa.png
+if cmp -s default_a.png no_ssao.png; then
+  echo "switching SSAO off changed nothing on screen"
+  exit 1
+fi
+if cmp -s no_ssao.png no_ssao_no_aa.png; then
+  echo "switching anti-aliasing off changed nothing on screen"
+  exit 1
+fi
