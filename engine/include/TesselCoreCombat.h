@@ -151,6 +151,9 @@ public:
   Foundation::Name32 m_AimBoneName;
   float m_TargetDistanceMin = 0.0f;
   glm::vec2 m_ComboTimeWindow{0.0f, 0.0f};
+  // The perfectly timed part of the combo window (start, end; seconds into the skill).
+  glm::vec2 getPerfectComboTimeWindow() const { return m_PerfectComboTimeWindow; }
+  glm::vec2 m_PerfectComboTimeWindow{0.0f, 0.0f};
   Foundation::Name32 m_NextSkillInComboDefault;
   static constexpr uint32_t kNextSkillInComboCount = 8u;
   Foundation::Name32 m_NextSkillsInCombo[kNextSkillInComboCount];
@@ -202,6 +205,7 @@ public:
   Foundation::Name32 m_NextSkillInComboOffHandHeavyPerfect;
   float m_CustomInputQueuingTime = -1.0f;
   float m_Duration = 0.0f;
+  // The change of its owner's energy a use makes (negative: a cost).
   int32_t m_EnergyCost = 0;
   // Seconds before its owner may use the skill again through a quick slot, its cool-down
   // seconds and where its dodge time window starts (negative: it has none).
@@ -622,15 +626,25 @@ public:
     const glm::vec2 window = m_Skill->getComboTimeWindow();
     return window.x > 0.0f && m_CurrentTime > window.x && m_CurrentTime <= window.y;
   }
-  // Inside the narrower, perfectly timed part of the combo window (set by the engine's run).
-  bool isInPerfectComboTimeWindow() const { return m_InsidePerfectComboWindow; }
-  bool m_InsidePerfectComboWindow = false;
+  // Inside the narrower, perfectly timed part of the combo window.
+  bool isInPerfectComboTimeWindow() const
+  {
+    if (m_Skill == nullptr || !isInComboTimeWindow())
+      return false;
+    const glm::vec2 window = m_Skill->getPerfectComboTimeWindow();
+    return window.x > 0.0f && m_CurrentTime > window.x && m_CurrentTime <= window.y;
+  }
   // Whether the instance ran at least the skill's minimum state duration.
   bool hasReachedMinSkillStateDuration() const
   {
     return m_Skill == nullptr || m_CurrentTime >= m_Skill->getMinSkillStateDuration();
   }
   float getTimeOfFirstDamageMessage() const { return m_TimeOfFirstDamageMessage; }
+  // When the skill sends its first message (seconds into the skill; 0 for a skill without any).
+  float getTimeOfFirstMessage() const
+  {
+    return m_Skill != nullptr && !m_Skill->m_MessageTimes.empty() ? m_Skill->m_MessageTimes.front() : 0.0f;
+  }
   GameObject* getMessagePositionOverrideObject() const { return m_MessagePositionOverrideObject; }
   GameObject* getTarget() const { return m_Target; }
   void setTarget(GameObject* p_Target) { m_Target = p_Target; }
@@ -688,6 +702,8 @@ public:
   float getCooldownEndTime() const { return m_CooldownEndTime; }
   float m_CooldownEndTime = 0.0f;
   float m_TimeOfFirstDamageMessage = 0.0f;
+  // The instance's time at which its last message went out (0 while none has).
+  float m_DamageTime = 0.0f;
   Foundation::Name32 m_MessagePositionOverrideName;
   GameObject* m_MessagePositionOverrideObject = nullptr;
   GameObject* m_Target = nullptr;

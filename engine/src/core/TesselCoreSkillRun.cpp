@@ -74,7 +74,10 @@ unsigned int sendDueMessages(SkillInstance& p_Instance, float p_From, float p_To
       continue;
     const float time = i < skill->m_MessageTimes.size() ? skill->m_MessageTimes[i] : 0.0f;
     if (isDue(time, p_From, p_To) && send(p_Instance, static_cast<uint32_t>(i)))
+    {
+      p_Instance.m_DamageTime = time;
       ++sent;
+    }
   }
   return sent;
 }
