@@ -202,8 +202,6 @@ TEST(KeyMainLetterSequence, BlockParryBackstabsAndTheFollowUpAfterAHit)
   w.frames(3, 1.0f);
   EXPECT_FALSE(w.state.canBackstab()) << "three of the four seconds";
   w.frames(2, 1.0f);
-  // The first backstab turned both actors; the victim faces away again for the second.
-  w.enemy->setWorldOrientation(w.world.player->getWorldOrientation());
   ASSERT_TRUE(w.state.canBackstab()) << "the cool-down ran out";
   EXPECT_TRUE(w.state.performBackstab());
   EXPECT_EQ(w.played(kVictimSequence, w.enemy.get()) + w.played(kPlayerSequence, w.world.player.get()), 4u);
