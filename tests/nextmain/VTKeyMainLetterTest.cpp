@@ -79,6 +79,11 @@ const char* const kSkillLibrary = R"({
 // faces away, "Main" driving it from key events.
 struct LetterWorld
 {
+  // The library goes after the world: the player's skill instances point at its skills.
+  struct SkillLibraryScope
+  {
+    ~SkillLibraryScope() { SkillLibrary::clear(); }
+  } skillLibrary;
   World world;
   MainGameState& state = *MainGameState::getInstance();
   Ptr<GameObject> thirdPerson;
@@ -124,7 +129,6 @@ struct LetterWorld
     state.m_BufferedKey = MainGameState::KeyEventArgs();
     state.setLockedTarget(nullptr);
     TimedActionSequenceManager::getInstance()->clear();
-    SkillLibrary::clear();
   }
   void press(uint32_t p_Code)
   {
