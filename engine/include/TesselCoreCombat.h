@@ -151,6 +151,10 @@ public:
   Foundation::Name32 m_AimBoneName;
   float m_TargetDistanceMin = 0.0f;
   glm::vec2 m_ComboTimeWindow{0.0f, 0.0f};
+  // The narrower part of the combo window (start, end; seconds into the skill) in which a
+  // follow-up counts as perfectly timed; zero: none.
+  glm::vec2 getPerfectComboTimeWindow() const { return m_PerfectComboTimeWindow; }
+  glm::vec2 m_PerfectComboTimeWindow{0.0f, 0.0f};
   Foundation::Name32 m_NextSkillInComboDefault;
   static constexpr uint32_t kNextSkillInComboCount = 8u;
   Foundation::Name32 m_NextSkillsInCombo[kNextSkillInComboCount];
@@ -202,6 +206,7 @@ public:
   Foundation::Name32 m_NextSkillInComboOffHandHeavyPerfect;
   float m_CustomInputQueuingTime = -1.0f;
   float m_Duration = 0.0f;
+  // The change of its owner's energy a use makes (negative: a cost).
   int32_t m_EnergyCost = 0;
   // Seconds before its owner may use the skill again through a quick slot, its cool-down
   // seconds and where its dodge time window starts (negative: it has none).
@@ -264,9 +269,6 @@ public:
   // first of those that hit (type value 0x80 or 0x100); 0 for a skill without such a message.
   float getTimeOfFirstMessage() const { return firstMessageTime(0xFFFFFFFFu); }
   float getTimeOfFirstDamageMessage() const { return firstMessageTime(0x80u | 0x100u); }
-  // The narrower part of the combo window (start, end; seconds into the skill) in which a
-  // follow-up counts as perfectly timed; zero: none.
-  glm::vec2 m_PerfectComboTimeWindow{0.0f, 0.0f};
   // The window (start, end; seconds into the skill) in which a blocking skill parries the
   // attack it meets; zero: none.
   glm::vec2 m_ParryTimeWindow{0.0f, 0.0f};
@@ -651,9 +653,14 @@ public:
     const glm::vec2 window = m_Skill->getComboTimeWindow();
     return window.x > 0.0f && m_CurrentTime > window.x && m_CurrentTime <= window.y;
   }
-  // Inside the narrower, perfectly timed part of the combo window (set by the engine's run).
-  bool isInPerfectComboTimeWindow() const { return m_InsidePerfectComboWindow; }
-  bool m_InsidePerfectComboWindow = false;
+  // Inside the narrower, perfectly timed part of the combo window.
+  bool isInPerfectComboTimeWindow() const
+  {
+    if (m_Skill == nullptr || !isInComboTimeWindow())
+      return false;
+    const glm::vec2 window = m_Skill->getPerfectComboTimeWindow();
+    return window.x > 0.0f && m_CurrentTime > window.x && m_CurrentTime <= window.y;
+  }
   // Whether the instance ran at least the skill's minimum state duration.
   bool hasReachedMinSkillStateDuration() const
   {

@@ -186,8 +186,13 @@ public:
   bool isFinisherActive() const { return m_FinisherActive; }
   void releaseBufferedInteract();
   bool playKeySequence(const KeyEventArgs& p_Key);
-  // The combat rules call it for reactions of type 1 and above 2; the state takes no action.
-  void onPlayerHitReaction() {}
+  // The combat rules call it for reactions of type 1 and above 2: the follow-up attack and the
+  // blocking-skill rule count their seconds from the player's last reaction.
+  void onPlayerHitReaction()
+  {
+    m_TimeSinceHitReaction = 0.0f;
+    m_TimeSinceHitReactionB = 0.0f;
+  }
   // One critically damped spring step towards the target; writes the velocity.
   static float smoothDamp(float p_Current, float p_Target, float& p_Velocity, float p_SmoothTime, float p_Seconds);
 
@@ -410,11 +415,11 @@ public:
   // ---- Quick item and player status flags ----
   // Uses the injectable of quick slot 0; refusals are posted as notifications, and a failed
   // use just before a dodge window is retried by the update.
-  bool useSelectedItem();
+  bool useQuickItem();
   // Publishes whether a character of the main level follows the player (data variable "Followed").
   void updateFollowedFlag();
   // The skill selector hint of the main-hand weapon's damage: "blunt", "sharp" or "none".
-  void applyWeaponDamageTypeHint();
+  void restoreSkillSelectorHint();
   // Starts a player skill after the gear, cooldown, energy and stamina checks (the combat input).
 
   // ---- Injectable implants ----
@@ -478,7 +483,6 @@ public:
   Tessel::Core::GameObject* getLockedTarget() const;
   void setLockedTarget(Tessel::Core::GameObject* p_Target);
   void onPlayerDealtDamage(float p_Damage) { m_LastTrackedSkill = Name32(); }
-  void onPlayerHit() {}
   // A hit reaction lets go of the attack keys: the held-attack flags clear, and an attack key
   // held for more than half a second is released as if the player had let go of it.
   void releaseHeldAttackKey();
@@ -493,7 +497,9 @@ public:
   void lockOnTarget(Tessel::Core::GameObject* p_Target, float p_Seconds, int32_t p_Mode);
   // Clears the free limb aim (the aim vector and its valid flag) when it is set.
   void resetLimbAimInput();
-  bool isPlayerBlocking() const { return m_PlayerBlocking; }
+  // With the pad's scheme the pad block; otherwise the block pose or a settled parry while the
+  // block key is held.
+  bool isPlayerBlocking() const;
   // Pad input: the pad flag set, or the input system's last device is the pad.
   bool hasPadInput() const
   {
@@ -516,7 +522,7 @@ public:
   void setNeutralSkillSelectorHint()
   {
     ++m_NeutralSkillSelectorHints;
-    applyWeaponDamageTypeHint();
+    restoreSkillSelectorHint();
   }
 
   // ---- Lock-on, look control, development keys and event handlers ----
@@ -808,7 +814,6 @@ public:
   bool m_HasStoredLookInput = false;
   float m_StoredLookInput[2] = {0.0f, 0.0f};
   uint32_t m_NeutralSkillSelectorHints = 0u;
-  bool m_PlayerBlocking = false;
   std::vector<int32_t> m_HighlightedZones;
 
   // ---- Combat input, finishers, the drone and the hint jobs ----

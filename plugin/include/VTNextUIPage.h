@@ -12,6 +12,7 @@
 #include "VTNextUIItemGrid.h"
 
 #include <functional>
+#include <source_location>
 #include <vector>
 
 namespace Vantrel::UINext
@@ -88,8 +89,10 @@ public:
 protected:
   ItemGrid* grid() const { return static_cast<ItemGrid*>(widgets[kWidgetItemGrid]); }
   Name32 inputCategory() const { return inputCategoryOverride != kUndefinedName ? inputCategoryOverride : titleKey; }
-  // Fatal assertion when the page filled fewer or more filters than sort-mode entries.
-  static void checkFilterCount(const ItemGridSetup& p_Setup, uint32_t p_Expected);
+  // Fatal assertion when the page filled fewer or more filters than sort-mode entries; the report
+  // names the page's operation that filled them.
+  static void checkFilterCount(const ItemGridSetup& p_Setup, uint32_t p_Expected,
+                               const std::source_location& p_Caller = std::source_location::current());
 };
 
 // Switches an input action category of the active binding set.

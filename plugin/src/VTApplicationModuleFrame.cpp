@@ -168,6 +168,9 @@ void VantrelAppModule::update(float p_Seconds)
     [this](const String& p_Name) { return saveGame(p_Name); });
 
   updateHudSwitch();
+  // The key-driven state's held interaction shows on the HUD's charge meter.
+  if (MainGameState::hasInstance() && MainGameState::getInstance()->isActive())
+    MainGameState::getInstance()->updateInteractionChargeMeter();
   updateSaveIndicator();
   updateLiveEditingSheet();
 

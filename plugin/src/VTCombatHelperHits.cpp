@@ -500,7 +500,7 @@ int32_t CombatHelper::processHitMessage(GameMessage* p_Message, const GameMessag
   if (victimIsPlayer && (p_Reaction.reactionType == 1 || p_Reaction.reactionType >= 3))
   {
     if (main != nullptr)
-      main->onPlayerHit();
+      main->onPlayerHitReaction();
     if (next != nullptr)
       next->resetOnPlayerHit();
   }

@@ -218,9 +218,9 @@ void MainGameState::onActivate()
     m_LimbTargetSyncedToCamHorz = game->getHorizontalLimbTargetingSyncedToCam();
     m_LimbTargetSyncedToCamVert = game->getVerticalLimbTargetingSyncedToCam();
   }
-  // 10. The finisher's energy cost; the stand-in's skill keeps it as a positive cost.
+  // 10. The finisher's energy cost multiple: its skill's energy change is negative, a cost.
   if (const Skill* finisher = SkillManager::getInstance()->getSkillByName(kFinisherSkill))
-    m_FinisherEnergyCost = finisher->m_EnergyCost;
+    m_FinisherEnergyCost = -finisher->m_EnergyCost;
   // 11.
   HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr();
   if (gameplay != nullptr)

@@ -369,7 +369,7 @@ void MainGameState::updateCameraLook(float p_Seconds)
       if (x * x + y * y > 0.01f && interaction != nullptr && interaction->isPlaying() && interaction->getCurrentTime() > 0.5f)
       {
         if (GenericDataComponent* data = m_PlayerGenericData.getLive())
-          data->addVariable(kLookedAroundVariable, Tessel::Foundation::NonRTTIAny(true, Name32("Bool")));
+          data->setVariable(kLookedAroundVariable, Tessel::Foundation::NonRTTIAny(true, Name32("Bool")));
       }
     }
     return;

@@ -261,7 +261,7 @@ void MainGameState::updateQuickSlotHold(float p_Seconds, uint32_t p_Slot)
   if ((device == kDeviceKeyboardMouse || device == kDevicePad) && isUseItemBound(device))
     selectNextQuickItem();
   else
-    useSelectedItem();
+    useQuickItem();
   m_QuickSlotHoldTime[p_Slot] = -1.0f;
   if (hud != nullptr)
     hud->showActionSlot(0, true, true, 0.0f);
@@ -316,7 +316,8 @@ bool MainGameState::isQuickItemUsable()
   if (skill == nullptr || m_Player == nullptr || SkillManager::getInstance()->isOnCooldown(m_Player->getName(), skill->_getCooldownAlias(), 0u))
     return false;
   const CharacterStatsComponent* stats = m_PlayerCharacterStats.getLive();
-  // The energy a skill costs is kept as a positive number.
-  return stats == nullptr || !stats->getConsumingMana() || stats->getManaAbsolute() - skill->m_EnergyCost >= 0;
+  // A skill's energy cost is its change of the player's energy: negative when it costs.
+  return stats == nullptr || !stats->getConsumingMana() ||
+         static_cast<float>(stats->getManaAbsolute()) + static_cast<float>(skill->m_EnergyCost) * stats->getEnergyCostFactor() >= 0.0f;
 }
 } // namespace Vantrel

@@ -13,6 +13,7 @@
 #include "TesselCoreTimer.h"
 #include "VTCombatHelper.h"
 #include "VTGameplay.h"
+#include "VTHUD3D.h"
 
 #include <cmath>
 
@@ -42,7 +43,6 @@ const Name32 kEvadeMeterRising(0x52259454u);
 const Name32 kEvadeDrainVariable(0x7D5D42D6u);
 const Name32 kEvadeDrainStep(0x745743CBu);
 const Name32 kCombatHint("combat");
-const Name32 kSlowMotionClock(0x4DD18179u);
 
 
 void setStaminaRegenerationDelay(float p_Seconds)
@@ -165,6 +165,13 @@ bool MainGameState::isBlockingForParry() const
   return blockSkill && virtualStatus(kAttackBlock) > 0.5f;
 }
 
+bool MainGameState::isPlayerBlocking() const
+{
+  if (!m_DuckHopBoundToMoveKeys && isPadInUse())
+    return m_PadBlockActive;
+  return isBlockingForParry();
+}
+
 bool MainGameState::canFinishLockedTarget(bool p_Flag) { return canFinishTarget(getLockedTarget(), p_Flag); }
 
 bool MainGameState::canFinishTarget(GameObject* p_Target, bool p_Flag)
@@ -257,7 +264,7 @@ bool MainGameState::tryMashSkill(int32_t p_VirtualKey)
   const Skill* skill = running != nullptr ? running->getSkill() : nullptr;
   const float time = running != nullptr ? running->getCurrentTime() : 99.0f;
   SkeletalAnimationInstance* animation = running != nullptr ? running->getAnimationInstance() : nullptr;
-  if (skill == nullptr || animation == nullptr || !skill->getMashSkillName().valid())
+  if (skill == nullptr || animation == nullptr || animation->hasEnded() || !skill->getMashSkillName().valid())
     return false;
   const glm::vec2 window = skill->getMashSkillTimeWindow();
   if (time < window.x)
@@ -301,7 +308,15 @@ bool MainGameState::tryActivateAttack(uint32_t p_Hand, bool p_PerfectAllowed, bo
     const Name32 next = getNextComboSkillName(running, static_cast<int32_t>(p_Hand), static_cast<int32_t>(weaponFlags), p_Vertical ? 1 : 0,
                                               perfect);
     if (next.valid())
-      return activatePlayerSkill(next, Name32(), perfect ? 0.5f : 1.0f, 1.0f, flags + (perfect ? 16u : 0u), false) != nullptr;
+    {
+      SkillInstance* started = activatePlayerSkill(next, Name32(), perfect ? 0.5f : 1.0f, 1.0f, flags + (perfect ? 16u : 0u), false);
+      if (started != nullptr && perfect)
+      {
+        if (HUD3D* hud = HUD3D::getInstancePtr())
+          hud->m_PerfectComboFlag = true;
+      }
+      return started != nullptr;
+    }
   }
   else if (running == nullptr && m_TimeSinceHitReactionB < 1.0f)
   {
@@ -394,9 +409,11 @@ bool MainGameState::tryDodge(bool p_FromEvadeKey, int32_t p_MotionIndex)
   const bool lateDamage = runningSkill != nullptr && (runningSkill->m_Flags & kLateDamageSkillFlag) != 0u;
   if (lateDamage)
   {
-    const float damageTime = running->getTimeOfFirstDamageMessage();
+    // The damage the instance dealt, and its first message: late enough after either, or still
+    // early in the swing, the evade may cut it short.
+    const float damageTime = running->getRecordedDamageTime();
     const float time = running->getCurrentTime();
-    if ((damageTime <= 0.0f || time >= damageTime + delay) && (time > damageTime + 0.2f || time < 0.5f))
+    if ((damageTime <= 0.0f || time >= damageTime + delay) && (time > running->getTimeOfFirstMessage() + 0.2f || time < 0.5f))
       restart = true;
   }
   if (blocked >= 0.5f)
@@ -422,10 +439,9 @@ bool MainGameState::tryDodge(bool p_FromEvadeKey, int32_t p_MotionIndex)
   actor->setDesiredSpeed(0.0f);
   if (started == nullptr)
     return false;
-  // 13.
-  // An evade ends the slow motion of the gameplay's clock.
-  if (Clock* slowMotion = ClockManager::getInstance()->getClock(kSlowMotionClock); slowMotion != nullptr && slowMotion->getSpeedMultiplier() < 1.0f)
-    slowMotion->setSpeedMultiplier(1.0f);
+  // An evade ends the gameplay's slow motion; a clock slowed by anyone else stays as it is.
+  if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr(); gameplay != nullptr && gameplay->m_TimeDilationRemaining > 0.0f)
+    gameplay->onEventResetTimeDilation(nullptr);
   m_BufferedKey.virtualKey = 0u;
   m_DodgeRetryPending = false;
   m_ItemUseRetryPending = false;

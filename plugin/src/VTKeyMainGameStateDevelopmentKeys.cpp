@@ -221,9 +221,10 @@ void MainGameState::toggleTovanMode()
   VantrelAppModule* game = gameModule();
   if (game == nullptr)
     return;
-  const bool enable = !game->getCameraXAxisInverted();
-  game->setCameraYAxisInverted(false);
-  game->setCameraXAxisInverted(enable);
+  // The pitch's inversion is the module's X axis, the yaw's its Y axis.
+  const bool enable = !game->getCameraYAxisInverted();
+  game->setCameraXAxisInverted(false);
+  game->setCameraYAxisInverted(enable);
   game->setHorizontalLimbTargetingSyncedToCam(!enable);
   game->setVerticalLimbTargetingSyncedToCam(true);
   notifyText(enable ? "E3: Tovan Mode enabled" : "E3: Tovan Mode disabled");
@@ -331,15 +332,15 @@ void MainGameState::handleOptionKey(const KeyEventArgs& p_Key, uint32_t p_Virtua
   case kToggleCamVertLookInverted:
     if (game != nullptr)
     {
-      game->setCameraYAxisInverted(!game->getCameraYAxisInverted());
-      notifyText("Camera Vertical Axis Inverted: " + upperCase(game->getCameraYAxisInverted()));
+      game->setCameraXAxisInverted(!game->getCameraXAxisInverted());
+      notifyText("Camera Vertical Axis Inverted: " + upperCase(game->getCameraXAxisInverted()));
     }
     break;
   case kToggleCamHorzLookInverted:
     if (game != nullptr)
     {
-      game->setCameraXAxisInverted(!game->getCameraXAxisInverted());
-      notifyText("Camera Horizontal Axis Inverted: " + upperCase(game->getCameraXAxisInverted()));
+      game->setCameraYAxisInverted(!game->getCameraYAxisInverted());
+      notifyText("Camera Horizontal Axis Inverted: " + upperCase(game->getCameraYAxisInverted()));
     }
     break;
   case kSwapDroneSkills:

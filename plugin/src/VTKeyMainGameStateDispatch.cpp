@@ -294,6 +294,8 @@ bool MainGameState::dispatchKeyPress(const KeyEventArgs& p_Key, bool p_IsBuffere
     handled = handleAttackKey(k, handled, replay);
     break;
   case kAttackBlock:
+    // Held from the press to the release: the frame keeps the block going while it is set.
+    m_StateFlags |= kKeyFlagBlock;
     if (actor != nullptr && actor->isJumping())
       break;
     if (padScheme && isPadInUse())
@@ -333,7 +335,7 @@ bool MainGameState::dispatchKeyPress(const KeyEventArgs& p_Key, bool p_IsBuffere
   case kUseItem:
     if (isSwapInjectablesBound(0u))
     {
-      useSelectedItem();
+      useQuickItem();
       if (HUD3D* hud = HUD3D::getInstancePtr())
         hud->showActionSlot(0, true, false, 0.0f);
     }
@@ -636,7 +638,7 @@ bool MainGameState::handleAttackKey(uint32_t p_VirtualKey, bool p_Handled, bool 
   if (hint.valid() && actor != nullptr)
     actor->setSkillSelectorHint(hint);
   else
-    applyWeaponDamageTypeHint();
+    restoreSkillSelectorHint();
   if (horizontal && getLockedTarget() != nullptr)
     handled = performBackstab();
   if (!handled && (m_StateFlags & kStateSprinting) != 0u)
@@ -645,7 +647,7 @@ bool MainGameState::handleAttackKey(uint32_t p_VirtualKey, bool p_Handled, bool 
     handled = activatePlayerSkill(skill, Name32(), 1.0f, 1.0f, 0u, false) != nullptr;
     if (handled)
     {
-      applyWeaponDamageTypeHint();
+      restoreSkillSelectorHint();
       return true;
     }
   }
@@ -656,7 +658,7 @@ bool MainGameState::handleAttackKey(uint32_t p_VirtualKey, bool p_Handled, bool 
     handled = tryMashSkill(static_cast<int32_t>(p_VirtualKey));
     if (handled)
     {
-      applyWeaponDamageTypeHint();
+      restoreSkillSelectorHint();
       return true;
     }
   }
@@ -666,7 +668,7 @@ bool MainGameState::handleAttackKey(uint32_t p_VirtualKey, bool p_Handled, bool 
     if (handled)
       (horizontal ? m_TimeSinceHorizontalAttack : m_TimeSinceVerticalAttack) = 0.0f;
   }
-  applyWeaponDamageTypeHint();
+  restoreSkillSelectorHint();
   return handled;
 }
 

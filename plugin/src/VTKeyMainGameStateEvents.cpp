@@ -404,8 +404,8 @@ bool MainGameState::onPlayerDied(const EventArgs*)
     influence->setInfluenceNodeMask(influence->getInfluenceNodeMask() & ~kFocusMask);
   GenericDataComponent* data = m_PlayerGenericData.getLive();
   // The injection's typed variable, where the quick item's use sets it.
-  if (data != nullptr && !data->getVariable(kDeathVariable).empty())
-    data->addVariable(kDeathVariable, Tessel::Foundation::NonRTTIAny(false, Name32("Bool")));
+  if (data != nullptr && data->hasVariable(kDeathVariable))
+    data->setVariable(kDeathVariable, Tessel::Foundation::NonRTTIAny(false, Name32("Bool")));
   return false;
 }
 

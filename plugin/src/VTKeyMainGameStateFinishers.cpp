@@ -283,7 +283,7 @@ bool MainGameState::activateWeakpointFinisher()
   const CharacterStatsBlueprint* blueprint = blueprintOf(enemy);
   const Name32 enemySequence = blueprint != nullptr ? blueprint->m_WeakpointFinishSequence : Name32();
   if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
-        rules->setFinishingSequenceEnabled(true);
+    rules->setFinishingSequenceEnabled(true);
   if (hasSequence(camera))
     m_FinisherCameraSequence = play(camera, m_Player);
   play(attacker, m_Player);

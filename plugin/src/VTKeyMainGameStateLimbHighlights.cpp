@@ -91,7 +91,8 @@ bool MainGameState::updateInteractionChargeMeter()
 {
   const PlayerActionComponent* action = m_PlayerAction.getLive();
   if (HUD3D* hud = HUD3D::getInstancePtr())
-    hud->updateChargeMeter(action != nullptr ? action->getMasterObject() : WeakPtr<InteractionComponent>(), m_InteractionHoldTime, 0.2f, false);
+    hud->updateInteractionDisplay(action != nullptr ? action->getMasterObject() : WeakPtr<InteractionComponent>(), m_InteractionHoldTime, 0.2f,
+                                  false);
   return false;
 }
 

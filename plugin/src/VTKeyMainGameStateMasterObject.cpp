@@ -51,6 +51,16 @@ bool readResource(const GameObject* p_Player, Name32 p_Name, float& p_Value)
   return true;
 }
 
+// The resource keeps the type it has: an "Int" stock stays a whole number.
+void writeResource(GameObject* p_Player, Name32 p_Name, float p_Value)
+{
+  const Tessel::Foundation::NonRTTIAny value = p_Player->getAny(p_Name);
+  if (value.getTypeName() == Name32("Int"))
+    p_Player->setAny(p_Name, Tessel::Foundation::NonRTTIAny(static_cast<int>(p_Value), Name32("Int")));
+  else
+    p_Player->setAny(p_Name, Tessel::Foundation::NonRTTIAny(p_Value, Name32("Float")));
+}
+
 GameObject* mainLevelObject(Name32 p_Name)
 {
   const Level* level = LevelManager::getInstance()->getMainLevel();
@@ -156,19 +166,22 @@ void MainGameState::updateInteractionHold(float p_Seconds)
   {
     float stock = 0.0f;
     if (!readResource(m_Player, master->resourceName, stock))
+    {
+      // Nothing to fill the hold from: it ends here, without a prompt.
       m_InteractionHoldTime = 0.0f;
+    }
     else
     {
       const float rate = master->fillRate * p_Seconds;
       const float take = std::min(rate, stock);
       const float before = master->holdProgress;
       master->holdProgress = std::min(master->holdDuration, before + take);
-      m_Player->setAny(master->resourceName, Tessel::Foundation::NonRTTIAny(stock - (master->holdProgress - before), Name32("Float")));
+      writeResource(m_Player, master->resourceName, stock - (master->holdProgress - before));
       if (rate >= stock)
         m_InteractionHoldTime = 0.0f;
+      if (hud != nullptr)
+        hud->showInteractionPrompt(masterRef, false);
     }
-    if (hud != nullptr)
-      hud->showInteractionPrompt(masterRef, false);
   }
   const ActorControllerComponent* actor = m_PlayerActorController.getLive();
   const uint32_t actorState = actor != nullptr ? actor->getActorState() : 0u;

@@ -421,7 +421,7 @@ void MainGameState::applyMovement(float p_Seconds)
   const bool acting = action != nullptr && action->m_InteractionFlag != 0u;
   if (!acting)
   {
-    if (m_PlayerBlocking)
+    if (isPlayerBlocking())
       v = std::min(v, 150.0f);
     if (!locked)
       pass = v;

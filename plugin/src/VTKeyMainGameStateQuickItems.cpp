@@ -80,7 +80,7 @@ bool interruptsBlock(const ActorControllerComponent* p_Actor)
 }
 } // namespace
 
-bool MainGameState::useSelectedItem()
+bool MainGameState::useQuickItem()
 {
   if (m_ItemUseCooldown > 0.0f)
     return false;
@@ -134,8 +134,8 @@ bool MainGameState::useSelectedItem()
     m_ItemUseCooldown = kUseRepeatBlock;
     if (GenericDataComponent* data = m_PlayerGenericData.getLive())
     {
-      if (!data->getVariable(kInjectedVariable).empty())
-        data->addVariable(kInjectedVariable, Tessel::Foundation::NonRTTIAny(true, Name32("Bool")));
+      if (data->hasVariable(kInjectedVariable))
+        data->setVariable(kInjectedVariable, Tessel::Foundation::NonRTTIAny(true, Name32("Bool")));
     }
     m_BufferedKey.keyCode = 0u;
     m_BufferedKey.virtualKey = 0u;
@@ -173,10 +173,10 @@ void MainGameState::updateFollowedFlag()
       break;
     }
   }
-  data->addVariable(kFollowedVariable, Tessel::Foundation::NonRTTIAny(followed, Name32("Bool")));
+  data->setVariable(kFollowedVariable, Tessel::Foundation::NonRTTIAny(followed, Name32("Bool")));
 }
 
-void MainGameState::applyWeaponDamageTypeHint()
+void MainGameState::restoreSkillSelectorHint()
 {
   const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
   const ItemType* weapon = gear != nullptr ? gear->getEquippedWeaponItemType(0u) : nullptr;

@@ -57,12 +57,12 @@ void MainGameState::onDeactivate(GameState* p_Next)
   if (Log* log = LogManager::getDefaultLog())
     log->logMessage("plugin/src/VTMainGameState", "Vantrel::MainGameState::onDeactivate", __LINE__, 8,
                     "MainGameState deactivated: " + Tessel::Foundation::StringUtil::toString(TaskManager::getTotalFrameCounter()));
-  disconnectActivationHandlers();
-  if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
-    gameplay->onMainGameStateDeactivated();
   // 2a. to 2c. (The key input the rest restores is static in this engine: it always exists.)
   if (m_Player != nullptr && !isPlayerFirstChildActive())
     setPlayerChildrenActive(true);
+  // The scripted gameplay's sounds of the state stop with it.
+  if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
+    gameplay->onMainGameStateDeactivated();
   m_QuickSlotHoldTime[0] = -1.0f;
   if (HUD3D* hud = HUD3D::getInstancePtr())
     hud->resetOnGameStateDeactivated();
@@ -84,7 +84,9 @@ void MainGameState::onDeactivate(GameState* p_Next)
   if (p_Next != nullptr && p_Next->getName() == Name32("CutsceneGameState"))
     unlockTarget(true, false, true, true);
   m_RelockTarget = locked != nullptr ? relock : WeakPtr<NodeComponent>();
-  // 2e. The drone's aim data stops hearing of the player's shots.
+  // 2e. and 2g. The handlers activation connected, on the player and global ones.
+  disconnectActivationHandlers();
+  // The drone's aim data stops hearing of the player's shots.
   RangedCombatComponent* ranged = m_Player != nullptr ? m_Player->findComponent<RangedCombatComponent>() : nullptr;
   BaseDroneAIBehaviorData* drone = getDroneData();
   if (ranged != nullptr && drone != nullptr && ranged->getListener() == dynamic_cast<RangedCombatComponent::Listener*>(drone))
@@ -379,7 +381,7 @@ bool MainGameState::onEventKeyClicked(const KeyEventArgs* p_Key)
   case kSwapInjectables:
   {
     if (!knownDevice || !isSwapInjectablesBound(device))
-      useSelectedItem();
+      useQuickItem();
     else if (!isUseItemBound(device))
       selectNextQuickItem();
     if (knownDevice && (!isSwapInjectablesBound(device) || !isUseItemBound(device)))

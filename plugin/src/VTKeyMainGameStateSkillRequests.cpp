@@ -297,7 +297,7 @@ SkillInstance* MainGameState::activateLightAttack(int32_t p_Hand, bool p_Perfect
     if (hint.valid())
       actor->setSkillSelectorHint(hint);
     else
-      applyWeaponDamageTypeHint();
+      restoreSkillSelectorHint();
   }
   return attack.valid() ? activatePlayerSkill(attack, Name32(), 1.0f, 1.0f, 0x280u, restart) : nullptr;
 }

@@ -143,6 +143,8 @@ unsigned int MainGameState::update(float p_Seconds, JobData* p_Data)
   m_TimeSinceHorizontalAttack += dt;
   m_TimeSinceVerticalAttack += dt;
   countDown(m_InputBlockTimer, dt);
+  // The last backstab's victim can be taken from behind again once this runs out.
+  countDown(m_BackstabCooldown, dt);
   updateFrameInput(dt);
   updatePhotoModeCamera(dt);
   updateNotices();
@@ -331,15 +333,15 @@ void MainGameState::updateFrameInput(float p_Seconds)
   // Attacks the key handlers wanted buffered once their keys pass half way.
   if (m_BufferedKey.virtualKey == 0u)
   {
-    if (m_AttackHorizontalQueued && virtualKey(kAttackHorizontal) > 0.5f)
+    if (m_AttackHorizontalHeld && virtualKey(kAttackHorizontal) > 0.5f)
     {
       m_BufferedKey.virtualKey = kAttackHorizontal;
-      m_AttackHorizontalQueued = false;
+      m_AttackHorizontalHeld = false;
     }
-    if (m_AttackVerticalQueued && virtualKey(kAttackVertical) > 0.5f)
+    if (m_AttackVerticalHeld && virtualKey(kAttackVertical) > 0.5f)
     {
       m_BufferedKey.virtualKey = kAttackVertical;
-      m_AttackVerticalQueued = false;
+      m_AttackVerticalHeld = false;
     }
   }
   const float up = virtualKey(kLookUp) - virtualKey(kLookDown);
@@ -459,7 +461,7 @@ void MainGameState::retryQueuedActions()
   {
     if (!queueing)
       m_ItemUseRetryPending = false;
-    else if (useSelectedItem())
+    else if (useQuickItem())
     {
       m_BufferedKey.virtualKey = 0u;
       m_ItemUseRetryPending = false;
@@ -774,7 +776,7 @@ void MainGameState::updateQuickItemHold(float p_Seconds)
   if (swap)
     selectNextQuickItem();
   else
-    useSelectedItem();
+    useQuickItem();
   m_QuickSlotHoldTime[0] = -1.0f;
   if (hud != nullptr)
     hud->showActionSlot(0, true, true, 0.0f);

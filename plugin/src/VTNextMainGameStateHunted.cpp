@@ -77,13 +77,12 @@ float NextMainGameState::updateHuntedState(float p_Seconds)
       break;
     }
   }
-  const Tessel::Foundation::NonRTTIAny stored = data->getVariable(kHuntedVariable);
-  const bool known = !stored.empty() && stored.getValue<bool>();
+  // Both flags are the data component's saved "Bool" variables.
+  const bool known = data->hasVariable(kHuntedVariable) && data->getIntVariable(kHuntedVariable) != 0;
   if (known == hunted)
     return m_FollowScanTimer;
-  data->addVariable(kHuntedVariable, Tessel::Foundation::NonRTTIAny(hunted, Name32("Bool")));
-  const Tessel::Foundation::NonRTTIAny blend = data->getVariable(kHuntedBlendEnabled);
-  if (m_PlayerObject == nullptr || blend.empty() || !blend.getValue<bool>())
+  data->setVariable(kHuntedVariable, Tessel::Foundation::NonRTTIAny(hunted, Name32("Bool")));
+  if (m_PlayerObject == nullptr || !data->hasVariable(kHuntedBlendEnabled) || data->getIntVariable(kHuntedBlendEnabled) == 0)
     return m_FollowScanTimer;
   Interpolator* animation =
       m_PlayerObject->animate(kHuntedBlendProperty, Tessel::Foundation::NonRTTIAny(hunted ? 1.0f : 0.0f, Name32("Float")),

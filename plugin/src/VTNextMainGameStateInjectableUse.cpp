@@ -214,8 +214,8 @@ bool NextMainGameState::tryActivateInjectable(int32_t p_Slot, ActionSkillRequest
         entry.highlightTimerB = 0.5f;
         if (GenericDataComponent* data = genericData())
         {
-          if (!data->getVariable(kInjectedVariable).empty())
-            data->addVariable(kInjectedVariable, Tessel::Foundation::NonRTTIAny(true, Name32("Bool")));
+          if (data->hasVariable(kInjectedVariable))
+            data->setVariable(kInjectedVariable, Tessel::Foundation::NonRTTIAny(true, Name32("Bool")));
         }
         if (OnlineStatistics::hasInstance())
           OnlineStatistics::getInstance()->countTrackedAction();

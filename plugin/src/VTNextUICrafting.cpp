@@ -56,7 +56,7 @@ int32_t looseMaterialTier(const ItemInstance& p_Item, int32_t p_Playthrough)
 void markItemConstructed()
 {
   if (Quest* quest = QuestManager::getInstance()->getByName(kConstructionQuest))
-    quest->setAny(kItemConstructedVariable, Tessel::Foundation::NonRTTIAny(true, Name32("Bool")));
+    quest->setCustomVariable(kItemConstructedVariable, Tessel::Foundation::NonRTTIAny(true, Name32("Bool")));
 }
 
 void queueOnPlayer(GameObject* p_Player, Name32 p_Event)

@@ -10,6 +10,7 @@
 #include "TesselUISystem.h"
 #include "VTNextUIEquipRules.h"
 #include "VTNextUIGearSlots.h"
+#include "VTNextUIHelper.h"
 #include "VTNextUIItemGrid.h"
 #include "VTNextUIItemImages.h"
 #include "VTNextUIMenuContext.h"
@@ -55,10 +56,13 @@ const Name32 kPromptNoItem(0x8fb683a4u);
 const Name32 kPromptNoItemAlt(0x8a51f020u);
 const Name32 kPromptPadImage(0xe26838c1u);
 const Name32 kPromptKeyImage(0xded2fbdau);
+const Name32 kPromptPadFx(0x1f4fcc7fu);
+const Name32 kTextComponent("Text");
+const Name32 kImageComponent("Image");
 const Name32 kFullSetBonusLabel(0xc31cc525u);
 const Name32 kHalfSetBonusLabel(0x08169a63u);
-const Name32 kSecondItemAtlas("SecondItemAtlas");
-const Name32 kFallbackItemIcon("FallbackItemIcon");
+const Name32 kSecondItemAtlas(0x8928eb7cu);
+const Name32 kFallbackItemIcon(0x7da830d6u);
 const Name32 kItemAtlas("vt_ui_items");
 const Name32 kVisible("Visible");
 const glm::vec4 kMainValueColor(0.88f, 0.88f, 0.88f, 1.0f);
@@ -226,30 +230,32 @@ void PanelItemDetails::initShapes(Ref p_Root, Name32 p_Name)
     return;
   shapeRoot = UI::Shape::findDeepChildByName(p_Root, p_Name);
   focusShape = Ref::Invalid;
+  // The texts and images are the components of their shapes; a sheet that lacks one is reported.
+  const auto text = [](Ref p_Below, Name32 p_Name) { return Helper::findComponentByShapeName(p_Below, kTextComponent, p_Name); };
+  const auto image = [](Ref p_Below, Name32 p_Name) { return Helper::findComponentByShapeName(p_Below, kImageComponent, p_Name); };
   const Ref header = UI::Shape::findChildByName(shapeRoot, kShapeHeader);
-  itemNameText = UI::Shape::findDeepChildByName(header, kItemNameText);
-  itemTypeText = UI::Shape::findDeepChildByName(header, kItemTypeText);
-  mainStatText = UI::Shape::findDeepChildByName(header, kMainStatText);
-  mainStatDiffText = UI::Shape::findDeepChildByName(header, kMainStatDiffText);
-  mainStatLabelText = UI::Shape::findDeepChildByName(header, kMainStatLabelText);
+  itemNameText = text(header, kItemNameText);
+  itemTypeText = text(header, kItemTypeText);
+  mainStatText = text(header, kMainStatText);
+  mainStatDiffText = text(header, kMainStatDiffText);
+  mainStatLabelText = text(header, kMainStatLabelText);
   const Ref base = UI::Shape::findChildByName(shapeRoot, kShapeBase);
   iconShape = UI::Shape::findChildByName(base, kShapeIcon);
-  iconImage = UI::Shape::findDeepChildByName(base, kImgFg);
-  backgroundImage = UI::Shape::findDeepChildByName(base, kImgBg);
+  iconImage = image(base, kImgFg);
+  backgroundImage = image(base, kImgBg);
+  promptImage = image(base, kPromptImageShape);
   promptShape = UI::Shape::findDeepChildByName(base, kPromptImageShape);
-  promptImage = promptShape;
-  tierText = UI::Shape::findDeepChildByName(base, kTierText);
-  baseDescText = UI::Shape::findDeepChildByName(base, kDescText);
-  baseExtraText = UI::Shape::findDeepChildByName(base, kBaseExtraText);
-  const auto lineOf = [](Ref p_Root) {
-    return LineShapes{p_Root, UI::Shape::findDeepChildByName(p_Root, kLineLabel), UI::Shape::findDeepChildByName(p_Root, kLineValue),
-                      UI::Shape::findDeepChildByName(p_Root, kLineDiff)};
+  tierText = text(base, kTierText);
+  baseDescText = text(base, kDescText);
+  baseExtraText = text(base, kBaseExtraText);
+  const auto lineOf = [&text](Ref p_Root) {
+    return LineShapes{p_Root, text(p_Root, kLineLabel), text(p_Root, kLineValue), text(p_Root, kLineDiff)};
   };
   for (uint32_t i = 0u; i < kMainLineCount; ++i)
     mainLines[i] = lineOf(UI::Shape::findDeepChildByName(base, mainLineNames()[i]));
   fadeShape = UI::Shape::findChildByName(shapeRoot, kShapeDesc);
-  descText = UI::Shape::findDeepChildByName(fadeShape, kDescText);
-  setBonusText = UI::Shape::findDeepChildByName(fadeShape, kSetBonusText);
+  descText = text(fadeShape, kDescText);
+  setBonusText = text(fadeShape, kSetBonusText);
   for (uint32_t i = 0u; i < kElementLineCount; ++i)
     elementLines[i] = lineOf(UI::Shape::findDeepChildByName(fadeShape, elementLineNames()[i]));
 }
@@ -258,12 +264,19 @@ void PanelItemDetails::onInputDeviceChanged(bool)
 {
   if ((displayFlags & kShowPrompt) == 0u)
   {
+    // Blank names leave the prompt empty.
+    setInputButtonImage(promptImage, Name32::Blank, Name32::Blank, Name32::Blank, 1.0f, 1.0f);
     UI::Shape::setVisible(promptShape, false);
     return;
   }
-  // The prompt names the confirm button of the device in use.
+  // The prompt names the confirm button of the device in use, and its effect loops with it.
   UI::Shape::setVisible(promptShape, true);
-  UI::Component::Image::setImageName(promptImage, isPadInUse() ? kPromptPadImage : kPromptKeyImage);
+  setInputButtonImage(promptImage, kPromptPadImage, kPromptKeyImage, Name32::Blank, 1.0f, 1.0f);
+  Helper::FxParameters fx;
+  fx.shape = promptShape;
+  fx.size = 1.0f;
+  fx.effectName = isPadInUse() ? kPromptPadFx : Helper::kDefaultFxEffect;
+  Helper::createFxLoop(fx);
 }
 
 PanelItemDetails::StatLine* PanelItemDetails::nextStatLine(const char* p_Function)

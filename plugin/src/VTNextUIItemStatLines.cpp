@@ -38,6 +38,9 @@ const Name32 kHealthRegenImplants[5] = {Name32("item_implant_health_regen_tier_0
 // The implant kind whose restore scales with the core power (the gear weight capacity).
 constexpr uint8_t kCorePowerRestoreKind = 2u;
 
+// The special consumables' category: the id the string table carries.
+const Name32 kCategoryConsumableSpecial(0x0488cad3u);
+
 Name32 id(const char* p_Text)
 {
   return Name32(p_Text);
@@ -424,7 +427,7 @@ Name32 getItemCategoryStringId(const ItemInstance* p_Item)
   const uint32_t flags = type->getFlags();
   const bool quest = (flags & 0x400u) != 0u;
   if (quest && (flags & 0x600000u) == 0x600000u)
-    return id("CategoryConsumableSpecial");
+    return kCategoryConsumableSpecial;
   if (quest && (flags & 0x4000u) != 0u)
   {
     const MenuContext* context = filledContext();

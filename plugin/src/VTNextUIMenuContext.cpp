@@ -53,10 +53,9 @@ Ptr<ItemInstance> MenuContext::getOrAddMaterialItem(InventoryComponent* p_Invent
   char suffix[8];
   std::snprintf(suffix, sizeof(suffix), "%02u", std::max(1u, std::min(p_TierIndex + 1u, kMaterialTierCount)));
   const Name32 name((String("item_material_") + p_CategoryWord + "_tier_" + suffix).c_str());
-  // A material's item level is its tier.
+  // An empty stack of the material, at the level its type gives it.
   if (!p_Inventory->getItem(name))
-    p_Inventory->addItem(name, 0u, false, false, false, false, 1.0f, static_cast<int32_t>(std::min(p_TierIndex + 1u, kMaterialTierCount)),
-                         -1, 0);
+    p_Inventory->addItem(name, 0u, false, false, false, false, 1.0f, -1, -1, 0);
   return p_Inventory->getItem(name);
 }
 } // namespace Vantrel::UINext

@@ -43,9 +43,11 @@ void CustomPage::setWidgets(ComplexWidget* const* p_Widgets)
   std::copy(p_Widgets, p_Widgets + kWidgetCount, widgets);
 }
 
-void CustomPage::checkFilterCount(const ItemGridSetup& p_Setup, uint32_t p_Expected)
+void CustomPage::checkFilterCount(const ItemGridSetup& p_Setup, uint32_t p_Expected, const std::source_location& p_Caller)
 {
-  TESSEL_FATAL_ASSERT(p_Setup.filterCount == p_Expected, "count of sortModes does not match count of filters");
+  if (p_Setup.filterCount != p_Expected)
+    Tessel::Foundation::Assert::reportFatalAssertion(p_Caller.file_name(), static_cast<int>(p_Caller.line()), p_Caller.function_name(),
+                                                     "count of sortModes does not match count of filters");
 }
 
 void CustomPage::initShapeRefs(Ref p_UiRoot)

@@ -75,8 +75,9 @@ struct GearFilter
 const GearFilter kGearFilters[9] = {
     {Name32(0xdbe9d241u), VTHelper::kItemFlagWeapon, 0x8077u},      {Name32(0x65a6c1e2u), VTHelper::kItemFlagDroneModule, 0xb003u},
     {Name32(0x89fe82d8u), VTHelper::kItemFlagHead, 0x1307u},        {Name32(0x4b8ea1abu), VTHelper::kItemFlagBody, 0x1307u},
-    {Name32("FilterGearSlot4"), VTHelper::kItemFlagArms, 0x1307u}, {Name32("FilterGearSlot5"), VTHelper::kItemFlagArms, 0x1307u},
-    {Name32("FilterGearSlot6"), VTHelper::kItemFlagLegs, 0x1307u}, {Name32("FilterGearSlot7"), VTHelper::kItemFlagLegs, 0x1307u},
+    // The arm and leg filters: the item grid dims the pieces worn on the other side by these names.
+    {Name32(0x728bb599u), VTHelper::kItemFlagArms, 0x1307u},        {Name32(0xdb017b93u), VTHelper::kItemFlagArms, 0x1307u},
+    {Name32(0xe05f22e5u), VTHelper::kItemFlagLegs, 0x1307u},        {Name32(0x77e95cebu), VTHelper::kItemFlagLegs, 0x1307u},
     {kFilterAllGear, 0x1000u, 0x7u},
 };
 const Name32 kGearCategories[6] = {kCategoryGearGrid,    kCategoryGearItemSet,  kCategoryItemActions,
@@ -500,14 +501,16 @@ void GearPage::toggleComparison()
     first->setDisplayFlags(36u);
     popPanelFocusChange();
     UI::Shape::setAlphaValue(itemGrid->getShapeRoot(), 1.0f);
+    // The rows the cells show now: browsing may have gone above them as well as below.
+    const int32_t firstShown = itemGrid->getScrollRow();
     resetCursorToFirstCell(*itemGrid);
     const int32_t row = index / std::max<int32_t>(gridSetup.columns, 1);
-    const int32_t lastVisible = itemGrid->getScrollRow() + gridSetup.rows - 1;
-    if (item != nullptr && row > lastVisible)
+    if (item != nullptr && (row < firstShown || row > firstShown + gridSetup.rows - 1))
     {
-      itemGrid->scrollTo(static_cast<int16_t>(row - gridSetup.rows + 1));
+      const int32_t scroll = std::max(row - static_cast<int32_t>(gridSetup.rows) + 1, 0);
+      itemGrid->scrollTo(static_cast<int16_t>(scroll));
       itemGrid->refreshCells();
-      const ItemGridCell& shown = itemGrid->getCell(static_cast<uint32_t>(index % gridSetup.columns), gridSetup.rows - 1u);
+      const ItemGridCell& shown = itemGrid->getCell(static_cast<uint32_t>(index % gridSetup.columns), static_cast<uint32_t>(row - scroll));
       moveCursorToShape(shown.cellShape);
     }
   }
@@ -917,6 +920,9 @@ bool canEquipItemSet(const ItemInstance* p_Item, uint32_t* p_Reason)
   int32_t wornCandidates = 0;
   for (const Ptr<ItemInstance>& piece : inventory->getItemArrayMatching(0u, 0x78u, 0xb002000u, 0u, 0u))
   {
+    // The set takes the place of every armour piece worn now, of whichever set.
+    if (piece->isEquipped())
+      wornCandidates += Helper::Stats::getItemGearWeight(*piece);
     if (piece->getItemType()->getItemSetName() != set)
       continue;
     for (uint32_t kind = 0u; kind < 4u; ++kind)
@@ -927,8 +933,6 @@ bool canEquipItemSet(const ItemInstance* p_Item, uint32_t* p_Reason)
       weight[kind] = Helper::Stats::getItemGearWeight(*piece);
       break;
     }
-    if (piece->isEquipped())
-      wornCandidates += Helper::Stats::getItemGearWeight(*piece);
   }
   int32_t setWeight = 0;
   for (uint32_t kind = 0u; kind < 4u; ++kind)

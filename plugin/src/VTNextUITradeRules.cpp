@@ -76,8 +76,9 @@ bool costDataOf(const ItemType* p_Type, CostData& p_Out)
   }
   if (const auto* armor = dataOf<ItemDataArmorPiece>(p_Type))
   {
-    // The armour data keeps no upgrade material amount: an armour upgrade takes no materials.
-    p_Out = {&armor->getUpgrades(), armor->getDesc().CraftingCost, armor->getDesc().CraftingMaterialCost, 0, true};
+    // The armour data's crafting value (0xc02033cc) is its upgrade material amount.
+    p_Out = {&armor->getUpgrades(), armor->getDesc().CraftingCost, armor->getDesc().CraftingMaterialCost, armor->getDesc().CraftingValue,
+             true};
     return true;
   }
   if (const auto* implant = dataOf<ItemDataImplant>(p_Type))

@@ -1062,6 +1062,9 @@ void VantrelSaveGameDesc::applyGameState(VantrelAppModule* p_Module, GameObject*
     main->m_HintBDone = (m_StateFlags & 0x04u) != 0u ? 1u : 0u;
     main->m_HintAShown = (m_StateFlags & 0x08u) != 0u ? 1u : 0u;
     main->m_HintBShown = 0u;
+    // The loaded game goes on from the saved player: a death the state recorded before the
+    // load is over (the health step above revived a dead player).
+    main->m_PlayerDied = false;
   }
   applyCamera(LevelManager::getInstance()->getMainLevel());
 

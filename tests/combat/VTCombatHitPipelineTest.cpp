@@ -643,3 +643,19 @@ TEST_F(CombatHitPipeline, DamagingHitHighlightsTheStruckLimb)
   EXPECT_TRUE(Vantrel::LimbHighlighting::entries().empty());
 }
 } // namespace
+
+namespace
+{
+// The player's reaction to a hit restarts the key-driven state's seconds since the last hit
+// reaction, which its follow-up attack and its blocking-skill rule count.
+TEST_F(CombatHitPipeline, KeyMainLetterTheReactionToAHitRestartsTheHitReactionTimes)
+{
+  world.main->m_TimeSinceHitReaction = 5.0f;
+  world.main->m_TimeSinceHitReactionB = 5.0f;
+  Hit hit(enemy.get());
+  strike(hit, enemy, player);
+  ASSERT_TRUE(hit.reaction.reactionType == 1 || hit.reaction.reactionType >= 3) << hit.reaction.reactionType;
+  EXPECT_FLOAT_EQ(world.main->m_TimeSinceHitReaction, 0.0f);
+  EXPECT_FLOAT_EQ(world.main->m_TimeSinceHitReactionB, 0.0f);
+}
+} // namespace

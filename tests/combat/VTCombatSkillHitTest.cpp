@@ -6,6 +6,7 @@
 #include "VTSkillListener.h"
 
 #include "TesselCoreAnalogInput.h"
+#include "TesselCoreInputSystem.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselFoundationAssert.h"
 
@@ -488,14 +489,24 @@ TEST_F(CombatSkillHit, WithoutDuckHopTheGameStatesDecideTheBlock)
     float windowTimer;
     bool blocked;
   };
+  // The key-driven state blocks in its block pose while the block key is held.
+  Skill pose(Name32(0x79C179DFu));
+  constexpr uint32_t kBlockKey = 88u;
+  constexpr uint32_t kBlockKeyCode = 57u;
+  InputSystem::setVirtualKey(kBlockKey, kBlockKeyCode, 0u, false, false, false);
   for (const Case& c : {Case{true, 2.0f, true}, Case{false, 2.0f, false}, Case{false, 0.4f, true}})
   {
-    world.main->m_PlayerBlocking = c.mainBlocking;
+    SkillInstance current(&pose, player.get());
+    player.actor().setCurrentSkillInstance(c.mainBlocking ? &current : nullptr);
+    InputSystem::processKeyEvent(nullptr, kBlockKeyCode, c.mainBlocking);
     world.next->m_WindowTimer = c.windowTimer;
     Hit hit(enemy.get());
     strike(hit, enemy, player, nullptr);
     EXPECT_EQ((hit.reaction.flags & 0x100u) != 0u, c.blocked) << c.mainBlocking << " " << c.windowTimer;
+    InputSystem::processKeyEvent(nullptr, kBlockKeyCode, false);
+    player.actor().setCurrentSkillInstance(nullptr);
   }
+  InputSystem::resetVirtualKeyMapping();
 }
 
 TEST_F(CombatSkillHit, PlayerHitGainsEnergy)

@@ -67,7 +67,7 @@ TEST(EngineImageSets, TheShippedSetsLoadAndNameTheirTextures)
     EXPECT_TRUE(std::filesystem::is_regular_file(set->getTextureName().c_str())) << set->getTextureName().c_str();
   }
   // The menu's fallback item icon and a tier background are among them.
-  EXPECT_NE(ImageSetManager::findObjectByName(Name32("vt_ui_items"), false)->getImageByName(Name32("FallbackItemIcon")), nullptr);
+  EXPECT_NE(ImageSetManager::findObjectByName(Name32("vt_ui_items"), false)->getImageByName(Name32(0x7DA830D6u)), nullptr);
   EXPECT_NE(ImageSetManager::findObjectByName(Name32("vt_ui_next"), false)->getImageByName(Name32("tier3_background_32")), nullptr);
   ImageSetManager::clearImageSets();
 }

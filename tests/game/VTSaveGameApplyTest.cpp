@@ -13,6 +13,7 @@
 #include "TesselCoreTriggerComponent.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTGameplay.h"
+#include "VTMainGameState.h"
 #include "VTSaveGameDesc.h"
 #include "VTTestWorld.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
@@ -371,5 +372,22 @@ TEST_F(SaveApply, CheckpointNoticeIsQueuedForAfterTheLoad)
     EXPECT_EQ(notices.calls, static_cast<int>(testCase.queued));
     m_World.module->disconnect(kNotice, EventHandler::bind<&Counter::onEvent>(&notices));
   }
+}
+} // namespace
+
+namespace
+{
+// The key-driven state records the player's death; a loaded save goes on from the saved
+// player, so the load ends the recorded death.
+TEST_F(SaveApply, KeyMainLetterTheLoadEndsTheRecordedDeath)
+{
+  makeMainLevel(Name32("level_01"));
+  Vantrel::MainGameState* main = Vantrel::MainGameState::getInstancePtr();
+  ASSERT_NE(main, nullptr);
+  const EventArgs died(m_Player.get(), Name32::Blank, 0u);
+  main->onPlayerDied(&died);
+  ASSERT_TRUE(main->m_PlayerDied);
+  saveAndLoad();
+  EXPECT_FALSE(main->m_PlayerDied);
 }
 } // namespace

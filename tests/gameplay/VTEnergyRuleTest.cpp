@@ -9,6 +9,7 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreGenericDataComponent.h"
+#include "TesselCoreInputSystem.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreTaskManager.h"
@@ -425,11 +426,23 @@ TEST(EnergyRuleStamina, BlockingKeepsATenth)
     TaskDesc desc{Name32("Main")};
     auto state = std::make_unique<Vantrel::MainGameState>(&desc);
     state->setActive(true);
-    state->m_PlayerBlocking = c.blocking;
-    w.player->findComponent<ActorControllerComponent>()->setActorState(c.actorState, Name32(), Name32());
+    w.application->setPlayer(0u, w.player);
+    ASSERT_TRUE(state->refreshPlayerReferences());
+    auto* actor = w.player->findComponent<ActorControllerComponent>();
+    // The key-driven block: the block pose runs while the block key is held.
+    Skill pose(Name32(0x79C179DFu));
+    SkillInstance blocking(&pose, w.player.get());
+    if (c.blocking)
+      actor->setCurrentSkillInstance(&blocking);
+    InputSystem::setVirtualKey(88u, 57u, 0u, false, false, false);
+    InputSystem::processKeyEvent(nullptr, 57u, c.blocking);
+    actor->setActorState(c.actorState, Name32(), Name32());
     w.stats().setStamina(0.5f);
     w.gameplay.updateStaminaRegeneration(kEnergyFrame);
     EXPECT_NEAR(w.stats().getStamina() - 0.5f, c.gained, 1e-6f);
+    InputSystem::processKeyEvent(nullptr, 57u, false);
+    InputSystem::resetVirtualKeyMapping();
+    actor->setCurrentSkillInstance(nullptr);
   }
 }
 } // namespace energy_rule_test

@@ -55,8 +55,13 @@ protected:
       {
         char name[64];
         std::snprintf(name, sizeof(name), "item_material_%s_tier_%02d", word, tier);
+        // A material's type carries its tier as its item level, as the shipped data does.
         if (types.getByName(Name32(name)) == nullptr)
-          types.addItemType(Name32(name), kItemFlagMaterial)->setStackable(true);
+        {
+          ItemType* material = types.addItemType(Name32(name), kItemFlagMaterial);
+          material->setStackable(true);
+          material->setItemLevel(tier);
+        }
       }
     }
     if (types.getByName(kArm) == nullptr)

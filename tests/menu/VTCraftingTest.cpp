@@ -50,7 +50,8 @@ protected:
       desc.CraftingCost = 100;
       ASSERT_TRUE(piece->createAdditionalData(Name32("ItemDataArmorPiece"), &desc));
     }
-    QuestManager::getInstance()->add(kConstructionQuest)->addDynamicValue(kItemConstructedVariable, Tessel::Foundation::NonRTTIAny(false, Name32("Bool")));
+    // The quest declares no variables: the construction's mark is a custom variable of its own.
+    QuestManager::getInstance()->add(kConstructionQuest);
   }
   void TearDown() override
   {
@@ -60,8 +61,7 @@ protected:
   int32_t count(uint32_t p_Category, int32_t p_Tier) { return getMaterialCount(context.materialItems, p_Category, p_Tier); }
   bool constructedMarked()
   {
-    const Tessel::Foundation::NonRTTIAny value = QuestManager::getInstance()->getByName(kConstructionQuest)->getAny(kItemConstructedVariable);
-    return !value.empty() && value.typeName == Name32("Bool") && value.getValue<bool>();
+    return QuestManager::getInstance()->getByName(kConstructionQuest)->getCustomVariableBool(kItemConstructedVariable);
   }
   // Fires the queued events and counts those of the name on the player.
   int firedOnPlayer(Name32 p_Event)
@@ -142,7 +142,7 @@ TEST_F(CraftingRules, AConstructionPaysTechScrapAndMaterialsAndAddsTheProduct)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
-    QuestManager::getInstance()->getByName(kConstructionQuest)->setAny(kItemConstructedVariable, Tessel::Foundation::NonRTTIAny(false, Name32("Bool")));
+    QuestManager::getInstance()->getByName(kConstructionQuest)->setCustomVariableBool(kItemConstructedVariable, false);
     playerInventory().removeAll(false);
     context.collectMaterialItems();
     const Ptr<ItemInstance> plan = addTo(playerInventory(), kArmPlan, 1u, c.planLevel);
@@ -211,7 +211,7 @@ TEST_F(CraftingRules, UpgradesStopAtTheLevelCapOfThePlaythrough)
     EXPECT_EQ(constructedMarked(), c.upgrades > 0);
     EXPECT_EQ(firedOnPlayer(kEventWeaponMaxed), c.weaponMaxed);
     playerInventory().removeItem(item);
-    QuestManager::getInstance()->getByName(kConstructionQuest)->setAny(kItemConstructedVariable, Tessel::Foundation::NonRTTIAny(false, Name32("Bool")));
+    QuestManager::getInstance()->getByName(kConstructionQuest)->setCustomVariableBool(kItemConstructedVariable, false);
   }
   // Short of materials, nothing is paid and the level stays.
   context.playthroughNumber = 0;
@@ -225,6 +225,9 @@ TEST_F(CraftingRules, UpgradesStopAtTheLevelCapOfThePlaythrough)
 TEST_F(CraftingRules, AnArmourPieceReachingTheCapAnnouncesAWholeSetAtTheHighestLevel)
 {
   setPools(0.0f, 1.0e7f);
+  // An armour upgrade takes materials of the piece's category.
+  for (int32_t tier = 1; tier <= 20; ++tier)
+    setMaterialCount(context.materialItems, kItemFlagLegs, tier, 100);
   const char* pieces[] = {"crafting_set_head", "crafting_set_body", "crafting_set_arm", "crafting_set_arm", "crafting_set_leg"};
   for (const char* piece : pieces)
     addTo(playerInventory(), Name32(piece), 1u, 10);
@@ -261,4 +264,30 @@ TEST_F(CraftingRules, OneMoreLevelStaysWithinTheCapOfThePlaythrough)
   }
   EXPECT_FALSE(isUpgradeWithinCap(nullptr, 0));
 }
+} // namespace
+
+namespace
+{
+// An armour upgrade pays the piece's upgrade material amount (its data's crafting value) in
+// materials of its category, as weapons and implants do; without them it is refused.
+TEST_F(CraftingRules, IngameMenuLetterAnArmourUpgradePaysMaterials)
+{
+  setPools(0.0f, 1.0e7f);
+  const Ptr<ItemInstance> leg = addTo(playerInventory(), Name32("crafting_set_leg"), 1u, 3);
+  EXPECT_FALSE(upgradeItem(&context, leg.get())) << "no leg materials";
+  EXPECT_EQ(leg->getItemLevel(), 3);
+  int32_t before = 0;
+  for (int32_t tier = 1; tier <= 20; ++tier)
+  {
+    setMaterialCount(context.materialItems, kItemFlagLegs, tier, 100);
+    before += count(kItemFlagLegs, tier);
+  }
+  ASSERT_TRUE(upgradeItem(&context, leg.get()));
+  EXPECT_EQ(leg->getItemLevel(), 4);
+  int32_t after = 0;
+  for (int32_t tier = 1; tier <= 20; ++tier)
+    after += count(kItemFlagLegs, tier);
+  EXPECT_LT(after, before);
+}
+
 } // namespace

@@ -641,3 +641,87 @@ TEST_F(GearPageDressing, TheDroneFilterShowsTheDroneAloneUntilTheOverviewReturns
   }
 }
 } // namespace
+
+namespace
+{
+// An arm piece worn on the right arm is dimmed under the left arm's filter, and picking it there
+// does nothing: a piece is worn on one side only.
+TEST_F(GearPageDressing, IngameMenuLetterAPieceWornOnTheOtherArmIsDimmedAndStaysThere)
+{
+  const Ptr<ItemInstance> arm = add("gear_test_arm", 2);
+  openCharacterMenu();
+  openSlot(4u);
+  pointAtItem(arm.get());
+  act(Vantrel::UINext::kActionEquipItem);
+  ASSERT_EQ(Vantrel::VTHelper::getEquippedGearItem(4u, *menu->getContext()), arm.get());
+  openFilter(5u);
+  const Vantrel::UINext::ItemGridCell* shown = nullptr;
+  for (uint32_t row = 0u; row < 3u && shown == nullptr; ++row)
+    for (uint32_t column = 0u; column < 5u; ++column)
+      if (grid().getCell(column, row).item == arm.get())
+        shown = &grid().getCell(column, row);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->dimmed);
+  EXPECT_FLOAT_EQ(UI::Shape::getAlphaValue(shown->iconShape), 0.5f);
+  pointAtItem(arm.get());
+  act(Vantrel::UINext::kActionEquipItem);
+  EXPECT_EQ(Vantrel::VTHelper::getEquippedGearItem(4u, *menu->getContext()), arm.get());
+  EXPECT_EQ(Vantrel::VTHelper::getEquippedGearItem(5u, *menu->getContext()), nullptr);
+  // Under its own side's filter the worn piece is not dimmed.
+  openFilter(4u);
+  for (uint32_t row = 0u; row < 3u; ++row)
+    for (uint32_t column = 0u; column < 5u; ++column)
+      if (grid().getCell(column, row).item == arm.get())
+        EXPECT_FALSE(grid().getCell(column, row).dimmed);
+}
+
+// A whole set takes the place of every armour piece worn, also of pieces of other sets: their
+// weight leaves the sum before the set's is added.
+TEST_F(GearPageDressing, IngameMenuLetterASetFitsInThePlaceOfAnotherSetsPieces)
+{
+  ItemType* other = ItemTypeManager::getInstance()->getByName(Name32("gear_test_other_body"));
+  if (other == nullptr)
+  {
+    other = ItemTypeManager::getInstance()->addItemType(Name32("gear_test_other_body"), Vantrel::VTHelper::kItemFlagBody,
+                                                        Name32("gear_test_other_set"));
+    Vantrel::ItemDataArmorPieceDesc desc;
+    desc.PowerConsumption = 20.0f;
+    other->createAdditionalData(Name32("ItemDataArmorPiece"), &desc);
+  }
+  const Ptr<ItemInstance> worn = add("gear_test_other_body");
+  wear(worn, 3u);
+  ASSERT_TRUE(worn->isEquipped());
+  const Ptr<ItemInstance> head = add("gear_test_head");
+  for (const char* piece : {"gear_test_body", "gear_test_arm", "gear_test_arm", "gear_test_leg", "gear_test_leg"})
+    add(piece);
+  openCharacterMenu();
+  // The set weighs 29; with 20 worn now the capacity of 29 holds it only in the worn piece's place.
+  stats->setCharacterLevel(29u);
+  uint32_t reason = 0u;
+  EXPECT_TRUE(Vantrel::VTHelper::canEquipItemSet(head.get(), &reason));
+  EXPECT_EQ(reason, 0u);
+}
+
+// Closing the comparison after browsing back above the rows shown scrolls the grid up to the
+// browsed item.
+TEST_F(GearPageDressing, IngameMenuLetterClosingTheComparisonScrollsUpToTheBrowsedItem)
+{
+  for (int i = 0; i < 18; ++i)
+    add("gear_test_head", 1 + i % 10);
+  openCharacterMenu();
+  openFilter(2u);
+  ASSERT_GE(int(grid().getItems().size()) / 5, 3);
+  act(Vantrel::UINext::kActionGridScrollDown);
+  ASSERT_EQ(grid().getScrollRow(), 1);
+  pointAt(grid().getCell(0u, 0u).cellShape);
+  frames(1);
+  const ItemInstance* first = grid().getItems()[0];
+  act(Vantrel::UINext::kActionToggleComparison);
+  for (int step = 0; step < 5; ++step)
+    act(Vantrel::UINext::kActionPreviousItem);
+  ASSERT_EQ(page().browseOffset, -5);
+  act(Vantrel::NextUIGameState::kActionCloseMenu);
+  EXPECT_EQ(grid().getScrollRow(), 0);
+  EXPECT_EQ(grid().getCell(0u, 0u).item, first) << "the cells show the rows the grid says";
+}
+} // namespace

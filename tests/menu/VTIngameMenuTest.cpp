@@ -974,3 +974,96 @@ TEST_F(IngameMenuTrader, FiltersSkipTheEmptyOnesAndThePadMovesTheCursorByCells)
   input().setLastInputDeviceType(device);
 }
 } // namespace
+
+namespace
+{
+// An item type without an icon of its own shows the shipped fallback icon, found by its
+// hash; a new item's corner carries the new mark.
+TEST_F(IngameMenuTrader, IngameMenuLetterCellsFallBackToTheShippedIconAndMarkNewItems)
+{
+  ASSERT_NE(menu, nullptr);
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  frames(3);
+  auto* grid = static_cast<Vantrel::UINext::ItemGrid*>(menu->getWidget(Vantrel::UINext::kWidgetItemGrid));
+  ASSERT_NE(grid->getSetup(), nullptr);
+  Vantrel::UINext::ItemGridCell& cell = grid->getCell(0u, 0u);
+  ItemType* type = ItemTypeManager::getInstance()->getByName(Name32("menu_letter_iconless"));
+  if (type == nullptr)
+    type = ItemTypeManager::getInstance()->addItemType(Name32("menu_letter_iconless"), 0x2u);
+  Ptr<ItemInstance> item(new ItemInstance(type));
+  item->setNew(true);
+  cell.item = item.get();
+  Vantrel::UINext::ItemGridSetup& setup = *grid->getSetup();
+  const uint32_t display = setup.displayFlags;
+  setup.displayFlags |= Vantrel::UINext::ShowNewMark;
+  grid->updateSingleGridCell(&cell);
+  EXPECT_EQ(UI::Component::Image::getImageName(cell.iconShape), Name32(0x7da830d6u));
+  EXPECT_EQ(UI::Component::Image::getImageName(cell.cornerMark), Name32(0x888e77a2u));
+  setup.displayFlags = display;
+  cell.item = nullptr;
+  grid->refreshCells();
+}
+
+// The details panel's prompt follows the device: the button image of the device and its looping
+// effect, the pad's own effect for a pad.
+TEST_F(IngameMenuTrader, IngameMenuLetterThePromptTakesTheDevicesImageAndEffect)
+{
+  ASSERT_NE(menu, nullptr);
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  frames(3);
+  auto* details = static_cast<Vantrel::UINext::PanelItemDetails*>(menu->getWidget(Vantrel::UINext::kWidgetDetailsA));
+  ASSERT_TRUE(details->getPromptShape().valid());
+  details->setDisplayFlags(Vantrel::UINext::PanelItemDetails::kShowPrompt);
+  for (const bool pad : {false, true})
+  {
+    SCOPED_TRACE(pad ? "pad" : "keyboard");
+    input().setLastInputDeviceType(pad ? 2u : 1u);
+    details->onInputDeviceChanged(pad);
+    EXPECT_EQ(UI::Component::Image::getImageName(details->getPromptImage()), pad ? Name32(0xe26838c1u) : Name32(0xded2fbdau));
+    const Ref effect = UI::Component::ParticleEffect::findRefByShape(details->getPromptShape());
+    ASSERT_TRUE(UI::Component::ParticleEffect::isAlive(effect));
+    EXPECT_EQ(UI::Component::ParticleEffect::getParticleEffectName(effect), pad ? Name32(0x1f4fcc7fu) : Vantrel::Helper::kDefaultFxEffect);
+  }
+  input().setLastInputDeviceType(1u);
+}
+
+// The special consumables' category line reads the string table's id.
+TEST_F(IngameMenuTrader, IngameMenuLetterSpecialConsumablesNameTheirCategoryByTheTablesId)
+{
+  ItemType* type = ItemTypeManager::getInstance()->getByName(Name32("menu_letter_special"));
+  if (type == nullptr)
+    type = ItemTypeManager::getInstance()->addItemType(Name32("menu_letter_special"), 0x400u | 0x600000u);
+  const ItemInstance item(type);
+  EXPECT_EQ(Vantrel::UINext::getItemCategoryStringId(&item), Name32(0x0488cad3u));
+}
+} // namespace
+
+namespace
+{
+std::vector<std::string>& reportedAssertions()
+{
+  static std::vector<std::string> s_Messages;
+  return s_Messages;
+}
+
+// A sheet whose details panel lacks its parts is reported when the panel finds its shapes.
+TEST_F(IngameMenuTrader, IngameMenuLetterAPanelWithoutItsPartsIsReported)
+{
+  const char* text = R"({"name": "menu_letter_page", "children": [{"name": "menu_letter_panel"}]})";
+  rapidjson::Document document;
+  ASSERT_TRUE(Tessel::Foundation::JsonParse::parse<0>(document, text, std::strlen(text)));
+  String error;
+  const Ref page = UI::System::createShape(document, Ref::Invalid, error);
+  ASSERT_TRUE(page.valid()) << error.c_str();
+  reportedAssertions().clear();
+  const auto previous = Tessel::Foundation::Assert::setFatalAssertionHandler(
+      [](const Tessel::Foundation::Assert::FatalAssertionReport& p_Report) { reportedAssertions().push_back(p_Report.message); });
+  Vantrel::UINext::PanelItemDetails panel;
+  panel.initShapes(page, Name32("menu_letter_panel"));
+  Tessel::Foundation::Assert::setFatalAssertionHandler(previous);
+  UI::System::destroyShape(page);
+  ASSERT_FALSE(reportedAssertions().empty());
+  EXPECT_EQ(reportedAssertions().front(), "Not able to retrieve component.");
+  EXPECT_FALSE(panel.getPromptImage().valid());
+}
+} // namespace

@@ -86,7 +86,10 @@ protected:
       {
         char name[64];
         std::snprintf(name, sizeof(name), "item_material_%s_tier_%02d", word, tier);
-        types.addItemType(Name32(name), Vantrel::VTHelper::kItemFlagMaterial)->setStackable(true);
+        // A material's type carries its tier as its item level, as the shipped data does.
+        ItemType* material = types.addItemType(Name32(name), Vantrel::VTHelper::kItemFlagMaterial);
+        material->setStackable(true);
+        material->setItemLevel(tier);
       }
     }
 

@@ -17,6 +17,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselCoreTimer.h"
 #include "TesselFoundationAssert.h"
 #include "VTApplicationModule.h"
 #include "VTGameStates.h"
@@ -60,6 +61,9 @@ public:
     Next::InputSystem::ms_GestureSensitivity = glm::vec2(1.0f);
     Vantrel::TutorialHints::ms_State[0] = 0u;
     Vantrel::NextMainGameState::resetObservedScreenStates();
+    // A slow motion the world's gameplay started ends with the world: the clocks outlive it.
+    if (Clock* gameplayClock = ClockManager::getInstance()->getClock(Name32(0x4DD18179u)))
+      gameplayClock->setSpeedMultiplier(1.0f);
   }
   World(const World&) = delete;
   World& operator=(const World&) = delete;

@@ -412,3 +412,17 @@ TEST(MainGameStateActivation, HandlersConnectOnceAndDeactivationLeavesNone)
   w.state.setActive(false);
 }
 } // namespace
+
+namespace
+{
+// The finisher's energy cost multiple is the finisher skill's energy change negated: the skill
+// stores its cost as a negative change.
+TEST(MainGameStateActivation, KeyMainLetterTheFinisherCostIsTheSkillsNegatedEnergyChange)
+{
+  KeyActivationWorld w;
+  Skill& finisher = w.world.addSkill(Name32(0x3B043687u));
+  finisher.m_EnergyCost = -30;
+  w.activate();
+  EXPECT_EQ(w.state.m_FinisherEnergyCost, 30);
+}
+} // namespace

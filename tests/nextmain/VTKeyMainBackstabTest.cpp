@@ -100,7 +100,13 @@ TEST(MainGameStateBackstab, TheSequencesPlaceBothAndTheVictimIsSafeForTheirLengt
     EXPECT_FLOAT_EQ(w.victim->findComponent<ActorControllerComponent>()->_getTargetBlockedDuration(), 4.0f);
     // The same victim again only once the cool-down has run out.
     EXPECT_FALSE(w.state.canBackstab());
-    w.state.m_BackstabCooldown = 0.0f;
+    // The frames run the cool-down out: a second before its end the victim is still safe.
+    const float cooldown = length > 6.0f ? length + 1.0f : 4.0f;
+    for (float passed = 0.0f; passed < cooldown - 1.5f; passed += 0.5f)
+      w.state.update(0.5f, nullptr);
+    EXPECT_FALSE(w.state.canBackstab());
+    for (int frame = 0; frame < 4; ++frame)
+      w.state.update(0.5f, nullptr);
     EXPECT_TRUE(w.state.canBackstab());
   }
 }

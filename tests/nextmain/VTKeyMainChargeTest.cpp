@@ -208,3 +208,41 @@ TEST(MainGameStateCharge, TheChildrenAndBothWeaponsAreShownOrHiddenTogether)
   w.world.gear().m_OffHandWeaponObject = nullptr;
 }
 } // namespace
+
+namespace
+{
+// The quick item's skill is usable while the energy covers its cost (a negative energy change)
+// scaled by the stats' energy cost factor.
+TEST(KeyMainLetterQuickItem, UsableWhileTheEnergyCoversTheScaledCost)
+{
+  const struct
+  {
+    const char* label;
+    int32_t energy;
+    int32_t change;
+    float factor;
+    bool usable;
+  } cases[] = {
+      {"enough", 30, -20, 1.0f, true},
+      {"exactly enough", 20, -20, 1.0f, true},
+      {"too little", 10, -20, 1.0f, false},
+      {"the factor doubles the cost", 30, -20, 2.0f, false},
+      {"the factor halves the cost", 10, -20, 0.5f, true},
+      {"a skill that gives energy", 0, 20, 1.0f, true},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    QuickItemWorld w;
+    Skill& skill = w.world.addSkill(Name32("inject"));
+    skill.m_EnergyCost = c.change;
+    w.state.setCurrentItem(w.implant("implant", 0u, Name32("inject")));
+    CharacterStatsComponent& stats = w.world.stats();
+    stats.setMaxMana(100);
+    stats.setManaAbsolute(c.energy);
+    stats.setConsumingMana(true);
+    stats.setEnergyCostFactor(c.factor);
+    EXPECT_EQ(w.state.isQuickItemUsable(), c.usable);
+  }
+}
+} // namespace

@@ -113,14 +113,15 @@ TEST(MainGameStateEvents, PlayerDeathDropsTheFocusMaskAndTheDeathVariable)
   InfluenceNodeControllerComponent& influence = *world.gameCamera->findComponent<InfluenceNodeControllerComponent>();
   influence.setInfluenceNodeMask(0x61u);
   GenericDataComponent& data = *world.player->findComponent<GenericDataComponent>();
-  data.addVariable(Name32(0x6B8FBDEDu), Tessel::Foundation::NonRTTIAny(true, Name32("Bool")));
+  data.setBoolVariable(Name32(0x6B8FBDEDu), true);
   const EventArgs died = EventWorld::about(world.player.get());
   world.setUp.module->setPauseMenuOnFocusLoss(true);
   EXPECT_FALSE(state.onPlayerDied(&died));
   EXPECT_TRUE(state.m_PlayerDied);
   EXPECT_FALSE(world.setUp.module->isPauseMenuOnFocusLoss()) << "the death plays out without the menu";
   EXPECT_EQ(influence.getInfluenceNodeMask(), 0x01u);
-  EXPECT_FALSE(data.getVariable(Name32(0x6B8FBDEDu)).getValue<bool>()) << "the variable the injection sets";
+  ASSERT_TRUE(data.hasVariable(Name32(0x6B8FBDEDu)));
+  EXPECT_EQ(data.getIntVariable(Name32(0x6B8FBDEDu)), 0) << "the variable the injection sets";
   // Without a selected injectable the injection count changes nothing but is still taken.
   EXPECT_TRUE(state.onInjectionUsed(&died));
 }

@@ -221,3 +221,22 @@ TEST(MainGameStateMasterObject, TheFrameCompletesAFullHoldAndStopsWhenTheResourc
   }
 }
 } // namespace
+
+namespace
+{
+// A hold fed from a whole-number resource keeps it a whole number: the frame writes the stock
+// back in the type the player's property has.
+TEST(KeyMainLetterHold, AWholeNumberResourceStaysAWholeNumber)
+{
+  MasterObjectWorld w;
+  w.hold(4.0f, 1.0f, 2.0f);
+  w.world.player->addDynamicValue(kScrapResource, Tessel::Foundation::NonRTTIAny(5, Name32("Int")));
+  w.state.interactWithMasterObject();
+  ASSERT_GT(w.state.m_InteractionHoldTime, 0.0f);
+  w.state.updateInteractionHold(0.5f);
+  const Tessel::Foundation::NonRTTIAny stock = w.world.player->getAny(kScrapResource);
+  ASSERT_EQ(stock.getTypeName(), Name32("Int"));
+  EXPECT_EQ(stock.getValue<int>(), 4);
+  EXPECT_NEAR(w.interactor->holdProgress, 2.0f, 1e-5f);
+}
+} // namespace

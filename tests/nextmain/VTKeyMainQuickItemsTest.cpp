@@ -130,7 +130,7 @@ TEST(MainGameStateQuickItems, RefusalsNotifyAndDropTheBufferedKey)
     state.m_BufferedKey.keyCode = 12u;
     state.m_BufferedKey.virtualKey = 94u;
     state.m_ItemUseRetryPending = true;
-    EXPECT_FALSE(state.useSelectedItem()) << c.label;
+    EXPECT_FALSE(state.useQuickItem()) << c.label;
     EXPECT_EQ(world.notifications(), std::vector<std::string>{KeyQuickItemWorld::textOf(c.text)}) << c.label;
     EXPECT_EQ(state.m_BufferedKey.keyCode, 0u) << c.label;
     EXPECT_EQ(state.m_BufferedKey.virtualKey, 0u) << c.label;
@@ -147,10 +147,10 @@ TEST(MainGameStateQuickItems, UsesInsideTheRepeatBlockOrWithoutSkillSayNothing)
   state.m_BufferedKey.virtualKey = 94u;
   state.m_ItemUseCooldown = 0.2f;
   state.m_ItemUseRequested = false;
-  EXPECT_FALSE(state.useSelectedItem());
+  EXPECT_FALSE(state.useQuickItem());
   EXPECT_FALSE(state.m_ItemUseRequested) << "the repeat block returns before the attempt";
   state.m_ItemUseCooldown = -1.0f;
-  EXPECT_FALSE(state.useSelectedItem());
+  EXPECT_FALSE(state.useQuickItem());
   EXPECT_TRUE(world.notifications().empty());
   EXPECT_EQ(state.m_BufferedKey.virtualKey, 94u) << "a blank skill leaves the buffered key";
 }
@@ -179,7 +179,7 @@ TEST(MainGameStateQuickItems, FailedUseRetriesJustBeforeADodgeWindowAndReportsOt
     SkillInstance running(attack, world.player.get());
     running.setTimePosition(c.skillTime);
     world.player->findComponent<ActorControllerComponent>()->setCurrentSkillInstance(&running);
-    EXPECT_FALSE(state.useSelectedItem()) << c.label;
+    EXPECT_FALSE(state.useQuickItem()) << c.label;
     EXPECT_EQ(state.m_ItemUseRetryPending, c.retry) << c.label;
     EXPECT_EQ(world.notifications().size(), c.retry ? 0u : 1u) << c.label;
     world.player->findComponent<ActorControllerComponent>()->setCurrentSkillInstance(nullptr);
@@ -194,11 +194,12 @@ TEST(MainGameStateQuickItems, FollowedFlagTellsWhetherAnyCharacterFollowsThePlay
   walker->addComponent(Ptr<GameObjectComponent>(new CharacterControllerComponent()));
   GenericDataComponent& data = *world.player->findComponent<GenericDataComponent>();
   state.updateFollowedFlag();
-  ASSERT_FALSE(data.getVariable(kFollowed).empty()) << "written also when nobody follows";
-  EXPECT_FALSE(data.getVariable(kFollowed).getValue<bool>());
+  // A saved "Bool" variable, as the scripts read it.
+  ASSERT_TRUE(data.hasVariable(kFollowed)) << "written also when nobody follows";
+  EXPECT_EQ(data.getIntVariable(kFollowed), 0);
   walker->findComponent<ActorControllerComponent>()->setFollowTargetName(Name32("player"));
   state.updateFollowedFlag();
-  EXPECT_TRUE(data.getVariable(kFollowed).getValue<bool>());
+  EXPECT_EQ(data.getIntVariable(kFollowed), 1);
 }
 
 TEST(MainGameStateQuickItems, WeaponDamageGivesTheSkillSelectorHint)
@@ -213,7 +214,7 @@ TEST(MainGameStateQuickItems, WeaponDamageGivesTheSkillSelectorHint)
     KeyQuickItemWorld world;
     ItemType* weapon = ItemTypeManager::getInstance()->addItemType(Name32("weapon"), c.flags);
     world.player->findComponent<CombatGearComponent>()->setCombatGearSlotItemType(0u, weapon);
-    world.state().applyWeaponDamageTypeHint();
+    world.state().restoreSkillSelectorHint();
     EXPECT_EQ(world.player->findComponent<ActorControllerComponent>()->getSkillSelectorHint(), Name32(c.hint)) << c.flags;
   }
 }

@@ -75,14 +75,15 @@ TEST(MainGameStateUpdate, PendingAttacksAreBufferedOnceTheirKeysPassHalfWay)
 {
   KeyUpdateWorld world;
   MainGameState& state = world.state();
-  state.m_AttackHorizontalQueued = true;
-  state.m_AttackVerticalQueued = true;
+  // Both attack keys held after refused presses (the presses mark them held).
+  state.m_AttackHorizontalHeld = true;
+  state.m_AttackVerticalHeld = true;
   world.hold(86u, 30u);
   world.hold(87u, 31u);
   state.update(1.0f / 60.0f, nullptr);
   EXPECT_EQ(state.m_BufferedKey.virtualKey, 87u) << "both pass in one frame: the vertical one stays";
-  EXPECT_FALSE(state.m_AttackHorizontalQueued);
-  EXPECT_FALSE(state.m_AttackVerticalQueued);
+  EXPECT_FALSE(state.m_AttackHorizontalHeld);
+  EXPECT_FALSE(state.m_AttackVerticalHeld);
 }
 
 TEST(MainGameStateUpdate, BufferedKeyStaysUntilTakenAndGoesWithoutStamina)

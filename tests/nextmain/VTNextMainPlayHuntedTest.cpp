@@ -35,8 +35,8 @@ struct HuntedWorld
   ~HuntedWorld() { hunter->findComponent<AIComponent>()->setAIBehaviorData(nullptr); }
   bool hunted() const
   {
-    const Tessel::Foundation::NonRTTIAny value = world.data().getVariable(kHuntedVariable);
-    return !value.empty() && value.getValue<bool>();
+    // A saved "Bool" variable, as the scripts read it.
+    return world.data().hasVariable(kHuntedVariable) && world.data().getIntVariable(kHuntedVariable) != 0;
   }
   ActorControllerComponent& hunterActor() const { return *hunter->findComponent<ActorControllerComponent>(); }
   ActorControllerComponent& heroActor() const { return *hero->findComponent<ActorControllerComponent>(); }
@@ -91,7 +91,7 @@ TEST(NextMainPlayHunted, ScansEveryHalfSecondAndWritesOnlyChanges)
   w.state.updateHuntedState(0.25f);
   EXPECT_FALSE(w.hunted());
   // An unchanged result leaves the variable as someone else set it.
-  w.world.data().addVariable(kHuntedVariable, Tessel::Foundation::NonRTTIAny(false, Name32("Bool")));
+  w.world.data().setBoolVariable(kHuntedVariable, false);
   w.state.updateHuntedState(0.5f);
   EXPECT_FALSE(w.hunted());
 }

@@ -260,7 +260,8 @@ def item_images(data):
             colour = shade(TIER_COLOURS[grade * 2], 1.1)
             images["component_%s%02d" % (word, grade)] = diamond(colour)
             images["component_%s%02d_32" % (word, grade)] = diamond(colour)
-    images["FallbackItemIcon"] = rounded((0.5, 0.5, 0.5))
+    # The fallback icon is named by its hash alone.
+    images["0x7DA830D6"] = rounded((0.5, 0.5, 0.5))
     # The hint panel's fallback icon, named by hash alone.
     images["0x464C8F7C"] = rounded((0.5, 0.5, 0.5))
     return images

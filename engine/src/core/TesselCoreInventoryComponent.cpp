@@ -48,8 +48,11 @@ Ptr<ItemInstance> InventoryComponent::addItem(Foundation::Name32 p_TypeName, uin
   else if ((item = addItem(p_TypeName, p_Quantity)))
   {
     item->setDurability(p_Durability);
+    // A level below 0 asks for the level the item's type gives it.
     if (p_Level >= 0)
       item->setItemLevel(p_Level);
+    else if (type != nullptr)
+      item->setItemLevel(type->getItemLevel());
   }
   if (!item)
     return item;

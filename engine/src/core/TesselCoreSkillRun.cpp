@@ -65,7 +65,6 @@ void openWindows(SkillInstance& p_Instance)
   p_Instance.m_InsideDodgeWindow = inside(skill.getDodgeTimeWindow(), time);
   p_Instance.m_InsideCancelWindow = inside(skill.getCancelTimeWindow(), time);
   p_Instance.m_InsideParryWindow = inside(skill.m_ParryTimeWindow, time);
-  p_Instance.m_InsidePerfectComboWindow = p_Instance.isInComboTimeWindow() && inside(skill.m_PerfectComboTimeWindow, time);
 }
 } // namespace
 

@@ -1,0 +1,13 @@
+#!/bin/sh
+# Runs the game headless in the game mode "UIDemo" for 170 frames at 160 x 90 with the input
+# script that puts a demo arm piece on the right arm from the gear page's item grid and then
+# opens the grid on the left arm's filter: the run exits 0 without a failed assertion, and the
+# picture check finds the worn piece's cell dimmed under the left arm's filter (its icon at
+# half alpha beside the same piece unworn) but not under the right arm's.
+# Runs in a temporary copy of data/. Usage: VTGearPageOtherArmRun.sh <vantrel> <input script> <picture check>
+set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+run_vantrel "$1" 160x90 170 "$2" 106:right_arm.png left_arm.png
+expect "Pushing game state 'NextUI'"
+expect_no_assertion
+"$3" right_arm.png left_arm.png || exit 1

@@ -1,0 +1,414 @@
+// The key-driven state's combat keys as the player uses them, on a skill library of the test's
+// own: the pad block held over frames with the parry it allows, the keyboard block pose, two
+// backstabs of one enemy with the cool-down between them, the follow-up attack after a hit
+// reaction, the perfect combo's HUD flag, the evade's interrupt times and its end of the slow
+// motion, the mash window, attacks buffered from held keys and the look-inversion keys.
+
+#include "TesselCoreAINavigation.h"
+#include "TesselCoreAISkillSelector.h"
+#include "TesselCoreCombat.h"
+#include "TesselCoreCursor.h"
+#include "TesselCoreInputSystem.h"
+#include "TesselCoreSkillLibrary.h"
+#include "TesselCoreSoundSystem.h"
+#include "TesselCoreTimer.h"
+#include "VTActionStateWorld.h"
+#include "VTHUD3D.h"
+#include "VTHardCodedGameplay.h"
+#include "VTMainGameState.h"
+
+#include <rapidjson/document.h>
+
+#include <gtest/gtest.h>
+
+// A named namespace: the unity build puts this file beside others with constants of these names.
+namespace key_main_letter_test
+{
+using namespace ActionStateTest;
+using Vantrel::MainGameState;
+
+const Name32 kBlockPose(0x79C179DFu);
+const Name32 kParryUp(0xC9FD4752u);
+const Name32 kHitFollowUp(0x8622C3A3u);
+const Name32 kLightAttack(0xDEA407CBu);
+const Name32 kEvadeStill(0xD2B9ABA5u);
+const Name32 kSwing("letter_swing");
+const Name32 kSwingNext("letter_swing_next");
+const Name32 kSwingPerfect("letter_swing_perfect");
+const Name32 kVictimSequence(0x88454CB9u);
+const Name32 kPlayerSequence(0x5BB0EFE6u);
+const Name32 kSelector("letter_player_skills");
+
+// Virtual keys and the key codes the test binds them to.
+constexpr uint32_t kVkLookUp = 70u;
+constexpr uint32_t kVkAttackHorizontal = 86u;
+constexpr uint32_t kVkAttackBlock = 88u;
+constexpr uint32_t kVkToggleVertical = 128u;
+constexpr uint32_t kVkToggleHorizontal = 129u;
+constexpr uint32_t kCodeLookUp = 200u;
+constexpr uint32_t kCodeAttack = 30u;
+constexpr uint32_t kCodeBlock = 57u;
+constexpr uint32_t kCodeToggleVertical = 60u;
+constexpr uint32_t kCodeToggleHorizontal = 61u;
+
+// The player's skills and its selector, as the game's data declares them.
+const char* const kSkillLibrary = R"({
+  "skills": [
+    {"name": "0x79C179DF", "duration": 2.0},
+    {"name": "0xC9FD4752", "duration": 0.8},
+    {"name": "0x8622C3A3", "duration": 0.9},
+    {"name": "0xDEA407CB", "duration": 0.9},
+    {"name": "0xD2B9ABA5", "duration": 0.6},
+    {"name": "letter_swing", "duration": 1.5, "messageTimes": [0.3], "messageEntries": [{"type": 1, "reach": 200}]},
+    {"name": "letter_swing_next", "duration": 1.0},
+    {"name": "letter_swing_perfect", "duration": 1.0}
+  ],
+  "skillSelectors": [{"name": "letter_player_skills", "entries": [
+    {"name": "0x79C179DF", "skills": ["0x79C179DF"]},
+    {"name": "0xC9FD4752", "skills": ["0xC9FD4752"]},
+    {"name": "0x8622C3A3", "skills": ["0x8622C3A3"]},
+    {"name": "0xDEA407CB", "skills": ["0xDEA407CB"]},
+    {"name": "0xD2B9ABA5", "skills": ["0xD2B9ABA5"]},
+    {"name": "letter_swing", "skills": ["letter_swing"]},
+    {"name": "letter_swing_next", "skills": ["letter_swing_next"]},
+    {"name": "letter_swing_perfect", "skills": ["letter_swing_perfect"]}
+  ]}]
+})";
+
+// The player in a main level with the third-person camera and an enemy 150 units ahead that
+// faces away, "Main" driving it from key events.
+struct LetterWorld
+{
+  // The library goes after the world: the player's skill instances point at its skills.
+  struct SkillLibraryScope
+  {
+    ~SkillLibraryScope() { SkillLibrary::clear(); }
+  } skillLibrary;
+  World world;
+  MainGameState& state = *MainGameState::getInstance();
+  Ptr<GameObject> thirdPerson;
+  Ptr<GameObject> enemy = world.makeCharacter("letter_enemy", glm::vec3(0.0f, 0.0f, 150.0f));
+  std::vector<uint32_t> held;
+
+  LetterWorld()
+  {
+    rapidjson::Document library;
+    library.Parse(kSkillLibrary);
+    SkillLibrary::load(library, "letter_skills");
+    world.actor().m_SkillSelector = SkillLibrary::getSkillSelector(kSelector);
+    thirdPerson = Ptr<GameObject>(new GameObject(Name32("thirdPersonCamera")));
+    thirdPerson->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
+    thirdPerson->addComponent(Ptr<GameObjectComponent>(new CameraControllerComponent()));
+    Level* level = LevelManager::getInstance()->getMainLevel();
+    level->addObject(thirdPerson);
+    level->addObject(enemy);
+    enemy->addComponent(Ptr<GameObjectComponent>(new AIComponent()));
+    world.stats().setMaxStamina(100);
+    world.stats().setStaminaAbsolute(100);
+    world.stats().setHealth(1.0f);
+    state.refreshPlayerReferences();
+    state.m_PlayerHudEnabled = true;
+    state.m_BufferedKey = MainGameState::KeyEventArgs();
+    TimedActionSequenceManager::getInstance()->clear();
+    for (const auto& [vk, code] : {std::pair{kVkLookUp, kCodeLookUp}, std::pair{kVkAttackHorizontal, kCodeAttack},
+                                   std::pair{kVkAttackBlock, kCodeBlock}, std::pair{kVkToggleVertical, kCodeToggleVertical},
+                                   std::pair{kVkToggleHorizontal, kCodeToggleHorizontal}})
+      InputSystem::setVirtualKey(vk, code, 0u, false, false, false);
+  }
+  ~LetterWorld()
+  {
+    for (const uint32_t code : std::vector<uint32_t>(held))
+      release(code);
+    InputSystem::resetVirtualKeyMapping();
+    InputSystem::resetPressedKeyRegistry();
+    world.input->setLastInputDeviceType(1u);
+    world.actor().finishCurrentSkillInstance();
+    world.actor().m_SkillSelector = nullptr;
+    state.m_FinisherTarget = nullptr;
+    state.m_LastBackstabVictim = nullptr;
+    state.m_BufferedKey = MainGameState::KeyEventArgs();
+    state.setLockedTarget(nullptr);
+    TimedActionSequenceManager::getInstance()->clear();
+  }
+  void press(uint32_t p_Code)
+  {
+    InputSystem::processKeyEvent(&state, p_Code, true);
+    held.push_back(p_Code);
+  }
+  void release(uint32_t p_Code)
+  {
+    InputSystem::processKeyEvent(&state, p_Code, false);
+    held.erase(std::remove(held.begin(), held.end(), p_Code), held.end());
+  }
+  void frames(int p_Count, float p_Seconds = 1.0f / 30.0f)
+  {
+    for (int i = 0; i < p_Count; ++i)
+    {
+      // The engine's frame: held keys, the actors' skills, then the state's update job.
+      InputSystem::updateHeldKeys(&state, p_Seconds);
+      LevelManager::getInstance()->getMainLevel()->updateActors(p_Seconds);
+      state.update(p_Seconds, nullptr);
+    }
+  }
+  Name32 running() const
+  {
+    const SkillInstance* instance = world.actor().getCurrentSkillInstance();
+    return instance != nullptr ? instance->getSkillName() : Name32();
+  }
+  size_t blockAnimationsPlayed() const
+  {
+    size_t count = 0u;
+    for (const auto& request : world.skeleton().getAnimationSystem().getRequests())
+      count += request.animation == Name32("block") ? 1u : 0u;
+    return count;
+  }
+  size_t played(Name32 p_Sequence, const GameObject* p_Object) const
+  {
+    size_t count = 0u;
+    for (const auto& entry : TimedActionSequenceManager::getInstance()->getPlayed())
+      count += entry.name == p_Sequence && entry.object == p_Object ? 1u : 0u;
+    return count;
+  }
+};
+
+// Block, parry, two backstabs of one enemy with the cool-down between them, and the follow-up
+// attack after a hit reaction, one after the other as a player on the pad plays them.
+TEST(KeyMainLetterSequence, BlockParryBackstabsAndTheFollowUpAfterAHit)
+{
+  LetterWorld w;
+  w.world.input->setLastInputDeviceType(2u);
+  // The block key starts the pad block, and the held key keeps it without starting it anew.
+  w.press(kCodeBlock);
+  ASSERT_TRUE(w.state.isPlayerBlocking());
+  const size_t blocks = w.blockAnimationsPlayed();
+  EXPECT_EQ(blocks, 1u);
+  w.frames(10);
+  EXPECT_TRUE(w.state.isPlayerBlocking());
+  EXPECT_EQ(w.blockAnimationsPlayed(), blocks) << "the held key does not start the block again every frame";
+  // The stick pushed up while blocking with a locked target parries.
+  w.state.setLockedTarget(w.enemy.get());
+  ASSERT_EQ(w.state.getLockedTarget(), w.enemy.get());
+  w.press(kCodeLookUp);
+  EXPECT_EQ(w.running(), kParryUp);
+  EXPECT_FALSE(w.state.isPlayerBlocking()) << "the parry ends the pad block";
+  w.release(kCodeLookUp);
+  w.release(kCodeBlock);
+  w.state.setLockedTarget(nullptr);
+  w.world.actor().finishCurrentSkillInstance();
+
+  // The enemy tracked from behind is backstabbed; the same enemy only once the cool-down ran out.
+  w.world.actor().createMovementInstanceController();
+  w.world.actor().getMovementController()->setTrackedObject(w.enemy.get());
+  ASSERT_TRUE(w.state.performBackstab());
+  EXPECT_EQ(w.played(kVictimSequence, w.enemy.get()), 1u);
+  EXPECT_EQ(w.played(kPlayerSequence, w.world.player.get()), 1u);
+  EXPECT_FALSE(w.state.canBackstab()) << "the cool-down protects the victim";
+  w.frames(3, 1.0f);
+  EXPECT_FALSE(w.state.canBackstab()) << "three of the four seconds";
+  w.frames(2, 1.0f);
+  ASSERT_TRUE(w.state.canBackstab()) << "the cool-down ran out";
+  EXPECT_TRUE(w.state.performBackstab());
+  EXPECT_EQ(w.played(kVictimSequence, w.enemy.get()) + w.played(kPlayerSequence, w.world.player.get()), 4u);
+  w.world.actor().getMovementController()->setTrackedObject(nullptr);
+  w.state.m_FinisherTarget = nullptr;
+
+  // Long after any hit an attack is the plain light attack; right after a hit reaction it is
+  // the follow-up.
+  w.world.actor().setActorState(0u, Name32(), Name32());
+  ASSERT_TRUE(w.state.tryActivateAttack(0u, false, false, false));
+  EXPECT_EQ(w.running(), kLightAttack);
+  w.world.actor().finishCurrentSkillInstance();
+  w.state.onPlayerHitReaction();
+  w.frames(5);
+  ASSERT_TRUE(w.state.tryActivateAttack(0u, false, false, false));
+  EXPECT_EQ(w.running(), kHitFollowUp);
+  w.world.actor().finishCurrentSkillInstance();
+  w.frames(35);
+  ASSERT_TRUE(w.state.tryActivateAttack(0u, false, false, false));
+  EXPECT_EQ(w.running(), kLightAttack) << "more than a second after the reaction";
+}
+
+// On the keyboard the block press starts the block pose, which blocks while the key is held.
+TEST(KeyMainLetterBlock, TheKeyboardBlockPoseBlocksWhileItsKeyIsHeld)
+{
+  LetterWorld w;
+  Cursor::setLocked(true, false);
+  // More than a second into the game: the press is no follow-up of a hit reaction.
+  w.frames(35);
+  w.press(kCodeBlock);
+  EXPECT_EQ(w.running(), kBlockPose);
+  EXPECT_TRUE(w.state.isPlayerBlocking());
+  w.frames(3);
+  EXPECT_TRUE(w.state.isPlayerBlocking());
+  w.release(kCodeBlock);
+  EXPECT_FALSE(w.state.isPlayerBlocking()) << "the pose alone, without the key, is no block";
+  Cursor::setLocked(false, false);
+}
+
+// A follow-up started in the perfect part of the combo window lights the HUD's perfect flag.
+TEST(KeyMainLetterCombat, APerfectFollowUpSetsTheHudsPerfectFlag)
+{
+  for (const bool perfect : {false, true})
+  {
+    SCOPED_TRACE(perfect ? "perfect" : "in the window");
+    LetterWorld w;
+    Vantrel::HUD3D hud;
+    Skill* swing = SkillLibrary::getSkill(kSwing);
+    swing->m_ComboTimeWindow = glm::vec2(0.2f, 1.0f);
+    swing->m_PerfectComboTimeWindow = glm::vec2(0.4f, 0.5f);
+    swing->m_NextSkillInComboDefault = kSwingNext;
+    swing->m_NextSkillInComboDefaultPerfect = kSwingPerfect;
+    ASSERT_NE(w.state.activatePlayerSkill(kSwing, Name32(), 1.0f, 1.0f, 0u, false), nullptr);
+    w.frames(perfect ? 14 : 20);
+    ASSERT_TRUE(w.state.tryActivateAttack(0u, true, false, false));
+    EXPECT_EQ(w.running(), perfect ? kSwingPerfect : kSwingNext);
+    EXPECT_EQ(hud.m_PerfectComboFlag, perfect);
+  }
+}
+
+// The evade cuts a late-damage swing short by the time its message went out and its first
+// message's time, which are two values of the running instance.
+TEST(KeyMainLetterCombat, TheEvadeInterruptsByTheSwingsDamageAndFirstMessageTimes)
+{
+  const struct
+  {
+    const char* label;
+    int frames;
+    bool restart;
+  } cases[] = {
+      {"early in the swing", 6, true},   // 0.2 s: below 0.5
+      {"just after the message", 18, false}, // 0.6 s: the message went out 0.3 s before
+      {"a second after the message", 40, true},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    LetterWorld w;
+    Skill* swing = SkillLibrary::getSkill(kSwing);
+    swing->m_Flags = 0x40u;
+    ASSERT_NE(w.state.activatePlayerSkill(kSwing, Name32(), 1.0f, 1.0f, 0u, false), nullptr);
+    w.frames(c.frames);
+    ASSERT_EQ(w.running(), kSwing);
+    const size_t before = w.world.actor().getSkillActivations().size();
+    w.state.tryDodge(true, -1);
+    ASSERT_GT(w.world.actor().getSkillActivations().size(), before);
+    EXPECT_EQ(w.world.actor().getSkillActivations().back().interrupt, c.restart);
+  }
+}
+
+// A started evade ends the gameplay's slow motion; a clock someone else slowed stays slow.
+TEST(KeyMainLetterCombat, AnEvadeEndsTheGameplaysSlowMotionOnly)
+{
+  for (const bool dilation : {false, true})
+  {
+    SCOPED_TRACE(dilation ? "a dilation runs" : "the clock was slowed by others");
+    LetterWorld w;
+    Vantrel::HardCodedGameplay& gameplay = w.world.module->getGameplay();
+    Clock* clock = ClockManager::getInstance()->getClock(Name32(0x4DD18179u));
+    if (clock == nullptr)
+      clock = ClockManager::getInstance()->createClock(Name32(0x4DD18179u));
+    ASSERT_NE(clock, nullptr);
+    if (dilation)
+    {
+      // A scripted slow motion: a quarter speed for two seconds.
+      const AnyEventArgs request(nullptr, Tessel::Foundation::NonRTTIAny(glm::vec3(0.25f, 2.0f, 1.0f), Name32("Vector3")));
+      gameplay.onEventForcedTimeDilation(&request);
+    }
+    else
+    {
+      clock->setSpeedMultiplier(0.5f);
+    }
+    ASSERT_LT(clock->getSpeedMultiplier(), 1.0f);
+    ASSERT_TRUE(w.state.tryDodge(true, -1));
+    EXPECT_EQ(w.running(), kEvadeStill);
+    EXPECT_FLOAT_EQ(clock->getSpeedMultiplier(), dilation ? 1.0f : 0.5f);
+    EXPECT_FLOAT_EQ(gameplay.m_TimeDilationRemaining, 0.0f);
+    clock->setSpeedMultiplier(1.0f);
+  }
+}
+// The mash press in its window starts the mash skill only while the running skill's animation
+// still plays.
+TEST(KeyMainLetterCombat, TheMashSkillNeedsTheRunningAnimationToPlay)
+{
+  for (const bool ended : {false, true})
+  {
+    SCOPED_TRACE(ended ? "its animation ended" : "its animation plays");
+    LetterWorld w;
+    Skill* swing = SkillLibrary::getSkill(kSwing);
+    swing->m_MashSkillName = kSwingNext;
+    swing->m_MashSkillTimeWindow = glm::vec2(0.1f, 1.0f);
+    SkillInstance* instance = w.state.activatePlayerSkill(kSwing, Name32(), 1.0f, 1.0f, 0u, false);
+    ASSERT_NE(instance, nullptr);
+    SkeletalAnimationInstance animation;
+    instance->setAnimationInstance(&animation);
+    w.frames(9);
+    if (ended)
+      animation.stop();
+    EXPECT_EQ(w.state.tryMashSkill(static_cast<int32_t>(kVkAttackHorizontal)), !ended);
+    EXPECT_EQ(w.running(), ended ? kSwing : kSwingNext);
+    instance->setAnimationInstance(nullptr);
+  }
+}
+
+// A refused attack press leaves its key held; the frame buffers it once the key is past half
+// way, and lets go of the held mark.
+TEST(KeyMainLetterUpdate, ARefusedAttackHeldIsBufferedByTheFrame)
+{
+  LetterWorld w;
+  Cursor::setLocked(true, false);
+  // The attack is refused (the actor state takes no skill) without being buffered.
+  w.world.actor().setActorState(8u, Name32(), Name32());
+  w.press(kCodeAttack);
+  EXPECT_EQ(w.running(), Name32()) << "refused";
+  ASSERT_EQ(w.state.m_BufferedKey.virtualKey, 0u);
+  ASSERT_TRUE(w.state.m_AttackHorizontalHeld) << "the press marks the key held";
+  w.frames(1);
+  EXPECT_EQ(w.state.m_BufferedKey.virtualKey, kVkAttackHorizontal) << "the frame buffers the held attack";
+  w.world.actor().setActorState(0u, Name32(), Name32());
+  Cursor::setLocked(false, false);
+}
+
+// The development keys invert the look axis they name: the vertical one is the module's
+// X-axis setting ("vertical_look_inverted", which the bindings read), the horizontal one its
+// Y-axis setting; the Tovan mode toggles on the horizontal one.
+TEST(KeyMainLetterKeys, TheLookInversionKeysFlipTheAxisTheyName)
+{
+  LetterWorld w;
+  Vantrel::VantrelAppModule& module = *w.world.module;
+  module.setCameraXAxisInverted(false);
+  module.setCameraYAxisInverted(false);
+  w.press(kCodeToggleVertical);
+  w.release(kCodeToggleVertical);
+  EXPECT_TRUE(module.getCameraXAxisInverted());
+  EXPECT_FALSE(module.getCameraYAxisInverted());
+  w.press(kCodeToggleHorizontal);
+  w.release(kCodeToggleHorizontal);
+  EXPECT_TRUE(module.getCameraXAxisInverted());
+  EXPECT_TRUE(module.getCameraYAxisInverted());
+  // Tovan mode: enabled from a clear horizontal inversion, with the vertical one off.
+  module.setCameraYAxisInverted(false);
+  w.state.toggleTovanMode();
+  EXPECT_FALSE(module.getCameraXAxisInverted());
+  EXPECT_TRUE(module.getCameraYAxisInverted());
+  EXPECT_FALSE(w.state.m_LimbTargetSyncedToCamHorz);
+  w.state.toggleTovanMode();
+  EXPECT_FALSE(module.getCameraYAxisInverted());
+  EXPECT_TRUE(w.state.m_LimbTargetSyncedToCamHorz);
+  module.setCameraXAxisInverted(false);
+}
+// The state's deactivation stops the sounds the scripted gameplay plays for it.
+TEST(KeyMainLetterDeactivation, TheStatesSoundsStopWithIt)
+{
+  LetterWorld w;
+  Vantrel::HardCodedGameplay& gameplay = w.world.module->getGameplay();
+  gameplay.m_ProgressSound = SoundSystem::playUISoundInstance(Name32(0x55287FE6u), true);
+  gameplay.m_HeartbeatSound = SoundSystem::playUISoundInstance(Name32("heartbeat"), true);
+  const Tessel::Foundation::Ref progress = gameplay.m_ProgressSound;
+  const Tessel::Foundation::Ref heartbeat = gameplay.m_HeartbeatSound;
+  ASSERT_TRUE(SoundEventInstance::isAlive(progress));
+  ASSERT_TRUE(SoundEventInstance::isAlive(heartbeat));
+  w.state.onDeactivate(nullptr);
+  EXPECT_FALSE(SoundEventInstance::isAlive(progress));
+  EXPECT_FALSE(SoundEventInstance::isAlive(heartbeat));
+}
+} // namespace key_main_letter_test
