@@ -117,6 +117,19 @@ public:
   T* getObjectByID(uint32_t p_ID) const { return getByName(Foundation::Name32(p_ID)); }
   T* getObjectByID(const ObjectID& p_ID) const { return getByName(p_ID.getName()); }
   void clear() { m_Objects.clear(); }
+  // False when there is no object of that name.
+  bool remove(Foundation::Name32 p_Name)
+  {
+    for (auto it = m_Objects.begin(); it != m_Objects.end(); ++it)
+    {
+      if ((*it)->getName() == p_Name)
+      {
+        m_Objects.erase(it);
+        return true;
+      }
+    }
+    return false;
+  }
   const std::vector<Ptr<T>, STLMemoryAllocator<Ptr<T>>>& getObjects() const { return m_Objects; }
 
 private:

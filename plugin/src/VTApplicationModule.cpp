@@ -1,4 +1,5 @@
 #include "VTApplicationModule.h"
+#include "VTKeypad.h"
 #include "VTApplicationModuleLog.h"
 #include "VTMasterserverConnection.h"
 #include "VTGameplayRulesLevelSetup.h"
@@ -242,6 +243,8 @@ VantrelAppModule::~VantrelAppModule()
   // A module torn down without deinitModule must not leave handlers or cameras behind.
   disconnectEngineEvents();
   TutorialHints::shutdownTutorialHints();
+  // The keypad's panel was read into this module's sheets.
+  Keypad::shutdownKeypad();
   // The levels outlive the module.
   for (const Ptr<Level>& level : LevelManager::getInstance()->getLevels())
     level->removeObjectListener(this);
@@ -719,6 +722,7 @@ void VantrelAppModule::deinitModule()
   // The persistent objects leave the main level before they go.
   LevelManager::getInstance()->setMainLevel(Ptr<Level>());
   TutorialHints::shutdownTutorialHints();
+  Keypad::shutdownKeypad();
   deleteHud();
   releaseGameCameras();
   Tessel::Foundation::FileSystemWatcher::shutdown();
