@@ -19,6 +19,16 @@ namespace Tessel::Core
 {
 class InventoryComponent;
 
+// What a save keeps of a quest: whether it is active, its checklist items with their done
+// state, its number variables and its Bool variables.
+struct QuestState
+{
+  bool active = true;
+  std::vector<std::pair<Foundation::Name32, bool>> checklist;
+  std::vector<std::pair<Foundation::Name32, int32_t>> variables;
+  std::vector<std::pair<Foundation::Name32, bool>> boolVariables;
+};
+
 class Quest : public Object
 {
 public:
@@ -84,6 +94,12 @@ public:
   void setQuestFlags(uint32_t p_Flags) { m_QuestFlags = p_Flags; }
   bool isQuestActive() const { return m_Active; }
   void setQuestActive(bool p_Active) { m_Active = p_Active; }
+
+  // The quest's state as a save keeps it.
+  QuestState captureState() const;
+  // Takes the checklist items and variables of a saved state over (items and variables the
+  // state does not name keep their values); whether the quest is active is the caller's to set.
+  void restoreState(const QuestState& p_State);
 
 private:
   uint32_t m_QuestFlags = 0u;
