@@ -145,6 +145,12 @@ public:
   // reflected property has the name; setAny stores the value with its own type name.
   void addDynamicValue(Foundation::Name32 p_Name, const Foundation::NonRTTIAny& p_Value);
   bool hasDynamicValue(Foundation::Name32 p_Name) const;
+  // The attached values in the order they came.
+  uint32_t getDynamicValueCount() const { return static_cast<uint32_t>(m_DynamicValues.size()); }
+  Foundation::Name32 getDynamicValueName(uint32_t p_Index) const
+  {
+    return p_Index < m_DynamicValues.size() ? m_DynamicValues[p_Index].name : Foundation::Name32();
+  }
 
   // Binds a game setting to one of this object's reflected properties: the settings manager
   // (SettingsManager) keeps the setting under the key and reads and writes the value through

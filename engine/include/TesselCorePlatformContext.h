@@ -61,6 +61,10 @@ public:
   static bool arePlayerProfilesAvailable() { return ms_PlayerProfilesAvailable; }
   static void setPlayerProfilesAvailable(bool p_Available) { ms_PlayerProfilesAvailable = p_Available; }
   static inline bool ms_PlayerProfilesAvailable = false;
+  // Shows the player's profile page. The stand-in's platform has none: with a launch recorder
+  // set the request goes to it ("showPlayerProfile" with the decimal id) and answers true;
+  // otherwise it is refused with a warning.
+  static bool showPlayerProfile(uint64_t p_PlayerId);
   // Opens a web page in the desktop's browser. Only "http://" and "https://" addresses
   // without blanks or control characters are handed on (as one argument, never through a
   // shell); any other text is refused with a warning. True when the page was handed on.

@@ -19,6 +19,16 @@ namespace Tessel::Core
 {
 class InventoryComponent;
 
+// What a save keeps of a quest: whether it is active, its checklist items with their done
+// state, its number variables and its Bool variables.
+struct QuestState
+{
+  bool active = true;
+  std::vector<std::pair<Foundation::Name32, bool>> checklist;
+  std::vector<std::pair<Foundation::Name32, int32_t>> variables;
+  std::vector<std::pair<Foundation::Name32, bool>> boolVariables;
+};
+
 class Quest : public Object
 {
 public:
@@ -85,6 +95,12 @@ public:
   bool isQuestActive() const { return m_Active; }
   void setQuestActive(bool p_Active) { m_Active = p_Active; }
 
+  // The quest's state as a save keeps it.
+  QuestState captureState() const;
+  // Takes the checklist items and variables of a saved state over (items and variables the
+  // state does not name keep their values); whether the quest is active is the caller's to set.
+  void restoreState(const QuestState& p_State);
+
 private:
   uint32_t m_QuestFlags = 0u;
   bool m_Active = true;
@@ -117,6 +133,19 @@ public:
   T* getObjectByID(uint32_t p_ID) const { return getByName(Foundation::Name32(p_ID)); }
   T* getObjectByID(const ObjectID& p_ID) const { return getByName(p_ID.getName()); }
   void clear() { m_Objects.clear(); }
+  // False when there is no object of that name.
+  bool remove(Foundation::Name32 p_Name)
+  {
+    for (auto it = m_Objects.begin(); it != m_Objects.end(); ++it)
+    {
+      if ((*it)->getName() == p_Name)
+      {
+        m_Objects.erase(it);
+        return true;
+      }
+    }
+    return false;
+  }
   const std::vector<Ptr<T>, STLMemoryAllocator<Ptr<T>>>& getObjects() const { return m_Objects; }
 
 private:

@@ -19,6 +19,7 @@
 // only a body that read whole is handed on (the engine then calls apply()).
 
 #include "TesselCoreObjectDesc.h"
+#include "TesselCoreQuest.h"
 #include "TesselCoreSerializer.h"
 #include "TesselFoundationMemory.h"
 #include "TesselFoundationName32.h"
@@ -60,6 +61,13 @@ struct SaveGameLevelEntry
 {
   Foundation::Name32 name;
   uint8_t navigationMeshIndex = 0u;
+};
+
+// One quest of the quest manager as the save keeps it.
+struct SaveGameQuestRecord
+{
+  Foundation::Name32 name;
+  QuestState state;
 };
 
 class SaveGameDesc : public ObjectDesc
@@ -127,6 +135,11 @@ public:
   void setCurrentLevelName(Foundation::Name32 p_Name) { m_CurrentLevelName = p_Name; }
   std::vector<SaveGameLevelEntry>& getLevels() { return m_Levels; }
   const std::vector<SaveGameLevelEntry>& getLevels() const { return m_Levels; }
+  // The quests' states: captured by initFromGameState, put back into the quests of the same
+  // name when the body is read for real (a dry run only fills the records). A file written
+  // before the records were kept has none, and the quests keep their states.
+  std::vector<SaveGameQuestRecord>& getQuestRecords() { return m_QuestRecords; }
+  const std::vector<SaveGameQuestRecord>& getQuestRecords() const { return m_QuestRecords; }
 
 protected:
   // Reads the body once; false when it failed or left bytes unread.
@@ -144,6 +157,7 @@ private:
   uint32_t m_TypeValue = 0u;
   Foundation::Name32 m_CurrentLevelName;
   std::vector<SaveGameLevelEntry> m_Levels;
+  std::vector<SaveGameQuestRecord> m_QuestRecords;
   Foundation::String m_LoadError;
   ByteBuffer m_StoredData;
 };

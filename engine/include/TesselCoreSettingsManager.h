@@ -123,6 +123,10 @@ public:
   Setting* getSettingByKey(Foundation::Name32 p_Key);
   const Setting* getSettingByKey(Foundation::Name32 p_Key) const;
   const Setting* getSettingByPropertyName(Foundation::Name32 p_PropertyName) const;
+  Setting* getSettingByPropertyName(Foundation::Name32 p_PropertyName)
+  {
+    return const_cast<Setting*>(static_cast<const SettingsManager*>(this)->getSettingByPropertyName(p_PropertyName));
+  }
   const std::vector<Setting>& getSettings() const { return m_Settings; }
 
   // The current value in its text form; empty for an unknown key.

@@ -83,6 +83,11 @@ public:
 
   // A root shape by name, or a shape anywhere below one.
   Shape* getShapeByName(Foundation::Name32 p_Name) const;
+  // A weak reference to the root tree that holds the shape (the shape itself when it is a
+  // root): it expires when the tree goes, with removeShape or with the manager. Empty for a
+  // shape outside every tree of this manager. Who keeps plain pointers into a tree checks it
+  // before each use.
+  Core::WeakPtr<Shape> getTreeReference(const Shape* p_Shape) const;
   Shape* getByName(Foundation::Name32 p_Name) const { return getShapeByName(p_Name); }
   // Objects are identified by the hash of their name.
   Shape* getObjectByID(uint32_t p_ID) const { return getShapeByName(Foundation::Name32(p_ID)); }

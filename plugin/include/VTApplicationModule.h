@@ -847,6 +847,9 @@ private:
   bool m_GuiAndStatesCreated = false;
   PhotoMode m_PhotoMode;
   uint32_t m_FirstPickupSeenBits = 0u;
+  // The level of the last item the player received (m_LastNotifiedItemType): the same quest
+  // item at the same level again is not announced twice.
+  int32_t m_LastNotifiedItemLevel = 0;
   Tessel::Core::WeakPtr<Tessel::Core::InteractionComponent> m_CurrentInteractor;
   Tessel::Core::WeakPtr<Tessel::Core::InteractionComponent> m_HintTarget;
   float m_HudSequenceTimer = 0.0f;

@@ -150,12 +150,11 @@ inline const Name32 kPresetDescriptionTextIds[kHeadPresetCount] = {
 // configuration of a head that changes gender), the shape features in the order of a look's
 // shape options, and the two texts of each origin story.
 inline const LookTable<Name32> kMaleShapeConfigurations{
-    Name32("head_shape_male_0"), Name32("head_shape_male_1"), Name32("head_shape_male_2"), Name32("head_shape_male_3"),
-    Name32("head_shape_male_4"), Name32("head_shape_male_5"), Name32("head_shape_male_6"), Name32("head_shape_male_7")};
+    Name32(0x11b093c6u), Name32(0x11b093c7u), Name32(0x11b093c8u), Name32(0x11b093c9u),
+    Name32(0x11b093cau), Name32(0x11b093cbu), Name32(0x11b093ccu), Name32(0x11b093cdu)};
 inline const LookTable<Name32> kFemaleShapeConfigurations{
-    Name32("head_shape_female_0"), Name32("head_shape_female_1"), Name32("head_shape_female_2"),
-    Name32("head_shape_female_3"), Name32("head_shape_female_4"), Name32("head_shape_female_5"),
-    Name32("head_shape_female_6"), Name32("head_shape_female_7")};
+    Name32(0xa7abc33fu), Name32(0xa7abc340u), Name32(0xa7abc341u), Name32(0xa7abc342u),
+    Name32(0xa7abc343u), Name32(0xa7abc344u), Name32(0xa7abc345u), Name32(0xa7abc346u)};
 inline const LookTable<Name32> kShapeFeatures{Name32("nose"),   Name32("eyes"),  Name32("mouth"),    Name32("chin"),
                                               Name32("cheeks"), Name32("ears"),  Name32("eyebrows"), Name32(0xE815498Fu)};
 constexpr uint32_t kOriginStoryCount = 6u;

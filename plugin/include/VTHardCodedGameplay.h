@@ -567,8 +567,6 @@ public:
   // The timed implant totals from the active implant effects, the health they give or take
   // over the frame and the world clocks an adrenaline rush slows.
   void updateImplantEffects(Tessel::Core::CharacterStatsComponent* p_PlayerStats, float p_Seconds);
-  // Entry 2 counts the frames of the interactor hints; 0, 1 and 3 are unused.
-  uint32_t m_FrameUpkeepCalls[4] = {0u, 0u, 0u, 0u};
   float m_LastUpkeepStep = 0.0f;
   void setPlayerAttacked() { m_PlayerAttacked = true; }
   // While the rules' item timer runs, the player cannot switch the lock to the next target.

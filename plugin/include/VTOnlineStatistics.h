@@ -63,15 +63,6 @@ using FloatStatisticMap = StatisticMap<float>;
 using CountStatisticMap = StatisticMap<uint32_t>;
 using ByteStatisticMap = StatisticMap<uint8_t>;
 
-// The tracked levels (level name, title text id) and bosses (kind, also the text id of the
-// boss's name) that the statistics request and the screen walk, in table order.
-struct TrackedLevel
-{
-  Name32 levelName;
-  Name32 titleId;
-};
-extern const TrackedLevel kTrackedLevels[kTrackedLevelCount];
-extern const Name32 kTrackedBosses[kTrackedBossCount];
 
 // The statistics every save game carries.
 class OnlineStatisticsDesc : public Tessel::Core::ObjectDesc

@@ -1,4 +1,5 @@
 #include "VTApplicationModule.h"
+#include "VTKeypad.h"
 #include "VTApplicationModuleLog.h"
 #include "VTMenuSettings.h"
 #include "VTMasterserverConnection.h"
@@ -244,6 +245,8 @@ VantrelAppModule::~VantrelAppModule()
   disconnectEngineEvents();
   MenuSettings::instance().release(this);
   TutorialHints::shutdownTutorialHints();
+  // The keypad's panel was read into this module's sheets.
+  Keypad::shutdownKeypad();
   // The levels outlive the module.
   for (const Ptr<Level>& level : LevelManager::getInstance()->getLevels())
     level->removeObjectListener(this);
@@ -722,6 +725,7 @@ void VantrelAppModule::deinitModule()
   // The persistent objects leave the main level before they go.
   LevelManager::getInstance()->setMainLevel(Ptr<Level>());
   TutorialHints::shutdownTutorialHints();
+  Keypad::shutdownKeypad();
   deleteHud();
   releaseGameCameras();
   Tessel::Foundation::FileSystemWatcher::shutdown();

@@ -29,6 +29,7 @@
 #include "VTGameStates.h"
 #include "VTOnlineBuffedEnemies.h"
 #include "VTOnlinePlayerBanners.h"
+#include "VTOnlinePlayerMessages.h"
 #include "VTUIMenu.h"
 
 namespace Vantrel
@@ -434,7 +435,11 @@ bool VantrelAppModule::saveGame(const String& p_Path)
     return false;
   const bool saved = ApplicationModule::saveGame(resolveSaveName(p_Path));
   if (saved)
+  {
+    // The words unlocked since the last save are in this one now.
+    PlayerMessages::commitOfflineMessageFlags();
     _onGameSaved();
+  }
   return saved;
 }
 

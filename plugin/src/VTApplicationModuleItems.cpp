@@ -26,6 +26,7 @@ constexpr uint32_t kFlagCollectionItem = 0x4000000u;
 constexpr Name32 kCollectionSpecialItem(0x754F089Au);
 constexpr uint32_t kFlagCountedItem = 0x2u;
 constexpr uint32_t kFlagUncountedItem = 0x8000000u;
+constexpr uint32_t kFlagQuestItem = 0x400u;
 } // namespace
 
 // Both events come with the receiver, the item type and the count, from the engine's inventory
@@ -58,6 +59,8 @@ void VantrelAppModule::onItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName
   {
     const ItemType* type;
     bool report;
+    // A repeated quest item is not counted again.
+    bool repeat = false;
     ~CollectionReport()
     {
       HardCodedGameplay* gameplay = report ? HardCodedGameplay::getInstancePtr() : nullptr;
@@ -65,7 +68,7 @@ void VantrelAppModule::onItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName
         return;
       if ((type->getFlags() & kFlagCollectionItem) != 0u || type->getName() == kCollectionSpecialItem)
         gameplay->checkItemCollection();
-      if ((type->getFlags() & kFlagCountedItem) != 0u && (type->getFlags() & kFlagUncountedItem) == 0u)
+      if (!repeat && (type->getFlags() & kFlagCountedItem) != 0u && (type->getFlags() & kFlagUncountedItem) == 0u)
         gameplay->recordCollectedItem(type->getName());
     }
   } collectionReport{type, !p_AddedToBank};
@@ -83,6 +86,14 @@ void VantrelAppModule::onItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName
   facts.hasInstance = instance.isValid();
   facts.instanceLevel = instance ? instance->getItemLevel() : 0;
   facts.level = instance ? instance->getItemLevel() : 1;
+  // The same quest item at the same level as the last one received is announced once.
+  if ((facts.flags & kFlagQuestItem) != 0u && type == m_LastNotifiedItemType && facts.level == m_LastNotifiedItemLevel)
+  {
+    collectionReport.repeat = true;
+    return;
+  }
+  m_LastNotifiedItemType = type;
+  m_LastNotifiedItemLevel = facts.level;
   facts.heldCount = inventory != nullptr ? inventory->countItems(p_ItemTypeName) : 0u;
   facts.addedCount = p_Count;
   const uint32_t pickupBit = getFirstPickupBit(p_ItemTypeName);

@@ -311,12 +311,14 @@ void HardCodedGameplay::resetInteractorHintDroneTarget()
 
 void HardCodedGameplay::updateInteractorHints(float p_Seconds)
 {
-  ++m_FrameUpkeepCalls[2];
   ShapeManager* shapes = ShapeManager::getInstancePtr();
   auto panelOf = [shapes](const InteractorHintSlot& p_Slot) { return shapes != nullptr ? shapes->getObjectByID(p_Slot.panel) : nullptr; };
 
   // Without the player's action component nothing is offered and every shown panel fades out.
   const InteractionComponent* candidates[kMaxCandidates];
+  // The tracked references the candidates came from: a new slot holds its candidate itself,
+  // not the first interaction component of the candidate's object.
+  const WeakPtr<InteractionComponent>* candidateRefs[kMaxCandidates];
   size_t candidateCount = 0u;
   const PlayerActionComponent* action = m_Player.playerAction.getLive();
   if (action != nullptr)
@@ -327,7 +329,10 @@ void HardCodedGameplay::updateInteractorHints(float p_Seconds)
         break;
       const InteractionComponent* interaction = tracked.getLive();
       if (qualifies(interaction))
+      {
+        candidateRefs[candidateCount] = &tracked;
         candidates[candidateCount++] = interaction;
+      }
     }
   }
 
@@ -417,7 +422,7 @@ void HardCodedGameplay::updateInteractorHints(float p_Seconds)
     }
     if (free == nullptr)
       continue;
-    free->component = object->getComponent(InteractionComponent::getComponentTypeName());
+    free->component = *candidateRefs[c];
     free->spinTime = 0.0f;
     Shape* panel = panelOf(*free);
     if (panel == nullptr)

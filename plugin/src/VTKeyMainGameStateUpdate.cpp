@@ -295,8 +295,13 @@ unsigned int MainGameState::updateAfterHintJobs(float p_Seconds)
   updateDeathScreenFade(dt);
   updateCameraBobbing(dt);
   replayBufferedKey();
+  // The drone's target choice tells the interactor hint slots of a new focus: the hint job
+  // writes those slots on a worker, so it has finished first.
   if (m_PlayerDrone != nullptr)
+  {
+    waitForHintJobs();
     updateDroneCommandInput(dt);
+  }
   updateQuickItemHold(dt);
   if (!m_InteractionInProgress && !cutscenePlaying())
   {

@@ -71,8 +71,19 @@ struct Panel
   glm::vec4 digitColour{1.0f};
   // The target object's node component: it ends with the object.
   WeakPtr<NodeComponent> keypadTarget;
+  // The sheet's tree: the shapes above are its own and go with it.
+  WeakPtr<Shape> tree;
 };
 Panel s_Panel;
+
+// The panel as far as its shapes still exist: once the sheet's tree has gone (with the shape
+// manager of the world it was read in), the keypad forgets it instead of reaching into freed shapes.
+Panel& keypad()
+{
+  if (s_Panel.sheet != nullptr && s_Panel.tree.expired())
+    s_Panel = Panel();
+  return s_Panel;
+}
 
 void playSound(Name32 p_Sound) { SoundSystem::playUISound(p_Sound, false); }
 
@@ -90,26 +101,26 @@ void setTextColour(Shape* p_Shape, const glm::vec4& p_Colour)
 
 void setMarkerVisible(uint32_t p_Button, bool p_Visible)
 {
-  if (p_Button >= s_Panel.buttonShapes.size())
+  if (p_Button >= keypad().buttonShapes.size())
     return;
-  if (Shape* marker = s_Panel.buttonShapes[static_cast<unsigned char>(p_Button)]->getChildShapeByLogicalName(kMarker))
+  if (Shape* marker = keypad().buttonShapes[static_cast<unsigned char>(p_Button)]->getChildShapeByLogicalName(kMarker))
     marker->setVisible(p_Visible);
 }
 
 void blankDigits()
 {
-  for (Shape* digit : s_Panel.digitShapes)
+  for (Shape* digit : keypad().digitShapes)
   {
-    setTextColour(digit, s_Panel.digitColour);
+    setTextColour(digit, keypad().digitColour);
     setText(digit, "_");
   }
 }
 
-bool timersRunning() { return s_Panel.solvedTimer > 0.0f || s_Panel.failedTimer > 0.0f; }
+bool timersRunning() { return keypad().solvedTimer > 0.0f || keypad().failedTimer > 0.0f; }
 
 void fireOnTarget(Name32 p_Event)
 {
-  NodeComponent* node = s_Panel.keypadTarget.getLive();
+  NodeComponent* node = keypad().keypadTarget.getLive();
   // Plain arguments named by the event, so that one handler can listen to all four.
   if (GameObject* target = node != nullptr ? node->getGameObject() : nullptr)
     target->fireEvent(p_Event, new EventArgs(target, p_Event, 0u));
@@ -279,7 +290,7 @@ void ShowKeypadAction::execute(GameObject* p_Object, ShowKeypadActionData* p_Dat
     // Every game object of the engine carries a node component; one made in code may not yet.
     if (p_Object->findComponent<NodeComponent>() == nullptr)
       p_Object->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
-    s_Panel.keypadTarget = p_Object->getComponent<NodeComponent>();
+    keypad().keypadTarget = p_Object->getComponent<NodeComponent>();
     if (p_Handler != nullptr)
     {
       for (Name32 event : {kEventSolved, kEventAttempted, kEventAborted, kEventAbortedByDamage})
@@ -358,22 +369,23 @@ void initKeypad()
     return;
   }
   s_Panel.sheet = sheet;
+  s_Panel.tree = shapes->getTreeReference(sheet);
   s_Panel.keypadPanel = panel;
-  s_Panel.grid = grid;
+  keypad().grid = grid;
   for (uint32_t j = 0u; j < kButtonCount; ++j)
   {
     Shape* button = grid->getChildByIndex(j);
     button->setUserData(j);
-    s_Panel.buttonShapes.push_back(button);
+    keypad().buttonShapes.push_back(button);
     if (j <= 8u)
       setText(button, Tessel::Foundation::StringUtil::toString(j + 1u));
     else if (j == kZeroButton)
       setText(button, "0");
   }
   for (uint32_t i = 0u; i < kDigitCount; ++i)
-    s_Panel.digitShapes.push_back(display->getChildByIndex(i));
-  if (TextComponent* first = textOf(s_Panel.digitShapes[0]))
-    s_Panel.digitColour = first->getColorTextPass0();
+    keypad().digitShapes.push_back(display->getChildByIndex(i));
+  if (TextComponent* first = textOf(keypad().digitShapes[0]))
+    keypad().digitColour = first->getColorTextPass0();
   for (uint32_t j = 0u; j < kButtonCount; ++j)
     setMarkerVisible(j, false);
   selectButton(0u, true, true);
@@ -388,29 +400,29 @@ void shutdownKeypad()
 
 void openKeypad(const glm::vec3& p_Position, int32_t p_ExpectedCode)
 {
-  if (s_Panel.keypadPanel == nullptr)
+  if (keypad().keypadPanel == nullptr)
   {
     logLine("Vantrel::Keypad::openKeypad", __LINE__, 2, "No keypad panel to open");
     return;
   }
-  s_Panel.enteredDigits = 0;
-  s_Panel.enteredValue = 0;
-  s_Panel.expectedValue = p_ExpectedCode;
-  s_Panel.solvedTimer = 0.0f;
-  s_Panel.failedTimer = 0.0f;
+  keypad().enteredDigits = 0;
+  keypad().enteredValue = 0;
+  keypad().expectedValue = p_ExpectedCode;
+  keypad().solvedTimer = 0.0f;
+  keypad().failedTimer = 0.0f;
   GameObject* player = getPlayer();
   const CharacterStatsComponent* stats = player != nullptr ? player->findComponent<CharacterStatsComponent>() : nullptr;
-  s_Panel.lastPlayerHealth = stats != nullptr ? stats->getHealth() : 0.0f;
+  keypad().lastPlayerHealth = stats != nullptr ? stats->getHealth() : 0.0f;
   for (uint32_t j = 0u; j < kButtonCount; ++j)
     setMarkerVisible(j, false);
   blankDigits();
   selectButton(0u, true, true);
-  if (auto* placement = s_Panel.sheet->getComponentByName<Tessel::UI3D::SheetComponent>())
+  if (auto* placement = keypad().sheet->getComponentByName<Tessel::UI3D::SheetComponent>())
   {
     placement->setPosition3D(p_Position);
     placement->setWorldAnchored(true);
   }
-  s_Panel.keypadPanel->setVisible(true);
+  keypad().keypadPanel->setVisible(true);
   if (Globals::inputSystem == nullptr || Globals::inputSystem->getLastInputDeviceType() != 2u)
     Cursor::setVisible(true);
   Cursor::setLocked(false);
@@ -420,35 +432,35 @@ void openKeypad(const glm::vec3& p_Position, int32_t p_ExpectedCode)
 
 void closeKeypad(bool p_ByDamage, bool p_HideCursor)
 {
-  if (s_Panel.keypadTarget.getLive() != nullptr)
+  if (keypad().keypadTarget.getLive() != nullptr)
     fireOnTarget(p_ByDamage ? kEventAbortedByDamage : kEventAborted);
-  s_Panel.keypadTarget = WeakPtr<NodeComponent>();
+  keypad().keypadTarget = WeakPtr<NodeComponent>();
   hideKeypad();
   if (p_HideCursor && Application::getInstancePtr() != nullptr)
     hideAndLockCursor();
 }
 
-bool isKeypadOpen() { return s_Panel.keypadPanel != nullptr && s_Panel.keypadPanel->isVisible(); }
+bool isKeypadOpen() { return keypad().keypadPanel != nullptr && keypad().keypadPanel->isVisible(); }
 
 void hideKeypad()
 {
-  if (s_Panel.keypadPanel != nullptr)
-    s_Panel.keypadPanel->setVisible(false);
+  if (keypad().keypadPanel != nullptr)
+    keypad().keypadPanel->setVisible(false);
 }
 
 void enterDigit(uint32_t p_Digit)
 {
-  if (timersRunning() || p_Digit > 9u || s_Panel.digitShapes.size() < kDigitCount)
+  if (timersRunning() || p_Digit > 9u || keypad().digitShapes.size() < kDigitCount)
     return;
-  if (s_Panel.enteredDigits > 3)
+  if (keypad().enteredDigits > 3)
   {
     playSound(kSoundFail);
     return;
   }
-  setText(s_Panel.digitShapes[static_cast<unsigned char>(s_Panel.enteredDigits)], Tessel::Foundation::StringUtil::toString(p_Digit));
-  s_Panel.enteredValue = s_Panel.enteredValue * 10 + static_cast<int32_t>(p_Digit);
-  s_Panel.enteredDigits += 1;
-  if (s_Panel.enteredDigits == static_cast<int32_t>(kDigitCount))
+  setText(keypad().digitShapes[static_cast<unsigned char>(keypad().enteredDigits)], Tessel::Foundation::StringUtil::toString(p_Digit));
+  keypad().enteredValue = keypad().enteredValue * 10 + static_cast<int32_t>(p_Digit);
+  keypad().enteredDigits += 1;
+  if (keypad().enteredDigits == static_cast<int32_t>(kDigitCount))
     checkCode();
   else
     playSound(kSoundSelect);
@@ -456,38 +468,38 @@ void enterDigit(uint32_t p_Digit)
 
 void checkCode()
 {
-  if (s_Panel.enteredValue == s_Panel.expectedValue)
+  if (keypad().enteredValue == keypad().expectedValue)
   {
-    for (Shape* digit : s_Panel.digitShapes)
+    for (Shape* digit : keypad().digitShapes)
       setTextColour(digit, kSuccessColour);
     fireOnTarget(kEventSolved);
     // A solved keypad has no one left to tell about a later close.
-    s_Panel.keypadTarget = WeakPtr<NodeComponent>();
-    s_Panel.solvedTimer = kResultSeconds;
+    keypad().keypadTarget = WeakPtr<NodeComponent>();
+    keypad().solvedTimer = kResultSeconds;
     hideAndLockCursor();
     playSound(kSoundSelect);
     return;
   }
-  s_Panel.enteredDigits = 0;
-  s_Panel.enteredValue = 0;
-  for (Shape* digit : s_Panel.digitShapes)
+  keypad().enteredDigits = 0;
+  keypad().enteredValue = 0;
+  for (Shape* digit : keypad().digitShapes)
     setTextColour(digit, kFailureColour);
   fireOnTarget(kEventAttempted);
-  s_Panel.failedTimer = kResultSeconds;
+  keypad().failedTimer = kResultSeconds;
   playSound(kSoundFail);
 }
 
 void deleteDigit()
 {
-  if (s_Panel.enteredDigits < 1)
+  if (keypad().enteredDigits < 1)
   {
     playSound(kSoundFail);
     return;
   }
-  s_Panel.enteredValue /= 10;
-  s_Panel.enteredDigits -= 1;
-  if (s_Panel.enteredDigits < static_cast<int32_t>(s_Panel.digitShapes.size()))
-    setText(s_Panel.digitShapes[static_cast<unsigned char>(s_Panel.enteredDigits)], "_");
+  keypad().enteredValue /= 10;
+  keypad().enteredDigits -= 1;
+  if (keypad().enteredDigits < static_cast<int32_t>(keypad().digitShapes.size()))
+    setText(keypad().digitShapes[static_cast<unsigned char>(keypad().enteredDigits)], "_");
   playSound(kSoundSelect);
 }
 
@@ -508,20 +520,20 @@ void pressButton(uint32_t p_Button)
 
 void moveSelection(uint32_t p_Direction)
 {
-  if (timersRunning() || p_Direction > 7u || s_Panel.buttonShapes.empty())
+  if (timersRunning() || p_Direction > 7u || keypad().buttonShapes.empty())
     return;
   static constexpr int32_t kRowStep[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
   static constexpr int32_t kColumnStep[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-  s_Panel.selectedRow = std::clamp(s_Panel.selectedRow + kRowStep[p_Direction], 0, 3);
-  s_Panel.selectedColumn = std::clamp(s_Panel.selectedColumn + kColumnStep[p_Direction], 0, 2);
-  const int32_t last = static_cast<int32_t>(s_Panel.buttonShapes.size()) - 1;
-  const int32_t index = std::clamp(s_Panel.selectedRow * static_cast<int32_t>(kColumns) + s_Panel.selectedColumn, 0, last);
-  setMarkerVisible(s_Panel.selectedButton, false);
-  s_Panel.selectedButton = static_cast<uint8_t>(index);
-  setMarkerVisible(s_Panel.selectedButton, true);
+  keypad().selectedRow = std::clamp(keypad().selectedRow + kRowStep[p_Direction], 0, 3);
+  keypad().selectedColumn = std::clamp(keypad().selectedColumn + kColumnStep[p_Direction], 0, 2);
+  const int32_t last = static_cast<int32_t>(keypad().buttonShapes.size()) - 1;
+  const int32_t index = std::clamp(keypad().selectedRow * static_cast<int32_t>(kColumns) + keypad().selectedColumn, 0, last);
+  setMarkerVisible(keypad().selectedButton, false);
+  keypad().selectedButton = static_cast<uint8_t>(index);
+  setMarkerVisible(keypad().selectedButton, true);
 }
 
-void pressSelectedButton() { pressButton(s_Panel.selectedButton); }
+void pressSelectedButton() { pressButton(keypad().selectedButton); }
 
 void pressButtonUnderCursor()
 {
@@ -531,7 +543,7 @@ void pressButtonUnderCursor()
     closeKeypad(false, true);
     return;
   }
-  pressButton(s_Panel.selectedButton);
+  pressButton(keypad().selectedButton);
 }
 
 void selectButton(uint32_t p_Index, bool p_SetGrid, bool p_MoveMarker)
@@ -539,15 +551,15 @@ void selectButton(uint32_t p_Index, bool p_SetGrid, bool p_MoveMarker)
   if (p_Index >= kButtonCount)
     return;
   if (p_MoveMarker)
-    setMarkerVisible(s_Panel.selectedButton, false);
-  s_Panel.selectedButton = static_cast<uint8_t>(p_Index);
+    setMarkerVisible(keypad().selectedButton, false);
+  keypad().selectedButton = static_cast<uint8_t>(p_Index);
   if (p_SetGrid)
   {
-    s_Panel.selectedRow = static_cast<int32_t>(p_Index / kColumns);
-    s_Panel.selectedColumn = static_cast<int32_t>(p_Index % kColumns);
+    keypad().selectedRow = static_cast<int32_t>(p_Index / kColumns);
+    keypad().selectedColumn = static_cast<int32_t>(p_Index % kColumns);
   }
   if (p_MoveMarker)
-    setMarkerVisible(s_Panel.selectedButton, true);
+    setMarkerVisible(keypad().selectedButton, true);
 }
 
 bool selectButtonUnderCursor()
@@ -555,10 +567,10 @@ bool selectButtonUnderCursor()
   Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
   Shape* hovered = shapes != nullptr ? shapes->getShapeCursorIsOver() : nullptr;
   // The cursor may rest on a button's own child (its marker or label).
-  while (hovered != nullptr && hovered->getParentShape() != s_Panel.grid && hovered->getParentShape() != nullptr &&
-         hovered != s_Panel.keypadPanel)
+  while (hovered != nullptr && hovered->getParentShape() != keypad().grid && hovered->getParentShape() != nullptr &&
+         hovered != keypad().keypadPanel)
     hovered = hovered->getParentShape();
-  if (hovered == nullptr || s_Panel.grid == nullptr || hovered->getParentShape() != s_Panel.grid)
+  if (hovered == nullptr || keypad().grid == nullptr || hovered->getParentShape() != keypad().grid)
     return false;
   selectButton(static_cast<uint32_t>(hovered->getUserData()), true, true);
   return true;
@@ -572,24 +584,24 @@ void updateKeypad(float p_Seconds)
     GameObject* player = getPlayer();
     const CharacterStatsComponent* stats = player != nullptr ? player->findComponent<CharacterStatsComponent>() : nullptr;
     const ActorControllerComponent* actor = player != nullptr ? player->findComponent<ActorControllerComponent>() : nullptr;
-    const float health = stats != nullptr ? stats->getHealth() : s_Panel.lastPlayerHealth;
-    if (health < s_Panel.lastPlayerHealth || (actor != nullptr && actor->getActorState() > 2u))
+    const float health = stats != nullptr ? stats->getHealth() : keypad().lastPlayerHealth;
+    if (health < keypad().lastPlayerHealth || (actor != nullptr && actor->getActorState() > 2u))
     {
       closeKeypad(true, true);
       playSound(kSoundFail);
     }
-    s_Panel.lastPlayerHealth = health;
+    keypad().lastPlayerHealth = health;
   }
-  if (s_Panel.solvedTimer > 0.0f)
+  if (keypad().solvedTimer > 0.0f)
   {
-    s_Panel.solvedTimer -= p_Seconds;
-    if (s_Panel.solvedTimer <= 0.0f)
+    keypad().solvedTimer -= p_Seconds;
+    if (keypad().solvedTimer <= 0.0f)
       hideKeypad();
   }
-  if (s_Panel.failedTimer > 0.0f)
+  if (keypad().failedTimer > 0.0f)
   {
-    s_Panel.failedTimer -= p_Seconds;
-    if (s_Panel.failedTimer <= 0.0f)
+    keypad().failedTimer -= p_Seconds;
+    if (keypad().failedTimer <= 0.0f)
       blankDigits();
   }
 }
@@ -618,10 +630,10 @@ bool handleInputAction(Name32 p_Action)
   }
 }
 
-uint32_t getSelectedButton() { return s_Panel.selectedButton; }
-int32_t getEnteredDigits() { return s_Panel.enteredDigits; }
-int32_t getEnteredValue() { return s_Panel.enteredValue; }
-int32_t getExpectedValue() { return s_Panel.expectedValue; }
-bool hasTarget() { return s_Panel.keypadTarget.getLive() != nullptr; }
+uint32_t getSelectedButton() { return keypad().selectedButton; }
+int32_t getEnteredDigits() { return keypad().enteredDigits; }
+int32_t getEnteredValue() { return keypad().enteredValue; }
+int32_t getExpectedValue() { return keypad().expectedValue; }
+bool hasTarget() { return keypad().keypadTarget.getLive() != nullptr; }
 } // namespace Keypad
 } // namespace Vantrel

@@ -15,16 +15,6 @@ using Tessel::Foundation::NetUtils::ReadSerializer;
 using Tessel::Foundation::NetUtils::skipNext;
 using Tessel::Foundation::NetUtils::writeNext;
 
-// The bytes one entry takes at least in data of that version: no count promises more entries
-// than the rest of the data can hold.
-uint32_t entrySize(uint8_t p_Version)
-{
-  const uint32_t current = static_cast<uint32_t>(kOfflineMessageIdentifierSize) + 4u + 4u + 12u + 16u + 3u * 2u;
-  const uint32_t legacyGroups = p_Version < 2u ? 6u * 3u + 3u : 0u;
-  const uint32_t vertical = p_Version >= 1u ? 1u : 0u;
-  return current + legacyGroups + vertical;
-}
-
 bool readEntry(ReadSerializer& p_Reader, uint8_t p_Version, OfflineMessage& p_Entry)
 {
   uint8_t identifier[kOfflineMessageIdentifierSize] = {};
@@ -88,10 +78,11 @@ bool PlayerMessages::readOfflineData(const uint8_t* p_Data, size_t p_Size, std::
   p_List.clear();
   int32_t count = 0;
   readNext(reader, count);
-  // Data of a later format cannot be read as this one; a count the data cannot hold is corrupt.
-  if (!reader.failed && (version > kOfflineDataVersion || count < 0 ||
-                         static_cast<uint64_t>(count) * entrySize(version) > reader.remaining()))
+  // Data of a later format cannot be read as this one, nor a negative count.
+  if (!reader.failed && (version > kOfflineDataVersion || count < 0))
     reader.failed = true;
+  // Data that ends before its count keeps the entries read up to its end: each entry is read
+  // from the bytes that are there, and the first one cut short ends the read.
   for (int32_t i = 0; i < count && !reader.failed; ++i)
   {
     OfflineMessage entry;

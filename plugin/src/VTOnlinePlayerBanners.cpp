@@ -12,6 +12,7 @@
 #include "TesselCoreModelComponent.h"
 #include "TesselCorePhysics.h"
 #include "TesselCorePlatformContext.h"
+#include "TesselCoreShowPlayerProfileAction.h"
 #include "TesselCoreRendererInterface.h"
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreSoundSystem.h"
@@ -318,6 +319,8 @@ void applyRemoteBanner()
     {
       interaction->setAlternativeInteractionName(kProfileInteraction);
       interaction->setAlternativeGameAction(kProfileAction);
+      Tessel::Core::ShowPlayerProfileActionData::setPlayerIdOf(interaction->getAlternativeGameActionData(),
+                                                               s_banners.remoteBanner.playerId);
     }
     else
     {

@@ -23,6 +23,7 @@
 #include "TesselCoreLog.h"
 #include "TesselCoreNodeComponent.h"
 #include "TesselCorePlatformContext.h"
+#include "TesselCoreShowPlayerProfileAction.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreSpawnPointComponent.h"
 #include "TesselNetworkingMasterserverConnection.h"
@@ -204,6 +205,12 @@ String authorName(uint64_t p_AuthorId) { return Tessel::Core::PlatformContext::g
 String ownName() { return Tessel::Core::PlatformContext::getPlatformPlayerName(); }
 
 bool profilesAvailable() { return Tessel::Core::PlatformContext::arePlayerProfilesAvailable(); }
+
+// The profile action shows the author's page: its data carries the author's platform id.
+void setProfilePlayer(Tessel::Core::GameActionData* p_Data, uint64_t p_AuthorId)
+{
+  Tessel::Core::ShowPlayerProfileActionData::setPlayerIdOf(p_Data, p_AuthorId);
+}
 
 void zeroSlot(int32_t p_Slot)
 {
@@ -713,6 +720,7 @@ void PlayerMessages::focusMessage(int32_t p_Slot, bool p_On)
   {
     interaction->setDefaultInteractionName(Name32(kProfileInteraction));
     interaction->setDefaultGameAction(kProfileAction);
+    setProfilePlayer(interaction->getDefaultGameActionData(), record.authorId);
     interaction->setAlternativeInteractionName(Name32::Blank);
     interaction->setAlternativeGameAction(Name32::Blank);
     return;
@@ -725,6 +733,8 @@ void PlayerMessages::focusMessage(int32_t p_Slot, bool p_On)
   const bool profiles = profilesAvailable();
   interaction->setAlternativeInteractionName(profiles ? Name32(kProfileInteraction) : Name32::Blank);
   interaction->setAlternativeGameAction(profiles ? kProfileAction : Name32::Blank);
+  if (profiles)
+    setProfilePlayer(interaction->getAlternativeGameActionData(), record.authorId);
 }
 
 String PlayerMessages::getFocusedAuthorName()

@@ -23,20 +23,6 @@ namespace Vantrel
 {
 using namespace Tessel::Core;
 
-const TrackedLevel kTrackedLevels[kTrackedLevelCount] = {
-    {Name32(0x2D101D29u), Name32(0xC4DBB0D6u)}, {Name32("detention_center"), Name32(0x9EC8C937u)},
-    {Name32("city_center"), Name32(0xCD1CE6D6u)}, {Name32("harbor"), Name32(0xC6AC0CFFu)},
-    {Name32(0x1061CF06u), Name32(0xF32B8399u)}, {Name32("park"), Name32(0x64035D3Du)},
-    {Name32(0x48CE9C2Du), Name32(0x7D443FDAu)}, {Name32("government"), Name32(0x941494C4u)},
-    {Name32(0x68304B1Du), Name32(0xD247F590u)}, {Name32(0x607C7CD1u), Name32(0xF848107Eu)},
-    {Name32(0x753F2D0Eu), Name32(0x6D44F5E1u)}, {Name32("wall"), Name32(0xA9AD10FDu)},
-    {Name32("underground"), Name32(0xA621800Cu)}};
-
-const Name32 kTrackedBosses[kTrackedBossCount] = {
-    Name32(0x877C3C22u), Name32(0xD51469F1u), Name32(0x9A797E38u), Name32(0x9CA5B4BAu), Name32(0xF192D691u),
-    Name32(0x3BB3E0F3u), Name32(0x2DB2E938u), Name32(0x2DB2E939u), Name32(0x93DB67F3u), Name32(0x5B1AD30Du),
-    Name32(0xEFC886CEu), Name32(0x158CF9DAu), Name32(0x158CF9DBu), Name32(0x158CF9DCu)};
-
 namespace
 {
 // The wall's second level counts as the wall in play time and deaths.

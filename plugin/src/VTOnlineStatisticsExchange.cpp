@@ -1,6 +1,7 @@
 // What the online statistics send to the master server (milestones, the statistics request)
 // and what they keep of the statistics reply.
 #include "VTOnlineStatistics.h"
+#include "VTOnlineStatisticsTables.h"
 
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreApplication.h"
@@ -19,6 +20,9 @@
 
 namespace Vantrel
 {
+// The exchange's records hold one entry per row of the statistics tables.
+static_assert(kTrackedLevelCount == kStatisticLevelCount && kTrackedBossCount == kStatisticBossCount);
+
 using namespace Tessel::Core;
 
 namespace
@@ -173,12 +177,12 @@ OnlineStatisticsRequest OnlineStatistics::makeStatisticsRequest() const
   request.topKillerName = topKiller.getHash();
   for (uint32_t i = 0u; i < kTrackedLevelCount; ++i)
   {
-    const Name32 level = kTrackedLevels[i].levelName;
+    const Name32 level = kStatisticLevelNames[2u * i];
     request.levels[i] = {m_Desc.levelPlayTime.get(level), m_Desc.levelDeaths.get(level)};
   }
   for (uint32_t i = 0u; i < kTrackedBossCount; ++i)
   {
-    const Name32 boss = kTrackedBosses[i];
+    const Name32 boss = kStatisticBossNames[i];
     request.bosses[i] = {m_Desc.bossKillTime.get(boss), m_Desc.bossKillLevel.get(boss), m_Desc.bossDeaths.get(boss)};
   }
   request.totals[0] = m_ExDesc.characterFinishers + m_ExDesc.gearFinishers;
@@ -211,13 +215,13 @@ void OnlineStatistics::applyReply(const OnlineStatisticsReply& p_Reply)
   m_Reply = p_Reply;
   for (uint32_t i = 0u; i < kTrackedLevelCount; ++i)
   {
-    const Name32 level = kTrackedLevels[i].levelName;
+    const Name32 level = kStatisticLevelNames[2u * i];
     m_LevelAverageTime.set(level, p_Reply.levels[i].averageTime);
     m_LevelAverageDeaths.set(level, p_Reply.levels[i].averageDeaths);
   }
   for (uint32_t i = 0u; i < kTrackedBossCount; ++i)
   {
-    const Name32 boss = kTrackedBosses[i];
+    const Name32 boss = kStatisticBossNames[i];
     m_BossAverageTime.set(boss, p_Reply.bosses[i].averageTime);
     m_BossAverageLevel.set(boss, p_Reply.bosses[i].averageLevel);
     m_BossAverageDeaths.set(boss, p_Reply.bosses[i].averageDeaths);

@@ -108,10 +108,10 @@ String number(float p_Value)
 // The title text id of a tracked level (blank for another name).
 Name32 levelTitleId(Name32 p_Level)
 {
-  for (const TrackedLevel& level : kTrackedLevels)
+  for (uint32_t i = 0u; i < kStatisticLevelCount; ++i)
   {
-    if (level.levelName == p_Level)
-      return level.titleId;
+    if (kStatisticLevelNames[2u * i] == p_Level)
+      return kStatisticLevelNames[2u * i + 1u];
   }
   return Name32::Blank;
 }

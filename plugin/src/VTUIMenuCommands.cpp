@@ -58,6 +58,14 @@ void setSettingIfPresent(Name32 p_Key, const char* p_Value)
     writeSetting(*setting, p_Value);
 }
 
+// The online features' setting is known by the property it is bound to.
+void setPropertySettingIfPresent(Name32 p_Property, const char* p_Value)
+{
+  Tessel::Core::SettingsManager* settings = Tessel::Core::SettingsManager::getInstancePtr();
+  if (Tessel::Core::Setting* setting = settings != nullptr ? settings->getSettingByPropertyName(p_Property) : nullptr)
+    writeSetting(*setting, p_Value);
+}
+
 void applySettingsNow()
 {
   if (Tessel::Core::SettingsManager* settings = Tessel::Core::SettingsManager::getInstancePtr())
@@ -274,7 +282,7 @@ void UIMenu::executeMenuCommand(MenuCommand& p_Command)
     showMessageBox(p_Command);
     break;
   case MenuCommand::CloseDialog:
-    closeMessageBox();
+    closeMessageBox(p_Command.duration);
     break;
   case MenuCommand::LoadSelectedSlot:
     loadSelectedSlot();
@@ -341,13 +349,13 @@ void UIMenu::executeMenuCommand(MenuCommand& p_Command)
     break;
   case MenuCommand::AcceptOnlineTerms:
     setSettingIfPresent(Name32("EULAAccepted"), "true");
-    setSettingIfPresent(kOnlineFeaturesSetting, "true");
+    setPropertySettingIfPresent(kOnlineFeaturesSetting, "true");
     applySettingsNow();
     Tessel::Networking::MasterserverConnection::connect(true);
     restoreSelectAction();
     break;
   case MenuCommand::DeclineOnlineTerms:
-    setSettingIfPresent(kOnlineFeaturesSetting, "false");
+    setPropertySettingIfPresent(kOnlineFeaturesSetting, "false");
     applySettingsNow();
     restoreSelectAction();
     break;
@@ -415,6 +423,7 @@ void UIMenu::startNewGameNow(Name32 p_Sequence)
     gameplay->clearAdditionalPropertiesToSave();
   // The statistics belong to the module; a new game without them is a fault of the start-up.
   OnlineStatistics::getInstance()->resetToDefaults();
+  PlayerMessages::commitOfflineMessageFlags();
   PlayerMessages::resetWordUnlocks();
   if (module != nullptr)
     module->setGameHasBeenStarted(false);

@@ -37,6 +37,8 @@ using Tessel::Foundation::StringUtil;
 
 namespace
 {
+// The engine quest flag that carries a quest's finished state into a new playthrough.
+constexpr uint32_t kNewGamePlusQuestFlag = 2u;
 const Name32 kCharacterLevelProperty("CharacterLevel");
 const Name32 kExoSkeleton1("item_exo_skeleton_01");
 const Name32 kExoSkeleton2("item_exo_skeleton_02");
@@ -132,6 +134,15 @@ void UIMenu::setupNewGamePlus()
     // 4
     HardCodedGameplay::collectedItemNames = save->m_ItemNameLists[0];
     HardCodedGameplay::collectedArmorSets = save->m_ItemNameLists[2];
+    // 5: the quests flagged for it carry their finished states into the new playthrough.
+    for (const Tessel::Core::SaveGameQuestRecord& record : save->getQuestRecords())
+    {
+      Tessel::Core::Quest* quest = Tessel::Core::QuestManager::getInstance()->getByName(record.name);
+      if (quest == nullptr || (quest->getQuestFlags() & kNewGamePlusQuestFlag) == 0u)
+        continue;
+      quest->restoreState(record.state);
+      quest->setQuestActive(record.state.active);
+    }
     // 6
     engine->setTimePlayed(static_cast<double>(header.playTime));
     // 7

@@ -382,3 +382,41 @@ TEST(CharacterEditorBindings, GiveAHoveredStepperTheSlider)
 }
 } // namespace
 } // namespace VTCharacterEditorTest
+
+namespace
+{
+using namespace VTCharacterEditorTest;
+
+bool titlePlayed()
+{
+  for (const auto& played : TimedActionSequenceManager::getInstance()->getPlayed())
+  {
+    if (played.name == Name32(0x125B75CDu))
+      return true;
+  }
+  return false;
+}
+
+void enterLevel(Name32 p_Name)
+{
+  Ptr<Level> level(new Level(p_Name));
+  level->setLevelName(p_Name);
+  LevelManager::getInstance()->setMainLevel(level);
+}
+
+// A level the game enters while the character editor is on top gets no location title; once the
+// editor has gone, the next one does.
+TEST(EditorLetterTitleRule, NoLocationTitleOverTheCharacterEditor)
+{
+  CharacterEditorWorld world;
+  ASSERT_TRUE(world.pushEditor());
+  TimedActionSequenceManager::getInstance()->clear();
+  enterLevel(Name32("forest"));
+  EXPECT_FALSE(titlePlayed());
+  world.popEditor();
+  enterLevel(Name32("harbour_2"));
+  EXPECT_TRUE(titlePlayed());
+  TimedActionSequenceManager::getInstance()->clear();
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+}
+} // namespace

@@ -145,6 +145,27 @@ TEST_F(CharacterLookHead, BindingReadsTheGenderFromTheTemplateOfTheHeadsConfigur
   }
 }
 
+// The editor's base head configurations are the shipped data's: each one's template gives the
+// head its gender.
+class EditorLetterHeadConfigurations : public CharacterLookHead
+{
+};
+
+TEST_F(EditorLetterHeadConfigurations, TheBaseConfigurationsOfBothGendersAreInTheMorphData)
+{
+  for (uint32_t i = 0u; i < 8u; ++i)
+  {
+    for (const auto& [configuration, gender] : {std::pair<Name32, uint8_t>{Name32(0x11b093c6u + i), 0u},
+                                                 std::pair<Name32, uint8_t>{Name32(0xa7abc33fu + i), 1u}})
+    {
+      context().gender = 1u - gender;
+      head().setBaseMorphMeshConfigurationName(configuration);
+      EXPECT_TRUE(Vantrel::bindCharacterContext(context(), m_World.module()));
+      EXPECT_EQ(context().gender, gender) << configuration.getString();
+    }
+  }
+}
+
 TEST_F(CharacterLookHead, APresetRebuildsTheHeadInOrderAndDerivesEveryOptionOfTheLook)
 {
   using namespace Vantrel;
@@ -247,7 +268,7 @@ TEST_F(CharacterLookHead, APresetValueNoTableHoldsIsWarnedAboutAndTakesTheFirstO
   // Preset 0's configuration with a shape blueprint and tints that no option offers.
   rapidjson::Document document;
   document.Parse(R"({"configurations": [{"name": "0x8B0314E2", "template": "head_template_male",
-      "blueprints": ["head_shape_male_3", "no_such_blueprint"],
+      "blueprints": ["0x11B093C9", "no_such_blueprint"],
       "hairTint": [0.9, 0.1, 0.9, 1], "skinTint": [0.1, 0.9, 0.1, 1], "eyeTint": [1, 1, 1, 1],
       "eyebrowTint": [0.01, 0.5, 0.99, 1]}]})");
   MorphConfigurationManager::getInstance()->clear();
@@ -382,17 +403,17 @@ TEST_F(CharacterLookHead, EachFeatureStoresItsOptionAndDressesTheHeadFromTheGend
       {Feature::kNose, 2u, 0u,
        [](const MorphMeshComponent& m, const CharacterLook& l) {
          EXPECT_EQ(l.shapeFeatures[0], 2u);
-         EXPECT_EQ(m.getFeatureWeightsConfiguration(Feature::kNose), kMaleShapeConfigurations[2]);
+         EXPECT_EQ(m.getFeatureWeightsConfiguration(Feature::kNose), Name32(0x11b093c8u));
        }},
       {Feature::kEars, 4u, 1u,
        [](const MorphMeshComponent& m, const CharacterLook& l) {
          EXPECT_EQ(l.shapeFeatures[5], 4u);
-         EXPECT_EQ(m.getFeatureWeightsConfiguration(Feature::kEars), kFemaleShapeConfigurations[4]);
+         EXPECT_EQ(m.getFeatureWeightsConfiguration(Feature::kEars), Name32(0xa7abc343u));
        }},
       {Feature::kEyebrows, 5u, 1u,
        [](const MorphMeshComponent& m, const CharacterLook& l) {
          EXPECT_EQ(l.shapeFeatures[6], 5u);
-         EXPECT_EQ(m.getFeatureWeightsConfiguration(Feature::kEyebrows), kFemaleShapeConfigurations[5]);
+         EXPECT_EQ(m.getFeatureWeightsConfiguration(Feature::kEyebrows), Name32(0xa7abc344u));
          EXPECT_EQ(m.getEyebrowMaterialName(), kEyebrowMaterialNames[5]);
        }},
       {Feature::kHiddenShapeFeature, 7u, 0u,

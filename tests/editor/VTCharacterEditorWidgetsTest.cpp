@@ -374,9 +374,7 @@ TEST_F(CharacterEditorWidgets, StepperHoldsLeftAndRightWhileHovered)
 // prompt's binding or text, and the page prompt hidden while the navigation bar has the input.
 TEST_F(CharacterEditorWidgets, PromptLineFollowsTheDevice)
 {
-  Tessel::Core::StringTable* table = Tessel::Core::StringMultiTable::obtain().addStringTable(Name32(0x080871D9u));
-  table->setString(Name32(0x3CCA8765u), "Adjust");
-  table->setString(Name32(0x85DEEBF1u), "Undo all");
+  // The shipped texts of the prompt table.
   const std::string secondBinding = "[key_z] / [pad_y]";
   const std::string categories = "[key_q] / [pad_lb]         [key_e] / [pad_rb]";
   const struct
@@ -390,10 +388,10 @@ TEST_F(CharacterEditorWidgets, PromptLineFollowsTheDevice)
     bool pagePrompt;
   } cases[] = {
       {"gamepad on a stepper", kGamepadDevice, true, 2,
-       "<img image=gui_buttons:dpad_left_right_64 scale=1.650>    Adjust", secondBinding, true},
+       "<img image=gui_buttons:dpad_left_right_64 scale=1.650>    Change value", secondBinding, true},
       {"gamepad", kGamepadDevice, false, 4, "", secondBinding, true},
-      {"mouse on a stepper", kMouseDevice, true, 2, "         " + secondBinding, "Undo all", true},
-      {"mouse, navigation bar", kMouseDevice, false, kPageFocusNavigation, "         " + secondBinding, "Undo all", false},
+      {"mouse on a stepper", kMouseDevice, true, 2, "         " + secondBinding, "Drag to turn", true},
+      {"mouse, navigation bar", kMouseDevice, false, kPageFocusNavigation, "         " + secondBinding, "Drag to turn", false},
   };
   const Ref legend = sheet.shape(Name32(0x76584F16u));
   const Ref second = sheet.shape(Name32(0xEBD934D6u));
@@ -413,6 +411,50 @@ TEST_F(CharacterEditorWidgets, PromptLineFollowsTheDevice)
     EXPECT_EQ(EditorSheet::text(pagePrompt), c.pagePrompt ? categories : "") << c.label;
   }
   sliderFocused = false;
+}
+} // namespace
+
+namespace
+{
+// With the editor on top, hovering a stepper refreshes the prompts of the editor's own sheet:
+// the gamepad's legend ends with the shipped slider text, the mouse's second prompt shows its
+// shipped text.
+TEST(EditorLetterPrompts, AHoveredStepperShowsTheShippedPromptTextsOnTheEditorsSheet)
+{
+  CharacterEditorWorld world;
+  AssertionLog assertions;
+  EditorLog log;
+  ASSERT_TRUE(world.pushEditor());
+  const Ref ui = world.editor()->getUiSheet();
+  const Ref legend = UI::Shape::findDeepChildByName(ui, Name32(0x76584F16u));
+  const Ref second = UI::Shape::findDeepChildByName(ui, Name32(0xEBD934D6u));
+  ASSERT_TRUE(legend.valid());
+  ASSERT_TRUE(second.valid());
+  const Name32 stepperName = stepperButton.name;
+  stepperButton.name = Button::kAgeName;
+  pageFocus = 2;
+  struct Case
+  {
+    const char* label;
+    uint32_t device;
+    Ref text;
+    std::string ending;
+  };
+  const Case cases[] = {{"gamepad", kGamepadDevice, legend, "    Change value"}, {"mouse", kMouseDevice, second, "Drag to turn"}};
+  for (const Case& c : cases)
+  {
+    world.useDevice(c.device);
+    updateButtonHover(stepperButton.leftArrow, Ref::Invalid);
+    const std::string shown = EditorSheet::text(c.text);
+    EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), c.ending.size())), c.ending) << c.label;
+    updateButtonHover(Ref::Invalid, stepperButton.leftArrow);
+  }
+  EXPECT_FALSE(log.contains("Not able to retrieve component.")) << "the prompts are the editor's";
+  EXPECT_FALSE(assertions.contains("Not able to retrieve component."));
+  stepperButton.name = stepperName;
+  pageFocus = kPageFocusNavigation;
+  sliderFocused = false;
+  world.popEditor();
 }
 } // namespace
 } // namespace VTCharacterEditorTest

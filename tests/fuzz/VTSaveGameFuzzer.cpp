@@ -4,7 +4,8 @@
 // loader is a finding, except the refusals the loader is meant to report.
 // With VANTREL_SAVEGAME_SEED_DIR set, the program writes its seed corpus there and exits: a
 // save of every loadable version, empty and with inventory, quests, levels and key bindings,
-// and a current save whose tutorial-hint record is set.
+// a current save whose tutorial-hint record is set, and a finished save with quest states. The
+// corpus keeps the seeds written before the saves kept quest states as they were: older files.
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCharacterStatsComponent.h"
@@ -195,6 +196,27 @@ int writeSeeds(const std::string& p_Directory)
     if (!sets.buildFileImage(file, sets.isUsingZipCompression()) || !writeSeed(path, file))
     {
       std::fprintf(stderr, "cannot write the seed '%s'\n", path.c_str());
+      return 1;
+    }
+  }
+  // A finished game whose quests' states travel with the save: one carried into a new game plus
+  // (engine flag 2), inactive, with a number and a Bool variable.
+  {
+    Quest* carried = QuestManager::getInstance()->add(Name32("seed_carried_quest"));
+    carried->setQuestFlags(2u);
+    carried->addChecklistItem(Name32("seed_done"), true);
+    carried->setCustomVariable(Name32("seed_count"), 3);
+    carried->setCustomVariableBool(Name32("seed_flag"), true);
+    carried->setQuestActive(false);
+    VantrelSaveGameDesc finished;
+    fillGameInProgress(finished);
+    finished.getHeader().bytes.newGameFlag = 1u;
+    ByteBuffer image;
+    const std::string questPath = p_Directory + "/v" + std::to_string(VantrelSaveGameDesc::kCurrentVersion) + "_quest_states.sav";
+    QuestManager::getInstance()->remove(Name32("seed_carried_quest"));
+    if (!finished.buildFileImage(image, finished.isUsingZipCompression()) || !writeSeed(questPath, image))
+    {
+      std::fprintf(stderr, "cannot write the seed '%s'\n", questPath.c_str());
       return 1;
     }
   }

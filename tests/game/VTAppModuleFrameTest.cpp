@@ -486,6 +486,51 @@ TEST_F(ModuleFrame, AnnouncedAdditionsAndBankRefillsAreAnnounced)
 
 namespace
 {
+// The same quest item at the same level, received twice in a row, is announced once; at another
+// level, or after another item, again. Other items are announced every time.
+class GameplayLetterItems : public ModuleFrame
+{
+};
+
+TEST_F(GameplayLetterItems, ARepeatedQuestItemIsAnnouncedOnce)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  Ptr<GameObject> player = m_World.makePlayer();
+  auto* inventory = player->findComponent<InventoryComponent>();
+  ItemTypeManager::getInstance()->addItemType(Name32("item_key_card"), 0x400u);
+  ItemTypeManager::getInstance()->addItemType(Name32("item_sword"), 0x2u);
+  const auto fire = [&player](Name32 p_Item) {
+    Object sender(Name32("inventory"));
+    sender.fireEvent(Name32("EventItemAddedToInventory"), new ItemAddedEventArgs(&sender, player.get(), p_Item, 1));
+  };
+  Ptr<ItemInstance> card = inventory->addItem(Name32("item_key_card"), 1u);
+  struct Step
+  {
+    const char* label;
+    Name32 item;
+    int32_t cardLevel;
+    size_t banners;
+  };
+  const Step steps[] = {
+      {"the first card", Name32("item_key_card"), 1, 1u},
+      {"the same card at the same level", Name32("item_key_card"), 1, 1u},
+      {"the card at another level", Name32("item_key_card"), 2, 2u},
+      {"a weapon", Name32("item_sword"), 2, 3u},
+      {"the weapon again", Name32("item_sword"), 2, 4u},
+      {"the card after the weapon", Name32("item_key_card"), 2, 5u},
+  };
+  for (const Step& step : steps)
+  {
+    card->setItemLevel(step.cardLevel);
+    fire(step.item);
+    EXPECT_EQ(module.getPendingItemEvents().size(), step.banners) << step.label;
+  }
+  ItemTypeManager::getInstance()->clear();
+}
+} // namespace
+
+namespace
+{
 // The save indicator fades in while an autosave waits in the action-driven state and out
 // outside it;
 // outside the main states it goes at once. The HUD's rendering switch follows the setting.

@@ -7,6 +7,7 @@
 #include "TesselUI3DShape.h"
 #include "VTGameplay.h"
 #include "VTMasterserverConnection.h"
+#include "VTOnlinePlayerMessages.h"
 #include "VTSaveGameDesc.h"
 #include "VTTestWorld.h"
 #include "engine/TesselEngineTestSupport.h"
@@ -282,7 +283,8 @@ std::string repeat(const std::string& p_Ops, int p_Count)
 std::string expectedBody(uint32_t v)
 {
   const std::string object = "NVVF";
-  std::string ops = "NU" + object + "NNN" + "U" + repeat("N", 6) + "NNUN" + "FFF" + "F" + "U" + "b" + "U" + "U" +
+  // The engine's part: the current level, the level count and the quest record count.
+  std::string ops = "NUU" + object + "NNN" + "U" + repeat("N", 6) + "NNUN" + "FFF" + "F" + "U" + "b" + "U" + "U" +
                     "U" + "I" + "U" + "III" + "U" + object + "F" + "N";
   if (v > 44u)
     ops += "F";
@@ -816,5 +818,51 @@ TEST_F(SaveRoundTrip, FirstPickupBitsAndTheSpawnTargetComeBackFromAFile)
   ASSERT_TRUE(m_World.module->loadGame(path.c_str()));
   EXPECT_EQ(m_World.module->getFirstPickupSeenBits(), 32u | 1024u);
   EXPECT_EQ(m_World.module->getSpawnTargetName(), Name32("spawn_gate"));
+}
+} // namespace
+
+namespace
+{
+class OnlineLetterSave : public SaveRoundTrip
+{
+};
+
+// A save takes the words unlocked since the last one: they are no longer pending afterwards.
+TEST_F(OnlineLetterSave, ASaveCommitsTheWordsUnlockedSinceTheLastSave)
+{
+  using Vantrel::PlayerMessages;
+  PlayerMessages::resetWordUnlocks();
+  const Name32 quest(0x0bc67103u);
+  const Name32 item(0xdc596fa4u);
+  Quest* gate = QuestManager::getInstance()->add(quest);
+  gate->addChecklistItem(item, true);
+  PlayerMessages::unlockWordByQuest(66, quest, item);
+  ASSERT_EQ(PlayerMessages::getWords()[66].isNew, 1u);
+  save();
+  EXPECT_EQ(PlayerMessages::getWords()[66].unlocked, 1u) << "the word stays unlocked";
+  EXPECT_EQ(PlayerMessages::getWords()[66].isNew, 0u) << "and is pending no more";
+  QuestManager::getInstance()->remove(quest);
+  PlayerMessages::resetWordUnlocks();
+}
+} // namespace
+
+namespace
+{
+// The quests' states travel with the save: a load puts them back.
+TEST_F(OnlineLetterSave, QuestStatesComeBackWithTheSave)
+{
+  Quest* quest = QuestManager::getInstance()->add(Name32("test_saved_quest"));
+  quest->addChecklistItem(Name32("test_item"), true);
+  quest->setCustomVariable(Name32("test_value"), 12);
+  quest->setQuestActive(false);
+  const std::string path = save();
+  quest->setDone(Name32("test_item"), false);
+  quest->setCustomVariable(Name32("test_value"), 0);
+  quest->setQuestActive(true);
+  ASSERT_TRUE(m_World.module->loadGame(path.c_str()));
+  EXPECT_TRUE(quest->isDone(Name32("test_item")));
+  EXPECT_EQ(quest->getCustomVariable(Name32("test_value")), 12);
+  EXPECT_FALSE(quest->isQuestActive());
+  QuestManager::getInstance()->remove(Name32("test_saved_quest"));
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "../nextmain/VTPlayWorld.h"
 
 #include "TesselCoreCombat.h"
+#include "TesselCoreConversation.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreSkillManager.h"
@@ -13,6 +14,7 @@
 #include "VTMathUtil.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <memory>
 #include <string>
@@ -560,3 +562,24 @@ TEST(HardCodedGameplayServices, NormalisingLeavesAVectorWithoutLengthAlone)
   }
 }
 } // namespace services_test
+
+namespace services_test
+{
+// Using a recording plays the conversation its item's short description names.
+TEST(GameplayLetterServices, AnItemConversationStartsTheConversationItsShortDescriptionNames)
+{
+  ServicesWorld world;
+  rapidjson::Document document;
+  document.Parse(R"({"conversations": [{"name": "voice_note_talk", "blocks": [{"sentences": [
+      {"speaker": "char_hero", "text": "a note", "seconds": 5}]}]}, {"name": "voice_note", "blocks": [{"sentences": [
+      {"speaker": "char_hero", "text": "the item's own name", "seconds": 5}]}]}]})");
+  ASSERT_TRUE(Tessel::Core::ConversationManager::getInstance()->createFrom(document));
+  Ptr<ItemInstance> note = world.addItem("voice_note", 0x4000u, 1u);
+  note->getItemType()->setShortDescription(Name32("voice_note_talk"));
+  EXPECT_FALSE(world.rules->playItemConversation(note->getItemType()));
+  EXPECT_TRUE(Tessel::Core::ConversationManager::getInstance()->isConversationPlaying(Name32("voice_note_talk")));
+  EXPECT_FALSE(Tessel::Core::ConversationManager::getInstance()->isConversationPlaying(Name32("voice_note")));
+  Tessel::Core::ConversationManager::stopAllConversations();
+  Tessel::Core::ConversationManager::getInstance()->clear();
+}
+} // namespace

@@ -103,6 +103,8 @@ public:
     return droneData;
   }
 
+  Tessel::Core::GameObject* droneObject() const { return m_Drone.get(); }
+
   void frame(float p_Seconds)
   {
     level->cacheCameraDistances();

@@ -352,3 +352,34 @@ TEST_F(KeypadWorld, DescriptionRoundTripAndTypeCheck)
   EXPECT_TRUE(data->createDescriptionObject());
 }
 } // namespace
+
+namespace
+{
+// A world's shape manager takes the keypad's sheet with it: the keypad reaches into none of its
+// shapes afterwards (a later world's level change hides the keypad), and reads the next sheet.
+TEST(OnlineLetterIsolation, TheKeypadHoldsNoShapePastItsWorld)
+{
+  Application application;
+  Ptr<GameObject> terminal(new GameObject(Name32("terminal")));
+  {
+    Tessel::UI3D::ShapeManager shapes;
+    Keypad::initKeypad();
+    Ptr<Vantrel::ShowKeypadActionData> data = Vantrel::ShowKeypadAction::getInstance().createKeypadData();
+    Vantrel::ShowKeypadAction::getInstance().execute(terminal.get(), data.get(), nullptr, nullptr);
+    ASSERT_TRUE(Keypad::isKeypadOpen());
+  }
+  EXPECT_FALSE(Keypad::isKeypadOpen());
+  Keypad::hideKeypad();
+  Keypad::updateKeypad(0.5f);
+  EXPECT_FALSE(Keypad::handleInputAction(kDigitActions[1]));
+  EXPECT_FALSE(Keypad::hasTarget());
+  {
+    Tessel::UI3D::ShapeManager shapes;
+    Keypad::initKeypad();
+    Ptr<Vantrel::ShowKeypadActionData> data = Vantrel::ShowKeypadAction::getInstance().createKeypadData();
+    Vantrel::ShowKeypadAction::getInstance().execute(terminal.get(), data.get(), nullptr, nullptr);
+    EXPECT_TRUE(Keypad::isKeypadOpen()) << "the next world's sheet opens";
+    Keypad::shutdownKeypad();
+  }
+}
+} // namespace

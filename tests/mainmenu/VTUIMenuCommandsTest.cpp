@@ -446,3 +446,42 @@ TEST(MenuCommandSettings, RestoringAPageWritesBackTheValuesItWasBuiltWith)
   rotation->set("true", true);
   menu.settingEntries.erase(UIMenu::PageOptionsGameplay);
 }
+
+// The dialog fades out over the close command's own duration, not a fixed one.
+TEST(MainMenuLetterCommands, CloseDialogFadesTheBoxOverItsDuration)
+{
+  MainMenuWorld world;
+  VantrelTest::MenuShapes shapeManager;
+  UIMenu& menu = world.menu();
+  VantrelTest::resetMenu(menu);
+  Tessel::UI3D::Shape* box = VantrelTest::menuShape(menu.dialogId, "menu_message_box_test");
+  box->setAlphaValue(1.0f);
+  menu.queueMenuCommand(command(MenuCommand::CloseDialog, 0, 0.0f, 0.8f));
+  menu.runCommandQueue(kCommandFrame);
+  // After 0.4 s the 0.3 s default would be over; half of 0.8 s is not.
+  world.frames(8u, 0.05f);
+  EXPECT_GT(box->getAlphaValue(), 0.05f);
+  world.frames(12u, 0.05f);
+  EXPECT_NEAR(box->getAlphaValue(), 0.0f, 1e-4f);
+}
+
+// The online terms' answers switch the setting bound to the online features' property.
+TEST(MainMenuLetterCommands, TheOnlineTermsAnswersSwitchTheOnlineFeaturesProperty)
+{
+  MainMenuWorld world;
+  VantrelTest::MenuShapes shapeManager;
+  UIMenu& menu = world.menu();
+  VantrelTest::resetMenu(menu);
+  Tessel::Core::SettingsManager* settings = Tessel::Core::SettingsManager::getInstancePtr();
+  ASSERT_NE(settings, nullptr);
+  Tessel::Core::Setting* online = settings->getSettingByPropertyName(UIMenu::kOnlineFeaturesSetting);
+  if (online == nullptr)
+    GTEST_SKIP() << "the game registers no setting on the online features' property";
+  for (const auto& [kind, value] : {std::pair<int32_t, const char*>{MenuCommand::DeclineOnlineTerms, "false"},
+                                    std::pair<int32_t, const char*>{MenuCommand::AcceptOnlineTerms, "true"}})
+  {
+    menu.queueMenuCommand(command(kind));
+    menu.runCommandQueue(kCommandFrame);
+    EXPECT_EQ(online->get(), value) << kind;
+  }
+}

@@ -157,3 +157,59 @@ TEST_F(NewGamePlus, WithoutItsSaveOnlyTheGameplayFlagIsSet)
   }
 }
 } // namespace VTUIMenuNewGamePlusTest
+
+namespace VTUIMenuNewGamePlusTest
+{
+// The finished save keeps the quests' states; a new game plus takes over those of the quests
+// flagged for it (engine quest flag 2), and the others keep the state of the new game.
+TEST_F(NewGamePlus, MainMenuLetterFlaggedQuestsTakeTheFinishedSavesStates)
+{
+  const Name32 carried("test_carried_quest");
+  const Name32 fresh("test_fresh_quest");
+  const Name32 item("test_done_item");
+  const Name32 count("test_count");
+  QuestManager::getInstance()->add(kQuest)->setCustomVariable(kPlaythrough, 0);
+  Quest* flagged = QuestManager::getInstance()->add(carried);
+  flagged->setQuestFlags(2u);
+  Quest* plain = QuestManager::getInstance()->add(fresh);
+  for (Quest* quest : {flagged, plain})
+  {
+    quest->addChecklistItem(item, true);
+    quest->setCustomVariable(count, 7);
+    quest->setCustomVariableBool(Name32("test_flag"), true);
+    quest->setQuestActive(false);
+  }
+  world.world->makePlayer();
+
+  // The game as it was finished, saved into slot 1 by the game's own capture.
+  Vantrel::VantrelSaveGameDesc save;
+  save.initFromGameState();
+  save.getHeader().bytes.newGameFlag = 1u;
+  save.getHeader().bytes.day = 1u;
+  save.getHeader().bytes.month = 2u;
+  ASSERT_TRUE(save.writeToFile(ApplicationModule::getSaveSlotPath(1u)));
+  // The states of the new game.
+  for (Quest* quest : {flagged, plain})
+  {
+    quest->setDone(item, false);
+    quest->setCustomVariable(count, 0);
+    quest->setCustomVariableBool(Name32("test_flag"), false);
+    quest->setQuestActive(true);
+  }
+
+  UIMenu& menu = world.menu();
+  ASSERT_EQ(menu.refreshSlotCache(), 1u);
+  menu.selectedSlot = 1u;
+  menu.commandQueue.clear();
+  menu.requestLoadSelectedSlot();
+  ASSERT_TRUE(logged("setupNewGamePlus"));
+
+  EXPECT_TRUE(flagged->isDone(item));
+  EXPECT_EQ(flagged->getCustomVariable(count), 7);
+  EXPECT_TRUE(flagged->getCustomVariableBool(Name32("test_flag")));
+  EXPECT_FALSE(flagged->isQuestActive());
+  EXPECT_FALSE(plain->isDone(item)) << "a quest without the flag keeps its new state";
+  EXPECT_EQ(plain->getCustomVariable(count), 0);
+  EXPECT_TRUE(plain->isQuestActive());
+}
+} // namespace VTUIMenuNewGamePlusTest

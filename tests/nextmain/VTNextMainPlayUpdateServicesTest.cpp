@@ -115,7 +115,6 @@ TEST(NextMainPlayUpdate, EachFrameDrivesTheTimersAndTheServicesOnce)
   EXPECT_NEAR(w.state.m_DroneSlotTimer, 2.0f * kServiceFrame, 1e-5f);
   EXPECT_NEAR(w.state.m_IdleInputTime, 2.0f * kServiceFrame, 1e-5f);
   EXPECT_NEAR(w.state.m_TimeSinceActivation, 2.0f * kServiceFrame, 1e-5f);
-  EXPECT_EQ(w.gameplay.m_FrameUpkeepCalls[2], 2u) << "the interactor hints";
   EXPECT_EQ(Vantrel::g_ImplantModifierTotals.TimedHealthPerSecond, 0.0f);
   EXPECT_FALSE(Tessel::Networking::MasterserverConnection::getFailureStringID().valid());
   EXPECT_EQ(Tessel::UI3D::MessageBoxGameState::getShownDesc().messageTextId, Name32(0xeea7db5au));

@@ -176,8 +176,8 @@ TEST(PlayerMessageOfflineData, BrokenDataIsRefusedAndKeepsTheEntriesReadBefore)
   };
   const Case cases[] = {
       {"complete", good, true, 3u},
-      {"cut inside the third entry", cut, false, 0u},
-      {"a count the data cannot hold", withCount(1000000), false, 0u},
+      {"cut inside the third entry", cut, false, 2u},
+      {"a count the data cannot hold", withCount(1000000), false, 3u},
       {"a negative count", withCount(-1), false, 0u},
       {"a count below the entries", withCount(2), true, 2u},
       {"a later format", laterVersion, false, 0u},

@@ -18,6 +18,7 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTHintComponents.h"
+#include "VTMasterserverTestSupport.h"
 #include "VTMasterserverConnection.h"
 #include "VTNextMainGameState.h"
 #include "VTTestWorld.h"
@@ -79,6 +80,17 @@ OnlinePlayerMessageSlot own(int32_t p_Id, Name32 p_Level, glm::vec3 p_Position)
 
 // Far enough apart that no two message panels touch.
 glm::vec3 spot(int p_Index) { return glm::vec3(static_cast<float>(p_Index) * 1000.0f, 0.0f, 0.0f); }
+
+// A quest a test adds goes again with the test: a done checklist item would unlock its word in
+// every later test of the run.
+struct QuestLeftBehind
+{
+  Name32 name;
+  explicit QuestLeftBehind(Name32 p_Name) : name(p_Name) {}
+  ~QuestLeftBehind() { Tessel::Core::QuestManager::getInstance()->remove(name); }
+  QuestLeftBehind(const QuestLeftBehind&) = delete;
+  QuestLeftBehind& operator=(const QuestLeftBehind&) = delete;
+};
 
 struct MessageWorld
 {
@@ -497,6 +509,7 @@ TEST(PlayerMessageLikes, ALaterPlaythroughPaysMoreForALike)
 {
   Tessel::UI3D::TextComponent::setLocalizedString(Name32(0x0402ceaau), "$likeCount$ likes: $techScrapReward$ scrap");
   MessageWorld w;
+  const QuestLeftBehind added(Name32("GLBL_new_game_plus"));
   Tessel::Core::Quest* newGamePlus = Tessel::Core::QuestManager::getInstance()->add(Name32("GLBL_new_game_plus"));
   newGamePlus->setCustomVariable(Name32("PlaythroughNumber"), 1);
   auto* stats = w.player->findComponent<Tessel::Core::CharacterStatsComponent>();
@@ -515,6 +528,7 @@ TEST(PlayerMessageVocabularyUnlocks, AQuestGatedWordUnlocksOnceItsChecklistItemI
   MessageWorld w;
   PlayerMessages::resetWordUnlocks();
   const Name32 quest(0x0bc67103u);
+  const QuestLeftBehind added(quest);
   const Name32 item(0xdc596fa4u);
   // No quest, or an item not yet done: the word stays locked.
   PlayerMessages::unlockWordByQuest(66, quest, item);
@@ -550,5 +564,89 @@ TEST(PlayerMessageLikes, TheRewardNotificationNamesTheLikesAndTheScrap)
   EXPECT_EQ(w.world.module->getNotifications().getEntries()[0].iconImage, Name32(0x276313a1u));
   EXPECT_EQ(w.world.module->getNotifications().getEntries()[0].imageSet, Name32("vt_ui_items"));
   Vantrel::VTMasterserverConnection::setRewardedLikeCount(0u);
+}
+} // namespace
+
+namespace
+{
+// The profile interaction shows the author's page: the action's data carries the author's id, for
+// a message not yet rated as the alternative interaction, for a rated one as the default.
+TEST(OnlineLetterMessages, TheProfileActionOfAFocusedMessageCarriesItsAuthor)
+{
+  const Name32 focusLevel("test_profile_level");
+  MessageWorld w;
+  Tessel::Core::LevelManager* levels = Tessel::Core::LevelManager::getInstance();
+  addInteractionSpawner(levels->createLevel(focusLevel));
+  levels->setMainLevelName(focusLevel);
+  Tessel::Core::GameObject* rating = objectOf(PlayerMessages::getRatingObject());
+  ASSERT_NE(rating, nullptr);
+  Tessel::Core::PlatformContext::setPlayerProfilesAvailable(true);
+  std::vector<std::pair<std::string, std::string>> requests;
+  Tessel::Core::PlatformContext::setLaunchRecorder(
+      [&requests](const char* p_Request, const Tessel::Foundation::String& p_Argument) { requests.emplace_back(p_Request, p_Argument); });
+  OnlinePlayerMessageSlot rated = received(7, spot(4), 76561198000000123ull);
+  rated.rated = true;
+  rated.ratingPositive = true;
+  PlayerMessages::setReceivedMessage(0, received(6, spot(3), 76561198000000042ull));
+  PlayerMessages::setReceivedMessage(1, rated);
+  PlayerMessages::placeMessagesForLevel();
+
+  struct Case
+  {
+    const char* label;
+    int32_t slot;
+    bool alternative;
+    const char* author;
+  };
+  const Case cases[] = {
+      {"not yet rated: the alternative interaction", 50, true, "76561198000000042"},
+      {"rated: the default interaction", 51, false, "76561198000000123"},
+  };
+  for (const Case& c : cases)
+  {
+    requests.clear();
+    PlayerMessages::focusMessage(c.slot, true);
+    auto* interaction = rating->findComponent<Tessel::Core::InteractionComponent>();
+    ASSERT_NE(interaction, nullptr);
+    EXPECT_TRUE(rating->isActive()) << c.label;
+    Tessel::Core::GameActionData* data =
+        c.alternative ? interaction->getAlternativeGameActionData() : interaction->getDefaultGameActionData();
+    ASSERT_NE(data, nullptr) << c.label;
+    EXPECT_EQ(data->getTypeName(), Name32(0x838ed6ebu)) << c.label;
+    EXPECT_EQ(c.alternative ? interaction->getAlternativeInteractionName() : interaction->getDefaultInteractionName(),
+              Name32(0x0c870890u))
+        << c.label;
+    // The player takes the interaction: the platform is asked for that author's page.
+    EXPECT_TRUE(Tessel::Core::GameAction::runData(rating, data)) << c.label;
+    ASSERT_EQ(requests.size(), 1u) << c.label;
+    EXPECT_EQ(requests[0].first, "showPlayerProfile") << c.label;
+    EXPECT_EQ(requests[0].second, c.author) << c.label;
+    PlayerMessages::focusMessage(c.slot, false);
+  }
+  Tessel::Core::PlatformContext::setLaunchRecorder({});
+  Tessel::Core::PlatformContext::setPlayerProfilesAvailable(false);
+  Tessel::Core::SpecialGameplayObjectsManager::clear();
+}
+} // namespace
+
+namespace
+{
+// The game reads the offline data file at start-up: a file that ends inside an entry keeps the
+// entries before it, and says that it could not be read.
+TEST(OnlineLetterMessages, OfflineDataCutShortKeepsTheEntriesReadBeforeItsEnd)
+{
+  MessageWorld w;
+  const std::list<OfflineMessage> three = {offline("first", kLevel, true, spot(1)), offline("second", kLevel, true, spot(2)),
+                                           offline("third", kLevel, true, spot(3))};
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(PlayerMessages::writeOfflineData(three, bytes));
+  bytes.resize(bytes.size() - 40u);
+  Tessel::Core::OfflineDataContainer::getInstance()->setData(bytes.data(), bytes.size());
+  Testing::LogCapture log;
+  PlayerMessages::shutdown();
+  PlayerMessages::init();
+  ASSERT_EQ(PlayerMessages::ms_OfflineMessages.size(), 2u);
+  EXPECT_STREQ(PlayerMessages::ms_OfflineMessages.back().identifier, "second");
+  EXPECT_EQ(log.count("Could not read offline message data.", 1), 1u);
 }
 } // namespace

@@ -54,6 +54,20 @@ bool PlatformContext::openURL(const Foundation::String& p_Address)
   return false;
 }
 
+bool PlatformContext::showPlayerProfile(uint64_t p_PlayerId)
+{
+  const Foundation::String id = Foundation::StringUtil::toString(p_PlayerId);
+  CallTranscript::record("PlatformContext::showPlayerProfile " + id);
+  if (ms_LaunchRecorder)
+  {
+    ms_LaunchRecorder("showPlayerProfile", id);
+    return true;
+  }
+  LogManager::getDefaultLog()->logMessage(__FILE__, __FUNCTION__, __LINE__, 2,
+                                          "The platform shows no player profiles; player " + id + " is not shown");
+  return false;
+}
+
 bool PlatformContext::restart()
 {
   CallTranscript::record("PlatformContext::restart");

@@ -55,6 +55,31 @@ bool Quest::getCustomVariableBool(Foundation::Name32 p_Name) const
   return flag != nullptr && *flag;
 }
 
+QuestState Quest::captureState() const
+{
+  QuestState state;
+  state.active = m_Active;
+  state.checklist.assign(m_Checklist.begin(), m_Checklist.end());
+  state.variables.assign(m_Variables.begin(), m_Variables.end());
+  for (uint32_t i = 0u; i < getDynamicValueCount(); ++i)
+  {
+    const Foundation::Name32 name = getDynamicValueName(i);
+    if (getAny(name).getTypeName() == Foundation::Name32("Bool"))
+      state.boolVariables.emplace_back(name, getCustomVariableBool(name));
+  }
+  return state;
+}
+
+void Quest::restoreState(const QuestState& p_State)
+{
+  for (const auto& [item, done] : p_State.checklist)
+    m_Checklist[item] = done;
+  for (const auto& [name, value] : p_State.variables)
+    m_Variables[name] = value;
+  for (const auto& [name, value] : p_State.boolVariables)
+    setCustomVariableBool(name, value);
+}
+
 QuestManager* QuestManager::getInstance()
 {
   static QuestManager s_Manager;

@@ -16,6 +16,47 @@ namespace Tessel::Core
 namespace
 {
 constexpr uint32_t kMaxLevelEntries = 1024u;
+// The level count's top bit says that the quest records follow the levels: files written
+// before the records were kept have a plain count there (never above kMaxLevelEntries).
+constexpr uint32_t kQuestRecordsFollow = 0x80000000u;
+// Far above the game's quests and their items: a larger count is a broken file.
+constexpr uint32_t kMaxQuestRecords = 4096u;
+constexpr uint32_t kMaxQuestStateEntries = 1024u;
+
+// Reads or writes a list of (name, value) pairs: a u32 count, then the pairs.
+template <typename Value, typename Serialize>
+void serializePairs(Serializer& p_Serializer, std::vector<std::pair<Foundation::Name32, Value>>& p_Pairs,
+                    uint32_t p_PairBytes, Serialize p_Value)
+{
+  uint32_t count = static_cast<uint32_t>(p_Pairs.size());
+  p_Serializer.serializeU32(count);
+  if (p_Serializer.isReading())
+  {
+    if (count > kMaxQuestStateEntries)
+    {
+      p_Serializer.fail("Too many quest state entries");
+      return;
+    }
+    if (!p_Serializer.isCountReadable(count, p_PairBytes))
+      return;
+    p_Pairs.assign(count, std::pair<Foundation::Name32, Value>());
+  }
+  for (auto& [name, value] : p_Pairs)
+  {
+    p_Serializer.serializeName32(name);
+    p_Value(value);
+  }
+}
+
+void serializeQuestRecord(Serializer& p_Serializer, SaveGameQuestRecord& p_Record)
+{
+  p_Serializer.serializeName32(p_Record.name);
+  p_Serializer.serializeBool(p_Record.state.active);
+  serializePairs(p_Serializer, p_Record.state.checklist, 5u, [&p_Serializer](bool& p_Done) { p_Serializer.serializeBool(p_Done); });
+  serializePairs(p_Serializer, p_Record.state.variables, 8u, [&p_Serializer](int32_t& p_Value) { p_Serializer.serializeI32(p_Value); });
+  serializePairs(p_Serializer, p_Record.state.boolVariables, 5u,
+                 [&p_Serializer](bool& p_Value) { p_Serializer.serializeBool(p_Value); });
+}
 // LZ4 cannot expand a block by more than this factor.
 constexpr uint64_t kMaxLz4Ratio = 255u;
 
@@ -74,15 +115,20 @@ void SaveGameDesc::setToDefault()
 {
   m_CurrentLevelName = Foundation::Name32::Blank;
   m_Levels.clear();
+  m_QuestRecords.clear();
 }
 
 void SaveGameDesc::serialize(Serializer& p_Serializer)
 {
   p_Serializer.serializeName32(m_CurrentLevelName);
-  uint32_t count = static_cast<uint32_t>(m_Levels.size());
+  uint32_t count = static_cast<uint32_t>(m_Levels.size()) | kQuestRecordsFollow;
   p_Serializer.serializeU32(count);
+  const bool withQuests = (count & kQuestRecordsFollow) != 0u;
+  count &= ~kQuestRecordsFollow;
   if (p_Serializer.isReading())
   {
+    if (!withQuests)
+      m_QuestRecords.clear();
     if (count > kMaxLevelEntries)
     {
       p_Serializer.fail("Too many level entries");
@@ -96,6 +142,39 @@ void SaveGameDesc::serialize(Serializer& p_Serializer)
   {
     p_Serializer.serializeName32(entry.name);
     p_Serializer.serializeU8(entry.navigationMeshIndex);
+  }
+  if (!withQuests)
+    return;
+  uint32_t quests = static_cast<uint32_t>(m_QuestRecords.size());
+  p_Serializer.serializeU32(quests);
+  if (p_Serializer.isReading())
+  {
+    if (quests > kMaxQuestRecords)
+    {
+      p_Serializer.fail("Too many quest records");
+      return;
+    }
+    // A name, the active flag and three counts at least.
+    if (!p_Serializer.isCountReadable(quests, 17u))
+      return;
+    m_QuestRecords.assign(quests, SaveGameQuestRecord());
+  }
+  for (SaveGameQuestRecord& record : m_QuestRecords)
+  {
+    serializeQuestRecord(p_Serializer, record);
+    if (p_Serializer.hasFailed())
+      return;
+  }
+  // The quests take their saved states only from a body read for real.
+  if (!p_Serializer.isReading() || p_Serializer.isDryRun())
+    return;
+  for (const SaveGameQuestRecord& record : m_QuestRecords)
+  {
+    if (Quest* quest = QuestManager::getInstance()->getByName(record.name))
+    {
+      quest->restoreState(record.state);
+      quest->setQuestActive(record.state.active);
+    }
   }
 }
 
@@ -136,6 +215,9 @@ void SaveGameDesc::initFromGameState()
   LevelManager* levels = LevelManager::getInstance();
   m_CurrentLevelName = levels->getMainLevelName();
   m_Levels.clear();
+  m_QuestRecords.clear();
+  for (const Ptr<Quest>& quest : QuestManager::getInstance()->getObjects())
+    m_QuestRecords.push_back(SaveGameQuestRecord{quest->getName(), quest->captureState()});
   if (Level* main = levels->getMainLevel())
     m_Levels.push_back(SaveGameLevelEntry{main->getName(), main->getNavigationMeshActiveIndex()});
 }

@@ -216,6 +216,22 @@ Shape* ShapeManager::getShapeByName(Foundation::Name32 p_Name) const
   return nullptr;
 }
 
+Core::WeakPtr<Shape> ShapeManager::getTreeReference(const Shape* p_Shape) const
+{
+  if (p_Shape == nullptr)
+    return Core::WeakPtr<Shape>();
+  std::shared_lock<std::shared_mutex> guard(m_TreeLock);
+  const Shape* root = p_Shape;
+  while (root->getParentShape() != nullptr)
+    root = root->getParentShape();
+  for (const Core::Ptr<Shape>& shape : m_Shapes)
+  {
+    if (shape.get() == root)
+      return Core::WeakPtr<Shape>(shape);
+  }
+  return Core::WeakPtr<Shape>();
+}
+
 std::vector<Shape*> ShapeManager::getShapesInDrawOrder() const
 {
   std::vector<Shape*> shapes;

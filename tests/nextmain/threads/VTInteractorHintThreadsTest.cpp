@@ -5,6 +5,8 @@
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCameraComponent.h"
+#include "TesselCoreGameState.h"
+#include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "TesselCorePhysics.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace interactor_hint_threads_test
@@ -26,6 +29,7 @@ using Tessel::Foundation::Name32;
 
 constexpr uint32_t kHintFrames = 400u;
 constexpr uint32_t kInteractors = 40u;
+constexpr uint32_t kDroneInteractionFlag = 0x40000000u;
 
 TEST(InteractorHintThreads, PanelsFollowTheirInteractorsWhileTheJobRunsOnAWorker)
 {
@@ -46,11 +50,24 @@ TEST(InteractorHintThreads, PanelsFollowTheirInteractorsWhileTheJobRunsOnAWorker
                                               static_cast<uint8_t>(i % 5u)));
   }
   drone.skillTarget = interactors[3]->getGameObject();
+  // The drone may work every third interactor: its pick moves the hint panels' focus markers on
+  // the game thread while the job places the panels.
+  for (uint32_t i = 0u; i < kInteractors; i += 3u)
+    interactors[i]->m_FlagWord |= kDroneInteractionFlag;
+
+  // The application's input system: the state's frame goes on to the drone's commands only with it.
+  Next::InputSystem input;
+  Globals::inputSystem = &input;
+  std::unique_ptr<GameStateManager> states(GameStateManager::hasInstance() ? nullptr : new GameStateManager());
 
   Vantrel::MainGameState state(nullptr);
   state.m_Player = world.player.get();
   state.m_PlayerActorController = world.player->getComponent<ActorControllerComponent>();
   state.m_PlayerCharacterStats = world.player->getComponent<CharacterStatsComponent>();
+  state.m_PlayerDrone = hints.droneObject();
+  state.m_PlayerDroneAI = hints.droneObject()->getComponent<AIComponent>();
+  state.m_PlayerAction = hints.player->getComponent<PlayerActionComponent>();
+  uint32_t framesWithDroneFocus = 0u;
   const uint32_t before = state.getHintJobRuns(0u);
   uint32_t framesWithPanels = 0u;
   for (uint32_t frame = 0u; frame < kHintFrames; ++frame)
@@ -79,10 +96,14 @@ TEST(InteractorHintThreads, PanelsFollowTheirInteractorsWhileTheJobRunsOnAWorker
       EXPECT_EQ(panel->getParentGameObjectName(), interaction->getGameObject()->getName()) << "frame " << frame;
     }
     framesWithPanels += shown > 0u ? 1u : 0u;
+    framesWithDroneFocus += state.m_CurrentInteraction.getLive() != nullptr ? 1u : 0u;
   }
   EXPECT_EQ(state.getHintJobRuns(0u), before + kHintFrames);
   EXPECT_GT(framesWithPanels, kHintFrames / 2u);
   EXPECT_TRUE(Vantrel::HardCodedGameplay::getInteractorHintDroneTarget().valid());
+  EXPECT_GT(framesWithDroneFocus, 0u) << "the drone focuses interactors";
   state.m_Player = nullptr;
+  state.m_PlayerDrone = nullptr;
+  Globals::inputSystem = nullptr;
 }
 } // namespace interactor_hint_threads_test

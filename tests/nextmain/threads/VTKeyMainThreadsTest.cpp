@@ -73,7 +73,6 @@ TEST(MainGameStateThreads, FramesWithTheHintJobsOnWorkersWhileTheLockComesAndGoe
   InputSystem::resetVirtualKeyMapping();
   for (uint32_t job = 0u; job < Vantrel::MainGameState::kHintJobCount; ++job)
     EXPECT_EQ(state.getHintJobRuns(job), before + kFrames) << "job " << job;
-  EXPECT_EQ(world.gameplay.m_FrameUpkeepCalls[2], kFrames) << "the interactor hints, once a frame";
   EXPECT_FALSE(state.m_HintJobLockedTarget);
   state.setLockedTarget(nullptr);
   state.m_Player = nullptr;
