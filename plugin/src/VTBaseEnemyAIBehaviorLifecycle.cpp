@@ -7,6 +7,7 @@
 #include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
 
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
@@ -134,6 +135,29 @@ bool BaseEnemyAIBehavior::deinit(AIComponent* p_Component, Tessel::Core::AIBehav
   {
     controller->setFollowSpeedProvider(nullptr);
     controller->setSkillListener(nullptr);
+  }
+  // A line in use is left with its exit sequence: a lift plays it on the line, an exo line on
+  // the level object of the last transportation trigger passed.
+  if (data->getState() == eEnemyState::UsingLine && data->lineObject != nullptr)
+  {
+    const bool lift = controller != nullptr && controller->m_TransportKind == 4;
+    const Name32 sequence(lift ? 0x4A4D6713u : 0x63392288u);
+    auto* lineData = data->lineObject->findComponent<Tessel::Core::GenericDataComponent>();
+    Tessel::Core::TimedActionSequenceManager* sequences = Tessel::Core::TimedActionSequenceManager::getInstance();
+    if (lineData != nullptr && lift)
+    {
+      if (lineData->hasVariable(Name32(0x75C07377u)))
+        sequences->playActionSequence(sequence, data->lineObject, 0u);
+    }
+    else if (lineData != nullptr && lineData->hasVariable(Name32(0x5F2B5012u)) && controller != nullptr &&
+             controller->getLastTransportationTriggerName().valid())
+    {
+      if (Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel())
+      {
+        if (GameObject* trigger = level->getByName(controller->getLastTransportationTriggerName()))
+          sequences->playActionSequence(sequence, trigger, 0u);
+      }
+    }
   }
   if (controller == nullptr || controller->getActorState() < 10u)
     changeState(data, eEnemyState::Idle, p_Component);
