@@ -198,6 +198,19 @@ bool BaseEnemyAIBehavior::canBeBackstabbed(AIComponent* p_Component, Tessel::Cor
 // ---------------------------------------------------------------------------------------
 // Events and messages.
 
+namespace
+{
+// The name an event carries as its value (a Name32 or an object name); blank without one.
+Name32 nameValueOf(const Tessel::Core::EventArgs& p_Args)
+{
+  const auto* args = dynamic_cast<const Tessel::Core::AnyEventArgs*>(&p_Args);
+  if (args == nullptr || (args->getValue().typeName != Name32("ObjectName") && args->getValue().typeName != Name32("Name32")))
+    return Name32::Blank;
+  const Name32* name = args->getValue().getPointer<Name32>();
+  return name != nullptr ? *name : Name32::Blank;
+}
+} // namespace
+
 bool BaseEnemyAIBehavior::onEvent(AIComponent* p_Component, Tessel::Core::AIBehaviorData* p_Data,
                                   Tessel::Core::EventArgs& p_Args)
 {
@@ -221,6 +234,15 @@ bool BaseEnemyAIBehavior::onEvent(AIComponent* p_Component, Tessel::Core::AIBeha
     onAllyStateChanged(p_Component, data, p_Args);
   else if (name == EnemyEvents::kResetStrikeWait)
     data->timeSinceStrike = 99.0f;
+  else if (name == EnemyEvents::kWaitForLine)
+    onLineAssigned(p_Component, data, nameValueOf(p_Args));
+  else if (name == EnemyEvents::kChooseSkill)
+  {
+    // A skill asked for from outside: the next strike takes that entry, whatever the
+    // entries allowed now.
+    data->repetitionCount = 0u;
+    selectSkillEntryByName(nameValueOf(p_Args), data, false);
+  }
   else if (name == EnemyEvents::kLineEventC)
   {
     // The flag comes as a bool, or as a whole number where senders count instead.
@@ -589,8 +611,7 @@ Tessel::Core::SkillInstance* BaseEnemyAIBehavior::activateSkillByName(AIComponen
   if (p_MarkChosen)
   {
     p_Data->chosenSkillFlag = true;
-    if (findSkillEntryIndex(p_Skill) >= 0)
-      p_Data->currentSkillEntryName = p_Skill;
+    selectSkillEntryByName(p_Skill, p_Data, true);
   }
   ActorControllerComponent* controller = p_Data->getActorController();
   Tessel::Core::Skill* skill = Tessel::Core::SkillManager::getInstance()->getSkillByName(p_Skill);
@@ -610,8 +631,7 @@ Tessel::Core::SkillInstance* BaseEnemyAIBehavior::activateSkill(AIComponent* p_C
   if (p_MarkChosen)
   {
     p_Data->chosenSkillFlag = true;
-    if (findSkillEntryIndex(p_Skill->getName()) >= 0)
-      p_Data->currentSkillEntryName = p_Skill->getName();
+    selectSkillEntryByName(p_Skill->getName(), p_Data, true);
   }
   // A behaviour that keeps asking while a skill runs is refused after the second request.
   if (controller->getCurrentSkillInstance() != nullptr)

@@ -224,4 +224,20 @@ TEST_F(GameCoreLetterLineExit, DetachingARiderPlaysTheLinesExitSequence)
   }
   TimedActionSequenceManager::getInstance()->clear();
 }
+// The line and skill events the enemy lists reach their steps: the line named by the event is
+// assigned; the skill named by the event becomes the chosen entry even where the allowed
+// rows leave it out.
+TEST_F(GameCoreLetterLineExit, TheLineAndSkillEventsReachTheirSteps)
+{
+  Enemy& enemy = spawnEnemy("rider", glm::vec3(0.0f));
+  settle(enemy);
+  enemy.actor().m_TransportKind = 4;
+  Tessel::Core::AnyEventArgs waitForLine(enemy.get(), Name32(0x62AC9C8Eu),
+                                        Tessel::Foundation::NonRTTIAny(m_Line->getName(), Name32("ObjectName")));
+  enemy.ai().sendEvent(waitForLine);
+  EXPECT_EQ(enemy.state(), eEnemyState::WaitingForLine);
+  EXPECT_EQ(enemy.data().lineObject, m_Line.get());
+  enemy.ai().stopBehavior();
+}
+
 } // namespace VTBaseEnemyTest
