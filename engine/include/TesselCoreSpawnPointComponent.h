@@ -32,7 +32,11 @@ public:
   // spawning, so the index and the mode have nothing to choose between.
   GameObject* spawnObject(GameObject* p_Creator, Foundation::Name32 p_Name, uint32_t p_Index, const glm::vec3& p_Direction,
                           const glm::vec3& p_Offset, Foundation::Name32 p_Sequence, uint32_t p_Mode);
-  // Takes every spawned object out of the main level and forgets it.
+  // Immediately: takes every spawned object out of the main level and forgets it. Otherwise
+  // each spawned object asks the game to take it away once it is out of view: the global
+  // event "EventDespawnPending" is fired on it (the object as sender), and the object stays
+  // the point's until its despawn comes back to the point (despawnObject).
+  static inline const Foundation::Name32 EventDespawnPending{"EventDespawnPending"};
   void despawnAll(bool p_Immediately);
   // Takes one spawned object out of the main level and forgets it, firing EventObjectDespawned
   // first; false for an object the point did not spawn. Every call is counted.

@@ -17,6 +17,10 @@ public:
   static constexpr uint32_t kPooledQueryFlag = 0x200000u;
 
   explicit SpawnedObjectPool(Foundation::Name32 p_Name) : Object(p_Name) {}
+  // Its objects that others still hold no longer name it.
+  ~SpawnedObjectPool() override;
+  SpawnedObjectPool(const SpawnedObjectPool&) = delete;
+  SpawnedObjectPool& operator=(const SpawnedObjectPool&) = delete;
   Foundation::Name32 getTypeName() const override;
 
   // Takes the object in (it becomes one of the pool's: user data and query flag). The object

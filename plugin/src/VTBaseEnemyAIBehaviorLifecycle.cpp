@@ -7,6 +7,7 @@
 #include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
 
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
@@ -135,6 +136,29 @@ bool BaseEnemyAIBehavior::deinit(AIComponent* p_Component, Tessel::Core::AIBehav
     controller->setFollowSpeedProvider(nullptr);
     controller->setSkillListener(nullptr);
   }
+  // A line in use is left with its exit sequence: a lift plays it on the line, an exo line on
+  // the level object of the last transportation trigger passed.
+  if (data->getState() == eEnemyState::UsingLine && data->lineObject != nullptr)
+  {
+    const bool lift = controller != nullptr && controller->m_TransportKind == 4;
+    const Name32 sequence(lift ? 0x4A4D6713u : 0x63392288u);
+    auto* lineData = data->lineObject->findComponent<Tessel::Core::GenericDataComponent>();
+    Tessel::Core::TimedActionSequenceManager* sequences = Tessel::Core::TimedActionSequenceManager::getInstance();
+    if (lineData != nullptr && lift)
+    {
+      if (lineData->hasVariable(Name32(0x75C07377u)))
+        sequences->playActionSequence(sequence, data->lineObject, 0u);
+    }
+    else if (lineData != nullptr && lineData->hasVariable(Name32(0x5F2B5012u)) && controller != nullptr &&
+             controller->getLastTransportationTriggerName().valid())
+    {
+      if (Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel())
+      {
+        if (GameObject* trigger = level->getByName(controller->getLastTransportationTriggerName()))
+          sequences->playActionSequence(sequence, trigger, 0u);
+      }
+    }
+  }
   if (controller == nullptr || controller->getActorState() < 10u)
     changeState(data, eEnemyState::Idle, p_Component);
   data->unregisterDestructionGameMessage(p_Component);
@@ -174,6 +198,19 @@ bool BaseEnemyAIBehavior::canBeBackstabbed(AIComponent* p_Component, Tessel::Cor
 // ---------------------------------------------------------------------------------------
 // Events and messages.
 
+namespace
+{
+// The name an event carries as its value (a Name32 or an object name); blank without one.
+Name32 nameValueOf(const Tessel::Core::EventArgs& p_Args)
+{
+  const auto* args = dynamic_cast<const Tessel::Core::AnyEventArgs*>(&p_Args);
+  if (args == nullptr || (args->getValue().typeName != Name32("ObjectName") && args->getValue().typeName != Name32("Name32")))
+    return Name32::Blank;
+  const Name32* name = args->getValue().getPointer<Name32>();
+  return name != nullptr ? *name : Name32::Blank;
+}
+} // namespace
+
 bool BaseEnemyAIBehavior::onEvent(AIComponent* p_Component, Tessel::Core::AIBehaviorData* p_Data,
                                   Tessel::Core::EventArgs& p_Args)
 {
@@ -197,6 +234,15 @@ bool BaseEnemyAIBehavior::onEvent(AIComponent* p_Component, Tessel::Core::AIBeha
     onAllyStateChanged(p_Component, data, p_Args);
   else if (name == EnemyEvents::kResetStrikeWait)
     data->timeSinceStrike = 99.0f;
+  else if (name == EnemyEvents::kWaitForLine)
+    onLineAssigned(p_Component, data, nameValueOf(p_Args));
+  else if (name == EnemyEvents::kChooseSkill)
+  {
+    // A skill asked for from outside: the next strike takes that entry, whatever the
+    // entries allowed now.
+    data->repetitionCount = 0u;
+    selectSkillEntryByName(nameValueOf(p_Args), data, false);
+  }
   else if (name == EnemyEvents::kLineEventC)
   {
     // The flag comes as a bool, or as a whole number where senders count instead.
@@ -565,8 +611,7 @@ Tessel::Core::SkillInstance* BaseEnemyAIBehavior::activateSkillByName(AIComponen
   if (p_MarkChosen)
   {
     p_Data->chosenSkillFlag = true;
-    if (findSkillEntryIndex(p_Skill) >= 0)
-      p_Data->currentSkillEntryName = p_Skill;
+    selectSkillEntryByName(p_Skill, p_Data, true);
   }
   ActorControllerComponent* controller = p_Data->getActorController();
   Tessel::Core::Skill* skill = Tessel::Core::SkillManager::getInstance()->getSkillByName(p_Skill);
@@ -586,8 +631,7 @@ Tessel::Core::SkillInstance* BaseEnemyAIBehavior::activateSkill(AIComponent* p_C
   if (p_MarkChosen)
   {
     p_Data->chosenSkillFlag = true;
-    if (findSkillEntryIndex(p_Skill->getName()) >= 0)
-      p_Data->currentSkillEntryName = p_Skill->getName();
+    selectSkillEntryByName(p_Skill->getName(), p_Data, true);
   }
   // A behaviour that keeps asking while a skill runs is refused after the second request.
   if (controller->getCurrentSkillInstance() != nullptr)

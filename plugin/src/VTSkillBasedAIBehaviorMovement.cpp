@@ -4,6 +4,8 @@
 
 #include "VTSkillBasedAIBehavior.h"
 
+#include "TesselCoreLevel.h"
+
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreAISkillSelector.h"
 #include "TesselCoreCharacterControllerComponent.h"
@@ -99,7 +101,10 @@ bool SkillBasedAIBehavior::isDirectionBlocked(AIComponent* p_Component, SkillBas
     origin += ray * c;
     length = length - c > 50.0f ? length - c : 50.0f;
   }
-  const float hit = Tessel::Core::PhysXHelper::distanceToGeometry(origin, ray, false, length, actor, 0x4000801Bu, false);
+  const Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
+  if (level == nullptr)
+    return false;
+  const float hit = level->raycast(origin, ray, length, 0x4000801Bu);
   return hit >= 0.0f && hit < length;
 }
 
@@ -147,7 +152,15 @@ bool SkillBasedAIBehavior::validateMoveDirection(AIComponent* p_Component, Skill
     return false;
   const glm::vec3 gap = nearest - probe;
   if (glm::dot(gap, gap) < 25.0f)
-    return true;
+  {
+    // On the mesh: the ground there must be one the actor may walk, else it turns around.
+    ActorControllerComponent* controller = p_Data->actorController.getLive();
+    glm::vec3 onMesh;
+    if (finder->isValidPosition(probe, onMesh, controller != nullptr ? controller->getAllowanceGroundType() : 0u))
+      return true;
+    p_Replacement = -p_Data->moveDirection;
+    return false;
+  }
   const glm::vec3 towardMesh = glm::normalize(gap);
   const uint32_t allowed = getAllowedTrackingDirections(p_Data);
   const struct

@@ -107,7 +107,9 @@ bool VantrelWeaponImpactEventListener::getWeaponImpactMaterialFromWorld(GameObje
   const glm::vec3 direction = downwards ? glm::vec3(0.0f, -1.0f, 0.0f)
                                         : glm::vec3(2.0f * (q.x * q.z + q.w * q.y), 2.0f * (q.y * q.z - q.w * q.x),
                                                     1.0f - 2.0f * (q.x * q.x + q.y * q.y));
-  if (LevelManager::getInstance()->getMainLevel() == nullptr)
+  Level* level = LevelManager::getInstance()->getMainLevel();
+  PhysicsScene* scene = level != nullptr ? level->getPxScene(0u) : nullptr;
+  if (scene == nullptr)
     return false;
   float length = kDefaultRayLength;
   if (p_Skill != nullptr && p_Skill->getSkill() != nullptr)
@@ -116,7 +118,13 @@ bool VantrelWeaponImpactEventListener::getWeaponImpactMaterialFromWorld(GameObje
     length = skill->getTargetDistanceMax() > 0.0f ? skill->getTargetDistanceMax() : skill->getTargetRange();
   }
   RaycastHit hit;
-  if (!PhysicsScene::getInstance()->raycastStatic(origin * kPhysicsScale, direction, length * kPhysicsScale, &hit))
+  bool blocked = false;
+  {
+    // The lock is held for the query alone, not for the material's lookup.
+    PhysicsAutoLock lock(0u, true);
+    blocked = scene->raycastStatic(origin * kPhysicsScale, direction, length * kPhysicsScale, &hit);
+  }
+  if (!blocked)
     return false;
   if (!hit.material.valid())
     return false;

@@ -134,4 +134,23 @@ TEST_F(EnemyCombo, RoamingEnemyRoamsAfterAChainedSkill)
   ASSERT_EQ(lastStarted(enemy), &m_Follow);
   EXPECT_EQ(enemy.data().roamTimer, -2.0f);
 }
+// The event 0x91D29D74 chooses the entry it names, whatever the allowed rows, and starts the
+// activation count anew.
+class GameCoreLetterChooseSkill : public EnemyCombo
+{
+};
+
+TEST_F(GameCoreLetterChooseSkill, TheEventChoosesTheNamedEntry)
+{
+  Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+  settle(enemy);
+  enemy.data().AllowedSkills = 0u;
+  Tessel::Core::AnyEventArgs choose(enemy.get(), Name32(0x91D29D74u),
+                                   Tessel::Foundation::NonRTTIAny(m_Opener.getName(), Name32("ObjectName")));
+  enemy.ai().sendEvent(choose);
+  EXPECT_EQ(enemy.data().currentSkillEntryName, m_Opener.getName());
+  EXPECT_EQ(enemy.data().repetitionCount, 0u);
+  enemy.ai().stopBehavior();
+}
+
 } // namespace VTBaseEnemyTest

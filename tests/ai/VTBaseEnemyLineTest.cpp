@@ -171,4 +171,73 @@ TEST_F(EnemyLine, RideEndDecidesWhereTheEnemyGoesOn)
     enemy.ai().stopBehavior();
   }
 }
+// Detached while it rides, the enemy leaves the line with the line's exit sequence.
+class GameCoreLetterLineExit : public EnemyLine
+{
+};
+
+TEST_F(GameCoreLetterLineExit, DetachingARiderPlaysTheLinesExitSequence)
+{
+  Ptr<GameObject> exitTrigger(new GameObject(Name32("exo_exit")));
+  LevelManager::getInstance()->getMainLevel()->addObject(exitTrigger);
+  const struct
+  {
+    const char* name;
+    bool lift;
+    uint32_t variable;
+    const GameObject* playedOn;
+    uint32_t sequence;
+  } cases[] = {
+      {"lift", true, 0x75C07377u, m_Line.get(), 0x4A4D6713u},
+      {"lift without its variable", true, 0x5F2B5012u, nullptr, 0u},
+      {"exo line", false, 0x5F2B5012u, exitTrigger.get(), 0x63392288u},
+      {"exo line without its variable", false, 0x75C07377u, nullptr, 0u},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TimedActionSequenceManager::getInstance()->clear();
+    // A line data of its own per case.
+    m_Line->removeComponent(GenericDataComponent::getComponentTypeName());
+    m_Line->addComponent(Ptr<GameObjectComponent>(new GenericDataComponent()));
+    lineData().addVariable(Name32(c.variable), Tessel::Foundation::NonRTTIAny(true, Name32("Bool")));
+    Enemy& enemy = spawnEnemy("rider", glm::vec3(0.0f));
+    settle(enemy);
+    enemy.actor().m_TransportKind = c.lift ? 4 : 2;
+    enemy.actor().m_LastTransportationTriggerName = exitTrigger->getName();
+    behavior().onLineAssigned(&enemy.ai(), &enemy.data(), m_Line->getName());
+    enemy.data().setState(eEnemyState::UsingLine);
+    ASSERT_EQ(enemy.state(), eEnemyState::UsingLine);
+    enemy.ai().stopBehavior();
+    const auto& played = TimedActionSequenceManager::getInstance()->getPlayed();
+    const auto exit = std::find_if(played.begin(), played.end(), [](const TimedActionSequenceManager::Played& p_Played) {
+      return p_Played.name == Name32(0x4A4D6713u) || p_Played.name == Name32(0x63392288u);
+    });
+    if (c.playedOn == nullptr)
+      EXPECT_EQ(exit, played.end());
+    else
+    {
+      ASSERT_NE(exit, played.end());
+      EXPECT_EQ(exit->name, Name32(c.sequence));
+      EXPECT_EQ(exit->object, c.playedOn);
+    }
+  }
+  TimedActionSequenceManager::getInstance()->clear();
+}
+// The line and skill events the enemy lists reach their steps: the line named by the event is
+// assigned; the skill named by the event becomes the chosen entry even where the allowed
+// rows leave it out.
+TEST_F(GameCoreLetterLineExit, TheLineAndSkillEventsReachTheirSteps)
+{
+  Enemy& enemy = spawnEnemy("rider", glm::vec3(0.0f));
+  settle(enemy);
+  enemy.actor().m_TransportKind = 4;
+  Tessel::Core::AnyEventArgs waitForLine(enemy.get(), Name32(0x62AC9C8Eu),
+                                        Tessel::Foundation::NonRTTIAny(m_Line->getName(), Name32("ObjectName")));
+  enemy.ai().sendEvent(waitForLine);
+  EXPECT_EQ(enemy.state(), eEnemyState::WaitingForLine);
+  EXPECT_EQ(enemy.data().lineObject, m_Line.get());
+  enemy.ai().stopBehavior();
+}
+
 } // namespace VTBaseEnemyTest

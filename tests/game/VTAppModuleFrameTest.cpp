@@ -13,6 +13,7 @@
 #include "TesselCoreObjectEventQueue.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreScriptingEnvironment.h"
+#include "TesselCoreSpawnPointComponent.h"
 #include "TesselCoreTaskManager.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
@@ -892,5 +893,40 @@ TEST_F(GameCoreLetterNotifications, TextIdsAreRefusedWhileALevelLoads)
   noLevelLoading();
   EXPECT_TRUE(module.addGenericNotificationById(text, Name32(), 5.0f, false, Name32(), false, 0u, Name32(), Name32()));
   EXPECT_EQ(module.getNotifications().size(), 1u);
+}
+} // namespace
+
+namespace
+{
+// A spawn point asked to despawn its objects when they are out of view hands them to the
+// module's list A; once unseen they go back to the point through the level's queued despawn.
+TEST_F(ModuleFrame, GameCoreLetterADeferredDespawnAllReturnsTheObjectsOnceUnseen)
+{
+  Ptr<Level> level(new Level(Name32("arena")));
+  LevelManager::getInstance()->setMainLevel(level);
+  Ptr<GameObject> spawner(new GameObject(Name32("spawner")));
+  auto* point = new SpawnPointComponent();
+  point->setMaxSpawnCount(2u);
+  spawner->addComponent(Ptr<GameObjectComponent>(point));
+  level->addObject(spawner);
+  GameObject* spawned = point->spawnObject(nullptr, Name32("spawned_guard"), 0u, glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f),
+                                           Name32::Blank, 0u);
+  ASSERT_NE(spawned, nullptr);
+  ASSERT_NE(spawned->findComponent<NodeComponent>(), nullptr);
+  spawned->setVisibleLastFrame(true);
+
+  point->despawnAll(false);
+  ASSERT_EQ(m_World.module->getDeferredDespawn().getTrackedObjectsA().size(), 1u);
+  EXPECT_NE(level->getByName(Name32("spawned_guard")), nullptr) << "in view it stays";
+  m_World.module->update(0.016f);
+  level->update(0.016f);
+  EXPECT_NE(level->getByName(Name32("spawned_guard")), nullptr);
+
+  spawned->setVisibleLastFrame(false);
+  m_World.module->update(0.016f);
+  EXPECT_TRUE(m_World.module->getDeferredDespawn().getTrackedObjectsA().empty());
+  level->update(0.016f);
+  EXPECT_EQ(level->getByName(Name32("spawned_guard")), nullptr);
+  EXPECT_EQ(point->getCurrentSpawnedObjectCount(), 0u);
 }
 } // namespace

@@ -539,3 +539,26 @@ TEST(GameCoreLetterDeferredDespawn, AQueuedDespawnReachesTheCreatorsSpawnPoint)
   LevelManager::getInstance()->setMainLevel(Ptr<Level>());
 }
 } // namespace
+
+namespace
+{
+// A pooled body that outlives its level's pool is not handed back to a pool that is gone.
+TEST(GameCoreLetterDeferredDespawn, ABodyOutlivingItsPoolIsOnlyTakenApart)
+{
+  using namespace Tessel::Core;
+  Ptr<GameObject> body(new GameObject(Name32("pooled_body")));
+  body->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
+  {
+    Ptr<Level> level(new Level(Name32("short_level")));
+    level->addObject(body);
+    level->getSpawnedObjectPool().adopt(body);
+    ASSERT_NE(body->getUserData(), nullptr);
+  }
+  EXPECT_EQ(body->getUserData(), nullptr);
+  DeferredDespawn despawn;
+  despawn.trackUnspawned(body->getComponent<NodeComponent>());
+  despawn.flushUnseenDespawns(true, nullptr);
+  EXPECT_TRUE(despawn.getTrackedObjectsB().empty());
+  EXPECT_FALSE(body->isLoaded());
+}
+} // namespace

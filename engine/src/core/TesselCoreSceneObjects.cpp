@@ -216,9 +216,20 @@ void SkeletalAnimationComponent::notifyPoseChanged()
   }
 }
 
-void SpawnPointComponent::despawnAll(bool)
+void SpawnPointComponent::despawnAll(bool p_Immediately)
 {
   Level* level = LevelManager::getInstance()->getMainLevel();
+  if (!p_Immediately)
+  {
+    // A copy: a listener may despawn an object at once.
+    const std::vector<Ptr<GameObject>> spawned = m_Spawned;
+    for (const Ptr<GameObject>& object : spawned)
+    {
+      if (level != nullptr && level->containsObject(object.get()))
+        object->fireEvent(EventDespawnPending, nullptr);
+    }
+    return;
+  }
   for (const Ptr<GameObject>& object : m_Spawned)
   {
     if (level != nullptr)

@@ -10,6 +10,18 @@ Foundation::Name32 SpawnedObjectPool::getTypeName() const
   return s_TypeName;
 }
 
+SpawnedObjectPool::~SpawnedObjectPool()
+{
+  for (const std::vector<Ptr<GameObject>>* objects : {&m_HandedOut, &m_Waiting})
+  {
+    for (const Ptr<GameObject>& object : *objects)
+    {
+      if (object->getUserData() == this)
+        object->setUserData(nullptr);
+    }
+  }
+}
+
 void SpawnedObjectPool::adopt(const Ptr<GameObject>& p_Object)
 {
   if (!p_Object)
