@@ -12,6 +12,7 @@ class CameraControllerComponent : public GameObjectComponent
 {
 public:
   TESSEL_CORE_COMPONENT_TYPE("CameraController")
+  void addPropertiesToList(PropertyList& p_List) const override;
 
   // The controller's type (the engine's numbers; 4 and 5 follow a locked enemy) and the
   // enemy node it keeps in view.
@@ -118,6 +119,7 @@ public:
   static constexpr uint32_t kDefaultDynamicCollisionMask = 0x1u;
   static inline uint32_t ms_DynamicCollisionMask = kDefaultDynamicCollisionMask;
   // Offset of the point looked at from the target (photo mode moves it).
+  // "LookAtDisplacement" (Vector3) is animatable.
   void setLookAtDisplacement(const glm::vec3& p_Offset) { m_LookAtDisplacement = p_Offset; }
   const glm::vec3& getLookAtDisplacement() const { return m_LookAtDisplacement; }
   glm::vec3 m_LookAtDisplacement{0.0f};

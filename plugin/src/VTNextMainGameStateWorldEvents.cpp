@@ -106,9 +106,13 @@ void queuePlayerNotice(GameObject* p_Player, Name32 p_TextId)
   p_Player->queueEvent(kPlayerNoticeEvent, new AnyEventArgs(p_Player, Tessel::Foundation::NonRTTIAny(p_TextId, Name32())), 0.0f);
 }
 
+// The application module's cheats switch (a game mode may set it for the whole run), not the
+// input system's developer tweakable the actions read.
 bool cheatsEnabled()
 {
-  return Globals::inputSystem != nullptr && Globals::inputSystem->getTweakable(Name32("CheatsEnabled"), 0.0f) != 0.0f;
+  const Application* application = Application::getInstancePtr();
+  const ApplicationModule* module = application != nullptr ? application->getApplicationModule() : nullptr;
+  return module != nullptr && module->getCheatsEnabled();
 }
 } // namespace
 

@@ -54,13 +54,12 @@ TEST_F(EnemyLetterRobot, TheMoveSetBlendsByTheWalkAgainstTheFacing)
   actor.object->setWorldOrientation(glm::angleAxis(1.5707963f, glm::vec3(0.0f, 1.0f, 0.0f)));
   data().setTarget(player.get(), true);
   data().m_LookTarget = data().targetNode;
+  // The robot's own steps without the actors' turning: it keeps facing +x while it walks.
   for (int frame = 0; frame < 45; ++frame)
   {
     PathFinder::getInstance()->processRequests();
     behavior->updateMovementGoal(&data(), kRobotFrame);
     behavior->applyMovement(&data(), kRobotFrame);
-    // Nothing turns the robot between its steps here: it keeps facing +x.
-    actor.object->setWorldOrientation(glm::angleAxis(1.5707963f, glm::vec3(0.0f, 1.0f, 0.0f)));
   }
   SkeletalAnimationInstance* move = data().m_MoveAnimation.getLive();
   ASSERT_NE(move, nullptr);
@@ -84,7 +83,6 @@ TEST_F(EnemyLetterRobot, ADiagonalWalkSharesTheWeightOfTwoDirections)
     PathFinder::getInstance()->processRequests();
     behavior->updateMovementGoal(&data(), kRobotFrame);
     behavior->applyMovement(&data(), kRobotFrame);
-    actor.object->setWorldOrientation(glm::angleAxis(0.3926991f, glm::vec3(0.0f, 1.0f, 0.0f)));
   }
   SkeletalAnimationInstance* move = data().m_MoveAnimation.getLive();
   ASSERT_NE(move, nullptr);

@@ -199,11 +199,11 @@ TEST(NextMainPlayWorldEvent, SkipPlaneInteractorFollowsTheCheatSwitch)
     world.setMainLevel(Name32("intro_plane"));
     Ptr<GameObject> skip = world.makeCharacter("iactor_pln_skip_plane", glm::vec3(0.0f));
     skip->setActive(!cheats);
-    world.input->setTweakable(Name32("CheatsEnabled"), cheats ? 1.0f : 0.0f);
+    world.module->setCheatsEnabled(cheats);
     Object sender(Name32("levels"));
     sender.fireEvent(Name32("EventMainLevelChanged"), nullptr);
     EXPECT_EQ(skip->isActive(), cheats);
-    world.input->setTweakable(Name32("CheatsEnabled"), 0.0f);
+    world.module->setCheatsEnabled(false);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
@@ -32,6 +33,15 @@ void InfluenceNodeControllerComponent::addPropertiesToList(PropertyList& p_List)
   for (Property* property : {static_cast<Property*>(&s_MaxInfluence), static_cast<Property*>(&s_SmoothTimeCamera),
                              static_cast<Property*>(&s_SmoothTime)})
     p_List.push_back({property, reinterpret_cast<uintptr_t>(this)});
+}
+
+void CameraControllerComponent::addPropertiesToList(PropertyList& p_List) const
+{
+  GameObjectComponent::addPropertiesToList(p_List);
+  using C = CameraControllerComponent;
+  static GenericPropertyConstRef<C, glm::vec3> s_LookAtDisplacement(Foundation::Name32("LookAtDisplacement"),
+                                                                   &C::setLookAtDisplacement, &C::getLookAtDisplacement);
+  p_List.push_back({&s_LookAtDisplacement, reinterpret_cast<uintptr_t>(this)});
 }
 
 void ActorControllerComponent::addPropertiesToList(PropertyList& p_List) const

@@ -368,8 +368,10 @@ void ActorControllerComponent::tryToFollowTarget()
 
 std::vector<ActorControllerComponent::MovementInstanceController*>& ActorControllerComponent::MovementInstanceController::controllers()
 {
-  static std::vector<MovementInstanceController*> s_Controllers;
-  return s_Controllers;
+  // Never destroyed: a controller of an object that outlives the static objects still dismisses
+  // itself safely.
+  static auto* s_Controllers = new std::vector<MovementInstanceController*>();
+  return *s_Controllers;
 }
 
 void ActorControllerComponent::MovementInstanceController::dismiss(MovementInstanceController* p_Controller)

@@ -3,6 +3,7 @@
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreInteractionComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCoreNodeComponent.h"
@@ -236,6 +237,53 @@ private:
   float ActorControllerComponent::*m_Field;
 };
 
+// "InteractorIgnored": whether the object's interaction component ignores interactors (a bool,
+// text "true" or "false"). An object without an interaction component reads false and keeps
+// nothing.
+class InteractorIgnoredProperty : public Property
+{
+public:
+  InteractorIgnoredProperty() : Property(Foundation::Name32("InteractorIgnored")) { typeName = PropertyUtil::typeToTypeName<bool>(); }
+  void setAny(Object* p_Object, const NonRTTIAny& p_Value) const override
+  {
+    if (const bool* value = p_Value.getPointer<bool>())
+      write(p_Object, *value);
+  }
+  NonRTTIAny getAny(Object* p_Object) const override { return NonRTTIAny(read(p_Object), Foundation::Name32::Blank); }
+  bool set(Object* p_Object, const String& p_Text) const override
+  {
+    bool value = false;
+    if (!tryStringToValue(p_Text, value))
+      return false;
+    write(p_Object, value);
+    return true;
+  }
+  String get(Object* p_Object) const override { return PropertyText<bool>::format(read(p_Object)); }
+  bool isValidString(const String& p_Text) const override { return isValidText<bool>(p_Text); }
+  NonRTTIAny stringToAny(const String& p_Text) const override
+  {
+    return NonRTTIAny(PropertyText<bool>::parse(p_Text), Foundation::Name32::Blank);
+  }
+  String toValidString(const NonRTTIAny& p_Value) const override
+  {
+    const bool* value = p_Value.getPointer<bool>();
+    return value != nullptr ? PropertyText<bool>::format(*value) : String();
+  }
+  FunctorBase* getGetter(Object*) const override { return nullptr; }
+
+private:
+  static bool read(Object* p_Object)
+  {
+    const auto* interaction = static_cast<GameObject*>(p_Object)->findComponent<InteractionComponent>();
+    return interaction != nullptr && interaction->isInteractorIgnored();
+  }
+  static void write(Object* p_Object, bool p_Ignored)
+  {
+    if (auto* interaction = static_cast<GameObject*>(p_Object)->findComponent<InteractionComponent>())
+      interaction->setInteractorIgnored(p_Ignored);
+  }
+};
+
 Property* const* transformProperties()
 {
   static GenericPropertyConstRef<GameObject, glm::vec3> s_Position(
@@ -251,11 +299,13 @@ Property* const* transformProperties()
                                                  &ActorControllerComponent::m_ExoLineRideValue);
   static ActorValueProperty s_TurnSpringSmoothTime(Foundation::Name32("TurnSpringSmoothTime"),
                                                      &ActorControllerComponent::m_TurnSpringSmoothTime);
-  static Property* const s_List[] = {&s_Position, &s_Orientation, &s_Scale, &s_ControllerPosition, &s_ExoLinePosition,
-                                     &s_ExoLineRideValue, &s_TurnSpringSmoothTime};
+  static InteractorIgnoredProperty s_InteractorIgnored;
+  static Property* const s_List[] = {&s_Position,         &s_Orientation,      &s_Scale,
+                                     &s_ControllerPosition, &s_ExoLinePosition, &s_ExoLineRideValue,
+                                     &s_TurnSpringSmoothTime, &s_InteractorIgnored};
   return s_List;
 }
-constexpr int kGameObjectPropertyCount = 7;
+constexpr int kGameObjectPropertyCount = 8;
 } // namespace
 
 void GameObject::addPropertiesToList(PropertyList& p_List) const

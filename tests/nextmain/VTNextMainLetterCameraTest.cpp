@@ -1,0 +1,53 @@
+// The camera framing of the action-driven state against its steps: outside the intro,
+// activation raises the camera controller's look-at displacement to (0, 155, 0) in a tenth of a
+// second, on real time; the intro leaves it alone.
+
+#include "TesselCoreCameraControllerComponent.h"
+#include "TesselCoreInterpolator.h"
+#include "TesselCoreSoundSystem.h"
+#include "VTActionStateWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace NextMainLetterCameraTest
+{
+using namespace ActionStateTest;
+
+TEST(NextMainLetterCamera, ActivationRaisesTheLookAtDisplacementOutsideTheIntro)
+{
+  for (const char* level : {"test_level", "intro_plane"})
+  {
+    SCOPED_TRACE(level);
+    const bool intro = std::string(level) == "intro_plane";
+    World world;
+    world.setMainLevel(Name32(level));
+    Level* main = LevelManager::getInstance()->getMainLevel();
+    Ptr<GameObject> gameCamera(new GameObject(Name32("gameCamera")));
+    gameCamera->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
+    gameCamera->addComponent(Ptr<GameObjectComponent>(new InfluenceNodeControllerComponent()));
+    Ptr<GameObject> thirdPerson(new GameObject(Name32("thirdPersonCamera")));
+    thirdPerson->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
+    auto* controller = new CameraControllerComponent();
+    controller->setReferenceObjectName(Name32("char_hero"));
+    thirdPerson->addComponent(Ptr<GameObjectComponent>(controller));
+    main->addObject(gameCamera);
+    main->addObject(thirdPerson);
+
+    world.state->setActive(true);
+    world.state->onActivate();
+    EXPECT_EQ(controller->isPropertyAnimated(Name32("LookAtDisplacement")), !intro);
+    InterpolatorManager::getInstance()->update(0.05f);
+    if (!intro)
+    {
+      EXPECT_GT(controller->getLookAtDisplacement().y, 0.0f);
+      EXPECT_LT(controller->getLookAtDisplacement().y, 155.0f);
+    }
+    InterpolatorManager::getInstance()->update(0.1f);
+    EXPECT_EQ(controller->getLookAtDisplacement(), intro ? glm::vec3(0.0f) : glm::vec3(0.0f, 155.0f, 0.0f));
+    world.state->onDeactivate(nullptr);
+    SoundSystem::ms_ListenerPositionProvider = nullptr;
+    SoundSystem::ms_ListenerOrientationProvider = nullptr;
+    InterpolatorManager::getInstance()->clear();
+  }
+}
+} // namespace NextMainLetterCameraTest
