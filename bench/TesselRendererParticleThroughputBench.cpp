@@ -63,6 +63,8 @@ const glm::vec3 kThroughputPosition(0.0f, 200.0f, 600.0f);
 struct ThroughputRenderer
 {
   bool running = false;
+  // Why the start failed, once it has: later benchmarks say so instead of starting again.
+  std::string startFailure;
   std::filesystem::path directory;
   Tessel::RendererHost::DefaultScene scene;
   uint16_t updateTiming = Statistics::kInvalidGpuTiming;
@@ -112,9 +114,29 @@ void writeText(const std::filesystem::path& p_Path, const char* p_Text)
 
 // The renderer with the particle system on a temporary copy of the data, without validation,
 // with the default scene's camera and lights but no particle effect of its own.
+// A start that failed before the renderer ran stops what it started and removes its data copy.
+bool failThroughputStart(std::string& p_Failure)
+{
+  ThroughputRenderer& renderer = throughputRenderer();
+  p_Failure = "the renderer did not start";
+  if (!System::ms_StartFailure.empty())
+    p_Failure += std::string(": ") + System::ms_StartFailure.c_str();
+  if (System::ms_Initialized)
+    System::shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(renderer.directory, ignored);
+  renderer.startFailure = p_Failure;
+  return false;
+}
+
 bool startThroughputRenderer(std::string& p_Failure)
 {
   ThroughputRenderer& renderer = throughputRenderer();
+  if (!renderer.startFailure.empty())
+  {
+    p_Failure = renderer.startFailure;
+    return false;
+  }
   if (renderer.running)
     return true;
   const char* dataOverride = getenv("TESSEL_BENCH_DATA");
@@ -126,8 +148,16 @@ bool startThroughputRenderer(std::string& p_Failure)
   }
   setenv("TESSEL_HEADLESS", "1", 0);
   renderer.directory = std::filesystem::temp_directory_path() / ("tessel-particle-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(renderer.directory);
-  std::filesystem::copy(source, renderer.directory, std::filesystem::copy_options::recursive);
+  std::error_code copyError;
+  std::filesystem::create_directories(renderer.directory, copyError);
+  if (!copyError)
+    std::filesystem::copy(source, renderer.directory, std::filesystem::copy_options::recursive, copyError);
+  if (copyError)
+  {
+    std::filesystem::remove_all(renderer.directory, copyError);
+    p_Failure = renderer.startFailure = "the data could not be copied to " + renderer.directory.string();
+    return false;
+  }
   writeText(renderer.directory / "settings.vulkan.json",
             R"({ "validation_enabled": false, "renderer_config": "simple", "material_pass_config": "simple",
   "gpu_program_config": "vulkan", "backbuffer_size": [320, 180], "quality_settings": "high" })");
@@ -147,10 +177,7 @@ bool startThroughputRenderer(std::string& p_Failure)
   System::registerRenderStepTask("ParticleSystemUpdate", &timedParticleUpdate);
   System::init(false, 64u);
   if (!System::ms_Initialized || !Tessel::Renderer::SystemVulkan::isInitialized() || !System::initRenderProcess())
-  {
-    p_Failure = "the renderer did not start";
-    return false;
-  }
+    return failThroughputStart(p_Failure);
   renderer.running = true;
   PS::DefinitionCapacities capacities;
   capacities.emitters = 64u;
@@ -159,7 +186,8 @@ bool startThroughputRenderer(std::string& p_Failure)
   PS::initDefinitions(capacities, "");
   if (!PS::init() || !Tessel::RendererHost::buildDefaultScene(renderer.scene))
   {
-    p_Failure = "the particle system or the default scene did not start";
+    // The renderer runs: it stops at the end of main with its copy.
+    p_Failure = renderer.startFailure = "the particle system or the default scene did not start";
     return false;
   }
   System::renderFrame(kThroughputFrameTime, 1.0f);

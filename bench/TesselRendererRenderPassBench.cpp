@@ -82,6 +82,9 @@ constexpr uint32_t kPassBenchInstanceCount = 10000u;
 struct PassBenchRenderer
 {
   bool running = false;
+  // Why the start failed, once it has: later benchmarks say so instead of starting a renderer
+  // again over the remains of the failed one.
+  std::string startFailure;
   std::filesystem::path directory;
   RendererHost::DefaultScene scene;
   Tessel::Renderer::Tasks::Scheduler* scheduler = nullptr;
@@ -125,6 +128,7 @@ bool failPassBenchStart(std::string& p_Failure, bool p_Initialized)
   if (p_Initialized)
     System::shutdown();
   removePassBenchDirectory();
+  passBenchRenderer().startFailure = p_Failure;
   return false;
 }
 
@@ -133,6 +137,11 @@ bool failPassBenchStart(std::string& p_Failure, bool p_Initialized)
 bool startPassBenchRenderer(std::string& p_Failure)
 {
   PassBenchRenderer& renderer = passBenchRenderer();
+  if (!renderer.startFailure.empty())
+  {
+    p_Failure = renderer.startFailure;
+    return false;
+  }
   if (renderer.running)
     return true;
   const char* dataOverride = getenv("TESSEL_BENCH_DATA");
@@ -144,8 +153,17 @@ bool startPassBenchRenderer(std::string& p_Failure)
   }
   setenv("TESSEL_HEADLESS", "1", 0);
   renderer.directory = std::filesystem::temp_directory_path() / ("tessel-pass-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(renderer.directory);
-  std::filesystem::copy(source, renderer.directory, std::filesystem::copy_options::recursive);
+  std::error_code copyError;
+  std::filesystem::create_directories(renderer.directory, copyError);
+  if (!copyError)
+    std::filesystem::copy(source, renderer.directory, std::filesystem::copy_options::recursive, copyError);
+  if (copyError)
+  {
+    p_Failure = "the data could not be copied to " + renderer.directory.string() + ": " + copyError.message();
+    removePassBenchDirectory();
+    renderer.startFailure = p_Failure;
+    return false;
+  }
   {
     std::FILE* settings = std::fopen((renderer.directory / "settings.vulkan.json").c_str(), "w");
     std::fputs(R"({ "validation_enabled": false, "renderer_config": "simple", "material_pass_config": "simple",
@@ -167,7 +185,9 @@ bool startPassBenchRenderer(std::string& p_Failure)
   std::atexit(&stopPassBenchRenderer);
   if (!RendererHost::buildDefaultScene(renderer.scene))
   {
+    // The renderer runs and stops at exit with its copy; the benchmarks that need the scene skip.
     p_Failure = "the default scene could not be built";
+    renderer.startFailure = p_Failure;
     return false;
   }
   System::renderFrame(kPassBenchFrameTime, 1.0f);

@@ -37,8 +37,8 @@ public:
   void updateFFieldInstances(bool p_Recreate) { request(m_ForceFields, p_Recreate); }
   void updateVFieldInstances(bool p_Recreate) { request(m_VectorFields, p_Recreate); }
 
-  // Whether the effect's emitters emit, and the factor on their emission rate (0 to 1);
-  // the renderer's particle instances read both.
+  // Whether the effect's emitters emit (they do until the game switches them off), and the
+  // factor on their emission rate (0 to 1); the renderer's particle instances follow both.
   void setGpuEmitterActive(bool p_Active) { m_GpuEmitterActive = p_Active; }
   bool getGpuEmitterActive() const { return m_GpuEmitterActive; }
   void setGpuEmissionRateFactor(float p_Factor)
@@ -49,7 +49,7 @@ public:
   float getGpuEmissionRateFactor() const { return m_GpuEmissionRateFactor; }
   uint32_t getGpuEmissionRateFactorWrites() const { return m_GpuEmissionRateFactorWrites; }
 
-  // The opacity factor of the effect's live particles (0 to 1), kept for the renderer.
+  // The opacity factor of the effect's live particles (0 to 1), on the alpha they are drawn with.
   void setGpuParticleOpacityFactor(float p_Factor) { m_GpuParticleOpacityFactor = p_Factor; }
   float getGpuParticleOpacityFactor() const { return m_GpuParticleOpacityFactor; }
   // A fade-out animates both factors to 0: "GpuEmissionRateFactor" (0xF56AF122) and the
@@ -92,7 +92,7 @@ private:
   }
 
   Foundation::Name32 m_GpuEffectName;
-  bool m_GpuEmitterActive = false;
+  bool m_GpuEmitterActive = true;
   uint8_t m_Busy = 0u;
   float m_GpuEmissionRateFactor = 1.0f;
   float m_GpuParticleOpacityFactor = 1.0f;

@@ -253,6 +253,10 @@ private:
   bool _sleepOnSemaphore(bool p_LookFirst);
   // A worker's sleep after its idle spins, with its idle flag and spin count kept.
   void _sleepUntilWoken(bool& p_Idle, uint32_t& p_Spins);
+  // Takes up to p_Wanted sleepers off the sleeping count and releases one permit for each;
+  // returns how many.
+  uint64_t _claimSleepers(uint64_t p_Wanted);
+  void _dropComing();
   // After a round of idle spins in which sets were published and taken by others
   // (p_SetsArrived): whether this worker keeps watching the ring instead of sleeping.
   bool _keepsWatching(bool p_SetsArrived) const

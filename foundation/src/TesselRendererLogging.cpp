@@ -110,8 +110,10 @@ struct LogState
   std::atomic<std::thread::id> writerThreadId{};
   std::thread writer;
   std::ofstream logFile;
-  // Set once the log file could not be opened: told once, then the log goes to the console only.
-  bool logFileRefused = false;
+  // Each told once per run: the log file could not be opened (it is tried again before every
+  // later line, so a folder that appears later is used), and a line could not be written in full.
+  bool logFileRefusalReported = false;
+  bool logFileShortWriteReported = false;
 
   char filterText[Internal::kFilterTextSize] = {};
 };
@@ -297,7 +299,7 @@ void openLogFile(std::ofstream& p_File, const char* p_Path)
 }
 
 // On the console, in the form of every line, at the warning level.
-void reportRefusedLogFile(const char* p_Path, int p_Error)
+void reportLogFileProblem(const char* p_Text)
 {
   LogState& state = getLogState();
   if (state.lineBuffer.data == nullptr)
@@ -305,10 +307,7 @@ void reportRefusedLogFile(const char* p_Path, int p_Error)
   LogEntry entry;
   entry.level = kWarning;
   entry.time = static_cast<int64_t>(::time(nullptr));
-  char text[kLogPathCapacity + 160u];
-  snprintf(text, sizeof(text), "Cannot write the log file '%s' (%s): the log goes to the console only", p_Path,
-           strerror(p_Error));
-  entry.text = text;
+  entry.text = p_Text;
   const uint32_t length = state.colouredConsole ? Internal::formatColouredLine(entry, state.lineBuffer.data, kScratchBufferSize)
                                                 : Internal::formatPlainLine(entry, state.lineBuffer.data, kScratchBufferSize);
   Platform::writeConsole(state.lineBuffer.data, length);
@@ -320,14 +319,19 @@ void _openOrRotateLogFile()
   char path[kLogPathCapacity];
   if (!state.logFile.is_open())
   {
-    if (state.logFileRefused)
-      return;
     buildLogFilePath(path, "");
+    state.logFile.clear();
     openLogFile(state.logFile, path);
     if (!state.logFile.is_open())
     {
-      state.logFileRefused = true;
-      reportRefusedLogFile(path, errno);
+      if (!state.logFileRefusalReported)
+      {
+        state.logFileRefusalReported = true;
+        char text[kLogPathCapacity + 160u];
+        snprintf(text, sizeof(text), "Cannot write the log file '%s' (%s): the log goes to the console until it can be opened",
+                 path, strerror(errno));
+        reportLogFileProblem(text);
+      }
       return;
     }
   }
@@ -365,6 +369,23 @@ void writeLogLine(const LogEntry& p_Entry)
   {
     state.logFile.write(line, length);
     state.logFile.flush();
+    if (!state.logFile.good())
+    {
+      const int error = errno;
+      // Closed, so the next line opens the file again (the disk may have room by then).
+      state.logFile.close();
+      state.logFile.clear();
+      if (!state.logFileShortWriteReported)
+      {
+        state.logFileShortWriteReported = true;
+        char path[kLogPathCapacity];
+        buildLogFilePath(path, "");
+        char text[kLogPathCapacity + 160u];
+        snprintf(text, sizeof(text), "The log file '%s' could not be written in full (%s): lines may be missing from it", path,
+                 strerror(error));
+        reportLogFileProblem(text);
+      }
+    }
   }
 }
 
@@ -406,7 +427,8 @@ void _writerThreadMain()
 
   state.logFile.close();
   state.logFile.clear();
-  state.logFileRefused = false;
+  state.logFileRefusalReported = false;
+  state.logFileShortWriteReported = false;
   state.writerThreadId.store(std::thread::id(), std::memory_order_release);
   state.writerRunning.store(false, std::memory_order_release);
 }

@@ -238,12 +238,36 @@ void Scheduler::_enqueueEntries(UserTask& p_Task)
         m_SleepingCount.load(std::memory_order_acquire) == 0u)
       return;
     m_ComingCount.fetch_add(1u, std::memory_order_acq_rel);
-    m_Semaphore.release(1u);
+    if (_claimSleepers(1u) == 0u)
+      _dropComing();
     return;
   }
-  const uint64_t wake = std::min<uint64_t>(runs, m_SleepingCount.load(std::memory_order_acquire));
-  if (wake > 0u)
-    m_Semaphore.release(static_cast<uint32_t>(wake));
+  _claimSleepers(runs);
+}
+
+uint64_t Scheduler::_claimSleepers(uint64_t p_Wanted)
+{
+  // Each permit goes with a sleeper taken off the count here, so that a sleeper woken but not yet
+  // running, or one that found work before it blocked, is never woken a second time: a permit
+  // left on the semaphore would get a worker up later for nothing.
+  uint64_t sleeping = m_SleepingCount.load(std::memory_order_acquire);
+  uint64_t claimed = 0u;
+  do
+  {
+    claimed = std::min(p_Wanted, sleeping);
+    if (claimed == 0u)
+      return 0u;
+  } while (!m_SleepingCount.compare_exchange_weak(sleeping, sleeping - claimed, std::memory_order_acq_rel));
+  m_Semaphore.release(static_cast<uint32_t>(claimed));
+  return claimed;
+}
+
+void Scheduler::_dropComing()
+{
+  uint32_t coming = m_ComingCount.load(std::memory_order_relaxed);
+  while (coming > 0u && !m_ComingCount.compare_exchange_weak(coming, coming - 1u, std::memory_order_acq_rel))
+  {
+  }
 }
 
 void Scheduler::_waitForFreeSlot()
@@ -354,10 +378,20 @@ bool Scheduler::_sleepOnSemaphore(bool p_LookFirst)
     std::atomic_thread_fence(std::memory_order_seq_cst);
     sleep = m_Ring.size() == 0u;
   }
-  if (sleep)
-    m_Semaphore.wait();
-  m_SleepingCount.fetch_sub(1u, std::memory_order_acq_rel);
-  return sleep;
+  if (!sleep)
+  {
+    // Off the count again, unless every sleeper counted has been claimed by an enqueue
+    // meanwhile: one permit then stands for this worker, and it takes it as if it had slept.
+    uint64_t sleeping = m_SleepingCount.load(std::memory_order_acquire);
+    while (sleeping > 0u && !m_SleepingCount.compare_exchange_weak(sleeping, sleeping - 1u, std::memory_order_acq_rel))
+    {
+    }
+    if (sleeping > 0u)
+      return false;
+  }
+  // The enqueue that released the permit has taken this sleeper off the count.
+  m_Semaphore.wait();
+  return true;
 }
 
 void Scheduler::_sleepUntilWoken(bool& p_Idle, uint32_t& p_Spins)
@@ -379,10 +413,7 @@ void Scheduler::_sleepUntilWoken(bool& p_Idle, uint32_t& p_Spins)
   }
   // Idle before it stops counting as coming, so that it always counts as one or the other.
   _setIdle(p_Idle, true);
-  uint32_t coming = m_ComingCount.load(std::memory_order_relaxed);
-  while (coming > 0u && !m_ComingCount.compare_exchange_weak(coming, coming - 1u, std::memory_order_acq_rel))
-  {
-  }
+  _dropComing();
   p_Spins = 0u;
 }
 
@@ -471,10 +502,9 @@ void Scheduler::shutdown()
   if (!isRunning())
     return;
   m_Running.store(false, std::memory_order_release);
-  // One release per worker, not per sleeper counted once: a worker that decides to block
-  // after the flag was cleared must still wake up, or its join never returns.
-  const uint64_t sleeping = m_SleepingCount.load(std::memory_order_acquire);
-  m_Semaphore.release(static_cast<uint32_t>(std::max<uint64_t>(sleeping, m_Workers.size())));
+  // One release per worker, not per sleeper counted: a worker that decides to block after the
+  // flag was cleared must still wake up, or its join never returns.
+  m_Semaphore.release(static_cast<uint32_t>(m_Workers.size()));
   for (std::thread& worker : m_Workers)
     worker.join();
   m_Semaphore.close();

@@ -74,6 +74,10 @@ inline uint32_t instanceRangeEnd(uint64_t p_Range)
 
 namespace EmitterInstanceOps
 {
+// The skinning index of the blocks below for a target without skinning slots of its own (slot 0
+// is a skinned mesh's like any other); the mesh programs then leave the vertices unskinned.
+constexpr uint32_t kNoSkinningIndex = 0xFFFFFFFFu;
+
 // The per-instance uniform blocks, little-endian, every one in a 256-byte slot.
 struct PrepareSimulationBlock
 {

@@ -16,6 +16,7 @@
 #include "TesselRendererResourcesMaterial.h"
 #include "TesselRendererResourcesMesh.h"
 #include "TesselRendererResourcesParticleData.h"
+#include "renderpasses/TesselRendererRenderPassParticle.h"
 
 namespace Tessel::ParticleSystem
 {
@@ -254,8 +255,14 @@ void createEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef, CommandR
         if (group != particleGroup && !(group == shadowGroup && castShadows))
           continue;
         const bool meshStyle = p_RenderStyle == kRenderStyleMesh;
-        const CommandRef drawCommand = RR::DrawCommand::createFromMaterialPass(
-            Name("EmitterInstanceDrawCommand"), material, slot, meshStyle ? 80u : 112u, meshStyle ? 80u : 32u);
+        // The ranges of the per-instance blocks the particle pass writes for the draw.
+        namespace Blocks = Tessel::Renderer::RenderPasses::GenericParticle;
+        const uint32_t vertexRange = meshStyle ? uint32_t(sizeof(Blocks::ParticleInstanceVertexBlockStyle0))
+                                               : uint32_t(sizeof(Blocks::ParticleInstanceVertexBlock));
+        const uint32_t fragmentRange = meshStyle ? uint32_t(sizeof(Blocks::ParticleInstanceFragmentBlockStyle0))
+                                                 : uint32_t(sizeof(Blocks::ParticleInstanceFragmentBlock));
+        const CommandRef drawCommand = RR::DrawCommand::createFromMaterialPass(Name("EmitterInstanceDrawCommand"), material,
+                                                                               slot, vertexRange, fragmentRange);
         if (!drawCommand.isValid())
           continue;
         SOA_RES(RR::DrawCommand, descFlags, drawCommand) |= kIndirectDrawFlag;

@@ -122,6 +122,7 @@ void writeCreationValues(InstanceRef p_Ref)
   data.boneIndex[id] = kNoBoneIndex;
   data.emissionRateFactor[id] = 1.0f;
   data.burstCountFactor[id] = 1.0f;
+  data.opacityFactor[id] = 1.0f;
   data.moveToMeshModelName[id] = 0u;
   data.moveToMeshInstanceRef[id] = InstanceRef();
   data.localPosition[id] = glm::vec3(0.0f);

@@ -42,15 +42,15 @@ void copyMatrix(float* p_Target, const glm::mat4& p_Matrix)
   std::memcpy(p_Target, &p_Matrix[0][0], sizeof(float) * 16u);
 }
 
-// Frame index x skinning buffer count + the first skinning index, in 16-bit arithmetic; 0 for
-// an invalid mesh instance or one without skinning indices.
+// Frame index x skinning buffer count + the first skinning index, in 16-bit arithmetic;
+// kNoSkinningIndex for an invalid mesh instance or one without skinning indices.
 uint32_t skinningIndexOf(InstanceRef p_MeshInstanceRef)
 {
   if (!p_MeshInstanceRef.isValid() || !EIR::MeshInstance::isAlive(p_MeshInstanceRef))
-    return 0u;
+    return EmitterInstanceOps::kNoSkinningIndex;
   const auto& indices = EIR::MeshInstance::lookup(EIR::MeshInstance::ms_Data.skinningBufferIndices, p_MeshInstanceRef);
   if (indices.empty())
-    return 0u;
+    return EmitterInstanceOps::kNoSkinningIndex;
   const uint16_t frame = static_cast<uint16_t>(Tessel::Renderer::System::ms_CurrentBufferingIndex %
                                                Tessel::Renderer::System::ms_MultiBufferingBufferCount);
   return static_cast<uint16_t>(frame * static_cast<uint16_t>(Tessel::Renderer::BufferPoolManager::ms_SkinningBufferCount) +
@@ -123,6 +123,34 @@ PrepareSimulationBlock makePrepareSimulationBlock(InstanceRef p_Ref)
 bool EmitterInstance::isBurstingStopped(InstanceRef p_Ref)
 {
   return (eiColumn(ms_Data.emitterInstanceFlags, p_Ref) & kContinuousAfterBursts) != 0u;
+}
+
+namespace
+{
+float unitFactor(float p_Factor)
+{
+  return std::isnan(p_Factor) ? 0.0f : std::clamp(p_Factor, 0.0f, 1.0f);
+}
+} // namespace
+
+void EmitterInstance::setEmitting(InstanceRef p_Ref, bool p_Emitting)
+{
+  if (!isAlive(p_Ref))
+    return;
+  uint16_t& flags = ms_Data.emitterInstanceFlags[p_Ref.d.id];
+  flags = p_Emitting ? uint16_t(flags | EmitterInstanceFlags::Emitting) : uint16_t(flags & ~EmitterInstanceFlags::Emitting);
+}
+
+void EmitterInstance::setEmissionRateFactor(InstanceRef p_Ref, float p_Factor)
+{
+  if (isAlive(p_Ref))
+    ms_Data.emissionRateFactor[p_Ref.d.id] = p_Factor;
+}
+
+void EmitterInstance::setOpacityFactor(InstanceRef p_Ref, float p_Factor)
+{
+  if (isAlive(p_Ref))
+    ms_Data.opacityFactor[p_Ref.d.id] = unitFactor(p_Factor);
 }
 
 // ---- Tick and transforms ----------------------------------------------------------------------
@@ -249,6 +277,7 @@ void EmitterInstance::updateSimulationUniformBuffers(const RefList& p_Refs, uint
       continue;
 
     SimulationBlock block{};
+    block.skinningIndex = kNoSkinningIndex;
     const bool moveToMesh = (flags & EmitterInstanceFlags::MoveToMesh) != 0u;
     const bool skinnedMoveToMesh = (flags & EmitterInstanceFlags::SkinnedMoveToMesh) != 0u;
     if (moveToMesh && skinnedMoveToMesh)
@@ -320,7 +349,7 @@ void EmitterInstance::updateMoveToMeshUniformBuffers(const RefList& p_Refs, uint
     block.currentListOffset = currentListOffset(emitterInstRef);
     block.triangleCount = triangleCountOf(ms_Data.moveToMeshEmissionEntryRef[id]);
     block.skinningIndex =
-        (ms_Data.emitterInstanceFlags[id] & EmitterInstanceFlags::SkinnedMoveToMesh) != 0u ? skinningIndexOf(target) : 0u;
+        (ms_Data.emitterInstanceFlags[id] & EmitterInstanceFlags::SkinnedMoveToMesh) != 0u ? skinningIndexOf(target) : kNoSkinningIndex;
     block.shiftNormalMin = Emitter::getShiftNormalMin(emitterRef);
     block.shiftNormalMax = Emitter::getShiftNormalMax(emitterRef);
     block.particlesDistribution = Emitter::getParticlesDistribution(emitterRef);
@@ -372,6 +401,9 @@ void EmitterInstance::updateEmissionUniformBuffers(const RefList& p_Refs, BurstS
     const EngineRef emitterRef = ms_Data.emitterRef[id];
     const int domain = ms_Data.timeDomain[id] != 0 ? 1 : 0;
     const float h = ms_ParticleTimeState.stepLength[domain];
+    // Emission covers the frame's simulated time, every step due this frame, not one step's
+    // length: the emitted count per second then holds at any frame rate.
+    const float frameTime = h * float(ms_ParticleTimeState.stepCount[domain]);
     const uint8_t emitterType = Emitter::getEmitterType(emitterRef);
     const uint16_t emissionFlags = Emitter::getEmissionFlags(emitterRef);
     const float interval = ms_Data.burstInterval[id];
@@ -394,12 +426,12 @@ void EmitterInstance::updateEmissionUniformBuffers(const RefList& p_Refs, BurstS
       float factor = ms_Data.emissionRateFactor[id];
       if ((emissionFlags & 0x0100u) != 0u)
         factor *= velocityFactor;
-      timeStep = h;
+      timeStep = frameTime;
       amount = Emitter::getEmissionRate(emitterRef) * factor;
     }
     else
     {
-      ms_Data.burstTimer[id] += h;
+      ms_Data.burstTimer[id] += frameTime;
       const float timer = ms_Data.burstTimer[id];
       const uint32_t counter = ms_Data.burstCounter[id];
       float factor = ms_Data.burstCountFactor[id];
@@ -444,7 +476,7 @@ void EmitterInstance::updateEmissionUniformBuffers(const RefList& p_Refs, BurstS
     block.triangleCount = triangles;
     block.skinningIndex = (ms_Data.emitterInstanceFlags[id] & EmitterInstanceFlags::SkinnedEmission) != 0u
                               ? skinningIndexOf(ms_Data.emissionMeshInstanceRef[id])
-                              : 0u;
+                              : kNoSkinningIndex;
     block.poolSize = ms_Data.poolSize[id];
     block.emitterType = emitterType;
     block.emissionFlags = emissionFlags;

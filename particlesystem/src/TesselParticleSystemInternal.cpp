@@ -236,6 +236,9 @@ bool acquireParticleIndexRange(uint32_t p_PoolSize, uint32_t& p_Offset)
   }
   p_Offset = ms_NextFreeParticleIndexBufferOffset;
   ms_NextFreeParticleIndexBufferOffset += length;
+  // A range that ends exactly at the end of the half is handed out, and told: the next one has
+  // no room.
+  TESSELR_ASSERT(ms_NextFreeParticleIndexBufferOffset < PS_MAX_PARTICLE_INDEX_COUNT);
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererResourcesParticleData.h"
 #include "TesselRendererSettings.h"
+#include "TesselRendererStatistics.h"
 #include "TesselRendererStreamingSystem.h"
 #include "TesselRendererVulkanState.h"
 
@@ -335,6 +336,15 @@ void findGBufferImages()
 }
 } // namespace Internal
 
+namespace
+{
+// What the performance overlay shows as the particle pool's occupation.
+uint32_t reservedParticleCount()
+{
+  return ms_TotalParticleCount;
+}
+} // namespace
+
 bool init()
 {
   logMessage(Tessel::Renderer::Logging::kInfo, "Initializing Particle System...");
@@ -377,6 +387,7 @@ bool init()
   fillOffsetFreeLists(emitterCapacity);
   watchMeshDataDirectory();
   Internal::findGBufferImages();
+  Tessel::Renderer::Statistics::ms_ReservedParticleCount = &reservedParticleCount;
   ms_Initialized = true;
   return true;
 }
@@ -386,6 +397,7 @@ void shutdown()
   if (!ms_Initialized)
     return;
   logMessage(Tessel::Renderer::Logging::kInfo, "Shutting down Particle System...");
+  Tessel::Renderer::Statistics::ms_ReservedParticleCount = nullptr;
   // Each instance gives back its images, offsets, commands and budget through its type's own
   // release before its slot goes; then the mesh emission entries go.
   shutdownInstances();

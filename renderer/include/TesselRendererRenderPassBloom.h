@@ -18,7 +18,8 @@ constexpr uint32_t kMipLevelCount = 4u;
 // Output texels per blur group along the blurred line.
 constexpr uint32_t kBlurTexelsPerGroup = 114u;
 
-// Half the back buffer: the size of mip 0 of the chain images.
+// Half the back buffer (8 x 8 when both sides would be below 8, so that each level has a texel):
+// the size of mip 0 of the chain images.
 glm::uvec2 chainSize(const glm::uvec2& p_BackbufferSize);
 // One texel of "LumImage" per 8 x 8 block of the quarter-size grid, rounded up.
 glm::uvec2 lumImageSize(const glm::uvec2& p_BackbufferSize);

@@ -56,8 +56,8 @@ void imageBarrier(VkCommandBuffer p_CommandBuffer, Resources::Ref p_ImageRef, Vk
 
 // What a switched-off pass leaves for the passes that sample its result: every mip of the image
 // black, in SHADER_READ_ONLY layout, recorded into the frame's primary command buffer (nothing
-// for a dead image or without a command buffer).
-void clearSwitchedOffResult(Resources::Ref p_ImageRef);
+// for a dead image or without a command buffer: false then).
+bool clearSwitchedOffResult(Resources::Ref p_ImageRef);
 
 // Release of what a pass made, each list in order: the GPU objects of the live ones, then their
 // slots. Invalid and dead Refs are passed over (a set-up that stopped early, a second call).

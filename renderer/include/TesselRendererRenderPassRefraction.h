@@ -15,7 +15,8 @@ constexpr uint32_t kMipLevelCount = 4u;
 // Output texels per blur group along the blurred line.
 constexpr uint32_t kBlurTexelsPerGroup = 114u;
 
-// Half the back buffer, an odd side losing its last texel.
+// Half the back buffer, an odd side losing its last texel; 8 x 8 when both sides would be below 8,
+// so that each level of the chain has a texel.
 glm::uvec2 bufferSize(const glm::uvec2& p_BackbufferSize);
 
 // Group counts of the commands for buffers of p_Size (mip 0). A count that would be 0 (a side

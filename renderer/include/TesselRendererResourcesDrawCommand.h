@@ -72,9 +72,11 @@ public:
   static Ref createFromMesh(Foundation::Name p_Name, Ref p_MaterialRef, uint32_t p_PassIndex, Ref p_MeshRef,
                             uint32_t p_SubMeshIdx);
   // One command per pass of the material in the group, appended to p_Refs and to the list of its
-  // base material pass in p_RefsPerBaseMaterialPass (grown as needed).
+  // base material pass in p_RefsPerBaseMaterialPass (grown as needed). Each is named after the
+  // mesh, or with p_MeshInstanceName "<instance>_<base pass>_MeshInst".
   static void createForRenderPass(Ref p_MaterialRef, Ref p_MeshRef, uint32_t p_SubMeshIdx, Foundation::Name p_GroupName,
-                                  Foundation::Vector<RefList>& p_RefsPerBaseMaterialPass, RefList& p_Refs);
+                                  Foundation::Vector<RefList>& p_RefsPerBaseMaterialPass, RefList& p_Refs,
+                                  const char* p_MeshInstanceName = nullptr);
 
   // Stores the key the collection orders by: the id; for the distance orders the squared
   // distance of the mesh instance from the camera (complemented back to front); for the pipeline

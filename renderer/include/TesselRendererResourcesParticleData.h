@@ -70,6 +70,8 @@ struct EmitterInstanceData : public ResourceDataBase<ResourceType::kParticleEmit
   Column<uint16_t> boneIndex;
   Column<float> emissionRateFactor;
   Column<float> burstCountFactor;
+  // The factor on the alpha of the instance's drawn particles (0 to 1), starts at 1.
+  Column<float> opacityFactor;
   Column<uint32_t> moveToMeshModelName;
   Column<RendererRef> moveToMeshInstanceRef;
   Column<glm::vec3> localPosition;
@@ -251,6 +253,13 @@ public:
   // Bursts whose emitter asked to go on continuously once they are spent (EmissionFlags 0x0080)
   // stop bursting per instance; the definition itself is left as it is.
   static bool isBurstingStopped(RendererRef p_Ref);
+
+  // What the game switches per instance: whether it emits (its particles live on either way),
+  // the factor on its continuous emission (taken as it is) and the factor on its particles'
+  // opacity (kept within 0 to 1, NaN gives 0). A dead Ref is ignored.
+  static void setEmitting(RendererRef p_Ref, bool p_Emitting);
+  static void setEmissionRateFactor(RendererRef p_Ref, float p_Factor);
+  static void setOpacityFactor(RendererRef p_Ref, float p_Factor);
 };
 class MeshEmissionEntry
     : public Renderer::Resources::ResourcePool<ResourceType::kParticleMeshEmissionEntry, MeshEmissionEntryData>

@@ -193,7 +193,11 @@ void createComputeCommands(Ref p_PassRef)
 
 glm::uvec2 chainSize(const glm::uvec2& p_BackbufferSize)
 {
-  return glm::max(p_BackbufferSize >> 1u, glm::uvec2(1u));
+  // Every level of the chain needs a texel of its own: a back buffer below 16 texels either way
+  // gets a chain of 8 x 8, which the bright pass fills from the scene by its coordinates.
+  const glm::uvec2 half = glm::max(p_BackbufferSize >> 1u, glm::uvec2(1u));
+  const uint32_t least = 1u << (kMipLevelCount - 1u);
+  return std::max(half.x, half.y) < least ? glm::max(half, glm::uvec2(least)) : half;
 }
 
 glm::uvec2 lumImageSize(const glm::uvec2& p_BackbufferSize)
@@ -339,14 +343,13 @@ void deinit(Ref p_PassRef)
 void render(Ref p_PassRef, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/)
 {
   static const RenderPassFrameType s_FrameType("Bloom");
-  const RenderPassFrame frame = RenderPassFrame::open<BloomPool>(s_FrameType, p_PassRef);
+  RenderPassFrame frame = RenderPassFrame::open<BloomPool>(s_FrameType, p_PassRef, RenderPassFrame::kClearsWhenSwitchedOff);
+  // Switched off: what the composite samples is black instead of whatever the memory holds; one
+  // clear holds until the pass records again.
+  if (frame.clearDue() && clearSwitchedOffResult(TESSELR_BLOOM(bloomBlurImageRef, p_PassRef)))
+    frame.switchOffClearRecorded();
   if (!frame.records())
-  {
-    // Switched off: what the composite samples is black instead of whatever the memory holds.
-    if (BloomPool::checkRef(p_PassRef) && (BloomPool::lookup(BloomPool::ms_Data.passFlags, p_PassRef) & kPassInactive) != 0u)
-      clearSwitchedOffResult(TESSELR_BLOOM(bloomBlurImageRef, p_PassRef));
     return;
-  }
   const VkCommandBuffer commandBuffer = frame.commandBuffer();
   if (commandBuffer == VK_NULL_HANDLE || !isComplete(p_PassRef))
     return;
@@ -372,7 +375,8 @@ void render(Ref p_PassRef, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/)
                VK_PIPELINE_STAGE_VERTEX_SHADER_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | kCompute);
   const bool eyeAdaptation = Settings::isEyeAdaptationEnabled();
   const glm::uvec2 backbuffer = Settings::getBackbufferSize();
-  const BrightInstanceData brightData = {backbuffer >> 1u, glm::uvec2(0u),
+  // The size of mip 0: half the back buffer, but never a chain without a texel per level.
+  const BrightInstanceData brightData = {chainSize(backbuffer), glm::uvec2(0u),
                                          glm::vec4(g_FrameParameters.bloomSceneValues0, 0.0f, 0.0f),
                                          g_FrameParameters.bloomSceneValues1};
   if (!eyeAdaptation)

@@ -279,14 +279,13 @@ void deinit(Ref p_PassRef)
 void render(Ref p_PassRef, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/)
 {
   static const RenderPassFrameType s_FrameType("Lensflares");
-  const RenderPassFrame frame = RenderPassFrame::open<LensflaresPool>(s_FrameType, p_PassRef);
+  RenderPassFrame frame = RenderPassFrame::open<LensflaresPool>(s_FrameType, p_PassRef, RenderPassFrame::kClearsWhenSwitchedOff);
+  // Switched off: what the composite samples is black instead of whatever the memory holds; one
+  // clear holds until the pass records again.
+  if (frame.clearDue() && clearSwitchedOffResult(TESSELR_LENSFLARES(lensflares0ImageRef, p_PassRef)))
+    frame.switchOffClearRecorded();
   if (!frame.records())
-  {
-    // Switched off: what the composite samples is black instead of whatever the memory holds.
-    if (LensflaresPool::checkRef(p_PassRef) && (LensflaresPool::lookup(LensflaresPool::ms_Data.passFlags, p_PassRef) & kPassInactive) != 0u)
-      clearSwitchedOffResult(TESSELR_LENSFLARES(lensflares0ImageRef, p_PassRef));
     return;
-  }
   const VkCommandBuffer commandBuffer = frame.commandBuffer();
   if (commandBuffer == VK_NULL_HANDLE || !allAlive(commandsOf(p_PassRef)) || !allAlive(imagesOf(p_PassRef)))
     return;

@@ -303,14 +303,13 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTime)
   static const RenderPassFrameType s_FrameType("MotionBlur");
   static float s_SmoothedFrameRate = -1.0f;
   static glm::vec2 s_NearFar(0.0f);
-  const RenderPassFrame frame = RenderPassFrame::open<MotionBlurPool>(s_FrameType, p_PassRef);
+  RenderPassFrame frame = RenderPassFrame::open<MotionBlurPool>(s_FrameType, p_PassRef, RenderPassFrame::kClearsWhenSwitchedOff);
+  // Switched off: what the composite samples is black instead of whatever the memory holds; one
+  // clear holds until the pass records again.
+  if (frame.clearDue() && clearSwitchedOffResult(TESSELR_MOTION_BLUR(motionBlurImageRef, p_PassRef)))
+    frame.switchOffClearRecorded();
   if (!frame.records())
-  {
-    // Switched off: what the composite samples is black instead of whatever the memory holds.
-    if (MotionBlurPool::checkRef(p_PassRef) && (MotionBlurPool::lookup(MotionBlurPool::ms_Data.passFlags, p_PassRef) & kPassInactive) != 0u)
-      clearSwitchedOffResult(TESSELR_MOTION_BLUR(motionBlurImageRef, p_PassRef));
     return;
-  }
   const VkCommandBuffer commandBuffer = frame.commandBuffer();
   if (commandBuffer == VK_NULL_HANDLE || !allAlive(resourcesOf(p_PassRef)))
     return;

@@ -138,6 +138,7 @@ void writeInstanceBlocks(Ref p_ComputeCommand, Ref p_DrawCommand, Ref p_FrustumR
       inputs.renderingFlags = PS::Emitter::getRenderingFlags(emitter);
       inputs.overLifetimeBufferOffset = PS::Emitter::getOverLifetimeBufferOffset(emitter);
       inputs.colorIntensity = PS::Emitter::getColorIntensity(emitter);
+      inputs.opacityFactor = data.opacityFactor[id];
       inputs.emitterRefValue = uint32_t(emitter.getValue());
       inputs.poolSize = PS::Emitter::getPoolSize(emitter);
       inputs.flipbookHorizontal = PS::Emitter::getFlipbookHorizontalImages(emitter);
@@ -266,6 +267,7 @@ ParticleInstanceVertexBlock makeVertexBlock(const InstanceBlockInputs& p_Inputs,
   block.halfInverseTimeScale = 0.5f / p_Inputs.timeScale;
   std::memcpy(block.position, p_Inputs.position, sizeof(block.position));
   block.colorIntensity = p_Inputs.colorIntensity;
+  block.opacityFactor = p_Inputs.opacityFactor;
   return block;
 }
 

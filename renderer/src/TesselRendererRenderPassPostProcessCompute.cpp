@@ -124,11 +124,11 @@ void imageBarrier(VkCommandBuffer p_CommandBuffer, Ref p_ImageRef, VkImageLayout
                          0u, layers);
 }
 
-void clearSwitchedOffResult(Ref p_ImageRef)
+bool clearSwitchedOffResult(Ref p_ImageRef)
 {
   const VkCommandBuffer commandBuffer = CommandBufferManagerVulkan::getCommandBuffer(System::ms_CurrentPrimaryCommandBufferIndex);
   if (commandBuffer == VK_NULL_HANDLE || !Image::isAlive(p_ImageRef) || !Image::areInternalResourcesCreated(p_ImageRef))
-    return;
+    return false;
   const uint32_t mips = SOA_RES(Image, descMipLevelCount, p_ImageRef);
   recordPassImageBarrier(commandBuffer, p_ImageRef, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
                          VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0u, mips, 0u, 1u);
@@ -138,6 +138,7 @@ void clearSwitchedOffResult(Ref p_ImageRef)
   recordPassImageBarrier(commandBuffer, p_ImageRef, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                          VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT,
                          0u, mips, 0u, 1u);
+  return true;
 }
 
 namespace Internal

@@ -220,8 +220,11 @@ bool firstViewKey(uint8_t p_FrustumSetIndex, uint16_t& p_ViewKey)
 
 glm::uvec2 bufferSize(const glm::uvec2& p_BackbufferSize)
 {
-  // A back buffer of one pixel still refracts through one texel: images are never zero-sized.
-  return glm::max(p_BackbufferSize >> 1u, glm::uvec2(1u));
+  // Every level of the blurred chain needs a texel of its own: a back buffer below 16 texels
+  // either way gets buffers of 8 x 8, which the downsample fills from the scene by its coordinates.
+  const glm::uvec2 half = glm::max(p_BackbufferSize >> 1u, glm::uvec2(1u));
+  const uint32_t least = 1u << (kMipLevelCount - 1u);
+  return std::max(half.x, half.y) < least ? glm::max(half, glm::uvec2(least)) : half;
 }
 
 glm::uvec3 downsampleGroupCount(const glm::uvec2& p_Size)

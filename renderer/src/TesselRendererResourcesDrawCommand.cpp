@@ -260,7 +260,8 @@ Ref DrawCommand::createFromMesh(Foundation::Name p_Name, Ref p_MaterialRef, uint
 }
 
 void DrawCommand::createForRenderPass(Ref p_MaterialRef, Ref p_MeshRef, uint32_t p_SubMeshIdx, Foundation::Name p_GroupName,
-                                      Foundation::Vector<RefList>& p_RefsPerBaseMaterialPass, RefList& p_Refs)
+                                      Foundation::Vector<RefList>& p_RefsPerBaseMaterialPass, RefList& p_Refs,
+                                      const char* p_MeshInstanceName)
 {
   // A copy: creating commands must not be affected by changes to the material's list.
   const Foundation::Vector<uint32_t> instanceIndices = SOA_RES(Material, materialPassInstanceIndices, p_MaterialRef);
@@ -272,7 +273,11 @@ void DrawCommand::createForRenderPass(Ref p_MaterialRef, Ref p_MeshRef, uint32_t
     const uint16_t base = Material::ms_MaterialPassInstances[instanceIndex].baseMaterialPassIndex;
     if (base >= Material::ms_BaseMaterialPasses.size() || Material::ms_BaseMaterialPasses[base].group != p_GroupName.m_Hash)
       continue;
-    const Foundation::Name name(Internal::nameText(SOA_RES(Mesh, name, p_MeshRef)).c_str());
+    const Foundation::String nameText =
+        p_MeshInstanceName != nullptr
+            ? Foundation::String(p_MeshInstanceName) + "_" + Internal::nameText(Material::ms_BaseMaterialPasses[base].name).c_str() + "_MeshInst"
+            : Internal::nameText(SOA_RES(Mesh, name, p_MeshRef));
+    const Foundation::Name name(nameText.c_str());
     const Ref ref = createFromMesh(name, p_MaterialRef, i, p_MeshRef, p_SubMeshIdx);
     if (!ref.isValid())
       continue;

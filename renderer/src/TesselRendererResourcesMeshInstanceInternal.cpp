@@ -56,7 +56,8 @@ void makeSubMeshDrawCommands(Ref p_Ref, Ref p_MaterialRef, Ref p_MeshRef, uint32
   static const Foundation::Name dynamicGroup("Dynamic");
   RefList created;
   DrawCommand::createForRenderPass(p_MaterialRef, p_MeshRef, p_SubMeshIdx, dynamicGroup,
-                                   MeshInstance::ms_DrawCommandsPerBaseMaterialPass, created);
+                                   MeshInstance::ms_DrawCommandsPerBaseMaterialPass, created,
+                                   Internal::nameText(SOA_RES(MeshInstance, name, p_Ref)).c_str());
   RefList& ownCommands = SOA_RES(MeshInstance, drawCommandRefs, p_Ref);
   for (const Ref drawCommandRef : created)
   {

@@ -13,7 +13,7 @@ void EmitterInstanceData::resize(uint32_t p_Entries)
   ResourceDataBase::resize(p_Entries);
   Renderer::Resources::resizeColumns(
       p_Entries, emitterName, emitterRef, emissionModelName, emissionMeshInstanceRef, timeDomain, lifetime,
-      emissionDuration, nodeIndex, boneIndex, emissionRateFactor, burstCountFactor, moveToMeshModelName,
+      emissionDuration, nodeIndex, boneIndex, emissionRateFactor, burstCountFactor, opacityFactor, moveToMeshModelName,
       moveToMeshInstanceRef, localPosition, localRotation, localScale, previousWorldPosition, worldPosition,
       worldVelocity, worldRotation, worldScale, worldMatrix, elapsedTime, emittingTime, burstCounter, burstInterval,
       burstTimer, emitterInstanceFlags, boundingSphere, visibleViewMask, meshEmissionEntryRef,

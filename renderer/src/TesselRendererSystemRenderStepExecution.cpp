@@ -1,6 +1,7 @@
 #include "TesselRendererSystemRenderStepExecution.h"
 
 #include "TesselRendererDebugMarkers.h"
+#include "TesselRendererFoundationName.h"
 #include "TesselRendererHelperVulkan.h"
 #include "TesselRendererImageBarrierBatch.h"
 #include "TesselRendererLightClustering.h"
@@ -14,6 +15,9 @@
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererVulkanState.h"
+
+#include <mutex>
+#include <unordered_set>
 
 namespace Tessel::Renderer::System
 {
@@ -95,7 +99,7 @@ void executeImageMemoryBarrierStep(const RenderStep& p_Step, ImageBarrierBatch& 
                               MemoryBarrierImageLayout((p_Step.operand >> 8u) & 0xFFu), p_Barriers);
 }
 
-// Queue synchronisation and DMA clears: a single queue serves the frame, so they have no effect.
+// Queue synchronisation: a single queue serves the frame, so it has no effect.
 bool hasNoEffectOnOneQueue(uint8_t p_Kind)
 {
   switch (p_Kind)
@@ -106,7 +110,6 @@ bool hasNoEffectOnOneQueue(uint8_t p_Kind)
   case RenderStepType::kSyncComputeToDMA:
   case RenderStepType::kSyncDMAToGraphics:
   case RenderStepType::kSyncDMAToCompute:
-  case RenderStepType::kDMAClear:
     return true;
   default:
     return false;
@@ -118,7 +121,21 @@ bool hasNoEffectOnOneQueue(uint8_t p_Kind)
 bool recordsNoCommands(uint8_t p_Kind)
 {
   return p_Kind == RenderStepType::kImageMemoryBarrier || p_Kind == RenderStepType::kSwitchCamera ||
-         hasNoEffectOnOneQueue(p_Kind);
+         p_Kind == RenderStepType::kDMAClear || hasNoEffectOnOneQueue(p_Kind);
+}
+
+// A DMA clear looks its image up and records nothing: the frame has no transfer queue of its own.
+// An image that is not there is named once per name, not in every frame.
+void executeDmaClearStep(const RenderStep& p_Step)
+{
+  const auto it = Resources::Image::ms_NameResourceMap.find(p_Step.key);
+  if (it != Resources::Image::ms_NameResourceMap.end() && it->second.isValid())
+    return;
+  static std::mutex s_ReportedMutex;
+  static std::unordered_set<uint32_t> s_Reported;
+  const std::lock_guard<std::mutex> lock(s_ReportedMutex);
+  if (s_Reported.insert(p_Step.key).second)
+    Logging::logMessage(Logging::kWarning, "DMAClear step: image '%s' not found!", Foundation::NameTable::copyString(p_Step.key).c_str());
 }
 
 void executeRenderPassStep(const RenderStep& p_Step, float p_DeltaTime)
@@ -193,6 +210,9 @@ void executeRenderStep(const RenderStep& p_Step, float p_DeltaTime, ImageBarrier
     break;
   case RenderStepType::kSwitchCamera:
     ms_CurrentFrustumSetIndex = uint8_t(p_Step.operand & 0xFFu);
+    break;
+  case RenderStepType::kDMAClear:
+    executeDmaClearStep(p_Step);
     break;
   case RenderStepType::kRenderPass:
     executeRenderPassStep(p_Step, p_DeltaTime);

@@ -212,6 +212,68 @@ TEST_F(EffectSpawnTest, TheComponentsEmissionRateFactorReachesItsEmitterInstance
   }
 }
 
+// The game switches a weapon effect off and on and fades a finisher's glow through the
+// component: the switch reaches every emitter instance of the effect (switched off, it emits no
+// more and its emitting time stands still) and the opacity factor, animated through its property,
+// reaches them as their opacity.
+TEST_F(EffectSpawnTest, ParticleLetterTheComponentsEmitterSwitchAndOpacityReachItsEmitterInstances)
+{
+  namespace fs = std::filesystem;
+  fs::create_directories(m_Root + "particle_effects");
+  fs::copy_file("particle_effects/default_sparks.effect.json", m_Root + "particle_effects/default_sparks.effect.json");
+  fs::create_directories(m_Root + "mgr");
+  for (const char* file : {"EmitterManager.json", "ForceFieldManager.json", "VectorFieldManager.json"})
+    fs::copy_file(std::string("mgr/") + file, m_Root + "mgr/" + file);
+  PS::loadDefinitions();
+  const auto effect = PS::ParticleFX::Pool::findObjectByName(Name32("default_sparks"), false);
+  ASSERT_TRUE(effect.valid());
+  makeMemberMeshes(effect);
+
+  EffectComponentLevel level({"default_sparks"});
+  Tessel::Core::ParticleGpuEffectComponent& component = level.component(0);
+  PS::updateInstances(1.0f / 60.0f);
+  const ParticleEffectInstances::SpawnedInstances* spawned = ParticleEffectInstances::find(&component);
+  ASSERT_NE(spawned, nullptr);
+  ASSERT_FALSE(spawned->emitters.empty());
+  const auto emitting = [](RR::Ref p_Instance) {
+    return (PS::EmitterInstance::ms_Data.emitterInstanceFlags[p_Instance.d.id] & PS::EmitterInstanceFlags::Emitting) != 0u;
+  };
+  for (const RR::Ref instance : spawned->emitters)
+  {
+    EXPECT_TRUE(emitting(instance)) << "an effect emits until the game switches it off";
+    EXPECT_EQ(PS::EmitterInstance::ms_Data.opacityFactor[instance.d.id], 1.0f);
+  }
+
+  component.setGpuEmitterActive(false);
+  PS::updateInstances(1.0f / 60.0f);
+  PS::ms_ParticleTimeState.stepLength[0] = 0.016f;
+  std::vector<float> emittingTimes;
+  for (const RR::Ref instance : spawned->emitters)
+  {
+    EXPECT_FALSE(emitting(instance));
+    emittingTimes.push_back(PS::EmitterInstance::ms_Data.emittingTime[instance.d.id]);
+  }
+  PS::EmitterInstance::tickInstances(spawned->emitters, 2u);
+  for (size_t i = 0u; i < spawned->emitters.size(); ++i)
+    EXPECT_EQ(PS::EmitterInstance::ms_Data.emittingTime[spawned->emitters[i].d.id], emittingTimes[i]);
+
+  component.setGpuEmitterActive(true);
+  PS::updateInstances(1.0f / 60.0f);
+  for (const RR::Ref instance : spawned->emitters)
+    EXPECT_TRUE(emitting(instance));
+
+  // The finisher's fade writes the factor through the component's property.
+  const Name32 opacity(Tessel::Core::ParticleGpuEffectComponent::kGpuParticleOpacityFactorProperty);
+  for (const float factor : {0.5f, 0.0f})
+  {
+    SCOPED_TRACE(factor);
+    ASSERT_TRUE(component.setPropertyValue(opacity, factor == 0.0f ? "0" : "0.5"));
+    PS::updateInstances(1.0f / 60.0f);
+    for (const RR::Ref instance : spawned->emitters)
+      EXPECT_EQ(PS::EmitterInstance::ms_Data.opacityFactor[instance.d.id], factor);
+  }
+}
+
 TEST_F(EffectSpawnTest, MembersThatAreRefusedAreLeftOut)
 {
   const auto effect = PS::ParticleFX::create(Name32("mixed"));

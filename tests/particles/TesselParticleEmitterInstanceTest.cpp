@@ -274,7 +274,9 @@ TEST_F(EmitterInstanceFrameTest, ContinuousEmissionScalesByRateAndVelocity)
     giveEmitterCommands(ref);
     EI.emissionRateFactor[ref.d.id] = 0.5f;
     EI.worldVelocity[ref.d.id] = entry.velocity;
+    // A frame of one step.
     PS::ms_ParticleTimeState.stepLength[0] = 0.016f;
+    PS::ms_ParticleTimeState.stepCount[0] = 1u;
     EmitterInstance::prepareEmission(RR::RefList{ref});
     const auto block = readBlock<PS::EmitterInstanceOps::PrepareEmissionBlock>(
         EI.resourceRefs[PS::EmitterInstanceRefSlot::PrepareEmissionCommand][ref.d.id]);

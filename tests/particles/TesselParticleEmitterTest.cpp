@@ -6,6 +6,7 @@
 #include "TesselParticleSystemEmitter.h"
 #include "TesselParticleSystemInternal.h"
 #include "TesselParticleSystemParticleFX.h"
+#include "renderer/support/TesselRendererLogCapture.h"
 
 #include <cstring>
 #include <string>
@@ -449,6 +450,30 @@ TEST(ParticleManagerIndexRanges, SizeClassesRoundUpAndRangesAreNeverShared)
   ASSERT_TRUE(PS::Internal::acquireParticleIndexRange(16u, a));
   EXPECT_EQ(c, 0u);
   EXPECT_EQ(a, 20u);
+  PS::Internal::resetParticleIndexRanges();
+}
+
+// The index space is told used up as soon as a range ends at its end, also exactly there; that
+// range is still handed out, the next one is refused.
+TEST(ParticleManagerIndexRanges, ParticlesLetterARangeEndingAtTheEndOfTheIndexSpaceIsReported)
+{
+  Tessel::Renderer::Testing::LogCapture log;
+  PS::Internal::resetParticleIndexRanges();
+  // Seven of 262144, then 131072, 32768, 1024, 64 and 16 particles, each with its four further
+  // elements: 2000000 in all.
+  const uint32_t pools[] = {262144u, 262144u, 262144u, 262144u, 262144u, 262144u, 262144u, 131072u, 32768u, 1024u, 64u, 16u};
+  uint32_t offset = 0u;
+  uint32_t end = 0u;
+  for (const uint32_t pool : pools)
+  {
+    ASSERT_EQ(log.count("ASSERT HIT"), 0u) << "before the range of " << pool;
+    ASSERT_TRUE(PS::Internal::acquireParticleIndexRange(pool, offset));
+    EXPECT_EQ(offset, end);
+    end += pool + PS::kParticleIndexRangePadding;
+  }
+  EXPECT_EQ(end, PS::PS_MAX_PARTICLE_INDEX_COUNT);
+  EXPECT_EQ(log.count("ms_NextFreeParticleIndexBufferOffset < PS_MAX_PARTICLE_INDEX_COUNT"), 1u);
+  EXPECT_FALSE(PS::Internal::acquireParticleIndexRange(8u, offset));
   PS::Internal::resetParticleIndexRanges();
 }
 

@@ -230,3 +230,134 @@ TEST_F(VectorFieldInstanceTest, UniformBlocksByteForByte)
   EXPECT_FLOAT_EQ(block.inverseWorldMatrix[15], 1.0f);
 }
 
+
+// A field's affected lists lose their ended entries before use: dead emitter instances (their
+// commands onto the release list, the last pair moved into the gap and looked at again), and the
+// simulation distance is the largest of the live emitters', 0 without one.
+TEST_F(ForceFieldInstanceTest, ParticlesLetterTheSimulationDistanceDropsDeadEmittersAndTheirCommands)
+{
+  const auto field = PS::ForceField::create(Name32("pull"));
+  struct Case
+  {
+    const char* what;
+    std::vector<float> distances; // of the listed emitters' definitions
+    std::vector<bool> dead;
+    std::vector<size_t> kept;     // indices of the listed entries that stay, in their new order
+    std::vector<size_t> released; // indices of the commands released, in order
+    float result;
+  };
+  const Case cases[] = {
+      {"an empty list", {}, {}, {}, {}, 0.0f},
+      {"the middle one dead", {30.0f, 40.0f, 50.0f}, {false, true, false}, {0u, 2u}, {1u}, 50.0f},
+      {"the first one dead", {30.0f, 20.0f}, {true, false}, {1u}, {0u}, 20.0f},
+      {"all dead", {30.0f, 20.0f, 10.0f}, {true, true, true}, {}, {0u, 2u, 1u}, 0.0f},
+      {"only negative distances", {-5.0f, -1.0f}, {false, false}, {0u, 1u}, {}, 0.0f},
+  };
+  uint32_t index = 0u;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const RR::Ref fieldInstance = ForceFieldInstance::create(field, Name32("pull"), -1.0f, 0xFFFFu, 0xFFFFu);
+    ASSERT_TRUE(fieldInstance.isValid());
+    std::vector<RR::Ref> emitters;
+    std::vector<RR::Ref> commands;
+    for (size_t i = 0u; i < c.distances.size(); ++i)
+    {
+      const auto emitter = makeEmitter(("pulled_" + std::to_string(index++)).c_str(), 16u);
+      PS::Emitter::setSimulationDistance(emitter, c.distances[i]);
+      emitters.push_back(createInstance(emitter));
+      commands.push_back(makeCommand());
+    }
+    FF.affectedEmitterRefs[fieldInstance.d.id].assign(emitters.begin(), emitters.end());
+    FF.emitterComputeCommandRefs[fieldInstance.d.id].assign(commands.begin(), commands.end());
+    for (size_t i = 0u; i < emitters.size(); ++i)
+      if (c.dead[i])
+        PS::EmitterInstance::release(emitters[i]);
+    PS::ms_ForceFieldEmitterCommandsToRelease.clear();
+
+    EXPECT_EQ(PS::Internal::getForceFieldInstanceSimulationDistance(fieldInstance), c.result);
+    std::vector<RR::Ref> keptEmitters;
+    std::vector<RR::Ref> keptCommands;
+    for (const size_t i : c.kept)
+    {
+      keptEmitters.push_back(emitters[i]);
+      keptCommands.push_back(commands[i]);
+    }
+    EXPECT_EQ(std::vector<RR::Ref>(FF.affectedEmitterRefs[fieldInstance.d.id].begin(), FF.affectedEmitterRefs[fieldInstance.d.id].end()),
+              keptEmitters);
+    EXPECT_EQ(std::vector<RR::Ref>(FF.emitterComputeCommandRefs[fieldInstance.d.id].begin(),
+                                   FF.emitterComputeCommandRefs[fieldInstance.d.id].end()),
+              keptCommands);
+    std::vector<RR::Ref> released;
+    for (const size_t i : c.released)
+      released.push_back(commands[i]);
+    EXPECT_EQ(std::vector<RR::Ref>(PS::ms_ForceFieldEmitterCommandsToRelease.begin(), PS::ms_ForceFieldEmitterCommandsToRelease.end()),
+              released);
+    ForceFieldInstance::release(fieldInstance);
+  }
+  PS::ms_ForceFieldEmitterCommandsToRelease.clear();
+}
+
+// The vector field's twin prunes its own lists onto its own release list.
+TEST_F(VectorFieldInstanceTest, ParticlesLetterTheSimulationDistanceDropsDeadEmittersOntoItsOwnReleaseList)
+{
+  const auto field = makeVectorField("drift", false);
+  const RR::Ref fieldInstance = VectorFieldInstance::create(field, Name32("drift"), -1.0f, 0xFFFFu, 0xFFFFu);
+  ASSERT_TRUE(fieldInstance.isValid());
+  const auto near = makeEmitter("drifting_near", 16u);
+  const auto far = makeEmitter("drifting_far", 16u);
+  PS::Emitter::setSimulationDistance(near, 80.0f);
+  PS::Emitter::setSimulationDistance(far, 900.0f);
+  const RR::Ref gone = createInstance(far);
+  const RR::Ref stays = createInstance(near);
+  const RR::Ref goneCommand = makeCommand();
+  const RR::Ref staysCommand = makeCommand();
+  VF.affectedEmitterRefs[fieldInstance.d.id] = {gone, stays};
+  VF.emitterComputeCommandRefs[fieldInstance.d.id] = {goneCommand, staysCommand};
+  PS::EmitterInstance::release(gone);
+  PS::ms_VectorFieldEmitterCommandsToRelease.clear();
+  PS::ms_ForceFieldEmitterCommandsToRelease.clear();
+
+  EXPECT_EQ(PS::Internal::getVectorFieldInstanceSimulationDistance(fieldInstance), 80.0f);
+  EXPECT_EQ(VF.affectedEmitterRefs[fieldInstance.d.id].size(), 1u);
+  EXPECT_EQ(VF.affectedEmitterRefs[fieldInstance.d.id][0], stays);
+  EXPECT_EQ(VF.emitterComputeCommandRefs[fieldInstance.d.id][0], staysCommand);
+  ASSERT_EQ(PS::ms_VectorFieldEmitterCommandsToRelease.size(), 1u);
+  EXPECT_EQ(PS::ms_VectorFieldEmitterCommandsToRelease[0], goneCommand);
+  EXPECT_TRUE(PS::ms_ForceFieldEmitterCommandsToRelease.empty());
+  PS::ms_VectorFieldEmitterCommandsToRelease.clear();
+}
+
+// A force field's motion-field list loses the vector-field instances that have ended: an endless
+// one stays at any age, one of lifetime 2 goes once its age reaches 2, and a retired one goes.
+TEST_F(VectorFieldInstanceTest, ParticlesLetterEndedMotionFieldsLeaveTheForceFieldsList)
+{
+  const auto motion = makeVectorField("stirred", true);
+  const RR::Ref endless = VectorFieldInstance::create(motion, Name32("endless"), -1.0f, 0xFFFFu, 0xFFFFu);
+  const RR::Ref timed = VectorFieldInstance::create(motion, Name32("timed"), 2.0f, 0xFFFFu, 0xFFFFu);
+  const RR::Ref retired = VectorFieldInstance::create(motion, Name32("retired"), -1.0f, 0xFFFFu, 0xFFFFu);
+  ASSERT_TRUE(endless.isValid() && timed.isValid() && retired.isValid());
+  const auto pull = PS::ForceField::create(Name32("stirrer"));
+  const RR::Ref force = ForceFieldInstance::create(pull, Name32("stirrer"), -1.0f, 0xFFFFu, 0xFFFFu);
+  ASSERT_TRUE(force.isValid());
+  const RR::Ref commands[3] = {makeCommand(), makeCommand(), makeCommand()};
+  FF.affectedMotionFieldRefs[force.d.id] = {endless, timed, retired};
+  FF.motionFieldComputeCommandRefs[force.d.id] = {commands[0], commands[1], commands[2]};
+  PS::ms_ForceFieldMotionFieldCommandsToRelease.clear();
+
+  // An age of 1 s: only the retired one has ended.
+  PS::ms_ParticleTimeState.stepLength[0] = 0.5f;
+  const RR::RefList fields{endless, timed, retired};
+  VectorFieldInstance::tick(fields, 2u);
+  VF.fieldFlags[retired.d.id] |= PS::VectorFieldInstanceFlags::Retire;
+  PS::Internal::removeDeadMotionFieldsToAffect(force);
+  EXPECT_EQ(FF.affectedMotionFieldRefs[force.d.id], (PS::InstanceRefList{endless, timed}));
+  EXPECT_EQ(FF.motionFieldComputeCommandRefs[force.d.id], (PS::InstanceRefList{commands[0], commands[1]}));
+  // An age of exactly 2 s ends the timed one; the endless one stays.
+  VectorFieldInstance::tick(fields, 2u);
+  PS::Internal::removeDeadMotionFieldsToAffect(force);
+  EXPECT_EQ(FF.affectedMotionFieldRefs[force.d.id], (PS::InstanceRefList{endless}));
+  EXPECT_EQ(FF.motionFieldComputeCommandRefs[force.d.id], (PS::InstanceRefList{commands[0]}));
+  EXPECT_EQ(PS::ms_ForceFieldMotionFieldCommandsToRelease, (PS::InstanceRefList{commands[2], commands[1]}));
+  PS::ms_ForceFieldMotionFieldCommandsToRelease.clear();
+}

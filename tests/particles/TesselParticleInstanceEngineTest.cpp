@@ -146,7 +146,9 @@ TEST_F(EmitterInstanceEngineFrameTest, BurstsFireOnTimeAndStopPerInstance)
   const RR::Ref ref = createInstance(emitter, -1.0f, node);
   giveEmitterCommands(ref);
   const uint8_t changeFlagsBefore = PS::Emitter::getChangeFlags(emitter);
+  // Frames of one step of 0.2 s each.
   PS::ms_ParticleTimeState.stepLength[0] = 0.2f;
+  PS::ms_ParticleTimeState.stepCount[0] = 1u;
   const struct
   {
     uint32_t counter;

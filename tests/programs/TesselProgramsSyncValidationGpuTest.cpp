@@ -71,22 +71,30 @@ class SyncValidationGpuTest : public testing::TestWithParam<FrameCase>
 {
 };
 
+// A copy of the shipped data with the validation layer switched on, which both programs read
+// from the renderer's settings file of their data.
+void copyDataWithValidation(const fs::path& p_Data)
+{
+  fs::copy(TESSEL_SOURCE_DATA_DIR, p_Data, fs::copy_options::recursive);
+  removeRunOutputs(p_Data);
+  std::string settings = readText(p_Data / "settings.vulkan.json");
+  const size_t key = settings.find("\"validation_enabled\"");
+  ASSERT_NE(key, std::string::npos);
+  const size_t value = settings.find("false", key);
+  ASSERT_NE(value, std::string::npos);
+  settings.replace(value, 5u, "true");
+  writeText(p_Data / "settings.vulkan.json", settings);
+}
+
 TEST_P(SyncValidationGpuTest, FramesRecordNoHazard)
 {
   const FrameCase& c = GetParam();
   TemporaryDirectory scratch("tessel-sync-validation");
   ASSERT_FALSE(scratch.path().empty());
   const fs::path data = scratch.path() / "data";
-  fs::copy(TESSEL_SOURCE_DATA_DIR, data, fs::copy_options::recursive);
-  removeRunOutputs(data);
-  // Both programs read the switch from the renderer's settings file of their data.
-  std::string settings = readText(data / "settings.vulkan.json");
-  const size_t key = settings.find("\"validation_enabled\"");
-  ASSERT_NE(key, std::string::npos);
-  const size_t value = settings.find("false", key);
-  ASSERT_NE(value, std::string::npos);
-  settings.replace(value, 5u, "true");
-  writeText(data / "settings.vulkan.json", settings);
+  copyDataWithValidation(data);
+  if (HasFatalFailure())
+    return;
   // The layer reads its feature switches from the environment the runs inherit.
   setenv("VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT", 1);
 
@@ -101,4 +109,35 @@ TEST_P(SyncValidationGpuTest, FramesRecordNoHazard)
 
 INSTANTIATE_TEST_SUITE_P(SyncValidation, SyncValidationGpuTest, testing::ValuesIn(kFrameCases),
                          [](const testing::TestParamInfo<FrameCase>& p_Info) { return std::string(p_Info.param.name); });
+
+// The renderer host on back buffers down to a single texel, under the validation layer: images of
+// one texel's height or width, and the passes' derived sizes of 0, give no validation message.
+class RendererLetterSmallBackBufferGpuTest : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(RendererLetterSmallBackBufferGpuTest, TheHostRunsValidationClean)
+{
+  TemporaryDirectory scratch("tessel-small-back-buffer");
+  ASSERT_FALSE(scratch.path().empty());
+  const fs::path data = scratch.path() / "data";
+  copyDataWithValidation(data);
+  if (HasFatalFailure())
+    return;
+  unsetenv("VK_LAYER_ENABLES");
+  const ProgramRun run = runProgram(TESSEL_RENDERER_HOST_EXECUTABLE, {"--headless", "--frames", "3", "--size", GetParam(), "--data", "."},
+                                    data, scratch.path(), {std::chrono::seconds(120), 0u});
+  ASSERT_EQ(run.signal, 0) << run.output.substr(0u, 20000u);
+  EXPECT_EQ(run.status, 0) << run.output.substr(0u, 20000u);
+  ASSERT_NE(run.output.find("Enabling: 'VK_LAYER_KHRONOS_validation'"), std::string::npos) << run.output.substr(0u, 20000u);
+  EXPECT_EQ(countOf(run.output, "[Vulkan Debug Layer]"), 0u) << linesWith(run.output, "[Vulkan Debug Layer]");
+  EXPECT_EQ(countOf(run.output, "ASSERT HIT"), 0u) << linesWith(run.output, "ASSERT HIT");
+}
+
+INSTANTIATE_TEST_SUITE_P(BackBuffer, RendererLetterSmallBackBufferGpuTest, testing::Values("64x36", "3x3", "1x1"),
+                         [](const testing::TestParamInfo<const char*>& p_Info) {
+                           std::string name = p_Info.param;
+                           name[name.find('x')] = '_';
+                           return "Size" + name;
+                         });
 } // namespace

@@ -398,8 +398,12 @@ TEST_F(ImageGpuTest, RenderTargetsGetTheirShapeViewsAndTwins)
   using Resources::ImageType;
   const uint16_t target = ImageFlags::kAttachment | ImageFlags::kSampled;
   const Case cases[] = {
-      {"1D", {256u, 1u, 1u}, 1u, uint8_t(Format::kR8G8B8A8UNorm), target, ImageType::k1D, true, true},
-      {"1D array", {256u, 1u, 1u}, 4u, uint8_t(Format::kR16G16B16A16Float), target, ImageType::k1DArray, false, false},
+      // One texel high is 2D as well, as the programs and framebuffers take it.
+      {"one texel high", {256u, 1u, 1u}, 1u, uint8_t(Format::kR8G8B8A8UNorm), target, ImageType::k2D, true, true},
+      {"one texel high with layers", {256u, 1u, 1u}, 4u, uint8_t(Format::kR16G16B16A16Float), target, ImageType::k2DArray,
+       false, false},
+      {"two texels read by programs", {2u, 1u, 1u}, 1u, uint8_t(Format::kR16G16B16A16Float), ImageFlags::kStorage,
+       ImageType::k2D, false, false},
       {"six layers are no cube", {64u, 64u, 1u}, 6u, uint8_t(Format::kR8G8B8A8Srgb), target, ImageType::k2DArray, true, true},
       {"3D", {16u, 16u, 16u}, 1u, uint8_t(Format::kR16G16B16A16Float), ImageFlags::kSampled, ImageType::k3D, false, false},
       {"storage has no sRGB view", {32u, 32u, 1u}, 1u, uint8_t(Format::kR8G8B8A8UNorm), target | ImageFlags::kStorage, ImageType::k2D,

@@ -260,6 +260,47 @@ TEST_F(LightingPassGpuTest, APointLightFadesWithDistanceAndASpotLightOnlyInsideI
   expectCleanShutdown(log);
 }
 
+// Box lights keep their box in the extended light entries, which hold one slot per buffering
+// index like the lights: a box light that moves between two frames lights, in each, the ground
+// under the box of that frame, not the one of the frame before (which an odd frame would find
+// in the even slot).
+TEST_F(LightingPassGpuTest, PassesLetterABoxLightThatMovesLightsWhereItsOwnFramePutIt)
+{
+  Testing::LogCapture log;
+  if (!startRenderer())
+    GTEST_SKIP() << "no Vulkan device";
+  buildScene(0.0f);
+  const glm::vec3 places[2] = {glm::vec3(-500.0f, 100.0f, 600.0f), glm::vec3(500.0f, 100.0f, 600.0f)};
+  TestLight box;
+  box.type = 2u;
+  box.position = places[0];
+  box.intensity = 2000.0f;
+  Testing::addTestLight("TestBoxLight", box);
+  const Ref light = Resources::Light::findByName(Foundation::Name("TestBoxLight"));
+  ASSERT_TRUE(light.isValid());
+  SOA_RES(Resources::Light, descHalfExtents, light) = glm::vec3(150.0f, 200.0f, 150.0f);
+  // A box light has a frustum of its own, as a spot has.
+  const Ref frustum = Resources::Frustum::createResource(Foundation::Name("TestBoxLight_Frustum"));
+  ASSERT_TRUE(frustum.isValid());
+  SOA_RES(Resources::Frustum, frustumFlags, frustum) = 0u;
+  SOA_RES(Resources::Light, frustumRef, light) = frustum;
+  renderFrames(4u);
+  // One frame at each place, twice: two frames of either buffering index.
+  for (const int place : {1, 0, 1, 0})
+  {
+    SCOPED_TRACE(testing::Message() << "frame " << System::ms_FrameCounter << " at place " << place);
+    SOA_RES(Resources::Light, descPosition, light) = places[place];
+    renderFrames(1u);
+    Frame frame;
+    ASSERT_TRUE(readFrame(frame));
+    const float under = frame.lightAt(project(places[place] * glm::vec3(1.0f, 0.0f, 1.0f)));
+    const float left = frame.lightAt(project(places[1 - place] * glm::vec3(1.0f, 0.0f, 1.0f)));
+    EXPECT_GT(under, 0.05f) << "under the box of this frame";
+    EXPECT_LT(left, 0.01f) << "under the box of the frame before, " << under << " under this one";
+  }
+  expectCleanShutdown(log);
+}
+
 // The Shadows pass's buffer reaches the lighting: the box darkens the ground behind it, first in
 // the sun's splits, then in a shadow-casting spot light's layer; with the spot's shadow casting
 // switched off the same ground is as bright as its sunlit neighbour.

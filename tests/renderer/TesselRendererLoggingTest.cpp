@@ -510,6 +510,51 @@ TEST_F(LoggingTest, AMissingLoggingDirectoryLeavesTheFileClosedAndLosesNothingEl
   EXPECT_EQ(captured().size(), 1u);
 }
 
+// Waits until the writer thread has written out every queued line.
+void waitForLogWriter()
+{
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Logging::Internal::getPendingLineCount() > 0u && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST_F(LoggingTest, RendererLetterALoggingFolderThatAppearsLaterIsUsedAndTheRefusalIsToldOnce)
+{
+  std::filesystem::remove_all(m_Directory / "logging");
+  testing::internal::CaptureStdout();
+  Logging::logMessage(Logging::kNotice, "before the folder");
+  Logging::logMessage(Logging::kNotice, "still before the folder");
+  waitForLogWriter();
+  std::filesystem::create_directories(m_Directory / "logging");
+  Logging::logMessage(Logging::kNotice, "after the folder");
+  const std::vector<std::string> lines = stopAndReadLog();
+  const std::string console = testing::internal::GetCapturedStdout();
+
+  EXPECT_EQ(countContaining(splitLines(console), "Cannot write the log file"), 1u);
+  EXPECT_EQ(countContaining(lines, "after the folder"), 1u);
+  EXPECT_EQ(countContaining(lines, "before the folder"), 0u);
+  EXPECT_NE(console.find("before the folder"), std::string::npos);
+}
+
+TEST_F(LoggingTest, RendererLetterALogFileThatCannotBeWrittenInFullIsToldOnce)
+{
+  if (!std::filesystem::exists("/dev/full"))
+    GTEST_SKIP() << "no /dev/full on this machine";
+  stopLog();
+  std::filesystem::create_symlink("/dev/full", logPath());
+  testing::internal::CaptureStdout();
+  Logging::init();
+  m_Running = true;
+  for (int n = 0; n < 3; ++n)
+    Logging::logMessage(Logging::kNotice, "line %d on a full disk", n);
+  stopLog();
+  const std::vector<std::string> console = splitLines(testing::internal::GetCapturedStdout());
+
+  EXPECT_EQ(countContaining(console, "could not be written in full"), 1u);
+  EXPECT_EQ(countContaining(console, "Cannot write the log file"), 0u);
+  EXPECT_EQ(countContaining(console, "on a full disk"), 3u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // History window
 // ---------------------------------------------------------------------------------------------

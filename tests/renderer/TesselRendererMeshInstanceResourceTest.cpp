@@ -220,6 +220,22 @@ TEST_F(MeshInstanceResourceTest, OneDrawCommandPerSubMeshAndDynamicPass)
   EXPECT_EQ(SOA_RES(MeshInstance, meshRef, ref), Mesh::findByName(Name("crate")));
 }
 
+// Each draw command of a mesh instance is named after the instance and its base material pass.
+TEST_F(MeshInstanceResourceTest, RendererBaseLetterDrawCommandsAreNamedAfterTheInstanceAndTheirBasePass)
+{
+  makeMesh("crate", {"renderer_default", "outlined"});
+  const Ref ref = makeInstance("lamp", "crate");
+  RefList refs{ref};
+  MeshInstance::createInternalResources(refs);
+  ASSERT_EQ(commands(ref).size(), 3u);
+  const char* const expected[3] = {"lamp_Opaque_MeshInst", "lamp_Opaque_MeshInst", "lamp_Outline_MeshInst"};
+  for (size_t i = 0u; i < commands(ref).size(); ++i)
+  {
+    EXPECT_EQ(SOA_RES(DrawCommand, name, commands(ref)[i]), Name(expected[i]).m_Hash) << expected[i];
+    EXPECT_EQ(std::string(NameTable::copyString(SOA_RES(DrawCommand, name, commands(ref)[i])).c_str()), expected[i]);
+  }
+}
+
 TEST_F(MeshInstanceResourceTest, InstanceMaterialNamesOverrideTheMeshAndFallBackToTheDefault)
 {
   makeMesh("crate", {"skin", "skin"});

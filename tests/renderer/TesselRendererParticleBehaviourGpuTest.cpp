@@ -253,6 +253,21 @@ protected:
     });
   }
 
+  // A frame's emission as the particle update does it: the instance's blocks written from its
+  // emitter and the particle clocks, then its prepare and emission passes.
+  void emitFrame(Run& p_Run)
+  {
+    PS::EmitterInstance::prepareEmission({p_Run.instance});
+    Tessel::Renderer::UniformManager::updateUniformBufferBindings();
+    record([&](VkCommandBuffer p_CommandBuffer) {
+      PS::uploadEmitterData();
+      barrier(p_CommandBuffer);
+      PS::Internal::prepareEmission({p_Run.instance});
+      PS::Internal::emit({p_Run.instance});
+      barrier(p_CommandBuffer);
+    });
+  }
+
   // One frame of p_StepCount simulation steps of p_StepLength; the lists swap as the frame's do.
   void simulateStep(Run& p_Run, float p_StepLength, uint32_t p_StepCount, const StepSpace& p_Space = StepSpace())
   {
@@ -774,6 +789,33 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourEmissionGivesItsRateAndItsBurs
   EXPECT_EQ(freeCount() + continuous + 25u, PS::PS_MAX_PARTICLE_COUNT);
 }
 
+// A continuous emitter emits its rate per second of the particle clock at any frame rate: over
+// one second of frames at 30, 60 and 144 frames a second (two steps a frame, one or two, and
+// often none), the frame's emission as the particle update writes and dispatches it.
+TEST_F(ParticleBehaviourGpuTest, ParticleLetterEmissionGivesItsRatePerSecondAtAnyFrameRate)
+{
+  ASSERT_TRUE(PS::init());
+  constexpr float kRate = 500.0f;
+  for (const uint32_t framesPerSecond : {30u, 60u, 144u})
+  {
+    SCOPED_TRACE(testing::Message() << framesPerSecond << " frames a second");
+    const std::string name = "rate_emitter_" + std::to_string(framesPerSecond);
+    Run run = start(name.c_str(), 1024u, [](Tessel::Foundation::Ref p_Emitter) { PS::Emitter::setEmissionRate(p_Emitter, kRate); });
+    float simulatedSeconds = 0.0f;
+    for (uint32_t frame = 0u; frame < framesPerSecond; ++frame)
+    {
+      // The particle clocks of a frame without an engine: real time.
+      for (uint32_t clock = 0u; clock < 2u; ++clock)
+        PS::Internal::advanceParticleClock(PS::ms_ParticleTimeState, clock, 1.0f, 0.0f, 1.0f / float(framesPerSecond));
+      simulatedSeconds += PS::ms_ParticleTimeState.stepLength[0] * float(PS::ms_ParticleTimeState.stepCount[0]);
+      emitFrame(run);
+    }
+    ASSERT_GT(simulatedSeconds, 0.9f);
+    EXPECT_NEAR(float(alive(run).size()) / simulatedSeconds, kRate, 0.02f * kRate);
+    // Each frame rate's instance stays: a released one's lists would go to the next as they are.
+  }
+}
+
 // No particle older than its lifetime stays alive, and the free list and the live list always
 // hold the whole pool; at the end every particle is back on the free list.
 TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourLifetimeEndsParticlesAndGivesThemBack)
@@ -1068,6 +1110,39 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMeshEmitterSpawnsOnItsTriangle
   }
   destroySquareMesh(square);
   expectOnlyTheMissingVolumetricsReported();
+}
+
+// An emitter that skins its spawn positions, on a mesh whose instance has no skinning slot of
+// its own (none at all here), spawns on the mesh as it is: not through the bones of slot 0,
+// which another skinned mesh holds.
+TEST_F(ParticleBehaviourGpuTest, ParticleLetterASkinnedEmitterWithoutASkinningSlotLeavesTheMeshUnskinned)
+{
+  ASSERT_TRUE(PS::init());
+  SquareMesh square;
+  makeSquareMesh(square);
+  if (HasFatalFailure())
+    return;
+  Run run = start("unskinned_mesh_emitter", 256u, [](Tessel::Foundation::Ref p_Emitter) {
+    PS::Emitter::setEmissionFlags(p_Emitter, kSkinned);
+    // One burst of 64 at the first update.
+    PS::Emitter::setBurstIntervalMin(p_Emitter, 0.0f);
+    PS::Emitter::setBurstIntervalMax(p_Emitter, 0.0f);
+    PS::Emitter::setBurstCount(p_Emitter, 1u);
+    PS::Emitter::setBurstParticleCountMin(p_Emitter, 64u);
+    PS::Emitter::setBurstParticleCountMax(p_Emitter, 64u);
+  }, squareName());
+  ASSERT_TRUE(PS::EmitterInstance::isAlive(run.instance));
+  emitFrame(run);
+  const std::vector<ParticleRecord> particles = alive(run);
+  ASSERT_EQ(particles.size(), 64u);
+  for (const ParticleRecord& particle : particles)
+  {
+    const glm::vec3 position(particle.positionAge);
+    const bool corner = (std::abs(position.x) < 1e-3f || std::abs(position.x - 10.0f) < 1e-3f) &&
+                        (std::abs(position.y) < 1e-3f || std::abs(position.y - 10.0f) < 1e-3f) && std::abs(position.z) < 1e-3f;
+    EXPECT_TRUE(corner) << position.x << " " << position.y << " " << position.z << ": on the square's corners, unmoved";
+  }
+  destroySquareMesh(square);
 }
 
 // Move-to-mesh takes the target's values as emission does: origins at corners, through the

@@ -9,6 +9,7 @@
 #include "TesselParticleSystemEmitter.h"
 #include "TesselParticleSystemEmitterInstance.h"
 #include "TesselParticleSystemFrameUpdate.h"
+#include "TesselParticleSystemInternal.h"
 #include "TesselRendererCommandBufferManagerVulkan.h"
 #include "TesselRendererDefaultScene.h"
 #include "TesselRendererDefaultSceneEmissionMesh.h"
@@ -25,8 +26,10 @@
 #include "TesselRendererSystemDebugUi.h"
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererSystemRenderProcess.h"
+#include "TesselRendererStatistics.h"
 #include "TesselRendererSystemVulkan.h"
 #include "TesselRendererVulkanState.h"
+#include "support/TesselRendererHeadlessImGui.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererSystemImageReadback.h"
 #include "support/TesselRendererTemporaryDirectory.h"
@@ -115,7 +118,8 @@ protected:
         "ParticleFrameDefaultEffectIsSimulatedAndDrawn", "ParticleFrameDefaultSceneSimulatesAnEmitterOfEachRenderStyle",
         "ParticleBehaviourDefaultSceneEmitsFromEveryTypeAndFromItsSphere", "GenericParticlePassCastsParticlesIntoTheFirstShadowSplit",
         "ParticleFrameReturnToPoolRefillsTheFreeList", "ParticleFramePrewarmSimulatesBeforeTheFirstFrame",
-        "ParticleFrameDestroyAllInstancesInAnOffscreenFrame", "ParticleBehaviourMeshStyleCastsShadows"};
+        "ParticleFrameDestroyAllInstancesInAnOffscreenFrame", "ParticleBehaviourMeshStyleCastsShadows",
+        "RendererBaseLetterTheOverlayShowsTheDefaultScenesParticlePoolOccupation"};
     const char* const name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     return std::any_of(std::begin(kTests), std::end(kTests), [name](const char* p_Test) { return std::strcmp(p_Test, name) == 0; });
   }
@@ -425,6 +429,30 @@ protected:
   bool m_Started = false;
 };
 } // namespace
+
+// The performance overlay's particle pool occupation is the particle system's count of reserved
+// particles out of a million: the default scene's effect holds some, so it shows above 0 %.
+TEST_F(ParticleFrameGpuTest, RendererBaseLetterTheOverlayShowsTheDefaultScenesParticlePoolOccupation)
+{
+  renderFrames(2);
+  // What the overlay prints: the count its hook returns, out of a million.
+  namespace Statistics = Tessel::Renderer::Statistics;
+  ASSERT_NE(Statistics::ms_ReservedParticleCount, nullptr) << "the particle system installs the overlay's hook";
+  const double percent = double(Statistics::ms_ReservedParticleCount()) * 0.000001 * 100.0;
+  EXPECT_GT(percent, 0.0);
+  EXPECT_LT(percent, 100.0);
+  EXPECT_EQ(Statistics::ms_ReservedParticleCount(), PS::ms_TotalParticleCount);
+  // The overlay draws with it.
+  ImGuiContext* const rendererContext = ImGui::GetCurrentContext();
+  {
+    const Tessel::Renderer::Testing::HeadlessImGui imgui;
+    ImGui::NewFrame();
+    Statistics::drawOverlay();
+    ImGui::Render();
+    EXPECT_NE(ImGui::FindWindowByName("##Overlay"), nullptr);
+  }
+  ImGui::SetCurrentContext(rendererContext);
+}
 
 // Sixty frames of the default effect: particles are alive and drawn through the indirect
 // arguments, and switching the drawing off changes what "SceneHDR" holds.
@@ -1047,6 +1075,25 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourCameraFadesKeepSpritesBetweenTheir
   const ShownRange sprites = shownAcross(std::size(cases), [&](size_t p_Case) {
     setFade(emitter, kCameraFadeSetters, cases[p_Case].fades);
     return cases[p_Case].shows;
+  });
+  expectShownAndGone(sprites);
+}
+
+// An instance's opacity factor (a finisher's glow fading out) on the alpha of its sprites: the
+// scene's sprites in open view, held still, show at 1 and vanish at 0.
+TEST_F(ParticleFrameGpuTest, ParticleLetterTheInstancesOpacityFactorFadesItsSprites)
+{
+  ShadowsOff shadowsOff;
+  const Tessel::Foundation::Ref emitter = shortLivedSprites();
+  ASSERT_TRUE(emitter.valid());
+  ASSERT_EQ(m_Scene.particleEmitterInstances.size(), 1u);
+  const RR::Ref instance = m_Scene.particleEmitterInstances.front();
+  PS::Emitter::setColorIntensity(emitter, 4.0f);
+  renderFrames(64);
+  const float factors[] = {1.0f, 0.0f};
+  const ShownRange sprites = shownAcross(std::size(factors), [&](size_t p_Case) {
+    PS::EmitterInstance::setOpacityFactor(instance, factors[p_Case]);
+    return factors[p_Case] > 0.0f;
   });
   expectShownAndGone(sprites);
 }

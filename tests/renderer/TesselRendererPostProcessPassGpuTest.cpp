@@ -794,6 +794,43 @@ TEST_F(MotionBlurPassGpuTest, AStepOnePassWithoutItsMotionBlurPassIsSkipped)
   expectCleanShutdown(log);
 }
 
+// Bloom, Lensflares and MotionBlur switched off clear what the composite samples once, not in
+// every frame they stay off: two barriers around the one clear of each result image in three
+// frames, and the image black.
+TEST_F(PostProcessPassGpuTest, RendererLetterSwitchedOffPostProcessPassesClearTheirResultOnce)
+{
+  useConfiguration(R"([
+    { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
+    { "type": "RenderPassBloom", "name": "Bloom", "active": false },
+    { "type": "RenderPassLensflares", "name": "Lensflares", "active": false },
+    { "type": "RenderPassMotionBlur", "name": "MotionBlur", "active": false }
+  ])");
+  Testing::LogCapture log;
+  if (!startRenderer())
+    GTEST_SKIP() << "no Vulkan device";
+  buildCamera();
+  const char* const results[3] = {"BloomBlur", "Lensflares0", "MotionBlurBuffer"};
+  {
+    ScopedRecordingWatch watch;
+    renderFrames(3u);
+    for (const char* name : results)
+    {
+      SCOPED_TRACE(name);
+      const Ref result = image(name);
+      ASSERT_TRUE(result.isValid());
+      EXPECT_EQ(std::count(g_Watch.barrierImages.begin(), g_Watch.barrierImages.end(), result), 2);
+      EXPECT_EQ((g_Watch.layouts[{result.d.id, 0u}]), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+    }
+    EXPECT_TRUE(g_Watch.dispatches.empty());
+  }
+  for (const char* name : results)
+  {
+    const std::vector<float> red = readRed(image(name), 0u, name == results[2] ? 8u : 4u);
+    EXPECT_EQ(std::count(red.begin(), red.end(), 0.0f), std::ptrdiff_t(red.size())) << name;
+  }
+  expectCleanShutdown(log);
+}
+
 TEST_F(BloomPassGpuTest, TheShippedFrameRunsEveryPostProcessPassAndAReloadGivesEverythingBack)
 {
   useConfiguration();

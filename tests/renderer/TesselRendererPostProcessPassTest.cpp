@@ -35,8 +35,9 @@ TEST(BloomPassTest, GroupCountsFollowTheBackbufferAndNeverReachZero)
   const BloomCase cases[] = {
       {{1920u, 1080u}, {60u, 34u}, {60u, 34u, 1u}, {9u, 540u, 1u}, {5u, 960u, 1u}, {2u, 67u, 1u}, {15u, 270u, 1u}},
       {{1366u, 768u}, {43u, 24u}, {43u, 24u, 1u}, {6u, 384u, 1u}, {4u, 683u, 1u}, {1u, 48u, 1u}, {11u, 192u, 1u}},
-      {{3u, 3u}, {1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}},
-      {{1u, 1u}, {1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}},
+      // Below 16 texels the chain keeps 8, so that each of its four levels has a texel.
+      {{3u, 3u}, {1u, 1u}, {1u, 1u, 1u}, {1u, 8u, 1u}, {1u, 8u, 1u}, {1u, 1u, 1u}, {1u, 4u, 1u}},
+      {{1u, 1u}, {1u, 1u}, {1u, 1u, 1u}, {1u, 8u, 1u}, {1u, 8u, 1u}, {1u, 1u, 1u}, {1u, 4u, 1u}},
   };
   for (const BloomCase& c : cases)
   {

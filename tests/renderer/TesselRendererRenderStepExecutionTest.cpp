@@ -233,6 +233,18 @@ TEST_F(RenderStepExecutionTest, StepsThatCannotRunWarnAndTheRestGoOn)
   EXPECT_EQ(g_Calls, (std::vector<std::string>{"cluster 0", "pass " + passId + " 0"}));
 }
 
+// A DMA clear looks its image up and records nothing: one that names no image is told once, in
+// the first frame, and one whose image is there says nothing.
+TEST_F(RenderStepExecutionTest, RendererLetterADmaClearLooksItsImageUp)
+{
+  Resources::Image::createResource(Foundation::Name("DmaClearTarget"));
+  for (int frame = 0; frame < 3; ++frame)
+    run({step(RenderStepType::kDMAClear, 0u, "DmaClearTarget"), step(RenderStepType::kDMAClear, 0u, "DmaClearMissing")});
+  EXPECT_EQ(m_Log.count("DMAClear step: image 'DmaClearMissing' not found!", Logging::kWarning), 1u);
+  EXPECT_EQ(m_Log.count("DmaClearTarget"), 0u);
+  EXPECT_EQ(g_Calls, (std::vector<std::string>{"cluster 0", "cluster 0", "cluster 0"}));
+}
+
 TEST_F(RenderStepExecutionTest, UndefinedToShaderReadOnlyIsReported)
 {
   Resources::Image::createResource(Name("SceneColor"));

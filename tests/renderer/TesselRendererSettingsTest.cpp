@@ -1,5 +1,6 @@
 #include "TesselRendererLogging.h"
 #include "TesselRendererRenderPassData.h"
+#include "TesselRendererRenderSteps.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererVulkanState.h"
 #include "fixtures/render7/TesselRendererRenderPassTypesFixture.h"
@@ -727,8 +728,26 @@ TEST_F(SettingsSwitchTest, MissingPassesAreReportedExceptForEyeAdaptationAndLumi
 
   m_Log.clear();
   Settings::_applyEyeAdaptationRenderPasses(true);
-  Settings::_applyLuminanceRenderPasses();
+  Settings::_applyHdrRenderPasses();
   EXPECT_EQ(m_Log.count("Couldn't find Render Pass"), 0u);
+}
+
+// The HDR switch runs the average luminance of the HDR output while the swapchain presents HDR10,
+// the plain one otherwise.
+TEST_F(SettingsSwitchTest, RendererBaseLetterTheHdrSwitchPicksTheAverageLuminanceOfTheOutput)
+{
+  m_Passes.addPass("GenericFullscreen", "PostCombineAvgLum");
+  m_Passes.addPass("GenericFullscreen", "PostCombineAvgLumHDR");
+  const bool previous = System::ms_Hdr10OutputEnabled;
+  for (const bool hdr : {true, false})
+  {
+    SCOPED_TRACE(hdr);
+    System::ms_Hdr10OutputEnabled = hdr;
+    Settings::_applyHdrRenderPasses();
+    EXPECT_EQ(RenderPassTypesFixture::isActive("GenericFullscreen", "PostCombineAvgLumHDR"), hdr);
+    EXPECT_EQ(RenderPassTypesFixture::isActive("GenericFullscreen", "PostCombineAvgLum"), !hdr);
+  }
+  System::ms_Hdr10OutputEnabled = previous;
 }
 
 TEST_F(SettingsSwitchTest, OnlyTheFirstPassOfATypeAndNameIsSwitched)

@@ -730,13 +730,41 @@ TEST_F(TaskSchedulerTest, AfterABurstOfShortSetsEveryWorkerSleeps)
   }
   ASSERT_NE(task.m_ItemCost.load(), 0u);
   // The worker that kept watching the ring goes to sleep once no set comes, as do the others.
-  // Seen all asleep once is the answer: a wake the burst's releases left on the semaphore may
-  // still get one of them up again for a round of spins, so a second look proves nothing.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   uint64_t sleeping = 0u;
   while ((sleeping = scheduler.getSleepingCount()) != scheduler.getWorkerCount() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::yield();
   EXPECT_EQ(sleeping, scheduler.getWorkerCount());
+}
+
+// Every wake-up the enqueues give goes with a sleeper they take off the count: once the workers
+// are all asleep after a burst of sets, no permit is left on the semaphore to get one up again
+// for nothing, so they stay asleep while no set comes.
+TEST_F(TaskSchedulerTest, RendererLetterAfterABurstTheWorkersStayAsleepUntilASetComes)
+{
+  Tasks::Scheduler scheduler;
+  startScheduler(scheduler, 4u, "IBL");
+  Tasks::LambdaUserTask task([](uint64_t, uint32_t, uint32_t) {});
+  task.m_SetSize = 64u;
+  for (int burst = 0; burst < 3; ++burst)
+  {
+    SCOPED_TRACE(burst);
+    const auto burstEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+    while (std::chrono::steady_clock::now() < burstEnd)
+    {
+      scheduler.enqueueTask(task);
+      scheduler.waitForTask(task);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (scheduler.getSleepingCount() != scheduler.getWorkerCount() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::yield();
+    ASSERT_EQ(scheduler.getSleepingCount(), scheduler.getWorkerCount());
+    uint64_t fewestAsleep = scheduler.getWorkerCount();
+    const auto quietEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+    while (std::chrono::steady_clock::now() < quietEnd)
+      fewestAsleep = std::min(fewestAsleep, scheduler.getSleepingCount());
+    EXPECT_EQ(fewestAsleep, scheduler.getWorkerCount()) << "a worker woke with no set to run";
+  }
 }
 
 // A set timed as short runs on the calling thread as one entry of all its items; a set never

@@ -199,14 +199,17 @@ TEST(RefractionPassTest, GroupCountsForBackBufferSizes)
        {20u, 12u, 1u},
        {{2u, 90u, 1u}, {1u, 45u, 1u}, {1u, 22u, 1u}, {1u, 11u, 1u}},
        {{1u, 160u, 1u}, {1u, 80u, 1u}, {1u, 40u, 1u}, {1u, 20u, 1u}}},
-      // Mips narrower than a texel still get one group.
+      // Both halves below 8: buffers of 8 x 8, so that each of the four levels has a texel.
       {{12u, 2u},
-       {6u, 1u},
+       {8u, 8u},
        {1u, 1u, 1u},
-       {{1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}},
-       {{1u, 6u, 1u}, {1u, 3u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}}},
-      {{1u, 1u}, {1u, 1u}, {1u, 1u, 1u}, {{1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}},
-       {{1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}}},
+       {{1u, 8u, 1u}, {1u, 4u, 1u}, {1u, 2u, 1u}, {1u, 1u, 1u}},
+       {{1u, 8u, 1u}, {1u, 4u, 1u}, {1u, 2u, 1u}, {1u, 1u, 1u}}},
+      {{1u, 1u}, {8u, 8u}, {1u, 1u, 1u}, {{1u, 8u, 1u}, {1u, 4u, 1u}, {1u, 2u, 1u}, {1u, 1u, 1u}},
+       {{1u, 8u, 1u}, {1u, 4u, 1u}, {1u, 2u, 1u}, {1u, 1u, 1u}}},
+      // One side long enough for four levels: plain halves.
+      {{64u, 2u}, {32u, 1u}, {4u, 1u, 1u}, {{1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}, {1u, 1u, 1u}},
+       {{1u, 32u, 1u}, {1u, 16u, 1u}, {1u, 8u, 1u}, {1u, 4u, 1u}}},
   };
   for (const Case& c : cases)
   {

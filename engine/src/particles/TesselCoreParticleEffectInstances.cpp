@@ -78,14 +78,19 @@ void spawnInstances(ParticleGpuEffectComponent& p_Component, SpawnedInstances& p
   p_Instances.vectorFields = PS::ParticleFX::createVectorFieldInstances(effect, effectName, -1.0f, node, bone);
 }
 
-// The game turns an effect's emission up and down through its component: the factor reaches
-// every emitter instance spawned for it, which multiplies it into its continuous emission.
-void applyEmissionRateFactor(const ParticleGpuEffectComponent& p_Component, const SpawnedInstances& p_Instances)
+// The game switches an effect's emitters on and off, turns their emission up and down and fades
+// their particles through its component: each reaches every emitter instance spawned for it.
+void applyComponentSwitches(const ParticleGpuEffectComponent& p_Component, const SpawnedInstances& p_Instances)
 {
-  const float factor = p_Component.getGpuEmissionRateFactor();
+  const bool active = p_Component.getGpuEmitterActive();
+  const float rateFactor = p_Component.getGpuEmissionRateFactor();
+  const float opacityFactor = p_Component.getGpuParticleOpacityFactor();
   for (const InstanceRef ref : p_Instances.emitters)
-    if (PS::EmitterInstance::isAlive(ref))
-      PS::EmitterInstance::ms_Data.emissionRateFactor[ref.d.id] = factor;
+  {
+    PS::EmitterInstance::setEmitting(ref, active);
+    PS::EmitterInstance::setEmissionRateFactor(ref, rateFactor);
+    PS::EmitterInstance::setOpacityFactor(ref, opacityFactor);
+  }
 }
 
 SpawnedEffect* findEntry(const ParticleGpuEffectComponent* p_Component)
@@ -129,7 +134,7 @@ void sync(Level* p_Level)
         spawnInstances(*effectComponent, entry->instances);
         effectComponent->clearPendingRefreshes();
       }
-      applyEmissionRateFactor(*effectComponent, entry->instances);
+      applyComponentSwitches(*effectComponent, entry->instances);
       entry->seen = true;
     }
   }

@@ -76,6 +76,9 @@ struct ParticleInstanceVertexBlock
   float halfInverseTimeScale;
   float position[3];
   float colorIntensity;
+  // The instance's opacity factor, on the alpha of every particle it draws.
+  float opacityFactor;
+  uint32_t reserved[3];
 };
 struct ParticleInstanceFragmentBlock
 {
@@ -87,7 +90,7 @@ struct ParticleInstanceFragmentBlock
   uint32_t reserved1;
 };
 static_assert(sizeof(ParticlePrepareInstanceBlock) == 16u && sizeof(ParticleInstanceVertexBlockStyle0) == 80u &&
-                  sizeof(ParticleInstanceFragmentBlockStyle0) == 80u && sizeof(ParticleInstanceVertexBlock) == 112u &&
+                  sizeof(ParticleInstanceFragmentBlockStyle0) == 80u && sizeof(ParticleInstanceVertexBlock) == 128u &&
                   sizeof(ParticleInstanceFragmentBlock) == 32u,
               "The particle programs read these layouts");
 
@@ -124,6 +127,7 @@ struct InstanceBlockInputs
   uint16_t renderingFlags = 0u;
   uint32_t overLifetimeBufferOffset = 0u;
   float colorIntensity = 1.0f;
+  float opacityFactor = 1.0f;
   uint32_t emitterRefValue = 0u;
   uint32_t poolSize = 0u;
   float spriteWidth = 1.0f;

@@ -50,11 +50,11 @@ struct RenderTargetShape
   ImageType type;
 };
 
+// An image less than two texels high is 2D too: every program reads and writes its images as 2D,
+// framebuffers take 2D views only, and a render target always gets views, which an image only
+// copies use could not have; so a small back buffer's images one texel high stay 2D.
 RenderTargetShape chooseShape(glm::uvec3 p_Dimensions, uint16_t p_Layers)
 {
-  if (p_Dimensions.y < 2u)
-    return {VK_IMAGE_TYPE_1D, p_Layers == 1u ? VK_IMAGE_VIEW_TYPE_1D : VK_IMAGE_VIEW_TYPE_1D_ARRAY, VK_IMAGE_VIEW_TYPE_1D,
-            p_Layers == 1u ? ImageType::k1D : ImageType::k1DArray};
   if (p_Dimensions.z == 1u)
     return {VK_IMAGE_TYPE_2D, p_Layers == 1u ? VK_IMAGE_VIEW_TYPE_2D : VK_IMAGE_VIEW_TYPE_2D_ARRAY, VK_IMAGE_VIEW_TYPE_2D,
             p_Layers == 1u ? ImageType::k2D : ImageType::k2DArray};

@@ -169,6 +169,9 @@ bool facesAway(Surface surface, vec3 toLight)
 // a pixel reads is a load of its own, and most pixels of a cluster lie outside most of its lights.
 vec3 localLight(uint lightSlot, Surface surface)
 {
+  // The extended entries, like the lights, hold one slot per buffering index: a light's index
+  // counts within its frame's slot.
+  const uint extendedSlot = (perFrame.frameParameters0.w & 1u) * LIGHTING_MAX_EXTENDED_LIGHTS;
   const uint typeAndFlags = lightData.lights[lightSlot].typeAndFlags;
   const uint type = typeAndFlags & 0xFFu;
   if (type == 2u)
@@ -177,7 +180,7 @@ vec3 localLight(uint lightSlot, Surface surface)
     const int extendedLightIndex = lightData.lights[lightSlot].extendedLightIndex;
     if (extendedLightIndex < 0)
       return vec3(0.0);
-    const vec3 local = (extendedLightData.entries[extendedLightIndex].boxMatrix * vec4(surface.position, 1.0)).xyz;
+    const vec3 local = (extendedLightData.entries[extendedSlot + uint(extendedLightIndex)].boxMatrix * vec4(surface.position, 1.0)).xyz;
     if (any(greaterThan(abs(local), vec3(1.0))))
       return vec3(0.0);
     const vec3 toLight = -lightData.lights[lightSlot].direction;
@@ -210,14 +213,14 @@ vec3 localLight(uint lightSlot, Surface surface)
     {
       // A projector spot lights the inside of its projection with its image, scaled by its
       // projector value.
-      const vec4 clip = extendedLightData.entries[extendedLightIndex].projectorViewProjectionMatrix * vec4(surface.position, 1.0);
+      const vec4 clip = extendedLightData.entries[extendedSlot + uint(extendedLightIndex)].projectorViewProjectionMatrix * vec4(surface.position, 1.0);
       const vec2 ndc = clip.xy / max(clip.w, 1e-4);
       if (clip.w <= 0.0 || any(greaterThan(abs(ndc), vec2(1.0))))
         return vec3(0.0);
-      attenuation *= max(extendedLightData.entries[extendedLightIndex].projectorScalar, 0.0);
+      attenuation *= max(extendedLightData.entries[extendedSlot + uint(extendedLightIndex)].projectorScalar, 0.0);
       if (attenuation <= 0.0)
         return vec3(0.0);
-      projected = sampleGlobalImage(extendedLightData.entries[extendedLightIndex].projectorImageId, ndc * 0.5 + 0.5).rgb;
+      projected = sampleGlobalImage(extendedLightData.entries[extendedSlot + uint(extendedLightIndex)].projectorImageId, ndc * 0.5 + 0.5).rgb;
     }
   }
   if (attenuation <= 0.0)

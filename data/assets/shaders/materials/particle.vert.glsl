@@ -24,6 +24,8 @@ layout(binding = 0) uniform PerInstance
   float halfInverseTimeScale;
   vec3 position;
   float colorIntensity;
+  // The instance's opacity factor (a finisher's glow fading out).
+  float opacityFactor;
 } perInstance;
 
 PARTICLE_INDEX_BUFFER(2)
@@ -217,7 +219,7 @@ void main()
   outTrailDistance = 0.0;
   outUv = inUv;
 #endif
-  outColor = vec4(color.rgb * perInstance.colorIntensity, color.a * fade);
+  outColor = vec4(color.rgb * perInstance.colorIntensity, color.a * fade * perInstance.opacityFactor);
   outAge = vec2(record.positionAge.w, age);
   gl_Position = perView.projectionMatrix * positionVS;
   outPositionCS = gl_Position;

@@ -54,6 +54,9 @@ vec3 skinVertex(uint p_Vertex, vec3 p_Value, float p_W, uint p_SkinningIndex)
   return total > 0.0 ? result : p_Value;
 }
 
+// The skinning index of a target without skinning slots of its own: its vertices stay as they are.
+const uint PARTICLE_NO_SKINNING_INDEX = 0xFFFFFFFFu;
+
 MeshPoint meshVertex(uint p_Vertex, bool p_Skinned, uint p_SkinningIndex)
 {
   const uint vertexCount = meshVertexCount();
@@ -64,7 +67,7 @@ MeshPoint meshVertex(uint p_Vertex, bool p_Skinned, uint p_SkinningIndex)
                  ? vec2(meshUvs.values[p_Vertex * 2u], meshUvs.values[p_Vertex * 2u + 1u])
                  : vec2(0.5);
   point.area = 0.0;
-  if (p_Skinned)
+  if (p_Skinned && p_SkinningIndex != PARTICLE_NO_SKINNING_INDEX)
   {
     point.position = skinVertex(p_Vertex, point.position, 1.0, p_SkinningIndex);
     point.normal = skinVertex(p_Vertex, point.normal, 0.0, p_SkinningIndex);
