@@ -208,6 +208,17 @@ TEST(ReliabilityHost, ADamagedDefaultImageDoesNotCrashTheRendererHost)
   }
 }
 
+TEST(ReliabilityHost, ADefaultParticleEffectThatCannotBePlacedNamesItsReason)
+{
+  DataRun run;
+  fs::remove(run.data / "particle_effects/default_sparks.effect.json");
+  const ProgramRun result = run.start(TESSEL_RENDERER_HOST_EXECUTABLE, kHostRun);
+  EXPECT_EQ(result.status, 0) << result.output.substr(0u, 20000u);
+  EXPECT_NE(result.output.find("the default particle effect could not be placed: no particle effect 'default_sparks' is loaded"),
+            std::string::npos)
+      << result.output.substr(0u, 20000u);
+}
+
 TEST(ReliabilityHost, AnOverrideOfAnUnknownKeyKeepsTheQualityPreset)
 {
   DataRun run;
