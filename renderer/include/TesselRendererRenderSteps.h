@@ -122,7 +122,10 @@ constexpr uint32_t kVendorIdNvidia = 0x10DEu;
 // Appends the steps of a step array (the platform filter compares the vendor id of
 // ms_VulkanPhysicalDeviceProperties); "IncludeRenderSteps" steps parse their file in turn.
 // The document must outlive the call: passes get their init from its step objects at the end.
-void parseRenderSteps(const Foundation::JsonValue& p_RenderSteps);
+// p_StopAtMemoryFailure (a first start): once GPU memory could not be allocated, the passes not
+// yet initialised are left so; the start then ends on the failed allocation instead of making
+// more resources in a process that has no room for them.
+void parseRenderSteps(const Foundation::JsonValue& p_RenderSteps, bool p_StopAtMemoryFailure = false);
 // A task that "Task" steps can name.
 void registerRenderStepTask(const char* p_Name, TaskFunction p_Function);
 // The layout of a layout text; unknown texts warn and give kUndefined.

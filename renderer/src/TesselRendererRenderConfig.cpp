@@ -169,7 +169,7 @@ void buildRendererConfig(const char* p_File, bool p_StopAtFault)
   if (!goesOn(p_StopAtFault))
     return;
   if (const Foundation::JsonValue* renderSteps = configMember(document, "renderSteps"))
-    parseRenderSteps(*renderSteps);
+    parseRenderSteps(*renderSteps, p_StopAtFault);
   if (Vulkan::getFailedGpuMemoryAllocationCount() != failedAllocations)
     noteConfigFault(Foundation::String("cannot use '") + p_File +
                     "': the GPU memory for the images and buffers of its render passes could not be allocated");

@@ -388,8 +388,31 @@ void registerRenderStepTask(const char* p_Name, TaskFunction p_Function)
   ms_Tasks.push_back({Foundation::Name(p_Name).m_Hash, p_Function});
 }
 
-void parseRenderSteps(const Foundation::JsonValue& p_RenderSteps)
+namespace
 {
+// Set by the outermost parse of a first start; included step files keep it.
+bool g_StopAtMemoryFailure = false;
+uint32_t g_FailedAllocationsBeforeParse = 0u;
+} // namespace
+
+void parseRenderSteps(const Foundation::JsonValue& p_RenderSteps, bool p_StopAtMemoryFailure)
+{
+  struct OutermostParse
+  {
+    explicit OutermostParse(bool p_Stop) : owner(p_Stop && !g_StopAtMemoryFailure)
+    {
+      if (!owner)
+        return;
+      g_StopAtMemoryFailure = true;
+      g_FailedAllocationsBeforeParse = Vulkan::getFailedGpuMemoryAllocationCount();
+    }
+    ~OutermostParse()
+    {
+      if (owner)
+        g_StopAtMemoryFailure = false;
+    }
+    bool owner;
+  } outermost(p_StopAtMemoryFailure);
   Logging::ScopedIndent indent;
   Logging::logMessage(Logging::kInfo, "Parsing render steps from renderer config file:");
   // "Task" steps can name the renderer's own tasks from the first configuration on.
@@ -413,6 +436,12 @@ void parseRenderSteps(const Foundation::JsonValue& p_RenderSteps)
   Logging::logMessage(Logging::kInfo, "Initializing render passes...");
   for (const PendingPassInit& pending : parse.pendingInits)
   {
+    if (g_StopAtMemoryFailure && Vulkan::getFailedGpuMemoryAllocationCount() != g_FailedAllocationsBeforeParse)
+    {
+      Logging::logMessage(Logging::kError, "The GPU memory of a render pass could not be allocated: the passes after it "
+                                           "are not initialised");
+      break;
+    }
     const RenderPassEntry& instance = ms_RenderPassEntries[pending.instanceIndex];
     const RenderPassTypeDescriptor& descriptor = ms_RenderPassTypeRegistry[instance.typeIndex];
     if (descriptor.init != nullptr)

@@ -32,6 +32,14 @@ protected:
   }
   void TearDown() override { std::filesystem::remove_all(m_Store); }
 
+  std::string journalText() const
+  {
+    std::ifstream file(m_Store / "masterserver.json.journal", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
   std::string storeText() const
   {
     std::ifstream file(m_Store / "masterserver.json", std::ios::binary);
@@ -71,8 +79,9 @@ TEST_F(MasterserverProgram, AnswersOverTcpAndKeepsItsStoreAcrossARestart)
 
     exchange(server, connection, messageRequest(2u, 1u, 0x77u, newMessage(kLevel, 1u, 0x44u)), line);
     EXPECT_EQ(line, "request 30 #2 player 1: ok");
-    const std::string stored = storeText();
-    EXPECT_NE(stored.find("\"messages\""), std::string::npos);
+    // The change is in the store's journal.
+    const std::string stored = storeText() + journalText();
+    EXPECT_FALSE(journalText().empty());
 
     // A request it cannot read is refused on the open connection, and the store stays.
     Bytes malformed = messageRequest(3u, 1u, 0x77u, newMessage(kLevel, 1u, 0x45u));
@@ -81,7 +90,7 @@ TEST_F(MasterserverProgram, AnswersOverTcpAndKeepsItsStoreAcrossARestart)
     EXPECT_EQ(line, "request 30 #3 player 1: refused: " + refused.header.text);
     EXPECT_NE(refused.header.text.find("type 30 request #3: field 'message'"), std::string::npos);
     EXPECT_EQ(refused.payload, Bytes{0u});
-    EXPECT_EQ(storeText(), stored);
+    EXPECT_EQ(storeText() + journalText(), stored);
     const Reply next = exchange(server, connection, request(kPacketGameplayData, 4u, 1u, 0x77u), line);
     EXPECT_EQ(line, "request 54 #4 player 1: ok");
     EXPECT_TRUE(readReplyPayload<OnlineGameplayReply>(next).status);

@@ -88,11 +88,13 @@ TEST_F(MasterserverStore, EverythingAcceptedIsKeptAcrossARestart)
   EXPECT_EQ(store.milestones.size(), 1u);
   EXPECT_EQ(store.statistics.size(), 1u);
 
+  // The changes are in the journal beside the file, which a restart applies again.
   Store restarted;
-  ASSERT_EQ(restarted.load(m_Path, reason), Store::eLoad::Loaded) << reason;
+  ASSERT_NE(restarted.load(m_Path, reason), Store::eLoad::Unreadable) << reason;
+  RequestHandler again(restarted, m_Path);
+  ASSERT_TRUE(again.replayJournal(reason)) << reason;
   EXPECT_EQ(restarted.toJsonText(), store.toJsonText());
   // The restarted server answers from it and goes on numbering where it stopped.
-  RequestHandler again(restarted, m_Path);
   const OnlineLevelReply1 level1 = readReplyPayload<OnlineLevelReply1>(
       splitReply(again.handle(levelRequest(kPacketLevelData1, 1u, 2u, 8u, kLevel, 0u)).reply));
   EXPECT_EQ(level1.corpse.ownerId, 1u);
@@ -113,6 +115,8 @@ TEST_F(MasterserverStore, AFileThatIsNoStoreIsRefusedAndLeftAsItIs)
   Store valid;
   RequestHandler handler(valid, m_Path);
   fill(handler);
+  // The file as a rewrite leaves it (the changes are in the journal until then).
+  ASSERT_TRUE(valid.save(m_Path));
   const std::string good = fileText();
   auto replaced = [&](const std::string& p_From, const std::string& p_To) {
     std::string text = good;
@@ -164,4 +168,55 @@ TEST_F(MasterserverStore, AChangeTheFileCannotTakeIsRefusedAndUndone)
   EXPECT_EQ(store.nextMessageId, 1);
   // A request that changes nothing needs no file.
   EXPECT_TRUE(handler.handle(request(kPacketGameplayData, 5u, 1u, 7u)).accepted);
+}
+
+using ReliabilityMasterserverJournal = MasterserverStore;
+
+TEST_F(ReliabilityMasterserverJournal, ACutJournalRecordIsNoChangeAndALongJournalIsFoldedIntoTheFile)
+{
+  const std::string journal = m_Path + ".journal";
+  {
+    Store store;
+    RequestHandler handler(store, m_Path);
+    for (uint16_t i = 1u; i <= 3u; ++i)
+      EXPECT_TRUE(handler.handle(messageRequest(i, 1u, 7u, newMessage(kLevel, 0u, 0x10u + i))).accepted);
+  }
+  EXPECT_FALSE(std::filesystem::exists(m_Path)) << "three changes are no reason to rewrite the file";
+  // A crash in the middle of the fourth record's write.
+  const auto whole = std::filesystem::file_size(journal);
+  {
+    std::ofstream file(journal, std::ios::binary | std::ios::app);
+    file << std::string("\x40\0\0\0\x04\0\0\0\0\0\0\0partial", 19u);
+  }
+  Store restarted;
+  std::string reason;
+  ASSERT_EQ(restarted.load(m_Path, reason), Store::eLoad::Missing);
+  RequestHandler handler(restarted, m_Path);
+  ASSERT_TRUE(handler.replayJournal(reason)) << reason;
+  EXPECT_EQ(restarted.messages.size(), 3u);
+  EXPECT_EQ(std::filesystem::file_size(journal), whole) << "the cut record is taken off";
+  // Past the journal's length the changes go into the file, and the journal starts again.
+  for (uint16_t i = 4u; i <= 1100u; ++i)
+    ASSERT_TRUE(handler.handle(messageRequest(i, 1u + i % 7u, 7u, newMessage(kLevel, 0u, 0x10u))).accepted);
+  ASSERT_TRUE(std::filesystem::exists(m_Path));
+  EXPECT_LT(std::filesystem::file_size(journal), whole * 200u);
+  Store again;
+  ASSERT_EQ(again.load(m_Path, reason), Store::eLoad::Loaded) << reason;
+  EXPECT_LT(again.messages.size(), 1100u);
+  RequestHandler replaying(again, m_Path);
+  ASSERT_TRUE(replaying.replayJournal(reason)) << reason;
+  EXPECT_EQ(again.toJsonText(), restarted.toJsonText());
+}
+
+TEST_F(ReliabilityMasterserverJournal, OnePlayersMessagesAreCappedBelowTheStoresCap)
+{
+  Store store;
+  RequestHandler handler(store, "");
+  for (size_t i = 0u; i < kMaxStoredMessagesPerPlayer; ++i)
+    ASSERT_TRUE(handler.handle(messageRequest(uint16_t(i), 5u, 7u, newMessage(kLevel, 0u, 0x10u))).accepted) << i;
+  const HandledRequest refused = handler.handle(messageRequest(1u, 5u, 7u, newMessage(kLevel, 0u, 0x10u)));
+  EXPECT_FALSE(refused.accepted);
+  EXPECT_NE(refused.logLine.find("the store holds no more messages of player 5"), std::string::npos) << refused.logLine;
+  EXPECT_EQ(store.messages.size(), kMaxStoredMessagesPerPlayer);
+  EXPECT_TRUE(handler.handle(messageRequest(2u, 6u, 7u, newMessage(kLevel, 0u, 0x10u))).accepted);
 }

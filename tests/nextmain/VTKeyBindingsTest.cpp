@@ -305,7 +305,8 @@ TEST(ReliabilityKeyBindings, APresetFileWithoutBindingsIsReportedAndUnknownLines
 {
   BindingWorld world;
   ScratchDirectory root;
-  Application::ms_GameRootPath = (root.path + "/").c_str();
+  const std::string rootPath = root.path + "/";
+  Application::ms_GameRootPath = rootPath.c_str();
   std::string unknown = "KC_E=VK_INTERACT\n";
   for (int i = 0; i < 12; ++i)
     unknown += "KC_NOSUCHKEY" + std::to_string(i) + "=VK_INTERACT\n";

@@ -173,6 +173,26 @@ TEST(ReliabilityStart, ACharacterEditorSheetThatCannotBeUsedEndsTheRunWithOneLin
   }
 }
 
+TEST(ReliabilityStart, AFirstStartWithoutTheMemoryItNeedsEndsWithOneLine)
+{
+  struct Case
+  {
+    const char* size;
+    rlim_t megabytes;
+  };
+  const Case cases[] = {{"4096x4096", 3000u}, {"8192x8192", 6500u}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.size);
+    DataRun run;
+    const ProgramRun result =
+        run.start(VANTREL_EXECUTABLE, {"--headless", "--frames", "3", "--size", c.size}, {kRunDeadline, c.megabytes << 20u});
+    EXPECT_EQ(result.signal, 0) << result.output.substr(result.output.size() > 20000u ? result.output.size() - 20000u : 0u);
+    EXPECT_EQ(result.status, 1) << result.output.substr(result.output.size() > 20000u ? result.output.size() - 20000u : 0u);
+    EXPECT_NE(result.output.find("could not be allocated"), std::string::npos);
+  }
+}
+
 TEST(ReliabilityHost, ADamagedDefaultImageDoesNotCrashTheRendererHost)
 {
   struct Case
@@ -206,6 +226,17 @@ TEST(ReliabilityHost, ADamagedDefaultImageDoesNotCrashTheRendererHost)
     EXPECT_TRUE(result.status == 0 || result.status == 1) << result.output.substr(0u, 20000u);
     EXPECT_NE(result.output.find("renderer_default.dds"), std::string::npos) << result.output.substr(0u, 20000u);
   }
+}
+
+TEST(ReliabilityHost, ADefaultParticleEffectThatCannotBePlacedNamesItsReason)
+{
+  DataRun run;
+  fs::remove(run.data / "particle_effects/default_sparks.effect.json");
+  const ProgramRun result = run.start(TESSEL_RENDERER_HOST_EXECUTABLE, kHostRun);
+  EXPECT_EQ(result.status, 0) << result.output.substr(0u, 20000u);
+  EXPECT_NE(result.output.find("the default particle effect could not be placed: no particle effect 'default_sparks' is loaded"),
+            std::string::npos)
+      << result.output.substr(0u, 20000u);
 }
 
 TEST(ReliabilityHost, AnOverrideOfAnUnknownKeyKeepsTheQualityPreset)

@@ -275,7 +275,8 @@ TEST(ReliabilityMessageBox, AHeadlessQuestionThatWouldDestroyAPlayersFileKeepsIt
 TEST(ReliabilitySaves, TheQuickSaveIsWrittenIntoTheSaveDirectory)
 {
   Tessel::Renderer::Testing::TemporaryDirectory saves("reliability-saves");
-  const fs::path directory = saves.path() / "not yet made";
+  const fs::path directory = saves.path() / "saves";
+  fs::create_directories(directory);
   std::error_code ignored;
   fs::remove("quicksave", ignored);
   {

@@ -4,8 +4,9 @@
 // that sends no complete frame in S seconds (default 30), lets one address hold at most N
 // connections (default 8), prints
 // "listening on ADDR:PORT" as its first line, then one line per request. With --store the
-// players' data is kept in DIR/masterserver.json, replaced after every accepted change; a
-// store file that cannot be read stops the server (exit 2) and is left as it is.
+// players' data is kept in DIR/masterserver.json and its journal DIR/masterserver.json.journal,
+// which takes every accepted change and is folded into the file once it is as long as the store;
+// a store file or journal that cannot be read stops the server (exit 2) and is left as it is.
 // SIGTERM or SIGINT stops it (exit 0).
 
 #include "VTMasterserverRequestHandler.h"
@@ -125,6 +126,15 @@ int main(int p_Argc, char** p_Argv)
     }
   }
 
+  RequestHandler handler(store, storePath);
+  std::string journalReason;
+  if (!storePath.empty() && !handler.replayJournal(journalReason))
+  {
+    std::fprintf(stderr, "vantrel_masterserver: the journal '%s.journal' cannot be read: %s\n", storePath.c_str(),
+                 journalReason.c_str());
+    return 2;
+  }
+
   SocketServer server;
   std::string error;
   if (!server.listen(address, port, error))
@@ -138,7 +148,6 @@ int main(int p_Argc, char** p_Argv)
   std::printf("listening on %s:%u\n", address.c_str(), server.port());
   std::fflush(stdout);
 
-  RequestHandler handler(store, storePath);
   server.serve(
       [&handler](const std::vector<uint8_t>& p_Request) {
         HandledRequest handled = handler.handle(p_Request);

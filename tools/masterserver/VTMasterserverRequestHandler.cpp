@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 
@@ -293,6 +294,11 @@ void addPlayerMessage(Exchange& p_X)
       !p_X.check(isFinite(message.position) && isFinite(message.rotation), "field 'position' is not finite") ||
       !roomFor(p_X, p_X.store.messages.size(), "messages"))
     return;
+  size_t& written = p_X.store.messagesPerAuthor[p_X.request.player];
+  if (!p_X.check(written < kMaxStoredMessagesPerPlayer,
+                 "the store holds no more messages of player " + std::to_string(p_X.request.player)))
+    return;
+  ++written;
   StoredMessage& stored = p_X.store.messages.emplace_back();
   stored.id = p_X.store.nextMessageId++;
   stored.author = p_X.request.player;
@@ -661,8 +667,63 @@ std::vector<uint8_t> refusalPayload() { return {0u}; }
 } // namespace
 
 RequestHandler::RequestHandler(Store& p_Store, std::string p_StorePath)
-    : m_Store(p_Store), m_StorePath(std::move(p_StorePath))
+    : m_Store(p_Store), m_StorePath(std::move(p_StorePath)), m_Sequence(p_Store.journalSequence)
 {
+  if (!m_StorePath.empty())
+    m_Journal = std::make_unique<Journal>(m_StorePath + ".journal");
+}
+
+bool RequestHandler::replayJournal(std::string& p_Reason)
+{
+  m_Sequence = m_Store.journalSequence;
+  if (!m_Journal)
+    return true;
+  std::vector<JournalRecord> records;
+  if (!m_Journal->read(m_Store.journalSequence, records, p_Reason))
+    return false;
+  m_Replaying = true;
+  for (const JournalRecord& record : records)
+  {
+    handle(record.request);
+    m_Sequence = record.sequence;
+  }
+  m_Replaying = false;
+  return true;
+}
+
+bool RequestHandler::keep(const std::vector<uint8_t>& p_Request)
+{
+  if (!m_Journal->append(m_Sequence + 1u, p_Request))
+    return false;
+  ++m_Sequence;
+  // A rewrite of the file costs its size: done once the journal is as long, it costs each
+  // change a share that does not grow with the store.
+  if (m_Journal->size() < m_RewriteAfter)
+    return true;
+  m_RewriteAfter = std::max(kLeastRecordsBeforeRewrite, m_Store.entryCount());
+  if (m_Journal->size() < m_RewriteAfter)
+    return true;
+  const uint64_t held = m_Store.journalSequence;
+  m_Store.journalSequence = m_Sequence;
+  // The journal stays as it is when the file could not be replaced: it still holds the changes.
+  if (!m_Store.save(m_StorePath))
+    m_Store.journalSequence = held;
+  else
+    m_Journal->clear();
+  return true;
+}
+
+void RequestHandler::restore()
+{
+  std::string reason;
+  Store reloaded;
+  if (reloaded.load(m_StorePath, reason) == Store::eLoad::Unreadable)
+  {
+    std::fprintf(stderr, "the store '%s' cannot be read again: %s\n", m_StorePath.c_str(), reason.c_str());
+    return;
+  }
+  m_Store = std::move(reloaded);
+  replayJournal(reason);
 }
 
 HandledRequest RequestHandler::handle(const std::vector<uint8_t>& p_Request)
@@ -680,15 +741,15 @@ HandledRequest RequestHandler::handle(const std::vector<uint8_t>& p_Request)
   }
   else
   {
-    // Only an accepted change may stay: a refusal or a store that cannot be written puts the
-    // store back as it was.
-    const Store before = m_Store;
+    // Only an accepted change may stay. Every request is checked whole before it changes the
+    // store, so a refusal leaves it as it was; a change the journal cannot take is undone from
+    // what the disk holds.
     Exchange exchange(m_Store, request, reader);
     if (answer(exchange, buffer.readPosition, reader))
     {
-      if (exchange.changed && !m_StorePath.empty() && !m_Store.save(m_StorePath))
+      if (exchange.changed && m_Journal && !m_Replaying && !keep(p_Request))
       {
-        m_Store = before;
+        restore();
         refusal = "type " + std::to_string(request.type) + " request #" + std::to_string(request.number) +
                   ": the store could not be written";
       }
@@ -697,7 +758,8 @@ HandledRequest RequestHandler::handle(const std::vector<uint8_t>& p_Request)
     }
     else
     {
-      m_Store = before;
+      if (exchange.changed && m_Journal)
+        restore();
       refusal = exchange.refusal();
     }
   }

@@ -26,11 +26,15 @@
 // A request that cannot be read (bad length, unknown type, a field missing or malformed, a
 // count out of range) or that names what does not exist is refused: the reply's status is
 // false, its text names the type, the request number and the field, and the store is left as
-// it was. A change is accepted only once the store's file holds it.
+// it was. A change is accepted only once the store's journal holds it (VTMasterserverJournal.h):
+// the file is rewritten only when the journal has grown past the store's size, so that a change
+// costs the same however large the store is.
 
+#include "VTMasterserverJournal.h"
 #include "VTMasterserverStore.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,13 +56,30 @@ struct HandledRequest
 class RequestHandler
 {
 public:
-  // p_StorePath empty: the store lives in memory only.
+  // p_StorePath empty: the store lives in memory only. Its journal is p_StorePath + ".journal".
   RequestHandler(Store& p_Store, std::string p_StorePath);
 
+  // The changes the journal holds beyond the loaded store's file, applied again; false (with
+  // the reason) when the journal cannot be read.
+  bool replayJournal(std::string& p_Reason);
   HandledRequest handle(const std::vector<uint8_t>& p_Request);
 
 private:
+  // The change is in the journal (and, from time to time, in a rewritten file); false when it
+  // could not be written.
+  bool keep(const std::vector<uint8_t>& p_Request);
+  // Back to what the disk holds, after a change that could not be kept.
+  void restore();
+
   Store& m_Store;
   std::string m_StorePath;
+  std::unique_ptr<Journal> m_Journal;
+  uint64_t m_Sequence = 0u;
+  // The journal is folded into the file once it holds this many records: at least as many as
+  // the store had entries when it was last counted, so that a rewrite's cost is spread over as
+  // many changes as it writes entries.
+  static constexpr size_t kLeastRecordsBeforeRewrite = 1024u;
+  size_t m_RewriteAfter = kLeastRecordsBeforeRewrite;
+  bool m_Replaying = false;
 };
 } // namespace Vantrel::Masterserver

@@ -334,6 +334,7 @@ void buildDocument(const Store& p_Store, rapidjson::Document& p_Document)
   p_Document.SetObject();
   Allocator& a = p_Document.GetAllocator();
   p_Document.AddMember("format", kStoreFormat, a);
+  p_Document.AddMember("journalSequence", p_Store.journalSequence, a);
   p_Document.AddMember("nextMessageId", p_Store.nextMessageId, a);
   p_Document.AddMember("nextBannerId", p_Store.nextBannerId, a);
   p_Document.AddMember("nextCorpseId", p_Store.nextCorpseId, a);
@@ -372,6 +373,9 @@ std::string readDocument(const rapidjson::Document& p_Document, Store& p_Store)
   root.number("format", format);
   if (root.ok() && format != kStoreFormat)
     return "its format " + std::to_string(format) + " is not " + std::to_string(kStoreFormat);
+  // Stores written before the journal have none: nothing of a journal is in them.
+  if (p_Document.HasMember("journalSequence"))
+    root.number("journalSequence", p_Store.journalSequence);
   root.number("nextMessageId", p_Store.nextMessageId);
   root.number("nextBannerId", p_Store.nextBannerId);
   root.number("nextCorpseId", p_Store.nextCorpseId);
@@ -484,8 +488,21 @@ Store::eLoad Store::load(const std::string& p_Path, std::string& p_Reason)
     p_Reason = failure;
     return eLoad::Unreadable;
   }
+  for (const StoredMessage& message : loaded.messages)
+    ++loaded.messagesPerAuthor[message.author];
   *this = std::move(loaded);
   return eLoad::Loaded;
+}
+
+size_t Store::entryCount() const
+{
+  size_t count = messages.size() + banners.size() + corpses.size() + revengeEnemies.size() + milestones.size() +
+                 statistics.size() + eventCounts.size();
+  for (const StoredMessage& message : messages)
+    count += message.ratings.size();
+  for (const StoredBanner& banner : banners)
+    count += banner.foundBy.size();
+  return count;
 }
 
 bool Store::save(const std::string& p_Path) const

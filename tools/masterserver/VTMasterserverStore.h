@@ -8,12 +8,15 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Vantrel::Masterserver
 {
 // The most entries each list of the store holds; a request that would add more is refused.
 constexpr size_t kMaxStoredEntries = 10000u;
+// The most messages one player may keep in the store: no single player fills the list.
+constexpr size_t kMaxStoredMessagesPerPlayer = 1000u;
 
 struct StoredRating
 {
@@ -88,6 +91,8 @@ struct Store
     Unreadable // the file exists and is not a store: it must be left as it is
   };
 
+  // The last change of the journal beside the file that the file already holds.
+  uint64_t journalSequence = 0u;
   int32_t nextMessageId = 1;
   int32_t nextBannerId = 1;
   int32_t nextCorpseId = 1;
@@ -100,6 +105,8 @@ struct Store
   // The latest statistics request of each player.
   std::vector<StoredPacket> statistics;
   std::vector<PlayerEventCount> eventCounts;
+  // How many of the messages each author wrote (kept beside the list, not in the file).
+  std::unordered_map<uint64_t, size_t> messagesPerAuthor;
 
   // The store as its file holds it.
   std::string toJsonText() const;
@@ -108,5 +115,7 @@ struct Store
   // Replaces the file through a temporary file next to it; false when it could not be written
   // (the earlier file is then as it was).
   bool save(const std::string& p_Path) const;
+  // Every entry of every list: what a rewrite of the file costs.
+  size_t entryCount() const;
 };
 } // namespace Vantrel::Masterserver

@@ -422,15 +422,20 @@ bool extractSceneOption(std::vector<std::string>& p_Words, SceneKind& p_Scene, s
   return true;
 }
 
-bool spawnDefaultParticleEffect(DefaultScene& p_Scene)
+bool spawnDefaultParticleEffect(DefaultScene& p_Scene, std::string* p_Reason)
 {
   namespace PS = Tessel::ParticleSystem;
-  if (!PS::ms_Initialized || !PS::ParticleFX::Pool::isInitialized())
+  const auto fail = [p_Reason](std::string p_Why) {
+    if (p_Reason != nullptr)
+      *p_Reason = std::move(p_Why);
     return false;
+  };
+  if (!PS::ms_Initialized || !PS::ParticleFX::Pool::isInitialized())
+    return fail("the particle system is not running");
   const Tessel::Foundation::Ref effect =
       PS::ParticleFX::Pool::findObjectByName(Tessel::Foundation::Name32(kDefaultParticleEffectName), false);
   if (!effect.valid())
-    return false;
+    return fail(std::string("no particle effect '") + kDefaultParticleEffectName + "' is loaded");
   bool placed = true;
   // The scene's own emitters join the shipped effect before their values are set, so each
   // change refreshes the effect they belong to.
@@ -528,6 +533,7 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene)
   // The shipped emitters, then the scene's in the order they joined.
   const std::vector<Tessel::Foundation::Ref> emitters(PS::ParticleFX::getEmitters(effect).begin(),
                                                       PS::ParticleFX::getEmitters(effect).end());
+  size_t unplaced = 0u;
   for (const Tessel::Foundation::Ref emitter : emitters)
   {
     // A Mesh-type emitter emits from the scene's emission sphere: no engine model names it.
@@ -540,6 +546,7 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene)
     if (!PS::EmitterInstance::isAlive(instance))
     {
       placed = false;
+      ++unplaced;
       continue;
     }
     // Between the camera and the meshes it looks at, seen against the lit ground and in the sun;
@@ -548,7 +555,11 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene)
         kParticleEffectPosition + PS::Emitter::getLocalPosition(emitter);
     p_Scene.particleEmitterInstances.push_back(instance);
   }
-  return placed && !p_Scene.particleEmitterInstances.empty();
+  if (emitters.empty())
+    return fail("the effect has no emitter");
+  if (!placed)
+    return fail(std::to_string(unplaced) + " of its " + std::to_string(emitters.size()) + " emitters could not be started");
+  return true;
 }
 
 bool buildDefaultScene(DefaultScene& p_Scene)

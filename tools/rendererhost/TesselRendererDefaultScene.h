@@ -74,7 +74,7 @@ bool buildDefaultScene(DefaultScene& p_Scene);
 constexpr const char* kDefaultParticleEffectName = "default_sparks";
 // Spawns the default effect's emitters (the particle system and its definitions must have
 // started); false when the effect or one of its emitters could not be placed.
-bool spawnDefaultParticleEffect(DefaultScene& p_Scene);
+bool spawnDefaultParticleEffect(DefaultScene& p_Scene, std::string* p_Reason = nullptr);
 // Before each frame: the camera's orbit, the moving mesh and the player position (the camera's).
 void updateDefaultScene(DefaultScene& p_Scene, float p_DeltaTime);
 

@@ -431,9 +431,10 @@ int main(int p_ArgumentCount, char** p_Arguments)
   Tessel::RendererHost::DefaultScene scene;
   if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && !Tessel::RendererHost::buildDefaultScene(scene))
     fprintf(stderr, "the default scene could not be built; rendering without it\n");
+  std::string unplaced;
   if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && particles &&
-      !Tessel::RendererHost::spawnDefaultParticleEffect(scene))
-    fprintf(stderr, "the default particle effect could not be placed\n");
+      !Tessel::RendererHost::spawnDefaultParticleEffect(scene, &unplaced))
+    fprintf(stderr, "the default particle effect could not be placed: %s\n", unplaced.c_str());
   for (uint32_t frame = 1u; frame <= options.frameCount; ++frame)
   {
     Tessel::RendererHost::updateDefaultScene(scene, kFrameTime);

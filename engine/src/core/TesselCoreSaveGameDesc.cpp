@@ -6,7 +6,6 @@
 #include "TesselCoreLog.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <lz4.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -278,11 +277,6 @@ bool SaveGameDesc::buildFileImage(ByteBuffer& p_File, bool p_Zipped)
 bool SaveGameDesc::writeFileAtomically(const Foundation::String& p_Path, const ByteBuffer& p_File)
 {
   Foundation::String temporary = p_Path + ".tmp";
-  // The save directory may not exist before the first save.
-  std::error_code ignored;
-  const std::filesystem::path parent = std::filesystem::path(p_Path.c_str()).parent_path();
-  if (!parent.empty())
-    std::filesystem::create_directories(parent, ignored);
   FILE* file = std::fopen(temporary.c_str(), "wb");
   bool written = file != nullptr;
   if (written)

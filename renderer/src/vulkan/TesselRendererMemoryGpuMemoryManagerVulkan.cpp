@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 
 namespace Tessel::Renderer::Memory
 {
@@ -118,7 +119,16 @@ void vulkanFreeMemory(VkDeviceMemory p_Memory)
 
 VkResult vulkanMapMemory(VkDeviceMemory p_Memory, void** p_Data)
 {
-  return vkMapMemory(Vulkan::device, p_Memory, 0u, VK_WHOLE_SIZE, 0u, p_Data);
+  const VkResult result = vkMapMemory(Vulkan::device, p_Memory, 0u, VK_WHOLE_SIZE, 0u, p_Data);
+  // A driver on host memory that runs out of address space may report success with the
+  // failed mapping's address (all bits set), which the first write would fault on.
+  if (result == VK_SUCCESS && (*p_Data == nullptr || *p_Data == reinterpret_cast<void*>(~uintptr_t(0))))
+  {
+    *p_Data = nullptr;
+    vkUnmapMemory(Vulkan::device, p_Memory);
+    return VK_ERROR_MEMORY_MAP_FAILED;
+  }
+  return result;
 }
 
 bool heapHasRoom(uint32_t p_HeapIndex, VkDeviceSize p_Size)

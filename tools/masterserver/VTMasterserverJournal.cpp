@@ -1,0 +1,164 @@
+#include "VTMasterserverJournal.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Vantrel::Masterserver
+{
+namespace
+{
+constexpr size_t kRecordHeaderSize = 4u + 8u + 8u;
+// Far above any request frame the server takes.
+constexpr uint32_t kMaxRecordLength = 1u << 20u;
+
+uint64_t checksum(uint64_t p_Sequence, const uint8_t* p_Bytes, size_t p_Size)
+{
+  uint64_t hash = 14695981039346656037ull;
+  const auto add = [&hash](uint8_t p_Byte) {
+    hash ^= p_Byte;
+    hash *= 1099511628211ull;
+  };
+  for (int i = 0; i < 8; ++i)
+    add(uint8_t(p_Sequence >> (8 * i)));
+  for (size_t i = 0u; i < p_Size; ++i)
+    add(p_Bytes[i]);
+  return hash;
+}
+
+void putLittleEndian(uint8_t* p_Out, uint64_t p_Value, int p_Bytes)
+{
+  for (int i = 0; i < p_Bytes; ++i)
+    p_Out[i] = uint8_t(p_Value >> (8 * i));
+}
+
+uint64_t getLittleEndian(const uint8_t* p_In, int p_Bytes)
+{
+  uint64_t value = 0u;
+  for (int i = 0; i < p_Bytes; ++i)
+    value |= uint64_t(p_In[i]) << (8 * i);
+  return value;
+}
+
+bool writeAll(int p_File, const uint8_t* p_Bytes, size_t p_Size)
+{
+  while (p_Size > 0u)
+  {
+    const ssize_t written = ::write(p_File, p_Bytes, p_Size);
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      return false;
+    p_Bytes += written;
+    p_Size -= size_t(written);
+  }
+  return true;
+}
+} // namespace
+
+Journal::~Journal()
+{
+  if (m_File >= 0)
+    ::close(m_File);
+}
+
+bool Journal::open()
+{
+  if (m_File < 0)
+    m_File = ::open(m_Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  return m_File >= 0;
+}
+
+bool Journal::read(uint64_t p_After, std::vector<JournalRecord>& p_Records, std::string& p_Reason)
+{
+  p_Records.clear();
+  struct stat status{};
+  if (::stat(m_Path.c_str(), &status) != 0)
+  {
+    if (errno == ENOENT)
+      return true;
+    p_Reason = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(status.st_mode))
+  {
+    p_Reason = "it is not a file";
+    return false;
+  }
+  if (!open())
+  {
+    p_Reason = std::strerror(errno);
+    return false;
+  }
+  std::vector<uint8_t> bytes(size_t(status.st_size));
+  size_t got = 0u;
+  while (got < bytes.size())
+  {
+    const ssize_t count = ::pread(m_File, bytes.data() + got, bytes.size() - got, off_t(got));
+    if (count < 0 && errno == EINTR)
+      continue;
+    if (count <= 0)
+    {
+      p_Reason = count < 0 ? std::strerror(errno) : "it ended while it was read";
+      return false;
+    }
+    got += size_t(count);
+  }
+  size_t at = 0u;
+  m_Records = 0u;
+  while (bytes.size() - at >= kRecordHeaderSize)
+  {
+    const uint32_t length = uint32_t(getLittleEndian(bytes.data() + at, 4));
+    const uint64_t sequence = getLittleEndian(bytes.data() + at + 4u, 8);
+    const uint64_t sum = getLittleEndian(bytes.data() + at + 12u, 8);
+    if (length > kMaxRecordLength || bytes.size() - at - kRecordHeaderSize < length ||
+        checksum(sequence, bytes.data() + at + kRecordHeaderSize, length) != sum)
+      break;
+    if (sequence > p_After)
+      p_Records.push_back({sequence, std::vector<uint8_t>(bytes.begin() + long(at + kRecordHeaderSize),
+                                                          bytes.begin() + long(at + kRecordHeaderSize + length))});
+    at += kRecordHeaderSize + length;
+    ++m_Records;
+  }
+  // What a crash cut off is no change: later records must follow the last whole one.
+  if (at != bytes.size() && (::ftruncate(m_File, off_t(at)) != 0 || ::fsync(m_File) != 0))
+  {
+    p_Reason = std::string("its cut-off end cannot be removed: ") + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool Journal::append(uint64_t p_Sequence, const std::vector<uint8_t>& p_Request)
+{
+  if (p_Request.size() > kMaxRecordLength || !open())
+    return false;
+  const off_t end = ::lseek(m_File, 0, SEEK_END);
+  if (end < 0)
+    return false;
+  std::vector<uint8_t> record(kRecordHeaderSize + p_Request.size());
+  putLittleEndian(record.data(), p_Request.size(), 4);
+  putLittleEndian(record.data() + 4u, p_Sequence, 8);
+  putLittleEndian(record.data() + 12u, checksum(p_Sequence, p_Request.data(), p_Request.size()), 8);
+  std::memcpy(record.data() + kRecordHeaderSize, p_Request.data(), p_Request.size());
+  if (!writeAll(m_File, record.data(), record.size()) || ::fdatasync(m_File) != 0)
+  {
+    // Half a record would end the journal before the records after it.
+    if (::ftruncate(m_File, end) != 0)
+      return false;
+    return false;
+  }
+  ++m_Records;
+  return true;
+}
+
+bool Journal::clear()
+{
+  if (!open() || ::ftruncate(m_File, 0) != 0 || ::fsync(m_File) != 0)
+    return false;
+  m_Records = 0u;
+  return true;
+}
+} // namespace Vantrel::Masterserver

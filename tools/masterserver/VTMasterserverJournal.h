@@ -1,0 +1,47 @@
+#pragma once
+// The journal beside the store's file: every accepted change is appended to it as the request
+// that made it, so that a change costs the same however large the store has grown. A record is
+// its length, its sequence number, a checksum over both and the request's bytes; each append is
+// flushed to the disk before the change counts. A record cut off by a crash fails its checksum
+// and ends the journal there. The store's file notes the last sequence number it holds, so that
+// records it already holds are passed over when the journal is read.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Masterserver
+{
+struct JournalRecord
+{
+  uint64_t sequence = 0u;
+  std::vector<uint8_t> request;
+};
+
+class Journal
+{
+public:
+  explicit Journal(std::string p_Path) : m_Path(std::move(p_Path)) {}
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+  ~Journal();
+
+  // The intact records after p_After, in order; what follows the last intact record is cut
+  // off the file. false (p_Reason) when the journal exists and cannot be read.
+  bool read(uint64_t p_After, std::vector<JournalRecord>& p_Records, std::string& p_Reason);
+  // Appends and flushes one record; false (the file as it was) when it could not be written.
+  bool append(uint64_t p_Sequence, const std::vector<uint8_t>& p_Request);
+  // Empties the journal once the store's file holds what it held.
+  bool clear();
+  // Records in the file since it was last emptied.
+  size_t size() const { return m_Records; }
+  const std::string& path() const { return m_Path; }
+
+private:
+  bool open();
+
+  std::string m_Path;
+  int m_File = -1;
+  size_t m_Records = 0u;
+};
+} // namespace Vantrel::Masterserver
