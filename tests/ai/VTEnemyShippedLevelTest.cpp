@@ -71,7 +71,8 @@ protected:
     });
     ClockManager::getInstance()->createClock(Vantrel::BaseEnemyAIBehavior::kEngineClockName);
     Vantrel::SkillBasedAIBehavior::seedRandom(7u);
-    // The game registers its behaviour families at start-up; the shipped data has one of each.
+    // The game registers its behaviour families at start-up; the shipped data has one of each, and
+    // the bosses.
     registerFamily<Vantrel::EnemyAIBehaviorAggressive>("EnemyAIBehaviorAggressive");
     registerFamily<Vantrel::EnemyAIBehaviorPassive>("EnemyAIBehaviorPassive");
     registerFamily<Vantrel::EnemyAIBehaviorCombatPrototype>("EnemyAIBehaviorCombatPrototype");
@@ -94,6 +95,11 @@ protected:
     registerFamily<Vantrel::EnemyAIBehaviorRobot>("EnemyAIBehaviorRobot");
     registerFamily<Vantrel::EnemyAIBehaviorTurret>("EnemyAIBehaviorTurret");
     registerFamily<Vantrel::EnemyAIBehaviorGeneral>("EnemyAIBehaviorGeneral");
+    registerFamily<Vantrel::BaseBossAIBehavior>("BaseBossAIBehavior");
+    registerFamily<Vantrel::BossAIBehaviorSecurity>("BossAIBehaviorSecurity");
+    registerFamily<Vantrel::BossAIBehaviorNanoMonster>("BossAIBehaviorNanoMonster");
+    registerFamily<Vantrel::BossAIBehaviorGodmother>("BossAIBehaviorGodmother");
+    registerFamily<Vantrel::BossAIBehaviorMarauder>("BossAIBehaviorMarauder");
     for (const char* file : {"bin/SkillManager.bin", "bin/AIBehaviorManager.bin"})
     {
       rapidjson::Document document;
