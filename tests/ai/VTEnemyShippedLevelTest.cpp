@@ -15,6 +15,7 @@
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreEventArgs.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreLevel.h"
@@ -25,6 +26,7 @@
 #include "TesselCorePhysicsSkeleton.h"
 #include "TesselCoreSkillLibrary.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselCoreTimer.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationJsonUtil.h"
@@ -69,7 +71,8 @@ protected:
     });
     ClockManager::getInstance()->createClock(Vantrel::BaseEnemyAIBehavior::kEngineClockName);
     Vantrel::SkillBasedAIBehavior::seedRandom(7u);
-    // The game registers its behaviour families at start-up; the shipped data has one of each.
+    // The game registers its behaviour families at start-up; the shipped data has one of each, and
+    // the bosses.
     registerFamily<Vantrel::EnemyAIBehaviorAggressive>("EnemyAIBehaviorAggressive");
     registerFamily<Vantrel::EnemyAIBehaviorPassive>("EnemyAIBehaviorPassive");
     registerFamily<Vantrel::EnemyAIBehaviorCombatPrototype>("EnemyAIBehaviorCombatPrototype");
@@ -92,6 +95,11 @@ protected:
     registerFamily<Vantrel::EnemyAIBehaviorRobot>("EnemyAIBehaviorRobot");
     registerFamily<Vantrel::EnemyAIBehaviorTurret>("EnemyAIBehaviorTurret");
     registerFamily<Vantrel::EnemyAIBehaviorGeneral>("EnemyAIBehaviorGeneral");
+    registerFamily<Vantrel::BaseBossAIBehavior>("BaseBossAIBehavior");
+    registerFamily<Vantrel::BossAIBehaviorSecurity>("BossAIBehaviorSecurity");
+    registerFamily<Vantrel::BossAIBehaviorNanoMonster>("BossAIBehaviorNanoMonster");
+    registerFamily<Vantrel::BossAIBehaviorGodmother>("BossAIBehaviorGodmother");
+    registerFamily<Vantrel::BossAIBehaviorMarauder>("BossAIBehaviorMarauder");
     for (const char* file : {"bin/SkillManager.bin", "bin/AIBehaviorManager.bin"})
     {
       rapidjson::Document document;
@@ -319,5 +327,98 @@ TEST_F(AiLevelShippedEnemyWalk, WalksItsRouteOverTheLevelsPathAndGoesHome)
   EXPECT_GT(glm::dot(m_Enemy->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f), homeFacing), 0.99f);
   EXPECT_TRUE(m_Reports.empty()) << m_Reports.front();
   finder->clear();
+}
+
+// The player's own light attack of the shipped data, asked for by its generic name through the
+// player's selector as the game's description gives it, against the demo enemy: each blow warns
+// before it lands, a blow that lands makes the enemy think of evading, and a warning that finds
+// it so minded makes it dodge out of the way with one of its dodges.
+class ShippedPlayDemoEnemy : public AiLevelShippedEnemy
+{
+};
+
+TEST_F(ShippedPlayDemoEnemy, DodgesThePlayersShippedAttackOnceABlowHasLanded)
+{
+  SpecialObjectDesc hero;
+  hero.name = Name32("char_hero");
+  hero.skillSelector = Name32("player_skills");
+  SpecialGameplayObjectsManager::initFromDescription(*m_Player, hero);
+  auto* player = m_Player->findComponent<ActorControllerComponent>();
+  ASSERT_NE(player->getSkillSelector(), nullptr);
+  auto* enemy = m_Enemy->findComponent<ActorControllerComponent>();
+  // The player steps up to the enemy; its first throw has ended.
+  m_Player->setWorldPosition(m_Enemy->getWorldPosition() + glm::vec3(0.0f, 0.0f, -200.0f));
+  frames(45u);
+  const size_t before = enemy->getSkillActivations().size();
+  bool struck = false;
+  Name32 dodge;
+  for (int blow = 0; blow < 8 && !dodge.valid(); ++blow)
+  {
+    SkillInstance* attack =
+        player->activateSkill(Name32(0xDEA407CBu), true, Name32(), 0u, Name32(), 1.0f, 1.0f, m_Enemy);
+    ASSERT_NE(attack, nullptr);
+    EXPECT_EQ(attack->getSkillName(), Name32("player_attack_light_1"));
+    // The blow, the enemy's reaction to it and the time until it stands again.
+    for (int frame = 0; frame < 90 && !dodge.valid(); ++frame)
+    {
+      frames(1u);
+      struck = struck || attack->getRecordedDamageTime() > 0.0f;
+      const auto& started = enemy->getSkillActivations();
+      for (size_t i = before; i < started.size(); ++i)
+      {
+        const Name32 name = started[i].skill != nullptr ? started[i].skill->getName() : Name32();
+        if (name == Name32("demo_enemy_dodge_back") || name == Name32("demo_enemy_dodge_left") ||
+            name == Name32("demo_enemy_dodge_right"))
+          dodge = name;
+      }
+    }
+  }
+  EXPECT_TRUE(struck) << "a blow landed first";
+  ASSERT_TRUE(dodge.valid()) << "the enemy never dodged";
+  // The dodge carries the enemy its 150 units.
+  const glm::vec3 from = m_Enemy->getWorldPosition();
+  frames(20u);
+  EXPECT_GT(glm::distance(m_Enemy->getWorldPosition(), from), 100.0f);
+  EXPECT_TRUE(m_Reports.empty()) << m_Reports.front();
+}
+
+// The player's shipped blows wear the demo enemy down until it dies: once, as the engine plays a
+// death (actor state 27, "EventDied" with the player as the killer), and its behaviour takes the
+// death from there.
+TEST_F(ShippedPlayDemoEnemy, ThePlayersShippedBlowsKillItOnce)
+{
+  SpecialObjectDesc hero;
+  hero.name = Name32("char_hero");
+  hero.skillSelector = Name32("player_skills");
+  SpecialGameplayObjectsManager::initFromDescription(*m_Player, hero);
+  auto* player = m_Player->findComponent<ActorControllerComponent>();
+  auto* enemy = m_Enemy->findComponent<ActorControllerComponent>();
+  const auto* stats = m_Enemy->findComponent<CharacterStatsComponent>();
+  struct Deaths
+  {
+    std::vector<Object*> killers;
+  } deaths;
+  const EventHandler heard(&deaths, [](void* p_Deaths, EventArgs& p_Args) {
+    auto& args = static_cast<ObjectEventArgs&>(p_Args);
+    static_cast<Deaths*>(p_Deaths)->killers.push_back(args.getObject());
+    return false;
+  });
+  m_Enemy->connect(ActorControllerComponent::EventDied, heard);
+  m_Player->setWorldPosition(m_Enemy->getWorldPosition() + glm::vec3(0.0f, 0.0f, -200.0f));
+  frames(45u);
+  const float full = stats->getHealth();
+  for (int blow = 0; blow < 60 && deaths.killers.empty(); ++blow)
+  {
+    player->activateSkill(Name32(0xDEA407CBu), true, Name32(), 0u, Name32(), 1.0f, 1.0f, m_Enemy);
+    frames(30u);
+    if (blow == 0)
+      EXPECT_LT(stats->getHealth(), full) << "the first blow takes some health";
+  }
+  ASSERT_EQ(deaths.killers, std::vector<Object*>{m_Player.get()});
+  EXPECT_EQ(stats->getHealth(), 0.0f);
+  EXPECT_EQ(enemy->getActorState(), ActorControllerComponent::kDeadActorState);
+  player->activateSkill(Name32(0xDEA407CBu), true, Name32(), 0u, Name32(), 1.0f, 1.0f, m_Enemy);
+  frames(60u);
+  EXPECT_EQ(deaths.killers.size(), 1u) << "the dead die once";
 }
 } // namespace
