@@ -40,7 +40,8 @@
 // Writing a file stores what changed, nothing else: the lines the file holds stay as they are
 // (comments, blank lines, unknown keys, values nobody changed), a changed setting's line takes
 // its new value, and a changed setting the file lacks is added at its end. A setting counts as
-// changed once Setting::set or setValue wrote it, until a write stores it. Files read after
+// changed once Setting::set or setValue wrote a text other than its current one or than the one
+// the files hold for it (code may move the property first), until a write stores it. Files read after
 // the written one at start (the player's file after the shipped one) would undo the change at
 // the next start: the lines they hold for the changed settings are given the new value too.
 
@@ -98,6 +99,9 @@ private:
   bool m_HasPending = false;
   // Written since the last store of it (the files do not hold its value yet).
   mutable bool m_Changed = false;
+  // The text the settings files gave it or were given for it last; its default where none did.
+  mutable Foundation::String m_FileText;
+  mutable bool m_HasFileText = false;
 };
 
 class SettingsManager : public Singleton<SettingsManager>

@@ -215,6 +215,24 @@ TEST_F(SaveSlotRows, RowsShowDatePlayTimeLevelAndPlaythroughMarks)
   EXPECT_EQ(menu().slotValid[1], 0u);
 }
 
+using ReliabilitySaveSlotRows = SlotPageFixture;
+
+TEST_F(ReliabilitySaveSlotRows, AHeaderOutOfRangeShowsNoDateAndACappedPlayTime)
+{
+  SaveGameHeader wild = savedAt(5u, 9u);
+  wild.year = 0xFFFFFFFFu;
+  wild.playTime = 0xFFFFFFFFu;
+  SaveGameHeader month = savedAt(5u, 9u);
+  month.month = 13u;
+  writeSave(0u, wild);
+  writeSave(1u, month);
+  EXPECT_EQ(menu().refreshSlotCache(), 2u);
+  menu().fillSlotList(UIMenu::PageLoadGame, true);
+  EXPECT_EQ(rowText(0u, 3u), "9999:59");
+  EXPECT_EQ(rowText(0u, 4u), "--");
+  EXPECT_EQ(rowText(1u, 4u), "--");
+}
+
 TEST_F(SaveSlotRows, ThumbnailTakesTheLevelImageWhenTheSetHasIt)
 {
   const std::vector<Name32> known = {Name32("city_center_world2"), Name32("core")};

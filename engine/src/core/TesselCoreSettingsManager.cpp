@@ -224,7 +224,7 @@ bool Setting::set(const Foundation::String& p_Text, bool p_Apply)
 {
   if (m_Manager == nullptr)
     return false;
-  const bool differs = p_Text != get();
+  const bool differs = p_Text != get() || p_Text != (m_HasFileText ? m_FileText : defaultText);
   if (p_Apply)
   {
     if (!m_Manager->apply(*this, p_Text))
@@ -374,6 +374,11 @@ void SettingsManager::loadText(const Foundation::String& p_Text, bool p_UserFile
     Foundation::String problem;
     if (!apply(*setting, value, &problem))
       reports.add(__LINE__, problem);
+    else
+    {
+      setting->m_FileText = value;
+      setting->m_HasFileText = true;
+    }
   }
   reports.finish(__LINE__);
   m_Dirty = false;
@@ -499,7 +504,11 @@ bool SettingsManager::writeFile(const Foundation::String& p_Path, bool p_AllSett
     }
   }
   for (const Setting* setting : stored)
+  {
     setting->m_Changed = false;
+    setting->m_FileText = setting->get();
+    setting->m_HasFileText = true;
+  }
   m_Dirty = false;
   return true;
 }
