@@ -86,14 +86,14 @@ const Skeleton* animatedSkeleton(const GameObject* p_Object)
   return model != nullptr ? model->getSkeleton() : nullptr;
 }
 
-// The application module's switch for the super armour displays.
+// The application module's switch for the enemy information (the super armour displays).
 bool superArmourDisplayEnabled()
 {
   const Application* application = Application::getInstancePtr();
   const Object* module = application != nullptr ? dynamic_cast<const Object*>(application->getApplicationModule()) : nullptr;
   if (module == nullptr)
     return true;
-  const Tessel::Foundation::NonRTTIAny value = module->getAny(Name32(0x6fde734fu));
+  const Tessel::Foundation::NonRTTIAny value = module->getAny(Name32("HealthBarEnemyInfoVisible"));
   const bool* enabled = value.getPointer<bool>();
   return enabled == nullptr || *enabled;
 }

@@ -28,7 +28,7 @@ done
 [ "$missing" -eq 0 ] || exit 1
 unexpected=$(printf '%s\n' "$output" | grep "no property 0x" |
   grep -v "no property 0xE019F2AC on 'GameObject'\|no property 0x99029CA9 on 'CameraController'" |
-  grep -v "no property 0xA78A85FD on 'CameraController'\|no property 0x6FDE734F on 'VantrelAppModule'")
+  grep -v "no property 0xA78A85FD on 'CameraController'")
 if [ -n "$unexpected" ]; then
   printf '%s\n' "$unexpected"
   echo "the run reached for properties nobody keeps"
