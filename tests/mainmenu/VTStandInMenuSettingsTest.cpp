@@ -137,7 +137,8 @@ TEST(StandInMenuSettings, AcceptedTermsAreNotAskedForAgainAfterARestart)
   std::stringstream written;
   written << file.rdbuf();
   EXPECT_NE(written.str().find("EULAAccepted = true\n"), std::string::npos) << written.str();
-  EXPECT_NE(written.str().find("online_features_enabled = true\n"), std::string::npos) << written.str();
+  // The online features stay at their default (on), which the player's file does not repeat.
+  EXPECT_EQ(written.str().find("online_features_enabled"), std::string::npos) << written.str();
   {
     VantrelTest::TestWorld world;
     EXPECT_TRUE(world.module->isOnlineTermsAccepted());

@@ -487,6 +487,10 @@ bool SettingsManager::writeFile(const Foundation::String& p_Path, bool p_AllSett
   if (!storeInto(path, stored, true, p_KeepUnknown))
     return false;
   const auto written = std::find(m_LoadedFiles.begin(), m_LoadedFiles.end(), path);
+  // A file the next start does not read (the menu's settings.ini in a user directory of its
+  // own) keeps nothing for the player: the changes stay pending for the player's own file.
+  if (written == m_LoadedFiles.end() && path != m_UserFile)
+    return true;
   if (written != m_LoadedFiles.end())
   {
     for (auto later = std::next(written); later != m_LoadedFiles.end(); ++later)
