@@ -266,7 +266,7 @@ TEST(KeyMainLetterCombat, APerfectFollowUpSetsTheHudsPerfectFlag)
   }
 }
 
-// The evade cuts a late-damage swing short by the time its message went out and its first
+// The evade cuts a late-damage swing short by the time its blow landed and its first
 // message's time, which are two values of the running instance.
 TEST(KeyMainLetterCombat, TheEvadeInterruptsByTheSwingsDamageAndFirstMessageTimes)
 {
@@ -277,8 +277,8 @@ TEST(KeyMainLetterCombat, TheEvadeInterruptsByTheSwingsDamageAndFirstMessageTime
     bool restart;
   } cases[] = {
       {"early in the swing", 6, true},   // 0.2 s: below 0.5
-      {"just after the message", 18, false}, // 0.6 s: the message went out 0.3 s before
-      {"a second after the message", 40, true},
+      {"just after the blow", 18, false}, // 0.6 s: the blow landed 0.3 s before
+      {"a second after the blow", 40, true},
   };
   for (const auto& c : cases)
   {
@@ -286,6 +286,8 @@ TEST(KeyMainLetterCombat, TheEvadeInterruptsByTheSwingsDamageAndFirstMessageTime
     LetterWorld w;
     Skill* swing = SkillLibrary::getSkill(kSwing);
     swing->m_Flags = 0x40u;
+    // Its message strikes the enemy in front, so the instance records when it dealt damage.
+    swing->m_MessageEntries[0].messageType = 0x80u;
     ASSERT_NE(w.state.activatePlayerSkill(kSwing, Name32(), 1.0f, 1.0f, 0u, false), nullptr);
     w.frames(c.frames);
     ASSERT_EQ(w.running(), kSwing);

@@ -93,7 +93,9 @@ TEST(NextMainPlayStance, WeaponFlagsChooseWhereTheEffectGroupsAreAndWhetherThePa
   for (const Case& c : cases)
   {
     StanceWorld stance(c.flags, c.onBones);
+    // The weapon comes out of its holster with the idle group lit and the active one dark.
     effectOf(stance.idle).setGpuEmitterActive(true);
+    effectOf(stance.active).setGpuEmitterActive(false);
     stance.world.state->setCombatStance(true);
     EXPECT_EQ(stance.world.skeleton().getAnimationSelectorActionHint(), kCombat) << c.label;
     EXPECT_EQ(stance.weaponAnimation().getAnimationSelectorActionHint(), kCombat) << c.label;
