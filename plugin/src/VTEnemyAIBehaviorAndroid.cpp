@@ -399,9 +399,9 @@ void EnemyAIBehaviorAndroid::handleStateAttack(AIComponent* p_Component, Data* p
   ActorControllerComponent* controller = p_Data != nullptr ? p_Data->getActorController() : nullptr;
   if (data != nullptr && controller != nullptr)
   {
-    // The actor waits for its next strike while the strike countdown still runs.
-    const bool waiting = data->TimeUntilNextStrike > 0.0f;
-    if (m_BlockChance > 1e-6f && waiting && controller->getCurrentSkillInstance() == nullptr)
+    // Guards are chosen only while the attack handler keeps the actor circling its target
+    // between two strikes, not while it closes in or the countdown merely runs.
+    if (m_BlockChance > 1e-6f && data->trackingActive && controller->getCurrentSkillInstance() == nullptr)
     {
       data->m_BlockModeTimer += p_Seconds;
       if (data->m_BlockModeTimer >= data->m_NextBlockModeTime)

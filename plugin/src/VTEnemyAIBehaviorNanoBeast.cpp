@@ -295,7 +295,7 @@ void EnemyAIBehaviorNanoBeast::handleStateAttack(AIComponent* p_Component, Data*
     data->moveDirection = glm::vec3(0.0f);
     data->moveDirectionDuration = 0.0f;
     if (ActorControllerComponent* controller = data->getActorController())
-      controller->setMoveDirection(glm::vec3(0.0f), 0.0f);
+      controller->setMoveDirection(glm::vec3(0.0f), 0.0f, 0);
   }
   if (hasFlag(SkillBasedFlags::kRoamAfterEachAttack))
     data->roamTimer = -2.0f;
