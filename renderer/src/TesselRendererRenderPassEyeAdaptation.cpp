@@ -273,9 +273,15 @@ void deinit(Ref p_PassRef)
   releaseBuffers(buffers);
 }
 
+const RenderPassFrameType& frameType()
+{
+  static const RenderPassFrameType s_FrameType("EyeAdaptation", "Render EyeAdaptation Pass", "Render Eye Adaption Pass");
+  return s_FrameType;
+}
+
 void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTime)
 {
-  static const RenderPassFrameType s_FrameType("EyeAdaptation");
+  const RenderPassFrameType& s_FrameType = frameType();
   if (!Settings::isEyeAdaptationEnabled())
   {
     // Skipped like an inactive pass, after the validation context has been named after it.
@@ -297,12 +303,9 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTime)
   const Ref histogramCommand = TESSELR_EYE(histogramCommandRef, p_PassRef);
   constexpr VkPipelineStageFlags kCompute = VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT;
 
-  // The sizes come from what the pass was made for: the histogram's groups and rows, and the
-  // half-size image it reads.
-  const glm::uvec3 groups = SOA_RES(ComputeCommand, groupCount, histogramCommand);
-  const uint32_t rows = SOA_RES(Image, descDimensions, histogramImage).y;
-  const Ref scene = Image::findByName(Foundation::Name("SceneHDRDownsampleHalf"));
-  const glm::uvec2 half = Image::isAlive(scene) ? glm::uvec2(SOA_RES(Image, descDimensions, scene)) : Settings::getBackbufferSize() >> 1u;
+  // The sizes follow the back buffer of this call; the dispatch keeps the size it was built with.
+  const glm::uvec2 half = Settings::getBackbufferSize() >> 1u;
+  const glm::uvec3 groups = histogramGroupCount(Settings::getBackbufferSize());
   const glm::vec2 scaleBias = histogramScaleBias(g_FrameParameters.histogramRangeMin, g_FrameParameters.histogramRangeMax);
 
   setPerViewOffset(histogramCommand, p_FrustumSetIndex);
@@ -313,7 +316,8 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTime)
   imageBarrier(commandBuffer, histogramImage, VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, kCompute, kCompute);
 
   imageBarrier(commandBuffer, reducedImage, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_GENERAL, kCompute, kCompute);
-  const ReduceInstanceData reduceData = {glm::uvec4(rows, 0u, 0u, 0u)};
+  const glm::uvec3 reduceGroups = histogramGroupCount(Settings::getBackbufferSize());
+  const ReduceInstanceData reduceData = {glm::uvec4(reduceGroups.x * reduceGroups.y, 0u, 0u, 0u)};
   const bool reduceDone = histogramDone && dispatch(commandBufferIndex, TESSELR_EYE(histogramReduceCommandRef, p_PassRef), &reduceData,
                                                     sizeof(reduceData), passName);
   imageBarrier(commandBuffer, reducedImage, VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, kCompute, kCompute);
