@@ -62,7 +62,7 @@ static_assert(sizeof(ReduceInstanceData) == 16u, "the reduction program's \"PerI
 struct AdaptationInstanceData
 {
   glm::vec4 adaptationParams0;
-  // x: weight of the stored value (0 after a history reset), y: the frame's delta time.
+  // x: weight of the stored value (always 1), y: the frame's delta time.
   glm::vec4 historyDeltaParams;
   glm::vec4 scaleBiasParams;
 };
@@ -214,6 +214,11 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   const Ref adaptation = createBuffer("EyeAdaptationBuffer", GpuMemoryUsage::kBuffers, GpuMemoryLifetime::kResolutionDependent,
                                      kAdaptationBufferSize);
   TESSELR_EYE(eyeAdaptationBufferRef, p_PassRef) = adaptation;
+  // The adaptation always blends with the stored value: it starts from zeros, which the program
+  // takes for "no value yet", not from whatever the memory held.
+  static const float s_NoAdaptationYet[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  if (adaptation.isValid())
+    SOA_RES(Buffer, descData, adaptation) = s_NoAdaptationYet;
   const Ref histogramReadBack = createBuffer("HistogramReadBackBuffer", GpuMemoryUsage::kStagingBuffers,
                                              GpuMemoryLifetime::kResolutionDependent, kReadBackSize);
   TESSELR_EYE(histogramReadBackBufferRef, p_PassRef) = histogramReadBack;
@@ -328,7 +333,7 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTime)
                                        kComputeShader, kComputeShader);
   const glm::vec3 params1 = g_FrameParameters.eyeAdaptationSceneValues1;
   const AdaptationInstanceData adaptationData = {g_FrameParameters.eyeAdaptationSceneValues0,
-                                                 glm::vec4(System::ms_IsFirstFrame ? 0.0f : 1.0f, p_DeltaTime, params1.x, params1.y),
+                                                 glm::vec4(1.0f, p_DeltaTime, params1.x, params1.y),
                                                  glm::vec4(scaleBias, params1.z, 0.0f)};
   // Without this frame's histogram the stored value is left as it was.
   if (reduceDone)
