@@ -205,10 +205,14 @@ void installRenderFunction(Ref p_PassRef, RenderFunction p_Render)
 // A pass type's texts and profiler tokens, made once in its render function:
 //   static const RenderPassFrameType s_FrameType("Lighting");
 // gives the region "Render Lighting Pass" and the CPU timing label "(Render Pass) Lighting: <name>".
+// A type whose profiler scopes carry texts of their own names them: the CPU profiler scope's text,
+// then the one text of the GPU profiler scope and the debug region.
 struct RenderPassFrameType
 {
   explicit RenderPassFrameType(const char* p_TypeName);
+  RenderPassFrameType(const char* p_TypeName, const char* p_CpuScopeText, const char* p_RegionText);
 
+  Foundation::String cpuScopeText;
   Foundation::String regionText;
   Foundation::String timingPrefix;
   uint64_t cpuToken;

@@ -16,8 +16,16 @@
 
 #include <cstdint>
 
+namespace Tessel::Renderer::RenderPasses
+{
+struct RenderPassFrameType;
+}
+
 namespace Tessel::Renderer::RenderPasses::DebugGeometry
 {
+// The texts and profiler tokens the pass's frames open.
+const RenderPassFrameType& frameType();
+
 // Vertices per batch region: 1,024 triangles.
 constexpr uint32_t kBatchVertexCapacity = 3072u;
 constexpr uint32_t kBatchVertexSize = 16u;

@@ -10,6 +10,11 @@
 
 #include <cstdint>
 
+namespace Tessel::Renderer::RenderPasses
+{
+struct RenderPassFrameType;
+}
+
 namespace Tessel::Renderer::RenderPasses::EyeAdaptation
 {
 // 16 log-luminance bins and the total.
@@ -25,4 +30,7 @@ glm::uvec3 histogramGroupCount(const glm::uvec2& p_BackbufferSize);
 // The scale and bias that map log2 luminance in [p_Min, p_Max] to [0, 1]; an empty, reversed or
 // non-finite range takes the default range instead of dividing by zero.
 glm::vec2 histogramScaleBias(float p_Min, float p_Max);
+
+// The texts and profiler tokens the pass's frames open.
+const RenderPassFrameType& frameType();
 } // namespace Tessel::Renderer::RenderPasses::EyeAdaptation

@@ -762,9 +762,15 @@ constexpr uint8_t kPassFrameQueueCount = 2u;
 } // namespace
 
 RenderPassFrameType::RenderPassFrameType(const char* p_TypeName)
-    : regionText(Foundation::String("Render ") + p_TypeName + " Pass"),
+    : RenderPassFrameType(p_TypeName, (Foundation::String("Render ") + p_TypeName + " Pass").c_str(),
+                          (Foundation::String("Render ") + p_TypeName + " Pass").c_str())
+{
+}
+
+RenderPassFrameType::RenderPassFrameType(const char* p_TypeName, const char* p_CpuScopeText, const char* p_RegionText)
+    : cpuScopeText(p_CpuScopeText), regionText(p_RegionText),
       timingPrefix(Foundation::String("(Render Pass) ") + p_TypeName + ": "),
-      cpuToken(Profiler::getToken("Renderer", regionText.c_str(), kPassFrameCpuColor)),
+      cpuToken(Profiler::getToken("Renderer", cpuScopeText.c_str(), kPassFrameCpuColor)),
       gpuToken(Profiler::getGpuToken("GPU", regionText.c_str(), kPassFrameGpuColor))
 {
 }

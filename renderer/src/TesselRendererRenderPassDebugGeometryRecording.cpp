@@ -428,9 +428,15 @@ bool hasBatchVertices(uint32_t p_Id)
 }
 } // namespace
 
+const RenderPassFrameType& frameType()
+{
+  static const RenderPassFrameType s_FrameType("Debug Geometry", "Render Pass Debug Geometry", "Render Debug Geometry Pass");
+  return s_FrameType;
+}
+
 void render(Ref p_PassRef, uint8_t p_CameraIndex, float /*p_DeltaTime*/)
 {
-  static const RenderPassFrameType s_FrameType("Debug Geometry");
+  const RenderPassFrameType& s_FrameType = frameType();
   if (!DebugGeometryPool::checkRef(p_PassRef))
     return;
   DebugGeometryData& data = DebugGeometryPool::ms_Data;

@@ -62,7 +62,7 @@ static_assert(sizeof(ReduceInstanceData) == 16u, "the reduction program's \"PerI
 struct AdaptationInstanceData
 {
   glm::vec4 adaptationParams0;
-  // x: weight of the stored value (0 after a history reset), y: the frame's delta time.
+  // x: weight of the stored value (always 1), y: the frame's delta time.
   glm::vec4 historyDeltaParams;
   glm::vec4 scaleBiasParams;
 };
@@ -214,6 +214,11 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   const Ref adaptation = createBuffer("EyeAdaptationBuffer", GpuMemoryUsage::kBuffers, GpuMemoryLifetime::kResolutionDependent,
                                      kAdaptationBufferSize);
   TESSELR_EYE(eyeAdaptationBufferRef, p_PassRef) = adaptation;
+  // The adaptation always blends with the stored value: it starts from zeros, which the program
+  // takes for "no value yet", not from whatever the memory held.
+  static const float s_NoAdaptationYet[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  if (adaptation.isValid())
+    SOA_RES(Buffer, descData, adaptation) = s_NoAdaptationYet;
   const Ref histogramReadBack = createBuffer("HistogramReadBackBuffer", GpuMemoryUsage::kStagingBuffers,
                                              GpuMemoryLifetime::kResolutionDependent, kReadBackSize);
   TESSELR_EYE(histogramReadBackBufferRef, p_PassRef) = histogramReadBack;
@@ -273,9 +278,15 @@ void deinit(Ref p_PassRef)
   releaseBuffers(buffers);
 }
 
+const RenderPassFrameType& frameType()
+{
+  static const RenderPassFrameType s_FrameType("EyeAdaptation", "Render EyeAdaptation Pass", "Render Eye Adaption Pass");
+  return s_FrameType;
+}
+
 void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTime)
 {
-  static const RenderPassFrameType s_FrameType("EyeAdaptation");
+  const RenderPassFrameType& s_FrameType = frameType();
   if (!Settings::isEyeAdaptationEnabled())
   {
     // Skipped like an inactive pass, after the validation context has been named after it.
@@ -297,12 +308,9 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTime)
   const Ref histogramCommand = TESSELR_EYE(histogramCommandRef, p_PassRef);
   constexpr VkPipelineStageFlags kCompute = VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT;
 
-  // The sizes come from what the pass was made for: the histogram's groups and rows, and the
-  // half-size image it reads.
-  const glm::uvec3 groups = SOA_RES(ComputeCommand, groupCount, histogramCommand);
-  const uint32_t rows = SOA_RES(Image, descDimensions, histogramImage).y;
-  const Ref scene = Image::findByName(Foundation::Name("SceneHDRDownsampleHalf"));
-  const glm::uvec2 half = Image::isAlive(scene) ? glm::uvec2(SOA_RES(Image, descDimensions, scene)) : Settings::getBackbufferSize() >> 1u;
+  // The sizes follow the back buffer of this call; the dispatch keeps the size it was built with.
+  const glm::uvec2 half = Settings::getBackbufferSize() >> 1u;
+  const glm::uvec3 groups = histogramGroupCount(Settings::getBackbufferSize());
   const glm::vec2 scaleBias = histogramScaleBias(g_FrameParameters.histogramRangeMin, g_FrameParameters.histogramRangeMax);
 
   setPerViewOffset(histogramCommand, p_FrustumSetIndex);
@@ -313,7 +321,8 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTime)
   imageBarrier(commandBuffer, histogramImage, VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, kCompute, kCompute);
 
   imageBarrier(commandBuffer, reducedImage, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_GENERAL, kCompute, kCompute);
-  const ReduceInstanceData reduceData = {glm::uvec4(rows, 0u, 0u, 0u)};
+  const glm::uvec3 reduceGroups = histogramGroupCount(Settings::getBackbufferSize());
+  const ReduceInstanceData reduceData = {glm::uvec4(reduceGroups.x * reduceGroups.y, 0u, 0u, 0u)};
   const bool reduceDone = histogramDone && dispatch(commandBufferIndex, TESSELR_EYE(histogramReduceCommandRef, p_PassRef), &reduceData,
                                                     sizeof(reduceData), passName);
   imageBarrier(commandBuffer, reducedImage, VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, kCompute, kCompute);
@@ -324,7 +333,7 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTime)
                                        kComputeShader, kComputeShader);
   const glm::vec3 params1 = g_FrameParameters.eyeAdaptationSceneValues1;
   const AdaptationInstanceData adaptationData = {g_FrameParameters.eyeAdaptationSceneValues0,
-                                                 glm::vec4(System::ms_IsFirstFrame ? 0.0f : 1.0f, p_DeltaTime, params1.x, params1.y),
+                                                 glm::vec4(1.0f, p_DeltaTime, params1.x, params1.y),
                                                  glm::vec4(scaleBias, params1.z, 0.0f)};
   // Without this frame's histogram the stored value is left as it was.
   if (reduceDone)

@@ -33,6 +33,7 @@
 #include "TesselRendererSystemRenderProcess.h"
 #include "TesselRendererSystemRenderStepExecution.h"
 #include "TesselRendererSystemVulkan.h"
+#include "TesselRendererUniformManager.h"
 #include "renderpasses/TesselRendererRenderPassModules.h"
 #include "support/TesselRendererGpuTimingEntries.h"
 #include "support/TesselRendererLogCapture.h"
@@ -677,19 +678,6 @@ TEST_F(EyeAdaptationPassGpuTest, AConstantLuminanceFillsOneBinAndTheAdaptationFo
     GTEST_SKIP() << "no Vulkan device";
   Settings::ms_QualitySettings.eyeAdaptationEnabled = true;
   buildCamera();
-  // The first frame brings the images into the layouts they rest in.
-  renderFrames(1u);
-  const Ref scene = image("SceneHDRDownsampleHalf");
-  const auto fill = [&](float p_Value) {
-    VkClearColorValue value = {};
-    value.float32[0] = value.float32[1] = value.float32[2] = p_Value;
-    value.float32[3] = 1.0f;
-    ASSERT_TRUE(Testing::fillSystemImage(scene, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, value));
-  };
-  // A history reset takes the measured luminance at once.
-  fill(0.5f);
-  System::ms_IsFirstFrame = true;
-  renderFrames(1u);
   const Ref histogram = Resources::Buffer::findByName(Foundation::Name("HistogramReadBackBuffer"));
   const Ref adaptation = Resources::Buffer::findByName(Foundation::Name("EyeAdaptationReadback"));
   ASSERT_TRUE(Resources::Buffer::isAlive(histogram));
@@ -698,6 +686,30 @@ TEST_F(EyeAdaptationPassGpuTest, AConstantLuminanceFillsOneBinAndTheAdaptationFo
   const float* adapted = static_cast<const float*>(Resources::Buffer::getMappedMemory(adaptation));
   ASSERT_NE(bins, nullptr);
   ASSERT_NE(adapted, nullptr);
+
+  // The first frame blends with the stored value like every other (weight 1), and the stored
+  // value starts empty: the adaptation takes the first frame's target at once. It also brings
+  // the images into the layouts they rest in.
+  renderFrames(1u);
+  const Ref adaptationCommand = Resources::ComputeCommand::findByName(Foundation::Name("LuminanceEyeAdaptation"));
+  ASSERT_TRUE(Resources::ComputeCommand::isAlive(adaptationCommand));
+  const uint32_t blockOffset = SOA_RES(Resources::ComputeCommand, dynamicOffsets, adaptationCommand)[0];
+  ASSERT_NE(UniformManager::ms_GpuPerInstanceMemory, nullptr);
+  float block[12] = {};
+  std::memcpy(block, UniformManager::ms_GpuPerInstanceMemory + blockOffset, sizeof(block));
+  EXPECT_EQ(block[4], 1.0f) << "the weight of the stored value on the first frame";
+  EXPECT_GT(adapted[2], 0.0f);
+  EXPECT_EQ(adapted[0], adapted[2]);
+
+  const Ref scene = image("SceneHDRDownsampleHalf");
+  const auto fill = [&](float p_Value) {
+    VkClearColorValue value = {};
+    value.float32[0] = value.float32[1] = value.float32[2] = p_Value;
+    value.float32[3] = 1.0f;
+    ASSERT_TRUE(Testing::fillSystemImage(scene, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, value));
+  };
+  fill(0.5f);
+  renderFrames(1u);
   // Row 0: 17 texels of four floats, the red one the count.
   uint32_t filled = 0u;
   for (uint32_t bin = 0u; bin < 16u; ++bin)
@@ -708,19 +720,22 @@ TEST_F(EyeAdaptationPassGpuTest, AConstantLuminanceFillsOneBinAndTheAdaptationFo
     }
   EXPECT_EQ(filled, 1u);
   EXPECT_EQ(bins[16u * 4u], float(kHalfWidth * kHalfHeight));
-  // 0.5 lies in the bin of log2 luminance -1.0 to -0.25: the adaptation took it at once.
-  EXPECT_NEAR(adapted[0], std::exp2(-0.875f), 0.05f);
+  // 0.5 lies in the bin of log2 luminance -1.0 to -0.25.
+  EXPECT_NEAR(adapted[2], std::exp2(-0.875f), 0.05f);
   EXPECT_GT(adapted[1], 0.0f) << "an exposure";
 
-  // A darker scene: the stored value moves towards it frame by frame.
+  // A darker scene: the stored value moves towards it frame by frame, without passing it.
   fill(0.05f);
-  float previous = adapted[0];
-  for (int frame = 0; frame < 4; ++frame)
+  renderFrames(1u);
+  const float target = adapted[2];
+  EXPECT_LT(target, std::exp2(-0.875f) - 0.05f);
+  float distance = std::fabs(adapted[0] - target);
+  for (int frame = 0; frame < 3; ++frame)
   {
     renderFrames(1u);
-    EXPECT_LT(adapted[0], previous) << "frame " << frame;
-    EXPECT_GT(adapted[0], adapted[2]) << "frame " << frame;
-    previous = adapted[0];
+    EXPECT_EQ(adapted[2], target) << "frame " << frame;
+    EXPECT_LT(std::fabs(adapted[0] - target), distance) << "frame " << frame;
+    distance = std::fabs(adapted[0] - target);
   }
   expectCleanShutdown(log);
 }
