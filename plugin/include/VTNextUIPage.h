@@ -12,7 +12,6 @@
 #include "VTNextUIItemGrid.h"
 
 #include <functional>
-#include <source_location>
 #include <vector>
 
 namespace Vantrel::UINext
@@ -90,11 +89,14 @@ protected:
   ItemGrid* grid() const { return static_cast<ItemGrid*>(widgets[kWidgetItemGrid]); }
   Name32 inputCategory() const { return inputCategoryOverride != kUndefinedName ? inputCategoryOverride : titleKey; }
   // Fatal assertion when the page filled fewer or more filters than sort-mode entries; the report
-  // names the page's operation that filled them.
-  static void checkFilterCount(const ItemGridSetup& p_Setup, uint32_t p_Expected,
-                               const std::source_location& p_Caller = std::source_location::current());
+  // names the page's operation that filled them (VT_CHECK_FILTER_COUNT passes the caller's place).
+  static void checkFilterCount(const ItemGridSetup& p_Setup, uint32_t p_Expected, const char* p_File, int p_Line,
+                               const char* p_Function);
 };
 
 // Switches an input action category of the active binding set.
 void setCategoryEnabled(Name32 p_Category, bool p_Enabled);
 } // namespace Vantrel::UINext
+
+// A page's init checks its filter count; the report names the page's own operation.
+#define VT_CHECK_FILTER_COUNT(p_Setup, p_Expected) checkFilterCount(p_Setup, p_Expected, __FILE__, __LINE__, __PRETTY_FUNCTION__)

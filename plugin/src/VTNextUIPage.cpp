@@ -43,10 +43,11 @@ void CustomPage::setWidgets(ComplexWidget* const* p_Widgets)
   std::copy(p_Widgets, p_Widgets + kWidgetCount, widgets);
 }
 
-void CustomPage::checkFilterCount(const ItemGridSetup& p_Setup, uint32_t p_Expected, const std::source_location& p_Caller)
+void CustomPage::checkFilterCount(const ItemGridSetup& p_Setup, uint32_t p_Expected, const char* p_File, int p_Line,
+                                  const char* p_Function)
 {
   if (p_Setup.filterCount != p_Expected)
-    Tessel::Foundation::Assert::reportFatalAssertion(p_Caller.file_name(), static_cast<int>(p_Caller.line()), p_Caller.function_name(),
+    Tessel::Foundation::Assert::reportFatalAssertion(p_File, p_Line, p_Function,
                                                      "count of sortModes does not match count of filters");
 }
 

@@ -159,7 +159,7 @@ void BuyItemPage::init()
 {
   isBuyBack = false;
   setUpTradePage(*this, progressTracker, kBuyFilters, std::size(kBuyFilters), ShowNewMark | ShowFavouriteMark, 3u);
-  checkFilterCount(gridSetup, 13u);
+  VT_CHECK_FILTER_COUNT(gridSetup, 13u);
 }
 
 void BuyItemPage::activate(Ref p_VideoShape)

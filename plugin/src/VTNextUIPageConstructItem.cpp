@@ -60,7 +60,7 @@ ConstructItemPage::ConstructItemPage()
 void ConstructItemPage::init()
 {
   initCraftingGrid(kConstructFilters, std::size(kConstructFilters), ShowConstructableMark, 4u, 5u);
-  checkFilterCount(gridSetup, 5u);
+  VT_CHECK_FILTER_COUNT(gridSetup, 5u);
 }
 
 void ConstructItemPage::activate(Ref p_VideoShape)

@@ -180,7 +180,7 @@ void GearPage::initShapeRefs(Ref p_UiRoot)
     ++filled;
   }
   gridSetup.filterCount = filled;
-  checkFilterCount(gridSetup, 9u);
+  VT_CHECK_FILTER_COUNT(gridSetup, 9u);
   gridSetup.keepEmptyStacks[kDroneModuleFilter] = 1u;
   gridSetup.excludedFromAll[5] = 1u;
   gridSetup.excludedFromAll[7] = 1u;

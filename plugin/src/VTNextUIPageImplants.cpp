@@ -274,7 +274,7 @@ void ImplantsPage::initShapeRefs(Ref p_UiRoot)
   gridSetup.displayFlags = ShowEquippedMark | ShowNewMark | ShowFavouriteMark;
   gridSetup.columns = 4u;
   gridSetup.rows = 5u;
-  checkFilterCount(gridSetup, 3u);
+  VT_CHECK_FILTER_COUNT(gridSetup, 3u);
   setIndicator = UI::Shape::findDeepChildByName(pageRoot, kGearSetIndicator);
 }
 

@@ -100,7 +100,7 @@ void InventoryPage::initShapeRefs(Ref p_UiRoot)
   disablesCategoryB = true;
   CustomPage::initShapeRefs(p_UiRoot);
   setUpListPage(*this, kInventoryFilters, std::size(kInventoryFilters));
-  checkFilterCount(gridSetup, 4u);
+  VT_CHECK_FILTER_COUNT(gridSetup, 4u);
 }
 
 void InventoryPage::activate(Ref p_VideoShape)

@@ -64,7 +64,7 @@ void QuestLogPage::initShapeRefs(Ref p_UiRoot)
   disablesCategoryB = true;
   CustomPage::initShapeRefs(p_UiRoot);
   setUpListPage(*this, kQuestLogFilters, std::size(kQuestLogFilters));
-  checkFilterCount(gridSetup, 3u);
+  VT_CHECK_FILTER_COUNT(gridSetup, 3u);
 }
 
 void QuestLogPage::activate(Ref p_VideoShape)

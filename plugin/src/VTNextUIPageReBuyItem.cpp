@@ -26,6 +26,6 @@ void RebuyItemPage::init()
   isBuyBack = true;
   setUpTradePage(*this, progressTracker, kRebuyFilters, std::size(kRebuyFilters),
                  ShowEquippedMark | ShowNewMark | ShowFavouriteMark | ShowQuantity | DimAllEquipped, 5u);
-  checkFilterCount(gridSetup, 9u);
+  VT_CHECK_FILTER_COUNT(gridSetup, 9u);
 }
 } // namespace Vantrel::UINext

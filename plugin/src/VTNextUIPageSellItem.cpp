@@ -38,7 +38,7 @@ void SellItemPage::initShapeRefs(Ref p_UiRoot)
   CustomPage::initShapeRefs(p_UiRoot);
   setUpTradePage(*this, progressTracker, kSellFilters, std::size(kSellFilters),
                  ShowEquippedMark | ShowNewMark | ShowFavouriteMark | ShowQuantity | DimAllEquipped, 5u);
-  checkFilterCount(gridSetup, 7u);
+  VT_CHECK_FILTER_COUNT(gridSetup, 7u);
 }
 
 void SellItemPage::activate(Ref p_VideoShape)

@@ -57,7 +57,7 @@ UpgradeItemPage::UpgradeItemPage()
 void UpgradeItemPage::init()
 {
   initCraftingGrid(kUpgradeFilters, std::size(kUpgradeFilters), ShowEquippedMark | ShowUpgradeableMark, 5u, 5u);
-  checkFilterCount(gridSetup, 8u);
+  VT_CHECK_FILTER_COUNT(gridSetup, 8u);
 }
 
 void UpgradeItemPage::activate(Ref p_VideoShape)
