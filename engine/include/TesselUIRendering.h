@@ -6,10 +6,11 @@
 // Per shape, in the shape's own order: panel (filled rectangle), image (textured, rotated by
 // the shape's rotation), clockwork (an arc or pie from twelve o'clock clockwise), slider
 // (track and thumb), checkbox (box and mark), text (clipped to its box, aligned, shrunk when
-// its auto-fit mode asks), text list, particle effect (the effect's emitter images, in their
-// colours, going out from the shape's centre and fading, on the frames drawn: sixty to the
-// second; a one-shot effect shows one wave per trigger; an effect name the effect manager does
-// not know plays its default effect); every colour takes the shape's drawing alpha (derived
+// its auto-fit mode asks), text list, particle effect once started (ParticleEffect::createRef:
+// small sparks of the effect's emitter images, in their colours, going out from the shape's
+// centre and fading, on the frames drawn: sixty to the second; a one-shot effect shows one wave
+// per trigger; an emitter whose image is unknown emits nothing; an effect name the effect
+// manager does not know plays its default effect); every colour takes the shape's drawing alpha (derived
 // alpha, halved while disabled). Bars are shapes whose x scale shortens them from the left.
 //
 // Images come through the resolver the renderer installs: an image set and image name to the

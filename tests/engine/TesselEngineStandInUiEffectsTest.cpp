@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <cstdint>
+
 namespace
 {
 using Tessel::Foundation::Name32;
@@ -25,9 +27,18 @@ uint32_t drawnParticles(TesselEngineTest::ImGuiFrame& p_Frame, uint32_t p_Frames
   return UI::Rendering::getDrawnParticleCount();
 }
 
+// The renderer's image look-up: every image of the library's set is known.
+bool resolveEffectImage(Name32, Name32, UI::Rendering::ResolvedImage& p_Out)
+{
+  p_Out.texture = reinterpret_cast<void*>(uintptr_t(0x5678u));
+  p_Out.size = glm::vec2(16.0f, 16.0f);
+  return true;
+}
+
 TEST(StandInUiEffects, EffectsAreDrawnAndAnUnknownNamePlaysTheDefault)
 {
   TesselEngineTest::ImGuiFrame frame(ImVec2(kEffectScreen.x, kEffectScreen.y));
+  UI::Rendering::setImageResolver(&resolveEffectImage);
   rapidjson::Document description;
   description.Parse(R"({"name": "standin_fx_host", "size": [0, 64, 0, 64]})");
   const Ref shape = UI::Shape::createRefsFromDescription(description, 0u).at(0);
@@ -68,6 +79,21 @@ TEST(StandInUiEffects, EffectsAreDrawnAndAnUnknownNamePlaysTheDefault)
   Effect::setParticleEffectEmitterEnabled(effect, true);
   Effect::destroyRef(effect);
   EXPECT_EQ(drawnParticles(frame, 2u), before);
+
+  // A sheet's effect component that was never started stays undrawn; without a known image an
+  // emitter emits nothing.
+  rapidjson::Document declared;
+  declared.Parse(R"({"name": "standin_fx_declared", "size": [0, 64, 0, 64]})");
+  const Ref sheetShape = UI::Shape::createRefsFromDescription(declared, 0u).at(0);
+  auto* component = static_cast<Tessel::UI3D::ParticleEffectComponent*>(
+      UI::System::getShape(sheetShape)->addComponent(Tessel::UI3D::ParticleEffectComponent::getComponentTypeName()));
+  component->setEffectName(Name32(0x95E4FD86u));
+  EXPECT_EQ(drawnParticles(frame, 2u), before);
+  const Ref started = Effect::createRef(shape);
+  Effect::setParticleEffectRef(started, Name32(0x95E4FD86u));
+  UI::Rendering::setImageResolver(nullptr);
+  EXPECT_EQ(drawnParticles(frame, 2u), before);
+  UI::System::destroyShape(sheetShape);
   UI::System::destroyShape(shape);
 }
 } // namespace

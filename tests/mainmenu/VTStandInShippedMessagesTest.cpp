@@ -20,7 +20,7 @@ namespace
 using Tessel::Foundation::Name32;
 using Vantrel::PlayerMessages;
 
-TEST(StandInShippedMessages, TheOfflineDataHoldsTutorialMessagesOfTheShippedLevels)
+TEST(StandInShippedMessages, TheOfflineDataHoldsTutorialMessagesOfAShippedLevel)
 {
   VantrelTest::TestWorld world;
   const std::list<Vantrel::OfflineMessage>& offline = PlayerMessages::ms_OfflineMessages;
@@ -39,8 +39,7 @@ TEST(StandInShippedMessages, TheOfflineDataHoldsTutorialMessagesOfTheShippedLeve
     else
       ++hints;
   }
-  for (const char* level : {"ui_demo", "gameplay_rules", "event_rules"})
-    EXPECT_EQ(tutorialLevels.count(Name32(level).getHash()), 1u) << level;
+  EXPECT_EQ(tutorialLevels, std::set<uint32_t>{Name32("empty_arena").getHash()});
   EXPECT_GE(hints, 1u);
 }
 

@@ -24,15 +24,15 @@ def name32(text):
     return value
 
 
-# Tutorial messages lie behind the player's start in each level, facing the start; the level
-# hints are shown as other players' messages while the game is offline.
+# The messages lie in "empty_arena", the first level of the list: the demo levels' screens
+# keep the view their tests look at. The tutorial messages face the player's start; the level
+# hint is shown as another player's message while the game is offline.
 MESSAGES = [
     # identifier, tutorial, (default, post change, prophet path), level, position, words, colours, vertical
-    ("tutorial_ui_demo_read_messages", True, (True, True, True), "ui_demo", (0.0, 120.0, -320.0), (2, 10, 0), (0, 3, 0), False),
-    ("tutorial_ui_demo_rate_messages", True, (True, True, True), "ui_demo", (-260.0, 120.0, -320.0), (19, 28, 0), (4, 0, 0), False),
-    ("tutorial_gameplay_rules_messages", True, (True, True, True), "gameplay_rules", (0.0, 120.0, -320.0), (2, 10, 0), (0, 3, 0), False),
-    ("tutorial_event_rules_messages", True, (True, True, True), "event_rules", (0.0, 120.0, -320.0), (2, 10, 0), (0, 3, 0), True),
-    ("hint_ui_demo_trader", False, (True, True, True), "ui_demo", (420.0, 120.0, -320.0), (11, 37, 46), (2, 0, 5), False),
+    ("tutorial_arena_read_messages", True, (True, True, True), "empty_arena", (0.0, 120.0, 600.0), (2, 10, 0), (0, 3, 0), False),
+    ("tutorial_arena_rate_messages", True, (True, True, True), "empty_arena", (-260.0, 120.0, 600.0), (19, 28, 0), (4, 0, 0), False),
+    ("tutorial_arena_write_messages", True, (True, True, True), "empty_arena", (260.0, 120.0, 600.0), (11, 37, 0), (2, 0, 0), True),
+    ("hint_arena_centre", False, (True, True, True), "empty_arena", (0.0, 120.0, 1200.0), (11, 37, 46), (2, 0, 5), False),
 ]
 
 

@@ -50,6 +50,8 @@ constexpr float kEffectFramesPerSecond = 60.0f;
 // shows one such wave after each trigger.
 constexpr uint32_t kParticlesPerEmitter = 6u;
 constexpr float kParticleLife = 0.75f;
+constexpr float kParticleMaxPixels = 12.0f;
+constexpr float kParticleAlpha = 0.6f;
 struct EffectWave
 {
   uint32_t triggers = 0u;
@@ -309,8 +311,10 @@ void drawParticleEffect(ImDrawList* p_List, const UI3D::ParticleEffectComponent&
 {
   if (!p_Effect.isParticleEffectEnabled())
     return;
+  // An effect plays once it was started (the effect helpers' createRef); one a sheet only
+  // declares waits for that.
   const Component::ParticleEffect::State state = Component::ParticleEffect::getState(System::getRef(&p_Shape));
-  if (!state.visible)
+  if (!state.visible || state.starts == 0u)
     return;
   Foundation::Ref object = ParticleSystem::Effect::findObjectByName(p_Effect.getEffectName(), false);
   if (!object.valid())
@@ -333,12 +337,16 @@ void drawParticleEffect(ImDrawList* p_List, const UI3D::ParticleEffectComponent&
   const glm::vec2 centre = p_Rect.center();
   const glm::vec2 half = p_Rect.size() * 0.5f;
   const float sizeScale = state.initialSizeMin.scaleX > 0.0f ? state.initialSizeMin.scaleX : 1.0f;
-  const float particleSize = std::max(2.0f, std::min(half.x, half.y) * 0.5f * sizeScale);
+  // Sparks, not a cover: a quarter of the shape's smaller side, at most kParticleMaxPixels.
+  const float particleSize = std::clamp(std::min(half.x, half.y) * 0.5f * sizeScale, 2.0f, kParticleMaxPixels);
   for (size_t e = 0u; e < effect->emitters.size(); ++e)
   {
     const UI3D::ParticleEmitterData& emitter = effect->emitters[e];
+    // An emitter whose image is not known emits nothing (no flat stand-in over the screen).
     ResolvedImage resolved;
-    const bool known = g_Resolver != nullptr && g_Resolver(emitter.imageSetName, emitter.imageName, resolved) && !resolved.missing;
+    if (g_Resolver == nullptr || !g_Resolver(emitter.imageSetName, emitter.imageName, resolved) || resolved.missing ||
+        resolved.texture == nullptr)
+      continue;
     for (uint32_t i = 0u; i < kParticlesPerEmitter; ++i)
     {
       // A looping emitter keeps the particles staggered; a one-shot wave sends them together.
@@ -347,14 +355,11 @@ void drawParticleEffect(ImDrawList* p_List, const UI3D::ParticleEffectComponent&
       const float angle = (static_cast<float>(i) + 0.5f * static_cast<float>(e)) / kParticlesPerEmitter * 2.0f * kPi;
       const glm::vec2 position = centre + glm::vec2(std::cos(angle) * half.x, std::sin(angle) * half.y) * age;
       const float size = particleSize * (1.0f - 0.5f * age);
-      const ImU32 color = toColor(emitter.initialColorMin, p_Alpha * (1.0f - age));
+      const ImU32 color = toColor(emitter.initialColorMin, p_Alpha * kParticleAlpha * (1.0f - age));
       const ImVec2 min(position.x - size * 0.5f, position.y - size * 0.5f);
       const ImVec2 max(position.x + size * 0.5f, position.y + size * 0.5f);
-      if (known && resolved.texture != nullptr)
-        p_List->AddImage(reinterpret_cast<ImTextureID>(resolved.texture), min, max, ImVec2(resolved.uvMin.x, resolved.uvMin.y),
-                         ImVec2(resolved.uvMax.x, resolved.uvMax.y), color);
-      else
-        p_List->AddRectFilled(min, max, color);
+      p_List->AddImage(reinterpret_cast<ImTextureID>(resolved.texture), min, max, ImVec2(resolved.uvMin.x, resolved.uvMin.y),
+                       ImVec2(resolved.uvMax.x, resolved.uvMax.y), color);
       ++g_DrawnParticles;
     }
   }
