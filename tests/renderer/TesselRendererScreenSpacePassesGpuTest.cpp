@@ -365,9 +365,10 @@ TEST_F(SmaaPassGpuTest, SmaaPassSoftensEdgesOnlyAndCopiesThroughWhenOff)
   System::shutdown();
 }
 
-// Lookup images that do not fit: one warning, and the anti-aliasing leaves the frame unfiltered.
-// A 4 x 4 image in the area image's place is reported by the anti-aliasing; a search image whose
-// file is gone by the image upload, which binds its fallback.
+// Lookup images that do not fit: the anti-aliasing warns once and leaves the frame unfiltered.
+// A 4 x 4 image in the area image's place is reported by the anti-aliasing alone; a search image
+// whose file is gone is also named once by the default images, whose plain stand-in is no
+// lookup image of its size.
 namespace
 {
 struct UnfitLookupCase
@@ -402,7 +403,8 @@ TEST_P(SmaaPassLookupGpuTest, SmaaPassWithUnfitLookupImagesLeavesTheFrameUnfilte
   Settings::setSmaaEnabled(true);
   renderFrames(1u);
   EXPECT_EQ(log.count(unfit.warning), 1u);
-  EXPECT_EQ(log.count("SMAA lookup image") + log.count("Failed to load texture"), 1u) << "one warning";
+  EXPECT_EQ(log.count("SMAA lookup image"), 1u) << "one warning of the anti-aliasing";
+  EXPECT_EQ(log.count("Failed to load texture"), 0u);
   EXPECT_EQ(differingTexels(readSceneColor(), readImage("SceneColorUnfiltered", VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 8u)),
             0u);
   expectCleanRun(log);
@@ -413,7 +415,8 @@ INSTANTIATE_TEST_SUITE_P(
     Unfit, SmaaPassLookupGpuTest,
     ::testing::Values(UnfitLookupCase{"AreaOfAnotherSize", "renderer_area.dds", "white.dds",
                                       "SMAA lookup image 'renderer_area' is missing or not 64x64"},
-                      UnfitLookupCase{"SearchFileMissing", "renderer_search.dds", nullptr, "renderer_search.dds' from file!"}),
+                      UnfitLookupCase{"SearchFileMissing", "renderer_search.dds", nullptr,
+                                      "renderer_search.dds' cannot be used"}),
     [](const ::testing::TestParamInfo<UnfitLookupCase>& p_Info) { return std::string(p_Info.param.name); });
 
 // The hair cap draws only with its switch on; where the opaque skin sphere lies in front of it

@@ -273,13 +273,15 @@ TEST_F(SystemDefaultsGpuTest, TheFourPhasesCreateEveryBuiltInResourceAndListTheS
 
 TEST_F(SystemDefaultsGpuTest, MissingFilesLeaveNamedResourcesBehindAndTheLoadGoesOn)
 {
-  // No texture files at all: every image is reported, keeps its name and counts as created.
+  // No texture files at all: every image is reported once, keeps its name and gets a plain
+  // image in place of its file.
   System::createDefaultImages(Foundation::String("assets/textures/none/"));
-  EXPECT_EQ(m_Log.count("Failed to load texture '", Logging::kWarning), System::kDefaultImageCount);
+  EXPECT_EQ(m_Log.count("cannot be used", Logging::kWarning), System::kDefaultImageCount);
+  EXPECT_EQ(m_Log.count("Failed to load texture '"), 0u);
   const Ref defaultImage = Image::findByName(Name("renderer_default"));
   ASSERT_TRUE(Image::isAlive(defaultImage));
   EXPECT_TRUE(Image::areInternalResourcesCreated(defaultImage));
-  EXPECT_EQ(SOA_RES(Image, vkImage, defaultImage), VkImage(VK_NULL_HANDLE));
+  EXPECT_NE(SOA_RES(Image, vkImage, defaultImage), VkImage(VK_NULL_HANDLE));
   EXPECT_EQ(Image::findByName(Name("no_such_texture")), defaultImage);
   EXPECT_EQ(System::ms_StaticResources.size(), System::kStaticDefaultImageCount);
 
