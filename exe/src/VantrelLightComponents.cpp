@@ -20,6 +20,9 @@ struct Shining
 {
   Ref light;
   uint64_t seen = 0u;
+  // The light pool refused this component: it is asked again only once the component has
+  // stopped shining, not every frame (a crowded level would ask for every refused light).
+  bool refused = false;
 };
 
 std::unordered_map<const LightComponent*, Shining> g_Lights;
@@ -49,8 +52,11 @@ void visit(const GameObject& p_Object)
     shining.seen = g_Pass;
     if (shining.light.isValid())
       RendererLights::write(shining.light, describe(*light));
-    else
+    else if (!shining.refused)
+    {
       shining.light = RendererLights::create(("vantrel_light_component_" + std::to_string(++g_Serial)).c_str(), describe(*light));
+      shining.refused = !shining.light.isValid();
+    }
   }
   // A child shines only while every object above it is active.
   for (uint32_t child = 0u; child < p_Object.getChildCount(); ++child)

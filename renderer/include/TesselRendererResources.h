@@ -209,7 +209,13 @@ T& scratchElement()
 }
 // The name's text for messages; "<unknown_name>" for a hash without text.
 Foundation::String nameText(uint32_t p_NameHash);
+// Keeps p_Report for the next reportPoolRefusals; a pool notes itself at its first refusal.
+void noteRefusingPool(void (*p_Report)());
 } // namespace Internal
+
+// Tells, once per pool, how many creates an exhausted pool refused since its first refusal was
+// reported; the render frame calls it at its end.
+void reportPoolRefusals();
 
 // ---------------------------------------------------------------------------------------------
 // A fixed-size pool of one resource type: slots with generations, a free-id stack, the dense
@@ -231,6 +237,7 @@ public:
   static inline Foundation::HashMap<uint32_t, Ref> ms_NameResourceMap;
   // Name hash of the resource a failed lookup by name falls back to; 0: no default.
   static inline uint32_t ms_DefaultResourceName = 0u;
+  static inline uint32_t ms_RefusedCount = 0u;
 
   // Sets the pool up with p_PoolSize slots; ids are then handed out from 0 upwards. Anything the
   // pool held before is forgotten.
@@ -247,17 +254,26 @@ public:
     for (uint32_t id = p_PoolSize; id > 0u; --id)
       ms_FreeIds.push_back(id - 1u);
     ms_TypeId = p_TypeId;
+    ms_RefusedCount = 0u;
   }
 
   static uint32_t getPoolSize() { return static_cast<uint32_t>(ms_Generations.size()); }
+  // The creates refused since the pool was set up.
+  static uint32_t getRefusedCount() { return ms_RefusedCount; }
 
   // The invalid handle when the pool is exhausted.
   static Ref createResource(Foundation::Name p_Name)
   {
     if (ms_FreeIds.empty())
     {
-      Logging::logMessage(Logging::kError, "'%s' resource pool exhausted (available Refs in total: %u)!",
-                          getResourceTypeName(ms_TypeId), getPoolSize());
+      // A crowded scene asks again and again: the first refusal is reported, the others are
+      // counted and their number is told once with the frame's end (reportPoolRefusals).
+      if (ms_RefusedCount++ == 0u)
+      {
+        Logging::logMessage(Logging::kError, "'%s' resource pool exhausted (available Refs in total: %u)!",
+                            getResourceTypeName(ms_TypeId), getPoolSize());
+        Internal::noteRefusingPool(&reportRefusals);
+      }
       return Ref();
     }
     const uint32_t id = ms_FreeIds.back();
@@ -275,6 +291,14 @@ public:
   }
 
   static void destroyResource(Ref p_Ref) { destroyResourceCommon(p_Ref); }
+
+  // The count of the refusals after the first, reported by the pool itself.
+  static void reportRefusals()
+  {
+    if (ms_RefusedCount > 1u)
+      Logging::logMessage(Logging::kWarning, "'%s' resource pool refused %u creates while exhausted (available Refs in total: %u)",
+                          getResourceTypeName(ms_TypeId), ms_RefusedCount, getPoolSize());
+  }
 
   // The steps every destroy shares. false when the handle was refused after its report.
   static bool destroyResourceCommon(Ref p_Ref)

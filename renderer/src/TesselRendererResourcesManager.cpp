@@ -9,6 +9,8 @@
 #include <rapidjson/error/en.h>
 
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 namespace Tessel::Renderer::Resources
 {
@@ -32,7 +34,34 @@ Foundation::String nameText(uint32_t p_NameHash)
 {
   return Foundation::NameTable::copyString(p_NameHash);
 }
+
+namespace
+{
+std::mutex g_RefusingPoolsMutex;
+std::vector<void (*)()> g_RefusingPools;
+} // namespace
+
+void noteRefusingPool(void (*p_Report)())
+{
+  std::lock_guard<std::mutex> lock(g_RefusingPoolsMutex);
+  // A pool set up anew may note itself again before the frame's end.
+  for (void (*report)() : g_RefusingPools)
+    if (report == p_Report)
+      return;
+  g_RefusingPools.push_back(p_Report);
+}
 } // namespace Internal
+
+void reportPoolRefusals()
+{
+  std::vector<void (*)()> pools;
+  {
+    std::lock_guard<std::mutex> lock(Internal::g_RefusingPoolsMutex);
+    pools.swap(Internal::g_RefusingPools);
+  }
+  for (void (*report)() : pools)
+    report();
+}
 
 namespace
 {

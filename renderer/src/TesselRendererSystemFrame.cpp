@@ -252,6 +252,8 @@ void processDeferredResources()
 {
   processDeferredResourceDestruction();
   processDeferredResourceCreation();
+  // What the frame's creates were refused is counted by now, the internal resources included.
+  Resources::reportPoolRefusals();
 }
 
 void advanceFrameState(float p_DeltaTime)

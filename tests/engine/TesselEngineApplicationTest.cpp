@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -460,6 +464,39 @@ TEST(EngineApplication, FrameLoopStopsAtTheFrameLimit)
 
 namespace
 {
+// A frame that takes long (a crowded level's) while the player asks twice to quit.
+class LongFrameModule : public ApplicationModule
+{
+public:
+  LongFrameModule() : ApplicationModule(Name32("long-frame")) {}
+  void tick(float) override
+  {
+    std::raise(SIGTERM);
+    std::raise(SIGTERM);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < end)
+    {
+    }
+  }
+};
+
+// The first quit signal ends the loop after its frame; a second one does not wait for that frame.
+TEST(ReliabilityFrameLoop, ASecondQuitSignalDuringALongFrameEndsTheProcess)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Tessel::Renderer::Testing::TemporaryDirectory directory("engine-long-frame");
+        auto* application = new Application();
+        application->setApplicationModule(new LongFrameModule());
+        application->initPreRenderWindow({"--headless", "--frames", "2"});
+        application->initRenderSystem(0u, 0u, 0u);
+        application->run();
+        std::_Exit(0);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+}
+
 // The engine recommends a detail level from the processors and the memory it finds; "Auto"
 // then stands for that level.
 TEST(EngineApplication, TheAutomaticSettingFollowsTheMachineAndAutoTakesIt)

@@ -6,6 +6,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreLightComponent.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSettingsManager.h"
 #include "TesselUI3DShapeManager.h"
@@ -13,6 +14,9 @@
 #include "TesselUITextMarkup.h"
 #include "VTTestWorld.h"
 #include "VTUIMenu.h"
+#include "VantrelLightComponents.h"
+#include "TesselRendererResourceTypes.h"
+#include "TesselRendererFoundationName.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -356,5 +360,34 @@ TEST(ReliabilityTextMarkup, PicturesAfterTextStayWithinTheRunLimit)
     EXPECT_LE(runs.size(), Tessel::UI::kMaxTextRuns) << c.label;
     EXPECT_GE(runs.size(), Tessel::UI::kMaxTextRuns - 2u) << c.label;
   }
+}
+// A crowded level holds more lights than the renderer's light pool: the ones refused are not
+// asked for again every frame while they keep shining.
+TEST(ReliabilityCrowdedLevel, LightsTheLightPoolRefusedAreNotAskedForEveryFrame)
+{
+  using Tessel::Renderer::Resources::Light;
+  Tessel::Renderer::Foundation::NameTable::init();
+  const uint32_t poolSizeBefore = Light::getPoolSize();
+  Light::initializeResourceType(2u, Tessel::Renderer::Resources::ResourceType::kLight);
+  Tessel::Core::Level level(Name32("reliability_crowded_level"));
+  std::vector<Tessel::Core::LightComponent*> lights;
+  for (int i = 0; i < 5; ++i)
+  {
+    Tessel::Core::Ptr<Tessel::Core::GameObject> object(new Tessel::Core::GameObject(Name32(("lamp_" + std::to_string(i)).c_str())));
+    auto* light = new Tessel::Core::LightComponent();
+    light->setIntensity(1.0f);
+    object->addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(light));
+    level.addObject(object);
+    lights.push_back(light);
+  }
+  for (int frame = 0; frame < 4; ++frame)
+    Vantrel::LightComponents::sync(&level);
+  EXPECT_EQ(Light::getRefusedCount(), 3u) << "the refused lights were asked for again";
+  size_t lit = 0u;
+  for (const Tessel::Core::LightComponent* light : lights)
+    lit += Light::isAlive(Vantrel::LightComponents::findLight(light)) ? 1u : 0u;
+  EXPECT_EQ(lit, 2u);
+  Vantrel::LightComponents::release();
+  Light::initializeResourceType(poolSizeBefore, Tessel::Renderer::Resources::ResourceType::kLight);
 }
 } // namespace reliability_test

@@ -163,5 +163,7 @@ TEST_F(GpuProgramConfigTest, PoolExhaustionSkipsTheEntriesThatDoNotFit)
   EXPECT_EQ(GpuProgram::ms_LoadedGpuPrograms.size(), size_t(ShaderWorkspace::kPoolSize));
   const std::string exhausted =
       "'GpuProgram' resource pool exhausted (available Refs in total: " + std::to_string(ShaderWorkspace::kPoolSize) + ")!";
-  EXPECT_EQ(m_Log.count(exhausted, Logging::kError), 2u);
+  // One report for the pool, not one per entry it refused.
+  EXPECT_EQ(m_Log.count(exhausted, Logging::kError), 1u);
+  EXPECT_EQ(GpuProgram::getRefusedCount(), 2u);
 }

@@ -8,6 +8,7 @@
 #include "TesselRendererResourcesParticleData.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererSystem.h"
+#include "TesselRendererSystemFrame.h"
 #include "support/TesselRendererLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -546,4 +547,49 @@ TEST(CpuTimingTest, RecordsAreSmoothedAndClamped)
   }
   EXPECT_EQ(Statistics::ms_CpuTimings.count(Name("CpuTimingTestScope").m_Hash), 1u);
   EXPECT_STREQ(NameTable::getString(Name("CpuTimingTestScope").m_Hash), "CpuTimingTestScope");
+}
+
+namespace
+{
+// A crowded scene asks pools for far more than they hold, frame after frame.
+class ReliabilityResourcePool : public ResourceModelTest
+{
+};
+} // namespace
+
+TEST_F(ReliabilityResourcePool, AnExhaustedPoolIsReportedOnceWithTheCountOfRefusedCreates)
+{
+  using Resources::Image;
+  using Resources::Light;
+  const char* const kLightError = "'Light' resource pool exhausted (available Refs in total: 3)!";
+  const char* const kImageError = "'Image' resource pool exhausted (available Refs in total: 8)!";
+  for (uint32_t i = 0u; i < 3u + 10u; ++i)
+    Light::createResource(Name(("CrowdLight" + std::to_string(i)).c_str()));
+  for (uint32_t i = 0u; i < 8u + 1u; ++i)
+    Image::createResource(Name(("CrowdImage" + std::to_string(i)).c_str()));
+  EXPECT_EQ(m_Log.count(kLightError, Logging::kError), 1u);
+  EXPECT_EQ(m_Log.count(kImageError, Logging::kError), 1u);
+  EXPECT_EQ(Light::getRefusedCount(), 10u);
+
+  // The frame's end tells the count once; a pool that refused one create has said all.
+  Tessel::Renderer::System::processDeferredResources();
+  const char* const kLightCount = "'Light' resource pool refused 10 creates while exhausted (available Refs in total: 3)";
+  EXPECT_EQ(m_Log.count(kLightCount, Logging::kWarning), 1u);
+  EXPECT_EQ(m_Log.count("'Image' resource pool refused"), 0u);
+
+  // Later frames that ask again add no report.
+  for (uint32_t frame = 0u; frame < 3u; ++frame)
+  {
+    EXPECT_FALSE(Light::createResource(Name("CrowdLightLate")).isValid());
+    Tessel::Renderer::System::processDeferredResources();
+  }
+  EXPECT_EQ(Light::getRefusedCount(), 13u);
+  EXPECT_EQ(m_Log.count("resource pool exhausted"), 2u);
+  EXPECT_EQ(m_Log.count("resource pool refused"), 1u);
+
+  // A pool set up anew reports its own exhaustion again.
+  Light::initializeResourceType(1u, ResourceType::kLight);
+  Light::createResource(Name("FreshLight"));
+  EXPECT_FALSE(Light::createResource(Name("FreshLightRefused")).isValid());
+  EXPECT_EQ(m_Log.count("'Light' resource pool exhausted (available Refs in total: 1)!", Logging::kError), 1u);
 }

@@ -149,7 +149,8 @@ TEST_F(SystemDefaultsTest, AnExistingImageNameIsTakenOverAndAFullPoolIsPassedOve
   // Eight slots were left: the rest is reported by the pool and left out of both lists.
   ASSERT_EQ(created.size(), 8u);
   EXPECT_EQ(statics.size(), System::kStaticDefaultImageCount);
-  EXPECT_EQ(m_Log.count("'Image' resource pool exhausted"), 6u);
+  // One report for the pool, however many of the images it refused.
+  EXPECT_EQ(m_Log.count("'Image' resource pool exhausted"), 1u);
   EXPECT_EQ(m_Log.count("Invalid ref used for lookup"), 0u);
   EXPECT_NE(created[0], older);
   EXPECT_EQ(Image::findByName(Name("renderer_default")), created[0]);

@@ -59,10 +59,18 @@ namespace
 {
 std::atomic<bool> s_AllocatorsInitialized{false};
 volatile std::sig_atomic_t s_QuitRequested = 0;
+volatile std::sig_atomic_t s_QuitSignals = 0;
 
-void onQuitSignal(int)
+// The loop ends after the frame that runs; a second signal before it has ended does not wait for
+// that frame (a crowded level's frame may take long) and ends the process as the signal would.
+void onQuitSignal(int p_Signal)
 {
   s_QuitRequested = 1;
+  if (++s_QuitSignals >= 2)
+  {
+    std::signal(p_Signal, SIG_DFL);
+    std::raise(p_Signal);
+  }
 }
 
 void logApplication(int p_Line, int p_Level, const Foundation::String& p_Text)
@@ -676,6 +684,7 @@ void Application::run()
   if (ms_ExitStatus != 0)
     return;
   s_QuitRequested = 0;
+  s_QuitSignals = 0;
   auto previousInterrupt = std::signal(SIGINT, onQuitSignal);
   auto previousTerminate = std::signal(SIGTERM, onQuitSignal);
   constexpr float kFixedStep = 1.0f / 60.0f;
