@@ -76,8 +76,6 @@ TEST(MainGameStateUpdate, PendingAttacksAreBufferedOnceTheirKeysPassHalfWay)
   KeyUpdateWorld world;
   MainGameState& state = world.state();
   // Both attack keys held after refused presses (the presses mark them held).
-  state.m_AttackHorizontalHeld = true;
-  state.m_AttackVerticalHeld = true;
   world.hold(86u, 30u);
   world.hold(87u, 31u);
   state.update(1.0f / 60.0f, nullptr);
@@ -193,12 +191,13 @@ TEST(MainGameStateKeyRelease, AHitLetsGoOfAnAttackKeyHeldOverHalfASecond)
   {
     KeyUpdateWorld world;
     MainGameState& state = world.state();
+    // Both attack keys pressed and refused: the presses mark them held.
     world.hold(86u, 30u);
+    world.hold(87u, 31u);
     InputSystem::updateHeldKeys(nullptr, c.held);
     state.m_InputBlockTimer = 0.0f;
     state.m_AttackHorizontalQueued = false;
-    state.m_AttackHorizontalHeld = true;
-    state.m_AttackVerticalHeld = true;
+    ASSERT_TRUE(state.m_AttackHorizontalHeld && state.m_AttackVerticalHeld) << c.label;
     state.m_BufferedKey.keyCode = 30u;
     state.m_BufferedKey.virtualKey = 86u;
     state.releaseHeldAttackKey();
