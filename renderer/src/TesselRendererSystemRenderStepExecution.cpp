@@ -124,7 +124,7 @@ bool recordsNoCommands(uint8_t p_Kind)
          p_Kind == RenderStepType::kDMAClear || hasNoEffectOnOneQueue(p_Kind);
 }
 
-// A DMA clear looks its image up and records nothing: the frame has no transfer queue of its own.
+// A DMA clear looks its image up and does no more: the frame has no transfer queue of its own.
 // An image that is not there is named once per name, not in every frame.
 void executeDmaClearStep(const RenderStep& p_Step)
 {

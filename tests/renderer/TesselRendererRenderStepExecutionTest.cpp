@@ -233,7 +233,7 @@ TEST_F(RenderStepExecutionTest, StepsThatCannotRunWarnAndTheRestGoOn)
   EXPECT_EQ(g_Calls, (std::vector<std::string>{"cluster 0", "pass " + passId + " 0"}));
 }
 
-// A DMA clear looks its image up and records nothing: one that names no image is told once, in
+// A DMA clear looks its image up and does no more: one that names no image is told once, in
 // the first frame, and one whose image is there says nothing.
 TEST_F(RenderStepExecutionTest, RendererLetterADmaClearLooksItsImageUp)
 {
