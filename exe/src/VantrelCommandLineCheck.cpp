@@ -140,12 +140,20 @@ bool checkCommandLineWords(const std::vector<std::string>& p_Words, std::string&
   return true;
 }
 
+bool asksForHelp(const std::vector<std::string>& p_Words)
+{
+  for (const std::string& word : p_Words)
+    if (word == "--help" || word == "-h")
+      return true;
+  return false;
+}
+
 std::string usageText(const char* p_Program)
 {
   return std::string("usage: ") + p_Program +
          " [--headless] [--frames N] [--gamemode MODE] [-wipe_steam_saves=true] [--masterserver HOST:PORT]\n"
          "       [--size WxH] [--screenshot FILE] [--screenshot-at N:FILE]... [--input-script FILE]\n"
-         "       [--shape-report FILE] [--no-models] [--pick-report FILE]\n"
+         "       [--shape-report FILE] [--no-models] [--pick-report FILE] [-h|--help]\n"
          "  --headless               no window and no display needed; frames run back to back\n"
          "  --frames N               stop after N frames (N > 0), then exit\n"
          "  --gamemode MODE          the game mode to start in\n"
@@ -157,6 +165,7 @@ std::string usageText(const char* p_Program)
          "  --input-script FILE      feed the script's input into its frames\n"
          "  --shape-report FILE      list the 3D UI shapes shown in the last frame\n"
          "  --no-models              draw no model, bone part or level mesh (for comparisons)\n"
-         "  --pick-report FILE       list what the picking pass sees at each drawn object, per screenshot\n";
+         "  --pick-report FILE       list what the picking pass sees at each drawn object, per screenshot\n"
+         "  -h, --help               print this and exit\n";
 }
 } // namespace Vantrel::Startup

@@ -40,6 +40,10 @@ struct FrameCaptureOptions
 // bad one.
 bool extractFrameCaptureOptions(std::vector<std::string>& p_Words, FrameCaptureOptions& p_Options, std::string& p_Error);
 
+// true when a word asks for the usage ("--help" or "-h"), which then goes to the standard
+// output with exit status 0 whatever else the line holds.
+bool asksForHelp(const std::vector<std::string>& p_Words);
+
 // The options, one per line, after a "usage:" line naming p_Program.
 std::string usageText(const char* p_Program);
 } // namespace Vantrel::Startup

@@ -13,6 +13,11 @@
 int main(int p_Argc, char** p_Argv)
 {
   std::vector<std::string> words(p_Argv + 1, p_Argv + p_Argc);
+  if (Vantrel::Startup::asksForHelp(words))
+  {
+    fputs(Vantrel::Startup::usageText(p_Argv[0]).c_str(), stdout);
+    return 0;
+  }
   std::string error;
   Vantrel::Startup::FrameCaptureOptions capture;
   if (!Vantrel::Startup::extractFrameCaptureOptions(words, capture, error) ||

@@ -26,13 +26,22 @@ volatile std::sig_atomic_t s_Stop = 0;
 
 void onStopSignal(int) { s_Stop = 1; }
 
+// The usage goes with a complaint to the error output (exit status 2), asked for to the
+// standard output (exit status 0).
 int usage(const char* p_Complaint)
 {
+  std::FILE* out = p_Complaint != nullptr ? stderr : stdout;
   if (p_Complaint != nullptr)
     std::fprintf(stderr, "vantrel_masterserver: %s\n", p_Complaint);
-  std::fprintf(stderr, "usage: vantrel_masterserver [--bind ADDR] [--port N] [--store DIR] [--idle-seconds S] "
-                       "[--max-per-address N]\n");
-  return 2;
+  std::fprintf(out, "usage: vantrel_masterserver [--bind ADDR] [--port N] [--store DIR] [--idle-seconds S] "
+                    "[--max-per-address N]\n"
+                    "  --bind ADDR          the address to listen on (default 127.0.0.1)\n"
+                    "  --port N             the port to listen on, 0 for a free one (default 0)\n"
+                    "  --store DIR          keep the players' data in DIR (default: in memory only)\n"
+                    "  --idle-seconds S     close a connection that sends no complete frame in S seconds (default 30)\n"
+                    "  --max-per-address N  connections one address may hold, 1 to 64 (default 8)\n"
+                    "  -h, --help           print this and exit\n");
+  return p_Complaint != nullptr ? 2 : 0;
 }
 
 bool parsePort(const char* p_Text, uint16_t& p_Port)
@@ -69,10 +78,7 @@ int main(int p_Argc, char** p_Argv)
   {
     const std::string option = p_Argv[i];
     if (option == "--help" || option == "-h")
-    {
-      usage(nullptr);
-      return 0;
-    }
+      return usage(nullptr);
     if (i + 1 >= p_Argc)
       return usage(("option '" + option + "' needs a value or is unknown").c_str());
     const char* value = p_Argv[++i];

@@ -45,12 +45,13 @@ namespace
 {
 constexpr float kFrameTime = 1.0f / 60.0f;
 
-void printUsage(const char* p_Program)
+// To the error output after a complaint, to the standard output when asked for.
+void printUsage(const char* p_Program, FILE* p_Out = stderr)
 {
-  fprintf(stderr,
+  fprintf(p_Out,
           "usage: %s [--frames N] [--headless] [--screenshot FILE.png] [--data DIR] [--report-every N]\n"
           "       [--scene default|empty] [--size WxH] [--pass-off Type:Name]... [--set section.key=value]...\n"
-          "       [--pick u,v] [--debug-ui] [--debug-lines FLAGS] [--debug-view NAME]\n"
+          "       [--pick u,v] [--debug-ui] [--debug-lines FLAGS] [--debug-view NAME] [-h|--help]\n"
           "  --frames N        frames to render (default 5)\n"
           "  --headless        no window and no display needed\n"
           "  --screenshot FILE write a PNG of the scene after the frames\n"
@@ -65,7 +66,8 @@ void printUsage(const char* p_Program)
           "  --pick u,v        after the frames print the draw command under the normalised position\n"
           "                    (\"pick <id> <generation> <name>\", or \"pick none\")\n"
           "  --debug-ui        open the renderer's debug window and the lighting debug view\n"
-          "  --debug-lines F   the flags of the \"DebugLine\" pass (0x0FF3: outline everything visible)\n",
+          "  --debug-lines F   the flags of the \"DebugLine\" pass (0x0FF3: outline everything visible)\n"
+          "  -h, --help        print this and exit\n",
           p_Program);
 }
 
@@ -337,6 +339,11 @@ int main(int p_ArgumentCount, char** p_Arguments)
     fprintf(stderr, "%s\n", error.c_str());
     printUsage(p_Arguments[0]);
     return 2;
+  }
+  if (options.help)
+  {
+    printUsage(p_Arguments[0], stdout);
+    return 0;
   }
   int32_t debugView = 0;
   if (!options.debugView.empty())

@@ -43,7 +43,9 @@ bool parseOptions(const std::vector<std::string>& p_Words, Options& p_Options, s
   {
     const std::string& word = p_Words[i];
     const bool hasValue = i + 1u < p_Words.size();
-    if (word == "--headless")
+    if (word == "--help" || word == "-h")
+      p_Options.help = true;
+    else if (word == "--headless")
       p_Options.headless = true;
     else if (word == "--debug-ui")
       p_Options.debugUi = true;

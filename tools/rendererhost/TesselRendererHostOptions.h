@@ -38,6 +38,8 @@ struct Options
   bool pick = false;
   float pickX = 0.0f;
   float pickY = 0.0f;
+  // "--help" or "-h": print the usage and start nothing.
+  bool help = false;
 };
 
 // false, with the reason in p_Error, for an unknown word or a missing or malformed value.
