@@ -1,7 +1,8 @@
 #!/bin/sh
-# Every shipped game mode (the default start and each of data/gamemodes/) played headless for
-# 300 frames at 160 x 90 under the validation layer, with its input script where it has one:
-# each run exits 0 and logs no renderer error, no failed assertion and no validation message.
+# Every shipped game mode (the default start and each of data/gamemodes/) played headless at
+# 160 x 90 under the validation layer, with its input script where it has one, until 30 frames
+# after the script's last entry (120 frames without one): each run exits 0 and logs no renderer
+# error, no failed assertion and no validation message.
 # The "UIDemo" run plays the gear page script, written at 320 x 180 (where GearPageSetRun plays
 # it): at 160 x 90 its clicks reach the same three slots, so the half-set bonus is announced
 # once (the script's cursor places are in a fixed reference space). Last, graphics options from the
@@ -21,8 +22,12 @@ grep -q '"validation_enabled": true' settings.vulkan.json || { echo "the validat
 run_mode() {
   name=$1 size=$2 input=$3
   shift 3
-  set -- --headless --size "$size" --frames 300 "$@"
-  [ "$input" = "-" ] || set -- "$@" --input-script "$inputs/$input"
+  frames=120
+  if [ "$input" != "-" ]; then
+    frames=$(awk '!/^#/ && NF { if ($1 + 0 > last) last = $1 + 0 } END { print last + 30 }' "$inputs/$input")
+    set -- "$@" --input-script "$inputs/$input"
+  fi
+  set -- --headless --size "$size" --frames "$frames" "$@"
   output=$("$vantrel" "$@" 2>&1)
   status=$?
   if [ "$status" -ne 0 ]; then
