@@ -15,6 +15,7 @@
 #include "TesselRendererDefaultSceneEmissionMesh.h"
 #include "TesselRendererFrameParameters.h"
 #include "TesselRendererLogging.h"
+#include "TesselRendererParticleDebugTables.h"
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
@@ -635,6 +636,45 @@ TEST_F(ParticleFrameGpuTest, ParticleFrameDebugWindowIsDrawnInAFrame)
   ASSERT_NE(ImGui::GetCurrentContext(), nullptr);
   EXPECT_NE(ImGui::FindWindowByName("[TSL] Particles"), nullptr);
   System::ms_DebugWindowFlags.particles = false;
+}
+
+// The debug window's emitter table, as a player first opens it: an emitter whose simulation
+// distance no longer reaches the camera has no row and is not counted in range, the others are
+// listed nearest first; with both filters off every instance has a row.
+TEST_F(ParticleFrameGpuTest, ParticleFrameDebugTablesHideWhatIsOutOfRangeUntilTheFiltersAreOff)
+{
+  namespace Tables = PS::DebugTables;
+  renderFrames(2);
+  const auto camera = RR::Camera::ms_NameResourceMap.find(RName("ActiveCamera").m_Hash);
+  ASSERT_NE(camera, RR::Camera::ms_NameResourceMap.end());
+  const glm::vec3 cameraPosition = SOA_RES(RR::Camera, descPosition, camera->second);
+  const Tessel::Foundation::Ref farEmitter = PS::EmitterInstance::ms_Data.emitterRef[m_Scene.particleEmitterInstances.front().d.id];
+  PS::Emitter::setSimulationDistance(farEmitter, 0.0f);
+  uint32_t farInstances = 0u;
+  for (const RR::Ref instance : PS::EmitterInstance::ms_ActiveRefs)
+    farInstances += PS::EmitterInstance::ms_Data.emitterRef[instance.d.id] == farEmitter ? 1u : 0u;
+  const uint32_t instanceCount = uint32_t(PS::EmitterInstance::ms_ActiveRefs.size());
+  ASSERT_GT(instanceCount, farInstances + 1u) << "the scene needs emitters in range beside the one moved out";
+
+  Tables::EmitterRows shown = Tables::emitterRows(cameraPosition, 1u);
+  EXPECT_EQ(shown.inRangeCount, instanceCount - farInstances);
+  EXPECT_LE(shown.rows.size(), size_t(instanceCount - farInstances));
+  EXPECT_FALSE(shown.rows.empty()) << "the scene's emitters in front of the camera are in view";
+  for (const Tables::Row& row : shown.rows)
+  {
+    EXPECT_LT(row.distance, row.simulationDistance);
+    EXPECT_NE(row.visibilityMask & 1u, 0u);
+  }
+  Tables::sortRows(shown.rows, Tables::ms_EmitterSort);
+  EXPECT_TRUE(std::is_sorted(shown.rows.begin(), shown.rows.end(),
+                             [](const Tables::Row& p_A, const Tables::Row& p_B) { return p_A.distance < p_B.distance; }));
+
+  Tables::ms_HideEffectsNotInRange = false;
+  Tables::ms_HideCulledEffects = false;
+  EXPECT_EQ(Tables::emitterRows(cameraPosition, 1u).rows.size(), size_t(instanceCount));
+  Tables::ms_HideEffectsNotInRange = true;
+  Tables::ms_HideCulledEffects = true;
+  EXPECT_EQ(Tables::maskText(0x9u), "v--v" + std::string(28u, '-'));
 }
 
 // Mesh particles: the scene's mesh-style emitters draw their cube once per live particle through
