@@ -354,19 +354,25 @@ void flushComputeCommandsToRelease()
     spare.insert(spare.end(), p_List.begin(), p_List.end());
     p_List.clear();
   };
-  for (CommandRefList* list :
-       {&ms_PrepareEmissionCommandsToRelease, &ms_EmissionCommandsToRelease, &ms_PrepareSimulationCommandsToRelease,
-        &ms_SimulationCommandsToRelease, &ms_ReturnToPoolCommandsToRelease, &ms_ResetIndexCounterCommandsToRelease,
-        &ms_ResetIndexBufferCommandsToRelease, &ms_PrepareRenderingCommandsToRelease,
-        &ms_ForceFieldEmitterCommandsToRelease, &ms_ForceFieldMotionFieldCommandsToRelease,
-        &ms_VectorFieldEmitterCommandsToRelease, &ms_VectorFieldMotionFieldNoiseCommandsToRelease, &ms_VectorFieldMotionFieldDecayCommandsToRelease})
-    gather(*list);
-  for (auto* map : {&ms_MeshEmissionCommandsToRelease, &ms_MoveToMeshCommandsToRelease})
-  {
-    for (auto& entry : *map)
+  const auto gatherMap = [&gather](auto& p_Map) {
+    for (auto& entry : p_Map)
       gather(entry.second);
-    map->clear();
-  }
+    p_Map.clear();
+  };
+  // The lists in the order a command's life runs through them; the destroyed ids go back to the
+  // free list in that order.
+  gather(ms_PrepareEmissionCommandsToRelease);
+  gather(ms_EmissionCommandsToRelease);
+  gatherMap(ms_MeshEmissionCommandsToRelease);
+  for (CommandRefList* list : {&ms_PrepareSimulationCommandsToRelease, &ms_SimulationCommandsToRelease,
+                               &ms_PrepareRenderingCommandsToRelease, &ms_ReturnToPoolCommandsToRelease,
+                               &ms_ResetIndexCounterCommandsToRelease, &ms_ResetIndexBufferCommandsToRelease})
+    gather(*list);
+  gatherMap(ms_MoveToMeshCommandsToRelease);
+  for (CommandRefList* list : {&ms_ForceFieldEmitterCommandsToRelease, &ms_ForceFieldMotionFieldCommandsToRelease,
+                               &ms_VectorFieldEmitterCommandsToRelease, &ms_VectorFieldMotionFieldNoiseCommandsToRelease,
+                               &ms_VectorFieldMotionFieldDecayCommandsToRelease})
+    gather(*list);
   CommandRefList created;
   for (const CommandRef command : spare)
     if (command.isValid() && RR::ComputeCommand::isAlive(command) && RR::ComputeCommand::areInternalResourcesCreated(command))
