@@ -751,6 +751,8 @@ public:
   // Starts the skill as the actor's current instance (owned by the controller); null
   // without a skill. The stand-in keeps every start for callers to read. The listener hears
   // of the start and the activation, then the entries due at the start send their messages.
+  // The activations asked for, the last kKeptSkillActivations of them (the oldest go first).
+  static constexpr size_t kKeptSkillActivations = 256u;
   struct SkillActivation
   {
     Skill* skill = nullptr;
@@ -884,6 +886,11 @@ public:
   uint32_t m_CurrentAttackZone = 0u;
   std::vector<SkillActivation> m_SkillActivations;
   std::vector<std::unique_ptr<SkillInstance>> m_StartedSkills;
+  // Frees the started instances whose run is over (neither current nor running) and that no
+  // message or projectile still carries; the actors' "last affected by" forgets them. Run once
+  // a frame for the level's actors before their skills advance, so that what the frame before
+  // did with an ended instance is done.
+  void releaseEndedSkillInstances(const std::vector<ActorControllerComponent*>& p_Actors);
 
 private:
   // The running skill ends as at its own end: its listener hears of it and the end event fires.

@@ -153,6 +153,9 @@ public:
     m_SensitivityRotation[1] = p_Pitch;
   }
   void setSensitivityZoom(float p_Value) { m_SensitivityZoom = p_Value; }
+  // The rotation sensitivity as one animatable pair (yaw, pitch).
+  void setSensitivityRotationPair(glm::vec2 p_Pair) { setSensitivityRotation(p_Pair.x, p_Pair.y); }
+  glm::vec2 getSensitivityRotationPair() const { return glm::vec2(m_SensitivityRotation[0], m_SensitivityRotation[1]); }
   float m_SensitivityMotion = 0.0f;
   float m_SensitivityRotation[2] = {0.0f, 0.0f};
   float m_SensitivityZoom = 0.0f;

@@ -75,7 +75,6 @@ public:
 
   // The last events played, oldest first (at most kRecentEvents).
   const std::deque<Played>& getPlayed() const { return m_Played; }
-  uint64_t getPlayedCount() const { return m_PlayedCount; }
   uint32_t getLiveEffectCount() const { return static_cast<uint32_t>(m_LiveEffects.size()); }
   // Forgets the recent events and takes the live effects out of their level.
   void clear();
@@ -93,7 +92,6 @@ private:
   bool m_TableLoaded = false;
   std::vector<Entry> m_Entries;
   std::deque<Played> m_Played;
-  uint64_t m_PlayedCount = 0u;
   std::deque<LiveEffect> m_LiveEffects;
 };
 } // namespace Tessel::Core

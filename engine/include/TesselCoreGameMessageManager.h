@@ -81,6 +81,8 @@ public:
   GameMessage* findMessage(const void* p_Creator, Foundation::Name32 p_Name) const;
   const GameMessageDesc* getDesc(const GameMessage* p_Message) const;
   bool contains(const GameMessage* p_Message) const;
+  // Whether a message the manager holds was sent by that skill instance.
+  bool isSentBy(const SkillInstance* p_Instance) const;
   size_t getMessageCount() const { return m_Messages.size(); }
   void clear() { m_Messages.clear(); }
 

@@ -71,8 +71,8 @@ protected:
     });
     ClockManager::getInstance()->createClock(Vantrel::BaseEnemyAIBehavior::kEngineClockName);
     Vantrel::SkillBasedAIBehavior::seedRandom(7u);
-    // The game registers its behaviour families at start-up; the shipped data has one of each, and
-    // the bosses.
+    // The game registers its behaviour families at start-up; the shipped data has one of each, the
+    // bosses and the hostile drones.
     registerFamily<Vantrel::EnemyAIBehaviorAggressive>("EnemyAIBehaviorAggressive");
     registerFamily<Vantrel::EnemyAIBehaviorPassive>("EnemyAIBehaviorPassive");
     registerFamily<Vantrel::EnemyAIBehaviorCombatPrototype>("EnemyAIBehaviorCombatPrototype");
@@ -100,6 +100,8 @@ protected:
     registerFamily<Vantrel::BossAIBehaviorNanoMonster>("BossAIBehaviorNanoMonster");
     registerFamily<Vantrel::BossAIBehaviorGodmother>("BossAIBehaviorGodmother");
     registerFamily<Vantrel::BossAIBehaviorMarauder>("BossAIBehaviorMarauder");
+    registerFamily<Vantrel::DroneAIBehaviorMelee>("DroneAIBehaviorMelee");
+    registerFamily<Vantrel::DroneAIBehaviorRanged>("DroneAIBehaviorRanged");
     for (const char* file : {"bin/SkillManager.bin", "bin/AIBehaviorManager.bin"})
     {
       rapidjson::Document document;
@@ -362,7 +364,8 @@ TEST_F(ShippedPlayDemoEnemy, DodgesThePlayersShippedAttackOnceABlowHasLanded)
     for (int frame = 0; frame < 90 && !dodge.valid(); ++frame)
     {
       frames(1u);
-      struck = struck || attack->getRecordedDamageTime() > 0.0f;
+      // An ended blow's instance is gone: it is read while it runs.
+      struck = struck || (player->getCurrentSkillInstance() == attack && attack->getRecordedDamageTime() > 0.0f);
       const auto& started = enemy->getSkillActivations();
       for (size_t i = before; i < started.size(); ++i)
       {

@@ -148,10 +148,13 @@ TEST_F(CombatWeaponImpact, GameCoreLetterTheImpactPlaysItsSoundAndEffectAndKeeps
   CollisionEventManager::getInstance()->update(0.6f);
   EXPECT_EQ(level->getObjects().size(), objectsBefore) << "the effect leaves after its second";
 
+  // Every impact is heard, the ones past the kept recent events too: each plays its sound.
+  const uint32_t soundsBefore = SoundSystem::getUISoundCount();
   for (int impact = 0; impact < 100; ++impact)
     WeaponComponent::onWeaponImpactEvent(attacker.get(), struck.get(), 0x100u);
   EXPECT_EQ(played().size(), CollisionEventManager::kRecentEvents);
-  EXPECT_EQ(CollisionEventManager::getInstance()->getPlayedCount(), 101u);
+  EXPECT_EQ(SoundSystem::getUISoundCount() - soundsBefore, 100u) << "one sound handle per impact";
+  EXPECT_EQ(SoundSystem::getLast3DSound(), Name32("sfx_default"));
   EXPECT_EQ(CollisionEventManager::getInstance()->getLiveEffectCount(), CollisionEventManager::kMaxLiveEffects);
   EXPECT_EQ(level->getObjects().size(), objectsBefore + CollisionEventManager::kMaxLiveEffects);
 }

@@ -15,6 +15,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <vector>
@@ -280,5 +281,74 @@ TEST_F(EngineSkillRun, RootMotionCarriesTheOwnerUntilTheSkillEnds)
   EXPECT_NEAR(dodger.getWorldPosition().z - walked, 10.0f, 1e-3f) << "the walk goes on";
   EXPECT_NEAR(dodger.getWorldPosition().x, -100.0f, 1e-3f);
   controller->setSkillListener(nullptr);
+}
+} // namespace
+
+namespace
+{
+size_t heapInUse() { return mallinfo2().uordblks; }
+
+class StandInSkillInstances : public EngineSkillRun
+{
+};
+
+// An actor that strikes every frame for a long run: each ended instance goes, so the heap
+// holds far less than the instances started since.
+TEST_F(StandInSkillInstances, EndedInstancesDoNotPileUpInALongRun)
+{
+  auto* controller = addActor("striker", glm::vec3(0.0f), false).findComponent<ActorControllerComponent>();
+  addActor("target", glm::vec3(0.0f, 0.0f, 100.0f), true);
+  Skill jab(Name32("jab"));
+  jab.m_Duration = kSkillRunFrame * 0.5f;
+  jab.m_MessageTimes = {0.0f};
+  jab.m_MessageEntries = {messageEntry(kWarningType, 300.0f)};
+  auto strike = [&](uint32_t p_Frames) {
+    for (uint32_t i = 0u; i < p_Frames; ++i)
+    {
+      controller->activateSkill(&jab, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
+      frames(1u);
+    }
+  };
+  strike(1000u);
+  const size_t before = heapInUse();
+  constexpr uint32_t kStrikes = 8000u;
+  strike(kStrikes);
+  const size_t after = heapInUse();
+  EXPECT_LT(after > before ? after - before : 0u, kStrikes * sizeof(SkillInstance) / 8u);
+  EXPECT_EQ(controller->getSkillActivations().size(), ActorControllerComponent::kKeptSkillActivations);
+  EXPECT_EQ(controller->getSkillActivations().back().skill, &jab);
+}
+
+// An ended instance stays while a message it sent is still held (one its owner's AI sent on
+// its way after the frame's delivery); once the delivery has taken that message it goes, and
+// the victim it struck forgets it as the skill it was last affected by.
+TEST_F(StandInSkillInstances, AnEndedInstanceGoesOnceNoMessageCarriesIt)
+{
+  GameObject& attacker = addActor("attacker", glm::vec3(0.0f), false);
+  GameObject& victim = addActor("victim", glm::vec3(0.0f, 0.0f, 200.0f), true);
+  auto* owner = attacker.findComponent<ActorControllerComponent>();
+  auto* struck = victim.findComponent<ActorControllerComponent>();
+  Skill slash(Name32("slash"));
+  slash.m_Duration = 0.3f;
+  slash.m_MessageTimes = {0.15f};
+  slash.m_MessageEntries = {messageEntry(kHitType, 300.0f)};
+  SkillInstance* instance = owner->activateSkill(&slash, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
+  frames(3u);
+  ASSERT_EQ(owner->getCurrentSkillInstance(), nullptr) << "ended";
+  ASSERT_EQ(struck->m_SkillLastAffectedBy, instance);
+  GameMessageDesc flying;
+  flying.name = Name32("slash_flying");
+  flying.creator = instance;
+  flying.creatingInstance = instance;
+  flying.skill = &slash;
+  flying.owner = &attacker;
+  flying.receiver = &victim;
+  flying.typeBits = kWarningType;
+  GameMessageManager::getInstance()->create(flying);
+  frames(1u);
+  EXPECT_EQ(struck->m_SkillLastAffectedBy, instance) << "carried by the message until its delivery";
+  EXPECT_EQ(GameMessageManager::getInstance()->getMessageCount(), 0u);
+  frames(1u);
+  EXPECT_EQ(struck->m_SkillLastAffectedBy, nullptr);
 }
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreAttachToBoneComponent.h"
+#include "TesselCoreCameraComponent.h"
+#include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInterpolator.h"
@@ -22,6 +24,7 @@
 
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
+using Tessel::Foundation::NonRTTIAny;
 
 namespace
 {
@@ -127,6 +130,49 @@ TEST(StandInTurnSmoothing, TheCharactersObjectAnimatesItsActorsTurnSmoothing)
   InterpolatorManager::getInstance()->update(0.2f);
   EXPECT_FLOAT_EQ(actor->getTurnSpringSmoothTime(), 0.3f);
   EXPECT_EQ(character.getPropertyValue(property), character.getPropertyValue(Name32("TurnSpringSmoothTime")));
+  EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+  InterpolatorManager::getInstance()->clear();
+}
+
+// The camera values the game animates by hash reach the camera: the controller's point looked at
+// and rotation sensitivity, and the field of view through the camera's object; none warns.
+TEST(StandInCameraValues, TheAnimatedCameraValuesReachTheCamera)
+{
+  InterpolatorManager::getInstance()->clear();
+  GameObject camera(Name32("camera"));
+  camera.addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
+  camera.addComponent(Ptr<GameObjectComponent>(new CameraControllerComponent()));
+  auto* view = camera.findComponent<CameraComponent>();
+  auto* controller = camera.findComponent<CameraControllerComponent>();
+  view->setFOVy(1.2f);
+  controller->setSensitivityRotation(10.0f, 10.0f);
+  StandInLogLines log;
+  const struct
+  {
+    Object* object;
+    uint32_t property;
+    NonRTTIAny target;
+  } animations[] = {
+      {controller, 0x99029CA9u, NonRTTIAny(glm::vec3(0.0f, 155.0f, 0.0f), Name32("Vector3"))},
+      {controller, 0xA78A85FDu, NonRTTIAny(glm::vec2(25.0f, 25.0f), Name32("Vector2"))},
+      {&camera, 0xE019F2ACu, NonRTTIAny(0.87266463f, Name32("Float"))},
+  };
+  for (const auto& animation : animations)
+  {
+    SCOPED_TRACE(animation.property);
+    Interpolator* interpolator = animation.object->animate(Name32(animation.property), animation.target, 0.5f, 0u);
+    ASSERT_NE(interpolator, nullptr);
+    interpolator->setClock(nullptr);
+  }
+  InterpolatorManager::getInstance()->update(0.25f);
+  EXPECT_GT(controller->getLookAtDisplacement().y, 0.0f);
+  EXPECT_LT(controller->getLookAtDisplacement().y, 155.0f);
+  EXPECT_GT(controller->getSensitivityRotationPair().x, 10.0f);
+  EXPECT_LT(view->getFOVy(), 1.2f);
+  InterpolatorManager::getInstance()->update(0.3f);
+  EXPECT_EQ(controller->getLookAtDisplacement(), glm::vec3(0.0f, 155.0f, 0.0f));
+  EXPECT_EQ(controller->getSensitivityRotationPair(), glm::vec2(25.0f, 25.0f));
+  EXPECT_FLOAT_EQ(view->getFOVy(), 0.87266463f);
   EXPECT_TRUE(log.lines.empty()) << log.lines.front();
   InterpolatorManager::getInstance()->clear();
 }

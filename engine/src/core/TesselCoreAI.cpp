@@ -212,6 +212,8 @@ SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_In
 {
   if (p_Skill == nullptr)
     return nullptr;
+  if (m_SkillActivations.size() >= kKeptSkillActivations)
+    m_SkillActivations.erase(m_SkillActivations.begin());
   m_SkillActivations.push_back(SkillActivation{p_Skill, p_Interrupt, p_Hint, p_Target});
   m_StartedSkills.push_back(std::make_unique<SkillInstance>(p_Skill, getGameObject()));
   SkillInstance* instance = m_StartedSkills.back().get();

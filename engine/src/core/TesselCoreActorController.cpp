@@ -41,7 +41,15 @@ void CameraControllerComponent::addPropertiesToList(PropertyList& p_List) const
   using C = CameraControllerComponent;
   static GenericPropertyConstRef<C, glm::vec3> s_LookAtDisplacement(Foundation::Name32("LookAtDisplacement"),
                                                                    &C::setLookAtDisplacement, &C::getLookAtDisplacement);
+  // The game animates the point looked at and the rotation sensitivity by their hashes.
+  static GenericPropertyConstRef<C, glm::vec3> s_LookAtOffset(Foundation::Name32(0x99029CA9u), &C::setLookAtDisplacement,
+                                                             &C::getLookAtDisplacement);
+  static GenericProperty<C, glm::vec2> s_RotationSensitivity(Foundation::Name32(0xA78A85FDu),
+                                                             &C::setSensitivityRotationPair,
+                                                             &C::getSensitivityRotationPair);
   p_List.push_back({&s_LookAtDisplacement, reinterpret_cast<uintptr_t>(this)});
+  p_List.push_back({&s_LookAtOffset, reinterpret_cast<uintptr_t>(this)});
+  p_List.push_back({&s_RotationSensitivity, reinterpret_cast<uintptr_t>(this)});
 }
 
 void ActorControllerComponent::addPropertiesToList(PropertyList& p_List) const

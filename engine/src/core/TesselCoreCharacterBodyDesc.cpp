@@ -65,12 +65,13 @@ bool readModelBones(const rapidjson::Value& p_Bones, CharacterBodyDesc& p_Desc)
     if (!bone.IsObject() || !bone.HasMember("name") || !bone["name"].IsString() || !bone.HasMember("position") ||
         !vectorFromData(bone["position"], entry.position))
       return false;
-    entry.name = Foundation::Name32(bone["name"].GetString());
+    // A bone known only by its hash is named "0x...".
+    entry.name = nameFromDataText(bone["name"].GetString());
     if (bone.HasMember("parent"))
     {
       if (!bone["parent"].IsString())
         return false;
-      entry.parent = Foundation::Name32(bone["parent"].GetString());
+      entry.parent = nameFromDataText(bone["parent"].GetString());
     }
     bones.push_back(entry);
   }

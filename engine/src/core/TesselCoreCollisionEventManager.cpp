@@ -105,7 +105,6 @@ void CollisionEventManager::playCollisionEvent(const ObjectEventArgs& p_Args, ui
   if (m_Played.size() >= kRecentEvents)
     m_Played.pop_front();
   m_Played.push_back(Played{p_Event, p_Material, p_Bits, p_Args.getObject(), p_Args.getName(), entry->sound, entry->effect});
-  ++m_PlayedCount;
 }
 
 void CollisionEventManager::spawnEffect(Foundation::Name32 p_Effect, float p_Seconds, const Object* p_At)
@@ -163,6 +162,5 @@ void CollisionEventManager::clear()
     removeEffect(effect);
   m_LiveEffects.clear();
   m_Played.clear();
-  m_PlayedCount = 0u;
 }
 } // namespace Tessel::Core

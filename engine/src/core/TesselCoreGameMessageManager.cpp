@@ -44,6 +44,13 @@ bool GameMessageManager::remove(GameMessage* p_Message, bool p_Notify)
   return true;
 }
 
+bool GameMessageManager::isSentBy(const SkillInstance* p_Instance) const
+{
+  return p_Instance != nullptr && std::any_of(m_Messages.begin(), m_Messages.end(), [p_Instance](const Record& p_Record) {
+           return p_Record.desc.creatingInstance == p_Instance || p_Record.message->m_SendingInstance == p_Instance;
+         });
+}
+
 uint32_t GameMessageManager::removeMessagesByCreator(const void* p_Creator)
 {
   if (p_Creator == nullptr)

@@ -2,6 +2,7 @@
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreCameraComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreInteractionComponent.h"
 #include "TesselCoreLevel.h"
@@ -284,6 +285,52 @@ private:
   }
 };
 
+// 0xE019F2AC: the vertical field of view (radians) of the object's camera, which the game
+// animates on the camera's object. An object without a camera reads 0 and keeps nothing.
+class CameraFieldOfViewProperty : public Property
+{
+public:
+  CameraFieldOfViewProperty() : Property(Foundation::Name32(0xE019F2ACu)) { typeName = PropertyUtil::typeToTypeName<float>(); }
+  void setAny(Object* p_Object, const NonRTTIAny& p_Value) const override
+  {
+    if (const float* value = p_Value.getPointer<float>())
+      write(p_Object, *value);
+  }
+  NonRTTIAny getAny(Object* p_Object) const override { return NonRTTIAny(read(p_Object), Foundation::Name32::Blank); }
+  bool set(Object* p_Object, const String& p_Text) const override
+  {
+    float value = 0.0f;
+    if (!tryStringToValue(p_Text, value))
+      return false;
+    write(p_Object, value);
+    return true;
+  }
+  String get(Object* p_Object) const override { return PropertyText<float>::format(read(p_Object)); }
+  bool isValidString(const String& p_Text) const override { return isValidText<float>(p_Text); }
+  NonRTTIAny stringToAny(const String& p_Text) const override
+  {
+    return NonRTTIAny(PropertyText<float>::parse(p_Text), Foundation::Name32::Blank);
+  }
+  String toValidString(const NonRTTIAny& p_Value) const override
+  {
+    const float* value = p_Value.getPointer<float>();
+    return value != nullptr ? PropertyText<float>::format(*value) : String();
+  }
+  FunctorBase* getGetter(Object*) const override { return nullptr; }
+
+private:
+  static float read(Object* p_Object)
+  {
+    const auto* camera = static_cast<GameObject*>(p_Object)->findComponent<CameraComponent>();
+    return camera != nullptr ? camera->getFOVy() : 0.0f;
+  }
+  static void write(Object* p_Object, float p_Radians)
+  {
+    if (auto* camera = static_cast<GameObject*>(p_Object)->findComponent<CameraComponent>())
+      camera->setFOVy(p_Radians);
+  }
+};
+
 Property* const* transformProperties()
 {
   static GenericPropertyConstRef<GameObject, glm::vec3> s_Position(
@@ -300,12 +347,13 @@ Property* const* transformProperties()
   static ActorValueProperty s_TurnSpringSmoothTime(Foundation::Name32("TurnSpringSmoothTime"),
                                                      &ActorControllerComponent::m_TurnSpringSmoothTime);
   static InteractorIgnoredProperty s_InteractorIgnored;
+  static CameraFieldOfViewProperty s_CameraFieldOfView;
   static Property* const s_List[] = {&s_Position,         &s_Orientation,      &s_Scale,
                                      &s_ControllerPosition, &s_ExoLinePosition, &s_ExoLineRideValue,
-                                     &s_TurnSpringSmoothTime, &s_InteractorIgnored};
+                                     &s_TurnSpringSmoothTime, &s_InteractorIgnored, &s_CameraFieldOfView};
   return s_List;
 }
-constexpr int kGameObjectPropertyCount = 8;
+constexpr int kGameObjectPropertyCount = 9;
 } // namespace
 
 void GameObject::addPropertiesToList(PropertyList& p_List) const

@@ -180,6 +180,9 @@ void Level::updateActors(float p_Seconds) const
     if (auto* actor = object->findComponent<ActorControllerComponent>())
       actors.push_back(actor);
   }
+  // What the frame before did with its ended skill instances is done: they go.
+  for (ActorControllerComponent* actor : actors)
+    actor->releaseEndedSkillInstances(actors);
   for (ActorControllerComponent* actor : actors)
   {
     actor->updateSkill(p_Seconds);

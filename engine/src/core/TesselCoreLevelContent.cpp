@@ -22,6 +22,7 @@
 #include "TesselCoreLog.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCoreParticleGpuEffectComponent.h"
+#include "TesselCorePerceptionComponent.h"
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreSkillLibrary.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
@@ -247,6 +248,38 @@ void addCameraGridNode(GameObject& p_Object, const rapidjson::Value& p_Entry, co
   node->m_CellCentre = centre;
   node->m_CellHalfExtents = halfExtents;
   p_Object.addComponent(Ptr<GameObjectComponent>(node));
+}
+
+// The senses of the object's perception component: "perception": {"flags": f (bit 0 sight,
+// bit 1 hearing, bit 2 touch), "sightRadius": r, "sightAngle": degrees, "hearingRadius": r}
+// (radii above 0, the angle between 0 and 180). A bad block leaves the component as it was.
+void setPerception(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
+{
+  if (!p_Entry.HasMember("perception"))
+    return;
+  const rapidjson::Value& entry = p_Entry["perception"];
+  auto* perception = p_Object.findComponent<PerceptionComponent>();
+  auto positive = [&entry](const char* p_Member) {
+    return !entry.HasMember(p_Member) || (entry[p_Member].IsNumber() && entry[p_Member].GetDouble() > 0.0);
+  };
+  const bool read = perception != nullptr && entry.IsObject() && (!entry.HasMember("flags") || entry["flags"].IsUint()) &&
+                    positive("sightRadius") && positive("hearingRadius") &&
+                    (!entry.HasMember("sightAngle") || (entry["sightAngle"].IsNumber() && entry["sightAngle"].GetDouble() >= 0.0 &&
+                                                        entry["sightAngle"].GetDouble() <= 180.0));
+  if (!read)
+  {
+    reportContent(__LINE__, "The perception of the level object '" + p_Object.getName().getString() + "' in '" + p_Path +
+                                "' needs a Perception component, whole flags, radii above 0 and a sight angle of 0 to 180; it is left out");
+    return;
+  }
+  if (entry.HasMember("flags"))
+    perception->setPerceptionFlags(entry["flags"].GetUint());
+  if (entry.HasMember("sightRadius"))
+    perception->setVisualPerceptionRadius(entry["sightRadius"].GetFloat());
+  if (entry.HasMember("sightAngle"))
+    perception->setVisualPerceptionDirRange(Math2::Degree(entry["sightAngle"].GetFloat()));
+  if (entry.HasMember("hearingRadius"))
+    perception->setAudioPerceptionRadius(entry["hearingRadius"].GetFloat());
 }
 
 // The settings of the object's interaction component: "interaction": {"hotspot": [x, y, z],
@@ -656,6 +689,7 @@ uint32_t load(Level& p_Level)
     addInfluenceNode(*object, entry, path);
     addCameraGridNode(*object, entry, path);
     setInteractionHints(*object, entry, path);
+    setPerception(*object, entry, path);
     if (entry.HasMember("effect") && entry["effect"].IsString())
     {
       auto* effect = new ParticleGpuEffectComponent();

@@ -4,6 +4,7 @@
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreRangedCombatComponent.h"
 
 #include <algorithm>
 
@@ -98,6 +99,48 @@ void SkillInstance::executeMsgEntryActionSequence(GameMessage* p_Message, uint32
   const Foundation::Name32 sequence = m_Skill->m_MessageEntries[p_Entry].actionSequenceName;
   if (sequence.valid())
     TimedActionSequenceManager::getInstance()->playActionSequence(sequence, m_Owner, 0u);
+}
+
+namespace
+{
+// A projectile in flight still answers for the instance that launched it.
+bool carriedByProjectile(const SkillInstance* p_Instance, const std::vector<ActorControllerComponent*>& p_Actors)
+{
+  for (const ActorControllerComponent* actor : p_Actors)
+  {
+    const GameObject* object = actor->getGameObject();
+    const auto* ranged = object != nullptr ? object->findComponent<RangedCombatComponent>() : nullptr;
+    if (ranged == nullptr)
+      continue;
+    for (const RangedCombatComponent::Projectile& projectile : ranged->getProjectiles())
+    {
+      if (projectile.skillInstance == p_Instance)
+        return true;
+    }
+  }
+  return false;
+}
+} // namespace
+
+void ActorControllerComponent::releaseEndedSkillInstances(const std::vector<ActorControllerComponent*>& p_Actors)
+{
+  if (m_StartedSkills.empty())
+    return;
+  const GameMessageManager* messages = GameMessageManager::getInstance();
+  std::erase_if(m_StartedSkills, [&](const std::unique_ptr<SkillInstance>& p_Started) {
+    const SkillInstance* instance = p_Started.get();
+    if (instance == m_CurrentSkill ||
+        std::find(m_RunningSkills.begin(), m_RunningSkills.end(), instance) != m_RunningSkills.end())
+      return false;
+    if (messages->isSentBy(instance) || carriedByProjectile(instance, p_Actors))
+      return false;
+    for (ActorControllerComponent* actor : p_Actors)
+    {
+      if (actor->m_SkillLastAffectedBy == instance)
+        actor->m_SkillLastAffectedBy = nullptr;
+    }
+    return true;
+  });
 }
 
 bool ActorControllerComponent::isCarriedBySkill() const
