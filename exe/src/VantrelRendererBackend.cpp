@@ -121,8 +121,12 @@ void shutdownRenderer();
 // The run's input script, fed into the application's frames.
 Tessel::UI::InputScript g_InputScript;
 
+// The script's cursor places are in its reference space; the back buffer is the window (times
+// the render scale, which the player may change while the script plays).
 void deliverInputScript(uint32_t p_Frame)
 {
+  const glm::uvec2 backbuffer = Tessel::Renderer::Settings::getBackbufferSize();
+  g_InputScript.setScreenSize(float(backbuffer.x), float(backbuffer.y));
   g_InputScript.deliverFrame(p_Frame);
 }
 
@@ -328,9 +332,6 @@ bool initRenderer(bool p_Headless)
       Startup::endProcess(kStartFailureExitStatus);
       return false;
     }
-    // The script's cursor places are in its reference space; the back buffer is the window.
-    const glm::uvec2 backbuffer = Tessel::Renderer::Settings::getBackbufferSize();
-    g_InputScript.setScreenSize(float(backbuffer.x), float(backbuffer.y));
     Tessel::Core::Application::ms_InputSource = &deliverInputScript;
   }
   return true;

@@ -101,10 +101,13 @@ const Option kOptions[] = {
     {"ssao_enabled", [](const String& p_Text) { Settings::setSsaoEnabled(flag(p_Text)); }},
     {"sss_enabled", [](const String& p_Text) { Settings::setSssEnabled(flag(p_Text)); }},
     {"ssr_enabled", [](const String& p_Text) { Settings::setSsrEnabled(flag(p_Text)); }},
+    {"internal_renderbuffer_scale", [](const String& p_Text) { Settings::setRenderScale(number(p_Text)); }},
     {"dynamic_resolution_mode", &applyDynamicResolutionMode},
     {"dynamic_resolution_factor", &applyDynamicResolutionFactor},
     {"motion_blur_intensity", &applyMotionBlur},
     {"lens_flare_intensity", &applyLensFlares},
+    {"bloom_intensity", [](const String& p_Text) { Settings::setBloomIntensity(number(p_Text)); }},
+    {"chroma_shift_intensity", [](const String& p_Text) { Settings::setChromaShiftIntensity(number(p_Text)); }},
 };
 
 // The value of each option that the renderer has now, by key.

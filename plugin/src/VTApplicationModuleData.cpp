@@ -235,10 +235,10 @@ void VantrelAppModule::loadGuiSheets()
   show.name = Name32(0xE810BC52u);
   show.length = 3.0f;
   const Name32 frame("hud_instant_message_frame");
-  show.actions = {{0.0f, Name32(), frame, Name32("Visible"), 1.0f, 0.0f},
-                  {0.0f, Name32(), frame, Name32("AlphaValue"), 1.0f, 0.0f},
-                  {2.5f, Name32(), frame, Name32("AlphaValue"), 0.0f, 0.5f},
-                  {3.0f, Name32(), frame, Name32("Visible"), 0.0f, 0.0f}};
+  show.actions = {{0.0f, Name32(), frame, Name32("Visible"), 1.0f, 0.0f, Name32()},
+                  {0.0f, Name32(), frame, Name32("AlphaValue"), 1.0f, 0.0f, Name32()},
+                  {2.5f, Name32(), frame, Name32("AlphaValue"), 0.0f, 0.5f, Name32()},
+                  {3.0f, Name32(), frame, Name32("Visible"), 0.0f, 0.0f, Name32()}};
   Sequences::getInstance()->addSequence(show);
 }
 

@@ -178,13 +178,27 @@ struct PostProcessingSettings
   glm::vec4 lensflareParams = glm::vec4(1.0f, 1.0f, 0.5f, 1.0f);
   // x the number of ghosts, y their spacing towards the centre, z their strength, w unused.
   glm::vec4 lensghostParams = glm::vec4(4.0f, 0.35f, 1.0f, 0.0f);
+  // The player's intensities, 0 to 1 (1: the full effect): the bloom's bright part and the
+  // chromatic aberration. Set through setBloomIntensity and setChromaShiftIntensity.
+  float bloomIntensity = 1.0f;
+  float chromaShiftIntensity = 1.0f;
 };
+// How far the chromatic aberration moves the red and the blue of the picture's edge, as a share
+// of their distance from the centre, at full intensity.
+constexpr float kChromaShiftAtFullIntensity = 0.006f;
 extern PostProcessingSettings ms_PostProcessingSettings;
 // Reads the section of the settings document (defaults where a key is missing; a value of the
 // wrong type keeps the default with a warning) and hands the lens flare vectors to the frame's
 // uniform values. Also reads the document's own "eye_adaptation" section over the preset's, and
 // the "vegetation" section.
 void _readSettingsDocumentPostProcessing();
+// Each stores the intensity (below 0 taken as 0, above 1 as 1; NaN keeps the stored one) and
+// hands it to the frame's values: the bloom scales its bright part by it, the composite moves
+// red and blue apart by it times kChromaShiftAtFullIntensity.
+void setBloomIntensity(float p_Intensity);
+void setChromaShiftIntensity(float p_Intensity);
+inline float getBloomIntensity() { return ms_PostProcessingSettings.bloomIntensity; }
+inline float getChromaShiftIntensity() { return ms_PostProcessingSettings.chromaShiftIntensity; }
 // "vegetation.enabled": false switches the vegetation off, nothing is spawned or drawn.
 inline bool ms_VegetationEnabled = true;
 // Stems of "config/<name>.renderer_config.json", ".matpass_config.json", ".gpu_program_config.json".
@@ -263,8 +277,19 @@ inline const VolumetricsSettings& getVolumetricsSettings() { return ms_QualitySe
 
 // ---- Plain setters --------------------------------------------------------------------------
 void setFlags(uint8_t p_Flags);
-// A different size is stored and asks for a new swap chain.
+// A different size is stored and asks for a new swap chain. The size is that of scale 1: a
+// render scale other than 1 stores it times the scale.
 void setBackbufferSize(const glm::uvec2& p_BackbufferSize);
+// The render scale: every image of the frame, sized by the back buffer, has the back buffer's
+// size at scale 1 times it (0.5 to 1.5; NaN changes nothing); the frame's copy to the screen
+// fits the picture to the window. A different scale asks for a configuration reload, at whose
+// start _applyRenderScale resizes the back buffer, so no frame draws between the two sizes.
+constexpr float kMinRenderScale = 0.5f;
+constexpr float kMaxRenderScale = 1.5f;
+void setRenderScale(float p_Scale);
+// The scale asked for last (1 before any).
+float getRenderScale();
+void _applyRenderScale();
 void setCasEnabled(bool p_Enabled);
 // Stores enabled and the minimum size; p_Mode 1 sets scaleOnlyWidth, 2 clears it, others keep it.
 void setDynamicResolutionSettings(const glm::uvec2& p_MinBackbufferSize, bool p_Enabled, int32_t p_Mode);

@@ -7,6 +7,8 @@
 #include "TesselRendererVulkanState.h"
 #include "platform/TesselRendererPlatformCurrentDirectory.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -480,12 +482,63 @@ void setFlags(uint8_t p_Flags)
   ms_GeneralSettings.flags = Flags::fromBits(p_Flags);
 }
 
+namespace
+{
+float g_RenderScale = 1.0f;
+float g_PendingRenderScale = 1.0f;
+// The size the back buffer has at scale 1; kept while a scale other than 1 applies.
+glm::uvec2 g_UnscaledBackbufferSize(0u);
+
+glm::uvec2 scaledSize(const glm::uvec2& p_Size, float p_Scale)
+{
+  if (p_Scale == 1.0f)
+    return p_Size;
+  return glm::max(glm::uvec2(uint32_t(std::lround(float(p_Size.x) * p_Scale)), uint32_t(std::lround(float(p_Size.y) * p_Scale))),
+                  glm::uvec2(1u));
+}
+} // namespace
+
 void setBackbufferSize(const glm::uvec2& p_BackbufferSize)
 {
-  if (p_BackbufferSize == ms_GeneralSettings.backbufferSize)
+  g_UnscaledBackbufferSize = p_BackbufferSize;
+  const glm::uvec2 size = scaledSize(p_BackbufferSize, g_RenderScale);
+  if (size == ms_GeneralSettings.backbufferSize)
     return;
-  ms_GeneralSettings.backbufferSize = p_BackbufferSize;
+  ms_GeneralSettings.backbufferSize = size;
   ms_SwapchainUpdateRequired = true;
+}
+
+void setRenderScale(float p_Scale)
+{
+  if (std::isnan(p_Scale))
+    return;
+  const float scale = std::min(std::max(p_Scale, kMinRenderScale), kMaxRenderScale);
+  if (scale == g_PendingRenderScale)
+    return;
+  g_PendingRenderScale = scale;
+  // The images of the frame are made anew at the new size.
+  System::ms_ReloadConfigurationRequested = 1u;
+}
+
+float getRenderScale()
+{
+  return g_PendingRenderScale;
+}
+
+void _applyRenderScale()
+{
+  if (g_PendingRenderScale == g_RenderScale)
+    return;
+  // At scale 1 the back buffer is its own unscaled size, whoever set it.
+  if (g_RenderScale == 1.0f)
+    g_UnscaledBackbufferSize = ms_GeneralSettings.backbufferSize;
+  g_RenderScale = g_PendingRenderScale;
+  const glm::uvec2 size = scaledSize(g_UnscaledBackbufferSize, g_RenderScale);
+  if (size == ms_GeneralSettings.backbufferSize)
+    return;
+  ms_GeneralSettings.backbufferSize = size;
+  ms_SwapchainUpdateRequired = true;
+  Logging::logMessage(Logging::kInfo, "Render scale %.2f: back buffer (%u, %u)", double(g_RenderScale), size.x, size.y);
 }
 
 void setCasEnabled(bool p_Enabled)

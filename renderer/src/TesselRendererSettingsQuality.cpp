@@ -6,6 +6,7 @@
 #include "TesselRendererVulkanState.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace Tessel::Renderer::Settings
@@ -381,6 +382,37 @@ void _readSettingsDocumentPostProcessing()
   }
   g_FrameParameters.lensflareParams = ms_PostProcessingSettings.lensflareParams;
   g_FrameParameters.lensghostParams = ms_PostProcessingSettings.lensghostParams;
+  setBloomIntensity(ms_PostProcessingSettings.bloomIntensity);
+  setChromaShiftIntensity(ms_PostProcessingSettings.chromaShiftIntensity);
+}
+
+namespace
+{
+// The stored intensity; a value that is no number changes nothing.
+float intensityOf(float p_Intensity, float p_Stored)
+{
+  if (std::isnan(p_Intensity))
+    return p_Stored;
+  return std::min(std::max(p_Intensity, 0.0f), 1.0f);
+}
+} // namespace
+
+void setBloomIntensity(float p_Intensity)
+{
+  float& stored = ms_PostProcessingSettings.bloomIntensity;
+  stored = intensityOf(p_Intensity, stored);
+  // The bright pass's scale, 1 at full intensity.
+  g_FrameParameters.bloomSceneValues0.y = stored;
+}
+
+void setChromaShiftIntensity(float p_Intensity)
+{
+  float& stored = ms_PostProcessingSettings.chromaShiftIntensity;
+  stored = intensityOf(p_Intensity, stored);
+  // Red further out, blue further in.
+  glm::vec4& shift = g_FrameParameters.colorGrading[0];
+  shift.x = 1.0f + stored * kChromaShiftAtFullIntensity;
+  shift.w = 1.0f - stored * kChromaShiftAtFullIntensity;
 }
 
 void _loadQualitySettings()

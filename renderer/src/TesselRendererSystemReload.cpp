@@ -111,6 +111,8 @@ bool tryReloadConfiguration()
   Resources::RefList meshInstances;
   Resources::RefList materials;
   releaseConfigurationDependents(meshInstances, materials);
+  // Before anything is made again: the new images take the new render scale's size.
+  Settings::_applyRenderScale();
   const bool loaded = loadConfigurations();
   rebuildConfigurationDependents(meshInstances, materials);
 

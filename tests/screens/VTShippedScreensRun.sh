@@ -8,7 +8,8 @@
 # once (the script's cursor places are in a fixed reference space). Last, graphics options from the
 # player's settings file change the picture of the "EventRules" level: SSAO off, then
 # anti-aliasing off as well (each picture differs from the one before; two runs with the shipped
-# settings give one picture).
+# settings give one picture); bloom off and chromatic aberration off (each differs from the
+# shipped settings' picture); the render scale 0.5 (the frame drawn at 80 x 45).
 # Runs in a temporary copy of data/. Usage: VTShippedScreensRun.sh <vantrel> <input directory>
 set -u
 vantrel=$1 inputs=$2
@@ -86,6 +87,7 @@ if ! cmp -s default_a.png default_b.png; then
   echo "two default runs drew different pictures: the option pictures below would prove nothing"
   exit 1
 fi
+cp usersettings.ini usersettings.shipped
 printf 'ssao_enabled = false\n' >>usersettings.ini
 shot no_ssao.png
 printf 'antialiasing_mode = Off\n' >>usersettings.ini
@@ -96,5 +98,26 @@ if cmp -s default_a.png no_ssao.png; then
 fi
 if cmp -s no_ssao.png no_ssao_no_aa.png; then
   echo "switching anti-aliasing off changed nothing on screen"
+  exit 1
+fi
+
+# option_shot <picture> <line of the player's settings>: the shipped settings with one option
+# changed.
+option_shot() {
+  cp usersettings.shipped usersettings.ini
+  printf '%s\n' "$2" >>usersettings.ini
+  shot "$1"
+}
+for option in bloom_intensity chroma_shift_intensity; do
+  option_shot "no_$option.png" "$option = 0"
+  if cmp -s default_a.png "no_$option.png"; then
+    echo "$option = 0 changed nothing on screen"
+    exit 1
+  fi
+done
+# The half render scale draws the frame at half the size; the picture is the back buffer's.
+option_shot half_scale.png "internal_renderbuffer_scale = 0.5"
+if [ "$(od -An -tx1 -j16 -N8 half_scale.png | tr -d ' \n')" != "000000500000002d" ]; then
+  echo "the render scale 0.5 did not draw the frame at 80 x 45"
   exit 1
 fi

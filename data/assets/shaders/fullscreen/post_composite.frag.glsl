@@ -6,15 +6,21 @@
 // blur ("MotionBlurBuffer", by its alpha), with the bloom (mip 0 of "BloomBlur") and the lens
 // flares ("Lensflares0") added, times the exposure, through a Reinhard tone map. The exposure is 1, or with
 // FEAT_EYE_ADAPTATION the one the eye adaptation keeps in "EyeAdaptationBuffer" (its y).
+// The chromatic aberration reads the scene's red and blue from places moved away from and towards
+// the picture's centre: "ChromaShiftParameters".x and .w scale their distance from it (1: in place).
 // Pixels the G-buffer holds no surface for (albedo alpha 0, as its clear leaves it) and the sky
 // did not cover (scene alpha 0, as the lighting leaves them) keep what "SceneColor" was cleared to.
-layout(binding = 0) uniform sampler2D albedoImage;
-layout(binding = 1) uniform sampler2D sceneImage;
-layout(binding = 2) uniform sampler2D bloomImage;
-layout(binding = 3) uniform sampler2D motionBlurImage;
-layout(binding = 4) uniform sampler2D lensflareImage;
+layout(binding = 0) uniform PerFrame
+{
+  vec4 chromaShiftParameters;
+} perFrame;
+layout(binding = 1) uniform sampler2D albedoImage;
+layout(binding = 2) uniform sampler2D sceneImage;
+layout(binding = 3) uniform sampler2D bloomImage;
+layout(binding = 4) uniform sampler2D motionBlurImage;
+layout(binding = 5) uniform sampler2D lensflareImage;
 #ifdef FEAT_EYE_ADAPTATION
-layout(std430, binding = 5) readonly buffer EyeAdaptation
+layout(std430, binding = 6) readonly buffer EyeAdaptation
 {
   vec4 values;
 } eyeAdaptationData;
@@ -36,6 +42,12 @@ void main()
     discard;
   const vec2 uv = (vec2(texel) + 0.5) / vec2(textureSize(sceneImage, 0));
   vec3 scene = sceneTexel.rgb;
+  // In place (both scales 1) the scene is its own texel, as the filter would return it.
+  const vec2 redScale = vec2(perFrame.chromaShiftParameters.x), blueScale = vec2(perFrame.chromaShiftParameters.w);
+  if (redScale.x != 1.0)
+    scene.r = textureLod(sceneImage, vec2(0.5) + (uv - vec2(0.5)) * redScale, 0.0).r;
+  if (blueScale.x != 1.0)
+    scene.b = textureLod(sceneImage, vec2(0.5) + (uv - vec2(0.5)) * blueScale, 0.0).b;
   const vec4 motionBlur = textureLod(motionBlurImage, uv, 0.0);
   scene = mix(scene, motionBlur.rgb, clamp(motionBlur.a, 0.0, 1.0));
   scene += textureLod(bloomImage, uv, 0.0).rgb * kBloomStrength;
