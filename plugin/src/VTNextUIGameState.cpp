@@ -691,6 +691,8 @@ void NextUIGameState::onDeactivate(GameState*)
   PostEffectConfig::clearHardOverride();
   if (auto* grid = static_cast<UINext::ItemGrid*>(ms_Widgets[UINext::kWidgetItemGrid]))
     grid->setup(&pages[0]->gridSetup, context->playerInventory.getLive());
+  // A menu left from a slot's pose (by the engine, not the page) opens on the overview next time.
+  getGearPage()->showCharacterForSlot(UINext::kOverviewPose, false);
   UI::Component::Video::setVideoFileName(backgroundVideo, Name32::Blank);
   if (equipmentSwitchPhase == 1u)
     finishEquipmentSetSwitch();
