@@ -20,6 +20,7 @@
 #include "VTLimbHighlighting.h"
 #include "VTUI3DHealthBar.h"
 #include "VTUIEnemyMarker.h"
+#include "VTWorldFrame.h"
 
 #include <cmath>
 
@@ -455,9 +456,11 @@ bool MainGameState::onEventCursorMoved(const CursorEventArgs* p_Args)
     return m_InputResult;
   camera->stopAnimatingProperty(kCameraPitchProperty);
   const VantrelAppModule* game = gameModule();
-  const bool invertVertical = game != nullptr && game->getCameraYAxisInverted();
-  const bool invertHorizontal = game != nullptr && game->getCameraXAxisInverted();
-  const float s = m_LookSensitivity;
+  // "vertical_look_inverted" is kept as the X axis setting, "horizontal_look_inverted" as the Y.
+  const bool invertVertical = game != nullptr && game->getCameraXAxisInverted();
+  const bool invertHorizontal = game != nullptr && game->getCameraYAxisInverted();
+  // The look turns by radians; the camera takes degrees.
+  const float s = m_LookSensitivity * kDegreesPerRadian;
   if (getLockedTargetStrict() == nullptr)
   {
     for (const ConversationInstance& conversation : ConversationManager::getInstance()->getInstances())

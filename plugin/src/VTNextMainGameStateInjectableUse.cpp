@@ -103,7 +103,7 @@ bool NextMainGameState::tryChargeInjectable(int32_t p_Slot, bool p_DryRun, bool 
     implant->setRemainingInjections(implant->getRemainingInjections() + 1);
   if (p_PayEnergy && playerStats != nullptr && skill != nullptr)
   {
-    playerStats->changeManaAbsolute(-skill->m_EnergyCost);
+    playerStats->changeManaAbsolute(skill->m_EnergyCost);
     if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
       gameplay->updateEnergyDecayCooldownPerBattery();
   }
@@ -232,7 +232,7 @@ bool NextMainGameState::tryActivateInjectable(int32_t p_Slot, ActionSkillRequest
         else if (p_Request->m_Queued == 0u)
         {
           const bool short_ = skill != nullptr && playerStats != nullptr && playerStats->getConsumingMana() &&
-                              playerStats->getManaAbsolute() < skill->m_EnergyCost;
+                              playerStats->getManaAbsolute() < -skill->m_EnergyCost;
           showDenied(short_ ? kNoEnergyText : kNotPossibleText);
         }
       }

@@ -237,10 +237,11 @@ bool NextMainGameState::isInjectableUsable(int32_t p_Entry) const
   if (m_PlayerObject != nullptr && SkillManager::getInstance()->isOnCooldown(m_PlayerObject->getName(), skill->_getCooldownAlias(), 0u))
     return false;
   const CharacterStatsComponent* playerStats = stats();
-  if (playerStats == nullptr || !playerStats->getConsumingEnergy() || skill->m_EnergyChange == 0)
+  // The skill keeps its cost as the (negative) change of its user's energy.
+  if (playerStats == nullptr || !playerStats->getConsumingMana() || skill->m_EnergyCost == 0)
     return true;
   return static_cast<float>(playerStats->getManaAbsolute()) +
-             static_cast<float>(skill->m_EnergyChange) * playerStats->getEnergyCostFactor() >=
+             static_cast<float>(skill->m_EnergyCost) * playerStats->getEnergyCostFactor() >=
          0.0f;
 }
 

@@ -98,7 +98,7 @@ bool NextMainGameState::isAirAttackSkill(const SkillInstance* p_Instance)
 bool NextMainGameState::hasEnergyForSkill(const Skill* p_Skill) const
 {
   CharacterStatsComponent* playerStats = stats();
-  return p_Skill != nullptr && playerStats != nullptr && playerStats->getManaAbsolute() >= p_Skill->m_EnergyCost;
+  return p_Skill != nullptr && playerStats != nullptr && playerStats->getManaAbsolute() >= -p_Skill->m_EnergyCost;
 }
 
 Skill* NextMainGameState::getImplantSkill(WeakPtr<ItemInstance> p_Implant) const

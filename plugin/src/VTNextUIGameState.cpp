@@ -691,6 +691,8 @@ void NextUIGameState::onDeactivate(GameState*)
   PostEffectConfig::clearHardOverride();
   if (auto* grid = static_cast<UINext::ItemGrid*>(ms_Widgets[UINext::kWidgetItemGrid]))
     grid->setup(&pages[0]->gridSetup, context->playerInventory.getLive());
+  // A menu left from a slot's pose (by the engine, not the page) opens on the overview next time.
+  getGearPage()->showCharacterForSlot(UINext::kOverviewPose, false);
   UI::Component::Video::setVideoFileName(backgroundVideo, Name32::Blank);
   if (equipmentSwitchPhase == 1u)
     finishEquipmentSetSwitch();
@@ -1277,6 +1279,14 @@ void NextUIGameState::finishEquipmentSetSwitch()
   context->updateImplantSlotCount();
   updateUsedImplantSlots(*context);
   static_cast<UINext::ItemGrid*>(ms_Widgets[UINext::kWidgetItemGrid])->refreshCells();
+  // The views slide in showing the new set: its implants in their slots, its gear on the paperdoll.
+  implants.implantSlots.refresh(*context);
+  if (auto* status = static_cast<UINext::StatusBar*>(ms_Widgets[UINext::kWidgetStatusBar]); status->getShapeRoot().valid())
+  {
+    status->updateWeightGauge(0);
+    status->updateAttributeTexts();
+  }
+  gear.paperdoll.update(*context);
   const float shift = equipmentSwitchDirection ? -0.5f : 0.5f;
   slideIn(implants.implantSlots.view, shift);
   equipmentSwitchAnimation = slideIn(gear.setSwitchView, shift);

@@ -656,4 +656,40 @@ TEST_F(EquipmentSetsWorld, TheImplantsPageShowsTheActiveSetsImplantsInTheSlotsTh
   EXPECT_TRUE(Tessel::UI::Shape::getVisible(slots.slots[1].emptyShape));
   EXPECT_EQ(context->usedImplantSlots, 1);
 }
+
+// The views slide back in showing the new set: the implant slots hold its implants and the
+// paperdoll's boxes its gear, without the cursor or the page moving first.
+TEST_F(EquipmentSetsWorld, IngameMenuLetterTheSwitchedSetsImplantsAndGearShowAsTheViewsSlideIn)
+{
+  Quest* det = QuestManager::getInstance()->add(Name32("DET"));
+  det->addChecklistItem(Name32(0x1145B6E3u), true);
+  context->player->fireEvent(Vantrel::NextUIGameState::kEventOpenCharacterMenu, nullptr);
+  ASSERT_EQ(GameStateManager::getInstance()->getTopGameState(), menu);
+  Ptr<ItemInstance> head = add(kHead, 4);
+  Ptr<ItemInstance> light = add(kLightImplant);
+  VTHelper::equipArmorPiece(&inventory(), context->menuCharacter, 0u, nullptr, head.get(), true);
+  ASSERT_TRUE(implantsPage().toggleImplant(light.get()));
+  IntEventArgs args(nullptr, 1);
+  menu->refreshEquipmentPages(args);
+  const auto switchTo = [this](uint8_t p_Set) {
+    menu->beginEquipmentSetSwitch(p_Set, false);
+    for (int i = 0; i < 240 && menu->getEquipmentSwitchPhase() != 0u; ++i)
+    {
+      InterpolatorManager::getInstance()->update(1.0f / 60.0f);
+      frames(1);
+    }
+    ASSERT_EQ(menu->getEquipmentSwitchPhase(), 0u);
+  };
+  const Vantrel::UINext::ImplantSlot& first = implantsPage().implantSlots.slots[0];
+  const Tessel::Foundation::Ref headBox = gearPage().paperdoll.slots[2].filledGroup;
+  switchTo(1u);
+  EXPECT_EQ(first.item, nullptr);
+  EXPECT_FALSE(Tessel::UI::Shape::getVisible(first.backgroundShape));
+  EXPECT_FALSE(Tessel::UI::Shape::getVisible(headBox));
+  switchTo(0u);
+  EXPECT_EQ(first.item, light.get());
+  EXPECT_TRUE(Tessel::UI::Shape::getVisible(first.backgroundShape));
+  EXPECT_TRUE(Tessel::UI::Shape::getVisible(headBox));
+  det->setDone(Name32(0x1145B6E3u), false);
+}
 } // namespace EquipmentSetsTest

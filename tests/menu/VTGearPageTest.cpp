@@ -724,4 +724,21 @@ TEST_F(GearPageDressing, IngameMenuLetterClosingTheComparisonScrollsUpToTheBrows
   EXPECT_EQ(grid().getScrollRow(), 0);
   EXPECT_EQ(grid().getCell(0u, 0u).item, first) << "the cells show the rows the grid says";
 }
+
+// The engine may leave the menu while a slot's pose is shown (a new game pops it): the menu
+// character goes back to the overview pose at once, as the page's own close would put it.
+TEST_F(GearPageDressing, IngameMenuLetterLeavingTheMenuPutsTheCharacterBackInTheOverviewPose)
+{
+  openCharacterMenu();
+  GameObject* character = menu->getContext()->menuCharacter;
+  ASSERT_NE(character, nullptr);
+  const glm::vec3 overview = character->getWorldPosition();
+  openSlot(4u);
+  frames(40);
+  ASSERT_GT(glm::length(character->getWorldPosition() - overview), 1.0f) << "the slot's pose stands elsewhere";
+  states().popGameState();
+  ASSERT_NE(states().getTopGameState(), menu);
+  frames(2);
+  EXPECT_LT(glm::length(character->getWorldPosition() - overview), 1e-3f);
+}
 } // namespace

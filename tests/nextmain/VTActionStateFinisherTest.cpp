@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 using namespace ActionStateTest;
@@ -94,5 +96,18 @@ TEST(ActionStateFinisher, EnergyCostIsCachedUntilRecomputed)
   EXPECT_EQ(world.state->getFinisherManaCost(false), 30);
   EXPECT_EQ(world.state->getFinisherManaCost(true), 40);
   BuffManager::ms_FinisherManaCost = nullptr;
+}
+
+TEST(ActionStateFinisher, KeyMainLetterTheBaseCostIsTheFinisherSkillsEnergyChangeNegated)
+{
+  // The base is taken once per process: a fresh one asks for it with the skill present.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        World world;
+        world.addSkill(Name32(0x3B043687u)).m_EnergyCost = -30;
+        std::exit(world.state->getFinisherManaCost(true));
+      },
+      ::testing::ExitedWithCode(30), "");
 }
 } // namespace

@@ -172,7 +172,7 @@ TEST(ActionStateInjectables, UsabilityRules)
   for (const Case& c : cases)
   {
     InjectWorld inject;
-    inject.world.addSkill(Name32("inject_skill")).m_EnergyChange = c.energyChange;
+    inject.world.addSkill(Name32("inject_skill")).m_EnergyCost = c.energyChange;
     inject.implant("a", 1u, true, c.charges, c.injections, c.skill ? Name32("inject_skill") : Name32());
     inject.state.refreshInjectableSlots(Name32());
     SkillSelector selector;

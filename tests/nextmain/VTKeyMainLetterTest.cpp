@@ -398,6 +398,49 @@ TEST(KeyMainLetterKeys, TheLookInversionKeysFlipTheAxisTheyName)
   EXPECT_TRUE(w.state.m_LimbTargetSyncedToCamHorz);
   module.setCameraXAxisInverted(false);
 }
+// The locked cursor turns the orbit camera by the look sensitivity in radians per unit of
+// movement, each axis inverted by the setting that names it.
+TEST(KeyMainLetterCursor, TheCursorTurnsTheCameraByRadiansInvertedByTheSettingOfItsAxis)
+{
+  struct Case
+  {
+    const char* what;
+    bool verticalInverted;
+    bool horizontalInverted;
+    float pitchSign;
+    float yawSign;
+  };
+  const Case cases[] = {
+      {"neither inverted", false, false, 1.0f, -1.0f},
+      {"vertical look inverted", true, false, -1.0f, -1.0f},
+      {"horizontal look inverted", false, true, 1.0f, 1.0f},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    LetterWorld w;
+    Vantrel::VantrelAppModule& module = *w.world.module;
+    module.setCameraXAxisInverted(c.verticalInverted);
+    module.setCameraYAxisInverted(c.horizontalInverted);
+    w.frames(1);
+    CameraControllerComponent& camera = *w.thirdPerson->findComponent<CameraControllerComponent>();
+    Cursor::setLocked(true);
+    // The first movement turns the camera over to the player's orbit.
+    w.world.input->queueCursorEvent(0.0f, 0.0f, 0.1f, 0.1f);
+    w.world.input->deliverQueuedKeyEvents(&w.state);
+    ASSERT_EQ(camera.getCameraControllerType(), 1u);
+    const float pitch = camera.getDesiredPitch();
+    const float yaw = camera.getDesiredYaw();
+    w.world.input->queueCursorEvent(0.0f, 0.0f, 0.1f, 0.1f);
+    w.world.input->deliverQueuedKeyEvents(&w.state);
+    Cursor::setLocked(false);
+    const float degrees = w.state.m_LookSensitivity * 0.1f * 0.66f * 57.29578f;
+    EXPECT_NEAR(camera.getDesiredPitch() - pitch, c.pitchSign * degrees, 1e-3f);
+    EXPECT_NEAR(camera.getDesiredYaw() - yaw, c.yawSign * degrees, 1e-3f);
+    module.setCameraXAxisInverted(false);
+    module.setCameraYAxisInverted(false);
+  }
+}
 // The state's deactivation stops the sounds the scripted gameplay plays for it.
 TEST(KeyMainLetterDeactivation, TheStatesSoundsStopWithIt)
 {

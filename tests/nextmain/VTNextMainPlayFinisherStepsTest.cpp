@@ -75,7 +75,7 @@ TEST(NextMainPlayFinisher, TheImplantsFinisherFlagChargesTheFirstInjectableWitho
     SCOPED_TRACE(c.what);
     FinisherWorld w;
     Skill& skill = w.world.addSkill(Name32("stim_skill"));
-    skill.m_EnergyCost = 20;
+    skill.m_EnergyCost = -20;
     Ptr<ItemInstance> stim = w.implant("stim", 1u, true, c.charges, 3u, Name32("stim_skill"));
     w.state.m_Injectables[0].item = stim;
     w.world.stats().setManaAbsolute(50);

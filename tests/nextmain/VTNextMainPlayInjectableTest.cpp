@@ -21,7 +21,8 @@ struct InjectableUseWorld : QuickSlotWorld
   InjectableUseWorld(uint32_t p_Charges = 2u, uint32_t p_Max = 3u)
   {
     skill = &world.addSkill(kHealSkill);
-    skill->m_EnergyCost = 20;
+    // A skill keeps its cost as the change of its user's energy.
+    skill->m_EnergyCost = -20;
     skill->m_UseTime = 1.2f;
     stim = implant("stim", 1u, true, p_Charges, p_Max, kHealSkill);
     state.m_Injectables[1].item = stim;
@@ -144,6 +145,35 @@ TEST(NextMainPlayInjectable, AHealingInjectableAtFullHealthChargesItsEntryOnAFre
     EXPECT_EQ(w.state.tryActivateInjectable(1, &request), !queued);
     EXPECT_EQ(w.charges(), queued ? 1 : 2);
     EXPECT_EQ(w.world.actor().getCurrentSkillInstance(), nullptr);
+  }
+}
+
+TEST(NextMainPlayInjectable, KeyMainLetterAUseWithoutInjectionsLeftNeedsTheSkillsEnergy)
+{
+  struct Case
+  {
+    const char* what;
+    int32_t mana;
+    bool started;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"the energy covers the cost", 50, true, nullptr},
+      {"short of energy: the player is told so", 10, false, "No energy"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    InjectableUseWorld w(0u);
+    Tessel::UI3D::TextComponent::setLocalizedString(Name32(0x695AA4A4u), "No energy");
+    w.world.stats().m_InjectionEnergy = 1.0f;
+    w.world.stats().setManaAbsolute(c.mana);
+    Vantrel::ActionSkillRequest request(Name32("activate_injectible_1"), 0u, 0u);
+    EXPECT_EQ(w.state.tryActivateInjectable(1, &request), c.started);
+    EXPECT_EQ(w.world.actor().getCurrentSkillInstance() != nullptr, c.started);
+    ASSERT_EQ(w.world.module->getNotifications().size(), c.notice != nullptr ? 1u : 0u);
+    if (c.notice != nullptr)
+      EXPECT_EQ(w.world.module->getNotifications().getEntries()[0].text, c.notice);
   }
 }
 
