@@ -153,8 +153,8 @@ private:
 };
 
 // The quests of "QuestManager.bin" (engine/README.md): per quest its name, quest flags,
-// checklist items with their done state, Bool variables and the conversations it logs
-// ("logs": {"<conversation>": "<log item type>"}).
+// checklist items with their done state, variables (Bool ones and whole numbers) and the
+// conversations it logs ("logs": {"<conversation>": "<log item type>"}).
 class QuestManagerDesc
 {
 public:
@@ -164,6 +164,7 @@ public:
     uint32_t flags = 0u;
     std::vector<std::pair<Foundation::Name32, bool>> checklist;
     std::vector<std::pair<Foundation::Name32, bool>> variables;
+    std::vector<std::pair<Foundation::Name32, int32_t>> numbers;
     std::vector<std::pair<Foundation::Name32, Foundation::Name32>> logs;
   };
   // Takes the quests that parse; false when the document has no "quests" array.

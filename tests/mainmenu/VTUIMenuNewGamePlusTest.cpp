@@ -58,6 +58,8 @@ using NewGamePlus = NewGamePlusFixture;
 TEST_F(NewGamePlus, PlaythroughNumberIsStoredOnlyWhereTheQuestKeepsIt)
 {
   UIMenu& menu = world.menu();
+  // Quest data without the quest (the shipped data has it).
+  QuestManager::getInstance()->remove(kQuest);
   menu.setPlaythroughNumber(2u);
   EXPECT_TRUE(logged("setPlaythroughNumber: 2"));
   EXPECT_EQ(Vantrel::HardCodedGameplay::getPlaythroughNumber(), 0);
@@ -211,5 +213,64 @@ TEST_F(NewGamePlus, MainMenuLetterFlaggedQuestsTakeTheFinishedSavesStates)
   EXPECT_FALSE(plain->isDone(item)) << "a quest without the flag keeps its new state";
   EXPECT_EQ(plain->getCustomVariable(count), 0);
   EXPECT_TRUE(plain->isQuestActive());
+}
+} // namespace VTUIMenuNewGamePlusTest
+
+namespace VTUIMenuNewGamePlusTest
+{
+// The shipped quest data flags "GLBL_new_game_plus" for new game plus and gives it the
+// playthrough number: a finished game's save, read after the game went back to the main menu
+// (whose reset makes the quests anew from the data), brings that quest's state back and counts
+// the playthrough on; the other shipped quests start afresh.
+TEST_F(NewGamePlus, MainMenuLetterTheShippedNewGamePlusQuestComesBackFromTheFinishedSave)
+{
+  const Name32 remembered("test_remembered_count");
+  const Name32 seen("test_seen_flag");
+  const Name32 global("GLBL");
+  ASSERT_NE(QuestManager::getInstance()->getByName(kQuest), nullptr);
+  ASSERT_NE(QuestManager::getInstance()->getByName(global), nullptr);
+  // The game's own hero (the body of a save follows the hero's components).
+  world.module().returnToMainMenu(0);
+  ASSERT_NE(Tessel::Core::Application::getInstance()->getPlayer(0u), nullptr);
+  UIMenu& menu = world.menu();
+  // The finished game was the second playthrough; its scripts left a count and a flag in both quests.
+  menu.setPlaythroughNumber(1u);
+  ASSERT_EQ(Vantrel::HardCodedGameplay::getPlaythroughNumber(), 1);
+  for (const Name32 name : {kQuest, global})
+  {
+    Quest* quest = QuestManager::getInstance()->getByName(name);
+    quest->setCustomVariable(remembered, 9);
+    quest->setCustomVariableBool(seen, true);
+  }
+  Vantrel::VantrelSaveGameDesc save;
+  save.initFromGameState();
+  ASSERT_EQ(save.getHeader().bytes.playthrough, 1u);
+  save.getHeader().bytes.newGameFlag = 1u;
+  save.getHeader().bytes.day = 1u;
+  save.getHeader().bytes.month = 2u;
+  // Saved in the first level, whose gameplay data the menu does not wait for.
+  save.getHeader().bytes.mainLevelName = Name32("intro_plane").getHash();
+  ASSERT_TRUE(save.writeToFile(ApplicationModule::getSaveSlotPath(3u)));
+
+  world.module().returnToMainMenu(0);
+  Quest* carried = QuestManager::getInstance()->getByName(kQuest);
+  ASSERT_NE(carried, nullptr);
+  ASSERT_FALSE(carried->hasCustomVariable(remembered)) << "the reset made the quests anew";
+  ASSERT_EQ(Vantrel::HardCodedGameplay::getPlaythroughNumber(), 0);
+
+  ASSERT_EQ(menu.refreshSlotCache(), 1u);
+  menu.selectedSlot = 3u;
+  menu.commandQueue.clear();
+  menu.requestLoadSelectedSlot();
+  ASSERT_TRUE(logged("setupNewGamePlus"));
+  EXPECT_TRUE(logged("setPlaythroughNumber: 2"));
+  EXPECT_EQ(Vantrel::HardCodedGameplay::getPlaythroughNumber(), 2);
+  EXPECT_EQ(carried->getCustomVariable(remembered), 9);
+  EXPECT_TRUE(carried->getCustomVariableBool(seen));
+  EXPECT_TRUE(carried->isQuestActive());
+  const Quest* fresh = QuestManager::getInstance()->getByName(global);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_FALSE(fresh->hasCustomVariable(remembered)) << "a quest without the flag keeps its new state";
+  EXPECT_FALSE(fresh->getCustomVariableBool(seen));
 }
 } // namespace VTUIMenuNewGamePlusTest

@@ -17,6 +17,7 @@
 #include "TesselNetworkingMasterserverConnection.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "TesselUISystem.h"
 #include "VTHintComponents.h"
 #include "VTMasterserverTestSupport.h"
 #include "VTMasterserverConnection.h"
@@ -648,5 +649,68 @@ TEST(OnlineLetterMessages, OfflineDataCutShortKeepsTheEntriesReadBeforeItsEnd)
   ASSERT_EQ(PlayerMessages::ms_OfflineMessages.size(), 2u);
   EXPECT_STREQ(PlayerMessages::ms_OfflineMessages.back().identifier, "second");
   EXPECT_EQ(log.count("Could not read offline message data.", 1), 1u);
+}
+} // namespace
+
+namespace
+{
+// A level's tutorial boards stand in the world, and no message may cover a board the player can
+// see: the level change collects the boards of its tutorial sheet, the main game state turns
+// them into blockers, and the layout hides every message that touches one (with a margin of
+// 19.5 around the board), but not for a hidden board nor in a level without the sheet.
+TEST(OnlineLetterMessages, MessagesKeepClearOfTheLevelsVisibleTutorialBoards)
+{
+  namespace UI = Tessel::UI;
+  MessageWorld w;
+  Tessel::Core::LevelManager* levels = Tessel::Core::LevelManager::getInstance();
+  // A board 400 x 200 at (0, 0, 3000) in the level's tutorial sheet, facing +z.
+  rapidjson::Document document;
+  document.Parse(R"({"name": "sheet_tutorial_test_message_level", "children": [)"
+                 R"({"name": "message_test_board", "logicalName": "message_test_area", "size": [0, 400, 0, 200]}]})");
+  Tessel::Foundation::String error;
+  const Tessel::Foundation::Ref sheet = UI::System::createShape(document, Tessel::Foundation::Ref::Invalid, error);
+  ASSERT_TRUE(sheet.valid()) << error.c_str();
+  const Tessel::Foundation::Ref board = UI::System::findShapeByName(Name32("message_test_board"));
+  const glm::vec3 centre(0.0f, 0.0f, 3000.0f);
+  UI::Shape::setDerivedPosition3D(board, centre);
+  UI::Shape::updateWorldMatrixAndUpdateChildTransforms(board);
+  levels->setMainLevelName(kOtherLevel);
+  levels->setMainLevelName(kLevel);
+  ASSERT_EQ(PlayerMessages::ms_Blockers.size(), 1u) << "the level's one board";
+
+  struct Case
+  {
+    const char* label;
+    glm::vec3 offset;
+    bool boardVisible;
+    bool shown;
+  };
+  // The message's own half extents are 83.2 and 39: it touches the board's box up to 200 + 19.5 +
+  // 83.2 aside and 100 + 19.5 + 39 above the board's centre.
+  const Case cases[] = {
+      {"on the board", glm::vec3(0.0f), true, false},
+      {"in the margin beside it", glm::vec3(298.0f, 0.0f, 0.0f), true, false},
+      {"beyond the margin beside it", glm::vec3(306.0f, 0.0f, 0.0f), true, true},
+      {"in the margin above it", glm::vec3(0.0f, 155.0f, 0.0f), true, false},
+      {"beyond the margin above it", glm::vec3(0.0f, 162.0f, 0.0f), true, true},
+      {"on a hidden board", glm::vec3(0.0f), false, true},
+  };
+  for (const Case& c : cases)
+  {
+    UI::Shape::setVisible(board, c.boardVisible);
+    PlayerMessages::clearOwnMessages();
+    PlayerMessages::setOwnMessage(0, own(3, kLevel, centre + c.offset));
+    PlayerMessages::placeMessagesForLevel();
+    EXPECT_EQ(MessageWorld::shown(35), c.shown) << c.label;
+  }
+
+  // The next level has no tutorial sheet: the board blocks nothing there.
+  UI::Shape::setVisible(board, true);
+  levels->setMainLevelName(kOtherLevel);
+  EXPECT_TRUE(PlayerMessages::ms_Blockers.empty());
+  PlayerMessages::setOwnMessage(0, own(3, kOtherLevel, centre));
+  PlayerMessages::placeMessagesForLevel();
+  EXPECT_TRUE(MessageWorld::shown(35));
+  UI::System::destroyShape(sheet);
 }
 } // namespace

@@ -99,13 +99,23 @@ bool QuestManagerDesc::initFromData(const rapidjson::Value& p_Document)
     quest.name = nameFromDataText(entry["name"].GetString());
     if (entry.HasMember("flags") && entry["flags"].IsUint())
       quest.flags = entry["flags"].GetUint();
-    for (const char* key : {"checklist", "variables"})
+    if (entry.HasMember("checklist") && entry["checklist"].IsObject())
     {
-      if (!entry.HasMember(key) || !entry[key].IsObject())
-        continue;
-      auto& list = key[0] == 'c' ? quest.checklist : quest.variables;
-      for (const auto& item : entry[key].GetObject())
-        list.emplace_back(nameFromDataText(item.name.GetString()), item.value.IsBool() && item.value.GetBool());
+      for (const auto& item : entry["checklist"].GetObject())
+        quest.checklist.emplace_back(nameFromDataText(item.name.GetString()), item.value.IsBool() && item.value.GetBool());
+    }
+    // A whole number is a number variable (as the game's scripts keep counts); anything else a
+    // Bool one, true only for true.
+    if (entry.HasMember("variables") && entry["variables"].IsObject())
+    {
+      for (const auto& item : entry["variables"].GetObject())
+      {
+        const Foundation::Name32 name = nameFromDataText(item.name.GetString());
+        if (item.value.IsInt())
+          quest.numbers.emplace_back(name, item.value.GetInt());
+        else
+          quest.variables.emplace_back(name, item.value.IsBool() && item.value.GetBool());
+      }
     }
     if (entry.HasMember("logs") && entry["logs"].IsObject())
     {
@@ -133,6 +143,8 @@ void QuestManager::initFromDescription(const QuestManagerDesc& p_Desc, uint32_t 
       quest->addChecklistItem(item.first, item.second);
     for (const auto& variable : desc.variables)
       quest->addDynamicValue(variable.first, Foundation::NonRTTIAny(variable.second, Foundation::Name32("Bool")));
+    for (const auto& number : desc.numbers)
+      quest->setCustomVariable(number.first, number.second);
     for (const auto& log : desc.logs)
       quest->addLoggedConversation(log.first, log.second);
   }
