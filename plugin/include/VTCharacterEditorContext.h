@@ -71,7 +71,7 @@ struct CharacterLook
   uint8_t hairColor = 0u;
   uint8_t beardIndex = 0u;
   uint8_t eyebrowColor = 0u;
-  // One option per shape feature, in the order of kShapeFeatures.
+  // One option per shape feature, in the order of kHeadFeatureNames.
   uint8_t shapeFeatures[8] = {};
 };
 

@@ -149,13 +149,13 @@ inline const Name32 kPresetDescriptionTextIds[kHeadPresetCount] = {
 // takes its weights from (one list for all eight shape features; entry 0 is also the base
 // configuration of a head that changes gender), the shape features in the order of a look's
 // shape options, and the two texts of each origin story.
-inline const LookTable<Name32> kMaleShapeConfigurations{
+inline const LookTable<Name32> kMaleEditorHeadConfigurations{
     Name32(0x11b093c6u), Name32(0x11b093c7u), Name32(0x11b093c8u), Name32(0x11b093c9u),
     Name32(0x11b093cau), Name32(0x11b093cbu), Name32(0x11b093ccu), Name32(0x11b093cdu)};
-inline const LookTable<Name32> kFemaleShapeConfigurations{
+inline const LookTable<Name32> kFemaleEditorHeadConfigurations{
     Name32(0xa7abc33fu), Name32(0xa7abc340u), Name32(0xa7abc341u), Name32(0xa7abc342u),
     Name32(0xa7abc343u), Name32(0xa7abc344u), Name32(0xa7abc345u), Name32(0xa7abc346u)};
-inline const LookTable<Name32> kShapeFeatures{Name32("nose"),   Name32("eyes"),  Name32("mouth"),    Name32("chin"),
+inline const LookTable<Name32> kHeadFeatureNames{Name32("nose"),   Name32("eyes"),  Name32("mouth"),    Name32("chin"),
                                               Name32("cheeks"), Name32("ears"),  Name32("eyebrows"), Name32(0xE815498Fu)};
 constexpr uint32_t kOriginStoryCount = 6u;
 inline const LookTable<Name32> kOriginStoryHeadings{

@@ -166,7 +166,7 @@ bool restoreUndoSnapshot(CharacterEditorGameState& p_State)
 
   Tessel::Core::MorphMeshComponent* head = context.headMorph;
   head->clearAttachmentMorphMeshList();
-  const auto& configurations = context.gender != 0u ? kFemaleShapeConfigurations : kMaleShapeConfigurations;
+  const auto& configurations = context.gender != 0u ? kFemaleEditorHeadConfigurations : kMaleEditorHeadConfigurations;
   if (!configurations.empty())
     head->setBaseMorphMeshConfigurationNameNoGenerate(configurations[0]);
   head->regenerateHeadAndAttachmentMorphMeshes();

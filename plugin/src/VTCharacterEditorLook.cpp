@@ -95,12 +95,12 @@ void tintFirstAttachment(MorphMeshComponent& p_Morph, const glm::vec4& p_Colour)
     attachments.front().setAttachmentTint(p_Colour);
 }
 
-// The position of a shape feature in kShapeFeatures, -1 for another feature.
+// The position of a shape feature in kHeadFeatureNames, -1 for another feature.
 int32_t shapeFeaturePosition(Name32 p_Feature)
 {
-  for (size_t i = 0u; i < kShapeFeatures.size(); ++i)
+  for (size_t i = 0u; i < kHeadFeatureNames.size(); ++i)
   {
-    if (kShapeFeatures[i] == p_Feature)
+    if (kHeadFeatureNames[i] == p_Feature)
       return static_cast<int32_t>(i);
   }
   return -1;
@@ -254,7 +254,7 @@ void setHeadFeature(uint8_t p_Option, Name32 p_Feature, MorphMeshComponent* p_Mo
   }
   else if (const int32_t position = shapeFeaturePosition(p_Feature); position >= 0)
   {
-    const LookTable<Name32>& configurations = byGender(kMaleShapeConfigurations, kFemaleShapeConfigurations);
+    const LookTable<Name32>& configurations = byGender(kMaleEditorHeadConfigurations, kFemaleEditorHeadConfigurations);
     const bool eyebrows = p_Feature == Feature::kEyebrows;
     if (eyebrows && !TESSEL_FATAL_ASSERT(p_Option < kEyebrowMaterialNames.size(),
                                          "index accessing the Eyebrow Material is out of range"))
@@ -293,8 +293,8 @@ void setHeadPreset(uint8_t p_Preset, MorphMeshComponent* p_Morph)
   morph.regenerateAllAttachmentMorphMeshes();
 
   CharacterLook& look = characterEditorContext.currentLook();
-  const LookTable<Name32>& shapeConfigurations = byGender(kMaleShapeConfigurations, kFemaleShapeConfigurations);
-  for (size_t i = 0u; i < kShapeFeatures.size(); ++i)
+  const LookTable<Name32>& shapeConfigurations = byGender(kMaleEditorHeadConfigurations, kFemaleEditorHeadConfigurations);
+  for (size_t i = 0u; i < kHeadFeatureNames.size(); ++i)
     look.shapeFeatures[i] = findName(shapeConfigurations, configuration->getBlueprintName(static_cast<uint32_t>(i)));
 
   setHeadFeature(findName(byGender(kMaleHairModelNames, kFemaleHairModelNames),
@@ -405,7 +405,7 @@ void reapplyLook(Tessel::Core::MorphMeshComponent* p_Morph)
   setHeadFeature(options.ageIndex, Feature::kAge, p_Morph);
   setHeadFeature(options.fullnessIndex, Feature::kFullness, p_Morph);
   setHeadFeature(options.eyebrowColor, Feature::kEyebrowColor, p_Morph);
-  for (size_t i = 0; i < kShapeFeatures.size() && i < sizeof(options.shapeFeatures); ++i)
-    setHeadFeature(options.shapeFeatures[i], kShapeFeatures[i], p_Morph);
+  for (size_t i = 0; i < kHeadFeatureNames.size() && i < sizeof(options.shapeFeatures); ++i)
+    setHeadFeature(options.shapeFeatures[i], kHeadFeatureNames[i], p_Morph);
 }
 } // namespace Vantrel

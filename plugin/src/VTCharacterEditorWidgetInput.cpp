@@ -114,7 +114,7 @@ void randomizeLook(Button& p_Button)
   const bool female = context.gender == 1u;
   takeSnapshot();
   const MorphMeshComponent::GenerateFromPresetsInput input{
-      female ? kFemaleShapeConfigurations : kMaleShapeConfigurations,
+      female ? kFemaleEditorHeadConfigurations : kMaleEditorHeadConfigurations,
       kSkinColors,
       kAgeSteps,
       kAgeStepWeights,
@@ -228,8 +228,8 @@ bool GenderButtons::onInputAction(Name32 p_Action)
 
   MorphMeshComponent* head = context.headMorph;
   head->clearAttachmentMorphMeshList();
-  head->setBaseMorphMeshConfigurationNameNoGenerate(female ? kFemaleShapeConfigurations.front()
-                                                           : kMaleShapeConfigurations.front());
+  head->setBaseMorphMeshConfigurationNameNoGenerate(female ? kFemaleEditorHeadConfigurations.front()
+                                                           : kMaleEditorHeadConfigurations.front());
   head->regenerateHeadAndAttachmentMorphMeshes();
   reapplyLook(head);
   const CharacterLook& look = context.currentLook();

@@ -133,7 +133,7 @@ TEST_F(CharacterLookHead, BindingReadsTheGenderFromTheTemplateOfTheHeadsConfigur
   };
   const Case cases[] = {
       {Vantrel::kMalePresetHeadConfigurations[2], 0u}, {Vantrel::kFemalePresetHeadConfigurations[4], 1u},
-      {Vantrel::kFemaleShapeConfigurations[0], 1u},    {Vantrel::kMaleShapeConfigurations[0], 0u},
+      {Vantrel::kFemaleEditorHeadConfigurations[0], 1u},    {Vantrel::kMaleEditorHeadConfigurations[0], 0u},
       {Name32("no_such_configuration"), 0u},           {Name32::Blank, 0u},
   };
   for (const Case& c : cases)
@@ -419,7 +419,7 @@ TEST_F(CharacterLookHead, EachFeatureStoresItsOptionAndDressesTheHeadFromTheGend
       {Feature::kHiddenShapeFeature, 7u, 0u,
        [](const MorphMeshComponent& m, const CharacterLook& l) {
          EXPECT_EQ(l.shapeFeatures[7], 7u);
-         EXPECT_EQ(m.getFeatureWeightsConfiguration(Feature::kHiddenShapeFeature), kMaleShapeConfigurations[7]);
+         EXPECT_EQ(m.getFeatureWeightsConfiguration(Feature::kHiddenShapeFeature), kMaleEditorHeadConfigurations[7]);
          // Only the eyebrows change the eyebrow material.
          EXPECT_FALSE(m.getEyebrowMaterialName().valid());
        }},
@@ -571,7 +571,7 @@ TEST_F(CharacterLookHead, MorphConfigurationDataSkipsMalformedEntriesAndKeepsThe
                                           "Configuration 3 of 'test.bin' is malformed and skipped"}));
   // The shipped data holds every head preset and shape option of both genders.
   for (const auto* table : {&Vantrel::kMalePresetHeadConfigurations, &Vantrel::kFemalePresetHeadConfigurations,
-                            &Vantrel::kMaleShapeConfigurations, &Vantrel::kFemaleShapeConfigurations})
+                            &Vantrel::kMaleEditorHeadConfigurations, &Vantrel::kFemaleEditorHeadConfigurations})
   {
     for (const Name32 name : *table)
       EXPECT_NE(manager.getByName(name), nullptr) << name.getString();

@@ -84,4 +84,12 @@ public:
 private:
   CharacterEditorWorld& m_World;
 };
+// The running editor's own sheet, with the look-ups of EditorSheet.
+struct EditorSheetView
+{
+  Ref shape(Name32 p_Name) const { return UI::Shape::findDeepChildByName(ui, p_Name); }
+  Ref child(Ref p_Parent, const char* p_Name) const { return UI::Shape::findChildByName(p_Parent, Name32(p_Name)); }
+
+  Ref ui;
+};
 } // namespace VTCharacterEditorTest

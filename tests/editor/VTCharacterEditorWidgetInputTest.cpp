@@ -288,7 +288,7 @@ TEST_F(CharacterEditorWidgetInput, RandomiseDrawsOneHeadPerSeedAndShowsItOnBothH
     for (uint32_t k = 0u; k < 8u; ++k)
     {
       EXPECT_EQ(head.getRandomShapeConfiguration(k),
-                (female ? Vantrel::kFemaleShapeConfigurations : Vantrel::kMaleShapeConfigurations)[result.shapeFeatures[k]]);
+                (female ? Vantrel::kFemaleEditorHeadConfigurations : Vantrel::kMaleEditorHeadConfigurations)[result.shapeFeatures[k]]);
     }
     EXPECT_EQ(menu.getHairModelName(), head.getHairModelName());
     EXPECT_EQ(menu.getSkinTint(), head.getSkinTint());
@@ -359,10 +359,10 @@ TEST_F(CharacterEditorWidgetInput, GenderSwitchReappliesTheOtherGendersLookOnBot
   EXPECT_EQ(context().gender, 0u);
   EXPECT_TRUE(UI::Shape::getVisible(m_Gender.maleActiveShape));
   EXPECT_FALSE(UI::Shape::getVisible(m_Gender.femaleActiveShape));
-  EXPECT_EQ(head.getBaseMorphMeshConfigurationName(), Vantrel::kMaleShapeConfigurations[0]);
+  EXPECT_EQ(head.getBaseMorphMeshConfigurationName(), Vantrel::kMaleEditorHeadConfigurations[0]);
   EXPECT_EQ(head.getHairModelName(), Vantrel::kMaleHairModelNames[male.hairModel]);
   EXPECT_EQ(head.getSkinTint(), Vantrel::kSkinColors[male.skinColor]);
-  EXPECT_EQ(head.getFeatureWeightsConfiguration(Feature::kChin), Vantrel::kMaleShapeConfigurations[male.shapeFeatures[3]]);
+  EXPECT_EQ(head.getFeatureWeightsConfiguration(Feature::kChin), Vantrel::kMaleEditorHeadConfigurations[male.shapeFeatures[3]]);
   EXPECT_FLOAT_EQ(head.getMorphMeshAge(), Vantrel::kAgeSteps[male.ageIndex]);
   EXPECT_EQ(menu.getHairModelName(), head.getHairModelName());
   EXPECT_TRUE(sameLook(context().looks[0], male));

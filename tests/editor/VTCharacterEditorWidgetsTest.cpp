@@ -22,29 +22,47 @@ uint64_t userValue(const T* p_Record)
   return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p_Record));
 }
 
+// The shipped sheet as the running editor holds it: the editor pushed over the game (its
+// activation binds the widgets and enters the first page), driven with the mouse until a test
+// picks the pad.
 class CharacterEditorWidgets : public ::testing::Test
 {
 protected:
   void SetUp() override
   {
-    sliderFocused = false;
-    pageFocus = 0;
-    sheet.bindWidgets();
+    ASSERT_TRUE(world.pushEditor());
+    world.useDevice(kMouseDevice);
+    world.frames(2);
+    sheet.ui = world.editor()->getUiSheet();
   }
-  void TearDown() override { pageFocus = kPageFocusNavigation; }
+  void TearDown() override
+  {
+    if (world.editor() != nullptr && world.editor()->isActive())
+      world.popEditor();
+  }
+
+  // Enters page p_Page through its navigation entry, as a click on the entry does.
+  void enterPage(uint8_t p_Page)
+  {
+    CharacterEditorWorld::pointAt(navigation.entries[p_Page].button);
+    ASSERT_TRUE(world.editor()->onInputAction(Name32("nav_switch_to_page"), 0u, 1.0f));
+    ASSERT_EQ(pageFocus, p_Page);
+  }
 
   CharacterEditorWorld world;
-  EditorSheet sheet{world};
+  EditorSheetView sheet;
 };
 
 // Every widget finds its shapes on the shipped sheet: the records point at their shapes and
-// the shapes back at their records, the highlights and selection marks start hidden, and
-// nothing required is missing.
+// the shapes back at their records, the highlights and selection marks start hidden (but the
+// current page's entry), and nothing required is missing.
 TEST_F(CharacterEditorWidgets, BindEveryPartOfTheShippedSheet)
 {
+  // The activation binds them again each time the editor comes on top.
+  world.popEditor();
   AssertionLog assertions;
-  sheet.bindWidgets();
-  EXPECT_TRUE(assertions.messages().empty());
+  ASSERT_TRUE(world.pushEditor());
+  EXPECT_TRUE(assertions.messages().empty()) << assertions.messages().front();
 
   EXPECT_EQ(navigation.entryCount, 11u);
   EXPECT_TRUE(navigation.activeShape.valid());
@@ -55,7 +73,7 @@ TEST_F(CharacterEditorWidgets, BindEveryPartOfTheShippedSheet)
     ASSERT_TRUE(entry.button.valid()) << i;
     EXPECT_EQ(UI::Shape::getUserData(entry.button), i);
     EXPECT_FALSE(UI::Shape::getVisible(entry.effectShape)) << i;
-    EXPECT_FALSE(UI::Shape::getVisible(entry.activeShape)) << i;
+    EXPECT_EQ(UI::Shape::getVisible(entry.activeShape), i == navigation.currentIndex) << i;
   }
 
   EXPECT_TRUE(descriptionBox.headingText.valid());
@@ -327,32 +345,41 @@ TEST_F(CharacterEditorWidgets, StepperHoldsLeftAndRightWhileHovered)
   {
     const char* label;
     uint32_t device;
-    int32_t focus;
+    uint8_t page;
     Name32 stepper;
+    bool navigationBar;
     bool selectWhileHovered;
     bool movesAfterLeaving;
   } cases[] = {
-      {"age, mouse", kMouseDevice, 2, Button::kAgeName, true, true},
-      {"fullness, mouse", kMouseDevice, 3, Button::kFullnessName, true, true},
-      {"age, gamepad", kGamepadDevice, 2, Button::kAgeName, false, true},
-      {"age, navigation bar", kMouseDevice, kPageFocusNavigation, Button::kAgeName, true, false},
+      {"age, mouse", kMouseDevice, 2u, Button::kAgeName, false, true, true},
+      {"fullness, mouse", kMouseDevice, 3u, Button::kFullnessName, false, true, true},
+      {"age, gamepad", kGamepadDevice, 2u, Button::kAgeName, false, false, true},
+      {"age, navigation bar", kMouseDevice, 2u, Button::kAgeName, true, true, false},
   };
   auto& bindings = world.input().getActionBindings();
   for (const auto& c : cases)
   {
+    world.useDevice(kMouseDevice);
+    enterPage(c.page);
+    ASSERT_EQ(stepperButton.name, c.stepper) << c.label;
     world.useDevice(c.device);
-    pageFocus = c.focus;
-    stepperButton.name = c.stepper;
-    for (Name32 action : {west, east, select})
-      world.input().setActionIdEnabled(action, c.focus != kPageFocusNavigation);
-    world.input().setActionIdCategoryEnabled(slider, false);
+    const int32_t focus = c.navigationBar ? kPageFocusNavigation : int32_t(c.page);
+    if (c.navigationBar)
+    {
+      // The bar holds the input before the pages take it (the activation's first bindings);
+      // no call of the running editor hands it back, so this case starts from that state.
+      pageFocus = kPageFocusNavigation;
+      for (Name32 action : {west, east, select})
+        world.input().setActionIdEnabled(action, false);
+    }
+    CharacterEditorWorld::pointAt(Ref::Invalid);
 
     updateButtonHover(stepperButton.leftArrow, Ref::Invalid);
     EXPECT_TRUE(sliderFocused) << c.label;
     EXPECT_TRUE(bindings.isActionIdCategoryEnabled(slider)) << c.label;
     EXPECT_FALSE(bindings.isActionIdEnabled(west)) << c.label;
     EXPECT_FALSE(bindings.isActionIdEnabled(east)) << c.label;
-    EXPECT_EQ(bindings.isActionIdEnabled(select), c.selectWhileHovered && c.focus != kPageFocusNavigation) << c.label;
+    EXPECT_EQ(bindings.isActionIdEnabled(select), c.selectWhileHovered && focus != kPageFocusNavigation) << c.label;
     EXPECT_TRUE(UI::Shape::getVisible(stepperButton.effectShape)) << c.label;
 
     // From one arrow to the other: the later leave clears the focus, the highlight stays.
@@ -374,43 +401,55 @@ TEST_F(CharacterEditorWidgets, StepperHoldsLeftAndRightWhileHovered)
 // prompt's binding or text, and the page prompt hidden while the navigation bar has the input.
 TEST_F(CharacterEditorWidgets, PromptLineFollowsTheDevice)
 {
-  // The shipped texts of the prompt table.
-  const std::string secondBinding = "[key_z] / [pad_y]";
-  const std::string categories = "[key_q] / [pad_lb]         [key_e] / [pad_rb]";
+  // The shipped texts of the prompt table with the shipped bindings of the editor.
+  const std::string secondBinding = "[key_f] / [pad_x]";
+  const std::string categories = "[key_q] / [pad_lshoulder]         [key_e] / [pad_rshoulder]";
   const struct
   {
     const char* label;
     uint32_t device;
+    uint8_t page;
     bool slider;
-    int32_t focus;
+    bool navigationBar;
     std::string legendEnd;
     std::string second;
     bool pagePrompt;
   } cases[] = {
-      {"gamepad on a stepper", kGamepadDevice, true, 2,
+      {"gamepad on a stepper", kGamepadDevice, 2u, true, false,
        "<img image=gui_buttons:dpad_left_right_64 scale=1.650>    Change value", secondBinding, true},
-      {"gamepad", kGamepadDevice, false, 4, "", secondBinding, true},
-      {"mouse on a stepper", kMouseDevice, true, 2, "         " + secondBinding, "Drag to turn", true},
-      {"mouse, navigation bar", kMouseDevice, false, kPageFocusNavigation, "         " + secondBinding, "Drag to turn", false},
+      {"gamepad", kGamepadDevice, 4u, false, false, "", secondBinding, true},
+      {"mouse on a stepper", kMouseDevice, 2u, true, false, "         " + secondBinding, "Drag to turn", true},
+      {"mouse, navigation bar", kMouseDevice, 4u, false, true, "         " + secondBinding, "Drag to turn", false},
   };
   const Ref legend = sheet.shape(Name32(0x76584F16u));
   const Ref second = sheet.shape(Name32(0xEBD934D6u));
   const Ref pagePrompt = sheet.shape(Name32(0x1DAA0A4Fu));
   for (const auto& c : cases)
   {
+    world.useDevice(kMouseDevice);
+    enterPage(c.page);
+    CharacterEditorWorld::pointAt(Ref::Invalid);
     world.useDevice(c.device);
-    sliderFocused = c.slider;
-    pageFocus = c.focus;
     UI::Component::Text::setText(pagePrompt, "");
-    refreshButtonPrompts(sheet.ui);
+    if (c.navigationBar)
+    {
+      // As in the activation's first bindings, before the pages take the input.
+      pageFocus = kPageFocusNavigation;
+      refreshButtonPrompts(sheet.ui);
+    }
+    else if (c.slider)
+      updateButtonHover(stepperButton.leftArrow, Ref::Invalid);
+    else
+      refreshButtonPrompts(sheet.ui);
     const std::string line = EditorSheet::text(legend);
-    EXPECT_EQ(line.substr(line.size() - std::min(line.size(), c.legendEnd.size())), c.legendEnd) << c.label;
+    EXPECT_EQ(line.substr(line.size() - std::min(line.size(), c.legendEnd.size())), c.legendEnd) << c.label << ": " << line;
     EXPECT_EQ(line.find("dpad_left_right") != std::string::npos, c.device == kGamepadDevice && c.slider) << c.label;
     EXPECT_EQ(EditorSheet::text(second), c.second) << c.label;
     EXPECT_EQ(UI::Shape::getVisible(pagePrompt), c.pagePrompt) << c.label;
     EXPECT_EQ(EditorSheet::text(pagePrompt), c.pagePrompt ? categories : "") << c.label;
+    if (c.slider)
+      updateButtonHover(Ref::Invalid, stepperButton.leftArrow);
   }
-  sliderFocused = false;
 }
 } // namespace
 

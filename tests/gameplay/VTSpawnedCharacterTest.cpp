@@ -19,6 +19,7 @@
 #include "TesselCoreSpawnPointComponent.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselCoreWeakpointSchemeManager.h"
+#include "TesselMath2Util.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -103,6 +104,9 @@ class SpawnedCharacterWorld : public ::testing::Test
 public:
   SpawnedCharacterWorld()
   {
+    // The dressing draws from the process's integer generator, which earlier tests advance:
+    // each test starts it where a run starts it.
+    Tessel::Math2::Util::Detail::randomIntState() = 42u;
     level = Ptr<Level>(new Level(Name32("spawn_level")));
     LevelManager::getInstance()->setMainLevel(level);
     level->addObject(point);
