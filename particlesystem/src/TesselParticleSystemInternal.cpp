@@ -197,21 +197,25 @@ uint32_t getParticlePoolSize(uint32_t p_PoolType)
   return p_PoolType < PPT_COUNT ? 8u << p_PoolType : 0u;
 }
 
-// The class is the smallest pool type that holds the size (rounded up), so every range of a
-// free list is as long as the largest pool of its class and a range given back by a smaller
-// pool never reaches a larger one past its end; rounding down would hand such a pool a range
-// that overlaps its neighbour's particles.
+// The class of a pool size is found by halving it, which gives pool type t for the pool size
+// 8 << t. A size between two pool-type sizes goes to the larger one's class (rounded up), so that
+// every range of a free list is as long as the largest pool of its class: a range given back by
+// a smaller pool never reaches a larger one past its end, where rounding down would hand such a
+// pool a range that overlaps its neighbour's particles. A size above the largest pool type has
+// no class: a range of the largest class would be too short for it.
 int getParticleIndexSizeClass(uint32_t p_PoolSize)
 {
   if (p_PoolSize == 0u)
     return -1;
-  for (uint32_t poolType = 0u; poolType < PPT_COUNT; ++poolType)
-    if (p_PoolSize <= getParticlePoolSize(poolType))
-      return static_cast<int>(poolType);
+  uint32_t sizeClass = getPoolTypeOfPoolSize(p_PoolSize);
+  if (sizeClass < PPT_COUNT && getParticlePoolSize(sizeClass) < p_PoolSize)
+    ++sizeClass;
+  if (sizeClass < PPT_COUNT)
+    return static_cast<int>(sizeClass);
   Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kWarning,
-                                        "Particle pool size %u exceeds the largest pool (%u), clamped", p_PoolSize,
+                                        "Particle pool size %u exceeds the largest pool (%u): no index range", p_PoolSize,
                                         getParticlePoolSize(PPT_COUNT - 1u));
-  return static_cast<int>(PPT_COUNT - 1u);
+  return -1;
 }
 
 bool acquireParticleIndexRange(uint32_t p_PoolSize, uint32_t& p_Offset)

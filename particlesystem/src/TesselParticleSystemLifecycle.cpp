@@ -86,14 +86,12 @@ CommandRef describeBuffer(const char* p_Name, uint8_t p_BufferType, uint32_t p_S
 }
 
 // Every storage buffer of the batch holds whole 32-bit words; then one creation for the batch.
-// The particle system's buffers live from its start to its shutdown, which the host runs before
-// the renderer's: they are dynamic memory, not the renderer's static set that only the
-// renderer's own shutdown frees.
+// The buffers keep the static tag a new buffer has: they live from the particle system's start
+// to its shutdown, whose frees the resource model then names as frees of static buffers.
 void createBatch(CommandRefList& p_Batch)
 {
   for (const CommandRef bufferRef : p_Batch)
   {
-    SOA_RES(RR::Buffer, descMemoryPoolTag, bufferRef) = uint8_t(Tessel::Renderer::Memory::GpuMemoryLifetime::kDynamic);
     if (SOA_RES(RR::Buffer, descBufferType, bufferRef) == RR::BufferType::kStorage)
       TESSELR_ASSERT(SOA_RES(RR::Buffer, descSizeInBytes, bufferRef) % sizeof(uint32_t) == 0);
   }

@@ -31,15 +31,6 @@ constexpr uint32_t kFirstBinding = 99u;
 } // namespace DebugPrint
 } // namespace Tessel::Renderer
 
-namespace Tessel::Renderer::Resources
-{
-// While valid, compiled programs get their printf statements rewritten.
-extern Ref g_DebugBufferRef;
-// Creates the host-visible, mapped storage buffer "DebugBuffer" and keeps its Ref.
-Ref createDebugBuffer();
-void destroyDebugBuffer();
-} // namespace Tessel::Renderer::Resources
-
 namespace Tessel::Renderer::System
 {
 // Record kinds of the buffer's (kind, value) word pairs.

@@ -137,7 +137,7 @@ bool loadConfig(const Foundation::String& p_ConfigName)
   const bool loaded = Settings::Internal::readWholeFile(path.c_str(), text) &&
                       parseConfig(text.data(), text.size() - 1u, path.c_str());
   if (!loaded)
-    Logging::logMessage(Logging::kWarning, "Failed to load profiling report config file '%s'!", fileName.c_str());
+    Logging::logMessage(Logging::kWarning, "Failed to gpu program config file '%s'!", fileName.c_str());
   return loaded;
 }
 

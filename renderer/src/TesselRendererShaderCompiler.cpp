@@ -1,5 +1,6 @@
 #include "TesselRendererShaderCompiler.h"
 
+#include "TesselRendererBufferPoolManager.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererResourcesGpuProgram.h"
 #include "TesselRendererSettings.h"
@@ -224,7 +225,9 @@ void compileProgram(Ref p_Ref, Internal::Includer& p_Includer)
   // The text ends at the first zero byte.
   Foundation::String source(text.data());
   insertDefines(source, SOA_RES(GpuProgram, descPreprocessorDefines, p_Ref));
-  if (g_DebugBufferRef.isValid())
+  // The buffer pools' debug buffer is the one every command binds: while it exists, prints
+  // have somewhere to go.
+  if (BufferPoolManager::ms_DebugBuffer.isValid())
     GpuProgram::_transformForDebugPrinting(source, fileName,
                                            DebugPrint::kFirstBinding + SOA_RES(GpuProgram, descGpuProgramType, p_Ref));
   compileSource(program, source, p_Includer);

@@ -149,8 +149,6 @@ void emitFormat(DebugPrintEmitter& p_Emitter, const std::string& p_Format, std::
 
 namespace Resources
 {
-Ref g_DebugBufferRef;
-
 void GpuProgram::_injectDebugBufferDeclaration(Foundation::String& p_Source, const Foundation::String& p_FileName,
                                                uint32_t p_Binding)
 {
@@ -232,34 +230,6 @@ void GpuProgram::_transformForDebugPrinting(Foundation::String& p_Source, const 
   p_Source = std::move(text);
 }
 
-Ref createDebugBuffer()
-{
-  if (g_DebugBufferRef.isValid())
-    return g_DebugBufferRef;
-  const Ref ref = Buffer::createResource(Foundation::Name("DebugBuffer"));
-  if (!ref.isValid())
-    return ref;
-  SOA_RES(Buffer, descBufferType, ref) = BufferType::kStorage;
-  SOA_RES(Buffer, descMemoryPoolType, ref) = uint8_t(Memory::GpuMemoryUsage::kReadBackBuffers);
-  SOA_RES(Buffer, descMemoryPoolTag, ref) = uint8_t(Memory::GpuMemoryLifetime::kStatic);
-  SOA_RES(Buffer, descSizeInBytes, ref) = DebugPrint::kDebugBufferSizeInBytes;
-  RefList refs(1u, ref);
-  Buffer::createInternalResources(refs);
-  if (uint32_t* words = static_cast<uint32_t*>(Buffer::getMappedMemory(ref)))
-    memset(words, 0, DebugPrint::kDebugBufferSizeInBytes);
-  g_DebugBufferRef = ref;
-  return ref;
-}
-
-void destroyDebugBuffer()
-{
-  if (!g_DebugBufferRef.isValid())
-    return;
-  RefList refs(1u, g_DebugBufferRef);
-  Buffer::destroyInternalResources(refs);
-  Buffer::destroyResource(g_DebugBufferRef);
-  g_DebugBufferRef = Ref();
-}
 } // namespace Resources
 
 } // namespace Tessel::Renderer

@@ -2,6 +2,7 @@
 
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererLogging.h"
+#include "TesselRendererProfiler.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererSettings.h"
 
@@ -205,6 +206,7 @@ void reportProgress(float p_Progress, const Foundation::String& p_Text)
 
 void update()
 {
+  TESSELR_PROFILE_SCOPE("Renderer", "Statistics Update", 0x80FF00FFu);
   const uint64_t pipelineChanges = ms_PipelineChangeCount.exchange(0u);
   setCustomCounter(Foundation::Name("TotalPipelineChangeCount"), static_cast<uint32_t>(pipelineChanges));
   removeStaleTimings(ms_CpuTimings);

@@ -1,3 +1,4 @@
+#include "TesselRendererBufferPoolManager.h"
 #include "TesselRendererProfiler.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererShaderDebugPrint.h"
@@ -165,7 +166,7 @@ void printDebugBuffer()
   Statistics::ScopedCpuTiming timing(kTimingName);
 
   // Without the buffer (before the buffer pools exist, or after them) there is nothing to read.
-  const Resources::Ref bufferRef = Resources::g_DebugBufferRef;
+  const Resources::Ref bufferRef = BufferPoolManager::ms_DebugBuffer;
   if (!bufferRef.isValid())
     return;
   uint32_t* words = static_cast<uint32_t*>(Resources::Buffer::getMappedMemory(bufferRef));

@@ -415,9 +415,10 @@ struct RangeCase
   int sizeClass;
 };
 
-const RangeCase kRangeCases[] = {{0u, -1}, {1u, 0},       {8u, 0},       {9u, 1},       {15u, 1},
-                                 {16u, 1}, {17u, 2},      {32u, 2},      {262144u, 15}, {262145u, 15},
-                                 {524287u, 15}};
+// Above the largest pool type no class holds the pool: a range of the largest would be too short.
+const RangeCase kRangeCases[] = {{0u, -1}, {1u, 0},  {8u, 0},       {9u, 1},       {15u, 1},
+                                 {16u, 1}, {17u, 2}, {32u, 2},      {131073u, 15}, {262144u, 15},
+                                 {262145u, -1},      {524287u, -1}, {524288u, -1}};
 } // namespace
 
 TEST(ParticleManagerIndexRanges, SizeClassesRoundUpAndRangesAreNeverShared)
@@ -430,6 +431,7 @@ TEST(ParticleManagerIndexRanges, SizeClassesRoundUpAndRangesAreNeverShared)
   uint32_t c = 0u;
   uint32_t unused = 0u;
   EXPECT_FALSE(PS::Internal::acquireParticleIndexRange(0u, unused));
+  EXPECT_FALSE(PS::Internal::acquireParticleIndexRange(262145u, unused));
   ASSERT_TRUE(PS::Internal::acquireParticleIndexRange(15u, a));
   ASSERT_TRUE(PS::Internal::acquireParticleIndexRange(16u, b));
   EXPECT_EQ(a, 0u);

@@ -1,14 +1,18 @@
 #include "TesselRendererBufferPoolManager.h"
 #include "TesselRendererComputeCommandDispatcher.h"
 #include "TesselRendererResourcePreparation.h"
+#include "TesselRendererShaderDebugPrint.h"
+#include "TesselRendererStatistics.h"
 #include "TesselRendererTaskScheduler.h"
 #include "renderer/fixtures/commands/TesselRendererCommandGpuFixture.h"
+#include "renderer/support/TesselRendererScopedBufferPools.h"
 #include "renderer/support/TesselRendererScopedSystemScheduler.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace Tessel::Renderer;
@@ -158,9 +162,11 @@ TEST_F(ComputeCommandGpuTest, LongListsAreRecordedOnWorkersAndAllRun)
 TEST_F(ComputeCommandGpuTest, TheDebugBufferIsBoundWhileTheInternalResourcesExist)
 {
   useDebugBufferProgram();
-  const Ref debugBuffer = createBuffer("DebugBuffer", BufferType::kStorage, 256u);
-  const Ref savedDebugBuffer = BufferPoolManager::ms_DebugBuffer;
-  BufferPoolManager::ms_DebugBuffer = debugBuffer;
+  // The pools come after the program: it declares a debug buffer of its own, which the print
+  // rewriting would declare a second time.
+  const Testing::ScopedBufferPools pools;
+  const Ref debugBuffer = BufferPoolManager::ms_DebugBuffer;
+  ASSERT_TRUE(debugBuffer.isValid());
   const Ref output = createBuffer("FillOutput", BufferType::kStorage, kValuesPerCommand * 4u);
   const Ref uniforms = createUniformBlocks(1u);
   const Ref command = createFillCommand(output, uniforms, 0u, 0u);
@@ -172,7 +178,7 @@ TEST_F(ComputeCommandGpuTest, TheDebugBufferIsBoundWhileTheInternalResourcesExis
   ASSERT_EQ(bound.size(), 3u);
   EXPECT_EQ(bound[2].resourceRef, debugBuffer);
   EXPECT_EQ(bound[2].uniformSlot, kNoUniformSlot);
-  EXPECT_EQ(bound[2].range, 256u);
+  EXPECT_EQ(bound[2].range, BufferPoolManager::ms_DebugBufferSizeInBytes);
   expectValues(output);
 
   ComputeCommand::destroyInternalResources(m_Commands);
@@ -180,10 +186,47 @@ TEST_F(ComputeCommandGpuTest, TheDebugBufferIsBoundWhileTheInternalResourcesExis
   EXPECT_EQ(SOA_RES(ComputeCommand, vulkanDescriptorSet, command), VkDescriptorSet(VK_NULL_HANDLE));
   ASSERT_EQ(bound.size(), before.size());
   EXPECT_EQ(memcmp(bound.data(), before.data(), bound.size() * sizeof(BoundResource)), 0);
-  BufferPoolManager::ms_DebugBuffer = savedDebugBuffer;
 
   // Twice destroyed: reported, nothing changes.
   ComputeCommand::destroyInternalResources(m_Commands);
   EXPECT_EQ(m_Log.count("Internal resources not created", Logging::kError), 1u);
   m_Log.clear();
+}
+
+// The debug buffer the buffer pools make is the one programs print into and the frame's print
+// reads: a real compute command's prints reach the log and the dashboard's counters.
+TEST_F(ComputeCommandGpuTest, RendererBaseLetterAComputeCommandPrintsIntoTheBufferPoolsDebugBuffer)
+{
+  const Testing::ScopedBufferPools pools;
+  ASSERT_TRUE(BufferPoolManager::ms_DebugBuffer.isValid());
+  m_Program = createProgram("PrintFills", "print_fills.comp.glsl", GpuProgramType::kCompute);
+  ASSERT_TRUE(GpuProgram::areInternalResourcesCreated(m_Program));
+  const Ref output = createBuffer("FillOutput", BufferType::kStorage, kValuesPerCommand * 4u);
+  const Ref uniforms = createUniformBlocks(2u);
+  createFillCommand(output, uniforms, 0u, 1u);
+  dispatchAll();
+  const ResourceBindings& bound = SOA_RES(ComputeCommand, boundResources, m_Commands[0]);
+  EXPECT_TRUE(std::any_of(bound.begin(), bound.end(), [](const BoundResource& p_Bound)
+                          { return p_Bound.resourceRef == BufferPoolManager::ms_DebugBuffer; }));
+
+  m_Log.clear();
+  System::printDebugBuffer();
+  std::vector<std::string> expected;
+  for (uint32_t i = 0u; i < kValuesPerCommand; ++i)
+    expected.push_back("fill " + std::to_string(i) + " = " + std::to_string(i * 3u + 1000u));
+  std::vector<std::string> printed;
+  for (const Testing::LogCapture::Line& line : m_Log.lines())
+  {
+    if (line.level == Logging::kInfo && line.text.find("fill ") != std::string::npos)
+      printed.push_back(line.text.substr(line.text.find("fill ")));
+  }
+  std::sort(printed.begin(), printed.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(printed, expected);
+  const auto counter = Statistics::ms_CustomCounters.find(Name("Printed Fills").m_Hash);
+  ASSERT_NE(counter, Statistics::ms_CustomCounters.end());
+  EXPECT_EQ(uint32_t(counter->second.current), kValuesPerCommand);
+  EXPECT_EQ(m_Log.count("CounterSet"), 0u);
+  // Everything pending was read.
+  EXPECT_EQ(*static_cast<const uint32_t*>(Buffer::getMappedMemory(BufferPoolManager::ms_DebugBuffer)), 0u);
 }

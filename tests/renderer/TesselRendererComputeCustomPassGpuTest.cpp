@@ -295,3 +295,84 @@ TEST_F(PartLetterComputeVariants, APassWithoutSwapchainInputsBuildsTwoCommandsAn
   EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
   EXPECT_EQ(log.count("ASSERT HIT"), 0u);
 }
+
+namespace
+{
+// The quarter-size copy runs a program that prints: a counter line from every texel of the first
+// row, which gives the dashboard the copy's width, and a log line from the first texel. At
+// 160 x 90 the quarter copy is 40 texels wide.
+class RendererBaseLetterShaderPrints : public ComputeCustomPassGpuTest
+{
+protected:
+  void SetUp() override
+  {
+    ComputeCustomPassGpuTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    m_Directory.writeFile("assets/shaders/fullscreen/printing_copy.comp.glsl", R"(#version 450
+/* __PREPROCESSOR DEFINES__ */
+layout(local_size_x = 8, local_size_y = 8, local_size_z = 1) in;
+layout(binding = 0) uniform sampler2D inputSampler;
+layout(binding = 1, rgba16f) uniform writeonly image2D outputTex;
+/* __DEBUG__ */
+void main()
+{
+  const uvec2 texel = gl_GlobalInvocationID.xy;
+  const uvec2 target = uvec2(imageSize(outputTex));
+  if (any(greaterThanEqual(texel, target)))
+    return;
+  if (texel.y == 0u)
+    printf("CounterSet,Quarter Copy Width,%u", target.x);
+  if (texel == uvec2(0u))
+    printf("quarter copy of %u2 texels", target);
+  const uvec2 inputSize = uvec2(textureSize(inputSampler, 0));
+  const uvec2 source = min(((2u * texel + 1u) * inputSize) / (2u * target), inputSize - 1u);
+  imageStore(outputTex, ivec2(texel), texelFetch(inputSampler, ivec2(source), 0));
+}
+)");
+    replaceIn("config/vulkan.gpu_program_config.json", "\"gpuPrograms\": [",
+              R"("gpuPrograms": [{ "name": "printing_copy.comp", "fileName": "fullscreen/printing_copy.comp.glsl" },)");
+    m_Directory.writeValidatedRendererSettings("computetest", "high", 160u, 90u);
+    replaceIn("config/computetest.renderer_config.json", "\"dimensions\": [320, 180]", "\"dimensions\": [160, 90]");
+    replaceIn("config/computetest.renderer_config.json",
+              R"("name": "CopyQuarter", "computeGpuProgram": "generic_copy.comp")",
+              R"("name": "CopyQuarter", "computeGpuProgram": "printing_copy.comp")");
+  }
+
+  void replaceIn(const char* p_File, const std::string& p_Text, const std::string& p_Replacement)
+  {
+    const std::filesystem::path path = m_Directory.path() / p_File;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::string content = text.str();
+    const size_t at = content.find(p_Text);
+    ASSERT_NE(at, std::string::npos) << p_Text;
+    content.replace(at, p_Text.size(), p_Replacement);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+  }
+};
+} // namespace
+
+TEST_F(RendererBaseLetterShaderPrints, AComputePassesPrintsReachTheDashboardsCountersAndTheLog)
+{
+  Testing::LogCapture log;
+  System::init(false, 2u);
+  ASSERT_TRUE(System::ms_Initialized);
+  if (!SystemVulkan::isInitialized())
+    GTEST_SKIP() << "no Vulkan device";
+  ASSERT_TRUE(System::initRenderProcess());
+  renderFrames(3u);
+
+  EXPECT_EQ(counter("Quarter Copy Width"), 40u);
+  EXPECT_GE(log.count("quarter copy of (40,22) texels", Logging::kInfo), 1u);
+  EXPECT_EQ(log.count("CounterSet,"), 0u);
+  SystemVulkan::waitForAllFrames();
+  // The copy itself is the program's as before.
+  const HalfImage pattern = readHalfImage("PatternImage", VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+  EXPECT_EQ(countWrongCopies(pattern, readHalfImage("CopyQuarter", VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL)), 0u);
+  System::shutdown();
+  EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
+  EXPECT_EQ(log.count("ASSERT HIT"), 0u);
+}

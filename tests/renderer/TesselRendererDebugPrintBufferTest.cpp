@@ -1,3 +1,4 @@
+#include "TesselRendererBufferPoolManager.h"
 #include "TesselRendererShaderDebugPrint.h"
 #include "TesselRendererStatistics.h"
 #include "support/TesselRendererLogCapture.h"
@@ -158,7 +159,7 @@ TEST(DebugPrintBufferTest, CounterLinesFeedTheCustomCounters)
 TEST(DebugPrintBufferTest, NothingIsReadWithoutTheDebugBuffer)
 {
   LogCapture log;
-  ASSERT_FALSE(Resources::g_DebugBufferRef.isValid());
+  ASSERT_FALSE(BufferPoolManager::ms_DebugBuffer.isValid());
   System::printDebugBuffer();
   EXPECT_EQ(log.lines().size(), 0u);
 }

@@ -12,6 +12,7 @@
 #include "renderer/fixtures/render8/TesselRendererShaderWorkspace.h"
 #include "support/TesselRendererGpuReadback.h"
 #include "support/TesselRendererLogCapture.h"
+#include "support/TesselRendererScopedBufferPools.h"
 #include "support/TesselRendererTestVulkan.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,6 @@ protected:
         programs.push_back(ref);
     GpuProgram::destroyInternalResourcesAndLists(programs);
     Buffer::destroyInternalResources(m_Buffers);
-    Resources::destroyDebugBuffer();
     for (uint32_t frame = 0u; frame < 3u; ++frame)
       Vulkan::processDeferredDeletions();
     destroyGlobalSetLayouts();
@@ -304,7 +304,10 @@ TEST_F(GpuProgramGpuTest, ReflectionGivesSetZeroBindingsWithDynamicFrequencyBloc
 
 TEST_F(GpuProgramGpuTest, PrintfInComputeProgramReachesTheLog)
 {
-  const Ref debugBuffer = Resources::createDebugBuffer();
+  // Room for the buffer pools, whose debug buffer turns the print rewriting on.
+  Buffer::initializeResourceType(32u, Resources::ResourceType::kBuffer);
+  const Testing::ScopedBufferPools pools;
+  const Ref debugBuffer = BufferPoolManager::ms_DebugBuffer;
   ASSERT_TRUE(debugBuffer.isValid());
   const Ref program = createProgram("Print", "print_invocations.comp.glsl", GpuProgramType::kCompute);
   ASSERT_TRUE(GpuProgram::areInternalResourcesCreated(program));

@@ -46,10 +46,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace
@@ -436,23 +438,35 @@ protected:
 TEST_F(ParticleFrameGpuTest, RendererBaseLetterTheOverlayShowsTheDefaultScenesParticlePoolOccupation)
 {
   renderFrames(2);
-  // What the overlay prints: the count its hook returns, out of a million.
+  // The overlay's text as it draws it: ImGui's log takes the text of every item drawn and, when
+  // the overlay's window ends, hands it to the clipboard. A window that sizes itself lays its
+  // items out from its second frame on.
   namespace Statistics = Tessel::Renderer::Statistics;
-  ASSERT_NE(Statistics::ms_ReservedParticleCount, nullptr) << "the particle system installs the overlay's hook";
-  const double percent = double(Statistics::ms_ReservedParticleCount()) * 0.000001 * 100.0;
-  EXPECT_GT(percent, 0.0);
-  EXPECT_LT(percent, 100.0);
-  EXPECT_EQ(Statistics::ms_ReservedParticleCount(), PS::ms_TotalParticleCount);
-  // The overlay draws with it.
+  std::string text;
   ImGuiContext* const rendererContext = ImGui::GetCurrentContext();
   {
     const Tessel::Renderer::Testing::HeadlessImGui imgui;
-    ImGui::NewFrame();
-    Statistics::drawOverlay();
-    ImGui::Render();
-    EXPECT_NE(ImGui::FindWindowByName("##Overlay"), nullptr);
+    for (uint32_t frame = 0u; frame < 2u; ++frame)
+    {
+      ImGui::NewFrame();
+      ImGui::LogToClipboard();
+      Statistics::drawOverlay();
+      text = ImGui::GetClipboardText() != nullptr ? ImGui::GetClipboardText() : "";
+      ImGui::Render();
+    }
   }
   ImGui::SetCurrentContext(rendererContext);
+  const char* const label = "Particle Pool Occupation: ";
+  const size_t at = text.find(label);
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string shown = text.substr(at + strlen(label), text.find('%', at) - at - strlen(label));
+  const double percent = std::stod(shown);
+  EXPECT_GT(percent, 0.0) << shown;
+  EXPECT_LT(percent, 100.0) << shown;
+  // Out of a million: the particles the system keeps room for.
+  char expected[32];
+  snprintf(expected, sizeof(expected), "%.2f", double(float(PS::ms_TotalParticleCount) * 0.000001f * 100.0f));
+  EXPECT_EQ(shown, expected);
 }
 
 // Sixty frames of the default effect: particles are alive and drawn through the indirect

@@ -53,6 +53,9 @@ TEST_F(ParticleSystemLifecycleGpuTest, StartMakesBuffersListsAndLightsAndShutdow
     EXPECT_EQ(SOA_RES(RR::Buffer, descSizeInBytes, *row.buffer), row.size) << row.name;
     EXPECT_EQ(SOA_RES(RR::Buffer, descBufferType, *row.buffer), row.type) << row.name;
     EXPECT_EQ(SOA_RES(RR::Buffer, vulkanGpuMemoryAllocationInfo, *row.buffer).mappedData != nullptr, row.mapped) << row.name;
+    EXPECT_EQ(SOA_RES(RR::Buffer, descMemoryPoolTag, *row.buffer),
+              uint8_t(Tessel::Renderer::Memory::GpuMemoryLifetime::kStatic))
+        << row.name;
   }
   EXPECT_NE(PS::ms_ParticleLightsBufferMemory, nullptr);
   EXPECT_NE(PS::ms_ParticleOverLifetimeBufferMemory, nullptr);
@@ -100,8 +103,12 @@ TEST_F(ParticleSystemLifecycleGpuTest, StartMakesBuffersListsAndLightsAndShutdow
   // An instance lives and goes; shutdown then gives back every buffer, command and light.
   const RR::Ref instance = createInstance(makeEmitter("shutdown_emitter", 64u));
   ASSERT_TRUE(PS::EmitterInstance::isAlive(instance));
+  const char* const staticFree = "Trying to free *static* buffer resource.";
+  const size_t staticFreesBefore = m_Log.count(staticFree, Tessel::Renderer::Logging::kWarning);
   PS::shutdown();
   EXPECT_EQ(m_Log.count("Shutting down Particle System...", Tessel::Renderer::Logging::kInfo), 1u);
+  // The seven pool buffers, the lights buffer and the five record buffers with their staging twins.
+  EXPECT_EQ(m_Log.count(staticFree, Tessel::Renderer::Logging::kWarning) - staticFreesBefore, 18u);
   EXPECT_EQ(resourceCounts(), before);
   EXPECT_EQ(PS::ms_FreeIndirectBufferOffsets.size(), 2048u);
   EXPECT_EQ(PS::ms_FreeMotionFieldBufferOffsets.size(), 64u);

@@ -142,7 +142,7 @@ TEST_F(ProfilingReportConfigTest, LoadsFromConfigDirectoryAndKeepsEarlierConfigO
 
   m_Log.clear();
   EXPECT_FALSE(Reports::loadConfig("missing"));
-  EXPECT_EQ(m_Log.count("Failed to load profiling report config file 'missing.profiling_report_config.json'!",
+  EXPECT_EQ(m_Log.count("Failed to gpu program config file 'missing.profiling_report_config.json'!",
                         Logging::kWarning),
             1u);
   EXPECT_EQ(m_Log.count("Failed parsing JSON document"), 0u);
@@ -151,7 +151,7 @@ TEST_F(ProfilingReportConfigTest, LoadsFromConfigDirectoryAndKeepsEarlierConfigO
   EXPECT_FALSE(Reports::loadConfig("broken"));
   EXPECT_EQ(m_Log.count("Failed parsing JSON document '", Logging::kWarning), 1u);
   EXPECT_EQ(m_Log.count("broken.profiling_report_config.json'. Received error: '"), 1u);
-  EXPECT_EQ(m_Log.count("Failed to load profiling report config file 'broken.profiling_report_config.json'!"), 1u);
+  EXPECT_EQ(m_Log.count("Failed to gpu program config file 'broken.profiling_report_config.json'!"), 1u);
 
   ASSERT_EQ(ReportState::g_TimingGroups.size(), 1u);
   EXPECT_EQ(ReportState::g_TimingGroups[0].name.m_Hash, kTotal.m_Hash);

@@ -9,6 +9,7 @@
 
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <microprofile.h>
 #include <rapidjson/document.h>
 
 #include <fstream>
@@ -54,6 +55,13 @@ TEST(StatisticsTimings, UpdateDropsTimingsNotMeasuredForMoreThanSixtyFrames)
   Statistics::update();
   EXPECT_EQ(Statistics::ms_GpuTimings.count(name.m_Hash), 0u);
   EXPECT_FLOAT_EQ(Statistics::getGpuTiming(name).timeInMs, 0.0f) << "a reader afterwards sees a fresh entry";
+}
+
+// The profiler shows the update under its own scope.
+TEST(StatisticsTimings, RendererBaseLetterTheUpdateRunsInsideItsProfilerScope)
+{
+  Statistics::update();
+  EXPECT_NE(MicroProfileFindToken("Renderer", "Statistics Update"), MICROPROFILE_INVALID_TOKEN);
 }
 
 TEST(StatisticsCounters, NewCountersTakeTheirFirstValueAsBounds)

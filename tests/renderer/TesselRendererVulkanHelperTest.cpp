@@ -304,7 +304,7 @@ TEST(VulkanSwapchainChoiceTest, PresentModeFollowsTheVsyncSettings)
     EXPECT_EQ(SystemVulkan::choosePresentMode(c.vsync, c.adaptive, c.supported, c.count), c.expected)
         << c.vsync << c.adaptive << c.count;
   EXPECT_EQ(log.count("Using present mode '2'"), 3u);
-  EXPECT_EQ(log.count("falling back to FIFO", Logging::kWarning), 1u);
+  EXPECT_EQ(log.count("Selected present mode is not supported, falling back to FIFO mode...", Logging::kWarning), 1u);
 
   const uint32_t imageCounts[][2] = {{0u, 3u}, {2u, 2u}, {3u, 3u}, {8u, 3u}};
   for (const auto& c : imageCounts)

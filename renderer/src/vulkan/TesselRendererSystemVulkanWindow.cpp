@@ -256,7 +256,7 @@ VkPresentModeKHR choosePresentMode(bool p_Vsync, bool p_Adaptive, const VkPresen
       }
     }
   }
-  Logging::logMessage(Logging::kWarning, "Selected present mode not supported, falling back to FIFO...");
+  Logging::logMessage(Logging::kWarning, "Selected present mode is not supported, falling back to FIFO mode...");
   return VK_PRESENT_MODE_FIFO_KHR;
 }
 
