@@ -276,8 +276,9 @@ bool NextMainGameState::performBackstab(ActionSkillRequest* p_Request)
   if (victimController != nullptr)
   {
     victimController->_setTargetBlockedDuration(4.0f);
+    // The held victim stands idle: the end of the backstab lets go only of an idle victim.
     if (victimController->getActorState() == 13u)
-      victimController->setActorState(10u, kIdleState, Name32());
+      victimController->setActorState(10u, false, kIdleState, nullptr, Name32());
     m_BackAttackVictimController = victim->getComponent<ActorControllerComponent>();
   }
   m_TakedownPromptCooldown = 4.0f;

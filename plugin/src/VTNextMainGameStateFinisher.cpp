@@ -66,10 +66,10 @@ int32_t NextMainGameState::getFinisherManaCost(bool p_Recompute)
   if (!p_Recompute && m_FinisherManaCost >= 0.0f)
     return static_cast<int32_t>(m_FinisherManaCost);
   // The skill's cost is fixed for the process; only the player's buffs change the total. The
-  // skill keeps it as the (negative) change of its user's energy.
+  // skill keeps it as the change of energy it makes, a negative one.
   static const float s_Base = []() {
     const Skill* skill = SkillManager::getInstance()->getSkillByName(kFinisherSkill);
-    return skill != nullptr ? static_cast<float>(-skill->m_EnergyCost) : kFinisherBaseCostWithoutSkill;
+    return skill != nullptr ? -static_cast<float>(skill->m_EnergyCost) : kFinisherBaseCostWithoutSkill;
   }();
   float cost = s_Base;
   if (m_PlayerObject != nullptr)

@@ -116,7 +116,6 @@ TEST(NextMainLetterDroneSlot, AModuleNeedingThePlayersSkillIsRefusedWhileHeDoesO
     Skill& owner = w.world.addSkill(Name32("owner_skill"));
     Skill& other = w.world.addSkill(Name32("other_skill"));
     w.carry("mod_paired", Name32("owner_skill"));
-    w.state.m_DroneSlotTimer = 5.0f;
     if (c.running != nullptr)
       w.world.run(std::string(c.running) == "owner_skill" ? owner : other, 0.1f, c.actorState);
     else

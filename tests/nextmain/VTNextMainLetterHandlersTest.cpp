@@ -4,8 +4,12 @@
 // the player's backstab releases the held enemy.
 
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreSkillLibrary.h"
+#include "TesselFoundationJsonUtil.h"
 #include "VTActionStateWorld.h"
 #include "VTQuickSlotWorld.h"
+
+#include <rapidjson/document.h>
 
 #include <gtest/gtest.h>
 
@@ -68,7 +72,9 @@ TEST(NextMainLetterHandlers, AManaSlotSwitchOfThePlayerClosesTheWheels)
     w.state.m_DroneSlots[1].item = first;
     w.state.openDroneModuleWheel(1);
     ASSERT_TRUE(w.state.m_QuickSlotMenuOpen[0].open);
-    w.state.m_SprintHeld = true;
+    // The sprint key, held down.
+    w.state.onInputAction(Name32("activate_sprint"), 0u, 1.0f);
+    ASSERT_TRUE(w.state.m_SprintHeld);
     Ptr<GameObject> other = w.world.makeCharacter("other", glm::vec3(300.0f, 0.0f, 0.0f));
     GameObject* object = ofPlayer ? w.world.player.get() : other.get();
     object->fireEvent(kSwitchManaSlot, new ObjectEventArgs(object, object, 0u));
@@ -119,5 +125,52 @@ TEST(NextMainLetterHandlers, TheEndOfTheBackstabReleasesTheHeldEnemy)
     EXPECT_EQ(victim.getActorState(), c.released ? 0u : 10u);
     EXPECT_EQ(victim._getTargetBlockedDuration() == 0.0f, c.released);
   }
+}
+
+// The backstab of the shipped data, from the request to its end: the struck enemy (actor state
+// 13) is held idle while the player's skill runs its length, frame by frame, and let go when it
+// ends.
+TEST(NextMainLetterHandlers, TheShippedBackstabLetsGoOfItsVictimWhenItEnds)
+{
+  // The library goes after the world: the player's skill instances point at its skills.
+  struct ShippedSkills
+  {
+    ShippedSkills()
+    {
+      rapidjson::Document skills;
+      EXPECT_TRUE(Tessel::Foundation::JsonUtil::loadFromFile("bin/SkillManager.bin", skills));
+      SkillLibrary::load(skills, "SkillManager.bin");
+    }
+    ~ShippedSkills() { SkillLibrary::clear(); }
+  } shipped;
+  World world;
+  Vantrel::NextMainGameState& state = *world.state;
+  world.actor().m_SkillSelector = SkillLibrary::getSkillSelector(Name32("player_skills"));
+  ASSERT_NE(world.actor().getSkillSelector(), nullptr);
+  Ptr<GameObject> enemy = world.makeCharacter("enemy", glm::vec3(0.0f, 0.0f, 120.0f));
+  ActorControllerComponent& victim = *enemy->findComponent<ActorControllerComponent>();
+  ASSERT_TRUE(state.setLockedTarget(enemy.get()));
+  victim.setActorState(13u, Name32(), Name32());
+
+  Vantrel::ActionSkillRequest request(Name32("attack_horz"), 0u, 0u);
+  ASSERT_TRUE(state.performBackstab(&request));
+  const SkillInstance* backstab = world.actor().getCurrentSkillInstance();
+  ASSERT_NE(backstab, nullptr);
+  const float length = backstab->getSkill()->m_Duration;
+  ASSERT_GT(length, 0.5f);
+  EXPECT_EQ(victim.getActorState(), 10u);
+  ASSERT_NE(victim.getCurrentAnimationInstance(), nullptr);
+  EXPECT_EQ(victim.getCurrentAnimationInstance()->getName(), Name32("idle"));
+
+  const float frame = 0.05f;
+  float played = 0.0f;
+  for (; played + frame < length - 0.1f; played += frame)
+    world.application->runFrame(frame);
+  EXPECT_EQ(world.actor().getCurrentSkillInstance(), backstab);
+  EXPECT_EQ(victim.getActorState(), 10u) << "held while the backstab runs";
+  for (; played < length + 0.2f; played += frame)
+    world.application->runFrame(frame);
+  EXPECT_EQ(victim.getActorState(), 0u) << "let go once it has ended";
+  EXPECT_EQ(victim._getTargetBlockedDuration(), 0.0f);
 }
 } // namespace NextMainLetterHandlersTest

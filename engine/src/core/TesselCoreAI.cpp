@@ -234,8 +234,14 @@ SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_In
 
 void ActorControllerComponent::fireSkillEvent(Foundation::Name32 p_Event, Skill* p_Skill)
 {
-  if (GameObject* owner = getGameObject(); owner != nullptr && p_Skill != nullptr)
-    owner->fireEvent(p_Event, new ObjectSkillEventArgs(owner, owner, p_Skill));
+  GameObject* owner = getGameObject();
+  if (owner == nullptr || p_Skill == nullptr)
+    return;
+  owner->fireEvent(p_Event, new ObjectSkillEventArgs(owner, owner, p_Skill));
+  // The game listens for a skill's end under its own name too, told after the engine's.
+  static const Foundation::Name32 s_SkillDeactivated("EventSkillDeactivated");
+  if (p_Event == EventSkillEnded)
+    owner->fireEvent(s_SkillDeactivated, new ObjectSkillEventArgs(owner, owner, p_Skill));
 }
 } // namespace Tessel::Core
 
