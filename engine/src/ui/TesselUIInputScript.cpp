@@ -7,6 +7,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreWin32InputDeviceHelper.h"
 #include "TesselUI3DShapeManager.h"
 #include "TesselUISystem.h"
 
@@ -260,11 +261,40 @@ void InputScript::setScreenSize(float p_Width, float p_Height)
   m_ScaleY = p_Height / kReferenceHeight;
 }
 
+InputScript::~InputScript()
+{
+  if (m_PadPluggedIn)
+    Core::Win32InputDeviceHelper::setPlatformConnected(0u, false);
+}
+
+void InputScript::noteDevice(const std::string& p_Input)
+{
+  Core::Next::InputSystem* input = Core::Globals::inputSystem;
+  if (input == nullptr)
+    return;
+  std::string upper(p_Input);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char p_Char) { return char(std::toupper(p_Char)); });
+  if (upper.rfind("PAD_", 0u) == 0u || upper.rfind("KC_X360_PAD_", 0u) == 0u)
+  {
+    if (Core::Win32InputDeviceHelper::getPlatformConnectedCount() == 0u)
+    {
+      Core::Win32InputDeviceHelper::setPlatformConnected(0u, true);
+      m_PadPluggedIn = true;
+    }
+    input->setLastInputDeviceType(Core::Next::InputSystem::kControllerDevice);
+  }
+  else if (input->isPadInUse())
+  {
+    input->setLastInputDeviceType(Core::Next::InputSystem::kKeyboardAndMouseDevice);
+  }
+}
+
 void InputScript::deliver(const Entry& p_Entry)
 {
   switch (p_Entry.kind)
   {
   case Kind::kKey:
+    noteDevice(p_Entry.name.c_str());
     pressInput(p_Entry.name, p_Entry.down);
     break;
   case Kind::kCursor:
