@@ -94,9 +94,9 @@ public:
 
 private:
   void deliver(const Entry& p_Entry);
-  // A pad's key ("pad_..." or "KC_X360_PAD_...") comes from a plugged-in pad, which it makes
-  // the device in use, as the window's controller events do (the script plugs in pad 0 when
-  // none is); the next other key gives the keyboard and mouse back.
+  // A pad's key ("pad_..." or "KC_X360_PAD_...") makes the pad the device in use, as the
+  // window's controller events do; the next other key gives the keyboard and mouse back. A
+  // script with pad keys plugs in pad 0 when it is read, unless a pad is plugged in already.
   void noteDevice(const std::string& p_Input);
 
   struct HeldStick

@@ -45,8 +45,9 @@ TEST(StandInInputScript, CursorPlacesAreInTheReferenceSpaceAtEverySize)
   }
 }
 
-// A pad's key makes the pad the device in use and, with none plugged in, plugs in pad 0 for the
-// script's life; the next keyboard key gives the keyboard and mouse back.
+// A script with pad keys plugs in pad 0 when it is read, with none plugged in, for the script's
+// life; a pad's key makes the pad the device in use, the next keyboard key gives the keyboard
+// and mouse back.
 TEST(StandInInputScript, APadKeyComesFromAPluggedInPad)
 {
   using Tessel::Core::Win32InputDeviceHelper;
@@ -59,6 +60,8 @@ TEST(StandInInputScript, APadKeyComesFromAPluggedInPad)
     const std::string text = "1 key pad_x down\n2 key pad_x up\n3 key key_w down\n4 key KC_X360_PAD_Y down\n";
     Tessel::Foundation::String error;
     ASSERT_TRUE(script.parse(text.data(), text.size(), error)) << error.c_str();
+    EXPECT_EQ(Win32InputDeviceHelper::getPlatformConnectedCount(), 1u) << "plugged in before the first frame";
+    EXPECT_FALSE(input.isPadInUse());
     const struct
     {
       uint32_t frame;
