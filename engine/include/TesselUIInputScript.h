@@ -37,6 +37,7 @@
 #include "TesselFoundationNonRTTIAny.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Tessel::UI
@@ -88,8 +89,15 @@ public:
   // Answers how many it delivered.
   uint32_t deliverFrame(uint32_t p_Frame);
 
+  // A pad the script plugged in for its pad keys is unplugged with it.
+  ~InputScript();
+
 private:
   void deliver(const Entry& p_Entry);
+  // A pad's key ("pad_..." or "KC_X360_PAD_...") makes the pad the device in use, as the
+  // window's controller events do; the next other key gives the keyboard and mouse back. A
+  // script with pad keys plugs in pad 0 when it is read, unless a pad is plugged in already.
+  void noteDevice(const std::string& p_Input);
 
   struct HeldStick
   {
@@ -103,5 +111,6 @@ private:
   size_t m_Next = 0u;
   float m_ScaleX = 1.0f;
   float m_ScaleY = 1.0f;
+  bool m_PadPluggedIn = false;
 };
 } // namespace Tessel::UI

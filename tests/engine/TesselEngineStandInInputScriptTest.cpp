@@ -1,7 +1,10 @@
 // An input script's cursor places are given in its reference space of 320 x 180: a script
-// reaches the same place of the window at every size.
+// reaches the same place of the window at every size. A pad's key comes from a plugged-in pad,
+// as a player's would.
 
 #include "TesselCoreCursor.h"
+#include "TesselCoreInputSystem.h"
+#include "TesselCoreWin32InputDeviceHelper.h"
 #include "TesselUIInputScript.h"
 
 #include <gtest/gtest.h>
@@ -40,5 +43,52 @@ TEST(StandInInputScript, CursorPlacesAreInTheReferenceSpaceAtEverySize)
     EXPECT_EQ(Tessel::Core::Cursor::getPositionX(), c.x);
     EXPECT_EQ(Tessel::Core::Cursor::getPositionY(), c.y);
   }
+}
+
+// A script with pad keys plugs in pad 0 when it is read, with none plugged in, for the script's
+// life; a pad's key makes the pad the device in use, the next keyboard key gives the keyboard
+// and mouse back.
+TEST(StandInInputScript, APadKeyComesFromAPluggedInPad)
+{
+  using Tessel::Core::Win32InputDeviceHelper;
+  using Tessel::Core::Next::InputSystem;
+  Win32InputDeviceHelper::reset();
+  InputSystem input;
+  Tessel::Core::Globals::inputSystem = &input;
+  {
+    Tessel::UI::InputScript script;
+    const std::string text = "1 key pad_x down\n2 key pad_x up\n3 key key_w down\n4 key KC_X360_PAD_Y down\n";
+    Tessel::Foundation::String error;
+    ASSERT_TRUE(script.parse(text.data(), text.size(), error)) << error.c_str();
+    EXPECT_EQ(Win32InputDeviceHelper::getPlatformConnectedCount(), 1u) << "plugged in before the first frame";
+    EXPECT_FALSE(input.isPadInUse());
+    const struct
+    {
+      uint32_t frame;
+      bool pad;
+    } frames[] = {{1u, true}, {2u, true}, {3u, false}, {4u, true}};
+    for (const auto& frame : frames)
+    {
+      SCOPED_TRACE(frame.frame);
+      script.deliverFrame(frame.frame);
+      EXPECT_EQ(input.isPadInUse(), frame.pad);
+      EXPECT_EQ(Win32InputDeviceHelper::getPlatformConnectedCount(), 1u);
+    }
+  }
+  EXPECT_EQ(Win32InputDeviceHelper::getPlatformConnectedCount(), 0u) << "unplugged with the script";
+
+  // A pad the player plugged in stays.
+  Win32InputDeviceHelper::setPlatformConnected(1u, true);
+  {
+    Tessel::UI::InputScript script;
+    const std::string text = "1 key pad_a down\n";
+    Tessel::Foundation::String error;
+    ASSERT_TRUE(script.parse(text.data(), text.size(), error)) << error.c_str();
+    script.deliverFrame(1u);
+    EXPECT_TRUE(input.isPadInUse());
+  }
+  EXPECT_EQ(Win32InputDeviceHelper::getPlatformConnectedCount(), 1u);
+  Win32InputDeviceHelper::reset();
+  Tessel::Core::Globals::inputSystem = nullptr;
 }
 } // namespace

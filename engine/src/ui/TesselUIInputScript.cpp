@@ -7,6 +7,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreWin32InputDeviceHelper.h"
 #include "TesselUI3DShapeManager.h"
 #include "TesselUISystem.h"
 
@@ -108,6 +109,14 @@ void pressInput(const Foundation::String& p_Input, bool p_Down)
   if (Core::Next::InputSystem* input = Core::Globals::inputSystem)
     input->reportInput(p_Input, p_Down);
 }
+
+// A pad's key: "pad_..." or "KC_X360_PAD_..." (any case).
+bool isPadInput(const std::string& p_Input)
+{
+  std::string upper(p_Input);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char p_Char) { return char(std::toupper(p_Char)); });
+  return upper.rfind("PAD_", 0u) == 0u || upper.rfind("KC_X360_PAD_", 0u) == 0u;
+}
 } // namespace
 
 bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String& p_Error)
@@ -207,6 +216,15 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& p_A, const Entry& p_B) { return p_A.frame < p_B.frame; });
   m_Entries.swap(entries);
   p_Error.clear();
+  // A script played with a pad has it plugged in from the start, before any state asks.
+  const bool padKeys = std::any_of(m_Entries.begin(), m_Entries.end(), [](const Entry& p_Entry) {
+    return p_Entry.kind == Kind::kKey && isPadInput(p_Entry.name.c_str());
+  });
+  if (padKeys && !m_PadPluggedIn && Core::Win32InputDeviceHelper::getPlatformConnectedCount() == 0u)
+  {
+    Core::Win32InputDeviceHelper::setPlatformConnected(0u, true);
+    m_PadPluggedIn = true;
+  }
   return true;
 }
 
@@ -260,11 +278,33 @@ void InputScript::setScreenSize(float p_Width, float p_Height)
   m_ScaleY = p_Height / kReferenceHeight;
 }
 
+InputScript::~InputScript()
+{
+  if (m_PadPluggedIn)
+    Core::Win32InputDeviceHelper::setPlatformConnected(0u, false);
+}
+
+void InputScript::noteDevice(const std::string& p_Input)
+{
+  Core::Next::InputSystem* input = Core::Globals::inputSystem;
+  if (input == nullptr)
+    return;
+  if (isPadInput(p_Input))
+  {
+    input->setLastInputDeviceType(Core::Next::InputSystem::kControllerDevice);
+  }
+  else if (input->isPadInUse())
+  {
+    input->setLastInputDeviceType(Core::Next::InputSystem::kKeyboardAndMouseDevice);
+  }
+}
+
 void InputScript::deliver(const Entry& p_Entry)
 {
   switch (p_Entry.kind)
   {
   case Kind::kKey:
+    noteDevice(p_Entry.name.c_str());
     pressInput(p_Entry.name, p_Entry.down);
     break;
   case Kind::kCursor:
