@@ -2,8 +2,11 @@
 // there: the menu character stands between the slot boxes (the picking pass draws its own
 // instance there and the picture shows it through the menu's veil, unlike the stage beside it),
 // and the hovered slot box on the right has its line running to the character's body (every
-// column between them holds a pixel of the line, brighter than the rest of that column).
-// Usage: VTGearPagePictureCheck <picture.png> <pick report>
+// column between them holds a pixel of the line, brighter than the rest of that column). With a
+// picture taken while the cursor already rested on that slot box, the box's item icon plays the
+// hover effect: its sparks move over the icon, so that there the two pictures differ strongly
+// (nothing else moves on the icon).
+// Usage: VTGearPagePictureCheck <picture.png> <pick report> [<resting picture.png>]
 
 #include "TesselRendererImageFile.h"
 #include "VTPickReport.h"
@@ -105,9 +108,9 @@ float shareOfColumnsCrossed(const Image& p_Image, int p_X0, int p_X1, int p_Y0, 
 
 int main(int p_Argc, char** p_Argv)
 {
-  if (p_Argc != 3)
+  if (p_Argc != 3 && p_Argc != 4)
   {
-    std::printf("usage: VTGearPagePictureCheck <picture.png> <pick report>\n");
+    std::printf("usage: VTGearPagePictureCheck <picture.png> <pick report> [<resting picture.png>]\n");
     return 2;
   }
   Image picture;
@@ -147,5 +150,24 @@ int main(int p_Argc, char** p_Argv)
   std::printf("a line crosses %.0f%% of the columns between the character and the right slot boxes\n", crossed * 100.0f);
   if (crossed < 0.9f)
     fail("no line runs from the hovered slot box to the menu character");
+
+  if (p_Argc == 4)
+  {
+    Image resting;
+    resting.pixels = Tessel::Renderer::Foundation::loadImageFileRGBA8(p_Argv[3], resting.width, resting.height);
+    if (resting.pixels == nullptr || resting.width != picture.width || resting.height != picture.height)
+    {
+      fail(std::string("no picture of the picture's size in ") + p_Argv[3]);
+      return 1;
+    }
+    // The hovered body slot's item icon: the right end of its slot box.
+    int moved = 0;
+    for (int y = picture.y(0.33f); y <= picture.y(0.53f); ++y)
+      for (int x = picture.x(0.9f); x <= picture.x(1.0f); ++x)
+        moved += colourDistance(picture.at(x, y), resting.at(x, y)) > 40 ? 1 : 0;
+    std::printf("%d pixels over the hovered slot's icon changed while the cursor rested\n", moved);
+    if (moved < 8)
+      fail("the hovered slot's icon shows no moving sparks of its hover effect");
+  }
   return g_Failures == 0 ? 0 : 1;
 }

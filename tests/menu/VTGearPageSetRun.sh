@@ -5,18 +5,20 @@
 # the menu state and the half-set bonus notification once, and its last picture (the gear
 # page's overview with the paperdoll, the cursor on the body's slot box) differs from the one
 # taken before the menu opened, shows the menu character between the slot boxes and the body
-# slot's line running to it (the picture check, over the run's pick report). The same script
-# at 640 x 360 (its cursor places are in a fixed reference space) announces the bonus once as
-# well and ends with the same 3D UI shapes shown.
+# slot's line running to it, and the icon in that slot box plays its hover effect, whose sparks
+# move over it while the cursor rests (the picture check, over the run's pick report and a
+# picture from the cursor's rest). The same script at 640 x 360 (its cursor places are in a
+# fixed reference space) announces the bonus once as well and ends with the same 3D UI shapes.
 # Runs in a temporary copy of data/. Usage: VTGearPageSetRun.sh <vantrel> <input script> <picture check>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-run_vantrel "$1" 320x180 300 "$2" 15:before.png gear_page.png --pick-report picks.txt --shape-report shapes_320x180.txt
+run_vantrel "$1" 320x180 300 "$2" 15:before.png gear_page.png --pick-report picks.txt --shape-report shapes_320x180.txt \
+  --screenshot-at 285:resting.png
 expect "Pushing game state 'NextUI'"
 expect_once "Notification: Set bonus" "the half-set bonus was announced more or less than once"
 expect_no_assertion
 expect_pictures_differ before.png gear_page.png "the gear page changed nothing on screen"
-"$3" gear_page.png picks.txt || exit 1
+"$3" gear_page.png picks.txt resting.png || exit 1
 
 output=$("$1" --headless --gamemode UIDemo --frames 300 --size 640x360 --input-script "$2" \
   --shape-report shapes_640x360.txt 2>&1)

@@ -43,10 +43,11 @@ void main()
   const vec2 uv = (vec2(texel) + 0.5) / vec2(textureSize(sceneImage, 0));
   vec3 scene = sceneTexel.rgb;
   // In place (both scales 1) the scene is its own texel, as the filter would return it.
-  const vec2 redScale = vec2(perFrame.chromaShiftParameters.x), blueScale = vec2(perFrame.chromaShiftParameters.w);
-  if (redScale.x != 1.0)
+  const float redScale = perFrame.chromaShiftParameters.x;
+  const float blueScale = perFrame.chromaShiftParameters.w;
+  if (redScale != 1.0)
     scene.r = textureLod(sceneImage, vec2(0.5) + (uv - vec2(0.5)) * redScale, 0.0).r;
-  if (blueScale.x != 1.0)
+  if (blueScale != 1.0)
     scene.b = textureLod(sceneImage, vec2(0.5) + (uv - vec2(0.5)) * blueScale, 0.0).b;
   const vec4 motionBlur = textureLod(motionBlurImage, uv, 0.0);
   scene = mix(scene, motionBlur.rgb, clamp(motionBlur.a, 0.0, 1.0));
