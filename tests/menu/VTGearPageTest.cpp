@@ -9,6 +9,7 @@
 #include "TesselCoreModelComponent.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselUI3DShape.h"
+#include "TesselUIImageSetManager.h"
 #include "TesselUISystem.h"
 #include "VTArmorItemData.h"
 #include "VTDroneModuleItemData.h"
@@ -740,5 +741,21 @@ TEST_F(GearPageDressing, IngameMenuLetterLeavingTheMenuPutsTheCharacterBackInThe
   ASSERT_NE(states().getTopGameState(), menu);
   frames(2);
   EXPECT_LT(glm::length(character->getWorldPosition() - overview), 1e-3f);
+}
+
+// A page whose grid has new items marks its navigation button with the new-items picture of
+// the menu's image set.
+TEST_F(GearPageDressing, IngameMenuLetterANewPieceMarksTheGearPagesButtonWithItsPicture)
+{
+  const Ptr<ItemInstance> arm = add("gear_test_arm", 2);
+  arm->setNew(true);
+  openCharacterMenu();
+  const Vantrel::UINext::NavigationButton& button = Vantrel::NextUIGameState::getPageSet(0u).buttons[0];
+  ASSERT_TRUE(UI::Shape::getVisible(button.marker));
+  const Name32 picture = UI::Component::Image::getImageName(button.markerImage);
+  EXPECT_EQ(picture, Name32(0xC4E506BEu));
+  const Tessel::UI::ImageSet* set = Tessel::UI::ImageSetManager::findObjectByName(Name32("vt_ui_next"), false);
+  ASSERT_NE(set, nullptr);
+  EXPECT_NE(set->getImageByName(picture), nullptr) << "the shipped image set draws the mark";
 }
 } // namespace

@@ -155,6 +155,10 @@ def next_images():
     for name in ("0xEAA3737C", "0xF701CD1C", "0xD08B5345", "0x94C21C00", "0x9A1FC352"):
         images[name] = disc(colour_of(name), ring=True)
     images["0x5BB70A37"] = disc((0.45, 0.45, 0.45))
+    # The navigation buttons' marks, known by hash alone: new items (a gold disc) and something to
+    # construct or upgrade (a green diamond).
+    images["0xC4E506BE"] = disc((0.9, 0.7, 0.2))
+    images["0x6D371552"] = diamond((0.33, 0.69, 0.43))
     images["diff_arrow_up"] = arrow((0.33, 0.69, 0.43), True)
     images["diff_arrow_down"] = arrow((0.78, 0.22, 0.22), False)
     for name in ("white", "drone_background", "blueprint_background", "consumables_background",
