@@ -382,6 +382,32 @@ TEST(MenuCommandGame, StartingANewGameLeavesTheMenuAndPlaysTheNewGameSequence)
   Tessel::Core::TimedActionSequenceManager::getInstance()->clear();
 }
 
+// The shipped new game plays on in the front end's level: the settings name its sequence, which
+// the game declares, and the sequence takes the front end's background away.
+TEST(MainMenuLetterNewGame, TheShippedSequenceTakesTheFrontEndsBackgroundAway)
+{
+  MainMenuWorld world;
+  VantrelTest::MenuShapes shapeManager;
+  UIMenu& menu = world.menu();
+  ASSERT_EQ(world.states().getTopGameState(), &menu);
+  VantrelTest::resetMenu(menu);
+  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
+  Tessel::UI3D::Shape* background = shapes->getShapeByName(Name32("sheet_game_menu_bg"));
+  if (background == nullptr)
+    background = shapes->createShape(Name32("sheet_game_menu_bg"));
+  background->setVisible(true);
+  Tessel::Core::TimedActionSequenceManager* sequences = Tessel::Core::TimedActionSequenceManager::getInstance();
+  for (const bool plus : {false, true})
+  {
+    ASSERT_NE(sequences->getByName(Name32(plus ? "new_game_plus_start" : "new_game_start")), nullptr) << plus;
+  }
+  menu.queueMenuCommand(UIMenu::makeMenuCommand(MenuCommand::StartNewGame, UIMenu::firstLevelName(false), 0.0f));
+  menu.runCommandQueue(kCommandFrame);
+  sequences->update(kCommandFrame);
+  EXPECT_FALSE(background->getVisible());
+  sequences->clear();
+}
+
 TEST(MenuCommandGame, LoadingASlotLeavesTheMenuAndLoadsTheAutosave)
 {
   MainMenuWorld world;

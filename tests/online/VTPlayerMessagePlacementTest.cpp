@@ -714,3 +714,63 @@ TEST(OnlineLetterMessages, MessagesKeepClearOfTheLevelsVisibleTutorialBoards)
   UI::System::destroyShape(sheet);
 }
 } // namespace
+
+namespace
+{
+// The shipped data of the city centre: its tutorial sheet's board, the quest whose checklist
+// records a message left in the level, and the quest whose checklist gates further words.
+const Name32 kCityCentre("city_center");
+
+TEST(OnlineLetterShippedData, MessagesKeepClearOfTheCityCentresTutorialBoard)
+{
+  MessageWorld w;
+  Tessel::Core::LevelManager* levels = Tessel::Core::LevelManager::getInstance();
+  levels->createLevel(kCityCentre);
+  levels->setMainLevelName(kCityCentre);
+  ASSERT_EQ(PlayerMessages::ms_Blockers.size(), 1u) << "the board of the shipped sheet";
+  const glm::vec3 board = Tessel::UI::Shape::getDerivedPosition3D(PlayerMessages::ms_Blockers.front().shape);
+  PlayerMessages::setOwnMessage(0, own(3, kCityCentre, board));
+  PlayerMessages::setOwnMessage(1, own(4, kCityCentre, board + glm::vec3(2000.0f, 0.0f, 0.0f)));
+  PlayerMessages::placeMessagesForLevel();
+  EXPECT_FALSE(MessageWorld::shown(35)) << "on the board";
+  EXPECT_TRUE(MessageWorld::shown(36)) << "far from it";
+  levels->setMainLevelName(kLevel);
+  EXPECT_TRUE(PlayerMessages::ms_Blockers.empty()) << "another level's board blocks nothing";
+}
+
+TEST(OnlineLetterShippedData, AMessageWithTheMarkerWordTicksTheItemOfItsLevelOnly)
+{
+  MessageWorld w;
+  Tessel::Core::Quest* quest = Tessel::Core::QuestManager::getInstance()->getByName(Name32(0xED56ABA7u));
+  ASSERT_NE(quest, nullptr) << "the shipped quest";
+  const Name32 cityCentreItem(0x6649F485u);
+  const Name32 harbourItem(0x3963B286u);
+  OnlinePlayerMessageSlot plain = own(3, kCityCentre, spot(1));
+  PlayerMessages::setOwnMessage(0, plain);
+  EXPECT_FALSE(quest->isDone(cityCentreItem)) << "no marker word";
+  OnlinePlayerMessageSlot marked = plain;
+  marked.words[1] = PlayerMessages::kMarkerWord;
+  PlayerMessages::setOwnMessage(1, marked);
+  EXPECT_TRUE(quest->isDone(cityCentreItem));
+  EXPECT_FALSE(quest->isDone(harbourItem));
+}
+
+TEST(OnlineLetterShippedData, OpeningThePanelUnlocksAWordOnceTheShippedQuestsItemIsDone)
+{
+  MessageWorld w;
+  PlayerMessages::resetWordUnlocks();
+  Tessel::Core::Quest* quest = Tessel::Core::QuestManager::getInstance()->getByName(Name32(0x0BC67103u));
+  ASSERT_NE(quest, nullptr) << "the shipped quest";
+  ASSERT_TRUE(PlayerMessages::beginWriting());
+  EXPECT_EQ(PlayerMessages::getWords()[13].unlocked, 0u) << "its item not yet done";
+  PlayerMessages::closePanel(false);
+  // The story ticks the item of word 13.
+  quest->setDone(Name32(0xDC596FA5u), true);
+  ASSERT_TRUE(PlayerMessages::beginWriting());
+  EXPECT_EQ(PlayerMessages::getWords()[13].unlocked, 1u);
+  EXPECT_EQ(PlayerMessages::getWords()[13].isNew, 1u);
+  EXPECT_EQ(PlayerMessages::getWords()[66].unlocked, 0u) << "another item's word";
+  PlayerMessages::closePanel(false);
+  PlayerMessages::resetWordUnlocks();
+}
+} // namespace
