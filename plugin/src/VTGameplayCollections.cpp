@@ -74,14 +74,14 @@ InventoryComponent* planInventory()
 
 bool HardCodedGameplay::checkItemCollection()
 {
-  const Name32 collection[] = {Name32(0x7b11ff3au), Name32(0xfc8a575fu), Name32("item_drone_emp_grenade"), Name32(0xde9e2eddu),
-                               Name32(0x86ca9fddu), Name32(0x91fa6ce5u), Name32(0x276313a1u), Name32(0x67603ffdu),
-                               Name32(0xe2163c21u), Name32(0x06183b3du), Name32(0x023b70d7u)};
+  const Name32 kCollectionItems[] = {Name32(0x7b11ff3au), Name32(0xfc8a575fu), Name32("item_drone_emp_grenade"), Name32(0xde9e2eddu),
+                                     Name32(0x86ca9fddu), Name32(0x91fa6ce5u), Name32(0x276313a1u), Name32(0x67603ffdu),
+                                     Name32(0xe2163c21u), Name32(0x06183b3du), Name32(0x023b70d7u)};
   const InventoryComponent* inventory = m_Player.inventory.getLive();
   if (inventory == nullptr)
     return false;
   // The first item the player lacks ends the walk.
-  for (const Name32 item : collection)
+  for (const Name32 item : kCollectionItems)
   {
     if (!inventory->hasItem(item))
       return false;
@@ -95,10 +95,10 @@ bool HardCodedGameplay::recordArmorSet(ItemInstance* p_Item)
   if (p_Item == nullptr)
     return false;
   // Pieces that belong to no collectable set end the rule before any milestone test.
-  const Name32 excluded[] = {Name32(0x38637229u), Name32(0xf366854eu), Name32(0xdccc10dau), Name32(0x2124352fu),
-                             Name32(0x31d31842u), Name32(0xa05634d8u), Name32(0x892736f2u), Name32(0xa393c8edu),
-                             Name32(0x6cc89a6du), Name32(0x79566280u)};
-  if (collectionHolds(excluded, p_Item->getItemTypeName()))
+  const Name32 kArmorSetExcludedItems[] = {Name32(0x38637229u), Name32(0xf366854eu), Name32(0xdccc10dau), Name32(0x2124352fu),
+                                           Name32(0x31d31842u), Name32(0xa05634d8u), Name32(0x892736f2u), Name32(0xa393c8edu),
+                                           Name32(0x6cc89a6du), Name32(0x79566280u)};
+  if (collectionHolds(kArmorSetExcludedItems, p_Item->getItemTypeName()))
     return false;
   ItemInstance* piece = p_Item;
   Ptr<ItemInstance> product;
@@ -131,11 +131,11 @@ bool HardCodedGameplay::recordArmorSet(ItemInstance* p_Item)
     queueMilestone(kEventTwentyArmorSets);
   if (!collectedArmorSets.empty())
   {
-    static const Name32 milestones[] = {Name32(0x16daf7c0u), Name32(0x43de97cbu), Name32(0x5617e069u), Name32(0x103924eeu),
-                                        Name32(0x83d42dc9u), Name32(0x6b40bb7eu), Name32(0xab057860u), Name32(0x4907ba1bu)};
-    const auto count = std::count_if(std::begin(milestones), std::end(milestones),
+    static const Name32 kMilestoneArmorSets[] = {Name32(0x16daf7c0u), Name32(0x43de97cbu), Name32(0x5617e069u), Name32(0x103924eeu),
+                                                 Name32(0x83d42dc9u), Name32(0x6b40bb7eu), Name32(0xab057860u), Name32(0x4907ba1bu)};
+    const auto count = std::count_if(std::begin(kMilestoneArmorSets), std::end(kMilestoneArmorSets),
                                      [](Name32 p_Set) { return collectionHolds(collectedArmorSets, p_Set); });
-    if (count == static_cast<std::ptrdiff_t>(std::size(milestones)))
+    if (count == static_cast<std::ptrdiff_t>(std::size(kMilestoneArmorSets)))
       queueMilestone(kEventMilestoneArmorSets);
   }
   return false;

@@ -186,25 +186,16 @@ bool HardCodedGameplay::setArmorLightsVisible(GameObject* p_Character, bool p_Vi
         light->m_ShadowBias = light->getLightType() == LightComponent::Type::kSpot ? kArmorSpotLightShadowBias : kArmorPointLightShadowBias;
     }
   }
-  else
-  {
-    LogManager::getDefaultLog()->logMessage(__FILE__, "Vantrel::HardCodedGameplay::setArmorLightsVisible", __LINE__, 1,
-                                            p_Character->getName().getString() + " carries no armour light object");
-  }
   GameObject* upperBody = p_Character->getChildByName(kUpperBodyChild);
   if (const uint32_t mask = armorLightMask(upperBody); mask != 0u)
   {
     switched = true;
     const GameObject* model = upperBody->getChildByName(kUpperBodyChild);
+    // A character without the armour's model has nothing to show; it is passed over unreported.
     if (ModelComponent* component = model != nullptr ? model->findComponent<ModelComponent>() : nullptr)
     {
       const uint32_t flags = component->getSubModelVisibilityFlags();
       component->setSubModelVisibilityFlags(p_Visible ? (flags | mask) : (flags & ~mask));
-    }
-    else
-    {
-      LogManager::getDefaultLog()->logMessage(__FILE__, "Vantrel::HardCodedGameplay::setArmorLightsVisible", __LINE__, 1,
-                                              "The upper body armour has no model to switch its lights on");
     }
   }
   if (p_Notify)

@@ -305,7 +305,7 @@ TEST_F(CharacterEditorWidgets, HighlightThePartUnderTheCursor)
       {"face cell", faceGrid.cells[4].cellShape, faceGrid.cells[4].effectShape, "vt_ui_next", "icon_face_highlight"},
       {"page entry", navigation.entries[2].button, navigation.entries[2].effectShape, "vt_ui_next", "icon_nav_highlight"},
   };
-  randomizeButton.name = Button::kRandomizeName;
+  ASSERT_EQ(randomizeButton.name, Button::kRandomizeName) << "the first page shows the randomiser";
   const auto hover = [](Ref p_Now, Ref p_Before) {
     updateButtonHover(p_Now, p_Before);
     updateGenderButtonsHover(p_Now, p_Before);
@@ -455,23 +455,24 @@ TEST_F(CharacterEditorWidgets, PromptLineFollowsTheDevice)
 
 namespace
 {
-// With the editor on top, hovering a stepper refreshes the prompts of the editor's own sheet:
-// the gamepad's legend ends with the shipped slider text, the mouse's second prompt shows its
-// shipped text.
-TEST(EditorLetterPrompts, AHoveredStepperShowsTheShippedPromptTextsOnTheEditorsSheet)
+// With the editor on top and its age page entered, hovering the stepper refreshes the prompts of
+// the editor's own sheet: the gamepad's legend ends with the shipped slider text, the mouse's
+// second prompt shows its shipped text.
+class EditorLetterPrompts : public CharacterEditorWidgets
 {
-  CharacterEditorWorld world;
+};
+
+TEST_F(EditorLetterPrompts, AHoveredStepperShowsTheShippedPromptTextsOnTheEditorsSheet)
+{
   AssertionLog assertions;
   EditorLog log;
-  ASSERT_TRUE(world.pushEditor());
-  const Ref ui = world.editor()->getUiSheet();
-  const Ref legend = UI::Shape::findDeepChildByName(ui, Name32(0x76584F16u));
-  const Ref second = UI::Shape::findDeepChildByName(ui, Name32(0xEBD934D6u));
+  enterPage(2u);
+  ASSERT_EQ(stepperButton.name, Button::kAgeName);
+  CharacterEditorWorld::pointAt(Ref::Invalid);
+  const Ref legend = sheet.shape(Name32(0x76584F16u));
+  const Ref second = sheet.shape(Name32(0xEBD934D6u));
   ASSERT_TRUE(legend.valid());
   ASSERT_TRUE(second.valid());
-  const Name32 stepperName = stepperButton.name;
-  stepperButton.name = Button::kAgeName;
-  pageFocus = 2;
   struct Case
   {
     const char* label;
@@ -490,10 +491,6 @@ TEST(EditorLetterPrompts, AHoveredStepperShowsTheShippedPromptTextsOnTheEditorsS
   }
   EXPECT_FALSE(log.contains("Not able to retrieve component.")) << "the prompts are the editor's";
   EXPECT_FALSE(assertions.contains("Not able to retrieve component."));
-  stepperButton.name = stepperName;
-  pageFocus = kPageFocusNavigation;
-  sliderFocused = false;
-  world.popEditor();
 }
 } // namespace
 } // namespace VTCharacterEditorTest

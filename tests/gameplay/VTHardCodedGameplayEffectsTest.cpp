@@ -343,4 +343,28 @@ TEST_F(HardCodedGameplayArmorLights, ACharacterWithoutLightsSaysSo)
   EXPECT_EQ(model->getSubModelVisibilityFlags(), 0x3u);
   EXPECT_FALSE(gameplay.setArmorLightsVisible(nullptr, true, true));
 }
+// A character without the light object, and an armour piece with a light mask whose upper body
+// has no model to switch, are passed over without a report: the switch answers with its result
+// (and the notice), the log stays quiet.
+class GameplayLetterArmorLights : public HardCodedGameplayArmorLights
+{
+};
+
+TEST_F(GameplayLetterArmorLights, AMissingLightObjectOrArmorModelIsPassedOverSilently)
+{
+  GameObject plain(Name32("player"));
+  EXPECT_FALSE(gameplay.setArmorLightsVisible(&plain, true, true));
+
+  GameObject modelless(Name32("player"));
+  armorTypes.push_back(std::make_unique<ItemType>(Name32("armor_chest")));
+  Vantrel::ItemDataArmorPieceDesc desc;
+  desc.UpperBodySubModelVisibilityMask = 0x0F0Fu;
+  ASSERT_TRUE(armorTypes.back()->createAdditionalData(Name32("ItemDataArmorPiece"), &desc));
+  give<CombatGearPieceComponent>(*child(modelless, "upperbody"))->setItemType(armorTypes.back().get());
+  EXPECT_TRUE(gameplay.setArmorLightsVisible(&modelless, true, true)) << "the armour has lights to switch";
+  EXPECT_EQ(lastNotification(), "Lights on");
+
+  for (const LogEntry& entry : log)
+    EXPECT_EQ(std::string(entry.function.c_str()).find("setArmorLightsVisible"), std::string::npos) << entry.text.c_str();
+}
 } // namespace hard_coded_gameplay_effects_test

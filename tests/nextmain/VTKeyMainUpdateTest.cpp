@@ -3,6 +3,7 @@
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreCursor.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreThreadPool.h"
 #include "VTMainGameState.h"
@@ -31,6 +32,9 @@ struct KeyUpdateWorld
     s.m_BufferedKey = MainGameState::KeyEventArgs();
     s.m_DeathTimer = 0.0f;
     TimedActionSequenceManager::getInstance()->clear();
+    // The state plays with the cursor locked in the middle, as its activation leaves it; the
+    // cursor is the process's, and a menu an earlier world opened (a pad pulled out) freed it.
+    Cursor::setLocked(true, false);
   }
   ~KeyUpdateWorld()
   {
