@@ -182,6 +182,7 @@ void Level::updateActors(float p_Seconds) const
   }
   for (ActorControllerComponent* actor : actors)
   {
+    actor->m_StateTime += p_Seconds;
     actor->updateSkill(p_Seconds);
     actor->updateHitReaction(p_Seconds);
   }
