@@ -88,8 +88,8 @@ public:
   static constexpr uint32_t kDeadActorState = 27u;
   void updateDeath();
   bool hasDied() const { return m_Died; }
-  // Seconds in the current actor state (the controller's time counter); the engine advances
-  // it each frame, the stand-in leaves that to its callers.
+  // Seconds in the current actor state (the controller's time counter): a change of state
+  // starts it at 0, and the main level's frame advances it (Level::updateActors).
   float m_StateTime = 0.0f;
   Foundation::Name32 getActorStateName(uint32_t p_Index) const { return m_ActorStateNames[p_Index & 1u]; }
 

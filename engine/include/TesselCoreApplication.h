@@ -209,6 +209,11 @@ public:
   uint32_t m_PlaythroughID = 0u;
   // True while a save game is read and applied (what the apply step triggers sees it).
   bool isLoadingGame() const { return m_LoadingGame; }
+  // The engine's switch for loading and saving at all (on unless the platform turns it off);
+  // a game's own save permission asks it first.
+  bool isLoadSaveEnabled() const { return m_LoadSaveEnabled; }
+  void setLoadSaveEnabled(bool p_Enabled) { m_LoadSaveEnabled = p_Enabled; }
+  bool m_LoadSaveEnabled = true;
   // The engine's frame-rate display switch (a development aid, off unless switched on).
   bool isFpsDisplayEnabled() const { return m_FpsDisplayEnabled; }
   void setFpsDisplayEnabled(bool p_Enabled) { m_FpsDisplayEnabled = p_Enabled; }

@@ -84,6 +84,7 @@ public:
   bool empty() const { return m_Entries.empty(); }
   size_t size() const { return m_Entries.size(); }
   const ItemBannerEntry& front() const { return m_Entries.front(); }
+  const ItemBannerEntry& back() const { return m_Entries.back(); }
 
   // Decides for the front entry and removes it unless it waits. Kind 19 is forwarded with
   // the text id that p_ShortDescription gives for the entry and the prefix p_Prefix gives.

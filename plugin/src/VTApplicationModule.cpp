@@ -1187,6 +1187,12 @@ Tessel::UI3D::Shape* VantrelAppModule::getTutorialShape(uint32_t p_Index) const
 
 void VantrelAppModule::showTutorialText(const ShowTutorialTextActionData& p_Data)
 {
+  // Tutorial texts belong to the action-driven game with hints on, and to the first
+  // playthrough only.
+  const GameState* next = findGameState(kNextMainState);
+  if (next == nullptr || !next->isActive() || !m_HintsEnabled || getPlaythroughNumber() > 0)
+    return;
+  TutorialHints::fadeOutHintOverlay();
   // A text arriving while another is up waits until that one's panel has ended.
   if (isTutorialTextVisible())
   {
@@ -1196,6 +1202,10 @@ void VantrelAppModule::showTutorialText(const ShowTutorialTextActionData& p_Data
   }
   m_TutorialText = p_Data;
   setLastTutorialTextId(p_Data.textId);
+  static const Name32 kChoiceShowSequence(0xED61B8C1u);
+  static const Name32 kShowSequence(0x90A26039u);
+  TimedActionSequenceManager::getInstance()->playActionSequence((p_Data.options & 0x02u) != 0u ? kChoiceShowSequence : kShowSequence,
+                                                                nullptr, 0u);
   m_TutorialTimer.start(p_Data.duration, p_Data.secondValue, p_Data.options);
   m_TutorialSkipPromptShown = false;
   const Name32 texts[2] = {p_Data.textId, p_Data.titleId};
@@ -1203,12 +1213,42 @@ void VantrelAppModule::showTutorialText(const ShowTutorialTextActionData& p_Data
   {
     Tessel::UI3D::Shape* shape = getTutorialShape(i);
     if (auto* text = shape != nullptr ? shape->getComponentByName<Tessel::UI3D::TextComponent>() : nullptr)
+    {
       text->setTextID(texts[i]);
+      if (i == 0u)
+        text->setAutoFitMode(0u);
+    }
   }
   Tessel::UI3D::Shape* icon = getTutorialShape(2u);
   if (auto* image = icon != nullptr ? icon->getComponentByName<Tessel::UI3D::ImageComponent>() : nullptr)
+  {
     image->setImageName(p_Data.iconName);
+    image->setImageEnabled(true);
+  }
+  if (Tessel::UI3D::Shape* frame = icon != nullptr ? icon->getParentShape() : nullptr)
+    frame->setVisible(p_Data.iconName.valid());
+  Tessel::UI3D::Shape* panel =
+    Tessel::UI3D::ShapeManager::hasInstance() ? Tessel::UI3D::ShapeManager::getInstance()->getShapeByName(Name32("hud_panel_tutorial")) : nullptr;
+  if (Tessel::UI3D::Shape* button = panel != nullptr ? panel->getChildShapeByLogicalName(Name32("btn")) : nullptr)
+    button->setVisible(false);
   setTutorialTextState(true, true);
+  m_TutorialTextFlags = p_Data.options;
+  // What the text holds still while it is read, undone when the player confirms it.
+  if ((p_Data.options & 0x10u) != 0u)
+  {
+    if (Clock* clock = ClockManager::getInstance()->getClock(Name32(0xE95D30FCu)))
+      clock->stop();
+  }
+  else if ((p_Data.options & 0x08u) != 0u)
+  {
+    auto* actor = m_Player ? m_Player->findComponent<ActorControllerComponent>() : nullptr;
+    if (actor != nullptr)
+      actor->addActorFlags(0x4000u);
+  }
+  else if ((p_Data.options & 0x20u) != 0u && m_Player)
+  {
+    m_Player->setPropertyValue(Name32(0x3CDB783Du), "true");
+  }
 }
 
 void VantrelAppModule::hideTutorialText()
@@ -1228,6 +1268,11 @@ void VantrelAppModule::updateTutorialPanel(float p_Seconds)
   if (frame.showSkipPrompt)
   {
     m_TutorialSkipPromptShown = true;
+    Tessel::UI3D::Shape* panel = Tessel::UI3D::ShapeManager::hasInstance()
+                                   ? Tessel::UI3D::ShapeManager::getInstance()->getShapeByName(Name32("hud_panel_tutorial"))
+                                   : nullptr;
+    if (Tessel::UI3D::Shape* button = panel != nullptr ? panel->getChildShapeByLogicalName(Name32("btn")) : nullptr)
+      button->setVisible(true);
     if (frame.playSkipSound)
       SoundSystem::playUISound(Name32(0x944B41D6u), false);
     stopHudSequence();

@@ -43,6 +43,8 @@ constexpr Name32 kCrashLevel(0x2D101D29u);
 constexpr Name32 kCrashQuest(0x27B0EB52u);
 constexpr Name32 kSaveBlockQuest(0xDF61805Du);
 constexpr Name32 kSaveBlockChecklistItem(0xD4AEB8ACu);
+// Hidden when the game goes back to the main menu.
+constexpr Name32 kReturnHiddenShape(0xD69BA381u);
 constexpr Name32 kPerFrameEvent(0x3CCFDB8Eu);
 constexpr Name32 kNewEntrySound(0x944B41D6u);
 constexpr Name32 kPositiveSound(0x54F5EEE6u);
@@ -385,6 +387,13 @@ bool VantrelAppModule::returnToMainMenu(int32_t p_Page)
   UIMenu* menu = findMenu();
   if (menu != nullptr)
     menu->hideMessageBox();
+  if (Tessel::UI3D::ShapeManager::hasInstance())
+  {
+    if (Tessel::UI3D::Shape* shape = Tessel::UI3D::ShapeManager::getInstance()->getShapeByName(kReturnHiddenShape))
+      shape->setVisible(false);
+  }
+  if (auto* main = dynamic_cast<MainGameState*>(findGameState(Name32("Main"))))
+    main->resetInteractionState(true, false, true, true);
   resetGame(true);
   const bool demo = Application::hasInstance() && Application::getInstance()->getGameMode().find("Demo") != String::npos;
   const int32_t page = demo ? UIMenu::PageReserved19 : (p_Page == 0 ? UIMenu::PagePressStart : p_Page);
@@ -407,7 +416,7 @@ bool VantrelAppModule::returnToMainMenu(int32_t p_Page)
 bool VantrelAppModule::isSaveAllowed() const
 {
   GameStateManager* manager = stateManager();
-  if (manager == nullptr || manager->getTopGameState() == nullptr)
+  if (!isLoadSaveEnabled() || manager == nullptr || manager->getTopGameState() == nullptr)
     return false;
   const Name32 top = manager->getTopGameStateName();
   const auto isMain = [](Name32 p_Name) { return p_Name == Name32("Main") || p_Name == Name32("NextMain"); };

@@ -8,9 +8,18 @@
 #include "TesselUI3DShape.h"
 #include "VTAppItemNotifications.h"
 #include "VTArmorItemData.h"
+#include "VTDroneModuleItemData.h"
 #include "VTGameStates.h"
+#include "VTHUD3D.h"
 #include "VTHardCodedGameplay.h"
 #include "VTItemFlags.h"
+#include "VTNextUITextFormat.h"
+#include "VTTutorialHints.h"
+
+#include "TesselCoreQuest.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace Vantrel
 {
@@ -27,6 +36,48 @@ constexpr Name32 kCollectionSpecialItem(0x754F089Au);
 constexpr uint32_t kFlagCountedItem = 0x2u;
 constexpr uint32_t kFlagUncountedItem = 0x8000000u;
 constexpr uint32_t kFlagQuestItem = 0x400u;
+constexpr uint32_t kReceivedUpgradeKitFlag = 0x200u;
+constexpr uint32_t kReceivedHintedItemFlag = 0x20000000u;
+// The upgrade kits whose arrival explains the upgrade hints.
+constexpr Name32 kHintedUpgradeKits[] = {Name32(0xC62376B5u), Name32(0xB85E9278u)};
+constexpr Name32 kReceivedHintQuest(0x21C12F93u);
+constexpr Name32 kReceivedHintQuestChecklistItem(0x1145B6E3u);
+
+// The tutorial hints a received item asks for.
+void requestItemHints(const ItemType& p_Type)
+{
+  const uint32_t flags = p_Type.getFlags();
+  if (p_Type.getName() == kCollectionSpecialItem)
+  {
+    if (TutorialHints::getWord(TutorialHints::kShownHint4000) == 0)
+    {
+      TutorialHints::requestHints(0x4001u);
+      TutorialHints::setHintDelay(2.0f);
+    }
+  }
+  else if ((flags & kReceivedHintedItemFlag) != 0u && TutorialHints::getWord(TutorialHints::kShownHint2000) == 0 &&
+           TutorialHints::areHintsRequested(TutorialHints::kArmBit) && !TutorialHints::isHintShown())
+  {
+    const Quest* quest = QuestManager::getInstance()->getByName(kReceivedHintQuest);
+    if (quest != nullptr && quest->isDone(kReceivedHintQuestChecklistItem))
+    {
+      TutorialHints::requestHints(0x2000u);
+      TutorialHints::setHintDelay(1.0f);
+    }
+  }
+  if ((flags & kReceivedUpgradeKitFlag) != 0u && std::find(std::begin(kHintedUpgradeKits), std::end(kHintedUpgradeKits), p_Type.getName()) !=
+                                             std::end(kHintedUpgradeKits))
+  {
+    TutorialHints::requestHints(0x11u);
+    TutorialHints::setHintDelay(1.5f);
+  }
+}
+
+void refreshReceivedQuickSlots(Name32 p_ItemName)
+{
+  if (HUD3D::hasInstance())
+    HUD3D::getInstance()->updateQuickSlotCountsForItem(p_ItemName);
+}
 } // namespace
 
 // Both events come with the receiver, the item type and the count, from the engine's inventory
@@ -53,6 +104,7 @@ void VantrelAppModule::onItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName
   ItemType* type = ItemTypeManager::getInstance()->getByName(p_ItemTypeName);
   if (type == nullptr)
     return;
+  requestItemHints(*type);
   // Once the notification is chosen and shown, the collection milestones hear of an item the
   // player's inventory received.
   struct CollectionReport
@@ -85,6 +137,7 @@ void VantrelAppModule::onItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName
   facts.inGameMenuActive = menu != nullptr && menu->isActive();
   facts.hasInstance = instance.isValid();
   facts.instanceLevel = instance ? instance->getItemLevel() : 0;
+  facts.instanceFlagBit0 = instance && (instance->getInstanceFlags() & 0x1u) != 0u;
   facts.level = instance ? instance->getItemLevel() : 1;
   // The same quest item at the same level as the last one received is announced once.
   if ((facts.flags & kFlagQuestItem) != 0u && type == m_LastNotifiedItemType && facts.level == m_LastNotifiedItemLevel)
@@ -100,8 +153,6 @@ void VantrelAppModule::onItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName
   facts.firstPickupSeen = (m_FirstPickupSeenBits & pickupBit) != 0u;
 
   const ItemNotificationChoice choice = chooseItemNotification(facts);
-  if (choice.recordFirstPickup)
-    m_FirstPickupSeenBits |= pickupBit;
   if (choice.action == ItemNotificationChoice::Action::Banner)
   {
     const ItemBannerEntry entry{type, 0, choice.kind, choice.deferWhileBusy};
@@ -109,6 +160,15 @@ void VantrelAppModule::onItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName
       queueItemBanner(entry);
     else
       addItemNotification(entry);
+    if (choice.refreshQuickSlots)
+      refreshReceivedQuickSlots(p_ItemTypeName);
+    if (choice.recordFirstPickup)
+    {
+      m_FirstPickupSeenBits |= pickupBit;
+      // The first of a tracked item is the player's favourite until they choose otherwise.
+      if (instance && facts.heldCount <= 1u)
+        instance->setFavorite(true);
+    }
     return;
   }
   if (choice.action != ItemNotificationChoice::Action::ReceivedText)
@@ -117,12 +177,29 @@ void VantrelAppModule::onItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName
     Tessel::UI3D::TextComponent::getLocalizedStringFromName(p_AddedToBank ? kReceivedInBankText : kReceivedInInventoryText);
   // What the player now holds where the item went.
   const uint32_t quantity = instance ? (p_AddedToBank ? instance->getBankQuantity() : instance->getQuantity()) : 1u;
-  const String text = buildReceivedItemText(received, p_Count, p_ItemTypeName.getString(), quantity);
+  const Name32 displayName = type->getDescriptiveName().valid() ? type->getDescriptiveName() : p_ItemTypeName;
+  String text = buildReceivedItemText(received, p_Count, Tessel::UI3D::TextComponent::getLocalizedStringFromName(displayName),
+                                      quantity);
   const String background =
     choice.consumablesBackground
       ? String("consumables_background_32")
       : getReceivedItemBackground(facts.isWeapon, (facts.flags & kFlagConsumable) != 0u, facts.isArmor, facts.flags,
                                   type->getItemLevel());
-  addGenericNotification(text, Name32::Blank, 5.0f, true, Name32(background), false, 0u, Name32::Blank);
+  if (!choice.consumablesBackground)
+    Helper::replaceItemLevelUnchecked(text, type->getItemLevel());
+  addGenericNotification(text, type->getIconNameSmall(), 5.0f, true, Name32(background), false, 0u, Name32::Blank);
+  if (choice.consumablesBackground || p_ItemTypeName == kCollectionSpecialItem)
+    refreshReceivedQuickSlots(p_ItemTypeName);
+  if (choice.consumablesBackground)
+    return;
+  // A plan received without its product brings one product along.
+  const ItemDataConstructionPlan* plan = ItemDataConstructionPlan::of(type);
+  InventoryComponent* holder = p_Receiver->findComponent<InventoryComponent>();
+  const Name32 productName = plan != nullptr ? plan->getDesc().ItemTypeName : Name32::Blank;
+  if (holder == nullptr || !productName.valid() || holder->hasItem(productName))
+    return;
+  const Ptr<ItemInstance> product = holder->addItem(productName, 1u, false, false, false, false, 1.0f, -1, -1, 0);
+  if (product && product->getItemLevel() != 0)
+    addItemNotification(ItemBannerEntry{product->getItemType(), 0, 1, true});
 }
 } // namespace Vantrel

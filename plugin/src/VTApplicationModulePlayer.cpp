@@ -16,6 +16,7 @@
 #include "TesselCoreItemSet.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselFoundationAssert.h"
 #include "VTArmorItemData.h"
@@ -531,8 +532,19 @@ void VantrelAppModule::createPlayerObjects()
   m_HeroChildNames.clear();
   if (m_Player)
   {
+    // The hero's parts are drawn with a small bounding sphere hint, their own parts too.
+    const auto hintModel = [](GameObject* p_Object) {
+      if (auto* model = p_Object != nullptr ? p_Object->findComponent<ModelComponent>() : nullptr)
+        model->setBoundingSphereSizeHint(5.0f);
+    };
     for (uint32_t i = 0u; i < m_Player->getChildCount(); ++i)
-      m_HeroChildNames.push_back(m_Player->getChildByIndex(i)->getName());
+    {
+      GameObject* child = m_Player->getChildByIndex(i);
+      m_HeroChildNames.push_back(child->getName());
+      hintModel(child);
+      for (uint32_t j = 0u; j < child->getChildCount(); ++j)
+        hintModel(child->getChildByIndex(j));
+    }
   }
 
   createPlayerDrone();

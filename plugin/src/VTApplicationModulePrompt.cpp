@@ -7,6 +7,7 @@
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreConversation.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreInteractionComponent.h"
@@ -34,6 +35,39 @@ constexpr uint32_t kHeroBusyActorFlag = 0x4000u;
 constexpr uint32_t kTutorialHoldsPromptFlag = 0x1u;
 constexpr uint32_t kTutorialSkipPromptFlag = 0x4u;
 constexpr uint32_t kTutorialNotSkippableFlag = 0x10000u;
+// A conversation waiting for a choice ends once this shape is out of sight.
+constexpr Name32 kConversationChoicePanel(0x6E86CC3Fu);
+// The engine's instance state that ends a conversation found here.
+constexpr int32_t kConversationInstanceStopState = 5;
+
+// A conversation state on top of the game whose conversation is gone, stands still or cannot
+// be answered is ended: the state itself when no conversation is left, else the conversation.
+void endStaleConversation(GameStateManager& p_States)
+{
+  ConversationManager* conversations = ConversationManager::getInstance();
+  ConversationInstance* instance = conversations->getInputInstance();
+  if (instance == nullptr)
+  {
+    p_States.popGameState(true);
+    return;
+  }
+  const Name32 name = instance->getConversation().name;
+  if (instance->isSuspended())
+  {
+    conversations->stopConversation(name, false);
+    return;
+  }
+  if (instance->getInstanceState() == kConversationInstanceStopState)
+  {
+    conversations->stopConversation(name, false);
+    return;
+  }
+  if (instance->getInstanceState() != ConversationInstance::kWaitingForChoice || !Tessel::UI3D::ShapeManager::hasInstance())
+    return;
+  const Tessel::UI3D::Shape* panel = Tessel::UI3D::ShapeManager::getInstance()->getShapeByName(kConversationChoicePanel);
+  if (panel != nullptr && (panel->getDerivedAlphaValue() < 1e-6f || !panel->getDerivedVisible()))
+    conversations->stopConversation(name, false);
+}
 
 GameObject* activeCamera()
 {
@@ -87,10 +121,9 @@ bool VantrelAppModule::onMasterObjectSet(EventArgs& p_Args)
     return false;
   }
   GameStateManager* manager = stateManager();
+  if (manager != nullptr && manager->getTopGameStateName() == Name32("ConversationGameState"))
+    endStaleConversation(*manager);
   const Name32 top = manager != nullptr ? manager->getTopGameStateName() : Name32::Blank;
-  // A conversation state left without its conversation goes.
-  if (top == Name32("ConversationGameState"))
-    manager->popGameState();
   if (top != Name32("Main") && top != Name32("NextMain"))
     return false;
   const CharacterStatsComponent* stats = m_Player ? m_Player->findComponent<CharacterStatsComponent>() : nullptr;

@@ -5,10 +5,15 @@
 
 #include "TesselCoreCameraComponent.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreApplication.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkillManager.h"
 #include "VTBaseEnemyAIBehaviorActions.h"
 
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
 #include <cmath>
 
 namespace Vantrel
@@ -21,6 +26,40 @@ using Tessel::Foundation::Name32;
 namespace
 {
 const Name32 kPotionSkill(0x8B3245E1u);
+// A target of this name is a part of the player: the player is the one to be seen.
+const Name32 kPlayerPartTarget(0xA79FBA28u);
+
+// The aim test of a strike: the direction to the target within the skill's aim cone about its
+// aim axis, taken at the skill's aim bone when the actor's skeleton has it. A skill without a
+// cone leaves the choice to its range.
+bool isAimedAtTarget(const GameObject& p_Actor, const Tessel::Core::Skill& p_Skill, const GameObject& p_Target)
+{
+  if (p_Skill.m_AimConeAngle <= 0.0f)
+    return true;
+  glm::vec3 origin = p_Actor.getWorldPosition();
+  glm::quat orientation = p_Actor.getWorldOrientation();
+  if (p_Skill.m_AimBoneName.valid())
+  {
+    const auto* skeleton = p_Actor.findComponent<Tessel::Core::SkeletalAnimationComponent>();
+    glm::vec3 bonePosition(0.0f);
+    glm::quat boneOrientation(1.0f, 0.0f, 0.0f, 0.0f);
+    if (skeleton != nullptr && skeleton->hasBone(p_Skill.m_AimBoneName) &&
+        skeleton->getBoneWorldPosition(p_Skill.m_AimBoneName, bonePosition) &&
+        skeleton->getBoneWorldOrientation(p_Skill.m_AimBoneName, boneOrientation))
+    {
+      origin = bonePosition;
+      orientation = boneOrientation;
+    }
+  }
+  const glm::vec3 toTarget = p_Target.getWorldPosition() - origin;
+  const float length = glm::length(toTarget);
+  if (length <= 1e-6f)
+    return true;
+  const glm::quat turn = glm::angleAxis(-0.5f * p_Skill.m_AimOffsetAngle, glm::vec3(0.0f, 1.0f, 0.0f));
+  const glm::vec3 axis = turn * (orientation * glm::vec3(0.0f, 0.0f, 1.0f));
+  const float angle = std::acos(std::clamp(glm::dot(glm::normalize(axis), toTarget / length), -1.0f, 1.0f));
+  return angle <= p_Skill.m_AimConeAngle;
+}
 } // namespace
 
 void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Data, float p_Seconds,
@@ -504,10 +543,20 @@ Tessel::Core::Skill* BaseEnemyAIBehavior::selectAttackSkill(AIComponent* p_Compo
       if (missing >= 0.0f && randomUnit() <= std::min(missing / static_cast<float>(ManaSkillThreshold) + 0.25f, 1.0f))
       {
         Tessel::Core::Skill* skill = Tessel::Core::SkillManager::getInstance()->getSkillByName(ManaSkillName);
-        if (skill != nullptr)
+        if (skill != nullptr && p_SquaredDistance > skill->getTargetDistanceMin() * skill->getTargetDistanceMin())
           return skill;
       }
     }
+  }
+  GameObject* actor = p_Data->getActorGameObject();
+  GameObject* target = p_Data->getTargetGameObject();
+  if (hasFlag(SkillBasedFlags::kLineOfSightCheckWhenChoosingSkill) && p_SquaredDistance > 10000.0f)
+  {
+    GameObject* seen = target;
+    if (seen != nullptr && seen->getName() == kPlayerPartTarget && Tessel::Core::Application::hasInstance())
+      seen = Tessel::Core::Application::getInstance()->getPlayer(0u);
+    if (actor == nullptr || seen == nullptr || !actor->canSee(seen, glm::vec3(0.0f, 150.0f, 0.0f), glm::vec3(0.0f, 100.0f, 0.0f)))
+      return nullptr;
   }
   struct Candidate
   {
@@ -523,9 +572,14 @@ Tessel::Core::Skill* BaseEnemyAIBehavior::selectAttackSkill(AIComponent* p_Compo
       continue;
     Tessel::Core::Skill* skill = entry->skill;
     const float maximum = skill->getTargetDistanceMax();
-    if (maximum * maximum >= 1e-6f && p_SquaredDistance > maximum * maximum)
+    const float minimum = skill->getTargetDistanceMin();
+    if ((maximum * maximum >= 1e-6f && p_SquaredDistance > maximum * maximum) || p_SquaredDistance < minimum * minimum)
       continue;
-    if ((p_Data->AllowedSkills & (1u << (index & 31u))) == 0u || !isSkillEntryUsable(p_Data, skill))
+    if ((p_Data->AllowedSkills & (1u << (index & 31u))) == 0u)
+      continue;
+    if (actor != nullptr && Tessel::Core::SkillManager::getInstance()->isOnCooldown(actor->getName(), skill->getName(), 0u))
+      continue;
+    if (!isSkillEntryUsable(p_Data, skill) || (actor != nullptr && target != nullptr && !isAimedAtTarget(*actor, *skill, *target)))
       continue;
     if (entry->SkillProbability > 0.0f)
     {

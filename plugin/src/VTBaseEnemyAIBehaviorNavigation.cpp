@@ -3,6 +3,7 @@
 
 #include "VTBaseEnemyAIBehavior.h"
 
+#include "TesselCoreCombat.h"
 #include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
@@ -450,7 +451,19 @@ void BaseEnemyAIBehavior::handleStateUsingLine(AIComponent* p_Component, Data* p
 
 void BaseEnemyAIBehavior::leaveLine(Data* p_Data, AIComponent* p_Component)
 {
-  if (p_Data->getState() == eEnemyState::UsingLine)
-    changeState(p_Data, eEnemyState::Idle, p_Component);
+  if (p_Data->getState() != eEnemyState::UsingLine)
+    return;
+  // The ride's sequences on the actor end with the ride.
+  static const Name32 kRideSequences[] = {Name32(0x410D6FF3u), Name32(0x0973B46Cu), Name32(0xBA623CBEu), Name32(0x615AF6B7u)};
+  Tessel::Core::TimedActionSequenceManager* sequences = Tessel::Core::TimedActionSequenceManager::getInstance();
+  if (GameObject* actor = p_Data->getActorGameObject())
+  {
+    for (Name32 sequence : kRideSequences)
+    {
+      if (Tessel::Core::TimedActionSequenceInstance* instance = sequences->getActionSequenceInstance(sequence, actor))
+        sequences->cancelActionSequence(instance);
+    }
+  }
+  changeState(p_Data, eEnemyState::Idle, p_Component);
 }
 } // namespace Vantrel

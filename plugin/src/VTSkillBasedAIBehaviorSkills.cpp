@@ -345,7 +345,9 @@ Skill* SkillBasedAIBehavior::chooseSkill(AIComponent* p_Component, SkillBasedAIB
     if ((skill->m_Flags & 0x80000u) != 0u &&
         SkillManager::getInstance()->isOnCooldown(actor->getName(), skill->getName(), 0u))
       continue;
-    if (!isInRange(*skill, squaredDistance))
+    // The range holds only while the actor runs a skill (the choice continues it).
+    const Tessel::Core::SkillInstance* running = controller->getCurrentSkillInstance();
+    if (!isInRange(*skill, squaredDistance) || running == nullptr || running->getSkill() == nullptr)
       continue;
     if (skill->m_AimConeAngle > 0.0f)
     {

@@ -224,6 +224,32 @@ TEST_F(GameCoreLetterLineExit, DetachingARiderPlaysTheLinesExitSequence)
   }
   TimedActionSequenceManager::getInstance()->clear();
 }
+// At the ride's end the rider's own ride sequences stop; another object's go on.
+TEST_F(GameCoreLetterLineExit, TheRidesSequencesEndWithTheRide)
+{
+  TimedActionSequenceManager& sequences = *TimedActionSequenceManager::getInstance();
+  sequences.clear();
+  const Name32 kRide[] = {Name32(0x410D6FF3u), Name32(0x0973B46Cu), Name32(0xBA623CBEu), Name32(0x615AF6B7u)};
+  for (Name32 name : kRide)
+    sequences.addSequence(name, Name32::Blank, {}, 10.0f);
+  Enemy& enemy = spawnEnemy("rider", glm::vec3(0.0f));
+  settle(enemy);
+  enemy.actor().m_TransportKind = 2;
+  behavior().onLineAssigned(&enemy.ai(), &enemy.data(), m_Line->getName());
+  enemy.data().setState(eEnemyState::UsingLine);
+  for (Name32 name : kRide)
+    ASSERT_NE(sequences.playActionSequence(name, enemy.get(), 0u), nullptr);
+  ASSERT_NE(sequences.playActionSequence(kRide[0], player.get(), 0u), nullptr);
+  enemy.actor().setActorState(Vantrel::EnemyActorState::kLineRideFinished, Name32::Blank, Name32::Blank);
+  step();
+  EXPECT_EQ(enemy.state(), eEnemyState::ReturnToBase);
+  for (Name32 name : kRide)
+    EXPECT_EQ(sequences.getActionSequenceInstance(name, enemy.get()), nullptr) << name.getString().c_str();
+  EXPECT_NE(sequences.getActionSequenceInstance(kRide[0], player.get()), nullptr);
+  enemy.ai().stopBehavior();
+  sequences.clear();
+}
+
 // The line and skill events the enemy lists reach their steps: the line named by the event is
 // assigned; the skill named by the event becomes the chosen entry even where the allowed
 // rows leave it out.

@@ -105,6 +105,48 @@ TEST_F(EnemyStrike, OffScreenStrikePointHoldsTheStrike)
   }
 }
 
+// The strike takes only a skill the target is far enough for, that is not cooling down, whose
+// aim cone holds the target, and, where the behaviour asks for it, a target in sight.
+TEST_F(EnemyStrike, GameCoreLetterTheStrikeSkillMustReachAimAndBeReady)
+{
+  const struct
+  {
+    const char* name;
+    float minimumDistance;
+    bool coolingDown;
+    bool aimedAway;
+    bool outOfSight;
+    bool strikes;
+  } cases[] = {
+      {"ready", 0.0f, false, false, false, true},
+      {"the target is closer than the skill's minimum", 300.0f, false, false, false, false},
+      {"the skill cools down", 0.0f, true, false, false, false},
+      {"the aim cone points elsewhere", 0.0f, false, true, false, false},
+      {"the target is out of sight", 0.0f, false, false, true, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_Slash.m_TargetDistanceMin = c.minimumDistance;
+    m_Slash.m_AimConeAngle = 0.3f;
+    // An aim offset of a full turn leaves the axis pointing backwards at half of it.
+    m_Slash.m_AimOffsetAngle = c.aimedAway ? glm::two_pi<float>() : 0.0f;
+    m_Desc.BehaviorFlags |= Vantrel::SkillBasedFlags::kLineOfSightCheckWhenChoosingSkill;
+    m_Behavior.reset();
+    GameObject::ms_LineOfSightTest = [&c](const glm::vec3&, const glm::vec3&, GameObject**) { return !c.outOfSight; };
+    Enemy& enemy = attackingEnemy();
+    SkillManager::getInstance()->setOnCooldown(enemy.get()->getName(), m_Slash.getName(), c.coolingDown);
+    step();
+    EXPECT_EQ(enemy.actor().getSkillActivations().size(), c.strikes ? 1u : 0u);
+    SkillManager::getInstance()->setOnCooldown(enemy.get()->getName(), m_Slash.getName(), false);
+    m_Slash.m_TargetDistanceMin = 0.0f;
+    m_Slash.m_AimConeAngle = 0.0f;
+    m_Slash.m_AimOffsetAngle = 0.0f;
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(EnemyStrike, NothingToStrikeCloseByPostponesBySecond)
 {
   m_Desc.SkillEntry.clear();

@@ -8,12 +8,14 @@
 
 #include "VTBaseEnemyAIBehavior.h"
 #include "VTAIBehaviors.h"
+#include "VTApplicationModule.h"
 #include "VTEnemyAIBehaviorAggressive.h"
 
 #include "TesselCoreAIBehaviorLibrary.h"
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreApplication.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameMessageManager.h"
@@ -26,6 +28,7 @@
 #include "TesselCorePhysicsSkeleton.h"
 #include "TesselCoreSkillLibrary.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselCoreSpawnedObjectPool.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselCoreTimer.h"
 #include "TesselFoundationGlobals.h"
@@ -423,5 +426,66 @@ TEST_F(ShippedPlayDemoEnemy, ThePlayersShippedBlowsKillItOnce)
   player->activateSkill(Name32(0xDEA407CBu), true, Name32(), 0u, Name32(), 1.0f, 1.0f, m_Enemy);
   frames(60u);
   EXPECT_EQ(deaths.killers.size(), 1u) << "the dead die once";
+}
+// The demo enemy is one of its level's pool's and has no spawner. Killed by the player's
+// shipped blows, its body lies its five seconds; then the game's frame, which no camera
+// watches here, takes it out of the level and hands it back to the pool.
+class GameCoreLetterShippedKill : public ShippedPlayDemoEnemy
+{
+protected:
+  void SetUp() override
+  {
+    ShippedPlayDemoEnemy::SetUp();
+    m_Application = new Application();
+    m_Module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
+    m_Application->setApplicationModule(m_Module);
+  }
+  void TearDown() override
+  {
+    ShippedPlayDemoEnemy::TearDown();
+    delete m_Application;
+  }
+  void gameFrames(uint32_t p_Count)
+  {
+    for (uint32_t frame = 0u; frame < p_Count; ++frame)
+      m_Application->runFrame(kFrame);
+  }
+
+  Application* m_Application = nullptr;
+  Vantrel::VantrelAppModule* m_Module = nullptr;
+};
+
+TEST_F(GameCoreLetterShippedKill, AKilledPooledEnemyWithoutASpawnerLeavesTheLevelForItsPool)
+{
+  // The body outlives its place in the level: the pool keeps it, and so does this test.
+  Ptr<GameObject> body;
+  for (const Ptr<GameObject>& object : m_Level->getObjects())
+    body = object.get() == m_Enemy ? object : body;
+  ASSERT_TRUE(body);
+  ASSERT_EQ(m_Enemy->_getCreator(), nullptr);
+  ASSERT_NE(m_Enemy->getQueryFlags() & SpawnedObjectPool::kPooledQueryFlag, 0u) << "the shipped level pools the enemy";
+  SpawnedObjectPool& pool = m_Level->getSpawnedObjectPool();
+  SpecialObjectDesc hero;
+  hero.name = Name32("char_hero");
+  hero.skillSelector = Name32("player_skills");
+  SpecialGameplayObjectsManager::initFromDescription(*m_Player, hero);
+  auto* player = m_Player->findComponent<ActorControllerComponent>();
+  const auto* stats = m_Enemy->findComponent<CharacterStatsComponent>();
+  m_Player->setWorldPosition(m_Enemy->getWorldPosition() + glm::vec3(0.0f, 0.0f, -200.0f));
+  gameFrames(45u);
+  for (int blow = 0; blow < 60 && stats->getHealth() > 0.0f; ++blow)
+  {
+    player->activateSkill(Name32(0xDEA407CBu), true, Name32(), 0u, Name32(), 1.0f, 1.0f, m_Enemy);
+    gameFrames(30u);
+  }
+  ASSERT_EQ(m_Enemy->findComponent<ActorControllerComponent>()->getActorState(), ActorControllerComponent::kDeadActorState);
+  // Four seconds after the last blow the body still lies where it fell.
+  gameFrames(120u);
+  EXPECT_EQ(m_Level->getByName(Name32("demo_enemy")), body.get());
+  EXPECT_FALSE(pool.isWaiting(body.get()));
+  gameFrames(60u);
+  EXPECT_EQ(m_Level->getByName(Name32("demo_enemy")), nullptr) << "the unseen body was taken out of the level";
+  EXPECT_TRUE(pool.isWaiting(body.get())) << "and waits in its pool";
+  EXPECT_TRUE(m_Module->getDeferredDespawn().getTrackedObjectsB().empty());
 }
 } // namespace

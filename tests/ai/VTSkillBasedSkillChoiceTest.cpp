@@ -113,6 +113,17 @@ TEST_F(SkillChoice, RangeAimAndRepetitionDecide)
   EXPECT_EQ(behavior.chooseSkill(&AIWorld::ai(actor), &data(), Name32("slash"), false), nullptr);
 }
 
+// The choice continues what the actor runs: with no skill running nothing is chosen.
+TEST_F(SkillChoice, GameCoreLetterNothingIsChosenWhileTheActorRunsNoSkill)
+{
+  Skill& slash = world.addSkill("slash");
+  addEntry(behavior.SkillEntry, "slash");
+  start();
+  EXPECT_EQ(behavior.chooseSkill(&AIWorld::ai(actor), &data(), Name32("slash"), false), nullptr);
+  runCurrentSkill();
+  EXPECT_EQ(behavior.chooseSkill(&AIWorld::ai(actor), &data(), Name32("slash"), false), &slash);
+}
+
 TEST_F(SkillChoice, ComboWindowOpensAfterItsStartAndClosesAfterItsEnd)
 {
   Skill& first = world.addSkill("combo_1");

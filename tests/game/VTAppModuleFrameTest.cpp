@@ -18,11 +18,13 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "TesselUIInputScript.h"
+#include "VTDroneModuleItemData.h"
 #include "VTGameStates.h"
 #include "VTKeypad.h"
 #include "VTLevelLoadingGameState.h"
 #include "VTNextMainGameState.h"
 #include "VTTestWorld.h"
+#include "VTTutorialHints.h"
 #include "VTUIMenu.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +228,31 @@ TEST_F(ModuleFrame, SaveIsAllowedInGameplayOnly)
   EXPECT_FALSE(m_World.module->isSaveAllowed());
   // Saving is refused where it is not allowed, without reaching the engine.
   EXPECT_FALSE(m_World.module->saveGame("never_written.sav"));
+}
+
+// The engine's load-and-save switch comes before every other reason; off, nothing saves.
+TEST_F(ModuleFrame, GameCoreLetterSavesWaitForTheEnginesLoadSaveSwitch)
+{
+  showOnly({"NextMain"});
+  setMainLevel(Name32("arena"));
+  ASSERT_TRUE(m_World.module->isSaveAllowed());
+  m_World.module->setLoadSaveEnabled(false);
+  EXPECT_FALSE(m_World.module->isSaveAllowed());
+  EXPECT_FALSE(m_World.module->saveGame("never_written.sav"));
+  m_World.module->setLoadSaveEnabled(true);
+  EXPECT_TRUE(m_World.module->isSaveAllowed());
+}
+
+// Going back to the main menu hides the game's loading shape.
+TEST_F(ModuleFrame, GameCoreLetterReturnToMainMenuHidesTheLoadingShape)
+{
+  Tessel::UI3D::ShapeManager shapes;
+  Ptr<Tessel::UI3D::Shape> shape(new Tessel::UI3D::Shape(Name32(0xD69BA381u)));
+  shape->setVisible(true);
+  shapes.addShape(shape);
+  showOnly({"NextMain"});
+  EXPECT_TRUE(m_World.module->returnToMainMenu(0));
+  EXPECT_FALSE(shape->isVisible());
 }
 
 TEST_F(ModuleFrame, DisabledMenuRequestsAnAutosaveUnlessRefused)
@@ -452,6 +479,66 @@ TEST_F(ModuleFrame, ReceivedItemsAreAnnounced)
   EXPECT_EQ(module.getNotifications().getEntries()[1].backgroundImage, Name32("tier1_background_32"));
   EXPECT_EQ(module.getFirstPickupSeenBits(), 32u);
   ItemTypeManager::getInstance()->clear();
+}
+
+// A received item's line names it by its display text with its small icon and its level as a
+// roman numeral; a plan brings its product along with the product's banner; the first of a
+// tracked item becomes a favourite; a seen tracked item whose instance carries the first flag
+// bit gets its banner; the upgrade kits ask for their tutorial hints.
+TEST_F(ModuleFrame, GameCoreLetterReceivedItemsNameThemselvesAndBringWhatTheyPromise)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  Ptr<GameObject> player = m_World.makePlayer();
+  auto* inventory = player->findComponent<InventoryComponent>();
+  ItemTypeManager& types = *ItemTypeManager::getInstance();
+  Tessel::UI3D::TextComponent::setLocalizedString(Name32(0x8DF38F92u), "Received:");
+  const auto fire = [&player](Name32 p_Item, int32_t p_Count) {
+    Object sender(Name32("inventory"));
+    sender.fireEvent(Name32("EventItemAddedToInventory"), new ItemAddedEventArgs(&sender, player.get(), p_Item, p_Count));
+  };
+
+  ItemType* plan = types.addItemType(Name32("item_plan_blade"), 0x0u);
+  plan->setDescriptiveName(Name32("TXT_PLAN_BLADE"));
+  plan->setIconNameSmall(Name32("icon_plan_small"));
+  plan->setItemLevel(3);
+  Tessel::UI3D::TextComponent::setLocalizedString(Name32("TXT_PLAN_BLADE"), "Blade plan $ItemLevel$");
+  Vantrel::ItemDataConstructionPlanDesc planData;
+  planData.ItemTypeName = Name32("item_blade");
+  ASSERT_TRUE(plan->createAdditionalData(Name32("ItemDataConstructionPlan"), &planData));
+  ItemType* blade = types.addItemType(Name32("item_blade"), 0x2u);
+  blade->setItemLevel(2);
+  inventory->addItem(Name32("item_plan_blade"), 1u);
+  fire(Name32("item_plan_blade"), 1);
+  ASSERT_EQ(module.getNotifications().size(), 1u);
+  EXPECT_EQ(module.getNotifications().getEntries()[0].text, "Received: <fx at=0.1>1x</fx> Blade plan III (1)");
+  EXPECT_EQ(module.getNotifications().getEntries()[0].iconImage, Name32("icon_plan_small"));
+  ASSERT_TRUE(inventory->hasItem(Name32("item_blade"))) << "the plan's product comes with it";
+  ASSERT_FALSE(module.getPendingItemEvents().empty());
+  EXPECT_EQ(module.getPendingItemEvents().back().itemType, blade);
+  EXPECT_EQ(module.getPendingItemEvents().back().kind, 1);
+  const size_t banners = module.getPendingItemEvents().size();
+  fire(Name32("item_plan_blade"), 1);
+  EXPECT_EQ(module.getPendingItemEvents().size(), banners) << "an owned product is not given again";
+
+  const Name32 medkit(0x8E377A3Au);
+  types.addItemType(medkit, 0x800u | 0x4000000u);
+  Ptr<ItemInstance> kit = inventory->addItem(medkit, 1u);
+  fire(medkit, 1);
+  EXPECT_TRUE(kit->isFavorite()) << "the first tracked pickup";
+  kit->setInstanceFlags(kit->getInstanceFlags() | 0x1u);
+  const size_t before = module.getPendingItemEvents().size();
+  fire(medkit, 1);
+  ASSERT_EQ(module.getPendingItemEvents().size(), before + 1u);
+  EXPECT_EQ(module.getPendingItemEvents().back().kind, 14);
+
+  Vantrel::TutorialHints::clearAllHints();
+  types.addItemType(Name32(0xC62376B5u), 0x200u);
+  inventory->addItem(Name32(0xC62376B5u), 1u);
+  fire(Name32(0xC62376B5u), 1);
+  EXPECT_TRUE(Vantrel::TutorialHints::areHintsRequested(0x11u));
+  EXPECT_FLOAT_EQ(Vantrel::TutorialHints::getHintDelay(), 1.5f);
+  Vantrel::TutorialHints::clearAllHints();
+  types.clear();
 }
 
 // What the engine's inventory announces and what the menu queues for the bank reach the same

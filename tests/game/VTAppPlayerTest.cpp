@@ -3,6 +3,7 @@
 // combat rules the module wires to the engine and the main game states.
 
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselCoreWeapon.h"
 #include "TesselFoundationAssert.h"
@@ -124,6 +125,30 @@ TEST(VTAppPlayer, StartUpBuildsTheHeroItsCompanionsItsInventoryDoubleAndTheDrone
   ASSERT_EQ(module.getHeroChildNames().size(), hero->getChildCount());
   for (uint32_t i = 0u; i < hero->getChildCount(); ++i)
     EXPECT_EQ(module.getHeroChildNames()[i], hero->getChildByIndex(i)->getName());
+}
+
+// The hero's parts and their own parts carry the small bounding sphere hint.
+TEST(VTAppPlayer, GameCoreLetterTheHerosPartsGetTheSmallBoundingSphereHint)
+{
+  TestWorld world;
+  GameObject* hero = world.module->getPlayer();
+  ASSERT_NE(hero, nullptr);
+  size_t models = 0u;
+  const auto check = [&models](const GameObject* p_Part) {
+    if (const auto* model = p_Part->findComponent<ModelComponent>())
+    {
+      ++models;
+      EXPECT_FLOAT_EQ(model->getBoundingSphereSizeHint(), 5.0f) << p_Part->getName().getString().c_str();
+    }
+  };
+  for (uint32_t i = 0u; i < hero->getChildCount(); ++i)
+  {
+    const GameObject* child = hero->getChildByIndex(i);
+    check(child);
+    for (uint32_t j = 0u; j < child->getChildCount(); ++j)
+      check(child->getChildByIndex(j));
+  }
+  EXPECT_GT(models, 0u) << "the shipped hero has drawn parts";
 }
 
 TEST(VTAppPlayer, ANewGameRunKeepsTheObjectsAndResetsInventoryAndStats)

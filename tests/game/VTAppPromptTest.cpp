@@ -2,6 +2,8 @@
 // camera.
 
 #include "TesselCoreCombat.h"
+#include "TesselCoreConversation.h"
+#include "TesselCoreConversationGameState.h"
 #include "TesselCoreLevel.h"
 #include "TesselMath2.h"
 #include "TesselUI3DShapeManager.h"
@@ -12,6 +14,8 @@
 #include "VTTestWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
 
 #include <cmath>
 #include <numbers>
@@ -183,6 +187,53 @@ TEST_F(VTAppPrompt, AMasterObjectShowsThePromptOverItsHotspotFacingTheCamera)
   m_Module->onMasterObjectUnset(*std::make_unique<EventArgs>(nullptr, Name32::Blank, 0u));
   EXPECT_EQ(m_Module->getHintTarget().getLive(), nullptr);
   EXPECT_EQ(countPlayed(0x3957a33cu), 1u);
+}
+
+// A master object set while a conversation holds the game: a playing conversation goes on, a
+// suspended one is stopped, and a conversation state left without a conversation goes.
+TEST_F(VTAppPrompt, GameCoreLetterAConversationOnTopIsEndedOnlyWhenItIsStale)
+{
+  rapidjson::Document document;
+  document.Parse(R"({"conversations": [{"name": "prompt_talk", "exitBlock": -1, "blocks": [
+    {"sentences": [{"table": "npc_prompt", "text": "hello", "seconds": 30}]}]}]})");
+  ConversationManager& conversations = *ConversationManager::getInstance();
+  ASSERT_TRUE(conversations.createFrom(document));
+  GameStateManager& states = *GameStateManager::getInstance();
+  const Name32 conversationState("ConversationGameState");
+  const struct
+  {
+    const char* name;
+    bool playing;
+    bool suspended;
+    bool conversationAfter;
+    bool stateAfter;
+  } cases[] = {
+      {"a playing conversation", true, false, true, true},
+      {"a suspended conversation", true, true, false, true},
+      {"no conversation", false, false, false, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ConversationManager::stopAllConversations();
+    conversations.update(0.0f);
+    states.popAllGameStates();
+    states.pushGameState(Name32("NextMain"));
+    if (c.playing)
+    {
+      ConversationInstance* instance = conversations.startConversation(Name32("prompt_talk"));
+      ASSERT_NE(instance, nullptr);
+      if (c.suspended)
+        instance->suspend();
+    }
+    ASSERT_TRUE(ConversationGameState::enter());
+    ASSERT_EQ(states.getTopGameStateName(), conversationState);
+    setMaster();
+    EXPECT_EQ(conversations.isConversationPlaying(Name32("prompt_talk")), c.conversationAfter);
+    EXPECT_EQ(states.getTopGameStateName() == conversationState, c.stateAfter);
+  }
+  ConversationManager::stopAllConversations();
+  conversations.clear();
 }
 
 TEST_F(VTAppPrompt, HidingCutsTheShowSequenceShort)

@@ -4,6 +4,10 @@
 #include "VTAppTutorialText.h"
 #include "VTTestWorld.h"
 
+#include "TesselCoreCombat.h"
+#include "TesselCoreGameState.h"
+#include "TesselCoreTimer.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -76,6 +80,9 @@ TEST(VTAppTutorialText, SecondTextComesUpAfterTheFirstPanelEnded)
 {
   VantrelTest::TestWorld world;
   Vantrel::VantrelAppModule& module = *world.module;
+  // Tutorial texts show in the action-driven game.
+  Tessel::Core::GameStateManager::getInstance()->popAllGameStates();
+  Tessel::Core::GameStateManager::getInstance()->pushGameState(Name32("NextMain"));
   Vantrel::ShowTutorialTextActionData first;
   first.setTutorialStringID(Name32("tut_first"));
   first.duration = 1.0f;
@@ -104,5 +111,42 @@ TEST(VTAppTutorialText, SecondTextComesUpAfterTheFirstPanelEnded)
   for (int frame = 0; frame < 50; ++frame)
     module.updateTutorialPanel(0.1f);
   EXPECT_FALSE(module.isTutorialSkipPromptShown());
+}
+
+// A tutorial text shows only in the action-driven game; shown, it plays its show sequence,
+// keeps its flags for the confirm press, and holds the game clock still when it asks to.
+TEST(VTAppTutorialText, GameCoreLetterATextShowsInTheActionGameAndHoldsWhatItAsks)
+{
+  VantrelTest::TestWorld world;
+  Vantrel::VantrelAppModule& module = *world.module;
+  Tessel::Core::GameStateManager& states = *Tessel::Core::GameStateManager::getInstance();
+  Tessel::Core::TimedActionSequenceManager& sequences = *Tessel::Core::TimedActionSequenceManager::getInstance();
+  Tessel::Core::Clock* clock = Tessel::Core::ClockManager::getInstance()->getClock(Name32(0xE95D30FCu));
+  if (clock == nullptr)
+    clock = Tessel::Core::ClockManager::getInstance()->createClock(Name32(0xE95D30FCu));
+  Vantrel::ShowTutorialTextActionData text;
+  text.setTutorialStringID(Name32("tut_paused"));
+  text.duration = 1.0f;
+  text.options = 0x10u | 0x02u;
+
+  states.popAllGameStates();
+  states.pushGameState(Name32("Menu"));
+  module.showTutorialText(text);
+  EXPECT_FALSE(module.isTutorialTextVisible()) << "not outside the action-driven game";
+  EXPECT_FALSE(module.getQueuedTutorialText().textId.valid());
+
+  states.popAllGameStates();
+  states.pushGameState(Name32("NextMain"));
+  sequences.clear();
+  clock->start();
+  module.showTutorialText(text);
+  ASSERT_TRUE(module.isTutorialTextVisible());
+  EXPECT_EQ(module.m_TutorialTextFlags, 0x12u);
+  EXPECT_TRUE(clock->isStopped());
+  const auto& played = sequences.getPlayed();
+  ASSERT_FALSE(played.empty());
+  EXPECT_EQ(played.back().name, Name32(0xED61B8C1u)) << "the choice text's show sequence";
+  clock->start();
+  sequences.clear();
 }
 } // namespace

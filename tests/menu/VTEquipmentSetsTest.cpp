@@ -556,6 +556,39 @@ TEST_F(EquipmentSetsWorld, SetsAreStoredSwitchedOverFramesAndAppliedAfterASaveAn
   EXPECT_EQ(sets().activeSet, 0u);
   det->setDone(Name32(0x1145B6E3u), false);
 }
+
+// A load puts the saved set on again; the bonus that brings back is not news, and no text id
+// is shown while the save game is applied.
+TEST_F(EquipmentSetsWorld, GameCoreLetterTheSetALoadPutsOnAnnouncesNoBonus)
+{
+  Tessel::Renderer::Testing::TemporaryDirectory directory{"vantrel-load-bonus"};
+  Quest* det = QuestManager::getInstance()->add(Name32("DET"));
+  det->addChecklistItem(Name32(0x1145B6E3u), true);
+  context->player->fireEvent(Vantrel::NextUIGameState::kEventOpenCharacterMenu, nullptr);
+  ASSERT_EQ(GameStateManager::getInstance()->getTopGameState(), menu);
+  Ptr<ItemInstance> head = add(kHead);
+  add(kBody);
+  add(kArm);
+  add(kArm);
+  add(kLeg);
+  VTHelper::equipItemSet(head.get());
+  ASSERT_EQ(announcedBonus(), kTextSetBonusHalf);
+  IntEventArgs store(nullptr, 1);
+  menu->refreshEquipmentPages(store);
+  ASSERT_EQ(sets().gearItemTypeNames[0][2], kHead);
+  const std::string path = directory.path("bonus.sav");
+  ASSERT_TRUE(world.module->ApplicationModule::saveGame(path.c_str()));
+  menu->applyEquipmentSet(1u);
+  ASSERT_FALSE(head->isEquipped());
+  ASSERT_EQ(announcedBonus(), Name32::Blank) << "the empty set wears no bonus";
+
+  ASSERT_TRUE(world.module->loadGame(path.c_str()));
+  const ItemInstance* worn = VTHelper::getEquippedGearItem(2u, *context);
+  ASSERT_TRUE(worn != nullptr && worn->getItemTypeName() == kHead) << "the load wears the saved set";
+  EXPECT_EQ(world.module->getLastInstantMessage(), Name32(0x63ea305bu)) << "the marker of the last look stays the last message";
+  EXPECT_EQ(announcedBonus(), Name32::Blank) << "the bonus counts as known";
+  det->setDone(Name32(0x1145B6E3u), false);
+}
 } // namespace EquipmentSetsTest
 
 namespace EquipmentSetsTest

@@ -185,6 +185,7 @@ void Level::updateActors(float p_Seconds) const
     actor->releaseEndedSkillInstances(actors);
   for (ActorControllerComponent* actor : actors)
   {
+    actor->m_StateTime += p_Seconds;
     actor->updateSkill(p_Seconds);
     actor->updateHitReaction(p_Seconds);
   }
