@@ -1,14 +1,19 @@
 // The HUD's hint lists against their steps: a focused hint that unloads takes the panel with it
 // and leaves the other markers in order, and a level change empties the lists and shows the
 // status bars, except for the levels that keep them as they are. The injectable slots light up
-// when the player can pay for their skills.
+// when the player can pay for their skills, and a screen conversation turns the camera up and
+// down as the player's vertical look setting has it.
 
 #include "TesselCoreCameraComponent.h"
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreItem.h"
 #include "TesselCorePhysics.h"
 #include "TesselCoreSkillLibrary.h"
 #include "TesselFoundationJsonUtil.h"
 #include "TesselUI3DShape.h"
+#include "TesselUISystem.h"
+#include "VTConversationInstanceListenerNext.h"
+#include "VTConversationTestWorld.h"
 #include "VTHintComponents.h"
 #include "VTHudWorld.h"
 #include "VTImplantInstanceData.h"
@@ -210,6 +215,53 @@ TEST(HudLetterSlots, AnInjectableLightsUpWhenThePlayerCanPayForItsShippedSkill)
     world.hud->refreshHud(true, false, false, &injectables, nullptr);
     for (int32_t i = 0; i < 5; ++i)
       EXPECT_EQ(lit(i), c.lit[i] < 0 ? before : c.lit[i] == 1) << slots[i].item << " at energy " << c.energy;
+  }
+}
+
+class HudLetterConversation : public ConversationTestWorld
+{
+protected:
+  void TearDown() override
+  {
+    listener.reset();
+    ConversationTestWorld::TearDown();
+    Tessel::UI::System::destroyAllShapes();
+    InterpolatorManager::getInstance()->clear();
+  }
+  std::unique_ptr<Vantrel::Cobble::ConversationInstanceListener> listener;
+};
+
+// The vertical look setting, not the horizontal one, decides whether the camera's up and down
+// are inverted while a screen conversation runs, for the stick and for the mouse.
+TEST_F(HudLetterConversation, AScreenConversationTurnsTheCameraByTheVerticalLookSetting)
+{
+  const Name32 kCamera(0x514EB665u);
+  const Name32 kCameraMouse(0x0D6F0E2Bu);
+  setTexts({"hello"});
+  struct Case
+  {
+    bool vertical, horizontal;
+  };
+  const Case cases[] = {{true, false}, {false, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.vertical ? "vertical look inverted" : "horizontal look inverted");
+    // The settings as the module reads them at start-up, before the input system exists.
+    Globals::inputSystem = nullptr;
+    world.module->setCameraXAxisInverted(c.vertical);
+    world.module->setCameraYAxisInverted(c.horizontal);
+    Globals::inputSystem = &m_Input;
+    listener = std::make_unique<Vantrel::Cobble::ConversationInstanceListener>();
+    ConversationInstance::setListener(listener.get());
+    ConversationInstance* instance = start(R"({"conversations": [{"name": "talk", "screen": true, "blocks": [
+        {"sentences": [{"table": "npc_mara", "text": "hello", "seconds": 5}]}]}]})");
+    ASSERT_EQ(listener->getCurrentInstance(), instance);
+    EXPECT_EQ(m_Input.getUserInputPollEventBindingYInverted(kCamera), c.vertical);
+    EXPECT_EQ(m_Input.getUserInputPollEventBindingYInverted(kCameraMouse), c.vertical);
+    ConversationInstance::setListener(nullptr);
+    ConversationManager::stopAllConversations();
+    ConversationManager::getInstance()->clear();
+    listener.reset();
   }
 }
 } // namespace HudLetterTest
