@@ -365,7 +365,9 @@ void ConversationInstanceListener::onConversationStarted(ConversationInstance* p
   }
   Application* application = Application::getInstancePtr();
   auto* module = application != nullptr ? dynamic_cast<VantrelAppModule*>(application->getApplicationModule()) : nullptr;
-  const bool inverted = module != nullptr && module->getCameraYAxisInverted();
+  // The camera's up and down follow the vertical look setting, the one the module keeps as
+  // its camera's x-axis inversion.
+  const bool inverted = module != nullptr && module->getCameraXAxisInverted();
   if (Tessel::Core::Globals::inputSystem != nullptr)
   {
     Tessel::Core::Globals::inputSystem->setUserInputPollEventBindingYInverted(kCameraBinding, inverted);

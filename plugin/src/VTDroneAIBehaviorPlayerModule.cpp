@@ -608,8 +608,10 @@ void DroneAIBehaviorPlayer::updateChargeRing(DroneAIBehaviorPlayerData* p_Data)
         parent->animate(kShapeAlpha, 1.0f, 0.2f, 10u);
       p_Data->m_ChargeRingShown = 1u;
     }
+    // The projection counts y downward from the top of the view, the sheet upward from its
+    // centre: the ring sits a tenth of the view below the drone.
     ring->setPosition(Tessel::Math2::UVector2{std::clamp(projected.x - 0.5f, -0.48f, 0.48f), 0.0f,
-                                              std::clamp(projected.y - 0.4f, -0.48f, 0.48f), 0.0f});
+                                              std::clamp(0.4f - projected.y, -0.48f, 0.48f), 0.0f});
     const float angle = 2.0f * Tessel::Math2::kPi / length * p_Data->getFireWindowRemaining();
     Tessel::UI3D::Shape* dial = ring->getChildShapeByIndex(0u);
     for (Tessel::UI3D::Shape* shape : {dial, shadow})
@@ -629,6 +631,6 @@ void DroneAIBehaviorPlayer::updateChargeRing(DroneAIBehaviorPlayerData* p_Data)
     p_Data->m_ChargeRingShown = 0u;
   }
   if (ring->getAlphaValue() > 0.5f)
-    ring->setPosition(Tessel::Math2::UVector2{projected.x - 0.5f, 0.0f, projected.y - 0.4f, 0.0f});
+    ring->setPosition(Tessel::Math2::UVector2{projected.x - 0.5f, 0.0f, 0.4f - projected.y, 0.0f});
 }
 } // namespace Vantrel

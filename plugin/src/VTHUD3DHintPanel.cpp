@@ -17,6 +17,7 @@
 #include "VTPropertyNames.h"
 
 #include <string>
+#include <vector>
 
 namespace Vantrel
 {
@@ -78,18 +79,25 @@ String backgroundOfItem(const ItemType& p_Type)
   return String();
 }
 
-// One line per item of the container, in its order. Items that the container drops at level 0
-// are left out of the list; the panel shows what is there and never changes the container.
-String containerItemList(const InventoryComponent& p_Container)
+// One line per item of the container, in its order. The plans the container holds at level 0
+// are taken out of it first: they are no loot.
+String containerItemList(InventoryComponent& p_Container)
 {
+  std::vector<Ptr<ItemInstance>> levelZeroPlans;
+  for (const Ptr<ItemInstance>& item : p_Container.getItems())
+  {
+    const ItemType* type = item != nullptr ? item->getItemType() : nullptr;
+    if (type != nullptr && (type->getFlags() & kRemovedAtLevelZero) != 0u && item->getItemLevel() == 0)
+      levelZeroPlans.push_back(item);
+  }
+  for (const Ptr<ItemInstance>& plan : levelZeroPlans)
+    p_Container.removeItem(plan);
   String text;
   bool first = true;
   for (const Ptr<ItemInstance>& item : p_Container.getItems())
   {
     const ItemType* type = item != nullptr ? item->getItemType() : nullptr;
     if (type == nullptr)
-      continue;
-    if ((type->getFlags() & kRemovedAtLevelZero) != 0u && item->getItemLevel() == 0)
       continue;
     const Tessel::Foundation::Name32 line = type->getShortDescription().valid() && (type->getFlags() & kUntieredItem) != 0u
                             ? type->getShortDescription()
@@ -196,8 +204,8 @@ void HUD3D::showHintPanelContent(WeakPtr<HintComponent> p_Hint)
       text->setLocalizedStringID(hint->getHintTitle());
   }
 
-  const GameObject* parent = object != nullptr ? object->getParent() : nullptr;
-  const InventoryComponent* container = parent != nullptr ? parent->findComponent<InventoryComponent>() : nullptr;
+  GameObject* parent = object != nullptr ? object->getParent() : nullptr;
+  InventoryComponent* container = parent != nullptr ? parent->findComponent<InventoryComponent>() : nullptr;
   if (!hint->getHintBackgroundIcon().valid() && container != nullptr && !container->getItems().empty())
   {
     const Ptr<ItemInstance>& first = container->getItems().front();

@@ -145,7 +145,8 @@ void HUD3D::updateActionSlotUsable(int32_t p_Slot, ItemInstance* p_Item)
   const Skill* skill = type != nullptr ? SkillManager::getInstance()->getSkillByName(type->getItemSkillName()) : nullptr;
   if (stats == nullptr || skill == nullptr)
     return;
-  const int32_t change = skill->m_EnergyChange;
+  // The skill keeps its cost as the (negative) change of its user's energy.
+  const int32_t change = skill->m_EnergyCost;
   if (change > 0)
     return;
   if (change < 0)
@@ -158,7 +159,14 @@ void HUD3D::updateActionSlotUsable(int32_t p_Slot, ItemInstance* p_Item)
       actionSlotUsable[p_Slot] = cost <= stats->getMana() ? 1u : 0u;
     }
   }
-  // An item that costs no energy does not count as usable, whatever injections it has left.
+  else
+  {
+    // A free item is usable while it holds injections, or when it holds none by design.
+    const auto* injections = dynamic_cast<const ItemInstanceDataImplant*>(p_Item->getAdditionalData().getLive());
+    const uint32_t capacity = injections != nullptr ? injections->getNumberOfInjections() : 0u;
+    const uint32_t remaining = injections != nullptr ? injections->getRemainingInjections() : 0u;
+    actionSlotUsable[p_Slot] = capacity != 0u && remaining == 0u ? 0u : 1u;
+  }
   Shape* burst = shape(actionSlotBurstShapes[p_Slot]);
   Shape* parent = burst != nullptr ? burst->getParentShape() : nullptr;
   if (auto* effect = parent != nullptr ? parent->getComponentByName<ParticleEffectComponent>() : nullptr)

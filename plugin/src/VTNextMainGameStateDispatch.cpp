@@ -403,12 +403,8 @@ bool NextMainGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p
   }
   if (action == Name32("kill_player"))
   {
-    // A developer action: it acts only with the cheats on.
-    if (areCheatsEnabled())
-    {
-      if (CharacterStatsComponent* playerStats = stats())
-        playerStats->setHealth(0.0f);
-    }
+    if (CharacterStatsComponent* playerStats = stats())
+      playerStats->setHealth(0.0f);
   }
   if (action == kEquipOfferedAction && m_PendingItemType != nullptr)
     equipOfferedItem();
@@ -752,14 +748,10 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
     m_EvadeStance = !m_EvadeStance;
   else if (isOneOf(p_Action, {"lock_cursor", "unlock_cursor", "toggle_cursor_locked"}))
   {
-    // Developer actions: they act only with the cheats on.
-    if (areCheatsEnabled())
-    {
-      if (p_Action == Name32("toggle_cursor_locked"))
-        Cursor::setLocked(!Cursor::isLocked(), false);
-      else
-        Cursor::setLocked(p_Action == Name32("lock_cursor"), false);
-    }
+    if (p_Action == Name32("toggle_cursor_locked"))
+      Cursor::setLocked(!Cursor::isLocked(), false);
+    else
+      Cursor::setLocked(p_Action == Name32("lock_cursor"), false);
   }
   else if (p_Action == Name32("open_inventory"))
   {
@@ -777,10 +769,7 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
     }
   }
   else if (p_Action == Name32("pop_game_state"))
-  {
-    if (areCheatsEnabled())
-      GameStateManager::getInstance()->popGameState();
-  }
+    GameStateManager::getInstance()->popGameState(true);
   else if (p_Action == Name32("activate_zoom_in"))
     activateZoom();
   else if (p_Action == Name32("deactivate_zoom_in"))

@@ -16,6 +16,7 @@
 #include "TesselUI3DShape.h"
 #include "VTApplicationModule.h"
 #include "VTImplantInstanceData.h"
+#include "VTInjectionSkills.h"
 
 namespace Vantrel
 {
@@ -128,7 +129,7 @@ bool NextMainGameState::tryAutoRefillInjection(int32_t p_Slot)
   ItemInstanceDataImplant* implant = implantData(item);
   const uint32_t current = implant != nullptr ? implant->getRemainingInjections() : 0u;
   const Skill* skill = implant != nullptr ? SkillManager::getInstance()->getSkillByName(implant->getItemSkillName()) : nullptr;
-  if (skill == nullptr || implant == nullptr || current >= implant->getNumberOfInjections())
+  if (!isInjectionSkill(skill) || implant == nullptr || current >= implant->getNumberOfInjections())
     return false;
   const int32_t energy = playerStats != nullptr ? playerStats->getManaAbsolute() : 0;
   if (energy < -skill->m_EnergyCost)

@@ -12,6 +12,7 @@
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
 #include "VTImplantInstanceData.h"
+#include "VTInjectionSkills.h"
 #include "VTNextMainGameState.h"
 
 #include <algorithm>
@@ -30,7 +31,6 @@ const Name32 kFullHealthReminderSequence(0x7271DA75u);
 const Name32 kInjectableReminderSequence(0xDE9B636Cu);
 const Name32 kReminderTextHideSequence(0x3617F2D7u);
 const Name32 kReminderAnsweredSequence(0x1EDFB61Eu);
-const Name32 kInjectionSkills[3] = {Name32(0x9C9C14B5u), Name32(0x404BAFBEu), Name32(0xB1643DCDu)};
 const Name32 kActionRefusedSequence(0x59B4704Bu);
 const Name32 kRefusalHintSequence(0x4B051D6Bu);
 const Name32 kActionRefusedSound(0xC152C7A5u);
@@ -75,8 +75,7 @@ bool NextMainGameState::hasInjectionSkillEquipped() const
     const auto* data = dynamic_cast<const ItemInstanceDataImplant*>(item->getAdditionalData().getLive());
     const Name32 skillName = data != nullptr ? data->getItemSkillName() : Name32();
     const Skill* skill = skillName.valid() ? SkillManager::getInstance()->getSkillByName(skillName) : nullptr;
-    if (skill != nullptr &&
-        std::find(std::begin(kInjectionSkills), std::end(kInjectionSkills), skill->getName()) != std::end(kInjectionSkills))
+    if (isInjectionSkill(skill))
       return true;
   }
   return false;

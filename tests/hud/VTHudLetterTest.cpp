@@ -1,12 +1,26 @@
 // The HUD's hint lists against their steps: a focused hint that unloads takes the panel with it
 // and leaves the other markers in order, and a level change empties the lists and shows the
-// status bars, except for the levels that keep them as they are.
+// status bars, except for the levels that keep them as they are. The injectable slots light up
+// when the player can pay for their skills, and a screen conversation turns the camera up and
+// down as the player's vertical look setting has it.
 
 #include "TesselCoreCameraComponent.h"
+#include "TesselCoreInterpolator.h"
+#include "TesselCoreItem.h"
 #include "TesselCorePhysics.h"
+#include "TesselCoreSkillLibrary.h"
+#include "TesselFoundationJsonUtil.h"
 #include "TesselUI3DShape.h"
+#include "TesselUISystem.h"
+#include "VTConversationInstanceListenerNext.h"
+#include "VTConversationTestWorld.h"
 #include "VTHintComponents.h"
 #include "VTHudWorld.h"
+#include "VTImplantInstanceData.h"
+#include "VTImplantItemData.h"
+#include "VTNextMainGameState.h"
+
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <string>
@@ -124,6 +138,130 @@ TEST(HudLetterHints, ALevelChangeEmptiesTheHintsAndShowsTheBarsOutsideTheIntro)
     EXPECT_EQ(hud.focusedHintMarker, nullptr);
     for (const ObjectID& bar : {hud.healthBarShape, hud.staminaBarShape, hud.energyBarShape})
       EXPECT_EQ(world.shape(bar)->isVisible(), c.barsShown);
+  }
+}
+
+// The shipped skills keep a cost as a negative energy value: an injectable whose skill costs
+// energy lights up once the player's energy covers it, one whose skill gives energy never, and
+// a free one while it holds injections.
+TEST(HudLetterSlots, AnInjectableLightsUpWhenThePlayerCanPayForItsShippedSkill)
+{
+  struct ShippedSkills
+  {
+    ShippedSkills()
+    {
+      rapidjson::Document skills;
+      EXPECT_TRUE(Tessel::Foundation::JsonUtil::loadFromFile("bin/SkillManager.bin", skills));
+      SkillLibrary::load(skills, "SkillManager.bin");
+      ItemType::ms_ItemTypeAdditionalDataProvider.registerFactory(
+          new ItemTypeAdditionalDataFactory<Vantrel::ItemDataImplant>(Name32("ItemDataImplant")));
+      ItemInstance::ms_ItemInstanceAdditionalDataProvider.registerFactory(
+          new ItemInstanceAdditionalDataFactory<Vantrel::ItemInstanceDataImplant>(Name32("ItemDataImplant")));
+    }
+    ~ShippedSkills()
+    {
+      ItemInstance::ms_ItemInstanceAdditionalDataProvider.removeFactory(Name32("ItemDataImplant"));
+      ItemType::ms_ItemTypeAdditionalDataProvider.removeFactory(Name32("ItemDataImplant"));
+      SkillLibrary::clear();
+    }
+  } shipped;
+  World world;
+  InventoryComponent& inventory = *world.player->findComponent<InventoryComponent>();
+  // Slot by slot: the shipped skill the implant uses, its capacity and the injections it holds.
+  struct Slot
+  {
+    const char* item;
+    const char* skill;
+    uint32_t capacity, remaining;
+  };
+  const Slot slots[] = {{"hud_letter_implant_costly", "player_finisher", 3u, 2u}, // costs 20 of 300
+                        {"hud_letter_implant_giving", "player_attack_heavy_1", 3u, 2u},
+                        {"hud_letter_implant_free", "player_attack_light_1", 3u, 2u},
+                        {"hud_letter_implant_free_empty", "player_attack_light_1", 3u, 0u},
+                        {"hud_letter_implant_free_endless", "player_attack_light_1", 0u, 0u}};
+  HUD3D::InjectableTable injectables;
+  std::vector<Ptr<ItemInstance>> items;
+  for (const Slot& slot : slots)
+  {
+    ASSERT_NE(SkillManager::getInstance()->getSkillByName(Name32(slot.skill)), nullptr) << slot.skill;
+    ItemType* type = ItemTypeManager::getInstance()->addItemType(Name32(slot.item), 0x200u);
+    Vantrel::ItemDataImplantDesc desc;
+    desc.NumberOfInjections = slot.capacity;
+    type->createAdditionalData(Name32("ItemDataImplant"), &desc);
+    type->setItemSkillName(Name32(slot.skill));
+    items.push_back(inventory.addItem(Name32(slot.item), 1u));
+    static_cast<Vantrel::ItemInstanceDataImplant*>(items.back()->getAdditionalData().getLive())
+        ->setRemainingInjections(slot.remaining);
+    Vantrel::InjectableData entry;
+    entry.item = items.back();
+    injectables.push_back(entry);
+  }
+  auto lit = [&](int32_t p_Slot) {
+    const Shape* parent = world.shape(world.hud->actionSlotBurstShapes[p_Slot])->getParentShape();
+    return parent->getComponentByName<Tessel::UI3D::ParticleEffectComponent>()->isParticleEffectEnabled();
+  };
+  // A skill that gives energy leaves the slot's effect as it was (-1).
+  const bool before = lit(1);
+  struct Case
+  {
+    float energy;
+    int lit[5];
+  };
+  const Case cases[] = {{0.05f, {0, -1, 1, 0, 1}}, // 15 of 300: short of the cost
+                        {0.1f, {1, -1, 1, 0, 1}}};
+  for (const Case& c : cases)
+  {
+    world.stats().setMana(c.energy);
+    world.hud->refreshHud(true, false, false, &injectables, nullptr);
+    for (int32_t i = 0; i < 5; ++i)
+      EXPECT_EQ(lit(i), c.lit[i] < 0 ? before : c.lit[i] == 1) << slots[i].item << " at energy " << c.energy;
+  }
+}
+
+class HudLetterConversation : public ConversationTestWorld
+{
+protected:
+  void TearDown() override
+  {
+    listener.reset();
+    ConversationTestWorld::TearDown();
+    Tessel::UI::System::destroyAllShapes();
+    InterpolatorManager::getInstance()->clear();
+  }
+  std::unique_ptr<Vantrel::Cobble::ConversationInstanceListener> listener;
+};
+
+// The vertical look setting, not the horizontal one, decides whether the camera's up and down
+// are inverted while a screen conversation runs, for the stick and for the mouse.
+TEST_F(HudLetterConversation, AScreenConversationTurnsTheCameraByTheVerticalLookSetting)
+{
+  const Name32 kCamera(0x514EB665u);
+  const Name32 kCameraMouse(0x0D6F0E2Bu);
+  setTexts({"hello"});
+  struct Case
+  {
+    bool vertical, horizontal;
+  };
+  const Case cases[] = {{true, false}, {false, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.vertical ? "vertical look inverted" : "horizontal look inverted");
+    // The settings as the module reads them at start-up, before the input system exists.
+    Globals::inputSystem = nullptr;
+    world.module->setCameraXAxisInverted(c.vertical);
+    world.module->setCameraYAxisInverted(c.horizontal);
+    Globals::inputSystem = &m_Input;
+    listener = std::make_unique<Vantrel::Cobble::ConversationInstanceListener>();
+    ConversationInstance::setListener(listener.get());
+    ConversationInstance* instance = start(R"({"conversations": [{"name": "talk", "screen": true, "blocks": [
+        {"sentences": [{"table": "npc_mara", "text": "hello", "seconds": 5}]}]}]})");
+    ASSERT_EQ(listener->getCurrentInstance(), instance);
+    EXPECT_EQ(m_Input.getUserInputPollEventBindingYInverted(kCamera), c.vertical);
+    EXPECT_EQ(m_Input.getUserInputPollEventBindingYInverted(kCameraMouse), c.vertical);
+    ConversationInstance::setListener(nullptr);
+    ConversationManager::stopAllConversations();
+    ConversationManager::getInstance()->clear();
+    listener.reset();
   }
 }
 } // namespace HudLetterTest

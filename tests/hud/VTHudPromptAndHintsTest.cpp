@@ -444,7 +444,9 @@ TEST(HudHintMarkers, WorldPositionUsesTheBoxCentreAndTheRotatedOffset)
   EXPECT_NEAR(p.y, 0.0f, 1e-3f);
 }
 
-TEST(HudHintPanel, ContainerListLeavesTheContainerWhole)
+// A raised hint over a container lists its items; the plans it holds at level 0 are taken out of
+// the container first, and a plan of a level stays.
+TEST(HudHintPanel, ContainerListTakesOutTheLevelZeroPlans)
 {
   HintWorld world;
   ItemTypeManager* types = ItemTypeManager::getInstance();
@@ -458,7 +460,11 @@ TEST(HudHintPanel, ContainerListLeavesTheContainerWhole)
   InventoryComponent* inventory = crate->findComponent<InventoryComponent>();
   inventory->addItem(Name32("hud_test_cell"), 1u);
   inventory->addItem(Name32("hud_test_scrap"), 1u);
-  ASSERT_EQ(inventory->getItems().size(), 2u);
+  types->addItemType(Name32("hud_test_plan"), 0x1000000u)->setDescriptiveName(Name32("hud_test_plan_name"));
+  TextComponent::setLocalizedString(Name32("hud_test_plan_name"), "Plan");
+  inventory->addItem(Name32("hud_test_plan"), 1u, false, false, false, false, 1.0f, 2, -1, 0);
+  ASSERT_EQ(inventory->getItems().size(), 3u);
+  ASSERT_EQ(inventory->getItems().back()->getItemLevel(), 2);
   Ptr<GameObject> lid(new GameObject(Name32(0xec2ac9f0u)));
   lid->addComponent(Ptr<GameObjectComponent>(new HintComponent(lid.get(), nullptr)));
   crate->addChild(lid);
@@ -468,8 +474,10 @@ TEST(HudHintPanel, ContainerListLeavesTheContainerWhole)
   world.hud->showHintPanelContent(lid->getComponent<HintComponent>());
   const Shape* description = world.shape(world.hud->hintPanelShapes[2]);
   EXPECT_TRUE(description->isVisible());
-  EXPECT_EQ(std::string(description->getComponentByName<TextComponent>()->getText().c_str()), " Cell");
-  EXPECT_EQ(inventory->getItems().size(), 2u); // showing the list takes nothing away
+  EXPECT_EQ(std::string(description->getComponentByName<TextComponent>()->getText().c_str()), " Cell\nPlan");
+  ASSERT_EQ(inventory->getItems().size(), 2u);
+  EXPECT_EQ(inventory->getItems().front()->getItemTypeName(), Name32("hud_test_cell"));
+  EXPECT_EQ(inventory->getItems().back()->getItemTypeName(), Name32("hud_test_plan"));
   EXPECT_EQ(hint->getHintOffset(), glm::vec3(0.0f, 15.0f, 0.0f));
   EXPECT_NE(hint->getHintFlags() & HintFlags::AlwaysUseWorldPosition, 0u);
   const Shape* background = world.shape(world.hud->hintPanelShapes[1]);

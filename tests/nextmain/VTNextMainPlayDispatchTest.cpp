@@ -503,7 +503,9 @@ TEST(NextMainPlayDispatch, ARefusedActionIsQueuedAgain)
   EXPECT_EQ(early.world.input->getQueuedActionCount(), 0u);
 }
 
-TEST(NextMainPlayDispatch, DeveloperActionsActOnlyWithCheatsEnabled)
+// The cheat mode, the free camera and the player-input switch wait for the cheats; killing
+// the player, the cursor lock and leaving the state do not.
+TEST(NextMainPlayDispatch, OnlyTheCheatActionsWaitForTheCheats)
 {
   for (const bool on : {false, true})
   {
@@ -511,10 +513,11 @@ TEST(NextMainPlayDispatch, DeveloperActionsActOnlyWithCheatsEnabled)
     DispatchWorld w;
     w.cheats(on);
     w.dispatch("kill_player");
-    EXPECT_EQ(w.world.stats().getHealth() == 0.0f, on);
+    EXPECT_EQ(w.world.stats().getHealth(), 0.0f);
     w.world.stats().setHealth(1.0f);
+    Cursor::setLocked(false, false); // the state's activation may have locked it
     w.dispatch("lock_cursor");
-    EXPECT_EQ(Cursor::isLocked(), on);
+    EXPECT_TRUE(Cursor::isLocked());
     w.dispatch("toggle_god_mode");
     EXPECT_EQ(w.sequencePlayed(Name32("Global_as_cheatmode_on")), on);
     Ptr<GameObject> cameraObject(new GameObject(Name32("camera_influence")));
@@ -540,7 +543,7 @@ TEST(NextMainPlayDispatch, DeveloperActionsActOnlyWithCheatsEnabled)
     w.world.actor().removeActorFlags(0x4000u);
     w.pushState();
     w.dispatch("pop_game_state");
-    EXPECT_EQ(GameStateManager::getInstance()->getTopGameState() == nullptr, on);
+    EXPECT_EQ(GameStateManager::getInstance()->getTopGameState(), nullptr);
   }
 }
 
