@@ -15,8 +15,16 @@
 
 #include <cstdint>
 
+namespace Tessel::Renderer::RenderPasses
+{
+struct RenderPassFrameType;
+}
+
 namespace Tessel::Renderer::RenderPasses::Imgui
 {
+// The texts and profiler tokens the pass's frames open.
+const RenderPassFrameType& frameType();
+
 // Each buffer's size at start; a frame whose draw data does not fit its region makes the next
 // frame grow both.
 constexpr uint32_t kInitialBufferSize = 2097152u;

@@ -415,10 +415,15 @@ void deinit(Ref p_PassRef)
 }
 
 // ---- Recording ----------------------------------------------------------------------------------
+const RenderPassFrameType& frameType()
+{
+  static const RenderPassFrameType s_FrameType("ImGui", "Render Pass ImGui", "Render ImGui Pass");
+  return s_FrameType;
+}
+
 void render(Ref p_PassRef, uint8_t /*p_CameraIndex*/, float p_DeltaTime)
 {
-  static const RenderPassFrameType s_FrameType("ImGui");
-  const RenderPassFrame frame = RenderPassFrame::open<ImguiPool>(s_FrameType, p_PassRef);
+  const RenderPassFrame frame = RenderPassFrame::open<ImguiPool>(frameType(), p_PassRef);
   if (!frame.records())
     return;
   _recordDrawData(p_DeltaTime, p_PassRef);

@@ -19,6 +19,9 @@
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace Tessel::Renderer
@@ -29,6 +32,9 @@ constexpr uint32_t kFrameValuesProfileColor = 0x3F7FBFu;
 constexpr uint32_t kNoImage = 0xFFFFFFFFu;
 // An image of this quality level is not loaded yet and must not be projected.
 constexpr uint8_t kUnloadedQualityLevel = 1u;
+// The sky's irradiance estimate: its directions, and 4 pi over their count.
+constexpr size_t kSkyEstimateDirectionCount = 64u;
+constexpr float kSkyEstimateWeight = 0.19634955f;
 
 // The vector's components as stored, float or integer bits alike.
 void writeUintVector(uint32_t p_Offset, const glm::uvec4& p_Value)
@@ -114,8 +120,89 @@ void writeProjector(const FrameParameters& p_Parameters)
   UniformManager::writeParameter(offsetOf("DirectionalLightProjectorViewProjMatrix"), projectorViewProjection(p_Parameters));
 }
 
+// The sky's directions for its irradiance estimate, made once from the C library's generator:
+// each 32-bit number takes four bytes of rand() mod 255, the first byte lowest.
+const Foundation::Vector<glm::vec3>& skyEstimateDirections()
+{
+  static Foundation::Vector<glm::vec3> s_Directions;
+  const auto randomWord = []
+  {
+    uint32_t word = 0u;
+    for (uint32_t byte = 0u; byte < 4u; ++byte)
+      word |= uint32_t(rand() % 255) << (8u * byte);
+    return word;
+  };
+  while (s_Directions.size() < kSkyEstimateDirectionCount)
+  {
+    const float r1 = float(randomWord());
+    const float r2 = float(randomWord());
+    const float z = 2.0f * (r1 * 2.3283064e-10f) - 1.0f;
+    const float phi = r2 * 1.4629181e-9f;
+    const float ring = std::sqrt(1.0f - z * z);
+    s_Directions.push_back(glm::vec3(ring * std::cos(phi), ring * std::sin(phi), z));
+  }
+  return s_Directions;
+}
+
+// The sky model's radiance towards p_Direction for one channel: the distribution of its nine
+// coefficients A to I times the channel's scaled radiance.
+float skyRadiance(const float* p_Config, float p_Radiance, const glm::vec3& p_Direction, const glm::vec3& p_Sun)
+{
+  const float cosTheta = std::max(p_Direction.y, 0.0001f);
+  const float cosGamma = std::max(glm::dot(p_Direction, p_Sun), 0.0001f);
+  const float gamma = std::acos(cosGamma);
+  const float mie = (1.0f + cosGamma * cosGamma) /
+                    std::pow(1.0f + p_Config[8] * p_Config[8] - 2.0f * p_Config[8] * cosGamma, 1.5f);
+  return (1.0f + p_Config[0] * std::exp(p_Config[1] / (cosTheta + 0.01f))) *
+         (p_Config[2] + p_Config[3] * std::exp(p_Config[4] * gamma) + p_Config[5] * cosGamma * cosGamma +
+          p_Config[6] * mie + p_Config[7] * std::sqrt(cosTheta)) *
+         p_Radiance;
+}
+
+// The sky's irradiance in nine spherical-harmonics coefficients per channel: the global probe's
+// when there is one, else the sky model integrated over the fixed directions. A global probe
+// without coefficients yet leaves the last values.
+void writeSkyIrradiance(const float* p_Configs, const glm::vec3& p_Radiances, const glm::vec3& p_Sun)
+{
+  uint8_t* const target = UniformManager::ms_UniformParameterData + UniformLayout::offsetOf("SkyModelSH");
+  static const Foundation::Name kGlobalProbeName("ip_global");
+  const auto& probes = Resources::IrradianceProbe::ms_NameResourceMap;
+  const auto probe = probes.find(kGlobalProbeName.m_Hash);
+  Rendering::IBL::SHCoefficients coefficients = {};
+  if (probe != probes.end() && !isAbsent(probe->second))
+  {
+    if (Resources::IrradianceProbe::checkRef(probe->second) &&
+        Rendering::IBL::findIrradianceCoefficients(probe->second, coefficients))
+      Rendering::IBL::packIrradianceSH(coefficients, target);
+    return;
+  }
+  for (const glm::vec3& w : skyEstimateDirections())
+  {
+    const float basis[9] = {0.282095f,
+                            0.488603f * w.y,
+                            0.488603f * w.z,
+                            0.488603f * w.x,
+                            1.092548f * w.x * w.y,
+                            1.092548f * w.y * w.z,
+                            0.315392f * (3.0f * w.z * w.z - 1.0f),
+                            1.092548f * w.x * w.z,
+                            0.546274f * (w.x * w.x - w.y * w.y)};
+    for (uint32_t channel = 0u; channel < Sky::kChannelCount; ++channel)
+    {
+      const float radiance =
+          skyRadiance(p_Configs + channel * Sky::kConfigurationCount, p_Radiances[int(channel)], w, p_Sun);
+      for (uint32_t n = 0u; n < 9u; ++n)
+        coefficients.values[3u * n + channel] += radiance * basis[n];
+    }
+  }
+  for (uint32_t i = 0u; i < 27u; ++i)
+    coefficients.values[i] *= kSkyEstimateWeight;
+  Rendering::IBL::packIrradianceSH(coefficients, target);
+}
+
 // The sky model's state for the sun's elevation, packed for the sky shader: the 27 distribution
-// coefficients channel by channel, then the radiances scaled by the frame's per-channel factors.
+// coefficients channel by channel, then the radiances scaled by the frame's per-channel factors;
+// then the sky's irradiance.
 void writeSky(const FrameParameters& p_Parameters)
 {
   using namespace UniformLayout;
@@ -129,9 +216,11 @@ void writeSky(const FrameParameters& p_Parameters)
       configs[channel * Sky::kConfigurationCount + i] = float(state.configs[channel][i]);
   static_assert(sizeof(configs) == 112u, "the size of \"SkyModelConfig\"");
   memcpy(UniformManager::ms_UniformParameterData + offsetOf("SkyModelConfig"), configs, sizeof(configs));
-  const glm::vec3 radiances(float(state.radiances[0]), float(state.radiances[1]), float(state.radiances[2]));
-  UniformManager::writeParameter(offsetOf("SkyModelRadiances"),
-                                 glm::vec4(radiances * p_Parameters.skyRadianceScale, p_Parameters.skyRadiancesW));
+  glm::vec3 scaled;
+  for (uint32_t channel = 0u; channel < Sky::kChannelCount; ++channel)
+    scaled[int(channel)] = float(state.radiances[channel] * double(p_Parameters.skyRadianceScale[int(channel)]));
+  UniformManager::writeParameter(offsetOf("SkyModelRadiances"), glm::vec4(scaled, p_Parameters.skyRadiancesW));
+  writeSkyIrradiance(configs, scaled, sun);
 }
 
 void writeFrameParameters(const FrameUniformInputs& p_Inputs)

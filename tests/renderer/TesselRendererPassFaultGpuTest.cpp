@@ -6,6 +6,7 @@
 // while its view is off. The renderer works in a temporary copy of the data; it
 // starts once per process, and ctest runs each test on its own.
 
+#include "TesselRendererBufferPoolManager.h"
 #include "TesselRendererDebugLineMemory.h"
 #include "TesselRendererRenderPassDebugGeometry.h"
 #include "TesselRendererFoundationDirectoryWatcher.h"
@@ -14,6 +15,7 @@
 #include "TesselRendererRenderPassTemporalAA.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererResourcesComputeCommand.h"
+#include "TesselRendererShaderDebugPrint.h"
 #include "TesselRendererUniformManager.h"
 #include "support/TesselProcessRun.h"
 #include "TesselRendererRenderSteps.h"
@@ -135,7 +137,7 @@ TEST_F(PassFaultGpuTest, ASharpeningWithoutMemoryHandsOnTheResolvedHistory)
 }
 
 // The reset commands bind the scene as "inputSampler" (0) and history p as "outputTex" (1); the
-// shipped copy program declares both, and nothing else.
+// shipped copy program declares both, and besides them only the debug buffer it may print into.
 TEST_F(PassFaultGpuTest, TheHistoryResetCommandsHoldTheSceneAndTheirHistory)
 {
   Testing::LogCapture log;
@@ -150,9 +152,12 @@ TEST_F(PassFaultGpuTest, TheHistoryResetCommandsHoldTheSceneAndTheirHistory)
   {
     ASSERT_TRUE(Resources::ComputeCommand::isAlive(reset.refs[p]));
     const Resources::ResourceBindings& bound = SOA_RES(Resources::ComputeCommand, boundResources, reset.refs[p]);
-    EXPECT_EQ(bound.size(), 2u) << "parity " << p;
+    EXPECT_EQ(bound.size(), 3u) << "parity " << p;
     EXPECT_EQ(boundAt(bound, 0u), scene) << "parity " << p;
     EXPECT_EQ(boundAt(bound, 1u), history.refs[p]) << "parity " << p;
+    EXPECT_EQ(boundAt(bound, uint8_t(DebugPrint::kFirstBinding + uint32_t(Resources::GpuProgramType::kCompute))),
+              BufferPoolManager::ms_DebugBuffer)
+        << "parity " << p;
   }
   EXPECT_EQ(log.count("ASSERT HIT"), 0u);
   EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);

@@ -5,6 +5,7 @@
 #include "TesselRendererRenderPassBase.h"
 #include "TesselRendererRenderPassDebugGeometry.h"
 #include "TesselRendererRenderPassEyeAdaptation.h"
+#include "TesselRendererRenderPassImgui.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ TEST(PassFrameTextsTest, PassesLetterTypesWithTextsOfTheirOwnOpenTheirScopesUnde
        "(Render Pass) EyeAdaptation: "},
       {"debug geometry", RenderPasses::DebugGeometry::frameType(), "Render Pass Debug Geometry", "Render Debug Geometry Pass",
        "(Render Pass) Debug Geometry: "},
+      {"imgui", RenderPasses::Imgui::frameType(), "Render Pass ImGui", "Render ImGui Pass", "(Render Pass) ImGui: "},
       {"one text", lighting, "Render Lighting Pass", "Render Lighting Pass", "(Render Pass) Lighting: "},
   };
   for (const Case& entry : cases)

@@ -7,6 +7,7 @@
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererSettings.h"
+#include "TesselRendererSkyModel.h"
 #include "TesselRendererUniformManager.h"
 #include "renderer/fixtures/render8/TesselRendererShaderWorkspace.h"
 #include "support/TesselRendererLogCapture.h"
@@ -14,10 +15,12 @@
 
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/packing.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -534,6 +537,49 @@ TEST_F(UniformFrameValuesTest, GlobalBackgroundIrradianceFollowsItsProbeUntilThe
   frame();
   EXPECT_EQ(packed(), written) << "a dead probe leaves the last values";
   EXPECT_EQ(g_FrameParameters.globalBackgroundProbe, Ref()) << "and is forgotten";
+}
+
+// The sky's irradiance for the volumetric fog: the sky model integrated over its directions, with
+// the shipped coefficients; once the level has a global probe, that probe's coefficients.
+TEST_F(UniformFrameValuesTest, RendererBaseLetterTheSkyIrradianceComesFromTheSkyModelOrTheGlobalProbe)
+{
+  // The shipped coefficients, loaded from the working directory as the render process does.
+  std::filesystem::create_directories(m_Directory.path() / "assets" / "sky");
+  std::filesystem::copy_file(Testing::dataDirectory() / Sky::kCoefficientFileName, m_Directory.path() / Sky::kCoefficientFileName);
+  ASSERT_TRUE(Sky::loadCoefficients());
+  const auto packed = [] { return read<std::array<uint8_t, 48>>("SkyModelSH"); };
+  // The length of the first packed vector: the constant terms of red, green and blue and the
+  // first term of red.
+  const auto firstLength = [&packed]
+  {
+    const std::array<uint8_t, 48> bytes = packed();
+    uint16_t half = 0u;
+    memcpy(&half, bytes.data() + 32u, 2u);
+    return glm::unpackHalf1x16(half);
+  };
+  g_FrameParameters.skyRadianceScale = glm::vec3(1.0f);
+  frame();
+  const float lit = firstLength();
+  EXPECT_GT(lit, 0.0f) << "the sky lights the scene";
+  // Twice the radiance, twice the irradiance.
+  g_FrameParameters.skyRadianceScale = glm::vec3(2.0f);
+  frame();
+  EXPECT_NEAR(firstLength(), 2.0f * lit, 0.01f * lit);
+
+  using Resources::IrradianceProbe;
+  IrradianceProbe::initializeResourceType(2u, Resources::ResourceType::kIrradianceProbe);
+  const Ref probe = IrradianceProbe::createResource(Foundation::Name("ip_global"));
+  Rendering::IBL::SHCoefficients coefficients = {};
+  for (uint32_t i = 0u; i < 27u; ++i)
+    coefficients.values[i] = 0.03f * float(i + 1u);
+  Rendering::IBL::Internal::storeIrradianceCoefficients(probe, coefficients);
+  uint8_t expected[48] = {};
+  Rendering::IBL::packIrradianceSH(coefficients, expected);
+  frame();
+  const std::array<uint8_t, 48> written = packed();
+  EXPECT_EQ(memcmp(written.data(), expected, 28u), 0);
+  EXPECT_EQ(memcmp(written.data() + 32u, expected + 32u, 14u), 0);
+  IrradianceProbe::destroyResource(probe);
 }
 
 TEST_F(UniformFrameValuesTest, ValuesThatFollowTheLastFrame)
