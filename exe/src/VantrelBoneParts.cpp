@@ -194,9 +194,25 @@ bool belongsToLimb(Name32 p_Bone, Name32 p_Limb)
   return has(bone, limb.c_str());
 }
 
+namespace
+{
+// A skeleton that names none of its body's bones only marks points on it (a bone the game aims
+// at, the root a rig hangs from): the body is drawn as it stands, not as those few points.
+bool drawsItsBones(const Tessel::Core::Skeleton* p_Skeleton, Body p_Body)
+{
+  if (p_Skeleton == nullptr || p_Skeleton->getBoneCount() == 0u)
+    return false;
+  const BodyTable body = bodyOf(p_Body);
+  for (uint16_t bone = 0u; bone < p_Skeleton->getBoneCount(); ++bone)
+    if (std::find(body.names->begin(), body.names->end(), p_Skeleton->getBoneName(bone)) != body.names->end())
+      return true;
+  return false;
+}
+} // namespace
+
 size_t countParts(const Tessel::Core::Skeleton* p_Skeleton, Body p_Body)
 {
-  return p_Skeleton != nullptr && p_Skeleton->getBoneCount() != 0u ? p_Skeleton->getBoneCount() : bodyOf(p_Body).count;
+  return drawsItsBones(p_Skeleton, p_Body) ? p_Skeleton->getBoneCount() : bodyOf(p_Body).count;
 }
 
 void place(const Tessel::Core::GameObject& p_Object, const Tessel::Core::Skeleton* p_Skeleton, std::vector<Part>& p_Parts,
@@ -209,7 +225,7 @@ void place(const Tessel::Core::GameObject& p_Object, const Tessel::Core::Skeleto
   p_Parts.resize(count);
   const glm::vec3& origin = p_Object.getWorldPosition();
   const glm::quat& turn = p_Object.getWorldOrientation();
-  const bool bones = p_Skeleton != nullptr && p_Skeleton->getBoneCount() != 0u;
+  const bool bones = drawsItsBones(p_Skeleton, p_Body);
   for (size_t i = 0u; i < count; ++i)
   {
     Part& part = p_Parts[i];
