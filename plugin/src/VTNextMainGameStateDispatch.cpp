@@ -902,7 +902,8 @@ void NextMainGameState::equipOfferedItem()
       if (HardCodedGameplay* scripted = HardCodedGameplay::getInstancePtr())
         scripted->updatePlayerImplantModifiers();
       refreshInjectableSlots(type->getName());
-      if (type->getName() == kImplantHintItem && !TutorialHints::areHintsRequested(33u))
+      // Its hint teaches once: after it has played, equipping the implant asks for nothing.
+      if (type->getName() == kImplantHintItem && TutorialHints::getWord(TutorialHints::kShownHint20) == 0)
         TutorialHints::requestHints(33u);
       item->setNew(false);
     }
