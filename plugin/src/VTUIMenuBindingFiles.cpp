@@ -60,32 +60,6 @@ void onUserBindingsStored(uint32_t, void* p_Request)
   delete request;
 }
 
-// Members of a symbolic-input object that are texts; false for an object holding anything else.
-bool holdsOnlyTexts(const rapidjson::Value& p_Object)
-{
-  for (const auto& member : p_Object.GetObject())
-  {
-    if (!member.value.IsString())
-      return false;
-  }
-  return true;
-}
-
-// A stored file the menu can use whole: an object whose two symbolic-input members, where
-// present, are objects of texts. Anything else would apply half a binding set.
-bool isUsableStoredFile(const rapidjson::Document& p_Document)
-{
-  if (!p_Document.IsObject())
-    return false;
-  for (const char* name : {kKeyboardMember, kControllerMember})
-  {
-    const auto member = p_Document.FindMember(name);
-    if (member != p_Document.MemberEnd() && (!member->value.IsObject() || !holdsOnlyTexts(member->value)))
-      return false;
-  }
-  return true;
-}
-
 // Fills one device's label map from a symbolic-input object, emptying it first when the
 // object is absent or the device is reset to its defaults.
 void readDeviceInputs(rapidjson::Value* p_Object, bool p_Empty, const std::map<Name32, Name32>& p_Actions,
@@ -354,34 +328,24 @@ bool UIMenu::readUserBindings(uint32_t p_Result, const uint8_t* p_Data, size_t p
   uint32_t result = p_Result;
   if (result == PlatformSaveFileSystem::kLoadResultLoaded && (p_Data == nullptr || p_Length == 0u))
     result = kResultEmpty;
-  bool damaged = result == PlatformSaveFileSystem::kLoadResultDamaged;
+  // Only a file the platform reports as damaged asks the player about a reset.
+  const bool damaged = result == PlatformSaveFileSystem::kLoadResultDamaged;
   // The maps are refilled: a capture in progress finds its label's text anew.
   captureTarget = nullptr;
   reportUnknownActions(p_Defaults, kKeyboardMember, keyboardActionLabels);
   reportUnknownActions(p_Defaults, kControllerMember, controllerActionLabels);
 
+  // A stored text that does not parse gives way to the defaults without a word. One that parses
+  // is taken as it is: a device whose object is missing or not an object is refilled from the
+  // defaults, and an input that is not a text counts as unbound until the defaults fill it.
   rapidjson::Document stored;
   rapidjson::Value* chosen = &p_Defaults;
   if (result != PlatformSaveFileSystem::kLoadResultDamaged && result != PlatformSaveFileSystem::kLoadResultNotFound &&
-      result != kResultEmpty)
+      result != kResultEmpty &&
+      Tessel::Foundation::JsonUtil::loadFromMemory(reinterpret_cast<const char*>(p_Data), p_Length, stored, nullptr))
   {
-    std::string reason;
-    const bool parsed = Tessel::Foundation::JsonUtil::loadFromMemory(reinterpret_cast<const char*>(p_Data), p_Length,
-                                                                     stored, &reason);
-    if (parsed && isUsableStoredFile(stored))
-    {
-      blankUnknownSymbolicInputs(stored, p_Defaults);
-      chosen = &stored;
-    }
-    else
-    {
-      // A cut or garbled file is not applied in part: the defaults stand until the player
-      // answers the reset question.
-      logBindings(__func__, __LINE__, 2,
-                  "The stored key bindings '" + getUserBindingsPath() + "' cannot be used (" +
-                      (parsed ? String("unexpected contents") : String(reason.c_str())) + "); the defaults apply");
-      damaged = true;
-    }
+    blankUnknownSymbolicInputs(stored, p_Defaults);
+    chosen = &stored;
   }
 
   const auto member = [chosen](const char* p_Name) -> rapidjson::Value* {

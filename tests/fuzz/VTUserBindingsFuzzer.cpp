@@ -2,7 +2,8 @@
 // bindings ("userbindings.json") over the shipped symbolic defaults, then as the symbolic
 // defaults themselves, then as a binding document whose symbolic entries are refreshed.
 // Whatever is read, the menu label keeps its two fixed inputs, every label of a map is a
-// binding row's label, and a file that cannot be used whole applies nothing of itself.
+// binding row's label, a stored text that does not parse applies nothing of itself, and only a
+// file the platform reports as damaged asks about a reset.
 
 #include "TesselCoreLog.h"
 #include "TesselCorePlatformSaveFileSystem.h"
@@ -94,10 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
     const bool damaged =
         UIMenu::readUserBindings(PlatformSaveFileSystem::kLoadResultLoaded, p_Data, p_Size, defaults, device, resetOnly);
     checkMaps();
-    if (damaged)
+    check(!damaged, "a delivered file asked about a reset");
+    rapidjson::Document parsed;
+    if (p_Size != 0u && !Tessel::Foundation::JsonUtil::loadFromMemory(reinterpret_cast<const char*>(p_Data), p_Size, parsed))
     {
       check(UIMenu::keyboardInputsByLabel == s_Defaults.keyboard && UIMenu::controllerInputsByLabel == s_Defaults.controller,
-            "a damaged file applied part of itself");
+            "a text that does not parse applied part of itself");
     }
     else if (resetOnly != 0u)
     {

@@ -278,21 +278,33 @@ TEST(InputMappingFiles, StoredInputsStayAndTheDefaultsFillOnlyTheGaps)
   EXPECT_EQ(menu.deferredBindingsResetDialog, 0u);
 }
 
-TEST(InputMappingFiles, DamagedStoredFilesApplyNothingOfThemAndAskToReset)
+// A stored text that does not parse falls back to the defaults silently (no reset question);
+// one that parses is used as far as it goes: a device object that is missing or not an object
+// takes the defaults, an input that is not a text is unbound and then filled from the defaults.
+// Only a file the platform reports as damaged asks about a reset.
+TEST(InputMappingFiles, MainMenuLetterUnreadableStoredFilesGiveTheDefaultsWithoutAskingToReset)
 {
   const auto expected = defaultMaps();
+  UIMenu::InputsByLabel controllerWithJumpOnY = expected.second;
+  controllerWithJumpOnY[labelOf("JUMP")] = "Controller BtnY";
+  controllerWithJumpOnY[labelOf("ATK_VERT")] = ""; // its default is the stored jump's button
+  UIMenu::InputsByLabel keyboardWithBlockOnE = expected.first;
+  keyboardWithBlockOnE[labelOf("BLOCK")] = "E";
+  keyboardWithBlockOnE[labelOf("INTERACT")] = ""; // its default is the stored block's key
   struct Case
   {
     const char* label;
     const char* text;
-    bool damaged;
+    const UIMenu::InputsByLabel* keyboard;
+    const UIMenu::InputsByLabel* controller;
   } cases[] = {
-      {"cut short", R"({"version": 1, "symbolic_inputs_KB": {"block": "E", "sprint": "Q")", true},
-      {"not JSON", "\x01\x02 userbindings", true},
-      {"not an object", R"(["E"])", true},
-      {"keyboard object not an object", R"({"symbolic_inputs_KB": ["E"], "symbolic_inputs_CT": {"jump": "Controller BtnY"}})", true},
-      {"input not a text", R"({"symbolic_inputs_KB": {"block": "E", "sprint": 7}})", true},
-      {"empty file", "", false},
+      {"cut short", R"({"version": 1, "symbolic_inputs_KB": {"block": "E", "sprint": "Q")", &expected.first, &expected.second},
+      {"not JSON", "\x01\x02 userbindings", &expected.first, &expected.second},
+      {"not an object", R"(["E"])", &expected.first, &expected.second},
+      {"keyboard object not an object", R"({"symbolic_inputs_KB": ["E"], "symbolic_inputs_CT": {"jump": "Controller BtnY"}})",
+       &expected.first, &controllerWithJumpOnY},
+      {"input not a text", R"({"symbolic_inputs_KB": {"block": "E", "sprint": 7}})", &keyboardWithBlockOnE, &expected.second},
+      {"empty file", "", &expected.first, &expected.second},
   };
   for (const Case& c : cases)
   {
@@ -301,13 +313,12 @@ TEST(InputMappingFiles, DamagedStoredFilesApplyNothingOfThemAndAskToReset)
     writeText(world.userBindingsPath(), c.text);
     UIMenu::requestUserBindingsLoad(&menu, 0u, 0u);
     world.frames(1u);
-    EXPECT_EQ(menu.deferredBindingsResetDialog, c.damaged ? 1u : 0u) << c.label;
-    EXPECT_EQ(UIMenu::keyboardInputsByLabel, expected.first) << c.label;
-    EXPECT_EQ(UIMenu::controllerInputsByLabel, expected.second) << c.label;
-    // The file stays for the player's answer.
+    EXPECT_EQ(menu.deferredBindingsResetDialog, 0u) << c.label;
+    EXPECT_EQ(UIMenu::keyboardInputsByLabel, *c.keyboard) << c.label;
+    EXPECT_EQ(UIMenu::controllerInputsByLabel, *c.controller) << c.label;
     EXPECT_TRUE(std::filesystem::exists(world.userBindingsPath())) << c.label;
   }
-  // A file the platform cannot hand over counts as damaged too.
+  // A file the platform reports as damaged gives the defaults and asks about a reset.
   resetBindingStatics();
   rapidjson::Document document = defaults();
   EXPECT_TRUE(UIMenu::readUserBindings(Tessel::Core::PlatformSaveFileSystem::kLoadResultDamaged, nullptr, 0u, document,
