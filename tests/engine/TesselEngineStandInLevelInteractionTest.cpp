@@ -5,6 +5,7 @@
 #include "TesselCoreInteractionComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLevelContent.h"
+#include "TesselCoreLightComponent.h"
 #include "TesselEngineDataRoot.h"
 
 #include <gtest/gtest.h>
@@ -54,5 +55,36 @@ TEST(StandInLevelInteraction, HoldSettingsComeFromTheLevelData)
     EXPECT_FLOAT_EQ(bad->fillRate, 1.0f) << name;
     EXPECT_FALSE(bad->resourceName.valid()) << name;
   }
+}
+
+// "settings" write a listed component's reflected properties from text; a type the object does
+// not carry, a property the component does not publish and a value that is no text are left out,
+// and the other settings of the same component still apply.
+TEST(StandInLevelInteraction, ComponentSettingsReachTheComponentsProperties)
+{
+  Tessel::Testing::TemporaryDataRoot root;
+  root.writeLevel("component_settings", R"({"objects": [
+    {"name": "lamp", "components": ["Node", "Light"], "settings": {"Light": {"LightIntensity": "250"}}},
+    {"name": "no_light", "components": ["Node"], "settings": {"Light": {"LightIntensity": "250"}}},
+    {"name": "unknown_property", "components": ["Node", "Light"], "settings": {"Light": {"NoSuchSetting": "1", "LightIntensity": "30"}}},
+    {"name": "number_value", "components": ["Node", "Light"], "settings": {"Light": {"LightIntensity": 5}}},
+    {"name": "not_a_table", "components": ["Node", "Light"], "settings": ["Light"]}]})");
+  Ptr<Level> level(new Level(Name32("component_settings")));
+  ASSERT_EQ(LevelContent::load(*level), 5u);
+  const float unset = LightComponent().getIntensity();
+  const struct
+  {
+    const char* object;
+    float intensity;
+  } cases[] = {{"lamp", 250.0f}, {"unknown_property", 30.0f}, {"number_value", unset}, {"not_a_table", unset}};
+  for (const auto& c : cases)
+  {
+    const LightComponent* light = level->getByName(Name32(c.object))->findComponent<LightComponent>();
+    ASSERT_NE(light, nullptr) << c.object;
+    EXPECT_FLOAT_EQ(light->getIntensity(), c.intensity) << c.object;
+  }
+  const GameObject* bare = level->getByName(Name32("no_light"));
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(bare->findComponent<LightComponent>(), nullptr);
 }
 } // namespace

@@ -78,6 +78,49 @@ void addComponents(GameObject& p_Object, const rapidjson::Value& p_Entry, const 
   }
 }
 
+// Settings of the listed components ("settings": {"<component type>": {"<property>": "<text>"}}),
+// written through the components' own reflected properties, as the game's data files address
+// them. A type the object lacks, or a property its component does not publish, is reported
+// and left out.
+void applyComponentSettings(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
+{
+  if (!p_Entry.HasMember("settings"))
+    return;
+  const Foundation::String object = "the level object '" + p_Object.getName().getString() + "' in '" + p_Path + "'";
+  const rapidjson::Value& settings = p_Entry["settings"];
+  if (!settings.IsObject())
+  {
+    reportContent(__LINE__, "The component settings of " + object + " are not a table; none is applied");
+    return;
+  }
+  for (auto type = settings.MemberBegin(); type != settings.MemberEnd(); ++type)
+  {
+    const Foundation::Name32 typeName(type->name.GetString());
+    GameObjectComponent* component = nullptr;
+    for (uint32_t index = 0u; index < p_Object.getComponentCount() && component == nullptr; ++index)
+    {
+      GameObjectComponent* candidate = p_Object.getComponentByIndex(index);
+      if (candidate != nullptr && candidate->getTypeName() == typeName)
+        component = candidate;
+    }
+    if (component == nullptr || !type->value.IsObject())
+    {
+      reportContent(__LINE__, "The settings of the component '" + Foundation::String(type->name.GetString()) + "' of " + object +
+                                  (component == nullptr ? " name no component of the object" : " are not a table") +
+                                  "; they are left out");
+      continue;
+    }
+    for (auto property = type->value.MemberBegin(); property != type->value.MemberEnd(); ++property)
+    {
+      const Foundation::Name32 propertyName(property->name.GetString());
+      if (!property->value.IsString() || !component->hasProperty(propertyName) ||
+          !component->setPropertyValue(propertyName, property->value.GetString()))
+        reportContent(__LINE__, "The setting '" + Foundation::String(property->name.GetString()) + "' of " + object +
+                                    " is no text or no property of its component; it is left out");
+    }
+  }
+}
+
 // The mesh the object is drawn with ("model"); the model joins the components when the list had
 // none.
 void addModel(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
@@ -681,6 +724,7 @@ uint32_t load(Level& p_Level)
       object->setWorldOrientation(CameraComponent::getLookAtOrientation(position, lookAt));
     object->setLogFiredEvents(true);
     addComponents(*object, entry, path);
+    applyComponentSettings(*object, entry, path);
     addModel(*object, entry, path);
     addLight(*object, entry, path);
     addBody(*object, entry, path);
