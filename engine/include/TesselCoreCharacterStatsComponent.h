@@ -213,10 +213,6 @@ public:
   void setMaxStamina(int32_t p_Value) { m_MaxStamina = p_Value; }
   bool getConsumingStamina() const { return m_ConsumingStamina; }
   int32_t _getExternalCombinedStamina() const { return m_MaxStamina; }
-  // Whether skills take energy from this character.
-  bool getConsumingEnergy() const { return m_ConsumingEnergy; }
-  void setConsumingEnergy(bool p_Value) { m_ConsumingEnergy = p_Value; }
-  bool m_ConsumingEnergy = true;
   void setConsumingStamina(bool p_Value) { m_ConsumingStamina = p_Value; }
   // An injury forbids injecting below full health while above 0; the energy an injection
   // costs without charges left. Engine values without accessors of their own.

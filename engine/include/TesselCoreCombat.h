@@ -220,11 +220,10 @@ public:
   float getMaxMovementSpeed() const { return m_MaxMovementSpeed; }
   bool m_MovementLocked = false;
   float m_MaxMovementSpeed = -1.0f;
-  // What a consumable skill gives back (health and stamina gains, normalised) and the energy
-  // its use changes (negative: a cost).
+  // What a consumable skill gives back (health and stamina gains, normalised); the energy its
+  // use changes is m_EnergyCost.
   float m_HealthGain = 0.0f;
   float m_StaminaGain = 0.0f;
-  int32_t m_EnergyChange = 0;
 
   // One message entry of a skill: how the messages it sends fly and what they carry.
   struct MessageEntry
