@@ -3,6 +3,7 @@
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreCursor.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreThreadPool.h"
 #include "VTMainGameState.h"
@@ -31,6 +32,11 @@ struct KeyUpdateWorld
     s.m_BufferedKey = MainGameState::KeyEventArgs();
     s.m_DeathTimer = 0.0f;
     TimedActionSequenceManager::getInstance()->clear();
+    // The state runs with the cursor locked (its activation locks it), which lets keyboard
+    // and mouse attack presses through; the frame's buffering is what these tests drive, so
+    // they do not depend on whatever cursor an earlier test left.
+    cursorWasLocked = Cursor::isLocked();
+    Cursor::setLocked(true, false);
   }
   ~KeyUpdateWorld()
   {
@@ -45,6 +51,7 @@ struct KeyUpdateWorld
     s.m_PlayerCharacterStats = nullptr;
     s.m_BufferedKey = MainGameState::KeyEventArgs();
     TimedActionSequenceManager::getInstance()->clear();
+    Cursor::setLocked(cursorWasLocked, false);
   }
   static MainGameState& state() { return *MainGameState::getInstance(); }
   CharacterStatsComponent& stats() const { return *player->findComponent<CharacterStatsComponent>(); }
@@ -58,6 +65,7 @@ struct KeyUpdateWorld
   PlayWorld::GameSetUp setUp{Name32("Ostrakon 2")};
   Ptr<GameObject> player;
   std::vector<uint32_t> pressed;
+  bool cursorWasLocked = false;
 };
 
 TEST(MainGameStateUpdate, AFrameTooShortChangesNothing)
