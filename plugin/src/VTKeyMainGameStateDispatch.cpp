@@ -252,7 +252,8 @@ bool MainGameState::dispatchKeyPress(const KeyEventArgs& p_Key, bool p_IsBuffere
   if (!padScheme && k >= kMoveForward && k <= kMoveRight)
   {
     float y = virtualStatus(kMoveForward) - virtualStatus(kMoveBackward);
-    if (game != nullptr && game->getCameraYAxisInverted() == m_LimbTargetSyncedToCamVert)
+    // The vertical look inversion ("vertical_look_inverted") is the module's X axis setting.
+    if (game != nullptr && game->getCameraXAxisInverted() == game->getVerticalLimbTargetingSyncedToCam())
       y = -y;
     handled = tryDirectionalParry(virtualStatus(kMoveRight) - virtualStatus(kMoveLeft), y);
   }

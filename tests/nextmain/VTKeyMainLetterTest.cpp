@@ -29,6 +29,7 @@ using Vantrel::MainGameState;
 
 const Name32 kBlockPose(0x79C179DFu);
 const Name32 kParryUp(0xC9FD4752u);
+const Name32 kParryDown(0xA32FEFD9u);
 const Name32 kHitFollowUp(0x8622C3A3u);
 const Name32 kLightAttack(0xDEA407CBu);
 const Name32 kEvadeStill(0xD2B9ABA5u);
@@ -56,6 +57,7 @@ const char* const kSkillLibrary = R"({
   "skills": [
     {"name": "0x79C179DF", "duration": 2.0},
     {"name": "0xC9FD4752", "duration": 0.8},
+    {"name": "0xA32FEFD9", "duration": 0.8},
     {"name": "0x8622C3A3", "duration": 0.9},
     {"name": "0xDEA407CB", "duration": 0.9},
     {"name": "0xD2B9ABA5", "duration": 0.6},
@@ -66,6 +68,7 @@ const char* const kSkillLibrary = R"({
   "skillSelectors": [{"name": "letter_player_skills", "entries": [
     {"name": "0x79C179DF", "skills": ["0x79C179DF"]},
     {"name": "0xC9FD4752", "skills": ["0xC9FD4752"]},
+    {"name": "0xA32FEFD9", "skills": ["0xA32FEFD9"]},
     {"name": "0x8622C3A3", "skills": ["0x8622C3A3"]},
     {"name": "0xDEA407CB", "skills": ["0xDEA407CB"]},
     {"name": "0xD2B9ABA5", "skills": ["0xD2B9ABA5"]},
@@ -455,5 +458,82 @@ TEST(KeyMainLetterDeactivation, TheStatesSoundsStopWithIt)
   w.state.onDeactivate(nullptr);
   EXPECT_FALSE(SoundEventInstance::isAlive(progress));
   EXPECT_FALSE(SoundEventInstance::isAlive(heartbeat));
+}
+
+// The game pushes the key-driven state over the action-driven one; its activation locks the
+// cursor in the middle and hides it, so mouse attacks are taken, and its leaving frees it.
+TEST(KeyMainLetterCursor, TheStackedStateLocksTheCursorForItsAttacksAndFreesItWhenItGoes)
+{
+  LetterWorld w;
+  GameStateManager& states = *GameStateManager::getInstance();
+  Cursor::setLocked(false, false);
+  Cursor::setVisible(true);
+  Cursor::setPosition(0.1f, 0.9f);
+  ASSERT_TRUE(states.pushGameState(Name32("NextMain")));
+  ASSERT_TRUE(states.pushGameState(Name32("Main")));
+  EXPECT_TRUE(Cursor::isLocked());
+  EXPECT_FALSE(Cursor::isVisible());
+  EXPECT_FLOAT_EQ(Cursor::getRelativePositionX(), 0.5f);
+  EXPECT_FLOAT_EQ(Cursor::getRelativePositionY(), 0.5f);
+  EXPECT_FLOAT_EQ(Cursor::getRelativeLockedPositionX(), 0.5f);
+  EXPECT_FLOAT_EQ(Cursor::getRelativeLockedPositionY(), 0.5f);
+  // The keyboard-and-mouse attack, past the follow-up window of the start.
+  InputSystem::setVirtualKey(kVkAttackHorizontal, kCodeAttack, 0u, false, false, false);
+  w.frames(35);
+  w.press(kCodeAttack);
+  EXPECT_EQ(w.running(), kLightAttack) << "the locked cursor lets the attack through";
+  w.release(kCodeAttack);
+  w.world.actor().finishCurrentSkillInstance();
+  states.popGameState(true);
+  EXPECT_FALSE(Cursor::isLocked()) << "the state's leaving frees the cursor";
+  states.popGameState(true);
+}
+
+// A forward step while blocking parries up or down: the step's direction turns over when the
+// vertical look inversion (the module's X axis setting) agrees with the vertical limb-targeting
+// camera sync; the horizontal inversion has no say in it.
+TEST(KeyMainLetterBlock, TheForwardParryFollowsTheVerticalLookInversionAgainstTheCameraSync)
+{
+  constexpr uint32_t kVkMoveForward = 64u;
+  constexpr uint32_t kCodeForward = 17u;
+  const struct
+  {
+    const char* what;
+    bool verticalInverted;
+    bool horizontalInverted;
+    bool syncedVertical;
+    Name32 parry;
+  } cases[] = {
+      {"neither inverted, synced", false, false, true, kParryUp},
+      {"vertical inverted, synced", true, false, true, kParryDown},
+      {"horizontal inverted, synced", false, true, true, kParryUp},
+      {"neither inverted, not synced", false, false, false, kParryUp},
+      {"vertical inverted, not synced", true, false, false, kParryDown},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    LetterWorld w;
+    Vantrel::VantrelAppModule& module = *w.world.module;
+    module.setCameraXAxisInverted(c.verticalInverted);
+    module.setCameraYAxisInverted(c.horizontalInverted);
+    module.setVerticalLimbTargetingSyncedToCam(c.syncedVertical);
+    GameStateManager& states = *GameStateManager::getInstance();
+    ASSERT_TRUE(states.pushGameState(Name32("Main")));
+    for (const auto& [vk, code] : {std::pair{kVkAttackBlock, kCodeBlock}, std::pair{kVkMoveForward, kCodeForward}})
+      InputSystem::setVirtualKey(vk, code, 0u, false, false, false);
+    w.frames(35);
+    w.press(kCodeBlock);
+    ASSERT_EQ(w.running(), kBlockPose);
+    w.press(kCodeForward);
+    EXPECT_EQ(w.running(), c.parry);
+    w.release(kCodeForward);
+    w.release(kCodeBlock);
+    w.world.actor().finishCurrentSkillInstance();
+    states.popGameState(true);
+    module.setCameraXAxisInverted(false);
+    module.setCameraYAxisInverted(false);
+    module.setVerticalLimbTargetingSyncedToCam(true);
+  }
 }
 } // namespace key_main_letter_test

@@ -32,8 +32,10 @@ struct KeyUpdateWorld
     s.m_BufferedKey = MainGameState::KeyEventArgs();
     s.m_DeathTimer = 0.0f;
     TimedActionSequenceManager::getInstance()->clear();
-    // The state plays with the cursor locked in the middle, as its activation leaves it; the
-    // cursor is the process's, and a menu an earlier world opened (a pad pulled out) freed it.
+    // The state runs with the cursor locked (its activation locks it), which lets keyboard
+    // and mouse attack presses through; the frame's buffering is what these tests drive, so
+    // they do not depend on whatever cursor an earlier test left.
+    cursorWasLocked = Cursor::isLocked();
     Cursor::setLocked(true, false);
   }
   ~KeyUpdateWorld()
@@ -49,6 +51,7 @@ struct KeyUpdateWorld
     s.m_PlayerCharacterStats = nullptr;
     s.m_BufferedKey = MainGameState::KeyEventArgs();
     TimedActionSequenceManager::getInstance()->clear();
+    Cursor::setLocked(cursorWasLocked, false);
   }
   static MainGameState& state() { return *MainGameState::getInstance(); }
   CharacterStatsComponent& stats() const { return *player->findComponent<CharacterStatsComponent>(); }
@@ -62,6 +65,7 @@ struct KeyUpdateWorld
   PlayWorld::GameSetUp setUp{Name32("Ostrakon 2")};
   Ptr<GameObject> player;
   std::vector<uint32_t> pressed;
+  bool cursorWasLocked = false;
 };
 
 TEST(MainGameStateUpdate, AFrameTooShortChangesNothing)
