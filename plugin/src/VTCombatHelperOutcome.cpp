@@ -5,6 +5,7 @@
 
 #include "VTArmorItemData.h"
 #include "VTCombatHelperInternal.h"
+#include "VTUI3DHealthBar.h"
 
 #include "TesselCoreQuest.h"
 #include "TesselCoreSoundComponent.h"
@@ -576,6 +577,13 @@ void CombatHelper::applyHitOutcome(GameMessage* p_Message, SkillInstance* p_Skil
     }
     else if (exhaust > 1.0f)
     {
+      // A stagger through a full meter flashes the super-armour bar of the enemy the player
+      // has locked on.
+      if (next != nullptr && next->getLockedTarget() == defender)
+      {
+        if (UI3DHealthBar* bar = UI3DHealthBar::getInstancePtr())
+          bar->flashSuperArmour();
+      }
       if (CharacterStatsBlueprint* blueprint = defenderStats->getCharacterStatsBlueprint())
         blueprint->m_StabilityBonus += blueprint->getStabilityPercIncreasePerStagger();
       defenderStats->fireEvent(kStaggerEvent, new ObjectEventArgs(defender, nullptr, 0u));

@@ -3,8 +3,11 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreModelComponent.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselCoreQuest.h"
+#include "TesselCoreSkillManager.h"
 #include "TesselUI3DShape.h"
+#include "VTCombatHelper.h"
 #include "VTHudWorld.h"
 #include "VTUI3DHealthBar.h"
 #include "VTUIEnemyMarker.h"
@@ -365,5 +368,55 @@ TEST(HealthBarFloating, ProjectedHeightStaysOnScreen)
   world.bar.showEnemyInfo(world.enemy.get());
   world.bar.update(0.016f, false);
   EXPECT_GE(world.bar.targetBarShape->getPosition().scaleY, 0.5f - 0.95f - 1e-5f);
+}
+} // namespace
+
+namespace
+{
+using Vantrel::CombatHelper;
+
+// A blow whose attack power goes through a full super-armour meter flashes the bar's
+// super-armour glow, but only over the enemy the player has locked on.
+TEST(HealthBarFloating, GameCoreLetterAStaggerThroughAFullMeterFlashesTheLockedEnemysBar)
+{
+  const Name32 kEffectEnabled(0x6F2356CAu);
+  for (const bool locked : {false, true})
+  {
+    SCOPED_TRACE(locked ? "locked on" : "not locked on");
+    MarkerWorld world;
+    if (world.enemy->findComponent<NodeComponent>() == nullptr)
+      world.enemy->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
+    Ptr<GameObject> attacker(new GameObject(Name32("hud_attacker")));
+    attacker->addComponent(Ptr<GameObjectComponent>(new CharacterStatsComponent()));
+    Vantrel::NextMainGameState& state = world.startActionState();
+    if (locked)
+      ASSERT_TRUE(state.setLockedTarget(world.enemy.get()));
+    world.bar.showEnemyInfo(world.enemy.get());
+    Shape* armour = world.bar.targetBarShape->getChildShapeByLogicalName(Name32(0xE102720Fu));
+    ASSERT_NE(armour, nullptr);
+    Shape* glow = armour->getChildShapeByIndex(0u);
+    ASSERT_NE(glow, nullptr);
+    ASSERT_EQ(glow->getPropertyValue(kEffectEnabled), "false");
+
+    world.enemyStats().setSuperArmor(1.0f);
+    world.enemyStats().setVulnerable(true);
+    Skill skill(Name32("attack"));
+    SkillInstance instance(&skill, attacker.get());
+    GameMessage message;
+    message.m_Source = attacker.get();
+    SkillMessageReactionData reaction;
+    reaction.attackPower = 30.0f;
+    reaction.superArmor = 10.0f;
+    CombatHelper::CombatantComponents attackerRecord = CombatHelper::CombatantComponents::of(attacker.get());
+    CombatHelper::CombatantComponents defenderRecord = CombatHelper::CombatantComponents::of(world.enemy.get());
+    CombatHelper::HitGearPieceInfo piece;
+    piece.armored = true;
+    CombatHelper::HitOutcomeFlags outcome;
+    CombatHelper::applyHitOutcome(&message, &instance, attackerRecord, defenderRecord, reaction, piece, outcome);
+
+    EXPECT_EQ(glow->getPropertyValue(kEffectEnabled), locked ? "true" : "false");
+    if (locked)
+      EXPECT_TRUE(glow->isVisible());
+  }
 }
 } // namespace
