@@ -33,6 +33,14 @@ constexpr float kDespawnDelay = 5.0f;
 
 const Name32 kReturnToBaseSequence(0x6101438Fu);
 const Name32 kMainGameState(0x2EB9C399u);
+const Name32 kFightStanceHint("combat");
+const Name32 kPlainStanceHint("none");
+
+// The animation selector of the actor, when it has one.
+Tessel::Core::SkeletalAnimationComponent* stanceSelectorOf(GameObject* p_Actor)
+{
+  return p_Actor != nullptr ? p_Actor->findComponent<Tessel::Core::SkeletalAnimationComponent>() : nullptr;
+}
 
 float randomBetween(const glm::vec2& p_Range)
 {
@@ -449,6 +457,9 @@ bool BaseEnemyAIBehavior::changeState(Data* p_Data, eEnemyState p_State, AICompo
     p_Data->notifyTargetChange(nullptr);
     if (controller != nullptr)
       controller->stop(true, true);
+    // The fight's stance ends with the fight; another stance the actor holds stays.
+    if (auto* selector = stanceSelectorOf(actor); selector != nullptr && selector->getAnimationSelectorActionHint() == kFightStanceHint)
+      selector->setAnimationSelectorActionHint(kPlainStanceHint);
     break;
   case eEnemyState::Attack:
     onEnterAttack(p_Data, current);
@@ -558,6 +569,8 @@ void BaseEnemyAIBehavior::onEnterAttack(Data* p_Data, eEnemyState p_Previous)
     informMessage.count = 2u;
     postInformMessage(informMessage, actor, informMessageName(actor, getTypeName()));
   }
+  if (auto* selector = stanceSelectorOf(actor); selector != nullptr && selector->getAnimationSelectorActionHint() == kPlainStanceHint)
+    selector->setAnimationSelectorActionHint(kFightStanceHint);
   if (p_Previous != eEnemyState::ReturnToBase || !p_Data->BaseTransformSet)
     return;
   GameObject* target = p_Data->getTargetGameObject();

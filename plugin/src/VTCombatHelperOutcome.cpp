@@ -5,6 +5,10 @@
 
 #include "VTArmorItemData.h"
 #include "VTCombatHelperInternal.h"
+#include "VTUI3DHealthBar.h"
+
+#include "TesselUI3DShape.h"
+#include "TesselUI3DShapeManager.h"
 
 #include "TesselCoreQuest.h"
 #include "TesselCoreSoundComponent.h"
@@ -46,6 +50,8 @@ constexpr Name32 kStaggerEvent{0x20C9E66Fu};
 constexpr Name32 kStaggerSound{0xC6CB32E5u};
 constexpr Name32 kDelayProperty{0xF9AB1641u};
 constexpr uint32_t kMaxChildActors = 8u;
+constexpr uint32_t kStaggerFrame = 0x04786980u;
+const Name32 kGlowEnabled(0x6F2356CAu);
 
 float levelFactor(int32_t p_Level)
 {
@@ -93,6 +99,35 @@ void grantBlockEnergy(CharacterStatsComponent* p_Stats, const SkillInstance* p_S
   {
     scripted->setEnergyDecayCooldown(6.0f, true);
     scripted->updateEnergyDecayCooldownPerBattery();
+  }
+}
+
+bool hudEnabled()
+{
+  const Object* module = dynamic_cast<const Object*>(appModule());
+  if (module == nullptr)
+    return true;
+  const Tessel::Foundation::NonRTTIAny value = module->getAny(Name32("HUDEnabled"));
+  const bool* enabled = value.getPointer<bool>();
+  return enabled == nullptr || *enabled;
+}
+
+// The stagger frame of the HUD lights up (its glow restarted) while the HUD and the
+// super-armour displays are on; otherwise it is put away.
+void showStaggerFrame(bool p_Shown)
+{
+  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
+  Tessel::UI3D::Shape* frame = shapes != nullptr ? shapes->getObjectByID(kStaggerFrame) : nullptr;
+  if (frame == nullptr)
+    return;
+  frame->setVisible(p_Shown);
+  if (!p_Shown)
+    return;
+  if (Tessel::UI3D::Shape* glow = frame->getChildShapeByIndex(0u))
+  {
+    glow->setVisible(true);
+    glow->setPropertyValue(kGlowEnabled, "false");
+    glow->setPropertyValue(kGlowEnabled, "true");
   }
 }
 
@@ -576,9 +611,18 @@ void CombatHelper::applyHitOutcome(GameMessage* p_Message, SkillInstance* p_Skil
     }
     else if (exhaust > 1.0f)
     {
+      // A stagger through a full meter flashes the super-armour bar of the enemy the player
+      // has locked on.
+      if (next != nullptr && next->getLockedTarget() == defender)
+      {
+        if (UI3DHealthBar* bar = UI3DHealthBar::getInstancePtr())
+          bar->flashSuperArmour();
+      }
       if (CharacterStatsBlueprint* blueprint = defenderStats->getCharacterStatsBlueprint())
         blueprint->m_StabilityBonus += blueprint->getStabilityPercIncreasePerStagger();
       defenderStats->fireEvent(kStaggerEvent, new ObjectEventArgs(defender, nullptr, 0u));
+      if (!(meter > exhaust) && !defenderIsPlayer)
+        showStaggerFrame(hudEnabled() && UI3DHealthBar::ms_ShowSuperArmour);
     }
   }
 

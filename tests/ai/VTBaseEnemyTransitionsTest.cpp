@@ -374,3 +374,33 @@ TEST_F(EnemyWorld, AiStepsADestroyedEnemyLeavesItsGroup)
 }
 
 } // namespace VTBaseEnemyTest
+
+namespace VTBaseEnemyTest
+{
+// The fight takes the combat stance from a plain one and gives it back when the enemy idles;
+// a stance of another name is left as it is both ways.
+TEST_F(EnemyWorld, GameCoreLetterTheFightTakesAndLeavesTheCombatStance)
+{
+  const struct
+  {
+    const char* before;
+    const char* fighting;
+    const char* idle;
+  } cases[] = {{"none", "combat", "none"}, {"combat", "combat", "none"}, {"calm", "calm", "calm"}};
+  for (const auto& test : cases)
+  {
+    SCOPED_TRACE(test.before);
+    Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+    addTransitionSkeleton(enemy);
+    settle(enemy);
+    auto* skeleton = enemy.get()->findComponent<SkeletalAnimationComponent>();
+    skeleton->setAnimationSelectorActionHint(Name32(test.before));
+    hitBy(enemy, player.get());
+    ASSERT_EQ(enemy.state(), eEnemyState::Attack);
+    EXPECT_EQ(skeleton->getAnimationSelectorActionHint(), Name32(test.fighting));
+    ASSERT_TRUE(behavior().changeState(&enemy.data(), eEnemyState::Idle, &enemy.ai()));
+    EXPECT_EQ(skeleton->getAnimationSelectorActionHint(), Name32(test.idle));
+    enemy.ai().stopBehavior();
+  }
+}
+} // namespace VTBaseEnemyTest

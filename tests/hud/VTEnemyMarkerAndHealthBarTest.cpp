@@ -3,8 +3,11 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreModelComponent.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselCoreQuest.h"
+#include "TesselCoreSkillManager.h"
 #include "TesselUI3DShape.h"
+#include "VTCombatHelper.h"
 #include "VTHudWorld.h"
 #include "VTUI3DHealthBar.h"
 #include "VTUIEnemyMarker.h"
@@ -365,5 +368,78 @@ TEST(HealthBarFloating, ProjectedHeightStaysOnScreen)
   world.bar.showEnemyInfo(world.enemy.get());
   world.bar.update(0.016f, false);
   EXPECT_GE(world.bar.targetBarShape->getPosition().scaleY, 0.5f - 0.95f - 1e-5f);
+}
+} // namespace
+
+namespace
+{
+using Vantrel::CombatHelper;
+
+// A blow whose attack power goes through a full super-armour meter flashes the bar's
+// super-armour glow over the enemy the player has locked on, and lights the HUD's stagger
+// frame for any enemy while the HUD is on (it is put away while the HUD is off).
+TEST(HealthBarFloating, GameCoreLetterAStaggerThroughAFullMeterFlashesTheLockedEnemysBar)
+{
+  const Name32 kEffectEnabled(0x6F2356CAu);
+  struct Case
+  {
+    const char* label;
+    bool locked;
+    bool hud;
+    const char* barGlow;
+    bool frameShown;
+  };
+  const Case cases[] = {{"not locked on", false, true, "false", true},
+                        {"locked on", true, true, "true", true},
+                        {"HUD off", false, false, "false", false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    MarkerWorld world;
+    if (world.enemy->findComponent<NodeComponent>() == nullptr)
+      world.enemy->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
+    Ptr<GameObject> attacker(new GameObject(Name32("hud_attacker")));
+    attacker->addComponent(Ptr<GameObjectComponent>(new CharacterStatsComponent()));
+    Vantrel::NextMainGameState& state = world.startActionState();
+    if (c.locked)
+      ASSERT_TRUE(state.setLockedTarget(world.enemy.get()));
+    world.bar.showEnemyInfo(world.enemy.get());
+    world.module->setHUDEnabled(c.hud);
+    Shape* armour = world.bar.targetBarShape->getChildShapeByLogicalName(Name32(0xE102720Fu));
+    ASSERT_NE(armour, nullptr);
+    Shape* glow = armour->getChildShapeByIndex(0u);
+    ASSERT_NE(glow, nullptr);
+    ASSERT_EQ(glow->getPropertyValue(kEffectEnabled), "false");
+    Shape* frame = world.shape(ObjectID(Name32(0x04786980u)));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->getChildShapeByIndex(0u), nullptr);
+
+    world.enemyStats().setSuperArmor(1.0f);
+    world.enemyStats().setVulnerable(true);
+    Skill skill(Name32("attack"));
+    SkillInstance instance(&skill, attacker.get());
+    GameMessage message;
+    message.m_Source = attacker.get();
+    SkillMessageReactionData reaction;
+    reaction.attackPower = 30.0f;
+    reaction.superArmor = 10.0f;
+    CombatHelper::CombatantComponents attackerRecord = CombatHelper::CombatantComponents::of(attacker.get());
+    CombatHelper::CombatantComponents defenderRecord = CombatHelper::CombatantComponents::of(world.enemy.get());
+    CombatHelper::HitGearPieceInfo piece;
+    piece.armored = true;
+    CombatHelper::HitOutcomeFlags outcome;
+    CombatHelper::applyHitOutcome(&message, &instance, attackerRecord, defenderRecord, reaction, piece, outcome);
+
+    EXPECT_EQ(glow->getPropertyValue(kEffectEnabled), c.barGlow);
+    if (c.locked)
+      EXPECT_TRUE(glow->isVisible());
+    EXPECT_EQ(frame->isVisible(), c.frameShown);
+    if (c.frameShown)
+    {
+      EXPECT_TRUE(frame->getChildShapeByIndex(0u)->isVisible());
+      EXPECT_EQ(frame->getChildShapeByIndex(0u)->getPropertyValue(kEffectEnabled), "true");
+    }
+    world.module->setHUDEnabled(true);
+  }
 }
 } // namespace
