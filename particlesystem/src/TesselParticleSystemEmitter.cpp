@@ -98,10 +98,12 @@ void writeVec4(uint8_t* p_Record, uint32_t p_Offset, const glm::vec4& p_Value)
   writeFloat(p_Record, p_Offset + 12u, p_Value.w);
 }
 
-// 1 / x, and 0 for x = 0: the programs read a zero reciprocal as "no such distance or time".
-float safeReciprocal(float p_Value)
+// 1 / x as IEEE arithmetic gives it: a time or distance of 0 is an infinite reciprocal, which
+// the programs take for "at once" (the return to origin completes in one step) or, for the trail
+// texture, for no repeat distance.
+float reciprocal(float p_Value)
 {
-  return p_Value != 0.0f ? 1.0f / p_Value : 0.0f;
+  return 1.0f / p_Value;
 }
 
 bool isBoxType(uint8_t p_Type)
@@ -497,7 +499,7 @@ void Emitter::updateEmitterGpuData(Ref p_Ref)
   uint8_t* simulation =
       ms_ParticleEmitterSimulationDataBufferMemory + static_cast<size_t>(slot) * kSimulationDataRecordSize;
   writeFloat(simulation, 0u, getGravity(p_Ref));
-  writeFloat(simulation, 4u, safeReciprocal(getTimeToReturnToOrigin(p_Ref)));
+  writeFloat(simulation, 4u, reciprocal(getTimeToReturnToOrigin(p_Ref)));
   writeFloat(simulation, 8u, getDamping(p_Ref));
   writeFloat(simulation, 12u, getVelocityOverLifetimeFactor(p_Ref));
   writeFloat(simulation, 16u, getRotationsOverLifetimeFactor(p_Ref));
@@ -517,7 +519,7 @@ void Emitter::updateEmitterGpuData(Ref p_Ref)
                     static_cast<size_t>(slot) * kSpriteRenderingVertexDataRecordSize;
   writeVec3(vertex, 0u, getSpriteAlignment(p_Ref) * kDegreesToRadians);
   writeUInt(vertex, 16u, getTrailTextureMode(p_Ref));
-  writeFloat(vertex, 20u, safeReciprocal(getTrailTextureDistance(p_Ref)));
+  writeFloat(vertex, 20u, reciprocal(getTrailTextureDistance(p_Ref)));
   writeFloat(vertex, 24u, getSpriteVelocityScaleFactor(p_Ref));
 
   uint8_t* fragment = ms_ParticleEmitterSpriteRenderingFragmentDataBufferMemory +

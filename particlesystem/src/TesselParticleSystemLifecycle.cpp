@@ -222,25 +222,25 @@ void describeParticleLight(CommandRef p_Light)
   SOA_RES(Light, descFlags, p_Light) = 0u;
   SOA_RES(Light, descRange, p_Light) = 250.0f;
   SOA_RES(Light, descHalfExtents, p_Light) = glm::vec3(100.0f);
-  SOA_RES(Light, descFloat5, p_Light) = 0.0f;
-  SOA_RES(Light, descFloat6, p_Light) = 8.0f;
+  SOA_RES(Light, descModulationScalar, p_Light) = 0.0f;
+  SOA_RES(Light, descLightScalarC, p_Light) = 8.0f;
   SOA_RES(Light, descInnerConeAngle, p_Light) = 0.34906584f;
   SOA_RES(Light, descOuterConeAngle, p_Light) = 0.78539819f;
   SOA_RES(Light, descPosition, p_Light) = glm::vec3(0.0f);
   SOA_RES(Light, descRotation, p_Light) = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   SOA_RES(Light, descColor, p_Light) = glm::vec3(1.0f);
   SOA_RES(Light, descIntensity, p_Light) = 0.0f;
-  SOA_RES(Light, descFloat9, p_Light) = 1.0f;
-  SOA_RES(Light, descFloat10, p_Light) = 15.0f;
-  SOA_RES(Light, descLightProjectorImageRef, p_Light) = CommandRef();
-  SOA_RES(Light, descFloat14, p_Light) = 1.0f;
-  SOA_RES(Light, descVec15, p_Light) = glm::vec4(1.0f, 1.0f, 0.0f, 0.0f);
-  SOA_RES(Light, descMaxDistance, p_Light) = 10000.0f;
-  SOA_RES(Light, descFadeRange, p_Light) = 5000.0f;
-  SOA_RES(Light, descNearPlane, p_Light) = 0.1f;
-  SOA_RES(Light, descSphereRadius, p_Light) = 30.0f;
-  SOA_RES(Light, descMaxShadowDistance, p_Light) = 0.0f;
   SOA_RES(Light, descShadowStrength, p_Light) = 1.0f;
+  SOA_RES(Light, descSpotScalar, p_Light) = 15.0f;
+  SOA_RES(Light, descLightProjectorImageRef, p_Light) = CommandRef();
+  SOA_RES(Light, descProjectorScalar, p_Light) = 1.0f;
+  SOA_RES(Light, descProjectorVector, p_Light) = glm::vec4(1.0f, 1.0f, 0.0f, 0.0f);
+  // Listed up to 10000 units away and faded over the last tenth of that.
+  SOA_RES(Light, descMaxDistance, p_Light) = 10000.0f;
+  SOA_RES(Light, descMaxShadowDistance, p_Light) = 5000.0f;
+  SOA_RES(Light, descFadeRange, p_Light) = 0.1f;
+  SOA_RES(Light, descSphereRadius, p_Light) = 30.0f;
+  SOA_RES(Light, descLightScalarB, p_Light) = 0.0f;
   SOA_RES(Light, descLightScalarD, p_Light) = 1.0f;
 }
 

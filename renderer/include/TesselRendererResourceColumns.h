@@ -588,8 +588,6 @@ public:
   Foundation::Vector<glm::vec3> descColor;
   Foundation::Vector<float> descIntensity;
   Foundation::Vector<float> descFloats18To23[6];
-  // The sphere the debug lines draw around a point light.
-  Foundation::Vector<float> descSphereRadius;
   Foundation::Vector<glm::vec4> boundingSphere;
   Foundation::Vector<uint32_t> gpuIndex;
   Foundation::Vector<float> fade;
@@ -610,6 +608,9 @@ public:
   Foundation::Vector<glm::mat4>& inverseTransform = boxTransform;
   // Names the light clustering uses for columns above.
   Foundation::Vector<float>& descLightScalarA = descFloat5;
+  // The radius of a point light's emitting sphere: the light entry carries it as its first
+  // scalar, and the debug shapes draw it around the light.
+  Foundation::Vector<float>& descSphereRadius = descFloat5;
   Foundation::Vector<float>& descLightScalarB = descFloat6;
   Foundation::Vector<float>& descLightScalarC = descFloat9;
   Foundation::Vector<float>& descModulationScalar = descFloat10;

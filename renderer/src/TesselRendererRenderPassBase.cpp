@@ -616,11 +616,11 @@ void bindPassInputs(Ref p_DrawCommandRef, const Foundation::Vector<PassInputDesc
 {
   for (const PassInputDescription& input : p_Inputs)
   {
-    const uint8_t programType = Resources::findGpuProgramTypeByName(input.programType.c_str());
-    const Foundation::Name bindingName(input.bindingName.c_str());
     if (input.isBuffer)
     {
       const Ref bufferRef = Resources::Buffer::findByName(Foundation::Name(input.resourceName.c_str()));
+      const uint8_t programType = Resources::findGpuProgramTypeByName(input.programType.c_str());
+      const Foundation::Name bindingName(input.bindingName.c_str());
       TESSELR_ASSERT(bufferRef.isValid());
       if (bufferRef.isValid())
         Resources::DrawCommand::bindBuffer(p_DrawCommandRef, bindingName, programType, bufferRef,
@@ -636,7 +636,11 @@ void bindPassInputs(Ref p_DrawCommandRef, const Foundation::Vector<PassInputDesc
     }
     else
       imageRef = Resources::Image::findByName(Foundation::Name(input.resourceName.c_str()));
+    // The image, then its sampler, then the program it is bound to: an entry with two unknown
+    // names reports them in the order they are read.
     uint8_t sampler = Resources::findSamplerByName(input.sampler.c_str());
+    const uint8_t programType = Resources::findGpuProgramTypeByName(input.programType.c_str());
+    const Foundation::Name bindingName(input.bindingName.c_str());
     // A shadow buffer no pass makes (the render steps have no Shadows pass): a comparison reads
     // depth only, so the default colour image will not do; the default shadow image reads lit.
     if (!input.isSwapchain && sampler == uint8_t(SamplerType::kShadow) &&

@@ -221,7 +221,8 @@ void drawShadowLayer(ShadowsRecording& p_Recording, Ref p_FrustumRef, uint16_t p
 void drawShadowSplits(ShadowsRecording& p_Recording, const FrustumSet& p_Set, uint32_t p_SplitCount)
 {
   const FrameParameters& parameters = g_FrameParameters;
-  if (!(parameters.directionalLightIntensity > FLT_EPSILON) || !(parameters.directionalLightDirW > FLT_EPSILON))
+  // Off below the smallest intensity the lighting still resolves; one exactly at it still casts.
+  if (parameters.directionalLightIntensity < FLT_EPSILON || parameters.directionalLightDirW < FLT_EPSILON)
     return;
   static const uint64_t s_CpuToken = Profiler::getToken("Renderer", "Render PSSM Shadows", kShadowsCpuColor);
   static const uint64_t s_GpuToken = Profiler::getGpuToken("GPU", "Render PSSM Shadows", kShadowsGpuColor);

@@ -202,7 +202,7 @@ void LightData::resize(uint32_t p_Entries)
   resizeColumns(p_Entries, descLightType, descFlags, descPosition, descRange, descFloat5, descFloat6, descHalfExtents,
                 descRotation, descFloat9, descFloat10, descInnerConeAngle, descOuterConeAngle,
                 descLightProjectorImageRef, descFloat14, descVec15, descColor, descIntensity, descFloats18To23,
-                descSphereRadius, boundingSphere, gpuIndex, fade, floats27To30, shadowSlot, frustumRef, shadowViewIndices, boxMin,
+                boundingSphere, gpuIndex, fade, floats27To30, shadowSlot, frustumRef, shadowViewIndices, boxMin,
                 boxMax, boxTransform);
 }
 

@@ -369,14 +369,15 @@ TEST_F(EmitterDataPool, GpuRecordsByteForByte)
   const uint8_t* simulation =
       PS::ms_ParticleEmitterSimulationDataBufferMemory + ref.index() * PS::kSimulationDataRecordSize;
   EXPECT_EQ(readF32(simulation, 0u), -980.0f);
-  EXPECT_EQ(readU32(simulation, 4u), 0u);
+  // A time to return of 0 stores the infinite reciprocal (the return completes in one step).
+  EXPECT_EQ(readU32(simulation, 4u), 0x7F800000u);
   EXPECT_EQ(readU32(simulation, 8u), 0x3B449BA6u);
   EXPECT_EQ(readU32(simulation, 36u), 5u);
   EXPECT_EQ(readF32(simulation, 68u), 2500.0f);
   const uint8_t* vertex =
       PS::ms_ParticleEmitterSpriteRenderingVertexDataBufferMemory + ref.index() * PS::kSpriteRenderingVertexDataRecordSize;
   EXPECT_EQ(readU32(vertex, 16u), 3u);
-  EXPECT_EQ(readU32(vertex, 20u), 0u);
+  EXPECT_EQ(readU32(vertex, 20u), 0x7F800000u);
   EXPECT_EQ(readU32(vertex, 24u), 0x3CA3D70Au);
   Emitter::setTimeToReturnToOrigin(ref, 0.5f);
   Emitter::setTrailTextureDistance(ref, 50.0f);

@@ -1657,19 +1657,22 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMotionFieldIsStirredFadesAndMo
 
 // A collider field's ParticlesFlagsToSet: with DisableReturnToOrigin the particles it puts back
 // onto its plane stay there although their emitter returns particles to their origins; without
-// it they go back towards where they were emitted, below the plane.
+// it they go back towards where they were emitted, below the plane, and with a
+// TimeToReturnToOrigin of 0 they are back there at once.
 TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourColliderFlagsEndTheReturnToOrigin)
 {
   struct Case
   {
     const char* what;
     uint32_t flagsToSet;
+    float returnTime;
     float endMinY;
     float endMaxY;
   };
   const Case cases[] = {
-      {"returns without flags", 0u, -10.0f, -2.0f},
-      {"DisableReturnToOrigin", 1u, -1e-3f, 1e-3f},
+      {"returns without flags", 0u, 0.05f, -10.0f, -2.0f},
+      {"DisableReturnToOrigin", 1u, 0.05f, -1e-3f, 1e-3f},
+      {"returns at once with a return time of 0", 0u, 0.0f, -10.001f, -9.999f},
   };
   ASSERT_TRUE(PS::init());
   RR::Ref field;
@@ -1681,9 +1684,9 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourColliderFlagsEndTheReturnToOri
   {
     SCOPED_TRACE(c.what);
     const std::string name = "returning_emitter_" + std::to_string(index++);
-    Run run = start(name.c_str(), 8u, [](Tessel::Foundation::Ref p_Emitter) {
+    Run run = start(name.c_str(), 8u, [&c](Tessel::Foundation::Ref p_Emitter) {
       PS::Emitter::setRadius(p_Emitter, 0.0f);
-      PS::Emitter::setTimeToReturnToOrigin(p_Emitter, 0.05f);
+      PS::Emitter::setTimeToReturnToOrigin(p_Emitter, c.returnTime);
     });
     emitStep(run, 1.0f, 4.0f, 0u, glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -10.0f, 0.0f)));
     // The plane y = 0 of a wide collider.

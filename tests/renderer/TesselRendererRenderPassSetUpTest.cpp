@@ -5,6 +5,8 @@
 #include "TesselRendererRenderPassBase.h"
 #include "TesselRendererRenderPassGenericFullScreen.h"
 
+#include "TesselRendererResourcesDrawCommand.h"
+#include "TesselRendererResourcesImage.h"
 #include "TesselRendererResourcesMaterial.h"
 #include "TesselRendererStatistics.h"
 #include "fixtures/render7/TesselRendererRenderPassTypesFixture.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -225,6 +228,38 @@ TEST(RenderPassSetUpInputs, ReadsImageAndBufferEntriesAndSkipsOtherKinds)
   EXPECT_EQ(log.count("must hold", Logging::kWarning), 2u);
   EXPECT_EQ(log.count("is not an array starting with its kind", Logging::kWarning), 1u);
   EXPECT_EQ(log.count("key 'inputs (view flags)' must be a", Logging::kWarning), 1u);
+}
+
+// Binding reads an image entry's names in their order: the image, its sampler, then the program
+// type; an entry with an unknown sampler and an unknown program type reports them in that order.
+TEST(RenderPassSetUpInputs, PassesLetterAnImageInputReportsItsSamplerBeforeItsProgramType)
+{
+  LogCapture log;
+  Resources::Image::initializeResourceType(4u, Resources::ResourceType::kImage);
+  Resources::DrawCommand::initializeResourceType(4u, Resources::ResourceType::kDrawCommand);
+  ASSERT_TRUE(Resources::Image::createResource(Foundation::Name("SceneHDR")).isValid());
+  const Ref drawCommand = Resources::DrawCommand::create(Foundation::Name("P"));
+  ASSERT_TRUE(drawCommand.isValid());
+  Foundation::JsonDocument document = parseJson(R"([["Image", "SceneHDR", "sceneImage", "Pixel", "Bilinear"]])");
+  Foundation::Vector<PassInputDescription> inputs;
+  readPassInputs(document, "P", inputs);
+  ASSERT_EQ(inputs.size(), 1u);
+  bindPassInputs(drawCommand, inputs, "P");
+  size_t sampler = SIZE_MAX;
+  size_t programType = SIZE_MAX;
+  const std::vector<LogCapture::Line> lines = log.lines();
+  for (size_t i = 0u; i < lines.size(); ++i)
+  {
+    if (lines[i].text.find("Sampler 'Bilinear' not mapped / unknown") != std::string::npos)
+      sampler = i;
+    if (lines[i].text.find("Gpu program type 'Pixel' not mapped / unknown") != std::string::npos)
+      programType = i;
+  }
+  ASSERT_NE(sampler, SIZE_MAX);
+  ASSERT_NE(programType, SIZE_MAX);
+  EXPECT_LT(sampler, programType);
+  Resources::DrawCommand::initializeResourceType(4u, Resources::ResourceType::kDrawCommand);
+  Resources::Image::initializeResourceType(4u, Resources::ResourceType::kImage);
 }
 
 struct NameTableCase

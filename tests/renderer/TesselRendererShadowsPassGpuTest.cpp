@@ -6,6 +6,7 @@
 
 #include "TesselRendererDefaultScene.h"
 #include "TesselRendererFoundationName.h"
+#include "TesselRendererFrameParameters.h"
 #include "TesselRendererLightClustering.h"
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererRenderSteps.h"
@@ -37,6 +38,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <cfloat>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -289,6 +291,41 @@ TEST_F(ShadowsPassGpuTest, ShadowsPassShadowMapHoldsTheBoxDepth)
   EXPECT_LT(depthAt(spotDepths, texel), centreDepth);
   EXPECT_EQ(depthAt(spotDepths, glm::ivec2(1, 1)), 1.0f);
   EXPECT_EQ(counter("Render Pass 'Shadows': Visible Draw Commands (Local Lights)"), 1);
+
+  // The sun's two gate values: below the smallest float step the splits draw nothing, at it
+  // they draw; the local light is drawn either way.
+  struct GateCase
+  {
+    const char* label;
+    float intensity;
+    float dirW;
+    bool splitsDrawn;
+  };
+  const GateCase gates[] = {
+      {"intensity 0", 0.0f, 1.0f, false},
+      {"direction's w 0", 10.0f, 0.0f, false},
+      {"intensity just below the step", FLT_EPSILON * 0.5f, 1.0f, false},
+      {"intensity at the step", FLT_EPSILON, 1.0f, true},
+      {"direction's w at the step", 10.0f, FLT_EPSILON, true},
+  };
+  FrameParameters& parameters = g_FrameParameters;
+  const float shippedIntensity = parameters.directionalLightIntensity;
+  const float shippedDirW = parameters.directionalLightDirW;
+  for (const GateCase& gate : gates)
+  {
+    SCOPED_TRACE(gate.label);
+    parameters.directionalLightIntensity = gate.intensity;
+    parameters.directionalLightDirW = gate.dirW;
+    renderFrames(1u);
+    const int32_t mainLight = counter("Render Pass 'Shadows': Visible Draw Commands (Main Light)");
+    if (gate.splitsDrawn)
+      EXPECT_GT(mainLight, 0);
+    else
+      EXPECT_EQ(mainLight, 0);
+    EXPECT_EQ(counter("Render Pass 'Shadows': Visible Draw Commands (Local Lights)"), 1);
+  }
+  parameters.directionalLightIntensity = shippedIntensity;
+  parameters.directionalLightDirW = shippedDirW;
   EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
   System::shutdown();
 }
