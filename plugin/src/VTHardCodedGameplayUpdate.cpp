@@ -375,7 +375,8 @@ void HardCodedGameplay::updateAimingAnimations(float p_Seconds)
   SkeletalAnimationComponent* skeleton = m_Player.skeletalAnimation.getLive();
   if (isReferenceDead(kDeadAimSkeleton, m_Player.player != nullptr && skeleton == nullptr, "Aim animations"))
     return;
-  if (controller == nullptr)
+  // Without a player there is no skeleton to lean, and nothing to report either.
+  if (controller == nullptr || skeleton == nullptr)
     return;
 
   float pitch = (controller->m_PitchOffset + controller->getDesiredPitch()) * kDegreesToRadians;

@@ -214,3 +214,27 @@ TEST(StandInActiveCamera, ANamedCameraIsFoundOnARigAndUnderTheSceneRoot)
   EXPECT_EQ(level->getActiveCamera(), nullptr);
 }
 } // namespace
+
+namespace
+{
+// The game hangs its cameras on the scene root and then looks them up in the main level by name.
+TEST(StandInLevelLookup, AnObjectOnTheSceneRootIsFoundByNameAfterTheLevelsOwn)
+{
+  Ptr<Level> level(new Level(Name32("standin_lookup_level")));
+  Ptr<GameObject> rootCamera(new GameObject(Name32("standin_lookup_camera")));
+  Ptr<GameObject> rootShared(new GameObject(Name32("standin_lookup_shared")));
+  Ptr<GameObject> levelShared(new GameObject(Name32("standin_lookup_shared")));
+  SceneNode* root = SceneManager::getInstance()->getRootNode();
+  root->addChild(rootCamera, false);
+  root->addChild(rootShared, false);
+  level->addObject(levelShared);
+
+  EXPECT_EQ(level->getByName(Name32("standin_lookup_camera")), rootCamera.get());
+  EXPECT_EQ(level->getByName(Name32("standin_lookup_shared")), levelShared.get());
+  EXPECT_EQ(level->getByName(Name32("standin_lookup_nothing")), nullptr);
+
+  root->removeChild(rootCamera.get());
+  root->removeChild(rootShared.get());
+  EXPECT_EQ(level->getByName(Name32("standin_lookup_camera")), nullptr);
+}
+} // namespace

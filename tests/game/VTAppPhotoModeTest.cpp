@@ -99,6 +99,11 @@ TEST_F(PhotoModeSession, SessionFreezesAndRestores)
   application.setRendererBloomIntensity(0.7f);
   application.setRendererBrightness(1.2f);
   showOnly({"NextMain"});
+  // The state's activation made the game camera the level's; the free camera starts where it is.
+  GameObject* gameCamera = m_Level->getActiveCamera();
+  ASSERT_NE(gameCamera, nullptr);
+  EXPECT_EQ(gameCamera, m_World->module->getGameCamera());
+  gameCamera->setWorldPosition(glm::vec3(1.0f, 2.0f, 3.0f));
   ASSERT_TRUE(PhotoModeSdk::startSession());
   EXPECT_EQ(PhotoModeSdk::getUserControls().size(), 6u);
   EXPECT_TRUE(m_Clock->isStopped());

@@ -38,6 +38,15 @@ GameObject* Level::getByName(Foundation::Name32 p_Name) const
     if (object->getName() == p_Name)
       return object.get();
   }
+  // The objects the game hangs on the scene root (its cameras) are part of every level's
+  // scene; the level's own objects come first.
+  if (!p_Name.valid())
+    return nullptr;
+  for (const Ptr<GameObject>& object : SceneManager::getInstance()->getRootNode()->getChildren())
+  {
+    if (object->getName() == p_Name)
+      return object.get();
+  }
   return nullptr;
 }
 
