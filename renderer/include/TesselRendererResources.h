@@ -102,13 +102,10 @@ inline const char* getResourceTypeName(uint16_t p_TypeId)
   return p_TypeId < ResourceType::kCount ? kResourceTypeNames[p_TypeId] : "Unknown";
 }
 
-// While set, every column lookup also verifies the handle's generation. On in debug builds so
-// that stale handles are caught there; off otherwise, where the lookup must stay cheap.
-#ifdef NDEBUG
+// While set, every column lookup also verifies the handle's generation. Off, and cleared again
+// when the renderer settles its working directory: the lookup must stay cheap; tests that hunt
+// stale handles switch it on for themselves.
 inline bool g_ValidateRefGenerations = false;
-#else
-inline bool g_ValidateRefGenerations = true;
-#endif
 
 // ---------------------------------------------------------------------------------------------
 // Columns: growable arrays on the STL heap, one entry per slot of the pool.

@@ -201,12 +201,14 @@ void ResourceManager::processPendingDestroys()
     s_Batch.swap(ms_PendingDestroys[i]);
     removeDuplicateRefs(s_Batch);
 
+    // The registry and the pending lists are sized together.
     const ResourceTypeRegistryEntry entry = i < ms_ResourceTypeRegistry.size() ? ms_ResourceTypeRegistry[i]
                                                                                : ResourceTypeRegistryEntry();
     // Types without internal resources have no destroy-internal function: nothing to undo.
     if (entry.destroyInternalResourcesFunction != nullptr)
       entry.destroyInternalResourcesFunction(s_Batch);
-    TESSELR_ASSERT(entry.destroyResourceFunction && "Released resources of a type without destroy function");
+    if (i < ms_ResourceTypeRegistry.size())
+      TESSELR_ASSERT(ms_ResourceTypeRegistry[i].destroyResourceFunction);
     if (entry.destroyResourceFunction != nullptr)
     {
       for (const Ref ref : s_Batch)

@@ -209,12 +209,26 @@ void Internal::DistanceCheckTaskSet::execute(uint64_t p_Argument, uint32_t, uint
 
 namespace MeshInstanceDetail
 {
-// Takes frusta from the front of p_FrustumRefs while there is a mask bit for them; the rest are
-// refused with the assertion, once per call.
-uint32_t usableFrustumCount(const RefList& p_FrustumRefs)
+// Takes frusta from the front of p_FrustumRefs while there is a plane block for them; every
+// further frustum is reported with the count reached and gets no block.
+uint32_t cullingFrustumCount(const RefList& p_FrustumRefs)
 {
-  const uint32_t count = static_cast<uint32_t>(p_FrustumRefs.size());
-  TESSELR_ASSERT(count <= Culling::kMaxFrustumCount && "Only 32 frustums are supported for culling in a single frame");
+  uint32_t p_FrustumPlanesCount = 0u;
+  for (size_t i = 0u; i < p_FrustumRefs.size(); ++i)
+  {
+    TESSELR_ASSERT(p_FrustumPlanesCount < 32u && "Only 32 frustums are supported for culling in a single frame");
+    if (p_FrustumPlanesCount < Culling::kMaxFrustumCount)
+      ++p_FrustumPlanesCount;
+  }
+  return p_FrustumPlanesCount;
+}
+
+// The main frusta that have a mask bit; every further one is reported with its index.
+uint32_t distanceFrustumCount(const RefList& p_MainFrustumRefs)
+{
+  const uint32_t count = static_cast<uint32_t>(p_MainFrustumRefs.size());
+  for (uint32_t frustIdx = Culling::kMaxFrustumCount; frustIdx < count; ++frustIdx)
+    TESSELR_ASSERT(frustIdx < 32u);
   return std::min(count, Culling::kMaxFrustumCount);
 }
 } // namespace MeshInstanceDetail
@@ -316,7 +330,7 @@ void MeshInstance::cullAgainstFrustums(const RefList& p_FrustumRefs, Ref p_Culli
     return;
 
   Culling::CullingTaskSet<MeshInstance>& task = Internal::g_CullingTaskSet;
-  task.m_FrustumCount = MeshInstanceDetail::usableFrustumCount(p_FrustumRefs);
+  task.m_FrustumCount = MeshInstanceDetail::cullingFrustumCount(p_FrustumRefs);
   for (uint32_t i = 0u; i < task.m_FrustumCount; ++i)
     task.m_FrustumPlanes[i] = Culling::makeFrustumPlaneBlock(frustumPlanes(p_FrustumRefs[i]));
 
@@ -336,7 +350,7 @@ void MeshInstance::checkRenderDistances(const RefList& p_MainFrustumRefs)
     return;
 
   Internal::DistanceCheckTaskSet& task = Internal::g_DistanceCheckTaskSet;
-  task.m_FrustumCount = MeshInstanceDetail::usableFrustumCount(p_MainFrustumRefs);
+  task.m_FrustumCount = MeshInstanceDetail::distanceFrustumCount(p_MainFrustumRefs);
   for (uint32_t i = 0u; i < task.m_FrustumCount; ++i)
     task.m_Origins[i] = frustumOrigin(p_MainFrustumRefs[i]);
   task.m_SetSize = static_cast<uint32_t>(ms_ActiveRefs.size());

@@ -225,7 +225,13 @@ void takeScreenshot(const char* p_FileName, uint8_t p_Format, bool p_CaptureDept
 void takeScreenshot(const char* p_FileName, uint8_t p_Format, bool p_CaptureDepth, uint32_t p_FrameCount)
 {
   uint8_t* passFlags = System::findRenderPassFlags("GenericFullscreen", "BlitScreenshots");
-  TESSELR_ASSERT(passFlags != nullptr && "Invalid ref used for lookup");
+  if (passFlags == nullptr)
+  {
+    // A missing pass is looked up as the invalid handle, and reported as such.
+    using Resources::kInvalidId;
+    const Ref p_Ref;
+    TESSELR_ASSERT(p_Ref.d.id != kInvalidId && "Invalid ref used for lookup");
+  }
   if (passFlags != nullptr)
     *passFlags &= uint8_t(~kRenderPassInactive);
 

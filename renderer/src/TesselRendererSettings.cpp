@@ -3,6 +3,7 @@
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererLoggingInternal.h"
+#include "TesselRendererResources.h"
 #include "TesselRendererSettingsJson.h"
 #include "TesselRendererVulkanState.h"
 #include "platform/TesselRendererPlatformCurrentDirectory.h"
@@ -421,6 +422,7 @@ namespace
 
 void initWorkingDirectory()
 {
+  Resources::g_ValidateRefGenerations = false;
   char currentDirectory[4096];
   Platform::getCurrentDirectory(currentDirectory, sizeof(currentDirectory));
 

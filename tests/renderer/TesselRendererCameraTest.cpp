@@ -151,11 +151,14 @@ TEST_F(CameraFrustumTest, JitterGoesIntoTheJitteredProjectionOnly)
 
 TEST_F(CameraFrustumTest, ACameraWithoutFrustumIsReportedAndSkipped)
 {
+  // Its creator gave it no frustum; a reused slot would otherwise still name its last holder's.
   const Ref lonely = Camera::createResource(Name("Lonely"));
+  SOA_RES(Camera, frustumRef, lonely) = Ref();
   SOA_RES(Camera, descPosition, lonely) = glm::vec3(5.0f);
+  const glm::vec3 viewDirection = SOA_RES(Camera, viewDirection, lonely);
   prepareCameraFrustums(&lonely, 0u, 1u);
   EXPECT_EQ(m_Log.count("frustumRef.isValid()", Logging::kError), 1u);
-  EXPECT_EQ(SOA_RES(Camera, viewDirection, lonely), glm::vec3(0.0f)) << "nothing of the camera is prepared";
+  EXPECT_EQ(SOA_RES(Camera, viewDirection, lonely), viewDirection) << "nothing of the camera is prepared";
 }
 
 TEST_F(CameraFrustumTest, ShadowCascadesCoverTheRangeAndSnapToTexels)

@@ -461,6 +461,27 @@ TEST_F(MeshInstanceFrameTest, ThirtyTwoFrustaFillEveryBitAndMoreAreRefused)
   EXPECT_EQ(m_Log.count("Only 32 frustums are supported for culling in a single frame"), 1u);
 }
 
+TEST_F(MeshInstanceFrameTest, RendererBaseLetterEveryFrustumPastThirtyTwoIsReportedByCullingAndDistanceCheck)
+{
+  const Ref inside = makeSphere({0, 0, 0}, 1.0f);
+  RefList frusta;
+  for (int i = 0; i < 34; ++i)
+    frusta.push_back(makeFrustum(kUnitBox));
+  m_Log.clear();
+  MeshInstance::cullAgainstFrustums(frusta);
+  EXPECT_EQ(mask(inside), 0xFFFFFFFFu);
+  EXPECT_EQ(m_Log.count("ASSERT HIT: 'p_FrustumPlanesCount < 32u && \"Only 32 frustums are supported for culling in a "
+                        "single frame\"'"),
+            2u);
+  EXPECT_EQ(asserts(), 2u);
+
+  m_Log.clear();
+  MeshInstance::checkRenderDistances(frusta);
+  EXPECT_EQ(SOA_RES(MeshInstance, renderDistanceMask, inside), 0xFFFFFFFFu);
+  EXPECT_EQ(m_Log.count("ASSERT HIT: 'frustIdx < 32u'"), 2u);
+  EXPECT_EQ(asserts(), 2u);
+}
+
 TEST_F(MeshInstanceFrameTest, FrozenCullingCameraAnswersBitZero)
 {
   const Ref ref = makeSphere({100, 0, 0}, 1.0f);

@@ -365,6 +365,20 @@ TEST_F(ResourceModelTest, ReleasedResourcesAreDestroyedAfterTheFrameInTypeOrder)
   EXPECT_TRUE(s_DestroyOrder.empty());
 }
 
+TEST_F(ResourceModelTest, RendererBaseLetterAReleasedTypeWithoutDestroyFunctionIsReportedAndLeftAlone)
+{
+  // A command buffer has a type id but no registry entry.
+  ResourceManager::release(Ref(0u, 0u, ResourceType::kCommandBuffer));
+  m_Log.clear();
+  ResourceManager::processPendingDestroys();
+  EXPECT_EQ(m_Log.count("ASSERT HIT: 'ms_ResourceTypeRegistry[i].destroyResourceFunction'", Logging::kError), 1u);
+  EXPECT_EQ(asserts(), 1u);
+  // The list was emptied: the next frame's processing reports nothing.
+  m_Log.clear();
+  ResourceManager::processPendingDestroys();
+  EXPECT_EQ(asserts(), 0u);
+}
+
 TEST_F(ResourceModelTest, InternalResourceMarks)
 {
   using Resources::CustomMeshInstance;

@@ -181,10 +181,13 @@ TEST_F(ScreenshotGpuTest, ClearedSceneIsWrittenAsPngAndJpegWithLinearDepth)
 TEST_F(ScreenshotGpuTest, RequestsWithoutTheSceneImageOrWithAnUnknownFormatWriteNoColourFile)
 {
   const std::string base = m_Directory.path("nothing");
+  m_Log.clear();
   ScreenshotManager::takeScreenshot(base.c_str(), Foundation::kPng, true);
   ScreenshotManager::waitForPendingWrites();
   EXPECT_FALSE(std::filesystem::exists(base + ".png"));
   EXPECT_FALSE(std::filesystem::exists(base + "_depth.dds"));
+  // Nor is there a blit pass to switch: its lookup reports the invalid handle.
+  EXPECT_EQ(m_Log.count("ASSERT HIT: 'p_Ref.d.id != kInvalidId && \"Invalid ref used for lookup\"'"), 1u);
 
   // Format 2: no colour file, but the depth file (raw depth without a camera).
   const Ref colour = createTarget("SceneScreenshots", Format::kB8G8R8A8UNorm);

@@ -532,7 +532,10 @@ TEST_F(LuaRendererTest, PlayerAndCameraPositions)
 {
   const glm::vec3 previousPlayer = g_FrameParameters.playerWorldPosition;
   g_FrameParameters.playerWorldPosition = glm::vec3(1.0f, 2.0f, 3.0f);
+  // A camera without frustum, as its creator made it; a reused slot would otherwise still name
+  // its last holder's frustum, which the camera's destroy would then free.
   const Ref camera = Resources::Camera::createResource(Name("ScriptCamera"));
+  SOA_RES(Resources::Camera, frustumRef, camera) = Ref();
   SOA_RES(Resources::Camera, descPosition, camera) = glm::vec3(-5.0f, 6.0f, 7.0f);
   ASSERT_TRUE(run("player = Renderer.getPlayerPosition() seen = Renderer.getCameraPosition(Name.new('ScriptCamera'))"));
   expectNear(vec3Global("player"), glm::vec3(1.0f, 2.0f, 3.0f));

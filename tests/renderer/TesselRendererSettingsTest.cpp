@@ -1,6 +1,7 @@
 #include "TesselRendererLogging.h"
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererRenderSteps.h"
+#include "TesselRendererResources.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererVulkanState.h"
 #include "fixtures/render7/TesselRendererRenderPassTypesFixture.h"
@@ -17,6 +18,7 @@
 namespace Settings = Tessel::Renderer::Settings;
 namespace Logging = Tessel::Renderer::Logging;
 namespace System = Tessel::Renderer::System;
+namespace Resources = Tessel::Renderer::Resources;
 using Tessel::Renderer::Testing::LogCapture;
 using Tessel::Renderer::RenderPassEntry;
 using Tessel::Renderer::Testing::RenderPassTypesFixture;
@@ -180,6 +182,17 @@ TEST_F(SettingsTest, TheWorkingDirectoryFollowsTheDirectoryFiles)
     Settings::initWorkingDirectory();
     EXPECT_EQ(std::string(Settings::ms_WorkingDirectory.c_str()), m_Directory.string() + testCase.suffix);
   }
+}
+
+TEST_F(SettingsTest, RendererBaseLetterSettlingTheWorkingDirectoryClearsTheGenerationCheck)
+{
+  // Switched on as a stale-handle hunt would; the start-up step must leave lookups unchecked.
+  const bool previous = Resources::g_ValidateRefGenerations;
+  Resources::g_ValidateRefGenerations = true;
+  std::filesystem::current_path(m_Directory);
+  Settings::initWorkingDirectory();
+  EXPECT_FALSE(Resources::g_ValidateRefGenerations);
+  Resources::g_ValidateRefGenerations = previous;
 }
 
 TEST_F(SettingsTest, EachSwitchIsSetOnlyByTheLiteralTrue)
