@@ -56,37 +56,41 @@ TEST(AppModuleLeftSteps, ItemReceivedNoticeOffersItsItemToThePickUp)
   using namespace Tessel::Core;
   using Tessel::Foundation::Name32;
   const Name32 detailsSound(0x769E87BCu);
-  VantrelTest::TestWorld world([](Application& p_App) { p_App.setGameMode("None"); });
-  Vantrel::VantrelAppModule& module = *world.module;
-  ASSERT_TRUE(Vantrel::NextMainGameState::hasInstance());
-  Vantrel::NextMainGameState& state = *Vantrel::NextMainGameState::getInstance();
-  GameObject* hero = module.getPlayer();
-  ASSERT_NE(hero, nullptr);
-  ItemType* rifle = ItemTypeManager::getInstance()->addItemType(Name32("item_rifle"), 0x2u);
-  hero->findComponent<InventoryComponent>()->addItem(Name32("item_rifle"), 1u);
-  const auto receive = [](GameObject* p_Receiver) {
-    Object sender(Name32("inventory"));
-    sender.fireEvent(Name32("EventItemAddedToInventory"), new ItemAddedEventArgs(&sender, p_Receiver, Name32("item_rifle"), 1));
-  };
+  {
+    VantrelTest::TestWorld world([](Application& p_App) { p_App.setGameMode("None"); });
+    Vantrel::VantrelAppModule& module = *world.module;
+    ASSERT_TRUE(Vantrel::NextMainGameState::hasInstance());
+    Vantrel::NextMainGameState& state = *Vantrel::NextMainGameState::getInstance();
+    GameObject* hero = module.getPlayer();
+    ASSERT_NE(hero, nullptr);
+    ItemType* rifle = ItemTypeManager::getInstance()->addItemType(Name32("item_rifle"), 0x2u);
+    hero->findComponent<InventoryComponent>()->addItem(Name32("item_rifle"), 1u);
+    const auto receive = [](GameObject* p_Receiver) {
+      Object sender(Name32("inventory"));
+      sender.fireEvent(Name32("EventItemAddedToInventory"), new ItemAddedEventArgs(&sender, p_Receiver, Name32("item_rifle"), 1));
+    };
 
-  GameObject stranger(Name32("stranger"));
-  receive(&stranger);
-  module.updateItemBanners();
-  EXPECT_EQ(state.getOfferedItemType(), nullptr);
-  SoundSystem::playUISound(Name32("before"), false);
-  state.showItemPickupDetails();
-  EXPECT_EQ(SoundSystem::getLastUISound(), Name32("before"));
+    GameObject stranger(Name32("stranger"));
+    receive(&stranger);
+    module.updateItemBanners();
+    EXPECT_EQ(state.getOfferedItemType(), nullptr);
+    SoundSystem::playUISound(Name32("before"), false);
+    state.showItemPickupDetails();
+    EXPECT_EQ(SoundSystem::getLastUISound(), Name32("before"));
 
-  receive(hero);
-  ASSERT_EQ(module.getPendingItemEvents().size(), 1u);
-  EXPECT_EQ(state.getOfferedItemType(), nullptr);
-  module.updateItemBanners();
-  EXPECT_TRUE(module.getPendingItemEvents().empty());
-  EXPECT_TRUE(module.getLastBannerSequence().valid());
-  EXPECT_EQ(state.getOfferedItemType(), rifle);
-  state.showItemPickupDetails();
-  EXPECT_EQ(SoundSystem::getLastUISound(), detailsSound);
-  TimedActionSequenceManager::getInstance()->cancelAllSequences();
+    receive(hero);
+    ASSERT_EQ(module.getPendingItemEvents().size(), 1u);
+    EXPECT_EQ(state.getOfferedItemType(), nullptr);
+    module.updateItemBanners();
+    EXPECT_TRUE(module.getPendingItemEvents().empty());
+    EXPECT_TRUE(module.getLastBannerSequence().valid());
+    EXPECT_EQ(state.getOfferedItemType(), rifle);
+    state.showItemPickupDetails();
+    EXPECT_EQ(SoundSystem::getLastUISound(), detailsSound);
+    TimedActionSequenceManager::getInstance()->cancelAllSequences();
+  }
+  // The item types go after the world, whose hero and HUD still hold the hero's weapon type
+  // while its game states are popped.
   ItemTypeManager::getInstance()->clear();
 }
 } // namespace
