@@ -184,53 +184,59 @@ private:
   }
 };
 
-// The values of the object's actor controller that the game animates on the object: the two
-// exo-line values (where on the line the actor is, 0 at the line's first point and 1 at its
-// last, and the engine's second ride value) and the smoothing time of its turns
-// ("TurnSpringSmoothTime", the rest pose's). An object without an actor controller reads 0 and
-// keeps nothing.
-class ActorValueProperty : public Property
+// A value the game reads and animates on the object that one of its components keeps: the
+// property reads and writes it through the component, and an object without that component reads
+// the type's zero and keeps nothing.
+template <typename T>
+class ForwardedProperty : public Property
 {
 public:
-  ActorValueProperty(Foundation::Name32 p_Name, float ActorControllerComponent::*p_Field) : Property(p_Name), m_Field(p_Field)
-  {
-    typeName = PropertyUtil::typeToTypeName<float>();
-  }
+  explicit ForwardedProperty(Foundation::Name32 p_Name) : Property(p_Name) { typeName = PropertyUtil::typeToTypeName<T>(); }
   void setAny(Object* p_Object, const NonRTTIAny& p_Value) const override
   {
-    const float* value = p_Value.getPointer<float>();
-    if (value != nullptr)
+    if (const T* value = p_Value.getPointer<T>())
       write(p_Object, *value);
   }
   NonRTTIAny getAny(Object* p_Object) const override { return NonRTTIAny(read(p_Object), Foundation::Name32::Blank); }
   bool set(Object* p_Object, const String& p_Text) const override
   {
-    float value = 0.0f;
+    T value{};
     if (!tryStringToValue(p_Text, value))
       return false;
     write(p_Object, value);
     return true;
   }
-  String get(Object* p_Object) const override { return PropertyText<float>::format(read(p_Object)); }
-  bool isValidString(const String& p_Text) const override { return isValidText<float>(p_Text); }
-  NonRTTIAny stringToAny(const String& p_Text) const override
-  {
-    return NonRTTIAny(PropertyText<float>::parse(p_Text), Foundation::Name32::Blank);
-  }
+  String get(Object* p_Object) const override { return PropertyText<T>::format(read(p_Object)); }
+  bool isValidString(const String& p_Text) const override { return isValidText<T>(p_Text); }
+  NonRTTIAny stringToAny(const String& p_Text) const override { return NonRTTIAny(PropertyText<T>::parse(p_Text), Foundation::Name32::Blank); }
   String toValidString(const NonRTTIAny& p_Value) const override
   {
-    const float* value = p_Value.getPointer<float>();
-    return value != nullptr ? PropertyText<float>::format(*value) : String();
+    const T* value = p_Value.getPointer<T>();
+    return value != nullptr ? PropertyText<T>::format(*value) : String();
   }
   FunctorBase* getGetter(Object*) const override { return nullptr; }
 
+protected:
+  virtual T read(Object* p_Object) const = 0;
+  virtual void write(Object* p_Object, T p_Value) const = 0;
+};
+
+// The values of the object's actor controller that the game animates on the object: the two
+// exo-line values (where on the line the actor is, 0 at the line's first point and 1 at its
+// last, and the engine's second ride value) and the smoothing time of its turns
+// ("TurnSpringSmoothTime", the rest pose's).
+class ActorValueProperty : public ForwardedProperty<float>
+{
+public:
+  ActorValueProperty(Foundation::Name32 p_Name, float ActorControllerComponent::*p_Field) : ForwardedProperty(p_Name), m_Field(p_Field) {}
+
 private:
-  float read(Object* p_Object) const
+  float read(Object* p_Object) const override
   {
     const auto* actor = static_cast<GameObject*>(p_Object)->findComponent<ActorControllerComponent>();
     return actor != nullptr ? actor->*m_Field : 0.0f;
   }
-  void write(Object* p_Object, float p_Value) const
+  void write(Object* p_Object, float p_Value) const override
   {
     if (auto* actor = static_cast<GameObject*>(p_Object)->findComponent<ActorControllerComponent>())
       actor->*m_Field = p_Value;
@@ -239,46 +245,19 @@ private:
 };
 
 // "InteractorIgnored": whether the object's interaction component ignores interactors (a bool,
-// text "true" or "false"). An object without an interaction component reads false and keeps
-// nothing.
-class InteractorIgnoredProperty : public Property
+// text "true" or "false").
+class InteractorIgnoredProperty : public ForwardedProperty<bool>
 {
 public:
-  InteractorIgnoredProperty() : Property(Foundation::Name32("InteractorIgnored")) { typeName = PropertyUtil::typeToTypeName<bool>(); }
-  void setAny(Object* p_Object, const NonRTTIAny& p_Value) const override
-  {
-    if (const bool* value = p_Value.getPointer<bool>())
-      write(p_Object, *value);
-  }
-  NonRTTIAny getAny(Object* p_Object) const override { return NonRTTIAny(read(p_Object), Foundation::Name32::Blank); }
-  bool set(Object* p_Object, const String& p_Text) const override
-  {
-    bool value = false;
-    if (!tryStringToValue(p_Text, value))
-      return false;
-    write(p_Object, value);
-    return true;
-  }
-  String get(Object* p_Object) const override { return PropertyText<bool>::format(read(p_Object)); }
-  bool isValidString(const String& p_Text) const override { return isValidText<bool>(p_Text); }
-  NonRTTIAny stringToAny(const String& p_Text) const override
-  {
-    return NonRTTIAny(PropertyText<bool>::parse(p_Text), Foundation::Name32::Blank);
-  }
-  String toValidString(const NonRTTIAny& p_Value) const override
-  {
-    const bool* value = p_Value.getPointer<bool>();
-    return value != nullptr ? PropertyText<bool>::format(*value) : String();
-  }
-  FunctorBase* getGetter(Object*) const override { return nullptr; }
+  InteractorIgnoredProperty() : ForwardedProperty(Foundation::Name32("InteractorIgnored")) {}
 
 private:
-  static bool read(Object* p_Object)
+  bool read(Object* p_Object) const override
   {
     const auto* interaction = static_cast<GameObject*>(p_Object)->findComponent<InteractionComponent>();
     return interaction != nullptr && interaction->isInteractorIgnored();
   }
-  static void write(Object* p_Object, bool p_Ignored)
+  void write(Object* p_Object, bool p_Ignored) const override
   {
     if (auto* interaction = static_cast<GameObject*>(p_Object)->findComponent<InteractionComponent>())
       interaction->setInteractorIgnored(p_Ignored);
@@ -286,45 +265,19 @@ private:
 };
 
 // 0xE019F2AC: the vertical field of view (radians) of the object's camera, which the game
-// animates on the camera's object. An object without a camera reads 0 and keeps nothing.
-class CameraFieldOfViewProperty : public Property
+// animates on the camera's object.
+class CameraFieldOfViewProperty : public ForwardedProperty<float>
 {
 public:
-  CameraFieldOfViewProperty() : Property(Foundation::Name32(0xE019F2ACu)) { typeName = PropertyUtil::typeToTypeName<float>(); }
-  void setAny(Object* p_Object, const NonRTTIAny& p_Value) const override
-  {
-    if (const float* value = p_Value.getPointer<float>())
-      write(p_Object, *value);
-  }
-  NonRTTIAny getAny(Object* p_Object) const override { return NonRTTIAny(read(p_Object), Foundation::Name32::Blank); }
-  bool set(Object* p_Object, const String& p_Text) const override
-  {
-    float value = 0.0f;
-    if (!tryStringToValue(p_Text, value))
-      return false;
-    write(p_Object, value);
-    return true;
-  }
-  String get(Object* p_Object) const override { return PropertyText<float>::format(read(p_Object)); }
-  bool isValidString(const String& p_Text) const override { return isValidText<float>(p_Text); }
-  NonRTTIAny stringToAny(const String& p_Text) const override
-  {
-    return NonRTTIAny(PropertyText<float>::parse(p_Text), Foundation::Name32::Blank);
-  }
-  String toValidString(const NonRTTIAny& p_Value) const override
-  {
-    const float* value = p_Value.getPointer<float>();
-    return value != nullptr ? PropertyText<float>::format(*value) : String();
-  }
-  FunctorBase* getGetter(Object*) const override { return nullptr; }
+  CameraFieldOfViewProperty() : ForwardedProperty(Foundation::Name32(0xE019F2ACu)) {}
 
 private:
-  static float read(Object* p_Object)
+  float read(Object* p_Object) const override
   {
     const auto* camera = static_cast<GameObject*>(p_Object)->findComponent<CameraComponent>();
     return camera != nullptr ? camera->getFOVy() : 0.0f;
   }
-  static void write(Object* p_Object, float p_Radians)
+  void write(Object* p_Object, float p_Radians) const override
   {
     if (auto* camera = static_cast<GameObject*>(p_Object)->findComponent<CameraComponent>())
       camera->setFOVy(p_Radians);
