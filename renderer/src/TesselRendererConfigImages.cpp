@@ -250,6 +250,28 @@ bool isConfigImageSizeSupported(const ConfigImageDesc& p_Desc)
   return false;
 }
 
+namespace
+{
+// Gives the configuration's images their memory in order, up to the first that gets none: the
+// configuration cannot be used then, and the images after it would only take what memory is left
+// from the rest of the program, down to the last few megabytes, on its way to reporting that.
+void createConfigImageMemory(const char* p_File)
+{
+  const uint32_t failedBefore = Vulkan::getFailedGpuMemoryAllocationCount();
+  for (size_t index = 0u; index < ms_ConfigImages.size(); ++index)
+  {
+    Resources::RefList one(1u, ms_ConfigImages[index]);
+    Resources::Image::createInternalResources(one);
+    if (Vulkan::getFailedGpuMemoryAllocationCount() == failedBefore)
+      continue;
+    if (index + 1u < ms_ConfigImages.size())
+      Logging::logMessage(Logging::kWarning, "The %u images of '%s' after it get no memory either",
+                          uint32_t(ms_ConfigImages.size() - index - 1u), p_File);
+    return;
+  }
+}
+} // namespace
+
 void createConfigImages(const Foundation::JsonValue& p_Images, const char* p_File)
 {
   using Resources::Image;
@@ -283,7 +305,7 @@ void createConfigImages(const Foundation::JsonValue& p_Images, const char* p_Fil
   }
   // Without a device (tools that only read configurations) the images keep their descriptions.
   if (ms_VulkanDevice != VK_NULL_HANDLE)
-    Image::createInternalResources(ms_ConfigImages);
+    createConfigImageMemory(p_File);
   for (const Resources::Ref imageRef : ms_ConfigImages)
   {
     const uint8_t qualityLevel = SOA_RES(Image, descQualityLevel, imageRef);

@@ -93,6 +93,11 @@ std::string readText(const fs::path& p_File)
   return text.str();
 }
 
+std::string outputEnd(const std::string& p_Output, std::size_t p_Size)
+{
+  return p_Output.size() <= p_Size ? p_Output : "[...]\n" + p_Output.substr(p_Output.size() - p_Size);
+}
+
 void removeRunOutputs(const fs::path& p_Data)
 {
   std::error_code ignored;

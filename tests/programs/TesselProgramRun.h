@@ -37,6 +37,9 @@ ProgramRun runProgram(const std::string& p_Program, const std::vector<std::strin
 void writeText(const std::filesystem::path& p_File, const std::string& p_Text);
 std::string readText(const std::filesystem::path& p_File);
 
+// The end of a run's output, where a failed run says why it ended, cut to at most p_Size bytes.
+std::string outputEnd(const std::string& p_Output, std::size_t p_Size = 20000u);
+
 // Removes what earlier runs in the checkout left in a data copy (the shader cache above all,
 // which would stand in for a shader that does not compile): the data as a fresh clone has it.
 void removeRunOutputs(const std::filesystem::path& p_Data);

@@ -302,12 +302,12 @@ void runCases(const std::string& p_Program, const std::vector<std::string>& p_Go
     if (c.breakData)
       c.breakData(run / "data", run);
     const ProgramRun result = runProgram(p_Program, c.arguments, run / "data", run, c.limits);
-    EXPECT_EQ(result.signal, 0) << result.output.substr(0u, 20000u);
+    EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
     ASSERT_NE(result.status, -1) << "did not end within " << c.limits.deadline.count() << " s:\n"
-                                 << result.output.substr(0u, 20000u);
-    EXPECT_EQ(result.status, c.status) << result.output.substr(0u, 20000u);
+                                 << outputEnd(result.output);
+    EXPECT_EQ(result.status, c.status) << outputEnd(result.output);
     if (c.message[0] != '\0')
-      EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output.substr(0u, 20000u);
+      EXPECT_NE(result.output.find(c.message), std::string::npos) << outputEnd(result.output);
     fs::remove_all(run);
   }
   EXPECT_TRUE(snapshot(TESSEL_SOURCE_DATA_DIR) == source) << "a run changed the shipped data";
