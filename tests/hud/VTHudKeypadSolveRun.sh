@@ -1,12 +1,12 @@
 #!/bin/sh
-# Runs the game headless in the game mode "UIDemo" for 240 frames at 320 x 180 with the input
+# Runs the game headless in the game mode "UIDemo" for 190 frames at 320 x 180 with the input
 # script that locks the demo enemy and types the keypad's code: the run exits 0, writes a PNG
 # and logs "event KeypadSolved on demo_keypad_panel". A second run without the lock line draws
 # a different picture (the target marker and the floating health bar are missing from it).
 # Runs in a temporary copy of data/. Usage: VTHudKeypadSolveRun.sh <vantrel> <input script>
 set -u
 run() {
-  output=$("$1" --headless --gamemode UIDemo --frames 240 --size 320x180 --input-script "$2" --screenshot "$3" 2>&1)
+  output=$("$1" --headless --gamemode UIDemo --frames 190 --size 320x180 --input-script "$2" --screenshot "$3" 2>&1)
   status=$?
   if [ "$status" -ne 0 ]; then
     printf '%s\n' "$output" | tail -n 20
