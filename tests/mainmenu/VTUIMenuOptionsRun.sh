@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs the game headless at 320 x 180 as it starts without a game mode: the menu shows its
-# press-start page after 120 frames (the shape report lists "menu_page_press_start"). A second
-# run of 240 frames with the input script presses a key on that page and picks "options" on the
+# press-start page after 60 frames (it is ready at about frame 43; the shape report lists
+# "menu_page_press_start"). A second run of 240 frames with the input script presses a key on that page and picks "options" on the
 # front-end main page: its shape report lists "menu_page_options_gameplay" and no longer the
 # press-start page, and its last picture differs from the first run's. Neither run fails an
 # assertion or draws a UI image its image set lacks.
@@ -34,10 +34,10 @@ shown() {
 }
 
 vantrel=$1
-run_menu 120 press_start.png press_start.txt
+run_menu 60 press_start.png press_start.txt
 if ! shown press_start.txt menu_page_press_start; then
   grep "menu_page" press_start.txt | head -n 10
-  echo "the press-start page is not shown after 120 frames"
+  echo "the press-start page is not shown after 60 frames"
   exit 1
 fi
 run_menu 240 options.png options.txt --input-script "$2"
