@@ -1,9 +1,10 @@
 #!/bin/sh
 # Runs the game headless at 320 x 180 as it starts without a game mode: the menu shows its
 # press-start page after 60 frames (it is ready at about frame 43; the shape report lists
-# "menu_page_press_start"). A second run of 240 frames with the input script presses a key on that page and picks "options" on the
-# front-end main page: its shape report lists "menu_page_options_gameplay" and no longer the
-# press-start page, and its last picture differs from the first run's. Neither run fails an
+# "menu_page_press_start"). A second run of 240 frames with the input script presses a key on
+# that page and picks "options" on the front-end main page: its shape report lists
+# "menu_page_options_gameplay" and no longer the press-start page, and its last picture differs
+# from the first run's. Neither run fails an
 # assertion or draws a UI image its image set lacks.
 # Runs in a temporary copy of data/. Usage: VTUIMenuOptionsRun.sh <vantrel> <input script>
 set -u
