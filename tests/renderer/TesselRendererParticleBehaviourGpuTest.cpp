@@ -421,7 +421,7 @@ protected:
   }
   static void destroySquareMesh(SquareMesh& p_Square)
   {
-    PS::MeshEmissionEntries::destroyAll();
+    PS::Internal::destroyAllMeshEmissionEntries();
     RR::Material::destroyResource(p_Square.material);
     RR::Mesh::destroyResource(p_Square.mesh);
     RR::RefList images{p_Square.image};
