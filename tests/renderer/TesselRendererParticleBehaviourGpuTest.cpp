@@ -248,7 +248,7 @@ protected:
       barrier(p_CommandBuffer);
       PS::Internal::prepareEmission({p_Run.instance});
       barrier(p_CommandBuffer);
-      PS::Internal::emit({p_Run.instance});
+      PS::Internal::emitParticles({p_Run.instance});
       barrier(p_CommandBuffer);
     });
   }
@@ -263,7 +263,7 @@ protected:
       PS::uploadEmitterData();
       barrier(p_CommandBuffer);
       PS::Internal::prepareEmission({p_Run.instance});
-      PS::Internal::emit({p_Run.instance});
+      PS::Internal::emitParticles({p_Run.instance});
       barrier(p_CommandBuffer);
     });
   }
