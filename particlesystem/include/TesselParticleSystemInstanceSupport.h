@@ -55,7 +55,7 @@ extern InstanceRefList ms_VectorFieldEmitterCommandsToRelease;
 extern InstanceRefList ms_VectorFieldMotionFieldNoiseCommandsToRelease;
 extern InstanceRefList ms_VectorFieldMotionFieldDecayCommandsToRelease;
 // The mesh emission entries the particle system holds.
-extern InstanceRefList ms_MeshEmissionEntryRefs;
+extern InstanceRefList ms_MeshEmissionEntries;
 
 // The instance pools at their configured sizes with their registry entries, the free lists
 // (indirect word offsets 0, 4, ... 8188 and the 64 motion-field regions, 0 handed out first),

@@ -59,7 +59,7 @@ extern ComputeCommandDispatch g_DispatchComputeCommands;
 void recordParticlePass(const ParticlePassDescription& p_Pass, const CommandRefList& p_EmitterInstanceRefs);
 
 void prepareEmission(const CommandRefList& p_EmitterInstanceRefs);
-void emit(const CommandRefList& p_EmitterInstanceRefs);
+void emitParticles(const CommandRefList& p_EmitterInstanceRefs);
 void moveToMesh(const CommandRefList& p_EmitterInstanceRefs);
 void prepareSimulation(const CommandRefList& p_EmitterInstanceRefs);
 void simulateParticles(const CommandRefList& p_EmitterInstanceRefs);

@@ -245,24 +245,25 @@ void updateVectorFields(const glm::vec3& p_CameraPosition, uint32_t p_CullingInd
   Internal::simulateVectorFields(g_Lists.fieldsSimulated);
 }
 
-// The dispatch of one field's per-emitter commands after the preparation of its emitters.
-void dispatchFieldEmitterCommands(const CommandRefList& p_Emitters, const CommandRefList& p_Commands,
+// The dispatch of one field's per-emitter commands after the preparation of its emitters. The
+// list is named as the field calls it, which is the text its check reports.
+void dispatchFieldEmitterCommands(const CommandRefList& emittersToAffect, const CommandRefList& p_Commands,
                                   const Internal::ParticlePassBarrier* p_Barriers, uint32_t p_BarrierCount)
 {
-  if (p_Emitters.empty())
+  if (emittersToAffect.empty())
     return;
-  Internal::prepareSimulation(p_Emitters);
+  Internal::prepareSimulation(emittersToAffect);
   for (uint32_t i = 0u; i < p_BarrierCount; ++i)
     Internal::g_RecordBufferBarrier(Tessel::Renderer::System::ms_CurrentPrimaryCommandBufferIndex, *p_Barriers[i].buffer,
                                     p_Barriers[i].srcAccess, p_Barriers[i].dstAccess, p_Barriers[i].srcStages,
                                     p_Barriers[i].dstStages);
   CommandRefList commands;
-  commands.reserve(p_Emitters.size());
-  for (size_t i = 0u; i < p_Emitters.size() && i < p_Commands.size(); ++i)
+  commands.reserve(emittersToAffect.size());
+  for (size_t i = 0u; i < emittersToAffect.size() && i < p_Commands.size(); ++i)
   {
-    TESSELR_ASSERT(p_Emitters[i].isValid() && Tessel::ParticleSystem::EmitterInstance::isAlive(p_Emitters[i]));
+    TESSELR_ASSERT(emittersToAffect[i].isValid() && Tessel::ParticleSystem::EmitterInstance::isAlive(emittersToAffect[i]));
     // An emitter that has gone since the pairing is not dispatched: its slots may serve another.
-    if (EmitterInstance::isAlive(p_Emitters[i]) && p_Commands[i].isValid())
+    if (EmitterInstance::isAlive(emittersToAffect[i]) && p_Commands[i].isValid())
       commands.push_back(p_Commands[i]);
   }
   Internal::g_DispatchComputeCommands(commands, Tessel::Renderer::System::ms_CurrentPrimaryCommandBufferIndex);
@@ -384,15 +385,16 @@ void simulateForceFields(const CommandRefList& p_ForceFieldInstanceRefs)
   const TimedRegion region(s_Token, s_GpuToken, "Simulate Force Fields");
   const Tessel::Renderer::Foundation::Name passName("ParticleSimulateForceFields");
   Tessel::Renderer::DebugMarkers::writeMarker(Tessel::Renderer::System::ms_CurrentPrimaryCommandBufferIndex, passName.m_Hash);
-  for (const CommandRef field : p_ForceFieldInstanceRefs)
+  for (const CommandRef ffieldInstRef : p_ForceFieldInstanceRefs)
   {
-    TESSELR_ASSERT(field.isValid() && Tessel::ParticleSystem::ForceFieldInstance::isAlive(field));
-    if (!ForceFieldInstance::isAlive(field))
+    TESSELR_ASSERT(ffieldInstRef.isValid() && Tessel::ParticleSystem::ForceFieldInstance::isAlive(ffieldInstRef));
+    if (!ForceFieldInstance::isAlive(ffieldInstRef))
       continue;
-    ForceFieldInstance::updateUniformBuffers(field, clockStepCount(ForceFieldInstance::ms_Data.timeDomain[field.d.id]));
-    const CommandRefList emitters = ForceFieldInstance::ms_Data.affectedEmitterRefs[field.d.id];
-    dispatchFieldEmitterCommands(emitters, ForceFieldInstance::ms_Data.emitterComputeCommandRefs[field.d.id],
-                                 kForceFieldBarriers, 4u);
+    const uint32_t id = ffieldInstRef.d.id;
+    ForceFieldInstance::updateUniformBuffers(ffieldInstRef, clockStepCount(ForceFieldInstance::ms_Data.timeDomain[id]));
+    const CommandRefList emitters = ForceFieldInstance::ms_Data.affectedEmitterRefs[id];
+    dispatchFieldEmitterCommands(emitters, ForceFieldInstance::ms_Data.emitterComputeCommandRefs[id], kForceFieldBarriers,
+                                 4u);
   }
 }
 
@@ -403,14 +405,14 @@ void simulateVectorFields(const CommandRefList& p_VectorFieldInstanceRefs)
   const TimedRegion region(s_Token, s_GpuToken, "Simulate Vector Fields");
   const Tessel::Renderer::Foundation::Name passName("ParticleSimulateVectorFields");
   Tessel::Renderer::DebugMarkers::writeMarker(Tessel::Renderer::System::ms_CurrentPrimaryCommandBufferIndex, passName.m_Hash);
-  for (const CommandRef field : p_VectorFieldInstanceRefs)
+  for (const CommandRef vfieldInstRef : p_VectorFieldInstanceRefs)
   {
-    TESSELR_ASSERT(field.isValid() && Tessel::ParticleSystem::VectorFieldInstance::isAlive(field));
+    TESSELR_ASSERT(vfieldInstRef.isValid() && Tessel::ParticleSystem::VectorFieldInstance::isAlive(vfieldInstRef));
     // A field that failed its liveness check is not dispatched.
-    if (!VectorFieldInstance::isAlive(field))
+    if (!VectorFieldInstance::isAlive(vfieldInstRef))
       continue;
-    const uint32_t id = field.d.id;
-    VectorFieldInstance::updateUniformBuffers(field, clockStepCount(VectorFieldInstance::ms_Data.timeDomain[id]));
+    const uint32_t id = vfieldInstRef.d.id;
+    VectorFieldInstance::updateUniformBuffers(vfieldInstRef, clockStepCount(VectorFieldInstance::ms_Data.timeDomain[id]));
     const CommandRefList emitters = VectorFieldInstance::ms_Data.affectedEmitterRefs[id];
     if (isOn(ParticleSystemFeature::MotionFields) && (VectorFieldInstance::ms_Data.fieldFlags[id] & kVectorFieldMotionField) != 0u)
     {

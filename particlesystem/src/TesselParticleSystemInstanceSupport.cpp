@@ -20,7 +20,7 @@ InstanceRefList ms_ForceFieldMotionFieldCommandsToRelease;
 InstanceRefList ms_VectorFieldEmitterCommandsToRelease;
 InstanceRefList ms_VectorFieldMotionFieldNoiseCommandsToRelease;
 InstanceRefList ms_VectorFieldMotionFieldDecayCommandsToRelease;
-InstanceRefList ms_MeshEmissionEntryRefs;
+InstanceRefList ms_MeshEmissionEntries;
 
 namespace
 {

@@ -79,7 +79,7 @@ void initInstances()
     ms_FreeMotionFieldBufferOffsets.push_back((region - 1u) * kMotionFieldRegionSize);
   for (InstanceRefList* pool : {&ms_ForceFieldEmitterCommandsToRelease, &ms_ForceFieldMotionFieldCommandsToRelease,
                                 &ms_VectorFieldEmitterCommandsToRelease, &ms_VectorFieldMotionFieldNoiseCommandsToRelease,
-                                &ms_VectorFieldMotionFieldDecayCommandsToRelease, &ms_MeshEmissionEntryRefs})
+                                &ms_VectorFieldMotionFieldDecayCommandsToRelease, &ms_MeshEmissionEntries})
     pool->clear();
   ms_ParticleTimeState = ParticleTimeState();
   g_StepAccumulator[0] = g_StepAccumulator[1] = 0.0f;
@@ -105,7 +105,7 @@ void shutdownInstances()
   collectLive<VectorFieldInstance>(live);
   for (const InstanceRef ref : live)
     VectorFieldInstance::release(ref);
-  MeshEmissionEntries::destroyAll();
+  Internal::destroyAllMeshEmissionEntries();
   if (engine != nullptr)
     engine->instancesStopped();
   g_InstancesInitialized = false;

@@ -206,9 +206,9 @@ void MeshEmissionEntry::destroyResource(InstanceRef p_Ref)
   destroyResourceCommon(p_Ref);
 }
 
-namespace MeshEmissionEntries
+namespace Internal
 {
-void create(Tessel::Foundation::Name32 p_MeshName, Tessel::Core::Model* p_Model, bool p_Create)
+void createMeshEmissionEntry(Tessel::Foundation::Name32 p_MeshName, Tessel::Core::Model* p_Model, bool p_Create)
 {
   const Tessel::Renderer::Foundation::Name name = toRendererName(p_MeshName);
   const auto existing = MeshEmissionEntry::ms_NameResourceMap.find(name.m_Hash);
@@ -226,12 +226,23 @@ void create(Tessel::Foundation::Name32 p_MeshName, Tessel::Core::Model* p_Model,
   const EngineCalls* engine = getEngineCalls();
   if (engine != nullptr && engine->initEmissionMeshResource(p_Model, entryRef._raw))
   {
-    ms_MeshEmissionEntryRefs.push_back(entryRef);
+    ms_MeshEmissionEntries.push_back(entryRef);
     return;
   }
   MeshEmissionEntry::destroyResource(entryRef);
 }
 
+void destroyAllMeshEmissionEntries()
+{
+  MeshEmissionEntry::destroyInternalResources(ms_MeshEmissionEntries);
+  for (const InstanceRef entryRef : ms_MeshEmissionEntries)
+    MeshEmissionEntry::destroyResource(entryRef);
+  ms_MeshEmissionEntries.clear();
+}
+} // namespace Internal
+
+namespace MeshEmissionEntries
+{
 InstanceRef createFromStreams(uint32_t p_MeshName, const EngineMeshStream* p_Streams)
 {
   const auto existing = MeshEmissionEntry::ms_NameResourceMap.find(p_MeshName);
@@ -256,16 +267,8 @@ InstanceRef createFromStreams(uint32_t p_MeshName, const EngineMeshStream* p_Str
     MeshEmissionEntry::destroyResource(entryRef);
     return InstanceRef();
   }
-  ms_MeshEmissionEntryRefs.push_back(entryRef);
+  ms_MeshEmissionEntries.push_back(entryRef);
   return entryRef;
-}
-
-void destroyAll()
-{
-  MeshEmissionEntry::destroyInternalResources(ms_MeshEmissionEntryRefs);
-  for (const InstanceRef entryRef : ms_MeshEmissionEntryRefs)
-    MeshEmissionEntry::destroyResource(entryRef);
-  ms_MeshEmissionEntryRefs.clear();
 }
 
 bool writeModelStreams(uint64_t p_EntryRef, const EngineMeshStream* p_Streams)

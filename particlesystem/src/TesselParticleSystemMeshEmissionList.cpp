@@ -95,7 +95,7 @@ void onMeshEmissionEntrySourceChanged(const Tessel::Renderer::Foundation::String
 {
   logMessage(Tessel::Renderer::Logging::kInfo,
              "Mesh Emission Entry source file '%s' changed, searching for affected Emitters programs...", p_Path.c_str());
-  MeshEmissionEntries::destroyAll();
+  Internal::destroyAllMeshEmissionEntries();
   (void)loadMeshEmissionList();
   // Without an engine no level makes entries again: the instances that emitted from entries of
   // the renderer's own meshes lost them and are ended below.
@@ -107,7 +107,7 @@ void onMeshEmissionEntrySourceChanged(const Tessel::Renderer::Foundation::String
     // The instances resolved next build their emission commands on the entries' buffers, so the
     // new entries get them now rather than with a later frame's deferred creation.
     Tessel::Renderer::Resources::RefList created;
-    for (const CommandRef entryRef : ms_MeshEmissionEntryRefs)
+    for (const CommandRef entryRef : ms_MeshEmissionEntries)
       if (MeshEmissionEntry::isAlive(entryRef) && !MeshEmissionEntry::areInternalResourcesCreated(entryRef))
         created.push_back(entryRef);
     if (!created.empty())

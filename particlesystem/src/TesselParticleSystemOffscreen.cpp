@@ -190,6 +190,6 @@ void destroyAllInstances()
     Internal::resetParticleIndexRanges();
   }
   Internal::flushComputeCommandsToRelease();
-  MeshEmissionEntries::destroyAll();
+  Internal::destroyAllMeshEmissionEntries();
 }
 } // namespace Tessel::ParticleSystem

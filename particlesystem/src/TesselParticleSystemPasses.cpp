@@ -211,7 +211,7 @@ void prepareEmission(const CommandRefList& p_EmitterInstanceRefs)
   recordParticlePass(kParticlePasses[kPassPrepareEmission], p_EmitterInstanceRefs);
 }
 
-void emit(const CommandRefList& p_EmitterInstanceRefs)
+void emitParticles(const CommandRefList& p_EmitterInstanceRefs)
 {
   recordParticlePass(kParticlePasses[kPassEmission], p_EmitterInstanceRefs);
 }
@@ -250,7 +250,7 @@ void simulateEmitters(const CommandRefList& p_Emitting, const CommandRefList& p_
   {
     EmitterInstance::prepareEmission(p_Emitting);
     prepareEmission(p_Emitting);
-    emit(p_Emitting);
+    emitParticles(p_Emitting);
   }
   if (!p_MoveToMesh.empty())
   {

@@ -5,6 +5,7 @@
 #include "TesselRendererRenderPassLensflares.h"
 
 #include "TesselRendererDebugMarkers.h"
+#include "TesselRendererGpuMarkerScope.h"
 #include "TesselRendererFrameParameters.h"
 #include "TesselRendererHelperVulkan.h"
 #include "TesselRendererLogging.h"
@@ -290,10 +291,14 @@ void render(Ref p_PassRef, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/)
   if (commandBuffer == VK_NULL_HANDLE || !allAlive(commandsOf(p_PassRef)) || !allAlive(imagesOf(p_PassRef)))
     return;
   refreshStreakTables(Settings::ms_PostProcessingSettings.lensflareStreakMixFactor);
-  // All passes share the inner timing.
+  // The inner scopes repeat the outer ones under the pass type's own name; all passes share the
+  // inner timing.
+  static const uint64_t s_InnerCpuToken = Profiler::getToken("Renderer", "Render Lensflares Pass", 0x80FF00FFu);
+  const Profiler::Scope innerCpuScope(s_InnerCpuToken);
+  static const uint64_t s_InnerGpuToken = DebugMarkers::gpuStepToken("Render Lensflares Pass");
+  const DebugMarkers::GpuMarkerScope innerRegion(s_InnerGpuToken, "Render Lensflares Pass");
   static const Foundation::Name s_InnerTiming("(Render Pass) Lensflares: ");
   Statistics::ScopedCpuTiming innerTiming(s_InnerTiming);
-  DebugMarkers::MarkerScope innerRegion("Render Lensflares Pass");
 
   const char* passName = frame.passNameText().c_str();
   const uint16_t index = frame.commandBufferIndex();
@@ -307,21 +312,24 @@ void render(Ref p_PassRef, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/)
   constexpr VkImageLayout kReadOnly = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
   const glm::vec4 flareParams = g_FrameParameters.lensflareParams;
   {
-    DebugMarkers::MarkerScope marker("Render Lensflares Brightpass");
+    static const uint64_t s_MarkerToken = DebugMarkers::gpuStepToken("Render Lensflares Brightpass");
+    const DebugMarkers::GpuMarkerScope marker(s_MarkerToken, "Render Lensflares Brightpass");
     imageBarrier(commandBuffer, image0, kUndefined, kGeneral, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
                  VK_PIPELINE_STAGE_VERTEX_SHADER_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | kCompute);
     const LensflareDispatchData data = {quarterSizeBlock, flareParams};
     dispatch(index, TESSELR_LENSFLARES(brightpassCommandRef, p_PassRef), &data, sizeof(data), passName);
   }
   {
-    DebugMarkers::MarkerScope marker("Render Lens Ghosts");
+    static const uint64_t s_MarkerToken = DebugMarkers::gpuStepToken("Render Lens Ghosts");
+    const DebugMarkers::GpuMarkerScope marker(s_MarkerToken, "Render Lens Ghosts");
     imageBarrier(commandBuffer, image0, kGeneral, kReadOnly, kCompute, kCompute);
     imageBarrier(commandBuffer, ghost, kUndefined, kGeneral, kCompute, kCompute);
     const LensflareDispatchData data = {quarterSizeBlock, g_FrameParameters.lensghostParams};
     dispatch(index, TESSELR_LENSFLARES(lensGhostCommandRef, p_PassRef), &data, sizeof(data), passName);
   }
   {
-    DebugMarkers::MarkerScope marker("Render Lensflares Filter");
+    static const uint64_t s_MarkerToken = DebugMarkers::gpuStepToken("Render Lensflares Filter");
+    const DebugMarkers::GpuMarkerScope marker(s_MarkerToken, "Render Lensflares Filter");
     const float stepScale = Settings::ms_PostProcessingSettings.lensflareParams.w;
     imageBarrier(commandBuffer, image1, kUndefined, kGeneral, kCompute, kCompute);
     const Ref images[2] = {image0, image1};
@@ -353,13 +361,15 @@ void render(Ref p_PassRef, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/)
   {
     // After the eighth filter "Lensflares0" holds the streaks and "LensGhost" the ghosts, both
     // GENERAL: the streaks become readable and are added into the ghosts.
-    DebugMarkers::MarkerScope marker("Combine Lensflares");
+    static const uint64_t s_MarkerToken = DebugMarkers::gpuStepToken("Combine Lensflares");
+    const DebugMarkers::GpuMarkerScope marker(s_MarkerToken, "Combine Lensflares");
     imageBarrier(commandBuffer, ghost, kGeneral, kGeneral, kCompute, kCompute);
     imageBarrier(commandBuffer, image0, kGeneral, kReadOnly, kCompute, kCompute);
     dispatch(index, TESSELR_LENSFLARES(addCommandRef, p_PassRef), nullptr, 0u, passName);
   }
   {
-    DebugMarkers::MarkerScope marker("Render Lensflares Blur");
+    static const uint64_t s_MarkerToken = DebugMarkers::gpuStepToken("Render Lensflares Blur");
+    const DebugMarkers::GpuMarkerScope marker(s_MarkerToken, "Render Lensflares Blur");
     static const LensflareBlurData s_BlurData = {glm::vec4(0.0f, 1.0f, 0.0f, 0.0f)};
     imageBarrier(commandBuffer, ghost, kGeneral, kReadOnly, kCompute, kCompute);
     imageBarrier(commandBuffer, image1, kReadOnly, kGeneral, kCompute, kCompute);

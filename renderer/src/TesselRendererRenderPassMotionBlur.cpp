@@ -7,6 +7,7 @@
 
 #include "TesselRendererCommandBufferManagerVulkan.h"
 #include "TesselRendererDebugMarkers.h"
+#include "TesselRendererGpuMarkerScope.h"
 #include "TesselRendererHelperVulkan.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererRenderConfig.h"
@@ -345,17 +346,20 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTime)
   const Ref neighborMax = TESSELR_MOTION_BLUR(neighborMaxVelocityImageRef, p_PassRef);
   const Ref output = TESSELR_MOTION_BLUR(motionBlurImageRef, p_PassRef);
   {
-    DebugMarkers::MarkerScope marker("MotionBlur / Tile Max Vertical");
+    static const uint64_t s_MarkerToken = DebugMarkers::gpuStepToken("MotionBlur / Tile Max Vertical");
+    const DebugMarkers::GpuMarkerScope marker(s_MarkerToken, "MotionBlur / Tile Max Vertical");
     g_MotionBlurUniformData.sizes.x = std::floor(backbuffer.x * 0.03125f);
     g_MotionBlurUniformData.sizes.y = std::floor(backbuffer.y * 0.03125f);
     dispatchStage(commandBuffer, index, TESSELR_MOTION_BLUR(tileMaxVertCommandRef, p_PassRef), tileMaxVert, tileMaxHorz, passName);
   }
   {
-    DebugMarkers::MarkerScope marker("MotionBlur /  Neighbor Max");
+    static const uint64_t s_MarkerToken = DebugMarkers::gpuStepToken("MotionBlur /  Neighbor Max");
+    const DebugMarkers::GpuMarkerScope marker(s_MarkerToken, "MotionBlur /  Neighbor Max");
     dispatchStage(commandBuffer, index, TESSELR_MOTION_BLUR(neighborMaxCommandRef, p_PassRef), neighborMax, tileMaxVert, passName);
   }
   {
-    DebugMarkers::MarkerScope marker("MotionBlur / Filtering");
+    static const uint64_t s_MarkerToken = DebugMarkers::gpuStepToken("MotionBlur / Filtering");
+    const DebugMarkers::GpuMarkerScope marker(s_MarkerToken, "MotionBlur / Filtering");
     g_MotionBlurUniformData.sizes.x = std::floor(backbuffer.x * 0.5f);
     g_MotionBlurUniformData.sizes.y = std::floor(backbuffer.y * 0.5f);
     dispatchStage(commandBuffer, index, TESSELR_MOTION_BLUR(motionBlurCommandRef, p_PassRef), output, neighborMax, passName);
@@ -422,18 +426,21 @@ void render(Ref p_PassRef, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/)
   const VkCommandBuffer commandBuffer = CommandBufferManagerVulkan::getCommandBuffer(index);
   if (commandBuffer == VK_NULL_HANDLE)
     return;
-  DebugMarkers::MarkerScope outer("Render MotionBlur Pass");
+  static const uint64_t s_OuterToken = DebugMarkers::gpuStepToken("Render MotionBlur Pass");
+  const DebugMarkers::GpuMarkerScope outer(s_OuterToken, "Render MotionBlur Pass");
   const glm::vec2 backbuffer(Settings::getBackbufferSize());
   const Ref encoded = TESSELR_MOTION_BLUR(encodedVelocityImageRef, motionBlur);
   const Ref tileMaxHorz = TESSELR_MOTION_BLUR(tileMaxHorzVelocityImageRef, motionBlur);
   const glm::vec2 scale = Rendering::DynamicResolution::g_CurrentScale;
   {
-    DebugMarkers::MarkerScope marker("MotionBlur / Velocity Encoding");
+    static const uint64_t s_MarkerToken = DebugMarkers::gpuStepToken("MotionBlur / Velocity Encoding");
+    const DebugMarkers::GpuMarkerScope marker(s_MarkerToken, "MotionBlur / Velocity Encoding");
     g_MotionBlurUniformData.sizes = glm::vec4(backbuffer * 0.5f, scale);
     dispatchStage(commandBuffer, index, TESSELR_MOTION_BLUR(velocityEncodingCommandRef, motionBlur), encoded, Ref(), passName.c_str());
   }
   {
-    DebugMarkers::MarkerScope marker("MotionBlur / Tile Max Horizontal");
+    static const uint64_t s_MarkerToken = DebugMarkers::gpuStepToken("MotionBlur / Tile Max Horizontal");
+    const DebugMarkers::GpuMarkerScope marker(s_MarkerToken, "MotionBlur / Tile Max Horizontal");
     imageBarrier(commandBuffer, tileMaxHorz, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_GENERAL, kCompute, kCompute, 0u, 1u);
     imageBarrier(commandBuffer, encoded, VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, kCompute, kCompute, 0u, 1u);
     g_MotionBlurUniformData.sizes.x = std::floor(backbuffer.x * 0.03125f);

@@ -449,6 +449,14 @@ uint32_t drawParticleShadowLayer(const ParticleShadowRecording& p_Recording, uin
   return uint32_t(lists.drawCommandRefs->size());
 }
 
+// Split and light labels name frustum indices and light ids: each is a GPU profiler timer of its
+// own, so one is registered only while GPU timers record (the profiler's timer table is finite).
+Profiler::ScopeToken enterParticleShadowsGpuScope(const char* p_Label)
+{
+  const uint64_t token = Profiler::ms_GpuTimersReady ? Profiler::getGpuToken("GPU", p_Label, 0xC92870u) : 0u;
+  return Profiler::enterGpu(token);
+}
+
 // The linked Shadows pass's framebuffers as they are now: a Shadows step after this one builds
 // them after this pass was set up.
 const Foundation::Vector<Ref>* currentShadowFramebuffers(Ref p_PassRef, uint32_t& p_LayerCount)
@@ -475,8 +483,10 @@ void renderShadows(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime
   const RenderPassFrame frame = RenderPassFrame::open<ParticlePassPool>(s_FrameType, p_PassRef);
   if (!frame.records())
     return;
-  const Ref renderPassRef = ParticlePassPool::lookup(ParticlePassPool::ms_Data.shadowRenderPassRef, p_PassRef);
-  TESSELR_ASSERT(renderPassRef.isValid());
+  // Named as the check reports it: the render pass that draws into the linked Shadows pass.
+  const Ref shadowPassRef = ParticlePassPool::lookup(ParticlePassPool::ms_Data.shadowRenderPassRef, p_PassRef);
+  TESSELR_ASSERT(shadowPassRef.isValid());
+  const Ref renderPassRef = shadowPassRef;
   const Ref imageRef = ParticlePassPool::lookup(ParticlePassPool::ms_Data.shadowBufferImageRef, p_PassRef);
   ParticleShadowRecording recording;
   recording.passRef = p_PassRef;
@@ -516,10 +526,12 @@ void renderShadows(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime
     }
     char label[64];
     snprintf(label, sizeof(label), "Render PSSM Split %u", uint32_t(set.frustumIndices[j]));
+    const Profiler::ScopeToken gpuScope = enterParticleShadowsGpuScope(label);
     DebugMarkers::beginRegion(label);
     splitTotal += drawParticleShadowLayer(recording, set.frustumIndices[j], split);
-    DebugMarkers::endRegion();
     ++split;
+    DebugMarkers::endRegion();
+    Profiler::leaveGpu(gpuScope);
   }
   const auto& lights = LightClustering::ms_VisibleShadowCastingLights;
   if (p_FrustumSetIndex < lights.size())
@@ -536,9 +548,11 @@ void renderShadows(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime
         continue;
       char label[112];
       snprintf(label, sizeof(label), "Render Particle Local Shadow (Light ID %u, Shadow Buf Idx %u)", lightRef.d.id, layer);
+      const Profiler::ScopeToken gpuScope = enterParticleShadowsGpuScope(label);
       DebugMarkers::beginRegion(label);
       localTotal += drawParticleShadowLayer(recording, frustumIndex, layer);
       DebugMarkers::endRegion();
+      Profiler::leaveGpu(gpuScope);
     }
   const Foundation::String prefix = Foundation::String("Render Pass '") + frame.passNameText();
   Statistics::setCustomCounter(Foundation::Name((prefix + "': Visible Draw Commands (Main Light)").c_str()), splitTotal);

@@ -1,8 +1,11 @@
 // Force-field and vector-field instances: creation and release, clocks, their uniform blocks
 // byte for byte. (Following the engine's nodes, mesh emission entries and effect spawning run
 // with the engine's side installed, in the engine's particle tests.)
+#include "TesselParticleSystemFrameUpdate.h"
 #include "TesselParticleSystemInstanceUpdate.h"
+#include "TesselParticleSystemPasses.h"
 #include "TesselParticleSystemParticleFX.h"
+#include "TesselRendererDebugMarkers.h"
 #include "particles/TesselParticleInstanceTestSupport.h"
 
 #include <cmath>
@@ -360,4 +363,114 @@ TEST_F(VectorFieldInstanceTest, ParticlesLetterEndedMotionFieldsLeaveTheForceFie
   EXPECT_EQ(FF.motionFieldComputeCommandRefs[force.d.id], (PS::InstanceRefList{commands[0]}));
   EXPECT_EQ(PS::ms_ForceFieldMotionFieldCommandsToRelease, (PS::InstanceRefList{commands[2], commands[1]}));
   PS::ms_ForceFieldMotionFieldCommandsToRelease.clear();
+}
+
+namespace
+{
+std::vector<size_t> g_FieldDispatches;
+
+void ignoreBarrier(uint16_t, RR::Ref, uint32_t, uint32_t, uint32_t, uint32_t)
+{
+}
+
+void recordFieldDispatch(const PS::CommandRefList& p_Commands, uint16_t)
+{
+  g_FieldDispatches.push_back(p_Commands.size());
+}
+
+// The field passes recorded without a device: their dispatches are counted instead.
+struct FieldPassTest : VectorFieldInstanceTest
+{
+  void SetUp() override
+  {
+    VectorFieldInstanceTest::SetUp();
+    m_SavedMarkers = Tessel::Renderer::DebugMarkers::ms_MarkersCount;
+    Tessel::Renderer::DebugMarkers::ms_MarkersCount = 1024u;
+    Tessel::Renderer::DebugMarkers::ms_MarkerIndex = 0u;
+    PS::Internal::g_RecordBufferBarrier = &ignoreBarrier;
+    PS::Internal::g_DispatchComputeCommands = &recordFieldDispatch;
+    g_FieldDispatches.clear();
+  }
+  void TearDown() override
+  {
+    PS::Internal::g_RecordBufferBarrier = &PS::Internal::recordVulkanBufferBarrier;
+    PS::Internal::g_DispatchComputeCommands = m_SavedDispatch;
+    Tessel::Renderer::DebugMarkers::ms_MarkersCount = m_SavedMarkers;
+    Tessel::Renderer::DebugMarkers::ms_MarkerIndex = 0u;
+    VectorFieldInstanceTest::TearDown();
+  }
+  uint32_t m_SavedMarkers = 0u;
+  PS::Internal::ComputeCommandDispatch m_SavedDispatch = PS::Internal::g_DispatchComputeCommands;
+};
+} // namespace
+
+// The field passes name what they check as the fields call it: a field instance that has gone by
+// its kind's Ref, an emitter that has gone from a field's list as the entry of emittersToAffect.
+// What has gone is reported and not dispatched; the rest of the field's emitters still are.
+TEST_F(FieldPassTest, ParticlesLetterTheFieldPassesReportWhatHasGoneInTheirOwnWords)
+{
+  const char* const kDeadForceField =
+      "ffieldInstRef.isValid() && Tessel::ParticleSystem::ForceFieldInstance::isAlive(ffieldInstRef)";
+  const char* const kDeadVectorField =
+      "vfieldInstRef.isValid() && Tessel::ParticleSystem::VectorFieldInstance::isAlive(vfieldInstRef)";
+  const char* const kDeadEmitter =
+      "emittersToAffect[i].isValid() && Tessel::ParticleSystem::EmitterInstance::isAlive(emittersToAffect[i])";
+  struct Case
+  {
+    const char* what;
+    bool vectorField;
+    bool fieldGone;
+    const char* report;
+    std::vector<size_t> dispatches; // the command counts handed to the dispatcher, in order
+  };
+  const Case cases[] = {
+      {"a force field that has gone", false, true, kDeadForceField, {}},
+      {"a vector field that has gone", true, true, kDeadVectorField, {}},
+      // The preparation of the two emitters, then the field's own commands: only the live one's.
+      {"a force field with an emitter that has gone", false, false, kDeadEmitter, {1u, 1u}},
+      {"a vector field with an emitter that has gone", true, false, kDeadEmitter, {1u, 1u}},
+  };
+  const auto pull = PS::ForceField::create(Name32("reporting_pull"));
+  const auto drift = makeVectorField("reporting_drift", false);
+  uint32_t index = 0u;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const RR::Ref field = c.vectorField ? VectorFieldInstance::create(drift, Name32("reporting"), -1.0f, 0xFFFFu, 0xFFFFu)
+                                        : ForceFieldInstance::create(pull, Name32("reporting"), -1.0f, 0xFFFFu, 0xFFFFu);
+    ASSERT_TRUE(field.isValid());
+    const RR::Ref stays = createInstance(makeEmitter(("reported_" + std::to_string(index++)).c_str(), 16u));
+    const RR::Ref gone = createInstance(makeEmitter(("reported_" + std::to_string(index++)).c_str(), 16u));
+    giveEmitterCommands(stays);
+    giveEmitterCommands(gone);
+    // The pairing's result, as the field's command builder leaves it.
+    auto& emitters = c.vectorField ? VF.affectedEmitterRefs[field.d.id] : FF.affectedEmitterRefs[field.d.id];
+    auto& commands = c.vectorField ? VF.emitterComputeCommandRefs[field.d.id] : FF.emitterComputeCommandRefs[field.d.id];
+    emitters = {stays, gone};
+    commands = {makeCommand(), makeCommand()};
+    PS::EmitterInstance::release(gone);
+    if (c.fieldGone)
+    {
+      if (c.vectorField)
+        VectorFieldInstance::release(field);
+      else
+        ForceFieldInstance::release(field);
+    }
+    m_Log.clear();
+    g_FieldDispatches.clear();
+    if (c.vectorField)
+      PS::Internal::simulateVectorFields(PS::CommandRefList{field});
+    else
+      PS::Internal::simulateForceFields(PS::CommandRefList{field});
+    EXPECT_EQ(m_Log.count(c.report, Tessel::Renderer::Logging::kError), 1u);
+    EXPECT_EQ(g_FieldDispatches, c.dispatches);
+    PS::EmitterInstance::release(stays);
+    if (!c.fieldGone)
+    {
+      if (c.vectorField)
+        VectorFieldInstance::release(field);
+      else
+        ForceFieldInstance::release(field);
+    }
+  }
 }

@@ -303,7 +303,7 @@ TEST_F(ParticleFramePassBarriers, EveryPassRecordsItsBarriersInOrderBeforeOneDis
   };
   const Case cases[] = {
       {"Prepare Emission", &PS::Internal::prepareEmission, {kWait, rw(kIndex)}},
-      {"Emission", &PS::Internal::emit, {kPublish, rw(kIndex), rw(kFree), rw(kParticle), rw(kExtension)}},
+      {"Emission", &PS::Internal::emitParticles, {kPublish, rw(kIndex), rw(kFree), rw(kParticle), rw(kExtension)}},
       {"Move To Mesh", &PS::Internal::moveToMesh, {kPublish, rw(kIndex), rw(kParticle), rw(kExtension)}},
       {"Prepare Simulation", &PS::Internal::prepareSimulation, {rw(kIndex), kWait}},
       {"Simulation", &PS::Internal::simulateParticles,

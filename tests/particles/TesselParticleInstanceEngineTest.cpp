@@ -277,18 +277,18 @@ TEST_F(MeshEmissionEntryTest, EntriesTakeTheModelsStreamsOnce)
   const float positions[12] = {};
   model->setMeshStream(Tessel::Core::Model::kIndices, indices, sizeof(indices), 4u);
   model->setMeshStream(Tessel::Core::Model::kPositions, positions, sizeof(positions), 12u);
-  PS::MeshEmissionEntries::create(Name32("statue"), model, true);
-  ASSERT_EQ(PS::ms_MeshEmissionEntryRefs.size(), 1u);
-  const RR::Ref entry = PS::ms_MeshEmissionEntryRefs[0];
+  PS::Internal::createMeshEmissionEntry(Name32("statue"), model, true);
+  ASSERT_EQ(PS::ms_MeshEmissionEntries.size(), 1u);
+  const RR::Ref entry = PS::ms_MeshEmissionEntries[0];
   EXPECT_EQ(PS::MeshEmissionEntry::ms_Data.descIndexStream[entry.d.id].sizeInBytes, 36u);
   EXPECT_EQ(PS::MeshEmissionEntry::ms_Data.descIndexStream[entry.d.id].strideInBytes, 4u);
   EXPECT_EQ(PS::MeshEmissionEntry::ms_Data.descUV0Stream[entry.d.id].sizeInBytes, 0u);
   // A second entry of the name is not made; a model without streams releases its entry.
-  PS::MeshEmissionEntries::create(Name32("statue"), model, true);
-  EXPECT_EQ(PS::ms_MeshEmissionEntryRefs.size(), 1u);
+  PS::Internal::createMeshEmissionEntry(Name32("statue"), model, true);
+  EXPECT_EQ(PS::ms_MeshEmissionEntries.size(), 1u);
   Tessel::Core::Model* empty = models->create(Name32("empty"));
-  PS::MeshEmissionEntries::create(Name32("empty"), empty, true);
-  EXPECT_EQ(PS::ms_MeshEmissionEntryRefs.size(), 1u);
+  PS::Internal::createMeshEmissionEntry(Name32("empty"), empty, true);
+  EXPECT_EQ(PS::ms_MeshEmissionEntries.size(), 1u);
   EXPECT_EQ(PS::MeshEmissionEntry::ms_ActiveRefs.size(), 1u);
 
   // Refused before any buffer is made: no mesh, a mesh without materials, a stride of 0.
@@ -302,8 +302,8 @@ TEST_F(MeshEmissionEntryTest, EntriesTakeTheModelsStreamsOnce)
   EXPECT_EQ(m_Log.count("Failed to find material"), 1u);
   EXPECT_FALSE(PS::MeshEmissionEntry::areInternalResourcesCreated(entry));
   EXPECT_EQ(RR::Buffer::ms_ActiveRefs.size(), 0u);
-  PS::MeshEmissionEntries::destroyAll();
-  EXPECT_TRUE(PS::ms_MeshEmissionEntryRefs.empty());
+  PS::Internal::destroyAllMeshEmissionEntries();
+  EXPECT_TRUE(PS::ms_MeshEmissionEntries.empty());
   models->destroyAll();
 }
 
@@ -326,17 +326,17 @@ TEST_F(MeshEmissionEntryTest, BadIndexStreamsAndExhaustedBufferPoolsAreRefused)
                          std::string(name) == "no_stride" ? 0u : 4u);
     model->setMeshStream(Tessel::Core::Model::kPositions, positions, sizeof(positions), 12u);
     makeMesh(name, "stone");
-    PS::MeshEmissionEntries::create(Name32(name), model, true);
+    PS::Internal::createMeshEmissionEntry(Name32(name), model, true);
   }
   RR::Material::createResource(RName("stone"));
-  ASSERT_EQ(PS::ms_MeshEmissionEntryRefs.size(), 2u);
+  ASSERT_EQ(PS::ms_MeshEmissionEntries.size(), 2u);
   RR::Buffer::initializeResourceType(1u, RR::ResourceType::kBuffer);
   m_Log.clear();
-  PS::MeshEmissionEntry::createInternalResources(PS::ms_MeshEmissionEntryRefs);
+  PS::MeshEmissionEntry::createInternalResources(PS::ms_MeshEmissionEntries);
   EXPECT_EQ(m_Log.count("Mesh emission entry 'no_stride' has an index stream without element size"), 1u);
   EXPECT_EQ(m_Log.count("'Buffer' resource pool exhausted (available Refs in total: 1)!"), 1u);
   EXPECT_EQ(m_Log.count("No buffers left for mesh emission entry 'too_many_buffers'"), 1u);
-  for (const RR::Ref entry : PS::ms_MeshEmissionEntryRefs)
+  for (const RR::Ref entry : PS::ms_MeshEmissionEntries)
     EXPECT_FALSE(PS::MeshEmissionEntry::areInternalResourcesCreated(entry));
   // The buffer made before the pool ran out went back.
   EXPECT_TRUE(RR::Buffer::ms_ActiveRefs.empty());

@@ -111,9 +111,9 @@ TEST_F(MeshEmissionEntryGpuTest, BuffersHoldTheModelsStreams)
   SOA_RES(Resources::Mesh, descMaterialNamesPerSubMesh, mesh).push_back(Name("emission_stone").m_Hash);
   Resources::Material::createResource(Name("emission_stone"));
 
-  PS::MeshEmissionEntries::create(Name32("emission_statue"), model, true);
-  ASSERT_EQ(PS::ms_MeshEmissionEntryRefs.size(), 1u);
-  const Ref entry = PS::ms_MeshEmissionEntryRefs[0];
+  PS::Internal::createMeshEmissionEntry(Name32("emission_statue"), model, true);
+  ASSERT_EQ(PS::ms_MeshEmissionEntries.size(), 1u);
+  const Ref entry = PS::ms_MeshEmissionEntries[0];
   RefList entries{entry};
   PS::MeshEmissionEntry::createInternalResources(entries);
   ASSERT_TRUE(PS::MeshEmissionEntry::areInternalResourcesCreated(entry));
@@ -130,7 +130,7 @@ TEST_F(MeshEmissionEntryGpuTest, BuffersHoldTheModelsStreams)
   EXPECT_EQ(SOA_RES(Buffer, name, positionBuffer), Name("emission_statue_MeshEmissionPosition").m_Hash);
   EXPECT_EQ(Buffer::ms_ActiveRefs.size(), 7u);
 
-  PS::MeshEmissionEntries::destroyAll();
+  PS::Internal::destroyAllMeshEmissionEntries();
   EXPECT_EQ(Buffer::ms_ActiveRefs.size(), 1u) << "an entry buffer was left behind";
   EXPECT_TRUE(Buffer::areInternalResourcesCreated(BufferPoolManager::ms_DefaultStorageDataBufferZero));
   EXPECT_EQ(m_Log.count("Trying to free *static* buffer resource"), 0u);
@@ -147,9 +147,9 @@ TEST_F(MeshEmissionEntryGpuTest, EmptyBlendStreamsShareTheZeroBuffer)
   const Ref mesh = Resources::Mesh::createResource(Name("emission_rock"));
   SOA_RES(Resources::Mesh, descMaterialNamesPerSubMesh, mesh).push_back(Name("emission_moss").m_Hash);
   Resources::Material::createResource(Name("emission_moss"));
-  PS::MeshEmissionEntries::create(Name32("emission_rock"), model, true);
-  ASSERT_EQ(PS::ms_MeshEmissionEntryRefs.size(), 1u);
-  const Ref entry = PS::ms_MeshEmissionEntryRefs[0];
+  PS::Internal::createMeshEmissionEntry(Name32("emission_rock"), model, true);
+  ASSERT_EQ(PS::ms_MeshEmissionEntries.size(), 1u);
+  const Ref entry = PS::ms_MeshEmissionEntries[0];
   RefList entries{entry};
   PS::MeshEmissionEntry::createInternalResources(entries);
   auto& data = PS::MeshEmissionEntry::ms_Data;
@@ -159,6 +159,6 @@ TEST_F(MeshEmissionEntryGpuTest, EmptyBlendStreamsShareTheZeroBuffer)
   EXPECT_EQ(data.uv0BufferRef[entry.d.id], BufferPoolManager::ms_DefaultStorageDataBufferZero);
   EXPECT_EQ(Buffer::ms_ActiveRefs.size(), 3u);
   EXPECT_EQ(readBack(data.indexBufferRef[entry.d.id]), bytesOf(indices));
-  PS::MeshEmissionEntries::destroyAll();
+  PS::Internal::destroyAllMeshEmissionEntries();
   EXPECT_EQ(Buffer::ms_ActiveRefs.size(), 1u);
 }

@@ -52,7 +52,7 @@ TEST_F(ParticleSystemEngineGpuTest, ChangedMeshEmissionFileReloadsItsEntry)
   };
   const auto entryNames = [] {
     std::vector<uint32_t> names;
-    for (const RR::Ref entry : PS::ms_MeshEmissionEntryRefs)
+    for (const RR::Ref entry : PS::ms_MeshEmissionEntries)
       names.push_back(PS::MeshEmissionEntry::ms_Data.name[entry.d.id]);
     return names;
   };
@@ -60,7 +60,7 @@ TEST_F(ParticleSystemEngineGpuTest, ChangedMeshEmissionFileReloadsItsEntry)
   writeList("reload_statue");
   PS::Internal::onMeshEmissionEntrySourceChanged(listPath.c_str());
   ASSERT_EQ(entryNames(), std::vector<uint32_t>{RName("reload_statue").m_Hash});
-  EXPECT_TRUE(PS::MeshEmissionEntry::areInternalResourcesCreated(PS::ms_MeshEmissionEntryRefs[0]))
+  EXPECT_TRUE(PS::MeshEmissionEntry::areInternalResourcesCreated(PS::ms_MeshEmissionEntries[0]))
       << "the reloaded entry has its buffers before any instance binds them";
 
   const RR::Ref plain = createInstance(makeEmitter("reload_plain", 64u));

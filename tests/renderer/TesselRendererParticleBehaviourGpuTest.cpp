@@ -248,7 +248,7 @@ protected:
       barrier(p_CommandBuffer);
       PS::Internal::prepareEmission({p_Run.instance});
       barrier(p_CommandBuffer);
-      PS::Internal::emit({p_Run.instance});
+      PS::Internal::emitParticles({p_Run.instance});
       barrier(p_CommandBuffer);
     });
   }
@@ -263,7 +263,7 @@ protected:
       PS::uploadEmitterData();
       barrier(p_CommandBuffer);
       PS::Internal::prepareEmission({p_Run.instance});
-      PS::Internal::emit({p_Run.instance});
+      PS::Internal::emitParticles({p_Run.instance});
       barrier(p_CommandBuffer);
     });
   }
@@ -421,7 +421,7 @@ protected:
   }
   static void destroySquareMesh(SquareMesh& p_Square)
   {
-    PS::MeshEmissionEntries::destroyAll();
+    PS::Internal::destroyAllMeshEmissionEntries();
     RR::Material::destroyResource(p_Square.material);
     RR::Mesh::destroyResource(p_Square.mesh);
     RR::RefList images{p_Square.image};

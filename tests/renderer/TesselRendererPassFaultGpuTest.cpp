@@ -165,7 +165,9 @@ TEST_F(PassFaultGpuTest, TheHistoryResetCommandsHoldTheSceneAndTheirHistory)
 }
 
 // One queue records everything here: a pass asking for a third says so once, not every frame,
-// and still draws into the frame's command buffer.
+// and still draws into the frame's command buffer. The same run has the particle shadow pass
+// linked to no Shadows pass: it has nothing to draw into and says so, in its check's own words,
+// every frame it is asked to draw.
 TEST_F(PassFaultGpuTest, AThirdQueueIsReportedOncePerPass)
 {
   std::string steps = readText(m_Directory.path() / "config" / "simple.render_steps.json");
@@ -173,12 +175,17 @@ TEST_F(PassFaultGpuTest, AThirdQueueIsReportedOncePerPass)
   const size_t insertAt = steps.find(lighting);
   ASSERT_NE(insertAt, std::string::npos);
   steps.insert(insertAt + lighting.size(), " \"favorAsyncQueue\": true, \"queueId\": 2,");
+  const std::string shadowLink = "\"shadowRenderPassName\": \"Shadows\",";
+  const size_t linkAt = steps.find(shadowLink);
+  ASSERT_NE(linkAt, std::string::npos) << "the particle shadow pass links the Shadows pass";
+  steps.erase(linkAt, shadowLink.size());
   m_Directory.writeFile("config/simple.render_steps.json", steps);
   Testing::LogCapture log;
   if (!startScene())
     GTEST_SKIP() << "no Vulkan device";
   renderFrames(4u);
   EXPECT_EQ(log.count("Unknown queue id"), 1u);
+  EXPECT_EQ(log.count("ASSERT HIT: 'shadowPassRef.isValid()'"), 4u);
   SceneImage image;
   ASSERT_TRUE(readSceneColor(image));
   EXPECT_GT(glm::length(at(image, glm::ivec2(project(glm::vec3(400.0f, 0.0f, 400.0f))))), 0.05f) << "the lit ground";

@@ -14,6 +14,7 @@
 #include "TesselRendererComputeCommandDispatcher.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererFrameParameters.h"
+#include "TesselRendererProfiler.h"
 #include "TesselRendererRenderPassBloom.h"
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererRenderPassImageBarrier.h"
@@ -41,6 +42,9 @@
 #include "support/TesselRendererDataDirectoryTest.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/packing.hpp>
@@ -858,6 +862,15 @@ TEST_F(BloomPassGpuTest, TheShippedFrameRunsEveryPostProcessPassAndAReloadGivesE
   for (const char* label : {"(Render Pass) Bloom: Bloom", "(Render Pass) EyeAdaptation: EyeAdaptation",
                             "(Render Pass) MotionBlur: MotionBlur", "(Render Pass) Lensflares: Lensflares"})
     EXPECT_EQ(Statistics::ms_CpuTimings.count(Foundation::Name(label).m_Hash), 1u) << label << " was not recorded";
+  // The steps inside the motion blur and the lens flares are GPU timers of their own, by their
+  // labels, for a profiling run to show.
+  std::set<std::string> gpuScopes;
+  for (uint64_t token = 1u; *Profiler::getGpuScopeName(token) != '\0'; ++token)
+    gpuScopes.insert(Profiler::getGpuScopeName(token));
+  for (const char* step : {"MotionBlur / Velocity Encoding", "MotionBlur / Tile Max Horizontal", "MotionBlur / Tile Max Vertical",
+                           "MotionBlur /  Neighbor Max", "MotionBlur / Filtering", "Render Lensflares Brightpass",
+                           "Render Lens Ghosts", "Render Lensflares Filter", "Combine Lensflares", "Render Lensflares Blur"})
+    EXPECT_EQ(gpuScopes.count(step), 1u) << step << " has no GPU timer";
   const size_t freeQueries = Statistics::ms_VulkanAvailableTimestampQueryIndices.size();
   const uint32_t timingEntries = Testing::allocatedTimingEntries();
   const size_t images = Resources::Image::ms_ActiveRefs.size();

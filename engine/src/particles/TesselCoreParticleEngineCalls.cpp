@@ -212,7 +212,7 @@ bool writeModelStreams(uint64_t p_EntryRef, const ModelMeshStream* p_Streams)
 
 void createMeshEmissionEntry(Foundation::Name32 p_MeshName, Model* p_Model, bool p_Create)
 {
-  PS::MeshEmissionEntries::create(p_MeshName, p_Model, p_Create);
+  PS::Internal::createMeshEmissionEntry(p_MeshName, p_Model, p_Create);
 }
 
 std::vector<Foundation::Name32> readMeshEmissionModels()
