@@ -98,13 +98,11 @@ bool conditionHolds(const RenderStepCondition& p_Condition)
   return (value == p_Condition.expectedValue) != p_Condition.inverted;
 }
 
-// A step inside nested blocks is taken only when every open block takes it.
-bool allConditionsHold(const Foundation::Vector<RenderStepCondition>& p_Conditions)
+// Only the innermost open block decides: the blocks around it are not consulted, so an inner
+// block whose condition holds is taken inside an outer one whose condition fails.
+bool innermostConditionHolds(const Foundation::Vector<RenderStepCondition>& p_Conditions)
 {
-  for (const RenderStepCondition& condition : p_Conditions)
-    if (!conditionHolds(condition))
-      return false;
-  return true;
+  return p_Conditions.empty() || conditionHolds(p_Conditions.back());
 }
 
 // Handles "IfEquals", "Else" and "EndIf"; false for every other type.
@@ -428,7 +426,7 @@ void parseRenderSteps(const Foundation::JsonValue& p_RenderSteps, bool p_StopAtM
       const Foundation::String type = stepString(step, "type");
       if (handleControlStep(type, step, parse))
         continue;
-      if (!allConditionsHold(parse.conditions))
+      if (!innermostConditionHolds(parse.conditions))
         continue;
       parseStep(type, step, parse);
     }

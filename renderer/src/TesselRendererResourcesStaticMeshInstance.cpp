@@ -7,6 +7,7 @@
 #include "TesselRendererDebugMarkers.h"
 #include "TesselRendererFoundationAllocators.h"
 #include "TesselRendererProfiler.h"
+#include "TesselRendererProfilerGpuScope.h"
 #include "TesselRendererResourcePreparation.h"
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererResourceTypes.h"
@@ -920,6 +921,7 @@ void StaticMeshInstance::dispatchGpuCulling(Ref p_FrustumRef, bool p_AllowOcclus
   bool useOcclusion = p_AllowOcclusionCulling && Settings::getGeneralQualitySettings().occlusionCullingEnabled;
 
   TESSELR_PROFILE_SCOPE("Renderer", "Static Mesh Instance Culling", 0x80ff00ffu);
+  TESSELR_PROFILE_GPU_SCOPE("GPU", "Static Mesh Instance Culling", 0xc92870u);
   DebugMarkers::MarkerScope markerScope("Static Mesh Instance Culling");
   const uint16_t commandBufferIndex = Vulkan::currentCommandBufferIndex;
   const VkCommandBuffer commandBuffer = CommandBufferManagerVulkan::getCommandBuffer(commandBufferIndex);

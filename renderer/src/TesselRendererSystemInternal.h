@@ -15,7 +15,7 @@ void startSystemScheduler(uint32_t p_WorkerThreadCount);
 // Stops it: wakes the sleeping workers, joins all and closes the semaphore.
 void stopSystemScheduler();
 // The shader cache index below the working directory; an unreadable, malformed or outdated one
-// is replaced by {"version": 6, "gpuPrograms": {}}.
+// is replaced by {"version": 5, "gpuPrograms": {}}.
 void openShaderCacheIndex();
 // Logs the build kind; a final build clears the three development switches.
 void applyFinalBuildSwitch();

@@ -7,6 +7,7 @@
 #include "TesselRendererLightClustering.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererProfiler.h"
+#include "TesselRendererProfilerGpuScope.h"
 #include "TesselRendererRenderConfig.h"
 #include "TesselRendererRenderPassImageBarrier.h"
 #include "TesselRendererResourceTypes.h"
@@ -29,6 +30,7 @@ void (*g_ClusterLightingResources)(uint8_t p_FrustumSetIndex) = &LightClustering
 namespace
 {
 constexpr uint32_t kRenderStepsProfileColor = 0x80FF00FFu;
+constexpr uint32_t kRenderStepsGpuProfileColor = 0xC92870u;
 constexpr uint8_t kNoClusteredFrustumSet = 0xFFu;
 constexpr uint8_t kMaxMemoryBarrierImageLayout = uint8_t(MemoryBarrierImageLayout::kGeneral);
 
@@ -187,6 +189,7 @@ void executeTaskStep(const RenderStep& p_Step, float p_DeltaTime)
     return;
   const TaskEntry& task = ms_Tasks[taskIndex];
   TESSELR_PROFILE_SCOPE("Renderer", "Execute Task", kRenderStepsProfileColor);
+  TESSELR_PROFILE_GPU_SCOPE("GPU", "Execute Task", kRenderStepsGpuProfileColor);
   DebugMarkers::MarkerScope marker("Execute Task");
   const Foundation::String text = Foundation::String("Task: ") + Resources::Internal::nameText(task.name).c_str();
   Statistics::ScopedCpuTiming cpuTiming(text.c_str());

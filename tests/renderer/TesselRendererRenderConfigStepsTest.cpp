@@ -170,11 +170,14 @@ TEST_F(RenderStepsTest, PassInitsRunAfterTheArrayAndIncludedFilesFirst)
   EXPECT_EQ(RenderPassTypesFixture::calls().back(), "deinit");
 }
 
-TEST_F(RenderStepsTest, ConditionsCombineOverNestedBlocks)
+// Only the innermost open block decides which steps are taken: inside a failing outer block an
+// inner block that holds is taken, and after the inner block ends the outer one decides again
+// (its include is skipped).
+TEST_F(RenderStepsTest, RendererBaseLetterOnlyTheInnermostOpenConditionDecides)
 {
   parseFile("conditions");
   EXPECT_EQ(passNames(), (std::vector<std::string>{"TakenBeforeElse", "TakenAfterSecondElse", "OuterHolds",
-                                                   "ShaderFeatureHolds", "InsideOpenBlock"}));
+                                                   "InnerHoldsOuterFails", "ShaderFeatureHolds", "InsideOpenBlock"}));
 }
 
 TEST_F(RenderStepsTest, IncludeCyclesAreRefused)

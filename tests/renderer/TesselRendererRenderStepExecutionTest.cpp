@@ -7,6 +7,7 @@
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererSystemFrame.h"
 #include "fixtures/render7/TesselRendererRenderPassTypesFixture.h"
+#include "support/TesselRendererGpuScopeRecorder.h"
 #include "support/TesselRendererLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,11 @@ void recordPass(Ref p_PassRef, uint8_t p_FrustumSetIndex, float)
 void recordTaskA(float, uint8_t p_FrustumSetIndex)
 {
   g_Calls.push_back("task A " + std::to_string(p_FrustumSetIndex));
+}
+
+void markTaskInGpuScopes(float, uint8_t)
+{
+  Testing::GpuScopeRecorder::mark("task");
 }
 
 RenderStep step(uint8_t p_Kind, uint32_t p_Operand = 0u, const char* p_Key = nullptr)
@@ -183,6 +189,20 @@ TEST_F(RenderStepExecutionTest, PassesAndTasksRunWithTheCurrentFrustumSet)
   EXPECT_EQ(g_Calls, (std::vector<std::string>{"cluster 0", "pass " + firstId + " 0", "cluster 2", "task A 2",
                                                "pass " + secondId + " 2"}));
   EXPECT_EQ(System::ms_CurrentFrustumSetIndex, 2u) << "the selection persists into the next frame";
+}
+
+// With profiling on, the GPU time of the task steps is measured under "Execute Task"; the task
+// runs inside that scope.
+TEST_F(RenderStepExecutionTest, RendererBaseLetterATaskStepRunsInsideItsGpuProfilerScope)
+{
+  Testing::GpuScopeRecorder recorder;
+  System::registerRenderStepTask("GpuScoped", &markTaskInGpuScopes);
+  const uint32_t taskIndex = uint32_t(System::ms_Tasks.size() - 1u);
+
+  run({step(RenderStepType::kTask, taskIndex)});
+
+  EXPECT_EQ(Testing::GpuScopeRecorder::events(),
+            (std::vector<std::string>{"enter Execute Task", "task", "leave Execute Task"}));
 }
 
 TEST_F(RenderStepExecutionTest, ClusteringFollowsCameraSwitches)

@@ -17,6 +17,7 @@
 #include "TesselRendererVulkanState.h"
 #include "renderer/fixtures/render8/TesselRendererShaderWorkspace.h"
 #include "support/TesselRendererGpuReadback.h"
+#include "support/TesselRendererGpuScopeRecorder.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererTestVulkan.h"
 
@@ -452,7 +453,13 @@ TEST_F(StaticMeshCullingGpuTest, InstancesInsideTheFrustumAreCountedInEveryListO
   {
     SCOPED_TRACE(frame);
     ++System::ms_FrameCounter;
-    cullOnGpu(frustum);
+    {
+      // With profiling on, the culling's GPU time is measured under its own scope.
+      Testing::GpuScopeRecorder gpuScopes;
+      cullOnGpu(frustum);
+      EXPECT_EQ(Testing::GpuScopeRecorder::events(),
+                (std::vector<std::string>{"enter Static Mesh Instance Culling", "leave Static Mesh Instance Culling"}));
+    }
     const std::vector<InstanceDrawIndirectBufferEntry> draws = readIndirectDraws(3u);
     EXPECT_EQ(draws[0].indexCount, 36u);
     EXPECT_EQ(draws[0].instanceCount, 2u);
