@@ -21,8 +21,10 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace Tessel::UI3D
@@ -46,8 +48,15 @@ struct ScreenRect
 class ShapeComponent : public Core::Object
 {
 public:
+  ShapeComponent() = default;
   virtual Foundation::Name32 getComponentType() const = 0;
   Shape* getShape() const { return m_Shape; }
+  // A component of the same type and settings, on no shape yet (what a cloned shape gets).
+  virtual ShapeComponent* cloneComponent() const = 0;
+
+protected:
+  // The settings only: the copy belongs to no shape and has no handlers connected.
+  ShapeComponent(const ShapeComponent& p_Other) : Core::Object(p_Other.getName()) {}
 
 private:
   friend class Shape;
@@ -60,7 +69,11 @@ private:
     static const Foundation::Name32 s_TypeName(p_TypeText);                                  \
     return s_TypeName;                                                                       \
   }                                                                                          \
-  Foundation::Name32 getComponentType() const override { return getComponentTypeName(); }
+  Foundation::Name32 getComponentType() const override { return getComponentTypeName(); } \
+  ShapeComponent* cloneComponent() const override                                            \
+  {                                                                                          \
+    return new std::remove_cv_t<std::remove_reference_t<decltype(*this)>>(*this);           \
+  }
 
 #define TESSEL_UI3D_DECLARE_COMPONENT(p_Class, p_TypeText)                                   \
   class p_Class : public ShapeComponent                                                      \
@@ -681,6 +694,18 @@ public:
   ScreenRect getScreenRect(const glm::vec2& p_ScreenSize) const;
   glm::vec2 getScreenPosition(const glm::vec2& p_ScreenSize) const { return getScreenRect(p_ScreenSize).center(); }
 
+  // A copy of the shape and its subtree (settings, components and children; no handlers and
+  // no running animations) named p_Name (blank: the copy has no name of its own); the copied
+  // children keep their names and logical names. The copy joins the shape's parent as its
+  // last child, whose tree owns it; the copy of a root shape is the caller's, to add
+  // (ShapeManager::addShape) or delete.
+  virtual Shape* clone(Foundation::Name32 p_Name) const;
+  // Set while a shape joined a tree after the shape manager last numbered the shapes (their
+  // shape data ids, getShapeDataID): the new shapes have no data id until the shape data is
+  // sorted again. resortShapeData numbers every shape of the manager anew and clears it.
+  static inline std::atomic<bool> ms_ShapeDataSortingDirty{false};
+  static void resortShapeData();
+
   // Child shapes; the parent owns them.
   void addChild(Shape* p_Child);
   void addChildShape(Shape* p_Child) { addChild(p_Child); }
@@ -800,6 +825,8 @@ public:
                                                       float* p_Score);
 
 private:
+  // The copy of clone, in no tree.
+  Shape* copySubtree(Foundation::Name32 p_Name) const;
   void setAlphaFromProperty(float p_Alpha) { m_Alpha = p_Alpha; }
   void setRotationFromProperty(float p_Radians) { m_Rotation = p_Radians; }
   void setParticleEffectFromProperty(bool p_Enabled);

@@ -70,6 +70,9 @@ public:
   void addShape(const Core::Ptr<Shape>& p_Shape);
   // Takes a root shape out (its tree goes when the last pointer does).
   bool removeShape(Shape* p_Shape);
+  // Hangs the shape into a tree as the last child of p_Parent (a shape of a root tree of this
+  // manager), under the lock the look-ups read with; the parent's tree owns it then.
+  void addChildShape(Shape* p_Parent, Shape* p_Child);
   // A new empty shape of that name (the type name is "Shape"; another type gives null): a root
   // shape, or the last child of p_Parent, whose tree then owns it.
   Shape* createShape(Foundation::Name32 p_Name, Foundation::Name32 p_TypeName = Foundation::Name32("Shape"),

@@ -12,6 +12,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCorePhysics.h"
+#include "TesselCoreRendererInterface.h"
 #include "TesselUI3DShape.h"
 #include "VTWorldFrame.h"
 
@@ -145,10 +146,14 @@ bool PlayerMessages::checkWordSpace(int32_t p_Column, int32_t p_Row)
     PhysicsAutoLock lock(0u, false);
     found = scene->raycastStatic(start * PhysicsScene::kPhysicsUnitsPerWorldUnit, -ms_PlacementNormal, kProbeReach, &hit);
   }
-  if (!found)
-    return false;
-  const glm::vec3 offset = hit.point / PhysicsScene::kPhysicsUnitsPerWorldUnit - sample;
-  return glm::dot(offset, offset) <= kSurfaceToleranceSq;
+  const glm::vec3 end = found ? hit.point / PhysicsScene::kPhysicsUnitsPerWorldUnit
+                              : start - ms_PlacementNormal * (kProbeReach / PhysicsScene::kPhysicsUnitsPerWorldUnit);
+  const glm::vec3 offset = end - sample;
+  const bool space = found && glm::dot(offset, offset) <= kSurfaceToleranceSq;
+  // The developers see each probe: green where the word has a surface under it, red where not.
+  if (ms_PlayerMessageColliderDebugDraw)
+    Tessel::Core::RendererInterface::drawDebugLine(start, end, space ? glm::vec4(0.0f, 1.0f, 0.0f, 1.0f) : glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+  return space;
 }
 
 void PlayerMessages::placePanel(const glm::vec3& p_Eye, const glm::vec3& p_Direction)

@@ -134,14 +134,26 @@ void PlayerMessages::showOfflineMessages()
       continue;
     if (shown >= ms_OfflineDisplay.size())
     {
-      // Each further hundred offline messages of the level get another copy of the reading
-      // sheet's message shapes.
-      Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
-      Tessel::UI3D::Shape* sheet = shapes != nullptr ? shapes->createShapeFromFile(Name32("sheet_messages_read")) : nullptr;
-      for (uint32_t i = 0u; sheet != nullptr && i < sheet->getChildCount(); ++i)
-        ms_OfflineDisplay.push_back(bindReadShapes(sheet->getChildByIndex(i)));
-      if (shown >= ms_OfflineDisplay.size())
+      // Each offline message of the level gets its own copy of the first message slot's shapes,
+      // made when the level first needs it and kept for the next.
+      Tessel::UI3D::Shape* slotRoot = ms_ReadShapes.empty() ? nullptr : ms_ReadShapes[0].root;
+      if (slotRoot == nullptr)
         break;
+      if (Tessel::UI3D::Shape::ms_ShapeDataSortingDirty)
+        Tessel::UI3D::Shape::resortShapeData();
+      Tessel::UI3D::Shape* copy = slotRoot->clone(Name32::Blank);
+      if (slotRoot->getParentShape() == nullptr)
+      {
+        // A slot that is a tree of its own: its copy becomes another root of the manager.
+        Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
+        if (shapes == nullptr)
+        {
+          delete copy;
+          break;
+        }
+        shapes->addShape(Tessel::Core::Ptr<Tessel::UI3D::Shape>(copy));
+      }
+      ms_OfflineDisplay.push_back(bindReadShapes(copy));
     }
     showMessage(entry.record, true, kAuthorOffline, ms_OfflineDisplay[shown]);
     ++shown;

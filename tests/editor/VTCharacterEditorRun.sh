@@ -6,7 +6,9 @@
 # editor input alone stops in the editor, the log holds "Pushing game state 'CharacterEditor'" and
 # the picture shows an editor page over the level (the picture check: the navigation bar and the
 # page's panels where the picture taken at frame 320, before the editor opened, shows the level);
-# by the end the loading state is pushed after the editor's push. The run fails no assertion.
+# by the end the loading state is pushed after the editor's push, and the exit of "ui_demo" has
+# taken the game on into "city_center", whose content and tutorial sheet are read. The run fails
+# no assertion.
 # Runs in a temporary copy of data/.
 # Usage: VTCharacterEditorRun.sh <vantrel> <editor input> <level input> <picture check>
 set -u
@@ -62,3 +64,6 @@ if [ -z "$loading_line" ] || [ "$loading_line" -lt "$editor_line" ]; then
   echo "the first level was not loaded behind the loading screen after the editor"
   exit 1
 fi
+# The level after the first: the city centre, entered through the exit of "ui_demo".
+expect "Tutorial sheet of 'city_center' with 1 boards"
+expect_absent "Cannot read the level content file" "a level entered in the run has content that cannot be read"

@@ -248,6 +248,72 @@ TEST(StandInUiTree, FindsChildrenByIndexNameAndLogicalName)
   EXPECT_EQ(icon->addComponent(Name32("Video")), nullptr);
 }
 
+// A clone is a second, independent copy of a shape's subtree in the same tree: every setting
+// the sheet format knows, the components and the children come along; the copies are numbered
+// for the shape data once it is sorted again; a root's copy is in no tree until it is added.
+TEST(StandInUiTree, AClonedShapeCopiesItsSubtreeIntoTheOriginalsParent)
+{
+  ShapeManager shapes;
+  String error;
+  Shape* sheet = readJson(kFixtureSheet, error).release();
+  ASSERT_NE(sheet, nullptr) << error;
+  shapes.addShape(Tessel::Core::Ptr<Shape>(sheet));
+  Shape* panel = sheet->getChildByName(Name32("panel"));
+  Shape* icon = sheet->getChildByName(Name32("icon"));
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(icon, nullptr);
+  panel->addChildShape(icon);
+  shapes.fixupShapeManagerIndices();
+  EXPECT_FALSE(Shape::ms_ShapeDataSortingDirty);
+  const std::string original = writeJson(*panel);
+
+  Shape* copy = panel->clone(Name32::Blank);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, panel);
+  EXPECT_EQ(copy->getParentShape(), sheet);
+  EXPECT_EQ(sheet->getChildByIndex(sheet->getChildCount() - 1u), copy) << "the copy is the parent's last child";
+  EXPECT_FALSE(copy->getName().valid());
+  EXPECT_EQ(sheet->getChildShapeByLogicalName(Name32("row0")), panel) << "the original comes first by logical name";
+  EXPECT_EQ(copy->getLogicalName(), Name32("row0"));
+  Shape* iconCopy = copy->getChildByName(Name32("icon"));
+  ASSERT_NE(iconCopy, nullptr);
+  EXPECT_NE(iconCopy, icon);
+  EXPECT_EQ(iconCopy->getParentShape(), copy);
+  EXPECT_EQ(shapes.getShapeByName(Name32("icon")), icon) << "by name the original is found first";
+  copy->setName(panel->getName());
+  EXPECT_EQ(writeJson(*copy), original) << "every setting of the subtree is copied";
+  copy->setName(Name32::Blank);
+
+  // The copy's components are its own.
+  auto* copiedPanel = copy->getComponentByName<PanelComponent>();
+  ASSERT_NE(copiedPanel, nullptr);
+  EXPECT_EQ(copiedPanel->getShape(), copy);
+  copiedPanel->setPanelColor(glm::vec4(0.0f));
+  iconCopy->getComponentByName<SliderComponent>()->setSliderThumbPosition(1.0f);
+  EXPECT_EQ(panel->getComponentByName<PanelComponent>()->getPanelColor(), glm::vec4(0.2f, 0.4f, 0.6f, 1.0f));
+  EXPECT_FLOAT_EQ(icon->getComponentByName<SliderComponent>()->getCurrentValue(), 5.0f);
+  iconCopy->setVisible(true);
+  EXPECT_FALSE(icon->isVisible());
+
+  // Shape data: the copies have none until it is sorted again.
+  EXPECT_TRUE(Shape::ms_ShapeDataSortingDirty);
+  EXPECT_EQ(iconCopy->getShapeDataID(), Shape::kNoShapeIndex);
+  Shape::resortShapeData();
+  EXPECT_FALSE(Shape::ms_ShapeDataSortingDirty);
+  Name32 dataName;
+  ASSERT_TRUE(shapes.getShapeDataName(iconCopy->getShapeDataID(), dataName));
+  EXPECT_EQ(dataName, Name32("icon"));
+  EXPECT_NE(iconCopy->getShapeDataID(), icon->getShapeDataID());
+
+  // A root shape's copy is the caller's.
+  std::unique_ptr<Shape> rootCopy(sheet->clone(Name32("sheet_fixture_copy")));
+  ASSERT_NE(rootCopy, nullptr);
+  EXPECT_EQ(rootCopy->getParentShape(), nullptr);
+  EXPECT_EQ(shapes.getShapeByName(Name32("sheet_fixture_copy")), nullptr);
+  EXPECT_EQ(rootCopy->getChildCount(), sheet->getChildCount());
+  EXPECT_NE(rootCopy->getComponentByName<SheetComponent>(), nullptr);
+}
+
 // Look-ups by name from worker threads while the game thread adds and removes root shapes:
 // the shape that stays is always found (the sanitizer runs show any race).
 TEST(StandInUiTree, LookupsFromWorkersWhileShapesComeAndGo)

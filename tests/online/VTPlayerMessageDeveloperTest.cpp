@@ -167,6 +167,62 @@ TEST(PlayerMessageDeveloperWindow, TheLevelsOfflineMessagesAreDrawnWhereTheyLie)
   EXPECT_FALSE(PlayerMessages::ms_OfflineDisplay[1].root->getVisible());
 }
 
+// Each offline message of the level is drawn by its own copy of the first message slot, made
+// when the level first needs it: the copies hang in the reading sheet beside the slots, so
+// they go with it when a level without messages hides the sheet.
+TEST(OnlineLetterDeveloperMessages, EachOfflineMessageOfTheLevelIsACopyOfTheFirstSlotInTheReadingSheet)
+{
+  DeveloperWorld w;
+  Tessel::UI3D::Shape* slot = PlayerMessages::ms_ReadShapes.empty() ? nullptr : PlayerMessages::ms_ReadShapes[0].root;
+  ASSERT_NE(slot, nullptr);
+  Tessel::UI3D::Shape* sheet = slot->getParentShape();
+  ASSERT_NE(sheet, nullptr);
+  const uint32_t slotCount = sheet->getChildCount();
+  const float places[] = {100.0f, 300.0f, 500.0f};
+  for (float x : places)
+    PlayerMessages::addOfflineMessage(developerEntry("here", kDeveloperLevel, false, x));
+  PlayerMessages::addOfflineMessage(developerEntry("there", kDeveloperOtherLevel, false, 200.0f));
+  PlayerMessages::showOfflineMessages();
+
+  ASSERT_EQ(PlayerMessages::ms_OfflineDisplay.size(), 3u) << "one copy per offline message of the level";
+  EXPECT_EQ(sheet->getChildCount(), slotCount + 3u);
+  // The shape data is sorted before each further copy: the earlier copies have their data ids,
+  // the last one gets its id at the next sorting.
+  EXPECT_NE(PlayerMessages::ms_OfflineDisplay[0].root->getShapeDataID(), Tessel::UI3D::Shape::kNoShapeIndex);
+  EXPECT_NE(PlayerMessages::ms_OfflineDisplay[1].root->getShapeDataID(), Tessel::UI3D::Shape::kNoShapeIndex);
+  EXPECT_EQ(PlayerMessages::ms_OfflineDisplay[2].root->getShapeDataID(), Tessel::UI3D::Shape::kNoShapeIndex);
+  EXPECT_TRUE(Tessel::UI3D::Shape::ms_ShapeDataSortingDirty);
+  for (size_t i = 0u; i < 3u; ++i)
+  {
+    const Vantrel::ReadShapes& shown = PlayerMessages::ms_OfflineDisplay[i];
+    ASSERT_NE(shown.root, nullptr);
+    EXPECT_EQ(shown.root->getParentShape(), sheet) << i;
+    EXPECT_FALSE(shown.root->getName().valid()) << i;
+    for (size_t j = 0u; j < PlayerMessages::ms_ReadShapes.size(); ++j)
+      EXPECT_NE(shown.root, PlayerMessages::ms_ReadShapes[static_cast<unsigned char>(j)].root) << i;
+    ASSERT_NE(shown.panel, nullptr) << "the copy's parts are bound: " << i;
+    EXPECT_NE(shown.panel, PlayerMessages::ms_ReadShapes[0].panel) << i;
+    EXPECT_NE(shown.words, nullptr) << i;
+    EXPECT_TRUE(shown.root->getDerivedVisible()) << i;
+    EXPECT_EQ(shown.root->getPosition3D(), glm::vec3(places[i], 0.0f, 0.0f)) << i;
+  }
+  EXPECT_FALSE(slot->getVisible()) << "the first slot itself shows no offline message";
+
+  // Once made, the copies are kept: another level reuses the first.
+  Tessel::Core::LevelManager::getInstance()->setMainLevelName(kDeveloperOtherLevel);
+  PlayerMessages::showOfflineMessages();
+  EXPECT_EQ(PlayerMessages::ms_OfflineDisplay.size(), 3u);
+  EXPECT_EQ(sheet->getChildCount(), slotCount + 3u);
+  EXPECT_EQ(PlayerMessages::ms_OfflineDisplay[0].root->getPosition3D(), glm::vec3(200.0f, 0.0f, 0.0f));
+  EXPECT_FALSE(PlayerMessages::ms_OfflineDisplay[1].root->getVisible());
+
+  // The front end's levels hide the reading sheet (the game module does), and the offline
+  // messages go with it.
+  sheet->setVisible(false);
+  EXPECT_FALSE(PlayerMessages::ms_OfflineDisplay[0].root->getDerivedVisible());
+  sheet->setVisible(true);
+}
+
 TEST(PlayerMessageDeveloperWindow, SavingWritesTheListIntoTheOfflineDataFile)
 {
   DeveloperWorld w;

@@ -6,6 +6,7 @@
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreInteractionComponent.h"
 #include "TesselCorePlatformContext.h"
+#include "TesselCoreRendererInterface.h"
 #include "TesselCoreSerializer.h"
 #include "TesselUI3DShapeManager.h"
 
@@ -616,6 +617,63 @@ TEST(PlayerMessageWriting, ThePanelsShapesShowTheComposition)
   EXPECT_TRUE(panel.root->isVisible());
   Tessel::Core::PlatformContext::setPlatformPlayerName("");
   Messages::shutdown();
+}
+
+// With the colliders drawn for the developers, each word-space probe of the placement shows:
+// from its start before the surface to its hit in green where the word has a surface under it,
+// to the probe's end in red where it has none.
+TEST(OnlineLetterDeveloperMessages, TheWordSpaceProbesAreDrawnGreenOverASurfaceAndRedBesideIt)
+{
+  const struct
+  {
+    const char* surface;
+    float wallLeft;
+    bool drawn;
+    size_t green;
+    size_t red;
+  } cases[] = {
+      {"a wall under all three words", -300.0f, true, 6u, 0u},
+      // The word beside the wall's end lacks space at its first probe; its second is not cast.
+      {"a wall that ends beside the middle word", -30.0f, true, 4u, 1u},
+      {"not drawn while the colliders are not", -30.0f, false, 0u, 0u},
+  };
+  for (const auto& c : cases)
+  {
+    Tessel::UI3D::ShapeManager shapes;
+    WritingWorld world;
+    Messages::init();
+    Messages::ms_PlayerMessageColliderDebugDraw = c.drawn;
+    PhysicsScene::getInstance()->addBox(glm::vec3(c.wallLeft, 0.0f, 100.0f), glm::vec3(300.0f, 400.0f, 110.0f), Name32("concrete"));
+    world.look(glm::vec3(0.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(Messages::beginWriting()) << c.surface;
+    WritingWorld::compose({12});
+    Messages::confirm();
+    Tessel::Core::RendererInterface::clearDebugLines();
+    Messages::update(0.016f);
+    size_t green = 0u;
+    size_t red = 0u;
+    for (const auto& line : Tessel::Core::RendererInterface::getDebugLines())
+    {
+      // The probes run along the wall's normal from 100 units before the panel's point.
+      if (std::fabs(line.from.z) > 0.01f || std::fabs(line.to.x - line.from.x) > 0.01f || std::fabs(line.to.y - line.from.y) > 0.01f)
+        continue;
+      if (line.colour == glm::vec4(0.0f, 1.0f, 0.0f, 1.0f))
+      {
+        ++green;
+        EXPECT_NEAR(line.to.z, 100.0f, 0.01f) << c.surface << ": a probe with space ends at its hit";
+      }
+      else if (line.colour == glm::vec4(1.0f, 0.0f, 0.0f, 1.0f))
+      {
+        ++red;
+        EXPECT_NEAR(line.to.z, 120.0f, 0.01f) << c.surface << ": a probe that hits nothing ends at its reach";
+      }
+    }
+    EXPECT_EQ(green, c.green) << c.surface;
+    EXPECT_EQ(red, c.red) << c.surface;
+    Messages::ms_PlayerMessageColliderDebugDraw = false;
+    Tessel::Core::RendererInterface::clearDebugLines();
+    Messages::shutdown();
+  }
 }
 
 // Developer mode: confirming authors an offline message where the panel stands instead of

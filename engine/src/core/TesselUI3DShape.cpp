@@ -599,6 +599,68 @@ void Shape::addChild(Shape* p_Child)
     p_Child->m_Parent->removeChild(p_Child);
   p_Child->m_Parent = this;
   m_Children.push_back(p_Child);
+  ms_ShapeDataSortingDirty = true;
+}
+
+Shape* Shape::clone(Foundation::Name32 p_Name) const
+{
+  Shape* copy = copySubtree(p_Name);
+  if (m_Parent != nullptr)
+  {
+    if (ShapeManager* shapes = ShapeManager::getInstancePtr())
+      shapes->addChildShape(m_Parent, copy);
+    else
+      m_Parent->addChild(copy);
+  }
+  ms_ShapeDataSortingDirty = true;
+  return copy;
+}
+
+Shape* Shape::copySubtree(Foundation::Name32 p_Name) const
+{
+  auto* copy = new Shape(p_Name);
+  copy->setMuted(isMuted());
+  copy->setLogFiredEvents(getLogFiredEvents());
+  for (uint32_t i = 0u; i < getDynamicValueCount(); ++i)
+    copy->addDynamicValue(getDynamicValueName(i), getAny(getDynamicValueName(i)));
+  for (const ShapeComponent* component : m_Components)
+    copy->addComponent(component->cloneComponent());
+  copy->m_LogicalName = m_LogicalName;
+  copy->m_ParentGameObjectName = m_ParentGameObjectName;
+  copy->m_Visible = m_Visible;
+  copy->m_Internal = m_Internal;
+  copy->m_InputReceptionMode = m_InputReceptionMode;
+  copy->m_EnabledState = m_EnabledState;
+  copy->m_Alpha = m_Alpha;
+  // The original's animation moves the original only.
+  copy->m_AlphaAnimation = {m_AlphaAnimation.target, m_AlphaAnimation.seconds, false};
+  copy->m_Rotation = m_Rotation;
+  copy->m_Orientation3D = m_Orientation3D;
+  copy->m_DepthOffset = m_DepthOffset;
+  copy->m_Size = m_Size;
+  copy->m_Position = m_Position;
+  copy->m_Scale = m_Scale;
+  copy->m_ChildAnchor = m_ChildAnchor;
+  copy->m_PivotAlignment = m_PivotAlignment;
+  copy->m_AlphaInherited = m_AlphaInherited;
+  copy->m_AnchorOffset = m_AnchorOffset;
+  copy->m_AttachedInView = m_AttachedInView;
+  copy->m_UserData = m_UserData;
+  copy->m_Position3D = m_Position3D;
+  copy->m_WorldMatrix = m_WorldMatrix;
+  copy->m_RenderPriority = m_RenderPriority;
+  copy->m_DepthMode = m_DepthMode;
+  for (const Shape* child : m_Children)
+    copy->addChild(child->copySubtree(child->getName()));
+  return copy;
+}
+
+void Shape::resortShapeData()
+{
+  if (ShapeManager* shapes = ShapeManager::getInstancePtr())
+    shapes->fixupShapeManagerIndices();
+  else
+    ms_ShapeDataSortingDirty = false;
 }
 
 bool Shape::removeChild(Shape* p_Child)

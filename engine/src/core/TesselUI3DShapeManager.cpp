@@ -101,6 +101,7 @@ void ShapeManager::addShape(const Core::Ptr<Shape>& p_Shape)
 {
   std::unique_lock<std::shared_mutex> guard(m_TreeLock);
   m_Shapes.push_back(p_Shape);
+  Shape::ms_ShapeDataSortingDirty = true;
 }
 
 bool ShapeManager::removeShape(Shape* p_Shape)
@@ -120,6 +121,14 @@ bool ShapeManager::removeShape(Shape* p_Shape)
   m_Shapes.erase(found);
   guard.unlock();
   return true;
+}
+
+void ShapeManager::addChildShape(Shape* p_Parent, Shape* p_Child)
+{
+  if (p_Parent == nullptr || p_Child == nullptr)
+    return;
+  std::unique_lock<std::shared_mutex> guard(m_TreeLock);
+  p_Parent->addChild(p_Child);
 }
 
 Shape* ShapeManager::createShape(Foundation::Name32 p_Name, Foundation::Name32 p_TypeName, Shape* p_Parent)
@@ -179,6 +188,7 @@ Shape* ShapeManager::createShapeFromFile(Foundation::Name32 p_Name, Shape* p_Par
 void ShapeManager::fixupShapeManagerIndices()
 {
   std::unique_lock<std::shared_mutex> guard(m_TreeLock);
+  Shape::ms_ShapeDataSortingDirty = false;
   m_IndexedShapeNames.clear();
   std::vector<Shape*> tree;
   for (const Core::Ptr<Shape>& root : m_Shapes)
