@@ -11,6 +11,7 @@
 #include "VTItems.h"
 #include "VTTestWorld.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace
@@ -61,6 +62,9 @@ TEST(VTFactories, GameStatesAreMadeUnderTheirNames)
                                  "MessageBoxGameState", "VideoGameState", "CreditsGameState",
                                  "ShowOnlineStatisticsGameState"};
   std::vector<Name32> keys = GameStateManager::getObjectFactoryKeys();
+  // The engine registers its conversation state at the first conversation, which an earlier test
+  // of the process may have held; the registry lives as long as the process.
+  keys.erase(std::remove(keys.begin(), keys.end(), Name32("ConversationGameState")), keys.end());
   ASSERT_EQ(keys.size(), std::size(kStates));
   for (size_t i = 0u; i < keys.size(); ++i)
   {
