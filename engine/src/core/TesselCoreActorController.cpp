@@ -6,6 +6,7 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreCombatGearPieceComponent.h"
+#include "TesselCoreDeactivatedSkillRecord.h"
 #include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreItemSet.h"
 #include "TesselCorePhysics.h"
@@ -112,7 +113,7 @@ SkillInstance* ActorControllerComponent::getSkillInstanceBySkillName(Foundation:
 
 void ActorControllerComponent::deactivateSkill(Foundation::Name32 p_Skill)
 {
-  m_DeactivatedSkills.push_back(p_Skill);
+  keepDeactivatedSkill(m_DeactivatedSkills, p_Skill);
   if (m_CurrentSkill != nullptr && m_CurrentSkill->getSkillName() == p_Skill)
     m_CurrentSkill = nullptr;
   std::erase_if(m_RunningSkills, [p_Skill](SkillInstance* p_Instance) { return p_Instance->getSkillName() == p_Skill; });
@@ -121,10 +122,11 @@ void ActorControllerComponent::deactivateSkill(Foundation::Name32 p_Skill)
 void ActorControllerComponent::deactivateActiveSkills()
 {
   if (m_CurrentSkill != nullptr)
-    m_DeactivatedSkills.push_back(m_CurrentSkill->getSkillName());
+    keepDeactivatedSkill(m_DeactivatedSkills, m_CurrentSkill->getSkillName());
   for (SkillInstance* instance : m_RunningSkills)
-    m_DeactivatedSkills.push_back(instance->getSkillName());
-  m_DeactivatedSkills.insert(m_DeactivatedSkills.end(), m_ActiveSkills.begin(), m_ActiveSkills.end());
+    keepDeactivatedSkill(m_DeactivatedSkills, instance->getSkillName());
+  for (Foundation::Name32 active : m_ActiveSkills)
+    keepDeactivatedSkill(m_DeactivatedSkills, active);
   m_CurrentSkill = nullptr;
   m_RunningSkills.clear();
   m_ActiveSkills.clear();

@@ -6,6 +6,7 @@
 
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombatGearPieceComponent.h"
+#include "TesselCoreDeactivatedSkillRecord.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreLevel.h"
 #include "TesselCorePhysicsRagdollSimulationManager.h"
@@ -93,7 +94,7 @@ void ActorControllerComponent::cutCurrentSkillShort()
   if (running == nullptr)
     return;
   m_CurrentSkill = nullptr;
-  m_DeactivatedSkills.push_back(running->getSkillName());
+  keepDeactivatedSkill(m_DeactivatedSkills, running->getSkillName());
   if (m_SkillListener != nullptr)
     m_SkillListener->onSkillInstanceFinished(running);
   fireSkillEvent(EventSkillEnded, running->getSkill());
