@@ -6,9 +6,9 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreCombatGearPieceComponent.h"
-#include "TesselCoreDeactivatedSkillRecord.h"
 #include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreItemSet.h"
+#include "TesselCoreLatestRecord.h"
 #include "TesselCorePhysics.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
@@ -113,7 +113,7 @@ SkillInstance* ActorControllerComponent::getSkillInstanceBySkillName(Foundation:
 
 void ActorControllerComponent::deactivateSkill(Foundation::Name32 p_Skill)
 {
-  keepDeactivatedSkill(m_DeactivatedSkills, p_Skill);
+  keepLatest(m_DeactivatedSkills, p_Skill, kKeptDeactivatedSkills);
   if (m_CurrentSkill != nullptr && m_CurrentSkill->getSkillName() == p_Skill)
     m_CurrentSkill = nullptr;
   std::erase_if(m_RunningSkills, [p_Skill](SkillInstance* p_Instance) { return p_Instance->getSkillName() == p_Skill; });
@@ -122,11 +122,11 @@ void ActorControllerComponent::deactivateSkill(Foundation::Name32 p_Skill)
 void ActorControllerComponent::deactivateActiveSkills()
 {
   if (m_CurrentSkill != nullptr)
-    keepDeactivatedSkill(m_DeactivatedSkills, m_CurrentSkill->getSkillName());
+    keepLatest(m_DeactivatedSkills, m_CurrentSkill->getSkillName(), kKeptDeactivatedSkills);
   for (SkillInstance* instance : m_RunningSkills)
-    keepDeactivatedSkill(m_DeactivatedSkills, instance->getSkillName());
+    keepLatest(m_DeactivatedSkills, instance->getSkillName(), kKeptDeactivatedSkills);
   for (Foundation::Name32 active : m_ActiveSkills)
-    keepDeactivatedSkill(m_DeactivatedSkills, active);
+    keepLatest(m_DeactivatedSkills, active, kKeptDeactivatedSkills);
   m_CurrentSkill = nullptr;
   m_RunningSkills.clear();
   m_ActiveSkills.clear();
