@@ -5,7 +5,9 @@
 // ...]}, for its physics simulation; a bone's body is a sphere around the model's bone of that
 // name, or around the offset in the character's space when the model lacks the bone; the offset
 // is optional) and the bones of its model's skeleton ("skeleton": [{"name": bone, "position":
-// [x, y, z]}, ...], each at its place in the character's space as the skeleton is built).
+// [x, y, z]}, ...], each at its place in the character's space as the skeleton is built), and
+// the side it fights on ("faction": a name of the faction-hostility data, for its character
+// stats: characters of different factions are hostile to each other).
 
 #include "TesselFoundationName32.h"
 
@@ -38,15 +40,18 @@ struct CharacterBodyDesc
     Foundation::Name32 parent;
   };
   std::vector<ModelBone> modelBones;
+  // Blank: the character keeps the faction it has.
+  Foundation::Name32 faction;
 
-  // Reads the entry's "capsule", "physicsSkeleton" and "skeleton"; a member that is absent
+  // Reads the entry's "capsule", "physicsSkeleton", "skeleton" and "faction"; a member that is absent
   // leaves its part out. False when one is there but malformed (a missing or non-positive size,
   // a skeleton without a name, a bone without a name or a positive radius, an offset or a
-  // position that is not three numbers); that part is then left out.
+  // position that is not three numbers, a faction that is no name); that part is then left out.
   bool read(const rapidjson::Value& p_Entry);
   // Gives the object's character controller the capsule, its physics simulation the skeleton
   // (made in the PhysicsSkeletonManager when it is new; an existing one keeps its bones and
-  // takes the radii given here) and its model's skeleton the bones it lacks. Parts the object
+  // takes the radii given here), its model's skeleton the bones it lacks and its character
+  // stats the faction. Parts the object
   // has no component for are skipped.
   void apply(GameObject& p_Object) const;
 };

@@ -7,7 +7,7 @@
 //                "flags": w, "flags2": w, "playerFlags": w, "engineFlags": w, "energyCost": i,
 //                "staminaCost": i, "cooldownAlias": n, "minSkillStateDuration": s,
 //                "targetBlockedDuration": s, "targetDistanceDesired": d, "evadeGain": g,
-//                "damage": [i, ...],
+//                "friendlyFirePowerModifier": share (0 or more), "damage": [i, ...],
 //                "comboTimeWindow": [s, e], "perfectComboTimeWindow": [s, e],
 //                "nextSkillInComboDefault": n (and "...DefaultPerfectTimeWindow", "...Heavy",
 //                "...HeavyPerfectTimeWindow", the same four with "OffHand" after "Combo"),
@@ -17,7 +17,8 @@
 // Every member but the names is optional and keeps the Skill's default (TesselCoreCombat.h); a
 // name may be a "0x" hash; a window is seconds into the skill, its end not before its start (a
 // dodge window's start is also where the skill's dodge window starts); the energy cost is
-// negative for a skill that costs energy; "damage" is per damage type, at most seven. The library owns what it read for the rest of the run and each skill
+// negative for a skill that costs energy; the friendly-fire share is the part of the skill's
+// damage that characters of its owner's side take (1 by default); "damage" is per damage type, at most seven. The library owns what it read for the rest of the run and each skill
 // joins the SkillManager by name; a name declared before keeps its first declaration. A
 // malformed entry is reported in the default log and skipped.
 

@@ -388,6 +388,60 @@ TEST_F(ShippedPlayDemoEnemy, DodgesThePlayersShippedAttackOnceABlowHasLanded)
   EXPECT_TRUE(m_Reports.empty()) << m_Reports.front();
 }
 
+// Blows that pile up make the shipped demo enemy take up its parry (its defensive skill, one of
+// the blocking skills); a blow of the player that lands inside the parry's window is parried: it
+// takes no health, and the player, its parry build-up full at once, is stunned. (The enemy may
+// also dodge out of its parry at the blow's warning: the player strikes on until one is parried.)
+TEST_F(ShippedPlayDemoEnemy, ParriesThePlayersShippedBlowOnceItsBlowsPileUp)
+{
+  SpecialObjectDesc hero;
+  hero.name = Name32("char_hero");
+  hero.skillSelector = Name32("player_skills");
+  SpecialGameplayObjectsManager::initFromDescription(*m_Player, hero);
+  auto* player = m_Player->findComponent<ActorControllerComponent>();
+  auto* enemy = m_Enemy->findComponent<ActorControllerComponent>();
+  const auto* stats = m_Enemy->findComponent<CharacterStatsComponent>();
+  m_Player->setWorldPosition(m_Enemy->getWorldPosition() + glm::vec3(0.0f, 0.0f, -200.0f));
+  frames(45u);
+  const Name32 parry(0xC9FD4752u);
+  int landed = 0;
+  int parries = 0;
+  bool stunned = false;
+  float healthAtParriedBlow = -1.0f;
+  bool stunnedWhileParrying = false;
+  for (int blow = 0; blow < 40 && !stunned && stats->getHealth() > 0.0f; ++blow)
+  {
+    const float before = stats->getHealth();
+    // The player keeps close to the enemy, which may have dodged away.
+    m_Player->setWorldPosition(m_Enemy->getWorldPosition() + glm::vec3(0.0f, 0.0f, -200.0f));
+    ASSERT_NE(player->activateSkill(Name32(0xDEA407CBu), true, Name32(), 0u, Name32(), 1.0f, 1.0f, m_Enemy), nullptr);
+    bool parrying = false;
+    // The next blow once the enemy stands free again: no hit reaction, no skill of its own.
+    for (int frame = 0; frame < 150 && !stunned; ++frame)
+    {
+      frames(1u);
+      const SkillInstance* current = enemy->getCurrentSkillInstance();
+      parrying = parrying || (current != nullptr && current->getSkillName() == parry);
+      stunned = player->getActorState() == 25u;
+      if (stunned)
+      {
+        healthAtParriedBlow = before;
+        stunnedWhileParrying = parrying;
+      }
+      if (frame >= 15 && enemy->getActorState() == 0u && !enemy->isBeingHit() && current == nullptr)
+        break;
+    }
+    parries += parrying ? 1 : 0;
+    landed += stats->getHealth() < before ? 1 : 0;
+  }
+  EXPECT_GE(landed, 2) << "blows landed before the parry";
+  EXPECT_GE(parries, 1) << "the enemy never took up its parry";
+  ASSERT_TRUE(stunned) << "no blow was parried";
+  EXPECT_TRUE(stunnedWhileParrying) << "the player was stunned by something else than the parry";
+  EXPECT_EQ(stats->getHealth(), healthAtParriedBlow) << "a parried blow takes no health";
+  EXPECT_TRUE(m_Reports.empty()) << m_Reports.front();
+}
+
 // The player's shipped blows wear the demo enemy down until it dies: once, as the engine plays a
 // death (actor state 27, "EventDied" with the player as the killer), and its behaviour takes the
 // death from there.

@@ -196,3 +196,19 @@ TEST_F(AiStepsTargetSearch, APotentialTargetIsSearchedWhenNoneIsSet)
 }
 
 } // namespace
+
+namespace
+{
+// An actor that searches every frame of a long fight: the record of the directions its searches
+// looked in stays short and ends with the latest.
+TEST_F(AiStepsTargetSearch, ALongFightKeepsOnlyTheLatestSearchDirections)
+{
+  add("foe", glm::vec3(0.0f, 0.0f, 300.0f), 2u);
+  for (uint32_t i = 0u; i < 5000u; ++i)
+    ASSERT_EQ(found(500.0f, kQuarter, i % 3u), Name32("foe")) << i;
+  EXPECT_LE(actor().m_ClosestSearchDirections.size(), 64u);
+  ASSERT_GE(actor().m_ClosestSearchDirections.size(), 3u);
+  const std::vector<uint32_t> latest(actor().m_ClosestSearchDirections.end() - 3, actor().m_ClosestSearchDirections.end());
+  EXPECT_EQ(latest, (std::vector<uint32_t>{4997u % 3u, 4998u % 3u, 4999u % 3u}));
+}
+} // namespace

@@ -32,12 +32,14 @@ public:
   bool onHitReaction(ActorControllerComponent*, GameObject*, GameMessage*, GameMessageHitEntry*, SkillInstance*,
                      SkillMessageReactionData& p_Reaction) override
   {
+    ++hits;
     p_Reaction.relativeHealthChange = -wound;
     p_Reaction.reactionType = 1;
     p_Reaction.reactionName = Name32("hit_front");
     return true;
   }
   float wound = 0.6f;
+  int hits = 0;
 };
 
 // One heard "EventDied": who died and who killed.
@@ -46,6 +48,12 @@ struct HeardDeath
   Object* dead;
   Object* killer;
 };
+
+bool countHeard(void* p_Count, EventArgs&)
+{
+  ++*static_cast<int*>(p_Count);
+  return false;
+}
 
 bool recordHeardDeath(void* p_Deaths, EventArgs& p_Args)
 {
@@ -138,9 +146,19 @@ TEST_F(StandInDeath, TheBlowThatTakesTheLastHealthKillsOnce)
   EXPECT_EQ(world[0].dead, victim);
   EXPECT_EQ(world[0].killer, attacker);
 
-  // More blows on the body and more frames: no second death, and no hit reaction over it.
-  swing(*attacker);
-  frames(10u);
+  // More blows on the body and more frames: no second death, no hit reaction over it, and the
+  // blows strike nothing: the combat rules never see them, the body hears of no hit and the
+  // swing lands on no one.
+  const int hitsWhileAlive = behavior.hits;
+  int hitsOnTheBody = 0;
+  victim->connect(ActorControllerComponent::EventHitBySkill, EventHandler(&hitsOnTheBody, &countHeard));
+  SkillInstance* afterDeath = actor(*attacker).activateSkill(&strike, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
+  ASSERT_NE(afterDeath, nullptr);
+  frames(1u);
+  EXPECT_EQ(afterDeath->getRecordedDamageTime(), 0.0f) << "a blow on a body lands on no one";
+  frames(9u);
+  EXPECT_EQ(behavior.hits, hitsWhileAlive);
+  EXPECT_EQ(hitsOnTheBody, 0);
   EXPECT_EQ(onObject.size(), 1u);
   EXPECT_EQ(world.size(), 1u);
   EXPECT_EQ(actor(*victim).getActorState(), ActorControllerComponent::kDeadActorState);

@@ -70,7 +70,7 @@ TEST_F(StandInSkillData, TheLoaderReadsWindowsFollowUpsFlagsAndCosts)
       "mashSkillName": "flurry", "mashSkillTimeWindow": [0.4, 0.7], "mashSkillTimeOffset": 0.1,
       "flags": 64, "flags2": 32, "playerFlags": 100663360, "engineFlags": 262144, "energyCost": -20,
       "staminaCost": 8, "cooldownAlias": "evade", "minSkillStateDuration": 0.35, "targetBlockedDuration": 1.5,
-      "targetDistanceDesired": 120, "damage": [10, 0, 5]}]})")
+      "targetDistanceDesired": 120, "friendlyFirePowerModifier": 0.25, "damage": [10, 0, 5]}]})")
                   .empty());
   const Skill* skill = SkillLibrary::getSkill(Name32("slash"));
   ASSERT_NE(skill, nullptr);
@@ -104,6 +104,7 @@ TEST_F(StandInSkillData, TheLoaderReadsWindowsFollowUpsFlagsAndCosts)
   EXPECT_FLOAT_EQ(skill->getMinSkillStateDuration(), 0.35f);
   EXPECT_FLOAT_EQ(skill->getTargetBlockedDuration(), 1.5f);
   EXPECT_FLOAT_EQ(skill->getTargetDistanceDesired(), 120.0f);
+  EXPECT_FLOAT_EQ(skill->getFriendlyFirePowerModifier(), 0.25f);
   EXPECT_EQ(skill->m_Damage[0], 10);
   EXPECT_EQ(skill->m_Damage[2], 5);
   EXPECT_EQ(skill->m_Damage[3], 0);
@@ -112,6 +113,7 @@ TEST_F(StandInSkillData, TheLoaderReadsWindowsFollowUpsFlagsAndCosts)
   EXPECT_TRUE(loadSkillText(R"({"skills": [{"name": "plain"}]})").empty());
   EXPECT_LT(SkillLibrary::getSkill(Name32("plain"))->m_DodgeWindowStart, 0.0f);
   EXPECT_EQ(SkillLibrary::getSkill(Name32("plain"))->m_EnergyCost, 0);
+  EXPECT_FLOAT_EQ(SkillLibrary::getSkill(Name32("plain"))->getFriendlyFirePowerModifier(), 1.0f) << "its own side takes all";
 }
 
 TEST_F(StandInSkillData, AMalformedMemberSkipsTheSkillWithAReport)
@@ -125,6 +127,7 @@ TEST_F(StandInSkillData, AMalformedMemberSkipsTheSkillWithAReport)
       {R"("energyCost": 1.5)"},                   {R"("flags": -1)"},
       {R"("nextSkillsInCombo": [1])"},            {R"("nextSkillsInCombo": ["a","b","c","d","e","f","g","h","i"])"},
       {R"("damage": [1, 2, 3, 4, 5, 6, 7, 8])"}, {R"("cooldownAlias": [])"},
+      {R"("friendlyFirePowerModifier": "none")"}, {R"("friendlyFirePowerModifier": -1)"},
   };
   for (const auto& c : cases)
   {
@@ -235,6 +238,20 @@ TEST_F(StandInSkillData, TheShippedDataGivesThePlayerItsSkills)
   }
   for (const char* name : {"block", "attack_backstab"})
     EXPECT_NE(SkillManager::getInstance()->getSkillByName(selector->getSkillName(Name32(name), Name32())), nullptr) << name;
+
+  // The first set of directional parries are the blocking skills the combat rules know by their
+  // names, each with a parry window; the demo enemy's parry is the forward one.
+  for (uint32_t name : {0xC9FD4752u, 0xA32FEFD9u, 0xB0825AE5u, 0x1268D69Eu})
+  {
+    SCOPED_TRACE(Name32(name).getHash());
+    EXPECT_EQ(selector->getSkillName(Name32(name), Name32()), Name32(name));
+    const Skill* parry = SkillLibrary::getSkill(Name32(name));
+    ASSERT_NE(parry, nullptr);
+    EXPECT_GT(parry->m_ParryTimeWindow.y, parry->m_ParryTimeWindow.x);
+  }
+  ASSERT_NE(SkillLibrary::getSkillSelector(Name32("demo_enemy_skills")), nullptr);
+  EXPECT_EQ(SkillLibrary::getSkillSelector(Name32("demo_enemy_skills"))->getSkillName(Name32("demo_enemy_parry"), Name32()),
+            Name32(0xC9FD4752u));
 
   // The light attack chains, has its mash follow-up and warns before it hits.
   const Skill* light = SkillLibrary::getSkill(selector->getSkillName(Name32(0xDEA407CBu), Name32()));

@@ -319,6 +319,33 @@ TEST_F(StandInSkillInstances, EndedInstancesDoNotPileUpInALongRun)
   EXPECT_EQ(controller->getSkillActivations().back().skill, &jab);
 }
 
+// A long fight in which the actor's skills are ended early again and again, by name and all at
+// once: the record of the names ended stays short and ends with the latest.
+TEST_F(StandInSkillInstances, ALongFightKeepsOnlyTheLatestDeactivatedSkills)
+{
+  auto* controller = addActor("fighter", glm::vec3(0.0f), false).findComponent<ActorControllerComponent>();
+  Skill jab(Name32("jab"));
+  Skill hook(Name32("hook"));
+  jab.m_Duration = 5.0f;
+  hook.m_Duration = 5.0f;
+  Name32 last;
+  for (uint32_t i = 0u; i < 3000u; ++i)
+  {
+    Skill& skill = i % 2u == 0u ? jab : hook;
+    controller->activateSkill(&skill, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
+    if (i % 3u == 0u)
+      controller->deactivateActiveSkills();
+    else
+      controller->deactivateSkill(skill.getName());
+    last = skill.getName();
+    frames(1u);
+  }
+  EXPECT_LE(controller->m_DeactivatedSkills.size(), 64u);
+  ASSERT_GE(controller->m_DeactivatedSkills.size(), 2u);
+  EXPECT_EQ(controller->m_DeactivatedSkills.back(), last);
+  EXPECT_EQ(controller->getCurrentSkillInstance(), nullptr);
+}
+
 // An ended instance stays while a message it sent is still held (one its owner's AI sent on
 // its way after the frame's delivery); once the delivery has taken that message it goes, and
 // the victim it struck forgets it as the skill it was last affected by.

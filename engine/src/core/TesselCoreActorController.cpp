@@ -8,6 +8,7 @@
 #include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreItemSet.h"
+#include "TesselCoreLatestRecord.h"
 #include "TesselCorePhysics.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
@@ -112,7 +113,7 @@ SkillInstance* ActorControllerComponent::getSkillInstanceBySkillName(Foundation:
 
 void ActorControllerComponent::deactivateSkill(Foundation::Name32 p_Skill)
 {
-  m_DeactivatedSkills.push_back(p_Skill);
+  keepLatest(m_DeactivatedSkills, p_Skill, kKeptDeactivatedSkills);
   if (m_CurrentSkill != nullptr && m_CurrentSkill->getSkillName() == p_Skill)
     m_CurrentSkill = nullptr;
   std::erase_if(m_RunningSkills, [p_Skill](SkillInstance* p_Instance) { return p_Instance->getSkillName() == p_Skill; });
@@ -121,10 +122,11 @@ void ActorControllerComponent::deactivateSkill(Foundation::Name32 p_Skill)
 void ActorControllerComponent::deactivateActiveSkills()
 {
   if (m_CurrentSkill != nullptr)
-    m_DeactivatedSkills.push_back(m_CurrentSkill->getSkillName());
+    keepLatest(m_DeactivatedSkills, m_CurrentSkill->getSkillName(), kKeptDeactivatedSkills);
   for (SkillInstance* instance : m_RunningSkills)
-    m_DeactivatedSkills.push_back(instance->getSkillName());
-  m_DeactivatedSkills.insert(m_DeactivatedSkills.end(), m_ActiveSkills.begin(), m_ActiveSkills.end());
+    keepLatest(m_DeactivatedSkills, instance->getSkillName(), kKeptDeactivatedSkills);
+  for (Foundation::Name32 active : m_ActiveSkills)
+    keepLatest(m_DeactivatedSkills, active, kKeptDeactivatedSkills);
   m_CurrentSkill = nullptr;
   m_RunningSkills.clear();
   m_ActiveSkills.clear();

@@ -7,6 +7,7 @@
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreLatestRecord.h"
 #include "TesselCoreLevel.h"
 #include "TesselCorePhysicsRagdollSimulationManager.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
@@ -93,7 +94,7 @@ void ActorControllerComponent::cutCurrentSkillShort()
   if (running == nullptr)
     return;
   m_CurrentSkill = nullptr;
-  m_DeactivatedSkills.push_back(running->getSkillName());
+  keepLatest(m_DeactivatedSkills, running->getSkillName(), kKeptDeactivatedSkills);
   if (m_SkillListener != nullptr)
     m_SkillListener->onSkillInstanceFinished(running);
   fireSkillEvent(EventSkillEnded, running->getSkill());

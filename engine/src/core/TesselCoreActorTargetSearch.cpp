@@ -5,6 +5,7 @@
 
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreLatestRecord.h"
 #include "TesselCoreLevel.h"
 
 #include <glm/geometric.hpp>
@@ -99,7 +100,7 @@ GameObject* ActorControllerComponent::findClosestTarget(float p_Range, float p_A
                                                          uint32_t p_Mask, uint32_t p_LineOfSight, float p_Weight1,
                                                          float p_Weight2)
 {
-  m_ClosestSearchDirections.push_back(p_Direction);
+  keepLatest(m_ClosestSearchDirections, p_Direction, kKeptClosestSearchDirections);
   m_LastSearchRange = p_Range;
   if (p_Direction < 3u && m_ClosestTargets[p_Direction] != nullptr)
     return m_ClosestTargets[p_Direction];

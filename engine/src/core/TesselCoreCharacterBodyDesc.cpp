@@ -1,6 +1,7 @@
 #include "TesselCoreCharacterBodyDesc.h"
 
 #include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreDataManagers.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreModelComponent.h"
@@ -91,6 +92,13 @@ bool CharacterBodyDesc::read(const rapidjson::Value& p_Entry)
     sound = readSkeleton(p_Entry["physicsSkeleton"], *this) && sound;
   if (p_Entry.HasMember("skeleton"))
     sound = readModelBones(p_Entry["skeleton"], *this) && sound;
+  if (p_Entry.HasMember("faction"))
+  {
+    const bool named = p_Entry["faction"].IsString() && p_Entry["faction"].GetStringLength() > 0u;
+    if (named)
+      faction = Foundation::Name32(p_Entry["faction"].GetString());
+    sound = named && sound;
+  }
   return sound;
 }
 
@@ -113,6 +121,9 @@ void CharacterBodyDesc::apply(GameObject& p_Object) const
                          entry.parent.valid() ? skeleton.getBoneIndex(entry.parent) : Skeleton::kNoBone);
     }
   }
+  // The hostility test compares the factions' names.
+  if (CharacterStatsComponent* stats = faction.valid() ? p_Object.findComponent<CharacterStatsComponent>() : nullptr)
+    stats->setFaction(faction.getHash());
   PhysicsSimulationComponent* simulation = p_Object.findComponent<PhysicsSimulationComponent>();
   if (simulation == nullptr || !physicsSkeleton.valid())
     return;

@@ -98,6 +98,13 @@ void strike(GameObject& p_Victim, GameMessage& p_Message, const GameMessageDesc&
     ai->sendHitBySkill(p_Desc.owner, p_Desc.creatingInstance, &p_Message);
 }
 
+// A body takes no more blows: the swings that reach it strike nothing and count for no one.
+bool isDead(const GameObject& p_Object)
+{
+  const auto* controller = p_Object.findComponent<ActorControllerComponent>();
+  return controller != nullptr && controller->getActorState() == ActorControllerComponent::kDeadActorState;
+}
+
 bool reaches(const GameMessageDesc& p_Desc, const GameObject& p_Receiver)
 {
   if (&p_Receiver == p_Desc.owner)
@@ -137,6 +144,8 @@ uint32_t GameMessageManager::deliver(const Level& p_Level)
       if (receiver == nullptr || !reaches(record.desc, *receiver))
         continue;
       auto* ai = receiver->findComponent<AIComponent>();
+      if (hit && isDead(*receiver))
+        continue;
       if (hit)
         strike(*receiver, *record.message, record.desc);
       else if (ai != nullptr)

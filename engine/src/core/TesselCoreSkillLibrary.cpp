@@ -48,6 +48,16 @@ bool readNumber(const rapidjson::Value& p_Entry, const char* p_Member, float& p_
   return true;
 }
 
+// A share of something: a number of 0 or more (a negative share of a blow would heal).
+bool readShare(const rapidjson::Value& p_Entry, const char* p_Member, float& p_Value)
+{
+  float share = p_Value;
+  if (!readNumber(p_Entry, p_Member, share) || share < 0.0f)
+    return false;
+  p_Value = share;
+  return true;
+}
+
 bool readUnsigned(const rapidjson::Value& p_Entry, const char* p_Member, uint32_t& p_Value)
 {
   if (!p_Entry.HasMember(p_Member))
@@ -143,8 +153,8 @@ bool readOwnerWindows(const rapidjson::Value& p_Entry, Skill& p_Skill)
 }
 
 // What the skill costs and is: its flag words, energy and stamina costs, cool-down group, the
-// least time it runs before another skill may follow, and how much more its victims think of
-// evading the next one (the evade gain).
+// least time it runs before another skill may follow, how much more its victims think of
+// evading the next one (the evade gain), and the share of its damage that its own side takes.
 bool readCostsAndFlags(const rapidjson::Value& p_Entry, Skill& p_Skill)
 {
   return readUnsigned(p_Entry, "flags", p_Skill.m_Flags) && readUnsigned(p_Entry, "flags2", p_Skill.m_Flags2) &&
@@ -154,7 +164,8 @@ bool readCostsAndFlags(const rapidjson::Value& p_Entry, Skill& p_Skill)
          readNumber(p_Entry, "minSkillStateDuration", p_Skill.m_MinSkillStateDuration) &&
          readNumber(p_Entry, "targetBlockedDuration", p_Skill.m_TargetBlockedDuration) &&
          readNumber(p_Entry, "targetDistanceDesired", p_Skill.m_TargetDistanceDesired) &&
-         readNumber(p_Entry, "evadeGain", p_Skill.m_EvadeGain);
+         readNumber(p_Entry, "evadeGain", p_Skill.m_EvadeGain) &&
+         readShare(p_Entry, "friendlyFirePowerModifier", p_Skill.m_FriendlyFirePowerModifier);
 }
 
 bool readMessageEntry(const rapidjson::Value& p_Value, Skill::MessageEntry& p_Entry)
