@@ -238,7 +238,10 @@ public:
 
   // The colour the platform gives the button bound to the action, and the button's image
   // (image set and image) at an imagery size; false when the action has none. The stand-in
-  // keeps what setBindingPlatformColor and setBindingImagery set.
+  // keeps what setBindingPlatformColor sets; the image is the one setBindingImagery gave the
+  // action, else that of the first input bound to the action in the active set that belongs
+  // to the device in use (a pad's inputs while the pad is, the keyboard's and mouse's else)
+  // and has an image (setInputImagery; the UI library gives them as it loads image sets).
   bool generateBindingPlatformColor(Foundation::Name32 p_Action, glm::vec4& p_Color) const
   {
     const auto found = m_BindingColors.find(p_Action);
@@ -249,19 +252,20 @@ public:
   }
   void setBindingPlatformColor(Foundation::Name32 p_Action, const glm::vec4& p_Color) { m_BindingColors[p_Action] = p_Color; }
   bool queryBindingImagery(Foundation::Name32 p_Action, Foundation::Name32& p_ImageSet, Foundation::Name32& p_Image,
-                           uint32_t p_ImagerySize, bool p_Flag) const
-  {
-    const auto found = m_BindingImagery.find(p_Action);
-    if (found == m_BindingImagery.end())
-      return false;
-    p_ImageSet = found->second.first;
-    p_Image = found->second.second;
-    return true;
-  }
+                           uint32_t p_ImagerySize, bool p_Flag) const;
   void setBindingImagery(Foundation::Name32 p_Action, Foundation::Name32 p_ImageSet, Foundation::Name32 p_Image)
   {
     m_BindingImagery[p_Action] = {p_ImageSet, p_Image};
   }
+  // The text's image tag of the action's binding imagery, "<img image=<set>:<image>
+  // scale=<scale>>"; false, with the tag left, when the action has none.
+  bool generateBindingImageryTag(Foundation::Name32 p_Action, Foundation::String& p_Tag, uint32_t p_ImagerySize,
+                                 float p_ImageScale) const;
+  // The image (image set and image) that shows one input, by the input's name in the binding
+  // sets ("pad_a", "key_e"); shared by every input system. A blank set forgets the input.
+  static void setInputImagery(const Foundation::String& p_Input, Foundation::Name32 p_ImageSet, Foundation::Name32 p_Image);
+  static bool getInputImagery(const Foundation::String& p_Input, Foundation::Name32& p_ImageSet, Foundation::Name32& p_Image);
+  static void clearInputImagery();
 
   // Actions queued for delivery: by the game (queueInputAction; the flag word reaches the
   // state, bit 0 marking an action the game queued again) or by the devices. The application

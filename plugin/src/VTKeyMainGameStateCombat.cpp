@@ -126,6 +126,8 @@ bool MainGameState::canInterruptForBlock()
   }
 }
 
+// The parries and the block pose are known by the names the state asks for them under: the
+// hero's selector may give them skills of other names.
 bool MainGameState::isDirectionalParrySkill(const SkillInstance* p_Instance) const
 {
   const Skill* skill = p_Instance != nullptr ? p_Instance->getSkill() : nullptr;
@@ -135,7 +137,7 @@ bool MainGameState::isDirectionalParrySkill(const SkillInstance* p_Instance) con
   {
     for (const Name32& name : set)
     {
-      if (skill->getName() == name)
+      if (p_Instance->getActivationName() == name)
         return true;
     }
   }
@@ -161,7 +163,7 @@ bool MainGameState::isBlockingForParry() const
   const Skill* skill = running != nullptr ? running->getSkill() : nullptr;
   if (skill == nullptr)
     return false;
-  const bool blockSkill = skill->getName() == kBlockPoseSkill || (isDirectionalParrySkill(running) && running->hasReachedMinSkillStateDuration());
+  const bool blockSkill = running->getActivationName() == kBlockPoseSkill || (isDirectionalParrySkill(running) && running->hasReachedMinSkillStateDuration());
   return blockSkill && virtualStatus(kAttackBlock) > 0.5f;
 }
 

@@ -241,7 +241,7 @@ bool MainGameState::updateSprint(float p_Seconds)
   const float stamina = stats != nullptr ? stats->getStamina() : 0.0f;
   const uint32_t state = actor != nullptr ? actor->getActorState() : 0u;
   const SkillInstance* instance = actor != nullptr ? actor->getCurrentSkillInstance() : nullptr;
-  const bool sprintSkill = instance != nullptr && instance->getSkillName() == kSprintSkill;
+  const bool sprintSkill = instance != nullptr && instance->getActivationName() == kSprintSkill;
   const bool sprinting = (m_StateFlags & kStateSprintRequested) != 0u && allowed && (state == 1u || (state == 9u && sprintSkill)) &&
                          stamina > 0.000001f && m_SprintCooldown <= 0.0f && m_MoveStickMagnitude > 0.65f && !isSprintBlockedByData();
   m_StateFlags = sprinting ? (m_StateFlags | kStateSprinting) : (m_StateFlags & ~kStateSprinting);

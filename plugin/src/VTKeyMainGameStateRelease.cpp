@@ -312,7 +312,7 @@ void MainGameState::releaseBlockKey()
   {
     ActorControllerComponent* actor = m_PlayerActorController.getLive();
     const SkillInstance* skill = actor != nullptr ? actor->getCurrentSkillInstance() : nullptr;
-    if (skill == nullptr || skill->getSkillName() != kBlockSkill)
+    if (skill == nullptr || skill->getActivationName() != kBlockSkill)
       return;
     // A block ends no sooner than 0.2 s after it began; the update ends a late one.
     if (skill->getCurrentTime() >= 0.2f)

@@ -233,7 +233,7 @@ SkillInstance* MainGameState::activateLightAttack(int32_t p_Hand, bool p_Perfect
   }
   // 3. A fresh attack by the state and the direction.
   bool restart = p_Restart;
-  if (running != nullptr && running->getSkill() != nullptr && running->getSkill()->getName() == kBlockSkill)
+  if (running != nullptr && running->getSkill() != nullptr && running->getActivationName() == kBlockSkill)
     restart = true;
   Name32 attack = kDefaultLightAttack;
   Name32 hint;
@@ -326,7 +326,7 @@ SkillInstance* MainGameState::activateHeavyAttack(bool p_OffHand, bool p_Perfect
     }
   }
   bool restart = p_Restart;
-  if (running != nullptr && running->getSkill() != nullptr && running->getSkill()->getName() == kBlockSkill)
+  if (running != nullptr && running->getSkill() != nullptr && running->getActivationName() == kBlockSkill)
     restart = true;
   Name32 attack = kHeavyAttacks[p_OffHand ? 1 : 0];
   const uint32_t state = actor->getActorState();

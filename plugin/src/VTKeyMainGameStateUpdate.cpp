@@ -595,7 +595,7 @@ void MainGameState::updateSprintSkillCancel()
 {
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
   const SkillInstance* running = actor != nullptr ? actor->getCurrentSkillInstance() : nullptr;
-  if (running == nullptr || running->getSkillName() != kSprintSkill)
+  if (running == nullptr || running->getActivationName() != kSprintSkill)
     return;
   const CharacterControllerComponent* character = m_Player != nullptr ? m_Player->findComponent<CharacterControllerComponent>() : nullptr;
   const bool held = character != nullptr && (character->m_EvadeHoldFlag & 1u) != 0u;

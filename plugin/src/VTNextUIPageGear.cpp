@@ -298,8 +298,10 @@ void GearPage::updateInputLegend()
     legend += "<img image=gui_buttons:thumb_r_ud_64 scale=" + Tessel::Foundation::StringUtil::toString(2.0f) + ">";
   else if (Globals::inputSystem != nullptr)
   {
+    // A key without a picture is still named, in its text form.
     String binding;
-    Globals::inputSystem->generateBindingString(kActionNextEquipmentSet, binding, 2u, 2.0f, false, 0);
+    if (!Globals::inputSystem->generateBindingImageryTag(kActionNextEquipmentSet, binding, 2u, 2.0f))
+      Globals::inputSystem->generateBindingString(kActionNextEquipmentSet, binding, 2u, 2.0f, false, 0);
     legend += binding;
   }
   legend += "    " + Helper::getLocalizedString(kTextSwitchEquipmentSet, Helper::kInterfaceTable);

@@ -362,8 +362,8 @@ void ImplantsPage::updateInputLegend()
   String prompt;
   if (isPadInUse())
     prompt = "<img image=gui_buttons:thumb_r_ud_64 scale=" + Tessel::Foundation::StringUtil::toString(2.0f) + ">";
-  else if (Globals::inputSystem != nullptr)
-    Globals::inputSystem->generateBindingString(kActionNextEquipmentSet, prompt, 2u, 2.0f, false, 1);
+  else if (Globals::inputSystem != nullptr && !Globals::inputSystem->generateBindingImageryTag(kActionNextEquipmentSet, prompt, 2u, 2.0f))
+    Globals::inputSystem->generateBindingString(kActionNextEquipmentSet, prompt, 2u, 2.0f, false, 1); // a key without a picture
   inputLegend += "         " + prompt + "    " + interfaceText(kTextSwitchEquipmentSet);
   if (legendText.valid())
     UI::Component::Text::setText(legendText, inputLegend);

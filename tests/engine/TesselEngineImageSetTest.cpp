@@ -1,9 +1,11 @@
+#include "TesselCoreInputSystem.h"
 #include "TesselCoreLog.h"
 #include "TesselUIImageSetManager.h"
 
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <filesystem>
 #include <string>
@@ -131,4 +133,77 @@ TEST(EngineImageSets, AnImageWrittenAsAHashIsThatHash)
     EXPECT_EQ(image->rect.x, c.x) << c.name.toHexString().c_str();
   }
   ImageSetManager::clearImageSets();
+}
+
+// A prompt shows the picture of the input bound to its action for the device in use: the sets
+// name the inputs their images show, the active binding set the inputs of the action, and an
+// action given its own picture keeps it.
+TEST(EngineImageSets, IngameMenuLetterAPromptShowsThePictureOfTheInputBoundForTheDeviceInUse)
+{
+  ImageSetManager::clearImageSets();
+  Tessel::Renderer::Testing::TemporaryDirectory directory("tessel-image-sets");
+  const std::string keys = directory.writeFile(
+      "keys.json", R"({"name": "prompt_keys", "images": {"key_x": [0, 0, 32, 32], "key_enter": [32, 0, 32, 32]},
+      "inputs": {"key_x": "key_x", "key_return": "key_enter"}})");
+  const std::string buttons = directory.writeFile(
+      "buttons.json", R"({"name": "prompt_buttons", "images": {"btn_y_64": [0, 0, 32, 32]}, "inputs": {"pad_y": "btn_y_64"}})");
+  ASSERT_TRUE(ImageSet::loadFromFile(keys.c_str()));
+  ASSERT_TRUE(ImageSet::loadFromFile(buttons.c_str()));
+
+  Tessel::Core::Next::InputSystem input;
+  rapidjson::Document set;
+  set.Parse(R"({"actions": [{"action": "switch", "category": "menu", "inputs": ["key_x", "pad_y"]},
+                            {"action": "confirm", "category": "menu", "inputs": ["key_return"]},
+                            {"action": "back", "category": "menu", "inputs": ["key_backspace", "pad_b"]},
+                            {"action": "own", "category": "menu", "inputs": ["key_x"]}]})");
+  ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("Prompts"), true, true));
+  input.setBindingImagery(Name32("own"), Name32("prompt_buttons"), Name32("btn_y_64"));
+  const struct
+  {
+    const char* label;
+    const char* action;
+    uint32_t device;
+    const char* set; // nullptr: no picture
+    const char* image;
+  } cases[] = {
+      {"keyboard: the key of the action", "switch", 0u, "prompt_keys", "key_x"},
+      {"pad: the pad's button of the same action", "switch", 2u, "prompt_buttons", "btn_y_64"},
+      {"an input shown by an image of another name", "confirm", 0u, "prompt_keys", "key_enter"},
+      {"the pad in use, the action bound to a key alone", "confirm", 2u, nullptr, nullptr},
+      {"inputs without pictures", "back", 0u, nullptr, nullptr},
+      {"inputs without pictures, pad", "back", 2u, nullptr, nullptr},
+      {"an unknown action", "nothing", 0u, nullptr, nullptr},
+      {"the action's own picture before its key's", "own", 0u, "prompt_buttons", "btn_y_64"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    input.setLastInputDeviceType(c.device);
+    Name32 imageSet("untouched");
+    Name32 image("untouched");
+    Tessel::Foundation::String tag("untouched");
+    const bool found = input.queryBindingImagery(Name32(c.action), imageSet, image, 2u, false);
+    EXPECT_EQ(found, c.set != nullptr);
+    EXPECT_EQ(input.generateBindingImageryTag(Name32(c.action), tag, 2u, 1.5f), c.set != nullptr);
+    if (c.set == nullptr)
+    {
+      EXPECT_EQ(std::string(tag.c_str()), "untouched");
+      continue;
+    }
+    EXPECT_EQ(imageSet, Name32(c.set));
+    EXPECT_EQ(image, Name32(c.image));
+    EXPECT_EQ(std::string(tag.c_str()), std::string("<img image=") + c.set + ":" + c.image + " scale=1.5>");
+  }
+
+  // A set naming an image it lacks for an input is refused whole; clearing the sets forgets
+  // the inputs' pictures.
+  const std::string broken = directory.writeFile(
+      "broken.json", R"({"name": "prompt_broken", "images": {"key_q": [0, 0, 32, 32]}, "inputs": {"key_w": "key_w"}})");
+  EXPECT_FALSE(ImageSet::loadFromFile(broken.c_str()));
+  EXPECT_EQ(ImageSetManager::findObjectByName(Name32("prompt_broken"), false), nullptr);
+  ImageSetManager::clearImageSets();
+  input.setLastInputDeviceType(0u);
+  Name32 imageSet;
+  Name32 image;
+  EXPECT_FALSE(input.queryBindingImagery(Name32("switch"), imageSet, image, 2u, false));
 }

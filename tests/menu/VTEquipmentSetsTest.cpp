@@ -5,6 +5,7 @@
 
 #include "TesselCoreCombat.h"
 #include "TesselCoreCombatGearPieceComponent.h"
+#include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreItemSet.h"
 #include "TesselCoreLevel.h"
@@ -13,6 +14,7 @@
 #include "TesselCoreQuest.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselUI3DShape.h"
+#include "TesselUISystem.h"
 #include "VTArmorItemData.h"
 #include "VTDroneModuleItemData.h"
 #include "VTGameStates.h"
@@ -723,6 +725,43 @@ TEST_F(EquipmentSetsWorld, IngameMenuLetterTheSwitchedSetsImplantsAndGearShowAsT
   EXPECT_EQ(first.item, light.get());
   EXPECT_TRUE(Tessel::UI::Shape::getVisible(first.backgroundShape));
   EXPECT_TRUE(Tessel::UI::Shape::getVisible(headBox));
+  det->setDone(Name32(0x1145B6E3u), false);
+}
+// After a set switch the gear page's legend offers the next switch with the picture of the key
+// the shipped bindings give it on the keyboard (the image the shipped key set draws), and with
+// the right stick's on the pad.
+TEST_F(EquipmentSetsWorld, IngameMenuLetterTheSetSwitchPromptShowsThePictureOfItsKey)
+{
+  Quest* det = QuestManager::getInstance()->add(Name32("DET"));
+  det->addChecklistItem(Name32(0x1145B6E3u), true);
+  const struct
+  {
+    const char* label;
+    uint32_t device;
+    const char* prompt;
+  } cases[] = {
+      {"keyboard and mouse", 0u, "<img image=gui_keyboard:key_x scale=2>"},
+      {"pad", 2u, "<img image=gui_buttons:thumb_r_ud_64 scale=2>"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    Globals::inputSystem->setLastInputDeviceType(c.device);
+    context->player->fireEvent(Vantrel::NextUIGameState::kEventOpenCharacterMenu, nullptr);
+    ASSERT_EQ(GameStateManager::getInstance()->getTopGameState(), menu);
+    frames(2);
+    menu->beginEquipmentSetSwitch(1u, false);
+    for (int i = 0; i < 240 && menu->getEquipmentSwitchPhase() != 0u; ++i)
+    {
+      InterpolatorManager::getInstance()->update(1.0f / 60.0f);
+      frames(1);
+    }
+    ASSERT_EQ(menu->getEquipmentSwitchPhase(), 0u);
+    const std::string legend = Tessel::UI::Component::Text::getText(gearPage().legendText).c_str();
+    EXPECT_NE(legend.find(c.prompt), std::string::npos) << legend;
+    GameStateManager::getInstance()->popAllGameStates();
+  }
+  Globals::inputSystem->setLastInputDeviceType(0u);
   det->setDone(Name32(0x1145B6E3u), false);
 }
 } // namespace EquipmentSetsTest

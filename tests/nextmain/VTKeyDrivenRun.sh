@@ -1,11 +1,13 @@
 #!/bin/sh
-# Runs the game headless in the game mode "KeyDriven" for 180 frames at 320 x 180 with the input
-# script that prints the player's position, walks, prints it again and locks the demo enemy:
-# the run exits 0, logs the state's activation and two different positions, writes a PNG and a
-# shape report that lists the enemy marker's sheet. Runs in a temporary copy of data/.
+# Runs the game headless in the game mode "KeyDriven" for 200 frames at 320 x 180 with the input
+# script that prints the player's position, walks, prints it again, locks the demo enemy and
+# walks as long again with the block key held: the run exits 0, logs the state's activation,
+# two different positions for the free walk and no more than a step between the two around the
+# blocked walk (the held block pose keeps the player in place), writes a PNG and a shape report
+# that lists the enemy marker's sheet. Runs in a temporary copy of data/.
 # Usage: VTKeyDrivenRun.sh <vantrel> <input script>
 set -u
-output=$("$1" --headless --size 320x180 --gamemode KeyDriven --frames 180 --input-script "$2" --screenshot key_driven.png \
+output=$("$1" --headless --size 320x180 --gamemode KeyDriven --frames 200 --input-script "$2" --screenshot key_driven.png \
   --shape-report key_driven_shapes.txt 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
@@ -21,6 +23,15 @@ fail() {
 printf '%s\n' "$output" | grep -q "MainGameState activated: Frameindex: " || fail "the log lacks the activation of \"Main\""
 positions=$(printf '%s\n' "$output" | grep -o "Player Position: ([^)]*)" | sort -u | wc -l)
 [ "$positions" -ge 2 ] || fail "the position key printed $positions different positions, not two"
+# The four presses of the position key, in order (each press prints its line once in the log):
+# the walk between the first two moves the player, the blocked one between the last two not.
+printed=$(printf '%s\n' "$output" | grep "onEventKeyPressed.*Player Position: (" | sed 's/.*Player Position: (\([^)]*\)).*/\1/' | tr -d ',')
+[ "$(printf '%s\n' "$printed" | wc -l)" -eq 4 ] || fail "the position key printed $(printf '%s\n' "$printed" | wc -l) positions, not four"
+distance() { printf '%s\n' "$printed" | awk -v a="$1" -v b="$2" 'NR == a { x = $1; y = $2; z = $3 } NR == b { printf "%d", sqrt(($1 - x) ^ 2 + ($2 - y) ^ 2 + ($3 - z) ^ 2) }'; }
+walked=$(distance 1 2)
+blocked=$(distance 3 4)
+[ "$walked" -ge 100 ] || fail "the free walk moved the player $walked units, not 100 or more"
+[ "$blocked" -le 20 ] || fail "with the block key held the walk moved the player $blocked units, more than 20"
 if printf '%s\n' "$output" | grep -q "ASSERTION FAILED"; then
   fail "the run hit a failed assertion"
 fi

@@ -12,6 +12,7 @@
 #include "TesselCoreSkillLibrary.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreTimer.h"
+#include "TesselFoundationJsonUtil.h"
 #include "VTActionStateWorld.h"
 #include "VTHUD3D.h"
 #include "VTHardCodedGameplay.h"
@@ -78,6 +79,24 @@ const char* const kSkillLibrary = R"({
   ]}]
 })";
 
+// A skill library the player's selector turns the state's requests into skills with, and the
+// skills it gives for the block pose, the upward parry, the light attack and the follow-up.
+struct PlayerSkills
+{
+  const char* label;
+  const char* file; // nullptr: the test's own library
+  Name32 selector;
+  Name32 blockPose;
+  Name32 parryUp;
+  Name32 lightAttack;
+  Name32 hitFollowUp;
+};
+
+const PlayerSkills kOwnSkills{"the test's skills", nullptr, kSelector, kBlockPose, kParryUp, kLightAttack, kHitFollowUp};
+// The game's data: the hero's selector, whose entries name skills of their own.
+const PlayerSkills kShippedSkills{"the shipped skills", "bin/SkillManager.bin", Name32("player_skills"), Name32("player_block"),
+                                  Name32("player_parry_up"), Name32("player_attack_light_1"), Name32("player_attack_light_2")};
+
 // The player in a main level with the third-person camera and an enemy 150 units ahead that
 // faces away, "Main" driving it from key events.
 struct LetterWorld
@@ -93,12 +112,16 @@ struct LetterWorld
   Ptr<GameObject> enemy = world.makeCharacter("letter_enemy", glm::vec3(0.0f, 0.0f, 150.0f));
   std::vector<uint32_t> held;
 
-  LetterWorld()
+  explicit LetterWorld(const PlayerSkills& p_Skills = kOwnSkills)
   {
     rapidjson::Document library;
-    library.Parse(kSkillLibrary);
-    SkillLibrary::load(library, "letter_skills");
-    world.actor().m_SkillSelector = SkillLibrary::getSkillSelector(kSelector);
+    if (p_Skills.file != nullptr)
+      EXPECT_TRUE(Tessel::Foundation::JsonUtil::loadFromFile(p_Skills.file, library));
+    else
+      library.Parse(kSkillLibrary);
+    SkillLibrary::load(library, p_Skills.file != nullptr ? p_Skills.file : "letter_skills");
+    world.actor().m_SkillSelector = SkillLibrary::getSkillSelector(p_Skills.selector);
+    EXPECT_NE(world.actor().m_SkillSelector, nullptr) << p_Skills.label;
     thirdPerson = Ptr<GameObject>(new GameObject(Name32("thirdPersonCamera")));
     thirdPerson->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
     thirdPerson->addComponent(Ptr<GameObjectComponent>(new CameraControllerComponent()));
@@ -174,11 +197,10 @@ struct LetterWorld
   }
 };
 
-// Block, parry, two backstabs of one enemy with the cool-down between them, and the follow-up
-// attack after a hit reaction, one after the other as a player on the pad plays them.
-TEST(KeyMainLetterSequence, BlockParryBackstabsAndTheFollowUpAfterAHit)
+// The sequence below, on one library.
+void playBlockParryBackstabsAndTheFollowUp(const PlayerSkills& p_Skills)
 {
-  LetterWorld w;
+  LetterWorld w(p_Skills);
   w.world.input->setLastInputDeviceType(2u);
   // The block key starts the pad block, and the held key keeps it without starting it anew.
   w.press(kCodeBlock);
@@ -192,7 +214,7 @@ TEST(KeyMainLetterSequence, BlockParryBackstabsAndTheFollowUpAfterAHit)
   w.state.setLockedTarget(w.enemy.get());
   ASSERT_EQ(w.state.getLockedTarget(), w.enemy.get());
   w.press(kCodeLookUp);
-  EXPECT_EQ(w.running(), kParryUp);
+  EXPECT_EQ(w.running(), p_Skills.parryUp);
   EXPECT_FALSE(w.state.isPlayerBlocking()) << "the parry ends the pad block";
   w.release(kCodeLookUp);
   w.release(kCodeBlock);
@@ -219,33 +241,51 @@ TEST(KeyMainLetterSequence, BlockParryBackstabsAndTheFollowUpAfterAHit)
   // the follow-up.
   w.world.actor().setActorState(0u, Name32(), Name32());
   ASSERT_TRUE(w.state.tryActivateAttack(0u, false, false, false));
-  EXPECT_EQ(w.running(), kLightAttack);
+  EXPECT_EQ(w.running(), p_Skills.lightAttack);
   w.world.actor().finishCurrentSkillInstance();
   w.state.onPlayerHitReaction();
   w.frames(5);
   ASSERT_TRUE(w.state.tryActivateAttack(0u, false, false, false));
-  EXPECT_EQ(w.running(), kHitFollowUp);
+  EXPECT_EQ(w.running(), p_Skills.hitFollowUp);
   w.world.actor().finishCurrentSkillInstance();
   w.frames(35);
   ASSERT_TRUE(w.state.tryActivateAttack(0u, false, false, false));
-  EXPECT_EQ(w.running(), kLightAttack) << "more than a second after the reaction";
+  EXPECT_EQ(w.running(), p_Skills.lightAttack) << "more than a second after the reaction";
 }
 
-// On the keyboard the block press starts the block pose, which blocks while the key is held.
+
+// Block, parry, two backstabs of one enemy with the cool-down between them, and the follow-up
+// attack after a hit reaction, one after the other as a player on the pad plays them: with the
+// test's skills and with the game's, whose hero selector must carry every skill the keys ask for.
+TEST(KeyMainLetterSequence, BlockParryBackstabsAndTheFollowUpAfterAHit)
+{
+  for (const PlayerSkills* skills : {&kOwnSkills, &kShippedSkills})
+  {
+    SCOPED_TRACE(skills->label);
+    playBlockParryBackstabsAndTheFollowUp(*skills);
+  }
+}
+
+// On the keyboard the block press starts the block pose, which blocks while the key is held,
+// with the test's skills and with the game's.
 TEST(KeyMainLetterBlock, TheKeyboardBlockPoseBlocksWhileItsKeyIsHeld)
 {
-  LetterWorld w;
-  Cursor::setLocked(true, false);
-  // More than a second into the game: the press is no follow-up of a hit reaction.
-  w.frames(35);
-  w.press(kCodeBlock);
-  EXPECT_EQ(w.running(), kBlockPose);
-  EXPECT_TRUE(w.state.isPlayerBlocking());
-  w.frames(3);
-  EXPECT_TRUE(w.state.isPlayerBlocking());
-  w.release(kCodeBlock);
-  EXPECT_FALSE(w.state.isPlayerBlocking()) << "the pose alone, without the key, is no block";
-  Cursor::setLocked(false, false);
+  for (const PlayerSkills* skills : {&kOwnSkills, &kShippedSkills})
+  {
+    SCOPED_TRACE(skills->label);
+    LetterWorld w(*skills);
+    Cursor::setLocked(true, false);
+    // More than a second into the game: the press is no follow-up of a hit reaction.
+    w.frames(35);
+    w.press(kCodeBlock);
+    EXPECT_EQ(w.running(), skills->blockPose);
+    EXPECT_TRUE(w.state.isPlayerBlocking());
+    w.frames(3);
+    EXPECT_TRUE(w.state.isPlayerBlocking());
+    w.release(kCodeBlock);
+    EXPECT_FALSE(w.state.isPlayerBlocking()) << "the pose alone, without the key, is no block";
+    Cursor::setLocked(false, false);
+  }
 }
 
 // A follow-up started in the perfect part of the combo window lights the HUD's perfect flag.

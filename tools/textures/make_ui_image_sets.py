@@ -34,7 +34,7 @@ CHARACTER = ["techscrap", "impact", "attspeed", "energygain", "ammo", "armor", "
              "setboni_half", "stability", "stamina", "stamina_consume", "stamina_dodge", "stamina_run"]
 MATERIAL_WORDS = ["weapon_", "head_", "chest_", "arms_", "legs_", "implant_"]
 PAD_BUTTONS = ["a", "b", "x", "y", "lb", "rb", "lt", "rt", "start", "back"]
-KEYS = ["space", "enter", "escape", "tab", "q", "e", "r", "f", "1", "2", "3", "4"]
+KEYS = ["space", "enter", "escape", "tab", "q", "e", "r", "f", "1", "2", "3", "4", "x"]
 
 
 def shade(colour, factor):
@@ -313,6 +313,16 @@ def key_images():
     return images
 
 
+# The inputs of the binding sets whose images a prompt shows, by set: input name -> image.
+PAD_INPUTS = {"pad_" + button: "btn_%s_64" % button for button in PAD_BUTTONS}
+PAD_INPUTS.update({"pad_lshoulder": "btn_lb_64", "pad_rshoulder": "btn_rb_64", "pad_select": "btn_back_64",
+                   "pad_ls": "thumb_l_64", "pad_l3": "thumb_l_64", "pad_lthumb": "thumb_l_64",
+                   "pad_rs": "thumb_r_ud_64", "pad_r3": "thumb_r_ud_64", "pad_rthumb": "thumb_r_ud_64",
+                   "pad_rstick": "thumb_r_ud_64", "pad_right_stick": "thumb_r_ud_64"})
+KEY_INPUTS = {"key_" + key: "key_" + key for key in KEYS}
+KEY_INPUTS["key_return"] = "key_enter"
+INPUTS = {"gui_buttons": PAD_INPUTS, "gui_keyboard": KEY_INPUTS}
+
 SETS = {"vt_ui_next": next_images, "vt_ui_items": item_images, "vt_ui_hud": hud_images, "gui_buttons": button_images,
         "gui_keyboard": key_images, "game_menu_widgets": menu_widget_images}
 
@@ -337,6 +347,8 @@ def write_set(data, name, images):
     (data / texture).write_bytes(dds(width, height, 1, texels))
     (data / "media-next/ui/imagesets").mkdir(parents=True, exist_ok=True)
     description = {"name": name, "texture": texture, "images": rects}
+    if name in INPUTS:
+        description["inputs"] = dict(sorted(INPUTS[name].items()))
     (data / "media-next/ui/imagesets" / (name + ".json")).write_text(json.dumps(description, indent=1) + "\n")
 
 

@@ -114,9 +114,13 @@ SkillInstance* ActorControllerComponent::getSkillInstanceBySkillName(Foundation:
 void ActorControllerComponent::deactivateSkill(Foundation::Name32 p_Skill)
 {
   keepLatest(m_DeactivatedSkills, p_Skill, kKeptDeactivatedSkills);
-  if (m_CurrentSkill != nullptr && m_CurrentSkill->getSkillName() == p_Skill)
+  // The name is the skill's own or the request its selector turned into it.
+  auto named = [p_Skill](const SkillInstance* p_Instance) {
+    return p_Instance->getSkillName() == p_Skill || p_Instance->getActivationName() == p_Skill;
+  };
+  if (m_CurrentSkill != nullptr && named(m_CurrentSkill))
     m_CurrentSkill = nullptr;
-  std::erase_if(m_RunningSkills, [p_Skill](SkillInstance* p_Instance) { return p_Instance->getSkillName() == p_Skill; });
+  std::erase_if(m_RunningSkills, named);
 }
 
 void ActorControllerComponent::deactivateActiveSkills()

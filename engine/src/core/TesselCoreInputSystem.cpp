@@ -4,9 +4,13 @@
 #include "TesselCoreGameState.h"
 #include "TesselCoreStringTable.h"
 
+#include "TesselFoundationStringUtil.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <set>
 
 namespace Tessel::Core::Next
@@ -30,6 +34,86 @@ float InputSystem::getUserInputActionEventBindingTimeout(Foundation::Name32 p_Bi
 {
   auto found = m_Timeouts.find(p_Binding);
   return found != m_Timeouts.end() ? found->second : 0.0f;
+}
+
+namespace
+{
+using InputImagery = std::map<Foundation::String, std::pair<Foundation::Name32, Foundation::Name32>>;
+InputImagery& inputImagery()
+{
+  static InputImagery s_Imagery;
+  return s_Imagery;
+}
+std::mutex& inputImageryLock()
+{
+  static std::mutex s_Lock;
+  return s_Lock;
+}
+
+// A pad's input by its name in the binding sets.
+bool isPadInputName(const Foundation::String& p_Input)
+{
+  return p_Input.rfind("pad_", 0u) == 0u || p_Input.rfind("Controller", 0u) == 0u;
+}
+} // namespace
+
+void InputSystem::setInputImagery(const Foundation::String& p_Input, Foundation::Name32 p_ImageSet, Foundation::Name32 p_Image)
+{
+  std::lock_guard<std::mutex> guard(inputImageryLock());
+  if (p_ImageSet.valid())
+    inputImagery()[p_Input] = {p_ImageSet, p_Image};
+  else
+    inputImagery().erase(p_Input);
+}
+
+bool InputSystem::getInputImagery(const Foundation::String& p_Input, Foundation::Name32& p_ImageSet, Foundation::Name32& p_Image)
+{
+  std::lock_guard<std::mutex> guard(inputImageryLock());
+  const auto found = inputImagery().find(p_Input);
+  if (found == inputImagery().end())
+    return false;
+  p_ImageSet = found->second.first;
+  p_Image = found->second.second;
+  return true;
+}
+
+void InputSystem::clearInputImagery()
+{
+  std::lock_guard<std::mutex> guard(inputImageryLock());
+  inputImagery().clear();
+}
+
+bool InputSystem::queryBindingImagery(Foundation::Name32 p_Action, Foundation::Name32& p_ImageSet, Foundation::Name32& p_Image,
+                                      uint32_t p_ImagerySize, bool p_Flag) const
+{
+  const auto found = m_BindingImagery.find(p_Action);
+  if (found != m_BindingImagery.end())
+  {
+    p_ImageSet = found->second.first;
+    p_Image = found->second.second;
+    return true;
+  }
+  const ActionBinding* binding = m_ActionBindings.getActiveBindingSet().find(p_Action);
+  if (binding == nullptr)
+    return false;
+  const bool pad = isPadInUse();
+  for (const Foundation::String& input : binding->inputs)
+  {
+    if (isPadInputName(input) == pad && getInputImagery(input, p_ImageSet, p_Image))
+      return true;
+  }
+  return false;
+}
+
+bool InputSystem::generateBindingImageryTag(Foundation::Name32 p_Action, Foundation::String& p_Tag, uint32_t p_ImagerySize,
+                                            float p_ImageScale) const
+{
+  Foundation::Name32 set;
+  Foundation::Name32 image;
+  if (!queryBindingImagery(p_Action, set, image, p_ImagerySize, false))
+    return false;
+  p_Tag = "<img image=" + set.getString() + ":" + image.getString() + " scale=" + Foundation::StringUtil::toString(p_ImageScale) + ">";
+  return true;
 }
 } // namespace Tessel::Core::Next
 

@@ -1,6 +1,7 @@
 #include "TesselUIImageSet.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreInputSystem.h"
 #include "TesselCoreLog.h"
 #include "TesselFoundationJsonUtil.h"
 #include "TesselUIImageSetManager.h"
@@ -9,6 +10,8 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Tessel::UI
 {
@@ -98,7 +101,30 @@ bool ImageSet::loadFromFile(const Foundation::String& p_Path)
     }
     loaded.addImage(Foundation::Name32::fromText(it->name.GetString()), rect);
   }
+  // The inputs the set's images show in prompts: {"pad_a": "btn_a_64", ...}, each naming an
+  // image of the set.
+  std::vector<std::pair<Foundation::String, Foundation::Name32>> inputs;
+  if (document.HasMember("inputs"))
+  {
+    const rapidjson::Value& shown = document["inputs"];
+    if (!shown.IsObject())
+    {
+      reportBadFile(p_Path, "\"inputs\" is not an object");
+      return false;
+    }
+    for (auto it = shown.MemberBegin(); it != shown.MemberEnd(); ++it)
+    {
+      if (!it->value.IsString() || loaded.getImageByName(Foundation::Name32::fromText(it->value.GetString())) == nullptr)
+      {
+        reportBadFile(p_Path, "an input does not name an image of the set");
+        return false;
+      }
+      inputs.emplace_back(it->name.GetString(), Foundation::Name32::fromText(it->value.GetString()));
+    }
+  }
   ImageSetManager::addImageSet(loaded.getName()) = loaded;
+  for (const auto& [input, image] : inputs)
+    Core::Next::InputSystem::setInputImagery(input, loaded.getName(), image);
   return true;
 }
 
@@ -118,7 +144,11 @@ ImageSet& ImageSetManager::addImageSet(Foundation::Name32 p_Name)
   return *set;
 }
 
-void ImageSetManager::clearImageSets() { sets().clear(); }
+void ImageSetManager::clearImageSets()
+{
+  sets().clear();
+  Core::Next::InputSystem::clearInputImagery();
+}
 } // namespace Tessel::UI
 
 namespace Tessel::GUI
