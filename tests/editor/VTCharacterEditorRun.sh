@@ -6,7 +6,9 @@
 # editor input alone stops in the editor, the log holds "Pushing game state 'CharacterEditor'" and
 # the picture shows an editor page over the level (the picture check: the navigation bar and the
 # page's panels where the picture taken at frame 320, before the editor opened, shows the level);
-# by the end the loading state is pushed after the editor's push. The run fails no assertion.
+# by the end the loading state is pushed after the editor's push, and in the level the loading
+# screen led to, once the action-driven state is in front again, the level's beacon shows its AR
+# hint panel (the shape report of the last frame). The run fails no assertion.
 # Runs in a temporary copy of data/.
 # Usage: VTCharacterEditorRun.sh <vantrel> <editor input> <level input> <picture check>
 set -u
@@ -45,7 +47,7 @@ if grep -v "^#" "$3" | awk 'NF && $1 < 370' | grep -v -x -F -f "$2" | grep -q .;
   echo "the level input acts before frame 370 where the editor input does not"
   exit 1
 fi
-run_game 600 "$3" 320:before_editor.png level.png --screenshot-at 370:editor.png
+run_game 600 "$3" 320:before_editor.png level.png --screenshot-at 370:editor.png --shape-report level_shapes.txt
 expect "Pushing game state 'CharacterEditor'"
 expect_no_assertion
 if [ "$(head -c 4 editor.png 2>/dev/null | od -An -c | tr -d ' \n')" != "211PNG" ]; then
@@ -60,5 +62,12 @@ loading_line=$(printf '%s\n' "$output" | grep -n "Pushing game state 'LevelLoadi
 if [ -z "$loading_line" ] || [ "$loading_line" -lt "$editor_line" ]; then
   printf '%s\n' "$output" | grep -i "$log_context" | tail -n 20
   echo "the first level was not loaded behind the loading screen after the editor"
+  exit 1
+fi
+# The hint panels are filled when the action-driven state becomes the top state again after the
+# loading screen, with the level's content in place.
+if ! grep -q "^sheet_ar_hints/panel_ar_hint_parent0 " level_shapes.txt; then
+  grep "ar_hint" level_shapes.txt
+  echo "the level's beacon shows no AR hint panel once the action-driven state is in front again"
   exit 1
 fi
