@@ -54,7 +54,7 @@ public:
       hints->addHint(("bench_ar_hint_" + std::to_string(i)).c_str(), glm::vec3(radius * std::cos(angle), 0.0f, radius * std::sin(angle)),
                      i % 2u == 0u ? VantrelTest::ARHintWorld::kLookA : VantrelTest::ARHintWorld::kLookB);
     }
-    hints->collectHints();
+    hints->activateMainState();
     state = std::make_unique<Vantrel::MainGameState>(nullptr);
     state->m_Player = player.get();
     state->m_PlayerActorController = player->getComponent<ActorControllerComponent>();

@@ -4,7 +4,9 @@
 // A game state is made by the GameStateManager from the factory registered under its name
 // (one object per name) and is pushed and popped on the manager's stack by that name. Each
 // state binds its per-frame update as a job in its constructor; the application runs the
-// jobs of the active states once per frame, bottom of the stack first.
+// jobs of the active states once per frame, bottom of the stack first; the active state is the
+// one in front (a push deactivates the state it covers, a pop activates the one that becomes
+// the top again).
 
 #include "TesselCoreAIBehavior.h"
 #include "TesselCoreCallTranscript.h"
@@ -69,7 +71,8 @@ public:
   // The application is shutting down (before the stack is emptied).
   virtual void onApplicationShutdown() {}
   // The manager's push and pop go through these: by default a push activates the state and a
-  // pop deactivates it (told the state that becomes active, null: none).
+  // pop deactivates it (told the state that becomes active, null: none). The manager calls the
+  // pop's only for a state still active: a covered state was deactivated when it was covered.
   virtual void onPushedOntoStack() { onActivate(); }
   virtual void onPoppedFromStack(GameState* p_Next) { onDeactivate(p_Next); }
   // Before a pop the manager asks the top state to wind down, then whether it may go; a state
@@ -126,7 +129,8 @@ public:
   void setCursorShown(bool p_Shown) { m_CursorShown = p_Shown; }
   bool isCursorShown() const { return m_CursorShown; }
 
-  // Set while the state is on the stack.
+  // Set while the state is the one in front: from its activation (pushed, or the top again once
+  // the states above it left) to its deactivation (covered by a push, or leaving the stack).
   bool isActive() const { return m_Active; }
   void setActive(bool p_Active) { m_Active = p_Active; }
   // The state's two input-block flags (engine bytes): while either is set the state takes no
@@ -190,18 +194,24 @@ public:
   GameState* getGameStateByName(const Foundation::Name32& p_Name) const;
 
   // Activates the named state on top of the stack (logged at level 0, "Pushing game state
-  // '<name>'"); false when there is no such state. A state that refuses activation (clears
-  // its active flag in onActivate) is taken off the stack again: false. An accepted state then
-  // sets up its input bindings (initInputBindings) before the push answers true.
+  // '<name>'"); false when there is no such state. The state in front until then is
+  // deactivated first (prepareDeactivation, then onDeactivate told the pushed state; not waited
+  // for, as every push happens at once) and stays on the stack. A state that refuses
+  // activation (clears its active flag in onActivate) is taken off the stack again and the
+  // covered state activated again: false. An accepted state then sets up its input bindings
+  // (initInputBindings) before the push answers true.
   bool pushGameState(const Foundation::Name32& p_Name);
   // The push by name that the game's code asks for; the flag (the engine's "at once") changes
   // nothing here, where every push happens at once.
   bool pushGameStateName(const Foundation::Name32& p_Name, bool p_Immediately) { return pushGameState(p_Name); }
-  // Deactivates the top state once it is ready to go; the state then on top sets up its
-  // input bindings again.
+  // Deactivates the top state once it is ready to go; the state that becomes the top is
+  // activated again (onActivate) and sets up its input bindings again.
   void popGameState();
   // With p_Immediately the top state leaves without waiting until it is ready to go.
   void popGameState(bool p_Immediately);
+  // The teardown of the whole stack (the shutdown's): the state in front winds down
+  // (prepareDeactivation, not waited for) and is deactivated; every state leaves, top first,
+  // announced by EventDeactivated, and none is activated again on the way.
   void popAllGameStates();
   GameState* getTopGameState() const;
   // The state in front while it is active (the top one), else null.
@@ -217,7 +227,8 @@ public:
   }
 
   // Takes the named state off the stack wherever it is (deactivating it); false when it is
-  // not on the stack. The flag asks for the state below to be activated again.
+  // not on the stack. The flag asks for the state that becomes the top to be activated again
+  // (without it, that state stays deactivated until a pop or a push brings it back).
   bool removeGameStateFromStack(const Foundation::Name32& p_Name, bool p_ActivateBelow);
   // The colour behind every state (black, opaque by default).
   void setBackgroundPlateColor(const glm::vec4& p_Color) { m_BackgroundPlateColor = p_Color; }
@@ -258,8 +269,8 @@ public:
   // state leaves in the first update in which it is ready (isReadyForDeactivation), that one
   // included; its onDeactivate is
   // told the state below it and runs while it still stands on the stack, so the state just
-  // below it is the next-to-top state then. False when it is not on the stack or already
-  // leaving.
+  // below it is the next-to-top state then; that state, now the top, is activated again. False
+  // when it is not on the stack or already leaving.
   bool requestDeactivation(GameState* p_State);
   bool isDeactivationRequested(const GameState* p_State) const;
   // Once per frame before the states' jobs: the states asked to leave that are ready now go.

@@ -7,8 +7,9 @@
 # the picture shows an editor page over the level (the picture check: the navigation bar and the
 # page's panels where the picture taken at frame 320, before the editor opened, shows the level);
 # by the end the loading state is pushed after the editor's push, and the exit of "ui_demo" has
-# taken the game on into "city_center", whose content and tutorial sheet are read. The run fails
-# no assertion.
+# taken the game on into "city_center", whose content and tutorial sheet are read; there, once
+# the action-driven state is in front again after the loading screen, the level's beacon shows
+# its AR hint panel (the shape report of the last frame). The run fails no assertion.
 # Runs in a temporary copy of data/.
 # Usage: VTCharacterEditorRun.sh <vantrel> <editor input> <level input> <picture check>
 set -u
@@ -47,7 +48,7 @@ if grep -v "^#" "$3" | awk 'NF && $1 < 370' | grep -v -x -F -f "$2" | grep -q .;
   echo "the level input acts before frame 370 where the editor input does not"
   exit 1
 fi
-run_game 600 "$3" 320:before_editor.png level.png --screenshot-at 370:editor.png
+run_game 600 "$3" 320:before_editor.png level.png --screenshot-at 370:editor.png --shape-report level_shapes.txt
 expect "Pushing game state 'CharacterEditor'"
 expect_no_assertion
 if [ "$(head -c 4 editor.png 2>/dev/null | od -An -c | tr -d ' \n')" != "211PNG" ]; then
@@ -67,3 +68,10 @@ fi
 # The level after the first: the city centre, entered through the exit of "ui_demo".
 expect "Tutorial sheet of 'city_center' with 1 boards"
 expect_absent "Cannot read the level content file" "a level entered in the run has content that cannot be read"
+# The hint panels are filled when the action-driven state becomes the top state again after the
+# loading screen, with the level's content in place.
+if ! grep -q "^sheet_ar_hints/panel_ar_hint_parent0 " level_shapes.txt; then
+  grep "ar_hint" level_shapes.txt
+  echo "the level's beacon shows no AR hint panel once the action-driven state is in front again"
+  exit 1
+fi

@@ -193,7 +193,10 @@ TEST_F(ItemBanner, TextsWithNumbersAndNames)
   EXPECT_EQ(text(m_CopyText)->getText(), text(m_Text)->getText());
   EXPECT_EQ(image(m_Icon), Name32("item_banner_techscrap"));
 
-  // The own banner retired after 8 shows and 1 find: its reward script gives 12345.9.
+  // The own banner retired after 8 shows and 1 find: its reward script gives 12345.9. Its
+  // banner waits for the action-driven state in front: the game is under way, the menu has left
+  // (as a new game leaves it).
+  GameStateManager::getInstance()->popGameState(true);
   Level* level = LevelManager::getInstance()->getMainLevel();
   Ptr<GameObject> point(new GameObject(Vantrel::PlayerBanners::kBannerSpawnPoint));
   auto* spawner = new SpawnPointComponent();

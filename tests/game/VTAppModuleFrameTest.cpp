@@ -78,7 +78,8 @@ protected:
 TEST_F(ModuleFrame, PendingReturnToTheMainMenuRunsOnce)
 {
   Vantrel::VantrelAppModule& module = *m_World.module;
-  // The menu is up since the start, on its intro.
+  // The game is under way: the menu, up since the start, has left (as a new game leaves it).
+  states().popGameState(true);
   std::vector<int32_t> pushes = queuedPushes();
   // The game left the screen dark behind the plate.
   states().setBackgroundPlateVisible(true);
@@ -90,7 +91,10 @@ TEST_F(ModuleFrame, PendingReturnToTheMainMenuRunsOnce)
   EXPECT_FALSE(module.isReturnToMenuPending());
   EXPECT_TRUE(module.isGameFinished());
   EXPECT_TRUE(menu().isActive());
-  pushes.push_back(2);
+  // The menu comes onto the stack afresh: what it had queued before it left is dropped, and the
+  // page asked for opens.
+  EXPECT_FALSE(pushes.empty());
+  pushes = {2};
   EXPECT_EQ(queuedPushes(), pushes);
   EXPECT_TRUE(states().isFadingIn()) << "the plate clears";
   EXPECT_FLOAT_EQ(states().getLastFadeInSeconds(), 2.0f);

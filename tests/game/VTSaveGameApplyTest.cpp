@@ -317,6 +317,9 @@ TEST_F(SaveApply, CaptureReadsTheGridCameraAndTheTutorialShapes)
     shapes.addShape(shape);
     m_World.module->m_TutorialShapeIds[i] = ObjectID(shapeNames[i]);
   }
+  // The game is under way: the menu has left (as a new game leaves it) and the action-driven
+  // state, which tutorial texts belong to, is in front.
+  GameStateManager::getInstance()->popGameState(true);
   Vantrel::ShowTutorialTextActionData text;
   text.setTutorialStringID(Name32("tut_jump"));
   text.setTutorialTitleStringID(Name32("tut_jump_title"));

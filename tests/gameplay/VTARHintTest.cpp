@@ -32,7 +32,7 @@ TEST(ARHint, OnlyHintsStrictlyBetween250And2000UnitsTakeAPanel)
     ARHintWorld w;
     Vantrel::ARHintComponent* hint = w.addHint("hinted", glm::vec3(0.0f, 0.0f, c.distance), ARHintWorld::kLookA);
     hint->setDistanceDisplayMax(5000.0f);
-    w.collectHints();
+    w.activateMainState();
     w.frame(kFrame);
     EXPECT_EQ(w.slotOf(hint), c.shown ? 0 : -1) << c.distance;
     EXPECT_EQ(w.panel(0)->getVisible(), c.shown) << c.distance;
@@ -50,7 +50,7 @@ TEST(ARHint, HintsTakeTheFirstFreePanelsOfTheirLookAndArePlacedOnTheirObjects)
   first->setARHintOffsetPosition(glm::vec3(10.0f, 20.0f, 0.0f));
   const glm::quat contentTurn = glm::angleAxis(glm::radians(30.0f), glm::vec3(0.0f, 0.0f, 1.0f));
   first->setARHintOffsetRotation(contentTurn);
-  w.collectHints();
+  w.activateMainState();
 
   w.frame(kFrame);
   EXPECT_EQ(w.slotOf(first), 5);
@@ -91,7 +91,7 @@ TEST(ARHint, APanelFadesOutWhenItsHintGoesAndIsReleasedAfterTheFade)
   {
     ARHintWorld w;
     Vantrel::ARHintComponent* hint = w.addHint("leaving", glm::vec3(0.0f, 0.0f, 800.0f), ARHintWorld::kLookA);
-    w.collectHints();
+    w.activateMainState();
     w.frames(0.5f, kFrame);
     Tessel::UI3D::Shape* panel = w.panel(0);
     ASSERT_FLOAT_EQ(panel->getAlphaValue(), 1.0f) << c.what;
@@ -115,7 +115,7 @@ TEST(ARHint, AHintThatReturnsDuringItsFadeOutFadesBackQuicker)
 {
   ARHintWorld w;
   Vantrel::ARHintComponent* hint = w.addHint("returning", glm::vec3(0.0f, 0.0f, 800.0f), ARHintWorld::kLookA);
-  w.collectHints();
+  w.activateMainState();
   w.frames(0.5f, kFrame);
   hint->getGameObject()->setWorldPosition(glm::vec3(0.0f, 0.0f, 2500.0f));
   w.frame(kFrame);
@@ -138,7 +138,7 @@ TEST(ARHint, AHintNearerThanTheBandKeepsItsPanelWhereItWas)
 {
   ARHintWorld w;
   Vantrel::ARHintComponent* hint = w.addHint("close", glm::vec3(0.0f, 0.0f, 600.0f), ARHintWorld::kLookA);
-  w.collectHints();
+  w.activateMainState();
   w.frames(0.5f, kFrame);
   hint->getGameObject()->setWorldPosition(glm::vec3(0.0f, 0.0f, 100.0f));
   w.frames(1.0f, kFrame);
@@ -153,7 +153,7 @@ TEST(ARHint, AnEmptyHintListLeavesEveryPanelAsItIs)
 {
   ARHintWorld w;
   Vantrel::ARHintComponent* hint = w.addHint("fading", glm::vec3(0.0f, 0.0f, 800.0f), ARHintWorld::kLookA);
-  w.collectHints();
+  w.activateMainState();
   w.frames(0.5f, kFrame);
   hint->getGameObject()->setWorldPosition(glm::vec3(0.0f, 0.0f, 2500.0f));
   w.frame(kFrame);
@@ -187,7 +187,7 @@ TEST(ARHint, APanelNeedsItsHintShownActiveAndInRange)
   {
     ARHintWorld w;
     Vantrel::ARHintComponent* hint = w.addHint("kept", glm::vec3(0.0f, 0.0f, 500.0f), ARHintWorld::kLookA);
-    w.collectHints();
+    w.activateMainState();
     w.frames(0.5f, kFrame);
     ASSERT_FLOAT_EQ(w.panel(0)->getAlphaValue(), 1.0f) << c.what;
     c.change(hint);
@@ -205,7 +205,7 @@ TEST(ARHint, TenPanelsAtMostAndMissingPanelsShowNothing)
   for (int i = 0; i < 12; ++i)
     hints.push_back(w.addHint(("crowd_" + std::to_string(i)).c_str(), glm::vec3(10.0f * static_cast<float>(i), 0.0f, 400.0f + 10.0f * static_cast<float>(i)),
                               i < 6 ? ARHintWorld::kLookA : ARHintWorld::kLookB));
-  w.collectHints();
+  w.activateMainState();
   w.frame(kFrame);
   // Look A has panels 0 and 2 to 4 (1 is missing), look B 5 to 9; at most ten hints are offered.
   const int expected[] = {0, 2, 3, 4, -1, -1, 5, 6, 7, 8, -1, -1};

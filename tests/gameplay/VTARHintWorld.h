@@ -80,17 +80,9 @@ public:
     level->addObject(object);
     return hint;
   }
-  // What activation does: the level's AR hint components, in the engine's order.
-  void collectHints()
-  {
-    gameplay->m_ARHintComponents.clear();
-    for (const Tessel::Core::Ptr<Tessel::Core::GameObject>& object : level->getObjects())
-    {
-      Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> hint = object->getComponent(Vantrel::ARHintComponent::getComponentTypeName());
-      if (hint.isValid())
-        gameplay->m_ARHintComponents.push_back(hint);
-    }
-  }
+  // A main game state activates: the scripted gameplay's activation rule collects the level's
+  // AR hint components.
+  void activateMainState() { gameplay->onMainGameStateActivated(); }
   void removeObject(Tessel::Core::GameObject* p_Object) { level->removeObject(p_Object); }
   void removePanel(uint32_t p_Slot)
   {

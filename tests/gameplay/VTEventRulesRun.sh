@@ -2,8 +2,9 @@
 # Runs the game headless in the game mode "EventRules" for 180 frames at 320 x 180 with the input
 # script that hands the level's enemy a forced time dilation and posts a generic notification: the
 # run exits 0, writes a PNG and a shape report that lists the first interactor hint panel, shown
-# over the terminal 1,000 units ahead of the camera, and the notification's instant-message line;
-# every scripted event reaches a rule ("not handled yet" nowhere in the log).
+# over the terminal 1,000 units ahead of the camera; every scripted event reaches a rule ("not
+# handled yet" nowhere in the log). The notification's line is not on screen here: the HUD is
+# the action-driven state's, which the key-driven state covers (HudUIDemoRun checks the line).
 # Runs in a temporary copy of data/.
 # Usage: VTEventRulesRun.sh <vantrel> <input script>
 set -u
@@ -37,10 +38,5 @@ fi
 if ! grep -q "panel_iactor_ar_hint_parent0 " event_rules_shapes.txt; then
   grep "iactor" event_rules_shapes.txt | head -n 20
   echo "the shape report lacks the shown hint panel of the terminal"
-  exit 1
-fi
-if ! grep -q "^hud_instant_message_frame/0x2CE22E7F " event_rules_shapes.txt; then
-  grep "notification\|instant" event_rules_shapes.txt | head -n 20
-  echo "the shape report lacks the instant-message line of the posted notification"
   exit 1
 fi

@@ -5,24 +5,27 @@
 # level's hinted crate announces its hint when it is placed (the log shows "event
 # EventHintAdded on demo_hinted_crate") and the first run's last frame shows a hint marker
 # (a child of the marker group 0x57E5FFE9 in the shape report) with the player's bars and slots
-# (children of "hud_status_anchor" and "hud_slots_anchor"); the second run shows no 3D UI shape
-# at all. Neither run draws a UI image its image set lacks.
-# Runs in a temporary copy of data/. Usage: VTHudUIDemoRun.sh <vantrel>
+# (children of "hud_status_anchor" and "hud_slots_anchor") and the instant-message line of the
+# generic notification its input script posts; the second run shows no 3D UI shape at all.
+# Neither run draws a UI image its image set lacks.
+# Runs in a temporary copy of data/. Usage: VTHudUIDemoRun.sh <vantrel> <notification input>
 set -u
 run() {
-  output=$("$1" --headless --gamemode UIDemo --frames 60 --size 320x180 --screenshot "$2" --shape-report "$3" 2>&1)
+  vantrel=$1 picture=$2 report=$3
+  shift 3
+  output=$("$vantrel" --headless --gamemode UIDemo --frames 60 --size 320x180 --screenshot "$picture" --shape-report "$report" "$@" 2>&1)
   status=$?
   printf '%s\n' "$output" | tail -n 10
   if [ "$status" -ne 0 ]; then
     echo "vantrel exited with $status"
     exit 1
   fi
-  if [ "$(head -c 4 "$2" 2>/dev/null | od -An -c | tr -d ' \n')" != "211PNG" ]; then
-    echo "no PNG screenshot was written to $2"
+  if [ "$(head -c 4 "$picture" 2>/dev/null | od -An -c | tr -d ' \n')" != "211PNG" ]; then
+    echo "no PNG screenshot was written to $picture"
     exit 1
   fi
-  if [ ! -f "$3" ]; then
-    echo "no shape report was written to $3"
+  if [ ! -f "$report" ]; then
+    echo "no shape report was written to $report"
     exit 1
   fi
   if ! printf '%s\n' "$output" | grep -q "event EventHintAdded on demo_hinted_crate"; then
@@ -34,7 +37,7 @@ run() {
     exit 1
   fi
 }
-run "$1" hud_shown.png hud_shown.shapes
+run "$1" hud_shown.png hud_shown.shapes --input-script "$2"
 # The player's status bars and quick slots hang below their two anchors of the HUD sheet.
 for anchor in hud_status_anchor hud_slots_anchor; do
   if ! grep -q "^sheet_hud/$anchor " hud_shown.shapes || ! grep -q "^$anchor/" hud_shown.shapes; then
@@ -45,6 +48,12 @@ done
 if ! grep -q "^0x57E5FFE9/.* marker[1-8]$" hud_shown.shapes; then
   grep "0x57E5FFE9" hud_shown.shapes
   echo "no hint marker is shown over the hinted crate"
+  exit 1
+fi
+# The notification's line shows while the action-driven state, whose HUD it is, is in front.
+if ! grep -q "^hud_instant_message_frame/0x2CE22E7F " hud_shown.shapes; then
+  grep "notification\|instant" hud_shown.shapes | head -n 20
+  echo "the shape report lacks the instant-message line of the posted notification"
   exit 1
 fi
 printf 'hud_enabled = false\n' >> usersettings.ini

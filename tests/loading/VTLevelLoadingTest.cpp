@@ -288,10 +288,25 @@ TEST(LevelLoadingScreen, WithConfirmationTheScreenWaitsForTheConfirmKey)
   loading.m_InputCooldown = 0.0f;
   loading.onEventKeyPressed(&confirm);
   EXPECT_EQ(SoundSystem::getExclusive(2), Name32()) << "the music stops";
-  world.game.frames(30u);
-  EXPECT_GE(shape("fg_plate_ui")->getAlphaValue(), 1.0f);
-  world.game.frames(2u);
+  // The plate fades to opaque, and the opaque plate lets the screen go: read as it leaves the
+  // stack, before the menu below, in front again, clears its own plate.
+  struct LeaveProbe
+  {
+    bool heard = false;
+    float plate = 0.0f;
+  } probe;
+  const EventHandler onLeft(&probe, [](void* p_Probe, EventArgs&) {
+    auto* heard = static_cast<LeaveProbe*>(p_Probe);
+    heard->heard = true;
+    heard->plate = shape("fg_plate_ui")->getAlphaValue();
+    return false;
+  });
+  loading.connect(GameState::EventDeactivated, onLeft);
+  world.game.frames(32u);
+  loading.disconnect(GameState::EventDeactivated, onLeft);
   EXPECT_NE(world.states().getTopGameStateName(), Name32("LevelLoading")) << "the opaque plate lets it go";
+  ASSERT_TRUE(probe.heard);
+  EXPECT_GE(probe.plate, 1.0f);
   world.game.module().setPropertyValue(Name32("LoadingScreenConfirmationEnabled"), "false");
 }
 

@@ -159,7 +159,9 @@ TEST(ActionStateTrace, TimedActionsDriveSkillsLockOnAndStamina)
   // The shipped binding set: the lock toggle is a "combat" action, which the state switches on;
   // the switch to the next target stays off until a target is locked.
   world.state->initInputBindings();
-  ASSERT_TRUE(states->pushGameState(Name32("ActionTrace")));
+  // The dispatcher only turns the delivered actions into the state's calls; the action-driven
+  // state stays the one in front, whose job runs each frame.
+  GameState* dispatcher = states->getGameStateByName(Name32("ActionTrace"));
   Ptr<GameObject> camera(new GameObject(Name32("camera")));
   camera->addComponent(Ptr<GameObjectComponent>(new CameraControllerComponent()));
   world.state->m_CameraController = camera->getComponent<CameraControllerComponent>();
@@ -198,7 +200,7 @@ TEST(ActionStateTrace, TimedActionsDriveSkillsLockOnAndStamina)
     // move, the queued actions reach the top state, then every active state's job runs.
     TimedActionSequenceManager::getInstance()->update(dt);
     InterpolatorManager::getInstance()->update(dt);
-    world.input->deliverQueuedActions(states->getTopGameState());
+    world.input->deliverQueuedActions(dispatcher);
     for (GameState* state : std::vector<GameState*>(states->getStack()))
     {
       if (state->isActive())
@@ -216,7 +218,6 @@ TEST(ActionStateTrace, TimedActionsDriveSkillsLockOnAndStamina)
       note(line);
     }
   }
-  states->popGameState();
   states->popGameState();
   world.module->setGameplayDataObject(Ptr<GameObject>());
   TimedActionSequenceManager::getInstance()->clear();

@@ -524,8 +524,25 @@ TEST(KeyMainLetterCursor, TheStackedStateLocksTheCursorForItsAttacksAndFreesItWh
   EXPECT_EQ(w.running(), kLightAttack) << "the locked cursor lets the attack through";
   w.release(kCodeAttack);
   w.world.actor().finishCurrentSkillInstance();
+  // The action-driven state below locks the cursor again as it comes back in front: the
+  // cursor is read when the key-driven state has left, before that.
+  struct LeaveProbe
+  {
+    bool heard = false;
+    bool lockedAtLeave = true;
+  } probe;
+  GameState* keyDriven = states.getGameStateByName(Name32("Main"));
+  const EventHandler onLeft(&probe, [](void* p_Probe, EventArgs&) {
+    auto* heard = static_cast<LeaveProbe*>(p_Probe);
+    heard->heard = true;
+    heard->lockedAtLeave = Cursor::isLocked();
+    return false;
+  });
+  keyDriven->connect(GameState::EventDeactivated, onLeft);
   states.popGameState(true);
-  EXPECT_FALSE(Cursor::isLocked()) << "the state's leaving frees the cursor";
+  keyDriven->disconnect(GameState::EventDeactivated, onLeft);
+  ASSERT_TRUE(probe.heard);
+  EXPECT_FALSE(probe.lockedAtLeave) << "the state's leaving frees the cursor";
   states.popGameState(true);
 }
 

@@ -280,8 +280,9 @@ TEST(NextMainPlayTrace, SixHundredFramesOfScriptedPlay)
   // finisher, which plays the attacker and target sequences of the head and lets go of the
   // lock; the drone uses its gun and its cool-down runs; the drone wheel slows the selection
   // clock to a tenth while open; once the finisher has ended the lock switches on by itself
-  // to the remaining enemy; the in-game menu goes on top and comes off, the lock kept; the
-  // lock toggles off; a last light attack.
+  // to the remaining enemy; the in-game menu goes on top, which deactivates the state and lets
+  // go of the lock, and comes off, the state taking the remembered target again; the lock
+  // toggles off; a last light attack.
   const std::vector<std::string> expected = {
       "f10 skill 0xDEA407CB",
       "f25 skill slash_2",
@@ -302,7 +303,9 @@ TEST(NextMainPlayTrace, SixHundredFramesOfScriptedPlay)
       "f300 drone wheel open, selection clock 0.10",
       "f330 drone wheel closed, selection clock 1.00",
       "f350 lock grunt_a",
+      "f400 unlock",
       "f400 top NextUI",
+      "f430 lock grunt_a",
       "f430 top NextMain",
       "f470 unlock",
       "f520 skill 0xDEA407CB",

@@ -63,6 +63,6 @@ bool ConversationGameState::enter()
 void ConversationGameState::leave()
 {
   if (GameStateManager::hasInstance())
-    GameStateManager::getInstance()->removeGameStateFromStack(Foundation::Name32(kName), false);
+    GameStateManager::getInstance()->removeGameStateFromStack(Foundation::Name32(kName), true);
 }
 } // namespace Tessel::Core

@@ -78,6 +78,50 @@ GameState* GameStateManager::getGameStateByName(const Foundation::Name32& p_Name
   return nullptr;
 }
 
+namespace
+{
+// The state in front is covered by the next one: it winds down and is deactivated.
+void coverState(GameState* p_State, GameState* p_Next)
+{
+  if (!p_State->isActive())
+    return;
+  p_State->prepareDeactivation();
+  // The flag is still set during the call; a state may clear it itself.
+  p_State->onDeactivate(p_Next);
+  p_State->setActive(false);
+}
+
+void activateTop(const std::vector<GameState*>& p_Stack, const GameState* p_Leaving)
+{
+  if (p_Stack.empty())
+    return;
+  GameState* top = p_Stack.back();
+  if (top == p_Leaving)
+    return;
+  if (!top->isActive())
+  {
+    top->setActive(true);
+    top->onActivate();
+    // A state that refuses to come back stays on the stack without being the active one.
+    if (!top->isActive())
+      return;
+  }
+  // The state on top again takes back the input bindings its actions arrive through.
+  top->initInputBindings();
+}
+
+void takeOff(const std::vector<GameState*>& p_Stack, GameState* p_State, GameState* p_Next)
+{
+  if (std::find(p_Stack.begin(), p_Stack.end(), p_State) != p_Stack.end())
+    return;
+  // A covered state was deactivated when it was covered; it is not deactivated twice.
+  if (p_State->isActive())
+    p_State->onPoppedFromStack(p_Next);
+  p_State->setActive(false);
+  p_State->fireEvent(GameState::EventDeactivated, nullptr);
+}
+} // namespace
+
 bool GameStateManager::pushGameState(const Foundation::Name32& p_Name)
 {
   GameState* state = getGameStateByName(p_Name);
@@ -85,13 +129,22 @@ bool GameStateManager::pushGameState(const Foundation::Name32& p_Name)
     return false;
   LogManager::getDefaultLog()->logMessage("src/core/TesselCoreGameState", "GameStateManager::pushGameState", __LINE__, 0,
                                           "Pushing game state '" + p_Name.toString() + "'");
+  // The state in front hands over to the pushed one; every push here happens at once, so it
+  // winds down without being waited for.
+  GameState* covered = getTopGameState();
+  if (covered == state)
+    covered = nullptr;
+  if (covered != nullptr)
+    coverState(covered, state);
   m_Stack.push_back(state);
   state->setActive(true);
   state->onPushedOntoStack();
   if (!state->isActive())
   {
-    // Refused: it never became the top state.
+    // Refused: it never became the top state, and the one it would have covered is in front
+    // again.
     m_Stack.erase(std::find(m_Stack.begin(), m_Stack.end(), state));
+    activateTop(m_Stack, state);
     return false;
   }
   // The new top state sets up the input bindings its actions arrive through.
@@ -113,15 +166,8 @@ void GameStateManager::popGameState(bool p_Immediately)
   if (!p_Immediately && !state->isReadyForDeactivation())
     return;
   m_Stack.pop_back();
-  if (std::find(m_Stack.begin(), m_Stack.end(), state) == m_Stack.end())
-  {
-    state->onPoppedFromStack(m_Stack.empty() ? nullptr : m_Stack.back());
-    state->setActive(false);
-    state->fireEvent(GameState::EventDeactivated, nullptr);
-  }
-  // The state on top again takes back the input bindings its actions arrive through.
-  if (!m_Stack.empty() && m_Stack.back() != state)
-    m_Stack.back()->initInputBindings();
+  takeOff(m_Stack, state, m_Stack.empty() ? nullptr : m_Stack.back());
+  activateTop(m_Stack, state);
 }
 
 bool GameStateManager::removeGameStateFromStack(const Foundation::Name32& p_Name, bool p_ActivateBelow)
@@ -132,35 +178,29 @@ bool GameStateManager::removeGameStateFromStack(const Foundation::Name32& p_Name
   GameState* state = *found;
   const bool wasTop = found + 1 == m_Stack.end();
   m_Stack.erase(found);
-  if (std::find(m_Stack.begin(), m_Stack.end(), state) == m_Stack.end())
-  {
-    state->onPoppedFromStack(p_ActivateBelow && wasTop && !m_Stack.empty() ? m_Stack.back() : nullptr);
-    state->setActive(false);
-    state->fireEvent(GameState::EventDeactivated, nullptr);
-  }
-  if (p_ActivateBelow && wasTop && !m_Stack.empty())
-    m_Stack.back()->onActivate();
+  takeOff(m_Stack, state, p_ActivateBelow && wasTop && !m_Stack.empty() ? m_Stack.back() : nullptr);
+  if (p_ActivateBelow && wasTop)
+    activateTop(m_Stack, state);
   return true;
 }
 
 void GameStateManager::popAllGameStates()
 {
+  // The teardown of the whole stack: the state in front winds down and leaves as in a pop,
+  // but no state below comes back in front on the way; each leaves as it stands (a covered
+  // state was deactivated when it was covered).
+  if (!m_Stack.empty())
+  {
+    // A state that is not ready yet must not hold the shutdown: it is not waited for.
+    GameState* top = m_Stack.back();
+    if (top->isActive())
+      top->prepareDeactivation();
+  }
   while (!m_Stack.empty())
   {
-    const size_t before = m_Stack.size();
-    popGameState();
-    if (m_Stack.size() == before)
-    {
-      // A state that never gets ready must not hold the shutdown: take it off regardless.
-      GameState* state = m_Stack.back();
-      m_Stack.pop_back();
-      if (std::find(m_Stack.begin(), m_Stack.end(), state) == m_Stack.end())
-      {
-        state->onPoppedFromStack(m_Stack.empty() ? nullptr : m_Stack.back());
-        state->setActive(false);
-        state->fireEvent(GameState::EventDeactivated, nullptr);
-      }
-    }
+    GameState* state = m_Stack.back();
+    m_Stack.pop_back();
+    takeOff(m_Stack, state, nullptr);
   }
 }
 
@@ -274,7 +314,8 @@ void GameStateManager::update(float p_Seconds)
     // below it is the next-to-top one, and the one that takes over.
     GameState* next = found == m_Stack.begin() ? nullptr : *(found - 1);
     const bool once = std::count(m_Stack.begin(), m_Stack.end(), state) == 1;
-    if (once)
+    // A covered state was deactivated when it was covered; it is not deactivated twice.
+    if (once && state->isActive())
       state->onPoppedFromStack(wasTop ? next : nullptr);
     m_Stack.erase(std::find(m_Stack.begin(), m_Stack.end(), state));
     if (once)
@@ -282,9 +323,9 @@ void GameStateManager::update(float p_Seconds)
       state->setActive(false);
       state->fireEvent(GameState::EventDeactivated, nullptr);
     }
-    // The state on top again takes back the input bindings its actions arrive through.
-    if (wasTop && !m_Stack.empty())
-      m_Stack.back()->initInputBindings();
+    // The state that becomes the top comes back in front.
+    if (wasTop)
+      activateTop(m_Stack, state);
   }
 }
 

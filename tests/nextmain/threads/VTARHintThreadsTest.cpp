@@ -51,7 +51,7 @@ TEST(ARHintThreads, PanelsFollowTheirHintsWhileTheJobRunsOnAWorker)
     hints.addHint(("ar_threads_hint_" + std::to_string(i)).c_str(), glm::vec3(radius * std::cos(angle), 0.0f, radius * std::sin(angle)),
                   i % 2u == 0u ? VantrelTest::ARHintWorld::kLookA : VantrelTest::ARHintWorld::kLookB);
   }
-  hints.collectHints();
+  hints.activateMainState();
 
   Vantrel::MainGameState state(nullptr);
   state.m_Player = world.player.get();
