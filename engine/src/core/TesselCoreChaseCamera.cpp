@@ -41,6 +41,7 @@ struct Follow
   bool seen = false;
 };
 std::unordered_map<const GameObject*, Follow> g_Follows;
+std::unordered_map<const GameObject*, Placement> g_Placements;
 
 std::string textValue(const GameObject& p_Object, const char* p_Name)
 {
@@ -126,6 +127,7 @@ bool placeAround(GameObject& p_Camera, const GameObject& p_Reference, const glm:
       distance = std::max(kChaseMinimumDistance, hit - kChaseCollisionMargin);
   }
   const glm::vec3 position = target + outward * distance;
+  g_Placements[&p_Camera] = Placement{target, controller};
   p_Camera.setWorldPosition(position);
   p_Camera.setWorldOrientation(glm::quatLookAtLH(glm::normalize(lookAt - position), glm::vec3(0.0f, 1.0f, 0.0f)));
   return true;
@@ -180,6 +182,9 @@ void update(float p_Seconds)
   }
   // A camera that placed nothing this frame starts afresh when it comes back.
   std::erase_if(g_Follows, [](const auto& p_Entry) { return !p_Entry.second.seen; });
+  std::erase_if(g_Placements, [&placed](const auto& p_Entry) {
+    return std::find(placed.begin(), placed.end(), p_Entry.first) == placed.end();
+  });
   Level* level = LevelManager::getInstance()->getMainLevel();
   GameObject* active = level != nullptr ? level->getActiveCamera() : nullptr;
   const InfluenceNodeControllerComponent* influence =
@@ -194,5 +199,15 @@ void update(float p_Seconds)
     return;
   active->setWorldPosition(source->getWorldPosition());
   active->setWorldOrientation(source->getWorldOrientation());
+  g_Placements[active] = g_Placements[source];
+}
+
+bool getPlacement(const GameObject& p_Camera, Placement& p_Placement)
+{
+  const auto found = g_Placements.find(&p_Camera);
+  if (found == g_Placements.end())
+    return false;
+  p_Placement = found->second;
+  return true;
 }
 } // namespace Tessel::Core::ChaseCamera
