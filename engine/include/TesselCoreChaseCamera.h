@@ -12,8 +12,11 @@
 // camera was placed this frame (the value
 // "DefaultCameraName" or the controller's default camera name). Game cameras look along +z.
 
+#include <glm/vec3.hpp>
+
 namespace Tessel::Core
 {
+class CameraControllerComponent;
 class GameObject;
 
 namespace ChaseCamera
@@ -29,5 +32,16 @@ bool follow(GameObject& p_Camera, const GameObject& p_Reference, float p_Seconds
 // follow() for the camera's own reference object (the value "ReferenceObjectName", else the
 // controller's reference object name, in the main level); false when it is not there.
 bool followReference(GameObject& p_Camera, float p_Seconds);
+// Where a camera was last placed from: the point it circles (the reference's chest over the
+// shoulder, where the pitch raises the camera from) and the controller whose pitch and
+// distance placed it. The main level's active camera that took its default camera's transform
+// reports that camera's placement. False for a camera no chase placed, or none since its last
+// frame without a placement.
+struct Placement
+{
+  glm::vec3 point{0.0f};
+  const CameraControllerComponent* controller = nullptr;
+};
+bool getPlacement(const GameObject& p_Camera, Placement& p_Placement);
 } // namespace ChaseCamera
 } // namespace Tessel::Core

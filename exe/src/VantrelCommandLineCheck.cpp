@@ -165,7 +165,8 @@ std::string usageText(const char* p_Program)
          "  --input-script FILE      feed the script's input into its frames\n"
          "  --shape-report FILE      list the 3D UI shapes shown in the last frame\n"
          "  --no-models              draw no model, bone part or level mesh (for comparisons)\n"
-         "  --pick-report FILE       list what the picking pass sees at each drawn object, per screenshot\n"
+         "  --pick-report FILE       list the camera's pitch and what the picking pass sees at each drawn\n"
+         "                           object, per screenshot\n"
          "  -h, --help               print this and exit\n";
 }
 } // namespace Vantrel::Startup

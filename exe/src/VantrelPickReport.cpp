@@ -1,6 +1,10 @@
 #include "VantrelPickReport.h"
 
 #include "VantrelModelInstances.h"
+#include "VantrelRendererCamera.h"
+
+#include "TesselCoreCameraControllerComponent.h"
+#include "TesselCoreChaseCamera.h"
 
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererResourceTypes.h"
@@ -9,6 +13,7 @@
 #include "renderpasses/TesselRendererRenderPassPerPixelPicking.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
@@ -41,6 +46,25 @@ Ref pickingPass()
       return pass;
   }
   return Ref();
+}
+// The camera of the picture: how high its place stands over the point it circles, seen from the
+// renderer's camera (what the picture was drawn from), next to the pitch its controller asks for.
+void writeCameraLine(std::FILE* p_File, uint32_t p_Frame)
+{
+  using Tessel::Renderer::Resources::Camera;
+  const Tessel::Core::GameObject* followed = RendererCamera::getFollowedCamera();
+  const Ref camera = Camera::findByName(Tessel::Renderer::Foundation::Name("ActiveCamera"));
+  Tessel::Core::ChaseCamera::Placement placement;
+  if (followed == nullptr || !camera.isValid() || !Camera::isAlive(camera) ||
+      !Tessel::Core::ChaseCamera::getPlacement(*followed, placement) || placement.controller == nullptr)
+    return;
+  const glm::vec3 outward = SOA_RES(Camera, descPosition, camera) - placement.point;
+  const float length = glm::length(outward);
+  if (!(length > 0.0f))
+    return;
+  const float elevation = glm::degrees(std::asin(std::clamp(outward.y / length, -1.0f, 1.0f)));
+  std::fprintf(p_File, "camera %u %s pitch %.3f desired %.3f\n", p_Frame, objectName(followed).c_str(), elevation,
+               placement.controller->getDesiredPitch());
 }
 } // namespace
 
@@ -81,6 +105,7 @@ bool append(const std::string& p_File, uint32_t p_Frame)
     return false;
   }
   g_Started = true;
+  writeCameraLine(file, p_Frame);
   std::vector<const Tessel::Core::GameObject*> objects;
   ModelInstances::collectDrawnObjects(objects);
   std::sort(objects.begin(), objects.end(),

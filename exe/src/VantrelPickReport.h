@@ -7,7 +7,11 @@
 // (0 to 1 from the top left), <depth> is how far in front of the camera it is (world units
 // along the view), "hit" says that the picking pass drew one of the object's own mesh
 // instances there, and the last word names the object whose instance it drew. Objects sorted by
-// name; the file is started anew by the run's first report.
+// name; the file is started anew by the run's first report. Each frame's lines begin with the
+// picture's camera when a chase camera placed it,
+//   camera <N> <camera object> pitch <degrees> desired <degrees>
+// the first how high the renderer's camera stands over the point the chase camera circles
+// (degrees above the horizontal), the second the pitch the camera's controller asks for.
 
 #include "TesselRendererResources.h"
 

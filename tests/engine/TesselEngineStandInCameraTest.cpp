@@ -83,6 +83,24 @@ TEST(StandInChaseCamera, ThePitchIsInDegrees)
   }
 }
 
+// What the pick report reads to tell the picture's pitch: the point a placement circled and the
+// controller that placed it, kept until a frame of the camera system places the camera no more.
+TEST(StandInChaseCamera, APlacementTellsThePointItCirclesUntilAFrameWithout)
+{
+  ChaseWorld world;
+  ChaseCamera::Placement placement;
+  EXPECT_FALSE(ChaseCamera::getPlacement(*world.camera, placement)) << "never placed";
+  world.controller->setDesiredPitch(28.75f);
+  const glm::vec3 position = world.place();
+  ASSERT_TRUE(ChaseCamera::getPlacement(*world.camera, placement));
+  EXPECT_LT(glm::distance(placement.point, kRestTarget), 1e-3f);
+  EXPECT_EQ(placement.controller, world.controller);
+  EXPECT_NEAR(elevationDegrees(placement.point, position), 28.75f, 0.01f);
+  // The camera is no chase camera under the scene root: the next frame does not place it.
+  ChaseCamera::update(1.0f / 60.0f);
+  EXPECT_FALSE(ChaseCamera::getPlacement(*world.camera, placement));
+}
+
 TEST(StandInChaseCamera, ALockedEnemyAndTheLookAtDisplacementMoveTheView)
 {
   ChaseWorld world;

@@ -3,10 +3,13 @@
 # script that locks the demo enemy and types the keypad's code: the run exits 0, writes a PNG
 # and logs "event KeypadSolved on demo_keypad_panel". A second run without the lock line draws
 # a different picture (the target marker and the floating health bar are missing from it).
+# Both runs report their last picture's camera (--pick-report): with the lock the camera stands
+# at the pitch the lock-on asks of its controller, which is not the pitch it keeps without it.
 # Runs in a temporary copy of data/. Usage: VTHudKeypadSolveRun.sh <vantrel> <input script>
 set -u
 run() {
-  output=$("$1" --headless --gamemode UIDemo --frames 190 --size 320x180 --input-script "$2" --screenshot "$3" 2>&1)
+  output=$("$1" --headless --gamemode UIDemo --frames 190 --size 320x180 --input-script "$2" --screenshot "$3" \
+    --pick-report "$4" 2>&1)
   status=$?
   if [ "$status" -ne 0 ]; then
     printf '%s\n' "$output" | tail -n 20
@@ -18,7 +21,7 @@ run() {
     exit 1
   fi
 }
-run "$1" "$2" keypad_locked.png
+run "$1" "$2" keypad_locked.png locked_picks.txt
 if ! printf '%s\n' "$output" | grep -q "event KeypadSolved on demo_keypad_panel"; then
   printf '%s\n' "$output" | grep -i "keypad\|event " | tail -n 20
   echo "the keypad did not report KeypadSolved on its panel"
@@ -29,8 +32,28 @@ if printf '%s\n' "$output" | grep -q "event KeypadAborted on"; then
   exit 1
 fi
 grep -v "toggle_target_lock" "$2" > keypad_unlocked.input
-run "$1" keypad_unlocked.input keypad_unlocked.png
+run "$1" keypad_unlocked.input keypad_unlocked.png unlocked_picks.txt
 if cmp -s keypad_locked.png keypad_unlocked.png; then
   echo "locking the enemy changed nothing on screen"
+  exit 1
+fi
+# camera <frame> <camera> pitch <on screen> desired <asked for>, from the last picture.
+camera_word() {
+  sed -n "s/^camera 240 [^ ]* pitch \([-0-9.]*\) desired \([-0-9.]*\)$/\\$2/p" "$1"
+}
+locked_pitch=$(camera_word locked_picks.txt 1)
+locked_desired=$(camera_word locked_picks.txt 2)
+unlocked_pitch=$(camera_word unlocked_picks.txt 1)
+if [ -z "$locked_pitch" ] || [ -z "$locked_desired" ] || [ -z "$unlocked_pitch" ]; then
+  cat locked_picks.txt unlocked_picks.txt | grep "^camera"
+  echo "a pick report names no chase camera for the last picture"
+  exit 1
+fi
+if ! awk -v a="$locked_pitch" -v b="$locked_desired" 'BEGIN { d = a - b; exit !(d < 0.05 && d > -0.05) }'; then
+  echo "locked on, the camera stands at $locked_pitch degrees, not at the lock-on pitch of $locked_desired degrees"
+  exit 1
+fi
+if ! awk -v a="$locked_pitch" -v b="$unlocked_pitch" 'BEGIN { d = a - b; exit !(d > 1 || d < -1) }'; then
+  echo "the lock-on left the camera's pitch as it was ($unlocked_pitch against $locked_pitch degrees)"
   exit 1
 fi

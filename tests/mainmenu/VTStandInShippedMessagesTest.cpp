@@ -1,8 +1,10 @@
 // The player messages of a running game over the shipped data: the offline data file holds the
-// developers' tutorial messages in the offline format, and the level's interaction objects
+// developers' tutorial messages in the offline format, in a level a shipped game mode plays in
+// the action-driven state, and the level's interaction objects
 // for reading and rating messages come out of the shipped prefab with their interaction and
 // hint components.
 
+#include "TesselCoreApplication.h"
 #include "TesselCoreInteractionComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreNodeComponent.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -39,8 +42,27 @@ TEST(StandInShippedMessages, TheOfflineDataHoldsTutorialMessagesOfAShippedLevel)
     else
       ++hints;
   }
-  EXPECT_EQ(tutorialLevels, std::set<uint32_t>{Name32("empty_arena").getHash()});
   EXPECT_GE(hints, 1u);
+  // Messages are placed by the action-driven state when it enters a level: each level of the
+  // tutorial messages is the start of a shipped game mode that plays it in that state (a mode
+  // that names the key-driven "Main" never places them).
+  std::set<uint32_t> playedLevels;
+  const std::filesystem::path modes = std::filesystem::path(Tessel::Core::Application::ms_GameRootPath) / "gamemodes";
+  for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(modes))
+  {
+    const std::string name = file.path().filename().string();
+    const std::string suffix = ".gamemode.json";
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    Name32 start;
+    Tessel::Foundation::String state;
+    if (Vantrel::VantrelAppModule::readGameModeDescription(name.substr(0u, name.size() - suffix.size()).c_str(), start, state) &&
+        state != "Main")
+      playedLevels.insert(start.getHash());
+  }
+  ASSERT_FALSE(tutorialLevels.empty());
+  for (uint32_t level : tutorialLevels)
+    EXPECT_EQ(playedLevels.count(level), 1u) << Name32(level).getString() << " is started by no shipped game mode in the action-driven state";
 }
 
 TEST(StandInShippedMessages, TheMessageObjectsComeWithInteractionAndHint)

@@ -2,7 +2,8 @@
 # Every shipped game mode (the default start and each of data/gamemodes/) played headless at
 # 160 x 90 under the validation layer, with its input script where it has one, until 30 frames
 # after the script's last entry (120 frames without one): each run exits 0 and logs no renderer
-# error, no failed assertion and no validation message.
+# error, no failed assertion and no validation message. The "GameplayRules" run shows the
+# offline messages of its level.
 # The "UIDemo" run plays the gear page script, written at 320 x 180 (where GearPageSetRun plays
 # it): at 160 x 90 its clicks reach the same three slots, so the half-set bonus is announced
 # once (the script's cursor places are in a fixed reference space). Last, graphics options from the
@@ -66,8 +67,18 @@ for mode in gamemodes/*.gamemode.json; do
   name=$(basename "$mode" .gamemode.json)
   case $name in
   UIDemo | KeyDriven | EventRules) ;;
+  GameplayRules) run_mode "$name" 160x90 - --gamemode "$name" --shape-report rules_shapes.txt ;;
   *) run_mode "$name" 160x90 - --gamemode "$name" ;;
   esac
+done
+# The rules' level holds the offline tutorial messages (slots 0 to 2) and a level hint, which the
+# offline game shows as another player's message (slot 50): the level's entry places them.
+for slot in 00 01 02 50; do
+  if ! grep -q "^sheet_messages_read/msg_$slot " rules_shapes.txt; then
+    grep "^sheet_messages_read/" rules_shapes.txt | head -n 10
+    echo "GameplayRules: the message of slot $slot is not shown"
+    exit 1
+  fi
 done
 
 

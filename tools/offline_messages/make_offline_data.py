@@ -24,15 +24,16 @@ def name32(text):
     return value
 
 
-# The messages lie in "empty_arena", the first level of the list: the demo levels' screens
-# keep the view their tests look at. The tutorial messages face the player's start; the level
-# hint is shown as another player's message while the game is offline.
+# The messages lie in "gameplay_rules", which the game mode "GameplayRules" starts in the
+# action-driven state (the demo level's screens keep the view their tests look at). The tutorial
+# messages stand ahead of the player's start; the level hint is shown as another player's
+# message while the game is offline.
 MESSAGES = [
     # identifier, tutorial, (default, post change, prophet path), level, position, words, colours, vertical
-    ("tutorial_arena_read_messages", True, (True, True, True), "empty_arena", (0.0, 120.0, 600.0), (2, 10, 0), (0, 3, 0), False),
-    ("tutorial_arena_rate_messages", True, (True, True, True), "empty_arena", (-260.0, 120.0, 600.0), (19, 28, 0), (4, 0, 0), False),
-    ("tutorial_arena_write_messages", True, (True, True, True), "empty_arena", (260.0, 120.0, 600.0), (11, 37, 0), (2, 0, 0), True),
-    ("hint_arena_centre", False, (True, True, True), "empty_arena", (0.0, 120.0, 1200.0), (11, 37, 46), (2, 0, 5), False),
+    ("tutorial_rules_read_messages", True, (True, True, True), "gameplay_rules", (0.0, 120.0, 900.0), (2, 10, 0), (0, 3, 0), False),
+    ("tutorial_rules_rate_messages", True, (True, True, True), "gameplay_rules", (-600.0, 120.0, 800.0), (19, 28, 0), (4, 0, 0), False),
+    ("tutorial_rules_write_messages", True, (True, True, True), "gameplay_rules", (600.0, 120.0, 800.0), (11, 37, 0), (2, 0, 0), True),
+    ("hint_rules_centre", False, (True, True, True), "gameplay_rules", (0.0, 120.0, -600.0), (11, 37, 46), (2, 0, 5), False),
 ]
 
 

@@ -41,6 +41,15 @@ struct Follow
   bool seen = false;
 };
 std::unordered_map<const GameObject*, Follow> g_Follows;
+// A placement stays the camera's while a component of the camera itself lives: a camera that
+// went leaves no placement to an object made later at its address.
+struct PlacementRecord
+{
+  glm::vec3 point{0.0f};
+  WeakPtr<CameraControllerComponent> controller;
+  WeakPtr<GameObjectComponent> witness;
+};
+std::unordered_map<const GameObject*, PlacementRecord> g_Placements;
 
 std::string textValue(const GameObject& p_Object, const char* p_Name)
 {
@@ -126,6 +135,8 @@ bool placeAround(GameObject& p_Camera, const GameObject& p_Reference, const glm:
       distance = std::max(kChaseMinimumDistance, hit - kChaseCollisionMargin);
   }
   const glm::vec3 position = target + outward * distance;
+  const WeakPtr<CameraControllerComponent> placing = p_Camera.getComponent<CameraControllerComponent>();
+  g_Placements[&p_Camera] = PlacementRecord{target, placing, WeakPtr<GameObjectComponent>(placing)};
   p_Camera.setWorldPosition(position);
   p_Camera.setWorldOrientation(glm::quatLookAtLH(glm::normalize(lookAt - position), glm::vec3(0.0f, 1.0f, 0.0f)));
   return true;
@@ -180,6 +191,9 @@ void update(float p_Seconds)
   }
   // A camera that placed nothing this frame starts afresh when it comes back.
   std::erase_if(g_Follows, [](const auto& p_Entry) { return !p_Entry.second.seen; });
+  std::erase_if(g_Placements, [&placed](const auto& p_Entry) {
+    return std::find(placed.begin(), placed.end(), p_Entry.first) == placed.end();
+  });
   Level* level = LevelManager::getInstance()->getMainLevel();
   GameObject* active = level != nullptr ? level->getActiveCamera() : nullptr;
   const InfluenceNodeControllerComponent* influence =
@@ -194,5 +208,21 @@ void update(float p_Seconds)
     return;
   active->setWorldPosition(source->getWorldPosition());
   active->setWorldOrientation(source->getWorldOrientation());
+  PlacementRecord copied = g_Placements[source];
+  copied.witness = active->getComponent(InfluenceNodeControllerComponent::getComponentTypeName());
+  g_Placements[active] = copied;
+}
+
+bool getPlacement(const GameObject& p_Camera, Placement& p_Placement)
+{
+  const auto found = g_Placements.find(&p_Camera);
+  if (found == g_Placements.end())
+    return false;
+  const GameObjectComponent* witness = found->second.witness.getLive();
+  const CameraControllerComponent* controller = found->second.controller.getLive();
+  if (witness == nullptr || witness->getGameObject() != &p_Camera || controller == nullptr)
+    return false;
+  p_Placement = Placement{found->second.point, controller};
+  return true;
 }
 } // namespace Tessel::Core::ChaseCamera
