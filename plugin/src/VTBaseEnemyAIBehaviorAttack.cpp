@@ -90,6 +90,9 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
   GameObject* actor = p_Data->getActorGameObject();
   if (controller == nullptr || actor == nullptr)
     return;
+  // The movement faces nothing until this frame's movement gives it the target again.
+  if (auto* movement = controller->getMovementController())
+    movement->setTrackedObject(nullptr);
   if (controller->m_FollowTargetVisible && p_Data->lostSightFollowActive && controller->m_FollowMode == 1u)
   {
     // The target is in sight again: the body stops going after it on its own.
@@ -212,20 +215,54 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
     // Chase.
     p_Data->lostSightFollowArmed = false;
     p_Data->lostSightFollowTimer = 0.0f;
+    const bool tracking = hasFlag(SkillBasedFlags::kTrackTargetDuringStrikeInterval);
+    const bool moving = glm::dot(p_Data->moveDirection, p_Data->moveDirection) >= 1e-12f;
+    if (tracking)
+    {
+      // Keep the strafe going while closing in.
+      if (auto* movement = controller->getMovementController())
+      {
+        movement->setTrackedObject(target);
+        movement->_setLastMovement(p_Data->moveDirection);
+      }
+      p_Data->trackingActive = true;
+      if (moving)
+        controller->setMoveDirection(localToWorldDirection(*actor, p_Data->moveDirection),
+                                     controller->getCurrentMoveSpeed(), 2);
+      p_Data->moveDirectionTime += p_Seconds;
+    }
     if (hasFlag(SkillBasedFlags::kFollowTarget))
     {
-      Tessel::Core::PathFinder* finder = Tessel::Core::PathFinder::getInstance();
-      if (finder->getNodeCount() == 0u || finder->isReachable(actor->getWorldPosition(), target->getWorldPosition()))
+      if (!tracking || p_Data->moveDirectionTime > p_Data->moveDirectionDuration)
       {
-        controller->setFollowTarget(target);
-        if (SkillBasedAIBehavior::getFollowSpeed() > 0.0f)
-          controller->setFollowSpeed(getFollowSpeed(p_Component, p_Data));
-        controller->setFollowDistance(getFollowDistance(p_Component, p_Data));
+        Tessel::Core::PathFinder* finder = Tessel::Core::PathFinder::getInstance();
+        if (finder->getNodeCount() == 0u || finder->isReachable(actor->getWorldPosition(), target->getWorldPosition()))
+        {
+          if (controller->getActorState() == EnemyActorState::kMoving && moving)
+          {
+            // The strafe gives way to the chase.
+            p_Data->moveDirection = glm::vec3(0.0f);
+            p_Data->moveDirectionDuration =
+                hasFlag(SkillBasedFlags::kTrackDirectionLocked) ? 3.4028235e38f : 2.5f;
+            p_Data->moveDirectionTime = 0.0f;
+            controller->setMoveDirection(glm::vec3(0.0f), 0.0f, 2);
+            controller->stop(false, false);
+          }
+          controller->setFollowTarget(target);
+          if (SkillBasedAIBehavior::getFollowSpeed() > 0.0f)
+            controller->setFollowSpeed(getFollowSpeed(p_Component, p_Data));
+          controller->setFollowDistance(getFollowDistance(p_Component, p_Data));
+        }
+        else
+        {
+          p_Data->targetPosReachable = false;
+          controller->setFollowTargetName(Name32::Blank);
+        }
       }
-      else
-      {
-        p_Data->targetPosReachable = false;
-      }
+    }
+    else
+    {
+      faceTarget(p_Data);
     }
     p_Data->chaseTimer += p_Seconds;
     afterMovement();
@@ -514,6 +551,14 @@ void BaseEnemyAIBehavior::trackTarget(AIComponent* p_Component, Data* p_Data, fl
   GameObject* actor = p_Data->getActorGameObject();
   GameObject* target = p_Data->getTargetGameObject();
   controller->setFollowTarget(nullptr);
+  // The movement faces the target while the actor moves about it.
+  if (auto* movement = controller->getMovementController(); movement != nullptr && target != nullptr)
+  {
+    movement->setTrackedObject(target);
+    movement->m_Tracking = true;
+    movement->m_TrackingFollowUp = false;
+    movement->_setLastMovement(p_Data->moveDirection);
+  }
   p_Data->moveDirectionTime += p_Seconds;
   float speed = getCurrentMoveSpeed(p_Data);
   const uint32_t actorState = controller->getActorState();

@@ -171,6 +171,38 @@ TEST_F(AttackMoves, GameCoreLetterAnEnemyStillTurningOnAWalkTurnsToTheTargetBefo
   }
 }
 
+// A target beyond the strike distance is chased: followed where the behaviour follows its
+// target, faced otherwise.
+TEST_F(AttackMoves, GameCoreLetterATargetOutOfReachIsFollowedOrFaced)
+{
+  for (const bool follows : {true, false})
+  {
+    SCOPED_TRACE(follows ? "follows its target" : "does not follow");
+    if (follows)
+      m_Desc.BehaviorFlags |= Vantrel::SkillBasedFlags::kFollowTarget;
+    else
+      m_Desc.BehaviorFlags &= ~Vantrel::SkillBasedFlags::kFollowTarget;
+    m_Desc.MaxStrikeDistance = 400.0f;
+    m_Behavior.reset();
+    player->setWorldPosition(glm::vec3(800.0f, 0.0f, 0.0f));
+    Enemy& enemy = attackingEnemy("enemy", glm::vec3(0.0f));
+    enemy.get()->setWorldOrientation(glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
+    step();
+    EXPECT_TRUE(enemy.actor().getSkillActivations().empty());
+    EXPECT_GT(enemy.data().chaseTimer, 0.0f);
+    EXPECT_EQ(enemy.actor().getFollowTarget(), follows ? player.get() : nullptr);
+    if (!follows)
+    {
+      float facing = 0.0f;
+      ASSERT_TRUE(enemy.actor().getYawToFace(player.get(), facing, 0u, true));
+      const float off = std::fmod(std::fabs(enemy.actor().getDesiredYaw() - glm::degrees(facing)), 360.0f);
+      EXPECT_LT(std::min(off, 360.0f - off), 1e-3f) << "it turns to face the target";
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
 // A team member between a tenth and four fifths of its team follow distance from the target
 // steps back facing it, where its body has a walk backwards of its own.
 TEST_F(AttackMoves, GameCoreLetterATeamMemberTooCloseStepsBackFacingTheTarget)
