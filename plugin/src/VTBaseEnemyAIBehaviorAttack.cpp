@@ -124,6 +124,11 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
       !p_Data->targetPosReachable && Tessel::Core::PathFinder::getInstance()->getNodeCount() != 0u)
   {
     changeState(p_Data, eEnemyState::TargetUnreachable, p_Component);
+    // It stands and keeps its eyes on what it could not reach.
+    if (auto* skeleton = actor->findComponent<Tessel::Core::SkeletalAnimationComponent>())
+      skeleton->playAnimation(kAnimationIdle);
+    if (controller->getFollowTarget() != nullptr)
+      controller->setLookAtTargetName(controller->getFollowTargetName());
     return;
   }
 

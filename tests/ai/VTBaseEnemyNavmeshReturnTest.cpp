@@ -1,5 +1,6 @@
 // Getting back onto the navigation mesh: the walk under way and the look go to the mesh point,
-// and a plunge that starts meanwhile hands the enemy back to its fight.
+// and a plunge that starts meanwhile hands the enemy back to its fight. A target out of reach
+// of the graph leaves the fighting enemy standing idle, looking at what it followed.
 
 #include "VTBaseEnemyTestWorld.h"
 
@@ -51,5 +52,25 @@ TEST_F(EnemyWorld, GameCoreLetterAPlungeOnTheWayBackToTheMeshResumesTheFight)
     EXPECT_EQ(enemy.state(), c.expected);
     enemy.ai().stopBehavior();
   }
+}
+TEST_F(EnemyWorld, GameCoreLetterAnUnreachableTargetLeavesTheEnemyIdleLookingAtIt)
+{
+  // Two separate pieces of graph: the enemy stands on one, the player on the other.
+  PathFinder* finder = PathFinder::getInstance();
+  finder->addNode(glm::vec3(0.0f), 300.0f);
+  finder->addNode(glm::vec3(0.0f, 0.0f, 2000.0f), 300.0f);
+  Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+  auto* skeleton = new SkeletalAnimationComponent();
+  enemy.get()->addComponent(Ptr<GameObjectComponent>(skeleton));
+  settle(enemy);
+  hitBy(enemy, player.get());
+  ASSERT_EQ(enemy.state(), eEnemyState::Attack);
+  for (int i = 0; i < 30 && enemy.state() == eEnemyState::Attack; ++i)
+    step();
+  ASSERT_EQ(enemy.state(), eEnemyState::TargetUnreachable);
+  const auto& requests = skeleton->getAnimationSystem().getRequests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.back().animation, Name32("idle"));
+  EXPECT_EQ(enemy.actor().getRequestedLookAtTargetName(), player->getName());
 }
 } // namespace VTBaseEnemyTest
