@@ -8,6 +8,7 @@
 namespace Tessel::Core
 {
 class AIBehavior;
+class AIBehaviorDataDesc;
 class ActorControllerComponent;
 
 // The actor's AI: the behaviour it runs (shared by every actor of its description) with the
@@ -24,9 +25,10 @@ public:
   static void forgetBehavior(const AIBehavior* p_Behavior);
 
   // Runs the behaviour for this actor: creates the actor's data (owned by the component),
-  // then init and postInit, and installs the behaviour's hit entry. A behaviour running
-  // before is stopped first. False when the behaviour made no data.
-  bool startBehavior(AIBehavior* p_Behavior);
+  // initialises it from the data description when one is given, then init and postInit,
+  // and installs the behaviour's hit entry. A behaviour running before is stopped first.
+  // False when the behaviour made no data.
+  bool startBehavior(AIBehavior* p_Behavior, const AIBehaviorDataDesc* p_DataDesc = nullptr);
   // deinit, then the data is destroyed and the hit entry removed.
   void stopBehavior(bool p_KeepTarget = false);
   AIBehavior* getAIBehavior() const { return m_Behavior; }

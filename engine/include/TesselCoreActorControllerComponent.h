@@ -475,6 +475,12 @@ public:
   // larger yaws, -1 towards smaller ones, 0 when it faces it already). The turns chosen are
   // counted.
   void updateTurnDirection(bool p_Flag);
+  // Turns the actor to the yaw (radians) the short way round, at its turn speed.
+  void turnTo(float p_Yaw)
+  {
+    _setDesiredYaw(p_Yaw);
+    updateTurnDirection(true);
+  }
   int32_t getTurnDirection() const { return m_TurnDirection; }
   float m_DesiredYaw = 0.0f;
   bool m_HasDesiredYaw = false;
@@ -600,6 +606,28 @@ public:
   // Turns round and walks the distance away from where the actor faced, to the nearest point
   // of the navigation mesh there (the straight-line point while the level has no mesh).
   void moveAway(float p_Distance, float p_Speed, bool p_Run, float p_Timeout);
+  // Walks away from the object to a point on the far side of the actor, seen from the
+  // object: on the ground line from the object through the actor, at the middle of the
+  // distances given (from the object, times the factor), moved by the offset (world units)
+  // and taken to the nearest point of the navigation mesh. Whether the walk runs, faces the
+  // object while it walks (the second flag; the walk's own facing otherwise) and the last
+  // flag (the engine's) are kept for callers to read. Nothing happens without the object.
+  struct MoveAwayRequest
+  {
+    GameObject* from = nullptr;
+    float minDistance = 0.0f;
+    float maxDistance = 0.0f;
+    float speed = 0.0f;
+    bool run = false;
+    bool faceObject = false;
+    float factor = 1.0f;
+    glm::vec3 offset{0.0f};
+    bool flag = false;
+    glm::vec3 goal{0.0f};
+  };
+  void moveAwayFrom(GameObject* p_Object, float p_MinDistance, float p_MaxDistance, float p_Speed, bool p_Run,
+                    bool p_FaceObject, float p_Factor, const glm::vec3& p_Offset, bool p_Flag);
+  std::vector<MoveAwayRequest> m_MoveAwayRequests;
   // Set by the engine when the navigation mesh under the actor changed; whoever keeps
   // positions on the mesh checks them and clears it.
   bool m_NavigationRefreshPending = false;

@@ -1110,6 +1110,13 @@ public:
       ms_MoveSpeed(p_Object, p_Value, 0u, nullptr);
   }
   static void calculateEnergyGainModifier(GameObject* p_Object, float& p_Value) {}
+  // What the player's buffs add to the combat experience multiplier; unchanged unless a test
+  // sets the hook.
+  static void calculateAdditionalXPGainModifier(GameObject* p_Player, float& p_Value)
+  {
+    if (ms_AdditionalXPGain)
+      ms_AdditionalXPGain(p_Player, p_Value, 0u, nullptr);
+  }
   // The defence against a damage type the object's buffs add to the value; unchanged unless a
   // test sets the hook.
   static void calculateAdditionalDefense(GameObject* p_Object, float& p_Value, uint32_t p_DamageType)
@@ -1136,6 +1143,7 @@ public:
     ms_AttackSpeed = nullptr;
     ms_MoveSpeed = nullptr;
     ms_AdditionalDefense = nullptr;
+    ms_AdditionalXPGain = nullptr;
     ms_NonDecayingBatteryCount = nullptr;
     ms_AboutToBeHitCount = 0u;
   }
@@ -1148,6 +1156,7 @@ public:
   static inline ValueHook ms_AttackSpeed;
   static inline ValueHook ms_MoveSpeed;
   static inline ValueHook ms_AdditionalDefense;
+  static inline ValueHook ms_AdditionalXPGain;
   static inline uint32_t ms_AboutToBeHitCount = 0u;
   // The buffs the game knows by name.
   static inline std::vector<Foundation::Name32> ms_BuffNames;

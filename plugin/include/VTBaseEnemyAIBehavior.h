@@ -509,6 +509,9 @@ public:
                      Tessel::Core::SkillInstance* p_Running);
   // The movement around the target while the next strike is not due.
   void trackTarget(Tessel::Core::AIComponent* p_Component, Data* p_Data, float p_Seconds, float p_SquaredDistance);
+  // A team member too close to the target steps back facing it (with a walk backwards of its
+  // own) and stands again once it is a team follow distance away.
+  void backOffAmongTeam(Tessel::Core::AIComponent* p_Component, Data* p_Data, Tessel::Core::GameObject* p_Target);
 
   // Property accessors.
   void setMinStrikeDistance(float p_Value) { MinStrikeDistance = p_Value; }

@@ -26,6 +26,26 @@ using Tessel::Foundation::Name32;
 namespace
 {
 const Name32 kPotionSkill(0x8B3245E1u);
+// Transitions the close combat may play through (a turn on the spot and its end).
+const Name32 kCombatTransitionA(0xB62574F4u);
+const Name32 kCombatTransitionB(0x62C36EF0u);
+
+// The actor controller's yaw (radians) that faces along the ground direction: the direction's
+// angle in the ground plane (x right, -z ahead) plus a quarter turn.
+float yawAlongGround(const glm::vec3& p_Direction)
+{
+  return std::atan2(-p_Direction.z, p_Direction.x) + glm::half_pi<float>();
+}
+
+float wrappedDegrees(float p_Degrees)
+{
+  float wrapped = std::fmod(p_Degrees, 360.0f);
+  if (wrapped > 180.0f)
+    wrapped -= 360.0f;
+  else if (wrapped < -180.0f)
+    wrapped += 360.0f;
+  return wrapped;
+}
 // A target of this name is a part of the player: the player is the one to be seen.
 const Name32 kPlayerPartTarget(0xA79FBA28u);
 
@@ -70,6 +90,9 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
   GameObject* actor = p_Data->getActorGameObject();
   if (controller == nullptr || actor == nullptr)
     return;
+  // The movement faces nothing until this frame's movement gives it the target again.
+  if (auto* movement = controller->getMovementController())
+    movement->setTrackedObject(nullptr);
   if (controller->m_FollowTargetVisible && p_Data->lostSightFollowActive && controller->m_FollowMode == 1u)
   {
     // The target is in sight again: the body stops going after it on its own.
@@ -101,6 +124,11 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
       !p_Data->targetPosReachable && Tessel::Core::PathFinder::getInstance()->getNodeCount() != 0u)
   {
     changeState(p_Data, eEnemyState::TargetUnreachable, p_Component);
+    // It stands and keeps its eyes on what it could not reach.
+    if (auto* skeleton = actor->findComponent<Tessel::Core::SkeletalAnimationComponent>())
+      skeleton->playAnimation(kAnimationIdle);
+    if (controller->getFollowTarget() != nullptr)
+      controller->setLookAtTargetName(controller->getFollowTargetName());
     return;
   }
 
@@ -149,6 +177,14 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
   if (target == nullptr)
     return;
 
+  // What follows the frame's movement (the tracking, the chase, the strike decision, a
+  // close-combat frame that allows no actions): backing off among team members, then the
+  // custom camera settings of the running skill.
+  auto afterMovement = [&]() {
+    backOffAmongTeam(p_Component, p_Data, target);
+    updateCustomCameraSettings(p_Data, p_Component);
+  };
+
   // Engage.
   if (!p_KeepStrikeWait)
     p_Data->timeSinceStrike = 99.0f;
@@ -176,6 +212,7 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
   if (p_Data->trackingActive)
   {
     trackTarget(p_Component, p_Data, p_Seconds, r);
+    afterMovement();
     return;
   }
   if (MaxStrikeDistance != 0.0f && r >= MaxStrikeDistance * MaxStrikeDistance)
@@ -183,28 +220,83 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
     // Chase.
     p_Data->lostSightFollowArmed = false;
     p_Data->lostSightFollowTimer = 0.0f;
+    const bool tracking = hasFlag(SkillBasedFlags::kTrackTargetDuringStrikeInterval);
+    const bool moving = glm::dot(p_Data->moveDirection, p_Data->moveDirection) >= 1e-12f;
+    if (tracking)
+    {
+      // Keep the strafe going while closing in.
+      if (auto* movement = controller->getMovementController())
+      {
+        movement->setTrackedObject(target);
+        movement->_setLastMovement(p_Data->moveDirection);
+      }
+      p_Data->trackingActive = true;
+      if (moving)
+        controller->setMoveDirection(localToWorldDirection(*actor, p_Data->moveDirection),
+                                     controller->getCurrentMoveSpeed(), 2);
+      p_Data->moveDirectionTime += p_Seconds;
+    }
     if (hasFlag(SkillBasedFlags::kFollowTarget))
     {
-      Tessel::Core::PathFinder* finder = Tessel::Core::PathFinder::getInstance();
-      if (finder->getNodeCount() == 0u || finder->isReachable(actor->getWorldPosition(), target->getWorldPosition()))
+      if (!tracking || p_Data->moveDirectionTime > p_Data->moveDirectionDuration)
       {
-        controller->setFollowTarget(target);
-        if (SkillBasedAIBehavior::getFollowSpeed() > 0.0f)
-          controller->setFollowSpeed(getFollowSpeed(p_Component, p_Data));
-        controller->setFollowDistance(getFollowDistance(p_Component, p_Data));
-      }
-      else
-      {
-        p_Data->targetPosReachable = false;
+        Tessel::Core::PathFinder* finder = Tessel::Core::PathFinder::getInstance();
+        if (finder->getNodeCount() == 0u || finder->isReachable(actor->getWorldPosition(), target->getWorldPosition()))
+        {
+          if (controller->getActorState() == EnemyActorState::kMoving && moving)
+          {
+            // The strafe gives way to the chase.
+            p_Data->moveDirection = glm::vec3(0.0f);
+            p_Data->moveDirectionDuration =
+                hasFlag(SkillBasedFlags::kTrackDirectionLocked) ? 3.4028235e38f : 2.5f;
+            p_Data->moveDirectionTime = 0.0f;
+            controller->setMoveDirection(glm::vec3(0.0f), 0.0f, 2);
+            controller->stop(false, false);
+          }
+          controller->setFollowTarget(target);
+          if (SkillBasedAIBehavior::getFollowSpeed() > 0.0f)
+            controller->setFollowSpeed(getFollowSpeed(p_Component, p_Data));
+          controller->setFollowDistance(getFollowDistance(p_Component, p_Data));
+        }
+        else
+        {
+          p_Data->targetPosReachable = false;
+          controller->setFollowTargetName(Name32::Blank);
+        }
       }
     }
+    else
+    {
+      faceTarget(p_Data);
+    }
     p_Data->chaseTimer += p_Seconds;
+    afterMovement();
     return;
   }
   if (!allowsActions(controller) || (running != nullptr && !running->hasReachedMinSkillStateDuration()))
+  {
+    afterMovement();
     return;
+  }
 
-  // Close combat: roam after an attack first.
+  // Close combat. A transition the body plays through (other than the turn's) holds it.
+  if (auto* skeleton = actor->findComponent<Tessel::Core::SkeletalAnimationComponent>())
+  {
+    const Name32 transition = skeleton->getAnimationSystem().getTransitionAnimationName();
+    if (transition.valid() && transition != kCombatTransitionA && transition != kCombatTransitionB)
+      return;
+  }
+  const glm::vec3 toTarget = target->getWorldPosition() - actor->getWorldPosition();
+  if (hasFlag(SkillBasedFlags::kMovementCustomHandled))
+  {
+    const float desired = glm::degrees(yawAlongGround(toTarget));
+    if (std::fabs(wrappedDegrees(desired - controller->m_CurrentYaw)) > 0.01f)
+    {
+      controller->setDesiredYaw(desired);
+      controller->animateTowardsDesiredYaw(p_Seconds, 0.5f, true);
+    }
+  }
+  // Roam after an attack: walk off to a point about the target, then wait until the roam ends.
   if (hasFlag(SkillBasedFlags::kRoamAfterEachAttack) && (p_Data->actionMask & eEnemyAction::kRoaming) != 0u)
   {
     if (p_Data->roamTimer < -1.0f && p_Data->roamTimer > -2.0f)
@@ -214,12 +306,24 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
     }
     if (p_Data->roamTimer <= -2.0f)
     {
-      controller->setDesiredSpeed(RoamingSpeed);
+      const glm::vec3 offset(randomUnit() * 500.0f - 250.0f, 0.0f, randomUnit() * 500.0f - 250.0f);
+      controller->moveAwayFrom(target, std::max(MinStrikeDistance * 1.4f, MaxStrikeDistance * 0.7f),
+                               MaxStrikeDistance * 0.9f, RoamingSpeed, true, true, 1.0f, offset, false);
       p_Data->roamTimer = -1.9f;
       return;
     }
   }
   p_Data->chaseTimer = 0.0f;
+  // Still turning toward a target not yet at arm's length: keep turning before striking.
+  if (controller->isTurning(glm::radians(TurnThreshold)) && actorState != EnemyActorState::kStanding &&
+      actorState != 5u && actorState != 6u && actorState != 7u &&
+      r > 1.2f * MinStrikeDistance * MinStrikeDistance)
+  {
+    const float length = glm::length(toTarget);
+    controller->turnTo(yawAlongGround(length > 1e-6f ? toTarget / length : toTarget));
+    afterMovement();
+    return;
+  }
   if ((p_Data->actionMask & eEnemyAction::kPotions) != 0u)
   {
     Tessel::Core::CharacterStatsComponent* stats = p_Data->ownStats.getLive();
@@ -246,6 +350,7 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
     {
       faceTarget(p_Data);
     }
+    afterMovement();
     return;
   }
   // Strike.
@@ -274,12 +379,14 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
       followTargetIfReachable(p_Component, p_Data, target);
     else
       faceTarget(p_Data);
+    afterMovement();
     return;
   }
   if (!elevationAllowed || groupRefuses)
   {
     // Held back by the group or the target's elevation: wait a random part of the interval.
     p_Data->timeSinceStrike = wait * randomUnit();
+    afterMovement();
     return;
   }
   if (hasFlag(SkillBasedFlags::kFollowTarget))
@@ -300,6 +407,44 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
                          !hasFlag(SkillBasedFlags::kRanged);
   if (!closingIn)
     controller->stop(false, controller->getActorState() == EnemyActorState::kFollowing);
+  afterMovement();
+}
+
+void BaseEnemyAIBehavior::backOffAmongTeam(AIComponent* p_Component, Data* p_Data, GameObject* p_Target)
+{
+  if (!hasFlag(SkillBasedFlags::kCanTeamUpOtherEnemies) || !(p_Data->TeamFollowDistance > 0.0f) ||
+      p_Target == nullptr || p_Data->teamMembers.empty())
+    return;
+  ActorControllerComponent* controller = p_Data->getActorController();
+  GameObject* actor = p_Data->getActorGameObject();
+  if (controller == nullptr || actor == nullptr)
+    return;
+  const glm::vec3 back(0.0f, 0.0f, 1.0f);
+  const glm::vec3 fromTarget = actor->getWorldPosition() - p_Target->getWorldPosition();
+  const float squared = glm::dot(fromTarget, fromTarget);
+  const float reach = p_Data->TeamFollowDistance * p_Data->TeamFollowDistance;
+  if (squared >= reach && p_Data->moveDirection == back)
+  {
+    p_Data->moveDirection = glm::vec3(0.0f);
+    controller->setActorState(EnemyActorState::kStanding, false, Name32::Blank, nullptr, Name32::Blank);
+  }
+  // Too close among the team (between a tenth and four fifths of the follow distance): step
+  // back facing the target, where the body has a walk backwards of its own.
+  if (squared >= 0.010000001f * reach && squared < 0.64000005f * reach &&
+      controller->getActorState() != EnemyActorState::kExecutingSkill &&
+      hasDistinctReverseMoveAnimation(p_Component, p_Data))
+  {
+    controller->setActorState(EnemyActorState::kMoving, false, Name32::Blank, nullptr, Name32::Blank);
+    p_Data->moveDirection = back;
+    const float length = glm::length(fromTarget);
+    const glm::vec3 away = length > 1e-6f ? fromTarget / length : glm::vec3(0.0f);
+    controller->setMoveDirection(away, getTrackingSpeed(p_Component, p_Data), 2);
+    if (auto* movement = controller->getMovementController())
+    {
+      movement->setTrackedObject(p_Target);
+      movement->_setLastMovement(back);
+    }
+  }
 }
 
 void BaseEnemyAIBehavior::followTargetIfReachable(AIComponent* p_Component, Data* p_Data, GameObject* p_Target)
@@ -411,6 +556,14 @@ void BaseEnemyAIBehavior::trackTarget(AIComponent* p_Component, Data* p_Data, fl
   GameObject* actor = p_Data->getActorGameObject();
   GameObject* target = p_Data->getTargetGameObject();
   controller->setFollowTarget(nullptr);
+  // The movement faces the target while the actor moves about it.
+  if (auto* movement = controller->getMovementController(); movement != nullptr && target != nullptr)
+  {
+    movement->setTrackedObject(target);
+    movement->m_Tracking = true;
+    movement->m_TrackingFollowUp = false;
+    movement->_setLastMovement(p_Data->moveDirection);
+  }
   p_Data->moveDirectionTime += p_Seconds;
   float speed = getCurrentMoveSpeed(p_Data);
   const uint32_t actorState = controller->getActorState();

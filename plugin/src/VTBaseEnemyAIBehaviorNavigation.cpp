@@ -44,11 +44,14 @@ void BaseEnemyAIBehavior::updateNavigation(AIComponent* p_Component, Tessel::Cor
                                            float p_Seconds)
 {
   Data* data = asEnemyData(p_Data);
-  if (data == nullptr)
+  if (data == nullptr || p_Seconds < 1e-6f)
     return;
+  // The charge ends once the actor runs another skill (updateCharge).
+  if (data->chargeSkill.valid())
+    data->updateCharge(p_Seconds);
   if (data->getState() == eEnemyState::Route)
     handleStateRoute(p_Component, data, p_Seconds);
-  data->updateCharge(p_Seconds);
+  SkillBasedAIBehavior::updateNavigation(p_Component, p_Data, p_Seconds);
 }
 
 void BaseEnemyAIBehavior::handleStateReturnToBase(AIComponent* p_Component, Data* p_Data, float p_Seconds)
@@ -318,9 +321,13 @@ bool BaseEnemyAIBehavior::returnToNavmeshIfNeeded(Data* p_Data, AIComponent* p_C
   if (length < 1.0f && length > 0.0f)
     actor->setWorldPosition(position + direction / length);
   p_Data->validNavmeshPoint = point;
+  // A walk under way now ends at the mesh point.
+  if (controller->hasPathFollowing())
+    controller->m_PathFollowing.goal = point;
   p_Data->validNavmeshDirection =
       glm::length(point - position) > 0.0f ? glm::normalize(point - position) : glm::vec3(0.0f);
   controller->addActorFlags(0x40000u);
+  controller->setLookAtTargetName(controller->getFollowTargetName());
   changeState(p_Data, eEnemyState::ReturnToValidNavmesh, p_Component);
   return true;
 }
@@ -332,7 +339,10 @@ void BaseEnemyAIBehavior::handleStateReturnToValidNavmesh(AIComponent* p_Compone
   if (controller == nullptr || actor == nullptr)
     return;
   const uint32_t state = controller->getActorState();
-  if (state == 5u || state == 6u || state == 7u)
+  const Tessel::Core::SkillInstance* running = controller->getCurrentSkillInstance();
+  const bool plunging = p_Data->PlungeAttackSkill.valid() && running != nullptr &&
+                        running->getSkillName() == p_Data->PlungeAttackSkill;
+  if (state == 5u || state == 6u || state == 7u || plunging)
   {
     changeState(p_Data, eEnemyState::Attack, p_Component);
     return;

@@ -458,7 +458,9 @@ void CombatHelper::onExperienceGained(CharacterStatsComponent* p_Stats, int32_t&
   float multiplier = 1.0f;
   if (p_Source == 1u)
   {
-    multiplier = p_Stats->getCombatXPGainModifier() + implantTotals().AdditionalXPGain;
+    float buffs = 0.0f;
+    BuffManager::calculateAdditionalXPGainModifier(owner, buffs);
+    multiplier = p_Stats->getCombatXPGainModifier() + (buffs + implantTotals().AdditionalXPGain);
     p_Change = static_cast<int32_t>(std::floor(static_cast<float>(p_Change) * multiplier + 0.5f));
   }
   HardCodedGameplay* scripted = gameplay();

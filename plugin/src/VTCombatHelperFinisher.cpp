@@ -3,6 +3,7 @@
 #include "VTCombatHelper.h"
 
 #include "VTCombatHelperInternal.h"
+#include "VTSkillBasedAIBehavior.h"
 #include "VTWorldFrame.h"
 
 #include "TesselCorePhysics.h"
@@ -96,6 +97,13 @@ bool CombatHelper::canPerformFinisher(GameObject* p_Target, WeakPtr<ActorControl
   }
   if (actor->getActorState() >= 10u)
     return false;
+  // A behaviour may keep its actor from being finished (a phase of a fight, a boss).
+  if (AIComponent* ai = p_Target->findComponent<AIComponent>())
+  {
+    auto* data = dynamic_cast<SkillBasedAIBehaviorData*>(ai->getAIBehaviorData());
+    if (data != nullptr && !data->canBeFinished())
+      return false;
+  }
   CharacterStatsComponent* targetStats = p_Target->findComponent<CharacterStatsComponent>();
   if (targetStats == nullptr || !targetStats->getKillable())
     return false;

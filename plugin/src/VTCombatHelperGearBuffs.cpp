@@ -30,6 +30,8 @@ using SetList = FixedArray<ItemSetToCheck, uint32_t, 8>;
 
 constexpr Name32 kClassBonus[3] = {Name32(0xB025A758u), Name32(0x7C01B1D3u), Name32(0xE3728EC9u)};
 const Name32 kAllSets("all");
+// The item kinds whose equipped inventory items grant their buffs and count for item sets.
+constexpr uint32_t kWornItemKinds = 0x27Au;
 
 bool nameListHas(const NameList& p_List, Name32 p_Name)
 {
@@ -103,7 +105,8 @@ void CombatHelper::updateGearBuffs(CombatGearComponent* p_Gear)
   NameList granted;
   SetList sets;
   uint32_t wildcards = 0u;
-  for (const Ptr<ItemInstance>& item : inventory->getItemListEquipped())
+  // Armour, implants and the other worn kinds; held weapons count through their gear pieces.
+  for (const Ptr<ItemInstance>& item : inventory->getItemListEquipped(kWornItemKinds, 0u, false, false))
   {
     const ItemType* type = item->getItemType();
     if (type == nullptr)

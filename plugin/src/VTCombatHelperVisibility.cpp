@@ -13,6 +13,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCoreMorphMeshComponent.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselCoreWeapon.h"
 
 #include <algorithm>
@@ -213,7 +214,18 @@ void CombatHelper::applyUpperBodyAttachmentOffset(GameObject* p_Piece)
   CombatGearPieceComponent* piece = p_Piece != nullptr ? p_Piece->findComponent<CombatGearPieceComponent>() : nullptr;
   if (attached == nullptr || piece == nullptr)
     return;
-  if (const ItemDataArmorPiece* armor = armorDataOf(piece->getItemType()))
-    attached->setWorldPosition(armor->getDesc().DroneAttachmentPoint);
+  const ItemDataArmorPiece* armor = armorDataOf(piece->getItemType());
+  if (armor == nullptr)
+    return;
+  // The offset is the object's place on its holder: relative to the bone it hangs on (which
+  // carries it there every frame), else in its parent's space.
+  const glm::vec3& offset = armor->getDesc().DroneAttachmentPoint;
+  NodeComponent* node = attached->findComponent<NodeComponent>();
+  if (node != nullptr && node->isAttachedToBone())
+    node->setLocalTransform(offset, node->getLocalOrientation());
+  else if (node != nullptr)
+    node->setPosition(offset);
+  else
+    attached->setWorldPosition(offset);
 }
 } // namespace Vantrel

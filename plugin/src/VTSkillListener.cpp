@@ -8,11 +8,14 @@
 #include "VTCameraNames.h"
 #include "VTCombatHelperInternal.h"
 #include "VTHintComponents.h"
+#include "VTImplantModifierTotals.h"
 #include "VTWeaponItemData.h"
 #include "VTWorldFrame.h"
 
 #include "TesselCoreAnalogInput.h"
 #include "TesselCoreGameState.h"
+#include "TesselCoreInputSystem.h"
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreSoundSystem.h"
@@ -50,6 +53,8 @@ constexpr uint32_t kVerticalHintAxis = 1u << 10;
 constexpr float kHintThreshold = 0.5f;
 const Name32 kHintTop("top");
 const Name32 kHintBottom("bottom");
+const Name32 kStickResponseMin(0x123B54CEu);
+const Name32 kTurnSpringSmoothTime(0x45160C45u);
 
 // The rows of the implant table that a skill of that name matches: the first row is
 // exclusive, every other row is tested in turn.
@@ -389,6 +394,15 @@ bool VantrelSkillListener::onSkillInstanceFinished(SkillInstance* p_Instance)
 {
   if (p_Instance == nullptr || !isPlayer(p_Instance->getOwner()))
     return true;
+  GameObject* owner = p_Instance->getOwner();
+  // The implant totals the skill's effects changed go back into the player's stats, and the
+  // turn eases back to the stick's own response.
+  if (gameplay() != nullptr)
+    applyImplantModifierTotals(owner->findComponent<CharacterStatsComponent>());
+  const Next::InputSystem* input = Globals::inputSystem;
+  const float response = input != nullptr ? input->getTweakable(kStickResponseMin, 0.1f) : 0.1f;
+  if (Interpolator* turn = owner->animate(kTurnSpringSmoothTime, Tessel::Foundation::NonRTTIAny(response, Name32()), 0.05f, 0u))
+    turn->setClock(nullptr);
   HardCodedGameplay* scripted = gameplay();
   if (scripted == nullptr)
     return true;

@@ -142,10 +142,9 @@ protected:
                           EventHandler::bind<&StateRecorder::onStateChanged>(enemy.recorder.get()));
     m_Enemies.push_back(std::move(enemy));
     Enemy& added = m_Enemies.back();
-    added.ai().startBehavior(&behavior());
-    // The engine initialises each actor's data from the data description.
+    // The engine initialises each actor's data from the data description before init.
     Vantrel::BaseEnemyAIBehaviorDataDesc dataDesc;
-    added.data().initFromDescription(dataDesc);
+    added.ai().startBehavior(&behavior(), &dataDesc);
     return added;
   }
 

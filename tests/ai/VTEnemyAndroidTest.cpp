@@ -197,6 +197,30 @@ TEST_F(EnemyAndroid, FinishedOnlyInThePhaseThatAllowsIt)
   EXPECT_FALSE(data().canBeFinished());
 }
 
+// The finishing-move rule asks the android's data: only in the phase that allows it may the
+// player finish it, however weak and close it is.
+TEST_F(EnemyAndroid, GameCoreLetterTheFinisherRuleAsksTheAndroidsPhase)
+{
+  actor.actor().addActorFlags(0x10000u);
+  actor.stats().setHealth(0.1f);
+  player.stats().setManaAbsolute(100);
+  const struct
+  {
+    const char* name;
+    int32_t phase;
+    bool finishable;
+  } cases[] = {{"no phase yet", -1, false}, {"first phase", 0, true}, {"later phase", 2, false}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    if (c.phase >= 0)
+      variables().setIntVariable(EnemyAIBehaviorAndroid::kPhaseVariable, c.phase);
+    EXPECT_EQ(Vantrel::CombatHelper::canPerformFinisher(actor.get(), player.record.actorController,
+                                                        player.record.characterStats, 400.0f, 0.25f, 100, false),
+              c.finishable);
+  }
+}
+
 // A takedown that cuts the struck part off takes the limb the android's body has for it.
 TEST_F(EnemyAndroid, AiStepsATakedownCutsOffTheLimbItsBodyHasForThePart)
 {

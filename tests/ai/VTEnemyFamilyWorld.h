@@ -29,11 +29,9 @@ public:
   // Starts the behaviour on the actor and fills its data from a fresh data description.
   static Vantrel::BaseEnemyAIBehaviorData& startEnemy(const Combatant& p_Actor, Vantrel::BaseEnemyAIBehavior& p_Behavior)
   {
-    ai(p_Actor).startBehavior(&p_Behavior);
-    auto* data = Vantrel::asEnemyData(ai(p_Actor).getAIBehaviorData());
     Ptr<AIBehaviorDataDesc> desc = p_Behavior.createAIBehaviorDataDesc();
-    data->initFromDescription(*desc);
-    return *data;
+    ai(p_Actor).startBehavior(&p_Behavior, desc.get());
+    return *Vantrel::asEnemyData(ai(p_Actor).getAIBehaviorData());
   }
 
   // Gives the attacker a sword whose hits do the physical damage (the combat rules' health

@@ -261,6 +261,23 @@ TEST_F(CombatEquipment, CombatExperienceIsScaledAndShown)
   }
 }
 
+// The player's buffs add to the combat experience multiplier: 7 with 1.25 + 0.25 becomes 11
+// (10.5 + 0.5, floored) and is shown with 1.5.
+TEST_F(CombatEquipment, GameCoreLetterBuffsRaiseTheCombatExperienceMultiplier)
+{
+  player.stats().setCombatXPGainModifier(1.25f);
+  BuffManager::ms_AdditionalXPGain = [this](GameObject* p_Player, float& p_Value, uint32_t, GameObject*) {
+    if (p_Player == player.get())
+      p_Value += 0.25f;
+  };
+  int32_t change = 7;
+  world.gameplay.m_PendingExperience = 0.0f;
+  helper->onExperienceGained(&player.stats(), change, 1u);
+  BuffManager::ms_AdditionalXPGain = nullptr;
+  EXPECT_EQ(change, 11);
+  EXPECT_FLOAT_EQ(world.gameplay.m_ExperienceMultiplier, 1.5f);
+}
+
 TEST_F(CombatEquipment, ReducedDamageAddsWhatPassesTheReduction)
 {
   float total = 5.0f;

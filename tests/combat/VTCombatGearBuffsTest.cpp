@@ -19,9 +19,10 @@ protected:
   }
   void TearDown() override { ItemSetManager::getInstance()->clear(); }
 
-  void equip(const char* p_Name, Name32 p_Set, Name32 p_Buff = Name32())
+  // An equipped inventory item of a worn kind (body armour unless said otherwise).
+  void equip(const char* p_Name, Name32 p_Set, Name32 p_Buff = Name32(), uint32_t p_Kind = 0x10u)
   {
-    ItemType* type = ItemTypeManager::getInstance()->addItemType(Name32(p_Name), 0u, p_Set);
+    ItemType* type = ItemTypeManager::getInstance()->addItemType(Name32(p_Name), p_Kind, p_Set);
     if (p_Buff.valid())
       type->addDefaultBuff(p_Buff);
     Ptr<ItemInstance> item = player.object->findComponent<InventoryComponent>()->addItem(Name32(p_Name), 1u);
@@ -64,6 +65,38 @@ TEST_F(CombatGearBuffs, WildcardPiecesCountTowardsEverySet)
   // The set buff is not granted by an item: removed and added again on the next update.
   CombatHelper::updateGearBuffs(&player.gear());
   EXPECT_EQ(buffs(), (std::vector<Name32>{Name32("sturdy"), Name32("set_s_three")}));
+}
+
+// Equipped inventory items grant their buffs and count for their sets only when they are of a
+// worn kind (armour, implants and the like); a held weapon grants through its gear piece.
+TEST_F(CombatGearBuffs, GameCoreLetterOnlyWornKindsOfTheInventoryGrantTheirBuffs)
+{
+  ItemSet* set = ItemSetManager::getInstance()->add(Name32("set_k"));
+  set->addBonusRow(1u, Name32("set_k_one"));
+  const struct
+  {
+    const char* name;
+    uint32_t kind;
+    bool grants;
+  } cases[] = {
+      {"body armour", 0x10u, true},
+      {"arm armour", 0x40u, true},
+      {"implant", 0x200u, true},
+      {"weapon", 0x1u, false},
+      {"no kind", 0x0u, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const std::string item = std::string("k_") + c.name;
+    equip(item.c_str(), Name32("set_k"), Name32(("buff_" + item).c_str()), c.kind);
+    CombatHelper::updateGearBuffs(&player.gear());
+    const std::vector<Name32> expected =
+        c.grants ? std::vector<Name32>{Name32(("buff_" + item).c_str()), Name32("set_k_one")} : std::vector<Name32>{};
+    EXPECT_EQ(buffs(), expected);
+    auto* inventory = player.object->findComponent<InventoryComponent>();
+    inventory->removeItem(inventory->getItem(Name32(item.c_str())));
+  }
 }
 
 TEST_F(CombatGearBuffs, PlayerGetsOneArmourClassBonusForSixPieces)

@@ -6,6 +6,8 @@
 #include "VTSkillListener.h"
 
 #include "TesselCoreAnalogInput.h"
+#include "TesselCoreInterpolator.h"
+#include "VTImplantModifierTotals.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselFoundationAssert.h"
 
@@ -157,6 +159,27 @@ TEST_F(CombatSkillListener, EnemySkillEndLeavesThePlayersImplantEffects)
   Hit hit(enemy.get(), Name32(0xCFB9C193u));
   listener.onSkillInstanceFinished(&hit.instance);
   EXPECT_EQ(world.gameplay.getImplantEffectNames(), std::vector<Name32>{Name32(0xC6B4B7A6u)});
+}
+
+// The end of a player's skill writes the implant totals into the player's stats and eases the
+// turn smoothing back to the stick's response (0.1 s without input tweakables) over 0.05 s; the
+// end of an enemy's skill does neither.
+TEST_F(CombatSkillListener, GameCoreLetterAPlayerSkillsEndAppliesTheImplantTotalsAndEasesTheTurn)
+{
+  for (const bool ownedByPlayer : {true, false})
+  {
+    SCOPED_TRACE(ownedByPlayer ? "player's skill" : "enemy's skill");
+    Combatant& owner = ownedByPlayer ? player : enemy;
+    owner.stats().setAdditionalHealth(0);
+    owner.actor().setTurnSpringSmoothTime(0.3f);
+    Vantrel::g_ImplantModifierTotals.AdditionalHealth = 25.0f;
+    Hit hit(owner.get(), Name32("slash"));
+    listener.onSkillInstanceFinished(&hit.instance);
+    InterpolatorManager::getInstance()->update(0.05f);
+    EXPECT_EQ(owner.stats().getAdditionalHealth(), ownedByPlayer ? 25 : 0);
+    EXPECT_FLOAT_EQ(owner.actor().getTurnSpringSmoothTime(), ownedByPlayer ? 0.1f : 0.3f);
+    Vantrel::g_ImplantModifierTotals.AdditionalHealth = 0.0f;
+  }
 }
 
 TEST_F(CombatSkillListener, AimInputFromTheCameraPitch)

@@ -2,6 +2,7 @@
 // level, and the cloth assets of armour pieces.
 
 #include "TesselCoreApexClothComponent.h"
+#include "TesselCoreAttachToBoneComponent.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCoreMorphMeshComponent.h"
 #include "VTCombatTestWorld.h"
@@ -96,6 +97,30 @@ TEST_F(CombatVisibility, HelmetFollowsThePresetInCombatZonesForTheHeroOnly)
     CombatHelper::updateGearVisibility(&character.gear());
     EXPECT_EQ(morph->getMorphAddOnVisibilityFlags(), c.expected) << c.owner << " " << int(c.preset) << " " << std::hex << c.level;
   }
+}
+
+// The upper-body armour places the object the player carries on it (0x250C5FF7) at the
+// armour's offset from the bone it hangs on, and it stays there as the bone carries it.
+TEST_F(CombatVisibility, GameCoreLetterTheUpperBodyArmourPlacesTheCarriedObjectOnItsBone)
+{
+  Combatant player = world.makePlayer();
+  player.object->setWorldPosition(glm::vec3(100.0f, 0.0f, 50.0f));
+  auto* holder = new AttachToBoneComponent();
+  player.object->addComponent(Ptr<GameObjectComponent>(holder));
+  Ptr<GameObject> carried(new GameObject(Name32(0x250C5FF7u)));
+  auto* node = new NodeComponent();
+  carried->addComponent(Ptr<GameObjectComponent>(node));
+  LevelManager::getInstance()->getMainLevel()->addObject(carried);
+  holder->attachToBone(carried.get(), Name32("spine"), glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), false);
+  ItemType* plate = armour("plate", 0u, 0u);
+  Vantrel::ItemDataArmorPieceDesc desc;
+  desc.DroneAttachmentPoint = glm::vec3(0.0f, 40.0f, -20.0f);
+  ASSERT_TRUE(plate->createAdditionalData(Name32("ItemDataArmorPiece"), &desc));
+  world.addPiece(player, Name32("upperbody"), plate);
+  CombatHelper::applyUpperBodyAttachmentOffset(player.object->getChildByName(Name32("upperbody")));
+  EXPECT_EQ(node->getLocalPosition(), glm::vec3(0.0f, 40.0f, -20.0f));
+  node->followBone();
+  EXPECT_EQ(carried->getWorldPosition(), glm::vec3(100.0f, 40.0f, 30.0f)) << "the offset from the player's bone";
 }
 
 TEST_F(CombatVisibility, ClothingAssetsFollowTheSlotAndTheOverride)

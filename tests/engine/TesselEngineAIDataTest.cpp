@@ -67,6 +67,13 @@ public:
   uint32_t updates = 0u;
   PathFinderPath* path = nullptr;
   bool pathAnsweredInUpdate = false;
+  // What started the data, in order: its description, the behaviour's init.
+  bool initFromDescription(const ObjectDesc& p_Desc) override
+  {
+    started.push_back("description");
+    return AIBehaviorData::initFromDescription(p_Desc);
+  }
+  std::vector<std::string> started;
 };
 
 // A behaviour of the game's kind: a pace property, a list of moves, and per frame it asks a
@@ -86,6 +93,11 @@ public:
     p_List.push_back(PropertyArrayEntry{const_cast<GenericPropertyArray<DrillMove>*>(&moves), 0u});
   }
   AIBehaviorData* createAIBehaviorData(AIComponent*) const override { return new DrillData(); }
+  bool init(AIComponent*, AIBehaviorData* p_Data) override
+  {
+    static_cast<DrillData*>(p_Data)->started.push_back("init");
+    return true;
+  }
   void update(AIComponent* p_Component, AIBehaviorData* p_Data, float) override
   {
     auto* data = static_cast<DrillData*>(p_Data);
@@ -320,6 +332,19 @@ TEST_F(AiLevelDataEntry, StartsTheDataBehaviourOnTheObject)
   ai->setAIActive(false);
   level.updateAI(0.1f);
   EXPECT_EQ(data->updates, 2u) << "an inactive AI does not run";
+}
+
+// The actor's data is initialised from its description before the behaviour's init, so that
+// what init finds for the actor stays.
+TEST_F(AiLevelDataEntry, GameCoreLetterTheDataTakesItsDescriptionBeforeInit)
+{
+  Level& level = loadLevel(R"(
+    {"name": "cadet", "components": ["ActorController", "AI"], "ai": {"behavior": "drill"}})");
+  AIComponent* ai = aiOf(level, "cadet");
+  ASSERT_NE(ai, nullptr);
+  auto* data = dynamic_cast<DrillData*>(ai->getAIBehaviorData());
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->started, (std::vector<std::string>{"description", "init"}));
 }
 
 // What the entry cannot start is reported and left out; the rest of the entry still applies.

@@ -108,7 +108,7 @@ AIComponent::~AIComponent()
   releaseBehavior();
 }
 
-bool AIComponent::startBehavior(AIBehavior* p_Behavior)
+bool AIComponent::startBehavior(AIBehavior* p_Behavior, const AIBehaviorDataDesc* p_DataDesc)
 {
   if (m_Behavior != nullptr)
     stopBehavior(false);
@@ -125,6 +125,10 @@ bool AIComponent::startBehavior(AIBehavior* p_Behavior)
                                GameMessageHitEntry* p_Entry, SkillInstance* p_Skill, SkillMessageReactionData& p_Reaction) {
     return p_Behavior->onHitReaction(p_Victim, p_Attacker, p_Message, p_Entry, p_Skill, p_Reaction);
   };
+  // The description first: initialising from it starts with the data's reset, which would
+  // take back what init finds for the actor.
+  if (p_DataDesc != nullptr)
+    data->initFromDescription(*p_DataDesc);
   p_Behavior->init(this, data);
   p_Behavior->postInit(this, data);
   return true;
@@ -299,6 +303,31 @@ void ActorControllerComponent::moveAway(float p_Distance, float p_Speed, bool p_
   PathFinder::getInstance()->findNearestPointOnNavmesh(goal, goal);
   object->setWorldOrientation(turned);
   moveTo(goal, p_Speed, p_Run, p_Timeout);
+}
+
+void ActorControllerComponent::moveAwayFrom(GameObject* p_Object, float p_MinDistance, float p_MaxDistance, float p_Speed,
+                                            bool p_Run, bool p_FaceObject, float p_Factor, const glm::vec3& p_Offset,
+                                            bool p_Flag)
+{
+  GameObject* object = getGameObject();
+  if (object == nullptr || p_Object == nullptr)
+    return;
+  glm::vec3 away = object->getWorldPosition() - p_Object->getWorldPosition();
+  away.y = 0.0f;
+  const float length = glm::length(away);
+  // Standing on the object: away is the way the actor faces.
+  away = length > 1e-6f ? away / length : object->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  const float distance = 0.5f * (p_MinDistance + p_MaxDistance) * p_Factor;
+  glm::vec3 goal = p_Object->getWorldPosition() + away * distance + p_Offset;
+  goal.y = object->getWorldPosition().y + p_Offset.y;
+  PathFinder::getInstance()->findNearestPointOnNavmesh(goal, goal);
+  m_MoveAwayRequests.push_back(
+      MoveAwayRequest{p_Object, p_MinDistance, p_MaxDistance, p_Speed, p_Run, p_FaceObject, p_Factor, p_Offset, p_Flag, goal});
+  if (m_MoveAwayRequests.size() > 16u)
+    m_MoveAwayRequests.erase(m_MoveAwayRequests.begin());
+  moveTo(goal, p_Speed, p_Run, -1.0f);
+  if (p_FaceObject && m_MovementController)
+    m_MovementController->setTrackedObject(p_Object);
 }
 
 void ActorControllerComponent::setFollowTargetName(Foundation::Name32 p_Name)

@@ -407,14 +407,13 @@ void startAI(GameObject& p_Object, const rapidjson::Value& p_Entry, const Founda
       controller->setSkillSelectorName(nameFromDataText(name.GetString()));
     }
   }
-  if (!ai->startBehavior(behavior))
+  const Ptr<AIBehaviorDataDesc> desc = behavior->createAIBehaviorDataDesc();
+  if (!ai->startBehavior(behavior, desc.get()))
   {
     reportContent(__LINE__, "The behaviour of " + object + " in '" + p_Path + "' made no data for it; it does not run");
     return;
   }
   AIBehaviorData* data = ai->getAIBehaviorData();
-  if (Ptr<AIBehaviorDataDesc> desc = behavior->createAIBehaviorDataDesc())
-    data->initFromDescription(*desc);
   if (p_Entry.HasMember("data"))
     AIBehaviorLibrary::setProperties(*data, p_Entry["data"], "the AI data of " + object, p_Path);
 }
