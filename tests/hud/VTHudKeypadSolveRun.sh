@@ -7,8 +7,9 @@
 # at the pitch the lock-on asks of its controller, which is not the pitch it keeps without it.
 # Runs in a temporary copy of data/. Usage: VTHudKeypadSolveRun.sh <vantrel> <input script>
 set -u
+frames=190
 run() {
-  output=$("$1" --headless --gamemode UIDemo --frames 190 --size 320x180 --input-script "$2" --screenshot "$3" \
+  output=$("$1" --headless --gamemode UIDemo --frames "$frames" --size 320x180 --input-script "$2" --screenshot "$3" \
     --pick-report "$4" 2>&1)
   status=$?
   if [ "$status" -ne 0 ]; then
@@ -39,7 +40,7 @@ if cmp -s keypad_locked.png keypad_unlocked.png; then
 fi
 # camera <frame> <camera> pitch <on screen> desired <asked for>, from the last picture.
 camera_word() {
-  sed -n "s/^camera 240 [^ ]* pitch \([-0-9.]*\) desired \([-0-9.]*\)$/\\$2/p" "$1"
+  sed -n "s/^camera $frames [^ ]* pitch \([-0-9.]*\) desired \([-0-9.]*\)$/\\$2/p" "$1"
 }
 locked_pitch=$(camera_word locked_picks.txt 1)
 locked_desired=$(camera_word locked_picks.txt 2)
