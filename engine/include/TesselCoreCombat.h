@@ -1400,6 +1400,17 @@ public:
     }
     return nullptr;
   }
+  // Whether any instance plays that ends by itself. The stand-in's sequences all end after
+  // their length (none loops), so every playing instance counts.
+  bool isSomeActionSequencePlayingThatIsNotLooping() const
+  {
+    for (const TimedActionSequenceInstance& instance : m_Instances)
+    {
+      if (instance.isPlaying())
+        return true;
+    }
+    return false;
+  }
   // The first instance playing on that object, of any sequence; null when none plays there.
   TimedActionSequenceInstance* getFirstActionSequenceInstance(const GameObject* p_Object)
   {

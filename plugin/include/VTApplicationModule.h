@@ -577,6 +577,10 @@ public:
   // built from the special objects' descriptions at start-up, re-initialised at a new game.
   void createPlayerObjects();
   void createPlayerDrone();
+  // Teardown: the ghost and the module stop listening to the hero; the companion, the data
+  // objects, the hero's children, the hero, its inventory double and the drone are taken out
+  // of the scene and the module holds none of them any more.
+  void releasePlayerObjects();
   // The permanent spawn points of the boss skills and the online features, and the default
   // conversation speaker (VTApplicationModuleScene.cpp); each made once at start-up.
   // All of them in start-up order, each after its log line.
@@ -589,6 +593,8 @@ public:
   void createOnlineBannersSpawnPoint();
   void createOnlineMessagesSpawnPoint();
   void createDefaultSpeaker();
+  // Teardown: the seven spawn points and the speaker leave the scene and the module.
+  void releaseSceneObjects();
   Tessel::Core::GameObject* getLootSpawnPoint() const { return m_LootSpawnPoint.get(); }
   Tessel::Core::GameObject* getEnemySkillsSpawnPoint() const { return m_EnemySkillsSpawnPoint.get(); }
   Tessel::Core::GameObject* getHeroSkillsSpawnPoint() const { return m_HeroSkillsSpawnPoint.get(); }

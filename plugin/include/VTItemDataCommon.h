@@ -124,6 +124,10 @@ public:
         Tessel::Core::invokeMember(static_cast<const C*>(p_Object), &C::template getDescField<Field>);
     return Tessel::Foundation::NonRTTIAny(value, Tessel::Foundation::Name32("UInt32"));
   }
+  Tessel::Foundation::NonRTTIAny stringToAny(const Tessel::Foundation::String& p_Text) const override
+  {
+    return Tessel::Foundation::NonRTTIAny(this->textToBits(p_Text), Tessel::Foundation::Name32("UInt32"));
+  }
 };
 
 using PropertyArrayEntry = Tessel::Core::PropertyArrayEntry;

@@ -28,6 +28,7 @@
 #include "TesselCoreSettingsManager.h"
 #include "TesselCoreSheetGameState.h"
 #include "TesselCoreSoundSystem.h"
+#include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselCoreTalkComponent.h"
 #include "TesselCoreTaskManager.h"
 #include "TesselCoreTimer.h"
@@ -711,9 +712,11 @@ void VantrelAppModule::createGameInfoTextHandler(const char* p_Function)
 
 void VantrelAppModule::deinitModule()
 {
+  Tessel::Foundation::FileSystemWatcher::shutdown();
+  TutorialHints::shutdownTutorialHints();
   disconnectEngineEvents();
-  // The ghost stops listening to the player before the player may go.
-  m_PlayerGhost.disconnectPlayerEvents();
+  // The persistent objects leave the main level before they go.
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
   // The game-info texts go with the module that made their handler.
   if (auto* handler = dynamic_cast<DefaultGameInfoTextHandler*>(TaskManager::getTaskByName(Name32("DefaultGameInfoTextHandler"))))
   {
@@ -722,13 +725,16 @@ void VantrelAppModule::deinitModule()
       setGameInfoTextHandler(nullptr);
     TaskManager::destroyTask(Name32("DefaultGameInfoTextHandler"));
   }
-  // The persistent objects leave the main level before they go.
-  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
-  TutorialHints::shutdownTutorialHints();
   Keypad::shutdownKeypad();
   deleteHud();
+  // Cameras, spawn points and the speaker; then the hero and what belongs to it. Nothing the
+  // module made may keep a handler of the module or hang in the scene once the module goes.
   releaseGameCameras();
-  Tessel::Foundation::FileSystemWatcher::shutdown();
+  releaseSceneObjects();
+  releasePlayerObjects();
+  // The special objects' descriptions and the sound-event parameters were read for this module.
+  SpecialGameplayObjectsManager::clear();
+  m_SoundEventParameters.reset();
   static const char* const kItemTypeKeys[] = {"ItemDataWeapon",  "ItemDataShield",           "ItemDataArmorPiece",
                                               "ItemDataImplant", "ItemDataConstructionPlan", "ItemDataDroneModule"};
   for (const char* key : kItemTypeKeys)

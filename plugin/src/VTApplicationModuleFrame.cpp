@@ -3,6 +3,7 @@
 // despawn.
 
 #include "VTApplicationModule.h"
+#include "TesselCoreGenericDataComponent.h"
 
 #include "VTAppBannerDisplay.h"
 #include "VTApplicationAccess.h"
@@ -52,6 +53,7 @@ constexpr Name32 kNegativeSound(0x3D239D61u);
 constexpr Name32 kRepeatedMessage(0x3CC7AD15u);
 constexpr Name32 kNoText(0x35048678u);
 constexpr float kMinimumAutosaveHealth = 1e-6f;
+constexpr float kMinimumAutosaveMoveSpeedModifier = 0.65f;
 const Tessel::Math2::Color kInstantMessageDefaultColor{147.0f / 255.0f, 188.0f / 255.0f, 191.0f / 255.0f, 1.0f};
 
 Name32 topStateName()
@@ -96,6 +98,15 @@ UIMenu* findMenu()
 GameObject* hero()
 {
   return Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
+}
+
+// The hero's own "MoveSpeedModifier" (the value the key-driven state follows); 1 without one.
+float heroMoveSpeedModifier()
+{
+  const GameObject* player = hero();
+  const auto* data = player != nullptr ? player->findComponent<GenericDataComponent>() : nullptr;
+  const Name32 modifier("MoveSpeedModifier");
+  return data != nullptr && data->hasVariable(modifier) ? data->getFloatVariable(modifier) : 1.0f;
 }
 } // namespace
 
@@ -142,7 +153,7 @@ void VantrelAppModule::update(float p_Seconds)
   m_PendingFileChanges.update(p_Seconds, [](const String& p_BindingsName) {
     if (GameStateManager* manager = stateManager())
     {
-      if (GameState* active = manager->getTopGameState())
+      if (GameState* active = manager->getActiveGameState())
         active->onInputBindingsFileChanged(p_BindingsName);
     }
   });
@@ -164,7 +175,10 @@ void VantrelAppModule::update(float p_Seconds)
         return DelayedAutosave::Verdict::Postpone;
       const CharacterStatsComponent* stats = player != nullptr ? player->findComponent<CharacterStatsComponent>() : nullptr;
       const bool alive = stats == nullptr || stats->getHealth() > kMinimumAutosaveHealth;
-      if (isSaveAllowed() && topStateName() == Name32("NextMain") && alive)
+      // Not while a scene plays out nor while the hero is slowed down.
+      const bool sequencePlays = TimedActionSequenceManager::getInstance()->isSomeActionSequencePlayingThatIsNotLooping();
+      if (isSaveAllowed() && topStateName() == Name32("NextMain") && alive && !sequencePlays &&
+          heroMoveSpeedModifier() > kMinimumAutosaveMoveSpeedModifier)
         return DelayedAutosave::Verdict::Save;
       return DelayedAutosave::Verdict::Postpone;
     },

@@ -566,6 +566,44 @@ void VantrelAppModule::createPlayerDrone()
   m_PlayerDrone->setActive(false);
 }
 
+void VantrelAppModule::releasePlayerObjects()
+{
+  const auto release = [](Ptr<GameObject>& p_Object) {
+    if (p_Object && p_Object->getParent() != nullptr)
+      p_Object->getParent()->removeChild(p_Object.get(), true);
+    p_Object = Ptr<GameObject>();
+  };
+  if (m_Player)
+  {
+    m_PlayerGhost.disconnectPlayerEvents();
+    // The engine may hold the hero a little longer than the module: none of the module's
+    // handlers may stay on it.
+    GameObject* hero = m_Player.get();
+    hero->disconnect(kEventSetSpawnPosition, EventHandler::bind<&VantrelAppModule::onEventSetSpawnPositionObjectName>(this));
+    hero->disconnect(kEventMasterObjectSet, EventHandler::bind<&VantrelAppModule::onMasterObjectSet>(this));
+    hero->disconnect(kEventMasterObjectUnset, EventHandler::bind<&VantrelAppModule::onMasterObjectUnset>(this));
+    hero->disconnect(kEventLevelUp, EventHandler::bind<&VantrelAppModule::onHeroLevelUp>(this));
+    hero->disconnect(kEventPlayerWeapon, EventHandler::bind<&VantrelAppModule::onPlayerWeaponEvent>(this));
+    const EventHandler message = EventHandler::bind<&VantrelAppModule::onPlayerMessageEvent>(this);
+    hero->disconnect(kEventPlayerMessage, message);
+    for (Name32 event : kPlayerBannerEvents)
+      hero->disconnect(event, message);
+  }
+  release(m_HeroCompanion);
+  release(m_GameplayDataObject);
+  release(m_GlobalDataObject);
+  for (Ptr<GameObject>* owner : {&m_Player, &m_PlayerInventory})
+  {
+    if (!*owner)
+      continue;
+    while ((*owner)->getChildCount() > 0u)
+      (*owner)->removeChild((*owner)->getChildByIndex(0u), true);
+    release(*owner);
+  }
+  m_HeroChildNames.clear();
+  release(m_PlayerDrone);
+}
+
 // --- the hero's events ------------------------------------------------------------------------
 
 bool VantrelAppModule::onEventSetSpawnPositionObjectName(EventArgs& p_Args)

@@ -127,4 +127,16 @@ void VantrelAppModule::createDefaultSpeaker()
   data->initializeDataContainer(0u, 0u, 1u);
   data->addVariable(Name32("Language"), Tessel::Foundation::NonRTTIAny(language, Name32("String")));
 }
+
+void VantrelAppModule::releaseSceneObjects()
+{
+  for (Ptr<GameObject>* object :
+       {&m_LootSpawnPoint, &m_EnemySkillsSpawnPoint, &m_BossSkillsSpawnPoint, &m_HeroSkillsSpawnPoint,
+        &m_OnlineCorpseSpawnPoint, &m_OnlineBannersSpawnPoint, &m_OnlineMessagesSpawnPoint, &m_DefaultSpeaker})
+  {
+    if (*object && (*object)->getParent() != nullptr)
+      (*object)->getParent()->removeChild(object->get(), true);
+    *object = Ptr<GameObject>();
+  }
+}
 } // namespace Vantrel

@@ -5,6 +5,7 @@
 #include "TesselCoreEntityComponents.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreInfluenceNodeComponent.h"
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreItemEvents.h"
@@ -26,8 +27,12 @@
 #include "VTTestWorld.h"
 #include "VTTutorialHints.h"
 #include "VTUIMenu.h"
+#include "renderer/support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
 
 namespace
 {
@@ -290,6 +295,47 @@ TEST_F(ModuleFrame, DisabledMenuRequestsAnAutosaveUnlessRefused)
   EXPECT_EQ(module.getAutosave().getCountdown(), 0.0f);
   EXPECT_TRUE(module.getAutosave().getName().empty());
   m_World.application->setGameMode("");
+}
+
+// A due autosave waits while a sequence plays out and while the hero is slowed down, and is
+// tried again a second later; otherwise it is written.
+TEST_F(ModuleFrame, GameCoreLetterAnAutosaveWaitsForAPlayingSequenceAndASlowedHero)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  Tessel::Renderer::Testing::TemporaryDirectory directory{"vantrel-autosave"};
+  TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
+  const Name32 scene("test_autosave_scene");
+  sequences->addSequence(scene, Name32::Blank, {}, 10.0f);
+  Ptr<GameObject> player = m_World.makePlayer();
+  showOnly({"NextMain"});
+  setMainLevel(Name32("arena"));
+  const struct
+  {
+    const char* name;
+    bool scenePlays;
+    float moveSpeedModifier;
+    bool saved;
+  } cases[] = {{"nothing in the way", false, 1.0f, true},
+               {"a sequence plays", true, 1.0f, false},
+               {"the hero is slowed down", false, 0.6f, false},
+               {"the hero is a little slowed", false, 0.7f, true}};
+  int index = 0;
+  for (const auto& c : cases)
+  {
+    sequences->cancelAllSequences();
+    if (c.scenePlays)
+      ASSERT_NE(sequences->playActionSequence(scene, nullptr, 0u), nullptr);
+    player->findComponent<GenericDataComponent>()->setFloatVariable(Name32("MoveSpeedModifier"), c.moveSpeedModifier);
+    const std::string path = directory.path(("autosave" + std::to_string(index++) + ".sav").c_str());
+    ASSERT_TRUE(module.requestAutosave(path.c_str())) << c.name;
+    module.update(2.5f);
+    EXPECT_EQ(std::filesystem::exists(path), c.saved) << c.name;
+    if (c.saved)
+      EXPECT_LE(module.getAutosave().getCountdown(), 0.0f) << c.name;
+    else
+      EXPECT_FLOAT_EQ(module.getAutosave().getCountdown(), 1.0f) << c.name;
+  }
+  sequences->cancelAllSequences();
 }
 
 TEST_F(ModuleFrame, NotificationsByTextId)

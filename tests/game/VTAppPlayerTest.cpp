@@ -15,6 +15,7 @@
 
 #include <rapidjson/document.h>
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -149,6 +150,52 @@ TEST(VTAppPlayer, GameCoreLetterTheHerosPartsGetTheSmallBoundingSphereHint)
       check(child->getChildByIndex(j));
   }
   EXPECT_GT(models, 0u) << "the shipped hero has drawn parts";
+}
+
+// At teardown the module lets go of every object it made, and the hero, which the engine
+// holds a little longer than the module, keeps no handler of the module nor its parts.
+TEST(VTAppPlayer, GameCoreLetterTeardownLetsGoOfTheObjectsAndLeavesNoHandlerOnTheHero)
+{
+  TestWorld world;
+  Vantrel::VantrelAppModule& module = *world.module;
+  GameObject* hero = world.application->getPlayer(0u);
+  ASSERT_NE(hero, nullptr);
+  ASSERT_EQ(hero, module.getPlayer());
+  ASSERT_GT(hero->getConnectionCountForObject(&module), 0u);
+  ASSERT_GT(hero->getChildCount(), 0u);
+
+  const struct
+  {
+    const char* name;
+    std::function<GameObject*()> get;
+  } objects[] = {
+      {"hero", [&] { return module.getPlayer(); }},
+      {"hero companion", [&] { return module.getHeroCompanion(); }},
+      {"gameplay data", [&] { return module.m_GameplayDataObject.get(); }},
+      {"global data", [&] { return module.getGlobalDataObject(); }},
+      {"inventory double", [&] { return module.getPlayerInventoryObject(); }},
+      {"drone", [&] { return module.getPlayerDrone(); }},
+      {"loot spawn point", [&] { return module.getLootSpawnPoint(); }},
+      {"enemy skills spawn point", [&] { return module.getEnemySkillsSpawnPoint(); }},
+      {"hero skills spawn point", [&] { return module.getHeroSkillsSpawnPoint(); }},
+      {"boss skills spawn point", [&] { return module.getBossSkillsSpawnPoint(); }},
+      {"online corpse spawn point", [&] { return module.getOnlineCorpseSpawnPoint(); }},
+      {"online banners spawn point", [&] { return module.getOnlineBannersSpawnPoint(); }},
+      {"online messages spawn point", [&] { return module.getOnlineMessagesSpawnPoint(); }},
+      {"default speaker", [&] { return module.getDefaultSpeaker(); }},
+      {"game camera", [&] { return module.getGameCamera(); }},
+      {"third-person camera", [&] { return module.getThirdPersonCamera(); }},
+  };
+  for (const auto& object : objects)
+    ASSERT_NE(object.get(), nullptr) << object.name << " exists after start-up";
+
+  module.deinitModule();
+
+  for (const auto& object : objects)
+    EXPECT_EQ(object.get(), nullptr) << object.name;
+  EXPECT_EQ(hero->getConnectionCountForObject(&module), 0u);
+  EXPECT_EQ(hero->getChildCount(), 0u);
+  EXPECT_TRUE(module.getHeroChildNames().empty());
 }
 
 TEST(VTAppPlayer, ANewGameRunKeepsTheObjectsAndResetsInventoryAndStats)

@@ -166,7 +166,8 @@ TEST_F(SaveApply, CameraTriggersTimerRumbleAndClock)
     level->addObject(parent);
   }
 
-  Clock* clock = ClockManager::getInstance()->getClock(Vantrel::VantrelAppModule::kGameClockName);
+  // The world's clock (the one slow-downs and finishers change), left slowed before the load.
+  Clock* clock = ClockManager::getInstance()->getClock(Name32(0x36A2AA21u));
   ASSERT_NE(clock, nullptr);
   clock->setSpeedMultiplier(0.2f);
   Next::InputSystem* input = Tessel::Core::Globals::inputSystem;

@@ -75,6 +75,11 @@ TEST(ItemDataArmorPiece, EnumerationsAndMasksFromText)
   EXPECT_EQ(armor.getAny(Name32("MorphAddOnVisibilityFlags")).getTypeName(), Name32("UInt32"));
   ASSERT_TRUE(armor.setPropertyValue(Name32("MorphAddOnVisibilityFlags"), "AddOn1"));
   EXPECT_EQ(armor.getAny(Name32("MorphAddOnVisibilityFlags")).getValue<unsigned char>(), 2u);
+  // The 8-bit mask's text, turned into a type-erased value, is a "UInt32" value too.
+  const Tessel::Foundation::NonRTTIAny fromText =
+      armor.findProperty(Name32("MorphAddOnVisibilityFlags"))->stringToAny("AddOn1 | AddOn3");
+  EXPECT_EQ(fromText.getTypeName(), Name32("UInt32"));
+  EXPECT_EQ(fromText.getValue<unsigned char>(), 10u);
 }
 
 TEST(ItemDataArmorPiece, ModifiersAddReachedFloatBreakpoints)

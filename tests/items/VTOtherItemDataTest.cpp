@@ -85,6 +85,10 @@ TEST(ItemBitMasks, TextConversions)
     EXPECT_EQ(object.getAny(c.property).getTypeName(), Name32("UInt32")) << c.label;
     EXPECT_EQ(object.getPropertyValue(c.property), c.readBack) << c.label;
     EXPECT_EQ(object.findProperty(c.property)->isValidString(c.text), c.valid) << c.label;
+    // The text's type-erased value is the same mask under the same type name.
+    const Tessel::Foundation::NonRTTIAny fromText = object.findProperty(c.property)->stringToAny(c.text);
+    EXPECT_EQ(fromText.getValue<unsigned int>(), c.expected) << c.label;
+    EXPECT_EQ(fromText.getTypeName(), Name32("UInt32")) << c.label;
   }
 }
 
