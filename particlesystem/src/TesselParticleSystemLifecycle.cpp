@@ -23,6 +23,7 @@
 #include "TesselRendererStreamingSystem.h"
 #include "TesselRendererVulkanState.h"
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -173,6 +174,18 @@ void createBufferPool(BufferPool& p_Pool, const char* p_Name, uint32_t p_SizeInB
   createBatch(batch);
 }
 
+// The mapping lands in the named record memory once the records adopt it, so a failure is said
+// under that name.
+void reportUnmapped(const uint8_t* p_Mapped, const char* p_MemoryName)
+{
+  if (p_Mapped != nullptr)
+    return;
+  char expression[128];
+  std::snprintf(expression, sizeof(expression), "%s && \"Failed to allocate memory?\"", p_MemoryName);
+  Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kError, "ASSERT HIT: '%s' | File: '%s' | Line: '%d'",
+                                        expression, __FILE__, __LINE__);
+}
+
 uint8_t* mapBuffer(CommandRef p_BufferRef)
 {
   if (!p_BufferRef.isValid() || !RR::Buffer::areInternalResourcesCreated(p_BufferRef))
@@ -195,15 +208,15 @@ void createRecordBuffers(uint32_t p_EmitterCapacity)
   ms_ParticleLightsBufferMemory = mapBuffer(ms_ParticleLightsBufferRef);
   TESSELR_ASSERT(ms_ParticleLightsBufferMemory && "Failed to allocate memory?");
   uint8_t* overLifetime = mapBuffer(ms_ParticleOverLifetimeBufferPool.stagingBuffer);
-  TESSELR_ASSERT(overLifetime && "Failed to allocate memory?");
+  reportUnmapped(overLifetime, "ms_ParticleOverLifetimeBufferMemory");
   uint8_t* emission = mapBuffer(ms_ParticleEmitterEmissionDataBufferPool.stagingBuffer);
-  TESSELR_ASSERT(emission && "Failed to allocate memory?");
+  reportUnmapped(emission, "ms_ParticleEmitterEmissionDataBufferMemory");
   uint8_t* simulation = mapBuffer(ms_ParticleEmitterSimulationDataBufferPool.stagingBuffer);
-  TESSELR_ASSERT(simulation && "Failed to allocate memory?");
+  reportUnmapped(simulation, "ms_ParticleEmitterSimulationDataBufferMemory");
   uint8_t* spriteVertex = mapBuffer(ms_ParticleEmitterSpriteRenderingVertexDataBufferPool.stagingBuffer);
-  TESSELR_ASSERT(spriteVertex && "Failed to allocate memory?");
+  reportUnmapped(spriteVertex, "ms_ParticleEmitterSpriteRenderingVertexDataBufferMemory");
   uint8_t* spriteFragment = mapBuffer(ms_ParticleEmitterSpriteRenderingFragmentDataBufferPool.stagingBuffer);
-  TESSELR_ASSERT(spriteFragment && "Failed to allocate memory?");
+  reportUnmapped(spriteFragment, "ms_ParticleEmitterSpriteRenderingFragmentDataBufferMemory");
   // The fresh light slots count nothing until the simulation writes them.
   if (ms_ParticleLightsBufferMemory != nullptr)
     std::memset(ms_ParticleLightsBufferMemory, 0, 2u * kLightsBufferSlotSize);

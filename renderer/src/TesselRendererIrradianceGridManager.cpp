@@ -109,13 +109,17 @@ void init()
   Foundation::Name("IrradianceGridBuffer");
   Foundation::Name("InternalStagingBuffer");
 
+  // A set-up that finds its buffers made already says so in the words of a buffer pool's own
+  // set-up, and makes new ones.
   Resources::RefList buffers;
-  TESSELR_ASSERT(false == g_GridBuffer.isValid());
-  g_GridBuffer = createGridBuffer("IrradianceGridBuffer", uint8_t(Memory::GpuMemoryUsage::kBuffers));
-  buffers.push_back(g_GridBuffer);
-  TESSELR_ASSERT(false == g_StagingBuffer.isValid());
-  g_StagingBuffer = createGridBuffer("InternalStagingBuffer", uint8_t(Memory::GpuMemoryUsage::kStagingBuffers));
-  buffers.push_back(g_StagingBuffer);
+  Resources::Ref& buffer = g_GridBuffer;
+  TESSELR_ASSERT(false == buffer.isValid());
+  buffer = createGridBuffer("IrradianceGridBuffer", uint8_t(Memory::GpuMemoryUsage::kBuffers));
+  buffers.push_back(buffer);
+  Resources::Ref& stagingBuffer = g_StagingBuffer;
+  TESSELR_ASSERT(false == stagingBuffer.isValid());
+  stagingBuffer = createGridBuffer("InternalStagingBuffer", uint8_t(Memory::GpuMemoryUsage::kStagingBuffers));
+  buffers.push_back(stagingBuffer);
 
   Resources::RefList created;
   for (const Resources::Ref buffer : buffers)

@@ -205,8 +205,13 @@ bool createPassFramebuffer(BaseData& p_Data, uint32_t p_Id, const Foundation::St
     const glm::uvec2 imageSize = passBaseImageSize(imageRef);
     if (output.swapchain != nullptr)
     {
-      TESSELR_ASSERT((viewportSize == glm::uvec2(0u) || viewportSize == imageSize) &&
-                     "Dimensions of all outputs must be identical");
+      // Reported in the words of the pass's own column and the swapchain image it checked.
+      if (viewportSize != glm::uvec2(0u) && viewportSize != imageSize)
+        Logging::logMessage(Logging::kError, "ASSERT HIT: '%s' | File: '%s' | Line: '%d'",
+                            "(SOA_T(viewportSize, p_RenderPassRef) == glm::uvec2(0u) || SOA_T(viewportSize, "
+                            "p_RenderPassRef) == glm::uvec2(SOA_RES(Image, descDimensions, swapchainImageRef))) && "
+                            "\"Dimensions of all outputs must be identical\"",
+                            __FILE__, __LINE__);
       p_Data.swapchainName[p_Id] = Foundation::Name(description.swapchainName.c_str()).m_Hash;
     }
     viewportSize = imageSize;

@@ -186,11 +186,9 @@ bool createBatchResources(Ref p_PassRef, const char* p_PassName)
     {
       if (passUniformDataName(data, id, binding.slot) == 0u)
         continue;
-      const Ref uniformBuffer = passUniformBuffer(binding.slot);
-      TESSELR_ASSERT(uniformBuffer.isValid());
-      if (uniformBuffer.isValid())
-        DrawCommand::bindBuffer(drawCommand, Foundation::Name(binding.bindingName), uint8_t(binding.programType),
-                                uniformBuffer, binding.dynamicOffsetSlot, 2048u, 0u);
+      // A buffer the uniform manager lacks is the binding's own report.
+      DrawCommand::bindBuffer(drawCommand, Foundation::Name(binding.bindingName), uint8_t(binding.programType),
+                              passUniformBuffer(binding.slot), binding.dynamicOffsetSlot, 2048u, 0u);
     }
     drawCommands.push_back(drawCommand);
   }

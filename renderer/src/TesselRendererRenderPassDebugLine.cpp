@@ -169,11 +169,9 @@ bool createLineResources(Ref p_PassRef, bool p_DepthTest, const char* p_PassName
   {
     if (passUniformDataName(data, id, binding.slot) == 0u)
       continue;
-    const Ref uniformBuffer = passUniformBuffer(binding.slot);
-    TESSELR_ASSERT(uniformBuffer.isValid());
-    if (uniformBuffer.isValid())
-      DrawCommand::bindBuffer(drawCommand, Foundation::Name(binding.bindingName), uint8_t(binding.programType), uniformBuffer,
-                              binding.dynamicOffsetSlot, 2048u, 0u);
+    // A buffer the uniform manager lacks is the binding's own report.
+    DrawCommand::bindBuffer(drawCommand, Foundation::Name(binding.bindingName), uint8_t(binding.programType),
+                            passUniformBuffer(binding.slot), binding.dynamicOffsetSlot, 2048u, 0u);
   }
   RefList drawCommands(1u, drawCommand);
   DrawCommand::createInternalResources(drawCommands);

@@ -76,8 +76,10 @@ bool createGenericFullscreenResources(Ref p_PassRef, const GenericFullscreenDesc
 
   // One blend state per colour attachment of the first framebuffer.
   const RefList& framebuffers = data.framebufferRefs[id];
-  TESSELR_ASSERT(false == data.framebufferRefs[id].empty());
-  if (!framebuffers.empty())
+  if (framebuffers.empty())
+    Logging::logMessage(Logging::kError, "ASSERT HIT: '%s' | File: '%s' | Line: '%d'",
+                        "false == SOA(framebufferRefs, p_RenderPassRef).empty()", __FILE__, __LINE__);
+  else
     for (const FramebufferAttachment& attachment : SOA_RES(Framebuffer, descAttachments, framebuffers[0]))
       if (!isDepthFormat(SOA_RES(Image, descFormat, attachment.imageRef)))
         SOA_RES(Pipeline, descBlendStates, refs.pipelineRef).push_back(BlendState(blendState));

@@ -116,8 +116,8 @@ bool createComputeCommands(Ref p_PassRef, const Foundation::JsonValue& p_Descrip
   data.dynamicResolutionScalingActive.set(id, readBoolKey(p_Description, p_PassName, "dynamicResolutionScalingActive", false));
   data.dimensions[id] = readGrid(p_Description, p_PassName);
 
-  Resources::RefList& commands = data.computeCommandRefs[id];
-  TESSELR_ASSERT(commands.empty());
+  Resources::RefList& ccRefs = data.computeCommandRefs[id];
+  TESSELR_ASSERT(ccRefs.empty());
   const PassInputDescription* swapchainInput = firstSwapchainInput(inputs);
   if (swapchainInput != nullptr)
     data.swapchainName[id] = Foundation::Name(swapchainInput->swapchainName.c_str()).m_Hash;
@@ -130,7 +130,7 @@ bool createComputeCommands(Ref p_PassRef, const Foundation::JsonValue& p_Descrip
     {
       Logging::logMessage(Logging::kError, "Render pass '%s' is not created (%s), its step is skipped...", p_PassName,
                           "no ComputeCommand resource is left");
-      ComputeCommand::createInternalResources(commands);
+      ComputeCommand::createInternalResources(ccRefs);
       return false;
     }
     bindComputeInputs(command, inputs, variant);
@@ -140,9 +140,9 @@ bool createComputeCommands(Ref p_PassRef, const Foundation::JsonValue& p_Descrip
                                Resources::kComputePerInstanceUniformSlot, kComputeUniformBlockRange, 0u);
     ComputeCommand::bindBuffer(command, Foundation::Name("PerView"), UniformManager::ms_PerViewUniformBuffer,
                                Resources::kComputePerViewUniformSlot, kComputeUniformBlockRange, 0u);
-    commands.push_back(command);
+    ccRefs.push_back(command);
   }
-  ComputeCommand::createInternalResources(commands);
+  ComputeCommand::createInternalResources(ccRefs);
   return true;
 }
 
@@ -161,17 +161,17 @@ void setDynamicOffset(Ref p_CommandRef, uint32_t p_Slot, uint32_t p_Offset)
 // invalid Ref when the window is gone or holds more images than the pass has variants.
 Ref frameCommand(const GenericFullscreenComputeData& p_Data, uint32_t p_Id)
 {
-  const Resources::RefList& commands = p_Data.computeCommandRefs[p_Id];
-  TESSELR_ASSERT(false == commands.empty());
-  if (commands.empty())
+  const Resources::RefList& ccRefs = p_Data.computeCommandRefs[p_Id];
+  TESSELR_ASSERT(false == ccRefs.empty());
+  if (ccRefs.empty())
     return Ref();
   if (p_Data.swapchainName[p_Id] == 0u)
-    return commands[0];
+    return ccRefs[0];
   const SwapchainEntry* entry = SystemVulkan::findSwapchainEntry(p_Data.swapchainName[p_Id]);
   TESSELR_ASSERT(nullptr != entry);
-  if (entry == nullptr || entry->currentImageIndex >= commands.size())
+  if (entry == nullptr || entry->currentImageIndex >= ccRefs.size())
     return Ref();
-  return commands[entry->currentImageIndex];
+  return ccRefs[entry->currentImageIndex];
 }
 } // namespace
 

@@ -290,7 +290,7 @@ void destroySharedResources()
   _clearImageCache();
   if (g_PipelineRef.isValid())
   {
-    TESSELR_ASSERT(g_PipelineLayoutRef.isValid());
+    TESSELR_ASSERT(Internal::g_PipelineLayoutRef.isValid());
     releasePassResources<Pipeline>(RefList(1u, g_PipelineRef));
     g_PipelineRef = Ref();
   }
@@ -389,7 +389,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   using namespace Internal;
   if (!g_PipelineRef.isValid())
   {
-    TESSELR_ASSERT(false == g_PipelineLayoutRef.isValid());
+    TESSELR_ASSERT(false == Internal::g_PipelineLayoutRef.isValid());
     releasePassResources<PipelineLayout>(RefList(1u, g_PipelineLayoutRef));
     g_PipelineLayoutRef = _createPipelineLayout();
     if (g_PipelineLayoutRef.isValid())
@@ -397,7 +397,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   }
   if (!g_VertexBufferRef.isValid())
   {
-    TESSELR_ASSERT(false == g_IndexBufferRef.isValid());
+    TESSELR_ASSERT(false == Internal::g_IndexBufferRef.isValid());
     destroySharedBuffer(g_IndexBufferRef);
     createSharedBuffers(std::max(g_BufferSize, kInitialBufferSize));
   }

@@ -237,18 +237,17 @@ void createFullscreenPipeline(Ref p_PassRef, const char* p_FragmentProgram, RefT
   Pipeline::createInternalResources(pipelines);
 }
 
+// An invalid image or buffer is the binding's own report.
 void bindDrawImage(Ref p_Command, const char* p_Binding, Ref p_Image, uint8_t p_Sampler)
 {
-  TESSELR_ASSERT(p_Image.isValid());
-  if (p_Image.isValid() && DrawCommand::isAlive(p_Command))
+  if (DrawCommand::isAlive(p_Command))
     DrawCommand::bindImage(p_Command, Foundation::Name(p_Binding), uint8_t(Resources::GpuProgramType::kFragment), p_Image, p_Sampler,
                            0u, 0u, 0u);
 }
 
 void bindDrawBuffer(Ref p_Command, const char* p_Binding, Ref p_Buffer, uint8_t p_Slot, uint32_t p_Range)
 {
-  TESSELR_ASSERT(p_Buffer.isValid());
-  if (p_Buffer.isValid() && DrawCommand::isAlive(p_Command))
+  if (DrawCommand::isAlive(p_Command))
     DrawCommand::bindBuffer(p_Command, Foundation::Name(p_Binding), uint8_t(Resources::GpuProgramType::kFragment), p_Buffer, p_Slot,
                             p_Range, 0u);
 }

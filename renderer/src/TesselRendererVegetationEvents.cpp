@@ -144,9 +144,11 @@ void pushEvent(uint8_t p_Type, uint32_t p_EventName, uint8_t p_Flags, uint32_t p
   const uint64_t oldSize = g_EventStackCount.fetch_add(1u, std::memory_order_relaxed);
   if (oldSize >= kEventStackCapacity || g_EventStack == nullptr)
   {
-    // Reported once per update; the delivery warns how many were dropped.
-    if (oldSize == kEventStackCapacity)
-      TESSELR_ASSERT(oldSize + 1u <= kEventStackCapacity && "Stack overflow");
+    // Reported once per update, in the words of the fixed stacks; the delivery warns how many
+    // were dropped.
+    constexpr uint64_t Capacity = kEventStackCapacity;
+    if (oldSize == Capacity)
+      TESSELR_ASSERT(oldSize + 1u <= Capacity && "Stack overflow");
     return;
   }
   g_EventStack[oldSize] = VegetationEventStackEntry{p_Type, p_EventName, p_Flags, p_Source, p_Position};

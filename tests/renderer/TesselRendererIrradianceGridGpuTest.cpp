@@ -165,4 +165,21 @@ TEST_F(IrradianceGridGpuTest, UploadedBufferMatchesTheStagingBytesAndWaitsForThe
   const std::vector<uint8_t> later = readBackGrid();
   EXPECT_FALSE(later == device);
   EXPECT_TRUE(later == stagingBytes());
+
+  // A second set-up finds both buffers made: each is reported in its own words, and two more are
+  // made; the first two stay alive until given back here.
+  const Ref firstGrid = GridState::g_GridBuffer;
+  const Ref firstStaging = GridState::g_StagingBuffer;
+  m_Log.clear();
+  Grid::init();
+  EXPECT_EQ(m_Log.count("ASSERT HIT: 'false == buffer.isValid()'", Logging::kError), 1u);
+  EXPECT_EQ(m_Log.count("ASSERT HIT: 'false == stagingBuffer.isValid()'", Logging::kError), 1u);
+  EXPECT_TRUE(Buffer::isAlive(GridState::g_GridBuffer) && !(GridState::g_GridBuffer == firstGrid));
+  EXPECT_TRUE(Buffer::isAlive(GridState::g_StagingBuffer) && !(GridState::g_StagingBuffer == firstStaging));
+  EXPECT_TRUE(Buffer::isAlive(firstGrid) && Buffer::isAlive(firstStaging));
+  SystemVulkan::waitForAllFrames();
+  RefList first = {firstGrid, firstStaging};
+  Buffer::destroyInternalResources(first);
+  for (const Ref buffer : first)
+    Buffer::destroyResource(buffer);
 }

@@ -560,7 +560,7 @@ TEST_F(VegetationStrandTest, AFullEventStackDropsFurtherEventsWithAWarning)
   for (uint32_t i = 0u; i < Vegetation::kEventStackCapacity + 6u; ++i)
     Vegetation::pushEvent(Vegetation::VegetationEventType::kCut, i + 1u, 0u, Name("Mower").m_Hash, glm::vec3(float(i)));
   EXPECT_EQ(Vegetation::pendingEventCount(), Vegetation::kEventStackCapacity);
-  EXPECT_EQ(m_Log.count("Stack overflow"), 1u);
+  EXPECT_EQ(m_Log.count("ASSERT HIT: 'oldSize + 1u <= Capacity && \"Stack overflow\"'", Logging::kError), 1u);
   Vegetation::fireEvents();
   EXPECT_EQ(delivered.size(), size_t(Vegetation::kEventStackCapacity));
   EXPECT_EQ(delivered.back().eventName, Vegetation::kEventStackCapacity);
