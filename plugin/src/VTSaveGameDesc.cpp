@@ -69,6 +69,8 @@ const Name32 kSpeedModifierProperties[4] = {Name32("MoveSpeedModifier"), Name32(
 constexpr uint32_t kActorFlagBusy = 0x4000u;
 constexpr uint32_t kActorFlagLoaded = 0x4000000u;
 constexpr uint32_t kActorFlagSlowed = 0x20000u;
+// The clock that finishers and the time-scaling implants slow; a load must not inherit their pace.
+const Name32 kNonPlayerClock(0x36A2AA21u);
 
 GameObject* player()
 {
@@ -1080,7 +1082,7 @@ void VantrelSaveGameDesc::applyGameState(VantrelAppModule* p_Module, GameObject*
     next->setResumeDelay(2.0f);
   if (gear != nullptr)
     gear->setCurrentOffHandWeaponType(static_cast<uint8_t>(m_OffHandWeaponType));
-  if (Clock* clock = ClockManager::getInstance()->getClock(VantrelAppModule::kGameClockName))
+  if (Clock* clock = ClockManager::getInstance()->getClock(kNonPlayerClock))
     clock->setSpeedMultiplier(1.0f);
   restoreListSelection();
   auto* stats = componentOf<CharacterStatsComponent>(p_Player);

@@ -166,7 +166,9 @@ TEST_F(SaveApply, CameraTriggersTimerRumbleAndClock)
     level->addObject(parent);
   }
 
-  Clock* clock = ClockManager::getInstance()->getClock(Vantrel::VantrelAppModule::kGameClockName);
+  // The clock a finisher or a time-scaling implant slows (the non-player one) runs at its own
+  // pace again after the load.
+  Clock* clock = ClockManager::getInstance()->getClock(Name32(0x36A2AA21u));
   ASSERT_NE(clock, nullptr);
   clock->setSpeedMultiplier(0.2f);
   Next::InputSystem* input = Tessel::Core::Globals::inputSystem;
