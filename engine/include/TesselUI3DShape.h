@@ -831,9 +831,11 @@ private:
   void setRotationFromProperty(float p_Radians) { m_Rotation = p_Radians; }
   void setParticleEffectFromProperty(bool p_Enabled);
   bool getParticleEffectFromProperty() const;
-  // "ImageEnabled", "PanelEnabled", "TextEnabled" and "TextDataPresetName" (Name32) reach the
-  // shape's "Image", "Panel" and "Text" components; a shape lists them only while it has the
-  // component.
+  // "ImageEnabled", "PanelEnabled" and "TextEnabled" reach the shape's "Image", "Panel" and
+  // "Text" components; a shape lists them only while it has the component. "TextDataPresetName"
+  // (Name32) is a property of every shape: callers restyle a whole group of shapes by it (a save
+  // slot's details, its bare decorations among them), so a shape without a "Text" component
+  // keeps the preset itself instead of refusing it.
   void setImageEnabledFromProperty(bool p_Enabled);
   bool getImageEnabledFromProperty() const;
   void setPanelEnabledFromProperty(bool p_Enabled);
@@ -863,6 +865,8 @@ private:
   Shape* m_Parent = nullptr;
   Foundation::Name32 m_LogicalName;
   Foundation::Name32 m_ParentGameObjectName;
+  // The "TextDataPresetName" of a shape without a "Text" component.
+  Foundation::Name32 m_TextPresetWithoutText;
   bool m_Visible = true;
   bool m_Internal = false;
   uint8_t m_InputReceptionMode = 2u;

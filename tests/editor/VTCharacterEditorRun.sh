@@ -9,7 +9,8 @@
 # by the end the loading state is pushed after the editor's push, and the exit of "ui_demo" has
 # taken the game on into "city_center", whose content and tutorial sheet are read; there, once
 # the action-driven state is in front again after the loading screen, the level's beacon shows
-# its AR hint panel (the shape report of the last frame). The run fails no assertion.
+# its AR hint panel (the shape report of the last frame). The run fails no assertion and sets no
+# property a shape lacks.
 # Runs in a temporary copy of data/.
 # Usage: VTCharacterEditorRun.sh <vantrel> <editor input> <level input> <picture check>
 set -u
@@ -51,6 +52,9 @@ fi
 run_game 600 "$3" 320:before_editor.png level.png --screenshot-at 370:editor.png --shape-report level_shapes.txt
 expect "Pushing game state 'CharacterEditor'"
 expect_no_assertion
+# The menu's hover on the way restyles whole groups of shapes by property name (a save slot's
+# details, its bare decorations among them): every shape it names takes the property.
+expect_absent "no property 0x" "a shape the run restyled lacks the property it was set by"
 if [ "$(head -c 4 editor.png 2>/dev/null | od -An -c | tr -d ' \n')" != "211PNG" ]; then
   echo "no PNG screenshot was written to editor.png"
   exit 1

@@ -232,6 +232,11 @@ TEST_F(UIMenuEntryHighlight, EachKindOfEntryTakesItsLook)
   Shape* bar = addChild(row, Name32("bar"), Name32(0x47C5CD65u));
   Shape* title = addChild(row, Name32("title"), Name32(0xC95F7197u), {"Text"});
   Shape* date = addChild(row, "date", {"Text"});
+  // A decoration of the shipped rows: a bare panel, restyled with the row's details.
+  Shape* decoration = addChild(row, Name32("decoration1"), Name32(0xCFF9AEA1u), {"Panel"});
+  const auto presetProperty = [&] {
+    return Name32::fromText(decoration->getPropertyValue(Name32("TextDataPresetName")).c_str());
+  };
   Shape* arrow = addChild(slots, "arrow_l");
   Shape* arrowMark = addChild(arrow, "arrow_mark");
   // Option row.
@@ -289,12 +294,14 @@ TEST_F(UIMenuEntryHighlight, EachKindOfEntryTakesItsLook)
        [&] {
          EXPECT_EQ(presetOf(title), Name32("preset_game_menu_saveslot_title_active"));
          EXPECT_EQ(presetOf(date), Name32("preset_game_menu_saveslot_details_active"));
+         EXPECT_EQ(presetProperty(), Name32("preset_game_menu_saveslot_details_active"));
          EXPECT_TRUE(bar->isPropertyAnimated(Name32("AlphaValue")));
        }},
       {"slot row off", row, false, true,
        [&] {
          EXPECT_EQ(presetOf(title), Name32("preset_game_menu_saveslot_title"));
          EXPECT_EQ(presetOf(date), Name32("preset_game_menu_saveslot_details"));
+         EXPECT_EQ(presetProperty(), Name32("preset_game_menu_saveslot_details"));
          EXPECT_TRUE(row->isPropertyAnimated(Name32("Scale")));
        }},
       {"slot arrow on", arrow, true, true, [&] { EXPECT_TRUE(arrowMark->getVisible()); }},

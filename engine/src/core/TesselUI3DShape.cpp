@@ -359,10 +359,8 @@ void Shape::addPropertiesToList(Core::PropertyList& p_List) const
     p_List.push_back({&s_PanelEnabled, reinterpret_cast<uintptr_t>(this)});
   }
   if (getComponentByName<TextComponent>() != nullptr)
-  {
     p_List.push_back({&s_TextEnabled, reinterpret_cast<uintptr_t>(this)});
-    p_List.push_back({&s_TextPreset, reinterpret_cast<uintptr_t>(this)});
-  }
+  p_List.push_back({&s_TextPreset, reinterpret_cast<uintptr_t>(this)});
   for (Core::Property* property : {static_cast<Core::Property*>(&s_DerivedPosition),
                                    static_cast<Core::Property*>(&s_DerivedOrientation),
                                    static_cast<Core::Property*>(&s_DerivedScale), static_cast<Core::Property*>(&s_DepthMode)})
@@ -416,12 +414,14 @@ void Shape::setTextPresetFromProperty(Foundation::Name32 p_Preset)
 {
   if (TextComponent* text = getComponentByName<TextComponent>())
     text->setTextDataPresetName(p_Preset);
+  else
+    m_TextPresetWithoutText = p_Preset;
 }
 
 Foundation::Name32 Shape::getTextPresetFromProperty() const
 {
   const TextComponent* text = getComponentByName<TextComponent>();
-  return text != nullptr ? text->getTextPreset() : Foundation::Name32::Blank;
+  return text != nullptr ? text->getTextPreset() : m_TextPresetWithoutText;
 }
 
 void Shape::setParticleEffectFromProperty(bool p_Enabled)
