@@ -530,11 +530,11 @@ TEST_F(VulkanSystemGpuTest, ComputeAndGraphicsPipelinesFromSmallShaders)
   HostVisibleBuffer output = createReadBackBuffer(kValues * 4u);
   const Foundation::Vector<DescriptorResource> computeResources = {
       {0u, BindingType::kStorageBuffer, output.buffer, 0u, kValues * 4u, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED, 0u}};
-  const VkDescriptorSet computeSet = PipelineLayoutVulkan::allocateDescriptorSet(computeLayout, computeResources, 1u, 1u);
+  const VkDescriptorSet computeSet = PipelineLayoutVulkan::_allocateDescriptorSets(computeLayout, computeResources, 1u, 1u);
   ASSERT_NE(computeSet, VkDescriptorSet(VK_NULL_HANDLE));
   // Same key and version: the cached set; a new version replaces it.
-  EXPECT_EQ(PipelineLayoutVulkan::allocateDescriptorSet(computeLayout, computeResources, 1u, 1u), computeSet);
-  const VkDescriptorSet renewed = PipelineLayoutVulkan::allocateDescriptorSet(computeLayout, computeResources, 1u, 2u);
+  EXPECT_EQ(PipelineLayoutVulkan::_allocateDescriptorSets(computeLayout, computeResources, 1u, 1u), computeSet);
+  const VkDescriptorSet renewed = PipelineLayoutVulkan::_allocateDescriptorSets(computeLayout, computeResources, 1u, 2u);
   EXPECT_EQ(PipelineLayoutVulkan::getCachedDescriptorSetCount(computeLayout), 1u);
 
   SystemVulkan::waitForFrame();
@@ -674,7 +674,7 @@ TEST_F(VulkanSystemGpuTest, PassObjectsThroughTheResourceModelGoAwayFramesAfterR
   const float corners[9] = {-1.0f, -1.0f, 0.0f, 3.0f, -1.0f, 0.0f, -1.0f, 3.0f, 0.0f};
   memcpy(positions.memory.mappedData, corners, sizeof(corners));
   HostVisibleBuffer readBack = createReadBackBuffer(kSize * kSize * 4u);
-  const VkDescriptorSet set = PipelineLayoutVulkan::allocateDescriptorSet(
+  const VkDescriptorSet set = PipelineLayoutVulkan::_allocateDescriptorSets(
       pipelineLayout, {{0u, BindingType::kUniformBuffer, colour.buffer, 0u, 16u, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED, 0u}}, 7u, 1u);
   ASSERT_NE(set, VkDescriptorSet(VK_NULL_HANDLE));
   EXPECT_EQ(SOA_RES(PipelineLayout, vulkanDescriptorSetCache, pipelineLayout).size(), 1u);
