@@ -772,6 +772,15 @@ TEST_F(VulkanSystemGpuTest, BuiltInVertexLayoutsDescribeTheirInputs)
   EXPECT_EQ(VertexLayoutVulkan::getAttributes(layouts[4])[0].semantic, Foundation::Name("TEXCOORD").m_Hash);
   // Every format of the six is usable from vertex buffers on this device.
   EXPECT_EQ(m_Log.count("Vertex buffer format is not supported"), 0u);
+  // A format without any buffer feature is reported in the layout's own words, and still used.
+  const Ref compressed = VertexLayout::createResource(Foundation::Name("CompressedInput"));
+  VertexLayoutVulkan::appendBinding(compressed, {8u, 0u});
+  VertexLayoutVulkan::appendAttribute(compressed, Format::kBC1RgbUNorm, 0u, 0u, 0u, "POSITION");
+  VertexLayoutVulkan::createInternalResources({compressed});
+  EXPECT_EQ(m_Log.count("ASSERT HIT: 'false && \"Vertex buffer format is not supported on this platform\"'", Logging::kError), 1u);
+  ASSERT_EQ(VertexLayoutVulkan::getVkAttributeDescriptions(compressed).size(), 1u);
+  EXPECT_EQ(VertexLayoutVulkan::getVkAttributeDescriptions(compressed)[0].format, VK_FORMAT_BC1_RGB_UNORM_BLOCK);
+  VertexLayout::destroyResource(compressed);
 
   // Destroy empties the descriptions; creating again without a builder gives empty lists.
   VertexLayoutVulkan::destroyInternalResources({layouts[0]});
