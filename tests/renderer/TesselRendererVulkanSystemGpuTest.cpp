@@ -887,6 +887,9 @@ TEST_P(VulkanSwapchainGpuTest, CreateResizeAndRecreateAfterASurfaceChange)
   ASSERT_FALSE(entry->imageRefs.empty());
   EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, entry->imageRefs[0]), glm::uvec3(320u, 240u, 1u));
   EXPECT_EQ(getVkFormat(Format(SOA_RES(Resources::Image, descFormat, entry->imageRefs[0]))), entry->format);
+  // The back buffers are images whose internal resources exist, made without objects of their own.
+  for (const Resources::Ref image : entry->imageRefs)
+    EXPECT_TRUE(Resources::Image::areInternalResourcesCreated(image));
   renderFrames(6u);
   EXPECT_EQ(System::ms_VulkanSwapchainPresentResults[0], VK_SUCCESS);
 
@@ -912,6 +915,10 @@ TEST_P(VulkanSwapchainGpuTest, CreateResizeAndRecreateAfterASurfaceChange)
   entry = SystemVulkan::findSwapchainEntry(mainName);
   EXPECT_FALSE(Resources::Image::isAlive(firstImage));
   EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, entry->imageRefs[0]), glm::uvec3(400u, 300u, 1u));
+  EXPECT_TRUE(Resources::Image::areInternalResourcesCreated(entry->imageRefs[0]));
+  // Releasing the old back buffers went through their internal resources without a report.
+  EXPECT_EQ(m_Log.count("Internal resources not created"), 0u);
+  EXPECT_EQ(m_Log.count("false == areInternalResourcesCreated"), 0u);
   EXPECT_EQ(System::ms_VulkanSwapchains.size(), 1u);
   renderFrames(4u);
 
