@@ -126,11 +126,11 @@ void BM_DescriptorSetCacheLookup(benchmark::State& p_State)
   const Foundation::Vector<DescriptorResource> resources = {
       {0u, BindingType::kSampler, VK_NULL_HANDLE, 0u, 0u, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED, 0u}};
   for (uint32_t key = 0u; key < keys; ++key)
-    PipelineLayoutVulkan::allocateDescriptorSet(layout, resources, key, 1u);
+    PipelineLayoutVulkan::_allocateDescriptorSets(layout, resources, key, 1u);
   uint32_t key = 0u;
   for (auto _ : p_State)
   {
-    benchmark::DoNotOptimize(PipelineLayoutVulkan::allocateDescriptorSet(layout, resources, key, 1u));
+    benchmark::DoNotOptimize(PipelineLayoutVulkan::_allocateDescriptorSets(layout, resources, key, 1u));
     key = (key + 1u) % keys;
   }
 }

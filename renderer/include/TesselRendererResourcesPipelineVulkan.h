@@ -38,8 +38,8 @@ void destroyInternalResources(const RefList& p_Refs);
 VkDescriptorSetLayout getDescriptorSetLayout(Ref p_PipelineLayoutRef);
 // The set-0 descriptor set for the resources under the key: the cached one while the version
 // matches, else a newly written one. Null, with a report, when no set could be had.
-VkDescriptorSet allocateDescriptorSet(Ref p_PipelineLayoutRef, const Foundation::Vector<DescriptorResource>& p_Resources,
-                                      uint32_t p_Key, uint32_t p_Version);
+VkDescriptorSet _allocateDescriptorSets(Ref p_PipelineLayoutRef, const Foundation::Vector<DescriptorResource>& p_Resources,
+                                        uint32_t p_Key, uint32_t p_Version);
 uint32_t getCachedDescriptorSetCount(Ref p_PipelineLayoutRef);
 } // namespace PipelineLayoutVulkan
 

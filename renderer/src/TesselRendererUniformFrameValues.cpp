@@ -11,6 +11,7 @@
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererSkyModel.h"
+#include "TesselRendererSystemFrame.h"
 #include "TesselRendererUniformParameterLayout.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -227,12 +228,14 @@ void writeFrameParameters(const FrameUniformInputs& p_Inputs)
 {
   using namespace UniformLayout;
   const float previousTime = UniformManager::readParameter<glm::vec4>(offsetOf("FrameParameters0")).x;
-  glm::uvec4 frame(glm::floatBitsToUint(p_Inputs.scaledTime), glm::floatBitsToUint(previousTime), Statistics::ms_FrameCounter,
+  // The frame's own count, which the particle system's steps outside the frame advance too, so
+  // that the count and the frame slot beside it agree.
+  glm::uvec4 frame(glm::floatBitsToUint(p_Inputs.scaledTime), glm::floatBitsToUint(previousTime), System::ms_FrameCounter,
                    System::ms_CurrentBufferingIndex);
   writeUintVector(offsetOf("FrameParameters0"), frame);
   writeUintVector(offsetOf("FrameParameters1"), glm::uvec4(glm::floatBitsToUint(RenderPasses::TemporalAA::ms_MipBias),
                                                            Settings::isSssEnabled() ? 1u : 0u, 0u, 0u));
-  const glm::vec3& halton = UniformManager::ms_HaltonSamples[Statistics::ms_FrameCounter % UniformManager::kHaltonSampleCount];
+  const glm::vec3& halton = UniformManager::ms_HaltonSamples[System::ms_FrameCounter % UniformManager::kHaltonSampleCount];
   UniformManager::writeParameter(offsetOf("HaltonSamples"), glm::vec4(halton, 0.0f));
 }
 

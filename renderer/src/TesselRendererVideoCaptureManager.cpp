@@ -163,10 +163,10 @@ bool setupEncoder(VideoCaptureContext& p_Context, const VideoCaptureSettings& p_
     if (streaming)
       av_dict_set(&options, "tune", "zerolatency", 0);
   }
-  const int opened = avcodec_open2(codecContext, p_Context.codec, &options);
+  const int result = avcodec_open2(codecContext, p_Context.codec, &options);
   av_dict_free(&options);
-  TESSELR_ASSERT(opened >= 0);
-  if (opened < 0)
+  TESSELR_ASSERT(result >= 0);
+  if (result < 0)
     return failSetup(p_Context, "encoder could not be opened");
 
   p_Context.frame = av_frame_alloc();
@@ -243,9 +243,9 @@ bool encodeFrame(VideoCaptureContext& p_Context, const uint8_t* p_Bgra)
   const uint8_t* planes[1] = {p_Bgra};
   const int strides[1] = {int(kCaptureWidth * 4u)};
   sws_scale(p_Context.swsContext, planes, strides, 0, int(kCaptureHeight), p_Context.frame->data, p_Context.frame->linesize);
-  const int sent = avcodec_send_frame(p_Context.codecContext, p_Context.frame);
-  TESSELR_ASSERT(sent >= 0);
-  if (sent < 0)
+  const int result = avcodec_send_frame(p_Context.codecContext, p_Context.frame);
+  TESSELR_ASSERT(result >= 0);
+  if (result < 0)
     return false;
   writePackets(p_Context);
   return true;

@@ -5,6 +5,7 @@
 #include "TesselRendererResourcesDrawCommand.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererResourcesManager.h"
+#include "TesselRendererResourcesPipelineVulkan.h"
 #include "support/TesselRendererLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -271,4 +272,16 @@ TEST_F(CommandBindingTest, ReleasingTheComputeCachesQueuesValidEntriesOnce)
   EXPECT_EQ(ResourceManager::ms_PendingDestroys[ResourceType::kPipelineLayout], RefList(1u, layout));
   ResourceManager::ms_PendingDestroys[ResourceType::kPipeline].clear();
   ResourceManager::ms_PendingDestroys[ResourceType::kPipelineLayout].clear();
+}
+
+// A command whose pipeline layout has no set-0 layout gets no descriptor set, with one report.
+TEST_F(CommandBindingTest, RendererBaseLetterADescriptorSetOfALayoutWithoutItsSetLayoutIsReported)
+{
+  const Ref layout = PipelineLayout::createResource(Name("CommandTestLayout"));
+  SOA_RES(PipelineLayout, descResourceBindings, layout) = m_Bindings;
+  m_Log.clear();
+  const Foundation::Vector<DescriptorResource> resources;
+  EXPECT_EQ(PipelineLayoutVulkan::_allocateDescriptorSets(layout, resources, 1u, 1u), VkDescriptorSet(VK_NULL_HANDLE));
+  EXPECT_EQ(m_Log.count("ASSERT HIT: 'descSetLayout'", Logging::kError), 1u);
+  EXPECT_EQ(PipelineLayoutVulkan::getCachedDescriptorSetCount(layout), 0u) << "nothing is cached for the key";
 }

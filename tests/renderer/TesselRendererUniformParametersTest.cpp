@@ -8,6 +8,7 @@
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererSkyModel.h"
+#include "TesselRendererSystemFrame.h"
 #include "TesselRendererUniformManager.h"
 #include "renderer/fixtures/render8/TesselRendererShaderWorkspace.h"
 #include "support/TesselRendererLogCapture.h"
@@ -419,8 +420,11 @@ protected:
     memset(UniformManager::ms_UniformParameterData, 0, sizeof(UniformManager::ms_UniformParameterData));
     g_FrameParameters = FrameParameters();
     g_FrameUniformInputs = FrameUniformInputs();
-    m_SavedFrameCounter = Statistics::ms_FrameCounter;
-    Statistics::ms_FrameCounter = 0u;
+    m_SavedFrameCounter = System::ms_FrameCounter;
+    m_SavedBufferingIndex = System::ms_CurrentBufferingIndex;
+    m_SavedScaledTime = System::ms_ScaledTime;
+    System::ms_FrameCounter = 0u;
+    System::ms_CurrentBufferingIndex = 0u;
     UniformManager::ms_HistoryResetPending = false;
     UniformManager::ms_ParticleHistoryResetPending = false;
     UniformManager::ms_ParticleSystemEnabled = false;
@@ -430,7 +434,9 @@ protected:
   }
   void TearDown() override
   {
-    Statistics::ms_FrameCounter = m_SavedFrameCounter;
+    System::ms_FrameCounter = m_SavedFrameCounter;
+    System::ms_CurrentBufferingIndex = m_SavedBufferingIndex;
+    System::ms_ScaledTime = m_SavedScaledTime;
     UniformManager::ms_ParticleSystemEnabled = false;
     Settings::ms_QualitySettings = m_SavedQualitySettings;
     RenderPasses::TemporalAA::ms_MipBias = m_SavedMipBias;
@@ -438,11 +444,11 @@ protected:
     UniformParametersTest::TearDown();
   }
 
-  // One frame: the update, then the frame end's counter.
+  // One frame: the update, then the frame end's counter and slot.
   void frame()
   {
     UniformManager::updateCachedPerFrameUniformBufferData();
-    ++Statistics::ms_FrameCounter;
+    System::advanceFrameState(0.0f);
   }
 
   template <typename T>
@@ -454,6 +460,8 @@ protected:
   }
 
   uint32_t m_SavedFrameCounter = 0u;
+  uint32_t m_SavedBufferingIndex = 0u;
+  float m_SavedScaledTime = 0.0f;
   Settings::QualitySettings m_SavedQualitySettings;
   float m_SavedMipBias = 0.0f;
 };
@@ -602,9 +610,36 @@ TEST_F(UniformFrameValuesTest, ValuesThatFollowTheLastFrame)
   // The Halton sample repeats every 1024 frames.
   const glm::vec4 halton = read<glm::vec4>("HaltonSamples");
   EXPECT_EQ(halton, glm::vec4(UniformManager::ms_HaltonSamples[1], 0.0f));
-  Statistics::ms_FrameCounter = 1024u + 1u;
+  for (uint32_t i = 2u; i < 1024u + 1u; ++i)
+    System::advanceFrameState(0.0f);
   frame();
   EXPECT_EQ(read<glm::vec4>("HaltonSamples"), halton);
+}
+
+// The particle system's steps outside the frame advance the frame's count and slot as a frame
+// end does, without a statistics update: the values follow the frame's count.
+TEST_F(UniformFrameValuesTest, RendererBaseLetterTheFrameCountAndSlotAreTheFramesOwn)
+{
+  struct Step
+  {
+    uint32_t stepsOutsideTheFrame;
+    uint32_t count;
+    uint32_t slot;
+  };
+  const Step steps[] = {{0u, 0u, 0u}, {0u, 1u, 1u}, {3u, 5u, 1u}, {2u, 8u, 0u}};
+  for (const Step& step : steps)
+  {
+    SCOPED_TRACE(step.count);
+    for (uint32_t i = 0u; i < step.stepsOutsideTheFrame; ++i)
+      System::advanceFrameState(0.0f);
+    Statistics::update();
+    UniformManager::updateCachedPerFrameUniformBufferData();
+    const glm::uvec4 frameParameters = read<glm::uvec4>("FrameParameters0");
+    EXPECT_EQ(frameParameters.z, step.count);
+    EXPECT_EQ(frameParameters.w, step.slot);
+    EXPECT_EQ(read<glm::vec4>("HaltonSamples"), glm::vec4(UniformManager::ms_HaltonSamples[step.count], 0.0f));
+    System::advanceFrameState(0.0f);
+  }
 }
 
 TEST_F(UniformFrameValuesTest, ConfigurationReloadResetsTemporalHistoryOnce)

@@ -118,6 +118,23 @@ TEST(VideoCaptureTest, FailedSetUpFreesEverythingAndWritesNothing)
   EXPECT_GE(log.count("Failed to set up video capturing"), 3u);
 }
 
+// An encoder that refuses its options is reported as the failed open's result, and nothing is set up.
+TEST(VideoCaptureTest, RendererBaseLetterAnEncoderThatDoesNotOpenIsReportedByItsResult)
+{
+  Testing::TemporaryDirectory directory("render13-video-open");
+  Testing::LogCapture log;
+  VideoCaptureSettings settings;
+  settings.codec = "libx264";
+  settings.preset = "no_such_preset";
+  settings.target = "file.mp4";
+  VideoCaptureContext context;
+  const std::string output = directory.path("d.mp4");
+  EXPECT_FALSE(Internal::setupEncoder(context, settings, output.c_str()));
+  EXPECT_EQ(log.count("ASSERT HIT: 'result >= 0'", Logging::kError), 1u);
+  EXPECT_EQ(context.codecContext, nullptr);
+  EXPECT_FALSE(std::filesystem::exists(output));
+}
+
 TEST(VideoCaptureTest, StreamTargetsAreRecognisedAnywhereInTheName)
 {
   EXPECT_TRUE(Internal::isStreamTarget(kDefaultStreamTarget));

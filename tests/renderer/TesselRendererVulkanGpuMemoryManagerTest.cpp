@@ -307,6 +307,31 @@ TEST_F(GpuMemoryManagerTest, HeapCapFallsBackToOtherTypesThenFails)
   EXPECT_EQ(m_Log.count("Failed to allocate GPU memory", Logging::kError), 1u);
 }
 
+// A request that no memory type can serve is reported as the failed result, once per request.
+TEST_F(GpuMemoryManagerTest, RendererBaseLetterARefusedRequestIsReportedAsTheFailedResult)
+{
+  const struct
+  {
+    const char* label;
+    GpuMemoryUsage usage;
+    uint32_t size;
+    uint32_t memoryTypeBits;
+  } cases[] = {
+      {"no type allowed", GpuMemoryUsage::kBuffers, 4096u, 0u},
+      {"host memory on a device-only type", GpuMemoryUsage::kStagingBuffers, 4096u, 0x1u},
+      {"larger than every heap's cap", GpuMemoryUsage::kImages, uint32_t(60u * kMiB), 0x1u | 0x2u},
+  };
+  for (const auto& c : cases)
+  {
+    m_Log.clear();
+    const GpuMemoryAllocation refused =
+        GpuMemoryManagerVulkan::allocate(c.usage, GpuMemoryLifetime::kStatic, c.size, 256u, c.memoryTypeBits);
+    EXPECT_EQ(refused.allocation, nullptr) << c.label;
+    EXPECT_EQ(m_Log.count("ASSERT HIT: 'result && \"Failed to allocate GPU memory\"'", Logging::kError), 1u) << c.label;
+  }
+  EXPECT_EQ(GpuMemoryManagerVulkan::getAllocationCount(GpuMemoryLifetime::kStatic), 0u);
+}
+
 TEST_F(GpuMemoryManagerTest, FailedDeviceAllocationIsRetriedElsewhere)
 {
   FakeDevice::failures() = 4u;

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace Tessel::Renderer;
 
@@ -163,6 +164,44 @@ TEST(VulkanDeviceChoiceTest, QueueFamiliesSplitGraphicsAndTransfer)
     SystemVulkan::chooseQueueFamilies(families, c.count, &graphics, &transfer);
     EXPECT_EQ(graphics, c.graphics) << c.label;
     EXPECT_EQ(transfer, c.transfer) << c.label;
+  }
+}
+
+// The start-up log names each chosen family as the walk over the families meets it.
+TEST(VulkanDeviceChoiceTest, RendererBaseLetterTheQueueFamilyLinesFollowTheFamiliesOrder)
+{
+  constexpr VkQueueFlags kAll = VK_QUEUE_GRAPHICS_BIT | VK_QUEUE_COMPUTE_BIT | VK_QUEUE_TRANSFER_BIT;
+  const struct
+  {
+    const char* label;
+    VkQueueFlags flags[2];
+    uint32_t count;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"one family for all", {kAll, 0u}, 1u, {"Using queue #0 for graphics and compute..."}},
+      {"transfer only first", {VK_QUEUE_TRANSFER_BIT, kAll}, 2u,
+       {"Using queue #0 for transfers..", "Using queue #1 for graphics and compute..."}},
+      {"two full families", {kAll, kAll}, 2u,
+       {"Using queue #0 for graphics and compute...", "Using queue #1 for transfers.."}},
+      {"no graphics", {VK_QUEUE_COMPUTE_BIT, VK_QUEUE_TRANSFER_BIT}, 2u, {"Using queue #1 for transfers.."}},
+  };
+  for (const auto& c : cases)
+  {
+    Testing::LogCapture log;
+    VkQueueFamilyProperties families[2] = {};
+    families[0].queueFlags = c.flags[0];
+    families[1].queueFlags = c.flags[1];
+    uint32_t graphics = 0u;
+    uint32_t transfer = 0u;
+    SystemVulkan::chooseQueueFamilies(families, c.count, &graphics, &transfer);
+    std::vector<std::string> seen;
+    for (const Testing::LogCapture::Line& line : log.lines())
+      if (line.text.find("Using queue #") != std::string::npos)
+      {
+        EXPECT_EQ(line.level, Logging::kInfo) << c.label;
+        seen.push_back(line.text.substr(line.text.find("Using queue #")));
+      }
+    EXPECT_EQ(seen, c.lines) << c.label;
   }
 }
 

@@ -530,11 +530,11 @@ TEST_F(VulkanSystemGpuTest, ComputeAndGraphicsPipelinesFromSmallShaders)
   HostVisibleBuffer output = createReadBackBuffer(kValues * 4u);
   const Foundation::Vector<DescriptorResource> computeResources = {
       {0u, BindingType::kStorageBuffer, output.buffer, 0u, kValues * 4u, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED, 0u}};
-  const VkDescriptorSet computeSet = PipelineLayoutVulkan::allocateDescriptorSet(computeLayout, computeResources, 1u, 1u);
+  const VkDescriptorSet computeSet = PipelineLayoutVulkan::_allocateDescriptorSets(computeLayout, computeResources, 1u, 1u);
   ASSERT_NE(computeSet, VkDescriptorSet(VK_NULL_HANDLE));
   // Same key and version: the cached set; a new version replaces it.
-  EXPECT_EQ(PipelineLayoutVulkan::allocateDescriptorSet(computeLayout, computeResources, 1u, 1u), computeSet);
-  const VkDescriptorSet renewed = PipelineLayoutVulkan::allocateDescriptorSet(computeLayout, computeResources, 1u, 2u);
+  EXPECT_EQ(PipelineLayoutVulkan::_allocateDescriptorSets(computeLayout, computeResources, 1u, 1u), computeSet);
+  const VkDescriptorSet renewed = PipelineLayoutVulkan::_allocateDescriptorSets(computeLayout, computeResources, 1u, 2u);
   EXPECT_EQ(PipelineLayoutVulkan::getCachedDescriptorSetCount(computeLayout), 1u);
 
   SystemVulkan::waitForFrame();
@@ -674,7 +674,7 @@ TEST_F(VulkanSystemGpuTest, PassObjectsThroughTheResourceModelGoAwayFramesAfterR
   const float corners[9] = {-1.0f, -1.0f, 0.0f, 3.0f, -1.0f, 0.0f, -1.0f, 3.0f, 0.0f};
   memcpy(positions.memory.mappedData, corners, sizeof(corners));
   HostVisibleBuffer readBack = createReadBackBuffer(kSize * kSize * 4u);
-  const VkDescriptorSet set = PipelineLayoutVulkan::allocateDescriptorSet(
+  const VkDescriptorSet set = PipelineLayoutVulkan::_allocateDescriptorSets(
       pipelineLayout, {{0u, BindingType::kUniformBuffer, colour.buffer, 0u, 16u, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED, 0u}}, 7u, 1u);
   ASSERT_NE(set, VkDescriptorSet(VK_NULL_HANDLE));
   EXPECT_EQ(SOA_RES(PipelineLayout, vulkanDescriptorSetCache, pipelineLayout).size(), 1u);
@@ -772,6 +772,15 @@ TEST_F(VulkanSystemGpuTest, BuiltInVertexLayoutsDescribeTheirInputs)
   EXPECT_EQ(VertexLayoutVulkan::getAttributes(layouts[4])[0].semantic, Foundation::Name("TEXCOORD").m_Hash);
   // Every format of the six is usable from vertex buffers on this device.
   EXPECT_EQ(m_Log.count("Vertex buffer format is not supported"), 0u);
+  // A format without any buffer feature is reported in the layout's own words, and still used.
+  const Ref compressed = VertexLayout::createResource(Foundation::Name("CompressedInput"));
+  VertexLayoutVulkan::appendBinding(compressed, {8u, 0u});
+  VertexLayoutVulkan::appendAttribute(compressed, Format::kBC1RgbUNorm, 0u, 0u, 0u, "POSITION");
+  VertexLayoutVulkan::createInternalResources({compressed});
+  EXPECT_EQ(m_Log.count("ASSERT HIT: 'false && \"Vertex buffer format is not supported on this platform\"'", Logging::kError), 1u);
+  ASSERT_EQ(VertexLayoutVulkan::getVkAttributeDescriptions(compressed).size(), 1u);
+  EXPECT_EQ(VertexLayoutVulkan::getVkAttributeDescriptions(compressed)[0].format, VK_FORMAT_BC1_RGB_UNORM_BLOCK);
+  VertexLayout::destroyResource(compressed);
 
   // Destroy empties the descriptions; creating again without a builder gives empty lists.
   VertexLayoutVulkan::destroyInternalResources({layouts[0]});
@@ -878,6 +887,9 @@ TEST_P(VulkanSwapchainGpuTest, CreateResizeAndRecreateAfterASurfaceChange)
   ASSERT_FALSE(entry->imageRefs.empty());
   EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, entry->imageRefs[0]), glm::uvec3(320u, 240u, 1u));
   EXPECT_EQ(getVkFormat(Format(SOA_RES(Resources::Image, descFormat, entry->imageRefs[0]))), entry->format);
+  // The back buffers are images whose internal resources exist, made without objects of their own.
+  for (const Resources::Ref image : entry->imageRefs)
+    EXPECT_TRUE(Resources::Image::areInternalResourcesCreated(image));
   renderFrames(6u);
   EXPECT_EQ(System::ms_VulkanSwapchainPresentResults[0], VK_SUCCESS);
 
@@ -903,6 +915,10 @@ TEST_P(VulkanSwapchainGpuTest, CreateResizeAndRecreateAfterASurfaceChange)
   entry = SystemVulkan::findSwapchainEntry(mainName);
   EXPECT_FALSE(Resources::Image::isAlive(firstImage));
   EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, entry->imageRefs[0]), glm::uvec3(400u, 300u, 1u));
+  EXPECT_TRUE(Resources::Image::areInternalResourcesCreated(entry->imageRefs[0]));
+  // Releasing the old back buffers went through their internal resources without a report.
+  EXPECT_EQ(m_Log.count("Internal resources not created"), 0u);
+  EXPECT_EQ(m_Log.count("false == areInternalResourcesCreated"), 0u);
   EXPECT_EQ(System::ms_VulkanSwapchains.size(), 1u);
   renderFrames(4u);
 

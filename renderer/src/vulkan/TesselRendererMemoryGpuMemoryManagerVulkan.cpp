@@ -419,11 +419,11 @@ void GpuMemoryManagerVulkan::_release(GpuAllocationHandle p_Allocation)
 GpuMemoryAllocation GpuMemoryManagerVulkan::allocate(GpuMemoryUsage p_Usage, GpuMemoryLifetime p_Lifetime,
                                                      uint32_t p_Size, uint32_t p_Alignment, uint32_t p_MemoryTypeBits)
 {
-  GpuMemoryAllocation result;
+  GpuMemoryAllocation allocation;
   TESSELR_ASSERT(ms_Initialized && "GPU memory manager not initialized");
   TESSELR_ASSERT(p_Lifetime < GpuMemoryLifetime::kCount && "Unknown GPU memory lifetime");
   if (!ms_Initialized || p_Lifetime >= GpuMemoryLifetime::kCount || p_Size == 0u)
-    return result;
+    return allocation;
   std::lock_guard<std::mutex> lock(ms_BlockMutex);
   const uint8_t kind = memoryKind(p_Usage);
   const bool mapped = kind == 2u || kind == 3u;
@@ -444,19 +444,20 @@ GpuMemoryAllocation GpuMemoryManagerVulkan::allocate(GpuMemoryUsage p_Usage, Gpu
     if (handle != nullptr)
       break;
   }
-  TESSELR_ASSERT(handle != nullptr && "Failed to allocate GPU memory");
-  if (handle == nullptr)
-    return result;
-  result.usage = p_Usage;
-  result.lifetime = p_Lifetime;
-  result.memoryTypeBits = p_MemoryTypeBits;
-  result.offset = handle->offset;
-  result.memory = handle->memory;
-  result.size = p_Size;
-  result.mappedData = handle->mappedData;
-  result.allocation = handle;
+  const bool result = handle != nullptr;
+  TESSELR_ASSERT(result && "Failed to allocate GPU memory");
+  if (!result)
+    return allocation;
+  allocation.usage = p_Usage;
+  allocation.lifetime = p_Lifetime;
+  allocation.memoryTypeBits = p_MemoryTypeBits;
+  allocation.offset = handle->offset;
+  allocation.memory = handle->memory;
+  allocation.size = p_Size;
+  allocation.mappedData = handle->mappedData;
+  allocation.allocation = handle;
   ms_AllocationsByLifetime[size_t(p_Lifetime)].push_back(handle);
-  return result;
+  return allocation;
 }
 
 void GpuMemoryManagerVulkan::free(const GpuMemoryAllocation& p_Allocation)

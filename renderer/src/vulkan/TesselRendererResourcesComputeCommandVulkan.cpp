@@ -103,7 +103,7 @@ VkDescriptorSet allocateCommandDescriptorSet(Ref p_PipelineRef, const Foundation
   resources.reserve(p_BoundResources.size());
   for (const BoundResource& entry : p_BoundResources)
     resources.push_back(descriptorResourceOfBound(entry));
-  return PipelineLayoutVulkan::allocateDescriptorSet(layoutRef, resources, p_BoundResourcesHash, p_BoundImagesHash);
+  return PipelineLayoutVulkan::_allocateDescriptorSets(layoutRef, resources, p_BoundResourcesHash, p_BoundImagesHash);
 }
 } // namespace Internal
 

@@ -279,12 +279,13 @@ uint32_t getCachedDescriptorSetCount(Ref p_PipelineLayoutRef)
   return uint32_t(SOA_RES(PipelineLayout, vulkanDescriptorSetCache, p_PipelineLayoutRef).size());
 }
 
-VkDescriptorSet allocateDescriptorSet(Ref p_PipelineLayoutRef, const Foundation::Vector<DescriptorResource>& p_Resources,
-                                      uint32_t p_Key, uint32_t p_Version)
+VkDescriptorSet _allocateDescriptorSets(Ref p_PipelineLayoutRef, const Foundation::Vector<DescriptorResource>& p_Resources,
+                                        uint32_t p_Key, uint32_t p_Version)
 {
-  const VkDescriptorSetLayout setLayout = getDescriptorSetLayout(p_PipelineLayoutRef);
-  TESSELR_ASSERT(setLayout != VK_NULL_HANDLE && "Pipeline layout has no descriptor set layout");
-  if (setLayout == VK_NULL_HANDLE)
+  const VkDescriptorSetLayout descSetLayout = getDescriptorSetLayout(p_PipelineLayoutRef);
+  TESSELR_ASSERT(descSetLayout);
+  // A set of no layout cannot be allocated, and no writes go to it.
+  if (descSetLayout == VK_NULL_HANDLE)
     return VK_NULL_HANDLE;
   DescriptorSetCache& cache = SOA_RES(PipelineLayout, vulkanDescriptorSetCache, p_PipelineLayoutRef);
   const auto cached = cache.find(p_Key);
@@ -299,7 +300,7 @@ VkDescriptorSet allocateDescriptorSet(Ref p_PipelineLayoutRef, const Foundation:
   allocateInfo.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO;
   allocateInfo.descriptorPool = System::ms_VulkanDescriptorPool;
   allocateInfo.descriptorSetCount = 1u;
-  allocateInfo.pSetLayouts = &setLayout;
+  allocateInfo.pSetLayouts = &descSetLayout;
   VkDescriptorSet set = VK_NULL_HANDLE;
   // No writes go to a set that was not allocated.
   if (!TESSELR_VK_CHECK(vkAllocateDescriptorSets(System::ms_VulkanDevice, &allocateInfo, &set)))

@@ -147,7 +147,9 @@ void createInternalResources(const RefList& p_Refs)
       const VkFormat format = getVkFormat(attribute.format);
       VkFormatProperties properties = {};
       vkGetPhysicalDeviceFormatProperties(System::ms_VulkanPhysicalDevice, format, &properties);
-      TESSELR_ASSERT(properties.bufferFeatures != 0u && "Vertex buffer format is not supported on this platform");
+      // Any buffer feature at all counts; the attribute is used either way.
+      if (properties.bufferFeatures == 0u)
+        TESSELR_ASSERT(false && "Vertex buffer format is not supported on this platform");
       vulkanAttributes[i] = {attribute.location, attribute.binding, format, attribute.offset};
     }
     VkPipelineVertexInputStateCreateInfo& inputState = SOA_RES(VertexLayout, vulkanVertexInputStateCreateInfo, ref);

@@ -231,11 +231,6 @@ bool pickQueueFamilies()
   vkGetPhysicalDeviceQueueFamilyProperties(System::ms_VulkanPhysicalDevice, &queueCount, families.data());
   chooseQueueFamilies(families.data(), queueCount, &System::ms_VulkanGraphicsAndComputeQueueFamilyIndex,
                       &System::ms_VulkanTransferQueueFamilyIndex);
-  if (System::ms_VulkanGraphicsAndComputeQueueFamilyIndex != kNone)
-    Logging::logMessage(Logging::kInfo, "Using queue #%u for graphics and compute...",
-                        System::ms_VulkanGraphicsAndComputeQueueFamilyIndex);
-  if (System::ms_VulkanTransferQueueFamilyIndex != kNone)
-    Logging::logMessage(Logging::kInfo, "Using queue #%u for transfers..", System::ms_VulkanTransferQueueFamilyIndex);
   TESSELR_ASSERT(System::ms_VulkanGraphicsAndComputeQueueFamilyIndex != (uint32_t)-1 && "Unable to locate a matching queue");
   return System::ms_VulkanGraphicsAndComputeQueueFamilyIndex != kNone;
 }
@@ -755,9 +750,15 @@ void chooseQueueFamilies(const VkQueueFamilyProperties* p_Families, uint32_t p_C
     const VkQueueFlags flags = p_Families[i].queueFlags;
     const VkQueueFlags graphicsAndCompute = VK_QUEUE_GRAPHICS_BIT | VK_QUEUE_COMPUTE_BIT;
     if ((flags & graphicsAndCompute) == graphicsAndCompute && *p_GraphicsAndCompute == kNone)
+    {
       *p_GraphicsAndCompute = i;
+      Logging::logMessage(Logging::kInfo, "Using queue #%u for graphics and compute...", i);
+    }
     else if ((flags & VK_QUEUE_TRANSFER_BIT) != 0u && *p_Transfer == kNone)
+    {
       *p_Transfer = i;
+      Logging::logMessage(Logging::kInfo, "Using queue #%u for transfers..", i);
+    }
   }
 }
 

@@ -83,17 +83,14 @@ VkSurfaceKHR createSurface(WindowEntry& p_Window)
 
 void releaseImageResources(SwapchainEntry& p_Entry)
 {
+  Resources::RefList alive;
   for (const Resources::Ref ref : p_Entry.imageRefs)
-  {
-    if (!Resources::Image::isAlive(ref))
-      continue;
-    // The swap chain owns image and view: the image resource only forgets them.
-    SOA_RES(Resources::Image, vkImage, ref) = VK_NULL_HANDLE;
-    SOA_RES(Resources::Image, vkImageView, ref) = VK_NULL_HANDLE;
-    SOA_RES(Resources::Image, vkSubresourceImageViews, ref).clear();
-    SOA_RES(Resources::Image, flags, ref) &= uint8_t(~Resources::kInternalResourcesCreatedFlag);
+    if (Resources::Image::isAlive(ref))
+      alive.push_back(ref);
+  // The swap chain owns image and views: the image resources only forget them.
+  Resources::Image::destroyInternalResources(alive);
+  for (const Resources::Ref ref : alive)
     Resources::Image::destroyResource(ref);
-  }
   p_Entry.imageRefs.clear();
 }
 
@@ -399,6 +396,8 @@ bool createOrUpdateSwapchain(const uint32_t& p_SwapchainName, uint16_t p_WindowH
     SOA_RES(Resources::Image, descFormat, ref) = format;
     entry->imageRefs.push_back(ref);
   }
+  // Marked created without Vulkan objects of their own; their version counters move on.
+  Resources::Image::createInternalResources(entry->imageRefs);
 
   VkSemaphoreCreateInfo semaphoreInfo = {};
   semaphoreInfo.sType = VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO;
