@@ -165,7 +165,7 @@ void CombatHelper::checkParry(GameMessage* p_Message, SkillInstance* p_Skill, Co
   SkillInstance* current = currentSkillOf(p_Defender);
   if (current == nullptr)
     return;
-  if (current->getSkillName() == Name32(0xB640A7A7u) && p_Message->getMessageDirection().z >= 50.0f)
+  if (skillAnswersTo(current, Name32(0xB640A7A7u)) && p_Message->getMessageDirection().z >= 50.0f)
     p_Reaction.superArmor = 0.0f;
   if (!isBlockingSkill(current) || !current->isInsideParryTimeWindow())
     return;
@@ -183,7 +183,7 @@ void CombatHelper::checkParry(GameMessage* p_Message, SkillInstance* p_Skill, Co
     matching = Name32(0xA32FEFD9u);
   else if (d.y < -kEpsilon)
     matching = Name32(0xC9FD4752u);
-  if (!matching.valid() || current->getSkillName() != matching)
+  if (!skillAnswersTo(current, matching))
     return;
 
   p_Outcome.parried = true;
@@ -278,7 +278,7 @@ void CombatHelper::calculateDamage(GameMessage* p_Message, SkillInstance* p_Skil
 
   // 5. Per-type modifiers.
   const float savedDamageFactor = p_Message->m_DamageFactor;
-  if (p_Outcome.attackerIsPlayer && (p_Skill->getSkillName() == Name32(0xBD98F537u) || p_Skill->getSkillName() == Name32(0x6C909BCFu)))
+  if (p_Outcome.attackerIsPlayer && (skillAnswersTo(p_Skill, Name32(0xBD98F537u)) || skillAnswersTo(p_Skill, Name32(0x6C909BCFu))))
     p_Message->m_DamageFactor *= 2.0f;
   const float effectiveness = p_Message->_calculateTactileGameMessageEffectiveness(defender);
   ActorControllerComponent* attackerActor = p_Attacker.actorController.getLive();
@@ -342,7 +342,7 @@ void CombatHelper::calculateDamage(GameMessage* p_Message, SkillInstance* p_Skil
   if (defenderSkill != nullptr)
   {
     const Skill* defensive = defenderSkill->getSkill();
-    if (defensive != nullptr && defensive->getName() != kBlockSkill && defenderSkill->isInsideSuperArmorModifierActiveWindow() &&
+    if (defensive != nullptr && !skillAnswersTo(defenderSkill, kBlockSkill) && defenderSkill->isInsideSuperArmorModifierActiveWindow() &&
         !(p_Outcome.blocked && isPlayer(defender) && (p_Message->m_HitKind == 1u || p_Message->m_HitKind == 3u)))
       p_Reaction.superArmor *= defensive->getSuperArmorModifier();
     if (CombatGearComponent* defenderGear = p_Defender.combatGear.getLive())
@@ -357,7 +357,7 @@ void CombatHelper::calculateDamage(GameMessage* p_Message, SkillInstance* p_Skil
   }
   if (defenderActor != nullptr && defenderActor->getActorState() == 24u && !(defenderActor->_getAlreadyBlockedFromBeingHit() > 1.25f))
     p_Reaction.superArmor = 0.0f;
-  if (defenderSkill != nullptr && defenderSkill->getSkillName() == kSpecialDefence && skill->getName() == kSpecialAttack &&
+  if (skillAnswersTo(defenderSkill, kSpecialDefence) && skillAnswersTo(p_Skill, kSpecialAttack) &&
       p_Message->m_SpecialFactor > 0.5f)
     p_Reaction.attackPower *= 4.0f;
 

@@ -62,8 +62,8 @@ bool CombatHelper::isHitIgnored(GameMessage* p_Message, SkillInstance* p_Skill, 
   if (isBlockingSkill(p_Skill) && (current == nullptr || !current->isInsideParryTimeWindow()))
     return true;
   // A hit without a message carries no special factor and so is not the special attack.
-  if (skillNameOf(p_Skill) == kSpecialAttack && p_Message != nullptr && p_Message->m_SpecialFactor > 0.5f &&
-      (current == nullptr || current->getSkillName() != kSpecialDefence))
+  if (skillAnswersTo(p_Skill, kSpecialAttack) && p_Message != nullptr && p_Message->m_SpecialFactor > 0.5f &&
+      !skillAnswersTo(current, kSpecialDefence))
     return true;
   return false;
 }

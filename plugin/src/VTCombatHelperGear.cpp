@@ -390,8 +390,7 @@ bool CombatHelper::hasPrimaryBlueprintFlag(GameObject* p_Object)
 
 bool CombatHelper::isBlockingSkill(const SkillInstance* p_Skill)
 {
-  const uint32_t name = skillNameOf(p_Skill).getHash();
-  return name == 0x1268D69Eu || name == 0xB0825AE5u || name == 0xC9FD4752u || name == 0xA32FEFD9u;
+  return blockingNameOf(p_Skill).valid();
 }
 
 bool CombatHelper::isPlayingGearChangeBlockingAnimation(GameObject* p_Character)

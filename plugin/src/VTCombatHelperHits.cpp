@@ -563,7 +563,7 @@ int32_t CombatHelper::processHitMessage(GameMessage* p_Message, const GameMessag
       p_Reaction.reactionName = kWeakStagger;
     }
     const int32_t stacks = static_cast<int32_t>(victimStats->getStackCounter());
-    if (stacks > 0 && p_Skill->getSkillName() == Name32(0x8622C3A3u))
+    if (stacks > 0 && skillAnswersTo(p_Skill, Name32(0x8622C3A3u)))
     {
       const float factor = static_cast<float>(stacks) * 0.35f + 1.0f;
       p_Reaction.healthChange = truncated(static_cast<float>(p_Reaction.healthChange) * factor);

@@ -76,6 +76,29 @@ inline Name32 skillNameOf(const SkillInstance* p_Skill)
   return p_Skill != nullptr ? p_Skill->getSkillName() : Name32();
 }
 
+// The blocking skill a running skill is, by the name it was asked for or else its own; none
+// for any other skill.
+inline Name32 blockingNameOf(const SkillInstance* p_Skill)
+{
+  if (p_Skill == nullptr)
+    return Name32();
+  for (const Name32 name : {p_Skill->getActivationName(), p_Skill->getSkillName()})
+  {
+    const uint32_t hash = name.getHash();
+    if (hash == 0x1268D69Eu || hash == 0xB0825AE5u || hash == 0xC9FD4752u || hash == 0xA32FEFD9u)
+      return name;
+  }
+  return Name32();
+}
+
+// Whether a running skill is the one the rules know by p_Name: the name it was asked for
+// counts as well as its own, since an actor's selector may answer a request with a skill of
+// another name (the player's block, asked for as "block", is a skill of the player's own).
+inline bool skillAnswersTo(const SkillInstance* p_Skill, Name32 p_Name)
+{
+  return p_Skill != nullptr && p_Name.valid() && (p_Skill->getSkillName() == p_Name || p_Skill->getActivationName() == p_Name);
+}
+
 inline bool hasSkillFlag(const SkillInstance* p_Skill, uint32_t p_Flag)
 {
   return p_Skill != nullptr && p_Skill->getSkill() != nullptr && (p_Skill->getSkill()->m_Flags & p_Flag) != 0u;

@@ -263,7 +263,7 @@ void CombatHelper::applySkillReactionOverrides(GameMessage* p_Message, SkillInst
     }
   }
   SkillInstance* current = currentSkillOf(p_Defender);
-  if (current != nullptr && current->getSkillName() == kBlockSkill)
+  if (skillAnswersTo(current, kBlockSkill))
     applyReactionKind(skill->m_BlockKind, p_Reaction, p_Outcome, zone, p_Message);
 }
 
@@ -420,9 +420,11 @@ void CombatHelper::applyDamageReductions(SkillInstance* p_Skill, CombatantCompon
     }
     else if (type == Counter)
     {
-      const Name32 name = p_Skill->getSkillName();
+      const Name32 name = skillAnswersTo(p_Skill, Name32(0x5F1C3030u))   ? Name32(0x5F1C3030u)
+                          : skillAnswersTo(p_Skill, Name32(0x5274CB92u)) ? Name32(0x5274CB92u)
+                                                                          : Name32();
       HardCodedGameplay* scripted = gameplay();
-      if ((name == Name32(0x5F1C3030u) || name == Name32(0x5274CB92u)) &&
+      if (name.valid() &&
           (scripted == nullptr || !scripted->getEvasiveMoveHintSkill().valid()))
       {
         NextMainGameState* next = nextState();
@@ -510,7 +512,7 @@ bool CombatHelper::applyStun(GameMessage* p_Message, SkillInstance* p_Skill, Com
   {
     if (otherSkill->getSkill() != nullptr)
       p_Reaction.superArmor *= otherSkill->getSkill()->getSuperArmorModifier();
-    switch (otherSkill->getSkillName().getHash())
+    switch (blockingNameOf(otherSkill).getHash())
     {
     case 0x1268D69Eu:
       p_Reaction.secondReactionName = kRight;
@@ -699,7 +701,7 @@ void CombatHelper::applyHitOutcome(GameMessage* p_Message, SkillInstance* p_Skil
         p_Reaction.reactionName = kKnockBack;
       }
       SkillInstance* current = currentSkillOf(p_Defender);
-      if (current != nullptr && current->getSkillName() == kSpecialDefence && skill->getName() == kSpecialAttack)
+      if (skillAnswersTo(current, kSpecialDefence) && skillAnswersTo(p_Skill, kSpecialAttack))
       {
         p_Reaction.reactionType = 6;
         p_Reaction.reactionName = kSpecialStagger;
@@ -813,7 +815,7 @@ void CombatHelper::applyHitOutcome(GameMessage* p_Message, SkillInstance* p_Skil
 
   // 9. Attack on a parryable skill.
   SkillInstance* current = currentSkillOf(p_Defender);
-  if (p_Skill->getSkillName() == Name32(0x93A0FD69u) && current != nullptr && current->canCurrentlyBeParried())
+  if (skillAnswersTo(p_Skill, Name32(0x93A0FD69u)) && current != nullptr && current->canCurrentlyBeParried())
     p_Reaction.reactionType = 15;
 
   // 10.

@@ -33,12 +33,14 @@
 #include "TesselCoreTimer.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationJsonUtil.h"
+#include "TesselMath2Util.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -74,6 +76,11 @@ protected:
     });
     ClockManager::getInstance()->createClock(Vantrel::BaseEnemyAIBehavior::kEngineClockName);
     Vantrel::SkillBasedAIBehavior::seedRandom(7u);
+    // The engine's generators draw the way out of a dodge; each test starts them where a fresh
+    // program does, whatever the tests before it drew.
+    m_PreviousRandomStates = {Tessel::Math2::Util::Detail::randomIntState(), Tessel::Math2::Util::Detail::randomFloatState()};
+    Tessel::Math2::Util::Detail::randomIntState() = 42u;
+    Tessel::Math2::Util::Detail::randomFloatState() = 42u;
     // The game registers its behaviour families at start-up; the shipped data has one of each, the
     // bosses and the hostile drones.
     registerFamily<Vantrel::EnemyAIBehaviorAggressive>("EnemyAIBehaviorAggressive");
@@ -148,6 +155,8 @@ protected:
     ClockManager::getInstance()->clear();
     LogManager::getDefaultLog()->setListener(m_PreviousListener);
     DataGlobals::setGlobalString(DataGlobals::kGlobalStringDataRoot, m_PreviousRoot);
+    Tessel::Math2::Util::Detail::randomIntState() = m_PreviousRandomStates.first;
+    Tessel::Math2::Util::Detail::randomFloatState() = m_PreviousRandomStates.second;
   }
 
   // The level's frame as the application runs it: the AI decides, then the actors act.
@@ -174,6 +183,7 @@ protected:
   }
 
   String m_PreviousRoot;
+  std::pair<uint32_t, uint32_t> m_PreviousRandomStates;
   Log::Listener m_PreviousListener;
   std::vector<std::string> m_Reports;
   Level* m_Level = nullptr;

@@ -239,16 +239,17 @@ TEST_F(StandInSkillData, TheShippedDataGivesThePlayerItsSkills)
   for (const char* name : {"block", "attack_backstab"})
     EXPECT_NE(SkillManager::getInstance()->getSkillByName(selector->getSkillName(Name32(name), Name32())), nullptr) << name;
 
-  // The first set of directional parries are the blocking skills the combat rules know by their
-  // names, each with a parry window; the demo enemy's parry is the forward one.
+  // The first set of directional parries, asked for by the names of the blocking skills the
+  // combat rules know, are the player's own skills, each with a parry window; the demo enemy's
+  // parry is the forward blocking skill itself.
   for (uint32_t name : {0xC9FD4752u, 0xA32FEFD9u, 0xB0825AE5u, 0x1268D69Eu})
   {
     SCOPED_TRACE(Name32(name).getHash());
-    EXPECT_EQ(selector->getSkillName(Name32(name), Name32()), Name32(name));
-    const Skill* parry = SkillLibrary::getSkill(Name32(name));
+    const Skill* parry = SkillLibrary::getSkill(selector->getSkillName(Name32(name), Name32()));
     ASSERT_NE(parry, nullptr);
     EXPECT_GT(parry->m_ParryTimeWindow.y, parry->m_ParryTimeWindow.x);
   }
+  ASSERT_NE(SkillLibrary::getSkill(Name32(0xC9FD4752u)), nullptr);
   ASSERT_NE(SkillLibrary::getSkillSelector(Name32("demo_enemy_skills")), nullptr);
   EXPECT_EQ(SkillLibrary::getSkillSelector(Name32("demo_enemy_skills"))->getSkillName(Name32("demo_enemy_parry"), Name32()),
             Name32(0xC9FD4752u));
