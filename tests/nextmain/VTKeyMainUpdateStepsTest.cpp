@@ -59,29 +59,38 @@ TEST(MainGameStateUpdateSteps, ExperienceDrainsAndTheCombatBoostRisesInShrinking
 
 TEST(MainGameStateUpdateSteps, APadPulledOutEndsTheFrameAfterItsCheck)
 {
+  // Frames of 1 s, 1 s and 0.5 s after a frame with the pad plugged in: the check counts its
+  // two seconds down from there, and a missing pad is looked for again every half second.
   const struct
   {
     const char* label;
     uint32_t device;
     bool connected;
-    bool ends;
-    float timer;
+    bool ends[3];
+    float timer[3];
   } cases[] = {
-      {"pad gone", 2u, false, true, 0.5f},
-      {"pad there", 2u, true, false, 2.0f},
-      {"keyboard", 1u, false, false, -0.5f},
+      {"pad gone", 2u, false, {false, true, true}, {1.0f, 0.5f, 0.5f}},
+      {"pad there", 2u, true, {false, false, false}, {2.0f, 2.0f, 2.0f}},
+      {"keyboard", 1u, false, {false, false, false}, {1.0f, 0.0f, 2.0f}},
   };
+  const float frames[3] = {1.0f, 1.0f, 0.5f};
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.label);
     UpdateStepsWorld w;
     Win32InputDeviceHelper::reset();
-    Win32InputDeviceHelper::setPlatformConnected(0u, c.connected);
+    Win32InputDeviceHelper::setPlatformConnected(0u, true);
     Win32InputDeviceHelper::refreshConnectedState(0u);
     Globals::inputSystem->setLastInputDeviceType(c.device);
-    w.state.m_ControllerCheckTimer = 0.5f;
-    EXPECT_EQ(w.state.padDisconnected(1.0f), c.ends);
-    EXPECT_FLOAT_EQ(w.state.m_ControllerCheckTimer, c.timer);
+    EXPECT_FALSE(w.state.padDisconnected(0.016f));
+    Win32InputDeviceHelper::setPlatformConnected(0u, c.connected);
+    Win32InputDeviceHelper::refreshConnectedState(0u);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+      SCOPED_TRACE(frame);
+      EXPECT_EQ(w.state.padDisconnected(frames[frame]), c.ends[frame]);
+      EXPECT_FLOAT_EQ(w.state.m_ControllerCheckTimer, c.timer[frame]);
+    }
     Globals::inputSystem->setLastInputDeviceType(0u);
     Win32InputDeviceHelper::reset();
   }
