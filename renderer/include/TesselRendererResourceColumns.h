@@ -705,6 +705,8 @@ public:
   Foundation::Vector<glm::quat>& descOrientation = descRotation;
   // The share of a free-standing probe where it fills empty grid cells.
   Foundation::Vector<float>& descBlendWeight = descFloats6To11[0];
+  // Squared distance to the camera's cell, the sort key of the grid editor's in-range list.
+  Foundation::Vector<float>& cameraDistance = floats15To18[2];
 };
 constexpr uint8_t kIrradianceProbeFlagGridProbe = 1u << 0;
 

@@ -114,7 +114,6 @@ void rebuildProbesInRange(const glm::vec3& p_CameraCellCenter, Foundation::Vecto
   p_Previous.swap(Internal::g_ProbesInRange);
   Internal::g_ProbesInRange.clear();
   Internal::g_ProbesInRange.reserve(Internal::g_ProbeRefs.size());
-  Foundation::Vector<std::pair<float, Ref>> sorted;
   const float limit = Internal::g_ProbeRenderDistance * Internal::g_ProbeRenderDistance;
   for (const Ref probe : Internal::g_ProbeRefs)
   {
@@ -122,11 +121,13 @@ void rebuildProbesInRange(const glm::vec3& p_CameraCellCenter, Foundation::Vecto
       continue;
     const float d2 = distanceSquared(SOA_RES(IrradianceProbe, descPosition, probe), p_CameraCellCenter);
     if (d2 < limit)
-      sorted.push_back({d2, probe});
+    {
+      SOA_RES(IrradianceProbe, cameraDistance, probe) = d2;
+      Internal::g_ProbesInRange.push_back(probe);
+    }
   }
-  std::sort(sorted.begin(), sorted.end(), [](const auto& p_A, const auto& p_B) { return p_A.first < p_B.first; });
-  for (const auto& entry : sorted)
-    Internal::g_ProbesInRange.push_back(entry.second);
+  std::sort(Internal::g_ProbesInRange.begin(), Internal::g_ProbesInRange.end(), [](Ref p_A, Ref p_B)
+            { return SOA_RES(IrradianceProbe, cameraDistance, p_A) < SOA_RES(IrradianceProbe, cameraDistance, p_B); });
 }
 
 bool sameRef(Ref p_A, Ref p_B)

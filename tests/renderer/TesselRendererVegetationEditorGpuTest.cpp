@@ -7,6 +7,7 @@
 #include "TesselRendererIrradianceGridManager.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesCamera.h"
+#include "TesselRendererResourcesManager.h"
 #include "TesselRendererSystem.h"
 #include "TesselRendererSystemDebugUi.h"
 #include "TesselRendererSystemFrame.h"
@@ -18,6 +19,7 @@
 #include "support/TesselRendererTestCamera.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -58,11 +60,43 @@ TEST_F(VegetationEditorGpuTest, VegetationAndIrradianceGridEditorsDrawInAValidat
   IrradianceGridManager::Internal::g_RenderGrid = true;
   IrradianceGridManager::Internal::g_SelectedCellIndex = 0;
 
+  // Two probes beside the camera's cell, placed the way "Create Probe" does. The camera at
+  // (0, 600, 1600) in the default grid (32 x 4 x 32 cells over half extents 15000, 5000, 15000,
+  // cells 937.5 x 2500 x 937.5) lies in cell (15, 1, 17), index 2223, centred at (0, 0, 1875).
+  using IrradianceGridManager::Internal::g_ProbeRefs;
+  IrradianceGridManager::updateCellLayout();
+  struct NearProbe
+  {
+    uint32_t cell;
+    float distanceSquared;
+  };
+  const NearProbe nearProbes[] = {{2221u, 1875.0f * 1875.0f}, {2224u, 937.5f * 937.5f}};
+  for (const NearProbe& nearProbe : nearProbes)
+    IrradianceGridManager::placeProbe(nearProbe.cell, true);
+
   System::ms_DebugWindowFlags.vegetation = true;
   System::ms_DebugWindowFlags.irradianceGrid = true;
   for (uint32_t i = 0u; i < 2u; ++i)
     System::renderFrame(1.0f / 60.0f, 1.0f);
   SystemVulkan::waitForAllFrames();
+
+  // The in-range list is ordered by the squared distance each probe keeps for it.
+  const Foundation::Vector<Resources::Ref>& inRange = IrradianceGridManager::Internal::g_ProbesInRange;
+  size_t positions[2] = {};
+  for (uint32_t i = 0u; i < 2u; ++i)
+  {
+    const uint32_t probe = IrradianceGridManager::findProbeIndexOfCell(nearProbes[i].cell);
+    ASSERT_LT(probe, g_ProbeRefs.size()) << nearProbes[i].cell;
+    const Resources::Ref ref = g_ProbeRefs[probe];
+    EXPECT_FLOAT_EQ(SOA_RES(Resources::IrradianceProbe, cameraDistance, ref), nearProbes[i].distanceSquared) << nearProbes[i].cell;
+    positions[i] = size_t(std::find_if(inRange.begin(), inRange.end(), [ref](Resources::Ref p_Ref) { return p_Ref.d.id == ref.d.id; }) -
+                          inRange.begin());
+    ASSERT_LT(positions[i], inRange.size()) << nearProbes[i].cell;
+  }
+  EXPECT_LT(positions[1], positions[0]) << "the nearer probe comes first";
+  for (size_t i = 1u; i < inRange.size(); ++i)
+    EXPECT_LE(SOA_RES(Resources::IrradianceProbe, cameraDistance, inRange[i - 1u]),
+              SOA_RES(Resources::IrradianceProbe, cameraDistance, inRange[i]));
 
   EXPECT_TRUE(System::ms_DebugWindowFlags.vegetation);
   EXPECT_TRUE(System::ms_DebugWindowFlags.irradianceGrid);
@@ -119,6 +153,8 @@ TEST_F(VegetationEditorGpuTest, VegetationAndIrradianceGridEditorsDrawInAValidat
   VegetationSystem::renderForcesAndCuts = false;
   IrradianceGridManager::Internal::g_RenderGrid = false;
   IrradianceGridManager::Internal::g_SelectedCellIndex = -1;
+  for (const NearProbe& nearProbe : nearProbes)
+    IrradianceGridManager::removeProbeOfCell(nearProbe.cell, IrradianceGridManager::Internal::g_ProbesInRange);
   EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
   System::shutdown();
 }
