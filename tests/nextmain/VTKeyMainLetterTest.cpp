@@ -96,10 +96,11 @@ struct PlayerSkills
 };
 
 const PlayerSkills kOwnSkills{"the test's skills", nullptr, kSelector, kBlockPose, kParryUp, kLightAttack, kHitFollowUp};
-// The game's data: the hero's selector, whose entries name skills of their own; the first set of
-// parries are the blocking skills the combat rules know by name, the upward one the forward skill.
+// The game's data: the hero's selector, whose entries name skills of their own; the upward parry
+// of the first set is asked for by the forward blocking skill's name.
 const PlayerSkills kShippedSkills{"the shipped skills", "bin/SkillManager.bin", Name32("player_skills"), Name32("player_block"),
-                                  Name32(0xC9FD4752u), Name32("player_attack_light_1"), Name32("player_attack_light_2")};
+                                  Name32("player_block_parry_thrust"), Name32("player_attack_light_1"),
+                                  Name32("player_attack_light_2")};
 
 // The player in a main level with the third-person camera and an enemy 150 units ahead that
 // faces away, "Main" driving it from key events.
