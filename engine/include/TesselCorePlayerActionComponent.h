@@ -36,6 +36,14 @@ public:
   void trackInteraction(const WeakPtr<InteractionComponent>& p_Interaction) { m_TrackedInteractions.push_back(p_Interaction); }
   void clearTrackedInteractions() { m_TrackedInteractions.clear(); }
   static constexpr float kTrackingRange = 2500.0f;
+  // The engine's offer, after each frame's tracking: of the tracked interactions whose object
+  // is active and which are not ignored as interactors, the nearest within kOfferRange world
+  // units becomes the master object; none in range clears it. While the player interacts (the
+  // interaction flag) the master object is kept. A change fires EventMasterObjectUnset for the
+  // one left (when there was one) and then EventMasterObjectSet for the new one on the
+  // player's object.
+  static constexpr float kOfferRange = 250.0f;
+  void offerNearestInteraction();
   // Runs the master object's interaction (the alternative one with the flag) from the
   // distance: the interactor's action data runs its action on the interactor's object. The
   // runs are kept in order, also those whose interactor has no action.

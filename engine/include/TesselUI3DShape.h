@@ -747,8 +747,11 @@ public:
     m_ParentGameObjectName = p_Name;
     if (!p_Name.valid())
     {
+      // Detached, a panel leaves the world for its layout place until it is placed again.
       m_AnchorOffset = glm::vec2(0.0f);
       m_AttachedInView = true;
+      m_WorldPlaced = false;
+      m_WorldPixelScale = 1.0f;
     }
   }
   void setAttachedInView(bool p_InView) { m_AttachedInView = p_InView; }
@@ -762,8 +765,20 @@ public:
   // derived values combine the parents'. Setting a derived value sets the local one so that
   // the derived value holds. The properties "DerivedPosition3D" (Vector3), "DerivedOrientation"
   // (Quaternion) and "DerivedScale" (Vector3) animate them.
-  void setPosition3D(const glm::vec3& p_Position) { m_Position3D = p_Position; }
+  // A shape the game places at a 3D position stands at that world point from then on: the
+  // shape manager's update draws it where the camera sees the point, as it does an attached
+  // panel (out of view while the point is behind the camera).
+  void setPosition3D(const glm::vec3& p_Position)
+  {
+    m_Position3D = p_Position;
+    m_WorldPlaced = true;
+  }
   const glm::vec3& getPosition3D() const { return m_Position3D; }
+  bool isWorldPlaced() const { return m_WorldPlaced; }
+  // Screen pixels per sheet pixel of a world-placed shape and its subtree (set by the shape
+  // manager): its pixel sizes are world units seen at the distance of its point.
+  void setWorldPixelScale(float p_Scale) { m_WorldPixelScale = p_Scale; }
+  float getWorldPixelScale() const { return m_WorldPixelScale; }
   glm::vec3 getDerivedPosition3D() const;
   glm::quat getDerivedOrientation() const;
   glm::vec3 getDerivedScale() const;
@@ -889,6 +904,8 @@ private:
   uint64_t m_UserData = 0u;
   uint32_t m_ShapeManagerIndex = kNoShapeIndex;
   glm::vec3 m_Position3D{0.0f};
+  bool m_WorldPlaced = false;
+  float m_WorldPixelScale = 1.0f;
   glm::mat4 m_WorldMatrix{1.0f};
   uint32_t m_WorldMatrixUpdates = 0u;
   uint32_t m_RenderPriority = 0u;

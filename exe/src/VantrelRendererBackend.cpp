@@ -357,7 +357,8 @@ std::string shapeNameText(Tessel::Foundation::Name32 p_Name)
 
 void reportShape(std::FILE* p_File, const Tessel::UI3D::Shape* p_Shape)
 {
-  if (!p_Shape->isVisible())
+  // A shape whose world point the camera does not see is neither drawn nor hit.
+  if (!p_Shape->isVisible() || p_Shape->isOutOfView())
     return;
   const Tessel::UI3D::Shape* parent = p_Shape->getParentShape();
   std::fprintf(p_File, "%s/%s %s\n", parent != nullptr ? shapeNameText(parent->getName()).c_str() : "",
@@ -366,7 +367,7 @@ void reportShape(std::FILE* p_File, const Tessel::UI3D::Shape* p_Shape)
     reportShape(p_File, p_Shape->getChildShapeByIndex(i));
 }
 
-// The shown 3D UI shapes (a shape and every parent visible, the HUD switch on), in draw order.
+// The shown 3D UI shapes (a shape and every parent visible and in view, the HUD switch on), in draw order.
 bool writeShapeReport(const std::string& p_File)
 {
   std::FILE* file = std::fopen(p_File.c_str(), "w");

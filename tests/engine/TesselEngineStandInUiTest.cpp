@@ -776,6 +776,74 @@ TEST(StandInUiManager, WorldAnchoredSheetsFollowTheirPointThroughTheCamera)
   EXPECT_LT(depth, 0.0f);
 }
 
+// A panel of a screen sheet that the game places at a world point (a player message) is drawn
+// where the camera sees that point, not at its layout place; detached from the world it goes
+// back to its layout place.
+TEST(StandInUiManager, ShapesPlacedInTheWorldAreDrawnWhereTheCameraSeesTheirPoint)
+{
+  ShapeManager manager;
+  manager.setScreenSize(kScreen);
+  Tessel::Core::GameObject camera(Name32("camera"));
+  camera.addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(new Tessel::Core::CameraComponent()));
+  Shape* sheet = manager.createShape(Name32("sheet"));
+  sheet->addComponent(SheetComponent::getComponentTypeName());
+  Shape* panel = manager.createShape(Name32("panel"), Name32("Shape"), sheet);
+  panel->setSize(UVector2{0.0f, 20.0f, 0.0f, 10.0f});
+  Shape* word = manager.createShape(Name32("word"), Name32("Shape"), panel);
+  word->setSize(UVector2{0.0f, 6.0f, 0.0f, 4.0f});
+  word->setPosition(UVector2{0.0f, 5.0f, 0.0f, 0.0f});
+
+  // Never placed, the panel stands at its layout place whatever the camera sees.
+  manager.update(&camera);
+  EXPECT_EQ(panel->getScreenPosition(kScreen), kScreen * 0.5f);
+  EXPECT_FALSE(panel->isOutOfView());
+  const ScreenRect never = panel->getScreenRect(kScreen);
+
+  const struct
+  {
+    glm::vec3 world;
+    int side; // -1 left of the centre, 0 at it, 1 right of it
+    bool inView;
+  } cases[] = {{{0.0f, 0.0f, 800.0f}, 0, true},
+               {{300.0f, 0.0f, 800.0f}, -1, true},
+               {{-300.0f, 0.0f, 800.0f}, 1, true},
+               // Far off, a world panel is still seen.
+               {{-300.0f, 0.0f, 50000.0f}, 1, true},
+               {{0.0f, 0.0f, -800.0f}, 0, false}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.world.x);
+    SCOPED_TRACE(c.world.z);
+    panel->setPosition3D(c.world);
+    manager.update(&camera);
+    EXPECT_EQ(panel->isOutOfView(), !c.inView);
+    if (!c.inView)
+      continue;
+    float depth = 0.0f;
+    const glm::vec2 seen = Tessel::Core::CameraComponent::getTransformedPositionFor3DUI(c.world, &camera, &depth) * kScreen;
+    const glm::vec2 at = panel->getScreenPosition(kScreen);
+    EXPECT_NEAR(at.x, seen.x, 0.01f);
+    EXPECT_NEAR(at.y, seen.y, 0.01f);
+    if (c.side < 0)
+      EXPECT_LT(at.x, kScreen.x * 0.5f - 1.0f);
+    if (c.side > 0)
+      EXPECT_GT(at.x, kScreen.x * 0.5f + 1.0f);
+    // Its sizes and its children's offsets are world units, seen at the distance of its point.
+    const glm::vec2 above = Tessel::Core::CameraComponent::getTransformedPositionFor3DUI(c.world + glm::vec3(0.0f, 10.0f, 0.0f), &camera, nullptr) * kScreen;
+    const glm::vec2 beside = Tessel::Core::CameraComponent::getTransformedPositionFor3DUI(c.world + glm::vec3(5.0f, 0.0f, 0.0f), &camera, nullptr) * kScreen;
+    const ScreenRect rect = panel->getScreenRect(kScreen);
+    EXPECT_NEAR(rect.size().y, seen.y - above.y, 0.01f);
+    EXPECT_NEAR(rect.size().x, 2.0f * (seen.y - above.y), 0.01f);
+    EXPECT_NEAR(word->getScreenPosition(kScreen).x - at.x, seen.x - beside.x, 0.01f);
+  }
+
+  panel->setParentGameObjectName(Name32::Blank);
+  manager.update(&camera);
+  EXPECT_FALSE(panel->isOutOfView());
+  EXPECT_EQ(panel->getScreenPosition(kScreen), kScreen * 0.5f);
+  EXPECT_EQ(panel->getScreenRect(kScreen).size(), never.size());
+}
+
 TEST(StandInUiAnimation, EasedModesAtTheirEndsAndMidpointOnAFixedClock)
 {
   using Tessel::Core::ClockManager;

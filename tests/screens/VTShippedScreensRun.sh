@@ -3,7 +3,7 @@
 # 160 x 90 under the validation layer, with its input script where it has one, until 30 frames
 # after the script's last entry (120 frames without one): each run exits 0 and logs no renderer
 # error, no failed assertion and no validation message. The "GameplayRules" run shows the
-# offline messages of its level.
+# offline messages of its level at their world places.
 # The "UIDemo" run plays the gear page script, written at 320 x 180 (where GearPageSetRun plays
 # it): at 160 x 90 its clicks reach the same three slots, so the half-set bonus is announced
 # once (the script's cursor places are in a fixed reference space). Last, graphics options from the
@@ -72,14 +72,20 @@ for mode in gamemodes/*.gamemode.json; do
   esac
 done
 # The rules' level holds the offline tutorial messages (slots 0 to 2) and a level hint, which the
-# offline game shows as another player's message (slot 50): the level's entry places them.
-for slot in 00 01 02 50; do
+# offline game shows as another player's message (slot 50): the level's entry places them. Each
+# stands at its world place: the tutorial messages ahead of the player's start are shown, the
+# hint behind the camera is out of view.
+for slot in 00 01 02; do
   if ! grep -q "^sheet_messages_read/msg_$slot " rules_shapes.txt; then
     grep "^sheet_messages_read/" rules_shapes.txt | head -n 10
     echo "GameplayRules: the message of slot $slot is not shown"
     exit 1
   fi
 done
+if grep -q "^sheet_messages_read/msg_50 " rules_shapes.txt; then
+  echo "GameplayRules: the message of slot 50, behind the camera, is shown"
+  exit 1
+fi
 
 
 # shot <picture>: the "EventRules" level's 30th frame at 160 x 90 (no validation: it changes

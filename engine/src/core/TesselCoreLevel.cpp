@@ -262,6 +262,7 @@ void Level::trackPlayerInteractions() const
       if (glm::dot(offset, offset) <= kRangeSq)
         action->trackInteraction(interaction->getGameObject()->getComponent<InteractionComponent>());
     }
+    action->offerNearestInteraction();
   }
 }
 

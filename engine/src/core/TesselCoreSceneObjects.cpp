@@ -23,6 +23,42 @@ namespace Tessel::Core
 const Foundation::Name32 PlayerActionComponent::EventMasterObjectSet("EventMasterObjectSet");
 const Foundation::Name32 PlayerActionComponent::EventMasterObjectUnset("EventMasterObjectUnset");
 
+void PlayerActionComponent::offerNearestInteraction()
+{
+  GameObject* player = getGameObject();
+  if (player == nullptr || m_InteractionFlag != 0u)
+    return;
+  const glm::vec3 at = player->getWorldPosition();
+  WeakPtr<InteractionComponent> nearest;
+  float nearestSq = kOfferRange * kOfferRange;
+  for (const WeakPtr<InteractionComponent>& tracked : m_TrackedInteractions)
+  {
+    InteractionComponent* interaction = tracked.getLive();
+    GameObject* object = interaction != nullptr ? interaction->getGameObject() : nullptr;
+    if (object == nullptr || object == player || !object->getDerivedActive() || interaction->isInteractorIgnored())
+      continue;
+    const glm::vec3 offset = object->getWorldPosition() - at;
+    const float distanceSq = glm::dot(offset, offset);
+    if (distanceSq <= nearestSq)
+    {
+      nearest = tracked;
+      nearestSq = distanceSq;
+    }
+  }
+  if (nearest.getLive() == m_MasterObject.getLive())
+    return;
+  const bool hadOne = m_MasterObject.getLive() != nullptr;
+  m_MasterObject = nearest;
+  if (hadOne)
+  {
+    player->fireEvent(EventMasterObjectUnset, new EventArgs(player, EventMasterObjectUnset, 0u));
+  }
+  if (nearest.getLive() != nullptr)
+  {
+    player->fireEvent(EventMasterObjectSet, new EventArgs(player, EventMasterObjectSet, 0u));
+  }
+}
+
 glm::vec3 InteractionComponent::getAttachWorldPosition() const
 {
   const GameObject* object = getGameObject();

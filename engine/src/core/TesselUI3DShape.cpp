@@ -551,7 +551,7 @@ Shape* Shape::getSheet() const
 
 bool Shape::isOutOfView() const
 {
-  if (m_ParentGameObjectName.valid() && !m_AttachedInView)
+  if ((m_ParentGameObjectName.valid() || m_WorldPlaced) && !m_AttachedInView)
     return true;
   const SheetComponent* sheet = getComponentByName<SheetComponent>();
   return sheet != nullptr && !sheet->isAnchorInView();
@@ -564,7 +564,9 @@ ScreenRect Shape::getScreenRect(const glm::vec2& p_ScreenSize) const
     parent = m_Parent->getScreenRect(p_ScreenSize);
   const glm::vec2 parentSize = parent.size();
   // Pixel parts follow the layout of the sheet the shape belongs to (its nearest sheet).
+  // A shape placed in the world, and what it holds, is seen smaller with distance.
   glm::vec2 pixels(1.0f);
+  float world = 1.0f;
   for (const Shape* shape = this; shape != nullptr; shape = shape->m_Parent)
   {
     if (const SheetComponent* sheet = shape->getComponentByName<SheetComponent>())
@@ -572,7 +574,9 @@ ScreenRect Shape::getScreenRect(const glm::vec2& p_ScreenSize) const
       pixels = sheet->getPixelScale(p_ScreenSize);
       break;
     }
+    world *= shape->m_WorldPixelScale;
   }
+  pixels *= world;
   const glm::vec2 size(m_Size.scaleX * parentSize.x + m_Size.offsetX * pixels.x,
                        m_Size.scaleY * parentSize.y + m_Size.offsetY * pixels.y);
   // y upward in the shape's terms, downward on the screen; measured from the parent's child

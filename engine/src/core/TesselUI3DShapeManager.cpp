@@ -3,11 +3,13 @@
 #include "TesselCoreCameraComponent.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreInterpolator.h"
+#include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselUI3DSheetReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 // Log lines name the function and line that wrote them.
@@ -65,6 +67,22 @@ bool treeContains(const Shape* p_Root, const Shape* p_Shape)
   return false;
 }
 
+// Screen pixels per world unit at a world-placed shape's point (one unit up the camera's view
+// projected beside it) over the pixels of its sheet's layout.
+float worldPixelScale(const Shape& p_Shape, const glm::vec2& p_Place, const Core::GameObject* p_Camera, const glm::vec2& p_ScreenSize)
+{
+  const Core::GameObject* camera = p_Camera != nullptr ? p_Camera : Core::LevelManager::getInstance()->getActiveCamera();
+  if (camera == nullptr)
+    return 1.0f;
+  const glm::vec3 up = camera->getWorldOrientation() * glm::vec3(0.0f, 1.0f, 0.0f);
+  const glm::vec2 above = Core::CameraComponent::getTransformedPositionFor3DUI(p_Shape.getPosition3D() + up, camera, nullptr);
+  const float perUnit = std::abs(above.y - p_Place.y) * p_ScreenSize.y;
+  const Shape* sheetShape = p_Shape.getSheet();
+  const SheetComponent* sheet = sheetShape != nullptr ? sheetShape->getComponentByName<SheetComponent>() : nullptr;
+  const float layout = sheet != nullptr ? sheet->getPixelScale(p_ScreenSize).y : 1.0f;
+  return layout > 0.0f ? perUnit / layout : perUnit;
+}
+
 // Anchored sheets below a root follow their world point.
 void placeAnchored(Shape* p_Shape, const Core::GameObject* p_Camera, const glm::vec2& p_ScreenSize)
 {
@@ -82,15 +100,21 @@ void placeAnchored(Shape* p_Shape, const Core::GameObject* p_Camera, const glm::
       p_Shape->setAnchorOffset((at - glm::vec2(0.5f)) * p_ScreenSize);
     }
   }
-  else if (p_Shape->getParentGameObjectName().valid())
+  else if (p_Shape->getParentGameObjectName().valid() || p_Shape->isWorldPlaced())
   {
-    // A panel attached to a game object stands at its 3D position, a world point, at any
-    // distance in front of the camera (world panels are seen from afar).
+    // A panel attached to a game object, or placed in the world by the game, stands at its 3D
+    // position, a world point, at any distance in front of the camera (world panels are seen
+    // from afar).
     float depth = 0.0f;
     const glm::vec2 place = Core::CameraComponent::getTransformedPositionFor3DUI(p_Shape->getPosition3D(), p_Camera, &depth);
     const bool inView = depth >= 0.0f;
     p_Shape->setAttachedInView(inView);
     p_Shape->setAnchorOffset(((inView ? place : glm::vec2(0.5f)) - glm::vec2(0.5f)) * p_ScreenSize);
+    // Attached panels keep their size to stay legible; a panel the game placed in the world
+    // without an object is a world thing: its pixel sizes are world units (its world
+    // rectangle's), drawn at the size the camera sees them.
+    if (!p_Shape->getParentGameObjectName().valid())
+      p_Shape->setWorldPixelScale(inView ? worldPixelScale(*p_Shape, place, p_Camera, p_ScreenSize) : 1.0f);
   }
   for (uint32_t i = 0u; i < p_Shape->getChildCount(); ++i)
     placeAnchored(p_Shape->getChildByIndex(i), p_Camera, p_ScreenSize);

@@ -799,7 +799,9 @@ Shape* buildShape(const ShapeSheet& p_Sheet)
   shape->setSize(Math2::UVector2{p_Sheet.size[0], p_Sheet.size[1], p_Sheet.size[2], p_Sheet.size[3]});
   shape->setPosition(Math2::UVector2{p_Sheet.position[0], p_Sheet.position[1], p_Sheet.position[2], p_Sheet.position[3]});
   shape->setScale(glm::vec3(p_Sheet.scale[0], p_Sheet.scale[1], p_Sheet.scale[2]));
-  shape->setPosition3D(glm::vec3(p_Sheet.position3D[0], p_Sheet.position3D[1], p_Sheet.position3D[2]));
+  // A sheet's shape stands at its layout place unless the sheet gives it a world point.
+  if (p_Sheet.position3D[0] != 0.0f || p_Sheet.position3D[1] != 0.0f || p_Sheet.position3D[2] != 0.0f)
+    shape->setPosition3D(glm::vec3(p_Sheet.position3D[0], p_Sheet.position3D[1], p_Sheet.position3D[2]));
   shape->setAlphaValue(p_Sheet.alpha);
   shape->setRotation(p_Sheet.rotation);
   shape->setDepthOffset(p_Sheet.depth);
