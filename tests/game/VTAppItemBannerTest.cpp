@@ -88,7 +88,6 @@ protected:
   {
     LevelManager::getInstance()->setMainLevel(Ptr<Level>());
     TimedActionSequenceManager::getInstance()->clear();
-    ItemTypeManager::getInstance()->clear();
     TextComponent::clearLocalizedStrings();
   }
 
@@ -114,6 +113,12 @@ protected:
   static String boxText(const Shape* p_Box) { return text(p_Box->getChildShapeByIndex(0u))->getText(); }
 
   Tessel::UI3D::ShapeManager m_Shapes;
+  // The item types go after the world, whose action-driven state, deactivated as the world pops
+  // its game states, refreshes the HUD with the hero's weapon type.
+  struct ItemTypesAfterTheWorld
+  {
+    ~ItemTypesAfterTheWorld() { ItemTypeManager::getInstance()->clear(); }
+  } m_ItemTypes;
   VantrelTest::TestWorld m_World;
   Ptr<GameObject> m_Player;
   Shape* m_Header = nullptr;
