@@ -251,9 +251,16 @@ void destroyConfigImages()
 {
   if (!ms_ConfigImages.empty())
   {
-    // Images described without a device have no GPU objects to free.
+    // Images described without a device have no GPU objects to free, nor do the images after the
+    // first that got no memory, whose creation was not tried.
     if (ms_VulkanDevice != VK_NULL_HANDLE)
-      Resources::Image::destroyInternalResources(ms_ConfigImages);
+    {
+      Resources::RefList created;
+      for (const Resources::Ref imageRef : ms_ConfigImages)
+        if (Resources::Image::areInternalResourcesCreated(imageRef))
+          created.push_back(imageRef);
+      Resources::Image::destroyInternalResources(created);
+    }
     for (const Resources::Ref imageRef : ms_ConfigImages)
       Resources::Image::destroyResource(imageRef);
     ms_ConfigImages.clear();

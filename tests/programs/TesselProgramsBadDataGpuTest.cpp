@@ -308,6 +308,8 @@ void runCases(const std::string& p_Program, const std::vector<std::string>& p_Go
     EXPECT_EQ(result.status, c.status) << outputEnd(result.output);
     if (c.message[0] != '\0')
       EXPECT_NE(result.output.find(c.message), std::string::npos) << outputEnd(result.output);
+    // A run that ends early releases only what it made.
+    EXPECT_EQ(result.output.find("Internal resources not created"), std::string::npos) << outputEnd(result.output);
     fs::remove_all(run);
   }
   EXPECT_TRUE(snapshot(TESSEL_SOURCE_DATA_DIR) == source) << "a run changed the shipped data";
