@@ -53,6 +53,15 @@ protected:
       enemy.actor().updateMovement(p_Seconds);
   }
 
+  // The enemy's desired yaw is the one that faces the player.
+  void expectTurnsToFaceThePlayer(Enemy& p_Enemy)
+  {
+    float facing = 0.0f;
+    ASSERT_TRUE(p_Enemy.actor().getYawToFace(player.get(), facing, 0u, true));
+    const float off = std::fmod(std::fabs(p_Enemy.actor().getDesiredYaw() - glm::degrees(facing)), 360.0f);
+    EXPECT_LT(std::min(off, 360.0f - off), 1e-3f) << "it turns to face the target";
+  }
+
   Skill m_Slash{Name32("enemy_slash")};
 };
 } // namespace
@@ -160,12 +169,7 @@ TEST_F(AttackMoves, GameCoreLetterAnEnemyStillTurningOnAWalkTurnsToTheTargetBefo
     step();
     EXPECT_EQ(enemy.actor().getSkillActivations().size(), walking ? 0u : 1u);
     if (walking)
-    {
-      float facing = 0.0f;
-      ASSERT_TRUE(enemy.actor().getYawToFace(player.get(), facing, 0u, true));
-      const float off = std::fmod(std::fabs(enemy.actor().getDesiredYaw() - glm::degrees(facing)), 360.0f);
-      EXPECT_LT(std::min(off, 360.0f - off), 1e-3f) << "it turns to face the target";
-    }
+      expectTurnsToFaceThePlayer(enemy);
     TearDown();
     SetUp();
   }
@@ -192,12 +196,7 @@ TEST_F(AttackMoves, GameCoreLetterATargetOutOfReachIsFollowedOrFaced)
     EXPECT_GT(enemy.data().chaseTimer, 0.0f);
     EXPECT_EQ(enemy.actor().getFollowTarget(), follows ? player.get() : nullptr);
     if (!follows)
-    {
-      float facing = 0.0f;
-      ASSERT_TRUE(enemy.actor().getYawToFace(player.get(), facing, 0u, true));
-      const float off = std::fmod(std::fabs(enemy.actor().getDesiredYaw() - glm::degrees(facing)), 360.0f);
-      EXPECT_LT(std::min(off, 360.0f - off), 1e-3f) << "it turns to face the target";
-    }
+      expectTurnsToFaceThePlayer(enemy);
     TearDown();
     SetUp();
   }

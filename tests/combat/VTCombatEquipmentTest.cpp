@@ -271,7 +271,6 @@ TEST_F(CombatEquipment, GameCoreLetterBuffsRaiseTheCombatExperienceMultiplier)
       p_Value += 0.25f;
   };
   int32_t change = 7;
-  world.gameplay.m_PendingExperience = 0.0f;
   helper->onExperienceGained(&player.stats(), change, 1u);
   BuffManager::ms_AdditionalXPGain = nullptr;
   EXPECT_EQ(change, 11);
