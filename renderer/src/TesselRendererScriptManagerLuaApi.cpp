@@ -282,10 +282,14 @@ void updateMeshInstanceTransform(Ref p_MeshInstanceRef, const glm::vec3& p_Posit
 {
   TESSELR_ASSERT(p_MeshInstanceRef.isValid());
   TESSELR_ASSERT(isAlive(p_MeshInstanceRef));
-  TESSELR_ASSERT(areInternalResourcesCreated(p_MeshInstanceRef));
   // A dead Ref's slot may belong to another instance by now.
   if (!p_MeshInstanceRef.isValid() || !isAlive(p_MeshInstanceRef) || !MeshInstance::isCompatible(p_MeshInstanceRef))
+  {
+    TESSELR_ASSERT(areInternalResourcesCreated(p_MeshInstanceRef));
     return;
+  }
+  // The placement reports a live instance without internal resources itself, in the same
+  // words, and still stores the placement: one report per failed check.
   MeshInstance::setTransform(p_MeshInstanceRef, p_Position, p_Scale, p_Orientation);
 }
 

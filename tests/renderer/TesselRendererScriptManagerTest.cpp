@@ -592,6 +592,51 @@ TEST_F(LuaRendererTest, DeadOrForeignRefsAreReportedAndTouchNothing)
   EXPECT_EQ(destroyRequests()[0], reuser);
 }
 
+// Each check of a placement that fails is one report; only an instance that is not alive keeps
+// its old placement (its slot may belong to another instance by then).
+TEST_F(LuaRendererTest, PassesLetterEachFailedCheckOfAPlacementIsReportedOnce)
+{
+  struct PlacementCase
+  {
+    const char* name;
+    bool createInternalResources;
+    bool destroyFirst;
+    size_t aliveReports;
+    size_t internalResourcesReports;
+    bool placed;
+  };
+  const PlacementCase cases[] = {
+      {"a drawn instance", true, false, 0u, 0u, true},
+      {"an instance without internal resources", false, false, 0u, 1u, true},
+      {"a destroyed instance", true, true, 1u, 1u, false},
+  };
+  for (const PlacementCase& entry : cases)
+  {
+    SCOPED_TRACE(entry.name);
+    const Ref instance = ScriptManager::Internal::createMeshInstanceResource(Name("Placed"), Name("octahedron"));
+    ASSERT_TRUE(instance.isValid());
+    Resources::RefList list = {instance};
+    if (entry.createInternalResources)
+      MeshInstance::createInternalResources(list);
+    if (entry.destroyFirst)
+    {
+      MeshInstance::destroyInternalResources(list);
+      MeshInstance::destroy(instance);
+    }
+    m_Log.clear();
+    ScriptManager::Internal::updateMeshInstanceTransform(instance, glm::vec3(5.0f, 6.0f, 7.0f), glm::vec3(2.0f),
+                                                         glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(m_Log.count("'p_MeshInstanceRef.isValid()'", Logging::kError), 0u);
+    EXPECT_EQ(m_Log.count("'isAlive(p_MeshInstanceRef)'", Logging::kError), entry.aliveReports);
+    EXPECT_EQ(m_Log.count("'areInternalResourcesCreated(p_MeshInstanceRef)'", Logging::kError),
+              entry.internalResourcesReports);
+    EXPECT_EQ(m_Log.count("ASSERT HIT"), entry.aliveReports + entry.internalResourcesReports);
+    EXPECT_EQ(isDirty(instance), entry.placed);
+    if (entry.placed)
+      expectNear(SOA_RES(MeshInstance, descPosition, instance), glm::vec3(5.0f, 6.0f, 7.0f));
+  }
+}
+
 // ---- Lua test scenes ---------------------------------------------------------------------------
 
 class LuaSceneTest : public ScriptFixture
