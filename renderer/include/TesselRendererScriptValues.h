@@ -68,6 +68,8 @@ T& checkSelf(lua_State* p_L)
 float checkNumber(lua_State* p_L, int p_Argument);
 int64_t checkInteger(lua_State* p_L, int p_Argument);
 const char* checkText(lua_State* p_L, int p_Argument);
+// Only true or false: a missing flag is an error like any other missing argument.
+bool checkBoolean(lua_State* p_L, int p_Argument);
 
 // Runs p_Call (returning its number of results); a C++ exception becomes a Lua error raised
 // after the call's scope has closed.

@@ -398,7 +398,7 @@ int initRotatingMeshes(lua_State* p_L)
   const glm::vec3 center = checkValue<glm::vec3>(p_L, 4);
   const glm::vec3 scale = checkValue<glm::vec3>(p_L, 5);
   const float radius = ScriptValues::checkNumber(p_L, 6);
-  const bool orbit = lua_toboolean(p_L, 7) != 0;
+  const bool orbit = ScriptValues::checkBoolean(p_L, 7);
   return callGuarded(p_L, [&] {
     scene.init(mesh, checkedCount(count), center, scale, radius, orbit);
     return 0;

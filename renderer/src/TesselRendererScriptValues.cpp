@@ -40,6 +40,13 @@ const char* checkText(lua_State* p_L, int p_Argument)
   return lua_tostring(p_L, p_Argument);
 }
 
+bool checkBoolean(lua_State* p_L, int p_Argument)
+{
+  if (lua_type(p_L, p_Argument) != LUA_TBOOLEAN)
+    raiseArgumentError(p_L, p_Argument, "boolean");
+  return lua_toboolean(p_L, p_Argument) != 0;
+}
+
 namespace Detail
 {
 namespace
