@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -421,6 +422,23 @@ TEST_F(ScriptManagerLuaTest, AllocationFunctionKeepsTheInUseCount)
   EXPECT_EQ(heap->m_AllocatedBytes[0], heapBytes);
   // A request the 32-bit heap cannot even express is refused, not wrapped to a small block.
   EXPECT_EQ(allocateLuaMemory(nullptr, nullptr, LUA_TSTRING, size_t(1) << 33u), nullptr);
+
+  // The count follows what Lua asked for, before the heap answers: a refusal leaves it raised,
+  // so the next frame's check collects. A refused growth keeps the old block for Lua.
+  const uint32_t beforeRefusals = ScriptManager::Internal::g_LuaMemoryInUse;
+  const size_t tooLarge = 2u * 1024u * 1024u;
+  m_Log.clear();
+  EXPECT_EQ(allocateLuaMemory(nullptr, nullptr, LUA_TSTRING, tooLarge), nullptr);
+  EXPECT_EQ(m_Log.count("TLSF allocator 'Lua' failed to allocate memory...", Logging::kError), 1u);
+  EXPECT_EQ(ScriptManager::Internal::g_LuaMemoryInUse, beforeRefusals + uint32_t(tooLarge));
+  char* kept = static_cast<char*>(allocateLuaMemory(nullptr, nullptr, LUA_TSTRING, 64u));
+  ASSERT_NE(kept, nullptr);
+  memset(kept, 'k', 64u);
+  EXPECT_EQ(allocateLuaMemory(nullptr, kept, 64u, tooLarge), nullptr);
+  EXPECT_EQ(m_Log.count("TLSF allocator 'Lua' failed to re-allocate memory...", Logging::kError), 1u);
+  EXPECT_EQ(ScriptManager::Internal::g_LuaMemoryInUse, beforeRefusals + 2u * uint32_t(tooLarge));
+  EXPECT_EQ(std::count(kept, kept + 64, 'k'), 64);
+  EXPECT_EQ(allocateLuaMemory(nullptr, kept, 64u, 0u), nullptr);
 }
 
 // ---- Lua renderer API --------------------------------------------------------------------------
@@ -449,7 +467,12 @@ TEST_F(LuaRendererTest, ValueTypes)
 
   const char* refused[] = {"Vec3.new(1, 2, 3)", "Vec3.new('x')", "Name.new()", "Name.new({})", "Ref.isValid(nil)",
                            "Renderer.createMeshInstance('octahedron')", "Renderer.getMeshInstancePosition()",
-                           "Renderer.setMeshInstancePosition(Ref.new(), 3)", "v.x = 1"};
+                           "Renderer.setMeshInstancePosition(Ref.new(), 3)", "v.x = 1",
+                           "RotatingMeshes.new():init(Name.new('octahedron'), 1, Vec3.new(0), Vec3.new(1), 1.0)",
+                           "RotatingMeshes.new():init(Name.new('octahedron'), 1, Vec3.new(0), Vec3.new(1), 1.0, 'yes')",
+                           "RotatingMeshes.new():init(Name.new('octahedron'), -1, Vec3.new(0), Vec3.new(1), 1.0, true)",
+                           "Swarm.new():init(Name.new('octahedron'), 1.5, Vec3.new(0))",
+                           "Swarm.new():init(Name.new('octahedron'), 1)"};
   for (const char* code : refused)
   {
     SCOPED_TRACE(code);
@@ -457,6 +480,7 @@ TEST_F(LuaRendererTest, ValueTypes)
     EXPECT_FALSE(run(code, &error));
     EXPECT_FALSE(error.empty());
   }
+  EXPECT_TRUE(MeshInstance::ms_ActiveRefs.empty()) << "a refused call creates nothing";
   EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);
 }
 
