@@ -25,8 +25,9 @@ float checkNumber(lua_State* p_L, int p_Argument)
 
 int64_t checkInteger(lua_State* p_L, int p_Argument)
 {
+  // A text that reads as a number is still a text: counts are numbers, as the other numbers are.
   int isInteger = 0;
-  const lua_Integer value = lua_tointegerx(p_L, p_Argument, &isInteger);
+  const lua_Integer value = lua_type(p_L, p_Argument) == LUA_TNUMBER ? lua_tointegerx(p_L, p_Argument, &isInteger) : 0;
   if (isInteger == 0)
     raiseArgumentError(p_L, p_Argument, "integer");
   return static_cast<int64_t>(value);

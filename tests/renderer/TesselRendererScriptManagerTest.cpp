@@ -472,6 +472,7 @@ TEST_F(LuaRendererTest, ValueTypes)
                            "RotatingMeshes.new():init(Name.new('octahedron'), 1, Vec3.new(0), Vec3.new(1), 1.0, 'yes')",
                            "RotatingMeshes.new():init(Name.new('octahedron'), -1, Vec3.new(0), Vec3.new(1), 1.0, true)",
                            "Swarm.new():init(Name.new('octahedron'), 1.5, Vec3.new(0))",
+                           "Swarm.new():init(Name.new('octahedron'), '2', Vec3.new(0))",
                            "Swarm.new():init(Name.new('octahedron'), 1)"};
   for (const char* code : refused)
   {
