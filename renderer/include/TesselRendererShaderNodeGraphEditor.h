@@ -24,8 +24,8 @@ struct ShaderNodeGraphEditorState
   float canvasPositionY = 0.0f;
   bool snapToGrid = true;
   bool autoCompilation = true;
-  bool nodeEditorWindowShown = true;
-  bool styleEditorWindowShown = false;
+  bool nodeEditorVisible = true;
+  bool styleEditorVisible = false;
   bool gridVisible = true;
   bool helpTextVisible = true;
   bool statsVisible = true;

@@ -20,6 +20,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace Tessel::Renderer::IrradianceGridManager
@@ -83,8 +84,15 @@ uint32_t computeCameraCellIndex()
                                            (2.0f * halfSize)
                                      : 0.0f;
     const float sign = f > 0.0f ? 1.0f : (f < 0.0f ? -1.0f : 0.0f);
-    const int32_t k = int32_t(f + 0.5f * sign);
-    cell[axis] = (int32_t(resolution[axis]) - 1) / 2 + k;
+    const float rounded = f + 0.5f * sign;
+    // A camera or grid position typed far out (or a half size that makes the quotient not a
+    // number) gives a quotient past the integers; it lands on the outermost integer instead of an
+    // undefined conversion.
+    const int32_t k = !(rounded == rounded)        ? 0
+                      : rounded >= 2147483648.0f  ? INT32_MAX
+                      : rounded < -2147483648.0f ? INT32_MIN
+                                                 : int32_t(rounded);
+    cell[axis] = int32_t(uint32_t((int32_t(resolution[axis]) - 1) / 2) + uint32_t(k));
   }
   return (uint32_t(cell.z) * resolution.y + uint32_t(cell.y)) * resolution.x + uint32_t(cell.x);
 }
@@ -263,8 +271,6 @@ void drawProbeSection(uint32_t p_CameraCellIndex)
   ImGui::SliderFloat("Probe Offset X", &offset.x, -h.x, h.x, "%.3f");
   ImGui::SliderFloat("Probe Offset Y", &offset.y, -h.y, h.y, "%.3f");
   ImGui::SliderFloat("Probe Offset Z", &offset.z, -h.z, h.z, "%.3f");
-  // A value typed into a slider stays inside the cell.
-  offset = glm::clamp(offset, -h, h);
   const Ref probeRef = Internal::g_ProbeRefs[probe];
   if (IrradianceProbe::isAlive(probeRef))
     SOA_RES(IrradianceProbe, descPosition, probeRef) = Internal::g_ProbeBasePositions[probe] + offset;
@@ -277,7 +283,6 @@ void drawDebugRendering(Ref p_LinePass, Ref p_GeometryPass, const glm::vec3& p_C
     return;
   ImGui::Checkbox("Render Grid", &Internal::g_RenderGrid);
   ImGui::SliderFloat("Grid Render Distance", &Internal::g_GridRenderDistance, 1000.0f, 50000.0f, "%.3f");
-  Internal::g_GridRenderDistance = std::clamp(Internal::g_GridRenderDistance, 1000.0f, 50000.0f);
   if (Internal::g_RenderGrid && p_LinePass.isValid())
   {
     const float limit = Internal::g_GridRenderDistance * Internal::g_GridRenderDistance;
@@ -288,7 +293,6 @@ void drawDebugRendering(Ref p_LinePass, Ref p_GeometryPass, const glm::vec3& p_C
   const bool showProbesBefore = Internal::g_ShowProbes;
   ImGui::Checkbox("Show Probes", &Internal::g_ShowProbes);
   ImGui::SliderFloat("Probe Render Distance", &Internal::g_ProbeRenderDistance, 1000.0f, 50000.0f, "%.3f");
-  Internal::g_ProbeRenderDistance = std::clamp(Internal::g_ProbeRenderDistance, 1000.0f, 50000.0f);
   if (Internal::g_ShowProbes != showProbesBefore)
   {
     if (!Internal::g_ShowProbes)
@@ -329,9 +333,7 @@ void drawGridSettings()
   if (Internal::g_GridResolution != before)
     clearGrid();
   ImGui::SliderFloat3("Grid Half Extents", &Internal::g_GridHalfExtents.x, 100.0f, 50000.0f, "%.3f");
-  Internal::g_GridHalfExtents = glm::clamp(Internal::g_GridHalfExtents, glm::vec3(100.0f), glm::vec3(50000.0f));
   ImGui::SliderFloat3("Grid World Position", &Internal::g_GridWorldPosition.x, -10000.0f, 10000.0f, "%.3f");
-  Internal::g_GridWorldPosition = glm::clamp(Internal::g_GridWorldPosition, glm::vec3(-10000.0f), glm::vec3(10000.0f));
 }
 
 void drawDebugging()

@@ -75,9 +75,9 @@ void ShaderNodeGraphEditor::drawUi(bool* p_Open)
 
   _drawLoadDialog();
   _drawNewNodeGraphDialog();
-  if (ms_State.nodeEditorWindowShown)
+  if (ms_State.nodeEditorVisible)
     _drawCanvasWindow();
-  if (ms_State.styleEditorWindowShown)
+  if (ms_State.styleEditorVisible)
     ShaderNodeGraph::_drawStyleEditor();
   if (ms_SourceViewerVisible)
     _drawSourceViewers();
@@ -106,7 +106,7 @@ void ShaderNodeGraphEditor::_drawMenus(bool* p_Open, bool& p_LoadRequested, bool
   }
   if (ImGui::BeginMenu("Views"))
   {
-    ImGui::Checkbox("Show Node Editor", &state.nodeEditorWindowShown);
+    ImGui::Checkbox("Show Node Editor", &state.nodeEditorVisible);
     ImGui::EndMenu();
   }
   if (ImGui::BeginMenu("Settings"))
@@ -205,7 +205,7 @@ void ShaderNodeGraphEditor::_drawCanvasWindow()
   ms_Canvas.nodeEditorStates.resize(ms_Graph.nodes.size());
 
   ImGui::SetNextWindowSize(ImVec2(700.0f, 600.0f), ImGuiCond_FirstUseEver);
-  if (!ImGui::Begin(kWindowTitle, &state.nodeEditorWindowShown, 0))
+  if (!ImGui::Begin(kWindowTitle, &state.nodeEditorVisible, 0))
   {
     ImGui::End();
     return;

@@ -332,7 +332,7 @@ void _drawStyleMenuItems()
   if (ImGui::MenuItem("Update Available Styles"))
     _updateAvailableStyles();
   if (ImGui::MenuItem("Style Editor"))
-    state.styleEditorWindowShown = true;
+    state.styleEditorVisible = true;
   ImGui::Separator();
   if (ImGui::MenuItem("Save Style"))
     _saveStyle();
@@ -344,7 +344,7 @@ void _drawStyleEditor()
 {
   NodeGraphStyle& style = ms_Style;
   ImGui::SetNextWindowSize(ImVec2(600.0f, 600.0f), ImGuiCond_FirstUseEver);
-  if (ImGui::Begin("[TSL] Shader Node Graph Style Editor", &ShaderNodeGraphEditor::ms_State.styleEditorWindowShown))
+  if (ImGui::Begin("[TSL] Shader Node Graph Style Editor", &ShaderNodeGraphEditor::ms_State.styleEditorVisible))
   {
     // Groups of the colour table with their separators: 2, 3, 2, 2 widgets.
     const uint32_t groupEnds[] = {2u, 5u, 7u, 9u};

@@ -490,7 +490,7 @@ TEST_F(NodeGraphEditorFrameTest, NodeGraphEditorZoomsWithCtrlAndWheelShowsSource
   frame(open);
   io.KeyCtrl = false;
   EXPECT_FLOAT_EQ(ShaderNodeGraphEditor::ms_State.canvasScale, 1.0f);
-  EXPECT_TRUE(ShaderNodeGraphEditor::ms_State.nodeEditorWindowShown) << "the windows keep their open flags";
+  EXPECT_TRUE(ShaderNodeGraphEditor::ms_State.nodeEditorVisible) << "the windows keep their open flags";
   EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);
 }
 

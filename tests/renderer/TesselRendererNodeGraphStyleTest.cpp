@@ -100,9 +100,24 @@ TEST_F(NodeGraphStyleTest, SavedStyleLoadsBackBitForBit)
   const std::string text = readStyle("roundtrip");
   EXPECT_NE(text.find("\"link_line_thickness\": 3.0,"), std::string::npos) << text;
   EXPECT_NE(text.find("\"node_slot_outer_radius\": 5.5,"), std::string::npos);
-  EXPECT_LT(text.find("node_background_color"), text.find("grid_large_color"));
-  EXPECT_LT(text.find("grid_large_color"), text.find("link_line_thickness"));
-  EXPECT_LT(text.find("hovering_slot_scale_factor"), text.find("category_color_mapping"));
+  // The file's members in the one order every saved style keeps.
+  const char* const keyOrder[] = {"node_background_color", "node_header_color", "node_outline_hovered_color",
+                                  "node_outline_selected_color", "node_outline_error_color", "node_slot_color",
+                                  "node_slot_outline_hovered_color", "node_group_background_color",
+                                  "node_group_background_hovered_color", "grid_small_color", "grid_large_color",
+                                  "link_line_thickness", "node_outline_thickness", "node_slot_inner_radius",
+                                  "node_slot_outer_radius", "node_slot_outline_thickness", "min_node_width_in_grid_steps",
+                                  "min_node_height_in_grid_steps", "node_content_padding_in_grid_steps",
+                                  "slot_spacing_in_grid_steps", "base_line_link_offset_in_grid_steps",
+                                  "hovering_fade_time_in_seconds", "hovering_slot_scale_factor", "category_color_mapping"};
+  rapidjson::Document savedDocument;
+  savedDocument.Parse(text.c_str());
+  ASSERT_TRUE(savedDocument.IsObject()) << text;
+  ASSERT_EQ(savedDocument.MemberCount(), sizeof(keyOrder) / sizeof(keyOrder[0]));
+  rapidjson::SizeType position = 0u;
+  for (const auto& member : savedDocument.GetObject())
+    EXPECT_STREQ(member.name.GetString(), keyOrder[position++]);
+  EXPECT_NE(text.find("\n    \"node_background_color\": [\n        "), std::string::npos) << "four spaces a level";
 
   style = NodeGraphStyle();
   _loadStyle("roundtrip");
@@ -157,7 +172,7 @@ TEST_F(NodeGraphStyleTest, AvailableStylesAreNamedBeforeTheirFirstDotAndListedOn
 TEST_F(NodeGraphStyleTest, StyleMenuAndEditorDrawInAHeadlessFrame)
 {
   Testing::HeadlessImGui imgui;
-  ShaderNodeGraphEditor::ms_State.styleEditorWindowShown = true;
+  ShaderNodeGraphEditor::ms_State.styleEditorVisible = true;
   bool open = true;
   for (int frame = 0; frame < 2; ++frame)
   {

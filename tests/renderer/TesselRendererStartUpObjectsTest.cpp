@@ -92,9 +92,9 @@ TEST(StartUpObjectsTest, IrradianceGridAndShaderNodeGraphEditorDefaults)
   EXPECT_FLOAT_EQ(state.canvasScale, 1.0f);
   EXPECT_FLOAT_EQ(state.canvasPositionX, 0.0f);
   EXPECT_FLOAT_EQ(state.canvasPositionY, 0.0f);
-  EXPECT_TRUE(state.snapToGrid && state.autoCompilation && state.nodeEditorWindowShown && state.gridVisible &&
+  EXPECT_TRUE(state.snapToGrid && state.autoCompilation && state.nodeEditorVisible && state.gridVisible &&
               state.helpTextVisible && state.statsVisible);
-  EXPECT_FALSE(state.styleEditorWindowShown);
+  EXPECT_FALSE(state.styleEditorVisible);
   EXPECT_EQ(state.linkRenderingStyle, 0u);
 
   std::vector<std::string> categories;

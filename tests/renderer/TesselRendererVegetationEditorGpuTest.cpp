@@ -107,7 +107,8 @@ TEST_F(VegetationEditorGpuTest, VegetationAndIrradianceGridEditorsDrawInAValidat
   EXPECT_EQ(log.count("ASSERT HIT"), 0u);
   EXPECT_EQ(log.count("Line memory exhausted!"), 0u);
 
-  // Values typed past their range are brought back by the next frame.
+  // Values typed past a slider's range: the grid window keeps them as typed but for the
+  // resolution, whose components stay between 1 and 64; the vegetation presets are brought back.
   ASSERT_FALSE(VegetationSystem::presets.empty());
   VegetationSystem::PaintingPreset& preset = VegetationSystem::presets[VegetationSystem::selectedPreset];
   const VegetationSystem::PaintingPreset presetBefore = preset;
@@ -127,12 +128,22 @@ TEST_F(VegetationEditorGpuTest, VegetationAndIrradianceGridEditorsDrawInAValidat
   preset.tint = glm::vec3(-1.0f, 0.5f, 3.0f);
   preset.normalFactor = -0.5f;
   preset.normalDisplacement = 300;
+  // The probe of the selected cell with offsets typed past its cell's half size (468.75, 1250, 468.75).
+  IrradianceGridManager::Internal::g_SelectedCellIndex = int32_t(nearProbes[1].cell);
+  const uint32_t offsetProbe = IrradianceGridManager::findProbeIndexOfCell(nearProbes[1].cell);
+  ASSERT_LT(offsetProbe, g_ProbeRefs.size());
+  const glm::vec3 typedOffset(1000.0f, -4000.0f, 0.5f);
+  IrradianceGridManager::Internal::g_ProbeOffsets[offsetProbe] = typedOffset;
   System::renderFrame(1.0f / 60.0f, 1.0f);
   SystemVulkan::waitForAllFrames();
-  EXPECT_EQ(IrradianceGridManager::Internal::g_GridRenderDistance, 50000.0f);
-  EXPECT_EQ(IrradianceGridManager::Internal::g_ProbeRenderDistance, 1000.0f);
-  EXPECT_EQ(IrradianceGridManager::Internal::g_GridHalfExtents, glm::vec3(50000.0f, 100.0f, 200.0f));
-  EXPECT_EQ(IrradianceGridManager::Internal::g_GridWorldPosition, glm::vec3(-10000.0f, 0.0f, 10000.0f));
+  EXPECT_EQ(IrradianceGridManager::Internal::g_GridRenderDistance, 1.0e9f);
+  EXPECT_EQ(IrradianceGridManager::Internal::g_ProbeRenderDistance, -5.0f);
+  EXPECT_EQ(IrradianceGridManager::Internal::g_GridHalfExtents, glm::vec3(1.0e6f, 50.0f, 200.0f));
+  EXPECT_EQ(IrradianceGridManager::Internal::g_GridWorldPosition, glm::vec3(-1.0e6f, 0.0f, 1.0e6f));
+  EXPECT_EQ(IrradianceGridManager::Internal::g_ProbeOffsets[offsetProbe], typedOffset);
+  EXPECT_EQ(SOA_RES(Resources::IrradianceProbe, descPosition, g_ProbeRefs[offsetProbe]),
+            IrradianceGridManager::Internal::g_ProbeBasePositions[offsetProbe] + typedOffset)
+      << "the probe follows its offsets as typed";
   EXPECT_EQ(preset.brushRadius, glm::ivec3(0, 4, 10));
   EXPECT_EQ(preset.density, 1.0f);
   EXPECT_EQ(preset.tint, glm::vec3(0.0f, 0.5f, 1.0f));
@@ -145,6 +156,8 @@ TEST_F(VegetationEditorGpuTest, VegetationAndIrradianceGridEditorsDrawInAValidat
   IrradianceGridManager::Internal::g_GridResolution = resolutionBefore;
   IrradianceGridManager::Internal::g_GridHalfExtents = halfExtentsBefore;
   IrradianceGridManager::Internal::g_GridWorldPosition = positionBefore;
+  IrradianceGridManager::Internal::g_GridRenderDistance = 15000.0f;
+  IrradianceGridManager::Internal::g_ProbeRenderDistance = 15000.0f;
 
   System::ms_DebugWindowFlags.vegetation = false;
   System::ms_DebugWindowFlags.irradianceGrid = false;
