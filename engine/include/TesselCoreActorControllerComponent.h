@@ -611,7 +611,8 @@ public:
   // distances given (from the object, times the factor), moved by the offset (world units)
   // and taken to the nearest point of the navigation mesh. Whether the walk runs, faces the
   // object while it walks (the second flag; the walk's own facing otherwise) and the last
-  // flag (the engine's) are kept for callers to read. Nothing happens without the object.
+  // flag (the engine's) are kept for callers to read. The walk leaves follow mode (the follow
+  // target stays named). Nothing happens without the object.
   struct MoveAwayRequest
   {
     GameObject* from = nullptr;

@@ -307,9 +307,9 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
     if (p_Data->roamTimer <= -2.0f)
     {
       // Two statements: the order of a constructor's arguments is unspecified, and the draws must
-      // come in one order on every compiler.
-      const float offsetZ = randomUnit() * 500.0f - 250.0f;
+      // come in one order (x, then z) on every compiler.
       const float offsetX = randomUnit() * 500.0f - 250.0f;
+      const float offsetZ = randomUnit() * 500.0f - 250.0f;
       const glm::vec3 offset(offsetX, 0.0f, offsetZ);
       controller->moveAwayFrom(target, std::max(MinStrikeDistance * 1.4f, MaxStrikeDistance * 0.7f),
                                MaxStrikeDistance * 0.9f, RoamingSpeed, true, true, 1.0f, offset, false);

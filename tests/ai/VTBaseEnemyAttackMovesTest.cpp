@@ -115,38 +115,61 @@ TEST_F(AttackMoves, GameCoreLetterAStrikeTakesTheCameraSettingWhileThePlayerIsLo
 
 // With roaming after each attack the enemy, once its strike lets it act again, walks off to a
 // point about the target (between its strike distances) and strikes again only after the roam.
+// It walks to that point whatever the offset's draws are: a near goal is reached and held, it
+// does not close in on its target again before the roam is over.
 TEST_F(AttackMoves, GameCoreLetterAfterAStrikeTheEnemyWalksOffAndWaitsOutTheRoam)
 {
-  m_Desc.BehaviorFlags |= Vantrel::SkillBasedFlags::kRoamAfterEachAttack;
-  m_Desc.MinStrikeDistance = 100.0f;
-  m_Desc.MaxStrikeDistance = 600.0f;
-  m_Desc.RoamingSpeed = 300.0f;
-  Enemy& enemy = attackingEnemy("enemy", glm::vec3(0.0f));
-  step();
-  ASSERT_EQ(enemy.actor().getSkillActivations().size(), 1u) << "the enemy strikes";
-  const auto& requests = enemy.actor().m_MoveAwayRequests;
-  for (int i = 0; i < 60 && requests.empty(); ++i)
-    frame();
-  ASSERT_EQ(requests.size(), 1u) << "the enemy walks off after its strike";
-  const auto& request = requests.front();
-  EXPECT_EQ(request.from, player.get());
-  EXPECT_FLOAT_EQ(request.minDistance, 420.0f);
-  EXPECT_FLOAT_EQ(request.maxDistance, 540.0f);
-  EXPECT_FLOAT_EQ(request.speed, 300.0f);
-  EXPECT_TRUE(request.run);
-  EXPECT_TRUE(request.faceObject);
-  EXPECT_LE(std::fabs(request.offset.x), 250.0f);
-  EXPECT_LE(std::fabs(request.offset.z), 250.0f);
-  EXPECT_EQ(request.offset.y, 0.0f);
-  EXPECT_TRUE(enemy.actor().hasPathFollowing());
-  const size_t strikes = enemy.actor().getSkillActivations().size();
-  // The roam's wait (0.9 s) holds the strikes while the enemy walks.
-  for (int i = 0; i < 8; ++i)
-    frame();
-  EXPECT_EQ(enemy.actor().getSkillActivations().size(), strikes);
-  EXPECT_LT(glm::distance(enemy.get()->getWorldPosition(), request.goal),
-            glm::distance(glm::vec3(0.0f), request.goal) - 100.0f)
-      << "it walked toward the roam's goal";
+  // Draws taken from the behaviours' generator before the fight, so that each case roams
+  // to another offset (near goals and far ones).
+  for (const int drawsBefore : {0, 1, 2, 3, 4, 5})
+  {
+    SCOPED_TRACE(testing::Message() << drawsBefore << " draws before the fight");
+    m_Desc.BehaviorFlags |= Vantrel::SkillBasedFlags::kRoamAfterEachAttack;
+    m_Desc.MinStrikeDistance = 100.0f;
+    m_Desc.MaxStrikeDistance = 600.0f;
+    m_Desc.RoamingSpeed = 300.0f;
+    m_Behavior.reset();
+    for (int i = 0; i < drawsBefore; ++i)
+      Vantrel::SkillBasedAIBehavior::randomUnit();
+    Enemy& enemy = attackingEnemy("enemy", glm::vec3(0.0f));
+    step();
+    ASSERT_EQ(enemy.actor().getSkillActivations().size(), 1u) << "the enemy strikes";
+    const auto& requests = enemy.actor().m_MoveAwayRequests;
+    for (int i = 0; i < 60 && requests.empty(); ++i)
+      frame();
+    ASSERT_EQ(requests.size(), 1u) << "the enemy walks off after its strike";
+    const auto request = requests.front();
+    EXPECT_EQ(request.from, player.get());
+    EXPECT_FLOAT_EQ(request.minDistance, 420.0f);
+    EXPECT_FLOAT_EQ(request.maxDistance, 540.0f);
+    EXPECT_FLOAT_EQ(request.speed, 300.0f);
+    EXPECT_TRUE(request.run);
+    EXPECT_TRUE(request.faceObject);
+    EXPECT_LE(std::fabs(request.offset.x), 250.0f);
+    EXPECT_LE(std::fabs(request.offset.z), 250.0f);
+    EXPECT_EQ(request.offset.y, 0.0f);
+    // The goal lies beyond the enemy seen from the player, at the middle of the two distances,
+    // moved by the offset (the test level has no navigation mesh to snap it to).
+    const glm::vec3 expectedGoal = player->getWorldPosition() + glm::vec3(0.0f, 0.0f, -480.0f) + request.offset;
+    EXPECT_LT(glm::distance(request.goal, expectedGoal), 1e-3f);
+    const size_t strikes = enemy.actor().getSkillActivations().size();
+    const float startDistance = glm::distance(enemy.get()->getWorldPosition(), request.goal);
+    // The roam's wait (0.9 s) holds the strikes while the enemy walks; the walk never turns
+    // back toward the target.
+    float distance = startDistance;
+    for (int i = 0; i < 8; ++i)
+    {
+      frame();
+      const float now = glm::distance(enemy.get()->getWorldPosition(), request.goal);
+      EXPECT_LE(now, distance + 1e-3f) << "frame " << i << ": it keeps to the roam's goal";
+      distance = now;
+    }
+    EXPECT_EQ(enemy.actor().getSkillActivations().size(), strikes);
+    EXPECT_LE(distance, std::max(enemy.actor().m_ArrivalRadius, startDistance - 150.0f))
+        << "it walked to the roam's goal";
+    TearDown();
+    SetUp();
+  }
 }
 
 // A strike falls due while the enemy is still turning on a walk (here away from the target,

@@ -277,6 +277,90 @@ TEST(Matrix3Test, DecompositionsRebuildTheMatrix)
   expectMatrixNear(q * upper, m, 1e-5f);
 }
 
+// Every path of the decomposition: a diagonal with a negative entry (nothing to iterate, a sign
+// to move into R), bidiagonal matrices whose upper or lower pair is already split off (the 2x2
+// closed forms), a rotated scale and a full matrix (Golub-Kahan steps), and a singular one.
+TEST(Matrix3Test, SingularValuesOfEveryKindOfMatrix)
+{
+  Matrix3 turn;
+  turn.fromAngleAxis(glm::normalize(glm::vec3(1.0f, 2.0f, -0.5f)), Math2::Radian(0.9f));
+  Matrix3 otherTurn;
+  otherTurn.fromAngleAxis(glm::normalize(glm::vec3(-0.3f, 0.2f, 1.0f)), Math2::Radian(-1.7f));
+  const struct
+  {
+    const char* name;
+    Matrix3 m;
+    // Sorted singular values, when known in closed form (negative: not checked).
+    glm::vec3 known;
+  } cases[] = {
+      {"diagonal with a negative entry", Matrix3(3.0f, 0.0f, 0.0f, 0.0f, -2.0f, 0.0f, 0.0f, 0.0f, 1.0f), {1.0f, 2.0f, 3.0f}},
+      {"upper pair coupled", Matrix3(1.0f, 2.0f, 0.0f, 0.0f, 3.0f, 0.0f, 0.0f, 0.0f, 4.0f), {-1.0f, -1.0f, -1.0f}},
+      {"lower pair coupled", Matrix3(2.0f, 0.0f, 0.0f, 0.0f, 1.0f, 2.0f, 0.0f, 0.0f, 3.0f), {-1.0f, -1.0f, -1.0f}},
+      {"rotated scale", turn * Matrix3(5.0f, 0.0f, 0.0f, 0.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0.5f) * otherTurn, {0.5f, 2.0f, 5.0f}},
+      {"full", Matrix3(4.0f, -1.0f, 2.5f, 0.3f, 2.0f, -3.0f, -1.2f, 0.8f, 1.0f), {-1.0f, -1.0f, -1.0f}},
+      {"singular", Matrix3(1.0f, 2.0f, 3.0f, 2.0f, 4.0f, 6.0f, 1.0f, 0.0f, 1.0f), {-1.0f, -1.0f, -1.0f}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Matrix3 l;
+    Matrix3 r;
+    glm::vec3 s(-1.0f);
+    c.m.singularValueDecomposition(l, s, r);
+    EXPECT_GE(std::min({s.x, s.y, s.z}), 0.0f);
+    expectMatrixNear(l * l.transpose(), Matrix3::IDENTITY, 1e-5f);
+    expectMatrixNear(r * r.transpose(), Matrix3::IDENTITY, 1e-5f);
+    Matrix3 rebuilt;
+    rebuilt.singularValueComposition(l, s, r);
+    expectMatrixNear(rebuilt, c.m, 2e-3f);
+    float sorted[3] = {s.x, s.y, s.z};
+    std::sort(sorted, sorted + 3);
+    if (c.known.x >= 0.0f)
+    {
+      EXPECT_NEAR(sorted[0], c.known.x, 1e-3f);
+      EXPECT_NEAR(sorted[1], c.known.y, 1e-3f);
+      EXPECT_NEAR(sorted[2], c.known.z, 1e-3f);
+    }
+    // The spectral norm is the largest singular value, through the characteristic cubic.
+    EXPECT_NEAR(c.m.spectralNorm(), sorted[2], 2e-3f * sorted[2]);
+  }
+}
+
+// The eigen solution of symmetric matrices, with and without the tridiagonalising rotation
+// (it is applied only when the corner entry is not negligible), and with a repeated value.
+TEST(Matrix3Test, EigenSolveOfEveryKindOfSymmetricMatrix)
+{
+  const struct
+  {
+    const char* name;
+    Matrix3 m;
+  } cases[] = {
+      {"full", Matrix3(4.0f, 1.0f, 2.0f, 1.0f, 3.0f, 0.5f, 2.0f, 0.5f, 1.0f)},
+      {"corner below the rotation's limit", Matrix3(2.0f, -1.0f, 0.0000005f, -1.0f, 2.0f, -1.0f, 0.0000005f, -1.0f, 2.0f)},
+      {"repeated value", Matrix3(2.0f, 0.0f, 0.0f, 0.0f, 2.0f, 0.0f, 0.0f, 0.0f, 7.0f)},
+      {"negative values", Matrix3(-3.0f, 2.0f, -1.0f, 2.0f, 0.5f, 4.0f, -1.0f, 4.0f, -2.0f)},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    float values[3];
+    glm::vec3 vectors[3];
+    ASSERT_TRUE(c.m.eigenSolveSymmetric(values, vectors));
+    for (int i = 0; i < 3; ++i)
+    {
+      const glm::vec3 product = c.m.transform(vectors[i]);
+      EXPECT_NEAR(glm::length(vectors[i]), 1.0f, 1e-5f);
+      EXPECT_NEAR(product.x, values[i] * vectors[i].x, 1e-4f);
+      EXPECT_NEAR(product.y, values[i] * vectors[i].y, 1e-4f);
+      EXPECT_NEAR(product.z, values[i] * vectors[i].z, 1e-4f);
+    }
+    EXPECT_NEAR(values[0] + values[1] + values[2], c.m.m[0][0] + c.m.m[1][1] + c.m.m[2][2], 1e-4f);
+    Matrix3 frame;
+    frame.fromAxes(vectors[0], vectors[1], vectors[2]);
+    EXPECT_NEAR(frame.determinant(), 1.0f, 1e-5f) << "right-handed";
+  }
+}
+
 TEST(Matrix4Test, TransformsAndScaleTest)
 {
   glm::quat q = Vantrel::eulerAnglesToQuaternion(glm::vec3(0.1f, 0.7f, -0.3f));

@@ -325,6 +325,9 @@ void ActorControllerComponent::moveAwayFrom(GameObject* p_Object, float p_MinDis
       MoveAwayRequest{p_Object, p_MinDistance, p_MaxDistance, p_Speed, p_Run, p_FaceObject, p_Factor, p_Offset, p_Flag, goal});
   if (m_MoveAwayRequests.size() > 16u)
     m_MoveAwayRequests.erase(m_MoveAwayRequests.begin());
+  // The walk away leaves follow mode: a follower closes in on its target as soon as a walk ends,
+  // which would undo the move the moment the actor arrives. A new follow target puts it back.
+  m_FollowMode = 0u;
   moveTo(goal, p_Speed, p_Run, -1.0f);
   if (p_FaceObject && m_MovementController)
     m_MovementController->setTrackedObject(p_Object);

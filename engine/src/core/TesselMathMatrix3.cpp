@@ -728,9 +728,10 @@ void Matrix3::singularValueDecomposition(Matrix3& p_L, glm::vec3& p_S, Matrix3& 
     }
     if (test2)
     {
-      // The upper 2x2 block in closed form.
-      float tmp = (am[0][0] * am[0][0] + am[1][1] * am[1][1] - am[0][1] * am[0][1]) / (am[0][1] * am[1][1]);
-      float tan0 = 0.5f * (-tmp + std::sqrt(tmp * tmp + 4.0f));
+      // The upper 2x2 block in closed form: the same block shape as the lower one, so the same
+      // left rotation (the one that diagonalises the block times its transpose).
+      float tmp = (am[0][0] * am[0][0] - am[1][1] * am[1][1] + am[0][1] * am[0][1]) / (am[0][1] * am[1][1]);
+      float tan0 = 0.5f * (tmp + std::sqrt(tmp * tmp + 4.0f));
       float cos0 = 1.0f / std::sqrt(1.0f + tan0 * tan0);
       float sin0 = tan0 * cos0;
       rotateColumns(p_L, 0, 1, cos0, sin0);
