@@ -5,6 +5,7 @@
 // listed, grouped by scene, camera, machine and device, and compared in the debug interface.
 
 #include "TesselRendererFoundationContainers.h"
+#include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererResources.h"
 
@@ -102,6 +103,9 @@ extern bool g_ReloadReportsRequested;
 // Reads workingDirectory + "config/" + name + ".profiling_report_config.json"; on failure the
 // earlier groups and frame count stay. False when the file was refused.
 bool loadConfig(const Foundation::String& p_ConfigName);
+// Fills a fresh group from one element of "timings", the scope lists in array order; false when
+// the element is not an object with a string "name" or a scope list is not an array of strings.
+bool readTimingGroup(ProfilingTimingGroup& p_Group, const Foundation::JsonValue& p_Element);
 // Parses a configuration text (the loader's second half); false on bad JSON or a mistyped member.
 bool parseConfig(const char* p_Text, size_t p_Size, const char* p_PathForMessages);
 

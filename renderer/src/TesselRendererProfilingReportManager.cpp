@@ -57,18 +57,6 @@ bool readScopeNames(const Foundation::JsonValue& p_Group, const char* p_Key, Fou
   return true;
 }
 
-bool readTimingGroup(ProfilingTimingGroup& p_Group, const Foundation::JsonValue& p_Element)
-{
-  if (!p_Element.IsObject())
-    return false;
-  const auto name = p_Element.FindMember("name");
-  if (name == p_Element.MemberEnd() || !name->value.IsString())
-    return false;
-  p_Group.name = Foundation::Name(name->value.GetString());
-  return readScopeNames(p_Element, "timings_cpu", p_Group.cpuScopes) &&
-         readScopeNames(p_Element, "timings_gpu", p_Group.gpuScopes);
-}
-
 void accumulateSide(ProfilingTimingMap& p_Map, Foundation::Name p_GroupName, const Foundation::Vector<Foundation::Name>& p_Scopes,
                     const Statistics::TimingMap& p_Timings)
 {
@@ -101,6 +89,18 @@ void copyCameraParameters(Resources::Ref p_From, Resources::Ref p_To)
 } // namespace
 
 // ---- Configuration ---------------------------------------------------------------------------
+bool readTimingGroup(ProfilingTimingGroup& p_Group, const Foundation::JsonValue& p_Element)
+{
+  if (!p_Element.IsObject())
+    return false;
+  const auto name = p_Element.FindMember("name");
+  if (name == p_Element.MemberEnd() || !name->value.IsString())
+    return false;
+  p_Group.name = Foundation::Name(name->value.GetString());
+  return readScopeNames(p_Element, "timings_cpu", p_Group.cpuScopes) &&
+         readScopeNames(p_Element, "timings_gpu", p_Group.gpuScopes);
+}
+
 bool parseConfig(const char* p_Text, size_t p_Size, const char* p_PathForMessages)
 {
   Foundation::JsonDocument document;

@@ -86,17 +86,12 @@ Resources::RefList commandsOf(Ref p_PassRef)
   Resources::RefList commands = {TESSELR_BLOOM(brightLumComputeCommandRef, p_PassRef),
                                  TESSELR_BLOOM(brightComputeCommandRef, p_PassRef),
                                  TESSELR_BLOOM(avgLumComputeCommandRef, p_PassRef)};
-  const Foundation::Vector<Ref>& blurX = TESSELR_BLOOM(blurXComputeCommandRefs, p_PassRef);
-  const Foundation::Vector<Ref>& blurY = TESSELR_BLOOM(blurYComputeCommandRefs, p_PassRef);
-  for (size_t level = 0u; level < blurX.size() || level < blurY.size(); ++level)
-  {
-    if (level < blurX.size())
-      commands.push_back(blurX[level]);
-    if (level < blurY.size())
-      commands.push_back(blurY[level]);
-  }
-  for (const Ref add : TESSELR_BLOOM(addComputeCommandRefs, p_PassRef))
-    commands.push_back(add);
+  // The teardown gives them back in this order (each list whole), which decides the ids the next
+  // commands take.
+  for (const Foundation::Vector<Ref>* list : {&TESSELR_BLOOM(blurXComputeCommandRefs, p_PassRef),
+                                              &TESSELR_BLOOM(blurYComputeCommandRefs, p_PassRef),
+                                              &TESSELR_BLOOM(addComputeCommandRefs, p_PassRef)})
+    commands.insert(commands.end(), list->begin(), list->end());
   return commands;
 }
 

@@ -887,9 +887,29 @@ TEST_F(BloomPassGpuTest, TheShippedFrameRunsEveryPostProcessPassAndAReloadGivesE
                                      System::findRenderPassInstance("Lensflares", "Lensflares")};
   for (const RenderPassEntry* pass : passes)
     ASSERT_NE(pass, nullptr);
+  // The Bloom teardown gives its fourteen commands back in one list: the bright-pass, bright and
+  // average-luminance commands, then every blur along X, every blur along Y, every addition.
+  using BloomPool = RenderPasses::PassPool<RenderPasses::BloomData>;
+  const uint32_t bloomId = passes[0]->ref.d.id;
+  std::vector<uint32_t> releaseOrder;
+  for (const Ref command : {BloomPool::ms_Data.brightLumComputeCommandRef[bloomId], BloomPool::ms_Data.brightComputeCommandRef[bloomId],
+                            BloomPool::ms_Data.avgLumComputeCommandRef[bloomId]})
+    releaseOrder.push_back(command.d.id);
+  for (const auto* list : {&BloomPool::ms_Data.blurXComputeCommandRefs[bloomId], &BloomPool::ms_Data.blurYComputeCommandRefs[bloomId],
+                           &BloomPool::ms_Data.addComputeCommandRefs[bloomId]})
+    for (const Ref command : *list)
+      releaseOrder.push_back(command.d.id);
+  ASSERT_EQ(releaseOrder.size(), 14u);
   for (int call = 0; call < 2; ++call)
   {
     RenderPasses::Bloom::deinit(passes[0]->ref);
+    if (call == 0)
+    {
+      const auto& freeIds = Resources::ComputeCommand::ms_FreeIds;
+      ASSERT_GE(freeIds.size(), releaseOrder.size());
+      EXPECT_EQ(std::vector<uint32_t>(freeIds.end() - releaseOrder.size(), freeIds.end()), releaseOrder)
+          << "the ids given back, in the order the teardown released them";
+    }
     RenderPasses::EyeAdaptation::deinit(passes[1]->ref);
     RenderPasses::MotionBlurRenderStep1::deinit(passes[2]->ref);
     RenderPasses::MotionBlur::deinit(passes[3]->ref);

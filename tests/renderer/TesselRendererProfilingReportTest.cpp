@@ -132,6 +132,46 @@ TEST_F(ProfilingReportConfigTest, KeepsScopeOrderAndRegistersNames)
   EXPECT_STREQ(group.gpuScopes[0].c_str(), "Gpu Scope");
 }
 
+// One element of "timings" makes one group: its name, then each present list in array order.
+TEST_F(ProfilingReportConfigTest, PassesLetterReadTimingGroupFillsOneGroupFromOneElement)
+{
+  struct Case
+  {
+    const char* element;
+    bool accepted;
+    const char* name;
+    std::vector<std::string> cpu;
+    std::vector<std::string> gpu;
+  };
+  const Case cases[] = {
+      {R"({"name": "Total Frame Time", "timings_cpu": ["Begin Frame", "End Frame"], "timings_gpu": ["Render Frame"]})", true,
+       "Total Frame Time", {"Begin Frame", "End Frame"}, {"Render Frame"}},
+      {R"({"timings_gpu": ["Gpu Only Scope"], "name": "Gpu Only"})", true, "Gpu Only", {}, {"Gpu Only Scope"}},
+      {R"({"name": "Cpu Only", "timings_cpu": ["Cpu Only Scope"], "colour": 3})", true, "Cpu Only", {"Cpu Only Scope"}, {}},
+      {R"({"name": "Bare"})", true, "Bare", {}, {}},
+      {R"({"name": "Mistyped", "timings_gpu": "Render Frame"})", false, "Mistyped", {}, {}},
+      {R"({"timings_cpu": ["Begin Frame"]})", false, "", {}, {}},
+      {R"(["Total Frame Time"])", false, "", {}, {}},
+  };
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.element);
+    Foundation::JsonDocument document;
+    ASSERT_FALSE(document.Parse(test.element).HasParseError());
+    ProfilingTimingGroup group;
+    EXPECT_EQ(Reports::readTimingGroup(group, document), test.accepted);
+    if (!test.accepted)
+      continue;
+    EXPECT_STREQ(group.name.c_str(), test.name);
+    ASSERT_EQ(group.cpuScopes.size(), test.cpu.size());
+    for (size_t i = 0u; i < test.cpu.size(); ++i)
+      EXPECT_STREQ(group.cpuScopes[i].c_str(), test.cpu[i].c_str());
+    ASSERT_EQ(group.gpuScopes.size(), test.gpu.size());
+    for (size_t i = 0u; i < test.gpu.size(); ++i)
+      EXPECT_STREQ(group.gpuScopes[i].c_str(), test.gpu[i].c_str());
+  }
+}
+
 TEST_F(ProfilingReportConfigTest, LoadsFromConfigDirectoryAndKeepsEarlierConfigOnFailure)
 {
   writeConfig("default", R"({"timings": [{"name": "Total Frame Time", "timings_cpu": ["Render Frame"]}]})");
