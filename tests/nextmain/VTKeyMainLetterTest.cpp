@@ -2,7 +2,8 @@
 // own: the pad block held over frames with the parry it allows, the keyboard block pose, two
 // backstabs of one enemy with the cool-down between them, the follow-up attack after a hit
 // reaction, the perfect combo's HUD flag, the evade's interrupt times and its end of the slow
-// motion, the mash window, attacks buffered from held keys and the look-inversion keys.
+// motion, the mash window, attacks buffered from held keys, the look-inversion keys and the
+// walking player turning to the way it walks.
 
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreAISkillSelector.h"
