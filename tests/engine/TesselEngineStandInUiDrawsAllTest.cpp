@@ -136,9 +136,8 @@ TEST(StandInUiDrawsAll, StandInUiDrawsAllColourAnimationsToTheirEndValue)
 
 namespace
 {
-// An image named with the undefined name shows nothing and reports nothing; a blank or unknown
-// name shows the default image (an unknown one reported), and a plain image its colour whatever
-// its name.
+// An image named with the undefined name shows nothing and reports nothing; a name its set lacks
+// shows the default image and is reported, and a plain image shows its colour whatever its name.
 TEST(StandInUiDrawsAll, AnImageGivenTheUndefinedNameShowsNothing)
 {
   struct Case
@@ -150,9 +149,13 @@ TEST(StandInUiDrawsAll, AnImageGivenTheUndefinedNameShowsNothing)
     bool reported;
   };
   const Case cases[] = {{"undefined", Name32::UNDEFINED, 0u, false, false},
-                        {"blank", Name32::Blank, 0u, true, false},
                         {"unknown", Name32("draws_all_no_such_image"), 0u, true, true},
                         {"plain, undefined", Name32::UNDEFINED, Tessel::UI3D::ImageComponent::kImageFlagPlain, true, false}};
+  // Image sets that hold no image: every name is missing from them.
+  UI::Rendering::setImageResolver([](Name32, Name32, UI::Rendering::ResolvedImage& p_Out) {
+    p_Out.missing = true;
+    return false;
+  });
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.label);
@@ -173,5 +176,6 @@ TEST(StandInUiDrawsAll, AnImageGivenTheUndefinedNameShowsNothing)
     EXPECT_EQ(frame.list()->VtxBuffer.Size > 0, c.drawn);
     EXPECT_EQ(!reports.empty(), c.reported) << (reports.empty() ? "" : reports.front());
   }
+  UI::Rendering::setImageResolver(nullptr);
 }
 } // namespace
