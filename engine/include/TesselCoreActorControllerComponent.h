@@ -742,9 +742,15 @@ public:
   {
     setMoveDirection(p_Direction, p_Speed);
     m_MoveDirectionSpace = p_Space;
-    m_DesiredMoveDirection = p_Space == 2 ? p_Direction : getTransformLocalToWorld() * p_Direction;
+    m_DesiredMoveDirection = p_Space == 2 ? p_Direction : getWalkFrame() * p_Direction;
   }
   int m_MoveDirectionSpace = 0;
+  // A walk given in the actor's own frame turns the actor to the way it walks. The frame is
+  // the one the actor faced when the walk began and holds until the walk stops: were it to
+  // turn with the actor, a walk to the side or back would chase itself round on the spot.
+  glm::quat getWalkFrame() const { return m_WalkFrameHeld ? m_WalkFrame : getTransformLocalToWorld(); }
+  glm::quat m_WalkFrame{1.0f, 0.0f, 0.0f, 0.0f};
+  bool m_WalkFrameHeld = false;
   std::unique_ptr<MovementInstanceController> m_MovementController;
   // Turning: the current yaw follows the desired one (degrees) as the actor animates toward
   // it; isTurning holds while they differ by more than the threshold (radians).

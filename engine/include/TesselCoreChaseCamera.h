@@ -3,7 +3,8 @@
 // CameraControllerComponent is of the type "Chase" (the object's value "CameraControllerType")
 // and the camera that takes it as its default. Every frame, after the actors moved, a chase
 // camera is placed behind its reference object (the point it looks at trailing the object, so
-// that a walking object is seen moving) (the value "ReferenceObjectName", looked up
+// that a walking object is seen moving, and its own yaw trailing the way the object faces, so
+// that an object turning to walk across or back is seen doing so) (the value "ReferenceObjectName", looked up
 // among the main level's objects) at its "DesiredDistance" (435 without one), raised by the
 // controller's desired pitch (20 degrees while it is 0), looking over the object's right
 // shoulder at its chest height (a chase camera whose object is not in the main level stays); the main
@@ -27,7 +28,8 @@ void update(float p_Seconds);
 // Places one chase camera behind the object at once; false when it has no chase controller.
 bool place(GameObject& p_Camera, const GameObject& p_Reference);
 // Places it behind the point it follows, which trails the object's position (a time constant
-// of 0.3 s; the first placement, a new object and a jump over 10 m are taken at once).
+// of 0.3 s), at its own yaw, which trails the way the object faces (1 s); the first placement,
+// a new object and a jump over 10 m take the object's position and facing at once.
 bool follow(GameObject& p_Camera, const GameObject& p_Reference, float p_Seconds);
 // follow() for the camera's own reference object (the value "ReferenceObjectName", else the
 // controller's reference object name, in the main level); false when it is not there.

@@ -34,6 +34,9 @@ class Name32
 {
 public:
   static const Name32 Blank;
+  // The name a field holds while nothing gave it one. Unlike Blank it is valid: a receiver that
+  // puts a default in the place of a blank name takes this one as it stands.
+  static const Name32 UNDEFINED;
 
   constexpr Name32() = default;
   explicit constexpr Name32(uint32_t p_Hash) : m_Hash(p_Hash) {}
@@ -72,6 +75,7 @@ private:
 };
 
 inline constexpr Name32 Name32::Blank{0u};
+inline constexpr Name32 Name32::UNDEFINED{0xFFFFFFFFu};
 } // namespace Tessel::Foundation
 
 template <>

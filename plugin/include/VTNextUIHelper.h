@@ -29,7 +29,7 @@ struct MenuContext;
 class CustomPage;
 
 // The name a page field holds while the state never gave it one (valid, unlike Blank).
-inline constexpr Name32 kUndefinedName{0xFFFFFFFFu};
+inline constexpr Name32 kUndefinedName = Name32::UNDEFINED;
 
 inline constexpr uint32_t kWidgetCount = 7u;
 inline constexpr uint32_t kWidgetItemGrid = 0u;

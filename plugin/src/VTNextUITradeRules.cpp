@@ -609,10 +609,11 @@ void notifyItemBought(const ItemType* p_Type)
   VantrelAppModule* module = appModule();
   if (module == nullptr || p_Type == nullptr)
     return;
-  // A type of all three of these kinds has no background of its own: the list's default shows.
+  // A type of all three of these kinds is shown without a background: an undefined name, not a
+  // blank one, so that the list does not put its default one behind it.
   constexpr uint32_t kNoBackgroundKinds = 0x400u | 0x400000u | 0x200000u;
   const Name32 background = (p_Type->getFlags() & kNoBackgroundKinds) == kNoBackgroundKinds
-                                ? Name32::Blank
+                                ? Name32::UNDEFINED
                                 : UINext::getItemBackgroundImage(p_Type, nullptr, nullptr, true);
   module->addGenericNotificationById(kTextItemBought, p_Type->getIconNameSmall(), 4.0f, true, background, true, 0u,
                                      Name32::Blank, kItemIconAtlas);
@@ -625,6 +626,7 @@ void notifyTechScrapGained(int32_t p_Amount)
     return;
   const String text = Helper::colorText(" + " + Helper::formatThousands(p_Amount), Helper::kColorNotificationAmount) + " " +
                       Helper::getLocalizedString(kTextTechScraps, Helper::kInterfaceTable);
-  module->addGenericNotification(text, kTechScrapIcon, 4.0f, true, Name32::Blank, true, 0u, kMenuIconAtlas);
+  // The currency's icon stands without a background (an undefined name keeps the list's default out).
+  module->addGenericNotification(text, kTechScrapIcon, 4.0f, true, Name32::UNDEFINED, true, 0u, kMenuIconAtlas);
 }
 } // namespace Vantrel::VTHelper

@@ -4,6 +4,7 @@
 #include "TesselCoreLevel.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 using namespace Tessel::Core;
@@ -50,6 +51,53 @@ TEST(EngineChaseCamera, TrailsAWalkingObjectAndTakesJumpsAtOnce)
   EXPECT_EQ(camera->getWorldPosition(), still->getWorldPosition());
   Ptr<GameObject> plain(new GameObject(Name32("plain")));
   EXPECT_FALSE(ChaseCamera::follow(*plain, *player, 1.0f / 60.0f));
+}
+
+// The camera's yaw is its own: an object that turns on the spot is first seen from where the
+// camera stood, the camera comes round behind it over the next seconds, and a new placement
+// takes the facing at once. A turn back (half round) and turns to either side.
+TEST(EngineChaseCamera, ItsYawTrailsTheWayItsObjectFaces)
+{
+  struct Case
+  {
+    const char* name;
+    float degrees;
+  };
+  const Case cases[] = {{"right", 90.0f}, {"left", -90.0f}, {"back", 179.0f}};
+  for (const Case& turn : cases)
+  {
+    SCOPED_TRACE(turn.name);
+    Ptr<GameObject> camera(new GameObject(Name32("chase")));
+    camera->addComponent(Ptr<GameObjectComponent>(new CameraControllerComponent()));
+    Ptr<GameObject> still(new GameObject(Name32("still")));
+    still->addComponent(Ptr<GameObjectComponent>(new CameraControllerComponent()));
+    Ptr<GameObject> player(new GameObject(Name32("player")));
+    ASSERT_TRUE(ChaseCamera::follow(*camera, *player, 1.0f / 60.0f));
+    const glm::vec3 before = camera->getWorldPosition();
+    const float radius = glm::length(glm::vec2(before.x, before.z));
+
+    player->setWorldOrientation(glm::angleAxis(glm::radians(turn.degrees), glm::vec3(0.0f, 1.0f, 0.0f)));
+    ChaseCamera::place(*still, *player);
+    const glm::vec3 behind = still->getWorldPosition();
+    ASSERT_GT(glm::distance(before, behind), radius) << "the turn does not move the place behind the object";
+
+    ChaseCamera::follow(*camera, *player, 1.0f / 60.0f);
+    EXPECT_LT(glm::distance(camera->getWorldPosition(), before), 0.1f * radius) << "the camera turned with the object at once";
+    for (int frame = 0; frame < 29; ++frame)
+      ChaseCamera::follow(*camera, *player, 1.0f / 60.0f);
+    const float halfway = glm::distance(camera->getWorldPosition(), behind);
+    EXPECT_GT(halfway, 0.1f * radius) << "half a second after the turn the camera is behind the object already";
+    EXPECT_LT(halfway, glm::distance(before, behind) * 0.9f) << "half a second after the turn the camera has not come round";
+    EXPECT_NEAR(glm::length(glm::vec2(camera->getWorldPosition().x, camera->getWorldPosition().z)), radius, 1.0f)
+        << "the camera left its distance while it came round";
+    for (int frame = 0; frame < 600; ++frame)
+      ChaseCamera::follow(*camera, *player, 1.0f / 60.0f);
+    EXPECT_LT(glm::distance(camera->getWorldPosition(), behind), 0.5f);
+
+    player->setWorldOrientation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    ChaseCamera::place(*camera, *player);
+    EXPECT_LT(glm::distance(camera->getWorldPosition(), before), 1e-3f) << "a new placement does not take the facing at once";
+  }
 }
 
 // The game's own update of a controller: after a long age the camera stands behind its reference

@@ -1,6 +1,7 @@
 // The stand-in UI draws all it is given: a shape tree of more vertices than 16-bit indices reach
-// goes on in further draw commands (a draw list whose renderer draws vertex offsets), and the
-// colours of images and panels animate to their end values.
+// goes on in further draw commands (a draw list whose renderer draws vertex offsets), the
+// colours of images and panels animate to their end values, and an image given the undefined
+// name shows nothing.
 
 #include "TesselCoreInterpolator.h"
 #include "TesselEngineImGuiFrame.h"
@@ -130,5 +131,51 @@ TEST(StandInUiDrawsAll, StandInUiDrawsAllColourAnimationsToTheirEndValue)
   }
   UI::System::destroyAllShapes();
   InterpolatorManager::getInstance()->clear();
+}
+} // namespace
+
+namespace
+{
+// An image named with the undefined name shows nothing and reports nothing; a name its set lacks
+// shows the default image and is reported, and a plain image shows its colour whatever its name.
+TEST(StandInUiDrawsAll, AnImageGivenTheUndefinedNameShowsNothing)
+{
+  struct Case
+  {
+    const char* label;
+    Name32 image;
+    uint32_t flags;
+    bool drawn;
+    bool reported;
+  };
+  const Case cases[] = {{"undefined", Name32::UNDEFINED, 0u, false, false},
+                        {"unknown", Name32("draws_all_no_such_image"), 0u, true, true},
+                        {"plain, undefined", Name32::UNDEFINED, Tessel::UI3D::ImageComponent::kImageFlagPlain, true, false}};
+  // Image sets that hold no image: every name is missing from them.
+  UI::Rendering::setImageResolver([](Name32, Name32, UI::Rendering::ResolvedImage& p_Out) {
+    p_Out.missing = true;
+    return false;
+  });
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    VertexOffsetFrame frame;
+    Tessel::UI3D::Shape shape(Name32("draws_all_image"));
+    shape.setSize(Tessel::Math2::UVector2{0.0f, 20.0f, 0.0f, 20.0f});
+    auto* image = static_cast<Tessel::UI3D::ImageComponent*>(shape.addComponent(Tessel::UI3D::ImageComponent::getComponentTypeName()));
+    image->setImageSetName(Name32("draws_all_set"));
+    image->setImageName(c.image);
+    image->setImageFlags(c.flags);
+    std::vector<std::string> reports;
+    auto previous = Tessel::Core::LogManager::getDefaultLog()->setListener([&reports](const Tessel::Core::LogEntry& p_Entry) {
+      if (p_Entry.level >= 2)
+        reports.push_back(p_Entry.text.c_str());
+    });
+    UI::Rendering::drawShapeTree(frame.list(), shape, kDrawScreen);
+    Tessel::Core::LogManager::getDefaultLog()->setListener(previous);
+    EXPECT_EQ(frame.list()->VtxBuffer.Size > 0, c.drawn);
+    EXPECT_EQ(!reports.empty(), c.reported) << (reports.empty() ? "" : reports.front());
+  }
+  UI::Rendering::setImageResolver(nullptr);
 }
 } // namespace

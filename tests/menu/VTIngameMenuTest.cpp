@@ -368,8 +368,9 @@ TEST_F(IngameMenuTrader, OpeningTheMenuMovesTheGameCameraToTheMenuCharactersNode
 }
 
 // A purchase's notification shows the item's small icon on the small background its kind and
-// level choose (a kind that has none gets the list's default one); a tech scrap gain shows the
-// amount in near white before the currency's name, with the currency's icon.
+// level choose (a kind that has none is shown without one, not on the list's default); a tech
+// scrap gain shows the amount in near white before the currency's name, with the currency's
+// icon and no background.
 TEST_F(IngameMenuTrader, NotificationsShowTheBoughtItemOnItsBackgroundAndTheGainedAmount)
 {
   // The menu level shows no notifications by text id: a level of the game takes its place.
@@ -390,7 +391,7 @@ TEST_F(IngameMenuTrader, NotificationsShowTheBoughtItemOnItsBackgroundAndTheGain
       {"menu_note_implant", 0x200u, 3, Name32("tier3_background_32")},
       {"menu_note_weapon", 0x2u, 12, Name32("tier2_background_32")},
       {"menu_note_quest", 0x400u, 1, Vantrel::UINext::kWhiteBackground},
-      {"menu_note_unshown", 0x400u | 0x400000u | 0x200000u, 1, Name32("tier1_background_32")},
+      {"menu_note_unshown", 0x400u | 0x400000u | 0x200000u, 1, Name32::UNDEFINED},
   };
   const Vantrel::GenericNotificationList& notes = world.module->getNotifications();
   for (const Case& c : cases)
@@ -412,6 +413,7 @@ TEST_F(IngameMenuTrader, NotificationsShowTheBoughtItemOnItsBackgroundAndTheGain
             std::string("<fx color=0xFFF8F8F8> + 1.234</fx> ") +
                 Vantrel::Helper::getLocalizedString(Name32(0x499d1d63u), Vantrel::Helper::kInterfaceTable).c_str());
   EXPECT_EQ(gain.iconImage, Name32("icon_char_techscrap"));
+  EXPECT_EQ(gain.backgroundImage, Name32::UNDEFINED);
   EXPECT_EQ(gain.imageSet, Name32("vt_ui_next"));
   levels.setMainLevel(previous);
 }

@@ -2,7 +2,8 @@
 // own: the pad block held over frames with the parry it allows, the keyboard block pose, two
 // backstabs of one enemy with the cool-down between them, the follow-up attack after a hit
 // reaction, the perfect combo's HUD flag, the evade's interrupt times and its end of the slow
-// motion, the mash window, attacks buffered from held keys and the look-inversion keys.
+// motion, the mash window, attacks buffered from held keys, the look-inversion keys and the
+// walking player turning to the way it walks.
 
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreAISkillSelector.h"
@@ -19,6 +20,8 @@
 #include "VTMainGameState.h"
 
 #include <rapidjson/document.h>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -593,6 +596,60 @@ TEST(KeyMainLetterBlock, TheForwardParryFollowsTheVerticalLookInversionAgainstTh
     module.setCameraXAxisInverted(false);
     module.setCameraYAxisInverted(false);
     module.setVerticalLimbTargetingSyncedToCam(true);
+  }
+}
+
+// The player walks where its key sends it and turns to face that way; the walk keeps the way it
+// began while it turns, and the next walk starts from the way the player now faces. The player
+// starts facing +z, its move keys in its own frame (forward is -z there, right +x).
+TEST(KeyMainLetterMovement, TheWalkingPlayerTurnsToTheWayItWalks)
+{
+  constexpr uint32_t kCodeForward = 17u;
+  constexpr uint32_t kCodeBackward = 31u;
+  constexpr uint32_t kCodeLeft = 32u;
+  constexpr uint32_t kCodeRight = 34u;
+  const struct
+  {
+    const char* what;
+    uint32_t code;
+    glm::vec3 walk;
+    float yaw;
+  } cases[] = {
+      {"forward", kCodeForward, {0.0f, 0.0f, 1.0f}, 0.0f},
+      {"right", kCodeRight, {-1.0f, 0.0f, 0.0f}, -90.0f},
+      {"left", kCodeLeft, {1.0f, 0.0f, 0.0f}, 90.0f},
+      {"backward", kCodeBackward, {0.0f, 0.0f, -1.0f}, 180.0f},
+  };
+  const auto sameYaw = [](float p_A, float p_B) { return std::fabs(std::remainder(p_A - p_B, 360.0f)) < 1.0f; };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    LetterWorld w;
+    w.world.data().setFloatVariable(Name32("RunSpeed"), 300.0f);
+    for (const auto& [vk, code] : {std::pair{64u, kCodeForward}, std::pair{65u, kCodeBackward}, std::pair{66u, kCodeLeft},
+                                   std::pair{67u, kCodeRight}})
+      InputSystem::setVirtualKey(vk, code, 0u, false, false, false);
+    w.frames(35);
+    ASSERT_TRUE(sameYaw(w.world.actor().getObjectYaw(), 0.0f));
+    const glm::vec3 start = w.world.player->getWorldPosition();
+    w.press(c.code);
+    w.frames(30);
+    w.release(c.code);
+    w.frames(30);
+    const glm::vec3 walked = w.world.player->getWorldPosition() - start;
+    ASSERT_GT(glm::length(walked), 100.0f) << "the key moves the player";
+    EXPECT_GT(glm::dot(glm::normalize(walked), c.walk), 0.99f) << "the walk keeps the way it began while the player turns";
+    EXPECT_TRUE(sameYaw(w.world.actor().getObjectYaw(), c.yaw)) << "facing " << w.world.actor().getObjectYaw();
+    // Forward now is the way the player faces.
+    const glm::vec3 second = w.world.player->getWorldPosition();
+    w.press(kCodeForward);
+    w.frames(30);
+    w.release(kCodeForward);
+    w.frames(30);
+    const glm::vec3 onward = w.world.player->getWorldPosition() - second;
+    ASSERT_GT(glm::length(onward), 100.0f);
+    EXPECT_GT(glm::dot(glm::normalize(onward), c.walk), 0.99f);
+    EXPECT_TRUE(sameYaw(w.world.actor().getObjectYaw(), c.yaw));
   }
 }
 } // namespace key_main_letter_test

@@ -42,6 +42,8 @@ float wrapYawDegrees(float p_Degrees)
   return wrapped;
 }
 
+constexpr uint32_t kActorStateWalking = 1u;
+
 // The yaw (degrees) of a direction along the ground: 0 along +z, 90 along +x.
 float yawOfGroundDirection(const glm::vec3& p_Direction)
 {
@@ -316,11 +318,36 @@ void ActorControllerComponent::updateWalking(float p_Seconds)
     if (m_MovingByDirection)
       m_CurrentMoveSpeed = 0.0f;
     m_MovingByDirection = false;
+    // The walk in its own frame is over: the actor stands again.
+    if (m_WalkFrameHeld && m_ActorState == kActorStateWalking)
+      setActorState(0u, Foundation::Name32::Blank, Foundation::Name32::Blank);
+    m_WalkFrameHeld = false;
     return;
   }
-  // Space 2 is the world's; every other space is the actor's own.
+  // Space 2 is the world's; every other space is the actor's own, and the actor turns to the
+  // way it walks there (to the object its movement keeps in view, when it keeps one). A walk
+  // in world space is steered by whoever gives it (the AIs turn their actors themselves).
   const glm::vec3 direction = m_MoveDirection / length;
-  const glm::vec3 world = m_MoveDirectionSpace == 2 ? direction : getTransformLocalToWorld() * direction;
+  glm::vec3 world = direction;
+  if (m_MoveDirectionSpace != 2)
+  {
+    if (!m_WalkFrameHeld)
+    {
+      m_WalkFrame = getTransformLocalToWorld();
+      m_WalkFrameHeld = true;
+    }
+    // A standing actor that walks is in the walking state until it stops; whoever gives the walk
+    // sees the state and gives the stop.
+    if (m_ActorState == 0u)
+      setActorState(kActorStateWalking, Foundation::Name32::Blank, Foundation::Name32::Blank);
+    world = m_WalkFrame * direction;
+    const MovementInstanceController* movement = m_MovementController.get();
+    const glm::vec3 facing = movement != nullptr && movement->m_FacingTarget && movement->m_TrackedObject != nullptr
+                                 ? movement->m_TrackedObject->getWorldPosition() - object->getWorldPosition()
+                                 : world;
+    if (facing.x * facing.x + facing.z * facing.z > 1e-12f)
+      setDesiredYaw(yawOfGroundDirection(facing));
+  }
   object->setWorldPosition(object->getWorldPosition() + world * (m_DesiredSpeed * p_Seconds));
   m_CurrentMoveSpeed = m_DesiredSpeed;
   m_MovingByDirection = true;

@@ -33,11 +33,18 @@ constexpr float kLookHeight = 140.0f;
 // kSnapDistance (a respawn, a teleport, a new level) is taken at once.
 constexpr float kFollowTime = 0.3f;
 constexpr float kSnapDistance = 1000.0f;
+// The camera's yaw is its own: it trails the way its object faces by this time constant
+// (seconds), so that an object turning to walk across the view or back towards the camera is
+// seen doing so, and the camera comes round behind it when it keeps that way.
+constexpr float kYawFollowTime = 1.0f;
+constexpr float kChasePi = 3.14159265f;
 
 struct Follow
 {
   const GameObject* reference = nullptr;
   glm::vec3 point{0.0f};
+  // Radians about +y, 0 looking along +z: the way the camera looks from behind its object.
+  float yaw = 0.0f;
   bool seen = false;
 };
 std::unordered_map<const GameObject*, Follow> g_Follows;
@@ -80,7 +87,19 @@ GameObject* findUnderRoot(Foundation::Name32 p_Name)
   return nullptr;
 }
 
-bool placeAround(GameObject& p_Camera, const GameObject& p_Reference, const glm::vec3& p_Point)
+// The yaw the object faces along the ground; p_Fallback when it faces straight up or down.
+float facingYaw(const GameObject& p_Reference, float p_Fallback)
+{
+  const glm::vec3 facing = p_Reference.getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  return facing.x * facing.x + facing.z * facing.z > 1e-8f ? std::atan2(facing.x, facing.z) : p_Fallback;
+}
+
+float wrapRadians(float p_Angle)
+{
+  return std::remainder(p_Angle, 2.0f * kChasePi);
+}
+
+bool placeAround(GameObject& p_Camera, const glm::vec3& p_Point, float p_Yaw)
 {
   const CameraControllerComponent* controller = p_Camera.findComponent<CameraControllerComponent>();
   if (controller == nullptr)
@@ -95,10 +114,8 @@ bool placeAround(GameObject& p_Camera, const GameObject& p_Reference, const glm:
   }
   const float degrees = controller->getDesiredPitch() != 0.0f ? controller->getDesiredPitch() : kDefaultPitch;
   const float pitch = std::clamp(degrees, controller->m_MinimumPitch, controller->m_MaximumPitch) * kChaseRadiansPerDegree;
-  // Behind the object: against its facing (+z), raised by the pitch.
-  const glm::vec3 back = p_Reference.getWorldOrientation() * glm::vec3(0.0f, 0.0f, -1.0f);
-  glm::vec3 flatBack = glm::length(glm::vec3(back.x, 0.0f, back.z)) > 1e-4f ? glm::normalize(glm::vec3(back.x, 0.0f, back.z))
-                                                                            : glm::vec3(0.0f, 0.0f, -1.0f);
+  // Behind the object as the camera's own yaw looks at it, raised by the pitch.
+  glm::vec3 flatBack(-std::sin(p_Yaw), 0.0f, -std::cos(p_Yaw));
   // An enemy influencer (a lock-on) turns the camera by its weight until the object stands
   // between the camera and the enemy, and turns the view towards the enemy: the camera looks
   // at a point moved towards the enemy by half the weight, so that a full weight frames both,
@@ -146,7 +163,7 @@ bool placeAround(GameObject& p_Camera, const GameObject& p_Reference, const glm:
 bool place(GameObject& p_Camera, const GameObject& p_Reference)
 {
   g_Follows.erase(&p_Camera);
-  return placeAround(p_Camera, p_Reference, p_Reference.getWorldPosition());
+  return placeAround(p_Camera, p_Reference.getWorldPosition(), facingYaw(p_Reference, 0.0f));
 }
 
 bool follow(GameObject& p_Camera, const GameObject& p_Reference, float p_Seconds)
@@ -159,10 +176,15 @@ bool follow(GameObject& p_Camera, const GameObject& p_Reference, float p_Seconds
   {
     state.reference = &p_Reference;
     state.point = goal;
+    state.yaw = facingYaw(p_Reference, 0.0f);
   }
   else if (p_Seconds > 0.0f)
+  {
     state.point += (goal - state.point) * (1.0f - std::exp(-p_Seconds / kFollowTime));
-  return placeAround(p_Camera, p_Reference, state.point);
+    const float turn = wrapRadians(facingYaw(p_Reference, state.yaw) - state.yaw);
+    state.yaw = wrapRadians(state.yaw + turn * (1.0f - std::exp(-p_Seconds / kYawFollowTime)));
+  }
+  return placeAround(p_Camera, state.point, state.yaw);
 }
 
 bool followReference(GameObject& p_Camera, float p_Seconds)

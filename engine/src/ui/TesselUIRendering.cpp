@@ -87,6 +87,9 @@ void drawImage(ImDrawList* p_List, UI3D::ImageComponent& p_Image, const UI3D::Sc
   if (!p_Image.isImageEnabled())
     return;
   const bool plain = (p_Image.getImageFlags() & UI3D::ImageComponent::kImageFlagPlain) != 0u;
+  // An image given the undefined name was given none on purpose: nothing shows, not the default.
+  if (!plain && p_Image.getImageName() == Foundation::Name32::UNDEFINED)
+    return;
   ResolvedImage resolved;
   const bool known =
       !plain && g_Resolver != nullptr && g_Resolver(p_Image.getImageSetName(), p_Image.getImageName(), resolved);
