@@ -1,11 +1,15 @@
-// The locked target's hit-zone indicators against their steps: each indicator sits where its
-// bone's bind point lies on the enemy, the bind point carried by the enemy's orientation and
-// world scale, as the marker's own anchor is.
+// The locked target's hit zones and its finishing move against their steps: each indicator
+// sits where its bone's bind point lies on the enemy, the bind point carried by the enemy's
+// orientation and world scale, as the marker's own anchor is; a finisher that left the player
+// in the air puts the player back on the ground on real time.
 
 #include "TesselCoreCameraComponent.h"
+#include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "TesselCoreTimer.h"
 #include "VTActionStateWorld.h"
 #include "VTUIEnemyMarker.h"
 
@@ -77,5 +81,58 @@ TEST(NextMainLetterHitZones, IndicatorsSitOnTheBonesOfAScaledAndTurnedTarget)
       EXPECT_NEAR(zone.indicator->getPosition().scaleY, expected.y, 1e-4f) << c.label << ", zone " << zone.limb;
     }
   }
+}
+
+// The finisher is offered, decided and started through the state's own steps (the prompt decides
+// it when it rises); the player leaves
+// the ground during it (the controller no longer stands on anything) and is lifted. Once the
+// sequence is over, the return to the ground where the finisher began runs on real time: the
+// finisher's time dilation, or a stopped game clock, does not hold it.
+TEST(NextMainLetterFinisher, TheReturnToTheGroundAfterAFinisherRunsOnRealTime)
+{
+  World world;
+  Tessel::UI3D::ShapeManager shapes;
+  Vantrel::UIEnemyMarker marker;
+  TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
+  sequences->clear();
+  for (const char* part : {"attacker", "target", "camera"})
+    sequences->addSequence(Name32((std::string("Finisher_as_hand1_head_") + part).c_str()), Name32(), {}, 2.0f, Name32());
+  world.player->addComponent(Ptr<GameObjectComponent>(new CharacterControllerComponent()));
+  world.actor().setSkillSelectorName(Name32("hero_hand1"));
+  world.stats().setManaAbsolute(300);
+  Ptr<GameObject> enemy = world.makeCharacter("enemy", glm::vec3(0.0f, 0.0f, 300.0f));
+  enemy->findComponent<CharacterStatsComponent>()->setHealth(0.1f);
+  enemy->findComponent<ActorControllerComponent>()->addActorFlags(0x10000u);
+  // The head's piece is worn through: its finisher severs it.
+  CombatGearPieceComponent& head = world.addLimb(*enemy, 1, Name32("head"));
+  head.m_FinisherWeight = 1;
+  head.setDurability(0.0f);
+
+  NextMainGameState& state = *world.state;
+  ASSERT_TRUE(state.refreshPlayerCache());
+  state.setLockedTarget(enemy.get());
+  state.updateFinisherAvailability();
+  ASSERT_TRUE(state.isFinisherAvailable());
+  state.updateTargetMarkers(state.m_LockedTarget);
+  state.activateFinisher();
+  ASSERT_TRUE(state.isFinisherSequencePlaying());
+
+  CharacterControllerComponent& character = *world.player->findComponent<CharacterControllerComponent>();
+  character.setOnGround(false);
+  state.updateFinisherGravity();
+  EXPECT_FALSE(character.isAffectedByGravity());
+  world.player->setWorldPosition(glm::vec3(0.0f, 250.0f, 0.0f));
+  sequences->cancelActionSequence(state.m_FinisherSequence);
+  ASSERT_FALSE(state.isFinisherSequencePlaying());
+
+  Tessel::Core::Clock* gameClock = ClockManager::getInstance()->getClock(Name32("DefaultClock"));
+  ASSERT_NE(gameClock, nullptr);
+  gameClock->stop();
+  state.updateFinisherGravity();
+  InterpolatorManager::getInstance()->update(0.4f);
+  gameClock->start();
+  EXPECT_TRUE(character.isAffectedByGravity());
+  EXPECT_NEAR(world.player->getWorldPosition().y, 0.0f, 1e-3f);
+  sequences->clear();
 }
 } // namespace NextMainLetterHitZonesTest
