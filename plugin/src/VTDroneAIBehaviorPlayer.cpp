@@ -15,6 +15,7 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
@@ -587,7 +588,11 @@ void DroneAIBehaviorPlayer::beginDocking(DroneAIBehaviorPlayerData* p_Data)
   Tessel::UI3D::Shape* shadow = shapes != nullptr ? shapes->getObjectByID(p_Data->m_ChargeRingShadowShape.getName().getHash())
                                                  : nullptr;
   if (Tessel::UI3D::Shape* parent = shadow != nullptr ? shadow->getParentShape() : nullptr)
-    parent->animate(kShapeAlpha, 1.0f, 0.2f, 10u);
+  {
+    // Real time: a slowed or stopped game clock does not hold the ring's frame.
+    if (Tessel::Core::Interpolator* fade = parent->animate(kShapeAlpha, 1.0f, 0.2f, 10u))
+      fade->setClock(nullptr);
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -751,7 +756,10 @@ void DroneAIBehaviorPlayer::handleReturnFlight(AIComponent* p_Component, DroneAI
     {
       node->setLocalTransform(caseNode->getLocalPosition(), caseNode->getLocalOrientation());
       p_Data->m_Self->setScale(glm::vec3(0.01f));
-      p_Data->m_Self->animate(kScale, Tessel::Foundation::NonRTTIAny(glm::vec3(1.0f), Name32("Vector3")), 1.0f, 0u);
+      // Real time: the pop ends in a second whatever the game clock does.
+      if (Tessel::Core::Interpolator* pop =
+              p_Data->m_Self->animate(kScale, Tessel::Foundation::NonRTTIAny(glm::vec3(1.0f), Name32("Vector3")), 1.0f, 0u))
+        pop->setClock(nullptr);
     }
   }
   p_Data->m_AnimationOffset = glm::vec3(0.0f);

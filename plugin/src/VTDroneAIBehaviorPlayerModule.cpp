@@ -559,7 +559,10 @@ bool DroneAIBehaviorPlayer::onCustomSkillActivated(AIComponent* p_Component, Bas
       glm::vec3 goal = position;
       if (distance > 1e-8f)
         goal = position + delta / distance * (distance - skill->getTargetRange());
-      data->m_Self->animate(kPositionProperty, Tessel::Foundation::NonRTTIAny(goal, Name32("Vector3")), midpoint, 3u);
+      // Real time: a slowed or stopped game clock does not hold the glide.
+      if (Tessel::Core::Interpolator* glide =
+              data->m_Self->animate(kPositionProperty, Tessel::Foundation::NonRTTIAny(goal, Name32("Vector3")), midpoint, 3u))
+        glide->setClock(nullptr);
     }
   }
   else
@@ -601,11 +604,13 @@ void DroneAIBehaviorPlayer::updateChargeRing(DroneAIBehaviorPlayerData* p_Data)
   {
     if (p_Data->m_ChargeRingShown == 0u && ring->getAlphaValue() < 1.0f)
     {
-      ring->animate(kShapeAlpha, 1.0f, 0.2f, 10u);
-      if (shadow != nullptr)
-        shadow->animate(kShapeAlpha, 1.0f, 0.2f, 10u);
-      if (parent != nullptr)
-        parent->animate(kShapeAlpha, 1.0f, 0.2f, 10u);
+      // Real time: the ring shows while the game clock is slowed or stopped.
+      for (Tessel::UI3D::Shape* shown : {ring, shadow, parent})
+      {
+        Tessel::Core::Interpolator* fade = shown != nullptr ? shown->animate(kShapeAlpha, 1.0f, 0.2f, 10u) : nullptr;
+        if (fade != nullptr)
+          fade->setClock(nullptr);
+      }
       p_Data->m_ChargeRingShown = 1u;
     }
     // The projection counts y downward from the top of the view, the sheet upward from its

@@ -368,8 +368,10 @@ bool NextMainGameState::requestEvade(ActionSkillRequest* p_Request, bool p_FromE
     else
     {
       controller->setTurnSpringSmoothTime(0.02f);
-      InterpolatorManager::getInstance()->animate(controller, kTurnProperty, Tessel::Foundation::NonRTTIAny(m_TurnSmooth, Name32()),
-                                                  0.1f, Interpolator::IM_Linear);
+      // Real time: the turn settles in a tenth of a second whatever the game clock does.
+      if (Interpolator* turn = InterpolatorManager::getInstance()->animate(
+              controller, kTurnProperty, Tessel::Foundation::NonRTTIAny(m_TurnSmooth, Name32()), 0.1f, Interpolator::IM_Linear))
+        turn->setClock(nullptr);
       motion = 0;
     }
   }

@@ -279,8 +279,9 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
     for (const TargetHitZoneData& zone : m_TargetHitZones)
     {
       glm::vec3 position = enemy->getWorldPosition();
+      // The bind pose is in the skeleton's own units; a scaled enemy carries its bones apart.
       if (skeleton != nullptr)
-        position += enemy->getWorldOrientation() * skeleton->getBonePosition(zone.boneIndex);
+        position += enemy->getWorldOrientation() * (skeleton->getBonePosition(zone.boneIndex) * enemy->getScale());
       marker->placeIndicator(zone.indicator, position);
       if (static_cast<int32_t>(zone.limb) != requested)
         continue;

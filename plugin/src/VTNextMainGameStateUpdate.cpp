@@ -250,7 +250,10 @@ void NextMainGameState::updateFinisherGravity()
   if (!m_GravitySuspended)
     return;
   m_GravitySuspended = false;
-  m_PlayerObject->animate(Name32("CharacterControllerPosition"), Tessel::Foundation::NonRTTIAny(m_FinisherGroundPosition, Name32("Vector3")), 0.35f, 0u);
+  // Real time: the finisher's time dilation does not slow the return to the ground.
+  if (Interpolator* landing = m_PlayerObject->animate(Name32("CharacterControllerPosition"),
+                                                      Tessel::Foundation::NonRTTIAny(m_FinisherGroundPosition, Name32("Vector3")), 0.35f, 0u))
+    landing->setClock(nullptr);
   character->setAffectedByGravity(true);
 }
 

@@ -1,15 +1,19 @@
 // Melee attack, backstab, evade and jump requests: the evade table (refusals, the asks to
-// press again, the direction and the interrupt out of hit reactions), the evade button's
-// choice between jump and evade, the attack cool-down refusal, the special follow-up window
-// and the heavy attack's hint and run count.
+// press again, the direction, the interrupt out of hit reactions and the clock of the turn
+// smoothing an evade sets), the evade button's choice between jump and evade, the attack
+// cool-down refusal, the special follow-up window and the heavy attack's hint and run count.
 
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselCoreTimer.h"
 #include "TesselUI3DShape.h"
 #include "VTActionStateWorld.h"
 #include "VTGameplay.h"
 #include "VTHUD3D.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -162,6 +166,29 @@ TEST(NextMainPlayAttackEvade, TableOfRefusalsDirectionsAndPressAgain)
     else
       EXPECT_EQ(w.actor().m_SkillActivations.size(), before) << c.label;
   }
+}
+
+// An evade with the stick off centre and no motion data of the movement controller eases the
+// actor's turn smoothing to the stick response over a tenth of a second on real time: a stopped
+// game clock does not hold it at the quick value the evade starts from.
+TEST(NextMainLetterEvade, TheTurnSmoothingOfAnEvadeRunsOnRealTime)
+{
+  EvadeFixture f;
+  World& w = f.world;
+  w.input->setPolledActionValue(Name32("move"), glm::vec2(0.0f, 1.0f));
+  // The state reads its turn smoothing from the input tweakables as its activation does.
+  w.state->readInputTweakables();
+  ASSERT_GT(std::fabs(w.state->m_TurnSmooth - 0.02f), 0.01f);
+  Tessel::Core::Clock* gameClock = ClockManager::getInstance()->getClock(Name32("DefaultClock"));
+  ASSERT_NE(gameClock, nullptr);
+  gameClock->stop();
+  ActionSkillRequest request(Name32("evade"), 0u, 0u);
+  const bool started = w.state->requestEvade(&request, true, -1);
+  InterpolatorManager::getInstance()->update(0.2f);
+  const float smoothing = w.actor().getTurnSpringSmoothTime();
+  gameClock->start();
+  ASSERT_TRUE(started);
+  EXPECT_FLOAT_EQ(smoothing, w.state->m_TurnSmooth);
 }
 
 TEST(NextMainPlayAttackEvade, BackwardEvadeTakesTheHintAndFiresItsEvent)
