@@ -9,6 +9,7 @@
 #include "VTApplicationModule.h"
 #include "VTComponentObjects.h"
 #include "VTMainGameState.h"
+#include "VTRealTimeAnimation.h"
 
 namespace Vantrel::KeyInput
 {
@@ -121,16 +122,6 @@ inline void notifyTextId(Name32 p_TextId)
 {
   if (VantrelAppModule* game = gameModule())
     game->addGenericNotificationById(p_TextId, Name32(), 5.0f, true, Name32(), false, 0u, Name32(), Name32());
-}
-
-// Camera and HUD animations run on no clock, so a paused game still plays them.
-inline void animateOnRealTime(Tessel::Core::Object* p_Object, Name32 p_Property, const Tessel::Foundation::NonRTTIAny& p_Target,
-                              float p_Seconds, uint32_t p_Mode)
-{
-  if (p_Object == nullptr)
-    return;
-  if (Tessel::Core::Interpolator* animation = p_Object->animate(p_Property, p_Target, p_Seconds, p_Mode))
-    animation->setClock(nullptr);
 }
 
 inline Tessel::Core::Level* mainLevel() { return Tessel::Core::LevelManager::getInstance()->getMainLevel(); }

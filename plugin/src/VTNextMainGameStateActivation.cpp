@@ -35,6 +35,7 @@
 #include "VTLimbHighlighting.h"
 #include "VTMasterserverConnection.h"
 #include "VTNextMainGameState.h"
+#include "VTRealTimeAnimation.h"
 #include "VTShapeAccess.h"
 #include "VTTutorialHints.h"
 #include "VTUIEnemyMarker.h"
@@ -89,18 +90,6 @@ void logActivation(const char* p_Function, int p_Line, int p_Level, const char* 
 {
   if (Log* log = LogManager::getDefaultLog())
     log->logMessage(__FILE__, p_Function, p_Line, p_Level, p_Text);
-}
-
-Interpolator* animateOnRealTime(Object* p_Object, Name32 p_Property, const Tessel::Foundation::NonRTTIAny& p_Target,
-                                float p_Seconds, uint32_t p_Mode, float p_Offset)
-{
-  Interpolator* animation = p_Object->animate(p_Property, p_Target, p_Seconds, p_Mode);
-  if (animation != nullptr)
-  {
-    animation->setClock(nullptr);
-    animation->setTimeOffset(p_Offset);
-  }
-  return animation;
 }
 
 bool isShown(uint32_t p_Counter) { return TutorialHints::getWord(static_cast<TutorialHints::Word>(p_Counter)) != 0; }

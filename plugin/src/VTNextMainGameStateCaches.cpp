@@ -20,6 +20,7 @@
 #include "VTCameraNames.h"
 #include "VTInputDeviceKinds.h"
 #include "VTNextMainGameState.h"
+#include "VTRealTimeAnimation.h"
 
 namespace Vantrel
 {
@@ -69,12 +70,6 @@ bool gamepadUsedLast()
   return Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
 }
 
-void animateOnRealTime(Object* p_Object, Name32 p_Property, const Tessel::Foundation::NonRTTIAny& p_Target, float p_Seconds,
-                       uint32_t p_Mode)
-{
-  if (Interpolator* animation = p_Object->animate(p_Property, p_Target, p_Seconds, p_Mode))
-    animation->setClock(nullptr);
-}
 } // namespace
 
 bool NextMainGameState::cachePlayerAndCameraData()

@@ -14,6 +14,7 @@
 #include "VTGameplay.h"
 #include "VTLevelNames.h"
 #include "VTNextMainGameState.h"
+#include "VTRealTimeAnimation.h"
 #include "VTWorldFrame.h"
 
 #include <cmath>
@@ -130,9 +131,8 @@ void NextMainGameState::restoreFreeCameraView()
   if (isFinisherSequencePlaying() || inIntroLevel())
     return;
   CameraControllerComponent* camera = m_CameraController.getLive();
-  if (camera != nullptr)
-    camera->animate(Name32("LookAtDisplacement"), Tessel::Foundation::NonRTTIAny(glm::vec3(0.0f, 155.0f, 0.0f), Name32("Vector3")), 0.1f,
-                    1u);
+  animateOnRealTime(camera, Name32("LookAtDisplacement"),
+                    Tessel::Foundation::NonRTTIAny(glm::vec3(0.0f, 155.0f, 0.0f), Name32("Vector3")), 0.1f, 1u);
   const Application* application = Application::getInstancePtr();
   const auto* module = application != nullptr ? dynamic_cast<const VantrelAppModule*>(application->getApplicationModule()) : nullptr;
   if (CameraComponent* view = m_CinematicCamera.getLive(); view != nullptr && module != nullptr)

@@ -13,6 +13,7 @@
 #include "VTApplicationModule.h"
 #include "VTGameplay.h"
 #include "VTNextMainGameState.h"
+#include "VTRealTimeAnimation.h"
 
 #include <cmath>
 
@@ -40,12 +41,6 @@ SkillInstance* runningSkill(const ActorControllerComponent& p_Actor)
 {
   SkillInstance* instance = p_Actor.getCurrentSkillInstance();
   return instance != nullptr && instance->getSkill() != nullptr ? instance : nullptr;
-}
-
-void animateOnRealTime(Object& p_Object, Name32 p_Property, float p_Target, float p_Seconds)
-{
-  if (Interpolator* interpolator = p_Object.animate(p_Property, p_Target, p_Seconds, 0u))
-    interpolator->setClock(nullptr);
 }
 } // namespace
 
@@ -142,7 +137,7 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
     {
       movement->m_TurnFlag = false;
       controller->setTurnSpringSmoothTime(0.3f);
-      animateOnRealTime(*controller, kTurnSpringSmoothProperty, m_TurnSmoothMaxStick, 0.2f);
+      animateOnRealTime(controller, kTurnSpringSmoothProperty, m_TurnSmoothMaxStick, 0.2f);
     }
   }
   if (sprinting != ms_SprintLatch)
@@ -203,7 +198,7 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
     {
       deathScreen->setAlphaValue(0.98f);
       deathScreen->animateAlphaValue(0.0f, 0.2f);
-      animateOnRealTime(*deathScreen, kShapeAlphaProperty, 0.0f, 0.2f);
+      animateOnRealTime(deathScreen, kShapeAlphaProperty, 0.0f, 0.2f);
     }
   }
 
