@@ -1266,6 +1266,10 @@ void VantrelAppModule::hideTutorialText()
   m_TutorialText = ShowTutorialTextActionData();
   if (wasVisible)
     m_TutorialTimer.beginPanelEnd();
+  // The hint overlay a shown text took away comes back; a finishing move still playing brings
+  // it back itself when it ends.
+  if (!NextMainGameState::hasInstance() || !NextMainGameState::getInstance()->isFinisherSequencePlaying())
+    TutorialHints::fadeInHintOverlay();
 }
 
 void VantrelAppModule::updateTutorialPanel(float p_Seconds)
