@@ -34,6 +34,10 @@ struct YawStep
 // One frame of the critically damped turn from the (aligned) current yaw to the target.
 YawStep smoothYaw(float p_Current, float p_Target, float p_Velocity, float p_Seconds);
 
+// The prompt's show and hide sequences on its sheet "sheet_iactor": the show fades the sheet
+// in once the prompt has set it up (visible, alpha 0), the hide fades it out and takes it away.
+void declareSequences();
+
 // The offset from the camera yaw that the prompt faces, from the unit direction camera to
 // hotspot: the largest of eight dot products wins, ties going to the earlier direction.
 float facingOffset(const glm::vec3& p_Direction, float p_CameraYaw);

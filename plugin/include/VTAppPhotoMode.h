@@ -30,8 +30,10 @@ public:
   void onSessionStop();
   void setSessionActive(bool p_Active);
 
-  // The cameras the session switches between; the free camera is made on first use.
+  // The cameras the session switches between: the scene's game camera and free camera; a
+  // free camera of its own is made on first use when the scene has none.
   void setGameCamera(Tessel::Core::GameObject* p_Camera) { m_GameCamera = p_Camera; }
+  void setSceneFreeCamera(Tessel::Core::GameObject* p_Camera) { m_SceneFreeCamera = p_Camera; }
   Tessel::Core::GameObject* getFreeCamera();
 
   // The renderer values saved at the start of a session (lens flare, bloom, chroma shift,
@@ -45,6 +47,7 @@ private:
   float m_SavedIntensities[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   bool m_SavedDynamicResolutionEnabled = false;
   Tessel::Core::GameObject* m_GameCamera = nullptr;
+  Tessel::Core::GameObject* m_SceneFreeCamera = nullptr;
   bool m_Configured = false;
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_FreeCamera;
 };

@@ -1,5 +1,7 @@
 #include "VTAppInteractionPrompt.h"
 
+#include "TesselCoreCombat.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -38,6 +40,28 @@ float alignYaw(float p_Current, float p_Target)
   else if (p_Target - yaw < -kPi)
     yaw -= kTwoPi;
   return yaw;
+}
+
+void declareSequences()
+{
+  using Sequences = Tessel::Core::TimedActionSequenceManager;
+  using Tessel::Foundation::Name32;
+  const Name32 sheet("sheet_iactor");
+  const Name32 alpha("AlphaValue");
+  // The prompt makes the sheet visible at alpha 0 right after the show starts, which would
+  // stop a fade begun at the start: the fade begins with the next frame.
+  Sequences::Sequence show;
+  show.name = Name32(0xa0479d4cu);
+  show.length = 0.3f;
+  show.actions = {{0.01f, Name32(), sheet, alpha, 1.0f, kFadeSeconds, Name32()}};
+  Sequences::Sequence hide;
+  hide.name = Name32(0x3957a33cu);
+  hide.length = 0.3f;
+  hide.actions = {{0.0f, Name32(), sheet, alpha, 0.0f, 0.2f, Name32()},
+                  {0.25f, Name32(), sheet, Name32("Visible"), 0.0f, 0.0f, Name32()}};
+  Sequences* sequences = Sequences::getInstance();
+  sequences->addSequence(show);
+  sequences->addSequence(hide);
 }
 
 YawStep smoothYaw(float p_Current, float p_Target, float p_Velocity, float p_Seconds)

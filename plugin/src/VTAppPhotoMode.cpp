@@ -1,10 +1,12 @@
 #include "VTAppPhotoMode.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreCameraComponent.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreRenderer.h"
+#include "TesselCoreSoundSystem.h"
 #include "TesselCoreTimer.h"
 #include "VTApplicationAccess.h"
 #include "VTGameStates.h"
@@ -143,6 +145,8 @@ void PhotoMode::onSessionStop()
 
 GameObject* PhotoMode::getFreeCamera()
 {
+  if (m_SceneFreeCamera != nullptr)
+    return m_SceneFreeCamera;
   if (!m_FreeCamera)
     m_FreeCamera = Ptr<GameObject>(new GameObject(Name32("freeCamera")));
   return m_FreeCamera.get();
@@ -157,6 +161,10 @@ void PhotoMode::setSessionActive(bool p_Active)
     else
       clock->start();
   }
+  Level* level = LevelManager::getInstance()->getMainLevel();
+  // A shaking camera would blur the photo; the shakes end with the session's start or end.
+  if (level != nullptr)
+    level->getCameraShakeEffectManager().clearAllEffects();
   RenderTask::ms_IsAnselSessionActive = p_Active;
   RenderTask::enableUIRenderPasses(!p_Active);
   // A photo is taken at the full resolution: dynamic resolution is off for the session and
@@ -176,7 +184,11 @@ void PhotoMode::setSessionActive(bool p_Active)
     }
   }
   Renderer::updateDynamicResolution();
-  Level* level = LevelManager::getInstance()->getMainLevel();
+  // The world is silent while the game stands still for the photo.
+  if (p_Active)
+    SoundSystem::pauseAllSounds();
+  else
+    SoundSystem::resumeAllSounds();
   if (level == nullptr)
     return;
   if (p_Active)
@@ -188,6 +200,9 @@ void PhotoMode::setSessionActive(bool p_Active)
       RenderTask::ms_AnselOriginalCameraPosition = previous->getWorldPosition();
       freeCamera->setWorldPosition(previous->getWorldPosition());
       freeCamera->setWorldOrientation(previous->getWorldOrientation());
+      const auto* previousLens = previous->findComponent<CameraComponent>();
+      if (auto* lens = freeCamera->findComponent<CameraComponent>(); lens != nullptr && previousLens != nullptr)
+        lens->setFOVy(previousLens->getFOVy());
     }
     level->setActiveCamera(freeCamera);
   }

@@ -1,4 +1,5 @@
 #include "VTApplicationModule.h"
+#include "VTAppInteractionPrompt.h"
 #include "VTKeypad.h"
 #include "VTApplicationModuleLog.h"
 #include "VTMenuSettings.h"
@@ -649,6 +650,7 @@ void VantrelAppModule::initPostSharedResources()
   GameStateManager* manager = GameStateManager::hasInstance() ? GameStateManager::getInstance() : nullptr;
   loadTutorialSheets();
   loadSharedResourceSheets();
+  InteractionPrompt::declareSequences();
   initEngineUiStates(manager);
   m_GameInfoShapeIdA = ObjectID(Name32(0xb7e7ee49u));
   m_GameInfoShapeIdB = ObjectID(Name32(0x0e24b9f1u));
@@ -1264,6 +1266,10 @@ void VantrelAppModule::hideTutorialText()
   m_TutorialText = ShowTutorialTextActionData();
   if (wasVisible)
     m_TutorialTimer.beginPanelEnd();
+  // The hint overlay a shown text took away comes back; a finishing move still playing brings
+  // it back itself when it ends.
+  if (!NextMainGameState::hasInstance() || !NextMainGameState::getInstance()->isFinisherSequencePlaying())
+    TutorialHints::fadeInHintOverlay();
 }
 
 void VantrelAppModule::updateTutorialPanel(float p_Seconds)

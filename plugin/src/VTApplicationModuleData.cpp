@@ -115,6 +115,7 @@ Name32 VantrelAppModule::chooseStartLevel(const String& p_GameMode) const
 void VantrelAppModule::configurePhotoMode()
 {
   m_PhotoMode.setGameCamera(getGameCamera());
+  m_PhotoMode.setSceneFreeCamera(getFreeCamera());
   m_PhotoMode.configure(getName().getString());
 }
 

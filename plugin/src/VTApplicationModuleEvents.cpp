@@ -315,10 +315,8 @@ bool VantrelAppModule::onEventAutoResizeTutorialTextBoxEvent(EventArgs&)
   auto* text = shape != nullptr ? shape->getComponentByName<Tessel::UI3D::TextComponent>() : nullptr;
   if (text == nullptr)
     return false;
-  const TutorialTextBoxFit fit = fitTutorialTextBox(text->getLineCount());
-  if (fit.resize)
-    m_TutorialTextBoxOffset = fit.verticalOffset;
-  if (fit.shrinkTextToBox)
+  onEventAutoResizeTutorialTextBox(text->getLineCount());
+  if (fitTutorialTextBox(text->getLineCount()).shrinkTextToBox)
     text->setAutoFitMode(3u);
   return false;
 }

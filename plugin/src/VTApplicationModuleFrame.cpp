@@ -631,7 +631,18 @@ void VantrelAppModule::flushUnseenDespawns(bool p_Force)
 void VantrelAppModule::onEventAutoResizeTutorialTextBox(int32_t p_LineCount)
 {
   const TutorialTextBoxFit fit = fitTutorialTextBox(p_LineCount);
-  if (fit.resize)
-    m_TutorialTextBoxOffset = fit.verticalOffset;
+  if (!fit.resize)
+    return;
+  m_TutorialTextBoxOffset = fit.verticalOffset;
+  // The box keeps its width and its share of the screen; its height follows the lines.
+  Tessel::UI3D::Shape* box = Tessel::UI3D::ShapeManager::hasInstance()
+                               ? Tessel::UI3D::ShapeManager::getInstance()->getObjectByID(m_TutorialPanelShapeId.getName().getHash())
+                               : nullptr;
+  if (box != nullptr)
+  {
+    Tessel::Math2::UVector2 size = box->getSize();
+    size.offsetY = fit.verticalOffset;
+    box->setSize(size);
+  }
 }
 } // namespace Vantrel

@@ -150,6 +150,9 @@ void VantrelAppModule::loadCombatGear(GameObject* p_Object)
   if (p_Object == nullptr)
     return;
   loadComponent<CombatGearComponent>(p_Object);
+  // The gear is put on again in the new level: every slot, and the combat values it gives.
+  if (auto* gear = p_Object->findComponent<CombatGearComponent>())
+    gear->_forceGearChangedOnAllSlots();
   for (uint32_t i = 0u; i < p_Object->getChildCount(); ++i)
     loadComponent<CombatGearPieceComponent>(p_Object->getChildByIndex(i));
 }

@@ -159,7 +159,11 @@ bool VantrelAppModule::onMasterObjectSet(EventArgs& p_Args)
   live->m_PromptResetPending = true;
   if ((live->m_FlagWord & kNoPromptFlag) != 0u)
     return false;
-  TimedActionSequenceManager::getInstance()->playActionSequence(kShowSequence, nullptr, 0u);
+  // A hide still playing would take the sheet away again under the new prompt.
+  TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
+  if (TimedActionSequenceInstance* hiding = sequences->getActionSequenceInstance(kPromptHideSequence))
+    sequences->cancelActionSequence(hiding);
+  sequences->playActionSequence(kShowSequence, nullptr, 0u);
   placeInteractionPrompt(true);
   if (Tessel::UI3D::Shape* sheet = getInteractorShape())
   {

@@ -70,6 +70,7 @@ constexpr uint32_t kActorFlagBusy = 0x4000u;
 constexpr uint32_t kActorFlagLoaded = 0x4000000u;
 constexpr uint32_t kActorFlagSlowed = 0x20000u;
 constexpr Name32 kWorldClock(0x36A2AA21u);
+constexpr int kSavedExclusiveGroups = 6;
 
 GameObject* player()
 {
@@ -536,7 +537,8 @@ void VantrelSaveGameDesc::capturePlayer(VantrelAppModule* p_Module, GameObject* 
 
 void VantrelSaveGameDesc::captureSoundsAndTutorial(VantrelAppModule* p_Module)
 {
-  for (int group = 0; group < SoundSystem::kExclusiveGroupCount; ++group)
+  // The save keeps the sounds of groups 0 to 5; the names of groups 6 to 9 stay as they are.
+  for (int group = 0; group < kSavedExclusiveGroups; ++group)
     m_ExclusiveSoundNames[group] = SoundSystem::getExclusive(group);
   Quest* global = QuestManager::getInstance()->getByName(kGlobalQuest);
   Level* main = LevelManager::getInstance()->getMainLevel();
@@ -617,7 +619,7 @@ void VantrelSaveGameDesc::serialize(Serializer& p_Serializer)
     p_Serializer.serializeU32(p_Binding.key);
     p_Serializer.serializeU32(p_Binding.action);
   });
-  for (int i = 0; i < 6; ++i)
+  for (int i = 0; i < kSavedExclusiveGroups; ++i)
     p_Serializer.serializeName32(m_ExclusiveSoundNames[i]);
   p_Serializer.serializeName32(m_TutorialTextId);
   p_Serializer.serializeName32(m_TutorialTitleId);

@@ -26,9 +26,12 @@ using Tessel::Foundation::Name32;
 
 struct OfferLog
 {
-  bool onSet(EventArgs&)
+  // Told by the event's arguments, which carry the new master object's game object.
+  bool onSet(EventArgs& p_Args)
   {
-    events.push_back("set " + name());
+    auto* args = p_Args.getType() == EventArgs::kTypeObject ? static_cast<Tessel::Core::ObjectEventArgs*>(&p_Args) : nullptr;
+    const auto* told = args != nullptr ? dynamic_cast<const GameObject*>(args->getObject()) : nullptr;
+    events.push_back("set " + (told != nullptr ? std::string(told->getName().getString().c_str()) : std::string("without its object")));
     return false;
   }
   bool onUnset(EventArgs&)

@@ -121,6 +121,10 @@ TEST_F(VTAppHandlers, TheTutorialBoxFitsTheLinesOfItsText)
   shape->addComponent(text);
   shapes.addShape(Ptr<Tessel::UI3D::Shape>(shape));
   module().m_TutorialShapeIds[0] = ObjectID("tutorial_text");
+  // The box is the tutorial panel: its height follows the lines, the rest of its size stays.
+  auto* box = new Tessel::UI3D::Shape(Name32("hud_panel_tutorial"));
+  box->setSize(Tessel::Math2::UVector2{0.25f, 12.0f, 0.5f, 40.0f});
+  shapes.addShape(Ptr<Tessel::UI3D::Shape>(box));
   struct Case
   {
     int32_t lines;
@@ -133,6 +137,10 @@ TEST_F(VTAppHandlers, TheTutorialBoxFitsTheLinesOfItsText)
     fire("EventAutoResizeTutorialTextBox", nullptr);
     EXPECT_FLOAT_EQ(module().getTutorialTextBoxOffset(), c.offset) << c.lines;
     EXPECT_EQ(text->getAutoFitMode(), c.autoFit) << c.lines;
+    EXPECT_FLOAT_EQ(box->getSize().offsetY, c.offset) << c.lines;
+    EXPECT_FLOAT_EQ(box->getSize().scaleX, 0.25f);
+    EXPECT_FLOAT_EQ(box->getSize().offsetX, 12.0f);
+    EXPECT_FLOAT_EQ(box->getSize().scaleY, 0.5f);
   }
 }
 

@@ -274,4 +274,31 @@ TEST_F(VTAppLevelChange, WeaponObjectsTravelWithTheirWielders)
     EXPECT_TRUE(second->containsObject(weapon)) << weapon->getName().getString().c_str();
   }
 }
+
+// The characters the module carries put their gear on again in a new level (every slot, and
+// the combat values it gives), the hero and its inventory double only where they play.
+TEST_F(VTAppLevelChange, GameCoreLetterTheCarriedCharactersPutTheirGearOnAgain)
+{
+  Vantrel::VantrelAppModule& module = *m_World.module;
+  GameObject* const characters[] = {module.getPlayer(), module.getPlayerInventoryObject()};
+  for (GameObject* character : characters)
+    ASSERT_NE(character != nullptr ? character->findComponent<CombatGearComponent>() : nullptr, nullptr);
+  enter("arena_one");
+  const struct
+  {
+    Name32 level;
+    uint32_t changes;
+  } cases[] = {{Name32("arena_two"), 1u}, {kMenuLevel, 0u}, {Name32("arena_one"), 1u}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.level.getString().c_str());
+    uint32_t before[2];
+    for (size_t i = 0u; i < 2u; ++i)
+      before[i] = characters[i]->findComponent<CombatGearComponent>()->getForcedGearChangeCount();
+    enter(c.level);
+    for (size_t i = 0u; i < 2u; ++i)
+      EXPECT_EQ(characters[i]->findComponent<CombatGearComponent>()->getForcedGearChangeCount() - before[i], c.changes)
+          << characters[i]->getName().getString().c_str();
+  }
+}
 } // namespace

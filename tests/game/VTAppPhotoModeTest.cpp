@@ -1,9 +1,11 @@
 // Photo mode against the SDK stand-in: when a session may start, what it changes and what
 // its end restores.
 
+#include "TesselCoreCameraComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCorePhotoMode.h"
 #include "TesselCoreRenderer.h"
+#include "TesselCoreSoundSystem.h"
 #include "TesselCoreTimer.h"
 #include "VTGameStates.h"
 #include "VTTestWorld.h"
@@ -155,5 +157,35 @@ TEST_F(PhotoModeSession, DynamicResolutionIsOffForTheSessionOnly)
     EXPECT_EQ(Renderer::getDynamicResolutionUpdateCount(), updates + 2u);
   }
   Renderer::setDynamicResolutionSettings(glm::uvec2(1280u, 720u), false, 1);
+}
+
+// A session stills the world for the photo: the level's camera shakes end, the sounds pause
+// (and play on after it), and the scene's free camera takes the game camera's place and view.
+TEST_F(PhotoModeSession, GameCoreLetterASessionStillsShakesAndSoundsAndTakesTheCamerasView)
+{
+  showOnly({"NextMain"});
+  GameObject* gameCamera = m_Level->getActiveCamera();
+  ASSERT_NE(gameCamera, nullptr);
+  auto* gameLens = gameCamera->findComponent<CameraComponent>();
+  ASSERT_NE(gameLens, nullptr);
+  gameLens->setFOVy(0.75f);
+  m_Level->getCameraShakeEffectManager().createEffect();
+  ASSERT_EQ(m_Level->getCameraShakeEffectManager().getEffectCount(), 1u);
+  ASSERT_FALSE(SoundSystem::areSoundsPaused());
+
+  ASSERT_TRUE(PhotoModeSdk::startSession());
+  EXPECT_EQ(m_Level->getCameraShakeEffectManager().getEffectCount(), 0u);
+  EXPECT_TRUE(SoundSystem::areSoundsPaused());
+  GameObject* freeCamera = m_Level->getActiveCamera();
+  EXPECT_EQ(freeCamera, m_World->module->getFreeCamera()) << "the scene's own free camera";
+  auto* freeLens = freeCamera != nullptr ? freeCamera->findComponent<CameraComponent>() : nullptr;
+  ASSERT_NE(freeLens, nullptr);
+  EXPECT_FLOAT_EQ(freeLens->getFOVy(), 0.75f);
+
+  m_Level->getCameraShakeEffectManager().createEffect();
+  PhotoModeSdk::stopSession();
+  EXPECT_EQ(m_Level->getCameraShakeEffectManager().getEffectCount(), 0u);
+  EXPECT_FALSE(SoundSystem::areSoundsPaused());
+  EXPECT_EQ(m_Level->getActiveCamera(), m_World->module->getGameCamera());
 }
 } // namespace

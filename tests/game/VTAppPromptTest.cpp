@@ -115,15 +115,15 @@ protected:
     if (!Vantrel::HUD3D::hasInstance())
       m_Hud = std::make_unique<Vantrel::HUD3D>();
 
-    auto* sheet = new Tessel::UI3D::Shape(Name32("sheet_iactor"));
-    sheet->addComponent(new Tessel::UI3D::SheetComponent());
-    m_Face = new Tessel::UI3D::Shape(Name32("face"));
-    sheet->addChild(m_Face);
-    m_Rotating = new Tessel::UI3D::Shape(Name32(0x0c74be4cu));
+    // The prompt's sheet as the game ships it, loaded with the shared resources.
+    m_Sheet = m_Shapes.getShapeByName(Name32("sheet_iactor"));
+    ASSERT_NE(m_Sheet, nullptr);
+    ASSERT_NE(m_Sheet->getComponentByName<Tessel::UI3D::SheetComponent>(), nullptr);
+    m_Face = m_Sheet->getChildByIndex(0u);
+    m_Rotating = m_Sheet->getChildByName(Name32(0x0c74be4cu));
+    ASSERT_NE(m_Face, nullptr);
+    ASSERT_NE(m_Rotating, nullptr);
     m_Rotating->setRotation(1.0f);
-    sheet->addChild(m_Rotating);
-    m_Sheet = sheet;
-    m_Shapes.addShape(Ptr<Tessel::UI3D::Shape>(sheet));
     TimedActionSequenceManager::getInstance()->clear();
   }
   void TearDown() override
@@ -308,5 +308,89 @@ TEST_F(VTAppPrompt, AnInteractionThatShowsNoPromptIsStillRemembered)
   setMaster();
   EXPECT_EQ(m_Module->getCurrentInteractor().getLive(), m_Interactor);
   EXPECT_EQ(countPlayed(0xa0479d4cu), 0u);
+}
+
+// The prompt as the running game shows it: the engine offers the terminal as the hero walks up
+// to it, the module sets the shipped sheet up over it and the show sequence fades it in;
+// walking off hides it, and coming back while the hide still plays keeps it shown.
+class GameCoreLetterPromptWalk : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_World = std::make_unique<VantrelTest::TestWorld>();
+    GameStateManager* states = GameStateManager::getInstance();
+    states->popAllGameStates();
+    states->pushGameState(Name32("NextMain"));
+    m_Level = LevelManager::getInstance()->createLevel(Name32("prompt_walk"));
+    LevelManager::getInstance()->setMainLevelName(Name32("prompt_walk"));
+    m_Camera = Ptr<GameObject>(new GameObject(Name32("camera")));
+    m_Camera->setWorldPosition(glm::vec3(0.0f, 200.0f, -300.0f));
+    m_Level->setActiveCamera(m_Camera.get());
+    Ptr<GameObject> terminal(new GameObject(Name32("walk_terminal")));
+    m_Terminal = new InteractionComponent();
+    terminal->addComponent(Ptr<GameObjectComponent>(m_Terminal));
+    terminal->setWorldPosition(glm::vec3(0.0f, 0.0f, 1000.0f));
+    m_Level->addObject(terminal);
+    m_Hero = m_World->module->getPlayer();
+    ASSERT_NE(m_Hero, nullptr);
+  }
+  void TearDown() override
+  {
+    m_World.reset();
+    LevelManager::getInstance()->destroyLevels();
+  }
+  // Frames of the game with the hero at a place.
+  void walk(const glm::vec3& p_At, int p_Frames)
+  {
+    m_Hero->setWorldPosition(p_At);
+    for (int i = 0; i < p_Frames; ++i)
+      m_World->application->runFrame(1.0f / 30.0f);
+  }
+
+  // The UI's shape manager, which the module loads its sheets into.
+  Tessel::UI3D::ShapeManager m_Shapes;
+  std::unique_ptr<VantrelTest::TestWorld> m_World;
+  Level* m_Level = nullptr;
+  Ptr<GameObject> m_Camera;
+  InteractionComponent* m_Terminal = nullptr;
+  GameObject* m_Hero = nullptr;
+};
+
+TEST_F(GameCoreLetterPromptWalk, TheOfferedTerminalGetsTheShippedSheetWhichAReturnKeepsShown)
+{
+  Tessel::UI3D::Shape* sheet = m_Shapes.getShapeByName(Name32("sheet_iactor"));
+  ASSERT_NE(sheet, nullptr);
+  Vantrel::VantrelAppModule& module = *m_World->module;
+  auto* sequences = TimedActionSequenceManager::getInstance();
+  const glm::vec3 far(0.0f, 0.0f, 0.0f);
+  const glm::vec3 near(0.0f, 0.0f, 850.0f);
+  walk(far, 3);
+  EXPECT_FALSE(module.isInteractionPromptShown());
+  EXPECT_EQ(module.getCurrentInteractor().getLive(), nullptr);
+
+  // Near: offered, set up over its hotspot and faded in by the show sequence.
+  walk(near, 2);
+  EXPECT_EQ(module.getCurrentInteractor().getLive(), m_Terminal);
+  EXPECT_TRUE(sequences->isActionSequencePlaying(Name32(0xa0479d4cu)));
+  EXPECT_EQ(sheet->getComponentByName<Tessel::UI3D::SheetComponent>()->getPosition3D(), glm::vec3(0.0f, 25.0f, 1000.0f));
+  walk(near, 10);
+  EXPECT_TRUE(module.isInteractionPromptShown());
+  EXPECT_FLOAT_EQ(sheet->getAlphaValue(), 1.0f);
+
+  // Off and straight back: the hide that began is cut short and the sheet stays.
+  walk(far, 1);
+  EXPECT_TRUE(sequences->isActionSequencePlaying(Name32(0x3957a33cu)));
+  walk(near, 1);
+  EXPECT_FALSE(sequences->isActionSequencePlaying(Name32(0x3957a33cu)));
+  walk(near, 15);
+  EXPECT_TRUE(module.isInteractionPromptShown()) << "the hide's end must not take the new prompt away";
+  EXPECT_FLOAT_EQ(sheet->getAlphaValue(), 1.0f);
+
+  // Off for good: the hide fades the sheet out and takes it away.
+  walk(far, 15);
+  EXPECT_FALSE(module.isInteractionPromptShown());
+  EXPECT_FALSE(sheet->isVisible());
+  EXPECT_EQ(module.getHintTarget().getLive(), nullptr);
 }
 } // namespace

@@ -6,6 +6,9 @@
 
 #include "TesselCoreCombat.h"
 #include "TesselCoreGameState.h"
+#include "TesselCoreInterpolator.h"
+#include "TesselCoreLevel.h"
+#include "TesselUISystem.h"
 #include "TesselCoreTimer.h"
 
 #include <gtest/gtest.h>
@@ -148,5 +151,35 @@ TEST(VTAppTutorialText, GameCoreLetterATextShowsInTheActionGameAndHoldsWhatItAsk
   EXPECT_EQ(played.back().name, Name32(0xED61B8C1u)) << "the choice text's show sequence";
   clock->start();
   sequences.clear();
+}
+
+// A tutorial text takes the level's tutorial-hint overlay (the shipped city centre's) away while
+// it shows; once the text is hidden the overlay fades back in.
+TEST(VTAppTutorialText, GameCoreLetterTheHintOverlayComesBackWhenTheTextGoes)
+{
+  VantrelTest::TestWorld world;
+  Vantrel::VantrelAppModule& module = *world.module;
+  Tessel::Core::LevelManager& levels = *Tessel::Core::LevelManager::getInstance();
+  levels.createLevel(Name32("city_center"));
+  levels.setMainLevelName(Name32("city_center"));
+  Tessel::Core::GameStateManager::getInstance()->popAllGameStates();
+  Tessel::Core::GameStateManager::getInstance()->pushGameState(Name32("NextMain"));
+  const Tessel::Foundation::Ref overlay = Tessel::UI::System::findShapeByName(Name32("sheet_tutorial_city_center"));
+  ASSERT_TRUE(overlay.valid());
+  ASSERT_FLOAT_EQ(Tessel::UI::Shape::getAlphaValue(overlay), 1.0f);
+  const auto settle = [] { Tessel::Core::InterpolatorManager::getInstance()->update(1.0f); };
+
+  Vantrel::ShowTutorialTextActionData text;
+  text.setTutorialStringID(Name32("tut_overlay"));
+  text.duration = 1.0f;
+  module.showTutorialText(text);
+  ASSERT_TRUE(module.isTutorialTextVisible());
+  settle();
+  EXPECT_FLOAT_EQ(Tessel::UI::Shape::getAlphaValue(overlay), 0.0f);
+
+  module.hideTutorialText();
+  settle();
+  EXPECT_FLOAT_EQ(Tessel::UI::Shape::getAlphaValue(overlay), 1.0f);
+  levels.destroyLevels();
 }
 } // namespace

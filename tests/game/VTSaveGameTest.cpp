@@ -4,6 +4,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreQuest.h"
+#include "TesselCoreSoundSystem.h"
 #include "TesselUI3DShape.h"
 #include "VTGameplay.h"
 #include "VTMasterserverConnection.h"
@@ -613,6 +614,21 @@ TEST_F(SaveRoundTrip, QuickSavesResumeWithoutCheckpoint)
     desc.initFromGameState();
     EXPECT_EQ(desc.m_CheckpointName, std::string(name) == "slot_2" ? Name32("cp_gate") : Name32::Blank) << name;
   }
+}
+
+// The save keeps the sounds of exclusive groups 0 to 5; groups 6 to 9 (the music's among them)
+// leave the description's names as they were.
+TEST_F(SaveRoundTrip, GameCoreLetterCaptureTakesTheFirstSixExclusiveSounds)
+{
+  for (int group = 0; group < SoundSystem::kExclusiveGroupCount; ++group)
+    SoundSystem::playExclusive(group, Name32(("exclusive_" + std::to_string(group)).c_str()));
+  VantrelSaveGameDesc desc;
+  desc.initFromGameState();
+  for (int group = 0; group < SoundSystem::kExclusiveGroupCount; ++group)
+    EXPECT_EQ(desc.m_ExclusiveSoundNames[group],
+              group < 6 ? Name32(("exclusive_" + std::to_string(group)).c_str()) : Name32::Blank)
+        << "group " << group;
+  SoundSystem::stopAllSounds();
 }
 
 TEST_F(SaveRoundTrip, CaptureKeepsSevenGearChildren)

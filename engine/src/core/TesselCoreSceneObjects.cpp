@@ -53,10 +53,9 @@ void PlayerActionComponent::offerNearestInteraction()
   {
     player->fireEvent(EventMasterObjectUnset, new EventArgs(player, EventMasterObjectUnset, 0u));
   }
-  if (nearest.getLive() != nullptr)
-  {
-    player->fireEvent(EventMasterObjectSet, new EventArgs(player, EventMasterObjectSet, 0u));
-  }
+  // The handlers read the new master object from the event: its game object.
+  if (InteractionComponent* offered = nearest.getLive())
+    player->fireEvent(EventMasterObjectSet, new ObjectEventArgs(player, offered->getGameObject(), 0u));
 }
 
 glm::vec3 InteractionComponent::getAttachWorldPosition() const
