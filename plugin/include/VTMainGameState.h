@@ -481,9 +481,9 @@ public:
   bool getInputDeviceFlag(uint32_t p_Device) const;
   // A received item that explains a hint; ignored while that hint is already shown.
   void setItemHintPending();
-  // Fills the list with the state's items; the flag is the engine's filter.
-  void getItemList(Tessel::Core::ItemInstanceList& p_List, bool p_Flag) const { p_List = m_ItemList; }
-  void setItems(const Tessel::Core::ItemInstanceList& p_Items) { m_ItemList = p_Items; }
+  // The injectables the selected quick item is counted among (the flag: equipped ones only),
+  // the list the save game keeps the selection's place in; empty before the hero is known.
+  void getItemList(Tessel::Core::ItemInstanceList& p_List, bool p_EquippedOnly) const;
   void setCurrentItem(const Tessel::Core::Ptr<Tessel::Core::ItemInstance>& p_Item) { m_CurrentItem = p_Item; }
   Tessel::Core::ItemInstance* getCurrentItem() const { return m_CurrentItem.getLive(); }
   // The node of the lock-on target; a locked object without a node holds no lock.
@@ -901,6 +901,5 @@ private:
   Tessel::Core::ItemInstanceList queryPlayerImplants() const;
   void connectEvents();
   void disconnectEvents();
-  Tessel::Core::ItemInstanceList m_ItemList;
 };
 } // namespace Vantrel

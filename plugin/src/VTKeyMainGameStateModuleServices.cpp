@@ -1,7 +1,10 @@
-// What the application module asks of the key-driven state beyond its own input: the release
-// of the selected quick item, the per-device hold rule and the item hint.
+// What the application module and the save game ask of the key-driven state beyond its own
+// input: the release of the selected quick item and its place among the injectables, the
+// per-device hold rule and the item hint.
 
 #include "VTMainGameState.h"
+
+#include "TesselCoreInventoryComponent.h"
 
 namespace Vantrel
 {
@@ -13,6 +16,14 @@ void MainGameState::releaseHeldObject()
   m_CurrentItem = nullptr;
   m_CurrentImplantData = nullptr;
   m_CurrentItemGroup.clear();
+}
+
+void MainGameState::getItemList(Tessel::Core::ItemInstanceList& p_List, bool p_EquippedOnly) const
+{
+  p_List.clear();
+  // The state knows the hero's inventory once it has been the running state.
+  if (m_PlayerInventory.getLive() != nullptr)
+    getInjectableImplants(p_List, p_EquippedOnly);
 }
 
 bool MainGameState::getInputDeviceFlag(uint32_t p_Device) const
