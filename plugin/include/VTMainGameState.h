@@ -474,9 +474,16 @@ public:
   // A new game: the lock-on, the interaction under way and the camera's look-at offsets of the
   // old game go. The module passes (true, false, true, true); the switches are the module's.
   void resetInteractionState(bool p_ClearTarget, bool p_KeepPrompt, bool p_ClearHints, bool p_ClearLock);
-  // Fills the list with the state's items; the flag is the engine's filter.
-  void getItemList(Tessel::Core::ItemInstanceList& p_List, bool p_Flag) const { p_List = m_ItemList; }
-  void setItems(const Tessel::Core::ItemInstanceList& p_Items) { m_ItemList = p_Items; }
+  // Back at the main menu the selected quick item of the old game is let go.
+  void releaseHeldObject();
+  // Whether a completed hold of the item key swaps the quick item on the device (0: the
+  // current one, 1 keyboard and mouse, 2 pad); false for any other device.
+  bool getInputDeviceFlag(uint32_t p_Device) const;
+  // A received item that explains a hint; ignored while that hint is already shown.
+  void setItemHintPending();
+  // The injectables the selected quick item is counted among (the flag: equipped ones only),
+  // the list the save game keeps the selection's place in; empty before the hero is known.
+  void getItemList(Tessel::Core::ItemInstanceList& p_List, bool p_EquippedOnly) const;
   void setCurrentItem(const Tessel::Core::Ptr<Tessel::Core::ItemInstance>& p_Item) { m_CurrentItem = p_Item; }
   Tessel::Core::ItemInstance* getCurrentItem() const { return m_CurrentItem.getLive(); }
   // The node of the lock-on target; a locked object without a node holds no lock.
@@ -894,6 +901,5 @@ private:
   Tessel::Core::ItemInstanceList queryPlayerImplants() const;
   void connectEvents();
   void disconnectEvents();
-  Tessel::Core::ItemInstanceList m_ItemList;
 };
 } // namespace Vantrel

@@ -50,7 +50,9 @@
 #include "VTTutorialHints.h"
 #include "VTUIMenu.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 
 namespace Vantrel
@@ -1201,22 +1203,30 @@ void VantrelAppModule::showTutorialText(const ShowTutorialTextActionData& p_Data
   if (next == nullptr || !next->isActive() || !m_HintsEnabled || getPlaythroughNumber() > 0)
     return;
   TutorialHints::fadeOutHintOverlay();
+  // The quick-item texts name the hold that swaps the item where the item key does so on the
+  // device in use.
+  ShowTutorialTextActionData data = p_Data;
+  static const Name32 kQuickItemTexts[] = {Name32(0xC318872Cu), Name32(0xCBA70A0Cu)};
+  const auto* main = dynamic_cast<const MainGameState*>(findGameState(kMainState));
+  if (std::find(std::begin(kQuickItemTexts), std::end(kQuickItemTexts), data.textId) != std::end(kQuickItemTexts) &&
+      main != nullptr && main->getInputDeviceFlag(0u))
+    data.textId = Name32(0x474EC8BFu);
   // A text arriving while another is up waits until that one's panel has ended.
   if (isTutorialTextVisible())
   {
-    m_QueuedTutorialText = p_Data;
+    m_QueuedTutorialText = data;
     hideTutorialText();
     return;
   }
-  m_TutorialText = p_Data;
-  setLastTutorialTextId(p_Data.textId);
+  m_TutorialText = data;
+  setLastTutorialTextId(data.textId);
   static const Name32 kChoiceShowSequence(0xED61B8C1u);
   static const Name32 kShowSequence(0x90A26039u);
-  TimedActionSequenceManager::getInstance()->playActionSequence((p_Data.options & 0x02u) != 0u ? kChoiceShowSequence : kShowSequence,
+  TimedActionSequenceManager::getInstance()->playActionSequence((data.options & 0x02u) != 0u ? kChoiceShowSequence : kShowSequence,
                                                                 nullptr, 0u);
-  m_TutorialTimer.start(p_Data.duration, p_Data.secondValue, p_Data.options);
+  m_TutorialTimer.start(data.duration, data.secondValue, data.options);
   m_TutorialSkipPromptShown = false;
-  const Name32 texts[2] = {p_Data.textId, p_Data.titleId};
+  const Name32 texts[2] = {data.textId, data.titleId};
   for (uint32_t i = 0u; i < 2u; ++i)
   {
     Tessel::UI3D::Shape* shape = getTutorialShape(i);
@@ -1230,30 +1240,30 @@ void VantrelAppModule::showTutorialText(const ShowTutorialTextActionData& p_Data
   Tessel::UI3D::Shape* icon = getTutorialShape(2u);
   if (auto* image = icon != nullptr ? icon->getComponentByName<Tessel::UI3D::ImageComponent>() : nullptr)
   {
-    image->setImageName(p_Data.iconName);
+    image->setImageName(data.iconName);
     image->setImageEnabled(true);
   }
   if (Tessel::UI3D::Shape* frame = icon != nullptr ? icon->getParentShape() : nullptr)
-    frame->setVisible(p_Data.iconName.valid());
+    frame->setVisible(data.iconName.valid());
   Tessel::UI3D::Shape* panel =
     Tessel::UI3D::ShapeManager::hasInstance() ? Tessel::UI3D::ShapeManager::getInstance()->getShapeByName(Name32("hud_panel_tutorial")) : nullptr;
   if (Tessel::UI3D::Shape* button = panel != nullptr ? panel->getChildShapeByLogicalName(Name32("btn")) : nullptr)
     button->setVisible(false);
   setTutorialTextState(true, true);
-  m_TutorialTextFlags = p_Data.options;
+  m_TutorialTextFlags = data.options;
   // What the text holds still while it is read, undone when the player confirms it.
-  if ((p_Data.options & 0x10u) != 0u)
+  if ((data.options & 0x10u) != 0u)
   {
     if (Clock* clock = ClockManager::getInstance()->getClock(Name32(0xE95D30FCu)))
       clock->stop();
   }
-  else if ((p_Data.options & 0x08u) != 0u)
+  else if ((data.options & 0x08u) != 0u)
   {
     auto* actor = m_Player ? m_Player->findComponent<ActorControllerComponent>() : nullptr;
     if (actor != nullptr)
       actor->addActorFlags(0x4000u);
   }
-  else if ((p_Data.options & 0x20u) != 0u && m_Player)
+  else if ((data.options & 0x20u) != 0u && m_Player)
   {
     m_Player->setPropertyValue(Name32(0x3CDB783Du), "true");
   }

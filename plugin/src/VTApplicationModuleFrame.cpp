@@ -407,7 +407,10 @@ bool VantrelAppModule::returnToMainMenu(int32_t p_Page)
       shape->setVisible(false);
   }
   if (auto* main = dynamic_cast<MainGameState*>(findGameState(Name32("Main"))))
+  {
     main->resetInteractionState(true, false, true, true);
+    main->releaseHeldObject();
+  }
   resetGame(true);
   const bool demo = Application::hasInstance() && Application::getInstance()->getGameMode().find("Demo") != String::npos;
   const int32_t page = demo ? UIMenu::PageReserved19 : (p_Page == 0 ? UIMenu::PagePressStart : p_Page);

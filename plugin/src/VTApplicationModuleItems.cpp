@@ -147,6 +147,9 @@ void VantrelAppModule::onItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName
   }
   m_LastNotifiedItemType = type;
   m_LastNotifiedItemLevel = facts.level;
+  // An item that explains a hint brings the key-driven game's item hint up.
+  if ((facts.flags & kReceivedHintedItemFlag) != 0u && MainGameState::hasInstance())
+    MainGameState::getInstance()->setItemHintPending();
   facts.heldCount = inventory != nullptr ? inventory->countItems(p_ItemTypeName) : 0u;
   facts.addedCount = p_Count;
   const uint32_t pickupBit = getFirstPickupBit(p_ItemTypeName);

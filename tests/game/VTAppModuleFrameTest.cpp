@@ -264,6 +264,66 @@ TEST_F(ModuleFrame, GameCoreLetterReturnToMainMenuHidesTheLoadingShape)
   EXPECT_FALSE(shape->isVisible());
 }
 
+// Back at the main menu the key-driven state lets go of the quick item it had selected: the
+// old game's item may live on, held elsewhere, but the next game does not start with it.
+TEST_F(ModuleFrame, GameCoreLetterTheReturnToTheMenuLetsTheSelectedQuickItemGo)
+{
+  Vantrel::MainGameState* main = Vantrel::MainGameState::getInstancePtr();
+  ASSERT_NE(main, nullptr);
+  Ptr<GameObject> player = m_World.makePlayer();
+  ItemTypeManager::getInstance()->addItemType(Name32("item_injector"), 0x0u);
+  const Ptr<ItemInstance> item = player->findComponent<InventoryComponent>()->addItem(Name32("item_injector"), 1u);
+  ASSERT_TRUE(item);
+  // The selection a loaded save game restores.
+  main->setCurrentItem(item);
+  ASSERT_EQ(main->getCurrentItem(), item.get());
+  showOnly({"NextMain"});
+  EXPECT_TRUE(m_World.module->returnToMainMenu(0));
+  EXPECT_EQ(main->getCurrentItem(), nullptr);
+  ItemTypeManager::getInstance()->clear();
+}
+
+// A received item that explains a hint raises the key-driven game's item hint, which the
+// state's frame then shows; once shown, a further such item raises nothing.
+TEST_F(ModuleFrame, GameCoreLetterAHintedItemRaisesTheKeyDrivenItemHintOnce)
+{
+  Vantrel::MainGameState* main = Vantrel::MainGameState::getInstancePtr();
+  ASSERT_NE(main, nullptr);
+  Ptr<GameObject> player = m_World.makePlayer();
+  ItemTypeManager& types = *ItemTypeManager::getInstance();
+  types.addItemType(Name32("item_plain"), 0x2u);
+  types.addItemType(Name32("item_hinted"), 0x20000000u);
+  types.addItemType(Name32("item_hinted_too"), 0x20000000u | 0x10u);
+  const auto fire = [&player](Name32 p_Item, bool p_Bank) {
+    Object sender(Name32("inventory"));
+    sender.fireEvent(Name32(p_Bank ? "EventItemAddedToBank" : "EventItemAddedToInventory"),
+                     new ItemAddedEventArgs(&sender, player.get(), p_Item, 1));
+  };
+  const struct
+  {
+    const char* label;
+    const char* item;
+    bool bank;
+    bool pending;
+    bool shownAfterFrame;
+  } steps[] = {
+      {"an item without the hint", "item_plain", false, false, false},
+      {"a hinted item", "item_hinted", false, true, true},
+      {"another hinted item once the hint is shown", "item_hinted_too", false, false, true},
+      {"a hinted item into the bank once shown", "item_hinted", true, false, true},
+  };
+  for (const auto& step : steps)
+  {
+    SCOPED_TRACE(step.label);
+    fire(Name32(step.item), step.bank);
+    EXPECT_EQ(main->m_HintBPending, step.pending);
+    main->update(1.0f / 60.0f, nullptr);
+    EXPECT_FALSE(main->m_HintBPending);
+    EXPECT_EQ(main->m_HintBShown, step.shownAfterFrame);
+  }
+  types.clear();
+}
+
 TEST_F(ModuleFrame, DisabledMenuRequestsAnAutosaveUnlessRefused)
 {
   Vantrel::VantrelAppModule& module = *m_World.module;

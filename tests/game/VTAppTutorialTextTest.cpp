@@ -2,10 +2,12 @@
 // panel of the one before it.
 
 #include "VTAppTutorialText.h"
+#include "VTMainGameState.h"
 #include "VTTestWorld.h"
 
 #include "TesselCoreCombat.h"
 #include "TesselCoreGameState.h"
+#include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "TesselUISystem.h"
@@ -181,5 +183,47 @@ TEST(VTAppTutorialText, GameCoreLetterTheHintOverlayComesBackWhenTheTextGoes)
   settle();
   EXPECT_FLOAT_EQ(Tessel::UI::Shape::getAlphaValue(overlay), 1.0f);
   levels.destroyLevels();
+}
+
+// The quick-item texts become the text of the hold that swaps the item when the item key is
+// bound on the device in use (the key-driven state's bindings); other texts stay as they are.
+TEST(VTAppTutorialText, GameCoreLetterTheQuickItemTextsFollowTheItemKeyOfTheDeviceInUse)
+{
+  const Name32 kSwapText(0x474EC8BFu);
+  const struct
+  {
+    const char* label;
+    uint32_t device;
+    const char* itemKey;
+    Name32 text;
+    Name32 shown;
+  } cases[] = {
+      {"keyboard, item key on the keyboard", 1u, "KC_R", Name32(0xC318872Cu), kSwapText},
+      {"keyboard, the second text", 1u, "KC_R", Name32(0xCBA70A0Cu), kSwapText},
+      {"pad, item key on the pad", 2u, "KC_X360_PAD_X", Name32(0xCBA70A0Cu), kSwapText},
+      {"pad, item key only on the keyboard", 2u, "KC_R", Name32(0xC318872Cu), Name32(0xC318872Cu)},
+      {"no known device", 3u, "KC_R", Name32(0xC318872Cu), Name32(0xC318872Cu)},
+      {"another text", 1u, "KC_R", Name32("tut_other"), Name32("tut_other")},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    VantrelTest::TestWorld world;
+    Vantrel::MainGameState* main = Vantrel::MainGameState::getInstancePtr();
+    ASSERT_NE(main, nullptr);
+    Vantrel::MainGameState::BindingSet bindings;
+    bindings[c.itemKey] = "VK_USE_ITEM";
+    main->applyBindingSet(bindings);
+    ASSERT_NE(Tessel::Core::Globals::inputSystem, nullptr);
+    Tessel::Core::Globals::inputSystem->setLastInputDeviceType(c.device);
+    Tessel::Core::GameStateManager::getInstance()->popAllGameStates();
+    Tessel::Core::GameStateManager::getInstance()->pushGameState(Name32("NextMain"));
+    Vantrel::ShowTutorialTextActionData text;
+    text.setTutorialStringID(c.text);
+    text.duration = 1.0f;
+    world.module->showTutorialText(text);
+    ASSERT_TRUE(world.module->isTutorialTextVisible());
+    EXPECT_EQ(world.module->getTutorialText().textId, c.shown);
+  }
 }
 } // namespace

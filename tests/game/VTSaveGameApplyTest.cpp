@@ -13,6 +13,7 @@
 #include "TesselCoreTriggerComponent.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTGameplay.h"
+#include "VTImplantItemData.h"
 #include "VTMainGameState.h"
 #include "VTSaveGameDesc.h"
 #include "VTTestWorld.h"
@@ -393,5 +394,40 @@ TEST_F(SaveApply, KeyMainLetterTheLoadEndsTheRecordedDeath)
   ASSERT_TRUE(main->m_PlayerDied);
   saveAndLoad();
   EXPECT_FALSE(main->m_PlayerDied);
+}
+
+// The selected injectable is kept by its place among the hero's injectables: a load selects
+// the one that was selected when the game was saved, whatever was chosen since.
+TEST_F(SaveApply, GameCoreLetterTheLoadSelectsTheInjectableSelectedAtTheSave)
+{
+  makeMainLevel(Name32("level_01"));
+  Vantrel::MainGameState* main = Vantrel::MainGameState::getInstancePtr();
+  ASSERT_NE(main, nullptr);
+  auto* inventory = m_Player->findComponent<InventoryComponent>();
+  for (const char* name : {"item_injector_a", "item_injector_b"})
+  {
+    ItemType* type = ItemTypeManager::getInstance()->addItemType(Name32(name), 512u);
+    Vantrel::ItemDataImplantDesc desc;
+    desc.ImplantType = 1u;
+    ASSERT_TRUE(type->createAdditionalData(Name32("ItemDataImplant"), &desc));
+    inventory->addItem(Name32(name), 1u)->setEquipped(true);
+  }
+  // The running key-driven state knows the hero and selects the first injectable.
+  GameStateManager::getInstance()->popAllGameStates();
+  GameStateManager::getInstance()->pushGameState(Name32("Main"));
+  ASSERT_NE(main->getCurrentItem(), nullptr);
+  ASSERT_EQ(main->getCurrentItem()->getItemType()->getName(), Name32("item_injector_a"));
+  ASSERT_TRUE(main->selectNextQuickItem());
+  ASSERT_EQ(main->getCurrentItem()->getItemType()->getName(), Name32("item_injector_b"));
+
+  const std::string path = m_Directory.path("selection.sav");
+  ASSERT_TRUE(m_World.module->ApplicationModule::saveGame(path.c_str()));
+  ASSERT_TRUE(main->selectNextQuickItem());
+  ASSERT_EQ(main->getCurrentItem()->getItemType()->getName(), Name32("item_injector_a"));
+  ASSERT_TRUE(m_World.module->loadGame(path.c_str()));
+  ASSERT_NE(main->getCurrentItem(), nullptr);
+  EXPECT_EQ(main->getCurrentItem()->getItemType()->getName(), Name32("item_injector_b"));
+  GameStateManager::getInstance()->popAllGameStates();
+  ItemTypeManager::getInstance()->clear();
 }
 } // namespace
