@@ -5,6 +5,7 @@
 #include "TesselRendererSystemVulkan.h"
 #include "support/TesselRendererLogCapture.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -203,6 +204,25 @@ TEST(VulkanDeviceChoiceTest, RendererBaseLetterTheQueueFamilyLinesFollowTheFamil
       }
     EXPECT_EQ(seen, c.lines) << c.label;
   }
+}
+
+// SDL that cannot start its video (no such driver here) is reported, and the start-up goes on
+// without it: nothing is left running that the shutdown would have to stop.
+TEST(VulkanStartUpTest, RendererBaseLetterSdlThatDoesNotStartIsReported)
+{
+  const char* driverBefore = getenv("SDL_VIDEODRIVER");
+  const std::string keptDriver = driverBefore != nullptr ? driverBefore : "";
+  // The variable outranks the offscreen hint a headless start gives.
+  setenv("SDL_VIDEODRIVER", "tessel_no_such_video_driver", 1);
+  Testing::LogCapture log;
+  SystemVulkan::_initializeSdl();
+  EXPECT_EQ(log.count("sdlResult == 0u && \"Failed to init. SDL\"", Logging::kError), 1u);
+  EXPECT_EQ(log.count("ASSERT HIT", Logging::kError), 1u);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  if (driverBefore != nullptr)
+    setenv("SDL_VIDEODRIVER", keptDriver.c_str(), 1);
+  else
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 class VulkanDebuggingTest : public ::testing::Test
