@@ -1,3 +1,4 @@
+#include "TesselRendererCommandBufferManagerVulkan.h"
 #include "TesselRendererDebuggingVulkan.h"
 #include "TesselRendererHelperVulkan.h"
 #include "TesselRendererStatistics.h"
@@ -223,6 +224,22 @@ TEST(VulkanStartUpTest, RendererBaseLetterSdlThatDoesNotStartIsReported)
     setenv("SDL_VIDEODRIVER", keptDriver.c_str(), 1);
   else
     unsetenv("SDL_VIDEODRIVER");
+}
+
+// A transfer asked for from a worker thread is reported in the manager's words; before the
+// pools exist the thread has no pool either, and no command buffer is handed out.
+TEST(VulkanStartUpTest, RendererBaseLetterATransferFromAWorkerThreadIsReported)
+{
+  ASSERT_EQ(CommandBufferManagerVulkan::getThreadPoolCount(), 0u);
+  Testing::LogCapture log;
+  EXPECT_EQ(CommandBufferManagerVulkan::allocateSecondaryCommandBuffer(1u, DeviceQueueHint::kImmediateTransfer),
+            CommandBufferManagerVulkan::kInvalidEntry);
+  EXPECT_EQ(log.count("ASSERT HIT: 'p_DeviceQueueHint != DeviceQueueHint::kImmediateTransfer || p_ThreadId == 0u && "
+                      "\"Transfers are not supported from multiple threads\"'",
+                      Logging::kError),
+            1u);
+  EXPECT_EQ(log.count("No command pool for this thread", Logging::kError), 1u);
+  EXPECT_EQ(log.count("ASSERT HIT", Logging::kError), 2u);
 }
 
 class VulkanDebuggingTest : public ::testing::Test
