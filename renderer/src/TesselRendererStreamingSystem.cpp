@@ -34,13 +34,13 @@ uint8_t imageKind(const Ref& p_ImageRef)
 }
 
 // Streamable texture-file images only; the rest is ignored without a message.
-bool isCountedImage(const Ref& p_ImageRef)
+bool isCountedImage(const Ref& p_ResourceRef)
 {
-  TESSELR_ASSERT(p_ImageRef.isValid() && "p_ResourceRef.isValid()");
-  if (p_ImageRef.d.typeId != ResourceType::kImage || !p_ImageRef.isValid())
+  TESSELR_ASSERT(p_ResourceRef.isValid());
+  if (p_ResourceRef.d.typeId != ResourceType::kImage || !p_ResourceRef.isValid())
     return false;
-  return SOA_RES(Image, descQualityLevel, p_ImageRef) != ResourceQualityLevel::kUnknown &&
-         imageKind(p_ImageRef) == kStreamedImageKind;
+  return SOA_RES(Image, descQualityLevel, p_ResourceRef) != ResourceQualityLevel::kUnknown &&
+         imageKind(p_ResourceRef) == kStreamedImageKind;
 }
 
 void removeFirst(Foundation::Vector<Ref>& p_List, const Ref& p_Ref)
