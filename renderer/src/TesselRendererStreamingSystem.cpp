@@ -315,11 +315,14 @@ void StreamingSystem::removeImageReference(const Ref& p_ImageRef, const Ref& p_U
   else if (!isCountedImage(p_ImageRef))
     return;
   ImageRefEntry& entry = Internal::g_ImageRefEntries[p_ImageRef.d.id];
-  // An unbalanced removal is reported and leaves the count at 0 rather than wrapped.
-  TESSELR_ASSERT(entry.refCounter != 0u && "entry.refCounter != (uint32_t)-1");
-  if (entry.refCounter == 0u)
-    return;
   --entry.refCounter;
+  TESSELR_ASSERT(entry.refCounter != (uint32_t)-1);
+  // An unbalanced removal is reported and leaves the count at 0 rather than wrapped.
+  if (entry.refCounter == (uint32_t)-1)
+  {
+    entry.refCounter = 0u;
+    return;
+  }
   if (isValidStreamingRef(p_User))
     removeFirst(entry.users, p_User);
   if (entry.refCounter > 0u)

@@ -247,6 +247,7 @@ TEST_F(StreamingSystemTest, ReferencesMoveImagesBetweenTrackedAndRecentlyUntrack
   StreamingSystem::removeImageReference(first, user);
   EXPECT_EQ(refCount(first), 0u);
   EXPECT_EQ(m_Log.count("entry.refCounter != (uint32_t)-1", Logging::kError), 1u);
+  EXPECT_EQ(m_Log.count("ASSERT HIT: 'entry.refCounter != (uint32_t)-1'", Logging::kError), 1u);
 }
 
 // Commands released after the images they bound (the UI's images go before the ImGui pass's
