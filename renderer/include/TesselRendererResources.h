@@ -401,6 +401,21 @@ public:
     TESSELR_ASSERT(isCompatible(p_Ref) && "Wrong type");
     return alive && compatible;
   }
+  // The created-mark checks of the create- and destroy-internal functions, after checkInternalRef;
+  // each says whether its condition held, after its report when it did not. Every type reports
+  // them in these words, whatever its own function calls the handle.
+  static bool checkInternalResourcesNotCreated(Ref p_Ref)
+  {
+    const bool notCreated = false == areInternalResourcesCreated(p_Ref);
+    TESSELR_ASSERT(false == areInternalResourcesCreated(p_Ref) && "Internal resources already created");
+    return notCreated;
+  }
+  static bool checkInternalResourcesCreated(Ref p_Ref)
+  {
+    const bool created = areInternalResourcesCreated(p_Ref);
+    TESSELR_ASSERT(areInternalResourcesCreated(p_Ref) && "Internal resources not created");
+    return created;
+  }
 
 private:
   static void registerName(Ref p_Ref, uint32_t p_NameHash)

@@ -95,6 +95,9 @@ uint32_t chooseImageCount(uint32_t p_MaxImageCount);
 
 // Brings the Vulkan system up; false, with the reason logged, when no usable device results.
 bool initialize();
+// Starts SDL's video and events (the offscreen driver without a display); a failure is
+// reported and the start-up goes on without SDL.
+void _initializeSdl();
 // Stores the pipeline cache, waits for the frames in flight and destroys what waits for deletion.
 void shutdown();
 // Gives back what start-up created (device, instance, heap users); for processes that start

@@ -56,16 +56,23 @@ public:
   bool take(MemoryBlock& p_Block);
   // Reports an overflow and keeps the stack as it was.
   void giveBack(const MemoryBlock& p_Block);
-  void clear() { m_Count = 0u; }
-  uint32_t size() const { return m_Count; }
+  void clear() { m_MemoryBlocks.count = 0u; }
+  uint32_t size() const { return m_MemoryBlocks.count; }
   uint32_t capacity() const { return m_Capacity; }
 
 private:
+  // The free blocks: storage from the "Main" heap on first use, and how many of it are free.
+  struct BlockStack
+  {
+    MemoryBlock* entries = nullptr;
+    uint32_t count = 0u;
+    bool empty() const { return count == 0u; }
+  };
+
   bool _ensureStorage();
 
-  MemoryBlock* m_Entries = nullptr;
+  BlockStack m_MemoryBlocks;
   uint32_t m_Capacity = 0u;
-  uint32_t m_Count = 0u;
 };
 } // namespace Tessel::Renderer::Memory
 

@@ -298,18 +298,22 @@ void processProbe(ProbeRecord& p_Entry)
   {
     const glm::uvec3 extent = converted.extent(0u);
     const uint32_t levels = uint32_t(std::floor(std::log2(float(std::max(extent.x, extent.y))))) + 1u;
-    Textures::Texture filtered(Textures::Target::kCube, VK_FORMAT_R32G32B32A32_SFLOAT, glm::uvec3(extent.x, extent.y, 1u), 1u, 6u,
-                               levels);
+    Textures::Texture filteredTexCube(Textures::Target::kCube, VK_FORMAT_R32G32B32A32_SFLOAT, glm::uvec3(extent.x, extent.y, 1u),
+                                      1u, 6u, levels);
     Logging::logMessage(Logging::kInfo, "Processing specular probe '%s'...", probeName(p_Entry.ref).c_str());
     Textures::saveDdsFile(converted, p_Entry.path.c_str());
     runConverter("-y", "-if", "BOX_DITHER_DIFFUSION", p_Entry.path);
     Textures::Texture source = Textures::convertToRgba32f(Textures::loadFile(p_Entry.path.c_str()));
     if (source.empty() || source.target() != Textures::Target::kCube)
       source = std::move(converted);
-    const uint32_t tableSize = uint32_t(sizeof(kSampleCountsPerMipLevel) / sizeof(uint32_t));
-    TESSELR_ASSERT(filtered.empty() || tableSize >= filtered.levels());
-    preFilterGGX(source, filtered, kSampleCountsPerMipLevel, tableSize, kMinRoughness);
-    Textures::saveDdsFile(filtered, p_Entry.path.c_str());
+    // One sample count per level: a capture above 256 x 256 has levels the table does not name,
+    // which the prefilter gives the last count.
+    const auto& sampleCountsPerMipLevel = kSampleCountsPerMipLevel;
+    if (!filteredTexCube.empty())
+      TESSELR_ASSERT(sizeof(sampleCountsPerMipLevel) / sizeof(uint32_t) >= filteredTexCube.levels());
+    preFilterGGX(source, filteredTexCube, sampleCountsPerMipLevel, uint32_t(sizeof(sampleCountsPerMipLevel) / sizeof(uint32_t)),
+                 kMinRoughness);
+    Textures::saveDdsFile(filteredTexCube, p_Entry.path.c_str());
     runConverter("-y", "-f", "BC6H_UF16", p_Entry.path);
     Logging::logMessage(Logging::kInfo, "%s", "Done!");
   }

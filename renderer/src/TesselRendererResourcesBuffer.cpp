@@ -175,7 +175,7 @@ void Buffer::_createInternalResources(RefList& p_BufferRefs, const uint32_t* p_F
   {
     if (!checkInternalRef(bufferRef) || !checkRef(bufferRef))
       continue;
-    TESSELR_ASSERT(false == areInternalResourcesCreated(bufferRef) && "Internal resources already created");
+    checkInternalResourcesNotCreated(bufferRef);
     const uint32_t nameHash = SOA(name, bufferRef);
     Logging::logMessage(Logging::kDebug, "Creating internal resources for buffer '%s'",
                         Internal::nameText(nameHash).c_str());
@@ -273,7 +273,7 @@ void Buffer::destroyInternalResources(RefList& p_BufferRefs)
   {
     if (!checkInternalRef(bufferRef) || !checkRef(bufferRef))
       continue;
-    TESSELR_ASSERT(areInternalResourcesCreated(bufferRef) && "Internal resources not created");
+    checkInternalResourcesCreated(bufferRef);
     Logging::logMessage(Logging::kDebug, "Destryoing internal resources for buffer '%s'",
                         Internal::nameText(SOA(name, bufferRef)).c_str());
     VkBuffer& vkBuffer = SOA(vkBuffer, bufferRef);

@@ -264,10 +264,8 @@ void Material::createInternalResources(RefList& p_Refs)
   {
     if (!checkInternalRef(ref) || !checkRef(ref))
       continue;
-    const bool created = areInternalResourcesCreated(ref);
-    TESSELR_ASSERT(false == created && "Internal resources already created");
     // A second creation would lose the first memory block.
-    if (created)
+    if (!checkInternalResourcesNotCreated(ref))
       continue;
 
     Memory::MemoryBlock block;
@@ -305,10 +303,8 @@ void Material::destroyInternalResources(RefList& p_Refs)
   {
     if (!checkInternalRef(ref) || !checkRef(ref))
       continue;
-    const bool created = areInternalResourcesCreated(ref);
-    TESSELR_ASSERT(created && "Internal resources not created");
     // Giving a block back twice would hand it to two materials.
-    if (!created)
+    if (!checkInternalResourcesCreated(ref))
       continue;
     const PerMaterialMemoryBlock memoryBlock = SOA(perMaterialMemoryBlock, ref);
     if (memoryBlock.offset != kNoPerMaterialOffset)

@@ -207,13 +207,10 @@ void buildSubMesh(Ref p_MeshRef, uint32_t p_SubMesh, const Foundation::String& p
 void createMeshInternalResources(Ref p_MeshRef)
 {
   Memory::FrameScope scratchScope;
-  TESSELR_ASSERT(Mesh::isAlive(p_MeshRef) && "Ref is dead");
-  TESSELR_ASSERT(Mesh::isCompatible(p_MeshRef) && "Wrong type");
   if (!Mesh::checkInternalRef(p_MeshRef) || !Mesh::checkRef(p_MeshRef))
     return;
-  TESSELR_ASSERT(false == Mesh::areInternalResourcesCreated(p_MeshRef) && "Internal resources already created");
   // A second creation would orphan the first set of buffers.
-  if (Mesh::areInternalResourcesCreated(p_MeshRef))
+  if (!Mesh::checkInternalResourcesNotCreated(p_MeshRef))
     return;
 
   MeshData& data = Mesh::ms_Data;
@@ -345,12 +342,9 @@ void Mesh::destroyInternalResources(RefList& p_MeshRefs)
   RefList releaseList;
   for (const Ref meshRef : p_MeshRefs)
   {
-    TESSELR_ASSERT(isAlive(meshRef) && "Ref is dead");
-    TESSELR_ASSERT(isCompatible(meshRef) && "Wrong type");
     if (!checkInternalRef(meshRef) || !checkRef(meshRef))
       continue;
-    TESSELR_ASSERT(areInternalResourcesCreated(meshRef) && "Internal resources not created");
-    if (!areInternalResourcesCreated(meshRef))
+    if (!checkInternalResourcesCreated(meshRef))
       continue;
     const uint32_t id = meshRef.d.id;
     Logging::logMessage(Logging::kDebug, "Destroying internal resources for mesh '%s'",

@@ -212,8 +212,7 @@ void MeshInstance::createInternalResources(RefList& p_Refs)
   {
     if (!checkInternalRef(ref))
       continue;
-    TESSELR_ASSERT(false == areInternalResourcesCreated(ref) && "Internal resources already created");
-    if (areInternalResourcesCreated(ref))
+    if (!checkInternalResourcesNotCreated(ref))
       continue;
     MeshInstanceInternalDetail::createInstance(ref, newCommands);
   }
@@ -238,8 +237,7 @@ void MeshInstance::destroyInternalResources(RefList& p_Refs)
   {
     if (!checkInternalRef(ref))
       continue;
-    TESSELR_ASSERT(areInternalResourcesCreated(ref) && "Internal resources not created");
-    if (!areInternalResourcesCreated(ref))
+    if (!checkInternalResourcesCreated(ref))
       continue;
     MeshInstanceInternalDetail::destroyInstance(ref, oldCommands);
   }

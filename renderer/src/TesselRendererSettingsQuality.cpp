@@ -158,8 +158,9 @@ const Foundation::JsonValue* findCategory(const Foundation::JsonDocument& p_Docu
 
 void readShaderFeatures(const Foundation::JsonValue& p_Features, const char* p_File, QualitySettings& p_Target)
 {
-  TESSELR_ASSERT(p_Features.IsArray() && "shaderFeatures.IsArray()");
-  if (!p_Features.IsArray())
+  const Foundation::JsonValue& shaderFeatures = p_Features;
+  TESSELR_ASSERT(shaderFeatures.IsArray());
+  if (!shaderFeatures.IsArray())
     return;
   bool warned = false;
   for (const Foundation::JsonValue& element : p_Features.GetArray())

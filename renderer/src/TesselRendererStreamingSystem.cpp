@@ -34,13 +34,13 @@ uint8_t imageKind(const Ref& p_ImageRef)
 }
 
 // Streamable texture-file images only; the rest is ignored without a message.
-bool isCountedImage(const Ref& p_ImageRef)
+bool isCountedImage(const Ref& p_ResourceRef)
 {
-  TESSELR_ASSERT(p_ImageRef.isValid() && "p_ResourceRef.isValid()");
-  if (p_ImageRef.d.typeId != ResourceType::kImage || !p_ImageRef.isValid())
+  TESSELR_ASSERT(p_ResourceRef.isValid());
+  if (p_ResourceRef.d.typeId != ResourceType::kImage || !p_ResourceRef.isValid())
     return false;
-  return SOA_RES(Image, descQualityLevel, p_ImageRef) != ResourceQualityLevel::kUnknown &&
-         imageKind(p_ImageRef) == kStreamedImageKind;
+  return SOA_RES(Image, descQualityLevel, p_ResourceRef) != ResourceQualityLevel::kUnknown &&
+         imageKind(p_ResourceRef) == kStreamedImageKind;
 }
 
 void removeFirst(Foundation::Vector<Ref>& p_List, const Ref& p_Ref)
@@ -315,11 +315,14 @@ void StreamingSystem::removeImageReference(const Ref& p_ImageRef, const Ref& p_U
   else if (!isCountedImage(p_ImageRef))
     return;
   ImageRefEntry& entry = Internal::g_ImageRefEntries[p_ImageRef.d.id];
-  // An unbalanced removal is reported and leaves the count at 0 rather than wrapped.
-  TESSELR_ASSERT(entry.refCounter != 0u && "entry.refCounter != (uint32_t)-1");
-  if (entry.refCounter == 0u)
-    return;
   --entry.refCounter;
+  TESSELR_ASSERT(entry.refCounter != (uint32_t)-1);
+  // An unbalanced removal is reported and leaves the count at 0 rather than wrapped.
+  if (entry.refCounter == (uint32_t)-1)
+  {
+    entry.refCounter = 0u;
+    return;
+  }
   if (isValidStreamingRef(p_User))
     removeFirst(entry.users, p_User);
   if (entry.refCounter > 0u)

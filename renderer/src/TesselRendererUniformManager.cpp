@@ -40,32 +40,33 @@ MemoryBlockAllocator::MemoryBlockAllocator(uint32_t p_Capacity) : m_Capacity(p_C
 
 MemoryBlockAllocator::~MemoryBlockAllocator()
 {
-  Memory::free<MainAllocator>(m_Entries);
+  Memory::free<MainAllocator>(m_MemoryBlocks.entries);
 }
 
 // The entries come from the "Main" heap on first use, not during static initialisation.
 bool MemoryBlockAllocator::_ensureStorage()
 {
-  if (m_Entries == nullptr)
-    m_Entries = static_cast<MemoryBlock*>(Memory::allocate<MainAllocator>(m_Capacity * uint32_t(sizeof(MemoryBlock))));
-  return m_Entries != nullptr;
+  if (m_MemoryBlocks.entries == nullptr)
+    m_MemoryBlocks.entries =
+        static_cast<MemoryBlock*>(Memory::allocate<MainAllocator>(m_Capacity * uint32_t(sizeof(MemoryBlock))));
+  return m_MemoryBlocks.entries != nullptr;
 }
 
 bool MemoryBlockAllocator::take(MemoryBlock& p_Block)
 {
-  TESSELR_ASSERT(!(m_Count == 0u) && "!m_MemoryBlocks.empty()");
-  if (m_Count == 0u)
+  TESSELR_ASSERT(!m_MemoryBlocks.empty());
+  if (m_MemoryBlocks.empty())
     return false;
-  p_Block = m_Entries[--m_Count];
+  p_Block = m_MemoryBlocks.entries[--m_MemoryBlocks.count];
   return true;
 }
 
 void MemoryBlockAllocator::giveBack(const MemoryBlock& p_Block)
 {
-  TESSELR_ASSERT(m_Count + 1u <= m_Capacity && "Stack overflow");
-  if (m_Count >= m_Capacity || !_ensureStorage())
+  TESSELR_ASSERT(m_MemoryBlocks.count + 1u <= m_Capacity && "Stack overflow");
+  if (m_MemoryBlocks.count >= m_Capacity || !_ensureStorage())
     return;
-  m_Entries[m_Count++] = p_Block;
+  m_MemoryBlocks.entries[m_MemoryBlocks.count++] = p_Block;
 }
 } // namespace Memory
 

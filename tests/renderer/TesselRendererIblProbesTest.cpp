@@ -191,3 +191,39 @@ TEST_F(IblProbesTest, SpecularProbeFileHoldsThePrefilteredCubeMap)
   // The capture is black; every prefiltered texel is black and opaque.
   EXPECT_EQ(reinterpret_cast<const float*>(file.data())[3], 1.0f);
 }
+
+// The sample-count table names nine levels: a capture with more levels is reported by the
+// table's size check and still filtered and written whole.
+TEST_F(IblProbesTest, RendererBaseLetterACaptureWithMoreLevelsThanTheSampleTableIsReported)
+{
+  const struct
+  {
+    const char* label;
+    glm::uvec2 resolution;
+    uint32_t samples;
+    size_t reports;
+  } cases[] = {
+      {"nine levels or fewer", glm::uvec2(4u, 4u), (32u * 16u + 64u * 4u + 128u) * 6u, 0u},
+      {"ten levels", glm::uvec2(512u, 1u),
+       (32u * 512u + 64u * 256u + 128u * 128u + 256u * (64u + 32u + 16u + 8u + 4u + 2u + 1u)) * 6u, 1u},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    Settings::ms_QualitySettings.cubeMapProcessingResolution = c.resolution;
+    Testing::LogCapture log;
+    const Ref probe = makeProbe(true, "Levels");
+    g_Delivered.clear();
+    IBL::captureProbes({probe}, "Room");
+    deliverAll();
+    ASSERT_EQ(g_Delivered.size(), 1u);
+    EXPECT_EQ(log.count("ASSERT HIT: 'sizeof(sampleCountsPerMipLevel) / sizeof(uint32_t) >= filteredTexCube.levels()'",
+                        Logging::kError),
+              c.reports);
+    EXPECT_EQ(log.count("ASSERT HIT", Logging::kError), c.reports);
+    // Ten levels take 32 + 64 + 128 + 256 x 7 samples per texel and face.
+    EXPECT_EQ(log.count("Total amount of samples: " + std::to_string(c.samples), Logging::kInfo), 1u);
+    EXPECT_GT(std::filesystem::file_size(g_Delivered[0].path.c_str()), 0u);
+    Resources::SpecularProbe::destroyResource(probe);
+  }
+}

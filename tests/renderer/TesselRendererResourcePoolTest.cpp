@@ -4,6 +4,8 @@
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererResourcesImage.h"
+#include "TesselRendererResourcesMaterial.h"
+#include "TesselRendererResourcesMesh.h"
 #include "TesselRendererResourcesManager.h"
 #include "TesselRendererResourcesParticleData.h"
 #include "TesselRendererSettings.h"
@@ -377,6 +379,69 @@ TEST_F(ResourceModelTest, RendererBaseLetterAReleasedTypeWithoutDestroyFunctionI
   m_Log.clear();
   ResourceManager::processPendingDestroys();
   EXPECT_EQ(asserts(), 0u);
+}
+
+// Releasing internal resources that were never made is reported by every type in one set of
+// words, whatever its own function calls the handle; the resource keeps no created mark.
+TEST_F(ResourceModelTest, RendererBaseLetterEveryTypeReportsReleasingInternalResourcesNeverMade)
+{
+  using namespace Resources;
+  RenderPass::initializeResourceType(2u, ResourceType::kRenderPass);
+  Framebuffer::initializeResourceType(2u, ResourceType::kFramebuffer);
+  Pipeline::initializeResourceType(2u, ResourceType::kPipeline);
+  PipelineLayout::initializeResourceType(2u, ResourceType::kPipelineLayout);
+  VertexLayout::initializeResourceType(2u, ResourceType::kVertexLayout);
+  MeshInstance::initializeResourceType(2u, ResourceType::kMeshInstance);
+  Material::initializeResourceType(2u, ResourceType::kMaterial);
+  struct Case
+  {
+    const char* label;
+    Ref (*create)(Name);
+    void (*destroyInternal)(RefList&);
+    bool (*created)(Ref);
+    void (*destroy)(Ref);
+  };
+  const Case cases[] = {
+      {"render pass", &RenderPass::createResource, &RenderPass::destroyInternalResources,
+       &RenderPass::areInternalResourcesCreated, &RenderPass::destroyResource},
+      {"framebuffer", &Framebuffer::createResource, &Framebuffer::destroyInternalResources,
+       &Framebuffer::areInternalResourcesCreated, &Framebuffer::destroyResource},
+      {"pipeline", &Pipeline::createResource, &Pipeline::destroyInternalResources, &Pipeline::areInternalResourcesCreated,
+       &Pipeline::destroyResource},
+      {"pipeline layout", &PipelineLayout::createResource, &PipelineLayout::destroyInternalResources,
+       &PipelineLayout::areInternalResourcesCreated, &PipelineLayout::destroyResource},
+      {"vertex layout", &VertexLayout::createResource, &VertexLayout::destroyInternalResources,
+       &VertexLayout::areInternalResourcesCreated, &VertexLayout::destroyResource},
+      {"mesh", &Mesh::createResource, &Mesh::destroyInternalResources, &Mesh::areInternalResourcesCreated,
+       &Mesh::destroyResource},
+      {"mesh instance", &MeshInstance::createResource, &MeshInstance::destroyInternalResources,
+       &MeshInstance::areInternalResourcesCreated, &MeshInstance::destroyResource},
+      {"material", &Material::createResource, &Material::destroyInternalResources, &Material::areInternalResourcesCreated,
+       &Material::destroyResource},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    const Ref ref = c.create(Name("NeverMadeInternals"));
+    RefList refs(1u, ref);
+    m_Log.clear();
+    c.destroyInternal(refs);
+    EXPECT_EQ(m_Log.count("ASSERT HIT: 'areInternalResourcesCreated(p_Ref) && \"Internal resources not created\"'",
+                          Logging::kError),
+              1u);
+    EXPECT_EQ(asserts(), 1u);
+    EXPECT_FALSE(c.created(ref));
+    c.destroy(ref);
+  }
+
+  // A dead mesh is reported once, by the liveness check every type makes.
+  const Ref dead = Mesh::createResource(Name("DeadMesh"));
+  Mesh::destroyResource(dead);
+  RefList deadRefs(1u, dead);
+  m_Log.clear();
+  Mesh::destroyInternalResources(deadRefs);
+  EXPECT_EQ(m_Log.count("ASSERT HIT: 'isAlive(p_Ref) && \"Ref is dead\"'", Logging::kError), 1u);
+  EXPECT_EQ(asserts(), 1u);
 }
 
 TEST_F(ResourceModelTest, InternalResourceMarks)

@@ -523,6 +523,20 @@ TEST_F(SettingsTest, AWrongTypedPresetValueIsNamedOnceAndKeepsTheValueInUse)
   EXPECT_EQ(m_Log.count("should be"), 0u);
 }
 
+// Shader features that are no list are reported as the list check; loading goes on and takes
+// no feature from them.
+TEST_F(SettingsTest, RendererBaseLetterShaderFeaturesThatAreNoListAreReported)
+{
+  writeSettings(R"({ "quality_settings": "high" })");
+  writePreset("high", R"({ "shader_features": { "name": "A", "value": 1 }, "shadows": { "shadow_map_resolution": 512 } })");
+  m_Log.clear();
+  Settings::load(false);
+  EXPECT_EQ(m_Log.count("ASSERT HIT: 'shaderFeatures.IsArray()'", Logging::kError), 1u);
+  EXPECT_EQ(m_Log.count("ASSERT HIT", Logging::kError), 1u);
+  EXPECT_EQ(featureText(Settings::ms_QualitySettings), "");
+  EXPECT_EQ(Settings::ms_QualitySettings.shadows.shadowMapResolution, 512u);
+}
+
 TEST_F(SettingsTest, ALightingCategoryWithoutFlagsClearsThemAndAbsentOneKeepsThem)
 {
   writeSettings(R"({ "quality_settings": "high" })");

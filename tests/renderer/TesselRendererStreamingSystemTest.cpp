@@ -196,6 +196,29 @@ TEST_F(StreamingSystemTest, ReplaceMovesOneUseAndSkipsInvalidSides)
   }
 }
 
+// A use of an invalid image is reported in the tracking's own words and counts nothing.
+TEST_F(StreamingSystemTest, RendererBaseLetterAUseOfAnInvalidImageIsReported)
+{
+  const Ref user(7u, 0u, ResourceType::kDrawCommand);
+  const struct
+  {
+    const char* label;
+    void (*use)(const Ref&, const Ref&);
+  } cases[] = {
+      {"added", &StreamingSystem::addImageReference},
+      {"removed", &StreamingSystem::removeImageReference},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    m_Log.clear();
+    c.use(Ref(), user);
+    EXPECT_EQ(m_Log.count("ASSERT HIT: 'p_ResourceRef.isValid()'", Logging::kError), 1u);
+    EXPECT_EQ(m_Log.count("ASSERT HIT", Logging::kError), 1u);
+    EXPECT_TRUE(Internal::g_TrackedImageRefs.empty());
+  }
+}
+
 TEST_F(StreamingSystemTest, ReferencesMoveImagesBetweenTrackedAndRecentlyUntracked)
 {
   const Ref first = createImage("StreamingTestFirst", 3u);
@@ -224,6 +247,7 @@ TEST_F(StreamingSystemTest, ReferencesMoveImagesBetweenTrackedAndRecentlyUntrack
   StreamingSystem::removeImageReference(first, user);
   EXPECT_EQ(refCount(first), 0u);
   EXPECT_EQ(m_Log.count("entry.refCounter != (uint32_t)-1", Logging::kError), 1u);
+  EXPECT_EQ(m_Log.count("ASSERT HIT: 'entry.refCounter != (uint32_t)-1'", Logging::kError), 1u);
 }
 
 // Commands released after the images they bound (the UI's images go before the ImGui pass's

@@ -274,6 +274,7 @@ TEST_F(UniformManagerTest, MaterialBlocksComeFromTheBottomOfTheBuffer)
   EXPECT_EQ(taken.back().offset, 0xFFF00u);
   EXPECT_EQ(taken.back().cpuPointer, memory.data() + 0xFFF00u);
   EXPECT_EQ(m_Log.count("m_MemoryBlocks.empty()", Logging::kError), 1u);
+  EXPECT_EQ(m_Log.count("ASSERT HIT: '!m_MemoryBlocks.empty()'", Logging::kError), 1u);
 
   // A returned block is the next one taken.
   UniformManager::returnPerMaterialBlock(taken[5]);

@@ -1,3 +1,4 @@
+#include "TesselRendererCommandBufferManagerVulkan.h"
 #include "TesselRendererDebuggingVulkan.h"
 #include "TesselRendererHelperVulkan.h"
 #include "TesselRendererStatistics.h"
@@ -5,6 +6,7 @@
 #include "TesselRendererSystemVulkan.h"
 #include "support/TesselRendererLogCapture.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -203,6 +205,41 @@ TEST(VulkanDeviceChoiceTest, RendererBaseLetterTheQueueFamilyLinesFollowTheFamil
       }
     EXPECT_EQ(seen, c.lines) << c.label;
   }
+}
+
+// SDL that cannot start its video (no such driver here) is reported, and the start-up goes on
+// without it: nothing is left running that the shutdown would have to stop.
+TEST(VulkanStartUpTest, RendererBaseLetterSdlThatDoesNotStartIsReported)
+{
+  const char* driverBefore = getenv("SDL_VIDEODRIVER");
+  const std::string keptDriver = driverBefore != nullptr ? driverBefore : "";
+  // The variable outranks the offscreen hint a headless start gives.
+  setenv("SDL_VIDEODRIVER", "tessel_no_such_video_driver", 1);
+  Testing::LogCapture log;
+  SystemVulkan::_initializeSdl();
+  EXPECT_EQ(log.count("sdlResult == 0u && \"Failed to init. SDL\"", Logging::kError), 1u);
+  EXPECT_EQ(log.count("ASSERT HIT", Logging::kError), 1u);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  if (driverBefore != nullptr)
+    setenv("SDL_VIDEODRIVER", keptDriver.c_str(), 1);
+  else
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+// A transfer asked for from a worker thread is reported in the manager's words; before the
+// pools exist the thread has no pool either, and no command buffer is handed out.
+TEST(VulkanStartUpTest, RendererBaseLetterATransferFromAWorkerThreadIsReported)
+{
+  ASSERT_EQ(CommandBufferManagerVulkan::getThreadPoolCount(), 0u);
+  Testing::LogCapture log;
+  EXPECT_EQ(CommandBufferManagerVulkan::allocateSecondaryCommandBuffer(1u, DeviceQueueHint::kImmediateTransfer),
+            CommandBufferManagerVulkan::kInvalidEntry);
+  EXPECT_EQ(log.count("ASSERT HIT: 'p_DeviceQueueHint != DeviceQueueHint::kImmediateTransfer || p_ThreadId == 0u && "
+                      "\"Transfers are not supported from multiple threads\"'",
+                      Logging::kError),
+            1u);
+  EXPECT_EQ(log.count("No command pool for this thread", Logging::kError), 1u);
+  EXPECT_EQ(log.count("ASSERT HIT", Logging::kError), 2u);
 }
 
 class VulkanDebuggingTest : public ::testing::Test

@@ -435,6 +435,28 @@ TEST_F(VulkanSystemGpuTest, RenderPassClearsAFramebufferImage)
   SOA_RES(RenderPass, descAttachmentDescs, renderPassRef) = {{uint8_t(Format::kR8G8B8A8UNorm), RenderPassAttachmentFlags::kClear}};
   RenderPassVulkan::createInternalResources({renderPassRef});
   ASSERT_TRUE(RenderPass::areInternalResourcesCreated(renderPassRef));
+  // A second creation is reported in the resource model's words and keeps the first object.
+  const VkRenderPass firstRenderPass = SOA_RES(RenderPass, vkRenderPass, renderPassRef);
+  RenderPassVulkan::createInternalResources({renderPassRef});
+  EXPECT_EQ(m_Log.count("ASSERT HIT: 'false == areInternalResourcesCreated(p_Ref) && \"Internal resources already created\"'",
+                        Logging::kError),
+            1u);
+  EXPECT_EQ(SOA_RES(RenderPass, vkRenderPass, renderPassRef), firstRenderPass);
+  // Two depth attachments are reported and the render pass is made all the same; so is a
+  // framebuffer without attachments, for a render pass without any.
+  const Ref twoDepths = RenderPass::createResource(Foundation::Name("TwoDepths"));
+  SOA_RES(RenderPass, descAttachmentDescs, twoDepths) = {{uint8_t(Format::kD32SFloat), 0u}, {uint8_t(Format::kD16UNorm), 0u}};
+  RenderPassVulkan::createInternalResources({twoDepths});
+  EXPECT_EQ(m_Log.count("ASSERT HIT: 'depthRefs.size() <= 1u'", Logging::kError), 1u);
+  EXPECT_TRUE(RenderPass::areInternalResourcesCreated(twoDepths));
+  const Ref noAttachments = RenderPass::createResource(Foundation::Name("NoAttachments"));
+  RenderPassVulkan::createInternalResources({noAttachments});
+  const Ref emptyTarget = Framebuffer::createResource(Foundation::Name("EmptyTarget"));
+  SOA_RES(Framebuffer, descRenderPassRef, emptyTarget) = noAttachments;
+  SOA_RES(Framebuffer, descExtent, emptyTarget) = glm::uvec2(kSize, kSize);
+  FramebufferVulkan::createInternalResources({emptyTarget});
+  EXPECT_EQ(m_Log.count("ASSERT HIT: '!attachedImgs.empty()'", Logging::kError), 1u);
+  EXPECT_TRUE(Framebuffer::areInternalResourcesCreated(emptyTarget));
   const Ref framebufferRef = Framebuffer::createResource(Foundation::Name("ClearTarget"));
   SOA_RES(Framebuffer, descRenderPassRef, framebufferRef) = renderPassRef;
   SOA_RES(Framebuffer, descAttachments, framebufferRef) = {{imageRef, 0u}};
@@ -464,7 +486,13 @@ TEST_F(VulkanSystemGpuTest, RenderPassClearsAFramebufferImage)
   EXPECT_EQ(SystemVulkan::getDeferredDeletionCount(), 2u);
   RenderPassVulkan::destroyInternalResources({renderPassRef});
   EXPECT_EQ(m_Log.count("Internal resources not created", Logging::kError), 1u);
+  EXPECT_EQ(m_Log.count("ASSERT HIT: 'areInternalResourcesCreated(p_Ref) && \"Internal resources not created\"'",
+                        Logging::kError),
+            1u);
   EXPECT_EQ(SystemVulkan::getDeferredDeletionCount(), 2u);
+  FramebufferVulkan::destroyInternalResources({emptyTarget});
+  RenderPassVulkan::destroyInternalResources({twoDepths, noAttachments});
+  EXPECT_EQ(SystemVulkan::getDeferredDeletionCount(), 5u);
   target.releaseAfterFrames();
   readBack.releaseAfterFrames();
   SystemVulkan::flushAllFrames();
@@ -472,7 +500,10 @@ TEST_F(VulkanSystemGpuTest, RenderPassClearsAFramebufferImage)
   EXPECT_EQ(countOf("(Vulkan) RenderPass"), 0);
   EXPECT_EQ(countOf("(Vulkan) Framebuffer"), 0);
   Framebuffer::destroyResource(framebufferRef);
+  Framebuffer::destroyResource(emptyTarget);
   RenderPass::destroyResource(renderPassRef);
+  RenderPass::destroyResource(twoDepths);
+  RenderPass::destroyResource(noAttachments);
   SOA_RES(Image, vkImage, imageRef) = VK_NULL_HANDLE;
   SOA_RES(Image, vkImageView, imageRef) = VK_NULL_HANDLE;
   Image::destroyResource(imageRef);
@@ -788,6 +819,9 @@ TEST_F(VulkanSystemGpuTest, BuiltInVertexLayoutsDescribeTheirInputs)
   EXPECT_TRUE(VertexLayoutVulkan::getVkAttributeDescriptions(layouts[0]).empty());
   VertexLayoutVulkan::createInternalResources({layouts[1]});
   EXPECT_EQ(m_Log.count("Internal resources already created", Logging::kError), 1u);
+  EXPECT_EQ(m_Log.count("ASSERT HIT: 'false == areInternalResourcesCreated(p_Ref) && \"Internal resources already created\"'",
+                        Logging::kError),
+            1u);
   EXPECT_EQ(VertexLayoutVulkan::getVkBindingDescriptions(layouts[1]).size(), 8u);
   for (const Ref ref : layouts)
     VertexLayout::destroyResource(ref);

@@ -222,7 +222,12 @@ uint16_t CommandBufferManagerVulkan::allocatePrimaryCommandBuffer(DeviceQueueHin
 uint16_t CommandBufferManagerVulkan::allocateSecondaryCommandBuffer(uint32_t p_ThreadId, DeviceQueueHint p_DeviceQueueHint)
 {
   const bool transfer = p_DeviceQueueHint == DeviceQueueHint::kImmediateTransfer;
-  TESSELR_ASSERT((!transfer || p_ThreadId == 0u) && "Transfers are not supported from multiple threads");
+  // The report names the condition as written, without the brackets the compiler asks for.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wparentheses"
+  TESSELR_ASSERT(p_DeviceQueueHint != DeviceQueueHint::kImmediateTransfer ||
+                 p_ThreadId == 0u && "Transfers are not supported from multiple threads");
+#pragma GCC diagnostic pop
   // A transfer pool must never be shared by two threads: other threads record on their own pool.
   const bool useTransfer = transfer && p_ThreadId == 0u;
   const uint32_t b = currentBufferingIndex();

@@ -49,9 +49,8 @@ void GpuProgram::createInternalResources(RefList& p_Refs)
   {
     if (!checkInternalRef(ref) || !checkRef(ref))
       continue;
-    TESSELR_ASSERT(false == areInternalResourcesCreated(ref) && "Internal resources already created");
     // A second module would leak the first.
-    if (areInternalResourcesCreated(ref))
+    if (!checkInternalResourcesNotCreated(ref))
       continue;
     if (SOA(spirv, ref).empty())
     {
@@ -72,7 +71,7 @@ void GpuProgram::destroyInternalResources(RefList& p_Refs)
   {
     if (!checkInternalRef(ref) || !checkRef(ref))
       continue;
-    TESSELR_ASSERT(areInternalResourcesCreated(ref) && "Internal resources not created");
+    checkInternalResourcesCreated(ref);
     VkShaderModule& module = SOA(vkShaderModule, ref);
     if (module != VK_NULL_HANDLE)
     {

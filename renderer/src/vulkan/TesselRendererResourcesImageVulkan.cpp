@@ -219,8 +219,7 @@ void Image::createInternalResources(RefList& p_ImageRefs)
   {
     if (!checkInternalRef(imageRef))
       continue;
-    TESSELR_ASSERT(false == areInternalResourcesCreated(imageRef) && "Internal resources already created");
-    if (areInternalResourcesCreated(imageRef))
+    if (!checkInternalResourcesNotCreated(imageRef))
       continue;
     Logging::logMessage(Logging::kDebug, "Creating internal resources for image '%s'", Internal::nameText(SOA(name, imageRef)).c_str());
     const ImageSourceType source = ImageSourceType(SOA(descSource, imageRef));
@@ -243,7 +242,7 @@ void Image::destroyInternalResources(RefList& p_ImageRefs)
   {
     if (!checkInternalRef(imageRef) || !checkRef(imageRef))
       continue;
-    TESSELR_ASSERT(areInternalResourcesCreated(imageRef) && "Internal resources not created");
+    checkInternalResourcesCreated(imageRef);
     Logging::logMessage(Logging::kDebug, "Destroying internal resources for image '%s'", Internal::nameText(SOA(name, imageRef)).c_str());
     const uint16_t flags = SOA(descFlags, imageRef);
     VkImage& vkImage = SOA(vkImage, imageRef);

@@ -183,9 +183,7 @@ void createInternalResources(const RefList& p_Refs)
   {
     if (!PipelineLayout::checkInternalRef(ref))
       continue;
-    const bool created = PipelineLayout::areInternalResourcesCreated(ref);
-    TESSELR_ASSERT(false == created && "Internal resources already created");
-    if (created)
+    if (!PipelineLayout::checkInternalResourcesNotCreated(ref))
       continue;
     TESSELR_ASSERT(nullptr != StatesVulkan::ms_VulkanGlobalSamplerDescriptorSetLayout);
     TESSELR_ASSERT(nullptr != System::ms_VulkanGlobalImageDescriptorSetLayout);
@@ -243,8 +241,7 @@ void destroyInternalResources(const RefList& p_Refs)
   {
     if (!PipelineLayout::checkInternalRef(ref))
       continue;
-    const bool created = PipelineLayout::areInternalResourcesCreated(ref);
-    TESSELR_ASSERT(created && "Internal resources not created");
+    const bool created = PipelineLayout::checkInternalResourcesCreated(ref);
     VkPipelineLayout& pipelineLayout = SOA_RES(PipelineLayout, vkPipelineLayout, ref);
     if (created && pipelineLayout != VK_NULL_HANDLE)
       SystemVulkan::queueDeferredDeletion(VulkanResourceType::kPipelineLayout, DebuggingVulkan::handleValue(pipelineLayout));
@@ -357,9 +354,7 @@ void createInternalResources(const RefList& p_Refs)
   {
     if (!Pipeline::checkInternalRef(ref))
       continue;
-    const bool created = Pipeline::areInternalResourcesCreated(ref);
-    TESSELR_ASSERT(false == created && "Internal resources already created");
-    if (created)
+    if (!Pipeline::checkInternalResourcesNotCreated(ref))
       continue;
     const Ref layoutRef = SOA_RES(Pipeline, descPipelineLayoutRef, ref);
     const VkPipelineLayout layout =
@@ -385,8 +380,7 @@ void destroyInternalResources(const RefList& p_Refs)
   {
     if (!Pipeline::checkInternalRef(ref))
       continue;
-    const bool created = Pipeline::areInternalResourcesCreated(ref);
-    TESSELR_ASSERT(created && "Internal resources not created");
+    const bool created = Pipeline::checkInternalResourcesCreated(ref);
     VkPipeline& pipeline = SOA_RES(Pipeline, vkPipeline, ref);
     if (created && pipeline != VK_NULL_HANDLE)
       SystemVulkan::queueDeferredDeletion(VulkanResourceType::kPipeline, DebuggingVulkan::handleValue(pipeline));

@@ -52,18 +52,18 @@ void createInternalResources(const RefList& p_Refs)
   {
     if (!RenderPass::checkInternalRef(ref))
       continue;
-    const bool created = RenderPass::areInternalResourcesCreated(ref);
-    TESSELR_ASSERT(false == created && "Internal resources already created");
+    const bool created = !RenderPass::checkInternalResourcesNotCreated(ref);
     // Creating again would lose the existing render pass.
     if (created)
       continue;
     const RenderPassDescription description = describeRenderPass(SOA_RES(RenderPass, descAttachmentDescs, ref));
-    TESSELR_ASSERT(description.depthReferences.size() <= 1u);
+    const Foundation::Vector<VkAttachmentReference>& depthRefs = description.depthReferences;
+    TESSELR_ASSERT(depthRefs.size() <= 1u);
     VkSubpassDescription subpass = {};
     subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
     subpass.colorAttachmentCount = uint32_t(description.colourReferences.size());
     subpass.pColorAttachments = description.colourReferences.empty() ? nullptr : description.colourReferences.data();
-    subpass.pDepthStencilAttachment = description.depthReferences.empty() ? nullptr : &description.depthReferences[0];
+    subpass.pDepthStencilAttachment = depthRefs.empty() ? nullptr : &depthRefs[0];
     VkRenderPassCreateInfo createInfo = {};
     createInfo.sType = VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO;
     createInfo.attachmentCount = uint32_t(description.attachments.size());
@@ -85,8 +85,7 @@ void destroyInternalResources(const RefList& p_Refs)
   {
     if (!RenderPass::checkInternalRef(ref))
       continue;
-    const bool created = RenderPass::areInternalResourcesCreated(ref);
-    TESSELR_ASSERT(created && "Internal resources not created");
+    const bool created = RenderPass::checkInternalResourcesCreated(ref);
     VkRenderPass& renderPass = SOA_RES(RenderPass, vkRenderPass, ref);
     if (created && renderPass != VK_NULL_HANDLE)
       SystemVulkan::queueDeferredDeletion(VulkanResourceType::kRenderPass, DebuggingVulkan::handleValue(renderPass));
@@ -117,15 +116,14 @@ void createInternalResources(const RefList& p_Refs)
   {
     if (!Framebuffer::checkInternalRef(ref))
       continue;
-    const bool created = Framebuffer::areInternalResourcesCreated(ref);
-    TESSELR_ASSERT(false == created && "Internal resources already created");
+    const bool created = !Framebuffer::checkInternalResourcesNotCreated(ref);
     if (created)
       continue;
-    const Foundation::Vector<FramebufferAttachment>& attachments = SOA_RES(Framebuffer, descAttachments, ref);
-    TESSELR_ASSERT(!attachments.empty());
+    const Foundation::Vector<FramebufferAttachment>& attachedImgs = SOA_RES(Framebuffer, descAttachments, ref);
+    TESSELR_ASSERT(!attachedImgs.empty());
     Foundation::Vector<VkImageView> views;
     bool viewsComplete = true;
-    for (const FramebufferAttachment& attachment : attachments)
+    for (const FramebufferAttachment& attachment : attachedImgs)
     {
       const VkImageView view = Image::checkInternalRef(attachment.imageRef) ? attachmentView(attachment) : VK_NULL_HANDLE;
       viewsComplete = viewsComplete && view != VK_NULL_HANDLE;
@@ -162,8 +160,7 @@ void destroyInternalResources(const RefList& p_Refs)
   {
     if (!Framebuffer::checkInternalRef(ref))
       continue;
-    const bool created = Framebuffer::areInternalResourcesCreated(ref);
-    TESSELR_ASSERT(created && "Internal resources not created");
+    const bool created = Framebuffer::checkInternalResourcesCreated(ref);
     VkFramebuffer& framebuffer = SOA_RES(Framebuffer, vkFramebuffer, ref);
     if (created && framebuffer != VK_NULL_HANDLE)
       SystemVulkan::queueDeferredDeletion(VulkanResourceType::kFramebuffer, DebuggingVulkan::handleValue(framebuffer));

@@ -132,7 +132,7 @@ void createInternalResources(const RefList& p_Refs)
   {
     if (!VertexLayout::checkInternalRef(ref))
       continue;
-    TESSELR_ASSERT(false == VertexLayout::areInternalResourcesCreated(ref) && "Internal resources already created");
+    VertexLayout::checkInternalResourcesNotCreated(ref);
     const Foundation::Vector<VertexBinding>& bindings = SOA_RES(VertexLayout, descBindings, ref);
     Foundation::Vector<VkVertexInputBindingDescription>& vulkanBindings = SOA_RES(VertexLayout, vulkanBindingDescriptions, ref);
     vulkanBindings.resize(bindings.size());
@@ -169,7 +169,7 @@ void destroyInternalResources(const RefList& p_Refs)
   {
     if (!VertexLayout::checkInternalRef(ref))
       continue;
-    TESSELR_ASSERT(VertexLayout::areInternalResourcesCreated(ref) && "Internal resources not created");
+    VertexLayout::checkInternalResourcesCreated(ref);
     SOA_RES(VertexLayout, descAttributes, ref).clear();
     SOA_RES(VertexLayout, descBindings, ref).clear();
     SOA_RES(VertexLayout, flags, ref) &= uint8_t(~kInternalResourcesCreatedFlag);

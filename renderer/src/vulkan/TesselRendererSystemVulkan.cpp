@@ -85,18 +85,6 @@ Foundation::Vector<const char*> enableAvailable(const Foundation::Vector<Propert
   return enabled;
 }
 
-void initializeSdl()
-{
-  // Without a display the offscreen driver still gives SDL's event queue.
-  if (headless())
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  else
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-  const int sdlResult = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  TESSELR_ASSERT(sdlResult == 0 && "Failed to init. SDL");
-  g_SdlInitialized = sdlResult == 0;
-}
-
 void setUpVulkanHeap()
 {
   if (System::ms_VulkanAllocator == nullptr)
@@ -862,11 +850,24 @@ bool isInitialized()
   return g_Initialized;
 }
 
+void _initializeSdl()
+{
+  // Without a display the offscreen driver still gives SDL's event queue.
+  if (headless())
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  else
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  // SDL reports a failure as a negative number; any value but 0 is one.
+  const uint32_t sdlResult = uint32_t(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS));
+  TESSELR_ASSERT(sdlResult == 0u && "Failed to init. SDL");
+  g_SdlInitialized = sdlResult == 0u;
+}
+
 bool initialize()
 {
   Logging::logMessage(Logging::kInfo, "Initializing Renderer System (Vulkan)...");
   Logging::ScopedIndent indent;
-  initializeSdl();
+  _initializeSdl();
   setUpVulkanHeap();
   if (!createInstance())
   {
