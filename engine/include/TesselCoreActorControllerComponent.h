@@ -87,6 +87,14 @@ public:
   // Once per death: an actor whose health is back above 0 may die again.
   static constexpr uint32_t kDeadActorState = 27u;
   void updateDeath();
+  // A blow of the actor that its victim parried throws it back (the reaction the combat rules
+  // settled for the blow carries kParriedReactionFlag): it recoils in actor state 26 for
+  // kParriedRecoilSeconds, its running skill cut short, open to a riposte, and then stands
+  // again. A stunned (25) or dead actor stays as it is.
+  static constexpr uint32_t kParriedActorState = 26u;
+  static constexpr uint32_t kParriedReactionFlag = 0x8u;
+  static constexpr float kParriedRecoilSeconds = 1.2f;
+  void recoilFromParry();
   bool hasDied() const { return m_Died; }
   // Seconds in the current actor state (the controller's time counter): a change of state
   // starts it at 0, and the main level's frame advances it (Level::updateActors).
@@ -855,8 +863,9 @@ public:
   bool isCarriedBySkill() const;
   bool m_MovingByDirection = false;
   const std::vector<SkillActivation>& getSkillActivations() const { return m_SkillActivations; }
-  // Ends the current instance (the engine does so when its skill is over).
-  void finishCurrentSkillInstance() { m_CurrentSkill = nullptr; }
+  // Ends the current instance (the engine does so when its skill is over); the actor leaves
+  // its skill state as at any other end of a skill.
+  void finishCurrentSkillInstance();
   GameObject* m_FollowTarget = nullptr;
   float m_FollowDistance = 0.0f;
   float m_FollowSpeed = 0.0f;

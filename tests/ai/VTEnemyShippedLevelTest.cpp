@@ -35,6 +35,7 @@
 #include "TesselFoundationJsonUtil.h"
 #include "TesselMath2Util.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,7 +72,8 @@ protected:
     m_PreviousListener = LogManager::getDefaultLog()->setListener([this](const LogEntry& p_Entry) {
       const std::string text(p_Entry.text.c_str());
       const std::string file(p_Entry.file.c_str());
-      if (p_Entry.level <= 3 && (file.find("Library") != std::string::npos || text.find("'demo_enemy'") != std::string::npos))
+      if (p_Entry.level <= 3 &&
+          (file.find("Library") != std::string::npos || text.find("'" + std::string(enemyName()) + "'") != std::string::npos))
         m_Reports.push_back(text);
     });
     ClockManager::getInstance()->createClock(Vantrel::BaseEnemyAIBehavior::kEngineClockName);
@@ -122,8 +124,8 @@ protected:
         EXPECT_GT(AIBehaviorLibrary::load(document, file), 0u);
     }
     LevelManager* levels = LevelManager::getInstance();
-    m_Level = levels->createLevel(Name32("ui_demo"));
-    ASSERT_TRUE(levels->setMainLevelName(Name32("ui_demo")));
+    m_Level = levels->createLevel(Name32(levelName()));
+    ASSERT_TRUE(levels->setMainLevelName(Name32(levelName())));
     // The player stands where the game puts it, at the level's origin.
     m_Player = Ptr<GameObject>(new GameObject(Name32("char_hero")));
     m_Player->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
@@ -132,9 +134,12 @@ protected:
     m_Player->findComponent<CharacterStatsComponent>()->setHealth(1.0f);
     m_Level->addObject(m_Player);
     ASSERT_GT(LevelContent::load(*m_Level), 0u);
-    m_Enemy = m_Level->getByName(Name32("demo_enemy"));
+    m_Enemy = m_Level->getByName(Name32(enemyName()));
     ASSERT_NE(m_Enemy, nullptr);
   }
+  // The shipped level and the enemy of it that a test plays against.
+  virtual const char* levelName() const { return "ui_demo"; }
+  virtual const char* enemyName() const { return "demo_enemy"; }
 
   void TearDown() override
   {
@@ -400,55 +405,138 @@ TEST_F(ShippedPlayDemoEnemy, DodgesThePlayersShippedAttackOnceABlowHasLanded)
 
 // Blows that pile up make the shipped demo enemy take up its parry (its defensive skill, one of
 // the blocking skills); a blow of the player that lands inside the parry's window is parried: it
-// takes no health, and the player, its parry build-up full at once, is stunned. (The enemy may
-// also dodge out of its parry at the blow's warning: the player strikes on until one is parried.)
-TEST_F(ShippedPlayDemoEnemy, ParriesThePlayersShippedBlowOnceItsBlowsPileUp)
+// takes no health, and the player, its parry build-up full at once, is stunned. The enemy holds
+// its parry through the blows' warnings: running a skill, it does not dodge out of it.
+class ShippedPlayDemoEnemyParry : public ShippedPlayDemoEnemy
 {
-  SpecialObjectDesc hero;
-  hero.name = Name32("char_hero");
-  hero.skillSelector = Name32("player_skills");
-  SpecialGameplayObjectsManager::initFromDescription(*m_Player, hero);
-  auto* player = m_Player->findComponent<ActorControllerComponent>();
-  auto* enemy = m_Enemy->findComponent<ActorControllerComponent>();
-  const auto* stats = m_Enemy->findComponent<CharacterStatsComponent>();
-  m_Player->setWorldPosition(m_Enemy->getWorldPosition() + glm::vec3(0.0f, 0.0f, -200.0f));
-  frames(45u);
-  const Name32 parry(0xC9FD4752u);
-  int landed = 0;
-  int parries = 0;
-  bool stunned = false;
-  float healthAtParriedBlow = -1.0f;
-  bool stunnedWhileParrying = false;
-  for (int blow = 0; blow < 40 && !stunned && stats->getHealth() > 0.0f; ++blow)
+protected:
+  struct ParryRun
   {
-    const float before = stats->getHealth();
-    // The player keeps close to the enemy, which may have dodged away.
-    m_Player->setWorldPosition(m_Enemy->getWorldPosition() + glm::vec3(0.0f, 0.0f, -200.0f));
-    ASSERT_NE(player->activateSkill(Name32(0xDEA407CBu), true, Name32(), 0u, Name32(), 1.0f, 1.0f, m_Enemy), nullptr);
-    bool parrying = false;
-    // The next blow once the enemy stands free again: no hit reaction, no skill of its own.
-    for (int frame = 0; frame < 150 && !stunned; ++frame)
-    {
-      frames(1u);
-      const SkillInstance* current = enemy->getCurrentSkillInstance();
-      parrying = parrying || (current != nullptr && current->getSkillName() == parry);
-      stunned = player->getActorState() == 25u;
-      if (stunned)
-      {
-        healthAtParriedBlow = before;
-        stunnedWhileParrying = parrying;
-      }
-      if (frame >= 15 && enemy->getActorState() == 0u && !enemy->isBeingHit() && current == nullptr)
-        break;
-    }
-    parries += parrying ? 1 : 0;
-    landed += stats->getHealth() < before ? 1 : 0;
+    int landed = 0;
+    int parries = 0;
+    bool stunned = false;
+    bool stunnedWhileParrying = false;
+    bool dodgedOutOfParry = false;
+    float healthAtParriedBlow = -1.0f;
+    // The enemy's skill activations when the player was stunned.
+    size_t activationsAtStun = 0u;
+  };
+
+  static bool isDodge(Name32 p_Name)
+  {
+    return p_Name == Name32("demo_enemy_dodge_back") || p_Name == Name32("demo_enemy_dodge_left") ||
+           p_Name == Name32("demo_enemy_dodge_right");
   }
-  EXPECT_GE(landed, 2) << "blows landed before the parry";
-  EXPECT_GE(parries, 1) << "the enemy never took up its parry";
-  ASSERT_TRUE(stunned) << "no blow was parried";
-  EXPECT_TRUE(stunnedWhileParrying) << "the player was stunned by something else than the parry";
-  EXPECT_EQ(stats->getHealth(), healthAtParriedBlow) << "a parried blow takes no health";
+
+  // The player strikes with its shipped light attack each time the enemy stands free again,
+  // until a blow is parried or the enemy dies.
+  ParryRun strikeUntilParried()
+  {
+    SpecialObjectDesc hero;
+    hero.name = Name32("char_hero");
+    hero.skillSelector = Name32("player_skills");
+    SpecialGameplayObjectsManager::initFromDescription(*m_Player, hero);
+    auto* player = m_Player->findComponent<ActorControllerComponent>();
+    auto* enemy = m_Enemy->findComponent<ActorControllerComponent>();
+    const auto* stats = m_Enemy->findComponent<CharacterStatsComponent>();
+    m_Player->setWorldPosition(m_Enemy->getWorldPosition() + glm::vec3(0.0f, 0.0f, -200.0f));
+    frames(45u);
+    ParryRun run;
+    for (int blow = 0; blow < 40 && !run.stunned && stats->getHealth() > 0.0f; ++blow)
+    {
+      const float before = stats->getHealth();
+      // The player keeps close to the enemy, which may have dodged away.
+      m_Player->setWorldPosition(m_Enemy->getWorldPosition() + glm::vec3(0.0f, 0.0f, -200.0f));
+      EXPECT_NE(player->activateSkill(Name32(0xDEA407CBu), true, Name32(), 0u, Name32(), 1.0f, 1.0f, m_Enemy), nullptr);
+      bool parrying = false;
+      // The next blow once the enemy stands free again: no hit reaction, no skill of its own.
+      for (int frame = 0; frame < 150 && !run.stunned; ++frame)
+      {
+        const SkillInstance* was = enemy->getCurrentSkillInstance();
+        const bool parryRunsOn = was != nullptr && was->getSkillName() == kParry && was->getSkill() != nullptr &&
+                                 was->getCurrentTime() + 2.0f * kFrame < was->getSkill()->m_Duration;
+        const size_t started = enemy->getSkillActivations().size();
+        frames(1u);
+        const auto& activations = enemy->getSkillActivations();
+        for (size_t i = started; i < activations.size(); ++i)
+        {
+          if (parryRunsOn && activations[i].skill != nullptr && isDodge(activations[i].skill->getName()))
+            run.dodgedOutOfParry = true;
+        }
+        const SkillInstance* current = enemy->getCurrentSkillInstance();
+        parrying = parrying || (current != nullptr && current->getSkillName() == kParry);
+        run.stunned = player->getActorState() == 25u;
+        if (run.stunned)
+        {
+          run.healthAtParriedBlow = before;
+          run.stunnedWhileParrying = parrying;
+          run.activationsAtStun = activations.size();
+        }
+        if (frame >= 15 && enemy->getActorState() == 0u && !enemy->isBeingHit() && current == nullptr)
+          break;
+      }
+      run.parries += parrying ? 1 : 0;
+      run.landed += stats->getHealth() < before ? 1 : 0;
+    }
+    return run;
+  }
+
+  const Name32 kParry{0xC9FD4752u};
+};
+
+TEST_F(ShippedPlayDemoEnemyParry, ParriesThePlayersShippedBlowOnceItsBlowsPileUp)
+{
+  const auto* stats = m_Enemy->findComponent<CharacterStatsComponent>();
+  const ParryRun run = strikeUntilParried();
+  EXPECT_GE(run.landed, 2) << "blows landed before the parry";
+  EXPECT_GE(run.parries, 1) << "the enemy never took up its parry";
+  EXPECT_FALSE(run.dodgedOutOfParry) << "the enemy dodged out of its own parry";
+  ASSERT_TRUE(run.stunned) << "no blow was parried";
+  EXPECT_TRUE(run.stunnedWhileParrying) << "the player was stunned by something else than the parry";
+  EXPECT_EQ(stats->getHealth(), run.healthAtParriedBlow) << "a parried blow takes no health";
+  EXPECT_TRUE(m_Reports.empty()) << m_Reports.front();
+}
+
+// The parry goes on into its follow-up: once its window for a follow-up opens, the enemy, still
+// parrying, strikes back at the stunned player with its riposte, whose blow strikes the player.
+TEST_F(ShippedPlayDemoEnemyParry, RipostesOutOfItsParryAtTheStunnedPlayer)
+{
+  auto* enemy = m_Enemy->findComponent<ActorControllerComponent>();
+  const ParryRun run = strikeUntilParried();
+  ASSERT_TRUE(run.stunned) << "no blow was parried";
+  const Name32 riposte("demo_enemy_riposte");
+  struct Blows
+  {
+    int byRiposte = 0;
+  } blows;
+  const EventHandler struck(&blows, [](void* p_Blows, EventArgs& p_Args) {
+    const auto& args = static_cast<ObjectSkillEventArgs&>(p_Args);
+    if (args.getSkill() != nullptr && args.getSkill()->getName() == Name32("demo_enemy_riposte"))
+      ++static_cast<Blows*>(p_Blows)->byRiposte;
+    return false;
+  });
+  m_Player->connect(ActorControllerComponent::EventHitBySkill, struck);
+  bool followedTheParry = false;
+  bool started = false;
+  for (int frame = 0; frame < 45 && !started; ++frame)
+  {
+    const SkillInstance* was = enemy->getCurrentSkillInstance();
+    const bool parrying = was != nullptr && was->getSkillName() == kParry;
+    frames(1u);
+    const auto& activations = enemy->getSkillActivations();
+    for (size_t i = run.activationsAtStun; i < activations.size() && !started; ++i)
+    {
+      if (activations[i].skill == nullptr || activations[i].skill->getName() != riposte)
+        continue;
+      started = true;
+      followedTheParry = parrying;
+      EXPECT_EQ(activations[i].target, m_Player.get()) << "the riposte goes at the player";
+    }
+  }
+  ASSERT_TRUE(started) << "the enemy never riposted";
+  EXPECT_TRUE(followedTheParry) << "the riposte did not follow the running parry";
+  frames(30u);
+  EXPECT_EQ(blows.byRiposte, 1) << "the riposte's blow strikes the player once";
   EXPECT_TRUE(m_Reports.empty()) << m_Reports.front();
 }
 
@@ -491,6 +579,101 @@ TEST_F(ShippedPlayDemoEnemy, ThePlayersShippedBlowsKillItOnce)
   frames(60u);
   EXPECT_EQ(deaths.killers.size(), 1u) << "the dead die once";
 }
+// The arena's security agile enemy of the shipped data against the player alone: it counts the
+// player's shipped light blows by their swing, and the third swing of one orientation that
+// reaches it is parried, which throws the player back into its recoil; the enemy's next strike at
+// the recoiling player in front of it is its riposte.
+class ShippedPlaySecurityAgile : public AiLevelShippedEnemy
+{
+protected:
+  const char* levelName() const override { return "arena_families"; }
+  const char* enemyName() const override { return "arena_securityagile"; }
+  void SetUp() override
+  {
+    AiLevelShippedEnemy::SetUp();
+    if (HasFatalFailure())
+      return;
+    // The others of the arena go: the player faces this one alone.
+    std::vector<GameObject*> others;
+    for (const Ptr<GameObject>& object : m_Level->getObjects())
+    {
+      if (object.get() != m_Enemy && object.get() != m_Player.get() && object->findComponent<AIComponent>() != nullptr)
+        others.push_back(object.get());
+    }
+    for (GameObject* other : others)
+    {
+      other->findComponent<AIComponent>()->stopBehavior();
+      m_Level->removeObject(other);
+    }
+  }
+  // The player turns to the enemy, as the game turns it to the target it strikes.
+  void faceTheEnemy()
+  {
+    glm::vec3 way = m_Enemy->getWorldPosition() - m_Player->getWorldPosition();
+    way.y = 0.0f;
+    m_Player->setWorldOrientation(glm::angleAxis(std::atan2(way.x, way.z), glm::vec3(0.0f, 1.0f, 0.0f)));
+  }
+};
+
+TEST_F(ShippedPlaySecurityAgile, ParriesTheThirdSwingOfASideThrowsThePlayerBackAndRipostes)
+{
+  SpecialObjectDesc hero;
+  hero.name = Name32("char_hero");
+  hero.skillSelector = Name32("player_skills");
+  SpecialGameplayObjectsManager::initFromDescription(*m_Player, hero);
+  auto* player = m_Player->findComponent<ActorControllerComponent>();
+  auto* enemy = m_Enemy->findComponent<ActorControllerComponent>();
+  const auto* stats = m_Enemy->findComponent<CharacterStatsComponent>();
+  const Name32 riposte(0xC8C499D7u);
+  int landed = 0;
+  bool recoiled = false;
+  bool tookHealthInTheParry = false;
+  bool riposted = false;
+  bool ripostedAtTheRecoil = false;
+  float health = stats->getHealth();
+  int sinceBlow = 1000;
+  // The player strikes whenever it stands and the enemy stands free of its last blow.
+  for (int frame = 0; frame < 1800 && !riposted && stats->getHealth() > 0.0f; ++frame)
+  {
+    if (player->getActorState() == 0u && !enemy->isBeingHit() && sinceBlow >= 30)
+    {
+      // The player keeps within its blow's reach of the enemy, which moves about it.
+      const glm::vec3 way = m_Player->getWorldPosition() - m_Enemy->getWorldPosition();
+      if (glm::length(way) > 200.0f)
+        m_Player->setWorldPosition(m_Enemy->getWorldPosition() + way / glm::length(way) * 200.0f);
+      faceTheEnemy();
+      if (player->activateSkill(Name32(0xDEA407CBu), true, Name32(), 0u, Name32(), 1.0f, 1.0f, m_Enemy) != nullptr)
+        sinceBlow = 0;
+    }
+    ++sinceBlow;
+    const size_t started = enemy->getSkillActivations().size();
+    const bool wasRecoiling = player->getActorState() == ActorControllerComponent::kParriedActorState;
+    frames(1u);
+    const bool recoiling = player->getActorState() == ActorControllerComponent::kParriedActorState;
+    if (recoiling && !wasRecoiling && !recoiled)
+      tookHealthInTheParry = stats->getHealth() < health;
+    else
+      landed += stats->getHealth() < health ? 1 : 0;
+    recoiled = recoiled || recoiling;
+    health = stats->getHealth();
+    const auto& activations = enemy->getSkillActivations();
+    for (size_t i = started; i < activations.size(); ++i)
+    {
+      if (activations[i].skill != nullptr && activations[i].skill->getName() == riposte)
+      {
+        riposted = true;
+        ripostedAtTheRecoil = wasRecoiling || recoiling;
+      }
+    }
+  }
+  EXPECT_GE(landed, 2) << "blows landed before the parry";
+  ASSERT_TRUE(recoiled) << "no swing was parried";
+  EXPECT_FALSE(tookHealthInTheParry) << "the parried swing took health";
+  ASSERT_TRUE(riposted) << "the enemy never riposted";
+  EXPECT_TRUE(ripostedAtTheRecoil) << "the riposte came when the player was not recoiling";
+  EXPECT_TRUE(m_Reports.empty()) << m_Reports.front();
+}
+
 // The demo enemy is one of its level's pool's and has no spawner. Killed by the player's
 // shipped blows, its body lies its five seconds; then the game's frame, which no camera
 // watches here, takes it out of the level and hands it back to the pool.

@@ -70,7 +70,8 @@ TEST_F(StandInSkillData, TheLoaderReadsWindowsFollowUpsFlagsAndCosts)
       "mashSkillName": "flurry", "mashSkillTimeWindow": [0.4, 0.7], "mashSkillTimeOffset": 0.1,
       "flags": 64, "flags2": 32, "playerFlags": 100663360, "engineFlags": 262144, "energyCost": -20,
       "staminaCost": 8, "cooldownAlias": "evade", "minSkillStateDuration": 0.35, "targetBlockedDuration": 1.5,
-      "targetDistanceDesired": 120, "friendlyFirePowerModifier": 0.25, "damage": [10, 0, 5]}]})")
+      "targetDistanceDesired": 120, "friendlyFirePowerModifier": 0.25, "damage": [10, 0, 5],
+      "aimConeAngle": 0.8, "aimOffsetAngle": 0.2}]})")
                   .empty());
   const Skill* skill = SkillLibrary::getSkill(Name32("slash"));
   ASSERT_NE(skill, nullptr);
@@ -108,6 +109,8 @@ TEST_F(StandInSkillData, TheLoaderReadsWindowsFollowUpsFlagsAndCosts)
   EXPECT_EQ(skill->m_Damage[0], 10);
   EXPECT_EQ(skill->m_Damage[2], 5);
   EXPECT_EQ(skill->m_Damage[3], 0);
+  EXPECT_FLOAT_EQ(skill->m_AimConeAngle, 0.8f);
+  EXPECT_FLOAT_EQ(skill->m_AimOffsetAngle, 0.2f);
 
   // Without the members a skill keeps the defaults: no dodge window at all.
   EXPECT_TRUE(loadSkillText(R"({"skills": [{"name": "plain"}]})").empty());
@@ -128,6 +131,7 @@ TEST_F(StandInSkillData, AMalformedMemberSkipsTheSkillWithAReport)
       {R"("nextSkillsInCombo": [1])"},            {R"("nextSkillsInCombo": ["a","b","c","d","e","f","g","h","i"])"},
       {R"("damage": [1, 2, 3, 4, 5, 6, 7, 8])"}, {R"("cooldownAlias": [])"},
       {R"("friendlyFirePowerModifier": "none")"}, {R"("friendlyFirePowerModifier": -1)"},
+      {R"("aimConeAngle": "wide")"},
   };
   for (const auto& c : cases)
   {

@@ -16,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Tessel::Core;
@@ -377,5 +379,210 @@ TEST_F(StandInSkillInstances, AnEndedInstanceGoesOnceNoMessageCarriesIt)
   EXPECT_EQ(GameMessageManager::getInstance()->getMessageCount(), 0u);
   frames(1u);
   EXPECT_EQ(struck->m_SkillLastAffectedBy, nullptr);
+}
+} // namespace
+
+namespace
+{
+// An actor runs its skill in the skill state (9): it enters it from standing or walking when the
+// skill starts and leaves it when the skill ends, however it ends, back to standing or to its
+// walk; a hit takes it out with the skill it cuts short, a skill taken up under a hit runs in the
+// skill state once the hit is over, and the dead stay dead.
+class StandInSkillState : public EngineSkillRun
+{
+};
+
+TEST_F(StandInSkillState, AnActorRunsItsSkillInTheSkillStateAndLeavesItWhenTheSkillEnds)
+{
+  enum class Before
+  {
+    Standing,
+    Walking,
+    BeingHit,
+    Dead
+  };
+  enum class End
+  {
+    ItsTime,
+    ByName,
+    AllAtOnce,
+    AHit
+  };
+  struct Case
+  {
+    const char* name;
+    Before before;
+    End end;
+    bool entersSkillState;
+    uint32_t after;
+  };
+  constexpr uint32_t kHit = 0xFFFFu; // whatever state the hit reaction is
+  const Case cases[] = {
+      {"standing, to its end", Before::Standing, End::ItsTime, true, 0u},
+      {"standing, ended by name", Before::Standing, End::ByName, true, 0u},
+      {"standing, all ended", Before::Standing, End::AllAtOnce, true, 0u},
+      {"walking, to its end", Before::Walking, End::ItsTime, true, ActorControllerComponent::kFollowingState},
+      {"standing, hit", Before::Standing, End::AHit, true, kHit},
+      {"under a hit, to its end", Before::BeingHit, End::ItsTime, false, 0u},
+      {"dead", Before::Dead, End::ItsTime, false, ActorControllerComponent::kDeadActorState},
+  };
+  SkillMessageReactionData hit;
+  hit.reactionType = 1;
+  hit.reactionName = Name32("hit_front");
+  hit.reactionDuration = 0.35f;
+  int index = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    GameObject& object = addActor(("actor_" + std::to_string(index++)).c_str(), glm::vec3(1000.0f * index, 0.0f, 0.0f), false);
+    auto* actor = object.findComponent<ActorControllerComponent>();
+    Skill lunge(Name32("lunge"));
+    lunge.m_Duration = 0.5f;
+    if (c.before == Before::Walking)
+      actor->moveTo(object.getWorldPosition() + glm::vec3(0.0f, 0.0f, 5000.0f), 10.0f, false, 100.0f);
+    else if (c.before == Before::BeingHit)
+      actor->setStoredHitReactionData(hit);
+    else if (c.before == Before::Dead)
+      object.findComponent<CharacterStatsComponent>()->setHealth(0.0f);
+    frames(1u);
+    const uint32_t stateBefore = actor->getActorState();
+    ASSERT_NE(actor->activateSkill(&lunge, true, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr), nullptr);
+    frames(1u);
+    if (c.entersSkillState)
+      EXPECT_EQ(actor->getActorState(), 9u);
+    else
+      EXPECT_EQ(actor->getActorState(), stateBefore);
+    switch (c.end)
+    {
+    case End::ItsTime:
+      frames(static_cast<uint32_t>(std::ceil(1.0f / kSkillRunFrame)));
+      break;
+    case End::ByName:
+      actor->deactivateSkill(lunge.getName());
+      break;
+    case End::AllAtOnce:
+      actor->deactivateActiveSkills();
+      break;
+    case End::AHit:
+      actor->setStoredHitReactionData(hit);
+      frames(1u);
+      break;
+    }
+    EXPECT_EQ(actor->getCurrentSkillInstance(), nullptr);
+    if (c.after == kHit)
+    {
+      EXPECT_NE(actor->getActorState(), 9u);
+      EXPECT_TRUE(actor->isBeingHit());
+      frames(static_cast<uint32_t>(std::ceil(0.5f / kSkillRunFrame)));
+      EXPECT_EQ(actor->getActorState(), 0u) << "the hit is over and no skill runs";
+    }
+    else
+      EXPECT_EQ(actor->getActorState(), c.after);
+  }
+}
+
+// A skill taken up while a hit reaction plays runs on in the skill state once the reaction is over.
+TEST_F(StandInSkillState, ASkillTakenUpUnderAHitRunsInTheSkillStateOnceTheHitIsOver)
+{
+  GameObject& object = addActor("parrier", glm::vec3(0.0f), false);
+  auto* actor = object.findComponent<ActorControllerComponent>();
+  SkillMessageReactionData hit;
+  hit.reactionType = 1;
+  hit.reactionName = Name32("hit_front");
+  hit.reactionDuration = 0.35f;
+  actor->setStoredHitReactionData(hit);
+  frames(1u);
+  ASSERT_TRUE(actor->isBeingHit());
+  const uint32_t hitState = actor->getActorState();
+  Skill guard(Name32("guard"));
+  guard.m_Duration = 2.0f;
+  ASSERT_NE(actor->activateSkill(&guard, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr), nullptr);
+  frames(1u);
+  EXPECT_EQ(actor->getActorState(), hitState);
+  frames(static_cast<uint32_t>(std::ceil(0.4f / kSkillRunFrame)));
+  EXPECT_FALSE(actor->isBeingHit());
+  ASSERT_NE(actor->getCurrentSkillInstance(), nullptr);
+  EXPECT_EQ(actor->getActorState(), 9u);
+}
+} // namespace
+
+namespace
+{
+// Parries every hit as the combat rules settle a parried hit: no health, no reaction of its
+// own, the reaction marked parried.
+class ParryingBehavior : public AIBehavior
+{
+public:
+  ParryingBehavior() : AIBehavior(nullptr) {}
+  bool onHitReaction(ActorControllerComponent*, GameObject*, GameMessage*, GameMessageHitEntry*, SkillInstance*,
+                     SkillMessageReactionData& p_Reaction) override
+  {
+    p_Reaction.flags |= ActorControllerComponent::kParriedReactionFlag;
+    return true;
+  }
+};
+
+// A blow its victim parries throws its striker back: the striker's skill is cut short and it
+// recoils in actor state 26 for the recoil's time, then stands again. A blow that lands does not,
+// and a striker the parry stunned stays stunned.
+class StandInParriedRecoil : public EngineSkillRun
+{
+protected:
+  ParryingBehavior parrying;
+};
+
+TEST_F(StandInParriedRecoil, AParriedBlowThrowsItsStrikerBackForTheRecoilsTime)
+{
+  struct Case
+  {
+    const char* name;
+    bool parried;
+    bool stunned;
+    bool recoils;
+  };
+  const Case cases[] = {
+      {"parried", true, false, true},
+      {"landed", false, false, false},
+      {"parried, the striker stunned", true, true, false},
+  };
+  int index = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const float x = 2000.0f * static_cast<float>(index++);
+    GameObject& striker = addActor(("striker_" + std::to_string(index)).c_str(), glm::vec3(x, 0.0f, 0.0f), false);
+    GameObject& victim = addActor(("victim_" + std::to_string(index)).c_str(), glm::vec3(x, 0.0f, 200.0f), !c.parried);
+    if (c.parried)
+    {
+      victim.addComponent(Ptr<GameObjectComponent>(new AIComponent()));
+      victim.findComponent<AIComponent>()->startBehavior(&parrying);
+    }
+    auto* actor = striker.findComponent<ActorControllerComponent>();
+    Skill swing(Name32("swing"));
+    swing.m_Duration = 1.0f;
+    swing.m_MessageTimes = {0.2f};
+    swing.m_MessageEntries.push_back(messageEntry(kHitType, 300.0f));
+    ASSERT_NE(actor->activateSkill(&swing, false, Name32(), 0u, Name32(), 1.0f, 1.0f, &victim), nullptr);
+    // The stun rule of a full parry puts the striker into 25 while its swing runs.
+    if (c.stunned)
+      actor->setActorState(25u, true, Name32("stagger"), nullptr, Name32());
+    const uint32_t before = c.stunned ? 25u : 9u;
+    frames(3u);
+    if (!c.recoils)
+    {
+      EXPECT_EQ(actor->getActorState(), before);
+      continue;
+    }
+    EXPECT_EQ(actor->getActorState(), ActorControllerComponent::kParriedActorState);
+    EXPECT_EQ(actor->getCurrentSkillInstance(), nullptr) << "the parried swing is cut short";
+    EXPECT_TRUE(actor->isBeingHit());
+    EXPECT_EQ(victim.findComponent<CharacterStatsComponent>()->getHealth(), 1.0f);
+    // The recoil holds for its time, counted from the frame of the parry.
+    frames(static_cast<uint32_t>(ActorControllerComponent::kParriedRecoilSeconds / kSkillRunFrame) - 4u);
+    EXPECT_EQ(actor->getActorState(), ActorControllerComponent::kParriedActorState);
+    frames(5u);
+    EXPECT_EQ(actor->getActorState(), 0u) << "the recoil is over";
+    EXPECT_FALSE(actor->isBeingHit());
+  }
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The engine's AI framework: behaviour and data bases with their descriptions, and the AI
 // component that drives one actor's behaviour.
 
+#include "TesselCoreSkillActorState.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreAIBehavior.h"
 #include "TesselCoreAIComponent.h"
@@ -226,6 +227,7 @@ SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_In
   // The cool-down ends on the instance's own time line, which starts at 0 with the activation.
   instance->m_CooldownEndTime = p_Skill->m_CooldownTime;
   m_CurrentSkill = instance;
+  enterSkillActorState(*this);
   if (m_SkillListener != nullptr)
   {
     m_SkillListener->onSkillInstanceStarted(instance);

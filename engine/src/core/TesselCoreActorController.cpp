@@ -1,3 +1,4 @@
+#include "TesselCoreSkillActorState.h"
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCameraControllerComponent.h"
@@ -121,6 +122,13 @@ void ActorControllerComponent::deactivateSkill(Foundation::Name32 p_Skill)
   if (m_CurrentSkill != nullptr && named(m_CurrentSkill))
     m_CurrentSkill = nullptr;
   std::erase_if(m_RunningSkills, named);
+  leaveSkillActorState(*this);
+}
+
+void ActorControllerComponent::finishCurrentSkillInstance()
+{
+  m_CurrentSkill = nullptr;
+  leaveSkillActorState(*this);
 }
 
 void ActorControllerComponent::deactivateActiveSkills()
@@ -134,6 +142,7 @@ void ActorControllerComponent::deactivateActiveSkills()
   m_CurrentSkill = nullptr;
   m_RunningSkills.clear();
   m_ActiveSkills.clear();
+  leaveSkillActorState(*this);
 }
 
 bool SkillInstance::shouldBeCanceledBecauseOfTargetDistance(const GameObject* p_Target) const

@@ -2,6 +2,7 @@
 // the actor state of its kind, and a takedown's reaction may cost the actor a limb; a hit (or
 // anything else) that takes the last of its health kills it.
 
+#include "TesselCoreSkillActorState.h"
 #include "TesselCoreActorControllerComponent.h"
 
 #include "TesselCoreCharacterStatsComponent.h"
@@ -18,6 +19,8 @@ namespace Tessel::Core
 namespace
 {
 constexpr uint32_t kDeadState = 27u;
+// The stun rule's state: its own time holds the actor, a parry's recoil does not replace it.
+constexpr uint32_t kStunnedState = 25u;
 constexpr float kReactionSeconds = 0.5f;
 // Below this a threshold counts as not given.
 constexpr float kNoThreshold = 1e-6f;
@@ -100,6 +103,23 @@ void ActorControllerComponent::cutCurrentSkillShort()
   fireSkillEvent(EventSkillEnded, running->getSkill());
 }
 
+void ActorControllerComponent::recoilFromParry()
+{
+  const GameObject* owner = getGameObject();
+  const CharacterStatsComponent* stats = owner != nullptr ? owner->findComponent<CharacterStatsComponent>() : nullptr;
+  if (m_ActorState == kStunnedState || m_ActorState == kDeadState || (stats != nullptr && !(stats->getHealth() > 0.0f)))
+    return;
+  // The recoil runs as a reaction does: it ends after its time, or when something else takes
+  // the actor out of it.
+  m_TargetBlockedDuration = kParriedRecoilSeconds;
+  m_AlreadyBlocked = 0.0f;
+  cutCurrentSkillShort();
+  m_HitReactionPending = false;
+  m_HitReactionState = kParriedActorState;
+  m_BeingHit = true;
+  setActorState(kParriedActorState, true, Foundation::Name32::Blank, nullptr, Foundation::Name32::Blank);
+}
+
 void ActorControllerComponent::updateDeath()
 {
   GameObject* owner = getGameObject();
@@ -142,6 +162,8 @@ void ActorControllerComponent::updateHitReaction(float p_Seconds)
     return;
   m_BeingHit = false;
   setActorState(0u, Foundation::Name32::Blank, Foundation::Name32::Blank);
+  // A skill started during the reaction (a parry taken up under the blows) runs on.
+  enterSkillActorState(*this);
 }
 
 void ActorControllerComponent::backstabRiposteDismemberCheck(Foundation::Name32& p_Animation, Foundation::Name32& p_Reaction)

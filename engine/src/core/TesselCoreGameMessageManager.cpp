@@ -89,6 +89,12 @@ void strike(GameObject& p_Victim, GameMessage& p_Message, const GameMessageDesc&
   // The victim shows the reaction before it hears of the hit, so that it may act out of it.
   controller->setStoredHitReactionData(reaction);
   controller->playStoredHitReaction();
+  // A parried blow throws its striker back.
+  if ((reaction.flags & ActorControllerComponent::kParriedReactionFlag) != 0u && p_Desc.owner != nullptr)
+  {
+    if (auto* attacker = p_Desc.owner->findComponent<ActorControllerComponent>())
+      attacker->recoilFromParry();
+  }
   controller->setSkillLastAffectedBy(p_Desc.creatingInstance, false);
   p_Desc.creatingInstance->recordDamage();
   ++p_Message.m_HitCount;

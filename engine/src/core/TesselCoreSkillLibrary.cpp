@@ -189,6 +189,7 @@ bool readSkill(const rapidjson::Value& p_Entry, Skill& p_Skill)
       !readNumber(p_Entry, "targetDistanceMin", p_Skill.m_TargetDistanceMin) ||
       !readNumber(p_Entry, "targetDistanceMax", p_Skill.m_TargetDistanceMax) ||
       !readNumber(p_Entry, "targetRange", p_Skill.m_TargetRange) || !readNumber(p_Entry, "angleLimit", p_Skill.m_AngleLimit) ||
+      !readNumber(p_Entry, "aimConeAngle", p_Skill.m_AimConeAngle) || !readNumber(p_Entry, "aimOffsetAngle", p_Skill.m_AimOffsetAngle) ||
       !readVector(p_Entry, "rootMotion", p_Skill.m_RootMotion) || !readCombo(p_Entry, p_Skill) ||
       !readOwnerWindows(p_Entry, p_Skill) || !readCostsAndFlags(p_Entry, p_Skill))
     return false;

@@ -1,3 +1,4 @@
+#include "TesselCoreSkillActorState.h"
 #include "TesselCoreSkillRun.h"
 
 #include "TesselCoreCombat.h"
@@ -178,6 +179,7 @@ void ActorControllerComponent::updateSkill(float p_Seconds)
     if (m_SkillListener != nullptr)
       m_SkillListener->onSkillInstanceFinished(instance);
     fireSkillEvent(EventSkillEnded, instance->getSkill());
+    leaveSkillActorState(*this);
   }
 }
 } // namespace Tessel::Core
