@@ -694,8 +694,8 @@ public:
   float EvadeGainMultiplier = 1.0f;
   float TargetVisibilitySideOffset = 0.0f;
 
-  // The random source of skill choice and evasion; tests seed it.
-  static void seedRandom(uint32_t p_Seed);
+  // A float from 0 to 1 of the game's own float generator, which every behaviour's chances and
+  // spreads draw from (one sequence with combat, items and effects).
   static float randomUnit();
 };
 } // namespace Vantrel

@@ -7,11 +7,11 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselMath2Util.h"
 #include "VTApplicationModule.h"
 #include "VTShieldItemData.h"
 
 #include <cmath>
-#include <random>
 
 namespace Vantrel
 {
@@ -23,12 +23,6 @@ using Tessel::Foundation::Name32;
 
 namespace
 {
-std::mt19937& randomEngine()
-{
-  static std::mt19937 s_Engine(0x5EEDu);
-  return s_Engine;
-}
-
 const ItemDataShield* findShieldData(GameObject* p_Actor)
 {
   auto* gear = p_Actor != nullptr ? p_Actor->findComponent<Tessel::Core::CombatGearComponent>() : nullptr;
@@ -61,14 +55,9 @@ void applyFollowValues(const SkillBasedAIBehavior& p_Behavior, ActorControllerCo
 }
 } // namespace
 
-void SkillBasedAIBehavior::seedRandom(uint32_t p_Seed)
-{
-  randomEngine().seed(p_Seed);
-}
-
 float SkillBasedAIBehavior::randomUnit()
 {
-  return std::uniform_real_distribution<float>(0.0f, 1.0f)(randomEngine());
+  return Tessel::Math2::Util::randomFloat(0.0f, 1.0f);
 }
 
 SkillBasedAIBehavior::SkillBasedAIBehavior(const Tessel::Core::ObjectDesc* p_Desc)

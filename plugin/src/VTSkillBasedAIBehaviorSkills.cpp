@@ -7,12 +7,12 @@
 #include "TesselCoreLog.h"
 #include "TesselCorePhysics.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselMath2Util.h"
 
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 namespace Vantrel
 {
@@ -320,7 +320,7 @@ std::vector<Skill*> SkillBasedAIBehavior::collectCandidates(ActorControllerCompo
     // One shuffling pass over the list built so far after each append.
     for (size_t i = 1u; i < candidates.size(); ++i)
     {
-      const auto j = std::min(static_cast<size_t>(randomUnit() * static_cast<float>(i + 1u)), i);
+      const auto j = static_cast<size_t>(Tessel::Math2::Util::randomInt(0, static_cast<int32_t>(i)));
       std::swap(candidates[i], candidates[j]);
     }
   }
@@ -423,7 +423,9 @@ bool SkillBasedAIBehavior::tryActivateComboSkill(AIComponent* p_Component, Skill
   if (chance < randomUnit())
     return false;
   p_Data->nextSkill = next;
-  controller->activateSkill(next, true, Name32::Blank, 0u, Name32::Blank, 1.0f, 1.0f, instance->getTarget());
+  // Started by the name asked for, so the instance answers to it as well as to the skill it
+  // stands for.
+  controller->activateSkill(p_NextSkill, true, Name32::Blank, 0u, Name32::Blank, 1.0f, 1.0f, instance->getTarget());
   p_Data->currentSkillEntryName = next->getName();
   return true;
 }
@@ -462,7 +464,7 @@ Skill* SkillBasedAIBehavior::chooseDefensiveSkill(SkillBasedAIBehaviorData* p_Da
     if (entry->SkillName.valid() && isRowAllowed(p_Data->AllowedDefensiveSkills, i))
       sum += entry->SkillProbability;
   }
-  const float draw = randomUnit() * sum;
+  const float draw = Tessel::Math2::Util::randomFloat(0.0f, sum);
   if (target == nullptr)
     return nullptr;
   float total = 0.0f;

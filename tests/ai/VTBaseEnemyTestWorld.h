@@ -17,6 +17,7 @@
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselCoreTimer.h"
+#include "TesselMath2Util.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,9 @@ class EnemyWorld : public ::testing::Test
 protected:
   void SetUp() override
   {
-    Vantrel::SkillBasedAIBehavior::seedRandom(7u);
+    // The behaviours draw from the game's generators: every test starts them at one seed.
+    Tessel::Math2::Util::Detail::randomFloatState() = 7u;
+    Tessel::Math2::Util::Detail::randomIntState() = 7u;
     LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("enemy_level"))));
     ClockManager::getInstance()->createClock(BaseEnemyAIBehavior::kEngineClockName);
     PathFinder::getInstance()->clear();

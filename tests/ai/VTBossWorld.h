@@ -24,7 +24,6 @@ public:
   {
     Tessel::Math2::Util::Detail::randomFloatState() = 20260u;
     Tessel::Math2::Util::Detail::randomIntState() = 20260u;
-    Vantrel::SkillBasedAIBehavior::seedRandom(7u);
   }
 
   // A boss actor: the AI actor with a model (its skeleton) and an animation component.

@@ -22,7 +22,6 @@ public:
     ClockManager::getInstance()->createClock(Vantrel::BaseEnemyAIBehavior::kEngineClockName);
     Tessel::Math2::Util::Detail::randomFloatState() = 20260u;
     Tessel::Math2::Util::Detail::randomIntState() = 20260u;
-    Vantrel::SkillBasedAIBehavior::seedRandom(7u);
   }
   ~EnemyFamilyWorld() { ClockManager::getInstance()->clear(); }
 

@@ -77,7 +77,6 @@ protected:
         m_Reports.push_back(text);
     });
     ClockManager::getInstance()->createClock(Vantrel::BaseEnemyAIBehavior::kEngineClockName);
-    Vantrel::SkillBasedAIBehavior::seedRandom(7u);
     // The engine's generators draw the way out of a dodge; each test starts them where a fresh
     // program does, whatever the tests before it drew.
     m_PreviousRandomStates = {Tessel::Math2::Util::Detail::randomIntState(), Tessel::Math2::Util::Detail::randomFloatState()};
@@ -531,6 +530,10 @@ TEST_F(ShippedPlayDemoEnemyParry, RipostesOutOfItsParryAtTheStunnedPlayer)
       started = true;
       followedTheParry = parrying;
       EXPECT_EQ(activations[i].target, m_Player.get()) << "the riposte goes at the player";
+      // Started by the follow-up name the parry's data gives, which the enemy's selector resolves.
+      const SkillInstance* now = enemy->getCurrentSkillInstance();
+      ASSERT_NE(now, nullptr);
+      EXPECT_EQ(now->getActivationName(), riposte);
     }
   }
   ASSERT_TRUE(started) << "the enemy never riposted";

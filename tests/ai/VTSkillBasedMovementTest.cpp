@@ -73,7 +73,7 @@ TEST_F(Movement, BlockedDirectionsAreNeverChosen)
       wallAt(wall);
     behavior.setAllowedTrackingDirections(c.allowed);
     AIWorld::ai(actor).startBehavior(&behavior);
-    Vantrel::SkillBasedAIBehavior::seedRandom(3u);
+    Tessel::Math2::Util::Detail::randomIntState() = 3u;
     for (int draw = 0; draw < 12; ++draw)
     {
       const glm::vec3 chosen = choose();

@@ -3,7 +3,9 @@
 
 #include "VTAITestFixture.h"
 
+#include "TesselCoreAISkillSelector.h"
 #include "TesselCoreLog.h"
+#include "TesselMath2Util.h"
 
 #include <cmath>
 
@@ -162,6 +164,32 @@ TEST_F(SkillChoice, ComboWindowOpensAfterItsStartAndClosesAfterItsEnd)
   EXPECT_TRUE(behavior.tryActivateComboSkill(&AIWorld::ai(actor), &data(), Name32("combo_2")));
 }
 
+// A follow-up asked for by a name the actor's selector stands for another skill runs that
+// skill under the name asked for, so the game knows the instance by either.
+TEST_F(SkillChoice, GameCoreLetterTheFollowUpRunsUnderTheNameItWasAskedFor)
+{
+  Skill& first = world.addSkill("combo_1");
+  Skill& own = world.addSkill("riposte_own");
+  first.m_ComboTimeWindow = glm::vec2(0.5f, 1.0f);
+  own.m_AimConeAngle = 0.2f;
+  Tessel::Core::SkillSelector selector;
+  selector.m_Entries.push_back(Tessel::Core::SkillSelector::Entry{Name32("follow_up"), Name32::Blank, {Name32("riposte_own")}});
+  actor.actor().m_SkillSelector = &selector;
+  start();
+  SkillInstance instance(&first, actor.get());
+  instance.setTarget(target.get());
+  instance.m_CurrentTime = 0.75f;
+  actor.actor().setCurrentSkillInstance(&instance);
+  ASSERT_TRUE(behavior.tryActivateComboSkill(&AIWorld::ai(actor), &data(), Name32("follow_up")));
+  const SkillInstance* next = actor.actor().getCurrentSkillInstance();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->getSkill(), &own);
+  EXPECT_EQ(next->getActivationName(), Name32("follow_up"));
+  EXPECT_EQ(next->getTarget(), target.get());
+  EXPECT_EQ(data().currentSkillEntryName, Name32("riposte_own"));
+  actor.actor().m_SkillSelector = nullptr;
+}
+
 TEST_F(SkillChoice, WeightedDefensiveChoiceSkipsRowsOutOfRange)
 {
   Skill& nearOnly = world.addSkill("dodge_near");
@@ -174,24 +202,26 @@ TEST_F(SkillChoice, WeightedDefensiveChoiceSkipsRowsOutOfRange)
   // The draw r lies in [0, 2); only draws up to 1 reach the second row's running total.
   uint32_t chosen = 0u;
   uint32_t none = 0u;
-  SkillBasedAIBehavior::seedRandom(7u);
+  uint32_t& floatState = Tessel::Math2::Util::Detail::randomFloatState();
+  uint32_t& intState = Tessel::Math2::Util::Detail::randomIntState();
+  floatState = 7u;
   for (int i = 0; i < 200; ++i)
   {
+    // The draw is the game's float generator's next value over [0, 2): one step of its state,
+    // the integer generator untouched.
+    const uint32_t before = floatState;
+    const uint32_t intBefore = intState;
+    const float r = Tessel::Math2::Util::randomFloat(0.0f, 2.0f);
+    const uint32_t after = floatState;
+    floatState = before;
     Skill* skill = behavior.chooseDefensiveSkill(&data());
-    EXPECT_TRUE(skill == nullptr || skill == &far);
+    EXPECT_EQ(floatState, after) << "draw " << i;
+    EXPECT_EQ(intState, intBefore) << "draw " << i;
+    EXPECT_EQ(skill, r <= 1.0f ? &far : nullptr) << "draw " << i << " r " << r;
     (skill != nullptr ? chosen : none) += 1u;
   }
   EXPECT_GT(chosen, 60u);
   EXPECT_GT(none, 60u);
-
-  // The same seed gives the same sequence.
-  SkillBasedAIBehavior::seedRandom(7u);
-  std::vector<bool> first;
-  for (int i = 0; i < 20; ++i)
-    first.push_back(behavior.chooseDefensiveSkill(&data()) != nullptr);
-  SkillBasedAIBehavior::seedRandom(7u);
-  for (int i = 0; i < 20; ++i)
-    EXPECT_EQ(behavior.chooseDefensiveSkill(&data()) != nullptr, first[static_cast<size_t>(i)]);
 
   // State 22 chooses nothing.
   actor.actor().setActorState(22u, Name32(), Name32());
