@@ -768,6 +768,8 @@ public:
   float m_TrackingSmoothTime = -1.0f;
   uint32_t m_TrackingMask = 1u;
   Foundation::Name32 m_ActivationName;
+  // The timed action sequence whose action started the instance; blank for any other start.
+  Foundation::Name32 m_StartingSequence;
   const ComboSkill* m_ComboEntry = nullptr;
   uint32_t m_InstanceFlags = 0u;
   float m_ReleaseMark = 0.0f;

@@ -55,7 +55,11 @@ void TimedActionSequenceManager::runDueActions(TimedActionSequenceInstance& p_In
     if (actor != nullptr && action.animation.valid())
       actor->playAnimation(action.animation, 0.15f);
     if (actor != nullptr && action.skill.valid())
-      actor->activateSkill(action.skill, true, Foundation::Name32::Blank, 0u, Foundation::Name32::Blank, 1.0f, 1.0f, nullptr);
+    {
+      if (SkillInstance* started = actor->activateSkill(action.skill, true, Foundation::Name32::Blank, 0u,
+                                                        Foundation::Name32::Blank, 1.0f, 1.0f, nullptr))
+        started->m_StartingSequence = p_Instance.getSequenceName();
+    }
     sequence = getByName(p_Instance.getSequenceName());
   }
 }
