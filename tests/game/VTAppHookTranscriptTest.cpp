@@ -278,6 +278,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "LevelManager::createLevel empty_arena Level",
     "LevelManager::createLevel starting_level Level",
     "LevelManager::createLevel ui_demo Level",
+    "LevelManager::createLevel key_driven_demo Level",
     "LevelManager::createLevel gameplay_rules Level",
     "LevelManager::createLevel event_rules Level",
     "LevelManager::createLevel arena_families Level",
