@@ -768,6 +768,8 @@ public:
   float m_TrackingSmoothTime = -1.0f;
   uint32_t m_TrackingMask = 1u;
   Foundation::Name32 m_ActivationName;
+  // The timed action sequence whose action started the instance; blank for any other start.
+  Foundation::Name32 m_StartingSequence;
   const ComboSkill* m_ComboEntry = nullptr;
   uint32_t m_InstanceFlags = 0u;
   float m_ReleaseMark = 0.0f;
@@ -1244,6 +1246,7 @@ public:
     m_Time = 0.0f;
     m_Cancelled = false;
     m_Finished = false;
+    m_FiredActions = 0u;
   }
   // A timed instance ends after its own duration instead of the sequence's length.
   void setTimedDuration(float p_Seconds)
@@ -1293,8 +1296,10 @@ public:
   // its time passes it: fires the named event for every sender (when given), and acts on the
   // UI shape of that name (when given) through the shape action sink the UI installs: the
   // property "Visible" (value 0 hides, else shows) or "AlphaValue" (set, or animated over the
-  // duration on real time); and makes the named level the main level (when given), through
-  // the level-loading state.
+  // duration on real time); makes the named level the main level (when given), through
+  // the level-loading state; and, on the actor the sequence plays on, plays the named
+  // animation (blended in over 0.15 s) and starts the named skill (as the actor's current
+  // instance, through its skill selector), each when given.
   struct Action
   {
     float time = 0.0f;
@@ -1304,6 +1309,8 @@ public:
     float value = 0.0f;
     float duration = 0.0f;
     Foundation::Name32 level;
+    Foundation::Name32 animation;
+    Foundation::Name32 skill;
   };
   using ShapeActionSink = void (*)(const Action& p_Action);
   static void setShapeActionSink(ShapeActionSink p_Sink) { ms_ShapeActionSink = p_Sink; }

@@ -59,7 +59,8 @@ bool extractFrameCaptureOptions(std::vector<std::string>& p_Words, FrameCaptureO
       p_Options.noModels = true;
       continue;
     }
-    else if (word == "--screenshot" || word == "--input-script" || word == "--shape-report" || word == "--pick-report")
+    else if (word == "--screenshot" || word == "--input-script" || word == "--shape-report" || word == "--pick-report" ||
+             word == "--combat-report")
     {
       if (!hasValue)
       {
@@ -69,7 +70,8 @@ bool extractFrameCaptureOptions(std::vector<std::string>& p_Words, FrameCaptureO
       (word == "--screenshot"     ? p_Options.screenshot
        : word == "--input-script" ? p_Options.inputScript
        : word == "--shape-report" ? p_Options.shapeReport
-                                  : p_Options.pickReport) = value;
+       : word == "--pick-report"  ? p_Options.pickReport
+                                  : p_Options.combatReport) = value;
     }
     else if (word == "--screenshot-at")
     {
@@ -153,7 +155,7 @@ std::string usageText(const char* p_Program)
   return std::string("usage: ") + p_Program +
          " [--headless] [--frames N] [--gamemode MODE] [-wipe_steam_saves=true] [--masterserver HOST:PORT]\n"
          "       [--size WxH] [--screenshot FILE] [--screenshot-at N:FILE]... [--input-script FILE]\n"
-         "       [--shape-report FILE] [--no-models] [--pick-report FILE] [-h|--help]\n"
+         "       [--shape-report FILE] [--no-models] [--pick-report FILE] [--combat-report FILE] [-h|--help]\n"
          "  --headless               no window and no display needed; frames run back to back\n"
          "  --frames N               stop after N frames (N > 0), then exit\n"
          "  --gamemode MODE          the game mode to start in\n"
@@ -167,6 +169,7 @@ std::string usageText(const char* p_Program)
          "  --no-models              draw no model, bone part or level mesh (for comparisons)\n"
          "  --pick-report FILE       list the camera's pitch and what the picking pass sees at each drawn\n"
          "                           object, per screenshot\n"
+         "  --combat-report FILE     list each skill an actor starts and each hit with its outcome\n"
          "  -h, --help               print this and exit\n";
 }
 } // namespace Vantrel::Startup

@@ -34,9 +34,12 @@ struct FrameCaptureOptions
   // where each drawn object of the main level stands, at every screenshot.
   bool noModels = false;
   std::string pickReport;
+  // Stand-in option: the skills the actors start and the hits they strike, with each hit's
+  // outcome, as they happen.
+  std::string combatReport;
 };
 // Takes "--size WxH", "--screenshot FILE", "--screenshot-at N:FILE" (repeatable),
-// "--input-script FILE", "--shape-report FILE", "--no-models" and "--pick-report FILE" out of p_Words into p_Options; false with p_Error naming the first
+// "--input-script FILE", "--shape-report FILE", "--no-models", "--pick-report FILE" and "--combat-report FILE" out of p_Words into p_Options; false with p_Error naming the first
 // bad one.
 bool extractFrameCaptureOptions(std::vector<std::string>& p_Words, FrameCaptureOptions& p_Options, std::string& p_Error);
 

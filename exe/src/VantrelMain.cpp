@@ -3,6 +3,7 @@
 
 #include "VantrelCommandLineCheck.h"
 #include "VantrelRendererBackend.h"
+#include "TesselCoreCombatReport.h"
 #include "Vantrel_Win32.h"
 
 #include <cstdio>
@@ -34,11 +35,16 @@ int main(int p_Argc, char** p_Argv)
     commandLine += word.c_str();
   }
   // Files named relative to where the program was started.
-  for (std::string* file : {&capture.screenshot, &capture.inputScript, &capture.shapeReport})
+  for (std::string* file : {&capture.screenshot, &capture.inputScript, &capture.shapeReport, &capture.combatReport})
     if (!file->empty())
       *file = std::filesystem::absolute(*file).string();
   for (auto& shot : capture.screenshotsAt)
     shot.second = std::filesystem::absolute(shot.second).string();
+  if (!Tessel::Core::CombatReport::setFile(capture.combatReport))
+  {
+    fprintf(stderr, "vantrel: cannot write the combat report '%s'\n", capture.combatReport.c_str());
+    return Vantrel::Startup::kUsageExitStatus;
+  }
   Vantrel::setFrameCaptureOptions(capture);
   Vantrel::installRendererBackend();
   return Vantrel::Startup::winMain(commandLine, 1);

@@ -25,6 +25,7 @@
 #include "TesselCoreSkillLibrary.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
+#include "TesselCoreTimedActionSequenceData.h"
 #include "TesselCoreTimer.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
@@ -133,6 +134,10 @@ void VantrelAppModule::loadDataManagers()
   rapidjson::Document behaviors;
   if (readDataFile("AIBehaviorManager.bin", behaviors))
     AIBehaviorLibrary::load(behaviors, "AIBehaviorManager.bin");
+  // The sequences start skills and animations by name on the actors they play on.
+  rapidjson::Document sequences;
+  if (readDataFile("TimedActionSequenceManager.bin", sequences))
+    TimedActionSequenceData::load(sequences, "TimedActionSequenceManager.bin");
   // The head recipes the character editor's presets and shape options name.
   rapidjson::Document morphConfigurations;
   if (MorphConfigurationManager::hasInstance() && readDataFile(MorphConfigurationManager::kDataFileName, morphConfigurations))

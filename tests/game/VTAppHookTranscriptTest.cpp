@@ -212,7 +212,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "Application::initPostRenderWindow",
     // The engine reads the game language's texts before the module's steps.
     "log 0 0 Read 3 texts from './strings/english.strings.json'",
-    "log 0 0 Read 622 texts from './strings/english/Interface.strings.json'",
+    "log 0 0 Read 623 texts from './strings/english/Interface.strings.json'",
     "log 0 0 Read 5 texts from './strings/english/demo_conversation_partner.strings.json'",
     "Entity::initZones",
     // The tutorial hint overlay: its handlers, its two shape references by name, its timers.
@@ -278,6 +278,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "LevelManager::createLevel empty_arena Level",
     "LevelManager::createLevel starting_level Level",
     "LevelManager::createLevel ui_demo Level",
+    "LevelManager::createLevel key_driven_demo Level",
     "LevelManager::createLevel gameplay_rules Level",
     "LevelManager::createLevel event_rules Level",
     "LevelManager::createLevel arena_families Level",

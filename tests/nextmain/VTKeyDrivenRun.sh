@@ -4,11 +4,13 @@
 # walks as long again with the block key held: the run exits 0, logs the state's activation,
 # two different positions for the free walk and no more than a step between the two around the
 # blocked walk (the held block pose keeps the player in place), writes a PNG and a shape report
-# that lists the enemy marker's sheet. Runs in a temporary copy of data/.
+# that lists the enemy marker's sheet; its combat report shows the block the held key starts and
+# the parry the walk key held with it asks for, under the key-driven state's names. Runs in a
+# temporary copy of data/.
 # Usage: VTKeyDrivenRun.sh <vantrel> <input script>
 set -u
 output=$("$1" --headless --size 320x180 --gamemode KeyDriven --frames 200 --input-script "$2" --screenshot key_driven.png \
-  --shape-report key_driven_shapes.txt 2>&1)
+  --shape-report key_driven_shapes.txt --combat-report key_driven_combat.txt 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
   printf '%s\n' "$output" | tail -n 20
@@ -44,3 +46,9 @@ if ! grep -q "sheet_enemy_marker" key_driven_shapes.txt; then
   echo "the shape report lacks the enemy marker of the locked demo enemy"
   exit 1
 fi
+# The held block key starts the block ("evade_block", the hero's blocking skill) and the walk
+# back held with it the downward parry.
+starts() { grep -c "^skill [0-9]* char_hero $1 $2\$" key_driven_combat.txt; }
+[ "$(starts evade_block player_block)" -ge 1 ] || fail "the combat report lacks the player's block: $(cat key_driven_combat.txt)"
+[ "$(starts parry_down player_block_parry_high)" -ge 1 ] || fail "the combat report lacks the player's parry: $(cat key_driven_combat.txt)"
+exit 0

@@ -12,6 +12,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreSkillLibrary.h"
 #include "TesselCoreSoundSystem.h"
+#include "TesselCoreTimedActionSequenceData.h"
 #include "TesselCoreTimer.h"
 #include "TesselFoundationJsonUtil.h"
 #include "VTActionStateWorld.h"
@@ -175,7 +176,9 @@ struct LetterWorld
   {
     for (int i = 0; i < p_Count; ++i)
     {
-      // The engine's frame: held keys, the actors' skills, then the state's update job.
+      // The engine's frame: the timed sequences, held keys, the actors' skills, then the
+      // state's update job.
+      TimedActionSequenceManager::getInstance()->update(p_Seconds);
       InputSystem::updateHeldKeys(&state, p_Seconds);
       LevelManager::getInstance()->getMainLevel()->updateActors(p_Seconds);
       state.update(p_Seconds, nullptr);
@@ -268,6 +271,39 @@ TEST(KeyMainLetterSequence, BlockParryBackstabsAndTheFollowUpAfterAHit)
   {
     SCOPED_TRACE(skills->label);
     playBlockParryBackstabsAndTheFollowUp(*skills);
+  }
+}
+
+// The game's backstab sequences: the player's starts the backstab through the hero's selector
+// and plays its animation, the victim's plays the stabbed animation; the stab's hit reaches the
+// victim placed ahead of the player. A second backstab after the cool-down plays both again.
+TEST(KeyMainLetterBackstab, TheShippedSequencesPlayTheStabAndTheVictimsReaction)
+{
+  LetterWorld w(kShippedSkills);
+  rapidjson::Document sequences;
+  ASSERT_TRUE(Tessel::Foundation::JsonUtil::loadFromFile("bin/TimedActionSequenceManager.bin", sequences));
+  ASSERT_EQ(TimedActionSequenceData::load(sequences, "bin/TimedActionSequenceManager.bin"), 2u);
+  auto& victim = *w.enemy->findComponent<ActorControllerComponent>();
+  w.world.actor().createMovementInstanceController();
+  w.world.actor().getMovementController()->setTrackedObject(w.enemy.get());
+  for (int stab = 1; stab <= 2; ++stab)
+  {
+    SCOPED_TRACE(stab);
+    ASSERT_TRUE(w.state.performBackstab());
+    EXPECT_EQ(w.running(), Name32("backstab"));
+    SkillInstance* instance = w.world.actor().getCurrentSkillInstance();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->m_ActivationName, Name32("attack_backstab"));
+    EXPECT_EQ(w.world.actor().getLastPlayedAnimation(), Name32("backstab"));
+    EXPECT_EQ(victim.getLastPlayedAnimation(), Name32("backstab_victim"));
+    w.frames(30);
+    EXPECT_EQ(victim.m_SkillLastAffectedBy, instance) << "the stab's hit reaches the victim ahead";
+    w.world.actor().finishCurrentSkillInstance();
+    // Between the stabs both actors play something else, so the second stab's animations are
+    // its own.
+    w.world.actor().playAnimation(Name32("idle"), 0.0f);
+    victim.playAnimation(Name32("idle"), 0.0f);
+    w.frames(4, 1.0f);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCombatReport.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
@@ -211,6 +212,12 @@ bool AIComponent::sendReturnToBase(bool p_Flag1, bool p_Flag2)
   return m_Behavior != nullptr && m_Behavior->onReturnToBase(this, m_BehaviorData, p_Flag1, p_Flag2);
 }
 
+namespace
+{
+// The name a start by name was asked for under, while that start runs (the combat report's).
+thread_local Foundation::Name32 t_RequestedActivationName;
+} // namespace
+
 SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_Interrupt, Foundation::Name32 p_Hint,
                                                        uint32_t p_Value, Foundation::Name32 p_Name, float p_Speed1,
                                                        float p_Speed2, GameObject* p_Target)
@@ -234,6 +241,8 @@ SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_In
     m_SkillListener->onSkillInstanceActivated(instance);
   }
   fireSkillEvent(EventSkillStarted, p_Skill);
+  CombatReport::skillStarted(getGameObject(), *instance, t_RequestedActivationName);
+  t_RequestedActivationName = Foundation::Name32::Blank;
   SkillRun::sendDueMessages(*instance, -1.0f, 0.0f);
   return instance;
 }
@@ -384,8 +393,11 @@ SkillInstance* ActorControllerComponent::activateSkill(Foundation::Name32 p_Skil
     if (own.valid())
       name = own;
   }
+  // The report names the request the skill was started under.
+  t_RequestedActivationName = p_Skill;
   SkillInstance* instance = activateSkill(SkillManager::getInstance()->getSkillByName(name), p_Interrupt, p_Hint, p_Value,
                                           p_Name, p_Speed1, p_Speed2, p_Target);
+  t_RequestedActivationName = Foundation::Name32::Blank;
   if (instance != nullptr)
     instance->m_ActivationName = p_Skill;
   return instance;

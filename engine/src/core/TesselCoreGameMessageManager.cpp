@@ -3,6 +3,7 @@
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombatReport.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
@@ -84,6 +85,7 @@ void strike(GameObject& p_Victim, GameMessage& p_Message, const GameMessageDesc&
                                                                            p_Desc.creatingInstance, reaction);
   else if (ai != nullptr)
     ai->onHitReaction(controller, p_Desc.owner, &p_Message, &entry, p_Desc.creatingInstance, reaction);
+  CombatReport::hitStruck(p_Desc.owner, p_Victim, p_Desc.creatingInstance, reaction);
   if (auto* stats = p_Victim.findComponent<CharacterStatsComponent>())
     stats->changeHealthRelative(reaction.relativeHealthChange, p_Desc.owner);
   // The victim shows the reaction before it hears of the hit, so that it may act out of it.

@@ -1,4 +1,5 @@
 #include "TesselCoreCombat.h"
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreTimer.h"
 
@@ -47,6 +48,18 @@ void TimedActionSequenceManager::runDueActions(TimedActionSequenceInstance& p_In
       s_Sender.fireEvent(action.event, nullptr);
     if (action.level.valid())
       LevelManager::getInstance()->setMainLevelName(action.level, true);
+    GameObject* object = p_Instance.getObject();
+    ActorControllerComponent* actor = object != nullptr && (action.animation.valid() || action.skill.valid())
+                                          ? object->findComponent<ActorControllerComponent>()
+                                          : nullptr;
+    if (actor != nullptr && action.animation.valid())
+      actor->playAnimation(action.animation, 0.15f);
+    if (actor != nullptr && action.skill.valid())
+    {
+      if (SkillInstance* started = actor->activateSkill(action.skill, true, Foundation::Name32::Blank, 0u,
+                                                        Foundation::Name32::Blank, 1.0f, 1.0f, nullptr))
+        started->m_StartingSequence = p_Instance.getSequenceName();
+    }
     sequence = getByName(p_Instance.getSequenceName());
   }
 }

@@ -1,0 +1,39 @@
+#pragma once
+// The stand-in's combat report (vantrel --combat-report FILE): one line per skill an actor
+// starts and one per hit a skill's message strikes,
+//   skill <frame> <actor> <activation name> <skill>
+//   hit <frame> <attacker> <victim> <skill> <outcome> <health change>
+// <frame> is the application's frame count, names are text or "0x" hashes, the health change is
+// the share of the victim's health the hit took (the reaction's relative change, 0 for none).
+// The outcome: "parried" when the hit left no reaction while the victim's running skill was in
+// its parry window, "blocked" for a blocked reaction (types 7, 9 and 10), "backstab" for a hit of
+// a skill a timed action sequence started (a stab played out by its sequence), "hit" for any
+// other reaction and "none" for none. The file is started anew when it is named; the lines go
+// out as they happen.
+
+#include "TesselFoundationName32.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Tessel::Core
+{
+class GameObject;
+class SkillInstance;
+struct SkillMessageReactionData;
+
+namespace CombatReport
+{
+// Starts the report in the file (emptied); an empty name ends it. False when the file cannot be
+// written (the report stays off).
+bool setFile(const std::string& p_File);
+bool isEnabled();
+// A start under a requested name (blank: the skill's own name).
+void skillStarted(const GameObject* p_Actor, const SkillInstance& p_Instance, Foundation::Name32 p_Requested);
+// The outcome word of a hit on the victim by the instance with the reaction the combat rules
+// filled.
+const char* outcomeOf(const GameObject& p_Victim, const SkillInstance* p_Instance, const SkillMessageReactionData& p_Reaction);
+void hitStruck(const GameObject* p_Attacker, const GameObject& p_Victim, const SkillInstance* p_Instance,
+               const SkillMessageReactionData& p_Reaction);
+} // namespace CombatReport
+} // namespace Tessel::Core

@@ -1,0 +1,103 @@
+#include "TesselCoreCombatReport.h"
+
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreApplication.h"
+#include "TesselCoreCombat.h"
+#include "TesselCoreGameObject.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace Tessel::Core::CombatReport
+{
+namespace
+{
+struct Report
+{
+  std::mutex lock;
+  FILE* file = nullptr;
+};
+
+Report& report()
+{
+  static Report s_Report;
+  return s_Report;
+}
+
+unsigned long long frame()
+{
+  return Application::hasInstance() ? static_cast<unsigned long long>(Application::getInstance()->getFrameCount()) : 0ull;
+}
+
+std::string nameOf(Foundation::Name32 p_Name) { return p_Name.valid() ? std::string(p_Name.getString().c_str()) : "-"; }
+
+std::string nameOf(const GameObject* p_Object) { return p_Object != nullptr ? nameOf(p_Object->getName()) : "-"; }
+
+void write(const std::string& p_Line)
+{
+  Report& kept = report();
+  std::lock_guard<std::mutex> guard(kept.lock);
+  if (kept.file == nullptr)
+    return;
+  std::fputs(p_Line.c_str(), kept.file);
+  std::fputc('\n', kept.file);
+  std::fflush(kept.file);
+}
+
+constexpr int32_t kBlockedReactions[] = {7, 9, 10};
+} // namespace
+
+bool setFile(const std::string& p_File)
+{
+  Report& kept = report();
+  std::lock_guard<std::mutex> guard(kept.lock);
+  if (kept.file != nullptr)
+    std::fclose(kept.file);
+  kept.file = p_File.empty() ? nullptr : std::fopen(p_File.c_str(), "w");
+  return p_File.empty() || kept.file != nullptr;
+}
+
+bool isEnabled()
+{
+  Report& kept = report();
+  std::lock_guard<std::mutex> guard(kept.lock);
+  return kept.file != nullptr;
+}
+
+void skillStarted(const GameObject* p_Actor, const SkillInstance& p_Instance, Foundation::Name32 p_Requested)
+{
+  if (!isEnabled())
+    return;
+  write("skill " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " +
+        nameOf(p_Requested.valid() ? p_Requested : p_Instance.getSkillName()) + " " +
+        nameOf(p_Instance.getSkillName()));
+}
+
+const char* outcomeOf(const GameObject& p_Victim, const SkillInstance* p_Instance, const SkillMessageReactionData& p_Reaction)
+{
+  const auto* controller = p_Victim.findComponent<ActorControllerComponent>();
+  const SkillInstance* running = controller != nullptr ? controller->getCurrentSkillInstance() : nullptr;
+  if (p_Reaction.reactionType == 0 && running != nullptr && running->isInsideParryTimeWindow())
+    return "parried";
+  for (const int32_t blocked : kBlockedReactions)
+  {
+    if (p_Reaction.reactionType == blocked)
+      return "blocked";
+  }
+  if (p_Instance != nullptr && p_Instance->m_StartingSequence.valid())
+    return "backstab";
+  return p_Reaction.reactionType != 0 ? "hit" : "none";
+}
+
+void hitStruck(const GameObject* p_Attacker, const GameObject& p_Victim, const SkillInstance* p_Instance,
+               const SkillMessageReactionData& p_Reaction)
+{
+  if (!isEnabled())
+    return;
+  char change[32];
+  std::snprintf(change, sizeof(change), "%.3f", static_cast<double>(p_Reaction.relativeHealthChange));
+  write("hit " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(&p_Victim) + " " +
+        nameOf(p_Instance != nullptr ? p_Instance->getSkillName() : Foundation::Name32()) + " " +
+        outcomeOf(p_Victim, p_Instance, p_Reaction) + " " + change);
+}
+} // namespace Tessel::Core::CombatReport

@@ -1,0 +1,99 @@
+#include "TesselCoreTimedActionSequenceData.h"
+
+#include "TesselCoreCombat.h"
+#include "TesselCoreDataManagers.h"
+#include "TesselCoreLog.h"
+
+namespace Tessel::Core::TimedActionSequenceData
+{
+namespace
+{
+void report(int p_Line, const Foundation::String& p_Text)
+{
+  LogManager::getDefaultLog()->logMessage("TesselCoreTimedActionSequenceData", "Tessel::Core::TimedActionSequenceData::load",
+                                          p_Line, 2, p_Text);
+}
+
+bool readNumber(const rapidjson::Value& p_Entry, const char* p_Member, float& p_Value)
+{
+  if (!p_Entry.HasMember(p_Member))
+    return true;
+  if (!p_Entry[p_Member].IsNumber())
+    return false;
+  p_Value = p_Entry[p_Member].GetFloat();
+  return true;
+}
+
+bool readName(const rapidjson::Value& p_Entry, const char* p_Member, Foundation::Name32& p_Value)
+{
+  if (!p_Entry.HasMember(p_Member))
+    return true;
+  if (!p_Entry[p_Member].IsString())
+    return false;
+  p_Value = nameFromDataText(p_Entry[p_Member].GetString());
+  return true;
+}
+
+bool readAction(const rapidjson::Value& p_Entry, TimedActionSequenceManager::Action& p_Action)
+{
+  // A time before the start would never come: the sequence's clock starts at 0.
+  return p_Entry.IsObject() && readNumber(p_Entry, "time", p_Action.time) && p_Action.time >= 0.0f &&
+         readName(p_Entry, "event", p_Action.event) && readName(p_Entry, "shape", p_Action.shape) &&
+         readName(p_Entry, "property", p_Action.property) && readNumber(p_Entry, "value", p_Action.value) &&
+         readNumber(p_Entry, "duration", p_Action.duration) && readName(p_Entry, "level", p_Action.level) &&
+         readName(p_Entry, "animation", p_Action.animation) && readName(p_Entry, "skill", p_Action.skill);
+}
+
+bool readSequence(const rapidjson::Value& p_Entry, TimedActionSequenceManager::Sequence& p_Sequence)
+{
+  if (!readNumber(p_Entry, "length", p_Sequence.length) || p_Sequence.length < 0.0f ||
+      !readName(p_Entry, "clock", p_Sequence.clockName))
+    return false;
+  if (!p_Entry.HasMember("actions"))
+    return true;
+  if (!p_Entry["actions"].IsArray())
+    return false;
+  for (const rapidjson::Value& entry : p_Entry["actions"].GetArray())
+  {
+    TimedActionSequenceManager::Action action;
+    if (!readAction(entry, action))
+      return false;
+    if (!p_Sequence.firstEntrySkill.valid() && action.skill.valid())
+      p_Sequence.firstEntrySkill = action.skill;
+    p_Sequence.actions.push_back(action);
+  }
+  return true;
+}
+} // namespace
+
+uint32_t load(const rapidjson::Value& p_Document, const Foundation::String& p_Source)
+{
+  if (!p_Document.IsObject() || !p_Document.HasMember("sequences"))
+    return 0u;
+  if (!p_Document["sequences"].IsArray())
+  {
+    report(__LINE__, "The sequences of '" + p_Source + "' are not a list; none is taken");
+    return 0u;
+  }
+  uint32_t taken = 0u;
+  for (const rapidjson::Value& entry : p_Document["sequences"].GetArray())
+  {
+    if (!entry.IsObject() || !entry.HasMember("name") || !entry["name"].IsString())
+    {
+      report(__LINE__, "A sequence without a name in '" + p_Source + "' is skipped");
+      continue;
+    }
+    TimedActionSequenceManager::Sequence sequence;
+    sequence.name = nameFromDataText(entry["name"].GetString());
+    if (!readSequence(entry, sequence))
+    {
+      report(__LINE__, "The sequence '" + Foundation::String(entry["name"].GetString()) + "' in '" + p_Source +
+                           "' has a malformed member; it is skipped");
+      continue;
+    }
+    if (TimedActionSequenceManager::getInstance()->addSequence(std::move(sequence)))
+      ++taken;
+  }
+  return taken;
+}
+} // namespace Tessel::Core::TimedActionSequenceData

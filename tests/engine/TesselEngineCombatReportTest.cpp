@@ -1,0 +1,153 @@
+// The combat report: a line for each skill an actor starts, under the name it was asked for,
+// and one for each hit its messages strike, with the outcome the victim's reaction and running
+// skill make of it.
+
+#include "TesselCoreAIBehavior.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombat.h"
+#include "TesselCoreCombatReport.h"
+#include "TesselCoreGameMessageManager.h"
+#include "TesselCoreGameObject.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreSkillManager.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+
+namespace
+{
+// The game's rules as the victim's AI answers a hit: the reaction type the case gives.
+class ReactingBehavior : public AIBehavior
+{
+public:
+  ReactingBehavior() : AIBehavior(nullptr) {}
+  bool onHitReaction(ActorControllerComponent*, GameObject*, GameMessage*, GameMessageHitEntry*, SkillInstance*,
+                     SkillMessageReactionData& p_Reaction) override
+  {
+    p_Reaction.reactionType = reactionType;
+    p_Reaction.relativeHealthChange = reactionType != 0 ? -0.25f : 0.0f;
+    return true;
+  }
+  int32_t reactionType = 0;
+};
+
+std::vector<std::string> linesOf(const std::string& p_File)
+{
+  std::ifstream in(p_File);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+Ptr<GameObject> actor(Level& p_Level, const char* p_Name, const glm::vec3& p_Position)
+{
+  Ptr<GameObject> object(new GameObject(Name32(p_Name)));
+  object->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
+  object->addComponent(Ptr<GameObjectComponent>(new CharacterStatsComponent()));
+  object->findComponent<CharacterStatsComponent>()->setHealth(1.0f);
+  object->setWorldPosition(p_Position);
+  p_Level.addObject(object);
+  return object;
+}
+} // namespace
+
+TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
+{
+  struct Case
+  {
+    const char* name;
+    int32_t reactionType;
+    bool victimParries; // the victim runs a skill inside its parry window
+    bool bySequence;    // a timed action sequence starts the swing
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {"a plain reaction", 1, false, false, "hit"},
+      {"a blocked reaction", 7, false, false, "blocked"},
+      {"a guard break", 10, false, false, "blocked"},
+      {"no reaction in the parry window", 0, true, false, "parried"},
+      {"a blocked reaction in the parry window", 7, true, false, "blocked"},
+      {"no reaction otherwise", 0, false, false, "none"},
+      {"the swing of a sequence", 1, false, true, "backstab"},
+  };
+  const std::string file = ::testing::TempDir() + "tessel_engine_combat_report.txt";
+  Skill swing(Name32("report_swing"));
+  swing.m_MessageTimes = {0.0f};
+  Skill::MessageEntry hit;
+  hit.messageType = 0x80u;
+  hit.messageFlags = 0x80u;
+  hit.reach = 300.0f;
+  swing.m_MessageEntries = {hit};
+  Skill parry(Name32("report_parry"));
+  parry.m_ParryTimeWindow = glm::vec2(0.0f, 1.0f);
+  parry.m_Duration = 2.0f;
+  SkillManager::getInstance()->addSkill(&swing);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Level* level = LevelManager::getInstance()->createLevel(Name32("report_arena"));
+    LevelManager::getInstance()->setMainLevelName(Name32("report_arena"));
+    GameMessageManager::getInstance()->clear();
+    TimedActionSequenceManager::getInstance()->clear();
+    ASSERT_TRUE(CombatReport::setFile(file));
+    Ptr<GameObject> attacker = actor(*level, "report_attacker", glm::vec3(0.0f));
+    Ptr<GameObject> victim = actor(*level, "report_victim", glm::vec3(0.0f, 0.0f, 200.0f));
+    ReactingBehavior behavior;
+    behavior.reactionType = c.reactionType;
+    victim->addComponent(Ptr<GameObjectComponent>(new AIComponent()));
+    victim->findComponent<AIComponent>()->startBehavior(&behavior);
+    if (c.victimParries)
+    {
+      victim->findComponent<ActorControllerComponent>()->activateSkill(&parry, false, Name32(), 0u, Name32(), 1.0f, 1.0f,
+                                                                       nullptr);
+      level->updateActors(0.1f);
+    }
+    if (c.bySequence)
+    {
+      TimedActionSequenceManager::Sequence stab;
+      stab.name = Name32("report_stab");
+      stab.length = 1.0f;
+      stab.actions.push_back({});
+      stab.actions.back().skill = Name32("report_swing");
+      TimedActionSequenceManager::getInstance()->addSequence(stab);
+      TimedActionSequenceManager::getInstance()->playActionSequence(Name32("report_stab"), attacker.get(), 0u);
+    }
+    else
+    {
+      attacker->findComponent<ActorControllerComponent>()->activateSkill(Name32("report_swing"), false, Name32(), 0u, Name32(),
+                                                                         1.0f, 1.0f, nullptr);
+    }
+    level->updateActors(0.1f);
+    CombatReport::setFile("");
+    const std::vector<std::string> lines = linesOf(file);
+    const size_t first = c.victimParries ? 1u : 0u;
+    ASSERT_EQ(lines.size(), first + 2u);
+    if (c.victimParries)
+      EXPECT_EQ(lines[0], "skill 0 report_victim report_parry report_parry");
+    EXPECT_EQ(lines[first], "skill 0 report_attacker report_swing report_swing");
+    std::ostringstream expected;
+    expected << "hit 0 report_attacker report_victim report_swing " << c.outcome << " "
+             << (c.reactionType != 0 ? "-0.250" : "0.000");
+    EXPECT_EQ(lines[first + 1u], expected.str());
+    victim->findComponent<AIComponent>()->stopBehavior();
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+    LevelManager::getInstance()->destroyLevels();
+    GameMessageManager::getInstance()->clear();
+    TimedActionSequenceManager::getInstance()->clear();
+  }
+  SkillManager::getInstance()->removeSkill(&swing);
+  EXPECT_FALSE(CombatReport::isEnabled());
+  EXPECT_FALSE(CombatReport::setFile("/nonexistent_directory/report.txt")) << "an unwritable file is refused";
+  EXPECT_FALSE(CombatReport::isEnabled());
+}
+
