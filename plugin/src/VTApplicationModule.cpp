@@ -566,6 +566,21 @@ void loadSharedResourceSheets()
     if (sheet != nullptr && entry.hidden)
       sheet->setVisible(false);
   }
+  // The interaction prompt's two sequences: the prompt made visible at alpha 0 fades in, and
+  // fades out before it is taken off the screen.
+  using Sequences = Tessel::Core::TimedActionSequenceManager;
+  const Name32 prompt("sheet_iactor");
+  Sequences::Sequence show;
+  show.name = Name32(0xa0479d4cu);
+  show.length = 0.25f;
+  show.actions = {{0.0f, Name32(), prompt, Name32("AlphaValue"), 1.0f, 0.25f, Name32()}};
+  Sequences::getInstance()->addSequence(show);
+  Sequences::Sequence hide;
+  hide.name = Name32(0x3957a33cu);
+  hide.length = 0.25f;
+  hide.actions = {{0.0f, Name32(), prompt, Name32("AlphaValue"), 0.0f, 0.2f, Name32()},
+                  {0.25f, Name32(), prompt, Name32("Visible"), 0.0f, 0.0f, Name32()}};
+  Sequences::getInstance()->addSequence(hide);
 }
 } // namespace
 

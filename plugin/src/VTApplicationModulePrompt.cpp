@@ -159,7 +159,11 @@ bool VantrelAppModule::onMasterObjectSet(EventArgs& p_Args)
   live->m_PromptResetPending = true;
   if ((live->m_FlagWord & kNoPromptFlag) != 0u)
     return false;
-  TimedActionSequenceManager::getInstance()->playActionSequence(kShowSequence, nullptr, 0u);
+  TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
+  // A prompt hidden a moment ago would otherwise fade out again over the one shown now.
+  if (TimedActionSequenceInstance* hiding = sequences->getActionSequenceInstance(kPromptHideSequence))
+    sequences->cancelActionSequence(hiding);
+  sequences->playActionSequence(kShowSequence, nullptr, 0u);
   placeInteractionPrompt(true);
   if (Tessel::UI3D::Shape* sheet = getInteractorShape())
   {

@@ -20,14 +20,21 @@ using Tessel::Core::GameObject;
 using Tessel::Core::GameObjectComponent;
 using Tessel::Core::InteractionComponent;
 using Tessel::Core::Level;
+using Tessel::Core::ObjectEventArgs;
 using Tessel::Core::PlayerActionComponent;
 using Tessel::Core::Ptr;
 using Tessel::Foundation::Name32;
 
 struct OfferLog
 {
-  bool onSet(EventArgs&)
+  // The prompt places itself over the object the event carries: that object is told, and it
+  // must be the master object's own.
+  bool onSet(EventArgs& p_Args)
   {
+    const auto* carried = p_Args.getType() == EventArgs::kTypeObject ? static_cast<ObjectEventArgs&>(p_Args).getObject() : nullptr;
+    const InteractionComponent* master = action->getMasterObject().getLive();
+    EXPECT_TRUE(carried != nullptr && master != nullptr && carried == master->getGameObject())
+        << "the event carries the offered object";
     events.push_back("set " + name());
     return false;
   }

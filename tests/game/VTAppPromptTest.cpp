@@ -115,15 +115,15 @@ protected:
     if (!Vantrel::HUD3D::hasInstance())
       m_Hud = std::make_unique<Vantrel::HUD3D>();
 
-    auto* sheet = new Tessel::UI3D::Shape(Name32("sheet_iactor"));
-    sheet->addComponent(new Tessel::UI3D::SheetComponent());
-    m_Face = new Tessel::UI3D::Shape(Name32("face"));
-    sheet->addChild(m_Face);
-    m_Rotating = new Tessel::UI3D::Shape(Name32(0x0c74be4cu));
+    // The prompt's sheet as the game ships it: its face first, then the child that turns.
+    m_Sheet = m_Shapes.getShapeByName(Name32("sheet_iactor"));
+    ASSERT_NE(m_Sheet, nullptr) << "the game's start-up loads the prompt's sheet";
+    m_Face = m_Sheet->getChildByIndex(0u);
+    m_Rotating = m_Sheet->getChildByName(Name32(0x0c74be4cu));
+    ASSERT_NE(m_Face, nullptr);
+    ASSERT_NE(m_Rotating, nullptr);
+    ASSERT_NE(m_Face, m_Rotating);
     m_Rotating->setRotation(1.0f);
-    sheet->addChild(m_Rotating);
-    m_Sheet = sheet;
-    m_Shapes.addShape(Ptr<Tessel::UI3D::Shape>(sheet));
     TimedActionSequenceManager::getInstance()->clear();
   }
   void TearDown() override
@@ -251,6 +251,13 @@ TEST_F(VTAppPrompt, HidingCutsTheShowSequenceShort)
   EXPECT_TRUE(sequences->isActionSequencePlaying(Name32(0x3957a33cu)));
   sequences->update(0.2f);
   EXPECT_FALSE(sequences->isActionSequencePlaying(Name32(0x3957a33cu)));
+  // And the other way round: a prompt shown again while it still fades out is not hidden by
+  // the rest of the fade.
+  m_Module->onMasterObjectUnset(*std::make_unique<EventArgs>(nullptr, Name32::Blank, 0u));
+  ASSERT_TRUE(sequences->isActionSequencePlaying(Name32(0x3957a33cu)));
+  EXPECT_FALSE(setMaster());
+  EXPECT_FALSE(sequences->isActionSequencePlaying(Name32(0x3957a33cu)));
+  EXPECT_TRUE(sequences->isActionSequencePlaying(Name32(0xa0479d4cu)));
 }
 
 TEST_F(VTAppPrompt, HoldsKeepThePromptBackUntilTheyRunOut)

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs the game headless in the game mode "EventRules" for 180 frames at 320 x 180 with the input
-# script that hands the level's enemy a forced time dilation and posts a generic notification: the
-# run exits 0, writes a PNG and a shape report that lists the first interactor hint panel, shown
-# over the terminal 1,000 units ahead of the camera; every scripted event reaches a rule ("not
+# script that walks the player up to the terminal, hands the level's enemy a forced time dilation
+# and posts a generic notification: the run exits 0, writes a PNG and a shape report that lists
+# the first interactor hint panel, shown over the terminal, and the interaction prompt, shown
+# because the terminal is in the player's reach; every scripted event reaches a rule ("not
 # handled yet" nowhere in the log). The notification's line is not on screen here: the HUD is
 # the action-driven state's, which the key-driven state covers (HudUIDemoRun checks the line).
 # Runs in a temporary copy of data/.
@@ -38,5 +39,10 @@ fi
 if ! grep -q "panel_iactor_ar_hint_parent0 " event_rules_shapes.txt; then
   grep "iactor" event_rules_shapes.txt | head -n 20
   echo "the shape report lacks the shown hint panel of the terminal"
+  exit 1
+fi
+if ! grep -q "^/sheet_iactor " event_rules_shapes.txt; then
+  printf '%s\n' "$output" | grep -i "master\|iactor" | tail -n 10
+  echo "the shape report lacks the interaction prompt of the terminal in the player's reach"
   exit 1
 fi

@@ -53,9 +53,10 @@ void PlayerActionComponent::offerNearestInteraction()
   {
     player->fireEvent(EventMasterObjectUnset, new EventArgs(player, EventMasterObjectUnset, 0u));
   }
-  if (nearest.getLive() != nullptr)
+  // The prompt's handler places itself over the object the event carries.
+  if (InteractionComponent* offered = nearest.getLive())
   {
-    player->fireEvent(EventMasterObjectSet, new EventArgs(player, EventMasterObjectSet, 0u));
+    player->fireEvent(EventMasterObjectSet, new ObjectEventArgs(player, offered->getGameObject(), 0u));
   }
 }
 
