@@ -277,7 +277,8 @@ public:
   // Without the loading state the change is made at once.
   bool setMainLevelName(Foundation::Name32 p_Name, bool p_ThroughLoadingLevel);
   // Makes the announced change (nothing when none is announced). A change made at once in the
-  // meantime (setMainLevel, setMainLevelName without the loading level) replaces it.
+  // meantime (setMainLevel, setMainLevelName without the loading level) comes after it: the
+  // announced change is made first, so what its listeners carried along is carried on.
   void finishAnnouncedMainLevelChange();
   const std::vector<Ptr<Level>>& getLevels() const { return m_Levels; }
   // Whether level changes pass through the loading level.

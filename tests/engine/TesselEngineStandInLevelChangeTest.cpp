@@ -152,7 +152,7 @@ TEST(StandInLevelChange, AnAnnouncedChangeIsNeitherLostNorMadeOverAnother)
     EXPECT_EQ(w.log.events, (std::vector<std::string>{"0 about change_from -> change_to", "2 changed change_to"}));
   }
   {
-    SCOPED_TRACE("a change made at once in the meantime replaces the announced one");
+    SCOPED_TRACE("a change made at once in the meantime comes after the announced one");
     ChangeWorld w;
     w.loading->framesUntilReady = 2;
     ASSERT_TRUE(w.levels.setMainLevelName(Name32("change_to"), true));
@@ -160,8 +160,8 @@ TEST(StandInLevelChange, AnAnnouncedChangeIsNeitherLostNorMadeOverAnother)
     ASSERT_TRUE(w.levels.setMainLevelName(Name32("change_other"), true)) << "the loading state is in front already";
     w.frames(4);
     EXPECT_EQ(w.main(), "change_other");
-    EXPECT_EQ(w.log.events, (std::vector<std::string>{"0 about change_from -> change_to", "1 about change_from -> change_other",
-                                                      "1 changed change_other"}));
+    EXPECT_EQ(w.log.events, (std::vector<std::string>{"0 about change_from -> change_to", "1 changed change_to",
+                                                      "1 about change_to -> change_other", "1 changed change_other"}));
   }
   {
     SCOPED_TRACE("without the loading state the change is made at once");

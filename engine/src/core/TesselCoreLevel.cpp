@@ -460,12 +460,9 @@ LevelManager* LevelManager::getInstance()
 
 void LevelManager::setMainLevel(const Ptr<Level>& p_Level)
 {
-  // A change made at once replaces one still waiting for the loading state.
-  if (m_AnnouncedMainLevel)
-  {
-    m_AnnouncedMainLevel = Ptr<Level>();
-    m_PendingMainLevel = Foundation::Name32::Blank;
-  }
+  // A change made at once while one waits for the loading state comes after it: the listeners
+  // of the announcement have carried their objects into the announced level.
+  finishAnnouncedMainLevelChange();
   replaceMainLevel(p_Level, true);
 }
 
