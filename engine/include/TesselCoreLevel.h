@@ -266,10 +266,20 @@ public:
   // The flag asks for the change to go through the loading level: when the engine's loading
   // state is set (CutsceneGameState::ms_LevelLoadingGameState) and not on the stack already,
   // it is pushed with the level as the pending main level and the one before as the previous
-  // main level, the level then becomes the main level (the pending level is empty again)
-  // and the loading state is asked to leave (GameStateManager::requestDeactivation): it goes
-  // in the first frame in which it is ready.
+  // main level, the change is announced at once (EventMainLevelAboutToChange, with the old
+  // and the coming level) and the loading state is asked to leave
+  // (GameStateManager::requestDeactivation). The change itself is made in the first frame in
+  // which the loading state is ready (finishAnnouncedMainLevelChange): the level replaces the
+  // main level, the pending level is empty again and EventMainLevelChanged follows; the state
+  // leaves a frame later, when the level's content is in place (taken off the stack another
+  // way, it makes the change as it goes). What the game asks for at the announcement (the
+  // coming level's online data) has until then to come, as the loading state waits for it.
+  // Without the loading state the change is made at once.
   bool setMainLevelName(Foundation::Name32 p_Name, bool p_ThroughLoadingLevel);
+  // Makes the announced change (nothing when none is announced). A change made at once in the
+  // meantime (setMainLevel, setMainLevelName without the loading level) comes after it: the
+  // announced change is made first, so what its listeners carried along is carried on.
+  void finishAnnouncedMainLevelChange();
   const std::vector<Ptr<Level>>& getLevels() const { return m_Levels; }
   // Whether level changes pass through the loading level.
   void setUseLoadingLevel(bool p_Use) { m_UseLoadingLevel = p_Use; }
@@ -311,6 +321,10 @@ public:
   Foundation::Name32 getPreviousMainLevel() const { return m_PreviousMainLevel; }
 
 private:
+  // Replaces the main level; the announcement is fired only when it was not made before.
+  void replaceMainLevel(const Ptr<Level>& p_Level, bool p_Announce);
+
+  Ptr<Level> m_AnnouncedMainLevel;
   Foundation::Name32 m_PendingMainLevel;
   Foundation::Name32 m_PreviousMainLevel;
   FadeOutInActionData m_FadeOutInActionData;

@@ -20,18 +20,22 @@ using Tessel::Core::GameObject;
 using Tessel::Core::GameObjectComponent;
 using Tessel::Core::InteractionComponent;
 using Tessel::Core::Level;
+using Tessel::Core::ObjectEventArgs;
 using Tessel::Core::PlayerActionComponent;
 using Tessel::Core::Ptr;
 using Tessel::Foundation::Name32;
 
 struct OfferLog
 {
-  // Told by the event's arguments, which carry the new master object's game object.
+  // The prompt places itself over the object the event carries: that object is told, and it
+  // must be the master object's own.
   bool onSet(EventArgs& p_Args)
   {
-    auto* args = p_Args.getType() == EventArgs::kTypeObject ? static_cast<Tessel::Core::ObjectEventArgs*>(&p_Args) : nullptr;
-    const auto* told = args != nullptr ? dynamic_cast<const GameObject*>(args->getObject()) : nullptr;
-    events.push_back("set " + (told != nullptr ? std::string(told->getName().getString().c_str()) : std::string("without its object")));
+    const auto* carried = p_Args.getType() == EventArgs::kTypeObject ? static_cast<ObjectEventArgs&>(p_Args).getObject() : nullptr;
+    const InteractionComponent* master = action->getMasterObject().getLive();
+    EXPECT_TRUE(carried != nullptr && master != nullptr && carried == master->getGameObject())
+        << "the event carries the offered object";
+    events.push_back("set " + name());
     return false;
   }
   bool onUnset(EventArgs&)

@@ -132,6 +132,45 @@ TEST(StandInUiDrawsAll, StandInUiDrawsAllColourAnimationsToTheirEndValue)
   UI::System::destroyAllShapes();
   InterpolatorManager::getInstance()->clear();
 }
+
+// An image names its picture by a set and a name in it; one of a set without a name (a player
+// message's empty word) is no picture: nothing is drawn and nothing is reported missing. A
+// named image, or an image without a set, is drawn.
+TEST(StandInUiDrawsAll, AnImageOfASetThatNamesNoImageDrawsNothing)
+{
+  const struct
+  {
+    const char* what;
+    const char* set;
+    const char* image;
+    bool drawn;
+  } cases[] = {{"a named image of a set", "draws_set", "word_a", true},
+               {"a set without an image name", "draws_set", nullptr, false},
+               {"no set and no name: the default image", nullptr, nullptr, true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Tessel::UI3D::Shape root(Name32("image_root"));
+    auto* shape = new Tessel::UI3D::Shape(Name32("image"));
+    shape->setSize(Tessel::Math2::UVector2{0.0f, 20.0f, 0.0f, 10.0f});
+    auto* image = new Tessel::UI3D::ImageComponent();
+    image->setImageSetName(c.set != nullptr ? Name32(c.set) : Name32::Blank);
+    image->setImageName(c.image != nullptr ? Name32(c.image) : Name32::Blank);
+    shape->addComponent(image);
+    root.addChild(shape);
+    std::vector<std::string> warnings;
+    auto previous = Tessel::Core::LogManager::getDefaultLog()->setListener([&warnings](const Tessel::Core::LogEntry& p_Entry) {
+      if (p_Entry.level >= 2)
+        warnings.push_back(p_Entry.text.c_str());
+    });
+    VertexOffsetFrame frame;
+    UI::Rendering::drawShapeTree(frame.list(), root, kDrawScreen);
+    Tessel::Core::LogManager::getDefaultLog()->setListener(previous);
+    EXPECT_EQ(frame.list()->VtxBuffer.Size > 0, c.drawn);
+    if (!c.drawn)
+      EXPECT_TRUE(warnings.empty()) << warnings.front();
+  }
+}
 } // namespace
 
 namespace

@@ -119,6 +119,28 @@ TEST_F(MasterserverLoopback, TheLevelDataArrivesAndEndsTheLoadingWait)
   EXPECT_EQ(log.count("Offline data was used before the connection timed out (level load).", 2), 0u);
 }
 
+// A change of main level through the loading level: the action-driven state asks for the coming
+// level's data when the change is announced, the loading screen holds the change until the
+// replies are in, and the level's entry lays out what came rather than the offline data.
+TEST_F(MasterserverLoopback, ALevelChangeWaitsForTheComingLevelsDataAndUsesIt)
+{
+  Tessel::Core::LevelManager* levels = Tessel::Core::LevelManager::getInstance();
+  const Name32 next("harbour_gate");
+  if (levels->getLevelByName(next) == nullptr)
+    levels->createLevel(next);
+  Testing::LogCapture log;
+  ASSERT_TRUE(levels->setMainLevelName(next, true));
+  EXPECT_EQ(levels->getMainLevelName(), kLoopbackLevel) << "announced; the level stays until its data is in";
+  EXPECT_FALSE(VTMasterserverConnection::isLoadingDataReady());
+  for (uint8_t type : {kPacketLevelData0, kPacketLevelData1, kPacketLevelData2})
+    EXPECT_TRUE(waitForRequest(type)) << int(type);
+  EXPECT_TRUE(frameUntil([&] { return levels->getMainLevelName() == next; }, 0.02f, 300)) << "the change is made";
+  EXPECT_EQ(log.count("Offline data was used before the connection timed out (level load).", 2), 0u);
+  // What the entered level asks for settles before the next test's level.
+  EXPECT_TRUE(frameUntil([] { return MasterserverConnection::countBufferedRequests() == 0u; }, 0.02f, 200));
+  levels->setMainLevelName(kLoopbackLevel);
+}
+
 TEST_F(MasterserverLoopback, RepliesToAnEarlierEpochAreDropped)
 {
   requestLevel();

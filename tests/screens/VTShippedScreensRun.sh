@@ -3,7 +3,8 @@
 # 160 x 90 under the validation layer, with its input script where it has one, until 30 frames
 # after the script's last entry (120 frames without one): each run exits 0 and logs no renderer
 # error, no failed assertion and no validation message. The "GameplayRules" run shows the
-# offline messages of its level at their world places.
+# offline messages of its level at their world places; in the "EventRules" run the player uses
+# the terminal it walked up to with the interact key.
 # The "UIDemo" run plays the gear page script, written at 320 x 180 (where GearPageSetRun plays
 # it): at 160 x 90 its clicks reach the same three slots, so the half-set bonus is announced
 # once (the script's cursor places are in a fixed reference space). Last, graphics options from the
@@ -62,7 +63,19 @@ set_bonus_once() {
 run_mode "UIDemo" 160x90 gear_set.input --gamemode UIDemo
 set_bonus_once 160x90
 run_mode "KeyDriven" 160x90 key_driven.input --gamemode KeyDriven
-run_mode "EventRules" 160x90 event_rules.input --gamemode EventRules
+run_mode "EventRules" 160x90 event_rules.input --gamemode EventRules --shape-report event_shapes.txt
+# The script's interact key uses the terminal the player walked up to: its interaction completes
+# (the engine tells the terminal, whose events the log lists) and the terminal, used once, is no
+# longer offered, so the last frame shows no interaction prompt.
+if ! printf '%s\n' "$output" | grep -q "event 0xADE28624 on rules_hinted_terminal"; then
+  printf '%s\n' "$output" | grep "on rules_hinted_terminal" | head -n 5
+  echo "EventRules: the interact key did not complete the terminal's interaction"
+  exit 1
+fi
+if grep -q "^/sheet_iactor " event_shapes.txt; then
+  echo "EventRules: the interaction prompt stays after the terminal was used"
+  exit 1
+fi
 for mode in gamemodes/*.gamemode.json; do
   name=$(basename "$mode" .gamemode.json)
   case $name in

@@ -5,7 +5,7 @@ Each image is a 32 x 32 cell of its set's atlas, drawn here from its name so tha
 reproducible: tier backgrounds as frames in the tier's colour, element and attribute icons as
 discs and diamonds in their element's colour, pad buttons as rings, keys as rounded squares,
 sort icons as bars, item icons as copies of
-the demo's icon textures.
+the demo's icon textures, the player messages' words as plates with their own row of strokes.
   data/assets/textures/ui/<set>.dds
   data/media-next/ui/imagesets/<set>.json   {"name", "texture", "images": {name: [x, y, w, h]}}
 Usage: make_ui_image_sets.py <data directory>
@@ -323,8 +323,41 @@ KEY_INPUTS = {"key_" + key: "key_" + key for key in KEYS}
 KEY_INPUTS["key_return"] = "key_enter"
 INPUTS = {"gui_buttons": PAD_INPUTS, "gui_keyboard": KEY_INPUTS}
 
+# The player messages' words, named by their images' hashes: runs of consecutive hashes, each
+# given by its first hash and its length (the vocabulary's table in the game module holds the
+# same runs).
+MESSAGE_WORD_RUNS = [(0xB6D559ED, 9), (0x063A65AE, 9), (0xD2B261A1, 9), (0x7B13B4A4, 9), (0xDBA4FCA2, 9),
+                     (0xD1BD14EE, 9), (0x1D1EF888, 9), (0xB6D65A2B, 4), (0x063B65EC, 6), (0xD2B361DF, 5),
+                     (0x7B14B4E2, 2), (0xD1BE152C, 1), (0x1D1FF8C6, 1), (0x2E555838, 9), (0x2E565876, 1),
+                     (0xF33420A9, 2), (0x7AECDA9A, 5)]
+
+
+def word_mark(number):
+    """A message word: a pale plate with its own row of strokes (the word's number in bits), so
+    that every word reads apart from the others."""
+    def texel(x, y):
+        if y < 6 or y > 25 or x < 1 or x > 30:
+            return (0.0, 0.0, 0.0, 0.0)
+        if 11 <= y <= 20 and 3 <= x <= 28:
+            bit = (x - 3) // 4
+            if bit < 7 and (number >> (6 - bit)) & 1 and (x - 3) % 4 != 3:
+                return (0.12, 0.12, 0.14, 1.0)
+        return (0.92, 0.9, 0.84, 1.0)
+    return texel
+
+
+def message_word_images():
+    images = {}
+    number = 1
+    for first, length in MESSAGE_WORD_RUNS:
+        for i in range(length):
+            images["0x%08X" % ((first + i) & 0xFFFFFFFF)] = word_mark(number)
+            number += 1
+    return images
+
+
 SETS = {"vt_ui_next": next_images, "vt_ui_items": item_images, "vt_ui_hud": hud_images, "gui_buttons": button_images,
-        "gui_keyboard": key_images, "game_menu_widgets": menu_widget_images}
+        "gui_keyboard": key_images, "game_menu_widgets": menu_widget_images, "vt_ui_message_words": message_word_images}
 
 
 def write_set(data, name, images):

@@ -1,6 +1,7 @@
 #include "TesselCoreGameState.h"
 
 #include "TesselCoreCombat.h"
+#include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselFoundationStringUtil.h"
 
@@ -110,10 +111,19 @@ void activateTop(const std::vector<GameState*>& p_Stack, const GameState* p_Leav
   top->initInputBindings();
 }
 
+// The loading state lets the main level change it was pushed for happen before it hears that
+// it leaves (it reads the new level's camera then).
+void finishLevelChange(const GameState* p_Leaving)
+{
+  if (p_Leaving == CutsceneGameState::ms_LevelLoadingGameState)
+    LevelManager::getInstance()->finishAnnouncedMainLevelChange();
+}
+
 void takeOff(const std::vector<GameState*>& p_Stack, GameState* p_State, GameState* p_Next)
 {
   if (std::find(p_Stack.begin(), p_Stack.end(), p_State) != p_Stack.end())
     return;
+  finishLevelChange(p_State);
   // A covered state was deactivated when it was covered; it is not deactivated twice.
   if (p_State->isActive())
     p_State->onPoppedFromStack(p_Next);
@@ -295,7 +305,7 @@ void GameStateManager::update(float p_Seconds)
   const std::vector<GameState*> pending = m_PendingLeaves;
   for (GameState* state : pending)
   {
-    const auto found = std::find(m_Stack.begin(), m_Stack.end(), state);
+    auto found = std::find(m_Stack.begin(), m_Stack.end(), state);
     // A state asked to leave winds down in the first frame after the request.
     const auto unprepared = std::find(m_UnpreparedLeaves.begin(), m_UnpreparedLeaves.end(), state);
     if (unprepared != m_UnpreparedLeaves.end())
@@ -306,7 +316,18 @@ void GameStateManager::update(float p_Seconds)
     }
     if (found != m_Stack.end() && !state->isReadyForDeactivation())
       continue;
+    // The loading state, once it may go, lets the main level change it was pushed for happen
+    // and goes a frame later, when the new level's content is in place for the state below.
+    if (found != m_Stack.end() && state == CutsceneGameState::ms_LevelLoadingGameState &&
+        LevelManager::getInstance()->getPendingMainLevel().valid())
+    {
+      finishLevelChange(state);
+      continue;
+    }
     m_PendingLeaves.erase(std::find(m_PendingLeaves.begin(), m_PendingLeaves.end(), state));
+    finishLevelChange(state);
+    // The level change's listeners may have pushed or taken off states.
+    found = std::find(m_Stack.begin(), m_Stack.end(), state);
     if (found == m_Stack.end())
       continue;
     const bool wasTop = found + 1 == m_Stack.end();

@@ -460,8 +460,27 @@ LevelManager* LevelManager::getInstance()
 
 void LevelManager::setMainLevel(const Ptr<Level>& p_Level)
 {
+  // A change made at once while one waits for the loading state comes after it: the listeners
+  // of the announcement have carried their objects into the announced level.
+  finishAnnouncedMainLevelChange();
+  replaceMainLevel(p_Level, true);
+}
+
+void LevelManager::finishAnnouncedMainLevelChange()
+{
+  if (!m_AnnouncedMainLevel)
+    return;
+  const Ptr<Level> next = m_AnnouncedMainLevel;
+  m_AnnouncedMainLevel = Ptr<Level>();
+  m_PendingMainLevel = Foundation::Name32::Blank;
+  replaceMainLevel(next, false);
+}
+
+void LevelManager::replaceMainLevel(const Ptr<Level>& p_Level, bool p_Announce)
+{
   const Ptr<Level> old = m_MainLevel;
-  m_Events.fireEvent(EventMainLevelAboutToChange, new MainLevelChangeEventArgs(&m_Events, old.get(), p_Level.get()));
+  if (p_Announce)
+    m_Events.fireEvent(EventMainLevelAboutToChange, new MainLevelChangeEventArgs(&m_Events, old.get(), p_Level.get()));
   m_MainLevel = p_Level;
   // Rays strike the main level's meshes only.
   if (old)
@@ -515,13 +534,26 @@ bool LevelManager::setMainLevelName(Foundation::Name32 p_Name, bool p_ThroughLoa
   if (!p_ThroughLoadingLevel || loading == nullptr || states == nullptr || getLevelByName(p_Name) == nullptr ||
       std::find(states->getStack().begin(), states->getStack().end(), loading) != states->getStack().end())
     return setMainLevelName(p_Name);
+  Ptr<Level> next;
+  for (const Ptr<Level>& level : m_Levels)
+  {
+    if (level->getName() == p_Name)
+      next = level;
+  }
   m_PreviousMainLevel = getMainLevelName();
   m_PendingMainLevel = p_Name;
-  states->pushGameState(loading->getName());
-  const bool changed = setMainLevelName(p_Name);
-  m_PendingMainLevel = Foundation::Name32::Blank;
+  m_AnnouncedMainLevel = next;
+  if (!states->pushGameState(loading->getName()))
+  {
+    // A loading state that refuses to come in front waits for nothing: the change is made now.
+    m_AnnouncedMainLevel = Ptr<Level>();
+    m_PendingMainLevel = Foundation::Name32::Blank;
+    return setMainLevelName(p_Name);
+  }
+  CallTranscript::record("LevelManager::setMainLevelName " + p_Name.getString());
+  m_Events.fireEvent(EventMainLevelAboutToChange, new MainLevelChangeEventArgs(&m_Events, m_MainLevel.get(), next.get()));
   states->requestDeactivation(loading);
-  return changed;
+  return true;
 }
 
 Foundation::Name32 LevelManager::getMainLevelName() const

@@ -86,6 +86,10 @@ void drawImage(ImDrawList* p_List, UI3D::ImageComponent& p_Image, const UI3D::Sc
 {
   if (!p_Image.isImageEnabled())
     return;
+  // An image of a set that names none of the set's images is no image (a message's empty
+  // word): nothing to draw, and nothing missing.
+  if (p_Image.getImageSetName().valid() && !p_Image.getImageName().valid())
+    return;
   const bool plain = (p_Image.getImageFlags() & UI3D::ImageComponent::kImageFlagPlain) != 0u;
   // An image given the undefined name was given none on purpose: nothing shows, not the default.
   if (!plain && p_Image.getImageName() == Foundation::Name32::UNDEFINED)
