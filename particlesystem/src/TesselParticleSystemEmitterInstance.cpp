@@ -204,6 +204,7 @@ struct InstanceModels
   bool hasEmissionModel = false;
   uint32_t emissionModelName = 0u;
   InstanceRef emissionMeshInstanceRef;
+  bool hasMoveToMeshModel = false;
   uint32_t moveToMeshModelName = 0u;
   InstanceRef moveToMeshInstanceRef;
 };
@@ -239,7 +240,7 @@ InstanceRef createWithModels(EngineRef p_EmitterRef, Tessel::Foundation::Name32 
     emitterColumn(data.emissionModelName, ref) = p_Models.emissionModelName;
     emitterColumn(data.emissionMeshInstanceRef, ref) = p_Models.emissionMeshInstanceRef;
   }
-  if (p_Models.moveToMeshModelName != 0u)
+  if (p_Models.hasMoveToMeshModel)
   {
     emitterColumn(data.moveToMeshModelName, ref) = p_Models.moveToMeshModelName;
     emitterColumn(data.moveToMeshInstanceRef, ref) = p_Models.moveToMeshInstanceRef;
@@ -282,6 +283,7 @@ InstanceRef EmitterInstance::create(EngineRef p_EmitterRef, Tessel::Foundation::
   }
   if (p_MoveToMeshModelComponent != nullptr && engine != nullptr)
   {
+    models.hasMoveToMeshModel = true;
     models.moveToMeshModelName = toRendererName(engine->getComponentModelName(p_MoveToMeshModelComponent)).m_Hash;
     models.moveToMeshInstanceRef = rendererRefFromBits(engine->getComponentMeshInstanceRef(p_MoveToMeshModelComponent));
   }

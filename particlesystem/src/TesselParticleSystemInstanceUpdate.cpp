@@ -99,12 +99,12 @@ void shutdownInstances()
   collectLive<EmitterInstance>(live);
   for (const InstanceRef ref : live)
     EmitterInstance::release(ref);
-  collectLive<ForceFieldInstance>(live);
-  for (const InstanceRef ref : live)
-    ForceFieldInstance::release(ref);
   collectLive<VectorFieldInstance>(live);
   for (const InstanceRef ref : live)
     VectorFieldInstance::release(ref);
+  collectLive<ForceFieldInstance>(live);
+  for (const InstanceRef ref : live)
+    ForceFieldInstance::release(ref);
   Internal::destroyAllMeshEmissionEntries();
   if (engine != nullptr)
     engine->instancesStopped();

@@ -179,6 +179,8 @@ public:
   Foundation::Vector<uint32_t> streamingState;
   // Raised by every creation of the internal resources; consumers fold it into cache keys.
   Foundation::Vector<uint32_t> internalResourcesVersion;
+  // Raised by every registration of the image with the streaming system.
+  Foundation::Vector<uint32_t> streamingRegistrationCount;
 };
 
 // ---- 1 GpuProgram ---------------------------------------------------------------------------

@@ -162,6 +162,8 @@ public:
   static void replaceImageReference(const Ref& p_OldImageRef, const Ref& p_NewImageRef, const Ref& p_User);
   // The image's GPU objects were (re)created: its users rebuild their descriptor sets next update.
   static void requestImageStreaming(const Ref& p_ImageRef);
+  // A creator's image joins the streaming system: counted, and requested when it is streamable.
+  static void registerImage(const Ref& p_ImageRef);
 
   // Sends every tracked image above the downgrade level down to it, to every handler at once.
   static void downgradeAllImages();

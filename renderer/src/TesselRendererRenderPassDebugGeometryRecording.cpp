@@ -450,11 +450,11 @@ void render(Ref p_PassRef, uint8_t p_CameraIndex, float /*p_DeltaTime*/)
   if ((flags & kFlagKeepQueued) == 0u)
     queue.clear();
   collectSceneResources(p_PassRef, p_CameraIndex, flags);
+  createProbeSphereDrawCommands(id, Foundation::NameTable::copyString(data.passName[id]).c_str());
 
   const RenderPassFrame frame = RenderPassFrame::open<DebugGeometryPool>(s_FrameType, p_PassRef);
   if (!frame.records())
     return;
-  createProbeSphereDrawCommands(id, frame.passNameText().c_str());
 
   const bool clears = (data.passFlags[id] & kPassClearsOutputs) != 0u;
   if (!clears && !hasBatchVertices(id) && ms_SelectedResources.empty() && queue.empty())

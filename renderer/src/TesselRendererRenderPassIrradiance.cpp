@@ -94,8 +94,7 @@ bool createIrradianceResources(Ref p_PassRef, const char* p_PassName)
   Resources::RefList images(1u, image);
   Image::createInternalResources(images);
   for (const Ref created : images)
-    if (SOA_RES(Image, descQualityLevel, created) > 0u)
-      Resources::StreamingSystem::requestImageStreaming(created);
+    Resources::StreamingSystem::registerImage(created);
 
   const Ref depth = Image::findByName(Foundation::Name("GBufferDepth"));
   const Ref normals = Image::findByName(Foundation::Name("GBufferNormals"));

@@ -160,20 +160,17 @@ ParticleView findView(uint8_t p_FrustumSetIndex)
   return view;
 }
 
-// Collects, writes the instance data and reports the draws beyond the indirect slots.
-VisibleParticleCommandLists collectAndUpdate(Ref p_PassRef, const ParticleView& p_View,
-                                             const Foundation::Vector<uint16_t>& p_MaterialPassIds)
+// Writes the instance data of the collected draws and reports those beyond the indirect slots.
+void updateInstances(Ref p_PassRef, const ParticleView& p_View, const VisibleParticleCommandLists& p_Lists)
 {
-  const VisibleParticleCommandLists lists = _collectVisibleDrawCommands(p_View.frustumIndex, p_MaterialPassIds);
   const uint32_t dropped = _updateInstanceUniformData(
-      lists, p_View.frustumRef, p_View.frustumIndex, &TESSELR_PARTICLE_PASS(uniformDataPerFrameVertex, p_PassRef),
+      p_Lists, p_View.frustumRef, p_View.frustumIndex, &TESSELR_PARTICLE_PASS(uniformDataPerFrameVertex, p_PassRef),
       &TESSELR_PARTICLE_PASS(uniformDataPerFrameFragment, p_PassRef), &TESSELR_PARTICLE_PASS(uniformDataPerViewVertex, p_PassRef),
       &TESSELR_PARTICLE_PASS(uniformDataPerViewFragment, p_PassRef));
   if (dropped > 0u && particleWarningDue(g_ParticleWarningFrames.missingIndirectSlot))
     Logging::logMessage(Logging::kWarning,
                         "%u particle draw commands beyond the %u indirect draw slots are not drawn this frame", dropped,
                         kMaxParticleDrawCommands);
-  return lists;
 }
 } // namespace
 
@@ -299,11 +296,13 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
   Foundation::Vector<uint16_t>& materialPassIds = TESSELR_PARTICLE_PASS(materialPassIds, p_PassRef);
   resolveBaseMaterialPassIndices(TESSELR_PARTICLE_PASS(materialPassNames, p_PassRef), materialPassIds,
                                  g_ParticleWarningFrames.missingMaterialPass);
-  const VisibleParticleCommandLists lists = collectAndUpdate(p_PassRef, view, materialPassIds);
+  const VisibleParticleCommandLists lists = _collectVisibleDrawCommands(view.frustumIndex, materialPassIds);
   const Foundation::String counter = Foundation::String("Render Pass '") + frame.passNameText() + "': Visible Draw Commands";
   Statistics::setCustomCounter(Foundation::Name(counter.c_str()), uint32_t(lists.drawCommandRefs->size()));
+  // With nothing to draw and nothing to clear the view's uniform offsets are not even read.
   if ((flags & kPassClearsOutputs) == 0u && lists.drawCommandRefs->empty())
     return;
+  updateInstances(p_PassRef, view, lists);
   const Ref framebufferRef = particleFramebuffer(p_PassRef);
   _prepareRendering(p_PassRef, lists.computeCommandRefs);
   recordParticleRenderPass(p_PassRef, commandBufferIndex, framebufferRef, lists.drawCommandRefs);

@@ -275,8 +275,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
       images.push_back(image);
   Image::createInternalResources(images);
   for (const Ref image : images)
-    if (SOA_RES(Image, descQualityLevel, image) > 0u)
-      Resources::StreamingSystem::requestImageStreaming(image);
+    Resources::StreamingSystem::registerImage(image);
 
   Resources::RefList commands;
   createCommands(p_PassRef, commands);

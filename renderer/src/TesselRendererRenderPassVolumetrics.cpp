@@ -373,8 +373,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   createVolumes(p_PassRef, name, volumes);
   Image::createInternalResources(volumes);
   for (const Ref volume : volumes)
-    if (SOA_RES(Image, descQualityLevel, volume) > 0u)
-      Resources::StreamingSystem::requestImageStreaming(volume);
+    Resources::StreamingSystem::registerImage(volume);
 
   const Ref shadowBuffer = findShadowBuffer(name.c_str(), shadowPassName.c_str());
   TESSELR_VOLUMETRICS(shadowBufferBound, p_PassRef) = shadowBuffer.isValid() ? 1u : 0u;

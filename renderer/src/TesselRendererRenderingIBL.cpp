@@ -2,6 +2,7 @@
 
 #include "TesselRendererCommandBufferManagerVulkan.h"
 #include "TesselRendererLogging.h"
+#include "TesselRendererRayTracer.h"
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
@@ -283,6 +284,19 @@ void captureCubemapFaces(ProbeRecord& p_Record, uint32_t p_FirstFace, uint32_t p
 
 void processProbe(ProbeRecord& p_Entry)
 {
+  if (p_Entry.ref.d.typeId == Resources::ResourceType::kIrradianceProbe && p_Entry.tempCaptureTex == nullptr &&
+      RayTracer::isAvailable())
+  {
+    Logging::logMessage(Logging::kInfo, "Processing irradiance probe '%s'...", probeName(p_Entry.ref).c_str());
+    const RayTracer::IrradianceProbeRecord traced =
+        RayTracer::computeIrradianceProbe(SOA_RES(Resources::IrradianceProbe, descPosition, p_Entry.ref));
+    SHCoefficients coefficients;
+    static_assert(sizeof(coefficients.values) == sizeof(traced.coefficients));
+    std::memcpy(coefficients.values, traced.coefficients, sizeof(coefficients.values));
+    Internal::storeIrradianceCoefficients(p_Entry.ref, coefficients);
+    Logging::logMessage(Logging::kInfo, "%s", "Done!");
+    return;
+  }
   TESSELR_ASSERT(nullptr != p_Entry.tempCaptureTex);
   if (p_Entry.tempCaptureTex == nullptr)
     return;
@@ -402,6 +416,18 @@ void update(uint32_t p_MaxFacesPerCall)
         break;
     }
     ProbeRecord& record = s.pending.back();
+    // An irradiance probe the ray tracer can compute needs no capture: it goes straight to processing.
+    if (record.ref.d.typeId == Resources::ResourceType::kIrradianceProbe && RayTracer::isAvailable())
+    {
+      {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.captureDone.push(std::move(record));
+      }
+      s.pending.pop_back();
+      ++s.capturedCount;
+      s.workAvailable.notify_all();
+      continue;
+    }
     if (record.tempCaptureTex == nullptr)
       record.tempCaptureTex = std::make_unique<Textures::Texture>(Textures::Target::kCube, VK_FORMAT_R16G16B16A16_SFLOAT,
                                                                   glm::uvec3(resolution, 1u), 1u, 6u, 1u);

@@ -16,7 +16,7 @@ void ImageData::resize(uint32_t p_Entries)
   resizeColumns(p_Entries, descQualityLevel, descMemoryPoolType, descMemoryPoolTag, descSource, descFormat, descFlags,
                 descFileName, descDirectory, descData, descDataSizeInBytes, descDimensions, descLayerCount,
                 descMipLevelCount, descMipStrippingLevel, memorySizeInBytes, imageType, subresourceRowPitch,
-                streamingState, internalResourcesVersion);
+                streamingState, internalResourcesVersion, streamingRegistrationCount);
 }
 
 void GpuProgramDataVulkan::resize(uint32_t p_Entries)

@@ -354,6 +354,15 @@ void StreamingSystem::requestImageStreaming(const Ref& p_ImageRef)
   Internal::g_RequestedImageRefs.push_back(p_ImageRef);
 }
 
+void StreamingSystem::registerImage(const Ref& p_ImageRef)
+{
+  if (p_ImageRef.d.typeId != ResourceType::kImage)
+    return;
+  ++SOA_RES(Image, streamingRegistrationCount, p_ImageRef);
+  if (SOA_RES(Image, descQualityLevel, p_ImageRef) > ResourceQualityLevel::kUnknown)
+    requestImageStreaming(p_ImageRef);
+}
+
 void StreamingSystem::downgradeAllImages()
 {
   DispatchedImageRequestList requests;

@@ -4,6 +4,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreModel.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreTimer.h"
 #include "TesselParticleSystem.h"
 #include "TesselParticleSystemMeshEmissionEntry.h"
@@ -43,6 +44,26 @@ protected:
   }
 };
 } // namespace
+
+TEST_F(EmitterInstanceEngineFrameTest, ParticlesLetterAMoveToMeshComponentIsRecordedWhateverItsModelName)
+{
+  // A component with a blank model name still hands over its mesh instance; without a component
+  // the columns keep their defaults.
+  const auto emitter = makeEmitter("moving");
+  RR::Ref meshInstance(5u, 1u, RR::ResourceType::kMeshInstance);
+  Tessel::Core::ModelComponent component;
+  component.setMeshInstanceRef(meshInstance._raw);
+  for (const bool withComponent : {true, false})
+  {
+    const RR::Ref ref = EmitterInstance::create(emitter, Name32("mover"), -1.0f, 0xFFFFu, 0xFFFFu, nullptr,
+                                                withComponent ? &component : nullptr, false);
+    ASSERT_TRUE(EmitterInstance::isAlive(ref)) << withComponent;
+    EXPECT_EQ(EI.moveToMeshModelName[ref.d.id], 0u) << withComponent;
+    EXPECT_EQ(EI.moveToMeshInstanceRef[ref.d.id] == meshInstance, withComponent) << withComponent;
+    EXPECT_FALSE(EI.moveToMeshEmissionEntryRef[ref.d.id].isValid()) << "a blank name binds no entry";
+    EmitterInstance::release(ref);
+  }
+}
 
 TEST_F(EmitterInstanceEngineFrameTest, TransformsFollowNodeAndBone)
 {

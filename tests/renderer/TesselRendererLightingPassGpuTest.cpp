@@ -656,6 +656,7 @@ TEST_F(LightingPassGpuTest, IrradianceBufferFollowsTheBackBufferSize)
   renderFrames(2u);
   const Ref image = Resources::Image::findByName(Foundation::Name("IrradianceBuffer"));
   ASSERT_TRUE(image.isValid());
+  EXPECT_EQ(SOA_RES(Resources::Image, streamingRegistrationCount, image), 1u) << "registered once, when the pass made it";
   const auto command = Resources::ComputeCommand::ms_NameResourceMap.find(Foundation::Name("lighting_irradiance").m_Hash);
   ASSERT_NE(command, Resources::ComputeCommand::ms_NameResourceMap.end());
   const size_t passEntries = System::ms_RenderPassEntries.size();

@@ -573,3 +573,29 @@ TEST_F(StreamingSystemTest, RequestsBeyondTheStackAreDroppedAndNoneIsDispatchedT
   EXPECT_EQ(ids.size(), size_t(Internal::kImageRequestCapacity));
   EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
 }
+
+TEST_F(StreamingSystemTest, PassesLetterRegisteringCountsEveryImageAndRequestsOnlyStreamableOnes)
+{
+  struct Case
+  {
+    const char* name;
+    uint8_t qualityLevel;
+    uint32_t registrations;
+    size_t requests;
+  };
+  for (const Case& c : {Case{"RegisterUnknownQuality", 0u, 1u, 0u}, Case{"RegisterUnknownQualityTwice", 0u, 2u, 0u},
+                        Case{"RegisterStreamable", 3u, 1u, 1u}, Case{"RegisterStreamableTwice", 3u, 2u, 2u}})
+  {
+    Internal::g_RequestedImageRefs.clear();
+    const Ref image = createImage(c.name, c.qualityLevel);
+    for (uint32_t i = 0u; i < c.registrations; ++i)
+      StreamingSystem::registerImage(image);
+    EXPECT_EQ(SOA_RES(Image, streamingRegistrationCount, image), c.registrations) << c.name;
+    EXPECT_EQ(Internal::g_RequestedImageRefs.size(), c.requests) << c.name;
+    for (const Ref& requested : Internal::g_RequestedImageRefs)
+      EXPECT_TRUE(requested == image) << c.name;
+  }
+  Internal::g_RequestedImageRefs.clear();
+  StreamingSystem::registerImage(Ref(1u, 0u, ResourceType::kDrawCommand));
+  EXPECT_TRUE(Internal::g_RequestedImageRefs.empty()) << "only images are registered";
+}

@@ -194,6 +194,7 @@ TEST_F(VolumetricsPassGpuTest, TheFiveVolumesAreMadeAndTheHistorySlotsAlternate)
     EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, image), kVolumeResolution) << volume.name;
     EXPECT_EQ(SOA_RES(Resources::Image, descFormat, image), volume.format) << volume.name;
     EXPECT_EQ(SOA_RES(Resources::Image, descFlags, image), 0x30u) << volume.name;
+    EXPECT_EQ(SOA_RES(Resources::Image, streamingRegistrationCount, image), 1u) << volume.name;
   }
   const RenderPassEntry* entry = System::findRenderPassInstance("Volumetrics", "Volumetrics");
   ASSERT_NE(entry, nullptr);
@@ -366,6 +367,8 @@ TEST_F(RefractionPassGpuTest, ABrightTexelIsBlurredWiderAtEveryMip)
   const Ref sceneHdr = Resources::Image::findByName(Foundation::Name("SceneHDR"));
   const Ref chain = Resources::Image::findByName(Foundation::Name("RefractionBuffer0"));
   ASSERT_TRUE(chain.isValid());
+  for (const char* name : {"RefractionBuffer0", "RefractionBuffer1"})
+    EXPECT_EQ(SOA_RES(Resources::Image, streamingRegistrationCount, Resources::Image::findByName(Foundation::Name(name))), 1u) << name;
   EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, chain), glm::uvec3(kWidth / 2u, kHeight / 2u, 1u));
   EXPECT_EQ(SOA_RES(Resources::Image, descMipLevelCount, chain), 4u);
   const uint16_t bright[4] = {glm::packHalf1x16(1000.0f), glm::packHalf1x16(1000.0f), glm::packHalf1x16(1000.0f),
