@@ -122,7 +122,8 @@ void changeLevels(uint32_t p_Frame)
 TEST(WorldOnScreenLevels, EnteringAndLeavingALevelTwentyTimesGivesBackEveryRendererResource)
 {
   const uint32_t frames = kFirstLeave + (2u * kVisits + 1u) * kSettleFrames + 1u;
-  const std::string arguments = "--headless --size 320x180 --gamemode UIDemo --frames " + std::to_string(frames);
+  // The checks count resources and drawings, not pixels: the smallest frames do.
+  const std::string arguments = "--headless --size 160x90 --gamemode UIDemo --frames " + std::to_string(frames);
   EXPECT_EQ(WorldOnScreenWatch::run(arguments, &changeLevels), 0);
 
   ASSERT_FALSE(s_Start.empty());
