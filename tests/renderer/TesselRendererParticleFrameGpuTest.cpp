@@ -915,7 +915,10 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourSpriteAlignmentsTurnAndStretchSpri
     PS::Emitter::setRenderingFlags(emitter, uint16_t(kEmissive | c.flags));
     PS::Emitter::setSpriteAlignment(emitter, c.alignment);
     PS::Emitter::setSpriteVelocityScaleFactor(emitter, c.velocityScale);
-    renderFrames(64);
+    // The first case emits a lifetime of sprites; each frame's draw reads the flags, the alignment
+    // and the stretch from the emitter, so a later case draws the living sprites its own way after
+    // its values have reached the frames in flight.
+    renderFrames(&c == cases ? 64u : 16u);
     const StillFrames frames = stillFrames();
     ASSERT_FALSE(frames.drawn.empty());
     const std::vector<bool> shown = shownTexels(frames.before, frames.drawn, frames.after);
