@@ -1013,7 +1013,10 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourVolumetricLightLightsSpritesThatAr
     SCOPED_TRACE(emissive ? "emissive" : "lit");
     sun = shipped;
     PS::Emitter::setRenderingFlags(emitter, emissive ? kEmissive : 0u);
-    renderFrames(64);
+    // The lit case emits the sprites, which live through both cases; the emissive one only waits
+    // for its flags to reach the frames in flight (each draw reads them from the emitter), and the
+    // frames in the sun below bring the lighting volumes back to the sun.
+    renderFrames(emissive ? 16u : 64u);
     const auto framesInSun = [&](float p_Intensity) {
       sun = p_Intensity;
       PS::Internal::ms_EnabledFeatures = uint16_t(0xFFFFu & ~(PS::ParticleSystemFeature::Emission | PS::ParticleSystemFeature::Simulation));
