@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the game headless in the game mode "UIDemo" for 190 frames at 320 x 180 with the input
+# Runs the game headless in the game mode "UIDemo" for 156 frames at 320 x 180 with the input
 # script that locks the demo enemy and types the keypad's code: the run exits 0, writes a PNG
 # and logs "event KeypadSolved on demo_keypad_panel". A second run without the lock line draws
 # a different picture (the target marker and the floating health bar are missing from it).
@@ -7,7 +7,7 @@
 # at the pitch the lock-on asks of its controller, which is not the pitch it keeps without it.
 # Runs in a temporary copy of data/. Usage: VTHudKeypadSolveRun.sh <vantrel> <input script>
 set -u
-frames=190
+frames=156
 run() {
   output=$("$1" --headless --gamemode UIDemo --frames "$frames" --size 320x180 --input-script "$2" --screenshot "$3" \
     --pick-report "$4" 2>&1)

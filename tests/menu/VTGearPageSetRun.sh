@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the game headless in the game mode "UIDemo" for 300 frames at 320 x 180 with the input
+# Runs the game headless in the game mode "UIDemo" for 230 frames at 320 x 180 with the input
 # script that opens the character menu on the gear page and puts on three pieces of the demo
 # armour set, one slot after the other, from the item grid: the run exits 0, logs the push of
 # the menu state and the half-set bonus notification once, and its last picture (the gear
@@ -13,15 +13,15 @@
 # Runs in a temporary copy of data/. Usage: VTGearPageSetRun.sh <vantrel> <input script> <picture check>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-run_vantrel "$1" 320x180 300 "$2" 15:before.png gear_page.png --pick-report picks.txt --shape-report shapes_320x180.txt \
-  --screenshot-at 285:resting.png
+run_vantrel "$1" 320x180 230 "$2" 9:before.png gear_page.png --pick-report picks.txt --shape-report shapes_320x180.txt \
+  --screenshot-at 215:resting.png
 expect "Pushing game state 'NextUI'"
 expect_once "Notification: Set bonus" "the half-set bonus was announced more or less than once"
 expect_no_assertion
 expect_pictures_differ before.png gear_page.png "the gear page changed nothing on screen"
 "$3" gear_page.png picks.txt resting.png || exit 1
 
-output=$("$1" --headless --gamemode UIDemo --frames 300 --size 480x270 --input-script "$2" \
+output=$("$1" --headless --gamemode UIDemo --frames 230 --size 480x270 --input-script "$2" \
   --shape-report shapes_480x270.txt 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then

@@ -2,17 +2,17 @@
 # Runs the game headless in the game mode "UIDemo" for 150 frames at 320 x 180 with the input
 # script that opens the demo trader, buys one item by holding the buy button and closes the
 # menu: the run exits 0, logs the push of the menu state and the purchase notification, and
-# writes a PNG at frame 100 (the trader's grid and details on screen) and at the end. A second
-# run without the trader's event never opens the menu, and its picture at frame 100 differs.
+# writes a PNG at frame 45 (the trader's grid and details on screen) and at the end. A second
+# run without the trader's event never opens the menu, and its picture at frame 45 differs.
 # Runs in a temporary copy of data/. Usage: VTIngameMenuTraderRun.sh <vantrel> <input script>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-run_vantrel "$1" 320x180 150 "$2" 100:menu_open.png menu_closed.png
+run_vantrel "$1" 320x180 150 "$2" 45:menu_open.png menu_closed.png
 expect "Pushing game state 'NextUI'"
 expect_once "Notification: Item bought" "the hold bought more or less than one item"
 expect_no_assertion
 expect_pictures_differ menu_open.png menu_closed.png "closing the menu changed nothing on screen"
 grep -v "demo_trader" "$2" > trader_silent.input
-run_vantrel "$1" 320x180 101 trader_silent.input 100:silent_100.png silent_end.png
+run_vantrel "$1" 320x180 46 trader_silent.input 45:silent_45.png silent_end.png
 expect_absent "Pushing game state 'NextUI'" "the menu opened without the trader's event"
-expect_pictures_differ menu_open.png silent_100.png "the trade screen changed nothing on screen"
+expect_pictures_differ menu_open.png silent_45.png "the trade screen changed nothing on screen"

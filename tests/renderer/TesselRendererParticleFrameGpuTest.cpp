@@ -915,7 +915,10 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourSpriteAlignmentsTurnAndStretchSpri
     PS::Emitter::setRenderingFlags(emitter, uint16_t(kEmissive | c.flags));
     PS::Emitter::setSpriteAlignment(emitter, c.alignment);
     PS::Emitter::setSpriteVelocityScaleFactor(emitter, c.velocityScale);
-    renderFrames(64);
+    // The first case emits a lifetime of sprites; each frame's draw reads the flags, the alignment
+    // and the stretch from the emitter, so a later case draws the living sprites its own way after
+    // its values have reached the frames in flight.
+    renderFrames(&c == cases ? 64u : 16u);
     const StillFrames frames = stillFrames();
     ASSERT_FALSE(frames.drawn.empty());
     const std::vector<bool> shown = shownTexels(frames.before, frames.drawn, frames.after);
@@ -1010,7 +1013,10 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourVolumetricLightLightsSpritesThatAr
     SCOPED_TRACE(emissive ? "emissive" : "lit");
     sun = shipped;
     PS::Emitter::setRenderingFlags(emitter, emissive ? kEmissive : 0u);
-    renderFrames(64);
+    // The lit case emits the sprites, which live through both cases; the emissive one only waits
+    // for its flags to reach the frames in flight (each draw reads them from the emitter), and the
+    // frames in the sun below bring the lighting volumes back to the sun.
+    renderFrames(emissive ? 16u : 64u);
     const auto framesInSun = [&](float p_Intensity) {
       sun = p_Intensity;
       PS::Internal::ms_EnabledFeatures = uint16_t(0xFFFFu & ~(PS::ParticleSystemFeature::Emission | PS::ParticleSystemFeature::Simulation));

@@ -1,8 +1,10 @@
 // Runs vantrel headless on the UI demo and checks that its world is on screen: the picking pass
-// names the enemy's and the player's own mesh instances where they stand, and the same run
-// without models differs there; a script that walks the player (the move stick held right for
-// 60 frames, then left for 60, then pushed forward for 60) moves the player's pixels and its
-// picked instance with it: to the right and left on screen, and away from the camera. Runs in a temporary copy of data/ (its working directory).
+// names the enemy's and the player's own mesh instances where they stand, and the same frame of a
+// run without models differs there; a script that walks the player (the move stick held right for
+// 40 frames, then left for 40, then pushed forward for 40) moves the player's pixels and its
+// picked instance with it: to the right and left on screen, and away from the camera. The world's
+// frame is one of the walk's, taken before the player moves, so two runs make every check. Runs
+// in a temporary copy of data/ (its working directory).
 // Usage: VTWorldOnScreenCheck <vantrel>
 
 #include "TesselProcessRun.h"
@@ -138,27 +140,22 @@ std::pair<const Pick*, const Pick*> checkLeg(const Picks& p_From, const Picks& p
   return {&from->second, &to->second};
 }
 
-// The demo's keypad holds the player's input until its code is typed; the player then stands
-// still to frame 140, walks with the move stick held right for 60 frames and left for 60 more:
-// the chase camera trails it, so each walk draws it on the side the stick points to. It stands
-// until frame 300, when the camera has caught up, and walks with the stick pushed forward to
-// frame 360: the trailing camera sees it further away than when it stood.
-void checkWalk(const std::string& p_Vantrel)
+// The demo's keypad holds the player's input until its code is typed (from frame 10); the player
+// then stands still to frame 92, walks with the move stick held right for 40 frames and left for
+// 40 more: the chase camera trails it, so each walk draws it on the side the stick points to. It
+// stands until frame 212, when the camera has caught up, and walks with the stick pushed forward
+// to frame 252: the trailing camera sees it further away than when it stood. Each walk moves it
+// at least twice as far as its check asks (0.11 and 0.26 of the width, 120 units of depth).
+const char* const kWalkScript = "10 action keypad_4\n14 action keypad_7\n18 action keypad_1\n22 action keypad_1\n"
+                                "93 stick move 1 0\n133 stick move -1 0\n173 stick move 0 0\n213 stick move 0 1\n";
+
+void checkWalk(const std::string& p_Walk)
 {
-  {
-    std::ofstream script("walk.input");
-    script << "40 action keypad_4\n50 action keypad_7\n60 action keypad_1\n70 action keypad_1\n141 stick move 1 0\n"
-              "201 stick move -1 0\n261 stick move 0 0\n301 stick move 0 1\n";
-  }
-  if (!run(p_Vantrel, "--frames 360 --input-script walk.input --screenshot-at 140:walk_still.png --screenshot-at 200:walk_right.png "
-                      "--screenshot-at 260:walk_left.png --screenshot-at 300:walk_stood.png --screenshot-at 360:walk_forward.png "
-                      "--pick-report walk.txt"))
-    return;
-  const Picks still = readPicks("walk.txt", 140u);
-  const Picks right = readPicks("walk.txt", 200u);
-  const Picks left = readPicks("walk.txt", 260u);
-  const Picks stood = readPicks("walk.txt", 300u);
-  const Picks forward = readPicks("walk.txt", 360u);
+  const Picks still = readPicks(p_Walk, 92u);
+  const Picks right = readPicks(p_Walk, 132u);
+  const Picks left = readPicks(p_Walk, 172u);
+  const Picks stood = readPicks(p_Walk, 212u);
+  const Picks forward = readPicks(p_Walk, 252u);
   checkLeg(still, right, "walk_still.png", "walk_right.png", 1.0f);
   checkLeg(right, left, "walk_right.png", "walk_left.png", -1.0f);
   const auto [before, after] = checkLeg(stood, forward, "walk_stood.png", "walk_forward.png", 0.0f);
@@ -176,11 +173,16 @@ int main(int p_Argc, char** p_Argv)
     return 2;
   }
   const std::string vantrel = p_Argv[1];
+  std::ofstream("walk.input") << kWalkScript;
+  // Frame 60 of the walk, while the player still stands, is the world's frame; the run without
+  // models plays the same script to that frame, so the two differ only where models are drawn.
   constexpr uint32_t kFrames = 60u;
-  if (!run(vantrel, "--frames 60 --screenshot world.png --pick-report world.txt") ||
-      !run(vantrel, "--frames 60 --no-models --screenshot bare.png"))
+  if (!run(vantrel, "--frames 252 --input-script walk.input --screenshot-at 60:world.png --screenshot-at 92:walk_still.png "
+                    "--screenshot-at 132:walk_right.png --screenshot-at 172:walk_left.png --screenshot-at 212:walk_stood.png "
+                    "--screenshot-at 252:walk_forward.png --pick-report walk.txt") ||
+      !run(vantrel, "--frames 60 --input-script walk.input --no-models --screenshot bare.png"))
     return 1;
-  const Picks picks = readPicks("world.txt", kFrames);
+  const Picks picks = readPicks("walk.txt", kFrames);
   expectHit(picks, "demo_enemy");
   expectHit(picks, "char_hero");
   expectHit(picks, "demo_hinted_crate");
@@ -200,7 +202,7 @@ int main(int p_Argc, char** p_Argv)
         fail(std::string("the run without models looks the same where ") + object + " stands");
     }
   }
-  checkWalk(vantrel);
+  checkWalk("walk.txt");
   std::printf("%s\n", g_Failures == 0 ? "the world is on screen" : "the world is not on screen");
   return g_Failures == 0 ? 0 : 1;
 }

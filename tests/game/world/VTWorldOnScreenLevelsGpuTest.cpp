@@ -122,7 +122,8 @@ void changeLevels(uint32_t p_Frame)
 TEST(WorldOnScreenLevels, EnteringAndLeavingALevelTwentyTimesGivesBackEveryRendererResource)
 {
   const uint32_t frames = kFirstLeave + (2u * kVisits + 1u) * kSettleFrames + 1u;
-  const std::string arguments = "--headless --size 320x180 --gamemode UIDemo --frames " + std::to_string(frames);
+  // The checks count resources and drawings, not pixels: the smallest frames do.
+  const std::string arguments = "--headless --size 160x90 --gamemode UIDemo --frames " + std::to_string(frames);
   EXPECT_EQ(WorldOnScreenWatch::run(arguments, &changeLevels), 0);
 
   ASSERT_FALSE(s_Start.empty());
@@ -149,10 +150,13 @@ uint64_t residentBytes()
   return resident * uint64_t(sysconf(_SC_PAGESIZE));
 }
 
-// 1,200 frames of the UI demo with the validation layer on: once the first 300 frames have
-// warmed every cache, resident memory stays within 2 % of where it was, and the layer reports
-// nothing. Neither check looks at pixels, so the frames are drawn at 160 x 90: the same passes,
-// commands and resources each frame, at a third less processor time than 320 x 180.
+// 480 frames of the UI demo with the validation layer on: once the first 120 frames have warmed
+// every cache, resident memory stays within 0.8 % of where it was, and the layer reports nothing.
+// The run's resident set settles within its first 50 frames and then moves by less than 0.1 MiB
+// of its 620 MiB, so the 360 frames after the warm-up catch a leak of about 14 KiB a frame, as a
+// 2 % band over 900 frames would; the soak run (ShippedPlayResidentMemory) watches 2,700 frames.
+// Neither check looks at pixels, so the frames are drawn at 160 x 90: the same passes, commands
+// and resources each frame, at a third less processor time than 320 x 180.
 TEST(WorldOnScreenLongRun, ResidentMemoryStaysFlatAndTheValidationLayerQuiet)
 {
   {
@@ -173,15 +177,15 @@ TEST(WorldOnScreenLongRun, ResidentMemoryStaysFlatAndTheValidationLayerQuiet)
   });
   std::map<uint32_t, uint64_t> resident;
   const auto watch = [&](uint32_t p_Frame) {
-    if (p_Frame >= 300u && p_Frame % 100u == 0u)
+    if (p_Frame >= 120u && p_Frame % 40u == 0u)
       resident[p_Frame] = residentBytes();
   };
-  ASSERT_EQ(WorldOnScreenWatch::run("--headless --size 160x90 --gamemode UIDemo --frames 1200", watch), 0);
+  ASSERT_EQ(WorldOnScreenWatch::run("--headless --size 160x90 --gamemode UIDemo --frames 480", watch), 0);
   ASSERT_EQ(resident.size(), 10u);
-  const double start = double(resident.at(300u));
+  const double start = double(resident.at(120u));
   for (const auto& [frame, bytes] : resident)
-    EXPECT_LE(std::abs(double(bytes) - start), 0.02 * start)
-        << "frame " << frame << ": " << bytes << " bytes resident, " << uint64_t(start) << " at frame 300";
+    EXPECT_LE(std::abs(double(bytes) - start), 0.008 * start)
+        << "frame " << frame << ": " << bytes << " bytes resident, " << uint64_t(start) << " at frame 120";
   EXPECT_EQ(s_Reports.load(), 0u) << "the validation layer reported";
 }
 } // namespace
