@@ -280,6 +280,9 @@ TEST_F(ModuleFrame, GameCoreLetterTheReturnToTheMenuLetsTheSelectedQuickItemGo)
   showOnly({"NextMain"});
   EXPECT_TRUE(m_World.module->returnToMainMenu(0));
   EXPECT_EQ(main->getCurrentItem(), nullptr);
+  // The return announced the menu's level change: it is made while the player still exists, as
+  // in the game, where the player outlives it.
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
   ItemTypeManager::getInstance()->clear();
 }
 

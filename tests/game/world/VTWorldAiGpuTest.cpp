@@ -44,14 +44,15 @@ TEST(AiLevelShippedGame, TheDemoEnemyThrowsAtThePlayerInTheGamesFrame)
     throwCounts.push_back(count);
     allAtThePlayer.push_back(atPlayer);
   };
-  // The enemy throws at its second frame and again 134 frames later, alike at 320 x 180 and at
-  // 160 x 90: the checks read the game's state, not pixels, so three seconds at 160 x 90 do.
-  ASSERT_EQ(WorldOnScreenWatch::run("--headless --size 160x90 --gamemode UIDemo --frames 180", watch), 0);
-  ASSERT_EQ(throwCounts.size(), 180u);
+  // The enemy throws at its second frame and again within four seconds (when depends on the
+  // game's random draws), alike at 320 x 180 and at 160 x 90: the checks read the game's state,
+  // not pixels, so four seconds at 160 x 90 do.
+  ASSERT_EQ(WorldOnScreenWatch::run("--headless --size 160x90 --gamemode UIDemo --frames 240", watch), 0);
+  ASSERT_EQ(throwCounts.size(), 240u);
   // The content is placed at the level's first drawn frame; the AI runs from the next.
   EXPECT_EQ(behaviors.back(), Name32("demo_enemy_thrower"));
   EXPECT_GE(throwCounts[10], 1u) << "the enemy has not thrown within its first frames";
-  EXPECT_GE(throwCounts.back(), 2u) << "the enemy threw once only in three seconds";
+  EXPECT_GE(throwCounts.back(), 2u) << "the enemy threw once only in four seconds";
   EXPECT_TRUE(allAtThePlayer.back()) << "a throw went at someone else than the player";
 }
 } // namespace
