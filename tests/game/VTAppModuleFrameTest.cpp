@@ -77,6 +77,9 @@ protected:
       loading->m_FramesToFinish = 0;
   }
 
+  // A player the action-driven state holds lives, as in the game, until the module's shutdown
+  // and its level change, which the state answers, are over: it goes after the world.
+  Ptr<GameObject> m_Player;
   TestWorld m_World;
 };
 
@@ -270,9 +273,9 @@ TEST_F(ModuleFrame, GameCoreLetterTheReturnToTheMenuLetsTheSelectedQuickItemGo)
 {
   Vantrel::MainGameState* main = Vantrel::MainGameState::getInstancePtr();
   ASSERT_NE(main, nullptr);
-  Ptr<GameObject> player = m_World.makePlayer();
+  m_Player = m_World.makePlayer();
   ItemTypeManager::getInstance()->addItemType(Name32("item_injector"), 0x0u);
-  const Ptr<ItemInstance> item = player->findComponent<InventoryComponent>()->addItem(Name32("item_injector"), 1u);
+  const Ptr<ItemInstance> item = m_Player->findComponent<InventoryComponent>()->addItem(Name32("item_injector"), 1u);
   ASSERT_TRUE(item);
   // The selection a loaded save game restores.
   main->setCurrentItem(item);
@@ -280,9 +283,6 @@ TEST_F(ModuleFrame, GameCoreLetterTheReturnToTheMenuLetsTheSelectedQuickItemGo)
   showOnly({"NextMain"});
   EXPECT_TRUE(m_World.module->returnToMainMenu(0));
   EXPECT_EQ(main->getCurrentItem(), nullptr);
-  // The return announced the menu's level change: it is made while the player still exists, as
-  // in the game, where the player outlives it.
-  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
   ItemTypeManager::getInstance()->clear();
 }
 
