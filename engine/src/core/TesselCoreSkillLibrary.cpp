@@ -3,6 +3,7 @@
 #include "TesselCoreAISkillSelector.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreDataManagers.h"
+#include "TesselCoreDataMembers.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSkillManager.h"
 
@@ -37,16 +38,10 @@ bool hasName(const rapidjson::Value& p_Entry)
 
 Foundation::Name32 nameOf(const rapidjson::Value& p_Text) { return nameFromDataText(p_Text.GetString()); }
 
-// A member that is there must be a number; false when it is not.
-bool readNumber(const rapidjson::Value& p_Entry, const char* p_Member, float& p_Value)
-{
-  if (!p_Entry.HasMember(p_Member))
-    return true;
-  if (!p_Entry[p_Member].IsNumber())
-    return false;
-  p_Value = p_Entry[p_Member].GetFloat();
-  return true;
-}
+using DataMembers::readInteger;
+using DataMembers::readName;
+using DataMembers::readNumber;
+using DataMembers::readUnsigned;
 
 // A share of something: a number of 0 or more (a negative share of a blow would heal).
 bool readShare(const rapidjson::Value& p_Entry, const char* p_Member, float& p_Value)
@@ -55,26 +50,6 @@ bool readShare(const rapidjson::Value& p_Entry, const char* p_Member, float& p_V
   if (!readNumber(p_Entry, p_Member, share) || share < 0.0f)
     return false;
   p_Value = share;
-  return true;
-}
-
-bool readUnsigned(const rapidjson::Value& p_Entry, const char* p_Member, uint32_t& p_Value)
-{
-  if (!p_Entry.HasMember(p_Member))
-    return true;
-  if (!p_Entry[p_Member].IsUint())
-    return false;
-  p_Value = p_Entry[p_Member].GetUint();
-  return true;
-}
-
-bool readInteger(const rapidjson::Value& p_Entry, const char* p_Member, int32_t& p_Value)
-{
-  if (!p_Entry.HasMember(p_Member))
-    return true;
-  if (!p_Entry[p_Member].IsInt())
-    return false;
-  p_Value = p_Entry[p_Member].GetInt();
   return true;
 }
 
@@ -93,16 +68,6 @@ bool readWindow(const rapidjson::Value& p_Entry, const char* p_Member, glm::vec2
       window[1].GetFloat() < window[0].GetFloat())
     return false;
   p_Value = glm::vec2(window[0].GetFloat(), window[1].GetFloat());
-  return true;
-}
-
-bool readName(const rapidjson::Value& p_Entry, const char* p_Member, Foundation::Name32& p_Value)
-{
-  if (!p_Entry.HasMember(p_Member))
-    return true;
-  if (!p_Entry[p_Member].IsString())
-    return false;
-  p_Value = nameFromDataText(p_Entry[p_Member].GetString());
   return true;
 }
 

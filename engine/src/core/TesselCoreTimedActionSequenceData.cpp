@@ -2,6 +2,7 @@
 
 #include "TesselCoreCombat.h"
 #include "TesselCoreDataManagers.h"
+#include "TesselCoreDataMembers.h"
 #include "TesselCoreLog.h"
 
 namespace Tessel::Core::TimedActionSequenceData
@@ -14,25 +15,8 @@ void report(int p_Line, const Foundation::String& p_Text)
                                           p_Line, 2, p_Text);
 }
 
-bool readNumber(const rapidjson::Value& p_Entry, const char* p_Member, float& p_Value)
-{
-  if (!p_Entry.HasMember(p_Member))
-    return true;
-  if (!p_Entry[p_Member].IsNumber())
-    return false;
-  p_Value = p_Entry[p_Member].GetFloat();
-  return true;
-}
-
-bool readName(const rapidjson::Value& p_Entry, const char* p_Member, Foundation::Name32& p_Value)
-{
-  if (!p_Entry.HasMember(p_Member))
-    return true;
-  if (!p_Entry[p_Member].IsString())
-    return false;
-  p_Value = nameFromDataText(p_Entry[p_Member].GetString());
-  return true;
-}
+using DataMembers::readName;
+using DataMembers::readNumber;
 
 bool readAction(const rapidjson::Value& p_Entry, TimedActionSequenceManager::Action& p_Action)
 {
