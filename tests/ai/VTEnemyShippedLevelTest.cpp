@@ -163,6 +163,15 @@ protected:
     Tessel::Math2::Util::Detail::randomFloatState() = m_PreviousRandomStates.second;
   }
 
+  // The player as the game dresses it: the hero's description with the shipped player skills.
+  ActorControllerComponent* dressShippedHero()
+  {
+    SpecialObjectDesc hero;
+    hero.name = Name32("char_hero");
+    hero.skillSelector = Name32("player_skills");
+    SpecialGameplayObjectsManager::initFromDescription(*m_Player, hero);
+    return m_Player->findComponent<ActorControllerComponent>();
+  }
   // The level's frame as the application runs it: the AI decides, then the actors act.
   void frames(uint32_t p_Count)
   {
@@ -358,11 +367,7 @@ class ShippedPlayDemoEnemy : public AiLevelShippedEnemy
 
 TEST_F(ShippedPlayDemoEnemy, DodgesThePlayersShippedAttackOnceABlowHasLanded)
 {
-  SpecialObjectDesc hero;
-  hero.name = Name32("char_hero");
-  hero.skillSelector = Name32("player_skills");
-  SpecialGameplayObjectsManager::initFromDescription(*m_Player, hero);
-  auto* player = m_Player->findComponent<ActorControllerComponent>();
+  auto* player = dressShippedHero();
   ASSERT_NE(player->getSkillSelector(), nullptr);
   auto* enemy = m_Enemy->findComponent<ActorControllerComponent>();
   // The player steps up to the enemy; its first throw has ended.
@@ -431,11 +436,7 @@ protected:
   // until a blow is parried or the enemy dies.
   ParryRun strikeUntilParried()
   {
-    SpecialObjectDesc hero;
-    hero.name = Name32("char_hero");
-    hero.skillSelector = Name32("player_skills");
-    SpecialGameplayObjectsManager::initFromDescription(*m_Player, hero);
-    auto* player = m_Player->findComponent<ActorControllerComponent>();
+    auto* player = dressShippedHero();
     auto* enemy = m_Enemy->findComponent<ActorControllerComponent>();
     const auto* stats = m_Enemy->findComponent<CharacterStatsComponent>();
     m_Player->setWorldPosition(m_Enemy->getWorldPosition() + glm::vec3(0.0f, 0.0f, -200.0f));
@@ -548,11 +549,7 @@ TEST_F(ShippedPlayDemoEnemyParry, RipostesOutOfItsParryAtTheStunnedPlayer)
 // death from there.
 TEST_F(ShippedPlayDemoEnemy, ThePlayersShippedBlowsKillItOnce)
 {
-  SpecialObjectDesc hero;
-  hero.name = Name32("char_hero");
-  hero.skillSelector = Name32("player_skills");
-  SpecialGameplayObjectsManager::initFromDescription(*m_Player, hero);
-  auto* player = m_Player->findComponent<ActorControllerComponent>();
+  auto* player = dressShippedHero();
   auto* enemy = m_Enemy->findComponent<ActorControllerComponent>();
   const auto* stats = m_Enemy->findComponent<CharacterStatsComponent>();
   struct Deaths
@@ -620,11 +617,7 @@ protected:
 
 TEST_F(ShippedPlaySecurityAgile, ParriesTheThirdSwingOfASideThrowsThePlayerBackAndRipostes)
 {
-  SpecialObjectDesc hero;
-  hero.name = Name32("char_hero");
-  hero.skillSelector = Name32("player_skills");
-  SpecialGameplayObjectsManager::initFromDescription(*m_Player, hero);
-  auto* player = m_Player->findComponent<ActorControllerComponent>();
+  auto* player = dressShippedHero();
   auto* enemy = m_Enemy->findComponent<ActorControllerComponent>();
   const auto* stats = m_Enemy->findComponent<CharacterStatsComponent>();
   const Name32 riposte(0xC8C499D7u);
@@ -715,11 +708,7 @@ TEST_F(GameCoreLetterShippedKill, AKilledPooledEnemyWithoutASpawnerLeavesTheLeve
   ASSERT_EQ(m_Enemy->_getCreator(), nullptr);
   ASSERT_NE(m_Enemy->getQueryFlags() & SpawnedObjectPool::kPooledQueryFlag, 0u) << "the shipped level pools the enemy";
   SpawnedObjectPool& pool = m_Level->getSpawnedObjectPool();
-  SpecialObjectDesc hero;
-  hero.name = Name32("char_hero");
-  hero.skillSelector = Name32("player_skills");
-  SpecialGameplayObjectsManager::initFromDescription(*m_Player, hero);
-  auto* player = m_Player->findComponent<ActorControllerComponent>();
+  auto* player = dressShippedHero();
   const auto* stats = m_Enemy->findComponent<CharacterStatsComponent>();
   m_Player->setWorldPosition(m_Enemy->getWorldPosition() + glm::vec3(0.0f, 0.0f, -200.0f));
   gameFrames(45u);
