@@ -1302,15 +1302,16 @@ public:
   // instance, through its skill selector), each when given.
   struct Action
   {
+    // Every member has its initialiser, so a sequence names only what its action does.
     float time = 0.0f;
-    Foundation::Name32 event;
-    Foundation::Name32 shape;
-    Foundation::Name32 property;
+    Foundation::Name32 event{};
+    Foundation::Name32 shape{};
+    Foundation::Name32 property{};
     float value = 0.0f;
     float duration = 0.0f;
-    Foundation::Name32 level;
-    Foundation::Name32 animation;
-    Foundation::Name32 skill;
+    Foundation::Name32 level{};
+    Foundation::Name32 animation{};
+    Foundation::Name32 skill{};
   };
   using ShapeActionSink = void (*)(const Action& p_Action);
   static void setShapeActionSink(ShapeActionSink p_Sink) { ms_ShapeActionSink = p_Sink; }

@@ -430,6 +430,8 @@ public:
                                                      Tessel::Core::Skill* p_Skill, bool p_Interrupt, uint32_t p_Variant);
   virtual void prepareCustomSkill(Tessel::Core::AIComponent* p_Component, BaseDroneAIBehaviorData* p_Data,
                                   const DroneCustomSkillRequest& p_Request);
+  // A drone picks by its distance to the target; the choice by name stays the skill-based one.
+  using SkillBasedAIBehavior::chooseSkill;
   virtual Tessel::Core::Skill* chooseSkill(Tessel::Core::AIComponent* p_Component, BaseDroneAIBehaviorData* p_Data,
                                            float p_SquaredDistance);
   virtual bool isTargetInAttackRange(BaseDroneAIBehaviorData* p_Data);

@@ -73,10 +73,13 @@ public:
   bool onBoneCheckEvent(Tessel::Core::EventArgs& p_Args);
   bool onRealignEvent(Tessel::Core::EventArgs& p_Args);
   bool onStateResetEvent(Tessel::Core::EventArgs& p_Args);
+  // The charge handlers every enemy connects stay the base data's.
+  using EnemyAIBehaviorDataAgile::connectEvents;
   // Connects the three events of the actor's object that are not connected yet.
   void connectEvents(Tessel::Core::GameObject* p_Actor);
-  // Disconnects and releases the connections that are set.
-  void disconnectEvents();
+  // Disconnects and releases the connections that are set, the charge handlers among them:
+  // the lifecycle's deinit reaches this override, so a deinit'ed android reacts to nothing.
+  void disconnectEvents() override;
   // The phase variable of the actor (p_Exists false without it).
   int32_t readPhase(bool& p_Exists) const;
   // Says once per actor that its skeleton lacks a bone the events read.

@@ -53,12 +53,12 @@ void declareSequences()
   Sequences::Sequence show;
   show.name = Name32(0xa0479d4cu);
   show.length = 0.3f;
-  show.actions = {{0.01f, Name32(), sheet, alpha, 1.0f, kFadeSeconds, Name32()}};
+  show.actions = {{.time = 0.01f, .shape = sheet, .property = alpha, .value = 1.0f, .duration = kFadeSeconds}};
   Sequences::Sequence hide;
   hide.name = Name32(0x3957a33cu);
   hide.length = 0.3f;
-  hide.actions = {{0.0f, Name32(), sheet, alpha, 0.0f, 0.2f, Name32()},
-                  {0.25f, Name32(), sheet, Name32("Visible"), 0.0f, 0.0f, Name32()}};
+  hide.actions = {{.time = 0.0f, .shape = sheet, .property = alpha, .value = 0.0f, .duration = 0.2f},
+                  {.time = 0.25f, .shape = sheet, .property = Name32("Visible"), .value = 0.0f}};
   Sequences* sequences = Sequences::getInstance();
   sequences->addSequence(show);
   sequences->addSequence(hide);

@@ -236,10 +236,10 @@ void VantrelAppModule::loadGuiSheets()
   show.name = Name32(0xE810BC52u);
   show.length = 3.0f;
   const Name32 frame("hud_instant_message_frame");
-  show.actions = {{0.0f, Name32(), frame, Name32("Visible"), 1.0f, 0.0f, Name32()},
-                  {0.0f, Name32(), frame, Name32("AlphaValue"), 1.0f, 0.0f, Name32()},
-                  {2.5f, Name32(), frame, Name32("AlphaValue"), 0.0f, 0.5f, Name32()},
-                  {3.0f, Name32(), frame, Name32("Visible"), 0.0f, 0.0f, Name32()}};
+  show.actions = {{.time = 0.0f, .shape = frame, .property = Name32("Visible"), .value = 1.0f},
+                  {.time = 0.0f, .shape = frame, .property = Name32("AlphaValue"), .value = 1.0f},
+                  {.time = 2.5f, .shape = frame, .property = Name32("AlphaValue"), .value = 0.0f, .duration = 0.5f},
+                  {.time = 3.0f, .shape = frame, .property = Name32("Visible"), .value = 0.0f}};
   Sequences::getInstance()->addSequence(show);
 }
 

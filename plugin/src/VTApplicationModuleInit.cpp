@@ -270,16 +270,18 @@ void VantrelAppModule::createLoadingScreenSheets()
   Sequences::Sequence change;
   change.name = Name32("GUI_loading_screen_change_hint");
   change.length = 0.6f;
-  change.actions = {{0.0f, Name32(), Name32("loading_screen_hint_txt"), Name32("AlphaValue"), 0.0f, 0.25f, Name32()},
-                    {0.0f, Name32(), Name32("loading_screen_fx"), Name32("AlphaValue"), 1.0f, 20.0f, Name32()},
-                    {0.3f, LevelLoadingGameState::EventLoadingScreenChangeHint, Name32(), Name32(), 0.0f, 0.0f, Name32()},
-                    {0.3f, Name32(), Name32("loading_screen_hint_txt"), Name32("AlphaValue"), 1.0f, 0.3f, Name32()}};
+  const Name32 hint("loading_screen_hint_txt");
+  const Name32 alpha("AlphaValue");
+  change.actions = {{.time = 0.0f, .shape = hint, .property = alpha, .value = 0.0f, .duration = 0.25f},
+                    {.time = 0.0f, .shape = Name32("loading_screen_fx"), .property = alpha, .value = 1.0f, .duration = 20.0f},
+                    {.time = 0.3f, .event = LevelLoadingGameState::EventLoadingScreenChangeHint},
+                    {.time = 0.3f, .shape = hint, .property = alpha, .value = 1.0f, .duration = 0.3f}};
   sequences->addSequence(change);
   Sequences::Sequence hide;
   hide.name = Name32("GUI_hide_loading_screen_and_fade_in");
   hide.length = 0.3f;
-  hide.actions = {{0.0f, Name32(), Name32("sheet_loading_screen"), Name32("Visible"), 0.0f, 0.0f, Name32()},
-                  {0.0f, Name32(), Name32("sheet_loading_screen_bg"), Name32("Visible"), 0.0f, 0.0f, Name32()}};
+  hide.actions = {{.time = 0.0f, .shape = Name32("sheet_loading_screen"), .property = Name32("Visible"), .value = 0.0f},
+                  {.time = 0.0f, .shape = Name32("sheet_loading_screen_bg"), .property = Name32("Visible"), .value = 0.0f}};
   sequences->addSequence(hide);
   // The new game's sequences (the menu's start of a new game and of a new game plus, named by
   // "startgame_sequence" where the settings give one): the new game plays on in the menu's
@@ -290,7 +292,7 @@ void VantrelAppModule::createLoadingScreenSheets()
     Sequences::Sequence start;
     start.name = Name32(name);
     start.length = 1.0f;
-    start.actions = {{0.0f, Name32(), Name32("sheet_game_menu_bg"), Name32("Visible"), 0.0f, 0.0f, Name32()}};
+    start.actions = {{.time = 0.0f, .shape = Name32("sheet_game_menu_bg"), .property = Name32("Visible"), .value = 0.0f}};
     sequences->addSequence(start);
   }
 }

@@ -203,6 +203,7 @@ void EnemyAIBehaviorDataAndroid::disconnectEvents()
       *connection = Tessel::Core::Ptr<Tessel::Core::Object::Connection>();
     }
   }
+  EnemyAIBehaviorDataAgile::disconnectEvents();
 }
 
 bool EnemyAIBehaviorDataAndroid::onBoneCheckEvent(Tessel::Core::EventArgs&)

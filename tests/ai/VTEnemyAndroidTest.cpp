@@ -316,7 +316,11 @@ TEST_F(EnemyAndroid, BoneEventsWithoutTheirBonesAreReportedOnce)
 
 TEST_F(EnemyAndroid, EventsStayConnectedOnlyBetweenInitAndDeinit)
 {
+  ASSERT_TRUE(data().chargeStartConnection);
+  Ptr<Object::Connection> charge = data().chargeStartConnection;
   behavior.deinit(&AIWorld::ai(actor), &data(), false);
+  // The charge handlers every enemy connects go with the android's own.
+  EXPECT_FALSE(charge->isConnected());
   actor.actor().setActorState(9u, Name32(), Name32());
   actor.object->fireEvent(EnemyAIBehaviorAndroid::kStateResetEvent, nullptr);
   EXPECT_FALSE(data().m_StateResetByEvent);

@@ -30,7 +30,7 @@ inline const char* const kPromptBindings = R"({"actions": [
 class EditorSheet
 {
 public:
-  explicit EditorSheet(CharacterEditorWorld& p_World) : m_World(p_World)
+  explicit EditorSheet(CharacterEditorWorld& p_World)
   {
     rapidjson::Document document;
     std::string reason;
@@ -80,9 +80,6 @@ public:
   static std::string text(Ref p_Text) { return UI::Component::Text::getText(p_Text).c_str(); }
 
   Ref ui;
-
-private:
-  CharacterEditorWorld& m_World;
 };
 // The running editor's own sheet, with the look-ups of EditorSheet.
 struct EditorSheetView

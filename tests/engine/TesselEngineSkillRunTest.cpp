@@ -434,7 +434,8 @@ TEST_F(StandInSkillState, AnActorRunsItsSkillInTheSkillStateAndLeavesItWhenTheSk
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    GameObject& object = addActor(("actor_" + std::to_string(index++)).c_str(), glm::vec3(1000.0f * index, 0.0f, 0.0f), false);
+    ++index;
+    GameObject& object = addActor(("actor_" + std::to_string(index - 1)).c_str(), glm::vec3(1000.0f * index, 0.0f, 0.0f), false);
     auto* actor = object.findComponent<ActorControllerComponent>();
     Skill lunge(Name32("lunge"));
     lunge.m_Duration = 0.5f;

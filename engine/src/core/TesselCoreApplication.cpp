@@ -66,7 +66,8 @@ volatile std::sig_atomic_t s_QuitSignals = 0;
 void onQuitSignal(int p_Signal)
 {
   s_QuitRequested = 1;
-  if (++s_QuitSignals >= 2)
+  s_QuitSignals = s_QuitSignals + 1;
+  if (s_QuitSignals >= 2)
   {
     std::signal(p_Signal, SIG_DFL);
     std::raise(p_Signal);
