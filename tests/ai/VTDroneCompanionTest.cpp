@@ -370,12 +370,7 @@ TEST_F(DroneCompanion, UseOrderTriggerAndBurst)
 // Two triggers within one window count two shots and fire the first skill again.
 TEST_F(DroneCompanion, SecondTriggerFiresTheFirstSkillAgain)
 {
-  addBurstModule();
-  giveAmmo(10u);
-  Drone& drone = spawnCompanion();
-  step();
-  fire(drone, PlayerDroneEvents::EventDroneUseModule);
-  step();
+  Drone& drone = spawnOrderedToFire(10u);
   for (int i = 0; i < 2; ++i)
   {
     fire(drone, PlayerDroneEvents::EventDroneTrigger);
@@ -569,12 +564,7 @@ TEST_F(DroneCompanion, ChargeRingFollowsTheFireWindow)
   shadow->addComponent(ClockworkComponent::getComponentTypeName());
   ring->setAlphaValue(0.0f);
 
-  addBurstModule();
-  giveAmmo(5u);
-  Drone& drone = spawnCompanion();
-  step();
-  fire(drone, PlayerDroneEvents::EventDroneUseModule);
-  step();
+  Drone& drone = spawnOrderedToFire(5u);
   ASSERT_EQ(data(drone).m_CurrentState, PlayerDroneState::kFiring);
   // The ring appears once time has passed in the window.
   step();

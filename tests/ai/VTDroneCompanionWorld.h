@@ -100,6 +100,18 @@ protected:
     data(drone).connect(Name32(0xACFC9D0Au), EventHandler::bind<&EventCounter::onEvent>(&m_Events[0xACFC9D0Au]));
     return drone;
   }
+  // A companion with the burst module and p_Ammo rounds, a frame after it was told to use the
+  // module: it is out of its case and waits for the trigger.
+  Drone& spawnOrderedToFire(uint32_t p_Ammo)
+  {
+    addBurstModule();
+    giveAmmo(p_Ammo);
+    Drone& drone = spawnCompanion();
+    step();
+    fire(drone, PlayerDroneEvents::EventDroneUseModule);
+    step();
+    return drone;
+  }
   DroneAIBehaviorPlayerData& data(Drone& p_Drone) const
   {
     return *static_cast<DroneAIBehaviorPlayerData*>(p_Drone.ai().getAIBehaviorData());

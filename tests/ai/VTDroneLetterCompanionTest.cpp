@@ -27,12 +27,7 @@ TEST_F(EnemyLetterCompanion, TheFireWindowRingSitsJustBelowTheDrone)
   Tessel::UI3D::Shape* ring = shapes.createShape(Name32(0xFE67B753u));
   ring->addChild(new Tessel::UI3D::Shape(Name32("dial")));
   ring->setAlphaValue(0.0f);
-  addBurstModule();
-  giveAmmo(5u);
-  Drone& drone = spawnCompanion();
-  step();
-  fire(drone, PlayerDroneEvents::EventDroneUseModule);
-  step();
+  Drone& drone = spawnOrderedToFire(5u);
   ASSERT_EQ(data(drone).m_CurrentState, PlayerDroneState::kFiring);
   step();
   step();
@@ -74,12 +69,7 @@ TEST_F(EnemyLetterCompanion, TheRingAndTheCasesAnimationsRunOnRealTime)
   frame->addChild(new Tessel::UI3D::Shape(Name32(0x41A65139u)));
   ring->setAlphaValue(0.0f);
   m_CompanionDesc.TimeOut = 0.0f;
-  addBurstModule();
-  giveAmmo(5u);
-  Drone& drone = spawnCompanion();
-  step();
-  fire(drone, PlayerDroneEvents::EventDroneUseModule);
-  step();
+  Drone& drone = spawnOrderedToFire(5u);
   ASSERT_EQ(data(drone).m_CurrentState, PlayerDroneState::kFiring);
   step();
   step();
