@@ -192,7 +192,6 @@ struct ItemKeyWorld : QuickItemWorld
     thirdPerson->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
     thirdPerson->addComponent(Ptr<GameObjectComponent>(new CameraControllerComponent()));
     LevelManager::getInstance()->getMainLevel()->addObject(thirdPerson);
-    state.m_BufferedKey = MainGameState::KeyEventArgs();
     const uint32_t scheme = world.module->getControlScheme();
     state.getBindingSet(scheme, kKeyboard) = p_Device == kPad ? MainGameState::BindingSet() : p_Bindings;
     state.getBindingSet(scheme, kPad) = p_Device == kPad ? p_Bindings : MainGameState::BindingSet();
@@ -214,7 +213,6 @@ struct ItemKeyWorld : QuickItemWorld
     world.input->setLastInputDeviceType(kKeyboard);
     Tessel::UI3D::TextComponent::clearLocalizedStrings();
     world.module->clearNotifications();
-    state.m_BufferedKey = MainGameState::KeyEventArgs();
   }
   static uint32_t code(const char* p_Key) { return InputSystem::getKeyMapKeyCode(p_Key); }
   void press(const char* p_Key)
