@@ -345,8 +345,6 @@ public:
   float m_CursorDelta[2] = {0.0f, 0.0f};
   float m_LookSuppressTime = -1.0f;
   bool m_CombatXpBoostPending = false;
-  bool m_HoldSwapsInjectableOnKeyboard = false;
-  bool m_HoldSwapsInjectableOnPad = false;
 
   // ---- Camera control (steps of the update) ----
   // Photo mode: the look-at point moves with the move keys, the field of view with its keys.
@@ -454,7 +452,6 @@ private:
   void updateLookSuppression(float p_Seconds);
   void updateSprintSkillCancel();
   void replayBufferedKey();
-  void updateQuickItemHold(float p_Seconds);
   void switchCameraToOrbit(Tessel::Core::CameraControllerComponent& p_Camera, float p_ReturnDelay);
   void refreshHitZoneIndicators(Tessel::Core::GameObject& p_Target, int32_t p_Zone,
                                 const Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent>& p_Piece, bool p_Drops,
@@ -855,6 +852,7 @@ public:
   void setChargeReleaseEffect(bool p_Charged);
   // The next equipped injectable type becomes the quick item; true when it changed.
   bool selectNextQuickItem();
+  // The frame's hold of a quick-slot key the press started: complete after a quarter second.
   void updateQuickSlotHold(float p_Seconds, uint32_t p_Slot);
   void setPlayerChildrenActive(bool p_Active);
   int32_t getTotalRemainingInjections() const;

@@ -257,7 +257,9 @@ void MainGameState::updateQuickSlotHold(float p_Seconds, uint32_t p_Slot)
     hud->showActionSlot(0, false, true, progress);
   if (progress < 1.0f)
     return;
-  const uint32_t device = Globals::inputSystem != nullptr ? Globals::inputSystem->getLastInputDeviceType() : 0u;
+  // A press starts the hold only while the injectables have no key of their own (the key
+  // dispatch uses the item at once otherwise): the item key's long hold swaps the injectable.
+  const uint32_t device = inputDevice();
   if ((device == kDeviceKeyboardMouse || device == kDevicePad) && isUseItemBound(device))
     selectNextQuickItem();
   else

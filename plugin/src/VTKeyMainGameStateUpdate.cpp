@@ -302,7 +302,7 @@ unsigned int MainGameState::updateAfterHintJobs(float p_Seconds)
     waitForHintJobs();
     updateDroneCommandInput(dt);
   }
-  updateQuickItemHold(dt);
+  updateQuickSlotHold(dt, 0u);
   if (!m_InteractionInProgress && !cutscenePlaying())
   {
     countDown(m_PostFinisherTimer, dt);
@@ -763,27 +763,5 @@ void MainGameState::updateSubModelVisibility()
     if (exoModel != nullptr && exoModel->getModelName() == model && exoModel->getSubModelVisibilityFlags() != flags)
       exoModel->setSubModelVisibilityFlags(flags);
   }
-}
-
-void MainGameState::updateQuickItemHold(float p_Seconds)
-{
-  if ((virtualKey(kUseItem) <= 0.5f && virtualKey(kSwapInjectables) <= 0.5f) || m_QuickSlotHoldTime[0] < -0.25f)
-    return;
-  m_QuickSlotHoldTime[0] += p_Seconds;
-  const float progress = std::clamp(4.0f * m_QuickSlotHoldTime[0], 0.0f, 1.0f);
-  HUD3D* hud = HUD3D::getInstancePtr();
-  if (hud != nullptr)
-    hud->showActionSlot(0, false, true, progress);
-  if (progress < 1.0f)
-    return;
-  const uint32_t device = inputDevice();
-  const bool swap = device == kDeviceKeyboardMouse ? m_HoldSwapsInjectableOnKeyboard : device == kDevicePad && m_HoldSwapsInjectableOnPad;
-  if (swap)
-    selectNextQuickItem();
-  else
-    useQuickItem();
-  m_QuickSlotHoldTime[0] = -1.0f;
-  if (hud != nullptr)
-    hud->showActionSlot(0, true, true, 0.0f);
 }
 } // namespace Vantrel

@@ -1,6 +1,7 @@
 // The key-driven state's charged release, quick items and the player's children: the release
 // that starts the release skill, comes late or does nothing, the quick item cycle, whether the
-// quick item can be used, the held quick slot and the children shown or hidden.
+// quick item can be used, the item key held over the frames or tapped and the children shown or
+// hidden.
 
 #include "TesselCoreAISkillSelector.h"
 #include "TesselCoreInputSystem.h"
@@ -9,6 +10,9 @@
 #include "VTImplantInstanceData.h"
 #include "VTImplantItemData.h"
 #include "VTMainGameState.h"
+
+#include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -169,23 +173,130 @@ TEST(MainGameStateCharge, TheNextQuickItemWrapsAndASingleOneStays)
   EXPECT_EQ(w.state.getCurrentItem(), first.get());
 }
 
+// The two injectables with the player's bindings of the item key, the third-person camera the
+// frame needs and the engine's frames: the device's key events, its held keys, the state's update.
+struct ItemKeyWorld : QuickItemWorld
+{
+  static constexpr uint32_t kKeyboard = 1u;
+  static constexpr uint32_t kPad = 2u;
+
+  Ptr<GameObject> thirdPerson;
+  Ptr<ItemInstance> first;
+  Ptr<ItemInstance> second;
+  std::vector<uint32_t> held;
+
+  // Keys as a bindings file gives them for the device: the set for the pad gets the pad's keys.
+  ItemKeyWorld(uint32_t p_Device, const MainGameState::BindingSet& p_Bindings)
+  {
+    thirdPerson = Ptr<GameObject>(new GameObject(Name32("thirdPersonCamera")));
+    thirdPerson->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
+    thirdPerson->addComponent(Ptr<GameObjectComponent>(new CameraControllerComponent()));
+    LevelManager::getInstance()->getMainLevel()->addObject(thirdPerson);
+    const uint32_t scheme = world.module->getControlScheme();
+    state.getBindingSet(scheme, kKeyboard) = p_Device == kPad ? MainGameState::BindingSet() : p_Bindings;
+    state.getBindingSet(scheme, kPad) = p_Device == kPad ? p_Bindings : MainGameState::BindingSet();
+    state.initInputBindings();
+    first = implant("implant_a", 0u, Name32());
+    second = implant("implant_b", 0u, Name32());
+    state.validateCurrentItem();
+    // The refusal an item use gives while the level has not allowed injectables.
+    Tessel::UI3D::TextComponent::setLocalizedString(Name32(0x05C9105Cu), "not possible");
+    world.module->clearNotifications();
+    world.input->setLastInputDeviceType(p_Device);
+  }
+  ~ItemKeyWorld()
+  {
+    for (const uint32_t code : std::vector<uint32_t>(held))
+      release(code);
+    InputSystem::resetVirtualKeyMapping();
+    InputSystem::resetPressedKeyRegistry();
+    world.input->setLastInputDeviceType(kKeyboard);
+    Tessel::UI3D::TextComponent::clearLocalizedStrings();
+    world.module->clearNotifications();
+  }
+  static uint32_t code(const char* p_Key) { return InputSystem::getKeyMapKeyCode(p_Key); }
+  void press(const char* p_Key)
+  {
+    InputSystem::processKeyEvent(&state, code(p_Key), true);
+    held.push_back(code(p_Key));
+  }
+  void release(uint32_t p_Code)
+  {
+    InputSystem::processKeyEvent(&state, p_Code, false);
+    held.erase(std::remove(held.begin(), held.end(), p_Code), held.end());
+  }
+  void frames(int p_Count, float p_Seconds)
+  {
+    for (int i = 0; i < p_Count; ++i)
+    {
+      InputSystem::updateHeldKeys(&state, p_Seconds);
+      state.update(p_Seconds, nullptr);
+    }
+  }
+  size_t refusals() const
+  {
+    size_t count = 0u;
+    for (const auto& entry : world.module->getNotifications().getEntries())
+      count += entry.text == "not possible" ? 1u : 0u;
+    return count;
+  }
+};
+
 TEST(MainGameStateCharge, AHeldQuickSlotCompletesAfterAQuarterSecond)
 {
-  QuickItemWorld w;
-  InputSystem::setVirtualKey(94u, 41u, 0u, false, false, false);
-  InputSystem::processKeyEvent(nullptr, 41u, true);
-  InputSystem::updateVirtualKeyStatusArray();
-  w.state.m_QuickSlotHoldTime[1] = 0.0f;
-  w.state.updateQuickSlotHold(0.2f, 1u);
-  EXPECT_FLOAT_EQ(w.state.m_QuickSlotHoldTime[1], 0.2f);
-  w.state.updateQuickSlotHold(0.05f, 1u);
-  EXPECT_FLOAT_EQ(w.state.m_QuickSlotHoldTime[1], -1.0f);
-  // Idle until a press starts the hold again.
-  w.state.updateQuickSlotHold(0.05f, 1u);
-  EXPECT_FLOAT_EQ(w.state.m_QuickSlotHoldTime[1], -1.0f);
-  InputSystem::processKeyEvent(nullptr, 41u, false);
-  InputSystem::resetPressedKeyRegistry();
-  InputSystem::updateVirtualKeyStatusArray();
+  ItemKeyWorld w(ItemKeyWorld::kKeyboard, {{"KC_R", "VK_USE_ITEM"}});
+  ASSERT_EQ(w.state.getCurrentItem(), w.first.get());
+  w.press("KC_R");
+  EXPECT_FLOAT_EQ(w.state.m_QuickSlotHoldTime[0], 0.0f) << "the press starts the hold";
+  w.frames(2, 0.1f);
+  EXPECT_FLOAT_EQ(w.state.m_QuickSlotHoldTime[0], 0.2f);
+  EXPECT_EQ(w.state.getCurrentItem(), w.first.get()) << "short of a quarter second";
+  w.frames(1, 0.05f);
+  EXPECT_FLOAT_EQ(w.state.m_QuickSlotHoldTime[0], -1.0f);
+  EXPECT_EQ(w.state.getCurrentItem(), w.second.get());
+  // Idle until a press starts the hold again, however long the key stays down.
+  w.frames(3, 0.1f);
+  EXPECT_FLOAT_EQ(w.state.m_QuickSlotHoldTime[0], -1.0f);
+  EXPECT_EQ(w.state.getCurrentItem(), w.second.get());
+}
+
+// What the item key does over the frames: held for a quarter second it swaps the injectable on
+// the keyboard and on the pad; a tap uses the item; a device the state does not know uses it
+// at the hold's end; with a key of their own for the injectables the press uses the item.
+TEST(MainGameStateCharge, TheItemKeyHeldOverFramesSwapsTheInjectableOrUsesIt)
+{
+  const struct
+  {
+    const char* label;
+    uint32_t device;
+    MainGameState::BindingSet bindings;
+    const char* itemKey;
+    int heldFrames;
+    bool swapped;
+    bool used;
+  } cases[] = {
+      {"keyboard held", ItemKeyWorld::kKeyboard, {{"KC_R", "VK_USE_ITEM"}}, "KC_R", 18, true, false},
+      {"pad held", ItemKeyWorld::kPad, {{"KC_X360_PAD_RTRIGGER", "VK_USE_ITEM"}}, "KC_X360_PAD_RTRIGGER", 18, true, false},
+      {"keyboard tapped", ItemKeyWorld::kKeyboard, {{"KC_R", "VK_USE_ITEM"}}, "KC_R", 3, false, true},
+      {"no device known", 0u, {{"KC_R", "VK_USE_ITEM"}}, "KC_R", 18, false, true},
+      {"injectables on their own key", ItemKeyWorld::kKeyboard, {{"KC_R", "VK_USE_ITEM"}, {"KC_2", "VK_SWAP_INJECTABLES"}},
+       "KC_R", 9, false, true},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    ItemKeyWorld w(c.device, c.bindings);
+    ASSERT_EQ(w.state.getCurrentItem(), w.first.get());
+    // A hold lets go after more than half a second: no click of the key, whichever time-out
+    // the state's last activation or deactivation left. With the injectables on their own key
+    // the item key's repeats use the item again, so that hold ends before the first repeat.
+    w.press(c.itemKey);
+    w.frames(c.heldFrames, 1.0f / 30.0f);
+    w.release(ItemKeyWorld::code(c.itemKey));
+    w.frames(3, 1.0f / 30.0f);
+    EXPECT_EQ(w.state.getCurrentItem(), c.swapped ? w.second.get() : w.first.get());
+    EXPECT_EQ(w.refusals(), c.used ? 1u : 0u) << "an item use, refused before the level allows injectables";
+  }
 }
 
 TEST(MainGameStateCharge, TheChildrenAndBothWeaponsAreShownOrHiddenTogether)

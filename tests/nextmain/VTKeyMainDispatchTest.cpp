@@ -42,6 +42,13 @@ struct KeyPressWorld
     m_Last = key;
     return state.onEventKeyPressed(&m_Last);
   }
+  bool release(uint32_t p_Raw, uint32_t p_Virtual)
+  {
+    KeyEventArgs key;
+    key.keyCode = p_Raw;
+    key.virtualKey = p_Virtual;
+    return state.onEventKeyReleased(&key);
+  }
   size_t played(Name32 p_Sequence) const
   {
     size_t count = 0u;
@@ -199,11 +206,13 @@ TEST(MainGameStateKeyPress, KeysThatRefuseOrActOnTheirOwn)
   {
     SCOPED_TRACE("item use without its own injectable binding starts the hold");
     KeyPressWorld w;
-    w.state.m_QuickSlotHoldTime[0] = -1.0f;
+    w.release(20u, 94u);
+    EXPECT_FLOAT_EQ(w.state.m_QuickSlotHoldTime[0], -1.0f) << "idle once the key is up";
     w.press(20u, 94u, true);
     EXPECT_FLOAT_EQ(w.state.m_QuickSlotHoldTime[0], -1.0f) << "a repeat does not";
     w.press(20u, 94u);
     EXPECT_FLOAT_EQ(w.state.m_QuickSlotHoldTime[0], 0.0f);
+    w.release(20u, 94u);
   }
 }
 
