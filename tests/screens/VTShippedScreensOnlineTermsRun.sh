@@ -1,11 +1,11 @@
 #!/bin/sh
-# The online terms asked for once: two headless starts of the front-end menu at 320 x 180 (the size the menu scripts are written at) in one
-# data directory (the user directory), each with online_terms.input. In the first the player
-# chooses "Go online": the shape report of frame 245 shows the terms' dialog with its accept and
-# decline buttons, and the held accept takes them: the player's choice is written
-# ("EULAAccepted = true"). The second start, up to frame 246, takes
-# the same presses without asking: its frame 245 shows no dialog button. Neither run fails an
-# assertion.
+# The online terms asked for once: two headless starts of the front-end menu at 320 x 180 (the
+# size the menu scripts are written at) in one data directory (the user directory), each with
+# online_terms.input. In the first the player chooses "Go online": the shape report of frame 245
+# shows the terms' dialog with its accept and decline buttons, and the held accept takes them:
+# the player's choice is written ("EULAAccepted = true"). The second start, up to frame 246,
+# takes the same presses without asking: its frame 245 shows no dialog button. Neither run fails
+# an assertion.
 # Runs in a temporary copy of data/. Usage: VTShippedScreensOnlineTermsRun.sh <vantrel> <input script>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
