@@ -73,15 +73,16 @@ bool extractFrameCaptureOptions(std::vector<std::string>& p_Words, FrameCaptureO
        : word == "--pick-report"  ? p_Options.pickReport
                                   : p_Options.combatReport) = value;
     }
-    else if (word == "--screenshot-at")
+    else if (word == "--screenshot-at" || word == "--shape-report-at")
     {
       const size_t colon = value.find(':');
       if (!hasValue || colon == std::string::npos || colon + 1u == value.size() || !isFrameCount(value.substr(0u, colon)))
       {
-        p_Error = "--screenshot-at needs N:FILE with a frame N above 0" + (hasValue ? ", not '" + value + "'" : std::string());
+        p_Error = word + " needs N:FILE with a frame N above 0" + (hasValue ? ", not '" + value + "'" : std::string());
         return false;
       }
-      p_Options.screenshotsAt.emplace_back(uint32_t(std::stoul(value.substr(0u, colon))), value.substr(colon + 1u));
+      (word == "--screenshot-at" ? p_Options.screenshotsAt : p_Options.shapeReportsAt)
+          .emplace_back(uint32_t(std::stoul(value.substr(0u, colon))), value.substr(colon + 1u));
     }
     else
     {
@@ -155,7 +156,8 @@ std::string usageText(const char* p_Program)
   return std::string("usage: ") + p_Program +
          " [--headless] [--frames N] [--gamemode MODE] [-wipe_steam_saves=true] [--masterserver HOST:PORT]\n"
          "       [--size WxH] [--screenshot FILE] [--screenshot-at N:FILE]... [--input-script FILE]\n"
-         "       [--shape-report FILE] [--no-models] [--pick-report FILE] [--combat-report FILE] [-h|--help]\n"
+         "       [--shape-report FILE] [--shape-report-at N:FILE]... [--no-models] [--pick-report FILE]\n"
+         "       [--combat-report FILE] [-h|--help]\n"
          "  --headless               no window and no display needed; frames run back to back\n"
          "  --frames N               stop after N frames (N > 0), then exit\n"
          "  --gamemode MODE          the game mode to start in\n"
@@ -166,6 +168,7 @@ std::string usageText(const char* p_Program)
          "  --screenshot-at N:FILE   write frame N as a PNG (repeatable)\n"
          "  --input-script FILE      feed the script's input into its frames\n"
          "  --shape-report FILE      list the 3D UI shapes shown in the last frame\n"
+         "  --shape-report-at N:FILE list the 3D UI shapes shown in frame N (repeatable)\n"
          "  --no-models              draw no model, bone part or level mesh (for comparisons)\n"
          "  --pick-report FILE       list the camera's pitch and what the picking pass sees at each drawn\n"
          "                           object, per screenshot\n"

@@ -30,6 +30,8 @@ struct FrameCaptureOptions
   // The 3D UI shapes shown in the last frame, one per line ("<parent>/<shape> <logical name>",
   // names as text or "0x" hashes), written beside the last frame's screenshot.
   std::string shapeReport;
+  // The same list for given frames, for what shows only for a while (an opened panel).
+  std::vector<std::pair<uint32_t, std::string>> shapeReportsAt;
   // Stand-in options: draw no model, bone part or level mesh; list what the picking pass sees
   // where each drawn object of the main level stands, at every screenshot.
   bool noModels = false;
@@ -39,7 +41,7 @@ struct FrameCaptureOptions
   std::string combatReport;
 };
 // Takes "--size WxH", "--screenshot FILE", "--screenshot-at N:FILE" (repeatable),
-// "--input-script FILE", "--shape-report FILE", "--no-models", "--pick-report FILE" and "--combat-report FILE" out of p_Words into p_Options; false with p_Error naming the first
+// "--input-script FILE", "--shape-report FILE", "--shape-report-at N:FILE" (repeatable), "--no-models", "--pick-report FILE" and "--combat-report FILE" out of p_Words into p_Options; false with p_Error naming the first
 // bad one.
 bool extractFrameCaptureOptions(std::vector<std::string>& p_Words, FrameCaptureOptions& p_Options, std::string& p_Error);
 

@@ -38,8 +38,9 @@ int main(int p_Argc, char** p_Argv)
   for (std::string* file : {&capture.screenshot, &capture.inputScript, &capture.shapeReport, &capture.combatReport})
     if (!file->empty())
       *file = std::filesystem::absolute(*file).string();
-  for (auto& shot : capture.screenshotsAt)
-    shot.second = std::filesystem::absolute(shot.second).string();
+  for (auto* list : {&capture.screenshotsAt, &capture.shapeReportsAt})
+    for (auto& shot : *list)
+      shot.second = std::filesystem::absolute(shot.second).string();
   if (!Tessel::Core::CombatReport::setFile(capture.combatReport))
   {
     fprintf(stderr, "vantrel: cannot write the combat report '%s'\n", capture.combatReport.c_str());

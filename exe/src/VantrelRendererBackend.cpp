@@ -435,6 +435,9 @@ void renderFrame(float p_Seconds)
         PickReport::append(g_Capture.pickReport, g_RenderedFrames);
     }
   }
+  for (const auto& [frame, file] : g_Capture.shapeReportsAt)
+    if (frame == g_RenderedFrames && !writeShapeReport(file))
+      g_LastShotFailed = true;
 }
 
 void shutdownRenderer()

@@ -173,7 +173,8 @@ TEST(VTStartup, FrameCaptureOptionsAreTakenOutOfTheCommandLine)
 {
   std::vector<std::string> words = {"--headless", "--size", "320x180", "--screenshot", "a.png", "--frames", "60",
                                     "--screenshot-at", "10:b.png", "--screenshot-at", "20:c.png", "--input-script", "s.txt",
-                                    "--shape-report", "shapes.txt", "--combat-report", "combat.txt"};
+                                    "--shape-report", "shapes.txt", "--shape-report-at", "15:open.txt", "--combat-report",
+                                    "combat.txt"};
   Vantrel::Startup::FrameCaptureOptions options;
   std::string error;
   ASSERT_TRUE(Vantrel::Startup::extractFrameCaptureOptions(words, options, error)) << error;
@@ -186,6 +187,10 @@ TEST(VTStartup, FrameCaptureOptionsAreTakenOutOfTheCommandLine)
   EXPECT_EQ(options.screenshotsAt[1].second, "c.png");
   EXPECT_EQ(options.inputScript, "s.txt");
   EXPECT_EQ(options.shapeReport, "shapes.txt");
+  ASSERT_EQ(options.shapeReportsAt.size(), 1u);
+  EXPECT_EQ(options.shapeReportsAt[0].first, 15u);
+  EXPECT_EQ(options.shapeReportsAt[0].second, "open.txt");
+  EXPECT_EQ(options.screenshotsAt.size(), 2u) << "a frame's shape report is no screenshot";
   EXPECT_EQ(options.combatReport, "combat.txt");
 
   const struct
@@ -198,6 +203,7 @@ TEST(VTStartup, FrameCaptureOptionsAreTakenOutOfTheCommandLine)
       {{"--screenshot-at", "x:a.png"}, "'x:a.png'"}, {{"--screenshot-at", "0:a.png"}, "'0:a.png'"},
       {{"--screenshot-at", "5:"}, "'5:'"},    {{"--input-script"}, "--input-script needs a file"},
       {{"--shape-report"}, "--shape-report needs a file"}, {{"--combat-report"}, "--combat-report needs a file"},
+      {{"--shape-report-at", "0:a.txt"}, "--shape-report-at needs N:FILE"}, {{"--shape-report-at", "a.txt"}, "'a.txt'"},
   };
   for (const auto& c : cases)
   {
@@ -208,7 +214,7 @@ TEST(VTStartup, FrameCaptureOptionsAreTakenOutOfTheCommandLine)
   }
   const std::string usage = usageText("vantrel");
   for (const char* option : {"--size WxH", "--screenshot FILE", "--screenshot-at N:FILE", "--input-script FILE",
-                             "--shape-report FILE", "--combat-report FILE"})
+                             "--shape-report FILE", "--shape-report-at N:FILE", "--combat-report FILE"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
