@@ -351,6 +351,16 @@ void ActorControllerComponent::setFollowTargetName(Foundation::Name32 p_Name)
   setFollowTarget(level != nullptr ? level->getByName(p_Name) : nullptr);
 }
 
+bool ActorControllerComponent::isPathFollowingValid() const
+{
+  const PathFinderPath* path = m_PathFollowing.path.get();
+  if (path != nullptr && path->hasFailed())
+    return false;
+  const GameObject* object = getGameObject();
+  const PathFinder* mesh = PathFinder::getInstance();
+  return object == nullptr || mesh->getNodeCount() == 0u || mesh->isOnNavmesh(object->getWorldPosition());
+}
+
 bool ActorControllerComponent::hasPathFollowing()
 {
   if (!m_PathFollowing.active)
