@@ -649,6 +649,10 @@ public:
   // navigation mesh, the actor still stands on the mesh the path runs on (a push or a skill
   // that carried it off has taken it off its path). A straight walk holds.
   bool isPathFollowingValid() const;
+  // The walk under way ends at the new goal instead (the path-following object's retarget): its
+  // way is searched again from where the actor stands, or goes straight to the goal from off
+  // the mesh, where no path starts. Nothing without a walk.
+  void retargetPathFollowing(const glm::vec3& p_Goal);
   PathFollowing m_PathFollowing;
   // The path-following object's own flag (engine byte).
   uint8_t m_PathFollowingFlag = 1u;

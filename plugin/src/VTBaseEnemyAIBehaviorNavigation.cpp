@@ -337,7 +337,7 @@ bool BaseEnemyAIBehavior::returnToNavmeshIfNeeded(Data* p_Data, AIComponent* p_C
   p_Data->validNavmeshPoint = point;
   // A walk under way now ends at the mesh point.
   if (controller->hasPathFollowing())
-    controller->m_PathFollowing.goal = point;
+    controller->retargetPathFollowing(point);
   p_Data->validNavmeshDirection =
       glm::length(point - position) > 0.0f ? glm::normalize(point - position) : glm::vec3(0.0f);
   controller->addActorFlags(0x40000u);

@@ -75,7 +75,20 @@ TEST_F(EnemyWorld, GameCoreLetterTheFightTakesAWalkOrAMoveThatLeftTheMeshBackToI
     behavior().handleStateAttack(&enemy.ai(), &enemy.data(), 0.1f, true);
     EXPECT_EQ(enemy.state(), c.expected);
     if (c.expected == eEnemyState::ReturnToValidNavmesh)
-      EXPECT_TRUE(PathFinder::getInstance()->isOnNavmesh(enemy.data().validNavmeshPoint));
+    {
+      const glm::vec3 point = enemy.data().validNavmeshPoint;
+      EXPECT_TRUE(PathFinder::getInstance()->isOnNavmesh(point));
+      // The walk under way, if any, goes straight for the mesh point: no path starts off the mesh.
+      const glm::vec3 from = enemy.get()->getWorldPosition();
+      PathFinder::getInstance()->processRequests();
+      LevelManager::getInstance()->getMainLevel()->updateActors(0.1f);
+      const glm::vec3 to = enemy.get()->getWorldPosition();
+      if (c.how == How::WalkPushedOff)
+      {
+        EXPECT_LT(glm::distance(to, point), glm::distance(from, point));
+        EXPECT_NEAR(glm::length(glm::cross(to - from, point - from)), 0.0f, 1e-2f);
+      }
+    }
     enemy.ai().stopBehavior();
   }
 }

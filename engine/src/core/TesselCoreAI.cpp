@@ -361,6 +361,22 @@ bool ActorControllerComponent::isPathFollowingValid() const
   return object == nullptr || mesh->getNodeCount() == 0u || mesh->isOnNavmesh(object->getWorldPosition());
 }
 
+void ActorControllerComponent::retargetPathFollowing(const glm::vec3& p_Goal)
+{
+  if (!m_PathFollowing.active)
+    return;
+  m_PathFollowing.goal = p_Goal;
+  m_PathFollowing.pathPoint = 1u;
+  if (!m_PathFollowing.path)
+    return;
+  const GameObject* object = getGameObject();
+  PathFinder* finder = PathFinder::getInstance();
+  if (object != nullptr && finder->isOnNavmesh(object->getWorldPosition()))
+    m_PathFollowing.path = finder->requestPath(object->getWorldPosition(), p_Goal);
+  else
+    m_PathFollowing.path.reset();
+}
+
 bool ActorControllerComponent::hasPathFollowing()
 {
   if (!m_PathFollowing.active)
