@@ -173,7 +173,8 @@ public:
   bool isOnNavmesh(const glm::vec3& p_Position) const;
   // Whether an agent with the allowance mask may stand at the point: on the mesh, on ground
   // of a type the mask holds; p_OnMesh is the point on the mesh it stands on. A level without
-  // a graph constrains nothing (every point valid, p_OnMesh the point itself).
+  // a graph constrains nothing (every point valid, p_OnMesh the point itself). A caller that
+  // has no agent to ask (mask 0) asks for ground of any type.
   bool isValidPosition(const glm::vec3& p_Position, glm::vec3& p_OnMesh, uint8_t p_AllowanceGroundType) const;
   // The ground type index at the point; 0 off the mesh.
   uint8_t getGroundTypeIndex(const glm::vec3& p_Position) const;

@@ -105,7 +105,8 @@ bool PathFinder::isOnNavmesh(const glm::vec3& p_Position) const
 bool PathFinder::isValidPosition(const glm::vec3& p_Position, glm::vec3& p_OnMesh, uint8_t p_AllowanceGroundType) const
 {
   p_OnMesh = p_Position;
-  return m_Nodes.empty() || allows(p_AllowanceGroundType, getGroundTypeIndex(p_Position));
+  const uint8_t ground = getGroundTypeIndex(p_Position);
+  return m_Nodes.empty() || (p_AllowanceGroundType == 0u ? ground > 0u : allows(p_AllowanceGroundType, ground));
 }
 
 uint8_t PathFinder::getGroundTypeIndex(const glm::vec3& p_Position) const
