@@ -155,8 +155,13 @@ public:
   static PathFinder* getInstance();
 
   // The graph: a node covers the disc of its radius around its position (the navigation
-  // mesh); links are walkable both ways.
-  uint32_t addNode(const glm::vec3& p_Position, float p_Radius);
+  // mesh); links are walkable both ways. Each node is ground of one type, an index from 1 to 8
+  // (kDefaultGroundType unless the level says otherwise); an agent walks the types whose bits
+  // (1 << (index - 1)) its allowance mask holds. Where discs overlap, a point belongs to the
+  // node with the nearest centre.
+  static constexpr uint8_t kDefaultGroundType = 1u;
+  static constexpr uint8_t kGroundTypeCount = 8u;
+  uint32_t addNode(const glm::vec3& p_Position, float p_Radius, uint8_t p_GroundType = kDefaultGroundType);
   void link(uint32_t p_A, uint32_t p_B);
   void clear();
   // A new graph for a new level: its nodes and links go; the paths and requests stay, searched
@@ -166,10 +171,18 @@ public:
 
   // Whether a point lies on the mesh (within a node's disc, height ignored).
   bool isOnNavmesh(const glm::vec3& p_Position) const;
-  // Whether an agent of the allowance ground type may stand at the point; p_OnMesh is the
-  // point on the mesh it stands on. The stand-in's graph has one ground for every type, and a
-  // level without a graph constrains nothing (every point valid, p_OnMesh the point itself).
+  // Whether an agent with the allowance mask may stand at the point: on the mesh, on ground
+  // of a type the mask holds; p_OnMesh is the point on the mesh it stands on. A level without
+  // a graph constrains nothing (every point valid, p_OnMesh the point itself). A caller that
+  // has no agent to ask (mask 0) asks for ground of any type.
   bool isValidPosition(const glm::vec3& p_Position, glm::vec3& p_OnMesh, uint8_t p_AllowanceGroundType) const;
+  // The ground type index at the point; 0 off the mesh.
+  uint8_t getGroundTypeIndex(const glm::vec3& p_Position) const;
+  // The nearest point on ground of a type the mask holds, at least the agent's radius inside
+  // its node's disc where the disc is wider than the agent (its centre otherwise); false
+  // (point unchanged) when no node of the graph is of such a type.
+  bool findNearestPointOfAllowedGroundType(const glm::vec3& p_Position, uint8_t p_AllowanceGroundType, float p_Radius,
+                                           glm::vec3& p_Nearest) const;
   // The nearest point on the mesh; false (point unchanged) without nodes.
   bool findNearestPointOnNavmesh(const glm::vec3& p_Position, glm::vec3& p_Nearest) const;
   // Whether both points are on the mesh and joined by links.
@@ -236,7 +249,12 @@ private:
     glm::vec3 position;
     float radius;
     std::vector<uint32_t> links;
+    uint8_t groundType;
   };
+  static bool allows(uint8_t p_AllowanceGroundType, uint8_t p_GroundType)
+  {
+    return p_GroundType > 0u && p_GroundType <= kGroundTypeCount && (p_AllowanceGroundType & (1u << (p_GroundType - 1u))) != 0u;
+  }
   int32_t findNode(const glm::vec3& p_Position) const;
   bool findNodePath(int32_t p_From, int32_t p_To, std::vector<uint32_t>& p_Nodes) const;
 

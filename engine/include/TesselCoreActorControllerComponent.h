@@ -274,9 +274,13 @@ public:
                                            const SkeletalAnimationInstance::PlaybackInfo& p_Playback,
                                            Foundation::Name32 p_Name = Foundation::Name32::Blank);
   std::vector<std::pair<Foundation::Name32, Foundation::Name32>> m_ReactionAnimations;
-  // The ground types the actor's agent may walk on (engine byte).
+  // The ground types the actor's agent may walk on (engine byte): bit (index - 1) for the
+  // path finder's ground type index; every type unless its data ("AllowanceGroundType") says
+  // otherwise.
   uint8_t getAllowanceGroundType() const { return m_AllowanceGroundType; }
-  uint8_t m_AllowanceGroundType = 0u;
+  void setAllowanceGroundType(uint32_t p_Mask) { m_AllowanceGroundType = static_cast<uint8_t>(p_Mask & 0xFFu); }
+  uint32_t getAllowanceGroundTypeMask() const { return m_AllowanceGroundType; }
+  uint8_t m_AllowanceGroundType = 0xFFu;
   // The reaction of the latest hit, as the combat rules settled it or a behaviour handed it on
   // (TesselCoreActorHitReaction.cpp). It is played once: when the engine has delivered the hit,
   // else at the actor's next frame. A reaction plays as the actor state of its type
@@ -641,6 +645,14 @@ public:
   // positions on the mesh checks them and clears it.
   bool m_NavigationRefreshPending = false;
   bool hasPathFollowing();
+  // Whether the path of the walk still holds: its search has not failed and, on a level with a
+  // navigation mesh, the actor still stands on the mesh the path runs on (a push or a skill
+  // that carried it off has taken it off its path). A straight walk holds.
+  bool isPathFollowingValid() const;
+  // The walk under way ends at the new goal instead (the path-following object's retarget): its
+  // way is searched again from where the actor stands, or goes straight to the goal from off
+  // the mesh, where no path starts. Nothing without a walk.
+  void retargetPathFollowing(const glm::vec3& p_Goal);
   PathFollowing m_PathFollowing;
   // The path-following object's own flag (engine byte).
   uint8_t m_PathFollowingFlag = 1u;
@@ -773,7 +785,10 @@ public:
     return p_MoveType == 1u ? m_MoveTypeSpeeds[0] : p_MoveType == 2u ? m_MoveTypeSpeeds[1] : m_MoveTypeSpeeds[2];
   }
   float m_MoveTypeSpeeds[3] = {150.0f, 450.0f, 300.0f};
-  // How the actor moves now (engine values; 6 and 8 stand still at a goal, 9 off its mesh).
+  // How the actor moves now (engine values; 6 and 8 stand still at a goal, 9 off its mesh:
+  // the movement ended a frame, not on a walk, off the level's navigation mesh; it is 0 again
+  // once a frame ends on the mesh).
+  static constexpr uint32_t kMovementModeOffNavmesh = 9u;
   uint32_t m_MovementMode = 0u;
   // A second body the actor carries (a rider, a turret), animated with it.
   GameObject* m_SecondaryGameObject = nullptr;
@@ -860,6 +875,8 @@ public:
   // The part of a frame's movement that walks: a walk to a point, else the move direction,
   // else the follow target.
   void updateWalking(float p_Seconds);
+  // Movement mode 9 while the actor, not on a walk, ends a frame off the navigation mesh.
+  void updateNavmeshMovementMode();
   bool followTarget(GameObject& p_Object, float p_Seconds);
   // One frame of the current skill instance (TesselCoreSkillRun.h): its time, root motion,
   // due messages and its end.

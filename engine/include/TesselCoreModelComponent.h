@@ -22,26 +22,25 @@ public:
   void setBoundingBoxHeight(float p_Height) { m_BoundingBoxHeight = p_Height; }
   float getBoundingBoxHeight() const { return m_BoundingBoxHeight; }
   float m_BoundingBoxHeight = 0.0f;
-  // The model's skeleton, placed through the object that carries the model.
-  Skeleton* getSkeleton()
-  {
-    m_Skeleton.setOwner(getGameObject());
-    return &m_Skeleton;
-  }
+  // The skeleton that poses the model: the one of the model it is skinned by while that model
+  // lives (setExternalSkeletonObjectName), else its own, placed through the object that carries
+  // the model. Bones are found, placed and posed through it (bone attachments, bone points).
+  Skeleton* getSkeleton();
   Skeleton m_Skeleton;
 
   // Bit names of the sub-model visibility masks (TesselCoreVisibilityFlags.h).
   static constexpr const char* SubModelVisibilityFlagsString = kSubModelVisibilityFlagsString;
 
   Foundation::Name32 getModelName() const { return m_ModelName; }
-  // "parent": the model is skinned by its parent's skeleton. Each set is counted, as the
-  // engine rebinds the skeleton on every set.
+  // "parent": the model is skinned by its parent's skeleton. Every set binds anew: to the
+  // model of the object's parent as it stands at the set, so a model named so before its
+  // object hangs under its parent (or before the parent has its model) stays on its own
+  // skeleton until the name is set again. Any other name binds to nothing. Sets are counted.
+  static const Foundation::Name32 kParentSkeletonObjectName;
   Foundation::Name32 getExternalSkeletonObjectName() const { return m_ExternalSkeletonObjectName; }
-  void setExternalSkeletonObjectName(Foundation::Name32 p_Name)
-  {
-    m_ExternalSkeletonObjectName = p_Name;
-    ++m_ExternalSkeletonSets;
-  }
+  void setExternalSkeletonObjectName(Foundation::Name32 p_Name);
+  // Whether the model is skinned by another model's skeleton now.
+  bool isSkinnedByExternalSkeleton() const { return m_ExternalSkeletonModel.isValid(); }
   Foundation::Name32 m_ExternalSkeletonObjectName;
   uint32_t m_ExternalSkeletonSets = 0u;
   void setModelName(Foundation::Name32 p_Name) { m_ModelName = p_Name; }
@@ -88,6 +87,7 @@ public:
   void setMeshInstanceRef(uint64_t p_Ref) { m_MeshInstanceRef = p_Ref; }
 
 private:
+  WeakPtr<ModelComponent> m_ExternalSkeletonModel;
   Foundation::Name32 m_ModelName;
   uint64_t m_MeshInstanceRef = 0xFFFEFFFFFFFFFFFFull;
   uint8_t m_DissolveState = kDissolveShown;

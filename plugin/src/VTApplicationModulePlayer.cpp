@@ -524,6 +524,15 @@ void VantrelAppModule::createPlayerObjects()
         controller->removeActorFlags(0x40u);
         controller->setWeaponAttachToBoneListener(m_CombatHelper);
       }
+      // Its parts were named to their parent's skeleton before they hung under it: they bind
+      // to the double's skeleton now that they do.
+      for (uint32_t i = 0u; i < inventory->getChildCount(); ++i)
+      {
+        GameObject* child = inventory->getChildByIndex(i);
+        auto* model = child != nullptr ? child->findComponent<ModelComponent>() : nullptr;
+        if (model != nullptr && model->getExternalSkeletonObjectName() == ModelComponent::kParentSkeletonObjectName)
+          model->setExternalSkeletonObjectName(ModelComponent::kParentSkeletonObjectName);
+      }
     }
     else
       SpecialGameplayObjectsManager::initFromDescription(*m_PlayerInventory, *inventoryDesc);

@@ -80,6 +80,17 @@ bool isAimedAtTarget(const GameObject& p_Actor, const Tessel::Core::Skill& p_Ski
   const float angle = std::acos(std::clamp(glm::dot(glm::normalize(axis), toTarget / length), -1.0f, 1.0f));
   return angle <= p_Skill.m_AimConeAngle;
 }
+
+// Whether the fight should ask for the way back to the mesh: a walk whose path no longer holds,
+// or, on no walk, a standing actor off the mesh or a movement that ended off it (mode 9).
+bool mayHaveLeftNavmesh(ActorControllerComponent& p_Controller, const GameObject& p_Actor, uint32_t p_ActorState)
+{
+  if (p_Controller.hasPathFollowing())
+    return !p_Controller.isPathFollowingValid();
+  return (p_ActorState == EnemyActorState::kStanding &&
+          !Tessel::Core::PathFinder::getInstance()->isAgentOnNavmesh(&p_Actor)) ||
+         p_Controller.m_MovementMode == ActorControllerComponent::kMovementModeOffNavmesh;
+}
 } // namespace
 
 void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Data, float p_Seconds,
@@ -117,7 +128,7 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
   p_Data->targetPassiveSkillSeen = electrified;
 
   uint32_t actorState = controller->getActorState();
-  if (p_Data->hasLiveTarget() && actorState == EnemyActorState::kStanding &&
+  if (p_Data->hasLiveTarget() && mayHaveLeftNavmesh(*controller, *actor, actorState) &&
       returnToNavmeshIfNeeded(p_Data, p_Component))
     return;
   if ((actorState == EnemyActorState::kStanding || actorState == EnemyActorState::kFollowing) &&

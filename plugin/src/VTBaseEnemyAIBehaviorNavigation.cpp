@@ -3,6 +3,7 @@
 
 #include "VTBaseEnemyAIBehavior.h"
 
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreLevel.h"
@@ -298,13 +299,16 @@ bool BaseEnemyAIBehavior::returnToNavmeshIfNeeded(Data* p_Data, AIComponent* p_C
       finder->getNodeCount() == 0u)
     return false;
   const glm::vec3 position = actor->getWorldPosition();
-  if (finder->isOnNavmesh(position))
+  const bool onMesh = finder->isAgentOnNavmesh(actor);
+  const uint8_t allowed = controller->getAllowanceGroundType();
+  const uint8_t ground = finder->getGroundTypeIndex(position);
+  if (ground > 0u && (allowed & (1u << (ground - 1u))) != 0u)
   {
     p_Data->offNavmeshReported = false;
     return false;
   }
-  // Reported once per stay off the mesh: an actor that cannot get back would otherwise fill
-  // the log every frame.
+  // Reported once per stay off the ground it may walk: an actor that cannot get back would
+  // otherwise fill the log every frame.
   if (!p_Data->offNavmeshReported)
   {
     Tessel::Core::LogManager::getDefaultLog()->logMessage("plugin/src/VTBaseEnemyAIBehavior",
@@ -313,7 +317,17 @@ bool BaseEnemyAIBehavior::returnToNavmeshIfNeeded(Data* p_Data, AIComponent* p_C
     p_Data->offNavmeshReported = true;
   }
   glm::vec3 point = position;
-  if (!finder->findNearestPointOnNavmesh(position, point) || point == position)
+  if (onMesh)
+  {
+    // On ground it may not walk: the nearest ground it may, its body's width inside.
+    const auto* body = actor->findComponent<Tessel::Core::CharacterControllerComponent>();
+    finder->findNearestPointOfAllowedGroundType(position, allowed, body != nullptr ? body->getCapsuleRadius() : 0.0f, point);
+  }
+  else
+  {
+    finder->findNearestNavigablePosition(actor, position, point, 500, -1, -1);
+  }
+  if (point == position)
     return false;
   glm::vec3 direction = point - position;
   direction.y = 0.0f;
@@ -323,7 +337,7 @@ bool BaseEnemyAIBehavior::returnToNavmeshIfNeeded(Data* p_Data, AIComponent* p_C
   p_Data->validNavmeshPoint = point;
   // A walk under way now ends at the mesh point.
   if (controller->hasPathFollowing())
-    controller->m_PathFollowing.goal = point;
+    controller->retargetPathFollowing(point);
   p_Data->validNavmeshDirection =
       glm::length(point - position) > 0.0f ? glm::normalize(point - position) : glm::vec3(0.0f);
   controller->addActorFlags(0x40000u);

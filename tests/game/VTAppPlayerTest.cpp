@@ -16,6 +16,7 @@
 #include <rapidjson/document.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -150,6 +151,57 @@ TEST(VTAppPlayer, GameCoreLetterTheHerosPartsGetTheSmallBoundingSphereHint)
       check(child->getChildByIndex(j));
   }
   EXPECT_GT(models, 0u) << "the shipped hero has drawn parts";
+}
+
+// The double's worn parts are named to their parent's skeleton in the shipped data, before they
+// hang under the double: made by the start-up, they are posed by the double's own skeleton (its
+// bones, where the double stands), while its other parts keep skeletons of their own.
+TEST(VTAppPlayer, GameCoreLetterTheInventoryDoublesWornPartsAreSkinnedByItsSkeleton)
+{
+  TestWorld world;
+  const struct
+  {
+    const char* part;
+    bool skinned;
+  } cases[] = {
+      {"head", true},       {"upperbody", true},  {"upperbody_waist", true}, {"lowerbody", true},
+      {"0xaaa4a62f", true}, {"0x35ffc481", true}, {"0x846b73ec", false},
+  };
+  // Made by the start-up, then made again from their descriptions by a new game's run.
+  for (const char* run : {"start-up", "new game"})
+  {
+    SCOPED_TRACE(run);
+    if (std::string(run) == "new game")
+      world.module->createPlayerObjects();
+    GameObject* inventoryDouble = world.module->getPlayerInventoryObject();
+    ASSERT_NE(inventoryDouble, nullptr);
+    auto* body = inventoryDouble->findComponent<ModelComponent>();
+    ASSERT_NE(body, nullptr);
+    inventoryDouble->setWorldPosition(glm::vec3(300.0f, 0.0f, -50.0f));
+    Skeleton* skeleton = body->getSkeleton();
+    const uint16_t head = skeleton->getBoneIndex(Name32("RigHead"));
+    ASSERT_NE(head, Skeleton::kNoBone);
+    glm::vec3 headWorld(0.0f);
+    ASSERT_TRUE(skeleton->getBoneWorldPosition(head, headWorld));
+    for (const auto& c : cases)
+    {
+      SCOPED_TRACE(c.part);
+      const std::string text(c.part);
+      const Name32 name =
+          text.rfind("0x", 0) == 0u ? Name32(static_cast<uint32_t>(std::stoul(text, nullptr, 16))) : Name32(c.part);
+      GameObject* part = inventoryDouble->getChildByName(name);
+      ASSERT_NE(part, nullptr);
+      auto* model = part->findComponent<ModelComponent>();
+      ASSERT_NE(model, nullptr);
+      EXPECT_EQ(model->isSkinnedByExternalSkeleton(), c.skinned);
+      EXPECT_EQ(model->getSkeleton() == skeleton, c.skinned);
+      glm::vec3 partHead(0.0f);
+      EXPECT_EQ(model->getSkeleton()->getBoneWorldPosition(model->getSkeleton()->getBoneIndex(Name32("RigHead")), partHead),
+                c.skinned);
+      if (c.skinned)
+        EXPECT_EQ(partHead, headWorld);
+    }
+  }
 }
 
 // At teardown the module lets go of every object it made, and the hero, which the engine

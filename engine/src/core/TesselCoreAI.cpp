@@ -351,6 +351,32 @@ void ActorControllerComponent::setFollowTargetName(Foundation::Name32 p_Name)
   setFollowTarget(level != nullptr ? level->getByName(p_Name) : nullptr);
 }
 
+bool ActorControllerComponent::isPathFollowingValid() const
+{
+  const PathFinderPath* path = m_PathFollowing.path.get();
+  if (path != nullptr && path->hasFailed())
+    return false;
+  const GameObject* object = getGameObject();
+  const PathFinder* mesh = PathFinder::getInstance();
+  return object == nullptr || mesh->getNodeCount() == 0u || mesh->isOnNavmesh(object->getWorldPosition());
+}
+
+void ActorControllerComponent::retargetPathFollowing(const glm::vec3& p_Goal)
+{
+  if (!m_PathFollowing.active)
+    return;
+  m_PathFollowing.goal = p_Goal;
+  m_PathFollowing.pathPoint = 1u;
+  if (!m_PathFollowing.path)
+    return;
+  const GameObject* object = getGameObject();
+  PathFinder* finder = PathFinder::getInstance();
+  if (object != nullptr && finder->isOnNavmesh(object->getWorldPosition()))
+    m_PathFollowing.path = finder->requestPath(object->getWorldPosition(), p_Goal);
+  else
+    m_PathFollowing.path.reset();
+}
+
 bool ActorControllerComponent::hasPathFollowing()
 {
   if (!m_PathFollowing.active)

@@ -55,9 +55,9 @@ PathFinder* PathFinder::getInstance()
   return &s_Finder;
 }
 
-uint32_t PathFinder::addNode(const glm::vec3& p_Position, float p_Radius)
+uint32_t PathFinder::addNode(const glm::vec3& p_Position, float p_Radius, uint8_t p_GroundType)
 {
-  m_Nodes.push_back(Node{p_Position, p_Radius, {}});
+  m_Nodes.push_back(Node{p_Position, p_Radius, {}, p_GroundType});
   return static_cast<uint32_t>(m_Nodes.size() - 1u);
 }
 
@@ -102,10 +102,48 @@ bool PathFinder::isOnNavmesh(const glm::vec3& p_Position) const
   return findNode(p_Position) >= 0;
 }
 
-bool PathFinder::isValidPosition(const glm::vec3& p_Position, glm::vec3& p_OnMesh, uint8_t) const
+bool PathFinder::isValidPosition(const glm::vec3& p_Position, glm::vec3& p_OnMesh, uint8_t p_AllowanceGroundType) const
 {
   p_OnMesh = p_Position;
-  return m_Nodes.empty() || isOnNavmesh(p_Position);
+  const uint8_t ground = getGroundTypeIndex(p_Position);
+  return m_Nodes.empty() || (p_AllowanceGroundType == 0u ? ground > 0u : allows(p_AllowanceGroundType, ground));
+}
+
+uint8_t PathFinder::getGroundTypeIndex(const glm::vec3& p_Position) const
+{
+  const int32_t node = findNode(p_Position);
+  return node >= 0 ? m_Nodes[node].groundType : 0u;
+}
+
+bool PathFinder::findNearestPointOfAllowedGroundType(const glm::vec3& p_Position, uint8_t p_AllowanceGroundType,
+                                                     float p_Radius, glm::vec3& p_Nearest) const
+{
+  bool found = false;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (const Node& node : m_Nodes)
+  {
+    if (!allows(p_AllowanceGroundType, node.groundType))
+      continue;
+    // Into the disc, the agent's radius clear of its edge.
+    const float reach = std::max(node.radius - std::max(p_Radius, 0.0f), 0.0f);
+    glm::vec3 offset(p_Position.x - node.position.x, 0.0f, p_Position.z - node.position.z);
+    const float distance = glm::length(offset);
+    glm::vec3 candidate = distance > reach ? node.position + offset * (reach / distance)
+                                           : glm::vec3(p_Position.x, node.position.y, p_Position.z);
+    // A neighbour of a type the agent may not walk can own that spot; the centre is the node's own.
+    if (!allows(p_AllowanceGroundType, getGroundTypeIndex(candidate)))
+      candidate = node.position;
+    if (!allows(p_AllowanceGroundType, getGroundTypeIndex(candidate)))
+      continue;
+    const float toCandidate = planarDistance(p_Position, candidate);
+    if (toCandidate < bestDistance)
+    {
+      bestDistance = toCandidate;
+      p_Nearest = candidate;
+      found = true;
+    }
+  }
+  return found;
 }
 
 bool PathFinder::isAgentOnNavmesh(const GameObject* p_Object) const

@@ -61,6 +61,10 @@ void ActorControllerComponent::addPropertiesToList(PropertyList& p_List) const
       Foundation::Name32("TurnSpringSmoothTime"), &ActorControllerComponent::setTurnSpringSmoothTime,
       &ActorControllerComponent::getTurnSpringSmoothTime);
   p_List.push_back({&s_TurnSpringSmoothTime, reinterpret_cast<uintptr_t>(this)});
+  static GenericProperty<ActorControllerComponent, uint32_t> s_AllowanceGroundType(
+      Foundation::Name32("AllowanceGroundType"), &ActorControllerComponent::setAllowanceGroundType,
+      &ActorControllerComponent::getAllowanceGroundTypeMask);
+  p_List.push_back({&s_AllowanceGroundType, reinterpret_cast<uintptr_t>(this)});
 }
 
 namespace

@@ -301,6 +301,19 @@ void ActorControllerComponent::updateMovement(float p_Seconds)
     return;
   updateWalking(p_Seconds);
   updateTurning(p_Seconds);
+  updateNavmeshMovementMode();
+}
+
+void ActorControllerComponent::updateNavmeshMovementMode()
+{
+  const GameObject* object = getGameObject();
+  const PathFinder* mesh = PathFinder::getInstance();
+  if (object == nullptr || mesh->getNodeCount() == 0u || m_PathFollowing.active)
+    return;
+  if (!mesh->isOnNavmesh(object->getWorldPosition()))
+    m_MovementMode = kMovementModeOffNavmesh;
+  else if (m_MovementMode == kMovementModeOffNavmesh)
+    m_MovementMode = 0u;
 }
 
 void ActorControllerComponent::updateWalking(float p_Seconds)

@@ -418,10 +418,10 @@ void startAI(GameObject& p_Object, const rapidjson::Value& p_Entry, const Founda
     AIBehaviorLibrary::setProperties(*data, p_Entry["data"], "the AI data of " + object, p_Path);
 }
 
-// The level's navigation graph ("navigation": {"nodes": [{"position": [x, y, z], "radius": r}, ...],
+// The level's navigation graph ("navigation": {"nodes": [{"position": [x, y, z], "radius": r, "ground": t}, ...],
 // "links": [[a, b], ...]}, links by node position in the list) replaces the path finder's; a
-// level without one leaves the graph empty, which constrains nothing. A malformed node or link
-// is reported and left out.
+// level without one leaves the graph empty, which constrains nothing. The ground type t (1 to 8)
+// is optional, 1 without it. A malformed node or link is reported and left out.
 void placeNavigation(const rapidjson::Document& p_Document, const Foundation::String& p_Path)
 {
   PathFinder* finder = PathFinder::getInstance();
@@ -448,7 +448,16 @@ void placeNavigation(const rapidjson::Document& p_Document, const Foundation::St
       indices.push_back(-1);
       continue;
     }
-    indices.push_back(finder->addNode(position, node["radius"].GetFloat()));
+    uint8_t ground = PathFinder::kDefaultGroundType;
+    if (node.HasMember("ground"))
+    {
+      const rapidjson::Value& type = node["ground"];
+      if (type.IsUint() && type.GetUint() >= 1u && type.GetUint() <= PathFinder::kGroundTypeCount)
+        ground = static_cast<uint8_t>(type.GetUint());
+      else
+        reportContent(__LINE__, "A navigation node of '" + p_Path + "' names a ground type outside 1 to 8; it is ground of type 1");
+    }
+    indices.push_back(finder->addNode(position, node["radius"].GetFloat(), ground));
   }
   if (!navigation.HasMember("links"))
     return;

@@ -51,6 +51,27 @@ Model* ModelManager::create(Foundation::Name32 p_Name)
 
 namespace Tessel::Core
 {
+const Foundation::Name32 ModelComponent::kParentSkeletonObjectName("parent");
+
+Skeleton* ModelComponent::getSkeleton()
+{
+  if (ModelComponent* skinning = m_ExternalSkeletonModel.getLive(); skinning != nullptr && skinning != this)
+    return skinning->getSkeleton();
+  m_Skeleton.setOwner(getGameObject());
+  return &m_Skeleton;
+}
+
+void ModelComponent::setExternalSkeletonObjectName(Foundation::Name32 p_Name)
+{
+  m_ExternalSkeletonObjectName = p_Name;
+  ++m_ExternalSkeletonSets;
+  m_ExternalSkeletonModel.reset();
+  const GameObject* object = getGameObject();
+  const GameObject* parent = object != nullptr ? object->getParent() : nullptr;
+  if (p_Name == kParentSkeletonObjectName && parent != nullptr)
+    m_ExternalSkeletonModel = parent->getComponent<ModelComponent>();
+}
+
 Model* ModelComponent::getModel() const
 {
   ModelManager* manager = ModelManager::getInstancePtr();

@@ -89,6 +89,8 @@ bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc, uint32
   }
   if (p_Value.HasMember("itemType") && p_Value["itemType"].IsString())
     p_Desc.itemType = nameFromText(p_Value["itemType"].GetString());
+  if (p_Value.HasMember("externalSkeleton") && p_Value["externalSkeleton"].IsString())
+    p_Desc.externalSkeletonObjectName = nameFromText(p_Value["externalSkeleton"].GetString());
   if (p_Value.HasMember("skillSelector") && p_Value["skillSelector"].IsString())
     p_Desc.skillSelector = nameFromText(p_Value["skillSelector"].GetString());
   if (p_Value.HasMember("gearSlots") && p_Value["gearSlots"].IsArray())
@@ -217,6 +219,8 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
       data->setIntVariable(name, value);
   }
   p_Desc.body.apply(p_Object);
+  if (ModelComponent* model = p_Desc.externalSkeletonObjectName.valid() ? p_Object.findComponent<ModelComponent>() : nullptr)
+    model->setExternalSkeletonObjectName(p_Desc.externalSkeletonObjectName);
   if (ActorControllerComponent* actor = p_Desc.skillSelector.valid() ? p_Object.findComponent<ActorControllerComponent>() : nullptr)
   {
     actor->m_SkillSelector = SkillLibrary::getSkillSelector(p_Desc.skillSelector);
