@@ -661,12 +661,14 @@ TEST(VTAppHookTranscript, FailedLoadShowsTheNotificationAndKeepsTheGame)
   unsetenv("VANTREL_SAVE_DIR");
 }
 
-// vantrel --headless logs the allocator strategies and the behaviour registrations at level 8.
+// vantrel --headless logs the allocator strategies and the behaviour registrations at level 8
+// (before the renderer starts: the back buffer's size changes none of them, so the frame is drawn
+// at 320 x 180).
 TEST(VTAppHookTranscript, HeadlessRunLogsTheStartUpLines)
 {
   Tessel::Renderer::Testing::TemporaryDirectory cloud("vantrel-log-cloud");
   const std::string command = "VANTREL_CLOUD_SAVE_DIR='" + cloud.path().string() + "' TESSEL_HEADLESS=1 '" VANTREL_EXECUTABLE
-                              "' --headless --frames 1 2>&1";
+                              "' --headless --frames 1 --size 320x180 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;

@@ -245,10 +245,12 @@ TEST(VTStartup, BothRoadsExitWithZero)
     const char* arguments;
     bool wipes;
   };
+  // The game's road passes on its status, the save and the log, which the back buffer's size does
+  // not change: 320 x 180 (a frame at the default 1280 x 720 costs several of these).
   const Case cases[] = {
-      {"--headless --frames 5", false},
+      {"--headless --frames 5 --size 320x180", false},
       {"-wipe_steam_saves=true", true},
-      {"-wipe_steam_saves=TRUE --headless --frames 2", false},
+      {"-wipe_steam_saves=TRUE --headless --frames 2 --size 320x180", false},
   };
   for (const Case& testCase : cases)
   {

@@ -86,11 +86,11 @@ TEST(EffectSpawnGame, DefaultGameModeCarriesTheEmitterAlongTheMovingObjectEveryF
   watched.renderFrame = &renderAndLook;
   Tessel::Core::Renderer::setBackend(&watched);
 
-  // The frames are checked for placement, not pixels: they are drawn at 320 x 180, the size the
-  // program's entry hands the renderer for "--size 320x180".
+  // The frames are checked for placement, not pixels: they are drawn at 160 x 90, the size the
+  // program's entry hands the renderer for "--size 160x90".
   Vantrel::Startup::FrameCaptureOptions capture;
-  capture.width = 320u;
-  capture.height = 180u;
+  capture.width = 160u;
+  capture.height = 90u;
   Vantrel::setFrameCaptureOptions(capture);
   EXPECT_EQ(Vantrel::Startup::winMain("--headless --frames 120", 1), 0);
   Vantrel::setFrameCaptureOptions({});

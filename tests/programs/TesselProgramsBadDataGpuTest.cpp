@@ -176,10 +176,10 @@ void gameModeWithMissingLevel(const fs::path& p_Data, const fs::path&)
 }
 
 // The runs of both programs pass on their status and message, which the back buffer's size does
-// not change: they render at 320 x 180, but for the cases that damage the window's size or ask
+// not change: they render at 160 x 90, but for the cases that damage the window's size or ask
 // for a huge one.
 const std::vector<std::string> kGameRunAtDefaultSize = {"--headless", "--frames", "5"};
-const std::vector<std::string> kGameRun = {"--headless", "--frames", "5", "--size", "320x180"};
+const std::vector<std::string> kGameRun = {"--headless", "--frames", "5", "--size", "160x90"};
 std::vector<std::string> gameRunWith(std::vector<std::string> p_More)
 {
   std::vector<std::string> arguments = kGameRun;
@@ -187,7 +187,7 @@ std::vector<std::string> gameRunWith(std::vector<std::string> p_More)
   return arguments;
 }
 const std::vector<std::string> kHostRunAtDefaultSize = {"--headless", "--frames", "3", "--data", "."};
-const std::vector<std::string> kHostRun = {"--headless", "--frames", "3", "--data", ".", "--size", "320x180"};
+const std::vector<std::string> kHostRun = {"--headless", "--frames", "3", "--data", ".", "--size", "160x90"};
 
 std::vector<Case> gameCases()
 {
@@ -243,7 +243,7 @@ std::vector<Case> hostCases()
        "simple.matpass_config.json"},
       {"TruncatedRenderSteps", kHostRun, cutInHalf("config/simple.render_steps.json"), 1, "simple.render_steps.json'"},
       {"WindowDimensionsNotAPair", kHostRunAtDefaultSize, windowDimensionsNotAPair, 1, "it has no render window"},
-      {"SettingNoFileHas", {"--headless", "--frames", "3", "--data", ".", "--size", "320x180", "--set", "nosuch.key=1"}, nullptr, 0,
+      {"SettingNoFileHas", {"--headless", "--frames", "3", "--data", ".", "--size", "160x90", "--set", "nosuch.key=1"}, nullptr, 0,
        "--set nosuch.key: neither the settings file nor"},
   };
 }

@@ -75,11 +75,14 @@ std::vector<Case> cases()
       {"GameFrameCountTooLarge", Program::kGame, {"--headless", "--frames", "99999999999"}, nullptr, 2, "not '99999999999'"},
       {"GameMistypedOption", Program::kGame, {"--headless", "--frame", "30"}, nullptr, 2, "unknown option '--frame'"},
       // Past the renderer's interval for the missing-camera warning: the game's camera is there.
-      {"GameGoodRun", Program::kGame, {"--headless", "--frames", "130", "--size", "320x180"}, nullptr, 0, ""},
+      // The good runs pass on their status and log, which the back buffer's size does not change:
+      // the game's 130 frames are drawn at 160 x 90, the host's at 320 x 180 (the host's start at
+      // its default size is renderer_host_smoke's).
+      {"GameGoodRun", Program::kGame, {"--headless", "--frames", "130", "--size", "160x90"}, nullptr, 0, ""},
       {"HostNegativeFrameCount", Program::kHost, {"--headless", "--frames", "-1"}, nullptr, 2, "--frames needs a whole number"},
       {"HostUnknownOption", Program::kHost, {"--headless", "--fast"}, nullptr, 2, "unknown option '--fast'"},
       {"HostMissingDataDirectory", Program::kHost, {"--headless", "--data", "no/such/directory"}, nullptr, 2, "cannot enter the data directory"},
-      {"HostGoodRun", Program::kHost, {"--headless", "--frames", "3", "--data", "."}, nullptr, 0, ""},
+      {"HostGoodRun", Program::kHost, {"--headless", "--frames", "3", "--data", ".", "--size", "320x180"}, nullptr, 0, ""},
   };
   // Both programs meet the same bad data.
   struct BadData

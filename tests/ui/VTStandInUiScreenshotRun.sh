@@ -1,6 +1,7 @@
 #!/bin/sh
-# Runs the game headless for 60 frames at 320 x 180 with the validation layer on and a
-# screenshot of the last frame: it exits 0, writes a PNG and the layer reports nothing.
+# Runs the game headless for 60 frames at 160 x 90 with the validation layer on and a
+# screenshot of the last frame: it exits 0, writes a PNG and the layer reports nothing (none of
+# which reads the picture's pixels; the validated default start at 320 x 180 is SyncValidation's).
 # Runs in a temporary copy of data/ (the renderer settings of the copy are changed).
 # Usage: VTStandInUiScreenshotRun.sh <vantrel>
 set -u
@@ -10,7 +11,7 @@ if ! grep -q '"validation_enabled": true' settings.vulkan.json; then
   echo "the renderer settings have no validation switch to turn on"
   exit 1
 fi
-output=$("$1" --headless --frames 60 --size 320x180 --screenshot ui_shot.png 2>&1)
+output=$("$1" --headless --frames 60 --size 160x90 --screenshot ui_shot.png 2>&1)
 status=$?
 printf '%s\n' "$output" | tail -n 20
 if [ "$status" -ne 0 ]; then
