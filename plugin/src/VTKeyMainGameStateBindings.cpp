@@ -178,6 +178,19 @@ void copyBindingSetsToMenu(MainGameState&)
   if (UIMenu* menu = mainMenu())
     menu->copyBindingTables();
 }
+
+// The custom files arrive after the start-up has pushed the game states: a state that already
+// built its live mapping from the custom scheme's sets builds it again from the loaded ones, as
+// the look-inversion settings do, while it is the active state on top.
+void rebuildLiveBindingsFromCustomSet(MainGameState& p_State)
+{
+  const VantrelAppModule* module = appModule();
+  if (module == nullptr || module->getControlScheme() != 3u || !p_State.isActive())
+    return;
+  const GameStateManager* manager = GameStateManager::hasInstance() ? GameStateManager::getInstance() : nullptr;
+  if (manager != nullptr && manager->getTopGameState() == &p_State)
+    p_State.initInputBindings();
+}
 } // namespace
 
 void MainGameState::initInputBindings()
@@ -358,6 +371,7 @@ void MainGameState::onCustomBindingsLoaded(uint32_t p_Result, const uint8_t* p_D
     Tessel::UI3D::MessageBoxGameState::show(box);
   }
   copyBindingSetsToMenu(*request->state);
+  rebuildLiveBindingsFromCustomSet(*request->state);
 }
 
 Name32 MainGameState::getPadButtonIconName(const std::string& p_VirtualKeyName, bool p_Large)

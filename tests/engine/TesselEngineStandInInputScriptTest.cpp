@@ -91,4 +91,47 @@ TEST(StandInInputScript, APadKeyComesFromAPluggedInPad)
   Win32InputDeviceHelper::reset();
   Tessel::Core::Globals::inputSystem = nullptr;
 }
+
+// A script's keyboard key, mouse button or wheel step makes the keyboard and mouse the device
+// in use from the script's first entry, as the window's key and mouse events do; the key-driven
+// state's clicks and holds choose by that device.
+TEST(StandInInputScript, EveryKeyNamesTheDeviceItComesFrom)
+{
+  using Tessel::Core::Win32InputDeviceHelper;
+  using Tessel::Core::Next::InputSystem;
+  struct Case
+  {
+    const char* script;
+    uint32_t device;
+  } const cases[] = {
+      {"1 key key_w down\n", InputSystem::kKeyboardAndMouseDevice},
+      {"1 key key_w up\n", InputSystem::kKeyboardAndMouseDevice},
+      {"1 button down\n", InputSystem::kKeyboardAndMouseDevice},
+      {"1 wheel -2\n", InputSystem::kKeyboardAndMouseDevice},
+      {"1 key pad_a down\n", InputSystem::kControllerDevice},
+      {"1 key KC_X360_PAD_Y down\n", InputSystem::kControllerDevice},
+      {"1 key pad_a down\n1 key key_e down\n", InputSystem::kKeyboardAndMouseDevice},
+      {"1 key key_e down\n1 button up\n1 key pad_b down\n", InputSystem::kControllerDevice},
+      // A place of the cursor is no key: the device stays as it was.
+      {"1 cursor 31 78\n", 0u},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.script);
+    Win32InputDeviceHelper::reset();
+    InputSystem input;
+    Tessel::Core::Globals::inputSystem = &input;
+    {
+      Tessel::UI::InputScript script;
+      const std::string text = c.script;
+      Tessel::Foundation::String error;
+      ASSERT_TRUE(script.parse(text.data(), text.size(), error)) << error.c_str();
+      EXPECT_EQ(input.getLastInputDeviceType(), 0u) << "nothing played yet";
+      script.deliverFrame(1u);
+      EXPECT_EQ(input.getLastInputDeviceType(), c.device);
+    }
+    Tessel::Core::Globals::inputSystem = nullptr;
+  }
+  Win32InputDeviceHelper::reset();
+}
 } // namespace

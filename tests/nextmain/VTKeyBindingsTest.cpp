@@ -7,6 +7,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLog.h"
 #include "TesselCorePlatformSaveFileSystem.h"
+#include "VTActionStateWorld.h"
 #include "VTGameStates.h"
 #include "VTMainGameState.h"
 #include "VTPlayWorld.h"
@@ -384,6 +385,61 @@ TEST(KeyBindingsFiles, CustomFilesReplaceTheDefaultOnlyWithBindings)
     auto* menu = dynamic_cast<Vantrel::UIMenu*>(GameStateManager::getInstance()->getGameStateByName(Name32("Menu")));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->bindingTables[MainGameState::bindingSetIndex(3u, 2u)], expected) << c.label;
+  }
+}
+
+// The start-up reads the preset files, starts the custom files' loads and pushes the game mode's
+// states at once; the files arrive with the next frame's deliveries. Under the custom scheme the
+// state on top then plays with the custom files' keys; other schemes keep their own.
+TEST(KeyMainLetterBindings, CustomFilesArrivingAfterThePushBindTheCustomSchemesKeys)
+{
+  struct Case
+  {
+    const char* scheme;
+    bool custom;
+  } const cases[] = {{"Custom", true}, {"Default", false}, {"Option1", false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.scheme);
+    // The game's world with its player, which the pushed states take up.
+    ActionStateTest::World world;
+    struct Restore
+    {
+      ~Restore()
+      {
+        InputSystem::resetVirtualKeyMapping();
+        Application::ms_GameRootPath = "";
+        Application::setUserDirectory(".");
+      }
+    } restore;
+    ScratchDirectory root;
+    ScratchDirectory user;
+    const std::string rootPath = root.path + "/";
+    Application::ms_GameRootPath = rootPath.c_str();
+    Application::setUserDirectory(user.path.c_str());
+    root.write("bindings_mkb_default.ini", "KC_E=VK_INTERACT\nKC_W=VK_MOVE_FORWARD\n");
+    root.write("bindings_pad_default.ini", "KC_X360_PAD_A=VK_INTERACT\n");
+    user.write("bindings_mkb_custom.ini", "KC_F1=VK_SHOW_PLAYER_POSITION\nKC_Q=VK_INTERACT\n");
+    user.write("bindingsPadCustom.ini", "KC_X360_PAD_Y=VK_INTERACT\n");
+    world.module->setPropertyValue(Name32("ControlScheme"), c.scheme);
+    MainGameState& state = *MainGameState::getInstance();
+    state.loadBindingPresets();
+    state.loadCustomBindings();
+    GameStateManager& states = *GameStateManager::getInstance();
+    ASSERT_TRUE(states.pushGameState(Name32("NextMain")));
+    ASSERT_TRUE(states.pushGameState(Name32("Main")));
+    const uint32_t f1 = InputSystem::getKeyMapKeyCode("KC_F1");
+    const uint32_t q = InputSystem::getKeyMapKeyCode("KC_Q");
+    const uint32_t e = InputSystem::getKeyMapKeyCode("KC_E");
+    ASSERT_GE(f1, 1u);
+    EXPECT_EQ(liveBinding(133u, f1), nullptr) << "the custom files have not arrived";
+    PlatformSaveFileSystem::deliverCompletions();
+    EXPECT_EQ(liveBinding(133u, f1) != nullptr, c.custom) << "the custom keyboard file's position key";
+    EXPECT_EQ(liveBinding(85u, q) != nullptr, c.custom);
+    EXPECT_EQ(liveBinding(85u, 247u) != nullptr, c.custom) << "the custom pad file's Y";
+    EXPECT_EQ(liveBinding(85u, e) != nullptr, !c.custom) << "the preset's key";
+    EXPECT_EQ(liveBinding(85u, 244u) != nullptr, !c.custom) << "the preset's pad A";
+    states.popAllGameStates();
   }
 }
 

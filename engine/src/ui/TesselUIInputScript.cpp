@@ -289,14 +289,10 @@ void InputScript::noteDevice(const std::string& p_Input)
   Core::Next::InputSystem* input = Core::Globals::inputSystem;
   if (input == nullptr)
     return;
-  if (isPadInput(p_Input))
-  {
-    input->setLastInputDeviceType(Core::Next::InputSystem::kControllerDevice);
-  }
-  else if (input->isPadInUse())
-  {
-    input->setLastInputDeviceType(Core::Next::InputSystem::kKeyboardAndMouseDevice);
-  }
+  // Every key names its device, as the window's key and mouse events do: a script that starts on
+  // the keyboard plays on the keyboard and mouse from its first key.
+  input->setLastInputDeviceType(isPadInput(p_Input) ? Core::Next::InputSystem::kControllerDevice
+                                                    : Core::Next::InputSystem::kKeyboardAndMouseDevice);
 }
 
 void InputScript::deliver(const Entry& p_Entry)
@@ -323,6 +319,7 @@ void InputScript::deliver(const Entry& p_Entry)
   case Kind::kWheel:
   {
     const Foundation::String input(p_Entry.value >= 0.0f ? "MouseWheelUp" : "MouseWheelDown");
+    noteDevice(input.c_str());
     if (Core::Globals::inputSystem != nullptr)
       Core::Globals::inputSystem->queueCursorWheelEvent(int32_t(p_Entry.value));
     for (int step = 0; step < int(std::fabs(p_Entry.value)); ++step)
@@ -333,6 +330,7 @@ void InputScript::deliver(const Entry& p_Entry)
     break;
   }
   case Kind::kButton:
+    noteDevice("MouseLeft");
     pressInput(Foundation::String("MouseLeft"), p_Entry.down);
     if (UI3D::ShapeManager* shapes = UI3D::ShapeManager::getInstancePtr())
       p_Entry.down ? shapes->onDefaultButtonPressed() : shapes->onDefaultButtonReleased();
