@@ -91,4 +91,20 @@ TEST(KeyMainLetterTargets, TheHerosInventoryDoubleIsNeitherLockedNorStruck)
   GameMessageManager::getInstance()->clear();
   level->removeObject(enemy.get());
 }
+
+// The key-driven state takes its player HUD from the hero's data when it becomes the running
+// state: the shipped hero has it on, so the HUD's rules (the backstab among them) hold in a run.
+TEST(KeyMainLetterHud, TheShippedHeroPlaysMainWithItsHud)
+{
+  TestWorld world;
+  LevelManager::getInstance()->createLevel(Name32("letter_hud_field"));
+  ASSERT_TRUE(LevelManager::getInstance()->setMainLevelName(Name32("letter_hud_field")));
+  Vantrel::MainGameState* main = Vantrel::MainGameState::getInstancePtr();
+  ASSERT_NE(main, nullptr);
+  GameStateManager::getInstance()->popAllGameStates();
+  ASSERT_TRUE(GameStateManager::getInstance()->pushGameState(Name32("Main")));
+  ASSERT_EQ(main->m_Player, world.module->getPlayer());
+  EXPECT_TRUE(main->m_PlayerHudEnabled);
+  GameStateManager::getInstance()->popAllGameStates();
+}
 } // namespace
