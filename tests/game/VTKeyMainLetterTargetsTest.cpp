@@ -107,4 +107,29 @@ TEST(KeyMainLetterHud, TheShippedHeroPlaysMainWithItsHud)
   EXPECT_TRUE(main->m_PlayerHudEnabled);
   GameStateManager::getInstance()->popAllGameStates();
 }
+
+// The key-driven mode's close-combat level places its content while "Main" runs: nothing of it
+// frees the cursor (as an opened keypad does), so the mouse buttons stay with the attacks.
+TEST(KeyMainLetterMouse, TheCloseCombatLevelKeepsTheCursorForTheMouseAttacks)
+{
+  TestWorld world;
+  Level* level = LevelManager::getInstance()->createLevel(Name32("key_driven_demo"));
+  ASSERT_TRUE(LevelManager::getInstance()->setMainLevelName(Name32("key_driven_demo")));
+  GameStateManager::getInstance()->popAllGameStates();
+  ASSERT_TRUE(GameStateManager::getInstance()->pushGameState(Name32("Main")));
+  ASSERT_TRUE(Cursor::isLocked());
+  // The functions that write to the log while the content is placed: an opened keypad frees the
+  // cursor, and in this world, which has no keypad panel, its opening says so.
+  std::vector<std::string> writers;
+  const Log::Listener previous = LogManager::getDefaultLog()->setListener(
+      [&writers](const LogEntry& p_Entry) { writers.emplace_back(p_Entry.function.c_str()); });
+  LevelContent::update(*level, 1.0f / 30.0f);
+  LogManager::getDefaultLog()->setListener(previous);
+  ASSERT_NE(level->getByName(Name32("key_demo_striker")), nullptr) << "the level's content is placed";
+  EXPECT_EQ(std::count(writers.begin(), writers.end(), std::string("Vantrel::Keypad::openKeypad")), 0)
+      << "the level opens a keypad";
+  EXPECT_TRUE(Cursor::isLocked());
+  EXPECT_FALSE(Cursor::isVisible());
+  GameStateManager::getInstance()->popAllGameStates();
+}
 } // namespace
