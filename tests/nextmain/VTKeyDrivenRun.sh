@@ -9,10 +9,11 @@
 # nothing strikes either), the block the held key starts and the parry the walk key held with it
 # asks for, the mouse button's light attack striking the striker, and two backstabs of the sentry
 # from behind with the cool-down between them (an attack in the cool-down is a plain one). Runs
-# in a temporary copy of data/.
-# Usage: VTKeyDrivenRun.sh <vantrel> <input script>
+# in a temporary copy of data/; the walk's script and the fight's make one input script.
+# Usage: VTKeyDrivenRun.sh <vantrel> <walk input script> <fight input script>
 set -u
-output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 650 --input-script "$2" --screenshot key_driven.png \
+cat "$2" "$3" > key_driven_run.input || exit 1
+output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 650 --input-script key_driven_run.input --screenshot key_driven.png \
   --shape-report key_driven_shapes.txt --combat-report key_driven_combat.txt 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
