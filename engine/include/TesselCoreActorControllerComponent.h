@@ -689,7 +689,8 @@ public:
     // their ratio is the play speed of the blended group.
     void _setOverrideSpeedReference(float p_Speed) { m_OverrideSpeedReference = p_Speed; }
     void _setOverrideCurrentSpeed(float p_Speed) { m_OverrideCurrentSpeed = p_Speed; }
-    void setTrackedObject(GameObject* p_Object) { m_TrackedObject = p_Object; }
+    // A new tracked object goes into the combat report.
+    void setTrackedObject(GameObject* p_Object);
     // The bone of the tracked object the movement faces (blank: its position).
     void setTrackedObjectBoneName(Foundation::Name32 p_Bone) { m_TrackedObjectBoneName = p_Bone; }
     Foundation::Name32 getTrackedObjectBoneName() const { return m_TrackedObjectBoneName; }

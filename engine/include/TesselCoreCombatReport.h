@@ -3,6 +3,8 @@
 // starts and one per hit a skill's message strikes,
 //   skill <frame> <actor> <activation name> <skill>
 //   hit <frame> <attacker> <victim> <skill> <outcome> <health change>
+// and one each time an actor's movement starts to track another object (as a lock-on does):
+//   track <frame> <actor> <tracked object>
 // <frame> is the application's frame count, names are text or "0x" hashes, the health change is
 // the share of the victim's health the hit took (the reaction's relative change, 0 for none).
 // The outcome: "parried" when the hit left no reaction while the victim's running skill was in
@@ -35,5 +37,6 @@ void skillStarted(const GameObject* p_Actor, const SkillInstance& p_Instance, Fo
 const char* outcomeOf(const GameObject& p_Victim, const SkillInstance* p_Instance, const SkillMessageReactionData& p_Reaction);
 void hitStruck(const GameObject* p_Attacker, const GameObject& p_Victim, const SkillInstance* p_Instance,
                const SkillMessageReactionData& p_Reaction);
+void objectTracked(const GameObject* p_Actor, const GameObject& p_Tracked);
 } // namespace CombatReport
 } // namespace Tessel::Core

@@ -151,3 +151,28 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
   EXPECT_FALSE(CombatReport::isEnabled());
 }
 
+
+// A lock-on turns the actor's movement to the target: the report names what the actor starts to
+// track, once per new object, and nothing for the same object again or for letting go.
+TEST(EngineCombatReport, EachObjectAnActorStartsToTrackHasItsLine)
+{
+  const std::string file = ::testing::TempDir() + "tessel_engine_combat_report_track.txt";
+  Level* level = LevelManager::getInstance()->createLevel(Name32("report_track_field"));
+  LevelManager::getInstance()->setMainLevelName(Name32("report_track_field"));
+  Ptr<GameObject> tracker = actor(*level, "report_tracker", glm::vec3(0.0f));
+  Ptr<GameObject> first = actor(*level, "report_first", glm::vec3(0.0f, 0.0f, 300.0f));
+  Ptr<GameObject> second = actor(*level, "report_second", glm::vec3(300.0f, 0.0f, 0.0f));
+  auto* controller = tracker->findComponent<ActorControllerComponent>();
+  controller->createMovementInstanceController();
+  ActorControllerComponent::MovementInstanceController* movement = controller->getMovementController();
+  ASSERT_NE(movement, nullptr);
+  ASSERT_TRUE(CombatReport::setFile(file));
+  for (GameObject* tracked : {first.get(), first.get(), static_cast<GameObject*>(nullptr), second.get(), first.get()})
+    movement->setTrackedObject(tracked);
+  CombatReport::setFile("");
+  EXPECT_EQ(linesOf(file), (std::vector<std::string>{"track 0 report_tracker report_first", "track 0 report_tracker report_second",
+                                                     "track 0 report_tracker report_first"}));
+  EXPECT_EQ(movement->m_TrackedObject, first.get());
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+  LevelManager::getInstance()->destroyLevels();
+}

@@ -1,15 +1,19 @@
 #!/bin/sh
-# Runs the game headless in the game mode "KeyDriven" for 200 frames at 320 x 180 with the input
-# script that prints the player's position, walks, prints it again, locks the demo enemy and
-# walks as long again with the block key held: the run exits 0, logs the state's activation,
-# two different positions for the free walk and no more than a step between the two around the
-# blocked walk (the held block pose keeps the player in place), writes a PNG and a shape report
-# that lists the enemy marker's sheet; its combat report shows the block the held key starts and
-# the parry the walk key held with it asks for, under the key-driven state's names. Runs in a
-# temporary copy of data/.
-# Usage: VTKeyDrivenRun.sh <vantrel> <input script>
+# Runs the game headless in the game mode "KeyDriven" for 650 frames at 160 x 90 with the input
+# script that prints the player's position, walks, prints it again, locks the enemy in view and
+# walks as long again with the block key held, then fights the close-combat level's two enemies:
+# the run exits 0, logs the state's activation, two different positions for the free walk and no
+# more than a step between the two around the blocked walk (the held block pose keeps the player
+# in place), writes a PNG and a shape report that lists the enemy marker's sheet. Its combat
+# report shows that the lock key locks the striker (never the player's inventory double, which
+# nothing strikes either), the block the held key starts and the parry the walk key held with it
+# asks for, the mouse button's light attack striking the striker, and two backstabs of the sentry
+# from behind with the cool-down between them (an attack in the cool-down is a plain one). Runs
+# in a temporary copy of data/; the walk's script and the fight's make one input script.
+# Usage: VTKeyDrivenRun.sh <vantrel> <walk input script> <fight input script>
 set -u
-output=$("$1" --headless --size 320x180 --gamemode KeyDriven --frames 200 --input-script "$2" --screenshot key_driven.png \
+cat "$2" "$3" > key_driven_run.input || exit 1
+output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 650 --input-script key_driven_run.input --screenshot key_driven.png \
   --shape-report key_driven_shapes.txt --combat-report key_driven_combat.txt 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
@@ -43,7 +47,7 @@ if [ "$(head -c 4 key_driven.png 2>/dev/null | od -An -c | tr -d ' \n')" != "211
 fi
 if ! grep -q "sheet_enemy_marker" key_driven_shapes.txt; then
   head -n 40 key_driven_shapes.txt
-  echo "the shape report lacks the enemy marker of the locked demo enemy"
+  echo "the shape report lacks the enemy marker of the locked enemy"
   exit 1
 fi
 # The held block key starts the block ("evade_block", the hero's blocking skill) and the walk
@@ -51,4 +55,26 @@ fi
 starts() { grep -c "^skill [0-9]* char_hero $1 $2\$" key_driven_combat.txt; }
 [ "$(starts evade_block player_block)" -ge 1 ] || fail "the combat report lacks the player's block: $(cat key_driven_combat.txt)"
 [ "$(starts parry_down player_block_parry_high)" -ge 1 ] || fail "the combat report lacks the player's parry: $(cat key_driven_combat.txt)"
+# The lock key's first lock takes the striker, the enemy in view; the inventory double that
+# stands at the player's place is neither tracked nor struck.
+first_lock=$(grep -m 1 "^track [0-9]* char_hero " key_driven_combat.txt | cut -d ' ' -f 4)
+[ "$first_lock" = key_demo_striker ] || fail "the lock key locked \"$first_lock\", not the striker: $(cat key_driven_combat.txt)"
+if grep -q "^track [0-9]* [^ ]* char_hero_inventory\$\|^hit [0-9]* [^ ]* char_hero_inventory " key_driven_combat.txt; then
+  fail "the player's inventory double was locked or struck: $(grep char_hero_inventory key_driven_combat.txt)"
+fi
+# The mouse button's horizontal attack starts the light attack, which strikes the striker.
+[ "$(starts 0xDEA407CB player_attack_light_1)" -ge 1 ] || fail "the mouse button started no light attack: $(cat key_driven_combat.txt)"
+grep -q "^hit [0-9]* char_hero key_demo_striker player_attack_light_1 hit " key_driven_combat.txt ||
+  fail "the light attack did not strike the striker: $(cat key_driven_combat.txt)"
+# Two backstabs of the sentry, each striking it, the second once the cool-down (4 s, 240 frames)
+# is over; the attack between them is a plain one.
+stabs=$(grep "^skill [0-9]* char_hero attack_backstab backstab\$" key_driven_combat.txt | cut -d ' ' -f 2)
+[ "$(printf '%s\n' "$stabs" | grep -c .)" -eq 2 ] || fail "the combat report has $(printf '%s\n' "$stabs" | grep -c .) backstabs, not two: $(cat key_driven_combat.txt)"
+first_stab=$(printf '%s\n' "$stabs" | head -n 1)
+second_stab=$(printf '%s\n' "$stabs" | tail -n 1)
+[ $((second_stab - first_stab)) -ge 240 ] || fail "the second backstab came $((second_stab - first_stab)) frames after the first, inside the cool-down"
+[ "$(grep -c "^hit [0-9]* char_hero key_demo_sentry backstab backstab " key_driven_combat.txt)" -eq 2 ] ||
+  fail "the backstabs did not both strike the sentry: $(cat key_driven_combat.txt)"
+between=$(awk -v a="$first_stab" -v b="$second_stab" '$1 == "skill" && $3 == "char_hero" && $2 > a && $2 < b && $4 == "0xDEA407CB"' key_driven_combat.txt | wc -l)
+[ "$between" -ge 1 ] || fail "the attack in the cool-down started no light attack: $(cat key_driven_combat.txt)"
 exit 0

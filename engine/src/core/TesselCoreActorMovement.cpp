@@ -3,6 +3,7 @@
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCatenaryComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCombatReport.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInterpolator.h"
@@ -418,6 +419,13 @@ void ActorControllerComponent::MovementInstanceController::dismiss(MovementInsta
 {
   std::vector<MovementInstanceController*>& list = controllers();
   list.erase(std::remove(list.begin(), list.end(), p_Controller), list.end());
+}
+
+void ActorControllerComponent::MovementInstanceController::setTrackedObject(GameObject* p_Object)
+{
+  if (p_Object != nullptr && p_Object != m_TrackedObject)
+    CombatReport::objectTracked(m_Object, *p_Object);
+  m_TrackedObject = p_Object;
 }
 
 void ActorControllerComponent::MovementInstanceController::blendMoveSet()

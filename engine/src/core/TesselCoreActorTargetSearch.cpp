@@ -1,5 +1,5 @@
 // The actor's target searches over the main level: the closest target and the potential
-// (lock-on) target.
+// (lock-on) target, among the objects active in the scene.
 
 #include "TesselCoreActorControllerComponent.h"
 
@@ -69,8 +69,10 @@ GameObject* searchTargets(const ActorControllerComponent& p_Actor, const TargetS
   float bestScore = 0.0f;
   for (const Ptr<GameObject>& object : level->getObjects())
   {
+    // An object out of the scene (inactive itself or below an inactive parent, as the player's
+    // inventory double the in-game menu shows) is nobody's target.
     const CharacterStatsComponent* stats = object->findComponent<CharacterStatsComponent>();
-    if (object.get() == self || stats == nullptr || !(stats->getHealth() > 0.0f) ||
+    if (object.get() == self || stats == nullptr || !object->getDerivedActive() || !(stats->getHealth() > 0.0f) ||
         (p_Search.attackableOnly && !stats->getAttackable()) || (p_Search.lockableOnly && !stats->getLockable()) ||
         (p_Search.hostileOnly && ownStats != nullptr && !ownStats->isHostileTowards(stats)))
       continue;

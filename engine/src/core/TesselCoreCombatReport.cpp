@@ -100,4 +100,11 @@ void hitStruck(const GameObject* p_Attacker, const GameObject& p_Victim, const S
         nameOf(p_Instance != nullptr ? p_Instance->getSkillName() : Foundation::Name32()) + " " +
         outcomeOf(p_Victim, p_Instance, p_Reaction) + " " + change);
 }
+
+void objectTracked(const GameObject* p_Actor, const GameObject& p_Tracked)
+{
+  if (!isEnabled())
+    return;
+  write("track " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + nameOf(&p_Tracked));
+}
 } // namespace Tessel::Core::CombatReport

@@ -113,9 +113,11 @@ bool isDead(const GameObject& p_Object)
   return controller != nullptr && controller->getActorState() == ActorControllerComponent::kDeadActorState;
 }
 
+// An inactive object (or one below an inactive parent) is out of the scene: no message reaches
+// it, as none reaches the player's inventory double that stands at the player's place.
 bool reaches(const GameMessageDesc& p_Desc, const GameObject& p_Receiver)
 {
-  if (&p_Receiver == p_Desc.owner)
+  if (&p_Receiver == p_Desc.owner || !p_Receiver.getDerivedActive())
     return false;
   if (p_Desc.receiver != nullptr)
     return &p_Receiver == p_Desc.receiver;
