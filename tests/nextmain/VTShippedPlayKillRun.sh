@@ -6,8 +6,8 @@
 # the enemy takes up its parry and parries a blow: besides its first throw it starts skills of its
 # own (0x50A6DB05, the parry and what it goes on into), and one blow more strikes it than its
 # health takes (a parried blow strikes and takes nothing). The combat report shows the fight: the
-# parried blow, the riposte the parry goes on into and its blow on the player, and a dodge the
-# enemy starts in answer to a blow of the player. Runs in a temporary copy of data/.
+# parried blow, the riposte the parry goes on into and its blow, which takes health from the
+# player, and a dodge the enemy starts in answer to a blow of the player. Runs in a temporary copy of data/.
 # Usage: VTShippedPlayKillRun.sh <vantrel> <input script>
 set -u
 output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 450 --input-script "$2" \
@@ -40,8 +40,8 @@ parried=$(awk '$1 == "hit" && $3 == "char_hero" && $4 == "demo_enemy" && $6 == "
 riposte=$(awk -v after="$parried" '$1 == "skill" && $2 >= after && $3 == "demo_enemy" && $5 == "demo_enemy_riposte" { print $2; exit }' \
   kill_combat.txt)
 [ -n "$riposte" ] || report "the demo enemy did not go on from its parry into its riposte"
-awk -v after="$riposte" '$1 == "hit" && $2 >= after && $3 == "demo_enemy" && $4 == "char_hero" && $5 == "demo_enemy_riposte" { found = 1 }
-  END { exit !found }' kill_combat.txt || report "the riposte's blow never reached the player"
+awk -v after="$riposte" '$1 == "hit" && $2 >= after && $3 == "demo_enemy" && $4 == "char_hero" && $5 == "demo_enemy_riposte" &&
+  $6 == "hit" && $7 < 0 { found = 1 } END { exit !found }' kill_combat.txt || report "the riposte's blow never struck the player"
 # A dodge answers the warning of a blow the player started a moment before.
 dodged=$(awk '$1 == "skill" && $3 == "char_hero" && $5 ~ /^player_attack/ { attack = $2 }
   $1 == "skill" && $3 == "demo_enemy" && $5 ~ /^demo_enemy_dodge_/ && attack != "" && $2 - attack <= 20 { print $5; exit }' kill_combat.txt)
