@@ -7,10 +7,11 @@
 //   track <frame> <actor> <tracked object>
 // <frame> is the application's frame count, names are text or "0x" hashes, the health change is
 // the share of the victim's health the hit took (the reaction's relative change, 0 for none).
-// The outcome: "parried" when the hit left no reaction while the victim's running skill was in
-// its parry window, "blocked" for a blocked reaction (types 7, 9 and 10), "backstab" for a hit of
-// a skill a timed action sequence started (a stab played out by its sequence), "hit" for any
-// other reaction and "none" for none. The file is started anew when it is named; the lines go
+// The outcome: "parried" when the hit left no reaction, or the stun of its striker (type 14)
+// without a health change, while the victim's running skill was in its parry window, "blocked"
+// for a blocked reaction (types 7, 9 and 10), "backstab" for a hit of a skill a timed action
+// sequence started (a stab played out by its sequence), "hit" for any other reaction and "none"
+// for none. The file is started anew when it is named; the lines go
 // out as they happen.
 
 #include "TesselFoundationName32.h"

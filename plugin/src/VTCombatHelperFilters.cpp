@@ -40,7 +40,9 @@ bool CombatHelper::isHitIgnored(GameMessage* p_Message, SkillInstance* p_Skill, 
   GameObject* victim = objectOf(p_Victim.characterStats);
   const bool victimIsPlayer = isPlayer(victim);
   NextMainGameState* next = nextState();
-  if (victimIsPlayer && next != nullptr && next->getTimeSinceParry() < 1.5f)
+  // The parry clock runs only in the action-driven state's update: while another state plays the
+  // fight, the clock stands still and says nothing about a parry.
+  if (victimIsPlayer && next != nullptr && next->isActive() && next->getTimeSinceParry() < 1.5f)
     return true;
   if (p_Message != nullptr && p_Message->m_Flags == 0x40u)
     return true;

@@ -69,6 +69,8 @@ TEST_F(CombatFilters, PlayerIsImmuneAfterParriesFinishersAndDuringCutscenes)
   Hit hit(enemy.get());
   auto ignored = [&]() { return CombatHelper::isHitIgnored(&hit.message, &hit.instance, enemy.record, player.record); };
   EXPECT_FALSE(ignored());
+  // The parry clock counts while the action-driven state runs the fight.
+  ASSERT_TRUE(GameStateManager::getInstance()->pushGameState(Name32("NextMain")));
   world.next->timeSinceParry() = 1.4f;
   EXPECT_TRUE(ignored());
   world.next->timeSinceParry() = 1.5f;
@@ -84,6 +86,16 @@ TEST_F(CombatFilters, PlayerIsImmuneAfterParriesFinishersAndDuringCutscenes)
   TimedActionSequenceManager::getInstance()->setCutscenePlaying(false);
   player.actor().addActorFlags(0x4000u);
   EXPECT_TRUE(ignored());
+}
+
+// The key-driven state plays the fight: the action-driven state stands by, its parry clock at
+// its start (it advances only in that state's update), and shields the player from no blow.
+TEST_F(CombatFilters, TheParryClockOfTheActionDrivenStateStandingByShieldsThePlayerFromNoHit)
+{
+  Hit hit(enemy.get());
+  world.next->timeSinceParry() = 0.0f;
+  ASSERT_TRUE(GameStateManager::getInstance()->pushGameState(Name32("Main")));
+  EXPECT_FALSE(CombatHelper::isHitIgnored(&hit.message, &hit.instance, enemy.record, player.record));
 }
 
 TEST_F(CombatFilters, ParryImmunityRunsOutInTheFourthTenthOfASecond)

@@ -25,7 +25,8 @@ using Tessel::Foundation::Name32;
 
 namespace
 {
-// The game's rules as the victim's AI answers a hit: the reaction type the case gives.
+// The game's rules as the victim's AI answers a hit: the reaction type and health change the case
+// gives.
 class ReactingBehavior : public AIBehavior
 {
 public:
@@ -34,10 +35,11 @@ public:
                      SkillMessageReactionData& p_Reaction) override
   {
     p_Reaction.reactionType = reactionType;
-    p_Reaction.relativeHealthChange = reactionType != 0 ? -0.25f : 0.0f;
+    p_Reaction.relativeHealthChange = healthChange;
     return true;
   }
   int32_t reactionType = 0;
+  float healthChange = 0.0f;
 };
 
 std::vector<std::string> linesOf(const std::string& p_File)
@@ -67,18 +69,23 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
   {
     const char* name;
     int32_t reactionType;
+    float healthChange;
     bool victimParries; // the victim runs a skill inside its parry window
     bool bySequence;    // a timed action sequence starts the swing
     const char* outcome;
   };
   const Case cases[] = {
-      {"a plain reaction", 1, false, false, "hit"},
-      {"a blocked reaction", 7, false, false, "blocked"},
-      {"a guard break", 10, false, false, "blocked"},
-      {"no reaction in the parry window", 0, true, false, "parried"},
-      {"a blocked reaction in the parry window", 7, true, false, "blocked"},
-      {"no reaction otherwise", 0, false, false, "none"},
-      {"the swing of a sequence", 1, false, true, "backstab"},
+      {"a plain reaction", 1, -0.25f, false, false, "hit"},
+      {"a blocked reaction", 7, -0.25f, false, false, "blocked"},
+      {"a guard break", 10, -0.25f, false, false, "blocked"},
+      {"no reaction in the parry window", 0, 0.0f, true, false, "parried"},
+      // A full parry stuns the striker and answers the blow with that stun.
+      {"the striker's stun in the parry window", 14, 0.0f, true, false, "parried"},
+      {"a stun that takes health in the parry window", 14, -0.25f, true, false, "hit"},
+      {"a stun outside a parry window", 14, 0.0f, false, false, "hit"},
+      {"a blocked reaction in the parry window", 7, -0.25f, true, false, "blocked"},
+      {"no reaction otherwise", 0, 0.0f, false, false, "none"},
+      {"the swing of a sequence", 1, -0.25f, false, true, "backstab"},
   };
   const std::string file = ::testing::TempDir() + "tessel_engine_combat_report.txt";
   Skill swing(Name32("report_swing"));
@@ -104,6 +111,7 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
     Ptr<GameObject> victim = actor(*level, "report_victim", glm::vec3(0.0f, 0.0f, 200.0f));
     ReactingBehavior behavior;
     behavior.reactionType = c.reactionType;
+    behavior.healthChange = c.healthChange;
     victim->addComponent(Ptr<GameObjectComponent>(new AIComponent()));
     victim->findComponent<AIComponent>()->startBehavior(&behavior);
     if (c.victimParries)
@@ -137,7 +145,7 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
     EXPECT_EQ(lines[first], "skill 0 report_attacker report_swing report_swing");
     std::ostringstream expected;
     expected << "hit 0 report_attacker report_victim report_swing " << c.outcome << " "
-             << (c.reactionType != 0 ? "-0.250" : "0.000");
+             << (c.healthChange != 0.0f ? "-0.250" : "0.000");
     EXPECT_EQ(lines[first + 1u], expected.str());
     victim->findComponent<AIComponent>()->stopBehavior();
     LevelManager::getInstance()->setMainLevel(Ptr<Level>());

@@ -1,14 +1,17 @@
 #!/bin/sh
-# Runs the game headless in the game mode "KeyDriven" for 430 frames at 160 x 90 with the input
+# Runs the game headless in the game mode "KeyDriven" for 450 frames at 160 x 90 with the input
 # script in which the player walks up to the demo enemy, locks it and strikes it with the pad
 # until it dies: the run exits 0, the demo enemy dies once ("EventDied"), the blows after the kill
 # strike no body ("EventHitBySkill" on it) and no assertion fails after the kill. Before it dies
 # the enemy takes up its parry and parries a blow: besides its first throw it starts skills of its
 # own (0x50A6DB05, the parry and what it goes on into), and one blow more strikes it than its
-# health takes (a parried blow strikes and takes nothing). Runs in a temporary copy of data/.
+# health takes (a parried blow strikes and takes nothing). The combat report shows the fight: the
+# parried blow, the riposte the parry goes on into and its blow, which takes health from the
+# player, and a dodge the enemy starts in answer to a blow of the player. Runs in a temporary copy of data/.
 # Usage: VTShippedPlayKillRun.sh <vantrel> <input script>
 set -u
-output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 430 --input-script "$2" 2>&1)
+output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 450 --input-script "$2" \
+  --combat-report kill_combat.txt 2>&1)
 status=$?
 fail() {
   printf '%s\n' "$output" | grep -i "EventDied\|EventHitBySkill\|ASSERTION\|error" | tail -n 20
@@ -26,6 +29,23 @@ starts=$(printf '%s\n' "$beforeDeath" | grep -c "event 0x50A6DB05 on demo_enemy"
 # The shipped hand weapon takes the demo enemy's health in four blows.
 blows=$(printf '%s\n' "$beforeDeath" | grep -c "event EventHitBySkill on demo_enemy")
 [ "$blows" -ge 5 ] || fail "$blows blows struck the demo enemy before it died: none was parried"
+# The combat report: "skill <frame> <actor> <asked name> <skill>" and
+# "hit <frame> <attacker> <victim> <skill> <outcome> <health share>".
+report() {
+  fail "$1: $(cat kill_combat.txt)"
+}
+[ -s kill_combat.txt ] || fail "no combat report was written"
+parried=$(awk '$1 == "hit" && $3 == "char_hero" && $4 == "demo_enemy" && $6 == "parried" { print $2; exit }' kill_combat.txt)
+[ -n "$parried" ] || report "the combat report lacks the demo enemy's parry of a player's blow"
+riposte=$(awk -v after="$parried" '$1 == "skill" && $2 >= after && $3 == "demo_enemy" && $5 == "demo_enemy_riposte" { print $2; exit }' \
+  kill_combat.txt)
+[ -n "$riposte" ] || report "the demo enemy did not go on from its parry into its riposte"
+awk -v after="$riposte" '$1 == "hit" && $2 >= after && $3 == "demo_enemy" && $4 == "char_hero" && $5 == "demo_enemy_riposte" &&
+  $6 == "hit" && $7 < 0 { found = 1 } END { exit !found }' kill_combat.txt || report "the riposte's blow never struck the player"
+# A dodge answers the warning of a blow the player started a moment before.
+dodged=$(awk '$1 == "skill" && $3 == "char_hero" && $5 ~ /^player_attack/ { attack = $2 }
+  $1 == "skill" && $3 == "demo_enemy" && $5 ~ /^demo_enemy_dodge_/ && attack != "" && $2 - attack <= 20 { print $5; exit }' kill_combat.txt)
+[ -n "$dodged" ] || report "the demo enemy never dodged a blow of the player"
 if printf '%s\n' "$output" | grep -q "ASSERTION FAILED"; then
   fail "the run hit a failed assertion"
 fi

@@ -45,6 +45,7 @@ void write(const std::string& p_Line)
 }
 
 constexpr int32_t kBlockedReactions[] = {7, 9, 10};
+constexpr int32_t kStunReaction = 14;
 } // namespace
 
 bool setFile(const std::string& p_File)
@@ -77,7 +78,11 @@ const char* outcomeOf(const GameObject& p_Victim, const SkillInstance* p_Instanc
 {
   const auto* controller = p_Victim.findComponent<ActorControllerComponent>();
   const SkillInstance* running = controller != nullptr ? controller->getCurrentSkillInstance() : nullptr;
-  if (p_Reaction.reactionType == 0 && running != nullptr && running->isInsideParryTimeWindow())
+  // A full parry answers the blow with the stun it deals its striker (reaction 14) and takes no
+  // health, a partial one with no reaction at all.
+  const bool parryAnswer =
+      p_Reaction.reactionType == 0 || (p_Reaction.reactionType == kStunReaction && p_Reaction.relativeHealthChange == 0.0f);
+  if (parryAnswer && running != nullptr && running->isInsideParryTimeWindow())
     return "parried";
   for (const int32_t blocked : kBlockedReactions)
   {
