@@ -1,5 +1,6 @@
 #include "VTApplicationModule.h"
 #include "VTAppInteractionPrompt.h"
+#include "VTAppBannerDisplay.h"
 #include "VTKeypad.h"
 #include "VTApplicationModuleLog.h"
 #include "VTMenuSettings.h"
@@ -653,6 +654,7 @@ void VantrelAppModule::initPostSharedResources()
   loadTutorialSheets();
   loadSharedResourceSheets();
   InteractionPrompt::declareSequences();
+  ItemBanner::declareSequences();
   initEngineUiStates(manager);
   m_GameInfoShapeIdA = ObjectID(Name32(0xb7e7ee49u));
   m_GameInfoShapeIdB = ObjectID(Name32(0x0e24b9f1u));

@@ -260,7 +260,7 @@ TEST_F(ItemBanner, AFoundWeaponShowsItsTierAndTheComparison)
     EXPECT_TRUE(named(0x506b7e15u)->isVisible()) << c.level;
     EXPECT_FALSE(named(0xe142db62u)->isVisible()) << c.level;
   }
-  EXPECT_EQ(text(named(0x588bd628u))->getText(), "ID_GUI_TIER7");
+  EXPECT_EQ(text(named(0x588bd628u))->getText(), "Tier VII");
   owned->setItemLevel(15);
   show({rifle, 1, 2, false});
   EXPECT_EQ(text(named(0x588bd628u))->getText(), "Tier XV");
@@ -315,5 +315,152 @@ TEST_F(ItemBanner, ShortDescriptionsBecomeTextLinesWithTheirPrefix)
   EXPECT_EQ(module().getLastBannerSequence(), Name32::Blank);
   EXPECT_EQ(module().getLastInstantMessage(), Name32("ID_CHIP_SHORT"));
   EXPECT_EQ(module().getNotifications().size(), before);
+}
+} // namespace
+
+namespace
+{
+// The banner as the game ships it: the hero receives shipped items in the action-driven game,
+// the module's own frames queue, fill and animate the banner of the HUD's sheet.
+class GameCoreLetterShippedBanner : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_World = std::make_unique<VantrelTest::TestWorld>();
+    GameStateManager* states = GameStateManager::getInstance();
+    states->popAllGameStates();
+    states->pushGameState(Name32("NextMain"));
+    m_Level = LevelManager::getInstance()->createLevel(Name32("banner_level"));
+    LevelManager::getInstance()->setMainLevelName(Name32("banner_level"));
+    m_Hero = m_World->module->getPlayer();
+    ASSERT_NE(m_Hero, nullptr);
+    m_Banner = m_Shapes.getShapeByName(Name32(0xb7e7ee49u));
+    m_Copy = m_Shapes.getShapeByName(Name32(0x0e24b9f1u));
+  }
+  void TearDown() override
+  {
+    m_World.reset();
+    LevelManager::getInstance()->destroyLevels();
+  }
+  void frames(int p_Count)
+  {
+    for (int i = 0; i < p_Count; ++i)
+      m_World->application->runFrame(1.0f / 30.0f);
+  }
+  void receive(const char* p_Item)
+  {
+    m_Hero->findComponent<InventoryComponent>()->addItem(Name32(p_Item), 1u, true, true, false, false, 1.0f, -1, -1, 0);
+  }
+  static TextComponent* text(const Shape* p_Shape) { return p_Shape->getComponentByName<TextComponent>(); }
+  // Shown on screen: the shape and every shape above it visible, at an alpha above 0.
+  static bool onScreen(const Shape* p_Shape)
+  {
+    for (const Shape* shape = p_Shape; shape != nullptr; shape = shape->getParentShape())
+    {
+      if (!shape->isVisible() || (shape == p_Shape && !(shape->getAlphaValue() > 0.0f)))
+        return false;
+    }
+    return true;
+  }
+
+  // The UI's shape manager, which the module loads its sheets into.
+  Tessel::UI3D::ShapeManager m_Shapes;
+  std::unique_ptr<VantrelTest::TestWorld> m_World;
+  Level* m_Level = nullptr;
+  GameObject* m_Hero = nullptr;
+  Shape* m_Banner = nullptr;
+  Shape* m_Copy = nullptr;
+};
+
+TEST_F(GameCoreLetterShippedBanner, TheHudSheetCarriesTheBannerAndItsCopyPanel)
+{
+  ASSERT_NE(m_Banner, nullptr);
+  ASSERT_NE(m_Copy, nullptr);
+  EXPECT_EQ(m_Banner->getParentShape(), m_Shapes.getShapeByName(Name32("sheet_hud")));
+  EXPECT_FALSE(m_Banner->isVisible());
+  EXPECT_FALSE(m_World->module->isOverlayShapeVisible());
+  // The children the banner fills, by logical name, with the components it fills.
+  const struct
+  {
+    Shape* parent;
+    Name32 logical;
+    const char* component;
+  } parts[] = {{m_Banner, Name32("header"), "Image"}, {m_Banner, Name32(0xaf24931bu), "Panel"},
+               {m_Banner, Name32("text"), "Text"},    {m_Banner, Name32("title"), "Text"},
+               {m_Banner, Name32(0x17196610u), "Image"}, {m_Copy, Name32("text"), "Text"},
+               {m_Copy, Name32("title"), "Text"},     {m_Copy, Name32("icon"), "Image"}};
+  for (const auto& part : parts)
+  {
+    const Shape* child = part.parent->getChildShapeByLogicalName(part.logical);
+    ASSERT_NE(child, nullptr) << part.logical.getString();
+    EXPECT_NE(child->getComponentByName(Name32(part.component)), nullptr) << part.logical.getString();
+  }
+  const Shape* frame = m_Banner->getChildShapeByLogicalName(Name32(0x17196610u));
+  for (Name32 logical : {Name32(0x0b5a2b2bu), Name32("icon")})
+  {
+    const Shape* child = frame->getChildShapeByLogicalName(logical);
+    ASSERT_NE(child, nullptr) << logical.getString();
+    EXPECT_NE(child->getComponentByName<ImageComponent>(), nullptr) << logical.getString();
+  }
+  // The hint and the comparison, by name; a value box shows its number in its first child.
+  for (uint32_t name : {0x001205fau, 0x588bd628u, 0x596707b6u, 0x22628bf6u, 0xe251a483u, 0xfd4f08c3u})
+  {
+    const Shape* shape = m_Shapes.getShapeByName(Name32(name));
+    ASSERT_NE(shape, nullptr) << Name32(name).getString();
+    EXPECT_NE(text(shape), nullptr) << Name32(name).getString();
+  }
+  for (uint32_t name : {0xa201fd73u, 0xa1f9fb7au, 0xa7f4ba00u, 0xce6f0d6bu, 0xe851df24u, 0x0c6c4e1eu, 0x22c81fb8u, 0xb16ba4f1u,
+                        0x0e4a36ebu})
+  {
+    const Shape* box = m_Shapes.getShapeByName(Name32(name));
+    ASSERT_NE(box, nullptr) << Name32(name).getString();
+    EXPECT_NE(box->getComponentByName<ImageComponent>(), nullptr) << Name32(name).getString();
+    ASSERT_NE(box->getChildShapeByIndex(0u), nullptr) << Name32(name).getString();
+    EXPECT_NE(text(box->getChildShapeByIndex(0u)), nullptr) << Name32(name).getString();
+  }
+  for (uint32_t name : {0x506b7e15u, 0xe142db62u, 0x870144aeu, 0xb1eedc2au, 0xe8ace57bu, 0x054e7ef7u})
+    EXPECT_NE(m_Shapes.getShapeByName(Name32(name)), nullptr) << Name32(name).getString();
+}
+
+TEST_F(GameCoreLetterShippedBanner, AReceivedItemComesUpInTheBannerAndGoesAgain)
+{
+  ASSERT_NE(m_Banner, nullptr);
+  Shape* title = m_Banner->getChildShapeByLogicalName(Name32("title"));
+  Shape* body = m_Banner->getChildShapeByLogicalName(Name32("text"));
+  Shape* compare = m_Shapes.getShapeByName(Name32("hud_item_banner_compare"));
+  ASSERT_NE(compare, nullptr);
+  auto* sequences = TimedActionSequenceManager::getInstance();
+  // A found weapon comes up in the enhanced loot plate with its comparison; the focus
+  // implant, which waits for the plate to go, follows it in the same plate.
+  receive("item_weapon_demo_blade");
+  receive("item_implant_demo_focus");
+  frames(2);
+  EXPECT_TRUE(sequences->isActionSequencePlaying(Name32(0xef2f7428u)));
+  EXPECT_EQ(m_World->module->getPendingItemEvents().size(), 1u);
+  const struct
+  {
+    const char* title;
+    const char* body;
+    const char* hint;
+  } banners[] = {{"Weapon found", "Demo blade", "Equip it in the gear menu"},
+                 {"Implant found", "Focus implant", "Install it at a medbay"}};
+  for (const auto& banner : banners)
+  {
+    frames(15);
+    EXPECT_TRUE(onScreen(m_Banner)) << banner.title;
+    EXPECT_FLOAT_EQ(m_Banner->getAlphaValue(), 1.0f) << banner.title;
+    EXPECT_TRUE(m_World->module->isOverlayShapeVisible()) << banner.title;
+    EXPECT_TRUE(onScreen(compare)) << banner.title;
+    EXPECT_EQ(text(title)->getDisplayedText(), banner.title);
+    EXPECT_EQ(text(body)->getDisplayedText(), banner.body);
+    EXPECT_EQ(text(m_Shapes.getShapeByName(Name32(0x001205fau)))->getDisplayedText(), banner.hint);
+    // Held, faded out and taken away; the next entry comes up once the plate has gone.
+    frames(30 * 5 + 16);
+  }
+  EXPECT_TRUE(m_World->module->getPendingItemEvents().empty());
+  EXPECT_FALSE(m_Banner->isVisible());
+  EXPECT_FALSE(compare->isVisible());
+  EXPECT_FALSE(m_World->module->isOverlayShapeVisible());
 }
 } // namespace
