@@ -51,36 +51,24 @@ class ItemBanner : public testing::Test
 protected:
   void SetUp() override
   {
-    module().m_GameInfoShapeIdA = ObjectID(Name32(0xb7e7ee49u));
-    module().m_GameInfoShapeIdB = ObjectID(Name32(0x0e24b9f1u));
-    Shape* banner = makeShape(Name32(0xb7e7ee49u), Name32::Blank, {});
-    banner->addChild(m_Header = makeShape(Name32("banner_header"), Name32("header"), {"Image"}));
-    banner->addChild(m_Panel = makeShape(Name32("banner_panel"), Name32(0xaf24931bu), {"Panel"}));
-    banner->addChild(m_Text = makeShape(Name32("banner_text"), Name32("text"), {"Text"}));
-    banner->addChild(m_Title = makeShape(Name32("banner_title"), Name32("title"), {"Text"}));
-    banner->addChild(m_Frame = makeShape(Name32("banner_frame"), Name32(0x17196610u), {"Image"}));
-    m_Frame->addChild(m_IconBackground = makeShape(Name32("banner_icon_bg"), Name32(0x0b5a2b2bu), {"Image"}));
-    m_Frame->addChild(m_Icon = makeShape(Name32("banner_icon"), Name32("icon"), {"Image"}));
-    m_Shapes.addShape(Ptr<Shape>(banner));
-    Shape* copy = makeShape(Name32(0x0e24b9f1u), Name32::Blank, {});
-    copy->addChild(m_CopyText = makeShape(Name32("copy_text"), Name32("text"), {"Text"}));
-    copy->addChild(m_CopyTitle = makeShape(Name32("copy_title"), Name32("title"), {"Text"}));
-    copy->addChild(m_CopyIcon = makeShape(Name32("copy_icon"), Name32("icon"), {"Image"}));
-    m_Shapes.addShape(Ptr<Shape>(copy));
-    for (uint32_t name : {0x001205fau, 0x588bd628u, 0x506b7e15u, 0xe142db62u, 0x870144aeu, 0xb1eedc2au, 0x596707b6u,
-                          0x22628bf6u})
-      m_Shapes.addShape(Ptr<Shape>(makeShape(Name32(name), Name32::Blank, {"Text", "Image"})));
-    // The value boxes show their number in their first child.
-    for (uint32_t name : {0xa201fd73u, 0xa1f9fb7au, 0xa7f4ba00u, 0xce6f0d6bu, 0xe851df24u, 0x0c6c4e1eu})
-    {
-      Shape* box = makeShape(Name32(name), Name32::Blank, {"Image"});
-      box->addChild(makeShape(Name32::Blank, Name32::Blank, {"Text"}));
-      m_Shapes.addShape(Ptr<Shape>(box));
-    }
-    auto* sequences = TimedActionSequenceManager::getInstance();
-    sequences->clear();
-    for (Name32 sequence : {kStandard, kEnhanced, kShort})
-      sequences->addSequence(sequence, Name32::Blank, {}, 3.0f);
+    // The banner and its copy panel as the HUD's sheet ships them, loaded by the module.
+    Shape* banner = m_Shapes.getShapeByName(Name32(0xb7e7ee49u));
+    Shape* copy = m_Shapes.getShapeByName(Name32(0x0e24b9f1u));
+    ASSERT_NE(banner, nullptr);
+    ASSERT_NE(copy, nullptr);
+    m_Header = banner->getChildShapeByLogicalName(Name32("header"));
+    m_Panel = banner->getChildShapeByLogicalName(Name32(0xaf24931bu));
+    m_Text = banner->getChildShapeByLogicalName(Name32("text"));
+    m_Title = banner->getChildShapeByLogicalName(Name32("title"));
+    m_Frame = banner->getChildShapeByLogicalName(Name32(0x17196610u));
+    ASSERT_NE(m_Frame, nullptr);
+    m_IconBackground = m_Frame->getChildShapeByLogicalName(Name32(0x0b5a2b2bu));
+    m_Icon = m_Frame->getChildShapeByLogicalName(Name32("icon"));
+    m_CopyText = copy->getChildShapeByLogicalName(Name32("text"));
+    m_CopyTitle = copy->getChildShapeByLogicalName(Name32("title"));
+    m_CopyIcon = copy->getChildShapeByLogicalName(Name32("icon"));
+    for (Shape* part : {m_Header, m_Panel, m_Text, m_Title, m_IconBackground, m_Icon, m_CopyText, m_CopyTitle, m_CopyIcon})
+      ASSERT_NE(part, nullptr);
     m_Player = m_World.makePlayer();
     LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("arena"))));
   }
