@@ -512,7 +512,7 @@ void showArmorColumn(const Column& p_Column, ItemInstance* p_Item)
   if (p_Item != nullptr && p_Item->getItemType() != nullptr)
   {
     setTextId(named(p_Column.name), p_Item->getItemType()->getDescriptiveName());
-    setImage(named(p_Column.icon), Name32::Blank, p_Item->getItemType()->getIconNameSmall());
+    setImage(named(p_Column.icon), Name32::Blank, p_Item->getItemType()->getIconName());
     show(named(p_Column.icon), true);
     setImage(background, Name32::Blank, tierBackground(foldBannerTier(p_Item->getItemLevel())));
     int32_t main = 0;
@@ -605,7 +605,7 @@ void showWeaponComparison(const ItemBannerEntry& p_Entry, const World& p_World, 
   const ItemType* equipped = equippedWeapon(p_World);
   if (equipped == nullptr)
     return;
-  setImage(named(column.icon), Name32::Blank, equipped->getIconNameSmall());
+  setImage(named(column.icon), Name32::Blank, equipped->getIconName());
   show(named(column.icon), true);
   setTextId(named(column.name), equipped->getDescriptiveName());
   const Ptr<ItemInstance> owned = playerInstance(p_World, equipped);

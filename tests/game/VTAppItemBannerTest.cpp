@@ -3,6 +3,7 @@
 // clocks, the story panels that give way and the kinds that become text lines.
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
@@ -256,6 +257,18 @@ TEST_F(ItemBanner, AFoundWeaponShowsItsTierAndTheComparison)
   // Without an equipped weapon the first column stays as it was; its value box is the extra one.
   EXPECT_EQ(image(named(0x0c6c4e1eu)), Name32(0x967360a9u));
   EXPECT_EQ(imageSet(named(0x0c6c4e1eu)), Name32(0x2326da33u));
+  // With a weapon in the hero's hand the first column shows it: its icon (the large one, as
+  // the banner's), its name, its tier.
+  ItemType* sabre = ItemTypeManager::getInstance()->addItemType(Name32("item_sabre"), 0x2u);
+  sabre->setIconName(Name32("icon_sabre"));
+  sabre->setIconNameSmall(Name32("icon_sabre_small"));
+  sabre->setDescriptiveName(Name32("ID_SABRE"));
+  m_Player->findComponent<CombatGearComponent>()->setCombatGearSlotItemInstance(0u, Ptr<ItemInstance>(new ItemInstance(sabre)));
+  show({rifle, 1, 2, false});
+  EXPECT_EQ(image(named(0xb1eedc2au)), Name32("icon_sabre"));
+  EXPECT_TRUE(named(0xb1eedc2au)->isVisible());
+  EXPECT_EQ(text(named(0x596707b6u))->getTextID(), Name32("ID_SABRE"));
+  EXPECT_TRUE(named(0x22628bf6u)->isVisible());
 
   // The enhanced loot plate when asked for, and always for kind 23 at one and a half speed.
   Clock* clock = Application::getClockManager()->createClock(Name32(0x5f6546f1u));
