@@ -36,6 +36,7 @@
 #include "TesselCoreObject.h"
 #include "TesselCorePtr.h"
 #include "TesselCoreSingleton.h"
+#include "TesselCoreShowTutorialTextActionData.h"
 #include "TesselFoundationName32.h"
 #include "TesselFoundationStringUtil.h"
 
@@ -266,6 +267,8 @@ public:
     m_TutorialTextVisible = p_Visible;
   }
   virtual void hideTutorialText() { setTutorialTextState(false, false); }
+  // The engine's tutorial-text action hands its record to the game, which shows the text.
+  virtual void showTutorialText(const ShowTutorialTextActionData& p_Data) { (void)p_Data; }
   // The shown tutorial text's flags word (engine field) and whether a confirm press may skip it.
   uint32_t m_TutorialTextFlags = 0u;
   bool isTutorialTextSkippable() const { return m_TutorialTextSkippable; }

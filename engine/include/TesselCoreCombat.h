@@ -12,6 +12,7 @@
 #include "TesselCoreCallTranscript.h"
 #include "TesselCorePtr.h"
 #include "TesselCoreScriptingEnvironment.h"
+#include "TesselCoreShowTutorialTextActionData.h"
 #include "TesselFoundationName32.h"
 
 #include <algorithm>
@@ -1299,7 +1300,8 @@ public:
   // duration on real time); makes the named level the main level (when given), through
   // the level-loading state; and, on the actor the sequence plays on, plays the named
   // animation (blended in over 0.15 s) and starts the named skill (as the actor's current
-  // instance, through its skill selector), each when given.
+  // instance, through its skill selector), each when given; and, with a tutorial text, hands
+  // its record to the application module to show (the engine's tutorial-text action).
   struct Action
   {
     // Every member has its initialiser, so a sequence names only what its action does.
@@ -1312,6 +1314,7 @@ public:
     Foundation::Name32 level{};
     Foundation::Name32 animation{};
     Foundation::Name32 skill{};
+    ShowTutorialTextActionData tutorialText{};
   };
   using ShapeActionSink = void (*)(const Action& p_Action);
   static void setShapeActionSink(ShapeActionSink p_Sink) { ms_ShapeActionSink = p_Sink; }

@@ -36,6 +36,10 @@ struct World
   Tessel::Foundation::String onlinePlayerName;
 };
 
+// Declares the three banner sequences: the standard banner and the enhanced loot plate bring
+// the banner up and take it away again (the plate with its comparison with the equipped gear),
+// the short banner shows the copy panel's single line. Called once the HUD's sheet is loaded.
+void declareSequences();
 // Fades the story panels out before a banner comes up (every frame one of them is still shown).
 void pushStoryPanelsAside();
 // Fills the banner and its copy panel for the entry and plays its sequence; answers the

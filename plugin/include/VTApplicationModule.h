@@ -87,23 +87,7 @@ struct ChildState
 };
 
 // The tutorial text on screen: what a save restores through showTutorialText.
-struct ShowTutorialTextActionData
-{
-  Name32 textId;
-  Name32 titleId;
-  Name32 iconName;
-  uint32_t options = 0u;
-  float position[2] = {0.0f, 0.0f};
-  // Minimum display time and self-hide time (negative: never), in seconds; a value the
-  // text passes on.
-  float duration = 0.0f;
-  float secondValue = -1.0f;
-  uint32_t value = 0u;
-
-  void setTutorialStringID(Name32 p_Id) { textId = p_Id; }
-  void setTutorialTitleStringID(Name32 p_Id) { titleId = p_Id; }
-  void setTutorialIconName(Name32 p_Name) { iconName = p_Name; }
-};
+using ShowTutorialTextActionData = Tessel::Core::ShowTutorialTextActionData;
 
 class VantrelAppModule : public Tessel::Core::ApplicationModule,
                          public Tessel::Core::GameInfoTextElement::Listener,
@@ -688,7 +672,7 @@ public:
   unsigned char getPlayerHelmetVisibilityPreset() const { return m_PlayerHelmetVisibilityPreset; }
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_GameplayDataObject;
   void setGlobalDataObject(const Tessel::Core::Ptr<Tessel::Core::GameObject>& p_Object) { m_GlobalDataObject = p_Object; }
-  void showTutorialText(const ShowTutorialTextActionData& p_Data);
+  void showTutorialText(const ShowTutorialTextActionData& p_Data) override;
   void hideTutorialText() override;
   const ShowTutorialTextActionData& getTutorialText() const { return m_TutorialText; }
   // The text waiting for the panel to end; its text id is blank when none waits.

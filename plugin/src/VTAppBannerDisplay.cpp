@@ -512,7 +512,7 @@ void showArmorColumn(const Column& p_Column, ItemInstance* p_Item)
   if (p_Item != nullptr && p_Item->getItemType() != nullptr)
   {
     setTextId(named(p_Column.name), p_Item->getItemType()->getDescriptiveName());
-    setImage(named(p_Column.icon), Name32::Blank, p_Item->getItemType()->getIconNameSmall());
+    setImage(named(p_Column.icon), Name32::Blank, p_Item->getItemType()->getIconName());
     show(named(p_Column.icon), true);
     setImage(background, Name32::Blank, tierBackground(foldBannerTier(p_Item->getItemLevel())));
     int32_t main = 0;
@@ -605,7 +605,7 @@ void showWeaponComparison(const ItemBannerEntry& p_Entry, const World& p_World, 
   const ItemType* equipped = equippedWeapon(p_World);
   if (equipped == nullptr)
     return;
-  setImage(named(column.icon), Name32::Blank, equipped->getIconNameSmall());
+  setImage(named(column.icon), Name32::Blank, equipped->getIconName());
   show(named(column.icon), true);
   setTextId(named(column.name), equipped->getDescriptiveName());
   const Ptr<ItemInstance> owned = playerInstance(p_World, equipped);
@@ -690,6 +690,49 @@ Name32 playStandardOrEnhanced(const ItemBannerEntry& p_Entry, const World& p_Wor
   return BannerSequences::kStandard;
 }
 } // namespace
+
+void declareSequences()
+{
+  using Sequences = TimedActionSequenceManager;
+  const Name32 banner(0xb7e7ee49u);
+  const Name32 copy(0x0e24b9f1u);
+  const Name32 compare("hud_item_banner_compare");
+  const Name32 visible("Visible");
+  const Name32 alpha("AlphaValue");
+  const auto act = [](float p_Time, Name32 p_Shape, Name32 p_Property, float p_Value, float p_Duration) {
+    Sequences::Action action;
+    action.time = p_Time;
+    action.shape = p_Shape;
+    action.property = p_Property;
+    action.value = p_Value;
+    action.duration = p_Duration;
+    return action;
+  };
+  // Up, held, faded out and taken away; the comparison belongs to the loot plate alone, so
+  // the plain banner never shows one a plate left behind.
+  const auto upAndAway = [&](Name32 p_Name, float p_Hold, bool p_Compare) {
+    Sequences::Sequence sequence;
+    sequence.name = p_Name;
+    sequence.length = p_Hold + 0.5f;
+    sequence.actions = {act(0.0f, banner, visible, 1.0f, 0.0f),
+                        act(0.0f, compare, visible, p_Compare ? 1.0f : 0.0f, 0.0f),
+                        act(0.0f, banner, alpha, 1.0f, 0.25f),
+                        act(p_Hold, banner, alpha, 0.0f, 0.4f),
+                        act(p_Hold + 0.45f, banner, visible, 0.0f, 0.0f),
+                        act(p_Hold + 0.45f, compare, visible, 0.0f, 0.0f)};
+    return sequence;
+  };
+  // The short banner is the copy panel's single line.
+  Sequences::Sequence line;
+  line.name = BannerSequences::kShort;
+  line.length = 2.5f;
+  line.actions = {act(0.0f, copy, visible, 1.0f, 0.0f), act(0.0f, copy, alpha, 1.0f, 0.2f), act(2.0f, copy, alpha, 0.0f, 0.4f),
+                  act(2.45f, copy, visible, 0.0f, 0.0f)};
+  Sequences* sequences = Sequences::getInstance();
+  sequences->addSequence(upAndAway(BannerSequences::kStandard, 3.5f, false));
+  sequences->addSequence(upAndAway(BannerSequences::kEnhancedLootPlate, 5.0f, true));
+  sequences->addSequence(line);
+}
 
 void pushStoryPanelsAside()
 {

@@ -1,5 +1,6 @@
 #include "VTApplicationModule.h"
 #include "VTAppInteractionPrompt.h"
+#include "VTAppBannerDisplay.h"
 #include "VTKeypad.h"
 #include "VTApplicationModuleLog.h"
 #include "VTMenuSettings.h"
@@ -653,6 +654,7 @@ void VantrelAppModule::initPostSharedResources()
   loadTutorialSheets();
   loadSharedResourceSheets();
   InteractionPrompt::declareSequences();
+  ItemBanner::declareSequences();
   initEngineUiStates(manager);
   m_GameInfoShapeIdA = ObjectID(Name32(0xb7e7ee49u));
   m_GameInfoShapeIdB = ObjectID(Name32(0x0e24b9f1u));
@@ -1232,7 +1234,8 @@ void VantrelAppModule::showTutorialText(const ShowTutorialTextActionData& p_Data
     Tessel::UI3D::Shape* shape = getTutorialShape(i);
     if (auto* text = shape != nullptr ? shape->getComponentByName<Tessel::UI3D::TextComponent>() : nullptr)
     {
-      text->setTextID(texts[i]);
+      // The id's localised text replaces whatever the shape showed before.
+      text->setLocalizedStringID(texts[i]);
       if (i == 0u)
         text->setAutoFitMode(0u);
     }
@@ -1301,6 +1304,14 @@ void VantrelAppModule::updateTutorialPanel(float p_Seconds)
   }
   if (frame.hideText)
     hideTutorialText();
+  // The panel goes once the hidden text's countdown has run out; a queued text brings it back.
+  if (frame.panelEnded)
+  {
+    if (Tessel::UI3D::Shape* panel = Tessel::UI3D::ShapeManager::hasInstance()
+                                       ? Tessel::UI3D::ShapeManager::getInstance()->getObjectByID(m_TutorialPanelShapeId)
+                                       : nullptr)
+      panel->setVisible(false);
+  }
   if (frame.panelEnded && m_QueuedTutorialText.textId.valid())
   {
     const ShowTutorialTextActionData queued = m_QueuedTutorialText;

@@ -402,6 +402,11 @@ void VantrelAppModule::loadSpecialObjectData()
       type->setIconNameSmall(Name32(String(entry["iconSmall"].GetString())));
     if (entry.HasMember("description") && entry["description"].IsString())
       type->setShortDescription(Name32(String(entry["description"].GetString())));
+    // The text id of the item's name: the string tables name the items by their type names
+    // unless the data gives a text of its own.
+    type->setDescriptiveName(entry.HasMember("descriptiveName") && entry["descriptiveName"].IsString()
+                               ? Name32(String(entry["descriptiveName"].GetString()))
+                               : name);
     // The item level of the kind (quest logs are grouped by it).
     if (entry.HasMember("level") && entry["level"].IsInt())
       type->setItemLevel(entry["level"].GetInt());

@@ -3,6 +3,7 @@
 // clocks, the story panels that give way and the kinds that become text lines.
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
@@ -51,36 +52,24 @@ class ItemBanner : public testing::Test
 protected:
   void SetUp() override
   {
-    module().m_GameInfoShapeIdA = ObjectID(Name32(0xb7e7ee49u));
-    module().m_GameInfoShapeIdB = ObjectID(Name32(0x0e24b9f1u));
-    Shape* banner = makeShape(Name32(0xb7e7ee49u), Name32::Blank, {});
-    banner->addChild(m_Header = makeShape(Name32("banner_header"), Name32("header"), {"Image"}));
-    banner->addChild(m_Panel = makeShape(Name32("banner_panel"), Name32(0xaf24931bu), {"Panel"}));
-    banner->addChild(m_Text = makeShape(Name32("banner_text"), Name32("text"), {"Text"}));
-    banner->addChild(m_Title = makeShape(Name32("banner_title"), Name32("title"), {"Text"}));
-    banner->addChild(m_Frame = makeShape(Name32("banner_frame"), Name32(0x17196610u), {"Image"}));
-    m_Frame->addChild(m_IconBackground = makeShape(Name32("banner_icon_bg"), Name32(0x0b5a2b2bu), {"Image"}));
-    m_Frame->addChild(m_Icon = makeShape(Name32("banner_icon"), Name32("icon"), {"Image"}));
-    m_Shapes.addShape(Ptr<Shape>(banner));
-    Shape* copy = makeShape(Name32(0x0e24b9f1u), Name32::Blank, {});
-    copy->addChild(m_CopyText = makeShape(Name32("copy_text"), Name32("text"), {"Text"}));
-    copy->addChild(m_CopyTitle = makeShape(Name32("copy_title"), Name32("title"), {"Text"}));
-    copy->addChild(m_CopyIcon = makeShape(Name32("copy_icon"), Name32("icon"), {"Image"}));
-    m_Shapes.addShape(Ptr<Shape>(copy));
-    for (uint32_t name : {0x001205fau, 0x588bd628u, 0x506b7e15u, 0xe142db62u, 0x870144aeu, 0xb1eedc2au, 0x596707b6u,
-                          0x22628bf6u})
-      m_Shapes.addShape(Ptr<Shape>(makeShape(Name32(name), Name32::Blank, {"Text", "Image"})));
-    // The value boxes show their number in their first child.
-    for (uint32_t name : {0xa201fd73u, 0xa1f9fb7au, 0xa7f4ba00u, 0xce6f0d6bu, 0xe851df24u, 0x0c6c4e1eu})
-    {
-      Shape* box = makeShape(Name32(name), Name32::Blank, {"Image"});
-      box->addChild(makeShape(Name32::Blank, Name32::Blank, {"Text"}));
-      m_Shapes.addShape(Ptr<Shape>(box));
-    }
-    auto* sequences = TimedActionSequenceManager::getInstance();
-    sequences->clear();
-    for (Name32 sequence : {kStandard, kEnhanced, kShort})
-      sequences->addSequence(sequence, Name32::Blank, {}, 3.0f);
+    // The banner and its copy panel as the HUD's sheet ships them, loaded by the module.
+    Shape* banner = m_Shapes.getShapeByName(Name32(0xb7e7ee49u));
+    Shape* copy = m_Shapes.getShapeByName(Name32(0x0e24b9f1u));
+    ASSERT_NE(banner, nullptr);
+    ASSERT_NE(copy, nullptr);
+    m_Header = banner->getChildShapeByLogicalName(Name32("header"));
+    m_Panel = banner->getChildShapeByLogicalName(Name32(0xaf24931bu));
+    m_Text = banner->getChildShapeByLogicalName(Name32("text"));
+    m_Title = banner->getChildShapeByLogicalName(Name32("title"));
+    m_Frame = banner->getChildShapeByLogicalName(Name32(0x17196610u));
+    ASSERT_NE(m_Frame, nullptr);
+    m_IconBackground = m_Frame->getChildShapeByLogicalName(Name32(0x0b5a2b2bu));
+    m_Icon = m_Frame->getChildShapeByLogicalName(Name32("icon"));
+    m_CopyText = copy->getChildShapeByLogicalName(Name32("text"));
+    m_CopyTitle = copy->getChildShapeByLogicalName(Name32("title"));
+    m_CopyIcon = copy->getChildShapeByLogicalName(Name32("icon"));
+    for (Shape* part : {m_Header, m_Panel, m_Text, m_Title, m_IconBackground, m_Icon, m_CopyText, m_CopyTitle, m_CopyIcon})
+      ASSERT_NE(part, nullptr);
     m_Player = m_World.makePlayer();
     LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("arena"))));
   }
@@ -260,7 +249,7 @@ TEST_F(ItemBanner, AFoundWeaponShowsItsTierAndTheComparison)
     EXPECT_TRUE(named(0x506b7e15u)->isVisible()) << c.level;
     EXPECT_FALSE(named(0xe142db62u)->isVisible()) << c.level;
   }
-  EXPECT_EQ(text(named(0x588bd628u))->getText(), "ID_GUI_TIER7");
+  EXPECT_EQ(text(named(0x588bd628u))->getText(), "Tier VII");
   owned->setItemLevel(15);
   show({rifle, 1, 2, false});
   EXPECT_EQ(text(named(0x588bd628u))->getText(), "Tier XV");
@@ -268,6 +257,18 @@ TEST_F(ItemBanner, AFoundWeaponShowsItsTierAndTheComparison)
   // Without an equipped weapon the first column stays as it was; its value box is the extra one.
   EXPECT_EQ(image(named(0x0c6c4e1eu)), Name32(0x967360a9u));
   EXPECT_EQ(imageSet(named(0x0c6c4e1eu)), Name32(0x2326da33u));
+  // With a weapon in the hero's hand the first column shows it: its icon (the large one, as
+  // the banner's), its name, its tier.
+  ItemType* sabre = ItemTypeManager::getInstance()->addItemType(Name32("item_sabre"), 0x2u);
+  sabre->setIconName(Name32("icon_sabre"));
+  sabre->setIconNameSmall(Name32("icon_sabre_small"));
+  sabre->setDescriptiveName(Name32("ID_SABRE"));
+  m_Player->findComponent<CombatGearComponent>()->setCombatGearSlotItemInstance(0u, Ptr<ItemInstance>(new ItemInstance(sabre)));
+  show({rifle, 1, 2, false});
+  EXPECT_EQ(image(named(0xb1eedc2au)), Name32("icon_sabre"));
+  EXPECT_TRUE(named(0xb1eedc2au)->isVisible());
+  EXPECT_EQ(text(named(0x596707b6u))->getTextID(), Name32("ID_SABRE"));
+  EXPECT_TRUE(named(0x22628bf6u)->isVisible());
 
   // The enhanced loot plate when asked for, and always for kind 23 at one and a half speed.
   Clock* clock = Application::getClockManager()->createClock(Name32(0x5f6546f1u));
@@ -315,5 +316,152 @@ TEST_F(ItemBanner, ShortDescriptionsBecomeTextLinesWithTheirPrefix)
   EXPECT_EQ(module().getLastBannerSequence(), Name32::Blank);
   EXPECT_EQ(module().getLastInstantMessage(), Name32("ID_CHIP_SHORT"));
   EXPECT_EQ(module().getNotifications().size(), before);
+}
+} // namespace
+
+namespace
+{
+// The banner as the game ships it: the hero receives shipped items in the action-driven game,
+// the module's own frames queue, fill and animate the banner of the HUD's sheet.
+class GameCoreLetterShippedBanner : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_World = std::make_unique<VantrelTest::TestWorld>();
+    GameStateManager* states = GameStateManager::getInstance();
+    states->popAllGameStates();
+    states->pushGameState(Name32("NextMain"));
+    m_Level = LevelManager::getInstance()->createLevel(Name32("banner_level"));
+    LevelManager::getInstance()->setMainLevelName(Name32("banner_level"));
+    m_Hero = m_World->module->getPlayer();
+    ASSERT_NE(m_Hero, nullptr);
+    m_Banner = m_Shapes.getShapeByName(Name32(0xb7e7ee49u));
+    m_Copy = m_Shapes.getShapeByName(Name32(0x0e24b9f1u));
+  }
+  void TearDown() override
+  {
+    m_World.reset();
+    LevelManager::getInstance()->destroyLevels();
+  }
+  void frames(int p_Count)
+  {
+    for (int i = 0; i < p_Count; ++i)
+      m_World->application->runFrame(1.0f / 30.0f);
+  }
+  void receive(const char* p_Item)
+  {
+    m_Hero->findComponent<InventoryComponent>()->addItem(Name32(p_Item), 1u, true, true, false, false, 1.0f, -1, -1, 0);
+  }
+  static TextComponent* text(const Shape* p_Shape) { return p_Shape->getComponentByName<TextComponent>(); }
+  // Shown on screen: the shape and every shape above it visible, at an alpha above 0.
+  static bool onScreen(const Shape* p_Shape)
+  {
+    for (const Shape* shape = p_Shape; shape != nullptr; shape = shape->getParentShape())
+    {
+      if (!shape->isVisible() || (shape == p_Shape && !(shape->getAlphaValue() > 0.0f)))
+        return false;
+    }
+    return true;
+  }
+
+  // The UI's shape manager, which the module loads its sheets into.
+  Tessel::UI3D::ShapeManager m_Shapes;
+  std::unique_ptr<VantrelTest::TestWorld> m_World;
+  Level* m_Level = nullptr;
+  GameObject* m_Hero = nullptr;
+  Shape* m_Banner = nullptr;
+  Shape* m_Copy = nullptr;
+};
+
+TEST_F(GameCoreLetterShippedBanner, TheHudSheetCarriesTheBannerAndItsCopyPanel)
+{
+  ASSERT_NE(m_Banner, nullptr);
+  ASSERT_NE(m_Copy, nullptr);
+  EXPECT_EQ(m_Banner->getParentShape(), m_Shapes.getShapeByName(Name32("sheet_hud")));
+  EXPECT_FALSE(m_Banner->isVisible());
+  EXPECT_FALSE(m_World->module->isOverlayShapeVisible());
+  // The children the banner fills, by logical name, with the components it fills.
+  const struct
+  {
+    Shape* parent;
+    Name32 logical;
+    const char* component;
+  } parts[] = {{m_Banner, Name32("header"), "Image"}, {m_Banner, Name32(0xaf24931bu), "Panel"},
+               {m_Banner, Name32("text"), "Text"},    {m_Banner, Name32("title"), "Text"},
+               {m_Banner, Name32(0x17196610u), "Image"}, {m_Copy, Name32("text"), "Text"},
+               {m_Copy, Name32("title"), "Text"},     {m_Copy, Name32("icon"), "Image"}};
+  for (const auto& part : parts)
+  {
+    const Shape* child = part.parent->getChildShapeByLogicalName(part.logical);
+    ASSERT_NE(child, nullptr) << part.logical.getString();
+    EXPECT_NE(child->getComponentByName(Name32(part.component)), nullptr) << part.logical.getString();
+  }
+  const Shape* frame = m_Banner->getChildShapeByLogicalName(Name32(0x17196610u));
+  for (Name32 logical : {Name32(0x0b5a2b2bu), Name32("icon")})
+  {
+    const Shape* child = frame->getChildShapeByLogicalName(logical);
+    ASSERT_NE(child, nullptr) << logical.getString();
+    EXPECT_NE(child->getComponentByName<ImageComponent>(), nullptr) << logical.getString();
+  }
+  // The hint and the comparison, by name; a value box shows its number in its first child.
+  for (uint32_t name : {0x001205fau, 0x588bd628u, 0x596707b6u, 0x22628bf6u, 0xe251a483u, 0xfd4f08c3u})
+  {
+    const Shape* shape = m_Shapes.getShapeByName(Name32(name));
+    ASSERT_NE(shape, nullptr) << Name32(name).getString();
+    EXPECT_NE(text(shape), nullptr) << Name32(name).getString();
+  }
+  for (uint32_t name : {0xa201fd73u, 0xa1f9fb7au, 0xa7f4ba00u, 0xce6f0d6bu, 0xe851df24u, 0x0c6c4e1eu, 0x22c81fb8u, 0xb16ba4f1u,
+                        0x0e4a36ebu})
+  {
+    const Shape* box = m_Shapes.getShapeByName(Name32(name));
+    ASSERT_NE(box, nullptr) << Name32(name).getString();
+    EXPECT_NE(box->getComponentByName<ImageComponent>(), nullptr) << Name32(name).getString();
+    ASSERT_NE(box->getChildShapeByIndex(0u), nullptr) << Name32(name).getString();
+    EXPECT_NE(text(box->getChildShapeByIndex(0u)), nullptr) << Name32(name).getString();
+  }
+  for (uint32_t name : {0x506b7e15u, 0xe142db62u, 0x870144aeu, 0xb1eedc2au, 0xe8ace57bu, 0x054e7ef7u})
+    EXPECT_NE(m_Shapes.getShapeByName(Name32(name)), nullptr) << Name32(name).getString();
+}
+
+TEST_F(GameCoreLetterShippedBanner, AReceivedItemComesUpInTheBannerAndGoesAgain)
+{
+  ASSERT_NE(m_Banner, nullptr);
+  Shape* title = m_Banner->getChildShapeByLogicalName(Name32("title"));
+  Shape* body = m_Banner->getChildShapeByLogicalName(Name32("text"));
+  Shape* compare = m_Shapes.getShapeByName(Name32("hud_item_banner_compare"));
+  ASSERT_NE(compare, nullptr);
+  auto* sequences = TimedActionSequenceManager::getInstance();
+  // A found weapon comes up in the enhanced loot plate with its comparison; the focus
+  // implant, which waits for the plate to go, follows it in the same plate.
+  receive("item_weapon_demo_blade");
+  receive("item_implant_demo_focus");
+  frames(2);
+  EXPECT_TRUE(sequences->isActionSequencePlaying(Name32(0xef2f7428u)));
+  EXPECT_EQ(m_World->module->getPendingItemEvents().size(), 1u);
+  const struct
+  {
+    const char* title;
+    const char* body;
+    const char* hint;
+  } banners[] = {{"Weapon found", "Demo blade", "Equip it in the gear menu"},
+                 {"Implant found", "Focus implant", "Install it at a medbay"}};
+  for (const auto& banner : banners)
+  {
+    frames(15);
+    EXPECT_TRUE(onScreen(m_Banner)) << banner.title;
+    EXPECT_FLOAT_EQ(m_Banner->getAlphaValue(), 1.0f) << banner.title;
+    EXPECT_TRUE(m_World->module->isOverlayShapeVisible()) << banner.title;
+    EXPECT_TRUE(onScreen(compare)) << banner.title;
+    EXPECT_EQ(text(title)->getDisplayedText(), banner.title);
+    EXPECT_EQ(text(body)->getDisplayedText(), banner.body);
+    EXPECT_EQ(text(m_Shapes.getShapeByName(Name32(0x001205fau)))->getDisplayedText(), banner.hint);
+    // Held, faded out and taken away; the next entry comes up once the plate has gone.
+    frames(30 * 5 + 16);
+  }
+  EXPECT_TRUE(m_World->module->getPendingItemEvents().empty());
+  EXPECT_FALSE(m_Banner->isVisible());
+  EXPECT_FALSE(compare->isVisible());
+  EXPECT_FALSE(m_World->module->isOverlayShapeVisible());
 }
 } // namespace

@@ -2,6 +2,7 @@
 // panel of the one before it.
 
 #include "VTAppTutorialText.h"
+#include "VTTutorialHints.h"
 #include "VTMainGameState.h"
 #include "VTTestWorld.h"
 
@@ -10,6 +11,8 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
+#include "TesselUI3DShape.h"
+#include "TesselUI3DShapeManager.h"
 #include "TesselUISystem.h"
 #include "TesselCoreTimer.h"
 
@@ -224,6 +227,62 @@ TEST(VTAppTutorialText, GameCoreLetterTheQuickItemTextsFollowTheItemKeyOfTheDevi
     world.module->showTutorialText(text);
     ASSERT_TRUE(world.module->isTutorialTextVisible());
     EXPECT_EQ(world.module->getTutorialText().textId, c.shown);
+  }
+}
+
+// The quick-item tutorial as the game ships it: the dispatcher's quick-item hint, armed and
+// asked for as the action-driven state and the tutorial boards ask for it, plays its sequence
+// for the device in use; the sequence's tutorial text comes up in the HUD's tutorial box, goes
+// by itself and takes the box with it.
+TEST(VTAppTutorialText, GameCoreLetterTheShippedQuickItemHintShowsItsTextInTheTutorialBox)
+{
+  const struct
+  {
+    const char* label;
+    uint32_t device;
+    Name32 sequence;
+    Name32 text;
+    const char* shown;
+  } cases[] = {{"keyboard", 1u, Name32(0x660C8655u), Name32(0xCBA70A0Cu),
+                "Quick items sit on the item key: a press uses one, a hold switches to the next."},
+               {"pad", 2u, Name32(0x402BABC8u), Name32(0xC318872Cu),
+                "Press the item key to use your quick item. Hold it to switch to the next one."}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    Tessel::UI3D::ShapeManager shapes;
+    VantrelTest::TestWorld world;
+    Tessel::Core::GameStateManager::getInstance()->popAllGameStates();
+    Tessel::Core::GameStateManager::getInstance()->pushGameState(Name32("NextMain"));
+    ASSERT_NE(Tessel::Core::Globals::inputSystem, nullptr);
+    Tessel::Core::Globals::inputSystem->setLastInputDeviceType(c.device);
+    Tessel::UI3D::Shape* box = shapes.getShapeByName(Name32("hud_panel_tutorial"));
+    ASSERT_NE(box, nullptr);
+    const Tessel::UI3D::Shape* content = shapes.getShapeByName(Name32("hud_tutorial_txt_content"));
+    const Tessel::UI3D::Shape* title = shapes.getShapeByName(Name32("hud_tutorial_txt_title"));
+    ASSERT_NE(content, nullptr);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(box->getChildShapeByLogicalName(Name32("btn")), nullptr);
+    EXPECT_FALSE(box->isVisible());
+    Vantrel::TutorialHints::requestHints(Vantrel::TutorialHints::kArmBit | 0x2u);
+    // The dispatcher's start-up delay, then the box fades in.
+    for (int frame = 0; frame < 30 * 4; ++frame)
+      world.application->runFrame(1.0f / 30.0f);
+    bool played = false;
+    for (const auto& entry : Tessel::Core::TimedActionSequenceManager::getInstance()->getPlayed())
+      played = played || entry.name == c.sequence;
+    EXPECT_TRUE(played);
+    ASSERT_TRUE(world.module->isTutorialTextVisible());
+    EXPECT_EQ(world.module->getTutorialText().textId, c.text);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FLOAT_EQ(box->getAlphaValue(), 1.0f);
+    EXPECT_EQ(content->getComponentByName<Tessel::UI3D::TextComponent>()->getDisplayedText(), c.shown);
+    EXPECT_EQ(title->getComponentByName<Tessel::UI3D::TextComponent>()->getDisplayedText(), "Quick items");
+    // It goes by itself after its ten seconds; the box follows once its countdown has run out.
+    for (int frame = 0; frame < 30 * 10; ++frame)
+      world.application->runFrame(1.0f / 30.0f);
+    EXPECT_FALSE(world.module->isTutorialTextVisible());
+    EXPECT_FALSE(box->isVisible());
   }
 }
 } // namespace

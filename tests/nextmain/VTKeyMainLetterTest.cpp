@@ -282,7 +282,8 @@ TEST(KeyMainLetterBackstab, TheShippedSequencesPlayTheStabAndTheVictimsReaction)
   LetterWorld w(kShippedSkills);
   rapidjson::Document sequences;
   ASSERT_TRUE(Tessel::Foundation::JsonUtil::loadFromFile("bin/TimedActionSequenceManager.bin", sequences));
-  ASSERT_EQ(TimedActionSequenceData::load(sequences, "bin/TimedActionSequenceManager.bin"), 2u);
+  // Every sequence of the file is taken, the backstab's pair among them.
+  ASSERT_EQ(TimedActionSequenceData::load(sequences, "bin/TimedActionSequenceManager.bin"), sequences["sequences"].Size());
   auto& victim = *w.enemy->findComponent<ActorControllerComponent>();
   w.world.actor().createMovementInstanceController();
   w.world.actor().getMovementController()->setTrackedObject(w.enemy.get());

@@ -1,5 +1,6 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreApplication.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreTimer.h"
 
@@ -48,6 +49,12 @@ void TimedActionSequenceManager::runDueActions(TimedActionSequenceInstance& p_In
       s_Sender.fireEvent(action.event, nullptr);
     if (action.level.valid())
       LevelManager::getInstance()->setMainLevelName(action.level, true);
+    if (action.tutorialText.textId.valid())
+    {
+      const Application* application = Application::getInstancePtr();
+      if (ApplicationModule* module = application != nullptr ? application->getApplicationModule() : nullptr)
+        module->showTutorialText(action.tutorialText);
+    }
     GameObject* object = p_Instance.getObject();
     ActorControllerComponent* actor = object != nullptr && (action.animation.valid() || action.skill.valid())
                                           ? object->findComponent<ActorControllerComponent>()

@@ -17,6 +17,16 @@ void report(int p_Line, const Foundation::String& p_Text)
 
 using DataMembers::readName;
 using DataMembers::readNumber;
+using DataMembers::readUnsigned;
+
+// The tutorial text an action shows: its text, title and icon, the time it stays at least and
+// the time after which it goes by itself (negative: it stays until dismissed), its flags.
+bool readTutorialText(const rapidjson::Value& p_Entry, ShowTutorialTextActionData& p_Text)
+{
+  return readName(p_Entry, "tutorialText", p_Text.textId) && readName(p_Entry, "tutorialTitle", p_Text.titleId) &&
+         readName(p_Entry, "tutorialIcon", p_Text.iconName) && readNumber(p_Entry, "tutorialDuration", p_Text.duration) &&
+         readNumber(p_Entry, "tutorialHideAfter", p_Text.secondValue) && readUnsigned(p_Entry, "tutorialFlags", p_Text.options);
+}
 
 bool readAction(const rapidjson::Value& p_Entry, TimedActionSequenceManager::Action& p_Action)
 {
@@ -25,7 +35,8 @@ bool readAction(const rapidjson::Value& p_Entry, TimedActionSequenceManager::Act
          readName(p_Entry, "event", p_Action.event) && readName(p_Entry, "shape", p_Action.shape) &&
          readName(p_Entry, "property", p_Action.property) && readNumber(p_Entry, "value", p_Action.value) &&
          readNumber(p_Entry, "duration", p_Action.duration) && readName(p_Entry, "level", p_Action.level) &&
-         readName(p_Entry, "animation", p_Action.animation) && readName(p_Entry, "skill", p_Action.skill);
+         readName(p_Entry, "animation", p_Action.animation) && readName(p_Entry, "skill", p_Action.skill) &&
+         readTutorialText(p_Entry, p_Action.tutorialText);
 }
 
 bool readSequence(const rapidjson::Value& p_Entry, TimedActionSequenceManager::Sequence& p_Sequence)

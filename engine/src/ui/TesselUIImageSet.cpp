@@ -81,7 +81,8 @@ bool ImageSet::loadFromFile(const Foundation::String& p_Path)
     return false;
   }
   // Checked whole before anything is kept.
-  ImageSet loaded(Foundation::Name32(document["name"].GetString()));
+  // A set known only by its hash is named by it ("0x" and eight hexadecimal digits).
+  ImageSet loaded(Foundation::Name32::fromText(document["name"].GetString()));
   if (document.HasMember("texture"))
   {
     if (!document["texture"].IsString())
