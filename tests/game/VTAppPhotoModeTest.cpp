@@ -189,3 +189,37 @@ TEST_F(PhotoModeSession, GameCoreLetterASessionStillsShakesAndSoundsAndTakesTheC
   EXPECT_EQ(m_Level->getActiveCamera(), m_World->module->getGameCamera());
 }
 } // namespace
+
+namespace
+{
+// The action-driven game runs on the gameplay clock: while a session holds that clock, the
+// state's own time stands (the frames go on), and it moves again once the session ends.
+TEST_F(PhotoModeSession, GameCoreLetterTheActionGameStandsStillThroughASession)
+{
+  showOnly({"NextMain"});
+  Vantrel::NextMainGameState* game = Vantrel::NextMainGameState::getInstance();
+  ASSERT_NE(game, nullptr);
+  Application& application = *m_World->application;
+  const float kFrame = 1.0f / 30.0f;
+  struct Phase
+  {
+    const char* label;
+    bool session;
+    float advance;
+  };
+  const Phase phases[] = {{"before the session", false, 3.0f * kFrame},
+                          {"during the session", true, 0.0f},
+                          {"after the session", false, 3.0f * kFrame}};
+  for (const Phase& phase : phases)
+  {
+    if (phase.session)
+      ASSERT_TRUE(PhotoModeSdk::startSession()) << phase.label;
+    else if (RenderTask::ms_IsAnselSessionActive)
+      PhotoModeSdk::stopSession();
+    const float before = game->m_TimeSinceActivation;
+    for (int frame = 0; frame < 3; ++frame)
+      application.runFrame(kFrame);
+    EXPECT_NEAR(game->m_TimeSinceActivation - before, phase.advance, 1e-5f) << phase.label;
+  }
+}
+} // namespace
