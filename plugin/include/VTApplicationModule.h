@@ -312,7 +312,10 @@ public:
   void setLevelNames(const std::vector<Name32>& p_Names) { m_LevelNames = p_Names; }
   // The level the game starts in, from the starting level name, the game mode and the
   // level list.
-  Name32 chooseStartLevel(const String& p_GameMode) const { return fallBackToFirstLevel(chooseConfiguredStartLevel(p_GameMode)); }
+  Name32 chooseStartLevel(const String& p_GameMode) const
+  {
+    return fallBackToFirstLevel(chooseConfiguredStartLevel(p_GameMode));
+  }
   // The start level the game mode and the starting level name give, before a name that is not
   // valid falls back to the first level of the list: whether the GUI comes up early is decided
   // on this one.

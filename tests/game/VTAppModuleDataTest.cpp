@@ -277,10 +277,10 @@ TEST_F(DataFiles, GameCoreLetterTheEarlyGuiFollowsTheConfiguredStartLevel)
     Name32 starting;
     bool earlyGui;
     Name32 mainLevel;
-  } cases[] = {{"no name, menu level first", R"({"levels": ["0x6A5B2565", "empty_arena"]})", Name32::Blank, true, kMenuLevel},
-               {"no name, arena first", R"({"levels": ["empty_arena", "0x6A5B2565"]})", Name32::Blank, true,
-                Name32("empty_arena")},
-               {"the menu level named", R"({"levels": ["empty_arena", "0x6A5B2565"]})", kMenuLevel, false, kMenuLevel}};
+  } cases[] = {
+      {"no name, menu level first", R"({"levels": ["0x6A5B2565", "empty_arena"]})", Name32::Blank, true, kMenuLevel},
+      {"no name, arena first", R"({"levels": ["empty_arena", "0x6A5B2565"]})", Name32::Blank, true, Name32("empty_arena")},
+      {"the menu level named", R"({"levels": ["empty_arena", "0x6A5B2565"]})", kMenuLevel, false, kMenuLevel}};
   for (const auto& c : cases)
   {
     write("bin/levels.bin", c.levels);
