@@ -3,11 +3,14 @@
 
 #include "TesselCoreCameraComponent.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCorePhotoMode.h"
 #include "TesselCoreRenderer.h"
+#include "TesselCoreRendererInterface.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreTimer.h"
 #include "VTGameStates.h"
+#include "VTLimbHighlighting.h"
 #include "VTTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +223,41 @@ TEST_F(PhotoModeSession, GameCoreLetterTheActionGameStandsStillThroughASession)
     for (int frame = 0; frame < 3; ++frame)
       application.runFrame(kFrame);
     EXPECT_NEAR(game->m_TimeSinceActivation - before, phase.advance, 1e-5f) << phase.label;
+  }
+}
+} // namespace
+
+namespace
+{
+// Both gameplay states fade the limb highlights on the gameplay clock once: with the clock at
+// half speed, 0.3 s of real frames take 0.15 s off a highlight, at full speed the whole 0.3 s.
+TEST_F(PhotoModeSession, GameCoreLetterLimbHighlightsFadeOnTheGameplayClockOnce)
+{
+  struct Case
+  {
+    const char* state;
+    float speed;
+  } cases[] = {{"NextMain", 0.5f}, {"NextMain", 1.0f}, {"Main", 0.5f}, {"Main", 1.0f}};
+  Application& application = *m_World->application;
+  for (const Case& c : cases)
+  {
+    showOnly({c.state});
+    Vantrel::LimbHighlighting::clearAll();
+    Ptr<GameObject> arm(new GameObject(Name32("arm")));
+    auto* model = new ModelComponent();
+    model->setModelName(Name32("model"));
+    model->setMeshInstanceRef(RendererInterface::createMeshInstance().toBits());
+    arm->addComponent(Ptr<GameObjectComponent>(model));
+    Vantrel::LimbHighlighting::highlightObject(1, 0, Vantrel::HighlightSelf, 10.0f, Tessel::Math2::Color{1.0f, 0.0f, 0.0f, 1.0f},
+                                               arm.get(), Name32());
+    m_Clock->setSpeedMultiplier(c.speed);
+    for (int frame = 0; frame < 3; ++frame)
+      application.runFrame(0.1f);
+    m_Clock->setSpeedMultiplier(1.0f);
+    ASSERT_EQ(Vantrel::LimbHighlighting::entries().size(), 1u) << c.state << " " << c.speed;
+    EXPECT_NEAR(Vantrel::LimbHighlighting::entries().begin()->timeLeft, 10.0f - 0.3f * c.speed, 1e-4f)
+        << c.state << " at speed " << c.speed;
+    Vantrel::LimbHighlighting::clearAll();
   }
 }
 } // namespace
