@@ -2,6 +2,7 @@
 // its end restores.
 
 #include "TesselCoreCameraComponent.h"
+#include "TesselCoreEventArgs.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCorePhotoMode.h"
@@ -258,6 +259,32 @@ TEST_F(PhotoModeSession, GameCoreLetterLimbHighlightsFadeOnTheGameplayClockOnce)
     EXPECT_NEAR(Vantrel::LimbHighlighting::entries().begin()->timeLeft, 10.0f - 0.3f * c.speed, 1e-4f)
         << c.state << " at speed " << c.speed;
     Vantrel::LimbHighlighting::clearAll();
+  }
+}
+} // namespace
+
+namespace
+{
+// A slow motion asked for at 0.3 for one second lasts one second of the dilated clock: 3.4 s
+// of real frames, whichever gameplay state runs, and then the clock is back at full speed.
+TEST_F(PhotoModeSession, GameCoreLetterASlowMotionLastsItsDurationOnTheDilatedClock)
+{
+  Application& application = *m_World->application;
+  Clock* dilated = ClockManager::getInstance()->getClock(Name32("DefaultCombatClock"));
+  ASSERT_NE(dilated, nullptr);
+  for (const char* state : {"NextMain", "Main"})
+  {
+    showOnly({state});
+    Ptr<GameObject> sender(new GameObject(Name32("hit_sender")));
+    sender->fireEvent(Name32(0xAE5D33FEu),
+                      new AnyEventArgs(sender.get(), Tessel::Foundation::NonRTTIAny(glm::vec3(0.3f, 1.0f, 0.7f), Name32("Vector3"))));
+    ASSERT_FLOAT_EQ(dilated->getSpeedMultiplier(), 0.3f) << state;
+    for (int frame = 0; frame < 33; ++frame)
+      application.runFrame(0.1f);
+    EXPECT_FLOAT_EQ(dilated->getSpeedMultiplier(), 0.3f) << state << ": 0.99 s of the dilated clock";
+    application.runFrame(0.1f);
+    EXPECT_FLOAT_EQ(dilated->getSpeedMultiplier(), 1.0f) << state << ": 1.02 s of the dilated clock";
+    dilated->setSpeedMultiplier(1.0f);
   }
 }
 } // namespace
