@@ -1,5 +1,6 @@
 // Photo mode against the SDK stand-in: when a session may start, what it changes and what
-// its end restores.
+// its end restores; and the gameplay clock it holds, which the gameplay states' own time
+// (their highlights, the slow motion they run beside) counts once.
 
 #include "TesselCoreCameraComponent.h"
 #include "TesselCoreEventArgs.h"
