@@ -156,14 +156,18 @@ public:
   // The task's flag of the engine (the loading and selection states set it).
   bool m_TaskFlag = false;
 
-  // The engine clock the state runs on (null: none given); several states may share one.
-  void setClock(Clock* p_Clock) { m_Clock = p_Clock; }
-  Clock* getClock() const { return m_Clock; }
+  // The engine clock the state runs on (null: none given); several states may share one. The
+  // state's job gets the clock's share of each frame (nothing while the clock stands). The
+  // clock is known by its name, so a clock the manager made anew is the one the state runs on.
+  void setClock(Clock* p_Clock);
+  Clock* getClock() const;
+  // The seconds of a frame of p_Seconds real time that the state's job runs: its clock's share.
+  float getClockSeconds(float p_Seconds) const;
 
 private:
   bool m_Active = false;
   bool m_CursorShown = false;
-  Clock* m_Clock = nullptr;
+  Foundation::Name32 m_ClockName;
   UpdateJob m_UpdateJob;
   JobFunctorBase* m_JobFunctor = nullptr;
   uint32_t m_ActionFlowInputActions = 0u;

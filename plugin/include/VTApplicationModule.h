@@ -296,7 +296,17 @@ public:
   void setLevelNames(const std::vector<Name32>& p_Names) { m_LevelNames = p_Names; }
   // The level the game starts in, from the starting level name, the game mode and the
   // level list.
-  Name32 chooseStartLevel(const String& p_GameMode) const;
+  Name32 chooseStartLevel(const String& p_GameMode) const
+  {
+    return fallBackToFirstLevel(chooseConfiguredStartLevel(p_GameMode));
+  }
+  // The start level the game mode and the starting level name give, before a name that is not
+  // valid falls back to the first level of the list: whether the GUI comes up early is decided
+  // on this one.
+  Name32 chooseConfiguredStartLevel(const String& p_GameMode) const;
+  // The first level of the list for a name that is not valid; with an empty list the invalid
+  // name stays, and the level manager reports it.
+  Name32 fallBackToFirstLevel(Name32 p_Start) const;
   // Demo mode from the game mode; "NextUI" variants become "NextUI", no mode "Default".
   static String normalizeGameMode(const String& p_GameMode);
   static bool isDemoGameMode(const String& p_GameMode) { return p_GameMode.find("Demo") != String::npos; }

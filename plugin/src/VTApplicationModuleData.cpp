@@ -93,7 +93,7 @@ bool VantrelAppModule::readGameModeDescription(const String& p_GameMode, Name32&
   return true;
 }
 
-Name32 VantrelAppModule::chooseStartLevel(const String& p_GameMode) const
+Name32 VantrelAppModule::chooseConfiguredStartLevel(const String& p_GameMode) const
 {
   Name32 described;
   String state;
@@ -106,10 +106,12 @@ Name32 VantrelAppModule::chooseStartLevel(const String& p_GameMode) const
   Name32 start = getStartingLevelName();
   if (p_GameMode == "Default" || (!p_GameMode.empty() && p_GameMode != "None"))
     start = kMenuLevel;
-  // With an empty list the invalid name stays, and the level manager reports it.
-  if (!start.valid() && !m_LevelNames.empty())
-    start = m_LevelNames.front();
   return start;
+}
+
+Name32 VantrelAppModule::fallBackToFirstLevel(Name32 p_Start) const
+{
+  return !p_Start.valid() && !m_LevelNames.empty() ? m_LevelNames.front() : p_Start;
 }
 
 void VantrelAppModule::configurePhotoMode()

@@ -417,9 +417,9 @@ void VantrelAppModule::initPostRenderWindow()
   ConversationManager::createAll();
   connectLevelChangeEvents();
 
-  // 45-48: the start level; outside the menu the GUI and the game states come up now. Then
-  // the UI library's notification shapes.
-  const Name32 start = chooseStartLevel(gameMode);
+  // 45-48: the start level; outside the menu the GUI and the game states come up now, then
+  // the UI library's notification shapes; a start level that is not valid is the list's first.
+  Name32 start = chooseConfiguredStartLevel(gameMode);
   if (start != kMenuLevel && !m_GuiAndStatesCreated)
   {
     initGUI();
@@ -429,6 +429,7 @@ void VantrelAppModule::initPostRenderWindow()
   }
   if (Tessel::UI::NotificationManager::getInstancePtr() != nullptr)
     Tessel::UI::Notification::initializeShapes();
+  start = fallBackToFirstLevel(start);
 
   // 49: the loading screen's two sheets wait hidden for the first level change.
   createLoadingScreenSheets();

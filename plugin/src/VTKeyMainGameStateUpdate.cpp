@@ -213,7 +213,8 @@ unsigned int MainGameState::updateAfterHintJobs(float p_Seconds)
   if (Globals::inputSystem == nullptr || !bindCameraComponents())
     return 1u;
   updateBlockKey();
-  LimbHighlighting::update(m_GameClock != nullptr ? m_GameClock->dt(dt) : dt);
+  // The highlights fade on the game clock, which the state's frame already is the share of.
+  LimbHighlighting::update(dt);
   retryQueuedActions();
   updateCooldownMeter(dt);
   if (countDown(m_TargetTimer, dt))

@@ -41,7 +41,6 @@ using namespace Tessel::Core;
 
 namespace
 {
-const Name32 kGameClock(0x22E2545Bu);
 const Name32 kHeroVoice("char_hero");
 // The camera closer than 45 units to the player's head hides the player model.
 constexpr float kNearCameraDistanceSquared = 2025.0f;
@@ -115,9 +114,9 @@ void NextMainGameState::updateCursorAndVoice()
 void NextMainGameState::updateOnlineAndEffects(float p_Seconds)
 {
   VTMasterserverConnection::update(p_Seconds);
-  // The highlights run on the game clock: a slowed or paused game slows or holds their fading.
-  const Clock* gameClock = ClockManager::getInstance()->getClock(kGameClock);
-  LimbHighlighting::update(gameClock != nullptr ? gameClock->dt(p_Seconds) : p_Seconds);
+  // The highlights fade on the game clock: the state runs on that clock, so its frame already
+  // is the clock's share (a slowed game slows their fading, a held one holds it).
+  LimbHighlighting::update(p_Seconds);
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
     gameplay->updateImplantEffects(m_CharacterStats.getLive(), p_Seconds);
 }

@@ -261,3 +261,39 @@ TEST_F(DataFiles, GameModeDescriptionsMayOpenTheDevelopmentKeys)
   EXPECT_EQ(m_Reports.size(), 1u) << "the bad flag is reported";
 }
 } // namespace
+
+namespace
+{
+// The GUI comes up with the post-render-window start-up unless the configured start level is
+// the menu level; a configured name that is not valid is that decision's, and only then takes
+// the level list's first level, whichever level that is.
+TEST_F(DataFiles, GameCoreLetterTheEarlyGuiFollowsTheConfiguredStartLevel)
+{
+  std::filesystem::create_directories(m_Root + "bin");
+  const struct
+  {
+    const char* label;
+    const char* levels;
+    Name32 starting;
+    bool earlyGui;
+    Name32 mainLevel;
+  } cases[] = {
+      {"no name, menu level first", R"({"levels": ["0x6A5B2565", "empty_arena"]})", Name32::Blank, true, kMenuLevel},
+      {"no name, arena first", R"({"levels": ["empty_arena", "0x6A5B2565"]})", Name32::Blank, true, Name32("empty_arena")},
+      {"the menu level named", R"({"levels": ["empty_arena", "0x6A5B2565"]})", kMenuLevel, false, kMenuLevel}};
+  for (const auto& c : cases)
+  {
+    write("bin/levels.bin", c.levels);
+    Application application;
+    application.setGameMode("None");
+    VantrelAppModule module(Name32("Ostrakon 2"));
+    module.setStartingLevelName(c.starting);
+    module.initPostRenderWindow();
+    EXPECT_EQ(module.areGuiAndStatesCreated(), c.earlyGui) << c.label;
+    EXPECT_EQ(LevelManager::getInstance()->getMainLevelName(), c.mainLevel) << c.label;
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+    LevelManager::getInstance()->destroyLevels();
+    module.deinitModule();
+  }
+}
+} // namespace

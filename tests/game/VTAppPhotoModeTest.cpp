@@ -1,13 +1,18 @@
 // Photo mode against the SDK stand-in: when a session may start, what it changes and what
-// its end restores.
+// its end restores; and the gameplay clock it holds, which the gameplay states' own time
+// (their highlights, the slow motion they run beside) counts once.
 
 #include "TesselCoreCameraComponent.h"
+#include "TesselCoreEventArgs.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCorePhotoMode.h"
 #include "TesselCoreRenderer.h"
+#include "TesselCoreRendererInterface.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreTimer.h"
 #include "VTGameStates.h"
+#include "VTLimbHighlighting.h"
 #include "VTTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -187,5 +192,100 @@ TEST_F(PhotoModeSession, GameCoreLetterASessionStillsShakesAndSoundsAndTakesTheC
   EXPECT_EQ(m_Level->getCameraShakeEffectManager().getEffectCount(), 0u);
   EXPECT_FALSE(SoundSystem::areSoundsPaused());
   EXPECT_EQ(m_Level->getActiveCamera(), m_World->module->getGameCamera());
+}
+} // namespace
+
+namespace
+{
+// The action-driven game runs on the gameplay clock: while a session holds that clock, the
+// state's own time stands (the frames go on), and it moves again once the session ends.
+TEST_F(PhotoModeSession, GameCoreLetterTheActionGameStandsStillThroughASession)
+{
+  showOnly({"NextMain"});
+  Vantrel::NextMainGameState* game = Vantrel::NextMainGameState::getInstance();
+  ASSERT_NE(game, nullptr);
+  Application& application = *m_World->application;
+  const float kFrame = 1.0f / 30.0f;
+  struct Phase
+  {
+    const char* label;
+    bool session;
+    float advance;
+  };
+  const Phase phases[] = {{"before the session", false, 3.0f * kFrame},
+                          {"during the session", true, 0.0f},
+                          {"after the session", false, 3.0f * kFrame}};
+  for (const Phase& phase : phases)
+  {
+    if (phase.session)
+      ASSERT_TRUE(PhotoModeSdk::startSession()) << phase.label;
+    else if (RenderTask::ms_IsAnselSessionActive)
+      PhotoModeSdk::stopSession();
+    const float before = game->m_TimeSinceActivation;
+    for (int frame = 0; frame < 3; ++frame)
+      application.runFrame(kFrame);
+    EXPECT_NEAR(game->m_TimeSinceActivation - before, phase.advance, 1e-5f) << phase.label;
+  }
+}
+} // namespace
+
+namespace
+{
+// Both gameplay states fade the limb highlights on the gameplay clock once: with the clock at
+// half speed, 0.3 s of real frames take 0.15 s off a highlight, at full speed the whole 0.3 s.
+TEST_F(PhotoModeSession, GameCoreLetterLimbHighlightsFadeOnTheGameplayClockOnce)
+{
+  struct Case
+  {
+    const char* state;
+    float speed;
+  } cases[] = {{"NextMain", 0.5f}, {"NextMain", 1.0f}, {"Main", 0.5f}, {"Main", 1.0f}};
+  Application& application = *m_World->application;
+  for (const Case& c : cases)
+  {
+    showOnly({c.state});
+    Vantrel::LimbHighlighting::clearAll();
+    Ptr<GameObject> arm(new GameObject(Name32("arm")));
+    auto* model = new ModelComponent();
+    model->setModelName(Name32("model"));
+    model->setMeshInstanceRef(RendererInterface::createMeshInstance().toBits());
+    arm->addComponent(Ptr<GameObjectComponent>(model));
+    Vantrel::LimbHighlighting::highlightObject(1, 0, Vantrel::HighlightSelf, 10.0f, Tessel::Math2::Color{1.0f, 0.0f, 0.0f, 1.0f},
+                                               arm.get(), Name32());
+    m_Clock->setSpeedMultiplier(c.speed);
+    for (int frame = 0; frame < 3; ++frame)
+      application.runFrame(0.1f);
+    m_Clock->setSpeedMultiplier(1.0f);
+    ASSERT_EQ(Vantrel::LimbHighlighting::entries().size(), 1u) << c.state << " " << c.speed;
+    EXPECT_NEAR(Vantrel::LimbHighlighting::entries().begin()->timeLeft, 10.0f - 0.3f * c.speed, 1e-4f)
+        << c.state << " at speed " << c.speed;
+    Vantrel::LimbHighlighting::clearAll();
+  }
+}
+} // namespace
+
+namespace
+{
+// A slow motion asked for at 0.3 for one second lasts one second of the dilated clock: 3.4 s
+// of real frames, whichever gameplay state runs, and then the clock is back at full speed.
+TEST_F(PhotoModeSession, GameCoreLetterASlowMotionLastsItsDurationOnTheDilatedClock)
+{
+  Application& application = *m_World->application;
+  Clock* dilated = ClockManager::getInstance()->getClock(Name32("DefaultCombatClock"));
+  ASSERT_NE(dilated, nullptr);
+  for (const char* state : {"NextMain", "Main"})
+  {
+    showOnly({state});
+    Ptr<GameObject> sender(new GameObject(Name32("hit_sender")));
+    sender->fireEvent(Name32(0xAE5D33FEu),
+                      new AnyEventArgs(sender.get(), Tessel::Foundation::NonRTTIAny(glm::vec3(0.3f, 1.0f, 0.7f), Name32("Vector3"))));
+    ASSERT_FLOAT_EQ(dilated->getSpeedMultiplier(), 0.3f) << state;
+    for (int frame = 0; frame < 33; ++frame)
+      application.runFrame(0.1f);
+    EXPECT_FLOAT_EQ(dilated->getSpeedMultiplier(), 0.3f) << state << ": 0.99 s of the dilated clock";
+    application.runFrame(0.1f);
+    EXPECT_FLOAT_EQ(dilated->getSpeedMultiplier(), 1.0f) << state << ": 1.02 s of the dilated clock";
+    dilated->setSpeedMultiplier(1.0f);
+  }
 }
 } // namespace

@@ -657,7 +657,7 @@ void Application::runFrame(float p_Seconds)
     for (GameState* state : stack)
     {
       if (state->isActive())
-        state->runUpdateJob(p_Seconds);
+        state->runUpdateJob(state->getClockSeconds(p_Seconds));
     }
   }
   // The main level's AI actors decide; then its actors run their skills on, hear the game

@@ -3,6 +3,7 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreTimer.h"
 #include "TesselFoundationStringUtil.h"
 
 #include <algorithm>
@@ -36,6 +37,22 @@ void GameState::setJobFunctor(JobFunctorBase* p_Functor)
     return;
   delete m_JobFunctor;
   m_JobFunctor = p_Functor;
+}
+
+void GameState::setClock(Clock* p_Clock)
+{
+  m_ClockName = p_Clock != nullptr ? p_Clock->getName() : Foundation::Name32::Blank;
+}
+
+Clock* GameState::getClock() const
+{
+  return m_ClockName.valid() ? ClockManager::getInstance()->getClock(m_ClockName) : nullptr;
+}
+
+float GameState::getClockSeconds(float p_Seconds) const
+{
+  const Clock* clock = getClock();
+  return clock != nullptr ? clock->scale(p_Seconds) : p_Seconds;
 }
 
 void GameState::runUpdateJob(float p_Seconds)
