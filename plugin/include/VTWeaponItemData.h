@@ -108,7 +108,8 @@ public:
   int32_t getBaseDamageLevelIncrease(int32_t p_Index, int32_t p_Level) const;
   // What the level scaling adds to the integer part of AttackPowerModifier.
   float getAttackPowerLevelIncrease(int32_t p_Level) const;
-  // The grade's factor per proficiency level; 0 for a grade outside Z to S.
+  // The grade's scale per proficiency level for the instance's damage; 0 for a grade outside
+  // Z to S.
   float getAttributeScale() const;
 
   // The damage of one type for a wielder of the proficiency in the weapon's kind, never
@@ -120,8 +121,9 @@ public:
   // Adds the buff names of reached "ItemBuff" breakpoints that the list lacks.
   void collectBuffNames(BuffList& p_Names, int32_t p_Level) const;
 
-  // The grade factor table; grades A and S are one unit in the last place off the nearest
-  // single-precision values of 0.042 and 0.045.
+  // The grade factor of the item-type damage; grades A and S are one unit in the last place
+  // off the nearest single-precision values of 0.042 and 0.045 (getAttributeScale answers
+  // those nearest values).
   static float gradeFactor(uint8_t p_Grade);
 
 private:

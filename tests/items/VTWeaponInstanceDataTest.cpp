@@ -142,6 +142,31 @@ TEST_F(WeaponInstance, BaseDamageAndProficiency)
   EXPECT_EQ(assertions.count(), 2u);
 }
 
+// The instance's damage grows by the nearest single-precision grade value; the item-type
+// damage's factors one unit off it would lose a point of damage at high proficiencies.
+TEST_F(WeaponInstance, GameCoreLetterTheInstanceDamageGrowsByThePlainGradeScale)
+{
+  struct Case
+  {
+    uint8_t grade;
+    int32_t base;
+    int32_t proficiency;
+    float scale;
+    int32_t expected;
+  };
+  const Case cases[] = {{kWeaponGradeS, 50, 81, 0.045f, 230}, {kWeaponGradeS, 25, 81, 0.045f, 115},
+                        {kWeaponGradeA, 50, 11, 0.042f, 71},  {kWeaponGradeE, 50, 11, 0.018f, 59}};
+  sword.setItemLevel(0);
+  for (const Case& c : cases)
+  {
+    weapon->setDescField<&ItemDataWeaponFields::Grade>(c.grade);
+    weapon->setDescField<&ItemDataWeaponFields::BaseDamagePhysical>(c.base);
+    EXPECT_EQ(weapon->getAttributeScale(), c.scale) << int(c.grade);
+    EXPECT_EQ(data.getDamageWithProficiency(kDamagePhysical, c.proficiency), c.expected)
+        << int(c.grade) << " " << c.base << " " << c.proficiency;
+  }
+}
+
 TEST_F(WeaponInstance, DamageForWielderAddsPlayerImplantBonus)
 {
   weapon->setDescField<&ItemDataWeaponFields::BaseDamagePhysical>(100);

@@ -15,6 +15,9 @@ using WeaponFields = ItemDataWeaponFields;
 
 const float kGradeFactors[kWeaponGradeCount] = {0.0f,   0.018f, 0.024f, 0.03f, 0.036f, std::bit_cast<float>(0x3D2C0832u),
                                                 std::bit_cast<float>(0x3D3851EBu)};
+// The attribute scale that the instance's damage for a proficiency grows by is the plain
+// single-precision grade value; only the item-type damage uses the factors above.
+const float kAttributeScales[kWeaponGradeCount] = {0.0f, 0.018f, 0.024f, 0.03f, 0.036f, 0.042f, 0.045f};
 
 Tessel::Core::Property* const* weaponProperties(size_t& p_Count)
 {
@@ -221,7 +224,7 @@ float ItemDataWeapon::gradeFactor(uint8_t p_Grade)
 
 float ItemDataWeapon::getAttributeScale() const
 {
-  return gradeFactor(m_Desc.Grade);
+  return m_Desc.Grade < kWeaponGradeCount ? kAttributeScales[m_Desc.Grade] : 0.0f;
 }
 
 int32_t ItemDataWeapon::getDamage(int32_t p_Index, int32_t p_Proficiency, int32_t p_Level) const
