@@ -66,6 +66,8 @@ TEST_F(CombatFilters, IgnoredHits)
 
 TEST_F(CombatFilters, PlayerIsImmuneAfterParriesFinishersAndDuringCutscenes)
 {
+  // The action-driven mode: its state is the one in front, as the module pushes it.
+  ASSERT_TRUE(GameStateManager::getInstance()->pushGameState(Name32("NextMain")));
   Hit hit(enemy.get());
   auto ignored = [&]() { return CombatHelper::isHitIgnored(&hit.message, &hit.instance, enemy.record, player.record); };
   EXPECT_FALSE(ignored());
@@ -84,6 +86,31 @@ TEST_F(CombatFilters, PlayerIsImmuneAfterParriesFinishersAndDuringCutscenes)
   TimedActionSequenceManager::getInstance()->setCutscenePlaying(false);
   player.actor().addActorFlags(0x4000u);
   EXPECT_TRUE(ignored());
+}
+
+// The key-driven mode pushes "Main" over the action-driven state, which then stands still: its
+// parry clock and hit immunity, fresh from a parry, no longer shield the player; they do again
+// once that state is back in front.
+class KeyMainLetterHits : public CombatFilters
+{
+};
+
+TEST_F(KeyMainLetterHits, TheActionStatesParryClockShieldsThePlayerOnlyWhileThatStateRuns)
+{
+  GameStateManager& states = *GameStateManager::getInstance();
+  ASSERT_TRUE(states.pushGameState(Name32("NextMain")));
+  world.next->onPlayerParried();
+  Hit hit(enemy.get());
+  auto ignored = [&]() { return CombatHelper::isHitIgnored(&hit.message, &hit.instance, enemy.record, player.record); };
+  EXPECT_TRUE(ignored()) << "the action-driven state in front, right after its parry";
+  ASSERT_TRUE(states.pushGameState(Name32("Main")));
+  ASSERT_FALSE(world.next->isActive());
+  EXPECT_FALSE(ignored()) << "the key-driven player is struck";
+  EXPECT_NE(CombatHelper::processHitMessage(&hit.message, nullptr, &hit.instance, enemy.record, player.record, hit.reaction), 0)
+      << "the blow reacts";
+  states.popGameState(true);
+  ASSERT_TRUE(world.next->isActive());
+  EXPECT_TRUE(ignored()) << "the action-driven state back in front, its clock where it stood";
 }
 
 TEST_F(CombatFilters, ParryImmunityRunsOutInTheFourthTenthOfASecond)
