@@ -39,10 +39,13 @@ bool CombatHelper::isHitIgnored(GameMessage* p_Message, SkillInstance* p_Skill, 
 {
   GameObject* victim = objectOf(p_Victim.characterStats);
   const bool victimIsPlayer = isPlayer(victim);
+  // The action-driven state's parry clock and immunity timer run only in its own update: while
+  // another state covers it (the key-driven "Main" above it) they stand still and say nothing of
+  // the player.
   NextMainGameState* next = nextState();
-  // The parry clock runs only in the action-driven state's update: while another state plays the
-  // fight, the clock stands still and says nothing about a parry.
-  if (victimIsPlayer && next != nullptr && next->isActive() && next->getTimeSinceParry() < 1.5f)
+  if (next != nullptr && !next->isActive())
+    next = nullptr;
+  if (victimIsPlayer && next != nullptr && next->getTimeSinceParry() < 1.5f)
     return true;
   if (p_Message != nullptr && p_Message->m_Flags == 0x40u)
     return true;

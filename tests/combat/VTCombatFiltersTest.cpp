@@ -66,11 +66,11 @@ TEST_F(CombatFilters, IgnoredHits)
 
 TEST_F(CombatFilters, PlayerIsImmuneAfterParriesFinishersAndDuringCutscenes)
 {
+  // The action-driven mode: its state is the one in front, as the module pushes it.
+  ASSERT_TRUE(GameStateManager::getInstance()->pushGameState(Name32("NextMain")));
   Hit hit(enemy.get());
   auto ignored = [&]() { return CombatHelper::isHitIgnored(&hit.message, &hit.instance, enemy.record, player.record); };
   EXPECT_FALSE(ignored());
-  // The parry clock counts while the action-driven state runs the fight.
-  ASSERT_TRUE(GameStateManager::getInstance()->pushGameState(Name32("NextMain")));
   world.next->timeSinceParry() = 1.4f;
   EXPECT_TRUE(ignored());
   world.next->timeSinceParry() = 1.5f;
@@ -88,14 +88,29 @@ TEST_F(CombatFilters, PlayerIsImmuneAfterParriesFinishersAndDuringCutscenes)
   EXPECT_TRUE(ignored());
 }
 
-// The key-driven state plays the fight: the action-driven state stands by, its parry clock at
-// its start (it advances only in that state's update), and shields the player from no blow.
-TEST_F(CombatFilters, TheParryClockOfTheActionDrivenStateStandingByShieldsThePlayerFromNoHit)
+// The key-driven mode pushes "Main" over the action-driven state, which then stands still: its
+// parry clock and hit immunity, fresh from a parry, no longer shield the player; they do again
+// once that state is back in front.
+class KeyMainLetterHits : public CombatFilters
 {
+};
+
+TEST_F(KeyMainLetterHits, TheActionStatesParryClockShieldsThePlayerOnlyWhileThatStateRuns)
+{
+  GameStateManager& states = *GameStateManager::getInstance();
+  ASSERT_TRUE(states.pushGameState(Name32("NextMain")));
+  world.next->onPlayerParried();
   Hit hit(enemy.get());
-  world.next->timeSinceParry() = 0.0f;
-  ASSERT_TRUE(GameStateManager::getInstance()->pushGameState(Name32("Main")));
-  EXPECT_FALSE(CombatHelper::isHitIgnored(&hit.message, &hit.instance, enemy.record, player.record));
+  auto ignored = [&]() { return CombatHelper::isHitIgnored(&hit.message, &hit.instance, enemy.record, player.record); };
+  EXPECT_TRUE(ignored()) << "the action-driven state in front, right after its parry";
+  ASSERT_TRUE(states.pushGameState(Name32("Main")));
+  ASSERT_FALSE(world.next->isActive());
+  EXPECT_FALSE(ignored()) << "the key-driven player is struck";
+  EXPECT_NE(CombatHelper::processHitMessage(&hit.message, nullptr, &hit.instance, enemy.record, player.record, hit.reaction), 0)
+      << "the blow reacts";
+  states.popGameState(true);
+  ASSERT_TRUE(world.next->isActive());
+  EXPECT_TRUE(ignored()) << "the action-driven state back in front, its clock where it stood";
 }
 
 TEST_F(CombatFilters, ParryImmunityRunsOutInTheFourthTenthOfASecond)

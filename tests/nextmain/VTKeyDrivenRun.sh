@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the game headless in the game mode "KeyDriven" for 650 frames at 160 x 90 with the input
+# Runs the game headless in the game mode "KeyDriven" for 700 frames at 160 x 90 with the input
 # script that prints the player's position, walks, prints it again, locks the enemy in view and
 # walks as long again with the block key held, then fights the close-combat level's two enemies:
 # the run exits 0, logs the state's activation, two different positions for the free walk and no
@@ -8,12 +8,13 @@
 # report shows that the lock key locks the striker (never the player's inventory double, which
 # nothing strikes either), the block the held key starts and the parry the walk key held with it
 # asks for, the mouse button's light attack striking the striker, and two backstabs of the sentry
-# from behind with the cool-down between them (an attack in the cool-down is a plain one). Runs
-# in a temporary copy of data/; the walk's script and the fight's make one input script.
+# from behind with the cool-down between them (an attack in the cool-down is a plain one), and
+# the striker's slash striking the player. Runs in a temporary copy of data/; the walk's script
+# and the fight's make one input script.
 # Usage: VTKeyDrivenRun.sh <vantrel> <walk input script> <fight input script>
 set -u
 cat "$2" "$3" > key_driven_run.input || exit 1
-output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 650 --input-script key_driven_run.input --screenshot key_driven.png \
+output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 700 --input-script key_driven_run.input --screenshot key_driven.png \
   --shape-report key_driven_shapes.txt --combat-report key_driven_combat.txt 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
@@ -77,4 +78,8 @@ second_stab=$(printf '%s\n' "$stabs" | tail -n 1)
   fail "the backstabs did not both strike the sentry: $(cat key_driven_combat.txt)"
 between=$(awk -v a="$first_stab" -v b="$second_stab" '$1 == "skill" && $3 == "char_hero" && $2 > a && $2 < b && $4 == "0xDEA407CB"' key_driven_combat.txt | wc -l)
 [ "$between" -ge 1 ] || fail "the attack in the cool-down started no light attack: $(cat key_driven_combat.txt)"
+# The striker's slash strikes the player: the action-driven state under "Main" shields it from
+# nothing.
+grep -q "^hit [0-9]* key_demo_striker char_hero arena_slash hit " key_driven_combat.txt ||
+  fail "no slash of the striker struck the player: $(cat key_driven_combat.txt)"
 exit 0

@@ -32,6 +32,9 @@ struct LimbFinisherWorld
 
   explicit LimbFinisherWorld(float p_SequenceSeconds)
   {
+    // The action-driven mode: the state in front, as the module pushes it; its immunity shields
+    // the player only then.
+    EXPECT_TRUE(GameStateManager::getInstance()->pushGameState(Name32("NextMain")));
     enemy = world.makeCharacter("enemy", glm::vec3(0.0f, 0.0f, -400.0f));
     enemy->addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
     enemy->findComponent<CharacterStatsComponent>()->setHealth(1.0f);
