@@ -555,6 +555,8 @@ void BaseEnemyAIBehaviorData::updateCharge(float p_Seconds)
     if (glm::dot(ahead, ahead) > 1e-6f)
       controller->setDesiredYaw(glm::degrees(std::atan2(ahead.x, ahead.z)));
     controller->updateTurnDirection(true);
+    // The charge carries the actor past its locomotion, so the turn is driven here as well.
+    controller->animateTowardsDesiredYaw(p_Seconds, 0.125f, true);
     if (target != nullptr && chargeRepathTimer <= 0.0f)
     {
       chargePath = Tessel::Core::PathFinder::getInstance()->requestPath(position, chargeDestination(*target));

@@ -504,7 +504,8 @@ bool BaseEnemyAIBehavior::onReturnToBase(AIComponent* p_Component, Tessel::Core:
     return false;
   data->chaseTimer = 0.0f;
   changeState(data, eEnemyState::ReturnToBase, p_Component);
-  if (actorState != EnemyActorState::kExecutingSkill)
+  if (controller != nullptr && controller->getCurrentStateAllowsActions() &&
+      actorState != EnemyActorState::kExecutingSkill)
     beginReturnHome(data, p_Direction);
   if (actor != nullptr)
     actor->queueEvent(p_Direction ? EnemyEvents::kReturnHomeRunning : EnemyEvents::kReturnHomeFacing,
@@ -549,7 +550,12 @@ void BaseEnemyAIBehavior::stopMovement(Data* p_Data)
   p_Data->moveDirection = glm::vec3(0.0f);
   p_Data->moveDirectionTime = 0.0f;
   if (ActorControllerComponent* controller = p_Data->getActorController())
+  {
     controller->setMoveDirection(glm::vec3(0.0f), 0.0f, 2);
+    // The locomotion picks its move animation from the last movement: a stopped enemy must not keep strafing.
+    if (ActorControllerComponent::MovementInstanceController* movement = controller->getMovementController())
+      movement->_setLastMovement(glm::vec3(0.0f));
+  }
 }
 
 void BaseEnemyAIBehavior::moveToBase(Data* p_Data, bool p_Run)

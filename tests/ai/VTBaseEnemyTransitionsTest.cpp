@@ -403,4 +403,64 @@ TEST_F(EnemyWorld, GameCoreLetterTheFightTakesAndLeavesTheCombatStance)
     enemy.ai().stopBehavior();
   }
 }
+
+// A charge carries the enemy past its locomotion: the enemy must face where its path goes, not
+// keep the facing it had when the charge began.
+TEST_F(EnemyWorld, GameCoreLetterAChargeTurnsTheEnemyAlongItsPath)
+{
+  m_Desc.ChargeSpeed = 500.0f;
+  PathFinder* finder = PathFinder::getInstance();
+  const uint32_t a = finder->addNode(glm::vec3(0.0f), 600.0f);
+  const uint32_t b = finder->addNode(glm::vec3(1000.0f, 0.0f, 0.0f), 600.0f);
+  finder->link(a, b);
+  player->setWorldPosition(glm::vec3(1000.0f, 0.0f, 0.0f));
+  Skill charge(Name32("charge"));
+  Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+  enemy.data().setTarget(player.get(), true);
+  enemy.actor().activateSkill(&charge, false, Name32::Blank, 0u, Name32::Blank, 1.0f, 1.0f, player.get());
+  enemy.get()->fireEvent(Vantrel::EnemyEvents::kStartCharge, nullptr);
+  ASSERT_TRUE(enemy.data().chargePath);
+  step(0.1f);
+  step(0.1f);
+  ASSERT_GT(enemy.get()->getWorldPosition().x, 1.0f) << "the charge moves the enemy toward the target";
+  const glm::vec3 facing = enemy.get()->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  EXPECT_GT(facing.x, 0.99f);
+}
+
+// The order to go home: the strafe the fight left in the locomotion stops with the enemy, and
+// the way home starts only while the actor's state lets it act.
+TEST_F(EnemyWorld, GameCoreLetterGoingHomeStopsTheStrafeAndWaitsForAStateThatActs)
+{
+  m_Desc.SkillEntry.clear();
+  m_Desc.BehaviorFlags |= Vantrel::SkillBasedFlags::kTrackTargetDuringStrikeInterval;
+  m_Desc.AllowedTrackingDirections = 4u | 8u;
+  m_Desc.TrackingSpeed = 200.0f;
+  m_Desc.MaxStrikeDistance = 600.0f;
+  for (const bool acts : {true, false})
+  {
+    SCOPED_TRACE(acts ? "state allows actions" : "state allows no actions");
+    Enemy& enemy = spawnEnemy("enemy", player->getWorldPosition() - glm::vec3(0.0f, 0.0f, 300.0f));
+    settle(enemy);
+    hitBy(enemy, player.get());
+    ASSERT_EQ(enemy.state(), eEnemyState::Attack);
+    // The engine gives a walking actor its locomotion.
+    enemy.actor().createMovementInstanceController();
+    for (int i = 0; i < 4; ++i)
+      step();
+    ActorControllerComponent::MovementInstanceController* movement = enemy.actor().getMovementController();
+    ASSERT_NE(movement, nullptr);
+    const glm::vec3 strafe = movement->getLastMovement();
+    ASSERT_GT(glm::dot(strafe, strafe), 0.0f) << "the fight strafes";
+    // The engine's actor state, not the behaviour, decides whether the actor may act.
+    enemy.actor().m_StateAllowsActions = acts;
+    ASSERT_TRUE(behavior().onReturnToBase(&enemy.ai(), &enemy.data(), false, true));
+    EXPECT_EQ(enemy.state(), eEnemyState::ReturnToBase);
+    EXPECT_EQ(enemy.actor().m_PathFollowing.active, acts);
+    if (acts)
+    {
+      EXPECT_EQ(movement->getLastMovement(), glm::vec3(0.0f));
+    }
+    enemy.ai().stopBehavior();
+  }
+}
 } // namespace VTBaseEnemyTest
