@@ -200,6 +200,9 @@ bool BaseEnemyAIBehavior::canBeBackstabbed(AIComponent* p_Component, Tessel::Cor
 
 namespace
 {
+// The skill flag of blows struck on the player's behalf.
+constexpr uint32_t kHitForThePlayerSkillFlag = 0x40000u;
+
 // The name an event carries as its value (a Name32 or an object name); blank without one.
 Name32 nameValueOf(const Tessel::Core::EventArgs& p_Args)
 {
@@ -451,6 +454,12 @@ bool BaseEnemyAIBehavior::onHitBySkill(AIComponent* p_Component, Tessel::Core::A
   Data* data = asEnemyData(p_Data);
   if (data == nullptr)
     return false;
+  // A skill of that flag strikes for the player whoever sends its message (a thrown or planted
+  // blow of the player's): the enemy answers the player, not the carrier.
+  const Tessel::Core::Skill* creating = p_Skill != nullptr ? p_Skill->getSkill() : nullptr;
+  if (creating != nullptr && (creating->m_Flags & kHitForThePlayerSkillFlag) != 0u &&
+      Tessel::Core::Application::hasInstance())
+    p_Attacker = Tessel::Core::Application::getInstance()->getPlayer(0u);
   GameObject* actor = p_Component != nullptr ? p_Component->getGameObject() : nullptr;
   if ((data->getActorController() == nullptr || data->ownStats.getLive() == nullptr) && actor != nullptr)
   {

@@ -1,6 +1,7 @@
 // The enemy's less travelled transitions: the widened leash after turning back from the way
 // home, an unreachable target, the relaxed stance, alerts and AI-group membership.
 
+#include "TesselCoreApplication.h"
 #include "TesselCoreSpawnPointComponent.h"
 #include "VTBaseEnemyTestWorld.h"
 
@@ -425,6 +426,37 @@ TEST_F(EnemyWorld, GameCoreLetterAChargeTurnsTheEnemyAlongItsPath)
   ASSERT_GT(enemy.get()->getWorldPosition().x, 1.0f) << "the charge moves the enemy toward the target";
   const glm::vec3 facing = enemy.get()->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
   EXPECT_GT(facing.x, 0.99f);
+}
+
+// A hit answers its sender, except a skill that strikes on the player's behalf: the enemy then
+// turns on the player, not on whatever carried the blow.
+TEST_F(EnemyWorld, GameCoreLetterAHitForThePlayerTurnsTheEnemyOnThePlayer)
+{
+  const struct
+  {
+    const char* name;
+    uint32_t skillFlags;
+    bool turnsOnPlayer;
+  } cases[] = {{"a plain skill", 0u, false}, {"the player's flag", 0x40000u, true}, {"other flags", 0x20000u, false}};
+  for (const auto& test : cases)
+  {
+    SCOPED_TRACE(test.name);
+    auto application = std::make_unique<Application>();
+    application->setPlayer(0u, player);
+    Ptr<GameObject> carrier = makeCharacter("carrier", glm::vec3(0.0f, 0.0f, 500.0f), 1u);
+    Skill blow(Name32("blow"));
+    blow.m_Flags = test.skillFlags;
+    SkillInstance* instance = carrier->findComponent<ActorControllerComponent>()->activateSkill(
+        &blow, false, Name32::Blank, 0u, Name32::Blank, 1.0f, 1.0f, nullptr);
+    ASSERT_NE(instance, nullptr);
+    Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+    settle(enemy);
+    enemy.ai().sendHitBySkill(carrier.get(), instance, nullptr);
+    EXPECT_EQ(enemy.state(), eEnemyState::Attack);
+    EXPECT_EQ(enemy.data().getTargetGameObject(), test.turnsOnPlayer ? player.get() : carrier.get());
+    enemy.ai().stopBehavior();
+    LevelManager::getInstance()->getMainLevel()->removeObject(carrier.get());
+  }
 }
 
 // The order to go home: the strafe the fight left in the locomotion stops with the enemy, and
