@@ -629,10 +629,10 @@ Tessel::Core::SkillInstance* BaseEnemyAIBehavior::activateSkillByName(AIComponen
     selectSkillEntryByName(p_Skill, p_Data, true);
   }
   ActorControllerComponent* controller = p_Data->getActorController();
-  Tessel::Core::Skill* skill = Tessel::Core::SkillManager::getInstance()->getSkillByName(p_Skill);
-  if (controller == nullptr || skill == nullptr)
+  if (controller == nullptr)
     return nullptr;
-  return controller->activateSkill(skill, p_SecondFlag, Name32::Blank, p_Value, Name32::Blank, 1.0f, 1.0f, p_Target);
+  // Handed over as a name: a generic request stands for the actor's own skill through its selector.
+  return controller->activateSkill(p_Skill, p_SecondFlag, Name32::Blank, p_Value, Name32::Blank, 1.0f, 1.0f, p_Target);
 }
 
 Tessel::Core::SkillInstance* BaseEnemyAIBehavior::activateSkill(AIComponent* p_Component, Data* p_Data,

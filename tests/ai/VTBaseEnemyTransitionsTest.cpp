@@ -1,6 +1,7 @@
 // The enemy's less travelled transitions: the widened leash after turning back from the way
 // home, an unreachable target, the relaxed stance, alerts and AI-group membership.
 
+#include "TesselCoreAISkillSelector.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreSpawnPointComponent.h"
 #include "VTBaseEnemyTestWorld.h"
@@ -426,6 +427,37 @@ TEST_F(EnemyWorld, GameCoreLetterAChargeTurnsTheEnemyAlongItsPath)
   ASSERT_GT(enemy.get()->getWorldPosition().x, 1.0f) << "the charge moves the enemy toward the target";
   const glm::vec3 facing = enemy.get()->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
   EXPECT_GT(facing.x, 0.99f);
+}
+
+// The enemy's skill requests by name go to the engine as names: a generic request (a plunge, a
+// combo's next blow) stands for the actor's own skill through its selector, and a name the
+// selector does not know is the skill's own.
+TEST_F(EnemyWorld, GameCoreLetterASkillRequestedByNameIsTheSkillTheSelectorNames)
+{
+  Skill own(Name32("heavy_plunge"));
+  Skill plain(Name32("slash"));
+  SkillManager::getInstance()->addSkill(&own);
+  SkillManager::getInstance()->addSkill(&plain);
+  SkillSelector selector;
+  selector.m_Entries.push_back(SkillSelector::Entry{Name32("plunge"), Name32::Blank, {own.getName()}});
+  const struct
+  {
+    const char* request;
+    const Skill* started;
+  } cases[] = {{"plunge", &own}, {"slash", &plain}};
+  for (const auto& test : cases)
+  {
+    SCOPED_TRACE(test.request);
+    Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+    enemy.actor().m_SkillSelector = &selector;
+    SkillInstance* instance = behavior().activateSkillByName(&enemy.ai(), &enemy.data(), Name32(test.request), false,
+                                                             false, 0u, player.get());
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->getSkill(), test.started);
+    EXPECT_EQ(instance->m_ActivationName, Name32(test.request));
+    enemy.actor().m_SkillSelector = nullptr;
+    enemy.ai().stopBehavior();
+  }
 }
 
 // A hit answers its sender, except a skill that strikes on the player's behalf: the enemy then
