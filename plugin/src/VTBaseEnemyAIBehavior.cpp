@@ -485,6 +485,18 @@ bool BaseEnemyAIBehaviorData::onChargeStart(Tessel::Core::EventArgs& p_Args)
   if (running == nullptr || running->getSkill() == nullptr)
     return false;
   chargeSkill = running->getSkillName();
+  // The event may name the run the charge plays; it takes the whole body.
+  Tessel::Core::GameObject* self = getActorGameObject();
+  auto* skeleton = self != nullptr ? self->findComponent<Tessel::Core::SkeletalAnimationComponent>() : nullptr;
+  if (skeleton != nullptr && p_Args.isType(Tessel::Core::EventArgs::kTypeAny))
+  {
+    const auto& value = static_cast<const Tessel::Core::AnyEventArgs&>(p_Args).getValue();
+    const Tessel::Foundation::Name32* animation =
+        value.typeName == Tessel::Foundation::Name32("Name32") ? value.getPointer<Tessel::Foundation::Name32>() : nullptr;
+    if (animation != nullptr && animation->valid())
+      skeleton->playAnimation(*animation, Tessel::Foundation::Name32("none"),
+                              Tessel::Core::SkeletalAnimationInstance::PlaybackInfo(), true);
+  }
   chargeStepCount = 0;
   Tessel::Core::GameObject* target = getTargetGameObject();
   Tessel::Core::GameObject* actor = getActorGameObject();

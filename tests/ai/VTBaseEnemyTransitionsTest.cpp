@@ -491,6 +491,28 @@ TEST_F(EnemyWorld, GameCoreLetterAHitForThePlayerTurnsTheEnemyOnThePlayer)
   }
 }
 
+// The charge's start may name the run it plays: the enemy plays it as its one animation; a start
+// without a name plays nothing.
+TEST_F(EnemyWorld, GameCoreLetterAChargeStartPlaysTheRunItNames)
+{
+  Skill charge(Name32("charge"));
+  for (const bool named : {true, false})
+  {
+    SCOPED_TRACE(named ? "named run" : "no name");
+    Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+    addTransitionSkeleton(enemy);
+    auto* skeleton = enemy.get()->findComponent<SkeletalAnimationComponent>();
+    enemy.actor().activateSkill(&charge, false, Name32::Blank, 0u, Name32::Blank, 1.0f, 1.0f, player.get());
+    enemy.get()->fireEvent(Vantrel::EnemyEvents::kStartCharge,
+                           named ? static_cast<EventArgs*>(new AnyEventArgs(
+                                       enemy.get(), Tessel::Foundation::NonRTTIAny(Name32("charge_run"), Name32("Name32"))))
+                                 : nullptr);
+    EXPECT_EQ(enemy.data().chargeSkill, charge.getName());
+    EXPECT_EQ(skeleton->isAnimationPlaying(Name32("charge_run")) != nullptr, named);
+    enemy.ai().stopBehavior();
+  }
+}
+
 // The order to go home: the strafe the fight left in the locomotion stops with the enemy, and
 // the way home starts only while the actor's state lets it act.
 TEST_F(EnemyWorld, GameCoreLetterGoingHomeStopsTheStrafeAndWaitsForAStateThatActs)
