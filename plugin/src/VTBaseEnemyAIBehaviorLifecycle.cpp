@@ -7,6 +7,7 @@
 #include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
 
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
@@ -527,6 +528,15 @@ void BaseEnemyAIBehavior::beginReturnHome(Data* p_Data, bool p_ClearTarget)
   ActorControllerComponent* controller = p_Data->getActorController();
   if (controller == nullptr)
     return;
+  // An enemy in the air cannot walk home; one that no path engine carries is put back there.
+  GameObject* actor = p_Data->getActorGameObject();
+  auto* body = actor != nullptr ? actor->findComponent<Tessel::Core::CharacterControllerComponent>() : nullptr;
+  if (body != nullptr && !body->isOnGround(3))
+  {
+    if (body->getPathEngineAgent(false) == nullptr)
+      teleportToBase(p_Data);
+    return;
+  }
   controller->setFollowTarget(nullptr);
   if (p_ClearTarget)
     p_Data->setTargetByName(Name32::Blank);

@@ -513,6 +513,39 @@ TEST_F(EnemyWorld, GameCoreLetterAChargeStartPlaysTheRunItNames)
   }
 }
 
+// The way home starts from the ground: an enemy in the air walks nowhere, and one that no path
+// engine carries is put back at its base.
+TEST_F(EnemyWorld, GameCoreLetterTheWayHomeStartsFromTheGround)
+{
+  const struct
+  {
+    const char* name;
+    bool onGround;
+    bool agent;
+    bool walks;
+    bool teleported;
+  } cases[] = {{"on the ground", true, false, true, false},
+               {"in the air, carried by the path engine", false, true, false, false},
+               {"in the air, no path engine", false, false, false, true}};
+  for (const auto& test : cases)
+  {
+    SCOPED_TRACE(test.name);
+    Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+    auto* body = new CharacterControllerComponent();
+    enemy.object->addComponent(Ptr<GameObjectComponent>(body));
+    settle(enemy);
+    hitBy(enemy, player.get());
+    enemy.get()->setWorldPosition(glm::vec3(0.0f, 0.0f, 1500.0f));
+    // The engine's physics and path engine report where the body is.
+    body->setOnGround(test.onGround);
+    body->m_HasPathFindingAgent = test.agent;
+    ASSERT_TRUE(behavior().onReturnToBase(&enemy.ai(), &enemy.data(), false, true));
+    EXPECT_EQ(enemy.actor().m_PathFollowing.active, test.walks);
+    EXPECT_EQ(enemy.get()->getWorldPosition().z, test.teleported ? 0.0f : 1500.0f);
+    enemy.ai().stopBehavior();
+  }
+}
+
 // The order to go home: the strafe the fight left in the locomotion stops with the enemy, and
 // the way home starts only while the actor's state lets it act.
 TEST_F(EnemyWorld, GameCoreLetterGoingHomeStopsTheStrafeAndWaitsForAStateThatActs)
