@@ -485,6 +485,18 @@ bool BaseEnemyAIBehaviorData::onChargeStart(Tessel::Core::EventArgs& p_Args)
   if (running == nullptr || running->getSkill() == nullptr)
     return false;
   chargeSkill = running->getSkillName();
+  // The event may name the run the charge plays; it takes the whole body.
+  Tessel::Core::GameObject* self = getActorGameObject();
+  auto* skeleton = self != nullptr ? self->findComponent<Tessel::Core::SkeletalAnimationComponent>() : nullptr;
+  if (skeleton != nullptr && p_Args.isType(Tessel::Core::EventArgs::kTypeAny))
+  {
+    const auto& value = static_cast<const Tessel::Core::AnyEventArgs&>(p_Args).getValue();
+    const Tessel::Foundation::Name32* animation =
+        value.typeName == Tessel::Foundation::Name32("Name32") ? value.getPointer<Tessel::Foundation::Name32>() : nullptr;
+    if (animation != nullptr && animation->valid())
+      skeleton->playAnimation(*animation, Tessel::Foundation::Name32("none"),
+                              Tessel::Core::SkeletalAnimationInstance::PlaybackInfo(), true);
+  }
   chargeStepCount = 0;
   Tessel::Core::GameObject* target = getTargetGameObject();
   Tessel::Core::GameObject* actor = getActorGameObject();
@@ -555,6 +567,8 @@ void BaseEnemyAIBehaviorData::updateCharge(float p_Seconds)
     if (glm::dot(ahead, ahead) > 1e-6f)
       controller->setDesiredYaw(glm::degrees(std::atan2(ahead.x, ahead.z)));
     controller->updateTurnDirection(true);
+    // The charge carries the actor past its locomotion, so the turn is driven here as well.
+    controller->animateTowardsDesiredYaw(p_Seconds, 0.125f, true);
     if (target != nullptr && chargeRepathTimer <= 0.0f)
     {
       chargePath = Tessel::Core::PathFinder::getInstance()->requestPath(position, chargeDestination(*target));

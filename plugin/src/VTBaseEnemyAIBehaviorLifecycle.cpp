@@ -7,6 +7,7 @@
 #include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
 
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
@@ -200,6 +201,9 @@ bool BaseEnemyAIBehavior::canBeBackstabbed(AIComponent* p_Component, Tessel::Cor
 
 namespace
 {
+// The skill flag of blows struck on the player's behalf.
+constexpr uint32_t kHitForThePlayerSkillFlag = 0x40000u;
+
 // The name an event carries as its value (a Name32 or an object name); blank without one.
 Name32 nameValueOf(const Tessel::Core::EventArgs& p_Args)
 {
@@ -451,6 +455,12 @@ bool BaseEnemyAIBehavior::onHitBySkill(AIComponent* p_Component, Tessel::Core::A
   Data* data = asEnemyData(p_Data);
   if (data == nullptr)
     return false;
+  // A skill of that flag strikes for the player whoever sends its message (a thrown or planted
+  // blow of the player's): the enemy answers the player, not the carrier.
+  const Tessel::Core::Skill* creating = p_Skill != nullptr ? p_Skill->getSkill() : nullptr;
+  if (creating != nullptr && (creating->m_Flags & kHitForThePlayerSkillFlag) != 0u &&
+      Tessel::Core::Application::hasInstance())
+    p_Attacker = Tessel::Core::Application::getInstance()->getPlayer(0u);
   GameObject* actor = p_Component != nullptr ? p_Component->getGameObject() : nullptr;
   if ((data->getActorController() == nullptr || data->ownStats.getLive() == nullptr) && actor != nullptr)
   {
@@ -504,7 +514,8 @@ bool BaseEnemyAIBehavior::onReturnToBase(AIComponent* p_Component, Tessel::Core:
     return false;
   data->chaseTimer = 0.0f;
   changeState(data, eEnemyState::ReturnToBase, p_Component);
-  if (actorState != EnemyActorState::kExecutingSkill)
+  if (controller != nullptr && controller->getCurrentStateAllowsActions() &&
+      actorState != EnemyActorState::kExecutingSkill)
     beginReturnHome(data, p_Direction);
   if (actor != nullptr)
     actor->queueEvent(p_Direction ? EnemyEvents::kReturnHomeRunning : EnemyEvents::kReturnHomeFacing,
@@ -517,6 +528,15 @@ void BaseEnemyAIBehavior::beginReturnHome(Data* p_Data, bool p_ClearTarget)
   ActorControllerComponent* controller = p_Data->getActorController();
   if (controller == nullptr)
     return;
+  // An enemy in the air cannot walk home; one that no path engine carries is put back there.
+  GameObject* actor = p_Data->getActorGameObject();
+  auto* body = actor != nullptr ? actor->findComponent<Tessel::Core::CharacterControllerComponent>() : nullptr;
+  if (body != nullptr && !body->isOnGround(3))
+  {
+    if (body->getPathEngineAgent(false) == nullptr)
+      teleportToBase(p_Data);
+    return;
+  }
   controller->setFollowTarget(nullptr);
   if (p_ClearTarget)
     p_Data->setTargetByName(Name32::Blank);
@@ -549,7 +569,12 @@ void BaseEnemyAIBehavior::stopMovement(Data* p_Data)
   p_Data->moveDirection = glm::vec3(0.0f);
   p_Data->moveDirectionTime = 0.0f;
   if (ActorControllerComponent* controller = p_Data->getActorController())
+  {
     controller->setMoveDirection(glm::vec3(0.0f), 0.0f, 2);
+    // The locomotion picks its move animation from the last movement: a stopped enemy must not keep strafing.
+    if (ActorControllerComponent::MovementInstanceController* movement = controller->getMovementController())
+      movement->_setLastMovement(glm::vec3(0.0f));
+  }
 }
 
 void BaseEnemyAIBehavior::moveToBase(Data* p_Data, bool p_Run)
@@ -614,10 +639,10 @@ Tessel::Core::SkillInstance* BaseEnemyAIBehavior::activateSkillByName(AIComponen
     selectSkillEntryByName(p_Skill, p_Data, true);
   }
   ActorControllerComponent* controller = p_Data->getActorController();
-  Tessel::Core::Skill* skill = Tessel::Core::SkillManager::getInstance()->getSkillByName(p_Skill);
-  if (controller == nullptr || skill == nullptr)
+  if (controller == nullptr)
     return nullptr;
-  return controller->activateSkill(skill, p_SecondFlag, Name32::Blank, p_Value, Name32::Blank, 1.0f, 1.0f, p_Target);
+  // Handed over as a name: a generic request stands for the actor's own skill through its selector.
+  return controller->activateSkill(p_Skill, p_SecondFlag, Name32::Blank, p_Value, Name32::Blank, 1.0f, 1.0f, p_Target);
 }
 
 Tessel::Core::SkillInstance* BaseEnemyAIBehavior::activateSkill(AIComponent* p_Component, Data* p_Data,

@@ -336,11 +336,10 @@ bool SkillBasedAIBehavior::tryEvade(SkillBasedAIBehaviorData* p_Data, bool p_For
 bool SkillBasedAIBehavior::activateBackwardEvade(SkillBasedAIBehaviorData* p_Data)
 {
   ActorControllerComponent* controller = p_Data->actorController.getLive();
+  // The hint is handed over as the request itself: the actor's own selector names its dodge.
   if (controller != nullptr)
-  {
-    Tessel::Core::Skill* skill = Tessel::Core::SkillManager::getInstance()->getSkillByName(kEvadeBackwardHint);
-    controller->activateSkill(skill, true, Name32::Blank, 0u, Name32::Blank, 1.0f, 1.0f, p_Data->getTargetGameObject());
-  }
+    controller->activateSkill(kEvadeBackwardHint, true, Name32::Blank, 0u, Name32::Blank, 1.0f, 1.0f,
+                              p_Data->getTargetGameObject());
   return true;
 }
 } // namespace Vantrel

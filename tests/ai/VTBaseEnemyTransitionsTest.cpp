@@ -1,6 +1,8 @@
 // The enemy's less travelled transitions: the widened leash after turning back from the way
 // home, an unreachable target, the relaxed stance, alerts and AI-group membership.
 
+#include "TesselCoreAISkillSelector.h"
+#include "TesselCoreApplication.h"
 #include "TesselCoreSpawnPointComponent.h"
 #include "VTBaseEnemyTestWorld.h"
 
@@ -400,6 +402,183 @@ TEST_F(EnemyWorld, GameCoreLetterTheFightTakesAndLeavesTheCombatStance)
     EXPECT_EQ(skeleton->getAnimationSelectorActionHint(), Name32(test.fighting));
     ASSERT_TRUE(behavior().changeState(&enemy.data(), eEnemyState::Idle, &enemy.ai()));
     EXPECT_EQ(skeleton->getAnimationSelectorActionHint(), Name32(test.idle));
+    enemy.ai().stopBehavior();
+  }
+}
+
+// A charge carries the enemy past its locomotion: the enemy must face where its path goes, not
+// keep the facing it had when the charge began.
+TEST_F(EnemyWorld, GameCoreLetterAChargeTurnsTheEnemyAlongItsPath)
+{
+  m_Desc.ChargeSpeed = 500.0f;
+  PathFinder* finder = PathFinder::getInstance();
+  const uint32_t a = finder->addNode(glm::vec3(0.0f), 600.0f);
+  const uint32_t b = finder->addNode(glm::vec3(1000.0f, 0.0f, 0.0f), 600.0f);
+  finder->link(a, b);
+  player->setWorldPosition(glm::vec3(1000.0f, 0.0f, 0.0f));
+  Skill charge(Name32("charge"));
+  Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+  enemy.data().setTarget(player.get(), true);
+  enemy.actor().activateSkill(&charge, false, Name32::Blank, 0u, Name32::Blank, 1.0f, 1.0f, player.get());
+  enemy.get()->fireEvent(Vantrel::EnemyEvents::kStartCharge, nullptr);
+  ASSERT_TRUE(enemy.data().chargePath);
+  step(0.1f);
+  step(0.1f);
+  ASSERT_GT(enemy.get()->getWorldPosition().x, 1.0f) << "the charge moves the enemy toward the target";
+  const glm::vec3 facing = enemy.get()->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  EXPECT_GT(facing.x, 0.99f);
+}
+
+// The enemy's skill requests by name go to the engine as names: a generic request (a plunge, a
+// combo's next blow) stands for the actor's own skill through its selector, and a name the
+// selector does not know is the skill's own.
+TEST_F(EnemyWorld, GameCoreLetterASkillRequestedByNameIsTheSkillTheSelectorNames)
+{
+  Skill own(Name32("heavy_plunge"));
+  Skill plain(Name32("slash"));
+  SkillManager::getInstance()->addSkill(&own);
+  SkillManager::getInstance()->addSkill(&plain);
+  SkillSelector selector;
+  selector.m_Entries.push_back(SkillSelector::Entry{Name32("plunge"), Name32::Blank, {own.getName()}});
+  const struct
+  {
+    const char* request;
+    const Skill* started;
+  } cases[] = {{"plunge", &own}, {"slash", &plain}};
+  for (const auto& test : cases)
+  {
+    SCOPED_TRACE(test.request);
+    Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+    enemy.actor().m_SkillSelector = &selector;
+    SkillInstance* instance = behavior().activateSkillByName(&enemy.ai(), &enemy.data(), Name32(test.request), false,
+                                                             false, 0u, player.get());
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->getSkill(), test.started);
+    EXPECT_EQ(instance->m_ActivationName, Name32(test.request));
+    enemy.actor().m_SkillSelector = nullptr;
+    enemy.ai().stopBehavior();
+  }
+}
+
+// A hit answers its sender, except a skill that strikes on the player's behalf: the enemy then
+// turns on the player, not on whatever carried the blow.
+TEST_F(EnemyWorld, GameCoreLetterAHitForThePlayerTurnsTheEnemyOnThePlayer)
+{
+  const struct
+  {
+    const char* name;
+    uint32_t skillFlags;
+    bool turnsOnPlayer;
+  } cases[] = {{"a plain skill", 0u, false}, {"the player's flag", 0x40000u, true}, {"other flags", 0x20000u, false}};
+  for (const auto& test : cases)
+  {
+    SCOPED_TRACE(test.name);
+    auto application = std::make_unique<Application>();
+    application->setPlayer(0u, player);
+    Ptr<GameObject> carrier = makeCharacter("carrier", glm::vec3(0.0f, 0.0f, 500.0f), 1u);
+    Skill blow(Name32("blow"));
+    blow.m_Flags = test.skillFlags;
+    SkillInstance* instance = carrier->findComponent<ActorControllerComponent>()->activateSkill(
+        &blow, false, Name32::Blank, 0u, Name32::Blank, 1.0f, 1.0f, nullptr);
+    ASSERT_NE(instance, nullptr);
+    Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+    settle(enemy);
+    enemy.ai().sendHitBySkill(carrier.get(), instance, nullptr);
+    EXPECT_EQ(enemy.state(), eEnemyState::Attack);
+    EXPECT_EQ(enemy.data().getTargetGameObject(), test.turnsOnPlayer ? player.get() : carrier.get());
+    enemy.ai().stopBehavior();
+    LevelManager::getInstance()->getMainLevel()->removeObject(carrier.get());
+  }
+}
+
+// The charge's start may name the run it plays: the enemy plays it as its one animation; a start
+// without a name plays nothing.
+TEST_F(EnemyWorld, GameCoreLetterAChargeStartPlaysTheRunItNames)
+{
+  Skill charge(Name32("charge"));
+  for (const bool named : {true, false})
+  {
+    SCOPED_TRACE(named ? "named run" : "no name");
+    Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+    addTransitionSkeleton(enemy);
+    auto* skeleton = enemy.get()->findComponent<SkeletalAnimationComponent>();
+    enemy.actor().activateSkill(&charge, false, Name32::Blank, 0u, Name32::Blank, 1.0f, 1.0f, player.get());
+    enemy.get()->fireEvent(Vantrel::EnemyEvents::kStartCharge,
+                           named ? static_cast<EventArgs*>(new AnyEventArgs(
+                                       enemy.get(), Tessel::Foundation::NonRTTIAny(Name32("charge_run"), Name32("Name32"))))
+                                 : nullptr);
+    EXPECT_EQ(enemy.data().chargeSkill, charge.getName());
+    EXPECT_EQ(skeleton->isAnimationPlaying(Name32("charge_run")) != nullptr, named);
+    enemy.ai().stopBehavior();
+  }
+}
+
+// The way home starts from the ground: an enemy in the air walks nowhere, and one that no path
+// engine carries is put back at its base.
+TEST_F(EnemyWorld, GameCoreLetterTheWayHomeStartsFromTheGround)
+{
+  const struct
+  {
+    const char* name;
+    bool onGround;
+    bool agent;
+    bool walks;
+    bool teleported;
+  } cases[] = {{"on the ground", true, false, true, false},
+               {"in the air, carried by the path engine", false, true, false, false},
+               {"in the air, no path engine", false, false, false, true}};
+  for (const auto& test : cases)
+  {
+    SCOPED_TRACE(test.name);
+    Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+    auto* body = new CharacterControllerComponent();
+    enemy.object->addComponent(Ptr<GameObjectComponent>(body));
+    settle(enemy);
+    hitBy(enemy, player.get());
+    enemy.get()->setWorldPosition(glm::vec3(0.0f, 0.0f, 1500.0f));
+    // The engine's physics and path engine report where the body is.
+    body->setOnGround(test.onGround);
+    body->m_HasPathFindingAgent = test.agent;
+    ASSERT_TRUE(behavior().onReturnToBase(&enemy.ai(), &enemy.data(), false, true));
+    EXPECT_EQ(enemy.actor().m_PathFollowing.active, test.walks);
+    EXPECT_EQ(enemy.get()->getWorldPosition().z, test.teleported ? 0.0f : 1500.0f);
+    enemy.ai().stopBehavior();
+  }
+}
+
+// The order to go home: the strafe the fight left in the locomotion stops with the enemy, and
+// the way home starts only while the actor's state lets it act.
+TEST_F(EnemyWorld, GameCoreLetterGoingHomeStopsTheStrafeAndWaitsForAStateThatActs)
+{
+  m_Desc.SkillEntry.clear();
+  m_Desc.BehaviorFlags |= Vantrel::SkillBasedFlags::kTrackTargetDuringStrikeInterval;
+  m_Desc.AllowedTrackingDirections = 4u | 8u;
+  m_Desc.TrackingSpeed = 200.0f;
+  m_Desc.MaxStrikeDistance = 600.0f;
+  for (const bool acts : {true, false})
+  {
+    SCOPED_TRACE(acts ? "state allows actions" : "state allows no actions");
+    Enemy& enemy = spawnEnemy("enemy", player->getWorldPosition() - glm::vec3(0.0f, 0.0f, 300.0f));
+    settle(enemy);
+    hitBy(enemy, player.get());
+    ASSERT_EQ(enemy.state(), eEnemyState::Attack);
+    // The engine gives a walking actor its locomotion.
+    enemy.actor().createMovementInstanceController();
+    for (int i = 0; i < 4; ++i)
+      step();
+    ActorControllerComponent::MovementInstanceController* movement = enemy.actor().getMovementController();
+    ASSERT_NE(movement, nullptr);
+    const glm::vec3 strafe = movement->getLastMovement();
+    ASSERT_GT(glm::dot(strafe, strafe), 0.0f) << "the fight strafes";
+    // The engine's actor state, not the behaviour, decides whether the actor may act.
+    enemy.actor().m_StateAllowsActions = acts;
+    ASSERT_TRUE(behavior().onReturnToBase(&enemy.ai(), &enemy.data(), false, true));
+    EXPECT_EQ(enemy.state(), eEnemyState::ReturnToBase);
+    EXPECT_EQ(enemy.actor().m_PathFollowing.active, acts);
+    if (acts)
+    {
+      EXPECT_EQ(movement->getLastMovement(), glm::vec3(0.0f));
+    }
     enemy.ai().stopBehavior();
   }
 }

@@ -163,3 +163,18 @@ TEST_F(AiEvade, WithoutASelectorTheActorNeverDodges)
   EXPECT_EQ(data().EvadeCurrentProbability, 0.0f);
 }
 } // namespace
+
+namespace
+{
+// The backward evade is a request by the backward hint itself: the actor's own selector names
+// the dodge that stands for it, as for any generic request the engine is handed.
+TEST_F(AiEvade, GameCoreLetterTheBackwardEvadeStartsTheDodgeTheSelectorNames)
+{
+  EvadeSkills skills(world, controller(), {EvadeHint::Backward, EvadeHint::PositiveX});
+  EXPECT_TRUE(behavior.activateBackwardEvade(&data()));
+  EXPECT_EQ(startedSkills(controller()), std::vector<Name32>{evadeSkillName(EvadeHint::Backward)});
+  ASSERT_NE(controller().getCurrentSkillInstance(), nullptr);
+  EXPECT_EQ(controller().getCurrentSkillInstance()->m_ActivationName, evadeHintName(EvadeHint::Backward));
+  controller().m_SkillSelector = nullptr;
+}
+} // namespace
