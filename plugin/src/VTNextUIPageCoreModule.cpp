@@ -427,7 +427,7 @@ bool CoreModulePage::updateTransferButton()
   setActionGlyph(kActionTransferTechScrap, transferGlyph, usable);
   if (!usable)
     Helper::removeFx(transferGlyph);
-  UI::Component::Text::setTextColor(transferLabel, glm::vec4(1.0f, 1.0f, 1.0f, usable ? 1.0f : 0.4f));
+  UI::Component::Text::setTextEnabled(transferLabel, usable);
   UI::Shape::setInputReceptionMode(transferButton, usable ? 2u : 0u);
   return usable;
 }
@@ -448,7 +448,9 @@ void CoreModulePage::updateScrapItemsPanel()
   UI::Shape::setScale(scrapPacksValue, glm::vec3(1.0f));
   const bool pad = isPadInUse();
   UI::Component::Image::setImageEnabled(scrapPacksGlyph, pad);
-  UI::Component::Text::setText(scrapPacksGlyph, pad ? String() : String("[D]"));
+  UI::Component::Text::setTextEnabled(scrapPacksGlyph, !pad);
+  if (!pad)
+    UI::Component::Text::setText(scrapPacksGlyph, String("[D]"));
 }
 
 void CoreModulePage::updateNextLevelPoints()

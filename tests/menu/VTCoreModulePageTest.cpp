@@ -257,6 +257,23 @@ TEST_F(CoreModulePageInput, TheHeldTransferBanksTheCarriedScrap)
   EXPECT_EQ(UI::Shape::getInputReceptionMode(page->transferButton), 0u);
 }
 
+// The bank transfer's label is drawn only while there is carried scrap to bank: once the held
+// transfer has banked all of it, the label goes with the glyph.
+TEST_F(CoreModulePageInput, IngameMenuLetterTheTransferLabelIsDrawnOnlyWhileScrapCanBeBanked)
+{
+  setPools(5.0f, 10.0f);
+  openCoreModule();
+  const Ref label = UI::Shape::findDeepChildByName(page->transferButton, Name32(0xd755c845u));
+  const Ref glyph = UI::Shape::findDeepChildByName(page->transferButton, Name32(0x1158f760u));
+  EXPECT_TRUE(UI::Component::Text::isTextEnabled(label));
+  enterLevelUpPart();
+  hover(page->transferButton);
+  hold("key_t", 0.2f);
+  ASSERT_EQ(stats->getCurrentExperience(), 0.0f);
+  EXPECT_FALSE(UI::Component::Text::isTextEnabled(label));
+  EXPECT_FALSE(UI::Component::Image::isImageEnabled(glyph));
+}
+
 // While the held transfer moves scrap the status bar's scrap effect runs at another pace, the
 // further off the longer the hold lasts; the cursor leaving the button gives it its pace back.
 TEST_F(CoreModulePageInput, TheScrapEffectChangesPaceWhileTheTransferMovesScrap)
