@@ -678,7 +678,7 @@ void CoreModulePage::enterCorePointsPart()
     UI::Component::Image::setImageName(icon, pad ? kPadPromptImages[i] : kKeyPromptImages[i]);
   }
   // The text carries the prompts only where the prompt shapes are missing.
-  UI::Component::Text::setTextColor(promptText, glm::vec4(1.0f, 1.0f, 1.0f, confirmPrompt.valid() ? 0.0f : 1.0f));
+  UI::Component::Text::setTextEnabled(promptText, !confirmPrompt.valid());
   if (confirmPrompt.valid())
   {
     UI::Shape::setVisible(confirmPrompt, true);

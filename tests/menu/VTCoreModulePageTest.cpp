@@ -274,6 +274,20 @@ TEST_F(CoreModulePageInput, IngameMenuLetterTheTransferLabelIsDrawnOnlyWhileScra
   EXPECT_FALSE(UI::Component::Image::isImageEnabled(glyph));
 }
 
+// The sheet has the three prompt shapes, so they carry the hold prompts and the prompt text,
+// which holds the same bindings, is not drawn over them.
+TEST_F(CoreModulePageInput, IngameMenuLetterThePromptShapesStandInForThePromptText)
+{
+  setCorePoints(2, 0);
+  openCoreModule();
+  enterCorePointsPart();
+  EXPECT_FALSE(UI::Component::Text::getText(page->promptText).empty());
+  EXPECT_FALSE(UI::Component::Text::isTextEnabled(page->promptText));
+  const Ref confirm = UI::Shape::findDeepChildByName(page->corePointsPanel, Name32(0x268db137u));
+  ASSERT_TRUE(confirm.valid());
+  EXPECT_TRUE(UI::Shape::getVisible(confirm));
+}
+
 // While the held transfer moves scrap the status bar's scrap effect runs at another pace, the
 // further off the longer the hold lasts; the cursor leaving the button gives it its pace back.
 TEST_F(CoreModulePageInput, TheScrapEffectChangesPaceWhileTheTransferMovesScrap)
