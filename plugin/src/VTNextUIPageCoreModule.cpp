@@ -117,6 +117,23 @@ void findChildren(Ref p_Root, std::initializer_list<ShapeRef> p_Shapes)
     *shape.target = child(p_Root, shape.name);
 }
 
+// The components of one group, each of its type on the shape of its name below the group's
+// root; a sheet without one is reported.
+struct ComponentRef
+{
+  Ref* target;
+  Name32 type;
+  Name32 name;
+};
+const Name32 kCoreTextComponent("Text");
+const Name32 kCoreImageComponent("Image");
+const Name32 kCoreClockworkComponent("Clockwork");
+void findComponents(Ref p_Root, std::initializer_list<ComponentRef> p_Components)
+{
+  for (const ComponentRef& component : p_Components)
+    *component.target = Helper::findComponentByShapeName(p_Root, component.type, component.name);
+}
+
 String localized(Name32 p_Id) { return Helper::getLocalizedString(p_Id, Helper::kInterfaceTable); }
 
 // "n <unit>": the singular text below 2, the plural text otherwise.
@@ -224,18 +241,21 @@ void CoreModulePage::initShapeRefs(Ref p_UiRoot)
                           {&corePointsArea, kCorePointsArea}});
   findDeep(levelUpPanel, {{&levelUpGlow, kLevelUpGlow}, {&levelUpFx, kLevelUpFx}});
   costRoot = child(levelUpPanel, kTechscrapCostRoot);
-  findDeep(costRoot, {{&costBackground, kImgBackground},
-                      {&costActive, kImgActive},
-                      {&priceText, kAmountText},
-                      {&levelUpGlyph, kGlyphImage},
-                      {&holdRing, kHoldRing}});
-  findDeep(levelDisplay, {{&levelText, kAmountText}, {&nextLevelPointsText, kNextLevelPointsText}});
+  findDeep(costRoot, {{&costBackground, kImgBackground}, {&costActive, kImgActive}});
+  findComponents(costRoot, {{&priceText, kCoreTextComponent, kAmountText},
+                            {&levelUpGlyph, kCoreImageComponent, kGlyphImage},
+                            {&holdRing, kCoreClockworkComponent, kHoldRing}});
+  findComponents(levelDisplay,
+                 {{&levelText, kCoreTextComponent, kAmountText}, {&nextLevelPointsText, kCoreTextComponent, kNextLevelPointsText}});
   const Ref transferPrompt = child(transferButton, kTransferPrompt);
-  findDeep(transferPrompt, {{&transferGlyph, kGlyphImage}, {&transferLabel, kTxtLabel}});
-  findChildren(scrapPacksGroup, {{&scrapPacksValue, kScrapPacksValue}, {&scrapPacksBar, kScrapPacksBar}, {&scrapPacksGlyph, kGlyphImage}});
+  findComponents(transferPrompt, {{&transferGlyph, kCoreImageComponent, kGlyphImage}, {&transferLabel, kCoreTextComponent, kTxtLabel}});
+  findChildren(scrapPacksGroup, {{&scrapPacksBar, kScrapPacksBar}, {&scrapPacksGlyph, kGlyphImage}});
+  findComponents(scrapPacksGroup, {{&scrapPacksValue, kCoreTextComponent, kScrapPacksValue}});
   findChildren(promptText, {{&confirmPrompt, kConfirmPrompt}, {&revertPrompt, kRevertPrompt}, {&resetPrompt, kResetPrompt}});
   const Ref available = child(corePointsPanel, kAvailablePoints);
-  findDeep(available, {{&freePointsText, kPointsText}, {&enterGlyph, kGlyphImage}, {&availableFxImage, kAvailableFxImage}});
+  findComponents(available, {{&freePointsText, kCoreTextComponent, kPointsText},
+                             {&enterGlyph, kCoreImageComponent, kGlyphImage},
+                             {&availableFxImage, kCoreImageComponent, kAvailableFxImage}});
   defaultFocusShape = levelUpPanel;
   UI::Shape::setScale(scrapPacksBar, glm::vec3(0.0f, 1.0f, 1.0f));
   UI::Shape::setAlphaValue(scrapPacksGroup, 1.0f);
@@ -245,14 +265,13 @@ void CoreModulePage::initShapeRefs(Ref p_UiRoot)
   {
     rows[row] = child(attributeRows, kRowNames[row]);
     UI::Shape::setUserData(rows[row], row);
-    rowValueTexts[row] = deep(rows[row], kStatValueText);
-    rowStepTexts[row] = deep(rows[row], kStepText);
-    rowPointsTexts[row] = deep(child(rows[row], kPointsBadge), kPointsText);
+    findComponents(rows[row], {{&rowValueTexts[row], kCoreTextComponent, kStatValueText}, {&rowStepTexts[row], kCoreTextComponent, kStepText}});
+    rowPointsTexts[row] = Helper::findComponentByShapeName(child(rows[row], kPointsBadge), kCoreTextComponent, kPointsText);
     rowHighlights[row] = child(rows[row], kRowHighlight);
     rowHovers[row] = child(rows[row], kRowHover);
     minusArrows[row] = child(rowHovers[row], kMinusArrow);
     plusArrows[row] = child(rowHovers[row], kPlusArrow);
-    rowHoverPointsTexts[row] = child(rowHovers[row], kPointsText);
+    rowHoverPointsTexts[row] = Helper::findComponentByShapeName(rowHovers[row], kCoreTextComponent, kPointsText);
     const Ref bar = child(rows[row], kStatBar);
     if (row < 2u)
     {
