@@ -302,7 +302,7 @@ std::vector<std::string>& coreSheetAssertions()
 
 // A sheet whose level-up button lacks the text of its price is reported when the page finds its
 // shapes, rather than leaving the page to write into nothing.
-TEST_F(CoreModulePageInput, IngameMenuLetterASheetWithoutThePartsComponentsIsReported)
+TEST_F(CoreModulePageInput, IngameMenuLetterASheetWithoutItsComponentsIsReported)
 {
   const char* text = R"({"name": "core_letter_sheet", "children": [{"name": "core_letter_page", "children": [
       {"name": "0x684C8476", "children": [{"name": "0xDEFB871D", "children": [{"name": "0x838E1D42"}]}]},
