@@ -185,6 +185,9 @@ public:
   static void setText(Foundation::Ref p_Shape, const Foundation::String& p_Text);
   static Foundation::String getText(Foundation::Ref p_Shape);
   static void setTextColor(Foundation::Ref p_Shape, const glm::vec4& p_Color);
+  // A disabled text is not drawn; a shape without a Text component answers false.
+  static void setTextEnabled(Foundation::Ref p_Shape, bool p_Enabled);
+  static bool isTextEnabled(Foundation::Ref p_Shape);
   // The string id whose translation the text shows (blank: none).
   static void setStringId(Foundation::Ref p_Shape, Foundation::Name32 p_Id);
   static Foundation::Name32 getStringId(Foundation::Ref p_Shape);

@@ -117,6 +117,23 @@ void findChildren(Ref p_Root, std::initializer_list<ShapeRef> p_Shapes)
     *shape.target = child(p_Root, shape.name);
 }
 
+// The components of one group, each of its type on the shape of its name below the group's
+// root; a sheet without one is reported.
+struct ComponentRef
+{
+  Ref* target;
+  Name32 type;
+  Name32 name;
+};
+const Name32 kCoreTextComponent("Text");
+const Name32 kCoreImageComponent("Image");
+const Name32 kCoreClockworkComponent("Clockwork");
+void findComponents(Ref p_Root, std::initializer_list<ComponentRef> p_Components)
+{
+  for (const ComponentRef& component : p_Components)
+    *component.target = Helper::findComponentByShapeName(p_Root, component.type, component.name);
+}
+
 String localized(Name32 p_Id) { return Helper::getLocalizedString(p_Id, Helper::kInterfaceTable); }
 
 // "n <unit>": the singular text below 2, the plural text otherwise.
@@ -224,18 +241,21 @@ void CoreModulePage::initShapeRefs(Ref p_UiRoot)
                           {&corePointsArea, kCorePointsArea}});
   findDeep(levelUpPanel, {{&levelUpGlow, kLevelUpGlow}, {&levelUpFx, kLevelUpFx}});
   costRoot = child(levelUpPanel, kTechscrapCostRoot);
-  findDeep(costRoot, {{&costBackground, kImgBackground},
-                      {&costActive, kImgActive},
-                      {&priceText, kAmountText},
-                      {&levelUpGlyph, kGlyphImage},
-                      {&holdRing, kHoldRing}});
-  findDeep(levelDisplay, {{&levelText, kAmountText}, {&nextLevelPointsText, kNextLevelPointsText}});
+  findDeep(costRoot, {{&costBackground, kImgBackground}, {&costActive, kImgActive}});
+  findComponents(costRoot, {{&priceText, kCoreTextComponent, kAmountText},
+                            {&levelUpGlyph, kCoreImageComponent, kGlyphImage},
+                            {&holdRing, kCoreClockworkComponent, kHoldRing}});
+  findComponents(levelDisplay,
+                 {{&levelText, kCoreTextComponent, kAmountText}, {&nextLevelPointsText, kCoreTextComponent, kNextLevelPointsText}});
   const Ref transferPrompt = child(transferButton, kTransferPrompt);
-  findDeep(transferPrompt, {{&transferGlyph, kGlyphImage}, {&transferLabel, kTxtLabel}});
-  findChildren(scrapPacksGroup, {{&scrapPacksValue, kScrapPacksValue}, {&scrapPacksBar, kScrapPacksBar}, {&scrapPacksGlyph, kGlyphImage}});
+  findComponents(transferPrompt, {{&transferGlyph, kCoreImageComponent, kGlyphImage}, {&transferLabel, kCoreTextComponent, kTxtLabel}});
+  findChildren(scrapPacksGroup, {{&scrapPacksBar, kScrapPacksBar}, {&scrapPacksGlyph, kGlyphImage}});
+  findComponents(scrapPacksGroup, {{&scrapPacksValue, kCoreTextComponent, kScrapPacksValue}});
   findChildren(promptText, {{&confirmPrompt, kConfirmPrompt}, {&revertPrompt, kRevertPrompt}, {&resetPrompt, kResetPrompt}});
   const Ref available = child(corePointsPanel, kAvailablePoints);
-  findDeep(available, {{&freePointsText, kPointsText}, {&enterGlyph, kGlyphImage}, {&availableFxImage, kAvailableFxImage}});
+  findComponents(available, {{&freePointsText, kCoreTextComponent, kPointsText},
+                             {&enterGlyph, kCoreImageComponent, kGlyphImage},
+                             {&availableFxImage, kCoreImageComponent, kAvailableFxImage}});
   defaultFocusShape = levelUpPanel;
   UI::Shape::setScale(scrapPacksBar, glm::vec3(0.0f, 1.0f, 1.0f));
   UI::Shape::setAlphaValue(scrapPacksGroup, 1.0f);
@@ -245,14 +265,13 @@ void CoreModulePage::initShapeRefs(Ref p_UiRoot)
   {
     rows[row] = child(attributeRows, kRowNames[row]);
     UI::Shape::setUserData(rows[row], row);
-    rowValueTexts[row] = deep(rows[row], kStatValueText);
-    rowStepTexts[row] = deep(rows[row], kStepText);
-    rowPointsTexts[row] = deep(child(rows[row], kPointsBadge), kPointsText);
+    findComponents(rows[row], {{&rowValueTexts[row], kCoreTextComponent, kStatValueText}, {&rowStepTexts[row], kCoreTextComponent, kStepText}});
+    rowPointsTexts[row] = Helper::findComponentByShapeName(child(rows[row], kPointsBadge), kCoreTextComponent, kPointsText);
     rowHighlights[row] = child(rows[row], kRowHighlight);
     rowHovers[row] = child(rows[row], kRowHover);
     minusArrows[row] = child(rowHovers[row], kMinusArrow);
     plusArrows[row] = child(rowHovers[row], kPlusArrow);
-    rowHoverPointsTexts[row] = child(rowHovers[row], kPointsText);
+    rowHoverPointsTexts[row] = Helper::findComponentByShapeName(rowHovers[row], kCoreTextComponent, kPointsText);
     const Ref bar = child(rows[row], kStatBar);
     if (row < 2u)
     {
@@ -427,7 +446,7 @@ bool CoreModulePage::updateTransferButton()
   setActionGlyph(kActionTransferTechScrap, transferGlyph, usable);
   if (!usable)
     Helper::removeFx(transferGlyph);
-  UI::Component::Text::setTextColor(transferLabel, glm::vec4(1.0f, 1.0f, 1.0f, usable ? 1.0f : 0.4f));
+  UI::Component::Text::setTextEnabled(transferLabel, usable);
   UI::Shape::setInputReceptionMode(transferButton, usable ? 2u : 0u);
   return usable;
 }
@@ -448,7 +467,9 @@ void CoreModulePage::updateScrapItemsPanel()
   UI::Shape::setScale(scrapPacksValue, glm::vec3(1.0f));
   const bool pad = isPadInUse();
   UI::Component::Image::setImageEnabled(scrapPacksGlyph, pad);
-  UI::Component::Text::setText(scrapPacksGlyph, pad ? String() : String("[D]"));
+  UI::Component::Text::setTextEnabled(scrapPacksGlyph, !pad);
+  if (!pad)
+    UI::Component::Text::setText(scrapPacksGlyph, String("[D]"));
 }
 
 void CoreModulePage::updateNextLevelPoints()
@@ -676,7 +697,7 @@ void CoreModulePage::enterCorePointsPart()
     UI::Component::Image::setImageName(icon, pad ? kPadPromptImages[i] : kKeyPromptImages[i]);
   }
   // The text carries the prompts only where the prompt shapes are missing.
-  UI::Component::Text::setTextColor(promptText, glm::vec4(1.0f, 1.0f, 1.0f, confirmPrompt.valid() ? 0.0f : 1.0f));
+  UI::Component::Text::setTextEnabled(promptText, !confirmPrompt.valid());
   if (confirmPrompt.valid())
   {
     UI::Shape::setVisible(confirmPrompt, true);

@@ -5,6 +5,8 @@
 // scrap packs turn into banked scrap.
 
 #include "TesselCoreSoundSystem.h"
+#include "TesselFoundationAssert.h"
+#include "TesselFoundationJsonParse.h"
 #include "VTCoreModuleWorld.h"
 #include "VTHardCodedGameplay.h"
 #include "VTNextUIPageBuyItem.h"
@@ -14,8 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -255,6 +261,68 @@ TEST_F(CoreModulePageInput, TheHeldTransferBanksTheCarriedScrap)
   // Nothing carried: the button takes no input and nothing moves.
   EXPECT_FALSE(page->updateTransferButton());
   EXPECT_EQ(UI::Shape::getInputReceptionMode(page->transferButton), 0u);
+}
+
+// The bank transfer's label is drawn only while there is carried scrap to bank: once the held
+// transfer has banked all of it, the label goes with the glyph.
+TEST_F(CoreModulePageInput, IngameMenuLetterTheTransferLabelIsDrawnOnlyWhileScrapCanBeBanked)
+{
+  setPools(5.0f, 10.0f);
+  openCoreModule();
+  const Ref label = UI::Shape::findDeepChildByName(page->transferButton, Name32(0xd755c845u));
+  const Ref glyph = UI::Shape::findDeepChildByName(page->transferButton, Name32(0x1158f760u));
+  EXPECT_TRUE(UI::Component::Text::isTextEnabled(label));
+  enterLevelUpPart();
+  hover(page->transferButton);
+  hold("key_t", 0.2f);
+  ASSERT_EQ(stats->getCurrentExperience(), 0.0f);
+  EXPECT_FALSE(UI::Component::Text::isTextEnabled(label));
+  EXPECT_FALSE(UI::Component::Image::isImageEnabled(glyph));
+}
+
+// The sheet has the three prompt shapes, so they carry the hold prompts and the prompt text,
+// which holds the same bindings, is not drawn over them.
+TEST_F(CoreModulePageInput, IngameMenuLetterThePromptShapesStandInForThePromptText)
+{
+  setCorePoints(2, 0);
+  openCoreModule();
+  enterCorePointsPart();
+  EXPECT_FALSE(UI::Component::Text::getText(page->promptText).empty());
+  EXPECT_FALSE(UI::Component::Text::isTextEnabled(page->promptText));
+  const Ref confirm = UI::Shape::findDeepChildByName(page->corePointsPanel, Name32(0x268db137u));
+  ASSERT_TRUE(confirm.valid());
+  EXPECT_TRUE(UI::Shape::getVisible(confirm));
+}
+
+std::vector<std::string>& coreSheetAssertions()
+{
+  static std::vector<std::string> s_Messages;
+  return s_Messages;
+}
+
+// A sheet whose level-up button lacks the text of its price is reported when the page finds its
+// shapes, rather than leaving the page to write into nothing.
+TEST_F(CoreModulePageInput, IngameMenuLetterASheetWithoutItsComponentsIsReported)
+{
+  const char* text = R"({"name": "core_letter_sheet", "children": [{"name": "core_letter_page", "children": [
+      {"name": "0x684C8476", "children": [{"name": "0xDEFB871D", "children": [{"name": "0x838E1D42"}]}]},
+      {"name": "0x9A5DD5B4", "children": [{"name": "0xECDC611F", "components": [{"type": "Text", "text": ""}]}]}]}]})";
+  rapidjson::Document document;
+  ASSERT_TRUE(Tessel::Foundation::JsonParse::parse<0>(document, text, std::strlen(text)));
+  Tessel::Foundation::String error;
+  const Ref sheet = UI::System::createShape(document, Ref::Invalid, error);
+  ASSERT_TRUE(sheet.valid()) << error.c_str();
+  coreSheetAssertions().clear();
+  const auto previous = Tessel::Foundation::Assert::setFatalAssertionHandler(
+      [](const Tessel::Foundation::Assert::FatalAssertionReport& p_Report) { coreSheetAssertions().push_back(p_Report.message); });
+  Page::CoreModulePage sheetPage;
+  sheetPage.setNames(Name32::Blank, Name32("core_letter_page"), Name32::Blank, Name32::Blank, Name32::Blank, Name32::Blank);
+  sheetPage.initShapeRefs(sheet);
+  Tessel::Foundation::Assert::setFatalAssertionHandler(previous);
+  UI::System::destroyShape(sheet);
+  EXPECT_NE(std::find(coreSheetAssertions().begin(), coreSheetAssertions().end(), "Not able to retrieve component."),
+            coreSheetAssertions().end());
+  EXPECT_FALSE(sheetPage.priceText.valid());
 }
 
 // While the held transfer moves scrap the status bar's scrap effect runs at another pace, the

@@ -748,6 +748,20 @@ Foundation::String Text::getText(Foundation::Ref p_Shape)
   return text != nullptr ? text->getDisplayedText() : Foundation::String();
 }
 
+void Text::setTextEnabled(Foundation::Ref p_Shape, bool p_Enabled)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  if (auto* text = shape != nullptr ? shape->getComponentByName<UI3D::TextComponent>() : nullptr)
+    text->setTextEnabled(p_Enabled);
+}
+
+bool Text::isTextEnabled(Foundation::Ref p_Shape)
+{
+  UI3D::Shape* shape = System::getShape(p_Shape);
+  const auto* text = shape != nullptr ? shape->getComponentByName<UI3D::TextComponent>() : nullptr;
+  return text != nullptr && text->isTextEnabled();
+}
+
 void Text::setTextColor(Foundation::Ref p_Shape, const glm::vec4& p_Color)
 {
   UI3D::Shape* shape = System::getShape(p_Shape);
