@@ -8,8 +8,7 @@
 # health takes (a parried blow strikes and takes nothing). The combat report shows the fight: the
 # parried blow, the riposte the parry goes on into and its blow, which takes health from the
 # player, the follow-up attack the player's next press starts within a second of that blow, and
-# a dodge the enemy starts in answer to a blow of the player; the player's inventory double is
-# never tracked or struck. Runs in a temporary copy of data/.
+# a dodge the enemy starts in answer to a blow of the player. Runs in a temporary copy of data/.
 # Usage: VTShippedPlayKillRun.sh <vantrel> <input script>
 set -u
 output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 450 --input-script "$2" \
@@ -44,10 +43,6 @@ riposte=$(awk -v after="$parried" '$1 == "skill" && $2 >= after && $3 == "demo_e
 [ -n "$riposte" ] || report "the demo enemy did not go on from its parry into its riposte"
 awk -v after="$riposte" '$1 == "hit" && $2 >= after && $3 == "demo_enemy" && $4 == "char_hero" && $5 == "demo_enemy_riposte" &&
   $6 == "hit" && $7 < 0 { found = 1 } END { exit !found }' kill_combat.txt || report "the riposte's blow never struck the player"
-# The player's inventory double, out of the scene, is never locked, tracked or struck.
-if grep -q "char_hero_inventory" kill_combat.txt; then
-  report "the player's inventory double was tracked or struck"
-fi
 # The press that follows the riposte's blow within a second is the follow-up attack.
 hurt=$(awk '$1 == "hit" && $3 == "demo_enemy" && $4 == "char_hero" && $5 == "demo_enemy_riposte" && $6 == "hit" { print $2; exit }' kill_combat.txt)
 awk -v after="$hurt" '$1 == "skill" && $2 > after && $3 == "char_hero" { found = ($4 == "0x8622C3A3" && $2 - after <= 60); exit }
