@@ -3,6 +3,7 @@
 
 #include "VTBaseEnemyAIBehavior.h"
 
+#include "TesselCoreNodeComponent.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
@@ -387,7 +388,9 @@ void BaseEnemyAIBehaviorData::notifyTargetChange(Tessel::Core::GameObject* p_New
   {
     if (current == p_NewTarget)
       return;
-    current->fireEvent(EnemyEvents::kNoLongerTarget, new Tessel::Core::ObjectEventArgs(current, actor, 0u));
+    // The target hears it on its node, where the drones raise the same event.
+    if (auto* node = current->findComponent<Tessel::Core::NodeComponent>())
+      node->fireEvent(EnemyEvents::kNoLongerTarget, new Tessel::Core::ObjectEventArgs(current, actor, 0u));
     controller->fireEvent(EnemyEvents::kCurrentEnemyChanged, new Tessel::Core::ObjectEventArgs(actor, p_NewTarget, 0u));
     if (p_NewTarget != nullptr)
       p_NewTarget->fireEvent(EnemyEvents::kBecameTarget, new Tessel::Core::ObjectEventArgs(p_NewTarget, actor, 0u));

@@ -263,7 +263,9 @@ TEST_F(EnemyWorld, NewTargetRaisesTheTargetChangeEventsInOrder)
       return false;
     }
   };
-  Watch watches[] = {{&raised, player.get(), Vantrel::EnemyEvents::kNoLongerTarget},
+  NodeComponent* playerNode = player->findComponent<NodeComponent>();
+  ASSERT_NE(playerNode, nullptr);
+  Watch watches[] = {{&raised, playerNode, Vantrel::EnemyEvents::kNoLongerTarget},
                      {&raised, &enemy.actor(), Vantrel::EnemyEvents::kCurrentEnemyChanged},
                      {&raised, second.get(), Vantrel::EnemyEvents::kBecameTarget}};
   for (Watch& watch : watches)
