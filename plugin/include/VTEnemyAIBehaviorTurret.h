@@ -142,6 +142,8 @@ public:
   bool canSeeTarget(Tessel::Core::GameObject* p_Target, const EnemyAIBehaviorDataTurret* p_Data) const;
   Tessel::Foundation::Name32 selectTargetBone(const EnemyAIBehaviorDataTurret* p_Data,
                                               Tessel::Core::GameObject* p_Target) const;
+  // The turret's own speed beside the enemy's, which the fight's steps ask for.
+  using BaseEnemyAIBehavior::getTrackingSpeed;
   float getTrackingSpeed(const EnemyAIBehaviorDataTurret* p_Data) const;
   // The side of the aim line a target close to it lies on (1 or 2), 0 when it is not close.
   uint8_t crossingSide(const EnemyAIBehaviorDataTurret* p_Data, Tessel::Core::GameObject* p_Target,

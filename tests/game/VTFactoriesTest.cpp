@@ -40,7 +40,9 @@ TEST(VTFactories, BehaviourFactoriesMakeTheTypeTheirKeyNames)
     EXPECT_EQ(behavior.getRefCounts()->getTotal(), 1);
     // The factory's description is the class the behaviour itself makes.
     ObjectDesc* own = behavior->createDescriptionObject();
-    EXPECT_EQ(typeid(*own), typeid(*desc)) << key.getString();
+    const ObjectDesc& ownDesc = *own;
+    const ObjectDesc& factoryDesc = *desc;
+    EXPECT_EQ(typeid(ownDesc), typeid(factoryDesc)) << key.getString();
     delete own;
     AIBehavior* raw = nullptr;
     factory->create(desc.get(), raw);
@@ -49,7 +51,8 @@ TEST(VTFactories, BehaviourFactoriesMakeTheTypeTheirKeyNames)
     factory->destroy(behavior);
     EXPECT_FALSE(behavior);
   }
-  EXPECT_TRUE(typeid(*AIBehaviorManager::getObjectFactory(Name32("BossAIBehaviorGodmother"))) ==
+  const auto& godmother = *AIBehaviorManager::getObjectFactory(Name32("BossAIBehaviorGodmother"));
+  EXPECT_TRUE(typeid(godmother) ==
               typeid(AIBehaviorManager::SpecializedFactory<Vantrel::BossAIBehaviorGodmother>));
 }
 

@@ -249,7 +249,6 @@ TEST(MenuCommandOpenPage, EachModeQueuesItsSequenceAndLeavesTheStackItPromises)
   VantrelTest::MenuShapes shapeManager;
   UIMenu& menu = world.menu();
   const Tessel::Core::ObjectID remembered(Name32("remembered_entry"));
-  const Tessel::Core::ObjectID blank;
   struct Case
   {
     const char* name;
