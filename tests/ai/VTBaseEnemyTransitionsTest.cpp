@@ -317,19 +317,29 @@ TEST_F(EnemyWorld, InformedAllyJoinsTheFightOnlyWellInsideItsLeash)
     ally.ai().stopBehavior();
   }
 }
-TEST_F(EnemyWorld, ChargeFollowsItsPathAndEndsOnTheSecondStep)
+// An enemy at the origin that starts p_Charge at the player, who stands at p_Goal at the end of a
+// two-node path, and hears the charge's start.
+class EnemyCharge : public EnemyWorld
 {
-  m_Desc.ChargeSpeed = 500.0f;
-  PathFinder* finder = PathFinder::getInstance();
-  const uint32_t a = finder->addNode(glm::vec3(0.0f), 600.0f);
-  const uint32_t b = finder->addNode(glm::vec3(0.0f, 0.0f, 1000.0f), 600.0f);
-  finder->link(a, b);
-  player->setWorldPosition(glm::vec3(0.0f, 0.0f, 1000.0f));
+protected:
+  Enemy& startCharge(Skill& p_Charge, const glm::vec3& p_Goal)
+  {
+    m_Desc.ChargeSpeed = 500.0f;
+    PathFinder* finder = PathFinder::getInstance();
+    finder->link(finder->addNode(glm::vec3(0.0f), 600.0f), finder->addNode(p_Goal, 600.0f));
+    player->setWorldPosition(p_Goal);
+    Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
+    enemy.data().setTarget(player.get(), true);
+    enemy.actor().activateSkill(&p_Charge, false, Name32::Blank, 0u, Name32::Blank, 1.0f, 1.0f, player.get());
+    enemy.get()->fireEvent(Vantrel::EnemyEvents::kStartCharge, nullptr);
+    return enemy;
+  }
+};
+
+TEST_F(EnemyCharge, ChargeFollowsItsPathAndEndsOnTheSecondStep)
+{
   Skill charge(Name32("charge"));
-  Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
-  enemy.data().setTarget(player.get(), true);
-  enemy.actor().activateSkill(&charge, false, Name32::Blank, 0u, Name32::Blank, 1.0f, 1.0f, player.get());
-  enemy.get()->fireEvent(Vantrel::EnemyEvents::kStartCharge, nullptr);
+  Enemy& enemy = startCharge(charge, glm::vec3(0.0f, 0.0f, 1000.0f));
   EXPECT_EQ(enemy.data().chargeSkill, Name32("charge"));
   ASSERT_TRUE(enemy.data().chargePath);
   step(0.1f);
@@ -408,19 +418,10 @@ TEST_F(EnemyWorld, GameCoreLetterTheFightTakesAndLeavesTheCombatStance)
 
 // A charge carries the enemy past its locomotion: the enemy must face where its path goes, not
 // keep the facing it had when the charge began.
-TEST_F(EnemyWorld, GameCoreLetterAChargeTurnsTheEnemyAlongItsPath)
+TEST_F(EnemyCharge, GameCoreLetterAChargeTurnsTheEnemyAlongItsPath)
 {
-  m_Desc.ChargeSpeed = 500.0f;
-  PathFinder* finder = PathFinder::getInstance();
-  const uint32_t a = finder->addNode(glm::vec3(0.0f), 600.0f);
-  const uint32_t b = finder->addNode(glm::vec3(1000.0f, 0.0f, 0.0f), 600.0f);
-  finder->link(a, b);
-  player->setWorldPosition(glm::vec3(1000.0f, 0.0f, 0.0f));
   Skill charge(Name32("charge"));
-  Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
-  enemy.data().setTarget(player.get(), true);
-  enemy.actor().activateSkill(&charge, false, Name32::Blank, 0u, Name32::Blank, 1.0f, 1.0f, player.get());
-  enemy.get()->fireEvent(Vantrel::EnemyEvents::kStartCharge, nullptr);
+  Enemy& enemy = startCharge(charge, glm::vec3(1000.0f, 0.0f, 0.0f));
   ASSERT_TRUE(enemy.data().chargePath);
   step(0.1f);
   step(0.1f);
