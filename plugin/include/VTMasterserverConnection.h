@@ -33,6 +33,9 @@ using Tessel::Foundation::Name32;
 
 // ---- client: start-up, frame, replies, level cycle ----
 void init();
+// The module's teardown: the online features drop what they hold of the game that goes (the
+// message shapes belong to the shape manager, which goes with it).
+void shutdown();
 void update(float p_Seconds);
 bool onPacketReceived(uint8_t p_Type, uint16_t p_RequestNumber, uint16_t p_Epoch,
                       Tessel::Foundation::NetUtils::ReadSerializer& p_Reader, const Tessel::Foundation::String& p_Text);

@@ -248,6 +248,7 @@ VantrelAppModule::~VantrelAppModule()
 {
   // A module torn down without deinitModule must not leave handlers or cameras behind.
   disconnectEngineEvents();
+  VTMasterserverConnection::shutdown();
   MenuSettings::instance().release(this);
   TutorialHints::shutdownTutorialHints();
   // The keypad's panel was read into this module's sheets.
@@ -721,6 +722,7 @@ void VantrelAppModule::deinitModule()
   Tessel::Foundation::FileSystemWatcher::shutdown();
   TutorialHints::shutdownTutorialHints();
   disconnectEngineEvents();
+  VTMasterserverConnection::shutdown();
   // The persistent objects leave the main level before they go.
   LevelManager::getInstance()->setMainLevel(Ptr<Level>());
   // The game-info texts go with the module that made their handler.

@@ -223,6 +223,11 @@ void init()
     logClient("Vantrel::VTMasterserverConnection::init", __LINE__, 2, "Online functionality is currently hidden.");
 }
 
+void shutdown()
+{
+  PlayerMessages::shutdown();
+}
+
 void update(float p_Seconds)
 {
   BuffedEnemies::update(p_Seconds);
