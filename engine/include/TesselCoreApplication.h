@@ -58,6 +58,7 @@ class SettingsManager;
 class GraphicsOptions;
 class PhysicsRagdollSimulationManager;
 class MorphConfigurationManager;
+class PhysicsAllocator;
 
 namespace Platform
 {
@@ -247,6 +248,17 @@ public:
   virtual void handleCriticalError(const Foundation::String& p_Message) {}
   virtual void setSoundCueFlag(bool p_Value) { m_SoundCueFlag = p_Value; }
   bool getSoundCueFlag() const { return m_SoundCueFlag; }
+  // The engine's two start-up questions, asked before the game's factories are registered;
+  // true would ask for a special start the stand-in does not offer.
+  virtual bool queryStartupFlagA() { return false; }
+  virtual bool queryStartupFlagB() { return false; }
+  // The module sizes the physics library's memory before the engine registers the factories.
+  virtual void initPhysXAllocator(PhysicsAllocator& p_Allocator) { (void)p_Allocator; }
+  // Whether a level is being loaded now.
+  virtual bool isLevelLoadingInProgress() { return false; }
+  // How many groups the game objects' updates are spread over (1 by default).
+  void setGameObjectUpdateGroupCount(uint32_t p_Count) { m_GameObjectUpdateGroupCount = p_Count; }
+  uint32_t getGameObjectUpdateGroupCount() const { return m_GameObjectUpdateGroupCount; }
 
   void setStartingCutsceneName(const Foundation::Name32& p_Name) { m_StartingCutsceneName = p_Name; }
   const Foundation::Name32& getStartingCutsceneName() const { return m_StartingCutsceneName; }
@@ -317,6 +329,7 @@ private:
   bool m_TutorialTextVisible = false;
   Foundation::Name32 m_LastTutorialTextId;
   bool m_SoundCueFlag = false;
+  uint32_t m_GameObjectUpdateGroupCount = 1u;
   bool m_SavingGame = false;
   bool m_LoadingGame = false;
   bool m_FpsDisplayEnabled = false;

@@ -32,7 +32,14 @@ struct QuestState
 class Quest : public Object
 {
 public:
-  explicit Quest(Foundation::Name32 p_Name) : Object(p_Name) {}
+  explicit Quest(Foundation::Name32 p_Name);
+  ~Quest() override;
+  Quest(const Quest&) = delete;
+  Quest& operator=(const Quest&) = delete;
+
+  // The quest's named data container: its number variables, and its Bool variables through
+  // the quest. The quest manager lists it in the container manager under the quest's name.
+  const Ptr<GenericDataContainer>& getDataContainer() const { return m_Data; }
 
   void addChecklistItem(Foundation::Name32 p_Item, bool p_Done) { m_Checklist[p_Item] = p_Done; }
   bool hasChecklistItem(Foundation::Name32 p_Item) const { return m_Checklist.count(p_Item) != 0u; }
@@ -48,10 +55,10 @@ public:
   // Marks an item not done again (an item the quest does not have is left out).
   void setUndone(Foundation::Name32 p_Item) { setDone(p_Item, false); }
 
-  bool hasCustomVariable(Foundation::Name32 p_Name) const { return m_Variables.count(p_Name) != 0u; }
+  bool hasCustomVariable(Foundation::Name32 p_Name) const { return m_Data->m_Variables.count(p_Name) != 0u; }
   // 0 for a variable the quest does not have.
   int32_t getCustomVariable(Foundation::Name32 p_Name) const;
-  void setCustomVariable(Foundation::Name32 p_Name, int32_t p_Value) { m_Variables[p_Name] = p_Value; }
+  void setCustomVariable(Foundation::Name32 p_Name, int32_t p_Value) { m_Data->m_Variables[p_Name] = p_Value; }
   // A dynamic value of the type "UInt32", "Int32", "Float", "Bool" or "ObjectName" (its bits,
   // a name's hash, in the variable's slot); false, and nothing stored, for another type or an
   // empty value.
@@ -68,7 +75,7 @@ public:
   {
     int32_t bits = 0;
     std::memcpy(&bits, &p_Value, sizeof(bits));
-    m_Variables[p_Name] = bits;
+    m_Data->m_Variables[p_Name] = bits;
   }
 
   // Bool variables are dynamic values of the type "Bool" (as the quest data gives them); false
@@ -105,7 +112,7 @@ private:
   uint32_t m_QuestFlags = 0u;
   bool m_Active = true;
   std::map<Foundation::Name32, bool> m_Checklist;
-  std::map<Foundation::Name32, int32_t> m_Variables;
+  Ptr<GenericDataContainer> m_Data;
   std::map<Foundation::Name32, Foundation::Name32> m_Logs;
 };
 
@@ -118,6 +125,14 @@ public:
     if (T* existing = getByName(p_Name))
       return existing;
     m_Objects.push_back(Ptr<T>(new T(p_Name)));
+    return m_Objects.back().get();
+  }
+  // Lists an object made elsewhere (one of that name already listed is kept instead).
+  T* adopt(const Ptr<T>& p_Object)
+  {
+    if (T* existing = getByName(p_Object->getName()))
+      return existing;
+    m_Objects.push_back(p_Object);
     return m_Objects.back().get();
   }
   T* getByName(Foundation::Name32 p_Name) const
@@ -179,6 +194,10 @@ class QuestManager : public NamedObjectManager<Quest>
 {
 public:
   static QuestManager* getInstance();
+  // A quest comes and goes with its data container in the container manager.
+  Quest* add(Foundation::Name32 p_Name);
+  bool remove(Foundation::Name32 p_Name);
+  void clear();
   // Replaces the quests by those of the description, in their described state (reason 1 at
   // start-up, 4 for a new game).
   static void initFromDescription(const QuestManagerDesc& p_Desc, uint32_t p_Reason);

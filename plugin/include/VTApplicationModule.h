@@ -134,6 +134,16 @@ public:
   bool isSaveGameDataLoadable(const uint8_t* p_Data, uint32_t p_Size) override;
   bool loadGame(const String& p_Path) override;
   void setSoundCueFlag(bool p_Value) override;
+  bool queryStartupFlagA() override { return false; }
+  bool queryStartupFlagB() override { return false; }
+  // 320 MiB for the physics library.
+  void initPhysXAllocator(Tessel::Core::PhysicsAllocator& p_Allocator) override;
+  // The top state is "LevelLoading", or the loading state still loads.
+  bool isLevelLoadingInProgress() override;
+  // The scripted gameplay's mini-bosses (kept in the save): the first record of the name
+  // (names[0]), null for none; a copy of the record appended.
+  RandomMiniBossData* findRandomMiniBoss(Name32 p_Name);
+  void addRandomMiniBoss(const RandomMiniBossData& p_Record) { m_MiniBosses.push_back(p_Record); }
 
   // The running game (VTApplicationModuleFrame.cpp).
   static constexpr float kReturnToMenuFadeSeconds = 2.0f;

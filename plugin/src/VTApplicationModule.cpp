@@ -4,6 +4,7 @@
 #include "VTKeypad.h"
 #include "VTApplicationModuleLog.h"
 #include "VTMenuSettings.h"
+#include "VTMenuSoundNames.h"
 #include "VTMasterserverConnection.h"
 #include "VTGameplayRulesLevelSetup.h"
 #include "VTWorldFrame.h"
@@ -22,6 +23,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCorePlatformContext.h"
+#include "TesselCorePhysicsAllocator.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreResourcePackage.h"
@@ -80,8 +82,6 @@ void logDefault(const char* p_Function, int p_Line, int p_Level, const String& p
 }
 } // namespace
 
-// The three process-wide sound names the main menu plays as exclusive sounds.
-extern const Name32 kMenuSoundNames[3];
 const Name32 kMenuSoundNames[3] = {Name32(0xA6944EAAu), Name32(0x49DE39A9u), Name32(0x248F72D6u)};
 
 bool VantrelAppModule::ms_LuaCppPortsEnabled = true;
@@ -236,6 +236,7 @@ VantrelAppModule::VantrelAppModule(const Name32& p_Name)
     : ApplicationModule(p_Name), m_OnlineStatistics(std::make_unique<OnlineStatistics>())
 {
   setStartingLevelName(Name32("empty_arena"));
+  setGameObjectUpdateGroupCount(4u);
   if (PlatformContext::hasInstance())
   {
     const EventHandler handler = EventHandler::bind<&VantrelAppModule::onGameplayOptionEvent>(this);
@@ -856,6 +857,31 @@ void VantrelAppModule::setItemInstanceOnChild(Ptr<ItemInstance> p_Item, GameObje
   piece->setItemInstance(p_Item);
   if (p_ChildName == Name32(0x8AB759E4u) && p_Item)
     CombatHelper::applyClothingAsset(p_Parent, p_Item->getItemType());
+}
+
+void VantrelAppModule::initPhysXAllocator(PhysicsAllocator& p_Allocator)
+{
+  p_Allocator.init(0x14000000u);
+}
+
+bool VantrelAppModule::isLevelLoadingInProgress()
+{
+  const GameStateManager* states = GameStateManager::getInstancePtr();
+  const GameState* top = states != nullptr ? states->getActiveGameState() : nullptr;
+  if (top != nullptr && top->getName() == Name32("LevelLoading"))
+    return true;
+  const LevelLoadingGameState* loading = LevelLoadingGameState::getInstancePtr();
+  return loading != nullptr && loading->isLoading();
+}
+
+RandomMiniBossData* VantrelAppModule::findRandomMiniBoss(Name32 p_Name)
+{
+  for (RandomMiniBossData& record : m_MiniBosses)
+  {
+    if (record.names[0] == p_Name)
+      return &record;
+  }
+  return nullptr;
 }
 
 void VantrelAppModule::setSoundCueFlag(bool p_Value)

@@ -150,6 +150,9 @@ bool HardCodedGameplay::onEventTimeDilation(const EventArgs* p_Args)
     m_TimeDilationRemaining = request.duration;
     m_TimeDilationDuration = request.duration;
     m_TimeDilationEndsOnInput = request.third < kEndsOnOwnThreshold;
+    logDilation(__LINE__, 4, "Vantrel::HardCodedGameplay::onEventTimeDilation",
+                "Time dilation: the gameplay clock runs at " + StringUtil::toString(clock->getSpeedMultiplier()) + " for " +
+                    StringUtil::toString(request.duration) + " s");
   }
   m_TimeDilationLastSender = p_Args->getSender();
   return false;

@@ -20,6 +20,7 @@
 #include "TesselCoreSkeletalAnimationSetManager.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "TesselUISystem.h"
 
 #include <vector>
 
@@ -126,11 +127,13 @@ bool HardCodedGameplay::onEventPreloadLevelResources(const EventArgs* p_Args)
   return false;
 }
 
+// The levels' screen shapes are 2D UI shapes (a sheet the level's data brings up), not the
+// 3D UI's.
 void HardCodedGameplay::setShapeVisible(Name32 p_Shape, bool p_Visible) const
 {
-  Shape* shape = ShapeManager::hasInstance() ? ShapeManager::getInstance()->getShapeByName(p_Shape) : nullptr;
-  if (shape != nullptr)
-    shape->setVisible(p_Visible);
+  const Tessel::Foundation::Ref shape = Tessel::UI::System::findShapeByName(p_Shape);
+  if (shape.valid())
+    Tessel::UI::Shape::setVisible(shape, p_Visible);
 }
 
 bool HardCodedGameplay::onEventHideShape(const EventArgs* p_Args)

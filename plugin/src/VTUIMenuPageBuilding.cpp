@@ -12,6 +12,7 @@
 #include "VTApplicationModule.h"
 #include "VTInputDeviceKinds.h"
 #include "VTMasterserverConnection.h"
+#include "VTMenuSoundNames.h"
 #include "VTUIMenu.h"
 #include "VTUIMenuShapes.h"
 
@@ -33,8 +34,6 @@ const Name32 kContinueFallbackFocus(0xB53EDD56u);
 const Name32 kIntroRoot(0x44A700DFu);
 const Name32 kIntroBackdrop(0x4C0E0D62u);
 const Name32 kGameplayClock(0xE95D30FCu);
-const Name32 kFrontEndMusic(0x49DE39A9u);
-const Name32 kPauseMusic(0x248F72D6u);
 constexpr int kMenuMusicGroup = 9;
 const Name32 kParticleEffectType("ParticleEffect");
 const Name32 kPresetHeaderDefault("preset_game_menu_header_default");
@@ -243,9 +242,9 @@ void UIMenu::buildPage(int32_t p_Page)
   }
   // 12
   if (p_Page == PagePressStart || p_Page == PageMainStart)
-    Tessel::Core::SoundSystem::playExclusive(kMenuMusicGroup, kFrontEndMusic);
+    Tessel::Core::SoundSystem::playExclusive(kMenuMusicGroup, kMenuSoundNames[kFrontEndMusic]);
   else if (p_Page == PageMainIngame)
-    Tessel::Core::SoundSystem::playExclusive(kMenuMusicGroup, kPauseMusic);
+    Tessel::Core::SoundSystem::playExclusive(kMenuMusicGroup, kMenuSoundNames[kPauseMusic]);
   // 13
   updateFrameRateRowState();
   updateDynamicResolutionRowState();

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs the game headless in the game mode "EventRules" for 180 frames at 320 x 180 with the input
-# script that hands the level's enemy a forced time dilation, posts a generic notification and
+# script that hands the level's enemy a forced time dilation (the gameplay clock drops to 0.3), posts a generic notification and
 # walks the player up to the terminal: the run exits 0, writes a PNG and a shape report that
 # lists the first interactor hint panel, shown over the terminal 1,000 units ahead of the camera,
 # and the terminal's interaction prompt, which the player's arrival brings up; every scripted
@@ -32,6 +32,8 @@ fi
 if printf '%s\n' "$output" | grep -q "not handled yet"; then
   fail "an event reached no rule"
 fi
+printf '%s\n' "$output" | grep -q "Time dilation: the gameplay clock runs at 0.3 for 2 s" ||
+  fail "the forced time dilation did not slow the gameplay clock to 0.3"
 if [ "$(head -c 4 event_rules.png 2>/dev/null | od -An -c | tr -d ' \n')" != "211PNG" ]; then
   echo "no PNG screenshot was written"
   exit 1

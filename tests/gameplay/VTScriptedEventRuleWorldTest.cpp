@@ -31,6 +31,8 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 
+#include "TesselUISystem.h"
+
 #include <gtest/gtest.h>
 
 #include <glm/vec2.hpp>
@@ -257,16 +259,23 @@ TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleLoadingLevelAndLevelResou
 
 TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleShapesShowAndHideTheirGroup)
 {
+  // The level's screen shapes are 2D UI shapes; a 3D UI shape of the same name is not theirs.
   std::unique_ptr<Tessel::UI3D::ShapeManager> ownShapes;
   if (!Tessel::UI3D::ShapeManager::hasInstance())
     ownShapes = std::make_unique<Tessel::UI3D::ShapeManager>();
-  Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstance();
+  Tessel::UI3D::Shape* decoy = Tessel::UI3D::ShapeManager::getInstance()->createShape(Name32(0x7EC606F5u));
+  ASSERT_NE(decoy, nullptr);
+  rapidjson::Document sheet;
+  sheet.Parse(R"({"name": "sheet_event_rule_shapes", "children": [{"name": "0x7658FBE6"}, {"name": "0xF3FE00BA"},
+                  {"name": "0x7EC606F5"}]})");
+  Tessel::Foundation::String error;
+  ASSERT_TRUE(Tessel::UI::System::createShape(sheet, Tessel::Foundation::Ref::Invalid, error).valid()) << error.c_str();
   const Name32 names[3] = {Name32(0x7658FBE6u), Name32(0xF3FE00BAu), Name32(0x7EC606F5u)};
-  Tessel::UI3D::Shape* group[3] = {};
+  Tessel::Foundation::Ref group[3];
   for (int i = 0; i < 3; ++i)
   {
-    group[i] = shapes->createShape(names[i]);
-    ASSERT_NE(group[i], nullptr);
+    group[i] = Tessel::UI::System::findShapeByName(names[i]);
+    ASSERT_TRUE(group[i].valid()) << i;
   }
   struct Case
   {
@@ -281,14 +290,16 @@ TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleShapesShowAndHideTheirGro
       {"hide the single shape", &HardCodedGameplay::onEventHideShape, {false, true, false}},
   };
   const EventArgs args(player.get(), Name32::Blank, 0u);
+  decoy->setVisible(true);
   for (const Case& c : cases)
   {
     EXPECT_FALSE(fire(c.handler, args)) << c.what;
     for (int i = 0; i < 3; ++i)
-      EXPECT_EQ(group[i]->isVisible(), c.visible[i]) << c.what << " shape " << i;
+      EXPECT_EQ(Tessel::UI::Shape::getVisible(group[i]), c.visible[i]) << c.what << " shape " << i;
   }
-  for (Tessel::UI3D::Shape* shape : group)
-    shapes->removeShape(shape);
+  EXPECT_TRUE(decoy->isVisible()) << "the 3D UI shape of the same name is left alone";
+  Tessel::UI3D::ShapeManager::getInstance()->removeShape(decoy);
+  Tessel::UI::System::destroyAllShapes();
   // Without the shapes the events find nothing to change.
   for (const Case& c : cases)
     EXPECT_FALSE(fire(c.handler, args)) << c.what;

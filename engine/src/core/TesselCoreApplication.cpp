@@ -1,4 +1,5 @@
 #include "TesselCoreApplication.h"
+#include "TesselCorePhysicsAllocator.h"
 #include "TesselCoreCollisionEventManager.h"
 #include "TesselCoreStopwatch.h"
 
@@ -382,6 +383,9 @@ bool Application::initPreRenderWindow(const Foundation::StringVector& p_Words)
   createEngineSheetGameStates(*m_GameStateManager);
   if (m_Module != nullptr)
   {
+    m_Module->queryStartupFlagA();
+    m_Module->queryStartupFlagB();
+    m_Module->initPhysXAllocator(PhysicsAllocator::getInstance());
     m_Module->registerFactories();
     m_Module->initPreRenderWindow();
     m_Module->registerScriptTypes();
@@ -797,5 +801,14 @@ Foundation::String Application::getSaveDirectory()
 {
   const char* configured = std::getenv("VANTREL_SAVE_DIR");
   return configured != nullptr && configured[0] != '\0' ? Foundation::String(configured) : Foundation::String("saves");
+}
+} // namespace Tessel::Core
+
+namespace Tessel::Core
+{
+PhysicsAllocator& PhysicsAllocator::getInstance()
+{
+  static PhysicsAllocator s_Allocator;
+  return s_Allocator;
 }
 } // namespace Tessel::Core

@@ -7,6 +7,17 @@
 
 namespace Tessel::Core
 {
+Quest::Quest(Foundation::Name32 p_Name) : Object(p_Name), m_Data(new GenericDataContainer(p_Name))
+{
+  m_Data->setBoolOwner(this);
+}
+
+Quest::~Quest()
+{
+  // The container manager may hold the container a little longer than the quest lives.
+  m_Data->setBoolOwner(nullptr);
+}
+
 bool Quest::isDone(Foundation::Name32 p_Item) const
 {
   auto found = m_Checklist.find(p_Item);
@@ -15,8 +26,8 @@ bool Quest::isDone(Foundation::Name32 p_Item) const
 
 int32_t Quest::getCustomVariable(Foundation::Name32 p_Name) const
 {
-  auto found = m_Variables.find(p_Name);
-  return found != m_Variables.end() ? found->second : 0;
+  auto found = m_Data->m_Variables.find(p_Name);
+  return found != m_Data->m_Variables.end() ? found->second : 0;
 }
 
 bool Quest::setCustomVariable(Foundation::Name32 p_Name, const Foundation::NonRTTIAny& p_Value)
@@ -25,15 +36,15 @@ bool Quest::setCustomVariable(Foundation::Name32 p_Name, const Foundation::NonRT
   if (p_Value.empty())
     return false;
   if (type == Foundation::Name32("UInt32"))
-    m_Variables[p_Name] = static_cast<int32_t>(p_Value.getValue<uint32_t>());
+    m_Data->m_Variables[p_Name] = static_cast<int32_t>(p_Value.getValue<uint32_t>());
   else if (type == Foundation::Name32("Int32"))
-    m_Variables[p_Name] = p_Value.getValue<int32_t>();
+    m_Data->m_Variables[p_Name] = p_Value.getValue<int32_t>();
   else if (type == Foundation::Name32("Float"))
     setCustomVariableFloat(p_Name, p_Value.getValue<float>());
   else if (type == Foundation::Name32("Bool"))
     setCustomVariableBool(p_Name, p_Value.getValue<bool>());
   else if (type == Foundation::Name32("ObjectName"))
-    m_Variables[p_Name] = static_cast<int32_t>(p_Value.getValue<Foundation::Name32>().getHash());
+    m_Data->m_Variables[p_Name] = static_cast<int32_t>(p_Value.getValue<Foundation::Name32>().getHash());
   else
     return false;
   return true;
@@ -60,7 +71,7 @@ QuestState Quest::captureState() const
   QuestState state;
   state.active = m_Active;
   state.checklist.assign(m_Checklist.begin(), m_Checklist.end());
-  state.variables.assign(m_Variables.begin(), m_Variables.end());
+  state.variables.assign(m_Data->m_Variables.begin(), m_Data->m_Variables.end());
   for (uint32_t i = 0u; i < getDynamicValueCount(); ++i)
   {
     const Foundation::Name32 name = getDynamicValueName(i);
@@ -75,7 +86,7 @@ void Quest::restoreState(const QuestState& p_State)
   for (const auto& [item, done] : p_State.checklist)
     m_Checklist[item] = done;
   for (const auto& [name, value] : p_State.variables)
-    m_Variables[name] = value;
+    m_Data->m_Variables[name] = value;
   for (const auto& [name, value] : p_State.boolVariables)
     setCustomVariableBool(name, value);
 }
@@ -135,6 +146,7 @@ void QuestManager::initFromDescription(const QuestManagerDesc& p_Desc, uint32_t 
   CallTranscript::record("QuestManager::initFromDescription " + Foundation::StringUtil::toString(p_Reason));
   QuestManager* manager = getInstance();
   manager->clear();
+  // The quests' containers are the named containers of the game's data.
   for (const QuestManagerDesc::QuestDesc& desc : p_Desc.getQuests())
   {
     Quest* quest = manager->add(desc.name);
@@ -164,10 +176,57 @@ uint32_t QuestManager::logConversation(Foundation::Name32 p_Conversation, Invent
   return added;
 }
 
+Quest* QuestManager::add(Foundation::Name32 p_Name)
+{
+  Quest* quest = NamedObjectManager<Quest>::add(p_Name);
+  GenericDataContainerManager::getInstance()->adopt(quest->getDataContainer());
+  return quest;
+}
+
+bool QuestManager::remove(Foundation::Name32 p_Name)
+{
+  Quest* quest = getByName(p_Name);
+  if (quest == nullptr)
+    return false;
+  GenericDataContainerManager* containers = GenericDataContainerManager::getInstance();
+  if (containers->getByName(p_Name) == quest->getDataContainer().get())
+    containers->remove(p_Name);
+  return NamedObjectManager<Quest>::remove(p_Name);
+}
+
+void QuestManager::clear()
+{
+  while (!getObjects().empty())
+    remove(getObjects().back()->getName());
+}
+
+bool GenericDataContainer::isOwnersBool(Foundation::Name32 p_Name) const
+{
+  return m_BoolOwner != nullptr && m_BoolOwner->hasDynamicValue(p_Name) &&
+         m_BoolOwner->getAny(p_Name).getTypeName() == Foundation::Name32("Bool");
+}
+
 int32_t GenericDataContainer::getIntVariable(Foundation::Name32 p_Name) const
 {
   auto found = m_Variables.find(p_Name);
-  return found != m_Variables.end() ? found->second : 0;
+  if (found != m_Variables.end())
+    return found->second;
+  if (isOwnersBool(p_Name))
+  {
+    const Foundation::NonRTTIAny value = m_BoolOwner->getAny(p_Name);
+    const bool* flag = value.getPointer<bool>();
+    return flag != nullptr && *flag ? 1 : 0;
+  }
+  return 0;
+}
+
+void GenericDataContainer::setIntVariable(Foundation::Name32 p_Name, int32_t p_Value)
+{
+  // A Bool variable of the owner stays one: its value is whether the number is not 0.
+  if (m_Variables.count(p_Name) == 0u && isOwnersBool(p_Name))
+    m_BoolOwner->setAny(p_Name, Foundation::NonRTTIAny(p_Value != 0, Foundation::Name32("Bool")));
+  else
+    m_Variables[p_Name] = p_Value;
 }
 
 GenericDataContainerManager* GenericDataContainerManager::getInstance()
