@@ -16,6 +16,7 @@
 # Usage: VTMasterserverGameRun.sh <vantrel> <vantrel_masterserver> <VTAnotherPlayersMessage> <rating input>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
+. "$(dirname "$0")/VTMasterserverServe.sh"
 log_context="game state\|error\|Master server\|message\|player names"
 vantrel=$1
 server=$2
@@ -26,55 +27,13 @@ if ! "$3" "$PWD/masterserver_store" 2 city_center 0 0 150 400; then
   echo "player 2's message was not stored"
   exit 1
 fi
-"$server" --port 0 --store "$PWD/masterserver_store" > server.log 2> server.err &
-server_pid=$!
-trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null' EXIT
-port=
-for _ in $(seq 1 100); do
-  port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9][0-9]*\)$/\1/p' server.log | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-if [ -z "$port" ]; then
-  cat server.err
-  echo "the master server did not start"
-  exit 1
-fi
+start_server "$server" "$PWD/masterserver_store"
 
-# run_online <options...>: the game against the server; its log in $output.
-run_online() {
-  output=$("$vantrel" --headless --masterserver "127.0.0.1:$port" "$@" 2>&1)
-  status=$?
-  if [ "$status" -ne 0 ]; then
-    printf '%s\n' "$output" | tail -n 20
-    echo "vantrel exited with $status"
-    exit 1
-  fi
-  expect_no_assertion
-  if printf '%s\n' "$output" | grep -q "Master server 127.0.0.1:$port:"; then
-    printf '%s\n' "$output" | grep "Master server"
-    echo "the game lost its connection to the master server"
-    exit 1
-  fi
-}
-
-# wait_for_request <line pattern> <reason>: the server prints the line (it may still be
-# answering when the game has ended).
-wait_for_request() {
-  for _ in $(seq 1 50); do
-    grep -q "$1" server.log && return 0
-    sleep 0.1
-  done
-  cat server.log
-  echo "$2"
-  exit 1
-}
-
-run_online --size 320x180 --frames 120
+run_online "$vantrel" --size 320x180 --frames 120
 wait_for_request "^request 55 #[0-9]* player 1: ok$" "the master server printed no playthrough request of player 1"
 
 printf '{ "names": { "2": "Ada" } }\n' > player_names.json
-run_online --gamemode UIDemo --size 160x90 --frames 147 --input-script "$4" --shape-report-at 90:arrived.txt \
+run_online "$vantrel" --gamemode UIDemo --size 160x90 --frames 147 --input-script "$4" --shape-report-at 90:arrived.txt \
   --shape-report-at 138:reading.txt --shape-report rated.txt
 expect "Tutorial sheet of 'city_center'"
 expect_absent "Could not retrieve (all) player names" "the author of the message got no name"

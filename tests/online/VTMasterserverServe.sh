@@ -1,0 +1,51 @@
+# The project's master server on a free loopback port for a script's game runs, sourced by the
+# online run scripts (POSIX sh) after VTRunChecks.sh. start_server <server> <store directory>
+# starts it (its log in server.log), sets $port and stops it when the script exits.
+# run_online <vantrel> <options...> runs the game headless against it, its log in $output, and
+# fails on a non-zero exit, an assertion or a lost connection. wait_for_request <line pattern>
+# <reason> waits for the server to print the line (it may still be answering when the game has
+# ended).
+start_server() {
+  "$1" --port 0 --store "$2" > server.log 2> server.err &
+  server_pid=$!
+  trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null' EXIT
+  port=
+  for _ in $(seq 1 100); do
+    port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9][0-9]*\)$/\1/p' server.log | head -n 1)
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  if [ -z "$port" ]; then
+    cat server.err
+    echo "the master server did not start"
+    exit 1
+  fi
+}
+
+run_online() {
+  game=$1
+  shift
+  output=$("$game" --headless --masterserver "127.0.0.1:$port" "$@" 2>&1)
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    printf '%s\n' "$output" | tail -n 20
+    echo "vantrel exited with $status"
+    exit 1
+  fi
+  expect_no_assertion
+  if printf '%s\n' "$output" | grep -q "Master server 127.0.0.1:$port:"; then
+    printf '%s\n' "$output" | grep "Master server"
+    echo "the game lost its connection to the master server"
+    exit 1
+  fi
+}
+
+wait_for_request() {
+  for _ in $(seq 1 50); do
+    grep -q "$1" server.log && return 0
+    sleep 0.1
+  done
+  cat server.log
+  echo "$2"
+  exit 1
+}

@@ -1,0 +1,26 @@
+#!/bin/sh
+# Two players' headless runs of the game mode "UIDemo" at 160 x 90 against the project's master
+# server on a free loopback port, both into "city_center" through the exit of "ui_demo".
+# 1. Player 1 places his banner on the level's ground (banner_place.input): the game tells him
+#    so and the server accepts the placement (a type-36 request of player 1).
+# 2. Player 2 enters the level (banner_enter.input): the level's data from the server hold
+#    player 1's banner, and the game tells player 2 that another player's banner stands there.
+# Neither program fails; the game logs no connection failure and no assertion.
+# Runs in a temporary copy of data/.
+# Usage: VTShippedOnlineBannerRun.sh <vantrel> <vantrel_masterserver> <placing input> <entering input>
+set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+. "$(dirname "$0")/VTMasterserverServe.sh"
+log_context="game state\|error\|Master server\|banner\|Notification"
+start_server "$2" "$PWD/masterserver_store"
+
+unset VANTREL_PLAYER_ID
+run_online "$1" --gamemode UIDemo --size 160x90 --frames 130 --input-script "$3"
+expect "Notification: Your banner has been placed."
+wait_for_request "^request 36 #[0-9]* player 1: ok$" "the master server accepted no banner of player 1"
+
+export VANTREL_PLAYER_ID=2
+run_online "$1" --gamemode UIDemo --size 160x90 --frames 130 --input-script "$4"
+expect_absent "Offline data was used" "the level was entered with the offline data instead of the server's"
+expect "Notification: A banner of another player stands in this area."
+exit 0
