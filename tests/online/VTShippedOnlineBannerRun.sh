@@ -5,6 +5,8 @@
 #    so and the server accepts the placement (a type-36 request of player 1).
 # 2. Player 2 enters the level (banner_enter.input): the level's data from the server hold
 #    player 1's banner, and the game tells player 2 that another player's banner stands there.
+#    Then player 2 opens the statistics screen: the server answers its request for the players'
+#    averages (type 49) and the last frame shows the screen's list.
 # Neither program fails; the game logs no connection failure and no assertion.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedOnlineBannerRun.sh <vantrel> <vantrel_masterserver> <placing input> <entering input>
@@ -20,7 +22,13 @@ expect "Notification: Your banner has been placed."
 wait_for_request "^request 36 #[0-9]* player 1: ok$" "the master server accepted no banner of player 1"
 
 export VANTREL_PLAYER_ID=2
-run_online "$1" --gamemode UIDemo --size 160x90 --frames 130 --input-script "$4"
+run_online "$1" --gamemode UIDemo --size 160x90 --frames 130 --input-script "$4" --shape-report statistics.txt
 expect_absent "Offline data was used" "the level was entered with the offline data instead of the server's"
 expect "Notification: A banner of another player stands in this area."
+wait_for_request "^request 49 #[0-9]* player 2: ok$" "the master server answered no statistics request of player 2"
+if ! grep -q "^sheet_online_statistics/statistics_list " statistics.txt; then
+  grep "statistics" statistics.txt
+  echo "the statistics screen does not show its list"
+  exit 1
+fi
 exit 0
