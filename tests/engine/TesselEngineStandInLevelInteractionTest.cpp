@@ -1,6 +1,7 @@
 // A level's data makes hold interactions: the amount to fill, the fill rate, the resource the
 // hold consumes and the walk to the attach point reach the interaction component that the
-// key-driven state's hold reads; a bad value leaves the whole block out.
+// key-driven state's hold reads, and the game action the interaction runs is named by its type
+// name; a bad value leaves the whole block out.
 
 #include "TesselCoreInteractionComponent.h"
 #include "TesselCoreLevel.h"
@@ -20,14 +21,16 @@ TEST(StandInLevelInteraction, HoldSettingsComeFromTheLevelData)
   Tessel::Testing::TemporaryDataRoot root;
   root.writeLevel("hold_settings", R"({"objects": [
     {"name": "generator", "components": ["Node", "Interaction"],
-     "interaction": {"hintFlags": 2, "holdDuration": 40, "fillRate": 20.5, "resourceName": "Energy", "moveToAttachPoint": true}},
+     "interaction": {"hintFlags": 2, "holdDuration": 40, "fillRate": 20.5, "resourceName": "Energy", "moveToAttachPoint": true,
+                     "gameAction": "ShowPlayerProfile"}},
     {"name": "plain", "components": ["Node", "Interaction"], "interaction": {"hintFlags": 2}},
     {"name": "negative_amount", "components": ["Node", "Interaction"], "interaction": {"hintFlags": 2, "holdDuration": -1}},
     {"name": "zero_rate", "components": ["Node", "Interaction"], "interaction": {"hintFlags": 2, "holdDuration": 5, "fillRate": 0}},
     {"name": "numeric_resource", "components": ["Node", "Interaction"], "interaction": {"hintFlags": 2, "resourceName": 7}},
-    {"name": "text_move", "components": ["Node", "Interaction"], "interaction": {"hintFlags": 2, "moveToAttachPoint": "yes"}}]})");
+    {"name": "text_move", "components": ["Node", "Interaction"], "interaction": {"hintFlags": 2, "moveToAttachPoint": "yes"}},
+    {"name": "numeric_action", "components": ["Node", "Interaction"], "interaction": {"hintFlags": 2, "gameAction": 7}}]})");
   Ptr<Level> level(new Level(Name32("hold_settings")));
-  ASSERT_EQ(LevelContent::load(*level), 6u);
+  ASSERT_EQ(LevelContent::load(*level), 7u);
 
   const InteractionComponent* generator = level->getByName(Name32("generator"))->findComponent<InteractionComponent>();
   ASSERT_NE(generator, nullptr);
@@ -37,6 +40,8 @@ TEST(StandInLevelInteraction, HoldSettingsComeFromTheLevelData)
   EXPECT_TRUE(generator->moveToAttachPoint);
   EXPECT_FLOAT_EQ(generator->holdProgress, 0.0f);
   EXPECT_EQ(generator->hintFlags, 2u);
+  ASSERT_NE(generator->getDefaultGameActionData(), nullptr);
+  EXPECT_EQ(generator->getDefaultGameActionData()->getTypeName(), Name32("ShowPlayerProfile"));
 
   // Without hold keys an interaction stays instant, as before.
   const InteractionComponent* plain = level->getByName(Name32("plain"))->findComponent<InteractionComponent>();
@@ -45,8 +50,9 @@ TEST(StandInLevelInteraction, HoldSettingsComeFromTheLevelData)
   EXPECT_FALSE(plain->resourceName.valid());
   EXPECT_FALSE(plain->moveToAttachPoint);
   EXPECT_EQ(plain->hintFlags, 2u);
+  EXPECT_EQ(plain->getDefaultGameActionData(), nullptr);
 
-  for (const char* name : {"negative_amount", "zero_rate", "numeric_resource", "text_move"})
+  for (const char* name : {"negative_amount", "zero_rate", "numeric_resource", "text_move", "numeric_action"})
   {
     const InteractionComponent* bad = level->getByName(Name32(name))->findComponent<InteractionComponent>();
     ASSERT_NE(bad, nullptr) << name;

@@ -1,8 +1,10 @@
 #!/bin/sh
 # Two players' headless runs of the game mode "UIDemo" at 160 x 90 against the project's master
 # server on a free loopback port, both into "city_center" through the exit of "ui_demo".
-# 1. Player 1 places his banner on the level's ground (banner_place.input): the game tells him
-#    so and the server accepts the placement (a type-36 request of player 1).
+# 1. Player 1 walks up to the level's writing stone and places his banner on the ground there
+#    (banner_place.input): the game tells him so and the server accepts the placement (a type-36
+#    request of player 1). The stone's interaction runs the shipped "WritePlayerMessage" action:
+#    the last frame shows the message writing panel.
 # 2. Player 2 enters the level (banner_enter.input): the level's data from the server hold
 #    player 1's banner, and the game tells player 2 that another player's banner stands there.
 #    Then player 2 opens the statistics screen: the server answers its request for the players'
@@ -17,8 +19,13 @@ log_context="game state\|error\|Master server\|banner\|Notification"
 start_server "$2" "$PWD/masterserver_store"
 
 unset VANTREL_PLAYER_ID
-run_online "$1" --gamemode UIDemo --size 160x90 --frames 130 --input-script "$3"
+run_online "$1" --gamemode UIDemo --size 160x90 --frames 147 --input-script "$3" --shape-report writing.txt
 expect "Notification: Your banner has been placed."
+if ! grep -q "^sheet_messages_write/0xD85423D4 " writing.txt; then
+  grep "messages\|iactor" writing.txt
+  echo "the writing stone's interaction did not open the message writing panel"
+  exit 1
+fi
 wait_for_request "^request 36 #[0-9]* player 1: ok$" "the master server accepted no banner of player 1"
 
 export VANTREL_PLAYER_ID=2

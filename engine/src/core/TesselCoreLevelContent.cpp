@@ -329,7 +329,9 @@ void setPerception(GameObject& p_Object, const rapidjson::Value& p_Entry, const 
 // "hintKind": k, "hintIconSet": s, "hintFlags": f, "hintExcluded": b} (kind, set and flags 0 to
 // 255), and for a hold interaction "holdDuration": the amount to fill (0 or more; 0 is
 // instant), "fillRate": units per second (above 0), "resourceName": the player property the
-// hold consumes, "moveToAttachPoint": b. A bad block leaves the component as it was.
+// hold consumes, "moveToAttachPoint": b, and "gameAction": the type name of the game action
+// the interaction runs (a writing stone's "WritePlayerMessage"). A bad block leaves the
+// component as it was.
 void setInteractionHints(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
 {
   if (!p_Entry.HasMember("interaction"))
@@ -345,7 +347,8 @@ void setInteractionHints(GameObject& p_Object, const rapidjson::Value& p_Entry, 
               (!entry.HasMember("holdDuration") || (entry["holdDuration"].IsNumber() && entry["holdDuration"].GetDouble() >= 0.0)) &&
               (!entry.HasMember("fillRate") || (entry["fillRate"].IsNumber() && entry["fillRate"].GetDouble() > 0.0)) &&
               (!entry.HasMember("resourceName") || entry["resourceName"].IsString()) &&
-              (!entry.HasMember("moveToAttachPoint") || entry["moveToAttachPoint"].IsBool());
+              (!entry.HasMember("moveToAttachPoint") || entry["moveToAttachPoint"].IsBool()) &&
+              (!entry.HasMember("gameAction") || (entry["gameAction"].IsString() && entry["gameAction"].GetStringLength() > 0u));
   for (uint32_t i = 0u; read && i < 3u; ++i)
   {
     if (!entry.HasMember(kByteNames[i]))
@@ -357,7 +360,7 @@ void setInteractionHints(GameObject& p_Object, const rapidjson::Value& p_Entry, 
   {
     reportContent(__LINE__, "The interaction settings of the level object '" + p_Object.getName().getString() + "' in '" +
                                 p_Path + "' need an interaction component, a hotspot vector and kind, set and flags of 0 to 255, "
-                                "a hold duration of 0 or more, a fill rate above 0, a resource name and a true or false attach move; "
+                                "a hold duration of 0 or more, a fill rate above 0, a resource name, a true or false attach move and a game action name; "
                                 "they are left out");
     return;
   }
@@ -374,6 +377,8 @@ void setInteractionHints(GameObject& p_Object, const rapidjson::Value& p_Entry, 
     interaction->resourceName = nameFromDataText(entry["resourceName"].GetString());
   if (entry.HasMember("moveToAttachPoint"))
     interaction->moveToAttachPoint = entry["moveToAttachPoint"].GetBool();
+  if (entry.HasMember("gameAction"))
+    interaction->setDefaultGameAction(nameFromDataText(entry["gameAction"].GetString()));
 }
 
 // The object's AI ("ai": {"behavior": n, "skillSelector": n, "data": {"<property>": "<text>"}}):
