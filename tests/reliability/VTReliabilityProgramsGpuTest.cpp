@@ -123,6 +123,25 @@ size_t countOf(const std::string& p_Text, const std::string& p_Part)
     ++count;
   return count;
 }
+// The shipped level of "UIDemo" with p_Count more copies of one of its lines, each under a name
+// of its own and a little apart.
+void addCopies(const fs::path& p_Level, const std::string& p_Name, uint32_t p_Count)
+{
+  const std::string text = readText(p_Level);
+  const size_t start = text.rfind('\n', text.find("{\"name\": \"" + p_Name + "\"")) + 1u;
+  const std::string line = text.substr(start, text.find('\n', start) + 1u - start);
+  std::string copies;
+  for (uint32_t i = 0u; i < p_Count; ++i)
+  {
+    std::string copy = line;
+    copy.replace(copy.find(p_Name), p_Name.size(), p_Name + "_copy_" + std::to_string(i));
+    const size_t position = copy.find("\"position\": [") + 13u;
+    copy.replace(position, copy.find(']', position) - position,
+                 std::to_string(int(i % 100u) * 40 - 2000) + ".0, 0.0, " + std::to_string(int(i / 100u) * 40 + 2000) + ".0");
+    copies += copy;
+  }
+  writeText(p_Level, text.substr(0u, start) + copies + text.substr(start));
+}
 } // namespace
 
 TEST(ReliabilityPlayerFiles, AHeadlessRunWithDamagedPlayerFilesKeepsEveryOne)
@@ -355,4 +374,28 @@ TEST(ReliabilityMasterserver, IdleConnectionsDoNotLockPlayersOut)
   EXPECT_TRUE(served) << "a player from the idle peers' address was not served within the idle limit and a second";
   EXPECT_TRUE(trickleClosed || trickle.closed(1.0));
   EXPECT_EQ(server.stop(), 0);
+}
+
+// A level of ten thousand objects and a name cache of two hundred thousand names: the run ends
+// in order, the cache is written again whole, and the player's files are as they were.
+TEST(ReliabilityShutdown, ALargeLevelAndALargeNameCacheEndTheRunInOrder)
+{
+  DataRun run;
+  addCopies(run.data / "levels/ui_demo.level.json", "demo_hinted_crate", 10000u);
+  {
+    std::string names = "{\"names\": [";
+    for (uint32_t i = 0u; i < 200000u; ++i)
+      names += std::string(i ? "," : "") + "{\"hash\": 0, \"string\": \"cached_name_" + std::to_string(i) + "\"}";
+    writeText(run.data / "media/names_table.json", names + "], \"version\": 0}");
+  }
+  const auto before = playerFiles(run.data, run.scratch.path());
+  std::vector<std::string> arguments = kGameRun;
+  arguments.insert(arguments.end(), {"--gamemode", "UIDemo"});
+  const ProgramRun result = run.start(VANTREL_EXECUTABLE, arguments);
+  ASSERT_EQ(result.signal, 0) << result.output.substr(0u, 20000u);
+  EXPECT_EQ(result.status, 0) << result.output.substr(0u, 20000u);
+  expectSameFiles(before, playerFiles(run.data, run.scratch.path()));
+  const std::string cache = readText(run.data / "media/names_table.json");
+  EXPECT_NE(cache.find("\"cached_name_199999\""), std::string::npos);
+  EXPECT_EQ(cache.substr(cache.find_last_not_of(" \n") ), "}");
 }

@@ -732,11 +732,17 @@ void Application::shutdown()
     m_GameStateManager->notifyApplicationShutdown();
     m_GameStateManager->popAllGameStates();
   }
+  // The player's settings are on disk before anything is torn down that can fail or end the
+  // process (the module's objects, the renderer); a change the teardown makes is saved after it.
+  const auto saveChangedSettings = [this]() {
+    if (m_SettingsManager && m_SettingsManager->isDirty())
+      m_SettingsManager->saveUserFile(SettingsManager::getUserFilePath(SettingsManager::kUserSettingsFile));
+  };
+  saveChangedSettings();
   if (m_Module != nullptr)
     m_Module->deinitModule();
+  saveChangedSettings();
   Renderer::shutdown();
-  if (m_SettingsManager && m_SettingsManager->isDirty())
-    m_SettingsManager->saveUserFile(SettingsManager::getUserFilePath(SettingsManager::kUserSettingsFile));
   m_GameStateManager.reset();
   WeaponObjects::clear();
   delete m_Module;
