@@ -110,9 +110,9 @@ struct DataRun
   fs::path data = scratch.path() / "data";
   DataRun() { copyData(data); }
   ProgramRun start(const std::string& p_Program, const std::vector<std::string>& p_Arguments,
-                   const ProgramLimits& p_Limits = {kRunDeadline, 0u})
+                   const ProgramLimits& p_Limits = {kRunDeadline, 0u}, const std::string& p_TerminateOn = std::string())
   {
-    return runProgram(p_Program, p_Arguments, data, scratch.path(), p_Limits);
+    return runProgram(p_Program, p_Arguments, data, scratch.path(), p_Limits, p_TerminateOn);
   }
 };
 
@@ -398,4 +398,50 @@ TEST(ReliabilityShutdown, ALargeLevelAndALargeNameCacheEndTheRunInOrder)
   const std::string cache = readText(run.data / "media/names_table.json");
   EXPECT_NE(cache.find("\"cached_name_199999\""), std::string::npos);
   EXPECT_EQ(cache.substr(cache.find_last_not_of(" \n") ), "}");
+}
+
+// A hundred copies of the sparks effect ask the compute command pool for more than it holds: the
+// instances it refused are left unplaced, nothing dispatches or draws a command that was never
+// made, and the refusal is said once.
+TEST(ReliabilityParticles, EffectsTheComputeCommandPoolRefusesAreLeftUnplacedWithoutAssertions)
+{
+  DataRun run;
+  addCopies(run.data / "levels/ui_demo.level.json", "default_sparks_orbiter", 100u);
+  std::vector<std::string> arguments = kGameRun;
+  arguments.insert(arguments.end(), {"--gamemode", "UIDemo"});
+  const ProgramRun result = run.start(VANTREL_EXECUTABLE, arguments);
+  ASSERT_EQ(result.signal, 0) << outputEnd(result.output);
+  EXPECT_EQ(result.status, 0) << outputEnd(result.output);
+  EXPECT_EQ(countOf(result.output, "ASSERT HIT"), 0u) << outputEnd(result.output);
+  EXPECT_EQ(countOf(result.output, "'ComputeCommand' resource pool exhausted"), 1u) << outputEnd(result.output);
+  EXPECT_LE(countOf(result.output, "'ComputeCommand' resource pool refused"), 1u) << outputEnd(result.output);
+}
+
+// The first quit signal ends the run at once, wherever it comes: during the start (the level, the
+// renderer's data) or among the frames; the player's files are as they were.
+TEST(ReliabilityQuit, TheFirstQuitSignalEndsTheRunAtOnceAndKeepsThePlayersFiles)
+{
+  struct Case
+  {
+    const char* name;
+    const char* when;
+  };
+  const Case cases[] = {
+      {"during the start", "Parsing settings file"},
+      {"among the frames", "frame 60: mean frame time"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    DataRun run;
+    const auto before = playerFiles(run.data, run.scratch.path());
+    const ProgramRun result = run.start(VANTREL_EXECUTABLE,
+                                        {"--headless", "--frames", "100000", "--size", "160x90", "--gamemode", "UIDemo"},
+                                        {kRunDeadline, 0u}, c.when);
+    ASSERT_GE(result.secondsAfterTerminate, 0.0) << outputEnd(result.output);
+    // A second is the bound; the rest is room for a busy machine.
+    EXPECT_LT(result.secondsAfterTerminate, 5.0) << outputEnd(result.output);
+    EXPECT_TRUE(result.status == 0 || result.signal == SIGTERM) << outputEnd(result.output);
+    expectSameFiles(before, playerFiles(run.data, run.scratch.path()));
+  }
 }
