@@ -7,6 +7,7 @@
 #include "TesselRendererFoundationContainers.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -87,20 +88,56 @@ private:
 
 namespace Tessel::Renderer::Foundation
 {
-// rapidjson's base allocator over the "RapidJson" heap.
+// rapidjson's base allocator over the "RapidJson" heap. rapidjson writes through whatever its
+// allocator gives, so a request the heap has no room for (a document larger than the heap) is
+// served by the system heap instead of failing; each block is freed where it came from.
 class RapidJsonBaseAllocator
 {
+  static constexpr size_t kLargestHeapBlock = 0x7FFFFFFFu;
+
 public:
   static const bool kNeedFree = true;
   void* Malloc(size_t p_Size)
   {
-    return p_Size ? Memory::allocate<Memory::RapidJsonAllocator>(static_cast<uint32_t>(p_Size)) : nullptr;
+    if (p_Size == 0u)
+      return nullptr;
+    if (p_Size <= kLargestHeapBlock)
+      if (void* memory = Memory::ensureAllocator<Memory::RapidJsonAllocator>()->tryReallocate(nullptr, uint32_t(p_Size)))
+        return memory;
+    return std::malloc(p_Size);
   }
-  void* Realloc(void* p_Original, size_t /*p_OriginalSize*/, size_t p_NewSize)
+  void* Realloc(void* p_Original, size_t p_OriginalSize, size_t p_NewSize)
   {
-    return Memory::reallocate<Memory::RapidJsonAllocator>(p_Original, static_cast<uint32_t>(p_NewSize));
+    if (p_Original == nullptr)
+      return Malloc(p_NewSize);
+    if (p_NewSize == 0u)
+    {
+      Free(p_Original);
+      return nullptr;
+    }
+    Memory::TlsfAllocator* heap = Memory::getAllocator<Memory::RapidJsonAllocator>();
+    if (heap == nullptr || !heap->owns(p_Original))
+      return std::realloc(p_Original, p_NewSize);
+    if (p_NewSize <= kLargestHeapBlock)
+      if (void* memory = heap->tryReallocate(p_Original, uint32_t(p_NewSize)))
+        return memory;
+    void* memory = std::malloc(p_NewSize);
+    if (memory == nullptr)
+      return nullptr;
+    memcpy(memory, p_Original, p_OriginalSize < p_NewSize ? p_OriginalSize : p_NewSize);
+    heap->free(p_Original);
+    return memory;
   }
-  static void Free(void* p_Memory) { Memory::free<Memory::RapidJsonAllocator>(p_Memory); }
+  static void Free(void* p_Memory)
+  {
+    if (p_Memory == nullptr)
+      return;
+    Memory::TlsfAllocator* heap = Memory::getAllocator<Memory::RapidJsonAllocator>();
+    if (heap != nullptr && heap->owns(p_Memory))
+      heap->free(p_Memory);
+    else
+      std::free(p_Memory);
+  }
   bool operator==(const RapidJsonBaseAllocator&) const { return true; }
   bool operator!=(const RapidJsonBaseAllocator&) const { return false; }
 };

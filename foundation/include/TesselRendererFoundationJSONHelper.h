@@ -21,6 +21,9 @@ using JsonDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, JsonAllocator
 using JsonValue = rapidjson::GenericValue<rapidjson::UTF8<>, JsonAllocator>;
 
 constexpr uint32_t kJsonFileBufferSize = 0x10000u;
+// The largest JSON file a reader takes (its document may outgrow the JSON heap, which then
+// borrows from the system heap).
+constexpr uint64_t kJsonFileMaxSize = 0x10000000u;
 constexpr uint32_t kPackedFileHeaderSize = 13u;
 constexpr char kPackedFileMarker = '*';
 
@@ -40,9 +43,11 @@ inline void* allocateFileBuffer()
 }
 
 // Fills p_Document from the file (comments allowed, nesting bounded as JsonParse::parse bounds
-// it); true when it did. A missing file leaves the document as it was, silently; a refused text
-// leaves it as it was after one warning naming the file.
-// p_Refusal, when given, gets the reason of a refused text.
+// it); true when it did. A missing file leaves the document as it was, silently; a file that is
+// not a regular one or is larger than kJsonFileMaxSize, and a refused text, leave it as it was
+// after one warning naming the file.
+// p_Refusal, when given, gets the reason of a refused file or text (an empty one for a missing
+// file).
 bool parseFile(const char* p_Path, JsonDocument& p_Document, JsonParse::Refusal* p_Refusal = nullptr);
 // Writes p_Document as indented text (four spaces per level), replacing the file.
 // Nothing is written when the file cannot be opened.
@@ -51,6 +56,8 @@ void writePrettyFile(const char* p_Path, const JsonDocument& p_Document);
 
 // The largest block LZ4 takes.
 constexpr uint32_t kPackedFileMaxSize = 0x7E000000u;
+// The largest packed file: the header and the largest block LZ4 may make of kPackedFileMaxSize bytes.
+constexpr uint64_t kPackedFileMaxFileSize = uint64_t(kPackedFileMaxSize) + kPackedFileMaxSize / 255u + 16u + kPackedFileHeaderSize;
 
 // Writes p_SizeInBytes bytes as a packed file, through a temporary file beside it that replaces
 // the target once written whole. true when the file is in place; false when packing, writing or

@@ -74,7 +74,17 @@ public:
   void* allocate(uint32_t p_SizeInBytes);
   void* allocateAligned(uint32_t p_SizeInBytes, uint32_t p_AlignmentInBytes);
   void* reallocate(void* p_Memory, uint32_t p_SizeInBytes);
+  // As reallocate (a null p_Memory allocates), but a heap without room gives null without a
+  // report: for callers that serve the request elsewhere.
+  void* tryReallocate(void* p_Memory, uint32_t p_SizeInBytes);
   void free(void* p_Memory);
+  // Whether p_Memory lies in this heap's pool.
+  bool owns(const void* p_Memory) const
+  {
+    const uint8_t* memory = static_cast<const uint8_t*>(p_Memory);
+    const uint8_t* base = static_cast<const uint8_t*>(m_Memory);
+    return base != nullptr && memory >= base && memory < base + m_MemorySize;
+  }
 
   // Header of a block this heap handed out.
   static AllocationMetaData* getMetaData(void* p_Memory)

@@ -3,6 +3,7 @@
 #include "TesselRendererFoundationFileReplace.h"
 #include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererFoundationName.h"
+#include "TesselFoundationWholeFile.h"
 
 #include <cstdio>
 #include <new>
@@ -57,29 +58,18 @@ bool rejectPackedFile(const char* p_Path, const char* p_Reason, Vector<uint8_t>&
   return false;
 }
 
-// The whole file, or false when it cannot be opened or read.
-bool readWholeFile(const char* p_Path, Vector<uint8_t>& p_Bytes)
+// The whole file, or false when it is missing (silently) or refused (with one warning naming it,
+// its reason in p_Reason when given).
+bool readWholeFile(const char* p_Path, uint64_t p_MaxSize, Vector<uint8_t>& p_Bytes, String* p_Reason = nullptr)
 {
-  FILE* file = fopen(p_Path, "rb");
-  if (file == nullptr)
-    return false;
-  bool ok = fseek(file, 0, SEEK_END) == 0;
-  const long size = ok ? ftell(file) : -1;
-  ok = ok && size >= 0 && fseek(file, 0, SEEK_SET) == 0;
-  if (ok)
+  const ::Tessel::Foundation::WholeFile file = ::Tessel::Foundation::readWholeFile(p_Path, p_MaxSize, p_Bytes);
+  if (file.refused())
   {
-    try
-    {
-      p_Bytes.resize(static_cast<size_t>(size));
-      ok = size == 0 || fread(p_Bytes.data(), 1u, p_Bytes.size(), file) == p_Bytes.size();
-    }
-    catch (const std::bad_alloc&)
-    {
-      ok = false;
-    }
+    Logging::logMessage(Logging::kWarning, "Failed reading '%s': %s", p_Path, file.reason.c_str());
+    if (p_Reason != nullptr)
+      *p_Reason = file.reason.c_str();
   }
-  fclose(file);
-  return ok;
+  return file.read();
 }
 } // namespace
 
@@ -88,8 +78,13 @@ namespace JSONHelper
 bool parseFile(const char* p_Path, JsonDocument& p_Document, JsonParse::Refusal* p_Refusal)
 {
   Vector<uint8_t> bytes;
-  if (!readWholeFile(p_Path, bytes))
+  String reason;
+  if (!readWholeFile(p_Path, kJsonFileMaxSize, bytes, &reason))
+  {
+    if (p_Refusal != nullptr)
+      *p_Refusal = JsonParse::Refusal{reason, 0u};
     return false;
+  }
   // Parsed aside: a refused text leaves the document as it was.
   JsonDocument parsed;
   if (!JsonParse::parseFileText(p_Path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), parsed,
@@ -172,7 +167,7 @@ bool readCompressedFile(const char* p_Path, Vector<uint8_t>& p_Output, uint32_t 
 {
   p_Output.clear();
   Vector<uint8_t> file;
-  if (!readWholeFile(p_Path, file))
+  if (!readWholeFile(p_Path, kPackedFileMaxFileSize, file))
     return false;
 
   if (file.size() < kPackedFileHeaderSize)

@@ -7,9 +7,16 @@
 #include "TesselRendererLogging.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <new>
+#include <string>
+
+#include <rapidjson/filewritestream.h>
+#include <rapidjson/prettywriter.h>
 
 namespace Tessel::Renderer::Foundation
 {
@@ -164,28 +171,51 @@ void NameTable::readFromJson(const char* p_Path)
 
 void NameTable::writeToJson(const char* p_Path)
 {
-  NameTableStorage& storage = getNameTableStorage();
-  JsonDocument document;
-  document.SetObject();
-  JsonAllocator& allocator = document.GetAllocator();
-  JsonValue names(rapidjson::kArrayType);
+  // Streamed name by name: a table of any size is written without a document of it on the JSON
+  // heap. The text goes to a file beside the target that replaces it once whole.
+  const std::string temporaryPath = std::string(p_Path) + ".tmp";
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kJsonFileBufferSize]);
+  FILE* file = buffer != nullptr ? fopen(temporaryPath.c_str(), "wb") : nullptr;
+  if (file == nullptr)
   {
-    // The texts are copied while the lock is held: once it is released a reset by
-    // another thread may reuse the buffer.
+    Logging::logMessage(Logging::kWarning, "Failed writing the name table '%s': the file cannot be opened", p_Path);
+    return;
+  }
+  NameTableStorage& storage = getNameTableStorage();
+  rapidjson::FileWriteStream stream(file, buffer.get(), kJsonFileBufferSize);
+  rapidjson::PrettyWriter<rapidjson::FileWriteStream, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator> writer(
+      stream);
+  writer.StartObject();
+  writer.Key("names");
+  writer.StartArray();
+  {
+    // The texts are written while the lock is held: once it is released a reset by another
+    // thread may reuse the buffer.
     ReadLockGuard guard(&storage.lock);
     storage.map.forEach(
         [&](uint32_t p_Hash, uint32_t p_Offset)
         {
-          JsonValue entry(rapidjson::kObjectType);
-          entry.AddMember("hash", JsonValue(p_Hash), allocator);
-          entry.AddMember("string", JsonValue(reinterpret_cast<const char*>(storage.textBuffer + p_Offset), allocator),
-                          allocator);
-          names.PushBack(entry, allocator);
+          writer.StartObject();
+          writer.Key("hash");
+          writer.Uint(p_Hash);
+          writer.Key("string");
+          writer.String(reinterpret_cast<const char*>(storage.textBuffer + p_Offset));
+          writer.EndObject();
         });
   }
-  document.AddMember("names", names, allocator);
-  document.AddMember("version", JsonValue(0u), allocator);
-  JSONHelper::writePrettyFile(p_Path, document);
+  writer.EndArray();
+  writer.Key("version");
+  writer.Uint(0u);
+  writer.EndObject();
+  stream.Flush();
+  const bool written = ferror(file) == 0;
+  // The close flushes the last buffered bytes: a full disk may show only here.
+  const bool closed = fclose(file) == 0;
+  if (!written || !closed || std::rename(temporaryPath.c_str(), p_Path) != 0)
+  {
+    std::remove(temporaryPath.c_str());
+    Logging::logMessage(Logging::kWarning, "Failed writing the name table '%s': the file cannot be written", p_Path);
+  }
 }
 
 ReadWriteLock& NameTable::getLock()

@@ -168,6 +168,12 @@ void* TlsfAllocator::reallocate(void* p_Memory, uint32_t p_SizeInBytes)
   return memory;
 }
 
+void* TlsfAllocator::tryReallocate(void* p_Memory, uint32_t p_SizeInBytes)
+{
+  std::lock_guard<Foundation::RecursiveMutex> lock(m_Mutex);
+  return _resize(p_Memory, p_SizeInBytes);
+}
+
 // The old block stays live, listed and counted whenever this gives null.
 void* TlsfAllocator::_resize(void* p_Memory, uint32_t p_SizeInBytes)
 {

@@ -192,10 +192,12 @@ CommandRef& createSimulateVFieldMFNoiseComputeCommand(CommandRef& p_OutRef);
 void clearParticleIndexBuffer();
 
 // ---- Instance commands ----------------------------------------------------------------------
-void createEmitterInstanceComputeCommands(CommandRef p_EmitterInstanceRef);
+// The create and set-up calls give false when an exhausted pool refused one of the instance's
+// commands: the instance then holds none of them and is not to be placed.
+bool createEmitterInstanceComputeCommands(CommandRef p_EmitterInstanceRef);
 void releaseEmitterInstanceComputeCommands(CommandRef p_EmitterInstanceRef);
-void setupEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef, CommandRef p_ParticleMeshRef);
-void createEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef, CommandRef p_MeshRef, uint32_t p_SubMeshCount,
+bool setupEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef, CommandRef p_ParticleMeshRef);
+bool createEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef, CommandRef p_MeshRef, uint32_t p_SubMeshCount,
                                        uint8_t p_RenderStyle);
 void destroyEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef);
 void createForceFieldInstanceComputeCommands(CommandRef p_FFieldInstanceRef, const CommandRefList& p_Candidates,

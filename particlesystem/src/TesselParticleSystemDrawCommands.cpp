@@ -197,12 +197,13 @@ void setSubMeshGeometry(CommandRef p_Command, CommandRef p_MeshRef, uint32_t p_S
 
 namespace Internal
 {
-void createEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef, CommandRef p_MeshRef, uint32_t p_SubMeshCount,
+bool createEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef, CommandRef p_MeshRef, uint32_t p_SubMeshCount,
                                        uint8_t p_RenderStyle)
 {
   TESSELR_ASSERT(p_EmitterInstanceRef.isValid() && Tessel::ParticleSystem::EmitterInstance::isAlive(p_EmitterInstanceRef));
   if (!EmitterInstance::isAlive(p_EmitterInstanceRef))
-    return;
+    return true;
+  bool refused = false;
   CommandRefList builtComputeCommands;
   CommandRefList builtDrawCommands;
   EmitterInstanceData& data = EmitterInstance::ms_Data;
@@ -282,10 +283,16 @@ void createEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef, CommandR
           prepareRendering = ms_PrepareRenderingCommandsToRelease.back();
           ms_PrepareRenderingCommandsToRelease.pop_back();
         }
+        else if (createPrepareRenderingComputeCommand(prepareRendering).isValid())
+          builtComputeCommands.push_back(prepareRendering);
         else
         {
-          createPrepareRenderingComputeCommand(prepareRendering);
-          builtComputeCommands.push_back(prepareRendering);
+          // The exhausted pool refused it: the draw goes with it, and the instance is not placed.
+          refused = true;
+          data.drawCommandRefs[id].pop_back();
+          builtDrawCommands.pop_back();
+          RR::DrawCommand::destroyResource(drawCommand);
+          continue;
         }
         data.prepareRenderingCommandRefs[id].push_back(prepareRendering);
       }
@@ -295,18 +302,19 @@ void createEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef, CommandR
   RR::DrawCommand::createInternalResources(builtDrawCommands);
   for (const CommandRef drawCommand : builtDrawCommands)
     RR::DrawCommand::writeMaterialDataOffsets(drawCommand);
+  return !refused;
 }
 
-void setupEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef, CommandRef p_ParticleMeshRef)
+bool setupEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef, CommandRef p_ParticleMeshRef)
 {
   TESSELR_ASSERT(p_EmitterInstanceRef.isValid() && Tessel::ParticleSystem::EmitterInstance::isAlive(p_EmitterInstanceRef));
   // Before the particle system's start there are no materials or buffers to draw with.
   if (!ms_Initialized || !EmitterInstance::isAlive(p_EmitterInstanceRef) || !RR::Mesh::checkRef(p_ParticleMeshRef))
-    return;
+    return true;
   const uint32_t subMeshCount = uint32_t(SOA_RES(RR::Mesh, descMaterialNamesPerSubMesh, p_ParticleMeshRef).size());
   const uint32_t id = p_EmitterInstanceRef.d.id;
   const uint8_t renderStyle = Emitter::getRenderStyle(EmitterInstance::ms_Data.emitterRef[id]);
-  createEmitterInstanceDrawCommands(p_EmitterInstanceRef, p_ParticleMeshRef, subMeshCount, renderStyle);
+  const bool made = createEmitterInstanceDrawCommands(p_EmitterInstanceRef, p_ParticleMeshRef, subMeshCount, renderStyle);
   const CommandRefList& drawCommands = EmitterInstance::ms_Data.drawCommandRefs[id];
   const CommandRefList& prepareCommands = EmitterInstance::ms_Data.prepareRenderingCommandRefs[id];
   for (size_t i = 0u; i < drawCommands.size(); ++i)
@@ -322,6 +330,7 @@ void setupEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef, CommandRe
       ms_ParticleDrawCommandsPerMaterialPass.resize(size_t(baseMaterialPassIndex) + 1u);
     ms_ParticleDrawCommandsPerMaterialPass[baseMaterialPassIndex].emplace_back(prepareCommands[i], drawCommand);
   }
+  return made;
 }
 
 void destroyEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef)

@@ -365,8 +365,18 @@ void EmitterInstance::createInternalResources(RefList& p_Refs)
       destroyResource(emitterInstRef);
       continue;
     }
-    Internal::createEmitterInstanceComputeCommands(emitterInstRef);
-    Internal::setupEmitterInstanceDrawCommands(emitterInstRef, meshRef);
+    // A command an exhausted pool refused leaves the effect's instance unplaced (the pool counts
+    // the refusal): nothing of it stays to be dispatched, drawn or asked for again.
+    if (!Internal::createEmitterInstanceComputeCommands(emitterInstRef) ||
+        !Internal::setupEmitterInstanceDrawCommands(emitterInstRef, meshRef))
+    {
+      Internal::releaseEmitterInstanceComputeCommands(emitterInstRef);
+      Internal::destroyEmitterInstanceDrawCommands(emitterInstRef);
+      Internal::releaseEmitterInstanceBufferOffsets(emitterInstRef);
+      Internal::returnParticles(poolSize);
+      destroyResource(emitterInstRef);
+      continue;
+    }
 
     const Tessel::Foundation::Name32 textureNames[4] = {
         Emitter::getSpriteTextureName(emitterRef), Emitter::getDissolveTextureName(emitterRef),

@@ -91,21 +91,28 @@ bool spheresOverlap(const glm::vec4& p_A, const glm::vec4& p_B)
 using Builder = CommandRef& (*)(CommandRef&);
 
 // One command per paired emitter instance, each dispatching from its emitter's slot.
-void equipEmitterPairs(const CommandRefList& p_Pairs, CommandRefList& p_Commands, CommandRefList& p_Reuse, Builder p_Builder)
+// A pair whose command the exhausted pool refused is no pair: the field does not act on that
+// instance (the pool counts the refusal).
+void equipEmitterPairs(CommandRefList& p_Pairs, CommandRefList& p_Commands, CommandRefList& p_Reuse, Builder p_Builder)
 {
-  p_Commands.resize(p_Pairs.size());
+  p_Commands.clear();
   CommandRefList built;
+  size_t kept = 0u;
   for (size_t i = 0u; i < p_Pairs.size(); ++i)
   {
     CommandRef command = takeReusable(p_Reuse);
     if (!command.isValid())
     {
       p_Builder(command);
+      if (!command.isValid())
+        continue;
       built.push_back(command);
     }
-    p_Commands[i] = command;
+    p_Pairs[kept++] = p_Pairs[i];
+    p_Commands.push_back(command);
     setIndirectOffset(command, 4u * EmitterInstance::lookup(EmitterInstance::ms_Data.indirectBufferOffset, p_Pairs[i]));
   }
+  p_Pairs.resize(kept);
   RR::ComputeCommand::createInternalResources(built);
 }
 
@@ -147,25 +154,28 @@ constexpr uint16_t kVectorFieldInteraction = 0x0400u;
 
 namespace Internal
 {
-void createEmitterInstanceComputeCommands(CommandRef p_EmitterInstanceRef)
+bool createEmitterInstanceComputeCommands(CommandRef p_EmitterInstanceRef)
 {
   TESSELR_ASSERT(p_EmitterInstanceRef.isValid() && Tessel::ParticleSystem::EmitterInstance::isAlive(p_EmitterInstanceRef));
   // Before the particle system's start there are no programs or buffers to build on.
   if (!ms_Initialized || !EmitterInstance::isAlive(p_EmitterInstanceRef))
-    return;
+    return true;
   const EmitterInstanceData& data = EmitterInstance::ms_Data;
   const uint32_t id = p_EmitterInstanceRef.d.id;
   const uint32_t indirectByteOffset = data.indirectBufferOffset[id] * 4u;
   const CommandRef meshEntry = data.meshEmissionEntryRef[id];
   const CommandRef moveToMeshEntry = data.moveToMeshEmissionEntryRef[id];
   CommandRefList built;
+  bool refused = false;
 
   const auto obtain = [&](Slot p_Slot, CommandRef p_Reused, auto&& p_Build, bool p_Indirect) {
     CommandRef command = p_Reused;
     if (!command.isValid())
     {
       p_Build(command);
-      built.push_back(command);
+      refused = refused || !command.isValid();
+      if (command.isValid())
+        built.push_back(command);
     }
     commandSlot(p_EmitterInstanceRef, p_Slot) = command;
     if (p_Indirect)
@@ -193,6 +203,11 @@ void createEmitterInstanceComputeCommands(CommandRef p_EmitterInstanceRef)
     obtain(Slot::MoveToMeshCommand, takeReusable(ms_MoveToMeshCommandsToRelease, moveToMeshEntry),
            [moveToMeshEntry](CommandRef& p_Out) { createMoveToMeshComputeCommand(p_Out, moveToMeshEntry); }, true);
   RR::ComputeCommand::createInternalResources(built);
+  // An instance short of a command would dispatch an invalid one every frame: it gives back
+  // what it got and is not placed.
+  if (refused)
+    releaseEmitterInstanceComputeCommands(p_EmitterInstanceRef);
+  return !refused;
 }
 
 void releaseEmitterInstanceComputeCommands(CommandRef p_EmitterInstanceRef)
@@ -283,9 +298,19 @@ void createForceFieldMotionFieldComputeCommands(CommandRef p_FFieldInstanceRef, 
   for (CommandRef& command : commands)
   {
     command = takeReusable(ms_ForceFieldMotionFieldCommandsToRelease);
-    if (!command.isValid())
-      built.push_back(createSimulateFFieldMotionFieldComputeCommand(command));
+    if (!command.isValid() && createSimulateFFieldMotionFieldComputeCommand(command).isValid())
+      built.push_back(command);
   }
+  // A pair whose command the exhausted pool refused is no pair.
+  size_t kept = 0u;
+  for (size_t i = 0u; i < commands.size(); ++i)
+    if (commands[i].isValid())
+    {
+      pairs[kept] = pairs[i];
+      commands[kept++] = commands[i];
+    }
+  pairs.resize(kept);
+  commands.resize(kept);
   RR::ComputeCommand::createInternalResources(built);
 }
 
@@ -299,12 +324,12 @@ void createVectorFieldMotionFieldComputeCommands(CommandRef p_VectorFieldInstanc
   CommandRef& decay =
       VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.motionFieldDecayComputeCommandRef, p_VFieldInstanceRef);
   decay = takeReusable(ms_VectorFieldMotionFieldDecayCommandsToRelease);
-  if (!decay.isValid())
-    built.push_back(createSimulateVFieldMFDecayComputeCommand(decay));
+  if (!decay.isValid() && createSimulateVFieldMFDecayComputeCommand(decay).isValid())
+    built.push_back(decay);
   CommandRef& noise = VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.motionFieldComputeCommandRef, p_VFieldInstanceRef);
   noise = takeReusable(ms_VectorFieldMotionFieldNoiseCommandsToRelease);
-  if (!noise.isValid())
-    built.push_back(createSimulateVFieldMFNoiseComputeCommand(noise));
+  if (!noise.isValid() && createSimulateVFieldMFNoiseComputeCommand(noise).isValid())
+    built.push_back(noise);
   RR::ComputeCommand::createInternalResources(built);
 }
 

@@ -3,6 +3,7 @@
 // when one of them is written.
 #include "TesselParticleSystem.h"
 
+#include "TesselFoundationWholeFile.h"
 #include "TesselParticleSystemDefinitionCommon.h"
 #include "TesselRendererFoundationJsonParse.h"
 #include "TesselParticleSystemEmitterInstance.h"
@@ -23,14 +24,15 @@ using Tessel::Renderer::Logging::logMessage;
 
 namespace
 {
-// The whole file; false when it cannot be opened or read.
+// The whole file; false when it is missing or refused (said in one warning naming it).
 bool readWholeFile(const char* p_Path, std::string& p_Text)
 {
-  std::ifstream file(p_Path, std::ios::binary);
-  if (!file)
-    return false;
-  p_Text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
+  constexpr uint64_t kMaxListFileSize = 0x1000000u;
+  const Tessel::Foundation::WholeFile file = Tessel::Foundation::readWholeFile(p_Path, kMaxListFileSize, p_Text);
+  if (file.refused())
+    Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kWarning, "Failed reading '%s': %s", p_Path,
+                                          file.reason.c_str());
+  return file.read();
 }
 
 void loadList(const Tessel::Renderer::Foundation::String& p_Path, Internal::MeshEmissionList& p_Entries)

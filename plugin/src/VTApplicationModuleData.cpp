@@ -3,6 +3,7 @@
 
 #include "VTApplicationModule.h"
 
+#include "TesselFoundationWholeFile.h"
 #include "TesselCoreCombat.h"
 #include "VTKeypad.h"
 #include "TesselUI3DShapeManager.h"
@@ -25,6 +26,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -72,12 +74,19 @@ bool VantrelAppModule::readGameModeDescription(const String& p_GameMode, Name32&
   if (!isPlainGameModeName(p_GameMode))
     return false;
   const String path = String(Application::ms_GameRootPath) + "gamemodes/" + p_GameMode + ".gamemode.json";
-  std::ifstream probe(path.c_str());
-  if (!probe.is_open())
+  // A name without a file is no described mode (a pipe by that name is not opened here).
+  std::error_code ignored;
+  if (!std::filesystem::exists(path.c_str(), ignored))
     return false;
-  probe.close();
   rapidjson::Document document;
-  if (!Tessel::Foundation::JsonUtil::loadFromFile(path.c_str(), document) || !document.IsObject() ||
+  std::string reason;
+  if (!Tessel::Foundation::JsonUtil::loadFromFile(document, path.c_str(), &reason))
+  {
+    logData("Vantrel::VantrelAppModule::readGameModeDescription", __LINE__, 2,
+            "The game mode description '" + path + "' cannot be used: " + reason.c_str() + "; the mode is not described");
+    return false;
+  }
+  if (!document.IsObject() ||
       !document.HasMember("startLevel") || !document["startLevel"].IsString() ||
       (document.HasMember("state") && !document["state"].IsString()) ||
       (document.HasMember("cheats") && !document["cheats"].IsBool()))
@@ -323,18 +332,25 @@ bool VantrelAppModule::isPlainGameModeName(const String& p_GameMode)
 
 String VantrelAppModule::readBuildInfo(const String& p_GameMode)
 {
+  // A build's description is a line or two: a pipe, a device or a file past the limit is none.
+  constexpr uint64_t kMaxBuildInfoSize = 0x10000u;
   const String root(Application::ms_GameRootPath);
-  std::ifstream file;
+  std::string bytes;
+  Tessel::Foundation::WholeFile file;
+  file.outcome = Tessel::Foundation::WholeFile::Outcome::kMissing;
   if (isPlainGameModeName(p_GameMode))
-    file.open(std::string((root + "build_info_" + p_GameMode).c_str()));
+    file = Tessel::Foundation::readWholeFile((root + "build_info_" + p_GameMode).c_str(), kMaxBuildInfoSize, bytes);
   else if (!p_GameMode.empty())
     logData("Vantrel::VantrelAppModule::readBuildInfo", __LINE__, 2,
             "Game mode '" + p_GameMode + "' is not a plain name; reading 'build_info'");
-  if (!file.is_open())
-    file.open(std::string((root + "build_info").c_str()));
+  if (file.missing())
+    file = Tessel::Foundation::readWholeFile((root + "build_info").c_str(), kMaxBuildInfoSize, bytes);
+  if (file.refused())
+    logData("Vantrel::VantrelAppModule::readBuildInfo", __LINE__, 2, String("The build description is not read: ") + file.reason.c_str());
+  std::istringstream words(bytes);
   String text;
   std::string word;
-  while (file >> word)
+  while (words >> word)
     text += String(word.c_str()) + " ";
   return text;
 }

@@ -1,4 +1,5 @@
 #include "TesselRendererImGuiContext.h"
+#include "TesselFoundationWholeFile.h"
 
 #include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererImGuiTheme.h"
@@ -115,19 +116,16 @@ void createFontImage()
   Image::createInternalResources(images);
 }
 
-// The whole file as bytes; false when it cannot be opened, sized or read.
+// Theme files are small.
+constexpr uint64_t kMaxThemeFileSize = 0x100000u;
+
+// The whole file as bytes; false when it is missing or refused (said in one warning naming it).
 bool readWholeFile(const char* p_Path, std::vector<char>& p_Bytes)
 {
-  std::ifstream file(p_Path, std::ios::binary);
-  if (!file)
-    return false;
-  file.seekg(0, std::ios::end);
-  const std::streamoff size = file.tellg();
-  if (size < 0)
-    return false;
-  file.seekg(0, std::ios::beg);
-  p_Bytes.resize(size_t(size));
-  return size == 0 || bool(file.read(p_Bytes.data(), size));
+  const ::Tessel::Foundation::WholeFile file = ::Tessel::Foundation::readWholeFile(p_Path, kMaxThemeFileSize, p_Bytes);
+  if (file.refused())
+    Logging::logMessage(Logging::kWarning, "Failed reading '%s': %s", p_Path, file.reason.c_str());
+  return file.read();
 }
 } // namespace
 

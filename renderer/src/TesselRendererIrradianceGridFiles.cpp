@@ -1,5 +1,6 @@
 #include "TesselRendererIrradianceGridManager.h"
 
+#include "TesselFoundationWholeFile.h"
 #include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererResourceTypes.h"
@@ -20,21 +21,15 @@ namespace
 {
 constexpr const char* kLoadFailedFormat = "Failed to load irradiance grid from file '%s'!";
 
+// Grid files hold a few thousand probes.
+constexpr uint64_t kMaxGridFileSize = 0x4000000u;
+
 bool readWholeFile(const char* p_Path, std::string& p_Bytes)
 {
-  FILE* file = std::fopen(p_Path, "rb");
-  if (file == nullptr)
-    return false;
-  bool read = std::fseek(file, 0, SEEK_END) == 0;
-  const long length = read ? std::ftell(file) : -1;
-  read = read && length >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-  if (read)
-  {
-    p_Bytes.resize(size_t(length));
-    read = length == 0 || std::fread(&p_Bytes[0], 1u, size_t(length), file) == size_t(length);
-  }
-  std::fclose(file);
-  return read;
+  const ::Tessel::Foundation::WholeFile file = ::Tessel::Foundation::readWholeFile(p_Path, kMaxGridFileSize, p_Bytes);
+  if (file.refused())
+    Logging::logMessage(Logging::kWarning, "Failed reading '%s': %s", p_Path, file.reason.c_str());
+  return file.read();
 }
 
 // Writes the bytes next to the destination and renames them over it, so that a failed write

@@ -3,6 +3,7 @@
 // missing key or a value of the wrong type leaves the passes of the last good load in place.
 
 #include "TesselRendererFoundationJSONHelper.h"
+#include "TesselFoundationWholeFile.h"
 #include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererResourceTypes.h"
@@ -372,18 +373,10 @@ void readMaterialPass(const JsonValue& p_Pass)
 
 bool readFile(const std::string& p_Path, std::string& p_Text)
 {
-  std::ifstream file(p_Path, std::ios::binary);
-  if (!file)
-    return false;
-  file.seekg(0, std::ios::end);
-  const std::streamoff size = file.tellg();
-  if (size < 0)
-    return false;
-  file.seekg(0, std::ios::beg);
-  p_Text.resize(static_cast<size_t>(size));
-  if (size > 0 && !file.read(p_Text.data(), size))
-    return false;
-  return true;
+  const ::Tessel::Foundation::WholeFile file = ::Tessel::Foundation::readWholeFile(p_Path.c_str(), Foundation::kJsonFileMaxSize, p_Text);
+  if (file.refused())
+    Logging::logMessage(Logging::kWarning, "Failed reading '%s': %s", p_Path.c_str(), file.reason.c_str());
+  return file.read();
 }
 
 bool loadFromText(const char* p_Text, const char* p_FileName, const char* p_FullPath)

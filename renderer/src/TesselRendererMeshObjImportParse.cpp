@@ -1,5 +1,6 @@
 #include "TesselRendererMeshObjImport.h"
 
+#include "TesselFoundationWholeFile.h"
 #include "TesselRendererResourcesMeshEncoding.h"
 
 #define TINYOBJLOADER_IMPLEMENTATION
@@ -99,14 +100,20 @@ ObjFile::~ObjFile() = default;
 
 bool ObjFile::loadFile(const char* p_FilePath, std::string& p_Warnings, std::string& p_Errors)
 {
-  std::ifstream stream(p_FilePath, std::ios::binary);
-  if (!stream)
+  std::string text;
+  // Meshes are imported from files of at most 2 GiB.
+  const ::Tessel::Foundation::WholeFile file = ::Tessel::Foundation::readWholeFile(p_FilePath, 0x80000000u, text);
+  if (file.missing())
   {
     // The loader's own message for a file it cannot open.
     return tinyobj::LoadObj(&m_Lists->attrib, &m_Lists->shapes, &m_Lists->materials, &p_Warnings, &p_Errors,
                             p_FilePath, nullptr, true);
   }
-  const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  if (file.refused())
+  {
+    p_Errors += "Cannot read '" + std::string(p_FilePath) + "': " + file.reason + "\n";
+    return false;
+  }
   // Material files are looked up as the loader does without a base directory.
   tinyobj::MaterialFileReader materialReader("");
   return loadWithoutSkinWeights(text, &materialReader, p_Warnings, p_Errors);

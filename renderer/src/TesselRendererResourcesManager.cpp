@@ -1,5 +1,6 @@
 #include "TesselRendererResourcesManager.h"
 
+#include "TesselFoundationWholeFile.h"
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererMemory.h"
@@ -222,15 +223,15 @@ bool ResourceManager::loadResourcePoolConfig(const char* p_ConfigName, Foundatio
 {
   const Foundation::String path =
       Settings::workingDirectory + "config/" + Foundation::String(p_ConfigName) + ".resource_pool_config.json";
-  FILE* file = fopen(path.c_str(), "rb");
-  if (file != nullptr)
-    fclose(file);
+  Foundation::Vector<char> text;
+  const ::Tessel::Foundation::WholeFile file = ::Tessel::Foundation::readWholeFile(path.c_str(), Foundation::kJsonFileMaxSize, text);
   Foundation::JsonDocument document;
   Foundation::JsonParse::Refusal refusal;
-  const bool parsed = file != nullptr && Foundation::JSONHelper::parseFile(path.c_str(), document, &refusal);
+  const bool parsed = file.read() && Foundation::JsonParse::parseFileText(path.c_str(), text.data(), text.size(), document,
+                                                                         Foundation::JsonParse::Comments::kAllowed, &refusal);
   Foundation::String problem;
-  if (file == nullptr)
-    problem = "the file is missing or cannot be read";
+  if (!file.read())
+    problem = file.missing() ? "the file is missing" : file.reason.c_str();
   else if (!parsed)
     problem = Foundation::String("it is not valid JSON (") + refusal.reason + ")";
   else if (!document.IsObject())

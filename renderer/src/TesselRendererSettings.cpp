@@ -103,19 +103,12 @@ const Foundation::JsonValue* findSettingsMember(const Foundation::JsonValue& p_O
 }
 
 // The text of a small file up to its first NUL byte, without the line breaks that end it (an
-// editor's last newline is no part of a directory name); false when it does not open.
+// editor's last newline is no part of a directory name); false when it cannot be read.
 bool readDirectoryFileText(const Foundation::String& p_Path, Foundation::String& p_Text)
 {
   Foundation::Vector<char> text;
   if (!Internal::readWholeFile(p_Path.c_str(), text))
-  {
-    FILE* file = fopen(p_Path.c_str(), "rb");
-    if (file == nullptr)
-      return false;
-    fclose(file);
-    p_Text.clear();
-    return true;
-  }
+    return false;
   p_Text = text.data();
   while (!p_Text.empty() && (p_Text[p_Text.size() - 1u] == '\n' || p_Text[p_Text.size() - 1u] == '\r'))
     p_Text.resize(p_Text.size() - 1u);

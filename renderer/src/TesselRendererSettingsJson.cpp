@@ -2,6 +2,7 @@
 
 #include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererLogging.h"
+#include "TesselFoundationWholeFile.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -10,36 +11,38 @@
 
 namespace Tessel::Renderer::Settings::Internal
 {
-bool readWholeFile(const char* p_Path, Foundation::Vector<char>& p_Text)
+namespace
 {
-  p_Text.clear();
-  FILE* file = fopen(p_Path, "rb");
-  if (file == nullptr)
-    return false;
-  bool read = false;
-  if (fseek(file, 0, SEEK_END) == 0)
-  {
-    const long size = ftell(file);
-    if (size >= 0 && fseek(file, 0, SEEK_SET) == 0)
-    {
-      p_Text.resize(size_t(size) + 1u, '\0');
-      read = size == 0 || fread(p_Text.data(), 1u, size_t(size), file) == size_t(size);
-    }
-  }
-  fclose(file);
-  if (!read)
-    p_Text.clear();
-  return read;
+::Tessel::Foundation::WholeFile readText(const char* p_Path, Foundation::Vector<char>& p_Text)
+{
+  ::Tessel::Foundation::WholeFile file = ::Tessel::Foundation::readWholeFile(p_Path, Foundation::kJsonFileMaxSize, p_Text);
+  if (file.read())
+    p_Text.push_back('\0');
+  return file;
+}
+} // namespace
+
+bool readWholeFile(const char* p_Path, Foundation::Vector<char>& p_Text, Foundation::String* p_Reason)
+{
+  const ::Tessel::Foundation::WholeFile file = readText(p_Path, p_Text);
+  if (!file.read() && p_Reason != nullptr)
+    *p_Reason = file.reason.c_str();
+  return file.read();
 }
 
 JsonFileResult loadJsonFile(const char* p_Path, bool p_AllowComments, Foundation::JsonDocument& p_Document,
                             Foundation::String* p_Failure)
 {
   Foundation::Vector<char> text;
-  if (!readWholeFile(p_Path, text))
+  const ::Tessel::Foundation::WholeFile file = readText(p_Path, text);
+  if (!file.read())
   {
+    // A missing file is the caller's to report (or not); a refused one is always said.
     if (p_Failure != nullptr)
-      *p_Failure = Foundation::String("cannot read '") + p_Path + "': the file is missing or cannot be read";
+      *p_Failure = Foundation::String("cannot read '") + p_Path +
+                   "': " + (file.missing() ? "the file is missing or cannot be read" : file.reason.c_str());
+    else if (file.refused())
+      Logging::logMessage(Logging::kWarning, "Failed reading '%s': %s", p_Path, file.reason.c_str());
     return JsonFileResult::kReadFailed;
   }
   namespace JsonParse = Foundation::JsonParse;

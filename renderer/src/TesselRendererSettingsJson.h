@@ -9,14 +9,15 @@ namespace Tessel::Renderer::Settings::Internal
 enum class JsonFileResult : uint8_t
 {
   kOk = 0u,
-  // Missing, of undeterminable size or not readable.
+  // Missing, not a regular file, past the size limit or not readable.
   kReadFailed,
   // Read, but not valid JSON; "Failed parsing JSON document '%s'. Received error: '%s'" logged.
   kParseFailed,
 };
 
-// The file's bytes followed by a terminating zero; false when it cannot be opened, sized or read.
-bool readWholeFile(const char* p_Path, Foundation::Vector<char>& p_Text);
+// The file's bytes followed by a terminating zero; false when it is missing, not a regular file,
+// larger than the JSON readers' limit or unreadable (p_Reason, when given, says which).
+bool readWholeFile(const char* p_Path, Foundation::Vector<char>& p_Text, Foundation::String* p_Reason = nullptr);
 // Reads and parses the file into p_Document (comments allowed when p_AllowComments); on a
 // parse error logs the warning with rapidjson's English text. p_Failure, when given, receives
 // one line naming the file and why it could not be used.

@@ -1,53 +1,43 @@
 #include "TesselRendererShaderFiles.h"
 
-#include <cstdio>
+#include "TesselFoundationWholeFile.h"
+#include "TesselRendererLogging.h"
+
+#include <cstring>
 
 namespace Tessel::Renderer::ShaderFiles
 {
 namespace
 {
-// Closes the file on every way out.
-struct FileScope
-{
-  FILE* file = nullptr;
-  ~FileScope()
-  {
-    if (file != nullptr)
-      fclose(file);
-  }
-};
+// Shader sources, compiled programs and the cache's index are far smaller.
+constexpr uint64_t kMaxShaderFileSize = 0x10000000u;
 
-// -1 when the size cannot be determined; the file is left at its start.
-long fileSize(FILE* p_File)
+bool readBytes(const char* p_Path, Foundation::Vector<char>& p_Bytes)
 {
-  if (fseek(p_File, 0, SEEK_END) != 0)
-    return -1;
-  const long size = ftell(p_File);
-  return size >= 0 && fseek(p_File, 0, SEEK_SET) == 0 ? size : -1;
+  const ::Tessel::Foundation::WholeFile file = ::Tessel::Foundation::readWholeFile(p_Path, kMaxShaderFileSize, p_Bytes);
+  if (file.refused())
+    Logging::logMessage(Logging::kWarning, "Failed reading '%s': %s", p_Path, file.reason.c_str());
+  return file.read();
 }
 } // namespace
 
 bool readText(const char* p_Path, Foundation::Vector<char>& p_Text)
 {
-  FileScope scope{fopen(p_Path, "rb")};
-  if (scope.file == nullptr)
+  if (!readBytes(p_Path, p_Text))
     return false;
-  const long size = fileSize(scope.file);
-  if (size < 0)
-    return false;
-  p_Text.assign(size_t(size) + 1u, '\0');
-  return size == 0 || fread(p_Text.data(), 1u, size_t(size), scope.file) == size_t(size);
+  p_Text.push_back('\0');
+  return true;
 }
 
 bool readWords(const char* p_Path, std::vector<uint32_t>& p_Words)
 {
-  FileScope scope{fopen(p_Path, "rb")};
-  if (scope.file == nullptr)
+  p_Words.clear();
+  Foundation::Vector<char> bytes;
+  if (!readBytes(p_Path, bytes))
     return false;
-  const long size = fileSize(scope.file);
-  if (size < 0)
-    return false;
-  p_Words.resize(size_t(size) / sizeof(uint32_t));
-  return p_Words.empty() || fread(p_Words.data(), sizeof(uint32_t), p_Words.size(), scope.file) == p_Words.size();
+  p_Words.resize(bytes.size() / sizeof(uint32_t));
+  if (!p_Words.empty())
+    memcpy(p_Words.data(), bytes.data(), p_Words.size() * sizeof(uint32_t));
+  return true;
 }
 } // namespace Tessel::Renderer::ShaderFiles

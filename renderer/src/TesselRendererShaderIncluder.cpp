@@ -1,5 +1,6 @@
 #include "TesselRendererShaderIncluder.h"
 
+#include "TesselFoundationWholeFile.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererResourcesGpuProgram.h"
 
@@ -86,16 +87,12 @@ void Includer::clearRecords()
 
 bool Includer::readIncludeFile(const std::string& p_Path, std::string& p_Content)
 {
-  std::ifstream file(p_Path, std::ios::binary | std::ios::ate);
-  if (!file)
-    return false;
-  const std::streamoff length = file.tellg();
-  if (length < 0)
-    return false;
-  p_Content.assign(size_t(length), '\0');
-  file.seekg(0, std::ios::beg);
-  file.read(p_Content.data(), length);
-  return true;
+  // Shader headers are far smaller.
+  constexpr uint64_t kMaxIncludeFileSize = 0x4000000u;
+  const ::Tessel::Foundation::WholeFile file = ::Tessel::Foundation::readWholeFile(p_Path.c_str(), kMaxIncludeFileSize, p_Content);
+  if (file.refused())
+    Logging::logMessage(Logging::kWarning, "Failed reading '%s': %s", p_Path.c_str(), file.reason.c_str());
+  return file.read();
 }
 
 // A path searched twice (a header included from two files) is checked once.

@@ -1,4 +1,5 @@
 #include "TesselRendererSkyModel.h"
+#include "TesselFoundationWholeFile.h"
 
 #include "TesselRendererLogging.h"
 #include "TesselRendererSettings.h"
@@ -134,24 +135,12 @@ double solarElevation(float p_SunDirectionUp)
 
 bool loadCoefficientTables(const char* p_Path, CoefficientTables& p_Tables)
 {
-  std::ifstream file(p_Path, std::ios::binary | std::ios::ate);
-  if (!file)
+  std::string text;
+  const ::Tessel::Foundation::WholeFile file =
+      ::Tessel::Foundation::readWholeFile(p_Path, uint64_t(kMaxCoefficientFileSize), text);
+  if (!file.read())
   {
-    Logging::logMessage(Logging::kWarning, "Failed to open sky model coefficient file '%s'", p_Path);
-    return false;
-  }
-  const std::streamoff size = file.tellg();
-  if (size < 0 || size > kMaxCoefficientFileSize)
-  {
-    Logging::logMessage(Logging::kWarning, "Sky model coefficient file '%s' is larger than %d bytes", p_Path,
-                        int(kMaxCoefficientFileSize));
-    return false;
-  }
-  std::string text(size_t(size), '\0');
-  file.seekg(0);
-  if (!file.read(text.data(), size))
-  {
-    Logging::logMessage(Logging::kWarning, "Failed to read sky model coefficient file '%s'", p_Path);
+    Logging::logMessage(Logging::kWarning, "Failed to read sky model coefficient file '%s': %s", p_Path, file.reason.c_str());
     return false;
   }
 

@@ -1,5 +1,6 @@
 #include "TesselRendererTextureFile.h"
 
+#include "TesselFoundationWholeFile.h"
 #include <vulkan/vulkan.h>
 
 #include <algorithm>
@@ -461,21 +462,11 @@ Texture load(const void* p_Data, size_t p_Size, std::string* p_Reason)
 
 Texture loadFile(const char* p_Path, std::string* p_Reason)
 {
-  FILE* file = fopen(p_Path, "rb");
-  if (file == nullptr)
-    return refuse(p_Reason, "file could not be opened");
   std::vector<uint8_t> bytes;
-  bool ok = fseek(file, 0, SEEK_END) == 0;
-  const long size = ok ? ftell(file) : -1;
-  ok = ok && size >= 0 && fseek(file, 0, SEEK_SET) == 0;
-  if (ok)
-  {
-    bytes.resize(size_t(size));
-    ok = bytes.empty() || fread(bytes.data(), 1u, bytes.size(), file) == bytes.size();
-  }
-  fclose(file);
-  if (!ok)
-    return refuse(p_Reason, "file could not be read");
+  // Container sizes are 32-bit.
+  const ::Tessel::Foundation::WholeFile file = ::Tessel::Foundation::readWholeFile(p_Path, 0xFFFFFFFFu, bytes);
+  if (!file.read())
+    return refuse(p_Reason, file.missing() ? "file could not be opened" : file.reason.c_str());
   return load(bytes.data(), bytes.size(), p_Reason);
 }
 

@@ -1,5 +1,6 @@
 #include "TesselRendererVegetationFiles.h"
 
+#include "TesselFoundationWholeFile.h"
 #include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererFoundationName.h"
@@ -22,29 +23,14 @@ constexpr long kMaxMeshSetFileSize = 16l * 1024l * 1024l;
 
 const char* const kWordNames[4] = {"d0", "d1", "d2", "d3"};
 
-// The whole file, or false when it cannot be opened, read, or is larger than p_MaxSize.
+// The whole file, or false when it is missing or refused (not a regular file, larger than
+// p_MaxSize, unreadable: said in one warning naming it).
 bool readWholeFile(const char* p_Path, long p_MaxSize, Foundation::Vector<char>& p_Bytes)
 {
-  FILE* file = fopen(p_Path, "rb");
-  if (file == nullptr)
-    return false;
-  bool ok = fseek(file, 0, SEEK_END) == 0;
-  const long size = ok ? ftell(file) : -1;
-  ok = ok && size >= 0 && size <= p_MaxSize && fseek(file, 0, SEEK_SET) == 0;
-  if (ok)
-  {
-    try
-    {
-      p_Bytes.resize(static_cast<size_t>(size));
-      ok = size == 0 || fread(p_Bytes.data(), 1u, p_Bytes.size(), file) == p_Bytes.size();
-    }
-    catch (const std::bad_alloc&)
-    {
-      ok = false;
-    }
-  }
-  fclose(file);
-  return ok;
+  const ::Tessel::Foundation::WholeFile file = ::Tessel::Foundation::readWholeFile(p_Path, uint64_t(p_MaxSize), p_Bytes);
+  if (file.refused())
+    Logging::logMessage(Logging::kWarning, "Failed reading '%s': %s", p_Path, file.reason.c_str());
+  return file.read();
 }
 
 // The hash of a string member, registered in the name table; 0 when absent or not a string.

@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -355,12 +356,16 @@ using ReliabilityMasterserverClient = MasterserverTransport;
 TEST_F(ReliabilityMasterserverClient, AServerThatKeepsSendingIsTakenInBoundedStepsAndLetGo)
 {
   connectToPeer();
-  const uint16_t number = sendRequest(54u, 0xabu);
+  // A thousand answers to as many requests: a tick hands on no more than its share.
+  std::vector<uint16_t> numbers;
   std::vector<uint8_t> frame;
-  ASSERT_TRUE(peer.readFrame(frame));
-  // A thousand answers to the one request: a tick hands on no more than its share.
-  std::vector<uint8_t> flood;
   for (int i = 0; i < 1000; ++i)
+  {
+    numbers.push_back(sendRequest(54u, 0xabu));
+    ASSERT_TRUE(peer.readFrame(frame));
+  }
+  std::vector<uint8_t> flood;
+  for (const uint16_t number : numbers)
   {
     const std::vector<uint8_t> reply = replyFrame(54u, number, 7u, "", {1u});
     flood.insert(flood.end(), reply.begin(), reply.end());
@@ -377,7 +382,8 @@ TEST_F(ReliabilityMasterserverClient, AServerThatKeepsSendingIsTakenInBoundedSte
 
   // Replies that answer nothing the game asked for are not handed on, and a server that keeps
   // sending them is let go.
-  MasterserverConnection::removeBufferedRequest(54u, number);
+  for (const uint16_t number : numbers)
+    MasterserverConnection::removeBufferedRequest(54u, number);
   g_Replies.clear();
   std::vector<uint8_t> unrequested;
   for (int i = 0; i < 100; ++i)
@@ -389,6 +395,59 @@ TEST_F(ReliabilityMasterserverClient, AServerThatKeepsSendingIsTakenInBoundedSte
   ASSERT_TRUE(tickUntil(MasterserverConnection::StateOffline));
   EXPECT_TRUE(g_Replies.empty());
   EXPECT_EQ(MasterserverConnection::getFailureStringID(), MasterserverConnection::kFailureLostText);
+}
+
+// A server that replays its answer to one request a hundred thousand times: the answer is taken
+// once, the replays answer nothing, and the connection is let go with a line or two.
+TEST_F(ReliabilityMasterserverClient, AServerReplayingOneAnswerIsHeardOnceAndLetGo)
+{
+  connectToPeer();
+  const uint16_t number = sendRequest(55u, 0x01u);
+  std::vector<uint8_t> frame;
+  ASSERT_TRUE(peer.readFrame(frame));
+  std::vector<uint8_t> replays;
+  const std::vector<uint8_t> reply = replyFrame(55u, number, 9u, "", {1u});
+  for (int i = 0; i < 100000; ++i)
+    replays.insert(replays.end(), reply.begin(), reply.end());
+  std::vector<std::string> lines;
+  const Tessel::Core::Log::Listener previous = Tessel::Core::LogManager::getDefaultLog()->setListener(
+      [&lines](const Tessel::Core::LogEntry& p_Entry) { lines.emplace_back(p_Entry.text.c_str()); });
+  // Written aside: the game reads while the server writes.
+  std::thread server([&]() { peer.writeBytes(replays); });
+  const bool letGo = tickUntil(MasterserverConnection::StateOffline);
+  peer.closeClient();
+  server.join();
+  Tessel::Core::LogManager::getDefaultLog()->setListener(previous);
+  EXPECT_TRUE(letGo);
+  EXPECT_EQ(g_Replies.size(), 1u);
+  EXPECT_LE(lines.size(), 3u);
+}
+
+// Replies the game drops are said once per connection; one that keeps coming lets the server go.
+TEST_F(ReliabilityMasterserverClient, DroppedRepliesAreSaidOnceAndASenderOfManyIsLetGo)
+{
+  connectToPeer();
+  std::vector<std::string> lines;
+  const Tessel::Core::Log::Listener previous = Tessel::Core::LogManager::getDefaultLog()->setListener(
+      [&lines](const Tessel::Core::LogEntry& p_Entry) { lines.emplace_back(p_Entry.text.c_str()); });
+  const std::vector<uint8_t> cut = {1u, 2u};
+  for (int i = 0; i < 40; ++i)
+  {
+    LinearBuffer buffer(cut.data(), cut.size());
+    ReadSerializer reader(buffer);
+    bool status = false;
+    uint32_t field = 0u;
+    Tessel::Foundation::NetUtils::readNext(reader, status);
+    Tessel::Foundation::NetUtils::readNext(reader, field);
+    EXPECT_TRUE(MasterserverConnection::wasPayloadMalformed(reader, status, 55u));
+  }
+  const bool letGo = tickUntil(MasterserverConnection::StateOffline);
+  Tessel::Core::LogManager::getDefaultLog()->setListener(previous);
+  EXPECT_TRUE(letGo);
+  size_t said = 0u;
+  for (const std::string& line : lines)
+    said += line.find("reply of type 55 dropped") != std::string::npos ? 1u : 0u;
+  EXPECT_EQ(said, 1u);
 }
 
 TEST(ReliabilityMasterserverReplies, ARefusedReplyIsLoggedAsRefusedAndACutOneAsMalformed)

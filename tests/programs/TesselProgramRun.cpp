@@ -15,7 +15,7 @@ namespace Tessel::Testing
 namespace fs = std::filesystem;
 
 ProgramRun runProgram(const std::string& p_Program, const std::vector<std::string>& p_Arguments, const fs::path& p_Directory,
-                      const fs::path& p_Scratch, const ProgramLimits& p_Limits)
+                      const fs::path& p_Scratch, const ProgramLimits& p_Limits, const std::string& p_TerminateOn)
 {
   const std::string outputPath = (p_Scratch / "output.txt").string();
   const pid_t child = fork();
@@ -69,8 +69,20 @@ ProgramRun runProgram(const std::string& p_Program, const std::vector<std::strin
   const auto giveUp = std::chrono::steady_clock::now() + p_Limits.deadline;
   int status = 0;
   pid_t ended = 0;
+  std::chrono::steady_clock::time_point terminated;
+  bool terminateSent = false;
   while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  {
+    if (!p_TerminateOn.empty() && !terminateSent && readText(outputPath).find(p_TerminateOn) != std::string::npos)
+    {
+      kill(child, SIGTERM);
+      terminateSent = true;
+      terminated = std::chrono::steady_clock::now();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(terminateSent || p_TerminateOn.empty() ? 50 : 5));
+  }
+  if (terminateSent && ended == child)
+    run.secondsAfterTerminate = std::chrono::duration<double>(std::chrono::steady_clock::now() - terminated).count();
   if (ended == 0)
   {
     kill(child, SIGKILL);

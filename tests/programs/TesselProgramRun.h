@@ -17,6 +17,8 @@ struct ProgramRun
   // The signal that ended the run, 0 for none.
   int signal = 0;
   std::string output;
+  // Seconds from the SIGTERM the limits asked for to the end of the run; -1 when none was sent.
+  double secondsAfterTerminate = -1.0;
 };
 
 struct ProgramLimits
@@ -29,10 +31,11 @@ struct ProgramLimits
 };
 
 // Starts p_Program in p_Directory with its standard streams into one file under p_Scratch (saves
-// and cloud saves go there too), and waits for it until the deadline (then it is killed).
+// and cloud saves go there too), and waits for it until the deadline (then it is killed). When
+// p_TerminateOn is not empty the run is sent SIGTERM as soon as its output holds that text.
 ProgramRun runProgram(const std::string& p_Program, const std::vector<std::string>& p_Arguments,
                       const std::filesystem::path& p_Directory, const std::filesystem::path& p_Scratch,
-                      const ProgramLimits& p_Limits = ProgramLimits());
+                      const ProgramLimits& p_Limits = ProgramLimits(), const std::string& p_TerminateOn = std::string());
 
 void writeText(const std::filesystem::path& p_File, const std::string& p_Text);
 std::string readText(const std::filesystem::path& p_File);

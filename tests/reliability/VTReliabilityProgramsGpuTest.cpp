@@ -110,9 +110,9 @@ struct DataRun
   fs::path data = scratch.path() / "data";
   DataRun() { copyData(data); }
   ProgramRun start(const std::string& p_Program, const std::vector<std::string>& p_Arguments,
-                   const ProgramLimits& p_Limits = {kRunDeadline, 0u})
+                   const ProgramLimits& p_Limits = {kRunDeadline, 0u}, const std::string& p_TerminateOn = std::string())
   {
-    return runProgram(p_Program, p_Arguments, data, scratch.path(), p_Limits);
+    return runProgram(p_Program, p_Arguments, data, scratch.path(), p_Limits, p_TerminateOn);
   }
 };
 
@@ -122,6 +122,25 @@ size_t countOf(const std::string& p_Text, const std::string& p_Part)
   for (size_t at = p_Text.find(p_Part); at != std::string::npos; at = p_Text.find(p_Part, at + p_Part.size()))
     ++count;
   return count;
+}
+// The shipped level of "UIDemo" with p_Count more copies of one of its lines, each under a name
+// of its own and a little apart.
+void addCopies(const fs::path& p_Level, const std::string& p_Name, uint32_t p_Count)
+{
+  const std::string text = readText(p_Level);
+  const size_t start = text.rfind('\n', text.find("{\"name\": \"" + p_Name + "\"")) + 1u;
+  const std::string line = text.substr(start, text.find('\n', start) + 1u - start);
+  std::string copies;
+  for (uint32_t i = 0u; i < p_Count; ++i)
+  {
+    std::string copy = line;
+    copy.replace(copy.find(p_Name), p_Name.size(), p_Name + "_copy_" + std::to_string(i));
+    const size_t position = copy.find("\"position\": [") + 13u;
+    copy.replace(position, copy.find(']', position) - position,
+                 std::to_string(int(i % 100u) * 40 - 2000) + ".0, 0.0, " + std::to_string(int(i / 100u) * 40 + 2000) + ".0");
+    copies += copy;
+  }
+  writeText(p_Level, text.substr(0u, start) + copies + text.substr(start));
 }
 } // namespace
 
@@ -355,4 +374,74 @@ TEST(ReliabilityMasterserver, IdleConnectionsDoNotLockPlayersOut)
   EXPECT_TRUE(served) << "a player from the idle peers' address was not served within the idle limit and a second";
   EXPECT_TRUE(trickleClosed || trickle.closed(1.0));
   EXPECT_EQ(server.stop(), 0);
+}
+
+// A level of ten thousand objects and a name cache of two hundred thousand names: the run ends
+// in order, the cache is written again whole, and the player's files are as they were.
+TEST(ReliabilityShutdown, ALargeLevelAndALargeNameCacheEndTheRunInOrder)
+{
+  DataRun run;
+  addCopies(run.data / "levels/ui_demo.level.json", "demo_hinted_crate", 10000u);
+  {
+    std::string names = "{\"names\": [";
+    for (uint32_t i = 0u; i < 200000u; ++i)
+      names += std::string(i ? "," : "") + "{\"hash\": 0, \"string\": \"cached_name_" + std::to_string(i) + "\"}";
+    writeText(run.data / "media/names_table.json", names + "], \"version\": 0}");
+  }
+  const auto before = playerFiles(run.data, run.scratch.path());
+  std::vector<std::string> arguments = kGameRun;
+  arguments.insert(arguments.end(), {"--gamemode", "UIDemo"});
+  const ProgramRun result = run.start(VANTREL_EXECUTABLE, arguments);
+  ASSERT_EQ(result.signal, 0) << result.output.substr(0u, 20000u);
+  EXPECT_EQ(result.status, 0) << result.output.substr(0u, 20000u);
+  expectSameFiles(before, playerFiles(run.data, run.scratch.path()));
+  const std::string cache = readText(run.data / "media/names_table.json");
+  EXPECT_NE(cache.find("\"cached_name_199999\""), std::string::npos);
+  EXPECT_EQ(cache.substr(cache.find_last_not_of(" \n") ), "}");
+}
+
+// A hundred copies of the sparks effect ask the compute command pool for more than it holds: the
+// instances it refused are left unplaced, nothing dispatches or draws a command that was never
+// made, and the refusal is said once.
+TEST(ReliabilityParticles, EffectsTheComputeCommandPoolRefusesAreLeftUnplacedWithoutAssertions)
+{
+  DataRun run;
+  addCopies(run.data / "levels/ui_demo.level.json", "default_sparks_orbiter", 100u);
+  std::vector<std::string> arguments = kGameRun;
+  arguments.insert(arguments.end(), {"--gamemode", "UIDemo"});
+  const ProgramRun result = run.start(VANTREL_EXECUTABLE, arguments);
+  ASSERT_EQ(result.signal, 0) << outputEnd(result.output);
+  EXPECT_EQ(result.status, 0) << outputEnd(result.output);
+  EXPECT_EQ(countOf(result.output, "ASSERT HIT"), 0u) << outputEnd(result.output);
+  EXPECT_EQ(countOf(result.output, "'ComputeCommand' resource pool exhausted"), 1u) << outputEnd(result.output);
+  EXPECT_LE(countOf(result.output, "'ComputeCommand' resource pool refused"), 1u) << outputEnd(result.output);
+}
+
+// The first quit signal ends the run at once, wherever it comes: during the start (the level, the
+// renderer's data) or among the frames; the player's files are as they were.
+TEST(ReliabilityQuit, TheFirstQuitSignalEndsTheRunAtOnceAndKeepsThePlayersFiles)
+{
+  struct Case
+  {
+    const char* name;
+    const char* when;
+  };
+  const Case cases[] = {
+      {"during the start", "Parsing settings file"},
+      {"among the frames", "frame 60: mean frame time"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    DataRun run;
+    const auto before = playerFiles(run.data, run.scratch.path());
+    const ProgramRun result = run.start(VANTREL_EXECUTABLE,
+                                        {"--headless", "--frames", "100000", "--size", "160x90", "--gamemode", "UIDemo"},
+                                        {kRunDeadline, 0u}, c.when);
+    ASSERT_GE(result.secondsAfterTerminate, 0.0) << outputEnd(result.output);
+    // A second is the bound; the rest is room for a busy machine.
+    EXPECT_LT(result.secondsAfterTerminate, 5.0) << outputEnd(result.output);
+    EXPECT_TRUE(result.status == 0 || result.signal == SIGTERM) << outputEnd(result.output);
+    expectSameFiles(before, playerFiles(run.data, run.scratch.path()));
+  }
 }

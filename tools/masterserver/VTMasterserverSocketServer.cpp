@@ -33,7 +33,8 @@ struct Connection
   uint32_t address = 0u;
   FrameDecoder decoder;
   std::vector<uint8_t> unsent;
-  // Accepted, or its last complete frame: a trickle of bytes does not count.
+  // Accepted, its last complete frame, or the last byte of a reply sent: a trickle of bytes does
+  // not count.
   Clock::time_point lastFrame = Clock::now();
   bool open = true;
 };
@@ -52,6 +53,9 @@ void sendWhatFits(Connection& p_Connection)
     if (sent > 0)
     {
       p_Connection.unsent.erase(p_Connection.unsent.begin(), p_Connection.unsent.begin() + sent);
+      // The peer's request stays open until its whole reply is out: the idle time starts then.
+      if (p_Connection.unsent.empty())
+        p_Connection.lastFrame = Clock::now();
       continue;
     }
     if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
@@ -166,7 +170,9 @@ void SocketServer::serve(const FrameHandler& p_Handler, const volatile std::sig_
     const Clock::time_point now = Clock::now();
     for (const std::unique_ptr<Connection>& connection : connections)
     {
-      if (connection->open && now - connection->lastFrame > idleLimit)
+      // A connection whose reply is still on its way has an open request: it is not idle (one that
+      // does not read its replies is let go by the unsent-bytes bound).
+      if (connection->open && connection->unsent.empty() && now - connection->lastFrame > idleLimit)
       {
         std::fprintf(stderr, "closing a connection that sent no complete frame in %u s\n", p_Limits.idleSeconds);
         connection->open = false;

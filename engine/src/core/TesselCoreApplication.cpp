@@ -61,18 +61,34 @@ namespace
 std::atomic<bool> s_AllocatorsInitialized{false};
 volatile std::sig_atomic_t s_QuitRequested = 0;
 volatile std::sig_atomic_t s_QuitSignals = 0;
+volatile std::sig_atomic_t s_QuitSignal = 0;
 
-// The loop ends after the frame that runs; a second signal before it has ended does not wait for
-// that frame (a crowded level's frame may take long) and ends the process as the signal would.
+// How long the frame that runs when a quit signal comes may take to end before the signal ends
+// the process: the player's files are replaced whole or not at all, so nothing is lost.
+constexpr unsigned kQuitGraceSeconds = 1u;
+
+void endAsTheQuitSignalWould(int /*p_Alarm*/)
+{
+  std::signal(s_QuitSignal, SIG_DFL);
+  std::raise(s_QuitSignal);
+}
+
+// The loop ends after the frame that runs; when that frame has not ended within the grace time
+// (a crowded level's frame may take minutes), or a second signal comes, the process ends as the
+// signal would.
 void onQuitSignal(int p_Signal)
 {
   s_QuitRequested = 1;
+  s_QuitSignal = p_Signal;
   s_QuitSignals = s_QuitSignals + 1;
   if (s_QuitSignals >= 2)
   {
     std::signal(p_Signal, SIG_DFL);
     std::raise(p_Signal);
+    return;
   }
+  std::signal(SIGALRM, endAsTheQuitSignalWould);
+  alarm(kQuitGraceSeconds);
 }
 
 void logApplication(int p_Line, int p_Level, const Foundation::String& p_Text)
@@ -705,6 +721,8 @@ void Application::run()
     }
     runFrame(seconds * Foundation::TimeWarp::getTimeWarpModifier());
   }
+  // The frame ended in time: the shutdown in order follows.
+  alarm(0u);
   std::signal(SIGINT, previousInterrupt);
   std::signal(SIGTERM, previousTerminate);
   CallTranscript::record("Application::run returned after " + Foundation::StringUtil::toString(m_FrameCount) +
@@ -736,11 +754,17 @@ void Application::shutdown()
     m_GameStateManager->notifyApplicationShutdown();
     m_GameStateManager->popAllGameStates();
   }
+  // The player's settings are on disk before anything is torn down that can fail or end the
+  // process (the module's objects, the renderer); a change the teardown makes is saved after it.
+  const auto saveChangedSettings = [this]() {
+    if (m_SettingsManager && m_SettingsManager->isDirty())
+      m_SettingsManager->saveUserFile(SettingsManager::getUserFilePath(SettingsManager::kUserSettingsFile));
+  };
+  saveChangedSettings();
   if (m_Module != nullptr)
     m_Module->deinitModule();
+  saveChangedSettings();
   Renderer::shutdown();
-  if (m_SettingsManager && m_SettingsManager->isDirty())
-    m_SettingsManager->saveUserFile(SettingsManager::getUserFilePath(SettingsManager::kUserSettingsFile));
   m_GameStateManager.reset();
   WeaponObjects::clear();
   delete m_Module;

@@ -1,5 +1,6 @@
 #include "TesselCoreDataManagers.h"
 
+#include "TesselFoundationWholeFile.h"
 #include <algorithm>
 #include <string>
 
@@ -146,22 +147,13 @@ bool OfflineDataContainer::loadFromFile(const Foundation::String& p_Path)
 {
   m_Path = p_Path;
   clearAndResize(0u);
-  std::ifstream file(p_Path.c_str(), std::ios::binary | std::ios::ate);
-  if (!file)
-    return false;
-  const std::streamoff size = file.tellg();
-  if (size < 0 || size > static_cast<std::streamoff>(kMaxFileSize))
+  std::vector<uint8_t> bytes;
+  const Foundation::WholeFile file = Foundation::readWholeFile(p_Path.c_str(), kMaxFileSize, bytes);
+  if (!file.read())
   {
-    LogManager::getDefaultLog()->logMessage(__FILE__, "Tessel::Core::OfflineDataContainer::loadFromFile", __LINE__, 2,
-                                            "Offline data file too large or unreadable: " + p_Path);
-    return false;
-  }
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  file.seekg(0);
-  if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size))
-  {
-    LogManager::getDefaultLog()->logMessage(__FILE__, "Tessel::Core::OfflineDataContainer::loadFromFile", __LINE__, 2,
-                                            "Could not read offline data file: " + p_Path);
+    if (file.refused())
+      LogManager::getDefaultLog()->logMessage(__FILE__, "Tessel::Core::OfflineDataContainer::loadFromFile", __LINE__, 2,
+                                              "Cannot read the offline data file '" + p_Path + "': " + file.reason.c_str());
     return false;
   }
   setData(bytes.data(), bytes.size());

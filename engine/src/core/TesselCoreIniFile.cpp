@@ -1,5 +1,6 @@
 #include "TesselCoreIniFile.h"
 
+#include "TesselFoundationWholeFile.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSaveGameDesc.h"
 
@@ -65,8 +66,21 @@ bool IniFile::parseDataStream(std::istream& p_Stream, Entries& p_Entries)
 bool IniFile::parse(const Foundation::String& p_Path, ResourceLoader* p_Loader, bool p_Verbose, Entries& p_Entries)
 {
   p_Entries.clear();
-  DefaultResourceLoader defaultLoader;
-  ResourceLoader& loader = p_Loader != nullptr ? *p_Loader : defaultLoader;
+  if (p_Loader == nullptr)
+  {
+    // From the disk: the refusal says why (a folder, a pipe, a device, past the limit).
+    std::string text;
+    const Foundation::WholeFile file = Foundation::readWholeFile(p_Path.c_str(), kMaxFileSize, text);
+    if (!file.read())
+    {
+      if (p_Verbose)
+        report(__LINE__, "Could not read the INI file " + p_Path + ": " + file.reason.c_str());
+      return false;
+    }
+    parseText(Foundation::String(text.c_str(), text.size()), p_Entries);
+    return true;
+  }
+  ResourceLoader& loader = *p_Loader;
   ByteBuffer data;
   if (!loader.readFile(p_Path, data, kMaxFileSize + 1u) || data.size() > kMaxFileSize)
   {

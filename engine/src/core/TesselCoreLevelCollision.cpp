@@ -1,5 +1,6 @@
 #include "TesselCoreLevelCollision.h"
 
+#include "TesselFoundationWholeFile.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCorePhysics.h"
@@ -84,9 +85,11 @@ void buildSphere(std::vector<glm::vec3>& p_Corners)
 // The faces of a mesh file ("v x y z" and "f i j k ..." lines, polygons fanned), scaled.
 bool readMeshFile(const std::string& p_Path, std::vector<glm::vec3>& p_Corners)
 {
-  std::ifstream file(p_Path);
-  if (!file)
+  // Collision meshes are small; a pipe or a device is no mesh.
+  std::string text;
+  if (!Foundation::readWholeFile(p_Path.c_str(), 0x4000000u, text).read())
     return false;
+  std::istringstream file(text);
   std::vector<glm::vec3> positions;
   std::string line;
   const size_t first = p_Corners.size();

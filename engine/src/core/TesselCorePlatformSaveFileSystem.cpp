@@ -1,5 +1,6 @@
 #include "TesselCorePlatformSaveFileSystem.h"
 
+#include "TesselFoundationWholeFile.h"
 #include "TesselCoreLog.h"
 
 #include <filesystem>
@@ -18,22 +19,12 @@ void logSaveFile(const char* p_Function, int p_Line, int p_Level, const Foundati
 // The file's bytes; the result says whether they came.
 uint32_t readFile(const Foundation::String& p_Path, std::vector<uint8_t>& p_Bytes)
 {
-  std::error_code error;
-  const std::filesystem::path path(p_Path.c_str());
-  if (!std::filesystem::exists(path, error))
+  const Foundation::WholeFile file = Foundation::readWholeFile(p_Path.c_str(), PlatformSaveFileSystem::kMaxFileSize, p_Bytes);
+  if (file.missing())
     return PlatformSaveFileSystem::kLoadResultNotFound;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error || size > PlatformSaveFileSystem::kMaxFileSize)
+  if (!file.read())
   {
-    logSaveFile(__func__, __LINE__, 2, "The user file '" + p_Path + "' cannot be used (unreadable or too large)");
-    return PlatformSaveFileSystem::kLoadResultDamaged;
-  }
-  std::ifstream file(path, std::ios::binary);
-  p_Bytes.resize(size_t(size));
-  if (!file || !file.read(reinterpret_cast<char*>(p_Bytes.data()), std::streamsize(size)))
-  {
-    logSaveFile(__func__, __LINE__, 2, "The user file '" + p_Path + "' cannot be read");
-    p_Bytes.clear();
+    logSaveFile(__func__, __LINE__, 2, "The user file '" + p_Path + "' cannot be used: " + file.reason.c_str());
     return PlatformSaveFileSystem::kLoadResultDamaged;
   }
   return PlatformSaveFileSystem::kLoadResultLoaded;

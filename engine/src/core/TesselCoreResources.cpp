@@ -1,6 +1,7 @@
 // Resource packages and the UI font selectors.
 
 #include "TesselCoreResourcePackage.h"
+#include "TesselFoundationWholeFile.h"
 #include "TesselCoreApplication.h"
 #include "TesselUIFontSelector.h"
 
@@ -18,22 +19,22 @@ bool ResourcePackage::readFile(const Foundation::String& p_Folder, const Foundat
   p_Data.size = 0u;
   p_Data.releaseDataOnDestruction = true;
   const Foundation::String path = Foundation::String(Application::ms_GameRootPath) + p_Folder + p_FileName;
-  std::ifstream file(path.c_str(), std::ios::binary | std::ios::ate);
-  if (!file)
-    return false;
-  const std::streamoff size = file.tellg();
   // The buffer's size is 32-bit; a larger file is not read.
-  if (size < 0 || static_cast<uint64_t>(size) > UINT32_MAX)
-    return false;
-  auto* bytes = static_cast<unsigned char*>(DefaultMemoryAllocator::allocate(size > 0 ? static_cast<size_t>(size) : 1u));
-  file.seekg(0);
-  if (size > 0 && !file.read(reinterpret_cast<char*>(bytes), size))
+  std::string text;
+  const Foundation::WholeFile file = Foundation::readWholeFile(path.c_str(), UINT32_MAX, text);
+  if (!file.read())
   {
-    DefaultMemoryAllocator::deallocate(bytes);
+    if (file.refused())
+      LogManager::getDefaultLog()->logMessage(__FILE__, "Tessel::Core::ResourcePackage::readFile", __LINE__, 2,
+                                              "Cannot read '" + path + "': " + file.reason.c_str());
     return false;
   }
+  auto* bytes = static_cast<unsigned char*>(DefaultMemoryAllocator::allocate(text.empty() ? 1u : text.size()));
+  if (bytes == nullptr)
+    return false;
+  memcpy(bytes, text.data(), text.size());
   p_Data.data = bytes;
-  p_Data.size = static_cast<uint32_t>(size);
+  p_Data.size = static_cast<uint32_t>(text.size());
   ++m_ReadCount;
   return true;
 }

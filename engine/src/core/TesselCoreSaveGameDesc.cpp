@@ -82,6 +82,11 @@ bool DefaultResourceLoader::fileExists(const Foundation::String& p_Path)
 
 bool DefaultResourceLoader::readFile(const Foundation::String& p_Path, ByteBuffer& p_Data, size_t p_MaxBytes)
 {
+  // The first p_MaxBytes bytes of a regular file: a pipe would block the open, a device would
+  // never end.
+  struct stat info{};
+  if (::stat(p_Path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    return false;
   FILE* file = std::fopen(p_Path.c_str(), "rb");
   if (file == nullptr)
     return false;

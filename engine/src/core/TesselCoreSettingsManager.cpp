@@ -1,5 +1,6 @@
 #include "TesselCoreSettingsManager.h"
 
+#include "TesselFoundationWholeFile.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreProperty.h"
@@ -389,25 +390,21 @@ bool SettingsManager::loadFile(const Foundation::String& p_Path, bool p_UserFile
   const std::string path = absolutePath(p_Path);
   if (p_UserFile)
     m_UserFile = path;
-  std::ifstream file(p_Path.c_str(), std::ios::binary | std::ios::ate);
-  if (!file)
+  std::string text;
+  const Foundation::WholeFile file = Foundation::readWholeFile(p_Path.c_str(), kMaxFileSize, text);
+  if (file.missing())
     return false;
   if (std::find(m_LoadedFiles.begin(), m_LoadedFiles.end(), path) == m_LoadedFiles.end())
     m_LoadedFiles.push_back(path);
-  const std::streamoff size = file.tellg();
-  if (size < 0 || uint64_t(size) > kMaxFileSize)
+  if (!file.read())
   {
     report(__LINE__,
-           "The settings file '" + p_Path + "' is refused: it is larger than " +
-               Foundation::StringUtil::toString(int(kMaxFileSize)) + " bytes; the settings keep their values and the file is left as it is",
+           "The settings file '" + p_Path + "' is refused: " + file.reason.c_str() +
+               "; the settings keep their values and the file is left as it is",
            3);
     m_RefusedFiles.push_back(path);
     return false;
   }
-  file.seekg(0);
-  std::ostringstream content;
-  content << file.rdbuf();
-  std::string text = content.str();
   loadText(Foundation::String(text.c_str(), text.size()), p_UserFile);
   return !(p_UserFile && m_UserFileUnusable);
 }
@@ -523,21 +520,13 @@ bool SettingsManager::storeInto(const std::string& p_Path, const std::vector<con
   std::string old;
   bool exists = false;
   {
-    std::ifstream file(p_Path, std::ios::binary | std::ios::ate);
-    if (file)
+    const Foundation::WholeFile file = Foundation::readWholeFile(p_Path.c_str(), kMaxFileSize, old);
+    exists = !file.missing();
+    if (file.refused())
     {
-      exists = true;
-      const std::streamoff size = file.tellg();
-      if (size < 0 || uint64_t(size) > kMaxFileSize)
-      {
-        report(__LINE__, "The settings file '" + Foundation::String(p_Path.c_str()) + "' is larger than " +
-                           Foundation::StringUtil::toString(int(kMaxFileSize)) + " bytes and is not written over", 3);
-        return false;
-      }
-      file.seekg(0);
-      std::ostringstream content;
-      content << file.rdbuf();
-      old = content.str();
+      report(__LINE__, "The settings file '" + Foundation::String(p_Path.c_str()) + "' is not written over: " +
+                         file.reason.c_str(), 3);
+      return false;
     }
   }
   const bool unusable = m_UserFileUnusable && p_Path == m_UserFile;

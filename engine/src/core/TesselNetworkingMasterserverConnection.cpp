@@ -36,6 +36,9 @@ constexpr uint32_t kMaxFramesPerTick = 256u;
 // Replies that answer no request of the game are counted, not handed on; a server that sends
 // more of them than this is let go.
 constexpr uint32_t kMaxUnrequestedReplies = 16u;
+// Replies the game drops as malformed or refused: the first is said, the rest are counted, and a
+// server that keeps sending them past this is let go.
+constexpr uint32_t kMaxDroppedReplies = 16u;
 constexpr uint32_t kReplyHeaderSize = 7u; // type, request number, epoch, text length
 
 struct BufferedRequest
@@ -59,6 +62,7 @@ struct ConnectionState
   std::vector<uint8_t> received;
   std::deque<BufferedRequest> buffered;
   uint32_t unrequestedReplies = 0u;
+  uint32_t droppedReplies = 0u;
   MasterserverConnection::PacketCallback packetCallback = nullptr;
   MasterserverConnection::TickCallback tickCallback = nullptr;
   MasterserverConnection::RequestRecorder recorder;
@@ -99,6 +103,7 @@ void closeStream()
   state.received.clear();
   state.buffered.clear();
   state.unrequestedReplies = 0u;
+  state.droppedReplies = 0u;
 }
 
 // A refused or broken connection: offline, the player is told why, and the next attempt
@@ -148,13 +153,16 @@ bool deliverReply(const uint8_t* p_Frame, uint32_t p_Length)
   if (textLength > MasterserverConnection::kMaxReplyTextLength || kReplyHeaderSize + textLength > p_Length)
     return false;
   const Foundation::String text(reinterpret_cast<const char*>(p_Frame + kReplyHeaderSize), textLength);
+  // A request is answered once: another reply to it (a server replaying its answers) answers
+  // nothing.
   bool requested = false;
   for (BufferedRequest& request : state.buffered)
   {
-    if (request.type == type && request.requestNumber == number)
+    if (request.type == type && request.requestNumber == number && !request.answered)
     {
       request.answered = true;
       requested = true;
+      break;
     }
   }
   if (!requested)
@@ -221,6 +229,11 @@ bool receiveFrames(Foundation::String& p_Why)
   if (intact && state.unrequestedReplies > kMaxUnrequestedReplies)
   {
     p_Why = Foundation::StringUtil::toString(state.unrequestedReplies) + " replies that answer no request";
+    return false;
+  }
+  if (intact && state.droppedReplies > kMaxDroppedReplies)
+  {
+    p_Why = Foundation::StringUtil::toString(state.droppedReplies) + " malformed or refused replies";
     return false;
   }
   return intact;
@@ -389,10 +402,17 @@ bool MasterserverConnection::wasPayloadMalformed(Foundation::NetUtils::ReadSeria
 {
   if (!p_Reader.failed && p_Status)
     return false;
-  // A refusal carries its status alone: the fields after it are missing, not malformed.
-  log("Tessel::Networking::MasterserverConnection::wasPayloadMalformed", __LINE__, 2,
-      Foundation::String(p_Status ? "Malformed" : "Refused") + " reply of type " + Foundation::StringUtil::toString(uint32_t(p_Type)) +
-          " dropped");
+  // A refusal carries its status alone: the fields after it are missing, not malformed. The first
+  // of a connection is said; the others are counted (receiveFrames lets a server go that keeps
+  // sending them). Without a connection each is said.
+  ConnectionState& state = connection();
+  const bool first = state.socket == Socket::kInvalid || state.droppedReplies == 0u;
+  if (state.socket != Socket::kInvalid)
+    ++state.droppedReplies;
+  if (first)
+    log("Tessel::Networking::MasterserverConnection::wasPayloadMalformed", __LINE__, 2,
+        Foundation::String(p_Status ? "Malformed" : "Refused") + " reply of type " + Foundation::StringUtil::toString(uint32_t(p_Type)) +
+            " dropped");
   return true;
 }
 

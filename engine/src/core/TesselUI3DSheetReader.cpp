@@ -1,5 +1,6 @@
 #include "TesselUI3DSheetReader.h"
 
+#include "TesselFoundationWholeFile.h"
 #include "TesselFoundationJsonParse.h"
 #include "TesselFoundationJsonUtil.h"
 
@@ -1010,15 +1011,14 @@ Shape* SheetReader::readText(const char* p_Text, size_t p_Length, const Foundati
 
 Shape* SheetReader::readFile(const Foundation::String& p_Path, Foundation::String& p_Error)
 {
-  std::ifstream file(p_Path.c_str(), std::ios::binary);
-  if (!file)
+  // UI sheets are far smaller.
+  std::string content;
+  const Foundation::WholeFile file = Foundation::readWholeFile(p_Path.c_str(), 0x4000000u, content);
+  if (!file.read())
   {
-    p_Error = p_Path + ": /: the file cannot be read";
+    p_Error = p_Path + ": /: the file cannot be read" + (file.refused() ? (": " + file.reason).c_str() : "");
     return nullptr;
   }
-  std::stringstream text;
-  text << file.rdbuf();
-  std::string content = text.str();
   ReadSheets& sheets = readSheets();
   std::shared_ptr<const ShapeSheet> sheet = sheets.find(p_Path, content);
   if (sheet == nullptr)

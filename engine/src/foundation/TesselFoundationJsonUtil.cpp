@@ -1,5 +1,6 @@
 #include "TesselFoundationJsonUtil.h"
 
+#include "TesselFoundationWholeFile.h"
 #include "TesselFoundationJsonParse.h"
 
 #include <cstdio>
@@ -22,19 +23,17 @@ void setReason(std::string* p_Reason, const std::string& p_Text)
     *p_Reason = p_Text;
 }
 
-// The file's bytes; false when it cannot be opened. A read that fails part way ends the text
-// there, as the end of the file would.
-bool readFile(const char* p_Path, std::string& p_Text)
+// The engine's JSON files (levels, sheets, data managers) are far smaller.
+constexpr uint64_t kMaxJsonFileSize = 0x10000000u;
+
+// The file's bytes; false when it is missing, not a regular file, larger than the limit or
+// unreadable, p_Reason saying which.
+bool readFile(const char* p_Path, std::string& p_Text, std::string* p_Reason = nullptr)
 {
-  FILE* file = p_Path != nullptr ? std::fopen(p_Path, "rb") : nullptr;
-  if (file == nullptr)
-    return false;
-  char buffer[65536];
-  size_t count = 0u;
-  while ((count = std::fread(buffer, 1u, sizeof(buffer), file)) > 0u)
-    p_Text.append(buffer, count);
-  std::fclose(file);
-  return true;
+  const WholeFile file = readWholeFile(p_Path, kMaxJsonFileSize, p_Text);
+  if (!file.read() && p_Reason != nullptr)
+    *p_Reason = file.missing() ? "it cannot be read" : file.reason;
+  return file.read();
 }
 
 // Files are parsed from their first byte: a leading byte-order mark is not skipped.
@@ -237,9 +236,10 @@ bool JsonUtil::loadFromFile(rapidjson::Document& p_Document, const char* p_Path,
 {
   p_Document.SetNull();
   std::string text;
-  if (!readFile(p_Path, text))
+  std::string unread;
+  if (!readFile(p_Path, text, &unread))
   {
-    setReason(p_Reason, "it cannot be read");
+    setReason(p_Reason, unread);
     return false;
   }
   std::string reason;

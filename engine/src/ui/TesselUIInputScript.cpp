@@ -1,5 +1,6 @@
 #include "TesselUIInputScript.h"
 
+#include "TesselFoundationWholeFile.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreDataManagers.h"
@@ -230,19 +231,12 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
 
 bool InputScript::load(const Foundation::String& p_Path)
 {
-  // A directory opens as a stream that reads nothing, which would pass for an empty script.
-  std::error_code code;
-  const bool regular = std::filesystem::is_regular_file(p_Path.c_str(), code);
-  std::ifstream file;
-  if (regular)
-    file.open(p_Path.c_str(), std::ios::binary);
-  Foundation::String error(regular || !std::filesystem::exists(p_Path.c_str(), code) ? "the file cannot be read"
-                                                                                       : "it is not a file");
-  if (file.is_open() && file)
+  // Input scripts are small; a directory, a pipe or a device is no script.
+  std::string content;
+  const Foundation::WholeFile file = Foundation::readWholeFile(p_Path.c_str(), 0x1000000u, content);
+  Foundation::String error(file.refused() ? file.reason.c_str() : "the file cannot be read");
+  if (file.read())
   {
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string content = text.str();
     if (parse(content.data(), content.size(), error))
     {
       TESSEL_UI_SCRIPT_LOG(0, "Read " + scriptText(std::to_string(m_Entries.size())) + " input entries from '" + p_Path + "'");

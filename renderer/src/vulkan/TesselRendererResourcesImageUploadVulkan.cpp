@@ -1,4 +1,5 @@
 #include "TesselRendererDebuggingVulkan.h"
+#include "TesselFoundationWholeFile.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererStreamingHooks.h"
@@ -174,25 +175,12 @@ VkBufferImageCopy makeRegion(VkDeviceSize p_Offset, uint32_t p_Mip, uint32_t p_L
 void Image::loadTextureFile(Ref p_ImageRef)
 {
   const Foundation::String path = getTextureFilePath(p_ImageRef);
-  FILE* file = fopen(path.c_str(), "rb");
   std::vector<uint8_t> bytes;
-  bool read = false;
-  if (file != nullptr)
-  {
-    long size = -1;
-    if (fseek(file, 0, SEEK_END) == 0)
-      size = ftell(file);
-    if (size >= 0 && fseek(file, 0, SEEK_SET) == 0)
-    {
-      bytes.resize(size_t(size));
-      read = bytes.empty() || fread(bytes.data(), 1u, bytes.size(), file) == bytes.size();
-    }
-    fclose(file);
-  }
   // Texture sizes are 32-bit throughout the image columns.
-  if (!read || bytes.size() > 0xFFFFFFFFu)
+  const ::Tessel::Foundation::WholeFile file = ::Tessel::Foundation::readWholeFile(path.c_str(), 0xFFFFFFFFu, bytes);
+  if (!file.read())
   {
-    Logging::logMessage(Logging::kWarning, "Failed to load texture '%s' from file!", path.c_str());
+    Logging::logMessage(Logging::kWarning, "Failed to load texture '%s' from file: %s", path.c_str(), file.reason.c_str());
     return;
   }
   createTextureResources(p_ImageRef, bytes.data(), uint32_t(bytes.size()));

@@ -1,4 +1,5 @@
 #include "TesselRendererSystemVulkan.h"
+#include "TesselFoundationWholeFile.h"
 
 #include "TesselRendererCommandBufferManagerVulkan.h"
 #include "TesselRendererDebuggingVulkan.h"
@@ -813,17 +814,9 @@ Foundation::String _getPipelineCacheFilePath()
 Foundation::Vector<uint8_t> _readPipelineCacheFile(const char* p_Path, uint64_t p_MaximumSize)
 {
   Foundation::Vector<uint8_t> data;
-  FILE* file = fopen(p_Path, "rb");
-  if (file == nullptr)
-    return data;
-  const long size = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
-  if (size > 0 && uint64_t(size) <= p_MaximumSize && fseek(file, 0, SEEK_SET) == 0)
-  {
-    data.resize(size_t(size));
-    if (fread(data.data(), 1u, data.size(), file) != data.size())
-      data.clear();
-  }
-  fclose(file);
+  const ::Tessel::Foundation::WholeFile file = ::Tessel::Foundation::readWholeFile(p_Path, p_MaximumSize, data);
+  if (file.refused())
+    Logging::logMessage(Logging::kWarning, "Failed reading '%s': %s", p_Path, file.reason.c_str());
   return data;
 }
 
