@@ -105,6 +105,8 @@ const PlayerSkills kShippedSkills{"the shipped skills", "bin/SkillManager.bin", 
 
 // The player in a main level with the third-person camera and an enemy 150 units ahead that
 // faces away, "Main" driving it from key events.
+const Name32 kPlayerHudVariable(0xD774D9AAu);
+
 struct LetterWorld
 {
   // The library goes after the world: the player's skill instances point at its skills.
@@ -138,8 +140,12 @@ struct LetterWorld
     world.stats().setMaxStamina(100);
     world.stats().setStaminaAbsolute(100);
     world.stats().setHealth(1.0f);
+    // The player's data shows the HUD, as the shipped player's does, and the dodge keeps a key
+    // of its own; the activation reads both.
+    world.data().setBoolVariable(kPlayerHudVariable, true);
+    world.module->setDuckHopBoundToMoveKeys(false);
     state.refreshPlayerReferences();
-    state.m_PlayerHudEnabled = true;
+    state.onActivate();
     state.m_BufferedKey = MainGameState::KeyEventArgs();
     TimedActionSequenceManager::getInstance()->clear();
     for (const auto& [vk, code] : {std::pair{kVkLookUp, kCodeLookUp}, std::pair{kVkAttackHorizontal, kCodeAttack},
