@@ -191,15 +191,18 @@ void NextMainGameState::applyLockTarget(GameObject* p_Target)
 
 void NextMainGameState::unlockTarget(bool p_KeepLimb)
 {
+  // Without a live target the lock's state is still dropped and the camera, the input and the
+  // HUD are set back, so that nothing of a lock outlives its enemy.
   GameObject* target = getLockedTarget();
-  if (target == nullptr)
-    return;
-  m_RelockCandidate = m_LockedTarget;
-  fireEvent(kEventTargetUnlocked, new EventArgs(target, Name32(), 0u));
-  TargetLimbMemoryEntry& memory = m_TargetLimbMemory[target->getName()];
-  memory.limb = p_KeepLimb ? m_TargetLimb : 0;
-  memory.direction[0] = p_KeepLimb ? ms_LimbAimDirection[0] : 0.0f;
-  memory.direction[1] = p_KeepLimb ? ms_LimbAimDirection[1] : 0.0f;
+  if (target != nullptr)
+  {
+    m_RelockCandidate = m_LockedTarget;
+    fireEvent(kEventTargetUnlocked, new EventArgs(target, Name32(), 0u));
+    TargetLimbMemoryEntry& memory = m_TargetLimbMemory[target->getName()];
+    memory.limb = p_KeepLimb ? m_TargetLimb : 0;
+    memory.direction[0] = p_KeepLimb ? ms_LimbAimDirection[0] : 0.0f;
+    memory.direction[1] = p_KeepLimb ? ms_LimbAimDirection[1] : 0.0f;
+  }
   m_LockedTarget = nullptr;
   m_LastTarget = nullptr;
   m_TargetLimb = 0;
@@ -211,7 +214,8 @@ void NextMainGameState::unlockTarget(bool p_KeepLimb)
   m_LockSightGraceTimer = 0.0f;
   m_FinisherGearPiece = nullptr;
   rebuildTargetHitZones(nullptr);
-  SoundSystem::playUISound(kLockOffSound, false);
+  if (target != nullptr)
+    SoundSystem::playUISound(kLockOffSound, false);
   if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())
     marker->hideMarker();
   if (UI3DHealthBar* bar = UI3DHealthBar::getInstancePtr())
