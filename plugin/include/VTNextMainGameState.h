@@ -706,7 +706,7 @@ public:
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakRefA;
   float m_ValuePairA[2] = {0.0f, 0.0f};
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LockedTarget;
-  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LastTarget;
+  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LastLockedTarget;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakRefB;
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_RelockCandidate;
   int32_t m_TargetLimb = 0;

@@ -96,7 +96,7 @@ bool NextMainGameState::isAnyListedQuestChecklistItemDone()
 
 GameObject* NextMainGameState::getCurrentOrLastTarget() const
 {
-  for (const WeakPtr<NodeComponent>* target : {&m_LockedTarget, &m_LastTarget, &m_RelockCandidate})
+  for (const WeakPtr<NodeComponent>* target : {&m_LockedTarget, &m_LastLockedTarget, &m_RelockCandidate})
   {
     if (GameObject* object = objectOf(*target))
       return object;
@@ -109,7 +109,7 @@ bool NextMainGameState::setLockedTarget(GameObject* p_Target)
   if (const HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr(); p_Target != nullptr && rules != nullptr && !rules->isLockOnAllowed(p_Target))
     return false;
   m_LockedTarget = p_Target != nullptr ? p_Target->getComponent<NodeComponent>() : WeakPtr<NodeComponent>();
-  m_LastTarget = m_LockedTarget;
+  m_LastLockedTarget = m_LockedTarget;
   m_RelockCandidate = nullptr;
   m_TargetLimb = 0;
   m_PreviousTargetLimb = 0;
@@ -204,7 +204,7 @@ void NextMainGameState::unlockTarget(bool p_KeepLimb)
     memory.direction[1] = p_KeepLimb ? ms_LimbAimDirection[1] : 0.0f;
   }
   m_LockedTarget = nullptr;
-  m_LastTarget = nullptr;
+  m_LastLockedTarget = nullptr;
   m_TargetLimb = 0;
   m_PreviousTargetLimb = 0;
   m_TargetLimbChanged = true;

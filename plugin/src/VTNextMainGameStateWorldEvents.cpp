@@ -155,7 +155,7 @@ bool NextMainGameState::onMainLevelAboutToChange(const EventArgs* p_Args)
   }
   if (SkillManager* skills = SkillManager::getInstance())
     skills->deleteAllPassiveSkillInstances();
-  m_LastTarget = nullptr;
+  m_LastLockedTarget = nullptr;
   m_TargetLimbMemory.clear();
   m_TargetLimbMemory.rehash(8u);
   PlayerMessages::resetPanelFlags();

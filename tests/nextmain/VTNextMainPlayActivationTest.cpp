@@ -187,7 +187,7 @@ TEST(NextMainPlayActivation, PopTellsTheStateWhichStateBecomesActive)
   ASSERT_TRUE(w.state.setLockedTarget(enemy.get()));
   states->popGameState();
   EXPECT_FALSE(w.state.isActive());
-  EXPECT_EQ(w.state.m_LastTarget.getLive(), nullptr) << "nothing takes over: the lock is not remembered";
+  EXPECT_EQ(w.state.m_LastLockedTarget.getLive(), nullptr) << "nothing takes over: the lock is not remembered";
 }
 
 TEST(NextMainPlayActivation, CachesTakeTweakablesSpeedsAndSensitivities)

@@ -150,7 +150,7 @@ TEST(NextMainPlayWorldEvent, LevelAboutToChangeForgetsTargetsAndPassiveSkills)
   SkillManager::getInstance()->addPassiveSkillInstance(world.player.get(), Name32("regen"));
   Object sender(Name32("levels"));
   sender.fireEvent(Name32("EventMainLevelAboutToChange"), nullptr);
-  EXPECT_EQ(state.m_LastTarget.getLive(), nullptr);
+  EXPECT_EQ(state.m_LastLockedTarget.getLive(), nullptr);
   EXPECT_TRUE(state.m_TargetLimbMemory.empty());
   EXPECT_EQ(SkillManager::getInstance()->getPassiveSkillInstanceCount(world.player.get()), 0u);
 }
