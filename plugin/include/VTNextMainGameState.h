@@ -708,7 +708,7 @@ public:
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LockedTarget;
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LastLockedTarget;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakRefB;
-  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_RelockCandidate;
+  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_PendingLockTarget;
   int32_t m_TargetLimb = 0;
   int32_t m_PreviousTargetLimb = 0;
   int32_t m_LimbValueA;

@@ -96,7 +96,7 @@ bool NextMainGameState::isAnyListedQuestChecklistItemDone()
 
 GameObject* NextMainGameState::getCurrentOrLastTarget() const
 {
-  for (const WeakPtr<NodeComponent>* target : {&m_LockedTarget, &m_LastLockedTarget, &m_RelockCandidate})
+  for (const WeakPtr<NodeComponent>* target : {&m_LockedTarget, &m_LastLockedTarget, &m_PendingLockTarget})
   {
     if (GameObject* object = objectOf(*target))
       return object;
@@ -110,7 +110,7 @@ bool NextMainGameState::setLockedTarget(GameObject* p_Target)
     return false;
   m_LockedTarget = p_Target != nullptr ? p_Target->getComponent<NodeComponent>() : WeakPtr<NodeComponent>();
   m_LastLockedTarget = m_LockedTarget;
-  m_RelockCandidate = nullptr;
+  m_PendingLockTarget = nullptr;
   m_TargetLimb = 0;
   m_PreviousTargetLimb = 0;
   m_TargetLimbChanged = true;
@@ -196,7 +196,7 @@ void NextMainGameState::unlockTarget(bool p_KeepLimb)
   GameObject* target = getLockedTarget();
   if (target != nullptr)
   {
-    m_RelockCandidate = m_LockedTarget;
+    m_PendingLockTarget = m_LockedTarget;
     fireEvent(kEventTargetUnlocked, new EventArgs(target, Name32(), 0u));
     TargetLimbMemoryEntry& memory = m_TargetLimbMemory[target->getName()];
     memory.limb = p_KeepLimb ? m_TargetLimb : 0;
