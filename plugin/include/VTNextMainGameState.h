@@ -727,7 +727,7 @@ public:
   Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_FinisherTarget;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakRefC;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_FocusObject;
-  std::unordered_map<Name32, TargetLimbMemoryEntry> m_TargetLimbMemory;
+  std::unordered_map<Name32, TargetLimbMemoryEntry> m_UnlockedTargetMemory;
   Tessel::Core::WeakPtr<Tessel::Core::AIComponent> m_DroneRef;
   std::map<uint32_t, PlayerDroneCooldownData> m_DroneCooldowns;
   Tessel::Core::FixedArray<PlayerDroneSlotData, int32_t, kSlotEntryCount> m_DroneSlots;

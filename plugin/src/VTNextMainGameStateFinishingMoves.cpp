@@ -240,7 +240,7 @@ void NextMainGameState::activateFinisher()
     }
   }
   if (GameObject* still = getLockedTarget())
-    m_TargetLimbMemory[still->getName()] = TargetLimbMemoryEntry();
+    m_UnlockedTargetMemory[still->getName()] = TargetLimbMemoryEntry();
   TutorialHints::fadeOutHintOverlay();
   if (LevelManager::getInstance()->getMainLevelName() != kTutorialLevel)
   {

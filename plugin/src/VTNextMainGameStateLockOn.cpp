@@ -138,8 +138,8 @@ bool NextMainGameState::setLockedTarget(GameObject* p_Target)
   ms_LimbAimDirection[1] = 0.0f;
   if (p_Target != nullptr)
   {
-    const auto memory = m_TargetLimbMemory.find(p_Target->getName());
-    if (memory != m_TargetLimbMemory.end())
+    const auto memory = m_UnlockedTargetMemory.find(p_Target->getName());
+    if (memory != m_UnlockedTargetMemory.end())
     {
       selectTargetLimb(memory->second.limb);
       if (memory->second.limb != 0)
@@ -198,7 +198,7 @@ void NextMainGameState::unlockTarget(bool p_KeepLimb)
   {
     m_PendingLockTarget = m_LockedTarget;
     fireEvent(kEventTargetUnlocked, new EventArgs(target, Name32(), 0u));
-    TargetLimbMemoryEntry& memory = m_TargetLimbMemory[target->getName()];
+    TargetLimbMemoryEntry& memory = m_UnlockedTargetMemory[target->getName()];
     memory.limb = p_KeepLimb ? m_TargetLimb : 0;
     memory.direction[0] = p_KeepLimb ? ms_LimbAimDirection[0] : 0.0f;
     memory.direction[1] = p_KeepLimb ? ms_LimbAimDirection[1] : 0.0f;
@@ -275,7 +275,7 @@ bool NextMainGameState::switchLockedTarget(uint32_t p_Direction, float p_MaxDist
   if (camera == nullptr || (camera->m_CameraControllerType != 4u && camera->m_CameraControllerType != 5u) || current == nullptr ||
       m_PlayerObject == nullptr)
     return false;
-  TargetLimbMemoryEntry& memory = m_TargetLimbMemory[current->getName()];
+  TargetLimbMemoryEntry& memory = m_UnlockedTargetMemory[current->getName()];
   memory.limb = m_TargetLimb;
   memory.direction[0] = ms_LimbAimDirection[0];
   memory.direction[1] = ms_LimbAimDirection[1];
@@ -357,7 +357,7 @@ void NextMainGameState::forgetTarget(GameObject* p_Object)
     return;
   if (p_Object == getLockedTarget())
     unlockTarget(true);
-  m_TargetLimbMemory.erase(p_Object->getName());
+  m_UnlockedTargetMemory.erase(p_Object->getName());
 }
 
 bool NextMainGameState::isPlayerInFrontOf(const GameObject* p_Object) const

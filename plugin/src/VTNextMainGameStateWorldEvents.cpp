@@ -156,8 +156,8 @@ bool NextMainGameState::onMainLevelAboutToChange(const EventArgs* p_Args)
   if (SkillManager* skills = SkillManager::getInstance())
     skills->deleteAllPassiveSkillInstances();
   m_LastLockedTarget = nullptr;
-  m_TargetLimbMemory.clear();
-  m_TargetLimbMemory.rehash(8u);
+  m_UnlockedTargetMemory.clear();
+  m_UnlockedTargetMemory.rehash(8u);
   PlayerMessages::resetPanelFlags();
   Keypad::hideKeypad();
   return false;

@@ -128,7 +128,7 @@ TEST(ActionStateLockOn, RelockingRestoresTheLastAimedLimb)
   state.forgetTarget(lock.current.get());
   EXPECT_EQ(state.getLockedTarget(), nullptr);
   EXPECT_EQ(state.getCurrentOrLastTarget(), lock.current.get());
-  EXPECT_EQ(state.m_TargetLimbMemory.count(lock.current->getName()), 0u);
+  EXPECT_EQ(state.m_UnlockedTargetMemory.count(lock.current->getName()), 0u);
   EXPECT_NE(lock.world.player->findComponent<PhysicsSimulationComponent>()->getFlags() & 0x400u, 0u) << "the IK flag of no target";
   EXPECT_TRUE(lock.world.category(Name32(0x514EB665u)));
   EXPECT_FALSE(lock.world.category(Name32(0x26CB8BD2u)));

@@ -53,8 +53,8 @@ TEST(ActionStateObject, StartsWithTheValuesOfItsMemberTable)
   EXPECT_TRUE(s.m_TargetFlagA);
   EXPECT_TRUE(s.m_ModuleFlagA);
   EXPECT_EQ(s.m_TargetHitZones.size(), 0u);
-  EXPECT_EQ(s.m_TargetLimbMemory.max_load_factor(), 1.0f);
-  EXPECT_GE(s.m_TargetLimbMemory.bucket_count(), 8u);
+  EXPECT_EQ(s.m_UnlockedTargetMemory.max_load_factor(), 1.0f);
+  EXPECT_GE(s.m_UnlockedTargetMemory.bucket_count(), 8u);
   ASSERT_EQ(s.m_Injectables.size(), 5);
   ASSERT_EQ(s.m_DroneSlots.size(), 5);
   for (int32_t i = 0; i < 5; ++i)

@@ -93,7 +93,7 @@ TEST(NextMainPlayUpdate, OneSightProbePerFrameAndTheLockDropsAfterThreeUnseenSec
   EXPECT_EQ(state.getLockedTarget(), sight.enemy.get()) << "2.9 s unseen keeps the lock";
   state.updateLockSightCheck(0.11f);
   EXPECT_EQ(state.getLockedTarget(), nullptr) << "past 3 s unseen the lock drops";
-  EXPECT_EQ(state.m_TargetLimbMemory.count(sight.enemy->getName()), 1u) << "the aim is remembered for a later lock";
+  EXPECT_EQ(state.m_UnlockedTargetMemory.count(sight.enemy->getName()), 1u) << "the aim is remembered for a later lock";
 }
 
 TEST(NextMainPlayUpdate, ASeenProbeRestoresTheGraceAndTheLockModeSkipsTheCheck)
@@ -377,7 +377,7 @@ TEST(NextMainPlayHitZone, FinisherAvailabilityFollowsTheCachedDecision)
   hit.enemy->findComponent<CharacterStatsComponent>()->setHealth(0.0f);
   state.updateFinisherAvailability();
   EXPECT_EQ(state.getLockedTarget(), nullptr) << "a dead target is unlocked";
-  EXPECT_EQ(state.m_TargetLimbMemory[hit.enemy->getName()].limb, 0) << "without remembering its zone";
+  EXPECT_EQ(state.m_UnlockedTargetMemory[hit.enemy->getName()].limb, 0) << "without remembering its zone";
 }
 
 TEST(NextMainPlayLockSwitch, TheMoveStickSectorChoosesTheDirection)
