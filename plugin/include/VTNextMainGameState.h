@@ -722,7 +722,7 @@ public:
   Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> m_FinisherGearPiece;
   float m_AutoLockDelay = 0.0f;
   float m_AutoLockRange = 1500.0f;
-  float m_LockSightGraceTimer;
+  float m_TargetSightGrace;
   std::vector<PendingKill, Tessel::Core::STLMemoryAllocator<PendingKill>> m_PendingKills;
   Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_FinisherTarget;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakRefC;
@@ -853,7 +853,7 @@ public:
 
   // ---- Per-frame upkeep, target hit zones, lock switching and finishing moves ----
   // The members above carry these roles here: m_TargetLimb is the requested hit zone and
-  // m_TargetLimbChanged marks the hit-zone markers dirty; m_LockSightGraceTimer is the time the
+  // m_TargetLimbChanged marks the hit-zone markers dirty; m_TargetSightGrace is the time the
   // locked target may stay unseen; m_FinisherStopwatch is how long the finisher prompt has been
   // up; m_FinisherHoldActive says the prompt is up; m_FinisherGearPiece is the locked target's
   // finishable weak point; m_RagdollFlagTimer delays the ragdoll manager's flag.

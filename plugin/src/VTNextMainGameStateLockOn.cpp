@@ -118,7 +118,7 @@ bool NextMainGameState::setLockedTarget(GameObject* p_Target)
   m_MarkerFlagB = false;
   m_MarkedTarget = nullptr;
   m_FinisherGearPiece = nullptr;
-  m_LockSightGraceTimer = 3.0f;
+  m_TargetSightGrace = 3.0f;
   applyLockTarget(p_Target);
   if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())
   {
@@ -211,7 +211,7 @@ void NextMainGameState::unlockTarget(bool p_KeepLimb)
   m_MarkerFlagA = false;
   m_MarkerFlagB = false;
   m_MarkedTarget = nullptr;
-  m_LockSightGraceTimer = 0.0f;
+  m_TargetSightGrace = 0.0f;
   m_FinisherGearPiece = nullptr;
   rebuildTargetHitZones(nullptr);
   if (target != nullptr)

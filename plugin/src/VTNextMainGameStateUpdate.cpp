@@ -122,13 +122,13 @@ void NextMainGameState::updateLockSightCheck(float p_Seconds)
   }
   if (seen)
   {
-    m_LockSightGraceTimer = kSightGrace;
+    m_TargetSightGrace = kSightGrace;
     return;
   }
-  if (m_LockSightGraceTimer > 0.0f)
+  if (m_TargetSightGrace > 0.0f)
   {
-    m_LockSightGraceTimer -= p_Seconds;
-    if (m_LockSightGraceTimer <= 0.0f)
+    m_TargetSightGrace -= p_Seconds;
+    if (m_TargetSightGrace <= 0.0f)
     {
       logUpdate("Vantrel::NextMainGameState::updateLockSightCheck", __LINE__, 0, "The locked target was out of sight; unlocking.");
       unlockTarget(true);

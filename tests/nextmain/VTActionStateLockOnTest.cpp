@@ -122,7 +122,7 @@ TEST(ActionStateLockOn, RelockingRestoresTheLastAimedLimb)
   EXPECT_TRUE(state.m_TargetLimbChanged);
   EXPECT_FLOAT_EQ(Vantrel::NextMainGameState::ms_LimbAimDirection[0], 0.5f);
   EXPECT_FLOAT_EQ(Vantrel::NextMainGameState::ms_LimbAimDirection[1], -0.25f);
-  EXPECT_FLOAT_EQ(state.m_LockSightGraceTimer, 3.0f);
+  EXPECT_FLOAT_EQ(state.m_TargetSightGrace, 3.0f);
 
   // A target that leaves the game is unlocked, remembered for re-locking and forgotten.
   state.forgetTarget(lock.current.get());

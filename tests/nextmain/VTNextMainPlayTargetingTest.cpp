@@ -85,7 +85,7 @@ TEST(NextMainPlayUpdate, OneSightProbePerFrameAndTheLockDropsAfterThreeUnseenSec
     EXPECT_EQ(sight.probes, 1) << "frame " << frame;
     EXPECT_EQ(NextMainGameState::ms_SightProbeCounter, static_cast<uint32_t>((frame + 1) % 4)) << "frame " << frame;
   }
-  EXPECT_FLOAT_EQ(state.m_LockSightGraceTimer, 3.0f) << "a seen target keeps the full grace";
+  EXPECT_FLOAT_EQ(state.m_TargetSightGrace, 3.0f) << "a seen target keeps the full grace";
 
   sight.blocked = true;
   for (int frame = 0; frame < 29; ++frame)
@@ -103,10 +103,10 @@ TEST(NextMainPlayUpdate, ASeenProbeRestoresTheGraceAndTheLockModeSkipsTheCheck)
   sight.blocked = true;
   for (int frame = 0; frame < 20; ++frame)
     state.updateLockSightCheck(0.1f);
-  EXPECT_NEAR(state.m_LockSightGraceTimer, 1.0f, 1e-4f);
+  EXPECT_NEAR(state.m_TargetSightGrace, 1.0f, 1e-4f);
   sight.blocked = false;
   state.updateLockSightCheck(0.1f);
-  EXPECT_FLOAT_EQ(state.m_LockSightGraceTimer, 3.0f);
+  EXPECT_FLOAT_EQ(state.m_TargetSightGrace, 3.0f);
 
   sight.blocked = true;
   sight.world.data().setIntVariable(Name32("TargetLockMode"), 1);
