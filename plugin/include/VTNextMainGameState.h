@@ -358,7 +358,7 @@ public:
   // Finishing moves.
   void setFinisherTarget(Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> p_Stats) { m_FinisherTarget = p_Stats; }
   Tessel::Core::GameObject* getFinisherTarget() const;
-  Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> getFinisherGearPiece() const { return m_FinisherGearPiece; }
+  Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> getFinisherGearPiece() const { return m_FinishableGearPiece; }
   // Notices the end of the sequence (the player gets its flag back, once) and keeps the
   // early character-controller sync in step with the lock.
   bool isFinisherSequencePlaying() const;
@@ -719,7 +719,7 @@ public:
   bool m_MarkerFlagA = false;
   bool m_MarkerFlagB = false;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_MarkedTarget;
-  Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> m_FinisherGearPiece;
+  Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> m_FinishableGearPiece;
   float m_AutoLockDelay = 0.0f;
   float m_AutoLockRange = 1500.0f;
   float m_TargetSightGrace;
@@ -855,7 +855,7 @@ public:
   // The members above carry these roles here: m_TargetLimb is the requested hit zone and
   // m_TargetLimbChanged marks the hit-zone markers dirty; m_TargetSightGrace is the time the
   // locked target may stay unseen; m_FinisherStopwatch is how long the finisher prompt has been
-  // up; m_FinisherHoldActive says the prompt is up; m_FinisherGearPiece is the locked target's
+  // up; m_FinisherHoldActive says the prompt is up; m_FinishableGearPiece is the locked target's
   // finishable weak point; m_RagdollFlagTimer delays the ragdoll manager's flag.
   bool& backAttackAvailable() { return m_MarkerFlagA; }
   bool& finisherAvailable() { return m_MarkerFlagB; }

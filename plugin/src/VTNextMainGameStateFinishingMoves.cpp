@@ -207,7 +207,7 @@ void NextMainGameState::activateFinisher()
     return;
   m_FinisherStopwatch = -1.0f;
   m_FinisherVictim = m_LockedTarget;
-  const bool ran = m_FinisherGearPiece.getLive() != nullptr ? activateAttackSkillWeakpointFinisher() : activateAttackSkillHumanoidFinisher();
+  const bool ran = m_FinishableGearPiece.getLive() != nullptr ? activateAttackSkillWeakpointFinisher() : activateAttackSkillHumanoidFinisher();
   if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())
     marker->setRingProgress(false, 0.0f);
   else
@@ -463,7 +463,7 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
 bool NextMainGameState::activateAttackSkillWeakpointFinisher()
 {
   GameObject* victim = getLockedTarget();
-  CombatGearPieceComponent* weakPoint = m_FinisherGearPiece.getLive();
+  CombatGearPieceComponent* weakPoint = m_FinishableGearPiece.getLive();
   const ActorControllerComponent* controller = actor();
   if (victim == nullptr || weakPoint == nullptr || controller == nullptr || m_PlayerObject == nullptr)
     return false;
@@ -495,7 +495,7 @@ bool NextMainGameState::activateAttackSkillWeakpointFinisher()
   if (weakPointObject != nullptr && finishedEvent.valid())
     weakPointObject->fireEvent(finishedEvent, nullptr);
   // A handler of the event may have taken the piece away.
-  if (CombatGearPieceComponent* spent = m_FinisherGearPiece.getLive())
+  if (CombatGearPieceComponent* spent = m_FinishableGearPiece.getLive())
   {
     spent->setWeakpointFinishedEventName(Name32::Blank);
     spent->m_WeakpointFinishedValue = 0u;

@@ -117,7 +117,7 @@ bool NextMainGameState::setLockedTarget(GameObject* p_Target)
   m_MarkerFlagA = false;
   m_MarkerFlagB = false;
   m_MarkedTarget = nullptr;
-  m_FinisherGearPiece = nullptr;
+  m_FinishableGearPiece = nullptr;
   m_TargetSightGrace = 3.0f;
   applyLockTarget(p_Target);
   if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())
@@ -212,7 +212,7 @@ void NextMainGameState::unlockTarget(bool p_KeepLimb)
   m_MarkerFlagB = false;
   m_MarkedTarget = nullptr;
   m_TargetSightGrace = 0.0f;
-  m_FinisherGearPiece = nullptr;
+  m_FinishableGearPiece = nullptr;
   rebuildTargetHitZones(nullptr);
   if (target != nullptr)
     SoundSystem::playUISound(kLockOffSound, false);

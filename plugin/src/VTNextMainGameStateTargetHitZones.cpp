@@ -161,12 +161,12 @@ void NextMainGameState::updateFinisherAvailability()
     {
       GameObject* found =
           CombatHelper::findFinishableGearPiece(enemy, m_AimedHitZone, m_ActorController, m_CharacterStats, range, 100);
-      m_FinisherGearPiece = nullptr;
+      m_FinishableGearPiece = nullptr;
       const CombatGearPieceComponent* piece = found != nullptr ? found->findComponent<CombatGearPieceComponent>() : nullptr;
       if (piece != nullptr && piece->canWeakpointBeFinished())
       {
-        m_FinisherGearPiece = found->getComponent<CombatGearPieceComponent>();
-        m_LastFinishableGearPiece = m_FinisherGearPiece;
+        m_FinishableGearPiece = found->getComponent<CombatGearPieceComponent>();
+        m_LastFinishableGearPiece = m_FinishableGearPiece;
         weakPoint = true;
       }
     }

@@ -128,7 +128,7 @@ TEST(NextMainPlayFinisher, TheWeakPointFinisherStopsTheVictimAndSpendsTheWeakPoi
     });
     if (c.finishedEvent.valid())
       weakPoint->connect(c.finishedEvent, handler);
-    w.state.m_FinisherGearPiece = weakPoint->getComponent<CombatGearPieceComponent>();
+    w.state.m_FinishableGearPiece = weakPoint->getComponent<CombatGearPieceComponent>();
     w.state.finisherAvailable() = true;
 
     w.state.activateFinisher();
