@@ -160,8 +160,8 @@ void NextMainGameState::applyLockTarget(GameObject* p_Target)
   fireEvent(kEventTargetLocked, new EventArgs(p_Target, Name32(), 0u));
   // The move stick keeps its world direction while it points where it did at the lock.
   const float stickLength = std::sqrt(m_LastStick[0] * m_LastStick[0] + m_LastStick[1] * m_LastStick[1]);
-  m_HeldStickDirection[0] = stickLength > 1e-8f ? m_LastStick[0] / stickLength : 0.0f;
-  m_HeldStickDirection[1] = stickLength > 1e-8f ? m_LastStick[1] / stickLength : 0.0f;
+  m_LockDirection[0] = stickLength > 1e-8f ? m_LastStick[0] / stickLength : 0.0f;
+  m_LockDirection[1] = stickLength > 1e-8f ? m_LastStick[1] / stickLength : 0.0f;
   if (LevelManager::getInstance()->getMainLevelName() == kScriptedTargetLevel)
     m_KeepDirection = true;
   // Without a target the lock still takes the camera and the aiming input over.
