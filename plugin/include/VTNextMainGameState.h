@@ -691,7 +691,7 @@ public:
   float m_LastPlayerPosition[3] = {0.0f, 0.0f, 0.0f};
   float m_LockDirection[2] = {0.0f, 0.0f};
   float m_LastStick[2] = {0.0f, 0.0f};
-  bool m_KeepDirection = false;
+  bool m_SpecialLevelLockFlag = false;
   bool m_InputFlagD = false;
   bool m_InputFlagE = false;
   // Set by the death handler; the per-frame job must not read an unset flag before the first death.

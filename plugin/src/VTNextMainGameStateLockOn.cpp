@@ -163,7 +163,7 @@ void NextMainGameState::applyLockTarget(GameObject* p_Target)
   m_LockDirection[0] = stickLength > 1e-8f ? m_LastStick[0] / stickLength : 0.0f;
   m_LockDirection[1] = stickLength > 1e-8f ? m_LastStick[1] / stickLength : 0.0f;
   if (LevelManager::getInstance()->getMainLevelName() == kScriptedTargetLevel)
-    m_KeepDirection = true;
+    m_SpecialLevelLockFlag = true;
   // Without a target the lock still takes the camera and the aiming input over.
   setCategory(kCategoryCamera, false);
   setCategory(kCategoryTargetSwitch, true);

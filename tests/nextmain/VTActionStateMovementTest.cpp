@@ -20,7 +20,7 @@ struct MoveWorld
     state.m_TurnSmoothMaxStick = 0.1f;
     state.m_TurnSmoothZeroStick = 0.225f;
     state.m_TurnSmooth = 0.225f;
-    state.m_KeepDirection = false;
+    state.m_SpecialLevelLockFlag = false;
     world.actor().setActorState(1u, Name32(), Name32());
     Vantrel::NextMainGameState::ms_SprintLatch = false;
   }
