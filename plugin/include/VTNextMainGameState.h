@@ -697,7 +697,7 @@ public:
   // Set by the death handler; the per-frame job must not read an unset flag before the first death.
   bool m_XpModifierPending = false;
   float m_CounterA = 0.0f;
-  float m_HintTimer = 595.0f;
+  float m_TutorialReminderTimer = 595.0f;
   float m_ValueB = 0.0f;
   int32_t m_ItemLevels[2] = {0, 0};
   // Per quick slot: the item last put into entry 0, the one before it, and the third.

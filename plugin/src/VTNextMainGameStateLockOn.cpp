@@ -180,8 +180,8 @@ void NextMainGameState::applyLockTarget(GameObject* p_Target)
   if (LevelManager::getInstance()->getMainLevelName() != kScriptedTargetLevel)
     SoundSystem::playUISound(kCombatLockSound, false);
   // A lock brings a due tutorial reminder back a few seconds.
-  if (p_Target != nullptr && m_HintTimer >= 600.0f)
-    m_HintTimer = 595.0f;
+  if (p_Target != nullptr && m_TutorialReminderTimer >= 600.0f)
+    m_TutorialReminderTimer = 595.0f;
   const Application* application = Application::getInstancePtr();
   const auto* module = application != nullptr ? dynamic_cast<const VantrelAppModule*>(application->getApplicationModule()) : nullptr;
   if (module != nullptr && module->getLimbHighlightingEnabled())

@@ -37,7 +37,7 @@ TEST(ActionStateObject, StartsWithTheValuesOfItsMemberTable)
       {"m_LightAttackHoldTime", s.m_LightAttackHoldTime, 10.0f},
       {"m_HeavyAttackHoldTime", s.m_HeavyAttackHoldTime, 10.0f},
       {"m_TimeSinceBlockedHit", s.m_TimeSinceBlockedHit, 10.0f},
-      {"m_HintTimer", s.m_HintTimer, 595.0f},
+      {"m_TutorialReminderTimer", s.m_TutorialReminderTimer, 595.0f},
       {"m_AutoLockRange", s.m_AutoLockRange, 1500.0f},
       {"m_FinisherStopwatch", s.m_FinisherStopwatch, -1.0f},
       {"m_FinisherManaCost", s.m_FinisherManaCost, -1.0f},
