@@ -709,7 +709,7 @@ public:
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LastLockedTarget;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakRefB;
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_PendingLockTarget;
-  int32_t m_TargetLimb = 0;
+  int32_t m_RequestedHitZone = 0;
   int32_t m_PreviousTargetLimb = 0;
   int32_t m_LimbValueA;
   int32_t m_LimbValueB[2];
@@ -852,7 +852,7 @@ public:
   Tessel::Core::WeakPtr<Tessel::Core::ActorControllerComponent> m_BackAttackVictimController;
 
   // ---- Per-frame upkeep, target hit zones, lock switching and finishing moves ----
-  // The members above carry these roles here: m_TargetLimb is the requested hit zone and
+  // The members above carry these roles here: m_RequestedHitZone is the requested hit zone and
   // m_TargetLimbChanged marks the hit-zone markers dirty; m_TargetSightGrace is the time the
   // locked target may stay unseen; m_FinisherStopwatch is how long the finisher prompt has been
   // up; m_FinisherHoldActive says the prompt is up; m_FinishableGearPiece is the locked target's

@@ -260,7 +260,7 @@ bool NextMainGameState::decideFinisherLimb(Name32& p_Limb, bool& p_LootUnflagged
     p_Success = true;
     return true;
   }
-  const Name32 zoneName = m_TargetLimb >= 0 && m_TargetLimb < 9 ? CombatHelper::kBodyPartNames[m_TargetLimb] : Name32();
+  const Name32 zoneName = m_RequestedHitZone >= 0 && m_RequestedHitZone < 9 ? CombatHelper::kBodyPartNames[m_RequestedHitZone] : Name32();
   struct Candidate
   {
     GameObject* object;
@@ -502,7 +502,7 @@ bool NextMainGameState::activateAttackSkillWeakpointFinisher()
   }
   if (OnlineStatistics* statistics = OnlineStatistics::getInstancePtr())
     statistics->countKill(false, Name32());
-  m_TargetLimb = 0;
+  m_RequestedHitZone = 0;
   m_AimedHitZone = 0;
   unlockTarget(true);
   return true;

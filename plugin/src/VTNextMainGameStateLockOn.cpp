@@ -111,7 +111,7 @@ bool NextMainGameState::setLockedTarget(GameObject* p_Target)
   m_LockedTarget = p_Target != nullptr ? p_Target->getComponent<NodeComponent>() : WeakPtr<NodeComponent>();
   m_LastLockedTarget = m_LockedTarget;
   m_PendingLockTarget = nullptr;
-  m_TargetLimb = 0;
+  m_RequestedHitZone = 0;
   m_PreviousTargetLimb = 0;
   m_TargetLimbChanged = true;
   m_MarkerFlagA = false;
@@ -199,13 +199,13 @@ void NextMainGameState::unlockTarget(bool p_KeepLimb)
     m_PendingLockTarget = m_LockedTarget;
     fireEvent(kEventTargetUnlocked, new EventArgs(target, Name32(), 0u));
     TargetLimbMemoryEntry& memory = m_UnlockedTargetMemory[target->getName()];
-    memory.limb = p_KeepLimb ? m_TargetLimb : 0;
+    memory.limb = p_KeepLimb ? m_RequestedHitZone : 0;
     memory.direction[0] = p_KeepLimb ? ms_LimbAimDirection[0] : 0.0f;
     memory.direction[1] = p_KeepLimb ? ms_LimbAimDirection[1] : 0.0f;
   }
   m_LockedTarget = nullptr;
   m_LastLockedTarget = nullptr;
-  m_TargetLimb = 0;
+  m_RequestedHitZone = 0;
   m_PreviousTargetLimb = 0;
   m_TargetLimbChanged = true;
   m_MarkerFlagA = false;
@@ -276,7 +276,7 @@ bool NextMainGameState::switchLockedTarget(uint32_t p_Direction, float p_MaxDist
       m_PlayerObject == nullptr)
     return false;
   TargetLimbMemoryEntry& memory = m_UnlockedTargetMemory[current->getName()];
-  memory.limb = m_TargetLimb;
+  memory.limb = m_RequestedHitZone;
   memory.direction[0] = ms_LimbAimDirection[0];
   memory.direction[1] = ms_LimbAimDirection[1];
   const glm::vec3 playerPosition = m_PlayerObject->getWorldPosition();

@@ -125,8 +125,8 @@ void NextMainGameState::rebuildTargetHitZones(GameObject* p_Target)
 
 bool NextMainGameState::matchesFinisherDecision(const FinisherDecision& p_Decision) const
 {
-  return m_TargetLimb == p_Decision.limb || hitZoneName(m_TargetLimb) == p_Decision.zoneName ||
-         (m_TargetLimb == 0 && hitZoneName(p_Decision.limb) == p_Decision.zoneName);
+  return m_RequestedHitZone == p_Decision.limb || hitZoneName(m_RequestedHitZone) == p_Decision.zoneName ||
+         (m_RequestedHitZone == 0 && hitZoneName(p_Decision.limb) == p_Decision.zoneName);
 }
 
 void NextMainGameState::updateFinisherAvailability()
@@ -211,7 +211,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
     const CharacterStatsBlueprint* blueprint = blueprintOf(enemy);
     const VantrelAppModule* module = appModule();
     const bool limbUi = module == nullptr || module->getLimbTargetingUIEnabled();
-    const int32_t requested = m_TargetLimb;
+    const int32_t requested = m_RequestedHitZone;
     Skeleton* skeleton = skeletonOf(enemy);
     updateHitZoneMarkerFrame(*enemy, blueprint, skeleton, limbUi);
 
@@ -316,7 +316,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
         {
           FinisherDecision decision;
           const bool chosen = decideFinisherLimb(decision.zoneName, decision.lootUnflagged, decision.lootMissing, decision.mayBeSevered);
-          decision.limb = m_TargetLimb;
+          decision.limb = m_RequestedHitZone;
           m_EnemyInfo[enemy] = decision;
           offer = chosen && decision.mayBeSevered;
           decided = true;

@@ -184,8 +184,8 @@ bool NextMainGameState::setAimedHitZone(int32_t p_Zone)
 
 void NextMainGameState::applyRequestedHitZone()
 {
-  if (m_TargetLimb != m_AimedHitZone)
-    setAimedHitZone(m_TargetLimb);
+  if (m_RequestedHitZone != m_AimedHitZone)
+    setAimedHitZone(m_RequestedHitZone);
 }
 
 void NextMainGameState::requeueHeldActions()

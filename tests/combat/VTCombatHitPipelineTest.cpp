@@ -438,7 +438,7 @@ TEST_F(CombatHitPipeline, DroneSeversOnlyTheRecordedLimb)
   const Case cases[] = {{"no record", false, 0, true}, {"record of the aimed limb", true, 3, true},
                         {"record of another limb", true, 4, false}};
   world.main->m_TargetedHitZone = 3;
-  world.next->m_TargetLimb = 3;
+  world.next->m_RequestedHitZone = 3;
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.label);

@@ -115,10 +115,10 @@ TEST(ActionStateLockOn, RelockingRestoresTheLastAimedLimb)
   Vantrel::NextMainGameState::ms_LimbAimDirection[0] = 0.5f;
   Vantrel::NextMainGameState::ms_LimbAimDirection[1] = -0.25f;
   ASSERT_TRUE(state.switchLockedTarget(0u, -1.0f));
-  EXPECT_EQ(state.m_TargetLimb, 0);
+  EXPECT_EQ(state.m_RequestedHitZone, 0);
   EXPECT_EQ(Vantrel::NextMainGameState::ms_LimbAimDirection[0], 0.0f);
   ASSERT_TRUE(state.setLockedTarget(lock.current.get()));
-  EXPECT_EQ(state.m_TargetLimb, 3);
+  EXPECT_EQ(state.m_RequestedHitZone, 3);
   EXPECT_TRUE(state.m_TargetLimbChanged);
   EXPECT_FLOAT_EQ(Vantrel::NextMainGameState::ms_LimbAimDirection[0], 0.5f);
   EXPECT_FLOAT_EQ(Vantrel::NextMainGameState::ms_LimbAimDirection[1], -0.25f);

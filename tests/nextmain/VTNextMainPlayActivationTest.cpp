@@ -160,7 +160,7 @@ TEST(NextMainPlayActivation, DeactivationKeepsTheLockUnlessACutsceneTakesOver)
     EXPECT_FALSE(Cursor::isLocked());
     w.activate();
     EXPECT_EQ(w.state.getLockedTarget(), c.relocked ? enemy.get() : nullptr);
-    EXPECT_EQ(w.state.m_TargetLimb, 0) << "no hit zone was requested in between";
+    EXPECT_EQ(w.state.m_RequestedHitZone, 0) << "no hit zone was requested in between";
   }
 }
 

@@ -283,7 +283,7 @@ TEST(NextMainPlayHitZone, StepsGoAroundTheRingOfTheTargetsZones)
     for (size_t step = 0; step < c.expected.size(); ++step)
     {
       EXPECT_TRUE(state.stepHitZone(c.direction)) << c.label;
-      visited.push_back(state.m_TargetLimb);
+      visited.push_back(state.m_RequestedHitZone);
     }
     EXPECT_EQ(visited, c.expected) << c.label;
   }
@@ -357,7 +357,7 @@ TEST(NextMainPlayHitZone, FinisherAvailabilityFollowsTheCachedDecision)
   NextMainGameState& state = *hit.world.state;
   state.setLockedTarget(hit.enemy.get());
   state.finisherAvailable() = true;
-  state.m_TargetLimb = 5;
+  state.m_RequestedHitZone = 5;
   NextMainGameState::FinisherDecision decision;
   decision.limb = 3;
   decision.zoneName = Tessel::Core::Name32();
@@ -373,7 +373,7 @@ TEST(NextMainPlayHitZone, FinisherAvailabilityFollowsTheCachedDecision)
   EXPECT_FLOAT_EQ(state.m_FinisherHoldProgress, 0.0f);
 
   state.setLockedTarget(hit.enemy.get());
-  state.m_TargetLimb = 5;
+  state.m_RequestedHitZone = 5;
   hit.enemy->findComponent<CharacterStatsComponent>()->setHealth(0.0f);
   state.updateFinisherAvailability();
   EXPECT_EQ(state.getLockedTarget(), nullptr) << "a dead target is unlocked";
