@@ -713,7 +713,7 @@ public:
   int32_t m_PreviousTargetLimb = 0;
   int32_t m_LimbValueA;
   int32_t m_LimbValueB[2];
-  bool m_TargetLimbChanged = true;
+  bool m_HitZoneMarkersDirty = true;
   bool m_TargetFlagA = true;
   Tessel::Core::FixedArray<TargetHitZoneData, uint8_t, kTargetHitZoneCapacity> m_TargetHitZones;
   bool m_MarkerFlagA = false;
@@ -853,7 +853,7 @@ public:
 
   // ---- Per-frame upkeep, target hit zones, lock switching and finishing moves ----
   // The members above carry these roles here: m_RequestedHitZone is the requested hit zone and
-  // m_TargetLimbChanged marks the hit-zone markers dirty; m_TargetSightGrace is the time the
+  // m_HitZoneMarkersDirty marks the hit-zone markers dirty; m_TargetSightGrace is the time the
   // locked target may stay unseen; m_FinisherStopwatch is how long the finisher prompt has been
   // up; m_FinisherHoldActive says the prompt is up; m_FinishableGearPiece is the locked target's
   // finishable weak point; m_RagdollFlagTimer delays the ragdoll manager's flag.

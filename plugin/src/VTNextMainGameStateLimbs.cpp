@@ -68,7 +68,7 @@ void NextMainGameState::selectTargetLimb(int32_t p_Limb)
   GameObject* target = getLockedTarget();
   if (target == nullptr || !isLimbAimable(target, p_Limb))
     return;
-  m_TargetLimbChanged = m_TargetLimbChanged || p_Limb != m_RequestedHitZone;
+  m_HitZoneMarkersDirty = m_HitZoneMarkersDirty || p_Limb != m_RequestedHitZone;
   m_PreviousTargetLimb = p_Limb;
   m_RequestedHitZone = p_Limb;
   if (ActorControllerComponent* controller = actor())

@@ -113,7 +113,7 @@ bool NextMainGameState::setLockedTarget(GameObject* p_Target)
   m_PendingLockTarget = nullptr;
   m_RequestedHitZone = 0;
   m_PreviousTargetLimb = 0;
-  m_TargetLimbChanged = true;
+  m_HitZoneMarkersDirty = true;
   m_MarkerFlagA = false;
   m_MarkerFlagB = false;
   m_MarkedTarget = nullptr;
@@ -207,7 +207,7 @@ void NextMainGameState::unlockTarget(bool p_KeepLimb)
   m_LastLockedTarget = nullptr;
   m_RequestedHitZone = 0;
   m_PreviousTargetLimb = 0;
-  m_TargetLimbChanged = true;
+  m_HitZoneMarkersDirty = true;
   m_MarkerFlagA = false;
   m_MarkerFlagB = false;
   m_MarkedTarget = nullptr;

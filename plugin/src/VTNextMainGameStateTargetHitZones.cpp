@@ -231,7 +231,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       state = CombatHelper::getWeakpointState(piece);
     }
 
-    if (m_TargetLimbChanged || kind != m_HitZoneMarkerKind || state != m_HitZoneMarkerState)
+    if (m_HitZoneMarkersDirty || kind != m_HitZoneMarkerKind || state != m_HitZoneMarkerState)
     {
       marker->hideIndicator(s_WholeBodyIndicator);
       s_WholeBodyIndicator = nullptr;
@@ -264,10 +264,10 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
         marker->setIndicatorsVisible(true);
       }
       // A special finisher offers its prompt again after the aim moved.
-      if (m_TargetLimbChanged && ms_FinisherPromptShown && isFinisherAvailable() && blueprint != nullptr &&
+      if (m_HitZoneMarkersDirty && ms_FinisherPromptShown && isFinisherAvailable() && blueprint != nullptr &&
           (blueprint->getBlueprintFlags() & kBlueprintSpecialFinisher) != 0u)
         ms_FinisherPromptShown = false;
-      m_TargetLimbChanged = false;
+      m_HitZoneMarkersDirty = false;
       m_HitZoneMarkerKind = kind;
       m_HitZoneMarkerState = state;
       updateEnemyReferenceBone(*enemy, blueprint, skeleton);

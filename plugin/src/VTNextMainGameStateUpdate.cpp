@@ -176,7 +176,7 @@ bool NextMainGameState::setAimedHitZone(int32_t p_Zone)
 {
   if (isHitZoneChangeHeld())
     return false;
-  m_TargetLimbChanged = m_TargetLimbChanged || p_Zone != m_AimedHitZone;
+  m_HitZoneMarkersDirty = m_HitZoneMarkersDirty || p_Zone != m_AimedHitZone;
   m_AimedHitZone = p_Zone;
   passHitZoneToKeyDrivenState(p_Zone, ms_LimbAimDirection);
   return true;

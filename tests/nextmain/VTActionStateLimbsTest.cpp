@@ -130,14 +130,14 @@ TEST(ActionStateLimbs, SelectionAimsTheZoneBoneAndTellsTheDrone)
   });
   drone->connect(Name32(0xCA128893u), counter);
   limbs.world.state->m_PlayerDrone = drone.get();
-  limbs.world.state->m_TargetLimbChanged = false;
+  limbs.world.state->m_HitZoneMarkersDirty = false;
   limbs.world.state->selectTargetLimb(6);
   EXPECT_EQ(limbs.world.state->m_RequestedHitZone, 0) << "no targeting offset: nothing changes";
-  EXPECT_FALSE(limbs.world.state->m_TargetLimbChanged);
+  EXPECT_FALSE(limbs.world.state->m_HitZoneMarkersDirty);
   limbs.world.state->selectTargetLimb(4);
   EXPECT_EQ(limbs.world.state->m_RequestedHitZone, 4);
   EXPECT_EQ(limbs.world.state->m_PreviousTargetLimb, 4);
-  EXPECT_TRUE(limbs.world.state->m_TargetLimbChanged);
+  EXPECT_TRUE(limbs.world.state->m_HitZoneMarkersDirty);
   EXPECT_EQ(limbs.world.actor().getCurrentAimedBone(), Name32("bone_arm_l"));
   EXPECT_EQ(limbs.world.actor().getAimedLimbNumber(), 4u);
   EXPECT_EQ(limbEvents, 1);

@@ -119,7 +119,7 @@ TEST(ActionStateLockOn, RelockingRestoresTheLastAimedLimb)
   EXPECT_EQ(Vantrel::NextMainGameState::ms_LimbAimDirection[0], 0.0f);
   ASSERT_TRUE(state.setLockedTarget(lock.current.get()));
   EXPECT_EQ(state.m_RequestedHitZone, 3);
-  EXPECT_TRUE(state.m_TargetLimbChanged);
+  EXPECT_TRUE(state.m_HitZoneMarkersDirty);
   EXPECT_FLOAT_EQ(Vantrel::NextMainGameState::ms_LimbAimDirection[0], 0.5f);
   EXPECT_FLOAT_EQ(Vantrel::NextMainGameState::ms_LimbAimDirection[1], -0.25f);
   EXPECT_FLOAT_EQ(state.m_TargetSightGrace, 3.0f);

@@ -49,7 +49,7 @@ TEST(ActionStateObject, StartsWithTheValuesOfItsMemberTable)
   };
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(c.actual, c.expected) << c.member;
-  EXPECT_TRUE(s.m_TargetLimbChanged);
+  EXPECT_TRUE(s.m_HitZoneMarkersDirty);
   EXPECT_TRUE(s.m_TargetFlagA);
   EXPECT_TRUE(s.m_ModuleFlagA);
   EXPECT_EQ(s.m_TargetHitZones.size(), 0u);

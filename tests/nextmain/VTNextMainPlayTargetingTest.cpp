@@ -336,10 +336,10 @@ TEST(NextMainPlayHitZone, TheRequestedZoneWaitsForTheSkillsEarlyPhase)
     }
     zone = zone == 1 ? 3 : 1;
     state.m_AimedHitZone = 0;
-    state.m_TargetLimbChanged = false;
+    state.m_HitZoneMarkersDirty = false;
     EXPECT_EQ(state.setAimedHitZone(zone), c.applied) << c.label;
     EXPECT_EQ(state.m_AimedHitZone, c.applied ? zone : 0) << c.label;
-    EXPECT_EQ(state.m_TargetLimbChanged, c.applied) << c.label;
+    EXPECT_EQ(state.m_HitZoneMarkersDirty, c.applied) << c.label;
     const Vantrel::MainGameState& keyDriven = *Vantrel::MainGameState::getInstance();
     if (c.applied)
     {
