@@ -658,7 +658,7 @@ public:
   float m_CurrentMoveSpeed;
   float m_FinisherHoldProgress = 0.0f;
   float m_RecoveryCooldownRemaining = 0.0f;
-  float m_FinisherStopwatch = -1.0f;
+  float m_FinisherPromptTime = -1.0f;
   Tessel::Core::TimedActionSequenceInstance* m_FinisherSequence = nullptr;
   Name32 m_FinisherSequenceName;
   float m_SavedVectorA[2] = {0.0f, 0.0f};
@@ -854,7 +854,7 @@ public:
   // ---- Per-frame upkeep, target hit zones, lock switching and finishing moves ----
   // The members above carry these roles here: m_RequestedHitZone is the requested hit zone and
   // m_HitZoneMarkersDirty marks the hit-zone markers dirty; m_TargetSightGrace is the time the
-  // locked target may stay unseen; m_FinisherStopwatch is how long the finisher prompt has been
+  // locked target may stay unseen; m_FinisherPromptTime is how long the finisher prompt has been
   // up; m_FinisherHoldActive says the prompt is up; m_FinishableGearPiece is the locked target's
   // finishable weak point; m_RagdollFlagTimer delays the ragdoll manager's flag.
   bool& backAttackAvailable() { return m_MarkerFlagA; }

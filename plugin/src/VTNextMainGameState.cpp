@@ -200,8 +200,8 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
       application != nullptr && application->getApplicationModule() != nullptr &&
       application->getApplicationModule()->isTutorialTextVisible())
     fadeOutDeathScreen();
-  if (m_FinisherStopwatch > 0.0f)
-    m_FinisherStopwatch += p_Seconds;
+  if (m_FinisherPromptTime > 0.0f)
+    m_FinisherPromptTime += p_Seconds;
   updateLockSightCheck(p_Seconds);
   updateTechScrapNotice();
   TutorialHints::updateTutorialHints(p_Seconds);

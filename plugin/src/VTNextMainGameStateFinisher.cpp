@@ -56,7 +56,7 @@ void NextMainGameState::interruptFinisherHold()
   }
   m_FinisherHoldActive = false;
   m_FinisherHoldProgress = 0.0f;
-  m_FinisherStopwatch = -1.0f;
+  m_FinisherPromptTime = -1.0f;
   if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())
     marker->setRingProgress(true, 0.0f);
 }

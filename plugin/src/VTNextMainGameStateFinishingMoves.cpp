@@ -205,7 +205,7 @@ void NextMainGameState::activateFinisher()
 {
   if (getLockedTarget() == nullptr || !isFinisherAvailable())
     return;
-  m_FinisherStopwatch = -1.0f;
+  m_FinisherPromptTime = -1.0f;
   m_FinisherVictim = m_LockedTarget;
   const bool ran = m_FinishableGearPiece.getLive() != nullptr ? activateAttackSkillWeakpointFinisher() : activateAttackSkillHumanoidFinisher();
   if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())

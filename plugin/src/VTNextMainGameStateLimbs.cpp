@@ -221,7 +221,7 @@ bool NextMainGameState::requestLimbSever(bool p_Record, bool p_CountHit)
   if (info != m_EnemyInfo.end() && !info->second.mayBeSevered)
     return false;
   const CharacterStatsBlueprint* blueprint = targetStats->getCharacterStatsBlueprint();
-  if ((blueprint != nullptr && blueprint->m_LimbSeverBlocked != 0u) || m_FinisherStopwatch >= 2.0f)
+  if ((blueprint != nullptr && blueprint->m_LimbSeverBlocked != 0u) || m_FinisherPromptTime >= 2.0f)
     return false;
   GameObject* zoneObject = nullptr;
   for (uint8_t i = 0u; i < m_TargetHitZones.size() && zoneObject == nullptr; ++i)

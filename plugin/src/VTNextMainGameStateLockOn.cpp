@@ -232,7 +232,7 @@ void NextMainGameState::unlockTarget(bool p_KeepLimb)
     Globals::inputSystem->setActionIdEnabled(kFinisherHoldAction, false);
   setCategory(kCategoryTargetSwitch, false);
   m_FinisherHoldActive = false;
-  m_FinisherStopwatch = -1.0f;
+  m_FinisherPromptTime = -1.0f;
   settleLockChange(nullptr);
   // The free camera returns to its distance, height and field of view; a finishing move or
   // the introduction level keeps the camera where it is.

@@ -340,7 +340,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
           cancelSequence(kPromptOutSequence);
           playSequence(kPromptInSequence);
           SoundSystem::playUISound(kFinisherPromptSound, false);
-          m_FinisherStopwatch = 0.01f;
+          m_FinisherPromptTime = 0.01f;
         }
       }
     }
@@ -356,7 +356,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
     }
     m_FinisherHoldActive = false;
     m_FinisherHoldProgress = 0.0f;
-    m_FinisherStopwatch = -1.0f;
+    m_FinisherPromptTime = -1.0f;
     marker->setRingProgress(true, 0.0f);
     if (!TimedActionSequenceManager::getInstance()->isActionSequencePlaying(kPromptOutSequence))
     {

@@ -256,7 +256,7 @@ TEST(ActionStateLimbs, SeverRequestRules)
     limbs.enemyStats().setKillable(c.killable);
     limbs.world.state->m_EnemyInfo[limbs.enemy.get()] = {Name32(), c.limb, c.severable};
     limbs.blueprint.m_LimbSeverBlocked = c.blocked;
-    limbs.world.state->m_FinisherStopwatch = c.stopwatch;
+    limbs.world.state->m_FinisherPromptTime = c.stopwatch;
     EXPECT_EQ(limbs.world.state->requestLimbSever(false, false), c.answer) << c.label;
     EXPECT_TRUE(limbs.world.state->m_PendingKills.empty()) << c.label;
   }

@@ -39,7 +39,7 @@ TEST(ActionStateObject, StartsWithTheValuesOfItsMemberTable)
       {"m_TimeSinceBlockedHit", s.m_TimeSinceBlockedHit, 10.0f},
       {"m_TutorialReminderTimer", s.m_TutorialReminderTimer, 595.0f},
       {"m_AutoLockRange", s.m_AutoLockRange, 1500.0f},
-      {"m_FinisherStopwatch", s.m_FinisherStopwatch, -1.0f},
+      {"m_FinisherPromptTime", s.m_FinisherPromptTime, -1.0f},
       {"m_FinisherManaCost", s.m_FinisherManaCost, -1.0f},
       {"m_CameraBlendB", s.m_CameraBlendB, 0.5f},
       {"m_QuickSlotValue", s.m_QuickSlotValue, 1.0f},
