@@ -752,7 +752,7 @@ public:
   float m_FrameTime = 0.0f;
   float m_InputBlockTimer;
   Tessel::Core::GameObject* m_LookAtTarget = nullptr;
-  bool m_FinisherHoldActive;
+  bool m_FinisherPromptActive;
   bool m_HudFlagA;
   Tessel::Core::Ptr<Tessel::Core::SkeletalAnimationInstance> m_BlendAnimation;
   int32_t m_FrameCountdown = 0;
@@ -855,7 +855,7 @@ public:
   // The members above carry these roles here: m_RequestedHitZone is the requested hit zone and
   // m_HitZoneMarkersDirty marks the hit-zone markers dirty; m_TargetSightGrace is the time the
   // locked target may stay unseen; m_FinisherPromptTime is how long the finisher prompt has been
-  // up; m_FinisherHoldActive says the prompt is up; m_FinishableGearPiece is the locked target's
+  // up; m_FinisherPromptActive says the prompt is up; m_FinishableGearPiece is the locked target's
   // finishable weak point; m_RagdollFlagTimer delays the ragdoll manager's flag.
   bool& backAttackAvailable() { return m_MarkerFlagA; }
   bool& finisherAvailable() { return m_MarkerFlagB; }

@@ -247,7 +247,7 @@ void NextMainGameState::onActivate()
   }
   // 11. The base activation; the finisher hold and the influence overlay mark start cleared.
   GameState::onActivate();
-  m_FinisherHoldActive = false;
+  m_FinisherPromptActive = false;
   m_HudFlagA = false;
   // 12. Input categories and actions that only their own situations enable.
   if (Next::InputSystem* input = Globals::inputSystem)

@@ -231,7 +231,7 @@ void NextMainGameState::unlockTarget(bool p_KeepLimb)
   if (Globals::inputSystem != nullptr)
     Globals::inputSystem->setActionIdEnabled(kFinisherHoldAction, false);
   setCategory(kCategoryTargetSwitch, false);
-  m_FinisherHoldActive = false;
+  m_FinisherPromptActive = false;
   m_FinisherPromptTime = -1.0f;
   settleLockChange(nullptr);
   // The free camera returns to its distance, height and field of view; a finishing move or

@@ -288,7 +288,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       const CombatGearPieceComponent* live = piece.getLive();
       const float fraction =
           live != nullptr && threshold < 1.0f ? std::clamp((live->getDurability() - threshold) / (1.0f - threshold), 0.0f, 1.0f) : 0.0f;
-      marker->setIndicatorProgress(zone.indicator, kind, m_FinisherHoldActive ? 0.0f : fraction, state,
+      marker->setIndicatorProgress(zone.indicator, kind, m_FinisherPromptActive ? 0.0f : fraction, state,
                                    live != nullptr ? live->getDurability() : 0.0f);
       selected = position;
     }
@@ -334,7 +334,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       {
         if (Globals::inputSystem != nullptr)
           Globals::inputSystem->setActionIdEnabled(kFinisherAction, true);
-        m_FinisherHoldActive = true;
+        m_FinisherPromptActive = true;
         if (!TimedActionSequenceManager::getInstance()->isActionSequencePlaying(kPromptInSequence))
         {
           cancelSequence(kPromptOutSequence);
@@ -354,7 +354,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       Globals::inputSystem->resetActionIdProgress(kFinisherAction);
       Globals::inputSystem->setActionIdEnabled(kFinisherAction, false);
     }
-    m_FinisherHoldActive = false;
+    m_FinisherPromptActive = false;
     m_FinisherHoldProgress = 0.0f;
     m_FinisherPromptTime = -1.0f;
     marker->setRingProgress(true, 0.0f);
