@@ -716,7 +716,7 @@ public:
   bool m_HitZoneMarkersDirty = true;
   bool m_TargetFlagA = true;
   Tessel::Core::FixedArray<TargetHitZoneData, uint8_t, kTargetHitZoneCapacity> m_TargetHitZones;
-  bool m_MarkerFlagA = false;
+  bool m_BackAttackAvailable = false;
   bool m_MarkerFlagB = false;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_MarkedTarget;
   Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> m_FinishableGearPiece;
@@ -857,7 +857,7 @@ public:
   // locked target may stay unseen; m_FinisherPromptTime is how long the finisher prompt has been
   // up; m_FinisherPromptActive says the prompt is up; m_FinishableGearPiece is the locked target's
   // finishable weak point; m_RagdollFlagTimer delays the ragdoll manager's flag.
-  bool& backAttackAvailable() { return m_MarkerFlagA; }
+  bool& backAttackAvailable() { return m_BackAttackAvailable; }
   bool& finisherAvailable() { return m_MarkerFlagB; }
   bool isFinisherAvailable() const { return m_MarkerFlagB; }
 

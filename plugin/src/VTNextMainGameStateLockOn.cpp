@@ -114,7 +114,7 @@ bool NextMainGameState::setLockedTarget(GameObject* p_Target)
   m_RequestedHitZone = 0;
   m_PreviousTargetLimb = 0;
   m_HitZoneMarkersDirty = true;
-  m_MarkerFlagA = false;
+  m_BackAttackAvailable = false;
   m_MarkerFlagB = false;
   m_MarkedTarget = nullptr;
   m_FinishableGearPiece = nullptr;
@@ -208,7 +208,7 @@ void NextMainGameState::unlockTarget(bool p_KeepLimb)
   m_RequestedHitZone = 0;
   m_PreviousTargetLimb = 0;
   m_HitZoneMarkersDirty = true;
-  m_MarkerFlagA = false;
+  m_BackAttackAvailable = false;
   m_MarkerFlagB = false;
   m_MarkedTarget = nullptr;
   m_TargetSightGrace = 0.0f;
