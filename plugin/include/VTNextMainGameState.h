@@ -717,7 +717,7 @@ public:
   bool m_TargetFlagA = true;
   Tessel::Core::FixedArray<TargetHitZoneData, uint8_t, kTargetHitZoneCapacity> m_TargetHitZones;
   bool m_BackAttackAvailable = false;
-  bool m_MarkerFlagB = false;
+  bool m_FinisherAvailable = false;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_MarkedTarget;
   Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> m_FinishableGearPiece;
   float m_AutoLockDelay = 0.0f;
@@ -858,8 +858,8 @@ public:
   // up; m_FinisherPromptActive says the prompt is up; m_FinishableGearPiece is the locked target's
   // finishable weak point; m_RagdollFlagTimer delays the ragdoll manager's flag.
   bool& backAttackAvailable() { return m_BackAttackAvailable; }
-  bool& finisherAvailable() { return m_MarkerFlagB; }
-  bool isFinisherAvailable() const { return m_MarkerFlagB; }
+  bool& finisherAvailable() { return m_FinisherAvailable; }
+  bool isFinisherAvailable() const { return m_FinisherAvailable; }
 
   // One step of the per-frame job that needs a player component: false (logged) when the
   // component has expired, and the step is skipped.

@@ -115,7 +115,7 @@ bool NextMainGameState::setLockedTarget(GameObject* p_Target)
   m_PreviousTargetLimb = 0;
   m_HitZoneMarkersDirty = true;
   m_BackAttackAvailable = false;
-  m_MarkerFlagB = false;
+  m_FinisherAvailable = false;
   m_MarkedTarget = nullptr;
   m_FinishableGearPiece = nullptr;
   m_TargetSightGrace = 3.0f;
@@ -209,7 +209,7 @@ void NextMainGameState::unlockTarget(bool p_KeepLimb)
   m_PreviousTargetLimb = 0;
   m_HitZoneMarkersDirty = true;
   m_BackAttackAvailable = false;
-  m_MarkerFlagB = false;
+  m_FinisherAvailable = false;
   m_MarkedTarget = nullptr;
   m_TargetSightGrace = 0.0f;
   m_FinishableGearPiece = nullptr;
