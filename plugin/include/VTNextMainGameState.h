@@ -653,7 +653,7 @@ public:
   // The seconds of immunity after a finisher (the post-finisher timer), counted down outside
   // finisher and cut-scene sequences; hits on the player are refused while it runs.
   float m_HitImmunityTimer = 0.0f;
-  float m_RagdollFlagTimer = 0.0f;
+  float m_RagdollFlagDelay = 0.0f;
   float m_CountdownD = 0.0f;
   float m_CurrentMoveSpeed;
   float m_FinisherHoldProgress = 0.0f;
@@ -856,7 +856,7 @@ public:
   // m_HitZoneMarkersDirty marks the hit-zone markers dirty; m_TargetSightGrace is the time the
   // locked target may stay unseen; m_FinisherPromptTime is how long the finisher prompt has been
   // up; m_FinisherPromptActive says the prompt is up; m_FinishableGearPiece is the locked target's
-  // finishable weak point; m_RagdollFlagTimer delays the ragdoll manager's flag.
+  // finishable weak point; m_RagdollFlagDelay delays the ragdoll manager's flag.
   bool& backAttackAvailable() { return m_BackAttackAvailable; }
   bool& finisherAvailable() { return m_FinisherAvailable; }
   bool isFinisherAvailable() const { return m_FinisherAvailable; }

@@ -385,7 +385,7 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
     }
     if (PhysicsRagdollSimulationManager* ragdolls = PhysicsRagdollSimulationManager::getInstancePtr())
       ragdolls->setDelayedFlag(decision.mayBeSevered);
-    m_RagdollFlagTimer = 10.0f;
+    m_RagdollFlagDelay = 10.0f;
     if (decision.zoneName != kNoLimb)
     {
       const CombatGearComponent* gear = m_CombatGear.getLive();
