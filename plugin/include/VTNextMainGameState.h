@@ -852,11 +852,8 @@ public:
   Tessel::Core::WeakPtr<Tessel::Core::ActorControllerComponent> m_BackAttackVictimController;
 
   // ---- Per-frame upkeep, target hit zones, lock switching and finishing moves ----
-  // The members above carry these roles here: m_RequestedHitZone is the requested hit zone and
-  // m_HitZoneMarkersDirty marks the hit-zone markers dirty; m_TargetSightGrace is the time the
-  // locked target may stay unseen; m_FinisherPromptTime is how long the finisher prompt has been
-  // up; m_FinisherPromptActive says the prompt is up; m_FinishableGearPiece is the locked target's
-  // finishable weak point; m_RagdollFlagDelay delays the ragdoll manager's flag.
+  // Of the members above, m_TargetSightGrace is the time the locked target may stay unseen and
+  // m_FinisherPromptTime how long the finisher prompt has been up.
   bool& backAttackAvailable() { return m_BackAttackAvailable; }
   bool& finisherAvailable() { return m_FinisherAvailable; }
   bool isFinisherAvailable() const { return m_FinisherAvailable; }
