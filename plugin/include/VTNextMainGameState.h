@@ -734,7 +734,7 @@ public:
   Tessel::Core::FixedArray<InjectableData, int32_t, kSlotEntryCount> m_Injectables;
   Tessel::Core::FixedArray<Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent>, int32_t, kCatenaryCapacity> m_Catenaries;
   bool m_CameraFlagA;
-  float m_CameraReturnTimer = 0.0f;
+  float m_CameraSettleDelay = 0.0f;
   // The wait before the free camera's pitch assist acts again: 2 s after a steep pitch, else 0.5 s.
   float m_CameraBlendTime = 0.0f;
   float m_CameraBlendA = 0.0f;
