@@ -690,7 +690,7 @@ public:
   QuickSlotMenu m_QuickSlotMenuOpen[2];
   float m_LastPlayerPosition[3] = {0.0f, 0.0f, 0.0f};
   float m_LockDirection[2] = {0.0f, 0.0f};
-  float m_LastStick[2] = {0.0f, 0.0f};
+  float m_MoveInput[2] = {0.0f, 0.0f};
   bool m_SpecialLevelLockFlag = false;
   bool m_InputFlagD = false;
   bool m_InputFlagE = false;

@@ -159,9 +159,9 @@ void NextMainGameState::applyLockTarget(GameObject* p_Target)
   setLockIkFlag(p_Target == nullptr);
   fireEvent(kEventTargetLocked, new EventArgs(p_Target, Name32(), 0u));
   // The move stick keeps its world direction while it points where it did at the lock.
-  const float stickLength = std::sqrt(m_LastStick[0] * m_LastStick[0] + m_LastStick[1] * m_LastStick[1]);
-  m_LockDirection[0] = stickLength > 1e-8f ? m_LastStick[0] / stickLength : 0.0f;
-  m_LockDirection[1] = stickLength > 1e-8f ? m_LastStick[1] / stickLength : 0.0f;
+  const float stickLength = std::sqrt(m_MoveInput[0] * m_MoveInput[0] + m_MoveInput[1] * m_MoveInput[1]);
+  m_LockDirection[0] = stickLength > 1e-8f ? m_MoveInput[0] / stickLength : 0.0f;
+  m_LockDirection[1] = stickLength > 1e-8f ? m_MoveInput[1] / stickLength : 0.0f;
   if (LevelManager::getInstance()->getMainLevelName() == kScriptedTargetLevel)
     m_SpecialLevelLockFlag = true;
   // Without a target the lock still takes the camera and the aiming input over.

@@ -73,8 +73,8 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
   else
     m_SpecialLevelLockFlag = false;
 
-  m_LastStick[0] = p_X;
-  m_LastStick[1] = p_Y;
+  m_MoveInput[0] = p_X;
+  m_MoveInput[1] = p_Y;
   const float s = glm::length(v);
   if (s < 1e-6f)
     m_SprintToggle = false;

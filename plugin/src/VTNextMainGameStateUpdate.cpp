@@ -141,7 +141,7 @@ void NextMainGameState::updateFinisherTimers(float p_Seconds)
   m_SpecialFollowUpLock += p_Seconds;
   m_TimeSinceFinisherKill += p_Seconds;
   // A player still walking with the stick at rest stops.
-  if (m_LastStick[0] == 0.0f && m_LastStick[1] == 0.0f)
+  if (m_MoveInput[0] == 0.0f && m_MoveInput[1] == 0.0f)
   {
     ActorControllerComponent* controller = m_ActorController.getLive();
     if (controller != nullptr && controller->getActorState() == kActorStateMoving)

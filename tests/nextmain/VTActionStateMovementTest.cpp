@@ -194,11 +194,11 @@ TEST(ActionStateMovement, InputIsIgnoredWhenBlockedAirborneOrTakenByTheScript)
   MoveWorld move;
   move.state.m_InputBlocked[1] = 1u;
   move.state.onMoveInput(0.0f, 1.0f);
-  EXPECT_EQ(move.state.m_LastStick[1], 0.0f);
+  EXPECT_EQ(move.state.m_MoveInput[1], 0.0f);
   move.state.m_InputBlocked[1] = 0u;
   move.world.actor().setActorState(5u, Name32(), Name32());
   move.state.onMoveInput(0.0f, 1.0f);
-  EXPECT_EQ(move.state.m_LastStick[1], 1.0f);
+  EXPECT_EQ(move.state.m_MoveInput[1], 1.0f);
   EXPECT_EQ(move.speed(), 0.0f);
 }
 
