@@ -736,7 +736,7 @@ public:
   bool m_CameraFlagA;
   float m_CameraSettleDelay = 0.0f;
   // The wait before the free camera's pitch assist acts again: 2 s after a steep pitch, else 0.5 s.
-  float m_CameraBlendTime = 0.0f;
+  float m_PitchAssistDelay = 0.0f;
   float m_CameraBlendA = 0.0f;
   float m_CameraBlendB = 0.5f;
   // The lock-on camera's yaw and pitch adjust goals (degrees): the hit-zone aim writes them, the

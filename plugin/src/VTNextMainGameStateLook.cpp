@@ -125,7 +125,7 @@ void NextMainGameState::updateCameraAutoReturn(float p_Seconds)
     return;
   controller->setCameraControllerType(kAutoFollow);
   updateCameraMode();
-  m_CameraBlendTime = std::fabs(controller->getDesiredPitch()) > 35.0f ? 2.0f : 0.5f;
+  m_PitchAssistDelay = std::fabs(controller->getDesiredPitch()) > 35.0f ? 2.0f : 0.5f;
 }
 
 void NextMainGameState::enterFaceCameraMode()

@@ -163,7 +163,7 @@ TEST(ActionStateLook, CameraReturnsToFollowingOnceStill)
     EXPECT_EQ(look.controller->getCameraControllerType(), 1u) << c.label << ": 0.3 s is too early";
     look.state.updateCameraAutoReturn(0.3f);
     EXPECT_EQ(look.controller->getCameraControllerType(), c.type) << c.label;
-    EXPECT_FLOAT_EQ(look.state.m_CameraBlendTime, c.blend) << c.label;
+    EXPECT_FLOAT_EQ(look.state.m_PitchAssistDelay, c.blend) << c.label;
   }
 }
 
