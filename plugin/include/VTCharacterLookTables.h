@@ -118,6 +118,14 @@ inline const LookTable<Name32> kFemalePresetHeadConfigurations{
 inline const LookTable<Name32> kMalePresetHeadConfigurations{
     Name32(0x8b0314e2u), Name32(0x8b0314e4u), Name32(0x8b0314e3u),
     Name32(0x8b0314e5u), Name32(0x8b0314e7u), Name32(0x8b0314e6u)};
+// The eyebrow material of each preset, one of kEyebrowMaterialNames. Applying a preset leaves
+// the look's eyebrows as they are, so nothing reads these.
+inline const LookTable<Name32> kFemalePresetEyebrowMaterials{
+    Name32(0x15c79bafu), Name32(0xfe69af6au), Name32(0x15c79bafu),
+    Name32(0x72d53d2du), Name32(0xa15c0decu), Name32(0x5b7750e8u)};
+inline const LookTable<Name32> kMalePresetEyebrowMaterials{
+    Name32(0xfe69af6au), Name32(0x72d53d2du), Name32(0x15c79bafu),
+    Name32(0x444e6c6eu), Name32(0x2cf08029u), Name32(0x5b7750e8u)};
 inline const LookTable<Name32> kFemalePresetHairModels{
     Name32(0xc7563b52u), Name32(0x777e0815u), Name32(0xc7563b4eu),
     Name32(0xc7563b4cu), Name32(0xc7563b51u), Name32(0x777e0818u)};

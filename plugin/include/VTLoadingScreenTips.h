@@ -15,6 +15,10 @@ constexpr uint32_t kLoadingTipCount = 63u;
 // The text id of each tip and the text id of the second part of its heading.
 extern const Tessel::Foundation::Name32 kLoadingTipTextIds[kLoadingTipCount];
 extern const Tessel::Foundation::Name32 kLoadingTipHeadingTextIds[kLoadingTipCount];
+// A background image and a second image per tip; the loading screen shows a tip as text only,
+// so nothing reads them.
+extern const Tessel::Foundation::Name32 kLoadingTipBackgroundImageNames[kLoadingTipCount];
+extern const Tessel::Foundation::Name32 kLoadingTipImageNames[kLoadingTipCount];
 // The tips shown before the detention centre's first step is done.
 constexpr uint32_t kEarlyLoadingTipCount = 15u;
 extern const uint32_t kEarlyLoadingTips[kEarlyLoadingTipCount];

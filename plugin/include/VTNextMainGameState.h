@@ -358,7 +358,7 @@ public:
   // Finishing moves.
   void setFinisherTarget(Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> p_Stats) { m_FinisherTarget = p_Stats; }
   Tessel::Core::GameObject* getFinisherTarget() const;
-  Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> getFinisherGearPiece() const { return m_FinisherGearPiece; }
+  Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> getFinisherGearPiece() const { return m_FinishableGearPiece; }
   // Notices the end of the sequence (the player gets its flag back, once) and keeps the
   // early character-controller sync in step with the lock.
   bool isFinisherSequencePlaying() const;
@@ -653,12 +653,12 @@ public:
   // The seconds of immunity after a finisher (the post-finisher timer), counted down outside
   // finisher and cut-scene sequences; hits on the player are refused while it runs.
   float m_HitImmunityTimer = 0.0f;
-  float m_RagdollFlagTimer = 0.0f;
+  float m_RagdollFlagDelay = 0.0f;
   float m_CountdownD = 0.0f;
   float m_CurrentMoveSpeed;
   float m_FinisherHoldProgress = 0.0f;
   float m_RecoveryCooldownRemaining = 0.0f;
-  float m_FinisherStopwatch = -1.0f;
+  float m_FinisherPromptTime = -1.0f;
   Tessel::Core::TimedActionSequenceInstance* m_FinisherSequence = nullptr;
   Name32 m_FinisherSequenceName;
   float m_SavedVectorA[2] = {0.0f, 0.0f};
@@ -689,15 +689,15 @@ public:
   };
   QuickSlotMenu m_QuickSlotMenuOpen[2];
   float m_LastPlayerPosition[3] = {0.0f, 0.0f, 0.0f};
-  float m_HeldStickDirection[2] = {0.0f, 0.0f};
-  float m_LastStick[2] = {0.0f, 0.0f};
-  bool m_KeepDirection = false;
+  float m_LockDirection[2] = {0.0f, 0.0f};
+  float m_MoveInput[2] = {0.0f, 0.0f};
+  bool m_SpecialLevelLockFlag = false;
   bool m_InputFlagD = false;
   bool m_InputFlagE = false;
   // Set by the death handler; the per-frame job must not read an unset flag before the first death.
   bool m_XpModifierPending = false;
   float m_CounterA = 0.0f;
-  float m_HintTimer = 595.0f;
+  float m_TutorialReminderTimer = 595.0f;
   float m_ValueB = 0.0f;
   int32_t m_ItemLevels[2] = {0, 0};
   // Per quick slot: the item last put into entry 0, the one before it, and the third.
@@ -706,37 +706,37 @@ public:
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakRefA;
   float m_ValuePairA[2] = {0.0f, 0.0f};
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LockedTarget;
-  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LastTarget;
+  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LastLockedTarget;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakRefB;
-  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_RelockCandidate;
-  int32_t m_TargetLimb = 0;
+  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_PendingLockTarget;
+  int32_t m_RequestedHitZone = 0;
   int32_t m_PreviousTargetLimb = 0;
   int32_t m_LimbValueA;
   int32_t m_LimbValueB[2];
-  bool m_TargetLimbChanged = true;
+  bool m_HitZoneMarkersDirty = true;
   bool m_TargetFlagA = true;
   Tessel::Core::FixedArray<TargetHitZoneData, uint8_t, kTargetHitZoneCapacity> m_TargetHitZones;
-  bool m_MarkerFlagA = false;
-  bool m_MarkerFlagB = false;
+  bool m_BackAttackAvailable = false;
+  bool m_FinisherAvailable = false;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_MarkedTarget;
-  Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> m_FinisherGearPiece;
+  Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> m_FinishableGearPiece;
   float m_AutoLockDelay = 0.0f;
   float m_AutoLockRange = 1500.0f;
-  float m_LockSightGraceTimer;
+  float m_TargetSightGrace;
   std::vector<PendingKill, Tessel::Core::STLMemoryAllocator<PendingKill>> m_PendingKills;
   Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_FinisherTarget;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakRefC;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_FocusObject;
-  std::unordered_map<Name32, TargetLimbMemoryEntry> m_TargetLimbMemory;
+  std::unordered_map<Name32, TargetLimbMemoryEntry> m_UnlockedTargetMemory;
   Tessel::Core::WeakPtr<Tessel::Core::AIComponent> m_DroneRef;
   std::map<uint32_t, PlayerDroneCooldownData> m_DroneCooldowns;
   Tessel::Core::FixedArray<PlayerDroneSlotData, int32_t, kSlotEntryCount> m_DroneSlots;
   Tessel::Core::FixedArray<InjectableData, int32_t, kSlotEntryCount> m_Injectables;
   Tessel::Core::FixedArray<Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent>, int32_t, kCatenaryCapacity> m_Catenaries;
   bool m_CameraFlagA;
-  float m_CameraReturnTimer = 0.0f;
+  float m_CameraSettleDelay = 0.0f;
   // The wait before the free camera's pitch assist acts again: 2 s after a steep pitch, else 0.5 s.
-  float m_CameraBlendTime = 0.0f;
+  float m_PitchAssistDelay = 0.0f;
   float m_CameraBlendA = 0.0f;
   float m_CameraBlendB = 0.5f;
   // The lock-on camera's yaw and pitch adjust goals (degrees): the hit-zone aim writes them, the
@@ -752,7 +752,7 @@ public:
   float m_FrameTime = 0.0f;
   float m_InputBlockTimer;
   Tessel::Core::GameObject* m_LookAtTarget = nullptr;
-  bool m_FinisherHoldActive;
+  bool m_FinisherPromptActive;
   bool m_HudFlagA;
   Tessel::Core::Ptr<Tessel::Core::SkeletalAnimationInstance> m_BlendAnimation;
   int32_t m_FrameCountdown = 0;
@@ -852,14 +852,11 @@ public:
   Tessel::Core::WeakPtr<Tessel::Core::ActorControllerComponent> m_BackAttackVictimController;
 
   // ---- Per-frame upkeep, target hit zones, lock switching and finishing moves ----
-  // The members above carry these roles here: m_TargetLimb is the requested hit zone and
-  // m_TargetLimbChanged marks the hit-zone markers dirty; m_LockSightGraceTimer is the time the
-  // locked target may stay unseen; m_FinisherStopwatch is how long the finisher prompt has been
-  // up; m_FinisherHoldActive says the prompt is up; m_FinisherGearPiece is the locked target's
-  // finishable weak point; m_RagdollFlagTimer delays the ragdoll manager's flag.
-  bool& backAttackAvailable() { return m_MarkerFlagA; }
-  bool& finisherAvailable() { return m_MarkerFlagB; }
-  bool isFinisherAvailable() const { return m_MarkerFlagB; }
+  // Of the members above, m_TargetSightGrace is the time the locked target may stay unseen and
+  // m_FinisherPromptTime how long the finisher prompt has been up.
+  bool& backAttackAvailable() { return m_BackAttackAvailable; }
+  bool& finisherAvailable() { return m_FinisherAvailable; }
+  bool isFinisherAvailable() const { return m_FinisherAvailable; }
 
   // One step of the per-frame job that needs a player component: false (logged) when the
   // component has expired, and the step is skipped.

@@ -540,8 +540,8 @@ void HUD3D::flashBloodVignette()
   if (overlay == nullptr)
     return;
   overlay->setAlphaValue(1.0f);
-  if (Interpolator* animation = overlay->animate(kAlphaValue, 0.875f, 0.35f, 0u))
-    animation->setClock(nullptr);
+  // On the game's clock: a paused game holds the flash.
+  overlay->animate(kAlphaValue, 0.875f, 0.35f, 0u);
 }
 
 void HUD3D::updateWeaponCategoryIcon(const ItemType* p_ItemType)
@@ -592,8 +592,8 @@ void HUD3D::fadeQuickSlotFlashes()
     Shape* flash = shape(id);
     if (flash == nullptr || std::abs(flash->getAlphaValue() - 1.0f) >= 0.000001f)
       continue;
-    if (Interpolator* animation = flash->animate(kAlphaValue, 0.0f, 0.25f, 0u))
-      animation->setClock(nullptr);
+    // On the game's clock: a paused game holds the fade.
+    flash->animate(kAlphaValue, 0.0f, 0.25f, 0u);
   }
 }
 

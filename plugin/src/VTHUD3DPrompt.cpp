@@ -166,8 +166,8 @@ void HUD3D::resetChargeMeter(InteractionRef p_Interaction, bool p_Animate)
   if (p_Animate)
   {
     const Tessel::Foundation::NonRTTIAny target(Tessel::Math2::Radian(0.0f), Name32("Radian"));
-    if (Interpolator* animation = meter->animate(kClockworkAngle, target, 0.5f * meter->getScale().x, 0u))
-      animation->setClock(nullptr);
+    // On the game's clock: a paused game holds the meter.
+    meter->animate(kClockworkAngle, target, 0.5f * meter->getScale().x, 0u);
   }
   else if (ClockworkComponent* clockwork = meter->getComponentByName<ClockworkComponent>())
   {

@@ -43,6 +43,8 @@ const Name32 kSameQuickItemText(0x2D8B5754u);
 const Name32 kSameDroneModuleText(0xDF044146u);
 const Name32 kDroneTextTable(0x080871D9u);
 const Name32 kStarterDroneModule(0x37E5CEBAu);
+// "drone_background_32", the drone modules' icon background.
+const Name32 kDroneModuleBackground(0x8C0A0409u);
 
 void setStaminaRegenerationPause(float p_Seconds)
 {
@@ -188,8 +190,15 @@ bool MainGameState::cycleDroneModule()
     Ptr<ItemInstance> next;
     Ptr<ItemInstance> firstOwned;
     bool passedFirst = false;
+    // The walk keeps the inventory's order; the equipped module's place in it counts even when
+    // it is not one of the owned modules the walk considers.
     for (const Ptr<ItemInstance>& item : inventory->getItems())
     {
+      if (item.get() == first.get())
+      {
+        passedFirst = true;
+        continue;
+      }
       const ItemType* type = item ? item->getItemType() : nullptr;
       if (type == nullptr || (type->getFlags() & kDroneModuleCategory) == 0u || (item->getInstanceFlags() & kOwnedModuleFlag) == 0u)
         continue;
@@ -200,10 +209,9 @@ bool MainGameState::cycleDroneModule()
         next = item;
         break;
       }
-      passedFirst = item.get() == first.get();
     }
     // From the last owned module back to the first one.
-    if (!next && passedFirst)
+    if (!next)
       next = firstOwned;
     if (next && next.get() != first.get())
     {
@@ -234,7 +242,7 @@ bool MainGameState::cycleDroneModule()
     {
       if (app != nullptr && type != nullptr)
         app->addGenericNotification(itemChangeText(type->getDescriptiveName(), fromDroneTable), type->getIconNameSmall(), 5.0f, true,
-                                    Name32(), false, 0u, Name32());
+                                    kDroneModuleBackground, false, 0u, Name32());
       Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
       if (Tessel::UI3D::Shape* indicator = shapes != nullptr ? shapes->getShapeByName(m_OverlaySheetId.getName()) : nullptr)
         indicator->setVisible(isDroneModuleIndicatorOn());

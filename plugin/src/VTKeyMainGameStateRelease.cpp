@@ -454,6 +454,9 @@ bool MainGameState::onEventCursorMoved(const CursorEventArgs* p_Args)
   if (TimedActionSequenceManager::getInstance()->isActionSequencePlaying(kCursorBlockingSequence) ||
       GameStateManager::getInstance()->getTopGameStateName() == Name32("Menu"))
     return m_InputResult;
+  // The frame's cursor motion, which the frame's cursor aim takes and clears.
+  m_CursorDelta[0] += p_Args->deltaX;
+  m_CursorDelta[1] += p_Args->deltaY;
   camera->stopAnimatingProperty(kCameraPitchProperty);
   const VantrelAppModule* game = gameModule();
   // "vertical_look_inverted" is kept as the X axis setting, "horizontal_look_inverted" as the Y.

@@ -40,6 +40,38 @@ const Name32 kLoadingTipHeadingTextIds[kLoadingTipCount] = {
     Name32(0x95b147ddu), Name32(0x95b147ddu), Name32(0x95b147ddu), Name32(0x95b147ddu), Name32(0x95b147ddu), Name32(0x95b147ddu),
     Name32(0x95b147ddu), Name32(0x95b147ddu), Name32(0x95b147ddu)};
 
+namespace
+{
+const Name32 kComponentBackground("component_background");
+const Name32 kTier3Background("tier3_background");
+} // namespace
+
+const Name32 kLoadingTipBackgroundImageNames[kLoadingTipCount] = {
+    Name32(0x1fc8b4bau), Name32(0x1fc8b4bau), Name32(0xefa868a5u), kComponentBackground, kTier3Background, kTier3Background,
+    Name32(0xefa868a5u), Name32(0xefa868a5u), kTier3Background, kTier3Background, kTier3Background, kTier3Background,
+    kTier3Background, kTier3Background, kTier3Background, kTier3Background, kTier3Background, kTier3Background,
+    kTier3Background, kTier3Background, kTier3Background, kTier3Background, kTier3Background, kTier3Background,
+    kTier3Background, kTier3Background, kTier3Background, kTier3Background, kTier3Background, kTier3Background,
+    kTier3Background, kTier3Background, kTier3Background, kTier3Background, kTier3Background, kTier3Background,
+    kTier3Background, kTier3Background, kTier3Background, kTier3Background, kTier3Background, kTier3Background,
+    kTier3Background, kTier3Background, kTier3Background, kTier3Background, kTier3Background, kTier3Background,
+    kTier3Background, kTier3Background, kTier3Background, kTier3Background, kTier3Background, kTier3Background,
+    kTier3Background, kTier3Background, kTier3Background, kTier3Background, kTier3Background, kTier3Background,
+    kTier3Background, kTier3Background, kTier3Background};
+
+const Name32 kLoadingTipImageNames[kLoadingTipCount] = {
+    Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu),
+    Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu),
+    Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu),
+    Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu),
+    Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu),
+    Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu),
+    Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu),
+    Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu),
+    Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu),
+    Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu),
+    Name32(0x464c8f7cu), Name32(0x464c8f7cu), Name32(0x464c8f7cu)};
+
 const uint32_t kEarlyLoadingTips[kEarlyLoadingTipCount] = {5u, 6u, 12u, 13u, 15u, 16u, 17u, 19u, 20u, 27u, 31u, 34u, 40u, 43u, 44u};
 
 namespace

@@ -127,8 +127,8 @@ NextMainGameState::NextMainGameState(const TaskDesc* p_Desc) : GameState(p_Desc)
   m_InputBlockTimer = 0.0f;
   m_QuickSlotShapes[0].targetTilt[1] = 0.5f;
   m_QuickSlotShapes[1].targetTilt[1] = -0.5f;
-  m_TargetLimbMemory.max_load_factor(1.0f);
-  m_TargetLimbMemory.rehash(8u);
+  m_UnlockedTargetMemory.max_load_factor(1.0f);
+  m_UnlockedTargetMemory.rehash(8u);
   for (int32_t i = 0; i < kSlotEntryCount; ++i)
   {
     m_Injectables.push_back(InjectableData());
@@ -200,8 +200,8 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
       application != nullptr && application->getApplicationModule() != nullptr &&
       application->getApplicationModule()->isTutorialTextVisible())
     fadeOutDeathScreen();
-  if (m_FinisherStopwatch > 0.0f)
-    m_FinisherStopwatch += p_Seconds;
+  if (m_FinisherPromptTime > 0.0f)
+    m_FinisherPromptTime += p_Seconds;
   updateLockSightCheck(p_Seconds);
   updateTechScrapNotice();
   TutorialHints::updateTutorialHints(p_Seconds);

@@ -247,7 +247,7 @@ void NextMainGameState::onActivate()
   }
   // 11. The base activation; the finisher hold and the influence overlay mark start cleared.
   GameState::onActivate();
-  m_FinisherHoldActive = false;
+  m_FinisherPromptActive = false;
   m_HudFlagA = false;
   // 12. Input categories and actions that only their own situations enable.
   if (Next::InputSystem* input = Globals::inputSystem)
@@ -390,7 +390,7 @@ void NextMainGameState::onActivate()
   if (game != nullptr)
     m_ModuleFlagA = game->isCameraBobbingEnabled();
   // 27. The target locked before a state took over is locked again.
-  if (const NodeComponent* last = m_LastTarget.getLive())
+  if (const NodeComponent* last = m_LastLockedTarget.getLive())
   {
     const int32_t zone = m_PreviousTargetLimb;
     GameObject* target = last->getGameObject();
@@ -531,7 +531,7 @@ void NextMainGameState::onDeactivate(GameState* p_Next)
   if (Globals::inputSystem != nullptr)
     unlockTarget(true);
   if (locked.getLive() != nullptr && p_Next != nullptr && next != kCutsceneState)
-    m_LastTarget = locked;
+    m_LastLockedTarget = locked;
   // 17. Wheels, keypad and limb highlights.
   closeQuickSlotSelection1();
   closeQuickSlotSelection0();

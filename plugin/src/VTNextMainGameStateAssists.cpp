@@ -82,11 +82,11 @@ void NextMainGameState::updateCameraPitchAssist(float p_Seconds)
   CameraControllerComponent* controller = m_CameraController.getLive();
   if (controller == nullptr)
     return;
-  m_CameraBlendTime -= p_Seconds;
+  m_PitchAssistDelay -= p_Seconds;
   const uint32_t type = controller->getCameraControllerType();
   if (type == 3u)
   {
-    if (m_CameraBlendTime > 0.0f)
+    if (m_PitchAssistDelay > 0.0f)
       return;
     const CharacterControllerComponent* character = m_CharacterController.getLive();
     if (character == nullptr)

@@ -214,7 +214,7 @@ SkillInstance* NextMainGameState::requestHeavyAttack(ActionSkillRequest* p_Reque
 {
   if (p_Request == nullptr)
     return nullptr;
-  switch (m_TargetLimb)
+  switch (m_RequestedHitZone)
   {
   case 1:
   case 5:
@@ -472,7 +472,7 @@ SkillInstance* NextMainGameState::requestLightAttack(ActionSkillRequest* p_Reque
   // Side zones are seen from the player: behind the target left and right swap.
   GameObject* target = getLockedTarget();
   const bool behind = target != nullptr && !isPlayerInFrontOf(target);
-  switch (m_TargetLimb)
+  switch (m_RequestedHitZone)
   {
   case 3:
   case 5:

@@ -205,9 +205,9 @@ void NextMainGameState::activateFinisher()
 {
   if (getLockedTarget() == nullptr || !isFinisherAvailable())
     return;
-  m_FinisherStopwatch = -1.0f;
+  m_FinisherPromptTime = -1.0f;
   m_FinisherVictim = m_LockedTarget;
-  const bool ran = m_FinisherGearPiece.getLive() != nullptr ? activateAttackSkillWeakpointFinisher() : activateAttackSkillHumanoidFinisher();
+  const bool ran = m_FinishableGearPiece.getLive() != nullptr ? activateAttackSkillWeakpointFinisher() : activateAttackSkillHumanoidFinisher();
   if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())
     marker->setRingProgress(false, 0.0f);
   else
@@ -240,7 +240,7 @@ void NextMainGameState::activateFinisher()
     }
   }
   if (GameObject* still = getLockedTarget())
-    m_TargetLimbMemory[still->getName()] = TargetLimbMemoryEntry();
+    m_UnlockedTargetMemory[still->getName()] = TargetLimbMemoryEntry();
   TutorialHints::fadeOutHintOverlay();
   if (LevelManager::getInstance()->getMainLevelName() != kTutorialLevel)
   {
@@ -260,7 +260,7 @@ bool NextMainGameState::decideFinisherLimb(Name32& p_Limb, bool& p_LootUnflagged
     p_Success = true;
     return true;
   }
-  const Name32 zoneName = m_TargetLimb >= 0 && m_TargetLimb < 9 ? CombatHelper::kBodyPartNames[m_TargetLimb] : Name32();
+  const Name32 zoneName = m_RequestedHitZone >= 0 && m_RequestedHitZone < 9 ? CombatHelper::kBodyPartNames[m_RequestedHitZone] : Name32();
   struct Candidate
   {
     GameObject* object;
@@ -385,7 +385,7 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
     }
     if (PhysicsRagdollSimulationManager* ragdolls = PhysicsRagdollSimulationManager::getInstancePtr())
       ragdolls->setDelayedFlag(decision.mayBeSevered);
-    m_RagdollFlagTimer = 10.0f;
+    m_RagdollFlagDelay = 10.0f;
     if (decision.zoneName != kNoLimb)
     {
       const CombatGearComponent* gear = m_CombatGear.getLive();
@@ -463,7 +463,7 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
 bool NextMainGameState::activateAttackSkillWeakpointFinisher()
 {
   GameObject* victim = getLockedTarget();
-  CombatGearPieceComponent* weakPoint = m_FinisherGearPiece.getLive();
+  CombatGearPieceComponent* weakPoint = m_FinishableGearPiece.getLive();
   const ActorControllerComponent* controller = actor();
   if (victim == nullptr || weakPoint == nullptr || controller == nullptr || m_PlayerObject == nullptr)
     return false;
@@ -495,14 +495,14 @@ bool NextMainGameState::activateAttackSkillWeakpointFinisher()
   if (weakPointObject != nullptr && finishedEvent.valid())
     weakPointObject->fireEvent(finishedEvent, nullptr);
   // A handler of the event may have taken the piece away.
-  if (CombatGearPieceComponent* spent = m_FinisherGearPiece.getLive())
+  if (CombatGearPieceComponent* spent = m_FinishableGearPiece.getLive())
   {
     spent->setWeakpointFinishedEventName(Name32::Blank);
     spent->m_WeakpointFinishedValue = 0u;
   }
   if (OnlineStatistics* statistics = OnlineStatistics::getInstancePtr())
     statistics->countKill(false, Name32());
-  m_TargetLimb = 0;
+  m_RequestedHitZone = 0;
   m_AimedHitZone = 0;
   unlockTarget(true);
   return true;

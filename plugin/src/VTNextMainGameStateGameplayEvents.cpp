@@ -453,7 +453,7 @@ bool NextMainGameState::onUnlockTargetRequest(const EventArgs*)
 
 bool NextMainGameState::onRelockCandidateEvent(const EventArgs* p_Args)
 {
-  NodeComponent* candidate = m_RelockCandidate.getLive();
+  NodeComponent* candidate = m_PendingLockTarget.getLive();
   GameObject* object = eventObject(p_Args);
   if (candidate == nullptr || object == nullptr || candidate->getGameObject() != object || !object->wasVisibleLastFrame(0u))
     return false;

@@ -136,9 +136,9 @@ void NextMainGameState::placeWeakpointPrompt(const Skeleton* p_Skeleton)
   if (marker == nullptr)
     return;
   // The prompt stays over the last weak point until it has faded out.
-  if (m_FinisherGearPiece.getLive() == nullptr && m_LastFinishableGearPiece.getLive() != nullptr && marker->getPromptAlpha() <= 1e-6f)
+  if (m_FinishableGearPiece.getLive() == nullptr && m_LastFinishableGearPiece.getLive() != nullptr && marker->getPromptAlpha() <= 1e-6f)
     m_LastFinishableGearPiece = nullptr;
-  CombatGearPieceComponent* piece = m_FinisherGearPiece.getLive();
+  CombatGearPieceComponent* piece = m_FinishableGearPiece.getLive();
   if (piece == nullptr)
     piece = m_LastFinishableGearPiece.getLive();
   GameObject* object = piece != nullptr ? piece->getGameObject() : nullptr;

@@ -63,7 +63,7 @@ void NextMainGameState::aimHitZoneWithStick(float p_U, float p_V)
     if (module == nullptr || module->getStickyLimbLockingEnabled())
       return;
   }
-  if (zone != m_TargetLimb)
+  if (zone != m_RequestedHitZone)
     SoundSystem::playUISound(kLockOnSound, false);
   selectTargetLimb(zone);
 }

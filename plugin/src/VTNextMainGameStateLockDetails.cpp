@@ -101,6 +101,9 @@ void NextMainGameState::aimAtLockedTarget(GameObject* p_Target)
 
 void NextMainGameState::settleLockChange(GameObject* p_Target)
 {
+  // A lock or an unlock starts the camera's settling over: it returns to its follow mode only
+  // after the player has looked around again.
+  m_CameraSettleDelay = 0.0f;
   applyCameraControllerSensitivity();
   if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
     rules->applyLevelCameraOverrides(p_Target);

@@ -95,7 +95,7 @@ void NextMainGameState::onLookInput(float p_X, float p_Y)
       controller->setDesiredPitch(controller->getPreviousPitch());
       updateCameraMode();
     }
-    m_CameraReturnTimer = kLookReturnDelay;
+    m_CameraSettleDelay = kLookReturnDelay;
     controller->adjustYawBy(-(p_X * m_FrameTime * m_CameraSensitivity));
     controller->adjustPitchBy(-(p_Y * m_FrameTime * m_CameraSensitivity));
   }
@@ -117,15 +117,15 @@ void NextMainGameState::updateCameraAutoReturn(float p_Seconds)
     return;
   const bool still = std::fabs(controller->getDesiredYaw() - controller->getPreviousYaw()) < 1.0f &&
                      std::fabs(controller->getDesiredPitch() - controller->getPreviousPitch()) < 1.0f;
-  if (!still || !(m_CameraReturnTimer > 0.0f) ||
+  if (!still || !(m_CameraSettleDelay > 0.0f) ||
       TimedActionSequenceManager::getInstance()->isSomeActionSequencePlayingThatNeedsCutsceneGameState())
     return;
-  m_CameraReturnTimer -= p_Seconds;
-  if (m_CameraReturnTimer > 0.0f)
+  m_CameraSettleDelay -= p_Seconds;
+  if (m_CameraSettleDelay > 0.0f)
     return;
   controller->setCameraControllerType(kAutoFollow);
   updateCameraMode();
-  m_CameraBlendTime = std::fabs(controller->getDesiredPitch()) > 35.0f ? 2.0f : 0.5f;
+  m_PitchAssistDelay = std::fabs(controller->getDesiredPitch()) > 35.0f ? 2.0f : 0.5f;
 }
 
 void NextMainGameState::enterFaceCameraMode()

@@ -68,13 +68,13 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
 
   const float stickLength = std::sqrt(p_X * p_X + p_Y * p_Y);
   const glm::vec2 stick = stickLength > 1e-8f ? glm::vec2(p_X, p_Y) / stickLength : glm::vec2(0.0f);
-  if (m_KeepDirection && stick.x * m_HeldStickDirection[0] + stick.y * m_HeldStickDirection[1] > 0.9f)
+  if (m_SpecialLevelLockFlag && stick.x * m_LockDirection[0] + stick.y * m_LockDirection[1] > 0.9f)
     v = glm::inverse(q) * glm::vec3(m_WorldMoveDir[0], m_WorldMoveDir[1], m_WorldMoveDir[2]);
   else
-    m_KeepDirection = false;
+    m_SpecialLevelLockFlag = false;
 
-  m_LastStick[0] = p_X;
-  m_LastStick[1] = p_Y;
+  m_MoveInput[0] = p_X;
+  m_MoveInput[1] = p_Y;
   const float s = glm::length(v);
   if (s < 1e-6f)
     m_SprintToggle = false;

@@ -143,7 +143,7 @@ void NextMainGameState::handlePolledEvent(const Next::PolledEventData& p_Event)
     const PlayerActionComponent* playerAction = m_PlayerAction.getLive();
     const InteractionComponent* interactor = playerAction != nullptr ? playerAction->getMasterObject().getLive() : nullptr;
     if (!isPlayerInputBlocked() && !m_InteractionBlocked && interactor != nullptr && m_FinisherHoldProgress <= 0.0f &&
-        !m_FinisherHoldActive && !isFinisherSequencePlaying() &&
+        !m_FinisherPromptActive && !isFinisherSequencePlaying() &&
         (!alternative || interactor->getAlternativeGameActionData() != nullptr))
       updateInteractionHold(x, alternative ? 1u : 0u, (p_Event.flags & 2u) != 0u,
                             action == Name32("interact_message") || action == Name32("interact_alternative_message"));

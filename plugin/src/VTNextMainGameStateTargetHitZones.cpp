@@ -125,8 +125,8 @@ void NextMainGameState::rebuildTargetHitZones(GameObject* p_Target)
 
 bool NextMainGameState::matchesFinisherDecision(const FinisherDecision& p_Decision) const
 {
-  return m_TargetLimb == p_Decision.limb || hitZoneName(m_TargetLimb) == p_Decision.zoneName ||
-         (m_TargetLimb == 0 && hitZoneName(p_Decision.limb) == p_Decision.zoneName);
+  return m_RequestedHitZone == p_Decision.limb || hitZoneName(m_RequestedHitZone) == p_Decision.zoneName ||
+         (m_RequestedHitZone == 0 && hitZoneName(p_Decision.limb) == p_Decision.zoneName);
 }
 
 void NextMainGameState::updateFinisherAvailability()
@@ -161,12 +161,12 @@ void NextMainGameState::updateFinisherAvailability()
     {
       GameObject* found =
           CombatHelper::findFinishableGearPiece(enemy, m_AimedHitZone, m_ActorController, m_CharacterStats, range, 100);
-      m_FinisherGearPiece = nullptr;
+      m_FinishableGearPiece = nullptr;
       const CombatGearPieceComponent* piece = found != nullptr ? found->findComponent<CombatGearPieceComponent>() : nullptr;
       if (piece != nullptr && piece->canWeakpointBeFinished())
       {
-        m_FinisherGearPiece = found->getComponent<CombatGearPieceComponent>();
-        m_LastFinishableGearPiece = m_FinisherGearPiece;
+        m_FinishableGearPiece = found->getComponent<CombatGearPieceComponent>();
+        m_LastFinishableGearPiece = m_FinishableGearPiece;
         weakPoint = true;
       }
     }
@@ -211,7 +211,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
     const CharacterStatsBlueprint* blueprint = blueprintOf(enemy);
     const VantrelAppModule* module = appModule();
     const bool limbUi = module == nullptr || module->getLimbTargetingUIEnabled();
-    const int32_t requested = m_TargetLimb;
+    const int32_t requested = m_RequestedHitZone;
     Skeleton* skeleton = skeletonOf(enemy);
     updateHitZoneMarkerFrame(*enemy, blueprint, skeleton, limbUi);
 
@@ -231,7 +231,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       state = CombatHelper::getWeakpointState(piece);
     }
 
-    if (m_TargetLimbChanged || kind != m_HitZoneMarkerKind || state != m_HitZoneMarkerState)
+    if (m_HitZoneMarkersDirty || kind != m_HitZoneMarkerKind || state != m_HitZoneMarkerState)
     {
       marker->hideIndicator(s_WholeBodyIndicator);
       s_WholeBodyIndicator = nullptr;
@@ -264,10 +264,10 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
         marker->setIndicatorsVisible(true);
       }
       // A special finisher offers its prompt again after the aim moved.
-      if (m_TargetLimbChanged && ms_FinisherPromptShown && isFinisherAvailable() && blueprint != nullptr &&
+      if (m_HitZoneMarkersDirty && ms_FinisherPromptShown && isFinisherAvailable() && blueprint != nullptr &&
           (blueprint->getBlueprintFlags() & kBlueprintSpecialFinisher) != 0u)
         ms_FinisherPromptShown = false;
-      m_TargetLimbChanged = false;
+      m_HitZoneMarkersDirty = false;
       m_HitZoneMarkerKind = kind;
       m_HitZoneMarkerState = state;
       updateEnemyReferenceBone(*enemy, blueprint, skeleton);
@@ -288,7 +288,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       const CombatGearPieceComponent* live = piece.getLive();
       const float fraction =
           live != nullptr && threshold < 1.0f ? std::clamp((live->getDurability() - threshold) / (1.0f - threshold), 0.0f, 1.0f) : 0.0f;
-      marker->setIndicatorProgress(zone.indicator, kind, m_FinisherHoldActive ? 0.0f : fraction, state,
+      marker->setIndicatorProgress(zone.indicator, kind, m_FinisherPromptActive ? 0.0f : fraction, state,
                                    live != nullptr ? live->getDurability() : 0.0f);
       selected = position;
     }
@@ -316,7 +316,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
         {
           FinisherDecision decision;
           const bool chosen = decideFinisherLimb(decision.zoneName, decision.lootUnflagged, decision.lootMissing, decision.mayBeSevered);
-          decision.limb = m_TargetLimb;
+          decision.limb = m_RequestedHitZone;
           m_EnemyInfo[enemy] = decision;
           offer = chosen && decision.mayBeSevered;
           decided = true;
@@ -334,13 +334,13 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       {
         if (Globals::inputSystem != nullptr)
           Globals::inputSystem->setActionIdEnabled(kFinisherAction, true);
-        m_FinisherHoldActive = true;
+        m_FinisherPromptActive = true;
         if (!TimedActionSequenceManager::getInstance()->isActionSequencePlaying(kPromptInSequence))
         {
           cancelSequence(kPromptOutSequence);
           playSequence(kPromptInSequence);
           SoundSystem::playUISound(kFinisherPromptSound, false);
-          m_FinisherStopwatch = 0.01f;
+          m_FinisherPromptTime = 0.01f;
         }
       }
     }
@@ -354,9 +354,9 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       Globals::inputSystem->resetActionIdProgress(kFinisherAction);
       Globals::inputSystem->setActionIdEnabled(kFinisherAction, false);
     }
-    m_FinisherHoldActive = false;
+    m_FinisherPromptActive = false;
     m_FinisherHoldProgress = 0.0f;
-    m_FinisherStopwatch = -1.0f;
+    m_FinisherPromptTime = -1.0f;
     marker->setRingProgress(true, 0.0f);
     if (!TimedActionSequenceManager::getInstance()->isActionSequencePlaying(kPromptOutSequence))
     {

@@ -93,7 +93,7 @@ void NextMainGameState::toggleTargetLock()
     return;
   }
   unlockTarget(false);
-  m_RelockCandidate = nullptr;
+  m_PendingLockTarget = nullptr;
 }
 
 void NextMainGameState::pickDroneSlotByDirection(int32_t p_Slot, int32_t p_Direction)

@@ -155,9 +155,9 @@ bool NextMainGameState::onMainLevelAboutToChange(const EventArgs* p_Args)
   }
   if (SkillManager* skills = SkillManager::getInstance())
     skills->deleteAllPassiveSkillInstances();
-  m_LastTarget = nullptr;
-  m_TargetLimbMemory.clear();
-  m_TargetLimbMemory.rehash(8u);
+  m_LastLockedTarget = nullptr;
+  m_UnlockedTargetMemory.clear();
+  m_UnlockedTargetMemory.rehash(8u);
   PlayerMessages::resetPanelFlags();
   Keypad::hideKeypad();
   return false;

@@ -2,7 +2,10 @@
 // the rules around the damage (finishing-move hold, protection, minimum damage, emergency
 // heal, early hits, the ledge guard, blocked hits).
 
+#include "TesselCoreCameraComponent.h"
+#include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreInputSystem.h"
 #include "TesselCoreLevelCollision.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCoreRendererInterface.h"
@@ -435,7 +438,7 @@ TEST_F(CombatHitPipeline, DroneSeversOnlyTheRecordedLimb)
   const Case cases[] = {{"no record", false, 0, true}, {"record of the aimed limb", true, 3, true},
                         {"record of another limb", true, 4, false}};
   world.main->m_TargetedHitZone = 3;
-  world.next->m_TargetLimb = 3;
+  world.next->m_RequestedHitZone = 3;
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.label);
@@ -650,8 +653,25 @@ namespace
 // reaction, which its follow-up attack and its blocking-skill rule count.
 TEST_F(CombatHitPipeline, KeyMainLetterTheReactionToAHitRestartsTheHitReactionTimes)
 {
-  world.main->m_TimeSinceHitReaction = 5.0f;
-  world.main->m_TimeSinceHitReactionB = 5.0f;
+  // The state's frames count the two times up; they run with the engine's input system and
+  // the level's third-person camera.
+  const bool ownInput = Globals::inputSystem == nullptr;
+  if (ownInput)
+    Globals::inputSystem = new Next::InputSystem();
+  Ptr<GameObject> camera(new GameObject(Name32("thirdPersonCamera")));
+  camera->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
+  camera->addComponent(Ptr<GameObjectComponent>(new CameraControllerComponent()));
+  LevelManager::getInstance()->getMainLevel()->addObject(camera);
+  world.main->refreshPlayerReferences();
+  for (int frame = 0; frame < 10; ++frame)
+    world.main->update(0.5f, nullptr);
+  if (ownInput)
+  {
+    delete Globals::inputSystem;
+    Globals::inputSystem = nullptr;
+  }
+  ASSERT_GT(world.main->m_TimeSinceHitReaction, 1.5f);
+  ASSERT_GT(world.main->m_TimeSinceHitReactionB, 1.0f);
   Hit hit(enemy.get());
   strike(hit, enemy, player);
   ASSERT_TRUE(hit.reaction.reactionType == 1 || hit.reaction.reactionType >= 3) << hit.reaction.reactionType;

@@ -8,6 +8,8 @@
 #include "VTGameStates.h"
 #include "VTGameplayTableLookup.h"
 #include "VTLoadingScreenTips.h"
+#include "VTMenuTables.h"
+#include "VTNumberTexts.h"
 
 #include "TesselCoreLog.h"
 #include "TesselCoreQuest.h"
@@ -16,6 +18,8 @@
 #include "TesselUI3DShapeManager.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <algorithm>
 #include <cmath>
@@ -304,5 +308,45 @@ TEST(HardCodedGameplayTables, BeforeTheFirstStepOnlyTheEarlyTipsAppear)
     // With 150 draws of 15 equal chances every early tip turns up (a miss has odds below 1e-5).
     EXPECT_EQ(seen.size(), Vantrel::kEarlyLoadingTipCount) << questExists;
   }
+}
+// The tables nothing reads yet still hold what their names promise: the largest 16-bit count
+// as text, the numerals one to ten, a series of ten names given twice, preset eyebrows taken
+// from the eyebrow options, and tip images among the images the game names elsewhere.
+TEST(LetterReadConstantTables, UnreadTablesHoldWhatTheirNamesPromise)
+{
+  EXPECT_EQ(Vantrel::kMaxUInt16Text.view(), std::to_string(std::numeric_limits<uint16_t>::max()));
+
+  const auto roman = [](uint32_t p_Number) {
+    const std::pair<uint32_t, const char*> digits[] = {{10u, "X"}, {9u, "IX"}, {5u, "V"}, {4u, "IV"}, {1u, "I"}};
+    std::string text;
+    for (const auto& [value, letters] : digits)
+      for (; p_Number >= value; p_Number -= value)
+        text += letters;
+    return text;
+  };
+  for (uint32_t i = 0u; i < Vantrel::kRomanNumeralCount; ++i)
+    EXPECT_EQ(std::string(Vantrel::kRomanNumerals[i].c_str()), roman(i + 1u)) << i;
+
+  const std::set<Name32> series(std::begin(Vantrel::kNumberedNameSeries), std::begin(Vantrel::kNumberedNameSeries) + 10);
+  EXPECT_EQ(series.size(), 10u);
+  for (uint32_t i = 0u; i < 10u; ++i)
+    EXPECT_EQ(Vantrel::kNumberedNameSeries[i + 10u], Vantrel::kNumberedNameSeries[i]) << i;
+
+  for (const auto* table : {&Vantrel::kFemalePresetEyebrowMaterials, &Vantrel::kMalePresetEyebrowMaterials})
+  {
+    ASSERT_EQ(table->size(), Vantrel::kHeadPresetCount);
+    for (const Name32& eyebrow : *table)
+      EXPECT_GE(indexOf(Vantrel::kEyebrowMaterialNames, eyebrow), 0) << eyebrow.getHash();
+  }
+
+  std::map<Name32, uint32_t> backgrounds;
+  for (uint32_t tip = 0u; tip < Vantrel::kLoadingTipCount; ++tip)
+  {
+    ++backgrounds[Vantrel::kLoadingTipBackgroundImageNames[tip]];
+    EXPECT_EQ(Vantrel::kLoadingTipImageNames[tip], Vantrel::kLoadingTipImageNames[0]) << tip;
+  }
+  EXPECT_EQ(backgrounds.size(), 4u);
+  EXPECT_EQ(backgrounds[Vantrel::kTierBackgroundImageNames[2]], 57u) << "most tips stand on the third tier's background";
+  EXPECT_EQ(Vantrel::kLoadingTipBackgroundImageNames[3], Name32("component_background"));
 }
 } // namespace gameplay_tables_test

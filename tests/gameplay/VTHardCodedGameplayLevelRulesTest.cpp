@@ -432,4 +432,37 @@ TEST(HardCodedGameplayLevelRules, ADeathOpensTheProficiencyPanelOnlyOnAShownHud)
     world.keyState().setActive(false);
   }
 }
+// A level that starts under a video or the character editor gets no location title, no marked
+// properties and no drone look: those belong to the level's start in play.
+TEST(LetterReadLevelRules, ALevelStartedUnderAVideoOrTheEditorGetsNoTitleMarksOrDroneLook)
+{
+  for (const char* top : {"VideoGameState", "CharacterEditor", ""})
+  {
+    SCOPED_TRACE(top);
+    DisplayWorld world;
+    HardCodedGameplay& gameplay = *world.gameplay;
+    GameStateManager& states = *GameStateManager::getInstance();
+    const bool covered = *top != '\0';
+    if (covered)
+    {
+      ASSERT_TRUE(states.pushGameState(Name32(top)));
+      ASSERT_EQ(states.getTopGameStateName(), Name32(top));
+    }
+    Ptr<GameObject> drone(new GameObject(Name32("drone")));
+    drone->addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
+    drone->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
+    gameplay.m_Player.playerDrone = drone.get();
+    QuestManager::getInstance()->add(Name32(0x21C8313Bu))->addChecklistItem(Name32(0xB9593910u), true);
+    gameplay.m_AdditionalPropertiesToSave = {{Name32("forest"), Name32("crate"), Name32("Opened")}};
+    Ptr<GameObject> crate(new GameObject(Name32("crate")));
+    world.setMainLevel(Name32("forest"), {crate});
+
+    EXPECT_EQ(played(kTitleAtLevelStart), !covered);
+    EXPECT_EQ(world.level().isPropertyToSave(crate->getName(), Name32("Opened")), !covered);
+    EXPECT_EQ(drone->findComponent<ModelComponent>()->getModelName() == Name32(0x47C87DB9u), !covered);
+    gameplay.m_Player.playerDrone = nullptr;
+    if (covered)
+      states.popGameState(true);
+  }
+}
 } // namespace hard_coded_gameplay_level_rules_test

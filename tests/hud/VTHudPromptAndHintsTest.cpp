@@ -1,12 +1,15 @@
-// The HUD's interaction prompt and charge meter, the hint markers with the focused-hint panel,
-// and the two icon rows of buffs and cool-downs (with real Lua scripts).
+// The HUD's interaction prompt and charge meter, the clock its one-shot effects run on, the hint
+// markers with the focused-hint panel, and the two icon rows of buffs and cool-downs (with real
+// Lua scripts).
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreInterpolator.h"
 #include "TesselCorePerk.h"
 #include "TesselCorePhysics.h"
 #include "TesselCorePlatformContext.h"
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselCoreThreadPool.h"
+#include "TesselCoreTimer.h"
 #include "TesselUI3DShape.h"
 #include "VTHintComponents.h"
 #include "VTHudWorld.h"
@@ -16,6 +19,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace
@@ -166,6 +170,65 @@ TEST(HudPrompt, ButtonEffectPicksEmittersAndClearsTheMeter)
   ASSERT_NE(emitters.getPointer<Tessel::Foundation::String>(), nullptr);
   EXPECT_EQ(std::string(emitters.getPointer<Tessel::Foundation::String>()->c_str()), "Emitter1");
   EXPECT_FLOAT_EQ(world.meterAngle(), 0.0f);
+}
+
+// The game's clock stopped for the life of the guard, as a paused game has it.
+class StoppedGameClock
+{
+public:
+  StoppedGameClock() : m_Clock(ClockManager::getInstance()->getClock(Name32("DefaultClock"))) { m_Clock->stop(); }
+  ~StoppedGameClock() { m_Clock->start(); }
+  StoppedGameClock(const StoppedGameClock&) = delete;
+  StoppedGameClock& operator=(const StoppedGameClock&) = delete;
+
+private:
+  Tessel::Core::Clock* m_Clock;
+};
+
+// The blood vignette's flash, the fade of the drone slots' flashes and the animated return of the
+// charge meter run on the game's clock: a stopped game holds them where they start, a running
+// one takes them to their end.
+TEST(LetterReadHudEffects, FlashesAndTheMetersReturnRunOnTheGamesClock)
+{
+  const struct
+  {
+    const char* label;
+    void (*start)(PromptWorld&);
+    float (*value)(PromptWorld&);
+    float held;
+    float ended;
+  } cases[] = {
+      {"blood vignette flash", [](PromptWorld& p_World) { p_World.hud->flashBloodVignette(); },
+       [](PromptWorld& p_World) { return p_World.shape(p_World.hud->bloodVignetteSheet)->getChildShapeByIndex(0u)->getAlphaValue(); },
+       1.0f, 0.875f},
+      {"drone slot flash",
+       [](PromptWorld& p_World) {
+         p_World.hud->fadeInQuickSlotFlashes();
+         InterpolatorManager::getInstance()->update(0.5f);
+         ASSERT_FLOAT_EQ(p_World.shape(p_World.hud->quickSlotFlashShapes[0])->getAlphaValue(), 1.0f);
+         p_World.hud->fadeQuickSlotFlashes();
+       },
+       [](PromptWorld& p_World) { return p_World.shape(p_World.hud->quickSlotFlashShapes[0])->getAlphaValue(); }, 1.0f,
+       0.0f},
+      {"charge meter return",
+       [](PromptWorld& p_World) {
+         p_World.hud->updateChargeMeter(p_World.interaction, 0.0f, 1.0f, false);
+         p_World.hud->resetChargeMeter(p_World.interaction, true);
+       },
+       [](PromptWorld& p_World) { return p_World.meterAngle(); }, kFullTurn, 0.0f},
+  };
+  for (const auto& c : cases)
+  {
+    for (const bool stopped : {true, false})
+    {
+      PromptWorld world;
+      std::unique_ptr<StoppedGameClock> pause = stopped ? std::make_unique<StoppedGameClock>() : nullptr;
+      c.start(world);
+      for (int frame = 0; frame < 30; ++frame)
+        InterpolatorManager::getInstance()->update(0.05f);
+      EXPECT_NEAR(c.value(world), stopped ? c.held : c.ended, 1e-4f) << c.label << (stopped ? ", game stopped" : ", game running");
+    }
+  }
 }
 
 // A main level with a camera at the origin looking along +z and hinted objects in front of it.

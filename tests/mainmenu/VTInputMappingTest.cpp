@@ -399,7 +399,7 @@ TEST(InputMappingFiles, StoringWritesTheSymbolicFileWithTheCurrentInputs)
   world.frames(1u);
   EXPECT_EQ(UIMenu::keyboardInputsByLabel.at(labelOf("MOVE")), longText);
   EXPECT_EQ(UIMenu::keyboardInputsByLabel.at(labelOf("BLOCK")), "K");
-  // Jump stays unbound: the stored empty input is the player's choice.
+  // Jump's stored empty input is a gap, which the default bindings fill again.
   EXPECT_EQ(UIMenu::controllerInputsByLabel.at(labelOf("JUMP")), "Controller BtnA");
 }
 

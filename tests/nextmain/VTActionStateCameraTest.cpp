@@ -87,19 +87,19 @@ TEST(ActionStateCamera, RequestsAreAppliedTogether)
     EXPECT_NEAR(camera.controller->getDesiredPitch(), c.pitch, 1e-3f) << c.label;
     EXPECT_EQ(camera.moved(), c.snapped) << c.label << ": a snap puts the camera behind the player at once";
     EXPECT_EQ(camera.state.m_CameraRequestFlags, 0u) << c.label;
-    EXPECT_FLOAT_EQ(camera.state.m_CameraReturnTimer, 0.5f) << c.label;
+    EXPECT_FLOAT_EQ(camera.state.m_CameraSettleDelay, 0.5f) << c.label;
   }
 }
 
 TEST(ActionStateCamera, ReturnDelayIsSetOnlyWithARequest)
 {
   CameraWorld camera(false);
-  camera.state.m_CameraReturnTimer = 0.2f;
+  camera.state.m_CameraSettleDelay = 0.2f;
   camera.state.applyCameraRequests(true);
-  EXPECT_FLOAT_EQ(camera.state.m_CameraReturnTimer, 0.2f);
+  EXPECT_FLOAT_EQ(camera.state.m_CameraSettleDelay, 0.2f);
   camera.state.m_CameraRequestFlags = 0x1u;
   camera.state.applyCameraRequests(false);
-  EXPECT_FLOAT_EQ(camera.state.m_CameraReturnTimer, 0.5f) << "set even without a controller";
+  EXPECT_FLOAT_EQ(camera.state.m_CameraSettleDelay, 0.5f) << "set even without a controller";
 }
 
 TEST(ActionStateCamera, LeavingThePoseModeEndsOnTheThirdPersonCamera)
@@ -109,13 +109,13 @@ TEST(ActionStateCamera, LeavingThePoseModeEndsOnTheThirdPersonCamera)
   camera.influence->m_CameraInfluenceNode = camera.addInfluenceNode(500.0f, glm::vec3(0.0f));
   camera.influence->setBlendWeight(1.0f);
   camera.state.m_FirstPersonView = true;
-  camera.state.m_CameraReturnTimer = 0.5f;
+  camera.state.m_CameraSettleDelay = 0.5f;
   camera.state.leaveFaceCameraMode();
   EXPECT_FALSE(camera.state.m_FirstPersonView);
   EXPECT_EQ(camera.controller->getCameraControllerType(), 1u);
   EXPECT_FLOAT_EQ(camera.controller->getDesiredYaw(), 180.0f);
   EXPECT_TRUE(camera.moved()) << "the camera stands behind the player at once";
-  EXPECT_FLOAT_EQ(camera.state.m_CameraReturnTimer, 0.4f);
+  EXPECT_FLOAT_EQ(camera.state.m_CameraSettleDelay, 0.4f);
   EXPECT_EQ(camera.influence->getCameraInfluenceNode(), nullptr);
   EXPECT_FLOAT_EQ(camera.influence->getBlendWeight(), 0.0f);
   EXPECT_EQ(camera.influence->m_DefaultCameraName, Name32("thirdPersonCamera"));

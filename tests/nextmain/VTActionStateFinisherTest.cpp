@@ -70,14 +70,14 @@ TEST(ActionStateFinisher, HitInterruptsTheHold)
   ASSERT_NE(marker.promptRingShape, nullptr);
   marker.promptRingShape->getComponentByName<Tessel::UI3D::ClockworkComponent>()->setClockworkAngle(1.0f);
   world.input->setActionValue(Name32("execute_finisher"), 0.6f);
-  world.state->m_FinisherHoldActive = true;
+  world.state->m_FinisherPromptActive = true;
   world.state->m_FinisherHoldProgress = 0.6f;
-  world.state->m_FinisherStopwatch = 0.2f;
+  world.state->m_FinisherPromptTime = 0.2f;
   ASSERT_TRUE(world.state->isFinisherHoldInProgress());
   world.state->interruptFinisherHold();
   EXPECT_FALSE(world.state->isFinisherHoldInProgress());
-  EXPECT_FALSE(world.state->m_FinisherHoldActive);
-  EXPECT_FLOAT_EQ(world.state->m_FinisherStopwatch, -1.0f);
+  EXPECT_FALSE(world.state->m_FinisherPromptActive);
+  EXPECT_FLOAT_EQ(world.state->m_FinisherPromptTime, -1.0f);
   EXPECT_FALSE(world.action(Name32("execute_finisher")));
   EXPECT_EQ(world.input->getActionValue(Name32("execute_finisher")), 0.0f);
   EXPECT_TRUE(marker.promptRingShape->isVisible());

@@ -20,7 +20,7 @@ struct MoveWorld
     state.m_TurnSmoothMaxStick = 0.1f;
     state.m_TurnSmoothZeroStick = 0.225f;
     state.m_TurnSmooth = 0.225f;
-    state.m_KeepDirection = false;
+    state.m_SpecialLevelLockFlag = false;
     world.actor().setActorState(1u, Name32(), Name32());
     Vantrel::NextMainGameState::ms_SprintLatch = false;
   }
@@ -194,11 +194,11 @@ TEST(ActionStateMovement, InputIsIgnoredWhenBlockedAirborneOrTakenByTheScript)
   MoveWorld move;
   move.state.m_InputBlocked[1] = 1u;
   move.state.onMoveInput(0.0f, 1.0f);
-  EXPECT_EQ(move.state.m_LastStick[1], 0.0f);
+  EXPECT_EQ(move.state.m_MoveInput[1], 0.0f);
   move.state.m_InputBlocked[1] = 0u;
   move.world.actor().setActorState(5u, Name32(), Name32());
   move.state.onMoveInput(0.0f, 1.0f);
-  EXPECT_EQ(move.state.m_LastStick[1], 1.0f);
+  EXPECT_EQ(move.state.m_MoveInput[1], 1.0f);
   EXPECT_EQ(move.speed(), 0.0f);
 }
 

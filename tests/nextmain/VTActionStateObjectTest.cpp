@@ -37,9 +37,9 @@ TEST(ActionStateObject, StartsWithTheValuesOfItsMemberTable)
       {"m_LightAttackHoldTime", s.m_LightAttackHoldTime, 10.0f},
       {"m_HeavyAttackHoldTime", s.m_HeavyAttackHoldTime, 10.0f},
       {"m_TimeSinceBlockedHit", s.m_TimeSinceBlockedHit, 10.0f},
-      {"m_HintTimer", s.m_HintTimer, 595.0f},
+      {"m_TutorialReminderTimer", s.m_TutorialReminderTimer, 595.0f},
       {"m_AutoLockRange", s.m_AutoLockRange, 1500.0f},
-      {"m_FinisherStopwatch", s.m_FinisherStopwatch, -1.0f},
+      {"m_FinisherPromptTime", s.m_FinisherPromptTime, -1.0f},
       {"m_FinisherManaCost", s.m_FinisherManaCost, -1.0f},
       {"m_CameraBlendB", s.m_CameraBlendB, 0.5f},
       {"m_QuickSlotValue", s.m_QuickSlotValue, 1.0f},
@@ -49,12 +49,12 @@ TEST(ActionStateObject, StartsWithTheValuesOfItsMemberTable)
   };
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(c.actual, c.expected) << c.member;
-  EXPECT_TRUE(s.m_TargetLimbChanged);
+  EXPECT_TRUE(s.m_HitZoneMarkersDirty);
   EXPECT_TRUE(s.m_TargetFlagA);
   EXPECT_TRUE(s.m_ModuleFlagA);
   EXPECT_EQ(s.m_TargetHitZones.size(), 0u);
-  EXPECT_EQ(s.m_TargetLimbMemory.max_load_factor(), 1.0f);
-  EXPECT_GE(s.m_TargetLimbMemory.bucket_count(), 8u);
+  EXPECT_EQ(s.m_UnlockedTargetMemory.max_load_factor(), 1.0f);
+  EXPECT_GE(s.m_UnlockedTargetMemory.bucket_count(), 8u);
   ASSERT_EQ(s.m_Injectables.size(), 5);
   ASSERT_EQ(s.m_DroneSlots.size(), 5);
   for (int32_t i = 0; i < 5; ++i)

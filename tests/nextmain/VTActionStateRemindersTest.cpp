@@ -141,9 +141,9 @@ TEST(ActionStateReminders, TimerHoldsAndAdvances)
     if (c.text.valid())
       reminders.showText(c.text);
     Vantrel::TutorialHints::showHint(c.hint ? Name32("hint") : Name32());
-    reminders.state.m_HintTimer = 200.0f;
+    reminders.state.m_TutorialReminderTimer = 200.0f;
     reminders.state.updateHealingReminders(0.5f);
-    EXPECT_FLOAT_EQ(reminders.state.m_HintTimer, c.expected) << c.label;
+    EXPECT_FLOAT_EQ(reminders.state.m_TutorialReminderTimer, c.expected) << c.label;
     Vantrel::TutorialHints::showHint(Name32());
   }
 }
@@ -178,11 +178,11 @@ TEST(ActionStateReminders, ReminderChosenAfterTenMinutes)
     reminders.world.stats().setHealth(c.health);
     reminders.world.stats().setManaAbsolute(c.energy);
     std::copy(std::begin(c.counters), std::end(c.counters), reminders.state.m_TutorialCounters);
-    reminders.state.m_HintTimer = 599.9f;
+    reminders.state.m_TutorialReminderTimer = 599.9f;
     reminders.state.updateHealingReminders(0.1f);
     for (Name32 sequence : reminders3)
       EXPECT_EQ(reminders.played(sequence), sequence == c.sequence) << c.label;
-    EXPECT_NEAR(reminders.state.m_HintTimer, c.timer, 1e-3f) << c.label;
+    EXPECT_NEAR(reminders.state.m_TutorialReminderTimer, c.timer, 1e-3f) << c.label;
   }
 }
 
@@ -216,7 +216,7 @@ TEST(ActionStateReminders, OutOfDateReminderTextIsHidden)
       TimedActionSequenceManager::getInstance()->addSequence(kAnsweredSequence, Name32(), {}, 3.0f);
       TimedActionSequenceManager::getInstance()->playActionSequence(kAnsweredSequence, nullptr, 0u);
     }
-    reminders.state.m_HintTimer = 10.0f;
+    reminders.state.m_TutorialReminderTimer = 10.0f;
     reminders.state.updateHealingReminders(0.1f);
     EXPECT_EQ(reminders.played(kHideSequence), c.hidden) << c.label;
   }

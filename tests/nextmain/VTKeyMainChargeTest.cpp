@@ -280,7 +280,7 @@ TEST(MainGameStateCharge, TheItemKeyHeldOverFramesSwapsTheInjectableOrUsesIt)
       {"keyboard tapped", ItemKeyWorld::kKeyboard, {{"KC_R", "VK_USE_ITEM"}}, "KC_R", 3, false, true},
       {"no device known", 0u, {{"KC_R", "VK_USE_ITEM"}}, "KC_R", 18, false, true},
       {"injectables on their own key", ItemKeyWorld::kKeyboard, {{"KC_R", "VK_USE_ITEM"}, {"KC_2", "VK_SWAP_INJECTABLES"}},
-       "KC_R", 9, false, true},
+       "KC_R", 6, false, true},
   };
   for (const auto& c : cases)
   {
@@ -289,7 +289,8 @@ TEST(MainGameStateCharge, TheItemKeyHeldOverFramesSwapsTheInjectableOrUsesIt)
     ASSERT_EQ(w.state.getCurrentItem(), w.first.get());
     // A hold lets go after more than half a second: no click of the key, whichever time-out
     // the state's last activation or deactivation left. With the injectables on their own key
-    // the item key's repeats use the item again, so that hold ends before the first repeat.
+    // the item key's repeats use the item again, so that hold ends before the first repeat of
+    // either time-out (250 ms after an activation, 500 ms after a deactivation).
     w.press(c.itemKey);
     w.frames(c.heldFrames, 1.0f / 30.0f);
     w.release(ItemKeyWorld::code(c.itemKey));

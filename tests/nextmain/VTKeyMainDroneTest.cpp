@@ -312,3 +312,28 @@ TEST(MainGameStateDrone, TheIndicatorAppearsWhileTheDroneHasSomethingToActOn)
   w.state.m_DroneIndicatorShape = nullptr;
 }
 } // namespace
+
+namespace
+{
+// The module cycle walks the inventory from the equipped module's place, whether or not that
+// module carries the owned mark itself, and announces the new module on the drone modules'
+// background.
+TEST(LetterReadKeyMainDrone, TheModuleCycleStartsAtTheEquippedModulesPlaceAndShowsTheDroneBackground)
+{
+  KeyDroneWorld w;
+  const Ptr<ItemInstance> before = w.ownedModule("mod_a", false);
+  const Ptr<ItemInstance> equipped = w.ownedModule("mod_b", true);
+  equipped->setInstanceFlags(equipped->getInstanceFlags() & ~kOwned);
+  const Ptr<ItemInstance> after = w.ownedModule("mod_c", false);
+  w.world.module->clearNotifications();
+  EXPECT_TRUE(w.state.cycleDroneModule());
+  EXPECT_TRUE(after->isEquipped()) << "the first owned module after the equipped one";
+  EXPECT_FALSE(equipped->isEquipped());
+  EXPECT_FALSE(before->isEquipped());
+  EXPECT_EQ(w.data.getOverrideDroneItemName(), Name32("mod_c"));
+  const auto& entries = w.world.module->getNotifications().getEntries();
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.back().backgroundImage, Name32(0x8C0A0409u));
+  EXPECT_EQ(entries.back().iconImage, after->getItemType()->getIconNameSmall());
+}
+} // namespace

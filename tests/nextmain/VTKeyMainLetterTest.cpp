@@ -22,6 +22,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,8 @@ const PlayerSkills kShippedSkills{"the shipped skills", "bin/SkillManager.bin", 
 
 // The player in a main level with the third-person camera and an enemy 150 units ahead that
 // faces away, "Main" driving it from key events.
+const Name32 kPlayerHudVariable(0xD774D9AAu);
+
 struct LetterWorld
 {
   // The library goes after the world: the player's skill instances point at its skills.
@@ -138,8 +141,12 @@ struct LetterWorld
     world.stats().setMaxStamina(100);
     world.stats().setStaminaAbsolute(100);
     world.stats().setHealth(1.0f);
+    // The player's data shows the HUD, as the shipped player's does, and the dodge keeps a key
+    // of its own; the activation reads both.
+    world.data().setBoolVariable(kPlayerHudVariable, true);
+    world.module->setDuckHopBoundToMoveKeys(false);
     state.refreshPlayerReferences();
-    state.m_PlayerHudEnabled = true;
+    state.onActivate();
     state.m_BufferedKey = MainGameState::KeyEventArgs();
     TimedActionSequenceManager::getInstance()->clear();
     for (const auto& [vk, code] : {std::pair{kVkLookUp, kCodeLookUp}, std::pair{kVkAttackHorizontal, kCodeAttack},
@@ -688,5 +695,29 @@ TEST(KeyMainLetterMovement, TheWalkingPlayerTurnsToTheWayItWalks)
     EXPECT_GT(glm::dot(glm::normalize(onward), c.walk), 0.99f);
     EXPECT_TRUE(sameYaw(w.world.actor().getObjectYaw(), c.yaw));
   }
+}
+// The cursor's motion between two frames aims: the frame adds it, scaled by its time, to the
+// cursor aim and clears it, so a frame without motion leaves the aim where it is.
+TEST(LetterReadKeyMainUpdate, TheCursorsMotionOfAFrameMovesTheAimOnce)
+{
+  LetterWorld w;
+  Cursor::setLocked(true, false);
+  w.frames(1);
+  const float start[2] = {w.state.m_ManualLookOffset[0], w.state.m_ManualLookOffset[1]};
+  for (int event = 0; event < 2; ++event)
+  {
+    Tessel::Core::CursorEventArgs move;
+    move.deltaX = 7.5f;
+    move.deltaY = -3.0f;
+    w.state.onEventCursorMoved(&move);
+  }
+  w.frames(1);
+  EXPECT_NEAR(w.state.m_ManualLookOffset[0], std::clamp(start[0] + 0.5f, -1.0f, 1.0f), 1e-5f);
+  EXPECT_NEAR(w.state.m_ManualLookOffset[1], std::clamp(start[1] - 0.2f, -1.0f, 1.0f), 1e-5f);
+  const float aimed[2] = {w.state.m_ManualLookOffset[0], w.state.m_ManualLookOffset[1]};
+  w.frames(1);
+  EXPECT_FLOAT_EQ(w.state.m_ManualLookOffset[0], aimed[0]) << "the motion counts in one frame only";
+  EXPECT_FLOAT_EQ(w.state.m_ManualLookOffset[1], aimed[1]);
+  Cursor::setLocked(false, false);
 }
 } // namespace key_main_letter_test

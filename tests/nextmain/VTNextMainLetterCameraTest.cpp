@@ -86,4 +86,29 @@ TEST(NextMainLetterCamera, TheEndOfALockBringsTheFreeCameraFramingBackOnRealTime
   SoundSystem::ms_ListenerOrientationProvider = nullptr;
   InterpolatorManager::getInstance()->clear();
 }
+// A lock whose enemy is gone (killed and removed) still ends whole: the camera goes back to
+// free mode and forgets the enemy, which it would otherwise keep pointing at.
+TEST(LetterReadNextMainLock, UnlockingAfterTheEnemyIsGoneStillFreesTheCamera)
+{
+  World world;
+  world.setMainLevel(Name32("test_level"));
+  CameraControllerComponent* controller = addCameraRig();
+  world.state->setActive(true);
+  world.state->onActivate();
+  {
+    Ptr<GameObject> enemy = world.makeCharacter("enemy", glm::vec3(0.0f, 0.0f, 300.0f));
+    ASSERT_TRUE(world.state->setLockedTarget(enemy.get()));
+    ASSERT_EQ(controller->m_EnemyNode, enemy.get());
+    ASSERT_NE(controller->getCameraControllerType(), 3u);
+    LevelManager::getInstance()->getMainLevel()->removeObject(enemy.get());
+  }
+  ASSERT_EQ(world.state->getLockedTarget(), nullptr) << "the enemy is gone";
+  world.state->unlockTarget(true);
+  EXPECT_EQ(controller->getCameraControllerType(), 3u);
+  EXPECT_EQ(controller->m_EnemyNode, nullptr);
+  world.state->onDeactivate(nullptr);
+  SoundSystem::ms_ListenerPositionProvider = nullptr;
+  SoundSystem::ms_ListenerOrientationProvider = nullptr;
+  InterpolatorManager::getInstance()->clear();
+}
 } // namespace NextMainLetterCameraTest

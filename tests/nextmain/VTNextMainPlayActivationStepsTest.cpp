@@ -32,10 +32,10 @@ TEST(NextMainPlayActivation, ActivationRebuildsTheDroneSlotsAndEquipsTheBasicMod
 TEST(NextMainPlayActivation, ActivationClearsTheFinisherHoldAndTheOverlayMark)
 {
   QuickSlotWorld w;
-  w.state.m_FinisherHoldActive = true;
+  w.state.m_FinisherPromptActive = true;
   w.state.m_HudFlagA = true;
   activate(w.state);
-  EXPECT_FALSE(w.state.m_FinisherHoldActive);
+  EXPECT_FALSE(w.state.m_FinisherPromptActive);
   EXPECT_FALSE(w.state.m_HudFlagA);
   w.state.onDeactivate(nullptr);
 }

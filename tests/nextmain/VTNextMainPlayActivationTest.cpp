@@ -160,7 +160,7 @@ TEST(NextMainPlayActivation, DeactivationKeepsTheLockUnlessACutsceneTakesOver)
     EXPECT_FALSE(Cursor::isLocked());
     w.activate();
     EXPECT_EQ(w.state.getLockedTarget(), c.relocked ? enemy.get() : nullptr);
-    EXPECT_EQ(w.state.m_TargetLimb, 0) << "no hit zone was requested in between";
+    EXPECT_EQ(w.state.m_RequestedHitZone, 0) << "no hit zone was requested in between";
   }
 }
 
@@ -187,7 +187,7 @@ TEST(NextMainPlayActivation, PopTellsTheStateWhichStateBecomesActive)
   ASSERT_TRUE(w.state.setLockedTarget(enemy.get()));
   states->popGameState();
   EXPECT_FALSE(w.state.isActive());
-  EXPECT_EQ(w.state.m_LastTarget.getLive(), nullptr) << "nothing takes over: the lock is not remembered";
+  EXPECT_EQ(w.state.m_LastLockedTarget.getLive(), nullptr) << "nothing takes over: the lock is not remembered";
 }
 
 TEST(NextMainPlayActivation, CachesTakeTweakablesSpeedsAndSensitivities)

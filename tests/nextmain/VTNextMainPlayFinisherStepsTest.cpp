@@ -37,7 +37,7 @@ struct FinisherWorld : QuickSlotWorld
     limb = &world.addLimb(*enemy, 1, p_Limb);
     limb->m_FinisherWeight = 1;
     state.setLockedTarget(enemy.get());
-    state.m_TargetLimb = 0;
+    state.m_RequestedHitZone = 0;
   }
   ~FinisherWorld() { TimedActionSequenceManager::getInstance()->clear(); }
 
@@ -128,7 +128,7 @@ TEST(NextMainPlayFinisher, TheWeakPointFinisherStopsTheVictimAndSpendsTheWeakPoi
     });
     if (c.finishedEvent.valid())
       weakPoint->connect(c.finishedEvent, handler);
-    w.state.m_FinisherGearPiece = weakPoint->getComponent<CombatGearPieceComponent>();
+    w.state.m_FinishableGearPiece = weakPoint->getComponent<CombatGearPieceComponent>();
     w.state.finisherAvailable() = true;
 
     w.state.activateFinisher();

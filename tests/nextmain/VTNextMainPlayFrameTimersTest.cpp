@@ -61,7 +61,7 @@ TEST(NextMainPlayUpdate, TheEndOfTheMoveWaitStopsAPlayerWhoseStickRests)
     World world;
     NextMainGameState& state = *world.state;
     world.input->setPolledActionValue(Name32("move"), glm::vec2(c.stick, 0.0f));
-    state.m_LastStick[0] = 1.0f; // keeps the at-rest stop of the moving player out of the way
+    state.m_MoveInput[0] = 1.0f; // keeps the at-rest stop of the moving player out of the way
     world.actor().setMoveDirection(glm::vec3(0.0f, 0.0f, 1.0f));
     state.m_MoveBlockTime = c.before;
     state.m_LookBlockTime = 0.3f;

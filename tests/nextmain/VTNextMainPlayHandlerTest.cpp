@@ -217,7 +217,7 @@ TEST(NextMainPlayHandler, LockRequestsAndRelockCandidates)
     w.enemy->findComponent<CharacterStatsComponent>()->setHealth(c.health);
     if (c.candidate)
     {
-      w.state.m_RelockCandidate = w.enemy->getComponent<NodeComponent>();
+      w.state.m_PendingLockTarget = w.enemy->getComponent<NodeComponent>();
       w.enemy->setVisibleLastFrame(true);
       sender.fireEvent(Name32(0xEB70FC6Bu), new ObjectEventArgs(&sender, w.enemy.get(), 0u));
     }

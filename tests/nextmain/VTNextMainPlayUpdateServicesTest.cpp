@@ -356,8 +356,8 @@ TEST(NextMainPlayUpdate, AWalkingPlayerWithTheStickAtRestStops)
     ServiceWorld w;
     w.world.actor().setActorState(c.actorState, Name32(), Name32());
     w.world.actor().setMoveDirection(glm::vec3(1.0f, 0.0f, 0.0f));
-    w.state.m_LastStick[0] = c.stick;
-    w.state.m_LastStick[1] = 0.0f;
+    w.state.m_MoveInput[0] = c.stick;
+    w.state.m_MoveInput[1] = 0.0f;
     w.state.update(kServiceFrame, nullptr);
     EXPECT_EQ(w.world.actor().getMoveDirection(), c.stops ? glm::vec3(0.0f) : glm::vec3(1.0f, 0.0f, 0.0f));
   }
