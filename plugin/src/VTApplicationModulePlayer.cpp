@@ -23,6 +23,7 @@
 #include "VTCombatHelper.h"
 #include "VTDroneModuleItemData.h"
 #include "VTGameObjectNames.h"
+#include "VTGameStates.h"
 #include "VTImplantItemData.h"
 #include "VTShieldItemData.h"
 #include "VTWeaponItemData.h"
@@ -700,6 +701,22 @@ void VantrelAppModule::releasePlayerObjects()
 }
 
 // --- the hero's events ------------------------------------------------------------------------
+
+void VantrelAppModule::updatePlayerTargetVariables()
+{
+  static const Name32 kCurrentEnemyVariable(0x337CA34Fu);
+  if (!m_Player || !m_Player->hasDynamicValue(kCurrentEnemyVariable))
+    return;
+  // Only the state the game plays keeps a lock; it stays while a menu is over it.
+  GameObject* target = MainGameState::hasInstance() ? MainGameState::getInstance()->getLockedTarget() : nullptr;
+  if (target == nullptr && NextMainGameState::hasInstance())
+    target = NextMainGameState::getInstance()->getLockedTarget();
+  const Name32 name = target != nullptr ? target->getName() : Name32::Blank;
+  const Tessel::Foundation::NonRTTIAny held = m_Player->getAny(kCurrentEnemyVariable);
+  const Name32* current = held.getPointer<Name32>();
+  if (current == nullptr || *current != name)
+    m_Player->setAny(kCurrentEnemyVariable, Tessel::Foundation::NonRTTIAny(name, Name32("ObjectName")));
+}
 
 bool VantrelAppModule::onEventSetSpawnPositionObjectName(EventArgs& p_Args)
 {
