@@ -223,7 +223,7 @@ public:
   // failures go to the default log at level 2.
   virtual bool loadGame(const Foundation::String& p_Path);
   // The ten save slots are the files "autosave0" to "autosave9" in the save directory
-  // (Application::getSaveDirectory; a save into a missing directory fails).
+  // (Application::getSaveDirectory; a save into a missing directory makes it).
   static constexpr uint32_t kSaveSlotCount = 10u;
   static Foundation::String getSaveSlotPath(uint32_t p_Slot);
   // The description of the save stored in a slot, with its header read and its file image

@@ -84,6 +84,9 @@ public:
   }
   const ItemInstanceList& getItems() const { return m_Items; }
   uint32_t countItems(Foundation::Name32 p_TypeName) const;
+  // The units of that type carried: the quantities of its instances together (a stack of
+  // five counts five).
+  uint32_t getItemCount(Foundation::Name32 p_TypeName) const;
   bool hasItem(const ItemType* p_Type) const { return p_Type != nullptr && getItem(p_Type->getName()).isValid(); }
   bool hasItem(Foundation::Name32 p_TypeName) const { return getItem(p_TypeName).isValid(); }
 

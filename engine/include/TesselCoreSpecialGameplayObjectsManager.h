@@ -27,6 +27,9 @@ struct SpecialObjectDesc
   // Integer values of the data component ("intVariables": name to whole number), such as the
   // outfit the menus keep.
   std::vector<std::pair<Foundation::Name32, int32_t>> intVariables;
+  // Object names the object itself keeps ("nameValues": name to object name, "" for none yet),
+  // read and written by name as its values (Object::getAny, setAny) of type "ObjectName".
+  std::vector<std::pair<Foundation::Name32, Foundation::Name32>> nameValues;
   // The character's capsule and physics skeleton.
   CharacterBodyDesc body;
   // What the object wears ("itemType": its gear piece's item type) and holds ("gearSlots":

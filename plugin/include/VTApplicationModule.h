@@ -272,6 +272,9 @@ public:
   void createLoadingScreenSheets();
   // The hero's transform onto its engine entity and the entity's master interactor.
   void updateHeroEntity();
+  // The player's variable of the enemy it fights (0x337CA34F), which the player's drone reads
+  // for its module's target: the main game state's locked target, blank without one.
+  void updatePlayerTargetVariables();
   // The HUD's rendering switch follows hud_enabled; the save indicator fades in while a save
   // runs or an autosave waits, and out after.
   void updateHudSwitch();

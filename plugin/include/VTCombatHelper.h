@@ -96,6 +96,9 @@ public:
 
   private:
     GameObject* m_Object;
+    // False for a block the full list refused: its end must not take away the entry of
+    // another block of the same object.
+    bool m_Listed = false;
   };
 
   static constexpr uint32_t kMaxGearEventBlocks = 8u;

@@ -46,7 +46,8 @@ Tessel::Foundation::String getReceivedItemBackground(bool p_Weapon, bool p_Consu
 {
   if (p_Weapon)
     return "tier4_background_32";
-  if (p_Consumable)
+  // A quest item (flag 0x400) shows on the consumables' background.
+  if (p_Consumable || (p_Flags & kFlagPlain) != 0u)
     return "consumables_background_32";
   if (p_Armor || (p_Flags & kFlagHidden) != 0u)
     return Tessel::Foundation::String("tier") + std::to_string(p_TypeLevel).c_str() + "_background_32";

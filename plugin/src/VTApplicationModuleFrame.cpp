@@ -149,6 +149,7 @@ void VantrelAppModule::update(float p_Seconds)
   }
   Resource::reportResourceIssues();
   updateHeroEntity();
+  updatePlayerTargetVariables();
 
   m_PendingFileChanges.update(p_Seconds, [](const String& p_BindingsName) {
     if (GameStateManager* manager = stateManager())

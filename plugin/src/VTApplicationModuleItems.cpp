@@ -106,7 +106,7 @@ void VantrelAppModule::onItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName
     return;
   requestItemHints(*type);
   // Once the notification is chosen and shown, the collection milestones hear of an item the
-  // player's inventory received.
+  // player received, into the inventory or the bank.
   struct CollectionReport
   {
     const ItemType* type;
@@ -123,7 +123,7 @@ void VantrelAppModule::onItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName
       if (!repeat && (type->getFlags() & kFlagCountedItem) != 0u && (type->getFlags() & kFlagUncountedItem) == 0u)
         gameplay->recordCollectedItem(type->getName());
     }
-  } collectionReport{type, !p_AddedToBank};
+  } collectionReport{type, true};
   const InventoryComponent* inventory = p_Receiver->findComponent<InventoryComponent>();
   const Ptr<ItemInstance> instance = inventory != nullptr ? inventory->getItem(p_ItemTypeName) : Ptr<ItemInstance>();
 
@@ -150,7 +150,7 @@ void VantrelAppModule::onItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName
   // An item that explains a hint brings the key-driven game's item hint up.
   if ((facts.flags & kReceivedHintedItemFlag) != 0u && MainGameState::hasInstance())
     MainGameState::getInstance()->setItemHintPending();
-  facts.heldCount = inventory != nullptr ? inventory->countItems(p_ItemTypeName) : 0u;
+  facts.heldCount = inventory != nullptr ? inventory->getItemCount(p_ItemTypeName) : 0u;
   facts.addedCount = p_Count;
   const uint32_t pickupBit = getFirstPickupBit(p_ItemTypeName);
   facts.firstPickupSeen = (m_FirstPickupSeenBits & pickupBit) != 0u;

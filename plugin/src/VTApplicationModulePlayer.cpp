@@ -23,7 +23,9 @@
 #include "VTCombatHelper.h"
 #include "VTDroneModuleItemData.h"
 #include "VTGameObjectNames.h"
+#include "VTGameStates.h"
 #include "VTImplantItemData.h"
+#include "VTShieldItemData.h"
 #include "VTWeaponItemData.h"
 
 #include <algorithm>
@@ -33,6 +35,7 @@
 namespace Vantrel
 {
 using namespace Tessel::Core;
+using Tessel::Foundation::StringUtil;
 
 namespace
 {
@@ -220,10 +223,44 @@ void readWeaponDesc(ItemDataWeaponDesc& p_Desc, const rapidjson::Value& p_Entry)
   }
 }
 
+// The rest of an item's data by the names of its reflected properties: "properties":
+// {"AttributeRequirement": 12, "ArmorType": "Medium", "0x5e5227d0": "Fire"} (a name known only
+// by its hash is written as that hash). Every value is set from its text, so enumerations and
+// bit masks take their value names as the property converts them; a name the data type lacks
+// is reported and skipped.
+void readReflectedProperties(ItemType& p_Type, const rapidjson::Value& p_Block)
+{
+  ItemTypeAdditionalData* data = p_Type.getAdditionalData().getLive();
+  if (data == nullptr || !p_Block.HasMember("properties") || !p_Block["properties"].IsObject())
+    return;
+  for (const auto& member : p_Block["properties"].GetObject())
+  {
+    const Name32 name = Name32::fromText(member.name.GetString());
+    String text;
+    if (member.value.IsString())
+      text = member.value.GetString();
+    else if (member.value.IsBool())
+      text = member.value.GetBool() ? "true" : "false";
+    else if (member.value.IsInt())
+      text = StringUtil::toString(member.value.GetInt());
+    else if (member.value.IsNumber())
+      text = StringUtil::toString(member.value.GetFloat());
+    if (text.empty() || data->findProperty(name) == nullptr)
+    {
+      LogManager::getDefaultLog()->logMessage(__FILE__, "Vantrel::readReflectedProperties", __LINE__, 3,
+                                              p_Type.getName().toString() + " has no property '" +
+                                                  member.name.GetString() + "' to read");
+      continue;
+    }
+    data->setPropertyValue(name, text);
+  }
+}
+
 // The gear data of an item type: "armor" {"weight": w (a float, negative for pieces that
 // lift the carrying capacity), "damageReduction": [7 numbers], "superArmor", "upgrades",
 // "breakpoints"}, "implant" {"weight": w (a whole number), "upgrades", "breakpoints"} or
-// "weapon" (readWeaponDesc), and the item set the type belongs to ("itemSet").
+// "weapon" (readWeaponDesc), "shield" {"upgrades"} or "droneModule" {"upgrades"}, each with
+// its "properties" (readReflectedProperties), and the item set the type belongs to ("itemSet").
 void readGearData(ItemType& p_Type, const rapidjson::Value& p_Entry)
 {
   if (p_Entry.HasMember("itemSet") && p_Entry["itemSet"].IsString())
@@ -260,6 +297,7 @@ void readGearData(ItemType& p_Type, const rapidjson::Value& p_Entry)
         desc.CraftingMaterialCost = crafting["materialCost"].GetInt();
     }
     p_Type.createAdditionalData(ItemDataArmorPiece::getStaticTypeName(), &desc);
+    readReflectedProperties(p_Type, armor);
   }
   else if (p_Entry.HasMember("implant") && p_Entry["implant"].IsObject())
   {
@@ -270,6 +308,7 @@ void readGearData(ItemType& p_Type, const rapidjson::Value& p_Entry)
     readUpgrades(desc.Upgrades, implant);
     readBreakpoints(desc.Breakpoints, implant);
     p_Type.createAdditionalData(ItemDataImplant::getStaticTypeName(), &desc);
+    readReflectedProperties(p_Type, implant);
   }
   else if (p_Entry.HasMember("weapon") && p_Entry["weapon"].IsObject())
   {
@@ -278,6 +317,21 @@ void readGearData(ItemType& p_Type, const rapidjson::Value& p_Entry)
     if (!p_Type.createAdditionalData(ItemDataWeapon::getStaticTypeName(), &desc))
       LogManager::getDefaultLog()->logMessage(__FILE__, "Vantrel::readGearData", __LINE__, 3,
                                               p_Type.getName().toString() + " keeps no weapon data: its item data is unknown");
+    readReflectedProperties(p_Type, p_Entry["weapon"]);
+  }
+  else if (p_Entry.HasMember("shield") && p_Entry["shield"].IsObject())
+  {
+    ItemDataShieldDesc desc;
+    readUpgrades(desc.Upgrades, p_Entry["shield"]);
+    p_Type.createAdditionalData(ItemDataShield::getStaticTypeName(), &desc);
+    readReflectedProperties(p_Type, p_Entry["shield"]);
+  }
+  else if (p_Entry.HasMember("droneModule") && p_Entry["droneModule"].IsObject())
+  {
+    ItemDataDroneModuleDesc desc;
+    readUpgrades(desc.Upgrades, p_Entry["droneModule"]);
+    p_Type.createAdditionalData(ItemDataDroneModule::getStaticTypeName(), &desc);
+    readReflectedProperties(p_Type, p_Entry["droneModule"]);
   }
 }
 
@@ -303,6 +357,31 @@ void readItemSets(const rapidjson::Value& p_Sets)
       if (bonus.HasMember("stage") && bonus["stage"].IsUint())
         BuffManager::getBuffData(buff)->setBonusStage = static_cast<uint8_t>(bonus["stage"].GetUint());
     }
+  }
+}
+
+// The buffs the game knows: {"name", "duration" (seconds, 0 for one that lasts while its cause
+// does), "shownInHud" (the HUD's buff row lists it), "imageSet" and "image" (its icon there)}.
+// A name written as "0x" and eight hexadecimal digits is that hash.
+void readBuffs(const rapidjson::Value& p_Buffs)
+{
+  for (const rapidjson::Value& entry : p_Buffs.GetArray())
+  {
+    if (!entry.IsObject() || !entry.HasMember("name") || !entry["name"].IsString())
+      continue;
+    const Name32 name = Name32::fromText(entry["name"].GetString());
+    if (!BuffManager::hasBuffNamed(name))
+      BuffManager::ms_BuffNames.push_back(name);
+    BuffManager::Buff* buff = BuffManager::getBuffData(name);
+    if (buff == nullptr)
+      continue;
+    readFloat(entry, "duration", buff->duration);
+    if (entry.HasMember("shownInHud") && entry["shownInHud"].IsBool())
+      buff->shownInHud = entry["shownInHud"].GetBool();
+    if (entry.HasMember("imageSet") && entry["imageSet"].IsString())
+      buff->imageSetName = Name32::fromText(entry["imageSet"].GetString());
+    if (entry.HasMember("image") && entry["image"].IsString())
+      buff->imageName = Name32::fromText(entry["image"].GetString());
   }
 }
 
@@ -377,7 +456,8 @@ void VantrelAppModule::loadSpecialObjectData()
   {
     if (!entry.IsObject() || !entry.HasMember("name") || !entry["name"].IsString())
       continue;
-    const Name32 name(String(entry["name"].GetString()));
+    // A name written as "0x" and eight hexadecimal digits is that hash (an item known by it).
+    const Name32 name = Name32::fromText(entry["name"].GetString());
     const uint32_t flags = entry.HasMember("flags") && entry["flags"].IsUint() ? entry["flags"].GetUint() : 0u;
     if (ItemTypeManager::getInstance()->getByName(name) != nullptr)
       continue;
@@ -420,6 +500,8 @@ void VantrelAppModule::loadSpecialObjectData()
   }
   if (items.HasMember("itemSets") && items["itemSets"].IsArray())
     readItemSets(items["itemSets"]);
+  if (items.HasMember("buffs") && items["buffs"].IsArray())
+    readBuffs(items["buffs"]);
 }
 
 void VantrelAppModule::createPlayerObjects()
@@ -619,6 +701,22 @@ void VantrelAppModule::releasePlayerObjects()
 }
 
 // --- the hero's events ------------------------------------------------------------------------
+
+void VantrelAppModule::updatePlayerTargetVariables()
+{
+  static const Name32 kCurrentEnemyVariable(0x337CA34Fu);
+  if (!m_Player || !m_Player->hasDynamicValue(kCurrentEnemyVariable))
+    return;
+  // Only the state the game plays keeps a lock; it stays while a menu is over it.
+  GameObject* target = MainGameState::hasInstance() ? MainGameState::getInstance()->getLockedTarget() : nullptr;
+  if (target == nullptr && NextMainGameState::hasInstance())
+    target = NextMainGameState::getInstance()->getLockedTarget();
+  const Name32 name = target != nullptr ? target->getName() : Name32::Blank;
+  const Tessel::Foundation::NonRTTIAny held = m_Player->getAny(kCurrentEnemyVariable);
+  const Name32* current = held.getPointer<Name32>();
+  if (current == nullptr || *current != name)
+    m_Player->setAny(kCurrentEnemyVariable, Tessel::Foundation::NonRTTIAny(name, Name32("ObjectName")));
+}
 
 bool VantrelAppModule::onEventSetSpawnPositionObjectName(EventArgs& p_Args)
 {

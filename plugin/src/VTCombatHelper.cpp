@@ -55,13 +55,17 @@ CombatHelper::~CombatHelper()
 
 CombatHelper::ScopedGearEventBlock::ScopedGearEventBlock(GameObject* p_Object) : m_Object(p_Object)
 {
-  // A full list is reported by the array, which then keeps its entries; the destructor only
-  // removes an entry that is there.
+  // A full list is reported by the array, which then keeps its entries; a refused block
+  // removes nothing when it ends.
+  const uint32_t before = ms_GearEventBlockedObjects.size();
   ms_GearEventBlockedObjects.push_back(p_Object);
+  m_Listed = ms_GearEventBlockedObjects.size() != before;
 }
 
 CombatHelper::ScopedGearEventBlock::~ScopedGearEventBlock()
 {
+  if (!m_Listed)
+    return;
   GameObject** begin = ms_GearEventBlockedObjects.begin();
   GameObject** end = ms_GearEventBlockedObjects.end();
   GameObject** found = std::find(begin, end, m_Object);

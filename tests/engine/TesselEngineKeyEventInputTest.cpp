@@ -253,7 +253,8 @@ TEST(EngineKeyEventInput, UserFileStoresReplaceTheFileOnDelivery)
       {"fresh.json", "", PlatformSaveFileSystem::kStoreResultStored, ""},
       // A directory in the way: the write fails and leaves what is there.
       {"blocked.json", "{}", PlatformSaveFileSystem::kStoreResultFailed, nullptr},
-      {"missing/dir.json", "{}", PlatformSaveFileSystem::kStoreResultFailed, nullptr},
+      // A folder not made yet is made.
+      {"missing/dir.json", "{}", PlatformSaveFileSystem::kStoreResultStored, "{}"},
   };
   for (const Case& c : cases)
   {

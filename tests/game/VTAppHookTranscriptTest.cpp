@@ -212,7 +212,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "Application::initPostRenderWindow",
     // The engine reads the game language's texts before the module's steps.
     "log 0 0 Read 3 texts from './strings/english.strings.json'",
-    "log 0 0 Read 668 texts from './strings/english/Interface.strings.json'",
+    "log 0 0 Read 676 texts from './strings/english/Interface.strings.json'",
     "log 0 0 Read 5 texts from './strings/english/demo_conversation_partner.strings.json'",
     "Entity::initZones",
     // The tutorial hint overlay: its handlers, its two shape references by name, its timers.

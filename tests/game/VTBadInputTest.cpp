@@ -177,7 +177,7 @@ TEST(VTBadInput, AnUnwritableSaveDirectoryKeepsTheEarlierSave)
   };
   const Case cases[] = {
       {"below a file", blocker + "/saves"},
-      {"missing", directory.path("missing/saves")},
+      {"a folder that cannot be made", blocker + "/missing/saves"},
       {"temporary file blocked", saves},
   };
   for (const Case& c : cases)

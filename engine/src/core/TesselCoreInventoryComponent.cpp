@@ -232,6 +232,17 @@ uint32_t InventoryComponent::countItems(Foundation::Name32 p_TypeName) const
   return count;
 }
 
+uint32_t InventoryComponent::getItemCount(Foundation::Name32 p_TypeName) const
+{
+  uint32_t count = 0u;
+  for (const Ptr<ItemInstance>& item : m_Items)
+  {
+    if (item->getItemTypeName() == p_TypeName)
+      count += item->getQuantity();
+  }
+  return count;
+}
+
 void InventoryComponent::serialize(Serializer& p_Serializer)
 {
   float amount = m_Amount;

@@ -1,5 +1,6 @@
 #include "TesselCorePlatformSaveFileSystem.h"
 
+#include "TesselCoreFileWriter.h"
 #include "TesselFoundationWholeFile.h"
 #include "TesselCoreLog.h"
 
@@ -32,25 +33,7 @@ uint32_t readFile(const Foundation::String& p_Path, std::vector<uint8_t>& p_Byte
 
 bool writeFile(const Foundation::String& p_Path, const uint8_t* p_Data, size_t p_Size)
 {
-  std::error_code error;
-  const std::filesystem::path path(p_Path.c_str());
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file || (p_Size != 0u && !file.write(reinterpret_cast<const char*>(p_Data), std::streamsize(p_Size))))
-    {
-      std::filesystem::remove(temporary, error);
-      return false;
-    }
-  }
-  std::filesystem::rename(temporary, path, error);
-  if (error)
-  {
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
-  return true;
+  return FileWriter::writeAtomically(p_Path, p_Data, p_Size);
 }
 } // namespace
 

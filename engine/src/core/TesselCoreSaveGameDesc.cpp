@@ -1,7 +1,7 @@
 #include "TesselCoreSaveGameDesc.h"
 
 #include "TesselCoreDataWrapper.h"
-
+#include "TesselCoreFileWriter.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 
@@ -281,19 +281,8 @@ bool SaveGameDesc::buildFileImage(ByteBuffer& p_File, bool p_Zipped)
 
 bool SaveGameDesc::writeFileAtomically(const Foundation::String& p_Path, const ByteBuffer& p_File)
 {
-  Foundation::String temporary = p_Path + ".tmp";
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  bool written = file != nullptr;
-  if (written)
-  {
-    written = std::fwrite(p_File.data(), 1u, p_File.size(), file) == p_File.size();
-    written = std::fflush(file) == 0 && written;
-    written = ::fsync(fileno(file)) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-  }
-  if (written && std::rename(temporary.c_str(), p_Path.c_str()) == 0)
+  if (FileWriter::writeAtomically(p_Path, p_File.data(), p_File.size()))
     return true;
-  std::remove(temporary.c_str());
   LogManager::getDefaultLog()->logMessage("src/core/TesselCoreSaveGameDesc.cpp",
                                           "Tessel::Core::SaveGameDesc::writeFileAtomically", __LINE__, 2,
                                           "Could not write the save game '" + p_Path + "'");

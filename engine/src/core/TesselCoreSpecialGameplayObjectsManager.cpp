@@ -87,6 +87,15 @@ bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc, uint32
         p_Desc.intVariables.emplace_back(nameFromText(variable.name.GetString()), variable.value.GetInt());
     }
   }
+  if (p_Value.HasMember("nameValues") && p_Value["nameValues"].IsObject())
+  {
+    for (const auto& value : p_Value["nameValues"].GetObject())
+    {
+      if (value.value.IsString())
+        p_Desc.nameValues.emplace_back(nameFromText(value.name.GetString()),
+                                       value.value.GetStringLength() > 0u ? nameFromText(value.value.GetString()) : Name32::Blank);
+    }
+  }
   if (p_Value.HasMember("itemType") && p_Value["itemType"].IsString())
     p_Desc.itemType = nameFromText(p_Value["itemType"].GetString());
   if (p_Value.HasMember("externalSkeleton") && p_Value["externalSkeleton"].IsString())
@@ -218,6 +227,8 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
     for (const auto& [name, value] : p_Desc.intVariables)
       data->setIntVariable(name, value);
   }
+  for (const auto& [name, value] : p_Desc.nameValues)
+    p_Object.addDynamicValue(name, Foundation::NonRTTIAny(value, Name32("ObjectName")));
   p_Desc.body.apply(p_Object);
   if (ModelComponent* model = p_Desc.externalSkeletonObjectName.valid() ? p_Object.findComponent<ModelComponent>() : nullptr)
     model->setExternalSkeletonObjectName(p_Desc.externalSkeletonObjectName);

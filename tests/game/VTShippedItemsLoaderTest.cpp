@@ -1,0 +1,125 @@
+// The shipped item data as the game reads it into the item types' reflected properties:
+// weapons' requirements, speed cap, stamina and energy modifiers, class, element and combo;
+// armour weight classes; implant kinds; shields and drone modules; and the buffs the HUD lists.
+
+#include "TesselCoreCombat.h"
+#include "TesselCoreItem.h"
+#include "VTArmorItemData.h"
+#include "VTDroneModuleItemData.h"
+#include "VTImplantItemData.h"
+#include "VTShieldItemData.h"
+#include "VTTestWorld.h"
+#include "VTWeaponItemData.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace VantrelTest;
+
+template <typename T>
+const T* shippedDataOf(const char* p_Item)
+{
+  ItemType* type = ItemTypeManager::getInstance()->getByName(Name32::fromText(p_Item));
+  ItemTypeAdditionalData* data = type != nullptr ? type->getAdditionalData().getLive() : nullptr;
+  return data != nullptr && data->getTypeName() == T::getStaticTypeName() ? static_cast<const T*>(data) : nullptr;
+}
+
+TEST(ShippedItemsLoader, WeaponsCarryEveryRowOfTheirData)
+{
+  TestWorld world;
+  const struct
+  {
+    const char* item;
+    int32_t attribute;
+    float speedMax, stamina, energy, decay;
+    uint8_t weaponClass, element;
+    const char* combo;
+  } cases[] = {
+    {"item_weapon_hand1_01", 1, 1.6f, 1.0f, 1.0f, 1.0f, 1u, 0u, "combo_blade_light"},
+    {"item_weapon_hand3_01", 8, 1.2f, 1.5f, 0.8f, 1.2f, 8u, 0u, "combo_blade_heavy"},
+    {"item_weapon_demo_blade", 3, 1.8f, 0.9f, 1.1f, 0.9f, 5u, 1u, "combo_blade_light"},
+    {"item_weapon_demo_crafted", 5, 1.5f, 1.1f, 1.25f, 0.8f, 3u, 2u, "combo_blade_medium"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.item);
+    const Vantrel::ItemDataWeapon* weapon = shippedDataOf<Vantrel::ItemDataWeapon>(c.item);
+    ASSERT_NE(weapon, nullptr);
+    const Vantrel::ItemDataWeaponDesc& desc = weapon->getDesc();
+    EXPECT_EQ(desc.AttributeRequirement, c.attribute);
+    EXPECT_FLOAT_EQ(desc.AttackSpeedMax, c.speedMax);
+    EXPECT_FLOAT_EQ(desc.StaminaConsumeModifier, c.stamina);
+    EXPECT_FLOAT_EQ(desc.EnergyGenerateModifier, c.energy);
+    EXPECT_FLOAT_EQ(desc.EnergyDecayCooldownModifier, c.decay);
+    EXPECT_EQ(desc.WeaponClass, c.weaponClass);
+    EXPECT_EQ(desc.Element, c.element);
+    EXPECT_EQ(desc.PossibleCombo, Name32(c.combo));
+    // The rows read before stay.
+    EXPECT_GT(weapon->getUpgrades().getElementsCount(), 0u);
+  }
+}
+
+TEST(ShippedItemsLoader, ArmourImplantsShieldsAndDroneModules)
+{
+  TestWorld world;
+  const Vantrel::ItemDataArmorPiece* head = shippedDataOf<Vantrel::ItemDataArmorPiece>("item_armor_demo_set_head");
+  const Vantrel::ItemDataArmorPiece* leg = shippedDataOf<Vantrel::ItemDataArmorPiece>("item_armor_demo_set_leg");
+  ASSERT_NE(head, nullptr);
+  ASSERT_NE(leg, nullptr);
+  EXPECT_EQ(head->getDesc().ArmorType, 1u) << "Medium";
+  EXPECT_EQ(leg->getDesc().ArmorType, 0u) << "Light";
+  EXPECT_GT(head->getDesc().DamageReductionPhysical, 0.0f);
+
+  const Vantrel::ItemDataImplant* sensor = shippedDataOf<Vantrel::ItemDataImplant>("item_implant_demo_sensor");
+  ASSERT_NE(sensor, nullptr);
+  EXPECT_EQ(sensor->getDesc().ImplantGroup, 2u) << "HUD";
+  EXPECT_EQ(sensor->getDesc().ImplantType, 8u) << "LootProximityAlert";
+
+  const Vantrel::ItemDataShield* shield = shippedDataOf<Vantrel::ItemDataShield>("item_shield_demo_buckler");
+  ASSERT_NE(shield, nullptr);
+  EXPECT_FLOAT_EQ(shield->getDesc().DurabilityBase, 300.0f);
+  EXPECT_EQ(shield->getDesc().ShieldFlags, 3u);
+
+  EXPECT_NE(ItemTypeManager::getInstance()->getByName(Name32(0x754F089Au)), nullptr)
+      << "the drone's ammunition, written by its hash";
+
+  const struct
+  {
+    const char* item;
+    uint32_t flags;
+    const char* first;
+    const char* loop;
+    uint32_t ammo;
+  } modules[] = {
+    {"item_drone_module_demo_shot", 1u | 256u, "drone_demo_shot", "", 1u},
+    {"item_drone_module_demo_beam", 1u | 2u, "drone_demo_beam_start", "drone_demo_beam_loop", 1u},
+    {"item_drone_emp_grenade", 16u | 4u, "drone_demo_emp_grenade", "", 0u},
+    {"item_drone_module_demo_hover", 32u | 128u, "drone_demo_hover", "", 0u},
+  };
+  for (const auto& m : modules)
+  {
+    SCOPED_TRACE(m.item);
+    const Vantrel::ItemDataDroneModule* module = shippedDataOf<Vantrel::ItemDataDroneModule>(m.item);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->getDesc().DroneModuleFlags, m.flags);
+    EXPECT_EQ(module->getDesc().DroneSkillName, Name32(m.first));
+    EXPECT_EQ(module->getDesc().DroneSkillLoopName, m.loop[0] != '\0' ? Name32(m.loop) : Name32());
+    EXPECT_EQ(module->getDesc().DroneSkillRequiredAmmo, m.ammo);
+  }
+}
+
+TEST(ShippedItemsLoader, SetAndClassBuffsAreListedInTheHud)
+{
+  TestWorld world;
+  for (const char* name : {"buff_demo_armor_set_half", "buff_demo_armor_set_full", "0x7C01B1D3"})
+  {
+    SCOPED_TRACE(name);
+    const BuffManager::Buff* buff = BuffManager::getBuffByName(Name32::fromText(name));
+    ASSERT_NE(buff, nullptr);
+    EXPECT_TRUE(buff->shownInHud);
+    EXPECT_EQ(buff->imageSetName, Name32("vt_ui_items"));
+    EXPECT_TRUE(buff->imageName.valid());
+  }
+}
+} // namespace
