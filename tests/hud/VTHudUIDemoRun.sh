@@ -45,7 +45,7 @@ for anchor in hud_status_anchor hud_slots_anchor; do
     exit 1
   fi
 done
-if ! grep -q "^0x57E5FFE9/.* marker[1-8]$" hud_shown.shapes; then
+if ! grep -q "^0x57E5FFE9/.* marker[1-8] \"" hud_shown.shapes; then
   grep "0x57E5FFE9" hud_shown.shapes
   echo "no hint marker is shown over the hinted crate"
   exit 1
