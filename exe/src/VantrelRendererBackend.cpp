@@ -29,6 +29,7 @@
 #include "TesselUIImageSetManager.h"
 #include "TesselUIInputScript.h"
 #include "TesselUIRendering.h"
+#include "TesselUISystem.h"
 
 #include <imgui.h>
 
@@ -389,8 +390,8 @@ void reportShape(std::FILE* p_File, const Tessel::UI3D::Shape* p_Shape)
     reportShape(p_File, p_Shape->getChildShapeByIndex(i));
 }
 
-// The shown 3D UI shapes (a shape and every parent visible and in view, the HUD switch on), in draw
-// order, one a line: "<parent>/<name> <logical name> \"<text shown>\"".
+// The shown 3D UI shapes (a shape and every parent visible and in view, the HUD switch on), then
+// the shown 2D UI shapes, each in draw order, one a line: "<parent>/<name> <logical name> \"<text shown>\"".
 bool writeShapeReport(const std::string& p_File)
 {
   std::FILE* file = std::fopen(p_File.c_str(), "w");
@@ -405,6 +406,9 @@ bool writeShapeReport(const std::string& p_File)
     for (const Tessel::UI3D::Shape* root : shapes->getShapesInDrawOrder())
       reportShape(file, root);
   }
+  // Then the 2D UI's shapes (the in-game menu, its help and tutorials), drawn over the 3D UI.
+  for (const Tessel::UI3D::Shape* root : Tessel::UI::System::getRootShapesInDrawOrder())
+    reportShape(file, root);
   return std::fclose(file) == 0;
 }
 } // namespace
