@@ -1,13 +1,16 @@
 // The shipped controls of the action-driven state: its binding set names every action the state
 // polls, in the category the state switches (a look action under another name, or a wheel's
 // stick outside the wheel's category, is a stick that does nothing), and a mouse movement over
-// the shipped set reaches the state as the mouse look while the cursor is locked.
+// the shipped set reaches the state as the mouse look while the cursor is locked. The key-driven
+// state binds its development keys only while the game runs with cheats.
 
 #include "TesselCoreActionBindings.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselFoundationJsonUtil.h"
+#include "VTActionStateWorld.h"
+#include "VTMainGameState.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -113,5 +116,36 @@ TEST(ShippedControlsMouseLook, ALockedCursorsMovementIsTheMouseLookOfTheShippedS
     EXPECT_FLOAT_EQ(axes.y, -0.5f);
   }
   Cursor::setLocked(wasLocked);
+}
+
+TEST(ShippedControlsDevelopmentKeys, TheDevelopmentKeysAreBoundOnlyWithCheats)
+{
+  struct Case
+  {
+    const char* label;
+    bool cheats;
+    bool positionBound;
+  };
+  for (const Case& c : {Case{"without cheats", false, false}, Case{"with cheats", true, true}})
+  {
+    SCOPED_TRACE(c.label);
+    ActionStateTest::World world;
+    Vantrel::MainGameState& state = *Vantrel::MainGameState::getInstance();
+    world.module->setCheatsEnabled(c.cheats);
+    // The shipped keyboard bindings give the position key; jump stands for every other key.
+    Vantrel::MainGameState::BindingSet keys;
+    keys["KC_F1"] = "VK_SHOW_PLAYER_POSITION";
+    keys["KC_SPACE"] = "VK_JUMP";
+    const uint32_t scheme = world.module->getControlScheme();
+    state.getBindingSet(scheme, 1u) = keys;
+    state.getBindingSet(scheme, 2u) = Vantrel::MainGameState::BindingSet();
+    InputSystem::resetVirtualKeyMapping();
+    state.initInputBindings();
+    const std::map<std::string, uint32_t>& table = *state.getVirtualKeyMap();
+    EXPECT_EQ(InputSystem::getVirtualKeyBinding(table.at("VK_SHOW_PLAYER_POSITION")) != nullptr, c.positionBound);
+    EXPECT_NE(InputSystem::getVirtualKeyBinding(table.at("VK_JUMP")), nullptr);
+    InputSystem::resetVirtualKeyMapping();
+    world.module->setCheatsEnabled(false);
+  }
 }
 } // namespace

@@ -5,7 +5,10 @@
 # without input, with the script's stick lines only and with its cursor lines only. The pick report's chase camera
 # (--pick-report: "camera <frame> <camera> pitch <p> desired <d>") stands at another pitch after
 # the stick than without input, and after the mouse too; each last picture differs from the one
-# without input, and no shape report of a run shows a raw hash or text id as its text.
+# without input, and no shape report of a run shows a raw hash or text id as its text. Last,
+# development_keys.input presses the key-driven state's development keys: in "Arenas", without
+# cheats, they do nothing (no position is printed); in "KeyDriven", with cheats, the position key
+# prints the player's position.
 # Runs in a temporary copy of data/. Usage: VTShippedControlsRun.sh <vantrel> <input directory>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
@@ -75,3 +78,26 @@ for state in action key; do
   turned "$mode" stick "${state}_still.picks" "${state}_stick.picks" "${state}_still.png" "${state}_stick.png"
   turned "$mode" mouse "${state}_still.picks" "${state}_mouse.picks" "${state}_still.png" "${state}_mouse.png"
 done
+
+# dev_keys <mode> <prints expected: 0 or 1>
+dev_keys() {
+  output=$("$vantrel" --headless --gamemode "$1" --size 160x90 --frames 30 --input-script "$inputs/development_keys.input" 2>&1)
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    printf '%s\n' "$output" | tail -n 20
+    echo "$1: vantrel exited with $status"
+    exit 1
+  fi
+  expect_no_assertion
+  printed=$(printf '%s\n' "$output" | grep -c "Player Position: (")
+  if [ "$2" = 0 ] && [ "$printed" -ne 0 ]; then
+    echo "$1: a development key acted without cheats"
+    exit 1
+  fi
+  if [ "$2" = 1 ] && [ "$printed" -eq 0 ]; then
+    echo "$1: the position key printed nothing with cheats on"
+    exit 1
+  fi
+}
+dev_keys Arenas 0
+dev_keys KeyDriven 1
