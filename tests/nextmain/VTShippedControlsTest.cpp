@@ -137,6 +137,8 @@ TEST(ShippedControlsDevelopmentKeys, TheDevelopmentKeysAreBoundOnlyWithCheats)
     keys["KC_F1"] = "VK_SHOW_PLAYER_POSITION";
     keys["KC_SPACE"] = "VK_JUMP";
     const uint32_t scheme = world.module->getControlScheme();
+    const Vantrel::MainGameState::BindingSet keyboard = state.getBindingSet(scheme, 1u);
+    const Vantrel::MainGameState::BindingSet pad = state.getBindingSet(scheme, 2u);
     state.getBindingSet(scheme, 1u) = keys;
     state.getBindingSet(scheme, 2u) = Vantrel::MainGameState::BindingSet();
     InputSystem::resetVirtualKeyMapping();
@@ -144,6 +146,8 @@ TEST(ShippedControlsDevelopmentKeys, TheDevelopmentKeysAreBoundOnlyWithCheats)
     const std::map<std::string, uint32_t>& table = *state.getVirtualKeyMap();
     EXPECT_EQ(InputSystem::getVirtualKeyBinding(table.at("VK_SHOW_PLAYER_POSITION")) != nullptr, c.positionBound);
     EXPECT_NE(InputSystem::getVirtualKeyBinding(table.at("VK_JUMP")), nullptr);
+    state.getBindingSet(scheme, 1u) = keyboard;
+    state.getBindingSet(scheme, 2u) = pad;
     InputSystem::resetVirtualKeyMapping();
     world.module->setCheatsEnabled(false);
   }
