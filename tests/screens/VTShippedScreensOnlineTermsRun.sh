@@ -47,4 +47,6 @@ if grep -q "$dialog_buttons" again.txt; then
   echo "the terms were asked for again after a restart"
   exit 1
 fi
+# Every text the run showed is in the string tables.
+expect_shown_texts asked.txt again.txt
 exit 0
