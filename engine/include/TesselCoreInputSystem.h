@@ -469,7 +469,15 @@ public:
   // them, and their change since the previous frame's delivery of the queued input.
   glm::vec2 getMouseAxisValues() const { return m_MouseAxes; }
   glm::vec2 getMouseAxisDelta() const { return m_MouseAxes - m_PreviousMouseAxes; }
-  // Whether mouse movement turns the view ("camera_mouse" is heard only then).
+  // The input a binding names to hear the mouse's movement: while the cursor is locked, each
+  // cursor event pushes the polled actions bound to it with the movement, a share of the
+  // window's height (kMouseLookPixelsPerUnit pixels of a 180-pixel window are 1).
+  static constexpr const char* kMouseInput = "mouse";
+  static constexpr float kMouseLookReferenceHeight = 180.0f;
+  static constexpr float kMouseLookPixelsPerUnit = 10.0f;
+  void pushMouseLook(float p_DeltaX, float p_DeltaY);
+  // Whether mouse movement turns the view ("camera_mouse" is heard only then); the application
+  // turns it on with its input system.
   void setMouseLookEnabled(bool p_Enabled) { m_MouseLook = p_Enabled; }
   bool isMouseLookEnabled() const { return m_MouseLook; }
   // The two axes of a stick action ("move", "camera") as last polled; zero when it has none.

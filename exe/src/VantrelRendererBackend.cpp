@@ -29,6 +29,7 @@
 #include "TesselUIImageSetManager.h"
 #include "TesselUIInputScript.h"
 #include "TesselUIRendering.h"
+#include "TesselUISystem.h"
 
 #include <imgui.h>
 
@@ -355,19 +356,42 @@ std::string shapeNameText(Tessel::Foundation::Name32 p_Name)
   return hex;
 }
 
+// The text a shape shows, in double quotes: empty without a shown text component; a quote, a
+// backslash and a line break inside are written \", \\ and \n, so that the line stays one line.
+std::string shownText(const Tessel::UI3D::Shape* p_Shape)
+{
+  std::string quoted("\"");
+  const auto* text = p_Shape->getComponentByName<Tessel::UI3D::TextComponent>();
+  if (text != nullptr && text->isTextEnabled())
+  {
+    for (const char c : std::string(text->getDisplayedText().c_str()))
+    {
+      if (c == '"' || c == '\\')
+        quoted += '\\';
+      if (c == '\n')
+        quoted += "\\n";
+      else
+        quoted += c;
+    }
+  }
+  return quoted + '"';
+}
+
 void reportShape(std::FILE* p_File, const Tessel::UI3D::Shape* p_Shape)
 {
   // A shape whose world point the camera does not see is neither drawn nor hit.
   if (!p_Shape->isVisible() || p_Shape->isOutOfView())
     return;
   const Tessel::UI3D::Shape* parent = p_Shape->getParentShape();
-  std::fprintf(p_File, "%s/%s %s\n", parent != nullptr ? shapeNameText(parent->getName()).c_str() : "",
-               shapeNameText(p_Shape->getName()).c_str(), shapeNameText(p_Shape->getLogicalName()).c_str());
+  std::fprintf(p_File, "%s/%s %s %s\n", parent != nullptr ? shapeNameText(parent->getName()).c_str() : "",
+               shapeNameText(p_Shape->getName()).c_str(), shapeNameText(p_Shape->getLogicalName()).c_str(),
+               shownText(p_Shape).c_str());
   for (uint32_t i = 0u; i < p_Shape->getChildShapeCount(); ++i)
     reportShape(p_File, p_Shape->getChildShapeByIndex(i));
 }
 
-// The shown 3D UI shapes (a shape and every parent visible and in view, the HUD switch on), in draw order.
+// The shown 3D UI shapes (a shape and every parent visible and in view, the HUD switch on), then
+// the shown 2D UI shapes, each in draw order, one a line: "<parent>/<name> <logical name> \"<text shown>\"".
 bool writeShapeReport(const std::string& p_File)
 {
   std::FILE* file = std::fopen(p_File.c_str(), "w");
@@ -382,6 +406,9 @@ bool writeShapeReport(const std::string& p_File)
     for (const Tessel::UI3D::Shape* root : shapes->getShapesInDrawOrder())
       reportShape(file, root);
   }
+  // Then the 2D UI's shapes (the in-game menu, its help and tutorials), drawn over the 3D UI.
+  for (const Tessel::UI3D::Shape* root : Tessel::UI::System::getRootShapesInDrawOrder())
+    reportShape(file, root);
   return std::fclose(file) == 0;
 }
 } // namespace

@@ -369,7 +369,8 @@ public:
   void updateConversationCursor();
   // The game camera shakes with the player's speed.
   void updateCameraBobbing(float p_Seconds);
-  void prepareCameraBobbingEffect();
+  // The level's camera shake set up as the bob of the walk, every frame.
+  void updateCameraShake();
   bool isCameraBobbingActive() const;
   // Keeps the lock-on of the camera's enemy or finds the next target once it is lost.
   void updateLockOn(float p_Seconds);

@@ -49,6 +49,9 @@ public:
   void onDeactivate(Tessel::Core::GameState* p_Next) override;
   void initInputBindings() override;
   bool onInputAction(Name32 p_Action, uint32_t p_Flags, float p_Value) override;
+  // Changes to the page of a navigation button of the current set, with its sound, tutorial and
+  // markers; nothing for any other shape.
+  void selectPageButton(UINext::Ref p_Button);
   bool onInputPushed(Name32 p_Action, float p_Value) override;
   bool onInputDeviceChanged(uint32_t p_DeviceType) override;
 

@@ -55,6 +55,9 @@ void changePageSet(PageSet* p_Sets, uint8_t p_Set);
 void changePage(PageSet& p_Set, uint8_t p_Index);
 // True (and the page changed) when the shape is a button of the set other than the current one.
 bool selectNavigationButton(Ref p_Shape, PageSet& p_Set);
+// The shown button of the set nearest the current page's on its left (p_Previous) or right;
+// invalid at the bar's end.
+Ref neighbouringNavigationButton(const PageSet& p_Set, bool p_Previous);
 // Whether the shape is a navigation button: its fourth ancestor is the navigation bar root.
 bool isNavigationButton(Ref p_Shape);
 // The markers of every page of every set.

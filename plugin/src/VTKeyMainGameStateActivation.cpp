@@ -689,7 +689,7 @@ void MainGameState::applyCameraControllerSensitivity()
     break;
   }
   // The influence nodes hold the camera less than half: the camera follows at once.
-  if (influence != nullptr && influence->getBlendWeight() < 0.5f && m_PlayerHudEnabled)
+  if (influence != nullptr && influence->m_Influence < 0.5f && m_PlayerHudEnabled)
     controller->setSensitivityMotion(999.0f);
 }
 

@@ -122,12 +122,41 @@ bool* boundPair(MainGameState& p_State, const std::string& p_Name)
   return nullptr;
 }
 
+// The development keys: the key table holds them only while the game runs with cheats.
+bool isDevelopmentVirtualKey(const std::string& p_Value)
+{
+  static const char* const kDevelopmentKeys[] = {"VK_INCREASE_GAME_SPEED",
+                                                 "VK_DECREASE_GAME_SPEED",
+                                                 "VK_RESET_GAME_SPEED",
+                                                 "VK_ACTIVATE_FREE_CAM_GAME_STATE",
+                                                 "VK_PLACE_PLAYER_IN_FRONT_OF_CAM",
+                                                 "VK_KILL_SWITCH",
+                                                 "VK_SHOW_PLAYER_POSITION",
+                                                 "VK_TOGGLE_DEBUG_PANEL",
+                                                 "VK_PUSH_EDITING_GAMESTATE",
+                                                 "VK_PUSH_EDITING_GAMESTATE_KEEP_CAMERA_XFORM",
+                                                 "VK_TOGGLE_ATTACKABLE"};
+  for (const char* key : kDevelopmentKeys)
+  {
+    if (p_Value == key)
+      return true;
+  }
+  return false;
+}
+
 // What the live and the preview binding share once the key code is known: a value that names
 // no virtual key may bind the key to a timed action sequence; a virtual key gets its look
-// inversion and marks its bound-key pair. The virtual key to bind, 0 for none.
+// inversion and marks its bound-key pair; a development key binds nothing without cheats. The
+// virtual key to bind, 0 for none.
 uint32_t resolveVirtualKey(MainGameState& p_State, const std::string& p_Value, uint32_t p_KeyCode, bool p_Vertical,
                            bool p_Horizontal)
 {
+  if (isDevelopmentVirtualKey(p_Value))
+  {
+    const VantrelAppModule* game = KeyInput::gameModule();
+    if (game == nullptr || !game->getCheatsEnabled())
+      return 0u;
+  }
   if (p_State.m_VirtualKeyMap.find(p_Value) == p_State.m_VirtualKeyMap.end())
   {
     if (TimedActionSequenceManager::getInstance()->getByName(Name32(p_Value.c_str())) != nullptr)

@@ -459,7 +459,7 @@ void MainGameState::updateConversationCursor()
 
 void MainGameState::updateCameraBobbing(float p_Seconds)
 {
-  prepareCameraBobbingEffect();
+  updateCameraShake();
   if (!isCameraBobbingActive())
     return;
   CameraShakeEffect* effect = m_CameraShakeEffect.getLive();
@@ -483,7 +483,7 @@ void MainGameState::updateCameraBobbing(float p_Seconds)
     effect->setIntensity(0.1f * m_ShakeIntensity);
 }
 
-void MainGameState::prepareCameraBobbingEffect()
+void MainGameState::updateCameraShake()
 {
   Level* level = LevelManager::getInstance()->getMainLevel();
   if (level == nullptr)
@@ -494,13 +494,16 @@ void MainGameState::prepareCameraBobbingEffect()
   CameraShakeEffect* effect = m_CameraShakeEffect.getLive();
   if (effect == nullptr)
     return;
-  if (effect->getCameraName() != Name32("gameCamera"))
-  {
-    effect->setCameraName(Name32("gameCamera"));
-    effect->setDuration(-1.0f);
-    effect->setAmplitude(glm::vec3(m_CameraBobbingEnabled ? 0.1f : 0.0f));
-    effect->setIntensity(0.0f);
-  }
+  // A bob without end on the game camera; the walk gives it its strength (updateCameraBobbing).
+  effect->setCameraName(Name32("gameCamera"));
+  effect->setMode(2);
+  effect->setDuration(-1.0f);
+  effect->setStartTime(0.0f);
+  effect->setFrequencies(3.0f, 1.9f, 2.5f);
+  effect->setAmplitude(glm::vec3(isCameraBobbingActive() ? 0.1f : 0.0f));
+  effect->setRotationAmplitude(glm::vec3(0.0f));
+  effect->setNoiseOffset(glm::vec3(0.0f));
+  effect->setIntensity(0.0f);
 }
 
 bool MainGameState::isCameraBobbingActive() const

@@ -757,6 +757,18 @@ bool NextUIGameState::onInputPushed(Name32 p_Action, float p_Value)
   return page->handleInputPushed(event);
 }
 
+void NextUIGameState::selectPageButton(Ref p_Button)
+{
+  if (!UINext::selectNavigationButton(p_Button, ms_PageSets[ms_CurrentPageSet]))
+    return;
+  ms_RefreshCursorOver = true;
+  SoundSystem::playUISound(kSoundPageChange, false);
+  if (CustomPage* changed = getCurrentPage(); changed != nullptr && changed != pages[0].get())
+    showTutorialOnce(changed->tutorialKey);
+  applyInputDevice();
+  UINext::refreshNavigationMarkers(ms_PageSets);
+}
+
 bool NextUIGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p_Value)
 {
   const uint32_t deviceField = p_Flags & 0xFFFFu;
@@ -774,24 +786,25 @@ bool NextUIGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p_V
   {
     if (navigationLocked)
       return true;
-    UINext::moveCursorToShape(set.buttons[set.currentPage].button);
-    UINext::navigateInDirection(set.root, p_Action == kActionPreviousPage ? 2u : 3u, 1.57f);
-    onInputAction(UINext::kActionSelect, deviceField, p_Value);
+    if (UINext::isPadInUse())
+    {
+      UINext::moveCursorToShape(set.buttons[set.currentPage].button);
+      UINext::navigateInDirection(set.root, p_Action == kActionPreviousPage ? 2u : 3u, 1.57f);
+      onInputAction(UINext::kActionSelect, deviceField, p_Value);
+    }
+    else
+    {
+      // The mouse's cursor stays where the player put it: the key pages to the neighbouring
+      // button in the bar without moving it.
+      selectPageButton(UINext::neighbouringNavigationButton(set, p_Action == kActionPreviousPage));
+    }
     return true;
   }
   if (p_Action == UINext::kActionSelect)
   {
     if (navigationLocked)
       return true;
-    if (UINext::selectNavigationButton(UI::System::getShapeCursorIsOver(), set))
-    {
-      ms_RefreshCursorOver = true;
-      SoundSystem::playUISound(kSoundPageChange, false);
-      if (CustomPage* changed = getCurrentPage(); changed != nullptr && changed != pages[0].get())
-        showTutorialOnce(changed->tutorialKey);
-      applyInputDevice();
-      UINext::refreshNavigationMarkers(ms_PageSets);
-    }
+    selectPageButton(UI::System::getShapeCursorIsOver());
     return true;
   }
   if (p_Action == kActionToggleHelp || (p_Action == kActionCloseHelp && helpVisible))

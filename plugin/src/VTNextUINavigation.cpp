@@ -132,6 +132,28 @@ bool selectNavigationButton(Ref p_Shape, PageSet& p_Set)
   return true;
 }
 
+Ref neighbouringNavigationButton(const PageSet& p_Set, bool p_Previous)
+{
+  if (p_Set.currentPage >= p_Set.pageCount || p_Set.currentPage >= kMaxPagesPerSet)
+    return Ref::Invalid;
+  const float from = UI::Shape::getScreenPosition(p_Set.buttons[p_Set.currentPage].button).x;
+  Ref best = Ref::Invalid;
+  float bestDistance = 0.0f;
+  for (uint8_t i = 0u; i < p_Set.pageCount && i < kMaxPagesPerSet; ++i)
+  {
+    const Ref button = p_Set.buttons[i].button;
+    if (i == p_Set.currentPage || !button.valid() || !UI::Shape::getVisible(button))
+      continue;
+    const float distance = (UI::Shape::getScreenPosition(button).x - from) * (p_Previous ? -1.0f : 1.0f);
+    if (distance > 0.0f && (!best.valid() || distance < bestDistance))
+    {
+      best = button;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
 bool isNavigationButton(Ref p_Shape)
 {
   Ref ancestor = p_Shape;

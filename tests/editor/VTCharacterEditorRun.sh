@@ -79,3 +79,5 @@ if ! grep -q "^sheet_ar_hints/panel_ar_hint_parent0 " level_shapes.txt; then
   echo "the level's beacon shows no AR hint panel once the action-driven state is in front again"
   exit 1
 fi
+# Every text the run showed is in the string tables.
+expect_shown_texts level_shapes.txt

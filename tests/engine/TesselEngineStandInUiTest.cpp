@@ -1071,3 +1071,59 @@ TEST(EngineStandInUi, SlidersFollowThePointerAndAnnounceTheirMoves)
   EXPECT_FLOAT_EQ(moves.values[4], 1.5f);
   Tessel::Core::Object::Disconnect(ShapeManager::kEventSliderValueChanged, handler);
 }
+
+// A sheet's layout in its file: a sheet laid out for 1920 x 1080 at scale type 1 and mode 2
+// shows its pixel parts at the screen's share of that size, so that a screen of another size of
+// the same aspect shows it alike; the values survive a write, and bad ones are refused.
+TEST(ShippedScreensSheetLayout, ASheetsLayoutInItsFileScalesItsPixelPartsWithTheScreen)
+{
+  const std::string scaled = R"({"name": "layout_sheet", "components": [{"type": "Sheet", "nativeResolution": [1920, 1080],
+    "scaleType": 1, "scaleMode": 2}], "children": [{"name": "layout_box", "size": [0, 600, 0, 300]}]})";
+  const std::string plain = R"({"name": "layout_sheet", "components": [{"type": "Sheet"}],
+    "children": [{"name": "layout_box", "size": [0, 600, 0, 300]}]})";
+  struct Case
+  {
+    const char* label;
+    const std::string* json;
+    glm::vec2 screen;
+    glm::vec2 size;
+  };
+  const Case cases[] = {
+      {"scaled at 320 x 180", &scaled, {320.0f, 180.0f}, {100.0f, 50.0f}},
+      {"scaled at 640 x 360", &scaled, {640.0f, 360.0f}, {200.0f, 100.0f}},
+      {"scaled on a wider screen: the height decides", &scaled, {960.0f, 360.0f}, {200.0f, 100.0f}},
+      {"screen pixels without a layout", &plain, {640.0f, 360.0f}, {600.0f, 300.0f}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    String error;
+    std::unique_ptr<Shape> sheet = readJson(*c.json, error);
+    ASSERT_NE(sheet, nullptr) << error.c_str();
+    // Written and read again, the sheet lays out alike.
+    std::unique_ptr<Shape> again = readJson(writeJson(*sheet), error);
+    ASSERT_NE(again, nullptr) << error.c_str();
+    for (const Shape* shape : {sheet.get(), again.get()})
+    {
+      const Tessel::UI3D::ScreenRect rect = shape->getChildShapeByIndex(0)->getScreenRect(c.screen);
+      EXPECT_NEAR(rect.size().x, c.size.x, 1e-3f);
+      EXPECT_NEAR(rect.size().y, c.size.y, 1e-3f);
+    }
+  }
+  const struct
+  {
+    const char* json;
+    const char* message;
+  } refused[] = {
+      {R"({"name": "a", "components": [{"type": "Sheet", "scaleMode": 3}]})", "/scaleMode: must be a whole number from 0 to 2"},
+      {R"({"name": "a", "components": [{"type": "Sheet", "scaleType": 2}]})", "/scaleType: must be a whole number from 0 to 1"},
+      {R"({"name": "a", "components": [{"type": "Sheet", "nativeResolution": [0, 1080]}]})", "/nativeResolution/0: must lie in"},
+      {R"({"name": "a", "components": [{"type": "Sheet", "nativeResolution": [1920]}]})", "/nativeResolution: must be an array of 2"},
+  };
+  for (const auto& c : refused)
+  {
+    String error;
+    EXPECT_EQ(readJson(c.json, error), nullptr) << c.json;
+    EXPECT_NE(std::string(error.c_str()).find(c.message), std::string::npos) << c.json << " -> " << error.c_str();
+  }
+}

@@ -9,6 +9,7 @@
 # Runs in a temporary copy of data/.
 # Usage: VTEventRulesRun.sh <vantrel> <input script>
 set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
 output=$("$1" --headless --size 320x180 --frames 180 --gamemode EventRules --screenshot event_rules.png \
   --shape-report event_rules_shapes.txt --input-script "$2" 2>&1)
 status=$?
@@ -48,3 +49,5 @@ if ! grep -q "^sheet_iactor/iactor_prompt_face " event_rules_shapes.txt; then
   echo "the shape report lacks the interaction prompt of the terminal the player walked up to"
   exit 1
 fi
+# Every text the run showed is in the string tables.
+expect_shown_texts event_rules_shapes.txt

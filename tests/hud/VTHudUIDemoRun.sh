@@ -10,6 +10,7 @@
 # Neither run draws a UI image its image set lacks.
 # Runs in a temporary copy of data/. Usage: VTHudUIDemoRun.sh <vantrel> <notification input>
 set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
 run() {
   vantrel=$1 picture=$2 report=$3
   shift 3
@@ -45,7 +46,7 @@ for anchor in hud_status_anchor hud_slots_anchor; do
     exit 1
   fi
 done
-if ! grep -q "^0x57E5FFE9/.* marker[1-8]$" hud_shown.shapes; then
+if ! grep -q "^0x57E5FFE9/.* marker[1-8] \"" hud_shown.shapes; then
   grep "0x57E5FFE9" hud_shown.shapes
   echo "no hint marker is shown over the hinted crate"
   exit 1
@@ -67,3 +68,5 @@ if cmp -s hud_shown.png hud_hidden.png; then
   echo "the HUD switch changed nothing on screen"
   exit 1
 fi
+# Every text the run showed is in the string tables.
+expect_shown_texts hud_shown.shapes hud_hidden.shapes

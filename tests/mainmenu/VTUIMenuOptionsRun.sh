@@ -52,3 +52,5 @@ if shown options.txt menu_page_press_start; then
   exit 1
 fi
 expect_pictures_differ press_start.png options.png "the options page looks like the press-start page"
+# Every text the run showed is in the string tables.
+expect_shown_texts press_start.txt options.txt

@@ -40,3 +40,5 @@ if ! cmp -s shapes_320x180.txt shapes_480x270.txt; then
   echo "the gear page script ended with other shapes at 480 x 270 than at 320 x 180"
   exit 1
 fi
+# Every text the run showed is in the string tables.
+expect_shown_texts shapes_320x180.txt shapes_480x270.txt

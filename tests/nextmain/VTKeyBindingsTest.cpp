@@ -422,6 +422,8 @@ TEST(KeyMainLetterBindings, CustomFilesArrivingAfterThePushBindTheCustomSchemesK
     user.write("bindings_mkb_custom.ini", "KC_F1=VK_SHOW_PLAYER_POSITION\nKC_Q=VK_INTERACT\n");
     user.write("bindingsPadCustom.ini", "KC_X360_PAD_Y=VK_INTERACT\n");
     world.module->setPropertyValue(Name32("ControlScheme"), c.scheme);
+    // The position key is a development key: bound only while the game runs with cheats.
+    world.module->setCheatsEnabled(true);
     MainGameState& state = *MainGameState::getInstance();
     state.loadBindingPresets();
     state.loadCustomBindings();

@@ -13,6 +13,7 @@
 # and the fight's make one input script.
 # Usage: VTKeyDrivenRun.sh <vantrel> <walk input script> <fight input script>
 set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
 cat "$2" "$3" > key_driven_run.input || exit 1
 output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 700 --input-script key_driven_run.input --screenshot key_driven.png \
   --shape-report key_driven_shapes.txt --combat-report key_driven_combat.txt 2>&1)
@@ -82,4 +83,6 @@ between=$(awk -v a="$first_stab" -v b="$second_stab" '$1 == "skill" && $3 == "ch
 # nothing.
 grep -q "^hit [0-9]* key_demo_striker char_hero arena_slash hit " key_driven_combat.txt ||
   fail "no slash of the striker struck the player: $(cat key_driven_combat.txt)"
+# Every text the run showed is in the string tables.
+expect_shown_texts key_driven_shapes.txt
 exit 0

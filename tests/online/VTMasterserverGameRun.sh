@@ -66,4 +66,6 @@ if ! grep -q "^msg_50/msg_50_rating " rated.txt || grep -q "^sheet_messages_writ
   exit 1
 fi
 wait_for_request "^request 31 #[0-9]* player 1: ok$" "the master server accepted no rating of player 1"
+# Every text the run showed is in the string tables.
+expect_shown_texts arrived.txt reading.txt rated.txt
 exit 0

@@ -26,7 +26,7 @@ run_menu() {
   expect_no_assertion
 }
 
-dialog_buttons="^menu_message_box/0x610FFCDD accept$\|^menu_message_box/menu_message_box_decline decline$"
+dialog_buttons="^menu_message_box/0x610FFCDD accept \"\|^menu_message_box/menu_message_box_decline decline \""
 if grep -q "^EULAAccepted" settings.ini usersettings.ini 2>/dev/null; then
   echo "the shipped settings hold the player's answer to the online terms already"
   exit 1
@@ -47,4 +47,6 @@ if grep -q "$dialog_buttons" again.txt; then
   echo "the terms were asked for again after a restart"
   exit 1
 fi
+# Every text the run showed is in the string tables.
+expect_shown_texts asked.txt again.txt
 exit 0

@@ -14,6 +14,7 @@
 # shipped settings' picture); the render scale 0.5 (the frame drawn at 80 x 45).
 # Runs in a temporary copy of data/. Usage: VTShippedScreensRun.sh <vantrel> <input directory>
 set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
 vantrel=$1 inputs=$2
 
 # The layer is switched on in the copy's renderer settings.
@@ -151,3 +152,5 @@ if [ "$(od -An -tx1 -j16 -N8 half_scale.png | tr -d ' \n')" != "000000500000002d
   echo "the render scale 0.5 did not draw the frame at 80 x 45"
   exit 1
 fi
+# Every text the run showed is in the string tables.
+expect_shown_texts event_shapes.txt rules_shapes.txt

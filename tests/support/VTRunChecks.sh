@@ -74,3 +74,19 @@ expect_pictures_differ() {
     exit 1
   fi
 }
+
+# expect_shown_texts <shape report>...: no shown text (a report line's last column, in double
+# quotes) is or holds a raw hash ("0x" and eight hexadecimal digits, not a markup value such as
+# "color=0xFF646464") or is a text id (one word of letters, digits and underscores with an
+# underscore in it, such as "ID_GUI_MENU_OPTIONS"): a text the string tables lack.
+expect_shown_texts() {
+  for report in "$@"; do
+    raw=$(sed -n 's/^[^ ]* [^ ]* "\(.*\)"$/\1/p' "$report" |
+      grep -E '(^|[^=0-9A-Za-z])0x[0-9A-Fa-f]{8}([^0-9A-Za-z]|$)|^[A-Za-z0-9]+(_[A-Za-z0-9]+)+$' | sort -u | head -n 5)
+    if [ -n "$raw" ]; then
+      grep -F "$(printf '%s\n' "$raw" | head -n 1)" "$report" | head -n 3
+      echo "$report shows a text the string tables lack: $(printf '%s' "$raw" | tr '\n' ' ')"
+      exit 1
+    fi
+  done
+}

@@ -530,7 +530,10 @@ bool Application::initInputSystem(uint32_t)
 {
   CallTranscript::record("Application::initInputSystem");
   if (Globals::inputSystem == nullptr)
+  {
     Globals::inputSystem = new Next::InputSystem();
+    Globals::inputSystem->setMouseLookEnabled(true);
+  }
   return true;
 }
 

@@ -43,6 +43,7 @@ constexpr Range kAnyFloat{-std::numeric_limits<float>::max(), std::numeric_limit
 constexpr Range kCoordinateRange{-SheetReader::kMaxCoordinate, SheetReader::kMaxCoordinate, "[-100000, 100000]"};
 constexpr Range kScaleRange{0.0f, SheetReader::kMaxScale, "[0, 1000]"};
 constexpr Range kFractionRange{0.0f, 1.0f, "[0, 1]"};
+constexpr Range kNativeResolutionRange{1.0f, SheetReader::kMaxCoordinate, "[1, 100000]"};
 
 template <typename T>
 Foundation::String sheetText(T p_Value)
@@ -131,6 +132,9 @@ enum class Key : uint8_t
   start,
   end,
   effect,
+  nativeResolution,
+  scaleType,
+  scaleMode,
   count
 };
 
@@ -176,6 +180,9 @@ const char* keyText(Key p_Key)
     "start",
     "end",
     "effect",
+    "nativeResolution",
+    "scaleType",
+    "scaleMode",
   };
   static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == size_t(Key::count));
   return kTexts[size_t(p_Key)];
@@ -413,6 +420,11 @@ struct AnchorSheet
 {
   glm::vec3 position3D{0.0f};
   bool anchored = false;
+  // The layout of the sheet's pixel parts (SheetComponent::getPixelScale); the component's own
+  // values where the file gives none.
+  glm::vec2 nativeResolution{1920.0f, 1080.0f};
+  uint32_t scaleType = 0u;
+  uint32_t scaleMode = 0u;
 };
 // A kind the format gives no values (a slide show).
 struct BareSheet
@@ -614,6 +626,15 @@ bool describeComponent(Context& p_Context, const Json& p_Json, const SheetPath& 
     if (!readFloats(p_Context, members, Key::position3D, p_Path, position, 3u))
       return false;
     anchor.position3D = glm::vec3(position[0], position[1], position[2]);
+    const auto* defaults = static_cast<const SheetComponent*>(component);
+    float resolution[2] = {defaults->getNativeResolution().x, defaults->getNativeResolution().y};
+    anchor.scaleType = defaults->getScaleType();
+    anchor.scaleMode = defaults->getScaleMode();
+    if (!readFloats(p_Context, members, Key::nativeResolution, p_Path, resolution, 2u, kNativeResolutionRange) ||
+        !readUnsigned(p_Context, members, Key::scaleType, p_Path, 1u, anchor.scaleType) ||
+        !readUnsigned(p_Context, members, Key::scaleMode, p_Path, 2u, anchor.scaleMode))
+      return false;
+    anchor.nativeResolution = glm::vec2(resolution[0], resolution[1]);
     return true;
   }
   p_Out.values.emplace<BareSheet>();
@@ -791,6 +812,9 @@ void applyValues(ShapeComponent& p_Component, const AnchorSheet& p_Sheet)
   auto& sheet = static_cast<SheetComponent&>(p_Component);
   sheet.setPosition3D(p_Sheet.position3D);
   sheet.setWorldAnchored(p_Sheet.anchored);
+  sheet.setNativeResolution(p_Sheet.nativeResolution);
+  sheet.setScaleType(uint8_t(p_Sheet.scaleType));
+  sheet.setScaleMode(uint8_t(p_Sheet.scaleMode));
 }
 
 Shape* buildShape(const ShapeSheet& p_Sheet)
@@ -991,6 +1015,13 @@ void writeComponent(const ShapeComponent& p_Component, Json& p_Out, rapidjson::D
       const glm::vec3& position = sheet->getPosition3D();
       const float values[3] = {position.x, position.y, position.z};
       writeFloats(p_Out, "position3D", values, 3u, p_Allocator);
+    }
+    if (sheet->getScaleType() != 0u || sheet->getScaleMode() != 0u)
+    {
+      const float resolution[2] = {sheet->getNativeResolution().x, sheet->getNativeResolution().y};
+      writeFloats(p_Out, "nativeResolution", resolution, 2u, p_Allocator);
+      p_Out.AddMember("scaleType", unsigned(sheet->getScaleType()), p_Allocator);
+      p_Out.AddMember("scaleMode", unsigned(sheet->getScaleMode()), p_Allocator);
     }
   }
 }

@@ -1,0 +1,103 @@
+#!/bin/sh
+# The player looks around with the stick and with the mouse in both main states: the action-driven
+# state ("GameplayRules", look_around.input) and the key-driven one ("KeyDriven",
+# key_driven_look.input), headless at 160 x 90 for 50 frames. Each state runs three times:
+# without input, with the script's stick lines only and with its cursor lines only. The pick report's chase camera
+# (--pick-report: "camera <frame> <camera> pitch <p> desired <d>") stands at another pitch after
+# the stick than without input, and after the mouse too; each last picture differs from the one
+# without input, and no shape report of a run shows a raw hash or text id as its text. Last,
+# development_keys.input presses the key-driven state's development keys: in "Arenas", without
+# cheats, they do nothing (no position is printed); in "KeyDriven", with cheats, the position key
+# prints the player's position.
+# Runs in a temporary copy of data/. Usage: VTShippedControlsRun.sh <vantrel> <input directory>
+set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+log_context="game state\|error\|camera"
+vantrel=$1 inputs=$2
+frames=50
+
+# look <mode> <name> <input script or -> : the run's picture <name>.png, picks <name>.picks and
+# shapes <name>.shapes.
+look() {
+  mode=$1 name=$2 script=$3
+  if [ "$script" = "-" ]; then
+    set --
+  else
+    set -- --input-script "$script"
+  fi
+  output=$("$vantrel" --headless --gamemode "$mode" --size 160x90 --frames "$frames" --screenshot "$name.png" \
+    --pick-report "$name.picks" --shape-report "$name.shapes" "$@" 2>&1)
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    printf '%s\n' "$output" | tail -n 20
+    echo "$name: vantrel exited with $status"
+    exit 1
+  fi
+  expect_no_assertion
+  expect_shown_texts "$name.shapes"
+}
+
+# pitch <picks>: the chase camera's pitch in the last picture.
+pitch() {
+  sed -n "s/^camera $frames [^ ]* pitch \([-0-9.]*\) desired [-0-9.]*$/\\1/p" "$1" | head -n 1
+}
+
+# turned <state> <input kind> <still picks> <moved picks> <still picture> <moved picture>
+turned() {
+  still=$(pitch "$3") moved=$(pitch "$4")
+  if [ -z "$still" ] || [ -z "$moved" ]; then
+    grep "^camera" "$3" "$4"
+    echo "$1: a pick report names no chase camera for the last picture"
+    exit 1
+  fi
+  if ! awk -v a="$still" -v b="$moved" 'BEGIN { d = a - b; exit !(d > 1 || d < -1) }'; then
+    echo "$1: the $2 left the camera's pitch at $moved degrees (without input $still)"
+    exit 1
+  fi
+  if cmp -s "$5" "$6"; then
+    echo "$1: the $2 changed nothing on screen"
+    exit 1
+  fi
+}
+
+for state in action key; do
+  if [ "$state" = action ]; then
+    mode=GameplayRules script=$inputs/look_around.input stick="stick camera"
+  else
+    mode=KeyDriven script=$inputs/key_driven_look.input stick="RTHUMB"
+  fi
+  grep -v "cursor" "$script" >"${state}_stick.input"
+  grep -v "$stick" "$script" >"${state}_mouse.input"
+  if ! grep -q "$stick" "${state}_stick.input" || ! grep -q "cursor" "${state}_mouse.input"; then
+    echo "$script lacks its stick or its cursor lines"
+    exit 1
+  fi
+  look "$mode" "${state}_still" -
+  look "$mode" "${state}_stick" "${state}_stick.input"
+  look "$mode" "${state}_mouse" "${state}_mouse.input"
+  turned "$mode" stick "${state}_still.picks" "${state}_stick.picks" "${state}_still.png" "${state}_stick.png"
+  turned "$mode" mouse "${state}_still.picks" "${state}_mouse.picks" "${state}_still.png" "${state}_mouse.png"
+done
+
+# dev_keys <mode> <prints expected: 0 or 1>
+dev_keys() {
+  output=$("$vantrel" --headless --gamemode "$1" --size 160x90 --frames 30 --input-script "$inputs/development_keys.input" 2>&1)
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    printf '%s\n' "$output" | tail -n 20
+    echo "$1: vantrel exited with $status"
+    exit 1
+  fi
+  expect_no_assertion
+  printed=$(printf '%s\n' "$output" | grep -c "Player Position: (")
+  if [ "$2" = 0 ] && [ "$printed" -ne 0 ]; then
+    echo "$1: a development key acted without cheats"
+    exit 1
+  fi
+  if [ "$2" = 1 ] && [ "$printed" -eq 0 ]; then
+    echo "$1: the position key printed nothing with cheats on"
+    exit 1
+  fi
+}
+dev_keys Arenas 0
+dev_keys KeyDriven 1
