@@ -20,6 +20,7 @@
 #include "TesselRendererStatesVulkan.h"
 #include "TesselRendererUnshadowedImage.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -315,8 +316,15 @@ bool createPassOutputs(BaseData& p_Data, uint32_t p_Id, const PassBaseDescriptio
     missing.description = &output;
     framebufferOutputs.push_back(missing);
   }
+  // A pass drawing into a swap chain needs a framebuffer for every image the swap chain may hand
+  // out: a headless surface asks for more than the frame slots, and a frame that acquires an image
+  // past them would skip the pass.
+  uint32_t slotCount = kFrameSlotCount;
+  for (const PassBaseResolvedOutput& entry : resolved)
+    if (entry.swapchain != nullptr)
+      slotCount = std::max(slotCount, uint32_t(entry.swapchain->imageRefs.size()));
   Resources::RefList framebuffers;
-  for (uint32_t slot = 0u; slot < kFrameSlotCount; ++slot)
+  for (uint32_t slot = 0u; slot < slotCount; ++slot)
   {
     for (const PassBaseResolvedOutput& missing : framebufferOutputs)
       logMissingOutput(passNameText, *missing.description);
