@@ -18,6 +18,7 @@
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererScreenshotManager.h"
 #include "TesselRendererRenderSteps.h"
+#include "TesselRendererRenderingIBL.h"
 #include "TesselRendererRenderingDynamicResolution.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererSystem.h"
@@ -430,6 +431,9 @@ namespace
 {
 void renderFrame(float p_Seconds)
 {
+  // Probe captures the irradiance grid's editor asked for progress between frames, one cube-map
+  // face at a time, and finished probes reach the grid before this frame is lit.
+  Tessel::Renderer::Rendering::IBL::update(1u);
   RendererCamera::follow();
   // The main level's placed objects move before their particle effects are placed.
   Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();

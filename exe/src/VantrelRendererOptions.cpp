@@ -1,8 +1,10 @@
 #include "VantrelRendererOptions.h"
 
 #include "TesselCoreSettingsManager.h"
+#include "TesselRendererFoundationName.h"
 #include "TesselRendererFrameParameters.h"
 #include "TesselRendererSettings.h"
+#include "TesselRendererSystemVulkan.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -85,6 +87,28 @@ void applyLensFlares(const String& p_Intensity)
       Settings::ms_PostProcessingSettings.lensflareParams.y * std::max(0.0f, number(p_Intensity));
 }
 
+// The cap holds while vertical synchronisation is off; 0 is no cap.
+void applyMaxFrameRate(const String& p_Rate)
+{
+  const float rate = number(p_Rate);
+  Settings::setTargetFrameTimeInMs(rate > 0.0f ? 1000.0f / rate : 0.0f);
+}
+
+// The renderer's main window follows the full-screen switch at its size; the swap chain is made
+// anew for it at the next surface check.
+void applyFullscreen(const String& p_Text)
+{
+  namespace SystemVulkan = Tessel::Renderer::SystemVulkan;
+  for (const Tessel::Renderer::SwapchainEntry& swapchain : Tessel::Renderer::System::ms_VulkanSwapchains)
+  {
+    if (swapchain.name != Tessel::Renderer::Foundation::Name("Main").m_Hash)
+      continue;
+    const glm::uvec2 size = Settings::getBackbufferSize();
+    SystemVulkan::setWindowMode(swapchain.windowHandle, size.x, size.y, true, flag(p_Text));
+    return;
+  }
+}
+
 struct Option
 {
   const char* key;
@@ -108,6 +132,9 @@ const Option kOptions[] = {
     {"lens_flare_intensity", &applyLensFlares},
     {"bloom_intensity", [](const String& p_Text) { Settings::setBloomIntensity(number(p_Text)); }},
     {"chroma_shift_intensity", [](const String& p_Text) { Settings::setChromaShiftIntensity(number(p_Text)); }},
+    {"vsync_enabled", [](const String& p_Text) { Settings::setVsyncEnabled(p_Text == "On" || flag(p_Text)); }},
+    {"max_frame_rate", &applyMaxFrameRate},
+    {"fullscreen", &applyFullscreen},
 };
 
 // The value of each option that the renderer has now, by key.

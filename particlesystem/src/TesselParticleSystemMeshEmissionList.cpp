@@ -49,6 +49,8 @@ namespace Internal
 bool parseMeshEmissionList(const char* p_Path, const char* p_Text, size_t p_Size, MeshEmissionList& p_Entries)
 {
   Tessel::Renderer::Foundation::JsonDocument document;
+  // Comments are allowed on purpose: the list files carry notes for whoever edits them, and a
+  // comment refused would drop every emission of the list.
   if (!Tessel::Renderer::Foundation::JsonParse::parseFileText(p_Path, p_Text, p_Size, document,
                                                                Tessel::Renderer::Foundation::JsonParse::Comments::kAllowed))
     return false;

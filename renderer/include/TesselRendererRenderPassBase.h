@@ -221,7 +221,8 @@ struct RenderPassFrameType
 
 // The frame around one pass's recording. Construction looks the pass up, names the validation
 // context after it and applies the skip rules (the switch for additional swapchains is off and the
-// pass draws to one; the pass is inactive). A skipped pass opens nothing and records nothing.
+// pass draws to one; the pass is inactive). A skipped pass opens nothing and records nothing (but
+// see kScopedAndClearedEveryFrameWhenSkipped).
 // Otherwise it opens, in order, the CPU and GPU profiler scopes, the debug region, the GPU
 // timestamps and the CPU timing; destruction closes them in reverse.
 //
@@ -238,6 +239,10 @@ public:
   {
     kOpenNothingWhenSkipped = 0u,
     kClearsWhenSwitchedOff,
+    // The generic fullscreen and mesh passes: a skipped pass still opens and closes its scopes,
+    // region, timestamps and timing, and a switched-off one owes the clear of its outputs in
+    // every frame (its type records it only where the pass has outputs that load by clearing).
+    kScopedAndClearedEveryFrameWhenSkipped,
   };
 
   template <typename Pool>
@@ -280,6 +285,10 @@ private:
   uint32_t m_PassId = 0u;
   bool m_Records = false;
   bool m_ClearDue = false;
+  bool m_ScopesOpen = false;
+  SkipMode m_Mode = kOpenNothingWhenSkipped;
+
+  void openScopes(const RenderPassFrameType& p_Type);
 };
 
 // The command buffer entry of a queue: the frame's primary command buffer for the queues the

@@ -136,6 +136,8 @@ uint16_t findRenderPassType(uint32_t p_TypeNameHash);
 RenderPassEntry* findRenderPassInstance(const char* p_TypeName, const char* p_PassName);
 // The flag byte of that pass, or null when the configuration has no such pass.
 uint8_t* findRenderPassFlags(const char* p_TypeName, const char* p_PassName);
+// The flag bytes of every created pass of that type, in creation order.
+Foundation::Vector<uint8_t*> findRenderPassFlagsOfType(const char* p_TypeName);
 
 // A registry entry over a render-pass pool (RenderPasses::PassPool).
 template <typename Pool>

@@ -445,6 +445,9 @@ struct FrustumFloats24
 {
   float values[24];
 };
+// Bit 0 of frustumFlags: the next preparation takes the current matrices as the previous
+// frame's too (a camera cut).
+constexpr uint8_t kFrustumHistoryReset = 0x01u;
 class FrustumData : public ResourceDataBase<ResourceType::kFrustum>
 {
 public:

@@ -337,5 +337,5 @@ void _applySsaoRenderPasses(bool p_Enabled);
 void _applyEyeAdaptationRenderPasses(bool p_Enabled);
 void _applyHairTransparentsRenderPasses(bool p_Enabled);
 // "PostCombineAvgLumHDR" runs with HDR10 output, "PostCombineAvgLum" without; only when both exist.
-void _applyHdrRenderPasses();
+void _applyLuminanceRenderPasses();
 } // namespace Tessel::Renderer::Settings

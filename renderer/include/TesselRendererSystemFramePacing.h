@@ -9,6 +9,9 @@ namespace Tessel::Renderer::System
 // Monotonic-clock time (nanoseconds) at which the previous pacing point finished waiting; 0
 // before the first call.
 extern uint64_t ms_LastFramePacingTime;
+// Nanoseconds from the previous pacing point to the last one, its wait included: the frame
+// time the player sees; 0 before the first frame.
+extern uint64_t ms_LastFrameIntervalNs;
 
 // The wait of one pacing point, derived from the time since the previous one.
 struct FramePacingWait

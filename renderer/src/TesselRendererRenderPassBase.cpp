@@ -20,6 +20,7 @@
 #include "TesselRendererStatesVulkan.h"
 #include "TesselRendererUnshadowedImage.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -315,8 +316,15 @@ bool createPassOutputs(BaseData& p_Data, uint32_t p_Id, const PassBaseDescriptio
     missing.description = &output;
     framebufferOutputs.push_back(missing);
   }
+  // A pass drawing into a swap chain needs a framebuffer for every image the swap chain may hand
+  // out: a headless surface asks for more than the frame slots, and a frame that acquires an image
+  // past them would skip the pass.
+  uint32_t slotCount = kFrameSlotCount;
+  for (const PassBaseResolvedOutput& entry : resolved)
+    if (entry.swapchain != nullptr)
+      slotCount = std::max(slotCount, uint32_t(entry.swapchain->imageRefs.size()));
   Resources::RefList framebuffers;
-  for (uint32_t slot = 0u; slot < kFrameSlotCount; ++slot)
+  for (uint32_t slot = 0u; slot < slotCount; ++slot)
   {
     for (const PassBaseResolvedOutput& missing : framebufferOutputs)
       logMissingOutput(passNameText, *missing.description);
@@ -815,17 +823,32 @@ RenderPassFrame::RenderPassFrame(const RenderPassFrameType& p_Type, BaseData* p_
   uint8_t& flags = p_Data->passFlags[id];
   m_CommandBufferIndex = (flags & kPassFavorAsyncQueue) != 0u ? getQueueCommandBufferIndex(p_Data->queueId[id], p_Data->passName[id])
                                                               : System::ms_CurrentPrimaryCommandBufferIndex;
-  // Without an acquired image of its swapchain the pass has nothing to record into.
-  if (!System::ms_RenderToWindows && p_Data->swapchainName[id] != 0u)
-    return;
-  if ((flags & kPassInactive) != 0u)
+  m_Mode = p_Mode;
+  // Without an acquired image of its swapchain the pass has nothing to record into, not even a
+  // clear: the image is not the frame's.
+  const bool withoutSwapchainImage = !System::ms_RenderToWindows && p_Data->swapchainName[id] != 0u;
+  const bool inactive = (flags & kPassInactive) != 0u;
+  if (withoutSwapchainImage || inactive)
   {
-    m_ClearDue = p_Mode == kClearsWhenSwitchedOff && (flags & kPassOutputsLeftCleared) == 0u;
+    if (p_Mode == kScopedAndClearedEveryFrameWhenSkipped)
+    {
+      m_ClearDue = !withoutSwapchainImage;
+      openScopes(p_Type);
+      return;
+    }
+    m_ClearDue = !withoutSwapchainImage && p_Mode == kClearsWhenSwitchedOff && (flags & kPassOutputsLeftCleared) == 0u;
     return;
   }
   m_Records = true;
   flags &= uint8_t(~kPassOutputsLeftCleared);
+  openScopes(p_Type);
+}
 
+void RenderPassFrame::openScopes(const RenderPassFrameType& p_Type)
+{
+  const uint32_t id = m_PassId;
+  BaseData* p_Data = m_Data;
+  m_ScopesOpen = true;
   m_CpuToken = p_Type.cpuToken;
   m_CpuTick = Profiler::enter(m_CpuToken).startTick;
   m_GpuToken = p_Type.gpuToken;
@@ -840,7 +863,7 @@ RenderPassFrame::RenderPassFrame(const RenderPassFrameType& p_Type, BaseData* p_
 
 RenderPassFrame::~RenderPassFrame()
 {
-  if (!m_Records)
+  if (!m_ScopesOpen)
     return;
   Statistics::recordCpuTiming(m_TimingName, Statistics::getCpuTimeMicroseconds() - m_StartInMicroseconds);
   Statistics::writeGpuTimestampEnd(m_GpuTimingIndex, m_CommandBufferIndex);
@@ -851,7 +874,8 @@ RenderPassFrame::~RenderPassFrame()
 
 void RenderPassFrame::switchOffClearRecorded()
 {
-  if (m_ClearDue && m_Data != nullptr && passWritesItsOutputsAlone(m_Data->framebufferRefs[m_PassId]))
+  if (m_ClearDue && m_Data != nullptr && m_Mode != kScopedAndClearedEveryFrameWhenSkipped &&
+      passWritesItsOutputsAlone(m_Data->framebufferRefs[m_PassId]))
     m_Data->passFlags[m_PassId] |= kPassOutputsLeftCleared;
 }
 

@@ -177,7 +177,7 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
 {
   static const RenderPassFrameType s_FrameType("GenericFullscreen");
   RenderPassFrame frame =
-      RenderPassFrame::open<GenericFullscreenPool>(s_FrameType, p_PassRef, RenderPassFrame::kClearsWhenSwitchedOff);
+      RenderPassFrame::open<GenericFullscreenPool>(s_FrameType, p_PassRef, RenderPassFrame::kScopedAndClearedEveryFrameWhenSkipped);
   if (!frame.records() && !frame.clearDue())
     return;
   const GenericFullscreenData& data = GenericFullscreenPool::ms_Data;
@@ -189,7 +189,8 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
 
   if (!frame.records())
   {
-    // Switched off: its outputs are cleared, so that later steps read no older frame.
+    // Switched off: its outputs are cleared in every frame, so that later steps read no older
+    // frame, whoever else wrote them since.
     if ((data.passFlags[id] & kPassClearsOutputs) != 0u)
     {
       beginPassRenderPass(commandBuffer, data, id, framebufferRef, VK_SUBPASS_CONTENTS_SECONDARY_COMMAND_BUFFERS);

@@ -142,9 +142,10 @@ void deinit(Ref p_PassRef)
 void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
 {
   static const RenderPassFrameType s_FrameType("GenericMesh");
-  // Switched off, the pass still runs its load operations once, so what it clears stays cleared
-  // (a debug view's depth while the view is off).
-  RenderPassFrame frame = RenderPassFrame::open<GenericMeshPool>(s_FrameType, p_PassRef, RenderPassFrame::kClearsWhenSwitchedOff);
+  // Switched off, the pass still runs its load operations in every frame, so what it clears stays
+  // cleared (a debug view's depth while the view is off), inside its own scopes.
+  RenderPassFrame frame =
+      RenderPassFrame::open<GenericMeshPool>(s_FrameType, p_PassRef, RenderPassFrame::kScopedAndClearedEveryFrameWhenSkipped);
   const uint16_t commandBufferIndex = frame.commandBufferIndex();
   const uint32_t passName = TESSELR_GENERIC_MESH(passName, p_PassRef);
   const uint8_t flags = TESSELR_GENERIC_MESH(passFlags, p_PassRef);

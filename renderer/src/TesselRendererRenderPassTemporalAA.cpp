@@ -69,9 +69,10 @@ glm::uvec3 groupCount(const glm::vec4& p_RenderSize)
   return glm::uvec3(uint32_t((p_RenderSize.x + 8.0f - 1.0f) * 0.125f), uint32_t((p_RenderSize.y + 8.0f - 1.0f) * 0.125f), 1u);
 }
 
+// The resolve covers 8 x 8 texels per work group, like the sharpening: one grid for both.
 glm::uvec3 resolveGroupCount(const glm::vec4& p_RenderSize)
 {
-  return glm::uvec3(uint32_t((p_RenderSize.x + 16.0f - 1.0f) * 0.0625f), uint32_t((p_RenderSize.y + 16.0f - 1.0f) * 0.0625f), 1u);
+  return groupCount(p_RenderSize);
 }
 
 glm::vec2 jitterFor(uint32_t p_FrameCounter, const glm::uvec2& p_Backbuffer, const glm::vec2& p_Scale)

@@ -381,6 +381,17 @@ uint8_t* findRenderPassFlags(const char* p_TypeName, const char* p_PassName)
   return &ms_RenderPassTypeRegistry[instance->typeIndex].passFlags(instance->ref);
 }
 
+Foundation::Vector<uint8_t*> findRenderPassFlagsOfType(const char* p_TypeName)
+{
+  const uint32_t typeName = Foundation::Name(p_TypeName).m_Hash;
+  Foundation::Vector<uint8_t*> flags;
+  for (RenderPassEntry& instance : ms_RenderPassEntries)
+    if (instance.typeIndex < ms_RenderPassTypeRegistry.size() && ms_RenderPassTypeRegistry[instance.typeIndex].name == typeName &&
+        ms_RenderPassTypeRegistry[instance.typeIndex].passFlags != nullptr)
+      flags.push_back(&ms_RenderPassTypeRegistry[instance.typeIndex].passFlags(instance.ref));
+  return flags;
+}
+
 void registerRenderStepTask(const char* p_Name, TaskFunction p_Function)
 {
   ms_Tasks.push_back({Foundation::Name(p_Name).m_Hash, p_Function});

@@ -178,8 +178,8 @@ void readBackFace(Ref p_ImageRef, Textures::Texture& p_Texture, uint32_t p_Face)
     copied = CommandBufferManagerVulkan::submitAndWait(entry, DeviceQueueHint::kGraphicsAndCompute);
     CommandBufferManagerVulkan::releaseCommandBuffer(entry);
   }
+  // The lookup itself reports a buffer without mapped memory, once.
   const void* mapped = Buffer::getMappedMemory(bufferRef);
-  TESSELR_ASSERT(mapped != nullptr && "Memory is not mappable");
   if (copied && mapped != nullptr)
     memcpy(p_Texture.data(0u, p_Face, 0u), mapped, size_t(extent.x) * extent.y * 8u);
   Buffer::destroyInternalResources(buffers);
@@ -218,15 +218,28 @@ void captureCubemapFaces(ProbeRecord& p_Record, uint32_t p_FirstFace, uint32_t p
   float fieldOfView = 1.5707964f;
   glm::vec3 position(0.0f);
   glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+  Ref frustumRef;
   if (activeCameraRef.isValid())
   {
     aspect = SOA_RES(Camera, descAspectRatio, activeCameraRef);
     fieldOfView = SOA_RES(Camera, descFieldOfView, activeCameraRef);
     position = SOA_RES(Camera, descPosition, activeCameraRef);
     rotation = SOA_RES(Camera, descRotation, activeCameraRef);
+    frustumRef = SOA_RES(Camera, frustumRef, activeCameraRef);
     SOA_RES(Camera, descAspectRatio, activeCameraRef) = 1.0f;
     SOA_RES(Camera, descFieldOfView, activeCameraRef) = 1.5707964f;
   }
+  // Volumetric light would fill the probe with the fog in front of the camera's own view.
+  Foundation::Vector<uint8_t*> volumetricsFlags = System::findRenderPassFlagsOfType("Volumetrics");
+  Foundation::Vector<uint8_t> volumetricsWasInactive;
+  for (uint8_t* flags : volumetricsFlags)
+  {
+    volumetricsWasInactive.push_back(uint8_t(*flags & kRenderPassInactive));
+    *flags |= kRenderPassInactive;
+  }
+  // The capture frames are the renderer's own: no swap chain image is taken or shown for them.
+  const bool renderToWindows = System::ms_RenderToWindows;
+  System::ms_RenderToWindows = false;
   const bool occlusionCulling = Settings::getGeneralQualitySettings().occlusionCullingEnabled;
   Settings::setOcclusionCullingEnabled(false);
   FrameParameters& scene = g_FrameParameters;
@@ -278,8 +291,15 @@ void captureCubemapFaces(ProbeRecord& p_Record, uint32_t p_FirstFace, uint32_t p
   scene.lightingWeights1 = saved.lightingWeights1;
   scene.volumetricsParameters2W = saved.volumetricsParameters2W;
   scene.temporalParameters = saved.temporalParameters;
+  for (size_t i = 0u; i < volumetricsFlags.size(); ++i)
+    *volumetricsFlags[i] = uint8_t((*volumetricsFlags[i] & ~kRenderPassInactive) | volumetricsWasInactive[i]);
+  // A camera cut: the next frame takes its own matrices as the previous ones too, so that the
+  // temporal passes do not see the jump back from the probe's position.
+  if (frustumRef.isValid() && Resources::Frustum::isAlive(frustumRef))
+    SOA_RES(Resources::Frustum, frustumFlags, frustumRef) |= Resources::kFrustumHistoryReset;
   if (passFlags != nullptr)
     *passFlags |= kRenderPassInactive;
+  System::ms_RenderToWindows = renderToWindows;
 }
 
 void processProbe(ProbeRecord& p_Entry)
@@ -362,9 +382,15 @@ void shutdown()
     s.thread.join();
   stopScheduler();
   // Pools start again with their first generations, so a record kept past shutdown would be
-  // read for an unrelated probe of the next run.
+  // read for an unrelated probe of the next run; its progress starts again at 0 too.
   std::lock_guard<std::mutex> lock(s.mutex);
   s.coefficients.clear();
+  s.pending.clear();
+  while (!s.captureDone.empty())
+    s.captureDone.pop();
+  while (!s.results.empty())
+    s.results.pop();
+  s.pendingCount = s.maxPendingCount = s.capturedCount = s.deliveredCount = 0u;
 }
 
 void registerProbesProcessedCallback(ProbesProcessedCallback p_Callback)

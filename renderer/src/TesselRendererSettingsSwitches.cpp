@@ -115,7 +115,7 @@ void _applyHairTransparentsRenderPasses(bool p_Enabled)
   switchPasses("GenericMesh", {"HairBack", "HairFront"}, {}, p_Enabled, MissingPass::kReported);
 }
 
-void _applyHdrRenderPasses()
+void _applyLuminanceRenderPasses()
 {
   RenderPassEntry* averageLuminance = findSwitchablePass("GenericFullscreen", "PostCombineAvgLum");
   RenderPassEntry* averageLuminanceHdr = findSwitchablePass("GenericFullscreen", "PostCombineAvgLumHDR");
@@ -134,7 +134,7 @@ void applyRenderPassSwitches()
   _applySsaoRenderPasses(settings.ssaoEnabled);
   _applyEyeAdaptationRenderPasses(settings.eyeAdaptationEnabled);
   _applyHairTransparentsRenderPasses(settings.hairTransparentsEnabled);
-  _applyHdrRenderPasses();
+  _applyLuminanceRenderPasses();
 }
 
 void setTemporalAAEnabled(bool p_Enabled)

@@ -10,6 +10,7 @@
 namespace Tessel::Renderer::System
 {
 uint64_t ms_LastFramePacingTime = 0u;
+uint64_t ms_LastFrameIntervalNs = 0u;
 
 namespace
 {
@@ -57,6 +58,8 @@ void waitForTargetFrameRate()
   }
 
   Statistics::recordCpuTiming(kTimingName.m_Hash, elapsedNs / 1000u);
-  ms_LastFramePacingTime = Platform::getMonotonicTimeNs();
+  const uint64_t endNs = Platform::getMonotonicTimeNs();
+  ms_LastFrameIntervalNs = endNs - ms_LastFramePacingTime;
+  ms_LastFramePacingTime = endNs;
 }
 } // namespace Tessel::Renderer::System

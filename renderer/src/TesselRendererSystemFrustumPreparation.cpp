@@ -14,7 +14,7 @@ using Resources::Frustum;
 using Resources::FrustumFloats24;
 using Resources::Ref;
 
-constexpr uint8_t kHistoryResetFlag = 0x01u;
+constexpr uint8_t kHistoryResetFlag = Resources::kFrustumHistoryReset;
 // Depth 0 is the far end of a reversed projection, infinitely far for an infinite one: the
 // corners stop just short of it.
 constexpr float kNearCornerDepth = 1.1920929e-7f;

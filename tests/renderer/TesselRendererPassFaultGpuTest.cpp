@@ -219,9 +219,10 @@ TEST_F(PassFaultGpuTest, ReloadsKeepTheEyeAdaptationReadBack)
   System::shutdown();
 }
 
-// With the polygon-complexity view off, its depth prepass leaves its depth image alone: a depth
-// written into it after the first frames is still there frames later.
-TEST_F(PassFaultGpuTest, ASwitchedOffDepthPrepassClearsNothing)
+// With the polygon-complexity view off, its depth prepass still clears its depth image in every
+// frame: a depth written into it after the first frames is gone in the next, the image holds the
+// pass's clear value 0.
+TEST_F(PassFaultGpuTest, ASwitchedOffDepthPrepassClearsItsDepthEveryFrame)
 {
   Testing::LogCapture log;
   if (!startScene())
@@ -266,14 +267,14 @@ TEST_F(PassFaultGpuTest, ASwitchedOffDepthPrepassClearsNothing)
   const std::vector<uint8_t> bytes =
       Testing::readSystemImageLayer(depth, VK_IMAGE_ASPECT_DEPTH_BIT, 0u, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, 4u);
   ASSERT_EQ(bytes.size(), size_t(kSceneWidth) * kSceneHeight * 4u);
-  size_t kept = 0u;
+  size_t cleared = 0u;
   for (size_t i = 0u; i < bytes.size(); i += 4u)
   {
-    float value = 0.0f;
+    float value = 1.0f;
     memcpy(&value, bytes.data() + i, sizeof(value));
-    kept += value == 0.75f ? 1u : 0u;
+    cleared += value == 0.0f ? 1u : 0u;
   }
-  EXPECT_EQ(kept, size_t(kSceneWidth) * kSceneHeight);
+  EXPECT_EQ(cleared, size_t(kSceneWidth) * kSceneHeight);
   EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
   System::shutdown();
 }

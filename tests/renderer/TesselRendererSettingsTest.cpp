@@ -755,7 +755,7 @@ TEST_F(SettingsSwitchTest, MissingPassesAreReportedExceptForEyeAdaptationAndLumi
 
   m_Log.clear();
   Settings::_applyEyeAdaptationRenderPasses(true);
-  Settings::_applyHdrRenderPasses();
+  Settings::_applyLuminanceRenderPasses();
   EXPECT_EQ(m_Log.count("Couldn't find Render Pass"), 0u);
 }
 
@@ -770,7 +770,7 @@ TEST_F(SettingsSwitchTest, RendererBaseLetterTheHdrSwitchPicksTheAverageLuminanc
   {
     SCOPED_TRACE(hdr);
     System::ms_Hdr10OutputEnabled = hdr;
-    Settings::_applyHdrRenderPasses();
+    Settings::_applyLuminanceRenderPasses();
     EXPECT_EQ(RenderPassTypesFixture::isActive("GenericFullscreen", "PostCombineAvgLumHDR"), hdr);
     EXPECT_EQ(RenderPassTypesFixture::isActive("GenericFullscreen", "PostCombineAvgLum"), !hdr);
   }

@@ -1,6 +1,6 @@
 // Switched-off passes in frames of the shipped "simple" configuration on lavapipe with validation:
-// an inactive pass opens no timing of its own, CPU or GPU, whatever its type; a pass switched off
-// clears what later steps read once, and then records nothing, where it alone writes its outputs.
+// an inactive pass opens no timing of its own, CPU or GPU, unless it is a generic fullscreen or
+// mesh pass, which times its frames and clears its outputs in every frame while it is off.
 
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererRenderPassData.h"
@@ -71,23 +71,25 @@ struct SwitchedOffCase
   // Inactive from the start (by the shipped steps or the preset's switches); the others are
   // switched off by the case and on again.
   bool shippedInactive;
+  // Switched off, the pass still opens its scopes and times its frame (the generic passes).
+  bool timedWhileOff;
 };
 
 // Every type that clears its outputs while switched off, and a pass whose output another pass
 // writes too ("Composite" shares "SceneColorUnfiltered" with "CompositeEyeAdaptation").
 const SwitchedOffCase kSwitchedOffCases[] = {
-    {"GenericFullscreen", "DebugGBuffer", "GenericFullscreen", true},
-    {"GenericFullscreen", "Composite", "GenericFullscreen", true},
-    {"GenericMesh", "ZPrepassPolygon", "GenericMesh", true},
-    {"GenericMesh", "DebugMeshVertexColor", "GenericMesh", true},
-    {"GenericParticle", "PolygonComplexityParticle", "GenericParticle", true},
-    {"Lighting", "Lighting", "Lighting", false},
-    {"Volumetrics", "Volumetrics", "Volumetrics", false},
-    {"Refraction", "Refraction", "Refraction", false},
+    {"GenericFullscreen", "DebugGBuffer", "GenericFullscreen", true, true},
+    {"GenericFullscreen", "Composite", "GenericFullscreen", true, true},
+    {"GenericMesh", "ZPrepassPolygon", "GenericMesh", true, true},
+    {"GenericMesh", "DebugMeshVertexColor", "GenericMesh", true, true},
+    {"GenericParticle", "PolygonComplexityParticle", "GenericParticle", true, false},
+    {"Lighting", "Lighting", "Lighting", false, false},
+    {"Volumetrics", "Volumetrics", "Volumetrics", false, false},
+    {"Refraction", "Refraction", "Refraction", false, false},
 };
 } // namespace
 
-TEST_F(SwitchedOffPassGpuTest, SwitchedOffPassesOpenNoTimingsOfTheirOwn)
+TEST_F(SwitchedOffPassGpuTest, SwitchedOffPassesOpenNoTimingsOfTheirOwnButTheGenericOnes)
 {
   Testing::LogCapture log;
   if (!startRenderer())
@@ -113,8 +115,8 @@ TEST_F(SwitchedOffPassGpuTest, SwitchedOffPassesOpenNoTimingsOfTheirOwn)
   for (size_t i = 0u; i < labels.size(); ++i)
   {
     SCOPED_TRACE(kSwitchedOffCases[i].name);
-    EXPECT_EQ(Statistics::ms_CpuTimings.count(labels[i]), 0u);
-    EXPECT_EQ(Statistics::ms_GpuTimings.count(labels[i]), 0u);
+    EXPECT_EQ(Statistics::ms_CpuTimings.count(labels[i]), kSwitchedOffCases[i].timedWhileOff ? 1u : 0u);
+    EXPECT_EQ(Statistics::ms_GpuTimings.count(labels[i]), kSwitchedOffCases[i].timedWhileOff ? 1u : 0u);
   }
   // Switched on again, the pass times its frames as before.
   for (const SwitchedOffCase& c : kSwitchedOffCases)
@@ -124,18 +126,19 @@ TEST_F(SwitchedOffPassGpuTest, SwitchedOffPassesOpenNoTimingsOfTheirOwn)
   for (size_t i = 0u; i < labels.size(); ++i)
   {
     SCOPED_TRACE(kSwitchedOffCases[i].name);
-    EXPECT_EQ(Statistics::ms_CpuTimings.count(labels[i]), kSwitchedOffCases[i].shippedInactive ? 0u : 1u);
-    EXPECT_EQ(Statistics::ms_GpuTimings.count(labels[i]), kSwitchedOffCases[i].shippedInactive ? 0u : 1u);
+    const bool timed = !kSwitchedOffCases[i].shippedInactive || kSwitchedOffCases[i].timedWhileOff;
+    EXPECT_EQ(Statistics::ms_CpuTimings.count(labels[i]), timed ? 1u : 0u);
+    EXPECT_EQ(Statistics::ms_GpuTimings.count(labels[i]), timed ? 1u : 0u);
   }
   EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
   EXPECT_EQ(log.count("ASSERT HIT"), 0u);
   System::shutdown();
 }
 
-// The morphological anti-aliasing switched off: its edge pass clears "SMAAEdges", which it alone
-// writes, in the next frame, and not again while it stays off; switched on it draws the edges
-// again. "Composite", whose output another pass writes after it, owes its clear every frame.
-TEST_F(SwitchedOffPassGpuTest, SwitchedOffPassClearsOutputsItAloneWritesOnce)
+// The morphological anti-aliasing switched off: its edge pass clears "SMAAEdges" in the next
+// frame and in every frame while it stays off, whatever was written into it meanwhile; switched
+// on it draws the edges again. No generic pass is ever left marked as cleared.
+TEST_F(SwitchedOffPassGpuTest, SwitchedOffGenericPassClearsItsOutputsInEveryFrame)
 {
   Testing::LogCapture log;
   if (!startRenderer())
@@ -161,12 +164,12 @@ TEST_F(SwitchedOffPassGpuTest, SwitchedOffPassClearsOutputsItAloneWritesOnce)
   Settings::setSmaaEnabled(false);
   renderFrames(1u);
   EXPECT_EQ(edgeTexels(), 0) << "switched off, the edges read cleared";
-  EXPECT_NE(*edgeFlags & RenderPasses::kPassOutputsLeftCleared, 0u);
+  EXPECT_EQ(*edgeFlags & RenderPasses::kPassOutputsLeftCleared, 0u);
 
-  // Stale contents written behind the pass's back stay: nothing clears them every frame.
+  // Contents written behind the pass's back are cleared again in the next frame.
   ASSERT_TRUE(Testing::fillSystemImage(edges, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VkClearColorValue{{1.0f, 1.0f, 1.0f, 1.0f}}));
   renderFrames(2u);
-  EXPECT_GT(edgeTexels(), 0) << "a pass left cleared records nothing";
+  EXPECT_EQ(edgeTexels(), 0) << "a switched-off pass clears its outputs in every frame";
 
   // The composite's output is written by the eye-adapted composite too: its clear stays due.
   EXPECT_NE(*compositeFlags & kRenderPassInactive, 0u) << "the shipped preset composites with eye adaptation";
@@ -174,7 +177,7 @@ TEST_F(SwitchedOffPassGpuTest, SwitchedOffPassClearsOutputsItAloneWritesOnce)
 
   Settings::setSmaaEnabled(true);
   renderFrames(2u);
-  EXPECT_EQ(*edgeFlags & RenderPasses::kPassOutputsLeftCleared, 0u) << "a recording frame forgets the cleared state";
+  EXPECT_EQ(*edgeFlags & RenderPasses::kPassOutputsLeftCleared, 0u);
   // Every texel not an edge is written 0 again: the filled image is gone.
   const std::vector<uint8_t> bytes =
       Testing::readSystemImageLayer(edges, VK_IMAGE_ASPECT_COLOR_BIT, 0u, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 4u);

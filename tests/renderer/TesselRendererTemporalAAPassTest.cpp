@@ -26,9 +26,9 @@ TEST(TemporalAAPassTest, RenderSizeAndGroupsFollowTheDynamicResolutionScale)
     glm::uvec3 resolveGroups;
   };
   const Case cases[] = {
-      {{1920u, 1080u}, {1.0f, 1.0f}, {1920.0f, 1080.0f}, {240u, 135u, 1u}, {120u, 68u, 1u}},
-      {{1920u, 1080u}, {0.5f, 0.5f}, {960.0f, 540.0f}, {120u, 68u, 1u}, {60u, 34u, 1u}},
-      {{321u, 7u}, {1.0f, 1.0f}, {321.0f, 7.0f}, {41u, 1u, 1u}, {21u, 1u, 1u}},
+      {{1920u, 1080u}, {1.0f, 1.0f}, {1920.0f, 1080.0f}, {240u, 135u, 1u}, {240u, 135u, 1u}},
+      {{1920u, 1080u}, {0.5f, 0.5f}, {960.0f, 540.0f}, {120u, 68u, 1u}, {120u, 68u, 1u}},
+      {{321u, 7u}, {1.0f, 1.0f}, {321.0f, 7.0f}, {41u, 1u, 1u}, {41u, 1u, 1u}},
   };
   for (const Case& c : cases)
   {

@@ -10,8 +10,10 @@
 #include "TesselRendererDebugViewsUi.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererImageFile.h"
+#include "TesselRendererIrradianceGridManager.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererRenderPassData.h"
+#include "TesselRendererRenderingIBL.h"
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererFoundationJSONHelper.h"
@@ -22,12 +24,14 @@
 #include "TesselRendererSystem.h"
 #include "TesselRendererSystemDebugUi.h"
 #include "TesselRendererSystemFrame.h"
+#include "TesselRendererSystemFramePacing.h"
 #include "TesselRendererSystemRenderProcess.h"
 #include "TesselRendererSystemReload.h"
 #include "TesselRendererSystemVulkan.h"
 #include "renderpasses/TesselRendererRenderPassPerPixelPicking.h"
 
 #include <algorithm>
+#include <chrono>
 #include <unistd.h>
 
 #include <cstdio>
@@ -51,7 +55,8 @@ void printUsage(const char* p_Program, FILE* p_Out = stderr)
   fprintf(p_Out,
           "usage: %s [--frames N] [--headless] [--screenshot FILE.png] [--data DIR] [--report-every N]\n"
           "       [--scene default|empty] [--size WxH] [--pass-off Type:Name]... [--set section.key=value]...\n"
-          "       [--pick u,v] [--debug-ui] [--debug-lines FLAGS] [--debug-view NAME] [-h|--help]\n"
+          "       [--pick u,v] [--debug-ui] [--debug-lines FLAGS] [--debug-view NAME] [--capture-probes]\n"
+          "       [-h|--help]\n"
           "  --frames N        frames to render (default 5)\n"
           "  --headless        no window and no display needed\n"
           "  --screenshot FILE write a PNG of the scene after the frames\n"
@@ -67,6 +72,8 @@ void printUsage(const char* p_Program, FILE* p_Out = stderr)
           "                    (\"pick <id> <generation> <name>\", or \"pick none\")\n"
           "  --debug-ui        open the renderer's debug window and the lighting debug view\n"
           "  --debug-lines F   the flags of the \"DebugLine\" pass (0x0FF3: outline everything visible)\n"
+          "  --capture-probes  capture the irradiance grid's probes and the scene's own from the first\n"
+          "                    frame on; the last frames are rendered once the captures are processed\n"
           "  -h, --help        print this and exit\n",
           p_Program);
 }
@@ -141,6 +148,70 @@ bool readSettingOverrides(const std::vector<std::pair<std::string, std::string>>
   if (!read)
     fprintf(stderr, "--set: the overrides could not be read\n");
   return read;
+}
+
+// The presentation switches and the frame-rate cap are the renderer's to change while it runs:
+// they go through its setters after the start, which re-create the swap chain for a new present
+// mode, instead of being read with the settings file.
+struct PresentationSetting
+{
+  const char* key;
+  bool isSwitch;
+  void (*setSwitch)(bool);
+  void (*setNumber)(float);
+};
+const PresentationSetting kPresentationSettings[] = {
+    {"vsync", true, &Renderer::Settings::setVsyncEnabled, nullptr},
+    {"vsync_adaptive", true, &Renderer::Settings::setVsyncAdaptive, nullptr},
+    {"target_frame_time_in_ms", false, nullptr, &Renderer::Settings::setTargetFrameTimeInMs},
+};
+
+const PresentationSetting* findPresentationSetting(const std::string& p_Path)
+{
+  const std::string key = p_Path.rfind("general.", 0u) == 0u ? p_Path.substr(8u) : p_Path;
+  for (const PresentationSetting& setting : kPresentationSettings)
+    if (key == setting.key)
+      return &setting;
+  return nullptr;
+}
+
+// Moves the presentation overrides out of p_Settings into p_Presentation; false, with the reason
+// on stderr, for a value of the wrong kind.
+bool takePresentationOverrides(std::vector<std::pair<std::string, std::string>>& p_Settings,
+                               std::vector<std::pair<const PresentationSetting*, std::string>>& p_Presentation)
+{
+  for (auto it = p_Settings.begin(); it != p_Settings.end();)
+  {
+    const PresentationSetting* setting = findPresentationSetting(it->first);
+    if (setting == nullptr)
+    {
+      ++it;
+      continue;
+    }
+    char* end = nullptr;
+    const float number = setting->isSwitch ? 0.0f : strtof(it->second.c_str(), &end);
+    const bool valid = setting->isSwitch ? (it->second == "true" || it->second == "false")
+                                         : (!it->second.empty() && end != nullptr && *end == '\0' && number >= 0.0f);
+    if (!valid)
+    {
+      fprintf(stderr, "--set %s needs %s\n", it->first.c_str(), setting->isSwitch ? "true or false" : "a number of 0 or more");
+      return false;
+    }
+    p_Presentation.emplace_back(setting, it->second);
+    it = p_Settings.erase(it);
+  }
+  return true;
+}
+
+void applyPresentationOverrides(const std::vector<std::pair<const PresentationSetting*, std::string>>& p_Presentation)
+{
+  for (const auto& [setting, text] : p_Presentation)
+  {
+    if (setting->isSwitch)
+      setting->setSwitch(text == "true");
+    else
+      setting->setNumber(strtof(text.c_str(), nullptr));
+  }
 }
 
 bool applySettingOverrides(const std::vector<std::pair<std::string, std::string>>& p_Settings)
@@ -223,6 +294,26 @@ bool startParticleSystem()
   return true;
 }
 
+// Captures go on between frames, one cube-map face per frame, until the processing thread has
+// turned every captured probe into its lighting; then the frames after it are lit by them.
+// false when they are not delivered within the time a capture can take.
+bool finishProbeCaptures()
+{
+  constexpr auto kTimeout = std::chrono::seconds(120);
+  const auto start = std::chrono::steady_clock::now();
+  while (Renderer::Rendering::IBL::getPendingCount() > 0u)
+  {
+    if (std::chrono::steady_clock::now() - start > kTimeout)
+    {
+      fprintf(stderr, "--capture-probes: %u probes were not processed in time\n", Renderer::Rendering::IBL::getPendingCount());
+      return false;
+    }
+    Renderer::Rendering::IBL::update(1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 void reportStartFailure()
 {
   const char* reason = Renderer::System::ms_StartFailure.empty() ? "see the log" : Renderer::System::ms_StartFailure.c_str();
@@ -244,7 +335,9 @@ uint64_t residentMemoryKiB()
 // One line: frame number, resident memory, then the live count of every type that has any.
 void printReport(uint32_t p_Frame)
 {
-  std::string line = "frame " + std::to_string(p_Frame) + " rss_kib " + std::to_string(residentMemoryKiB());
+  char frameTime[32];
+  snprintf(frameTime, sizeof(frameTime), "%.1f", double(Renderer::System::ms_LastFrameIntervalNs) / 1.0e6);
+  std::string line = "frame " + std::to_string(p_Frame) + " frame_ms " + frameTime + " rss_kib " + std::to_string(residentMemoryKiB());
   for (const Renderer::Resources::ResourceTypeEntry& entry : Renderer::System::ms_ResourceTypeEntries)
   {
     if (entry.activeRefs == nullptr || entry.activeRefs->empty())
@@ -373,6 +466,12 @@ int main(int p_ArgumentCount, char** p_Arguments)
     return 2;
   }
 
+  std::vector<std::pair<const PresentationSetting*, std::string>> presentation;
+  if (!takePresentationOverrides(options.settings, presentation))
+  {
+    printUsage(p_Arguments[0]);
+    return 2;
+  }
   // The log is the host's to start; the renderer's shutdown stops it.
   Renderer::Logging::init();
   if (options.width != 0u)
@@ -402,6 +501,7 @@ int main(int p_ArgumentCount, char** p_Arguments)
     reportStartFailure();
     return 1;
   }
+  applyPresentationOverrides(presentation);
   g_PassesOff.assign(options.passesOff.begin(), options.passesOff.end());
   if (!applyPassesOff())
   {
@@ -442,13 +542,33 @@ int main(int p_ArgumentCount, char** p_Arguments)
   if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && particles &&
       !Tessel::RendererHost::spawnDefaultParticleEffect(scene, &unplaced))
     fprintf(stderr, "the default particle effect could not be placed: %s\n", unplaced.c_str());
+  if (options.captureProbes)
+  {
+    // As the irradiance grid editor's "Process All Probes": every probe of the loaded grid, whose
+    // lighting the grid then takes from the captures; and the scene's own probes.
+    Renderer::Foundation::Vector<Renderer::Resources::Ref> probes = Renderer::IrradianceGridManager::Internal::g_ProbeRefs;
+    probes.insert(probes.end(), scene.irradianceProbes.begin(), scene.irradianceProbes.end());
+    if (probes.empty())
+      fprintf(stderr, "--capture-probes: the scene has no irradiance probes\n");
+    Renderer::Rendering::IBL::captureProbes(probes, "host");
+  }
+  bool capturesDone = true;
+  // The frames after the captures: the last is lit by every captured probe, with the temporal
+  // passes settled again after the camera cut.
+  constexpr uint32_t kFramesAfterCaptures = 3u;
   for (uint32_t frame = 1u; frame <= options.frameCount; ++frame)
   {
+    if (options.captureProbes && frame + kFramesAfterCaptures == options.frameCount + 1u)
+      capturesDone = finishProbeCaptures();
+    // Probe captures progress between frames, one face at a time.
+    Renderer::Rendering::IBL::update(1u);
     Tessel::RendererHost::updateDefaultScene(scene, kFrameTime);
     Renderer::System::renderFrame(kFrameTime, 1.0f);
     if (options.reportInterval != 0u && frame % options.reportInterval == 0u)
       printReport(frame);
   }
+  if (options.captureProbes && options.frameCount < kFramesAfterCaptures)
+    capturesDone = finishProbeCaptures();
   if (options.pick)
     printPick(options.pickX, options.pickY);
   const bool screenshotTaken = options.screenshotFile.empty() || takeScreenshot(options.screenshotFile);
@@ -458,5 +578,5 @@ int main(int p_ArgumentCount, char** p_Arguments)
     Tessel::ParticleSystem::shutdownDefinitions();
   }
   Renderer::System::shutdown();
-  return screenshotTaken ? 0 : 1;
+  return screenshotTaken && capturesDone ? 0 : 1;
 }

@@ -49,6 +49,8 @@ bool parseOptions(const std::vector<std::string>& p_Words, Options& p_Options, s
       p_Options.headless = true;
     else if (word == "--debug-ui")
       p_Options.debugUi = true;
+    else if (word == "--capture-probes")
+      p_Options.captureProbes = true;
     else if (word == "--frames" || word == "--report-every")
     {
       uint32_t value = 0u;

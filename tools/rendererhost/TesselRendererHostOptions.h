@@ -38,6 +38,9 @@ struct Options
   bool pick = false;
   float pickX = 0.0f;
   float pickY = 0.0f;
+  // The irradiance grid's probes and the scene's own are captured from the first frame on; the run renders its last
+  // frames once every capture has been processed and delivered.
+  bool captureProbes = false;
   // "--help" or "-h": print the usage and start nothing.
   bool help = false;
 };

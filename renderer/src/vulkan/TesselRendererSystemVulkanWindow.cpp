@@ -1,6 +1,7 @@
 #include "TesselRendererSystemVulkan.h"
 
 #include "TesselRendererDebuggingVulkan.h"
+#include "TesselRendererFoundationAllocators.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererResourcesImage.h"
@@ -281,6 +282,9 @@ bool createOrUpdateSwapchain(const uint32_t& p_SwapchainName, uint16_t p_WindowH
   entry->windowHandle = p_WindowHandle;
   entry->surface = window.surface;
 
+  // The queried mode and format lists are scratch of the Frame Allocator, given back on every
+  // way out: a re-creation allocates nothing on the heaps for them.
+  Memory::FrameScope scratch;
   Logging::logMessage(Logging::kInfo, "Creating/updating Vulkan Swapchain '%s'...", Foundation::Name(p_SwapchainName).c_str());
   Logging::ScopedIndent indent;
   waitForAllFrames();
@@ -307,22 +311,35 @@ bool createOrUpdateSwapchain(const uint32_t& p_SwapchainName, uint16_t p_WindowH
     uint32_t presentModeCount = 0u;
     TESSELR_VK_CHECK(vkGetPhysicalDeviceSurfacePresentModesKHR(physicalDevice, entry->surface, &presentModeCount, nullptr));
     TESSELR_ASSERT(presentModeCount > 0u && "Failed to locate any present mode");
-    Foundation::Vector<VkPresentModeKHR> modes(presentModeCount);
-    TESSELR_VK_CHECK(vkGetPhysicalDeviceSurfacePresentModesKHR(physicalDevice, entry->surface, &presentModeCount, modes.data()));
-    presentMode = choosePresentMode(Settings::isVsyncEnabled(), Settings::isVsyncEnabled() && Settings::isVsyncAdaptive(), modes.data(),
+    VkPresentModeKHR* modes = presentModeCount == 0u ? nullptr
+                                                     : static_cast<VkPresentModeKHR*>(Memory::frameAllocate(
+                                                           uint32_t(presentModeCount * sizeof(VkPresentModeKHR)), 4u));
+    if (modes == nullptr)
+      presentModeCount = 0u;
+    else
+      TESSELR_VK_CHECK(vkGetPhysicalDeviceSurfacePresentModesKHR(physicalDevice, entry->surface, &presentModeCount, modes));
+    presentMode = choosePresentMode(Settings::isVsyncEnabled(), Settings::isVsyncEnabled() && Settings::isVsyncAdaptive(), modes,
                                     presentModeCount);
   }
   uint32_t formatCount = 0u;
   TESSELR_VK_CHECK(vkGetPhysicalDeviceSurfaceFormatsKHR(physicalDevice, entry->surface, &formatCount, nullptr));
   TESSELR_ASSERT(formatCount > 0u && "No supported formats available");
-  Foundation::Vector<VkSurfaceFormatKHR> formats(formatCount);
-  TESSELR_VK_CHECK(vkGetPhysicalDeviceSurfaceFormatsKHR(physicalDevice, entry->surface, &formatCount, formats.data()));
+  VkSurfaceFormatKHR* formats = formatCount == 0u ? nullptr
+                                                  : static_cast<VkSurfaceFormatKHR*>(Memory::frameAllocate(
+                                                        uint32_t(formatCount * sizeof(VkSurfaceFormatKHR)), 4u));
+  if (formats == nullptr)
+    formatCount = 0u;
+  else
+    TESSELR_VK_CHECK(vkGetPhysicalDeviceSurfaceFormatsKHR(physicalDevice, entry->surface, &formatCount, formats));
   bool formatFound = false;
-  for (const VkSurfaceFormatKHR& format : formats)
-    formatFound = formatFound || (format.format == System::ms_VulkanSwapchainFormat && format.colorSpace == System::ms_VulkanSwapchainColorSpace);
+  for (uint32_t i = 0u; i < formatCount; ++i)
+    formatFound = formatFound ||
+                  (formats[i].format == System::ms_VulkanSwapchainFormat && formats[i].colorSpace == System::ms_VulkanSwapchainColorSpace);
   // A swap chain in a format the surface does not offer is invalid: the surface's first one serves.
   VkSurfaceFormatKHR surfaceFormat = {System::ms_VulkanSwapchainFormat, System::ms_VulkanSwapchainColorSpace};
-  if (!formatFound && !formats.empty())
+  // Kept on purpose: a surface without B8G8R8A8_SRGB (some headless and remote ones) would get
+  // no valid swap chain at all; its first format serves, with the warning the README lists.
+  if (!formatFound && formatCount > 0u)
   {
     surfaceFormat = formats[0];
     Logging::logMessage(Logging::kWarning, "Surface format and/or surface color space not supported, using format '%u'...",
@@ -354,6 +371,8 @@ bool createOrUpdateSwapchain(const uint32_t& p_SwapchainName, uint16_t p_WindowH
   if (!TESSELR_VK_CHECK(vkCreateSwapchainKHR(System::ms_VulkanDevice, &createInfo, Vulkan::allocationCallbacks, &entry->swapchain)))
   {
     entry->swapchain = VK_NULL_HANDLE;
+    // The old swap chain's images and views are gone: its image resources must not keep them.
+    releaseImageResources(*entry);
     System::ms_VulkanSwapchainPresentResults[entryIndex] = VK_ERROR_OUT_OF_DATE_KHR;
     return false;
   }

@@ -3,9 +3,10 @@
 /* __PREPROCESSOR DEFINES__ */
 
 // The temporal resolve of "SceneHDR" into this frame's history image: see taa_common.glsl. A work
-// group covers 16 x 16 texels, each invocation one 4 x 4 block of them walked row by row, so that
-// the block's texels share their fetches of the scene: 36 for 16 texels where each alone takes 9.
-layout(local_size_x = 4, local_size_y = 4, local_size_z = 1) in;
+// group covers 8 x 8 texels, the grid of the sharpening, each invocation one 4 x 4 block of them
+// walked row by row, so that the block's texels share their fetches of the scene: 36 for 16
+// texels where each alone takes 9.
+layout(local_size_x = 2, local_size_y = 2, local_size_z = 1) in;
 
 layout(binding = 0) uniform sampler2D sceneSampler;
 layout(binding = 1) uniform sampler2D historySampler;
