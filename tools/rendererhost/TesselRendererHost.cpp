@@ -2,6 +2,7 @@
 // and shutdown, all on the main thread, optionally with a screenshot of the last frame.
 
 #include "TesselRendererHostOptions.h"
+#include "TesselRendererHostDebugWindows.h"
 #include "TesselRendererDefaultScene.h"
 
 #include "TesselParticleSystem.h"
@@ -51,7 +52,8 @@ void printUsage(const char* p_Program, FILE* p_Out = stderr)
   fprintf(p_Out,
           "usage: %s [--frames N] [--headless] [--screenshot FILE.png] [--data DIR] [--report-every N]\n"
           "       [--scene default|empty] [--size WxH] [--pass-off Type:Name]... [--set section.key=value]...\n"
-          "       [--pick u,v] [--debug-ui] [--debug-lines FLAGS] [--debug-view NAME] [-h|--help]\n"
+          "       [--pick u,v] [--debug-ui] [--debug-lines FLAGS] [--debug-view NAME] [--debug-window-at N:NAME]...\n"
+          "       [--screenshot-at N:FILE]... [-h|--help]\n"
           "  --frames N        frames to render (default 5)\n"
           "  --headless        no window and no display needed\n"
           "  --screenshot FILE write a PNG of the scene after the frames\n"
@@ -67,8 +69,15 @@ void printUsage(const char* p_Program, FILE* p_Out = stderr)
           "                    (\"pick <id> <generation> <name>\", or \"pick none\")\n"
           "  --debug-ui        open the renderer's debug window and the lighting debug view\n"
           "  --debug-lines F   the flags of the \"DebugLine\" pass (0x0FF3: outline everything visible)\n"
+          "  --debug-window-at N:NAME  from frame N the debug window NAME is open, the one named before closes\n"
+          "                    (names: see --help's last line)\n"
+          "  --screenshot-at N:FILE    write a PNG of frame N (repeatable)\n"
           "  -h, --help        print this and exit\n",
           p_Program);
+  std::string names;
+  for (const std::string& name : Tessel::RendererHost::debugWindowNames())
+    names += " " + name;
+  fprintf(p_Out, "debug windows:%s\n", names.c_str());
 }
 
 // The line of --pick: the draw command the "Picking" pass drew under (u, v), after every frame
@@ -359,6 +368,17 @@ int main(int p_ArgumentCount, char** p_Arguments)
       return 2;
     }
   }
+  for (const auto& [frame, name] : options.debugWindowsAt)
+  {
+    if (!Tessel::RendererHost::isDebugWindowName(name))
+    {
+      fprintf(stderr, "--debug-window-at: no debug window is named '%s'\n", name.c_str());
+      printUsage(p_Arguments[0]);
+      return 2;
+    }
+  }
+  for (auto& [frame, file] : options.screenshotsAt)
+    file = std::filesystem::absolute(file).string();
   if (options.headless)
     setenv("TESSEL_HEADLESS", "1", 1);
   // A screenshot path stays relative to where the host was started.
@@ -383,6 +403,8 @@ int main(int p_ArgumentCount, char** p_Arguments)
     Renderer::Logging::shutdown();
     return 2;
   }
+  // Profiling reports and error reports are filed under the application's name.
+  Renderer::System::ms_ReportContext = "tessel_renderer_host";
   Renderer::System::registerRenderStepTask("ParticleSystemUpdate", &updateParticleSystem);
   Renderer::System::init(false, std::thread::hardware_concurrency());
   if (!Renderer::System::ms_Initialized)
@@ -442,13 +464,35 @@ int main(int p_ArgumentCount, char** p_Arguments)
   if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && particles &&
       !Tessel::RendererHost::spawnDefaultParticleEffect(scene, &unplaced))
     fprintf(stderr, "the default particle effect could not be placed: %s\n", unplaced.c_str());
+  std::string tourWindow;
+  bool screenshotsTaken = true;
   for (uint32_t frame = 1u; frame <= options.frameCount; ++frame)
   {
+    for (const auto& [at, name] : options.debugWindowsAt)
+    {
+      if (at != frame)
+        continue;
+      if (!tourWindow.empty())
+        Tessel::RendererHost::closeDebugWindow(tourWindow);
+      tourWindow = name;
+      Tessel::RendererHost::openDebugWindow(tourWindow);
+    }
+    if (!tourWindow.empty())
+      Tessel::RendererHost::unfoldDebugWindowSections(tourWindow);
     Tessel::RendererHost::updateDefaultScene(scene, kFrameTime);
     Renderer::System::renderFrame(kFrameTime, 1.0f);
     if (options.reportInterval != 0u && frame % options.reportInterval == 0u)
       printReport(frame);
+    for (const auto& [at, file] : options.screenshotsAt)
+    {
+      if (at == frame && takeScreenshot(file))
+        printf("screenshot: %s\n", file.c_str());
+      else if (at == frame)
+        screenshotsTaken = false;
+    }
   }
+  if (!tourWindow.empty())
+    Tessel::RendererHost::closeDebugWindow(tourWindow);
   if (options.pick)
     printPick(options.pickX, options.pickY);
   const bool screenshotTaken = options.screenshotFile.empty() || takeScreenshot(options.screenshotFile);
@@ -458,5 +502,5 @@ int main(int p_ArgumentCount, char** p_Arguments)
     Tessel::ParticleSystem::shutdownDefinitions();
   }
   Renderer::System::shutdown();
-  return screenshotTaken ? 0 : 1;
+  return screenshotTaken && screenshotsTaken ? 0 : 1;
 }

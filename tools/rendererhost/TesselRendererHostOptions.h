@@ -38,6 +38,11 @@ struct Options
   bool pick = false;
   float pickX = 0.0f;
   float pickY = 0.0f;
+  // Debug windows opened in turn: from frame N (from 1) on the named window is open, and the one
+  // opened by the entry before closes. The names are checked by the host, which knows them.
+  std::vector<std::pair<uint32_t, std::string>> debugWindowsAt;
+  // A PNG of frame N each, taken once it is drawn.
+  std::vector<std::pair<uint32_t, std::string>> screenshotsAt;
   // "--help" or "-h": print the usage and start nothing.
   bool help = false;
 };
