@@ -91,7 +91,10 @@ using Flags = Renderer::System::DebugWindowFlags;
 const std::vector<Window>& windows()
 {
   static const std::vector<Window> s_Windows = {
-      {"dashboard", &Flags::dashboard, nullptr, {}},
+      {"dashboard",
+       &Flags::dashboard,
+       "[TSL] Dashboard",
+       {"Custom Counters", "Resource Tracking", "Allocator/Memory Tracking", "Type Tracking"}},
       {"log", &Flags::log, nullptr, {}},
       {"buffers", &Flags::buffers, "[TSL] Buffer Resources", {"Filtering"}},
       {"images", &Flags::images, "[TSL] Image Resources", {"Filtering"}},
@@ -107,9 +110,12 @@ const std::vector<Window>& windows()
        {"Image Requests", "Tracked Images", "Recently Untracked Images"}},
       {"particles", &Flags::particles, nullptr, {}},
       {"lightingResourceView", &Flags::lightingResourceView, nullptr, {}},
-      {"lightingDebugView", &Flags::lightingDebugView, nullptr, {}},
-      {"irradianceGrid", &Flags::irradianceGrid, nullptr, {}},
-      {"vegetation", &Flags::vegetation, nullptr, {}},
+      {"lightingDebugView", &Flags::lightingDebugView, "[TSL] Lighting Debug View", {"Experimental"}},
+      {"irradianceGrid", &Flags::irradianceGrid, "[TSL] Irradiance Grid", {"Debugging"}},
+      {"vegetation",
+       &Flags::vegetation,
+       "[TSL] Vegetation System",
+       {"Undo/Redo History", "Force Entries", "Cut Entries", "Events", "Debugging", "Settings"}},
       {"shaderNodeGraphEditor", &Flags::shaderNodeGraphEditor, nullptr, {}},
       {"videoCapturing", &Flags::videoCapturing, nullptr, {}, &captureVideo},
       {"dynamicResolution", &Flags::dynamicResolution, nullptr, {}},
