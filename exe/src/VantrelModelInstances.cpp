@@ -2,6 +2,7 @@
 
 #include "VantrelBoneParts.h"
 #include "VantrelMeshInstanceRecords.h"
+#include "VantrelSkinnedMesh.h"
 #include "VantrelWorldMaterials.h"
 
 #include "TesselCoreActorControllerComponent.h"
@@ -80,6 +81,12 @@ struct Drawing
   std::vector<Limb> limbs;
   // The sub-mesh mask last given to a mesh drawing's instance.
   uint32_t subMeshMask = ~0u;
+  // A drawing of a skinned mesh: per bone of the mesh the skeleton's bone of that name
+  // (kNoBone: the bone keeps its bind pose), and the pose last written into its skinning slot.
+  bool skinned = false;
+  std::vector<uint16_t> skeletonBones;
+  uint32_t writtenPose = 0u;
+  bool poseWritten = false;
   uint32_t seenFrame = 0u;
 };
 
@@ -95,6 +102,9 @@ std::unordered_map<uint64_t, const GameObject*> g_Owners;
 // no mesh are remembered so that each is reported once.
 std::vector<Ref> g_LoadedMeshes;
 std::set<uint32_t> g_UnknownMeshes;
+// The bone tables of the skinned meshes read, by mesh name.
+std::unordered_map<uint32_t, std::vector<SkinnedMesh::Bone>> g_SkinnedMeshBones;
+std::vector<glm::mat4> g_BoneMatrices;
 std::vector<BoneParts::Part> g_PartScratch;
 
 void report(int p_Line, const std::string& p_Text)
@@ -114,6 +124,25 @@ Ref resolveMesh(Name32 p_Name)
   const std::string text = p_Name.getString().c_str();
   if (!text.empty() && Name32(text.c_str()) == p_Name && text.find_first_of("/\\.") == std::string::npos)
   {
+    const std::string skinnedPath =
+        std::string(Tessel::Renderer::Settings::ms_WorkingDirectory.c_str()) + "assets/meshes/" + text + SkinnedMesh::kFileSuffix;
+    std::error_code missing;
+    if (std::filesystem::is_regular_file(skinnedPath, missing))
+    {
+      SkinnedMesh::Geometry geometry;
+      std::string reason;
+      const Ref mesh = SkinnedMesh::read(skinnedPath, geometry, reason)
+                           ? SkinnedMesh::createMesh(text.c_str(), WorldMaterials::skinnedCharacterMaterial(), geometry)
+                           : Ref();
+      if (mesh.isValid())
+      {
+        g_LoadedMeshes.push_back(mesh);
+        g_SkinnedMeshBones[Name(text.c_str()).m_Hash] = geometry.bones;
+        return mesh;
+      }
+      if (!reason.empty())
+        report(__LINE__, "The skinned mesh '" + skinnedPath + "' is refused: " + reason);
+    }
     for (const char* extension : {".obj", ".obj_"})
     {
       const std::string path = std::string(Tessel::Renderer::Settings::ms_WorkingDirectory.c_str()) + "assets/meshes/" + text + extension;
@@ -177,7 +206,8 @@ BoneParts::Body bodyOf(const GameObject& p_Object)
   return Body::kPerson;
 }
 
-Ref makeInstance(uint32_t p_MeshName, uint32_t p_Material, const glm::vec4& p_Tint, const Placement& p_Placement)
+Ref makeInstance(uint32_t p_MeshName, uint32_t p_Material, const glm::vec4& p_Tint, const Placement& p_Placement,
+                 bool p_Skinned = false)
 {
   const std::string name = "vantrel_model_" + std::to_string(++g_InstanceSerial);
   const Ref instance = MeshInstance::create(Name(name.c_str()));
@@ -190,6 +220,9 @@ Ref makeInstance(uint32_t p_MeshName, uint32_t p_Material, const glm::vec4& p_Ti
   if (p_Material != 0u)
     SOA_RES(MeshInstance, descMaterialNamesPerSubMesh, instance).push_back(p_Material);
   SOA_RES(MeshInstance, descUserData0, instance) = p_Tint;
+  // Until the first pose reaches its slot, a skinned mesh stands in its bind pose.
+  if (p_Skinned)
+    SOA_RES(MeshInstance, descFlags, instance) |= Tessel::Renderer::Resources::MeshInstanceDescFlags::kInitSkinningToIdentity;
   Tessel::Renderer::System::queueCreate(instance);
   return instance;
 }
@@ -329,9 +362,12 @@ void create(Drawing& p_Drawing, const GameObject& p_Object, const ModelComponent
   }
   else
   {
-    const uint32_t material =
-        kind == WorldMaterials::Kind::kProp ? WorldMaterials::resolve("wood") : WorldMaterials::characterMaterial();
-    p_Drawing.instances.push_back(makeInstance(p_Model->getModelName().getHash(), material, tint, p_Drawing.placements[0]));
+    p_Drawing.skinned = g_SkinnedMeshBones.count(SOA_RES(Mesh, name, p_Mesh)) != 0u;
+    const uint32_t material = p_Drawing.skinned                       ? WorldMaterials::skinnedCharacterMaterial()
+                              : kind == WorldMaterials::Kind::kProp ? WorldMaterials::resolve("wood")
+                                                                    : WorldMaterials::characterMaterial();
+    p_Drawing.instances.push_back(
+        makeInstance(p_Model->getModelName().getHash(), material, tint, p_Drawing.placements[0], p_Drawing.skinned));
   }
   p_Drawing.masks.assign(p_Drawing.instances.size(), ~0u);
   p_Drawing.glows.assign(p_Drawing.instances.size(), glm::vec4(-1.0f));
@@ -340,6 +376,37 @@ void create(Drawing& p_Drawing, const GameObject& p_Object, const ModelComponent
     if (instance.isValid())
       g_Owners[instance._raw] = &p_Object;
   }
+}
+
+// The skeleton's pose into the skinning slot of a skinned mesh's instance, once its slot exists and
+// whenever the pose changed: each bone of the mesh moves from its bind position to where the
+// skeleton's bone of that name stands in the object's space; a bone the skeleton lacks stays.
+void writePose(Drawing& p_Drawing, const ModelComponent* p_Model)
+{
+  if (!p_Drawing.skinned || p_Model == nullptr || p_Drawing.instances.empty())
+    return;
+  const Ref instance = p_Drawing.instances[0];
+  if (!MeshInstance::isAlive(instance) || !MeshInstance::areInternalResourcesCreated(instance))
+    return;
+  const Tessel::Core::Skeleton& skeleton = p_Model->m_Skeleton;
+  if (p_Drawing.poseWritten && p_Drawing.writtenPose == skeleton.getPoseVersion())
+    return;
+  const auto bones = g_SkinnedMeshBones.find(SOA_RES(MeshInstance, descMeshName, instance));
+  const auto& slots = SOA_RES(MeshInstance, skinningBufferIndices, instance);
+  if (bones == g_SkinnedMeshBones.end() || slots.empty() || slots[0] == MeshInstance::kNoSkinningIndex)
+    return;
+  g_BoneMatrices.assign(bones->second.size(), glm::mat4(1.0f));
+  p_Drawing.skeletonBones.resize(bones->second.size());
+  for (size_t i = 0u; i < bones->second.size(); ++i)
+  {
+    const uint16_t bone = skeleton.getBoneIndex(Name32(bones->second[i].name.c_str()));
+    p_Drawing.skeletonBones[i] = bone;
+    if (bone != Tessel::Core::Skeleton::kNoBone)
+      g_BoneMatrices[i] = SkinnedMesh::boneMatrix(bones->second[i].bindPosition, skeleton.getBonePosition(bone),
+                                                  skeleton.getBoneOrientation(bone));
+  }
+  p_Drawing.poseWritten = SkinnedMesh::writeBoneMatrices(slots[0], g_BoneMatrices);
+  p_Drawing.writtenPose = skeleton.getPoseVersion();
 }
 
 // Moves what moved and passes on visibility, group bits and highlights.
@@ -363,6 +430,7 @@ void update(Drawing& p_Drawing, const GameObject& p_Object, const ModelComponent
       MeshInstance::setSubMeshVisibilityMask(p_Drawing.instances[0], subMeshes);
     }
   }
+  writePose(p_Drawing, p_Model);
   const uint32_t groupBits = MeshInstanceRecords::getGroupMask(p_Drawing.interfaceRef);
   const uint32_t mask = p_Visible ? (kDrawnGroupMask | groupBits) : 0u;
   const glm::vec4 ownGlow = MeshInstanceRecords::getGlow(p_Drawing.interfaceRef);
@@ -511,6 +579,7 @@ void releaseAll()
   }
   g_LoadedMeshes.clear();
   g_UnknownMeshes.clear();
+  g_SkinnedMeshBones.clear();
 }
 
 void collectInstances(const GameObject& p_Object, std::vector<Ref>& p_Instances)

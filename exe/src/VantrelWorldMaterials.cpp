@@ -47,6 +47,8 @@ const Surface kSurfaces[] = {{"ground", glm::vec3(0.50f, 0.55f, 0.45f), 0.0f, 0.
                              {"metal", glm::vec3(0.80f, 0.82f, 0.86f), 1.0f, 0.35f},
                              {"character", glm::vec3(0.95f, 0.95f, 0.95f), 0.0f, 0.55f}};
 
+constexpr const char* kSkinnedCharacter = "character_skinned";
+
 std::string materialName(const char* p_Surface)
 {
   return std::string("vantrel_world_") + p_Surface;
@@ -127,6 +129,20 @@ void create()
     SOA_RES(Material, descUniformConstants[2], material) = glm::vec4(0.0f);
     g_Materials.push_back(material);
   }
+  // The characters drawn from skinned meshes: the character surface, their instances taking
+  // skinning slots and their programs moving each vertex by its bones.
+  const Ref character = g_Materials.empty() ? Ref() : g_Materials.back();
+  const Ref skinned = Material::create(Name(materialName(kSkinnedCharacter).c_str()));
+  if (skinned.isValid() && character.isValid())
+  {
+    SOA_RES(Material, descMaterialPassNames, skinned) = SOA_RES(Material, descMaterialPassNames, character);
+    SOA_RES(Material, descImageNames, skinned) = SOA_RES(Material, descImageNames, character);
+    for (uint32_t i = 0u; i < 3u; ++i)
+      SOA_RES(Material, descUniformConstants[i], skinned) = SOA_RES(Material, descUniformConstants[i], character);
+    SOA_RES(Material, descFeatureNames, skinned).push_back(Tessel::Renderer::Foundation::String("FEAT_SKINNING"));
+    SOA_RES(Material, descSkinned, skinned) = 1u;
+    g_Materials.push_back(skinned);
+  }
   if (!g_Materials.empty())
     Material::createInternalResources(g_Materials);
 }
@@ -171,6 +187,11 @@ uint32_t resolve(const std::string& p_Name)
 uint32_t characterMaterial()
 {
   return Name(materialName("character").c_str()).m_Hash;
+}
+
+uint32_t skinnedCharacterMaterial()
+{
+  return Name(materialName(kSkinnedCharacter).c_str()).m_Hash;
 }
 
 glm::vec4 tint(Kind p_Kind)

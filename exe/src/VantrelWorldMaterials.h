@@ -39,6 +39,8 @@ void destroy();
 uint32_t resolve(const std::string& p_Name);
 // The material characters and their parts are drawn with.
 uint32_t characterMaterial();
+// The same surface for characters drawn from skinned meshes: skinned, with the skinning feature.
+uint32_t skinnedCharacterMaterial();
 // The colour an instance of that kind multiplies its material's colour with.
 glm::vec4 tint(Kind p_Kind);
 } // namespace Vantrel::WorldMaterials

@@ -393,6 +393,15 @@ void captureFrame()
   region.imageExtent = {kCaptureWidth, kCaptureHeight, 1u};
   vkCmdCopyImageToBuffer(commandBuffer, barrier.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, SOA_RES(Buffer, vkBuffer, g_ReadBackBuffers[index]),
                          1u, &region);
+  // Back in the layout the render steps leave it in: the next frame's "BlitVideoCapturing" draws
+  // into it again, and a frame left in the copy's layout would draw into an image in the wrong one.
+  VkImageMemoryBarrier restore = barrier;
+  restore.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+  restore.newLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+  restore.srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+  restore.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+  vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, 0u, 0u, nullptr, 0u,
+                       nullptr, 1u, &restore);
   g_PendingReadBackMask |= 1u << index;
 }
 

@@ -2,6 +2,7 @@
 // and shutdown, all on the main thread, optionally with a screenshot of the last frame.
 
 #include "TesselRendererHostOptions.h"
+#include "TesselRendererHostDebugWindows.h"
 #include "TesselRendererDefaultScene.h"
 
 #include "TesselParticleSystem.h"
@@ -56,7 +57,7 @@ void printUsage(const char* p_Program, FILE* p_Out = stderr)
           "usage: %s [--frames N] [--headless] [--screenshot FILE.png] [--data DIR] [--report-every N]\n"
           "       [--scene default|empty] [--size WxH] [--pass-off Type:Name]... [--set section.key=value]...\n"
           "       [--pick u,v] [--debug-ui] [--debug-lines FLAGS] [--debug-view NAME] [--capture-probes]\n"
-          "       [-h|--help]\n"
+          "       [--debug-window-at N:NAME]... [--screenshot-at N:FILE]... [-h|--help]\n"
           "  --frames N        frames to render (default 5)\n"
           "  --headless        no window and no display needed\n"
           "  --screenshot FILE write a PNG of the scene after the frames\n"
@@ -74,8 +75,15 @@ void printUsage(const char* p_Program, FILE* p_Out = stderr)
           "  --debug-lines F   the flags of the \"DebugLine\" pass (0x0FF3: outline everything visible)\n"
           "  --capture-probes  capture the irradiance grid's probes and the scene's own from the first\n"
           "                    frame on; the last frames are rendered once the captures are processed\n"
+          "  --debug-window-at N:NAME  from frame N the debug window NAME is open, the one named before closes\n"
+          "                    (names: see --help's last line)\n"
+          "  --screenshot-at N:FILE    write a PNG of frame N (repeatable)\n"
           "  -h, --help        print this and exit\n",
           p_Program);
+  std::string names;
+  for (const std::string& name : Tessel::RendererHost::debugWindowNames())
+    names += " " + name;
+  fprintf(p_Out, "debug windows:%s\n", names.c_str());
 }
 
 // The line of --pick: the draw command the "Picking" pass drew under (u, v), after every frame
@@ -452,6 +460,17 @@ int main(int p_ArgumentCount, char** p_Arguments)
       return 2;
     }
   }
+  for (const auto& [frame, name] : options.debugWindowsAt)
+  {
+    if (!Tessel::RendererHost::isDebugWindowName(name))
+    {
+      fprintf(stderr, "--debug-window-at: no debug window is named '%s'\n", name.c_str());
+      printUsage(p_Arguments[0]);
+      return 2;
+    }
+  }
+  for (auto& [frame, file] : options.screenshotsAt)
+    file = std::filesystem::absolute(file).string();
   if (options.headless)
     setenv("TESSEL_HEADLESS", "1", 1);
   // A screenshot path stays relative to where the host was started.
@@ -482,6 +501,8 @@ int main(int p_ArgumentCount, char** p_Arguments)
     Renderer::Logging::shutdown();
     return 2;
   }
+  // Profiling reports and error reports are filed under the application's name.
+  Renderer::System::ms_ReportContext = "tessel_renderer_host";
   Renderer::System::registerRenderStepTask("ParticleSystemUpdate", &updateParticleSystem);
   Renderer::System::init(false, std::thread::hardware_concurrency());
   if (!Renderer::System::ms_Initialized)
@@ -556,19 +577,41 @@ int main(int p_ArgumentCount, char** p_Arguments)
   // The frames after the captures: the last is lit by every captured probe, with the temporal
   // passes settled again after the camera cut.
   constexpr uint32_t kFramesAfterCaptures = 3u;
+  std::string tourWindow;
+  bool screenshotsTaken = true;
   for (uint32_t frame = 1u; frame <= options.frameCount; ++frame)
   {
     if (options.captureProbes && frame + kFramesAfterCaptures == options.frameCount + 1u)
       capturesDone = finishProbeCaptures();
     // Probe captures progress between frames, one face at a time.
     Renderer::Rendering::IBL::update(1u);
+    for (const auto& [at, name] : options.debugWindowsAt)
+    {
+      if (at != frame)
+        continue;
+      if (!tourWindow.empty())
+        Tessel::RendererHost::closeDebugWindow(tourWindow);
+      tourWindow = name;
+      Tessel::RendererHost::openDebugWindow(tourWindow);
+    }
+    if (!tourWindow.empty())
+      Tessel::RendererHost::unfoldDebugWindowSections(tourWindow);
     Tessel::RendererHost::updateDefaultScene(scene, kFrameTime);
     Renderer::System::renderFrame(kFrameTime, 1.0f);
     if (options.reportInterval != 0u && frame % options.reportInterval == 0u)
       printReport(frame);
+    for (const auto& [at, file] : options.screenshotsAt)
+    {
+      if (at == frame && takeScreenshot(file))
+        printf("screenshot: %s\n", file.c_str());
+      else if (at == frame)
+        screenshotsTaken = false;
+    }
   }
   if (options.captureProbes && options.frameCount < kFramesAfterCaptures)
     capturesDone = finishProbeCaptures();
+  if (!tourWindow.empty())
+    Tessel::RendererHost::closeDebugWindow(tourWindow);
   if (options.pick)
     printPick(options.pickX, options.pickY);
   const bool screenshotTaken = options.screenshotFile.empty() || takeScreenshot(options.screenshotFile);
@@ -578,5 +621,5 @@ int main(int p_ArgumentCount, char** p_Arguments)
     Tessel::ParticleSystem::shutdownDefinitions();
   }
   Renderer::System::shutdown();
-  return screenshotTaken && capturesDone ? 0 : 1;
+  return screenshotTaken && screenshotsTaken && capturesDone ? 0 : 1;
 }

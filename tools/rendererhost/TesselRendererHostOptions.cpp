@@ -35,6 +35,17 @@ bool parseUnitNumber(const std::string& p_Text, float& p_Value)
   p_Value = value;
   return true;
 }
+
+// "N:TEXT" with N a frame from 1 and TEXT not empty.
+bool parseFrameAndText(const std::string& p_Text, std::pair<uint32_t, std::string>& p_Value)
+{
+  const size_t colon = p_Text.find(':');
+  uint32_t frame = 0u;
+  if (colon == std::string::npos || !parseCount(p_Text.substr(0u, colon), frame) || frame == 0u || colon + 1u == p_Text.size())
+    return false;
+  p_Value = {frame, p_Text.substr(colon + 1u)};
+  return true;
+}
 } // namespace
 
 bool parseOptions(const std::vector<std::string>& p_Words, Options& p_Options, std::string& p_Error)
@@ -141,6 +152,17 @@ bool parseOptions(const std::vector<std::string>& p_Words, Options& p_Options, s
       }
       p_Options.debugLines = true;
       p_Options.debugLineFlags = uint16_t(flags);
+      ++i;
+    }
+    else if (word == "--debug-window-at" || word == "--screenshot-at")
+    {
+      std::pair<uint32_t, std::string> value;
+      if (!hasValue || !parseFrameAndText(p_Words[i + 1u], value))
+      {
+        p_Error = word + (word == "--screenshot-at" ? " needs N:FILE" : " needs N:NAME") + ", N a frame from 1";
+        return false;
+      }
+      (word == "--screenshot-at" ? p_Options.screenshotsAt : p_Options.debugWindowsAt).push_back(value);
       ++i;
     }
     else if (word == "--set")

@@ -41,6 +41,11 @@ struct Options
   // The irradiance grid's probes and the scene's own are captured from the first frame on; the run renders its last
   // frames once every capture has been processed and delivered.
   bool captureProbes = false;
+  // Debug windows opened in turn: from frame N (from 1) on the named window is open, and the one
+  // opened by the entry before closes. The names are checked by the host, which knows them.
+  std::vector<std::pair<uint32_t, std::string>> debugWindowsAt;
+  // A PNG of frame N each, taken once it is drawn.
+  std::vector<std::pair<uint32_t, std::string>> screenshotsAt;
   // "--help" or "-h": print the usage and start nothing.
   bool help = false;
 };

@@ -99,3 +99,27 @@ TEST(DebugViewHostOptionTest, TakesTheViewNameAndNeedsOne)
     EXPECT_NE(error.find("--debug-view"), std::string::npos);
   }
 }
+
+TEST(DebugWindowHostOptionTest, TakesFramesWithNamesAndFiles)
+{
+  Options options;
+  std::string error;
+  ASSERT_TRUE(parseOptions({"--debug-window-at", "3:buffers", "--screenshot-at", "4:a.png", "--debug-window-at", "5:log"},
+                           options, error));
+  const std::vector<std::pair<uint32_t, std::string>> windows = {{3u, "buffers"}, {5u, "log"}};
+  EXPECT_EQ(options.debugWindowsAt, windows);
+  ASSERT_EQ(options.screenshotsAt.size(), 1u);
+  EXPECT_EQ(options.screenshotsAt[0], (std::pair<uint32_t, std::string>{4u, "a.png"}));
+  for (const char* word : {"--debug-window-at", "--screenshot-at"})
+  {
+    for (const char* value : {"", "3", "3:", ":a", "0:a", "x:a", "-1:a"})
+    {
+      Options parsed;
+      error.clear();
+      EXPECT_FALSE(parseOptions({word, value}, parsed, error)) << word << " '" << value << "'";
+      EXPECT_NE(error.find(word), std::string::npos);
+    }
+    Options missing;
+    EXPECT_FALSE(parseOptions({word}, missing, error));
+  }
+}
