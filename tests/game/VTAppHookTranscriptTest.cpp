@@ -34,11 +34,14 @@
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <iterator>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,19 @@ private:
 
 // The entries from the first that starts with p_From up to and including the first after it
 // that starts with p_To.
+// The engine's line for a shipped string table, with the count of texts the file holds: the
+// tables grow with every screen, and the line is about the order of the steps.
+std::string textsReadLine(const std::string& p_Path)
+{
+  std::ifstream file(p_Path);
+  std::stringstream text;
+  text << file.rdbuf();
+  rapidjson::Document document;
+  document.Parse(text.str().c_str());
+  const size_t count = document.IsObject() ? document.MemberCount() : 0u;
+  return "log 0 0 Read " + std::to_string(count) + " texts from '" + p_Path + "'";
+}
+
 std::vector<std::string> between(const std::vector<std::string>& p_Entries, const std::string& p_From, const std::string& p_To)
 {
   std::vector<std::string> result;
@@ -211,9 +227,9 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
   const std::vector<std::string> expected = {
     "Application::initPostRenderWindow",
     // The engine reads the game language's texts before the module's steps.
-    "log 0 0 Read 3 texts from './strings/english.strings.json'",
-    "log 0 0 Read 676 texts from './strings/english/Interface.strings.json'",
-    "log 0 0 Read 5 texts from './strings/english/demo_conversation_partner.strings.json'",
+    textsReadLine("./strings/english.strings.json"),
+    textsReadLine("./strings/english/Interface.strings.json"),
+    textsReadLine("./strings/english/demo_conversation_partner.strings.json"),
     "Entity::initZones",
     // The tutorial hint overlay: its handlers, its two shape references by name, its timers.
     "TutorialHints::initTutorialHints hint_tutorial_anchor hint_tutorial",
