@@ -343,9 +343,10 @@ GameObject* MainGameState::findTargetInDirection(int32_t p_Direction, float p_Ma
       const float distance = glm::length(candidate->getWorldPosition() - playerPosition);
       if (p_MaxDistance >= 0.0f && !(distance < p_MaxDistance))
         continue;
-      const bool visible = owner != nullptr ? m_Player->canSee(owner, kEyeOffset, kEyeOffset)
-                                            : m_Player->canSee(candidate, kEyeOffset, kEyeOffset) &&
-                                                  candidate->canSee(m_Player, kEyeOffset, kEyeOffset);
+      // The two see each other; a part on a bone, which has no eyes of its own, is seen when
+      // the player sees it.
+      const bool playerSees = m_Player->canSee(candidate, kEyeOffset, kEyeOffset);
+      const bool visible = playerSees && (owner != nullptr || candidate->canSee(m_Player, kEyeOffset, kEyeOffset));
       if (!visible)
         continue;
       const bool refused = (p_Direction == 0 && distance < currentDistance) || (p_Direction == 4 && distance > currentDistance) ||

@@ -7,6 +7,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLevelContent.h"
 #include "TesselCoreLog.h"
@@ -95,6 +96,7 @@ const Name32 kHelpClosePromptText(0x0117a633u);
 const Name32 kHelpCloseText(0xd4879333u);
 const Name32 kScreenFadeShape(0xed97cd13u);
 const Name32 kHudShape(0xfb8b0bdbu);
+const Name32 kHudAlphaProperty("AlphaValue");
 const Name32 kHudNotificationShape(0xcf8691afu);
 const Name32 kMenuPostEffect(0x7bb04ad1u);
 const Name32 kTutorialQuest(0x21c12f93u);
@@ -569,7 +571,9 @@ void NextUIGameState::onActivate()
     {
       hud->setAlphaValue(1.0f);
       hud->setVisible(name == kHudShape);
-      hud->animateAlphaValue(0.0f, 0.25f);
+      // Eased (mode 6) on real time: the menu stops the game's clocks as it opens.
+      if (Interpolator* fadeOut = hud->animate(kHudAlphaProperty, 0.0f, 0.25f, 6u))
+        fadeOut->setClock(nullptr);
     }
   }
   if (Level* level = LevelManager::getInstance()->getMainLevel())

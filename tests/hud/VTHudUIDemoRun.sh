@@ -59,11 +59,15 @@ if ! grep -q "^hud_instant_message_frame/0x2CE22E7F " hud_shown.shapes; then
 fi
 printf 'hud_enabled = false\n' >> usersettings.ini
 run "$1" hud_hidden.png hud_hidden.shapes
-if [ -s hud_hidden.shapes ]; then
-  head -n 5 hud_hidden.shapes
-  echo "3D UI shapes are shown with the HUD switched off"
-  exit 1
-fi
+# The 2D menu's sheets (the help and tutorial overlays) do not follow the switch; no shape of a 3D
+# sheet (ui/*.sheet.json) may show.
+for root in $(sed -n 's|^/\([^ ]*\) .*|\1|p' hud_hidden.shapes); do
+  if [ -f "ui/$root.sheet.json" ]; then
+    grep "^/$root \|^$root/" hud_hidden.shapes | head -n 5
+    echo "3D UI shapes are shown with the HUD switched off"
+    exit 1
+  fi
+done
 if cmp -s hud_shown.png hud_hidden.png; then
   echo "the HUD switch changed nothing on screen"
   exit 1

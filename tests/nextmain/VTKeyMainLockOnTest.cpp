@@ -162,6 +162,51 @@ TEST(MainGameStateLockOn, SwitchingPicksTheNearestOnThatSideOrTheWidestInReach)
   EXPECT_FALSE(world.state().switchLockTarget(2, 2500.0f, true)) << "without a lock-on camera nothing switches";
 }
 
+// Sight decides the switch: an enemy must see the player as the player sees it, while a part on
+// a bone of its owner, which has no eyes, is taken when the player sees the part itself, wherever
+// its owner stands.
+TEST(ShippedControlsLockOn, ASwitchTakesWhatSeesThePlayerOrAPartThePlayerSees)
+{
+  struct Case
+  {
+    const char* label;
+    bool onBone;
+    bool eastSeesPlayer;
+    bool ownerInSight;
+    bool taken;
+  } cases[] = {
+      {"an enemy that sees the player", false, true, true, true},
+      {"an enemy that cannot see the player", false, false, true, false},
+      {"a part on a bone, its owner out of sight", true, false, false, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    LockOnWorld world;
+    MainGameState& state = world.state();
+    world.west->setActive(false);
+    Ptr<GameObject> owner = world.enemy("east_owner", glm::vec3(900.0f, 0.0f, -400.0f));
+    owner->setActive(true);
+    if (c.onBone)
+    {
+      owner->addChild(world.east);
+      world.east->findComponent<NodeComponent>()->setAttachedToBone(true);
+    }
+    const glm::vec3 eastEye = world.east->getWorldPosition() + glm::vec3(0.0f, 100.0f, 0.0f);
+    const glm::vec3 ownerEye = owner->getWorldPosition() + glm::vec3(0.0f, 100.0f, 0.0f);
+    GameObject::ms_LineOfSightTest = [&](const glm::vec3& p_From, const glm::vec3& p_To, GameObject**) {
+      if (!c.ownerInSight && glm::distance(p_To, ownerEye) < 1.0f)
+        return false;
+      return c.eastSeesPlayer || glm::distance(p_From, eastEye) > 1.0f;
+    };
+    ASSERT_TRUE(state.setLockedTarget(world.current.get(), 1.0f, 7));
+    state.switchLockTarget(2, 2500.0f, true);
+    GameObject::ms_LineOfSightTest = nullptr;
+    ASSERT_NE(state.getLockedTarget(), nullptr);
+    EXPECT_EQ(state.getLockedTarget() == world.east.get(), c.taken) << state.getLockedTarget()->getName().getString();
+  }
+}
+
 TEST(MainGameStateLockOn, UnlockHandsTheCameraBackAndTheAlwaysModeRemembersTheAim)
 {
   LockOnWorld world;
