@@ -107,6 +107,9 @@ TEST(ShippedItemsLoader, ArmourImplantsShieldsAndDroneModules)
     EXPECT_EQ(module->getDesc().DroneSkillLoopName, m.loop[0] != '\0' ? Name32(m.loop) : Name32());
     EXPECT_EQ(module->getDesc().DroneSkillRequiredAmmo, m.ammo);
   }
+  const Vantrel::ItemDataDroneModule* hover = shippedDataOf<Vantrel::ItemDataDroneModule>("item_drone_module_demo_hover");
+  ASSERT_NE(hover, nullptr);
+  EXPECT_EQ(hover->getDesc().OwnerOffsetPosition, glm::vec3(0.0f, 150.0f, 0.0f));
 }
 
 TEST(ShippedItemsLoader, SetAndClassBuffsAreListedInTheHud)

@@ -3,8 +3,10 @@
 # script that prints the player's position, quick-saves, walks, prints the new position, quick-
 # loads and prints the position again, in a copy of data/ without a save folder: the run exits
 # 0, the quick save makes the folder and its file, no save is reported unwritten, the walk moves
-# the player and the load puts it back where it was saved.
-# Usage: VTShippedSavesQuickSaveRun.sh <vantrel> <input script>
+# the player and the load puts it back where it was saved. A second run, in the game mode
+# "UIDemo" for 340 frames, asks for an autosave, which writes the save slot's file "autosave0"
+# beside the quick save, with the game's file type at its start.
+# Usage: VTShippedSavesQuickSaveRun.sh <vantrel> <quick save input script> <autosave input script>
 set -u
 rm -rf saves
 output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 130 --input-script "$2" 2>&1)
@@ -16,7 +18,7 @@ fail() {
 }
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 [ -f saves/quicksave ] || fail "the quick save made no file in a new save folder"
-[ "$(head -c 4 saves/quicksave | od -An -tx1 | tr -d ' \n')" != "" ] || fail "the quick save is empty"
+[ -s saves/quicksave ] || fail "the quick save is empty"
 printf '%s\n' "$output" | grep -q "Could not write the save game" && fail "a save was not written"
 positions=$(printf '%s\n' "$output" | grep "onEventKeyPressed.*Player Position: " | sed 's/.*Player Position: //')
 [ "$(printf '%s\n' "$positions" | wc -l)" -eq 3 ] || fail "the position key printed $(printf '%s\n' "$positions" | wc -l) positions, not 3"
@@ -25,4 +27,13 @@ walked=$(printf '%s\n' "$positions" | sed -n 2p)
 loaded=$(printf '%s\n' "$positions" | sed -n 3p)
 [ "$walked" != "$saved" ] || fail "the walk did not move the player from $saved"
 [ "$loaded" = "$saved" ] || fail "the quick load put the player at $loaded, not where it was saved ($saved)"
+
+output=$("$1" --headless --size 160x90 --gamemode UIDemo --frames 340 --input-script "$3" 2>&1)
+status=$?
+[ "$status" -eq 0 ] || fail "vantrel exited with $status in the autosave run"
+[ -f saves/autosave0 ] || fail "the autosave wrote no file into save slot 0"
+[ "$(head -c 4 saves/autosave0 | od -An -tx1)" = "$(head -c 4 saves/quicksave | od -An -tx1)" ] ||
+  fail "the slot's file does not begin with the game's save file type"
+printf '%s
+' "$output" | grep -q "Could not write the save game" && fail "the autosave was not written"
 exit 0
