@@ -1,6 +1,7 @@
 // The shipped quests as the game's named data containers: a game brought up on the shipped data
 // applies the custom variable assignments of its settings to them, mirrors the gameplay option
 // into the "Global" quest, and the module answers the engine's start-up and loading questions.
+#include "VTHardCodedGameplay.h"
 #include "VTTestWorld.h"
 
 #include "TesselCoreLog.h"
@@ -105,5 +106,21 @@ TEST(ShippedScriptedQuestData, TheModuleAnswersTheEnginesStartAndLoadingQuestion
   ASSERT_NE(module.findRandomMiniBoss(boss.names[0]), nullptr);
   EXPECT_EQ(module.findRandomMiniBoss(boss.names[0])->value, 7u) << "the first of the name";
   EXPECT_EQ(module.findRandomMiniBoss(Name32("char_boss_b")), nullptr);
+}
+
+// The shipped "GLBL" quest opens both directions of the exo lines to the player: a cable slide
+// or a line's trigger is not refused for want of the quest's checklist items.
+TEST(ShippedScriptedQuestData, TheShippedQuestOpensTheExoLinesBothWays)
+{
+  TestWorld world;
+  Ptr<GameObject> player = world.makePlayer();
+  std::unique_ptr<Vantrel::HardCodedGameplay> ownGameplay;
+  if (!Vantrel::HardCodedGameplay::hasInstance())
+    ownGameplay = std::make_unique<Vantrel::HardCodedGameplay>();
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
+  gameplay.acquirePlayerReferences();
+  Ptr<GameObject> line(new GameObject(Name32("exo_line")));
+  EXPECT_EQ(gameplay.isCatenarySlideBlocked(player.get(), line.get(), true), 0) << "towards the cable's start";
+  EXPECT_EQ(gameplay.isCatenarySlideBlocked(player.get(), line.get(), false), 0) << "towards its end";
 }
 } // namespace
