@@ -291,12 +291,15 @@ void captureCubemapFaces(ProbeRecord& p_Record, uint32_t p_FirstFace, uint32_t p
   scene.lightingWeights1 = saved.lightingWeights1;
   scene.volumetricsParameters2W = saved.volumetricsParameters2W;
   scene.temporalParameters = saved.temporalParameters;
-  for (size_t i = 0u; i < volumetricsFlags.size(); ++i)
+  // Looked up again: a configuration reload inside the capture frames makes the passes anew.
+  volumetricsFlags = System::findRenderPassFlagsOfType("Volumetrics");
+  for (size_t i = 0u; i < volumetricsFlags.size() && i < volumetricsWasInactive.size(); ++i)
     *volumetricsFlags[i] = uint8_t((*volumetricsFlags[i] & ~kRenderPassInactive) | volumetricsWasInactive[i]);
   // A camera cut: the next frame takes its own matrices as the previous ones too, so that the
   // temporal passes do not see the jump back from the probe's position.
   if (frustumRef.isValid() && Resources::Frustum::isAlive(frustumRef))
     SOA_RES(Resources::Frustum, frustumFlags, frustumRef) |= Resources::kFrustumHistoryReset;
+  passFlags = System::findRenderPassFlags("GenericFullscreen", "DownsampleCubemaps");
   if (passFlags != nullptr)
     *passFlags |= kRenderPassInactive;
   System::ms_RenderToWindows = renderToWindows;

@@ -1,5 +1,6 @@
 #include "TesselRendererStreamingSystemMetaData.h"
 
+#include "TesselRendererFoundationAllocators.h"
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererSettings.h"
@@ -25,6 +26,18 @@ struct ImagePriorityRule
   float priority;
 };
 
+// The rules of one load, in file order: Frame Allocator scratch of the load's scope, sized once
+// to the priority array, pointing into the parsed document. Before the renderer has its Frame
+// Allocator (or when it has no room) they go on the heap.
+struct ImagePriorityRules
+{
+  ImagePriorityRule* data = nullptr;
+  uint32_t count = 0u;
+  Foundation::Vector<ImagePriorityRule> heap;
+  const ImagePriorityRule* begin() const { return data; }
+  const ImagePriorityRule* end() const { return data + count; }
+};
+
 const char* metaDataString(const Foundation::JsonValue& p_Object, const char* p_Key)
 {
   const auto member = p_Object.FindMember(p_Key);
@@ -48,24 +61,34 @@ uint32_t metaDataMember(const Foundation::JsonValue& p_Object, const char* p_Key
 }
 
 // The rules point into p_Document, which must outlive them.
-void readPriorityRules(const char* p_Path, Foundation::JsonDocument& p_Document, Foundation::Vector<ImagePriorityRule>& p_Rules)
+void readPriorityRules(const char* p_Path, Foundation::JsonDocument& p_Document, ImagePriorityRules& p_Rules)
 {
   if (Settings::Internal::loadJsonFile(p_Path, true, p_Document) != Settings::Internal::JsonFileResult::kOk ||
-      !p_Document.IsArray())
+      !p_Document.IsArray() || p_Document.Size() == 0u)
     return;
-  p_Rules.reserve(p_Document.Size());
+  const uint32_t size = uint32_t(p_Document.Size() * sizeof(ImagePriorityRule));
+  const uint32_t offset = Memory::Internal::g_FrameAllocatorMemory != nullptr
+                              ? Memory::Internal::g_FrameAllocator.tryAllocate(size, uint32_t(alignof(ImagePriorityRule)))
+                              : Memory::LinearAllocator::kInvalidOffset;
+  if (offset != Memory::LinearAllocator::kInvalidOffset)
+    p_Rules.data = reinterpret_cast<ImagePriorityRule*>(Memory::Internal::g_FrameAllocatorMemory + offset);
+  else
+  {
+    p_Rules.heap.resize(p_Document.Size());
+    p_Rules.data = p_Rules.heap.data();
+  }
   for (const Foundation::JsonValue& element : p_Document.GetArray())
   {
     if (!element.IsObject())
       continue;
     const auto priority = element.FindMember("priority");
     const float value = priority != element.MemberEnd() && priority->value.IsNumber() ? float(priority->value.GetDouble()) : 0.0f;
-    p_Rules.push_back({metaDataString(element, "pattern"), value});
+    p_Rules.data[p_Rules.count++] = {metaDataString(element, "pattern"), value};
   }
 }
 
 // The last rule whose pattern occurs in the name decides; 0 without one.
-float findPriority(const char* p_Name, const Foundation::Vector<ImagePriorityRule>& p_Rules)
+float findPriority(const char* p_Name, const ImagePriorityRules& p_Rules)
 {
   float priority = 0.0f;
   for (const ImagePriorityRule& rule : p_Rules)
@@ -74,7 +97,7 @@ float findPriority(const char* p_Name, const Foundation::Vector<ImagePriorityRul
   return priority;
 }
 
-void fillMetaDataTable(const Foundation::JsonDocument& p_Document, const Foundation::Vector<ImagePriorityRule>& p_Rules)
+void fillMetaDataTable(const Foundation::JsonDocument& p_Document, const ImagePriorityRules& p_Rules)
 {
   Internal::g_ImageMetaData.clear();
   Internal::g_ImageMetaData.reserve(p_Document.Size());
@@ -115,8 +138,10 @@ void loadImageMetaData()
   const Foundation::String priorityPath = directory + "images.priorities.json";
   const Foundation::String metaDataPath = directory + "images." + "vulkan" + ".metadata.json";
 
+  // The rule list lives in this scope's Frame Allocator scratch, given back on every way out.
+  Memory::FrameScope scratch;
   Foundation::JsonDocument priorityDocument;
-  Foundation::Vector<ImagePriorityRule> rules;
+  ImagePriorityRules rules;
   readPriorityRules(priorityPath.c_str(), priorityDocument, rules);
 
   Foundation::JsonDocument metaDataDocument;

@@ -201,3 +201,44 @@ TEST_F(GenericFullscreenPassGpuTest, CopiesThePatternExactlyAndGivesEverythingBa
   EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
   EXPECT_EQ(log.count("ASSERT HIT"), 0u);
 }
+
+// A pass drawing into the swap chain: the headless surface hands out four images where the frame
+// has three slots, and the pass has a framebuffer for each image, so that no frame acquiring the
+// fourth skips it.
+TEST_F(GenericFullscreenPassGpuTest, RendererShippedASwapchainPassHasAFramebufferForEveryImage)
+{
+  m_Directory.writeFile("config/swaptest.renderer_config.json", R"({
+  "name": "SwapTest",
+  "clearColor": [0.0, 0.0, 0.0, 1.0],
+  "uniformBuffers": ["default"],
+  "renderWindows": [{ "title": "Tessel", "swapchainName": "Main", "dimensions": [320, 180], "windowMode": "Windowed", "displayIndex": 0 }],
+  "images": [{ "name": "HiZPrevFrame", "renderSize": "Half", "imageFormat": "R32SFloat", "mipMapped": true, "initialLayout": "ShaderReadOnly" }],
+  "renderSteps": [
+    { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
+    { "type": "RenderPassGenericFullscreen", "name": "PatternOnScreen", "fragmentGpuProgram": "test_pattern.frag",
+      "outputs": [["SwapchainMain", [0.0, 0.0, 0.0, 1.0]]] }
+  ]
+})");
+  Testing::LogCapture log;
+  System::init(false, 2u);
+  ASSERT_TRUE(System::ms_Initialized);
+  if (!SystemVulkan::isInitialized())
+    GTEST_SKIP() << "no Vulkan device";
+  ASSERT_TRUE(System::initRenderProcess());
+  ASSERT_TRUE(System::loadRendererConfig("swaptest.renderer_config.json"));
+  const SwapchainEntry* swapchain = SystemVulkan::findSwapchainEntry(Foundation::Name("Main").m_Hash);
+  ASSERT_NE(swapchain, nullptr);
+  const RenderPassEntry* pass = System::findRenderPassInstance("GenericFullscreen", "PatternOnScreen");
+  ASSERT_NE(pass, nullptr);
+  using Pool = RenderPasses::PassPool<RenderPasses::GenericFullscreenData>;
+  ASSERT_TRUE(Pool::isAlive(pass->ref));
+  EXPECT_GE(swapchain->imageRefs.size(), 3u);
+  EXPECT_EQ(Pool::ms_Data.framebufferRefs[pass->ref.d.id].size(), swapchain->imageRefs.size());
+
+  // Each frame acquires the next image: twice round all of them, the pass draws into each.
+  renderFrames(2u * uint32_t(swapchain->imageRefs.size()));
+  SystemVulkan::waitForAllFrames();
+  EXPECT_EQ(log.count("ASSERT HIT"), 0u);
+  EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
+  System::shutdown();
+}

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +20,28 @@ class RendererShippedFrameTest : public Tessel::Renderer::Testing::HostScreensho
 {
 protected:
   RendererShippedFrameTest() : HostScreenshotTest("tessel-shipped-frame") {}
+
+  // The runs check their frames under the Khronos validation layer, which the data's settings
+  // file switches on.
+  void SetUp() override
+  {
+    HostScreenshotTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    const std::filesystem::path file = m_Data.path() / "settings.vulkan.json";
+    std::ifstream in(file);
+    std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = settings.find("\"validation_enabled\": false");
+    ASSERT_NE(at, std::string::npos);
+    settings.replace(at, 27u, "\"validation_enabled\": true");
+    std::ofstream(file) << settings;
+  }
+
+  // The run's frames were checked by the layer, which found nothing.
+  void expectValidated() const
+  {
+    EXPECT_NE(m_LastOutput.find("Enabling: 'VK_LAYER_KHRONOS_validation'"), std::string::npos) << m_LastOutput.substr(0u, 3000u);
+  }
 
   static size_t occurrences(const std::string& p_Text, const std::string& p_Line)
   {
@@ -54,6 +78,7 @@ TEST_F(RendererShippedFrameTest, RendererShippedProbeCaptureLightsTheSceneByWhat
   const std::vector<uint8_t> plain = shoot(kFixed, "plain.png", 8u);
   const std::vector<uint8_t> plainSkyOff = shoot(kFixed + kSkyOff, "plain_sky_off.png", 8u);
   const std::vector<uint8_t> captured = shoot(kFixed + "--capture-probes", "captured.png", 8u);
+  expectValidated();
   const std::string capturedOutput = m_LastOutput;
   const std::vector<uint8_t> capturedSkyOff = shoot(kFixed + kSkyOff + "--capture-probes", "captured_sky_off.png", 8u);
   ASSERT_FALSE(plain.empty());
@@ -80,6 +105,7 @@ TEST_F(RendererShippedFrameTest, RendererShippedVsyncAndFrameCapReachTheRenderer
 {
   const std::vector<uint8_t> shot = shoot("--set vsync=false --set target_frame_time_in_ms=250 --report-every 1", "capped.png", 6u);
   ASSERT_FALSE(shot.empty());
+  expectValidated();
   const std::string& output = m_LastOutput;
   // The start chose once; the switch made the swap chain anew after the first frames (and the
   // configuration reload after it makes the window's anew once more).
