@@ -702,7 +702,7 @@ public:
   int32_t m_ItemLevels[2] = {0, 0};
   // Per quick slot: the item last put into entry 0, the one before it, and the third.
   Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> m_QuickSlotItems[2][3];
-  bool m_ModuleFlagA = true;
+  bool m_MovementShakeEnabled = true;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakRefA;
   float m_ValuePairA[2] = {0.0f, 0.0f};
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LockedTarget;
@@ -1065,7 +1065,7 @@ public:
   void resetBlockImpactTimer() { m_TimeSinceBlockedHit = 0.0f; }
   bool hasDiedInLevel() const { return m_PlayerDied; }
   void setDecideFinisherOnActivation(bool p_On) { m_DecideFinisherOnActivation = p_On; }
-  void setMovementShakeEnabled(bool p_On) { m_ModuleFlagA = p_On; }
+  void setMovementShakeEnabled(bool p_On) { m_MovementShakeEnabled = p_On; }
   void restoreDroneSlot(int32_t p_Index, Name32 p_ItemTypeName);
   void restoreInjectableSlot(int32_t p_Index, Name32 p_ItemTypeName);
   void setInputLockTime(float p_Seconds) { m_InputBlockTimer = p_Seconds; }

@@ -388,7 +388,7 @@ void NextMainGameState::onActivate()
   // 26. The camera's stored state; the movement shake setting.
   applyCameraRequests(true);
   if (game != nullptr)
-    m_ModuleFlagA = game->isCameraBobbingEnabled();
+    m_MovementShakeEnabled = game->isCameraBobbingEnabled();
   // 27. The target locked before a state took over is locked again.
   if (const NodeComponent* last = m_LastLockedTarget.getLive())
   {

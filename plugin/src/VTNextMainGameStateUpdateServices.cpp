@@ -172,7 +172,7 @@ void NextMainGameState::updateMovementShakeStrength(float p_Seconds)
 {
   updateMovementShake();
   CameraShakeEffect* shake = m_MovementShake.getLive();
-  if (!m_ModuleFlagA || shake == nullptr || !(p_Seconds > 0.0f))
+  if (!m_MovementShakeEnabled || shake == nullptr || !(p_Seconds > 0.0f))
     return;
   const CharacterControllerComponent* character = m_CharacterController.getLive();
   float strength = character != nullptr ? glm::length(character->getCurrentVelocity()) / p_Seconds : 0.0f;

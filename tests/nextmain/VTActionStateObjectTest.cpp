@@ -51,7 +51,7 @@ TEST(ActionStateObject, StartsWithTheValuesOfItsMemberTable)
     EXPECT_FLOAT_EQ(c.actual, c.expected) << c.member;
   EXPECT_TRUE(s.m_HitZoneMarkersDirty);
   EXPECT_TRUE(s.m_TargetFlagA);
-  EXPECT_TRUE(s.m_ModuleFlagA);
+  EXPECT_TRUE(s.m_MovementShakeEnabled);
   EXPECT_EQ(s.m_TargetHitZones.size(), 0u);
   EXPECT_EQ(s.m_UnlockedTargetMemory.max_load_factor(), 1.0f);
   EXPECT_GE(s.m_UnlockedTargetMemory.bucket_count(), 8u);

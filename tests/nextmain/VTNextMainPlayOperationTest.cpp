@@ -94,7 +94,7 @@ TEST(NextMainPlayOperation, SettersOfTheCombatRulesAndTheSaveGame)
   state.setInputLockTime(0.15f);
   EXPECT_FLOAT_EQ(state.m_InputBlockTimer, 0.15f);
   state.setMovementShakeEnabled(false);
-  EXPECT_FALSE(state.m_ModuleFlagA);
+  EXPECT_FALSE(state.m_MovementShakeEnabled);
 }
 
 TEST(NextMainPlayOperation, EnemyMarkedOnlyWithItsFlagSet)
