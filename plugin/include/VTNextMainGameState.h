@@ -720,7 +720,7 @@ public:
   bool m_FinisherAvailable = false;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_MarkedTarget;
   Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> m_FinishableGearPiece;
-  float m_AutoLockDelay = 0.0f;
+  float m_AutoLockTimer = 0.0f;
   float m_AutoLockRange = 1500.0f;
   float m_TargetSightGrace;
   std::vector<PendingKill, Tessel::Core::STLMemoryAllocator<PendingKill>> m_PendingKills;

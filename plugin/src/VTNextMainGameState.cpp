@@ -339,10 +339,10 @@ void NextMainGameState::updateLockDistance()
 
 void NextMainGameState::updateAutoLock(float p_Seconds)
 {
-  if (!(m_AutoLockDelay > 0.0f) || isFinisherSequencePlaying())
+  if (!(m_AutoLockTimer > 0.0f) || isFinisherSequencePlaying())
     return;
-  m_AutoLockDelay -= p_Seconds;
-  if (m_AutoLockDelay > 0.0f || hasLockedTarget())
+  m_AutoLockTimer -= p_Seconds;
+  if (m_AutoLockTimer > 0.0f || hasLockedTarget())
     return;
   const float narrow = 1.1780972f;
   const float wide = 6.2831855f;

@@ -169,7 +169,7 @@ TEST(NextMainPlayHandler, LockedTargetDeathArmsTheAutomaticLockByDistance)
     w.enemy->setWorldPosition(glm::vec3(c.distance, 0.0f, 0.0f));
     ASSERT_TRUE(w.state.setLockedTarget(w.enemy.get()));
     w.die(w.enemy.get());
-    EXPECT_FLOAT_EQ(w.state.m_AutoLockDelay, c.expectedDelay);
+    EXPECT_FLOAT_EQ(w.state.m_AutoLockTimer, c.expectedDelay);
     EXPECT_FLOAT_EQ(w.state.m_AutoLockRange, c.expectedRange);
     EXPECT_EQ(w.state.getLockedTarget(), nullptr);
     EXPECT_FALSE(w.state.hasDiedInLevel());
