@@ -749,7 +749,7 @@ public:
   Tessel::Core::ObjectID m_HudShapeId;
   float m_ActionFlagsTimer = 0.0f;
   float m_FollowScanTimer = 0.0f;
-  float m_FrameTime = 0.0f;
+  float m_FrameDelta = 0.0f;
   float m_InputBlockTimer;
   Tessel::Core::GameObject* m_LookAtTarget = nullptr;
   bool m_FinisherPromptActive;

@@ -296,7 +296,7 @@ void NextMainGameState::requeueHeldBlockDirections()
     {
       const Name32 action(direction);
       if (Next::UserInputActionEvent* binding = Globals::inputSystem->getActionBinding(action))
-        binding->check(m_FrameTime, Application::hasInstance() ? static_cast<uint32_t>(Application::getInstance()->getFrameCount()) : 0u,
+        binding->check(m_FrameDelta, Application::hasInstance() ? static_cast<uint32_t>(Application::getInstance()->getFrameCount()) : 0u,
                        playTime());
       if (polled(action) > kHeld)
         queueAction(action);

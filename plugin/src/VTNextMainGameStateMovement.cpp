@@ -103,7 +103,7 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
 
   if (m_FirstPersonView)
   {
-    controller->_moveActor(-v * m_RunSpeed * m_FrameTime, 2);
+    controller->_moveActor(-v * m_RunSpeed * m_FrameDelta, 2);
     return;
   }
 
@@ -116,7 +116,7 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
     speed = m_SprintSpeed;
 
   const float turnTarget = (1.0f - s) * m_TurnSmoothZeroStick + s * m_TurnSmoothMaxStick;
-  const float step = 2.0f * m_FrameTime;
+  const float step = 2.0f * m_FrameDelta;
   if (m_TurnSmooth < turnTarget)
     m_TurnSmooth = std::min(m_TurnSmooth + step, turnTarget);
   else
@@ -132,7 +132,7 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
   if (sprinting)
   {
     const float before = m_SprintTime;
-    m_SprintTime += m_FrameTime;
+    m_SprintTime += m_FrameDelta;
     if (before <= 0.2f && m_SprintTime > 0.2f && movement != nullptr)
     {
       movement->m_TurnFlag = false;

@@ -385,7 +385,7 @@ void NextMainGameState::updateBlockStance()
 {
   if (m_AlternateStance)
   {
-    m_BlockHoldTime += m_FrameTime;
+    m_BlockHoldTime += m_FrameDelta;
     if (!(actionValue(kBlockAction) > 0.5f))
       leaveBlockStance(0.2f);
     else if (m_BlockLeavePending && m_BlockHoldTime >= kMinimumStanceTime)

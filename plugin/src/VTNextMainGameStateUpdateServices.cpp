@@ -149,11 +149,11 @@ void NextMainGameState::updateHintsAndGhost(float p_Seconds)
 {
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
   {
-    gameplay->updateInteractorHints(m_FrameTime);
-    gameplay->updateARHints(m_FrameTime);
+    gameplay->updateInteractorHints(m_FrameDelta);
+    gameplay->updateARHints(m_FrameDelta);
   }
   if (HUD3D* hud = HUD3D::getInstancePtr())
-    hud->updateHintMarkers(m_FrameTime, m_PlayerObject != nullptr ? m_PlayerObject->getWorldPosition() : glm::vec3(0.0f),
+    hud->updateHintMarkers(m_FrameDelta, m_PlayerObject != nullptr ? m_PlayerObject->getWorldPosition() : glm::vec3(0.0f),
                            getLockedTarget(), false);
   else
     logService("Vantrel::NextMainGameState::updateHintsAndGhost", __LINE__, 2, "No HUD: the target display is skipped.");

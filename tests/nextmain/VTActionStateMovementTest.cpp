@@ -16,7 +16,7 @@ struct MoveWorld
   Vantrel::NextMainGameState& state = *world.state;
   MoveWorld()
   {
-    state.m_FrameTime = 1.0f / 30.0f;
+    state.m_FrameDelta = 1.0f / 30.0f;
     state.m_TurnSmoothMaxStick = 0.1f;
     state.m_TurnSmoothZeroStick = 0.225f;
     state.m_TurnSmooth = 0.225f;

@@ -110,7 +110,7 @@ TEST(ActionStateObject, JobRunsEachFrameAndStoresTheFrameTime)
   world.state->m_TimeSinceBlockedHit = 0.0f;
   world.state->runUpdateJob(0.25f);
   world.state->runUpdateJob(0.5f);
-  EXPECT_FLOAT_EQ(world.state->m_FrameTime, 0.5f);
+  EXPECT_FLOAT_EQ(world.state->m_FrameDelta, 0.5f);
   EXPECT_FLOAT_EQ(world.state->m_TimeSinceBlockedHit, 0.75f);
 }
 

@@ -39,7 +39,7 @@ TEST(NextMainPlayUpdate, TheAttackAndButtonTimersCountUpEveryFrame)
   for (const auto& timer : timers)
     EXPECT_NEAR(timer.value, 0.4f, 1e-5f) << timer.label;
   EXPECT_EQ(state.getActionFlowUpdateCount(), flowUpdates + 4u) << "the action-flow nodes see every frame";
-  EXPECT_FLOAT_EQ(state.m_FrameTime, 0.1f);
+  EXPECT_FLOAT_EQ(state.m_FrameDelta, 0.1f);
 }
 
 TEST(NextMainPlayUpdate, TheEndOfTheMoveWaitStopsAPlayerWhoseStickRests)
