@@ -747,7 +747,7 @@ public:
   float m_CameraBlendF = 0.0f;
   float m_FadeTimer = 0.0f;
   Tessel::Core::ObjectID m_HudShapeId;
-  float m_ActionFlagsTimer = 0.0f;
+  float m_ActionFlagsDelay = 0.0f;
   float m_FollowScanTimer = 0.0f;
   float m_FrameDelta = 0.0f;
   float m_InputBlockTimer;
@@ -1075,7 +1075,7 @@ public:
   Tessel::Core::ItemType* getOfferedItemType() const { return m_PendingItemType; }
   // The post-finisher immunity lasts at least the seconds (one timer: the hit filter's).
   void extendPostFinisherTimer(float p_Seconds) { m_HitImmunityTimer = std::max(m_HitImmunityTimer, p_Seconds); }
-  void setActionFlagsDelay(float p_Seconds) { m_ActionFlagsTimer = p_Seconds; }
+  void setActionFlagsDelay(float p_Seconds) { m_ActionFlagsDelay = p_Seconds; }
   bool isTargetedObject(const Tessel::Core::GameObject* p_Object, bool p_AnyObject) const;
   bool isEnemyMarked(Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> p_Stats) const;
   bool tryAutoRefillInjection(int32_t p_Slot);

@@ -258,14 +258,14 @@ bool NextMainGameState::isPlayerControlSuspended() const
 
 void NextMainGameState::updateActionFlagsTimer(float p_Seconds)
 {
-  if (!(m_ActionFlagsTimer > 0.0f))
+  if (!(m_ActionFlagsDelay > 0.0f))
     return;
-  m_ActionFlagsTimer -= p_Seconds;
-  if (m_ActionFlagsTimer <= 0.0f)
+  m_ActionFlagsDelay -= p_Seconds;
+  if (m_ActionFlagsDelay <= 0.0f)
   {
     if (PlayerActionComponent* action = m_PlayerAction.getLive())
       action->setActionFlags(3u);
-    m_ActionFlagsTimer = 0.0f;
+    m_ActionFlagsDelay = 0.0f;
   }
 }
 } // namespace Vantrel

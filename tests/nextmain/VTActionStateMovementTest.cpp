@@ -225,11 +225,11 @@ TEST(ActionStateMovement, ControlSuspensionAndActionFlags)
   action->m_ActionSequence = nullptr;
   sequences->clear();
 
-  move.state.m_ActionFlagsTimer = 0.25f;
+  move.state.m_ActionFlagsDelay = 0.25f;
   move.state.updateActionFlagsTimer(0.2f);
   EXPECT_EQ(action->getActionFlags(), 0u);
   move.state.updateActionFlagsTimer(0.1f);
   EXPECT_EQ(action->getActionFlags(), 3u);
-  EXPECT_EQ(move.state.m_ActionFlagsTimer, 0.0f);
+  EXPECT_EQ(move.state.m_ActionFlagsDelay, 0.0f);
 }
 } // namespace

@@ -90,7 +90,7 @@ TEST(NextMainPlayOperation, SettersOfTheCombatRulesAndTheSaveGame)
   state.extendPostFinisherTimer(0.5f);
   EXPECT_FLOAT_EQ(state.m_HitImmunityTimer, 0.75f);
   state.setActionFlagsDelay(2.0f);
-  EXPECT_FLOAT_EQ(state.m_ActionFlagsTimer, 2.0f);
+  EXPECT_FLOAT_EQ(state.m_ActionFlagsDelay, 2.0f);
   state.setInputLockTime(0.15f);
   EXPECT_FLOAT_EQ(state.m_InputBlockTimer, 0.15f);
   state.setMovementShakeEnabled(false);
