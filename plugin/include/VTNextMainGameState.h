@@ -647,7 +647,7 @@ public:
   float m_LightAttackHoldTime = 10.0f;
   float m_HeavyAttackHoldTime = 10.0f;
   float m_TimeSinceBlockedHit = 10.0f;
-  float m_CombatStanceTimer = 0.0f;
+  float m_CombatStanceTimeout = 0.0f;
   float m_CountdownA = 0.0f;
   float m_CountdownB = 0.0f;
   // The seconds of immunity after a finisher (the post-finisher timer), counted down outside

@@ -204,8 +204,8 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
 
   controller->setMoveDirection(v, speed * m);
 
-  if (m < 1e-6f && !hasLockedTarget() && isInCombatStance() && m_CombatStanceTimer > 1.5f)
-    m_CombatStanceTimer = 1.5f;
+  if (m < 1e-6f && !hasLockedTarget() && isInCombatStance() && m_CombatStanceTimeout > 1.5f)
+    m_CombatStanceTimeout = 1.5f;
 }
 
 bool NextMainGameState::isPlayerSprinting() const

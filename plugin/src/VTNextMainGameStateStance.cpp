@@ -243,7 +243,7 @@ void NextMainGameState::leaveBlockStance(float p_BlendTime)
   m_AlternateStance = false;
   if (SkeletalAnimationInstance* blend = m_BlendAnimation.get())
     blend->blendOut(p_BlendTime);
-  if (!(m_CombatStanceTimer > 0.0f) || controller->getActorState() == 1u)
+  if (!(m_CombatStanceTimeout > 0.0f) || controller->getActorState() == 1u)
   {
     if (!(mainLevelName() == kSpecialLevel && animation->m_AnimationSelectorActionHint == kSpecialLevelHint))
       animation->m_AnimationSelectorActionHint = kIdleHint;
@@ -251,7 +251,7 @@ void NextMainGameState::leaveBlockStance(float p_BlendTime)
   else
   {
     animation->m_AnimationSelectorActionHint = Name32("combat");
-    m_CombatStanceTimer = kCombatStanceSeconds;
+    m_CombatStanceTimeout = kCombatStanceSeconds;
   }
   if (SkillInstance* running = controller->getCurrentSkillInstance(); running != nullptr && running->getActivationName() == kStanceSkill)
   {

@@ -79,7 +79,7 @@ TEST(ActionStateBlock, StanceIsEnteredOnlyWhenAllowed)
       EXPECT_FALSE(world.category(Name32(0x26CB8BD2u))) << c.label;
       EXPECT_TRUE(world.category(Name32(0x4F054875u))) << c.label;
       EXPECT_FALSE(world.category(Name32(0xEF66BED8u))) << c.label;
-      EXPECT_FLOAT_EQ(world.state->m_CombatStanceTimer, 5.0f) << c.label;
+      EXPECT_FLOAT_EQ(world.state->m_CombatStanceTimeout, 5.0f) << c.label;
     }
     else if (c.stamina > 0)
     {

@@ -183,9 +183,9 @@ TEST(ActionStateMovement, ReleasingTheStickShortensTheCombatStanceTimer)
   {
     MoveWorld move;
     move.world.skeleton().setAnimationSelectorActionHint(Name32("combat"));
-    move.state.m_CombatStanceTimer = c.timer;
+    move.state.m_CombatStanceTimeout = c.timer;
     move.state.onMoveInput(0.0f, 0.0f);
-    EXPECT_FLOAT_EQ(move.state.m_CombatStanceTimer, c.left) << c.timer;
+    EXPECT_FLOAT_EQ(move.state.m_CombatStanceTimeout, c.left) << c.timer;
   }
 }
 
