@@ -646,7 +646,7 @@ public:
   int32_t m_ActionLatch = 0;
   float m_LightAttackHoldTime = 10.0f;
   float m_HeavyAttackHoldTime = 10.0f;
-  float m_TimeSinceBlockedHit = 10.0f;
+  float m_TimeSinceBlockImpact = 10.0f;
   float m_CombatStanceTimeout = 0.0f;
   float m_CountdownA = 0.0f;
   float m_CountdownB = 0.0f;
@@ -1062,7 +1062,7 @@ public:
   void refreshInteractionCooldowns(bool p_Flag);
   // What the combat rules, the save game, the scripted rules and the application module call.
   void openReactionWindow();
-  void resetBlockImpactTimer() { m_TimeSinceBlockedHit = 0.0f; }
+  void resetBlockImpactTimer() { m_TimeSinceBlockImpact = 0.0f; }
   bool hasDiedInLevel() const { return m_PlayerDied; }
   void setDecideFinisherOnActivation(bool p_On) { m_DecideFinisherOnActivation = p_On; }
   void setMovementShakeEnabled(bool p_On) { m_MovementShakeEnabled = p_On; }

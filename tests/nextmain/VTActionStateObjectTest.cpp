@@ -36,7 +36,7 @@ TEST(ActionStateObject, StartsWithTheValuesOfItsMemberTable)
       {"m_MaxStickMagnitude", s.m_MaxStickMagnitude, 1.0f},
       {"m_LightAttackHoldTime", s.m_LightAttackHoldTime, 10.0f},
       {"m_HeavyAttackHoldTime", s.m_HeavyAttackHoldTime, 10.0f},
-      {"m_TimeSinceBlockedHit", s.m_TimeSinceBlockedHit, 10.0f},
+      {"m_TimeSinceBlockImpact", s.m_TimeSinceBlockImpact, 10.0f},
       {"m_TutorialReminderTimer", s.m_TutorialReminderTimer, 595.0f},
       {"m_AutoLockRange", s.m_AutoLockRange, 1500.0f},
       {"m_FinisherPromptTime", s.m_FinisherPromptTime, -1.0f},
@@ -107,11 +107,11 @@ TEST(ActionStateObject, JobRunsEachFrameAndStoresTheFrameTime)
 {
   World world;
   ASSERT_NE(world.state->getJobFunctor(), nullptr);
-  world.state->m_TimeSinceBlockedHit = 0.0f;
+  world.state->m_TimeSinceBlockImpact = 0.0f;
   world.state->runUpdateJob(0.25f);
   world.state->runUpdateJob(0.5f);
   EXPECT_FLOAT_EQ(world.state->m_FrameDelta, 0.5f);
-  EXPECT_FLOAT_EQ(world.state->m_TimeSinceBlockedHit, 0.75f);
+  EXPECT_FLOAT_EQ(world.state->m_TimeSinceBlockImpact, 0.75f);
 }
 
 TEST(ActionStateObject, WithoutItsJobTheStateRefusesActivationAndSaysSo)

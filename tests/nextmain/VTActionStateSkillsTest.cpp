@@ -267,7 +267,7 @@ TEST(ActionStateSkills, ComboChoice)
     SkillInstance* instance = world.run(skill, 0.3f);
     if (c.comboEntry)
       instance->m_ComboEntry = &entry;
-    world.state->m_TimeSinceBlockedHit = c.sinceBlockedHit;
+    world.state->m_TimeSinceBlockImpact = c.sinceBlockedHit;
     ActionSkillRequest r = request(kSlash, c.kind);
     r.m_PerfectWindowAllowed = c.perfect ? 1u : 0u;
     r.m_SkillInstance = instance;

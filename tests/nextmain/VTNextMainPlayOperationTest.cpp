@@ -83,9 +83,9 @@ TEST(NextMainPlayOperation, SettersOfTheCombatRulesAndTheSaveGame)
   state.openReactionWindow();
   EXPECT_FLOAT_EQ(state.m_BlockCooldown, 1.0f);
   EXPECT_FALSE(state.m_BlockCooldownShortened);
-  state.m_TimeSinceBlockedHit = 3.0f;
+  state.m_TimeSinceBlockImpact = 3.0f;
   state.resetBlockImpactTimer();
-  EXPECT_EQ(state.m_TimeSinceBlockedHit, 0.0f);
+  EXPECT_EQ(state.m_TimeSinceBlockImpact, 0.0f);
   state.extendPostFinisherTimer(0.75f);
   state.extendPostFinisherTimer(0.5f);
   EXPECT_FLOAT_EQ(state.m_HitImmunityTimer, 0.75f);
