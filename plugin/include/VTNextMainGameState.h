@@ -669,7 +669,7 @@ public:
   bool m_QueuedFlagA = false;
   bool m_QueuedFlagB = false;
   bool m_AnalogControl;
-  bool m_BlockPressPending = false;
+  bool m_BlockPending = false;
   float m_SprintTime = 0.0f;
   float m_BlockHoldTime = 0.0f;
   bool m_BlockLeavePending = false;

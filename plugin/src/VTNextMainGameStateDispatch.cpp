@@ -514,10 +514,10 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
     else if (tryActivateWeaponBlockSkill() || tryEnterBlockStance(&p_Request))
     {
       delayStaminaRegeneration(0.5f);
-      m_BlockPressPending = false;
+      m_BlockPending = false;
     }
     else
-      m_BlockPressPending = p_Request.m_Queued != 0u;
+      m_BlockPending = p_Request.m_Queued != 0u;
   }
   else if (p_Action == Name32("deactivate_block"))
     leaveBlockStance(0.2f);

@@ -392,7 +392,7 @@ void NextMainGameState::updateBlockStance()
       leaveBlockStance(0.2f);
     return;
   }
-  if (m_BlockPressPending)
+  if (m_BlockPending)
     requeueInputAction(kBlockAction);
 }
 

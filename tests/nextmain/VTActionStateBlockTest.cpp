@@ -185,7 +185,7 @@ TEST(ActionStateBlock, RefusedPressIsQueuedAgainEachFrame)
 {
   World world;
   world.input->setActiveInputActionBindingSet(Name32("NextMain"), true, true);
-  world.state->m_BlockPressPending = true;
+  world.state->m_BlockPending = true;
   world.state->runUpdateJob(0.016f);
   world.state->runUpdateJob(0.016f);
   EXPECT_EQ(world.input->getQueuedActionCount(), 2u);

@@ -322,9 +322,9 @@ TEST(NextMainPlayDispatch, EveryEntryHasItsEffect)
       {"activate_block", 2u,
        [](DispatchWorld& w) {
          w.state().m_SpecialFollowUpLock = 0.0f;
-         w.state().m_BlockPressPending = true;
+         w.state().m_BlockPending = true;
        },
-       [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_BlockPressPending) << "the second flag inside the follow-up lock ends it"; }},
+       [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_BlockPending) << "the second flag inside the follow-up lock ends it"; }},
       {"deactivate_block", 0u, [](DispatchWorld& w) { w.state().m_BlockHoldTime = 0.0f; },
        [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_BlockLeavePending); }},
       {"block_up", 0u, none, [](DispatchWorld& w) { EXPECT_EQ(w.world.actor().getCurrentSkillInstance()->getSkillName(), Name32("parry_up")); }},
