@@ -291,8 +291,8 @@ public:
   void setCombatStance(bool p_Drawn);
   void requeueInputAction(Name32 p_Action);
   // The time during which the state takes no direct input (a conversation's exit sets it).
-  void setInputBlockTimer(float p_Seconds) { m_InputBlockTimer = p_Seconds; }
-  float getInputBlockTimer() const { return m_InputBlockTimer; }
+  void setInputBlockTimer(float p_Seconds) { m_InputLockTime = p_Seconds; }
+  float getInputBlockTimer() const { return m_InputLockTime; }
   // The object the player's view turns to (a conversation partner); null for none.
   void setLookAtTarget(Tessel::Core::GameObject* p_Object) { m_LookAtTarget = p_Object; }
   Tessel::Core::GameObject* getLookAtTarget() const { return m_LookAtTarget; }
@@ -750,7 +750,7 @@ public:
   float m_ActionFlagsDelay = 0.0f;
   float m_FollowScanTimer = 0.0f;
   float m_FrameDelta = 0.0f;
-  float m_InputBlockTimer;
+  float m_InputLockTime;
   Tessel::Core::GameObject* m_LookAtTarget = nullptr;
   bool m_FinisherPromptActive;
   bool m_HudFlagA;
@@ -1068,7 +1068,7 @@ public:
   void setMovementShakeEnabled(bool p_On) { m_MovementShakeEnabled = p_On; }
   void restoreDroneSlot(int32_t p_Index, Name32 p_ItemTypeName);
   void restoreInjectableSlot(int32_t p_Index, Name32 p_ItemTypeName);
-  void setInputLockTime(float p_Seconds) { m_InputBlockTimer = p_Seconds; }
+  void setInputLockTime(float p_Seconds) { m_InputLockTime = p_Seconds; }
   // The item of the item-received notice on screen (the banner display sets it); the equip
   // action and the pick-up presentation act on it.
   void setOfferedItemType(Tessel::Core::ItemType* p_Type) { m_PendingItemType = p_Type; }
@@ -1170,7 +1170,7 @@ public:
 
   // ---- Input action dispatch and polled input ----
   // The members above carry these roles here: m_ActionName is the action the state queued
-  // last (a queued event of any other action is ignored), m_InputBlockTimer the input lock,
+  // last (a queued event of any other action is ignored), m_InputLockTime the input lock,
   // m_InputTimers[7] the block window time, m_StickMagnitude the move stick's magnitude,
   // m_SprintTime how long the sprint button has been held, m_InputTweakValue the move stick's
   // short-press threshold, m_QuickSlotMenuOpen[w].selection the quick slot that opened wheel w.

@@ -124,7 +124,7 @@ EventHandler NextMainGameState::makeEventHandler(uint32_t p_Index)
 NextMainGameState::NextMainGameState(const TaskDesc* p_Desc) : GameState(p_Desc)
 {
   // Activation sets the input lock; until then no stale value may hold actions back.
-  m_InputBlockTimer = 0.0f;
+  m_InputLockTime = 0.0f;
   m_QuickSlotShapes[0].targetTilt[1] = 0.5f;
   m_QuickSlotShapes[1].targetTilt[1] = -0.5f;
   m_UnlockedTargetMemory.max_load_factor(1.0f);
@@ -266,7 +266,7 @@ void NextMainGameState::updateFrameTimers(float p_Seconds)
 {
   handleActionFlowEventNodesOnUpdate();
   m_FrameDelta = p_Seconds;
-  m_InputBlockTimer -= p_Seconds;
+  m_InputLockTime -= p_Seconds;
   if (m_BlockCooldown > 0.0f)
   {
     m_BlockCooldown -= p_Seconds;

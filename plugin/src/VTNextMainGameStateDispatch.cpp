@@ -346,7 +346,7 @@ const char* NextMainGameState::findDispatchGate(Name32 p_Action, uint32_t p_Flag
     return "the game is paused";
   if ((p_Flags & kQueuedFlag) != 0u && p_Action != m_ActionName)
     return "another action was queued after it";
-  if (m_InputBlockTimer > 1e-6f)
+  if (m_InputLockTime > 1e-6f)
     return "input is locked";
   if (const HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr(); rules != nullptr && !rules->isInputActionAllowed(p_Action))
     return "the scripted rules refuse it";

@@ -318,7 +318,7 @@ bool NextMainGameState::canEnterBlockStance() const
 
 bool NextMainGameState::tryEnterBlockStance(ActionSkillRequest* p_Request)
 {
-  if (p_Request == nullptr || m_InputBlockTimer > 1e-6f)
+  if (p_Request == nullptr || m_InputLockTime > 1e-6f)
     return false;
   CharacterStatsComponent* playerStats = stats();
   if (playerStats == nullptr || playerStats->getStaminaAbsolute() < 1e-6f)

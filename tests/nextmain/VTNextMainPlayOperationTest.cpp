@@ -92,7 +92,7 @@ TEST(NextMainPlayOperation, SettersOfTheCombatRulesAndTheSaveGame)
   state.setActionFlagsDelay(2.0f);
   EXPECT_FLOAT_EQ(state.m_ActionFlagsDelay, 2.0f);
   state.setInputLockTime(0.15f);
-  EXPECT_FLOAT_EQ(state.m_InputBlockTimer, 0.15f);
+  EXPECT_FLOAT_EQ(state.m_InputLockTime, 0.15f);
   state.setMovementShakeEnabled(false);
   EXPECT_FALSE(state.m_MovementShakeEnabled);
 }
