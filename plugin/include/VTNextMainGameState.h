@@ -746,7 +746,7 @@ public:
   float m_CameraBlendE = 0.0f;
   float m_CameraBlendF = 0.0f;
   float m_FadeTimer = 0.0f;
-  Tessel::Core::ObjectID m_HudShapeId;
+  Tessel::Core::ObjectID m_ZoomOverlayShape;
   float m_ActionFlagsDelay = 0.0f;
   float m_FollowScanTimer = 0.0f;
   float m_FrameDelta = 0.0f;

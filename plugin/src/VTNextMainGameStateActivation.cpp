@@ -156,7 +156,7 @@ void NextMainGameState::onActivate()
   // 4. Tutorial sheets on.
   TutorialHints::setTutorialSheetActive(true);
   // 5. Shape ids and the input lock.
-  m_HudShapeId = ObjectID(kZoomOverlayShape);
+  m_ZoomOverlayShape = ObjectID(kZoomOverlayShape);
   m_QuickSlotShapes[0].shapeId = ObjectID(kWheelShapes[0]);
   m_QuickSlotShapes[1].shapeId = ObjectID(kWheelShapes[1]);
   m_InputLockTime = 0.15f;
@@ -491,7 +491,7 @@ void NextMainGameState::onDeactivate(GameState* p_Next)
   closeQuickSlotSelection1();
   // 10. The zoom overlay hides.
   if (Shape* zoom = Tessel::UI3D::ShapeManager::getInstancePtr() != nullptr
-                        ? Tessel::UI3D::ShapeManager::getInstance()->getObjectByID(m_HudShapeId)
+                        ? Tessel::UI3D::ShapeManager::getInstance()->getObjectByID(m_ZoomOverlayShape)
                         : nullptr;
       zoom != nullptr && m_CameraInfluence.getLive() != nullptr)
     zoom->setVisible(false);
