@@ -755,7 +755,7 @@ public:
   bool m_FinisherPromptActive;
   bool m_HudFlagA;
   Tessel::Core::Ptr<Tessel::Core::SkeletalAnimationInstance> m_BlendAnimation;
-  int32_t m_FrameCountdown = 0;
+  int32_t m_GhostReactivateFrames = 0;
   std::list<Tessel::Core::WeakPtr<Tessel::Core::ItemInstance>, Tessel::Core::STLMemoryAllocator<Tessel::Core::WeakPtr<Tessel::Core::ItemInstance>>>
       m_PendingList;
   Name32 m_ActionName;

@@ -160,7 +160,7 @@ void NextMainGameState::onActivate()
   m_QuickSlotShapes[0].shapeId = ObjectID(kWheelShapes[0]);
   m_QuickSlotShapes[1].shapeId = ObjectID(kWheelShapes[1]);
   m_InputLockTime = 0.15f;
-  m_FrameCountdown = 10;
+  m_GhostReactivateFrames = 10;
   m_QuickSlotValue = 1.0f;
   m_ValueB = 0.0f;
   m_CameraFlagA = false;

@@ -159,10 +159,10 @@ void NextMainGameState::updateHintsAndGhost(float p_Seconds)
     logService("Vantrel::NextMainGameState::updateHintsAndGhost", __LINE__, 2, "No HUD: the target display is skipped.");
   if (m_PlayerGhost == nullptr)
     return;
-  if (m_FrameCountdown > 0)
+  if (m_GhostReactivateFrames > 0)
   {
     // The ghost comes back a few frames after activation, once the level has settled.
-    if (m_FrameCountdown-- == 1)
+    if (m_GhostReactivateFrames-- == 1)
       m_PlayerGhost->reactivateInLevel();
   }
   m_PlayerGhost->update(p_Seconds);

@@ -149,7 +149,7 @@ TEST(ActionStateObject, PushIsLoggedByNameAndActivationNamesTheShapes)
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Pushing game state 'NextMain'"), lines.end());
   EXPECT_TRUE(world.state->isActive());
   EXPECT_FLOAT_EQ(world.state->m_InputLockTime, 0.15f);
-  EXPECT_EQ(world.state->m_FrameCountdown, 10);
+  EXPECT_EQ(world.state->m_GhostReactivateFrames, 10);
   EXPECT_EQ(world.state->m_ZoomOverlayShape.getName(), Name32(0xE456D3EAu));
   EXPECT_EQ(world.state->m_QuickSlotShapes[1].shapeId.getName(), Name32(0x754E1F67u));
   EXPECT_EQ(world.state->m_PlayerObject, world.player.get());
