@@ -291,8 +291,8 @@ public:
   void setCombatStance(bool p_Drawn);
   void requeueInputAction(Name32 p_Action);
   // The time during which the state takes no direct input (a conversation's exit sets it).
-  void setInputBlockTimer(float p_Seconds) { m_InputBlockTimer = p_Seconds; }
-  float getInputBlockTimer() const { return m_InputBlockTimer; }
+  void setInputBlockTimer(float p_Seconds) { m_InputLockTime = p_Seconds; }
+  float getInputBlockTimer() const { return m_InputLockTime; }
   // The object the player's view turns to (a conversation partner); null for none.
   void setLookAtTarget(Tessel::Core::GameObject* p_Object) { m_LookAtTarget = p_Object; }
   Tessel::Core::GameObject* getLookAtTarget() const { return m_LookAtTarget; }
@@ -646,8 +646,8 @@ public:
   int32_t m_ActionLatch = 0;
   float m_LightAttackHoldTime = 10.0f;
   float m_HeavyAttackHoldTime = 10.0f;
-  float m_TimeSinceBlockedHit = 10.0f;
-  float m_CombatStanceTimer = 0.0f;
+  float m_TimeSinceBlockImpact = 10.0f;
+  float m_CombatStanceTimeout = 0.0f;
   float m_CountdownA = 0.0f;
   float m_CountdownB = 0.0f;
   // The seconds of immunity after a finisher (the post-finisher timer), counted down outside
@@ -669,7 +669,7 @@ public:
   bool m_QueuedFlagA = false;
   bool m_QueuedFlagB = false;
   bool m_AnalogControl;
-  bool m_BlockPressPending = false;
+  bool m_BlockPending = false;
   float m_SprintTime = 0.0f;
   float m_BlockHoldTime = 0.0f;
   bool m_BlockLeavePending = false;
@@ -702,7 +702,7 @@ public:
   int32_t m_ItemLevels[2] = {0, 0};
   // Per quick slot: the item last put into entry 0, the one before it, and the third.
   Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> m_QuickSlotItems[2][3];
-  bool m_ModuleFlagA = true;
+  bool m_MovementShakeEnabled = true;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakRefA;
   float m_ValuePairA[2] = {0.0f, 0.0f};
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LockedTarget;
@@ -720,7 +720,7 @@ public:
   bool m_FinisherAvailable = false;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_MarkedTarget;
   Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> m_FinishableGearPiece;
-  float m_AutoLockDelay = 0.0f;
+  float m_AutoLockTimer = 0.0f;
   float m_AutoLockRange = 1500.0f;
   float m_TargetSightGrace;
   std::vector<PendingKill, Tessel::Core::STLMemoryAllocator<PendingKill>> m_PendingKills;
@@ -746,16 +746,16 @@ public:
   float m_CameraBlendE = 0.0f;
   float m_CameraBlendF = 0.0f;
   float m_FadeTimer = 0.0f;
-  Tessel::Core::ObjectID m_HudShapeId;
-  float m_ActionFlagsTimer = 0.0f;
+  Tessel::Core::ObjectID m_ZoomOverlayShape;
+  float m_ActionFlagsDelay = 0.0f;
   float m_FollowScanTimer = 0.0f;
-  float m_FrameTime = 0.0f;
-  float m_InputBlockTimer;
+  float m_FrameDelta = 0.0f;
+  float m_InputLockTime;
   Tessel::Core::GameObject* m_LookAtTarget = nullptr;
   bool m_FinisherPromptActive;
   bool m_HudFlagA;
   Tessel::Core::Ptr<Tessel::Core::SkeletalAnimationInstance> m_BlendAnimation;
-  int32_t m_FrameCountdown = 0;
+  int32_t m_GhostReactivateFrames = 0;
   std::list<Tessel::Core::WeakPtr<Tessel::Core::ItemInstance>, Tessel::Core::STLMemoryAllocator<Tessel::Core::WeakPtr<Tessel::Core::ItemInstance>>>
       m_PendingList;
   Name32 m_ActionName;
@@ -1062,20 +1062,20 @@ public:
   void refreshInteractionCooldowns(bool p_Flag);
   // What the combat rules, the save game, the scripted rules and the application module call.
   void openReactionWindow();
-  void resetBlockImpactTimer() { m_TimeSinceBlockedHit = 0.0f; }
+  void resetBlockImpactTimer() { m_TimeSinceBlockImpact = 0.0f; }
   bool hasDiedInLevel() const { return m_PlayerDied; }
   void setDecideFinisherOnActivation(bool p_On) { m_DecideFinisherOnActivation = p_On; }
-  void setMovementShakeEnabled(bool p_On) { m_ModuleFlagA = p_On; }
+  void setMovementShakeEnabled(bool p_On) { m_MovementShakeEnabled = p_On; }
   void restoreDroneSlot(int32_t p_Index, Name32 p_ItemTypeName);
   void restoreInjectableSlot(int32_t p_Index, Name32 p_ItemTypeName);
-  void setInputLockTime(float p_Seconds) { m_InputBlockTimer = p_Seconds; }
+  void setInputLockTime(float p_Seconds) { m_InputLockTime = p_Seconds; }
   // The item of the item-received notice on screen (the banner display sets it); the equip
   // action and the pick-up presentation act on it.
   void setOfferedItemType(Tessel::Core::ItemType* p_Type) { m_PendingItemType = p_Type; }
   Tessel::Core::ItemType* getOfferedItemType() const { return m_PendingItemType; }
   // The post-finisher immunity lasts at least the seconds (one timer: the hit filter's).
   void extendPostFinisherTimer(float p_Seconds) { m_HitImmunityTimer = std::max(m_HitImmunityTimer, p_Seconds); }
-  void setActionFlagsDelay(float p_Seconds) { m_ActionFlagsTimer = p_Seconds; }
+  void setActionFlagsDelay(float p_Seconds) { m_ActionFlagsDelay = p_Seconds; }
   bool isTargetedObject(const Tessel::Core::GameObject* p_Object, bool p_AnyObject) const;
   bool isEnemyMarked(Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> p_Stats) const;
   bool tryAutoRefillInjection(int32_t p_Slot);
@@ -1170,7 +1170,7 @@ public:
 
   // ---- Input action dispatch and polled input ----
   // The members above carry these roles here: m_ActionName is the action the state queued
-  // last (a queued event of any other action is ignored), m_InputBlockTimer the input lock,
+  // last (a queued event of any other action is ignored), m_InputLockTime the input lock,
   // m_InputTimers[7] the block window time, m_StickMagnitude the move stick's magnitude,
   // m_SprintTime how long the sprint button has been held, m_InputTweakValue the move stick's
   // short-press threshold, m_QuickSlotMenuOpen[w].selection the quick slot that opened wheel w.

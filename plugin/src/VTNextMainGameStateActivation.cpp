@@ -156,11 +156,11 @@ void NextMainGameState::onActivate()
   // 4. Tutorial sheets on.
   TutorialHints::setTutorialSheetActive(true);
   // 5. Shape ids and the input lock.
-  m_HudShapeId = ObjectID(kZoomOverlayShape);
+  m_ZoomOverlayShape = ObjectID(kZoomOverlayShape);
   m_QuickSlotShapes[0].shapeId = ObjectID(kWheelShapes[0]);
   m_QuickSlotShapes[1].shapeId = ObjectID(kWheelShapes[1]);
-  m_InputBlockTimer = 0.15f;
-  m_FrameCountdown = 10;
+  m_InputLockTime = 0.15f;
+  m_GhostReactivateFrames = 10;
   m_QuickSlotValue = 1.0f;
   m_ValueB = 0.0f;
   m_CameraFlagA = false;
@@ -388,7 +388,7 @@ void NextMainGameState::onActivate()
   // 26. The camera's stored state; the movement shake setting.
   applyCameraRequests(true);
   if (game != nullptr)
-    m_ModuleFlagA = game->isCameraBobbingEnabled();
+    m_MovementShakeEnabled = game->isCameraBobbingEnabled();
   // 27. The target locked before a state took over is locked again.
   if (const NodeComponent* last = m_LastLockedTarget.getLive())
   {
@@ -491,7 +491,7 @@ void NextMainGameState::onDeactivate(GameState* p_Next)
   closeQuickSlotSelection1();
   // 10. The zoom overlay hides.
   if (Shape* zoom = Tessel::UI3D::ShapeManager::getInstancePtr() != nullptr
-                        ? Tessel::UI3D::ShapeManager::getInstance()->getObjectByID(m_HudShapeId)
+                        ? Tessel::UI3D::ShapeManager::getInstance()->getObjectByID(m_ZoomOverlayShape)
                         : nullptr;
       zoom != nullptr && m_CameraInfluence.getLive() != nullptr)
     zoom->setVisible(false);

@@ -163,7 +163,7 @@ void NextMainGameState::updateMovementShake()
   shake->setMode(2);
   shake->setDuration(-1.0f);
   shake->setStartTime(0.0f);
-  shake->setAmplitude(m_ModuleFlagA ? glm::vec3(0.1f) : glm::vec3(0.0f));
+  shake->setAmplitude(m_MovementShakeEnabled ? glm::vec3(0.1f) : glm::vec3(0.0f));
   shake->setRotationAmplitude(glm::vec3(0.0f));
   shake->setNoiseOffset(glm::vec3(0.0f));
   shake->setFrequencies(3.0f, 1.9f, 2.5f);

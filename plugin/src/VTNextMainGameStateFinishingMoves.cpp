@@ -235,7 +235,7 @@ void NextMainGameState::activateFinisher()
     const VantrelAppModule* module = appModule();
     if (module != nullptr && module->getAutoSwitchLockOn() && !isAnyListedQuestChecklistItemDone())
     {
-      m_AutoLockDelay = 0.5f;
+      m_AutoLockTimer = 0.5f;
       m_AutoLockRange = 1000.0f;
     }
   }

@@ -263,7 +263,7 @@ void NextMainGameState::onCharacterDeath(GameObject* p_Dead)
     float distance = 0.0f;
     if (m_PlayerObject != nullptr)
       distance = glm::length(m_PlayerObject->getWorldPosition() - p_Dead->getWorldPosition());
-    m_AutoLockDelay = 0.5f;
+    m_AutoLockTimer = 0.5f;
     m_AutoLockRange = std::max(distance, 750.0f) * 1.25f;
   }
 

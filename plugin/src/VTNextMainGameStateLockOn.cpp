@@ -371,7 +371,7 @@ bool NextMainGameState::isPlayerInFrontOf(const GameObject* p_Object) const
 
 bool NextMainGameState::canUseCameraInfluence() const
 {
-  const bool wanted = m_FocusObject.getLive() != nullptr || (m_CombatStanceTimer <= 3.5f && !hasLockedTarget());
+  const bool wanted = m_FocusObject.getLive() != nullptr || (m_CombatStanceTimeout <= 3.5f && !hasLockedTarget());
   const InfluenceNodeControllerComponent* influence = m_CameraInfluence.getLive();
   if (influence == nullptr || influence->m_Enabled == 0u || influence->getCameraInfluenceNode() == nullptr)
     return false;
@@ -389,18 +389,18 @@ bool NextMainGameState::isInCombatStance() const
 
 void NextMainGameState::updateCombatStanceTimer(float p_Seconds)
 {
-  if (m_CombatStanceTimer <= 0.0f || hasLockedTarget() || isPlayerBlocking())
+  if (m_CombatStanceTimeout <= 0.0f || hasLockedTarget() || isPlayerBlocking())
     return;
   const ActorControllerComponent* controller = actor();
   const uint32_t state = controller != nullptr ? controller->getActorState() : 0u;
-  if (state == 9u || (m_CombatStanceTimer <= 1.5f && state == 1u))
+  if (state == 9u || (m_CombatStanceTimeout <= 1.5f && state == 1u))
     return;
-  m_CombatStanceTimer -= p_Seconds;
-  if (m_CombatStanceTimer <= 0.0f)
+  m_CombatStanceTimeout -= p_Seconds;
+  if (m_CombatStanceTimeout <= 0.0f)
   {
     if (isInCombatStance())
       setCombatStance(false);
-    m_CombatStanceTimer = 0.0f;
+    m_CombatStanceTimeout = 0.0f;
   }
 }
 } // namespace Vantrel

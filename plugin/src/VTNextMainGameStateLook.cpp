@@ -74,9 +74,9 @@ void NextMainGameState::onLookInput(float p_X, float p_Y)
     {
       GameObject* cameraObject = poseCamera->getGameObject();
       if (GameObject* parent = cameraObject != nullptr ? cameraObject->getParent() : nullptr)
-        rotateLocal(*parent, glm::vec3(p_Y * m_FrameTime * 0.5f, 0.0f, 0.0f));
+        rotateLocal(*parent, glm::vec3(p_Y * m_FrameDelta * 0.5f, 0.0f, 0.0f));
       if (m_PlayerObject != nullptr)
-        rotateLocal(*m_PlayerObject, glm::vec3(0.0f, p_X * m_FrameTime * -0.5f, 0.0f));
+        rotateLocal(*m_PlayerObject, glm::vec3(0.0f, p_X * m_FrameDelta * -0.5f, 0.0f));
       if (ActorControllerComponent* player = actor())
       {
         player->syncCurrentYaw();
@@ -96,8 +96,8 @@ void NextMainGameState::onLookInput(float p_X, float p_Y)
       updateCameraMode();
     }
     m_CameraSettleDelay = kLookReturnDelay;
-    controller->adjustYawBy(-(p_X * m_FrameTime * m_CameraSensitivity));
-    controller->adjustPitchBy(-(p_Y * m_FrameTime * m_CameraSensitivity));
+    controller->adjustYawBy(-(p_X * m_FrameDelta * m_CameraSensitivity));
+    controller->adjustPitchBy(-(p_Y * m_FrameDelta * m_CameraSensitivity));
   }
   // Past its first half second the player may look around for the rest of the finisher.
   if (finisherPlaying && controller != nullptr && m_FinisherSequence != nullptr &&

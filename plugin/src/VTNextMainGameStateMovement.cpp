@@ -103,7 +103,7 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
 
   if (m_FirstPersonView)
   {
-    controller->_moveActor(-v * m_RunSpeed * m_FrameTime, 2);
+    controller->_moveActor(-v * m_RunSpeed * m_FrameDelta, 2);
     return;
   }
 
@@ -116,7 +116,7 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
     speed = m_SprintSpeed;
 
   const float turnTarget = (1.0f - s) * m_TurnSmoothZeroStick + s * m_TurnSmoothMaxStick;
-  const float step = 2.0f * m_FrameTime;
+  const float step = 2.0f * m_FrameDelta;
   if (m_TurnSmooth < turnTarget)
     m_TurnSmooth = std::min(m_TurnSmooth + step, turnTarget);
   else
@@ -132,7 +132,7 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
   if (sprinting)
   {
     const float before = m_SprintTime;
-    m_SprintTime += m_FrameTime;
+    m_SprintTime += m_FrameDelta;
     if (before <= 0.2f && m_SprintTime > 0.2f && movement != nullptr)
     {
       movement->m_TurnFlag = false;
@@ -204,8 +204,8 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
 
   controller->setMoveDirection(v, speed * m);
 
-  if (m < 1e-6f && !hasLockedTarget() && isInCombatStance() && m_CombatStanceTimer > 1.5f)
-    m_CombatStanceTimer = 1.5f;
+  if (m < 1e-6f && !hasLockedTarget() && isInCombatStance() && m_CombatStanceTimeout > 1.5f)
+    m_CombatStanceTimeout = 1.5f;
 }
 
 bool NextMainGameState::isPlayerSprinting() const
@@ -258,14 +258,14 @@ bool NextMainGameState::isPlayerControlSuspended() const
 
 void NextMainGameState::updateActionFlagsTimer(float p_Seconds)
 {
-  if (!(m_ActionFlagsTimer > 0.0f))
+  if (!(m_ActionFlagsDelay > 0.0f))
     return;
-  m_ActionFlagsTimer -= p_Seconds;
-  if (m_ActionFlagsTimer <= 0.0f)
+  m_ActionFlagsDelay -= p_Seconds;
+  if (m_ActionFlagsDelay <= 0.0f)
   {
     if (PlayerActionComponent* action = m_PlayerAction.getLive())
       action->setActionFlags(3u);
-    m_ActionFlagsTimer = 0.0f;
+    m_ActionFlagsDelay = 0.0f;
   }
 }
 } // namespace Vantrel

@@ -243,7 +243,7 @@ void NextMainGameState::leaveBlockStance(float p_BlendTime)
   m_AlternateStance = false;
   if (SkeletalAnimationInstance* blend = m_BlendAnimation.get())
     blend->blendOut(p_BlendTime);
-  if (!(m_CombatStanceTimer > 0.0f) || controller->getActorState() == 1u)
+  if (!(m_CombatStanceTimeout > 0.0f) || controller->getActorState() == 1u)
   {
     if (!(mainLevelName() == kSpecialLevel && animation->m_AnimationSelectorActionHint == kSpecialLevelHint))
       animation->m_AnimationSelectorActionHint = kIdleHint;
@@ -251,7 +251,7 @@ void NextMainGameState::leaveBlockStance(float p_BlendTime)
   else
   {
     animation->m_AnimationSelectorActionHint = Name32("combat");
-    m_CombatStanceTimer = kCombatStanceSeconds;
+    m_CombatStanceTimeout = kCombatStanceSeconds;
   }
   if (SkillInstance* running = controller->getCurrentSkillInstance(); running != nullptr && running->getActivationName() == kStanceSkill)
   {
@@ -318,7 +318,7 @@ bool NextMainGameState::canEnterBlockStance() const
 
 bool NextMainGameState::tryEnterBlockStance(ActionSkillRequest* p_Request)
 {
-  if (p_Request == nullptr || m_InputBlockTimer > 1e-6f)
+  if (p_Request == nullptr || m_InputLockTime > 1e-6f)
     return false;
   CharacterStatsComponent* playerStats = stats();
   if (playerStats == nullptr || playerStats->getStaminaAbsolute() < 1e-6f)
@@ -385,14 +385,14 @@ void NextMainGameState::updateBlockStance()
 {
   if (m_AlternateStance)
   {
-    m_BlockHoldTime += m_FrameTime;
+    m_BlockHoldTime += m_FrameDelta;
     if (!(actionValue(kBlockAction) > 0.5f))
       leaveBlockStance(0.2f);
     else if (m_BlockLeavePending && m_BlockHoldTime >= kMinimumStanceTime)
       leaveBlockStance(0.2f);
     return;
   }
-  if (m_BlockPressPending)
+  if (m_BlockPending)
     requeueInputAction(kBlockAction);
 }
 

@@ -149,20 +149,20 @@ void NextMainGameState::updateHintsAndGhost(float p_Seconds)
 {
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
   {
-    gameplay->updateInteractorHints(m_FrameTime);
-    gameplay->updateARHints(m_FrameTime);
+    gameplay->updateInteractorHints(m_FrameDelta);
+    gameplay->updateARHints(m_FrameDelta);
   }
   if (HUD3D* hud = HUD3D::getInstancePtr())
-    hud->updateHintMarkers(m_FrameTime, m_PlayerObject != nullptr ? m_PlayerObject->getWorldPosition() : glm::vec3(0.0f),
+    hud->updateHintMarkers(m_FrameDelta, m_PlayerObject != nullptr ? m_PlayerObject->getWorldPosition() : glm::vec3(0.0f),
                            getLockedTarget(), false);
   else
     logService("Vantrel::NextMainGameState::updateHintsAndGhost", __LINE__, 2, "No HUD: the target display is skipped.");
   if (m_PlayerGhost == nullptr)
     return;
-  if (m_FrameCountdown > 0)
+  if (m_GhostReactivateFrames > 0)
   {
     // The ghost comes back a few frames after activation, once the level has settled.
-    if (m_FrameCountdown-- == 1)
+    if (m_GhostReactivateFrames-- == 1)
       m_PlayerGhost->reactivateInLevel();
   }
   m_PlayerGhost->update(p_Seconds);
@@ -172,7 +172,7 @@ void NextMainGameState::updateMovementShakeStrength(float p_Seconds)
 {
   updateMovementShake();
   CameraShakeEffect* shake = m_MovementShake.getLive();
-  if (!m_ModuleFlagA || shake == nullptr || !(p_Seconds > 0.0f))
+  if (!m_MovementShakeEnabled || shake == nullptr || !(p_Seconds > 0.0f))
     return;
   const CharacterControllerComponent* character = m_CharacterController.getLive();
   float strength = character != nullptr ? glm::length(character->getCurrentVelocity()) / p_Seconds : 0.0f;

@@ -367,7 +367,7 @@ bool NextMainGameState::onLockOnTimerEvent(const EventArgs* p_Args)
   setCombatStance(true);
   float timeout = 0.0f;
   if (readEventFloat(p_Args, timeout))
-    m_CombatStanceTimer = timeout;
+    m_CombatStanceTimeout = timeout;
   return false;
 }
 

@@ -79,7 +79,7 @@ TEST(ActionStateBlock, StanceIsEnteredOnlyWhenAllowed)
       EXPECT_FALSE(world.category(Name32(0x26CB8BD2u))) << c.label;
       EXPECT_TRUE(world.category(Name32(0x4F054875u))) << c.label;
       EXPECT_FALSE(world.category(Name32(0xEF66BED8u))) << c.label;
-      EXPECT_FLOAT_EQ(world.state->m_CombatStanceTimer, 5.0f) << c.label;
+      EXPECT_FLOAT_EQ(world.state->m_CombatStanceTimeout, 5.0f) << c.label;
     }
     else if (c.stamina > 0)
     {
@@ -185,7 +185,7 @@ TEST(ActionStateBlock, RefusedPressIsQueuedAgainEachFrame)
 {
   World world;
   world.input->setActiveInputActionBindingSet(Name32("NextMain"), true, true);
-  world.state->m_BlockPressPending = true;
+  world.state->m_BlockPending = true;
   world.state->runUpdateJob(0.016f);
   world.state->runUpdateJob(0.016f);
   EXPECT_EQ(world.input->getQueuedActionCount(), 2u);

@@ -200,9 +200,9 @@ TEST(ActionStateLockOn, WeaponIsHolsteredAfterAQuietPeriod)
       world.state->setLockedTarget(target.get());
     world.skeleton().m_AnimationSelectorActionHint = Name32("combat");
     world.actor().setActorState(c.actorState, Name32(), Name32());
-    world.state->m_CombatStanceTimer = c.timer;
+    world.state->m_CombatStanceTimeout = c.timer;
     world.state->updateCombatStanceTimer(1.0f);
-    EXPECT_FLOAT_EQ(world.state->m_CombatStanceTimer, c.expected) << c.label;
+    EXPECT_FLOAT_EQ(world.state->m_CombatStanceTimeout, c.expected) << c.label;
     EXPECT_EQ(world.skeleton().m_AnimationSelectorActionHint == Name32("none"), c.holstered) << c.label;
   }
 }

@@ -30,7 +30,7 @@ struct LookWorld
     state.m_Camera = camera->getComponent<CameraComponent>();
     state.m_CameraInfluence = camera->getComponent<InfluenceNodeControllerComponent>();
     state.m_CameraController = camera->getComponent<CameraControllerComponent>();
-    state.m_FrameTime = 0.1f;
+    state.m_FrameDelta = 0.1f;
     state.m_CameraSensitivity = 100.0f;
   }
   ~LookWorld() { TimedActionSequenceManager::getInstance()->clear(); }

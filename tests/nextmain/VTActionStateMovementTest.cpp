@@ -16,7 +16,7 @@ struct MoveWorld
   Vantrel::NextMainGameState& state = *world.state;
   MoveWorld()
   {
-    state.m_FrameTime = 1.0f / 30.0f;
+    state.m_FrameDelta = 1.0f / 30.0f;
     state.m_TurnSmoothMaxStick = 0.1f;
     state.m_TurnSmoothZeroStick = 0.225f;
     state.m_TurnSmooth = 0.225f;
@@ -183,9 +183,9 @@ TEST(ActionStateMovement, ReleasingTheStickShortensTheCombatStanceTimer)
   {
     MoveWorld move;
     move.world.skeleton().setAnimationSelectorActionHint(Name32("combat"));
-    move.state.m_CombatStanceTimer = c.timer;
+    move.state.m_CombatStanceTimeout = c.timer;
     move.state.onMoveInput(0.0f, 0.0f);
-    EXPECT_FLOAT_EQ(move.state.m_CombatStanceTimer, c.left) << c.timer;
+    EXPECT_FLOAT_EQ(move.state.m_CombatStanceTimeout, c.left) << c.timer;
   }
 }
 
@@ -225,11 +225,11 @@ TEST(ActionStateMovement, ControlSuspensionAndActionFlags)
   action->m_ActionSequence = nullptr;
   sequences->clear();
 
-  move.state.m_ActionFlagsTimer = 0.25f;
+  move.state.m_ActionFlagsDelay = 0.25f;
   move.state.updateActionFlagsTimer(0.2f);
   EXPECT_EQ(action->getActionFlags(), 0u);
   move.state.updateActionFlagsTimer(0.1f);
   EXPECT_EQ(action->getActionFlags(), 3u);
-  EXPECT_EQ(move.state.m_ActionFlagsTimer, 0.0f);
+  EXPECT_EQ(move.state.m_ActionFlagsDelay, 0.0f);
 }
 } // namespace

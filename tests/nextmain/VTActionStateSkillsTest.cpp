@@ -182,7 +182,7 @@ TEST(ActionStateSkills, StartedSkillDrawsTheWeaponAndFollowsUp)
     world.skeleton().connect(kFollowUp, EventHandler::bind<&Listener::on>(&listener));
     ActionSkillRequest r = request(c.skill);
     ASSERT_NE(world.state->tryActivatePlayerSkill(&r), nullptr) << c.label;
-    EXPECT_FLOAT_EQ(world.state->m_CombatStanceTimer, c.stanceTimer) << c.label;
+    EXPECT_FLOAT_EQ(world.state->m_CombatStanceTimeout, c.stanceTimer) << c.label;
     EXPECT_EQ(heard, c.followUps) << c.label;
   }
 }
@@ -267,7 +267,7 @@ TEST(ActionStateSkills, ComboChoice)
     SkillInstance* instance = world.run(skill, 0.3f);
     if (c.comboEntry)
       instance->m_ComboEntry = &entry;
-    world.state->m_TimeSinceBlockedHit = c.sinceBlockedHit;
+    world.state->m_TimeSinceBlockImpact = c.sinceBlockedHit;
     ActionSkillRequest r = request(kSlash, c.kind);
     r.m_PerfectWindowAllowed = c.perfect ? 1u : 0u;
     r.m_SkillInstance = instance;

@@ -83,7 +83,7 @@ TEST(NextMainPlayActivation, IntroLevelAndElsewhere)
     EXPECT_EQ(controller.getCameraControllerType(), 3u);
     EXPECT_FLOAT_EQ(controller.m_SensitivityMotion, 8.8f) << "keyboard and mouse, controller type 3";
     EXPECT_EQ(controller.m_GameStateChanged, 1u);
-    EXPECT_FLOAT_EQ(w.state.m_InputBlockTimer, 0.15f);
+    EXPECT_FLOAT_EQ(w.state.m_InputLockTime, 0.15f);
     EXPECT_FALSE(w.world.category(Name32("pick_body_part")));
     EXPECT_FALSE(w.world.action(Name32("execute_finisher")));
     EXPECT_TRUE(Cursor::isLocked());

@@ -119,7 +119,7 @@ struct DispatchWorld
   void pushState()
   {
     ASSERT_TRUE(GameStateManager::getInstance()->pushGameState(Name32("NextMain")));
-    state().m_InputBlockTimer = 0.0f;
+    state().m_InputLockTime = 0.0f;
     state().m_TimeSinceActivation = 1.0f;
   }
   void lockEnemyWithZones()
@@ -193,7 +193,7 @@ TEST(NextMainPlayDispatch, EachGateStopsTheActionsItHoldsBackAndLogsWhy)
        "the game is paused"},
       {"queue", [](DispatchWorld& w) { w.state().m_ActionName = Name32("attack_vert"); }, "attack_horz", 1u, "toggle_stance",
        "another action was queued after it"},
-      {"lock-out", [](DispatchWorld& w) { w.state().m_InputBlockTimer = 0.15f; }, "toggle_stance", 0u, nullptr, "input is locked"},
+      {"lock-out", [](DispatchWorld& w) { w.state().m_InputLockTime = 0.15f; }, "toggle_stance", 0u, nullptr, "input is locked"},
       {"scripted rules", [](DispatchWorld& w) { w.gameplay.m_CrashInteractionWindow = true; }, "toggle_stance", 0u, nullptr,
        "the scripted rules refuse it"},
   };
@@ -236,7 +236,7 @@ TEST(NextMainPlayDispatch, TheFirstGateInOrderDecides)
 {
   DispatchWorld w;
   w.world.module->setTutorialTextState(true, true);
-  w.state().m_InputBlockTimer = 1.0f;
+  w.state().m_InputLockTime = 1.0f;
   DispatchLogLines log;
   w.dispatch("toggle_stance");
   EXPECT_TRUE(log.contains("a tutorial text holds the game"));
@@ -322,9 +322,9 @@ TEST(NextMainPlayDispatch, EveryEntryHasItsEffect)
       {"activate_block", 2u,
        [](DispatchWorld& w) {
          w.state().m_SpecialFollowUpLock = 0.0f;
-         w.state().m_BlockPressPending = true;
+         w.state().m_BlockPending = true;
        },
-       [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_BlockPressPending) << "the second flag inside the follow-up lock ends it"; }},
+       [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_BlockPending) << "the second flag inside the follow-up lock ends it"; }},
       {"deactivate_block", 0u, [](DispatchWorld& w) { w.state().m_BlockHoldTime = 0.0f; },
        [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_BlockLeavePending); }},
       {"block_up", 0u, none, [](DispatchWorld& w) { EXPECT_EQ(w.world.actor().getCurrentSkillInstance()->getSkillName(), Name32("parry_up")); }},

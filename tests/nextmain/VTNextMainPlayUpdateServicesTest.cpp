@@ -254,7 +254,7 @@ TEST(NextMainPlayUpdate, TheGhostComesBackAfterItsFramesAndItsMarkerFollowsEachF
   w.state.refreshPlayerCache();
   ASSERT_EQ(w.state.m_PlayerGhost, &ghost);
   ASSERT_NE(ghost.getMarkerShape(), nullptr) << "the cache gives the ghost its marker shape";
-  w.state.m_FrameCountdown = 2;
+  w.state.m_GhostReactivateFrames = 2;
   w.state.update(kServiceFrame, nullptr);
   EXPECT_FALSE(ghost.getGhostObject()->isActive());
   EXPECT_FALSE(ghost.getMarkerShape()->isVisible());
@@ -287,7 +287,7 @@ TEST(NextMainPlayUpdate, AGhostOfAnotherLevelOrWithoutExperienceStaysAway)
     ghost.m_LevelName = Name32(c.level);
     ghost.getGhostObject()->setActive(false);
     w.state.refreshPlayerCache();
-    w.state.m_FrameCountdown = 1;
+    w.state.m_GhostReactivateFrames = 1;
     w.state.update(kServiceFrame, nullptr);
     EXPECT_FALSE(ghost.getGhostObject()->isActive());
     ghost.reset();
