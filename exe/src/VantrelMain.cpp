@@ -11,6 +11,30 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace
+{
+// The --frames limit of the checked words, 0 for none.
+unsigned long frameLimit(const std::vector<std::string>& p_Words)
+{
+  for (size_t i = 0u; i + 1u < p_Words.size(); ++i)
+    if (p_Words[i] == "--frames")
+      return std::stoul(p_Words[i + 1u]);
+  return 0u;
+}
+
+// A picture goes to a regular file or a new one: a device, a pipe or a folder in its place is
+// never written over.
+bool isPictureTarget(const std::string& p_Path)
+{
+  struct stat status{};
+  return ::stat(p_Path.c_str(), &status) != 0 || S_ISREG(status.st_mode);
+}
+} // namespace
+
 int main(int p_Argc, char** p_Argv)
 {
   std::vector<std::string> words(p_Argv + 1, p_Argv + p_Argc);
@@ -27,6 +51,33 @@ int main(int p_Argc, char** p_Argv)
     fprintf(stderr, "vantrel: %s\n%s", error.c_str(), Vantrel::Startup::usageText(p_Argv[0]).c_str());
     return Vantrel::Startup::kUsageExitStatus;
   }
+  // A picture or report of a frame the run never reaches would be a silent nothing.
+  const unsigned long frames = frameLimit(words);
+  for (const auto* list : {&capture.screenshotsAt, &capture.shapeReportsAt})
+    for (const auto& shot : *list)
+      if (frames != 0u && shot.first > frames)
+      {
+        fprintf(stderr, "vantrel: %s %u:%s asks for a frame after the last one (--frames %lu)\n%s",
+                list == &capture.screenshotsAt ? "--screenshot-at" : "--shape-report-at", shot.first, shot.second.c_str(),
+                frames, Vantrel::Startup::usageText(p_Argv[0]).c_str());
+        return Vantrel::Startup::kUsageExitStatus;
+      }
+  std::vector<std::string> pictures;
+  if (!capture.screenshot.empty())
+    pictures.push_back(capture.screenshot);
+  for (const auto& shot : capture.screenshotsAt)
+    pictures.push_back(shot.second);
+  for (const std::string& picture : pictures)
+    if (!isPictureTarget(picture))
+    {
+      fprintf(stderr, "vantrel: cannot write the screenshot '%s': it is not a regular file\n", picture.c_str());
+      return 1;
+    }
+  // Under an address-space limit every heap arena the C library opens for another thread takes
+  // its share of the limit: a few keep the start within it on any machine.
+  rlimit addressSpace{};
+  if (getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY)
+    mallopt(M_ARENA_MAX, 2);
   Tessel::Foundation::String commandLine;
   for (const std::string& word : words)
   {

@@ -93,6 +93,15 @@ FrameTimeReport g_FrameTimes;
 // it already, and the screenshot's thirty would be a fifth of the frames of a headless run.
 bool takeScreenshot(const std::string& p_File)
 {
+  // Only a regular file (or a new one) is written over: a device, a pipe or a folder in its place
+  // stays as it is and the run fails.
+  std::error_code kind;
+  const std::filesystem::file_status status = std::filesystem::status(p_File, kind);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+  {
+    fprintf(stderr, "vantrel: cannot write the screenshot '%s': it is not a regular file\n", p_File.c_str());
+    return false;
+  }
   std::filesystem::path stem(p_File);
   if (stem.extension() == ".png")
     stem.replace_extension();

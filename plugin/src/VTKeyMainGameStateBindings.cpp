@@ -3,6 +3,7 @@
 
 #include "VTKeyMainGameStateInput.h"
 
+#include "TesselCoreReportText.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreCursor.h"
@@ -17,6 +18,7 @@
 #include "VTMainGameState.h"
 #include "VTUIMenu.h"
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 
@@ -321,16 +323,23 @@ void MainGameState::loadBindingPresets()
       const char* function = "Vantrel::MainGameState::loadBindingPresets";
       const bool read = IniFile::parse(path, nullptr, false, entries);
       BindingSet loaded = toBindingSet(entries);
-      // A file that gives no binding would leave the device without controls: what the set
-      // held stays, and a later preset without one of its own takes the device's first.
-      if (!read || loaded.empty())
+      const auto usable = [this](const std::pair<const std::string, std::string>& p_Line) {
+        return InputSystem::getKeyMapKeyCode(splitBoundKey(p_Line.first).name) >= 1u &&
+               (m_VirtualKeyMap.count(p_Line.second) != 0u ||
+                TimedActionSequenceManager::getInstance()->getByName(Name32(p_Line.second.c_str())) != nullptr);
+      };
+      // A file that gives no binding, or none the game knows (a damaged file), would leave the
+      // device without controls: what the set held stays, said in one line, and a later preset
+      // without one of its own takes the device's first.
+      if (!read || std::none_of(loaded.begin(), loaded.end(), usable))
       {
         BindingSet& set = getBindingSet(preset, device);
         if (set.empty() && preset > 0u)
           set = getBindingSet(0u, device);
         logMainStateBindings(function, __LINE__, 2,
-                             (read ? "The key bindings '" + path + "' hold no binding"
-                                   : "Could not read the key bindings '" + path + "'") +
+                             (!read             ? "Could not read the key bindings '" + path + "'"
+                              : loaded.empty() ? "The key bindings '" + path + "' hold no binding"
+                                               : "The key bindings '" + path + "' hold no binding the game knows") +
                                  (set.empty() ? String(": the device has no bindings") : String(": the earlier bindings stay")));
         continue;
       }
@@ -345,8 +354,8 @@ void MainGameState::loadBindingPresets()
         if (++unknown <= kMaxReportedBindingLines)
           logMainStateBindings(function, __LINE__, 2,
                                "The key bindings '" + path + "' bind " + (knownKey ? "" : "the unknown key ") + "'" +
-                                   String(entry.c_str()) + "' to " + (knownValue ? "" : "the unknown action ") + "'" +
-                                   String(value.c_str()) + "': the line is skipped");
+                                   reportText(String(entry.c_str())) + "' to " + (knownValue ? "" : "the unknown action ") +
+                                   "'" + reportText(String(value.c_str())) + "': the line is skipped");
       }
       if (unknown > kMaxReportedBindingLines)
         logMainStateBindings(function, __LINE__, 2,

@@ -138,6 +138,13 @@ void applyDefaultColors()
 
 void loadTheme(const char* p_ThemeName)
 {
+  // A theme is named, not placed: a name with a folder in it would reach outside the themes.
+  if (p_ThemeName[0] == '\0' || strchr(p_ThemeName, '/') != nullptr || strchr(p_ThemeName, '\\') != nullptr ||
+      strcmp(p_ThemeName, "..") == 0 || strcmp(p_ThemeName, ".") == 0)
+  {
+    Logging::logMessage(Logging::kWarning, "ImGui theme '%s' is no theme name, keeping current settings...", p_ThemeName);
+    return;
+  }
   const Foundation::String path = Settings::ms_WorkingDirectory + "imgui_themes/" + p_ThemeName + ".json";
   std::vector<char> bytes;
   Foundation::JsonDocument document;

@@ -333,6 +333,35 @@ TEST(ReliabilityKeyBindings, APresetFileWithoutBindingsIsReportedAndUnknownLines
   EXPECT_EQ(logged("... and 3 more in"), 3);
 }
 
+// A damaged line is named as a person can read it: its unprintable bytes escaped, a long value
+// cut; a file of nothing the game knows keeps the earlier bindings in one line.
+TEST(ReliabilityKeyBindings, ADamagedPresetLineIsReportedEscapedAndCut)
+{
+  BindingWorld world;
+  ScratchDirectory root;
+  const std::string rootPath = root.path + "/";
+  Application::ms_GameRootPath = rootPath.c_str();
+  root.write("bindings_mkb_default.ini", "KC_E=VK_INTERACT\nKC_\x01\xfe=" + std::string(100000u, 'x') + "\n");
+  root.write("bindings_pad_default.ini", "KC_X360_PAD_A=VK_INTERACT\n");
+  root.write("bindings_pad_option1.ini", "KC_\x01NOSUCH=\xfe\xff\nKC_NOSUCH2=VK_NO_SUCH\n");
+  root.write("bindings_pad_option2.ini", "");
+  MainGameState& state = world.state();
+  state.loadBindingPresets();
+  EXPECT_EQ(state.getBindingSet(1u, 2u), BindingWorld::set({{"KC_X360_PAD_A", "VK_INTERACT"}}));
+  size_t damaged = 0u;
+  size_t unknownOnly = 0u;
+  for (const std::string& line : world.warnings)
+  {
+    EXPECT_LT(line.size(), 400u) << line.substr(0u, 400u);
+    EXPECT_EQ(line.find('\x01'), std::string::npos);
+    damaged += line.find("KC_\\x01\\xFE") != std::string::npos ? 1u : 0u;
+    unknownOnly += line.find("bindings_pad_option1.ini") != std::string::npos ? 1u : 0u;
+  }
+  // Each of the three keyboard presets reads the default file.
+  EXPECT_EQ(damaged, 3u);
+  EXPECT_EQ(unknownOnly, 1u);
+}
+
 TEST(KeyBindingsFiles, CustomFilesReplaceTheDefaultOnlyWithBindings)
 {
   struct Case

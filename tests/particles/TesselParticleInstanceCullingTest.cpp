@@ -33,7 +33,21 @@ protected:
     destroyBareSlots<PS::VectorFieldInstance>();
     Tessel::Renderer::System::ms_CameraFrustums.clear();
     PS::Internal::ms_EnabledFeatures = 0xFFFFu;
+    // The culling task sets serve every frame of the process: they go back as it starts them.
+    resetTaskSet(PS::ms_EmitterInstanceCullingTaskSet);
+    resetTaskSet(PS::ms_ForceFieldInstanceCullingTaskSet);
+    resetTaskSet(PS::ms_VectorFieldInstanceCullingTaskSet);
     InstanceFixture::TearDown();
+  }
+  template <typename Pool>
+  static void resetTaskSet(Tessel::Renderer::Culling::CullingTaskSet<Pool>& p_TaskSet)
+  {
+    p_TaskSet.m_SetSize = 1u;
+    p_TaskSet.m_MinRange = 0u;
+    p_TaskSet.m_PartitionsPerThread = 4u;
+    p_TaskSet.m_FrustumCount = 0u;
+    for (Tessel::Renderer::Culling::FrustumPlaneBlock& block : p_TaskSet.m_FrustumPlanes)
+      block = Tessel::Renderer::Culling::FrustumPlaneBlock{};
   }
   // An axis-aligned box frustum of half-size 10 around the centre.
   RR::Ref makeBoxFrustum(const glm::vec3& p_Centre)

@@ -234,8 +234,12 @@ TEST_F(ParticleSystemLifecycleFixture, CommandsComeFromTheReuseListOfTheirKind)
 TEST_F(ParticleSystemLifecycleFixture, LightsAreReadOnlyFromAFinishedFrameSlot)
 {
   RR::Light::initializeResourceType(PS::kParticleLightCount, RR::ResourceType::kLight);
+  // Dark lights to start from: the pool's columns keep what an earlier test's lights held.
   for (RR::Ref& light : PS::ms_ParticleLightRefs)
+  {
     light = RR::Light::createResource(RName("ParticleLight"));
+    SOA_RES(RR::Light, descIntensity, light) = 0.0f;
+  }
   const RR::Ref instance = makeInstanceSlot(8u);
   std::vector<uint8_t> slots(2u * PS::kLightsBufferSlotSize, 0u);
   const uint32_t slot = Tessel::Renderer::System::ms_FrameBufferIndex & 1u;

@@ -45,12 +45,10 @@ ProgramRun runProgram(const std::string& p_Program, const std::vector<std::strin
           }
         sched_setaffinity(0, sizeof(two), &two);
       }
+      // The program bounds its heap arenas itself under the limit (the C library would open
+      // another one whenever a thread finds the others locked).
       const rlimit limit = {p_Limits.addressSpace, p_Limits.addressSpace};
       setrlimit(RLIMIT_AS, &limit);
-      // The C library opens another heap arena whenever a thread finds the others locked, so on
-      // a busy machine the same start reserved more address space and a driver's compiler ran
-      // out of it before the case's own allocation: a fixed number of arenas keeps it the same.
-      setenv("MALLOC_ARENA_MAX", "2", 1);
     }
     setenv("TESSEL_HEADLESS", "1", 1);
     setenv("VANTREL_SAVE_DIR", (p_Scratch / "saves").c_str(), 1);

@@ -210,7 +210,7 @@ std::vector<Case> gameCases()
       {"DeepBindingSet", kGameRun, replaceWith("input_binding_sets/NextMain.input_bindings.json", nested(1000000u)), 0,
        "NextMain.input_bindings.json"},
       {"LongInputScriptLine", gameRunWith({"--input-script", "../input.txt"}), longInputScriptLine, 1, "input.txt"},
-      {"InputScriptIsAFolder", gameRunWith({"--input-script", "../input.txt"}), inputScriptFolder, 1, "it is not a file"},
+      {"InputScriptIsAFolder", gameRunWith({"--input-script", "../input.txt"}), inputScriptFolder, 1, "it is a directory"},
       {"UnknownGameMode", gameRunWith({"--gamemode", "NoSuchMode"}), nullptr, 0, "Unknown game mode 'NoSuchMode'"},
       {"GameModeWithMissingLevel", gameRunWith({"--gamemode", "Broken"}), gameModeWithMissingLevel, 0, "no_such_level"},
       {"LevelWithManyObjects", kGameRun, manyLevelObjects, 0, ""},

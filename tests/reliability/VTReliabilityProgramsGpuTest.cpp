@@ -445,3 +445,36 @@ TEST(ReliabilityQuit, TheFirstQuitSignalEndsTheRunAtOnceAndKeepsThePlayersFiles)
     expectSameFiles(before, playerFiles(run.data, run.scratch.path()));
   }
 }
+
+// A picture goes to a regular file or a new one; a frame the run never reaches is refused before
+// the run starts. Neither writes anything.
+TEST(ReliabilityScreenshot, APictureThatCannotBeTakenAsAskedFailsTheRun)
+{
+  struct Case
+  {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"onto a device", {"--screenshot", "/dev/null"}, 1, "cannot write the screenshot '/dev/null': it is not a regular file"},
+      {"onto a folder", {"--screenshot", "shots"}, 1, "it is not a regular file"},
+      {"a frame after the last", {"--screenshot-at", "6:late.png"}, 2, "asks for a frame after the last one (--frames 5)"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    DataRun run;
+    fs::create_directory(run.data / "shots");
+    const auto before = playerFiles(run.data, run.scratch.path());
+    std::vector<std::string> arguments = kGameRun;
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProgramRun result = run.start(VANTREL_EXECUTABLE, arguments);
+    EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
+    EXPECT_EQ(result.status, c.status) << outputEnd(result.output);
+    EXPECT_NE(result.output.find(c.said), std::string::npos) << outputEnd(result.output);
+    EXPECT_EQ(result.output.find("screenshot: "), std::string::npos) << outputEnd(result.output);
+    expectSameFiles(before, playerFiles(run.data, run.scratch.path()));
+  }
+}

@@ -241,4 +241,14 @@ TEST_F(ImGuiThemeTest, ThemeFileSetsItsColoursAndAnUnreadableOneKeepsTheStyle)
   }
   EXPECT_EQ(m_Log.count("Failed to load ImGui theme from '", 3), 2u);
   EXPECT_EQ(m_Log.count("Failed parsing JSON document '", 3), 1u);
+
+  // A name that leads out of the themes' folder is no theme name: the file there is not read.
+  m_Directory.writeFile("outside.json", R"({"theme": {"color_text": [255, 0, 0]}})");
+  for (const char* theme : {"../outside", "..", "night/../../outside"})
+  {
+    SCOPED_TRACE(theme);
+    Tessel::Renderer::ImGuiSupport::loadTheme(theme);
+    EXPECT_FLOAT_EQ(ImGui::GetStyle().Colors[ImGuiCol_Text].x, 64.0f / 255.0f);
+  }
+  EXPECT_EQ(m_Log.count("is no theme name", 3), 3u);
 }

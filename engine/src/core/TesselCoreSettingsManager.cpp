@@ -1,5 +1,6 @@
 #include "TesselCoreSettingsManager.h"
 
+#include "TesselCoreReportText.h"
 #include "TesselFoundationWholeFile.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreLog.h"
@@ -22,27 +23,10 @@ void report(int p_Line, const Foundation::String& p_Text, int p_Level = 2)
                                           "Tessel::Core::SettingsManager", p_Line, p_Level, p_Text);
 }
 
-// A file's text as a report shows it: bytes outside printable ASCII as \xNN, and no more than
-// the first 80 characters.
+// A file's text as a report shows it (TesselCoreReportText.h).
 Foundation::String shown(const Foundation::String& p_Text)
 {
-  constexpr size_t kShownLength = 80u;
-  Foundation::String out;
-  for (size_t i = 0u; i < p_Text.size() && i < kShownLength; ++i)
-  {
-    const unsigned char c = static_cast<unsigned char>(p_Text[i]);
-    if (c >= 0x20u && c < 0x7Fu && c != '\\')
-    {
-      out += char(c);
-      continue;
-    }
-    char escaped[8];
-    std::snprintf(escaped, sizeof(escaped), "\\x%02X", unsigned(c));
-    out += escaped;
-  }
-  if (p_Text.size() > kShownLength)
-    out += "...";
-  return out;
+  return reportText(p_Text);
 }
 
 // Counts a load's bad lines and reports the first few of them.
