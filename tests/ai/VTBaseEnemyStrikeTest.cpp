@@ -197,3 +197,38 @@ TEST_F(EnemyStrike, BlockedStrikeWaitsAFullStrikeInterval)
   }
 }
 } // namespace VTBaseEnemyTest
+
+namespace VTBaseEnemyTest
+{
+// A target forced by name (the data's override enemy) takes over from the one the enemy fights
+// as soon as it can be found: the strike goes to it, and an enemy that does not follow its
+// target turns to face it as it strikes. A name nobody has leaves the fight as it was.
+TEST_F(EnemyStrike, AForcedTargetTakesOverTheStrikeWhichFacesIt)
+{
+  struct Case
+  {
+    const char* label;
+    const char* forced;
+    bool decoyStruck;
+  };
+  const Case cases[] = {{"a decoy is forced", "decoy", true}, {"nobody of that name", "nobody", false}};
+  m_Desc.BehaviorFlags &= ~Vantrel::SkillBasedFlags::kFollowTarget;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    Ptr<GameObject> decoy = makeCharacter("decoy", glm::vec3(200.0f, 0.0f, 0.0f), 1u);
+    Enemy& enemy = attackingEnemy();
+    enemy.data().setCurrentOverrideEnemy(Name32(c.forced));
+    step();
+    GameObject* expected = c.decoyStruck ? decoy.get() : player.get();
+    EXPECT_EQ(enemy.data().getTargetGameObject(), expected);
+    ASSERT_EQ(enemy.actor().getSkillActivations().size(), 1u);
+    EXPECT_EQ(enemy.actor().getSkillActivations().back().target, expected);
+    float yaw = 0.0f;
+    ASSERT_TRUE(enemy.actor().getYawToFace(expected, yaw, 0u, true));
+    EXPECT_NEAR(std::remainder(enemy.actor().getDesiredYaw() - glm::degrees(yaw), 360.0f), 0.0f, 1e-3f);
+    enemy.ai().stopBehavior();
+    LevelManager::getInstance()->getMainLevel()->removeObject(decoy.get());
+  }
+}
+} // namespace VTBaseEnemyTest
