@@ -380,11 +380,9 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
     return;
   if (wait > p_Data->timeSinceStrike || isStrikePointOffScreen(*actor, *target) || controller->isBeingHit())
   {
+    // No strike: keep after the target at the follow speed, noting when it cannot be reached.
     if (hasFlag(SkillBasedFlags::kFollowTarget))
-    {
-      controller->setFollowTarget(target);
-      controller->setFollowDistance(getFollowDistance(p_Component, p_Data));
-    }
+      followTargetIfReachable(p_Component, p_Data, target);
     else
     {
       faceTarget(p_Data);
