@@ -55,6 +55,10 @@ dodged=$(awk '$1 == "skill" && $3 == "char_hero" && $5 ~ /^player_attack/ { atta
 [ -n "$dodged" ] || report "the demo enemy never dodged a blow of the player"
 grep -q "^miss [0-9]* char_hero demo_enemy player_attack_[a-z_0-9]* evaded " kill_combat.txt ||
   report "the demo enemy's dodge evaded no blow of the player"
+# The player's inventory double stands where the player does but is no actor: no blow is meant for it.
+if grep -q "^\(hit\|miss\) [0-9]* [^ ]* char_hero_inventory " kill_combat.txt; then
+  report "a blow was meant for the player's inventory double"
+fi
 if printf '%s\n' "$output" | grep -q "ASSERTION FAILED"; then
   fail "the run hit a failed assertion"
 fi
