@@ -288,8 +288,15 @@ public:
   float getFollowDistance(const AIBehaviorData* p_Data) const { return m_FollowDistance; }
   float getFollowAngle(const AIBehaviorData* p_Data) const;
   // Whether the group lets this member use the skill now; the stand-in refuses the skills
-  // named in m_RefusedSkills and counts the questions.
+  // named in m_RefusedSkills, except to the member the player attacked last (it answers the
+  // player), and counts the questions.
   bool isSkillAllowed(const AIBehaviorData* p_Data, const Skill* p_Skill) const;
+  // The member's place in the group in join order; kNoMember for a data that is no member.
+  static constexpr uint32_t kNoMember = 0xFFFFFFFFu;
+  uint32_t getMemberIndex(const AIBehaviorData* p_Data) const;
+  // The member (by its place) the player attacked last; an index of no member forgets it.
+  void setLastAttackedByPlayer(uint32_t p_Member);
+  const AIBehaviorData* getLastAttackedByPlayer() const { return m_LastAttackedByPlayer; }
   std::vector<Foundation::Name32> m_RefusedSkills;
   mutable uint32_t m_SkillQueries = 0u;
 
@@ -306,6 +313,7 @@ private:
   };
   Foundation::Name32 m_Name;
   std::vector<Member> m_Members;
+  const AIBehaviorData* m_LastAttackedByPlayer = nullptr;
 };
 
 // The groups by name and the spots in them.

@@ -257,6 +257,14 @@ public:
     uint32_t messageType = 0u;
     uint32_t messageFlags = 0u;
     float reach = 0.0f;
+    // The rest of the volume a hit of the entry strikes, in front of its owner: the arc
+    // (radians, the whole angle, centred on the owner's facing; 2 pi and more all round), the
+    // height above and below the owner's feet it spans (0: no limit) and the sides of its
+    // victims it can strike (ActorControllerComponent's hit zones front, behind, left and
+    // right, as the owner stands to the victim; 0: every side).
+    float arc = 3.14159265f;
+    float height = 0.0f;
+    uint32_t zones = 0u;
     // The timed action sequence (its effects and sounds) that each message of the entry plays
     // on the skill's owner as it leaves; blank plays none.
     Foundation::Name32 actionSequenceName;
@@ -272,6 +280,9 @@ public:
   // The window (start, end; seconds into the skill) in which a blocking skill parries the
   // attack it meets; zero: none.
   glm::vec2 m_ParryTimeWindow{0.0f, 0.0f};
+  // The window (start, end; seconds into the skill) of an evasive skill in which the blows that
+  // come at its owner pass it by; zero: none.
+  glm::vec2 m_EvasionTimeWindow{0.0f, 0.0f};
   // The way the skill's animation carries its owner over the skill's duration (m_Duration), in
   // the owner's own frame (+z forward, +x its left); the stand-in plays no animation and moves
   // the owner along it evenly instead.
@@ -623,6 +634,14 @@ public:
   Foundation::Name32 m_SkillSelectorHint;
 
   bool isInsideParryTimeWindow() const { return m_InsideParryWindow; }
+  // Whether the instance's time lies in its skill's evasion window (start and end included).
+  bool isInsideEvasionTimeWindow() const
+  {
+    if (m_Skill == nullptr)
+      return false;
+    const glm::vec2& window = m_Skill->m_EvasionTimeWindow;
+    return window.y > window.x && getCurrentTime() >= window.x && getCurrentTime() <= window.y;
+  }
   bool isInsideSuperArmorModifierActiveWindow() const { return m_InsideSuperArmorWindow; }
   bool isInsideCounterDefenceWindow() const { return m_InsideCounterDefenceWindow; }
   bool canCurrentlyBeParried() const { return m_CanCurrentlyBeParried; }

@@ -2,11 +2,18 @@
 // The stand-in's combat report (vantrel --combat-report FILE): one line per skill an actor
 // starts and one per hit a skill's message strikes,
 //   skill <frame> <actor> <activation name> <skill>
-//   hit <frame> <attacker> <victim> <skill> <outcome> <health change>
+//   hit <frame> <attacker> <victim> <skill> <outcome> <health change> <distance> <reach>
+// one per foe within a blow's reach that the blow leaves unstruck (it stands outside the blow's
+// arc or sides, or evades it), and per blow that leaves its skill instance's target unstruck,
+//   miss <frame> <attacker> <target> <skill> <reason> <distance> <reach>
+// (the reason "out-of-reach", "outside-arc" or "evaded": the target's running skill was in its
+// evasion window),
 // and one each time an actor's movement starts to track another object (as a lock-on does):
 //   track <frame> <actor> <tracked object>
 // <frame> is the application's frame count, names are text or "0x" hashes, the health change is
-// the share of the victim's health the hit took (the reaction's relative change, 0 for none).
+// the share of the victim's health the hit took (the reaction's relative change, 0 for none), the
+// distance is the horizontal one in world units from where the blow was when it struck (its
+// owner's place as it left) to the victim, and the reach the blow's.
 // The outcome: "parried" when the hit left no reaction, or the stun of its striker (type 14)
 // without a health change, while the victim's running skill was in its parry window, "blocked"
 // for a blocked reaction (types 7, 9 and 10), "backstab" for a hit of a skill a timed action
@@ -37,7 +44,9 @@ void skillStarted(const GameObject* p_Actor, const SkillInstance& p_Instance, Fo
 // filled.
 const char* outcomeOf(const GameObject& p_Victim, const SkillInstance* p_Instance, const SkillMessageReactionData& p_Reaction);
 void hitStruck(const GameObject* p_Attacker, const GameObject& p_Victim, const SkillInstance* p_Instance,
-               const SkillMessageReactionData& p_Reaction);
+               const SkillMessageReactionData& p_Reaction, float p_Distance, float p_Reach);
+void blowMissed(const GameObject* p_Attacker, const GameObject& p_Target, const SkillInstance* p_Instance, const char* p_Reason,
+                float p_Distance, float p_Reach);
 void objectTracked(const GameObject* p_Actor, const GameObject& p_Tracked);
 } // namespace CombatReport
 } // namespace Tessel::Core

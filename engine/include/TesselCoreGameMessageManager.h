@@ -4,6 +4,7 @@
 // creator that goes takes its messages with it.
 
 #include "TesselCoreCombat.h"
+#include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
 
 #include <glm/vec3.hpp>
@@ -44,6 +45,14 @@ struct GameMessageDesc
   uint32_t count = 0u;
   // A message for one object only (a skill's message to its target), whatever its reach.
   GameObject* receiver = nullptr;
+  // A skill's hit: the rest of its volume beside the reach (Skill::MessageEntry: the arc about
+  // the direction its owner faced, the height, the victims' sides), and the sending instance's
+  // target, whose escapes the combat report names.
+  glm::vec3 direction{0.0f, 0.0f, 1.0f};
+  float arc = 6.2831853f;
+  float height = 0.0f;
+  uint32_t zones = 0u;
+  GameObject* target = nullptr;
 
   // Takes the values the sending skill's message entry carries.
   void copyEntryValues(const Skill::MessageEntry& p_Entry)
@@ -70,10 +79,14 @@ public:
   uint32_t removeMessagesByCreator(const void* p_Creator);
   // Hands every area message to each AI actor of the level within its reach, other than its
   // owner (an addressed message to its receiver alone), and retires it; the count of hand-overs.
-  // A hit (type value with 0x80 or 0x100) that a skill instance sent strikes every actor it
-  // reaches, AI or not: the combat rules (ActorControllerComponent's AffectedBySkillListener,
-  // else the victim's AI hit reaction) fill the reaction record, the victim's health takes its
-  // relative change, "EventHitBySkill" fires on the victim and its AI hears of the hit.
+  // A hit (type value with 0x80 or 0x100) that a skill instance sent strikes, once, every living
+  // actor, AI or not, inside its volume (within its reach and height, inside its arc in front of
+  // where its owner stood, on one of its sides) that its owner is hostile towards
+  // (CharacterStatsComponent::isHostileTowards), unless the actor's running skill is in its
+  // evasion window: the combat rules (ActorControllerComponent's AffectedBySkillListener, else
+  // the victim's AI hit reaction) fill the reaction record, the victim's health takes its
+  // relative change, "EventHitBySkill" fires on the victim and its AI hears of the hit. A hit
+  // without reach strikes nobody.
   uint32_t deliver(const Level& p_Level);
 
   GameMessage* findMessage(Foundation::Name32 p_Name) const;
@@ -93,6 +106,8 @@ private:
     GameMessageDesc desc;
   };
   const Record* findRecord(const GameMessage* p_Message) const;
+  // Strikes the hit's victims among the objects; the count struck.
+  static uint32_t strikeVolume(Record& p_Record, const std::vector<Ptr<GameObject>>& p_Objects);
 
   std::vector<Record> m_Messages;
 };

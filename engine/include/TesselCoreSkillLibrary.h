@@ -3,7 +3,13 @@
 //   {"skills": [{"name": n, "duration": s, "cooldown": s, "targetDistanceMin": d,
 //                "targetDistanceMax": d, "targetRange": d, "angleLimit": radians,
 //                "rootMotion": [x, y, z], "messageTimes": [s, ...],
-//                "messageEntries": [{"type": t, "flags": f, "reach": d, "actionSequence": n}, ...],
+//                "messageEntries": [{"type": t, "flags": f, "reach": d, "arc": degrees, "height": d,
+//                                    "zones": mask, "actionSequence": n}, ...],
+//                "timingMarks": [{"time": s, "name": n}, ...] (at most 8),
+//                "hitDefinitions": [{"flags": w, "messageFlags": w, "maxWindowLength": s,
+//                                    "direction": [x, y], "hitKind": k}, ...],
+//                "hitWindows": [{"time": s, "hitDefinition": index}, ...] (at most 16),
+//                "startOffset": s, "evasionTimeWindow": [s, e],
 //                "flags": w, "flags2": w, "playerFlags": w, "engineFlags": w, "energyCost": i,
 //                "staminaCost": i, "cooldownAlias": n, "minSkillStateDuration": s,
 //                "targetBlockedDuration": s, "targetDistanceDesired": d, "evadeGain": g,
@@ -18,7 +24,9 @@
 // name may be a "0x" hash; a window is seconds into the skill, its end not before its start (a
 // dodge window's start is also where the skill's dodge window starts); the energy cost is
 // negative for a skill that costs energy; the friendly-fire share is the part of the skill's
-// damage that characters of its owner's side take (1 by default); "damage" is per damage type, at most seven. The library owns what it read for the rest of the run and each skill
+// damage that characters of its owner's side take (1 by default); a hit window names one of the
+// skill's hit definitions; a message entry's volume (reach, arc, height) is not negative, its arc
+// 180 degrees in front of the owner unless it names one; "damage" is per damage type, at most seven. The library owns what it read for the rest of the run and each skill
 // joins the SkillManager by name; a name declared before keeps its first declaration. A
 // malformed entry is reported in the default log and skipped.
 

@@ -150,7 +150,7 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
     d.y = 0.0f;
   else if (d.y > 300.0f)
     d.y *= 10.0f;
-  const float r = glm::dot(d, d);
+  float r = glm::dot(d, d);
 
   Tessel::Core::SkillInstance* running = controller->getCurrentSkillInstance();
   if (actorState == EnemyActorState::kExecutingSkill && running != nullptr && running->getSkillName().valid())
@@ -162,6 +162,28 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
       controller->setActorState(EnemyActorState::kStanding, false, Name32::Blank, nullptr, Name32::Blank);
     running = controller->getCurrentSkillInstance();
     actorState = controller->getActorState();
+  }
+
+  // A target forced by name takes over from whatever the enemy fights, once it can be found.
+  if (p_Data->getState() != eEnemyState::ReturnToBase && p_Data->CurrentOverrideEnemy.valid() &&
+      (target == nullptr || target->getName() != p_Data->CurrentOverrideEnemy))
+  {
+    if (p_Data->overrideEnemyObject == nullptr || p_Data->overrideEnemyObject->getName() != p_Data->CurrentOverrideEnemy)
+    {
+      Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
+      p_Data->overrideEnemyObject = level != nullptr ? level->getByName(p_Data->CurrentOverrideEnemy) : nullptr;
+    }
+    if (p_Data->overrideEnemyObject != nullptr)
+    {
+      p_Data->setTarget(p_Data->overrideEnemyObject, true);
+      target = p_Data->getTargetGameObject();
+      d = target != nullptr ? target->getWorldPosition() - actor->getWorldPosition() : glm::vec3(0.0f, 0.0f, 1.0f);
+      if (hasFlag(SkillBasedFlags::kIgnoreTargetDistanceY))
+        d.y = 0.0f;
+      else if (d.y > 300.0f)
+        d.y *= 10.0f;
+      r = glm::dot(d, d);
+    }
   }
 
   const float leash = getLeashDistance(p_Component, p_Data);
@@ -206,7 +228,9 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
       changeState(p_Data, eEnemyState::Idle, p_Component);
     return;
   }
-  const float wait = computeNextStrikeInterval(p_Data) / std::max(p_Data->AttackSpeedModifier, 1e-6f);
+  // The wait shortens with the rate at which the enemy's combined stats let its attacks come.
+  const float attackRate = Tessel::Core::CharacterStatsComponent::ms_CombineStatsInfos.getRate(p_Data->ownStats.getLive());
+  const float wait = computeNextStrikeInterval(p_Data) / std::max(attackRate, 1e-6f);
   p_Data->TimeUntilNextStrike = wait - p_Data->timeSinceStrike;
   if (p_Data->AllowedSkills == 0u && hasFlag(SkillBasedFlags::kTrackTargetDuringStrikeInterval))
     p_Data->TimeUntilNextStrike = 1.0f;
@@ -356,11 +380,9 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
     return;
   if (wait > p_Data->timeSinceStrike || isStrikePointOffScreen(*actor, *target) || controller->isBeingHit())
   {
+    // No strike: keep after the target at the follow speed, noting when it cannot be reached.
     if (hasFlag(SkillBasedFlags::kFollowTarget))
-    {
-      controller->setFollowTarget(target);
-      controller->setFollowDistance(getFollowDistance(p_Component, p_Data));
-    }
+      followTargetIfReachable(p_Component, p_Data, target);
     else
     {
       faceTarget(p_Data);
@@ -406,6 +428,8 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
   }
   if (hasFlag(SkillBasedFlags::kFollowTarget))
     followTargetIfReachable(p_Component, p_Data, target);
+  else if (!hasFlag(SkillBasedFlags::kMovementCustomHandled))
+    faceTarget(p_Data);
   Tessel::Core::SkillInstance* instance = activateSkill(p_Component, p_Data, skill, true, false, 0u, target);
   p_Data->timeSinceStrike = 0.0f;
   if (instance != nullptr && glm::dot(p_Data->moveDirection, p_Data->moveDirection) >= 1e-12f)

@@ -461,6 +461,10 @@ bool BaseEnemyAIBehavior::onHitBySkill(AIComponent* p_Component, Tessel::Core::A
   if (creating != nullptr && (creating->m_Flags & kHitForThePlayerSkillFlag) != 0u &&
       Tessel::Core::Application::hasInstance())
     p_Attacker = Tessel::Core::Application::getInstance()->getPlayer(0u);
+  // The group learns which of its members the player went for.
+  if (data->m_GroupController != nullptr && p_Attacker != nullptr && Tessel::Core::Application::hasInstance() &&
+      p_Attacker == Tessel::Core::Application::getInstance()->getPlayer(0u))
+    data->m_GroupController->setLastAttackedByPlayer(data->m_GroupController->getMemberIndex(data));
   GameObject* actor = p_Component != nullptr ? p_Component->getGameObject() : nullptr;
   if ((data->getActorController() == nullptr || data->ownStats.getLive() == nullptr) && actor != nullptr)
   {

@@ -1,6 +1,7 @@
 // The strike decision of the attack state frame by frame: the AI group's permission, the
 // off-screen camera check, and the one-second postponement when nothing can be struck.
 
+#include "TesselCoreApplication.h"
 #include "TesselCoreCameraComponent.h"
 #include "VTBaseEnemyTestWorld.h"
 #include "VTCombatHelper.h"
@@ -194,6 +195,77 @@ TEST_F(EnemyStrike, BlockedStrikeWaitsAFullStrikeInterval)
     EXPECT_EQ(Vantrel::CombatHelper::processBlockedHitMessage(&message, &strike, attacker, defender, reaction), c.result);
     EXPECT_FLOAT_EQ(enemy.data().strikeDelay,
                     c.reset ? behavior().getStrikeIntervalMax(&enemy.ai(), &enemy.data()) : -1.0f);
+  }
+}
+} // namespace VTBaseEnemyTest
+
+namespace VTBaseEnemyTest
+{
+// A target forced by name (the data's override enemy) takes over from the one the enemy fights
+// as soon as it can be found: the strike goes to it, and an enemy that does not follow its
+// target turns to face it as it strikes. A name nobody has leaves the fight as it was.
+TEST_F(EnemyStrike, AForcedTargetTakesOverTheStrikeWhichFacesIt)
+{
+  struct Case
+  {
+    const char* label;
+    const char* forced;
+    bool decoyStruck;
+  };
+  const Case cases[] = {{"a decoy is forced", "decoy", true}, {"nobody of that name", "nobody", false}};
+  m_Desc.BehaviorFlags &= ~Vantrel::SkillBasedFlags::kFollowTarget;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    Ptr<GameObject> decoy = makeCharacter("decoy", glm::vec3(200.0f, 0.0f, 0.0f), 1u);
+    Enemy& enemy = attackingEnemy();
+    enemy.data().setCurrentOverrideEnemy(Name32(c.forced));
+    step();
+    GameObject* expected = c.decoyStruck ? decoy.get() : player.get();
+    EXPECT_EQ(enemy.data().getTargetGameObject(), expected);
+    ASSERT_EQ(enemy.actor().getSkillActivations().size(), 1u);
+    EXPECT_EQ(enemy.actor().getSkillActivations().back().target, expected);
+    float yaw = 0.0f;
+    ASSERT_TRUE(enemy.actor().getYawToFace(expected, yaw, 0u, true));
+    EXPECT_NEAR(std::remainder(enemy.actor().getDesiredYaw() - glm::degrees(yaw), 360.0f), 0.0f, 1e-3f);
+    enemy.ai().stopBehavior();
+    LevelManager::getInstance()->getMainLevel()->removeObject(decoy.get());
+  }
+}
+} // namespace VTBaseEnemyTest
+
+namespace VTBaseEnemyTest
+{
+// A hit of the player's tells the enemy's group which member the player went for; the group lets
+// that member answer with a skill it refuses the others. A hit by anyone else tells it nothing.
+TEST_F(EnemyStrike, TheGroupLetsTheMemberThePlayerAttackedAnswer)
+{
+  struct Case
+  {
+    const char* label;
+    bool byThePlayer;
+    bool strikes;
+  };
+  const Case cases[] = {{"struck by the player", true, true}, {"struck by another", false, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    auto application = std::make_unique<Application>();
+    application->setPlayer(0u, player);
+    Ptr<GameObject> other = makeCharacter("other", glm::vec3(0.0f, 0.0f, -300.0f), 1u);
+    Enemy& enemy = attackingEnemy();
+    GroupAIController* group = AIGroupBehaviorManager::getInstance()->createGroup(Name32(c.byThePlayer ? "p1" : "p2"), 4u);
+    group->registerMember(enemy.get(), &enemy.data());
+    enemy.data().m_GroupController = group;
+    group->m_RefusedSkills.push_back(m_Slash.getName());
+    hitBy(enemy, c.byThePlayer ? player.get() : other.get());
+    EXPECT_EQ(group->getLastAttackedByPlayer(), c.byThePlayer ? &enemy.data() : nullptr);
+    step();
+    EXPECT_EQ(enemy.actor().getSkillActivations().size(), c.strikes ? 1u : 0u);
+    enemy.ai().stopBehavior();
+    group->unregister(enemy.get(), &enemy.data());
+    EXPECT_EQ(group->getLastAttackedByPlayer(), nullptr) << "a member that leaves is forgotten";
+    LevelManager::getInstance()->getMainLevel()->removeObject(other.get());
   }
 }
 } // namespace VTBaseEnemyTest

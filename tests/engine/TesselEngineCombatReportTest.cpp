@@ -109,6 +109,7 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
     ASSERT_TRUE(CombatReport::setFile(file));
     Ptr<GameObject> attacker = actor(*level, "report_attacker", glm::vec3(0.0f));
     Ptr<GameObject> victim = actor(*level, "report_victim", glm::vec3(0.0f, 0.0f, 200.0f));
+    victim->findComponent<CharacterStatsComponent>()->setFaction(1u);
     ReactingBehavior behavior;
     behavior.reactionType = c.reactionType;
     behavior.healthChange = c.healthChange;
@@ -145,7 +146,7 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
     EXPECT_EQ(lines[first], "skill 0 report_attacker report_swing report_swing");
     std::ostringstream expected;
     expected << "hit 0 report_attacker report_victim report_swing " << c.outcome << " "
-             << (c.healthChange != 0.0f ? "-0.250" : "0.000");
+             << (c.healthChange != 0.0f ? "-0.250" : "0.000") << " 200.0 300.0";
     EXPECT_EQ(lines[first + 1u], expected.str());
     victim->findComponent<AIComponent>()->stopBehavior();
     LevelManager::getInstance()->setMainLevel(Ptr<Level>());

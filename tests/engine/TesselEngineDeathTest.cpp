@@ -72,6 +72,8 @@ protected:
     GameMessageManager::getInstance()->clear();
     attacker = &addActor("attacker", glm::vec3(0.0f));
     victim = &addActor("victim", glm::vec3(0.0f, 0.0f, 150.0f));
+    // A foe of the attacker: blows strike only those.
+    stats(*victim).setFaction(1u);
     victim->addComponent(Ptr<GameObjectComponent>(new AIComponent()));
     victim->findComponent<AIComponent>()->startBehavior(&behavior);
     victim->connect(ActorControllerComponent::EventDied, EventHandler(&onObject, &recordHeardDeath));

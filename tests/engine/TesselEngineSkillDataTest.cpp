@@ -181,6 +181,8 @@ TEST_F(StandInSkillData, ARunningInstanceOpensItsWindowsAndRecordsItsDamageTime)
     actors.push_back(object);
   }
   actors[1]->setWorldPosition(glm::vec3(0.0f, 0.0f, 200.0f));
+  // A foe of the attacker: the hit strikes only those.
+  actors[1]->findComponent<CharacterStatsComponent>()->setFaction(1u);
   SkillInstance* instance = actors[0]->findComponent<ActorControllerComponent>()->activateSkill(
       Name32("slash"), false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
   ASSERT_NE(instance, nullptr);

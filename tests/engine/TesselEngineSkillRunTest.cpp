@@ -97,13 +97,15 @@ protected:
     LevelManager::getInstance()->destroyLevels();
   }
 
-  // An actor of the level facing +z; with AI it listens through the behaviour.
-  GameObject& addActor(const char* p_Name, const glm::vec3& p_Position, bool p_AI)
+  // An actor of the level facing +z; with AI it listens through the behaviour. Strikers stand on
+  // a side of their own, as a blow strikes only those its owner is hostile towards.
+  GameObject& addActor(const char* p_Name, const glm::vec3& p_Position, bool p_AI, uint32_t p_Faction = 0u)
   {
     Ptr<GameObject> object(new GameObject(Name32(p_Name)));
     object->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
     object->addComponent(Ptr<GameObjectComponent>(new CharacterStatsComponent()));
     object->findComponent<CharacterStatsComponent>()->setHealth(1.0f);
+    object->findComponent<CharacterStatsComponent>()->setFaction(p_Faction);
     object->setWorldPosition(p_Position);
     level->addObject(object);
     if (p_AI)
@@ -226,7 +228,7 @@ TEST_F(EngineSkillRun, EntriesGoOutOnceAtTheirTimes)
 // the hit with the attacker.
 TEST_F(EngineSkillRun, AnAreaHitStrikesTheVictimsItReaches)
 {
-  GameObject& attacker = addActor("attacker", glm::vec3(0.0f), false);
+  GameObject& attacker = addActor("attacker", glm::vec3(0.0f), false, 1u);
   GameObject& victim = addActor("victim", glm::vec3(0.0f, 0.0f, 200.0f), true);
   GameObject& bystander = addActor("bystander", glm::vec3(0.0f, 0.0f, 200.0f), false);
   GameObject& outOfReach = addActor("out_of_reach", glm::vec3(0.0f, 0.0f, 500.0f), true);
@@ -353,7 +355,7 @@ TEST_F(StandInSkillInstances, ALongFightKeepsOnlyTheLatestDeactivatedSkills)
 // the victim it struck forgets it as the skill it was last affected by.
 TEST_F(StandInSkillInstances, AnEndedInstanceGoesOnceNoMessageCarriesIt)
 {
-  GameObject& attacker = addActor("attacker", glm::vec3(0.0f), false);
+  GameObject& attacker = addActor("attacker", glm::vec3(0.0f), false, 1u);
   GameObject& victim = addActor("victim", glm::vec3(0.0f, 0.0f, 200.0f), true);
   auto* owner = attacker.findComponent<ActorControllerComponent>();
   auto* struck = victim.findComponent<ActorControllerComponent>();
@@ -551,7 +553,7 @@ TEST_F(StandInParriedRecoil, AParriedBlowThrowsItsStrikerBackForTheRecoilsTime)
   {
     SCOPED_TRACE(c.name);
     const float x = 2000.0f * static_cast<float>(index++);
-    GameObject& striker = addActor(("striker_" + std::to_string(index)).c_str(), glm::vec3(x, 0.0f, 0.0f), false);
+    GameObject& striker = addActor(("striker_" + std::to_string(index)).c_str(), glm::vec3(x, 0.0f, 0.0f), false, 1u);
     GameObject& victim = addActor(("victim_" + std::to_string(index)).c_str(), glm::vec3(x, 0.0f, 200.0f), !c.parried);
     if (c.parried)
     {

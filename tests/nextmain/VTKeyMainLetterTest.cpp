@@ -123,6 +123,8 @@ struct LetterWorld
 
   explicit LetterWorld(const PlayerSkills& p_Skills = kOwnSkills)
   {
+    // The enemy is of another side than the player's: a blow strikes only foes.
+    enemy->findComponent<CharacterStatsComponent>()->setFaction(1u);
     rapidjson::Document library;
     if (p_Skills.file != nullptr)
       EXPECT_TRUE(Tessel::Foundation::JsonUtil::loadFromFile(p_Skills.file, library));

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the game headless in the game mode "KeyDriven" for 450 frames at 160 x 90 with the input
+# Runs the game headless in the game mode "KeyDriven" for 520 frames at 160 x 90 with the input
 # script in which the player walks up to the demo enemy, locks it and strikes it with the pad
 # until it dies: the run exits 0, the demo enemy dies once ("EventDied"), the blows after the kill
 # strike no body ("EventHitBySkill" on it) and no assertion fails after the kill. Before it dies
@@ -8,10 +8,11 @@
 # health takes (a parried blow strikes and takes nothing). The combat report shows the fight: the
 # parried blow, the riposte the parry goes on into and its blow, which takes health from the
 # player, the follow-up attack the player's next press starts within a second of that blow, and
-# a dodge the enemy starts in answer to a blow of the player. Runs in a temporary copy of data/.
+# a dodge the enemy starts in answer to a blow of the player, which the dodge evades (a miss, not
+# a hit). Runs in a temporary copy of data/.
 # Usage: VTShippedPlayKillRun.sh <vantrel> <input script>
 set -u
-output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 450 --input-script "$2" \
+output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 520 --input-script "$2" \
   --combat-report kill_combat.txt 2>&1)
 status=$?
 fail() {
@@ -31,7 +32,8 @@ starts=$(printf '%s\n' "$beforeDeath" | grep -c "event 0x50A6DB05 on demo_enemy"
 blows=$(printf '%s\n' "$beforeDeath" | grep -c "event EventHitBySkill on demo_enemy")
 [ "$blows" -ge 5 ] || fail "$blows blows struck the demo enemy before it died: none was parried"
 # The combat report: "skill <frame> <actor> <asked name> <skill>" and
-# "hit <frame> <attacker> <victim> <skill> <outcome> <health share>".
+# "hit <frame> <attacker> <victim> <skill> <outcome> <health share> <distance> <reach>" and
+# "miss <frame> <attacker> <target> <skill> <reason> <distance> <reach>".
 report() {
   fail "$1: $(cat kill_combat.txt)"
 }
@@ -51,6 +53,12 @@ awk -v after="$hurt" '$1 == "skill" && $2 > after && $3 == "char_hero" { found =
 dodged=$(awk '$1 == "skill" && $3 == "char_hero" && $5 ~ /^player_attack/ { attack = $2 }
   $1 == "skill" && $3 == "demo_enemy" && $5 ~ /^demo_enemy_dodge_/ && attack != "" && $2 - attack <= 20 { print $5; exit }' kill_combat.txt)
 [ -n "$dodged" ] || report "the demo enemy never dodged a blow of the player"
+grep -q "^miss [0-9]* char_hero demo_enemy player_attack_[a-z_0-9]* evaded " kill_combat.txt ||
+  report "the demo enemy's dodge evaded no blow of the player"
+# The player's inventory double stands where the player does but is no actor: no blow is meant for it.
+if grep -q "^\(hit\|miss\) [0-9]* [^ ]* char_hero_inventory " kill_combat.txt; then
+  report "a blow was meant for the player's inventory double"
+fi
 if printf '%s\n' "$output" | grep -q "ASSERTION FAILED"; then
   fail "the run hit a failed assertion"
 fi

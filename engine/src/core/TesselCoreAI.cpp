@@ -15,6 +15,9 @@
 #include "TesselCoreSkillManager.h"
 #include "TesselCoreSkillRun.h"
 
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -216,6 +219,43 @@ namespace
 {
 // The name a start by name was asked for under, while that start runs (the combat report's).
 thread_local Foundation::Name32 t_RequestedActivationName;
+
+// The target of a skill started without one: the game's pick, else the actor its movement keeps
+// in view (a lock-on); an object that is no actor (the player's inventory double) is none.
+GameObject* pickedSkillTarget(ActorControllerComponent& p_Controller)
+{
+  GameObject* picked = nullptr;
+  if (ActorControllerComponent::m_SkillTargetPickListener != nullptr &&
+      ActorControllerComponent::m_SkillTargetPickListener->pickSkillTarget(&p_Controller, nullptr, nullptr, picked) &&
+      picked != nullptr)
+    return picked;
+  const ActorControllerComponent::MovementInstanceController* movement = p_Controller.getMovementController();
+  GameObject* tracked = movement != nullptr ? movement->m_TrackedObject : nullptr;
+  if (tracked == nullptr || tracked == p_Controller.getGameObject() || !tracked->getDerivedActive() ||
+      tracked->findComponent<ActorControllerComponent>() == nullptr)
+    return nullptr;
+  return tracked;
+}
+
+// A skill is aimed at its target: its owner turns to face a target that lies within the skill's
+// angle limit of where it faces, as the skill's animation would turn it.
+void faceSkillTarget(ActorControllerComponent& p_Controller, const Skill& p_Skill, const GameObject* p_Target)
+{
+  GameObject* owner = p_Controller.getGameObject();
+  if (owner == nullptr || p_Target == nullptr)
+    return;
+  const glm::vec3 offset = p_Target->getWorldPosition() - owner->getWorldPosition();
+  if (offset.x * offset.x + offset.z * offset.z < 1e-6f)
+    return;
+  const glm::vec3 forward = owner->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  const float facing = std::atan2(forward.x, forward.z);
+  const float yaw = std::atan2(offset.x, offset.z);
+  const float turn = std::remainder(yaw - facing, 6.2831853f);
+  if (std::fabs(turn) > p_Skill.getAngleLimit() + 1e-5f)
+    return;
+  owner->setWorldOrientation(glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f)));
+  p_Controller.setDesiredYaw(glm::degrees(yaw));
+}
 } // namespace
 
 SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_Interrupt, Foundation::Name32 p_Hint,
@@ -229,7 +269,9 @@ SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_In
   m_SkillActivations.push_back(SkillActivation{p_Skill, p_Interrupt, p_Hint, p_Target});
   m_StartedSkills.push_back(std::make_unique<SkillInstance>(p_Skill, getGameObject()));
   SkillInstance* instance = m_StartedSkills.back().get();
-  instance->setTarget(p_Target);
+  GameObject* target = p_Target != nullptr ? p_Target : pickedSkillTarget(*this);
+  instance->setTarget(target);
+  faceSkillTarget(*this, *p_Skill, target);
   instance->m_SpeedFactor = p_Speed1;
   // The cool-down ends on the instance's own time line, which starts at 0 with the activation.
   instance->m_CooldownEndTime = p_Skill->m_CooldownTime;

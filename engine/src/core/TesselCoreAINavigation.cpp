@@ -371,6 +371,23 @@ bool GroupAIController::registerMember(GameObject* p_Object, AIBehaviorData* p_D
 void GroupAIController::unregister(GameObject* p_Object, AIBehaviorData* p_Data)
 {
   std::erase_if(m_Members, [p_Data](const Member& p_Member) { return p_Member.data == p_Data; });
+  if (m_LastAttackedByPlayer == p_Data)
+    m_LastAttackedByPlayer = nullptr;
+}
+
+uint32_t GroupAIController::getMemberIndex(const AIBehaviorData* p_Data) const
+{
+  for (size_t i = 0u; i < m_Members.size(); ++i)
+  {
+    if (m_Members[i].data == p_Data)
+      return static_cast<uint32_t>(i);
+  }
+  return kNoMember;
+}
+
+void GroupAIController::setLastAttackedByPlayer(uint32_t p_Member)
+{
+  m_LastAttackedByPlayer = p_Member < m_Members.size() ? m_Members[p_Member].data : nullptr;
 }
 
 bool GroupAIController::isMember(const AIBehaviorData* p_Data) const
@@ -381,7 +398,7 @@ bool GroupAIController::isMember(const AIBehaviorData* p_Data) const
 bool GroupAIController::isSkillAllowed(const AIBehaviorData* p_Data, const Skill* p_Skill) const
 {
   ++m_SkillQueries;
-  return p_Skill == nullptr ||
+  return p_Skill == nullptr || (p_Data != nullptr && p_Data == m_LastAttackedByPlayer) ||
          std::find(m_RefusedSkills.begin(), m_RefusedSkills.end(), p_Skill->getName()) == m_RefusedSkills.end();
 }
 

@@ -44,6 +44,14 @@ void write(const std::string& p_Line)
   std::fflush(kept.file);
 }
 
+// A length in world units, to a tenth.
+std::string lengthOf(float p_Length)
+{
+  char text[32];
+  std::snprintf(text, sizeof(text), "%.1f", static_cast<double>(p_Length));
+  return text;
+}
+
 constexpr int32_t kBlockedReactions[] = {7, 9, 10};
 constexpr int32_t kStunReaction = 14;
 } // namespace
@@ -95,7 +103,7 @@ const char* outcomeOf(const GameObject& p_Victim, const SkillInstance* p_Instanc
 }
 
 void hitStruck(const GameObject* p_Attacker, const GameObject& p_Victim, const SkillInstance* p_Instance,
-               const SkillMessageReactionData& p_Reaction)
+               const SkillMessageReactionData& p_Reaction, float p_Distance, float p_Reach)
 {
   if (!isEnabled())
     return;
@@ -103,7 +111,17 @@ void hitStruck(const GameObject* p_Attacker, const GameObject& p_Victim, const S
   std::snprintf(change, sizeof(change), "%.3f", static_cast<double>(p_Reaction.relativeHealthChange));
   write("hit " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(&p_Victim) + " " +
         nameOf(p_Instance != nullptr ? p_Instance->getSkillName() : Foundation::Name32()) + " " +
-        outcomeOf(p_Victim, p_Instance, p_Reaction) + " " + change);
+        outcomeOf(p_Victim, p_Instance, p_Reaction) + " " + change + " " + lengthOf(p_Distance) + " " + lengthOf(p_Reach));
+}
+
+void blowMissed(const GameObject* p_Attacker, const GameObject& p_Target, const SkillInstance* p_Instance, const char* p_Reason,
+                float p_Distance, float p_Reach)
+{
+  if (!isEnabled())
+    return;
+  write("miss " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(&p_Target) + " " +
+        nameOf(p_Instance != nullptr ? p_Instance->getSkillName() : Foundation::Name32()) + " " + p_Reason + " " +
+        lengthOf(p_Distance) + " " + lengthOf(p_Reach));
 }
 
 void objectTracked(const GameObject* p_Actor, const GameObject& p_Tracked)

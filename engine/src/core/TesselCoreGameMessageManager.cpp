@@ -30,6 +30,7 @@ GameMessage* GameMessageManager::create(const GameMessageDesc& p_Desc)
   message->m_SendingInstance = p_Desc.creatingInstance;
   message->m_WorldPosition = p_Desc.position;
   message->m_MessagePosition = p_Desc.position;
+  message->m_Reach = p_Desc.ranges[0];
   GameMessage* created = message.get();
   m_Messages.push_back(Record{std::move(message), p_Desc});
   return created;
@@ -71,7 +72,7 @@ bool isHit(const GameMessageDesc& p_Desc) { return p_Desc.creatingInstance != nu
 // One hit of the message on one victim, as the engine plays it: the combat rules fill the
 // reaction record, the victim's health takes its change and the reaction plays, then the victim
 // and its AI hear of it.
-void strike(GameObject& p_Victim, GameMessage& p_Message, const GameMessageDesc& p_Desc)
+void strike(GameObject& p_Victim, GameMessage& p_Message, const GameMessageDesc& p_Desc, float p_Distance)
 {
   auto* controller = p_Victim.findComponent<ActorControllerComponent>();
   if (controller == nullptr)
@@ -85,7 +86,7 @@ void strike(GameObject& p_Victim, GameMessage& p_Message, const GameMessageDesc&
                                                                            p_Desc.creatingInstance, reaction);
   else if (ai != nullptr)
     ai->onHitReaction(controller, p_Desc.owner, &p_Message, &entry, p_Desc.creatingInstance, reaction);
-  CombatReport::hitStruck(p_Desc.owner, p_Victim, p_Desc.creatingInstance, reaction);
+  CombatReport::hitStruck(p_Desc.owner, p_Victim, p_Desc.creatingInstance, reaction, p_Distance, p_Desc.ranges[0]);
   if (auto* stats = p_Victim.findComponent<CharacterStatsComponent>())
     stats->changeHealthRelative(reaction.relativeHealthChange, p_Desc.owner);
   // The victim shows the reaction before it hears of the hit, so that it may act out of it.
@@ -123,6 +124,68 @@ bool reaches(const GameMessageDesc& p_Desc, const GameObject& p_Receiver)
     return &p_Receiver == p_Desc.receiver;
   return glm::length(p_Receiver.getWorldPosition() - p_Desc.position) <= p_Desc.ranges[0];
 }
+
+float horizontalDistance(const GameMessageDesc& p_Desc, const GameObject& p_Victim)
+{
+  const glm::vec3 offset = p_Victim.getWorldPosition() - p_Desc.position;
+  return std::sqrt(offset.x * offset.x + offset.z * offset.z);
+}
+
+// Where a blow leaves a victim it does not strike.
+enum class Escape
+{
+  None,
+  OutOfReach,
+  OutsideArc,
+  Evaded,
+};
+
+// Whether the blow's volume holds the victim: its reach and height about where the owner stood,
+// its arc about the way the owner faced, and the victim's sides it can strike.
+Escape escapeOf(const GameMessageDesc& p_Desc, const GameObject& p_Victim)
+{
+  const glm::vec3 offset = p_Victim.getWorldPosition() - p_Desc.position;
+  const float distance = horizontalDistance(p_Desc, p_Victim);
+  if (distance > p_Desc.ranges[0] || (p_Desc.height > 0.0f && std::fabs(offset.y) > p_Desc.height))
+    return Escape::OutOfReach;
+  const glm::vec2 facing(p_Desc.direction.x, p_Desc.direction.z);
+  if (p_Desc.arc < 6.2831853f && distance > 1e-3f && glm::length(facing) > 1e-6f)
+  {
+    const float cosine = glm::dot(glm::normalize(facing), glm::vec2(offset.x, offset.z) / distance);
+    if (std::acos(std::clamp(cosine, -1.0f, 1.0f)) > 0.5f * p_Desc.arc + 1e-4f)
+      return Escape::OutsideArc;
+  }
+  if (p_Desc.zones != 0u && (ActorControllerComponent::getHitZone(p_Desc.owner, &p_Victim, false, nullptr) & p_Desc.zones) == 0u)
+    return Escape::OutsideArc;
+  const auto* controller = p_Victim.findComponent<ActorControllerComponent>();
+  const SkillInstance* running = controller != nullptr ? controller->getCurrentSkillInstance() : nullptr;
+  if (running != nullptr && running->isInsideEvasionTimeWindow())
+    return Escape::Evaded;
+  return Escape::None;
+}
+
+// A blow is meant for those its owner is hostile towards; an owner without stats (a trap, a
+// level hazard) has no side and strikes everyone.
+bool isFoe(const GameMessageDesc& p_Desc, const GameObject& p_Victim)
+{
+  const auto* own = p_Desc.owner != nullptr ? p_Desc.owner->findComponent<CharacterStatsComponent>() : nullptr;
+  return own == nullptr || own->isHostileTowards(p_Victim.findComponent<CharacterStatsComponent>());
+}
+
+const char* escapeWord(Escape p_Escape)
+{
+  switch (p_Escape)
+  {
+  case Escape::OutOfReach:
+    return "out-of-reach";
+  case Escape::OutsideArc:
+    return "outside-arc";
+  case Escape::Evaded:
+    return "evaded";
+  default:
+    return "";
+  }
+}
 } // namespace
 
 uint32_t GameMessageManager::deliver(const Level& p_Level)
@@ -147,25 +210,49 @@ uint32_t GameMessageManager::deliver(const Level& p_Level)
   const std::vector<Ptr<GameObject>> objects(p_Level.getObjects().begin(), p_Level.getObjects().end());
   for (Record& record : handedOn)
   {
-    const bool hit = isHit(record.desc);
+    if (isHit(record.desc))
+    {
+      handed += strikeVolume(record, objects);
+      continue;
+    }
     for (const Ptr<GameObject>& object : objects)
     {
       GameObject* receiver = object.get();
       if (receiver == nullptr || !reaches(record.desc, *receiver))
         continue;
       auto* ai = receiver->findComponent<AIComponent>();
-      if (hit && isDead(*receiver))
+      if (ai == nullptr)
         continue;
-      if (hit)
-        strike(*receiver, *record.message, record.desc);
-      else if (ai != nullptr)
-        ai->sendGameMessage(record.message.get());
-      else
-        continue;
+      ai->sendGameMessage(record.message.get());
       ++handed;
     }
   }
   return handed;
+}
+
+uint32_t GameMessageManager::strikeVolume(Record& p_Record, const std::vector<Ptr<GameObject>>& p_Objects)
+{
+  const GameMessageDesc& desc = p_Record.desc;
+  uint32_t struck = 0u;
+  for (const Ptr<GameObject>& object : p_Objects)
+  {
+    GameObject* victim = object.get();
+    if (victim == nullptr || victim == desc.owner || !victim->getDerivedActive() ||
+        victim->findComponent<ActorControllerComponent>() == nullptr || isDead(*victim) || !isFoe(desc, *victim))
+      continue;
+    const Escape escape = escapeOf(desc, *victim);
+    if (escape == Escape::None)
+    {
+      strike(*victim, *p_Record.message, desc, horizontalDistance(desc, *victim));
+      ++struck;
+    }
+    else if (escape != Escape::OutOfReach || victim == desc.target)
+    {
+      CombatReport::blowMissed(desc.owner, *victim, desc.creatingInstance, escapeWord(escape), horizontalDistance(desc, *victim),
+                               desc.ranges[0]);
+    }
+  }
+  return struck;
 }
 
 const GameMessageManager::Record* GameMessageManager::findRecord(const GameMessage* p_Message) const

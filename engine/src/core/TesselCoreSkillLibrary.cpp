@@ -7,6 +7,7 @@
 #include "TesselCoreLog.h"
 #include "TesselCoreSkillManager.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -108,6 +109,7 @@ bool readOwnerWindows(const rapidjson::Value& p_Entry, Skill& p_Skill)
   if (!readWindow(p_Entry, "dodgeTimeWindow", p_Skill.m_DodgeTimeWindow) ||
       !readWindow(p_Entry, "cancelTimeWindow", p_Skill.m_CancelTimeWindow) ||
       !readWindow(p_Entry, "parryTimeWindow", p_Skill.m_ParryTimeWindow) ||
+      !readWindow(p_Entry, "evasionTimeWindow", p_Skill.m_EvasionTimeWindow) ||
       !readName(p_Entry, "mashSkillName", p_Skill.m_MashSkillName) ||
       !readWindow(p_Entry, "mashSkillTimeWindow", p_Skill.m_MashSkillTimeWindow) ||
       !readNumber(p_Entry, "mashSkillTimeOffset", p_Skill.m_MashSkillTimeOffset))
@@ -133,10 +135,23 @@ bool readCostsAndFlags(const rapidjson::Value& p_Entry, Skill& p_Skill)
          readShare(p_Entry, "friendlyFirePowerModifier", p_Skill.m_FriendlyFirePowerModifier);
 }
 
+constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
+
+// A blow's volume: its reach, arc (degrees in the data) and height are not negative.
+bool readVolume(const rapidjson::Value& p_Value, Skill::MessageEntry& p_Entry)
+{
+  float arcDegrees = p_Entry.arc / kRadiansPerDegree;
+  if (!readNumber(p_Value, "reach", p_Entry.reach) || !readNumber(p_Value, "arc", arcDegrees) ||
+      !readNumber(p_Value, "height", p_Entry.height) || !readUnsigned(p_Value, "zones", p_Entry.zones))
+    return false;
+  p_Entry.arc = arcDegrees * kRadiansPerDegree;
+  return p_Entry.reach >= 0.0f && p_Entry.arc >= 0.0f && p_Entry.height >= 0.0f;
+}
+
 bool readMessageEntry(const rapidjson::Value& p_Value, Skill::MessageEntry& p_Entry)
 {
   if (!p_Value.IsObject() || !readUnsigned(p_Value, "type", p_Entry.messageType) ||
-      !readUnsigned(p_Value, "flags", p_Entry.messageFlags) || !readNumber(p_Value, "reach", p_Entry.reach))
+      !readUnsigned(p_Value, "flags", p_Entry.messageFlags) || !readVolume(p_Value, p_Entry))
     return false;
   if (p_Value.HasMember("actionSequence"))
   {
@@ -145,6 +160,69 @@ bool readMessageEntry(const rapidjson::Value& p_Value, Skill::MessageEntry& p_En
     p_Entry.actionSequenceName = nameOf(p_Value["actionSequence"]);
   }
   return true;
+}
+
+// A list member of objects, each read by p_Read into a new element; at most p_Max of them.
+template <typename Element, typename Read>
+bool readList(const rapidjson::Value& p_Entry, const char* p_Member, uint32_t p_Max, std::vector<Element>& p_List, Read p_Read)
+{
+  if (!p_Entry.HasMember(p_Member))
+    return true;
+  const rapidjson::Value& list = p_Entry[p_Member];
+  if (!list.IsArray() || list.Size() > p_Max)
+    return false;
+  for (const rapidjson::Value& value : list.GetArray())
+  {
+    Element element;
+    if (!value.IsObject() || !p_Read(value, element))
+      return false;
+    p_List.push_back(element);
+  }
+  return true;
+}
+
+// The attack's timing: its marks, its hit windows with the hit definitions they name (an index
+// into the skill's list) and the start offset of an instance that continues it part-way. A
+// moment is not negative.
+bool readTiming(const rapidjson::Value& p_Entry, Skill& p_Skill)
+{
+  const bool read =
+      readNumber(p_Entry, "startOffset", p_Skill.m_StartOffset) &&
+      readList(p_Entry, "timingMarks", Skill::kMaxTimingMarks, p_Skill.m_TimingMarks,
+               [](const rapidjson::Value& p_Value, Skill::TimingMark& p_Mark) {
+                 return readNumber(p_Value, "time", p_Mark.time) && p_Value.HasMember("name") &&
+                        readName(p_Value, "name", p_Mark.name) && p_Mark.time >= 0.0f;
+               }) &&
+      readList(p_Entry, "hitDefinitions", 0xFFFFu, p_Skill.m_HitDefinitions,
+               [](const rapidjson::Value& p_Value, Skill::HitDefinition& p_Hit) {
+                 uint32_t kind = p_Hit.hitKind;
+                 glm::vec3 direction(0.0f);
+                 if (p_Value.HasMember("direction"))
+                 {
+                   const rapidjson::Value& pair = p_Value["direction"];
+                   if (!pair.IsArray() || pair.Size() != 2u || !pair[0].IsNumber() || !pair[1].IsNumber())
+                     return false;
+                   direction = glm::vec3(pair[0].GetFloat(), pair[1].GetFloat(), 0.0f);
+                 }
+                 p_Hit.direction = glm::vec2(direction);
+                 if (!readUnsigned(p_Value, "flags", p_Hit.flags) || !readUnsigned(p_Value, "messageFlags", p_Hit.messageFlags) ||
+                     !readNumber(p_Value, "maxWindowLength", p_Hit.maxWindowLength) || !readUnsigned(p_Value, "hitKind", kind) ||
+                     kind > 0xFFu || p_Hit.maxWindowLength < 0.0f)
+                   return false;
+                 p_Hit.hitKind = static_cast<uint8_t>(kind);
+                 return true;
+               }) &&
+      readList(p_Entry, "hitWindows", Skill::kMaxHitWindows, p_Skill.m_HitWindows,
+               [](const rapidjson::Value& p_Value, Skill::HitWindow& p_Window) {
+                 return readNumber(p_Value, "time", p_Window.time) &&
+                        readUnsigned(p_Value, "hitDefinition", p_Window.hitDefinition) && p_Window.time >= 0.0f;
+               });
+  if (!read || p_Skill.m_StartOffset < 0.0f)
+    return false;
+  // A window names a definition the skill has.
+  return std::all_of(p_Skill.m_HitWindows.begin(), p_Skill.m_HitWindows.end(), [&](const Skill::HitWindow& p_Window) {
+    return p_Window.hitDefinition < p_Skill.m_HitDefinitions.size();
+  });
 }
 
 // The skill's members; false, with the skill as far as it was read, for the first malformed one.
@@ -156,7 +234,7 @@ bool readSkill(const rapidjson::Value& p_Entry, Skill& p_Skill)
       !readNumber(p_Entry, "targetRange", p_Skill.m_TargetRange) || !readNumber(p_Entry, "angleLimit", p_Skill.m_AngleLimit) ||
       !readNumber(p_Entry, "aimConeAngle", p_Skill.m_AimConeAngle) || !readNumber(p_Entry, "aimOffsetAngle", p_Skill.m_AimOffsetAngle) ||
       !readVector(p_Entry, "rootMotion", p_Skill.m_RootMotion) || !readCombo(p_Entry, p_Skill) ||
-      !readOwnerWindows(p_Entry, p_Skill) || !readCostsAndFlags(p_Entry, p_Skill))
+      !readOwnerWindows(p_Entry, p_Skill) || !readCostsAndFlags(p_Entry, p_Skill) || !readTiming(p_Entry, p_Skill))
     return false;
   if (p_Entry.HasMember("damage"))
   {

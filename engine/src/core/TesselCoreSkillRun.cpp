@@ -8,16 +8,29 @@
 #include "TesselCoreRangedCombatComponent.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tessel::Core
 {
 namespace
 {
 constexpr uint32_t kTravellingEntry = 0x1u;
+constexpr uint32_t kHitTypeBits = 0x80u | 0x100u;
 
 bool isDue(float p_Time, float p_From, float p_To)
 {
   return p_From < 0.0f ? p_Time <= p_To : p_Time > p_From && p_Time <= p_To;
+}
+
+// The definition of the skill's hit window at that moment (within a millisecond); null without one.
+const Skill::HitDefinition* hitDefinitionAt(const Skill& p_Skill, float p_Time)
+{
+  for (const Skill::HitWindow& window : p_Skill.m_HitWindows)
+  {
+    if (std::fabs(window.time - p_Time) <= 1e-3f && window.hitDefinition < p_Skill.m_HitDefinitions.size())
+      return &p_Skill.m_HitDefinitions[window.hitDefinition];
+  }
+  return nullptr;
 }
 
 // The entry's message from where the owner stands, facing its way; false when it reaches nobody.
@@ -39,16 +52,29 @@ bool send(SkillInstance& p_Instance, uint32_t p_Index)
   desc.flags = entry.messageFlags;
   desc.copyEntryValues(entry);
   desc.position = owner->getWorldPosition();
+  const glm::vec3 forward = owner->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  desc.direction = forward;
+  desc.arc = entry.arc;
+  desc.height = entry.height;
+  desc.zones = entry.zones;
+  desc.target = p_Instance.getTarget();
   desc.ranges[0] = entry.reach > 0.0f ? entry.reach : skill->getTargetRange();
   if (desc.ranges[0] <= 0.0f)
   {
+    // A blow strikes only what it reaches; a warning without reach goes to the target alone.
     desc.ranges[0] = 0.0f;
     desc.receiver = p_Instance.getTarget();
-    if (desc.receiver == nullptr)
+    if (desc.receiver == nullptr || (entry.messageType & kHitTypeBits) != 0u)
       return false;
   }
+  // The hit window at the entry's time gives the blow its kind and the flags it carries.
+  const float time = p_Index < skill->m_MessageTimes.size() ? skill->m_MessageTimes[p_Index] : 0.0f;
+  const Skill::HitDefinition* definition = (entry.messageType & kHitTypeBits) != 0u ? hitDefinitionAt(*skill, time) : nullptr;
+  if (definition != nullptr)
+    desc.flags |= definition->messageFlags;
   GameMessage* message = GameMessageManager::getInstance()->create(desc);
-  const glm::vec3 forward = owner->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  if (definition != nullptr)
+    message->m_HitKind = definition->hitKind;
   message->m_Direction = forward;
   message->m_WorldDirection = forward;
   message->m_SourcePosition = desc.position;

@@ -1,0 +1,414 @@
+// The stand-in's combat as the game meets it: the skill loader reads an attack's timing (its
+// marks, hit windows with their hit definitions, start offset) and its blows' volumes from the
+// data, the shipped attacks carry them, and a running skill's blow strikes by that volume: the
+// actors in front of its owner, within reach and hostile to it, once each, not one whose dodge
+// is in its evasion window; the blow's outcome is settled as it arrives.
+
+#include "TesselCoreAIBehavior.h"
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombat.h"
+#include "TesselCoreCombatReport.h"
+#include "TesselCoreDataManagers.h"
+#include "TesselCoreGameMessageManager.h"
+#include "TesselCoreGameObject.h"
+#include "TesselCoreLevel.h"
+#include "TesselCoreLog.h"
+#include "TesselCoreSkillLibrary.h"
+#include "TesselCoreSkillManager.h"
+#include "TesselFoundationJsonUtil.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+
+namespace
+{
+constexpr float kFrame = 0.1f;
+
+std::vector<std::string> loadSkills(const std::string& p_Json)
+{
+  rapidjson::Document document;
+  document.Parse(p_Json.c_str());
+  EXPECT_FALSE(document.HasParseError()) << p_Json;
+  std::vector<std::string> reports;
+  auto previous = LogManager::getDefaultLog()->setListener(
+      [&reports](const LogEntry& p_Entry) { reports.emplace_back(p_Entry.text.c_str()); });
+  SkillLibrary::load(document, "skills.bin");
+  LogManager::getDefaultLog()->setListener(previous);
+  return reports;
+}
+
+class StandInCombatSkillData : public ::testing::Test
+{
+protected:
+  ~StandInCombatSkillData() override { SkillLibrary::clear(); }
+};
+
+TEST_F(StandInCombatSkillData, TheLoaderReadsTheAttacksTimingAndItsBlowsVolume)
+{
+  EXPECT_TRUE(loadSkills(R"({"skills": [{"name": "cleave", "duration": 1.2, "startOffset": 0.25,
+      "messageTimes": [0.1, 0.5], "messageEntries": [{"type": 64, "reach": 400},
+        {"type": 128, "reach": 250, "arc": 90, "height": 150, "zones": 49}],
+      "timingMarks": [{"time": 0.5, "name": "0x7EF56DFF"}, {"time": 0.9, "name": "late"}],
+      "hitDefinitions": [{"flags": 128, "messageFlags": 2048, "maxWindowLength": 0.6, "direction": [1, 0], "hitKind": 3},
+                         {"flags": 16777216}],
+      "hitWindows": [{"time": 0.5, "hitDefinition": 1}, {"time": 0.8, "hitDefinition": 0}],
+      "evasionTimeWindow": [0.0, 0.3]}]})")
+                  .empty());
+  const Skill* skill = SkillLibrary::getSkill(Name32("cleave"));
+  ASSERT_NE(skill, nullptr);
+  EXPECT_FLOAT_EQ(skill->m_StartOffset, 0.25f);
+  ASSERT_EQ(skill->m_TimingMarks.size(), 2u);
+  EXPECT_FLOAT_EQ(skill->m_TimingMarks[0].time, 0.5f);
+  EXPECT_EQ(skill->m_TimingMarks[0].name, Name32(0x7EF56DFFu));
+  EXPECT_EQ(skill->m_TimingMarks[1].name, Name32("late"));
+  ASSERT_EQ(skill->m_HitDefinitions.size(), 2u);
+  const Skill::HitDefinition& first = skill->m_HitDefinitions[0];
+  EXPECT_EQ(first.flags, 0x80u);
+  EXPECT_EQ(first.messageFlags, 0x800u);
+  EXPECT_FLOAT_EQ(first.maxWindowLength, 0.6f);
+  EXPECT_EQ(first.direction, glm::vec2(1.0f, 0.0f));
+  EXPECT_EQ(first.hitKind, 3u);
+  EXPECT_EQ(skill->m_HitDefinitions[1].flags, 0x1000000u);
+  EXPECT_EQ(skill->m_HitDefinitions[1].direction, glm::vec2(0.0f)) << "a member left out keeps its default";
+  ASSERT_EQ(skill->m_HitWindows.size(), 2u);
+  EXPECT_FLOAT_EQ(skill->m_HitWindows[1].time, 0.8f);
+  EXPECT_EQ(skill->m_HitWindows[0].hitDefinition, 1u);
+  const Skill::MessageEntry& blow = skill->m_MessageEntries[1];
+  EXPECT_FLOAT_EQ(blow.reach, 250.0f);
+  EXPECT_NEAR(blow.arc, glm::radians(90.0f), 1e-5f);
+  EXPECT_FLOAT_EQ(blow.height, 150.0f);
+  EXPECT_EQ(blow.zones, 49u);
+  EXPECT_NEAR(skill->m_MessageEntries[0].arc, glm::radians(180.0f), 1e-5f) << "a blow without an arc strikes the front half";
+  EXPECT_EQ(skill->m_EvasionTimeWindow, glm::vec2(0.0f, 0.3f));
+}
+
+TEST_F(StandInCombatSkillData, AMalformedTimingOrVolumeSkipsTheSkill)
+{
+  const char* cases[] = {
+      R"("hitWindows": [{"time": 0.5, "hitDefinition": 0}])",
+      R"("hitDefinitions": [{}], "hitWindows": [{"time": 0.5, "hitDefinition": 1}])",
+      R"("hitDefinitions": [{}], "hitWindows": [{"time": -0.1, "hitDefinition": 0}])",
+      R"("hitDefinitions": [{"direction": [1]}])",
+      R"("hitDefinitions": [{"hitKind": 256}])",
+      R"("timingMarks": [{"time": 0.5}])",
+      R"("timingMarks": [{"time": 0.1, "name": "a"}, {"time": 0.1, "name": "a"}, {"time": 0.1, "name": "a"},
+          {"time": 0.1, "name": "a"}, {"time": 0.1, "name": "a"}, {"time": 0.1, "name": "a"},
+          {"time": 0.1, "name": "a"}, {"time": 0.1, "name": "a"}, {"time": 0.1, "name": "a"}])",
+      R"("startOffset": -1)",
+      R"("messageEntries": [{"type": 128, "reach": 200, "arc": -10}])",
+      R"("messageEntries": [{"type": 128, "reach": -200}])",
+      R"("evasionTimeWindow": [0.4, 0.1])",
+  };
+  for (const char* member : cases)
+  {
+    SCOPED_TRACE(member);
+    const std::vector<std::string> reports = loadSkills(std::string(R"({"skills": [{"name": "broken", )") + member + "}]}");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(SkillLibrary::getSkill(Name32("broken")), nullptr);
+    SkillLibrary::clear();
+  }
+}
+
+// Every shipped skill that strikes carries its hit window at the moment of its blow, the
+// definition it names, and a blow with a reach; the bosses' sweep also has its timing mark.
+TEST_F(StandInCombatSkillData, TheShippedAttacksCarryTheirTimingAndVolume)
+{
+  rapidjson::Document skills;
+  ASSERT_TRUE(Tessel::Foundation::JsonUtil::loadFromFile("bin/SkillManager.bin", skills));
+  SkillLibrary::load(skills, "SkillManager.bin");
+  uint32_t strikers = 0u;
+  for (const rapidjson::Value& entry : skills["skills"].GetArray())
+  {
+    const Skill* skill = SkillLibrary::getSkill(nameFromDataText(entry["name"].GetString()));
+    ASSERT_NE(skill, nullptr) << entry["name"].GetString();
+    for (size_t i = 0u; i < skill->m_MessageEntries.size(); ++i)
+    {
+      const Skill::MessageEntry& message = skill->m_MessageEntries[i];
+      if ((message.messageType & 0x180u) == 0u)
+        continue;
+      SCOPED_TRACE(entry["name"].GetString());
+      ++strikers;
+      EXPECT_GT(message.reach > 0.0f ? message.reach : skill->getTargetRange(), 0.0f) << "a blow without reach strikes nobody";
+      const float time = skill->m_MessageTimes.at(i);
+      const bool windowed = std::any_of(skill->m_HitWindows.begin(), skill->m_HitWindows.end(), [&](const Skill::HitWindow& w) {
+        return std::fabs(w.time - time) < 1e-4f && w.hitDefinition < skill->m_HitDefinitions.size();
+      });
+      EXPECT_TRUE(windowed) << "no hit window at the blow's moment " << time;
+    }
+  }
+  EXPECT_GE(strikers, 10u);
+  const Skill* sweep = SkillLibrary::getSkill(Name32("arena_boss_sweep"));
+  ASSERT_NE(sweep, nullptr);
+  ASSERT_EQ(sweep->m_TimingMarks.size(), 1u);
+  EXPECT_EQ(sweep->m_TimingMarks[0].name, Name32(0x7EF56DFFu));
+  EXPECT_EQ(sweep->m_HitDefinitions.at(0).hitKind, 3u);
+  const Skill* dodge = SkillLibrary::getSkill(Name32("demo_enemy_dodge_back"));
+  ASSERT_NE(dodge, nullptr);
+  EXPECT_GT(dodge->m_EvasionTimeWindow.y, dodge->m_EvasionTimeWindow.x) << "the demo enemy's dodge evades";
+}
+
+// The victims' side of the combat rules: a victim that holds up a skill of the name "guard"
+// blocks (reaction 7), one in a parry window answers with no reaction, anyone else takes a
+// quarter of its health.
+class GuardingBehavior : public AIBehavior
+{
+public:
+  GuardingBehavior() : AIBehavior(nullptr) {}
+  bool onHitReaction(ActorControllerComponent* p_Victim, GameObject*, GameMessage* p_Message, GameMessageHitEntry*,
+                     SkillInstance*, SkillMessageReactionData& p_Reaction) override
+  {
+    hitKinds.push_back(p_Message->m_HitKind);
+    const SkillInstance* running = p_Victim->getCurrentSkillInstance();
+    if (running != nullptr && running->isInsideParryTimeWindow())
+      return true;
+    if (running != nullptr && running->getSkillName() == Name32("guard"))
+    {
+      p_Reaction.reactionType = 7;
+      return true;
+    }
+    p_Reaction.reactionType = 1;
+    p_Reaction.relativeHealthChange = -0.25f;
+    return true;
+  }
+  std::vector<uint32_t> hitKinds;
+};
+
+std::string readFile(const std::filesystem::path& p_Path)
+{
+  std::ifstream in(p_Path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class StandInCombatHitDelivery : public ::testing::Test
+{
+protected:
+  StandInCombatHitDelivery()
+  {
+    level = LevelManager::getInstance()->createLevel(Name32("hit_arena"));
+    LevelManager::getInstance()->setMainLevelName(Name32("hit_arena"));
+    GameMessageManager::getInstance()->clear();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tessel-combat-XXXXXX").string();
+    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+    directory = pattern;
+    EXPECT_TRUE(CombatReport::setFile((directory / "combat.txt").string()));
+
+    swing.m_Duration = 1.0f;
+    swing.m_MessageTimes = {0.05f, 0.3f};
+    Skill::MessageEntry warning;
+    warning.messageType = 0x40u;
+    warning.reach = 500.0f;
+    Skill::MessageEntry blow;
+    blow.messageType = 0x80u;
+    blow.reach = 250.0f;
+    blow.arc = glm::radians(120.0f);
+    blow.height = 200.0f;
+    swing.m_MessageEntries = {warning, blow};
+    swing.m_HitDefinitions = {Skill::HitDefinition{0x80u, 0u, 0.6f, glm::vec2(1.0f, 0.0f), 2u}};
+    swing.m_HitWindows = {Skill::HitWindow{0.3f, 0u}};
+    guard.m_Duration = 2.0f;
+    parry.m_Duration = 2.0f;
+    parry.m_ParryTimeWindow = glm::vec2(0.0f, 1.0f);
+    dodge.m_Duration = 1.0f;
+    dodge.m_EvasionTimeWindow = glm::vec2(0.0f, 0.5f);
+  }
+  ~StandInCombatHitDelivery() override
+  {
+    for (const Ptr<GameObject>& object : actors)
+      if (auto* ai = object->findComponent<AIComponent>())
+        ai->stopBehavior();
+    CombatReport::setFile("");
+    GameMessageManager::getInstance()->clear();
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+    LevelManager::getInstance()->destroyLevels();
+    std::error_code error;
+    std::filesystem::remove_all(directory, error);
+  }
+
+  GameObject& addActor(const char* p_Name, const glm::vec3& p_Position, uint32_t p_Faction)
+  {
+    Ptr<GameObject> object(new GameObject(Name32(p_Name)));
+    object->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
+    object->addComponent(Ptr<GameObjectComponent>(new CharacterStatsComponent()));
+    object->addComponent(Ptr<GameObjectComponent>(new AIComponent()));
+    object->findComponent<CharacterStatsComponent>()->setHealth(1.0f);
+    object->findComponent<CharacterStatsComponent>()->setFaction(p_Faction);
+    object->setWorldPosition(p_Position);
+    level->addObject(object);
+    object->findComponent<AIComponent>()->startBehavior(&behavior);
+    actors.push_back(object);
+    return *object;
+  }
+  void frames(uint32_t p_Count)
+  {
+    for (uint32_t i = 0u; i < p_Count; ++i)
+      level->updateActors(kFrame);
+  }
+  std::vector<std::string> reportLines(const char* p_Kind)
+  {
+    std::vector<std::string> lines;
+    std::istringstream text(readFile(directory / "combat.txt"));
+    for (std::string line; std::getline(text, line);)
+      if (line.rfind(p_Kind, 0) == 0)
+        lines.push_back(line);
+    return lines;
+  }
+
+  Level* level = nullptr;
+  GuardingBehavior behavior;
+  std::vector<Ptr<GameObject>> actors;
+  std::filesystem::path directory;
+  Skill swing{Name32("swing")};
+  Skill guard{Name32("guard")};
+  Skill parry{Name32("parry")};
+  Skill dodge{Name32("dodge")};
+};
+
+// One blow of an attacker at the origin facing +z on one victim: who is struck, with what
+// outcome, and what the combat report says of it (the distance from where the blow left and
+// its reach). The victim's defence starts after the blow's warning has left, so that the blow
+// that arrives meets it.
+TEST_F(StandInCombatHitDelivery, ABlowStrikesTheFoesInsideItsVolumeOnceAndMeetsTheirDefence)
+{
+  enum class Defence
+  {
+    None,
+    Guard,
+    Parry,
+    Dodge,
+  };
+  struct Case
+  {
+    const char* name;
+    glm::vec3 position;
+    uint32_t faction;
+    Defence defence;
+    bool aimed;
+    const char* line;
+    float health;
+  };
+  const Case cases[] = {
+      {"in reach in front", {0.0f, 0.0f, 200.0f}, 1u, Defence::None, true, "hit 0 attacker victim swing hit -0.250 200.0 250.0", 0.75f},
+      {"in reach to the side of the arc", {150.0f, 0.0f, 150.0f}, 1u, Defence::None, false, "hit 0 attacker victim swing hit -0.250 212.1 250.0", 0.75f},
+      {"out of reach", {0.0f, 0.0f, 300.0f}, 1u, Defence::None, true, "miss 0 attacker victim swing out-of-reach 300.0 250.0", 1.0f},
+      {"above the blow's height", {0.0f, 260.0f, 100.0f}, 1u, Defence::None, true, "miss 0 attacker victim swing out-of-reach 100.0 250.0", 1.0f},
+      {"behind", {0.0f, 0.0f, -100.0f}, 1u, Defence::None, true, "miss 0 attacker victim swing outside-arc 100.0 250.0", 1.0f},
+      {"not hostile", {0.0f, 0.0f, 200.0f}, 0u, Defence::None, true, "", 1.0f},
+      {"dodging", {0.0f, 0.0f, 200.0f}, 1u, Defence::Dodge, true, "miss 0 attacker victim swing evaded 200.0 250.0", 1.0f},
+      {"blocking", {0.0f, 0.0f, 200.0f}, 1u, Defence::Guard, true, "hit 0 attacker victim swing blocked 0.000 200.0 250.0", 1.0f},
+      {"parrying", {0.0f, 0.0f, 200.0f}, 1u, Defence::Parry, true, "hit 0 attacker victim swing parried 0.000 200.0 250.0", 1.0f},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    GameObject& attacker = addActor("attacker", glm::vec3(0.0f), 0u);
+    GameObject& victim = addActor("victim", c.position, c.faction);
+    attacker.findComponent<ActorControllerComponent>()->activateSkill(&swing, false, Name32(), 0u, Name32(), 1.0f, 1.0f,
+                                                                      c.aimed ? &victim : nullptr);
+    frames(1u);
+    Skill* defence = c.defence == Defence::Guard ? &guard : c.defence == Defence::Parry ? &parry : c.defence == Defence::Dodge ? &dodge : nullptr;
+    if (defence != nullptr)
+      victim.findComponent<ActorControllerComponent>()->activateSkill(defence, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
+    frames(6u);
+    std::vector<std::string> lines = reportLines("hit ");
+    for (const std::string& miss : reportLines("miss "))
+      lines.push_back(miss);
+    if (c.line[0] == '\0')
+      EXPECT_TRUE(lines.empty()) << lines.front();
+    else
+      EXPECT_EQ(lines, std::vector<std::string>{c.line}) << "struck once, or missed once";
+    EXPECT_NEAR(victim.findComponent<CharacterStatsComponent>()->getHealth(), c.health, 1e-6f);
+    EXPECT_NEAR(attacker.findComponent<CharacterStatsComponent>()->getHealth(), 1.0f, 1e-6f) << "never its owner";
+    for (const Ptr<GameObject>& object : actors)
+    {
+      object->findComponent<AIComponent>()->stopBehavior();
+      level->removeObject(object.get());
+    }
+    actors.clear();
+    EXPECT_TRUE(CombatReport::setFile((directory / "combat.txt").string()));
+  }
+  EXPECT_EQ(behavior.hitKinds.front(), 2u) << "the blow carries its hit window's kind";
+}
+
+// A blow of no reach of its own and no target range strikes nobody, not even the locked target
+// standing next to its owner; a foe who stands inside a sweep all round is struck from behind.
+TEST_F(StandInCombatHitDelivery, ABlowWithoutReachStrikesNobodyAndASweepStrikesAllRound)
+{
+  GameObject& attacker = addActor("attacker", glm::vec3(0.0f), 0u);
+  GameObject& target = addActor("target", glm::vec3(0.0f, 0.0f, 50.0f), 1u);
+  GameObject& behind = addActor("behind", glm::vec3(0.0f, 0.0f, -150.0f), 1u);
+  swing.m_MessageEntries[1].reach = 0.0f;
+  attacker.findComponent<ActorControllerComponent>()->activateSkill(&swing, false, Name32(), 0u, Name32(), 1.0f, 1.0f, &target);
+  frames(11u);
+  EXPECT_TRUE(reportLines("hit ").empty());
+  EXPECT_NEAR(target.findComponent<CharacterStatsComponent>()->getHealth(), 1.0f, 1e-6f);
+
+  swing.m_MessageEntries[1].reach = 200.0f;
+  swing.m_MessageEntries[1].arc = glm::radians(360.0f);
+  attacker.findComponent<ActorControllerComponent>()->activateSkill(&swing, false, Name32(), 0u, Name32(), 1.0f, 1.0f, &target);
+  frames(6u);
+  EXPECT_EQ(reportLines("hit ").size(), 2u);
+  EXPECT_NEAR(behind.findComponent<CharacterStatsComponent>()->getHealth(), 0.75f, 1e-6f);
+}
+} // namespace
+
+namespace
+{
+// A skill started without a target is aimed at the actor its owner's movement keeps in view (a
+// lock-on): the owner turns to it when it lies within the skill's angle limit, and the blow
+// strikes; beyond the limit the owner keeps its facing and the blow passes the foe at its side.
+TEST_F(StandInCombatHitDelivery, ASkillTurnsItsOwnerToTheLockedFoeWithinItsAngleLimit)
+{
+  struct Case
+  {
+    const char* name;
+    float angleLimit;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"within the limit", glm::radians(120.0f), "hit 0 attacker victim swing hit -0.250 200.0 250.0"},
+      {"beyond the limit", glm::radians(30.0f), "miss 0 attacker victim swing outside-arc 200.0 250.0"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    GameObject& attacker = addActor("attacker", glm::vec3(0.0f), 0u);
+    GameObject& victim = addActor("victim", glm::vec3(200.0f, 0.0f, 0.0f), 1u);
+    auto* controller = attacker.findComponent<ActorControllerComponent>();
+    controller->createMovementInstanceController();
+    controller->getMovementController()->setTrackedObject(&victim);
+    swing.m_AngleLimit = c.angleLimit;
+    SkillInstance* instance = controller->activateSkill(&swing, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->getTarget(), &victim);
+    frames(6u);
+    std::vector<std::string> lines = reportLines("hit ");
+    for (const std::string& miss : reportLines("miss "))
+      lines.push_back(miss);
+    EXPECT_EQ(lines, std::vector<std::string>{c.line});
+    for (const Ptr<GameObject>& object : actors)
+    {
+      object->findComponent<AIComponent>()->stopBehavior();
+      level->removeObject(object.get());
+    }
+    actors.clear();
+    EXPECT_TRUE(CombatReport::setFile((directory / "combat.txt").string()));
+  }
+}
+} // namespace
