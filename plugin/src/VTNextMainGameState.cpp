@@ -1,5 +1,6 @@
 #include "VTNextMainGameState.h"
 #include "VTKeypad.h"
+#include "VTLevelItemPickups.h"
 #include "VTLimbHighlighting.h"
 
 #include "TesselCoreActorControllerComponent.h"
@@ -135,6 +136,7 @@ NextMainGameState::NextMainGameState(const TaskDesc* p_Desc) : GameState(p_Desc)
     m_DroneSlots.push_back(PlayerDroneSlotData());
   }
   connectEventHandlers();
+  registerItemPickupAction();
   // A null functor (failed allocation) leaves the state without a job; activation refuses it.
   setJobFunctor(new JobFunctor<NextMainGameState>(this, &NextMainGameState::update));
 }
@@ -142,6 +144,7 @@ NextMainGameState::NextMainGameState(const TaskDesc* p_Desc) : GameState(p_Desc)
 NextMainGameState::~NextMainGameState()
 {
   disconnectEventHandlers();
+  unregisterItemPickupAction();
   if (m_MasterInteractorConnected)
   {
     if (PlayerActionComponent* action = m_PlayerAction.getLive())
