@@ -1,0 +1,39 @@
+#!/bin/sh
+# Two players' headless runs of the game mode "UIDemo" at 160 x 90 against the project's master
+# server on a free loopback port, both into "city_center" through the exit of "ui_demo".
+# 1. Player 1 walks up to the level's writing stone, whose interaction opens the message writing
+#    panel, picks a word, confirms it and places the message where the camera aims, on the wall
+#    beside the stone (message_write.input): the server accepts the message (a type-30 request
+#    of player 1), the panel is gone and the last frame shows his own message.
+# 2. Player 2 enters the level (message_read_rate.input): the level's data from the server hold
+#    player 1's message, which stands on the wall; the player walks up to it, opens it and likes
+#    it: the server accepts the rating (type 31) and the last frame shows the message with its
+#    rating.
+# Neither program fails; the game logs no connection failure and no assertion.
+# Runs in a temporary copy of data/.
+# Usage: VTShippedOnlineMessageRun.sh <vantrel> <vantrel_masterserver> <writing input> <reading input>
+set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+. "$(dirname "$0")/VTMasterserverServe.sh"
+log_context="game state\|error\|Master server\|message\|Notification"
+start_server "$2" "$PWD/masterserver_store"
+
+unset VANTREL_PLAYER_ID
+run_online "$1" --gamemode UIDemo --size 160x90 --frames 160 --input-script "$3" --shape-report written.txt
+wait_for_request "^request 30 #[0-9]* player 1: ok$" "the master server accepted no message of player 1"
+if grep -q "^sheet_messages_write/0xD85423D4 " written.txt || ! grep -q "^sheet_messages_read/msg_[0-9]* " written.txt; then
+  grep "messages\|msg_" written.txt | head -n 20
+  echo "the placed message does not show in place of the writing panel"
+  exit 1
+fi
+
+export VANTREL_PLAYER_ID=2
+run_online "$1" --gamemode UIDemo --size 160x90 --frames 170 --input-script "$4" --shape-report rated.txt
+expect_absent "Offline data was used" "the level was entered with the offline data instead of the server's"
+wait_for_request "^request 31 #[0-9]* player 2: ok$" "the master server accepted no rating of player 2"
+if ! grep -q "^msg_[0-9]*/msg_[0-9]*_rating " rated.txt; then
+  grep "messages\|msg_" rated.txt | head -n 20
+  echo "player 1's message does not show with its rating in player 2's game"
+  exit 1
+fi
+exit 0
