@@ -262,9 +262,10 @@ TEST_F(EnemyStrike, TheGroupLetsTheMemberThePlayerAttackedAnswer)
     EXPECT_EQ(group->getLastAttackedByPlayer(), c.byThePlayer ? &enemy.data() : nullptr);
     step();
     EXPECT_EQ(enemy.actor().getSkillActivations().size(), c.strikes ? 1u : 0u);
-    enemy.ai().stopBehavior();
+    // The member leaves while its data still lives: stopping the behaviour frees the data.
     group->unregister(enemy.get(), &enemy.data());
     EXPECT_EQ(group->getLastAttackedByPlayer(), nullptr) << "a member that leaves is forgotten";
+    enemy.ai().stopBehavior();
     LevelManager::getInstance()->getMainLevel()->removeObject(other.get());
   }
 }
