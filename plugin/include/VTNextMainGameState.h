@@ -636,7 +636,7 @@ public:
   float m_CameraSensitivity;
   bool m_InputTweakFlag;
   bool m_AlternateStance = false;
-  float m_BlockCooldown = 0.0f;
+  float m_ReactionWindow = 0.0f;
   bool m_BlockCooldownShortened = false;
   bool m_SprintToggle = false;
   bool m_SprintHeld = false;
@@ -670,7 +670,7 @@ public:
   bool m_QueuedFlagB = false;
   bool m_AnalogControl;
   bool m_BlockPending = false;
-  float m_SprintTime = 0.0f;
+  float m_SprintHeldTime = 0.0f;
   float m_BlockHoldTime = 0.0f;
   bool m_BlockLeavePending = false;
   float m_LastMoveDir[3] = {0.0f, 0.0f, 0.0f};
@@ -1172,7 +1172,7 @@ public:
   // The members above carry these roles here: m_ActionName is the action the state queued
   // last (a queued event of any other action is ignored), m_InputLockTime the input lock,
   // m_InputTimers[7] the block window time, m_StickMagnitude the move stick's magnitude,
-  // m_SprintTime how long the sprint button has been held, m_InputTweakValue the move stick's
+  // m_SprintHeldTime how long the sprint button has been held, m_InputTweakValue the move stick's
   // short-press threshold, m_QuickSlotMenuOpen[w].selection the quick slot that opened wheel w.
   // The gate that stops an action, by its reason (null: the action passes).
   const char* findDispatchGate(Name32 p_Action, uint32_t p_Flags) const;

@@ -190,7 +190,7 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   // Nothing of the state runs while the loading state claims the frame.
   if (isFrameClaimedByLoading(p_Seconds))
     return 0u;
-  m_SprintTime += p_Seconds;
+  m_SprintHeldTime += p_Seconds;
   m_DroneSlotTimer += p_Seconds;
   m_AnalogControl = Next::InputSystem::ms_GestureSensitivity.x > 1e-6f ||
                     (Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == 2u);
@@ -270,10 +270,10 @@ void NextMainGameState::updateFrameTimers(float p_Seconds)
   handleActionFlowEventNodesOnUpdate();
   m_FrameDelta = p_Seconds;
   m_InputLockTime -= p_Seconds;
-  if (m_BlockCooldown > 0.0f)
+  if (m_ReactionWindow > 0.0f)
   {
-    m_BlockCooldown -= p_Seconds;
-    if (m_BlockCooldown <= 0.0f)
+    m_ReactionWindow -= p_Seconds;
+    if (m_ReactionWindow <= 0.0f)
       m_BlockCooldownShortened = false;
   }
   updateQuickSlotWheel(0, p_Seconds);

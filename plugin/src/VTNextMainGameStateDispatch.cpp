@@ -383,7 +383,7 @@ bool NextMainGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p
                             mainLevelName() == kIntroLevel;
       if (!noSprint)
       {
-        if ((m_SprintTime < 0.25f || m_SprintToggle) && m_SprintJumpMode)
+        if ((m_SprintHeldTime < 0.25f || m_SprintToggle) && m_SprintJumpMode)
           onEvadeButton(&request);
         else
           m_SprintHeld = true;
@@ -568,7 +568,7 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
       requestEvade(&p_Request, true, -1);
     else if (!((controller != nullptr && controller->getSkillSelectorName() == kNoSprintSelector) || mainLevelName() == kIntroLevel))
     {
-      if (m_SprintTime < 0.25f && m_SprintJumpMode)
+      if (m_SprintHeldTime < 0.25f && m_SprintJumpMode)
         onEvadeButton(&p_Request);
       else
         m_SprintHeld = true;
@@ -577,7 +577,7 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
   else if (p_Action == Name32("deactivate_sprint"))
   {
     m_SprintHeld = false;
-    m_SprintTime = 0.0f;
+    m_SprintHeldTime = 0.0f;
   }
   else if (p_Action == Name32("activate_walk"))
     m_WalkMode = true;

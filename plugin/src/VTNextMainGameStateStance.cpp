@@ -282,7 +282,7 @@ bool NextMainGameState::isBlockFamilySkill(const SkillInstance* p_Instance)
 
 bool NextMainGameState::canEnterBlockStance() const
 {
-  if (m_BlockCooldown > 0.0f || actionValue(kLightAttackAction) > 0.5f || actionValue(kHeavyAttackAction) > 0.5f)
+  if (m_ReactionWindow > 0.0f || actionValue(kLightAttackAction) > 0.5f || actionValue(kHeavyAttackAction) > 0.5f)
     return false;
   const ActorControllerComponent* controller = actor();
   if (controller == nullptr)
@@ -326,9 +326,9 @@ bool NextMainGameState::tryEnterBlockStance(ActionSkillRequest* p_Request)
     notifyActionRefused(p_Request);
     return false;
   }
-  if (m_BlockCooldown > 0.0f && !m_BlockCooldownShortened)
+  if (m_ReactionWindow > 0.0f && !m_BlockCooldownShortened)
   {
-    m_BlockCooldown -= 0.7f;
+    m_ReactionWindow -= 0.7f;
     m_BlockCooldownShortened = true;
   }
   if (!canEnterBlockStance())
@@ -399,7 +399,7 @@ void NextMainGameState::updateBlockStance()
 bool NextMainGameState::isPlayerBlocking() const
 {
   const ActorControllerComponent* controller = actor();
-  if (controller == nullptr || m_BlockCooldown > 0.0f)
+  if (controller == nullptr || m_ReactionWindow > 0.0f)
     return false;
   const SkillInstance* running = controller->getCurrentSkillInstance();
   if (running != nullptr && running->getSkillName() != Name32("block") && !running->hasReachedMinSkillStateDuration())

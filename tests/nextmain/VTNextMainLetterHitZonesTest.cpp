@@ -133,6 +133,11 @@ TEST(NextMainLetterFinisher, TheReturnToTheGroundAfterAFinisherRunsOnRealTime)
   gameClock->start();
   EXPECT_TRUE(character.isAffectedByGravity());
   EXPECT_NEAR(world.player->getWorldPosition().y, 0.0f, 1e-3f);
+  // The prompt's shown mark is process-wide: with the lock gone it falls, as in play, so that
+  // the next state does not start with a prompt it never offered.
+  state.unlockTarget(false);
+  state.updateFinisherAvailability();
+  state.updateTargetMarkers(state.m_LockedTarget);
   sequences->clear();
 }
 } // namespace NextMainLetterHitZonesTest

@@ -335,10 +335,10 @@ TEST(NextMainPlayDispatch, EveryEntryHasItsEffect)
       {"toggle_sprint", 0u, moving, [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_SprintToggle); }},
       {"toggle_sprint_jump", 0u, moving, [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_SprintToggle); }},
       {"activate_sprint", 0u, none, [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_SprintHeld); }},
-      {"deactivate_sprint", 0u, [](DispatchWorld& w) { w.state().m_SprintHeld = true; w.state().m_SprintTime = 1.0f; },
+      {"deactivate_sprint", 0u, [](DispatchWorld& w) { w.state().m_SprintHeld = true; w.state().m_SprintHeldTime = 1.0f; },
        [](DispatchWorld& w) {
          EXPECT_FALSE(w.state().m_SprintHeld);
-         EXPECT_EQ(w.state().m_SprintTime, 0.0f);
+         EXPECT_EQ(w.state().m_SprintHeldTime, 0.0f);
        }},
       {"activate_walk", 0u, none, [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_WalkMode); }},
       {"deactivate_walk", 0u, [](DispatchWorld& w) { w.state().m_WalkMode = true; }, [](DispatchWorld& w) { EXPECT_FALSE(w.state().m_WalkMode); }},
@@ -560,7 +560,7 @@ TEST(NextMainPlayDispatch, ButtonSettingsRenameTheAction)
   w.dispatch("deactivate_sprint");
   EXPECT_TRUE(w.state().m_SprintHeld) << "with the evade setting the release does nothing";
   w.dispatch("activate_sprint");
-  EXPECT_FALSE(w.state().m_SprintHeld && w.state().m_SprintTime > 0.0f);
+  EXPECT_FALSE(w.state().m_SprintHeld && w.state().m_SprintHeldTime > 0.0f);
 }
 // The invert-look prompt of the intro: while its shape shows and the quest step is open, the
 // action flips the vertical look, stores the setting and has the main menu write the settings

@@ -24,7 +24,7 @@ TEST(NextMainPlayUpdate, TheAttackAndButtonTimersCountUpEveryFrame)
   state.m_HeavyButtonTime = 0.0f;
   state.m_InputTimers[7] = 0.0f;
   state.m_TimeSinceBlockImpact = 0.0f;
-  state.m_SprintTime = 0.0f;
+  state.m_SprintHeldTime = 0.0f;
   const uint32_t flowUpdates = state.getActionFlowUpdateCount();
   for (int frame = 0; frame < 4; ++frame)
     state.update(0.1f, nullptr);
@@ -35,7 +35,7 @@ TEST(NextMainPlayUpdate, TheAttackAndButtonTimersCountUpEveryFrame)
   } timers[] = {{"light attack", state.m_LightAttackHoldTime}, {"heavy attack", state.m_HeavyAttackHoldTime},
                 {"light button", state.m_LightButtonTime},     {"heavy button", state.m_HeavyButtonTime},
                 {"block window", state.m_InputTimers[7]},      {"block impact", state.m_TimeSinceBlockImpact},
-                {"sprint held", state.m_SprintTime}};
+                {"sprint held", state.m_SprintHeldTime}};
   for (const auto& timer : timers)
     EXPECT_NEAR(timer.value, 0.4f, 1e-5f) << timer.label;
   EXPECT_EQ(state.getActionFlowUpdateCount(), flowUpdates + 4u) << "the action-flow nodes see every frame";

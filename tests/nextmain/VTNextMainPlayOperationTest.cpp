@@ -81,7 +81,7 @@ TEST(NextMainPlayOperation, SettersOfTheCombatRulesAndTheSaveGame)
   State& state = *world.state;
   state.m_BlockCooldownShortened = true;
   state.openReactionWindow();
-  EXPECT_FLOAT_EQ(state.m_BlockCooldown, 1.0f);
+  EXPECT_FLOAT_EQ(state.m_ReactionWindow, 1.0f);
   EXPECT_FALSE(state.m_BlockCooldownShortened);
   state.m_TimeSinceBlockImpact = 3.0f;
   state.resetBlockImpactTimer();
