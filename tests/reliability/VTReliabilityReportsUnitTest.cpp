@@ -1,7 +1,10 @@
 // Bad input named for what is wrong with it: an input script's key the keyboard lacks refuses the
-// script with its line.
+// script with its line, and a message box answered without a display is logged by the text the
+// player would have read.
 
+#include "TesselCoreGameState.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreStringTable.h"
 #include "TesselUIInputScript.h"
 
 #include <gtest/gtest.h>
@@ -63,4 +66,38 @@ TEST(ReliabilityInputScript, AKeyTheKeyboardLacksRefusesTheWholeScriptWithItsLin
   }
 }
 
+TEST(ReliabilityMessageBox, AHeadlessAnswerNamesTheBoxByTheTextThePlayerWouldRead)
+{
+  using Tessel::Core::StringMultiTable;
+  using Tessel::UI3D::MessageBoxDesc;
+  using Tessel::UI3D::MessageBoxGameState;
+  const Name32 title(0x7e51a001u);
+  const Name32 message(0x7e51a002u);
+  StringMultiTable::obtain().addStringTable(StringMultiTable::kInterfaceTable)->setString(title, "Overwrite the save?");
+  StringMultiTable::obtain().addStringTable(StringMultiTable::kInterfaceTable)->setString(message, "The slot holds a save.");
+  struct Case
+  {
+    const char* label;
+    Name32 title;
+    Name32 message;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a title the tables hold", title, message, "Message box 'Overwrite the save?'"},
+      {"no title", Name32::Blank, message, "Message box 'The slot holds a save.'"},
+      {"a title no table holds", Name32(0x7e51a003u), message, "Message box '0x7E51A003'"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    Warnings warnings;
+    MessageBoxDesc box;
+    box.titleTextId = c.title;
+    box.messageTextId = c.message;
+    box.optionMode = 1u;
+    MessageBoxGameState::show(box);
+    ASSERT_EQ(warnings.lines.size(), 1u);
+    EXPECT_NE(warnings.lines[0].find(c.shown), std::string::npos) << warnings.lines[0];
+  }
+}
 } // namespace reliability_reports_test
