@@ -258,6 +258,45 @@ TEST(ReliabilityHost, ADefaultParticleEffectThatCannotBePlacedNamesItsReason)
       << result.output.substr(0u, 20000u);
 }
 
+// The overrides' copy goes to the user's temporary folder: one that is no folder refuses the run
+// with a line naming it instead of writing elsewhere.
+TEST(ReliabilityHost, TheOverridesCopyGoesToTheUsersTemporaryFolder)
+{
+  struct Case
+  {
+    const char* label;
+    bool folder;
+    int status;
+  };
+  const Case cases[] = {
+      {"a folder", true, 0},
+      {"a file in place of the folder", false, 2},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    DataRun run;
+    const fs::path temporary = run.scratch.path() / "user_tmp";
+    if (c.folder)
+      fs::create_directories(temporary);
+    else
+      writeText(temporary, "not a folder");
+    std::vector<std::string> arguments = kHostRun;
+    arguments.insert(arguments.end(), {"--set", "lighting.feature_flags=0"});
+    const char* previous = getenv("TMPDIR");
+    const std::string kept = previous != nullptr ? previous : "";
+    setenv("TMPDIR", temporary.c_str(), 1);
+    const ProgramRun result = run.start(TESSEL_RENDERER_HOST_EXECUTABLE, arguments);
+    previous != nullptr ? setenv("TMPDIR", kept.c_str(), 1) : unsetenv("TMPDIR");
+    EXPECT_EQ(result.status, c.status) << result.output.substr(0u, 20000u);
+    const bool refused = result.output.find("--set: cannot write the overrides: the temporary folder '" + temporary.string() +
+                                            "' is no folder") != std::string::npos;
+    EXPECT_EQ(refused, !c.folder) << result.output.substr(0u, 20000u);
+    if (c.folder)
+      EXPECT_TRUE(fs::is_empty(temporary));
+  }
+}
+
 TEST(ReliabilityHost, AnOverrideOfAnUnknownKeyKeepsTheQualityPreset)
 {
   DataRun run;
