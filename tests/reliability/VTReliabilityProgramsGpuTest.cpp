@@ -517,3 +517,36 @@ TEST(ReliabilityScreenshot, APictureThatCannotBeTakenAsAskedFailsTheRun)
     expectSameFiles(before, playerFiles(run.data, run.scratch.path()));
   }
 }
+
+namespace
+{
+// A game mode of the shipped arena ("empty_arena") damaged one way per case.
+struct DamagedModeCase
+{
+  const char* label;
+  const char* description;
+  std::function<void(const fs::path& p_Data)> damage;
+  const char* said;
+};
+} // namespace
+
+TEST(ReliabilityGameMode, WhatIsWrongWithADescribedModeIsSaidInOneLine)
+{
+  const DamagedModeCase cases[] = {
+      {"a state the game does not have", R"({"startLevel": "empty_arena", "state": "Nosuch"})", [](const fs::path&) {},
+       "The game mode 'Damaged' starts in the state 'Nosuch', which the game does not have; the mode starts without it"},
+  };
+  for (const DamagedModeCase& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    DataRun run;
+    writeText(run.data / "gamemodes/Damaged.gamemode.json", c.description);
+    c.damage(run.data);
+    std::vector<std::string> arguments = kGameRun;
+    arguments.insert(arguments.end(), {"--gamemode", "Damaged"});
+    const ProgramRun result = run.start(VANTREL_EXECUTABLE, arguments);
+    EXPECT_EQ(result.status, 0) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, c.said), 1u) << outputEnd(result.output);
+    EXPECT_EQ(result.output.find("Unknown game mode 'Damaged'"), std::string::npos) << outputEnd(result.output);
+  }
+}
