@@ -530,11 +530,18 @@ struct DamagedModeCase
 };
 } // namespace
 
+// What is wrong with a mode or its start level is said once, and the run goes on.
 TEST(ReliabilityGameMode, WhatIsWrongWithADescribedModeIsSaidInOneLine)
 {
   const DamagedModeCase cases[] = {
       {"a state the game does not have", R"({"startLevel": "empty_arena", "state": "Nosuch"})", [](const fs::path&) {},
        "The game mode 'Damaged' starts in the state 'Nosuch', which the game does not have; the mode starts without it"},
+      {"a folder in place of the start level's file", R"({"startLevel": "empty_arena"})",
+       [](const fs::path& p_Data) {
+         fs::remove(p_Data / "levels/empty_arena.level.json");
+         fs::create_directory(p_Data / "levels/empty_arena.level.json");
+       },
+       "Cannot read the level content file './levels/empty_arena.level.json': it is a directory; the level is empty"},
   };
   for (const DamagedModeCase& c : cases)
   {
