@@ -557,3 +557,39 @@ TEST(ReliabilityGameMode, WhatIsWrongWithADescribedModeIsSaidInOneLine)
     EXPECT_EQ(result.output.find("Unknown game mode 'Damaged'"), std::string::npos) << outputEnd(result.output);
   }
 }
+
+// An emitter of the default effect that cannot be placed is named with the reason, the others
+// still placed.
+TEST(ReliabilityHost, EachDefaultEmitterLeftOutIsNamedWithItsReason)
+{
+  struct Case
+  {
+    const char* label;
+    // The value given to the effect's first emitter, after its others.
+    const char* value;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a disabled emitter", R"("EmitterEnabled": false)",
+       "the default particle effect could not be placed: emitter 'default_sparks_sprite': it is disabled\n"},
+      {"more particles than the particle buffer holds", R"("PoolSize": 400000000)",
+       "the default particle effect could not be placed: emitter 'default_sparks_sprite': the particle system could not "
+       "give it what it needs (reported above)\n"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    DataRun run;
+    const fs::path effect = run.data / "particle_effects/default_sparks.effect.json";
+    std::string text = readText(effect);
+    const std::string last = R"("ForceFieldCollisionMask": 1)";
+    ASSERT_NE(text.find(R"("Name": "default_sparks_sprite")"), std::string::npos);
+    ASSERT_LT(text.find(R"("Name": "default_sparks_sprite")"), text.find(last));
+    text.insert(text.find(last) + last.size(), std::string(", ") + c.value);
+    writeText(effect, text);
+    const ProgramRun result = run.start(TESSEL_RENDERER_HOST_EXECUTABLE, kHostRun);
+    EXPECT_EQ(result.status, 0) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, c.said), 1u) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, "could not be placed"), 1u) << outputEnd(result.output);
+  }
+}
