@@ -677,7 +677,12 @@ void VantrelAppModule::initPostSharedResources()
       // A mode may open the development keys for the whole run.
       if (cheats)
         setCheatsEnabled(true);
-      if (!describedState.empty())
+      // A state the game does not have would leave the mode without its state and nothing said.
+      if (!describedState.empty() && manager->getGameStateByName(Name32(describedState)) == nullptr)
+        logDefault(function, __LINE__, 2,
+                   "The game mode '" + gameMode + "' starts in the state '" + describedState +
+                       "', which the game does not have; the mode starts without it");
+      else if (!describedState.empty())
         manager->pushGameState(Name32(describedState));
     }
     else if (!noGameMode)

@@ -17,6 +17,7 @@
 #include "VTGameStates.h"
 #include "VTMainGameState.h"
 #include "VTUIMenu.h"
+#include "VTShippedBindings.h"
 
 #include <algorithm>
 #include <memory>
@@ -330,17 +331,30 @@ void MainGameState::loadBindingPresets()
       };
       // A file that gives no binding, or none the game knows (a damaged file), would leave the
       // device without controls: what the set held stays, said in one line, and a later preset
-      // without one of its own takes the device's first.
+      // without one of its own takes the device's first; a device with nothing yet keeps the
+      // bindings the game ships.
       if (!read || std::none_of(loaded.begin(), loaded.end(), usable))
       {
         BindingSet& set = getBindingSet(preset, device);
         if (set.empty() && preset > 0u)
           set = getBindingSet(0u, device);
-        logMainStateBindings(function, __LINE__, 2,
-                             (!read             ? "Could not read the key bindings '" + path + "'"
-                              : loaded.empty() ? "The key bindings '" + path + "' hold no binding"
-                                               : "The key bindings '" + path + "' hold no binding the game knows") +
-                                 (set.empty() ? String(": the device has no bindings") : String(": the earlier bindings stay")));
+        bool shipped = false;
+        if (set.empty())
+        {
+          IniFile::Entries defaults;
+          IniFile::parseText(device == kDevicePad ? ShippedBindings::kPad : ShippedBindings::kKeyboardAndMouse, defaults);
+          set = toBindingSet(defaults);
+          shipped = !set.empty();
+        }
+        // The keyboard's presets share one file: what is wrong with it is said once.
+        if (preset == 0u || path != getPresetBindingsPath(0u, device))
+          logMainStateBindings(function, __LINE__, 2,
+                               (!read             ? "Could not read the key bindings '" + path + "'"
+                                : loaded.empty() ? "The key bindings '" + path + "' hold no binding"
+                                                 : "The key bindings '" + path + "' hold no binding the game knows") +
+                                   (shipped       ? String(": the shipped default bindings are kept")
+                                    : set.empty() ? String(": the device has no bindings")
+                                                  : String(": the earlier bindings stay")));
         continue;
       }
       uint32_t unknown = 0u;

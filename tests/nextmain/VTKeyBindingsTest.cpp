@@ -362,6 +362,56 @@ TEST(ReliabilityKeyBindings, ADamagedPresetLineIsReportedEscapedAndCut)
   EXPECT_EQ(unknownOnly, 1u);
 }
 
+// A device whose binding files give nothing the game can use keeps the bindings the game ships,
+// said once however many presets read the file.
+TEST(ReliabilityKeyBindings, AnEmptyOrUnusableDefaultPresetKeepsTheShippedBindings)
+{
+  struct Case
+  {
+    const char* label;
+    const char* keyboardFile; // null: no keyboard file at all
+    const char* said;
+  };
+  const Case cases[] = {
+      {"an empty file", "", "bindings_mkb_default.ini' hold no binding: the shipped default bindings are kept"},
+      {"random bytes", "\x01\xfe\x7f random \xff", "bindings_mkb_default.ini' hold no binding"},
+      {"only lines the game does not know", "KC_NOSUCH=VK_INTERACT\nKC_Q=VK_NO_SUCH_ACTION\n",
+       "bindings_mkb_default.ini' hold no binding the game knows: the shipped default bindings are kept"},
+      {"no file", nullptr, "Could not read the key bindings '"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    BindingWorld world;
+    ScratchDirectory root;
+    const std::string rootPath = root.path + "/";
+    Application::ms_GameRootPath = rootPath.c_str();
+    if (c.keyboardFile != nullptr)
+      root.write("bindings_mkb_default.ini", c.keyboardFile);
+    root.write("bindings_pad_default.ini", "KC_X360_PAD_A=VK_INTERACT\n");
+    MainGameState& state = world.state();
+    state.loadBindingPresets();
+    for (uint32_t preset = 0u; preset < 3u; ++preset)
+    {
+      const MainGameState::BindingSet& set = state.getBindingSet(preset, 1u);
+      ASSERT_EQ(set.count("KC_W"), 1u) << preset;
+      EXPECT_EQ(set.at("KC_W"), "VK_MOVE_FORWARD");
+      EXPECT_EQ(set.at("KC_ESCAPE"), "VK_SHOW_MENU");
+    }
+    // The pad's own file still stands.
+    EXPECT_EQ(state.getBindingSet(0u, 2u), BindingWorld::set({{"KC_X360_PAD_A", "VK_INTERACT"}}));
+    size_t said = 0u;
+    size_t kept = 0u;
+    for (const std::string& line : world.warnings)
+    {
+      said += line.find(c.said) != std::string::npos ? 1u : 0u;
+      kept += line.find("the shipped default bindings are kept") != std::string::npos ? 1u : 0u;
+    }
+    EXPECT_EQ(said, 1u);
+    EXPECT_EQ(kept, 1u);
+  }
+}
+
 TEST(KeyBindingsFiles, CustomFilesReplaceTheDefaultOnlyWithBindings)
 {
   struct Case

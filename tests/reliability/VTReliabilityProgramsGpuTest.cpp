@@ -258,6 +258,45 @@ TEST(ReliabilityHost, ADefaultParticleEffectThatCannotBePlacedNamesItsReason)
       << result.output.substr(0u, 20000u);
 }
 
+// The overrides' copy goes to the user's temporary folder: one that is no folder refuses the run
+// with a line naming it instead of writing elsewhere.
+TEST(ReliabilityHost, TheOverridesCopyGoesToTheUsersTemporaryFolder)
+{
+  struct Case
+  {
+    const char* label;
+    bool folder;
+    int status;
+  };
+  const Case cases[] = {
+      {"a folder", true, 0},
+      {"a file in place of the folder", false, 2},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    DataRun run;
+    const fs::path temporary = run.scratch.path() / "user_tmp";
+    if (c.folder)
+      fs::create_directories(temporary);
+    else
+      writeText(temporary, "not a folder");
+    std::vector<std::string> arguments = kHostRun;
+    arguments.insert(arguments.end(), {"--set", "lighting.feature_flags=0"});
+    const char* previous = getenv("TMPDIR");
+    const std::string kept = previous != nullptr ? previous : "";
+    setenv("TMPDIR", temporary.c_str(), 1);
+    const ProgramRun result = run.start(TESSEL_RENDERER_HOST_EXECUTABLE, arguments);
+    previous != nullptr ? setenv("TMPDIR", kept.c_str(), 1) : unsetenv("TMPDIR");
+    EXPECT_EQ(result.status, c.status) << result.output.substr(0u, 20000u);
+    const bool refused = result.output.find("--set: cannot write the overrides: the temporary folder '" + temporary.string() +
+                                            "' is no folder") != std::string::npos;
+    EXPECT_EQ(refused, !c.folder) << result.output.substr(0u, 20000u);
+    if (c.folder)
+      EXPECT_TRUE(fs::is_empty(temporary));
+  }
+}
+
 TEST(ReliabilityHost, AnOverrideOfAnUnknownKeyKeepsTheQualityPreset)
 {
   DataRun run;
@@ -476,5 +515,81 @@ TEST(ReliabilityScreenshot, APictureThatCannotBeTakenAsAskedFailsTheRun)
     EXPECT_NE(result.output.find(c.said), std::string::npos) << outputEnd(result.output);
     EXPECT_EQ(result.output.find("screenshot: "), std::string::npos) << outputEnd(result.output);
     expectSameFiles(before, playerFiles(run.data, run.scratch.path()));
+  }
+}
+
+namespace
+{
+// A game mode of the shipped arena ("empty_arena") damaged one way per case.
+struct DamagedModeCase
+{
+  const char* label;
+  const char* description;
+  std::function<void(const fs::path& p_Data)> damage;
+  const char* said;
+};
+} // namespace
+
+// What is wrong with a mode or its start level is said once, and the run goes on.
+TEST(ReliabilityGameMode, WhatIsWrongWithADescribedModeIsSaidInOneLine)
+{
+  const DamagedModeCase cases[] = {
+      {"a state the game does not have", R"({"startLevel": "empty_arena", "state": "Nosuch"})", [](const fs::path&) {},
+       "The game mode 'Damaged' starts in the state 'Nosuch', which the game does not have; the mode starts without it"},
+      {"a folder in place of the start level's file", R"({"startLevel": "empty_arena"})",
+       [](const fs::path& p_Data) {
+         fs::remove(p_Data / "levels/empty_arena.level.json");
+         fs::create_directory(p_Data / "levels/empty_arena.level.json");
+       },
+       "Cannot read the level content file './levels/empty_arena.level.json': it is a directory; the level is empty"},
+  };
+  for (const DamagedModeCase& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    DataRun run;
+    writeText(run.data / "gamemodes/Damaged.gamemode.json", c.description);
+    c.damage(run.data);
+    std::vector<std::string> arguments = kGameRun;
+    arguments.insert(arguments.end(), {"--gamemode", "Damaged"});
+    const ProgramRun result = run.start(VANTREL_EXECUTABLE, arguments);
+    EXPECT_EQ(result.status, 0) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, c.said), 1u) << outputEnd(result.output);
+    EXPECT_EQ(result.output.find("Unknown game mode 'Damaged'"), std::string::npos) << outputEnd(result.output);
+  }
+}
+
+// An emitter of the default effect that cannot be placed is named with the reason, the others
+// still placed.
+TEST(ReliabilityHost, EachDefaultEmitterLeftOutIsNamedWithItsReason)
+{
+  struct Case
+  {
+    const char* label;
+    // The value given to the effect's first emitter, after its others.
+    const char* value;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a disabled emitter", R"("EmitterEnabled": false)",
+       "the default particle effect could not be placed: emitter 'default_sparks_sprite': it is disabled\n"},
+      {"more particles than the particle buffer holds", R"("PoolSize": 400000000)",
+       "the default particle effect could not be placed: emitter 'default_sparks_sprite': the particle system could not "
+       "give it what it needs (reported above)\n"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    DataRun run;
+    const fs::path effect = run.data / "particle_effects/default_sparks.effect.json";
+    std::string text = readText(effect);
+    const std::string last = R"("ForceFieldCollisionMask": 1)";
+    ASSERT_NE(text.find(R"("Name": "default_sparks_sprite")"), std::string::npos);
+    ASSERT_LT(text.find(R"("Name": "default_sparks_sprite")"), text.find(last));
+    text.insert(text.find(last) + last.size(), std::string(", ") + c.value);
+    writeText(effect, text);
+    const ProgramRun result = run.start(TESSEL_RENDERER_HOST_EXECUTABLE, kHostRun);
+    EXPECT_EQ(result.status, 0) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, c.said), 1u) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, "could not be placed"), 1u) << outputEnd(result.output);
   }
 }

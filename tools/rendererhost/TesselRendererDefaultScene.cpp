@@ -533,7 +533,8 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene, std::string* p_Reason)
   // The shipped emitters, then the scene's in the order they joined.
   const std::vector<Tessel::Foundation::Ref> emitters(PS::ParticleFX::getEmitters(effect).begin(),
                                                       PS::ParticleFX::getEmitters(effect).end());
-  size_t unplaced = 0u;
+  // Each emitter left out, by name and why, so that the report says which one to look at.
+  std::string unplaced;
   for (const Tessel::Foundation::Ref emitter : emitters)
   {
     // A Mesh-type emitter emits from the scene's emission sphere: no engine model names it.
@@ -546,7 +547,12 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene, std::string* p_Reason)
     if (!PS::EmitterInstance::isAlive(instance))
     {
       placed = false;
-      ++unplaced;
+      const Tessel::Foundation::String name = PS::Emitter::Pool::getName(emitter).getString();
+      const char* why = !PS::Emitter::getEmitterEnabled(emitter) ? "it is disabled"
+                        : PS::Emitter::getEmitterType(emitter) == 6u && !p_Scene.emissionMeshInstance.isValid()
+                            ? "the scene has no mesh to emit from"
+                            : "the particle system could not give it what it needs (reported above)";
+      unplaced += std::string(unplaced.empty() ? "" : "; ") + "emitter '" + name.c_str() + "': " + why;
       continue;
     }
     // Between the camera and the meshes it looks at, seen against the lit ground and in the sun;
@@ -558,7 +564,7 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene, std::string* p_Reason)
   if (emitters.empty())
     return fail("the effect has no emitter");
   if (!placed)
-    return fail(std::to_string(unplaced) + " of its " + std::to_string(emitters.size()) + " emitters could not be started");
+    return fail(unplaced);
   return true;
 }
 

@@ -35,8 +35,10 @@
 #include <chrono>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -142,17 +144,27 @@ bool readSettingOverrides(const std::vector<std::pair<std::string, std::string>>
     target->RemoveMember(key.c_str());
     target->AddMember(Renderer::Foundation::JsonValue(key.c_str(), allocator), value, allocator);
   }
-  char path[] = "/tmp/tessel_host_settings_XXXXXX";
-  const int descriptor = mkstemp(path);
+  // The copy goes where the user keeps temporary files (TMPDIR), as every other program's.
+  std::error_code folderError;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(folderError);
+  if (folderError)
+  {
+    const char* asked = getenv("TMPDIR");
+    fprintf(stderr, "--set: cannot write the overrides: the temporary folder '%s' is no folder (%s)\n",
+            asked != nullptr ? asked : "", folderError.message().c_str());
+    return false;
+  }
+  std::string path = (folder / "tessel_host_settings_XXXXXX").string();
+  const int descriptor = mkstemp(path.data());
   if (descriptor < 0)
   {
-    fprintf(stderr, "--set: cannot write the overrides\n");
+    fprintf(stderr, "--set: cannot write the overrides in '%s': %s\n", folder.c_str(), strerror(errno));
     return false;
   }
   close(descriptor);
-  Renderer::Foundation::JSONHelper::writePrettyFile(path, document);
-  const bool read = p_Read(path);
-  unlink(path);
+  Renderer::Foundation::JSONHelper::writePrettyFile(path.c_str(), document);
+  const bool read = p_Read(path.c_str());
+  unlink(path.c_str());
   if (!read)
     fprintf(stderr, "--set: the overrides could not be read\n");
   return read;

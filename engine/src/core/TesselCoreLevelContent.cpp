@@ -704,10 +704,18 @@ bool exists(Foundation::Name32 p_LevelName)
 
 uint32_t load(Level& p_Level)
 {
-  if (!exists(p_Level.getName()))
-    return 0u;
   const Foundation::String path = LevelContent::path(p_Level.getName());
   rapidjson::Document document;
+  if (!exists(p_Level.getName()))
+  {
+    // A level without a file has no content; something else in the file's place is no level's
+    // content and is said, with what the reader found there.
+    std::error_code error;
+    std::string reason;
+    if (std::filesystem::exists(path.c_str(), error) && !Foundation::JsonUtil::loadFromFile(document, path.c_str(), &reason))
+      reportContent(__LINE__, "Cannot read the level content file '" + path + "': " + reason.c_str() + "; the level is empty");
+    return 0u;
+  }
   if (!Foundation::JsonUtil::loadFromFile(path.c_str(), document) || !document.IsObject() ||
       !document.HasMember("objects") || !document["objects"].IsArray())
   {

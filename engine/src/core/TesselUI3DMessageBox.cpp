@@ -4,6 +4,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreStringTable.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,10 +16,19 @@ namespace
 {
 const Foundation::Name32 kStateName("MessageBoxGameState");
 
-// A box without a title is named by its text, so that the log tells which question was answered.
+// A box is named by its title's text as the player reads it (by its message's text when it has
+// no title), so that the log tells which question was answered.
 Foundation::String shownName(const MessageBoxDesc& p_Desc)
 {
   const Foundation::Name32 id = p_Desc.titleTextId != Foundation::Name32::Blank ? p_Desc.titleTextId : p_Desc.messageTextId;
+  if (Core::StringMultiTable::hasInstance())
+  {
+    bool found = false;
+    const Foundation::String text =
+      Core::StringMultiTable::getInstance()->getString(Core::StringMultiTable::kInterfaceTable, id, found);
+    if (found && !text.empty())
+      return text;
+  }
   const Foundation::String name = id.getString();
   if (!name.empty())
     return name;

@@ -118,6 +118,12 @@ bool isPadInput(const std::string& p_Input)
   std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char p_Char) { return char(std::toupper(p_Char)); });
   return upper.rfind("PAD_", 0u) == 0u || upper.rfind("KC_X360_PAD_", 0u) == 0u;
 }
+// A keyboard key's input: "key_..." (any case).
+bool isKeyInput(const std::string& p_Input)
+{
+  return p_Input.size() > 4u && (p_Input[0] == 'k' || p_Input[0] == 'K') && (p_Input[1] == 'e' || p_Input[1] == 'E') &&
+         (p_Input[2] == 'y' || p_Input[2] == 'Y') && p_Input[3] == '_';
+}
 } // namespace
 
 bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String& p_Error)
@@ -156,6 +162,9 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
       entry.kind = Kind::kKey;
       if (count != 4u || !readUpDown(words[3], entry.down))
         return fail("key needs an input and down or up");
+      // A "key_" input stands for a key of the keyboard: one the key map lacks would press nothing.
+      if (isKeyInput(words[2]) && Core::Next::InputSystem::getInputKeyCode(scriptText(words[2])) == 0u)
+        return fail(("key " + words[2] + " names no key of the keyboard").c_str());
       entry.name = scriptText(words[2]);
     }
     else if (kind == "cursor")
