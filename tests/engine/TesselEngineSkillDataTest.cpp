@@ -145,6 +145,21 @@ TEST_F(StandInSkillData, AMalformedMemberSkipsTheSkillWithAReport)
   }
 }
 
+// A game that starts again reads its skills again: the library keeps what it read once, and a
+// skill manager emptied in between (a test's, a reset) gets the kept skills back, one each.
+TEST_F(StandInSkillData, ReadingAgainRefillsAnEmptiedSkillManager)
+{
+  const char* json = R"({"skills": [{"name": "again_light"}, {"name": "again_heavy"}]})";
+  loadSkillText(json);
+  Skill* light = SkillLibrary::getSkill(Name32("again_light"));
+  ASSERT_NE(light, nullptr);
+  SkillManager::getInstance()->clear();
+  ASSERT_EQ(SkillManager::getInstance()->getSkillByName(Name32("again_light")), nullptr);
+  EXPECT_TRUE(loadSkillText(json).empty());
+  EXPECT_EQ(SkillManager::getInstance()->getSkillByName(Name32("again_light")), light) << "the kept skill, not a copy";
+  EXPECT_NE(SkillManager::getInstance()->getSkillByName(Name32("again_heavy")), nullptr);
+}
+
 // A running instance opens its windows as its time passes, knows its first message and its
 // first damage message, and records its time when its hit lands on someone.
 TEST_F(StandInSkillData, ARunningInstanceOpensItsWindowsAndRecordsItsDamageTime)

@@ -259,8 +259,13 @@ uint32_t load(const rapidjson::Value& p_Document, const Foundation::String& p_So
         continue;
       }
       auto skill = std::make_unique<Skill>(nameOf(entry["name"]));
-      if (getSkill(skill->getName()) != nullptr)
+      if (Skill* known = getSkill(skill->getName()))
+      {
+        // The library keeps what it read; a skill manager emptied since gets the kept skill back.
+        if (SkillManager::getInstance()->getSkillByName(known->getName()) == nullptr)
+          SkillManager::getInstance()->addSkill(known);
         continue;
+      }
       if (!readSkill(entry, *skill))
       {
         reportSkillData(__LINE__, "The skill '" + skill->getName().getString() + "' in '" + p_Source +
