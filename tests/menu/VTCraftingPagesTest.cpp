@@ -91,6 +91,8 @@ protected:
     UI::Shape::setMainWindowSize(320.0f, 180.0f, true);
     Menu::ConstructItemPage::ms_ConstructHoldTime = 0.8f;
     Menu::UpgradeItemPage::ms_UpgradeHoldTime = 0.8f;
+    // The cursor outlives the game of an earlier test: it starts away from every shape.
+    UI::System::setCursorPosition(glm::vec2(-1.0f));
   }
   void TearDown() override
   {

@@ -53,6 +53,8 @@ protected:
     menu = dynamic_cast<Vantrel::NextUIGameState*>(states().getGameStateByName(Name32("NextUI")));
     ASSERT_NE(menu, nullptr);
     UI::Shape::setMainWindowSize(320.0f, 180.0f, true);
+    // The cursor outlives the game of an earlier test: it starts away from every shape.
+    UI::System::setCursorPosition(glm::vec2(-1.0f));
   }
   void TearDown() override { states().popAllGameStates(); }
 

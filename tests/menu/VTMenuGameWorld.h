@@ -88,6 +88,9 @@ protected:
         seen->setBoolVariable(page->tutorialKey, true);
     }
     UI::Shape::setMainWindowSize(320.0f, 180.0f, true);
+    // The cursor is the UI system's, which outlives every test's game: left where an earlier test
+    // put it, the menu would open under it and never hear it enter the shape already there.
+    UI::System::setCursorPosition(glm::vec2(-1.0f));
   }
   void TearDown() override
   {

@@ -64,7 +64,7 @@ ProgramRun runProgram(const std::string& p_Program, const std::vector<std::strin
   ProgramRun run;
   if (child < 0)
     return run;
-  const auto giveUp = std::chrono::steady_clock::now() + p_Limits.deadline;
+  auto giveUp = std::chrono::steady_clock::now() + p_Limits.deadline;
   int status = 0;
   pid_t ended = 0;
   std::chrono::steady_clock::time_point terminated;
@@ -76,6 +76,9 @@ ProgramRun runProgram(const std::string& p_Program, const std::vector<std::strin
       kill(child, SIGTERM);
       terminateSent = true;
       terminated = std::chrono::steady_clock::now();
+      // The end after the signal is waited for on a clock of its own: a start slowed by a busy
+      // machine that prints the text just before the deadline still has the run's end measured.
+      giveUp = terminated + p_Limits.deadline;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(terminateSent || p_TerminateOn.empty() ? 50 : 5));
   }

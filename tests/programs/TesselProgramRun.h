@@ -23,7 +23,8 @@ struct ProgramRun
 
 struct ProgramLimits
 {
-  // The run is killed after this long.
+  // The run is killed after this long; with a text to wait for, the end after the SIGTERM is
+  // given this long again from the signal.
   std::chrono::seconds deadline{240};
   // Address-space limit of the run in bytes, 0 for none; a limited run keeps to two of the
   // process's hardware threads.
@@ -32,7 +33,8 @@ struct ProgramLimits
 
 // Starts p_Program in p_Directory with its standard streams into one file under p_Scratch (saves
 // and cloud saves go there too), and waits for it until the deadline (then it is killed). When
-// p_TerminateOn is not empty the run is sent SIGTERM as soon as its output holds that text.
+// p_TerminateOn is not empty the run is sent SIGTERM as soon as its output holds that text, and
+// waited for once more up to the deadline from then.
 ProgramRun runProgram(const std::string& p_Program, const std::vector<std::string>& p_Arguments,
                       const std::filesystem::path& p_Directory, const std::filesystem::path& p_Scratch,
                       const ProgramLimits& p_Limits = ProgramLimits(), const std::string& p_TerminateOn = std::string());

@@ -33,6 +33,7 @@ using namespace Tessel::Testing;
 namespace fs = std::filesystem;
 
 constexpr std::chrono::seconds kRunDeadline{120};
+constexpr std::chrono::seconds kSlowStartDeadline{480};
 const std::vector<std::string> kGameRun = {"--headless", "--frames", "5", "--size", "160x90"};
 const std::vector<std::string> kHostRun = {"--headless", "--frames", "3", "--data", ".", "--size", "160x90"};
 
@@ -474,9 +475,12 @@ TEST(ReliabilityQuit, TheFirstQuitSignalEndsTheRunAtOnceAndKeepsThePlayersFiles)
     SCOPED_TRACE(c.name);
     DataRun run;
     const auto before = playerFiles(run.data, run.scratch.path());
+    // What is measured is the time after the signal; reaching the text may take a busy machine
+    // minutes, so the run is given the long deadline before it.
     const ProgramRun result = run.start(VANTREL_EXECUTABLE,
                                         {"--headless", "--frames", "100000", "--size", "160x90", "--gamemode", "UIDemo"},
-                                        {kRunDeadline, 0u}, c.when);
+                                        {kSlowStartDeadline, 0u}, c.when);
+    ASSERT_NE(result.output.find(c.when), std::string::npos) << "never printed: " << outputEnd(result.output);
     ASSERT_GE(result.secondsAfterTerminate, 0.0) << outputEnd(result.output);
     // A second is the bound; the rest is room for a busy machine.
     EXPECT_LT(result.secondsAfterTerminate, 5.0) << outputEnd(result.output);
