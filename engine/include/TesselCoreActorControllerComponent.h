@@ -13,6 +13,7 @@
 
 namespace Tessel::Core
 {
+class CharacterStatsComponent;
 class CharacterControllerComponent;
 class PathFinder;
 class PathFinderPath;
@@ -150,6 +151,14 @@ public:
   static constexpr uint32_t kHitZoneLeft = 16u;
   static constexpr uint32_t kHitZoneRight = 32u;
   static uint32_t getHitZone(const GameObject* p_Source, const GameObject* p_Target, bool p_Flag, float* p_Angle);
+
+  // A blow that lands on an actor's back hurts more: when the message's sender stands behind
+  // the actor (hit zone 8), the damage of the reaction (its health change and total) grows by
+  // the actor's back-damage factor. A blocked reaction (types 7, 9, 10), a change that does not
+  // hurt and a defender without live stats are left as they are.
+  static void applyDamageFromBehind(ActorControllerComponent* p_Actor, const GameMessage* p_Message,
+                                    const CharacterStatsComponent* p_Stats, SkillMessageReactionData& p_Reaction);
+  float m_DamageFromBehindFactor = 1.5f;
 
   // The skill instance the actor runs now; the stand-in keeps what the caller sets.
   // Fired on the actor's object when one of its skills starts, and when it ends (runs out or

@@ -849,7 +849,8 @@ void CombatHelper::applyHitOutcome(GameMessage* p_Message, SkillInstance* p_Skil
     p_Reaction.healthChange = truncated(static_cast<float>(p_Reaction.healthChange) * specialFactor);
   }
 
-  // 13. Reaction animation and the hit events.
+  // 13. A blow on the back, then the reaction animation and the hit events.
+  ActorControllerComponent::applyDamageFromBehind(defenderActor, p_Message, defenderStats, p_Reaction);
   assignReactionAnimation(p_Message, p_Skill, p_Attacker, p_Defender, p_Reaction, p_Outcome);
   fireMessageHitEvents(p_Message, p_Defender, p_Reaction, p_Piece);
 

@@ -155,7 +155,8 @@ TEST_F(EnemyPassive, OneHitIsProcessedOnce)
     EXPECT_EQ(countSteps(steps, "processBlockedHitMessage"), blockable ? 1u : 0u);
     if (!blockable)
     {
-      EXPECT_EQ(hit.reaction.healthChange, -20);
+      // Unblockable because it comes from behind, where a blow takes half as much again.
+      EXPECT_EQ(hit.reaction.healthChange, -30);
     }
   }
 }

@@ -244,4 +244,37 @@ TEST_F(CombatOutcome, StunReachesTheChildActorsAndRefusesMoreThanEight)
     EXPECT_EQ(hit.reaction.reactionType, withinArray ? 14 : 0);
   }
 }
+// A blow on the defender's back hurts half as much again; from the front or a side it does not.
+using StandInCombatDamageFromBehind = CombatOutcome;
+
+TEST_F(StandInCombatDamageFromBehind, OnlyABlowFromBehindGrowsTheDamage)
+{
+  struct Case
+  {
+    const char* side;
+    glm::vec3 attackerPosition;
+    int32_t health;
+    int32_t total;
+  };
+  // The defender faces +z from the origin; 100 physical damage on an unarmoured defender.
+  const Case cases[] = {{"front", glm::vec3(0.0f, 0.0f, 100.0f), -100, 100},
+                        {"left", glm::vec3(100.0f, 0.0f, 0.0f), -100, 100},
+                        {"behind", glm::vec3(0.0f, 0.0f, -100.0f), -150, 150},
+                        {"behind and to the right", glm::vec3(-50.0f, 0.0f, -100.0f), -150, 150}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.side);
+    attacker.object->setWorldPosition(c.attackerPosition);
+    defender.object->setWorldPosition(glm::vec3(0.0f));
+    defender.object->setWorldOrientation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    defender.stats().setVulnerable(false);
+    std::fill(std::begin(CombatHelper::ms_DamagePerType), std::end(CombatHelper::ms_DamagePerType), 0.0f);
+    CombatHelper::ms_DamagePerType[CombatHelper::Physical] = 100.0f;
+    Hit hit(attacker.get());
+    piece.armored = true;
+    outcomeOf(hit, 1.0f, 100.0f);
+    EXPECT_EQ(hit.reaction.healthChange, c.health);
+    EXPECT_EQ(hit.reaction.totalDamage, c.total);
+  }
+}
 } // namespace

@@ -169,10 +169,12 @@ class GuardingBehavior : public AIBehavior
 {
 public:
   GuardingBehavior() : AIBehavior(nullptr) {}
-  bool onHitReaction(ActorControllerComponent* p_Victim, GameObject*, GameMessage* p_Message, GameMessageHitEntry*,
+  bool onHitReaction(ActorControllerComponent* p_Victim, GameObject*, GameMessage* p_Message, GameMessageHitEntry* p_Entry,
                      SkillInstance*, SkillMessageReactionData& p_Reaction) override
   {
     hitKinds.push_back(p_Message->m_HitKind);
+    if (p_Entry != nullptr)
+      entries.push_back(*p_Entry);
     const SkillInstance* running = p_Victim->getCurrentSkillInstance();
     if (running != nullptr && running->isInsideParryTimeWindow())
       return true;
@@ -186,6 +188,20 @@ public:
     return true;
   }
   std::vector<uint32_t> hitKinds;
+  std::vector<GameMessageHitEntry> entries;
+};
+
+// A behaviour's data that lets its actor's limbs be aimed at or not, and notes what it was asked.
+class LimbAimData : public AIBehaviorData
+{
+public:
+  bool canLimbBeAimed(Name32 p_Limb) const override
+  {
+    asked.push_back(p_Limb);
+    return aimable;
+  }
+  bool aimable = true;
+  mutable std::vector<Name32> asked;
 };
 
 std::string readFile(const std::filesystem::path& p_Path)
@@ -409,6 +425,64 @@ TEST_F(StandInCombatHitDelivery, ASkillTurnsItsOwnerToTheLockedFoeWithinItsAngle
     }
     actors.clear();
     EXPECT_TRUE(CombatReport::setFile((directory / "combat.txt").string()));
+  }
+}
+// A blow of an attacker that aims at one of its victim's limbs strikes that limb's bone when the
+// victim's behaviour data lets the limb be aimed at; refused, or aimed at no limb, the blow
+// touches no bone.
+TEST_F(StandInCombatHitDelivery, AnAimedBlowStrikesTheLimbTheVictimLetsBeAimedAt)
+{
+  const Name32 arm("arm_left");
+  struct Case
+  {
+    const char* name;
+    uint32_t limb;
+    bool aimable;
+    bool struckArm;
+    bool asked;
+  };
+  const Case cases[] = {{"aimable limb", 3u, true, true, true},
+                        {"limb refused", 3u, false, false, true},
+                        {"no limb aimed", 0u, true, false, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    GameObject& attacker = addActor("attacker", glm::vec3(0.0f), 0u);
+    GameObject& victim = addActor("victim", glm::vec3(0.0f, 0.0f, 200.0f), 1u);
+    Ptr<GameObject> limb(new GameObject(arm));
+    victim.addChild(limb);
+    LimbAimData data;
+    data.aimable = c.aimable;
+    victim.findComponent<AIComponent>()->setAIBehaviorData(&data);
+    auto* aiming = attacker.findComponent<ActorControllerComponent>();
+    aiming->m_AimedLimb = c.limb;
+    aiming->setCurrentAimedBone(c.limb != 0u ? arm : Name32());
+    behavior.entries.clear();
+    aiming->activateSkill(&swing, false, Name32(), 0u, Name32(), 1.0f, 1.0f, &victim);
+    frames(7u);
+    ASSERT_EQ(behavior.entries.size(), 1u) << "the blow strikes once";
+    const GameMessageHitEntry& entry = behavior.entries.front();
+    if (c.struckArm)
+    {
+      EXPECT_EQ(entry.boneName, arm);
+      ASSERT_EQ(entry.hitBoneCount, 1u);
+      EXPECT_EQ(entry.hitBones[0].object, limb.get());
+      EXPECT_EQ(entry.hitBones[0].hitZone, 3u);
+    }
+    else
+    {
+      EXPECT_FALSE(entry.boneName.valid());
+      EXPECT_EQ(entry.hitBoneCount, 0u);
+    }
+    EXPECT_EQ(!data.asked.empty(), c.asked);
+    if (!data.asked.empty())
+      EXPECT_EQ(data.asked.front(), arm);
+    for (const Ptr<GameObject>& object : actors)
+    {
+      object->findComponent<AIComponent>()->stopBehavior();
+      level->removeObject(object.get());
+    }
+    actors.clear();
   }
 }
 } // namespace

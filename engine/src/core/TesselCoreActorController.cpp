@@ -104,6 +104,23 @@ uint32_t ActorControllerComponent::getHitZone(const GameObject* p_Source, const 
   return zone;
 }
 
+void ActorControllerComponent::applyDamageFromBehind(ActorControllerComponent* p_Actor, const GameMessage* p_Message,
+                                                     const CharacterStatsComponent* p_Stats,
+                                                     SkillMessageReactionData& p_Reaction)
+{
+  if (p_Actor == nullptr || p_Stats == nullptr || p_Message == nullptr || p_Message->m_Source == nullptr ||
+      p_Actor->getGameObject() == nullptr)
+    return;
+  const int32_t type = p_Reaction.reactionType;
+  if (type == 7 || type == 9 || type == 10 || p_Reaction.healthChange >= 0)
+    return;
+  if (getHitZone(p_Message->m_Source, p_Actor->getGameObject(), false, nullptr) != kHitZoneBehind)
+    return;
+  const float factor = p_Actor->m_DamageFromBehindFactor;
+  p_Reaction.healthChange = static_cast<int32_t>(static_cast<float>(p_Reaction.healthChange) * factor);
+  p_Reaction.totalDamage = static_cast<int32_t>(static_cast<float>(p_Reaction.totalDamage) * factor);
+}
+
 SkillInstance* ActorControllerComponent::getSkillInstanceBySkillName(Foundation::Name32 p_Name) const
 {
   if (m_CurrentSkill != nullptr && m_CurrentSkill->getSkillName() == p_Name)

@@ -69,6 +69,27 @@ constexpr uint32_t kHitTypeBits = 0x80u | 0x100u;
 
 bool isHit(const GameMessageDesc& p_Desc) { return p_Desc.creatingInstance != nullptr && (p_Desc.typeBits & kHitTypeBits) != 0u; }
 
+// A blow of an actor that aims at one of the victim's limbs strikes that limb's bone, when the
+// victim's behaviour data lets that limb be aimed at; refused, the blow touches no bone and the
+// combat rules place it themselves.
+void aimAtLimb(GameMessageHitEntry& p_Entry, const GameObject* p_Attacker, GameObject& p_Victim, const AIComponent* p_AI)
+{
+  const auto* aiming = p_Attacker != nullptr ? p_Attacker->findComponent<ActorControllerComponent>() : nullptr;
+  if (aiming == nullptr)
+    return;
+  const uint32_t limb = aiming->getAimedLimbNumber();
+  const Foundation::Name32 bone = aiming->getCurrentAimedBone();
+  if (limb == 0u || limb > 8u || !bone.valid())
+    return;
+  const AIBehaviorData* data = p_AI != nullptr ? p_AI->getAIBehaviorData() : nullptr;
+  if (data != nullptr && !data->canLimbBeAimed(bone))
+    return;
+  p_Entry.boneName = bone;
+  p_Entry.hitBones[0].object = p_Victim.getChildByName(bone);
+  p_Entry.hitBones[0].hitZone = static_cast<uint8_t>(limb);
+  p_Entry.hitBoneCount = 1u;
+}
+
 // One hit of the message on one victim, as the engine plays it: the combat rules fill the
 // reaction record, the victim's health takes its change and the reaction plays, then the victim
 // and its AI hear of it.
@@ -81,6 +102,7 @@ void strike(GameObject& p_Victim, GameMessage& p_Message, const GameMessageDesc&
   SkillMessageReactionData reaction;
   GameMessageHitEntry entry;
   entry.position = p_Victim.getWorldPosition();
+  aimAtLimb(entry, p_Desc.owner, p_Victim, ai);
   if (ActorControllerComponent::m_AffectedBySkillListener != nullptr)
     ActorControllerComponent::m_AffectedBySkillListener->onAffectedBySkill(controller, p_Desc.owner, &p_Message, &entry,
                                                                            p_Desc.creatingInstance, reaction);
