@@ -99,4 +99,5 @@ TEST(ParticlePassTaskSetsTest, ACollectionOverWorkersKeepsEveryVisiblePairAligne
   PS::EmitterInstance::destroyResource(seen);
   PS::EmitterInstance::destroyResource(unseen);
   PS::Internal::ms_EnabledFeatures = features;
+  TaskSets::resetParticleTaskSets();
 }
