@@ -76,6 +76,8 @@ void createConfiguredProgram(const Foundation::JsonValue& p_Program)
   SOA_RES(GpuProgram, descFileName, ref) = p_Program["fileName"].GetString();
   SOA_RES(GpuProgram, descGpuProgramType, ref) = uint8_t(deduceProgramType(SOA_RES(GpuProgram, descFileName, ref)));
   SOA_RES(GpuProgram, descPreprocessorDefines, ref) = buildDefines(p_Program);
+  // A pool slot keeps the code of the program that held it last: this one's comes from its own shader.
+  std::vector<uint32_t>().swap(SOA_RES(GpuProgram, spirv, ref));
   GpuProgram::ms_LoadedGpuPrograms.push_back(ref);
 }
 } // namespace

@@ -22,6 +22,7 @@
 #include "TesselRendererSystemVulkan.h"
 #include "renderpasses/TesselRendererRenderPassGenericMesh.h"
 #include "renderpasses/TesselRendererRenderPassModules.h"
+#include "renderpasses/TesselRendererParticleInstanceTaskSets.h"
 
 namespace Tessel::Renderer::RenderPasses::GenericParticle
 {
@@ -267,6 +268,7 @@ void deinit(Ref p_PassRef)
   TESSELR_PARTICLE_PASS(shadowFramebufferRefs, p_PassRef).clear();
   TESSELR_PARTICLE_PASS(materialPassIds, p_PassRef).clear();
   TESSELR_PARTICLE_PASS(materialPassNames, p_PassRef).clear();
+  RenderPasses::Internal::resetParticleTaskSets();
 }
 
 void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)

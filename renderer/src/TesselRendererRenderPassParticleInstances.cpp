@@ -40,6 +40,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace Tessel::Renderer::RenderPasses::GenericParticle
 {
@@ -564,6 +565,14 @@ namespace Tessel::Renderer::RenderPasses::Internal
 {
 CollectParticleInstanceDrawCommandsTaskSet g_CollectParticleInstanceDrawCommandsTaskSet;
 ParticleInstanceUniformDataUpdateTaskSet g_ParticleInstanceUniformDataUpdateTaskSet;
+
+void resetParticleTaskSets()
+{
+  g_CollectParticleInstanceDrawCommandsTaskSet.~CollectParticleInstanceDrawCommandsTaskSet();
+  new (&g_CollectParticleInstanceDrawCommandsTaskSet) CollectParticleInstanceDrawCommandsTaskSet();
+  g_ParticleInstanceUniformDataUpdateTaskSet.~ParticleInstanceUniformDataUpdateTaskSet();
+  new (&g_ParticleInstanceUniformDataUpdateTaskSet) ParticleInstanceUniformDataUpdateTaskSet();
+}
 
 uint32_t particleTaskSetWorkerSlots()
 {

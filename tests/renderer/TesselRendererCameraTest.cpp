@@ -39,6 +39,9 @@ protected:
     const Ref camera = Camera::createResource(Name(p_Name));
     SOA_RES(Camera, frustumRef, camera) = Frustum::createResource(Name(p_Name));
     SOA_RES(Camera, descProjectionType, camera) = CameraProjectionType::kPerspective;
+    // A pool slot keeps the description of the camera that held it last: every one is given.
+    SOA_RES(Camera, descPosition, camera) = glm::vec3(0.0f);
+    SOA_RES(Camera, descJitter, camera) = glm::vec2(0.0f);
     SOA_RES(Camera, descRotation, camera) = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     SOA_RES(Camera, descFieldOfView, camera) = glm::half_pi<float>();
     SOA_RES(Camera, descAspectRatio, camera) = 1.0f;

@@ -121,6 +121,8 @@ protected:
     SOA_RES(Light, descNearPlane, ref) = 1.0f;
     SOA_RES(Light, descInnerConeAngle, ref) = 0.5f;
     SOA_RES(Light, descOuterConeAngle, ref) = 0.78539819f;
+    // A pool slot keeps the frustum of the light that held it last.
+    SOA_RES(Light, frustumRef, ref) = Ref();
     if ((p_Flags & 0x06u) != 0u)
     {
       const Ref frustum = Resources::Frustum::createResource(Foundation::Name("LightFrustum"));

@@ -72,6 +72,8 @@ TEST(ParticlePassTaskSetsTest, ACollectionOverWorkersKeepsEveryVisiblePairAligne
     ASSERT_TRUE(prepare.isValid() && draw.isValid());
     const bool visible = i % 3u != 0u;
     SOA_RES(RR::DrawCommand, emitterInstanceRef, draw) = visible ? seen : unseen;
+    // A pool slot keeps the flags of the draw that held it last.
+    SOA_RES(RR::DrawCommand, descFlags, draw) = 0u;
     pairs.emplace_back(prepare, draw);
     if (visible)
       partners[draw._raw] = prepare._raw;
@@ -99,4 +101,5 @@ TEST(ParticlePassTaskSetsTest, ACollectionOverWorkersKeepsEveryVisiblePairAligne
   PS::EmitterInstance::destroyResource(seen);
   PS::EmitterInstance::destroyResource(unseen);
   PS::Internal::ms_EnabledFeatures = features;
+  TaskSets::resetParticleTaskSets();
 }

@@ -212,6 +212,8 @@ TEST(GenericParticlePassIndirectSlots, VisiblePairsGetSlotsUpToTheLast)
       const bool hidden = i == count / 2u;
       SOA_RES(RR::DrawCommand, emitterInstanceRef, drawCommand) = hidden ? unseen : seen;
       SOA_RES(RR::DrawCommand, drawIndirectOffset, drawCommand) = kUntouched;
+      // A pool slot keeps the flags of the draw that held it last.
+      SOA_RES(RR::DrawCommand, descFlags, drawCommand) = 0u;
       pairs.emplace_back(RR::Ref(), drawCommand);
       if (!hidden)
         drawCommands.push_back(drawCommand);

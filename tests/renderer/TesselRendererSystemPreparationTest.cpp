@@ -677,6 +677,29 @@ class ParallelPreparationTest : public PreparationTest
 protected:
   static constexpr uint32_t kCount = 100u;
 
+  // The scenes' resources go with the test: a later test's pools list none of them as active.
+  void TearDown() override
+  {
+    for (Scene& scene : m_Scenes)
+    {
+      for (const Ref ref : scene.lights)
+        Light::destroyResource(ref);
+      for (const Ref ref : scene.frustums)
+        Frustum::destroyResource(ref);
+      for (const Ref ref : scene.decals)
+        Decal::destroyResource(ref);
+      for (const Ref ref : scene.fogVolumes)
+        FogVolume::destroyResource(ref);
+      for (const Ref ref : scene.irradianceProbes)
+        IrradianceProbe::destroyResource(ref);
+      for (const Ref ref : scene.specularProbes)
+        SpecularProbe::destroyResource(ref);
+    }
+    m_Scenes.clear();
+    PreparationTest::TearDown();
+  }
+  Foundation::Vector<Scene> m_Scenes;
+
   Scene makeScene(const char* p_Prefix)
   {
     Scene scene;
@@ -703,6 +726,7 @@ protected:
     // Half of the frustums restart their history this frame.
     for (size_t i = 0u; i < scene.frustums.size(); i += 2u)
       SOA_RES(Frustum, frustumFlags, scene.frustums[i]) = 1u;
+    m_Scenes.push_back(scene);
     return scene;
   }
 

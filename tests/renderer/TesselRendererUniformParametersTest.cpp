@@ -441,6 +441,9 @@ protected:
     Settings::ms_QualitySettings = m_SavedQualitySettings;
     RenderPasses::TemporalAA::ms_MipBias = m_SavedMipBias;
     Rendering::DynamicResolution::g_CurrentScale = glm::vec2(1.0f);
+    // The probe coefficients a test stored: the probe pool starts again at its first refs, so a
+    // record kept would be read for the next test's new probe.
+    Rendering::IBL::shutdown();
     UniformParametersTest::TearDown();
   }
 

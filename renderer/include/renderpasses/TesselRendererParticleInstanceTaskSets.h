@@ -50,6 +50,9 @@ public:
 extern CollectParticleInstanceDrawCommandsTaskSet g_CollectParticleInstanceDrawCommandsTaskSet;
 extern ParticleInstanceUniformDataUpdateTaskSet g_ParticleInstanceUniformDataUpdateTaskSet;
 
+// Puts both task sets back in their start-up state, releasing the worker lists: a particle pass
+// going away leaves nothing a later pass (on a scheduler with another worker count) inherits.
+void resetParticleTaskSets();
 // Runs the task set over its m_SetSize items on the system scheduler, the calling thread
 // helping, and returns once every sub-range has run; without a running scheduler the calling
 // thread runs the whole set as worker 0.
