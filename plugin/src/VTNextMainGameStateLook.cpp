@@ -96,8 +96,9 @@ void NextMainGameState::onLookInput(float p_X, float p_Y)
       updateCameraMode();
     }
     m_CameraReturnTimer = kLookReturnDelay;
-    controller->adjustYawBy(-(p_X * m_FrameTime * m_CameraSensitivity));
-    controller->adjustPitchBy(-(p_Y * m_FrameTime * m_CameraSensitivity));
+    // The sensitivity is the camera's turn in radians a second; the camera takes degrees.
+    controller->adjustYawBy(-(p_X * m_FrameTime * m_CameraSensitivity) * kDegreesPerRadian);
+    controller->adjustPitchBy(-(p_Y * m_FrameTime * m_CameraSensitivity) * kDegreesPerRadian);
   }
   // Past its first half second the player may look around for the rest of the finisher.
   if (finisherPlaying && controller != nullptr && m_FinisherSequence != nullptr &&
