@@ -910,6 +910,8 @@ void NextUIGameState::showTutorialOnce(Name32 p_Key)
 void NextUIGameState::applyInputDevice()
 {
   const bool pad = UINext::isPadInUse();
+  // A pad moves the menu's own cursor; the mouse points.
+  setCursorShown(!pad);
   Cursor::setLocked(false);
   Cursor::setVisible(!pad);
   if (!pad)
