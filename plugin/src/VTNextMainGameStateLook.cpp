@@ -96,9 +96,8 @@ void NextMainGameState::onLookInput(float p_X, float p_Y)
       updateCameraMode();
     }
     m_CameraReturnTimer = kLookReturnDelay;
-    // The sensitivity is the camera's turn in radians a second; the camera takes degrees.
-    controller->adjustYawBy(-(p_X * m_FrameTime * m_CameraSensitivity) * kDegreesPerRadian);
-    controller->adjustPitchBy(-(p_Y * m_FrameTime * m_CameraSensitivity) * kDegreesPerRadian);
+    controller->adjustYawBy(-(p_X * m_FrameTime * m_CameraSensitivity));
+    controller->adjustPitchBy(-(p_Y * m_FrameTime * m_CameraSensitivity));
   }
   // Past its first half second the player may look around for the rest of the finisher.
   if (finisherPlaying && controller != nullptr && m_FinisherSequence != nullptr &&

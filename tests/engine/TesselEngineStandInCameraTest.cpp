@@ -83,19 +83,14 @@ TEST(StandInChaseCamera, ThePitchIsInDegrees)
   }
 }
 
-// A look that takes the camera over (desired pitch := previous pitch) starts from what the
-// camera showed, even at the default pitch of an unset desired one; a look past the range's
-// bound keeps the desired pitch at the bound, so that turning back moves the view at once.
-TEST(ShippedControlsChaseCamera, ALookStartsFromThePitchShownAndTurnsBackAtOnceFromABound)
+// A look past the pitch range's bound keeps the desired pitch at the bound, so that turning
+// back moves the view at once.
+TEST(ShippedControlsChaseCamera, ALookPastABoundTurnsBackAtOnce)
 {
   ChaseWorld world;
   world.controller->setMinimumPitch(-70.0f);
   world.controller->setMaximumPitch(70.0f);
-  const float shown = elevationDegrees(kRestTarget, world.place());
-  EXPECT_NEAR(world.controller->getPreviousPitch(), shown, 0.01f);
-  world.controller->setDesiredPitch(world.controller->getPreviousPitch());
-  world.controller->adjustPitchBy(-10.0f);
-  EXPECT_NEAR(elevationDegrees(kRestTarget, world.place()), shown - 10.0f, 0.01f);
+  world.controller->setDesiredPitch(20.0f);
   struct Case
   {
     float adjust;

@@ -31,8 +31,7 @@ struct LookWorld
     state.m_CameraInfluence = camera->getComponent<InfluenceNodeControllerComponent>();
     state.m_CameraController = camera->getComponent<CameraControllerComponent>();
     state.m_FrameTime = 0.1f;
-    // One radian a second at full deflection.
-    state.m_CameraSensitivity = 1.0f;
+    state.m_CameraSensitivity = 100.0f;
   }
   ~LookWorld() { TimedActionSequenceManager::getInstance()->clear(); }
 };
@@ -83,13 +82,13 @@ TEST(ActionStateLook, FreeCameraTurnsFromThePreviousView)
   EXPECT_EQ(look.controller->getCameraControllerType(), 1u);
   EXPECT_EQ(look.controller->m_SavedControllerType, 3u);
   EXPECT_EQ(look.controller->m_FollowFlag, 1u) << "the free camera follows its reference object again";
-  EXPECT_NEAR(look.controller->getDesiredYaw(), 40.0f - 0.5f * 0.1f * 57.29578f, 1e-3f);
-  EXPECT_NEAR(look.controller->getDesiredPitch(), -10.0f + 0.2f * 0.1f * 57.29578f, 1e-3f);
+  EXPECT_FLOAT_EQ(look.controller->getDesiredYaw(), 40.0f - 0.5f * 0.1f * 100.0f);
+  EXPECT_FLOAT_EQ(look.controller->getDesiredPitch(), -10.0f + 0.2f * 0.1f * 100.0f);
   EXPECT_FLOAT_EQ(look.state.m_CameraReturnTimer, 0.5f);
   // Already free: it turns on from where it is, leaving the follow mode alone.
   look.controller->m_FollowFlag = 0u;
   look.state.onLookInput(0.5f, 0.0f);
-  EXPECT_NEAR(look.controller->getDesiredYaw(), 40.0f - 2.0f * 0.5f * 0.1f * 57.29578f, 1e-3f);
+  EXPECT_FLOAT_EQ(look.controller->getDesiredYaw(), 30.0f);
   EXPECT_EQ(look.controller->m_FollowFlag, 0u);
 }
 

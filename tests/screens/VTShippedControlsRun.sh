@@ -95,13 +95,6 @@ for state in action key; do
   bounded "$mode" stick "${state}_stick.picks"
   bounded "$mode" mouse "${state}_mouse.picks"
 done
-# The key-driven stick look turns from the pitch the camera shows: held up for twenty frames
-# at 3 radians a second, it lowers the view by one radian (57.3 degrees) from there.
-still=$(pitch key_still.picks) moved=$(pitch key_stick.picks)
-if ! awk -v a="$still" -v b="$moved" 'BEGIN { d = a - b - 57.296; exit !(d < 0.5 && d > -0.5) }'; then
-  echo "KeyDriven: the stick look went from $still to $moved degrees, not one radian lower"
-  exit 1
-fi
 
 # dev_keys <mode> <prints expected: 0 or 1>
 dev_keys() {

@@ -101,7 +101,7 @@ float wrapRadians(float p_Angle)
 
 bool placeAround(GameObject& p_Camera, const glm::vec3& p_Point, float p_Yaw)
 {
-  CameraControllerComponent* controller = p_Camera.findComponent<CameraControllerComponent>();
+  const CameraControllerComponent* controller = p_Camera.findComponent<CameraControllerComponent>();
   if (controller == nullptr)
     return false;
   float distance = kDefaultDistance;
@@ -113,10 +113,7 @@ bool placeAround(GameObject& p_Camera, const glm::vec3& p_Point, float p_Yaw)
       distance = read;
   }
   const float degrees = controller->getDesiredPitch() != 0.0f ? controller->getDesiredPitch() : kDefaultPitch;
-  const float shownDegrees = std::clamp(degrees, controller->m_MinimumPitch, controller->m_MaximumPitch);
-  // A look that takes the camera over starts from the pitch the camera shows.
-  controller->m_PreviousPitch = shownDegrees;
-  const float pitch = shownDegrees * kChaseRadiansPerDegree;
+  const float pitch = std::clamp(degrees, controller->m_MinimumPitch, controller->m_MaximumPitch) * kChaseRadiansPerDegree;
   // Behind the object as the camera's own yaw looks at it, raised by the pitch.
   glm::vec3 flatBack(-std::sin(p_Yaw), 0.0f, -std::cos(p_Yaw));
   // An enemy influencer (a lock-on) turns the camera by its weight until the object stands
