@@ -568,6 +568,7 @@ public:
   bool getSkipStartScreen() const { return false; }
 
 private:
+  void takeBackBufferSizeAsWindowSize();
   void readOptions(const Foundation::StringVector& p_Words);
   bool onEventPressStart(EventArgs& p_Args);
 

@@ -4,6 +4,7 @@
 #include "TesselCoreGameObject.h"
 #include "TesselCoreNodeComponent.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Tessel::Core
@@ -94,7 +95,12 @@ public:
   float m_PreviousYaw = 0.0f;
   float m_PreviousPitch = 0.0f;
   void adjustYawBy(float p_Degrees) { m_DesiredYaw += p_Degrees; }
-  void adjustPitchBy(float p_Degrees) { m_DesiredPitch += p_Degrees; }
+  // The desired pitch stays within the pitch range, so that a look past a bound turns back
+  // at once when it reverses.
+  void adjustPitchBy(float p_Degrees)
+  {
+    m_DesiredPitch = std::clamp(m_DesiredPitch + p_Degrees, m_MinimumPitch, m_MaximumPitch);
+  }
   // The distance the camera keeps to the followed object.
   float m_DesiredDistance = 400.0f;
   float getDesiredDistance() const { return m_DesiredDistance; }

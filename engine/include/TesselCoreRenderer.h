@@ -23,6 +23,9 @@ struct RendererBackend
   void (*getDynamicResolution)(bool& p_Enabled, bool& p_ScaleOnlyWidth, glm::uvec2& p_MinBackbufferSize) = nullptr;
   void (*setDynamicResolution)(const glm::uvec2& p_MinBackbufferSize, bool p_Enabled, int32_t p_Mode) = nullptr;
   void (*updateDynamicResolution)() = nullptr;
+  // The size of the picture the renderer draws (pixels): a run without a window takes it as
+  // its window's.
+  void (*getBackBufferSize)(uint32_t& p_Width, uint32_t& p_Height) = nullptr;
 };
 
 // The dynamic-resolution settings the game switches (the photo mode turns them off).

@@ -519,12 +519,20 @@ void setDynamicResolution(const glm::uvec2& p_MinBackbufferSize, bool p_Enabled,
   Tessel::Renderer::Settings::setDynamicResolutionSettings(p_MinBackbufferSize, p_Enabled, p_Mode);
 }
 
+void getBackBufferSize(uint32_t& p_Width, uint32_t& p_Height)
+{
+  const glm::uvec2 size = Tessel::Renderer::Settings::getBackbufferSize();
+  p_Width = size.x;
+  p_Height = size.y;
+}
+
 const Tessel::Core::RendererBackend kRendererBackend = {&initRenderer,
                                                         &renderFrame,
                                                         &shutdownRenderer,
                                                         &getDynamicResolution,
                                                         &setDynamicResolution,
-                                                        &Tessel::Renderer::Rendering::DynamicResolution::update};
+                                                        &Tessel::Renderer::Rendering::DynamicResolution::update,
+                                                        &getBackBufferSize};
 } // namespace
 
 void setFrameCaptureOptions(const Startup::FrameCaptureOptions& p_Options)

@@ -68,6 +68,8 @@ public:
   bool isVisible() const { return visible; }
   CustomPage* getOwningPage() const { return owningPage; }
   MenuContext* getContext() const { return context; }
+  // Showing or hiding the widget also makes its root opaque.
+  void setResetAlphaOnShow(bool p_Reset) { resetAlphaOnShow = p_Reset; }
 
 protected:
   Ref shapeRoot;

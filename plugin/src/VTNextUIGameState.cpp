@@ -910,6 +910,8 @@ void NextUIGameState::showTutorialOnce(Name32 p_Key)
 void NextUIGameState::applyInputDevice()
 {
   const bool pad = UINext::isPadInUse();
+  // A pad moves the menu's own cursor; the mouse points.
+  setCursorShown(!pad);
   Cursor::setLocked(false);
   Cursor::setVisible(!pad);
   if (!pad)
@@ -1056,6 +1058,9 @@ void NextUIGameState::openMenu()
 
 void NextUIGameState::commonOpenSteps()
 {
+  // The status bar comes back opaque whenever a page shows or hides it from now on.
+  if (UINext::ComplexWidget* status = ms_Widgets[UINext::kWidgetStatusBar])
+    status->setResetAlphaOnShow(true);
   UI::Shape::setAlphaValue(uiRoot, 1.0f);
   UI::Shape::setAlphaValue(backgroundVideo, 0.0f);
   UI::Shape::setAlphaValue(ms_PageSets[ms_CurrentPageSet].videoShape, 1.0f);

@@ -100,4 +100,40 @@ TEST_F(EngineRendererTest, OnlyTheStartingThreadDrivesTheRenderer)
   Renderer::shutdown();
   EXPECT_EQ(g_RendererCalls, (std::vector<std::string>{"init window", "frame", "shutdown"}));
 }
+// A run without a window lays its screens out for the picture drawn: the window size is the
+// renderer's back buffer (a headless --size), or stays the default when the renderer tells none.
+TEST(ShippedScreensWindowSize, AHeadlessRunsWindowIsTheRenderersBackBuffer)
+{
+  static const RendererBackend kSizedBackend = {
+      [](bool) { return true; }, nullptr, nullptr, nullptr, nullptr, nullptr,
+      [](uint32_t& p_Width, uint32_t& p_Height) {
+        p_Width = 160u;
+        p_Height = 90u;
+      }};
+  static const RendererBackend kUnsizedBackend = {[](bool) { return true; }};
+  struct Case
+  {
+    const char* label;
+    const RendererBackend* backend;
+    uint32_t width;
+    uint32_t height;
+  } const cases[] = {{"sized", &kSizedBackend, 160u, 90u}, {"unsized", &kUnsizedBackend, 0u, 0u}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    Tessel::Renderer::Testing::TemporaryDirectory directory("engine-window-size");
+    Renderer::setBackend(c.backend);
+    auto* application = new Application();
+    application->initPreRenderWindow({"--headless", "--frames", "1"});
+    const Rect2D before = application->getWindowSize();
+    application->initRenderSystem(0u, 0u, 0u);
+    const Rect2D after = application->getWindowSize();
+    EXPECT_EQ(after.width, c.width != 0u ? c.width : before.width);
+    EXPECT_EQ(after.height, c.height != 0u ? c.height : before.height);
+    application->shutdown();
+    delete application;
+    Renderer::shutdown();
+    Renderer::setBackend(nullptr);
+  }
+}
 } // namespace

@@ -83,6 +83,28 @@ TEST(StandInChaseCamera, ThePitchIsInDegrees)
   }
 }
 
+// A look past the pitch range's bound keeps the desired pitch at the bound, so that turning
+// back moves the view at once.
+TEST(ShippedControlsChaseCamera, ALookPastABoundTurnsBackAtOnce)
+{
+  ChaseWorld world;
+  world.controller->setMinimumPitch(-70.0f);
+  world.controller->setMaximumPitch(70.0f);
+  world.controller->setDesiredPitch(20.0f);
+  struct Case
+  {
+    float adjust;
+    float expected;
+  } const cases[] = {{4000.0f, 70.0f}, {-10.0f, 60.0f}, {-4000.0f, -70.0f}, {15.0f, -55.0f}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.adjust);
+    world.controller->adjustPitchBy(c.adjust);
+    EXPECT_FLOAT_EQ(world.controller->getDesiredPitch(), c.expected);
+    EXPECT_NEAR(elevationDegrees(kRestTarget, world.place()), c.expected, 0.01f);
+  }
+}
+
 // What the pick report reads to tell the picture's pitch: the point a placement circled and the
 // controller that placed it, kept until a frame of the camera system places the camera no more.
 TEST(StandInChaseCamera, APlacementTellsThePointItCirclesUntilAFrameWithout)

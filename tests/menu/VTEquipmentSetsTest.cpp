@@ -636,6 +636,24 @@ TEST_F(EquipmentSetsWorld, TheUiDemoLevelGivesTheWholeDemoArmourSetAndImplants)
 
 namespace EquipmentSetsTest
 {
+// Opening the character menu makes the status bar opaque whenever it is shown or hidden, so that
+// a fade left half-way by an earlier page does not leave it dim.
+TEST_F(EquipmentSetsWorld, ShippedScreensOpeningTheMenuShowsTheStatusBarOpaque)
+{
+  context->player->fireEvent(Vantrel::NextUIGameState::kEventOpenCharacterMenu, nullptr);
+  ASSERT_EQ(GameStateManager::getInstance()->getTopGameState(), menu);
+  Vantrel::UINext::ComplexWidget* status = menu->getWidget(Vantrel::UINext::kWidgetStatusBar);
+  ASSERT_NE(status, nullptr);
+  ASSERT_TRUE(status->getShapeRoot().valid());
+  for (const bool shown : {false, true})
+  {
+    SCOPED_TRACE(shown ? "shown" : "hidden");
+    Tessel::UI::Shape::setAlphaValue(status->getShapeRoot(), 0.3f);
+    status->setVisible(shown);
+    EXPECT_FLOAT_EQ(Tessel::UI::Shape::getAlphaValue(status->getShapeRoot()), 1.0f);
+  }
+}
+
 // The implants page over the opened menu: two implants of one type leave the higher level, a
 // set's repeated entries go, the character level locks the slots beyond its count (the corners
 // hidden in the first playthrough), and slot k shows the active set's implant k.

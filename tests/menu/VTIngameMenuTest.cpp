@@ -1006,6 +1006,21 @@ TEST_F(IngameMenuTrader, IngameMenuLetterCellsFallBackToTheShippedIconAndMarkNew
   grid->refreshCells();
 }
 
+// The menu's pointer mode follows the device in use: the mouse points, a pad does not.
+TEST_F(IngameMenuTrader, ShippedScreensThePointerModeFollowsTheDevice)
+{
+  ASSERT_NE(menu, nullptr);
+  trader->fireEvent(Vantrel::NextUIGameState::kEventOpenTrader, new ObjectEventArgs(trader.get(), trader.get(), 0u));
+  frames(3);
+  for (const bool pad : {true, false, true})
+  {
+    SCOPED_TRACE(pad ? "pad" : "keyboard");
+    input().setLastInputDeviceType(pad ? 2u : 1u);
+    menu->onInputDeviceChanged(pad ? 2u : 1u);
+    EXPECT_EQ(menu->isCursorShown(), !pad);
+  }
+}
+
 // The details panel's prompt follows the device: the button image of the device and its looping
 // effect, the pad's own effect for a pad.
 TEST_F(IngameMenuTrader, IngameMenuLetterThePromptTakesTheDevicesImageAndEffect)

@@ -42,6 +42,21 @@ pitch() {
   sed -n "s/^camera $frames [^ ]* pitch \([-0-9.]*\) desired [-0-9.]*$/\\1/p" "$1" | head -n 1
 }
 
+# desired <picks>: the chase camera's desired pitch in the last picture.
+desired() {
+  sed -n "s/^camera $frames [^ ]* pitch [-0-9.]* desired \([-0-9.]*\)$/\\1/p" "$1" | head -n 1
+}
+
+# bounded <state> <input kind> <moved picks>: a look keeps the desired pitch at the pitch shown
+# (within the camera's pitch range), so that turning back moves the camera at once.
+bounded() {
+  shown=$(pitch "$3") wanted=$(desired "$3")
+  if ! awk -v a="$shown" -v b="$wanted" 'BEGIN { d = a - b; exit !(d < 0.01 && d > -0.01) }'; then
+    echo "$1: after the $2 the camera shows pitch $shown but wants $wanted degrees"
+    exit 1
+  fi
+}
+
 # turned <state> <input kind> <still picks> <moved picks> <still picture> <moved picture>
 turned() {
   still=$(pitch "$3") moved=$(pitch "$4")
@@ -77,6 +92,8 @@ for state in action key; do
   look "$mode" "${state}_mouse" "${state}_mouse.input"
   turned "$mode" stick "${state}_still.picks" "${state}_stick.picks" "${state}_still.png" "${state}_stick.png"
   turned "$mode" mouse "${state}_still.picks" "${state}_mouse.picks" "${state}_still.png" "${state}_mouse.png"
+  bounded "$mode" stick "${state}_stick.picks"
+  bounded "$mode" mouse "${state}_mouse.picks"
 done
 
 # dev_keys <mode> <prints expected: 0 or 1>

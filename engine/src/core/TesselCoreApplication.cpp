@@ -500,6 +500,23 @@ void Application::runAutoSetting()
   ms_AutoSetting = chooseAutoSetting(std::thread::hardware_concurrency(), memory);
 }
 
+// Without a window the picture the renderer draws is the window: the layouts worked out from
+// the window size (the HUD's, a menu's native resolution) fit what is drawn.
+void Application::takeBackBufferSizeAsWindowSize()
+{
+  const RendererBackend* backend = Renderer::getBackend();
+  if (!Renderer::isRunning() || backend == nullptr || backend->getBackBufferSize == nullptr)
+    return;
+  uint32_t width = 0u;
+  uint32_t height = 0u;
+  backend->getBackBufferSize(width, height);
+  if (width != 0u && height != 0u)
+  {
+    m_WindowSize.width = width;
+    m_WindowSize.height = height;
+  }
+}
+
 bool Application::initRenderSystem(uint64_t, uint32_t, uint32_t)
 {
   CallTranscript::record("Application::initRenderSystem");
@@ -510,6 +527,7 @@ bool Application::initRenderSystem(uint64_t, uint32_t, uint32_t)
   if (m_Headless)
   {
     Renderer::init(true);
+    takeBackBufferSizeAsWindowSize();
     return true;
   }
   m_Window = Platform::Window::open(m_Title, m_WindowSize.width, m_WindowSize.height);
@@ -520,6 +538,7 @@ bool Application::initRenderSystem(uint64_t, uint32_t, uint32_t)
     logApplication(__LINE__, 2, "No window could be opened; running headless");
     m_Headless = true;
     Renderer::init(true);
+    takeBackBufferSizeAsWindowSize();
     return false;
   }
   Renderer::init(false);
