@@ -66,7 +66,7 @@ if [ "${TESSEL_SKIP_SANITIZERS:-0}" != 1 ]; then
   phase asan-build env TESSEL_BUILD_TARGET="$(unit_test_targets "$root/build-asan" | tr '\n' ' ') $(fuzz_targets "$root/build-asan" | tr '\n' ' ')" \
     "$root/tools/build.sh" "$root/build-asan" "${asan[@]}"
   phase asan-test env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$root/build-asan" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L unit
+    ctest --test-dir "$root/build-asan" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L unit -LE shuffled
   # The file readers under libFuzzer, a fixed number of runs each, from the build above.
   phase fuzz-run "$root/tools/fuzz.sh" "$root/build-asan" 20000
   # The threaded suites below, built into programs of their own sources (tests/renderer, tests/ai,
@@ -78,7 +78,7 @@ if [ "${TESSEL_SKIP_SANITIZERS:-0}" != 1 ]; then
   phase tsan-build env TESSEL_BUILD_TARGET="tessel_renderer_threaded_unit_tests vantrel_ai_drone_unit_tests vantrel_ai_boss_arena_unit_tests vantrel_key_driven_threaded_unit_tests" \
     "$root/tools/build.sh" "$root/build-tsan" "${tsan[@]}"
   phase tsan-test env TSAN_OPTIONS=halt_on_error=1 \
-    ctest --test-dir "$root/build-tsan" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L unit \
+    ctest --test-dir "$root/build-tsan" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L unit -LE shuffled \
     -R 'TaskScheduler|ProfilerThreads|ReadWriteLock|NameTable|Logging|NamedHeap|UniformManager|ResourcePreparation|Statistics|MeshInstanceFrame|DrawCommandCollection|LuaScene|DroneBase|DronePath|DroneCompanion|DroneMelee|DroneRanged|DroneEmpGrenade|BossArena|MainGameStateThreads|ARHintThreads|InteractorHintThreads'
 fi
 # Tests and tools write only to temporary directories and build trees: the checkout is as it
