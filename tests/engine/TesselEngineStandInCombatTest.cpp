@@ -173,6 +173,7 @@ public:
                      SkillInstance*, SkillMessageReactionData& p_Reaction) override
   {
     hitKinds.push_back(p_Message->m_HitKind);
+    swings.push_back(p_Message->getMessageDirection());
     if (p_Entry != nullptr)
       entries.push_back(*p_Entry);
     const SkillInstance* running = p_Victim->getCurrentSkillInstance();
@@ -188,6 +189,7 @@ public:
     return true;
   }
   std::vector<uint32_t> hitKinds;
+  std::vector<glm::vec3> swings;
   std::vector<GameMessageHitEntry> entries;
 };
 
@@ -360,6 +362,8 @@ TEST_F(StandInCombatHitDelivery, ABlowStrikesTheFoesInsideItsVolumeOnceAndMeetsT
     EXPECT_TRUE(CombatReport::setFile((directory / "combat.txt").string()));
   }
   EXPECT_EQ(behavior.hitKinds.front(), 2u) << "the blow carries its hit window's kind";
+  // Its owner faces ahead, the blow is swung across: the side a parry has to meet is the swing's.
+  EXPECT_EQ(behavior.swings.front(), glm::vec3(1.0f, 0.0f, 0.0f)) << "the blow carries its hit window's swing";
 }
 
 // A blow of no reach of its own and no target range strikes nobody, not even the locked target

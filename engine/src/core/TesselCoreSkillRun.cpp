@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 namespace Tessel::Core
 {
 namespace
@@ -31,6 +33,28 @@ const Skill::HitDefinition* hitDefinitionAt(const Skill& p_Skill, float p_Time)
       return &p_Skill.m_HitDefinitions[window.hitDefinition];
   }
   return nullptr;
+}
+
+// The swing of the blow due at that moment or, for a message ahead of the blow (its warning),
+// of the next blow: the hit definition's sideways and upward direction, or a thrust straight
+// ahead when the definition has none or the skill no blow to come.
+glm::vec3 swingOf(const Skill& p_Skill, float p_Time)
+{
+  const Skill::HitDefinition* definition = nullptr;
+  float next = 0.0f;
+  for (const Skill::HitWindow& window : p_Skill.m_HitWindows)
+  {
+    if (window.hitDefinition >= p_Skill.m_HitDefinitions.size() || window.time < p_Time - 1e-3f)
+      continue;
+    if (definition == nullptr || window.time < next)
+    {
+      definition = &p_Skill.m_HitDefinitions[window.hitDefinition];
+      next = window.time;
+    }
+  }
+  if (definition == nullptr || glm::length(definition->direction) <= 1e-6f)
+    return glm::vec3(0.0f, 0.0f, 1.0f);
+  return glm::vec3(definition->direction, 0.0f);
 }
 
 // The entry's message from where the owner stands, facing its way; false when it reaches nobody.
@@ -75,11 +99,14 @@ bool send(SkillInstance& p_Instance, uint32_t p_Index)
   GameMessage* message = GameMessageManager::getInstance()->create(desc);
   if (definition != nullptr)
     message->m_HitKind = definition->hitKind;
-  message->m_Direction = forward;
+  // The message's direction is the way the blow is swung, seen from its striker (x across, y
+  // up, z ahead): the side a parry must meet and the zone the swing comes from. Where it goes
+  // in the world is its world direction.
+  message->m_Direction = swingOf(*skill, time);
   message->m_WorldDirection = forward;
   message->m_SourcePosition = desc.position;
   message->m_MessageOrientation = owner->getWorldOrientation();
-  p_Instance.m_NextMessageDirection = forward;
+  p_Instance.m_NextMessageDirection = message->m_Direction;
   p_Instance.executeMsgEntryActionSequence(message, p_Index);
   return true;
 }

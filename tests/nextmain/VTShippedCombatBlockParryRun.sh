@@ -1,0 +1,37 @@
+#!/bin/sh
+# Runs the game headless in the game mode "KeyDriven" for 820 frames at 160 x 90 with the input
+# script of key_driven.input (the lock of the striker) and the guard that follows it: the player
+# strikes the striker, which answers with its slash; the block key held with the walk key to the
+# left (the parry that meets the slash's sideways swing) parries the slash as it arrives, and the
+# block key pressed just before the striker's next slash arrives blocks that one. The run exits
+# 0 and the combat report shows the parry started, one slash of the striker on the player
+# "parried" and a later one "blocked", both taking no health. Runs in a temporary copy of data/;
+# the two scripts make one input script.
+# Usage: VTShippedCombatBlockParryRun.sh <vantrel> <lock input script> <guard input script>
+set -u
+cat "$2" "$3" > block_parry_run.input || exit 1
+output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 820 --input-script block_parry_run.input \
+  --combat-report block_parry_combat.txt 2>&1)
+status=$?
+fail() {
+  printf '%s\n' "$output" | grep -i "ASSERTION\|error" | tail -n 20
+  echo "$1: $(cat block_parry_combat.txt 2>/dev/null)"
+  exit 1
+}
+[ "$status" -eq 0 ] || fail "vantrel exited with $status"
+[ -s block_parry_combat.txt ] || fail "no combat report was written"
+if printf '%s\n' "$output" | grep -q "ASSERTION FAILED"; then
+  fail "the run hit a failed assertion"
+fi
+# The walk key to the left pressed while the block is held asks for the left parry.
+grep -q "^skill [0-9]* char_hero parry_left player_block_parry_right\$" block_parry_combat.txt ||
+  fail "the block key with the walk key to the left started no parry"
+# "hit <frame> <attacker> <victim> <skill> <outcome> <health change> <distance> <reach>".
+slash() { awk -v outcome="$1" '$1 == "hit" && $3 == "key_demo_striker" && $4 == "char_hero" && $5 == "arena_slash" &&
+  $6 == outcome && $7 == "0.000" { print $2; exit }' block_parry_combat.txt; }
+parried=$(slash parried)
+[ -n "$parried" ] || fail "no slash of the striker was parried"
+blocked=$(slash blocked)
+[ -n "$blocked" ] || fail "no slash of the striker was blocked"
+[ "$blocked" -gt "$parried" ] || fail "the blocked slash (frame $blocked) came before the parried one (frame $parried)"
+exit 0
