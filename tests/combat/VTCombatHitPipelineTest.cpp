@@ -5,6 +5,8 @@
 #include "TesselCoreCameraComponent.h"
 #include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreCombatReport.h"
+#include "TesselCoreGameMessageManager.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevelCollision.h"
 #include "TesselCoreModelComponent.h"
@@ -16,6 +18,12 @@
 #include "VTSkillListener.h"
 #include "VTTutorialHintWindows.h"
 #include "VTWeaponItemData.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -548,6 +556,84 @@ TEST_F(CombatSkillHitPipeline, ParriedHitOnThePlayerStopsAtTheParryAndQueuesTheP
   EXPECT_EQ(enemy.actor().getActorState(), 25u);
   ASSERT_FALSE(player.object->getQueuedEvents().empty());
   EXPECT_EQ(player.object->getQueuedEvents().back().name, Name32(0x40E93768u));
+}
+
+// The enemy's swing as the engine delivers it (the blow of its hit window, swung across from its
+// right) on the player in front of it, who meets it as the game's rules decide: the block skill
+// blocks it, the parry of the other side only blocks it, and the parry of the side the swing
+// comes from parries it and stuns the enemy; the combat report names each outcome.
+TEST_F(CombatSkillHitPipeline, TheArrivingSwingIsBlockedOrParriedByThePlayersGuardOnItsSide)
+{
+  struct Case
+  {
+    const char* name;
+    uint32_t guard;
+    const char* outcome;
+    bool stunned;
+  };
+  const Case cases[] = {
+      {"no guard", 0u, "hit", false},
+      {"block", 0xD86840ADu, "blocked", false},
+      {"parry of the other side", 0xB0825AE5u, "blocked", false},
+      {"parry meeting the swing", 0x1268D69Eu, "parried", true},
+  };
+  std::string pattern = (std::filesystem::temp_directory_path() / "vt-guard-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path report = std::filesystem::path(pattern) / "combat.txt";
+  Level* level = LevelManager::getInstance()->getMainLevel();
+  level->addObject(player.object);
+  level->addObject(enemy.object);
+  ActorControllerComponent::m_AffectedBySkillListener = &listener;
+  world.main->m_DuckHopBoundToMoveKeys = true;
+  GameMessageManager::getInstance()->clear();
+  Skill swing(Name32("swing"));
+  swing.m_Duration = 1.0f;
+  swing.m_MessageTimes = {0.3f};
+  Skill::MessageEntry blow;
+  blow.messageType = 0x80u;
+  blow.reach = 250.0f;
+  blow.arc = glm::radians(120.0f);
+  blow.height = 200.0f;
+  swing.m_MessageEntries = {blow};
+  swing.m_HitDefinitions = {Skill::HitDefinition{0x80u, 0u, 0.6f, glm::vec2(1.0f, 0.0f), 0u}};
+  swing.m_HitWindows = {Skill::HitWindow{0.3f, 0u}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(CombatReport::setFile(report.string()));
+    Skill guard{Name32(c.guard)};
+    guard.m_Duration = 2.0f;
+    guard.m_CooldownAlias = Name32(0xD86840ADu);
+    guard.m_MinSkillStateDuration = 0.5f;
+    guard.m_ParryTimeWindow = c.guard == 0xD86840ADu ? glm::vec2(0.0f) : glm::vec2(0.0f, 1.0f);
+    enemy.actor().activateSkill(&swing, true, Name32(), 0u, Name32(), 1.0f, 1.0f, player.get());
+    if (c.guard != 0u)
+      player.actor().activateSkill(&guard, true, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
+    for (int frame = 0; frame < 5; ++frame)
+      level->updateActors(0.1f);
+    CombatReport::setFile("");
+    std::ifstream in(report);
+    std::vector<std::string> hits;
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("hit ", 0) == 0)
+        hits.push_back(line);
+    ASSERT_EQ(hits.size(), 1u) << "the swing arrives once";
+    std::istringstream words(hits[0]);
+    std::string kind, frame, attacker, victim, skill, outcome;
+    words >> kind >> frame >> attacker >> victim >> skill >> outcome;
+    EXPECT_EQ(attacker + " " + victim + " " + skill, "enemy char_hero swing");
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(enemy.actor().getActorState() == 25u, c.stunned) << "the parried enemy is stunned";
+    player.actor().setCurrentSkillInstance(nullptr);
+    enemy.actor().setCurrentSkillInstance(nullptr);
+    enemy.actor().setActorState(0u, true, Name32(), nullptr, Name32());
+  }
+  ActorControllerComponent::m_AffectedBySkillListener = nullptr;
+  GameMessageManager::getInstance()->clear();
+  level->removeObject(player.get());
+  level->removeObject(enemy.get());
+  std::error_code error;
+  std::filesystem::remove_all(pattern, error);
 }
 
 TEST_F(CombatSkillHitPipeline, FinishingHitReachesOnlyTheFinisherTargetAndIsHeld)
