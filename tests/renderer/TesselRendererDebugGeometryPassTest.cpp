@@ -38,6 +38,12 @@ protected:
     m_Pass = DebugGeometryPool::createResource(Foundation::Name("DebugGeometry"));
     ASSERT_TRUE(m_Pass.isValid());
     m_SavedFrame = System::ms_FrameCounter;
+    DebugGeometry::ms_LastBatchWarningFrame = 0u;
+    // As the pass's set-up leaves them (which needs a device): every batch at the start of its
+    // first region, whatever the last test's pass in this slot reached.
+    data().batchVertexCounts[m_Pass.d.id].fill(0u);
+    data().batchRegions[m_Pass.d.id].fill(0u);
+    data().batchRegionStates[m_Pass.d.id].fill(FrameRegionState());
     for (uint32_t slot = 0u; slot < RenderPasses::kDebugBatchSlotCount; ++slot)
     {
       m_Batches[slot].assign(DebugGeometry::kBatchRegionSize * System::ms_MultiBufferingBufferCount, 0u);
@@ -47,6 +53,7 @@ protected:
   void TearDown() override
   {
     System::ms_FrameCounter = m_SavedFrame;
+    DebugGeometry::ms_LastBatchWarningFrame = 0u;
     DebugGeometryPool::initializeResourceType(0u, Resources::ResourceType::kRenderPasses);
   }
 
