@@ -9,6 +9,7 @@
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationJsonUtil.h"
 #include "TesselUI3DSheetReader.h"
+#include "TesselUIRendering.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -95,6 +96,7 @@ void registerTree(UI3D::Shape* p_Shape)
 
 void unregisterTree(UI3D::Shape* p_Shape)
 {
+  Rendering::forgetShape(p_Shape);
   ShapeTable& shapes = table();
   auto found = shapes.indices.find(p_Shape);
   if (found != shapes.indices.end())
