@@ -64,4 +64,7 @@ void drawShapeTree(ImDrawList* p_DrawList, UI3D::Shape& p_Shape, const glm::vec2
 uint32_t getDrawnShapeCount();
 // The UI particles the last frame drew (every particle of every effect shown).
 uint32_t getDrawnParticleCount();
+// Forgets what was reported about a shape that goes away: a shape made later at its address is
+// reported on its own.
+void forgetShape(const UI3D::Shape* p_Shape);
 } // namespace Tessel::UI::Rendering

@@ -34,6 +34,9 @@ constexpr uint32_t kBatchRegionSize = kBatchVertexCapacity * kBatchVertexSize;
 constexpr uint16_t kDefaultFlags = 0x1FF5u;
 // Frames between two "Batch memory exhausted!" warnings, process-wide.
 constexpr uint32_t kBatchWarningInterval = 120u;
+// The frame counter at the last "Batch memory exhausted!"; one stamp for every pass, so that a
+// flood of triangles into any pass warns once in a while.
+extern uint32_t ms_LastBatchWarningFrame;
 
 // Bits of the effective flags.
 enum FlagBits : uint16_t

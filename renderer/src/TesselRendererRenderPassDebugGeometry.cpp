@@ -26,6 +26,8 @@
 
 namespace Tessel::Renderer::RenderPasses::DebugGeometry
 {
+uint32_t ms_LastBatchWarningFrame = 0u;
+
 namespace
 {
 using DebugGeometryPool = PassPool<DebugGeometryData>;
@@ -38,9 +40,6 @@ const glm::vec4 kBlueOuter(0.5f, 0.5f, 1.0f, 0.2f);
 const glm::vec4 kBlueInner(0.75f, 0.75f, 1.0f, 0.2f);
 const glm::vec4 kEmitterColor(1.0f, 0.42745098f, 0.42745098f, 0.2f);
 const glm::vec4 kEmitterOutlineColor(1.0f, 0.42745098f, 0.42745098f, 1.0f);
-
-// One process-wide stamp: a flood of triangles into any pass warns once in a while.
-uint32_t s_LastBatchWarningFrame = 0u;
 
 struct BatchSlotStates
 {
@@ -323,7 +322,7 @@ void drawTriangle(Ref p_RenderPassRef, const glm::vec3& p_Vertex0, const glm::ve
   uint8_t* const mapped = data.batchMappedMemory[id][slot];
   if (count + 3u > kBatchVertexCapacity || mapped == nullptr)
   {
-    if (takeBatchWarningFrame(System::ms_FrameCounter, s_LastBatchWarningFrame))
+    if (takeBatchWarningFrame(System::ms_FrameCounter, ms_LastBatchWarningFrame))
       Logging::logMessage(Logging::kWarning, "%s", "Batch memory exhausted!");
     return;
   }

@@ -89,7 +89,7 @@ TEST_F(StandInUi2D, ShapesByRefAndCallsOnAGoneShapeDoNothing)
   UI::System::destroyShape(left);
   EXPECT_EQ(UI::System::getShape(left), nullptr);
   EXPECT_FALSE(child("left").valid());
-  // Every call on the gone Ref is ignored, and its slot is never handed out again.
+  // Every call on the gone Ref is ignored, and its slot is not handed out again while fresh ones remain.
   UI::Shape::setVisible(left, false);
   UI::Shape::setUserData(left, 7u);
   EXPECT_EQ(UI::Shape::getUserData(left), 0u);
@@ -104,6 +104,33 @@ TEST_F(StandInUi2D, ShapesByRefAndCallsOnAGoneShapeDoNothing)
   document.Parse(R"({"name": "x", "alpha": "full"})");
   EXPECT_FALSE(UI::System::createShape(document, Ref::Invalid, error).valid());
   EXPECT_NE(std::string(error.c_str()).find("/alpha: must be a finite number"), std::string::npos) << error.c_str();
+}
+
+// A process that keeps making and destroying shapes (states made again, hints, markers) goes
+// on getting them past the table's million slots: a destroyed shape's slot is taken again.
+TEST_F(StandInUi2D, ShapesStillComeAfterAMillionHaveBeenMadeAndDestroyed)
+{
+  std::string text = R"({"name": "burst", "children": [)";
+  for (int i = 0; i < 1023; ++i)
+    text += std::string(i == 0 ? "" : ", ") + R"({"name": "burst_)" + std::to_string(i) + R"("})";
+  rapidjson::Document document;
+  document.Parse((text + "]}").c_str());
+  ASSERT_FALSE(document.HasParseError());
+  // 1,100 trees of 1,024 shapes: more than the table's fresh slots.
+  for (int round = 0; round < 1100; ++round)
+  {
+    String error;
+    const Ref burst = UI::System::createShape(document, Ref::Invalid, error);
+    ASSERT_TRUE(burst.valid()) << "round " << round << ": " << error.c_str();
+    const Ref last = UI::Shape::findChildByName(burst, Name32("burst_1022"));
+    ASSERT_TRUE(last.valid()) << "round " << round;
+    ASSERT_EQ(UI::System::getShape(last)->getName(), Name32("burst_1022"));
+    UI::System::destroyShape(burst);
+    ASSERT_EQ(UI::System::getShape(burst), nullptr);
+  }
+  // The shapes that lived through it keep their Refs.
+  EXPECT_EQ(UI::System::getShape(child("left"))->getName(), Name32("left"));
+  EXPECT_EQ(UI::System::findShapeByName(Name32("right")), child("right"));
 }
 
 TEST_F(StandInUi2D, CursorOverAndDirectionalMatchByRef)

@@ -1,7 +1,8 @@
 // The master server program on loopback, as the game meets it: started on a free port, one
 // line per request, replies over TCP, a refused request that leaves the connection and the
-// store as they were, a broken frame that closes the connection, the store kept across a
-// restart and a store file it cannot read (exit 2, file untouched).
+// store as they were, a broken frame that closes the connection, a quiet connection closed after
+// the idle limit, the store kept across a restart and a store file it cannot read (exit 2, file
+// untouched).
 #include "VTMasterserverProcess.h"
 #include "VTMasterserverTestRequests.h"
 
@@ -163,6 +164,26 @@ TEST_F(ReliabilityMasterserverStore, ARestartRemovesAReplacementLeftBehind)
   ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--store", m_Store.string()}));
   EXPECT_FALSE(std::filesystem::exists(m_Store / "masterserver.json.tmp4242"));
   EXPECT_EQ(storeText(), kept);
+  EXPECT_EQ(server.stop(), 0);
+}
+
+// The idle rule: a connection whose requests come within the limit stays open well past it, one
+// that has gone quiet is closed once the limit has passed since its last exchange.
+TEST_F(MasterserverProgram, KeepsAConnectionThatKeepsAskingAndClosesAQuietOne)
+{
+  MasterserverProcess server;
+  ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--idle-seconds", "2"}));
+  FrameConnection connection;
+  ASSERT_TRUE(connection.connect(server.port()));
+  std::string line;
+  // Six requests half a second apart: half as long again as the limit, no pause near it.
+  for (uint32_t i = 1u; i <= 6u; ++i)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    exchange(server, connection, request(kPacketGameplayData, i, 9u, 1u), line);
+    ASSERT_EQ(line, "request 54 #" + std::to_string(i) + " player 9: ok");
+  }
+  EXPECT_TRUE(connection.closedByPeer(6.0));
   EXPECT_EQ(server.stop(), 0);
 }
 

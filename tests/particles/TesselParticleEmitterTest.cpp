@@ -6,6 +6,7 @@
 #include "TesselParticleSystemEmitter.h"
 #include "TesselParticleSystemInternal.h"
 #include "TesselParticleSystemParticleFX.h"
+#include "TesselRendererFoundationName.h"
 #include "renderer/support/TesselRendererLogCapture.h"
 
 #include <cstring>
@@ -269,6 +270,30 @@ const PoolSizeCase kPoolSizeCases[] = {
     {"one particle", 0u, 1.0f, 0.5f, 2.0f, -1.0f, 0u, 100u, 8u},
 };
 } // namespace
+
+// An engine name reaches the renderer with the same hash and the engine's text, the hexadecimal
+// form when the engine has none; the blank name keeps the empty text, so that the renderer's
+// reports name an empty name as empty rather than as "0x00000000".
+TEST(ParticleRendererNames, EngineNamesTakeTheirTextIntoTheRenderersTable)
+{
+  Tessel::Renderer::Foundation::NameTable::init();
+  const struct
+  {
+    Name32 name;
+    const char* text;
+  } cases[] = {
+      {Name32("particle_names_sparks"), "particle_names_sparks"},
+      {Name32(0x5EB0C4A1u), "0x5EB0C4A1"},
+      {Name32::Blank, ""},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    const Tessel::Renderer::Foundation::Name name = PS::toRendererName(c.name);
+    EXPECT_EQ(name.m_Hash, c.name.getHash());
+    EXPECT_STREQ(Tessel::Renderer::Foundation::NameTable::getString(name.m_Hash), c.text);
+  }
+}
 
 TEST_F(EmitterDataPool, PoolSizeFollowsItsInputs)
 {

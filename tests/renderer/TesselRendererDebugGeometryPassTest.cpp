@@ -38,6 +38,15 @@ protected:
     m_Pass = DebugGeometryPool::createResource(Foundation::Name("DebugGeometry"));
     ASSERT_TRUE(m_Pass.isValid());
     m_SavedFrame = System::ms_FrameCounter;
+    m_SavedBufferingIndex = System::ms_CurrentBufferingIndex;
+    // The first frame's buffering index: a batch starts in the first region, which the tests read.
+    System::ms_CurrentBufferingIndex = 0u;
+    DebugGeometry::ms_LastBatchWarningFrame = 0u;
+    // As the pass's set-up leaves them (which needs a device): every batch at the start of its
+    // first region, whatever the last test's pass in this slot reached.
+    data().batchVertexCounts[m_Pass.d.id].fill(0u);
+    data().batchRegions[m_Pass.d.id].fill(0u);
+    data().batchRegionStates[m_Pass.d.id].fill(FrameRegionState());
     for (uint32_t slot = 0u; slot < RenderPasses::kDebugBatchSlotCount; ++slot)
     {
       m_Batches[slot].assign(DebugGeometry::kBatchRegionSize * System::ms_MultiBufferingBufferCount, 0u);
@@ -47,6 +56,8 @@ protected:
   void TearDown() override
   {
     System::ms_FrameCounter = m_SavedFrame;
+    System::ms_CurrentBufferingIndex = m_SavedBufferingIndex;
+    DebugGeometry::ms_LastBatchWarningFrame = 0u;
     DebugGeometryPool::initializeResourceType(0u, Resources::ResourceType::kRenderPasses);
   }
 
@@ -75,6 +86,7 @@ protected:
   Testing::LogCapture m_Log;
   Ref m_Pass;
   uint32_t m_SavedFrame = 0u;
+  uint32_t m_SavedBufferingIndex = 0u;
   std::vector<uint8_t> m_Batches[RenderPasses::kDebugBatchSlotCount];
 };
 } // namespace

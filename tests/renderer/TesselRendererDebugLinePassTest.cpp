@@ -12,6 +12,7 @@
 #include "TesselRendererRenderPassDebugLine.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesDrawCommand.h"
+#include "TesselRendererResourcesImage.h"
 #include "TesselRendererResourcesMeshInstance.h"
 #include "TesselRendererResourcesParticleData.h"
 #include "TesselRendererSystemFrame.h"
@@ -69,6 +70,9 @@ protected:
     PS::EmitterInstance::initializeResourceType(64u, ResourceType::kParticleEmitterInstance);
     PS::ForceFieldInstance::initializeResourceType(64u, ResourceType::kForceFieldInstance);
     PS::VectorFieldInstance::initializeResourceType(64u, ResourceType::kVectorFieldInstance);
+    // The emitters look their textures up: no image, and no default image another test named.
+    Image::initializeResourceType(8u, ResourceType::kImage);
+    Image::ms_DefaultResourceName = 0u;
     PS::DefinitionCapacities capacities;
     capacities.emitters = 64u;
     capacities.effects = 2u;

@@ -32,7 +32,22 @@ constexpr size_t kTextBufferSize = 0x800000u;
 class NameTableTest : public ::testing::Test
 {
 protected:
-  void SetUp() override { std::filesystem::create_directories(m_Directory / "media"); }
+  void SetUp() override
+  {
+    std::filesystem::create_directories(m_Directory / "media");
+    m_Before = path("names_before_the_test.json");
+    NameTable::writeToJson(m_Before.c_str());
+  }
+  // The table is the process's: a test that reset it takes away the texts of names registered
+  // once at start-up (static names of other tests and of the renderer), so the table is put back
+  // as the test found it, the names registered meanwhile dropped by one more reset.
+  void TearDown() override
+  {
+    if (m_Log.count("Name table exhausted. Resetting...") == 0u)
+      return;
+    fillTextBuffer();
+    NameTable::readFromJson(m_Before.c_str());
+  }
 
   std::string path(const char* p_File) const { return m_Temporary.path(p_File); }
   std::string writeFile(const char* p_File, const std::string& p_Content) const
@@ -50,6 +65,7 @@ protected:
   Tessel::Renderer::Testing::TemporaryDirectory m_Temporary;
   const std::filesystem::path m_Directory = m_Temporary.path();
   LogCapture m_Log;
+  std::string m_Before;
 };
 
 std::string textOf(uint32_t p_Hash)

@@ -7,6 +7,7 @@
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesDrawCommand.h"
+#include "renderpasses/TesselRendererParticleInstanceTaskSets.h"
 #include "renderpasses/TesselRendererRenderPassParticle.h"
 #include "support/TesselRendererLogCapture.h"
 
@@ -241,4 +242,7 @@ TEST(GenericParticlePassIndirectSlots, VisiblePairsGetSlotsUpToTheLast)
   PS::EmitterInstance::destroyResource(seen);
   PS::EmitterInstance::destroyResource(unseen);
   PS::Internal::ms_EnabledFeatures = features;
+  // No pass went away to put the task sets back: the collection and the update leave their
+  // parameters (set size, material pass, lists) in them.
+  Tessel::Renderer::RenderPasses::Internal::resetParticleTaskSets();
 }

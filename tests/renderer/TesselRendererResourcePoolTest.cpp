@@ -50,12 +50,17 @@ protected:
     Resources::Frustum::initializeResourceType(4u, ResourceType::kFrustum);
     Resources::CustomMeshInstance::initializeResourceType(4u, ResourceType::kCustomMeshInstance);
     Resources::GpuProgram::initializeResourceType(4u, ResourceType::kGpuProgram);
+    // The active resource report lists decals too: a decal another test left alive is not this one's.
+    Resources::Decal::initializeResourceType(4u, ResourceType::kDecal);
     Resources::Image::ms_DefaultResourceName = 0u;
     ResourceManager::initRegistry();
     ResourceManager::ms_DestroyCallbacks.clear();
     ResourceManager::ms_CreatedCallbacks.clear();
     ResourceManager::ms_ResourceTypeEntries.clear();
     Resources::g_SelectedResources.clear();
+    // A pool another test exhausted is told at the frame's end that test did not reach: told
+    // here, so that this test's frame ends report only its own pools.
+    Resources::reportPoolRefusals();
     m_Log.clear();
   }
   void TearDown() override

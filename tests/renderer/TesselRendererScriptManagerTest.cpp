@@ -81,6 +81,10 @@ protected:
   {
     if (ScriptManager::Internal::g_LuaState != nullptr)
       ScriptManager::shutdown();
+    // A closed state holds no Lua memory, but the count keeps whatever the heap refused (it is
+    // raised before the heap answers and never corrected): the next test's state starts from
+    // nothing counted, as a process's first state does.
+    ScriptManager::Internal::g_LuaMemoryInUse = 0u;
     ScriptManager::Internal::g_Scripts.clear();
     Settings::setWorkingDirectory(m_PreviousDirectory.c_str());
     MeshInstance::ms_TransformDirtyRefs.exchangeSize(0u);

@@ -40,6 +40,11 @@ void NameLookupTable::add(uint32_t p_Hash, std::string_view p_Text)
 
 const char* NameLookupTable::lut32(uint32_t p_Hash)
 {
+  // The blank name's text is the empty text (its hash is 0), as c_str and getString give it: a
+  // reader that takes the hexadecimal form for a name without text must not give the empty name
+  // one.
+  if (p_Hash == 0u)
+    return "";
   LookupTable& lookup = table();
   std::shared_lock<std::shared_mutex> read(lookup.lock);
   auto found = lookup.texts.find(p_Hash);

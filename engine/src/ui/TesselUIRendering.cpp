@@ -569,6 +569,11 @@ uint32_t getDrawnShapeCount()
   return g_DrawnShapes;
 }
 
+void forgetShape(const UI3D::Shape* p_Shape)
+{
+  g_ReportedRects.erase(p_Shape);
+}
+
 uint32_t getDrawnParticleCount()
 {
   return g_DrawnParticles;

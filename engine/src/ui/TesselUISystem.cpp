@@ -9,9 +9,11 @@
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationJsonUtil.h"
 #include "TesselUI3DSheetReader.h"
+#include "TesselUIRendering.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 
@@ -33,8 +35,14 @@ const Foundation::IndexedName& interpolationType()
 
 struct ShapeTable
 {
-  // Slot 0 stays empty; slots of destroyed shapes stay null (Refs are never reused).
+  // Slot 0 stays empty, and so does the last index (a named Ref's mark). A destroyed shape's
+  // slot stays null until every fresh slot has been handed out; then the slot freed longest ago
+  // is taken first, so a Ref kept past its shape finds nothing for as long as the table allows
+  // (and a Ref must carry the name of the shape in its slot too). Without the reuse, a process
+  // that keeps making and destroying shapes (states made again, hints, markers) would refuse
+  // every shape after its millionth.
   std::vector<UI3D::Shape*> slots{nullptr};
+  std::deque<uint32_t> freed;
   std::unordered_map<const UI3D::Shape*, uint32_t> indices;
   std::vector<std::unique_ptr<UI3D::Shape>> roots;
   glm::vec2 screenSize{1280.0f, 720.0f};
@@ -49,24 +57,52 @@ ShapeTable& table()
   return s_Table;
 }
 
+size_t countTree(const UI3D::Shape* p_Shape)
+{
+  size_t count = 1u;
+  for (uint32_t i = 0u; i < p_Shape->getChildCount(); ++i)
+    count += countTree(p_Shape->getChildByIndex(i));
+  return count;
+}
+
+// Whether a tree of that many shapes gets a slot for each of them.
+bool hasSlotsFor(size_t p_Count)
+{
+  const ShapeTable& shapes = table();
+  const size_t fresh = shapes.slots.size() < Foundation::Ref::kIndexMask ? Foundation::Ref::kIndexMask - shapes.slots.size() : 0u;
+  return fresh + shapes.freed.size() >= p_Count;
+}
+
+// Gives each shape of the tree a slot; the caller has checked that there are enough.
 void registerTree(UI3D::Shape* p_Shape)
 {
   ShapeTable& shapes = table();
-  if (shapes.slots.size() > Foundation::Ref::kIndexMask)
-    return;
-  shapes.indices[p_Shape] = uint32_t(shapes.slots.size());
-  shapes.slots.push_back(p_Shape);
+  uint32_t index = 0u;
+  if (shapes.slots.size() < Foundation::Ref::kIndexMask)
+  {
+    index = uint32_t(shapes.slots.size());
+    shapes.slots.push_back(p_Shape);
+  }
+  else
+  {
+    index = shapes.freed.front();
+    shapes.freed.pop_front();
+    shapes.slots[index] = p_Shape;
+  }
+  shapes.indices[p_Shape] = index;
   for (uint32_t i = 0u; i < p_Shape->getChildCount(); ++i)
     registerTree(p_Shape->getChildByIndex(i));
 }
 
 void unregisterTree(UI3D::Shape* p_Shape)
 {
+  Rendering::forgetShape(p_Shape);
   ShapeTable& shapes = table();
   auto found = shapes.indices.find(p_Shape);
   if (found != shapes.indices.end())
   {
     shapes.slots[found->second] = nullptr;
+    shapes.freed.push_back(found->second);
     shapes.indices.erase(found);
   }
   for (uint32_t i = 0u; i < p_Shape->getChildCount(); ++i)
@@ -131,6 +167,12 @@ Foundation::Ref System::createShape(const rapidjson::Value& p_Description, Found
   UI3D::Shape* shape = UI3D::SheetReader::read(p_Description, Foundation::String("description"), p_Error);
   if (shape == nullptr)
     return Foundation::Ref::Invalid;
+  if (!hasSlotsFor(countTree(shape)))
+  {
+    delete shape;
+    p_Error = "description: /: no free shape slot for the tree";
+    return Foundation::Ref::Invalid;
+  }
   if (parent != nullptr)
     parent->addChild(shape);
   else
@@ -151,6 +193,12 @@ Foundation::Ref System::createShapeFromFile(const Foundation::String& p_Relative
     delete shape;
     shape = nullptr;
     error = path + ": /: the parent shape is gone";
+  }
+  if (shape != nullptr && !hasSlotsFor(countTree(shape)))
+  {
+    delete shape;
+    shape = nullptr;
+    error = path + ": /: no free shape slot for the tree";
   }
   if (shape == nullptr)
   {
