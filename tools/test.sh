@@ -34,8 +34,13 @@ print_phase_times() {
 trap print_phase_times EXIT
 
 phase setup "$root/tools/setup.sh"
-phase configure env TESSEL_CONFIGURE_ONLY=1 "$root/tools/build.sh" "$root/build"
-phase build "$root/tools/build.sh" "$root/build"
+# TESSEL_BUILD_BENCHMARKS=ON|OFF sets whether the main build compiles the benchmarks (bench/);
+# unset, the build directory keeps what it was configured with (ON for a new one). No phase runs
+# them: CI (.ci/run) leaves them out.
+main_options=()
+[ -n "${TESSEL_BUILD_BENCHMARKS:-}" ] && main_options+=("-DTESSEL_BUILD_BENCHMARKS=$TESSEL_BUILD_BENCHMARKS")
+phase configure env TESSEL_CONFIGURE_ONLY=1 "$root/tools/build.sh" "$root/build" ${main_options[@]+"${main_options[@]}"}
+phase build "$root/tools/build.sh" "$root/build" ${main_options[@]+"${main_options[@]}"}
 export TESSEL_HEADLESS=1
 # The GPU tests run on Mesa's lavapipe with the Khronos validation layer; no display needed.
 export VK_ICD_FILENAMES=${VK_ICD_FILENAMES:-/usr/share/vulkan/icd.d/lvp_icd.json}
