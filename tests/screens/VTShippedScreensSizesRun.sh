@@ -40,12 +40,13 @@ alike() {
 }
 
 # The table: script, game mode, the size its test plays it at, other sizes beside 640 x 360, and
-# a page or shape the last frame shows (what the script reaches).
+# a page or shape the last frame shows (what the script reaches; - for a script whose outcome is
+# in its log).
 while read -r script mode size others reached; do
   case $script in '#'* | '') continue ;; esac
   frames=$(awk '!/^#/ && NF { if ($1 + 0 > last) last = $1 + 0 } END { print last + 15 }' "$inputs/$script")
   run_at "$script" "$mode" "$size" "$frames"
-  if ! grep -q "/$reached " "$script.$size.shapes"; then
+  if [ "$reached" != "-" ] && ! grep -q "/$reached " "$script.$size.shapes"; then
     grep "menu_page\|sheet_" "$script.$size.shapes" | head -n 10
     echo "$script at $size: the last frame does not show $reached"
     exit 1
