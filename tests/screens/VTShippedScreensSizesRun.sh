@@ -1,7 +1,9 @@
 #!/bin/sh
-# Shipped input scripts played alike at every size of one aspect: each script of the table runs
-# headless at the size its own test plays it at and at 640 x 360 (menu_options.input also at
-# 1280 x 720), until a few frames after its last entry. The runs show the same shapes with the
+# Shipped input scripts played alike at every size of one aspect: each script of the table (the
+# main menu to the gameplay options, the in-game menu's gear page and trader, the character editor
+# after a new game, pickups announced on the HUD) runs headless at the size its own test plays it
+# at and at 640 x 360 (menu_options.input also at 1280 x 720), until a few frames after its last
+# entry. The runs show the same shapes with the
 # same texts in their last frame (the shape report: the page, its entries and what they say) and
 # reach the same outcome (the log's game state and notification lines); each exits 0 and fails no
 # assertion. The sheets lay their pixels out for 1920 x 1080, so that a cursor place of the
@@ -40,15 +42,15 @@ alike() {
 }
 
 # The table: script, game mode, the size its test plays it at, other sizes beside 640 x 360, and
-# a page or shape the last frame shows (what the script reaches; - for a script whose outcome is
-# in its log).
+# what the run reaches: a line of its last frame's shape report or of its outcome.
 while read -r script mode size others reached; do
   case $script in '#'* | '') continue ;; esac
   frames=$(awk '!/^#/ && NF { if ($1 + 0 > last) last = $1 + 0 } END { print last + 15 }' "$inputs/$script")
   run_at "$script" "$mode" "$size" "$frames"
-  if [ "$reached" != "-" ] && ! grep -q "/$reached " "$script.$size.shapes"; then
-    grep "menu_page\|sheet_" "$script.$size.shapes" | head -n 10
-    echo "$script at $size: the last frame does not show $reached"
+  if ! cat "$script.$size.shapes" "$script.$size.outcome" | grep -q -- "$reached"; then
+    grep "menu_page\|^/sheet_" "$script.$size.shapes" | head -n 10
+    cat "$script.$size.outcome"
+    echo "$script at $size: the run does not reach '$reached'"
     exit 1
   fi
   for other in 640x360 $(printf '%s' "$others" | tr ',' ' '); do
@@ -57,5 +59,9 @@ while read -r script mode size others reached; do
     alike "$script" "$size" "$other"
   done
 done <<'EOF'
-menu_options.input - 320x180 1280x720 menu_page_options_gameplay
+menu_options.input - 320x180 1280x720 /menu_page_options_gameplay 
+gear_set.input UIDemo 320x180 - Notification: Set bonus: half of the set worn
+trader_buy.input UIDemo 320x180 - Notification: Item bought
+new_game_editor.input - 320x180 - Pushing game state 'CharacterEditor'
+pickup_items.input UIDemo 160x90 - Notification: Received
 EOF
