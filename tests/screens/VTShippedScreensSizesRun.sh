@@ -1,9 +1,9 @@
 #!/bin/sh
 # Shipped input scripts played alike at every size of one aspect: each script of the table (the
-# main menu to the gameplay options, the in-game menu's gear page and trader, the character editor
-# after a new game, pickups announced on the HUD) runs headless at the size its own test plays it
-# at and at 640 x 360 (menu_options.input also at 1280 x 720), until a few frames after its last
-# entry. The runs show the same shapes with the
+# main menu to the gameplay options, the in-game menu's trader, the character editor after a new
+# game, pickups announced on the HUD; the gear page script is played at two sizes by its own test)
+# runs headless at the size its own test plays it at and at 640 x 360 (menu_options.input also at
+# 1280 x 720), until a few frames after its last entry. The runs show the same shapes with the
 # same texts in their last frame (the shape report: the page, its entries and what they say) and
 # reach the same outcome (the log's game state and notification lines); each exits 0 and fails no
 # assertion. The sheets lay their pixels out for 1920 x 1080, so that a cursor place of the
@@ -59,8 +59,7 @@ while read -r script mode size others reached; do
     alike "$script" "$size" "$other"
   done
 done <<'EOF'
-menu_options.input - 320x180 1280x720 /menu_page_options_gameplay 
-gear_set.input UIDemo 320x180 - Notification: Set bonus: half of the set worn
+menu_options.input - 320x180 1280x720 /menu_page_options_gameplay
 trader_buy.input UIDemo 320x180 - Notification: Item bought
 new_game_editor.input - 320x180 - Pushing game state 'CharacterEditor'
 pickup_items.input UIDemo 160x90 - Notification: Received
