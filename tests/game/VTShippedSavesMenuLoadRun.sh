@@ -6,8 +6,11 @@
 # sizes the main page's entries lie under its version line, where the pad's cursor would
 # land). The load page is shown at frame 290, the menu loads the slot (its playthrough number
 # is set once), no menu page is left afterwards, and the last frame draws the UI demo level's
-# own objects, the level the save was made in, not the menu's.
+# own objects, the level the save was made in, not the menu's. Then the same with a save of a
+# finished game: the menu starts the next playthrough from it (new game plus, playthrough 1)
+# instead of loading it (340 frames).
 # Usage: VTShippedSavesMenuLoadRun.sh <vantrel> <autosave input script> <menu load input script>
+#   <finished game's autosave input script>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 rm -rf saves
@@ -40,4 +43,17 @@ for object in char_hero demo_enemy demo_hinted_crate; do
     exit 1
   fi
 done
+
+rm -rf saves
+output=$("$1" --headless --size 160x90 --gamemode UIDemo --frames 340 --input-script "$4" 2>&1)
+status=$?
+[ "$status" -eq 0 ] || { printf '%s\n' "$output" | tail -n 20; echo "vantrel exited with $status in the finished game's run"; exit 1; }
+[ -s saves/autosave0 ] || { echo "the finished game's autosave wrote no file into save slot 1"; exit 1; }
+output=$("$1" --headless --size 640x360 --frames 340 --input-script "$3" 2>&1)
+status=$?
+[ "$status" -eq 0 ] || { printf '%s\n' "$output" | tail -n 20; echo "vantrel exited with $status in the new game plus run"; exit 1; }
+expect_no_assertion
+expect_once ": setupNewGamePlus$" "the finished game's save did not start the next playthrough once"
+expect_once "setPlaythroughNumber: 1" "the next playthrough is not the second"
+expect_absent "setPlaythroughNumber: 0" "the finished game's save was loaded instead of starting the next playthrough"
 exit 0
