@@ -232,6 +232,10 @@ public:
   // modification time or its file changed since, so a save written or deleted shows at the
   // next look-up.
   bool getSaveGameFromCacheViaSlotIndex(uint32_t p_Slot, Ptr<SaveGameDesc>& p_Desc);
+  // Fired on the module when the save folder's slots are known after start-up (queued for the
+  // first frame) and when a save has been written: the screens that list the slots read them
+  // again.
+  static const Foundation::Name32 EventSaveGameListChanged;
   // Forgets every cached slot.
   void clearSaveGameCache();
   // The master-server port the game connects to (shown in the menu's version line).

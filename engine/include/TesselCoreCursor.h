@@ -45,12 +45,17 @@ public:
   static int getLockedPositionX() { return ms_LockedX; }
   static int getLockedPositionY() { return ms_LockedY; }
   static bool isLocked() { return ms_Locked; }
-  // The cursor's position in window pixels (the window's events and input scripts move it).
-  static void setPosition(int p_X, int p_Y)
+  // The cursor's position in window pixels, as the window's events and input scripts report it.
+  static void notePosition(int p_X, int p_Y)
   {
     ms_X = p_X;
     ms_Y = p_Y;
   }
+  // Puts the cursor at a place of the window, as the game does (a menu's cursor on the focused
+  // entry): the platform reports the move as a cursor movement without relative motion, which
+  // reaches the top game state's cursor slot with the next frame's input. A place the cursor is
+  // at already makes no movement.
+  static void setPosition(int p_X, int p_Y);
   static int getPositionX() { return ms_X; }
   static int getPositionY() { return ms_Y; }
   // The same places as fractions of the window ((0.5, 0.5) its centre), as the game states

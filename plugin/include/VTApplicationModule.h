@@ -711,7 +711,6 @@ public:
   uint32_t m_GlobalFlagWord = 0u;
   uint32_t m_HeaderMask = 0u;
   uint8_t m_SuspendStartPointPlacement = 0u;
-  uint8_t m_NewGameFlag = 0u;
   uint32_t m_TutorialValue3 = 0u;
   std::vector<PersistentLootEntry> m_PersistentLoot;
   std::vector<RandomMiniBossData> m_MiniBosses;

@@ -244,7 +244,6 @@ bool VantrelAppModule::loadGame(const String& p_Path)
   removeAllRumble();
 
   // 5: the engine reads and applies the save game.
-  m_NewGameFlag = 0u;
   m_LoadingSaveGame = true;
   const bool loaded = ApplicationModule::loadGame(resolveSaveName(path));
   m_LoadingSaveGame = false;

@@ -345,7 +345,8 @@ void VantrelSaveGameDesc::fillHeader(SaveGameHeaderRecord& p_Header)
   header.playTime = module != nullptr ? static_cast<uint32_t>(module->getTimePlayed()) : 0u;
   header.mainLevelName = LevelManager::getInstance()->getMainLevelName().getHash();
   p_Header.path = getFileName();
-  header.newGameFlag = module != nullptr && module->m_NewGameFlag != 0u ? 1u : 0u;
+  // A save made after the game was finished starts the next playthrough when loaded.
+  header.newGameFlag = module != nullptr && module->isGameFinished() ? 1u : 0u;
   header.playthrough = static_cast<uint32_t>(getPlaythroughNumber());
   header.moduleMask = module != nullptr ? module->m_HeaderMask : 0u;
   Quest* global = QuestManager::getInstance()->getByName(kGlobalQuest);

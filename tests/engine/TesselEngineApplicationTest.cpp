@@ -275,6 +275,39 @@ TEST(EngineSaveGameCache, SlotsFollowTheirFiles)
   unsetenv("VANTREL_SAVE_DIR");
 }
 
+struct EventCounter
+{
+  bool onEvent(EventArgs&)
+  {
+    ++calls;
+    return false;
+  }
+  int calls = 0;
+};
+
+// The menu's slot list listens for the save list's changes: a written save changes it, a
+// refused write does not.
+TEST(EngineSaveGameCache, AWrittenSaveTellsTheListeners)
+{
+  Tessel::Renderer::Testing::TemporaryDirectory directory("engine-save-list");
+  const std::string saves = directory.path("saves");
+  setenv("VANTREL_SAVE_DIR", saves.c_str(), 1);
+  SlotModule module;
+  EventCounter changes;
+  Object::Connect(ApplicationModule::EventSaveGameListChanged, EventHandler::bind<&EventCounter::onEvent>(&changes), 0u,
+                  false, false, nullptr);
+  EXPECT_TRUE(module.saveGame(ApplicationModule::getSaveSlotPath(2u)));
+  EXPECT_EQ(changes.calls, 1);
+  Ptr<SaveGameDesc> desc;
+  EXPECT_TRUE(module.getSaveGameFromCacheViaSlotIndex(2u, desc));
+  // A folder where the file should be refuses the write.
+  std::filesystem::create_directories(ApplicationModule::getSaveSlotPath(5u).c_str());
+  EXPECT_FALSE(module.saveGame(ApplicationModule::getSaveSlotPath(5u)));
+  EXPECT_EQ(changes.calls, 1);
+  Object::Disconnect(ApplicationModule::EventSaveGameListChanged, EventHandler::bind<&EventCounter::onEvent>(&changes));
+  unsetenv("VANTREL_SAVE_DIR");
+}
+
 class SettingsOwner : public Object
 {
 public:

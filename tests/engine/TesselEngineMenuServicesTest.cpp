@@ -4,6 +4,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreCameraComponent.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreCursor.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreWin32ControllerInput.h"
 #include "TesselCoreWin32InputDeviceHelper.h"
@@ -61,6 +62,38 @@ TEST(EngineMenuServices, TheMouseMovementIsWhatWasDeliveredSinceTheLastFrame)
   input.deliverQueuedKeyEvents(nullptr);
   EXPECT_EQ(input.getMouseAxisDelta(), glm::vec2(0.0f));
   EXPECT_EQ(input.getMouseAxisValues(), glm::vec2(15.0f, 18.0f));
+}
+
+// The menu puts the cursor on an entry by setting its position; the platform reports that as a
+// move, which is how the shapes learn what the cursor is over. The window's own reports of
+// where the cursor is make no second move.
+TEST(EngineMenuServices, PuttingTheCursorSomewhereReportsTheMove)
+{
+  Next::InputSystem input;
+  Next::InputSystem* previous = Globals::inputSystem;
+  Globals::inputSystem = &input;
+  Cursor::notePosition(0, 0);
+  const struct
+  {
+    bool noted;
+    int x;
+    int y;
+    size_t queued;
+  } cases[] = {{false, 40, 30, 1u}, {false, 40, 30, 0u}, {true, 50, 60, 0u}, {false, 7, 60, 1u}};
+  for (const auto& c : cases)
+  {
+    if (c.noted)
+      Cursor::notePosition(c.x, c.y);
+    else
+      Cursor::setPosition(c.x, c.y);
+    EXPECT_EQ(input.getQueuedKeyEventCount(), c.queued) << c.noted << " " << c.x << " " << c.y;
+    input.deliverQueuedKeyEvents(nullptr);
+    EXPECT_EQ(Cursor::getPositionX(), c.x);
+    if (c.queued != 0u)
+      EXPECT_EQ(input.getMouseAxisValues(), glm::vec2(static_cast<float>(c.x), static_cast<float>(c.y)));
+  }
+  Globals::inputSystem = previous;
+  Cursor::notePosition(0, 0);
 }
 
 TEST(EngineMenuServices, AShapeTurnsByThreeAnglesAndProjectsOntoTheScreen)

@@ -2,6 +2,7 @@
 // installation does not have yet, and over an earlier save when the disk fills part-way.
 
 #include "TesselCoreFileWriter.h"
+#include "VTSaveGameDesc.h"
 #include "VTTestWorld.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
 
@@ -66,5 +67,34 @@ TEST_F(ShippedSavesWrite, WriteStoppedPartWayLeavesTheEarlierSaveLoadable)
     ASSERT_TRUE(world.module->loadGame(slot));
     EXPECT_EQ(player->getWorldPosition(), glm::vec3(1.0f, 2.0f, 3.0f));
   }
+}
+// The game-finished flag goes into every save's header, so that the menu starts the next
+// playthrough from that save; a load clears it, as a save made after the load is none of a
+// finished game.
+TEST_F(ShippedSavesWrite, ASaveOfAFinishedGameSaysSoInItsHeader)
+{
+  TestWorld world;
+  world.makePlayer();
+  const Tessel::Foundation::String slot = ApplicationModule::getSaveSlotPath(1u);
+  const struct
+  {
+    bool finished;
+    uint8_t flag;
+  } cases[] = {{false, 0u}, {true, 1u}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.finished);
+    if (c.finished)
+      world.module->fireEvent(Name32("EventGameFinished"), nullptr);
+    ASSERT_EQ(world.module->isGameFinished(), c.finished);
+    ASSERT_TRUE(world.module->ApplicationModule::saveGame(slot));
+    Ptr<SaveGameDesc> cached;
+    ASSERT_TRUE(world.module->getSaveGameFromCacheViaSlotIndex(1u, cached));
+    const auto* save = dynamic_cast<const Vantrel::VantrelSaveGameDesc*>(cached.get());
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->getHeader().bytes.newGameFlag, c.flag);
+  }
+  ASSERT_TRUE(world.module->loadGame(slot));
+  EXPECT_FALSE(world.module->isGameFinished());
 }
 } // namespace

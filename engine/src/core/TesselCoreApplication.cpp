@@ -180,6 +180,8 @@ struct ScopedFlag
 };
 } // namespace
 
+const Foundation::Name32 ApplicationModule::EventSaveGameListChanged(0x96699aabu);
+
 bool ApplicationModule::saveGame(const Foundation::String& p_Path)
 {
   Ptr<SaveGameDesc> desc = createSaveGameDesc();
@@ -189,7 +191,11 @@ bool ApplicationModule::saveGame(const Foundation::String& p_Path)
   desc->setFileName(p_Path);
   desc->setSaveName(p_Path);
   desc->initFromGameState();
-  return desc->writeToFile(p_Path);
+  if (!desc->writeToFile(p_Path))
+    return false;
+  // The stand-in's write is done here: the list has changed now.
+  fireEvent(EventSaveGameListChanged, new EventArgs(this, EventSaveGameListChanged, 0u));
+  return true;
 }
 
 uint16_t ApplicationModule::regenerateEpoch()
@@ -228,6 +234,11 @@ bool ApplicationModule::loadGame(const Foundation::String& p_Path)
                                             "The save game '" + p_Path + "' was not loaded: " + desc->getLoadError());
     return false;
   }
+  // A save made in another level (one loaded from the front end) plays on in that level.
+  LevelManager* levels = LevelManager::getInstance();
+  const Foundation::Name32 saved = desc->getCurrentLevelName();
+  if (saved.valid() && saved != levels->getMainLevelName() && levels->getLevelByName(saved) != nullptr)
+    levels->setMainLevelName(saved);
   desc->apply();
   return true;
 }
@@ -566,6 +577,9 @@ bool Application::initPostRenderWindow(bool)
   {
     m_Module->initPostRenderWindow();
     m_Module->initPostSharedResources();
+    // The save folder is listed by now: the menu, on the stack from here, hears it next frame.
+    m_Module->queueEvent(ApplicationModule::EventSaveGameListChanged,
+                         new EventArgs(m_Module, ApplicationModule::EventSaveGameListChanged, 0u), 0.0f);
   }
   // The game has registered its reply handling by now: the first replies find it. A player who
   // turned the online features off stays offline until the menu connects.

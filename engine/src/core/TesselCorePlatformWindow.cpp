@@ -43,7 +43,7 @@ void queueInputEvent(Next::InputSystem& p_Input, const SDL_Event& p_Event)
     p_Input.setLastInputDeviceType(Next::InputSystem::kKeyboardAndMouseDevice);
     p_Input.queueCursorEvent(float(p_Event.motion.x), float(p_Event.motion.y), float(p_Event.motion.xrel),
                              float(p_Event.motion.yrel));
-    Cursor::setPosition(p_Event.motion.x, p_Event.motion.y);
+    Cursor::notePosition(p_Event.motion.x, p_Event.motion.y);
     break;
   case SDL_MOUSEWHEEL:
   {

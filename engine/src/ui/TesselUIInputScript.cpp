@@ -313,7 +313,7 @@ void InputScript::deliver(const Entry& p_Entry)
     const float y = std::floor(p_Entry.y * m_ScaleY);
     if (Core::Globals::inputSystem != nullptr)
       Core::Globals::inputSystem->queueCursorEvent(x, y, x - float(Core::Cursor::getPositionX()), y - float(Core::Cursor::getPositionY()));
-    Core::Cursor::setPosition(int(x), int(y));
+    Core::Cursor::notePosition(int(x), int(y));
     if (UI3D::ShapeManager* shapes = UI3D::ShapeManager::getInstancePtr())
       shapes->onCursorMoved(glm::vec2(x, y));
     System::setCursorPosition(glm::vec2(x, y));

@@ -1,0 +1,59 @@
+#!/bin/sh
+# A save slot loaded through the main menu. A first run, in the game mode "UIDemo" for 340
+# frames at 160 x 90, writes the autosave of save slot 1 ("autosave0"). A second run starts at
+# the main menu (no game mode) and, with the controller, presses start, takes "Continue" on the
+# front-end main page and the newest save on the load page (400 frames at 640 x 360: at smaller
+# sizes the main page's entries lie under its version line, where the pad's cursor would
+# land). The load page is shown at frame 290, the menu loads the slot (its playthrough number
+# is set once), no menu page is left afterwards, and the last frame draws the UI demo level's
+# own objects, the level the save was made in, not the menu's. Then the same with a save of a
+# finished game: the menu starts the next playthrough from it (new game plus, playthrough 1)
+# instead of loading it (340 frames).
+# Usage: VTShippedSavesMenuLoadRun.sh <vantrel> <autosave input script> <menu load input script>
+#   <finished game's autosave input script>
+set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+rm -rf saves
+output=$("$1" --headless --size 160x90 --gamemode UIDemo --frames 340 --input-script "$2" 2>&1)
+status=$?
+[ "$status" -eq 0 ] || { printf '%s\n' "$output" | tail -n 20; echo "vantrel exited with $status in the autosave run"; exit 1; }
+[ -s saves/autosave0 ] || { echo "the autosave wrote no file into save slot 1"; exit 1; }
+
+output=$("$1" --headless --size 640x360 --frames 400 --input-script "$3" --shape-report-at 290:load_page.txt \
+  --shape-report loaded.txt --screenshot loaded.png --pick-report loaded_picks.txt 2>&1)
+status=$?
+[ "$status" -eq 0 ] || { printf '%s\n' "$output" | tail -n 20; echo "vantrel exited with $status in the menu run"; exit 1; }
+expect_no_assertion
+if ! grep -q "/menu_page_select_savegame " load_page.txt; then
+  grep "menu_page" load_page.txt | head -n 10
+  echo "the load page is not shown at frame 290 after \"Continue\" on the main page"
+  exit 1
+fi
+expect_once "setPlaythroughNumber: 0" "the menu set the playthrough number more than once"
+expect_absent "was not loaded" "the menu's load of the slot failed"
+if grep -q "/menu_page" loaded.txt; then
+  grep "/menu_page" loaded.txt | head -n 5
+  echo "a menu page is still shown after the load"
+  exit 1
+fi
+for object in char_hero demo_enemy demo_hinted_crate; do
+  if ! grep -q "^frame [0-9]* $object " loaded_picks.txt; then
+    cut -d' ' -f3 loaded_picks.txt | sort -u | head -n 20
+    echo "the loaded game does not draw $object of the level the save was made in"
+    exit 1
+  fi
+done
+
+rm -rf saves
+output=$("$1" --headless --size 160x90 --gamemode UIDemo --frames 340 --input-script "$4" 2>&1)
+status=$?
+[ "$status" -eq 0 ] || { printf '%s\n' "$output" | tail -n 20; echo "vantrel exited with $status in the finished game's run"; exit 1; }
+[ -s saves/autosave0 ] || { echo "the finished game's autosave wrote no file into save slot 1"; exit 1; }
+output=$("$1" --headless --size 640x360 --frames 340 --input-script "$3" 2>&1)
+status=$?
+[ "$status" -eq 0 ] || { printf '%s\n' "$output" | tail -n 20; echo "vantrel exited with $status in the new game plus run"; exit 1; }
+expect_no_assertion
+expect_once ": setupNewGamePlus$" "the finished game's save did not start the next playthrough once"
+expect_once "setPlaythroughNumber: 1" "the next playthrough is not the second"
+expect_absent "setPlaythroughNumber: 0" "the finished game's save was loaded instead of starting the next playthrough"
+exit 0
