@@ -4,7 +4,7 @@
 # assertion, and the combat report shows each throw's start making the block prompt window of
 # its blow (kind 2, a blow from the right: it opens at once and closes 0.8 s
 # after the start). The HUD ships the prompt's shapes: the shape report of the last frame lists
-# the prompt's root and its backdrop. No shipped implant teaches the directional block hints, so
+# the prompt's root and its backdrop. No equipped implant teaches the directional block hints, so
 # no arrow is shown and the report has no shown prompt.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedScriptedHintWindowsRun.sh <vantrel> <input script>
