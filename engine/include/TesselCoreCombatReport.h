@@ -8,8 +8,12 @@
 //   miss <frame> <attacker> <target> <skill> <reason> <distance> <reach>
 // (the reason "out-of-reach", "outside-arc" or "evaded": the target's running skill was in its
 // evasion window),
-// and one each time an actor's movement starts to track another object (as a lock-on does):
+// one each time an actor's movement starts to track another object (as a lock-on does):
 //   track <frame> <actor> <tracked object>
+// and one per tutorial prompt window an attack's start makes, and one when the tutorial shows one,
+//   prompt <frame> <attacker> <skill> <kind> <opens in> <closes in>
+//   prompt-shown <frame> <attacker> <skill> <kind>
+// (the kind 0 to 5 of the prompt, the times in seconds from the attack's start, to a hundredth),
 // <frame> is the application's frame count, names are text or "0x" hashes, the health change is
 // the share of the victim's health the hit took (the reaction's relative change, 0 for none), the
 // distance is the horizontal one in world units from where the blow was when it struck (its
@@ -48,5 +52,8 @@ void hitStruck(const GameObject* p_Attacker, const GameObject& p_Victim, const S
 void blowMissed(const GameObject* p_Attacker, const GameObject& p_Target, const SkillInstance* p_Instance, const char* p_Reason,
                 float p_Distance, float p_Reach);
 void objectTracked(const GameObject* p_Actor, const GameObject& p_Tracked);
+// A tutorial prompt window the attacker's skill made, and one the tutorial brings on screen.
+void promptWindowMade(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind, float p_OpensIn, float p_ClosesIn);
+void promptWindowShown(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind);
 } // namespace CombatReport
 } // namespace Tessel::Core

@@ -3,6 +3,7 @@
 // its hint shapes.
 
 #include "TesselCoreCombat.h"
+#include "TesselCoreCombatReport.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSoundSystem.h"
@@ -284,6 +285,7 @@ void HardCodedGameplay::addSkillHintWindows(GameObject* p_Owner, Skill* p_Skill)
     window.skillInstance = instance;
     window.hintName = hintNameOfKind(kind->kind);
     g_HintWindows.push_back(window);
+    CombatReport::promptWindowMade(p_Owner, window.skillName, window.kind, window.windowStart, window.windowEnd);
     windowFromMark = true;
   }
 
@@ -316,6 +318,7 @@ void HardCodedGameplay::addSkillHintWindows(GameObject* p_Owner, Skill* p_Skill)
       window.skillInstance = instance;
       window.hintName = hintNameOfKind(window.kind);
       g_HintWindows.push_back(window);
+      CombatReport::promptWindowMade(p_Owner, window.skillName, window.kind, window.windowStart, window.windowEnd);
     }
     // Evade marks follow the skill's own clock, resumed or not.
     if (definition.hitKind == kSideEvadeHitKind)
@@ -398,6 +401,7 @@ void HardCodedGameplay::updateTutorialHints(float p_Seconds)
   if (!g_ActiveBlockHintShown && candidate != nullptr)
   {
     showBlockHint(candidate->kind, previous);
+    CombatReport::promptWindowShown(ownerObject(*candidate), candidate->skillName, candidate->kind);
     g_ActiveBlockHintShown = true;
     g_ActiveBlockHintMarked = false;
     g_ActiveBlockHint = *candidate;

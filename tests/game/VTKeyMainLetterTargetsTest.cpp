@@ -92,6 +92,26 @@ TEST(KeyMainLetterTargets, TheHerosInventoryDoubleIsNeitherLockedNorStruck)
   level->removeObject(enemy.get());
 }
 
+// The level keeps its player's potential target, which the action-driven state's lock-on
+// search answers with first: the UI demo's enemy, not the inventory double at the hero's place.
+TEST(KeyMainLetterTargets, TheLevelsPotentialTargetIsNotTheInventoryDouble)
+{
+  TestWorld world;
+  Level* level = LevelManager::getInstance()->createLevel(Name32("ui_demo"));
+  ASSERT_TRUE(LevelManager::getInstance()->setMainLevelName(Name32("ui_demo")));
+  GameObject* hero = world.module->getPlayer();
+  ASSERT_NE(hero, nullptr);
+  ASSERT_TRUE(inLevel(*level, world.module->getPlayerInventoryObject()));
+  LevelContent::update(*level, 1.0f / 30.0f);
+  GameObject* enemy = level->getByName(Name32("demo_enemy"));
+  ASSERT_NE(enemy, nullptr) << "the level's content is placed";
+  // The action-driven state's lock-on: the nearest in its cone, no fallback search.
+  EXPECT_EQ(Vantrel::CombatHelper::findTarget(hero->getComponent<ActorControllerComponent>(), 0, 3000.0f,
+                                              Tessel::Math2::Radian(1.1780972f), true),
+            enemy);
+  GameMessageManager::getInstance()->clear();
+}
+
 // The key-driven state takes its player HUD from the hero's data when it becomes the running
 // state: the shipped hero has it on, so the HUD's rules (the backstab among them) hold in a run.
 TEST(KeyMainLetterHud, TheShippedHeroPlaysMainWithItsHud)

@@ -4,6 +4,7 @@
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreCombatReport.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInterpolator.h"
@@ -19,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -586,5 +589,38 @@ TEST_F(HardCodedGameplayTutorialHints, DuringAFinisherTheHintsHideButTheirTimers
   EXPECT_TRUE(root->isVisible());
   hintClock->setSpeedMultiplier(1.0f);
   sequences->clear();
+}
+
+// The combat report tells which prompt windows an attack made and which the tutorial showed:
+// a window the player's lock cannot show yet is made and not shown; the lock shows it once.
+TEST_F(HardCodedGameplayTutorialHints, TheCombatReportListsTheWindowsMadeAndTheHintShown)
+{
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("tutorial_prompts_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt"))
+                               .string();
+  ASSERT_TRUE(CombatReport::setFile(file));
+  Skill swing{Name32("swing")};
+  swing.m_Duration = 2.0f;
+  swing.m_HitDefinitions = {{0x80u, 0u, 0.6f, {1.0f, 0.0f}, 0u}};
+  swing.m_HitWindows = {{0.2f, 0u}};
+  Skill marked = markedSkill("marked", kMarkKind1, 1.0f);
+  Attacker enemy("enemy");
+  enemy.attack(swing);
+  gameplay.addSkillHintWindows(enemy.object.get(), &swing);
+  gameplay.addSkillHintWindows(enemy.object.get(), &marked);
+  gameplay.updateTutorialHints(0.0f);
+  lockOn(enemy);
+  gameplay.updateTutorialHints(0.0f);
+  gameplay.updateTutorialHints(0.0f);
+  CombatReport::setFile("");
+
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  in.close();
+  std::filesystem::remove(file);
+  EXPECT_EQ(lines, (std::vector<std::string>{"prompt 0 enemy swing 2 0.00 0.80", "prompt 0 enemy marked 1 0.35 2.00",
+                                             "prompt-shown 0 enemy swing 2"}));
 }
 } // namespace hard_coded_gameplay_tutorial_hints_test

@@ -4,7 +4,8 @@
 # and logs "event KeypadSolved on demo_keypad_panel". A second run without the lock line draws
 # a different picture (the target marker and the floating health bar are missing from it).
 # Both runs report their last picture's camera (--pick-report): with the lock the camera stands
-# at the pitch the lock-on asks of its controller, which is not the pitch it keeps without it.
+# at the pitch the lock-on asks of its controller, which it is not asked without the lock (the
+# demo enemy stands about as high as the free camera looks, so the pitches themselves are close).
 # Runs in a temporary copy of data/. Usage: VTHudKeypadSolveRun.sh <vantrel> <input script>
 set -u
 frames=156
@@ -45,7 +46,8 @@ camera_word() {
 locked_pitch=$(camera_word locked_picks.txt 1)
 locked_desired=$(camera_word locked_picks.txt 2)
 unlocked_pitch=$(camera_word unlocked_picks.txt 1)
-if [ -z "$locked_pitch" ] || [ -z "$locked_desired" ] || [ -z "$unlocked_pitch" ]; then
+unlocked_desired=$(camera_word unlocked_picks.txt 2)
+if [ -z "$locked_pitch" ] || [ -z "$locked_desired" ] || [ -z "$unlocked_pitch" ] || [ -z "$unlocked_desired" ]; then
   cat locked_picks.txt unlocked_picks.txt | grep "^camera"
   echo "a pick report names no chase camera for the last picture"
   exit 1
@@ -54,7 +56,7 @@ if ! awk -v a="$locked_pitch" -v b="$locked_desired" 'BEGIN { d = a - b; exit !(
   echo "locked on, the camera stands at $locked_pitch degrees, not at the lock-on pitch of $locked_desired degrees"
   exit 1
 fi
-if ! awk -v a="$locked_pitch" -v b="$unlocked_pitch" 'BEGIN { d = a - b; exit !(d > 1 || d < -1) }'; then
-  echo "the lock-on left the camera's pitch as it was ($unlocked_pitch against $locked_pitch degrees)"
+if ! awk -v a="$locked_desired" -v b="$unlocked_desired" 'BEGIN { d = a - b; exit !(d > 1 || d < -1) }'; then
+  echo "without the lock the camera is asked the same pitch ($unlocked_desired against $locked_desired degrees)"
   exit 1
 fi

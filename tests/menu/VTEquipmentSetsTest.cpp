@@ -26,6 +26,7 @@
 #include "VTNextUIImplantRules.h"
 #include "VTNextUIPageGear.h"
 #include "VTNextUIPageImplants.h"
+#include "VTNextUITextFormat.h"
 #include "VTNextUITradeRules.h"
 #include "VTSaveGameDesc.h"
 #include "VTWeaponItemData.h"
@@ -705,6 +706,10 @@ TEST_F(EquipmentSetsWorld, TheImplantsPageShowsTheActiveSetsImplantsInTheSlotsTh
   EXPECT_EQ(slots.slots[0].item, high.get());
   EXPECT_EQ(Vantrel::UINext::getImplantSlotItem(slots.slots[0].root), high.get());
   EXPECT_TRUE(Tessel::UI::Shape::getVisible(slots.slots[0].backgroundShape));
+  // Its background is the tier's, taken from the menu's image set as the grid cells' are.
+  EXPECT_EQ(Tessel::UI::Component::Image::getImageName(slots.slots[0].backgroundImage),
+            Vantrel::Helper::getTierBackgroundImage(high->getItemLevel()));
+  EXPECT_EQ(Tessel::UI::Component::Image::getImageSetName(slots.slots[0].backgroundImage), Name32("vt_ui_next"));
   EXPECT_FALSE(Tessel::UI::Shape::getVisible(slots.slots[0].emptyShape));
   EXPECT_TRUE(Tessel::UI::Shape::getVisible(slots.slots[1].emptyShape));
   EXPECT_EQ(context->usedImplantSlots, 1);

@@ -130,4 +130,21 @@ void objectTracked(const GameObject* p_Actor, const GameObject& p_Tracked)
     return;
   write("track " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + nameOf(&p_Tracked));
 }
+
+void promptWindowMade(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind, float p_OpensIn, float p_ClosesIn)
+{
+  if (!isEnabled())
+    return;
+  char times[64];
+  std::snprintf(times, sizeof(times), "%.2f %.2f", static_cast<double>(p_OpensIn), static_cast<double>(p_ClosesIn));
+  write("prompt " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(p_Skill) + " " + std::to_string(p_Kind) + " " +
+        times);
+}
+
+void promptWindowShown(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind)
+{
+  if (!isEnabled())
+    return;
+  write("prompt-shown " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(p_Skill) + " " + std::to_string(p_Kind));
+}
 } // namespace Tessel::Core::CombatReport

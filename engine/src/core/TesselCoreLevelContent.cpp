@@ -607,7 +607,10 @@ GameObject* nearestLockable(const Level& p_Level, const GameObject& p_Searcher)
   for (const Ptr<GameObject>& object : p_Level.getObjects())
   {
     const CharacterStatsComponent* stats = object->findComponent<CharacterStatsComponent>();
-    if (object.get() == &p_Searcher || stats == nullptr || !stats->getLockable() || !(stats->getHealth() > 0.0f))
+    // As in the actor's own searches, an object out of the scene (the player's inventory double)
+    // is nobody's target.
+    if (object.get() == &p_Searcher || stats == nullptr || !object->getDerivedActive() || !stats->getLockable() ||
+        !(stats->getHealth() > 0.0f))
       continue;
     const float distance = glm::length(object->getWorldPosition() - p_Searcher.getWorldPosition());
     if (nearest == nullptr || distance < nearestDistance)
