@@ -252,8 +252,8 @@ public:
   virtual void handleCriticalError(const Foundation::String& p_Message) {}
   virtual void setSoundCueFlag(bool p_Value) { m_SoundCueFlag = p_Value; }
   bool getSoundCueFlag() const { return m_SoundCueFlag; }
-  // The engine's two start-up questions, asked before the game's factories are registered;
-  // true would ask for a special start the stand-in does not offer.
+  // The engine's two start-up questions, asked before the game's factories are registered; a
+  // module answers no to both (the game does), and the start goes on as usual.
   virtual bool queryStartupFlagA() { return false; }
   virtual bool queryStartupFlagB() { return false; }
   // The module sizes the physics library's memory before the engine registers the factories.
