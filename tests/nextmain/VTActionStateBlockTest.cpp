@@ -181,13 +181,22 @@ TEST(ActionStateBlock, ParryGrantsImmunityThatWaitsForFinishersAndCutscenes)
   EXPECT_FALSE(world.state->isHitImmune());
 }
 
+// Block pressed and held while an attack button was still down: the stance refused it, and
+// the held press is queued again every frame (the attack button up again) for the stance to
+// take it.
 TEST(ActionStateBlock, RefusedPressIsQueuedAgainEachFrame)
 {
   World world;
+  giveStamina(world, 50);
   world.input->setActiveInputActionBindingSet(Name32("NextMain"), true, true);
-  world.state->m_BlockPending = true;
+  world.input->setActionValue(Name32("attack_horz"), 1.0f);
+  world.input->setActionValue(kBlockAction, 1.0f);
+  world.state->onInputAction(kBlockAction, 0u, 1.0f);
+  ASSERT_FALSE(world.state->m_AlternateStance) << "the stance refused the press";
+  world.input->setActionValue(Name32("attack_horz"), 0.0f);
+  const size_t queued = world.input->getQueuedActionCount();
   world.state->runUpdateJob(0.016f);
   world.state->runUpdateJob(0.016f);
-  EXPECT_EQ(world.input->getQueuedActionCount(), 2u);
+  EXPECT_EQ(world.input->getQueuedActionCount(), queued + 2u);
 }
 } // namespace

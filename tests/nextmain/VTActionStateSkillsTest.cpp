@@ -239,16 +239,17 @@ TEST(ActionStateSkills, ComboChoice)
     bool perfect;
     bool comboEntry;
     bool blockingSkill;
+    // Seconds of play since a hit met the block; negative: no hit has met it yet.
     float sinceBlockedHit;
     Name32 next;
   } cases[] = {
-      {"default", 0u, false, false, false, 10.0f, Name32("slash_2")},
-      {"default, perfect", 0u, true, false, false, 10.0f, Name32("slash_2_perfect")},
-      {"heavy", 1u, false, false, false, 10.0f, Name32("slash_heavy")},
-      {"heavy, perfect", 1u, true, false, false, 10.0f, Name32("slash_heavy_perfect")},
-      {"other kind", 2u, true, false, false, 10.0f, Name32()},
-      {"weapon combo", 0u, false, true, false, 10.0f, Name32("combo_2")},
-      {"weapon combo, perfect", 0u, true, true, false, 10.0f, Name32("combo_2_perfect")},
+      {"default", 0u, false, false, false, -1.0f, Name32("slash_2")},
+      {"default, perfect", 0u, true, false, false, -1.0f, Name32("slash_2_perfect")},
+      {"heavy", 1u, false, false, false, -1.0f, Name32("slash_heavy")},
+      {"heavy, perfect", 1u, true, false, false, -1.0f, Name32("slash_heavy_perfect")},
+      {"other kind", 2u, true, false, false, -1.0f, Name32()},
+      {"weapon combo", 0u, false, true, false, -1.0f, Name32("combo_2")},
+      {"weapon combo, perfect", 0u, true, true, false, -1.0f, Name32("combo_2_perfect")},
       {"block long after a blocked hit", 0u, false, false, true, 1.5f, Name32()},
       {"block right after a blocked hit", 0u, false, false, true, 1.0f, Name32("slash_2")},
   };
@@ -267,7 +268,14 @@ TEST(ActionStateSkills, ComboChoice)
     SkillInstance* instance = world.run(skill, 0.3f);
     if (c.comboEntry)
       instance->m_ComboEntry = &entry;
-    world.state->m_TimeSinceBlockImpact = c.sinceBlockedHit;
+    // The combat code restarts the block-impact clock when a hit meets the block; the frames
+    // of play after it count it up.
+    if (c.sinceBlockedHit >= 0.0f)
+    {
+      world.state->resetBlockImpactTimer();
+      for (float played = 0.0f; played < c.sinceBlockedHit; played += 0.5f)
+        world.state->runUpdateJob(0.5f);
+    }
     ActionSkillRequest r = request(kSlash, c.kind);
     r.m_PerfectWindowAllowed = c.perfect ? 1u : 0u;
     r.m_SkillInstance = instance;
