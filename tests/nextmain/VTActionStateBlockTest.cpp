@@ -150,18 +150,29 @@ TEST(ActionStateBlock, BlockingNeedsTheStanceSkillAndStamina)
 
 TEST(ActionStateBlock, ParryGrantsImmunityThatWaitsForFinishersAndCutscenes)
 {
+  // The immunity left when the parry lands: from an earlier parry or a finisher, a quarter of
+  // a second of play before it.
   struct Case
   {
     const char* label;
+    bool earlierParry;
+    float afterFinisher;
     float before;
     float after;
-  } parries[] = {{"no immunity", 0.0f, 0.75f}, {"0.5 s left", 0.5f, 0.75f}, {"1 s left", 1.0f, 1.0f}};
+  } parries[] = {{"no immunity", false, 0.0f, 0.0f, 0.75f},
+                 {"0.5 s left", true, 0.0f, 0.5f, 0.75f},
+                 {"1 s left", false, 1.25f, 1.0f, 1.0f}};
   for (const Case& c : parries)
   {
     World world;
+    if (c.earlierParry)
+      world.state->onPlayerParried();
+    if (c.afterFinisher > 0.0f)
+      world.state->extendPostFinisherTimer(c.afterFinisher);
+    world.state->runUpdateJob(0.25f);
+    ASSERT_FLOAT_EQ(world.state->m_HitImmunityTimer, c.before) << c.label;
+    ASSERT_GT(world.state->getTimeSinceParry(), 0.0f) << c.label;
     giveStamina(world, 10);
-    world.state->m_HitImmunityTimer = c.before;
-    world.state->timeSinceParry() = 4.0f;
     world.state->onPlayerParried();
     EXPECT_FLOAT_EQ(world.state->m_HitImmunityTimer, c.after) << c.label;
     EXPECT_FLOAT_EQ(world.state->getTimeSinceParry(), 0.0f) << c.label;
@@ -170,7 +181,8 @@ TEST(ActionStateBlock, ParryGrantsImmunityThatWaitsForFinishersAndCutscenes)
   }
 
   World world;
-  world.state->m_HitImmunityTimer = 0.75f;
+  world.state->onPlayerParried();
+  ASSERT_FLOAT_EQ(world.state->m_HitImmunityTimer, 0.75f);
   TimedActionSequenceManager::getInstance()->setCutscenePlaying(true);
   world.state->updateHitImmunity(0.5f);
   EXPECT_FLOAT_EQ(world.state->m_HitImmunityTimer, 0.75f);

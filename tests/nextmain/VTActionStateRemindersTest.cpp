@@ -312,18 +312,18 @@ TEST(ActionStateReminders, RefusalsThatDoNotCount)
     Vantrel::ActionSkillRequest request(Name32("attack_light"), c.inputFlags, 0u);
     request.m_Queued = c.queued ? 1u : 0u;
     const uint32_t sounds = SoundSystem::getUISoundCount();
-    reminders.state.m_CounterA = 0.0f;
+    const float counted = reminders.state.m_CounterA;
     reminders.state.notifyActionRefused(&request);
     EXPECT_EQ(SoundSystem::getUISoundCount(), sounds) << c.label;
-    EXPECT_FLOAT_EQ(reminders.state.m_CounterA, 0.0f) << c.label;
+    EXPECT_FLOAT_EQ(reminders.state.m_CounterA, counted) << c.label;
   }
   // A tutorial text keeps the hint away but the refusal still counts.
   TimedActionSequenceManager::getInstance()->clear();
   reminders.showText(Name32("other_text"));
-  reminders.state.m_CounterA = 5.0f;
+  const float counted = reminders.state.m_CounterA;
   const Vantrel::ActionSkillRequest request(Name32("attack_light"), 0u, 0u);
   reminders.state.notifyActionRefused(&request);
-  EXPECT_FLOAT_EQ(reminders.state.m_CounterA, 6.0f);
+  EXPECT_FLOAT_EQ(reminders.state.m_CounterA, counted + 1.0f);
   EXPECT_FALSE(reminders.played(kRefusalHintSequence));
 }
 

@@ -1,7 +1,13 @@
 // Player skill activation: the refusal rules, the weapon's selector hint, input queuing near
 // the end of the running action, the combo choice and the recovery cool-down.
 
+#include "TesselCoreSkillLibrary.h"
 #include "VTActionStateWorld.h"
+
+#include <rapidjson/document.h>
+
+#include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -70,7 +76,20 @@ TEST(ActionStateSkills, LocksAndInteractionsRefuseRequests)
     RefusalCounter refusals(*world.player);
     world.data().setBoolVariable(Name32(0x383CFE2Au), c.skillsLocked);
     world.data().setBoolVariable(Name32(0x07F3AFAEu), c.attacksLocked);
-    world.state->m_RecoveryCooldownRemaining = c.recovery;
+    // A recovery skill of the data's recovery group runs on the player for the seconds given;
+    // the frame's recovery step notices it.
+    std::unique_ptr<SkillInstance> recovering;
+    if (c.recovery > 0.0f)
+    {
+      rapidjson::Document skills;
+      skills.Parse((R"({"skills": [{"name": "recover", "cooldownAlias": "0x049E7AF6", "duration": )" +
+                    std::to_string(c.recovery) + "}]}")
+                       .c_str());
+      ASSERT_EQ(SkillLibrary::load(skills, "recovery.bin"), 1u) << c.label;
+      recovering = std::make_unique<SkillInstance>(SkillLibrary::getSkill(Name32("recover")), world.player.get());
+      world.actor().addRunningSkillInstance(recovering.get());
+    }
+    world.state->updateRecoveryCooldown(0.0f);
     Ptr<GameObject> master(new GameObject(Name32("terminal")));
     master->addComponent(Ptr<GameObjectComponent>(new InteractionComponent()));
     master->findComponent<InteractionComponent>()->setDefaultInteractionName(Name32(0x8F499A50u));
@@ -82,6 +101,7 @@ TEST(ActionStateSkills, LocksAndInteractionsRefuseRequests)
     EXPECT_EQ(world.state->tryActivatePlayerSkill(&r) != nullptr, c.starts) << c.label;
     EXPECT_EQ(r.m_SkillInstance != nullptr, c.starts) << c.label;
     EXPECT_EQ(refusals.count, c.refusals) << c.label;
+    SkillLibrary::clear();
   }
 }
 
