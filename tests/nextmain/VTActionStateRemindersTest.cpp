@@ -317,13 +317,18 @@ TEST(ActionStateReminders, RefusalsThatDoNotCount)
     EXPECT_EQ(SoundSystem::getUISoundCount(), sounds) << c.label;
     EXPECT_FLOAT_EQ(reminders.state.m_CounterA, counted) << c.label;
   }
-  // A tutorial text keeps the hint away but the refusal still counts.
+  // A tutorial text keeps the hint away but the refusal still counts: one refusal short of
+  // the threshold, then the one that reaches it while a text is up.
+  const Vantrel::ActionSkillRequest request(Name32("attack_light"), 0u, 0u);
+  TimedActionSequenceManager::getInstance()->clear();
+  reminders.state.notifyActionRefused(&request);
+  ASSERT_FALSE(reminders.played(kRefusalHintSequence));
   TimedActionSequenceManager::getInstance()->clear();
   reminders.showText(Name32("other_text"));
   const float counted = reminders.state.m_CounterA;
-  const Vantrel::ActionSkillRequest request(Name32("attack_light"), 0u, 0u);
   reminders.state.notifyActionRefused(&request);
   EXPECT_FLOAT_EQ(reminders.state.m_CounterA, counted + 1.0f);
+  ASSERT_GE(reminders.state.m_CounterA, Vantrel::NextMainGameState::ms_RefusalHintThreshold) << "the threshold is reached";
   EXPECT_FALSE(reminders.played(kRefusalHintSequence));
 }
 
