@@ -328,7 +328,7 @@ TEST(ActionStateReminders, RefusalsThatDoNotCount)
   const float counted = reminders.state.m_CounterA;
   reminders.state.notifyActionRefused(&request);
   EXPECT_FLOAT_EQ(reminders.state.m_CounterA, counted + 1.0f);
-  ASSERT_GE(reminders.state.m_CounterA, Vantrel::NextMainGameState::ms_RefusalHintThreshold) << "the threshold is reached";
+  EXPECT_GE(reminders.state.m_CounterA, Vantrel::NextMainGameState::ms_RefusalHintThreshold) << "the threshold is reached";
   EXPECT_FALSE(reminders.played(kRefusalHintSequence));
 }
 
