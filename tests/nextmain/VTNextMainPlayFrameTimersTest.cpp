@@ -73,7 +73,9 @@ TEST(NextMainPlayUpdate, ALightPressAfterTheComboWindowIsNoMashFollowUp)
 {
   World world;
   NextMainGameState& state = *world.state;
-  state.m_LightButtonTime = 0.0f;
+  // A light press some frames ago (the state's clock of the light button starts on it).
+  state.update(1.0f, nullptr);
+  state.onInputAction(Name32("attack_horz"), 0u, 1.0f);
   state.update(0.2f, nullptr);
   EXPECT_LE(state.m_LightButtonTime, 0.3f) << "a press now would follow the last one up";
   state.update(0.2f, nullptr);
