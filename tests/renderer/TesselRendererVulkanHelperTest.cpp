@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -224,6 +225,21 @@ TEST(VulkanStartUpTest, RendererBaseLetterSdlThatDoesNotStartIsReported)
     setenv("SDL_VIDEODRIVER", keptDriver.c_str(), 1);
   else
     unsetenv("SDL_VIDEODRIVER");
+}
+
+// SDL's start leaves SIGINT and SIGTERM as they were: its own handlers would turn a quit
+// signal into an event no headless run reads, and the run would go on.
+TEST(VulkanStartUpTest, SdlLeavesTheQuitSignalsToTheProgram)
+{
+  SystemVulkan::_initializeSdl();
+  ASSERT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0u);
+  for (const int signal : {SIGINT, SIGTERM})
+  {
+    struct sigaction action = {};
+    ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
+    EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal;
+  }
+  SystemVulkan::destroy();
 }
 
 // A transfer asked for from a worker thread is reported in the manager's words; before the

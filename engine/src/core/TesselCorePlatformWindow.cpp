@@ -111,6 +111,9 @@ void queueInputEvent(Next::InputSystem& p_Input, const SDL_Event& p_Event)
 
 Window* Window::open(const Foundation::String& p_Title, uint32_t p_Width, uint32_t p_Height)
 {
+  // The application's run handles the quit signals; SDL's own handlers would swallow one that
+  // comes before the run begins.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return nullptr;
   // Pads are optional: without the subsystem the keyboard and mouse still play.

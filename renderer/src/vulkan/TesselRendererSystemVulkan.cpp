@@ -850,6 +850,10 @@ void _initializeSdl()
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   else
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  // SDL's events would take SIGINT and SIGTERM and turn them into a quit event that only a
+  // window's event loop reads: a quit signal during a headless start was swallowed, and the run
+  // went on. The programs handle the signals themselves (or take the default end).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // SDL reports a failure as a negative number; any value but 0 is one.
   const uint32_t sdlResult = uint32_t(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS));
   TESSELR_ASSERT(sdlResult == 0u && "Failed to init. SDL");
