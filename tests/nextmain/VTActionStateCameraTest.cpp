@@ -51,6 +51,15 @@ struct CameraWorld
     LevelManager::getInstance()->getMainLevel()->addObject(node);
     return node.get();
   }
+  // The camera events of the level's scripts: a yaw and a pitch in degrees, and the snap.
+  static void fireCameraEvent(Name32 p_Event, float p_Degrees = 0.0f)
+  {
+    Object sender(Name32("camera_script"));
+    sender.fireEvent(p_Event, new AnyEventArgs(&sender, Tessel::Foundation::NonRTTIAny(p_Degrees, Name32())));
+  }
+  static void requestYaw(float p_Degrees) { fireCameraEvent(Name32(0x4F61D638u), p_Degrees); }
+  static void requestPitch(float p_Degrees) { fireCameraEvent(Name32(0x3B3A5369u), p_Degrees); }
+  static void requestSnap() { fireCameraEvent(Name32(0x6D09E29Eu)); }
   // Whether a step of the camera controller moved the camera from where the case put it.
   bool moved() const { return camera->getWorldPosition() != kStart; }
   static constexpr glm::vec3 kStart{-7000.0f, 0.0f, 0.0f};
@@ -77,9 +86,14 @@ TEST(ActionStateCamera, RequestsAreAppliedTogether)
     CameraWorld camera;
     camera.controller->setCameraControllerType(4u);
     camera.controller->setDesiredPitch(5.0f);
-    camera.state.m_RequestedCameraYaw = 90.0f / 57.29578f;
-    camera.state.m_RequestedCameraPitch = -20.0f / 57.29578f;
-    camera.state.m_CameraRequestFlags = c.flags;
+    // The script's requests of the case, arriving before the frame that applies them.
+    if ((c.flags & 0x1u) != 0u)
+      CameraWorld::requestYaw(90.0f);
+    if ((c.flags & 0x2u) != 0u)
+      CameraWorld::requestPitch(-20.0f);
+    if ((c.flags & 0x4u) != 0u)
+      CameraWorld::requestSnap();
+    ASSERT_EQ(camera.state.m_CameraRequestFlags, c.flags) << c.label;
     camera.state.applyCameraRequests(c.snap);
     EXPECT_EQ(camera.controller->getCameraControllerType(), 1u) << c.label;
     EXPECT_EQ(camera.controller->m_SavedControllerType, 4u) << c.label;
@@ -94,10 +108,12 @@ TEST(ActionStateCamera, RequestsAreAppliedTogether)
 TEST(ActionStateCamera, ReturnDelayIsSetOnlyWithARequest)
 {
   CameraWorld camera(false);
-  camera.state.m_CameraSettleDelay = 0.2f;
+  // The delay as the state keeps it, other than the one a request sets.
+  const float delay = camera.state.m_CameraSettleDelay;
+  ASSERT_NE(delay, 0.5f);
   camera.state.applyCameraRequests(true);
-  EXPECT_FLOAT_EQ(camera.state.m_CameraSettleDelay, 0.2f);
-  camera.state.m_CameraRequestFlags = 0x1u;
+  EXPECT_FLOAT_EQ(camera.state.m_CameraSettleDelay, delay);
+  CameraWorld::requestYaw(90.0f);
   camera.state.applyCameraRequests(false);
   EXPECT_FLOAT_EQ(camera.state.m_CameraSettleDelay, 0.5f) << "set even without a controller";
 }
@@ -105,11 +121,20 @@ TEST(ActionStateCamera, ReturnDelayIsSetOnlyWithARequest)
 TEST(ActionStateCamera, LeavingThePoseModeEndsOnTheThirdPersonCamera)
 {
   CameraWorld camera;
-  // A node out of reach that a sync had put in charge: the controller's step lets it go.
-  camera.influence->m_CameraInfluenceNode = camera.addInfluenceNode(500.0f, glm::vec3(0.0f));
-  camera.influence->setBlendWeight(1.0f);
-  camera.state.m_FirstPersonView = true;
-  camera.state.m_CameraSettleDelay = 0.5f;
+  // A node a sync put in charge while it reached the player, now out of reach (the camera
+  // back where the case puts it): the controller's step lets it go.
+  GameObject* node = camera.addInfluenceNode(50.0f, glm::vec3(0.0f));
+  camera.influence->syncCameraConfiguration();
+  ASSERT_EQ(camera.influence->getCameraInfluenceNode(), node);
+  ASSERT_FLOAT_EQ(camera.influence->getBlendWeight(), 1.0f);
+  node->setWorldPosition(camera.world.player->getWorldPosition() + glm::vec3(500.0f, 0.0f, 0.0f));
+  camera.camera->setWorldPosition(CameraWorld::kStart);
+  // The player looked around (the camera's return waits its half second), then entered the
+  // pose mode.
+  camera.state.onLookInput(0.0f, 0.0f);
+  camera.state.enterFaceCameraMode();
+  ASSERT_TRUE(camera.state.m_FirstPersonView);
+  ASSERT_FLOAT_EQ(camera.state.m_CameraSettleDelay, 0.5f);
   camera.state.leaveFaceCameraMode();
   EXPECT_FALSE(camera.state.m_FirstPersonView);
   EXPECT_EQ(camera.controller->getCameraControllerType(), 1u);

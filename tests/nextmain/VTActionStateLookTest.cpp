@@ -5,8 +5,10 @@
 #include "TesselCoreQuest.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreLevel.h"
+#include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"
 #include "VTMathUtil.h"
+#include "VTUIEnemyMarker.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +32,9 @@ struct LookWorld
     state.m_Camera = camera->getComponent<CameraComponent>();
     state.m_CameraInfluence = camera->getComponent<InfluenceNodeControllerComponent>();
     state.m_CameraController = camera->getComponent<CameraControllerComponent>();
-    state.m_FrameDelta = 0.1f;
-    state.m_CameraSensitivity = 100.0f;
+    // The controller sensitivity the player chose, and a frame of 0.1 s.
+    world.module->setControllerSensitivity(100.0f);
+    state.updateFrameTimers(0.1f);
   }
   ~LookWorld() { TimedActionSequenceManager::getInstance()->clear(); }
 };
@@ -105,8 +108,15 @@ TEST(ActionStateLook, BlockStanceWithAStickTurnsOnlyOnAPadWithASmallDeflection)
   {
     LookWorld look;
     look.controller->setCameraControllerType(1u);
-    look.state.m_AlternateStance = true;
-    look.state.m_AnalogControl = true;
+    // Analog control, and the block pressed (with stamina for it) and held.
+    Next::InputSystem::ms_GestureSensitivity = glm::vec2(1.0f);
+    look.state.refreshPlayerCache();
+    look.world.stats().setMaxStamina(100);
+    look.world.stats().setStaminaAbsolute(50);
+    look.world.input->setActionValue(Name32("activate_block"), 1.0f);
+    look.state.onInputAction(Name32("activate_block"), 0u, 1.0f);
+    ASSERT_TRUE(look.state.m_AlternateStance) << c.label << ": the stance took the press";
+    ASSERT_TRUE(look.state.m_AnalogControl) << c.label;
     look.world.input->setLastInputDeviceType(c.device);
     look.state.onLookInput(c.x, 0.0f);
     EXPECT_EQ(look.controller->getDesiredYaw() != 0.0f, c.turns) << c.label;
@@ -121,15 +131,22 @@ TEST(ActionStateLook, PoseModeTurnsThePlayerAndTiltsThePoseCamera)
   poseCamera->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
   rig->addChild(poseCamera);
   look.state.m_FirstPersonCamera = poseCamera->getComponent<CameraComponent>();
-  look.state.m_FirstPersonView = true;
+  // The pose mode entered with the camera behind the player's back: the player faces along
+  // the world's axis.
+  look.camera->setWorldOrientation(glm::angleAxis(-3.14159265f, glm::vec3(0.0f, 1.0f, 0.0f)));
+  look.state.enterFaceCameraMode();
+  ASSERT_TRUE(look.state.m_FirstPersonView);
+  const uint32_t yawSyncs = look.world.actor().m_YawSyncs;
+  const uint32_t controllerType = look.controller->getCameraControllerType();
   look.state.onLookInput(1.0f, 0.4f);
   const glm::vec3 rigAngles = Vantrel::quaternionToEulerAngles(rig->getWorldOrientation());
   const glm::vec3 playerAngles = Vantrel::quaternionToEulerAngles(look.world.player->getWorldOrientation());
   EXPECT_NEAR(rigAngles.x, 0.4f * 0.1f * 0.5f, 1e-5f);
   EXPECT_NEAR(playerAngles.y, -0.05f, 1e-5f);
   EXPECT_NEAR(look.world.actor().getDesiredYaw(), -0.05f * 57.29578f, 1e-3f);
-  EXPECT_EQ(look.world.actor().m_YawSyncs, 1u);
-  EXPECT_EQ(look.controller->getCameraControllerType(), 0u) << "the gameplay camera is left alone";
+  EXPECT_EQ(look.world.actor().m_YawSyncs, yawSyncs + 1u);
+  EXPECT_EQ(look.controller->getCameraControllerType(), controllerType) << "the gameplay camera is left alone";
+  EXPECT_EQ(controllerType, 0u);
 }
 
 TEST(ActionStateLook, CameraReturnsToFollowingOnceStill)
@@ -157,8 +174,10 @@ TEST(ActionStateLook, CameraReturnsToFollowingOnceStill)
     look.controller->m_PreviousYaw = 20.0f;
     look.controller->setDesiredPitch(c.pitch);
     look.controller->m_PreviousPitch = c.pitch;
+    // The last look input, the stick at rest, starts the wait before the camera follows again.
+    look.state.onLookInput(0.0f, 0.0f);
+    ASSERT_FLOAT_EQ(look.state.m_CameraSettleDelay, 0.5f) << c.label;
     TimedActionSequenceManager::getInstance()->setCutscenePlaying(c.cutscene);
-    look.state.m_CameraSettleDelay = 0.5f;
     look.state.updateCameraAutoReturn(0.3f);
     EXPECT_EQ(look.controller->getCameraControllerType(), 1u) << c.label << ": 0.3 s is too early";
     look.state.updateCameraAutoReturn(0.3f);
@@ -191,15 +210,24 @@ TEST(ActionStateLook, FinisherLetsThePlayerLookAroundAfterHalfASecond)
   for (const Case& c : cases)
   {
     LookWorld look;
-    const Name32 finisher("finisher_sequence");
-    TimedActionSequenceManager::getInstance()->addSequence(finisher, Name32(), {}, 5.0f);
-    TimedActionSequenceInstance* instance = TimedActionSequenceManager::getInstance()->playActionSequence(finisher, nullptr, 0u);
+    // The finisher offered on the locked enemy (its marker decides the limb) and carried out:
+    // the player's finishing move of the enemy's head plays.
+    Tessel::UI3D::ShapeManager shapes;
+    Vantrel::UIEnemyMarker marker;
+    TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
+    sequences->addSequence(Name32("Finisher_as_hand1_head_attacker"), Name32(), {}, 5.0f, Name32());
+    sequences->addSequence(Name32("Finisher_as_hand1_head_target"), Name32(), {}, 5.0f, Name32());
+    const Ptr<GameObject> enemy = look.world.offerFinisher();
+    ASSERT_TRUE(look.state.isFinisherAvailable()) << c.time;
+    look.state.activateFinisher();
+    TimedActionSequenceInstance* instance = look.state.m_FinisherSequence;
+    ASSERT_NE(instance, nullptr) << c.time;
+    ASSERT_TRUE(look.state.isFinisherSequencePlaying()) << c.time;
     instance->setCurrentTime(c.time);
-    look.state.m_FinisherSequence = instance;
-    look.state.m_FinisherSequenceName = finisher;
     look.controller->m_FollowFlag = 0u;
     look.state.onLookInput(0.1f, 0.0f);
     EXPECT_EQ(look.controller->m_FollowFlag, c.follow) << c.time;
+    look.world.withdrawFinisher();
   }
 }
 

@@ -14,17 +14,44 @@ struct MoveWorld
 {
   World world;
   Vantrel::NextMainGameState& state = *world.state;
+  Ptr<GameObject> gameplay;
+  // The input tweakables read as the state caches them (the stick's turn smoothing at its
+  // defaults) and a frame of 1/30 s.
   MoveWorld()
   {
-    state.m_FrameDelta = 1.0f / 30.0f;
-    state.m_TurnSmoothMaxStick = 0.1f;
-    state.m_TurnSmoothZeroStick = 0.225f;
-    state.m_TurnSmooth = 0.225f;
-    state.m_SpecialLevelLockFlag = false;
+    state.readInputTweakables();
+    state.updateFrameTimers(1.0f / 30.0f);
     world.actor().setActorState(1u, Name32(), Name32());
     Vantrel::NextMainGameState::ms_SprintLatch = false;
   }
+  ~MoveWorld()
+  {
+    if (gameplay)
+      world.module->setGameplayDataObject(Ptr<GameObject>());
+  }
   float speed() const { return world.actor().getDesiredSpeed(); }
+  void press(const char* p_Action) { state.onInputAction(Name32(p_Action), 0u, 1.0f); }
+  // The game's sprint drain, ten per second.
+  void drainSprint()
+  {
+    gameplay = Ptr<GameObject>(new GameObject(Name32("gameplay_data")));
+    gameplay->addComponent(Ptr<GameObjectComponent>(new GenericDataComponent()));
+    gameplay->findComponent<GenericDataComponent>()->setFloatVariable(Name32(0x5381DB92u), 10.0f);
+    world.module->setGameplayDataObject(gameplay);
+    world.stats().setConsumingStamina(true);
+  }
+  // Sprinting with the stick pushed full until the stamina runs out: the sprint's cool-down
+  // of two seconds starts; the frames given run it down.
+  void exhaust(float p_Seconds)
+  {
+    drainSprint();
+    world.stats().setStamina(0.01f);
+    press("activate_sprint");
+    state.onMoveInput(0.0f, 1.0f);
+    state.updateSprintStamina(0.1f);
+    ASSERT_FLOAT_EQ(state.m_SprintCooldown, 2.0f) << "the sprint ran out of stamina";
+    state.updateSprintStamina(p_Seconds);
+  }
 };
 
 TEST(ActionStateMovement, SpeedFollowsStickModeAndSprint)
@@ -50,9 +77,12 @@ TEST(ActionStateMovement, SpeedFollowsStickModeAndSprint)
   for (const Case& c : cases)
   {
     MoveWorld move;
-    move.state.m_SprintHeld = c.sprintHeld;
-    move.state.m_WalkMode = c.walkMode;
-    move.state.m_SprintCooldown = c.cooldown;
+    if (c.cooldown > 0.0f)
+      move.exhaust(2.0f - c.cooldown);
+    if (c.sprintHeld)
+      move.press("activate_sprint");
+    if (c.walkMode)
+      move.press("activate_walk");
     move.world.stats().setStamina(c.stamina);
     move.state.onMoveInput(0.0f, c.stickY);
     EXPECT_FLOAT_EQ(move.speed(), c.speed) << c.label;
@@ -65,11 +95,19 @@ TEST(ActionStateMovement, BlockingWithAPadAndSkillsCapTheSpeed)
 {
   {
     MoveWorld move;
+    // A pad in the player's hands, the block pressed (with stamina for it) and held, and
+    // sprint held.
+    Next::InputSystem::ms_GestureSensitivity = glm::vec2(1.0f);
+    move.state.refreshPlayerCache();
+    move.world.stats().setMaxStamina(100);
+    move.world.stats().setStaminaAbsolute(50);
+    move.world.input->setActionValue(Name32("activate_block"), 1.0f);
+    move.press("activate_block");
+    ASSERT_TRUE(move.state.m_AlternateStance) << "the stance took the press";
     Skill& block = move.world.addSkill(Name32(0x1268D69Eu));
     move.world.run(block, 1.0f, 1u);
-    move.state.m_AnalogControl = true;
-    move.state.m_AlternateStance = true;
-    move.state.m_SprintHeld = true;
+    move.press("activate_sprint");
+    ASSERT_TRUE(move.state.m_SprintHeld);
     ASSERT_TRUE(move.state.isPlayerBlocking());
     move.state.onMoveInput(0.0f, 1.0f);
     EXPECT_FLOAT_EQ(move.speed(), 175.0f);
@@ -132,42 +170,45 @@ TEST(ActionStateMovement, SprintDrainsStaminaUntilExhaustion)
   for (const Case& c : cases)
   {
     MoveWorld move;
-    Ptr<GameObject> gameplay(new GameObject(Name32("gameplay_data")));
-    gameplay->addComponent(Ptr<GameObjectComponent>(new GenericDataComponent()));
-    gameplay->findComponent<GenericDataComponent>()->setFloatVariable(Name32(0x5381DB92u), 10.0f);
-    move.world.module->setGameplayDataObject(gameplay);
+    move.drainSprint();
     move.world.gear().m_LoadFactor = 0.5f;
-    move.world.stats().setConsumingStamina(true);
     move.world.stats().setStamina(0.5f);
+    // Sprint held, the stick pushed as far as the case says while moving, then the actor's
+    // state of the case.
+    move.press("activate_sprint");
+    if (c.walkMode)
+      move.press("activate_walk");
+    move.state.onMoveInput(0.0f, c.storedMagnitude);
+    ASSERT_FLOAT_EQ(move.state.m_StickMagnitude, c.storedMagnitude) << c.label;
     move.world.actor().setActorState(c.actorState, Name32(), Name32());
-    move.state.m_SprintHeld = true;
-    move.state.m_WalkMode = c.walkMode;
-    move.state.m_StickMagnitude = c.storedMagnitude;
     move.state.updateSprintStamina(0.1f);
     // (0.5 + 1) x 10 x 0.1 x 100 / 100 = 1.5 of the normalised stamina: exhausted.
     EXPECT_FLOAT_EQ(move.world.stats().getStamina(), c.drains ? -1.0f : 0.5f) << c.label;
     EXPECT_FLOAT_EQ(move.state.m_SprintCooldown, c.drains ? 2.0f : -0.1f) << c.label;
-    move.world.module->setGameplayDataObject(Ptr<GameObject>());
   }
 }
 
 TEST(ActionStateMovement, SprintingNeedsTheStoredStickAndMovingState)
 {
   MoveWorld move;
-  move.state.m_SprintToggle = true;
-  move.state.m_StickMagnitude = 0.71f;
+  move.press("toggle_sprint");
+  ASSERT_TRUE(move.state.m_SprintToggle);
+  move.state.onMoveInput(0.0f, 0.71f);
   EXPECT_TRUE(move.state.isPlayerSprinting());
-  move.state.m_StickMagnitude = 0.7f;
+  move.state.onMoveInput(0.0f, 0.7f);
   EXPECT_FALSE(move.state.isPlayerSprinting());
-  move.state.m_StickMagnitude = 1.0f;
-  move.state.m_SprintCooldown = 0.5f;
+  // Sprinting at full stick until the stamina ran out: half a second of the cool-down left.
+  move.exhaust(1.5f);
+  ASSERT_FLOAT_EQ(move.state.m_SprintCooldown, 0.5f);
+  ASSERT_TRUE(move.state.m_SprintToggle);
   EXPECT_FALSE(move.state.isPlayerSprinting());
-  // Standing idle ends the toggle; releasing the stick too.
-  move.state.m_SprintCooldown = 0.0f;
+  // Standing idle ends the toggle (the cool-down over with the frame); releasing the stick too.
   move.world.actor().setActorState(0u, Name32(), Name32());
-  move.state.updateSprintStamina(0.0f);
+  move.state.updateSprintStamina(0.5f);
   EXPECT_FALSE(move.state.m_SprintToggle);
-  move.state.m_SprintToggle = true;
+  move.world.actor().setActorState(1u, Name32(), Name32());
+  move.press("toggle_sprint");
+  ASSERT_TRUE(move.state.m_SprintToggle);
   move.state.onMoveInput(0.0f, 0.0f);
   EXPECT_FALSE(move.state.m_SprintToggle);
 }
@@ -183,7 +224,10 @@ TEST(ActionStateMovement, ReleasingTheStickShortensTheCombatStanceTimer)
   {
     MoveWorld move;
     move.world.skeleton().setAnimationSelectorActionHint(Name32("combat"));
-    move.state.m_CombatStanceTimeout = c.timer;
+    // The lock-on timer event of the combat scripts sets the stance's time-out.
+    Object sender(Name32("combat_script"));
+    sender.fireEvent(Name32(0x70CB7FECu), new AnyEventArgs(&sender, Tessel::Foundation::NonRTTIAny(c.timer, Name32())));
+    ASSERT_FLOAT_EQ(move.state.m_CombatStanceTimeout, c.timer);
     move.state.onMoveInput(0.0f, 0.0f);
     EXPECT_FLOAT_EQ(move.state.m_CombatStanceTimeout, c.left) << c.timer;
   }
@@ -225,7 +269,7 @@ TEST(ActionStateMovement, ControlSuspensionAndActionFlags)
   action->m_ActionSequence = nullptr;
   sequences->clear();
 
-  move.state.m_ActionFlagsDelay = 0.25f;
+  move.state.setActionFlagsDelay(0.25f);
   move.state.updateActionFlagsTimer(0.2f);
   EXPECT_EQ(action->getActionFlags(), 0u);
   move.state.updateActionFlagsTimer(0.1f);

@@ -45,10 +45,10 @@ public:
     setMainLevel(Name32("test_level"));
     player = makeCharacter("player", glm::vec3(0.0f));
     application->setPlayer(0u, player);
-    state->refreshPlayerCache();
-    // Keyboard and mouse: no analog control unless a test asks for it.
+    // Keyboard and mouse: no analog control unless a test asks for it (the player cache
+    // reads it from the gesture sensitivity).
     Next::InputSystem::ms_GestureSensitivity = glm::vec2(0.0f);
-    state->m_AnalogControl = false;
+    state->refreshPlayerCache();
   }
   ~World()
   {

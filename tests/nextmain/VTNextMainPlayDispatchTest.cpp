@@ -4,7 +4,9 @@
 
 #include "TesselCoreCombat.h"
 #include "TesselCoreCursor.h"
+#include "TesselCoreInteractionComponent.h"
 #include "TesselCoreLog.h"
+#include "TesselCorePlayerActionComponent.h"
 #include "TesselCoreQuest.h"
 #include "TesselCoreSettingsManager.h"
 #include "TesselCoreSoundSystem.h"
@@ -16,6 +18,7 @@
 #include "VTActionStateWorld.h"
 #include "VTOnlinePlayerMessages.h"
 #include "VTGameStates.h"
+#include "VTHardCodedGameplay.h"
 #include "VTOnlinePlayerBanners.h"
 #include "VTUIMenu.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
@@ -82,6 +85,12 @@ void resetMessagePanel()
   Vantrel::PlayerMessages::ms_Visible[50] = false;
 }
 
+// The clock the game runs on, which the state takes over at its activation.
+Clock* gameClock()
+{
+  return ClockManager::getInstance()->getClock(Vantrel::VantrelAppModule::kGameClockName);
+}
+
 struct DispatchWorld
 {
   World world;
@@ -92,6 +101,7 @@ struct DispatchWorld
   size_t sequences = 0u;
   Clock* tutorialClock = nullptr;
   bool tutorialClockWasStopped = false;
+  Ptr<GameObject> hatch;
 
   DispatchWorld()
   {
@@ -107,6 +117,7 @@ struct DispatchWorld
   }
   ~DispatchWorld()
   {
+    QuestManager::getInstance()->clear();
     if (!tutorialClockWasStopped)
       tutorialClock->start();
     resetMessagePanel();
@@ -115,12 +126,49 @@ struct DispatchWorld
   }
   NextMainGameState& state() const { return *world.state; }
   void cheats(bool p_On) { world.input->setTweakable(Name32("CheatsEnabled"), p_On ? 1.0f : 0.0f); }
-  // "NextMain" on top of the stack, its activation's input lock over.
-  void pushState()
+  // "NextMain" on top of the stack; with passFrame a frame of play after its activation ends
+  // the input lock the activation sets and lets the half second pass before which the
+  // inventory stays shut.
+  void pushState(bool p_PassFrame = true)
   {
     ASSERT_TRUE(GameStateManager::getInstance()->pushGameState(Name32("NextMain")));
-    state().m_InputLockTime = 0.0f;
-    state().m_TimeSinceActivation = 1.0f;
+    if (p_PassFrame)
+      state().runUpdateJob(0.6f);
+  }
+  // The crash level after the crash with the player at its hatch: pressing to interact opens
+  // the level's interaction window, in which the scripted rules let two actions through.
+  void openCrashInteractionWindow()
+  {
+    world.setMainLevel(Name32(0x2D101D29u));
+    QuestManager::getInstance()->clear();
+    Quest* quest = QuestManager::getInstance()->add(Name32(0x27B0EB52u));
+    quest->setQuestActive(true);
+    quest->addChecklistItem(Name32("CrashHappened"), true);
+    hatch = Ptr<GameObject>(new GameObject(Name32("hatch")));
+    hatch->addComponent(Ptr<GameObjectComponent>(new InteractionComponent()));
+    world.player->findComponent<PlayerActionComponent>()->setMasterObject(hatch->getComponent<InteractionComponent>());
+    gameplay.acquirePlayerReferences();
+    dispatch("progress_interact_start");
+    ASSERT_TRUE(gameplay.m_CrashInteractionWindow) << "the window opened";
+  }
+  // Light attacks one after the other, each as the last one ends, past the time in which a
+  // first attack is the special follow-up.
+  void attackLight(uint32_t p_Count)
+  {
+    world.addSkill(Name32(0xDEA407CBu));
+    play(2.0f);
+    for (uint32_t i = 0u; i < p_Count; ++i)
+    {
+      world.actor().setCurrentSkillInstance(nullptr);
+      dispatch("attack_horz");
+    }
+    world.actor().setCurrentSkillInstance(nullptr);
+  }
+  // Frames of play, half a second each.
+  void play(float p_Seconds)
+  {
+    for (float played = 0.0f; played < p_Seconds; played += 0.5f)
+      state().runUpdateJob(0.5f);
   }
   void lockEnemyWithZones()
   {
@@ -182,19 +230,28 @@ TEST(NextMainPlayDispatch, EachGateStopsTheActionsItHoldsBackAndLogsWhy)
     const char* passing;
     const char* logged;
   };
-  static Clock s_Paused(Name32("paused"));
-  s_Paused.setSpeedMultiplier(0.0f);
   const Case cases[] = {
       {"tutorial", [](DispatchWorld& w) { w.world.module->setTutorialTextState(true, true); }, "toggle_stance", 0u,
        "skip_tutorial_text", "a tutorial text holds the game"},
       {"message editor", [](DispatchWorld&) { Vantrel::PlayerMessages::ms_PanelActive = true; }, "toggle_stance", 0u,
        "message_up", "the player-message editor is open"},
-      {"pause", [](DispatchWorld& w) { w.state().m_GameClock = &s_Paused; }, "toggle_stance", 0u, "interact_alternative_toggle_up",
-       "the game is paused"},
-      {"queue", [](DispatchWorld& w) { w.state().m_ActionName = Name32("attack_vert"); }, "attack_horz", 1u, "toggle_stance",
-       "another action was queued after it"},
-      {"lock-out", [](DispatchWorld& w) { w.state().m_InputLockTime = 0.15f; }, "toggle_stance", 0u, nullptr, "input is locked"},
-      {"scripted rules", [](DispatchWorld& w) { w.gameplay.m_CrashInteractionWindow = true; }, "toggle_stance", 0u, nullptr,
+      // The state took the game clock over at its activation; the clock stands still.
+      {"pause",
+       [](DispatchWorld& w) {
+         w.pushState();
+         gameClock()->setSpeedMultiplier(0.0f);
+       },
+       "toggle_stance", 0u, "interact_alternative_toggle_up", "the game is paused"},
+      // A held block direction was queued after the light attack's queued press.
+      {"queue",
+       [](DispatchWorld& w) {
+         w.world.input->setActionValue(Name32("block_left"), 1.0f);
+         w.dispatch("block_directional");
+       },
+       "attack_horz", 1u, "toggle_stance", "another action was queued after it"},
+      // Right after the activation, before a frame has ended its input lock.
+      {"lock-out", [](DispatchWorld& w) { w.pushState(false); }, "toggle_stance", 0u, nullptr, "input is locked"},
+      {"scripted rules", [](DispatchWorld& w) { w.openCrashInteractionWindow(); }, "toggle_stance", 0u, nullptr,
        "the scripted rules refuse it"},
   };
   for (const Case& c : cases)
@@ -202,19 +259,21 @@ TEST(NextMainPlayDispatch, EachGateStopsTheActionsItHoldsBackAndLogsWhy)
     SCOPED_TRACE(c.gate);
     DispatchWorld w;
     c.close(w);
+    // The steps that closed the gate may have dispatched actions of their own.
+    const uint32_t dispatched = w.state().m_ActionsDispatched;
     DispatchLogLines log;
     EXPECT_FALSE(w.dispatch(c.stopped, c.stoppedFlags));
-    EXPECT_EQ(w.state().m_ActionsDispatched, 0u);
+    EXPECT_EQ(w.state().m_ActionsDispatched, dispatched);
     EXPECT_FALSE(w.state().m_EvadeStance);
     EXPECT_TRUE(log.contains(std::string("Action '") + c.stopped + "' ignored: " + c.logged));
     if (c.passing != nullptr)
     {
       EXPECT_FALSE(w.dispatch(c.passing));
-      EXPECT_EQ(w.state().m_ActionsDispatched, 1u) << c.passing;
+      EXPECT_EQ(w.state().m_ActionsDispatched, dispatched + 1u) << c.passing;
     }
     NextMainGameState::resetObservedScreenStates();
     Vantrel::PlayerMessages::resetPanelFlags();
-    w.state().m_GameClock = nullptr;
+    gameClock()->setSpeedMultiplier(1.0f);
   }
 }
 
@@ -222,11 +281,12 @@ TEST(NextMainPlayDispatch, EachGateStopsTheActionsItHoldsBackAndLogsWhy)
 TEST(NextMainPlayDispatch, TheInteractionWindowLetsItsActionsThrough)
 {
   DispatchWorld w;
-  w.gameplay.m_CrashInteractionWindow = true;
+  w.openCrashInteractionWindow();
+  const uint32_t dispatched = w.state().m_ActionsDispatched;
   DispatchLogLines log;
   w.sounds = SoundSystem::getUISoundCount();
   EXPECT_FALSE(w.state().onInputAction(Name32(0xA941DC76u), 0u, 1.0f));
-  EXPECT_EQ(w.state().m_ActionsDispatched, 1u);
+  EXPECT_EQ(w.state().m_ActionsDispatched, dispatched + 1u);
   EXPECT_FALSE(log.contains("the scripted rules refuse it"));
 }
 
@@ -235,8 +295,8 @@ TEST(NextMainPlayDispatch, TheInteractionWindowLetsItsActionsThrough)
 TEST(NextMainPlayDispatch, TheFirstGateInOrderDecides)
 {
   DispatchWorld w;
+  w.pushState(false);
   w.world.module->setTutorialTextState(true, true);
-  w.state().m_InputLockTime = 1.0f;
   DispatchLogLines log;
   w.dispatch("toggle_stance");
   EXPECT_TRUE(log.contains("a tutorial text holds the game"));
@@ -296,10 +356,25 @@ TEST(NextMainPlayDispatch, EveryEntryHasItsEffect)
   const auto moving = [](DispatchWorld& w) { w.world.actor().setActorState(1u, Name32(), Name32()); };
   const auto cheats = [](DispatchWorld& w) { w.cheats(true); };
   const DispatchEntry entries[] = {
-      {"attack_horz", 0u, [](DispatchWorld& w) { w.state().m_LightButtonTime = 5.0f; },
+      {"attack_horz", 0u,
+       [](DispatchWorld& w) {
+         w.play(5.0f);
+         ASSERT_EQ(w.state().m_LightButtonTime, 5.0f) << "the light button's clock ran";
+       },
        [](DispatchWorld& w) { EXPECT_EQ(w.state().m_LightButtonTime, 0.0f); }},
       {"attack_horz_release", 0u, none, [](DispatchWorld& w) { EXPECT_EQ(w.state().m_AttackReleases, 1u); }},
-      {"attack_vert", 0u, [](DispatchWorld& w) { w.state().m_HeavyPressUsed = true; w.state().m_HeavyButtonTime = 5.0f; },
+      // A heavy press started an attack five seconds ago; its skill is gone, so the next press
+      // starts none.
+      {"attack_vert", 0u,
+       [](DispatchWorld& w) {
+         Skill& heavy = w.world.addSkill(Name32(0x1436851Au));
+         w.play(2.0f); // past the special follow-up's time
+         w.dispatch("attack_vert");
+         ASSERT_TRUE(w.state().m_HeavyPressUsed) << "the press started an attack";
+         w.world.actor().setCurrentSkillInstance(nullptr);
+         SkillManager::getInstance()->removeSkill(&heavy);
+         w.play(5.0f);
+       },
        [](DispatchWorld& w) {
          EXPECT_FALSE(w.state().m_HeavyPressUsed);
          EXPECT_EQ(w.state().m_HeavyButtonTime, 5.0f) << "no attack started";
@@ -307,7 +382,8 @@ TEST(NextMainPlayDispatch, EveryEntryHasItsEffect)
       {"attack_vert_release", 0u, none, [](DispatchWorld& w) { EXPECT_EQ(w.state().m_AttackReleases, 1u); }},
       {"block_directional", 0u,
        [](DispatchWorld& w) {
-         w.state().m_ConsecutiveAttacks = 3u;
+         w.attackLight(3u);
+         ASSERT_EQ(w.state().m_ConsecutiveAttacks, 3u) << "three attacks in a row";
          w.world.input->setActionValue(Name32("block_left"), 1.0f);
        },
        [](DispatchWorld& w) {
@@ -331,23 +407,30 @@ TEST(NextMainPlayDispatch, EveryEntryHasItsEffect)
          ASSERT_TRUE(w.state().m_BlockPending) << "the refused press waits";
        },
        [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_BlockPending) << "the second flag inside the follow-up lock ends it"; }},
-      {"deactivate_block", 0u, [](DispatchWorld& w) { w.state().m_BlockHoldTime = 0.0f; },
+      // The block released before it was held for the time a release waits for.
+      {"deactivate_block", 0u, none,
        [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_BlockLeavePending); }},
       {"block_up", 0u, none, [](DispatchWorld& w) { EXPECT_EQ(w.world.actor().getCurrentSkillInstance()->getSkillName(), Name32("parry_up")); }},
       {"block_down", 0u, none, [](DispatchWorld& w) { EXPECT_EQ(w.world.actor().getCurrentSkillInstance()->getSkillName(), Name32("parry_down")); }},
       {"block_left", 0u, none, [](DispatchWorld& w) { EXPECT_EQ(w.world.actor().getCurrentSkillInstance()->getSkillName(), Name32("parry_left")); }},
-      {"block_right", 0u, [](DispatchWorld& w) { w.state().m_EvadeStance = true; },
+      {"block_right", 0u, [](DispatchWorld& w) { w.dispatch("toggle_stance"); },
        [](DispatchWorld& w) { EXPECT_EQ(w.world.actor().getCurrentSkillInstance()->getSkillName(), Name32("evade_right")); }},
       {"toggle_sprint", 0u, moving, [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_SprintToggle); }},
       {"toggle_sprint_jump", 0u, moving, [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_SprintToggle); }},
       {"activate_sprint", 0u, none, [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_SprintHeld); }},
-      {"deactivate_sprint", 0u, [](DispatchWorld& w) { w.state().m_SprintHeld = true; w.state().m_SprintHeldTime = 1.0f; },
+      {"deactivate_sprint", 0u,
+       [](DispatchWorld& w) {
+         w.play(1.0f);
+         w.dispatch("activate_sprint");
+         ASSERT_TRUE(w.state().m_SprintHeld);
+         ASSERT_GT(w.state().m_SprintHeldTime, 0.0f);
+       },
        [](DispatchWorld& w) {
          EXPECT_FALSE(w.state().m_SprintHeld);
          EXPECT_EQ(w.state().m_SprintHeldTime, 0.0f);
        }},
       {"activate_walk", 0u, none, [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_WalkMode); }},
-      {"deactivate_walk", 0u, [](DispatchWorld& w) { w.state().m_WalkMode = true; }, [](DispatchWorld& w) { EXPECT_FALSE(w.state().m_WalkMode); }},
+      {"deactivate_walk", 0u, [](DispatchWorld& w) { w.dispatch("activate_walk"); }, [](DispatchWorld& w) { EXPECT_FALSE(w.state().m_WalkMode); }},
       {"evade", 0u, none, reachesTheDispatcher},
       {"jump", 0u, none, reachesTheDispatcher},
       {"skip_tutorial_text", 0u, none, reachesTheDispatcher},
@@ -360,7 +443,7 @@ TEST(NextMainPlayDispatch, EveryEntryHasItsEffect)
       {"progress_interact_end", 0u, none, reachesTheDispatcher},
       {"progress_interact_alternative_end", 0u, none, reachesTheDispatcher},
       {"interact_alternative_toggle_down", 0u, none, [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_AlternativeInteractionMode); }},
-      {"interact_alternative_toggle_up", 0u, [](DispatchWorld& w) { w.state().m_AlternativeInteractionMode = true; },
+      {"interact_alternative_toggle_up", 0u, [](DispatchWorld& w) { w.dispatch("interact_alternative_toggle_down"); },
        [](DispatchWorld& w) { EXPECT_FALSE(w.state().m_AlternativeInteractionMode); }},
       {"activate_drone", 0u, none, reachesTheDispatcher},
       {"activate_drone_4", 0u, none, reachesTheDispatcher},
@@ -453,7 +536,7 @@ TEST(NextMainPlayDispatch, EveryEntryHasItsEffect)
          EXPECT_TRUE(w.state().m_ZoomActive);
          EXPECT_TRUE(w.sequencePlayed(Name32(0xD04403E2u)));
        }},
-      {"deactivate_zoom_in", 0u, [](DispatchWorld& w) { w.state().m_ZoomActive = true; }, [](DispatchWorld& w) {
+      {"deactivate_zoom_in", 0u, [](DispatchWorld& w) { w.dispatch("activate_zoom_in"); }, [](DispatchWorld& w) {
          EXPECT_FALSE(w.state().m_ZoomActive);
          EXPECT_TRUE(w.sequencePlayed(Name32(0x59554A63u)));
        }},
@@ -526,11 +609,13 @@ TEST(NextMainPlayDispatch, OnlyTheCheatActionsWaitForTheCheats)
     EXPECT_TRUE(Cursor::isLocked());
     w.dispatch("toggle_god_mode");
     EXPECT_EQ(w.sequencePlayed(Name32("Global_as_cheatmode_on")), on);
-    Ptr<GameObject> cameraObject(new GameObject(Name32("camera_influence")));
+    // The level's game camera with its influence node, as the state finds it.
+    Ptr<GameObject> cameraObject(new GameObject(Name32("gameCamera")));
     cameraObject->addComponent(Ptr<GameObjectComponent>(new InfluenceNodeControllerComponent()));
     auto* influence = cameraObject->findComponent<InfluenceNodeControllerComponent>();
     influence->setDefaultCameraName(Name32("thirdPersonCamera"), 0.0f);
-    w.state().m_CameraInfluence = cameraObject->getComponent<InfluenceNodeControllerComponent>();
+    LevelManager::getInstance()->getMainLevel()->addObject(cameraObject);
+    w.state().refreshCameraCache();
     w.dispatch("toggle_free_camera");
     EXPECT_EQ(w.state().m_FreeCameraMode, on);
     EXPECT_EQ(influence->m_DefaultCameraName, Name32(on ? "freeCamera" : "thirdPersonCamera"));
@@ -561,8 +646,9 @@ TEST(NextMainPlayDispatch, ButtonSettingsRenameTheAction)
   w.world.actor().setActorState(1u, Name32(), Name32());
   w.dispatch("jump");
   EXPECT_TRUE(w.state().m_SprintToggle) << "sprint-jump switches sprint on while not sprinting";
+  w.dispatch("activate_sprint");
+  ASSERT_TRUE(w.state().m_SprintHeld);
   w.world.module->setPropertyValue(Name32("EvadeSprintBindingBehavior"), "Evade");
-  w.state().m_SprintHeld = true;
   w.dispatch("deactivate_sprint");
   EXPECT_TRUE(w.state().m_SprintHeld) << "with the evade setting the release does nothing";
   w.dispatch("activate_sprint");
