@@ -22,7 +22,7 @@ struct Geometry
   Foundation::Vector<uint64_t> positions;
   // u, v as binary16.
   Foundation::Vector<uint32_t> uv0;
-  // x, y, z, 0 as binary16.
+  // x, y, z, 0 as signed-normalised 16-bit values, as the mesh vertex layout reads normals.
   Foundation::Vector<uint64_t> normals;
 };
 

@@ -208,7 +208,10 @@ void buildGeometry(uint32_t p_VertexCount, uint32_t p_IndexCount, const float* p
     const float* uv = p_UV0 + v * 2u;
     p_Geometry.positions.push_back(MeshEncoding::packHalf4(position[0], position[1], position[2], 1.0f));
     p_Geometry.uv0.push_back(MeshEncoding::packHalf2(uv[0], uv[1]));
-    p_Geometry.normals.push_back(MeshEncoding::packHalf4(normal[0], normal[1], normal[2], 0.0f));
+    // The mesh vertex layout reads every normal stream as signed-normalised 16-bit values, as the
+    // imported meshes store theirs: half floats read that way bend each normal towards the
+    // diagonals and lengthen its negative components (0.1 reads as 0.36, 0.9 as 0.46, -0.5 as -0.56).
+    p_Geometry.normals.push_back(MeshEncoding::packSnorm4(normal[0], normal[1], normal[2], 0.0f));
   }
   for (uint32_t i = 0u; i < p_IndexCount; ++i)
     p_Geometry.indices[i] = p_Indices[i];

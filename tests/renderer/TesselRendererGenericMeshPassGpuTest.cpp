@@ -24,10 +24,15 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/packing.hpp>
+#include <glm/matrix.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -195,6 +200,76 @@ TEST_F(GenericMeshPassGpuTest, GenericMeshPassOpaqueWritesAlbedoAndNormalsWhereT
   }
   EXPECT_EQ(counter("Render Pass 'GBuffer': Visible Draw Commands"), 2);
   EXPECT_GT(counter("Render Pass 'GBuffer': Dispatched Triangle Count"), 12);
+  EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
+  EXPECT_EQ(log.count("ASSERT HIT"), 0u);
+  System::shutdown();
+}
+
+// The built-in procedural sphere in the G-buffer: wherever the camera sees it, the normal written
+// is the sphere's own at that point, read from the mesh's normal stream as the mesh vertex layout
+// reads every normal stream. Half floats read that way bend the normals towards the diagonals
+// and lean them to the negative side, which only normals with mixed components show.
+TEST_F(GenericMeshPassGpuTest, GenericMeshPassProceduralSphereNormalsFaceOutOfTheSphere)
+{
+  LogCapture log;
+  if (!startRenderer())
+    GTEST_SKIP() << "no Vulkan device";
+  const glm::vec3 eye(0.0f, 0.0f, 400.0f);
+  const Ref camera = makeCamera(eye);
+  makeMaterial("GenericMeshTestWhite", glm::vec3(1.0f), "renderer_default_white");
+  // Radius 1: a metre at this scale, about a third of the picture's height.
+  const float radius = 100.0f;
+  makeMeshInstance("GenericMeshTestProceduralSphere", "renderer_procedural_sphere", "GenericMeshTestWhite", glm::vec3(0.0f),
+                   radius);
+  renderFrames(3u);
+
+  const Ref normalImage = Resources::Image::findByName(Name("GBufferNormals"));
+  ASSERT_TRUE(normalImage.isValid());
+  const std::vector<uint8_t> normals = readImage(normalImage, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 8u);
+  ASSERT_EQ(normals.size(), size_t(kMeshWidth) * kMeshHeight * 8u);
+
+  // Each pixel's ray through its centre, met with the sphere; the rim, where the 192 facets
+  // stray furthest from the round surface, is left out.
+  const Ref frustum = SOA_RES(Resources::Camera, frustumRef, camera);
+  const glm::mat4 toWorld = glm::inverse(SOA_RES(Resources::Frustum, viewProjectionMatrix, frustum));
+  // A point of the pixel's ray in front of the camera (at any depth between the planes).
+  const auto unproject = [&](const glm::vec2& p_Ndc, float p_Depth)
+  {
+    const glm::vec4 world = toWorld * glm::vec4(p_Ndc, p_Depth, 1.0f);
+    return glm::vec3(world) / world.w;
+  };
+  uint32_t compared = 0u;
+  uint32_t mixed = 0u;
+  float largestAngle = 0.0f;
+  double angleSum = 0.0;
+  for (uint32_t y = 0u; y < kMeshHeight; ++y)
+    for (uint32_t x = 0u; x < kMeshWidth; ++x)
+    {
+      const glm::vec2 ndc((float(x) + 0.5f) / float(kMeshWidth) * 2.0f - 1.0f, (float(y) + 0.5f) / float(kMeshHeight) * 2.0f - 1.0f);
+      const glm::vec3 direction = glm::normalize(unproject(ndc, 0.5f) - eye);
+      const float along = -glm::dot(eye, direction);
+      const float missSquared = glm::dot(eye, eye) - along * along;
+      if (missSquared > radius * radius)
+        continue;
+      const glm::vec3 expected = glm::normalize(eye + direction * (along - std::sqrt(radius * radius - missSquared)));
+      if (glm::dot(expected, -direction) < 0.5f)
+        continue;
+      const glm::vec3 written = glm::vec3(normalTexel(normals, glm::ivec2(x, y)));
+      ASSERT_NEAR(glm::length(written), 1.0f, 0.02f) << "pixel " << x << ", " << y;
+      const float angle = std::acos(std::min(1.0f, glm::dot(written, expected)));
+      largestAngle = std::max(largestAngle, angle);
+      angleSum += angle;
+      ++compared;
+      mixed += std::abs(expected.x) > 0.3f && std::abs(expected.y) > 0.3f ? 1u : 0u;
+    }
+  ASSERT_GT(compared, 1000u);
+  ASSERT_GT(mixed, 100u);
+  const float meanDegrees = float(angleSum / double(compared)) * 57.29578f;
+  const float largestDegrees = largestAngle * 57.29578f;
+  std::printf("procedural sphere normals over %u pixels: mean %.2f, largest %.2f degrees from the sphere's\n", compared,
+              double(meanDegrees), double(largestDegrees));
+  EXPECT_LT(meanDegrees, 4.0f);
+  EXPECT_LT(largestDegrees, 10.0f);
   EXPECT_EQ(log.count("[Vulkan Debug Layer]"), 0u);
   EXPECT_EQ(log.count("ASSERT HIT"), 0u);
   System::shutdown();

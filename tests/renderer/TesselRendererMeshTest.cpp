@@ -141,7 +141,7 @@ TEST(MeshProceduralTest, ShapesHaveTheirCountsBoundsEncodingAndOutwardWinding)
         continue;
       ++withArea;
       for (const uint16_t corner : corners)
-        EXPECT_GT(glm::dot(faceNormal, glm::vec3(unpackHalf4(geometry.normals[corner]))), 0.0f)
+        EXPECT_GT(glm::dot(faceNormal, glm::vec3(unpackSnorm4(geometry.normals[corner]))), 0.0f)
             << "triangle " << first / 3u << " winds against its normal";
     }
     EXPECT_EQ(withArea, shape.trianglesWithArea);
@@ -161,7 +161,7 @@ TEST(MeshProceduralTest, BuildGeometryConvertsInInputOrder)
   EXPECT_EQ(geometry.indices[0], 1u);
   EXPECT_EQ(geometry.positions[1], MeshEncoding::packHalf4(-0.5f, 0.25f, 100.0f, 1.0f));
   EXPECT_EQ(geometry.uv0[1], MeshEncoding::packHalf2(0.5f, 0.25f));
-  EXPECT_EQ(geometry.normals[1], MeshEncoding::packHalf4(1.0f, 0.0f, 0.0f, 0.0f));
+  EXPECT_EQ(geometry.normals[1], MeshEncoding::packSnorm4(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
 // ---------------------------------------------------------------------------------------------

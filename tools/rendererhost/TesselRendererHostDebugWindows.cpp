@@ -2,6 +2,8 @@
 
 #include "TesselRendererDebugViewsUi.h"
 #include "TesselRendererProfilingReportManager.h"
+#include "TesselRendererRenderPassLighting.h"
+#include "TesselRendererResourcesCamera.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererSystem.h"
 #include "TesselRendererSystemDebugUi.h"
@@ -77,6 +79,48 @@ void captureVideo(bool p_Shown)
     Capture::stopCapturing();
 }
 
+// The lighting debug view draws the clusters in front of the camera named "SelectedCamera", an
+// editor's choice the host's scene has no counterpart for: the host names one that stands where
+// the scene's "ActiveCamera" stands when the window opens, and stays there while the orbit goes on.
+void makeSelectedCamera()
+{
+  using Renderer::Resources::Camera;
+  using Renderer::Resources::Frustum;
+  using Renderer::Resources::Ref;
+  const Ref active = Camera::findByName(Renderer::Foundation::Name("ActiveCamera"));
+  if (!active.isValid() || !Camera::isAlive(active))
+    return;
+  Ref selected = Camera::findByName(Renderer::Foundation::Name("SelectedCamera"));
+  if (!selected.isValid() || !Camera::isAlive(selected))
+  {
+    selected = Camera::createResource(Renderer::Foundation::Name("SelectedCamera"));
+    const Ref frustum = Frustum::createResource(Renderer::Foundation::Name("SelectedCamera_Frustum"));
+    if (!selected.isValid() || !frustum.isValid())
+      return;
+    SOA_RES(Frustum, frustumFlags, frustum) = 0u;
+    SOA_RES(Camera, frustumRef, selected) = frustum;
+  }
+  SOA_RES(Camera, descProjectionType, selected) = SOA_RES(Camera, descProjectionType, active);
+  SOA_RES(Camera, descFieldOfView, selected) = SOA_RES(Camera, descFieldOfView, active);
+  SOA_RES(Camera, descAspectRatio, selected) = SOA_RES(Camera, descAspectRatio, active);
+  SOA_RES(Camera, descNearPlane, selected) = SOA_RES(Camera, descNearPlane, active);
+  SOA_RES(Camera, descFarPlane, selected) = SOA_RES(Camera, descFarPlane, active);
+  SOA_RES(Camera, descJitter, selected) = glm::vec2(0.0f);
+  SOA_RES(Camera, descPosition, selected) = SOA_RES(Camera, descPosition, active);
+  SOA_RES(Camera, descRotation, selected) = SOA_RES(Camera, descRotation, active);
+}
+
+// "Cluster Debug Geometry" set to "Lights" in the lighting debug view, with "Render Populated
+// Clusters Only" as it starts (set); back to "None" when the window closes.
+void showClusterDebugGeometry(bool p_Shown)
+{
+  Renderer::RenderPasses::Lighting::DebugViewState& state = Renderer::RenderPasses::Lighting::debugViewState();
+  if (p_Shown)
+    makeSelectedCamera();
+  state.clusterGeometryMode = p_Shown ? 1u : 0u;
+  state.clusterGeometryLabel = p_Shown ? "Lights" : "None";
+}
+
 struct Window
 {
   const char* name;
@@ -111,6 +155,7 @@ const std::vector<Window>& windows()
       {"particles", &Flags::particles, nullptr, {}},
       {"lightingResourceView", &Flags::lightingResourceView, nullptr, {}},
       {"lightingDebugView", &Flags::lightingDebugView, "[TSL] Lighting Debug View", {"Experimental"}},
+      {"clusterDebugGeometry", &Flags::lightingDebugView, nullptr, {}, &showClusterDebugGeometry},
       {"irradianceGrid", &Flags::irradianceGrid, "[TSL] Irradiance Grid", {"Debugging"}},
       {"vegetation",
        &Flags::vegetation,

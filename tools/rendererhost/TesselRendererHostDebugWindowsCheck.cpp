@@ -2,7 +2,8 @@
 // debug and tool window in turn (--debug-window-at) with a screenshot while each is open, once
 // without any, with screenshots of the same frames; checks that each window's picture differs
 // from the picture without it (and that the frame before the first window is nearly the same in both),
-// that the profiling report wrote its files and read them back, that the video capture wrote an
+// that the light clusters' boxes change the lighting debug view's picture, that the profiling
+// report wrote its files and read them back, that the video capture wrote an
 // MP4 file, and that neither run logged a validation message, an assertion or an error.
 // Runs in a temporary copy of data/ (its working directory), whose settings it changes.
 // Usage: TesselRendererHostDebugWindowsCheck <tessel_renderer_host>
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 // The profiling report renders frames of its own, which moves the scene of that run on: it comes
 // last, so that every window before it is compared with the same frame of the other run.
 const char* const kWindows[] = {"buffers", "images", "materials", "meshInstances", "staticMeshInstances", "meshStatistics",
-                                "missingLods", "streamingSystem", "particles", "lightingResourceView", "lightingDebugView",
+                                "missingLods", "streamingSystem", "particles", "lightingResourceView", "lightingDebugView", "clusterDebugGeometry",
                                 "irradianceGrid", "vegetation", "shaderNodeGraphEditor", "dashboard", "log",
                                 "dynamicResolution", "videoCapturing", "profilingReports"};
 
@@ -120,6 +121,16 @@ float differingShare(const Picture& p_A, const Picture& p_B)
   }
   return float(differing) / float(pixels);
 }
+// The share of the pixels in the blues of the boxes of clusters with one or two resources: no
+// red, full blue.
+float boxBlueShare(const Picture& p_Picture)
+{
+  size_t blue = 0u;
+  const size_t pixels = size_t(p_Picture.width) * size_t(p_Picture.height);
+  for (size_t i = 0u; i < pixels; ++i)
+    blue += p_Picture.pixels[i * 4u] < 40u && p_Picture.pixels[i * 4u + 2u] > 200u ? 1u : 0u;
+  return pixels != 0u ? float(blue) / float(pixels) : 0.0f;
+}
 } // namespace
 
 int main(int p_ArgumentCount, char** p_Arguments)
@@ -181,6 +192,23 @@ int main(int p_ArgumentCount, char** p_Arguments)
     std::printf("%s: %.1f %% of the pixels differ\n", window, double(share) * 100.0);
     if (share < 0.05f)
       fail(std::string("the window '") + window + "' did not change the picture");
+  }
+
+  // The cluster boxes over the lighting debug view, which is open in both pictures: the boxes of
+  // clusters that hold one or two lights are drawn in full blue and in sky blue, colours that
+  // neither the scene nor the windows show.
+  {
+    Picture view;
+    Picture boxes;
+    if (load("shown_lightingDebugView.png", view) && load("shown_clusterDebugGeometry.png", boxes))
+    {
+      const float before = boxBlueShare(view);
+      const float drawn = boxBlueShare(boxes);
+      std::printf("cluster boxes: %.2f %% of the pixels in their blues, %.2f %% in the lighting debug view alone\n",
+                  double(drawn) * 100.0, double(before) * 100.0);
+      if (drawn < before + 0.01f)
+        fail("the cluster debug geometry drew no boxes over the lighting debug view");
+    }
   }
 
   // The profiling report's files, written and read back.
