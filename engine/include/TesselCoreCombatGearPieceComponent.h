@@ -11,6 +11,8 @@ namespace Tessel::Core
 class CombatGearPieceComponent : public GameObjectComponent
 {
 public:
+  // A piece is made unloaded: it takes up its weak point's state when its object loads.
+  CombatGearPieceComponent() { GameObjectComponent::unload(); }
   // The sound event group of the piece's material (blank: the wearer's own).
   void setSoundEventGroupName(Foundation::Name32 p_Group) { m_SoundEventGroupName = p_Group; }
   Foundation::Name32 getSoundEventGroupName() const { return m_SoundEventGroupName; }
@@ -52,6 +54,14 @@ public:
   // limb highlight.
   uint32_t getStateFlags() const { return m_StateFlags; }
   void setStateFlags(uint32_t p_Flags) { m_StateFlags = p_Flags; }
+  // A piece loaded with its weak point enabled enters with the weak point able to be active
+  // (state bit 0x8).
+  void load() override
+  {
+    GameObjectComponent::load();
+    if (m_WeakpointEnabled)
+      m_StateFlags |= 0x8u;
+  }
   uint8_t getWeakpointSlot() const { return m_WeakpointSlot; }
   void setWeakpointSlot(uint8_t p_Slot) { m_WeakpointSlot = p_Slot; }
   // The body part (1 to 8) the weak-point slot stands for.

@@ -3,6 +3,9 @@
 // starts and one per hit a skill's message strikes,
 //   skill <frame> <actor> <activation name> <skill>
 //   hit <frame> <attacker> <victim> <skill> <outcome> <health change> <distance> <reach>
+// followed, for a hit on a named part of the victim, by the part and the reaction's flag word as
+// the combat rules left it (hexadecimal),
+//   part <frame> <attacker> <victim> <part> <flags>
 // one per foe within a blow's reach that the blow leaves unstruck (it stands outside the blow's
 // arc or sides, or evades it), and per blow that leaves its skill instance's target unstruck,
 //   miss <frame> <attacker> <target> <skill> <reason> <distance> <reach>

@@ -43,6 +43,9 @@ struct SpecialObjectDesc
   // "parent"); blank: the model's own. It is set on the model as the object is made, before the
   // object hangs under its parent.
   Foundation::Name32 externalSkeletonObjectName;
+  // The character stats blueprint its stats name ("blueprint", CharacterStatsBlueprintManager);
+  // blank: none. One the data lacks is reported.
+  Foundation::Name32 blueprint;
 };
 
 class SpecialGameplayObjectsManager

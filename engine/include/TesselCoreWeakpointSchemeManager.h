@@ -3,8 +3,18 @@
 // (its bone, the event its finish fires, the text naming it, its slot, and how it is hit and
 // finished). A character blueprint names its scheme; the spawned characters' gear pieces
 // take their entries when they are loaded.
+//
+// The shipped schemes come from the engine's weak-point table ("WeakpointSchemeManager.bin" of
+// the data's binary folder, read when the manager is first asked for a scheme):
+//   {"schemes": [{"name": ..., "entries": [{"child": ..., "bone": ..., "finishedEvent": ...,
+//     "nameText": ..., "slot": 0-255, "hitZoneMask": ..., "enabled": 0/1, "canBeFinished": 0/1,
+//     "angleRange": [start, end]}]}]}
+// Names written as "0x" and eight hexadecimal digits are those hashes. An entry without a child
+// name, or with a slot beyond 255 or an angle range that is not two numbers, is left out.
 
 #include "TesselFoundationName32.h"
+
+#include <rapidjson/document.h>
 
 #include <cstdint>
 #include <vector>
@@ -71,6 +81,8 @@ public:
   // Null when no scheme has that name. The pointer stays valid until the next addScheme.
   WeakpointScheme* getByName(Foundation::Name32 p_Name)
   {
+    if (!m_TableLoaded)
+      loadTable();
     for (WeakpointScheme& scheme : m_Schemes)
     {
       if (scheme.getName() == p_Name)
@@ -78,9 +90,18 @@ public:
     }
     return nullptr;
   }
-  void clear() { m_Schemes.clear(); }
+  // Forgets every scheme; the table is not read again.
+  void clear()
+  {
+    m_Schemes.clear();
+    m_TableLoaded = true;
+  }
+  // Reads the shipped table (nothing when the data has none); the schemes it names are added.
+  void loadTable();
+  void initFromDocument(const rapidjson::Value& p_Document);
 
 private:
   std::vector<WeakpointScheme> m_Schemes;
+  bool m_TableLoaded = false;
 };
 } // namespace Tessel::Core

@@ -36,10 +36,14 @@ public:
   {
     p_Reaction.reactionType = reactionType;
     p_Reaction.relativeHealthChange = healthChange;
+    p_Reaction.hitPartName = part;
+    p_Reaction.flags = flags;
     return true;
   }
   int32_t reactionType = 0;
   float healthChange = 0.0f;
+  Name32 part;
+  uint32_t flags = 0u;
 };
 
 std::vector<std::string> linesOf(const std::string& p_File)
@@ -73,9 +77,13 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
     bool victimParries; // the victim runs a skill inside its parry window
     bool bySequence;    // a timed action sequence starts the swing
     const char* outcome;
+    // The part the rules say the hit struck, with the reaction's flags; none without a part.
+    const char* part = nullptr;
+    uint32_t flags = 0u;
   };
   const Case cases[] = {
       {"a plain reaction", 1, -0.25f, false, false, "hit"},
+      {"a reaction on a named part", 1, -0.25f, false, false, "hit", "head", 0x1830u},
       {"a blocked reaction", 7, -0.25f, false, false, "blocked"},
       {"a guard break", 10, -0.25f, false, false, "blocked"},
       {"no reaction in the parry window", 0, 0.0f, true, false, "parried"},
@@ -113,6 +121,8 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
     ReactingBehavior behavior;
     behavior.reactionType = c.reactionType;
     behavior.healthChange = c.healthChange;
+    behavior.part = c.part != nullptr ? Name32(c.part) : Name32();
+    behavior.flags = c.flags;
     victim->addComponent(Ptr<GameObjectComponent>(new AIComponent()));
     victim->findComponent<AIComponent>()->startBehavior(&behavior);
     if (c.victimParries)
@@ -140,7 +150,7 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
     CombatReport::setFile("");
     const std::vector<std::string> lines = linesOf(file);
     const size_t first = c.victimParries ? 1u : 0u;
-    ASSERT_EQ(lines.size(), first + 2u);
+    ASSERT_EQ(lines.size(), first + (c.part != nullptr ? 3u : 2u));
     if (c.victimParries)
       EXPECT_EQ(lines[0], "skill 0 report_victim report_parry report_parry");
     EXPECT_EQ(lines[first], "skill 0 report_attacker report_swing report_swing");
@@ -148,6 +158,8 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
     expected << "hit 0 report_attacker report_victim report_swing " << c.outcome << " "
              << (c.healthChange != 0.0f ? "-0.250" : "0.000") << " 200.0 300.0";
     EXPECT_EQ(lines[first + 1u], expected.str());
+    if (c.part != nullptr)
+      EXPECT_EQ(lines[first + 2u], "part 0 report_attacker report_victim head 0x1830");
     victim->findComponent<AIComponent>()->stopBehavior();
     LevelManager::getInstance()->setMainLevel(Ptr<Level>());
     LevelManager::getInstance()->destroyLevels();

@@ -9,6 +9,10 @@
 #include "VTTestWorld.h"
 #include "VTWeaponItemData.h"
 
+#include "VTCombatHelper.h"
+
+#include "TesselCoreCharacterStatsBlueprintManager.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreCombatGearPieceComponent.h"
@@ -499,5 +503,119 @@ TEST_F(SpawnedCharacterWorld, SpawnedCharacterBodyPartsDressAndLootByWhatTheyWea
   }
   EXPECT_TRUE(LootTypeManager::getInstance()->getByName(Name32("drop_arms"))->getItems().empty());
   EXPECT_EQ(LootTypeManager::getInstance()->getByName(Name32("drop_helm"))->getItems().size(), 1u);
+}
+// --- the data behind a spawned character's weak points ---
+
+// A spawn point spawns characters of a description that names its stats blueprint; the
+// blueprint names the weak-point scheme the character takes as it loads.
+class ShippedScriptedSpawnedWeakpoints : public SpawnedCharacterWorld
+{
+public:
+  static void load(const char* p_Json, void (*p_Apply)(const rapidjson::Value&))
+  {
+    rapidjson::Document document;
+    document.Parse(p_Json);
+    ASSERT_FALSE(document.HasParseError());
+    p_Apply(document);
+  }
+  static int32_t stateOf(GameObject* p_Character, const char* p_Child)
+  {
+    return Vantrel::CombatHelper::getWeakpointState(
+        p_Character->getChildByName(Name32(p_Child))->getComponent<CombatGearPieceComponent>());
+  }
+};
+
+TEST_F(ShippedScriptedSpawnedWeakpoints, ASpawnedCharacterEntersWithItsEnabledWeakPointActive)
+{
+  load(R"({"schemes": [{"name": "scheme_test_sentinel", "entries": [
+         {"child": "head", "bone": "head", "nameText": "ID_TEST_VISOR", "slot": 0, "hitZoneMask": 63, "enabled": 1,
+          "canBeFinished": 1, "angleRange": [-45, 45]},
+         {"child": "upperbody", "bone": "spine", "slot": 1, "enabled": 0, "angleRange": [135, 225]}]}]})",
+       [](const rapidjson::Value& p_Document) { WeakpointSchemeManager::getInstance()->initFromDocument(p_Document); });
+  load(R"({"blueprints": [{"name": "test_sentinel", "weakpointScheme": "scheme_test_sentinel"}]})",
+       [](const rapidjson::Value& p_Document) { CharacterStatsBlueprintManager::getInstance()->initFromDocument(p_Document); });
+  load(R"({"objects": [
+         {"name": "test_sentinel_character", "components": ["Node", "CharacterStats"], "blueprint": "test_sentinel",
+          "children": [{"name": "head", "components": ["CombatGearPiece"]}, {"name": "upperbody", "components": ["CombatGearPiece"]}]},
+         {"name": "test_stranger", "components": ["Node", "CharacterStats"], "blueprint": "test_no_such_blueprint"}]})",
+       [](const rapidjson::Value& p_Document) { ASSERT_TRUE(SpecialGameplayObjectsManager::load(p_Document)); });
+
+  spawnPoint().setSpawnedObjectDescriptionName(Name32("test_sentinel_character"));
+  GameObject* sentinel =
+      spawnPoint().spawnObject(nullptr, Name32::Blank, 0u, glm::vec3(0.0f), glm::vec3(0.0f), Name32::Blank, 0u);
+  ASSERT_NE(sentinel, nullptr);
+  EXPECT_EQ(sentinel->findComponent<CharacterStatsComponent>()->getCharacterStatsBlueprintName(), Name32("test_sentinel"));
+  const CombatGearPieceComponent* head = sentinel->getChildByName(Name32("head"))->findComponent<CombatGearPieceComponent>();
+  EXPECT_EQ(head->getWeakpointName(), Name32("ID_TEST_VISOR"));
+  // Loaded with its weak point enabled, the head's is active (and not open); the disabled one
+  // of the upper body stays off.
+  EXPECT_EQ(stateOf(sentinel, "head"), 2);
+  EXPECT_EQ(stateOf(sentinel, "upperbody"), 0);
+
+  // A description naming a blueprint the data lacks is reported; its character has none.
+  LogLines log(LogManager::getDefaultLog());
+  spawnPoint().setSpawnedObjectDescriptionName(Name32("test_stranger"));
+  GameObject* stranger =
+      spawnPoint().spawnObject(nullptr, Name32::Blank, 0u, glm::vec3(0.0f), glm::vec3(0.0f), Name32::Blank, 0u);
+  ASSERT_NE(stranger, nullptr);
+  EXPECT_EQ(stranger->findComponent<CharacterStatsComponent>()->getCharacterStatsBlueprint(), nullptr);
+  EXPECT_EQ(log.count("The character stats blueprint 'test_no_such_blueprint' of 'test_stranger' is not in the data", 2), 1u);
+}
+
+TEST(ShippedScriptedWeakpointTable, EntriesTheTableCannotHoldAreLeftOut)
+{
+  struct Case
+  {
+    const char* label;
+    const char* entry;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a whole entry", R"({"child": "0x8AB759E4", "bone": "spine", "finishedEvent": "EventDone", "nameText": "ID_X", "slot": 3,
+                          "hitZoneMask": 6, "enabled": 1, "canBeFinished": 1, "angleRange": [-30, 60]})", true},
+      {"an entry of a child alone", R"({"child": "head"})", true},
+      {"no child", R"({"bone": "spine", "enabled": 1})", false},
+      {"a slot beyond 255", R"({"child": "head", "slot": 256})", false},
+      {"a switch that is neither 0 nor 1", R"({"child": "head", "enabled": 2})", false},
+      {"a negative hit zone mask", R"({"child": "head", "hitZoneMask": -1})", false},
+      {"an angle range of one number", R"({"child": "head", "angleRange": [10]})", false},
+      {"an angle range that is no list of numbers", R"({"child": "head", "angleRange": ["a", "b"]})", false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    WeakpointSchemeManager::getInstance()->clear();
+    const std::string json = std::string(R"({"schemes": [{"name": "scheme_table_test", "entries": [)") + c.entry + "]}]}";
+    rapidjson::Document document;
+    document.Parse(json.c_str());
+    ASSERT_FALSE(document.HasParseError());
+    WeakpointSchemeManager::getInstance()->initFromDocument(document);
+    const WeakpointScheme* scheme = WeakpointSchemeManager::getInstance()->getByName(Name32("scheme_table_test"));
+    ASSERT_NE(scheme, nullptr);
+    EXPECT_EQ(scheme->getEntries().size(), c.kept ? 1u : 0u);
+  }
+  // The whole entry, as read.
+  const WeakpointScheme* scheme = nullptr;
+  {
+    WeakpointSchemeManager::getInstance()->clear();
+    rapidjson::Document document;
+    document.Parse((std::string(R"({"schemes": [{"name": "scheme_table_test", "entries": [)") + cases[0].entry + "]}]}").c_str());
+    WeakpointSchemeManager::getInstance()->initFromDocument(document);
+    scheme = WeakpointSchemeManager::getInstance()->getByName(Name32("scheme_table_test"));
+  }
+  ASSERT_NE(scheme, nullptr);
+  ASSERT_EQ(scheme->getEntries().size(), 1u);
+  const WeakpointSchemeEntry& entry = scheme->getEntries()[0];
+  EXPECT_EQ(entry.childName, Name32("upperbody"));
+  EXPECT_EQ(entry.boneName, Name32("spine"));
+  EXPECT_EQ(entry.finishedEventName, Name32("EventDone"));
+  EXPECT_EQ(entry.nameStringID, Name32("ID_X"));
+  EXPECT_EQ(entry.slot, 3u);
+  EXPECT_EQ(entry.hitZoneMask, 6u);
+  EXPECT_EQ(entry.enabled, 1);
+  EXPECT_EQ(entry.canBeFinished, 1);
+  EXPECT_FLOAT_EQ(entry.angleRange[0], -30.0f);
+  EXPECT_FLOAT_EQ(entry.angleRange[1], 60.0f);
+  WeakpointSchemeManager::getInstance()->clear();
 }
 } // namespace spawned_character_test

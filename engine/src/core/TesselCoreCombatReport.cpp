@@ -112,6 +112,12 @@ void hitStruck(const GameObject* p_Attacker, const GameObject& p_Victim, const S
   write("hit " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(&p_Victim) + " " +
         nameOf(p_Instance != nullptr ? p_Instance->getSkillName() : Foundation::Name32()) + " " +
         outcomeOf(p_Victim, p_Instance, p_Reaction) + " " + change + " " + lengthOf(p_Distance) + " " + lengthOf(p_Reach));
+  if (!p_Reaction.hitPartName.valid())
+    return;
+  char flags[16];
+  std::snprintf(flags, sizeof(flags), "0x%X", p_Reaction.flags);
+  write("part " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(&p_Victim) + " " +
+        nameOf(p_Reaction.hitPartName) + " " + flags);
 }
 
 void blowMissed(const GameObject* p_Attacker, const GameObject& p_Target, const SkillInstance* p_Instance, const char* p_Reason,

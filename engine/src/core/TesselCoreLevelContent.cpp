@@ -25,6 +25,7 @@
 #include "TesselCorePerceptionComponent.h"
 #include "TesselCoreScriptingEnvironment.h"
 #include "TesselCoreSkillLibrary.h"
+#include "TesselCoreSpawnPointComponent.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationJsonUtil.h"
@@ -516,11 +517,62 @@ bool runChangeMainLevelAction(GameObject& p_Object, const rapidjson::Value& p_En
   return true;
 }
 
+// The level action "SpawnObjects" ({"object", "action", "description", "count", "ai"}): the
+// object's spawn point spawns "count" objects (1 when absent) of the special objects' description
+// named "description" as the level starts, as a spawn point the game fires does; each starts the
+// AI "ai" describes as a level object's does.
+bool runSpawnObjectsAction(GameObject& p_Object, const rapidjson::Value& p_Entry, Foundation::String& p_Reason)
+{
+  SpawnPointComponent* point = p_Object.findComponent<SpawnPointComponent>();
+  if (point == nullptr)
+  {
+    p_Reason = "the object has no spawn point";
+    return false;
+  }
+  if (!p_Entry.HasMember("description") || !p_Entry["description"].IsString())
+  {
+    p_Reason = "no \"description\" name";
+    return false;
+  }
+  const Foundation::Name32 description = nameFromDataText(p_Entry["description"].GetString());
+  if (SpecialGameplayObjectsManager::getObjectDesc(description) == nullptr)
+  {
+    p_Reason = "no special object description '" + description.getString() + "'";
+    return false;
+  }
+  constexpr uint32_t kMostSpawned = 64u;
+  uint32_t count = 1u;
+  if (p_Entry.HasMember("count"))
+  {
+    if (!p_Entry["count"].IsUint() || p_Entry["count"].GetUint() == 0u || p_Entry["count"].GetUint() > kMostSpawned)
+    {
+      p_Reason = "\"count\" is not a whole number from 1 to 64";
+      return false;
+    }
+    count = p_Entry["count"].GetUint();
+  }
+  point->setSpawnedObjectDescriptionName(description);
+  for (uint32_t spawned = 0u; spawned < count; ++spawned)
+  {
+    GameObject* object =
+        point->spawnObject(nullptr, Foundation::Name32::Blank, 0u, glm::vec3(0.0f), glm::vec3(0.0f), Foundation::Name32::Blank, 0u);
+    if (object == nullptr)
+    {
+      p_Reason = "the spawn point holds its most objects";
+      return false;
+    }
+    if (p_Entry.HasMember("ai"))
+      startAI(*object, p_Entry["ai"], "the spawn point '" + p_Object.getName().getString() + "'");
+  }
+  return true;
+}
+
 struct ActionRunners
 {
   std::mutex lock;
   std::map<Foundation::Name32, LevelContent::ActionRunner> byName{
-      {Foundation::Name32("ChangeMainLevel"), &runChangeMainLevelAction}};
+      {Foundation::Name32("ChangeMainLevel"), &runChangeMainLevelAction},
+      {Foundation::Name32("SpawnObjects"), &runSpawnObjectsAction}};
 };
 
 ActionRunners& actionRunners()

@@ -129,6 +129,17 @@ bool facingAcrossGround(const glm::vec3& p_Direction, glm::quat& p_Orientation)
   p_Orientation = glm::quatLookAtLH(glm::normalize(flat), glm::vec3(0.0f, 1.0f, 0.0f));
   return true;
 }
+
+// A spawned object is loaded with its children: its gear pieces take up what was prepared.
+void loadTree(GameObject& p_Object)
+{
+  p_Object.load();
+  for (uint32_t i = 0u; i < p_Object.getChildCount(); ++i)
+  {
+    if (GameObject* child = p_Object.getChildByIndex(i))
+      loadTree(*child);
+  }
+}
 } // namespace
 
 GameObject* SpawnPointComponent::spawnObject(GameObject* p_Creator, Foundation::Name32 p_Name, uint32_t p_Index,
@@ -171,6 +182,7 @@ GameObject* SpawnPointComponent::spawnObject(Foundation::Name32 p_Template, bool
   // Whoever prepares spawned objects (weak points, missing limbs) does so before it enters.
   if (GameObject* owner = getGameObject())
     owner->fireEvent(EventSpawnedObjectAboutToBeLoaded, new ObjectEventArgs(owner, object.get(), 0u));
+  loadTree(*object);
   if (Level* level = LevelManager::getInstance()->getMainLevel())
     level->addObject(object);
   // The spawned object enters through its action sequence: the one asked for, else the point's.

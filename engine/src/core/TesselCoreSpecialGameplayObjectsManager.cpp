@@ -6,6 +6,7 @@
 #include "TesselCoreAttachToBoneComponent.h"
 #include "TesselCoreCameraComponent.h"
 #include "TesselCoreCameraControllerComponent.h"
+#include "TesselCoreCharacterStatsBlueprintManager.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombatGearComponent.h"
@@ -102,6 +103,8 @@ bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc, uint32
     p_Desc.externalSkeletonObjectName = nameFromText(p_Value["externalSkeleton"].GetString());
   if (p_Value.HasMember("skillSelector") && p_Value["skillSelector"].IsString())
     p_Desc.skillSelector = nameFromText(p_Value["skillSelector"].GetString());
+  if (p_Value.HasMember("blueprint") && p_Value["blueprint"].IsString())
+    p_Desc.blueprint = nameFromText(p_Value["blueprint"].GetString());
   if (p_Value.HasMember("gearSlots") && p_Value["gearSlots"].IsArray())
   {
     for (const rapidjson::Value& slot : p_Value["gearSlots"].GetArray())
@@ -240,6 +243,15 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
       LogManager::getDefaultLog()->logMessage("TesselCoreSpecialGameplayObjectsManager", "initFromDescription", __LINE__, 2,
                                               "The skill selector '" + p_Desc.skillSelector.getString() + "' of '" +
                                                   p_Desc.name.getString() + "' is not in the skill data");
+  }
+  if (CharacterStatsComponent* stats = p_Desc.blueprint.valid() ? p_Object.findComponent<CharacterStatsComponent>() : nullptr)
+  {
+    CharacterStatsBlueprint* blueprint = CharacterStatsBlueprintManager::getInstance()->getByName(p_Desc.blueprint);
+    stats->setCharacterStatsBlueprint(blueprint);
+    if (blueprint == nullptr)
+      LogManager::getDefaultLog()->logMessage("TesselCoreSpecialGameplayObjectsManager", "initFromDescription", __LINE__, 2,
+                                              "The character stats blueprint '" + p_Desc.blueprint.getString() + "' of '" +
+                                                  p_Desc.name.getString() + "' is not in the data");
   }
   if (CombatGearPieceComponent* piece = p_Desc.itemType.valid() ? p_Object.findComponent<CombatGearPieceComponent>() : nullptr)
     piece->setItemTypeName(p_Desc.itemType);

@@ -1,0 +1,50 @@
+#!/bin/sh
+# Runs the game headless in the game mode "Weakpoints" for 280 frames at 160 x 90 with the input
+# script in which the player locks the sentinel the level's spawn point spawned and strikes it,
+# once without aiming and once after aiming down at it: the run exits 0 without a failed
+# assertion, the spawn point's spawn is announced before the sentinel is loaded, and the combat
+# report shows the blows: the first strikes the body as a whole, whose report carries no weak
+# point (reaction flag 0x800); the aim down, which would pick a leg on a body without weak points,
+# is taken by the weak point the sentinel's scheme gave its head (the nearest to the aim), and the
+# second blow strikes the head with its weak point active (flag 0x800) and takes health.
+# Runs in a temporary copy of data/.
+# Usage: VTShippedScriptedWeakpointRun.sh <vantrel> <input script>
+set -u
+output=$("$1" --headless --size 160x90 --gamemode Weakpoints --frames 280 --input-script "$2" \
+  --combat-report weakpoint_combat.txt 2>&1)
+status=$?
+fail() {
+  printf '%s\n' "$output" | grep -i "ASSERTION\|error\|spawn\|scheme\|blueprint" | tail -n 20
+  echo "$1"
+  exit 1
+}
+[ "$status" -eq 0 ] || fail "vantrel exited with $status"
+if printf '%s\n' "$output" | grep -q "ASSERTION FAILED"; then
+  fail "the run hit a failed assertion"
+fi
+printf '%s\n' "$output" | grep -q "event EventSpawnedObjectAboutToBeLoaded on weakpoint_sentinel_spawn" ||
+  fail "the spawn point spawned nothing"
+report() {
+  fail "$1: $(cat weakpoint_combat.txt)"
+}
+[ -s weakpoint_combat.txt ] || fail "no combat report was written"
+# "hit <frame> <attacker> <victim> <skill> <outcome> <health share> <distance> <reach>", each
+# followed by "part <frame> <attacker> <victim> <part> <flags>".
+parts=$(awk '$1 == "part" && $3 == "char_hero" && $4 == "char_demo_sentinel" { print $2, $5, $6 }' weakpoint_combat.txt)
+[ "$(printf '%s\n' "$parts" | grep -c .)" -eq 2 ] || report "the player's blows did not strike the sentinel twice"
+weak() {
+  # Whether the flag word (0x...) has the weak point's bit 0x800.
+  [ $(( $1 & 0x800 )) -ne 0 ]
+}
+set -- $(printf '%s\n' "$parts" | sed -n 1p)
+[ "$2" != head ] || report "the blow without aim struck the head"
+if weak "$3"; then
+  report "the blow without aim struck an active weak point"
+fi
+set -- $(printf '%s\n' "$parts" | sed -n 2p)
+second=$1
+[ "$2" = head ] || report "the aim down was not taken by the head's weak point"
+weak "$3" || report "the blow on the head struck no active weak point"
+awk -v at="$second" '$1 == "hit" && $2 == at && $3 == "char_hero" && $4 == "char_demo_sentinel" && $6 == "hit" && $7 < 0 {
+  found = 1 } END { exit !found }' weakpoint_combat.txt || report "the blow on the weak point took no health"
+exit 0
