@@ -1,9 +1,10 @@
 #!/bin/sh
 # Runs the game headless in the game mode "UIDemo" for 240 frames at 160 x 90 with the input
-# script that picks up the injector implant, equips it from its banner, charges its quick slot
-# and uses it: the run exits 0, the implant is announced as equipped once and the charge once,
-# the HUD's keyboard slot 1 shows one injection at frame 190, and at frame 202 the slot's burst
-# plays and the count plate is gone (the injection is spent), as it stays at the end.
+# script that picks up the medic case's implants, equips the injector implant from its banner,
+# charges its quick slot and uses it: the run exits 0, the implant is announced as equipped once
+# and the charge once, the HUD's keyboard slot 1 shows one injection at frame 190, and at frame
+# 202 the slot's burst plays and the count plate is gone (the injection is spent), as it stays
+# at the end.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedItemsInjectableRun.sh <vantrel> <injectable input script>
 set -u
@@ -18,7 +19,7 @@ fail() {
 }
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 expect_no_assertion
-expect_once "The player picks up 1 items at 'demo_medic_case'" "the medic case's implant was not picked up once"
+expect_once "The player picks up 2 items at 'demo_medic_case'" "the medic case's implants were not picked up once"
 expect_once "Notification: Injector implant$" "equipping the offered implant was not announced once"
 expect_once "Notification: Injectable charged$" "charging the quick slot was not announced once"
 # The report's lines begin with the parent and the shape's name, then its kind and its text.
