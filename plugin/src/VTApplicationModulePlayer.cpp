@@ -487,6 +487,9 @@ void VantrelAppModule::loadSpecialObjectData()
     type->setDescriptiveName(entry.HasMember("descriptiveName") && entry["descriptiveName"].IsString()
                                ? Name32(String(entry["descriptiveName"].GetString()))
                                : name);
+    // The skill the item runs when used (an injectable's injection).
+    if (entry.HasMember("skill") && entry["skill"].IsString())
+      type->setItemSkillName(Name32::fromText(entry["skill"].GetString()));
     // The item level of the kind (quest logs are grouped by it).
     if (entry.HasMember("level") && entry["level"].IsInt())
       type->setItemLevel(entry["level"].GetInt());

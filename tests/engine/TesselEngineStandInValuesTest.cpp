@@ -1,13 +1,14 @@
 // What the stand-in keeps of the values the game reaches for: a property nobody keeps warns once
-// per object type and property; the turn smoothing the rest pose animates on a character's
-// object; the placements a glide makes stay few; an attachment's description hangs its objects
-// on their bones again when the component loads.
+// per object type and property; a character's level on its object; the turn smoothing the rest
+// pose animates on a character's object; the placements a glide makes stay few; an attachment's
+// description hangs its objects on their bones again when the component loads.
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreAttachToBoneComponent.h"
 #include "TesselCoreCameraComponent.h"
 #include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
@@ -106,6 +107,20 @@ TEST(StandInMissingProperty, AKeptValueDoesNotWarn)
   // A text set on an object it does not know yet becomes its own value, parsed when it loads.
   object.set(Name32("StandInSetLater"), "7");
   EXPECT_EQ(object.get(Name32("StandInSetLater")), "7");
+  EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
+// A character's object reflects its stats' character level as "CharacterLevel" (what the start
+// of a new playthrough logs of the player); an object without stats reads 0 and warns of nothing.
+TEST(StandInCharacterLevel, TheObjectReadsItsStatsCharacterLevel)
+{
+  GameObject character(Name32("levelled"));
+  character.addComponent(Ptr<GameObjectComponent>(new CharacterStatsComponent()));
+  character.findComponent<CharacterStatsComponent>()->setCharacterLevel(17u);
+  GameObject plain(Name32("unlevelled"));
+  StandInLogLines log;
+  EXPECT_EQ(character.getPropertyValue(Name32("CharacterLevel")), "17");
+  EXPECT_EQ(plain.getPropertyValue(Name32("CharacterLevel")), "0");
   EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 

@@ -1,11 +1,12 @@
 // The shipped item data as the game reads it into the item types' reflected properties:
 // weapons' requirements, speed cap, stamina and energy modifiers, class, element and combo;
-// armour weight classes; implant kinds; shields and drone modules; and the buffs the HUD lists.
+// armour weight classes; implant kinds and an injectable's skill; shields and drone modules; and the buffs the HUD lists.
 
 #include "TesselCoreCombat.h"
 #include "TesselCoreItem.h"
 #include "VTArmorItemData.h"
 #include "VTDroneModuleItemData.h"
+#include "VTImplantInstanceData.h"
 #include "VTImplantItemData.h"
 #include "VTShieldItemData.h"
 #include "VTTestWorld.h"
@@ -75,6 +76,18 @@ TEST(ShippedItemsLoader, ArmourImplantsShieldsAndDroneModules)
   ASSERT_NE(sensor, nullptr);
   EXPECT_EQ(sensor->getDesc().ImplantGroup, 2u) << "HUD";
   EXPECT_EQ(sensor->getDesc().ImplantType, 8u) << "LootProximityAlert";
+
+  // The injectable's kind and count, and the skill its quick slot runs: the slot reads it from
+  // a new instance's implant data, which takes it from the item type.
+  const Vantrel::ItemDataImplant* injector = shippedDataOf<Vantrel::ItemDataImplant>("item_implant_demo_injector");
+  ASSERT_NE(injector, nullptr);
+  EXPECT_EQ(injector->getDesc().ImplantGroup, 4u) << "Injectables";
+  EXPECT_EQ(injector->getDesc().ImplantType, 1u) << "InjectibleSkill";
+  EXPECT_EQ(injector->getDesc().NumberOfInjections, 2u);
+  Ptr<ItemInstance> injection(new ItemInstance(ItemTypeManager::getInstance()->getByName(Name32("item_implant_demo_injector"))));
+  const auto* injectionData = dynamic_cast<const Vantrel::ItemInstanceDataImplant*>(injection->getAdditionalData().getLive());
+  ASSERT_NE(injectionData, nullptr);
+  EXPECT_EQ(injectionData->getItemSkillName(), Name32("demo_injection"));
 
   const Vantrel::ItemDataShield* shield = shippedDataOf<Vantrel::ItemDataShield>("item_shield_demo_buckler");
   ASSERT_NE(shield, nullptr);

@@ -6,7 +6,7 @@
 # is set once), no menu page is left afterwards, and the last frame draws the UI demo level's
 # own objects, the level the save was made in, not the menu's. Then the same with a save of a
 # finished game: the menu starts the next playthrough from it (new game plus, playthrough 1)
-# instead of loading it (340 frames).
+# instead of loading it (340 frames), logging the player's character level as it goes.
 # Usage: VTShippedSavesMenuLoadRun.sh <vantrel> <autosave input script> <menu load input script>
 #   <finished game's autosave input script>
 set -u
@@ -52,6 +52,7 @@ status=$?
 [ "$status" -eq 0 ] || { printf '%s\n' "$output" | tail -n 20; echo "vantrel exited with $status in the new game plus run"; exit 1; }
 expect_no_assertion
 expect_once ": setupNewGamePlus$" "the finished game's save did not start the next playthrough once"
+expect_once ": CharacterLevel: 10$" "the next playthrough's start does not log the player's character level"
 expect_once "setPlaythroughNumber: 1" "the next playthrough is not the second"
 expect_absent "setPlaythroughNumber: 0" "the finished game's save was loaded instead of starting the next playthrough"
 exit 0

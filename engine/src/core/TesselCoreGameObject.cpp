@@ -4,6 +4,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreCameraComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreInteractionComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreModelComponent.h"
@@ -284,6 +285,26 @@ private:
   }
 };
 
+// "CharacterLevel": the character level its stats component keeps (what the menus and the new
+// playthrough's log read on the player); an object without stats reads 0.
+class CharacterLevelProperty : public ForwardedProperty<unsigned int>
+{
+public:
+  CharacterLevelProperty() : ForwardedProperty(Foundation::Name32("CharacterLevel")) {}
+
+private:
+  unsigned int read(Object* p_Object) const override
+  {
+    const auto* stats = static_cast<GameObject*>(p_Object)->findComponent<CharacterStatsComponent>();
+    return stats != nullptr ? stats->getCharacterLevel() : 0u;
+  }
+  void write(Object* p_Object, unsigned int p_Level) const override
+  {
+    if (auto* stats = static_cast<GameObject*>(p_Object)->findComponent<CharacterStatsComponent>())
+      stats->setCharacterLevel(p_Level);
+  }
+};
+
 Property* const* transformProperties()
 {
   static GenericPropertyConstRef<GameObject, glm::vec3> s_Position(
@@ -301,12 +322,14 @@ Property* const* transformProperties()
                                                      &ActorControllerComponent::m_TurnSpringSmoothTime);
   static InteractorIgnoredProperty s_InteractorIgnored;
   static CameraFieldOfViewProperty s_CameraFieldOfView;
+  static CharacterLevelProperty s_CharacterLevel;
   static Property* const s_List[] = {&s_Position,         &s_Orientation,      &s_Scale,
                                      &s_ControllerPosition, &s_ExoLinePosition, &s_ExoLineRideValue,
-                                     &s_TurnSpringSmoothTime, &s_InteractorIgnored, &s_CameraFieldOfView};
+                                     &s_TurnSpringSmoothTime, &s_InteractorIgnored, &s_CameraFieldOfView,
+                                     &s_CharacterLevel};
   return s_List;
 }
-constexpr int kGameObjectPropertyCount = 9;
+constexpr int kGameObjectPropertyCount = 10;
 } // namespace
 
 void GameObject::addPropertiesToList(PropertyList& p_List) const

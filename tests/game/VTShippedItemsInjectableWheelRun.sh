@@ -1,0 +1,39 @@
+#!/bin/sh
+# Runs the game headless in the game mode "UIDemo" for 340 frames at 160 x 90 with the input
+# script that equips both implants of the medic case, charges keyboard quick slot 1 and opens
+# its wheel: the run exits 0; at frame 285 the wheel shows both injectables with the slot's
+# charged injector implant named and counted; the stick chooses the stamina injector, which is
+# announced as equipped once, named by the wheel at frame 298 and now sits in the slot, whose
+# count plate is gone (the stamina injector holds no injection).
+# Runs in a temporary copy of data/.
+# Usage: VTShippedItemsInjectableWheelRun.sh <vantrel> <injectable wheel input script>
+set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+output=$("$1" --headless --gamemode UIDemo --frames 340 --size 160x90 --input-script "$2" \
+  --shape-report-at 285:wheel_open.txt --shape-report-at 298:wheel_chosen.txt 2>&1)
+status=$?
+fail() {
+  printf '%s\n' "$output" | grep -i "wheel\|notification\|error" | tail -n 20
+  echo "$1"
+  exit 1
+}
+[ "$status" -eq 0 ] || fail "vantrel exited with $status"
+expect_no_assertion
+expect_absent "wheel's shape is missing" "the HUD has no injectable wheel"
+expect_once "Notification: Injector implant$" "equipping the injector implant was not announced once"
+expect_once "Notification: Stamina injector$" "equipping the stamina injector was not announced once"
+expect_once "EQUIPPED</fx> - Stamina injector$" "choosing the stamina injector on the wheel was not announced once"
+# The report's lines begin with the parent and the shape's name, then its logical name and its text.
+for entry in 00 01; do
+  grep -q "^0x754E1F67/hud_injectable_wheel_entry_$entry " wheel_open.txt || fail "the open wheel lacks entry $entry"
+done
+grep -q "^0x754E1F67/hud_injectable_wheel_entry_02 " wheel_open.txt && fail "the wheel shows more than the two injectables"
+grep -q '^0x754E1F67/hud_injectable_wheel_label txt "Injector implant"$' wheel_open.txt ||
+  fail "the open wheel does not name the slot's injector implant"
+grep -q '^hud_injectable_wheel_label/hud_injectable_wheel_label_count - "1"$' wheel_open.txt ||
+  fail "the open wheel does not count the slot's one injection"
+grep -q '^0x754E1F67/hud_injectable_wheel_label txt "Stamina injector"$' wheel_chosen.txt ||
+  fail "the wheel does not name the chosen stamina injector"
+grep -q "^hud_injectable_1_slot/hud_injectable_1_icon " wheel_chosen.txt || fail "quick slot 1 is gone from the HUD"
+grep -q "hud_injectable_1_count" wheel_chosen.txt && fail "quick slot 1 still counts the injector implant's injection"
+exit 0
