@@ -27,6 +27,7 @@ public:
   // Escape pops the state; every other key stays with the panel.
   bool onKeyEvent(uint32_t p_KeyCode, bool p_Down) override;
 
+  // Null until the state was first opened.
   Tessel::UI3D::Shape* getSheet() const { return m_Sheet; }
 
 private:

@@ -18,13 +18,7 @@ namespace
 constexpr uint32_t kEscapeKey = 1u;
 } // namespace
 
-DevDebugGameState::DevDebugGameState(const TaskDesc* p_Desc) : GameState(p_Desc)
-{
-  ShapeManager* shapes = ShapeManager::getInstancePtr();
-  m_Sheet = shapes != nullptr ? shapes->createShapeFromFile(kSheetName) : nullptr;
-  if (m_Sheet != nullptr)
-    m_Sheet->setVisible(false);
-}
+DevDebugGameState::DevDebugGameState(const TaskDesc* p_Desc) : GameState(p_Desc) {}
 
 DevDebugGameState::~DevDebugGameState()
 {
@@ -36,6 +30,10 @@ DevDebugGameState::~DevDebugGameState()
 void DevDebugGameState::onActivate()
 {
   GameState::onActivate();
+  // The panel is loaded when it is first opened: a game without cheats never reads it.
+  ShapeManager* shapes = ShapeManager::getInstancePtr();
+  if (m_Sheet == nullptr && shapes != nullptr)
+    m_Sheet = shapes->createShapeFromFile(kSheetName);
   if (m_Sheet == nullptr)
     return;
   const GameObject* player = Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;

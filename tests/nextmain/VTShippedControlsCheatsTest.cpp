@@ -130,9 +130,6 @@ TEST(ShippedControlsDebugState, TheCombinationShowsTheDebugPanelUntilEscape)
   GameStateManager* manager = GameStateManager::getInstance();
   auto* debug = dynamic_cast<Vantrel::DevDebugGameState*>(manager->getGameStateByName(Name32("DevDebugGameState")));
   ASSERT_NE(debug, nullptr) << "the game registers the debug state";
-  Tessel::UI3D::Shape* sheet = debug->getSheet();
-  ASSERT_NE(sheet, nullptr) << "the shipped debug panel";
-  EXPECT_FALSE(sheet->isVisible());
 
   // Without the shoulders the combination prints the position only.
   world.hold({kLeftTrigger, kRightTrigger});
@@ -141,6 +138,8 @@ TEST(ShippedControlsDebugState, TheCombinationShowsTheDebugPanelUntilEscape)
   world.hold({kLeftShoulder, kRightShoulder});
   ASSERT_TRUE(world.press(255u));
   ASSERT_EQ(manager->getTopGameState(), debug);
+  Tessel::UI3D::Shape* sheet = debug->getSheet();
+  ASSERT_NE(sheet, nullptr) << "the shipped debug panel";
   EXPECT_TRUE(sheet->isVisible());
   Tessel::UI3D::Shape* position = sheet->findChildByName(Vantrel::DevDebugGameState::kPositionShapeName);
   ASSERT_NE(position, nullptr);
