@@ -692,6 +692,10 @@ public:
 
   // The rectangle on a screen of the given size.
   ScreenRect getScreenRect(const glm::vec2& p_ScreenSize) const;
+  // The factor per axis the shape's pixel parts (sizes, positions, its text's font size) are
+  // drawn with on a screen of that size: its nearest sheet's layout, times the world's scale
+  // for shapes placed in the world.
+  glm::vec2 getPixelScale(const glm::vec2& p_ScreenSize) const;
   glm::vec2 getScreenPosition(const glm::vec2& p_ScreenSize) const { return getScreenRect(p_ScreenSize).center(); }
 
   // A copy of the shape and its subtree (settings, components and children; no handlers and

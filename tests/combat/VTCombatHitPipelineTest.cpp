@@ -11,6 +11,7 @@
 #include "TesselCoreLevelCollision.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCoreRendererInterface.h"
+#include "TesselCoreSkillLibrary.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTCombatTestWorld.h"
 #include "VTEnemyAIBehaviorAndroid.h"
@@ -601,14 +602,24 @@ TEST_F(CombatSkillHitPipeline, TheArrivingSwingIsBlockedOrParriedByThePlayersGua
   {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(CombatReport::setFile(report.string()));
-    Skill guard{Name32(c.guard)};
-    guard.m_Duration = 2.0f;
-    guard.m_CooldownAlias = Name32(0xD86840ADu);
-    guard.m_MinSkillStateDuration = 0.5f;
-    guard.m_ParryTimeWindow = c.guard == 0xD86840ADu ? glm::vec2(0.0f) : glm::vec2(0.0f, 1.0f);
-    enemy.actor().activateSkill(&swing, true, Name32(), 0u, Name32(), 1.0f, 1.0f, player.get());
+    // The guard as the game's skill data declares it: the block and the parries share the
+    // block's cool-down group; only the parries have a parry window.
+    Skill* guard = nullptr;
     if (c.guard != 0u)
-      player.actor().activateSkill(&guard, true, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
+    {
+      const std::string window = c.guard == 0xD86840ADu ? "[0.0, 0.0]" : "[0.0, 1.0]";
+      const std::string declared = R"({"skills": [{"name": ")" + std::string(Name32(c.guard).toHexString().c_str()) +
+                                   R"(", "duration": 2.0, "cooldownAlias": "block", "minSkillStateDuration": 0.5, )" +
+                                   R"("parryTimeWindow": )" + window + "}]}";
+      rapidjson::Document skills;
+      skills.Parse(declared.c_str());
+      ASSERT_EQ(SkillLibrary::load(skills, "guard.bin"), 1u);
+      guard = SkillLibrary::getSkill(Name32(c.guard));
+      ASSERT_NE(guard, nullptr);
+    }
+    enemy.actor().activateSkill(&swing, true, Name32(), 0u, Name32(), 1.0f, 1.0f, player.get());
+    if (guard != nullptr)
+      player.actor().activateSkill(guard, true, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
     for (int frame = 0; frame < 5; ++frame)
       level->updateActors(0.1f);
     CombatReport::setFile("");
@@ -627,6 +638,7 @@ TEST_F(CombatSkillHitPipeline, TheArrivingSwingIsBlockedOrParriedByThePlayersGua
     player.actor().setCurrentSkillInstance(nullptr);
     enemy.actor().setCurrentSkillInstance(nullptr);
     enemy.actor().setActorState(0u, true, Name32(), nullptr, Name32());
+    SkillLibrary::clear();
   }
   ActorControllerComponent::m_AffectedBySkillListener = nullptr;
   GameMessageManager::getInstance()->clear();

@@ -173,8 +173,13 @@ TEST_F(CombatOutcome, UnblockedDamageIsReducedByTheStruckPieceOrTheGear)
 TEST_F(CombatOutcome, BlockCostingMoreStaminaThanThePlayerHasBreaksTheGuard)
 {
   defender = world.makePlayer();
-  world.next->m_BlockCooldownShortened = true;
   defender.stats().setStaminaAbsolute(10);
+  // A block pressed inside an open reaction window has shortened it already.
+  ASSERT_TRUE(world.next->refreshPlayerCache());
+  world.next->openReactionWindow();
+  Vantrel::ActionSkillRequest press(Name32("activate_block"), 0u, 0u);
+  world.next->tryEnterBlockStance(&press);
+  ASSERT_TRUE(world.next->m_BlockCooldownShortened);
   Hit hit(attacker.get());
   hit.skill.m_BlockKind = 1u;
   CombatHelper::ms_DamagePerType[CombatHelper::Physical] = 100.0f;

@@ -2,9 +2,7 @@
 # A save slot loaded through the main menu. A first run, in the game mode "UIDemo" for 340
 # frames at 160 x 90, writes the autosave of save slot 1 ("autosave0"). A second run starts at
 # the main menu (no game mode) and, with the controller, presses start, takes "Continue" on the
-# front-end main page and the newest save on the load page (400 frames at 640 x 360: at smaller
-# sizes the main page's entries lie under its version line, where the pad's cursor would
-# land). The load page is shown at frame 290, the menu loads the slot (its playthrough number
+# front-end main page and the newest save on the load page (400 frames at 640 x 360). The load page is shown at frame 290, the menu loads the slot (its playthrough number
 # is set once), no menu page is left afterwards, and the last frame draws the UI demo level's
 # own objects, the level the save was made in, not the menu's. Then the same with a save of a
 # finished game: the menu starts the next playthrough from it (new game plus, playthrough 1)

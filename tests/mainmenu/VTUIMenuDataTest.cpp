@@ -261,3 +261,40 @@ TEST(UIMenuData, TheInterfaceTableHoldsTheMenuTexts)
   // "No" deletes the binding file: the question must ask to keep the bindings.
   EXPECT_STREQ(document["0xE91EA28B"].GetString(), "Keep your key bindings?");
 }
+
+// The pad puts the cursor on the centre of a main page's focused entry, and the select button
+// takes the entry the cursor is over: no other shape of the page (the logo, its version line)
+// may lie over an entry's centre, at any window size the sheet scales to.
+TEST(UIMenuData, EveryMainPageEntryIsTheShapeAtItsOwnCentreAtEveryWindowSize)
+{
+  const std::unique_ptr<Shape> sheet = readSheet("ui/sheet_game_menu.sheet.json");
+  ASSERT_NE(sheet, nullptr);
+  const glm::vec2 sizes[] = {{640.0f, 360.0f}, {1280.0f, 720.0f}, {1920.0f, 1080.0f}};
+  for (const char* page : {"menu_page_main_start", "menu_page_main_ingame"})
+  {
+    Shape* root = sheet->findChildByName(name(page));
+    ASSERT_NE(root, nullptr) << page;
+    // The page as the menu shows it: the sheet and the page on, the other pages off.
+    for (Shape* shape = root; shape != nullptr; shape = shape->getParentShape())
+      shape->setVisible(true);
+    const Shape* entries = root->getChildShapeByIndex(0u);
+    ASSERT_NE(entries, nullptr) << page;
+    for (const glm::vec2& size : sizes)
+    {
+      for (uint32_t index = 0u; index < entries->getChildCount(); ++index)
+      {
+        const Shape* entry = entries->getChildByIndex(index);
+        if (!entry->isVisible() || entry->isInternal())
+          continue;
+        SCOPED_TRACE(std::string(page) + " " + describe(entry) + " at " + std::to_string(int(size.x)) + " x " +
+                     std::to_string(int(size.y)));
+        const Shape* found = sheet->findShapeAt(entry->getScreenRect(size).center(), size);
+        const Shape* owner = found;
+        while (owner != nullptr && owner != entry)
+          owner = owner->getParentShape();
+        EXPECT_EQ(owner, entry) << "the shape at the entry's centre is " << describe(found);
+      }
+    }
+    root->setVisible(false);
+  }
+}

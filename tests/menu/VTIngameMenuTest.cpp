@@ -487,9 +487,12 @@ TEST_F(IngameMenuTrader, TheSortRowCyclesAndTakesClicksOnItsIcons)
   EXPECT_EQ(UI::Component::Text::getText(grid->getSortTitle()), "Sorted by level");
   EXPECT_EQ(SoundSystem::getLastUISound(), Name32(0xf412ab80u));
 
-  // A click on the first icon of the row (56 units per icon) chooses sorting by name.
+  // A click on the first icon of the row (56 of the row's units per icon, laid out with the
+  // sheet) chooses sorting by name.
   const Ref sortRow = grid->getSortModeRow();
-  UI::System::setCursorPosition(UI::Shape::getScreenPosition(sortRow) - glm::vec2(40.0f, 0.0f));
+  const Tessel::UI3D::ScreenRect rowRect = UI::System::getShape(sortRow)->getScreenRect(UI::System::getScreenSize());
+  const float firstIcon = 28.0f / UI::Shape::getSize(sortRow).offsetX;
+  UI::System::setCursorPosition(glm::vec2(rowRect.min.x + rowRect.size().x * firstIcon, rowRect.center().y));
   ASSERT_EQ(UI::System::getShapeCursorIsOver(), sortRow);
   input().queueInputAction(Vantrel::UINext::kActionSelect, 0u);
   frames(1);

@@ -150,18 +150,29 @@ TEST(ActionStateBlock, BlockingNeedsTheStanceSkillAndStamina)
 
 TEST(ActionStateBlock, ParryGrantsImmunityThatWaitsForFinishersAndCutscenes)
 {
+  // The immunity left when the parry lands: from an earlier parry or a finisher, a quarter of
+  // a second of play before it.
   struct Case
   {
     const char* label;
+    bool earlierParry;
+    float afterFinisher;
     float before;
     float after;
-  } parries[] = {{"no immunity", 0.0f, 0.75f}, {"0.5 s left", 0.5f, 0.75f}, {"1 s left", 1.0f, 1.0f}};
+  } parries[] = {{"no immunity", false, 0.0f, 0.0f, 0.75f},
+                 {"0.5 s left", true, 0.0f, 0.5f, 0.75f},
+                 {"1 s left", false, 1.25f, 1.0f, 1.0f}};
   for (const Case& c : parries)
   {
     World world;
+    if (c.earlierParry)
+      world.state->onPlayerParried();
+    if (c.afterFinisher > 0.0f)
+      world.state->extendPostFinisherTimer(c.afterFinisher);
+    world.state->runUpdateJob(0.25f);
+    ASSERT_FLOAT_EQ(world.state->m_HitImmunityTimer, c.before) << c.label;
+    ASSERT_GT(world.state->getTimeSinceParry(), 0.0f) << c.label;
     giveStamina(world, 10);
-    world.state->m_HitImmunityTimer = c.before;
-    world.state->timeSinceParry() = 4.0f;
     world.state->onPlayerParried();
     EXPECT_FLOAT_EQ(world.state->m_HitImmunityTimer, c.after) << c.label;
     EXPECT_FLOAT_EQ(world.state->getTimeSinceParry(), 0.0f) << c.label;
@@ -170,7 +181,8 @@ TEST(ActionStateBlock, ParryGrantsImmunityThatWaitsForFinishersAndCutscenes)
   }
 
   World world;
-  world.state->m_HitImmunityTimer = 0.75f;
+  world.state->onPlayerParried();
+  ASSERT_FLOAT_EQ(world.state->m_HitImmunityTimer, 0.75f);
   TimedActionSequenceManager::getInstance()->setCutscenePlaying(true);
   world.state->updateHitImmunity(0.5f);
   EXPECT_FLOAT_EQ(world.state->m_HitImmunityTimer, 0.75f);
@@ -181,13 +193,22 @@ TEST(ActionStateBlock, ParryGrantsImmunityThatWaitsForFinishersAndCutscenes)
   EXPECT_FALSE(world.state->isHitImmune());
 }
 
+// Block pressed and held while an attack button was still down: the stance refused it, and
+// the held press is queued again every frame (the attack button up again) for the stance to
+// take it.
 TEST(ActionStateBlock, RefusedPressIsQueuedAgainEachFrame)
 {
   World world;
+  giveStamina(world, 50);
   world.input->setActiveInputActionBindingSet(Name32("NextMain"), true, true);
-  world.state->m_BlockPending = true;
+  world.input->setActionValue(Name32("attack_horz"), 1.0f);
+  world.input->setActionValue(kBlockAction, 1.0f);
+  world.state->onInputAction(kBlockAction, 0u, 1.0f);
+  ASSERT_FALSE(world.state->m_AlternateStance) << "the stance refused the press";
+  world.input->setActionValue(Name32("attack_horz"), 0.0f);
+  const size_t queued = world.input->getQueuedActionCount();
   world.state->runUpdateJob(0.016f);
   world.state->runUpdateJob(0.016f);
-  EXPECT_EQ(world.input->getQueuedActionCount(), 2u);
+  EXPECT_EQ(world.input->getQueuedActionCount(), queued + 2u);
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"
+#include "VTUIEnemyMarker.h"
 
 #include <gtest/gtest.h>
 
@@ -62,26 +63,35 @@ TEST(ActionStateFinisher, SequenceEndIsNoticedOnce)
   Level::ms_SyncCCTsEarly = true;
 }
 
+// The prompt rises over a locked enemy whose finisher is offered, the player holds the
+// finisher button, and a hit lets the hold go.
 TEST(ActionStateFinisher, HitInterruptsTheHold)
 {
   World world;
   Tessel::UI3D::ShapeManager shapes;
   Vantrel::UIEnemyMarker marker;
   ASSERT_NE(marker.promptRingShape, nullptr);
-  marker.promptRingShape->getComponentByName<Tessel::UI3D::ClockworkComponent>()->setClockworkAngle(1.0f);
+  world.input->setActiveInputActionBindingSet(Name32("NextMain"), true, true);
+  Vantrel::NextMainGameState& state = *world.state;
+  const Ptr<GameObject> enemy = world.offerFinisher();
+  ASSERT_TRUE(state.isFinisherAvailable());
+  ASSERT_TRUE(state.m_FinisherPromptActive) << "the prompt rose";
   world.input->setActionValue(Name32("execute_finisher"), 0.6f);
-  world.state->m_FinisherPromptActive = true;
-  world.state->m_FinisherHoldProgress = 0.6f;
-  world.state->m_FinisherPromptTime = 0.2f;
-  ASSERT_TRUE(world.state->isFinisherHoldInProgress());
-  world.state->interruptFinisherHold();
-  EXPECT_FALSE(world.state->isFinisherHoldInProgress());
-  EXPECT_FALSE(world.state->m_FinisherPromptActive);
-  EXPECT_FLOAT_EQ(world.state->m_FinisherPromptTime, -1.0f);
+  world.input->pushPolledEvent(Name32("execute_finisher"), 0.6f, 0.0f);
+  world.input->deliverPolledEvents(&state);
+  ASSERT_TRUE(state.isFinisherHoldInProgress());
+  ASSERT_GT(state.m_FinisherPromptTime, 0.0f);
+  auto* ring = marker.promptRingShape->getComponentByName<Tessel::UI3D::ClockworkComponent>();
+  ASSERT_GT(ring->getClockworkAngle(), 0.0f) << "the ring shows the hold";
+  state.interruptFinisherHold();
+  EXPECT_FALSE(state.isFinisherHoldInProgress());
+  EXPECT_FALSE(state.m_FinisherPromptActive);
+  EXPECT_FLOAT_EQ(state.m_FinisherPromptTime, -1.0f);
   EXPECT_FALSE(world.action(Name32("execute_finisher")));
   EXPECT_EQ(world.input->getActionValue(Name32("execute_finisher")), 0.0f);
   EXPECT_TRUE(marker.promptRingShape->isVisible());
-  EXPECT_EQ(marker.promptRingShape->getComponentByName<Tessel::UI3D::ClockworkComponent>()->getClockworkAngle(), 0.0f);
+  EXPECT_EQ(ring->getClockworkAngle(), 0.0f);
+  world.withdrawFinisher();
 }
 
 TEST(ActionStateFinisher, EnergyCostIsCachedUntilRecomputed)

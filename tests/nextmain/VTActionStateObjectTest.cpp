@@ -107,11 +107,12 @@ TEST(ActionStateObject, JobRunsEachFrameAndStoresTheFrameTime)
 {
   World world;
   ASSERT_NE(world.state->getJobFunctor(), nullptr);
-  world.state->m_TimeSinceBlockImpact = 0.0f;
+  // The block-impact clock counts on from where the state left it (nothing has hit yet).
+  const float sinceBlockImpact = world.state->m_TimeSinceBlockImpact;
   world.state->runUpdateJob(0.25f);
   world.state->runUpdateJob(0.5f);
   EXPECT_FLOAT_EQ(world.state->m_FrameDelta, 0.5f);
-  EXPECT_FLOAT_EQ(world.state->m_TimeSinceBlockImpact, 0.75f);
+  EXPECT_FLOAT_EQ(world.state->m_TimeSinceBlockImpact, sinceBlockImpact + 0.75f);
 }
 
 TEST(ActionStateObject, WithoutItsJobTheStateRefusesActivationAndSaysSo)

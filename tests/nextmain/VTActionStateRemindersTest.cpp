@@ -71,6 +71,20 @@ struct ReminderWorld
     static_cast<Vantrel::ItemInstanceDataImplant*>(item->getAdditionalData().getLive())->setRemainingInjections(p_Charges);
     state.m_Injectables[p_Entry].item = WeakPtr<ItemInstance>(item);
   }
+  // Ten minutes without a reminder while hurt bring one up and start the reminder time
+  // again; after it, the healed player plays on for the seconds given, nothing locked, no
+  // text or hint up (every reminder means still to be taught).
+  void playOnAfterAReminder(float p_Seconds)
+  {
+    world.stats().setHealth(0.5f);
+    for (float t = 0.0f; t < 5.0f; t += 0.5f)
+      state.updateHealingReminders(0.5f);
+    ASSERT_TRUE(played(kInjectableReminderSequence)) << "the reminder came up";
+    world.stats().setHealth(1.0f);
+    TimedActionSequenceManager::getInstance()->clear();
+    for (float t = 0.0f; t < p_Seconds; t += 0.5f)
+      state.updateHealingReminders(0.5f);
+  }
   void showText(Name32 p_Text)
   {
     world.module->setTutorialTextState(true, true);
@@ -133,7 +147,15 @@ TEST(ActionStateReminders, TimerHoldsAndAdvances)
   for (const Case& c : cases)
   {
     ReminderWorld reminders;
-    reminders.equip(0, c.injectable ? kInjectionSkill : Name32("plain_skill"));
+    reminders.equip(0, kInjectionSkill);
+    // 200 s into the reminder time; then the frame of the case.
+    reminders.playOnAfterAReminder(200.0f);
+    ASSERT_FLOAT_EQ(reminders.state.m_TutorialReminderTimer, 200.0f) << c.label;
+    if (!c.injectable)
+    {
+      reminders.world.player->findComponent<InventoryComponent>()->removeAll(false);
+      reminders.equip(1, Name32("plain_skill"));
+    }
     std::copy(std::begin(c.counters), std::end(c.counters), reminders.state.m_TutorialCounters);
     Ptr<GameObject> enemy = reminders.world.makeCharacter("enemy", glm::vec3(0.0f, 0.0f, 300.0f));
     if (c.locked)
@@ -141,7 +163,6 @@ TEST(ActionStateReminders, TimerHoldsAndAdvances)
     if (c.text.valid())
       reminders.showText(c.text);
     Vantrel::TutorialHints::showHint(c.hint ? Name32("hint") : Name32());
-    reminders.state.m_TutorialReminderTimer = 200.0f;
     reminders.state.updateHealingReminders(0.5f);
     EXPECT_FLOAT_EQ(reminders.state.m_TutorialReminderTimer, c.expected) << c.label;
     Vantrel::TutorialHints::showHint(Name32());
@@ -178,7 +199,12 @@ TEST(ActionStateReminders, ReminderChosenAfterTenMinutes)
     reminders.world.stats().setHealth(c.health);
     reminders.world.stats().setManaAbsolute(c.energy);
     std::copy(std::begin(c.counters), std::end(c.counters), reminders.state.m_TutorialCounters);
-    reminders.state.m_TutorialReminderTimer = 599.9f;
+    // The state's first reminder time runs from 595 s: a frame short of ten minutes, then the
+    // frame that reaches them.
+    reminders.state.updateHealingReminders(4.9f);
+    EXPECT_FALSE(reminders.played(kFullHealthReminderSequence) || reminders.played(kInjectableReminderSequence) ||
+                 reminders.played(kEnergyReminderSequence))
+        << c.label;
     reminders.state.updateHealingReminders(0.1f);
     for (Name32 sequence : reminders3)
       EXPECT_EQ(reminders.played(sequence), sequence == c.sequence) << c.label;
@@ -216,7 +242,7 @@ TEST(ActionStateReminders, OutOfDateReminderTextIsHidden)
       TimedActionSequenceManager::getInstance()->addSequence(kAnsweredSequence, Name32(), {}, 3.0f);
       TimedActionSequenceManager::getInstance()->playActionSequence(kAnsweredSequence, nullptr, 0u);
     }
-    reminders.state.m_TutorialReminderTimer = 10.0f;
+    // Well inside the state's first reminder time: no reminder comes up with the frame.
     reminders.state.updateHealingReminders(0.1f);
     EXPECT_EQ(reminders.played(kHideSequence), c.hidden) << c.label;
   }
@@ -286,18 +312,23 @@ TEST(ActionStateReminders, RefusalsThatDoNotCount)
     Vantrel::ActionSkillRequest request(Name32("attack_light"), c.inputFlags, 0u);
     request.m_Queued = c.queued ? 1u : 0u;
     const uint32_t sounds = SoundSystem::getUISoundCount();
-    reminders.state.m_CounterA = 0.0f;
+    const float counted = reminders.state.m_CounterA;
     reminders.state.notifyActionRefused(&request);
     EXPECT_EQ(SoundSystem::getUISoundCount(), sounds) << c.label;
-    EXPECT_FLOAT_EQ(reminders.state.m_CounterA, 0.0f) << c.label;
+    EXPECT_FLOAT_EQ(reminders.state.m_CounterA, counted) << c.label;
   }
-  // A tutorial text keeps the hint away but the refusal still counts.
+  // A tutorial text keeps the hint away but the refusal still counts: one refusal short of
+  // the threshold, then the one that reaches it while a text is up.
+  const Vantrel::ActionSkillRequest request(Name32("attack_light"), 0u, 0u);
+  TimedActionSequenceManager::getInstance()->clear();
+  reminders.state.notifyActionRefused(&request);
+  ASSERT_FALSE(reminders.played(kRefusalHintSequence));
   TimedActionSequenceManager::getInstance()->clear();
   reminders.showText(Name32("other_text"));
-  reminders.state.m_CounterA = 5.0f;
-  const Vantrel::ActionSkillRequest request(Name32("attack_light"), 0u, 0u);
+  const float counted = reminders.state.m_CounterA;
   reminders.state.notifyActionRefused(&request);
-  EXPECT_FLOAT_EQ(reminders.state.m_CounterA, 6.0f);
+  EXPECT_FLOAT_EQ(reminders.state.m_CounterA, counted + 1.0f);
+  EXPECT_GE(reminders.state.m_CounterA, Vantrel::NextMainGameState::ms_RefusalHintThreshold) << "the threshold is reached";
   EXPECT_FALSE(reminders.played(kRefusalHintSequence));
 }
 

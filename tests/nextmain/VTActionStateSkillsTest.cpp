@@ -1,7 +1,13 @@
 // Player skill activation: the refusal rules, the weapon's selector hint, input queuing near
 // the end of the running action, the combo choice and the recovery cool-down.
 
+#include "TesselCoreSkillLibrary.h"
 #include "VTActionStateWorld.h"
+
+#include <rapidjson/document.h>
+
+#include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -70,7 +76,20 @@ TEST(ActionStateSkills, LocksAndInteractionsRefuseRequests)
     RefusalCounter refusals(*world.player);
     world.data().setBoolVariable(Name32(0x383CFE2Au), c.skillsLocked);
     world.data().setBoolVariable(Name32(0x07F3AFAEu), c.attacksLocked);
-    world.state->m_RecoveryCooldownRemaining = c.recovery;
+    // A recovery skill of the data's recovery group runs on the player for the seconds given;
+    // the frame's recovery step notices it.
+    std::unique_ptr<SkillInstance> recovering;
+    if (c.recovery > 0.0f)
+    {
+      rapidjson::Document skills;
+      skills.Parse((R"({"skills": [{"name": "recover", "cooldownAlias": "0x049E7AF6", "duration": )" +
+                    std::to_string(c.recovery) + "}]}")
+                       .c_str());
+      ASSERT_EQ(SkillLibrary::load(skills, "recovery.bin"), 1u) << c.label;
+      recovering = std::make_unique<SkillInstance>(SkillLibrary::getSkill(Name32("recover")), world.player.get());
+      world.actor().addRunningSkillInstance(recovering.get());
+    }
+    world.state->updateRecoveryCooldown(0.0f);
     Ptr<GameObject> master(new GameObject(Name32("terminal")));
     master->addComponent(Ptr<GameObjectComponent>(new InteractionComponent()));
     master->findComponent<InteractionComponent>()->setDefaultInteractionName(Name32(0x8F499A50u));
@@ -82,6 +101,7 @@ TEST(ActionStateSkills, LocksAndInteractionsRefuseRequests)
     EXPECT_EQ(world.state->tryActivatePlayerSkill(&r) != nullptr, c.starts) << c.label;
     EXPECT_EQ(r.m_SkillInstance != nullptr, c.starts) << c.label;
     EXPECT_EQ(refusals.count, c.refusals) << c.label;
+    SkillLibrary::clear();
   }
 }
 
@@ -239,16 +259,17 @@ TEST(ActionStateSkills, ComboChoice)
     bool perfect;
     bool comboEntry;
     bool blockingSkill;
+    // Seconds of play since a hit met the block; negative: no hit has met it yet.
     float sinceBlockedHit;
     Name32 next;
   } cases[] = {
-      {"default", 0u, false, false, false, 10.0f, Name32("slash_2")},
-      {"default, perfect", 0u, true, false, false, 10.0f, Name32("slash_2_perfect")},
-      {"heavy", 1u, false, false, false, 10.0f, Name32("slash_heavy")},
-      {"heavy, perfect", 1u, true, false, false, 10.0f, Name32("slash_heavy_perfect")},
-      {"other kind", 2u, true, false, false, 10.0f, Name32()},
-      {"weapon combo", 0u, false, true, false, 10.0f, Name32("combo_2")},
-      {"weapon combo, perfect", 0u, true, true, false, 10.0f, Name32("combo_2_perfect")},
+      {"default", 0u, false, false, false, -1.0f, Name32("slash_2")},
+      {"default, perfect", 0u, true, false, false, -1.0f, Name32("slash_2_perfect")},
+      {"heavy", 1u, false, false, false, -1.0f, Name32("slash_heavy")},
+      {"heavy, perfect", 1u, true, false, false, -1.0f, Name32("slash_heavy_perfect")},
+      {"other kind", 2u, true, false, false, -1.0f, Name32()},
+      {"weapon combo", 0u, false, true, false, -1.0f, Name32("combo_2")},
+      {"weapon combo, perfect", 0u, true, true, false, -1.0f, Name32("combo_2_perfect")},
       {"block long after a blocked hit", 0u, false, false, true, 1.5f, Name32()},
       {"block right after a blocked hit", 0u, false, false, true, 1.0f, Name32("slash_2")},
   };
@@ -267,7 +288,14 @@ TEST(ActionStateSkills, ComboChoice)
     SkillInstance* instance = world.run(skill, 0.3f);
     if (c.comboEntry)
       instance->m_ComboEntry = &entry;
-    world.state->m_TimeSinceBlockImpact = c.sinceBlockedHit;
+    // The combat code restarts the block-impact clock when a hit meets the block; the frames
+    // of play after it count it up.
+    if (c.sinceBlockedHit >= 0.0f)
+    {
+      world.state->resetBlockImpactTimer();
+      for (float played = 0.0f; played < c.sinceBlockedHit; played += 0.5f)
+        world.state->runUpdateJob(0.5f);
+    }
     ActionSkillRequest r = request(kSlash, c.kind);
     r.m_PerfectWindowAllowed = c.perfect ? 1u : 0u;
     r.m_SkillInstance = instance;

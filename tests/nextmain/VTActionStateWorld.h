@@ -119,6 +119,33 @@ public:
     return instance;
   }
 
+  // An enemy in front of the player, locked, low on health and with its head's piece worn
+  // through, so that the state offers its finisher: the availability and the target markers
+  // (an enemy marker must exist) raise the prompt. withdrawFinisher lets it fall again, as
+  // the lock's end does in play: the prompt's shown mark is process-wide.
+  Ptr<GameObject> offerFinisher()
+  {
+    actor().setSkillSelectorName(Name32("hero_hand1"));
+    stats().setManaAbsolute(300);
+    Ptr<GameObject> enemy = makeCharacter("finisher_enemy", glm::vec3(0.0f, 0.0f, 300.0f));
+    enemy->findComponent<CharacterStatsComponent>()->setHealth(0.1f);
+    enemy->findComponent<ActorControllerComponent>()->addActorFlags(0x10000u);
+    CombatGearPieceComponent& head = addLimb(*enemy, 1, Name32("head"));
+    head.m_FinisherWeight = 1;
+    head.setDurability(0.0f);
+    state->setLockedTarget(enemy.get());
+    state->updateFinisherAvailability();
+    state->updateTargetMarkers(state->m_LockedTarget);
+    return enemy;
+  }
+  void withdrawFinisher()
+  {
+    state->unlockTarget(false);
+    state->updateFinisherAvailability();
+    state->updateTargetMarkers(state->m_LockedTarget);
+    TimedActionSequenceManager::getInstance()->clear();
+  }
+
   ActorControllerComponent& actor() const { return *player->findComponent<ActorControllerComponent>(); }
   CharacterStatsComponent& stats() const { return *player->findComponent<CharacterStatsComponent>(); }
   GenericDataComponent& data() const { return *player->findComponent<GenericDataComponent>(); }

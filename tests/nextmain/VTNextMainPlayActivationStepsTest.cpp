@@ -4,7 +4,9 @@
 // module told that a save game may load.
 
 #include "VTApplicationModule.h"
+#include "TesselUI3DShapeManager.h"
 #include "VTQuickSlotWorld.h"
+#include "VTUIEnemyMarker.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +31,21 @@ TEST(NextMainPlayActivation, ActivationRebuildsTheDroneSlotsAndEquipsTheBasicMod
   w.state.onDeactivate(nullptr);
 }
 
+// The state was left with the finisher prompt up over a locked enemy; its next activation
+// starts without it.
 TEST(NextMainPlayActivation, ActivationClearsTheFinisherHoldAndTheOverlayMark)
 {
   QuickSlotWorld w;
-  w.state.m_FinisherPromptActive = true;
+  Tessel::UI3D::ShapeManager shapes;
+  Vantrel::UIEnemyMarker marker;
+  const Ptr<GameObject> enemy = w.world.offerFinisher();
+  ASSERT_TRUE(w.state.m_FinisherPromptActive) << "the prompt rose";
   w.state.m_HudFlagA = true;
   activate(w.state);
   EXPECT_FALSE(w.state.m_FinisherPromptActive);
   EXPECT_FALSE(w.state.m_HudFlagA);
   w.state.onDeactivate(nullptr);
+  w.world.withdrawFinisher();
 }
 
 TEST(NextMainPlayActivation, DeactivationForgetsTheHeldButtons)

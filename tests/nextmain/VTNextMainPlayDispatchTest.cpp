@@ -321,8 +321,14 @@ TEST(NextMainPlayDispatch, EveryEntryHasItsEffect)
        [](DispatchWorld& w) { EXPECT_TRUE(w.soundPlayed(Name32(0x54229688u))); }},
       {"activate_block", 2u,
        [](DispatchWorld& w) {
-         w.state().m_SpecialFollowUpLock = 0.0f;
-         w.state().m_BlockPending = true;
+         // Inside the follow-up lock (none has run out since the state began), with a block
+         // pressed and held while an attack button was down: the stance refused it and waits
+         // for it. The attack button is up again, so only the lock keeps the stance away.
+         w.world.input->setActionValue(Name32("attack_horz"), 1.0f);
+         w.world.input->setActionValue(Name32("activate_block"), 1.0f);
+         w.dispatch("activate_block");
+         w.world.input->setActionValue(Name32("attack_horz"), 0.0f);
+         ASSERT_TRUE(w.state().m_BlockPending) << "the refused press waits";
        },
        [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_BlockPending) << "the second flag inside the follow-up lock ends it"; }},
       {"deactivate_block", 0u, [](DispatchWorld& w) { w.state().m_BlockHoldTime = 0.0f; },

@@ -18,26 +18,23 @@ TEST(NextMainPlayUpdate, TheAttackAndButtonTimersCountUpEveryFrame)
 {
   World world;
   NextMainGameState& state = *world.state;
-  state.m_LightAttackHoldTime = 0.0f;
-  state.m_HeavyAttackHoldTime = 0.0f;
-  state.m_LightButtonTime = 0.0f;
-  state.m_HeavyButtonTime = 0.0f;
-  state.m_InputTimers[7] = 0.0f;
-  state.m_TimeSinceBlockImpact = 0.0f;
-  state.m_SprintHeldTime = 0.0f;
-  const uint32_t flowUpdates = state.getActionFlowUpdateCount();
-  for (int frame = 0; frame < 4; ++frame)
-    state.update(0.1f, nullptr);
+  // Each timer counts on from where the state left it.
   struct
   {
     const char* label;
-    float value;
-  } timers[] = {{"light attack", state.m_LightAttackHoldTime}, {"heavy attack", state.m_HeavyAttackHoldTime},
-                {"light button", state.m_LightButtonTime},     {"heavy button", state.m_HeavyButtonTime},
-                {"block window", state.m_InputTimers[7]},      {"block impact", state.m_TimeSinceBlockImpact},
-                {"sprint held", state.m_SprintHeldTime}};
+    const float& value;
+    float before;
+  } timers[] = {{"light attack", state.m_LightAttackHoldTime, 0.0f}, {"heavy attack", state.m_HeavyAttackHoldTime, 0.0f},
+                {"light button", state.m_LightButtonTime, 0.0f},     {"heavy button", state.m_HeavyButtonTime, 0.0f},
+                {"block window", state.m_InputTimers[7], 0.0f},      {"block impact", state.m_TimeSinceBlockImpact, 0.0f},
+                {"sprint held", state.m_SprintHeldTime, 0.0f}};
+  for (auto& timer : timers)
+    timer.before = timer.value;
+  const uint32_t flowUpdates = state.getActionFlowUpdateCount();
+  for (int frame = 0; frame < 4; ++frame)
+    state.update(0.1f, nullptr);
   for (const auto& timer : timers)
-    EXPECT_NEAR(timer.value, 0.4f, 1e-5f) << timer.label;
+    EXPECT_NEAR(timer.value - timer.before, 0.4f, 1e-5f) << timer.label;
   EXPECT_EQ(state.getActionFlowUpdateCount(), flowUpdates + 4u) << "the action-flow nodes see every frame";
   EXPECT_FLOAT_EQ(state.m_FrameDelta, 0.1f);
 }
@@ -76,7 +73,9 @@ TEST(NextMainPlayUpdate, ALightPressAfterTheComboWindowIsNoMashFollowUp)
 {
   World world;
   NextMainGameState& state = *world.state;
-  state.m_LightButtonTime = 0.0f;
+  // A light press some frames ago (the state's clock of the light button starts on it).
+  state.update(1.0f, nullptr);
+  state.onInputAction(Name32("attack_horz"), 0u, 1.0f);
   state.update(0.2f, nullptr);
   EXPECT_LE(state.m_LightButtonTime, 0.3f) << "a press now would follow the last one up";
   state.update(0.2f, nullptr);

@@ -79,11 +79,18 @@ TEST(NextMainPlayOperation, SettersOfTheCombatRulesAndTheSaveGame)
 {
   World world;
   State& state = *world.state;
-  state.m_BlockCooldownShortened = true;
+  // A block pressed inside an open reaction window shortens it once; a new window may be
+  // shortened again.
+  world.stats().setMaxStamina(100);
+  world.stats().setStaminaAbsolute(50);
+  state.openReactionWindow();
+  Vantrel::ActionSkillRequest press(Name32("activate_block"), 0u, 0u);
+  state.tryEnterBlockStance(&press);
+  ASSERT_TRUE(state.m_BlockCooldownShortened);
   state.openReactionWindow();
   EXPECT_FLOAT_EQ(state.m_ReactionWindow, 1.0f);
   EXPECT_FALSE(state.m_BlockCooldownShortened);
-  state.m_TimeSinceBlockImpact = 3.0f;
+  ASSERT_GT(state.m_TimeSinceBlockImpact, 0.0f) << "no block impact yet";
   state.resetBlockImpactTimer();
   EXPECT_EQ(state.m_TimeSinceBlockImpact, 0.0f);
   state.extendPostFinisherTimer(0.75f);

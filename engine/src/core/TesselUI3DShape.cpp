@@ -557,12 +557,8 @@ bool Shape::isOutOfView() const
   return sheet != nullptr && !sheet->isAnchorInView();
 }
 
-ScreenRect Shape::getScreenRect(const glm::vec2& p_ScreenSize) const
+glm::vec2 Shape::getPixelScale(const glm::vec2& p_ScreenSize) const
 {
-  ScreenRect parent{glm::vec2(0.0f), p_ScreenSize};
-  if (m_Parent != nullptr)
-    parent = m_Parent->getScreenRect(p_ScreenSize);
-  const glm::vec2 parentSize = parent.size();
   // Pixel parts follow the layout of the sheet the shape belongs to (its nearest sheet).
   // A shape placed in the world, and what it holds, is seen smaller with distance.
   glm::vec2 pixels(1.0f);
@@ -576,7 +572,16 @@ ScreenRect Shape::getScreenRect(const glm::vec2& p_ScreenSize) const
     }
     world *= shape->m_WorldPixelScale;
   }
-  pixels *= world;
+  return pixels * world;
+}
+
+ScreenRect Shape::getScreenRect(const glm::vec2& p_ScreenSize) const
+{
+  ScreenRect parent{glm::vec2(0.0f), p_ScreenSize};
+  if (m_Parent != nullptr)
+    parent = m_Parent->getScreenRect(p_ScreenSize);
+  const glm::vec2 parentSize = parent.size();
+  const glm::vec2 pixels = getPixelScale(p_ScreenSize);
   const glm::vec2 size(m_Size.scaleX * parentSize.x + m_Size.offsetX * pixels.x,
                        m_Size.scaleY * parentSize.y + m_Size.offsetY * pixels.y);
   // y upward in the shape's terms, downward on the screen; measured from the parent's child

@@ -159,7 +159,7 @@ bool drawClockworkImage(ImDrawList* p_List, const UI3D::ClockworkComponent& p_Cl
 }
 
 void drawClockwork(ImDrawList* p_List, const UI3D::ClockworkComponent& p_Clockwork, const UI3D::Shape& p_Shape,
-                   const UI3D::ScreenRect& p_Rect, float p_Alpha)
+                   const UI3D::ScreenRect& p_Rect, float p_Alpha, float p_Pixels)
 {
   if (!p_Clockwork.isClockworkEnabled())
     return;
@@ -176,7 +176,7 @@ void drawClockwork(ImDrawList* p_List, const UI3D::ClockworkComponent& p_Clockwo
   const ImU32 color = toColor(p_Clockwork.getColor(), p_Alpha);
   if (drawClockworkImage(p_List, p_Clockwork, p_Shape, p_Rect, start, end, segments, color))
     return;
-  const float thickness = p_Clockwork.getThickness();
+  const float thickness = p_Clockwork.getThickness() * p_Pixels;
   if (thickness > 0.0f)
   {
     p_List->PathArcTo(toIm(centre), std::max(radius - thickness * 0.5f, 0.5f), start, end, segments);
@@ -246,7 +246,8 @@ void drawMarkedUpText(ImDrawList* p_List, ImFont* p_Font, float p_Size, const UI
   }
 }
 
-void drawText(ImDrawList* p_List, UI3D::TextComponent& p_Text, const UI3D::ScreenRect& p_Rect, float p_Alpha)
+// p_Pixels: the shape's pixel scale; the font size is in the sheet's pixels, as the box is.
+void drawText(ImDrawList* p_List, UI3D::TextComponent& p_Text, const UI3D::ScreenRect& p_Rect, float p_Alpha, float p_Pixels)
 {
   if (!p_Text.isTextEnabled())
     return;
@@ -259,7 +260,12 @@ void drawText(ImDrawList* p_List, UI3D::TextComponent& p_Text, const UI3D::Scree
   ImFont* font = findFont(p_Text.getFontName(), Foundation::Name32());
   if (font == nullptr)
     return;
-  float size = p_Text.getFontSize();
+  float size = p_Text.getFontSize() * p_Pixels;
+  if (!(size > 0.0f))
+  {
+    p_Text.setLineCount(0);
+    return;
+  }
   const float width = p_Rect.size().x;
   ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
   // Auto-fit: the text shrinks (never grows) until its widest line fits its box.
@@ -285,12 +291,15 @@ void drawText(ImDrawList* p_List, UI3D::TextComponent& p_Text, const UI3D::Scree
   p_List->PopClipRect();
 }
 
-void drawTextList(ImDrawList* p_List, const UI3D::TextListComponent& p_Lines, const UI3D::ScreenRect& p_Rect, float p_Alpha)
+void drawTextList(ImDrawList* p_List, const UI3D::TextListComponent& p_Lines, const UI3D::ScreenRect& p_Rect, float p_Alpha,
+                  float p_Pixels)
 {
   ImFont* font = findFont(p_Lines.getFontOverride(), Foundation::Name32());
   if (font == nullptr)
     return;
-  const float size = UI3D::TextListComponent::kLinePixels;
+  const float size = UI3D::TextListComponent::kLinePixels * p_Pixels;
+  if (!(size > 0.0f))
+    return;
   p_List->PushClipRect(toIm(p_Rect.min), toIm(p_Rect.max), true);
   float y = p_Rect.min.y;
   for (const Foundation::String& line : p_Lines.getLines())
@@ -380,7 +389,7 @@ bool isDrawable(const UI3D::ScreenRect& p_Rect)
 
 // From the centre of one end to the other's, while both ends are visible.
 void drawLineConnection(ImDrawList* p_List, const UI3D::LineConnectionComponent& p_Line, const UI3D::Shape& p_Shape,
-                        const glm::vec2& p_ScreenSize, float p_Alpha)
+                        const glm::vec2& p_ScreenSize, float p_Alpha, float p_Pixels)
 {
   const UI3D::Shape* sheet = &p_Shape;
   while (sheet->getParentShape() != nullptr)
@@ -391,7 +400,7 @@ void drawLineConnection(ImDrawList* p_List, const UI3D::LineConnectionComponent&
     return;
   const glm::vec2 from = start->getScreenPosition(p_ScreenSize);
   const glm::vec2 to = end->getScreenPosition(p_ScreenSize);
-  p_List->AddLine(ImVec2(from.x, from.y), ImVec2(to.x, to.y), toColor(p_Line.getColor(), p_Alpha), p_Line.getThickness());
+  p_List->AddLine(ImVec2(from.x, from.y), ImVec2(to.x, to.y), toColor(p_Line.getColor(), p_Alpha), p_Line.getThickness() * p_Pixels);
 }
 
 void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_ScreenSize)
@@ -417,6 +426,7 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
   if (alpha > 0.0f && drawable)
   {
     ++g_DrawnShapes;
+    const float pixels = p_Shape.getPixelScale(p_ScreenSize).y;
     for (uint32_t i = 0u; i < p_Shape.getComponentCount(); ++i)
     {
       UI3D::ShapeComponent* component = p_Shape.getComponentByIndex(i);
@@ -432,9 +442,9 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
       else if (auto* image = dynamic_cast<UI3D::ImageComponent*>(component))
         drawImage(p_List, *image, rect, p_Shape.getRotation(), alpha);
       else if (auto* text = dynamic_cast<UI3D::TextComponent*>(component))
-        drawText(p_List, *text, rect, alpha);
+        drawText(p_List, *text, rect, alpha, pixels);
       else if (auto* clockwork = dynamic_cast<UI3D::ClockworkComponent*>(component))
-        drawClockwork(p_List, *clockwork, p_Shape, rect, alpha);
+        drawClockwork(p_List, *clockwork, p_Shape, rect, alpha, pixels);
       else if (auto* slider = dynamic_cast<UI3D::SliderComponent*>(component))
       {
         const float middle = rect.center().y;
@@ -456,9 +466,9 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
                                 ImVec2(max.x - side * 0.25f, max.y - side * 0.25f), toColor(glm::vec4(1.0f), alpha));
       }
       else if (auto* list = dynamic_cast<UI3D::TextListComponent*>(component))
-        drawTextList(p_List, *list, rect, alpha);
+        drawTextList(p_List, *list, rect, alpha, pixels);
       else if (auto* line = dynamic_cast<UI3D::LineConnectionComponent*>(component))
-        drawLineConnection(p_List, *line, p_Shape, p_ScreenSize, alpha);
+        drawLineConnection(p_List, *line, p_Shape, p_ScreenSize, alpha, pixels);
       else if (auto* effect = dynamic_cast<UI3D::ParticleEffectComponent*>(component))
         drawParticleEffect(p_List, *effect, p_Shape, rect, alpha);
     }

@@ -27,6 +27,8 @@
 #include <cstdlib>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -128,9 +130,12 @@ struct Image
   }
 };
 
-// The player's "head" limb is highlighted between two frames of a still player: the pixels of
-// the head's part light up, and the pixels of the body's other parts stay as they were (away
-// from the head's glow).
+// The player's "head" limb is highlighted from frame 30 of a run, and frame 33 is compared with
+// frame 33 of the same run without the highlight: the pixels of the head's part light up, and
+// the pixels of the body's other parts stay as they were (away from the head's glow). Two
+// frames of one run would not do: the fog's jitter and the particles move the world between
+// them. The run without the highlight is a child process, since the game starts once per
+// process.
 TEST(ModelInstanceGpu, HighlightingALimbChangesThePixelsOfItsPartOnly)
 {
   struct Seen
@@ -143,18 +148,30 @@ TEST(ModelInstanceGpu, HighlightingALimbChangesThePixelsOfItsPartOnly)
   constexpr int kHeight = 180;
   std::vector<Seen> parts;
   uint64_t record = 0u;
+  // The limb object the game highlights: a child model without a mesh of its own, given to the
+  // player in both runs.
+  const auto addHead = [](uint32_t p_Frame) {
+    GameObject* player = mainLevelObject("char_hero");
+    if (player == nullptr || p_Frame != 5u)
+      return;
+    Tessel::Core::Ptr<GameObject> head(new GameObject(Name32("head")));
+    head->addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(new Tessel::Core::ModelComponent()));
+    player->addChild(head);
+  };
+  const char* kRun = "--headless --size 320x180 --gamemode UIDemo --frames 33 ";
+  const pid_t plainRun = fork();
+  ASSERT_GE(plainRun, 0);
+  if (plainRun == 0)
+    _exit(WorldOnScreenWatch::run(std::string(kRun) + "--screenshot-at 33:plain.png", addHead) == 0 ? 0 : 1);
+  int plainStatus = 0;
+  ASSERT_EQ(waitpid(plainRun, &plainStatus, 0), plainRun);
+  ASSERT_TRUE(WIFEXITED(plainStatus) && WEXITSTATUS(plainStatus) == 0) << "the run without the highlight failed";
   const auto watch = [&](uint32_t p_Frame) {
+    addHead(p_Frame);
     GameObject* player = mainLevelObject("char_hero");
     if (player == nullptr)
       return;
-    if (p_Frame == 5u)
-    {
-      // The limb object the game highlights: a child model without a mesh of its own.
-      Tessel::Core::Ptr<GameObject> head(new GameObject(Name32("head")));
-      head->addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(new Tessel::Core::ModelComponent()));
-      player->addChild(head);
-    }
-    else if (p_Frame == 30u)
+    if (p_Frame == 30u)
     {
       GameObject* head = player->getChildByName(Name32("head"));
       ASSERT_NE(head, nullptr);
@@ -181,10 +198,7 @@ TEST(ModelInstanceGpu, HighlightingALimbChangesThePixelsOfItsPartOnly)
       }
     }
   };
-  ASSERT_EQ(WorldOnScreenWatch::run("--headless --size 320x180 --gamemode UIDemo --frames 33 --screenshot-at 30:plain.png "
-                                    "--screenshot-at 33:lit.png",
-                                    watch),
-            0);
+  ASSERT_EQ(WorldOnScreenWatch::run(std::string(kRun) + "--screenshot-at 33:lit.png", watch), 0);
   Image plain;
   Image lit;
   plain.pixels = Tessel::Renderer::Foundation::loadImageFileRGBA8("plain.png", plain.width, plain.height);

@@ -1,0 +1,66 @@
+#!/bin/sh
+# Shipped input scripts played alike at every size of one aspect: each script of the table (the
+# main menu to the gameplay options, the in-game menu's trader, the character editor after a new
+# game, pickups announced on the HUD; the gear page script is played at two sizes by its own test)
+# runs headless at the size its own test plays it at and at 640 x 360 (menu_options.input also at
+# 1280 x 720), until a few frames after its last entry. The runs show the same shapes with the
+# same texts in their last frame (the shape report: the page, its entries and what they say) and
+# reach the same outcome (the log's game state and notification lines); each exits 0 and fails no
+# assertion. The sheets lay their pixels out for 1920 x 1080, so that a cursor place of the
+# script's reference space lands on the same entry at every size.
+# Runs in a temporary copy of data/. Usage: VTShippedScreensSizesRun.sh <vantrel> <input directory>
+set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+vantrel=$1 inputs=$2
+
+# run_at <script> <game mode or -> <size> <frames>: the run's shape report in
+# "<script>.<size>.shapes" and its outcome in "<script>.<size>.outcome".
+run_at() {
+  script=$1 mode=$2 size=$3 frames=$4
+  set -- --headless --size "$size" --frames "$frames" --input-script "$inputs/$script" --shape-report "$script.$size.shapes"
+  [ "$mode" = "-" ] || set -- "$@" --gamemode "$mode"
+  output=$("$vantrel" "$@" 2>&1)
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    printf '%s\n' "$output" | tail -n 20
+    echo "$script at $size: vantrel exited with $status"
+    exit 1
+  fi
+  expect_no_assertion
+  printf '%s\n' "$output" | grep -i "game state\|notification:" | sed 's/^[^]]*\] *//' >"$script.$size.outcome"
+}
+
+# alike <script> <size> <other size>: the two runs showed and reached the same.
+alike() {
+  for kind in shapes outcome; do
+    if ! cmp -s "$1.$2.$kind" "$1.$3.$kind"; then
+      diff "$1.$2.$kind" "$1.$3.$kind" | head -n 20
+      echo "$1: the $kind at $3 differ from those at $2"
+      exit 1
+    fi
+  done
+}
+
+# The table: script, game mode, the size its test plays it at, other sizes beside 640 x 360, and
+# what the run reaches: a line of its last frame's shape report or of its outcome.
+while read -r script mode size others reached; do
+  case $script in '#'* | '') continue ;; esac
+  frames=$(awk '!/^#/ && NF { if ($1 + 0 > last) last = $1 + 0 } END { print last + 15 }' "$inputs/$script")
+  run_at "$script" "$mode" "$size" "$frames"
+  if ! cat "$script.$size.shapes" "$script.$size.outcome" | grep -q -- "$reached"; then
+    grep "menu_page\|^/sheet_" "$script.$size.shapes" | head -n 10
+    cat "$script.$size.outcome"
+    echo "$script at $size: the run does not reach '$reached'"
+    exit 1
+  fi
+  for other in 640x360 $(printf '%s' "$others" | tr ',' ' '); do
+    [ "$other" = "-" ] || [ "$other" = "$size" ] && continue
+    run_at "$script" "$mode" "$other" "$frames"
+    alike "$script" "$size" "$other"
+  done
+done <<'EOF'
+menu_options.input - 320x180 1280x720 /menu_page_options_gameplay
+trader_buy.input UIDemo 320x180 - Notification: Item bought
+new_game_editor.input - 320x180 - Pushing game state 'CharacterEditor'
+pickup_items.input UIDemo 160x90 - Notification: Received
+EOF
