@@ -1334,6 +1334,9 @@ public:
     Foundation::Name32 animation{};
     Foundation::Name32 skill{};
     ShowTutorialTextActionData tutorialText{};
+    // The vulnerability it gives the sequence's object, or the first player when the sequence
+    // plays without one: 1 vulnerable, 0 invulnerable, -1 (the default) leaves it.
+    int32_t vulnerable = -1;
   };
   using ShapeActionSink = void (*)(const Action& p_Action);
   static void setShapeActionSink(ShapeActionSink p_Sink) { ms_ShapeActionSink = p_Sink; }

@@ -440,6 +440,9 @@ public:
   // Helmet and player model visibility.
   void updateHelmetVisibility(bool p_Unused);
   bool isPlayerModelVisible() const;
+  // Shows or hides the player's model (the first child of the player object); photo mode's
+  // "Player Visible" control.
+  void setPlayerVisible(bool p_Visible);
 
   // Gameplay camera control.
   void applyCameraRequests(bool p_Snap);
@@ -776,8 +779,6 @@ public:
 
   // ---- What the combat rules, the save game and the application module read of the
   // player's combat in this state beyond the members above ----
-  // Whether the player's character is drawn (photo mode may hide it).
-  bool m_PlayerVisible = true;
   void setResumeDelay(float p_Seconds) { m_ResumeDelay = p_Seconds; }
   float m_ResumeDelay = 0.0f;
   // The HUD's prompt and meter follow the player's current master object again; the

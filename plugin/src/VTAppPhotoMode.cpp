@@ -104,7 +104,8 @@ bool PhotoMode::onSessionStart(PhotoModeSdk::SessionConfiguration& p_Session)
 
   Application* app = application();
   m_ControlTAA = app != nullptr && app->getRendererTAAEnabled();
-  m_ControlPlayerVisible = !NextMainGameState::hasInstance() || NextMainGameState::getInstance()->m_PlayerVisible;
+  // The control starts as the player's model stands: a model hidden before the session stays so.
+  m_ControlPlayerVisible = NextMainGameState::hasInstance() && NextMainGameState::getInstance()->isPlayerModelVisible();
   using Type = PhotoModeSdk::UserControlDesc::Type;
   PhotoModeSdk::addUserControl({"Enable TAA",
                                 [](const void* p_Value) {
@@ -118,7 +119,7 @@ bool PhotoMode::onSessionStart(PhotoModeSdk::SessionConfiguration& p_Session)
   PhotoModeSdk::addUserControl({"Player Visible",
                                 [](const void* p_Value) {
                                   if (NextMainGameState::hasInstance())
-                                    NextMainGameState::getInstance()->m_PlayerVisible = *static_cast<const bool*>(p_Value);
+                                    NextMainGameState::getInstance()->setPlayerVisible(*static_cast<const bool*>(p_Value));
                                 },
                                 1u, Type::Boolean, &m_ControlPlayerVisible});
   static const char* const kSliderLabels[4] = {"Lensflare Intensity", "Bloom Intensity", "ChromaShift Intensity", "Brightness"};

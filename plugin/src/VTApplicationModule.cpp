@@ -44,6 +44,7 @@
 #include "VTAIBehaviors.h"
 #include "VTAppScriptTypes.h"
 #include "VTCombatHelper.h"
+#include "VTDevDebugGameState.h"
 #include "VTGameStates.h"
 #include "VTGameplay.h"
 #include "VTHintComponents.h"
@@ -540,6 +541,7 @@ void VantrelAppModule::createGameStates()
   registerGameState<VideoGameState>(manager, "VideoGameState", true);
   registerGameState<CreditsGameState>(manager, "CreditsGameState", true);
   registerGameState<ShowOnlineStatisticsGameState>(manager, "ShowOnlineStatisticsGameState", true);
+  registerGameState<DevDebugGameState>(manager, "DevDebugGameState", true);
 }
 
 namespace

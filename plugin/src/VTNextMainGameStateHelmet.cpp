@@ -1,6 +1,6 @@
 // Helmet and player model visibility: the helmet setting shows or hides the helmet models of
 // the player's head gear and sets the head's morph add-ons (the hair a helmet would cover);
-// photo mode asks whether the player's model is shown.
+// photo mode asks whether the player's model is shown and shows or hides it.
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombatGearPieceComponent.h"
@@ -95,5 +95,11 @@ bool NextMainGameState::isPlayerModelVisible() const
 {
   const GameObject* model = m_PlayerObject != nullptr ? m_PlayerObject->getChildByIndex(0u) : nullptr;
   return model != nullptr && model->isActive();
+}
+
+void NextMainGameState::setPlayerVisible(bool p_Visible)
+{
+  if (GameObject* model = m_PlayerObject != nullptr ? m_PlayerObject->getChildByIndex(0u) : nullptr)
+    model->setActive(p_Visible);
 }
 } // namespace Vantrel

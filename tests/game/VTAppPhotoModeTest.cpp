@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 using namespace Tessel::Core;
@@ -126,7 +128,6 @@ TEST_F(PhotoModeSession, SessionFreezesAndRestores)
   PhotoModeSdk::changeUserControl(0u, &taa);
   PhotoModeSdk::changeUserControl(1u, &visible);
   EXPECT_FLOAT_EQ(application.getRendererBloomIntensity(), 3.0f);
-  EXPECT_FALSE(Vantrel::NextMainGameState::getInstance()->m_PlayerVisible);
 
   PhotoModeSdk::stopSession();
   EXPECT_TRUE(PhotoModeSdk::getUserControls().empty());
@@ -141,6 +142,38 @@ TEST_F(PhotoModeSession, SessionFreezesAndRestores)
   EXPECT_EQ(m_Level->getActiveCamera(), m_World->module->getGameCamera());
 }
 
+
+// The "Player Visible" control starts as the player's model stands and shows or hides it; the
+// session's end leaves the model as the control left it.
+TEST_F(PhotoModeSession, PlayerVisibleStartsAsTheModelStandsAndShowsOrHidesIt)
+{
+  // The state keeps the player it last took up: each player lives for the whole test.
+  std::vector<Ptr<GameObject>> players;
+  for (const bool shown : {true, false})
+  {
+    SCOPED_TRACE(shown ? "model shown" : "model hidden");
+    Ptr<GameObject> player = players.emplace_back(m_World->makePlayer());
+    Ptr<GameObject> model(new GameObject(Name32("body")));
+    player->addChild(model);
+    model->setActive(shown);
+    showOnly({"NextMain"});
+    ASSERT_TRUE(PhotoModeSdk::startSession());
+    const PhotoModeSdk::UserControlDesc* control = nullptr;
+    for (const PhotoModeSdk::UserControlDesc& desc : PhotoModeSdk::getUserControls())
+    {
+      if (desc.id == 1u)
+        control = &desc;
+    }
+    ASSERT_NE(control, nullptr);
+    EXPECT_STREQ(control->label, "Player Visible");
+    EXPECT_EQ(*static_cast<const bool*>(control->value), shown);
+    const bool flipped = !shown;
+    PhotoModeSdk::changeUserControl(1u, &flipped);
+    EXPECT_EQ(model->isActive(), flipped);
+    PhotoModeSdk::stopSession();
+    EXPECT_EQ(model->isActive(), flipped);
+  }
+}
 TEST_F(PhotoModeSession, DynamicResolutionIsOffForTheSessionOnly)
 {
   showOnly({"NextMain"});

@@ -63,7 +63,7 @@ TEST(VTFactories, GameStatesAreMadeUnderTheirNames)
   const char* const kStates[] = {"VirtualKeyboardGameState", "AnnotationGameState", "LevelSelection", "LevelLoading",
                                  "NextUI", "Main", "NextMain", "CharacterEditor", "Menu", "WaitForInputEvent",
                                  "MessageBoxGameState", "VideoGameState", "CreditsGameState",
-                                 "ShowOnlineStatisticsGameState"};
+                                 "ShowOnlineStatisticsGameState", "DevDebugGameState"};
   std::vector<Name32> keys = GameStateManager::getObjectFactoryKeys();
   // The engine registers its conversation state at the first conversation, which an earlier test
   // of the process may have held; the registry lives as long as the process.

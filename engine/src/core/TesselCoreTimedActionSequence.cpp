@@ -1,6 +1,7 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreTimer.h"
 
@@ -56,6 +57,13 @@ void TimedActionSequenceManager::runDueActions(TimedActionSequenceInstance& p_In
         module->showTutorialText(action.tutorialText);
     }
     GameObject* object = p_Instance.getObject();
+    if (action.vulnerable >= 0)
+    {
+      const Application* application = Application::getInstancePtr();
+      GameObject* target = object != nullptr ? object : application != nullptr ? application->getPlayer(0u) : nullptr;
+      if (CharacterStatsComponent* stats = target != nullptr ? target->findComponent<CharacterStatsComponent>() : nullptr)
+        stats->setVulnerable(action.vulnerable != 0);
+    }
     ActorControllerComponent* actor = object != nullptr && (action.animation.valid() || action.skill.valid())
                                           ? object->findComponent<ActorControllerComponent>()
                                           : nullptr;

@@ -15,6 +15,7 @@ void report(int p_Line, const Foundation::String& p_Text)
                                           p_Line, 2, p_Text);
 }
 
+using DataMembers::readInteger;
 using DataMembers::readName;
 using DataMembers::readNumber;
 using DataMembers::readUnsigned;
@@ -36,7 +37,8 @@ bool readAction(const rapidjson::Value& p_Entry, TimedActionSequenceManager::Act
          readName(p_Entry, "property", p_Action.property) && readNumber(p_Entry, "value", p_Action.value) &&
          readNumber(p_Entry, "duration", p_Action.duration) && readName(p_Entry, "level", p_Action.level) &&
          readName(p_Entry, "animation", p_Action.animation) && readName(p_Entry, "skill", p_Action.skill) &&
-         readTutorialText(p_Entry, p_Action.tutorialText);
+         readTutorialText(p_Entry, p_Action.tutorialText) && readInteger(p_Entry, "vulnerable", p_Action.vulnerable) &&
+         p_Action.vulnerable >= -1 && p_Action.vulnerable <= 1;
 }
 
 bool readSequence(const rapidjson::Value& p_Entry, TimedActionSequenceManager::Sequence& p_Sequence)

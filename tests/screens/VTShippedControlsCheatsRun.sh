@@ -1,0 +1,93 @@
+#!/bin/sh
+# The developers' pad combinations in the key-driven state, headless at 320 x 180 and at 640 x 360
+# for 60 frames; each script plays alike at both sizes. cheat_mode.input toggles the cheat mode
+# twice in "KeyDriven", whose mode opens the development keys: the game posts "Cheat mode on",
+# then "Cheat mode off" (the first toggle's sequence made the player invulnerable, the second's
+# vulnerable again), each once. In "Arenas", without cheats, the same presses post neither.
+# debug_panel.input pushes the debug state in "KeyDriven": halfway the shape report shows the
+# debug panel with the player's position, at the end, after Escape, the panel is gone. No shape
+# report shows a raw hash or text id.
+# Runs in a temporary copy of data/. Usage: VTShippedControlsCheatsRun.sh <vantrel> <input directory>
+set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+log_context="game state\|error\|notification"
+vantrel=$1 inputs=$2
+
+# play <mode> <script> <size> <name>: the shape reports <name>.half (frame 30) and <name>.end.
+play() {
+  output=$("$vantrel" --headless --gamemode "$1" --size "$3" --frames 60 --input-script "$inputs/$2" \
+    --shape-report-at "30:$4.half" --shape-report "$4.end" 2>&1)
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    printf '%s\n' "$output" | tail -n 20
+    echo "$4: vantrel exited with $status"
+    exit 1
+  fi
+  expect_no_assertion
+  expect_shown_texts "$4.half" "$4.end"
+}
+
+# texts <shape report>: the texts the report's shapes show, sorted.
+texts() {
+  sed -n 's/^.* "\(.*\)"$/\1/p' "$1" | grep -v '^$' | sort -u
+}
+
+# shows <shape report> <text> <reason>, lacks <shape report> <text> <reason>
+shows() {
+  if ! texts "$1" | grep -q "$2"; then
+    texts "$1" | head -n 20
+    echo "$3"
+    exit 1
+  fi
+}
+lacks() {
+  if texts "$1" | grep -q "$2"; then
+    echo "$3"
+    exit 1
+  fi
+}
+
+# alike <name> <other name>: both runs showed the same texts halfway and at the end (the
+# player's position printed with its digits aside).
+alike() {
+  for part in half end; do
+    if [ "$(texts "$1.$part" | sed 's/(.*)/(...)/')" != "$(texts "$2.$part" | sed 's/(.*)/(...)/')" ]; then
+      texts "$1.$part" >"$1.$part.texts"
+      texts "$2.$part" >"$2.$part.texts"
+      diff "$1.$part.texts" "$2.$part.texts" | head -n 10
+      echo "$1 and $2 showed other texts at the $part"
+      exit 1
+    fi
+  done
+}
+
+# notices <name>: the cheat mode's notices the run posted, in their order.
+notices() {
+  sed -n 's/^.*Notification: \(Cheat mode o[nf]*\)$/\1/p' "$1.log"
+}
+
+for size in 320x180 640x360; do
+  play KeyDriven cheat_mode.input "$size" "cheats_$size"
+  printf '%s\n' "$output" >"cheats_$size.log"
+  if [ "$(notices "cheats_$size" | tr '\n' ,)" != "Cheat mode on,Cheat mode off," ]; then
+    grep -i "notification" "cheats_$size.log" | tail -n 10
+    echo "$size: the two toggles did not post \"Cheat mode on\", then \"Cheat mode off\""
+    exit 1
+  fi
+
+  play KeyDriven debug_panel.input "$size" "debug_$size"
+  expect "Pushing game state 'DevDebugGameState'"
+  expect "Player Position: ("
+  shows "debug_$size.half" "^Debug panel$" "$size: the combination opened no debug panel"
+  shows "debug_$size.half" "^Player Position: (" "$size: the debug panel shows no player position"
+  lacks "debug_$size.end" "^Debug panel$" "$size: Escape left the debug panel open"
+done
+alike cheats_320x180 cheats_640x360
+alike debug_320x180 debug_640x360
+
+play Arenas cheat_mode.input 320x180 arenas
+printf '%s\n' "$output" >arenas.log
+if [ -n "$(notices arenas)" ]; then
+  echo "Arenas: the combination toggled the cheat mode without cheats"
+  exit 1
+fi
