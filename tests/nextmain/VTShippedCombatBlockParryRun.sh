@@ -1,16 +1,18 @@
 #!/bin/sh
-# Runs the game headless in the game mode "KeyDriven" for 820 frames at 160 x 90 with the input
+# Runs the game headless in the game mode "KeyDriven" for 1230 frames at 160 x 90 with the input
 # script of key_driven.input (the lock of the striker) and the guard that follows it: the player
 # strikes the striker, which answers with its slash; the block key held with the walk key to the
 # left (the parry that meets the slash's sideways swing) parries the slash as it arrives, and the
-# block key pressed just before the striker's next slash arrives blocks that one. The run exits
-# 0 and the combat report shows the parry started, one slash of the striker on the player
-# "parried" and a later one "blocked", both taking no health. Runs in a temporary copy of data/;
-# the two scripts make one input script.
+# block key pressed just before the striker's next slash arrives blocks that one; the slash
+# after it meets no guard. The run exits 0 and the combat report shows the parry started, one
+# slash of the striker on the player "parried" and a later one "blocked", both taking no health,
+# and the unguarded one after them a "hit" that takes a share of the player's health (the
+# striker's weapon deals it). Runs in a temporary copy of data/; the two scripts make one input
+# script.
 # Usage: VTShippedCombatBlockParryRun.sh <vantrel> <lock input script> <guard input script>
 set -u
 cat "$2" "$3" > block_parry_run.input || exit 1
-output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 820 --input-script block_parry_run.input \
+output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 1230 --input-script block_parry_run.input \
   --combat-report block_parry_combat.txt 2>&1)
 status=$?
 fail() {
@@ -27,11 +29,21 @@ fi
 grep -q "^skill [0-9]* char_hero parry_left player_block_parry_right\$" block_parry_combat.txt ||
   fail "the block key with the walk key to the left started no parry"
 # "hit <frame> <attacker> <victim> <skill> <outcome> <health change> <distance> <reach>".
+# The frame of the first slash of the striker on the player with the outcome, and its health
+# change.
 slash() { awk -v outcome="$1" '$1 == "hit" && $3 == "key_demo_striker" && $4 == "char_hero" && $5 == "arena_slash" &&
-  $6 == outcome && $7 == "0.000" { print $2; exit }' block_parry_combat.txt; }
-parried=$(slash parried)
-[ -n "$parried" ] || fail "no slash of the striker was parried"
-blocked=$(slash blocked)
-[ -n "$blocked" ] || fail "no slash of the striker was blocked"
+  $6 == outcome { print $2, $7; exit }' block_parry_combat.txt; }
+set -- $(slash parried)
+[ "$#" -eq 2 ] || fail "no slash of the striker was parried"
+parried=$1
+[ "$2" = "0.000" ] || fail "the parried slash took $2 of the player's health"
+set -- $(slash blocked)
+[ "$#" -eq 2 ] || fail "no slash of the striker was blocked"
+blocked=$1
+[ "$2" = "0.000" ] || fail "the blocked slash took $2 of the player's health"
 [ "$blocked" -gt "$parried" ] || fail "the blocked slash (frame $blocked) came before the parried one (frame $parried)"
+set -- $(slash hit)
+[ "$#" -eq 2 ] || fail "no unguarded slash of the striker landed on the player"
+[ "$1" -gt "$blocked" ] || fail "the slash that landed (frame $1) came before the blocked one (frame $blocked)"
+awk -v change="$2" 'BEGIN { exit !(change < -0.05) }' || fail "the unguarded slash took $2 of the player's health"
 exit 0

@@ -12,6 +12,7 @@
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreInteractionComponent.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCorePlayerActionComponent.h"
@@ -482,6 +483,17 @@ void LevelManager::replaceMainLevel(const Ptr<Level>& p_Level, bool p_Announce)
   if (p_Announce)
     m_Events.fireEvent(EventMainLevelAboutToChange, new MainLevelChangeEventArgs(&m_Events, old.get(), p_Level.get()));
   m_MainLevel = p_Level;
+  // The characters of the level put on what they wear: a gear with an item on a slot takes its
+  // combat values (the damage its weapon deals among them) now that the game plays the level.
+  if (p_Level)
+  {
+    for (const Ptr<GameObject>& object : p_Level->getObjects())
+    {
+      auto* gear = object ? object->findComponent<CombatGearComponent>() : nullptr;
+      if (gear != nullptr && gear->getEquippedWeaponItemType(0u) != nullptr)
+        gear->_forceGearCombatValueUpdate();
+    }
+  }
   // Rays strike the main level's meshes only.
   if (old)
     LevelCollision::remove(*old);

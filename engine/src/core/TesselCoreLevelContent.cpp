@@ -11,6 +11,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreCameraGridNodeComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreDataManagers.h"
 #include "TesselCoreInfluenceNodeComponent.h"
 #include "TesselCoreInteractionComponent.h"
@@ -237,6 +238,26 @@ void addInventoryItems(GameObject& p_Object, const rapidjson::Value& p_Entry, co
     }
     inventory->addItem(type, quantity, false, false, false, false, 1.0f, -1, -1, 0);
   }
+}
+
+// What a character wears: "combatGear": {"weapon": item type name}; the weapon goes on the
+// main hand's slot as the type alone (no instance), and the gear's combat values come from it
+// once the level is the main level. The type must be known and the object needs its CombatGear.
+void addCombatGear(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
+{
+  if (!p_Entry.HasMember("combatGear"))
+    return;
+  const rapidjson::Value& entry = p_Entry["combatGear"];
+  auto* gear = p_Object.findComponent<CombatGearComponent>();
+  const bool named = entry.IsObject() && entry.HasMember("weapon") && entry["weapon"].IsString();
+  const Foundation::Name32 weapon = named ? Foundation::Name32(entry["weapon"].GetString()) : Foundation::Name32();
+  if (gear == nullptr || !named || ItemTypeManager::getInstance()->getByName(weapon) == nullptr)
+  {
+    reportContent(__LINE__, "The combat gear of the level object '" + p_Object.getName().getString() + "' in '" + p_Path +
+                                "' needs a CombatGear component and a known weapon item type; nothing is worn");
+    return;
+  }
+  gear->setCombatGearSlotItemTypeName(0u, weapon);
 }
 
 // The place that takes the camera over: "influenceNode": {"mask", "radius", optional "object"
@@ -806,6 +827,7 @@ uint32_t load(Level& p_Level)
     addBody(*object, entry, path);
     addChildren(*object, entry, path);
     addInventoryItems(*object, entry, path);
+    addCombatGear(*object, entry, path);
     addInfluenceNode(*object, entry, path);
     addCameraGridNode(*object, entry, path);
     setInteractionHints(*object, entry, path);
@@ -846,6 +868,11 @@ uint32_t load(Level& p_Level)
       if (GameObjectComponent* component = object->getComponentByIndex(index))
         component->load();
     }
+    // What it wears gives its combat values; a level that is not yet the main level puts the
+    // gear on when it becomes it.
+    if (auto* gear = object->findComponent<CombatGearComponent>(); gear != nullptr && gear->getEquippedWeaponItemType(0u) != nullptr &&
+                                                                    LevelManager::getInstance()->getMainLevel() == &p_Level)
+      gear->_forceGearCombatValueUpdate();
     if (entry.HasMember("ai"))
       minds.emplace_back(object.get(), &entry["ai"]);
     ++placed;
