@@ -6,10 +6,12 @@
 # report shows the blows: the first strikes the body as a whole, whose report carries no weak
 # point (reaction flag 0x800); the aim down, which would pick a leg on a body without weak points,
 # is taken by the weak point the sentinel's scheme gave its head (the nearest to the aim), and the
-# second blow strikes the head with its weak point active (flag 0x800) and takes health.
+# second blow strikes the head with its weak point active (flag 0x800) and takes health. The
+# locked sentinel's limb indicators draw their rings and bars from the shipped image sets.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedScriptedWeakpointRun.sh <vantrel> <input script>
 set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
 output=$("$1" --headless --size 160x90 --gamemode Weakpoints --frames 280 --input-script "$2" \
   --combat-report weakpoint_combat.txt 2>&1)
 status=$?
@@ -22,6 +24,7 @@ fail() {
 if printf '%s\n' "$output" | grep -q "ASSERTION FAILED"; then
   fail "the run hit a failed assertion"
 fi
+expect_no_missing_image
 printf '%s\n' "$output" | grep -q "event EventSpawnedObjectAboutToBeLoaded on weakpoint_sentinel_spawn" ||
   fail "the spawn point spawned nothing"
 report() {
