@@ -4,7 +4,7 @@
 # charges its quick slot and uses it: the run exits 0, the implant is announced as equipped once
 # and the charge once, the HUD's keyboard slot 1 shows one injection at frame 190, and at frame
 # 202 the slot's burst plays and the count plate is gone (the injection is spent), as it stays
-# at the end.
+# at the end. The notifications without an item icon draw the shipped default icon.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedItemsInjectableRun.sh <vantrel> <injectable input script>
 set -u
@@ -19,6 +19,7 @@ fail() {
 }
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 expect_no_assertion
+expect_no_missing_image
 expect_once "The player picks up 2 items at 'demo_medic_case'" "the medic case's implants were not picked up once"
 expect_once "Notification: Injector implant$" "equipping the offered implant was not announced once"
 expect_once "Notification: Injectable charged$" "charging the quick slot was not announced once"

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Runs the game headless in the game mode "UIDemo" for 60 frames at 160 x 90 with the input
 # script that picks up the items lying at the hinted crate twice: the run exits 0, the player
-# picks the three items up once, and each is announced once with what the player now holds.
+# picks the three items up once, and each is announced once with what the player now holds, its
+# notification's tier background drawn from the shipped image sets.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedItemsPickupRun.sh <vantrel> <pickup input script>
 set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
 output=$("$1" --headless --gamemode UIDemo --frames 60 --size 160x90 --input-script "$2" 2>&1)
 status=$?
 fail() {
@@ -20,4 +22,5 @@ for item in "1x</fx> Drone kit case (1)" "2x</fx> Field stim (2)" "1x</fx> Batte
   [ "$(printf '%s\n' "$output" | grep -c "Notification: Received .*$item")" -eq 1 ] || fail "no single announcement of '$item'"
 done
 [ "$(printf '%s\n' "$output" | grep -c "Notification: Received")" -eq 3 ] || fail "more items were announced than were picked up"
+expect_no_missing_image
 exit 0
