@@ -139,6 +139,8 @@ public:
   // nobody keeps shows in the log rather than doing nothing in silence. hasProperty asks
   // without warning.
   void reportMissingProperty(Foundation::Name32 p_Name) const;
+  // Forgets which pairs have warned, as a new run would (tests that run the warnings again).
+  static void forgetReportedMissingProperties();
 
   // Values that data attaches to one object by name, beside the reflected properties of its
   // class (quest variables, values on game objects). setAny and getAny reach them when no

@@ -139,4 +139,12 @@ inline float halton(uint32_t p_Index, uint32_t p_Base)
   }
   return sum;
 }
+
+namespace Detail
+{
+// The xorshift generators' states (four words and one), for the uses randomFloatState
+// serves; kept at the end so the checks above stay on their lines.
+uint32_t (&xorShift128State())[4];
+uint32_t& xorShift32State();
+} // namespace Detail
 } // namespace Tessel::Math2::Util

@@ -451,6 +451,10 @@ public:
 TEST(EngineApplication, FrameLoopStopsAtTheFrameLimit)
 {
   Tessel::Renderer::Testing::TemporaryDirectory directory("engine-app");
+  // The counts are the module's own, kept past it (the application deletes it).
+  CountingModule::ticks = 0;
+  CountingModule::frames = 0;
+  CountingModule::deinits = 0;
   auto* application = new Application();
   application->setApplicationModule(new CountingModule());
   application->initPreRenderWindow({"--headless", "--frames", "4"});

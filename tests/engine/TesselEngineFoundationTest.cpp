@@ -437,10 +437,14 @@ TEST(PropertyContainerTest, RefusesNullAndDuplicateNames)
   static Foundation::Property size(Name32("Size"));
   static Foundation::Property duplicate(Name32("Size"));
   using Container = Foundation::PropertyContainer<ParticleDefinition>;
+  // The map lives as long as the program: start from a released one, as after the type's
+  // shutdown, and release it again so a repeat starts the same way.
+  Container::releaseContainer();
   Container::registerProperty(&size);
   Container::registerProperty(nullptr);
   Container::registerProperty(&duplicate);
   EXPECT_EQ(Container::findProperty(Name32("Size")), &size);
   EXPECT_EQ(Container::findProperty(Name32("Colour")), nullptr);
   EXPECT_EQ(recorder.messages(), (std::vector<std::string>{"null ptr given.", "property name already registered."}));
+  Container::releaseContainer();
 }

@@ -100,6 +100,8 @@ TEST(LevelHooksTest, SavedPropertiesUpdateCallbackAndResourceFlags)
   levels->setLevelFlag(Name32("hooks_level"), 0x220u);
   levels->setLevelFlag(Name32("hooks_level"), 0x20u);
   EXPECT_EQ(levels->getLevelFlag(Name32("hooks_level")), 0x20u);
+  // The manager outlives the test: put the level back without flags.
+  levels->setLevelFlag(Name32("hooks_level"), 0u);
 }
 
 class UpperCaseAdjuster : public Tessel::UI3D::InputBindingAdjustListener

@@ -57,6 +57,8 @@ std::string missingPropertyWarning(const char* p_Property, const char* p_Type)
 // type's other properties and other types warn on their own; a query does not warn.
 TEST(StandInMissingProperty, WarnsOncePerObjectTypeAndProperty)
 {
+  // Each pair warns once per run: start the run's record afresh, as a repeat needs.
+  Object::forgetReportedMissingProperties();
   const struct
   {
     const char* name;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -109,7 +111,32 @@ TEST_F(RandomTest, RangeEndsAreReachableAndNeverExceeded)
   EXPECT_EQ(Util::randomInt(0, 9), 9);
 }
 
-TEST(XorShiftTest, SequencesFromTheirSeeds)
+namespace
+{
+// The sequences are checked from the generators' own start; the states drawn are put back
+// so a later test (or a repeat) starts there again.
+class XorShiftTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    std::copy(std::begin(Util::Detail::xorShift128State()), std::end(Util::Detail::xorShift128State()),
+              m_Saved128);
+    m_Saved32 = Util::Detail::xorShift32State();
+  }
+  void TearDown() override
+  {
+    std::copy(std::begin(m_Saved128), std::end(m_Saved128), Util::Detail::xorShift128State());
+    Util::Detail::xorShift32State() = m_Saved32;
+  }
+
+private:
+  uint32_t m_Saved128[4] = {};
+  uint32_t m_Saved32 = 0u;
+};
+} // namespace
+
+TEST_F(XorShiftTest, SequencesFromTheirSeeds)
 {
   const uint32_t expected128[] = {3701687786u, 458299110u, 2500872618u, 3633119408u, 516391518u};
   for (uint32_t value : expected128)

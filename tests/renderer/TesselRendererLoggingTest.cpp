@@ -342,14 +342,20 @@ TEST_F(LoggingTest, ListenersAreCalledInTheOrderAdded)
   static std::vector<int>* order = nullptr;
   std::vector<int> calls;
   order = &calls;
-  Logging::addListener([](uint8_t, const char*) {
-    if (order)
-      order->push_back(1);
-  });
-  Logging::addListener([](uint8_t, const char*) {
-    if (order)
-      order->push_back(2);
-  });
+  // A listener stays for the process (there is no removal): add the two once, or a repeat of
+  // this test would hear each of them twice.
+  static const bool added = [] {
+    Logging::addListener([](uint8_t, const char*) {
+      if (order)
+        order->push_back(1);
+    });
+    Logging::addListener([](uint8_t, const char*) {
+      if (order)
+        order->push_back(2);
+    });
+    return true;
+  }();
+  (void)added;
   Logging::logMessage(Logging::kNotice, "one");
   Logging::logMessage(Logging::kNotice, "two");
   order = nullptr;

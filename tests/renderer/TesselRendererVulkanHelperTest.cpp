@@ -362,6 +362,8 @@ TEST_F(VulkanDebuggingTest, CountersFollowCreationAndDestruction)
   const Statistics::ResourceCounter& counter = Statistics::ms_ResourceCounters[Foundation::Name(category).m_Hash];
   EXPECT_EQ(counter.current, 2);
   EXPECT_EQ(counter.highest, 3);
+  // The counters live for the process: drop this test's own kind, so a repeat counts anew.
+  Statistics::ms_ResourceCounters.erase(Foundation::Name(category).m_Hash);
 }
 
 TEST_F(VulkanDebuggingTest, NoNamesWithoutValidation)

@@ -154,15 +154,26 @@ Foundation::String Object::getPropertyValue(Foundation::Name32 p_Name) const
   return property != nullptr ? property->get(const_cast<Object*>(this)) : Foundation::String();
 }
 
+namespace
+{
+// The object type and property pairs that have warned in this run.
+std::mutex s_MissingPropertyLock;
+std::unordered_set<uint64_t> s_ReportedMissingProperties;
+} // namespace
+
+void Object::forgetReportedMissingProperties()
+{
+  std::lock_guard<std::mutex> guard(s_MissingPropertyLock);
+  s_ReportedMissingProperties.clear();
+}
+
 void Object::reportMissingProperty(Foundation::Name32 p_Name) const
 {
-  static std::mutex s_Lock;
-  static std::unordered_set<uint64_t> s_Reported;
   const Foundation::Name32 type = getTypeName();
   const uint64_t key = (static_cast<uint64_t>(type.getHash()) << 32u) | p_Name.getHash();
   {
-    std::lock_guard<std::mutex> guard(s_Lock);
-    if (!s_Reported.insert(key).second)
+    std::lock_guard<std::mutex> guard(s_MissingPropertyLock);
+    if (!s_ReportedMissingProperties.insert(key).second)
       return;
   }
   char hash[16];

@@ -52,6 +52,16 @@ uint32_t& randomIntState()
 {
   return s_IntState;
 }
+
+uint32_t (&xorShift128State())[4]
+{
+  return s_XorShift128;
+}
+
+uint32_t& xorShift32State()
+{
+  return s_XorShift32;
+}
 } // namespace Detail
 
 float randomFloat(float p_Min, float p_Max)
