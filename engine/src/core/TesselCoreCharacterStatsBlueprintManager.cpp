@@ -1,19 +1,9 @@
 #include "TesselCoreCharacterStatsBlueprintManager.h"
 
-#include "TesselCoreApplication.h"
-#include "TesselFoundationJsonUtil.h"
+#include "TesselCoreDataBinTable.h"
 
 namespace Tessel::Core
 {
-namespace
-{
-Foundation::Name32 blueprintDataName(const rapidjson::Value& p_Entry, const char* p_Key)
-{
-  const auto found = p_Entry.FindMember(p_Key);
-  return found != p_Entry.MemberEnd() && found->value.IsString() ? Foundation::Name32::fromText(found->value.GetString())
-                                                                 : Foundation::Name32::Blank;
-}
-} // namespace
 
 CharacterStatsBlueprint* CharacterStatsBlueprintManager::getByName(Foundation::Name32 p_Name)
 {
@@ -30,11 +20,9 @@ CharacterStatsBlueprint* CharacterStatsBlueprintManager::getByName(Foundation::N
 void CharacterStatsBlueprintManager::loadTable()
 {
   m_TableLoaded = true;
-  const Foundation::String path = Foundation::String(Application::ms_GameRootPath) + Application::ms_DataBinFolderName +
-                                  "CharacterStatsBlueprintManager.bin";
   rapidjson::Document document;
   // A data set without the table has no blueprints.
-  if (Foundation::JsonUtil::loadFromFile(document, path.c_str()))
+  if (DataBinTable::load("CharacterStatsBlueprintManager.bin", document))
     initFromDocument(document);
 }
 
@@ -48,11 +36,11 @@ void CharacterStatsBlueprintManager::initFromDocument(const rapidjson::Value& p_
     return;
   for (const rapidjson::Value& item : blueprints->value.GetArray())
   {
-    const Foundation::Name32 name = item.IsObject() ? blueprintDataName(item, "name") : Foundation::Name32::Blank;
+    const Foundation::Name32 name = item.IsObject() ? DataBinTable::name(item, "name") : Foundation::Name32::Blank;
     if (!name.valid() || getByName(name) != nullptr)
       continue;
     CharacterStatsBlueprint& blueprint = m_Blueprints.emplace_back(name);
-    blueprint.m_WeakpointSchemeName = blueprintDataName(item, "weakpointScheme");
+    blueprint.m_WeakpointSchemeName = DataBinTable::name(item, "weakpointScheme");
     const auto stability = item.FindMember("stability");
     if (stability != item.MemberEnd() && stability->value.IsNumber())
       blueprint.m_Stability = stability->value.GetFloat();

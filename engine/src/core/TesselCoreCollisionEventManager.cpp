@@ -1,24 +1,17 @@
 #include "TesselCoreCollisionEventManager.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreDataBinTable.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreNodeComponent.h"
 #include "TesselCoreParticleGpuEffectComponent.h"
 #include "TesselCoreSoundSystem.h"
-#include "TesselFoundationJsonUtil.h"
 
 namespace Tessel::Core
 {
 namespace
 {
-Foundation::Name32 readName(const rapidjson::Value& p_Entry, const char* p_Key)
-{
-  const auto found = p_Entry.FindMember(p_Key);
-  return found != p_Entry.MemberEnd() && found->value.IsString() ? Foundation::Name32::fromText(found->value.GetString())
-                                                                 : Foundation::Name32::Blank;
-}
-
 glm::vec3 positionOf(const Object* p_Object)
 {
   const auto* object = dynamic_cast<const GameObject*>(p_Object);
@@ -35,11 +28,9 @@ CollisionEventManager* CollisionEventManager::getInstance()
 void CollisionEventManager::loadTable()
 {
   m_TableLoaded = true;
-  const Foundation::String path = Foundation::String(Application::ms_GameRootPath) + Application::ms_DataBinFolderName +
-                                  "CollisionEventManager.bin";
   rapidjson::Document document;
   // A data set without the table plays no collision events.
-  if (Foundation::JsonUtil::loadFromFile(document, path.c_str()))
+  if (DataBinTable::load("CollisionEventManager.bin", document))
     initFromDocument(document);
 }
 
@@ -57,10 +48,10 @@ void CollisionEventManager::initFromDocument(const rapidjson::Value& p_Document)
     if (!item.IsObject())
       continue;
     Entry entry;
-    entry.event = readName(item, "event");
-    entry.material = readName(item, "material");
-    entry.sound = readName(item, "sound");
-    entry.effect = readName(item, "effect");
+    entry.event = DataBinTable::name(item, "event");
+    entry.material = DataBinTable::name(item, "material");
+    entry.sound = DataBinTable::name(item, "sound");
+    entry.effect = DataBinTable::name(item, "effect");
     const auto seconds = item.FindMember("effectSeconds");
     if (seconds != item.MemberEnd() && seconds->value.IsNumber() && seconds->value.GetDouble() > 0.0)
       entry.effectSeconds = static_cast<float>(seconds->value.GetDouble());

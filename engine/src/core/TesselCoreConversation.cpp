@@ -2,6 +2,7 @@
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreConversationGameState.h"
+#include "TesselCoreDataBinTable.h"
 #include "TesselCoreDataManagers.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
@@ -351,10 +352,8 @@ void ConversationManager::createAll()
   LevelContent::setActionRunner(Foundation::Name32("StartConversation"), &ConversationManager::runStartConversationAction);
   ConversationManager* manager = getInstance();
   manager->clear();
-  const Foundation::String path =
-    Foundation::String(Application::ms_GameRootPath) + Application::ms_DataBinFolderName + "Conversations.bin";
   rapidjson::Document document;
-  if (Foundation::JsonUtil::loadFromFile(path.c_str(), document))
+  if (DataBinTable::load("Conversations.bin", document))
     manager->createFrom(document);
 }
 

@@ -2,6 +2,7 @@
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreRendererInterface.h"
+#include "TesselMath2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +45,6 @@ void DebugGeometry::drawCone(const glm::vec3& p_Apex, const glm::vec3& p_Directi
 
 namespace
 {
-constexpr float kTwoPi = 6.28318530718f;
 constexpr uint32_t kConeRimSegments = 16u;
 constexpr uint32_t kConeSideLines = 4u;
 
@@ -67,7 +67,7 @@ void drawCircle(const glm::vec3& p_Centre, const glm::vec3& p_U, const glm::vec3
   glm::vec3 previous = p_Centre + p_U * p_Radius;
   for (uint32_t i = 1u; i <= p_Segments; ++i)
   {
-    const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(p_Segments);
+    const float angle = Math2::kTwoPi * static_cast<float>(i) / static_cast<float>(p_Segments);
     const glm::vec3 next = p_Centre + (p_U * std::cos(angle) + p_V * std::sin(angle)) * p_Radius;
     RendererInterface::drawDebugLine(previous, next, p_Colour);
     previous = next;
@@ -136,7 +136,7 @@ void renderPrimitive(const DebugGeometry::Primitive& p_Primitive)
     drawCircle(rimCentre, u, v, radius, kConeRimSegments, p_Primitive.colour);
     for (uint32_t i = 0u; i < kConeSideLines; ++i)
     {
-      const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(kConeSideLines);
+      const float angle = Math2::kTwoPi * static_cast<float>(i) / static_cast<float>(kConeSideLines);
       RendererInterface::drawDebugLine(p_Primitive.from, rimCentre + (u * std::cos(angle) + v * std::sin(angle)) * radius,
                                        p_Primitive.colour);
     }

@@ -30,6 +30,7 @@
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationJsonUtil.h"
+#include "TesselMath2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +44,6 @@ namespace Tessel::Core
 {
 namespace
 {
-constexpr float kTwoPi = 6.28318530718f;
 
 void reportContent(int p_Line, const Foundation::String& p_Text)
 {
@@ -734,7 +734,7 @@ void OrbitMotionComponent::advance(float p_Seconds)
   GameObject* object = getGameObject();
   if (object == nullptr)
     return;
-  m_Angle = std::fmod(m_Angle + kTwoPi * p_Seconds / m_Period, kTwoPi);
+  m_Angle = std::fmod(m_Angle + Math2::kTwoPi * p_Seconds / m_Period, Math2::kTwoPi);
   object->setWorldPosition(m_Centre + glm::vec3(m_Radius * std::cos(m_Angle), 0.0f, m_Radius * std::sin(m_Angle)));
 }
 

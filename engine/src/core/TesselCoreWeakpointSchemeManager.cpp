@@ -1,7 +1,6 @@
 #include "TesselCoreWeakpointSchemeManager.h"
 
-#include "TesselCoreApplication.h"
-#include "TesselFoundationJsonUtil.h"
+#include "TesselCoreDataBinTable.h"
 
 #include <limits>
 
@@ -9,13 +8,6 @@ namespace Tessel::Core
 {
 namespace
 {
-Foundation::Name32 schemeDataName(const rapidjson::Value& p_Entry, const char* p_Key)
-{
-  const auto found = p_Entry.FindMember(p_Key);
-  return found != p_Entry.MemberEnd() && found->value.IsString() ? Foundation::Name32::fromText(found->value.GetString())
-                                                                 : Foundation::Name32::Blank;
-}
-
 // A whole number of the entry (0 when it has none); false for one that is not a whole number in
 // the range.
 bool schemeDataWhole(const rapidjson::Value& p_Entry, const char* p_Key, int64_t p_Most, int64_t& p_Value)
@@ -34,10 +26,10 @@ bool schemeDataEntry(const rapidjson::Value& p_Item, WeakpointSchemeEntry& p_Ent
 {
   if (!p_Item.IsObject())
     return false;
-  p_Entry.childName = schemeDataName(p_Item, "child");
-  p_Entry.boneName = schemeDataName(p_Item, "bone");
-  p_Entry.finishedEventName = schemeDataName(p_Item, "finishedEvent");
-  p_Entry.nameStringID = schemeDataName(p_Item, "nameText");
+  p_Entry.childName = DataBinTable::name(p_Item, "child");
+  p_Entry.boneName = DataBinTable::name(p_Item, "bone");
+  p_Entry.finishedEventName = DataBinTable::name(p_Item, "finishedEvent");
+  p_Entry.nameStringID = DataBinTable::name(p_Item, "nameText");
   int64_t slot = 0;
   int64_t mask = 0;
   int64_t enabled = 0;
@@ -64,11 +56,9 @@ bool schemeDataEntry(const rapidjson::Value& p_Item, WeakpointSchemeEntry& p_Ent
 void WeakpointSchemeManager::loadTable()
 {
   m_TableLoaded = true;
-  const Foundation::String path = Foundation::String(Application::ms_GameRootPath) + Application::ms_DataBinFolderName +
-                                  "WeakpointSchemeManager.bin";
   rapidjson::Document document;
   // A data set without the table has no schemes of its own.
-  if (Foundation::JsonUtil::loadFromFile(document, path.c_str()))
+  if (DataBinTable::load("WeakpointSchemeManager.bin", document))
     initFromDocument(document);
 }
 
@@ -82,7 +72,7 @@ void WeakpointSchemeManager::initFromDocument(const rapidjson::Value& p_Document
     return;
   for (const rapidjson::Value& item : schemes->value.GetArray())
   {
-    const Foundation::Name32 name = item.IsObject() ? schemeDataName(item, "name") : Foundation::Name32::Blank;
+    const Foundation::Name32 name = item.IsObject() ? DataBinTable::name(item, "name") : Foundation::Name32::Blank;
     if (!name.valid())
       continue;
     WeakpointScheme* scheme = addScheme(name);
