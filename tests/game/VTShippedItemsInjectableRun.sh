@@ -8,15 +8,11 @@
 # Runs in a temporary copy of data/.
 # Usage: VTShippedItemsInjectableRun.sh <vantrel> <injectable input script>
 set -u
+log_context="pick\|notification\|error"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 output=$("$1" --headless --gamemode UIDemo --frames 240 --size 160x90 --input-script "$2" \
   --shape-report-at 190:charged.txt --shape-report-at 202:used.txt --shape-report after_use.txt 2>&1)
 status=$?
-fail() {
-  printf '%s\n' "$output" | grep -i "pick\|notification\|error" | tail -n 20
-  echo "$1"
-  exit 1
-}
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 expect_no_assertion
 expect_no_missing_image

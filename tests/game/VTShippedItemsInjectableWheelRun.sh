@@ -8,15 +8,11 @@
 # Runs in a temporary copy of data/.
 # Usage: VTShippedItemsInjectableWheelRun.sh <vantrel> <injectable wheel input script>
 set -u
+log_context="wheel\|notification\|error"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 output=$("$1" --headless --gamemode UIDemo --frames 340 --size 160x90 --input-script "$2" \
   --shape-report-at 285:wheel_open.txt --shape-report-at 298:wheel_chosen.txt 2>&1)
 status=$?
-fail() {
-  printf '%s\n' "$output" | grep -i "wheel\|notification\|error" | tail -n 20
-  echo "$1"
-  exit 1
-}
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 expect_no_assertion
 expect_absent "wheel's shape is missing" "the HUD has no injectable wheel"

@@ -6,14 +6,10 @@
 # Runs in a temporary copy of data/.
 # Usage: VTShippedItemsPickupRun.sh <vantrel> <pickup input script>
 set -u
+log_context="pick\|notification\|error"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 output=$("$1" --headless --gamemode UIDemo --frames 60 --size 160x90 --input-script "$2" 2>&1)
 status=$?
-fail() {
-  printf '%s\n' "$output" | grep -i "pick\|notification\|error" | tail -n 20
-  echo "$1"
-  exit 1
-}
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 [ "$(printf '%s\n' "$output" | grep -c "The player picks up 3 items at 'demo_hinted_crate'")" -eq 1 ] ||
   fail "the crate's items were not picked up exactly once"

@@ -9,6 +9,7 @@
 # Runs in a temporary copy of data/.
 # Usage: VTEventRulesRun.sh <vantrel> <input script>
 set -u
+log_context="MainGameState\|not handled\|error\|Input script"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 output=$("$1" --headless --size 320x180 --frames 180 --gamemode EventRules --screenshot event_rules.png \
   --shape-report event_rules_shapes.txt --input-script "$2" 2>&1)
@@ -18,11 +19,6 @@ if [ "$status" -ne 0 ]; then
   echo "vantrel exited with $status"
   exit 1
 fi
-fail() {
-  printf '%s\n' "$output" | grep -i "MainGameState\|not handled\|error\|Input script" | tail -n 20
-  echo "$1"
-  exit 1
-}
 printf '%s\n' "$output" | grep -q "MainGameState activated: Frameindex: " || fail "the log lacks the activation of \"Main\""
 if printf '%s\n' "$output" | grep -q "ASSERTION FAILED"; then
   fail "the run hit a failed assertion"

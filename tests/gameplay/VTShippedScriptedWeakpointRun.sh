@@ -11,15 +11,11 @@
 # Runs in a temporary copy of data/.
 # Usage: VTShippedScriptedWeakpointRun.sh <vantrel> <input script>
 set -u
+log_context="ASSERTION\|error\|spawn\|scheme\|blueprint"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 output=$("$1" --headless --size 160x90 --gamemode Weakpoints --frames 280 --input-script "$2" \
   --combat-report weakpoint_combat.txt 2>&1)
 status=$?
-fail() {
-  printf '%s\n' "$output" | grep -i "ASSERTION\|error\|spawn\|scheme\|blueprint" | tail -n 20
-  echo "$1"
-  exit 1
-}
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 if printf '%s\n' "$output" | grep -q "ASSERTION FAILED"; then
   fail "the run hit a failed assertion"

@@ -13,6 +13,7 @@
 # and the fight's make one input script.
 # Usage: VTKeyDrivenRun.sh <vantrel> <walk input script> <fight input script>
 set -u
+log_context="MainGameState\|Player Position\|error"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 cat "$2" "$3" > key_driven_run.input || exit 1
 output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 700 --input-script key_driven_run.input --screenshot key_driven.png \
@@ -23,11 +24,6 @@ if [ "$status" -ne 0 ]; then
   echo "vantrel exited with $status"
   exit 1
 fi
-fail() {
-  printf '%s\n' "$output" | grep -i "MainGameState\|Player Position\|error" | tail -n 20
-  echo "$1"
-  exit 1
-}
 printf '%s\n' "$output" | grep -q "MainGameState activated: Frameindex: " || fail "the log lacks the activation of \"Main\""
 positions=$(printf '%s\n' "$output" | grep -o "Player Position: ([^)]*)" | sort -u | wc -l)
 [ "$positions" -ge 2 ] || fail "the position key printed $positions different positions, not two"

@@ -23,6 +23,13 @@ run_vantrel() {
   done
 }
 
+# fail <reason>: prints the log lines that match $log_context and the reason, and exits 1.
+fail() {
+  printf '%s\n' "$output" | grep -i "$log_context" | tail -n 20
+  echo "$1"
+  exit 1
+}
+
 # expect <text>: the log holds the text.
 expect() {
   if ! printf '%s\n' "$output" | grep -q "$1"; then
