@@ -257,6 +257,9 @@ public:
   static uint32_t getPoolSize() { return static_cast<uint32_t>(ms_Generations.size()); }
   // The creates refused since the pool was set up.
   static uint32_t getRefusedCount() { return ms_RefusedCount; }
+  // Forgets the refusals, as a new run would: the next refusal is reported again (tests that
+  // exhaust a pool nobody sets up).
+  static void forgetRefusals() { ms_RefusedCount = 0u; }
 
   // The invalid handle when the pool is exhausted.
   static Ref createResource(Foundation::Name p_Name)

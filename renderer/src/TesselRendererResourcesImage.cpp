@@ -90,6 +90,8 @@ Ref Image::createResource(Foundation::Name p_Name, glm::uvec3 p_Dimensions, uint
   SOA(descMipLevelCount, ref) = 1u;
   SOA(descMipStrippingLevel, ref) = p_MipStrippingLevel;
   SOA(subresourceRowPitch, ref) = 0u;
+  // A reused slot must not carry its previous image's registrations.
+  SOA(streamingRegistrationCount, ref) = 0u;
   return ref;
 }
 

@@ -120,6 +120,10 @@ TEST(DebugPrintBufferTest, CounterLinesFeedTheCustomCounters)
     uint32_t minimum;
     uint32_t maximum;
   };
+  // The counters live for the process: a repeat starts without the lowest and highest values
+  // an earlier pass left.
+  for (const char* counter : {"PrintFoo", "PrintBar", " PrintBaz", "PrintQux", "PrintNaN"})
+    Statistics::ms_CustomCounters.erase(Foundation::Name(counter).m_Hash);
   const Step steps[] = {
       {"CounterSet,PrintFoo,7", "PrintFoo", 7u, 7u, 7u},
       {"CounterAdd,PrintFoo,5", "PrintFoo", 12u, 7u, 12u},

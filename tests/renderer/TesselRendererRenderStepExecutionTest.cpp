@@ -257,10 +257,13 @@ TEST_F(RenderStepExecutionTest, StepsThatCannotRunWarnAndTheRestGoOn)
 // the first frame, and one whose image is there says nothing.
 TEST_F(RenderStepExecutionTest, RendererLetterADmaClearLooksItsImageUp)
 {
+  // A missing name is told once for the process: each pass of a repeat misses a name of its own.
+  static int s_Pass = 0;
+  const std::string missing = "DmaClearMissing" + std::to_string(++s_Pass);
   Resources::Image::createResource(Foundation::Name("DmaClearTarget"));
   for (int frame = 0; frame < 3; ++frame)
-    run({step(RenderStepType::kDMAClear, 0u, "DmaClearTarget"), step(RenderStepType::kDMAClear, 0u, "DmaClearMissing")});
-  EXPECT_EQ(m_Log.count("DMAClear step: image 'DmaClearMissing' not found!", Logging::kWarning), 1u);
+    run({step(RenderStepType::kDMAClear, 0u, "DmaClearTarget"), step(RenderStepType::kDMAClear, 0u, missing.c_str())});
+  EXPECT_EQ(m_Log.count("DMAClear step: image '" + missing + "' not found!", Logging::kWarning), 1u);
   EXPECT_EQ(m_Log.count("DmaClearTarget"), 0u);
   EXPECT_EQ(g_Calls, (std::vector<std::string>{"cluster 0", "cluster 0", "cluster 0"}));
 }

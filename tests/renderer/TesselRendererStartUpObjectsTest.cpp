@@ -45,6 +45,8 @@ TEST(StartUpObjectsTest, AStorageSetBeforeItsRegistrationHandsOutNothing)
   EXPECT_TRUE(UnregisteredShadowsPool::ms_ActiveRefs.empty()) << "nothing else changes";
   EXPECT_TRUE(UnregisteredShadowsPool::ms_NameResourceMap.empty());
   EXPECT_EQ(UnregisteredShadowsPool::ms_NameResourceMap.find(Name("Shadows").m_Hash), UnregisteredShadowsPool::ms_NameResourceMap.end());
+  // The pool reports its first refusal once for the process: put it back as the start left it.
+  UnregisteredShadowsPool::forgetRefusals();
 }
 
 // The pass type with the common columns only grows those; a derived type grows them first and

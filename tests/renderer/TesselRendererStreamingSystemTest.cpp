@@ -595,6 +595,13 @@ TEST_F(StreamingSystemTest, PassesLetterRegisteringCountsEveryImageAndRequestsOn
     for (const Ref& requested : Internal::g_RequestedImageRefs)
       EXPECT_TRUE(requested == image) << c.name;
   }
+  // An image made in the slot of a destroyed one starts without its registrations.
+  const Ref registered = createImage("RegisterBeforeDestroy", 3u);
+  StreamingSystem::registerImage(registered);
+  Image::destroyResource(registered);
+  const Ref successor = createImage("RegisterAfterDestroy", 3u);
+  ASSERT_EQ(successor.d.id, registered.d.id);
+  EXPECT_EQ(SOA_RES(Image, streamingRegistrationCount, successor), 0u);
   Internal::g_RequestedImageRefs.clear();
   StreamingSystem::registerImage(Ref(1u, 0u, ResourceType::kDrawCommand));
   EXPECT_TRUE(Internal::g_RequestedImageRefs.empty()) << "only images are registered";
