@@ -99,9 +99,13 @@ protected:
   }
 
   // Updates until every requested probe was delivered, within a bound.
+  // The prefiltering runs on the workers: a large capture under a sanitizer on two busy cores
+  // takes far longer than a few thousand updates, so the wait ends on the captures being done,
+  // with a bound only against a hang.
   void deliverAll()
   {
-    for (int i = 0; i < 20000 && IBL::getPendingCount() > 0u; ++i)
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (IBL::getPendingCount() > 0u && std::chrono::steady_clock::now() < giveUp)
     {
       IBL::update(0u);
       std::this_thread::sleep_for(std::chrono::microseconds(200));
