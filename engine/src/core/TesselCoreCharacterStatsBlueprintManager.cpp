@@ -29,12 +29,10 @@ void CharacterStatsBlueprintManager::loadTable()
 void CharacterStatsBlueprintManager::initFromDocument(const rapidjson::Value& p_Document)
 {
   m_TableLoaded = true;
-  if (!p_Document.IsObject())
+  const rapidjson::Value* blueprints = DataBinTable::entries(p_Document, "blueprints");
+  if (blueprints == nullptr)
     return;
-  const auto blueprints = p_Document.FindMember("blueprints");
-  if (blueprints == p_Document.MemberEnd() || !blueprints->value.IsArray())
-    return;
-  for (const rapidjson::Value& item : blueprints->value.GetArray())
+  for (const rapidjson::Value& item : blueprints->GetArray())
   {
     const Foundation::Name32 name = item.IsObject() ? DataBinTable::name(item, "name") : Foundation::Name32::Blank;
     if (!name.valid() || getByName(name) != nullptr)

@@ -38,12 +38,10 @@ void CollisionEventManager::initFromDocument(const rapidjson::Value& p_Document)
 {
   m_TableLoaded = true;
   m_Entries.clear();
-  if (!p_Document.IsObject())
+  const rapidjson::Value* events = DataBinTable::entries(p_Document, "events");
+  if (events == nullptr)
     return;
-  const auto events = p_Document.FindMember("events");
-  if (events == p_Document.MemberEnd() || !events->value.IsArray())
-    return;
-  for (const rapidjson::Value& item : events->value.GetArray())
+  for (const rapidjson::Value& item : events->GetArray())
   {
     if (!item.IsObject())
       continue;

@@ -11,6 +11,14 @@ bool load(const char* p_FileName, rapidjson::Document& p_Document)
   return Foundation::JsonUtil::loadFromFile(p_Document, path.c_str());
 }
 
+const rapidjson::Value* entries(const rapidjson::Value& p_Document, const char* p_Key)
+{
+  if (!p_Document.IsObject())
+    return nullptr;
+  const auto found = p_Document.FindMember(p_Key);
+  return found != p_Document.MemberEnd() && found->value.IsArray() ? &found->value : nullptr;
+}
+
 Foundation::Name32 name(const rapidjson::Value& p_Entry, const char* p_Key)
 {
   const auto found = p_Entry.FindMember(p_Key);

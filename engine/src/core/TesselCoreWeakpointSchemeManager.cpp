@@ -65,12 +65,10 @@ void WeakpointSchemeManager::loadTable()
 void WeakpointSchemeManager::initFromDocument(const rapidjson::Value& p_Document)
 {
   m_TableLoaded = true;
-  if (!p_Document.IsObject())
+  const rapidjson::Value* schemes = DataBinTable::entries(p_Document, "schemes");
+  if (schemes == nullptr)
     return;
-  const auto schemes = p_Document.FindMember("schemes");
-  if (schemes == p_Document.MemberEnd() || !schemes->value.IsArray())
-    return;
-  for (const rapidjson::Value& item : schemes->value.GetArray())
+  for (const rapidjson::Value& item : schemes->GetArray())
   {
     const Foundation::Name32 name = item.IsObject() ? DataBinTable::name(item, "name") : Foundation::Name32::Blank;
     if (!name.valid())
