@@ -467,6 +467,8 @@ public:
   // Compared only, never reached through: a sender that went away matches no later one.
   const Tessel::Core::Object* m_TimeDilationLastSender = nullptr;
   bool m_CombatHitSlowdownsEnabled = true;
+  // The missing global quest was told for the exo lines; told again once the quest is back.
+  bool m_ExoLineMissingQuestReported = false;
   Tessel::Core::SkeletalAnimationInstanceRef m_AimDownInstance;
   Tessel::Core::SkeletalAnimationInstanceRef m_AimUpInstance;
   Tessel::Core::SkeletalAnimationInstanceRef m_AimRightInstance;

@@ -403,6 +403,8 @@ public:
   std::array<uint32_t, kSlotCount> slotSaveIndex{};
   std::array<Tessel::Foundation::String, kSlotCount> slotFileNames;
   std::array<SaveGameHeader, kSlotCount> slotHeaders;
+  // Slots whose unreadable file was reported; reported again once it changed to a readable or no file.
+  std::array<bool, kSlotCount> slotReportedUnreadable{};
   // 0 no dialog; 1 to 5 the shown dialog's kind; 1 and 2 wait and close themselves.
   uint32_t dialogMode = 0u;
   std::map<eMenuPage, SettingEntryList> settingEntries;

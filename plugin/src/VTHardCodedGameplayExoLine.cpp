@@ -78,16 +78,15 @@ int32_t HardCodedGameplay::checkExoLineUse(GameObject* p_User, GameObject* p_Lin
   if (p_User != nullptr && p_User == m_Player.player)
   {
     const Quest* quest = QuestManager::getInstance()->getByName(kGlobalQuest);
-    // Without the quest no direction was ever opened; told once until the quest is back.
-    static bool s_MissingQuestReported = false;
+    // Without the quest no direction was ever opened.
     if (quest == nullptr)
     {
-      if (!s_MissingQuestReported)
+      if (!m_ExoLineMissingQuestReported)
         logExoLine(__LINE__, 2, "Vantrel::HardCodedGameplay::checkExoLineUse", "Quest \"GLBL\" is not loaded: the exo lines stay closed");
-      s_MissingQuestReported = true;
+      m_ExoLineMissingQuestReported = true;
       return p_MainVariant ? 2 : 1;
     }
-    s_MissingQuestReported = false;
+    m_ExoLineMissingQuestReported = false;
     if (p_MainVariant && !quest->isDone(kMainDirectionOpen))
       return 2;
     if (!p_MainVariant && !quest->isDone(kOtherDirectionOpen))

@@ -113,8 +113,6 @@ static String playthroughMarks(uint32_t p_Count, uint32_t p_SlotPlaythrough)
 
 uint32_t UIMenu::refreshSlotCache()
 {
-  // Slots whose unreadable file was reported; reported again once it changed to a readable or no file.
-  static bool s_ReportedUnreadable[kSlotCount] = {};
   Tessel::Core::ApplicationModule* module = engineModule();
   uint32_t used = 0u;
   for (uint32_t slot = 0u; slot < kSlotCount; ++slot)
@@ -129,7 +127,7 @@ uint32_t UIMenu::refreshSlotCache()
     {
       slotHeaders[slot] = save->getHeader().bytes;
       slotValid[slot] = 1u;
-      s_ReportedUnreadable[slot] = false;
+      slotReportedUnreadable[slot] = false;
       ++used;
       continue;
     }
@@ -139,15 +137,15 @@ uint32_t UIMenu::refreshSlotCache()
     std::error_code error;
     if (module == nullptr || !std::filesystem::exists(std::filesystem::symlink_status(path.c_str(), error)))
     {
-      s_ReportedUnreadable[slot] = false;
+      slotReportedUnreadable[slot] = false;
       continue;
     }
     for (uint32_t* field : {&slotHeaders[slot].seconds, &slotHeaders[slot].minutes, &slotHeaders[slot].hour,
                             &slotHeaders[slot].day, &slotHeaders[slot].month, &slotHeaders[slot].year})
       *field = kCorruptedSeconds;
-    if (!s_ReportedUnreadable[slot])
+    if (!slotReportedUnreadable[slot])
     {
-      s_ReportedUnreadable[slot] = true;
+      slotReportedUnreadable[slot] = true;
       if (Tessel::Core::Log* log = Tessel::Core::LogManager::getDefaultLog())
         log->logMessage("plugin/src/VTUIMenuSaveSlots.cpp", "Vantrel::UIMenu::refreshSlotCache", __LINE__, 2,
                         "The save game '" + path + "' cannot be read: its slot is shown as corrupted");

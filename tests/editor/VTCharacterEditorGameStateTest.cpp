@@ -154,6 +154,7 @@ TEST(CharacterEditorActivation, OffersUndoOnlyWithItsText)
   for (const Case& testCase : {Case{nullptr, false}, Case{"", false}, Case{"ID_UNDO", false}, Case{"Undo", true}})
   {
     CharacterEditorWorld world;
+    Tessel::UI3D::TextComponent::clearLocalizedStrings();
     if (testCase.text != nullptr)
       Tessel::UI3D::TextComponent::setLocalizedString(kUndoText, testCase.text);
     ASSERT_TRUE(world.pushEditor());
@@ -161,6 +162,7 @@ TEST(CharacterEditorActivation, OffersUndoOnlyWithItsText)
         << (testCase.text != nullptr ? testCase.text : "(no text)");
     world.popEditor();
   }
+  Tessel::UI3D::TextComponent::clearLocalizedStrings();
 }
 
 TEST(CharacterEditorUndoSnapshot, KeepsTheLooksAndGenderOfItsMoment)

@@ -402,6 +402,8 @@ TEST_F(MasterserverClient, AtMost100PlayerIdsWaitForTheirNames)
 
 TEST_F(MasterserverClient, ServerEventsAreToldOnceAndTheCountIsKept)
 {
+  // A notice an earlier game of this process told may still be cooling down: fifteen minutes at most.
+  VTMasterserverConnection::update(15.0f * 60.0f);
   VTMasterserverConnection::setNotifiedEventCount(2u);
   VTMasterserverConnection::requestLevelData(kHarbourLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false);
   OnlineLevelReply0 reply0 = levelReply0(true);
