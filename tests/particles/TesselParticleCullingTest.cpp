@@ -43,6 +43,8 @@ TEST(ParticleManagerCulling, ForceFieldInstancesAreCulledThroughTheirOwnColumns)
   const RR::Ref outside = PS::ForceFieldInstance::createResource(Tessel::Renderer::Foundation::Name("Outside"));
   SOA_RES(PS::ForceFieldInstance, boundingSphere, inside) = glm::vec4(1.0f, 2.0f, 3.0f, 1.0f);
   SOA_RES(PS::ForceFieldInstance, boundingSphere, outside) = glm::vec4(30.0f, 0.0f, 0.0f, 1.0f);
+  // The pool's slots keep what an earlier resource left in them: both start from a mask of their own.
+  SOA_RES(PS::ForceFieldInstance, visibilityMask, inside) = 0u;
   SOA_RES(PS::ForceFieldInstance, visibilityMask, outside) = 1u;
 
   // A box of half-size 10 around the origin: six normals pointing inwards, then the distances.
