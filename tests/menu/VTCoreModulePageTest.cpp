@@ -7,6 +7,7 @@
 #include "TesselCoreSoundSystem.h"
 #include "TesselFoundationAssert.h"
 #include "TesselFoundationJsonParse.h"
+#include "TesselUIImageSetManager.h"
 #include "VTCoreModuleWorld.h"
 #include "VTHardCodedGameplay.h"
 #include "VTNextUIPageBuyItem.h"
@@ -292,6 +293,29 @@ TEST_F(CoreModulePageInput, IngameMenuLetterThePromptShapesStandInForThePromptTe
   const Ref confirm = UI::Shape::findDeepChildByName(page->corePointsPanel, Name32(0x268db137u));
   ASSERT_TRUE(confirm.valid());
   EXPECT_TRUE(UI::Shape::getVisible(confirm));
+}
+
+// Without a pad the confirm, revert and reset prompts show their keys' pictures from the prompt
+// keys' set, which the menu loads from the shipped image sets.
+TEST_F(CoreModulePageInput, ShippedItemsThePointPromptsShowTheirKeysFromTheShippedImageSets)
+{
+  input().setLastInputDeviceType(Next::InputSystem::kKeyboardAndMouseDevice);
+  setCorePoints(2, 0);
+  openCoreModule();
+  enterCorePointsPart();
+  // ConfirmPrompt, RevertPrompt and ResetPrompt below the page's prompt text.
+  for (const uint32_t name : {0x268db137u, 0x6cfb966eu, 0x5a4bd720u})
+  {
+    const Ref icon = UI::Shape::getChildByIndex(UI::Shape::findDeepChildByName(page->corePointsPanel, Name32(name)), 0u);
+    ASSERT_TRUE(icon.valid());
+    const Name32 setName = UI::Component::Image::getImageSetName(icon);
+    const Name32 picture = UI::Component::Image::getImageName(icon);
+    SCOPED_TRACE(picture.getString());
+    EXPECT_EQ(setName, Name32(0xc4027812u));
+    const Tessel::UI::ImageSet* set = Tessel::UI::ImageSetManager::findObjectByName(setName, false);
+    ASSERT_NE(set, nullptr) << "the prompt keys' set is not loaded";
+    EXPECT_NE(set->getImageByName(picture), nullptr);
+  }
 }
 
 std::vector<std::string>& coreSheetAssertions()

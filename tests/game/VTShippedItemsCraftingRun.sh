@@ -1,0 +1,52 @@
+#!/bin/sh
+# Runs the game headless in the game mode "UIDemo" for 680 frames at 160 x 90 with the input
+# script that goes through the crafting menu's three pages: on the core module page one level is
+# bought (the level text goes from 10 to 11, its price taken from the banked pool), some of the
+# carried tech scrap is banked and the level's core point is put on health and confirmed (the
+# pages stay locked until it is); on the construct page the bracer plan's product is built, and
+# the material conversion panel breaks one tier II arm material into two of tier I; on the
+# upgrade page the demo weapon is raised from tier I to tier II; back on the core module page
+# the point is still on health. Each step is announced once and every text the pages show is in
+# the string tables.
+# Runs in a temporary copy of data/. Usage: VTShippedItemsCraftingRun.sh <vantrel> <crafting input script>
+set -u
+log_context="notification\|upgrad\|core\|error"
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+output=$("$1" --headless --gamemode UIDemo --frames 680 --size 160x90 --input-script "$2" \
+  --shape-report-at 255:core_shapes.txt --shape-report-at 480:construct_shapes.txt --shape-report-at 610:upgrade_shapes.txt \
+  --shape-report back_shapes.txt 2>&1)
+status=$?
+[ "$status" -eq 0 ] || fail "vantrel exited with $status"
+expect_no_assertion
+expect_once "Pushing game state 'NextUI'" "the crafting menu opened more than once"
+expect_once "Notification: Character level up" "the core module did not sell exactly one level"
+expect_once "Notification: Item constructed" "the construct page did not build exactly one item"
+expect_once "Notification: Item upgraded" "the upgrade page did not upgrade exactly one item"
+expect_once "UpgradeItemPage::handleInputAction .*Item upgraded" "the upgrade is not logged once"
+
+# text <report> <parent/name>: the text the report gives the shape (the first such line).
+text() { sed -n "s|^$2 [^ ]* \"\(.*\)\"\$|\1|p" "$1" | head -n 1; }
+# The status bar's tech scrap line (TechscrapCostRoot 0xDEFB871D): carried 0xFA95521C, banked
+# 0x6188A07E. The player starts with 100 carried and 1400 banked; the level costs 1100 from the
+# bank, and the bank transfer moves part of the carried scrap over.
+[ "$(text core_shapes.txt 0xE7FCAAC8/0x838E1D42)" = "11" ] || fail "the core module page does not show level 11"
+carried=$(text core_shapes.txt 0xDEFB871D/0xFA95521C)
+banked=$(text core_shapes.txt 0xDEFB871D/0x6188A07E)
+case "$carried$banked" in *[!0-9]* | "") fail "the tech scrap line shows '$carried' / '$banked'" ;; esac
+[ "$carried" -lt 100 ] && [ $((carried + banked)) -eq 400 ] ||
+  fail "after the level and the transfer the tech scrap is $carried carried and $banked banked"
+# The core points: no free point left (0xA67F3D92), and the health row's (0x9383817A) bonus text
+# 0x412E5B31 at the UI demo script's 10 for the one point above its base.
+for report in core_shapes.txt back_shapes.txt; do
+  [ "$(text $report 0xA67F3D92/0xF4762C49)" = "0" ] && [ "$(text $report 0x9383817A/0x412E5B31)" = "10" ] ||
+    fail "$report does not show the level's core point on health"
+done
+# The conversion panel's cells: tier I held 8, the bracer took 6, the conversion added 2; tier II
+# held 3 and gave one.
+cells=$(sed -n 's|^0x33C61F02/0x9387F8B5 [^ ]* "\(.*\)"$|\1|p' construct_shapes.txt | head -n 2 | tr '\n' ' ')
+[ "$cells" = "4 2 " ] || fail "the conversion panel's first two tiers hold $cells instead of 4 and 2"
+[ "$(text upgrade_shapes.txt shape_header/0x845959AA)" = "Crafted demo blade" ] || fail "the upgrade page does not show the demo weapon"
+text upgrade_shapes.txt 0xDCF7A96F/0xE308FA8F | grep -q "^Tier II<" || fail "the demo weapon is not at tier II after the upgrade"
+expect_shown_texts core_shapes.txt construct_shapes.txt upgrade_shapes.txt back_shapes.txt
+expect_no_missing_image
+exit 0
