@@ -47,7 +47,8 @@ bool readSkeleton(const rapidjson::Value& p_Skeleton, CharacterBodyDesc& p_Desc)
       if (!bone.IsObject() || !bone.HasMember("name") || !bone["name"].IsString() ||
           !positiveNumber(bone, "radius", entry.radius) || (bone.HasMember("offset") && !vectorFromData(bone["offset"], entry.offset)))
         return false;
-      entry.name = Foundation::Name32(bone["name"].GetString());
+      // A bone known only by its hash is named "0x...", as a model's bones are.
+      entry.name = nameFromDataText(bone["name"].GetString());
       bones.push_back(entry);
     }
   }
