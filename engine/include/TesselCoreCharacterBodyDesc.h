@@ -30,6 +30,8 @@ struct CharacterBodyDesc
     Foundation::Name32 name;
     float radius = 0.0f;
     glm::vec3 offset{0.0f};
+    // The bone's body is simulated from the start ("simulated": true), as a guard's parts are.
+    bool simulated = false;
   };
   std::vector<Bone> physicsBones;
   struct ModelBone

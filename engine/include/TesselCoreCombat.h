@@ -34,6 +34,24 @@ class ItemType;
 
 constexpr uint32_t kDamageTypeCount = 7u;
 
+// The data record of the animation a skill plays, as far as the skill rules read it: its span,
+// its movement and the release point of a charged attack. The stand-in poses nothing by it: its
+// movement is a fixed distance per second of the animation.
+struct AnimationInfo
+{
+  float start = 0.0f;
+  float end = 0.0f;
+  float movementPerSecond = 0.0f;
+  // The point (seconds) up to which a charged attack's released animation replays.
+  float releasePoint = 0.0f;
+  // The animation data's flag word (0x400: the pose leans with a mount).
+  uint32_t flags = 0u;
+  bool hasFlag(uint32_t p_Flag) const { return (flags & p_Flag) != 0u; }
+
+  float getTotalMovementLength(float p_Start, float p_End) const { return movementPerSecond * (p_End - p_Start); }
+  float getTotalMovementLength(float p_End) const { return movementPerSecond * p_End; }
+};
+
 class Skill
 {
 public:
@@ -116,6 +134,10 @@ public:
   Foundation::Name32 m_ReleaseSkillName;
   float m_ReleaseSkillTimeClamp = 0.0f;
   bool m_Chargeable = false;
+  // The animation the skill plays on its owner's skeleton while it runs (blank: none, the
+  // stand-in's skills move by their root motion alone) and that animation's data record.
+  Foundation::Name32 m_AnimationName;
+  AnimationInfo m_AnimationInfo;
   int32_t m_StaminaCost = 0;
   int32_t m_EnergyGain = 0;
   int32_t m_HealingAmount = 0;
@@ -338,23 +360,6 @@ private:
 
 class GameMessage;
 class ActorControllerComponent;
-
-// The animation a skill plays, as far as the skill rules shape its root motion. The stand-in
-// plays nothing: its movement is a fixed distance per second of the animation.
-struct AnimationInfo
-{
-  float start = 0.0f;
-  float end = 0.0f;
-  float movementPerSecond = 0.0f;
-  // The point (seconds) up to which a charged attack's released animation replays.
-  float releasePoint = 0.0f;
-  // The animation data's flag word (0x400: the pose leans with a mount).
-  uint32_t flags = 0u;
-  bool hasFlag(uint32_t p_Flag) const { return (flags & p_Flag) != 0u; }
-
-  float getTotalMovementLength(float p_Start, float p_End) const { return movementPerSecond * (p_End - p_Start); }
-  float getTotalMovementLength(float p_End) const { return movementPerSecond * p_End; }
-};
 
 // A track of positions over an animation's time: keys in time order, linear between them,
 // held before the first and after the last.

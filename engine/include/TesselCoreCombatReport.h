@@ -50,8 +50,10 @@ void skillStarted(const GameObject* p_Actor, const SkillInstance& p_Instance, Fo
 // The outcome word of a hit on the victim by the instance with the reaction the combat rules
 // filled.
 const char* outcomeOf(const GameObject& p_Victim, const SkillInstance* p_Instance, const SkillMessageReactionData& p_Reaction);
+// The hit line: the outcome by the reaction, and the share of its health the victim lost by the
+// hit (as its stats show it after the hit), the distance and the reach.
 void hitStruck(const GameObject* p_Attacker, const GameObject& p_Victim, const SkillInstance* p_Instance,
-               const SkillMessageReactionData& p_Reaction, float p_Distance, float p_Reach);
+               const SkillMessageReactionData& p_Reaction, float p_HealthChange, float p_Distance, float p_Reach);
 void blowMissed(const GameObject* p_Attacker, const GameObject& p_Target, const SkillInstance* p_Instance, const char* p_Reason,
                 float p_Distance, float p_Reach);
 void objectTracked(const GameObject* p_Actor, const GameObject& p_Tracked);

@@ -78,7 +78,8 @@ Name32 CombatHelper::chooseHitReactionName(GameMessage* p_Message, CombatantComp
 {
   Name32 result = p_Default;
   float angle = 0.0f;
-  GameObject* victim = p_Victim.actorController.get() != nullptr ? p_Victim.actorController.get()->getGameObject() : nullptr;
+  ActorControllerComponent* controller = p_Victim.actorController.getLive();
+  GameObject* victim = controller != nullptr ? controller->getGameObject() : nullptr;
   GameObject* attacker = objectOf(p_Attacker.actorController);
   uint32_t zone = 0u;
   bool zoneKnown = true;

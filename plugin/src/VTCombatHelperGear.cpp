@@ -109,8 +109,9 @@ void CombatHelper::resolveHitGearPiece(GameMessage* p_Message, const GameMessage
   p_Piece.superArmorBonus = 0.0f;
   p_Piece.pieceCount = 0u;
 
-  ActorControllerComponent* actor = p_Victim.actorController.get();
-  CharacterStatsComponent* stats = p_Victim.characterStats.get();
+  // A part of an actor (a boss's leg) has stats but no controller of its own: it wears no gear.
+  ActorControllerComponent* actor = p_Victim.actorController.getLive();
+  CharacterStatsComponent* stats = p_Victim.characterStats.getLive();
   if (actor == nullptr || stats == nullptr)
     return;
   const bool victimActorIsPlayer = isPlayer(actor->getGameObject());

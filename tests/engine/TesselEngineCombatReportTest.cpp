@@ -1,6 +1,6 @@
 // The combat report: a line for each skill an actor starts, under the name it was asked for,
 // and one for each hit its messages strike, with the outcome the victim's reaction and running
-// skill make of it.
+// skill make of it and the share of health the hit took.
 
 #include "TesselCoreAIBehavior.h"
 #include "TesselCoreAIComponent.h"
@@ -31,17 +31,22 @@ class ReactingBehavior : public AIBehavior
 {
 public:
   ReactingBehavior() : AIBehavior(nullptr) {}
-  bool onHitReaction(ActorControllerComponent*, GameObject*, GameMessage*, GameMessageHitEntry*, SkillInstance*,
+  bool onHitReaction(ActorControllerComponent* p_Victim, GameObject*, GameMessage*, GameMessageHitEntry*, SkillInstance*,
                      SkillMessageReactionData& p_Reaction) override
   {
     p_Reaction.reactionType = reactionType;
-    p_Reaction.relativeHealthChange = healthChange;
+    // A boss's rules take its health themselves and leave the engine no change to apply.
+    if (takesHealthItself)
+      p_Victim->getGameObject()->findComponent<CharacterStatsComponent>()->changeHealthRelative(healthChange, nullptr);
+    else
+      p_Reaction.relativeHealthChange = healthChange;
     p_Reaction.hitPartName = part;
     p_Reaction.flags = flags;
     return true;
   }
   int32_t reactionType = 0;
   float healthChange = 0.0f;
+  bool takesHealthItself = false;
   Name32 part;
   uint32_t flags = 0u;
 };
@@ -80,6 +85,8 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
     // The part the rules say the hit struck, with the reaction's flags; none without a part.
     const char* part = nullptr;
     uint32_t flags = 0u;
+    // The rules take the victim's health themselves: the line shows what the hit took.
+    bool takesHealthItself = false;
   };
   const Case cases[] = {
       {"a plain reaction", 1, -0.25f, false, false, "hit"},
@@ -93,6 +100,7 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
       {"a stun outside a parry window", 14, 0.0f, false, false, "hit"},
       {"a blocked reaction in the parry window", 7, -0.25f, true, false, "blocked"},
       {"no reaction otherwise", 0, 0.0f, false, false, "none"},
+      {"no reaction, the rules taking the health", 0, -0.25f, false, false, "none", nullptr, 0u, true},
       {"the swing of a sequence", 1, -0.25f, false, true, "backstab"},
   };
   const std::string file = ::testing::TempDir() + "tessel_engine_combat_report.txt";
@@ -121,6 +129,7 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
     ReactingBehavior behavior;
     behavior.reactionType = c.reactionType;
     behavior.healthChange = c.healthChange;
+    behavior.takesHealthItself = c.takesHealthItself;
     behavior.part = c.part != nullptr ? Name32(c.part) : Name32();
     behavior.flags = c.flags;
     victim->addComponent(Ptr<GameObjectComponent>(new AIComponent()));

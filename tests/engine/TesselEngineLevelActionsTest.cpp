@@ -3,6 +3,7 @@
 // from the placed content.
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreAttachToBoneComponent.h"
 #include "TesselCoreCameraComponent.h"
 #include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
@@ -16,6 +17,7 @@
 #include "TesselCoreNodeComponent.h"
 #include "TesselCorePhysics.h"
 #include "TesselCorePhysicsSimulationComponent.h"
+#include "TesselCorePhysicsSkeleton.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselFoundationGlobals.h"
 
@@ -412,6 +414,45 @@ TEST_F(AiStepsCharacterBodies, CapsulesAndPhysicsBonesComeFromTheLevel)
   // A simulation that goes takes its bodies with it.
   fallen->removeComponent(PhysicsSimulationComponent::getComponentTypeName());
   EXPECT_EQ(PhysicsScene::getInstance()->getBoneBodyCount(), 0u);
+}
+
+// A boss's parts: physics bones known only by their hash keep it, a bone marked simulated starts
+// simulated (the others do not), and a child with a bone is attached through its parent's
+// AttachToBone component; one whose parent has none stays a plain child, with a report.
+TEST_F(AiStepsCharacterBodies, SimulatedBonesAndChildrenOnBonesComeFromTheLevel)
+{
+  writeLevel("parts_test", R"({"objects": [
+      {"name": "boss", "components": ["Node", "PhysicsSimulation", "AttachToBone"],
+       "physicsSkeleton": {"name": "skel_boss", "bones": [{"name": "0x2B7746E1", "radius": 30, "simulated": true},
+                                                          {"name": "spine", "radius": 30}]},
+       "children": [{"name": "0x60E31DDF", "components": ["Node", "CharacterStats"], "bone": "0x2B7746E1"},
+                    {"name": "0x2B7746E1", "components": ["Node"]}]},
+      {"name": "loose", "components": ["Node"], "children": [{"name": "arm", "components": ["Node"], "bone": "spine"}]},
+      {"name": "odd", "components": ["Node", "PhysicsSimulation"],
+       "physicsSkeleton": {"name": "skel_odd", "bones": [{"name": "leg", "radius": 30, "simulated": 1}]}}]})");
+  Level* level = LevelManager::getInstance()->createLevel(Name32("parts_test"));
+  ASSERT_EQ(LevelContent::load(*level), 3u);
+  const PhysicsSkeleton* skeleton = PhysicsSkeletonManager::getInstance()->getByName(Name32("skel_boss"));
+  ASSERT_NE(skeleton, nullptr);
+  const PhysicsBone* leg = skeleton->getPhysicsBone(Name32(0x2B7746E1u));
+  const PhysicsBone* spine = skeleton->getPhysicsBone(Name32("spine"));
+  ASSERT_NE(leg, nullptr) << "the bone keeps its hash";
+  ASSERT_NE(spine, nullptr);
+  EXPECT_EQ(PhysicsBone::ms_Datas[leg->getIndex()].state, 2u);
+  EXPECT_EQ(PhysicsBone::ms_Datas[spine->getIndex()].state, 0u);
+
+  GameObject* boss = level->getByName(Name32("boss"));
+  ASSERT_NE(boss, nullptr);
+  const auto* attach = boss->findComponent<AttachToBoneComponent>();
+  ASSERT_NE(attach, nullptr);
+  ASSERT_EQ(attach->getAttachEntryCount(), 1u) << "only the child with a bone";
+  EXPECT_EQ(attach->getAttachedObject(0u), boss->getChildByName(Name32(0x60E31DDFu)));
+  EXPECT_EQ(attach->getAttachedBoneName(attach->getAttachedObject(0u)), Name32(0x2B7746E1u));
+  EXPECT_NE(boss->getChildByName(Name32(0x2B7746E1u)), nullptr);
+  ASSERT_NE(level->getByName(Name32("loose")), nullptr);
+  EXPECT_NE(level->getByName(Name32("loose"))->getChildByName(Name32("arm")), nullptr);
+  EXPECT_EQ(countLines("The child 'arm' of the level object 'loose'"), 1u);
+  EXPECT_EQ(countLines("The capsule, physics skeleton or bones of the level object 'odd'"), 1u);
 }
 
 // The hero's description carries its body as a level entry does.

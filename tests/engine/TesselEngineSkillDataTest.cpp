@@ -1,5 +1,6 @@
 // The skill data as the game ships it: what the loader reads of a skill (combo, dodge, parry
-// and mash windows, follow-ups, flags and costs), the windows a running instance opens and
+// and mash windows, follow-ups, flags and costs, a charged attack's release and the animation
+// a skill plays), the windows a running instance opens and
 // closes with its time, its first message and first damage message, the damage time it records
 // when its hit lands, and the player's skill selector of the shipped data.
 
@@ -131,7 +132,10 @@ TEST_F(StandInSkillData, AMalformedMemberSkipsTheSkillWithAReport)
       {R"("nextSkillsInCombo": [1])"},            {R"("nextSkillsInCombo": ["a","b","c","d","e","f","g","h","i"])"},
       {R"("damage": [1, 2, 3, 4, 5, 6, 7, 8])"}, {R"("cooldownAlias": [])"},
       {R"("friendlyFirePowerModifier": "none")"}, {R"("friendlyFirePowerModifier": -1)"},
-      {R"("aimConeAngle": "wide")"},
+      {R"("aimConeAngle": "wide")"},              {R"("chargeable": 1)"},
+      {R"("releaseSkillName": 3)"},               {R"("releaseSkillTimeout": "late")"},
+      {R"("animation": "swing")"},                {R"("animation": {"length": 1.0})"},
+      {R"("animation": {"name": "swing", "length": 1.0, "releasePoint": 1.5})"},
   };
   for (const auto& c : cases)
   {
@@ -143,6 +147,53 @@ TEST_F(StandInSkillData, AMalformedMemberSkipsTheSkillWithAReport)
     EXPECT_EQ(SkillLibrary::getSkill(Name32("broken")), nullptr);
     EXPECT_EQ(SkillManager::getInstance()->getSkillByName(Name32("broken")), nullptr);
   }
+}
+
+// A charged attack carries its release skill with the timeout and clamp of its release, and the
+// animation it plays with the point a late release plays it on to. Started on an actor with a
+// skeleton, the skill plays its animation once with that record, showing the charge held; a
+// skill without an animation of its own plays none.
+TEST_F(StandInSkillData, AChargedAttackCarriesItsReleaseAndPlaysItsAnimation)
+{
+  ASSERT_TRUE(loadSkillText(R"({"skills": [{"name": "wind_up", "duration": 2.0, "chargeable": true,
+      "releaseSkillName": "wind_up_release", "releaseSkillTimeout": 1.2, "releaseSkillTimeClamp": 0.3,
+      "animation": {"name": "swing_charged", "length": 2.0, "releasePoint": 1.4}},
+      {"name": "plain_swing", "duration": 1.0}]})")
+                  .empty());
+  const Skill* charged = SkillLibrary::getSkill(Name32("wind_up"));
+  ASSERT_NE(charged, nullptr);
+  EXPECT_TRUE(charged->getChargeable());
+  EXPECT_EQ(charged->getReleaseSkillName(), Name32("wind_up_release"));
+  EXPECT_FLOAT_EQ(charged->getReleaseSkillTimeout(), 1.2f);
+  EXPECT_FLOAT_EQ(charged->getReleaseSkillTimeClamp(), 0.3f);
+  const Skill* plain = SkillLibrary::getSkill(Name32("plain_swing"));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(plain->getChargeable());
+  EXPECT_LT(plain->getReleaseSkillTimeout(), 0.0f) << "no charged attack";
+
+  Level* level = LevelManager::getInstance()->createLevel(Name32("charge_arena"));
+  LevelManager::getInstance()->setMainLevelName(Name32("charge_arena"));
+  Ptr<GameObject> actor(new GameObject(Name32("charger")));
+  actor->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
+  actor->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
+  level->addObject(actor);
+  auto* controller = actor->findComponent<ActorControllerComponent>();
+  SkillInstance* held = controller->activateSkill(Name32("wind_up"), false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
+  ASSERT_NE(held, nullptr);
+  const SkeletalAnimationInstance* animation = held->getAnimationInstance();
+  ASSERT_NE(animation, nullptr);
+  EXPECT_EQ(animation->getName(), Name32("swing_charged"));
+  EXPECT_FLOAT_EQ(animation->getLength(), 2.0f);
+  ASSERT_NE(animation->getAnimationInfo(), nullptr);
+  EXPECT_FLOAT_EQ(animation->getAnimationInfo()->releasePoint, 1.4f);
+  EXPECT_EQ(animation->m_ChargeMarker, 1u);
+  EXPECT_EQ(held->m_Charging, 1u);
+  EXPECT_EQ(actor->findComponent<SkeletalAnimationComponent>()->isAnimationPlaying(Name32("swing_charged")), animation);
+
+  SkillInstance* swing = controller->activateSkill(Name32("plain_swing"), true, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
+  ASSERT_NE(swing, nullptr);
+  EXPECT_EQ(swing->getAnimationInstance(), nullptr);
+  EXPECT_EQ(swing->m_Charging, 0u);
 }
 
 // A game that starts again reads its skills again: the library keeps what it read once, and a

@@ -15,6 +15,8 @@
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCorePhysicsSimulationComponent.h"
+#include "TesselCorePhysicsSkeleton.h"
 #include "TesselCoreSkillLibrary.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselFoundationJsonUtil.h"
@@ -488,5 +490,78 @@ TEST_F(StandInCombatHitDelivery, AnAimedBlowStrikesTheLimbTheVictimLetsBeAimedAt
     }
     actors.clear();
   }
+}
+// A blow aimed at no limb strikes the hit object of the victim's body nearest its striker, among
+// the simulated bones (state 2) of the victim's physics skeleton that have a child object of their
+// name; a bone that is not simulated, or one without such a child, is passed over, and a victim
+// with none is struck as a whole.
+TEST_F(StandInCombatHitDelivery, AnUnaimedBlowStrikesTheNearestSimulatedBoneWithAHitObject)
+{
+  struct Bone
+  {
+    const char* name;
+    float z; // the bone's offset towards the attacker is negative
+    uint8_t state;
+    bool child;
+  };
+  struct Case
+  {
+    const char* name;
+    std::vector<Bone> bones;
+    const char* struck; // null: the victim as a whole
+  };
+  const Case cases[] = {
+      {"the nearer of two simulated bones", {{"leg_far", 40.0f, 2u, true}, {"leg_near", -40.0f, 2u, true}}, "leg_near"},
+      {"a nearer bone not simulated", {{"leg_far", 40.0f, 2u, true}, {"leg_near", -40.0f, 0u, true}}, "leg_far"},
+      {"a nearer bone without a hit object", {{"leg_far", 40.0f, 2u, true}, {"leg_near", -40.0f, 2u, false}}, "leg_far"},
+      {"no simulated bone", {{"leg_far", 40.0f, 0u, true}}, nullptr},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    PhysicsSkeletonManager::getInstance()->clear();
+    addActor("attacker", glm::vec3(0.0f), 0u);
+    GameObject& victim = addActor("victim", glm::vec3(0.0f, 0.0f, 200.0f), 1u);
+    auto* simulation = new PhysicsSimulationComponent();
+    simulation->m_PhysicsSkeletonName = Name32("victim_skeleton");
+    victim.addComponent(Ptr<GameObjectComponent>(simulation));
+    PhysicsSkeleton* skeleton = PhysicsSkeletonManager::getInstance()->create(Name32("victim_skeleton"));
+    std::vector<Ptr<GameObject>> children;
+    for (const Bone& bone : c.bones)
+    {
+      PhysicsBone* added = skeleton->addPhysicsBone(Name32(bone.name));
+      added->setOffset(glm::vec3(0.0f, 60.0f, bone.z));
+      PhysicsBone::ms_Datas[added->getIndex()].state = bone.state;
+      if (bone.child)
+      {
+        children.emplace_back(new GameObject(Name32(bone.name)));
+        victim.addChild(children.back());
+      }
+    }
+    behavior.entries.clear();
+    actors[0]->findComponent<ActorControllerComponent>()->activateSkill(&swing, false, Name32(), 0u, Name32(), 1.0f, 1.0f, &victim);
+    frames(7u);
+    ASSERT_EQ(behavior.entries.size(), 1u) << "the blow strikes once";
+    const GameMessageHitEntry& entry = behavior.entries.front();
+    if (c.struck == nullptr)
+    {
+      EXPECT_EQ(entry.hitBoneCount, 0u);
+      EXPECT_FALSE(entry.boneName.valid());
+    }
+    else
+    {
+      EXPECT_EQ(entry.boneName, Name32(c.struck));
+      ASSERT_EQ(entry.hitBoneCount, 1u);
+      ASSERT_NE(entry.hitBones[0].object, nullptr);
+      EXPECT_EQ(entry.hitBones[0].object->getName(), Name32(c.struck));
+    }
+    for (const Ptr<GameObject>& object : actors)
+    {
+      object->findComponent<AIComponent>()->stopBehavior();
+      level->removeObject(object.get());
+    }
+    actors.clear();
+  }
+  PhysicsSkeletonManager::getInstance()->clear();
 }
 } // namespace

@@ -1,27 +1,64 @@
 #!/bin/sh
-# Runs the game headless in the game mode "UIDemo" (the action-driven state) for 260 frames at
-# 160 x 90 with the input script in which the player presses the light and then the heavy
-# attack: the run exits 0 and the combat report shows the player's light attack starting its
-# first skill of the light combo, and the heavy attack its first heavy skill, each in answer to
-# its press. Runs in a temporary copy of data/.
+# Runs the game headless in the game mode "UIDemo" (the action-driven state) for 360 frames at
+# 160 x 90 with the input script in which the player locks on to the demo enemy, walks up to it
+# and strikes it with the light attack, the heavy attack and the charged attack that follows the
+# heavy one. The run exits 0 and the combat report shows each press start its skill (the light
+# attack's first skill of the light combo, the heavy attack's first heavy skill, the heavy combo's
+# charged attack) and each blow land on the demo enemy within its reach, taking a share of its
+# health: the light and the heavy attack's, and, once the held press is let go, the blow of the
+# charged attack's release skill (the charge itself strikes nothing). Runs in a temporary copy
+# of data/.
 # Usage: VTShippedCombatActionDrivenRun.sh <vantrel> <input script>
 set -u
-output=$("$1" --headless --size 160x90 --gamemode UIDemo --frames 260 --input-script "$2" \
+log_context="ASSERTION\|error"
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+output=$("$1" --headless --size 160x90 --gamemode UIDemo --frames 360 --input-script "$2" \
   --combat-report action_combat.txt 2>&1)
 status=$?
-fail() {
-  printf '%s\n' "$output" | grep -i "ASSERTION\|error" | tail -n 20
-  echo "$1: $(cat action_combat.txt 2>/dev/null)"
-  exit 1
+report() {
+  fail "$1: $(grep -v '^track' action_combat.txt 2>/dev/null)"
 }
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 [ -s action_combat.txt ] || fail "no combat report was written"
-# "skill <frame> <actor> <asked name> <skill>": the light press at frame 130, the heavy at 200.
-awk '$1 == "skill" && $3 == "char_hero" && $4 == "0xDEA407CB" && $5 == "player_attack_light_1" && $2 >= 128 && $2 <= 134 { found = 1 }
-  END { exit !found }' action_combat.txt || fail "the light attack's press started no light attack"
-awk '$1 == "skill" && $3 == "char_hero" && $4 == "0x1436851A" && $5 == "player_attack_heavy_1" && $2 >= 198 && $2 <= 204 { found = 1 }
-  END { exit !found }' action_combat.txt || fail "the heavy attack's press started no heavy attack"
-if printf '%s\n' "$output" | grep -q "ASSERTION FAILED"; then
-  fail "the run hit a failed assertion"
-fi
+expect_no_assertion
+# "skill <frame> <actor> <asked name> <skill>": the first frame the player started the skill
+# under the asked name between the two frames.
+started() {
+  awk -v asked="$1" -v skill="$2" -v from="$3" -v to="$4" '$1 == "skill" && $3 == "char_hero" && $4 == asked &&
+    $5 == skill && $2 >= from && $2 <= to { print $2; exit }' action_combat.txt
+}
+# "hit <frame> <attacker> <victim> <skill> <outcome> <health change> <distance> <reach>": the
+# frame and health change of the first blow of the skill that landed on the demo enemy.
+landed() {
+  awk -v skill="$1" '$1 == "hit" && $3 == "char_hero" && $4 == "demo_enemy" && $5 == skill && $6 == "hit" {
+    print $2, $7, $8, $9; exit }' action_combat.txt
+}
+# landed_with_health <skill> <what>: the skill's blow landed within its reach and took health;
+# its frame is left in $at.
+landed_with_health() {
+  set -- "$1" "$2" $(landed "$1")
+  [ "$#" -eq 6 ] || report "$2 did not land on the demo enemy"
+  awk -v change="$4" -v distance="$5" -v reach="$6" 'BEGIN { exit !(change < 0 && distance <= reach) }' ||
+    report "$2 took $4 of the demo enemy's health at $5 of its reach $6"
+  at=$3
+}
+# The light press at frame 160, the heavy at 230.
+[ -n "$(started 0xDEA407CB player_attack_light_1 158 164)" ] || report "the light attack's press started no light attack"
+landed_with_health player_attack_light_1 "the light attack"
+light=$at
+[ -n "$(started 0x1436851A player_attack_heavy_1 228 234)" ] || report "the heavy attack's press started no heavy attack"
+landed_with_health player_attack_heavy_1 "the heavy attack"
+heavy=$at
+[ "$heavy" -gt "$light" ] || report "the heavy attack landed (frame $heavy) before the light one (frame $light)"
+# The heavy press at 286, inside the heavy attack's combo window, starts its heavy follow-up,
+# the charged attack; let go at 310 it starts the release skill, whose blow lands.
+[ -n "$(started player_attack_charged player_attack_charged 284 290)" ] ||
+  report "the heavy press in the heavy attack's combo window started no charged attack"
+awk '$1 == "hit" && $5 == "player_attack_charged"' action_combat.txt | grep -q . &&
+  report "the held charge struck"
+released=$(started player_attack_charged_release player_attack_charged_release 284 360)
+[ -n "$released" ] || report "letting the charged attack go started no release skill"
+[ "$released" -ge 308 ] || report "the release skill started at frame $released, before the press was let go"
+landed_with_health player_attack_charged_release "the charged attack's release"
+[ "$at" -gt "$released" ] || report "the release landed (frame $at) before its skill started"
 exit 0

@@ -12,6 +12,7 @@
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreSerializer.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselCoreSkillRun.h"
 
@@ -256,6 +257,32 @@ void faceSkillTarget(ActorControllerComponent& p_Controller, const Skill& p_Skil
   owner->setWorldOrientation(glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f)));
   p_Controller.setDesiredYaw(glm::degrees(yaw));
 }
+
+// A skill with an animation of its own plays it once on its owner's skeleton, the animation
+// carrying its data record; the animation of a charged attack shows the charge held from the
+// start, and the instance charges until its release.
+void playSkillAnimation(ActorControllerComponent& p_Controller, SkillInstance& p_Instance)
+{
+  const Skill& skill = *p_Instance.getSkill();
+  GameObject* owner = p_Controller.getGameObject();
+  auto* skeleton = owner != nullptr && skill.m_AnimationName.valid() ? owner->findComponent<SkeletalAnimationComponent>() : nullptr;
+  if (skeleton == nullptr)
+    return;
+  SkeletalAnimationInstance::PlaybackInfo playback;
+  playback.playCount = 1u;
+  SkeletalAnimationInstance* animation = skeleton->playAnimation(skill.m_AnimationName, Foundation::Name32::Blank, playback, false);
+  if (animation == nullptr)
+    return;
+  if (animation->m_Length <= 0.0f)
+    animation->m_Length = skill.m_AnimationInfo.end - skill.m_AnimationInfo.start;
+  animation->m_Info = &skill.m_AnimationInfo;
+  if (skill.getChargeable())
+  {
+    animation->m_ChargeMarker = 1u;
+    p_Instance.setCharging(true);
+  }
+  p_Instance.setAnimationInstance(animation);
+}
 } // namespace
 
 SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_Interrupt, Foundation::Name32 p_Hint,
@@ -276,6 +303,7 @@ SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_In
   // The cool-down ends on the instance's own time line, which starts at 0 with the activation.
   instance->m_CooldownEndTime = p_Skill->m_CooldownTime;
   m_CurrentSkill = instance;
+  playSkillAnimation(*this, *instance);
   enterSkillActorState(*this);
   if (m_SkillListener != nullptr)
   {

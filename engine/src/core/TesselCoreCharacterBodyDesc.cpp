@@ -13,6 +13,9 @@ namespace Tessel::Core
 {
 namespace
 {
+// The state byte of a physics bone whose body is simulated.
+constexpr uint8_t kSimulatedBoneState = 2u;
+
 bool positiveNumber(const rapidjson::Value& p_Object, const char* p_Member, float& p_Value)
 {
   if (!p_Object.HasMember(p_Member) || !p_Object[p_Member].IsNumber() || !(p_Object[p_Member].GetFloat() > 0.0f))
@@ -47,7 +50,14 @@ bool readSkeleton(const rapidjson::Value& p_Skeleton, CharacterBodyDesc& p_Desc)
       if (!bone.IsObject() || !bone.HasMember("name") || !bone["name"].IsString() ||
           !positiveNumber(bone, "radius", entry.radius) || (bone.HasMember("offset") && !vectorFromData(bone["offset"], entry.offset)))
         return false;
-      entry.name = Foundation::Name32(bone["name"].GetString());
+      if (bone.HasMember("simulated"))
+      {
+        if (!bone["simulated"].IsBool())
+          return false;
+        entry.simulated = bone["simulated"].GetBool();
+      }
+      // A bone known only by its hash is named "0x...", as a model's bones are.
+      entry.name = nameFromDataText(bone["name"].GetString());
       bones.push_back(entry);
     }
   }
@@ -136,6 +146,8 @@ void CharacterBodyDesc::apply(GameObject& p_Object) const
       bone = skeleton->addPhysicsBone(entry.name);
     bone->setRadius(entry.radius);
     bone->setOffset(entry.offset);
+    if (entry.simulated && bone->getIndex() < PhysicsBone::ms_Datas.size())
+      PhysicsBone::ms_Datas[bone->getIndex()].state = kSimulatedBoneState;
   }
 }
 } // namespace Tessel::Core

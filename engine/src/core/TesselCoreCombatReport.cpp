@@ -103,12 +103,12 @@ const char* outcomeOf(const GameObject& p_Victim, const SkillInstance* p_Instanc
 }
 
 void hitStruck(const GameObject* p_Attacker, const GameObject& p_Victim, const SkillInstance* p_Instance,
-               const SkillMessageReactionData& p_Reaction, float p_Distance, float p_Reach)
+               const SkillMessageReactionData& p_Reaction, float p_HealthChange, float p_Distance, float p_Reach)
 {
   if (!isEnabled())
     return;
   char change[32];
-  std::snprintf(change, sizeof(change), "%.3f", static_cast<double>(p_Reaction.relativeHealthChange));
+  std::snprintf(change, sizeof(change), "%.3f", static_cast<double>(p_HealthChange));
   write("hit " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(&p_Victim) + " " +
         nameOf(p_Instance != nullptr ? p_Instance->getSkillName() : Foundation::Name32()) + " " +
         outcomeOf(p_Victim, p_Instance, p_Reaction) + " " + change + " " + lengthOf(p_Distance) + " " + lengthOf(p_Reach));

@@ -7,10 +7,13 @@
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
+#include "TesselCorePhysicsSimulationComponent.h"
+#include "TesselCorePhysicsSkeleton.h"
 
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <limits>
 
 namespace Tessel::Core
 {
@@ -66,6 +69,8 @@ namespace
 {
 // The type bits that make a message a hit on whoever it reaches.
 constexpr uint32_t kHitTypeBits = 0x80u | 0x100u;
+// The state byte of a physics bone whose body is simulated.
+constexpr uint8_t kSimulatedBone = 2u;
 
 bool isHit(const GameMessageDesc& p_Desc) { return p_Desc.creatingInstance != nullptr && (p_Desc.typeBits & kHitTypeBits) != 0u; }
 
@@ -90,6 +95,43 @@ void aimAtLimb(GameMessageHitEntry& p_Entry, const GameObject* p_Attacker, GameO
   p_Entry.hitBoneCount = 1u;
 }
 
+// A blow aimed at no limb strikes the hit object of the victim's body nearest its striker: of the
+// bones of the victim's physics skeleton that are simulated (state 2), those the victim has a
+// child object of the same name for. A victim without such bones is struck as a whole.
+void touchNearestBone(GameMessageHitEntry& p_Entry, const GameObject* p_Attacker, GameObject& p_Victim)
+{
+  const auto* simulation = p_Victim.findComponent<PhysicsSimulationComponent>();
+  const PhysicsSkeleton* skeleton =
+      simulation != nullptr ? PhysicsSkeletonManager::getInstance()->getByName(simulation->getPhysicsSkeletonName()) : nullptr;
+  if (p_Entry.hitBoneCount != 0u || p_Attacker == nullptr || skeleton == nullptr)
+    return;
+  float nearest = std::numeric_limits<float>::max();
+  for (const PhysicsBone* bone : skeleton->getPhysicsBones())
+  {
+    if (bone->getIndex() >= PhysicsBone::ms_Datas.size() || PhysicsBone::ms_Datas[bone->getIndex()].state != kSimulatedBone)
+      continue;
+    GameObject* object = p_Victim.getChildByName(bone->getName());
+    if (object == nullptr)
+      continue;
+    const glm::vec3 body = p_Victim.getWorldPosition() + p_Victim.getWorldOrientation() * bone->getOffset();
+    const float distance = glm::length(body - p_Attacker->getWorldPosition());
+    if (distance >= nearest)
+      continue;
+    nearest = distance;
+    p_Entry.boneName = bone->getName();
+    p_Entry.hitBones[0].object = object;
+    p_Entry.hitBones[0].hitZone = 0u;
+    p_Entry.hitBoneCount = 1u;
+  }
+}
+
+// The share of health the victim has (0 for one without stats).
+float healthOf(const GameObject& p_Victim)
+{
+  const auto* stats = p_Victim.findComponent<CharacterStatsComponent>();
+  return stats != nullptr ? stats->getHealth() : 0.0f;
+}
+
 // One hit of the message on one victim, as the engine plays it: the combat rules fill the
 // reaction record, the victim's health takes its change and the reaction plays, then the victim
 // and its AI hear of it.
@@ -103,14 +145,19 @@ void strike(GameObject& p_Victim, GameMessage& p_Message, const GameMessageDesc&
   GameMessageHitEntry entry;
   entry.position = p_Victim.getWorldPosition();
   aimAtLimb(entry, p_Desc.owner, p_Victim, ai);
+  touchNearestBone(entry, p_Desc.owner, p_Victim);
+  // The combat rules may take the victim's health themselves (a boss passes what its parts lose
+  // on to its own health): the report gives what the hit took in all.
+  const float healthBefore = healthOf(p_Victim);
   if (ActorControllerComponent::m_AffectedBySkillListener != nullptr)
     ActorControllerComponent::m_AffectedBySkillListener->onAffectedBySkill(controller, p_Desc.owner, &p_Message, &entry,
                                                                            p_Desc.creatingInstance, reaction);
   else if (ai != nullptr)
     ai->onHitReaction(controller, p_Desc.owner, &p_Message, &entry, p_Desc.creatingInstance, reaction);
-  CombatReport::hitStruck(p_Desc.owner, p_Victim, p_Desc.creatingInstance, reaction, p_Distance, p_Desc.ranges[0]);
   if (auto* stats = p_Victim.findComponent<CharacterStatsComponent>())
     stats->changeHealthRelative(reaction.relativeHealthChange, p_Desc.owner);
+  CombatReport::hitStruck(p_Desc.owner, p_Victim, p_Desc.creatingInstance, reaction, healthOf(p_Victim) - healthBefore, p_Distance,
+                          p_Desc.ranges[0]);
   // The victim shows the reaction before it hears of the hit, so that it may act out of it.
   controller->setStoredHitReactionData(reaction);
   controller->playStoredHitReaction();

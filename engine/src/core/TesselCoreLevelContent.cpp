@@ -5,6 +5,7 @@
 #include "TesselCoreAIBehavior.h"
 #include "TesselCoreAIBehaviorLibrary.h"
 #include "TesselCoreAIComponent.h"
+#include "TesselCoreAttachToBoneComponent.h"
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreCameraComponent.h"
 #include "TesselCoreActorControllerComponent.h"
@@ -185,7 +186,8 @@ void addBody(GameObject& p_Object, const rapidjson::Value& p_Entry, const Founda
 }
 
 // Child objects ("children": entries with a name and components, one level deep) hang below
-// the object, as the buy-back stock hangs below a trader.
+// the object, as the buy-back stock hangs below a trader. A child with a "bone" is attached to
+// that bone of the object through the object's AttachToBone component, as a boss's legs are.
 void addChildren(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
 {
   if (!p_Entry.HasMember("children"))
@@ -207,6 +209,22 @@ void addChildren(GameObject& p_Object, const rapidjson::Value& p_Entry, const Fo
     Ptr<GameObject> child(new GameObject(nameFromDataText(childEntry["name"].GetString())));
     addComponents(*child, childEntry, p_Path);
     p_Object.addChild(child);
+    if (!childEntry.HasMember("bone"))
+      continue;
+    AttachToBoneComponent* attach = p_Object.findComponent<AttachToBoneComponent>();
+    if (attach == nullptr || !childEntry["bone"].IsString())
+    {
+      reportContent(__LINE__, "The child '" + child->getName().getString() + "' of the level object '" +
+                                  p_Object.getName().getString() + "' in '" + p_Path +
+                                  "' names no bone or its parent has no AttachToBone component; it is not attached");
+      continue;
+    }
+    const uint32_t before = attach->getAttachEntryCount();
+    attach->attachToBone(child.get(), nameFromDataText(childEntry["bone"].GetString()), glm::vec3(0.0f),
+                         glm::quat(1.0f, 0.0f, 0.0f, 0.0f), false);
+    // Without nodes to hang it by, the child is listed among the attached objects only.
+    if (attach->getAttachEntryCount() == before)
+      attach->attachObject(child.get());
   }
 }
 

@@ -119,6 +119,41 @@ bool readOwnerWindows(const rapidjson::Value& p_Entry, Skill& p_Skill)
   return true;
 }
 
+// A member that is true or false.
+bool readFlag(const rapidjson::Value& p_Entry, const char* p_Member, bool& p_Value)
+{
+  if (!p_Entry.HasMember(p_Member))
+    return true;
+  if (!p_Entry[p_Member].IsBool())
+    return false;
+  p_Value = p_Entry[p_Member].GetBool();
+  return true;
+}
+
+// A charged attack: held, it waits for its release; released up to its release timeout it
+// starts its release skill at the time it was held, at most at the clamp. And the animation the
+// skill plays, with its length and the point up to which a late release plays it on.
+bool readCharge(const rapidjson::Value& p_Entry, Skill& p_Skill)
+{
+  if (!readFlag(p_Entry, "chargeable", p_Skill.m_Chargeable) || !readName(p_Entry, "releaseSkillName", p_Skill.m_ReleaseSkillName) ||
+      !readNumber(p_Entry, "releaseSkillTimeout", p_Skill.m_ChargeReleaseTimeout) ||
+      !readNumber(p_Entry, "releaseSkillTimeClamp", p_Skill.m_ReleaseSkillTimeClamp))
+    return false;
+  if (!p_Entry.HasMember("animation"))
+    return true;
+  const rapidjson::Value& animation = p_Entry["animation"];
+  AnimationInfo& info = p_Skill.m_AnimationInfo;
+  float length = 0.0f;
+  if (!animation.IsObject() || !animation.HasMember("name") || !animation["name"].IsString() ||
+      !readNumber(animation, "length", length) || !readNumber(animation, "releasePoint", info.releasePoint) || length < 0.0f ||
+      info.releasePoint < 0.0f || info.releasePoint > length)
+    return false;
+  p_Skill.m_AnimationName = nameOf(animation["name"]);
+  info.start = 0.0f;
+  info.end = length;
+  return true;
+}
+
 // What the skill costs and is: its flag words, energy and stamina costs, cool-down group, the
 // least time it runs before another skill may follow, how much more its victims think of
 // evading the next one (the evade gain), and the share of its damage that its own side takes.
@@ -234,7 +269,8 @@ bool readSkill(const rapidjson::Value& p_Entry, Skill& p_Skill)
       !readNumber(p_Entry, "targetRange", p_Skill.m_TargetRange) || !readNumber(p_Entry, "angleLimit", p_Skill.m_AngleLimit) ||
       !readNumber(p_Entry, "aimConeAngle", p_Skill.m_AimConeAngle) || !readNumber(p_Entry, "aimOffsetAngle", p_Skill.m_AimOffsetAngle) ||
       !readVector(p_Entry, "rootMotion", p_Skill.m_RootMotion) || !readCombo(p_Entry, p_Skill) ||
-      !readOwnerWindows(p_Entry, p_Skill) || !readCostsAndFlags(p_Entry, p_Skill) || !readTiming(p_Entry, p_Skill))
+      !readOwnerWindows(p_Entry, p_Skill) || !readCostsAndFlags(p_Entry, p_Skill) || !readTiming(p_Entry, p_Skill) ||
+      !readCharge(p_Entry, p_Skill))
     return false;
   if (p_Entry.HasMember("damage"))
   {

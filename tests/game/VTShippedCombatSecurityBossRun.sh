@@ -1,0 +1,40 @@
+#!/bin/sh
+# Runs the game headless in the game mode "SecurityBoss" for 300 frames at 160 x 90 with the input
+# script in which the player walks up to the security boss and strikes it with the light attack
+# every half second. The boss stands on two legs and carries five stun parts, objects attached to
+# it with their own stats, and the bones of its physics skeleton: standing, a blow strikes the
+# nearer leg, whose damage adds up in the boss (the leg's hit event on the boss) and takes none of
+# the boss's own health; once the legs' damage knocks it into its stunned state, the blows strike
+# its stun parts, whose losses are passed on to the boss, until it dies. The run exits 0 without
+# a failed assertion or a missing property, and the combat report and the log show it.
+# Runs in a temporary copy of data/.
+# Usage: VTShippedCombatSecurityBossRun.sh <vantrel> <input script>
+set -u
+log_context="ASSERTION\|error\|security_boss"
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+output=$("$1" --headless --size 160x90 --gamemode SecurityBoss --frames 300 --input-script "$2" \
+  --combat-report boss_combat.txt 2>&1)
+status=$?
+report() {
+  fail "$1: $(grep '^hit' boss_combat.txt 2>/dev/null)"
+}
+[ "$status" -eq 0 ] || fail "vantrel exited with $status"
+[ -s boss_combat.txt ] || fail "no combat report was written"
+expect_no_assertion
+expect_absent "no property 0x" "the run reached for properties nobody keeps"
+# "hit <frame> <attacker> <victim> <skill> <outcome> <health change> <distance> <reach>": the
+# health changes of the player's blows on the boss, in order.
+changes=$(awk '$1 == "hit" && $3 == "char_hero" && $4 == "security_boss" { print $7 }' boss_combat.txt)
+[ "$(printf '%s\n' "$changes" | grep -c .)" -ge 4 ] || report "the player's blows struck the boss fewer than four times"
+set -- $changes
+[ "$1" = "0.000" ] && [ "$2" = "0.000" ] || report "a blow on the standing boss took its own health"
+[ "$(printf '%s\n' "$output" | grep -c "event 0x3CE26EA1 on security_boss\$")" -ge 2 ] ||
+  report "the blows on the standing boss struck no leg"
+shift 2
+hurt=0
+for change in "$@"; do
+  awk -v change="$change" 'BEGIN { exit !(change < 0) }' && hurt=1
+done
+[ "$hurt" -eq 1 ] || report "no blow on the stunned boss took its health"
+expect "event EventDied on security_boss\$"
+exit 0
