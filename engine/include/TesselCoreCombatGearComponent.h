@@ -2,11 +2,13 @@
 
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreCombatReport.h"
 #include "TesselCoreComponentType.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreItem.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace Tessel::Core
@@ -91,6 +93,8 @@ public:
       return;
     m_Slots[p_Slot] = Ptr<ItemInstance>();
     m_SlotTypes[p_Slot] = p_Name.valid() ? ItemTypeManager::getInstance()->getByName(p_Name) : nullptr;
+    if (CombatReport::isEnabled())
+      CombatReport::gearWorn(getGameObject(), "slot" + std::to_string(p_Slot), p_Name);
   }
   // Takes every item off the slots (instances and bare types), as for a character dressed
   // anew.

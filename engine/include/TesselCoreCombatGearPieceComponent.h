@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TesselCoreCombatReport.h"
 #include "TesselCoreComponentType.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreItem.h"
@@ -46,6 +47,9 @@ public:
     m_ItemTypeName = p_Name;
     if (!m_Item)
       m_ItemType = p_Name.valid() ? ItemTypeManager::getInstance()->getByName(p_Name) : nullptr;
+    const GameObject* part = getGameObject();
+    if (part != nullptr && CombatReport::isEnabled())
+      CombatReport::gearWorn(part->getParent(), part->getName().getString().c_str(), p_Name);
   }
   Foundation::Name32 getItemTypeName() const { return m_ItemTypeName; }
   Foundation::Name32 m_ItemTypeName;

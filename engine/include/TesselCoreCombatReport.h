@@ -17,6 +17,9 @@
 //   prompt <frame> <attacker> <skill> <kind> <opens in> <closes in>
 //   prompt-shown <frame> <attacker> <skill> <kind>
 // (the kind 0 to 5 of the prompt, the times in seconds from the attack's start, to a hundredth),
+// and one per item type a gear piece or a gear slot of an actor in play takes on by name (as a
+// character is dressed: the piece's child object, or "slot<N>" for gear slot N),
+//   gear <frame> <actor> <piece or slot> <item type>
 // <frame> is the application's frame count, names are text or "0x" hashes, the health change is
 // the share of the victim's health the hit took (the reaction's relative change, 0 for none), the
 // distance is the horizontal one in world units from where the blow was when it struck (its
@@ -60,5 +63,8 @@ void objectTracked(const GameObject* p_Actor, const GameObject& p_Tracked);
 // A tutorial prompt window the attacker's skill made, and one the tutorial brings on screen.
 void promptWindowMade(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind, float p_OpensIn, float p_ClosesIn);
 void promptWindowShown(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind);
+// An item type the wearer's piece or slot (p_Place) takes on by name (blank for none); said only
+// for a wearer among the main level's objects, not for one being made.
+void gearWorn(const GameObject* p_Wearer, const std::string& p_Place, Foundation::Name32 p_ItemType);
 } // namespace CombatReport
 } // namespace Tessel::Core

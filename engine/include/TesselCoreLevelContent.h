@@ -5,15 +5,20 @@
 //   {"objects": [{"name": "...", "position": [x, y, z], "effect": "<particle effect>",
 //                 "orbit": {"radius": r, "period": seconds}, "components": ["<type>", ...],
 //                 "model": "<mesh>", "light": {<a level light entry>, "on": true | false},
-//                 "children": [{"name": "...", "components": [...]}],
+//                 "children": [{"name": "...", "components": [...], "variables": {...}, "children": [...]}],
+//                 "variables": {"<name>": true | false | n},
 //                 "inventory": [{"item": "<item type>", "quantity": n}],
 //                 "capsule": {...}, "physicsSkeleton": {...},
 //                 "ai": {"behavior": "<behaviour>", "skillSelector": "<selector>",
 //                        "data": {"<property>": "<text>", ...}}}],
 //    "actions": [{"object": "<name>", "action": "<game action>", ...}],
-//    "scripts": ["<game script file below the data root>", ...]}
+//    "scripts": ["<game script file below the data root>", ...],
+//    "sheets": ["<2D UI sheet file below the data root>", ...]}
 // "scripts" run first, in list order, in the application's scripting environment (their global
 // functions become the game namespace's);
+// "sheets" are the level's screen shapes: the UI brings them up (shown or hidden as their files
+// say) as the level's content is placed, and takes down those of the level placed before, so a
+// level without sheets, or without a content file, leaves none of another level's behind;
 // "effect" gives the object a "ParticleGpuEffect" component showing that effect; "orbit" moves
 // the object every frame on a horizontal circle of that radius around its position;
 // "model" names the mesh the object's model component draws (adding one when "components" has
@@ -21,7 +26,9 @@
 // shining from the object, the entry's values as in a level file's "lights", TesselCoreLevelGeometry.h;
 // "on" false places it switched off); "components" adds fresh components of those types (the engine's, else those of the game's
 // registered component factories); "children" hangs child objects below it (names may be
-// hashes); "inventory" fills its Inventory component with items of known types; "capsule" and
+// hashes; children may have children, eight deep); "variables" sets its generic data (the
+// object lists "GenericData"; true and false as truth values, whole numbers as integers, other
+// numbers as floats); "inventory" fills its Inventory component with items of known types; "capsule" and
 // "physicsSkeleton" give its character controller and physics simulation their bodies in the
 // physics scene (CharacterBodyDesc); once the
 // object is in the level each of its components is
@@ -46,6 +53,7 @@
 #include "TesselFoundationName32.h"
 
 #include <functional>
+#include <vector>
 #include <glm/vec3.hpp>
 
 namespace Tessel::Core
@@ -80,6 +88,10 @@ using ActionRunner = std::function<bool(GameObject& p_Object, const rapidjson::V
 // Installs the runner of the action of that name (an empty one removes it).
 void setActionRunner(Foundation::Name32 p_Action, ActionRunner p_Runner);
 bool hasActionRunner(Foundation::Name32 p_Action);
+// Brings up the sheets of a level whose content is placed (the files as listed, possibly none)
+// and takes down the previous level's; the UI installs it (an empty one removes it).
+using SheetHook = std::function<void(const std::vector<Foundation::String>& p_Files, const Foundation::String& p_Path)>;
+void setSheetHook(SheetHook p_Hook);
 // Places the objects of the level's content file into the level and runs its actions; the
 // number placed.
 uint32_t load(Level& p_Level);

@@ -13,6 +13,8 @@ class SpawnPointComponent : public GameObjectComponent
 public:
   TESSEL_CORE_COMPONENT_TYPE("SpawnPoint")
 
+  // The level data sets the most objects the point holds at once as "MaxSpawnCount".
+  void addPropertiesToList(PropertyList& p_List) const override;
   void setMaxSpawnCount(uint32_t p_Count) { m_MaxSpawnCount = p_Count; }
   uint32_t getMaxSpawnCount() const { return m_MaxSpawnCount; }
   void setTotalSpawnCount(uint32_t p_Count) { m_TotalSpawnCount = p_Count; }

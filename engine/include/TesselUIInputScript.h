@@ -16,8 +16,10 @@
 //                                   keys) held from that frame: pushed as the action's polled
 //                                   event every frame, and once more at 0 0 when it comes to rest
 //   <frame> event <name> <object> [value]
-//                                   the named event fired on the main level's object, with
-//                                   object arguments naming it; a value after the object
+//                                   the named event fired on the main level's object (or on
+//                                   a child of it, "<object>/<child>/...", as a line's
+//                                   trigger hangs below it), with object arguments naming
+//                                   it; a value after the object
 //                                   (vec2 x y, vec3 x y z, string text..., name n) comes with
 //                                   them as the event's value argument (ObjectAnyEventArgs)
 //   <frame> focus lost|gained       the window loses or regains the input focus

@@ -110,8 +110,10 @@ void HardCodedGameplay::showExoLineRefusal(int32_t p_Refusal)
     SoundSystem::playUISound(kRefusalSound, false);
   if (m_Player.player == nullptr)
     return;
-  m_Player.player->fireEvent(
-      kRefusalEvent, new AnyEventArgs(m_Player.player, Tessel::Foundation::NonRTTIAny(kRefusalTexts[p_Refusal - 1], Name32("ObjectName"))));
+  // The player's message handler serves several events and tells them apart by the arguments'
+  // name: without it the refusal would come up as an empty banner.
+  m_Player.player->fireEvent(kRefusalEvent, new AnyEventArgs(m_Player.player, kRefusalEvent,
+                                                             Tessel::Foundation::NonRTTIAny(kRefusalTexts[p_Refusal - 1], Name32("ObjectName"))));
 }
 
 bool HardCodedGameplay::useExoLineAsPlayer(const EventArgs* p_Args, bool p_MainVariant)

@@ -7,6 +7,8 @@
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreCombatGearComponent.h"
+#include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreCombatReport.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameObject.h"
@@ -203,6 +205,39 @@ TEST(EngineCombatReport, EachObjectAnActorStartsToTrackHasItsLine)
   EXPECT_EQ(linesOf(file), (std::vector<std::string>{"track 0 report_tracker report_first", "track 0 report_tracker report_second",
                                                      "track 0 report_tracker report_first"}));
   EXPECT_EQ(movement->m_TrackedObject, first.get());
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+  LevelManager::getInstance()->destroyLevels();
+}
+
+// A character in play dressed by name: each item type its gear pieces and slots take on has its
+// line; the pieces of a character still being made (not yet among the main level's objects) have
+// none.
+TEST(EngineCombatReport, EachItemTypeAWearerInPlayTakesOnHasItsLine)
+{
+  const std::string file = ::testing::TempDir() + "tessel_engine_combat_report_gear.txt";
+  Level* level = LevelManager::getInstance()->createLevel(Name32("report_gear_field"));
+  LevelManager::getInstance()->setMainLevelName(Name32("report_gear_field"));
+  auto dressable = [](const char* p_Name) {
+    Ptr<GameObject> wearer(new GameObject(Name32(p_Name)));
+    wearer->addComponent(Ptr<GameObjectComponent>(new CombatGearComponent()));
+    Ptr<GameObject> head(new GameObject(Name32("head")));
+    head->addComponent(Ptr<GameObjectComponent>(new CombatGearPieceComponent()));
+    wearer->addChild(head);
+    return wearer;
+  };
+  Ptr<GameObject> dressed = dressable("report_dressed");
+  level->addObject(dressed);
+  Ptr<GameObject> unplaced = dressable("report_unplaced");
+  ASSERT_TRUE(CombatReport::setFile(file));
+  for (GameObject* wearer : {unplaced.get(), dressed.get()})
+  {
+    wearer->getChildByName(Name32("head"))->findComponent<CombatGearPieceComponent>()->setItemTypeName(Name32("report_helmet"));
+    wearer->findComponent<CombatGearComponent>()->setCombatGearSlotItemTypeName(0u, Name32("report_blade"));
+  }
+  dressed->findComponent<CombatGearComponent>()->setCombatGearSlotItemTypeName(1u, Name32::Blank);
+  CombatReport::setFile("");
+  EXPECT_EQ(linesOf(file), (std::vector<std::string>{"gear 0 report_dressed head report_helmet", "gear 0 report_dressed slot0 report_blade",
+                                                     "gear 0 report_dressed slot1 -"}));
   LevelManager::getInstance()->setMainLevel(Ptr<Level>());
   LevelManager::getInstance()->destroyLevels();
 }

@@ -8,6 +8,7 @@
 #include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreInfluenceNodeComponent.h"
 #include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreLevel.h"
@@ -18,8 +19,10 @@
 #include "TesselCorePhysics.h"
 #include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCorePhysicsSkeleton.h"
+#include "TesselCoreSpawnPointComponent.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselFoundationGlobals.h"
+#include "TesselUISystem.h"
 
 #include "TesselEngineDataRoot.h"
 
@@ -113,6 +116,88 @@ TEST_F(LevelActionsTest, ComponentsAndActionsReachThePlacedObjects)
   EXPECT_EQ(countLines("A level action without an object or an action name"), 2u);
   EXPECT_TRUE(LevelContent::hasActionRunner(Name32("Mark")));
   EXPECT_FALSE(LevelContent::hasActionRunner(Name32("Unknown")));
+}
+
+// A level's screen shapes come up with its content and go when the next level's content is
+// placed, a level without sheets or without a content file included; a sheet that cannot be
+// read is reported and the others still come up.
+TEST_F(LevelActionsTest, ALevelsSheetsComeUpWithItsContentAndGoWithTheNext)
+{
+  fs::create_directories(m_Data.path() / "sheets");
+  std::ofstream(m_Data.path() / "sheets" / "level_shapes.json")
+      << R"({"name": "level_shapes_sheet", "children": [{"name": "level_shape_one", "visible": false}]})";
+  writeLevel("sheets_test", R"({"sheets": ["sheets/level_shapes.json", "sheets/missing.json", 7], "objects": []})");
+  writeLevel("sheets_other", R"({"objects": []})");
+  writeLevel("sheets_malformed", R"({"sheets": "sheets/level_shapes.json", "objects": []})");
+  const Name32 sheet("level_shapes_sheet");
+  auto placeAndCount = [&](const char* p_Level) {
+    Level* level = LevelManager::getInstance()->createLevel(Name32(p_Level));
+    LevelContent::load(*level);
+    std::vector<Tessel::Foundation::Ref> roots;
+    Tessel::UI::Shape::collectRootShapes(roots);
+    size_t count = 0u;
+    for (Tessel::Foundation::Ref root : roots)
+      count += Tessel::UI::Shape::getName(root) == sheet ? 1u : 0u;
+    return count;
+  };
+  EXPECT_EQ(placeAndCount("sheets_test"), 1u);
+  EXPECT_TRUE(Tessel::UI::System::findShapeByName(Name32("level_shape_one")).valid());
+  EXPECT_EQ(countLines("sheets/missing.json"), 1u);
+  EXPECT_EQ(countLines("A level sheet of"), 1u);
+  EXPECT_EQ(placeAndCount("sheets_other"), 0u) << "a level without sheets leaves none of the one before";
+  EXPECT_EQ(placeAndCount("sheets_test"), 1u) << "placed again, its sheets come up once";
+  EXPECT_EQ(placeAndCount("sheets_absent"), 0u) << "a level without a content file leaves none either";
+  EXPECT_EQ(placeAndCount("sheets_malformed"), 0u);
+  EXPECT_EQ(countLines("The sheets of"), 1u);
+}
+
+// A spawn point takes the most objects it holds from the level's settings, as the dressed spawns
+// of the levels need.
+TEST_F(LevelActionsTest, ASpawnPointTakesItsMostObjectsFromTheSettings)
+{
+  writeLevel("spawn_limit_test", R"({"objects": [
+      {"name": "limited_spawn", "components": ["Node", "SpawnPoint"], "settings": {"SpawnPoint": {"MaxSpawnCount": "2"}}}]})");
+  Level* level = LevelManager::getInstance()->createLevel(Name32("spawn_limit_test"));
+  LevelManager::getInstance()->setMainLevelName(Name32("spawn_limit_test"));
+  ASSERT_EQ(LevelContent::load(*level), 1u);
+  auto* point = level->getByName(Name32("limited_spawn"))->findComponent<SpawnPointComponent>();
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->getMaxSpawnCount(), 2u);
+  for (int spawn = 0; spawn < 3; ++spawn)
+    point->spawnObject(nullptr, Name32::Blank, 0u, glm::vec3(0.0f), glm::vec3(0.0f), Name32::Blank, 0u);
+  EXPECT_EQ(point->getSpawnCount(), 2u);
+  EXPECT_EQ(countLines("is no text or no property"), 0u);
+}
+
+// Children hang below children, as a line's grip below its holder, and objects and children take
+// their generic data from the level: truth values, whole numbers and other numbers each as
+// such; a value of another kind, or variables without generic data, are reported.
+TEST_F(LevelActionsTest, ChildrenHangDeepAndObjectsTakeTheirVariables)
+{
+  writeLevel("variables_test", R"({"objects": [
+      {"name": "line", "components": ["Node", "GenericData"], "variables": {"0xC99B25FA": true, "count": 3, "speed": 1.5, "label": "x"},
+       "children": [{"name": "0x248F1001", "components": ["Node"],
+                     "children": [{"name": "grip", "components": ["Node", "GenericData"], "variables": {"open": false}}]}]},
+      {"name": "bare", "variables": {"open": true}}]})");
+  Level* level = LevelManager::getInstance()->createLevel(Name32("variables_test"));
+  ASSERT_EQ(LevelContent::load(*level), 2u);
+  const GameObject* line = level->getByName(Name32("line"));
+  ASSERT_NE(line, nullptr);
+  const auto* data = line->findComponent<GenericDataComponent>();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->getIntVariable(Name32(0xC99B25FAu)), 1);
+  EXPECT_EQ(data->getIntVariable(Name32("count")), 3);
+  EXPECT_FLOAT_EQ(data->getFloatVariable(Name32("speed")), 1.5f);
+  EXPECT_FALSE(data->hasVariable(Name32("label")));
+  const GameObject* holder = line->getChildByName(Name32(0x248F1001u));
+  ASSERT_NE(holder, nullptr);
+  const GameObject* grip = holder->getChildByName(Name32("grip"));
+  ASSERT_NE(grip, nullptr);
+  ASSERT_NE(grip->findComponent<GenericDataComponent>(), nullptr);
+  EXPECT_TRUE(grip->findComponent<GenericDataComponent>()->hasVariable(Name32("open")));
+  EXPECT_EQ(grip->findComponent<GenericDataComponent>()->getIntVariable(Name32("open")), 0);
+  EXPECT_EQ(countLines("The variable 'label' of the level object 'line'"), 1u);
+  EXPECT_EQ(countLines("The variables of the level object 'bare'"), 1u);
 }
 
 // A placed object may face a point along its +z (as game cameras look) and be named by a hash.

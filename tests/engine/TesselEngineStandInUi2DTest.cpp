@@ -455,6 +455,60 @@ TEST(StandInUiInputScript, EventLinesCarryAHashedNameAndAValue)
   levels->destroyLevels();
 }
 
+// An event line may name a child of a level object by its path, as a line's grip hangs below
+// its holder: the event is fired on that child, its sender; a path that leads to no object fires
+// nothing.
+TEST(StandInUiInputScript, AnEventLineReachesAChildByItsPath)
+{
+  struct Heard
+  {
+    bool onPing(Tessel::Core::EventArgs& p_Args)
+    {
+      senders.push_back(p_Args.getSender());
+      return false;
+    }
+    std::vector<Tessel::Core::Object*> senders;
+  };
+  using Tessel::Core::GameObject;
+  using Tessel::Core::LevelManager;
+  using Tessel::Core::Ptr;
+  LevelManager* levels = LevelManager::getInstance();
+  Tessel::Core::Level* level = levels->createLevel(Name32("script_path_yard"));
+  Ptr<GameObject> line(new GameObject(Name32("line")));
+  Ptr<GameObject> holder(new GameObject(Name32(0x248F1001u)));
+  Ptr<GameObject> grip(new GameObject(Name32("grip")));
+  holder->addChild(grip);
+  line->addChild(holder);
+  level->addObject(line);
+  ASSERT_TRUE(levels->setMainLevelName(Name32("script_path_yard")));
+  Heard heard;
+  for (GameObject* object : {line.get(), holder.get(), grip.get()})
+    object->connect(Name32("EventPing"), Tessel::Core::EventHandler::bind<&Heard::onPing>(&heard));
+  const struct
+  {
+    const char* line;
+    GameObject* sender;
+  } cases[] = {{"1 event EventPing line", line.get()},
+               {"1 event EventPing line/0x248F1001", holder.get()},
+               {"1 event EventPing line/0x248F1001/grip", grip.get()},
+               {"1 event EventPing line/grip", nullptr},
+               {"1 event EventPing line/0x248F1001/grip/deeper", nullptr},
+               {"1 event EventPing nobody/grip", nullptr}};
+  for (const auto& c : cases)
+  {
+    heard.senders.clear();
+    UI::InputScript script;
+    String error;
+    ASSERT_TRUE(script.parse(c.line, std::strlen(c.line), error)) << c.line << ": " << error.c_str();
+    script.deliverFrame(1u);
+    const std::vector<Tessel::Core::Object*> expected =
+        c.sender != nullptr ? std::vector<Tessel::Core::Object*>{c.sender} : std::vector<Tessel::Core::Object*>{};
+    EXPECT_EQ(heard.senders, expected) << c.line;
+  }
+  levels->setMainLevel(Ptr<Tessel::Core::Level>());
+  levels->destroyLevels();
+}
+
 // Key and button lines report the raw key as well as the bound actions: the top state hears
 // each press and release by key code; an input that names no key reports none.
 TEST(StandInUiInputScript, KeyLinesReachTheStateAsRawKeys)

@@ -302,6 +302,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "LevelManager::createLevel weakpoint_demo Level",
     "LevelManager::createLevel security_boss_arena Level",
     "LevelManager::createLevel combat_limbs_arena Level",
+    "LevelManager::createLevel scripted_world Level",
     "ConversationManager::createAll",
     "log 8 0 Initializing GUI...",
     // The GUI's steps log one level in.

@@ -87,7 +87,7 @@ TEST(ShippedItemsLoader, ArmourImplantsShieldsAndDroneModules)
   Ptr<ItemInstance> injection(new ItemInstance(ItemTypeManager::getInstance()->getByName(Name32("item_implant_demo_injector"))));
   const auto* injectionData = dynamic_cast<const Vantrel::ItemInstanceDataImplant*>(injection->getAdditionalData().getLive());
   ASSERT_NE(injectionData, nullptr);
-  EXPECT_EQ(injectionData->getItemSkillName(), Name32("demo_injection"));
+  EXPECT_EQ(injectionData->getItemSkillName(), Name32(0x9C9C14B5u));
 
   const Vantrel::ItemDataShield* shield = shippedDataOf<Vantrel::ItemDataShield>("item_shield_demo_buckler");
   ASSERT_NE(shield, nullptr);

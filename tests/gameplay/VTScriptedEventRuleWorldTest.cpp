@@ -428,10 +428,13 @@ TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleExoLineRefusalsTellThePla
   std::vector<Name32> told;
   struct Told
   {
+    // The message counts only with the event's name in its arguments, by which the player's
+    // message handler tells the refusal's banner from the others.
     static bool record(void* p_List, EventArgs& p_Args)
     {
       const auto& value = static_cast<AnyEventArgs&>(p_Args).getValue();
-      static_cast<std::vector<Name32>*>(p_List)->push_back(value.getValue<Name32>());
+      static_cast<std::vector<Name32>*>(p_List)->push_back(p_Args.getName() == Name32(0xFA4F74B7u) ? value.getValue<Name32>()
+                                                                                                     : Name32::Blank);
       return false;
     }
   };
@@ -481,6 +484,9 @@ TEST_F(ScriptedEventRuleWorldObjects, ScriptedEventRuleExoLinesStayClosedWithout
 {
   GameObject* line = addExoLine(Name32("exo_line_b"), {glm::vec3(0.0f), glm::vec3(600.0f, 0.0f, 0.0f)});
   GameObject* grip = line->getChildByName(kLineHolder)->getChildByName(kLineCable);
+  // A use while the quest is there ends any earlier absence that was told, so that this
+  // absence is told anew.
+  gameplay.checkExoLineUse(player.get(), line, true);
   QuestManager::getInstance()->clear();
   global = nullptr;
   LogLines log(LogManager::getDefaultLog());

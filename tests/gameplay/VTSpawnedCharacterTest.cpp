@@ -117,6 +117,8 @@ public:
     give<NodeComponent>(*point);
     give<GenericDataComponent>(*point);
     give<SpawnPointComponent>(*point)->setMaxSpawnCount(2u);
+    // The draws are the fixture's catalogue's alone, not the shipped one's dressable items.
+    ItemTypeManager::getInstance()->clear();
     addCatalogue(true);
     loadTemplates("");
   }

@@ -4,6 +4,9 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreLevel.h"
+
+#include <algorithm>
 
 #include <cstdio>
 #include <mutex>
@@ -135,6 +138,17 @@ void objectTracked(const GameObject* p_Actor, const GameObject& p_Tracked)
   if (!isEnabled())
     return;
   write("track " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + nameOf(&p_Tracked));
+}
+
+void gearWorn(const GameObject* p_Wearer, const std::string& p_Place, Foundation::Name32 p_ItemType)
+{
+  const Level* level = LevelManager::getInstance()->getMainLevel();
+  if (!isEnabled() || p_Wearer == nullptr || level == nullptr)
+    return;
+  const auto& objects = level->getObjects();
+  if (std::none_of(objects.begin(), objects.end(), [p_Wearer](const Ptr<GameObject>& p_Object) { return p_Object.get() == p_Wearer; }))
+    return;
+  write("gear " + std::to_string(frame()) + " " + nameOf(p_Wearer) + " " + p_Place + " " + nameOf(p_ItemType));
 }
 
 void promptWindowMade(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind, float p_OpensIn, float p_ClosesIn)

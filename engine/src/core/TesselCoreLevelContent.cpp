@@ -14,6 +14,7 @@
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreDataManagers.h"
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreInfluenceNodeComponent.h"
 #include "TesselCoreInteractionComponent.h"
 #include "TesselCoreInventoryComponent.h"
@@ -185,17 +186,50 @@ void addBody(GameObject& p_Object, const rapidjson::Value& p_Entry, const Founda
   body.apply(p_Object);
 }
 
-// Child objects ("children": entries with a name and components, one level deep) hang below
-// the object, as the buy-back stock hangs below a trader. A child with a "bone" is attached to
-// that bone of the object through the object's AttachToBone component, as a boss's legs are.
-void addChildren(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
+// Generic data of the object ("variables": {"<name>": true | false | whole number | number}),
+// as the level's data sets a line closed or a spawn point's choices; the object must list
+// "GenericData". A value of another kind is reported and left out.
+void setDataVariables(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
 {
+  if (!p_Entry.HasMember("variables"))
+    return;
+  const Foundation::String object = "the level object '" + p_Object.getName().getString() + "' in '" + p_Path + "'";
+  GenericDataComponent* data = p_Object.findComponent<GenericDataComponent>();
+  const rapidjson::Value& variables = p_Entry["variables"];
+  if (data == nullptr || !variables.IsObject())
+  {
+    reportContent(__LINE__, "The variables of " + object + (data == nullptr ? " have no generic data to go to" : " are not a table") +
+                                "; none is set");
+    return;
+  }
+  for (auto variable = variables.MemberBegin(); variable != variables.MemberEnd(); ++variable)
+  {
+    const Foundation::Name32 name = nameFromDataText(variable->name.GetString());
+    if (variable->value.IsBool())
+      data->setBoolVariable(name, variable->value.GetBool());
+    else if (variable->value.IsInt())
+      data->setIntVariable(name, variable->value.GetInt());
+    else if (variable->value.IsNumber())
+      data->setFloatVariable(name, variable->value.GetFloat());
+    else
+      reportContent(__LINE__, "The variable '" + Foundation::String(variable->name.GetString()) + "' of " + object +
+                                  " is no truth value or number; it is left out");
+  }
+}
+
+// Child objects ("children": entries with a name, components, variables and children of their
+// own) hang below the object, as the buy-back stock hangs below a trader and a line's trigger
+// below its holder. A child with a "bone" is attached to that bone of the object through the
+// object's AttachToBone component, as a boss's legs are.
+void addChildren(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path, uint32_t p_Depth = 0u)
+{
+  constexpr uint32_t kDeepestChild = 8u;
   if (!p_Entry.HasMember("children"))
     return;
-  if (!p_Entry["children"].IsArray())
+  if (!p_Entry["children"].IsArray() || p_Depth >= kDeepestChild)
   {
     reportContent(__LINE__, "The children of the level object '" + p_Object.getName().getString() + "' in '" + p_Path +
-                                "' are not a list; none is added");
+                                (p_Depth >= kDeepestChild ? "' hang too deep" : "' are not a list") + "; none is added");
     return;
   }
   for (const rapidjson::Value& childEntry : p_Entry["children"].GetArray())
@@ -208,6 +242,8 @@ void addChildren(GameObject& p_Object, const rapidjson::Value& p_Entry, const Fo
     }
     Ptr<GameObject> child(new GameObject(nameFromDataText(childEntry["name"].GetString())));
     addComponents(*child, childEntry, p_Path);
+    setDataVariables(*child, childEntry, p_Path);
+    addChildren(*child, childEntry, p_Path, p_Depth + 1u);
     p_Object.addChild(child);
     if (!childEntry.HasMember("bone"))
       continue;
@@ -620,6 +656,49 @@ ActionRunners& actionRunners()
   return s_Runners;
 }
 
+struct SheetHookSlot
+{
+  std::mutex lock;
+  LevelContent::SheetHook hook;
+};
+
+SheetHookSlot& sheetHook()
+{
+  static SheetHookSlot s_Slot;
+  return s_Slot;
+}
+
+// Hands the level's sheet files (none for a level without a content file or without sheets)
+// to the UI's hook.
+void bringUpSheets(const rapidjson::Value* p_Document, const Foundation::String& p_Path)
+{
+  std::vector<Foundation::String> files;
+  if (p_Document != nullptr && p_Document->HasMember("sheets"))
+  {
+    const rapidjson::Value& sheets = (*p_Document)["sheets"];
+    if (!sheets.IsArray())
+      reportContent(__LINE__, "The sheets of '" + p_Path + "' are not a list of files; none comes up");
+    else
+    {
+      for (const rapidjson::Value& sheet : sheets.GetArray())
+      {
+        if (sheet.IsString())
+          files.emplace_back(sheet.GetString());
+        else
+          reportContent(__LINE__, "A level sheet of '" + p_Path + "' is not a file name; it is skipped");
+      }
+    }
+  }
+  LevelContent::SheetHook hook;
+  {
+    SheetHookSlot& slot = sheetHook();
+    std::lock_guard<std::mutex> guard(slot.lock);
+    hook = slot.hook;
+  }
+  if (hook)
+    hook(files, p_Path);
+}
+
 // Runs the level's game scripts in the application's scripting environment, in list order.
 void runScripts(const rapidjson::Value& p_Scripts, const Foundation::String& p_Path)
 {
@@ -758,6 +837,13 @@ void OrbitMotionComponent::advance(float p_Seconds)
 
 namespace LevelContent
 {
+void setSheetHook(SheetHook p_Hook)
+{
+  SheetHookSlot& slot = sheetHook();
+  std::lock_guard<std::mutex> guard(slot.lock);
+  slot.hook = std::move(p_Hook);
+}
+
 void setActionRunner(Foundation::Name32 p_Action, ActionRunner p_Runner)
 {
   ActionRunners& runners = actionRunners();
@@ -808,14 +894,17 @@ uint32_t load(Level& p_Level)
     std::string reason;
     if (std::filesystem::exists(path.c_str(), error) && !Foundation::JsonUtil::loadFromFile(document, path.c_str(), &reason))
       reportContent(__LINE__, "Cannot read the level content file '" + path + "': " + reason.c_str() + "; the level is empty");
+    bringUpSheets(nullptr, path);
     return 0u;
   }
   if (!Foundation::JsonUtil::loadFromFile(path.c_str(), document) || !document.IsObject() ||
       !document.HasMember("objects") || !document["objects"].IsArray())
   {
     reportContent(__LINE__, "Cannot read the level content file '" + path + "'");
+    bringUpSheets(nullptr, path);
     return 0u;
   }
+  bringUpSheets(&document, path);
   if (document.HasMember("scripts"))
     runScripts(document["scripts"], path);
   placeNavigation(document, path);
@@ -844,6 +933,7 @@ uint32_t load(Level& p_Level)
     addLight(*object, entry, path);
     addBody(*object, entry, path);
     addChildren(*object, entry, path);
+    setDataVariables(*object, entry, path);
     addInventoryItems(*object, entry, path);
     addCombatGear(*object, entry, path);
     addInfluenceNode(*object, entry, path);

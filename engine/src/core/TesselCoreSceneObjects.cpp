@@ -7,6 +7,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCoreNodeComponent.h"
+#include "TesselCoreProperty.h"
 #include "TesselCorePhysics.h"
 #include "TesselCorePlayerActionComponent.h"
 #include "TesselCoreSceneManager.h"
@@ -141,6 +142,14 @@ void loadTree(GameObject& p_Object)
   }
 }
 } // namespace
+
+void SpawnPointComponent::addPropertiesToList(PropertyList& p_List) const
+{
+  GameObjectComponent::addPropertiesToList(p_List);
+  static GenericProperty<SpawnPointComponent, uint32_t> s_MaxSpawnCount(
+      Foundation::Name32("MaxSpawnCount"), &SpawnPointComponent::setMaxSpawnCount, &SpawnPointComponent::getMaxSpawnCount);
+  p_List.push_back({&s_MaxSpawnCount, reinterpret_cast<uintptr_t>(this)});
+}
 
 GameObject* SpawnPointComponent::spawnObject(GameObject* p_Creator, Foundation::Name32 p_Name, uint32_t p_Index,
                                              const glm::vec3& p_Direction, const glm::vec3& p_Offset,

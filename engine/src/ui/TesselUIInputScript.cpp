@@ -372,16 +372,27 @@ void InputScript::deliver(const Entry& p_Entry)
   {
     Core::Level* level = Core::LevelManager::getInstance()->getMainLevel();
     Core::GameObject* object = nullptr;
+    // "<object>/<child>/...": the main level's object, then each child below the one before.
+    const std::string path(p_Entry.object.c_str());
+    const size_t first = path.find('/');
+    const Foundation::Name32 top = Core::nameFromDataText(path.substr(0u, first).c_str());
     if (level != nullptr)
     {
       for (const Core::Ptr<Core::GameObject>& candidate : level->getObjects())
       {
-        if (candidate->getName() == Core::nameFromDataText(p_Entry.object.c_str()))
+        if (candidate->getName() == top)
         {
           object = candidate.get();
           break;
         }
       }
+    }
+    for (size_t start = first; object != nullptr && start != std::string::npos;)
+    {
+      const size_t next = path.find('/', start + 1u);
+      const std::string child = path.substr(start + 1u, next == std::string::npos ? std::string::npos : next - start - 1u);
+      object = object->getChildByName(Core::nameFromDataText(child.c_str()));
+      start = next;
     }
     if (object == nullptr)
     {

@@ -4,6 +4,7 @@
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreInterpolator.h"
+#include "TesselCoreLevelContent.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreVector4Property.h"
 #include "TesselFoundationGlobals.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 namespace Tessel::UI
@@ -1417,3 +1419,50 @@ bool Interpolation::isAlive(Foundation::Ref p_Animation)
          InterpolatorManager::getInstance()->findRunning(p_Animation.name().getHash()) != nullptr;
 }
 } // namespace Tessel::Core
+
+namespace Tessel::UI
+{
+namespace
+{
+// The sheets of the level whose content was placed last: the next placement takes them down.
+struct LevelSheets
+{
+  std::mutex lock;
+  std::vector<Foundation::Ref> shown;
+};
+
+LevelSheets& levelSheets()
+{
+  static LevelSheets s_Sheets;
+  return s_Sheets;
+}
+
+void replaceLevelSheets(const std::vector<Foundation::String>& p_Files, const Foundation::String&)
+{
+  std::vector<Foundation::Ref> previous;
+  {
+    LevelSheets& sheets = levelSheets();
+    std::lock_guard<std::mutex> guard(sheets.lock);
+    previous.swap(sheets.shown);
+  }
+  for (Foundation::Ref sheet : previous)
+    System::destroyShape(sheet);
+  std::vector<Foundation::Ref> created;
+  for (const Foundation::String& file : p_Files)
+  {
+    // A sheet that cannot be made is reported (naming its file) and left out.
+    const Foundation::Ref sheet = System::createShapeFromFile(file);
+    if (sheet.valid())
+      created.push_back(sheet);
+  }
+  LevelSheets& sheets = levelSheets();
+  std::lock_guard<std::mutex> guard(sheets.lock);
+  sheets.shown = std::move(created);
+}
+
+const bool s_LevelSheetHookInstalled = [] {
+  Core::LevelContent::setSheetHook(&replaceLevelSheets);
+  return true;
+}();
+} // namespace
+} // namespace Tessel::UI

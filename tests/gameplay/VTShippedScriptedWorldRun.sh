@@ -1,0 +1,71 @@
+#!/bin/sh
+# Runs the game headless in the game mode "ScriptedWorld" for 200 frames at 160 x 90 with the
+# input script that tells the level's spawn point twice to spawn a dressed character, fires the
+# world rules' screen-shape events and takes hold of the level's two exo lines: the run exits 0
+# without a failed assertion; the
+# combat report shows the first character of one of the five dressed-spawn templates dressed
+# from the item catalogue (its six armour pieces and its weapon are the shipped dressable ones,
+# both arms and both legs alike) and the second one the spawn point's record replays, dressed
+# alike; the shape reports show the level's screen shapes as each event leaves them: the single
+# shape, the group's first arrangement, its second, and none once the group is hidden; the exo
+# line the level's data shuts is refused with its message, once, and the open one is taken: the
+# player starts its grab, once.
+# Runs in a temporary copy of data/.
+# Usage: VTShippedScriptedWorldRun.sh <vantrel> <input script>
+set -u
+log_context="ASSERTION\|error\|spawn\|sheet\|Notification"
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+output=$("$1" --headless --size 160x90 --gamemode ScriptedWorld --frames 200 --input-script "$2" \
+  --combat-report world_combat.txt --shape-report-at 85:shape.txt --shape-report-at 105:first.txt \
+  --shape-report-at 125:second.txt --shape-report-at 145:hidden.txt 2>&1)
+status=$?
+[ "$status" -eq 0 ] || fail "vantrel exited with $status"
+expect_no_assertion
+report() {
+  fail "$1: $(cat world_combat.txt)"
+}
+[ -s world_combat.txt ] || fail "no combat report was written"
+[ "$(printf '%s\n' "$output" | grep -c "event EventSpawnedObjectAboutToBeLoaded on dressed_spawn")" -eq 2 ] ||
+  fail "the spawn point did not spawn twice"
+
+# "gear <frame> <wearer> <piece or slot> <item type>": what each spawned character wears, in the
+# order it was put on (head, arms, body, legs, weapon), one dressing per spawn frame.
+dressing() {
+  awk -v at="$1" '$1 == "gear" && $2 == at { printf "%s %s %s\n", $3, $4, $5 }' world_combat.txt
+}
+frames=$(awk '$1 == "gear" && $3 != "char_hero" { print $2 }' world_combat.txt | uniq)
+[ "$(printf '%s\n' "$frames" | grep -c .)" -eq 2 ] || report "the two spawns were not dressed once each"
+first=$(dressing "$(printf '%s\n' "$frames" | sed -n 1p)")
+second=$(dressing "$(printf '%s\n' "$frames" | sed -n 2p)")
+template=$(printf '%s\n' "$first" | awk 'NR == 1 { print $1 }')
+case "$template" in
+  0xD9120184 | 0xD9120185 | 0xD9120186 | 0xA04F1CB7 | 0xA04F1CB8) ;;
+  *) report "the spawned character '$template' is none of the dressed-spawn templates" ;;
+esac
+piece() {
+  printf '%s\n' "$first" | awk -v place="$1" '$2 == place { print $3 }'
+}
+for place in head:head upperbody:body arm_l:arms arm_r:arms leg_l:legs leg_r:legs; do
+  printf '%s\n' "$(piece "${place%%:*}")" | grep -q "^item_armor_scavenger_${place#*:}_0[12]$" ||
+    report "the ${place%%:*} does not wear a dressable ${place#*:} piece"
+done
+[ "$(piece arm_l)" = "$(piece arm_r)" ] && [ "$(piece leg_l)" = "$(piece leg_r)" ] ||
+  report "the arms or the legs are dressed unalike"
+printf '%s\n' "$(piece slot0)" | grep -q "^item_weapon_scavenger_hand1_0[12]$" ||
+  report "the weapon is not a dressable one of the template's weapon class"
+[ "$first" = "$second" ] || report "the second spawn is not the recorded character"
+
+# "<parent>/<name> <logical name> "<text>"": the shapes shown in each report.
+shown() {
+  grep -o '^sheet_scripted_world/0x[0-9A-F]*' "$1" | sed 's|.*/||' | sort | tr '\n' ' '
+}
+[ "$(shown shape.txt)" = "0x7EC606F5 " ] || fail "the single shape: $(shown shape.txt)"
+[ "$(shown first.txt)" = "0x7658FBE6 0x7EC606F5 " ] || fail "the group's first arrangement: $(shown first.txt)"
+[ "$(shown second.txt)" = "0xF3FE00BA " ] || fail "the group's second arrangement: $(shown second.txt)"
+[ -z "$(shown hidden.txt)" ] || fail "the hidden group still shows: $(shown hidden.txt)"
+
+expect_once "Notification: The exo line is shut down.$" "the shut exo line was not refused once with its message"
+grabs=$(awk '$1 == "skill" && $3 == "char_hero" && $5 == "exo_line_grab" { print $2 }' world_combat.txt)
+[ "$(printf '%s\n' "$grabs" | grep -c .)" -eq 1 ] || report "the player did not take one exo line"
+[ "$grabs" -ge 160 ] || report "the player took an exo line before the open one's grip was used"
+exit 0
