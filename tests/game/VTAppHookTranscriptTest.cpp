@@ -300,6 +300,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "LevelManager::createLevel arena_families Level",
     "LevelManager::createLevel city_center Level",
     "LevelManager::createLevel weakpoint_demo Level",
+    "LevelManager::createLevel finisher_demo Level",
     "ConversationManager::createAll",
     "log 8 0 Initializing GUI...",
     // The GUI's steps log one level in.
