@@ -6,7 +6,7 @@
 # "Finishers" (the action-driven state, "action") with the finisher action. A finisher asked for
 # before the enemy is weak starts nothing. The run exits 0; the combat report shows the
 # finisher's own blow (the skill its attacker sequence starts, "player_finisher") starting after
-# the finisher was asked for and no earlier, and striking the enemy; the log shows the enemy
+# the finisher was asked for and no earlier, and striking the enemy, the finisher's victim; the log shows the enemy
 # dying once, after that blow's skill started, and in the key-driven state the camera sequence
 # played (the finisher always succeeds on this enemy). Runs in a temporary copy of data/.
 # Usage: VTShippedCombatFinisherRun.sh <vantrel> key|action <input script>
@@ -37,7 +37,7 @@ started=$(awk '$1 == "skill" && $3 == "char_hero" && $5 == "player_finisher" { p
 [ "$started" -le $((asked + 40)) ] || report "the finisher started at frame $started, long after it was asked for"
 # "hit <frame> <attacker> <victim> <skill> <outcome> <health change> <distance> <reach>".
 awk -v after="$started" '$1 == "hit" && $2 >= after && $3 == "char_hero" && $4 == "char_demo_finishable" &&
-  $5 == "player_finisher" && $7 < 0 { found = 1 } END { exit !found }' finisher_combat.txt ||
+  $5 == "player_finisher" && $6 == "finisher" && $7 < 0 { found = 1 } END { exit !found }' finisher_combat.txt ||
   report "the finisher's blow never struck the enemy"
 expect_once "event EventDied on char_demo_finishable" "the enemy died more than once"
 if [ "$2" = key ]; then
