@@ -1342,6 +1342,11 @@ public:
     // The vulnerability it gives the sequence's object, or the first player when the sequence
     // plays without one: 1 vulnerable, 0 invulnerable, -1 (the default) leaves it.
     int32_t vulnerable = -1;
+    // The controller type it gives the camera of that name (of the main level, or one kept at
+    // the scene's root beside it), such as 1 when a cinematic hands the camera over to its
+    // free orbit; -1 (the default) leaves the camera.
+    Foundation::Name32 camera{};
+    int32_t cameraControllerType = -1;
   };
   using ShapeActionSink = void (*)(const Action& p_Action);
   static void setShapeActionSink(ShapeActionSink p_Sink) { ms_ShapeActionSink = p_Sink; }

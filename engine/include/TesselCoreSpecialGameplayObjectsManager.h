@@ -46,6 +46,9 @@ struct SpecialObjectDesc
   // The character stats blueprint its stats name ("blueprint", CharacterStatsBlueprintManager);
   // blank: none. One the data lacks is reported.
   Foundation::Name32 blueprint;
+  // Actor flags its actor controller starts with ("actorFlags", the engine's bits such as
+  // 0x10000: limbs can be aimed and the character can be finished); 0: none.
+  uint32_t actorFlags = 0u;
 };
 
 class SpecialGameplayObjectsManager

@@ -1,15 +1,20 @@
 // Property animation on clocks and the scene node's parent transform: an animation moves its
 // property over the clock's time (slow motion, a stopped clock, real time), finishes at the
 // target, can be stopped or replaced, and leaves with its object. Timed sequences play on
-// their clock until their length.
+// their clock until their length; a cinematic's camera action hands the camera it names over to
+// a controller type.
 
+#include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInterpolator.h"
+#include "TesselCoreSceneManager.h"
+#include "TesselCoreTimedActionSequenceData.h"
 #include "TesselCoreTimer.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 namespace
 {
@@ -177,5 +182,36 @@ TEST(TimedSequences, PlayOnTheirClockUntilTheirLength)
   EXPECT_FALSE(sequences->isActionSequencePlaying(Name32("banner")));
   sequences->clear();
   ClockManager::getInstance()->clear();
+}
+
+// A sequence's camera action gives the camera of that name (here one kept at the scene's root,
+// as the game keeps its cameras) the controller type as the sequence reaches it; an action with
+// a type but no camera, or a type beyond a byte, makes its sequence malformed.
+TEST(StandInCombatSequences, ACinematicHandsTheNamedCameraOverToItsControllerType)
+{
+  TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
+  sequences->clear();
+  rapidjson::Document document;
+  document.Parse(R"({"sequences": [
+    {"name": "test_cinematic", "length": 1.0, "actions": [{"time": 0.5, "camera": "test_orbit_camera", "cameraControllerType": 1}]},
+    {"name": "test_no_camera", "length": 1.0, "actions": [{"time": 0.0, "cameraControllerType": 1}]},
+    {"name": "test_wide_type", "length": 1.0, "actions": [{"time": 0.0, "camera": "test_orbit_camera", "cameraControllerType": 256}]}]})");
+  ASSERT_FALSE(document.HasParseError());
+  EXPECT_EQ(TimedActionSequenceData::load(document, "test"), 1u);
+  EXPECT_EQ(sequences->getByName(Name32("test_no_camera")), nullptr);
+  EXPECT_EQ(sequences->getByName(Name32("test_wide_type")), nullptr);
+
+  Ptr<GameObject> camera(new GameObject(Name32("test_orbit_camera")));
+  auto* controller = new CameraControllerComponent();
+  camera->addComponent(Ptr<GameObjectComponent>(controller));
+  controller->setCameraControllerType(4u);
+  SceneManager::getInstance()->getRootNode()->addChild(camera, false);
+  ASSERT_NE(sequences->playActionSequence(Name32("test_cinematic"), nullptr, 0u), nullptr);
+  sequences->update(0.25f);
+  EXPECT_EQ(controller->getCameraControllerType(), 4u);
+  sequences->update(0.3f);
+  EXPECT_EQ(controller->getCameraControllerType(), 1u);
+  SceneManager::getInstance()->getRootNode()->removeChild(camera.get());
+  sequences->clear();
 }
 } // namespace

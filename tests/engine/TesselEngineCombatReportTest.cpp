@@ -89,6 +89,8 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
     uint32_t flags = 0u;
     // The rules take the victim's health themselves: the line shows what the hit took.
     bool takesHealthItself = false;
+    // The victim's actor flags (0x4000: a finisher's victim).
+    uint32_t victimFlags = 0u;
   };
   const Case cases[] = {
       {"a plain reaction", 1, -0.25f, false, false, "hit"},
@@ -104,6 +106,8 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
       {"no reaction otherwise", 0, 0.0f, false, false, "none"},
       {"no reaction, the rules taking the health", 0, -0.25f, false, false, "none", nullptr, 0u, true},
       {"the swing of a sequence", 1, -0.25f, false, true, "backstab"},
+      {"a sequence's swing on a finisher's victim", 1, -0.25f, false, true, "finisher", nullptr, 0u, false, 0x4000u},
+      {"a plain swing on a finisher's victim", 1, -0.25f, false, false, "hit", nullptr, 0u, false, 0x4000u},
   };
   const std::string file = ::testing::TempDir() + "tessel_engine_combat_report.txt";
   Skill swing(Name32("report_swing"));
@@ -128,6 +132,7 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
     Ptr<GameObject> attacker = actor(*level, "report_attacker", glm::vec3(0.0f));
     Ptr<GameObject> victim = actor(*level, "report_victim", glm::vec3(0.0f, 0.0f, 200.0f));
     victim->findComponent<CharacterStatsComponent>()->setFaction(1u);
+    victim->findComponent<ActorControllerComponent>()->addActorFlags(c.victimFlags);
     ReactingBehavior behavior;
     behavior.reactionType = c.reactionType;
     behavior.healthChange = c.healthChange;

@@ -242,6 +242,28 @@ TEST_F(LevelActionsTest, PlacedObjectsLogTheirEventsAndOthersDoNot)
   EXPECT_EQ(countLines("event KeypadSolved on other"), 0u);
 }
 
+TEST_F(LevelActionsTest, ObjectsTheLevelSpawnsLogTheirEventsAsPlacedOnesDo)
+{
+  rapidjson::Document descriptions;
+  descriptions.Parse(R"({"objects": [{"name": "spawned_guard", "components": ["Node", "CharacterStats"]}]})");
+  ASSERT_TRUE(SpecialGameplayObjectsManager::load(descriptions));
+  writeLevel("spawn_events_test", R"({"objects": [{"name": "guard_spawn", "components": ["Node", "SpawnPoint"]}],
+    "actions": [{"object": "guard_spawn", "action": "SpawnObjects", "description": "spawned_guard"}]})");
+  Level* level = LevelManager::getInstance()->createLevel(Name32("spawn_events_test"));
+  ASSERT_EQ(LevelContent::load(*level), 1u);
+  const SpawnPointComponent* point = level->getByName(Name32("guard_spawn"))->findComponent<SpawnPointComponent>();
+  ASSERT_EQ(point->getSpawnedObjects().size(), 1u);
+  GameObject* guard = point->getSpawnedObjects().front().get();
+  ASSERT_EQ(guard->getName(), Name32("spawned_guard"));
+  guard->fireEvent(Name32("EventDied"), nullptr);
+  EXPECT_EQ(countLines("event EventDied on spawned_guard"), 1u);
+  // A character the game spawns of the same description does not.
+  Ptr<GameObject> other = SpecialGameplayObjectsManager::createObject(*SpecialGameplayObjectsManager::getObjectDesc(Name32("spawned_guard")));
+  other->fireEvent(Name32("EventDied"), nullptr);
+  EXPECT_EQ(countLines("event EventDied on spawned_guard"), 1u);
+  SpecialGameplayObjectsManager::clear();
+}
+
 TEST_F(LevelActionsTest, ANonListOfActionsRunsNone)
 {
   writeLevel("bad_actions_test", R"({"objects": [{"name": "panel"}], "actions": {"object": "panel", "action": "Mark", "value": 1}})");

@@ -303,6 +303,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "LevelManager::createLevel security_boss_arena Level",
     "LevelManager::createLevel combat_limbs_arena Level",
     "LevelManager::createLevel scripted_world Level",
+    "LevelManager::createLevel finisher_demo Level",
     "ConversationManager::createAll",
     "log 8 0 Initializing GUI...",
     // The GUI's steps log one level in.

@@ -11,6 +11,7 @@
 
 #include "VTCombatHelper.h"
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCharacterStatsBlueprintManager.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
@@ -562,6 +563,68 @@ TEST_F(ShippedScriptedSpawnedWeakpoints, ASpawnedCharacterEntersWithItsEnabledWe
   ASSERT_NE(stranger, nullptr);
   EXPECT_EQ(stranger->findComponent<CharacterStatsComponent>()->getCharacterStatsBlueprint(), nullptr);
   EXPECT_EQ(log.count("The character stats blueprint 'test_no_such_blueprint' of 'test_stranger' is not in the data", 2), 1u);
+}
+
+// A description gives its character's actor controller the actor flags it names and its stats
+// the blueprint whose flags it names: the finisher rules find the character finishable by them
+// once its health is down to the blueprint's threshold, and not without the flag or with the
+// never-finishable blueprint.
+class StandInCombatFinishableSpawns : public ShippedScriptedSpawnedWeakpoints
+{
+};
+
+TEST_F(StandInCombatFinishableSpawns, ADescriptionsActorFlagsAndBlueprintFlagsDecideTheFinisher)
+{
+  load(R"({"blueprints": [{"name": "test_finishable", "flags": 128}, {"name": "test_never_finished", "flags": 512},
+         {"name": "test_bad_flags", "flags": -1}]})",
+       [](const rapidjson::Value& p_Document) { CharacterStatsBlueprintManager::getInstance()->initFromDocument(p_Document); });
+  load(R"({"objects": [
+         {"name": "test_finishable", "components": ["Node", "CharacterStats", "ActorController"], "blueprint": "test_finishable",
+          "actorFlags": 65536},
+         {"name": "test_unflagged", "components": ["Node", "CharacterStats", "ActorController"], "blueprint": "test_finishable"},
+         {"name": "test_never", "components": ["Node", "CharacterStats", "ActorController"], "blueprint": "test_never_finished",
+          "actorFlags": 65536},
+         {"name": "test_bad_actor_flags", "components": ["Node", "CharacterStats", "ActorController"], "actorFlags": "many"}]})",
+       [](const rapidjson::Value& p_Document) { ASSERT_TRUE(SpecialGameplayObjectsManager::load(p_Document)); });
+  // A flag word that is not a whole number leaves the blueprint without flags.
+  EXPECT_EQ(CharacterStatsBlueprintManager::getInstance()->getByName(Name32("test_bad_flags"))->getBlueprintFlags(), 0u);
+
+  Ptr<GameObject> player(new GameObject(Name32("test_finisher_player")));
+  level->addObject(player);
+  give<NodeComponent>(*player);
+  give<ActorControllerComponent>(*player);
+  give<CharacterStatsComponent>(*player);
+  spawnPoint().setMaxSpawnCount(8u);
+  const struct
+  {
+    const char* description;
+    uint32_t actorFlags;
+    uint32_t blueprintFlags;
+    bool finishable;
+  } kCases[] = {{"test_finishable", 0x10000u, 0x80u, true},
+                {"test_unflagged", 0u, 0x80u, false},
+                {"test_never", 0x10000u, 0x200u, false},
+                {"test_bad_actor_flags", 0u, 0u, false}};
+  for (const auto& entry : kCases)
+  {
+    SCOPED_TRACE(entry.description);
+    spawnPoint().setSpawnedObjectDescriptionName(Name32(entry.description));
+    GameObject* character =
+        spawnPoint().spawnObject(nullptr, Name32::Blank, 0u, glm::vec3(0.0f), glm::vec3(0.0f), Name32::Blank, 0u);
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(character->findComponent<ActorControllerComponent>()->getActorFlags(), entry.actorFlags);
+    const CharacterStatsBlueprint* blueprint = character->findComponent<CharacterStatsComponent>()->getCharacterStatsBlueprint();
+    EXPECT_EQ(blueprint != nullptr ? blueprint->getBlueprintFlags() : 0u, entry.blueprintFlags);
+    CharacterStatsComponent* stats = character->findComponent<CharacterStatsComponent>();
+    stats->setHealth(0.2f);
+    EXPECT_EQ(Vantrel::CombatHelper::canPerformFinisher(character, player->getComponent<ActorControllerComponent>(),
+                                                        player->getComponent<CharacterStatsComponent>(), 400.0f, 0.25f, 20, false),
+              entry.finishable);
+    // Above the threshold no character is finishable.
+    stats->setHealth(0.5f);
+    EXPECT_FALSE(Vantrel::CombatHelper::canPerformFinisher(character, player->getComponent<ActorControllerComponent>(),
+                                                           player->getComponent<CharacterStatsComponent>(), 400.0f, 0.25f, 20, false));
+  }
 }
 
 TEST(ShippedScriptedWeakpointTable, EntriesTheTableCannotHoldAreLeftOut)

@@ -42,6 +42,9 @@ void CharacterStatsBlueprintManager::initFromDocument(const rapidjson::Value& p_
     const auto stability = item.FindMember("stability");
     if (stability != item.MemberEnd() && stability->value.IsNumber())
       blueprint.m_Stability = stability->value.GetFloat();
+    const auto flags = item.FindMember("flags");
+    if (flags != item.MemberEnd() && flags->value.IsUint())
+      blueprint.m_Flags = flags->value.GetUint();
   }
 }
 } // namespace Tessel::Core

@@ -85,6 +85,8 @@ void skillStarted(const GameObject* p_Actor, const SkillInstance& p_Instance, Fo
         nameOf(p_Instance.getSkillName()));
 }
 
+constexpr uint32_t kFinisherVictimFlag = 0x4000u;
+
 const char* outcomeOf(const GameObject& p_Victim, const SkillInstance* p_Instance, const SkillMessageReactionData& p_Reaction)
 {
   const auto* controller = p_Victim.findComponent<ActorControllerComponent>();
@@ -100,8 +102,10 @@ const char* outcomeOf(const GameObject& p_Victim, const SkillInstance* p_Instanc
     if (p_Reaction.reactionType == blocked)
       return "blocked";
   }
+  // A sequence's swing is a backstab's stab, or a finisher's blow when it meets the finisher's
+  // victim (actor flag 0x4000, which the finishers give it).
   if (p_Instance != nullptr && p_Instance->m_StartingSequence.valid())
-    return "backstab";
+    return controller != nullptr && (controller->getActorFlags() & kFinisherVictimFlag) != 0u ? "finisher" : "backstab";
   return p_Reaction.reactionType != 0 ? "hit" : "none";
 }
 

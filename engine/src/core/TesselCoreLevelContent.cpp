@@ -595,7 +595,8 @@ bool runChangeMainLevelAction(GameObject& p_Object, const rapidjson::Value& p_En
 // The level action "SpawnObjects" ({"object", "action", "description", "count", "ai"}): the
 // object's spawn point spawns "count" objects (1 when absent) of the special objects' description
 // named "description" as the level starts, as a spawn point the game fires does; each starts the
-// AI "ai" describes as a level object's does.
+// AI "ai" describes as a level object's does and, being the level's content as its placed objects
+// are, logs the events fired on it.
 bool runSpawnObjectsAction(GameObject& p_Object, const rapidjson::Value& p_Entry, Foundation::String& p_Reason)
 {
   SpawnPointComponent* point = p_Object.findComponent<SpawnPointComponent>();
@@ -636,6 +637,7 @@ bool runSpawnObjectsAction(GameObject& p_Object, const rapidjson::Value& p_Entry
       p_Reason = "the spawn point holds its most objects";
       return false;
     }
+    object->setLogFiredEvents(true);
     if (p_Entry.HasMember("ai"))
       startAI(*object, p_Entry["ai"], "the spawn point '" + p_Object.getName().getString() + "'");
   }

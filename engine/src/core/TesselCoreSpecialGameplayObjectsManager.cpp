@@ -105,6 +105,8 @@ bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc, uint32
     p_Desc.skillSelector = nameFromText(p_Value["skillSelector"].GetString());
   if (p_Value.HasMember("blueprint") && p_Value["blueprint"].IsString())
     p_Desc.blueprint = nameFromText(p_Value["blueprint"].GetString());
+  if (p_Value.HasMember("actorFlags") && p_Value["actorFlags"].IsUint())
+    p_Desc.actorFlags = p_Value["actorFlags"].GetUint();
   if (p_Value.HasMember("gearSlots") && p_Value["gearSlots"].IsArray())
   {
     for (const rapidjson::Value& slot : p_Value["gearSlots"].GetArray())
@@ -244,6 +246,8 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
                                               "The skill selector '" + p_Desc.skillSelector.getString() + "' of '" +
                                                   p_Desc.name.getString() + "' is not in the skill data");
   }
+  if (ActorControllerComponent* actor = p_Desc.actorFlags != 0u ? p_Object.findComponent<ActorControllerComponent>() : nullptr)
+    actor->addActorFlags(p_Desc.actorFlags);
   if (CharacterStatsComponent* stats = p_Desc.blueprint.valid() ? p_Object.findComponent<CharacterStatsComponent>() : nullptr)
   {
     CharacterStatsBlueprint* blueprint = CharacterStatsBlueprintManager::getInstance()->getByName(p_Desc.blueprint);

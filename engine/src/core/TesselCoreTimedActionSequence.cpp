@@ -1,14 +1,36 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreSceneManager.h"
 #include "TesselCoreTimer.h"
 
 #include <algorithm>
 
 namespace Tessel::Core
 {
+namespace
+{
+// A camera of the main level, or one kept at the scene's root beside it (the game's cameras).
+CameraControllerComponent* cameraControllerNamed(Foundation::Name32 p_Name)
+{
+  LevelManager* levels = LevelManager::getInstance();
+  Level* level = levels != nullptr ? levels->getMainLevel() : nullptr;
+  GameObject* camera = level != nullptr ? level->getByName(p_Name) : nullptr;
+  if (camera == nullptr)
+  {
+    for (const Ptr<GameObject>& object : SceneManager::getInstance()->getRootNode()->getChildren())
+    {
+      if (object && object->getName() == p_Name)
+        camera = object.get();
+    }
+  }
+  return camera != nullptr ? camera->findComponent<CameraControllerComponent>() : nullptr;
+}
+} // namespace
+
 void TimedActionSequenceInstance::update(float p_RealSeconds)
 {
   if (!isPlaying())
@@ -55,6 +77,11 @@ void TimedActionSequenceManager::runDueActions(TimedActionSequenceInstance& p_In
       const Application* application = Application::getInstancePtr();
       if (ApplicationModule* module = application != nullptr ? application->getApplicationModule() : nullptr)
         module->showTutorialText(action.tutorialText);
+    }
+    if (action.cameraControllerType >= 0)
+    {
+      if (CameraControllerComponent* controller = cameraControllerNamed(action.camera))
+        controller->setCameraControllerType(static_cast<uint32_t>(action.cameraControllerType));
     }
     GameObject* object = p_Instance.getObject();
     if (action.vulnerable >= 0)
