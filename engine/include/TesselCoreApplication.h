@@ -106,6 +106,23 @@ public:
   static inline uint32_t ms_UpdateCount = 0u;
 };
 
+// Chooses among the scene settings of the active level; while a menu is shown over the game
+// the menu's settings apply. One manager for the process.
+class SceneSettingManager
+{
+public:
+  static SceneSettingManager* getInstancePtr()
+  {
+    static SceneSettingManager s_Instance;
+    return &s_Instance;
+  }
+  void setMenuActive(bool p_Active) { m_MenuActive = p_Active; }
+  bool isMenuActive() const { return m_MenuActive; }
+
+private:
+  bool m_MenuActive = false;
+};
+
 // The debug view of the frame: the primitives game code handed to DebugGeometry become
 // world-space debug lines of the renderer (RendererInterface::drawDebugLine), then the frame's
 // primitives go (TesselCoreDebugGeometry.cpp).

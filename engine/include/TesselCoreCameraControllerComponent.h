@@ -150,6 +150,7 @@ public:
   void setMaximumPitch(float p_Degrees) { m_MaximumPitch = p_Degrees; }
   float m_MinimumPitch = -89.0f;
   float m_MaximumPitch = 89.0f;
+  // Animatable as "DesiredDistance" (Float).
   void setDesiredDistance(float p_Distance) { m_DesiredDistance = p_Distance; }
   // How quickly the camera follows motion, rotation (yaw, pitch) and zoom.
   void setSensitivityMotion(float p_Value) { m_SensitivityMotion = p_Value; }

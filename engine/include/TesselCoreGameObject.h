@@ -343,6 +343,10 @@ public:
   GameMessage* registerMessage(const GameMessageDesc& p_Desc);
   bool unregisterMessage(Foundation::Name32 p_Name);
   GameMessage* getRegisteredMessage(Foundation::Name32 p_Name) const;
+  // The object that answers the game messages sent to this one (a weak point hands its hits to
+  // the body it belongs to); null when the object answers its own, or the handler is gone.
+  void setGameMessageHandler(const Ptr<GameObject>& p_Handler) { m_GameMessageHandler = p_Handler; }
+  GameObject* getGameMessageHandler() const { return m_GameMessageHandler.getLive(); }
 
   // The object's scene node (its "Node" component); null for an object without one.
   NodeComponent* getNode() const;
@@ -360,6 +364,7 @@ private:
   Children m_Children;
   GameObject* m_Parent = nullptr;
   AnimationEventHandler* m_AnimationEventHandler = nullptr;
+  WeakPtr<GameObject> m_GameMessageHandler;
   std::vector<EventRecord> m_FiredAnimationEvents;
   std::vector<EventRecord> m_QueuedEvents;
   bool m_Active = true;

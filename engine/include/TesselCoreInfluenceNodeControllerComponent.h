@@ -39,7 +39,21 @@ public:
   {
     m_DefaultCameraName = p_Name;
     m_DefaultCameraBlend = p_BlendSeconds;
+    refreshCameraInfluenceSlots();
   }
+  // The cameras the controller blends now, one per slot: the influence node in charge (its
+  // object's name; its second name blank, the node places this controller's own camera) or,
+  // with none in charge, the default camera (both names the camera's). Unused slots are blank.
+  struct CameraInfluenceSlot
+  {
+    Foundation::Name32 name;
+    Foundation::Name32 secondName;
+  };
+  static constexpr uint32_t kCameraInfluenceSlotCount = 10u;
+  const CameraInfluenceSlot& getCameraInfluenceSlot(uint32_t p_Index) const { return m_CameraInfluenceSlots[p_Index]; }
+  // Smoothing of the camera's turn on top of the global smoothing time (0: none).
+  void setAdditionalRotationSmoothing(float p_Seconds) { m_AdditionalRotationSmoothing = p_Seconds; }
+  float getAdditionalRotationSmoothing() const { return m_AdditionalRotationSmoothing; }
   Foundation::Name32 m_DefaultCameraName;
   float m_DefaultCameraBlend = 0.0f;
   // The controller's share in the camera (animated by the game), its enable byte, the node
@@ -66,6 +80,10 @@ private:
   // The nearest influence node in reach of the reference object puts the camera at its camera
   // and takes charge; with none in reach, a node a sync or update put in charge lets go.
   void takeOverPlace();
+  void refreshCameraInfluenceSlots();
+
+  CameraInfluenceSlot m_CameraInfluenceSlots[kCameraInfluenceSlotCount];
+  float m_AdditionalRotationSmoothing = 0.0f;
 
   uint32_t m_InfluenceNodeMask = 0u;
   Foundation::Name32 m_DefaultCustomObjectName;

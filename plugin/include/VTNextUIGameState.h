@@ -114,6 +114,9 @@ private:
   void tintEquipmentSetHighlights();
   void refillDroneAmmunition();
   void commonOpenSteps();
+  // Shows the page that lists the type's kind of item and points at the first such item there
+  // (for gear: opens the slot it is worn in); nothing without a type.
+  void selectItemOnOpen(const Tessel::Core::ItemType* p_Type);
   void switchPageSet(uint8_t p_Set);
   void finishEquipmentSetSwitch();
   void updateEquipmentSetSwitch();

@@ -504,8 +504,7 @@ void HUD3D::fadeOutHintPanel()
   hintPanelHidden = true;
   if (Shape* panel = shape(hintPanelShape))
   {
-    if (Interpolator* animation = panel->animate(kAlphaValue, 0.0f, 0.15f, 9u))
-      animation->setClock(nullptr);
+    panel->animate(kAlphaValue, 0.0f, 0.15f, 9u);
   }
 }
 
@@ -515,8 +514,7 @@ void HUD3D::hideHintPanel()
   if (Shape* panel = shape(hintPanelShape))
   {
     panel->setAlphaValue(0.0f);
-    if (Interpolator* animation = panel->animate(kAlphaValue, 0.0f, 0.01f, 9u))
-      animation->setClock(nullptr);
+    panel->animate(kAlphaValue, 0.0f, 0.01f, 9u);
   }
 }
 

@@ -47,12 +47,10 @@ void queueLook(Tessel::UI3D::Shape* p_Marker, const glm::quat& p_Orientation, fl
 {
   const Tessel::Foundation::NonRTTIAny orientation(p_Orientation, Tessel::Foundation::Name32("Quaternion"));
   const Tessel::Foundation::NonRTTIAny scale(glm::vec3(p_Scale), Tessel::Foundation::Name32("Vector3"));
-  if (Interpolator* animation = p_Marker->animate(kOrientation, orientation, p_TurnSeconds, 0u))
-    animation->setClock(nullptr);
-  if (Interpolator* animation = p_Marker->animate(kScale, scale, p_TurnSeconds, 0u))
-    animation->setClock(nullptr);
-  if (Interpolator* animation = p_Marker->animate(kAlphaValue, p_Alpha, p_AlphaSeconds, 0u))
-    animation->setClock(nullptr);
+  // Queued: the look starts with the next frame, from the marker's values then.
+  p_Marker->queueAnimate(kOrientation, orientation, p_TurnSeconds, 0u);
+  p_Marker->queueAnimate(kScale, scale, p_TurnSeconds, 0u);
+  p_Marker->queueAnimate(kAlphaValue, Tessel::Foundation::NonRTTIAny(p_Alpha, Tessel::Foundation::Name32::Blank), p_AlphaSeconds, 0u);
 }
 
 void queueNormalLook(Tessel::UI3D::Shape* p_Marker)
@@ -371,8 +369,7 @@ void HUD3D::updateHintFocus(float p_Seconds, const glm::vec3& p_PlayerPosition, 
     hintPanelHidden = true;
     if (panel != nullptr && alpha >= 1.0f)
     {
-      if (Interpolator* animation = panel->animate(kAlphaValue, 0.0f, 0.15f, 9u))
-        animation->setClock(nullptr);
+      panel->animate(kAlphaValue, 0.0f, 0.15f, 9u);
     }
   }
 }

@@ -688,8 +688,8 @@ void MainGameState::applyCameraControllerSensitivity()
   default:
     break;
   }
-  // The influence nodes hold the camera less than half: the camera follows at once.
-  if (influence != nullptr && influence->m_Influence < 0.5f && m_PlayerHudEnabled)
+  // Slowed to less than half its speed, the player is followed at once.
+  if (m_MoveSpeedFactor < 0.5f && m_PlayerHudEnabled)
     controller->setSensitivityMotion(999.0f);
 }
 

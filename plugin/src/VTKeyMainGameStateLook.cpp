@@ -41,14 +41,19 @@ void clearAim(ActorControllerComponent* p_Actor)
   p_Actor->m_AimedBoneBlend = 0.0f;
 }
 
-// Whether the third-person camera is among the cameras the influence nodes blend: the node
-// in use or the default camera.
+// Whether the third-person camera is among the cameras the influence nodes blend, in any of
+// the controller's slots.
 bool hasThirdPersonSlot(const InfluenceNodeControllerComponent* p_Influence)
 {
   if (p_Influence == nullptr)
     return false;
-  const GameObject* node = p_Influence->getCameraInfluenceNode();
-  return (node != nullptr && node->getName() == kThirdPersonCamera) || p_Influence->m_DefaultCameraName == kThirdPersonCamera;
+  for (uint32_t i = 0u; i < InfluenceNodeControllerComponent::kCameraInfluenceSlotCount; ++i)
+  {
+    const InfluenceNodeControllerComponent::CameraInfluenceSlot& slot = p_Influence->getCameraInfluenceSlot(i);
+    if (slot.name == kThirdPersonCamera || slot.secondName == kThirdPersonCamera)
+      return true;
+  }
+  return false;
 }
 } // namespace
 
@@ -101,6 +106,8 @@ bool MainGameState::unlockTarget(bool p_SetFollowType, bool p_KeepPreviousTarget
       marker->setMarkerShapeVisible(false);
   }
   InfluenceNodeControllerComponent* influence = m_InfluenceNodeController.getLive();
+  if (influence != nullptr)
+    influence->setAdditionalRotationSmoothing(0.0f);
   m_AimSmoothing = 0.0f;
   m_InfluenceResetPending = true;
   m_InfluenceResetTimer = 0.5f;

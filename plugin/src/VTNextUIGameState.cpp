@@ -600,6 +600,7 @@ void NextUIGameState::onActivate()
     for (uint32_t controller = 0u; controller < Next::InputSystem::kControllerCount; ++controller)
       system->removeAllRumbleEffects(controller);
   }
+  SceneSettingManager::getInstancePtr()->setMenuActive(true);
   UI::System::connectCursorShapeChanged(
       this, [this](Ref p_New, Ref p_Previous) { return onCursorOverShapeChanged(p_New, p_Previous); });
   GameState::onActivate();
@@ -649,6 +650,8 @@ void NextUIGameState::onDeactivate(GameState*)
   if (Tessel::UI3D::Shape* notification = hudShape(kHudNotificationShape))
     notification->setVisible(savedNotificationVisible);
   UI::System::disconnectCursorShapeChanged(this);
+  if (SceneSettingManager* scenes = SceneSettingManager::getInstancePtr())
+    scenes->setMenuActive(false);
   if (context->menuCharacter != nullptr)
     context->menuCharacter->setActive(false);
   if (VantrelAppModule* module = appModule())
@@ -1076,15 +1079,18 @@ void NextUIGameState::switchPageSet(uint8_t p_Set)
 bool NextUIGameState::openCharacterMenu(EventArgs& p_Args)
 {
   int32_t pageIndex = -1;
+  const ItemType* itemType = nullptr;
   if (p_Args.getType() == EventArgs::kTypeObject)
-    openedAtItem = dynamic_cast<ItemType*>(static_cast<ObjectEventArgs&>(p_Args).getObject()) != nullptr;
+    itemType = dynamic_cast<ItemType*>(static_cast<ObjectEventArgs&>(p_Args).getObject());
   else if (auto* index = dynamic_cast<IntEventArgs*>(&p_Args))
     pageIndex = index->getValue();
+  if (itemType != nullptr)
+    openedAtItem = true;
   switchPageSet(0u);
-  if (!openedAtItem && pageIndex >= 0 && pageIndex < ms_PageSets[0].pageCount)
+  if (itemType == nullptr && pageIndex >= 0 && pageIndex < ms_PageSets[0].pageCount)
     UINext::changePage(ms_PageSets[0], static_cast<uint8_t>(pageIndex));
   commonOpenSteps();
-  // Choosing the page for an item type comes with the character pages.
+  selectItemOnOpen(itemType);
   return false;
 }
 

@@ -440,6 +440,39 @@ TEST(HudHintMarkers, FocusFillsThePanelAfterHalfASecondAndSwitchesWithADelay)
   EXPECT_EQ(locked.hud->hintMarkers[0].highlighted, 0u);
 }
 
+// The markers' looks are asked for from the marker update, which may run on a pool worker: they
+// are queued and start with the next frame; they and the focused panel's fade run on the game's
+// clock, so a stopped game holds them where they start.
+TEST(ShippedScreensHintMarkers, LooksAreQueuedAndLooksAndPanelFadeRunOnTheGamesClock)
+{
+  for (const bool stopped : {true, false})
+  {
+    SCOPED_TRACE(stopped ? "game stopped" : "game running");
+    HintWorld world;
+    HUD3D& hud = *world.hud;
+    world.addHint(glm::vec3(0.0f, 0.0f, 300.0f));
+    InterpolatorManager& interpolators = *InterpolatorManager::getInstance();
+    const uint32_t queuedBefore = interpolators.getQueuedCount();
+    world.update(0.25f);
+    ASSERT_EQ(hud.hintMarkers.size(), 1u);
+    ASSERT_EQ(hud.hintMarkers[0].highlighted, 1u);
+    Shape* marker = hud.hintMarkers[0].markerShape;
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(interpolators.getQueuedCount(), queuedBefore + 3u) << "orientation, scale and alpha wait for the next frame";
+    EXPECT_FALSE(marker->isPropertyAnimated(Name32("Scale")));
+    const float startScale = marker->getScale().x;
+    Shape* panel = world.shape(hud.hintPanelShape);
+    ASSERT_NE(panel, nullptr);
+    panel->setAlphaValue(1.0f);
+    std::unique_ptr<StoppedGameClock> pause = stopped ? std::make_unique<StoppedGameClock>() : nullptr;
+    hud.fadeOutHintPanel();
+    for (int frame = 0; frame < 30; ++frame)
+      interpolators.update(0.05f);
+    EXPECT_NEAR(marker->getScale().x, stopped ? startScale : 1.5f, 1e-4f);
+    EXPECT_NEAR(panel->getAlphaValue(), stopped ? 1.0f : 0.0f, 1e-4f);
+  }
+}
+
 TEST(HudHintMarkers, TutorialHintsAreFoundButNeverFocused)
 {
   HintWorld world;

@@ -357,6 +357,41 @@ TEST(InputMappingFiles, AResetRefillsOneDeviceAndKeepsTheOther)
   }
 }
 
+// The reset of a binding page refills its device from the defaults and shows them in the page's
+// rows; the other device's page keeps what the stored file gave it.
+TEST(ShippedScreensBindingPages, ResettingABindingPageShowsTheDefaultsInItsRows)
+{
+  struct Case
+  {
+    UIMenu::eMenuPage page;
+    UIMenu::eMenuPage other;
+    const char* stored;
+    const char* defaulted;
+    const char* otherStored;
+  } cases[] = {
+      {UIMenu::PageOptionsControlsMouse, UIMenu::PageBindingsController, "[ K ]", "[ F ]", "[ A button ]"},
+      {UIMenu::PageBindingsController, UIMenu::PageOptionsControlsMouse, "[ A button ]", "[ Left bumper ]", "[ K ]"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.page);
+    MenuBindingWorld world;
+    UIMenu& menu = world.menu();
+    writeText(world.userBindingsPath(), R"({"version": 1,
+      "symbolic_inputs_KB": {"block": "K"}, "symbolic_inputs_CT": {"block": "Controller BtnA"}})");
+    UIMenu::requestUserBindingsLoad(&menu, 0u, 0u);
+    world.frames(1u);
+    ASSERT_EQ(world.valueText(c.page, labelOf("BLOCK")), c.stored);
+    menu.pageStack.push_back(c.page);
+    menu.resetPageToDefaults();
+    world.frames(1u);
+    EXPECT_EQ(world.valueText(c.page, labelOf("BLOCK")), c.defaulted);
+    EXPECT_EQ(world.valueText(c.other, labelOf("BLOCK")), c.otherStored);
+    EXPECT_NE(menu.bindingsChanged, 0u);
+    menu.pageStack.clear();
+  }
+}
+
 TEST(InputMappingFiles, StoringWritesTheSymbolicFileWithTheCurrentInputs)
 {
   MenuBindingWorld world;

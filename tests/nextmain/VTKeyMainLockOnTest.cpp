@@ -1,12 +1,17 @@
 // The key-driven state's lock-on: the lock and its camera, switching by compass direction with
 // the fallback and the distance limit, dropping the lock with the aim remembered, the direction
-// codes of angles, and the look keys as the limb-aim vector.
+// codes of angles, and the look keys as the limb-aim vector. Dropping the lock hands the camera
+// back to the third-person camera, wherever the influence nodes blend it, and the chase camera
+// keeps up at once with a player slowed below half speed.
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCameraComponent.h"
 #include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreInfluenceNodeComponent.h"
+#include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreNodeComponent.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "VTMainGameState.h"
@@ -325,5 +330,136 @@ TEST(MainGameStateLookInput, ManualOffsetsClearOnceAndLeaveTheVerticalOne)
   EXPECT_FALSE(state.m_AimInputMirrored);
   EXPECT_EQ(state.m_HitZoneAimMode, 3);
   state.m_ManualLookOffset[1] = 0.0f;
+}
+
+// The camera's influence-node controller beside the chase camera, following the player.
+struct UnlockCameraWorld : LockOnWorld
+{
+  UnlockCameraWorld()
+  {
+    camera->addComponent(Ptr<GameObjectComponent>(new InfluenceNodeControllerComponent()));
+    influence().setDefaultCustomObjectName(Name32("player"));
+    influence().setInfluenceNodeMask(0x1u);
+    state().m_InfluenceNodeController = camera->getComponent<InfluenceNodeControllerComponent>();
+  }
+  ~UnlockCameraWorld()
+  {
+    state().m_InfluenceNodeController = nullptr;
+    state().m_InfluenceResetPending = false;
+    state().m_InfluenceResetTimer = -1.0f;
+  }
+  InfluenceNodeControllerComponent& influence() const { return *camera->findComponent<InfluenceNodeControllerComponent>(); }
+  // A node around the player takes the camera over.
+  void addNodeInReach()
+  {
+    node = Ptr<GameObject>(new GameObject(Name32("courtyard_node")));
+    auto* component = new InfluenceNodeComponent();
+    component->m_NodeMask = 0x1u;
+    component->m_Radius = 1000.0f;
+    node->addComponent(Ptr<GameObjectComponent>(component));
+    LevelManager::getInstance()->getMainLevel()->addObject(node);
+    LevelManager::getInstance()->getMainLevel()->addObject(player);
+  }
+  Ptr<GameObject> node;
+};
+
+TEST(ShippedControlsUnlock, TheCameraComesBackToTheThirdPersonCameraFromAnyInfluenceSlot)
+{
+  struct Case
+  {
+    const char* label;
+    const char* defaultCamera;
+    bool nodeInCharge;
+    bool handedBack;
+  };
+  const Case cases[] = {
+      {"the third-person camera is the default", "thirdPersonCamera", false, false},
+      {"a node holds the camera", "thirdPersonCamera", true, true},
+      {"another camera is the default", "freeCamera", false, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    UnlockCameraWorld world;
+    MainGameState& state = world.state();
+    world.influence().setDefaultCameraName(Name32(c.defaultCamera), 0.5f);
+    if (c.nodeInCharge)
+      world.addNodeInReach();
+    world.influence().syncCameraConfiguration();
+    ASSERT_TRUE(state.setLockedTarget(world.current.get(), 1.0f, 7));
+    world.influence().setAdditionalRotationSmoothing(0.4f);
+    world.controller().setDesiredDistance(300.0f);
+    // Without the follow type the controller type shows whether the camera was handed back.
+    state.unlockTarget(false, false, true, true);
+    EXPECT_FLOAT_EQ(world.influence().getAdditionalRotationSmoothing(), 0.0f);
+    EXPECT_TRUE(state.m_InfluenceResetPending);
+    EXPECT_FLOAT_EQ(state.m_InfluenceResetTimer, 0.5f);
+    EXPECT_EQ(world.controller().getCameraControllerType(), c.handedBack ? 1u : 4u);
+    EXPECT_EQ(world.controller().isPropertyAnimated(Name32("DesiredDistance")), c.handedBack);
+    for (int frame = 0; frame < 30; ++frame)
+      InterpolatorManager::getInstance()->update(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(world.controller().getDesiredDistance(), c.handedBack ? 435.0f : 300.0f);
+  }
+}
+
+TEST(ShippedControlsSensitivity, TheCameraFollowsASlowedPlayerAtOnceWhileTheHudIsOn)
+{
+  struct Case
+  {
+    float speedFactor;
+    bool hud;
+    float motion;
+  };
+  // Controller type 2 follows motion at 20; the influence share plays no part.
+  const Case cases[] = {{1.0f, true, 20.0f}, {0.4f, true, 999.0f}, {0.4f, false, 20.0f}, {0.5f, true, 20.0f}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.speedFactor << (c.hud ? " with HUD" : " without HUD"));
+    UnlockCameraWorld world;
+    MainGameState& state = world.state();
+    world.controller().setReferenceObjectName(Name32("char_hero"));
+    world.controller().setCameraControllerType(2u);
+    world.influence().m_Influence = 0.1f;
+    state.m_MoveSpeedFactor = c.speedFactor;
+    state.m_PlayerHudEnabled = c.hud;
+    state.applyCameraControllerSensitivity();
+    EXPECT_FLOAT_EQ(world.controller().m_SensitivityMotion, c.motion);
+    state.m_MoveSpeedFactor = 1.0f;
+    state.m_PlayerHudEnabled = true;
+  }
+}
+
+// A part whose hits go to another object (its message handler) is passed by once that object is
+// dead, however alive the part itself is.
+TEST(ShippedControlsLockOn, SwitchingPassesByAPartWhoseMessageHandlerIsDead)
+{
+  struct Case
+  {
+    const char* label;
+    bool withHandler;
+    float handlerHealth;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"no handler", false, 0.0f, "east"},
+      {"a living handler", true, 1.0f, "east"},
+      {"a dead handler", true, 0.0f, "behind"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    LockOnWorld world;
+    MainGameState& state = world.state();
+    world.west->setActive(false);
+    Ptr<GameObject> body = world.enemy("east_body", glm::vec3(2000.0f, 0.0f, 2000.0f));
+    body->setActive(false);
+    body->findComponent<CharacterStatsComponent>()->setHealth(c.handlerHealth);
+    if (c.withHandler)
+      world.east->setGameMessageHandler(body);
+    ASSERT_TRUE(state.setLockedTarget(world.current.get(), 1.0f, 7));
+    // East, with the fallback: the widest angle (behind) stands in when east is passed by.
+    ASSERT_TRUE(state.switchLockTarget(2, 2500.0f, true));
+    EXPECT_EQ(state.getLockedTarget()->getName(), Name32(c.expected));
+  }
 }
 } // namespace

@@ -49,9 +49,12 @@ void CameraControllerComponent::addPropertiesToList(PropertyList& p_List) const
   static GenericProperty<C, glm::vec2> s_RotationSensitivity(Foundation::Name32(0xA78A85FDu),
                                                              &C::setSensitivityRotationPair,
                                                              &C::getSensitivityRotationPair);
+  static GenericProperty<C, float> s_DesiredDistance(Foundation::Name32("DesiredDistance"), &C::setDesiredDistance,
+                                                     &C::getDesiredDistance);
   p_List.push_back({&s_LookAtDisplacement, reinterpret_cast<uintptr_t>(this)});
   p_List.push_back({&s_LookAtOffset, reinterpret_cast<uintptr_t>(this)});
   p_List.push_back({&s_RotationSensitivity, reinterpret_cast<uintptr_t>(this)});
+  p_List.push_back({&s_DesiredDistance, reinterpret_cast<uintptr_t>(this)});
 }
 
 void ActorControllerComponent::addPropertiesToList(PropertyList& p_List) const

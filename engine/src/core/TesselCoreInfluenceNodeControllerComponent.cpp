@@ -29,10 +29,22 @@ void InfluenceNodeControllerComponent::takeOverPlace()
       m_CameraInfluenceNode = nullptr;
       m_BlendWeight = 0.0f;
     }
+    refreshCameraInfluenceSlots();
     return;
   }
   node->placeCamera(*camera);
   m_CameraInfluenceNode = node->getGameObject();
   m_BlendWeight = 1.0f;
+  refreshCameraInfluenceSlots();
+}
+
+void InfluenceNodeControllerComponent::refreshCameraInfluenceSlots()
+{
+  for (CameraInfluenceSlot& slot : m_CameraInfluenceSlots)
+    slot = CameraInfluenceSlot{};
+  if (m_CameraInfluenceNode != nullptr && m_BlendWeight >= 1.0f)
+    m_CameraInfluenceSlots[0].name = m_CameraInfluenceNode->getName();
+  else if (m_DefaultCameraName.valid())
+    m_CameraInfluenceSlots[0] = CameraInfluenceSlot{m_DefaultCameraName, m_DefaultCameraName};
 }
 } // namespace Tessel::Core
