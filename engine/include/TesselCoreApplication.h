@@ -288,8 +288,10 @@ public:
   void setHeroSpawnPositionObjectName(const Foundation::Name32& p_Name) { m_HeroSpawnPositionObjectName = p_Name; }
   const Foundation::Name32& getHeroSpawnPositionObjectName() const { return m_HeroSpawnPositionObjectName; }
   const Foundation::Name32& getStartingLevelName() const { return m_StartingLevelName; }
+  // Seconds of play: each frame with a main level adds its time (runFrame); loading a save sets it.
   double getTimePlayed() const { return m_TimePlayed; }
   void setTimePlayed(double p_Seconds) { m_TimePlayed = p_Seconds; }
+  void addTimePlayed(double p_Seconds) { m_TimePlayed += p_Seconds; }
   uint32_t getCurrentSaveSlot() const { return m_CurrentSaveSlot; }
   void setCurrentSaveSlot(uint32_t p_Slot) { m_CurrentSaveSlot = p_Slot; }
   bool isTutorialTextActive() const { return m_TutorialTextActive; }

@@ -26,6 +26,9 @@ struct RendererBackend
   // The size of the picture the renderer draws (pixels): a run without a window takes it as
   // its window's.
   void (*getBackBufferSize)(uint32_t& p_Width, uint32_t& p_Height) = nullptr;
+  // Opens the frame's debug UI (its ImGui frame) before the game updates, so that the game's
+  // own windows are drawn into the frame renderFrame shows.
+  void (*beginFrame)() = nullptr;
 };
 
 // The dynamic-resolution settings the game switches (the photo mode turns them off).
@@ -45,6 +48,8 @@ public:
   static const RendererBackend* getBackend();
   // Starts the renderer once; true while it runs afterwards.
   static bool init(bool p_Headless);
+  // Before the frame's game update, while the renderer runs, on its thread; otherwise nothing.
+  static void beginFrame();
   // One frame while the renderer runs, on the thread that started it; otherwise nothing.
   static void renderFrame(float p_Seconds);
   // Stops a running renderer, on the thread that started it; otherwise nothing.

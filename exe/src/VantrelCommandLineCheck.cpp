@@ -101,7 +101,7 @@ bool checkCommandLineWords(const std::vector<std::string>& p_Words, std::string&
   {
     const std::string& word = p_Words[i];
     const bool hasValue = i + 1u < p_Words.size();
-    if (word.empty() || word == "--headless" || word.rfind(kWipeSavesOption, 0u) == 0u)
+    if (word.empty() || word == "--headless" || word == "--message-developer" || word.rfind(kWipeSavesOption, 0u) == 0u)
       continue;
     if (word == "--frames")
     {
@@ -155,6 +155,7 @@ std::string usageText(const char* p_Program)
 {
   return std::string("usage: ") + p_Program +
          " [--headless] [--frames N] [--gamemode MODE] [-wipe_steam_saves=true] [--masterserver HOST:PORT]\n"
+         "       [--message-developer]\n"
          "       [--size WxH] [--screenshot FILE] [--screenshot-at N:FILE]... [--input-script FILE]\n"
          "       [--shape-report FILE] [--shape-report-at N:FILE]... [--no-models] [--pick-report FILE]\n"
          "       [--combat-report FILE] [-h|--help]\n"
@@ -162,7 +163,8 @@ std::string usageText(const char* p_Program)
          "  --frames N               stop after N frames (N > 0), then exit\n"
          "  --gamemode MODE          the game mode to start in\n"
          "  -wipe_steam_saves=true   delete the cloud saves, report the result and exit\n"
-         "  --masterserver HOST:PORT connect to the master server at start-up (else the game stays offline)\n"
+         "  --masterserver HOST:PORT connect to the master server at start-up (else the game stays offline)\n"         "  --message-developer      the developers' tools for the offline messages: the writing panel\n"
+         "                           authors offline messages, listed in the \"Developer Messages\" window\n"
          "  --size WxH               the back buffer size (1280x720 in a headless run)\n"
          "  --screenshot FILE        write the last frame as a PNG\n"
          "  --screenshot-at N:FILE   write frame N as a PNG (repeatable)\n"

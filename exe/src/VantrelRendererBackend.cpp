@@ -145,7 +145,9 @@ void deliverInputScript(uint32_t p_Frame)
 // own windows; also the frames a screenshot renders.
 void renderFrameWithUi(float p_Seconds, float p_TimeScale)
 {
-  Tessel::Renderer::System::beginImGuiFrame();
+  // A frame of the application's loop began before the game's update (beginGameFrame).
+  if (!Tessel::Renderer::System::ms_ImGuiFrameBegun)
+    Tessel::Renderer::System::beginImGuiFrame();
   if (ImGui::GetCurrentContext() != nullptr)
   {
     const glm::uvec2 size = Tessel::Renderer::Settings::getBackbufferSize();
@@ -368,23 +370,51 @@ std::string shapeNameText(Tessel::Foundation::Name32 p_Name)
 
 // The text a shape shows, in double quotes: empty without a shown text component; a quote, a
 // backslash and a line break inside are written \", \\ and \n, so that the line stays one line.
-std::string shownText(const Tessel::UI3D::Shape* p_Shape)
+std::string quotedText(const std::string& p_Text)
 {
   std::string quoted("\"");
-  const auto* text = p_Shape->getComponentByName<Tessel::UI3D::TextComponent>();
-  if (text != nullptr && text->isTextEnabled())
+  for (const char c : p_Text)
   {
-    for (const char c : std::string(text->getDisplayedText().c_str()))
-    {
-      if (c == '"' || c == '\\')
-        quoted += '\\';
-      if (c == '\n')
-        quoted += "\\n";
-      else
-        quoted += c;
-    }
+    if (c == '"' || c == '\\')
+      quoted += '\\';
+    if (c == '\n')
+      quoted += "\\n";
+    else
+      quoted += c;
   }
   return quoted + '"';
+}
+
+std::string shownText(const Tessel::UI3D::Shape* p_Shape)
+{
+  const auto* text = p_Shape->getComponentByName<Tessel::UI3D::TextComponent>();
+  if (text == nullptr || !text->isTextEnabled())
+    return quotedText(std::string());
+  return quotedText(std::string(text->getDisplayedText().c_str()));
+}
+
+// A text list's lines, one a line under its shape: "<list>/line <i> \"<text>\"", first its fixed
+// lines, then its entries from the first one the list has not yet scrolled up past its top (by
+// its own count of scrolled lines; i counts the lines scrolled away too); empty entries are
+// spacers and left out.
+void reportTextList(std::FILE* p_File, const Tessel::UI3D::Shape* p_Shape)
+{
+  using Tessel::UI3D::TextListComponent;
+  const auto* list = p_Shape->getComponentByName<TextListComponent>();
+  if (list == nullptr)
+    return;
+  const std::string name = shapeNameText(p_Shape->getName());
+  size_t index = 0u;
+  for (const Tessel::Foundation::String& line : list->getLines())
+    std::fprintf(p_File, "%s/line %zu %s\n", name.c_str(), index++, quotedText(std::string(line.c_str())).c_str());
+  float top = TextListComponent::kLinePixels * static_cast<float>(list->getLines().size()) - list->getScrollOffset();
+  for (const TextListComponent::ListEntry& entry : list->getElements())
+  {
+    if (top + TextListComponent::kLinePixels >= 0.0f && !entry.text.empty())
+      std::fprintf(p_File, "%s/line %zu %s\n", name.c_str(), index, quotedText(std::string(entry.text.c_str())).c_str());
+    top += TextListComponent::kLinePixels;
+    ++index;
+  }
 }
 
 void reportShape(std::FILE* p_File, const Tessel::UI3D::Shape* p_Shape)
@@ -396,6 +426,7 @@ void reportShape(std::FILE* p_File, const Tessel::UI3D::Shape* p_Shape)
   std::fprintf(p_File, "%s/%s %s %s\n", parent != nullptr ? shapeNameText(parent->getName()).c_str() : "",
                shapeNameText(p_Shape->getName()).c_str(), shapeNameText(p_Shape->getLogicalName()).c_str(),
                shownText(p_Shape).c_str());
+  reportTextList(p_File, p_Shape);
   for (uint32_t i = 0u; i < p_Shape->getChildShapeCount(); ++i)
     reportShape(p_File, p_Shape->getChildShapeByIndex(i));
 }
@@ -526,13 +557,21 @@ void getBackBufferSize(uint32_t& p_Width, uint32_t& p_Height)
   p_Height = size.y;
 }
 
+// The ImGui frame opens before the game's update, which may draw windows of its own into it.
+void beginGameFrame()
+{
+  if (!Tessel::Renderer::System::ms_ImGuiFrameBegun)
+    Tessel::Renderer::System::beginImGuiFrame();
+}
+
 const Tessel::Core::RendererBackend kRendererBackend = {&initRenderer,
                                                         &renderFrame,
                                                         &shutdownRenderer,
                                                         &getDynamicResolution,
                                                         &setDynamicResolution,
                                                         &Tessel::Renderer::Rendering::DynamicResolution::update,
-                                                        &getBackBufferSize};
+                                                        &getBackBufferSize,
+                                                        &beginGameFrame};
 } // namespace
 
 void setFrameCaptureOptions(const Startup::FrameCaptureOptions& p_Options)

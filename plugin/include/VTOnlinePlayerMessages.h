@@ -282,7 +282,9 @@ public:
   static inline int32_t ms_CurrentCategory = 0;
   static inline int32_t ms_CurrentWordPosition = 0;
 
-  // Developer tools for the offline messages; no operation of the game switches them on.
+  // Developer tools for the offline messages: init switches the first on when the game was
+  // started with kDeveloperModeWord; nothing of the game switches the collider drawing on.
+  static constexpr const char* kDeveloperModeWord = "--message-developer";
   static inline bool ms_PlayerMessageDeveloperMode = false;
   static inline bool ms_PlayerMessageColliderDebugDraw = false;
   static inline std::vector<ReadShapes> ms_OfflineDisplay;

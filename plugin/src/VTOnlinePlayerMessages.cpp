@@ -255,6 +255,11 @@ void PlayerMessages::init()
   ms_CurrentSlot = 0;
   ms_CurrentCategory = 0;
   ms_CurrentWordPosition = 0;
+  ms_PlayerMessageDeveloperMode = false;
+  if (Tessel::Core::Application::hasInstance())
+    for (const Tessel::Foundation::String& word : Tessel::Core::Application::getInstance()->getCommandLineWords())
+      if (word == kDeveloperModeWord)
+        ms_PlayerMessageDeveloperMode = true;
 
   // 2: the reading sheet, one child per slot.
   Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
@@ -331,6 +336,8 @@ void PlayerMessages::shutdown()
   s_ViewObject.reset();
   s_PlacingObject.reset();
   ms_ReadIndex = -1;
+  // The tools belong to the game that was started with them.
+  ms_PlayerMessageDeveloperMode = false;
   ms_FocusIndex = -1;
   ms_PanelActive = false;
   ms_ConfirmStep = false;

@@ -5,6 +5,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreDataWrapper.h"
 #include "TesselCoreGraphicsOptions.h"
+#include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSaveGameDesc.h"
@@ -496,6 +497,32 @@ TEST(EngineApplication, FrameLoopStopsAtTheFrameLimit)
   EXPECT_EQ(application->getApplicationModule(), nullptr);
   delete application;
   EXPECT_FALSE(Application::hasInstance());
+}
+} // namespace
+
+namespace
+{
+// The play time that save headers and the online statistics read runs with the frames played
+// in a level, and not while no level is loaded.
+TEST(EngineApplication, FramesInALevelCountAsTimePlayed)
+{
+  auto* application = new Application();
+  application->setApplicationModule(new CountingModule());
+  application->initPreRenderWindow({"--headless"});
+  application->initRenderSystem(0u, 0u, 0u);
+  ApplicationModule* module = application->getApplicationModule();
+  module->setTimePlayed(10.0);
+  LevelManager* levels = LevelManager::getInstance();
+  levels->setMainLevel(Ptr<Level>());
+  application->runFrame(0.5f);
+  EXPECT_DOUBLE_EQ(module->getTimePlayed(), 10.0) << "no level, no play";
+  levels->setMainLevel(Ptr<Level>(new Level(Name32("time_played_field"))));
+  application->runFrame(0.5f);
+  application->runFrame(0.25f);
+  EXPECT_DOUBLE_EQ(module->getTimePlayed(), 10.75);
+  levels->setMainLevel(Ptr<Level>());
+  application->shutdown();
+  delete application;
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 // The application drives an installed renderer: started once with the window, one frame per
-// engine frame on the starting thread, stopped with the application.
+// engine frame on the starting thread, opened before the game's update (whose debug windows
+// go into it), stopped with the application.
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreRenderer.h"
@@ -25,6 +26,19 @@ const RendererBackend kRecordingBackend = {
     },
     [](float) { g_RendererCalls.push_back("frame"); },
     []() { g_RendererCalls.push_back("shutdown"); },
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    []() { g_RendererCalls.push_back("begin"); },
+};
+
+// The game's update between the frame's begin and its picture.
+class UpdatingModule : public ApplicationModule
+{
+public:
+  UpdatingModule() : ApplicationModule(Tessel::Foundation::Name32("updating")) {}
+  void update(float) override { g_RendererCalls.push_back("game update"); }
 };
 
 class EngineRendererTest : public ::testing::Test
@@ -47,6 +61,7 @@ TEST_F(EngineRendererTest, ApplicationStartsRendersAndStopsTheRenderer)
 {
   Tessel::Renderer::Testing::TemporaryDirectory directory("engine-renderer");
   auto* application = new Application();
+  application->setApplicationModule(new UpdatingModule());
   application->initPreRenderWindow({"--headless", "--frames", "3"});
   application->initRenderSystem(0u, 0u, 0u);
   EXPECT_TRUE(Renderer::isRunning());
@@ -55,7 +70,8 @@ TEST_F(EngineRendererTest, ApplicationStartsRendersAndStopsTheRenderer)
   application->shutdown();
   EXPECT_FALSE(Renderer::isRunning());
   delete application;
-  EXPECT_EQ(g_RendererCalls, (std::vector<std::string>{"init headless", "frame", "frame", "frame", "shutdown"}));
+  EXPECT_EQ(g_RendererCalls, (std::vector<std::string>{"init headless", "begin", "game update", "frame", "begin", "game update",
+                                                      "frame", "begin", "game update", "frame", "shutdown"}));
 }
 
 TEST_F(EngineRendererTest, CallsOutsideARunningRendererDoNothing)
@@ -77,6 +93,7 @@ TEST_F(EngineRendererTest, CallsOutsideARunningRendererDoNothing)
     g_RendererStarts = c.starts;
     Renderer::setBackend(c.backend);
     EXPECT_FALSE(Renderer::init(true));
+    Renderer::beginFrame();
     Renderer::renderFrame(0.016f);
     Renderer::shutdown();
     EXPECT_FALSE(Renderer::isRunning());

@@ -133,6 +133,7 @@ TEST(VTStartup, CommandLineWordsAreCheckedBeforeTheStart)
       {{"--gamemode", "None", "--headless"}, ""},
       {{"-wipe_steam_saves=true"}, ""},
       {{"-wipe_steam_saves=anything", "--headless"}, ""},
+      {{"--message-developer", "--headless"}, ""},
       {{"--frames", "-1"}, "'-1'"},
       {{"--frames", "0"}, "'0'"},
       {{"--frames", "abc"}, "'abc'"},
@@ -164,7 +165,8 @@ TEST(VTStartup, CommandLineWordsAreCheckedBeforeTheStart)
     }
   }
   const std::string usage = usageText("vantrel");
-  for (const char* option : {"--headless", "--frames N", "--gamemode", "-wipe_steam_saves=true", "--masterserver HOST:PORT"})
+  for (const char* option :
+       {"--headless", "--frames N", "--gamemode", "-wipe_steam_saves=true", "--masterserver HOST:PORT", "--message-developer"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -23,13 +23,15 @@ struct TestWorld
   Application* application = nullptr;
   Vantrel::VantrelAppModule* module = nullptr;
 
-  // p_BeforePostWindow runs once the settings are read, before the scene objects exist.
-  explicit TestWorld(const std::function<void(Application&)>& p_BeforePostWindow = {})
+  // p_BeforePostWindow runs once the settings are read, before the scene objects exist;
+  // p_Words is the game's command line.
+  explicit TestWorld(const std::function<void(Application&)>& p_BeforePostWindow = {},
+                     const Tessel::Foundation::StringVector& p_Words = {"--headless"})
   {
     application = new Application();
     module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
     application->setApplicationModule(module);
-    application->initPreRenderWindow({"--headless"});
+    application->initPreRenderWindow(p_Words);
     if (p_BeforePostWindow)
       p_BeforePostWindow(*application);
     application->initRenderSystem(0u, 0u, 0u);

@@ -305,4 +305,23 @@ TEST(PlayerMessageDeveloperWindow, CollidersDrawTheirEdgesRedAndTheirDiagonalsGr
   EXPECT_EQ(red, 12u);
   Tessel::Core::RendererInterface::clearDebugLines();
 }
+
+// The tools come on with the game started with their command-line word, and go with that game.
+TEST(PlayerMessageDeveloperMode, TheGamesCommandLineWordSwitchesTheToolsOn)
+{
+  const struct
+  {
+    Tessel::Foundation::StringVector words;
+    bool on;
+  } cases[] = {{{"--headless", "--message-developer"}, true}, {{"--headless"}, false}, {{"--message-developers"}, false}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.words.back().c_str());
+    {
+      VantrelTest::TestWorld world({}, c.words);
+      EXPECT_EQ(PlayerMessages::ms_PlayerMessageDeveloperMode, c.on);
+    }
+    EXPECT_FALSE(PlayerMessages::ms_PlayerMessageDeveloperMode) << "the next game starts without them";
+  }
+}
 } // namespace

@@ -7,8 +7,10 @@
 #    the last frame shows the message writing panel.
 # 2. Player 2 enters the level (banner_enter.input): the level's data from the server hold
 #    player 1's banner, and the game tells player 2 that another player's banner stands there.
+#    The banner's figure takes player 1's look: his outfit is worn on every body part of it.
 #    Then player 2 opens the statistics screen: the server answers its request for the players'
-#    averages (type 49) and the last frame shows the screen's list.
+#    averages (type 49) and the last frame shows the screen's list, whose rows give the player's
+#    own time played and deaths each with the players' average beside it.
 # Neither program fails; the game logs no connection failure and no assertion.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedOnlineBannerRun.sh <vantrel> <vantrel_masterserver> <placing input> <entering input>
@@ -32,10 +34,20 @@ export VANTREL_PLAYER_ID=2
 run_online "$1" --gamemode UIDemo --size 160x90 --frames 130 --input-script "$4" --shape-report statistics.txt
 expect_absent "Offline data was used" "the level was entered with the offline data instead of the server's"
 expect "Notification: A banner of another player stands in this area."
+expect_absent "No model on body part .* of obj_online_banner" "the banner's figure lacks a body part of the player's outfit"
 wait_for_request "^request 49 #[0-9]* player 2: ok$" "the master server answered no statistics request of player 2"
 if ! grep -q "^sheet_online_statistics/statistics_list " statistics.txt; then
   grep "statistics" statistics.txt
   echo "the statistics screen does not show its list"
   exit 1
 fi
+for row in 'Time played:   [0-9]*:[0-9][0-9]:[0-9][0-9]   (average [0-9]*:[0-9][0-9]:[0-9][0-9])' \
+  'Deaths:   [0-9]*   (average [0-9.]*)'; do
+  if ! grep -q "^statistics_list/line [0-9]* \"$row\"$" statistics.txt; then
+    grep "^statistics_list/" statistics.txt
+    echo "the statistics screen lacks the row with the server's average: $row"
+    exit 1
+  fi
+done
+expect_shown_texts statistics.txt
 exit 0

@@ -649,6 +649,8 @@ void Application::runFrame(float p_Seconds)
 {
   if (m_Window != nullptr && !m_Window->pumpEvents())
     requestQuit();
+  // The game may draw debug windows of its own during its update.
+  Renderer::beginFrame();
   if (ms_InputSource != nullptr)
     ms_InputSource(static_cast<uint32_t>(m_FrameCount + 1u));
   // Changed data files reach their callbacks here, on the game thread.
@@ -662,6 +664,9 @@ void Application::runFrame(float p_Seconds)
   // The characters' capsules stand where the last frame left their objects.
   if (Level* level = LevelManager::getInstance()->getMainLevel())
   {
+    // The play time runs while there is a level to play in.
+    if (m_Module != nullptr)
+      m_Module->addTimePlayed(p_Seconds);
     level->syncPhysicsCharacters();
     level->cacheCameraDistances();
     level->trackPlayerInteractions();

@@ -54,6 +54,15 @@ bool Renderer::init(bool p_Headless)
   return true;
 }
 
+void Renderer::beginFrame()
+{
+  RendererState& state = g_RendererState;
+  if (!state.running || !isRendererThread("Tessel::Core::Renderer::beginFrame"))
+    return;
+  if (state.backend->beginFrame != nullptr)
+    state.backend->beginFrame();
+}
+
 void Renderer::renderFrame(float p_Seconds)
 {
   RendererState& state = g_RendererState;
