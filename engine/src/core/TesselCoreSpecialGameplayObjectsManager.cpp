@@ -306,15 +306,17 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
                                                     p_Desc.name.getString() + "' is none of its children");
     }
   }
-  // The behaviour starts last: its start looks at the components and children made above.
-  if (AIComponent* ai = p_Desc.aiBehavior.valid() ? p_Object.findComponent<AIComponent>() : nullptr)
+  // The behaviour starts last: its start looks at the components and children made above. A
+  // behaviour the library does not hold (its data not read, as in a tool that only builds the
+  // objects) leaves the AI component without one.
+  AIComponent* ai = p_Desc.aiBehavior.valid() ? p_Object.findComponent<AIComponent>() : nullptr;
+  if (AIBehavior* behavior = ai != nullptr ? AIBehaviorLibrary::get(p_Desc.aiBehavior) : nullptr)
   {
-    AIBehavior* behavior = AIBehaviorLibrary::get(p_Desc.aiBehavior);
-    const Ptr<AIBehaviorDataDesc> desc = behavior != nullptr ? behavior->createAIBehaviorDataDesc() : Ptr<AIBehaviorDataDesc>();
-    if (behavior == nullptr || !ai->startBehavior(behavior, desc.get()))
+    const Ptr<AIBehaviorDataDesc> desc = behavior->createAIBehaviorDataDesc();
+    if (!ai->startBehavior(behavior, desc.get()))
       LogManager::getDefaultLog()->logMessage("TesselCoreSpecialGameplayObjectsManager", "initFromDescription", __LINE__, 2,
                                               "The AI behaviour '" + p_Desc.aiBehavior.getString() + "' of '" +
-                                                  p_Desc.name.getString() + "' is not in the data or made no data");
+                                                  p_Desc.name.getString() + "' made no data; it does not run");
   }
 }
 } // namespace Tessel::Core
