@@ -706,8 +706,8 @@ int32_t PlayerMessages::placeMessage()
     {
       const Name32 item = data->getDroneItemName();
       data->setDroneItem(kDroneWritingItem);
-      Tessel::Core::ObjectEventArgs args(drone, drone, 0u);
-      drone->fireEvent(kEventDroneWrites, &args);
+      // The event takes its arguments over and frees them.
+      drone->fireEvent(kEventDroneWrites, new Tessel::Core::ObjectEventArgs(drone, drone, 0u));
       data->setDroneItem(item);
     }
   }

@@ -113,6 +113,7 @@ protected:
     registerFamily<Vantrel::BossAIBehaviorMarauder>("BossAIBehaviorMarauder");
     registerFamily<Vantrel::DroneAIBehaviorMelee>("DroneAIBehaviorMelee");
     registerFamily<Vantrel::DroneAIBehaviorRanged>("DroneAIBehaviorRanged");
+    registerFamily<Vantrel::DroneAIBehaviorPlayer>("DroneAIBehaviorPlayer");
     for (const char* file : {"bin/SkillManager.bin", "bin/AIBehaviorManager.bin"})
     {
       rapidjson::Document document;
