@@ -49,6 +49,9 @@ export VK_ICD_FILENAMES=${VK_ICD_FILENAMES:-/usr/share/vulkan/icd.d/lvp_icd.json
 # processor time for the gpu tests on two cores).
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 timeout=${TESSEL_TEST_TIMEOUT:-600}
+# One test per core: a game run keeps about one core busy (its rasterising thread most of it), so
+# more at a time only share the cores (two cores, a front-end run: 10.0 s each two at a time,
+# 10.6 three at a time, 11.4 four at a time).
 phase test ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)" --timeout "$timeout" -L 'unit|gpu'
 
 # The unit test programs of a configured build directory (every unit-labelled program is

@@ -2,7 +2,9 @@
 # A save slot loaded through the main menu. A first run, in the game mode "UIDemo" for 340
 # frames at 160 x 90, writes the autosave of save slot 1 ("autosave0"). A second run starts at
 # the main menu (no game mode) and, with the controller, presses start, takes "Continue" on the
-# front-end main page and the newest save on the load page (400 frames at 640 x 360). The load page is shown at frame 290, the menu loads the slot (its playthrough number
+# front-end main page and the newest save on the load page (400 frames at 320 x 180, the size
+# the other front-end runs play at: the menu's texts scale with the window, so its entries stay
+# clear of the version line). The load page is shown at frame 290, the menu loads the slot (its playthrough number
 # is set once), no menu page is left afterwards, and the last frame draws the UI demo level's
 # own objects, the level the save was made in, not the menu's. Then the same with a save of a
 # finished game: the menu starts the next playthrough from it (new game plus, playthrough 1)
@@ -17,7 +19,7 @@ status=$?
 [ "$status" -eq 0 ] || { printf '%s\n' "$output" | tail -n 20; echo "vantrel exited with $status in the autosave run"; exit 1; }
 [ -s saves/autosave0 ] || { echo "the autosave wrote no file into save slot 1"; exit 1; }
 
-output=$("$1" --headless --size 640x360 --frames 400 --input-script "$3" --shape-report-at 290:load_page.txt \
+output=$("$1" --headless --size 320x180 --frames 400 --input-script "$3" --shape-report-at 290:load_page.txt \
   --shape-report loaded.txt --screenshot loaded.png --pick-report loaded_picks.txt 2>&1)
 status=$?
 [ "$status" -eq 0 ] || { printf '%s\n' "$output" | tail -n 20; echo "vantrel exited with $status in the menu run"; exit 1; }
@@ -47,7 +49,7 @@ output=$("$1" --headless --size 160x90 --gamemode UIDemo --frames 340 --input-sc
 status=$?
 [ "$status" -eq 0 ] || { printf '%s\n' "$output" | tail -n 20; echo "vantrel exited with $status in the finished game's run"; exit 1; }
 [ -s saves/autosave0 ] || { echo "the finished game's autosave wrote no file into save slot 1"; exit 1; }
-output=$("$1" --headless --size 640x360 --frames 340 --input-script "$3" 2>&1)
+output=$("$1" --headless --size 320x180 --frames 340 --input-script "$3" 2>&1)
 status=$?
 [ "$status" -eq 0 ] || { printf '%s\n' "$output" | tail -n 20; echo "vantrel exited with $status in the new game plus run"; exit 1; }
 expect_no_assertion
