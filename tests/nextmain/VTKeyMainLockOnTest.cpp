@@ -345,8 +345,6 @@ struct UnlockCameraWorld : LockOnWorld
   ~UnlockCameraWorld()
   {
     state().m_InfluenceNodeController = nullptr;
-    state().m_InfluenceResetPending = false;
-    state().m_InfluenceResetTimer = -1.0f;
   }
   InfluenceNodeControllerComponent& influence() const { return *camera->findComponent<InfluenceNodeControllerComponent>(); }
   // A node around the player takes the camera over.
@@ -424,8 +422,6 @@ TEST(ShippedControlsSensitivity, TheCameraFollowsASlowedPlayerAtOnceWhileTheHudI
     state.m_PlayerHudEnabled = c.hud;
     state.applyCameraControllerSensitivity();
     EXPECT_FLOAT_EQ(world.controller().m_SensitivityMotion, c.motion);
-    state.m_MoveSpeedFactor = 1.0f;
-    state.m_PlayerHudEnabled = true;
   }
 }
 
