@@ -9,6 +9,7 @@
 #include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
 
+#include <glm/vec3.hpp>
 #include <rapidjson/document.h>
 
 #include <utility>
@@ -49,6 +50,19 @@ struct SpecialObjectDesc
   // Actor flags its actor controller starts with ("actorFlags", the engine's bits such as
   // 0x10000: limbs can be aimed and the character can be finished); 0: none.
   uint32_t actorFlags = 0u;
+  // The AI behaviour of the data its AI component runs from the object's making on ("ai":
+  // {"behavior": n}, AIBehaviorLibrary); blank: none. One the data lacks is reported.
+  Foundation::Name32 aiBehavior;
+  // Children its bone attachments hold ("attachments": [{"object": child name, "bone": bone
+  // name, "position": [x, y, z]}]): the object's AttachToBone component hangs each named child
+  // on the bone of its skeleton with that offset. A child it lacks is reported.
+  struct Attachment
+  {
+    Foundation::Name32 object;
+    Foundation::Name32 bone;
+    glm::vec3 position{0.0f};
+  };
+  std::vector<Attachment> attachments;
 };
 
 class SpecialGameplayObjectsManager

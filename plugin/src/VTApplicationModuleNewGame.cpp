@@ -1,6 +1,7 @@
 // A new game, loading a save game, and the steps after a loaded save game entered its level.
 
 #include "VTApplicationModule.h"
+#include "VTBaseDroneAIBehavior.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
@@ -262,8 +263,10 @@ bool VantrelAppModule::loadGame(const String& p_Path)
       if (m_PlayerDrone)
       {
         m_PlayerDrone->setActive(true);
-        if (auto* ai = m_PlayerDrone->findComponent<AIComponent>())
-          ai->setMasterGameObject(m_Player.get());
+        // The master is the behaviour data's: the drone follows and serves whom its data names.
+        AIComponent* ai = m_PlayerDrone->findComponent<AIComponent>();
+        if (auto* data = ai != nullptr ? dynamic_cast<BaseDroneAIBehaviorData*>(ai->getAIBehaviorData()) : nullptr)
+          data->setMasterObject(m_Player.get());
       }
     }
     Quest* global = QuestManager::getInstance()->getByName(Name32("GLBL"));

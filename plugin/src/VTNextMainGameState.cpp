@@ -1,6 +1,7 @@
 #include "VTNextMainGameState.h"
 #include "VTKeypad.h"
 #include "VTLevelItemPickups.h"
+#include "VTLevelPlayerDrone.h"
 #include "VTLimbHighlighting.h"
 
 #include "TesselCoreActorControllerComponent.h"
@@ -137,6 +138,7 @@ NextMainGameState::NextMainGameState(const TaskDesc* p_Desc) : GameState(p_Desc)
   }
   connectEventHandlers();
   registerItemPickupAction();
+  registerPlayerDroneAction();
   // A null functor (failed allocation) leaves the state without a job; activation refuses it.
   setJobFunctor(new JobFunctor<NextMainGameState>(this, &NextMainGameState::update));
 }
@@ -145,6 +147,7 @@ NextMainGameState::~NextMainGameState()
 {
   disconnectEventHandlers();
   unregisterItemPickupAction();
+  unregisterPlayerDroneAction();
   if (m_MasterInteractorConnected)
   {
     if (PlayerActionComponent* action = m_PlayerAction.getLive())

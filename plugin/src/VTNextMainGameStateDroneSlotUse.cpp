@@ -132,7 +132,10 @@ void NextMainGameState::useDroneSlot(int32_t p_Slot, bool p_Alternate)
     return;
   const auto cooldown = m_DroneCooldowns.find(current.getHash());
   const float remaining = cooldown != m_DroneCooldowns.end() ? cooldown->second.remaining : 0.0f;
-  const bool busy = data->m_Firing;
+  // The drone is busy while it is out of its case with its module: a press then only pulls the
+  // trigger (the event at the end of the press), so that a repeat-fire module waiting for it
+  // fires instead of being deployed anew by another use order.
+  const bool busy = data->m_Firing || data->m_Deployed;
   if (!busy && remaining > 0.0f)
   {
     if (!p_Alternate)

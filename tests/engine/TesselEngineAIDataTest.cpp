@@ -4,6 +4,11 @@
 // and the actor's data properties; the level's AI frame runs them.
 
 #include "TesselCoreAIBehavior.h"
+#include "TesselCoreApplication.h"
+#include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreNodeComponent.h"
+#include "TesselCoreAttachToBoneComponent.h"
+#include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselCoreAIBehaviorLibrary.h"
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreAINavigation.h"
@@ -382,5 +387,67 @@ TEST_F(AiLevelDataEntry, ReportsWhatItCannotStart)
     TearDown();
     SetUp();
   }
+}
+// The game's own objects (the player's drone, the hero) come from their descriptions with their
+// AI running the data's behaviour and their children hung on their bones; a behaviour the data
+// lacks leaves the AI without one, and an attachment naming no child is reported and left out.
+TEST_F(AiLevelDataEntry, DescribedObjectsRunTheirBehaviourAndHangTheirChildrenOnBones)
+{
+  ASSERT_TRUE(SpecialGameplayObjectsManager::load(parse(R"({"objects": [
+      {"name": "drone", "components": ["Node", "ActorController", "CharacterStats", "AI"], "ai": {"behavior": "drill"}},
+      {"name": "stray", "components": ["Node", "AI"], "ai": {"behavior": "no_such_behaviour"}},
+      {"name": "carrier", "components": ["Node", "SkeletalAnimation", "AttachToBone"],
+       "skeleton": [{"name": "back", "position": [0, 120, 0]}],
+       "children": [{"name": "case", "components": ["Node"]}],
+       "attachments": [{"object": "case", "bone": "back", "position": [0, 10, -30]}, {"object": "nobody", "bone": "back"},
+                       {"object": "case"}]}]})")));
+  const Ptr<GameObject> drone = SpecialGameplayObjectsManager::createObject(*SpecialGameplayObjectsManager::getObjectDesc(Name32("drone")));
+  const Ptr<GameObject> stray = SpecialGameplayObjectsManager::createObject(*SpecialGameplayObjectsManager::getObjectDesc(Name32("stray")));
+  const Ptr<GameObject> carrier =
+      SpecialGameplayObjectsManager::createObject(*SpecialGameplayObjectsManager::getObjectDesc(Name32("carrier")));
+  SpecialGameplayObjectsManager::clear();
+  AIComponent* ai = drone->findComponent<AIComponent>();
+  ASSERT_NE(ai, nullptr);
+  EXPECT_EQ(ai->getAIBehavior(), AIBehaviorLibrary::get(Name32("drill")));
+  EXPECT_NE(ai->getAIBehaviorData(), nullptr);
+  EXPECT_EQ(stray->findComponent<AIComponent>()->getAIBehavior(), nullptr);
+  const auto* bones = carrier->findComponent<AttachToBoneComponent>();
+  ASSERT_NE(bones, nullptr);
+  ASSERT_EQ(bones->getAttachEntryCount(), 1u);
+  GameObject* held = bones->getAttachedObjectByName(Name32("case"));
+  ASSERT_EQ(held, carrier->getChildByName(Name32("case")));
+  EXPECT_EQ(bones->getAttachedBoneName(held), Name32("back"));
+  const NodeComponent* node = held->findComponent<NodeComponent>();
+  ASSERT_TRUE(node->isAttachedToBone());
+  EXPECT_EQ(node->getLocalPosition(), glm::vec3(0.0f, 10.0f, -30.0f));
+  EXPECT_EQ(reportsWith("The bone attachment 'nobody' of 'carrier' is none of its children"), 1u);
+  ai->stopBehavior();
+}
+
+// The player's potential target is the nearest lockable character that is hostile to the
+// player: the player's own drone, nearer, is none.
+TEST_F(AiLevelDataEntry, ThePlayersPotentialTargetIsNoneOfItsOwnSide)
+{
+  Level& level = loadLevel(R"({"name": "hero", "position": [0, 0, 0], "faction": "player", "components": ["Node", "CharacterStats", "ActorController"]},
+      {"name": "drone", "position": [0, 0, 50], "faction": "player", "components": ["Node", "CharacterStats"]},
+      {"name": "enemy", "position": [0, 0, 400], "faction": "enemy", "components": ["Node", "CharacterStats"]})");
+  Ptr<GameObject> hero;
+  for (const Ptr<GameObject>& object : level.getObjects())
+  {
+    if (object->getName() == Name32("hero"))
+      hero = object;
+    if (auto* stats = object->findComponent<CharacterStatsComponent>())
+      stats->setHealth(100.0f);
+  }
+  ASSERT_TRUE(hero);
+  Application application;
+  application.setPlayer(0u, hero);
+  ActorControllerComponent* controller = hero->findComponent<ActorControllerComponent>();
+  controller->setPotentialTarget(nullptr);
+  level.setContentPlaced();
+  LevelContent::update(level, 0.016f);
+  ASSERT_NE(controller->getPotentialTarget(), nullptr);
+  EXPECT_EQ(controller->getPotentialTarget()->getName(), Name32("enemy"));
+  application.setPlayer(0u, Ptr<GameObject>());
 }
 } // namespace

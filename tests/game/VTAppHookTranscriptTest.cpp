@@ -483,9 +483,10 @@ TEST(AppModuleLeftSteps, MainLevelChangeRunsItsStepsInOrder)
                                              "ConversationInstanceListener::hideGUI",
                                              "GameInfoTextHandler::removeAll",
                                              "AttachToBoneComponent::updateInternalDescription char_hero_inventory 0",
-                                             "AttachToBoneComponent::updateInternalDescription char_hero 1"};
+                                             "AttachToBoneComponent::updateInternalDescription char_hero 2"};
   EXPECT_EQ(calls, expected);
-  EXPECT_EQ(attach->getDescribedObjectNames(), std::vector<Name32>{Name32("hero_lamp")});
+  // The hero's own drone case, then what the level hung on it.
+  EXPECT_EQ(attach->getDescribedObjectNames(), (std::vector<Name32>{Name32(0x250C5FF7u), Name32("hero_lamp")}));
   EXPECT_FALSE(Tessel::UI::Shape::getVisible(conversation->getRootShape()));
   EXPECT_EQ(LevelManager::getInstance()->getMainLevelName(), Name32("starting_level"));
   // The hero keeps its attachments as plain pointers: the lamp leaves before it is destroyed.
@@ -581,7 +582,7 @@ TEST(VTAppHookTranscript, NewGameAfterAPlayedGameLeavesNothingOfTheOld)
                                              "GameInfoTextHandler::removeAll",
                                              // What hangs on the bones is described before the old level goes.
                                              "AttachToBoneComponent::updateInternalDescription char_hero_inventory 0",
-                                             "AttachToBoneComponent::updateInternalDescription char_hero 0",
+                                             "AttachToBoneComponent::updateInternalDescription char_hero 1",
                                              "log 8 0 (Re)Creating quest objects...",
                                              "QuestManager::initFromDescription 4"};
   EXPECT_EQ(calls, expected);

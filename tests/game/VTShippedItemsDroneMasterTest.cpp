@@ -1,7 +1,12 @@
 // The hero of the shipped data keeps the two object names its drone's module takes its target
-// from; the one of the enemy it fights follows the lock-on of the action-driven game.
+// from; the one of the enemy it fights follows the lock-on of the action-driven game. The
+// shipped drone runs the player drone's behaviour from its making, and the hero carries the
+// drone's case on its bone.
 
+#include "TesselCoreAIComponent.h"
+#include "TesselCoreAttachToBoneComponent.h"
 #include "TesselCoreNodeComponent.h"
+#include "VTDroneAIBehaviorPlayer.h"
 #include "VTGameStates.h"
 #include "VTTestWorld.h"
 
@@ -40,5 +45,25 @@ TEST(ShippedItemsDroneMaster, HeroNamesTheEnemyItIsLockedOn)
   state->setLockedTarget(nullptr);
   world.module->update(0.016f);
   EXPECT_EQ(nameHeld(*hero, kModuleTargetVariables[1]), Name32::Blank);
+}
+
+TEST(ShippedItemsDroneMaster, TheDroneRunsItsBehaviourAndTheHeroCarriesItsCase)
+{
+  TestWorld world;
+  GameObject* hero = world.module->getPlayer();
+  GameObject* drone = world.module->getPlayerDrone();
+  ASSERT_NE(hero, nullptr);
+  ASSERT_NE(drone, nullptr);
+  const AIComponent* ai = drone->findComponent<AIComponent>();
+  ASSERT_NE(ai, nullptr);
+  const auto* data = dynamic_cast<const Vantrel::DroneAIBehaviorPlayerData*>(ai->getAIBehaviorData());
+  ASSERT_NE(data, nullptr) << "the drone runs no player drone behaviour";
+  EXPECT_FALSE(data->getMasterName().valid()) << "the drone has no master before it is handed over";
+  const auto* bones = hero->findComponent<AttachToBoneComponent>();
+  ASSERT_NE(bones, nullptr);
+  GameObject* droneCase = bones->getAttachedObjectByName(Name32(0x250C5FF7u));
+  ASSERT_NE(droneCase, nullptr) << "the hero carries no drone case";
+  EXPECT_EQ(bones->getAttachedBoneName(droneCase), Name32(0x414AE8F9u));
+  EXPECT_TRUE(droneCase->findComponent<NodeComponent>()->isAttachedToBone());
 }
 } // namespace

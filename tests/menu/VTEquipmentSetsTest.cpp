@@ -323,7 +323,9 @@ TEST_F(EquipmentSetsWorld, ArmourWeaponAndDroneModuleGoOnThePlayerAndTheMenuChar
 
   Ptr<ItemInstance> first = add(kModule);
   Ptr<ItemInstance> second = add(kModule);
-  EXPECT_TRUE(VTHelper::equipDroneModule(context->playerDrone, context->menuCharacterChild, nullptr, first.get()));
+  // The shipped hero's basic module is the one the drone carries before: the page swaps it out.
+  EXPECT_TRUE(VTHelper::equipDroneModule(context->playerDrone, context->menuCharacterChild, VTHelper::getEquippedDroneModule(&inventory()),
+                                         first.get()));
   EXPECT_TRUE(VTHelper::equipDroneModule(context->playerDrone, context->menuCharacterChild, first.get(), second.get()));
   EXPECT_EQ(VTHelper::getEquippedDroneModule(&inventory()), second.get());
   EXPECT_FALSE(first->isEquipped());

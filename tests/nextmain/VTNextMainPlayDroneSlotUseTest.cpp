@@ -170,4 +170,32 @@ TEST(NextMainPlayDroneSlot, WithoutAmmunitionOnlyAPrimaryPressSaysSo)
     EXPECT_EQ(w.world.module->getNotifications().size(), alternate ? 0u : 1u);
   }
 }
+
+// While the drone is out of its case with its module (waiting beside the player for the trigger,
+// or flying back), a press on its entry only pulls the trigger: no new use order deploys the
+// module anew and no cool-down starts; in the case, the press uses the module.
+TEST(NextMainPlayDroneSlot, APressWhileTheDroneIsOutOnlyPullsTheTrigger)
+{
+  const struct
+  {
+    const char* what;
+    bool deployed;
+    uint32_t uses;
+    float cooldown;
+  } cases[] = {
+      {"in its case", false, 1u, 4.0f},
+      {"out of its case", true, 0u, 0.0f},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    DroneUseWorld w;
+    w.data.m_Deployed = c.deployed;
+    w.state.useDroneSlot(1, false);
+    EXPECT_EQ(w.events[kUseEvent], c.uses);
+    EXPECT_EQ(w.events[kPressDoneEvent], 1u);
+    EXPECT_FLOAT_EQ(w.state.m_DroneCooldowns[Name32("mod_gun").getHash()].remaining, c.cooldown);
+    EXPECT_EQ(w.world.module->getNotifications().size(), 0u) << "no cool-down text";
+  }
+}
 } // namespace

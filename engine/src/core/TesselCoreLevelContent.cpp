@@ -776,13 +776,14 @@ GameObject* nearestLockable(const Level& p_Level, const GameObject& p_Searcher)
 {
   GameObject* nearest = nullptr;
   float nearestDistance = 0.0f;
+  const CharacterStatsComponent* own = p_Searcher.findComponent<CharacterStatsComponent>();
   for (const Ptr<GameObject>& object : p_Level.getObjects())
   {
     const CharacterStatsComponent* stats = object->findComponent<CharacterStatsComponent>();
     // As in the actor's own searches, an object out of the scene (the player's inventory double)
-    // is nobody's target.
+    // is nobody's target, and neither is one on the searcher's side (the player's drone).
     if (object.get() == &p_Searcher || stats == nullptr || !object->getDerivedActive() || !stats->getLockable() ||
-        !(stats->getHealth() > 0.0f))
+        !(stats->getHealth() > 0.0f) || (own != nullptr && !own->isHostileTowards(stats)))
       continue;
     const float distance = glm::length(object->getWorldPosition() - p_Searcher.getWorldPosition());
     if (nearest == nullptr || distance < nearestDistance)

@@ -1,5 +1,7 @@
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 
+#include "TesselCoreAIBehavior.h"
+#include "TesselCoreAIBehaviorLibrary.h"
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApexClothComponent.h"
@@ -111,6 +113,31 @@ bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc, uint32
   {
     for (const rapidjson::Value& slot : p_Value["gearSlots"].GetArray())
       p_Desc.gearSlots.push_back(slot.IsString() && slot.GetStringLength() > 0u ? nameFromText(slot.GetString()) : Name32::Blank);
+  }
+  if (p_Value.HasMember("ai") && p_Value["ai"].IsObject() && p_Value["ai"].HasMember("behavior") &&
+      p_Value["ai"]["behavior"].IsString())
+    p_Desc.aiBehavior = nameFromText(p_Value["ai"]["behavior"].GetString());
+  if (p_Value.HasMember("attachments") && p_Value["attachments"].IsArray())
+  {
+    for (const rapidjson::Value& entry : p_Value["attachments"].GetArray())
+    {
+      // An attachment without a child or a bone name, or with a malformed offset, is left out.
+      if (!entry.IsObject() || !entry.HasMember("object") || !entry["object"].IsString() || !entry.HasMember("bone") ||
+          !entry["bone"].IsString())
+        continue;
+      SpecialObjectDesc::Attachment attachment;
+      attachment.object = nameFromText(entry["object"].GetString());
+      attachment.bone = nameFromText(entry["bone"].GetString());
+      if (entry.HasMember("position"))
+      {
+        const rapidjson::Value& position = entry["position"];
+        if (!position.IsArray() || position.Size() != 3u || !position[0].IsNumber() || !position[1].IsNumber() ||
+            !position[2].IsNumber())
+          continue;
+        attachment.position = glm::vec3(position[0].GetFloat(), position[1].GetFloat(), position[2].GetFloat());
+      }
+      p_Desc.attachments.push_back(attachment);
+    }
   }
   // A malformed body part is left out; the rest of the description stands.
   p_Desc.body.read(p_Value);
@@ -270,6 +297,30 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
       initFromDescription(*existing, child);
     else
       p_Object.addChild(createObject(child));
+  }
+  if (AttachToBoneComponent* bones = !p_Desc.attachments.empty() ? p_Object.findComponent<AttachToBoneComponent>() : nullptr)
+  {
+    for (const SpecialObjectDesc::Attachment& attachment : p_Desc.attachments)
+    {
+      if (GameObject* child = p_Object.getChildByName(attachment.object))
+        bones->attachToBone(child, attachment.bone, attachment.position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), false);
+      else
+        LogManager::getDefaultLog()->logMessage("TesselCoreSpecialGameplayObjectsManager", "initFromDescription", __LINE__, 2,
+                                                "The bone attachment '" + attachment.object.getString() + "' of '" +
+                                                    p_Desc.name.getString() + "' is none of its children");
+    }
+  }
+  // The behaviour starts last: its start looks at the components and children made above. A
+  // behaviour the library does not hold (its data not read, as in a tool that only builds the
+  // objects) leaves the AI component without one.
+  AIComponent* ai = p_Desc.aiBehavior.valid() ? p_Object.findComponent<AIComponent>() : nullptr;
+  if (AIBehavior* behavior = ai != nullptr ? AIBehaviorLibrary::get(p_Desc.aiBehavior) : nullptr)
+  {
+    const Ptr<AIBehaviorDataDesc> desc = behavior->createAIBehaviorDataDesc();
+    if (!ai->startBehavior(behavior, desc.get()))
+      LogManager::getDefaultLog()->logMessage("TesselCoreSpecialGameplayObjectsManager", "initFromDescription", __LINE__, 2,
+                                              "The AI behaviour '" + p_Desc.aiBehavior.getString() + "' of '" +
+                                                  p_Desc.name.getString() + "' made no data; it does not run");
   }
 }
 } // namespace Tessel::Core

@@ -1,0 +1,43 @@
+#!/bin/sh
+# Runs the game headless in the game mode "UIDemo" for 890 frames at 160 x 90 with the input
+# script that takes the drone case over, picks up three drone modules there, equips them into
+# keyboard drone slots 2 to 4 from their banners and uses each: the run exits 0 and logs no
+# error; the combat report shows the player's drone fire the shot module's skill, the hover
+# module's skill from its case, and the beam module's first skill on the trigger, at least one
+# repeat shot and its finish skill once after the cancel; at frame 860 slot 1's wheel shows the
+# four modules the player holds, names the slot's basic module and counts the drone's ammunition
+# (20 picked up, two shots used).
+# Runs in a temporary copy of data/.
+# Usage: VTShippedItemsDroneModulesRun.sh <vantrel> <drone modules input script>
+set -u
+log_context="drone\|notification\|error"
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+output=$("$1" --headless --gamemode UIDemo --frames 890 --size 160x90 --input-script "$2" \
+  --combat-report combat.txt --shape-report-at 860:wheel_open.txt 2>&1)
+status=$?
+[ "$status" -eq 0 ] || fail "vantrel exited with $status"
+expect_no_assertion
+expect_absent "\[3\]: " "the run logged an error"
+expect_once "The player's drone is handed over to char_hero$" "the drone case did not hand the drone over once"
+# The report's skill lines: skill <frame> <actor> <asked name> <skill>.
+drone_skills=$(grep "^skill [0-9]* char_drone_player " combat.txt | cut -d' ' -f5)
+count() { printf '%s\n' "$drone_skills" | grep -c "^$1$"; }
+[ "$(count drone_demo_shot)" -eq 1 ] || fail "the drone did not fire the shot module once"
+[ "$(count drone_demo_hover)" -eq 1 ] || fail "the drone did not fire the hover module once"
+[ "$(count drone_demo_beam_start)" -eq 1 ] || fail "the trigger did not start the beam once"
+[ "$(count drone_demo_beam_loop)" -ge 1 ] || fail "the beam fired no repeat shot"
+[ "$(count drone_demo_beam_end)" -eq 1 ] || fail "the cancel did not end the beam with its finish skill once"
+# The burst's order: the first skill, the repeat shots, then the finish.
+[ "$(printf '%s\n' "$drone_skills" | grep "^drone_demo_beam" | head -n 1)" = drone_demo_beam_start ] ||
+  fail "the beam's burst did not begin with its first skill"
+[ "$(printf '%s\n' "$drone_skills" | tail -n 1)" = drone_demo_beam_end ] || fail "the beam's burst did not end with its finish skill"
+# The report's lines begin with the parent and the shape's name, then its logical name and its text.
+for entry in 00 01 02 03; do
+  grep -q "^hud_drone_wheel/hud_drone_wheel_entry_$entry " wheel_open.txt || fail "the open drone wheel lacks entry $entry"
+done
+grep -q "^hud_drone_wheel/hud_drone_wheel_entry_04 " wheel_open.txt && fail "the drone wheel shows more than the four modules"
+grep -q '^hud_drone_wheel/hud_drone_wheel_label txt "Drone module: basic"$' wheel_open.txt ||
+  fail "the open drone wheel does not name slot 1's basic module"
+grep -q '^hud_drone_wheel_entry_0[0-3]/hud_drone_wheel_entry_0[0-3]_count - "18"$' wheel_open.txt ||
+  fail "the drone wheel does not count the 18 shots of ammunition left"
+exit 0
