@@ -1,6 +1,7 @@
 // The shipped item data as the game reads it into the item types' reflected properties:
 // weapons' requirements, speed cap, stamina and energy modifiers, class, element and combo;
-// armour weight classes; implant kinds and an injectable's skill; shields and drone modules; and the buffs the HUD lists.
+// armour weight classes; implant kinds and an injectable's skill; shields and drone modules; the buffs the HUD lists;
+// and the shipped lists, which name each entry once.
 
 #include "TesselCoreCombat.h"
 #include "TesselCoreItem.h"
@@ -13,6 +14,9 @@
 #include "VTWeaponItemData.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 namespace
 {
@@ -104,11 +108,13 @@ TEST(ShippedItemsLoader, ArmourImplantsShieldsAndDroneModules)
     const char* first;
     const char* loop;
     uint32_t ammo;
+    float minimumDuration;
   } modules[] = {
-    {"item_drone_module_demo_shot", 1u | 256u, "drone_demo_shot", "", 1u},
-    {"item_drone_module_demo_beam", 1u | 2u, "drone_demo_beam_start", "drone_demo_beam_loop", 1u},
-    {"item_drone_emp_grenade", 16u | 4u, "drone_demo_emp_grenade", "", 0u},
-    {"item_drone_module_demo_hover", 32u | 128u, "drone_demo_hover", "", 0u},
+    {"item_drone_module_demo_shot", 1u | 256u, "drone_demo_shot", "", 1u, 1.0f},
+    {"item_drone_module_demo_beam", 1u | 2u, "drone_demo_beam_start", "drone_demo_beam_loop", 1u, 3.0f},
+    {"item_drone_emp_grenade", 16u | 4u, "drone_demo_emp_grenade", "", 0u, 0.0f},
+    // The hover is back in its case before the beam's slot is pressed in the drone run.
+    {"item_drone_module_demo_hover", 32u | 128u, "drone_demo_hover", "", 0u, 1.5f},
   };
   for (const auto& m : modules)
   {
@@ -119,6 +125,7 @@ TEST(ShippedItemsLoader, ArmourImplantsShieldsAndDroneModules)
     EXPECT_EQ(module->getDesc().DroneSkillName, Name32(m.first));
     EXPECT_EQ(module->getDesc().DroneSkillLoopName, m.loop[0] != '\0' ? Name32(m.loop) : Name32());
     EXPECT_EQ(module->getDesc().DroneSkillRequiredAmmo, m.ammo);
+    EXPECT_FLOAT_EQ(module->getDesc().DroneSkillMinimumDuration, m.minimumDuration);
   }
   const Vantrel::ItemDataDroneModule* hover = shippedDataOf<Vantrel::ItemDataDroneModule>("item_drone_module_demo_hover");
   ASSERT_NE(hover, nullptr);
@@ -136,6 +143,36 @@ TEST(ShippedItemsLoader, SetAndClassBuffsAreListedInTheHud)
     EXPECT_TRUE(buff->shownInHud);
     EXPECT_EQ(buff->imageSetName, Name32("vt_ui_items"));
     EXPECT_TRUE(buff->imageName.valid());
+  }
+}
+// The loaders keep the first row of a name and pass over any later one: a list that names an
+// entry twice (two branches' rows of one item kept side by side) silently loses the later row.
+TEST(ShippedItemsLoader, EachShippedListNamesAnEntryOnce)
+{
+  TestWorld world;
+  const struct
+  {
+    const char* file;
+    const char* list;
+  } lists[] = {
+    {"ItemTypeManager.bin", "itemTypes"}, {"ItemTypeManager.bin", "itemSets"},    {"ItemTypeManager.bin", "buffs"},
+    {"SkillManager.bin", "skills"},       {"SkillManager.bin", "skillSelectors"}, {"AIBehaviorManager.bin", "behaviors"},
+  };
+  for (const auto& l : lists)
+  {
+    SCOPED_TRACE(std::string(l.file) + " " + l.list);
+    rapidjson::Document document;
+    ASSERT_TRUE(Vantrel::VantrelAppModule::readDataFile(l.file, document));
+    ASSERT_TRUE(document.IsObject() && document.HasMember(l.list) && document[l.list].IsArray());
+    std::map<uint32_t, std::string> seen;
+    for (const rapidjson::Value& entry : document[l.list].GetArray())
+    {
+      if (!entry.IsObject() || !entry.HasMember("name") || !entry["name"].IsString())
+        continue;
+      const std::string name = entry["name"].GetString();
+      const auto added = seen.emplace(Name32::fromText(name.c_str()).getHash(), name);
+      EXPECT_TRUE(added.second) << "'" << name << "' is listed again (first as '" << added.first->second << "')";
+    }
   }
 }
 } // namespace
