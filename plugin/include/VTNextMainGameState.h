@@ -471,7 +471,7 @@ public:
   bool isConsumableSkillUseful(const Tessel::Core::Skill* p_Skill) const;
   // The HUD line that announces a new quick item or weapon; a weapon without a translated
   // name says so instead of showing the text id.
-  void queueItemChangeNotification(const Tessel::Core::ItemType* p_ItemType, bool p_Flag, Name32 p_Sound,
+  void queueItemChangeNotification(const Tessel::Core::ItemType* p_ItemType, bool p_Flag, Name32 p_BackgroundImage,
                                    bool p_MarkMissingName = false) const;
   // Whether the injectable entry index is one of the five; refuses others with an assertion.
   static bool isInjectableEntryIndex(int32_t p_Entry);

@@ -30,7 +30,8 @@ constexpr uint32_t kSingleSubModelBit = 0x10u;
 const Name32 kBasicDroneModule("item_drone_basic");
 const Name32 kEmpGrenadeModule("item_drone_emp_grenade");
 const Name32 kDroneAmmoItem(0x754F089Au);
-const Name32 kDroneModuleChangedSound(0x8C0A0409u);
+// "drone_background_32", the drone modules' icon background in the change notice.
+const Name32 kDroneModuleBackground(0x8C0A0409u);
 const Name32 kActionRefusedSound(0xC152C7A5u);
 const Name32 kDroneModuleUnchangedText(0x4B447AEBu);
 const Name32 kGenericRefusalText(0xAB77CA5Du);
@@ -191,7 +192,7 @@ void NextMainGameState::equipDroneModule(int32_t p_Entry, bool p_Silent)
       }
     }
     if (item != previous.get())
-      queueItemChangeNotification(ItemTypeManager::getInstance()->getByName(effective), true, kDroneModuleChangedSound);
+      queueItemChangeNotification(ItemTypeManager::getInstance()->getByName(effective), true, kDroneModuleBackground);
     else if (!p_Silent)
     {
       SoundSystem::playUISound(kActionRefusedSound, false);

@@ -59,7 +59,7 @@ bool NextMainGameState::isInjectableEntryIndex(int32_t p_Entry)
   return TESSEL_FATAL_ASSERT(p_Entry >= 0 && p_Entry < kSlotEntryCount, "Injectable entry index out of range (0 to 4)");
 }
 
-void NextMainGameState::queueItemChangeNotification(const ItemType* p_ItemType, bool p_Flag, Name32 p_Sound,
+void NextMainGameState::queueItemChangeNotification(const ItemType* p_ItemType, bool p_Flag, Name32 p_BackgroundImage,
                                                     bool p_MarkMissingName) const
 {
   VantrelAppModule* module = appModule();
@@ -72,7 +72,7 @@ void NextMainGameState::queueItemChangeNotification(const ItemType* p_ItemType, 
                                                    ? Tessel::Foundation::String("(Name string missing)")
                                                    : Tessel::UI3D::TextComponent::getLocalizedStringFromName(name);
   const Tessel::Foundation::String text = "<fx color=0xFF7BBAB9>" + prefix + "</fx> - " + shownName;
-  module->addGenericNotification(text, p_ItemType->getIconNameSmall(), 5.0f, p_Flag, p_Sound, false, 0u, Name32());
+  module->addGenericNotification(text, p_ItemType->getIconNameSmall(), 5.0f, p_Flag, p_BackgroundImage, false, 0u, Name32());
 }
 
 ItemInstanceList NextMainGameState::listInjectables(bool p_IncludeEquipped, bool p_IncludeUnequipped) const

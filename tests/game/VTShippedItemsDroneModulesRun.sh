@@ -1,12 +1,12 @@
 #!/bin/sh
 # Runs the game headless in the game mode "UIDemo" for 890 frames at 160 x 90 with the input
 # script that takes the drone case over, picks up three drone modules there, equips them into
-# keyboard drone slots 2 to 4 from their banners and uses each: the run exits 0 and logs no
-# error; the combat report shows the player's drone fire the shot module's skill, the hover
-# module's skill from its case, and the beam module's first skill on the trigger, at least one
-# repeat shot and its finish skill once after the cancel; at frame 860 slot 1's wheel shows the
-# four modules the player holds, names the slot's basic module and counts the drone's ammunition
-# (20 picked up, two shots used).
+# keyboard drone slots 2 to 4 from their banners and uses each: the run exits 0, logs no error
+# and draws no UI image it lacks; the combat report shows the player's drone fire the shot
+# module's skill, the hover module's skill from its case, and the beam module's first skill on
+# the trigger, at least one repeat shot and its finish skill once after the cancel; at frame
+# 860 slot 1's wheel shows the four modules the player holds, names the slot's basic module and
+# counts the drone's ammunition (20 picked up, two shots used).
 # Runs in a temporary copy of data/.
 # Usage: VTShippedItemsDroneModulesRun.sh <vantrel> <drone modules input script>
 set -u
@@ -18,6 +18,8 @@ status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 expect_no_assertion
 expect_absent "\[3\]: " "the run logged an error"
+# Each module's wheel entry shows its small icon, and its change notice the modules' background.
+expect_absent "The UI image .* is missing" "the run drew a UI image it lacks"
 expect_once "The player's drone is handed over to char_hero$" "the drone case did not hand the drone over once"
 # The report's skill lines: skill <frame> <actor> <asked name> <skill>.
 drone_skills=$(grep "^skill [0-9]* char_drone_player " combat.txt | cut -d' ' -f5)

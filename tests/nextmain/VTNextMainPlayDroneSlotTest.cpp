@@ -16,7 +16,7 @@ using Vantrel::DroneAIBehaviorPlayerData;
 
 constexpr uint32_t kDroneModuleCategory = 0x4000000u;
 const Name32 kDroneAmmo(0x754F089Au);
-const Name32 kChangedSound(0x8C0A0409u);
+const Name32 kDroneModuleBackground("drone_background_32");
 const Name32 kRefusedSound(0xC152C7A5u);
 const Name32 kEquipSound(0x9FC4AD09u);
 
@@ -98,10 +98,12 @@ TEST(NextMainPlayDroneSlot, CyclingWalksTheFavouriteModulesAndWraps)
     EXPECT_EQ(w.data.getEffectiveDroneItemName(), Name32(name));
     EXPECT_EQ(w.state.getDroneSlotItemTypeName(2u), Name32(name));
     EXPECT_EQ(w.state.m_DroneSlots[2].firstSkillName, Name32((std::string(name) + "_skill").c_str()));
-    EXPECT_EQ(SoundSystem::getUISoundCount(), sounds + 1u) << "the equip sound; the change sound goes with the line";
+    EXPECT_EQ(SoundSystem::getUISoundCount(), sounds + 1u) << "the equip sound";
     EXPECT_EQ(SoundSystem::getLastUISound(), kEquipSound);
   }
-  EXPECT_EQ(w.world.module->getNotifications().size(), 4u);
+  ASSERT_EQ(w.world.module->getNotifications().size(), 4u);
+  for (const auto& line : w.world.module->getNotifications().getEntries())
+    EXPECT_EQ(line.backgroundImage, kDroneModuleBackground) << "a change line shows the module on the drone modules' background";
   // A module neither favourite nor equipped is never offered; one that loses its mark drops out.
   a->setFavorite(false);
   w.state.selectDroneModule(2, nullptr, false);
