@@ -15,6 +15,7 @@
 #include "TesselCoreSoundSystem.h"
 #include "TesselUI3DShape.h"
 #include "VTApplicationModule.h"
+#include "VTDroneModuleItemData.h"
 #include "VTImplantInstanceData.h"
 #include "VTInjectionSkills.h"
 
@@ -62,9 +63,10 @@ void NextMainGameState::restoreDroneSlot(int32_t p_Index, Name32 p_ItemTypeName)
     if (!item || item->getItemTypeName() != p_ItemTypeName)
       continue;
     slot.item = WeakPtr<ItemInstance>(item);
-    const ItemType* type = item->getItemType();
-    if (const ItemTypeAdditionalData* data = type != nullptr ? type->getAdditionalData().getLive() : nullptr)
-      slot.firstSkillName = data->getName();
+    // The module's name as the slots name it when the player fills them, which the slot marks
+    // compare with the module the drone carries; the data's object name is its description class's,
+    // the same for every module.
+    slot.firstSkillName = ItemDataDroneModule::getDroneSkillName(item.get());
     return;
   }
 }

@@ -1,6 +1,6 @@
 // Drone module quick slots: cycling over the favourite modules, equipping on the companion
 // drone with its announcement, the ammunition a module counts, the cool-down values, the
-// cancel order and the entry index refused outside 0 to 4.
+// cancel order, a slot restored from a save and the entry index refused outside 0 to 4.
 
 #include "TesselCoreSoundSystem.h"
 #include "VTActionStateWorld.h"
@@ -270,6 +270,34 @@ TEST(NextMainPlayDroneSlot, SlotFlagsFollowTheDroneAndTheDevice)
   EXPECT_FALSE(w.state.m_DroneSlots[1].isTriggerModule) << "it still carries a";
   EXPECT_TRUE(w.state.m_DroneSlots[2].isTriggerModule);
   EXPECT_FALSE(w.state.m_DroneSlots[0].isActiveModule) << "entry 0 belongs to the controller";
+}
+
+// A slot a save fills carries the same module name as a slot the player fills, so the marks
+// find the module the drone carries in it and a press there pulls the trigger.
+TEST(NextMainPlayDroneSlot, ASlotRestoredFromASaveIsMarkedLikeAChosenOne)
+{
+  const struct
+  {
+    const char* what;
+    bool restored;
+  } cases[] = {{"chosen by the player", false}, {"restored from a save", true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    DroneSlotWorld w;
+    const Ptr<ItemInstance> a = w.module("mod_a", true, true);
+    Vantrel::DroneAIBehaviorPlayerDataDesc desc;
+    desc.DroneItem = Name32("mod_a");
+    w.data.initFromDescription(desc);
+    if (c.restored)
+      w.state.restoreDroneSlot(2, Name32("mod_a"));
+    else
+      w.state.selectDroneModule(2, a->getItemType(), false);
+    ASSERT_EQ(w.state.m_DroneSlots[2].item.getLive(), a.get());
+    w.state.refreshDroneSlotFlags();
+    EXPECT_TRUE(w.state.m_DroneSlots[2].isActiveModule);
+    EXPECT_TRUE(w.state.m_DroneSlots[2].isTriggerModule);
+  }
 }
 
 TEST(NextMainPlayDroneSlot, EntryIndexOutsideTheFiveIsRefused)
