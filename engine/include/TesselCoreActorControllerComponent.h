@@ -422,9 +422,9 @@ public:
   GameObject* m_ClosestTarget = nullptr;
   GameObject* getLookAtTarget() const { return m_LookAtTarget; }
   Foundation::Name32 getLookAtTargetName() const { return m_LookAtTarget != nullptr ? m_LookAtTarget->getName() : Foundation::Name32::Blank; }
-  // The hit zone the actor has picked to aim its strikes at (0 none).
-  uint32_t getTargetedZone() const { return m_TargetedZone; }
-  uint32_t m_TargetedZone = 0u;
+  // The hit zone the actor has picked to aim its strikes at (0 none): the limb it aims at, as
+  // the player's limb selection stores it.
+  uint32_t getTargetedZone() const { return m_AimedLimb; }
   // The skeletal animation component of the actor's object (null without one).
   SkeletalAnimationComponent* getSkeletalAnimationComponent() const;
   GameObject* m_LookAtTarget = nullptr;

@@ -106,6 +106,9 @@ public:
   {
     m_Durability = std::max(0.0f, m_Durability + p_Loss * (p_Multiplier > 0.0f ? p_Multiplier : 1.0f));
     ++m_DurabilityChanges;
+    const GameObject* part = getGameObject();
+    if (part != nullptr && CombatReport::isEnabled())
+      CombatReport::pieceWorn(*part, m_Durability, m_StateFlags);
   }
   float getDurability() const { return m_Durability; }
   void setDurability(float p_Value) { m_Durability = p_Value; }

@@ -20,6 +20,9 @@
 // and one per item type a gear piece or a gear slot of an actor in play takes on by name (as a
 // character is dressed: the piece's child object, or "slot<N>" for gear slot N),
 //   gear <frame> <actor> <piece or slot> <item type>
+// and one each time a gear piece of an actor wears (a hit takes of its durability), with the
+// durability the piece is left with (1 new) and its state bits as they stand (hexadecimal),
+//   wear <frame> <actor> <piece> <durability> <state flags>
 // <frame> is the application's frame count, names are text or "0x" hashes, the health change is
 // the share of the victim's health the hit took (the reaction's relative change, 0 for none), the
 // distance is the horizontal one in world units from where the blow was when it struck (its
@@ -66,5 +69,8 @@ void promptWindowShown(const GameObject* p_Attacker, Foundation::Name32 p_Skill,
 // An item type the wearer's piece or slot (p_Place) takes on by name (blank for none); said only
 // for a wearer among the main level's objects, not for one being made.
 void gearWorn(const GameObject* p_Wearer, const std::string& p_Place, Foundation::Name32 p_ItemType);
+// A gear piece (the child object of its wearer that carries it) wore down to the durability;
+// its state bits. Said for a piece on a wearer only.
+void pieceWorn(const GameObject& p_Piece, float p_Durability, uint32_t p_StateFlags);
 } // namespace CombatReport
 } // namespace Tessel::Core

@@ -74,7 +74,7 @@ protected:
   void aimAt(uint32_t p_Zone)
   {
     player.actor().m_LookAtTarget = p_Zone != 0u ? actor.get() : nullptr;
-    player.actor().m_TargetedZone = p_Zone;
+    player.actor().m_AimedLimb = p_Zone;
   }
 
   EnemyFamilyWorld world;

@@ -246,3 +246,33 @@ TEST(EngineCombatReport, EachItemTypeAWearerInPlayTakesOnHasItsLine)
   LevelManager::getInstance()->setMainLevel(Ptr<Level>());
   LevelManager::getInstance()->destroyLevels();
 }
+
+// Each wear of a worn gear piece has its line with the durability left (scaled by the loss's
+// multiplier, never below 0) and the piece's state bits; a piece on no wearer has none.
+TEST(EngineCombatReport, EachWearOfAWornPieceHasItsLine)
+{
+  const std::string file = ::testing::TempDir() + "tessel_engine_combat_report_wear.txt";
+  Ptr<GameObject> wearer(new GameObject(Name32("report_wearer")));
+  Ptr<GameObject> arm(new GameObject(Name32("report_arm")));
+  arm->addComponent(Ptr<GameObjectComponent>(new CombatGearPieceComponent()));
+  wearer->addChild(arm);
+  GameObject loose(Name32("report_loose"));
+  loose.addComponent(Ptr<GameObjectComponent>(new CombatGearPieceComponent()));
+  auto* piece = arm->findComponent<CombatGearPieceComponent>();
+  piece->setStateFlags(0x4u);
+  ASSERT_TRUE(CombatReport::setFile(file));
+  struct Wear
+  {
+    float loss;
+    float multiplier;
+  };
+  for (const Wear& wear : {Wear{-0.25f, 0.0f}, Wear{-0.1f, 2.0f}, Wear{-0.9f, 1.0f}})
+  {
+    piece->changeDurability(wear.loss, wear.multiplier);
+    loose.findComponent<CombatGearPieceComponent>()->changeDurability(wear.loss, wear.multiplier);
+  }
+  CombatReport::setFile("");
+  EXPECT_EQ(linesOf(file), (std::vector<std::string>{"wear 0 report_wearer report_arm 0.750 0x4",
+                                                     "wear 0 report_wearer report_arm 0.550 0x4",
+                                                     "wear 0 report_wearer report_arm 0.000 0x4"}));
+}

@@ -155,6 +155,16 @@ void gearWorn(const GameObject* p_Wearer, const std::string& p_Place, Foundation
   write("gear " + std::to_string(frame()) + " " + nameOf(p_Wearer) + " " + p_Place + " " + nameOf(p_ItemType));
 }
 
+void pieceWorn(const GameObject& p_Piece, float p_Durability, uint32_t p_StateFlags)
+{
+  const GameObject* wearer = p_Piece.getParent();
+  if (!isEnabled() || wearer == nullptr)
+    return;
+  char values[48];
+  std::snprintf(values, sizeof(values), "%.3f 0x%X", static_cast<double>(p_Durability), p_StateFlags);
+  write("wear " + std::to_string(frame()) + " " + nameOf(wearer) + " " + nameOf(p_Piece.getName()) + " " + values);
+}
+
 void promptWindowMade(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind, float p_OpensIn, float p_ClosesIn)
 {
   if (!isEnabled())

@@ -1,0 +1,53 @@
+#!/bin/sh
+# Runs the game headless in the game mode "CombatLimbs" for 180 frames at 160 x 90 with the input
+# script in which the player locks on to the combat limbs prototype, picks one of its limbs and
+# strikes it twice with the light attack, then picks the next limb round the body and strikes
+# that twice (the last blow kills it). The prototype, spawned with its blueprint's weak points on its four limbs, raises
+# its guard against downward swings: the limbs of that guard's pair are covered by it (state bit
+# 0x4 on their gear pieces, the others clear) while their guard parts hold. An aimed blow goes
+# past the guard: the prototype loses health and the aimed limb's gear piece wears by the share of
+# health the blow took ("wear" lines of the combat report), first the picked limb above on its
+# left (covered), then the one below on its left (not covered). The run exits 0 without a failed
+# assertion. Runs in a temporary copy of data/.
+# Usage: VTShippedCombatLimbsAimedRun.sh <vantrel> <input script>
+set -u
+log_context="ASSERTION\|error\|limbs_prototype"
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+output=$("$1" --headless --size 160x90 --gamemode CombatLimbs --frames 180 --input-script "$2" \
+  --combat-report limbs_combat.txt 2>&1)
+status=$?
+report() {
+  fail "$1: $(grep '^hit\|^wear' limbs_combat.txt 2>/dev/null)"
+}
+[ "$status" -eq 0 ] || fail "vantrel exited with $status"
+[ -s limbs_combat.txt ] || fail "no combat report was written"
+expect_no_assertion
+# The limbs: above on the right and left (the vertical guard's pair), below on the right and left.
+above_left=0x22B5BCF6
+below_left=0x6A14A32D
+# "hit <frame> <attacker> <victim> <skill> <outcome> <health change> <distance> <reach>".
+hits=$(awk '$1 == "hit" && $3 == "char_hero" && $4 == "limbs_prototype" && $6 == "hit" && $7 < 0 { print $2 }' limbs_combat.txt)
+[ "$(printf '%s\n' "$hits" | grep -c .)" -ge 3 ] || report "fewer than three of the player's aimed blows took the prototype's health"
+# "wear <frame> <wearer> <piece> <durability> <state flags>": the last wear of a limb in a frame
+# is the aimed blow's.
+worn() {
+  awk -v limb="$1" -v from="$2" -v to="$3" '$1 == "wear" && $3 == "limbs_prototype" && $4 == limb && $2 >= from && $2 < to {
+    print $5, $6 }' limbs_combat.txt | tail -n 1
+}
+first=$(printf '%s\n' "$hits" | head -n 1)
+wear=$(worn "$above_left" "$first" $((first + 1)))
+[ -n "$wear" ] || report "the first aimed blow (frame $first) wore nothing of the limb above on the left"
+set -- $wear
+awk -v d="$1" 'BEGIN { exit !(d < 0.9) }' || report "the first aimed blow left the limb above on the left at $1"
+[ $(( $2 & 0x4 )) -ne 0 ] || report "the limb above on the left was not covered by the raised guard (state $2)"
+before=$(worn "$above_left" 0 115 | cut -d' ' -f1)
+awk -v d="$before" 'BEGIN { exit !(d < 0.5) }' || report "the two aimed blows before the second pick left the limb above on the left at $before"
+wear=$(worn "$below_left" 115 181)
+[ -n "$wear" ] || report "no blow after the second pick wore the limb below on the left"
+set -- $wear
+awk -v d="$1" 'BEGIN { exit !(d < 0.5) }' || report "the blows after the second pick left the limb below on the left at $1"
+[ $(( $2 & 0x4 )) -eq 0 ] || report "the limb below on the left was covered by a guard that was not raised (state $2)"
+# Once the pick has moved on, the limb above on the left wears no more by the blows.
+after=$(worn "$above_left" 115 181 | cut -d' ' -f1)
+[ -z "$after" ] || [ "$after" = "$before" ] || report "the limb above on the left wore on to $after after the pick moved on"
+exit 0
