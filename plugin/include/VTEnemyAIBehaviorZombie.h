@@ -35,10 +35,10 @@ public:
   bool saveToDescription(Tessel::Core::ObjectDesc& p_Desc) const override;
   void addPropertiesToList(Tessel::Core::PropertyList& p_List) const override;
 
-  bool isWaking() const { return (m_Flags & kFlagWaking) != 0u; }
-  void setWaking(bool p_Value) { m_Flags = p_Value ? (m_Flags | kFlagWaking) : (m_Flags & ~kFlagWaking); }
-  bool getWakeOnSight() const { return (m_Flags & kFlagWakeOnSight) != 0u; }
-  void setWakeOnSight(bool p_Value) { m_Flags = p_Value ? (m_Flags | kFlagWakeOnSight) : (m_Flags & ~kFlagWakeOnSight); }
+  bool isWaking() const { return m_Waking; }
+  void setWaking(bool p_Value) { m_Waking = p_Value; }
+  bool getWakeOnSight() const { return m_WakeOnSight; }
+  void setWakeOnSight(bool p_Value) { m_WakeOnSight = p_Value; }
   float getWakeCountdown() const { return m_WakeCountdown; }
   void setNoticeDistance(float p_Value) { m_NoticeDistance = p_Value; }
   float getNoticeDistance() const { return m_NoticeDistance; }
@@ -53,7 +53,9 @@ public:
   float m_NoticeDistance = 600.0f;
   float m_LeashDistance = 600.0f;
   float m_LeashCheckTime = 0.0f;
-  uint8_t m_Flags = 0u;
+  // The flag byte the description stores: bit 0 and bit 1.
+  bool m_Waking : 1 = false;
+  bool m_WakeOnSight : 1 = false;
 };
 
 class EnemyAIBehaviorZombie

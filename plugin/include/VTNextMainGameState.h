@@ -779,8 +779,6 @@ public:
 
   // ---- What the combat rules, the save game and the application module read of the
   // player's combat in this state beyond the members above ----
-  void setResumeDelay(float p_Seconds) { m_ResumeDelay = p_Seconds; }
-  float m_ResumeDelay = 0.0f;
   // The HUD's prompt and meter follow the player's current master object again; the
   // interaction's input starts its hold anew.
   void refreshHudMarker(int32_t p_Mode);

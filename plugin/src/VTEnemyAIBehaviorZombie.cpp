@@ -73,7 +73,8 @@ bool EnemyAIBehaviorDataZombie::initFromDescription(const Tessel::Core::ObjectDe
     return false;
   BaseEnemyAIBehaviorData::initFromDescription(p_Desc);
   const auto& desc = static_cast<const EnemyAIBehaviorDataZombieDesc&>(p_Desc);
-  m_Flags = desc.m_Flags & (kFlagWaking | kFlagWakeOnSight);
+  m_Waking = (desc.m_Flags & kFlagWaking) != 0u;
+  m_WakeOnSight = (desc.m_Flags & kFlagWakeOnSight) != 0u;
   m_WakeDistance = desc.m_WakeDistance;
   m_NoticeDistance = desc.m_NoticeDistance;
   m_LeashDistance = desc.m_LeashDistance;
@@ -86,7 +87,7 @@ bool EnemyAIBehaviorDataZombie::saveToDescription(Tessel::Core::ObjectDesc& p_De
     return false;
   BaseEnemyAIBehaviorData::saveToDescription(p_Desc);
   auto& desc = static_cast<EnemyAIBehaviorDataZombieDesc&>(p_Desc);
-  desc.m_Flags = m_Flags;
+  desc.m_Flags = static_cast<uint8_t>((m_Waking ? kFlagWaking : 0u) | (m_WakeOnSight ? kFlagWakeOnSight : 0u));
   desc.m_WakeDistance = m_WakeDistance;
   desc.m_NoticeDistance = m_NoticeDistance;
   desc.m_LeashDistance = m_LeashDistance;

@@ -85,6 +85,8 @@ constexpr uint32_t kFavouriteInstanceFlag = 0x20u;
 constexpr uint32_t kEquippedInstanceFlag = 0x8u;
 constexpr uint32_t kHiddenActorFlag = 0x10u;
 constexpr float kDegrees = 0.017453292f;
+// The activation's report of a failed cache carries the line the game's own log gives it.
+constexpr int kCacheFailureLine = 658;
 
 void logActivation(const char* p_Function, int p_Line, int p_Level, const char* p_Text)
 {
@@ -194,7 +196,7 @@ void NextMainGameState::onActivate()
   }
   else
   {
-    logActivation("Vantrel::NextMainGameState::onActivate", __LINE__, 3, "Could not cache player/camera data.");
+    logActivation("Vantrel::NextMainGameState::onActivate", kCacheFailureLine, 3, "Could not cache player/camera data.");
   }
   // 8. The player's perception, voice, drone and injection event.
   if (m_PlayerObject != nullptr && m_PlayerObject->isLoaded())
@@ -331,7 +333,6 @@ void NextMainGameState::onActivate()
       weapon->setInstanceFlags(flags);
     }
   }
-  updateGearLevels();
   // 21. Stance, the marker's ring, the level hint sheet, the HUD layout and the cursor.
   setCombatStance(isInCombatStance());
   if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())
@@ -339,7 +340,8 @@ void NextMainGameState::onActivate()
   updateLevelHintSheet();
   if (hud != nullptr)
     hud->applyHudLayout();
-  Cursor::setLocked(true, false);
+  if (!Application::hasInstance() || !Application::getInstance()->getEditorRunning())
+    Cursor::setLocked(true, false);
   // 22. The sound listener follows the player and the game camera.
   if (m_PlayerObject != nullptr)
   {

@@ -32,21 +32,23 @@ using Tessel::Foundation::StringUtil;
 namespace
 {
 const Name32 kPickupSequence(0xEF2F7428u);
-const Name32 kMainValueText(0xA201FD73u);
-const Name32 kPlanValueText(0xA1F9FB7Au);
-const Name32 kSecondValueText(0xA7F4BA00u);
-const Name32 kTierText(0x588BD628u);
-const Name32 kTierImage(0xFA6FFF70u);
+const Name32 PickupMainValueText(0xA201FD73u);
+const Name32 PickupPlanValueText(0xA1F9FB7Au);
+const Name32 PickupSecondValueText(0xA7F4BA00u);
+const Name32 PickupTierText(0x588BD628u);
+const Name32 PickupTierImage(0xFA6FFF70u);
 const Name32 kTierImageSet("vt_ui_items");
-const Name32 kPlanImageSet(0x7E788C0Eu);
-const Name32 kPlanImage(0x80F67B7Au);
-const Name32 kCompareSequence(0x988E3769u);
-const Name32 kDetailsSequence(0x660803E2u);
-const Name32 kPickupClock(0x5F6546F1u);
-const Name32 kPickupEndClock(0x27061CEDu);
-const Name32 kCompareSound(0xF412AB80u);
-const Name32 kDetailsSound(0x769E87BCu);
-const Name32 kPickupTutorialTexts[2] = {Name32(0x904FA7FAu), Name32(0xC31A87B0u)};
+const Name32 PickupPlanImageSet(0x7E788C0Eu);
+const Name32 PickupPlanImage(0x80F67B7Au);
+const Name32 ItemCompareSequence(0x988E3769u);
+const Name32 ItemDetailsSequence(0x660803E2u);
+const Name32 ItemPickupClock(0x5F6546F1u);
+const Name32 ItemPickupEndClock(0x27061CEDu);
+const Name32 ItemCompareSound(0xF412AB80u);
+const Name32 ItemDetailsSound(0x769E87BCu);
+const Name32 PickupTutorialTextA(0x904FA7FAu);
+const Name32 PickupTutorialTextB(0xC31A87B0u);
+const Name32 kPickupTutorialTexts[2] = {PickupTutorialTextA, PickupTutorialTextB};
 constexpr uint32_t kWeaponBit = 0x2u;
 constexpr uint32_t kImplantBit = 0x200u;
 constexpr uint32_t kConversationItemBit = 0x4000u;
@@ -79,7 +81,7 @@ void showValue(Name32 p_TextShape, int32_t p_Value)
 
 void showTierImage(Name32 p_ImageSet, Name32 p_Image)
 {
-  Tessel::UI3D::Shape* shape = shapeNamed(kTierImage);
+  Tessel::UI3D::Shape* shape = shapeNamed(PickupTierImage);
   if (auto* image = shape != nullptr ? shape->getComponentByName<Tessel::UI3D::ImageComponent>() : nullptr)
   {
     image->setImageSetName(p_ImageSet);
@@ -91,7 +93,7 @@ void showTierImage(Name32 p_ImageSet, Name32 p_Image)
 void showTier(int32_t p_Tier, int32_t p_LabelLevel)
 {
   showTierImage(kTierImageSet, Name32("tier" + StringUtil::toString(p_Tier) + "_background"));
-  Tessel::UI3D::Shape* label = shapeNamed(kTierText);
+  Tessel::UI3D::Shape* label = shapeNamed(PickupTierText);
   if (label == nullptr)
     return;
   if (auto* text = label->getComponentByName<Tessel::UI3D::TextComponent>())
@@ -142,15 +144,15 @@ void NextMainGameState::showItemPickupComparison()
   if ((flags & (kDroneModuleCategory | kImplantBit)) != 0u)
     return;
   TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
-  sequences->playActionSequence(kCompareSequence, nullptr, 0u);
+  sequences->playActionSequence(ItemCompareSequence, nullptr, 0u);
   if (TimedActionSequenceInstance* instance = pickupInstance())
-    instance->setClockName(kPickupClock);
-  if (Clock* clock = ClockManager::getInstance()->getClock(kPickupClock))
+    instance->setClockName(ItemPickupClock);
+  if (Clock* clock = ClockManager::getInstance()->getClock(ItemPickupClock))
     clock->setSpeedMultiplier(0.0f);
   InventoryComponent* inventory = m_Inventory.getLive();
   if ((flags & kWeaponBit) != 0u)
   {
-    SoundSystem::playUISound(kCompareSound, false);
+    SoundSystem::playUISound(ItemCompareSound, false);
     const CombatGearComponent* gear = m_CombatGear.getLive();
     const ItemType* equippedType = gear != nullptr ? gear->getEquippedWeaponItemType(0u) : nullptr;
     Ptr<ItemInstance> fresh = inventory != nullptr ? inventory->getItem(m_PendingItemType->getName()) : Ptr<ItemInstance>();
@@ -163,14 +165,14 @@ void NextMainGameState::showItemPickupComparison()
     int32_t element = 0;
     int32_t elementIndex = 0;
     Helper::Stats::getItemElementStatsAtLevel(fresh.get(), level, main, element, elementIndex);
-    showValue(kMainValueText, main);
-    showValue(kSecondValueText, element);
+    showValue(PickupMainValueText, main);
+    showValue(PickupSecondValueText, element);
     showTier(getItemTier(level), level);
     return;
   }
   if ((flags & kConstructionPlanBit) != 0u)
   {
-    SoundSystem::playUISound(kCompareSound, false);
+    SoundSystem::playUISound(ItemCompareSound, false);
     ItemType* built = builtItemType(m_PendingItemType);
     if (built == nullptr)
       return;
@@ -183,8 +185,8 @@ void NextMainGameState::showItemPickupComparison()
     int32_t main = 0;
     int32_t secondValue = 0;
     Helper::Stats::getItemStatsAtLevel(preview.get(), tier, main, secondValue);
-    showValue(kPlanValueText, main);
-    showValue(kSecondValueText, secondValue);
+    showValue(PickupPlanValueText, main);
+    showValue(PickupSecondValueText, secondValue);
     showTier(tier, level);
   }
 }
@@ -193,13 +195,13 @@ void NextMainGameState::showItemPickupDetails()
 {
   if (m_PendingItemType == nullptr || (m_PendingItemType->getFlags() & kImplantBit) != 0u)
     return;
-  TimedActionSequenceManager::getInstance()->playActionSequence(kDetailsSequence, nullptr, 0u);
-  if (Clock* clock = ClockManager::getInstance()->getClock(kPickupClock))
+  TimedActionSequenceManager::getInstance()->playActionSequence(ItemDetailsSequence, nullptr, 0u);
+  if (Clock* clock = ClockManager::getInstance()->getClock(ItemPickupClock))
     clock->setSpeedMultiplier(1.0f);
   const uint32_t flags = m_PendingItemType->getFlags();
   if ((flags & kWeaponBit) != 0u)
   {
-    SoundSystem::playUISound(kDetailsSound, false);
+    SoundSystem::playUISound(ItemDetailsSound, false);
     InventoryComponent* inventory = m_Inventory.getLive();
     Ptr<ItemInstance> fresh = inventory != nullptr ? inventory->getItem(m_PendingItemType->getName()) : Ptr<ItemInstance>();
     const int32_t level = fresh ? fresh->getItemLevel() : 1;
@@ -208,14 +210,14 @@ void NextMainGameState::showItemPickupDetails()
     int32_t elementIndex = 0;
     if (fresh)
       Helper::Stats::getItemElementStatsAtLevel(fresh.get(), level, main, element, elementIndex);
-    showValue(kMainValueText, main);
-    showValue(kSecondValueText, element);
+    showValue(PickupMainValueText, main);
+    showValue(PickupSecondValueText, element);
     showTier(getItemTier(level), level);
     return;
   }
   if ((flags & kConstructionPlanBit) != 0u)
   {
-    SoundSystem::playUISound(kDetailsSound, false);
+    SoundSystem::playUISound(ItemDetailsSound, false);
     ItemType* built = builtItemType(m_PendingItemType);
     if (built == nullptr)
       return;
@@ -224,9 +226,9 @@ void NextMainGameState::showItemPickupDetails()
     int32_t main = 0;
     int32_t second = 0;
     Helper::Stats::getItemStatsAtLevel(preview.get(), 1, main, second);
-    showValue(kPlanValueText, main);
-    showValue(kSecondValueText, second);
-    if (Tessel::UI3D::Shape* label = shapeNamed(kTierText))
+    showValue(PickupPlanValueText, main);
+    showValue(PickupSecondValueText, second);
+    if (Tessel::UI3D::Shape* label = shapeNamed(PickupTierText))
     {
       if (auto* text = label->getComponentByName<Tessel::UI3D::TextComponent>())
         text->setText(Tessel::UI3D::TextComponent::getLocalizedStringFromName(
@@ -235,7 +237,7 @@ void NextMainGameState::showItemPickupDetails()
       label->setVisible(true);
       popShape(label);
     }
-    showTierImage(kPlanImageSet, kPlanImage);
+    showTierImage(PickupPlanImageSet, PickupPlanImage);
   }
 }
 
@@ -244,7 +246,7 @@ void closeItemPickupPreview()
   if (TimedActionSequenceInstance* instance = pickupInstance())
   {
     const float end = instance->getSequenceLength() - kRunOutSeconds;
-    instance->setClockName(kPickupEndClock);
+    instance->setClockName(ItemPickupEndClock);
     if (instance->getCurrentTime() < end)
       instance->setCurrentTime(end);
   }

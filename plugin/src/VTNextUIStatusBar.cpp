@@ -41,7 +41,10 @@ const Name32 kFullCells(0x805d443bu);
 const Name32 kDefencePanel(0x812feee2u);
 const Name32 kOffencePanel(0x53fa9badu);
 const Name32 kElementLabelIds[4] = {Name32(0x6dd5c27eu), Name32(0xd8716784u), Name32(0x72dd0010u), Name32(0xde17cb7cu)};
-const Name32 kAttributeLabelIds[3] = {Name32(0xecc9d9c7u), Name32(0xedbe5931u), Name32(0x71cda5bdu)};
+const Name32 kTextAttributeLabel1(0xecc9d9c7u);
+const Name32 kTextAttributeLabel2(0xedbe5931u);
+const Name32 kTextAttributeLabel3(0x71cda5bdu);
+const Name32 kAttributeLabelIds[3] = {kTextAttributeLabel1, kTextAttributeLabel2, kTextAttributeLabel3};
 const Name32 kEmptyCells(0x250c2601u);
 // The player's point variables and the game script functions that turn them into maxima.
 const Name32 kHealthPoints[2] = {Name32(0xE9D60F08u), Name32(0xBEAC8C80u)};

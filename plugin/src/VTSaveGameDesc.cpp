@@ -1080,8 +1080,9 @@ void VantrelSaveGameDesc::applyGameState(VantrelAppModule* p_Module, GameObject*
     gear->_forceGearChangedOnAllSlots();
   if (actor != nullptr)
     actor->setActionFlags(0u);
+  // The player gets his actions back two seconds into the loaded game.
   if (auto* next = dynamic_cast<NextMainGameState*>(gameState("NextMain")))
-    next->setResumeDelay(2.0f);
+    next->setActionFlagsDelay(2.0f);
   if (gear != nullptr)
     gear->setCurrentOffHandWeaponType(static_cast<uint8_t>(m_OffHandWeaponType));
   // The world's clock, which slow-downs and finishers change, runs at its own speed again.

@@ -59,7 +59,7 @@ TEST(VTFactories, BehaviourFactoriesMakeTheTypeTheirKeyNames)
 TEST(VTFactories, GameStatesAreMadeUnderTheirNames)
 {
   TestWorld world;
-  // The engine's own two states first, then the game's.
+  // The engine's own two states, then the game's in the order the module registers them.
   const char* const kStates[] = {"VirtualKeyboardGameState", "AnnotationGameState", "LevelSelection", "LevelLoading",
                                  "NextUI", "Main", "NextMain", "CharacterEditor", "Menu", "WaitForInputEvent",
                                  "MessageBoxGameState", "VideoGameState", "CreditsGameState",
@@ -68,6 +68,15 @@ TEST(VTFactories, GameStatesAreMadeUnderTheirNames)
   // The engine registers its conversation state at the first conversation, which an earlier test
   // of the process may have held; the registry lives as long as the process.
   keys.erase(std::remove(keys.begin(), keys.end(), Name32("ConversationGameState")), keys.end());
+  // For the same reason the engine's two states follow the game's when an earlier test started
+  // the game's module without the engine's start: they are still registered, in their order.
+  for (const Name32 engineState : {Name32(kStates[1]), Name32(kStates[0])})
+  {
+    const auto found = std::find(keys.begin(), keys.end(), engineState);
+    ASSERT_NE(found, keys.end()) << engineState.getString().c_str();
+    keys.erase(found);
+    keys.insert(keys.begin(), engineState);
+  }
   ASSERT_EQ(keys.size(), std::size(kStates));
   for (size_t i = 0u; i < keys.size(); ++i)
   {

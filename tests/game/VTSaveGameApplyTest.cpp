@@ -7,6 +7,7 @@
 #include "TesselCoreInfluenceNodeComponent.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
+#include "TesselCorePlayerActionComponent.h"
 #include "TesselCorePropertySetCache.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselCoreTimer.h"
@@ -15,6 +16,7 @@
 #include "VTGameplay.h"
 #include "VTImplantItemData.h"
 #include "VTMainGameState.h"
+#include "VTNextMainGameState.h"
 #include "VTSaveGameDesc.h"
 #include "VTTestWorld.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
@@ -429,5 +431,25 @@ TEST_F(SaveApply, GameCoreLetterTheLoadSelectsTheInjectableSelectedAtTheSave)
   EXPECT_EQ(main->getCurrentItem()->getItemType()->getName(), Name32("item_injector_b"));
   GameStateManager::getInstance()->popAllGameStates();
   ItemTypeManager::getInstance()->clear();
+}
+
+// A load takes the player's actions away; the action-driven state's frames give them back
+// two seconds into the loaded game.
+class LetterReadSaveApply : public SaveApply
+{
+};
+
+TEST_F(LetterReadSaveApply, TheLoadedPlayerGetsHisActionsBackAfterTwoSeconds)
+{
+  makeMainLevel(Name32("level_01"));
+  auto* action = addComponent<PlayerActionComponent>(*m_Player);
+  auto* next = dynamic_cast<Vantrel::NextMainGameState*>(GameStateManager::getInstance()->getGameStateByName(Name32("NextMain")));
+  ASSERT_NE(next, nullptr);
+  saveAndLoad();
+  next->cachePlayerAndCameraData();
+  next->updateActionFlagsTimer(1.9f);
+  EXPECT_EQ(action->getActionFlags(), 0u) << "too early";
+  next->updateActionFlagsTimer(0.2f);
+  EXPECT_EQ(action->getActionFlags(), 3u);
 }
 } // namespace

@@ -135,6 +135,27 @@ TEST(NextMainPlayActivation, MissingCamerasAreLoggedAndTheRestRuns)
   world.state->onDeactivate(nullptr);
 }
 
+// The report of a failed cache names the activation and the line the game's log gives it.
+TEST(LetterReadNextMainActivation, TheFailedCacheReportNamesTheActivationAndItsLine)
+{
+  World world;
+  std::vector<LogEntry> entries;
+  Log* log = LogManager::getDefaultLog();
+  Log::Listener previous = log->setListener([&entries](const LogEntry& p_Entry) {
+    if (p_Entry.level >= 3)
+      entries.push_back(p_Entry);
+  });
+  world.state->setActive(true);
+  world.state->onActivate();
+  log->setListener(previous);
+  world.state->onDeactivate(nullptr);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(std::string(entries[0].text.c_str()), "Could not cache player/camera data.");
+  EXPECT_EQ(std::string(entries[0].function.c_str()), "Vantrel::NextMainGameState::onActivate");
+  EXPECT_EQ(entries[0].line, 658);
+  EXPECT_EQ(entries[0].level, 3);
+}
+
 TEST(NextMainPlayActivation, DeactivationKeepsTheLockUnlessACutsceneTakesOver)
 {
   struct Case
