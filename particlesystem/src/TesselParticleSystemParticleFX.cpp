@@ -6,6 +6,7 @@
 #include "TesselParticleSystemDefinitionCommon.h"
 #include "TesselParticleSystemEmitter.h"
 #include "TesselParticleSystemForceField.h"
+#include "TesselParticleSystemInternal.h"
 #include "TesselParticleSystemVectorField.h"
 
 #include <algorithm>
@@ -141,6 +142,23 @@ bool isEffectChanged(Ref p_Ref)
          anyMemberChanged<VectorField>(effectData().m_VectorFields[index]);
 }
 
+void logEffects(const char* p_Function, uint8_t p_Level, const TF::String& p_Text)
+{
+  TF::Globals::logStream().log(p_Function, __LINE__, p_Level, p_Text);
+}
+
+// Whether the member's pool can take one more; an emitter also needs an over-lifetime slot.
+template <typename Member> bool memberPoolHasRoom()
+{
+  return Member::Pool::ms_ActiveObjectCount < Member::Pool::ms_Data.m_Capacity;
+}
+template <> bool memberPoolHasRoom<Emitter>()
+{
+  return Emitter::Pool::ms_ActiveObjectCount < Emitter::Pool::ms_Data.m_Capacity && !ms_FreeOverLifetimeBufferOffsets.empty();
+}
+
+// Creates the effect's members of one kind from the file; once their pool is full the rest are
+// left out, and their count (one line) is what the pool could not take.
 template <typename Member>
 void loadMemberArray(Ref p_Effect, const rapidjson::Value& p_Effects, const char* p_Key, void (*p_Add)(Ref, Ref),
                      void (*p_ReadExtra)(Ref, const rapidjson::Value&) = nullptr)
@@ -148,10 +166,20 @@ void loadMemberArray(Ref p_Effect, const rapidjson::Value& p_Effects, const char
   auto members = p_Effects.FindMember(p_Key);
   if (members == p_Effects.MemberEnd() || !members->value.IsArray())
     return;
-  for (const rapidjson::Value& element : members->value.GetArray())
+  const rapidjson::SizeType count = members->value.Size();
+  for (rapidjson::SizeType i = 0u; i < count; ++i)
   {
+    const rapidjson::Value& element = members->value[i];
     if (!element.IsObject())
       continue;
+    if (!memberPoolHasRoom<Member>())
+    {
+      logEffects("Tessel::ParticleSystem::ParticleFX::loadSingleEffectFromJson", 3u,
+                 "Loading of particle effect '" + p_Effect.name().toString() + "': " + TF::String(std::to_string(count - i).c_str()) +
+                     " of its " + TF::String(std::to_string(count).c_str()) + " " + p_Key +
+                     " are left out: the particle system holds no more");
+      return;
+    }
     rapidjson::Document wrapper(rapidjson::kObjectType);
     rapidjson::Value copy(element, wrapper.GetAllocator());
     wrapper.AddMember(rapidjson::StringRef(Member::kTypeName), copy, wrapper.GetAllocator());
@@ -203,11 +231,6 @@ void writeMemberColumn(const TF::RefVector& p_Refs, std::vector<RefList> Particl
     column.PushBack(entry, p_Allocator);
   }
   p_Type.AddMember(rapidjson::StringRef(p_Key), column, p_Allocator);
-}
-
-void logEffects(const char* p_Function, uint8_t p_Level, const TF::String& p_Text)
-{
-  TF::Globals::logStream().log(p_Function, __LINE__, p_Level, p_Text);
 }
 
 // Destroys every member of the effect (an effect loaded again takes its file's members).
