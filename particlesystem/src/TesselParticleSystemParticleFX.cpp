@@ -147,18 +147,62 @@ void logEffects(const char* p_Function, uint8_t p_Level, const TF::String& p_Tex
   TF::Globals::logStream().log(p_Function, __LINE__, p_Level, p_Text);
 }
 
-// Whether the member's pool can take one more; an emitter also needs an over-lifetime slot.
-template <typename Member> bool memberPoolHasRoom()
+// Room in the member's pool for an effect's members, counting those the effect gives back when it
+// is loaded again; an emitter also needs an over-lifetime slot of its own.
+template <typename Member> uint32_t memberRoom(size_t p_GivenBack)
 {
-  return Member::Pool::ms_ActiveObjectCount < Member::Pool::ms_Data.m_Capacity;
+  return Member::Pool::ms_Data.m_Capacity - Member::Pool::ms_ActiveObjectCount + uint32_t(p_GivenBack);
 }
-template <> bool memberPoolHasRoom<Emitter>()
+template <> uint32_t memberRoom<Emitter>(size_t p_GivenBack)
 {
-  return Emitter::Pool::ms_ActiveObjectCount < Emitter::Pool::ms_Data.m_Capacity && !ms_FreeOverLifetimeBufferOffsets.empty();
+  const uint32_t slots = Emitter::Pool::ms_Data.m_Capacity - Emitter::Pool::ms_ActiveObjectCount;
+  return std::min(slots, uint32_t(ms_FreeOverLifetimeBufferOffsets.size())) + uint32_t(p_GivenBack);
 }
 
-// Creates the effect's members of one kind from the file; once their pool is full the rest are
-// left out, and their count (one line) is what the pool could not take.
+uint32_t listedMembers(const rapidjson::Value& p_Effect, const char* p_Key)
+{
+  const auto members = p_Effect.FindMember(p_Key);
+  if (members == p_Effect.MemberEnd() || !members->value.IsArray())
+    return 0u;
+  uint32_t count = 0u;
+  for (const rapidjson::Value& element : members->value.GetArray())
+    count += element.IsObject() ? 1u : 0u;
+  return count;
+}
+
+// Whether every member the effect's file lists fits in its pool (p_Existing: the loaded effect
+// of that name, whose members go first); p_Reason says which kind does not. An effect is loaded
+// whole or not at all, so that one crowded file does not leave the effects after it without
+// their members.
+bool membersFit(const rapidjson::Value& p_Document, Ref p_Existing, TF::String& p_Reason)
+{
+  const rapidjson::Value* effect = TF::DescriptionUtil::findMember(p_Document, ParticleFX::kTypeName);
+  if (effect == nullptr || !effect->IsObject())
+    return true;
+  const bool reloaded = p_Existing.valid();
+  struct Kind
+  {
+    const char* key;
+    uint32_t room;
+  };
+  const Kind kinds[] = {
+      {"Emitters", memberRoom<Emitter>(reloaded ? ParticleFX::getEmitters(p_Existing).size() : 0u)},
+      {"ForceFields", memberRoom<ForceField>(reloaded ? ParticleFX::getForceFields(p_Existing).size() : 0u)},
+      {"VectorFields", memberRoom<VectorField>(reloaded ? ParticleFX::getVectorFields(p_Existing).size() : 0u)},
+  };
+  for (const Kind& kind : kinds)
+  {
+    const uint32_t listed = listedMembers(*effect, kind.key);
+    if (listed > kind.room)
+    {
+      p_Reason = TF::String("it lists ") + std::to_string(listed).c_str() + " " + kind.key +
+                 ", and the particle system has room for " + std::to_string(kind.room).c_str();
+      return false;
+    }
+  }
+  return true;
+}
+
 template <typename Member>
 void loadMemberArray(Ref p_Effect, const rapidjson::Value& p_Effects, const char* p_Key, void (*p_Add)(Ref, Ref),
                      void (*p_ReadExtra)(Ref, const rapidjson::Value&) = nullptr)
@@ -166,20 +210,10 @@ void loadMemberArray(Ref p_Effect, const rapidjson::Value& p_Effects, const char
   auto members = p_Effects.FindMember(p_Key);
   if (members == p_Effects.MemberEnd() || !members->value.IsArray())
     return;
-  const rapidjson::SizeType count = members->value.Size();
-  for (rapidjson::SizeType i = 0u; i < count; ++i)
+  for (const rapidjson::Value& element : members->value.GetArray())
   {
-    const rapidjson::Value& element = members->value[i];
     if (!element.IsObject())
       continue;
-    if (!memberPoolHasRoom<Member>())
-    {
-      logEffects("Tessel::ParticleSystem::ParticleFX::loadSingleEffectFromJson", 3u,
-                 "Loading of particle effect '" + p_Effect.name().toString() + "': " + TF::String(std::to_string(count - i).c_str()) +
-                     " of its " + TF::String(std::to_string(count).c_str()) + " " + p_Key +
-                     " are left out: the particle system holds no more");
-      return;
-    }
     rapidjson::Document wrapper(rapidjson::kObjectType);
     rapidjson::Value copy(element, wrapper.GetAllocator());
     wrapper.AddMember(rapidjson::StringRef(Member::kTypeName), copy, wrapper.GetAllocator());
@@ -473,6 +507,12 @@ bool ParticleFX::loadSingleEffectFromJson(const TF::String& p_Directory, const T
   }
   const Name32 name(TF::StringUtil::splitOnce(p_FileName, ".", true)[0]);
   Ref effect = Pool::findObjectByName(name, false);
+  TF::String crowded;
+  if (!membersFit(document, effect, crowded))
+  {
+    logEffects(kFunction, 3u, "Loading of particle effect '" + p_FileName + "' failed: \n " + crowded);
+    return false;
+  }
   if (effect.valid())
     destroyMembers(effect);
   else
