@@ -1484,6 +1484,9 @@ public:
     for (TimedActionSequenceInstance& instance : m_Instances)
       instance.m_Cancelled = true;
   }
+  // The end of the game: every instance goes with the objects and screens it played on, none
+  // is left playing for a game started after it; the sequences themselves stay known.
+  void endAllInstances() { m_Instances.clear(); }
   // Whether the manager plays this very instance (false for one it no longer knows).
   bool isActionSequenceInstancePlaying(const TimedActionSequenceInstance* p_Instance) const
   {

@@ -6,6 +6,7 @@
 #include "TesselParticleSystemDefinitionCommon.h"
 #include "TesselParticleSystemEmitter.h"
 #include "TesselParticleSystemForceField.h"
+#include "TesselParticleSystemInternal.h"
 #include "TesselParticleSystemVectorField.h"
 
 #include <algorithm>
@@ -141,6 +142,67 @@ bool isEffectChanged(Ref p_Ref)
          anyMemberChanged<VectorField>(effectData().m_VectorFields[index]);
 }
 
+void logEffects(const char* p_Function, uint8_t p_Level, const TF::String& p_Text)
+{
+  TF::Globals::logStream().log(p_Function, __LINE__, p_Level, p_Text);
+}
+
+// Room in the member's pool for an effect's members, counting those the effect gives back when it
+// is loaded again; an emitter also needs an over-lifetime slot of its own.
+template <typename Member> uint32_t memberRoom(size_t p_GivenBack)
+{
+  return Member::Pool::ms_Data.m_Capacity - Member::Pool::ms_ActiveObjectCount + uint32_t(p_GivenBack);
+}
+template <> uint32_t memberRoom<Emitter>(size_t p_GivenBack)
+{
+  const uint32_t slots = Emitter::Pool::ms_Data.m_Capacity - Emitter::Pool::ms_ActiveObjectCount;
+  return std::min(slots, uint32_t(ms_FreeOverLifetimeBufferOffsets.size())) + uint32_t(p_GivenBack);
+}
+
+uint32_t listedMembers(const rapidjson::Value& p_Effect, const char* p_Key)
+{
+  const auto members = p_Effect.FindMember(p_Key);
+  if (members == p_Effect.MemberEnd() || !members->value.IsArray())
+    return 0u;
+  uint32_t count = 0u;
+  for (const rapidjson::Value& element : members->value.GetArray())
+    count += element.IsObject() ? 1u : 0u;
+  return count;
+}
+
+// Whether every member the effect's file lists fits in its pool (p_Existing: the loaded effect
+// of that name, whose members go first); p_Reason says which kind does not. An effect is loaded
+// whole or not at all, so that one crowded file does not leave the effects after it without
+// their members.
+bool membersFit(const rapidjson::Value& p_Document, Ref p_Existing, TF::String& p_Reason)
+{
+  const rapidjson::Value* effect = TF::DescriptionUtil::findMember(p_Document, ParticleFX::kTypeName);
+  if (effect == nullptr || !effect->IsObject())
+    return true;
+  const bool reloaded = p_Existing.valid();
+  struct Kind
+  {
+    const char* key;
+    uint32_t room;
+  };
+  const Kind kinds[] = {
+      {"Emitters", memberRoom<Emitter>(reloaded ? ParticleFX::getEmitters(p_Existing).size() : 0u)},
+      {"ForceFields", memberRoom<ForceField>(reloaded ? ParticleFX::getForceFields(p_Existing).size() : 0u)},
+      {"VectorFields", memberRoom<VectorField>(reloaded ? ParticleFX::getVectorFields(p_Existing).size() : 0u)},
+  };
+  for (const Kind& kind : kinds)
+  {
+    const uint32_t listed = listedMembers(*effect, kind.key);
+    if (listed > kind.room)
+    {
+      p_Reason = TF::String("it lists ") + std::to_string(listed).c_str() + " " + kind.key +
+                 ", and the particle system has room for " + std::to_string(kind.room).c_str();
+      return false;
+    }
+  }
+  return true;
+}
+
 template <typename Member>
 void loadMemberArray(Ref p_Effect, const rapidjson::Value& p_Effects, const char* p_Key, void (*p_Add)(Ref, Ref),
                      void (*p_ReadExtra)(Ref, const rapidjson::Value&) = nullptr)
@@ -203,11 +265,6 @@ void writeMemberColumn(const TF::RefVector& p_Refs, std::vector<RefList> Particl
     column.PushBack(entry, p_Allocator);
   }
   p_Type.AddMember(rapidjson::StringRef(p_Key), column, p_Allocator);
-}
-
-void logEffects(const char* p_Function, uint8_t p_Level, const TF::String& p_Text)
-{
-  TF::Globals::logStream().log(p_Function, __LINE__, p_Level, p_Text);
 }
 
 // Destroys every member of the effect (an effect loaded again takes its file's members).
@@ -450,6 +507,12 @@ bool ParticleFX::loadSingleEffectFromJson(const TF::String& p_Directory, const T
   }
   const Name32 name(TF::StringUtil::splitOnce(p_FileName, ".", true)[0]);
   Ref effect = Pool::findObjectByName(name, false);
+  TF::String crowded;
+  if (!membersFit(document, effect, crowded))
+  {
+    logEffects(kFunction, 3u, "Loading of particle effect '" + p_FileName + "' failed: \n " + crowded);
+    return false;
+  }
   if (effect.valid())
     destroyMembers(effect);
   else

@@ -93,4 +93,21 @@ TEST(AppModuleLeftSteps, ItemReceivedNoticeOffersItsItemToThePickUp)
   // while its game states are popped.
   ItemTypeManager::getInstance()->clear();
 }
+
+// A sequence still playing when a game ends goes with it: the instant message of one game does
+// not hold back the banners of a game started after it in the same process.
+TEST(AppModuleLeftSteps, ReliabilityASequencePlayingWhenAGameEndsIsNotPlayingInTheNext)
+{
+  using namespace Tessel::Core;
+  using Tessel::Foundation::Name32;
+  const Name32 instantMessage(0xE810BC52u);
+  {
+    VantrelTest::TestWorld world([](Application& p_App) { p_App.setGameMode("None"); });
+    ASSERT_TRUE(world.module->addGenericNotificationById(Name32(0x6C201CB8u), Name32(), 5.0f, false, Name32(), false, 0u,
+                                                         Name32(), Name32()));
+    ASSERT_TRUE(TimedActionSequenceManager::getInstance()->isActionSequencePlaying(instantMessage));
+  }
+  VantrelTest::TestWorld next([](Application& p_App) { p_App.setGameMode("None"); });
+  EXPECT_FALSE(TimedActionSequenceManager::getInstance()->isActionSequencePlaying(instantMessage));
+}
 } // namespace

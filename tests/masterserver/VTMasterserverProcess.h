@@ -168,9 +168,13 @@ public:
       close(m_Socket);
   }
 
-  bool connect(uint16_t p_Port)
+  // p_ReceiveBuffer (bytes, 0: the system's): a small one holds a peer's replies back in the
+  // server, as a peer busy elsewhere does.
+  bool connect(uint16_t p_Port, int p_ReceiveBuffer = 0)
   {
     m_Socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_Socket >= 0 && p_ReceiveBuffer > 0)
+      setsockopt(m_Socket, SOL_SOCKET, SO_RCVBUF, &p_ReceiveBuffer, sizeof p_ReceiveBuffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(p_Port);

@@ -187,6 +187,51 @@ TEST_F(MasterserverProgram, KeepsAConnectionThatKeepsAskingAndClosesAQuietOne)
   EXPECT_EQ(server.stop(), 0);
 }
 
+// The idle rule counts from a reply's last byte: a peer that asks for more than the loopback
+// buffers hold and leaves its replies unread past the limit (a game busy loading) still gets
+// every one of them; once they are out and it goes quiet, it is closed.
+TEST_F(MasterserverProgram, ReliabilityAReplyStillOnItsWayKeepsItsConnectionPastTheIdleLimit)
+{
+  MasterserverProcess server;
+  ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--idle-seconds", "1"}));
+  FrameConnection connection;
+  ASSERT_TRUE(connection.connect(server.port(), 4096));
+  std::string line;
+  Bytes first;
+  ASSERT_TRUE(connection.sendFrame(levelRequest(kPacketLevelData0, 1u, 9u, 1u, kLevel, 1u)));
+  ASSERT_TRUE(connection.receiveFrame(first));
+  ASSERT_TRUE(server.readLine(line));
+  // Replies of about 5 MiB in all: more than the sockets' buffers take (under 3 MiB here), less
+  // than the server holds for a peer before it takes it for one that never reads (4 MiB more).
+  const size_t count = (5u << 20u) / (first.size() + 4u);
+  Bytes requests;
+  for (size_t i = 0u; i < count; ++i)
+  {
+    const Bytes body = levelRequest(kPacketLevelData0, uint16_t(2u + i), 9u, 1u, kLevel, 1u);
+    for (uint32_t b = 0u; b < 4u; ++b)
+      requests.push_back(uint8_t(uint32_t(body.size()) >> (8u * b)));
+    requests.insert(requests.end(), body.begin(), body.end());
+  }
+  bool sent = false;
+  std::thread sender([&] { sent = connection.sendRaw(requests); });
+  // The server's line for each request is taken as it comes, so that it never waits on its
+  // output; the replies wait unread three times the idle limit after the last line.
+  size_t lines = 0u;
+  while (lines < count && server.readLine(line, 10.0))
+    ++lines;
+  sender.join();
+  ASSERT_TRUE(sent);
+  ASSERT_EQ(lines, count);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  size_t received = 0u;
+  Bytes body;
+  while (received < count && connection.receiveFrame(body, 5.0))
+    ++received;
+  EXPECT_EQ(received, count) << "the connection was closed with replies still on their way";
+  EXPECT_TRUE(connection.closedByPeer(6.0));
+  EXPECT_EQ(server.stop(), 0);
+}
+
 TEST_F(MasterserverProgram, ServesSixtyFourConnectionsAndTurnsAwayMore)
 {
   MasterserverProcess server;

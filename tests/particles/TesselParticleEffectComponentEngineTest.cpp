@@ -26,7 +26,14 @@ namespace
 using EmitterEffectComponentTest = WithEngine<DefinitionsFixture>;
 using ForceFieldEffectComponentTest = WithEngine<DefinitionsFixture>;
 using VectorFieldEffectComponentTest = WithEngine<DefinitionsFixture>;
-using EffectSpawnTest = WithEngine<InstanceFixture>;
+// The shipped manager files and default effect hold 17 emitters: the pool takes them all, as the
+// game's does, since an effect file is loaded whole or not at all.
+class ShippedDefinitionsFixture : public InstanceFixture
+{
+protected:
+  ShippedDefinitionsFixture() { m_EmitterCapacity = 32u; }
+};
+using EffectSpawnTest = WithEngine<ShippedDefinitionsFixture>;
 
 // The particle meshes every emitter of the effect draws, so that each member can be placed.
 void makeMemberMeshes(Ref p_Effect)

@@ -7,6 +7,7 @@
 #include "TesselParticleSystemOverLifetime.h"
 #include "TesselParticleSystemParticleFX.h"
 #include "TesselParticleSystemVectorField.h"
+#include "renderer/support/TesselRendererLogCapture.h"
 
 #include <cmath>
 #include <cstring>
@@ -278,4 +279,46 @@ TEST_F(ParticleEffectFiles, ParticleBehaviourOverLifetimeCurvesComeFromTheEffect
   }
   for (uint32_t i = 0u; i < PS::kOverLifetimeRecordSize; ++i)
     EXPECT_EQ(value(plain, i), 1.0f) << i;
+}
+
+// An effect file with more members than their pools hold is refused whole with one line that
+// says which and how many, before any member is asked of a full pool (no assertion); the effect
+// after it still gets its members.
+TEST_F(ParticleEffectFiles, ReliabilityAnEffectWithMoreMembersThanThePoolsHoldIsRefusedWhole)
+{
+  struct Case
+  {
+    const char* key;
+    uint32_t inFile;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"Emitters", 100u, "it lists 100 Emitters, and the particle system has room for 16"},
+      {"ForceFields", 20u, "it lists 20 ForceFields, and the particle system has room for 8"},
+      {"VectorFields", 9u, "it lists 9 VectorFields, and the particle system has room for 8"},
+  };
+  TesselParticleTest::writeText(m_Root + "particle_effects/plain.effect.json", kSmokeEffect);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.key);
+    std::string members;
+    for (uint32_t i = 0u; i < c.inFile; ++i)
+      members += std::string(i ? ", " : "") + "{ \"Name\": \"member_" + std::to_string(i) + "\" }";
+    const std::string file = std::string("crowded_") + c.key + ".effect.json";
+    TesselParticleTest::writeText(m_Root + "particle_effects/" + file,
+                                  std::string("{ \"ParticleFX\": { \"") + c.key + "\": [ " + members + " ] } }");
+    LogRecorder log;
+    Tessel::Renderer::Testing::LogCapture rendererLog;
+    TesselEngineTest::AssertionRecorder assertions;
+    ASSERT_TRUE(ParticleFX::load());
+    EXPECT_EQ(log.count(("Loading of particle effect '" + file + "' failed: \n " + c.said).c_str()), 1u);
+    EXPECT_FALSE(ParticleFX::Pool::findObjectByName(Name32(("crowded_" + std::string(c.key)).c_str()), false).valid());
+    const Ref plain = ParticleFX::Pool::findObjectByName(Name32("plain"), false);
+    ASSERT_TRUE(plain.valid());
+    EXPECT_EQ(ParticleFX::getEmitters(plain).size(), 1u);
+    EXPECT_EQ(assertions.count(), 0u);
+    for (const auto& line : rendererLog.lines())
+      EXPECT_EQ(line.text.find("ASSERT HIT"), std::string::npos) << line.text;
+    std::filesystem::remove(m_Root + "particle_effects/" + file);
+  }
 }

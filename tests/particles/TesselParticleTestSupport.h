@@ -66,7 +66,7 @@ protected:
     m_Root = m_Directory.path() + "/";
     Tessel::Foundation::Globals::setGlobalString(Tessel::Foundation::Globals::kGlobalStringDataRoot, m_Root.c_str());
     Tessel::ParticleSystem::DefinitionCapacities capacities;
-    capacities.emitters = 16u;
+    capacities.emitters = m_EmitterCapacity;
     capacities.effects = 8u;
     capacities.forceFields = 8u;
     capacities.vectorFields = 8u;
@@ -80,6 +80,8 @@ protected:
 
   TemporaryDirectory m_Directory;
   std::string m_Root;
+  // A fixture that loads the shipped definitions sets a pool that holds them.
+  uint32_t m_EmitterCapacity = 16u;
 };
 
 } // namespace TesselParticleTest

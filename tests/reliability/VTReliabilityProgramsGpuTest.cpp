@@ -200,7 +200,9 @@ TEST(ReliabilityStart, AFirstStartWithoutTheMemoryItNeedsEndsWithOneLine)
     const char* size;
     rlim_t megabytes;
   };
-  const Case cases[] = {{"4096x4096", 3000u}, {"8192x8192", 6500u}};
+  // At 6144 x 6144 under 6500 MB the images fit and the CPU rasterizer's own descriptor sets and
+  // pipelines would not.
+  const Case cases[] = {{"4096x4096", 3000u}, {"6144x6144", 6500u}, {"8192x8192", 6500u}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.size);
@@ -455,6 +457,25 @@ TEST(ReliabilityParticles, EffectsTheComputeCommandPoolRefusesAreLeftUnplacedWit
   EXPECT_EQ(countOf(result.output, "ASSERT HIT"), 0u) << outputEnd(result.output);
   EXPECT_EQ(countOf(result.output, "'ComputeCommand' resource pool exhausted"), 1u) << outputEnd(result.output);
   EXPECT_LE(countOf(result.output, "'ComputeCommand' resource pool refused"), 1u) << outputEnd(result.output);
+}
+
+// An effect file of a hundred thousand emitters, more than the particle system holds: the file is
+// refused whole with one line, before any emitter is asked of a full pool, and the shipped effect
+// keeps its emitters.
+TEST(ReliabilityParticles, AnEffectFileOfMoreEmittersThanThePoolHoldsIsRefusedWithOneLine)
+{
+  DataRun run;
+  std::string emitters;
+  for (uint32_t i = 0u; i < 100000u; ++i)
+    emitters += std::string(i ? ", " : "") + "{\"Name\": \"crowd_" + std::to_string(i) + "\"}";
+  writeText(run.data / "particle_effects/crowded.effect.json", "{\"ParticleFX\": {\"Emitters\": [" + emitters + "]}}");
+  const ProgramRun result = run.start(VANTREL_EXECUTABLE, kGameRun);
+  ASSERT_EQ(result.signal, 0) << outputEnd(result.output);
+  EXPECT_EQ(result.status, 0) << outputEnd(result.output);
+  EXPECT_EQ(countOf(result.output, "ASSERT HIT"), 0u) << outputEnd(result.output);
+  EXPECT_EQ(countOf(result.output, "Loading of particle effect 'crowded.effect.json' failed: \n it lists 100000 Emitters"), 1u)
+      << outputEnd(result.output);
+  EXPECT_EQ(countOf(result.output, "Particle definitions loaded: 17 emitters, 1 particle effects"), 1u) << outputEnd(result.output);
 }
 
 // The first quit signal ends the run at once, wherever it comes: during the start (the level, the

@@ -811,6 +811,7 @@ void Application::shutdown()
   delete m_Module;
   m_Module = nullptr;
   m_Players.clear();
+  TimedActionSequenceManager::getInstance()->endAllInstances();
   m_SettingsManager.reset();
   m_MorphConfigurationManager.reset();
   MorphMeshBuilder::clearPreloads();

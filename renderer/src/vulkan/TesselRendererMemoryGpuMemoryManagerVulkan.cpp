@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace Tessel::Renderer::Memory
 {
@@ -102,8 +106,38 @@ GpuSubAllocationType deriveSubAllocationType(GpuMemoryUsage p_Usage)
   }
 }
 
+// What a driver on host memory (a CPU rasterizer) still takes from the process's address space
+// after the memory of the images and buffers: its descriptor pools and sets, and the pipelines it
+// compiles with their code and the threads that build them.
+constexpr VkDeviceSize kHostDriverHeadroom = 1024ull * 1024ull * 1024ull;
+
+// Whether an allocation of host-backed device memory would leave the driver less than its
+// headroom under the process's address-space limit. Such a driver does not survive running out
+// while it builds descriptor sets or pipelines, so the memory is refused up front instead, as an
+// allocation the device could not make, which the caller reports.
+bool leavesHostDriverTooLittle(VkDeviceSize p_Size)
+{
+  if (Vulkan::physicalDeviceProperties.deviceType != VK_PHYSICAL_DEVICE_TYPE_CPU)
+    return false;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    return false;
+  unsigned long long pages = 0u;
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr)
+    return false;
+  const bool read = std::fscanf(statm, "%llu", &pages) == 1;
+  std::fclose(statm);
+  if (!read)
+    return false;
+  const VkDeviceSize used = VkDeviceSize(pages) * VkDeviceSize(sysconf(_SC_PAGESIZE));
+  return used + p_Size + kHostDriverHeadroom > VkDeviceSize(limit.rlim_cur);
+}
+
 VkResult vulkanAllocateMemory(uint32_t p_MemoryTypeIndex, VkDeviceSize p_Size, VkDeviceMemory* p_Memory)
 {
+  if (leavesHostDriverTooLittle(p_Size))
+    return VK_ERROR_OUT_OF_DEVICE_MEMORY;
   VkMemoryAllocateInfo allocateInfo = {};
   allocateInfo.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
   allocateInfo.allocationSize = p_Size;
