@@ -302,6 +302,7 @@ BENCHMARK(BM_RenderPassFramesAtSize)
     ->Name("BM_RenderPassFrames")
     ->ArgNames({"width", "height"})
     ->Args({1280, 720})
+    ->Args({160, 90})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

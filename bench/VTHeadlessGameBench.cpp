@@ -158,7 +158,8 @@ bool copyGameData(std::string& p_Failure)
 }
 
 // Arguments: the frames the game runs, and the back buffer's width and height through --size
-// (0 and 0: the headless run's own size, the row of the main job).
+// (0 and 0: the headless run's own size, the row of the main job; 160 x 90 is the size the
+// shipped playthrough tests run at).
 void BM_HeadlessGame(benchmark::State& p_State)
 {
   static bool s_Ran = false;
@@ -260,6 +261,7 @@ BENCHMARK(BM_HeadlessGame)
     ->ArgNames({"frames", "width", "height"})
     ->Args({300, 0, 0})
     ->Args({300, 1920, 1080})
+    ->Args({300, 160, 90})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();

@@ -7,6 +7,8 @@
 #include "TesselRendererTaskScheduler.h"
 #include "TesselRendererVulkanState.h"
 
+#include <algorithm>
+
 namespace Tessel::Renderer::Statistics
 {
 VkQueryPool ms_VulkanTimestampQueryPool = VK_NULL_HANDLE;
@@ -42,10 +44,27 @@ void writeTimestamp(uint16_t p_GpuTimingIndex, uint16_t p_CommandBufferIndex, bo
     query.pendingResultMask |= 1u << slot;
 }
 
-bool readQuery(uint32_t p_Query, uint64_t& p_Ticks)
+// One read-back of a query: its ticks and whether the GPU has written them yet.
+struct QueryResult
 {
-  return vkGetQueryPoolResults(System::ms_VulkanDevice, ms_VulkanTimestampQueryPool, p_Query, 1u, sizeof(uint64_t),
-                               &p_Ticks, sizeof(uint64_t), VK_QUERY_RESULT_64_BIT) == VK_SUCCESS;
+  uint64_t ticks;
+  uint64_t available;
+};
+
+// The lowest and highest query index of the slot's timings still waiting for their results;
+// false when none is waiting.
+bool pendingQueryRange(uint32_t p_Slot, uint32_t& p_First, uint32_t& p_Last)
+{
+  p_First = UINT32_MAX;
+  p_Last = 0u;
+  for (const GpuTimingEntry& entry : ms_GpuTimingEntries)
+  {
+    if (!entry.allocated || (entry.pendingResultMask & (1u << p_Slot)) == 0u)
+      continue;
+    p_First = std::min({p_First, entry.beginQueryIndex, entry.endQueryIndex});
+    p_Last = std::max({p_Last, entry.beginQueryIndex, entry.endQueryIndex});
+  }
+  return p_First <= p_Last;
 }
 } // namespace
 
@@ -103,17 +122,31 @@ void readGpuTimestampResults()
   if (ms_VulkanTimestampQueryPool == VK_NULL_HANDLE)
     return;
   const uint32_t slot = currentSlot();
+  uint32_t first = 0u;
+  uint32_t last = 0u;
+  if (!pendingQueryRange(slot, first, last))
+    return;
+  // The slot's results come back in one call: a frame holds a timing per pass, and each call is
+  // a round trip into the driver (tens of microseconds on a CPU device). The whole slot was reset before its
+  // timestamps were written, so the queries between the timings' own only read as unavailable.
+  static Foundation::Vector<QueryResult> s_Results;
+  s_Results.resize(last - first + 1u);
+  const VkResult read = vkGetQueryPoolResults(System::ms_VulkanDevice, ms_VulkanTimestampQueryPool,
+                                              slot * kTimestampQueriesPerSlot + first, uint32_t(s_Results.size()),
+                                              s_Results.size() * sizeof(QueryResult), s_Results.data(), sizeof(QueryResult),
+                                              VK_QUERY_RESULT_64_BIT | VK_QUERY_RESULT_WITH_AVAILABILITY_BIT);
+  if (read != VK_SUCCESS && read != VK_NOT_READY)
+    return;
   const double timestampPeriod = double(System::ms_VulkanPhysicalDeviceProperties.limits.timestampPeriod);
   for (GpuTimingEntry& entry : ms_GpuTimingEntries)
   {
     if (!entry.allocated || (entry.pendingResultMask & (1u << slot)) == 0u)
       continue;
-    uint64_t begin = 0u;
-    uint64_t end = 0u;
-    if (!readQuery(slot * kTimestampQueriesPerSlot + entry.beginQueryIndex, begin) ||
-        !readQuery(slot * kTimestampQueriesPerSlot + entry.endQueryIndex, end))
+    const QueryResult& begin = s_Results[entry.beginQueryIndex - first];
+    const QueryResult& end = s_Results[entry.endQueryIndex - first];
+    if (begin.available == 0u || end.available == 0u)
       continue;
-    const uint64_t ticks = end - begin;
+    const uint64_t ticks = end.ticks - begin.ticks;
     entry.timeInMs = float(double(ticks) * (0.000001 / (1.0 / timestampPeriod)));
     entry.pendingResultMask &= ~(1u << slot);
     recordGpuTiming(entry.nameHash, entry.timeInMs);
