@@ -6,6 +6,7 @@
 # and the terminal's interaction prompt, which the player's arrival brings up; every scripted
 # event reaches a rule ("not handled yet" nowhere in the log). The notification's line is not on screen here: the HUD is
 # the action-driven state's, which the key-driven state covers (HudUIDemoRun checks the line).
+# At 640 x 360 the run ends alike.
 # Runs in a temporary copy of data/.
 # Usage: VTEventRulesRun.sh <vantrel> <input script>
 set -u
@@ -47,3 +48,4 @@ if ! grep -q "^sheet_iactor/iactor_prompt_face " event_rules_shapes.txt; then
 fi
 # Every text the run showed is in the string tables.
 expect_shown_texts event_rules_shapes.txt
+expect_alike event_rules_shapes.txt "$1" --headless --frames 180 --gamemode EventRules --input-script "$2"
