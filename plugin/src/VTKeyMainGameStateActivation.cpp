@@ -68,6 +68,7 @@ const Name32 kGameClock(0x22E2545Bu);
 const Name32 kDroneIndicatorShape(0x8496A3FAu);
 const Name32 kDroneCommandShape(0x41A65139u);
 const Name32 kClockworkShape(0x27CCB9A3u);
+const Name32 kNotificationsSheet("sheet_notifications");
 const Name32 kIdleAnimation(0x46F5C7B4u);
 const Name32 kCombatHint("combat");
 const Name32 kNoHint("none");
@@ -408,6 +409,10 @@ void MainGameState::onActivate()
   // 40. The level's tutorial sheet.
   if (mainLevel != nullptr)
     setShapeVisible(Name32("sheet_" + levelName.toString()), game != nullptr && game->isAdditionalTutorialHintsEnabled());
+  // The notices of this state's keys and events go to the module's notification rows and
+  // instant line; the action-driven state's HUD hid their sheet when this state covered it, and
+  // only that state's return would show it again.
+  setShapeVisible(kNotificationsSheet, true);
   // 41.
   if (Tessel::UI3D::ShapeManager::getInstancePtr() != nullptr && application != nullptr)
     onWindowSizeChanged(application->getWindowSize());

@@ -10,7 +10,8 @@
 # taken the game on into "city_center", whose content and tutorial sheet are read; there, once
 # the action-driven state is in front again after the loading screen, the level's beacon shows
 # its AR hint panel (the shape report of the last frame). The run fails no assertion and sets no
-# property a shape lacks.
+# property a shape lacks, and it plays alike at 640 x 360 (the editor input alone is played so by
+# the screens' sizes run).
 # Runs in a temporary copy of data/.
 # Usage: VTCharacterEditorRun.sh <vantrel> <editor input> <level input> <picture check>
 set -u
@@ -81,3 +82,4 @@ if ! grep -q "^sheet_ar_hints/panel_ar_hint_parent0 " level_shapes.txt; then
 fi
 # Every text the run showed is in the string tables.
 expect_shown_texts level_shapes.txt
+expect_alike level_shapes.txt "$vantrel" --headless --frames 600 --input-script "$3"

@@ -4,14 +4,15 @@
 # second. The prototype carries its two guard parts and four limbs as child objects, the guard
 # parts also as simulated bones of its physics skeleton, and always raises its guard against
 # downward swings: each blow strikes a guard part and is blocked (the block's reaction bits 0x40
-# and 0x08 on the struck part) and takes no health. The run exits 0 without a failed assertion.
+# and 0x08 on the struck part) and takes no health. The run exits 0 without a failed assertion,
+# and plays alike at 640 x 360: the same shapes, outcome and combat report.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedCombatLimbsGuardRun.sh <vantrel> <input script>
 set -u
 log_context="ASSERTION\|error\|limbs_prototype"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 output=$("$1" --headless --size 160x90 --gamemode CombatLimbs --frames 180 --input-script "$2" \
-  --combat-report limbs_combat.txt 2>&1)
+  --combat-report limbs_combat.txt --shape-report limbs_shapes.txt 2>&1)
 status=$?
 report() {
   fail "$1: $(grep '^hit\|^part' limbs_combat.txt 2>/dev/null)"
@@ -30,4 +31,6 @@ guarded=$(awk '$1 == "part" && $3 == "char_hero" && $4 == "limbs_prototype" { pr
 for flags in $guarded; do
   [ $(( flags & 0x48 )) -eq $(( 0x48 )) ] || report "a blow on the prototype was not blocked (flags $flags)"
 done
+expect_alike limbs_shapes.txt "$1" --headless --gamemode CombatLimbs --frames 180 --input-script "$2" \
+  --combat-report limbs_combat.txt
 exit 0

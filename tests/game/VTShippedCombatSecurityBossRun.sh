@@ -6,14 +6,16 @@
 # nearer leg, whose damage adds up in the boss (the leg's hit event on the boss) and takes none of
 # the boss's own health; once the legs' damage knocks it into its stunned state, the blows strike
 # its stun parts, whose losses are passed on to the boss, until it dies. The run exits 0 without
-# a failed assertion or a missing property, and the combat report and the log show it.
+# a failed assertion or a missing property, and the combat report and the log show it. At
+# 640 x 360 the run plays alike: the same shapes, outcome and combat report.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedCombatSecurityBossRun.sh <vantrel> <input script>
 set -u
 log_context="ASSERTION\|error\|security_boss"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
+vantrel=$1 input=$2
 output=$("$1" --headless --size 160x90 --gamemode SecurityBoss --frames 300 --input-script "$2" \
-  --combat-report boss_combat.txt 2>&1)
+  --combat-report boss_combat.txt --shape-report boss_shapes.txt 2>&1)
 status=$?
 report() {
   fail "$1: $(grep '^hit' boss_combat.txt 2>/dev/null)"
@@ -37,4 +39,6 @@ for change in "$@"; do
 done
 [ "$hurt" -eq 1 ] || report "no blow on the stunned boss took its health"
 expect "event EventDied on security_boss\$"
+expect_alike boss_shapes.txt "$vantrel" --headless --gamemode SecurityBoss --frames 300 --input-script "$input" \
+  --combat-report boss_combat.txt
 exit 0

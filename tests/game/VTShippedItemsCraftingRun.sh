@@ -7,7 +7,7 @@
 # the material conversion panel breaks one tier II arm material into two of tier I; on the
 # upgrade page the demo weapon is raised from tier I to tier II; back on the core module page
 # the point is still on health. Each step is announced once and every text the pages show is in
-# the string tables.
+# the string tables. At 640 x 360 the run ends on the same page with the same shapes and outcome.
 # Runs in a temporary copy of data/. Usage: VTShippedItemsCraftingRun.sh <vantrel> <crafting input script>
 set -u
 log_context="notification\|upgrad\|core\|error"
@@ -49,4 +49,5 @@ cells=$(sed -n 's|^0x33C61F02/0x9387F8B5 [^ ]* "\(.*\)"$|\1|p' construct_shapes.
 text upgrade_shapes.txt 0xDCF7A96F/0xE308FA8F | grep -q "^Tier II<" || fail "the demo weapon is not at tier II after the upgrade"
 expect_shown_texts core_shapes.txt construct_shapes.txt upgrade_shapes.txt back_shapes.txt
 expect_no_missing_image
+expect_alike back_shapes.txt "$1" --headless --gamemode UIDemo --frames 680 --input-script "$2"
 exit 0

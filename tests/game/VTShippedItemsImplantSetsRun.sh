@@ -3,7 +3,7 @@
 # script that equips an implant on the implants page and switches the equipment set forth and
 # back with the implants page's set actions: the implant fills the first slot (the slot shows its
 # background, the grid one implant fewer), the second set leaves the slot empty and the implant
-# back in the grid, and the first set puts it on again.
+# back in the grid, and the first set puts it on again. At 640 x 360 the run ends alike.
 # Runs in a temporary copy of data/. Usage: VTShippedItemsImplantSetsRun.sh <vantrel> <implant sets input script>
 set -u
 log_context="game state\|implant\|equipment\|error"
@@ -32,4 +32,5 @@ grep -q "^0x43AE7EBF/0x0A626A5F " equipped_shapes.txt || fail "the implants page
 [ "$(icons first_set_shapes.txt)" -eq 2 ] || fail "the first set does not hold exactly its one implant"
 expect_shown_texts equipped_shapes.txt second_set_shapes.txt first_set_shapes.txt
 expect_no_missing_image
+expect_alike first_set_shapes.txt "$1" --headless --gamemode UIDemo --frames 200 --input-script "$2"
 exit 0

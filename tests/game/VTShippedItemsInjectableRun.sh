@@ -4,7 +4,8 @@
 # charges its quick slot and uses it: the run exits 0, the implant is announced as equipped once
 # and the charge once, the HUD's keyboard slot 1 shows one injection at frame 190, and at frame
 # 202 the slot's burst plays and the count plate is gone (the injection is spent), as it stays
-# at the end. The notifications without an item icon draw the shipped default icon.
+# at the end. The notifications without an item icon draw the shipped default icon. At 640 x 360
+# the run ends alike.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedItemsInjectableRun.sh <vantrel> <injectable input script>
 set -u
@@ -27,4 +28,5 @@ for report in used.txt after_use.txt; do
   grep -q "^hud_injectable_1_slot/hud_injectable_1_icon " "$report" || fail "the used quick slot is gone from the HUD in $report"
   grep -q "hud_injectable_1_count" "$report" && fail "the used quick slot still shows an injection in $report"
 done
+expect_alike after_use.txt "$1" --headless --gamemode UIDemo --frames 240 --input-script "$2"
 exit 0

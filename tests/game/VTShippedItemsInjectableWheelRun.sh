@@ -4,14 +4,14 @@
 # its wheel: the run exits 0; at frame 285 the wheel shows both injectables with the slot's
 # charged injector implant named and counted; the stick chooses the stamina injector, which is
 # announced as equipped once, named by the wheel at frame 298 and now sits in the slot, whose
-# count plate is gone (the stamina injector holds no injection).
+# count plate is gone (the stamina injector holds no injection). At 640 x 360 the run ends alike.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedItemsInjectableWheelRun.sh <vantrel> <injectable wheel input script>
 set -u
 log_context="wheel\|notification\|error"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 output=$("$1" --headless --gamemode UIDemo --frames 340 --size 160x90 --input-script "$2" \
-  --shape-report-at 285:wheel_open.txt --shape-report-at 298:wheel_chosen.txt 2>&1)
+  --shape-report-at 285:wheel_open.txt --shape-report-at 298:wheel_chosen.txt --shape-report wheel_end.txt 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 expect_no_assertion
@@ -32,4 +32,5 @@ grep -q '^0x754E1F67/hud_injectable_wheel_label txt "Stamina injector"$' wheel_c
   fail "the wheel does not name the chosen stamina injector"
 grep -q "^hud_injectable_1_slot/hud_injectable_1_icon " wheel_chosen.txt || fail "quick slot 1 is gone from the HUD"
 grep -q "hud_injectable_1_count" wheel_chosen.txt && fail "quick slot 1 still counts the injector implant's injection"
+expect_alike wheel_end.txt "$1" --headless --gamemode UIDemo --frames 340 --input-script "$2"
 exit 0

@@ -2,10 +2,12 @@
 # Runs the game headless in the game mode "UIDemo" for 240 frames at 160 x 90 with the input
 # script that puts on three pieces of the demo armour set in the character menu, then closes the
 # menu: the run exits 0, announces the half-set bonus once, and the HUD's buff row shows the
-# bonus's icon in its first place (the shape report lists the shapes on screen at the end).
+# bonus's icon in its first place (the shape report lists the shapes on screen at the end). At
+# 640 x 360 the run ends alike.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedItemsSetBuffHudRun.sh <vantrel> <gear set input script> <menu close input script>
 set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
 cat "$2" "$3" > set_buff_hud.input || exit 1
 output=$("$1" --headless --gamemode UIDemo --frames 240 --size 160x90 --input-script set_buff_hud.input \
   --shape-report set_buff_shapes.txt 2>&1)
@@ -22,4 +24,5 @@ grep -q "^sheet_game_menu" set_buff_shapes.txt && fail "the character menu is st
 grep -q "^0xC9FEC398/hud_buff_0[ 	]" set_buff_shapes.txt || fail "the HUD's buff row shows no buff"
 grep -q "^hud_buff_0/hud_buff_0_icon[ 	]" set_buff_shapes.txt || fail "the buff's place shows no icon"
 grep -q "^0xC9FEC398/hud_buff_1[ 	]" set_buff_shapes.txt && fail "the buff row shows more than the one bonus"
+expect_alike set_buff_shapes.txt "$1" --headless --gamemode UIDemo --frames 240 --input-script set_buff_hud.input
 exit 0

@@ -8,16 +8,18 @@
 # is set once), no menu page is left afterwards, and the last frame draws the UI demo level's
 # own objects, the level the save was made in, not the menu's. Then the same with a save of a
 # finished game: the menu starts the next playthrough from it (new game plus, playthrough 1)
-# instead of loading it (340 frames), logging the player's character level as it goes.
+# instead of loading it (340 frames), logging the player's character level as it goes. The
+# autosave runs and the menu's load play alike at 640 x 360.
 # Usage: VTShippedSavesMenuLoadRun.sh <vantrel> <autosave input script> <menu load input script>
 #   <finished game's autosave input script>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 rm -rf saves
-output=$("$1" --headless --size 160x90 --gamemode UIDemo --frames 340 --input-script "$2" 2>&1)
+output=$("$1" --headless --size 160x90 --gamemode UIDemo --frames 340 --input-script "$2" --shape-report autosaved.txt 2>&1)
 status=$?
 [ "$status" -eq 0 ] || { printf '%s\n' "$output" | tail -n 20; echo "vantrel exited with $status in the autosave run"; exit 1; }
 [ -s saves/autosave0 ] || { echo "the autosave wrote no file into save slot 1"; exit 1; }
+expect_alike autosaved.txt "$1" --headless --gamemode UIDemo --frames 340 --input-script "$2"
 
 output=$("$1" --headless --size 320x180 --frames 400 --input-script "$3" --shape-report-at 290:load_page.txt \
   --shape-report loaded.txt --screenshot loaded.png --pick-report loaded_picks.txt 2>&1)
@@ -43,12 +45,14 @@ for object in char_hero demo_enemy demo_hinted_crate; do
     exit 1
   fi
 done
+expect_alike loaded.txt "$1" --headless --frames 400 --input-script "$3"
 
 rm -rf saves
-output=$("$1" --headless --size 160x90 --gamemode UIDemo --frames 340 --input-script "$4" 2>&1)
+output=$("$1" --headless --size 160x90 --gamemode UIDemo --frames 340 --input-script "$4" --shape-report finished.txt 2>&1)
 status=$?
 [ "$status" -eq 0 ] || { printf '%s\n' "$output" | tail -n 20; echo "vantrel exited with $status in the finished game's run"; exit 1; }
 [ -s saves/autosave0 ] || { echo "the finished game's autosave wrote no file into save slot 1"; exit 1; }
+expect_alike finished.txt "$1" --headless --gamemode UIDemo --frames 340 --input-script "$4"
 output=$("$1" --headless --size 320x180 --frames 340 --input-script "$3" 2>&1)
 status=$?
 [ "$status" -eq 0 ] || { printf '%s\n' "$output" | tail -n 20; echo "vantrel exited with $status in the new game plus run"; exit 1; }

@@ -5,11 +5,13 @@
 # 0, the quick save makes the folder and its file, no save is reported unwritten, the walk moves
 # the player and the load puts it back where it was saved. A second run, in the game mode
 # "UIDemo" for 340 frames, asks for an autosave, which writes the save slot's file "autosave0"
-# beside the quick save, with the game's file type at its start.
+# beside the quick save, with the game's file type at its start. The quick save's run plays alike
+# at 640 x 360 (the autosave's is played so by the menu load's test).
 # Usage: VTShippedSavesQuickSaveRun.sh <vantrel> <quick save input script> <autosave input script>
 set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
 rm -rf saves
-output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 130 --input-script "$2" 2>&1)
+output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 130 --input-script "$2" --shape-report quick_loaded.txt 2>&1)
 status=$?
 fail() {
   printf '%s\n' "$output" | grep -i "Player Position\|save game\|error" | tail -n 20
@@ -27,6 +29,9 @@ walked=$(printf '%s\n' "$positions" | sed -n 2p)
 loaded=$(printf '%s\n' "$positions" | sed -n 3p)
 [ "$walked" != "$saved" ] || fail "the walk did not move the player from $saved"
 [ "$loaded" = "$saved" ] || fail "the quick load put the player at $loaded, not where it was saved ($saved)"
+expect_alike quick_loaded.txt "$1" --headless --gamemode KeyDriven --frames 130 --input-script "$2"
+[ "$(printf '%s\n' "$alike_output" | grep "onEventKeyPressed.*Player Position: " | sed 's/.*Player Position: //')" = "$positions" ] ||
+  fail "at 640 x 360 the position key printed other positions than $(printf '%s' "$positions" | tr '\n' ' ')"
 
 output=$("$1" --headless --size 160x90 --gamemode UIDemo --frames 340 --input-script "$3" 2>&1)
 status=$?

@@ -4,8 +4,10 @@
 # walks the player up to the terminal: the run exits 0, writes a PNG and a shape report that
 # lists the first interactor hint panel, shown over the terminal 1,000 units ahead of the camera,
 # and the terminal's interaction prompt, which the player's arrival brings up; every scripted
-# event reaches a rule ("not handled yet" nowhere in the log). The notification's line is not on screen here: the HUD is
-# the action-driven state's, which the key-driven state covers (HudUIDemoRun checks the line).
+# event reaches a rule ("not handled yet" nowhere in the log). The notification's instant line is on
+# screen at the end: the key-driven state in front shows the notification sheet, which the covered
+# action-driven state's HUD hid.
+# At 640 x 360 the run ends alike.
 # Runs in a temporary copy of data/.
 # Usage: VTEventRulesRun.sh <vantrel> <input script>
 set -u
@@ -45,5 +47,11 @@ if ! grep -q "^sheet_iactor/iactor_prompt_face " event_rules_shapes.txt; then
   echo "the shape report lacks the interaction prompt of the terminal the player walked up to"
   exit 1
 fi
+if ! grep -q "^hud_instant_message_frame/0x2CE22E7F " event_rules_shapes.txt; then
+  grep "notification\|instant" event_rules_shapes.txt | head -n 20
+  echo "the shape report lacks the instant-message line of the posted notification"
+  exit 1
+fi
 # Every text the run showed is in the string tables.
 expect_shown_texts event_rules_shapes.txt
+expect_alike event_rules_shapes.txt "$1" --headless --frames 180 --gamemode EventRules --input-script "$2"

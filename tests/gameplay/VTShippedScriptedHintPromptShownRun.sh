@@ -6,7 +6,8 @@
 # showing the block prompt of a throw that starts after the lock (kind 2, a blow from the
 # right); the shape report of the last frame lists the prompt's backdrop and one of its arrows.
 # A second run of the script without the key that puts the implant in locks the enemy alike and
-# shows no prompt: the implant teaches the directional block hints.
+# shows no prompt: the implant teaches the directional block hints. The script plays alike at
+# 640 x 360: the same shapes, outcome and combat report.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedScriptedHintPromptShownRun.sh <vantrel> <input script>
 set -u
@@ -32,6 +33,7 @@ awk -v after="$locked" '$1 == "prompt-shown" && $2 > after && $3 == "demo_enemy"
   END { exit !found }' prompt_combat.txt || report "no block prompt was shown after the lock" prompt_combat.txt
 grep -q "^0xC587ED7B/0x980D0057 " prompt_shapes.txt || { head -n 40 prompt_shapes.txt; echo "the HUD lacks the prompt's backdrop"; exit 1; }
 grep -q "^0xC587ED7B/$arrows " prompt_shapes.txt || { grep "0xC587ED7B" prompt_shapes.txt; echo "no prompt arrow is on screen"; exit 1; }
+expect_alike prompt_shapes.txt "$1" --headless --gamemode UIDemo --frames 240 --input-script "$2" --combat-report prompt_combat.txt
 
 grep -v "key_space" "$2" > prompt_without_implant.input
 run_vantrel "$1" 160x90 240 prompt_without_implant.input 90:plain_menu.png plain_shown.png --shape-report plain_shapes.txt \

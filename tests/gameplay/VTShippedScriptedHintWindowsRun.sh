@@ -5,7 +5,8 @@
 # its blow (kind 2, a blow from the right: it opens at once and closes 0.8 s
 # after the start). The HUD ships the prompt's shapes: the shape report of the last frame lists
 # the prompt's root and its backdrop. No equipped implant teaches the directional block hints, so
-# no arrow is shown and the report has no shown prompt.
+# no arrow is shown and the report has no shown prompt. At 640 x 360 the run plays alike: the
+# same shapes, outcome and combat report.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedScriptedHintWindowsRun.sh <vantrel> <input script>
 set -u
@@ -36,4 +37,5 @@ if grep -q "^0xC587ED7B/0x\(3167AAE1\|FC037BE8\|6B3C62AD\|18A0D296\|6F4886DB\) "
   echo "a prompt arrow is on screen although no prompt was shown"
   exit 1
 fi
+expect_alike hint_windows.txt "$1" --headless --gamemode UIDemo --frames 240 --input-script "$2" --combat-report hint_combat.txt
 exit 0

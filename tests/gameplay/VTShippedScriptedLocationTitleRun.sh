@@ -3,6 +3,7 @@
 # script that names a location at frame 30: the run exits 0 without a failed assertion, writes
 # its pictures, and the shape report of the last frame lists the HUD's location title, shown by
 # the shipped title sequence, with the location's text where the report gives the shapes' texts.
+# At 640 x 360 the run ends alike.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedScriptedLocationTitleRun.sh <vantrel> <input script>
 set -u
@@ -20,4 +21,5 @@ fi
 case "$title" in
   *\"*) printf '%s\n' "$title" | grep -q '"Research"' || { echo "the location title does not read \"Research\": $title"; exit 1; } ;;
 esac
+expect_alike location_title.txt "$1" --headless --gamemode UIDemo --frames 60 --input-script "$2"
 exit 0

@@ -6,14 +6,15 @@
 # reaches a rule, the enemy's dilation slows the clock to 0.3, and once its event has put the
 # clock back to full speed the terminal's slows it to 0.5. A second run of the script without the
 # event keeps the enemy's dilation running: the terminal's, faster and of another sender, is
-# refused.
+# refused. The script plays alike at 640 x 360.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedScriptedTimeDilationUntilEventRun.sh <vantrel> <input script>
 set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
 enemy="Time dilation: the gameplay clock runs at 0.3 for 5 s"
 terminal="Time dilation: the gameplay clock runs at 0.5 for 1 s"
 play() {
-  output=$("$1" --headless --size 160x90 --frames 120 --gamemode EventRules --input-script "$2" 2>&1)
+  output=$("$1" --headless --size 160x90 --frames 120 --gamemode EventRules --input-script "$2" --shape-report dilation.shapes 2>&1)
   status=$?
   if [ "$status" -ne 0 ]; then
     printf '%s\n' "$output" | tail -n 20
@@ -37,6 +38,7 @@ after=$(printf '%s\n' "$output" | sed -n "/$enemy/,\$p")
 printf '%s\n' "$after" | grep -q "event EventDilationOver on rules_enemy" || fail "the enemy's event did not come after its dilation"
 printf '%s\n' "$after" | sed -n '/event EventDilationOver on rules_enemy/,$p' | grep -q "$terminal" ||
   fail "after the enemy's event the terminal's dilation did not slow the clock to 0.5"
+expect_alike dilation.shapes "$1" --headless --frames 120 --gamemode EventRules --input-script "$2"
 grep -v "EventDilationOver rules_enemy$" "$2" > dilation_without_event.input
 play "$1" dilation_without_event.input
 printf '%s\n' "$output" | grep -q "$enemy" || fail "without the event the enemy's dilation did not start"

@@ -7,14 +7,16 @@
 # point (reaction flag 0x800); the aim down, which would pick a leg on a body without weak points,
 # is taken by the weak point the sentinel's scheme gave its head (the nearest to the aim), and the
 # second blow strikes the head with its weak point active (flag 0x800) and takes health. The
-# locked sentinel's limb indicators draw their rings and bars from the shipped image sets.
+# locked sentinel's limb indicators draw their rings and bars from the shipped image sets. At
+# 640 x 360 the run plays alike: the same shapes, outcome and combat report.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedScriptedWeakpointRun.sh <vantrel> <input script>
 set -u
 log_context="ASSERTION\|error\|spawn\|scheme\|blueprint"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
+vantrel=$1 input=$2
 output=$("$1" --headless --size 160x90 --gamemode Weakpoints --frames 280 --input-script "$2" \
-  --combat-report weakpoint_combat.txt 2>&1)
+  --combat-report weakpoint_combat.txt --shape-report weakpoint_shapes.txt 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 if printf '%s\n' "$output" | grep -q "ASSERTION FAILED"; then
@@ -46,4 +48,6 @@ second=$1
 weak "$3" || report "the blow on the head struck no active weak point"
 awk -v at="$second" '$1 == "hit" && $2 == at && $3 == "char_hero" && $4 == "char_demo_sentinel" && $6 == "hit" && $7 < 0 {
   found = 1 } END { exit !found }' weakpoint_combat.txt || report "the blow on the weak point took no health"
+expect_alike weakpoint_shapes.txt "$vantrel" --headless --gamemode Weakpoints --frames 280 --input-script "$input" \
+  --combat-report weakpoint_combat.txt
 exit 0

@@ -9,7 +9,8 @@
 # alike; the shape reports show the level's screen shapes as each event leaves them: the single
 # shape, the group's first arrangement, its second, and none once the group is hidden; the exo
 # line the level's data shuts is refused with its message, once, and the open one is taken: the
-# player starts its grab, once.
+# player starts its grab, once. At 640 x 360 the run plays alike: the same shapes at its end,
+# outcome and combat report.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedScriptedWorldRun.sh <vantrel> <input script>
 set -u
@@ -17,7 +18,7 @@ log_context="ASSERTION\|error\|spawn\|sheet\|Notification"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 output=$("$1" --headless --size 160x90 --gamemode ScriptedWorld --frames 200 --input-script "$2" \
   --combat-report world_combat.txt --shape-report-at 85:shape.txt --shape-report-at 105:first.txt \
-  --shape-report-at 125:second.txt --shape-report-at 145:hidden.txt 2>&1)
+  --shape-report-at 125:second.txt --shape-report-at 145:hidden.txt --shape-report world_end.txt 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 expect_no_assertion
@@ -68,4 +69,6 @@ expect_once "Notification: The exo line is shut down.$" "the shut exo line was n
 grabs=$(awk '$1 == "skill" && $3 == "char_hero" && $5 == "exo_line_grab" { print $2 }' world_combat.txt)
 [ "$(printf '%s\n' "$grabs" | grep -c .)" -eq 1 ] || report "the player did not take one exo line"
 [ "$grabs" -ge 160 ] || report "the player took an exo line before the open one's grip was used"
+expect_alike world_end.txt "$1" --headless --gamemode ScriptedWorld --frames 200 --input-script "$2" \
+  --combat-report world_combat.txt
 exit 0

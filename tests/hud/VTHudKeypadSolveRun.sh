@@ -6,12 +6,14 @@
 # Both runs report their last picture's camera (--pick-report): with the lock the camera stands
 # at the pitch the lock-on asks of its controller, which it is not asked without the lock (the
 # demo enemy stands about as high as the free camera looks, so the pitches themselves are close).
+# The script plays alike at 640 x 360.
 # Runs in a temporary copy of data/. Usage: VTHudKeypadSolveRun.sh <vantrel> <input script>
 set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
 frames=156
 run() {
   output=$("$1" --headless --gamemode UIDemo --frames "$frames" --size 320x180 --input-script "$2" --screenshot "$3" \
-    --pick-report "$4" 2>&1)
+    --pick-report "$4" --shape-report "$4.shapes" 2>&1)
   status=$?
   if [ "$status" -ne 0 ]; then
     printf '%s\n' "$output" | tail -n 20
@@ -33,6 +35,7 @@ if printf '%s\n' "$output" | grep -q "event KeypadAborted on"; then
   echo "the solved keypad also reported KeypadAborted"
   exit 1
 fi
+expect_alike locked_picks.txt.shapes "$1" --headless --gamemode UIDemo --frames "$frames" --input-script "$2"
 grep -v "toggle_target_lock" "$2" > keypad_unlocked.input
 run "$1" keypad_unlocked.input keypad_unlocked.png unlocked_picks.txt
 if cmp -s keypad_locked.png keypad_unlocked.png; then

@@ -7,7 +7,7 @@
 # (a child of the marker group 0x57E5FFE9 in the shape report) with the player's bars and slots
 # (children of "hud_status_anchor" and "hud_slots_anchor") and the instant-message line of the
 # generic notification its input script posts; the second run shows no 3D UI shape at all.
-# Neither run draws a UI image its image set lacks.
+# Neither run draws a UI image its image set lacks. The script plays alike at 640 x 360.
 # Runs in a temporary copy of data/. Usage: VTHudUIDemoRun.sh <vantrel> <notification input>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
@@ -57,6 +57,7 @@ if ! grep -q "^hud_instant_message_frame/0x2CE22E7F " hud_shown.shapes; then
   echo "the shape report lacks the instant-message line of the posted notification"
   exit 1
 fi
+expect_alike hud_shown.shapes "$1" --headless --gamemode UIDemo --frames 60 --input-script "$2"
 printf 'hud_enabled = false\n' >> usersettings.ini
 run "$1" hud_hidden.png hud_hidden.shapes
 # The 2D menu's sheets (the help and tutorial overlays) do not follow the switch; no shape of a 3D

@@ -7,9 +7,8 @@
 # taken before the menu opened, shows the menu character between the slot boxes and the body
 # slot's line running to it, and the icon in that slot box plays its hover effect, whose sparks
 # move over it while the cursor rests (the picture check, over the run's pick report and a
-# picture from the cursor's rest). The same script at 480 x 270 (its cursor places are in a
-# fixed reference space; one and a half times the size, at about half the cost of 640 x 360)
-# announces the bonus once as well and ends with the same 3D UI shapes.
+# picture from the cursor's rest). The same script at 640 x 360 (its cursor places are in a
+# fixed reference space) announces the bonus once as well and ends with the same shapes.
 # Runs in a temporary copy of data/. Usage: VTGearPageSetRun.sh <vantrel> <input script> <picture check>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
@@ -21,24 +20,10 @@ expect_no_assertion
 expect_pictures_differ before.png gear_page.png "the gear page changed nothing on screen"
 "$3" gear_page.png picks.txt resting.png || exit 1
 
-output=$("$1" --headless --gamemode UIDemo --frames 230 --size 480x270 --input-script "$2" \
-  --shape-report shapes_480x270.txt 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-  printf '%s\n' "$output" | tail -n 20
-  echo "vantrel exited with $status at 480 x 270"
-  exit 1
-fi
-expect_once "Notification: Set bonus" "at 480 x 270 the half-set bonus was announced more or less than once"
-expect_no_assertion
 if [ ! -s shapes_320x180.txt ]; then
   echo "the gear page script ended with no shape shown"
   exit 1
 fi
-if ! cmp -s shapes_320x180.txt shapes_480x270.txt; then
-  diff shapes_320x180.txt shapes_480x270.txt | head -n 20
-  echo "the gear page script ended with other shapes at 480 x 270 than at 320 x 180"
-  exit 1
-fi
+expect_alike shapes_320x180.txt "$1" --headless --gamemode UIDemo --frames 230 --input-script "$2"
 # Every text the run showed is in the string tables.
-expect_shown_texts shapes_320x180.txt shapes_480x270.txt
+expect_shown_texts shapes_320x180.txt shapes_320x180.txt.640x360

@@ -10,7 +10,8 @@
 # asks for, the mouse button's light attack striking the striker, and two backstabs of the sentry
 # from behind with the cool-down between them (an attack in the cool-down is a plain one), and
 # the striker's slash striking the player. Runs in a temporary copy of data/; the walk's script
-# and the fight's make one input script.
+# and the fight's make one input script, which plays alike at 640 x 360: the same shapes at its
+# end, outcome and combat report.
 # Usage: VTKeyDrivenRun.sh <vantrel> <walk input script> <fight input script>
 set -u
 log_context="MainGameState\|Player Position\|error"
@@ -81,4 +82,6 @@ grep -q "^hit [0-9]* key_demo_striker char_hero arena_slash hit " key_driven_com
   fail "no slash of the striker struck the player: $(cat key_driven_combat.txt)"
 # Every text the run showed is in the string tables.
 expect_shown_texts key_driven_shapes.txt
+expect_alike key_driven_shapes.txt "$1" --headless --gamemode KeyDriven --frames 700 --input-script key_driven_run.input \
+  --combat-report key_driven_combat.txt
 exit 0

@@ -11,11 +11,13 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"
+#include "VTHUD3D.h"
 #include "VTMainGameState.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -424,5 +426,34 @@ TEST(MainGameStateActivation, KeyMainLetterTheFinisherCostIsTheSkillsNegatedEner
   finisher.m_EnergyCost = -30;
   w.activate();
   EXPECT_EQ(w.state.m_FinisherEnergyCost, 30);
+}
+} // namespace
+
+namespace
+{
+// The key-driven state covers the action-driven one, whose HUD hides the notification sheet as
+// it goes: the key-driven state's notices (its keys', the cheat toggle's, the quick items') are
+// drawn on that sheet, so its activation shows it again, the first one and every return.
+TEST(MainGameStateActivation, ShippedScreensTheNotificationSheetTheCoveredHudHidIsShownAgain)
+{
+  KeyActivationWorld w;
+  std::unique_ptr<Tessel::UI3D::ShapeManager> ownShapes;
+  if (!Tessel::UI3D::ShapeManager::hasInstance())
+    ownShapes = std::make_unique<Tessel::UI3D::ShapeManager>();
+  Tessel::UI3D::ShapeManager& shapes = *Tessel::UI3D::ShapeManager::getInstance();
+  Tessel::UI3D::Shape* sheet = shapes.createShape(Name32("sheet_notifications"));
+  auto hud = std::make_unique<Vantrel::HUD3D>();
+  for (int activation = 0; activation < 2; ++activation)
+  {
+    SCOPED_TRACE(activation == 0 ? "the first activation" : "a return");
+    hud->resetOnGameStateDeactivated();
+    ASSERT_FALSE(sheet->isVisible()) << "the action-driven HUD's deactivation hides the sheet";
+    w.activate();
+    EXPECT_TRUE(sheet->isVisible());
+    w.state.onDeactivate();
+    w.state.setActive(false);
+  }
+  hud.reset();
+  shapes.removeShape(sheet);
 }
 } // namespace

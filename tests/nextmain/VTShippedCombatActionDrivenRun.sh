@@ -6,14 +6,15 @@
 # attack's first skill of the light combo, the heavy attack's first heavy skill, the heavy combo's
 # charged attack) and each blow land on the demo enemy within its reach, taking a share of its
 # health: the light and the heavy attack's, and, once the held press is let go, the blow of the
-# charged attack's release skill (the charge itself strikes nothing). Runs in a temporary copy
+# charged attack's release skill (the charge itself strikes nothing). The script plays alike at
+# 640 x 360: the same shapes at its end, outcome and combat report. Runs in a temporary copy
 # of data/.
 # Usage: VTShippedCombatActionDrivenRun.sh <vantrel> <input script>
 set -u
 log_context="ASSERTION\|error"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 output=$("$1" --headless --size 160x90 --gamemode UIDemo --frames 360 --input-script "$2" \
-  --combat-report action_combat.txt 2>&1)
+  --combat-report action_combat.txt --shape-report action_shapes.txt 2>&1)
 status=$?
 report() {
   fail "$1: $(grep -v '^track' action_combat.txt 2>/dev/null)"
@@ -61,4 +62,6 @@ released=$(started player_attack_charged_release player_attack_charged_release 2
 [ "$released" -ge 308 ] || report "the release skill started at frame $released, before the press was let go"
 landed_with_health player_attack_charged_release "the charged attack's release"
 [ "$at" -gt "$released" ] || report "the release landed (frame $at) before its skill started"
+expect_alike action_shapes.txt "$1" --headless --gamemode UIDemo --frames 360 --input-script "$2" \
+  --combat-report action_combat.txt
 exit 0

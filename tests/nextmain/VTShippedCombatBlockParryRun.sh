@@ -8,12 +8,14 @@
 # slash of the striker on the player "parried" and a later one "blocked", both taking no health,
 # and the unguarded one after them a "hit" that takes a share of the player's health (the
 # striker's weapon deals it). Runs in a temporary copy of data/; the two scripts make one input
-# script.
+# script, which plays alike at 640 x 360: the same shapes at its end, outcome and combat report.
 # Usage: VTShippedCombatBlockParryRun.sh <vantrel> <lock input script> <guard input script>
 set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+vantrel=$1
 cat "$2" "$3" > block_parry_run.input || exit 1
 output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 1230 --input-script block_parry_run.input \
-  --combat-report block_parry_combat.txt 2>&1)
+  --combat-report block_parry_combat.txt --shape-report block_parry_shapes.txt 2>&1)
 status=$?
 fail() {
   printf '%s\n' "$output" | grep -i "ASSERTION\|error" | tail -n 20
@@ -46,4 +48,6 @@ set -- $(slash hit)
 [ "$#" -eq 2 ] || fail "no unguarded slash of the striker landed on the player"
 [ "$1" -gt "$blocked" ] || fail "the slash that landed (frame $1) came before the blocked one (frame $blocked)"
 awk -v change="$2" 'BEGIN { exit !(change < -0.05) }' || fail "the unguarded slash took $2 of the player's health"
+expect_alike block_parry_shapes.txt "$vantrel" --headless --gamemode KeyDriven --frames 1230 --input-script block_parry_run.input \
+  --combat-report block_parry_combat.txt
 exit 0

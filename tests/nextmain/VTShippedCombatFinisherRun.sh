@@ -8,7 +8,8 @@
 # finisher's own blow (the skill its attacker sequence starts, "player_finisher") starting after
 # the finisher was asked for and no earlier, and striking the enemy, the finisher's victim; the log shows the enemy
 # dying once, after that blow's skill started, and in the key-driven state the camera sequence
-# played (the finisher always succeeds on this enemy). Runs in a temporary copy of data/.
+# played (the finisher always succeeds on this enemy). The script plays alike at 640 x 360: the
+# same shapes at its end, outcome and combat report. Runs in a temporary copy of data/.
 # Usage: VTShippedCombatFinisherRun.sh <vantrel> key|action <input script>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
@@ -20,7 +21,7 @@ action) mode=Finishers asked=249 ;;
 *) echo "unknown state '$2'"; exit 2 ;;
 esac
 output=$("$1" --headless --size 160x90 --gamemode "$mode" --frames 420 --input-script "$3" \
-  --combat-report finisher_combat.txt 2>&1)
+  --combat-report finisher_combat.txt --shape-report finisher_shapes.txt 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 expect_no_assertion
@@ -47,4 +48,6 @@ else
   # The camera log lines are the key-driven finisher's own.
   expect_absent "Activating CAMERA sequence" "the action-driven finisher wrote the key-driven camera log line"
 fi
+expect_alike finisher_shapes.txt "$1" --headless --gamemode "$mode" --frames 420 --input-script "$3" \
+  --combat-report finisher_combat.txt
 exit 0

@@ -9,11 +9,13 @@
 # parried blow, the riposte the parry goes on into and its blow, which takes health from the
 # player, the follow-up attack the player's next press starts within a second of that blow, and
 # a dodge the enemy starts in answer to a blow of the player, which the dodge evades (a miss, not
-# a hit). Runs in a temporary copy of data/.
+# a hit). The script plays alike at 640 x 360: the same shapes at its end, outcome and combat
+# report. Runs in a temporary copy of data/.
 # Usage: VTShippedPlayKillRun.sh <vantrel> <input script>
 set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
 output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 520 --input-script "$2" \
-  --combat-report kill_combat.txt 2>&1)
+  --combat-report kill_combat.txt --shape-report kill_shapes.txt 2>&1)
 status=$?
 fail() {
   printf '%s\n' "$output" | grep -i "EventDied\|EventHitBySkill\|ASSERTION\|error" | tail -n 20
@@ -62,4 +64,5 @@ fi
 if printf '%s\n' "$output" | grep -q "ASSERTION FAILED"; then
   fail "the run hit a failed assertion"
 fi
+expect_alike kill_shapes.txt "$1" --headless --gamemode KeyDriven --frames 520 --input-script "$2" --combat-report kill_combat.txt
 exit 0

@@ -11,7 +11,9 @@
 #    138 the message panel with the message's words in place of the message, the last frame's
 #    the message again with its rating; the server prints the rating request (type 31) of
 #    player 1 as accepted, and the game found the author's name.
-# Neither program fails; the game logs no connection failure and no assertion.
+# Neither program fails; the game logs no connection failure and no assertion. The second run
+# played again at 640 x 360 against a fresh store with the same message ends alike (that server
+# waits longer on an idle connection: a frame at that size takes longer to draw).
 # Runs in a temporary copy of data/.
 # Usage: VTMasterserverGameRun.sh <vantrel> <vantrel_masterserver> <VTAnotherPlayersMessage> <rating input>
 set -u
@@ -68,4 +70,15 @@ fi
 wait_for_request "^request 31 #[0-9]* player 1: ok$" "the master server accepted no rating of player 1"
 # Every text the run showed is in the string tables.
 expect_shown_texts arrived.txt reading.txt rated.txt
+
+rating=$output
+stop_server
+if ! "$3" "$PWD/masterserver_store_640x360" 2 city_center 0 0 150 400; then
+  echo "player 2's message was not stored for the run at 640 x 360"
+  exit 1
+fi
+start_server "$server" "$PWD/masterserver_store_640x360" --idle-seconds 300
+run_online "$vantrel" --gamemode UIDemo --size 640x360 --frames 147 --input-script "$4" --shape-report rated.txt.640x360
+expect_same_play rated.txt rated.txt.640x360 "$rating" "$output"
+wait_for_request "^request 31 #[0-9]* player 1: ok$" "at 640 x 360 the master server accepted no rating of player 1"
 exit 0

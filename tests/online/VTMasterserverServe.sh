@@ -1,12 +1,16 @@
 # The project's master server on a free loopback port for a script's game runs, sourced by the
 # online run scripts (POSIX sh) after VTRunChecks.sh. start_server <server> <store directory>
-# starts it (its log in server.log), sets $port and stops it when the script exits.
+# [server options...] starts it (its log in server.log), sets $port and stops it when the script
+# exits; stop_server stops it earlier, so that a script's runs can be played again against a
+# fresh store.
 # run_online <vantrel> <options...> runs the game headless against it, its log in $output, and
 # fails on a non-zero exit, an assertion or a lost connection. wait_for_request <line pattern>
 # <reason> waits for the server to print the line (it may still be answering when the game has
 # ended).
 start_server() {
-  "$1" --port 0 --store "$2" > server.log 2> server.err &
+  server_program=$1 server_store=$2
+  shift 2
+  "$server_program" --port 0 --store "$server_store" "$@" > server.log 2> server.err &
   server_pid=$!
   trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null' EXIT
   port=
@@ -20,6 +24,11 @@ start_server() {
     echo "the master server did not start"
     exit 1
   fi
+}
+
+stop_server() {
+  kill "$server_pid" 2>/dev/null
+  wait "$server_pid" 2>/dev/null
 }
 
 run_online() {

@@ -11,7 +11,9 @@
 #    Then player 2 opens the statistics screen: the server answers its request for the players'
 #    averages (type 49) and the last frame shows the screen's list, whose rows give the player's
 #    own time played and deaths each with the players' average beside it.
-# Neither program fails; the game logs no connection failure and no assertion.
+# Neither program fails; the game logs no connection failure and no assertion. Both runs played
+# again at 640 x 360 against a fresh store end alike (that server waits longer on an idle
+# connection: a frame at that size takes longer to draw).
 # Runs in a temporary copy of data/.
 # Usage: VTShippedOnlineBannerRun.sh <vantrel> <vantrel_masterserver> <placing input> <entering input>
 set -u
@@ -22,6 +24,7 @@ start_server "$2" "$PWD/masterserver_store"
 
 unset VANTREL_PLAYER_ID
 run_online "$1" --gamemode UIDemo --size 160x90 --frames 147 --input-script "$3" --shape-report writing.txt
+placing=$output
 expect "Notification: Your banner has been placed."
 if ! grep -q "^sheet_messages_write/0xD85423D4 " writing.txt; then
   grep "messages\|iactor" writing.txt
@@ -50,4 +53,15 @@ for row in 'Time played:   [0-9]*:[0-9][0-9]:[0-9][0-9]   (average [0-9]*:[0-9][
   fi
 done
 expect_shown_texts statistics.txt
+
+entering=$output
+stop_server
+start_server "$2" "$PWD/masterserver_store_640x360" --idle-seconds 300
+unset VANTREL_PLAYER_ID
+run_online "$1" --gamemode UIDemo --size 640x360 --frames 147 --input-script "$3" --shape-report writing.txt.640x360
+expect_same_play writing.txt writing.txt.640x360 "$placing" "$output"
+wait_for_request "^request 36 #[0-9]* player 1: ok$" "at 640 x 360 the master server accepted no banner of player 1"
+export VANTREL_PLAYER_ID=2
+run_online "$1" --gamemode UIDemo --size 640x360 --frames 130 --input-script "$4" --shape-report statistics.txt.640x360
+expect_same_play statistics.txt statistics.txt.640x360 "$entering" "$output"
 exit 0

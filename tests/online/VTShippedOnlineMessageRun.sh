@@ -9,7 +9,9 @@
 #    player 1's message, which stands on the wall; the player walks up to it, opens it and likes
 #    it: the server accepts the rating (type 31) and the last frame shows the message with its
 #    rating.
-# Neither program fails; the game logs no connection failure and no assertion.
+# Neither program fails; the game logs no connection failure and no assertion. Both runs played
+# again at 640 x 360 against a fresh store end alike (that server waits longer on an idle
+# connection: a frame at that size takes longer to draw).
 # Runs in a temporary copy of data/.
 # Usage: VTShippedOnlineMessageRun.sh <vantrel> <vantrel_masterserver> <writing input> <reading input>
 set -u
@@ -20,6 +22,7 @@ start_server "$2" "$PWD/masterserver_store"
 
 unset VANTREL_PLAYER_ID
 run_online "$1" --gamemode UIDemo --size 160x90 --frames 160 --input-script "$3" --shape-report written.txt
+writing=$output
 wait_for_request "^request 30 #[0-9]* player 1: ok$" "the master server accepted no message of player 1"
 if grep -q "^sheet_messages_write/0xD85423D4 " written.txt || ! grep -q "^sheet_messages_read/msg_[0-9]* " written.txt; then
   grep "messages\|msg_" written.txt | head -n 20
@@ -36,4 +39,15 @@ if ! grep -q "^msg_[0-9]*/msg_[0-9]*_rating " rated.txt; then
   echo "player 1's message does not show with its rating in player 2's game"
   exit 1
 fi
+
+rating=$output
+stop_server
+start_server "$2" "$PWD/masterserver_store_640x360" --idle-seconds 300
+unset VANTREL_PLAYER_ID
+run_online "$1" --gamemode UIDemo --size 640x360 --frames 160 --input-script "$3" --shape-report written.txt.640x360
+expect_same_play written.txt written.txt.640x360 "$writing" "$output"
+wait_for_request "^request 30 #[0-9]* player 1: ok$" "at 640 x 360 the master server accepted no message of player 1"
+export VANTREL_PLAYER_ID=2
+run_online "$1" --gamemode UIDemo --size 640x360 --frames 170 --input-script "$4" --shape-report rated.txt.640x360
+expect_same_play rated.txt rated.txt.640x360 "$rating" "$output"
 exit 0

@@ -3,7 +3,8 @@
 # for 60 frames; each script plays alike at both sizes. cheat_mode.input toggles the cheat mode
 # twice in "KeyDriven", whose mode opens the development keys: the game posts "Cheat mode on",
 # then "Cheat mode off" (the first toggle's sequence made the player invulnerable, the second's
-# vulnerable again), each once. In "Arenas", without cheats, the same presses post neither.
+# vulnerable again), each once, and the first is on screen halfway (the key-driven state shows
+# the notification sheet). In "Arenas", without cheats, the same presses post neither.
 # debug_panel.input pushes the debug state in "KeyDriven": halfway the shape report shows the
 # debug panel with the player's position, at the end, after Escape, the panel is gone. No shape
 # report shows a raw hash or text id.
@@ -74,6 +75,7 @@ for size in 320x180 640x360; do
     echo "$size: the two toggles did not post \"Cheat mode on\", then \"Cheat mode off\""
     exit 1
   fi
+  shows "cheats_$size.half" "Cheat mode on" "$size: the notice of the first toggle is not on screen"
 
   play KeyDriven debug_panel.input "$size" "debug_$size"
   expect "Pushing game state 'DevDebugGameState'"

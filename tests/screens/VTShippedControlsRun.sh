@@ -8,7 +8,9 @@
 # without input, and no shape report of a run shows a raw hash or text id as its text. Last,
 # development_keys.input presses the key-driven state's development keys: in "Arenas", without
 # cheats, they do nothing (no position is printed); in "KeyDriven", with cheats, the position key
-# prints the player's position.
+# prints the player's position. The look runs with input and the development keys with cheats
+# play alike at 640 x 360: the same shapes, outcome and camera pitch (a look turns alike at every
+# size), and the same positions printed.
 # Runs in a temporary copy of data/. Usage: VTShippedControlsRun.sh <vantrel> <input directory>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
@@ -35,6 +37,8 @@ look() {
   fi
   expect_no_assertion
   expect_shown_texts "$name.shapes"
+  [ "$script" = "-" ] || expect_alike "$name.shapes" "$vantrel" --headless --gamemode "$mode" --frames "$frames" \
+    --pick-report "$name.picks" "$@"
 }
 
 # pitch <picks>: the chase camera's pitch in the last picture.
@@ -98,7 +102,8 @@ done
 
 # dev_keys <mode> <prints expected: 0 or 1>
 dev_keys() {
-  output=$("$vantrel" --headless --gamemode "$1" --size 160x90 --frames 30 --input-script "$inputs/development_keys.input" 2>&1)
+  output=$("$vantrel" --headless --gamemode "$1" --size 160x90 --frames 30 --input-script "$inputs/development_keys.input" \
+    --shape-report "$1.keys.shapes" 2>&1)
   status=$?
   if [ "$status" -ne 0 ]; then
     printf '%s\n' "$output" | tail -n 20
@@ -113,6 +118,12 @@ dev_keys() {
   fi
   if [ "$2" = 1 ] && [ "$printed" -eq 0 ]; then
     echo "$1: the position key printed nothing with cheats on"
+    exit 1
+  fi
+  [ "$2" = 0 ] && return
+  expect_alike "$1.keys.shapes" "$vantrel" --headless --gamemode "$1" --frames 30 --input-script "$inputs/development_keys.input"
+  if [ "$(printf '%s\n' "$alike_output" | grep -c "Player Position: (")" -ne "$printed" ]; then
+    echo "$1: at 640 x 360 the position key printed other lines than at 160 x 90"
     exit 1
   fi
 }

@@ -5,7 +5,8 @@
 # shows the terms' dialog with its accept and decline buttons, and the held accept takes them:
 # the player's choice is written ("EULAAccepted = true"). The second start, up to frame 246,
 # takes the same presses without asking: its frame 245 shows no dialog button. Neither run fails
-# an assertion.
+# an assertion. The first start, played again at 640 x 360 on the settings it started with, ends
+# alike.
 # Runs in a temporary copy of data/. Usage: VTShippedScreensOnlineTermsRun.sh <vantrel> <input script>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
@@ -31,7 +32,8 @@ if grep -q "^EULAAccepted" settings.ini usersettings.ini 2>/dev/null; then
   echo "the shipped settings hold the player's answer to the online terms already"
   exit 1
 fi
-run_menu 350 asked.txt
+cp settings.ini settings.first && cp usersettings.ini usersettings.first || exit 1
+run_menu 350 asked.txt --shape-report asked_end.txt
 if [ "$(grep -c "$dialog_buttons" asked.txt)" -ne 2 ]; then
   grep "menu_message_box" asked.txt
   echo "choosing Go online showed no dialog with the accept and decline buttons"
@@ -42,11 +44,15 @@ if ! grep -q "^EULAAccepted = true$" settings.ini usersettings.ini 2>/dev/null; 
   echo "the accepted terms were not written to the settings"
   exit 1
 fi
+asking=$output
 run_menu 246 again.txt
 if grep -q "$dialog_buttons" again.txt; then
   echo "the terms were asked for again after a restart"
   exit 1
 fi
+cp settings.first settings.ini && cp usersettings.first usersettings.ini || exit 1
+output=$asking
+expect_alike asked_end.txt "$vantrel" --headless --frames 350 --input-script "$input"
 # Every text the run showed is in the string tables.
 expect_shown_texts asked.txt again.txt
 exit 0

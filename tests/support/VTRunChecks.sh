@@ -97,3 +97,93 @@ expect_shown_texts() {
     fi
   done
 }
+
+# run_outcome <log>: what a run reached, as its log tells it: the game state and notification
+# lines, without their time stamps.
+run_outcome() {
+  printf '%s\n' "$1" | grep -i "game state\|notification:" | sed 's/^[^]]*\] *//'
+}
+
+# expect_alike <shape report> <vantrel> <options...>: the run the options describe, whose log is
+# in $output and whose last frame's shapes are in <shape report>, plays alike at 640 x 360: the
+# same run again at that size (the options as given, less the first run's size, pictures and
+# reports) exits 0, fails no assertion, shows the same shapes with the same texts in its last
+# frame and reaches the same game states and notifications, and the same combat report (its misses
+# aside) and the same cameras in the pick report (its "camera" lines) when the first run wrote
+# them. Each shipped input script's test plays it so once. $output keeps the first
+# run's log, $alike_output has the second's.
+expect_alike() {
+  alike_report=$1 alike_vantrel=$2
+  shift 2
+  alike_first=$output
+  alike_combat= alike_picks=
+  alike_left=$#
+  while [ "$alike_left" -gt 0 ]; do
+    case $1 in
+      --combat-report)
+        alike_combat=$2
+        shift 2
+        alike_left=$((alike_left - 2))
+        ;;
+      --pick-report)
+        alike_picks=$2
+        shift 2
+        alike_left=$((alike_left - 2))
+        ;;
+      --size | --screenshot | --screenshot-at | --shape-report | --shape-report-at)
+        shift 2
+        alike_left=$((alike_left - 2))
+        ;;
+      *)
+        set -- "$@" "$1"
+        shift
+        alike_left=$((alike_left - 1))
+        ;;
+    esac
+  done
+  [ -z "$alike_combat" ] || set -- "$@" --combat-report "$alike_combat.640x360"
+  [ -z "$alike_picks" ] || set -- "$@" --pick-report "$alike_picks.640x360"
+  alike_started=$(date +%s)
+  output=$("$alike_vantrel" "$@" --size 640x360 --shape-report "$alike_report.640x360" 2>&1)
+  status=$?
+  echo "$alike_report: the same run at 640 x 360 took $(($(date +%s) - alike_started)) s"
+  if [ "$status" -ne 0 ]; then
+    printf '%s\n' "$output" | tail -n 20
+    echo "vantrel exited with $status at 640 x 360"
+    exit 1
+  fi
+  expect_no_assertion
+  expect_same_play "$alike_report" "$alike_report.640x360" "$alike_first" "$output"
+  # A blow that strikes nobody names the bystanders it passes by at the very edge of its reach
+  # or arc in one run and not in another of the same size: the misses are left out.
+  if [ -n "$alike_combat" ] && [ "$(grep -v "^miss " "$alike_combat")" != "$(grep -v "^miss " "$alike_combat.640x360")" ]; then
+    diff "$alike_combat" "$alike_combat.640x360" | head -n 20
+    echo "the combat at 640 x 360 differs from $alike_combat"
+    exit 1
+  fi
+  if [ -n "$alike_picks" ] && [ "$(grep "^camera " "$alike_picks")" != "$(grep "^camera " "$alike_picks.640x360")" ]; then
+    grep "^camera " "$alike_picks" "$alike_picks.640x360" | head -n 20
+    echo "the cameras at 640 x 360 stand otherwise than in $alike_picks"
+    exit 1
+  fi
+  alike_output=$output
+  output=$alike_first
+}
+
+# expect_same_play <shape report> <other shape report> <log> <other log>: two runs of one script
+# at two sizes showed the same shapes with the same texts in their last frame and reached the
+# same game states and notifications.
+expect_same_play() {
+  if ! cmp -s "$1" "$2"; then
+    diff "$1" "$2" | head -n 20
+    echo "the last frame of $2 shows other shapes than that of $1"
+    exit 1
+  fi
+  run_outcome "$3" >"$1.outcome"
+  run_outcome "$4" >"$2.outcome"
+  if ! cmp -s "$1.outcome" "$2.outcome"; then
+    diff "$1.outcome" "$2.outcome" | head -n 20
+    echo "the run of $2 reaches another outcome than that of $1"
+    exit 1
+  fi
+}
