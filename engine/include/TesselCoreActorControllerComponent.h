@@ -844,19 +844,21 @@ public:
   // actions, while the actor is in the air and when the jump listener says the actor may not
   // jump. The jumps started are counted. An actor with a character controller leaves the
   // ground when the listener starts the jump (TesselCoreActorJump.cpp): jump phase 1 and the
-  // vertical speed of its configured jump value (kDefaultJumpSpeed without one) for the start,
-  // phase 5 (rising) once it is in the air.
+  // vertical speed of its configured jump value (kDefaultJumpSpeed without one, world units a
+  // second) for the start, phase 5 (rising) once it is in the air.
   bool jump(bool p_Standing);
   // In the air (TesselCoreActorJump.cpp): from a jump the listener started, or from a fall the
-  // listener started when a walk took the actor off the floor it stood on. Every movement
-  // update in the air pulls the vertical speed down by the object's "JumpGravity" value
-  // (kDefaultJumpGravity without one), moves the actor by it and tells the listener
+  // listener started when a walk took the actor off the floor it stood on. The character
+  // controller's vertical speed is in the physics scene's units a second (world units x
+  // PhysicsScene::kPhysicsUnitsPerWorldUnit), as its physics keeps it. Every movement update in
+  // the air pulls it down by the object's "JumpGravity" value (in those units a second squared;
+  // kDefaultJumpGravity without one), moves the actor by it and tells the listener
   // (onAirborneUpdate); once it comes down on the floor below (the floor it left when none is
   // found) the actor stands there and the listener hears the landing (onLanded) with the jump
   // phase and the landing value the engine keeps for the jump. The report of the stand-in
   // shows each take-off and landing.
   static constexpr float kDefaultJumpSpeed = 800.0f;
-  static constexpr float kDefaultJumpGravity = 2400.0f;
+  static constexpr float kDefaultJumpGravity = 24.0f;
   // A walk that leaves the floor more than this far below starts a fall.
   static constexpr float kFallStepHeight = 10.0f;
   bool isAirborne() const { return m_Airborne; }

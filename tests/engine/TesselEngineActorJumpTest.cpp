@@ -120,12 +120,11 @@ TEST(AiStepsActorJump, JumpRisesByItsSpeedAndGravityAndLandsOnTheFloor)
     const char* label;
     float configuredJump;
     float gravityValue; // 0: the object has no "JumpGravity"
-    float expectedSpeed;
-    float expectedGravity;
+    float expectedSpeed;   // physics units a second
+    float expectedGravity; // physics units a second squared
   } cases[] = {
-      {"the engine's jump and gravity", 0.0f, 0.0f, ActorControllerComponent::kDefaultJumpSpeed,
-       ActorControllerComponent::kDefaultJumpGravity},
-      {"its configured jump and its own gravity", 600.0f, 1800.0f, 600.0f, 1800.0f},
+      {"the engine's jump and gravity", 0.0f, 0.0f, 8.0f, ActorControllerComponent::kDefaultJumpGravity},
+      {"its configured jump and its own gravity", 600.0f, 18.0f, 6.0f, 18.0f},
   };
   for (const Case& c : cases)
   {
@@ -147,7 +146,8 @@ TEST(AiStepsActorJump, JumpRisesByItsSpeedAndGravityAndLandsOnTheFloor)
     EXPECT_FALSE(w.actor->jump(false));
 
     const float highest = w.flyUntilLanded();
-    const float apex = 20.0f + c.expectedSpeed * c.expectedSpeed / (2.0f * c.expectedGravity);
+    // The rise in world units: 100 of them to the physics scene's unit.
+    const float apex = 20.0f + 100.0f * c.expectedSpeed * c.expectedSpeed / (2.0f * c.expectedGravity);
     EXPECT_NEAR(highest, apex, apex * 0.03f);
     EXPECT_FALSE(w.actor->isAirborne());
     EXPECT_TRUE(w.character->isOnGround(3));

@@ -5,8 +5,8 @@
 # a failed assertion; the shape report of frame 430 shows the full-health reminder's text in the
 # HUD's tutorial box (full health and energy, a charged injector, never an injection used), the
 # one of frame 520 the refusal hint's text after the second refused block; the combat report
-# shows the player leaving the ground in a jump after frame 400 and landing on the floor again,
-# having risen above it on the way.
+# shows the player's jump from the ground rising above the platform ahead and coming down on it,
+# and the fall off its edge to the ground.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedScriptedRemindersRun.sh <vantrel> <input script>
 set -u
@@ -29,14 +29,15 @@ tutorial_text() {
 [ "$(tutorial_text refusal.txt)" = "Out of stamina: hold back a moment until it has come back." ] ||
   fail "the refused blocks brought up no refusal hint: '$(tutorial_text refusal.txt)'"
 
-# "airborne <frame> <actor> jump <height>" and "landed <frame> <actor> <highest> <height> <phase>".
+# "airborne <frame> <actor> jump|fall <height>" and "landed <frame> <actor> <highest> <height>
+# <phase>": the jump from the ground rises and comes down on the platform ahead (60 high); the
+# run goes on off its edge, and the player falls to the ground.
 [ -s reminders_combat.txt ] || fail "no combat report was written"
-jump=$(awk '$1 == "airborne" && $3 == "char_hero" && $4 == "jump" && $2 > 400 { print $2, $5; exit }' reminders_combat.txt)
-[ -n "$jump" ] || fail "the player did not jump: $(grep -v '^gear' reminders_combat.txt)"
-set -- $jump
-landing=$(awk -v after="$1" '$1 == "landed" && $3 == "char_hero" && $2 > after { print $4, $5; exit }' reminders_combat.txt)
-[ -n "$landing" ] || fail "the jump of frame $1 never landed: $(grep -v '^gear' reminders_combat.txt)"
-set -- "$2" $landing
-awk -v start="$1" -v highest="$2" -v height="$3" 'BEGIN { exit !(highest > start + 50 && height == start) }' ||
-  fail "the jump from $1 rose to $2 and came down at $3"
+flights=$(awk '($1 == "airborne" || $1 == "landed") && $3 == "char_hero" && $2 > 400' reminders_combat.txt)
+jumped=$(printf '%s\n' "$flights" | awk '$1 == "airborne" && $4 == "jump" && $5 == "0.0" { n++ } END { print n + 0 }')
+[ "$jumped" -eq 1 ] || fail "the player did not jump from the ground once: $flights"
+[ "$(printf '%s\n' "$flights" | awk '{ printf "%s %s%s", $1, ($1 == "airborne" ? $4 " " $5 : $5), (NR % 4 ? "; " : "") }')" = \
+  "airborne jump 0.0; landed 60.0; airborne fall 60.0; landed 0.0" ] ||
+  fail "the jump and the fall off the platform did not follow each other: $flights"
+printf '%s\n' "$flights" | awk 'NR == 2 { exit !($4 > 100) }' || fail "the jump did not rise above the platform: $flights"
 exit 0

@@ -59,7 +59,8 @@ bool ActorControllerComponent::jump(bool p_Standing)
   if (ms_JumpListener == nullptr || character == nullptr)
     return true;
   JumpParameters parameters;
-  parameters.verticalSpeed = m_ConfiguredJumpValue != 0.0f ? m_ConfiguredJumpValue : kDefaultJumpSpeed;
+  parameters.verticalSpeed =
+      (m_ConfiguredJumpValue != 0.0f ? m_ConfiguredJumpValue : kDefaultJumpSpeed) * PhysicsScene::kPhysicsUnitsPerWorldUnit;
   m_JumpPhase = kJumpPhaseLaunch;
   const float height = object->getWorldPosition().y;
   if (ms_JumpListener->onJumpStarted(this, character, &m_JumpPhase, nullptr, parameters))
@@ -125,8 +126,8 @@ void ActorControllerComponent::updateAirborne(float p_Seconds)
   const float speed = previousSpeed - jumpGravityOf(*object) * p_Seconds;
   character->setVerticalSpeed(speed);
   glm::vec3 position = object->getWorldPosition();
-  // The mean speed of the frame: the gravity is the same all through it.
-  position.y += 0.5f * (previousSpeed + speed) * p_Seconds;
+  // The mean speed of the frame (the gravity is the same all through it), in world units.
+  position.y += 0.5f * (previousSpeed + speed) * p_Seconds / PhysicsScene::kPhysicsUnitsPerWorldUnit;
   m_AirborneTime += p_Seconds;
   m_AirborneProgress = m_AirborneFlightTime > 0.0f ? std::min(m_AirborneTime / m_AirborneFlightTime, 1.0f) : 1.0f;
   // Without a floor below, the actor comes down where it left the ground.
