@@ -841,15 +841,38 @@ public:
   Foundation::Name32 m_LastSkillName;
   float m_CurrentTurnValue = 0.0f;
   // Starts a jump (the flag: a standing jump); refused while the actor state allows no
-  // actions. The jumps started are counted.
-  bool jump(bool p_Standing)
-  {
-    if (!m_StateAllowsActions)
-      return false;
-    ++m_JumpsStarted;
-    m_TimeSinceLastJump = 0.0f;
-    return true;
-  }
+  // actions, while the actor is in the air and when the jump listener says the actor may not
+  // jump. The jumps started are counted. An actor with a character controller leaves the
+  // ground when the listener starts the jump (TesselCoreActorJump.cpp): jump phase 1 and the
+  // vertical speed of its configured jump value (kDefaultJumpSpeed without one, world units a
+  // second) for the start, phase 5 (rising) once it is in the air.
+  bool jump(bool p_Standing);
+  // In the air (TesselCoreActorJump.cpp): from a jump the listener started, or from a fall the
+  // listener started when a walk took the actor off the floor it stood on. The character
+  // controller's vertical speed is in the physics scene's units a second (world units x
+  // PhysicsScene::kPhysicsUnitsPerWorldUnit), as its physics keeps it. Every movement update in
+  // the air pulls it down by the object's "JumpGravity" value (in those units a second squared;
+  // kDefaultJumpGravity without one), moves the actor by it and tells the listener
+  // (onAirborneUpdate); once it comes down on the floor below (the floor it left when none is
+  // found) the actor stands there and the listener hears the landing (onLanded) with the jump
+  // phase and the landing value the engine keeps for the jump. The report of the stand-in
+  // shows each take-off and landing.
+  static constexpr float kDefaultJumpSpeed = 800.0f;
+  static constexpr float kDefaultJumpGravity = 24.0f;
+  // A walk that leaves the floor more than this far below starts a fall.
+  static constexpr float kFallStepHeight = 10.0f;
+  bool isAirborne() const { return m_Airborne; }
+  int32_t getJumpPhase() const { return m_JumpPhase; }
+  void updateAirborne(float p_Seconds);
+  // After a walk step: a fall starts when the floor under the actor lies lower than a step.
+  void checkForFall();
+  bool m_Airborne = false;
+  int32_t m_JumpPhase = 0;
+  float m_LandingValue = 0.0f;
+  float m_AirborneTime = 0.0f;
+  float m_AirborneFlightTime = 0.0f;
+  float m_TakeOffHeight = 0.0f;
+  float m_PeakHeight = 0.0f;
   // Airborne from a jump (actor state 5), and the seconds since the last jump started (the
   // movement update advances them).
   bool isJumping() const { return m_ActorState == 5u; }

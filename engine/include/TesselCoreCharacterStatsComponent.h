@@ -384,7 +384,9 @@ private:
   int32_t m_MaxHealth = 100;
   int32_t m_MaxMana = 100;
   int32_t m_MaxStamina = 100;
-  bool m_ConsumingStamina = false;
+  // A character uses up stamina and energy unless told otherwise (the player's drone, cheat
+  // mode).
+  bool m_ConsumingStamina = true;
   float m_SuperArmorMeter = 1.0f;
   int32_t m_ExternalSuperArmor = 0;
   float m_SuperArmorFactor = 0.0f;

@@ -23,6 +23,10 @@
 // and one each time a gear piece of an actor wears (a hit takes of its durability), with the
 // durability the piece is left with (1 new) and its state bits as they stand (hexadecimal),
 //   wear <frame> <actor> <piece> <durability> <state flags>
+// and one each time an actor leaves the ground and one when it comes down again,
+//   airborne <frame> <actor> <jump or fall> <height>
+//   landed <frame> <actor> <highest height> <height> <jump phase>
+// (heights the world's y of the actor, to a tenth; the phase as the jump listener left it),
 // <frame> is the application's frame count, names are text or "0x" hashes, the health change is
 // the share of the victim's health the hit took (the reaction's relative change, 0 for none), the
 // distance is the horizontal one in world units from where the blow was when it struck (its
@@ -66,6 +70,10 @@ void objectTracked(const GameObject* p_Actor, const GameObject& p_Tracked);
 // A tutorial prompt window the attacker's skill made, and one the tutorial brings on screen.
 void promptWindowMade(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind, float p_OpensIn, float p_ClosesIn);
 void promptWindowShown(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind);
+// The actor left the ground (p_Kind "jump" or "fall") at the height, and came down at the
+// height after rising to the highest one.
+void airborne(const GameObject* p_Actor, const char* p_Kind, float p_Height);
+void landed(const GameObject* p_Actor, float p_HighestHeight, float p_Height, int32_t p_JumpPhase);
 // An item type the wearer's piece or slot (p_Place) takes on by name (blank for none); said only
 // for a wearer among the main level's objects, not for one being made.
 void gearWorn(const GameObject* p_Wearer, const std::string& p_Place, Foundation::Name32 p_ItemType);

@@ -121,8 +121,8 @@ public:
   virtual void addPropertyArraysToList(PropertyArrayList& p_List) const {}
 
   // Property access by name; the setters return false when the object has no such property.
-  // setPropertyValue also reaches a dynamic value of type "Float" (below), read from the
-  // text's leading number as the C library reads it ("1.0f" is 1.0).
+  // Both also reach a dynamic value of type "Float" (below): setPropertyValue reads the text's
+  // leading number as the C library reads it ("1.0f" is 1.0), getPropertyValue gives its text.
   Property* findProperty(Foundation::Name32 p_Name) const;
   bool setPropertyValue(Foundation::Name32 p_Name, const Foundation::String& p_Text);
   Foundation::String getPropertyValue(Foundation::Name32 p_Name) const;

@@ -31,6 +31,10 @@ struct SpecialObjectDesc
   // Object names the object itself keeps ("nameValues": name to object name, "" for none yet),
   // read and written by name as its values (Object::getAny, setAny) of type "ObjectName".
   std::vector<std::pair<Foundation::Name32, Foundation::Name32>> nameValues;
+  // Numbers the object itself keeps ("floatValues": name to number), read and written by name
+  // as its values of type "Float" (Object::getPropertyValue, setPropertyValue), such as the
+  // hero's jump gravities.
+  std::vector<std::pair<Foundation::Name32, float>> floatValues;
   // The character's capsule and physics skeleton.
   CharacterBodyDesc body;
   // What the object wears ("itemType": its gear piece's item type) and holds ("gearSlots":

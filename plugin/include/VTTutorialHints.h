@@ -80,7 +80,7 @@ void showHint(Tessel::Foundation::Name32 p_Hint);
 // The player died: early in the game the tutorial text starts again and a player who has
 // gathered experience is told about what is lost.
 void onPlayerDied();
-// Whether a hint board is up: one asked for by name, or any attached board.
+// Whether a hint board is up (attached); a name asked for that no board carries is none.
 bool isHintShown();
 // Seconds before the first hint after the hints start.
 constexpr float kStartDelay = 3.0f;

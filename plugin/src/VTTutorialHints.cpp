@@ -208,7 +208,8 @@ void showHint(Name32 p_Hint)
   ms_ShownHint = p_Hint;
 }
 
-bool isHintShown() { return ms_ShownHint.valid() || isBoardAttached(); }
+// Shown is what the player sees: an attached board. A name no board carries shows nothing.
+bool isHintShown() { return isBoardAttached(); }
 
 void onPlayerDied()
 {

@@ -112,6 +112,21 @@ TEST(StandInMissingProperty, AKeptValueDoesNotWarn)
   EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 
+// A kept number copies from one value to another by its text, as the game copies the hero's
+// rise and fall gravities into the one its jumps fall by; a kept value of another type has no
+// text to copy.
+TEST(StandInMissingProperty, AKeptNumberCopiesByItsText)
+{
+  GameObject object(Name32("kept"));
+  object.addDynamicValue(Name32("StandInRise"), Tessel::Foundation::NonRTTIAny(2000.0f, Name32("Float")));
+  object.addDynamicValue(Name32("StandInUsed"), Tessel::Foundation::NonRTTIAny(1.0f, Name32("Float")));
+  object.addDynamicValue(Name32("StandInCount"), Tessel::Foundation::NonRTTIAny(3, Name32("Int")));
+  EXPECT_TRUE(object.setPropertyValue(Name32("StandInUsed"), object.getPropertyValue(Name32("StandInRise"))));
+  ASSERT_NE(object.getAny(Name32("StandInUsed")).getPointer<float>(), nullptr);
+  EXPECT_FLOAT_EQ(*object.getAny(Name32("StandInUsed")).getPointer<float>(), 2000.0f);
+  EXPECT_TRUE(object.getPropertyValue(Name32("StandInCount")).empty());
+}
+
 // A character's object reflects its stats' character level as "CharacterLevel" (what the start
 // of a new playthrough logs of the player); an object without stats reads 0 and warns of nothing.
 TEST(StandInCharacterLevel, TheObjectReadsItsStatsCharacterLevel)

@@ -277,3 +277,54 @@ TEST(ActionStateMovement, ControlSuspensionAndActionFlags)
   EXPECT_EQ(move.state.m_ActionFlagsDelay, 0.0f);
 }
 } // namespace
+
+namespace
+{
+TEST(ActionStateMovement, StickSpeedIsWhatTheJumpButtonGoesBy)
+{
+  // The evade button jumps at a run and evades or does nothing below it, by the speed the move
+  // stick gives.
+  struct Case
+  {
+    const char* label;
+    float stickY;
+    bool walkMode;
+    float desired;
+    uint32_t jumps;
+  } cases[] = {
+      {"running", 1.0f, false, 500.0f, 1u},
+      {"running at half the stick", 0.5f, false, 250.0f, 1u},
+      {"walking", 1.0f, true, 175.0f, 0u},
+      {"stick at rest", 0.0f, false, 0.0f, 0u},
+  };
+  for (const Case& c : cases)
+  {
+    MoveWorld move;
+    move.world.stats().setStamina(1.0f);
+    if (c.walkMode)
+      move.press("activate_walk");
+    move.state.onMoveInput(0.0f, c.stickY);
+    EXPECT_FLOAT_EQ(move.state.m_DesiredMoveSpeed, c.desired) << c.label;
+    ActionSkillRequest request(Name32("jump"), 0u, 0u);
+    move.state.onEvadeButton(&request);
+    EXPECT_EQ(move.world.actor().m_JumpsStarted, c.jumps) << c.label;
+  }
+}
+
+TEST(ActionStateMovement, SprintDrainsAFreshPlayersStamina)
+{
+  // Nobody tells the player's stats to use up stamina: they do unless told otherwise.
+  MoveWorld move;
+  Ptr<GameObject> gameplay(new GameObject(Name32("gameplay_data")));
+  gameplay->addComponent(Ptr<GameObjectComponent>(new GenericDataComponent()));
+  gameplay->findComponent<GenericDataComponent>()->setFloatVariable(Name32(0x5381DB92u), 1.0f);
+  move.world.module->setGameplayDataObject(gameplay);
+  move.world.stats().setStamina(0.5f);
+  move.press("activate_sprint");
+  move.state.onMoveInput(0.0f, 1.0f);
+  move.state.updateSprintStamina(0.1f);
+  // (0 + 1) x 1 x 0.1 x 100 / 100 of the normalised stamina.
+  EXPECT_FLOAT_EQ(move.world.stats().getStamina(), 0.4f);
+  move.world.module->setGameplayDataObject(Ptr<GameObject>());
+}
+} // namespace

@@ -8,6 +8,11 @@
 #include "VTActionStateWorld.h"
 #include "VTImplantInstanceData.h"
 #include "VTImplantItemData.h"
+#include "VTTutorialBoards.h"
+#include "VTTutorialHints.h"
+#include "TesselUISystem.h"
+
+#include <rapidjson/document.h>
 
 #include <gtest/gtest.h>
 
@@ -132,18 +137,21 @@ TEST(ActionStateReminders, TimerHoldsAndAdvances)
     int32_t counters[3];
     bool locked;
     Name32 text;
-    bool hint;
+    Name32 hint; // the hint board asked for (blank: none)
     bool injectable;
     float expected;
-  } cases[] = {{"advances", {0, 0, 0}, false, Name32(), false, true, 200.5f},
-               {"all means used", {1, 1, 1}, false, Name32(), false, true, 200.0f},
-               {"no injection skill", {0, 0, 0}, false, Name32(), false, false, 200.0f},
-               {"locked on", {0, 0, 0}, true, Name32(), false, true, 200.0f},
-               {"locked on with a text", {0, 0, 0}, true, Name32("other_text"), false, true, 595.0f},
-               {"another text, never used", {0, 0, 0}, false, Name32("other_text"), false, true, 595.0f},
-               {"another text, used once", {0, 1, 0}, false, Name32("other_text"), false, true, 400.0f},
-               {"a tutorial hint", {0, 0, 0}, false, Name32(), true, true, 595.0f},
-               {"a reminder text", {0, 0, 0}, false, kEnergyReminderText, false, true, 200.5f}};
+  } cases[] = {{"advances", {0, 0, 0}, false, Name32(), Name32(), true, 200.5f},
+               {"all means used", {1, 1, 1}, false, Name32(), Name32(), true, 200.0f},
+               {"no injection skill", {0, 0, 0}, false, Name32(), Name32(), false, 200.0f},
+               {"locked on", {0, 0, 0}, true, Name32(), Name32(), true, 200.0f},
+               {"locked on with a text", {0, 0, 0}, true, Name32("other_text"), Name32(), true, 595.0f},
+               {"another text, never used", {0, 0, 0}, false, Name32("other_text"), Name32(), true, 595.0f},
+               {"another text, used once", {0, 1, 0}, false, Name32("other_text"), Name32(), true, 400.0f},
+               {"a tutorial hint", {0, 0, 0}, false, Name32(), Name32("hint"), true, 595.0f},
+               // The key-binding hint asks for a board the level may not have: nothing is shown.
+               {"a hint no board of the level carries", {0, 0, 0}, false, Name32(), Name32("ID_CIT_HINT_TUTORIAL_03_MK"), true,
+                200.5f},
+               {"a reminder text", {0, 0, 0}, false, kEnergyReminderText, Name32(), true, 200.5f}};
   for (const Case& c : cases)
   {
     ReminderWorld reminders;
@@ -162,10 +170,18 @@ TEST(ActionStateReminders, TimerHoldsAndAdvances)
       reminders.state.setLockedTarget(enemy.get());
     if (c.text.valid())
       reminders.showText(c.text);
-    Vantrel::TutorialHints::showHint(c.hint ? Name32("hint") : Name32());
+    // The level's tutorial sheet holds one board, "hint".
+    rapidjson::Document sheet;
+    sheet.Parse(R"({"name": "sheet_tutorial_reminder_level", "children": [{"name": "hint"}]})");
+    Tessel::Foundation::String error;
+    ASSERT_TRUE(Tessel::UI::System::createShape(sheet, Tessel::Foundation::Ref::Invalid, error).valid()) << error;
+    Vantrel::TutorialHints::onMainLevelChanged(Name32("reminder_level"));
+    Vantrel::TutorialHints::showHint(c.hint);
     reminders.state.updateHealingReminders(0.5f);
     EXPECT_FLOAT_EQ(reminders.state.m_TutorialReminderTimer, c.expected) << c.label;
     Vantrel::TutorialHints::showHint(Name32());
+    Tessel::UI::System::destroyAllShapes();
+    Vantrel::TutorialHints::ms_Boards = Vantrel::TutorialHints::BoardState();
   }
 }
 

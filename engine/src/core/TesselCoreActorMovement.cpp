@@ -301,6 +301,11 @@ void ActorControllerComponent::updateMovement(float p_Seconds)
   if (m_RidingExoLine && updateExoLineRide())
     return;
   updateWalking(p_Seconds);
+  // The walk goes on in the air; a walk off the floor starts a fall.
+  if (m_Airborne)
+    updateAirborne(p_Seconds);
+  else if (m_MovingByDirection)
+    checkForFall();
   updateTurning(p_Seconds);
   updateNavmeshMovementMode();
 }

@@ -181,4 +181,19 @@ void promptWindowShown(const GameObject* p_Attacker, Foundation::Name32 p_Skill,
     return;
   write("prompt-shown " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(p_Skill) + " " + std::to_string(p_Kind));
 }
+
+void airborne(const GameObject* p_Actor, const char* p_Kind, float p_Height)
+{
+  if (!isEnabled())
+    return;
+  write("airborne " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + p_Kind + " " + lengthOf(p_Height));
+}
+
+void landed(const GameObject* p_Actor, float p_HighestHeight, float p_Height, int32_t p_JumpPhase)
+{
+  if (!isEnabled())
+    return;
+  write("landed " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + lengthOf(p_HighestHeight) + " " + lengthOf(p_Height) +
+        " " + std::to_string(p_JumpPhase));
+}
 } // namespace Tessel::Core::CombatReport

@@ -149,9 +149,16 @@ bool Object::setPropertyValue(Foundation::Name32 p_Name, const Foundation::Strin
 Foundation::String Object::getPropertyValue(Foundation::Name32 p_Name) const
 {
   Property* property = findProperty(p_Name);
-  if (property == nullptr && findDynamicValue(p_Name) == nullptr)
+  if (property != nullptr)
+    return property->get(const_cast<Object*>(this));
+  const DynamicValue* dynamic = findDynamicValue(p_Name);
+  if (dynamic == nullptr)
     reportMissingProperty(p_Name);
-  return property != nullptr ? property->get(const_cast<Object*>(this)) : Foundation::String();
+  // As the setter, the getter reaches a dynamic value of type "Float".
+  static const Foundation::Name32 s_Float("Float");
+  if (dynamic == nullptr || dynamic->value.getTypeName() != s_Float || dynamic->value.getPointer<float>() == nullptr)
+    return Foundation::String();
+  return Foundation::StringUtil::toString(*dynamic->value.getPointer<float>());
 }
 
 namespace

@@ -99,6 +99,14 @@ bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc, uint32
                                        value.value.GetStringLength() > 0u ? nameFromText(value.value.GetString()) : Name32::Blank);
     }
   }
+  if (p_Value.HasMember("floatValues") && p_Value["floatValues"].IsObject())
+  {
+    for (const auto& value : p_Value["floatValues"].GetObject())
+    {
+      if (value.value.IsNumber())
+        p_Desc.floatValues.emplace_back(nameFromText(value.name.GetString()), value.value.GetFloat());
+    }
+  }
   if (p_Value.HasMember("itemType") && p_Value["itemType"].IsString())
     p_Desc.itemType = nameFromText(p_Value["itemType"].GetString());
   if (p_Value.HasMember("externalSkeleton") && p_Value["externalSkeleton"].IsString())
@@ -261,6 +269,8 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
   }
   for (const auto& [name, value] : p_Desc.nameValues)
     p_Object.addDynamicValue(name, Foundation::NonRTTIAny(value, Name32("ObjectName")));
+  for (const auto& [name, value] : p_Desc.floatValues)
+    p_Object.addDynamicValue(name, Foundation::NonRTTIAny(value, Name32("Float")));
   p_Desc.body.apply(p_Object);
   if (ModelComponent* model = p_Desc.externalSkeletonObjectName.valid() ? p_Object.findComponent<ModelComponent>() : nullptr)
     model->setExternalSkeletonObjectName(p_Desc.externalSkeletonObjectName);

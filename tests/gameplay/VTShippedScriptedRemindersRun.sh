@@ -1,0 +1,43 @@
+#!/bin/sh
+# Runs the game headless in the game mode "ScriptedWorld" for 540 frames at 160 x 90 with the
+# input script in which the player takes the injector implant from the recovery case, puts it in
+# and charges it, then sprints, jumps and tries to block without stamina: the run exits 0 without
+# a failed assertion; the shape report of frame 430 shows the full-health reminder's text in the
+# HUD's tutorial box (full health and energy, a charged injector, never an injection used), the
+# one of frame 520 the refusal hint's text after the second refused block; the combat report
+# shows the player's jump from the ground rising above the platform ahead and coming down on it,
+# and the fall off its edge to the ground.
+# Runs in a temporary copy of data/.
+# Usage: VTShippedScriptedRemindersRun.sh <vantrel> <input script>
+set -u
+log_context="ASSERTION\|error\|Notification\|tutorial"
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+output=$("$1" --headless --size 160x90 --gamemode ScriptedWorld --frames 540 --input-script "$2" \
+  --combat-report reminders_combat.txt --shape-report-at 430:reminder.txt --shape-report-at 520:refusal.txt 2>&1)
+status=$?
+[ "$status" -eq 0 ] || fail "vantrel exited with $status"
+expect_no_assertion
+expect_once "Notification: Injector implant$" "the recovery case's implant was not put in once"
+expect_once "Notification: Injectable charged$" "the injector was not charged once"
+
+# "<parent>/<name> <logical name> "<text>"": the tutorial box's text as each report saw it.
+tutorial_text() {
+  sed -n 's|^hud_panel_tutorial/hud_tutorial_txt_content - "\(.*\)"$|\1|p' "$1"
+}
+[ "$(tutorial_text reminder.txt)" = "Health and energy are full: charge an injection with the spare energy." ] ||
+  fail "the full-health reminder is not shown: '$(tutorial_text reminder.txt)'"
+[ "$(tutorial_text refusal.txt)" = "Out of stamina: hold back a moment until it has come back." ] ||
+  fail "the refused blocks brought up no refusal hint: '$(tutorial_text refusal.txt)'"
+
+# "airborne <frame> <actor> jump|fall <height>" and "landed <frame> <actor> <highest> <height>
+# <phase>": the jump from the ground rises and comes down on the platform ahead (60 high); the
+# run goes on off its edge, and the player falls to the ground.
+[ -s reminders_combat.txt ] || fail "no combat report was written"
+flights=$(awk '($1 == "airborne" || $1 == "landed") && $3 == "char_hero" && $2 > 400' reminders_combat.txt)
+jumped=$(printf '%s\n' "$flights" | awk '$1 == "airborne" && $4 == "jump" && $5 == "0.0" { n++ } END { print n + 0 }')
+[ "$jumped" -eq 1 ] || fail "the player did not jump from the ground once: $flights"
+[ "$(printf '%s\n' "$flights" | awk '{ printf "%s %s%s", $1, ($1 == "airborne" ? $4 " " $5 : $5), (NR % 4 ? "; " : "") }')" = \
+  "airborne jump 0.0; landed 60.0; airborne fall 60.0; landed 0.0" ] ||
+  fail "the jump and the fall off the platform did not follow each other: $flights"
+printf '%s\n' "$flights" | awk 'NR == 2 { exit !($4 > 100) }' || fail "the jump did not rise above the platform: $flights"
+exit 0
