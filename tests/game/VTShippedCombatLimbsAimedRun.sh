@@ -8,13 +8,14 @@
 # past the guard: the prototype loses health and the aimed limb's gear piece wears by the share of
 # health the blow took ("wear" lines of the combat report), first the picked limb above on its
 # left (covered), then the one below on its left (not covered). The run exits 0 without a failed
-# assertion. Runs in a temporary copy of data/.
+# assertion, and plays alike at 640 x 360. Runs in a temporary copy of data/.
 # Usage: VTShippedCombatLimbsAimedRun.sh <vantrel> <input script>
 set -u
 log_context="ASSERTION\|error\|limbs_prototype"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-output=$("$1" --headless --size 160x90 --gamemode CombatLimbs --frames 180 --input-script "$2" \
-  --combat-report limbs_combat.txt 2>&1)
+vantrel=$1 input=$2
+output=$("$vantrel" --headless --size 160x90 --gamemode CombatLimbs --frames 180 --input-script "$input" \
+  --combat-report limbs_combat.txt --shape-report aimed_shapes.txt 2>&1)
 status=$?
 report() {
   fail "$1: $(grep '^hit\|^wear' limbs_combat.txt 2>/dev/null)"
@@ -50,4 +51,6 @@ awk -v d="$1" 'BEGIN { exit !(d < 0.5) }' || report "the blows after the second 
 # Once the pick has moved on, the limb above on the left wears no more by the blows.
 after=$(worn "$above_left" 115 181 | cut -d' ' -f1)
 [ -z "$after" ] || [ "$after" = "$before" ] || report "the limb above on the left wore on to $after after the pick moved on"
+expect_alike aimed_shapes.txt "$vantrel" --headless --gamemode CombatLimbs --frames 180 --input-script "$input" \
+  --combat-report limbs_combat.txt
 exit 0

@@ -6,14 +6,14 @@
 # module's skill, the hover module's skill from its case, and the beam module's first skill on
 # the trigger, at least one repeat shot and its finish skill once after the cancel; at frame
 # 860 slot 1's wheel shows the four modules the player holds, names the slot's basic module and
-# counts the drone's ammunition (20 picked up, two shots used).
+# counts the drone's ammunition (20 picked up, two shots used). The run plays alike at 640 x 360.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedItemsDroneModulesRun.sh <vantrel> <drone modules input script>
 set -u
 log_context="drone\|notification\|error"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 output=$("$1" --headless --gamemode UIDemo --frames 890 --size 160x90 --input-script "$2" \
-  --combat-report combat.txt --shape-report-at 860:wheel_open.txt 2>&1)
+  --combat-report combat.txt --shape-report-at 860:wheel_open.txt --shape-report drone_shapes.txt 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 expect_no_assertion
@@ -42,4 +42,5 @@ grep -q '^hud_drone_wheel/hud_drone_wheel_label txt "Drone module: basic"$' whee
   fail "the open drone wheel does not name slot 1's basic module"
 grep -q '^hud_drone_wheel_entry_0[0-3]/hud_drone_wheel_entry_0[0-3]_count - "18"$' wheel_open.txt ||
   fail "the drone wheel does not count the 18 shots of ammunition left"
+expect_alike drone_shapes.txt "$1" --headless --gamemode UIDemo --frames 890 --input-script "$2" --combat-report combat.txt
 exit 0

@@ -6,14 +6,14 @@
 # HUD's tutorial box (full health and energy, a charged injector, never an injection used), the
 # one of frame 520 the refusal hint's text after the second refused block; the combat report
 # shows the player's jump from the ground rising above the platform ahead and coming down on it,
-# and the fall off its edge to the ground.
+# and the fall off its edge to the ground. The run plays alike at 640 x 360.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedScriptedRemindersRun.sh <vantrel> <input script>
 set -u
 log_context="ASSERTION\|error\|Notification\|tutorial"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 output=$("$1" --headless --size 160x90 --gamemode ScriptedWorld --frames 540 --input-script "$2" \
-  --combat-report reminders_combat.txt --shape-report-at 430:reminder.txt --shape-report-at 520:refusal.txt 2>&1)
+  --combat-report reminders_combat.txt --shape-report-at 430:reminder.txt --shape-report-at 520:refusal.txt --shape-report reminders_shapes.txt 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 expect_no_assertion
@@ -40,4 +40,6 @@ jumped=$(printf '%s\n' "$flights" | awk '$1 == "airborne" && $4 == "jump" && $5 
   "airborne jump 0.0; landed 60.0; airborne fall 60.0; landed 0.0" ] ||
   fail "the jump and the fall off the platform did not follow each other: $flights"
 printf '%s\n' "$flights" | awk 'NR == 2 { exit !($4 > 100) }' || fail "the jump did not rise above the platform: $flights"
+expect_alike reminders_shapes.txt "$1" --headless --gamemode ScriptedWorld --frames 540 --input-script "$2" \
+  --combat-report reminders_combat.txt
 exit 0
