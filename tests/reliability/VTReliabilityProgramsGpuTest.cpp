@@ -159,7 +159,7 @@ void expectWholeLargeNameCache(const fs::path& p_Data)
 {
   const std::string cache = readText(p_Data / "media/names_table.json");
   EXPECT_NE(cache.find("\"cached_name_199999\""), std::string::npos);
-  EXPECT_EQ(cache.substr(cache.find_last_not_of(" \n")), "}");
+  EXPECT_EQ(cache.empty() ? cache : cache.substr(cache.find_last_not_of(" \n")), "}");
 }
 } // namespace
 
@@ -455,35 +455,60 @@ TEST(ReliabilityShutdown, ALargeLevelAndALargeNameCacheEndTheRunInOrder)
 
 // The same shutdown with an option the player changed in the front end's gameplay options and
 // left there, the menu still open when the run ends: the change is pending until the shutdown,
-// which writes it to the player's file; the shipped values and every other player file stay as
-// they were. The ten thousand crates stand in the level the front end shows; drawn, their cubes
-// would outgrow the draw command pool and take over half a second a frame, so the run draws no
-// models: their objects and names are all there.
+// which writes it to the player's file before anything is torn down, so that it is kept even
+// when the process is ended in the renderer's teardown (a quit signal there is no longer the
+// game's to take); the shipped values and every other player file stay as they were. The ten
+// thousand crates stand in the level the front end shows; drawn, their cubes would outgrow the
+// draw command pool and take over half a second a frame, so the run draws no models: their
+// objects and names are all there.
 TEST(ReliabilityShutdown, AnOptionChangedInTheMenuOfALargeLevelIsKeptAtTheEnd)
 {
-  DataRun run;
-  addCopies(run.data / "levels/0x6A5B2565.level.json", "demo_hinted_crate", 10000u, run.data / "levels/ui_demo.level.json");
-  writeLargeNameCache(run.data);
-  auto before = playerFiles(run.data, run.scratch.path());
-  const fs::path script = run.scratch.path() / "change_option.input";
-  // The gameplay options take keys from about frame 258; there the pad's cross puts the cursor on
-  // the page's focused row, the controller sensitivity, and raises it by two steps.
-  writeText(script, readText(VANTREL_MENU_OPTIONS_SCRIPT) +
-                        "262 key pad_dpad_right down\n263 key pad_dpad_right up\n"
-                        "268 key pad_dpad_right down\n269 key pad_dpad_right up\n");
-  const ProgramRun result = run.start(VANTREL_EXECUTABLE, {"--headless", "--frames", "270", "--size", "320x180",
-                                                           "--no-models", "--input-script", script.string()});
-  ASSERT_EQ(result.signal, 0) << outputEnd(result.output);
-  EXPECT_EQ(result.status, 0) << outputEnd(result.output);
-  const std::string user = readText(run.data / "usersettings.ini");
-  EXPECT_NE(user.find("\ncontroller_sensitivity = 0.7"), std::string::npos) << user;
-  // The player's file keeps what it held ahead of the change.
-  EXPECT_EQ(user.rfind(before.at("data/usersettings.ini"), 0u), 0u) << user;
-  before.erase("data/usersettings.ini");
-  auto after = playerFiles(run.data, run.scratch.path());
-  after.erase("data/usersettings.ini");
-  expectSameFiles(before, after);
-  expectWholeLargeNameCache(run.data);
+  struct Case
+  {
+    const char* name;
+    const char* terminateOn;
+  };
+  const Case cases[] = {
+      {"the run ends in order", ""},
+      {"the process is ended in the renderer's teardown", "Shutting down Particle System..."},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    DataRun run;
+    addCopies(run.data / "levels/0x6A5B2565.level.json", "demo_hinted_crate", 10000u, run.data / "levels/ui_demo.level.json");
+    writeLargeNameCache(run.data);
+    auto before = playerFiles(run.data, run.scratch.path());
+    const fs::path script = run.scratch.path() / "change_option.input";
+    // The gameplay options take keys from about frame 258; there the pad's cross puts the cursor
+    // on the page's focused row, the controller sensitivity, and raises it by two steps.
+    writeText(script, readText(VANTREL_MENU_OPTIONS_SCRIPT) +
+                          "262 key pad_dpad_right down\n263 key pad_dpad_right up\n"
+                          "268 key pad_dpad_right down\n269 key pad_dpad_right up\n");
+    const ProgramRun result = run.start(VANTREL_EXECUTABLE,
+                                        {"--headless", "--frames", "270", "--size", "320x180", "--no-models", "--input-script",
+                                         script.string()},
+                                        {kRunDeadline, 0u}, c.terminateOn);
+    if (*c.terminateOn == '\0')
+    {
+      ASSERT_EQ(result.signal, 0) << outputEnd(result.output);
+      EXPECT_EQ(result.status, 0) << outputEnd(result.output);
+    }
+    else
+    {
+      ASSERT_NE(result.output.find(c.terminateOn), std::string::npos) << outputEnd(result.output);
+      EXPECT_TRUE(result.status == 0 || result.signal == SIGTERM) << outputEnd(result.output);
+    }
+    const std::string user = readText(run.data / "usersettings.ini");
+    EXPECT_NE(user.find("\ncontroller_sensitivity = 0.7"), std::string::npos) << user;
+    // The player's file keeps what it held ahead of the change.
+    EXPECT_EQ(user.rfind(before.at("data/usersettings.ini"), 0u), 0u) << user;
+    before.erase("data/usersettings.ini");
+    auto after = playerFiles(run.data, run.scratch.path());
+    after.erase("data/usersettings.ini");
+    expectSameFiles(before, after);
+    expectWholeLargeNameCache(run.data);
+  }
 }
 
 // A hundred copies of the sparks effect ask the compute command pool for more than it holds: the
