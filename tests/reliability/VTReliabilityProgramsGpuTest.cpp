@@ -124,13 +124,15 @@ size_t countOf(const std::string& p_Text, const std::string& p_Part)
     ++count;
   return count;
 }
-// The shipped level of "UIDemo" with p_Count more copies of one of its lines, each under a name
-// of its own and a little apart.
-void addCopies(const fs::path& p_Level, const std::string& p_Name, uint32_t p_Count)
+// A shipped level with p_Count more copies of one of the object lines of p_Source (by default
+// the level itself), each under a name of its own and a little apart, ahead of its own objects.
+void addCopies(const fs::path& p_Level, const std::string& p_Name, uint32_t p_Count, const fs::path& p_Source = fs::path())
 {
+  const std::string source = readText(p_Source.empty() ? p_Level : p_Source);
+  const size_t from = source.rfind('\n', source.find("{\"name\": \"" + p_Name + "\"")) + 1u;
+  const std::string line = source.substr(from, source.find('\n', from) + 1u - from);
   const std::string text = readText(p_Level);
-  const size_t start = text.rfind('\n', text.find("{\"name\": \"" + p_Name + "\"")) + 1u;
-  const std::string line = text.substr(start, text.find('\n', start) + 1u - start);
+  const size_t start = p_Source.empty() ? from : text.find('\n', text.find("\"objects\": [")) + 1u;
   std::string copies;
   for (uint32_t i = 0u; i < p_Count; ++i)
   {
@@ -142,6 +144,22 @@ void addCopies(const fs::path& p_Level, const std::string& p_Name, uint32_t p_Co
     copies += copy;
   }
   writeText(p_Level, text.substr(0u, start) + copies + text.substr(start));
+}
+
+// A name cache of two hundred thousand names, as many runs of a large game leave behind.
+void writeLargeNameCache(const fs::path& p_Data)
+{
+  std::string names = "{\"names\": [";
+  for (uint32_t i = 0u; i < 200000u; ++i)
+    names += std::string(i ? "," : "") + "{\"hash\": 0, \"string\": \"cached_name_" + std::to_string(i) + "\"}";
+  writeText(p_Data / "media/names_table.json", names + "], \"version\": 0}");
+}
+
+void expectWholeLargeNameCache(const fs::path& p_Data)
+{
+  const std::string cache = readText(p_Data / "media/names_table.json");
+  EXPECT_NE(cache.find("\"cached_name_199999\""), std::string::npos);
+  EXPECT_EQ(cache.empty() ? cache : cache.substr(cache.find_last_not_of(" \n")), "}");
 }
 } // namespace
 
@@ -424,12 +442,7 @@ TEST(ReliabilityShutdown, ALargeLevelAndALargeNameCacheEndTheRunInOrder)
 {
   DataRun run;
   addCopies(run.data / "levels/ui_demo.level.json", "demo_hinted_crate", 10000u);
-  {
-    std::string names = "{\"names\": [";
-    for (uint32_t i = 0u; i < 200000u; ++i)
-      names += std::string(i ? "," : "") + "{\"hash\": 0, \"string\": \"cached_name_" + std::to_string(i) + "\"}";
-    writeText(run.data / "media/names_table.json", names + "], \"version\": 0}");
-  }
+  writeLargeNameCache(run.data);
   const auto before = playerFiles(run.data, run.scratch.path());
   std::vector<std::string> arguments = kGameRun;
   arguments.insert(arguments.end(), {"--gamemode", "UIDemo"});
@@ -437,9 +450,65 @@ TEST(ReliabilityShutdown, ALargeLevelAndALargeNameCacheEndTheRunInOrder)
   ASSERT_EQ(result.signal, 0) << result.output.substr(0u, 20000u);
   EXPECT_EQ(result.status, 0) << result.output.substr(0u, 20000u);
   expectSameFiles(before, playerFiles(run.data, run.scratch.path()));
-  const std::string cache = readText(run.data / "media/names_table.json");
-  EXPECT_NE(cache.find("\"cached_name_199999\""), std::string::npos);
-  EXPECT_EQ(cache.substr(cache.find_last_not_of(" \n") ), "}");
+  expectWholeLargeNameCache(run.data);
+}
+
+// The same shutdown with an option the player changed in the front end's gameplay options and
+// left there, the menu still open when the run ends: the change is pending until the shutdown,
+// which writes it to the player's file before anything is torn down, so that it is kept even
+// when the process is ended in the renderer's teardown (a quit signal there is no longer the
+// game's to take); the shipped values and every other player file stay as they were. The ten
+// thousand crates stand in the level the front end shows; drawn, their cubes would outgrow the
+// draw command pool and take over half a second a frame, so the run draws no models: their
+// objects and names are all there.
+TEST(ReliabilityShutdown, AnOptionChangedInTheMenuOfALargeLevelIsKeptAtTheEnd)
+{
+  struct Case
+  {
+    const char* name;
+    const char* terminateOn;
+  };
+  const Case cases[] = {
+      {"the run ends in order", ""},
+      {"the process is ended in the renderer's teardown", "Shutting down Particle System..."},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    DataRun run;
+    addCopies(run.data / "levels/0x6A5B2565.level.json", "demo_hinted_crate", 10000u, run.data / "levels/ui_demo.level.json");
+    writeLargeNameCache(run.data);
+    auto before = playerFiles(run.data, run.scratch.path());
+    const fs::path script = run.scratch.path() / "change_option.input";
+    // The gameplay options take keys from about frame 258; there the pad's cross puts the cursor
+    // on the page's focused row, the controller sensitivity, and raises it by two steps.
+    writeText(script, readText(VANTREL_MENU_OPTIONS_SCRIPT) +
+                          "262 key pad_dpad_right down\n263 key pad_dpad_right up\n"
+                          "268 key pad_dpad_right down\n269 key pad_dpad_right up\n");
+    const ProgramRun result = run.start(VANTREL_EXECUTABLE,
+                                        {"--headless", "--frames", "270", "--size", "320x180", "--no-models", "--input-script",
+                                         script.string()},
+                                        {kRunDeadline, 0u}, c.terminateOn);
+    if (*c.terminateOn == '\0')
+    {
+      ASSERT_EQ(result.signal, 0) << outputEnd(result.output);
+      EXPECT_EQ(result.status, 0) << outputEnd(result.output);
+    }
+    else
+    {
+      ASSERT_NE(result.output.find(c.terminateOn), std::string::npos) << outputEnd(result.output);
+      EXPECT_TRUE(result.status == 0 || result.signal == SIGTERM) << outputEnd(result.output);
+    }
+    const std::string user = readText(run.data / "usersettings.ini");
+    EXPECT_NE(user.find("\ncontroller_sensitivity = 0.7"), std::string::npos) << user;
+    // The player's file keeps what it held ahead of the change.
+    EXPECT_EQ(user.rfind(before.at("data/usersettings.ini"), 0u), 0u) << user;
+    before.erase("data/usersettings.ini");
+    auto after = playerFiles(run.data, run.scratch.path());
+    after.erase("data/usersettings.ini");
+    expectSameFiles(before, after);
+    expectWholeLargeNameCache(run.data);
+  }
 }
 
 // A hundred copies of the sparks effect ask the compute command pool for more than it holds: the
