@@ -2,6 +2,7 @@
 
 #include "TesselCoreAIBehavior.h"
 #include "TesselCoreDataManagers.h"
+#include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreProperty.h"
@@ -23,6 +24,10 @@ struct Library
 
 Library& library()
 {
+  // A behaviour still running at exit frees its actors' data with the library, and that data
+  // takes its messages back from the message manager: the manager is made first, so that it is
+  // destroyed after the library.
+  GameMessageManager::getInstance();
   static Library s_Library;
   return s_Library;
 }
