@@ -910,6 +910,8 @@ public:
   void updateCursorAndVoice();
   void updateOnlineAndEffects(float p_Seconds);
   void updateMoveSpeedAndPassiveSkills(float p_Seconds);
+  // The player variable "MoveSpeedModifier" as it stands now (1 before its entry is found).
+  float currentMoveSpeedModifier() const;
   void updateFadeIn(float p_Seconds);
   void updateHintsAndGhost(float p_Seconds);
   void updateMovementShakeStrength(float p_Seconds);

@@ -306,8 +306,7 @@ bool NextMainGameState::requestEvade(ActionSkillRequest* p_Request, bool p_FromE
   if (isQuickSelectWheelOpen() || isActionBlocked(true) || areAttacksLocked())
     return false;
   const uint32_t state = controller->getActorState();
-  const float moveSpeedModifier = m_MoveSpeedModifierEntry != nullptr ? *reinterpret_cast<const float*>(m_MoveSpeedModifierEntry) : 1.0f;
-  if (state == 27u || state == 28u || moveSpeedModifier <= 0.5f)
+  if (state == 27u || state == 28u || currentMoveSpeedModifier() <= 0.5f)
     return false;
   CharacterStatsComponent* playerStats = stats();
   const float stamina = playerStamina(playerStats);

@@ -161,8 +161,7 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
   m_CurrentMoveSpeed = speed * m;
   // The speed the jump and evade button goes by: the chosen speed as the move speed modifier
   // scales it.
-  const float moveSpeedModifier = m_MoveSpeedModifierEntry != nullptr ? *reinterpret_cast<const float*>(m_MoveSpeedModifierEntry) : 1.0f;
-  m_DesiredMoveSpeed = m_CurrentMoveSpeed * moveSpeedModifier;
+  m_DesiredMoveSpeed = m_CurrentMoveSpeed * currentMoveSpeedModifier();
 
   if (controller->getActorState() == kActorStateExecutingSkill)
   {

@@ -121,11 +121,16 @@ void NextMainGameState::updateOnlineAndEffects(float p_Seconds)
     gameplay->updateImplantEffects(m_CharacterStats.getLive(), p_Seconds);
 }
 
-void NextMainGameState::updateMoveSpeedAndPassiveSkills(float p_Seconds)
+float NextMainGameState::currentMoveSpeedModifier() const
 {
   // The entry holds the float of the player variable "MoveSpeedModifier".
+  return m_MoveSpeedModifierEntry != nullptr ? *reinterpret_cast<const float*>(m_MoveSpeedModifierEntry) : 1.0f;
+}
+
+void NextMainGameState::updateMoveSpeedAndPassiveSkills(float p_Seconds)
+{
   if (m_MoveSpeedModifierEntry != nullptr)
-    m_MoveSpeedModifier = *reinterpret_cast<const float*>(m_MoveSpeedModifierEntry);
+    m_MoveSpeedModifier = currentMoveSpeedModifier();
   if (SkillManager* skills = SkillManager::getInstance())
     skills->tickPassiveSkills(p_Seconds);
 }
