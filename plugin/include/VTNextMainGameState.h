@@ -794,13 +794,11 @@ public:
   const Tessel::Core::FixedArray<InjectableData, int32_t, kSlotEntryCount>& getInjectables() const { return m_Injectables; }
 
   bool isProtectionTimerRunning() const { return m_ProtectionTimer > 0.0f; }
-  bool canStartFinishingMove(bool p_AnyPieceAllowed, bool p_NotSpecial) const
-  {
-    m_FinisherAnyPieceAsked = p_AnyPieceAllowed;
-    return m_FinishingMoveAllowed;
-  }
+  // The hit reaction's question whether a lethal blow on the locked target is held for the
+  // finishing move: the limb sever's answer (a severed limb keeps its enemy for the finisher).
+  bool canStartFinishingMove(bool p_AnyPieceAllowed, bool p_NotSpecial);
   // What the last finishing-move question allowed: any piece, or the weak points alone.
-  mutable bool m_FinisherAnyPieceAsked = true;
+  bool m_FinisherAnyPieceAsked = true;
   bool matchesRecordedLimb(Tessel::Core::GameObject* p_Object) const { return doesHitCountForTargetLimb(p_Object); }
   // A broken guard holds the block back for a second, as a reaction window does; an early
   // block press may shorten it once again.
@@ -820,7 +818,6 @@ public:
   float m_ProtectionTimer = 0.0f;
   float m_HudDelay = 0.0f;
   int32_t m_StunState = 0;
-  bool m_FinishingMoveAllowed = false;
   uint32_t m_GuardBreaks = 0u;
   uint32_t m_PlayerHurts = 0u;
   uint8_t m_ConsecutiveAttacks = 0u;

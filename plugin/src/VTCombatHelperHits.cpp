@@ -251,17 +251,22 @@ void applyFinisherHold(SkillInstance* p_Skill, CombatHelper::CombatantComponents
   const bool attackerIsPlayer = isPlayer(objectOf(p_Attacker.characterStats));
   if (!p_Lethal || isPlayer(victim) || !(attackerIsPlayer || special))
     return;
+  // The locked target is the one the player's movement tracks: the action-driven state's lock
+  // holds it as well as the key-driven state's.
   MainGameState* main = mainState();
-  if (main == nullptr || main->getLockedTarget() != victim || victim == nullptr)
+  if (main == nullptr || main->getLockedTargetStrict() != victim || victim == nullptr)
     return;
   NextMainGameState* next = nextState();
   const Name32 blueprint = stats->getCharacterStatsBlueprintName();
   if (actorStateOf(p_Victim) != 20u && next != nullptr && next->canStartFinishingMove(anyPieceAllowed(victim), !special) &&
       blueprint != Name32(0xADF3603Au) && blueprint != Name32(0x4D183445u))
   {
+    // The engine takes the relative change as a share of the whole health: a share of what is
+    // left would take the held enemy's last points with the rest.
     const int32_t current = stats->getHealthAbsolute();
+    const int32_t whole = stats->_getExternalCombinedHealth();
     p_Reaction.healthChange = 5 - current;
-    p_Reaction.relativeHealthChange = current != 0 ? static_cast<float>(p_Reaction.healthChange) / static_cast<float>(current) : 0.0f;
+    p_Reaction.relativeHealthChange = whole > 0 ? static_cast<float>(p_Reaction.healthChange) / static_cast<float>(whole) : 0.0f;
     p_Reaction.reactionType = 11;
     p_Reaction.reactionDuration = 2.0f;
     p_Reaction.reactionName = kFinisherHold;

@@ -276,6 +276,14 @@ bool NextMainGameState::requestLimbSever(bool p_Record, bool p_CountHit)
   return true;
 }
 
+// The hit reaction asks under the finisher's name: an android finished only on its weak points
+// is held without being recorded for the state's kill, and a special skill's blow counts no hit.
+bool NextMainGameState::canStartFinishingMove(bool p_AnyPieceAllowed, bool p_NotSpecial)
+{
+  m_FinisherAnyPieceAsked = p_AnyPieceAllowed;
+  return requestLimbSever(p_AnyPieceAllowed, p_NotSpecial);
+}
+
 void NextMainGameState::processPendingKills()
 {
   if (isPlayingFinisher(*this))

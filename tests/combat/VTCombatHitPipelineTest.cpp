@@ -74,6 +74,34 @@ protected:
                                            p_Hit.reaction);
   }
 
+  // The action-driven state locks on to the target: the player's movement tracks it.
+  void lockOn(Combatant& p_Target)
+  {
+    world.main->m_PlayerActorController = player.record.actorController;
+    player.actor().createMovementInstanceController();
+    player.actor().getMovementController()->setTrackedObject(p_Target.get());
+    world.next->setLockedTarget(p_Target.get());
+  }
+
+  // The action-driven state locks the target and picks its limb 5, a weak point on a bone of
+  // its skeleton: the limb sever may then hold a lethal blow on it.
+  void pickSeverableLimb(Combatant& p_Target)
+  {
+    const Name32 bone("limb_5_bone");
+    if (p_Target.object->findComponent<ModelComponent>() == nullptr)
+      p_Target.object->addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
+    p_Target.object->findComponent<ModelComponent>()->getSkeleton()->addBone(bone, glm::vec3(0.0f));
+    CombatGearPieceComponent& piece = world.addPiece(p_Target, bone);
+    piece.setWeakpointEnabled(true);
+    piece.setWeakpointSlot(4u);
+    piece.setWeakpointBoneName(bone);
+    piece.setWeakpointAngleRange(0.5f, 1.0f);
+    p_Target.actor().addActorFlags(0x10000u);
+    lockOn(p_Target);
+    world.next->selectTargetLimb(5);
+    ASSERT_EQ(world.next->m_RequestedHitZone, 5) << "the limb could not be picked";
+  }
+
   CombatWorld world;
   ItemType* sword = nullptr;
   Combatant player;
@@ -176,30 +204,44 @@ TEST_F(CombatHitPipeline, LethalHitOnTheLockedTargetIsHeldAtFiveHealthForTheFini
   struct Case
   {
     uint32_t blueprintName;
+    bool limbPicked;
     int32_t healthChange;
     int32_t reactionType;
+    size_t severed;
   };
-  for (const Case& c : {Case{0x12345678u, -5, 11}, Case{0x4D183445u, -20, 1}})
+  // The hold is the limb sever's answer: without a picked limb the blow kills.
+  for (const Case& c : {Case{0x12345678u, true, -5, 11, 1u}, Case{0x4D183445u, true, -20, 1, 1u},
+                        Case{0x12345678u, false, -20, 1, 0u}})
   {
+    SCOPED_TRACE(testing::Message() << std::hex << c.blueprintName << (c.limbPicked ? " limb picked" : " no limb"));
     world.next->m_FinisherAnyPieceAsked = false;
+    world.next->m_PendingKills.clear();
     CharacterStatsBlueprint blueprint{Name32(c.blueprintName)};
     Combatant target = world.makeEnemy();
     target.stats().setCharacterStatsBlueprint(&blueprint);
     target.stats()._setExternalCombinedSuperArmor(20);
     target.stats().setHealthAbsolute(10);
-    world.main->setLockedTarget(target.get());
-    world.next->m_FinishingMoveAllowed = true;
+    if (c.limbPicked)
+      pickSeverableLimb(target);
+    else
+      lockOn(target);
     Hit hit(player.get());
     strike(hit, player, target);
     EXPECT_EQ(takeTranscript(), kFullPipeline);
-    EXPECT_EQ(hit.reaction.healthChange, c.healthChange) << std::hex << c.blueprintName;
-    EXPECT_EQ(hit.reaction.reactionType, c.reactionType) << std::hex << c.blueprintName;
+    EXPECT_EQ(hit.reaction.healthChange, c.healthChange);
+    EXPECT_EQ(hit.reaction.reactionType, c.reactionType);
     if (c.reactionType == 11)
     {
       EXPECT_FLOAT_EQ(hit.reaction.reactionDuration, 2.0f);
       EXPECT_EQ(hit.reaction.reactionName, Name32(0x76912640u));
+      // The engine applies the relative change: the held enemy keeps its 5 points.
+      target.stats().changeHealthRelative(hit.reaction.relativeHealthChange, player.get());
+      EXPECT_EQ(target.stats().getHealthAbsolute(), 5);
     }
     EXPECT_TRUE(world.next->m_FinisherAnyPieceAsked) << "no android: any piece may be finished";
+    // The sever was asked either way: a severed enemy waits for the state's kill.
+    EXPECT_EQ(world.next->m_PendingKills.size(), c.severed);
+    world.next->setLockedTarget(nullptr);
   }
 }
 
@@ -218,7 +260,6 @@ TEST_F(CombatHitPipeline, AndroidWithADeathSequenceIsFinishedOnlyOnAWeakPoint)
                         {"another enemy", false, "", true}};
   Vantrel::EnemyAIBehaviorDescAndroid desc;
   desc.setToDefault();
-  world.next->m_FinishingMoveAllowed = true;
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.label);
@@ -230,12 +271,16 @@ TEST_F(CombatHitPipeline, AndroidWithADeathSequenceIsFinishedOnlyOnAWeakPoint)
     target.object->addComponent(Ptr<GameObjectComponent>(new AIComponent()));
     if (c.android)
       target.object->findComponent<AIComponent>()->startBehavior(&android);
-    world.main->setLockedTarget(target.get());
+    pickSeverableLimb(target);
+    world.next->m_PendingKills.clear();
     world.next->m_FinisherAnyPieceAsked = !c.anyPiece;
     Hit hit(player.get());
     strike(hit, player, target);
     EXPECT_EQ(world.next->m_FinisherAnyPieceAsked, c.anyPiece);
     EXPECT_EQ(hit.reaction.reactionType, 11);
+    // Held either way; only an enemy that may be finished anywhere waits for the state's kill.
+    EXPECT_EQ(world.next->m_PendingKills.size(), c.anyPiece ? 1u : 0u);
+    world.next->setLockedTarget(nullptr);
     if (c.android)
       target.object->findComponent<AIComponent>()->stopBehavior();
   }
@@ -653,8 +698,7 @@ TEST_F(CombatSkillHitPipeline, FinishingHitReachesOnlyTheFinisherTargetAndIsHeld
   CharacterStatsBlueprint blueprint{Name32(0x12345678u)};
   enemy.stats().setCharacterStatsBlueprint(&blueprint);
   enemy.stats().setHealthAbsolute(10);
-  world.main->setLockedTarget(enemy.get());
-  world.next->m_FinishingMoveAllowed = true;
+  pickSeverableLimb(enemy);
 
   Hit elsewhere(player.get());
   elsewhere.instance.m_Flags = 0x40u;

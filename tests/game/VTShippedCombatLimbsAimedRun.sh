@@ -2,12 +2,14 @@
 # Runs the game headless in the game mode "CombatLimbs" for 180 frames at 160 x 90 with the input
 # script in which the player locks on to the combat limbs prototype, picks one of its limbs and
 # strikes it twice with the light attack, then picks the next limb round the body and strikes
-# that twice (the last blow kills it). The prototype, spawned with its blueprint's weak points on its four limbs, raises
+# that twice. The prototype, spawned with its blueprint's weak points on its four limbs, raises
 # its guard against downward swings: the limbs of that guard's pair are covered by it (state bit
 # 0x4 on their gear pieces, the others clear) while their guard parts hold. An aimed blow goes
 # past the guard: the prototype loses health and the aimed limb's gear piece wears by the share of
 # health the blow took ("wear" lines of the combat report), first the picked limb above on its
-# left (covered), then the one below on its left (not covered). The run exits 0 without a failed
+# left (covered), then the one below on its left (not covered). The last blow, lethal on the
+# aimed limb, severs it: the hit reaction holds the prototype at 5 of its 100 health points and
+# the state then kills the severed prototype ("EventDied" in the log). The run exits 0 without a failed
 # assertion, and plays alike at 640 x 360. Runs in a temporary copy of data/.
 # Usage: VTShippedCombatLimbsAimedRun.sh <vantrel> <input script>
 set -u
@@ -51,6 +53,12 @@ awk -v d="$1" 'BEGIN { exit !(d < 0.5) }' || report "the blows after the second 
 # Once the pick has moved on, the limb above on the left wears no more by the blows.
 after=$(worn "$above_left" 115 181 | cut -d' ' -f1)
 [ -z "$after" ] || [ "$after" = "$before" ] || report "the limb above on the left wore on to $after after the pick moved on"
+# The severing blow takes less than was left and leaves a twentieth; the state's kill follows.
+set -- $(awk '$1 == "hit" && $3 == "char_hero" && $4 == "limbs_prototype" && $6 == "hit" { left += $7; last = $7 }
+  END { print 1 + left - last, 1 + left }' limbs_combat.txt)
+awk -v before="$1" -v after="$2" 'BEGIN { exit !(after > 0.045 && after < 0.055 && before > after) }' ||
+  report "the last aimed blow left the prototype $2 of its health (it had $1), not the 5 points the sever holds"
+expect "event EventDied on limbs_prototype"
 expect_alike aimed_shapes.txt "$vantrel" --headless --gamemode CombatLimbs --frames 180 --input-script "$input" \
   --combat-report limbs_combat.txt
 exit 0
