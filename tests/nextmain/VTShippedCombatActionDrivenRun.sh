@@ -6,9 +6,10 @@
 # attack's first skill of the light combo, the heavy attack's first heavy skill, the heavy combo's
 # charged attack) and each blow land on the demo enemy within its reach, taking a share of its
 # health: the light and the heavy attack's, and, once the held press is let go, the blow of the
-# charged attack's release skill (the charge itself strikes nothing). The script plays alike at
-# 640 x 360: the same shapes at its end, outcome and combat report. Runs in a temporary copy
-# of data/.
+# charged attack's release skill (the charge itself strikes nothing); then the evade press, the
+# move stick pushed aside while the release plays out, starts the player's evade. The script
+# plays alike at 640 x 360: the same shapes at its end, outcome and combat report. Runs in a
+# temporary copy of data/.
 # Usage: VTShippedCombatActionDrivenRun.sh <vantrel> <input script>
 set -u
 log_context="ASSERTION\|error"
@@ -62,6 +63,9 @@ released=$(started player_attack_charged_release player_attack_charged_release 2
 [ "$released" -ge 308 ] || report "the release skill started at frame $released, before the press was let go"
 landed_with_health player_attack_charged_release "the charged attack's release"
 [ "$at" -gt "$released" ] || report "the release landed (frame $at) before its skill started"
+# The evade press at 352, past the release's shortest run, starts the evade the turned player
+# makes straight ahead (the first of its eight directions).
+[ -n "$(started 0xD2B9ABA0 player_evade_0 350 356)" ] || report "the evade press after the release started no evade"
 expect_alike action_shapes.txt "$1" --headless --gamemode UIDemo --frames 360 --input-script "$2" \
   --combat-report action_combat.txt
 exit 0
