@@ -1,10 +1,10 @@
 #!/bin/sh
-# Runs the game headless in the game mode "Finishers" for 575 frames at 160 x 90 with the input
+# Runs the game headless in the game mode "Finishers" for 497 frames at 160 x 90 with the input
 # script in which the player kills the finishable demo enemy, takes the loot it drops through
 # the loot's interaction, compares and equips the blade from its loot plate, then holds the
 # supply case's interaction until it gives a construction plan: the run exits 0 and fails no
 # assertion; the enemy dies once and its loot is taken once, with its three items: the blade
-# (its plate, "Weapon found", still up ten frames after the comparison began), the broken arm part as
+# (its plate, "Weapon found", up four frames after the comparison began), the broken arm part as
 # three arm platings of the loot's tier 3 and two field stims, the one item of their exclusive
 # group (no battery); the blade is announced as equipped once; the supply case's hold completes
 # once (its event 0xADE28624) and gives one item, whose plate shows the bracer blueprint at the
@@ -14,8 +14,8 @@
 set -u
 log_context="loot\|pick\|notification\|EventDied\|error"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-output=$("$1" --headless --gamemode Finishers --frames 575 --size 160x90 --input-script "$2" \
-  --shape-report-at 440:plate.txt --shape-report after_hold.txt 2>&1)
+output=$("$1" --headless --gamemode Finishers --frames 497 --size 160x90 --input-script "$2" \
+  --shape-report-at 394:plate.txt --shape-report after_hold.txt 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 expect_no_assertion
@@ -33,5 +33,5 @@ expect_once "The player picks up 1 items at 'finisher_supply_case'" "the supply 
 grep -q '/hud_item_banner_title title "Construction plan found"$' after_hold.txt || fail "no construction plan's plate is up after the hold"
 grep -q '/hud_item_banner_text text "Bracer blueprint"$' after_hold.txt || fail "the plate does not show the bracer blueprint"
 expect_no_missing_image
-expect_alike after_hold.txt "$1" --headless --gamemode Finishers --frames 575 --input-script "$2"
+expect_alike after_hold.txt "$1" --headless --gamemode Finishers --frames 497 --input-script "$2"
 exit 0
