@@ -39,8 +39,10 @@ private:
 // Puts one loot object per run into the main level: made from the proxy description, named,
 // placed at the data's position, its inventory's initial loot type set to the loot type. The
 // run's object (may be null) gives the loot type when the data overrides none. Without a main
-// level nothing is dropped. The dropped objects are kept (the level holds them too) so tests
-// and the game can find them; clearDrops forgets them.
+// level nothing is dropped. A dropped object with an interaction component is taken by using it
+// (the action "TakeLoot", TesselCoreTakeLootAction.h) when its interaction runs no other action.
+// The dropped objects are kept (the level holds them too) so tests and the game can find them;
+// clearDrops forgets them.
 class CharacterStatsComponent::DropLoot : public GameAction
 {
 public:

@@ -18,6 +18,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreLootTypeData.h"
 #include "TesselCoreMorphConfiguration.h"
 #include "TesselCorePlatformContext.h"
 #include "TesselCoreQuest.h"
@@ -138,6 +139,10 @@ void VantrelAppModule::loadDataManagers()
   rapidjson::Document sequences;
   if (readDataFile("TimedActionSequenceManager.bin", sequences))
     TimedActionSequenceData::load(sequences, "TimedActionSequenceManager.bin");
+  // The loot types name item types, which are looked up as the loot is generated.
+  rapidjson::Document lootTypes;
+  if (readDataFile("LootTypeManager.bin", lootTypes))
+    LootTypeData::load(lootTypes, "LootTypeManager.bin");
   // The head recipes the character editor's presets and shape options name.
   rapidjson::Document morphConfigurations;
   if (MorphConfigurationManager::hasInstance() && readDataFile(MorphConfigurationManager::kDataFileName, morphConfigurations))

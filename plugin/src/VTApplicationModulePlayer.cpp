@@ -469,6 +469,10 @@ void VantrelAppModule::loadSpecialObjectData()
       type->setSellValue(entry["sellValue"].GetUint());
     if (entry.HasMember("stackable") && entry["stackable"].IsBool())
       type->setStackable(entry["stackable"].GetBool());
+    // The materials a type is worth when loot turns it into materials (a broken part, or a
+    // weapon the player owns already).
+    if (entry.HasMember("sellMaterialValue") && entry["sellMaterialValue"].IsUint())
+      type->setSellMaterialValue(entry["sellMaterialValue"].GetUint());
     if (entry.HasMember("stackLimit") && entry["stackLimit"].IsUint())
       type->setStackLimit(entry["stackLimit"].GetUint());
     // The menus show the icons (image files of the data) and the description text; a type

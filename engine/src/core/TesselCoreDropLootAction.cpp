@@ -1,9 +1,11 @@
 #include "TesselCoreDropLootAction.h"
 
+#include "TesselCoreInteractionComponent.h"
 #include "TesselCoreInventoryComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreNodeComponent.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
+#include "TesselCoreTakeLootAction.h"
 
 namespace Tessel::Core
 {
@@ -47,6 +49,10 @@ void CharacterStatsComponent::DropLoot::run(GameObject* p_Object, GameActionData
   drop->setName(data->getOverrideObjectName().valid() ? data->getOverrideObjectName() : data->getProxyObject());
   drop->setWorldPosition(data->m_Position);
   drop->findComponent<InventoryComponent>()->setInitialLootTypeName(lootType);
+  // A loot object the player can use is taken by using it, unless its description says otherwise.
+  if (InteractionComponent* interaction = drop->findComponent<InteractionComponent>();
+      interaction != nullptr && interaction->getDefaultGameActionData() == nullptr)
+    interaction->setDefaultGameAction(TakeLootAction::getInstance().getTypeName());
   level->addObject(drop);
   m_Drops.push_back(drop);
 }

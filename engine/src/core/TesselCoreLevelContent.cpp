@@ -14,6 +14,7 @@
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreDataManagers.h"
+#include "TesselCoreDropLootAction.h"
 #include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreInfluenceNodeComponent.h"
 #include "TesselCoreInteractionComponent.h"
@@ -592,11 +593,50 @@ bool runChangeMainLevelAction(GameObject& p_Object, const rapidjson::Value& p_En
   return true;
 }
 
-// The level action "SpawnObjects" ({"object", "action", "description", "count", "ai"}): the
-// object's spawn point spawns "count" objects (1 when absent) of the special objects' description
-// named "description" as the level starts, as a spawn point the game fires does; each starts the
-// AI "ai" describes as a level object's does and, being the level's content as its placed objects
-// are, logs the events fired on it.
+// A spawned character that dies drops its loot where it falls: the drop-loot action on the dead
+// character, made from the proxy description whose name the handler's object slot carries.
+bool dropLootAtDeath(void* p_Proxy, EventArgs& p_Args)
+{
+  auto* dead = dynamic_cast<GameObject*>(p_Args.getSender());
+  if (dead == nullptr)
+    return false;
+  DropLootActionData data;
+  data.setProxyObject(Foundation::Name32(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p_Proxy))));
+  data.m_Position = dead->getWorldPosition();
+  CharacterStatsComponent::DropLoot::getInstance().run(dead, &data);
+  return false;
+}
+
+// The loot of the spawned characters ("loot": {"lootType": name, "drop": special object
+// description}): each one's inventory takes the loot type as its initial loot, and each drops it
+// as an object of the "drop" description when it dies.
+bool readSpawnedLoot(const rapidjson::Value& p_Entry, Foundation::Name32& p_LootType, Foundation::Name32& p_Drop,
+                     Foundation::String& p_Reason)
+{
+  if (!p_Entry.HasMember("loot"))
+    return true;
+  const rapidjson::Value& loot = p_Entry["loot"];
+  if (!loot.IsObject() || !loot.HasMember("lootType") || !loot["lootType"].IsString() || !loot.HasMember("drop") ||
+      !loot["drop"].IsString())
+  {
+    p_Reason = "\"loot\" names no \"lootType\" and \"drop\"";
+    return false;
+  }
+  p_LootType = nameFromDataText(loot["lootType"].GetString());
+  p_Drop = nameFromDataText(loot["drop"].GetString());
+  if (SpecialGameplayObjectsManager::getObjectDesc(p_Drop) == nullptr)
+  {
+    p_Reason = "no special object description '" + p_Drop.getString() + "' for the dropped loot";
+    return false;
+  }
+  return true;
+}
+
+// The level action "SpawnObjects" ({"object", "action", "description", "count", "ai", "loot"}):
+// the object's spawn point spawns "count" objects (1 when absent) of the special objects'
+// description named "description" as the level starts, as a spawn point the game fires does; each
+// starts the AI "ai" describes as a level object's does, carries the "loot" (readSpawnedLoot) and,
+// being the level's content as its placed objects are, logs the events fired on it.
 bool runSpawnObjectsAction(GameObject& p_Object, const rapidjson::Value& p_Entry, Foundation::String& p_Reason)
 {
   SpawnPointComponent* point = p_Object.findComponent<SpawnPointComponent>();
@@ -627,6 +667,10 @@ bool runSpawnObjectsAction(GameObject& p_Object, const rapidjson::Value& p_Entry
     }
     count = p_Entry["count"].GetUint();
   }
+  Foundation::Name32 lootType;
+  Foundation::Name32 drop;
+  if (!readSpawnedLoot(p_Entry, lootType, drop, p_Reason))
+    return false;
   point->setSpawnedObjectDescriptionName(description);
   for (uint32_t spawned = 0u; spawned < count; ++spawned)
   {
@@ -638,6 +682,13 @@ bool runSpawnObjectsAction(GameObject& p_Object, const rapidjson::Value& p_Entry
       return false;
     }
     object->setLogFiredEvents(true);
+    if (lootType.valid())
+    {
+      if (InventoryComponent* inventory = object->findComponent<InventoryComponent>())
+        inventory->setInitialLootTypeName(lootType);
+      void* proxy = reinterpret_cast<void*>(static_cast<uintptr_t>(drop.getHash()));
+      object->connect(ActorControllerComponent::EventDied, EventHandler(proxy, &dropLootAtDeath));
+    }
     if (p_Entry.HasMember("ai"))
       startAI(*object, p_Entry["ai"], "the spawn point '" + p_Object.getName().getString() + "'");
   }
