@@ -7,6 +7,7 @@
 #include "TesselCoreItemEvents.h"
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreTimer.h"
+#include "TesselUI3DShapeManager.h"
 #include "VTNextMainGameState.h"
 #include "VTTestWorld.h"
 
@@ -101,6 +102,8 @@ TEST(AppModuleLeftSteps, ReliabilityASequencePlayingWhenAGameEndsIsNotPlayingInT
   using namespace Tessel::Core;
   using Tessel::Foundation::Name32;
   const Name32 instantMessage(0xE810BC52u);
+  // The notification's line is a shape of the game's 3D UI, which the renderer's UI owns.
+  Tessel::UI3D::ShapeManager shapes;
   {
     VantrelTest::TestWorld world([](Application& p_App) { p_App.setGameMode("None"); });
     ASSERT_TRUE(world.module->addGenericNotificationById(Name32(0x6C201CB8u), Name32(), 5.0f, false, Name32(), false, 0u,
