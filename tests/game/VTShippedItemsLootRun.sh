@@ -32,6 +32,7 @@ expect_once "event 0xADE28624 on finisher_supply_case" "the supply case's hold d
 expect_once "The player picks up 1 items at 'finisher_supply_case'" "the supply case did not give its item once"
 grep -q '/hud_item_banner_title title "Construction plan found"$' after_hold.txt || fail "no construction plan's plate is up after the hold"
 grep -q '/hud_item_banner_text text "Bracer blueprint"$' after_hold.txt || fail "the plate does not show the bracer blueprint"
+expect_shown_texts plate.txt after_hold.txt
 expect_no_missing_image
 expect_alike after_hold.txt "$1" --headless --gamemode Finishers --frames 497 --input-script "$2"
 exit 0
