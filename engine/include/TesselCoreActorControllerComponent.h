@@ -968,8 +968,12 @@ public:
   static inline const Foundation::Name32 kExoLineRideValueProperty{0x08611DF9u};
   // While the actor rides its exo line, its object hangs at the line's cable (the catenary of
   // the line's child 0x248F1001 and grandchild 0xE554DE40) where the position puts it, between
-  // the cable's points. Once the position is no longer animated the ride is over: gravity
-  // comes back and control flag 0x4000 goes. False when the actor rides no line it can find.
+  // the cable's points. On the cable the actor no longer flies: a jump or fall that brought it
+  // there ends without a landing, and the actor stands in no jump state. Once the position is
+  // no longer animated the ride is over: gravity comes back, control flag 0x4000 goes, and
+  // the actor falls from where the cable left it when the floor lies lower than a step (the
+  // jump listener starts the fall, as a walk off an edge starts one). False when the actor
+  // rides no line it can find.
   bool updateExoLineRide();
   // How far the actor's aim has turned to the aimed bone (0 not yet); a new aim starts at 0.
   float m_AimedBoneBlend = 0.0f;

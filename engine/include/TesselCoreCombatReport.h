@@ -25,8 +25,10 @@
 //   wear <frame> <actor> <piece> <durability> <state flags>
 // and one each time an actor leaves the ground and one when it comes down again,
 //   airborne <frame> <actor> <jump or fall> <height>
-//   landed <frame> <actor> <highest height> <height> <jump phase>
-// (heights the world's y of the actor, to a tenth; the phase as the jump listener left it),
+//   landed <frame> <actor> <highest height> <height> <jump phase> <health>
+// (heights the world's y of the actor, to a tenth; the phase as the jump listener left it; the
+// share of its health the actor has after the landing, to a thousandth, "-" for one without
+// stats),
 // <frame> is the application's frame count, names are text or "0x" hashes, the health change is
 // the share of the victim's health the hit took (the reaction's relative change, 0 for none), the
 // distance is the horizontal one in world units from where the blow was when it struck (its

@@ -95,8 +95,13 @@ void setSheetHook(SheetHook p_Hook);
 // Places the objects of the level's content file into the level and runs its actions; the
 // number placed.
 uint32_t load(Level& p_Level);
-// Places the level's content on its first call, then moves the level's orbiting objects by the
-// frame's time.
+// Places the objects of the level's content file without starting their AI or running the
+// actions, once (0 when the content is placed already); the level's next update starts the
+// AI and runs the actions. A level that becomes the main level so has its objects for those
+// who hear of the change, while its actions still find the player the game brings in.
+uint32_t placeObjects(Level& p_Level);
+// Places the level's content on its first call (or starts what placeObjects left waiting), then
+// moves the level's orbiting objects by the frame's time.
 void update(Level& p_Level, float p_Seconds);
 } // namespace LevelContent
 } // namespace Tessel::Core

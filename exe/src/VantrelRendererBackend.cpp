@@ -579,9 +579,24 @@ void setFrameCaptureOptions(const Startup::FrameCaptureOptions& p_Options)
   g_Capture = p_Options;
 }
 
+namespace
+{
+// A main level is a loaded one: those who hear of the change find the objects of the level's
+// content in it (the game's state collects the level's cables then); the frame starts them.
+bool placeMainLevelContent(void*, Tessel::Core::EventArgs&)
+{
+  if (Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel())
+    Tessel::Core::LevelContent::placeObjects(*level);
+  return false;
+}
+} // namespace
+
 void installRendererBackend()
 {
   Tessel::Core::Renderer::setBackend(&kRendererBackend);
+  constexpr unsigned int kBeforeTheGame = 0xFFFFu;
+  Tessel::Core::LevelManager::getInstance()->getEventObject().connect(
+      Tessel::Core::LevelManager::EventMainLevelChanged, Tessel::Core::EventHandler(nullptr, &placeMainLevelContent), kBeforeTheGame);
   // The screenshot of the last frame shows the game as it ran, before its states go.
   Startup::ms_FrameLoopEndedHook = &takeLastFrameScreenshot;
 }

@@ -339,6 +339,26 @@ TEST_F(AiLevelDataEntry, StartsTheDataBehaviourOnTheObject)
   EXPECT_EQ(data->updates, 2u) << "an inactive AI does not run";
 }
 
+// Objects placed ahead of the level's first frame start their AI with the level's next update,
+// once, on the objects placed before.
+TEST_F(AiLevelDataEntry, ObjectsPlacedEarlyStartTheirAIWithTheLevelsNextUpdate)
+{
+  m_Root->writeLevel("drill_yard", R"({"objects": [{"name": "cadet", "components": ["ActorController", "AI"],
+                                                     "ai": {"behavior": "drill"}}]})");
+  m_Level = LevelManager::getInstance()->createLevel(Name32("drill_yard"));
+  LevelManager::getInstance()->setMainLevelName(Name32("drill_yard"));
+  ASSERT_EQ(LevelContent::placeObjects(*m_Level), 1u);
+  AIComponent* ai = aiOf(*m_Level, "cadet");
+  ASSERT_NE(ai, nullptr);
+  EXPECT_EQ(ai->getAIBehavior(), nullptr) << "the AI started before the level's update";
+  LevelContent::update(*m_Level, 0.1f);
+  EXPECT_EQ(ai->getAIBehavior(), AIBehaviorLibrary::get(Name32("drill")));
+  const AIBehaviorData* data = ai->getAIBehaviorData();
+  ASSERT_NE(data, nullptr);
+  LevelContent::update(*m_Level, 0.1f);
+  EXPECT_EQ(ai->getAIBehaviorData(), data) << "the AI started a second time";
+}
+
 // The actor's data is initialised from its description before the behaviour's init, so that
 // what init finds for the actor stays.
 TEST_F(AiLevelDataEntry, GameCoreLetterTheDataTakesItsDescriptionBeforeInit)

@@ -1,9 +1,13 @@
 // An actor jumping and falling frame by frame as its movement updates: the jump listener starts
-// the jump or the fall, hears every frame in the air and the landing on the floor below.
+// the jump or the fall, hears every frame in the air and the landing on the floor below; a jump
+// that catches an exo line's cable ends on it, and the ride's end falls from the cable.
 
 #include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCatenaryComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreInterpolator.h"
+#include "TesselCoreLevel.h"
 #include "TesselCorePhysics.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +252,74 @@ TEST(AiStepsActorJump, WalkOffALedgeFalls)
     {
       EXPECT_FLOAT_EQ(w.jumper->getWorldPosition().y, c.ledgeTop);
     }
+  }
+}
+
+// The game starts a ride when the jump's hand reaches a cable (its position animated along the
+// cable, gravity off): the flight ends there without a landing, the jump state goes, and at the
+// ride's end the actor falls from the cable's end when the floor lies lower than a step.
+TEST(AiStepsActorJump, AJumpThatCatchesACableEndsOnItAndTheRideEndFalls)
+{
+  struct Case
+  {
+    const char* label;
+    float endHeight; // the cable's last point, over ground at 0
+    bool falls;
+  } cases[] = {
+      {"the cable ends high", 600.0f, true},
+      {"the cable ends on the floor", 0.0f, false},
+  };
+  const Name32 line("ride_line");
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    JumpWorld w;
+    w.addGround(0.0f);
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("ride_level"))));
+    Ptr<GameObject> owner(new GameObject(line));
+    Ptr<GameObject> holder(new GameObject(Name32(0x248F1001u)));
+    Ptr<GameObject> cableObject(new GameObject(Name32(0xE554DE40u)));
+    auto* cable = new CatenaryComponent();
+    cable->setPoints({glm::vec3(0.0f, 150.0f, 0.0f), glm::vec3(0.0f, c.endHeight, 600.0f)});
+    cableObject->addComponent(Ptr<GameObjectComponent>(cable));
+    holder->addChild(cableObject);
+    owner->addChild(holder);
+    LevelManager::getInstance()->getMainLevel()->addObject(owner);
+    InterpolatorManager::getInstance()->clear();
+
+    ASSERT_TRUE(w.actor->jump(false));
+    for (int frame = 0; frame < 10; ++frame)
+      w.actor->updateMovement(kFrame);
+    ASSERT_TRUE(w.actor->isAirborne());
+    ASSERT_EQ(w.actor->getActorState(), kRisingState);
+    // The game's side of the grab.
+    w.actor->setExoLineName(line);
+    w.actor->m_ExoLinePosition = 0.0f;
+    w.jumper->animate(ActorControllerComponent::kExoLinePositionProperty, 1.0f, 0.5f, 0u)->setClock(nullptr);
+    w.actor->m_RidingExoLine = true;
+    w.character->setAffectedByGravity(false);
+
+    InterpolatorManager::getInstance()->update(kFrame);
+    w.actor->updateMovement(kFrame);
+    EXPECT_FALSE(w.actor->isAirborne());
+    EXPECT_EQ(w.actor->getJumpPhase(), 0);
+    EXPECT_EQ(w.actor->getActorState(), 0u);
+    EXPECT_TRUE(w.listener.landingPhases.empty());
+    for (int frame = 0; frame < 60 && w.actor->m_RidingExoLine; ++frame)
+    {
+      InterpolatorManager::getInstance()->update(kFrame);
+      w.actor->updateMovement(kFrame);
+    }
+    ASSERT_FALSE(w.actor->m_RidingExoLine);
+    EXPECT_TRUE(w.character->isAffectedByGravity());
+    EXPECT_NEAR(w.jumper->getWorldPosition().y, c.endHeight, 0.5f);
+    EXPECT_EQ(w.listener.fallStarts, c.falls ? 1 : 0);
+    EXPECT_EQ(w.actor->isAirborne(), c.falls);
+    w.flyUntilLanded();
+    EXPECT_EQ(w.listener.landingPhases, c.falls ? std::vector<int32_t>{6} : std::vector<int32_t>{});
+    EXPECT_NEAR(w.jumper->getWorldPosition().y, 0.0f, 0.5f);
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+    InterpolatorManager::getInstance()->clear();
   }
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "TesselCoreAttachToBoneComponent.h"
 #include "TesselCoreCameraComponent.h"
 #include "TesselCoreCameraControllerComponent.h"
+#include "TesselCoreCatenaryComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreGenericDataComponent.h"
@@ -198,6 +199,64 @@ TEST_F(LevelActionsTest, ChildrenHangDeepAndObjectsTakeTheirVariables)
   EXPECT_EQ(grip->findComponent<GenericDataComponent>()->getIntVariable(Name32("open")), 0);
   EXPECT_EQ(countLines("The variable 'label' of the level object 'line'"), 1u);
   EXPECT_EQ(countLines("The variables of the level object 'bare'"), 1u);
+}
+
+// A line's cable hangs below its holder with its points in file order, and is one of the level's
+// catenaries; a cable without points or with a bad point is reported and left out, its object
+// still placed.
+TEST_F(LevelActionsTest, CablesHangWithTheirPointsAndBadOnesAreLeftOut)
+{
+  writeLevel("cables_test", R"({"objects": [
+      {"name": "line", "components": ["Node"],
+       "children": [{"name": "0x248F1001", "components": ["Node"],
+                     "children": [{"name": "0xE554DE40", "cable": [[0, 150, 40], [200, 200, 240], [400, 250, 440]]}]}]},
+      {"name": "post", "cable": [[10, 20, 30]]},
+      {"name": "no_points", "cable": []},
+      {"name": "bad_point", "cable": [[0, 0, 0], [1, "up", 2]]},
+      {"name": "not_a_list", "cable": 4}]})");
+  Level* level = LevelManager::getInstance()->createLevel(Name32("cables_test"));
+  ASSERT_EQ(LevelContent::load(*level), 5u);
+  const GameObject* holder = level->getByName(Name32("line"))->getChildByName(Name32(0x248F1001u));
+  ASSERT_NE(holder, nullptr);
+  const GameObject* cableObject = holder->getChildByName(Name32(0xE554DE40u));
+  ASSERT_NE(cableObject, nullptr);
+  const auto* cable = cableObject->findComponent<CatenaryComponent>();
+  ASSERT_NE(cable, nullptr);
+  ASSERT_EQ(cable->getSteps(), 3);
+  EXPECT_EQ(cable->getPoint(0), glm::vec3(0.0f, 150.0f, 40.0f));
+  EXPECT_EQ(cable->getPoint(1), glm::vec3(200.0f, 200.0f, 240.0f));
+  EXPECT_EQ(cable->getPoint(2), glm::vec3(400.0f, 250.0f, 440.0f));
+  const auto* post = level->getByName(Name32("post"))->findComponent<CatenaryComponent>();
+  ASSERT_NE(post, nullptr);
+  EXPECT_EQ(post->getSteps(), 1);
+  EXPECT_EQ(level->getGameObjectManager().getComponentArray(CatenaryComponent::getComponentTypeName()).size(), 2u);
+  for (const char* bad : {"no_points", "bad_point", "not_a_list"})
+  {
+    SCOPED_TRACE(bad);
+    ASSERT_NE(level->getByName(Name32(bad)), nullptr);
+    EXPECT_EQ(level->getByName(Name32(bad))->findComponent<CatenaryComponent>(), nullptr);
+    EXPECT_EQ(countLines(std::string("The cable of the level object '") + bad + "'"), 1u);
+  }
+}
+
+// Objects placed ahead of the level's first frame (as the level becomes the main level) are in
+// the level at once; their actions wait for the level's next update and run once; a level
+// whose content is placed already places nothing more.
+TEST_F(LevelActionsTest, PlacedObjectsStartWithTheLevelsNextUpdate)
+{
+  writeLevel("placed_early", R"({"objects": [{"name": "first"}, {"name": "second"}],
+    "actions": [{"object": "second", "action": "Mark", "value": 7}]})");
+  Level* level = LevelManager::getInstance()->createLevel(Name32("placed_early"));
+  EXPECT_EQ(LevelContent::placeObjects(*level), 2u);
+  EXPECT_TRUE(level->isContentPlaced());
+  EXPECT_EQ(level->getObjects().size(), 2u);
+  EXPECT_TRUE(m_Runs.empty()) << "the actions ran before the level's update";
+  EXPECT_EQ(LevelContent::placeObjects(*level), 0u);
+  LevelContent::update(*level, 1.0f / 60.0f);
+  EXPECT_EQ(m_Runs, std::vector<std::string>{"second=7"});
+  LevelContent::update(*level, 1.0f / 60.0f);
+  EXPECT_EQ(m_Runs, std::vector<std::string>{"second=7"}) << "the actions ran twice";
+  EXPECT_EQ(level->getObjects().size(), 2u);
 }
 
 // A placed object may face a point along its +z (as game cameras look) and be named by a hash.

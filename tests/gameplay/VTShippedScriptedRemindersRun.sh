@@ -1,10 +1,12 @@
 #!/bin/sh
 # Runs the game headless in the game mode "ScriptedWorld" for 540 frames at 160 x 90 with the
 # input script in which the player takes the injector implant from the recovery case, puts it in
-# and charges it, then sprints, jumps and tries to block without stamina: the run exits 0 without
+# and charges it, then sprints, jumps, asks for the inventory in the air and tries to block
+# without stamina: the run exits 0 without
 # a failed assertion; the shape report of frame 430 shows the full-health reminder's text in the
 # HUD's tutorial box (full health and energy, a charged injector, never an injection used), the
-# one of frame 520 the refusal hint's text after the second refused block; the combat report
+# one of frame 520 the refusal hint's text after the second refused block; the inventory asked
+# for in the air is refused with its message, once; the combat report
 # shows the player's jump from the ground rising above the platform ahead and coming down on it,
 # and the fall off its edge to the ground. The run plays alike at 640 x 360.
 # Runs in a temporary copy of data/.
@@ -19,6 +21,7 @@ status=$?
 expect_no_assertion
 expect_once "Notification: Injector implant$" "the recovery case's implant was not put in once"
 expect_once "Notification: Injectable charged$" "the injector was not charged once"
+expect_once "Notification: Not possible now$" "the inventory asked for in the air was not refused once with its message"
 
 # "<parent>/<name> <logical name> "<text>"": the tutorial box's text as each report saw it.
 tutorial_text() {

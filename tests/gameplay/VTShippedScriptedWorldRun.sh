@@ -9,8 +9,11 @@
 # alike; the shape reports show the level's screen shapes as each event leaves them: the single
 # shape, the group's first arrangement, its second, and none once the group is hidden; the exo
 # line the level's data shuts is refused with its message, once, and the open one is taken: the
-# player starts its grab, once. At 640 x 360 the run plays alike: the same shapes at its end,
-# outcome and combat report.
+# player starts its grab, once; the player's running jump catches the open line's cable, rides
+# it to its end 910 high and falls from there, landing hard and hurt (the combat report: the
+# jump from the ground, a fall from the cable's end and a hard landing on the ground with health
+# lost); the world rules' generic notification says its text, once. At 640 x 360 the run plays
+# alike: the same shapes at its end, outcome and combat report.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedScriptedWorldRun.sh <vantrel> <input script>
 set -u
@@ -69,6 +72,16 @@ expect_once "Notification: The exo line is shut down.$" "the shut exo line was n
 grabs=$(awk '$1 == "skill" && $3 == "char_hero" && $5 == "exo_line_grab" { print $2 }' world_combat.txt)
 [ "$(printf '%s\n' "$grabs" | grep -c .)" -eq 1 ] || report "the player did not take one exo line"
 [ "$grabs" -ge 160 ] || report "the player took an exo line before the open one's grip was used"
+# "airborne <frame> <actor> jump|fall <height>" and "landed <frame> <actor> <highest> <height>
+# <phase> <health>": the jump leaves the ground and never lands, as the cable caught it; the fall
+# starts at the cable's end, and the landing on the ground is a hard one (phase 8) that took
+# some of the player's health.
+flights=$(awk '($1 == "airborne" || $1 == "landed") && $3 == "char_hero" { printf "%s %s; ", $1, ($1 == "airborne" ? $4 " " $5 : $4 " " $5 " " $6) }' world_combat.txt)
+[ "$flights" = "airborne jump 0.0; airborne fall 910.0; landed 910.0 0.0 8; " ] ||
+  report "the jump did not ride the cable to its end and fall from there: $flights"
+awk '$1 == "landed" && $3 == "char_hero" { exit !($7 > 0 && $7 < 1) }' world_combat.txt ||
+  report "the hard landing did not hurt the player"
+expect_once "Notification: Objective complete.$" "the generic notification did not say its text once"
 expect_alike world_end.txt "$1" --headless --gamemode ScriptedWorld --frames 200 --input-script "$2" \
   --combat-report world_combat.txt
 exit 0

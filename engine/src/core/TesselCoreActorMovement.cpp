@@ -280,16 +280,30 @@ bool ActorControllerComponent::updateExoLineRide()
   const int32_t step = std::min(static_cast<int32_t>(position), std::max(last - 1, 0));
   const float share = last > 0 ? position - static_cast<float>(step) : 0.0f;
   const glm::vec3 point = cable->getPoint(step) + (cable->getPoint(std::min(step + 1, last)) - cable->getPoint(step)) * share;
-  if (CharacterControllerComponent* character = object->findComponent<CharacterControllerComponent>())
+  CharacterControllerComponent* character = object->findComponent<CharacterControllerComponent>();
+  if (character != nullptr)
     character->setCharacterControllerPosition(point);
   else
     object->setWorldPosition(point);
+  // A jump that caught the cable ends on it: its flight would otherwise go on at the ride's end
+  // and land as if the actor had never left the air.
+  if (m_Airborne)
+  {
+    m_Airborne = false;
+    m_AirborneProgress = 0.0f;
+    m_JumpPhase = 0;
+    if (character != nullptr)
+      character->setVerticalSpeed(0.0f);
+    if (m_ActorState >= 5u && m_ActorState <= 7u)
+      setActorState(0u, Foundation::Name32::Blank, Foundation::Name32::Blank);
+  }
   if (!InterpolatorManager::getInstance()->isAnimated(object, kExoLinePositionProperty))
   {
     m_RidingExoLine = false;
     removeActorFlags(kControlSuspendedFlag);
-    if (CharacterControllerComponent* character = object->findComponent<CharacterControllerComponent>())
+    if (character != nullptr)
       character->setAffectedByGravity(true);
+    checkForFall();
   }
   return true;
 }

@@ -2,11 +2,13 @@
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <cstdio>
 #include <mutex>
@@ -51,7 +53,9 @@ void write(const std::string& p_Line)
 std::string lengthOf(float p_Length)
 {
   char text[32];
-  std::snprintf(text, sizeof(text), "%.1f", static_cast<double>(p_Length));
+  // A length that rounds to nothing is 0.0, whichever side of the floor it came from.
+  const double length = std::fabs(p_Length) < 0.05f ? 0.0 : static_cast<double>(p_Length);
+  std::snprintf(text, sizeof(text), "%.1f", length);
   return text;
 }
 
@@ -193,7 +197,15 @@ void landed(const GameObject* p_Actor, float p_HighestHeight, float p_Height, in
 {
   if (!isEnabled())
     return;
+  // What the landing left of the actor's health: a fall from high enough hurts.
+  std::string health = "-";
+  if (const CharacterStatsComponent* stats = p_Actor != nullptr ? p_Actor->findComponent<CharacterStatsComponent>() : nullptr)
+  {
+    char share[32];
+    std::snprintf(share, sizeof(share), "%.3f", static_cast<double>(stats->getHealth()));
+    health = share;
+  }
   write("landed " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + lengthOf(p_HighestHeight) + " " + lengthOf(p_Height) +
-        " " + std::to_string(p_JumpPhase));
+        " " + std::to_string(p_JumpPhase) + " " + health);
 }
 } // namespace Tessel::Core::CombatReport

@@ -11,6 +11,7 @@
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreCameraGridNodeComponent.h"
+#include "TesselCoreCatenaryComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreDataManagers.h"
@@ -218,6 +219,33 @@ void setDataVariables(GameObject& p_Object, const rapidjson::Value& p_Entry, con
   }
 }
 
+// The cable an object carries ("cable": [[x, y, z], ...], its points in world space from the
+// first to the last), as an exo line's cable hangs below its holder. A cable without points or
+// with a bad point would leave the riders nowhere to go: it is reported and left out.
+void addCable(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
+{
+  if (!p_Entry.HasMember("cable"))
+    return;
+  const rapidjson::Value& entry = p_Entry["cable"];
+  std::vector<glm::vec3> points;
+  bool read = entry.IsArray() && !entry.Empty();
+  for (rapidjson::SizeType index = 0u; read && index < entry.Size(); ++index)
+  {
+    glm::vec3 point(0.0f);
+    read = vectorFromData(entry[index], point);
+    points.push_back(point);
+  }
+  if (!read)
+  {
+    reportContent(__LINE__, "The cable of the level object '" + p_Object.getName().getString() + "' in '" + p_Path +
+                                "' needs a list of points; it is left out");
+    return;
+  }
+  auto* cable = new CatenaryComponent();
+  cable->setPoints(std::move(points));
+  p_Object.addComponent(Ptr<GameObjectComponent>(cable));
+}
+
 // Child objects ("children": entries with a name, components, variables and children of their
 // own) hang below the object, as the buy-back stock hangs below a trader and a line's trigger
 // below its holder. A child with a "bone" is attached to that bone of the object through the
@@ -244,6 +272,7 @@ void addChildren(GameObject& p_Object, const rapidjson::Value& p_Entry, const Fo
     Ptr<GameObject> child(new GameObject(nameFromDataText(childEntry["name"].GetString())));
     addComponents(*child, childEntry, p_Path);
     setDataVariables(*child, childEntry, p_Path);
+    addCable(*child, childEntry, p_Path);
     addChildren(*child, childEntry, p_Path, p_Depth + 1u);
     p_Object.addChild(child);
     if (!childEntry.HasMember("bone"))
@@ -936,7 +965,18 @@ bool exists(Foundation::Name32 p_LevelName)
   return std::filesystem::is_regular_file(path(p_LevelName).c_str(), error);
 }
 
-uint32_t load(Level& p_Level)
+namespace
+{
+// The levels whose objects are placed and whose AI and actions wait for the level's first frame.
+std::vector<Foundation::Name32>& levelsAwaitingStart()
+{
+  static std::vector<Foundation::Name32> s_Levels;
+  return s_Levels;
+}
+
+// Places the objects of the content file (p_Place) and starts their AI and runs the actions
+// (p_Start); a start without the placing finds the AI's objects among those placed before.
+uint32_t loadContent(Level& p_Level, bool p_Place, bool p_Start)
 {
   const Foundation::String path = LevelContent::path(p_Level.getName());
   rapidjson::Document document;
@@ -958,14 +998,30 @@ uint32_t load(Level& p_Level)
     bringUpSheets(nullptr, path);
     return 0u;
   }
-  bringUpSheets(&document, path);
-  if (document.HasMember("scripts"))
-    runScripts(document["scripts"], path);
-  placeNavigation(document, path);
   uint32_t placed = 0u;
   // The AI starts once every object is placed: its data may name another object of the level.
   std::vector<std::pair<GameObject*, const rapidjson::Value*>> minds;
-  for (const rapidjson::Value& entry : document["objects"].GetArray())
+  if (!p_Place)
+  {
+    for (const rapidjson::Value& entry : document["objects"].GetArray())
+    {
+      GameObject* object = entry.IsObject() && entry.HasMember("ai") && entry.HasMember("name") && entry["name"].IsString()
+                               ? p_Level.getByName(nameFromDataText(entry["name"].GetString()))
+                               : nullptr;
+      if (object != nullptr)
+        minds.emplace_back(object, &entry["ai"]);
+    }
+  }
+  if (p_Place)
+  {
+    bringUpSheets(&document, path);
+    if (document.HasMember("scripts"))
+      runScripts(document["scripts"], path);
+    placeNavigation(document, path);
+  }
+  const rapidjson::Value noObjects(rapidjson::kArrayType);
+  const rapidjson::Value& objects = p_Place ? document["objects"] : noObjects;
+  for (const rapidjson::Value& entry : objects.GetArray())
   {
     glm::vec3 position(0.0f);
     glm::vec3 lookAt(0.0f);
@@ -988,6 +1044,7 @@ uint32_t load(Level& p_Level)
     addBody(*object, entry, path);
     addChildren(*object, entry, path);
     setDataVariables(*object, entry, path);
+    addCable(*object, entry, path);
     addInventoryItems(*object, entry, path);
     addCombatGear(*object, entry, path);
     addInfluenceNode(*object, entry, path);
@@ -1039,19 +1096,42 @@ uint32_t load(Level& p_Level)
       minds.emplace_back(object.get(), &entry["ai"]);
     ++placed;
   }
+  if (!p_Start)
+    return placed;
   for (const auto& [object, mind] : minds)
     startAI(*object, *mind, path);
   if (document.HasMember("actions"))
     runActions(p_Level, document["actions"], path);
   return placed;
 }
+} // namespace
+
+uint32_t load(Level& p_Level)
+{
+  return loadContent(p_Level, true, true);
+}
+
+uint32_t placeObjects(Level& p_Level)
+{
+  if (p_Level.isContentPlaced())
+    return 0u;
+  p_Level.setContentPlaced();
+  levelsAwaitingStart().push_back(p_Level.getName());
+  return loadContent(p_Level, true, false);
+}
 
 void update(Level& p_Level, float p_Seconds)
 {
+  auto& awaiting = levelsAwaitingStart();
   if (!p_Level.isContentPlaced())
   {
     p_Level.setContentPlaced();
     load(p_Level);
+  }
+  else if (const auto waiting = std::find(awaiting.begin(), awaiting.end(), p_Level.getName()); waiting != awaiting.end())
+  {
+    awaiting.erase(waiting);
+    loadContent(p_Level, false, true);
   }
   if (exists(p_Level.getName()))
     refreshPlayerTargets(p_Level);
