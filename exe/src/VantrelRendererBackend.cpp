@@ -422,17 +422,23 @@ void reportShape(std::FILE* p_File, const Tessel::UI3D::Shape* p_Shape)
   // A shape whose world point the camera does not see is neither drawn nor hit.
   if (!p_Shape->isVisible() || p_Shape->isOutOfView())
     return;
-  const Tessel::UI3D::Shape* parent = p_Shape->getParentShape();
-  std::fprintf(p_File, "%s/%s %s %s\n", parent != nullptr ? shapeNameText(parent->getName()).c_str() : "",
-               shapeNameText(p_Shape->getName()).c_str(), shapeNameText(p_Shape->getLogicalName()).c_str(),
-               shownText(p_Shape).c_str());
-  reportTextList(p_File, p_Shape);
+  // A shape drawn fully transparent is left out as the drawing leaves it out; its children are
+  // still drawn, with their own alpha when they do not inherit it.
+  if (p_Shape->getDrawAlpha() > 0.0f)
+  {
+    const Tessel::UI3D::Shape* parent = p_Shape->getParentShape();
+    std::fprintf(p_File, "%s/%s %s %s\n", parent != nullptr ? shapeNameText(parent->getName()).c_str() : "",
+                 shapeNameText(p_Shape->getName()).c_str(), shapeNameText(p_Shape->getLogicalName()).c_str(),
+                 shownText(p_Shape).c_str());
+    reportTextList(p_File, p_Shape);
+  }
   for (uint32_t i = 0u; i < p_Shape->getChildShapeCount(); ++i)
     reportShape(p_File, p_Shape->getChildShapeByIndex(i));
 }
 
-// The shown 3D UI shapes (a shape and every parent visible and in view, the HUD switch on), then
-// the shown 2D UI shapes, each in draw order, one a line: "<parent>/<name> <logical name> \"<text shown>\"".
+// The shown 3D UI shapes (a shape and every parent visible and in view, the shape drawn with an
+// alpha above 0, the HUD switch on), then the shown 2D UI shapes, each in draw order, one a line:
+// "<parent>/<name> <logical name> \"<text shown>\"".
 bool writeShapeReport(const std::string& p_File)
 {
   std::FILE* file = std::fopen(p_File.c_str(), "w");

@@ -679,6 +679,10 @@ void VantrelAppModule::initPostSharedResources()
       // A mode may open the development keys for the whole run.
       if (cheats)
         setCheatsEnabled(true);
+      // The mode puts the player into its level as a new game does: the menu opened there is
+      // the pause menu, not the front end's.
+      if (describedLevel.valid())
+        setGameHasBeenStarted(true);
       // A state the game does not have would leave the mode without its state and nothing said.
       if (!describedState.empty() && manager->getGameStateByName(Name32(describedState)) == nullptr)
         logDefault(function, __LINE__, 2,

@@ -312,6 +312,13 @@ bool NextMainGameState::switchLockedTarget(uint32_t p_Direction, float p_MaxDist
       GameObject* owner = boneOwner(*candidate);
       if (owner != nullptr && !owner->isActive())
         continue;
+      // A part whose hits go to another object is dead with it.
+      if (const GameObject* handler = candidate->getGameMessageHandler())
+      {
+        const CharacterStatsComponent* handlerStats = handler->findComponent<CharacterStatsComponent>();
+        if (handlerStats == nullptr || !(handlerStats->getHealth() > 0.0f))
+          continue;
+      }
       const glm::vec2 toCandidate = flatDirection(candidate->getWorldPosition(), playerPosition);
       const float dot = toCurrent.x * toCandidate.x + toCurrent.y * toCandidate.y;
       const float angle = dot <= -1.0f ? kPi : dot >= 1.0f ? 0.0f : std::acos(dot);

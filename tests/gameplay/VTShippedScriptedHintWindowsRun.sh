@@ -3,10 +3,11 @@
 # script in which the demo enemy throws at the player: the run exits 0 without a failed
 # assertion, and the combat report shows each throw's start making the block prompt window of
 # its blow (kind 2, a blow from the right: it opens at once and closes 0.8 s
-# after the start). The HUD ships the prompt's shapes: the shape report of the last frame lists
-# the prompt's root and its backdrop. No equipped implant teaches the directional block hints, so
-# no arrow is shown and the report has no shown prompt. At 640 x 360 the run plays alike: the
-# same shapes, outcome and combat report.
+# after the start). The HUD ships the prompt's shapes: the shipped HUD sheet holds the prompt's
+# root with its backdrop among its children. No equipped implant teaches the directional block
+# hints, so no prompt is shown: the shape report of the last frame has neither an arrow nor the
+# backdrop, which waits drawn fully transparent. At 640 x 360 the run plays alike: the same
+# shapes, outcome and combat report.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedScriptedHintWindowsRun.sh <vantrel> <input script>
 set -u
@@ -32,9 +33,17 @@ prompts=$(grep -c "^prompt [0-9]* demo_enemy demo_enemy_throw " hint_combat.txt)
 if grep -q "^prompt-shown " hint_combat.txt; then
   report "a block prompt was shown although no equipped implant teaches it"
 fi
-grep -q "^0xC587ED7B/0x980D0057 " hint_windows.txt || { cat hint_windows.txt | head -n 40; echo "the HUD lacks the prompt's backdrop"; exit 1; }
-if grep -q "^0xC587ED7B/0x\(3167AAE1\|FC037BE8\|6B3C62AD\|18A0D296\|6F4886DB\) " hint_windows.txt; then
-  echo "a prompt arrow is on screen although no prompt was shown"
+# The sheet file is indented JSON: a shape's children lie deeper than its "name" line, up to the
+# brace that closes the shape.
+awk -v parent='"0xC587ED7B"' -v child='"0x980D0057"' '
+  function indent(line) { match(line, /^ */); return RLENGTH }
+  $1 == "\"name\":" && index($2, parent) == 1 { depth = indent($0); inside = 1; next }
+  inside && indent($0) < depth && $1 ~ /^}/ { inside = 0 }
+  inside && $1 == "\"name\":" && index($2, child) == 1 && indent($0) > depth { found = 1 }
+  END { exit !found }' ui/sheet_hud.sheet.json || { echo "the HUD lacks the prompt's backdrop"; exit 1; }
+if grep -q "^0xC587ED7B/0x\(980D0057\|3167AAE1\|FC037BE8\|6B3C62AD\|18A0D296\|6F4886DB\) " hint_windows.txt; then
+  grep "^0xC587ED7B/" hint_windows.txt
+  echo "a prompt's shape is on screen although no prompt was shown"
   exit 1
 fi
 expect_alike hint_windows.txt "$1" --headless --gamemode UIDemo --frames 240 --input-script "$2" --combat-report hint_combat.txt

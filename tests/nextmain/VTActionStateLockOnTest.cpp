@@ -1,6 +1,7 @@
-// Lock-on: switching by stick direction over a fixed candidate list, the limb remembered per
-// target, acquisition in the scripted level and with the doubled range, refusals, unlocking
-// and holstering the weapon after a quiet period.
+// Lock-on: switching by stick direction over a fixed candidate list (a part passed by once the
+// object its hits go to is dead), the limb remembered per target, acquisition in the scripted
+// level and with the doubled range, refusals, unlocking and holstering the weapon after a quiet
+// period.
 
 #include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCoreQuest.h"
@@ -103,6 +104,39 @@ TEST(ActionStateLockOn, SwitchSkipsWhatCannotBeLocked)
   lock.camera->findComponent<CameraControllerComponent>()->m_CameraControllerType = 1u;
   EXPECT_FALSE(lock.world.state->switchLockedTarget(4u, -1.0f));
   EXPECT_EQ(lock.lockedName(), "ahead_near");
+}
+
+// A part whose hits go to another object (its message handler) is passed by once that object is
+// dead, however alive the part itself is.
+TEST(ActionStateLockOn, SwitchPassesByAPartWhoseMessageHandlerIsDead)
+{
+  struct Case
+  {
+    const char* label;
+    bool withHandler;
+    float handlerHealth;
+    const char* expected;
+  } cases[] = {
+      {"no handler", false, 0.0f, "ahead_far"},
+      {"a living handler", true, 1.0f, "ahead_far"},
+      // Up with the far one passed by: the widest visible stands in.
+      {"a dead handler", true, 0.0f, "left_near"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    LockWorld lock;
+    lock.camera->findComponent<CameraControllerComponent>()->m_CameraControllerType = 4u;
+    Ptr<GameObject> body = lock.world.makeCharacter("ahead_far_body", glm::vec3(0.0f, 0.0f, 950.0f));
+    body->findComponent<CharacterStatsComponent>()->setHealth(c.handlerHealth);
+    for (const Ptr<GameObject>& candidate : lock.candidates)
+    {
+      if (c.withHandler && candidate->getName() == Name32("ahead_far"))
+        candidate->setGameMessageHandler(body);
+    }
+    EXPECT_TRUE(lock.world.state->switchLockedTarget(0u, -1.0f));
+    EXPECT_EQ(lock.lockedName(), c.expected);
+  }
 }
 
 TEST(ActionStateLockOn, RelockingRestoresTheLastAimedLimb)

@@ -1,7 +1,8 @@
 // The shipped controls of the action-driven state: its binding set names every action the state
 // polls, in the category the state switches (a look action under another name, or a wheel's
 // stick outside the wheel's category, is a stick that does nothing), and a mouse movement over
-// the shipped set reaches the state as the mouse look while the cursor is locked. The key-driven
+// the shipped set reaches the state as the mouse look while the cursor is locked; Escape and the
+// pad's start open the menu, as the binding pages' fixed menu row says. The key-driven
 // state binds its development keys only while the game runs with cheats.
 
 #include "TesselCoreActionBindings.h"
@@ -116,6 +117,36 @@ TEST(ShippedControlsMouseLook, ALockedCursorsMovementIsTheMouseLookOfTheShippedS
     EXPECT_FLOAT_EQ(axes.y, -0.5f);
   }
   Cursor::setLocked(wasLocked);
+}
+
+// A state that records the actions delivered to it.
+class ActionState : public GameState
+{
+public:
+  ActionState() : GameState(nullptr) {}
+  bool onInputAction(Name32 p_Action, uint32_t, float) override
+  {
+    heard.push_back(p_Action);
+    return false;
+  }
+  std::vector<Name32> heard;
+};
+
+TEST(ShippedControlsMenuKeys, EscapeAndThePadsStartOpenTheMenuInTheShippedSet)
+{
+  rapidjson::Document document;
+  ASSERT_TRUE(Tessel::Foundation::JsonUtil::loadFromFile(kActionDrivenSet, document));
+  for (const char* key : {"key_escape", "pad_start"})
+  {
+    SCOPED_TRACE(key);
+    Next::InputSystem input;
+    ASSERT_TRUE(input.setActiveInputActionBindingSet(document, Name32("NextMain"), false, true));
+    ActionState state;
+    input.reportInput(key, true);
+    input.reportInput(key, false);
+    input.deliverQueuedActions(&state);
+    EXPECT_EQ(state.heard, std::vector<Name32>{name("open_menu")});
+  }
 }
 
 TEST(ShippedControlsDevelopmentKeys, TheDevelopmentKeysAreBoundOnlyWithCheats)

@@ -4,28 +4,35 @@
 # twice in "KeyDriven", whose mode opens the development keys: the game posts "Cheat mode on",
 # then "Cheat mode off" (the first toggle's sequence made the player invulnerable, the second's
 # vulnerable again), each once, and the first is on screen halfway (the key-driven state shows
-# the notification sheet). In "Arenas", without cheats, the same presses post neither.
+# the notification sheet): in the shape report and in the picture, where the notification
+# panel's place at the top right (from the sheet's layout at 1920 x 1080) differs from the same
+# frame of the same run with the HUD switched off. In "Arenas", without cheats, the same presses
+# post neither.
 # debug_panel.input pushes the debug state in "KeyDriven": halfway the shape report shows the
 # debug panel with the player's position, at the end, after Escape, the panel is gone. No shape
 # report shows a raw hash or text id.
-# Runs in a temporary copy of data/. Usage: VTShippedControlsCheatsRun.sh <vantrel> <input directory>
+# Runs in a temporary copy of data/.
+# Usage: VTShippedControlsCheatsRun.sh <vantrel> <input directory> <VTPictureRegionCheck>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 log_context="game state\|error\|notification"
-vantrel=$1 inputs=$2
+vantrel=$1 inputs=$2 region_check=$3
 
-# play <mode> <script> <size> <name>: the shape reports <name>.half (frame 30) and <name>.end.
+# play <mode> <script> <size> <name> [options...]: the shape reports <name>.half (frame 30) and
+# <name>.end.
 play() {
-  output=$("$vantrel" --headless --gamemode "$1" --size "$3" --frames 60 --input-script "$inputs/$2" \
-    --shape-report-at "30:$4.half" --shape-report "$4.end" 2>&1)
+  mode=$1 script=$2 size=$3 name=$4
+  shift 4
+  output=$("$vantrel" --headless --gamemode "$mode" --size "$size" --frames 60 --input-script "$inputs/$script" \
+    --shape-report-at "30:$name.half" --shape-report "$name.end" "$@" 2>&1)
   status=$?
   if [ "$status" -ne 0 ]; then
     printf '%s\n' "$output" | tail -n 20
-    echo "$4: vantrel exited with $status"
+    echo "$name: vantrel exited with $status"
     exit 1
   fi
   expect_no_assertion
-  expect_shown_texts "$4.half" "$4.end"
+  expect_shown_texts "$name.half" "$name.end"
 }
 
 # texts <shape report>: the texts the report's shapes show, sorted.
@@ -68,7 +75,7 @@ notices() {
 }
 
 for size in 320x180 640x360; do
-  play KeyDriven cheat_mode.input "$size" "cheats_$size"
+  play KeyDriven cheat_mode.input "$size" "cheats_$size" --screenshot-at "30:cheats_$size.half.png"
   printf '%s\n' "$output" >"cheats_$size.log"
   if [ "$(notices "cheats_$size" | tr '\n' ,)" != "Cheat mode on,Cheat mode off," ]; then
     grep -i "notification" "cheats_$size.log" | tail -n 10
@@ -76,6 +83,12 @@ for size in 320x180 640x360; do
     exit 1
   fi
   shows "cheats_$size.half" "Cheat mode on" "$size: the notice of the first toggle is not on screen"
+  cp usersettings.ini usersettings.shipped && printf 'hud_enabled = false\n' >>usersettings.ini || exit 1
+  "$vantrel" --headless --gamemode KeyDriven --size "$size" --frames 31 --input-script "$inputs/cheat_mode.input" \
+    --screenshot-at "30:cheats_$size.hidden.png" >/dev/null 2>&1 || { echo "$size: the run without the HUD failed"; exit 1; }
+  mv usersettings.shipped usersettings.ini || exit 1
+  "$region_check" "cheats_$size.hidden.png" "cheats_$size.half.png" 0.80 0.10 0.98 0.29 "notification panel" ||
+    { echo "$size: the notice of the first toggle is not in the picture"; exit 1; }
 
   play KeyDriven debug_panel.input "$size" "debug_$size"
   expect "Pushing game state 'DevDebugGameState'"
