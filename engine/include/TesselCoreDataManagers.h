@@ -95,6 +95,10 @@ public:
     return &s_Manager;
   }
   static DataManagerDesc createDescription() { return DataManagerDesc("selectors", "animations"); }
+  // The lengths of the animations the data knows ("animationLengths": {"<animation>": seconds},
+  // beside the selectors), which every skeleton's instances of them take; an entry that is not
+  // a length of 0 or more is left out. The number of lengths taken.
+  static uint32_t loadAnimationLengths(const rapidjson::Value& p_Document);
 
 private:
   SkeletalAnimationSelectorManager() : NamedDataManager("SkeletalAnimationSelectorManager") {}

@@ -11,12 +11,14 @@
 #include <rapidjson/document.h>
 
 #include <cstring>
+#include <deque>
 #include <map>
 #include <utility>
 #include <vector>
 
 namespace Tessel::Core
 {
+class GameObject;
 class InventoryComponent;
 
 // What a save keeps of a quest: whether it is active, its checklist items with their done
@@ -204,6 +206,23 @@ public:
   // The conversation was heard: every active quest that logs it puts its log item into the
   // inventory, unless the inventory has it already. The number of items added.
   uint32_t logConversation(Foundation::Name32 p_Conversation, InventoryComponent* p_Inventory) const;
+
+  // The level action "SetQuestChecklistItem" ("quest", "item", optional "done" (true) and
+  // "event"): marks the quest's checklist item when the event fires on the object, or at once
+  // without an event. The quest is looked up when the item is marked, so that the quests of a
+  // new game are the ones marked. Installed by initFromDescription.
+  static bool runSetChecklistItemAction(GameObject& p_Object, const rapidjson::Value& p_Entry, Foundation::String& p_Reason);
+
+private:
+  struct ChecklistMark
+  {
+    Foundation::Name32 quest;
+    Foundation::Name32 item;
+    bool done = true;
+  };
+  static bool applyChecklistMark(const ChecklistMark& p_Mark);
+  // The marks level objects wait to apply; the event handlers point into it.
+  std::deque<ChecklistMark> m_ChecklistMarks;
 };
 
 class GenericDataContainerManager : public NamedObjectManager<GenericDataContainer>

@@ -15,6 +15,7 @@
 #include "VTUIEnemyMarker.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreDataManagers.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCorePlatformContext.h"
@@ -95,7 +96,8 @@ bool VantrelAppModule::readGameModeDescription(const String& p_GameMode, Name32&
             "The game mode description '" + path + "' is not valid; the mode is not described");
     return false;
   }
-  p_StartLevel = Name32(String(document["startLevel"].GetString()));
+  // A level the game knows only by its hash is written "0x" and its eight digits.
+  p_StartLevel = Tessel::Core::nameFromDataText(document["startLevel"].GetString());
   p_State = document.HasMember("state") ? String(document["state"].GetString()) : String();
   if (p_Cheats != nullptr)
     *p_Cheats = document.HasMember("cheats") && document["cheats"].GetBool();

@@ -122,8 +122,13 @@ void VantrelAppModule::loadDataManagers()
 
   logStep(__LINE__, "Initializing animation selector objects...");
   DataManagerDesc selectors = SkeletalAnimationSelectorManager::createDescription();
-  if (readDescription("SkeletalAnimationSelectorManager.bin", selectors))
+  rapidjson::Document animations;
+  if (readDataFile("SkeletalAnimationSelectorManager.bin", animations))
+  {
+    selectors.initFromData(animations);
     SkeletalAnimationSelectorManager::getInstance()->initFromDescription(selectors);
+    SkeletalAnimationSelectorManager::loadAnimationLengths(animations);
+  }
 
   logStep(__LINE__, "Initializing special gameplay object descriptions...");
   loadSpecialObjectData();

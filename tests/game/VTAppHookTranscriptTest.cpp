@@ -229,6 +229,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     // The engine reads the game language's texts before the module's steps.
     textsReadLine("./strings/english.strings.json"),
     textsReadLine("./strings/english/Interface.strings.json"),
+    textsReadLine("./strings/english/crash_level_radio.strings.json"),
     textsReadLine("./strings/english/demo_conversation_partner.strings.json"),
     "Entity::initZones",
     // The tutorial hint overlay: its handlers, its two shape references by name, its timers.
@@ -304,6 +305,8 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "LevelManager::createLevel combat_limbs_arena Level",
     "LevelManager::createLevel scripted_world Level",
     "LevelManager::createLevel finisher_demo Level",
+    "LevelManager::createLevel intro_plane Level",
+    "LevelManager::createLevel crash_level_flight Level",
     "ConversationManager::createAll",
     "log 8 0 Initializing GUI...",
     // The GUI's steps log one level in.

@@ -101,13 +101,15 @@ TEST_F(DataFiles, UnknownGameModeIsReportedOnceAndStartsAsTheDefault)
 {
   std::filesystem::create_directories(m_Root + "gamemodes");
   write("gamemodes/Described.gamemode.json", R"({"startLevel": "empty_arena"})");
+  // A level the data knows only by its hash.
+  write("gamemodes/Hashed.gamemode.json", R"({"startLevel": "0x2D101D29"})");
   std::vector<std::string> warnings;
   const Log::Listener previous = LogManager::getDefaultLog()->setListener([&warnings](const LogEntry& p_Entry) {
     if (p_Entry.level == 3)
       warnings.emplace_back(p_Entry.text.c_str());
   });
   VantrelAppModule module(Name32("Ostrakon 2"));
-  module.setLevelNames({Name32("empty_arena")});
+  module.setLevelNames({Name32("empty_arena"), Name32(0x2D101D29u)});
   const struct
   {
     const char* mode;
@@ -115,7 +117,8 @@ TEST_F(DataFiles, UnknownGameModeIsReportedOnceAndStartsAsTheDefault)
     bool reported;
   } cases[] = {{"NoSuchMode", kMenuLevel, true},     {"Default", kMenuLevel, false},
                {"BigDemoBuild", kMenuLevel, false},  {"Preview02Mode", kMenuLevel, false},
-               {"Described", Name32("empty_arena"), false}, {"../Described", kMenuLevel, true}};
+               {"Described", Name32("empty_arena"), false}, {"../Described", kMenuLevel, true},
+               {"Hashed", Name32(0x2D101D29u), false}};
   for (const auto& c : cases)
   {
     warnings.clear();

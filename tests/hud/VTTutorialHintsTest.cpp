@@ -286,9 +286,9 @@ TEST_F(TutorialHintsWorld, ShippedInterfaceTableTranslatesEveryHintText)
   // The game's own "Interface" table holds a real text for every numbered hint that shows one.
   delete StringMultiTable::getInstancePtr();
   StringMultiTable& tables = StringMultiTable::obtain();
-  // The language's flat table and its directory of named tables ("Interface" and the demo
-  // conversation partner's).
-  ASSERT_EQ(tables.loadStringTablesForLanguage("english"), 3u);
+  // The language's flat table and its directory of named tables ("Interface", the crash level's
+  // radio and the demo conversation partner's).
+  ASSERT_EQ(tables.loadStringTablesForLanguage("english"), 4u);
   for (uint32_t id : kHintStrings)
     EXPECT_TRUE(Vantrel::hasLocalizedString(Name32(id))) << std::hex << id;
   EXPECT_TRUE(Vantrel::hasLocalizedString(Name32("ID_HINT_TUTORIAL_TITLE")));

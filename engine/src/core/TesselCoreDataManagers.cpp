@@ -1,11 +1,28 @@
 #include "TesselCoreDataManagers.h"
 
+#include "TesselCoreSkeletalAnimationSystem.h"
+
 #include "TesselFoundationWholeFile.h"
 #include <algorithm>
 #include <string>
 
 namespace Tessel::Core
 {
+uint32_t SkeletalAnimationSelectorManager::loadAnimationLengths(const rapidjson::Value& p_Document)
+{
+  if (!p_Document.IsObject() || !p_Document.HasMember("animationLengths") || !p_Document["animationLengths"].IsObject())
+    return 0u;
+  uint32_t taken = 0u;
+  for (const auto& entry : p_Document["animationLengths"].GetObject())
+  {
+    if (!entry.value.IsNumber() || !(entry.value.GetDouble() >= 0.0))
+      continue;
+    SkeletalAnimationSystem::setAnimationLength(nameFromDataText(entry.name.GetString()), float(entry.value.GetDouble()));
+    ++taken;
+  }
+  return taken;
+}
+
 Foundation::Name32 nameFromDataText(const char* p_Text)
 {
   const std::string text(p_Text);

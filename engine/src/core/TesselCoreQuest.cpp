@@ -2,6 +2,9 @@
 
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreDataManagers.h"
+#include "TesselCoreGameObject.h"
+#include "TesselCoreLevelContent.h"
+#include "TesselCoreLog.h"
 #include "TesselCoreInventoryComponent.h"
 #include "TesselFoundationNonRTTIAny.h"
 
@@ -144,6 +147,7 @@ bool QuestManagerDesc::initFromData(const rapidjson::Value& p_Document)
 void QuestManager::initFromDescription(const QuestManagerDesc& p_Desc, uint32_t p_Reason)
 {
   CallTranscript::record("QuestManager::initFromDescription " + Foundation::StringUtil::toString(p_Reason));
+  LevelContent::setActionRunner(Foundation::Name32("SetQuestChecklistItem"), &QuestManager::runSetChecklistItemAction);
   QuestManager* manager = getInstance();
   manager->clear();
   // The quests' containers are the named containers of the game's data.
@@ -160,6 +164,69 @@ void QuestManager::initFromDescription(const QuestManagerDesc& p_Desc, uint32_t 
     for (const auto& log : desc.logs)
       quest->addLoggedConversation(log.first, log.second);
   }
+}
+
+bool QuestManager::applyChecklistMark(const ChecklistMark& p_Mark)
+{
+  Quest* quest = getInstance()->getByName(p_Mark.quest);
+  if (quest == nullptr || !quest->hasChecklistItem(p_Mark.item))
+    return false;
+  quest->setDone(p_Mark.item, p_Mark.done);
+  if (Log* log = LogManager::getDefaultLog())
+    log->logMessage(__FILE__, "Tessel::Core::QuestManager::applyChecklistMark", __LINE__, 1,
+                    "Quest '" + p_Mark.quest.getString() + "': checklist item '" + p_Mark.item.getString() + "' " +
+                        (p_Mark.done ? "done" : "not done"));
+  return true;
+}
+
+bool QuestManager::runSetChecklistItemAction(GameObject& p_Object, const rapidjson::Value& p_Entry, Foundation::String& p_Reason)
+{
+  ChecklistMark mark;
+  for (const char* member : {"quest", "item"})
+  {
+    if (!p_Entry.HasMember(member) || !p_Entry[member].IsString())
+    {
+      p_Reason = Foundation::String("no \"") + member + "\" name";
+      return false;
+    }
+  }
+  mark.quest = nameFromDataText(p_Entry["quest"].GetString());
+  mark.item = nameFromDataText(p_Entry["item"].GetString());
+  if (p_Entry.HasMember("done"))
+  {
+    if (!p_Entry["done"].IsBool())
+    {
+      p_Reason = "\"done\" is not true or false";
+      return false;
+    }
+    mark.done = p_Entry["done"].GetBool();
+  }
+  if (!p_Entry.HasMember("event"))
+  {
+    if (applyChecklistMark(mark))
+      return true;
+    p_Reason = "no quest '" + mark.quest.getString() + "' with the checklist item '" + mark.item.getString() + "'";
+    return false;
+  }
+  if (!p_Entry["event"].IsString())
+  {
+    p_Reason = "the \"event\" is not a name";
+    return false;
+  }
+  std::deque<ChecklistMark>& marks = getInstance()->m_ChecklistMarks;
+  marks.push_back(mark);
+  p_Object.connect(nameFromDataText(p_Entry["event"].GetString()), EventHandler(&marks.back(), [](void* p_Mark, EventArgs&) {
+                     const ChecklistMark& mark = *static_cast<const ChecklistMark*>(p_Mark);
+                     if (!applyChecklistMark(mark))
+                     {
+                       if (Log* log = LogManager::getDefaultLog())
+                         log->logMessage(__FILE__, "Tessel::Core::QuestManager::runSetChecklistItemAction", __LINE__, 2,
+                                         "There is no quest '" + mark.quest.getString() + "' with the checklist item '" +
+                                             mark.item.getString() + "' to mark");
+                     }
+                     return false;
+                   }));
+  return true;
 }
 
 uint32_t QuestManager::logConversation(Foundation::Name32 p_Conversation, InventoryComponent* p_Inventory) const
