@@ -143,9 +143,48 @@ expect_alike() {
   done
   [ -z "$alike_combat" ] || set -- "$@" --combat-report "$alike_combat.640x360"
   [ -z "$alike_picks" ] || set -- "$@" --pick-report "$alike_picks.640x360"
+  # The replay compares no pictures, and at 640 x 360 its shadows, volume lighting, screen-space
+  # and anti-aliasing passes took about 40 % of its time on lavapipe: in the run's copy of data/
+  # (and only there) it renders through a quality preset with those passes off or at their
+  # smallest and its textures streamed at the low preset's levels. The preset keeps the shipped
+  # one's shader features, so the warmed GPU programs serve it unchanged, and its dynamic
+  # resolution off. The shipped renderer settings are put back after it.
+  alike_preset=
+  case $PWD in
+    */tessel-run-*/data)
+      grep -q '"quality_settings": *"high"' settings.vulkan.json 2>/dev/null && alike_preset=config/alike.quality_settings.json
+      ;;
+  esac
+  if [ -n "$alike_preset" ]; then
+    cp settings.vulkan.json settings.vulkan.json.shipped
+    cat >"$alike_preset" <<'PRESET'
+{
+  "shadows": { "pssm_split_count": 1, "pssm_split_exponent": 2.5, "pssm_shadow_range": 100.0, "shadow_map_resolution": 64,
+    "max_dynamic_shadow_casting_lights": 0, "max_dynamic_shadow_casting_lights_per_frame": 0 },
+  "volumetrics": { "volume_resolution": [8, 8, 8], "depth_exponent": 2.0, "depth_range": 15000.0 },
+  "streaming": { "min_quality_level": 0, "max_quality_level": 1 },
+  "general": { "mip_stripping_level": 2, "occlusion_culling_enabled": true },
+  "shader_features": [{ "name": "GLOBAL_FEAT_VOLUMETRIC_CLOUDS", "value": 1 }],
+  "dynamic_resolution": { "enabled": false, "scale_only_width": true, "adaption_factor": 0.05, "min_backbuffer_size": [1280, 720] },
+  "sss": { "enabled": false },
+  "ssr": { "enabled": false },
+  "ssao": { "enabled": false },
+  "lighting": { "feature_flags": 0 },
+  "cube_map_processing": { "resolution": [128, 128] },
+  "antialiasing": { "enableTAA": false, "enableSMAA": false },
+  "eye_adaptation": { "enableEyeAdaptation": false },
+  "hair_transparents": { "enableHairTransparents": false }
+}
+PRESET
+    sed 's/"quality_settings": *"high"/"quality_settings": "alike"/' settings.vulkan.json.shipped >settings.vulkan.json
+  fi
   alike_started=$(date +%s)
   output=$("$alike_vantrel" "$@" --size 640x360 --shape-report "$alike_report.640x360" 2>&1)
   status=$?
+  if [ -n "$alike_preset" ]; then
+    mv settings.vulkan.json.shipped settings.vulkan.json
+    rm -f "$alike_preset"
+  fi
   echo "$alike_report: the same run at 640 x 360 took $(($(date +%s) - alike_started)) s"
   if [ "$status" -ne 0 ]; then
     printf '%s\n' "$output" | tail -n 20
