@@ -48,6 +48,26 @@ struct AnimationInfo
   uint32_t flags = 0u;
   bool hasFlag(uint32_t p_Flag) const { return (flags & p_Flag) != 0u; }
 
+  // An event the animation's event track holds: at its time (seconds into the animation) the
+  // event of that name goes out from the character that plays it, with its value if it has one
+  // (a "Vector3" or an "ObjectName").
+  struct Event
+  {
+    enum class Value : uint8_t
+    {
+      None,
+      Vector3,
+      ObjectName,
+    };
+    float time = 0.0f;
+    Foundation::Name32 name;
+    Value value = Value::None;
+    glm::vec3 vector{0.0f};
+    Foundation::Name32 objectName;
+  };
+  // In the order of their times.
+  std::vector<Event> events;
+
   float getTotalMovementLength(float p_Start, float p_End) const { return movementPerSecond * (p_End - p_Start); }
   float getTotalMovementLength(float p_End) const { return movementPerSecond * p_End; }
 };

@@ -29,6 +29,9 @@
 // (heights the world's y of the actor, to a tenth; the phase as the jump listener left it; the
 // share of its health the actor has after the landing, to a thousandth, "-" for one without
 // stats),
+// and one each time an object is hung on a bone of a character (a bone the skeleton lacks: the
+// character's own node), with how far the object then is from the character, to a tenth,
+//   attach <frame> <character> <object> <bone> <distance>
 // <frame> is the application's frame count, names are text or "0x" hashes, the health change is
 // the share of the victim's health the hit took (the reaction's relative change, 0 for none), the
 // distance is the horizontal one in world units from where the blow was when it struck (its
@@ -76,6 +79,8 @@ void promptWindowShown(const GameObject* p_Attacker, Foundation::Name32 p_Skill,
 // height after rising to the highest one.
 void airborne(const GameObject* p_Actor, const char* p_Kind, float p_Height);
 void landed(const GameObject* p_Actor, float p_HighestHeight, float p_Height, int32_t p_JumpPhase);
+// The object hangs on the character's bone, the distance away from the character.
+void objectAttached(const GameObject* p_Character, const GameObject& p_Object, Foundation::Name32 p_Bone, float p_Distance);
 // An item type the wearer's piece or slot (p_Place) takes on by name (blank for none); said only
 // for a wearer among the main level's objects, not for one being made.
 void gearWorn(const GameObject* p_Wearer, const std::string& p_Place, Foundation::Name32 p_ItemType);

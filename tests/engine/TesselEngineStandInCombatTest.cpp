@@ -18,6 +18,7 @@
 #include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCorePhysicsSkeleton.h"
 #include "TesselCoreSkillLibrary.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselFoundationJsonUtil.h"
 
@@ -563,5 +564,153 @@ TEST_F(StandInCombatHitDelivery, AnUnaimedBlowStrikesTheNearestSimulatedBoneWith
     actors.clear();
   }
   PhysicsSkeletonManager::getInstance()->clear();
+}
+
+// The events of a skill's animation as the game hears them: read from the skill data with its
+// animation, fired by the actor that plays it, once each as the running skill passes their time,
+// with the actor as sender and the event's value; none while the animation does not play, and
+// none of a skill that stopped running before their time.
+class StandInCombatAnimationEvents : public ::testing::Test
+{
+protected:
+  struct Heard
+  {
+    Name32 event;
+    const Object* sender = nullptr;
+    Name32 valueType;
+    glm::vec3 vector{0.0f};
+    Name32 objectName;
+    float skillTime = 0.0f;
+  };
+
+  StandInCombatAnimationEvents()
+  {
+    level = LevelManager::getInstance()->createLevel(Name32("event_arena"));
+    LevelManager::getInstance()->setMainLevelName(Name32("event_arena"));
+    for (const char* event : kEvents)
+      Object::Connect(Name32(event), EventHandler(this, &StandInCombatAnimationEvents::hear), 0u, false, false, nullptr);
+  }
+  ~StandInCombatAnimationEvents() override
+  {
+    for (const char* event : kEvents)
+      Object::Disconnect(Name32(event), EventHandler(this, &StandInCombatAnimationEvents::hear));
+    SkillLibrary::clear();
+    GameMessageManager::getInstance()->clear();
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+    LevelManager::getInstance()->destroyLevels();
+  }
+
+  static bool hear(void* p_Test, EventArgs& p_Args)
+  {
+    auto* test = static_cast<StandInCombatAnimationEvents*>(p_Test);
+    Heard heard;
+    heard.event = p_Args.getName();
+    heard.sender = p_Args.getSender();
+    if (p_Args.getType() == EventArgs::kTypeAny)
+    {
+      const Tessel::Foundation::NonRTTIAny& value = static_cast<AnyEventArgs&>(p_Args).getValue();
+      heard.valueType = value.getTypeName();
+      if (const glm::vec3* vector = value.getPointer<glm::vec3>(); vector != nullptr && heard.valueType == Name32("Vector3"))
+        heard.vector = *vector;
+      if (const Name32* name = value.getPointer<Name32>(); name != nullptr && heard.valueType == Name32("ObjectName"))
+        heard.objectName = *name;
+    }
+    const SkillInstance* running = test->controller != nullptr ? test->controller->getCurrentSkillInstance() : nullptr;
+    heard.skillTime = running != nullptr ? running->getCurrentTime() : -1.0f;
+    test->heard.push_back(heard);
+    return false;
+  }
+
+  GameObject& addActor(bool p_WithSkeleton)
+  {
+    actor = Ptr<GameObject>(new GameObject(Name32("performer")));
+    actor->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
+    if (p_WithSkeleton)
+      actor->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
+    level->addObject(actor);
+    controller = actor->findComponent<ActorControllerComponent>();
+    return *actor;
+  }
+  void frames(uint32_t p_Count)
+  {
+    for (uint32_t i = 0u; i < p_Count; ++i)
+      level->updateActors(kFrame);
+  }
+  std::vector<Name32> heardEvents() const
+  {
+    std::vector<Name32> events;
+    for (const Heard& heard : heard)
+      events.push_back(heard.event);
+    return events;
+  }
+
+  static constexpr const char* kEvents[] = {"grip", "lift", "aim", "drop"};
+  static constexpr const char* kSkills = R"({"skills": [
+      {"name": "carry", "duration": 1.0, "animation": {"name": "hero_carry", "length": 1.0, "releasePoint": 0.0, "events": [
+        {"time": 0.55, "name": "drop"}, {"time": 0.0, "name": "grip", "object": "crate"},
+        {"time": 0.25, "name": "lift", "vector": [0, 20, 5]}, {"time": 0.35, "name": "aim"}]}},
+      {"name": "interrupt", "duration": 1.0}]})";
+  Level* level = nullptr;
+  Ptr<GameObject> actor;
+  ActorControllerComponent* controller = nullptr;
+  std::vector<Heard> heard;
+};
+
+TEST_F(StandInCombatAnimationEvents, EachEventGoesOutOnceAtItsTimeFromTheActorWithItsValue)
+{
+  ASSERT_TRUE(loadSkills(kSkills).empty());
+  GameObject& performer = addActor(true);
+  ASSERT_NE(controller->activateSkill(Name32("carry"), false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr), nullptr);
+  // The event at the start goes out with the start.
+  ASSERT_EQ(heardEvents(), std::vector<Name32>{Name32("grip")});
+  frames(3);
+  EXPECT_EQ(heardEvents(), (std::vector<Name32>{Name32("grip"), Name32("lift")})) << "0.25 s is passed at 0.3 s, 0.35 s not";
+  frames(12);
+  ASSERT_EQ(heardEvents(), (std::vector<Name32>{Name32("grip"), Name32("lift"), Name32("aim"), Name32("drop")}))
+      << "each once, in the order of their times";
+  const float expectedTimes[] = {0.0f, 0.3f, 0.4f, 0.6f};
+  for (size_t i = 0u; i < heard.size(); ++i)
+  {
+    EXPECT_EQ(heard[i].sender, &performer) << i;
+    EXPECT_NEAR(heard[i].skillTime, expectedTimes[i], 1e-4f) << i;
+  }
+  EXPECT_EQ(heard[0].valueType, Name32("ObjectName"));
+  EXPECT_EQ(heard[0].objectName, Name32("crate"));
+  EXPECT_EQ(heard[1].valueType, Name32("Vector3"));
+  EXPECT_EQ(heard[1].vector, glm::vec3(0.0f, 20.0f, 5.0f));
+  EXPECT_FALSE(heard[2].valueType.valid()) << "an event without a value carries none";
+}
+
+TEST_F(StandInCombatAnimationEvents, NoEventGoesOutWithoutTheAnimationOrAfterTheSkillStopped)
+{
+  ASSERT_TRUE(loadSkills(kSkills).empty());
+  addActor(true);
+  ASSERT_NE(controller->activateSkill(Name32("carry"), false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr), nullptr);
+  frames(3);
+  // Another skill takes over before the rest of the events are due.
+  ASSERT_NE(controller->activateSkill(Name32("interrupt"), true, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr), nullptr);
+  frames(15);
+  EXPECT_EQ(heardEvents(), (std::vector<Name32>{Name32("grip"), Name32("lift")}));
+
+  heard.clear();
+  level->removeObject(actor.get());
+  addActor(false);
+  ASSERT_NE(controller->activateSkill(Name32("carry"), false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr), nullptr);
+  frames(15);
+  EXPECT_TRUE(heard.empty()) << "an actor without a skeleton plays no animation";
+}
+
+TEST_F(StandInCombatAnimationEvents, AnEventOutsideItsAnimationOrWithTwoValuesSkipsTheSkill)
+{
+  for (const char* event : {R"({"time": 1.5, "name": "grip"})", R"({"time": -0.1, "name": "grip"})",
+                            R"({"time": 0.5, "name": "grip", "vector": [0, 1, 0], "object": "crate"})",
+                            R"({"name": "grip"})", R"({"time": 0.5})"})
+  {
+    const std::string json = std::string(R"({"skills": [{"name": "bad_carry", "duration": 1.0, "animation": {"name": "a",
+        "length": 1.0, "releasePoint": 0.0, "events": [)") + event + "]}}]}";
+    EXPECT_FALSE(loadSkills(json).empty()) << event;
+    EXPECT_EQ(SkillLibrary::getSkill(Name32("bad_carry")), nullptr) << event;
+    SkillLibrary::clear();
+  }
 }
 } // namespace

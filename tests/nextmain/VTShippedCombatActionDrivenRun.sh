@@ -7,7 +7,8 @@
 # charged attack) and each blow land on the demo enemy within its reach, taking a share of its
 # health: the light and the heavy attack's, and, once the held press is let go, the blow of the
 # charged attack's release skill (the charge itself strikes nothing); then the evade press, the
-# move stick pushed aside while the release plays out, starts the player's evade. The script
+# move stick pushed aside while the release plays out, starts the player's evade. The held
+# charge's animation events hang a level object on the hero's hand, head and palm. The script
 # plays alike at 640 x 360: the same shapes at its end, outcome and combat report. Runs in a
 # temporary copy of data/.
 # Usage: VTShippedCombatActionDrivenRun.sh <vantrel> <input script>
@@ -58,6 +59,14 @@ heavy=$at
   report "the heavy press in the heavy attack's combo window started no charged attack"
 awk '$1 == "hit" && $5 == "player_attack_charged"' action_combat.txt | grep -q . &&
   report "the held charge struck"
+# The charged attack's animation carries the level's part 0xFC68D0AF (500 units from the hero's
+# start): its events hang it on the hero's left hand, then on its head, then in its right palm,
+# in that order, while the charge is held, each time onto the hero itself (its skeleton lacks
+# those bones). "attach <frame> <character> <object> <bone> <distance>".
+carried=$(awk '$1 == "attach" && $3 == "char_hero" && $4 == "0xFC68D0AF" && $2 >= 286 && $2 <= 310 && $6 == "0.0" {
+  printf "%s ", $5 }' action_combat.txt)
+[ "$carried" = "0x6DDF52FF RigHead RigPalmRWeapon " ] ||
+  report "the held charged attack hung the carried part on [$carried], not on the left hand, head and right palm"
 released=$(started player_attack_charged_release player_attack_charged_release 284 360)
 [ -n "$released" ] || report "letting the charged attack go started no release skill"
 [ "$released" -ge 308 ] || report "the release skill started at frame $released, before the press was let go"

@@ -314,6 +314,7 @@ SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_In
   CombatReport::skillStarted(getGameObject(), *instance, t_RequestedActivationName);
   t_RequestedActivationName = Foundation::Name32::Blank;
   SkillRun::sendDueMessages(*instance, -1.0f, 0.0f);
+  SkillRun::fireDueAnimationEvents(*instance, -1.0f, 0.0f);
   return instance;
 }
 

@@ -1,9 +1,12 @@
 #include "TesselCoreAttachToBoneComponent.h"
 
 #include "TesselCoreCallTranscript.h"
+#include "TesselCoreCombatReport.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreNodeComponent.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
+
+#include <glm/geometric.hpp>
 
 namespace Tessel::Core
 {
@@ -22,6 +25,7 @@ void AttachToBoneComponent::attachToBone(GameObject* p_Object, Foundation::Name3
   m_Attached.push_back(p_Object);
   m_AttachedBones.resize(m_Attached.size() - 1u);
   m_AttachedBones.push_back(p_Bone);
+  CombatReport::objectAttached(owner, *p_Object, p_Bone, glm::length(p_Object->getWorldPosition() - owner->getWorldPosition()));
 }
 
 void AttachToBoneComponent::detachFromBone(GameObject* p_Object, bool p_KeepWorldTransform, bool p_Flag)

@@ -208,4 +208,12 @@ void landed(const GameObject* p_Actor, float p_HighestHeight, float p_Height, in
   write("landed " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + lengthOf(p_HighestHeight) + " " + lengthOf(p_Height) +
         " " + std::to_string(p_JumpPhase) + " " + health);
 }
+
+void objectAttached(const GameObject* p_Character, const GameObject& p_Object, Foundation::Name32 p_Bone, float p_Distance)
+{
+  if (!isEnabled())
+    return;
+  write("attach " + std::to_string(frame()) + " " + nameOf(p_Character) + " " + nameOf(&p_Object) + " " + nameOf(p_Bone) + " " +
+        lengthOf(p_Distance));
+}
 } // namespace Tessel::Core::CombatReport

@@ -130,6 +130,36 @@ bool readFlag(const rapidjson::Value& p_Entry, const char* p_Member, bool& p_Val
   return true;
 }
 
+// The animation's event track: each event at a time within the animation, named, with a
+// "vector" or an "object" name as its value or none; kept in the order of their times.
+bool readAnimationEvents(const rapidjson::Value& p_Animation, float p_Length, AnimationInfo& p_Info)
+{
+  if (!p_Animation.HasMember("events"))
+    return true;
+  const rapidjson::Value& events = p_Animation["events"];
+  if (!events.IsArray())
+    return false;
+  std::vector<AnimationInfo::Event> read;
+  for (const rapidjson::Value& entry : events.GetArray())
+  {
+    AnimationInfo::Event event;
+    if (!hasName(entry) || !entry.HasMember("time") || !readNumber(entry, "time", event.time) || event.time < 0.0f ||
+        event.time > p_Length || (entry.HasMember("vector") && entry.HasMember("object")) ||
+        !readVector(entry, "vector", event.vector) || !readName(entry, "object", event.objectName))
+      return false;
+    event.name = nameOf(entry["name"]);
+    if (entry.HasMember("vector"))
+      event.value = AnimationInfo::Event::Value::Vector3;
+    else if (entry.HasMember("object"))
+      event.value = AnimationInfo::Event::Value::ObjectName;
+    read.push_back(event);
+  }
+  std::stable_sort(read.begin(), read.end(),
+                   [](const AnimationInfo::Event& p_A, const AnimationInfo::Event& p_B) { return p_A.time < p_B.time; });
+  p_Info.events = std::move(read);
+  return true;
+}
+
 // A charged attack: held, it waits for its release; released up to its release timeout it
 // starts its release skill at the time it was held, at most at the clamp. And the animation the
 // skill plays, with its length and the point up to which a late release plays it on.
@@ -146,7 +176,7 @@ bool readCharge(const rapidjson::Value& p_Entry, Skill& p_Skill)
   float length = 0.0f;
   if (!animation.IsObject() || !animation.HasMember("name") || !animation["name"].IsString() ||
       !readNumber(animation, "length", length) || !readNumber(animation, "releasePoint", info.releasePoint) || length < 0.0f ||
-      info.releasePoint < 0.0f || info.releasePoint > length)
+      info.releasePoint < 0.0f || info.releasePoint > length || !readAnimationEvents(animation, length, info))
     return false;
   p_Skill.m_AnimationName = nameOf(animation["name"]);
   info.start = 0.0f;

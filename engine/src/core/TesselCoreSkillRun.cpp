@@ -144,6 +144,35 @@ unsigned int sendDueMessages(SkillInstance& p_Instance, float p_From, float p_To
   }
   return sent;
 }
+
+unsigned int fireDueAnimationEvents(SkillInstance& p_Instance, float p_From, float p_To)
+{
+  const Skill* skill = p_Instance.getSkill();
+  GameObject* owner = p_Instance.getOwner();
+  // The events are the animation's: none go out while it does not play.
+  if (skill == nullptr || owner == nullptr || p_Instance.getAnimationInstance() == nullptr)
+    return 0u;
+  static const Foundation::Name32 s_Vector3Type("Vector3");
+  static const Foundation::Name32 s_ObjectNameType("ObjectName");
+  unsigned int fired = 0u;
+  const std::vector<AnimationInfo::Event>& events = skill->m_AnimationInfo.events;
+  for (size_t i = 0u; i < events.size(); ++i)
+  {
+    const AnimationInfo::Event& event = events[i];
+    if (!isDue(event.time, p_From, p_To))
+      continue;
+    EventArgs* args = nullptr;
+    if (event.value == AnimationInfo::Event::Value::Vector3)
+      args = new AnyEventArgs(owner, event.name, Foundation::NonRTTIAny(event.vector, s_Vector3Type));
+    else if (event.value == AnimationInfo::Event::Value::ObjectName)
+      args = new AnyEventArgs(owner, event.name, Foundation::NonRTTIAny(event.objectName, s_ObjectNameType));
+    else
+      args = new EventArgs(owner, event.name, 0u);
+    owner->fireEvent(event.name, args);
+    ++fired;
+  }
+  return fired;
+}
 } // namespace SkillRun
 
 void SkillInstance::executeMsgEntryActionSequence(GameMessage* p_Message, uint32_t p_Entry)
@@ -225,6 +254,7 @@ void ActorControllerComponent::updateSkill(float p_Seconds)
       _moveActor(getGameObject()->getWorldOrientation() * (skill.m_RootMotion * share), 2);
   }
   SkillRun::sendDueMessages(*instance, before, now);
+  SkillRun::fireDueAnimationEvents(*instance, before, now);
   // The listener may start the next skill when this one ends: it becomes current.
   if (duration > 0.0f && now >= duration && m_CurrentSkill == instance)
   {
