@@ -10,8 +10,11 @@
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreRangedCombatComponent.h"
+#include "TesselCoreSkillLibrary.h"
+#include "TesselFoundationJsonUtil.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <vector>
 
@@ -167,6 +170,31 @@ TEST_F(EngineProjectileFlight, AKeptProjectileStaysUntilItsLifeRunsOut)
     level->updateActors(kFlightFrame);
   EXPECT_EQ(listener.removed, 1);
   EXPECT_TRUE(ranged()->getProjectiles().empty());
+}
+
+// The shipped drone grenade's skill is a throw: read from the skill data, its travelling entry
+// launches a projectile that flies from a hovering drone down onto the enemy it is thrown at.
+TEST_F(EngineProjectileFlight, TheShippedGrenadeSkillThrowsAProjectile)
+{
+  rapidjson::Document skills;
+  ASSERT_TRUE(Tessel::Foundation::JsonUtil::loadFromFile("bin/SkillManager.bin", skills));
+  SkillLibrary::load(skills, "SkillManager.bin");
+  const Skill* grenade = SkillLibrary::getSkill(Name32("drone_demo_emp_grenade"));
+  ASSERT_NE(grenade, nullptr);
+  ASSERT_EQ(grenade->m_MessageEntries.size(), 1u);
+  const Skill::MessageEntry& flight = grenade->m_MessageEntries[0];
+  EXPECT_EQ(flight.flags & 0x1u, 0x1u);
+  EXPECT_GT(flight.endTime, 0.0f);
+  skill = *grenade;
+  launcher->setWorldPosition(glm::vec3(0.0f, 100.0f, 0.0f));
+  GameObject& enemy = addActor("enemy", glm::vec3(0.0f, 0.0f, 500.0f));
+  launcher->findComponent<ActorControllerComponent>()->activateSkill(&skill, false, Name32(), 0u, Name32(), 1.0f, 1.0f,
+                                                                     &enemy);
+  for (uint32_t i = 0u; i < 40u; ++i)
+    level->updateActors(kFlightFrame);
+  EXPECT_EQ(listener.launched, 1);
+  ASSERT_EQ(listener.hits.size(), 1u);
+  EXPECT_EQ(listener.hits[0].struck, &enemy);
 }
 
 // A listener taken off the component hears nothing of the projectile's hit; the projectile
