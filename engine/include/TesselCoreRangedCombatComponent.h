@@ -6,6 +6,11 @@
 // The component also keeps the projectiles its skills launched. One listener hears of
 // them; when a projectile hits something the listener decides whether the component
 // handles the hit as usual (true) or leaves the projectile to it (false).
+//
+// Each frame the main level flies the projectiles (updateProjectiles): a projectile moves by
+// its velocity until it reaches an actor other than its launcher, the ground (height 0) or the
+// end of its range or life; that hit is reported once, then the projectile is gone, unless the
+// listener keeps it: a kept projectile flies no further and is gone when its life runs out.
 
 #include "TesselCoreCombat.h"
 #include "TesselCoreComponentType.h"
@@ -15,11 +20,13 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
+#include <list>
+#include <vector>
 
 namespace Tessel::Core
 {
 class SkillInstance;
+class ActorControllerComponent;
 
 class RangedCombatComponent : public GameObjectComponent
 {
@@ -44,7 +51,8 @@ public:
 
   // One launched projectile: its object, the skill instance that launched it, its rigid
   // body, its times (seconds: the launch, the time it has flown, the time it expires at) and
-  // whether it is armed (it deals its effect when it expires).
+  // whether it is armed (it deals its effect when it expires). Once its hit is reported its
+  // start time is the moment of the hit and its end time as far from it as from the launch.
   struct Projectile
   {
     Ptr<GameObject> gameObject;
@@ -54,6 +62,12 @@ public:
     float elapsedTime = 0.0f;
     float endTime = 0.0f;
     uint8_t armed = 0u;
+    // Its flight: units per second, how far it may travel (0: no limit) and how far it has.
+    glm::vec3 velocity{0.0f};
+    float range = 0.0f;
+    float travelled = 0.0f;
+    // Its hit is reported: it flies no further.
+    bool hitReported = false;
   };
 
   class Listener
@@ -80,7 +94,9 @@ public:
   {
     return m_Listener == nullptr || m_Listener->onProjectileCollision(p_Projectile, p_Hit);
   }
-  const std::deque<Projectile>& getProjectiles() const { return m_Projectiles; }
+  const std::list<Projectile>& getProjectiles() const { return m_Projectiles; }
+  // One frame of flight of every projectile; the actors are those a projectile may strike.
+  void updateProjectiles(float p_Seconds, const std::vector<ActorControllerComponent*>& p_Actors);
 
   // The turn the aim gives the object's arm bones (upper and lower arm) on top of the
   // animation; reset, the arms follow the animation alone.
@@ -96,7 +112,8 @@ private:
   std::array<Entry, kMaxEntries> m_Entries{};
   uint8_t m_EntryCount = 0u;
   Listener* m_Listener = nullptr;
-  std::deque<Projectile> m_Projectiles;
+  // A list: the listener holds on to a projectile's record while others come and go.
+  std::list<Projectile> m_Projectiles;
   std::array<glm::quat, 2> m_ArmBoneAim{glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
 };
 } // namespace Tessel::Core

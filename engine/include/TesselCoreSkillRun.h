@@ -7,7 +7,9 @@
 // - its owner moves along the skill's root motion, evenly over the skill's duration;
 // - each message entry sends its message when the instance reaches the entry's time (an entry
 //   due at time 0 at the start), through the main level's GameMessageManager, which hands it on
-//   with the frame's delivery, and plays the entry's action sequence on the owner;
+//   with the frame's delivery, and plays the entry's action sequence on the owner; a travelling
+//   entry instead launches a projectile from the owner's RangedCombatComponent (its speed,
+//   vertical speed, range and life from the entry), which the main level then flies;
 // - the events of the animation the skill plays go out once each as the instance reaches their
 //   time (an event at time 0 at the start), fired by the owner with the owner as sender and the
 //   event's value ("Vector3" or "ObjectName") as AnyEventArgs, a plain EventArgs without one; a
@@ -17,6 +19,8 @@
 //   listener hears of the end (end state 0).
 // ActorControllerComponent::activateSkill sends the entries due at the start;
 // ActorControllerComponent::updateSkill is the per-frame run.
+
+#include <cstdint>
 
 namespace Tessel::Core
 {
@@ -30,5 +34,8 @@ unsigned int sendDueMessages(SkillInstance& p_Instance, float p_From, float p_To
 // Fires the events of the instance's playing animation due after p_From, up to and with p_To,
 // the same way; the count fired.
 unsigned int fireDueAnimationEvents(SkillInstance& p_Instance, float p_From, float p_To);
+// Launches the projectile of the instance's travelling entry; false when its owner has no
+// RangedCombatComponent to fly it.
+bool launchProjectile(SkillInstance& p_Instance, uint32_t p_Entry);
 } // namespace SkillRun
 } // namespace Tessel::Core

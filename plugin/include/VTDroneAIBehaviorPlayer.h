@@ -125,6 +125,15 @@ public:
   {
     return onGrenadeCollision(p_Projectile, p_Hit);
   }
+  // The component lets go of a projectile's record: a grenade the drone still holds is gone.
+  void onProjectileRemoved(Tessel::Core::RangedCombatComponent::Projectile* p_Projectile) override
+  {
+    if (p_Projectile != nullptr && p_Projectile == m_Grenade)
+    {
+      m_Grenade = nullptr;
+      m_GrenadeAnchor = Tessel::Core::WeakPtr<Tessel::Core::NodeComponent>();
+    }
+  }
 
   // The module the drone will carry: the override when set ("none": no module), else the
   // current one.

@@ -1,4 +1,6 @@
 #include "TesselCoreLevel.h"
+
+#include "TesselCoreRangedCombatComponent.h"
 #include "TesselCoreSpawnPointComponent.h"
 #include "TesselCoreSceneManager.h"
 
@@ -198,6 +200,12 @@ void Level::updateActors(float p_Seconds) const
     actor->m_StateTime += p_Seconds;
     actor->updateSkill(p_Seconds);
     actor->updateHitReaction(p_Seconds);
+  }
+  // The projectiles the skills launched fly on and report what they reach.
+  for (ActorControllerComponent* actor : actors)
+  {
+    if (auto* ranged = actor->getGameObject() != nullptr ? actor->getGameObject()->findComponent<RangedCombatComponent>() : nullptr)
+      ranged->updateProjectiles(p_Seconds, actors);
   }
   GameMessageManager::getInstance()->deliver(*this);
   // The frame's hits are in: those without health left die, each once.

@@ -213,10 +213,26 @@ bool readVolume(const rapidjson::Value& p_Value, Skill::MessageEntry& p_Entry)
   return p_Entry.reach >= 0.0f && p_Entry.arc >= 0.0f && p_Entry.height >= 0.0f;
 }
 
+// A travelling entry's flight: its speed ahead and upward (units per second), how far it may
+// travel and how long it lives (0: no limit), from the offset it leaves at.
+bool readFlight(const rapidjson::Value& p_Value, Skill::MessageEntry& p_Entry)
+{
+  bool travelling = false;
+  if (!readFlag(p_Value, "travelling", travelling) || !readNumber(p_Value, "speed", p_Entry.speed) ||
+      !readNumber(p_Value, "verticalSpeed", p_Entry.verticalSpeed) ||
+      !readNumber(p_Value, "maxTravelDistance", p_Entry.maxTravelDistance) ||
+      !readNumber(p_Value, "endTime", p_Entry.endTime) || !readNumber(p_Value, "offsetSideways", p_Entry.offsetSideways) ||
+      !readNumber(p_Value, "offsetUp", p_Entry.offsetUp) || !readNumber(p_Value, "offsetForward", p_Entry.offsetForward))
+    return false;
+  if (travelling)
+    p_Entry.flags |= 0x1u;
+  return p_Entry.maxTravelDistance >= 0.0f && p_Entry.endTime >= 0.0f;
+}
+
 bool readMessageEntry(const rapidjson::Value& p_Value, Skill::MessageEntry& p_Entry)
 {
   if (!p_Value.IsObject() || !readUnsigned(p_Value, "type", p_Entry.messageType) ||
-      !readUnsigned(p_Value, "flags", p_Entry.messageFlags) || !readVolume(p_Value, p_Entry))
+      !readUnsigned(p_Value, "flags", p_Entry.messageFlags) || !readVolume(p_Value, p_Entry) || !readFlight(p_Value, p_Entry))
     return false;
   if (p_Value.HasMember("actionSequence"))
   {

@@ -135,10 +135,16 @@ unsigned int sendDueMessages(SkillInstance& p_Instance, float p_From, float p_To
   for (size_t i = 0u; i < count; ++i)
   {
     const Skill::MessageEntry& entry = skill->m_MessageEntries[i];
-    // Travelling messages fly as the skill's listener spawns them.
-    if (entry.messageType == 0u || (entry.flags & kTravellingEntry) != 0u)
-      continue;
     const float time = i < skill->m_MessageTimes.size() ? skill->m_MessageTimes[i] : 0.0f;
+    // A travelling entry flies as a projectile and strikes where it lands.
+    if ((entry.flags & kTravellingEntry) != 0u)
+    {
+      if (isDue(time, p_From, p_To))
+        SkillRun::launchProjectile(p_Instance, static_cast<uint32_t>(i));
+      continue;
+    }
+    if (entry.messageType == 0u)
+      continue;
     if (isDue(time, p_From, p_To) && send(p_Instance, static_cast<uint32_t>(i)))
       ++sent;
   }

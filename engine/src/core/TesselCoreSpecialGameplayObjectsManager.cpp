@@ -24,6 +24,7 @@
 #include "TesselCoreMorphMeshComponent.h"
 #include "TesselCoreNodeComponent.h"
 #include "TesselCorePerceptionComponent.h"
+#include "TesselCoreRangedCombatComponent.h"
 #include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCorePlayerActionComponent.h"
 #include "TesselCoreLog.h"
@@ -197,6 +198,7 @@ const ComponentMaker kMakers[] = {
   {MorphMeshComponent::getComponentTypeName(), &make<MorphMeshComponent>},
   {NodeComponent::getComponentTypeName(), &make<NodeComponent>},
   {PlayerActionComponent::getComponentTypeName(), &make<PlayerActionComponent>},
+  {RangedCombatComponent::getComponentTypeName(), &make<RangedCombatComponent>},
   {SkeletalAnimationComponent::getComponentTypeName(), &make<SkeletalAnimationComponent>},
   {TalkComponent::getComponentTypeName(), &make<TalkComponent>},
   {TriggerComponent::getComponentTypeName(), &make<TriggerComponent>},
