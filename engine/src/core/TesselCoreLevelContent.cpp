@@ -975,7 +975,8 @@ std::vector<Foundation::Name32>& levelsAwaitingStart()
 }
 
 // Places the objects of the content file (p_Place) and starts their AI and runs the actions
-// (p_Start); a start without the placing finds the AI's objects among those placed before.
+// (p_Start); a start without the placing finds the AI's objects among those placed before, and
+// leaves a file it cannot read unsaid: the placing said it.
 uint32_t loadContent(Level& p_Level, bool p_Place, bool p_Start)
 {
   const Foundation::String path = LevelContent::path(p_Level.getName());
@@ -986,7 +987,8 @@ uint32_t loadContent(Level& p_Level, bool p_Place, bool p_Start)
     // content and is said, with what the reader found there.
     std::error_code error;
     std::string reason;
-    if (std::filesystem::exists(path.c_str(), error) && !Foundation::JsonUtil::loadFromFile(document, path.c_str(), &reason))
+    if (p_Place && std::filesystem::exists(path.c_str(), error) &&
+        !Foundation::JsonUtil::loadFromFile(document, path.c_str(), &reason))
       reportContent(__LINE__, "Cannot read the level content file '" + path + "': " + reason.c_str() + "; the level is empty");
     bringUpSheets(nullptr, path);
     return 0u;
@@ -994,7 +996,8 @@ uint32_t loadContent(Level& p_Level, bool p_Place, bool p_Start)
   if (!Foundation::JsonUtil::loadFromFile(path.c_str(), document) || !document.IsObject() ||
       !document.HasMember("objects") || !document["objects"].IsArray())
   {
-    reportContent(__LINE__, "Cannot read the level content file '" + path + "'");
+    if (p_Place)
+      reportContent(__LINE__, "Cannot read the level content file '" + path + "'");
     bringUpSheets(nullptr, path);
     return 0u;
   }
