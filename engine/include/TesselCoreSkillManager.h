@@ -170,6 +170,13 @@ public:
       m_CooldownListener->onCooldownEnded(p_Entry);
   }
 
+  // Starts the cool-down of the skill its owner has just activated, under the skill's alias and
+  // for its cool-down seconds; false (none started) for a skill without a cool-down.
+  bool startSkillCooldown(const GameObject* p_Owner, Skill* p_Skill);
+  // Counts every running cool-down down by the frame's seconds: each still running is updated,
+  // each at 0 ends.
+  void advanceCooldowns(float p_Seconds);
+
   // Cool-downs by (actor name, skill name); the stand-in keeps what callers set.
   void setOnCooldown(Foundation::Name32 p_Actor, Foundation::Name32 p_Skill, bool p_OnCooldown)
   {

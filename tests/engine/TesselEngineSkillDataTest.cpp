@@ -72,7 +72,7 @@ TEST_F(StandInSkillData, TheLoaderReadsWindowsFollowUpsFlagsAndCosts)
       "flags": 64, "flags2": 32, "playerFlags": 100663360, "engineFlags": 262144, "energyCost": -20,
       "staminaCost": 8, "cooldownAlias": "evade", "minSkillStateDuration": 0.35, "targetBlockedDuration": 1.5,
       "targetDistanceDesired": 120, "friendlyFirePowerModifier": 0.25, "damage": [10, 0, 5],
-      "aimConeAngle": 0.8, "aimOffsetAngle": 0.2}]})")
+      "aimConeAngle": 0.8, "aimOffsetAngle": 0.2, "cooldown": 4.5, "icon": "icons/stim.dds"}]})")
                   .empty());
   const Skill* skill = SkillLibrary::getSkill(Name32("slash"));
   ASSERT_NE(skill, nullptr);
@@ -112,6 +112,8 @@ TEST_F(StandInSkillData, TheLoaderReadsWindowsFollowUpsFlagsAndCosts)
   EXPECT_EQ(skill->m_Damage[3], 0);
   EXPECT_FLOAT_EQ(skill->m_AimConeAngle, 0.8f);
   EXPECT_FLOAT_EQ(skill->m_AimOffsetAngle, 0.2f);
+  EXPECT_FLOAT_EQ(skill->m_CooldownTime, 4.5f);
+  EXPECT_EQ(skill->getIconName(), Name32("icons/stim.dds"));
 
   // Without the members a skill keeps the defaults: no dodge window at all.
   EXPECT_TRUE(loadSkillText(R"({"skills": [{"name": "plain"}]})").empty());
@@ -130,7 +132,7 @@ TEST_F(StandInSkillData, AMalformedMemberSkipsTheSkillWithAReport)
       {R"("parryTimeWindow": ["a", 1])"},         {R"("mashSkillName": 7)"},
       {R"("energyCost": 1.5)"},                   {R"("flags": -1)"},
       {R"("nextSkillsInCombo": [1])"},            {R"("nextSkillsInCombo": ["a","b","c","d","e","f","g","h","i"])"},
-      {R"("damage": [1, 2, 3, 4, 5, 6, 7, 8])"}, {R"("cooldownAlias": [])"},
+      {R"("damage": [1, 2, 3, 4, 5, 6, 7, 8])"}, {R"("cooldownAlias": [])"}, {R"("icon": 7)"},
       {R"("friendlyFirePowerModifier": "none")"}, {R"("friendlyFirePowerModifier": -1)"},
       {R"("aimConeAngle": "wide")"},              {R"("chargeable": 1)"},
       {R"("releaseSkillName": 3)"},               {R"("releaseSkillTimeout": "late")"},

@@ -291,6 +291,10 @@ SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_In
 {
   if (p_Skill == nullptr)
     return nullptr;
+  // A skill whose cool-down group still cools down for its owner does not start.
+  const GameObject* owner = getGameObject();
+  if (owner != nullptr && SkillManager::getInstance()->isOnCooldown(owner->getName(), p_Skill->_getCooldownAlias(), 0u))
+    return nullptr;
   if (m_SkillActivations.size() >= kKeptSkillActivations)
     m_SkillActivations.erase(m_SkillActivations.begin());
   m_SkillActivations.push_back(SkillActivation{p_Skill, p_Interrupt, p_Hint, p_Target});
@@ -303,6 +307,7 @@ SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_In
   // The cool-down ends on the instance's own time line, which starts at 0 with the activation.
   instance->m_CooldownEndTime = p_Skill->m_CooldownTime;
   m_CurrentSkill = instance;
+  SkillManager::getInstance()->startSkillCooldown(owner, p_Skill);
   playSkillAnimation(*this, *instance);
   enterSkillActorState(*this);
   if (m_SkillListener != nullptr)

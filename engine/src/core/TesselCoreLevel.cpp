@@ -22,6 +22,7 @@
 #include "TesselCorePhysics.h"
 #include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCoreThreadPool.h"
+#include "TesselCoreSkillManager.h"
 
 #include "TesselCoreLog.h"
 
@@ -195,6 +196,8 @@ void Level::updateActors(float p_Seconds) const
   // What the frame before did with its ended skill instances is done: they go.
   for (ActorControllerComponent* actor : actors)
     actor->releaseEndedSkillInstances(actors);
+  // The actors' skill cool-downs run on with their frame.
+  SkillManager::getInstance()->advanceCooldowns(p_Seconds);
   for (ActorControllerComponent* actor : actors)
   {
     actor->m_StateTime += p_Seconds;

@@ -310,6 +310,7 @@ bool readTiming(const rapidjson::Value& p_Entry, Skill& p_Skill)
 bool readSkill(const rapidjson::Value& p_Entry, Skill& p_Skill)
 {
   if (!readNumber(p_Entry, "duration", p_Skill.m_Duration) || !readNumber(p_Entry, "cooldown", p_Skill.m_CooldownTime) ||
+      !readName(p_Entry, "icon", p_Skill.m_IconName) ||
       !readNumber(p_Entry, "targetDistanceMin", p_Skill.m_TargetDistanceMin) ||
       !readNumber(p_Entry, "targetDistanceMax", p_Skill.m_TargetDistanceMax) ||
       !readNumber(p_Entry, "targetRange", p_Skill.m_TargetRange) || !readNumber(p_Entry, "angleLimit", p_Skill.m_AngleLimit) ||
