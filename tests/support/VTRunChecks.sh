@@ -110,10 +110,12 @@ run_outcome() {
 # reports) exits 0, fails no assertion, shows the same shapes with the same texts in its last
 # frame and reaches the same game states and notifications, and the same combat report (its misses
 # aside) and the same cameras in the pick report (its "camera" lines) when the first run wrote
-# them. Each shipped input script's test plays it so once. $output keeps the first
-# run's log, $alike_output has the second's.
+# them. Each shipped input script's test plays it so once. The last frame shows no text the
+# string tables lack (expect_shown_texts), at either size. $output keeps the first run's log,
+# $alike_output has the second's.
 expect_alike() {
   alike_report=$1 alike_vantrel=$2
+  expect_shown_texts "$alike_report"
   shift 2
   alike_first=$output
   alike_combat= alike_picks=
