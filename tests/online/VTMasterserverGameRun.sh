@@ -78,7 +78,7 @@ if ! "$3" "$PWD/masterserver_store_640x360" 2 city_center 0 0 150 400; then
   exit 1
 fi
 start_server "$server" "$PWD/masterserver_store_640x360" --idle-seconds 300
-run_online "$vantrel" --gamemode UIDemo --size 640x360 --frames 147 --input-script "$4" --shape-report rated.txt.640x360
+with_cheap_preset run_online "$vantrel" --gamemode UIDemo --size 640x360 --frames 147 --input-script "$4" --shape-report rated.txt.640x360
 expect_same_play rated.txt rated.txt.640x360 "$rating" "$output"
 wait_for_request "^request 31 #[0-9]* player 1: ok$" "at 640 x 360 the master server accepted no rating of player 1"
 exit 0

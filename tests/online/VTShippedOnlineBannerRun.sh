@@ -13,7 +13,8 @@
 #    own time played and deaths each with the players' average beside it.
 # Neither program fails; the game logs no connection failure and no assertion. Both runs played
 # again at 640 x 360 against a fresh store end alike (that server waits longer on an idle
-# connection: a frame at that size takes longer to draw).
+# connection: a frame at that size takes longer to draw); they compare no pictures and render
+# through the cheap quality preset.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedOnlineBannerRun.sh <vantrel> <vantrel_masterserver> <placing input> <entering input>
 set -u
@@ -58,10 +59,10 @@ entering=$output
 stop_server
 start_server "$2" "$PWD/masterserver_store_640x360" --idle-seconds 300
 unset VANTREL_PLAYER_ID
-run_online "$1" --gamemode UIDemo --size 640x360 --frames 147 --input-script "$3" --shape-report writing.txt.640x360
+with_cheap_preset run_online "$1" --gamemode UIDemo --size 640x360 --frames 147 --input-script "$3" --shape-report writing.txt.640x360
 expect_same_play writing.txt writing.txt.640x360 "$placing" "$output"
 wait_for_request "^request 36 #[0-9]* player 1: ok$" "at 640 x 360 the master server accepted no banner of player 1"
 export VANTREL_PLAYER_ID=2
-run_online "$1" --gamemode UIDemo --size 640x360 --frames 130 --input-script "$4" --shape-report statistics.txt.640x360
+with_cheap_preset run_online "$1" --gamemode UIDemo --size 640x360 --frames 130 --input-script "$4" --shape-report statistics.txt.640x360
 expect_same_play statistics.txt statistics.txt.640x360 "$entering" "$output"
 exit 0

@@ -11,7 +11,8 @@
 #    rating.
 # Neither program fails; the game logs no connection failure and no assertion. Both runs played
 # again at 640 x 360 against a fresh store end alike (that server waits longer on an idle
-# connection: a frame at that size takes longer to draw).
+# connection: a frame at that size takes longer to draw); they compare no pictures and render
+# through the cheap quality preset.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedOnlineMessageRun.sh <vantrel> <vantrel_masterserver> <writing input> <reading input>
 set -u
@@ -44,10 +45,10 @@ rating=$output
 stop_server
 start_server "$2" "$PWD/masterserver_store_640x360" --idle-seconds 300
 unset VANTREL_PLAYER_ID
-run_online "$1" --gamemode UIDemo --size 640x360 --frames 160 --input-script "$3" --shape-report written.txt.640x360
+with_cheap_preset run_online "$1" --gamemode UIDemo --size 640x360 --frames 160 --input-script "$3" --shape-report written.txt.640x360
 expect_same_play written.txt written.txt.640x360 "$writing" "$output"
 wait_for_request "^request 30 #[0-9]* player 1: ok$" "at 640 x 360 the master server accepted no message of player 1"
 export VANTREL_PLAYER_ID=2
-run_online "$1" --gamemode UIDemo --size 640x360 --frames 170 --input-script "$4" --shape-report rated.txt.640x360
+with_cheap_preset run_online "$1" --gamemode UIDemo --size 640x360 --frames 170 --input-script "$4" --shape-report rated.txt.640x360
 expect_same_play rated.txt rated.txt.640x360 "$rating" "$output"
 exit 0

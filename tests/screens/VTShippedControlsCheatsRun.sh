@@ -90,7 +90,10 @@ for size in 320x180 640x360; do
   "$region_check" "cheats_$size.hidden.png" "cheats_$size.half.png" 0.80 0.10 0.98 0.29 "notification panel" ||
     { echo "$size: the notice of the first toggle is not in the picture"; exit 1; }
 
-  play KeyDriven debug_panel.input "$size" "debug_$size"
+  # The debug panel's runs compare no pictures: the second size renders through the cheap preset.
+  cheap=
+  [ "$size" = 320x180 ] || cheap=with_cheap_preset
+  $cheap play KeyDriven debug_panel.input "$size" "debug_$size"
   expect "Pushing game state 'DevDebugGameState'"
   expect "Player Position: ("
   shows "debug_$size.half" "^Debug panel$" "$size: the combination opened no debug panel"

@@ -7,7 +7,8 @@
 # same texts in their last frame (the shape report: the page, its entries and what they say) and
 # reach the same outcome (the log's game state and notification lines); each exits 0 and fails no
 # assertion. The sheets lay their pixels out for 1920 x 1080, so that a cursor place of the
-# script's reference space lands on the same entry at every size.
+# script's reference space lands on the same entry at every size. No run takes a picture: the
+# runs at the other sizes render through the cheap quality preset.
 # Runs in a temporary copy of data/. Usage: VTShippedScreensSizesRun.sh <vantrel> <input directory>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
@@ -55,7 +56,7 @@ while read -r script mode size others reached; do
   fi
   for other in 640x360 $(printf '%s' "$others" | tr ',' ' '); do
     [ "$other" = "-" ] || [ "$other" = "$size" ] && continue
-    run_at "$script" "$mode" "$other" "$frames"
+    with_cheap_preset run_at "$script" "$mode" "$other" "$frames"
     alike "$script" "$size" "$other"
   done
 done <<'EOF'

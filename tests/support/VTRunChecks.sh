@@ -104,15 +104,63 @@ run_outcome() {
   printf '%s\n' "$1" | grep -i "game state\|notification:" | sed 's/^[^]]*\] *//'
 }
 
+# with_cheap_preset <command...>: runs the command (a program or one of these functions, in this
+# shell) with the game rendering through a cheap quality preset, and returns its status. A replay
+# that compares no pictures, only shapes, texts and outcomes, is played so: at 640 x 360 the
+# shadows, volume lighting, screen-space and anti-aliasing passes took about 40 % of its time on
+# lavapipe. In the run's copy of data/ (and only there) the preset has those passes off or at
+# their smallest and its textures streamed at the low preset's levels; it keeps the shipped one's
+# shader features, so the warmed GPU programs serve it unchanged, and its dynamic resolution off.
+# The shipped renderer settings are put back after the command; a command that exits the script
+# leaves them to the copy's removal. Elsewhere the command runs on the shipped settings.
+with_cheap_preset() {
+  cheap_preset=
+  case $PWD in
+    */tessel-run-*/data)
+      grep -q '"quality_settings": *"high"' settings.vulkan.json 2>/dev/null && cheap_preset=config/alike.quality_settings.json
+      ;;
+  esac
+  if [ -n "$cheap_preset" ]; then
+    cp settings.vulkan.json settings.vulkan.json.shipped
+    cat >"$cheap_preset" <<'PRESET'
+{
+  "shadows": { "pssm_split_count": 1, "pssm_split_exponent": 2.5, "pssm_shadow_range": 100.0, "shadow_map_resolution": 64,
+    "max_dynamic_shadow_casting_lights": 0, "max_dynamic_shadow_casting_lights_per_frame": 0 },
+  "volumetrics": { "volume_resolution": [8, 8, 8], "depth_exponent": 2.0, "depth_range": 15000.0 },
+  "streaming": { "min_quality_level": 0, "max_quality_level": 1 },
+  "general": { "mip_stripping_level": 2, "occlusion_culling_enabled": true },
+  "shader_features": [{ "name": "GLOBAL_FEAT_VOLUMETRIC_CLOUDS", "value": 1 }],
+  "dynamic_resolution": { "enabled": false, "scale_only_width": true, "adaption_factor": 0.05, "min_backbuffer_size": [1280, 720] },
+  "sss": { "enabled": false },
+  "ssr": { "enabled": false },
+  "ssao": { "enabled": false },
+  "lighting": { "feature_flags": 0 },
+  "cube_map_processing": { "resolution": [128, 128] },
+  "antialiasing": { "enableTAA": false, "enableSMAA": false },
+  "eye_adaptation": { "enableEyeAdaptation": false },
+  "hair_transparents": { "enableHairTransparents": false }
+}
+PRESET
+    sed 's/"quality_settings": *"high"/"quality_settings": "alike"/' settings.vulkan.json.shipped >settings.vulkan.json
+  fi
+  "$@"
+  cheap_status=$?
+  if [ -n "$cheap_preset" ]; then
+    mv settings.vulkan.json.shipped settings.vulkan.json
+    rm -f "$cheap_preset"
+  fi
+  return "$cheap_status"
+}
+
 # expect_alike <shape report> <vantrel> <options...>: the run the options describe, whose log is
 # in $output and whose last frame's shapes are in <shape report>, plays alike at 640 x 360: the
 # same run again at that size (the options as given, less the first run's size, pictures and
 # reports) exits 0, fails no assertion, shows the same shapes with the same texts in its last
 # frame and reaches the same game states and notifications, and the same combat report (its misses
 # aside) and the same cameras in the pick report (its "camera" lines) when the first run wrote
-# them. Each shipped input script's test plays it so once. The last frame shows no text the
-# string tables lack (expect_shown_texts), at either size. $output keeps the first run's log,
-# $alike_output has the second's.
+# them. Each shipped input script's test plays it so once, through the cheap quality preset
+# (with_cheap_preset). The last frame shows no text the string tables lack (expect_shown_texts),
+# at either size. $output keeps the first run's log, $alike_output has the second's.
 expect_alike() {
   alike_report=$1 alike_vantrel=$2
   expect_shown_texts "$alike_report"
@@ -145,48 +193,9 @@ expect_alike() {
   done
   [ -z "$alike_combat" ] || set -- "$@" --combat-report "$alike_combat.640x360"
   [ -z "$alike_picks" ] || set -- "$@" --pick-report "$alike_picks.640x360"
-  # The replay compares no pictures, and at 640 x 360 its shadows, volume lighting, screen-space
-  # and anti-aliasing passes took about 40 % of its time on lavapipe: in the run's copy of data/
-  # (and only there) it renders through a quality preset with those passes off or at their
-  # smallest and its textures streamed at the low preset's levels. The preset keeps the shipped
-  # one's shader features, so the warmed GPU programs serve it unchanged, and its dynamic
-  # resolution off. The shipped renderer settings are put back after it.
-  alike_preset=
-  case $PWD in
-    */tessel-run-*/data)
-      grep -q '"quality_settings": *"high"' settings.vulkan.json 2>/dev/null && alike_preset=config/alike.quality_settings.json
-      ;;
-  esac
-  if [ -n "$alike_preset" ]; then
-    cp settings.vulkan.json settings.vulkan.json.shipped
-    cat >"$alike_preset" <<'PRESET'
-{
-  "shadows": { "pssm_split_count": 1, "pssm_split_exponent": 2.5, "pssm_shadow_range": 100.0, "shadow_map_resolution": 64,
-    "max_dynamic_shadow_casting_lights": 0, "max_dynamic_shadow_casting_lights_per_frame": 0 },
-  "volumetrics": { "volume_resolution": [8, 8, 8], "depth_exponent": 2.0, "depth_range": 15000.0 },
-  "streaming": { "min_quality_level": 0, "max_quality_level": 1 },
-  "general": { "mip_stripping_level": 2, "occlusion_culling_enabled": true },
-  "shader_features": [{ "name": "GLOBAL_FEAT_VOLUMETRIC_CLOUDS", "value": 1 }],
-  "dynamic_resolution": { "enabled": false, "scale_only_width": true, "adaption_factor": 0.05, "min_backbuffer_size": [1280, 720] },
-  "sss": { "enabled": false },
-  "ssr": { "enabled": false },
-  "ssao": { "enabled": false },
-  "lighting": { "feature_flags": 0 },
-  "cube_map_processing": { "resolution": [128, 128] },
-  "antialiasing": { "enableTAA": false, "enableSMAA": false },
-  "eye_adaptation": { "enableEyeAdaptation": false },
-  "hair_transparents": { "enableHairTransparents": false }
-}
-PRESET
-    sed 's/"quality_settings": *"high"/"quality_settings": "alike"/' settings.vulkan.json.shipped >settings.vulkan.json
-  fi
   alike_started=$(date +%s)
-  output=$("$alike_vantrel" "$@" --size 640x360 --shape-report "$alike_report.640x360" 2>&1)
+  output=$(with_cheap_preset "$alike_vantrel" "$@" --size 640x360 --shape-report "$alike_report.640x360" 2>&1)
   status=$?
-  if [ -n "$alike_preset" ]; then
-    mv settings.vulkan.json.shipped settings.vulkan.json
-    rm -f "$alike_preset"
-  fi
   echo "$alike_report: the same run at 640 x 360 took $(($(date +%s) - alike_started)) s"
   if [ "$status" -ne 0 ]; then
     printf '%s\n' "$output" | tail -n 20
