@@ -15,20 +15,21 @@ set -u
 vantrel=$1 inputs=$2
 
 # run_at <script> <game mode or -> <size> <frames>: the run's shape report in
-# "<script>.<size>.shapes" and its outcome in "<script>.<size>.outcome".
+# "<script>.<size>.shapes" and its outcome in "<script>.<size>.outcome". Its names are its own:
+# the table's loop below keeps the script's own size in $size for the comparisons.
 run_at() {
-  script=$1 mode=$2 size=$3 frames=$4
-  set -- --headless --size "$size" --frames "$frames" --input-script "$inputs/$script" --shape-report "$script.$size.shapes"
-  [ "$mode" = "-" ] || set -- "$@" --gamemode "$mode"
+  run_script=$1 run_mode=$2 run_size=$3 run_frames=$4
+  set -- --headless --size "$run_size" --frames "$run_frames" --input-script "$inputs/$run_script" --shape-report "$run_script.$run_size.shapes"
+  [ "$run_mode" = "-" ] || set -- "$@" --gamemode "$run_mode"
   output=$("$vantrel" "$@" 2>&1)
   status=$?
   if [ "$status" -ne 0 ]; then
     printf '%s\n' "$output" | tail -n 20
-    echo "$script at $size: vantrel exited with $status"
+    echo "$run_script at $run_size: vantrel exited with $status"
     exit 1
   fi
   expect_no_assertion
-  printf '%s\n' "$output" | grep -i "game state\|notification:" | sed 's/^[^]]*\] *//' >"$script.$size.outcome"
+  printf '%s\n' "$output" | grep -i "game state\|notification:" | sed 's/^[^]]*\] *//' >"$run_script.$run_size.outcome"
 }
 
 # alike <script> <size> <other size>: the two runs showed and reached the same.
