@@ -23,7 +23,9 @@ class GameObject;
 namespace ChaseCamera
 {
 // Places the chase cameras under the scene root and the main level's active camera, p_Seconds
-// after the last frame.
+// after the last frame. The active camera's InfluenceNodeControllerComponent takes its step
+// first; while an influence node is in charge of it (blend weight 1) the active camera stays
+// where the node put it, else it takes its default camera's transform.
 void update(float p_Seconds);
 // Places one chase camera behind the object at once; false when it has no chase controller.
 bool place(GameObject& p_Camera, const GameObject& p_Reference);
@@ -36,9 +38,9 @@ bool follow(GameObject& p_Camera, const GameObject& p_Reference, float p_Seconds
 bool followReference(GameObject& p_Camera, float p_Seconds);
 // Where a camera was last placed from: the point it circles (the reference's chest over the
 // shoulder, where the pitch raises the camera from) and the controller whose pitch and
-// distance placed it. The main level's active camera that took its default camera's transform
-// reports that camera's placement. False for a camera no chase placed, or none since its last
-// frame without a placement.
+// distance placed it. The main level's active camera reports its default camera's placement,
+// also while an influence node holds it elsewhere. False for a camera no chase placed, or none
+// since its last frame without a placement.
 struct Placement
 {
   glm::vec3 point{0.0f};

@@ -1,7 +1,10 @@
 #include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreChaseCamera.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreInfluenceNodeComponent.h"
+#include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreSceneManager.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -132,5 +135,107 @@ TEST(EngineChaseCamera, ControllerUpdateFollowsItsReferenceByTheTimeSinceTheLast
   controller->setTimeSinceLastUpdate(99.0f);
   controller->update(nullptr);
   EXPECT_EQ(camera->getWorldPosition(), before);
+}
+
+// The frame's step of the main level's active camera: it takes its default camera's transform
+// until an influence node in reach of its controller's reference object is switched on, then
+// stands where that node puts it, and is given back to the default camera when the node is
+// switched off. Switching on a node of a kind the controller does not react to, or one out of
+// reach, moves nothing. All along the active camera tells its default camera's placement.
+TEST(EngineChaseCamera, AnInfluenceNodeSwitchedOnTakesTheActiveCameraAndGivesItBackSwitchedOff)
+{
+  Ptr<Level> level(new Level(Name32("influence_chase_level")));
+  Ptr<GameObject> player(new GameObject(Name32("char_hero")));
+  level->addObject(player);
+  struct NodeData
+  {
+    const char* name;
+    glm::vec3 at;
+    uint32_t mask;
+    glm::vec3 camera;
+  };
+  const NodeData nodes[] = {
+      {"overlook", {0, 0, 0}, 0x1u, {0, 900, -300}},
+      {"other_kind", {0, 0, 0}, 0x2u, {500, 50, 0}},
+      {"far_away", {5000, 0, 0}, 0x1u, {5000, 50, 0}},
+  };
+  for (const NodeData& data : nodes)
+  {
+    Ptr<GameObject> object(new GameObject(Name32(data.name)));
+    object->setWorldPosition(data.at);
+    auto* node = new InfluenceNodeComponent();
+    node->m_NodeMask = data.mask;
+    node->m_Radius = 1000.0f;
+    node->m_CameraPosition = data.camera;
+    node->m_CameraTarget = data.at;
+    node->setInfluenceNodeActive(false);
+    object->addComponent(Ptr<GameObjectComponent>(node));
+    level->addObject(object);
+  }
+  LevelManager::getInstance()->setMainLevel(level);
+
+  Ptr<GameObject> chase(new GameObject(Name32("influence_chase_default")));
+  auto* follow = new CameraControllerComponent();
+  chase->addComponent(Ptr<GameObjectComponent>(follow));
+  follow->setReferenceObjectName(Name32("char_hero"));
+  chase->set(Name32("CameraControllerType"), "Chase");
+  Ptr<GameObject> game(new GameObject(Name32("influence_chase_game")));
+  auto* influence = new InfluenceNodeControllerComponent();
+  game->addComponent(Ptr<GameObjectComponent>(influence));
+  influence->setInfluenceNodeMask(0x1u);
+  influence->setDefaultCustomObjectName(Name32("char_hero"));
+  influence->setDefaultCameraName(Name32("influence_chase_default"), 0.0f);
+  SceneNode* root = SceneManager::getInstance()->getRootNode();
+  root->addChild(chase, false);
+  root->addChild(game, false);
+  level->setActiveCamera(game.get());
+
+  struct Step
+  {
+    const char* what;
+    const char* node; // switched on or off before the frame
+    bool on;
+    const char* inCharge; // null: the default camera has the active one
+  };
+  const Step steps[] = {
+      {"every node off", nullptr, false, nullptr},
+      {"a node of another kind on", "other_kind", true, nullptr},
+      {"a node out of reach on", "far_away", true, nullptr},
+      {"the node in reach on", "overlook", true, "overlook"},
+      {"it stays in charge", nullptr, false, "overlook"},
+      {"the node in reach off", "overlook", false, nullptr},
+  };
+  for (const Step& step : steps)
+  {
+    SCOPED_TRACE(step.what);
+    if (step.node != nullptr)
+      level->getByName(Name32(step.node))->findComponent<InfluenceNodeComponent>()->setInfluenceNodeActive(step.on);
+    player->setWorldPosition(player->getWorldPosition() + glm::vec3(0.0f, 0.0f, 5.0f));
+    ChaseCamera::update(1.0f / 60.0f);
+    const GameObject* expected = step.inCharge != nullptr ? level->getByName(Name32(step.inCharge)) : nullptr;
+    EXPECT_EQ(influence->getCameraInfluenceNode(), expected);
+    if (expected != nullptr)
+    {
+      EXPECT_LT(glm::distance(game->getWorldPosition(), glm::vec3(0, 900, -300)), 1e-3f);
+      const glm::vec3 view = game->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+      EXPECT_GT(glm::dot(view, glm::normalize(glm::vec3(0, -900, 300))), 0.999f);
+    }
+    else
+    {
+      EXPECT_EQ(game->getWorldPosition(), chase->getWorldPosition());
+    }
+    ChaseCamera::Placement told;
+    ChaseCamera::Placement own;
+    ASSERT_TRUE(ChaseCamera::getPlacement(*game, told));
+    ASSERT_TRUE(ChaseCamera::getPlacement(*chase, own));
+    EXPECT_EQ(told.point, own.point);
+    EXPECT_EQ(told.controller, follow);
+  }
+
+  level->setActiveCamera(nullptr);
+  root->removeChild(chase.get());
+  root->removeChild(game.get());
+  ChaseCamera::update(1.0f / 60.0f);
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
 }
 } // namespace

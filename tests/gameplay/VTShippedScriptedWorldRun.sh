@@ -12,8 +12,11 @@
 # player starts its grab, once; the player's running jump catches the open line's cable, rides
 # it to its end 910 high and falls from there, landing hard and hurt (the combat report: the
 # jump from the ground, a fall from the cable's end and a hard landing on the ground with health
-# lost); the world rules' generic notification says its text, once. At 640 x 360 the run plays
-# alike: the same shapes at its end, outcome and combat report.
+# lost); the world rules' generic notification says its text, once; the level's overlook, an
+# influence node switched off in its data, switched on takes the game camera up over the level
+# and switched off gives it back to the chase behind the player (the pick report's camera lines:
+# the camera's pitch over the point the chase circles, before, under the node and at the end). At
+# 640 x 360 the run plays alike: the same shapes at its end, outcome and combat report.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedScriptedWorldRun.sh <vantrel> <input script>
 set -u
@@ -21,7 +24,8 @@ log_context="ASSERTION\|error\|spawn\|sheet\|Notification"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 output=$("$1" --headless --size 160x90 --gamemode ScriptedWorld --frames 200 --input-script "$2" \
   --combat-report world_combat.txt --shape-report-at 85:shape.txt --shape-report-at 105:first.txt \
-  --shape-report-at 125:second.txt --shape-report-at 145:hidden.txt --shape-report world_end.txt 2>&1)
+  --shape-report-at 125:second.txt --shape-report-at 145:hidden.txt --shape-report world_end.txt \
+  --pick-report world_picks.txt --screenshot-at 186:before.png --screenshot-at 192:overlook.png 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 expect_no_assertion
@@ -82,6 +86,17 @@ flights=$(awk '($1 == "airborne" || $1 == "landed") && $3 == "char_hero" { print
 awk '$1 == "landed" && $3 == "char_hero" { exit !($7 > 0 && $7 < 1) }' world_combat.txt ||
   report "the hard landing did not hurt the player"
 expect_once "Notification: Objective complete.$" "the generic notification did not say its text once"
+
+# "camera <frame> <camera> pitch <degrees> desired <degrees>": the chase's pitch before the
+# overlook is switched on, the camera far up over the player while it holds the camera, and the
+# chase's pitch again once it is switched off.
+pitch() {
+  awk -v at="$1" '$1 == "camera" && $2 == at { print $5 }' world_picks.txt
+}
+before=$(pitch 186) overlook=$(pitch 192) after=$(pitch 200)
+[ -n "$before" ] && [ -n "$overlook" ] && [ -n "$after" ] || fail "the pick report lacks a camera line: $(cat world_picks.txt)"
+awk -v b="$before" -v o="$overlook" -v a="$after" 'BEGIN { d = a - b; exit !(o > 60 && o > b + 30 && d < 1 && d > -1) }' ||
+  fail "the overlook did not take the camera and give it back: pitch $before, $overlook under the node, $after after"
 expect_alike world_end.txt "$1" --headless --gamemode ScriptedWorld --frames 200 --input-script "$2" \
   --combat-report world_combat.txt
 exit 0

@@ -218,18 +218,28 @@ void update(float p_Seconds)
   });
   Level* level = LevelManager::getInstance()->getMainLevel();
   GameObject* active = level != nullptr ? level->getActiveCamera() : nullptr;
-  const InfluenceNodeControllerComponent* influence =
+  InfluenceNodeControllerComponent* influence =
       active != nullptr ? active->findComponent<InfluenceNodeControllerComponent>() : nullptr;
-  if (influence == nullptr || influence->getBlendWeight() >= 1.0f)
+  if (influence == nullptr)
     return;
+  // The active camera's influence controller takes its step: a node switched on in reach of its
+  // reference object takes the camera over, one switched off gives it back.
+  influence->setTimeSinceLastUpdate(p_Seconds);
+  influence->update(nullptr);
+  const bool nodeInCharge = influence->getBlendWeight() >= 1.0f;
   std::string name = textValue(*active, "DefaultCameraName");
   GameObject* source = !name.empty() ? findUnderRoot(Foundation::Name32(name.c_str())) : nullptr;
   if (source == nullptr && influence->m_DefaultCameraName.valid())
     source = findUnderRoot(influence->m_DefaultCameraName);
   if (source == nullptr || source == active || std::find(placed.begin(), placed.end(), source) == placed.end())
     return;
-  active->setWorldPosition(source->getWorldPosition());
-  active->setWorldOrientation(source->getWorldOrientation());
+  // Under a node the camera stays where the node put it; its placement is still told from the
+  // point the default camera circles, so a report sees how the node moved it.
+  if (!nodeInCharge)
+  {
+    active->setWorldPosition(source->getWorldPosition());
+    active->setWorldOrientation(source->getWorldOrientation());
+  }
   PlacementRecord copied = g_Placements[source];
   copied.witness = active->getComponent(InfluenceNodeControllerComponent::getComponentTypeName());
   g_Placements[active] = copied;

@@ -345,7 +345,8 @@ void addCombatGear(GameObject& p_Object, const rapidjson::Value& p_Entry, const 
 }
 
 // The place that takes the camera over: "influenceNode": {"mask", "radius", optional "object"
-// (the one reference object it serves), "camera": {"position", "target"}}.
+// (the one reference object it serves), optional "active" (false: switched off until an event
+// switches it on), "camera": {"position", "target"}}.
 void addInfluenceNode(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
 {
   if (!p_Entry.HasMember("influenceNode"))
@@ -358,7 +359,8 @@ void addInfluenceNode(GameObject& p_Object, const rapidjson::Value& p_Entry, con
                     entry["camera"].IsObject() && entry["camera"].HasMember("position") &&
                     entry["camera"].HasMember("target") && vectorFromData(entry["camera"]["position"], cameraPosition) &&
                     vectorFromData(entry["camera"]["target"], cameraTarget) &&
-                    (!entry.HasMember("object") || entry["object"].IsString());
+                    (!entry.HasMember("object") || entry["object"].IsString()) &&
+                    (!entry.HasMember("active") || entry["active"].IsBool());
   if (!read)
   {
     reportContent(__LINE__, "The influence node of the level object '" + p_Object.getName().getString() + "' in '" + p_Path +
@@ -372,6 +374,8 @@ void addInfluenceNode(GameObject& p_Object, const rapidjson::Value& p_Entry, con
   node->m_Radius = entry["radius"].GetFloat();
   if (entry.HasMember("object"))
     node->m_ReferenceObjectName = nameFromDataText(entry["object"].GetString());
+  if (entry.HasMember("active"))
+    node->setInfluenceNodeActive(entry["active"].GetBool());
   p_Object.addComponent(Ptr<GameObjectComponent>(node));
 }
 
