@@ -310,6 +310,9 @@ public:
     // The timed action sequence (its effects and sounds) that each message of the entry plays
     // on the skill's owner as it leaves; blank plays none.
     Foundation::Name32 actionSequenceName;
+    // The impact bytes each message of the entry carries: a landed blow with a bit of 0x60 in
+    // either raises a weapon impact (0x40: it strikes straight down).
+    uint8_t impactBits[2] = {0u, 0u};
   };
   static constexpr uint32_t kMaxMessageEntries = 16u;
   // At most kMaxMessageEntries each; the first time is when the first message leaves.

@@ -26,6 +26,9 @@
 // and one each time an actor leaves the ground and one when it comes down again,
 //   airborne <frame> <actor> <jump or fall> <height>
 //   landed <frame> <actor> <highest height> <height> <jump phase> <health>
+// and one per collision event the engine plays (a weapon's impact), with the surface material
+// and the sound the collision event table gave it ("-" for none),
+//   impact <frame> <event> <material> <sound>
 // (heights the world's y of the actor, to a tenth; the phase as the jump listener left it; the
 // share of its health the actor has after the landing, to a thousandth, "-" for one without
 // stats),
@@ -87,5 +90,7 @@ void gearWorn(const GameObject* p_Wearer, const std::string& p_Place, Foundation
 // A gear piece (the child object of its wearer that carries it) wore down to the durability;
 // its state bits. Said for a piece on a wearer only.
 void pieceWorn(const GameObject& p_Piece, float p_Durability, uint32_t p_StateFlags);
+// A collision event played for the material with the sound (blank for none).
+void collisionPlayed(Foundation::Name32 p_Event, Foundation::Name32 p_Material, Foundation::Name32 p_Sound);
 } // namespace CombatReport
 } // namespace Tessel::Core

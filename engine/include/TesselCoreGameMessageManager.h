@@ -39,6 +39,7 @@ struct GameMessageDesc
   float entrySharedFloat[2] = {0.0f, 0.0f};
   Foundation::Name32 entryName;
   int32_t entryInt2 = 0;
+  uint8_t impactBits[2] = {0u, 0u};
   // Area messages: the centre, the ranges (the first is the reach) and the count field.
   glm::vec3 position{0.0f};
   float ranges[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -63,6 +64,8 @@ struct GameMessageDesc
     entrySharedFloat[0] = entrySharedFloat[1] = p_Entry.descSharedFloat;
     entryName = p_Entry.descName;
     entryInt2 = p_Entry.descInt2;
+    impactBits[0] = p_Entry.impactBits[0];
+    impactBits[1] = p_Entry.impactBits[1];
   }
 };
 

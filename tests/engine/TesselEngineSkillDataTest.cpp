@@ -1,6 +1,6 @@
 // The skill data as the game ships it: what the loader reads of a skill (combo, dodge, parry
-// and mash windows, follow-ups, flags and costs, a charged attack's release and the animation
-// a skill plays), the windows a running instance opens and
+// and mash windows, follow-ups, flags and costs, the impact bytes of its messages, a charged
+// attack's release and the animation a skill plays), the windows a running instance opens and
 // closes with its time, its first message and first damage message, the damage time it records
 // when its hit lands, and the player's skill selector of the shipped data.
 
@@ -72,7 +72,8 @@ TEST_F(StandInSkillData, TheLoaderReadsWindowsFollowUpsFlagsAndCosts)
       "flags": 64, "flags2": 32, "playerFlags": 100663360, "engineFlags": 262144, "energyCost": -20,
       "staminaCost": 8, "cooldownAlias": "evade", "minSkillStateDuration": 0.35, "targetBlockedDuration": 1.5,
       "targetDistanceDesired": 120, "friendlyFirePowerModifier": 0.25, "damage": [10, 0, 5],
-      "aimConeAngle": 0.8, "aimOffsetAngle": 0.2, "cooldown": 4.5, "icon": "icons/stim.dds"}]})")
+      "aimConeAngle": 0.8, "aimOffsetAngle": 0.2, "cooldown": 4.5, "icon": "icons/stim.dds",
+      "messageEntries": [{"type": 64}, {"type": 128, "flags": 128, "impactBits": [32, 64]}, {"type": 128, "impactBits": [96]}]}]})")
                   .empty());
   const Skill* skill = SkillLibrary::getSkill(Name32("slash"));
   ASSERT_NE(skill, nullptr);
@@ -114,6 +115,14 @@ TEST_F(StandInSkillData, TheLoaderReadsWindowsFollowUpsFlagsAndCosts)
   EXPECT_FLOAT_EQ(skill->m_AimOffsetAngle, 0.2f);
   EXPECT_FLOAT_EQ(skill->m_CooldownTime, 4.5f);
   EXPECT_EQ(skill->getIconName(), Name32("icons/stim.dds"));
+  // The impact bytes of each message entry, the first byte first; an entry without them has none.
+  ASSERT_EQ(skill->m_MessageEntries.size(), 3u);
+  const uint8_t impactBits[3][2] = {{0u, 0u}, {0x20u, 0x40u}, {0x60u, 0u}};
+  for (size_t i = 0u; i < 3u; ++i)
+  {
+    EXPECT_EQ(skill->m_MessageEntries[i].impactBits[0], impactBits[i][0]) << i;
+    EXPECT_EQ(skill->m_MessageEntries[i].impactBits[1], impactBits[i][1]) << i;
+  }
 
   // Without the members a skill keeps the defaults: no dodge window at all.
   EXPECT_TRUE(loadSkillText(R"({"skills": [{"name": "plain"}]})").empty());
@@ -138,6 +147,10 @@ TEST_F(StandInSkillData, AMalformedMemberSkipsTheSkillWithAReport)
       {R"("releaseSkillName": 3)"},               {R"("releaseSkillTimeout": "late")"},
       {R"("animation": "swing")"},                {R"("animation": {"length": 1.0})"},
       {R"("animation": {"name": "swing", "length": 1.0, "releasePoint": 1.5})"},
+      {R"("messageEntries": [{"type": 128, "impactBits": 32}])"},
+      {R"("messageEntries": [{"type": 128, "impactBits": [256]}])"},
+      {R"("messageEntries": [{"type": 128, "impactBits": [32, 0, 64]}])"},
+      {R"("messageEntries": [{"type": 128, "impactBits": []}])"},
   };
   for (const auto& c : cases)
   {
@@ -337,6 +350,8 @@ TEST_F(StandInSkillData, TheShippedDataGivesThePlayerItsSkills)
   EXPECT_GT(light->getTimeOfFirstDamageMessage(), light->getTimeOfFirstMessage());
   ASSERT_FALSE(light->m_MessageEntries.empty());
   EXPECT_EQ(light->m_MessageEntries.front().messageType, 0x40u);
+  // Its blow raises a weapon impact when it lands.
+  EXPECT_NE((light->m_MessageEntries.back().impactBits[0] | light->m_MessageEntries.back().impactBits[1]) & 0x60u, 0u);
   EXPECT_LT(SkillLibrary::getSkill(selector->getSkillName(Name32(0x3B043687u), Name32()))->m_EnergyCost, 0);
 
   // The demo enemy's selector answers the dodge it asks for by direction.

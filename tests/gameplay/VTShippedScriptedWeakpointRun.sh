@@ -7,6 +7,9 @@
 # point (reaction flag 0x800); the aim down, which would pick a leg on a body without weak points,
 # is taken by the weak point the sentinel's scheme gave its head (the nearest to the aim), and the
 # second blow strikes the head with its weak point active (flag 0x800) and takes health. The
+# first blow, a light attack, raises a weapon impact as it lands: the player's actor names no
+# weapon item of its own in this mode (the blade comes with its gear), so the default impact event
+# plays, on the armoured sentinel's material with the armour sound; the heavy blow raises none. The
 # locked sentinel's limb indicators draw their rings and bars from the shipped image sets. At
 # 640 x 360 the run plays alike: the same shapes, outcome and combat report.
 # Runs in a temporary copy of data/.
@@ -42,8 +45,15 @@ set -- $(printf '%s\n' "$parts" | sed -n 1p)
 if weak "$3"; then
   report "the blow without aim struck an active weak point"
 fi
+# "impact <frame> <event> <material> <sound>": the default event is 0x9A96FE38, the armoured
+# material 0xF0FF1397.
+awk -v at="$1" '$1 == "impact" && $2 == at && $3 == "0x9A96FE38" && $4 == "0xF0FF1397" && $5 == "sfx_weapon_impact_armor" {
+  found = 1 } END { exit !found }' weakpoint_combat.txt || report "the first blow raised no weapon impact on the armour"
 set -- $(printf '%s\n' "$parts" | sed -n 2p)
 second=$1
+if awk -v at="$second" '$1 == "impact" && $2 == at { found = 1 } END { exit !found }' weakpoint_combat.txt; then
+  report "the heavy blow, whose message carries no impact bits, raised a weapon impact"
+fi
 [ "$2" = head ] || report "the aim down was not taken by the head's weak point"
 weak "$3" || report "the blow on the head struck no active weak point"
 awk -v at="$second" '$1 == "hit" && $2 == at && $3 == "char_hero" && $4 == "char_demo_sentinel" && $6 == "hit" && $7 < 0 {

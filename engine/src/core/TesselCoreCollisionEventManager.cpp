@@ -1,6 +1,7 @@
 #include "TesselCoreCollisionEventManager.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreCombatReport.h"
 #include "TesselCoreDataBinTable.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
@@ -94,6 +95,7 @@ void CollisionEventManager::playCollisionEvent(const ObjectEventArgs& p_Args, ui
   if (m_Played.size() >= kRecentEvents)
     m_Played.pop_front();
   m_Played.push_back(Played{p_Event, p_Material, p_Bits, p_Args.getObject(), p_Args.getName(), entry->sound, entry->effect});
+  CombatReport::collisionPlayed(p_Event, p_Material, entry->sound);
 }
 
 void CollisionEventManager::spawnEffect(Foundation::Name32 p_Effect, float p_Seconds, const Object* p_At)

@@ -169,6 +169,13 @@ void pieceWorn(const GameObject& p_Piece, float p_Durability, uint32_t p_StateFl
   write("wear " + std::to_string(frame()) + " " + nameOf(wearer) + " " + nameOf(p_Piece.getName()) + " " + values);
 }
 
+void collisionPlayed(Foundation::Name32 p_Event, Foundation::Name32 p_Material, Foundation::Name32 p_Sound)
+{
+  if (!isEnabled())
+    return;
+  write("impact " + std::to_string(frame()) + " " + nameOf(p_Event) + " " + nameOf(p_Material) +  " " + nameOf(p_Sound));
+}
+
 void promptWindowMade(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind, float p_OpensIn, float p_ClosesIn)
 {
   if (!isEnabled())

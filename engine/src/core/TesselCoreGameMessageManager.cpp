@@ -34,6 +34,8 @@ GameMessage* GameMessageManager::create(const GameMessageDesc& p_Desc)
   message->m_WorldPosition = p_Desc.position;
   message->m_MessagePosition = p_Desc.position;
   message->m_Reach = p_Desc.ranges[0];
+  message->m_ImpactBits[0] = p_Desc.impactBits[0];
+  message->m_ImpactBits[1] = p_Desc.impactBits[1];
   GameMessage* created = message.get();
   m_Messages.push_back(Record{std::move(message), p_Desc});
   return created;

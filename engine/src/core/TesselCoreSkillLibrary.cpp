@@ -229,10 +229,28 @@ bool readFlight(const rapidjson::Value& p_Value, Skill::MessageEntry& p_Entry)
   return p_Entry.maxTravelDistance >= 0.0f && p_Entry.endTime >= 0.0f;
 }
 
+// The entry's impact bytes: a list of one or two bytes, the first byte first.
+bool readImpactBits(const rapidjson::Value& p_Value, Skill::MessageEntry& p_Entry)
+{
+  if (!p_Value.HasMember("impactBits"))
+    return true;
+  const rapidjson::Value& bytes = p_Value["impactBits"];
+  if (!bytes.IsArray() || bytes.Empty() || bytes.Size() > 2u)
+    return false;
+  for (rapidjson::SizeType i = 0u; i < bytes.Size(); ++i)
+  {
+    if (!bytes[i].IsUint() || bytes[i].GetUint() > 0xFFu)
+      return false;
+    p_Entry.impactBits[i] = static_cast<uint8_t>(bytes[i].GetUint());
+  }
+  return true;
+}
+
 bool readMessageEntry(const rapidjson::Value& p_Value, Skill::MessageEntry& p_Entry)
 {
   if (!p_Value.IsObject() || !readUnsigned(p_Value, "type", p_Entry.messageType) ||
-      !readUnsigned(p_Value, "flags", p_Entry.messageFlags) || !readVolume(p_Value, p_Entry) || !readFlight(p_Value, p_Entry))
+      !readUnsigned(p_Value, "flags", p_Entry.messageFlags) || !readVolume(p_Value, p_Entry) || !readFlight(p_Value, p_Entry) ||
+      !readImpactBits(p_Value, p_Entry))
     return false;
   if (p_Value.HasMember("actionSequence"))
   {
