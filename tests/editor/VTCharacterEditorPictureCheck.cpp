@@ -4,7 +4,7 @@
 // them, where the scene shows), and the picture below the bar is not one flat colour.
 // Usage: VTCharacterEditorPictureCheck <picture before the editor> <picture in the editor>
 
-#include "TesselRendererImageFile.h"
+#include "VTPicture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,24 +21,13 @@ void fail(const std::string& p_Text)
   ++g_Failures;
 }
 
-struct Image
-{
-  int32_t width = 0;
-  int32_t height = 0;
-  uint8_t* pixels = nullptr;
-  ~Image() { std::free(pixels); }
-  const uint8_t* at(int p_X, int p_Y) const { return pixels + (size_t(p_Y) * size_t(width) + size_t(p_X)) * 4u; }
-};
-
-int colourDistance(const uint8_t* p_A, const uint8_t* p_B)
-{
-  return std::max({std::abs(int(p_A[0]) - int(p_B[0])), std::abs(int(p_A[1]) - int(p_B[1])), std::abs(int(p_A[2]) - int(p_B[2]))});
-}
+using Vantrel::Testing::colourDistance;
+using Vantrel::Testing::Picture;
 
 // The share of the pixels of the rows p_Top to p_Bottom (fractions of the height), between a
 // twentieth of the width from either side, that are more than a little apart from the pixel a
 // tenth of the height below them.
-float shareUnlikeBelow(const Image& p_Image, float p_Top, float p_Bottom)
+float shareUnlikeBelow(const Picture& p_Image, float p_Top, float p_Bottom)
 {
   int unlike = 0;
   int all = 0;
@@ -55,14 +44,6 @@ float shareUnlikeBelow(const Image& p_Image, float p_Top, float p_Bottom)
   }
   return all > 0 ? float(unlike) / float(all) : 0.0f;
 }
-
-bool load(Image& p_Image, const char* p_Path)
-{
-  p_Image.pixels = Tessel::Renderer::Foundation::loadImageFileRGBA8(p_Path, p_Image.width, p_Image.height);
-  if (p_Image.pixels == nullptr)
-    fail(std::string("no picture in ") + p_Path);
-  return p_Image.pixels != nullptr;
-}
 } // namespace
 
 int main(int p_Argc, char** p_Argv)
@@ -72,9 +53,9 @@ int main(int p_Argc, char** p_Argv)
     std::printf("usage: %s <picture before the editor> <picture in the editor>\n", p_Argv[0]);
     return 2;
   }
-  Image before;
-  Image editor;
-  if (!load(before, p_Argv[1]) || !load(editor, p_Argv[2]))
+  Picture before;
+  Picture editor;
+  if (!Vantrel::Testing::loadPicture(before, p_Argv[1]) || !Vantrel::Testing::loadPicture(editor, p_Argv[2]))
     return 1;
   if (before.width != editor.width || before.height != editor.height)
   {

@@ -5,36 +5,16 @@
 // covers nearly as they were, so a quarter is enough.
 // Usage: VTPictureRegionCheck <picture without> <picture with> <left> <top> <right> <bottom> <label>
 
-#include "TesselRendererImageFile.h"
+#include "VTPicture.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace
 {
-struct Image
-{
-  int32_t width = 0;
-  int32_t height = 0;
-  uint8_t* pixels = nullptr;
-  ~Image() { std::free(pixels); }
-  const uint8_t* at(int p_X, int p_Y) const { return pixels + (size_t(p_Y) * size_t(width) + size_t(p_X)) * 4u; }
-};
-
-int colourDistance(const uint8_t* p_A, const uint8_t* p_B)
-{
-  return std::max({std::abs(int(p_A[0]) - int(p_B[0])), std::abs(int(p_A[1]) - int(p_B[1])), std::abs(int(p_A[2]) - int(p_B[2]))});
-}
-
-bool load(Image& p_Image, const char* p_Path)
-{
-  p_Image.pixels = Tessel::Renderer::Foundation::loadImageFileRGBA8(p_Path, p_Image.width, p_Image.height);
-  if (p_Image.pixels == nullptr)
-    std::printf("FAILED: no picture in %s\n", p_Path);
-  return p_Image.pixels != nullptr;
-}
+using Vantrel::Testing::colourDistance;
+using Vantrel::Testing::Picture;
 
 bool readFraction(const char* p_Text, float& p_Value)
 {
@@ -55,9 +35,9 @@ int main(int p_Argc, char** p_Argv)
     std::printf("usage: %s <picture without> <picture with> <left> <top> <right> <bottom> <label>\n", p_Argv[0]);
     return 2;
   }
-  Image without;
-  Image with;
-  if (!load(without, p_Argv[1]) || !load(with, p_Argv[2]))
+  Picture without;
+  Picture with;
+  if (!Vantrel::Testing::loadPicture(without, p_Argv[1]) || !Vantrel::Testing::loadPicture(with, p_Argv[2]))
     return 1;
   if (without.width != with.width || without.height != with.height)
   {
