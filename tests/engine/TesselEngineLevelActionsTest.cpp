@@ -8,6 +8,7 @@
 #include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreCatenaryComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCharacterStatsBlueprintManager.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreInfluenceNodeComponent.h"
@@ -321,6 +322,81 @@ TEST_F(LevelActionsTest, ObjectsTheLevelSpawnsLogTheirEventsAsPlacedOnesDo)
   other->fireEvent(Name32("EventDied"), nullptr);
   EXPECT_EQ(countLines("event EventDied on spawned_guard"), 1u);
   SpecialGameplayObjectsManager::clear();
+}
+
+// A level's object fires the events its data names, as its sender: once as the level starts, or
+// each time an event fires on it; entries without an event name, or with an "on" that is no name,
+// are refused.
+TEST_F(LevelActionsTest, AnObjectFiresTheEventsItsLevelNames)
+{
+  struct Heard
+  {
+    std::vector<std::string> senders;
+    static bool onEvent(void* p_Heard, EventArgs& p_Args)
+    {
+      const Object* sender = p_Args.getSender();
+      static_cast<Heard*>(p_Heard)->senders.push_back(sender != nullptr ? sender->getName().getString().c_str() : "none");
+      return false;
+    }
+  };
+  Heard announced;
+  Heard released;
+  const Name32 announce(0xFDE4D0F3u);
+  const Name32 release(0x245AE932u);
+  Object::Connect(announce, EventHandler(&announced, &Heard::onEvent), 0u, false, false, nullptr);
+  Object::Connect(release, EventHandler(&released, &Heard::onEvent), 0u, false, false, nullptr);
+  writeLevel("fire_event_test", R"({"objects": [{"name": "warden"}, {"name": "bystander"}],
+    "actions": [
+      {"object": "warden", "action": "FireEvent", "event": "0xFDE4D0F3"},
+      {"object": "warden", "action": "FireEvent", "on": "EventDied", "event": "0x245AE932"},
+      {"object": "bystander", "action": "FireEvent"},
+      {"object": "bystander", "action": "FireEvent", "on": 7, "event": "0x245AE932"}]})");
+  Level* level = LevelManager::getInstance()->createLevel(Name32("fire_event_test"));
+  ASSERT_EQ(LevelContent::load(*level), 2u);
+  EXPECT_EQ(announced.senders, (std::vector<std::string>{"warden"}));
+  EXPECT_TRUE(released.senders.empty()) << "nothing fired on the warden yet";
+  GameObject* warden = level->getByName(Name32("warden"));
+  GameObject* bystander = level->getByName(Name32("bystander"));
+  ASSERT_NE(warden, nullptr);
+  ASSERT_NE(bystander, nullptr);
+  bystander->fireEvent(Name32("EventDied"), nullptr);
+  EXPECT_TRUE(released.senders.empty()) << "the bystander's refused entries link nothing";
+  // The sender of the event that fires on the warden is not the sender of the one it fires.
+  warden->fireEvent(Name32("EventDied"), new EventArgs(bystander, Name32::Blank, 0u));
+  warden->fireEvent(Name32("EventDied"), nullptr);
+  EXPECT_EQ(released.senders, (std::vector<std::string>{"warden", "warden"}));
+  EXPECT_EQ(announced.senders.size(), 1u);
+  EXPECT_EQ(countLines("The level action 'FireEvent' on 'bystander'"), 2u);
+  EXPECT_EQ(countLines("is refused: no \"event\" name"), 1u);
+  Object::Disconnect(announce, EventHandler(&announced, &Heard::onEvent));
+  Object::Disconnect(release, EventHandler(&released, &Heard::onEvent));
+}
+
+// A placed character takes its stats blueprint from the level, with the kind's shown name and
+// icon the blueprint data gives; a name the data lacks, or an object without stats, is reported.
+TEST_F(LevelActionsTest, APlacedCharacterTakesItsBlueprintFromTheLevel)
+{
+  rapidjson::Document blueprints;
+  blueprints.Parse(R"({"blueprints": [{"name": "level_warden", "flags": 1, "archetypeName": "txt_level_warden",
+                                        "archetypeIcon": "icon_level_warden"}]})");
+  CharacterStatsBlueprintManager::getInstance()->initFromDocument(blueprints);
+  writeLevel("blueprint_test", R"({"objects": [
+      {"name": "warden", "components": ["Node", "CharacterStats"], "blueprint": "level_warden"},
+      {"name": "stranger", "components": ["Node", "CharacterStats"], "blueprint": "no_such_blueprint"},
+      {"name": "statue", "components": ["Node"], "blueprint": "level_warden"}]})");
+  Level* level = LevelManager::getInstance()->createLevel(Name32("blueprint_test"));
+  ASSERT_EQ(LevelContent::load(*level), 3u);
+  const auto* warden = level->getByName(Name32("warden"))->findComponent<CharacterStatsComponent>();
+  ASSERT_NE(warden, nullptr);
+  const CharacterStatsBlueprint* blueprint = warden->getCharacterStatsBlueprint();
+  ASSERT_NE(blueprint, nullptr);
+  EXPECT_EQ(blueprint->getName(), Name32("level_warden"));
+  EXPECT_EQ(blueprint->getBlueprintFlags(), 1u);
+  EXPECT_EQ(blueprint->getArchetypeName(), Name32("txt_level_warden"));
+  EXPECT_EQ(blueprint->getArchetypeIcon(), Name32("icon_level_warden"));
+  EXPECT_EQ(level->getByName(Name32("stranger"))->findComponent<CharacterStatsComponent>()->getCharacterStatsBlueprint(), nullptr);
+  EXPECT_EQ(countLines("The blueprint of the level object 'stranger'"), 1u);
+  EXPECT_EQ(countLines("The blueprint of the level object 'statue'"), 1u);
 }
 
 TEST_F(LevelActionsTest, ANonListOfActionsRunsNone)

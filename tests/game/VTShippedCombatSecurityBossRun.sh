@@ -6,7 +6,9 @@
 # nearer leg, whose damage adds up in the boss (the leg's hit event on the boss) and takes none of
 # the boss's own health; once the legs' damage knocks it into its stunned state, the blows strike
 # its stun parts, whose losses are passed on to the boss, until it dies. The run exits 0 without
-# a failed assertion or a missing property, and the combat report and the log show it. At
+# a failed assertion or a missing property, and the combat report and the log show it. The
+# boss's bar comes up on the screen as the boss catches sight of the player, with its segment and
+# the kind's name, stays while they fight (frame 200) and goes when the boss dies. At
 # 640 x 360 the run plays alike: the same shapes, outcome and combat report.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedCombatSecurityBossRun.sh <vantrel> <input script>
@@ -15,7 +17,7 @@ log_context="ASSERTION\|error\|security_boss"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 vantrel=$1 input=$2
 output=$("$1" --headless --size 160x90 --gamemode SecurityBoss --frames 300 --input-script "$2" \
-  --combat-report boss_combat.txt --shape-report boss_shapes.txt 2>&1)
+  --combat-report boss_combat.txt --shape-report boss_shapes.txt --shape-report-at 200:boss_fight_shapes.txt 2>&1)
 status=$?
 report() {
   fail "$1: $(grep '^hit' boss_combat.txt 2>/dev/null)"
@@ -39,6 +41,14 @@ for change in "$@"; do
 done
 [ "$hurt" -eq 1 ] || report "no blow on the stunned boss took its health"
 expect "event EventDied on security_boss\$"
+# "<parent>/<name> <logical name> \"<text shown>\"": the boss bar's frame, its first segment and
+# the name of the boss's kind as the string table words it.
+for shape in "sheet_enemy_health/0x5F8F568E " "0x2AE64BC2/boss_segment_1 " '0x5F8F568E/0xAEC3A8CD - "Security Warden"'; do
+  grep -qF "$shape" boss_fight_shapes.txt || fail "the boss bar lacks '$shape' in the fight: $(grep 'enemy_health\|0x5F8F568E' boss_fight_shapes.txt)"
+done
+! grep -q "^sheet_enemy_health/0x5F8F568E " boss_shapes.txt || fail "the boss bar stayed after the boss died"
+expect "event 0xFDE4D0F3 on security_boss\$"
+expect "event 0x245AE932 on security_boss\$"
 expect_alike boss_shapes.txt "$vantrel" --headless --gamemode SecurityBoss --frames 300 --input-script "$input" \
   --combat-report boss_combat.txt
 exit 0

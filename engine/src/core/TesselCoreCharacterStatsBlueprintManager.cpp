@@ -39,6 +39,9 @@ void CharacterStatsBlueprintManager::initFromDocument(const rapidjson::Value& p_
       continue;
     CharacterStatsBlueprint& blueprint = m_Blueprints.emplace_back(name);
     blueprint.m_WeakpointSchemeName = DataBinTable::name(item, "weakpointScheme");
+    // The kind's shown name (a text id of the string tables) and its icon, as the HUD names it.
+    blueprint.m_ArchetypeName = DataBinTable::name(item, "archetypeName");
+    blueprint.m_ArchetypeIcon = DataBinTable::name(item, "archetypeIcon");
     const auto stability = item.FindMember("stability");
     if (stability != item.MemberEnd() && stability->value.IsNumber())
       blueprint.m_Stability = stability->value.GetFloat();

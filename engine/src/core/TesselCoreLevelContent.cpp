@@ -12,6 +12,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCoreCameraGridNodeComponent.h"
 #include "TesselCoreCatenaryComponent.h"
+#include "TesselCoreCharacterStatsBlueprintManager.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreDataManagers.h"
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -186,6 +188,25 @@ void addBody(GameObject& p_Object, const rapidjson::Value& p_Entry, const Founda
     reportContent(__LINE__, "The capsule, physics skeleton or bones of the level object '" + p_Object.getName().getString() +
                                 "' in '" + p_Path + "' lack a name, a positive size or a position; they are left out");
   body.apply(p_Object);
+}
+
+// The character's stats blueprint ("blueprint": a name of the blueprint data), as an object
+// description gives it: a boss placed in its arena is known as one by its blueprint's flags.
+void setBlueprint(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
+{
+  if (!p_Entry.HasMember("blueprint"))
+    return;
+  CharacterStatsComponent* stats = p_Object.findComponent<CharacterStatsComponent>();
+  CharacterStatsBlueprint* blueprint =
+      p_Entry["blueprint"].IsString() ? CharacterStatsBlueprintManager::getInstance()->getByName(nameFromDataText(p_Entry["blueprint"].GetString()))
+                                      : nullptr;
+  if (stats == nullptr || blueprint == nullptr)
+  {
+    reportContent(__LINE__, "The blueprint of the level object '" + p_Object.getName().getString() + "' in '" + p_Path +
+                                "' is no blueprint of the data or the object has no character stats; it is left out");
+    return;
+  }
+  stats->setCharacterStatsBlueprint(blueprint);
 }
 
 // Generic data of the object ("variables": {"<name>": true | false | whole number | number}),
@@ -626,6 +647,56 @@ bool runChangeMainLevelAction(GameObject& p_Object, const rapidjson::Value& p_En
   return true;
 }
 
+// The level action "FireEvent" ({"object", "action", "event", "on"}): the object fires the
+// named event, with itself as the sender, when the "on" event fires on it, each time, or once as
+// the level's actions run when there is no "on". The game data so gives an object's own events a
+// meaning for the game (a boss announcing itself to the HUD as the fight starts).
+bool runFireEventAction(GameObject& p_Object, const rapidjson::Value& p_Entry, Foundation::String& p_Reason)
+{
+  if (!p_Entry.HasMember("event") || !p_Entry["event"].IsString())
+  {
+    p_Reason = "no \"event\" name";
+    return false;
+  }
+  if (p_Entry.HasMember("on") && !p_Entry["on"].IsString())
+  {
+    p_Reason = "\"on\" is no event name";
+    return false;
+  }
+  const Foundation::Name32 event = nameFromDataText(p_Entry["event"].GetString());
+  if (!p_Entry.HasMember("on"))
+  {
+    p_Object.fireEvent(event, nullptr);
+    return true;
+  }
+  // The link outlives no connection of its object: the object's connections go with it, and a
+  // link already made for the same object and event is taken again.
+  struct Link
+  {
+    GameObject* object;
+    Foundation::Name32 event;
+  };
+  static std::mutex s_Lock;
+  static std::deque<Link> s_Links;
+  Link* link = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(s_Lock);
+    for (Link& known : s_Links)
+    {
+      if (known.object == &p_Object && known.event == event)
+        link = &known;
+    }
+    if (link == nullptr)
+      link = &s_Links.emplace_back(Link{&p_Object, event});
+  }
+  p_Object.connect(nameFromDataText(p_Entry["on"].GetString()), EventHandler(link, [](void* p_Link, EventArgs&) {
+                     const Link& fired = *static_cast<const Link*>(p_Link);
+                     fired.object->fireEvent(fired.event, nullptr);
+                     return false;
+                   }));
+  return true;
+}
+
 // A spawned character that dies drops its loot where it falls: the drop-loot action on the dead
 // character, made from the proxy description whose name the handler's object slot carries.
 bool dropLootAtDeath(void* p_Proxy, EventArgs& p_Args)
@@ -733,6 +804,7 @@ struct ActionRunners
   std::mutex lock;
   std::map<Foundation::Name32, LevelContent::ActionRunner> byName{
       {Foundation::Name32("ChangeMainLevel"), &runChangeMainLevelAction},
+      {Foundation::Name32("FireEvent"), &runFireEventAction},
       {Foundation::Name32("SpawnObjects"), &runSpawnObjectsAction}};
 };
 
@@ -1049,6 +1121,7 @@ uint32_t loadContent(Level& p_Level, bool p_Place, bool p_Start)
     addModel(*object, entry, path);
     addLight(*object, entry, path);
     addBody(*object, entry, path);
+    setBlueprint(*object, entry, path);
     addChildren(*object, entry, path);
     setDataVariables(*object, entry, path);
     addCable(*object, entry, path);
