@@ -133,6 +133,8 @@ TEST_F(EngineProjectileFlight, ReportsWhatItReachesOnceThenIsGone)
       // Falling, it lands 50 ahead of where it left (100 ahead per 100 down).
       {"ground", flight(500.0f, -500.0f, 0.0f, 0.0f), nullptr, nullptr, glm::vec3(0.0f, 0.0f, 50.0f)},
       {"range", flight(1000.0f, 0.0f, 150.0f, 0.0f), nullptr, nullptr, glm::vec3(0.0f, 50.0f, 150.0f)},
+      // Its range ends in the frame it would have reached the victim, 10 short of the capsule.
+      {"range short of an actor", flight(1000.0f, 0.0f, 270.0f, 0.0f), &victim, nullptr, glm::vec3(0.0f, 50.0f, 270.0f)},
       // Its life ends in its fifth frame, short of the victim.
       {"life", flight(1000.0f, 0.0f, 0.0f, 0.225f), nullptr, nullptr, glm::vec3(0.0f, 50.0f, 250.0f)},
   };

@@ -94,7 +94,13 @@ void RangedCombatComponent::updateProjectiles(float p_Seconds, const std::vector
       const float step = glm::length(to - from);
       if (projectile.range > 0.0f && projectile.travelled + step * share >= projectile.range)
       {
-        share = step > 0.0f ? std::min(share, (projectile.range - projectile.travelled) / step) : 0.0f;
+        const float rangeShare = step > 0.0f ? (projectile.range - projectile.travelled) / step : 0.0f;
+        // An actor past the end of its range is not reached.
+        if (rangeShare < share)
+        {
+          share = std::max(rangeShare, 0.0f);
+          struck = nullptr;
+        }
         hit = true;
       }
       to = from + (to - from) * share;
