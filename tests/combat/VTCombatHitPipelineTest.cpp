@@ -74,10 +74,11 @@ protected:
                                            p_Hit.reaction);
   }
 
-  // The action-driven state locks on to the target: the player's movement tracks it.
+  // The action-driven state locks on to the target: the player's movement tracks it. The
+  // key-driven state under it knows the player's actor controller as its activation finds it.
   void lockOn(Combatant& p_Target)
   {
-    world.main->m_PlayerActorController = player.record.actorController;
+    ASSERT_TRUE(world.main->refreshPlayerReferences());
     player.actor().createMovementInstanceController();
     player.actor().getMovementController()->setTrackedObject(p_Target.get());
     world.next->setLockedTarget(p_Target.get());
@@ -542,7 +543,7 @@ protected:
     CombatHitPipeline::SetUp();
     world.main->m_PlayerCharacterStats = player.record.characterStats;
     world.main->m_PlayerCombatGear = player.record.combatGear;
-    world.main->m_PlayerActorController = player.record.actorController;
+    ASSERT_TRUE(world.main->refreshPlayerReferences());
     enemy.object->addComponent(Ptr<GameObjectComponent>(new AIComponent()));
     enemy.object->findComponent<AIComponent>()->setHitReaction(
         [](ActorControllerComponent* p_Victim, GameObject* p_Attacker, GameMessage* p_Message, GameMessageHitEntry* p_Entry,

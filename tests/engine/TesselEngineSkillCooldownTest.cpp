@@ -6,11 +6,13 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreSkillLibrary.h"
 #include "TesselCoreSkillManager.h"
+
+#include <rapidjson/document.h>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,20 +56,19 @@ protected:
   ~EngineSkillCooldown() override
   {
     SkillManager::getInstance()->setCooldownListener(nullptr);
+    SkillLibrary::clear();
     SkillManager::getInstance()->clear();
     LevelManager::getInstance()->setMainLevel(Ptr<Level>());
     LevelManager::getInstance()->destroyLevels();
   }
-  Skill& addSkill(const char* p_Name, float p_Cooldown, const char* p_Alias)
+  // The skills come from skill data, as the game's do: the library's loader reads each one's
+  // cool-down time and alias.
+  void loadSkills(const char* p_Json)
   {
-    skills.push_back(std::make_unique<Skill>(Name32(p_Name)));
-    Skill& skill = *skills.back();
-    skill.m_Duration = 0.1f;
-    skill.m_CooldownTime = p_Cooldown;
-    if (p_Alias != nullptr)
-      skill.m_CooldownAlias = Name32(p_Alias);
-    SkillManager::getInstance()->addSkill(&skill);
-    return skill;
+    rapidjson::Document document;
+    document.Parse(p_Json);
+    ASSERT_FALSE(document.HasParseError()) << p_Json;
+    ASSERT_GT(SkillLibrary::load(document, "skills.bin"), 0u);
   }
   bool activate(const char* p_Skill)
   {
@@ -83,17 +84,16 @@ protected:
   Level* level = nullptr;
   HeardCooldowns listener;
   Ptr<GameObject> hero;
-  std::vector<std::unique_ptr<Skill>> skills;
 };
 
 // Each case activates its skills one after the other, a frame count before each, and lists what
 // the listener hears and which activations the running cool-down refuses.
 TEST_F(EngineSkillCooldown, AnActivatedSkillStartsCountsDownAndEndsItsCooldown)
 {
-  addSkill("stim", 0.25f, nullptr);
-  addSkill("dash_left", 0.15f, "dash");
-  addSkill("dash_right", 0.15f, "dash");
-  addSkill("slash", 0.0f, nullptr);
+  loadSkills(R"({"skills": [{"name": "stim", "duration": 0.1, "cooldown": 0.25},
+      {"name": "dash_left", "duration": 0.1, "cooldown": 0.15, "cooldownAlias": "dash"},
+      {"name": "dash_right", "duration": 0.1, "cooldown": 0.15, "cooldownAlias": "dash"},
+      {"name": "slash", "duration": 0.1}]})");
   struct Step
   {
     uint32_t framesBefore;
@@ -144,7 +144,7 @@ TEST_F(EngineSkillCooldown, AnActivatedSkillStartsCountsDownAndEndsItsCooldown)
 // and the entry gives what is left of the duration.
 TEST_F(EngineSkillCooldown, TheQueryFollowsTheRunningCooldown)
 {
-  addSkill("dash_left", 0.25f, "dash");
+  loadSkills(R"({"skills": [{"name": "dash_left", "duration": 0.1, "cooldown": 0.25, "cooldownAlias": "dash"}]})");
   ASSERT_TRUE(activate("dash_left"));
   SkillManager* skills = SkillManager::getInstance();
   EXPECT_TRUE(skills->isOnCooldown(Name32("hero"), Name32("dash"), 0u));

@@ -125,8 +125,8 @@ TEST(ActionStateLockOn, SwitchPassesByAPartWhoseMessageHandlerIsDead)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.label);
+    // The lock on the current enemy gave the camera its lock-on mode.
     LockWorld lock;
-    lock.camera->findComponent<CameraControllerComponent>()->m_CameraControllerType = 4u;
     Ptr<GameObject> body = lock.world.makeCharacter("ahead_far_body", glm::vec3(0.0f, 0.0f, 950.0f));
     body->findComponent<CharacterStatsComponent>()->setHealth(c.handlerHealth);
     for (const Ptr<GameObject>& candidate : lock.candidates)
