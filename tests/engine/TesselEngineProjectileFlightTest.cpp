@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <string>
 #include <vector>
 
 using namespace Tessel::Core;
@@ -63,6 +64,7 @@ protected:
   {
     GameMessageManager::getInstance()->clear();
     LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+    SkillLibrary::clear();
     LevelManager::getInstance()->destroyLevels();
   }
 
@@ -80,34 +82,47 @@ protected:
   }
   RangedCombatComponent* ranged() { return launcher->findComponent<RangedCombatComponent>(); }
 
-  // The launcher throws its skill's one travelling entry, 50 up, and the level flies it.
-  void throwAndFly(Skill::MessageEntry p_Flight, GameObject* p_Target, uint32_t p_Frames)
+  // A travelling entry's flight as skill data gives it: its speed ahead and upward, its range
+  // and its life (0: no limit).
+  struct Flight
   {
-    p_Flight.flags = 0x1u;
-    p_Flight.offsetUp = 50.0f;
-    skill.m_Duration = 0.2f;
-    skill.m_MessageEntries = {p_Flight};
+    float speed;
+    float verticalSpeed;
+    float range;
+    float life;
+  };
+
+  // The launcher throws the one travelling entry, 50 up, of a skill read from skill data as the
+  // game's are, and the level flies it.
+  void throwAndFly(const Flight& p_Flight, GameObject* p_Target, uint32_t p_Frames)
+  {
+    SkillLibrary::clear();
+    const std::string text = "{\"skills\": [{\"name\": \"throw\", \"duration\": 0.2, \"messageEntries\": [{\"travelling\": true, "
+                             "\"offsetUp\": 50, \"speed\": " + std::to_string(p_Flight.speed) +
+                             ", \"verticalSpeed\": " + std::to_string(p_Flight.verticalSpeed) +
+                             ", \"maxTravelDistance\": " + std::to_string(p_Flight.range) +
+                             ", \"endTime\": " + std::to_string(p_Flight.life) + "}]}]}";
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    ASSERT_FALSE(document.HasParseError()) << text;
+    ASSERT_EQ(SkillLibrary::load(document, "skills.bin"), 1u) << text;
+    Skill* skill = SkillLibrary::getSkill(Name32("throw"));
+    ASSERT_NE(skill, nullptr);
     // Each throw starts facing +z: a skill on a target turns its owner to it.
     launcher->setWorldOrientation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    launcher->findComponent<ActorControllerComponent>()->activateSkill(&skill, false, Name32(), 0u, Name32(), 1.0f, 1.0f,
+    launcher->findComponent<ActorControllerComponent>()->activateSkill(skill, false, Name32(), 0u, Name32(), 1.0f, 1.0f,
                                                                        p_Target);
     for (uint32_t i = 0u; i < p_Frames; ++i)
       level->updateActors(kFlightFrame);
   }
-  static Skill::MessageEntry flight(float p_Speed, float p_VerticalSpeed, float p_Range, float p_Life)
+  static Flight flight(float p_Speed, float p_VerticalSpeed, float p_Range, float p_Life)
   {
-    Skill::MessageEntry entry;
-    entry.speed = p_Speed;
-    entry.verticalSpeed = p_VerticalSpeed;
-    entry.maxTravelDistance = p_Range;
-    entry.endTime = p_Life;
-    return entry;
+    return Flight{p_Speed, p_VerticalSpeed, p_Range, p_Life};
   }
 
   Level* level = nullptr;
   GameObject* launcher = nullptr;
   ProjectileHitListener listener;
-  Skill skill{Name32("throw")};
 };
 
 // What stops a projectile: an actor in its path (not its launcher, which it leaves from), the
@@ -120,7 +135,7 @@ TEST_F(EngineProjectileFlight, ReportsWhatItReachesOnceThenIsGone)
   struct Case
   {
     const char* label;
-    Skill::MessageEntry entry;
+    Flight entry;
     GameObject* target;
     GameObject* struck;
     glm::vec3 where;
@@ -181,16 +196,15 @@ TEST_F(EngineProjectileFlight, TheShippedGrenadeSkillThrowsAProjectile)
   rapidjson::Document skills;
   ASSERT_TRUE(Tessel::Foundation::JsonUtil::loadFromFile("bin/SkillManager.bin", skills));
   SkillLibrary::load(skills, "SkillManager.bin");
-  const Skill* grenade = SkillLibrary::getSkill(Name32("drone_demo_emp_grenade"));
+  Skill* grenade = SkillLibrary::getSkill(Name32("drone_demo_emp_grenade"));
   ASSERT_NE(grenade, nullptr);
   ASSERT_EQ(grenade->m_MessageEntries.size(), 1u);
   const Skill::MessageEntry& flight = grenade->m_MessageEntries[0];
   EXPECT_EQ(flight.flags & 0x1u, 0x1u);
   EXPECT_GT(flight.endTime, 0.0f);
-  skill = *grenade;
   launcher->setWorldPosition(glm::vec3(0.0f, 100.0f, 0.0f));
   GameObject& enemy = addActor("enemy", glm::vec3(0.0f, 0.0f, 500.0f));
-  launcher->findComponent<ActorControllerComponent>()->activateSkill(&skill, false, Name32(), 0u, Name32(), 1.0f, 1.0f,
+  launcher->findComponent<ActorControllerComponent>()->activateSkill(grenade, false, Name32(), 0u, Name32(), 1.0f, 1.0f,
                                                                      &enemy);
   for (uint32_t i = 0u; i < 40u; ++i)
     level->updateActors(kFlightFrame);
