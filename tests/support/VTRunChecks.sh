@@ -111,8 +111,17 @@ run_outcome() {
 # lavapipe. In the run's copy of data/ (and only there) the preset has those passes off or at
 # their smallest and its textures streamed at the low preset's levels; it keeps the shipped one's
 # shader features, so the warmed GPU programs serve it unchanged, and its dynamic resolution off.
-# The shipped renderer settings are put back after the command; a command that exits the script
-# leaves them to the copy's removal. Elsewhere the command runs on the shipped settings.
+# The frame's scene passes (cheap_scene_passes: the G-buffer, the lighting, the sky, the
+# transparents and particles, the post effects and the composite) are switched off too: what such
+# a replay compares is the UI drawn over the cleared scene colour, the picking pass and the game
+# itself, which those passes never change. With them on, a 640 x 360 frame of the cheap preset
+# took about 65 ms on lavapipe, with them off about 18 ms (the crash level's 210 frames: 14.9 s,
+# 5.1 s, the same shapes and combat report).
+# The shipped renderer settings and steps are put back after the command; a command that exits
+# the script leaves them to the copy's removal. Elsewhere the command runs on the shipped settings.
+cheap_scene_passes="GBuffer VegetationSystemSimulated VegetationSystemStatic GenerateMainHiZ DepthHalf DepthQuarter
+  Irradiance Lighting Sky Refraction Refractive HairBack HairFront ParticleMeshes Particles TemporalHistoryData
+  SceneHDRDownsampleHalf EyeAdaptation Bloom MotionBlurRenderStep1 MotionBlur Lensflares Composite"
 with_cheap_preset() {
   cheap_preset=
   case $PWD in
@@ -142,11 +151,19 @@ with_cheap_preset() {
 }
 PRESET
     sed 's/"quality_settings": *"high"/"quality_settings": "alike"/' settings.vulkan.json.shipped >settings.vulkan.json
+    cheap_steps=config/simple.render_steps.json
+    cp "$cheap_steps" "$cheap_steps.shipped"
+    cheap_sed=
+    for cheap_pass in $cheap_scene_passes; do
+      cheap_sed="$cheap_sed s/\"name\": \"$cheap_pass\"/\"name\": \"$cheap_pass\", \"active\": false/;"
+    done
+    sed "$cheap_sed" "$cheap_steps.shipped" >"$cheap_steps"
   fi
   "$@"
   cheap_status=$?
   if [ -n "$cheap_preset" ]; then
     mv settings.vulkan.json.shipped settings.vulkan.json
+    mv "$cheap_steps.shipped" "$cheap_steps"
     rm -f "$cheap_preset"
   fi
   return "$cheap_status"
