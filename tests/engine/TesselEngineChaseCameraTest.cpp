@@ -4,7 +4,10 @@
 #include "TesselCoreInfluenceNodeComponent.h"
 #include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreLevelContent.h"
 #include "TesselCoreSceneManager.h"
+
+#include "TesselEngineDataRoot.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -144,34 +147,19 @@ TEST(EngineChaseCamera, ControllerUpdateFollowsItsReferenceByTheTimeSinceTheLast
 // reach, moves nothing. All along the active camera tells its default camera's placement.
 TEST(EngineChaseCamera, AnInfluenceNodeSwitchedOnTakesTheActiveCameraAndGivesItBackSwitchedOff)
 {
+  // The nodes come from the level's content file, switched off, as a shipped level places them.
+  Tessel::Testing::TemporaryDataRoot data;
+  data.writeLevel("influence_chase_level", R"({"objects": [
+    {"name": "overlook", "position": [0, 0, 0],
+     "influenceNode": {"mask": 1, "radius": 1000, "active": false, "camera": {"position": [0, 900, -300], "target": [0, 0, 0]}}},
+    {"name": "other_kind", "position": [0, 0, 0],
+     "influenceNode": {"mask": 2, "radius": 1000, "active": false, "camera": {"position": [500, 50, 0], "target": [0, 0, 0]}}},
+    {"name": "far_away", "position": [5000, 0, 0],
+     "influenceNode": {"mask": 1, "radius": 1000, "active": false, "camera": {"position": [5000, 50, 0], "target": [5000, 0, 0]}}}]})");
   Ptr<Level> level(new Level(Name32("influence_chase_level")));
+  ASSERT_EQ(LevelContent::load(*level), 3u);
   Ptr<GameObject> player(new GameObject(Name32("char_hero")));
   level->addObject(player);
-  struct NodeData
-  {
-    const char* name;
-    glm::vec3 at;
-    uint32_t mask;
-    glm::vec3 camera;
-  };
-  const NodeData nodes[] = {
-      {"overlook", {0, 0, 0}, 0x1u, {0, 900, -300}},
-      {"other_kind", {0, 0, 0}, 0x2u, {500, 50, 0}},
-      {"far_away", {5000, 0, 0}, 0x1u, {5000, 50, 0}},
-  };
-  for (const NodeData& data : nodes)
-  {
-    Ptr<GameObject> object(new GameObject(Name32(data.name)));
-    object->setWorldPosition(data.at);
-    auto* node = new InfluenceNodeComponent();
-    node->m_NodeMask = data.mask;
-    node->m_Radius = 1000.0f;
-    node->m_CameraPosition = data.camera;
-    node->m_CameraTarget = data.at;
-    node->setInfluenceNodeActive(false);
-    object->addComponent(Ptr<GameObjectComponent>(node));
-    level->addObject(object);
-  }
   LevelManager::getInstance()->setMainLevel(level);
 
   Ptr<GameObject> chase(new GameObject(Name32("influence_chase_default")));
