@@ -16,7 +16,9 @@ public:
   void addPropertiesToList(PropertyList& p_List) const override;
 
   // The controller's type (the engine's numbers; 4 and 5 follow a locked enemy) and the
-  // enemy node it keeps in view.
+  // enemy node it keeps in view. In the free orbit the camera stands at its desired yaw about
+  // the followed object, where the other types trail the way the object faces.
+  static constexpr uint32_t kFreeOrbitType = 1u;
   uint32_t m_CameraControllerType = 0u;
   GameObject* m_EnemyNode = nullptr;
   // The enemy node's node component; empty without an enemy node or when it has none.
@@ -89,7 +91,8 @@ public:
   uint8_t m_SavedControllerType = 0u;
   // The yaw about the followed object (degrees).
   void setDesiredYawLocal(float p_Degrees) { m_DesiredYaw = p_Degrees; }
-  // The yaw and pitch of the previous frame (degrees) and turning by a step.
+  // The yaw and pitch the camera stood at in its last placement (degrees; the yaw about +y, 0
+  // looking along +z), from which a look starts, and turning by a step.
   float getPreviousYaw() const { return m_PreviousYaw; }
   float getPreviousPitch() const { return m_PreviousPitch; }
   float m_PreviousYaw = 0.0f;

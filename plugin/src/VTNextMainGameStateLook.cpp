@@ -96,8 +96,9 @@ void NextMainGameState::onLookInput(float p_X, float p_Y)
       updateCameraMode();
     }
     m_CameraSettleDelay = kLookReturnDelay;
-    controller->adjustYawBy(-(p_X * m_FrameDelta * m_CameraSensitivity));
-    controller->adjustPitchBy(-(p_Y * m_FrameDelta * m_CameraSensitivity));
+    // The look turns by radians; the camera takes degrees.
+    controller->adjustYawBy(-(p_X * m_FrameDelta * m_CameraSensitivity) * kDegreesPerRadian);
+    controller->adjustPitchBy(-(p_Y * m_FrameDelta * m_CameraSensitivity) * kDegreesPerRadian);
   }
   // Past its first half second the player may look around for the rest of the finisher.
   if (finisherPlaying && controller != nullptr && m_FinisherSequence != nullptr &&

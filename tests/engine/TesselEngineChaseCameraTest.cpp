@@ -9,6 +9,8 @@
 
 #include "TesselEngineDataRoot.h"
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -104,6 +106,59 @@ TEST(EngineChaseCamera, ItsYawTrailsTheWayItsObjectFaces)
     ChaseCamera::place(*camera, *player);
     EXPECT_LT(glm::distance(camera->getWorldPosition(), before), 1e-3f) << "a new placement does not take the facing at once";
   }
+}
+
+// A look starts where the camera stands: each placement leaves the yaw and pitch it stood at as
+// the controller's previous ones. In the free orbit the camera stands at the desired yaw about
+// its object instead of trailing the object's facing; back in the follow type it trails the
+// facing again from there, without a jump.
+TEST(EngineChaseCamera, AFreeOrbitStandsAtTheDesiredYawAndEveryPlacementLeavesItsView)
+{
+  Ptr<GameObject> camera(new GameObject(Name32("chase")));
+  auto* controller = new CameraControllerComponent();
+  camera->addComponent(Ptr<GameObjectComponent>(controller));
+  Ptr<GameObject> player(new GameObject(Name32("player")));
+  // Facing +x: the camera's yaw is 90 degrees.
+  player->setWorldOrientation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+  ASSERT_TRUE(ChaseCamera::follow(*camera, *player, 1.0f / 60.0f));
+  EXPECT_NEAR(controller->getPreviousYaw(), 90.0f, 1e-3f);
+  EXPECT_NEAR(controller->getPreviousPitch(), 20.053523f, 1e-3f) << "the placement's pitch is not the one it stood at";
+  EXPECT_LT(camera->getWorldPosition().x, -100.0f) << "the camera does not stand behind the object";
+
+  struct Step
+  {
+    const char* what;
+    uint32_t type;
+    float desiredYaw;
+    float desiredPitch;
+    float standsAtYaw; // the previous yaw the placement leaves (degrees)
+  };
+  const Step steps[] = {
+      {"a follow type keeps trailing the facing", 3u, 0.0f, 0.0f, 90.0f},
+      {"the free orbit stands at the desired yaw", CameraControllerComponent::kFreeOrbitType, 0.0f, 35.0f, 0.0f},
+      {"turned on further", CameraControllerComponent::kFreeOrbitType, -45.0f, 35.0f, -45.0f},
+  };
+  for (const Step& step : steps)
+  {
+    SCOPED_TRACE(step.what);
+    controller->setCameraControllerType(step.type);
+    controller->setDesiredYaw(step.desiredYaw);
+    controller->setDesiredPitch(step.desiredPitch);
+    ChaseCamera::follow(*camera, *player, 1.0f / 60.0f);
+    EXPECT_NEAR(controller->getPreviousYaw(), step.standsAtYaw, 1e-3f);
+    const glm::vec3 view = camera->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(glm::degrees(std::atan2(view.x, view.z)), step.standsAtYaw, 0.1f) << "the camera does not look the way its yaw says";
+    if (step.desiredPitch != 0.0f)
+      EXPECT_NEAR(controller->getPreviousPitch(), step.desiredPitch, 1e-3f);
+  }
+
+  // Back in the follow type: the first frame is where the orbit left it, later ones come round.
+  controller->setCameraControllerType(3u);
+  ChaseCamera::follow(*camera, *player, 1.0f / 60.0f);
+  EXPECT_NEAR(controller->getPreviousYaw(), -45.0f, 3.0f) << "the return to the follow type jumped";
+  for (int frame = 0; frame < 600; ++frame)
+    ChaseCamera::follow(*camera, *player, 1.0f / 60.0f);
+  EXPECT_NEAR(controller->getPreviousYaw(), 90.0f, 0.5f) << "the camera did not come round behind the object";
 }
 
 // The game's own update of a controller: after a long age the camera stands behind its reference

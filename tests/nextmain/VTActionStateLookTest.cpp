@@ -32,8 +32,9 @@ struct LookWorld
     state.m_Camera = camera->getComponent<CameraComponent>();
     state.m_CameraInfluence = camera->getComponent<InfluenceNodeControllerComponent>();
     state.m_CameraController = camera->getComponent<CameraControllerComponent>();
-    // The controller sensitivity the player chose, and a frame of 0.1 s.
-    world.module->setControllerSensitivity(100.0f);
+    // The controller sensitivity the player chose (radians a second at a full deflection), and a
+    // frame of 0.1 s.
+    world.module->setControllerSensitivity(2.0f);
     state.updateFrameTimers(0.1f);
   }
   ~LookWorld() { TimedActionSequenceManager::getInstance()->clear(); }
@@ -75,6 +76,8 @@ TEST(ActionStateLook, OnlyAFirmLookTellsTheScriptedGameplay)
 
 TEST(ActionStateLook, FreeCameraTurnsFromThePreviousView)
 {
+  // The look turns by radians (deflection x frame x sensitivity); the camera counts degrees.
+  constexpr float kDegrees = 57.29578f;
   LookWorld look;
   look.controller->setCameraControllerType(3u);
   look.controller->m_PreviousYaw = 40.0f;
@@ -85,13 +88,13 @@ TEST(ActionStateLook, FreeCameraTurnsFromThePreviousView)
   EXPECT_EQ(look.controller->getCameraControllerType(), 1u);
   EXPECT_EQ(look.controller->m_SavedControllerType, 3u);
   EXPECT_EQ(look.controller->m_FollowFlag, 1u) << "the free camera follows its reference object again";
-  EXPECT_FLOAT_EQ(look.controller->getDesiredYaw(), 40.0f - 0.5f * 0.1f * 100.0f);
-  EXPECT_FLOAT_EQ(look.controller->getDesiredPitch(), -10.0f + 0.2f * 0.1f * 100.0f);
+  EXPECT_FLOAT_EQ(look.controller->getDesiredYaw(), 40.0f - 0.5f * 0.1f * 2.0f * kDegrees);
+  EXPECT_FLOAT_EQ(look.controller->getDesiredPitch(), -10.0f + 0.2f * 0.1f * 2.0f * kDegrees);
   EXPECT_FLOAT_EQ(look.state.m_CameraSettleDelay, 0.5f);
   // Already free: it turns on from where it is, leaving the follow mode alone.
   look.controller->m_FollowFlag = 0u;
   look.state.onLookInput(0.5f, 0.0f);
-  EXPECT_FLOAT_EQ(look.controller->getDesiredYaw(), 30.0f);
+  EXPECT_FLOAT_EQ(look.controller->getDesiredYaw(), 40.0f - 2.0f * 0.5f * 0.1f * 2.0f * kDegrees);
   EXPECT_EQ(look.controller->m_FollowFlag, 0u);
 }
 

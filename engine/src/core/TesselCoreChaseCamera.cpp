@@ -101,7 +101,7 @@ float wrapRadians(float p_Angle)
 
 bool placeAround(GameObject& p_Camera, const glm::vec3& p_Point, float p_Yaw)
 {
-  const CameraControllerComponent* controller = p_Camera.findComponent<CameraControllerComponent>();
+  CameraControllerComponent* controller = p_Camera.findComponent<CameraControllerComponent>();
   if (controller == nullptr)
     return false;
   float distance = kDefaultDistance;
@@ -152,6 +152,9 @@ bool placeAround(GameObject& p_Camera, const glm::vec3& p_Point, float p_Yaw)
       distance = std::max(kChaseMinimumDistance, hit - kChaseCollisionMargin);
   }
   const glm::vec3 position = target + outward * distance;
+  // Where it stands now is where the next look starts from.
+  controller->m_PreviousYaw = p_Yaw / kChaseRadiansPerDegree;
+  controller->m_PreviousPitch = pitch / kChaseRadiansPerDegree;
   const WeakPtr<CameraControllerComponent> placing = p_Camera.getComponent<CameraControllerComponent>();
   g_Placements[&p_Camera] = PlacementRecord{target, placing, WeakPtr<GameObjectComponent>(placing)};
   p_Camera.setWorldPosition(position);
@@ -184,6 +187,11 @@ bool follow(GameObject& p_Camera, const GameObject& p_Reference, float p_Seconds
     const float turn = wrapRadians(facingYaw(p_Reference, state.yaw) - state.yaw);
     state.yaw = wrapRadians(state.yaw + turn * (1.0f - std::exp(-p_Seconds / kYawFollowTime)));
   }
+  // A free orbit stands where the look turned it; back in another type the camera trails the
+  // object's facing again from there.
+  const CameraControllerComponent* controller = p_Camera.findComponent<CameraControllerComponent>();
+  if (controller != nullptr && controller->getCameraControllerType() == CameraControllerComponent::kFreeOrbitType)
+    state.yaw = wrapRadians(controller->getDesiredYaw() * kChaseRadiansPerDegree);
   return placeAround(p_Camera, state.point, state.yaw);
 }
 
