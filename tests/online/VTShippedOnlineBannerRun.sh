@@ -64,5 +64,12 @@ expect_same_play writing.txt writing.txt.640x360 "$placing" "$output"
 wait_for_request "^request 36 #[0-9]* player 1: ok$" "at 640 x 360 the master server accepted no banner of player 1"
 export VANTREL_PLAYER_ID=2
 with_cheap_preset run_online "$1" --gamemode UIDemo --size 640x360 --frames 130 --input-script "$4" --shape-report statistics.txt.640x360
-expect_same_play statistics.txt statistics.txt.640x360 "$entering" "$output"
+# The screen's rows are written when the server's reply comes in, a frame that the loopback's
+# timing decides: the player's own time played is the play time of that frame, and the average
+# beside it is made of the times the players' uploads carried, so the times of that row are left
+# out of the comparison (the row itself, and every other row, are compared).
+for report in statistics.txt statistics.txt.640x360; do
+  sed '/Time played:/ s/[0-9]*:[0-9][0-9]:[0-9][0-9]/-:--:--/g' "$report" >"$report.untimed"
+done
+expect_same_play statistics.txt.untimed statistics.txt.640x360.untimed "$entering" "$output"
 exit 0
