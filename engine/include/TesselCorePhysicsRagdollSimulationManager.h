@@ -23,11 +23,12 @@ public:
   // A character's limbs are its children named by their part ("head", "arm_l", ...); a body
   // whose AI behaviour names its parts otherwise (checkDismembermentLogicalName) has them under
   // those names (TesselCorePhysicsRagdollSimulationManager.cpp). findLimb answers the body's
-  // child for the part, null when it has none.
+  // child for the part, null when it has none or has lost it.
   static GameObject* findLimb(GameObject* p_Body, Foundation::Name32 p_Part);
-  // Cuts the limb off: it leaves the body and lies, where it was, in the level that holds the
-  // body as an object of its own (gone with its last holder when no level holds the body).
-  // False when the body has no such limb (a limb already cut off included).
+  // Cuts the limb off: the ragdoll takes it off the living body, but it stays the body's child
+  // under its part's name, where it was, so that what the cut leaves (the part's interactor,
+  // gear piece and loot) is found on the body it came from. False when the body has no such
+  // limb or it was cut off already.
   static bool dismember(GameObject* p_Body, Foundation::Name32 p_Part);
 
 private:
