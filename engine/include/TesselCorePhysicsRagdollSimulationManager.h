@@ -1,6 +1,7 @@
 #pragma once
-// The ragdoll simulation's manager: one per process while the physics runs. The game raises
-// its delayed flag some seconds into play; the simulation reads it.
+// The ragdoll simulation's manager: one per process while the physics runs. Its delayed flag
+// rests raised (what a cut leaves may be looted); a finishing move sets it to whether its
+// victim may lose limbs, and the game raises it again some seconds later.
 
 #include "TesselCoreSingleton.h"
 #include "TesselFoundationName32.h"
@@ -17,7 +18,6 @@ public:
   void raiseDelayedFlag() { m_DelayedFlag = 1u; }
   bool isDelayedFlagRaised() const { return m_DelayedFlag != 0u; }
   void clearDelayedFlag() { m_DelayedFlag = 0u; }
-  // A finishing move sets whether its victim may lose limbs; the delay raises it again.
   void setDelayedFlag(bool p_Raised) { m_DelayedFlag = p_Raised ? 1u : 0u; }
 
   // A character's limbs are its children named by their part ("head", "arm_l", ...); a body
@@ -32,6 +32,6 @@ public:
   static bool dismember(GameObject* p_Body, Foundation::Name32 p_Part);
 
 private:
-  uint8_t m_DelayedFlag = 0u;
+  uint8_t m_DelayedFlag = 1u;
 };
 } // namespace Tessel::Core

@@ -134,8 +134,8 @@ public:
     rules.m_Player.characterController = player->getComponent<CharacterControllerComponent>();
     EXPECT_TRUE(Vantrel::NextMainGameState::hasInstance());
     next().setFinisherTarget(enemy->getComponent<CharacterStatsComponent>());
+    // The body-part loot flag rests raised until a finisher lowers it.
     EXPECT_TRUE(PhysicsRagdollSimulationManager::hasInstance());
-    PhysicsRagdollSimulationManager::getInstance()->raiseDelayedFlag();
     Vantrel::resetImplantModifierTotals();
 
     addArmor("piece_arm", "drop_arm");
