@@ -171,7 +171,8 @@ public:
   bool m_ObjectLoaded = true;
   bool getDerivedActive() const { return m_Active && (m_Parent == nullptr || m_Parent->getDerivedActive()); }
   // A limb cut off its body (PhysicsRagdollSimulationManager::dismember): it stays the body's
-  // child under its part's name, but is no longer part of the living body.
+  // child under its part's name, but is no longer part of the living body: it lies where it was
+  // cut off while the body moves on.
   bool isSeveredFromBody() const { return m_SeveredFromBody; }
   void _setSeveredFromBody() { m_SeveredFromBody = true; }
   // The squared distance from the main level's active camera that the engine took for the

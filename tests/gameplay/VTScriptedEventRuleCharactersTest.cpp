@@ -482,6 +482,13 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleBodyPartLootOfTheArmTheDronesBlo
   ASSERT_EQ(drops().size(), 1u);
   EXPECT_EQ(drops().back()->getWorldPosition(), glm::vec3(70.0f, 120.0f, 5.0f));
   EXPECT_EQ(entriesOf(lastDropLoot()), (std::vector<Entry>{{"drop_arm", 1}, {"drop_sword", 1}}));
+  // The body moves on; the arm lies where it was cut off, the other arm goes with the body.
+  enemy->updateFromParent();
+  const glm::vec3 leftArm = limb(kLeftArm)->getWorldPosition();
+  enemy->setWorldPosition(enemy->getWorldPosition() + glm::vec3(0.0f, 0.0f, 300.0f));
+  enemy->updateFromParent();
+  EXPECT_EQ(limb(kRightArm)->getWorldPosition(), glm::vec3(70.0f, 120.0f, 5.0f));
+  EXPECT_EQ(limb(kLeftArm)->getWorldPosition(), leftArm + glm::vec3(0.0f, 0.0f, 300.0f));
   level->removeObject(drone.get());
 }
 
