@@ -170,6 +170,11 @@ public:
   void setLoaded(bool p_Loaded) { m_ObjectLoaded = p_Loaded; }
   bool m_ObjectLoaded = true;
   bool getDerivedActive() const { return m_Active && (m_Parent == nullptr || m_Parent->getDerivedActive()); }
+  // A limb cut off its body (PhysicsRagdollSimulationManager::dismember): it stays the body's
+  // child under its part's name, but is no longer part of the living body: it lies where it was
+  // cut off while the body moves on.
+  bool isSeveredFromBody() const { return m_SeveredFromBody; }
+  void _setSeveredFromBody() { m_SeveredFromBody = true; }
   // The squared distance from the main level's active camera that the engine took for the
   // object at the start of the frame (Level::cacheCameraDistances); the largest float until
   // it was first taken.
@@ -369,6 +374,7 @@ private:
   std::vector<EventRecord> m_QueuedEvents;
   bool m_Active = true;
   bool m_Ticking = false;
+  bool m_SeveredFromBody = false;
   Foundation::Name32 m_IdleAnimationName;
   void takeLocalTransform();
 

@@ -5,6 +5,7 @@
 #include "VTEnemyFamilyWorld.h"
 
 #include "TesselCoreModelComponent.h"
+#include "TesselCorePhysicsRagdollSimulationManager.h"
 #include "VTEnemyAIBehaviorAndroid.h"
 #include "VTGameStates.h"
 
@@ -232,8 +233,10 @@ TEST_F(EnemyAndroid, AiStepsATakedownCutsOffTheLimbItsBodyHasForThePart)
   Name32 animation = EnemyAIBehaviorAndroid::kCollapseAnimation;
   Name32 name(0xAA0F9F49u);
   actor.actor().backstabRiposteDismemberCheck(animation, name);
-  EXPECT_EQ(actor.object->getChildByName(Name32("lowerbody")), nullptr);
-  EXPECT_EQ(lower->getParent(), nullptr);
+  // The cut-off lower body stays the android's child, lost to its body.
+  EXPECT_TRUE(lower->isSeveredFromBody());
+  EXPECT_EQ(lower->getParent(), actor.get());
+  EXPECT_EQ(Tessel::Core::PhysicsRagdollSimulationManager::findLimb(actor.get(), Name32("upperbody")), nullptr);
   EXPECT_EQ(animation, ActorControllerComponent::kDismemberingReaction);
   EXPECT_EQ(name, ActorControllerComponent::kDismemberingReaction);
 }

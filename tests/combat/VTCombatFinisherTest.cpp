@@ -223,7 +223,9 @@ TEST(CombatDroneDismemberment, LethalDroneHitSeversTheTargetedPart)
     CombatHelper::applyDroneDismemberment(drone.record, &message, victim.record, reaction);
     EXPECT_EQ(reaction.reactionName == Name32(0x6218266Cu), c.severed) << c.attackerName << " " << c.targeted;
     EXPECT_EQ(victim.object->findComponent<GenericDataComponent>()->getIntVariable(Name32(0x0CB625DFu)), c.severed ? 8 : 0);
-    EXPECT_EQ(victim.object->getChildByName(Name32(0xAAA4A62Fu)) == nullptr, c.severed) << "the arm comes off";
+    GameObject* arm = victim.object->getChildByName(Name32(0xAAA4A62Fu));
+    ASSERT_NE(arm, nullptr) << "a cut-off arm stays the body's child";
+    EXPECT_EQ(arm->isSeveredFromBody(), c.severed) << "the arm comes off";
     if (c.severed)
     {
       EXPECT_EQ(world.next->getFinisherTarget(), victim.get());

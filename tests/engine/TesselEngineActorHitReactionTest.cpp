@@ -183,7 +183,7 @@ TEST_F(AiStepsHitReaction, AReactionStateCutsTheRunningSkillShort)
 
 // A takedown's check on the stored reaction: the struck limb comes off when the draw beats its
 // threshold (the reaction's, else the limb's piece's), and both names become the dismembering
-// reaction; the limb lies in the level where it was.
+// reaction; the limb stays the body's child where it was, cut off.
 TEST_F(AiStepsHitReaction, ATakedownCutsOffTheStruckLimbByItsThreshold)
 {
   const Name32 kArm("arm_l");
@@ -224,15 +224,15 @@ TEST_F(AiStepsHitReaction, ATakedownCutsOffTheStruckLimbByItsThreshold)
     actor().backstabRiposteDismemberCheck(animation, name);
     EXPECT_EQ(animation, test.severed ? ActorControllerComponent::kDismemberingReaction : Name32(0x31A728A0u));
     EXPECT_EQ(name, test.severed ? ActorControllerComponent::kDismemberingReaction : Name32(0xAA0F9F49u));
-    EXPECT_EQ(body->getChildByName(kArm) == nullptr, test.severed);
-    GameObject* lying = LevelManager::getInstance()->getMainLevel()->getByName(kArm);
-    EXPECT_EQ(lying != nullptr, test.severed);
-    if (lying != nullptr)
+    // The cut-off limb stays the body's child, where it was, but is the living body's no more.
+    EXPECT_EQ(body->getChildByName(kArm), limb.get());
+    EXPECT_EQ(limb->getWorldPosition(), glm::vec3(130.0f, 120.0f, 0.0f));
+    EXPECT_EQ(limb->isSeveredFromBody(), test.severed);
+    EXPECT_EQ(PhysicsRagdollSimulationManager::findLimb(body.get(), kArm) == nullptr, test.severed);
+    EXPECT_EQ(LevelManager::getInstance()->getMainLevel()->getByName(kArm), nullptr);
+    if (test.severed)
     {
-      EXPECT_EQ(lying->getParent(), nullptr);
-      EXPECT_EQ(lying->getWorldPosition(), glm::vec3(130.0f, 120.0f, 0.0f));
       EXPECT_FALSE(PhysicsRagdollSimulationManager::dismember(body.get(), kArm)) << "a limb comes off once";
-      LevelManager::getInstance()->getMainLevel()->removeObject(lying);
     }
     body->removeChild(limb.get(), true);
   }

@@ -5,14 +5,17 @@
 #include "VTHardCodedGameplay.h"
 #include "VTApplicationModule.h"
 #include "VTArmorItemData.h"
+#include "VTCombatHelper.h"
 #include "VTImplantModifierTotals.h"
 #include "VTItemEnums.h"
+#include "VTMainGameState.h"
 #include "VTNextMainGameState.h"
 #include "VTOnlineStatistics.h"
 #include "VTPlayerGhost.h"
 #include "VTTestWorld.h"
 #include "VTWeaponItemData.h"
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreCombatGearPieceComponent.h"
@@ -28,6 +31,7 @@
 #include "TesselCoreQuest.h"
 #include "TesselCoreSpawnPointComponent.h"
 #include "TesselFoundationAssert.h"
+#include "TesselMath2Util.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 
@@ -130,8 +134,8 @@ public:
     rules.m_Player.characterController = player->getComponent<CharacterControllerComponent>();
     EXPECT_TRUE(Vantrel::NextMainGameState::hasInstance());
     next().setFinisherTarget(enemy->getComponent<CharacterStatsComponent>());
+    // The body-part loot flag rests raised until a finisher lowers it.
     EXPECT_TRUE(PhysicsRagdollSimulationManager::hasInstance());
-    PhysicsRagdollSimulationManager::getInstance()->raiseDelayedFlag();
     Vantrel::resetImplantModifierTotals();
 
     addArmor("piece_arm", "drop_arm");
@@ -443,6 +447,49 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleBodyPartLootRefusesWithoutTarget
     next().setFinisherTarget(enemy->getComponent<CharacterStatsComponent>());
     PhysicsRagdollSimulationManager::getInstance()->raiseDelayedFlag();
   }
+}
+
+// The player's drone lands a lethal blow on the arm the player aims at: the cut takes the arm
+// off the living body, and its event hands the arm, still the enemy's child, to the loot rule,
+// which drops what the arm carried where it lies.
+TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleBodyPartLootOfTheArmTheDronesBlowCutOff)
+{
+  ASSERT_TRUE(Vantrel::MainGameState::hasInstance());
+  give<ActorControllerComponent>(*enemy);
+  enemy->findComponent<CharacterStatsComponent>()->setHealth(0.3f);
+  limb(kRightArm)->findComponent<CombatGearPieceComponent>()->setDismembermentThreshold(0.0f);
+  limb(kRightArm)->setWorldPosition(glm::vec3(70.0f, 120.0f, 5.0f));
+  Ptr<GameObject> drone(new GameObject(Name32("char_drone_player")));
+  give<ActorControllerComponent>(*drone);
+  level->addObject(drone);
+  // Nothing has been finished yet: the cut itself names the enemy.
+  next().setFinisherTarget(WeakPtr<CharacterStatsComponent>());
+  Vantrel::MainGameState::getInstance()->m_TargetedHitZone = 3;
+  Vantrel::CombatHelper::CombatantComponents attacker = Vantrel::CombatHelper::CombatantComponents::of(drone.get());
+  Vantrel::CombatHelper::CombatantComponents victim = Vantrel::CombatHelper::CombatantComponents::of(enemy.get());
+  SkillMessageReactionData reaction;
+  reaction.relativeHealthChange = -0.5f;
+  reaction.dismembermentThreshold = -1.0f;
+  Tessel::Math2::Util::Detail::randomFloatState() = 5u;
+  GameMessage message;
+  Vantrel::CombatHelper::applyDroneDismemberment(attacker, &message, victim, reaction);
+
+  ASSERT_NE(limb(kRightArm), nullptr) << "the cut-off arm stays the enemy's child";
+  EXPECT_TRUE(limb(kRightArm)->isSeveredFromBody());
+  EXPECT_FALSE(limb(kLeftArm)->isSeveredFromBody());
+  EXPECT_FALSE(PhysicsRagdollSimulationManager::dismember(enemy.get(), kRightArm)) << "the arm comes off once";
+  EXPECT_EQ(next().getFinisherTarget(), enemy.get());
+  ASSERT_EQ(drops().size(), 1u);
+  EXPECT_EQ(drops().back()->getWorldPosition(), glm::vec3(70.0f, 120.0f, 5.0f));
+  EXPECT_EQ(entriesOf(lastDropLoot()), (std::vector<Entry>{{"drop_arm", 1}, {"drop_sword", 1}}));
+  // The body moves on; the arm lies where it was cut off, the other arm goes with the body.
+  enemy->updateFromParent();
+  const glm::vec3 leftArm = limb(kLeftArm)->getWorldPosition();
+  enemy->setWorldPosition(enemy->getWorldPosition() + glm::vec3(0.0f, 0.0f, 300.0f));
+  enemy->updateFromParent();
+  EXPECT_EQ(limb(kRightArm)->getWorldPosition(), glm::vec3(70.0f, 120.0f, 5.0f));
+  EXPECT_EQ(limb(kLeftArm)->getWorldPosition(), leftArm + glm::vec3(0.0f, 0.0f, 300.0f));
+  level->removeObject(drone.get());
 }
 
 TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleBodyPartLootLiesAtTheInteractorUnlessThePlayerIsFarAbove)

@@ -125,6 +125,8 @@ TEST(NextMainPlayHunted, RagdollFlagRisesAfterTheDelay)
     EXPECT_LE(world.state->m_RagdollFlagDelay, 0.0f);
   }
   PhysicsRagdollSimulationManager ragdolls;
+  // A finisher whose victim may lose no limb lowered it.
+  ragdolls.setDelayedFlag(false);
   world.state->m_RagdollFlagDelay = 10.0f;
   world.state->updateDelayedHudFlag(9.5f);
   EXPECT_FALSE(ragdolls.isDelayedFlagRaised());

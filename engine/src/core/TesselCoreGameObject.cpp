@@ -140,7 +140,10 @@ void GameObject::takeLocalTransform()
 void GameObject::updateFromParent()
 {
   ++m_UpdateFromParentCount;
-  if (m_Parent != nullptr)
+  // A limb cut off its body lies where it fell: it no longer moves with the body it hangs under.
+  if (m_Parent != nullptr && m_SeveredFromBody)
+    takeLocalTransform();
+  else if (m_Parent != nullptr)
   {
     m_Position = m_Parent->m_Position + m_Parent->m_Orientation * m_LocalPosition;
     m_Orientation = m_Parent->m_Orientation * m_LocalOrientation;
