@@ -41,6 +41,9 @@ constexpr float kChasePi = 3.14159265f;
 
 struct Follow
 {
+  // The camera's controller when the follow began: a camera made later at the address of one
+  // that went starts a follow of its own.
+  WeakPtr<CameraControllerComponent> witness;
   const GameObject* reference = nullptr;
   glm::vec3 point{0.0f};
   // Radians about +y, 0 looking along +z: the way the camera looks from behind its object.
@@ -175,8 +178,11 @@ bool follow(GameObject& p_Camera, const GameObject& p_Reference, float p_Seconds
   auto [entry, added] = g_Follows.try_emplace(&p_Camera);
   Follow& state = entry->second;
   state.seen = true;
-  if (added || state.reference != &p_Reference || !(glm::length(goal - state.point) <= kSnapDistance))
+  const WeakPtr<CameraControllerComponent> own = p_Camera.getComponent<CameraControllerComponent>();
+  const bool sameCamera = state.witness.getLive() != nullptr && state.witness.getLive() == own.getLive();
+  if (added || !sameCamera || state.reference != &p_Reference || !(glm::length(goal - state.point) <= kSnapDistance))
   {
+    state.witness = own;
     state.reference = &p_Reference;
     state.point = goal;
     state.yaw = facingYaw(p_Reference, 0.0f);
