@@ -35,6 +35,10 @@
 // and one each time an object is hung on a bone of a character (a bone the skeleton lacks: the
 // character's own node), with how far the object then is from the character, to a tenth,
 //   attach <frame> <character> <object> <bone> <distance>
+// and one each time an animation of a character's controller position (a scripted move: a
+// finisher lining up its attacker and victim) brings it to its goal, with where it set out from
+// and where it stands now, to a tenth,
+//   placed <frame> <character> <from x> <from y> <from z> <x> <y> <z>
 // <frame> is the application's frame count, names are text or "0x" hashes, the health change is
 // the share of the victim's health the hit took (the reaction's relative change, 0 for none), the
 // distance is the horizontal one in world units from where the blow was when it struck (its
@@ -49,6 +53,7 @@
 #include "TesselFoundationName32.h"
 
 #include <cstdint>
+#include <glm/vec3.hpp>
 #include <string>
 
 namespace Tessel::Core
@@ -84,6 +89,8 @@ void airborne(const GameObject* p_Actor, const char* p_Kind, float p_Height);
 void landed(const GameObject* p_Actor, float p_HighestHeight, float p_Height, int32_t p_JumpPhase);
 // The object hangs on the character's bone, the distance away from the character.
 void objectAttached(const GameObject* p_Character, const GameObject& p_Object, Foundation::Name32 p_Bone, float p_Distance);
+// The character's controller position, animated from where it set out, reached its goal.
+void characterPlaced(const GameObject& p_Character, const glm::vec3& p_From);
 // An item type the wearer's piece or slot (p_Place) takes on by name (blank for none); said only
 // for a wearer among the main level's objects, not for one being made.
 void gearWorn(const GameObject* p_Wearer, const std::string& p_Place, Foundation::Name32 p_ItemType);

@@ -358,7 +358,9 @@ public:
   // Finishing moves.
   void setFinisherTarget(Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> p_Stats) { m_FinisherTarget = p_Stats; }
   Tessel::Core::GameObject* getFinisherTarget() const;
-  Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> getFinisherGearPiece() const { return m_FinishableGearPiece; }
+  // The weak point the running finisher goes for: its alignment steps up to it after the
+  // finisher has let go of the lock (and of the aimed piece with it). Empty for a limb finisher.
+  Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> getFinisherGearPiece() const { return m_FinisherGearPiece; }
   // Notices the end of the sequence (the player gets its flag back, once) and keeps the
   // early character-controller sync in step with the lock.
   bool isFinisherSequencePlaying() const;
@@ -728,6 +730,7 @@ public:
   float m_TargetSightGrace;
   std::vector<PendingKill, Tessel::Core::STLMemoryAllocator<PendingKill>> m_PendingKills;
   Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_FinisherTarget;
+  Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> m_FinisherGearPiece;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakRefC;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_FocusObject;
   std::unordered_map<Name32, TargetLimbMemoryEntry> m_UnlockedTargetMemory;

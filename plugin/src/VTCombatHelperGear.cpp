@@ -8,6 +8,8 @@
 #include "VTGameObjectNames.h"
 #include "VTSkillBasedAIBehavior.h"
 
+#include "TesselCoreAIComponent.h"
+
 #include <glm/geometric.hpp>
 
 #include <algorithm>
@@ -255,6 +257,13 @@ GameObject* CombatHelper::findFinishableGearPiece(GameObject* p_Target, int32_t 
   if (targetStats != nullptr && targetStats->getCharacterStatsBlueprint() != nullptr &&
       (targetStats->getCharacterStatsBlueprint()->getBlueprintFlags() & 0x200u) == 0u)
     return nullptr;
+  // A behaviour may keep its actor from being finished (a phase of its fight), weak point or not.
+  if (AIComponent* ai = p_Target->findComponent<AIComponent>())
+  {
+    auto* data = dynamic_cast<SkillBasedAIBehaviorData*>(ai->getAIBehaviorData());
+    if (data != nullptr && !data->canBeFinished())
+      return nullptr;
+  }
   if (std::fabs(p_Target->getWorldPosition().y - attackerActor->getGameObject()->getWorldPosition().y) > 100.0f)
     return nullptr;
 

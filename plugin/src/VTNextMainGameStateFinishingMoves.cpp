@@ -435,6 +435,8 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
       if (OnlineStatistics* statistics = OnlineStatistics::getInstancePtr())
         statistics->countKill(true, decision.zoneName);
       setFinisherTarget(victim->getComponent<CharacterStatsComponent>());
+      // A limb finisher goes for no weak point: an earlier one's piece must not steer its alignment.
+      m_FinisherGearPiece = nullptr;
       // A breakable piece the victim carries breaks apart with the finish.
       if (const AttachToBoneComponent* attached = victim->findComponent<AttachToBoneComponent>())
       {
@@ -488,6 +490,9 @@ bool NextMainGameState::activateAttackSkillWeakpointFinisher()
       TimedActionSequenceManager::getInstance()->getByName(blueprint->m_WeakpointFinishSequence) != nullptr)
     TimedActionSequenceManager::getInstance()->playActionSequence(blueprint->m_WeakpointFinishSequence, victim, 0u);
   setFinisherTarget(victim->getComponent<CharacterStatsComponent>());
+  // Kept past the unlock below, which lets go of the aimed piece: the finisher's own track lines
+  // the player up with this weak point while it plays.
+  m_FinisherGearPiece = m_FinishableGearPiece;
   m_CountdownB = 1.0f;
   // The weak point's own finish runs once: its event is spent with the finisher.
   const Name32 finishedEvent = weakPoint->getWeakpointFinishedEventName();

@@ -2,6 +2,9 @@
 // spread wear, the piece queries and the special-skill damage factor.
 
 #include "VTCombatTestWorld.h"
+#include "VTSkillBasedAIBehavior.h"
+
+#include "TesselCoreAIComponent.h"
 
 #include <cmath>
 
@@ -231,6 +234,14 @@ TEST_F(CombatGear, FinishableGearPieceIsTheNearestWithinReach)
     target.object->getChildByIndex(i)->setWorldPosition(places[i]);
   }
   player.stats().setManaAbsolute(100);
+  // The target's behaviour: one whose fight is in a phase that allows no finisher, or not.
+  struct PhasedBehaviorData : Vantrel::SkillBasedAIBehaviorData
+  {
+    bool canBeFinished() override { return finishable; }
+    bool finishable = true;
+  } behaviorData;
+  target.object->addComponent(Ptr<GameObjectComponent>(new AIComponent()));
+  target.object->findComponent<AIComponent>()->setAIBehaviorData(&behaviorData);
 
   struct Case
   {
@@ -240,18 +251,21 @@ TEST_F(CombatGear, FinishableGearPieceIsTheNearestWithinReach)
     int32_t costUnits;
     float targetHeight;
     uint32_t blueprintFlags;
+    bool behaviorAllows;
     const char* expected;  // null: none
   };
-  const Case cases[] = {{"nearest of all parts", 0, 10.0f, 100, 0.0f, 0x200u, "upperbody"},
-                        {"too far", 0, 6.0f, 100, 0.0f, 0x200u, nullptr},
-                        {"asked part", 1, 10.0f, 100, 0.0f, 0x200u, "head"},
-                        {"part without piece means all", 5, 10.0f, 100, 0.0f, 0x200u, "upperbody"},
-                        {"not enough energy", 0, 10.0f, 101, 0.0f, 0x200u, nullptr},
-                        {"target far above", 0, 10.0f, 100, 120.0f, 0x200u, nullptr},
-                        {"blueprint not finishable", 0, 10.0f, 100, 0.0f, 0x0u, nullptr}};
+  const Case cases[] = {{"nearest of all parts", 0, 10.0f, 100, 0.0f, 0x200u, true, "upperbody"},
+                        {"too far", 0, 6.0f, 100, 0.0f, 0x200u, true, nullptr},
+                        {"asked part", 1, 10.0f, 100, 0.0f, 0x200u, true, "head"},
+                        {"part without piece means all", 5, 10.0f, 100, 0.0f, 0x200u, true, "upperbody"},
+                        {"not enough energy", 0, 10.0f, 101, 0.0f, 0x200u, true, nullptr},
+                        {"target far above", 0, 10.0f, 100, 120.0f, 0x200u, true, nullptr},
+                        {"blueprint not finishable", 0, 10.0f, 100, 0.0f, 0x0u, true, nullptr},
+                        {"the behaviour allows no finisher", 1, 10.0f, 100, 0.0f, 0x200u, false, nullptr}};
   for (const Case& c : cases)
   {
     finishable.m_Flags = c.blueprintFlags;
+    behaviorData.finishable = c.behaviorAllows;
     target.object->setWorldPosition(glm::vec3(0.0f, c.targetHeight, 0.0f));
     GameObject* found = CombatHelper::findFinishableGearPiece(target.get(), c.bodyPart, player.record.actorController,
                                                               player.record.characterStats, c.maxDistance, c.costUnits);
@@ -267,5 +281,6 @@ TEST_F(CombatGear, FinishableGearPieceIsTheNearestWithinReach)
   EXPECT_EQ(CombatHelper::findFinishableGearPiece(nullptr, 0, player.record.actorController, player.record.characterStats,
                                                   10.0f, 0),
             nullptr);
+  target.object->findComponent<AIComponent>()->setAIBehaviorData(nullptr);
 }
 } // namespace

@@ -12,6 +12,7 @@
 #include "TesselCoreCombatReport.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreSkillManager.h"
 
@@ -275,4 +276,48 @@ TEST(EngineCombatReport, EachWearOfAWornPieceHasItsLine)
   EXPECT_EQ(linesOf(file), (std::vector<std::string>{"wear 0 report_wearer report_arm 0.750 0x4",
                                                      "wear 0 report_wearer report_arm 0.550 0x4",
                                                      "wear 0 report_wearer report_arm 0.000 0x4"}));
+}
+
+// A character moved by an animation of its controller position has its line when it arrives, with
+// where it set out from; a move stopped on the way and an animation of its plain position have
+// none.
+TEST(EngineCombatReport, EachCharacterAControllerMoveBringsToItsGoalHasItsLine)
+{
+  struct Case
+  {
+    const char* what;
+    const char* property;
+    bool stoppedOnTheWay;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"the controller's move arrives", "CharacterControllerPosition", false,
+       {"placed 0 report_mover 10.0 0.0 -20.0 10.0 0.0 100.0"}},
+      {"the controller's move is stopped on the way", "CharacterControllerPosition", true, {}},
+      {"the plain position is animated", "Position", false, {}},
+  };
+  const std::string file = ::testing::TempDir() + "tessel_engine_combat_report_placed.txt";
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    InterpolatorManager* interpolators = InterpolatorManager::getInstance();
+    interpolators->clear();
+    GameObject mover(Name32("report_mover"));
+    mover.setWorldPosition(glm::vec3(10.0f, 0.0f, -20.0f));
+    ASSERT_TRUE(CombatReport::setFile(file));
+    Interpolator* move = mover.animate(Name32(c.property), Tessel::Foundation::NonRTTIAny(glm::vec3(10.0f, 0.0f, 100.0f), Name32("Vector3")),
+                                       0.25f, 0u);
+    ASSERT_NE(move, nullptr);
+    move->setClock(nullptr);
+    for (int frame = 0; frame < 30; ++frame)
+    {
+      if (c.stoppedOnTheWay && frame == 5)
+        mover.stopAnimatingProperty(Name32(c.property));
+      interpolators->update(1.0f / 60.0f);
+    }
+    CombatReport::setFile("");
+    EXPECT_EQ(linesOf(file), c.expected);
+    EXPECT_EQ(mover.getWorldPosition().z == 100.0f, !c.stoppedOnTheWay);
+    interpolators->clear();
+  }
 }

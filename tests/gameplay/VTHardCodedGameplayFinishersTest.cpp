@@ -381,7 +381,7 @@ TEST_F(HardCodedGameplayScriptedMoments, TheAttackerStepsUpToTheTargetedLimb)
   CombatGearPieceComponent* piece = give(*limb, new CombatGearPieceComponent());
   enemy->addChild(limb);
   next->setFinisherTarget(enemy->getComponent<CharacterStatsComponent>());
-  next->m_FinishableGearPiece = limb->getComponent<CombatGearPieceComponent>();
+  next->m_FinisherGearPiece = limb->getComponent<CombatGearPieceComponent>();
   struct Case
   {
     float distance;
@@ -414,7 +414,7 @@ TEST_F(HardCodedGameplayScriptedMoments, TheAttackerStepsUpToTheTargetedLimb)
 
   // Without a targeted limb nothing moves.
   InterpolatorManager::getInstance()->clear();
-  next->m_FinishableGearPiece.reset();
+  next->m_FinisherGearPiece.reset();
   const AnyEventArgs align(player.get(), NonRTTIAny(glm::vec3(0.0f, 0.0f, 20.0f), Name32("Vector3")));
   gameplay.onEventAlignToFinisherTarget(&align);
   EXPECT_EQ(InterpolatorManager::getInstance()->getRunningCount(), 0u);
@@ -429,7 +429,7 @@ TEST_F(HardCodedGameplayScriptedMoments, TheVictimIsPlacedAtTheOffsetShortOfAnyW
   give(*limb, new CombatGearPieceComponent());
   enemy->addChild(limb);
   next->setFinisherTarget(enemy->getComponent<CharacterStatsComponent>());
-  next->m_FinishableGearPiece = limb->getComponent<CombatGearPieceComponent>();
+  next->m_FinisherGearPiece = limb->getComponent<CombatGearPieceComponent>();
   struct Case
   {
     const char* what;

@@ -503,7 +503,7 @@ void noStage(HardCodedGameplayEventEffects&) {}
 void lineUpFinisher(HardCodedGameplayEventEffects& p_Fixture)
 {
   p_Fixture.next->setFinisherTarget(p_Fixture.enemy->getComponent<CharacterStatsComponent>());
-  p_Fixture.next->m_FinishableGearPiece = p_Fixture.limb->getComponent<CombatGearPieceComponent>();
+  p_Fixture.next->m_FinisherGearPiece = p_Fixture.limb->getComponent<CombatGearPieceComponent>();
   p_Fixture.enemy->setWorldPosition(glm::vec3(100.0f, 0.0f, 0.0f));
 }
 

@@ -10,8 +10,13 @@
 # first blow, a light attack, raises a weapon impact as it lands: the player's actor names no
 # weapon item of its own in this mode (the blade comes with its gear), so the default impact event
 # plays, on the armoured sentinel's material with the armour sound; the heavy blow raises none. The
-# locked sentinel's limb indicators draw their rings and bars from the shipped image sets. At
-# 640 x 360 the run plays alike: the same shapes, outcome and combat report.
+# locked sentinel's limb indicators draw their rings and bars from the shipped image sets. The
+# finisher action, with the head's weak point still aimed at, starts the weak-point finisher: its
+# attacker sequence starts the finisher's skill on the player, whose track lines the two up for
+# it. Its first alignment steps the player up to the weak point's bone (in the sentinel's head,
+# straight above where it stands), 70 units short of it (its offset), turned towards it; the
+# second places the sentinel facing the player, 90 units in front of it (its offset): the combat
+# report's "placed" lines say where each set out from and arrived. At 640 x 360 the run plays alike: the same shapes, outcome and combat report.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedScriptedWeakpointRun.sh <vantrel> <input script>
 set -u
@@ -58,6 +63,35 @@ fi
 weak "$3" || report "the blow on the head struck no active weak point"
 awk -v at="$second" '$1 == "hit" && $2 == at && $3 == "char_hero" && $4 == "char_demo_sentinel" && $6 == "hit" && $7 < 0 {
   found = 1 } END { exit !found }' weakpoint_combat.txt || report "the blow on the weak point took no health"
+# "skill <frame> <actor> <asked name> <skill>": the finisher was asked for at frame 229 (the
+# report counts frames from 0, the script from 1).
+finisher=$(awk '$1 == "skill" && $3 == "char_hero" && $5 == "player_finisher_weakpoint" { print $2; exit }' weakpoint_combat.txt)
+[ -n "$finisher" ] || report "the weak-point finisher's skill never started"
+[ "$finisher" -ge 229 ] || report "the weak-point finisher's skill started at frame $finisher, before it was asked for"
+# "placed <frame> <character> <from x> <from y> <from z> <x> <y> <z>": the player's step-up, then
+# the sentinel's placing, both after the finisher's start.
+placed() {
+  awk -v who="$1" -v after="$finisher" '$1 == "placed" && $3 == who && $2 > after { print $2, $4, $6, $7, $9; exit }' weakpoint_combat.txt
+}
+player_placed=$(placed char_hero)
+sentinel_placed=$(placed char_demo_sentinel)
+[ -n "$player_placed" ] || report "the finisher's alignment did not move the player"
+[ -n "$sentinel_placed" ] || report "the finisher's alignment did not move the sentinel"
+# apart <x> <z> <other x> <other z> <length>: the two points stand that far apart horizontally,
+# within a rounding of the report's tenths.
+apart() {
+  awk -v ax="$1" -v az="$2" -v bx="$3" -v bz="$4" -v want="$5" 'BEGIN {
+    d = sqrt((ax - bx) ^ 2 + (az - bz) ^ 2) - want; exit !(d > -0.2 && d < 0.2) }'
+}
+set -- $player_placed $sentinel_placed
+# $1 frame, $2 $3 the player's start (x z), $4 $5 where it stepped to; $6 frame, $7 $8 the
+# sentinel's start, $9 ${10} where it was placed.
+[ "$6" -gt "$1" ] || report "the sentinel was placed before the player stepped up"
+apart "$4" "$5" "$7" "$8" 70 || report "the player did not step up to 70 units short of the weak point"
+if apart "$2" "$3" "$7" "$8" 70; then
+  report "the player already stood 70 units short of the weak point"
+fi
+apart "$4" "$5" "$9" "${10}" 90 || report "the sentinel was not placed 90 units in front of the player"
 expect_alike weakpoint_shapes.txt "$vantrel" --headless --gamemode Weakpoints --frames 280 --input-script "$input" \
   --combat-report weakpoint_combat.txt
 exit 0

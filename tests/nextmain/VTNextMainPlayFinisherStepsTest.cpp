@@ -2,6 +2,8 @@
 // implants grant, the weak point's victim stopped with its skills ended and the weak point's
 // finish event spent, and the loot of the chosen limb judged against the player's inventory.
 
+#include "TesselCoreEventArgs.h"
+#include "TesselCoreInterpolator.h"
 #include "TesselCoreSkillManager.h"
 #include "VTDroneModuleItemData.h"
 #include "VTQuickSlotWorld.h"
@@ -150,6 +152,72 @@ TEST(NextMainPlayFinisher, TheWeakPointFinisherStopsTheVictimAndSpendsTheWeakPoi
       weakPoint->disconnect(c.finishedEvent, handler);
     SkillManager::getInstance()->deletePassiveSkillInstances(w.enemy.get());
   }
+}
+
+// Where the player's position is being animated to, when anything animates it.
+bool playerMoveGoal(const GameObject& p_Player, glm::vec3& p_Goal)
+{
+  for (uint32_t id = 1u; id < 100000u; ++id)
+  {
+    const Interpolator* running = InterpolatorManager::getInstance()->findRunning(id);
+    if (running != nullptr && running->getObject() == &p_Player && running->getPropertyName() == Name32(0xB1F68F0Eu))
+    {
+      p_Goal = running->getTarget().getValue<glm::vec3>();
+      return true;
+    }
+  }
+  return false;
+}
+
+// The weak-point finisher lets go of the lock, and of the aimed piece with it, as it starts; its
+// track's alignment, which comes later, still steps the player up to that weak point. A limb
+// finisher that follows goes for no weak point, and its alignment moves nobody.
+TEST(NextMainPlayFinisher, TheWeakPointFinisherKeepsItsWeakPointForTheAlignment)
+{
+  struct Case
+  {
+    const char* what;
+    bool limbFinisherAfter;
+    bool expectedMoves;
+  };
+  const Case cases[] = {
+      {"the weak-point finisher's alignment steps up to its weak point", false, true},
+      {"a limb finisher after it aligns to nothing", true, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    InterpolatorManager::getInstance()->clear();
+    FinisherWorld w;
+    w.state.m_FinishableGearPiece = w.limb->getGameObject()->getComponent<CombatGearPieceComponent>();
+    w.state.finisherAvailable() = true;
+    w.state.activateFinisher();
+    ASSERT_EQ(w.state.getLockedTarget(), nullptr) << "the finisher unlocks its target";
+    if (c.limbFinisherAfter)
+    {
+      w.state.setLockedTarget(w.enemy.get());
+      w.offerLimbFinisher();
+      w.state.activateFinisher();
+    }
+    EXPECT_EQ(w.state.getFinisherGearPiece().getLive() == w.limb, !c.limbFinisherAfter);
+
+    GameObject& player = *w.world.player;
+    const AnyEventArgs align(&player, Tessel::Foundation::NonRTTIAny(glm::vec3(0.0f, 0.0f, 80.0f), Name32("Vector3")));
+    EXPECT_FALSE(w.gameplay.onEventAlignToFinisherTarget(&align));
+    glm::vec3 goal(0.0f);
+    ASSERT_EQ(playerMoveGoal(player, goal), c.expectedMoves);
+    if (!c.expectedMoves)
+      continue;
+    // 80 units short of the weak point's bone, on the way from the player to it, at its height.
+    glm::vec3 bone = w.enemy->getWorldPosition();
+    w.enemy->findComponent<SkeletalAnimationComponent>()->getBoneWorldPosition(w.limb->getWeakpointBoneName(), bone);
+    const glm::vec2 toBone(bone.x - goal.x, bone.z - goal.z);
+    EXPECT_NEAR(glm::length(toBone), 80.0f, 1e-2f);
+    EXPECT_NEAR(goal.x, 0.0f, 1e-2f);
+    EXPECT_LT(goal.z, 0.0f) << "the player moved towards the victim";
+    EXPECT_EQ(goal.y, player.getWorldPosition().y);
+  }
+  InterpolatorManager::getInstance()->clear();
 }
 
 TEST(NextMainPlayFinisher, TheChosenLimbsLootIsJudgedAgainstThePlayersInventory)

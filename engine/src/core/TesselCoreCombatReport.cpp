@@ -223,4 +223,13 @@ void objectAttached(const GameObject* p_Character, const GameObject& p_Object, F
   write("attach " + std::to_string(frame()) + " " + nameOf(p_Character) + " " + nameOf(&p_Object) + " " + nameOf(p_Bone) + " " +
         lengthOf(p_Distance));
 }
+
+void characterPlaced(const GameObject& p_Character, const glm::vec3& p_From)
+{
+  if (!isEnabled())
+    return;
+  const glm::vec3 at = p_Character.getWorldPosition();
+  write("placed " + std::to_string(frame()) + " " + nameOf(&p_Character) + " " + lengthOf(p_From.x) + " " + lengthOf(p_From.y) + " " +
+        lengthOf(p_From.z) + " " + lengthOf(at.x) + " " + lengthOf(at.y) + " " + lengthOf(at.z));
+}
 } // namespace Tessel::Core::CombatReport

@@ -1,4 +1,6 @@
 #include "TesselCoreInterpolator.h"
+#include "TesselCoreCombatReport.h"
+#include "TesselCoreGameObject.h"
 #include "TesselCoreVector4Property.h"
 
 #include "TesselCoreTimer.h"
@@ -13,6 +15,18 @@ namespace Tessel::Core
 namespace
 {
 const Foundation::Name32 kDefaultClock("DefaultClock");
+const Foundation::Name32 kControllerPosition("CharacterControllerPosition");
+
+// A character moved by its controller position has arrived: the combat report says where from
+// and where to.
+void reportArrival(const Interpolator& p_Interpolator, const Foundation::NonRTTIAny& p_Start)
+{
+  const glm::vec3* from = p_Start.getPointer<glm::vec3>();
+  const auto* character =
+      p_Interpolator.getPropertyName() == kControllerPosition ? dynamic_cast<const GameObject*>(p_Interpolator.getObject()) : nullptr;
+  if (character != nullptr && from != nullptr)
+    CombatReport::characterPlaced(*character, *from);
+}
 
 template <typename T>
 bool blend(const Foundation::NonRTTIAny& p_Start, const Foundation::NonRTTIAny& p_Target, float p_Fraction,
@@ -238,7 +252,13 @@ void InterpolatorManager::update(float p_RealSeconds)
   // A property written here may start further animations: those wait for the next frame.
   const size_t count = m_Interpolators.size();
   for (size_t i = 0u; i < count && i < m_Interpolators.size(); ++i)
-    m_Interpolators[i]->update(p_RealSeconds);
+  {
+    Interpolator& interpolator = *m_Interpolators[i];
+    const bool running = !interpolator.m_Finished;
+    interpolator.update(p_RealSeconds);
+    if (running && interpolator.m_Finished)
+      reportArrival(interpolator, interpolator.m_Start);
+  }
   auto end = std::remove_if(m_Interpolators.begin(), m_Interpolators.end(),
                             [](const std::unique_ptr<Interpolator>& p_Interpolator) {
                               if (!p_Interpolator->m_Finished)
