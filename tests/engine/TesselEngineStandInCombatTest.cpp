@@ -434,6 +434,45 @@ TEST_F(StandInCombatHitDelivery, ASkillTurnsItsOwnerToTheLockedFoeWithinItsAngle
     EXPECT_TRUE(CombatReport::setFile((directory / "combat.txt").string()));
   }
 }
+// A skill started without a target takes the actor its owner's movement keeps in view, else the
+// actor last given to the owner as its closest target (as a drone is given its module's target
+// before it starts the module's skill); the owner itself or an object that is no actor is none.
+TEST_F(StandInCombatHitDelivery, ASkillStartedWithoutATargetTakesTheTrackedElseTheClosestActor)
+{
+  GameObject& owner = addActor("owner", glm::vec3(0.0f), 0u);
+  GameObject& locked = addActor("locked", glm::vec3(200.0f, 0.0f, 0.0f), 1u);
+  GameObject& closest = addActor("closest", glm::vec3(0.0f, 0.0f, 200.0f), 1u);
+  Ptr<GameObject> prop(new GameObject(Name32("prop")));
+  level->addObject(prop);
+  auto* controller = owner.findComponent<ActorControllerComponent>();
+  controller->createMovementInstanceController();
+  struct Case
+  {
+    const char* name;
+    GameObject* tracked;
+    GameObject* closest;
+    GameObject* target;
+  };
+  const Case cases[] = {
+      {"tracked only", &locked, nullptr, &locked},
+      {"tracked and closest", &locked, &closest, &locked},
+      {"closest only", nullptr, &closest, &closest},
+      {"closest is the owner", nullptr, &owner, nullptr},
+      {"closest is no actor", nullptr, prop.get(), nullptr},
+      {"neither", nullptr, nullptr, nullptr},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    controller->getMovementController()->setTrackedObject(c.tracked);
+    controller->setClosestTarget(c.closest);
+    SkillInstance* instance = controller->activateSkill(&guard, true, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->getTarget(), c.target);
+  }
+  level->removeObject(prop.get());
+}
+
 // A blow of an attacker that aims at one of its victim's limbs strikes that limb's bone when the
 // victim's behaviour data lets the limb be aimed at; refused, or aimed at no limb, the blow
 // touches no bone.

@@ -1,18 +1,20 @@
 #!/bin/sh
-# Runs the game headless in the game mode "UIDemo" for 890 frames at 160 x 90 with the input
+# Runs the game headless in the game mode "UIDemo" for 1130 frames at 160 x 90 with the input
 # script that takes the drone case over, picks up three drone modules there, equips them into
 # keyboard drone slots 2 to 4 from their banners and uses each: the run exits 0, logs no error
 # and draws no UI image it lacks; the combat report shows the player's drone fire the shot
 # module's skill, the hover module's skill from its case, and the beam module's first skill on
 # the trigger, at least one repeat shot and its finish skill once after the cancel; at frame
 # 860 slot 1's wheel shows the four modules the player holds, names the slot's basic module and
-# counts the drone's ammunition (20 picked up, two shots used). The run plays alike at 640 x 360.
+# counts the drone's ammunition (20 picked up, two shots used). Then the character menu's gear
+# page equips the EMP grenade on the drone: the drone throws it once at the thrower, and the
+# second press sets it off with the weak detonation once. The run plays alike at 640 x 360.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedItemsDroneModulesRun.sh <vantrel> <drone modules input script>
 set -u
 log_context="drone\|notification\|error"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-output=$("$1" --headless --gamemode UIDemo --frames 890 --size 160x90 --input-script "$2" \
+output=$("$1" --headless --gamemode UIDemo --frames 1130 --size 160x90 --input-script "$2" \
   --combat-report combat.txt --shape-report-at 860:wheel_open.txt --shape-report drone_shapes.txt 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
@@ -32,7 +34,16 @@ count() { printf '%s\n' "$drone_skills" | grep -c "^$1$"; }
 # The burst's order: the first skill, the repeat shots, then the finish.
 [ "$(printf '%s\n' "$drone_skills" | grep "^drone_demo_beam" | head -n 1)" = drone_demo_beam_start ] ||
   fail "the beam's burst did not begin with its first skill"
-[ "$(printf '%s\n' "$drone_skills" | tail -n 1)" = drone_demo_beam_end ] || fail "the beam's burst did not end with its finish skill"
+[ "$(printf '%s\n' "$drone_skills" | grep "^drone_demo_beam" | tail -n 1)" = drone_demo_beam_end ] ||
+  fail "the beam's burst did not end with its finish skill"
+# The grenade equipped in the menu: thrown once and set off once by the trigger, after the throw
+# (the drone holds a grenade to set off only once it has stuck to the thrower; the strong
+# detonation needs a world state the demo never reaches).
+[ "$(count drone_demo_emp_grenade)" -eq 1 ] || fail "the drone did not throw the grenade equipped in the menu once"
+[ "$(count drone_player_attack_emp_grenade_damage_low)" -eq 1 ] || fail "the trigger did not set the grenade off once"
+[ "$(count drone_player_attack_emp_grenade_damage_high)" -eq 0 ] || fail "the grenade went off with the strong detonation"
+[ "$(printf '%s\n' "$drone_skills" | tail -n 2 | tr '\n' ' ')" = "drone_demo_emp_grenade drone_player_attack_emp_grenade_damage_low " ] ||
+  fail "the grenade did not go off after its throw"
 # The report's lines begin with the parent and the shape's name, then its logical name and its text.
 for entry in 00 01 02 03; do
   grep -q "^hud_drone_wheel/hud_drone_wheel_entry_$entry " wheel_open.txt || fail "the open drone wheel lacks entry $entry"
@@ -42,5 +53,5 @@ grep -q '^hud_drone_wheel/hud_drone_wheel_label txt "Drone module: basic"$' whee
   fail "the open drone wheel does not name slot 1's basic module"
 grep -q '^hud_drone_wheel_entry_0[0-3]/hud_drone_wheel_entry_0[0-3]_count - "18"$' wheel_open.txt ||
   fail "the drone wheel does not count the 18 shots of ammunition left"
-expect_alike drone_shapes.txt "$1" --headless --gamemode UIDemo --frames 890 --input-script "$2" --combat-report combat.txt
+expect_alike drone_shapes.txt "$1" --headless --gamemode UIDemo --frames 1130 --input-script "$2" --combat-report combat.txt
 exit 0

@@ -222,7 +222,8 @@ namespace
 thread_local Foundation::Name32 t_RequestedActivationName;
 
 // The target of a skill started without one: the game's pick, else the actor its movement keeps
-// in view (a lock-on); an object that is no actor (the player's inventory double) is none.
+// in view (a lock-on), else the actor last given as its closest target; an object that is no
+// actor (the player's inventory double) is none.
 GameObject* pickedSkillTarget(ActorControllerComponent& p_Controller)
 {
   GameObject* picked = nullptr;
@@ -230,12 +231,17 @@ GameObject* pickedSkillTarget(ActorControllerComponent& p_Controller)
       ActorControllerComponent::m_SkillTargetPickListener->pickSkillTarget(&p_Controller, nullptr, nullptr, picked) &&
       picked != nullptr)
     return picked;
+  const auto usable = [&p_Controller](GameObject* p_Object) {
+    return p_Object != nullptr && p_Object != p_Controller.getGameObject() && p_Object->getDerivedActive() &&
+           p_Object->findComponent<ActorControllerComponent>() != nullptr;
+  };
   const ActorControllerComponent::MovementInstanceController* movement = p_Controller.getMovementController();
   GameObject* tracked = movement != nullptr ? movement->m_TrackedObject : nullptr;
-  if (tracked == nullptr || tracked == p_Controller.getGameObject() || !tracked->getDerivedActive() ||
-      tracked->findComponent<ActorControllerComponent>() == nullptr)
-    return nullptr;
-  return tracked;
+  if (usable(tracked))
+    return tracked;
+  // A drone is given its module's target so just before it starts the module's skill.
+  GameObject* closest = p_Controller.getClosestTarget();
+  return usable(closest) ? closest : nullptr;
 }
 
 // A skill is aimed at its target: its owner turns to face a target that lies within the skill's
