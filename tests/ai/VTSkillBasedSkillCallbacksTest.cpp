@@ -92,7 +92,7 @@ TEST_F(SkillCallbacks, OneShotDisplacementEndsTheAttackAtTheDesiredDistance)
   lunge.m_Flags = 0x100u;
   lunge.m_TargetRange = 1000.0f;
   lunge.m_TargetDistanceDesired = 50.0f;
-  AnimationInfo info{0.0f, 1.0f, 100.0f}; // 100 units of movement over the window
+  AnimationInfo info{0.0f, 1.0f, 100.0f, 0.0f, 0u, {}}; // 100 units of movement over the window
   SkeletalAnimationInstance animation;
   animation.m_Info = &info;
   SkillInstance instance(&lunge, actor.get());

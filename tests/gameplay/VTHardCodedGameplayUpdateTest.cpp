@@ -571,7 +571,7 @@ TEST(HardCodedGameplayAim, TheMountedBalanceFollowsTheLeaningAnimations)
   UpdateWorld w;
   w.gameplay.acquirePlayerReferences();
   SkeletalAnimationComponent& skeleton = w.skeleton();
-  static const AnimationInfo lean{0.0f, 0.0f, 0.0f, 0.0f, 0x400u};
+  static const AnimationInfo lean{0.0f, 0.0f, 0.0f, 0.0f, 0x400u, {}};
   static const AnimationInfo plain{};
   SkeletalAnimationInstance* first = skeleton.playAnimation(Name32("ride_lean"), Name32::Blank, {}, false);
   first->m_Info = &lean;
