@@ -179,7 +179,8 @@ bool follow(GameObject& p_Camera, const GameObject& p_Reference, float p_Seconds
   Follow& state = entry->second;
   state.seen = true;
   const WeakPtr<CameraControllerComponent> own = p_Camera.getComponent<CameraControllerComponent>();
-  const bool sameCamera = state.witness.getLive() != nullptr && state.witness.getLive() == own.getLive();
+  const CameraControllerComponent* controller = own.getLive();
+  const bool sameCamera = controller != nullptr && state.witness.getLive() == controller;
   if (added || !sameCamera || state.reference != &p_Reference || !(glm::length(goal - state.point) <= kSnapDistance))
   {
     state.witness = own;
@@ -195,7 +196,6 @@ bool follow(GameObject& p_Camera, const GameObject& p_Reference, float p_Seconds
   }
   // A free orbit stands where the look turned it; back in another type the camera trails the
   // object's facing again from there.
-  const CameraControllerComponent* controller = p_Camera.findComponent<CameraControllerComponent>();
   if (controller != nullptr && controller->getCameraControllerType() == CameraControllerComponent::kFreeOrbitType)
     state.yaw = wrapRadians(controller->getDesiredYaw() * kChaseRadiansPerDegree);
   return placeAround(p_Camera, state.point, state.yaw);
