@@ -41,6 +41,13 @@ struct SpecialObjectDesc
   // the item types of its combat gear's slots from slot 0); blank entries leave a slot empty.
   Foundation::Name32 itemType;
   std::vector<Foundation::Name32> gearSlots;
+  // How readily its gear piece comes off its body ("dismembermentThreshold", 0 to 1: a cutting
+  // blow severs it when a draw exceeds it); absent: the piece's own (1, never by chance alone).
+  bool hasDismembermentThreshold = false;
+  float dismembermentThreshold = 1.0f;
+  // The loot type its inventory starts with ("lootType", LootTypeManager): what the object
+  // yields as loot (a body part cut off, a character that dies); blank: none.
+  Foundation::Name32 lootType;
   // The skill selector of the data ("skillSelector", SkillLibrary) its actor controller turns
   // skill requests into its own skills with; blank: none. One the data lacks is reported.
   Foundation::Name32 skillSelector;

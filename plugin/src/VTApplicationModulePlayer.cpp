@@ -473,6 +473,10 @@ void VantrelAppModule::loadSpecialObjectData()
     // weapon the player owns already).
     if (entry.HasMember("sellMaterialValue") && entry["sellMaterialValue"].IsUint())
       type->setSellMaterialValue(entry["sellMaterialValue"].GetUint());
+    // What a gear piece of the type leaves when its body part is cut off (a broken part, the
+    // weapon an arm held): an item type of the data.
+    if (entry.HasMember("dropItem") && entry["dropItem"].IsString() && entry["dropItem"].GetStringLength() > 0u)
+      type->setDropItemName(Name32::fromText(entry["dropItem"].GetString()));
     if (entry.HasMember("stackLimit") && entry["stackLimit"].IsUint())
       type->setStackLimit(entry["stackLimit"].GetUint());
     // The menus show the icons (image files of the data) and the description text; a type

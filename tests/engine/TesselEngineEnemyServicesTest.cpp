@@ -16,6 +16,7 @@
 #include "TesselCoreRendererInterface.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSpawnPointComponent.h"
+#include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselCoreStateMachine.h"
 #include "TesselCoreTaskManager.h"
 
@@ -227,6 +228,38 @@ TEST(EngineEnemyServices, SpawnsAreNamedAndPlacedAsAsked)
     EXPECT_GT(glm::dot(mite->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f), c.facing), 0.999f) << c.label;
     point->despawnAll(true);
   }
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+}
+
+// A spawned object arrives whole: the children of its description (a character's body parts)
+// stand and face where it does, not where it was made.
+TEST(EngineEnemyServices, ASpawnArrivesWithItsChildren)
+{
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("spawn_level"))));
+  rapidjson::Document descriptions;
+  descriptions.Parse(R"({"objects": [{"name": "mite", "components": ["Node"],
+      "children": [{"name": "mite_leg", "components": ["Node"], "children": [{"name": "mite_claw", "components": ["Node"]}]}]}]})");
+  ASSERT_TRUE(SpecialGameplayObjectsManager::load(descriptions));
+  Ptr<GameObject> owner(new GameObject(Name32("nest")));
+  auto* point = new SpawnPointComponent();
+  owner->addComponent(Ptr<GameObjectComponent>(point));
+  point->setSpawnedObjectDescriptionName(Name32("mite"));
+  owner->setWorldPosition(glm::vec3(100.0f, 0.0f, -40.0f));
+  owner->setWorldOrientation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+  GameObject* mite = point->spawnObject(nullptr, Name32::Blank, 0u, glm::vec3(0.0f, -1.0f, 0.0f), glm::vec3(0.0f), Name32::Blank, 3u);
+  ASSERT_NE(mite, nullptr);
+  GameObject* leg = mite->getChildByName(Name32("mite_leg"));
+  ASSERT_NE(leg, nullptr);
+  GameObject* claw = leg->getChildByName(Name32("mite_claw"));
+  ASSERT_NE(claw, nullptr);
+  for (const GameObject* part : {leg, claw})
+  {
+    EXPECT_LT(glm::length(part->getWorldPosition() - glm::vec3(100.0f, 0.0f, -40.0f)), 1e-3f) << part->getName().getString().c_str();
+    EXPECT_GT(glm::dot(part->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(1.0f, 0.0f, 0.0f)), 0.999f)
+        << part->getName().getString().c_str();
+  }
+  point->despawnAll(true);
+  SpecialGameplayObjectsManager::clear();
   LevelManager::getInstance()->setMainLevel(Ptr<Level>());
 }
 

@@ -1,8 +1,10 @@
-// Loot in the level: the loot types of the data, a spawned character that drops its loot as it
-// dies, and the player taking the dropped loot through its interaction, each item at the level
+// Loot in the level: the loot types of the data, what a body part yields when it is cut off (its
+// gear piece's threshold and its inventory's loot type, from the object descriptions), a spawned
+// character that drops its loot as it dies, and the player taking the dropped loot through its interaction, each item at the level
 // the game's loot generator gives it.
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreDropLootAction.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreInteractionComponent.h"
@@ -149,6 +151,47 @@ struct EntryGenerator : LootType::LootGenerator
   int generated = 0;
   std::vector<GameObject*> receivers;
 };
+
+// A body part's description says how readily its gear piece comes off (a threshold from 0 to 1)
+// and what its inventory yields; a threshold outside that range, or a value of another kind, is
+// left out and the piece keeps its own; a loot type on an object without an inventory goes nowhere.
+TEST_F(LootTest, ABodyPartsDescriptionGivesItsThresholdAndItsLootType)
+{
+  rapidjson::Document descriptions;
+  descriptions.Parse(R"({"objects": [{"name": "guard", "components": ["Node"], "children": [
+      {"name": "arm_cut_easily", "components": ["Node", "CombatGearPiece", "Inventory"], "dismembermentThreshold": 0.25,
+       "lootType": "loot_guard_arm"},
+      {"name": "arm_never", "components": ["Node", "CombatGearPiece", "Inventory"], "dismembermentThreshold": 0.0, "lootType": "0x0E97CA29"},
+      {"name": "arm_above_one", "components": ["Node", "CombatGearPiece", "Inventory"], "dismembermentThreshold": 1.5, "lootType": ""},
+      {"name": "arm_below_zero", "components": ["Node", "CombatGearPiece"], "dismembermentThreshold": -0.5, "lootType": "loot_guard_arm"},
+      {"name": "arm_text", "components": ["Node", "CombatGearPiece", "Inventory"], "dismembermentThreshold": "0.5", "lootType": 7},
+      {"name": "arm_plain", "components": ["Node", "CombatGearPiece", "Inventory"]}]}]})");
+  ASSERT_TRUE(SpecialGameplayObjectsManager::load(descriptions));
+  const SpecialObjectDesc* desc = SpecialGameplayObjectsManager::getObjectDesc(Name32("guard"));
+  ASSERT_NE(desc, nullptr);
+  const Ptr<GameObject> guard = SpecialGameplayObjectsManager::createObject(*desc);
+  struct Case
+  {
+    const char* part;
+    float threshold;
+    Name32 lootType;
+  };
+  const Case cases[] = {
+      {"arm_cut_easily", 0.25f, Name32("loot_guard_arm")}, {"arm_never", 0.0f, Name32(0x0E97CA29u)},
+      {"arm_above_one", 1.0f, Name32::Blank},            {"arm_below_zero", 1.0f, Name32::Blank},
+      {"arm_text", 1.0f, Name32::Blank},                 {"arm_plain", 1.0f, Name32::Blank},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.part);
+    GameObject* part = guard->getChildByName(Name32(c.part));
+    ASSERT_NE(part, nullptr);
+    ASSERT_NE(part->findComponent<CombatGearPieceComponent>(), nullptr);
+    EXPECT_FLOAT_EQ(part->findComponent<CombatGearPieceComponent>()->getDismembermentThreshold(), c.threshold);
+    const InventoryComponent* inventory = part->findComponent<InventoryComponent>();
+    EXPECT_EQ(inventory != nullptr ? inventory->getInitialLootTypeName() : Name32::Blank, c.lootType);
+  }
+}
 
 TEST_F(LootTest, ASpawnedCharacterDropsItsLootAsItDiesAndThePlayerTakesItOnce)
 {

@@ -1,10 +1,14 @@
 // The shipped item data as the game reads it into the item types' reflected properties:
 // weapons' requirements, speed cap, stamina and energy modifiers, class, element and combo;
 // armour weight classes; implant kinds and an injectable's skill; shields and drone modules; the buffs the HUD lists;
-// and the shipped lists, which name each entry once.
+// what worn pieces leave when cut off; and the shipped lists, which name each entry once.
 
 #include "TesselCoreCombat.h"
+#include "TesselCoreCombatGearPieceComponent.h"
+#include "TesselCoreInteractionComponent.h"
+#include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
+#include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "VTArmorItemData.h"
 #include "VTDroneModuleItemData.h"
 #include "VTImplantInstanceData.h"
@@ -130,6 +134,42 @@ TEST(ShippedItemsLoader, ArmourImplantsShieldsAndDroneModules)
   const Vantrel::ItemDataDroneModule* hover = shippedDataOf<Vantrel::ItemDataDroneModule>("item_drone_module_demo_hover");
   ASSERT_NE(hover, nullptr);
   EXPECT_EQ(hover->getDesc().OwnerOffsetPosition, glm::vec3(0.0f, 150.0f, 0.0f));
+}
+
+// What a worn piece leaves when its body part is cut off: the guard bracer its broken part, the
+// blade an arm held the blade itself; a piece the data gives no drop item leaves nothing. The
+// severable demo enemy's right arm, made from its description, comes off at any draw and yields
+// its own loot type besides.
+TEST(ShippedItemsLoader, GearPiecesNameWhatTheyLeaveWhenCutOff)
+{
+  TestWorld world;
+  const struct
+  {
+    const char* item;
+    Name32 drop;
+  } cases[] = {
+    {"item_armor_demo_guard_arm", Name32("item_broken_demo_arm")},
+    {"item_weapon_demo_blade", Name32("item_weapon_demo_blade")},
+    {"item_armor_demo_set_arm", Name32::Blank},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.item);
+    const ItemType* type = ItemTypeManager::getInstance()->getByName(Name32(c.item));
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->getDropItemName(), c.drop);
+    EXPECT_TRUE(!c.drop.valid() || ItemTypeManager::getInstance()->getByName(c.drop) != nullptr);
+  }
+  const SpecialObjectDesc* desc = SpecialGameplayObjectsManager::getObjectDesc(Name32("char_demo_severable"));
+  ASSERT_NE(desc, nullptr);
+  const Ptr<GameObject> enemy = SpecialGameplayObjectsManager::createObject(*desc);
+  GameObject* arm = enemy->getChildByName(Name32(0xAAA4A62Fu));
+  ASSERT_NE(arm, nullptr);
+  ASSERT_NE(arm->findComponent<CombatGearPieceComponent>(), nullptr);
+  EXPECT_FLOAT_EQ(arm->findComponent<CombatGearPieceComponent>()->getDismembermentThreshold(), 0.0f);
+  ASSERT_NE(arm->findComponent<InventoryComponent>(), nullptr);
+  EXPECT_EQ(arm->findComponent<InventoryComponent>()->getInitialLootTypeName(), Name32("loot_demo_severed_arm"));
+  EXPECT_NE(arm->findComponent<InteractionComponent>(), nullptr);
 }
 
 TEST(ShippedItemsLoader, SetAndClassBuffsAreListedInTheHud)

@@ -185,6 +185,8 @@ GameObject* SpawnPointComponent::spawnObject(Foundation::Name32 p_Template, bool
     object->setWorldPosition(owner->getWorldPosition() + orientation * p_Offset);
     facingAcrossGround(p_Direction, orientation);
     object->setWorldOrientation(orientation);
+    // It arrives whole: its children (body parts and gear pieces) stand where it stands.
+    object->updateFromParent();
   }
   m_Spawned.push_back(object);
   ++m_TotalSpawnCount;

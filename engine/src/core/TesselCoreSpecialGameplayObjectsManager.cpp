@@ -110,6 +110,15 @@ bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc, uint32
   }
   if (p_Value.HasMember("itemType") && p_Value["itemType"].IsString())
     p_Desc.itemType = nameFromText(p_Value["itemType"].GetString());
+  // A threshold outside 0 to 1 is no chance and is left out, as a loot type that is no name.
+  if (p_Value.HasMember("dismembermentThreshold") && p_Value["dismembermentThreshold"].IsNumber() &&
+      p_Value["dismembermentThreshold"].GetFloat() >= 0.0f && p_Value["dismembermentThreshold"].GetFloat() <= 1.0f)
+  {
+    p_Desc.hasDismembermentThreshold = true;
+    p_Desc.dismembermentThreshold = p_Value["dismembermentThreshold"].GetFloat();
+  }
+  if (p_Value.HasMember("lootType") && p_Value["lootType"].IsString() && p_Value["lootType"].GetStringLength() > 0u)
+    p_Desc.lootType = nameFromText(p_Value["lootType"].GetString());
   if (p_Value.HasMember("externalSkeleton") && p_Value["externalSkeleton"].IsString())
     p_Desc.externalSkeletonObjectName = nameFromText(p_Value["externalSkeleton"].GetString());
   if (p_Value.HasMember("skillSelector") && p_Value["skillSelector"].IsString())
@@ -298,6 +307,10 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
   }
   if (CombatGearPieceComponent* piece = p_Desc.itemType.valid() ? p_Object.findComponent<CombatGearPieceComponent>() : nullptr)
     piece->setItemTypeName(p_Desc.itemType);
+  if (CombatGearPieceComponent* piece = p_Desc.hasDismembermentThreshold ? p_Object.findComponent<CombatGearPieceComponent>() : nullptr)
+    piece->setDismembermentThreshold(p_Desc.dismembermentThreshold);
+  if (InventoryComponent* inventory = p_Desc.lootType.valid() ? p_Object.findComponent<InventoryComponent>() : nullptr)
+    inventory->setInitialLootTypeName(p_Desc.lootType);
   if (CombatGearComponent* gear = !p_Desc.gearSlots.empty() ? p_Object.findComponent<CombatGearComponent>() : nullptr)
   {
     for (uint32_t slot = 0u; slot < p_Desc.gearSlots.size(); ++slot)
