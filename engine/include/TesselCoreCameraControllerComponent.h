@@ -175,7 +175,8 @@ public:
   void setWorldCollision(bool p_Enabled) { m_WorldCollision = p_Enabled; }
   bool getWorldCollision() const { return m_WorldCollision; }
   bool m_WorldCollision = false;
-  // The bone of the followed object the camera looks at (blank: the object's position).
+  // The bone of the followed object the camera looks at (blank: the object's position); a
+  // chase camera with a tracked bone follows that bone of the controller's reference object.
   Foundation::Name32 getTrackedBoneName() const { return m_TrackedBoneName; }
   void setTrackedBoneName(Foundation::Name32 p_Bone) { m_TrackedBoneName = p_Bone; }
   Foundation::Name32 m_TrackedBoneName;

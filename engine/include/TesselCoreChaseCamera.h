@@ -13,6 +13,8 @@
 // camera was placed this frame (the value
 // "DefaultCameraName" or the controller's default camera name). Game cameras look along +z.
 
+#include "TesselFoundationName32.h"
+
 #include <glm/vec3.hpp>
 
 namespace Tessel::Core
@@ -34,17 +36,21 @@ bool place(GameObject& p_Camera, const GameObject& p_Reference);
 // a new object and a jump over 10 m take the object's position and facing at once.
 bool follow(GameObject& p_Camera, const GameObject& p_Reference, float p_Seconds);
 // follow() for the camera's own reference object (the value "ReferenceObjectName", else the
-// controller's reference object name, in the main level); false when it is not there.
+// controller's reference object name, in the main level); false when it is not there. While the
+// controller names a tracked bone that its reference object's skeleton has, the camera follows
+// that bone of the controller's reference object instead, looking at the bone itself.
 bool followReference(GameObject& p_Camera, float p_Seconds);
 // Where a camera was last placed from: the point it circles (the reference's chest over the
-// shoulder, where the pitch raises the camera from) and the controller whose pitch and
-// distance placed it. The main level's active camera reports its default camera's placement,
+// shoulder, where the pitch raises the camera from), the controller whose pitch and
+// distance placed it, and the object it followed with the bone it tracked (blank: none). The main level's active camera reports its default camera's placement,
 // also while an influence node holds it elsewhere. False for a camera no chase placed, or none
 // since its last frame without a placement.
 struct Placement
 {
   glm::vec3 point{0.0f};
   const CameraControllerComponent* controller = nullptr;
+  Foundation::Name32 reference;
+  Foundation::Name32 bone;
 };
 bool getPlacement(const GameObject& p_Camera, Placement& p_Placement);
 } // namespace ChaseCamera

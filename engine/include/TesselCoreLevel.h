@@ -274,14 +274,16 @@ public:
   // leaves a frame later, when the level's content is in place (taken off the stack another
   // way, it makes the change as it goes). What the game asks for at the announcement (the
   // coming level's online data) has until then to come, as the loading state waits for it.
-  // Without the loading state the change is made at once.
+  // Without the loading state, or with the loading level switched off (setUseLoadingLevel),
+  // the change is made at once.
   bool setMainLevelName(Foundation::Name32 p_Name, bool p_ThroughLoadingLevel);
   // Makes the announced change (nothing when none is announced). A change made at once in the
   // meantime (setMainLevel, setMainLevelName without the loading level) comes after it: the
   // announced change is made first, so what its listeners carried along is carried on.
   void finishAnnouncedMainLevelChange();
   const std::vector<Ptr<Level>>& getLevels() const { return m_Levels; }
-  // Whether level changes pass through the loading level.
+  // Whether level changes asked to pass through the loading level do (off until the game
+  // switches it on).
   void setUseLoadingLevel(bool p_Use) { m_UseLoadingLevel = p_Use; }
   bool getUseLoadingLevel() const { return m_UseLoadingLevel; }
   // Forgets the manager's levels (tests and teardown).

@@ -48,7 +48,8 @@ Ref pickingPass()
   return Ref();
 }
 // The camera of the picture: how high its place stands over the point it circles, seen from the
-// renderer's camera (what the picture was drawn from), next to the pitch its controller asks for.
+// renderer's camera (what the picture was drawn from), next to the pitch its controller asks for;
+// then the object (and bone) its chase camera follows.
 void writeCameraLine(std::FILE* p_File, uint32_t p_Frame)
 {
   using Tessel::Renderer::Resources::Camera;
@@ -65,6 +66,8 @@ void writeCameraLine(std::FILE* p_File, uint32_t p_Frame)
   const float elevation = glm::degrees(std::asin(std::clamp(outward.y / length, -1.0f, 1.0f)));
   std::fprintf(p_File, "camera %u %s pitch %.3f desired %.3f\n", p_Frame, objectName(followed).c_str(), elevation,
                placement.controller->getDesiredPitch());
+  std::fprintf(p_File, "follow %u %s %s %s\n", p_Frame, objectName(followed).c_str(), placement.reference.getString().c_str(),
+               placement.bone.valid() ? placement.bone.getString().c_str() : "-");
 }
 } // namespace
 

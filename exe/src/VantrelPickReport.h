@@ -11,7 +11,9 @@
 // picture's camera when a chase camera placed it,
 //   camera <N> <camera object> pitch <degrees> desired <degrees>
 // the first how high the renderer's camera stands over the point the chase camera circles
-// (degrees above the horizontal), the second the pitch the camera's controller asks for.
+// (degrees above the horizontal), the second the pitch the camera's controller asks for, and
+//   follow <N> <camera object> <object> <bone or ->
+// the object the chase camera follows and the bone of it that it tracks.
 
 #include "TesselRendererResources.h"
 

@@ -6,10 +6,12 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreLevelContent.h"
 #include "TesselCoreSceneManager.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 
 #include "TesselEngineDataRoot.h"
 
 #include <cmath>
+#include <string>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -193,6 +195,55 @@ TEST(EngineChaseCamera, ControllerUpdateFollowsItsReferenceByTheTimeSinceTheLast
   controller->setTimeSinceLastUpdate(99.0f);
   controller->update(nullptr);
   EXPECT_EQ(camera->getWorldPosition(), before);
+}
+
+// A controller that tracks a bone follows that bone of its own reference object (the camera's
+// value still names the player), looking at the bone itself over the shoulder; a bone the
+// object's skeleton lacks, or none, leaves the camera on the player's chest.
+TEST(EngineChaseCamera, ATrackedBoneOfTheControllersReferenceIsFollowed)
+{
+  Ptr<Level> level(new Level(Name32("tracked_bone_level")));
+  Ptr<GameObject> player(new GameObject(Name32("char_hero")));
+  Ptr<GameObject> target(new GameObject(Name32("tracked_target")));
+  auto* animation = new SkeletalAnimationComponent();
+  target->addComponent(Ptr<GameObjectComponent>(animation));
+  animation->setBoneLocalPosition(Name32("tracked_head"), glm::vec3(0.0f, 230.0f, 0.0f));
+  target->setWorldPosition(glm::vec3(0.0f, 0.0f, 300.0f));
+  level->addObject(player);
+  level->addObject(target);
+  LevelManager::getInstance()->setMainLevel(level);
+
+  const struct
+  {
+    const char* what;
+    const char* bone;
+    const char* followed;
+    glm::vec3 point; // facing +z, the shoulder 45 to +x
+  } cases[] = {
+      {"the target's head", "tracked_head", "tracked_target", {45.0f, 230.0f, 300.0f}},
+      {"a bone the target lacks", "tracked_tail", "char_hero", {45.0f, 140.0f, 0.0f}},
+      {"no tracked bone", nullptr, "char_hero", {45.0f, 140.0f, 0.0f}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Ptr<GameObject> camera(new GameObject(Name32("tracking_chase")));
+    auto* controller = new CameraControllerComponent();
+    camera->addComponent(Ptr<GameObjectComponent>(controller));
+    camera->set(Name32("ReferenceObjectName"), "char_hero");
+    controller->setReferenceObjectName(Name32("tracked_target"));
+    if (c.bone != nullptr)
+      controller->setTrackedBoneName(Name32(c.bone));
+    ASSERT_TRUE(ChaseCamera::followReference(*camera, 1.0f / 60.0f));
+    ChaseCamera::Placement placement;
+    ASSERT_TRUE(ChaseCamera::getPlacement(*camera, placement));
+    EXPECT_EQ(placement.reference, Name32(c.followed));
+    EXPECT_EQ(placement.bone, c.followed == std::string("tracked_target") ? Name32(c.bone) : Name32::Blank);
+    EXPECT_LT(glm::distance(placement.point, c.point), 1e-3f);
+    const glm::vec3 view = camera->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    EXPECT_GT(glm::dot(view, glm::normalize(c.point - camera->getWorldPosition())), 0.9999f) << "it looks at the point";
+  }
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
 }
 
 // The frame's step of the main level's active camera: it takes its default camera's transform

@@ -72,6 +72,8 @@ struct ChangeWorld
     loading = static_cast<WaitingLoadingState*>(states.createGameState(Name32("ChangeLoading")));
     states.createGameState(Name32("ChangeMain"));
     CutsceneGameState::ms_LevelLoadingGameState = loading;
+    // As the game switches it on at start-up.
+    levels.setUseLoadingLevel(true);
     for (const char* level : {"change_from", "change_to", "change_other"})
       levels.createLevel(Name32(level));
     levels.setMainLevelName(Name32("change_from"));
@@ -86,6 +88,7 @@ struct ChangeWorld
     events.disconnect(LevelManager::EventMainLevelAboutToChange, EventHandler::bind<&ChangeLog::onAbout>(&log));
     events.disconnect(LevelManager::EventMainLevelChanged, EventHandler::bind<&ChangeLog::onChanged>(&log));
     CutsceneGameState::ms_LevelLoadingGameState = nullptr;
+    levels.setUseLoadingLevel(false);
     states.destroyAllGameStates();
     levels.setMainLevel(Ptr<Level>());
     levels.destroyLevels();
@@ -163,14 +166,31 @@ TEST(StandInLevelChange, AnAnnouncedChangeIsNeitherLostNorMadeOverAnother)
     EXPECT_EQ(w.log.events, (std::vector<std::string>{"0 about change_from -> change_to", "1 changed change_to",
                                                       "1 about change_to -> change_other", "1 changed change_other"}));
   }
+}
+
+TEST(StandInLevelChange, WithoutTheLoadingLevelTheChangeIsMadeAtOnce)
+{
+  const struct
   {
-    SCOPED_TRACE("without the loading state the change is made at once");
+    const char* what;
+    bool loadingState;
+    bool useLoadingLevel;
+  } cases[] = {
+      {"without the loading state", false, true},
+      {"with the loading level switched off", true, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
     ChangeWorld w;
-    CutsceneGameState::ms_LevelLoadingGameState = nullptr;
+    if (!c.loadingState)
+      CutsceneGameState::ms_LevelLoadingGameState = nullptr;
+    w.levels.setUseLoadingLevel(c.useLoadingLevel);
     ASSERT_TRUE(w.levels.setMainLevelName(Name32("change_to"), true));
     EXPECT_EQ(w.main(), "change_to");
     EXPECT_EQ(w.log.events, (std::vector<std::string>{"0 about change_from -> change_to", "0 changed change_to"}));
     EXPECT_EQ(w.states.getTopGameStateName(), Name32("ChangeMain"));
+    EXPECT_EQ(w.levels.getPendingMainLevel(), Name32::Blank);
   }
 }
 } // namespace StandInLevelChangeTest

@@ -1,17 +1,19 @@
 #!/bin/sh
 # Runs the game headless in the game mode "ScriptedCrash" for 210 frames at 160 x 90 with the
 # input script that flies the player down into the crash level and plays its opening: the run
-# exits 0 without a failed assertion; a lock on the rogue process before the crash is refused,
-# the same lock after the wreck's event marks the crash done is taken, in the combat report,
-# with the crash level's lock-on view shown and the camera asked to the gameplay data's pitch
-# (25 degrees) in the pick report, and let go again with the view hidden; the first look cuts
-# the start delay, whose end brings up the radio's line by frame 110 (the full delay would end
-# after frame 120, and no line shows at frame 90); the player, pushed forward from frame 70,
-# stays down through the delay and until his stand-up animation is two-thirds through, so that
-# the hatch's hold tried at frame 160 (where a player free from the start of the stand-up would
-# stand at the hatch) opens nothing, and the one at the hatch at frame 190 opens the level's
-# interaction window, which letting go inside it closes, in the shape reports. At 640 x 360
-# the run plays alike: the same shapes at its end, outcome and combat report.
+# exits 0 without a failed assertion; the flight's exit goes through the loading level, which the
+# flight switched off as it started and its exit switches on again; a lock on the rogue process
+# before the crash is refused, the same lock after the wreck's event marks the crash done is
+# taken, in the combat report, with the crash level's lock-on view shown and the camera asked to
+# the gameplay data's pitch (25 degrees) in the pick report, and let go again with the view
+# hidden; the first look cuts the start delay, whose end brings up the radio's line by frame 110
+# (the full delay would end after frame 120, and no line shows at frame 90); the player, pushed
+# forward from frame 70, stays down through the delay and until his stand-up animation is
+# two-thirds through, so that the hatch's hold tried at frame 160 (where a player free from the
+# start of the stand-up would stand at the hatch) opens nothing, and the one at the hatch at frame
+# 190 opens the level's interaction window, which letting go inside it closes, in the shape
+# reports. At 640 x 360 the run plays alike: the same shapes at its end, outcome and combat
+# report.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedScriptedCrashRun.sh <vantrel> <input script>
 set -u
@@ -28,6 +30,9 @@ expect_no_assertion
 report() {
   fail "$1: $(cat crash_combat.txt)"
 }
+
+# The flight's exit behind the loading screen: the loading state comes in once.
+expect_once "Pushing game state 'LevelLoading'" "the flight's exit did not go through the loading level once"
 
 # The lock before and after the crash: "track <frame> <actor> <object>" once, after frame 14.
 expect_once "Quest '0x27B0EB52': checklist item 'CrashHappened' done" "the wreck's event did not mark the crash done"

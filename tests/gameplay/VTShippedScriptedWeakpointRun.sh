@@ -16,7 +16,10 @@
 # it. Its first alignment steps the player up to the weak point's bone (in the sentinel's head,
 # straight above where it stands), 70 units short of it (its offset), turned towards it; the
 # second places the sentinel facing the player, 90 units in front of it (its offset): the combat
-# report's "placed" lines say where each set out from and arrived. At 640 x 360 the run plays alike: the same shapes, outcome and combat report.
+# report's "placed" lines say where each set out from and arrived. The event that tracks the
+# victim's head bone takes the game camera from the player to the sentinel's head (the pick
+# report's follow line at the end). At 640 x 360 the run plays alike: the same shapes, outcome
+# and combat report.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedScriptedWeakpointRun.sh <vantrel> <input script>
 set -u
@@ -24,7 +27,8 @@ log_context="ASSERTION\|error\|spawn\|scheme\|blueprint"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 vantrel=$1 input=$2
 output=$("$1" --headless --size 160x90 --gamemode Weakpoints --frames 280 --input-script "$2" \
-  --combat-report weakpoint_combat.txt --shape-report weakpoint_shapes.txt 2>&1)
+  --combat-report weakpoint_combat.txt --shape-report weakpoint_shapes.txt \
+  --pick-report weakpoint_picks.txt 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 if printf '%s\n' "$output" | grep -q "ASSERTION FAILED"; then
@@ -92,6 +96,11 @@ if apart "$2" "$3" "$7" "$8" 70; then
   report "the player already stood 70 units short of the weak point"
 fi
 apart "$4" "$5" "$9" "${10}" 90 || report "the sentinel was not placed 90 units in front of the player"
+# "follow <frame> <camera> <object> <bone>": the camera follows the finisher victim's tracked
+# head at the end.
+tracked=$(awk '$1 == "follow" { line = $4 " " $5 } END { print line }' weakpoint_picks.txt)
+[ "$tracked" = "char_demo_sentinel head" ] ||
+  fail "the game camera does not follow the victim's tracked head: '$tracked': $(grep '^follow' weakpoint_picks.txt)"
 expect_alike weakpoint_shapes.txt "$vantrel" --headless --gamemode Weakpoints --frames 280 --input-script "$input" \
   --combat-report weakpoint_combat.txt
 exit 0

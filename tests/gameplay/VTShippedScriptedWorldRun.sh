@@ -2,30 +2,31 @@
 # Runs the game headless in the game mode "ScriptedWorld" for 200 frames at 160 x 90 with the
 # input script that tells the level's spawn point twice to spawn a dressed character, fires the
 # world rules' screen-shape events and takes hold of the level's two exo lines: the run exits 0
-# without a failed assertion; the
-# combat report shows the first character of one of the five dressed-spawn templates dressed
-# from the item catalogue (its six armour pieces and its weapon are the shipped dressable ones,
-# both arms and both legs alike) and the second one the spawn point's record replays, dressed
-# alike; the shape reports show the level's screen shapes as each event leaves them: the single
-# shape, the group's first arrangement, its second, and none once the group is hidden; the exo
-# line the level's data shuts is refused with its message, once, and the open one is taken: the
-# player starts its grab, once; the player's running jump catches the open line's cable, rides
-# it to its end 910 high and falls from there, landing hard and hurt (the combat report: the
-# jump from the ground, a fall from the cable's end and a hard landing on the ground with health
-# lost); the world rules' generic notification says its text, once; the level's overlook, an
-# influence node switched off in its data, switched on takes the game camera up over the level
-# and switched off gives it back to the chase behind the player (the pick report's camera lines:
-# the camera's pitch over the point the chase circles, before, under the node and at the end). At
-# 640 x 360 the run plays alike: the same shapes at its end, outcome and combat report.
+# without a failed assertion; the combat report shows the first character of one of the five
+# dressed-spawn templates dressed from the item catalogue (its six armour pieces and its weapon
+# are the shipped dressable ones, both arms and both legs alike) and the second one the spawn
+# point's record replays, dressed alike; the shape reports show the level's screen shapes as each
+# event leaves them: the single shape, none once it is hidden, the group's first arrangement, its
+# second, and none once the group is hidden; the exo line the level's data shuts is refused with
+# its message, once, and the open one is taken: the player starts its grab, once; the player's
+# running jump catches the open line's cable, rides it to its end 910 high and falls from there,
+# landing hard and hurt (the combat report: the jump from the ground, a fall from the cable's end
+# and a hard landing on the ground with health lost); the world rules' generic notification says
+# its text, once; the level's overlook, an influence node switched off in its data, switched on
+# takes the game camera up over the level and switched off gives it back to the chase behind the
+# player (the pick report's camera lines: the camera's pitch over the point the chase circles,
+# before, under the node and at the end). At 640 x 360 the run plays alike: the same shapes at its
+# end, outcome and combat report.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedScriptedWorldRun.sh <vantrel> <input script>
 set -u
 log_context="ASSERTION\|error\|spawn\|sheet\|Notification"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 output=$("$1" --headless --size 160x90 --gamemode ScriptedWorld --frames 200 --input-script "$2" \
-  --combat-report world_combat.txt --shape-report-at 85:shape.txt --shape-report-at 105:first.txt \
-  --shape-report-at 125:second.txt --shape-report-at 145:hidden.txt --shape-report world_end.txt \
-  --pick-report world_picks.txt --screenshot-at 186:before.png --screenshot-at 192:overlook.png 2>&1)
+  --combat-report world_combat.txt --shape-report-at 85:shape.txt --shape-report-at 95:unshown.txt \
+  --shape-report-at 105:first.txt --shape-report-at 125:second.txt --shape-report-at 145:hidden.txt \
+  --shape-report world_end.txt --pick-report world_picks.txt --screenshot-at 186:before.png \
+  --screenshot-at 192:overlook.png 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 expect_no_assertion
@@ -68,6 +69,7 @@ shown() {
   grep -o '^sheet_scripted_world/0x[0-9A-F]*' "$1" | sed 's|.*/||' | sort | tr '\n' ' '
 }
 [ "$(shown shape.txt)" = "0x7EC606F5 " ] || fail "the single shape: $(shown shape.txt)"
+[ -z "$(shown unshown.txt)" ] || fail "the hidden single shape still shows: $(shown unshown.txt)"
 [ "$(shown first.txt)" = "0x7658FBE6 0x7EC606F5 " ] || fail "the group's first arrangement: $(shown first.txt)"
 [ "$(shown second.txt)" = "0xF3FE00BA " ] || fail "the group's second arrangement: $(shown second.txt)"
 [ -z "$(shown hidden.txt)" ] || fail "the hidden group still shows: $(shown hidden.txt)"

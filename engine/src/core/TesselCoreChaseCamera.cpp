@@ -4,6 +4,7 @@
 #include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreSceneManager.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,8 @@ std::unordered_map<const GameObject*, Follow> g_Follows;
 struct PlacementRecord
 {
   glm::vec3 point{0.0f};
+  Foundation::Name32 reference;
+  Foundation::Name32 bone;
   WeakPtr<CameraControllerComponent> controller;
   WeakPtr<GameObjectComponent> witness;
 };
@@ -102,7 +105,10 @@ float wrapRadians(float p_Angle)
   return std::remainder(p_Angle, 2.0f * kChasePi);
 }
 
-bool placeAround(GameObject& p_Camera, const glm::vec3& p_Point, float p_Yaw)
+// p_LookHeight raises the point looked at over p_Point: the chest over the object's position, or
+// nothing when p_Point is the object's tracked bone p_Bone itself.
+bool placeAround(GameObject& p_Camera, const GameObject& p_Reference, Foundation::Name32 p_Bone, const glm::vec3& p_Point,
+                 float p_Yaw, float p_LookHeight)
 {
   CameraControllerComponent* controller = p_Camera.findComponent<CameraControllerComponent>();
   if (controller == nullptr)
@@ -140,7 +146,7 @@ bool placeAround(GameObject& p_Camera, const glm::vec3& p_Point, float p_Yaw)
   // The look-at displacement moves the point looked at in the camera's frame: x to the right,
   // y up, z ahead.
   const glm::vec3& displacement = controller->getLookAtDisplacement();
-  glm::vec3 target = p_Point + glm::vec3(0.0f, kLookHeight, 0.0f) + right * (kShoulderOffset + displacement.x) +
+  glm::vec3 target = p_Point + glm::vec3(0.0f, p_LookHeight, 0.0f) + right * (kShoulderOffset + displacement.x) +
                      glm::vec3(0.0f, displacement.y, 0.0f) - flatBack * displacement.z;
   glm::vec3 lookAt = target;
   if (weight > 0.0f)
@@ -159,7 +165,7 @@ bool placeAround(GameObject& p_Camera, const glm::vec3& p_Point, float p_Yaw)
   controller->m_PreviousYaw = p_Yaw / kChaseRadiansPerDegree;
   controller->m_PreviousPitch = pitch / kChaseRadiansPerDegree;
   const WeakPtr<CameraControllerComponent> placing = p_Camera.getComponent<CameraControllerComponent>();
-  g_Placements[&p_Camera] = PlacementRecord{target, placing, WeakPtr<GameObjectComponent>(placing)};
+  g_Placements[&p_Camera] = PlacementRecord{target, p_Reference.getName(), p_Bone, placing, WeakPtr<GameObjectComponent>(placing)};
   p_Camera.setWorldPosition(position);
   p_Camera.setWorldOrientation(glm::quatLookAtLH(glm::normalize(lookAt - position), glm::vec3(0.0f, 1.0f, 0.0f)));
   return true;
@@ -169,12 +175,16 @@ bool placeAround(GameObject& p_Camera, const glm::vec3& p_Point, float p_Yaw)
 bool place(GameObject& p_Camera, const GameObject& p_Reference)
 {
   g_Follows.erase(&p_Camera);
-  return placeAround(p_Camera, p_Reference.getWorldPosition(), facingYaw(p_Reference, 0.0f));
+  return placeAround(p_Camera, p_Reference, Foundation::Name32::Blank, p_Reference.getWorldPosition(), facingYaw(p_Reference, 0.0f),
+                     kLookHeight);
 }
 
-bool follow(GameObject& p_Camera, const GameObject& p_Reference, float p_Seconds)
+namespace
 {
-  const glm::vec3 goal = p_Reference.getWorldPosition();
+// follow() towards a goal of the object's: its position, or the bone p_Bone the controller tracks.
+bool followPoint(GameObject& p_Camera, const GameObject& p_Reference, Foundation::Name32 p_Bone, const glm::vec3& goal,
+                 float p_LookHeight, float p_Seconds)
+{
   auto [entry, added] = g_Follows.try_emplace(&p_Camera);
   Follow& state = entry->second;
   state.seen = true;
@@ -198,11 +208,27 @@ bool follow(GameObject& p_Camera, const GameObject& p_Reference, float p_Seconds
   // object's facing again from there.
   if (controller != nullptr && controller->getCameraControllerType() == CameraControllerComponent::kFreeOrbitType)
     state.yaw = wrapRadians(controller->getDesiredYaw() * kChaseRadiansPerDegree);
-  return placeAround(p_Camera, state.point, state.yaw);
+  return placeAround(p_Camera, p_Reference, p_Bone, state.point, state.yaw, p_LookHeight);
+}
+} // namespace
+
+bool follow(GameObject& p_Camera, const GameObject& p_Reference, float p_Seconds)
+{
+  return followPoint(p_Camera, p_Reference, Foundation::Name32::Blank, p_Reference.getWorldPosition(), kLookHeight, p_Seconds);
 }
 
 bool followReference(GameObject& p_Camera, float p_Seconds)
 {
+  // A controller that tracks a bone follows that bone of its own reference object.
+  const CameraControllerComponent* tracking = p_Camera.findComponent<CameraControllerComponent>();
+  if (tracking != nullptr && tracking->getTrackedBoneName().valid())
+  {
+    const GameObject* tracked = tracking->findReferenceObject();
+    const SkeletalAnimationComponent* animation = tracked != nullptr ? tracked->findComponent<SkeletalAnimationComponent>() : nullptr;
+    glm::vec3 bone(0.0f);
+    if (animation != nullptr && animation->getBoneWorldPosition(tracking->getTrackedBoneName(), bone))
+      return followPoint(p_Camera, *tracked, tracking->getTrackedBoneName(), bone, 0.0f, p_Seconds);
+  }
   const GameObject* reference = findInMainLevel(textValue(p_Camera, "ReferenceObjectName"));
   if (reference == nullptr)
   {
@@ -268,7 +294,7 @@ bool getPlacement(const GameObject& p_Camera, Placement& p_Placement)
   const CameraControllerComponent* controller = found->second.controller.getLive();
   if (witness == nullptr || witness->getGameObject() != &p_Camera || controller == nullptr)
     return false;
-  p_Placement = Placement{found->second.point, controller};
+  p_Placement = Placement{found->second.point, controller, found->second.reference, found->second.bone};
   return true;
 }
 } // namespace Tessel::Core::ChaseCamera

@@ -554,7 +554,9 @@ bool LevelManager::setMainLevelName(Foundation::Name32 p_Name, bool p_ThroughLoa
 {
   GameState* loading = CutsceneGameState::ms_LevelLoadingGameState;
   GameStateManager* states = GameStateManager::getInstancePtr();
-  if (!p_ThroughLoadingLevel || loading == nullptr || states == nullptr || getLevelByName(p_Name) == nullptr ||
+  // With the loading level switched off the game goes straight into the level it asks for.
+  if (!p_ThroughLoadingLevel || !m_UseLoadingLevel || loading == nullptr || states == nullptr ||
+      getLevelByName(p_Name) == nullptr ||
       std::find(states->getStack().begin(), states->getStack().end(), loading) != states->getStack().end())
     return setMainLevelName(p_Name);
   Ptr<Level> next;
