@@ -12,7 +12,8 @@
 # the state then kills the severed prototype ("EventDied" in the log). The second pick comes while
 # the blow before it still runs, which holds the limb in force: for those frames the marker shows
 # the picked limb's indicator as the target (its target frame on) and the limb in force's
-# indicator selected, its ring on without the target frame (shape reports of frames 110 and 117).
+# indicator selected, its ring on without the target frame (shape reports of frames 110 and 117);
+# the marker shows one indicator for each of the prototype's four limbs and no other.
 # The run exits 0 without a failed assertion, and plays alike at 640 x 360. Runs in a temporary
 # copy of data/.
 # Usage: VTShippedCombatLimbsAimedRun.sh <vantrel> <input script>
@@ -73,6 +74,8 @@ before=$(targeted before_pick.txt)
 held=$(targeted held_pick.txt)
 [ "$(printf '%s\n' "$held" | grep -c .)" -eq 1 ] && [ "$held" != "$before" ] ||
   fail "the second pick did not move the target frame from indicator $before (now '$held')"
+shown=$(grep -c '^marker_indicators/marker_indicator_[0-9]* ' held_pick.txt)
+[ "$shown" -eq 4 ] || fail "the marker showed $shown limb indicators over the prototype's four limbs"
 grep -q "^marker_indicator_$before/marker_indicator_${before}_ring " held_pick.txt ||
   fail "while the blow held the limb in force, its indicator $before did not show its ring (the selected look)"
 expect_alike aimed_shapes.txt "$vantrel" --headless --gamemode CombatLimbs --frames 180 --input-script "$input" \
