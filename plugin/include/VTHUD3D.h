@@ -78,8 +78,11 @@ public:
   void onCooldownChanged(const Tessel::Core::SkillManager::CooldownEntry& p_Entry) override;
   void onCooldownUpdated(const Tessel::Core::SkillManager::CooldownEntry& p_Entry) override;
 
-  // Activation and deactivation by the main game states.
-  void onGameStateActivated(const InjectableTable* p_Injectables, const DroneSlotTable* p_DroneSlots, bool p_SlotsHidden);
+  // Activation and deactivation by the main game states. The action-driven state hands over
+  // the finisher's energy cost it works out on activation with its slots; none of the HUD's
+  // displays shows that cost.
+  void onGameStateActivated(const InjectableTable* p_Injectables, const DroneSlotTable* p_DroneSlots, bool p_SlotsHidden,
+                            float p_FinisherCost);
   void resetOnGameStateDeactivated();
 
   // Lays the seven HUD sheets out for the window and the HUD settings.

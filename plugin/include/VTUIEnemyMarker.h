@@ -63,6 +63,10 @@ public:
   void setIndicatorsVisible(bool p_Visible);
   void placeIndicator(Shape* p_Indicator, const glm::vec3& p_Position);
   void resetIndicator(Shape* p_Indicator);
+  // The looks of a hit zone the player does not ask for: the zone in force while the aim moves
+  // on (its ring and bar fade in) and every other zone (ring and bar clear at once).
+  void showIndicatorSelected(Shape* p_Indicator);
+  void showIndicatorIdle(Shape* p_Indicator);
   void fadeOutIndicator(Shape* p_Indicator);
   void hideIndicator(Shape* p_Indicator);
   void showTargetedIndicator(Shape* p_Indicator, const Tessel::Core::ObjectID& p_LimbName, int32_t p_GearState,

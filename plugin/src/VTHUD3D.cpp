@@ -338,7 +338,7 @@ bool HUD3D::isHudVisible() const
 }
 
 void HUD3D::onGameStateActivated(const InjectableTable* p_Injectables, const DroneSlotTable* p_DroneSlots,
-                                 bool p_SlotsHidden)
+                                 bool p_SlotsHidden, float /*p_FinisherCost*/)
 {
   if (const Level* level = LevelManager::getInstance()->getMainLevel())
   {

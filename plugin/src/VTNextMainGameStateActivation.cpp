@@ -162,7 +162,6 @@ void NextMainGameState::onActivate()
   m_QuickSlotShapes[0].shapeId = ObjectID(kWheelShapes[0]);
   m_QuickSlotShapes[1].shapeId = ObjectID(kWheelShapes[1]);
   m_InputLockTime = 0.15f;
-  m_GhostReactivateFrames = 10;
   m_QuickSlotValue = 1.0f;
   m_ValueB = 0.0f;
   m_CameraFlagA = false;
@@ -186,6 +185,8 @@ void NextMainGameState::onActivate()
     resetStanceToggleForHandPoses();
     if (CombatGearComponent* gear = m_CombatGear.getLive())
       gear->_forceGearCombatValueUpdate();
+    // The ghost comes back only to a player and camera the state could take over.
+    m_GhostReactivateFrames = 10;
     if (influence != nullptr)
     {
       influence->updateCurrentSmoothTime(99.0f);
@@ -238,14 +239,14 @@ void NextMainGameState::onActivate()
   // 9. A shape hidden while playing; the finisher's energy cost.
   if (Shape* hidden = shapeNamed(kHiddenOnActivation))
     hidden->setVisible(false);
-  getFinisherManaCost(true);
+  const float finisherCost = static_cast<float>(getFinisherManaCost(true));
   // 10. The HUD's quick slots outside the start and loading levels.
   const Name32 levelName = LevelManager::getInstance()->getMainLevelName();
   HUD3D* hud = HUD3D::getInstancePtr();
   if (LevelManager::getInstance()->getMainLevel() != nullptr && levelName != kStartingLevel && levelName != kLoadingLevel)
   {
     if (hud != nullptr)
-      hud->onGameStateActivated(&m_Injectables, &m_DroneSlots, areHudSlotsHidden());
+      hud->onGameStateActivated(&m_Injectables, &m_DroneSlots, areHudSlotsHidden(), finisherCost);
   }
   // 11. The base activation; the finisher hold and the influence overlay mark start cleared.
   GameState::onActivate();

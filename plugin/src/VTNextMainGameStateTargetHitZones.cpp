@@ -253,9 +253,9 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
           highlightAimedHitZone(live != nullptr ? live->getGameObject() : nullptr, requested, kind, state);
         }
         else if (static_cast<int32_t>(zone.limb) == m_AimedHitZone)
-          marker->resetIndicator(zone.indicator);
+          marker->showIndicatorSelected(zone.indicator);
         else
-          marker->fadeOutIndicator(zone.indicator);
+          marker->showIndicatorIdle(zone.indicator);
       }
       if (m_TargetHitZones.empty() && blueprint != nullptr && (blueprint->getBlueprintFlags() & kBlueprintWholeBody) != 0u)
       {
@@ -288,8 +288,9 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       const CombatGearPieceComponent* live = piece.getLive();
       const float fraction =
           live != nullptr && threshold < 1.0f ? std::clamp((live->getDurability() - threshold) / (1.0f - threshold), 0.0f, 1.0f) : 0.0f;
+      // The ring shows how far the piece is from a finisher, the bar how well it still holds on.
       marker->setIndicatorProgress(zone.indicator, kind, m_FinisherPromptActive ? 0.0f : fraction, state,
-                                   live != nullptr ? live->getDurability() : 0.0f);
+                                   live != nullptr ? live->getDurabilityAttachment() : 0.0f);
       selected = position;
     }
     if (m_TargetHitZones.empty() && s_WholeBodyIndicator != nullptr)

@@ -313,6 +313,22 @@ void UIEnemyMarker::resetIndicator(Shape* p_Indicator)
   setVisible(p_Indicator->getChildShapeByIndex(3u), false);
 }
 
+void UIEnemyMarker::showIndicatorSelected(Shape* p_Indicator)
+{
+  if (p_Indicator == nullptr)
+    return;
+  p_Indicator->setVisible(true);
+  fade(p_Indicator->getChildShapeByIndex(1u), 1.0f, 0.5f, 0u);
+  fade(p_Indicator->getChildShapeByIndex(2u), 1.0f, 0.5f, 0u);
+  setVisible(p_Indicator->getChildShapeByIndex(0u), false);
+  setVisible(p_Indicator->getChildShapeByIndex(3u), false);
+}
+
+void UIEnemyMarker::showIndicatorIdle(Shape* p_Indicator)
+{
+  resetIndicator(p_Indicator);
+}
+
 void UIEnemyMarker::fadeOutIndicator(Shape* p_Indicator)
 {
   if (p_Indicator == nullptr)

@@ -270,3 +270,37 @@ TEST_F(EnemyStrike, TheGroupLetsTheMemberThePlayerAttackedAnswer)
   }
 }
 } // namespace VTBaseEnemyTest
+
+namespace VTBaseEnemyTest
+{
+// The wait between two strikes is the strike interval shortened by the rate at which the
+// enemy's combined stats let its attacks come: a two-second interval lasts one second at twice
+// the rate and four at half of it. Frames of a tenth of a second count the wait.
+TEST_F(EnemyStrike, TheStrikeWaitFollowsTheCombinedAttackRate)
+{
+  struct Case
+  {
+    const char* label;
+    float rate;
+    int32_t frames;
+  };
+  const Case cases[] = {{"the plain rate", 1.0f, 20}, {"twice the rate", 2.0f, 10}, {"half the rate", 0.5f, 40}};
+  m_Desc.StrikeIntervalMax = 2.0f;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    Enemy& enemy = attackingEnemy();
+    enemy.stats().m_CombinedAttackRate = c.rate;
+    step();
+    ASSERT_EQ(enemy.actor().getSkillActivations().size(), 1u) << "the first strike comes at once";
+    int32_t frames = 0;
+    while (enemy.actor().getSkillActivations().size() == 1u && frames < 60)
+    {
+      step();
+      ++frames;
+    }
+    EXPECT_NEAR(frames, c.frames, 1) << "frames from the first strike to the second";
+    enemy.ai().stopBehavior();
+  }
+}
+} // namespace VTBaseEnemyTest

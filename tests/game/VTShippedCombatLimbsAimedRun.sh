@@ -9,15 +9,21 @@
 # health the blow took ("wear" lines of the combat report), first the picked limb above on its
 # left (covered), then the one below on its left (not covered). The last blow, lethal on the
 # aimed limb, severs it: the hit reaction holds the prototype at 5 of its 100 health points and
-# the state then kills the severed prototype ("EventDied" in the log). The run exits 0 without a failed
-# assertion, and plays alike at 640 x 360. Runs in a temporary copy of data/.
+# the state then kills the severed prototype ("EventDied" in the log). The second pick comes while
+# the blow before it still runs, which holds the limb in force: for those frames the marker shows
+# the picked limb's indicator as the target (its target frame on) and the limb in force's
+# indicator selected, its ring on without the target frame (shape reports of frames 110 and 117);
+# the marker shows one indicator for each of the prototype's four limbs and no other.
+# The run exits 0 without a failed assertion, and plays alike at 640 x 360. Runs in a temporary
+# copy of data/.
 # Usage: VTShippedCombatLimbsAimedRun.sh <vantrel> <input script>
 set -u
 log_context="ASSERTION\|error\|limbs_prototype"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 vantrel=$1 input=$2
 output=$("$vantrel" --headless --size 160x90 --gamemode CombatLimbs --frames 180 --input-script "$input" \
-  --combat-report limbs_combat.txt --shape-report aimed_shapes.txt 2>&1)
+  --combat-report limbs_combat.txt --shape-report-at 110:before_pick.txt --shape-report-at 117:held_pick.txt \
+  --shape-report aimed_shapes.txt 2>&1)
 status=$?
 report() {
   fail "$1: $(grep '^hit\|^wear' limbs_combat.txt 2>/dev/null)"
@@ -59,6 +65,19 @@ set -- $(awk '$1 == "hit" && $3 == "char_hero" && $4 == "limbs_prototype" && $6 
 awk -v before="$1" -v after="$2" 'BEGIN { exit !(after > 0.045 && after < 0.055 && before > after) }' ||
   report "the last aimed blow left the prototype $2 of its health (it had $1), not the 5 points the sever holds"
 expect "event EventDied on limbs_prototype"
+# "<parent>/<name> <logical name> ...": the indicators whose target frame is on.
+targeted() {
+  sed -n 's|^marker_indicator_\([0-9]*\)/marker_indicator_[0-9]*_target .*|\1|p' "$1"
+}
+before=$(targeted before_pick.txt)
+[ "$(printf '%s\n' "$before" | grep -c .)" -eq 1 ] || fail "not one limb's indicator was the target before the second pick: '$before'"
+held=$(targeted held_pick.txt)
+[ "$(printf '%s\n' "$held" | grep -c .)" -eq 1 ] && [ "$held" != "$before" ] ||
+  fail "the second pick did not move the target frame from indicator $before (now '$held')"
+shown=$(grep -c '^marker_indicators/marker_indicator_[0-9]* ' held_pick.txt)
+[ "$shown" -eq 4 ] || fail "the marker showed $shown limb indicators over the prototype's four limbs"
+grep -q "^marker_indicator_$before/marker_indicator_${before}_ring " held_pick.txt ||
+  fail "while the blow held the limb in force, its indicator $before did not show its ring (the selected look)"
 expect_alike aimed_shapes.txt "$vantrel" --headless --gamemode CombatLimbs --frames 180 --input-script "$input" \
   --combat-report limbs_combat.txt
 exit 0

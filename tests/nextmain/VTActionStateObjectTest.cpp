@@ -141,6 +141,15 @@ TEST(ActionStateObject, WithoutItsJobTheStateRefusesActivationAndSaysSo)
 TEST(ActionStateObject, PushIsLoggedByNameAndActivationNamesTheShapes)
 {
   World world;
+  // The cameras the activation takes over: with them it also counts the ghost's frames.
+  Level* level = LevelManager::getInstance()->getMainLevel();
+  Ptr<GameObject> gameCamera(new GameObject(Name32("gameCamera")));
+  gameCamera->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
+  Ptr<GameObject> thirdPerson(new GameObject(Name32("thirdPersonCamera")));
+  thirdPerson->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
+  thirdPerson->addComponent(Ptr<GameObjectComponent>(new CameraControllerComponent()));
+  level->addObject(gameCamera);
+  level->addObject(thirdPerson);
   std::vector<std::string> lines;
   Log* log = LogManager::getDefaultLog();
   Log::Listener previous = log->setListener([&lines](const LogEntry& p_Entry) { lines.emplace_back(p_Entry.text.c_str()); });

@@ -1,7 +1,8 @@
 // The locked target's hit zones and its finishing move against their steps: each indicator
 // sits where its bone's bind point lies on the enemy, the bind point carried by the enemy's
-// orientation and world scale, as the marker's own anchor is; a finisher that left the player
-// in the air puts the player back on the ground on real time.
+// orientation and world scale, as the marker's own anchor is; the zone in force keeps a look of
+// its own while a blow holds the aim; the aimed zone's bar shows how well its piece still holds
+// on; a finisher that left the player in the air puts the player back on the ground on real time.
 
 #include "TesselCoreCameraComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
@@ -16,6 +17,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace NextMainLetterHitZonesTest
@@ -80,6 +82,132 @@ TEST(NextMainLetterHitZones, IndicatorsSitOnTheBonesOfAScaledAndTurnedTarget)
       EXPECT_NEAR(zone.indicator->getPosition().scaleX, expected.x, 1e-4f) << c.label << ", zone " << zone.limb;
       EXPECT_NEAR(zone.indicator->getPosition().scaleY, expected.y, 1e-4f) << c.label << ", zone " << zone.limb;
     }
+  }
+}
+
+// An enemy straight ahead of the player with an aimable piece on each of the given limbs, each
+// on a bone of its own, and the marker that shows them (the shipped sheet).
+struct LimbWorld
+{
+  explicit LimbWorld(std::initializer_list<int32_t> p_Limbs)
+  {
+    camera->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
+    LevelManager::getInstance()->getMainLevel()->setActiveCamera(camera.get());
+    enemy->addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
+    enemy->findComponent<CharacterStatsComponent>()->setHealth(1.0f);
+    enemy->findComponent<ActorControllerComponent>()->addActorFlags(0x10000u);
+    Skeleton* skeleton = enemy->findComponent<ModelComponent>()->getSkeleton();
+    skeleton->addBone(Name32("RigRoot"), glm::vec3(0.0f));
+    for (int32_t limb : p_Limbs)
+    {
+      const Name32 bone(("letter_limb_" + std::to_string(limb)).c_str());
+      pieces[limb] = &world.addLimb(*enemy, limb, bone);
+      skeleton->addBone(bone, glm::vec3(10.0f * limb, 100.0f, 0.0f));
+    }
+  }
+  ~LimbWorld() { LevelManager::getInstance()->getMainLevel()->setActiveCamera(nullptr); }
+  LimbWorld(const LimbWorld&) = delete;
+  LimbWorld& operator=(const LimbWorld&) = delete;
+
+  // The player picks a limb and the frame applies it and shows the markers, as the update does.
+  void aimAt(int32_t p_Limb)
+  {
+    state.selectTargetLimb(p_Limb);
+    state.applyRequestedHitZone();
+    state.updateTargetMarkers(state.m_LockedTarget);
+  }
+  Tessel::UI3D::Shape* indicatorOf(int32_t p_Limb) const
+  {
+    for (const Vantrel::TargetHitZoneData& zone : state.m_TargetHitZones)
+    {
+      if (static_cast<int32_t>(zone.limb) == p_Limb)
+        return zone.indicator;
+    }
+    return nullptr;
+  }
+
+  World world;
+  Tessel::UI3D::ShapeManager shapes;
+  Vantrel::UIEnemyMarker marker;
+  NextMainGameState& state = *world.state;
+  Ptr<GameObject> camera{new GameObject(Name32("letter_limb_camera"))};
+  Ptr<GameObject> enemy = world.makeCharacter("enemy", glm::vec3(0.0f, 0.0f, 600.0f));
+  CombatGearPieceComponent* pieces[9] = {};
+};
+
+float alphaOf(const Tessel::UI3D::Shape* p_Indicator, uint32_t p_Child)
+{
+  return p_Indicator->getChildShapeByIndex(p_Child)->getAlphaValue();
+}
+
+// A blow under way holds the hit zone in force while the player already picks the next one: the
+// picked zone is dressed as the target, the zone in force fades its ring (child 2) and bar
+// (child 1) in without the target's frame (children 0 and 3), and every other zone shows its
+// ring and bar no more, at once. Once the blow is over the pick goes through and the zone left
+// behind goes idle as the others.
+TEST(NextMainLetterHitZones, TheZoneInForceIsShownSelectedWhileABlowHoldsTheAim)
+{
+  LimbWorld w({1, 2, 3});
+  Skill& slash = w.world.addSkill(Name32("letter_limb_slash"));
+  w.state.setLockedTarget(w.enemy.get());
+  ASSERT_EQ(w.state.m_TargetHitZones.size(), 3u);
+  w.aimAt(1);
+  ASSERT_EQ(w.state.m_AimedHitZone, 1);
+  w.world.run(slash, 0.5f);
+  w.aimAt(2);
+  ASSERT_EQ(w.state.m_AimedHitZone, 1) << "the blow holds the zone in force";
+
+  Tessel::UI3D::Shape* inForce = w.indicatorOf(1);
+  Tessel::UI3D::Shape* picked = w.indicatorOf(2);
+  Tessel::UI3D::Shape* other = w.indicatorOf(3);
+  ASSERT_TRUE(inForce != nullptr && picked != nullptr && other != nullptr);
+  EXPECT_TRUE(picked->getChildShapeByIndex(0u)->isVisible());
+  EXPECT_TRUE(picked->getChildShapeByIndex(3u)->isVisible());
+  EXPECT_TRUE(inForce->isVisible());
+  EXPECT_FALSE(inForce->getChildShapeByIndex(0u)->isVisible());
+  EXPECT_FALSE(inForce->getChildShapeByIndex(3u)->isVisible());
+  EXPECT_TRUE(other->isVisible());
+  EXPECT_FLOAT_EQ(alphaOf(other, 1u), 0.0f);
+  EXPECT_FLOAT_EQ(alphaOf(other, 2u), 0.0f);
+  InterpolatorManager::getInstance()->update(0.5f);
+  EXPECT_FLOAT_EQ(alphaOf(inForce, 1u), 1.0f);
+  EXPECT_FLOAT_EQ(alphaOf(inForce, 2u), 1.0f);
+  EXPECT_FLOAT_EQ(alphaOf(other, 2u), 0.0f);
+
+  w.world.actor().deactivateSkill(slash.getName());
+  w.aimAt(2);
+  EXPECT_EQ(w.state.m_AimedHitZone, 2);
+  EXPECT_FLOAT_EQ(alphaOf(inForce, 1u), 0.0f);
+  EXPECT_FLOAT_EQ(alphaOf(inForce, 2u), 0.0f);
+  EXPECT_FALSE(inForce->getChildShapeByIndex(0u)->isVisible());
+}
+
+// The aimed zone's bar fill grows as its piece comes loose (its attachment durability falls),
+// whatever its wear: 12 pixels while it holds fast, 38 once it hangs by nothing.
+TEST(NextMainLetterHitZones, TheAimedZonesBarShowsHowFastItsPieceStillHolds)
+{
+  const struct
+  {
+    const char* label;
+    float durability;
+    float attachment;
+    float height;
+  } cases[] = {
+      {"worn, holding fast", 0.3f, 1.0f, 12.0f},
+      {"whole, a quarter attached", 1.0f, 0.25f, 31.5f},
+      {"worn, hanging by nothing", 0.8f, 0.0f, 38.0f},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    LimbWorld w({2});
+    w.pieces[2]->setDurability(c.durability);
+    w.pieces[2]->setDurabilityAttachment(c.attachment);
+    w.state.setLockedTarget(w.enemy.get());
+    w.aimAt(2);
+    Tessel::UI3D::Shape* indicator = w.indicatorOf(2);
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_FLOAT_EQ(indicator->getChildShapeByIndex(1u)->getChildShapeByIndex(0u)->getSize().offsetY, c.height);
   }
 }
 

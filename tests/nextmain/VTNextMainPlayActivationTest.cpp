@@ -5,6 +5,7 @@
 #include "TesselCoreCameraShake.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreSoundSystem.h"
+#include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselUI3DShapeManager.h"
 #include "VTActionStateWorld.h"
 #include "VTOnlinePlayerMessages.h"
@@ -13,6 +14,7 @@
 #include "VTOnlinePlayerMessages.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <memory>
 
@@ -29,9 +31,11 @@ struct ActivationWorld
   Ptr<GameObject> gameCamera;
   Ptr<GameObject> thirdPerson;
 
-  explicit ActivationWorld(const char* p_Level = "test_level")
+  explicit ActivationWorld(const char* p_Level = "test_level", bool p_Cameras = true)
   {
     world.setMainLevel(Name32(p_Level));
+    if (!p_Cameras)
+      return;
     Level* level = LevelManager::getInstance()->getMainLevel();
     gameCamera = Ptr<GameObject>(new GameObject(Name32("gameCamera")));
     gameCamera->addComponent(Ptr<GameObjectComponent>(new CameraComponent()));
@@ -327,6 +331,48 @@ TEST(NextMainPlayActivation, HandlersStayConnectedOnceWhileOtherStatesRun)
   w.state.onDeactivate(nullptr);
   w.activate();
   EXPECT_EQ(connections(), Vantrel::NextMainGameState::kEventConnectionCount);
+}
+
+// The player's ghost, waiting in this level with the experience the player left, comes back ten
+// frames after an activation that took over the player and the cameras; an activation that could
+// not cache them does not bring it back.
+TEST(NextMainPlayActivation, TheGhostComesBackTenFramesAfterAnActivationThatCachedItsCameras)
+{
+  struct Case
+  {
+    const char* label;
+    bool cameras;
+  };
+  const Case cases[] = {{"the cameras are there", true}, {"no cameras", false}};
+  std::unique_ptr<Tessel::UI3D::ShapeManager> ownShapes;
+  if (!Tessel::UI3D::ShapeManager::hasInstance())
+    ownShapes = std::make_unique<Tessel::UI3D::ShapeManager>();
+  rapidjson::Document descriptions;
+  descriptions.Parse(R"({"objects": [{"name": "ghost", "components": ["Node", "CharacterStats", "Interaction", "Trigger"]}]})");
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    SpecialGameplayObjectsManager::load(descriptions);
+    {
+      ActivationWorld w("test_level", c.cameras);
+      Vantrel::PlayerGhost& ghost = w.world.module->getPlayerGhost();
+      ghost.createGhostObject(w.world.player.get());
+      ASSERT_NE(ghost.getGhostObject(), nullptr);
+      ghost.getGhostObject()->findComponent<CharacterStatsComponent>()->setCurrentExperience(50.0f);
+      ghost.m_DroppedExperience = 50.0f;
+      ghost.m_Countdown = Vantrel::PlayerGhost::kCountdownSeconds;
+      ghost.m_LevelName = LevelManager::getInstance()->getMainLevelName();
+      ghost.getGhostObject()->setActive(false);
+      w.activate();
+      for (int32_t frame = 1; frame < 10; ++frame)
+        w.state.update(0.1f, nullptr);
+      EXPECT_FALSE(ghost.getGhostObject()->isActive()) << "nine frames after the activation";
+      w.state.update(0.1f, nullptr);
+      EXPECT_EQ(ghost.getGhostObject()->isActive(), c.cameras) << "ten frames after the activation";
+      ghost.reset();
+    }
+    SpecialGameplayObjectsManager::clear();
+  }
 }
 
 TEST(NextMainPlayActivation, TheCacheGivesThePlayerGhostItsMarkerShape)
