@@ -6,6 +6,9 @@
 // followed, for a hit on a named part of the victim, by the part and the reaction's flag word as
 // the combat rules left it (hexadecimal),
 //   part <frame> <attacker> <victim> <part> <flags>
+// and, for a blow a guard met (a blocked or parried hit), by the side of the victim its attacker
+// stood at as it struck (as the hit zones tell the sides: "front", "behind", "left", "right"),
+//   guard <frame> <attacker> <victim> <side>
 // one per foe within a blow's reach that the blow leaves unstruck (it stands outside the blow's
 // arc or sides, or evades it), and per blow that leaves its skill instance's target unstruck,
 //   miss <frame> <attacker> <target> <skill> <reason> <distance> <reach>

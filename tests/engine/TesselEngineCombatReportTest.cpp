@@ -1,6 +1,7 @@
 // The combat report: a line for each skill an actor starts, under the name it was asked for,
 // and one for each hit its messages strike, with the outcome the victim's reaction and running
-// skill make of it and the share of health the hit took.
+// skill make of it and the share of health the hit took; a blow a guard met names the side of
+// its victim it came from.
 
 #include "TesselCoreAIBehavior.h"
 #include "TesselCoreAIComponent.h"
@@ -16,6 +17,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreSkillManager.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -92,6 +94,8 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
     bool takesHealthItself = false;
     // The victim's actor flags (0x4000: a finisher's victim).
     uint32_t victimFlags = 0u;
+    // The victim stands with its back to the attacker (else it faces it): a guarded blow's side.
+    bool victimTurnedAway = false;
   };
   const Case cases[] = {
       {"a plain reaction", 1, -0.25f, false, false, "hit"},
@@ -109,6 +113,9 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
       {"the swing of a sequence", 1, -0.25f, false, true, "backstab"},
       {"a sequence's swing on a finisher's victim", 1, -0.25f, false, true, "finisher", nullptr, 0u, false, 0x4000u},
       {"a plain swing on a finisher's victim", 1, -0.25f, false, false, "hit", nullptr, 0u, false, 0x4000u},
+      {"a blocked reaction from behind", 7, -0.25f, false, false, "blocked", nullptr, 0u, false, 0u, true},
+      {"a parry from behind", 0, 0.0f, true, false, "parried", nullptr, 0u, false, 0u, true},
+      {"a plain reaction from behind", 1, -0.25f, false, false, "hit", nullptr, 0u, false, 0u, true},
   };
   const std::string file = ::testing::TempDir() + "tessel_engine_combat_report.txt";
   Skill swing(Name32("report_swing"));
@@ -134,6 +141,9 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
     Ptr<GameObject> victim = actor(*level, "report_victim", glm::vec3(0.0f, 0.0f, 200.0f));
     victim->findComponent<CharacterStatsComponent>()->setFaction(1u);
     victim->findComponent<ActorControllerComponent>()->addActorFlags(c.victimFlags);
+    // Facing the attacker, the victim looks down -z.
+    if (!c.victimTurnedAway)
+      victim->setWorldOrientation(glm::angleAxis(3.14159265f, glm::vec3(0.0f, 1.0f, 0.0f)));
     ReactingBehavior behavior;
     behavior.reactionType = c.reactionType;
     behavior.healthChange = c.healthChange;
@@ -167,7 +177,9 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
     CombatReport::setFile("");
     const std::vector<std::string> lines = linesOf(file);
     const size_t first = c.victimParries ? 1u : 0u;
-    ASSERT_EQ(lines.size(), first + (c.part != nullptr ? 3u : 2u));
+    // A blow a guard met names the side of the victim it came from.
+    const bool guarded = std::string(c.outcome) == "blocked" || std::string(c.outcome) == "parried";
+    ASSERT_EQ(lines.size(), first + (c.part != nullptr ? 3u : 2u) + (guarded ? 1u : 0u));
     if (c.victimParries)
       EXPECT_EQ(lines[0], "skill 0 report_victim report_parry report_parry");
     EXPECT_EQ(lines[first], "skill 0 report_attacker report_swing report_swing");
@@ -177,6 +189,8 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
     EXPECT_EQ(lines[first + 1u], expected.str());
     if (c.part != nullptr)
       EXPECT_EQ(lines[first + 2u], "part 0 report_attacker report_victim head 0x1830");
+    if (guarded)
+      EXPECT_EQ(lines.back(), std::string("guard 0 report_attacker report_victim ") + (c.victimTurnedAway ? "behind" : "front"));
     victim->findComponent<AIComponent>()->stopBehavior();
     LevelManager::getInstance()->setMainLevel(Ptr<Level>());
     LevelManager::getInstance()->destroyLevels();

@@ -5,10 +5,11 @@
 # left (the parry that meets the slash's sideways swing) parries the slash as it arrives, and the
 # block key pressed just before the striker's next slash arrives blocks that one; the slash
 # after it meets no guard. The run exits 0 and the combat report shows the parry started, one
-# slash of the striker on the player "parried" and a later one "blocked", both taking no health,
-# and the unguarded one after them a "hit" that takes a share of the player's health (the
-# striker's weapon deals it). Runs in a temporary copy of data/; the two scripts make one input
-# script, which plays alike at 640 x 360: the same shapes at its end, outcome and combat report.
+# slash of the striker on the player "parried" and a later one "blocked", both from the player's
+# front and taking no health, and the unguarded one after them a "hit" that takes a share of the
+# player's health (the striker's weapon deals it). Runs in a temporary copy of data/; the two
+# scripts make one input script, which plays alike at 640 x 360: the same shapes at its end,
+# outcome and combat report.
 # Usage: VTShippedCombatBlockParryRun.sh <vantrel> <lock input script> <guard input script>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
@@ -44,6 +45,13 @@ set -- $(slash blocked)
 blocked=$1
 [ "$2" = "0.000" ] || fail "the blocked slash took $2 of the player's health"
 [ "$blocked" -gt "$parried" ] || fail "the blocked slash (frame $blocked) came before the parried one (frame $parried)"
+# "guard <frame> <attacker> <victim> <side>" follows a guarded hit: the striker slashes from the
+# player's front both times the guard meets its slash.
+for frame in "$parried" "$blocked"; do
+  side=$(awk -v frame="$frame" '$1 == "guard" && $2 == frame && $3 == "key_demo_striker" && $4 == "char_hero" { print $5; exit }' \
+    block_parry_combat.txt)
+  [ "$side" = front ] || fail "the striker's slash the guard met at frame $frame came from the player's \"$side\", not its front"
+done
 set -- $(slash hit)
 [ "$#" -eq 2 ] || fail "no unguarded slash of the striker landed on the player"
 [ "$1" -gt "$blocked" ] || fail "the slash that landed (frame $1) came before the blocked one (frame $blocked)"

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the game headless in the game mode "KeyDriven" for 520 frames at 160 x 90 with the input
+# Runs the game headless in the game mode "KeyDriven" for 640 frames at 160 x 90 with the input
 # script in which the player walks up to the demo enemy, locks it and strikes it with the pad
 # until it dies: the run exits 0, the demo enemy dies once ("EventDied"), the blows after the kill
 # strike no body ("EventHitBySkill" on it) and no assertion fails after the kill. Before it dies
@@ -9,12 +9,15 @@
 # parried blow, the riposte the parry goes on into and its blow, which takes health from the
 # player, the follow-up attack the player's next press starts within a second of that blow, and
 # a dodge the enemy starts in answer to a blow of the player, which the dodge evades (a miss, not
-# a hit). The script plays alike at 640 x 360: the same shapes at its end, outcome and combat
-# report. Runs in a temporary copy of data/.
+# a hit). After the kill the lock goes on to the ranged worker ahead ("key_demo_worker", of the
+# worker's ranged family), never to the player's inventory double; the worker shoots the player
+# from beyond the reach of a close-combat blow as the player walks up, and the player's blows
+# kill it: it dies once. The script plays alike at 640 x 360: the same shapes at its end, outcome
+# and combat report. Runs in a temporary copy of data/.
 # Usage: VTShippedPlayKillRun.sh <vantrel> <input script>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 520 --input-script "$2" \
+output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 640 --input-script "$2" \
   --combat-report kill_combat.txt --shape-report kill_shapes.txt 2>&1)
 status=$?
 fail() {
@@ -61,8 +64,25 @@ grep -q "^miss [0-9]* char_hero demo_enemy player_attack_[a-z_0-9]* evaded " kil
 if grep -q "^\(hit\|miss\) [0-9]* [^ ]* char_hero_inventory " kill_combat.txt; then
   report "a blow was meant for the player's inventory double"
 fi
+# The lock the kill lets go of goes on to the next enemy in view, the ranged worker, and never to
+# the inventory double.
+killed=$(awk '$1 == "hit" && $3 == "char_hero" && $4 == "demo_enemy" { last = $2 } END { print last }' kill_combat.txt)
+relock=$(awk -v after="$killed" '$1 == "track" && $2 > after && $3 == "char_hero" { print $4; exit }' kill_combat.txt)
+[ "$relock" = key_demo_worker ] || report "after the kill the lock went to \"$relock\", not to the ranged worker"
+if awk -v after="$killed" '$1 == "track" && $2 > after && $4 == "char_hero_inventory" { found = 1 } END { exit !found }' kill_combat.txt; then
+  report "after the kill the lock went to the player's inventory double"
+fi
+# The ranged worker: its shot strikes the player from farther than any close-combat blow reaches
+# (the player's light attacks reach 250, the close-combat slash 300), within the shot's reach, and
+# takes a share of the player's health; the player's blows then kill it, once.
+worker_deaths=$(printf '%s\n' "$output" | grep -c "event EventDied on key_demo_worker")
+[ "$worker_deaths" -eq 1 ] || fail "the ranged worker died $worker_deaths times, not once"
+awk '$1 == "hit" && $3 == "key_demo_worker" && $4 == "char_hero" && $5 == "worker_ranged_shot" && $6 == "hit" && $7 < 0 &&
+  $8 > 300 && $8 <= $9 { found = 1 } END { exit !found }' kill_combat.txt || report "no shot of the ranged worker struck the player from afar"
+blows=$(awk '$1 == "hit" && $3 == "char_hero" && $4 == "key_demo_worker" && $6 == "hit" && $7 < 0' kill_combat.txt | wc -l)
+[ "$blows" -ge 4 ] || report "$blows blows of the player took the ranged worker's health, not four"
 if printf '%s\n' "$output" | grep -q "ASSERTION FAILED"; then
   fail "the run hit a failed assertion"
 fi
-expect_alike kill_shapes.txt "$1" --headless --gamemode KeyDriven --frames 520 --input-script "$2" --combat-report kill_combat.txt
+expect_alike kill_shapes.txt "$1" --headless --gamemode KeyDriven --frames 640 --input-script "$2" --combat-report kill_combat.txt
 exit 0

@@ -61,6 +61,22 @@ std::string lengthOf(float p_Length)
 
 constexpr int32_t kBlockedReactions[] = {7, 9, 10};
 constexpr int32_t kStunReaction = 14;
+
+// The side of the victim the attacker stands at, as the hit zones name it.
+const char* sideOf(const GameObject& p_Attacker, const GameObject& p_Victim)
+{
+  switch (ActorControllerComponent::getHitZone(&p_Attacker, &p_Victim, false, nullptr))
+  {
+  case ActorControllerComponent::kHitZoneBehind:
+    return "behind";
+  case ActorControllerComponent::kHitZoneLeft:
+    return "left";
+  case ActorControllerComponent::kHitZoneRight:
+    return "right";
+  default:
+    return "front";
+  }
+}
 } // namespace
 
 bool setFile(const std::string& p_File)
@@ -120,15 +136,20 @@ void hitStruck(const GameObject* p_Attacker, const GameObject& p_Victim, const S
     return;
   char change[32];
   std::snprintf(change, sizeof(change), "%.3f", static_cast<double>(p_HealthChange));
+  const std::string outcome = outcomeOf(p_Victim, p_Instance, p_Reaction);
   write("hit " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(&p_Victim) + " " +
-        nameOf(p_Instance != nullptr ? p_Instance->getSkillName() : Foundation::Name32()) + " " +
-        outcomeOf(p_Victim, p_Instance, p_Reaction) + " " + change + " " + lengthOf(p_Distance) + " " + lengthOf(p_Reach));
-  if (!p_Reaction.hitPartName.valid())
-    return;
-  char flags[16];
-  std::snprintf(flags, sizeof(flags), "0x%X", p_Reaction.flags);
-  write("part " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(&p_Victim) + " " +
-        nameOf(p_Reaction.hitPartName) + " " + flags);
+        nameOf(p_Instance != nullptr ? p_Instance->getSkillName() : Foundation::Name32()) + " " + outcome + " " + change +
+        " " + lengthOf(p_Distance) + " " + lengthOf(p_Reach));
+  if (p_Reaction.hitPartName.valid())
+  {
+    char flags[16];
+    std::snprintf(flags, sizeof(flags), "0x%X", p_Reaction.flags);
+    write("part " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(&p_Victim) + " " +
+          nameOf(p_Reaction.hitPartName) + " " + flags);
+  }
+  if (p_Attacker != nullptr && (outcome == "blocked" || outcome == "parried"))
+    write("guard " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(&p_Victim) + " " +
+          sideOf(*p_Attacker, p_Victim));
 }
 
 void blowMissed(const GameObject* p_Attacker, const GameObject& p_Target, const SkillInstance* p_Instance, const char* p_Reason,
