@@ -49,12 +49,17 @@ alike() {
 }
 
 # The table: script, game mode, the size its test plays it at, other sizes beside 640 x 360, and
-# what the run reaches: a line of its last frame's shape report, of its outcome or of its log.
+# what the run reaches: a line of its last frame's shape report or of its outcome, or after "log"
+# a line of its log.
 while read -r script mode size others reached; do
   case $script in '#'* | '') continue ;; esac
   frames=$(awk '!/^#/ && NF { if ($1 + 0 > last) last = $1 + 0 } END { print last + 15 }' "$inputs/$script")
   run_at "$script" "$mode" "$size" "$frames"
-  if ! { cat "$script.$size.shapes" "$script.$size.outcome"; printf '%s\n' "$output"; } | grep -q -- "$reached"; then
+  case $reached in
+    "log "*) printf '%s\n' "$output" >"$script.$size.reached" && reached=${reached#log } ;;
+    *) cat "$script.$size.shapes" "$script.$size.outcome" >"$script.$size.reached" ;;
+  esac
+  if ! grep -q -- "$reached" "$script.$size.reached"; then
     grep "menu_page\|^/sheet_" "$script.$size.shapes" | head -n 10
     cat "$script.$size.outcome"
     echo "$script at $size: the run does not reach '$reached'"
@@ -70,5 +75,5 @@ menu_options.input - 320x180 1280x720 /menu_page_options_gameplay
 trader_buy.input UIDemo 320x180 - Notification: Item bought
 new_game_editor.input - 320x180 - Pushing game state 'CharacterEditor'
 pickup_items.input UIDemo 160x90 - Notification: Received
-conversation_choose.input UIDemo 320x180 - Conversation 'demo_two_choices': choice 'demo_conv_choice_trade' taken
+conversation_choose.input UIDemo 320x180 - log Conversation 'demo_two_choices': choice 'demo_conv_choice_trade' taken
 EOF
