@@ -1,16 +1,18 @@
 #!/bin/sh
-# The developers' pad combinations in the key-driven state, headless at 320 x 180 and at 640 x 360
-# for 60 frames; each script plays alike at both sizes. cheat_mode.input toggles the cheat mode
-# twice in "KeyDriven", whose mode opens the development keys: the game posts "Cheat mode on",
-# then "Cheat mode off" (the first toggle's sequence made the player invulnerable, the second's
-# vulnerable again), each once, and the first is on screen halfway (the key-driven state shows
+# The developers' pad combinations in the key-driven state, headless at 320 x 180 and at 640 x 360;
+# each script plays alike at both sizes. cheat_mode.input (92 frames) toggles the cheat mode
+# twice with each of the three combinations (both triggers held and F8, up or left on the pad's
+# cross) in "KeyDriven", whose mode opens the development keys: the game posts "Cheat mode on",
+# then "Cheat mode off", three times (each first toggle's sequence made the player invulnerable,
+# each second's vulnerable again), and the first is on screen halfway (the key-driven state shows
 # the notification sheet): in the shape report and in the picture, where the notification
 # panel's place at the top right (from the sheet's layout at 1920 x 1080) differs from the same
-# frame of the same run with the HUD switched off. In "Arenas", without cheats, the same presses
-# post neither.
-# debug_panel.input pushes the debug state in "KeyDriven": halfway the shape report shows the
-# debug panel with the player's position, at the end, after Escape, the panel is gone. No shape
-# report shows a raw hash or text id.
+# frame of the same run with the HUD switched off. Its last combination, the debug state's, prints
+# the player's position and pushes the debug state. In "Arenas", without cheats, the same presses
+# post no notice, print no position and push no debug state.
+# debug_panel.input pushes the debug state in "KeyDriven" (60 frames): halfway the shape report
+# shows the debug panel with the player's position, at the end, after Escape, the panel is gone.
+# No shape report shows a raw hash or text id.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedControlsCheatsRun.sh <vantrel> <input directory> <VTPictureRegionCheck>
 set -u
@@ -19,11 +21,12 @@ log_context="game state\|error\|notification"
 vantrel=$1 inputs=$2 region_check=$3
 
 # play <mode> <script> <size> <name> [options...]: the shape reports <name>.half (frame 30) and
-# <name>.end.
+# <name>.end; the run lasts a few frames beyond the script's last entry.
 play() {
   mode=$1 script=$2 size=$3 name=$4
   shift 4
-  output=$("$vantrel" --headless --gamemode "$mode" --size "$size" --frames 60 --input-script "$inputs/$script" \
+  frames=$(awk '!/^#/ && NF { if ($1 + 0 > last) last = $1 + 0 } END { print last + 18 }' "$inputs/$script")
+  output=$("$vantrel" --headless --gamemode "$mode" --size "$size" --frames "$frames" --input-script "$inputs/$script" \
     --shape-report-at "30:$name.half" --shape-report "$name.end" "$@" 2>&1)
   status=$?
   if [ "$status" -ne 0 ]; then
@@ -77,11 +80,13 @@ notices() {
 for size in 320x180 640x360; do
   play KeyDriven cheat_mode.input "$size" "cheats_$size" --screenshot-at "30:cheats_$size.half.png"
   printf '%s\n' "$output" >"cheats_$size.log"
-  if [ "$(notices "cheats_$size" | tr '\n' ,)" != "Cheat mode on,Cheat mode off," ]; then
+  if [ "$(notices "cheats_$size" | tr '\n' ,)" != "Cheat mode on,Cheat mode off,Cheat mode on,Cheat mode off,Cheat mode on,Cheat mode off," ]; then
     grep -i "notification" "cheats_$size.log" | tail -n 10
-    echo "$size: the two toggles did not post \"Cheat mode on\", then \"Cheat mode off\""
+    echo "$size: each combination's two toggles (F8, up, left) did not post \"Cheat mode on\", then \"Cheat mode off\""
     exit 1
   fi
+  expect_once "Pushing game state 'DevDebugGameState'" "$size: the debug state's combination pushed the debug state more than once"
+  expect_once "Notification: Player Position: (" "$size: the debug state's combination printed the position more than once"
   shows "cheats_$size.half" "Cheat mode on" "$size: the notice of the first toggle is not on screen"
   cp usersettings.ini usersettings.shipped && printf 'hud_enabled = false\n' >>usersettings.ini || exit 1
   "$vantrel" --headless --gamemode KeyDriven --size "$size" --frames 31 --input-script "$inputs/cheat_mode.input" \
@@ -106,6 +111,8 @@ alike debug_320x180 debug_640x360
 play Arenas cheat_mode.input 320x180 arenas
 printf '%s\n' "$output" >arenas.log
 if [ -n "$(notices arenas)" ]; then
-  echo "Arenas: the combination toggled the cheat mode without cheats"
+  echo "Arenas: a combination toggled the cheat mode without cheats"
   exit 1
 fi
+expect_absent "Pushing game state 'DevDebugGameState'" "Arenas: the debug state's combination pushed the debug state without cheats"
+expect_absent "Player Position: (" "Arenas: the debug state's combination printed the position without cheats"

@@ -1,14 +1,18 @@
 #!/bin/sh
 # Shipped input scripts played alike at every size of one aspect: each script of the table (the
 # main menu to the gameplay options, the in-game menu's trader, the character editor after a new
-# game, pickups announced on the HUD; the gear page script is played at two sizes by its own test)
-# runs headless at the size its own test plays it at and at 640 x 360 (menu_options.input also at
-# 1280 x 720), until a few frames after its last entry. The runs show the same shapes with the
-# same texts in their last frame (the shape report: the page, its entries and what they say) and
-# reach the same outcome (the log's game state and notification lines); each exits 0 and fails no
-# assertion. The sheets lay their pixels out for 1920 x 1080, so that a cursor place of the
-# script's reference space lands on the same entry at every size. No run takes a picture: the
-# runs at the other sizes render through the cheap quality preset.
+# game, pickups announced on the HUD, a conversation's choice at the smallest size; the gear page
+# script is played at two sizes by its own test) runs headless at the size its own test plays it
+# at (the conversation's at 320 x 180) and at 640 x 360 (menu_options.input also at 1280 x 720),
+# until a few frames after its last entry. The runs show the same shapes with the same texts in
+# their last frame (the shape report: the page, its entries and what they say) and reach the same
+# outcome (the log's game state and notification lines); each exits 0, fails no assertion and
+# shows no text the string tables lack. The sheets lay their pixels out for 1920 x 1080, so that a
+# cursor place of the script's reference space lands on the same entry at every size. At
+# 320 x 180 the conversation's choices lie inside the frame: the script moves the cursor onto the
+# highest choice, whose middle (the cursor's place) the UI finds the choice under only when it is
+# not above or left of the window, and the choice is taken (the log's line). No run takes a picture:
+# the runs at the other sizes render through the cheap quality preset.
 # Runs in a temporary copy of data/. Usage: VTShippedScreensSizesRun.sh <vantrel> <input directory>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
@@ -29,6 +33,7 @@ run_at() {
     exit 1
   fi
   expect_no_assertion
+  expect_shown_texts "$run_script.$run_size.shapes"
   printf '%s\n' "$output" | grep -i "game state\|notification:" | sed 's/^[^]]*\] *//' >"$run_script.$run_size.outcome"
 }
 
@@ -44,12 +49,17 @@ alike() {
 }
 
 # The table: script, game mode, the size its test plays it at, other sizes beside 640 x 360, and
-# what the run reaches: a line of its last frame's shape report or of its outcome.
+# what the run reaches: a line of its last frame's shape report or of its outcome, or after "log"
+# a line of its log.
 while read -r script mode size others reached; do
   case $script in '#'* | '') continue ;; esac
   frames=$(awk '!/^#/ && NF { if ($1 + 0 > last) last = $1 + 0 } END { print last + 15 }' "$inputs/$script")
   run_at "$script" "$mode" "$size" "$frames"
-  if ! cat "$script.$size.shapes" "$script.$size.outcome" | grep -q -- "$reached"; then
+  case $reached in
+    "log "*) printf '%s\n' "$output" >"$script.$size.reached" && reached=${reached#log } ;;
+    *) cat "$script.$size.shapes" "$script.$size.outcome" >"$script.$size.reached" ;;
+  esac
+  if ! grep -q -- "$reached" "$script.$size.reached"; then
     grep "menu_page\|^/sheet_" "$script.$size.shapes" | head -n 10
     cat "$script.$size.outcome"
     echo "$script at $size: the run does not reach '$reached'"
@@ -65,4 +75,5 @@ menu_options.input - 320x180 1280x720 /menu_page_options_gameplay
 trader_buy.input UIDemo 320x180 - Notification: Item bought
 new_game_editor.input - 320x180 - Pushing game state 'CharacterEditor'
 pickup_items.input UIDemo 160x90 - Notification: Received
+conversation_choose.input UIDemo 320x180 - log Conversation 'demo_two_choices': choice 'demo_conv_choice_trade' taken
 EOF

@@ -98,6 +98,19 @@ expect_shown_texts() {
   done
 }
 
+# expect_written_texts: no shape report the test has written so far shows a text the string
+# tables lack (expect_shown_texts): every report of every run, the frames a run reports on the
+# way (--shape-report-at) as well as its last one. The reports are the files in the run's folder
+# (the test's copy of data/) whose first line is a report's line: "<parent>/<name> <logical
+# name> \"<text>\"". An empty report shows nothing.
+expect_written_texts() {
+  for written in ./*; do
+    [ -f "$written" ] && [ -s "$written" ] || continue
+    head -n 1 "$written" | grep -q '^[^ "]*/[^ ]* [^ ]* ".*"$' || continue
+    expect_shown_texts "${written#./}"
+  done
+}
+
 # run_outcome <log>: what a run reached, as its log tells it: the game state and notification
 # lines, without their time stamps.
 run_outcome() {
@@ -176,11 +189,13 @@ PRESET
 # frame and reaches the same game states and notifications, and the same combat report (its misses
 # aside) and the same cameras in the pick report (its "camera" lines) when the first run wrote
 # them. Each shipped input script's test plays it so once, through the cheap quality preset
-# (with_cheap_preset). The last frame shows no text the string tables lack (expect_shown_texts),
-# at either size. $output keeps the first run's log, $alike_output has the second's.
+# (with_cheap_preset). No report the test wrote shows a text the string tables lack
+# (expect_written_texts), at either size: the frames the first run reported on the way too.
+# $output keeps the first run's log, $alike_output has the second's.
 expect_alike() {
   alike_report=$1 alike_vantrel=$2
   expect_shown_texts "$alike_report"
+  expect_written_texts
   shift 2
   alike_first=$output
   alike_combat= alike_picks=
@@ -239,8 +254,10 @@ expect_alike() {
 
 # expect_same_play <shape report> <other shape report> <log> <other log>: two runs of one script
 # at two sizes showed the same shapes with the same texts in their last frame and reached the
-# same game states and notifications.
+# same game states and notifications; no report the test wrote shows a text the string tables
+# lack (expect_written_texts).
 expect_same_play() {
+  expect_written_texts
   if ! cmp -s "$1" "$2"; then
     diff "$1" "$2" | head -n 20
     echo "the last frame of $2 shows other shapes than that of $1"
