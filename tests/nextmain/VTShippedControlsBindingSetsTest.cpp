@@ -8,6 +8,7 @@
 #include "TesselCoreGameState.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselFoundationJsonUtil.h"
+#include "support/VTHeardActionsState.h"
 #include "VTNextUICraftingPage.h"
 #include "VTNextUIGameState.h"
 #include "VTNextUIItemComparisonActions.h"
@@ -202,19 +203,6 @@ TEST(ShippedControlsBindings, TheConversationSetBindsEveryActionTheChoiceListHea
               });
 }
 
-// A state that records the actions delivered to it.
-class ActionState : public GameState
-{
-public:
-  ActionState() : GameState(nullptr) {}
-  bool onInputAction(Name32 p_Action, uint32_t, float) override
-  {
-    heard.push_back(p_Action);
-    return false;
-  }
-  std::vector<Name32> heard;
-};
-
 TEST(ShippedControlsBindings, AClickTheKeyboardAndThePadTakeAConversationsChoice)
 {
   rapidjson::Document document;
@@ -229,7 +217,7 @@ TEST(ShippedControlsBindings, AClickTheKeyboardAndThePadTakeAConversationsChoice
     SCOPED_TRACE(input);
     Next::InputSystem system;
     ASSERT_TRUE(system.setActiveInputActionBindingSet(document, Name32("Conversation"), false, true));
-    ActionState state;
+    HeardActionsState state;
     system.reportInput(input, true);
     system.reportInput(input, false);
     system.deliverQueuedActions(&state);

@@ -10,6 +10,7 @@
 #include "TesselCoreGameState.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselFoundationJsonUtil.h"
+#include "support/VTHeardActionsState.h"
 #include "VTActionStateWorld.h"
 #include "VTMainGameState.h"
 
@@ -119,19 +120,6 @@ TEST(ShippedControlsMouseLook, ALockedCursorsMovementIsTheMouseLookOfTheShippedS
   Cursor::setLocked(wasLocked);
 }
 
-// A state that records the actions delivered to it.
-class ActionState : public GameState
-{
-public:
-  ActionState() : GameState(nullptr) {}
-  bool onInputAction(Name32 p_Action, uint32_t, float) override
-  {
-    heard.push_back(p_Action);
-    return false;
-  }
-  std::vector<Name32> heard;
-};
-
 TEST(ShippedControlsMenuKeys, EscapeAndThePadsStartOpenTheMenuInTheShippedSet)
 {
   rapidjson::Document document;
@@ -141,7 +129,7 @@ TEST(ShippedControlsMenuKeys, EscapeAndThePadsStartOpenTheMenuInTheShippedSet)
     SCOPED_TRACE(key);
     Next::InputSystem input;
     ASSERT_TRUE(input.setActiveInputActionBindingSet(document, Name32("NextMain"), false, true));
-    ActionState state;
+    HeardActionsState state;
     input.reportInput(key, true);
     input.reportInput(key, false);
     input.deliverQueuedActions(&state);
