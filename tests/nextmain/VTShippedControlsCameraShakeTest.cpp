@@ -46,11 +46,12 @@ struct ShakeWorld
   }
   ~ShakeWorld() { world.module->setCameraBobbingEnabled(true); }
   static Level& level() { return *LevelManager::getInstance()->getMainLevel(); }
-  // A frame of the walk at the speed: the player's step (the character's move, which keeps its
-  // last displacement), the state's frame, the shake clock.
+  // A frame of the walk at the speed: the level's actors take their step (the player walks
+  // through its character, which keeps the step), the state's frame, the shake clock.
   void walk(float p_Speed)
   {
-    character->move(glm::vec3(p_Speed * kFrame, 0.0f, 0.0f), 0);
+    world.actor().setMoveDirection(glm::vec3(1.0f, 0.0f, 0.0f), p_Speed, 2);
+    level().updateActors(kFrame);
     state.update(kFrame, nullptr);
     level().getCameraShakeEffectManager().update(kFrame);
   }

@@ -312,6 +312,9 @@ void ActorControllerComponent::updateMovement(float p_Seconds)
 {
   if (p_Seconds > 0.0f)
     m_TimeSinceLastJump += p_Seconds;
+  // A frame's walk starts with no step taken: a character that stands has moved by nothing.
+  if (CharacterControllerComponent* character = getGameObject() != nullptr ? getGameObject()->findComponent<CharacterControllerComponent>() : nullptr)
+    character->m_LastDisplacement = glm::vec3(0.0f);
   if (m_RidingExoLine && updateExoLineRide())
     return;
   updateWalking(p_Seconds);
@@ -381,7 +384,13 @@ void ActorControllerComponent::updateWalking(float p_Seconds)
     if (facing.x * facing.x + facing.z * facing.z > 1e-12f)
       setDesiredYaw(yawOfGroundDirection(facing));
   }
-  object->setWorldPosition(object->getWorldPosition() + world * (m_DesiredSpeed * p_Seconds));
+  // The character walks through its controller, which keeps the step (what a camera's walk bob
+  // reads); an object without one is only placed.
+  const glm::vec3 step = world * (m_DesiredSpeed * p_Seconds);
+  if (CharacterControllerComponent* character = object->findComponent<CharacterControllerComponent>())
+    character->move(step, 0);
+  else
+    object->setWorldPosition(object->getWorldPosition() + step);
   m_CurrentMoveSpeed = m_DesiredSpeed;
   m_MovingByDirection = true;
 }
