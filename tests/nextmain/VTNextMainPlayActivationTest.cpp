@@ -358,11 +358,11 @@ TEST(NextMainPlayActivation, TheGhostComesBackTenFramesAfterAnActivationThatCach
       Vantrel::PlayerGhost& ghost = w.world.module->getPlayerGhost();
       ghost.createGhostObject(w.world.player.get());
       ASSERT_NE(ghost.getGhostObject(), nullptr);
-      ghost.getGhostObject()->findComponent<CharacterStatsComponent>()->setCurrentExperience(50.0f);
-      ghost.m_DroppedExperience = 50.0f;
-      ghost.m_Countdown = Vantrel::PlayerGhost::kCountdownSeconds;
-      ghost.m_LevelName = LevelManager::getInstance()->getMainLevelName();
-      ghost.getGhostObject()->setActive(false);
+      // The player dies carrying experience: the ghost takes it and waits out its countdown.
+      if (auto* stats = w.world.player->findComponent<CharacterStatsComponent>())
+        stats->setCurrentExperience(50.0f);
+      ghost.onPlayerDied(glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+      ASSERT_FALSE(ghost.getGhostObject()->isActive());
       w.activate();
       for (int32_t frame = 1; frame < 10; ++frame)
         w.state.update(0.1f, nullptr);
