@@ -117,7 +117,9 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
       {"a parry from behind", 0, 0.0f, true, false, "parried", nullptr, 0u, false, 0u, true},
       {"a plain reaction from behind", 1, -0.25f, false, false, "hit", nullptr, 0u, false, 0u, true},
   };
-  const std::string file = ::testing::TempDir() + "tessel_engine_combat_report.txt";
+  // In the process's own working directory, not the shared temporary one: the program's suite
+  // and its shuffled runs may write the same file name at the same time.
+  const std::string file = "tessel_engine_combat_report.txt";
   Skill swing(Name32("report_swing"));
   swing.m_MessageTimes = {0.0f};
   Skill::MessageEntry hit;
@@ -208,7 +210,7 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
 // track, once per new object, and nothing for the same object again or for letting go.
 TEST(EngineCombatReport, EachObjectAnActorStartsToTrackHasItsLine)
 {
-  const std::string file = ::testing::TempDir() + "tessel_engine_combat_report_track.txt";
+  const std::string file = "tessel_engine_combat_report_track.txt";
   Level* level = LevelManager::getInstance()->createLevel(Name32("report_track_field"));
   LevelManager::getInstance()->setMainLevelName(Name32("report_track_field"));
   Ptr<GameObject> tracker = actor(*level, "report_tracker", glm::vec3(0.0f));
@@ -234,7 +236,7 @@ TEST(EngineCombatReport, EachObjectAnActorStartsToTrackHasItsLine)
 // none.
 TEST(EngineCombatReport, EachItemTypeAWearerInPlayTakesOnHasItsLine)
 {
-  const std::string file = ::testing::TempDir() + "tessel_engine_combat_report_gear.txt";
+  const std::string file = "tessel_engine_combat_report_gear.txt";
   Level* level = LevelManager::getInstance()->createLevel(Name32("report_gear_field"));
   LevelManager::getInstance()->setMainLevelName(Name32("report_gear_field"));
   auto dressable = [](const char* p_Name) {
@@ -266,7 +268,7 @@ TEST(EngineCombatReport, EachItemTypeAWearerInPlayTakesOnHasItsLine)
 // multiplier, never below 0) and the piece's state bits; a piece on no wearer has none.
 TEST(EngineCombatReport, EachWearOfAWornPieceHasItsLine)
 {
-  const std::string file = ::testing::TempDir() + "tessel_engine_combat_report_wear.txt";
+  const std::string file = "tessel_engine_combat_report_wear.txt";
   Ptr<GameObject> wearer(new GameObject(Name32("report_wearer")));
   Ptr<GameObject> arm(new GameObject(Name32("report_arm")));
   arm->addComponent(Ptr<GameObjectComponent>(new CombatGearPieceComponent()));
@@ -310,7 +312,7 @@ TEST(EngineCombatReport, EachCharacterAControllerMoveBringsToItsGoalHasItsLine)
       {"the controller's move is stopped on the way", "CharacterControllerPosition", true, {}},
       {"the plain position is animated", "Position", false, {}},
   };
-  const std::string file = ::testing::TempDir() + "tessel_engine_combat_report_placed.txt";
+  const std::string file = "tessel_engine_combat_report_placed.txt";
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);

@@ -302,7 +302,9 @@ TEST(StringUtilTest, SplitsRemovesWhiteSpaceAndRecognisesNumbers)
 
 TEST(JsonUtilTest, WritesAndReadsBackAndReportsBadFiles)
 {
-  std::string path = ::testing::TempDir() + "tessel_engine_json_test.json";
+  // In the process's own working directory, not the shared temporary one: the program's suite
+  // and its shuffled runs may write the same file name at the same time.
+  std::string path = "tessel_engine_json_test.json";
   rapidjson::Document written;
   written.SetObject();
   written.AddMember("answer", 42, written.GetAllocator());
@@ -360,7 +362,7 @@ TEST(JsonUtilTest, WritesAndReadsBackAndReportsBadFiles)
 // its reader leaves the next load as the file says, and a damaged file is refused on every load.
 TEST(JsonUtilTest, AFileRewrittenBetweenTwoLoadsIsParsedAnew)
 {
-  const std::string path = ::testing::TempDir() + "tessel_engine_json_reload_test.json";
+  const std::string path = "tessel_engine_json_reload_test.json";
   const auto writeText = [&path](const std::string& p_Text) {
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
