@@ -25,8 +25,14 @@ void Log::logMessage(const char* p_File, const char* p_Function, int p_Line, int
     std::lock_guard<std::mutex> guard(m_Lock);
     ++m_EntryCount;
     entry.indent = m_Indent;
-    std::cerr << '[' << m_Name << "] " << entry.file << '(' << p_Line << ") " << entry.function << " [" << p_Level
-              << "]: " << std::string(static_cast<size_t>(m_Indent) * 2u, ' ') << entry.text << '\n';
+    // The line goes out in one write: the stream is unbuffered, and its other writers (the debug
+    // log, the renderer's threads, the driver) would otherwise cut into it between its parts.
+    std::string line;
+    line.append(1, '[').append(m_Name).append("] ").append(entry.file.data(), entry.file.size());
+    line.append(1, '(').append(std::to_string(p_Line)).append(") ").append(entry.function.data(), entry.function.size());
+    line.append(" [").append(std::to_string(p_Level)).append("]: ").append(static_cast<size_t>(m_Indent) * 2u, ' ');
+    line.append(entry.text.data(), entry.text.size()).append(1, '\n');
+    std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
     listener = m_Listener;
   }
   if (listener)
