@@ -36,7 +36,7 @@ int g_Reports = 0;
 
 // A fresh sound data set from the text above, with nothing loaded or playing; the loaded
 // report counted.
-class SoundEvents : public ::testing::Test
+class EngineSoundEvents : public ::testing::Test
 {
 protected:
   void SetUp() override
@@ -66,7 +66,7 @@ protected:
   SoundSystem::SoundEventGroupsLoadedCallback m_PreviousCallback = nullptr;
 };
 
-TEST_F(SoundEvents, ALevelsGroupsLoadWithTheirChildrenAndAreReportedLoaded)
+TEST_F(EngineSoundEvents, ALevelsGroupsLoadWithTheirChildrenAndAreReportedLoaded)
 {
   std::vector<std::string> logged;
   auto previous = LogManager::getDefaultLog()->setListener([&logged](const LogEntry& p_Entry) { logged.push_back(p_Entry.text.c_str()); });
@@ -114,7 +114,7 @@ struct CapCase
   int playingLater;
 };
 
-TEST_F(SoundEvents, AnObjectsEventsKeepTheirCapsPlayTheirLengthAndAMutedOneIsUnheard)
+TEST_F(EngineSoundEvents, AnObjectsEventsKeepTheirCapsPlayTheirLengthAndAMutedOneIsUnheard)
 {
   SoundData::loadGroups({Name32("creature")}, "the test");
   const CapCase cases[] = {
@@ -163,7 +163,7 @@ TEST_F(SoundEvents, AnObjectsEventsKeepTheirCapsPlayTheirLengthAndAMutedOneIsUnh
   }
 }
 
-TEST_F(SoundEvents, PausedSoundsStandStill)
+TEST_F(EngineSoundEvents, PausedSoundsStandStill)
 {
   SoundData::loadGroups({Name32("creature")}, "the test");
   GameObject beast(Name32("beast"));
@@ -181,7 +181,7 @@ TEST_F(SoundEvents, PausedSoundsStandStill)
 
 // The struck object's own sound component plays the impact's sound from its group, and the
 // combat report says what became of it; an object without one hears it where it is.
-TEST_F(SoundEvents, ACollisionSoundsOnTheStruckObjectAndIsReported)
+TEST_F(EngineSoundEvents, ACollisionSoundsOnTheStruckObjectAndIsReported)
 {
   SoundData::loadGroups({Name32("creature")}, "the test");
   SoundEventDescription::setMaxInstances(description("creature", "growl"), 1u);
