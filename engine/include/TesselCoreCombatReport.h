@@ -32,6 +32,12 @@
 // and one per collision event the engine plays (a weapon's impact), with the surface material
 // and the sound the collision event table gave it ("-" for none),
 //   impact <frame> <event> <material> <sound>
+// and one per sound event an object's sound component asks for that its group of the loaded
+// sound data declares (an impact's sound on the struck character, say), with what became of it
+// ("playing"; "muted": it plays unheard on a muted component; "held": as many as the event's cap
+// allow play already), how many instances of it play then, and its cap ("-" for none, 0 for no
+// cap),
+//   sound <frame> <object> <group> <event> <state> <playing> <cap>
 // (heights the world's y of the actor, to a tenth; the phase as the jump listener left it; the
 // share of its health the actor has after the landing, to a thousandth, "-" for one without
 // stats),
@@ -102,5 +108,9 @@ void gearWorn(const GameObject* p_Wearer, const std::string& p_Place, Foundation
 void pieceWorn(const GameObject& p_Piece, float p_Durability, uint32_t p_StateFlags);
 // A collision event played for the material with the sound (blank for none).
 void collisionPlayed(Foundation::Name32 p_Event, Foundation::Name32 p_Material, Foundation::Name32 p_Sound);
+// An object's sound event of its group (p_State "playing", "muted" or "held"), the instances of
+// it playing and its cap (-1 for none).
+void soundEventAsked(const GameObject* p_Object, Foundation::Name32 p_Group, Foundation::Name32 p_Event, const char* p_State,
+                     uint32_t p_Playing, int32_t p_Cap);
 } // namespace CombatReport
 } // namespace Tessel::Core

@@ -22,12 +22,14 @@ public:
   uint32_t getSoundLoopCount() const { return static_cast<uint32_t>(m_SoundLoops.size()); }
   SoundLoop* getSoundLoop(uint32_t p_Index) { return p_Index < m_SoundLoops.size() ? &m_SoundLoops[p_Index] : nullptr; }
   std::vector<SoundLoop> m_SoundLoops;
-  // A muted component's sounds play silent (the stand-in plays none; the state is kept).
+  // A muted component's events start unheard (at gain 0); those playing keep their gain.
   void setSoundMuted(bool p_Muted) { m_SoundMuted = p_Muted; }
   bool isSoundMuted() const { return m_SoundMuted; }
   bool m_SoundMuted = false;
   // Plays one of the object's sound events at the object; the handle lives while it plays
-  // (SoundEventInstance::isAlive, stop, setGain). The stand-in plays nothing: it keeps the
+  // (SoundEventInstance::isAlive, stop, setGain). An event the component's group of the loaded
+  // sound data declares ends after its length, and is not started (the invalid Ref) while as
+  // many instances of it play as its cap allows. The stand-in plays nothing audible: it keeps the
   // events asked for, in order.
   Foundation::Ref playSoundEvent(Foundation::Name32 p_Event);
   const std::vector<Foundation::Name32>& getPlayedSoundEvents() const { return m_PlayedSoundEvents; }

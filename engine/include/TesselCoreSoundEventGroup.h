@@ -2,8 +2,9 @@
 // The sound data's event groups and event descriptions, addressed by Ref handles and named by
 // Name32. The groups form a tree under the game objects' group (the root); each group holds
 // the descriptions of its sound events. The stand-in plays nothing: it keeps what the data
-// declares, which groups had their audio files requested and each description's cap on the
-// instances that may play at once.
+// declares, which groups had their audio files requested, how long each event plays and each
+// description's cap on the instances that may play at once (SoundComponent::playSoundEvent
+// honours it).
 
 #include "TesselFoundationName32.h"
 #include "TesselFoundationRef.h"
@@ -22,6 +23,9 @@ public:
   static bool areAudioFilesRequested(const Foundation::Ref& p_Group);
   // The description of the group's event of that name; invalid when there is none.
   static Foundation::Ref getSoundEventDescription(const Foundation::Ref& p_Group, Foundation::Name32 p_Event);
+  // The first group of that name anywhere under the root (the group an object's sound component
+  // names); invalid when the loaded data has none.
+  static Foundation::Ref findByName(Foundation::Name32 p_Name);
 
   // The sound data's side: a group under the parent (an invalid parent makes the root, the
   // game objects' group; a second root replaces nothing and answers the first), and an event
@@ -43,5 +47,9 @@ public:
   static int32_t getMaxInstances(const Foundation::Ref& p_Description);
   // How often a cap was set on the description.
   static uint32_t getMaxInstancesSetCount(const Foundation::Ref& p_Description);
+  // How long one instance of the event plays, in seconds; 0 (the default) plays until it is
+  // stopped, as a loop does.
+  static void setLength(const Foundation::Ref& p_Description, float p_Seconds);
+  static float getLength(const Foundation::Ref& p_Description);
 };
 } // namespace Tessel::Core

@@ -67,6 +67,7 @@ public:
       sound = Foundation::Name32();
     ms_PlayingUISounds.clear();
     ms_PlayingObjectSounds.clear();
+    ms_ObjectSoundTimes.clear();
     ++ms_StopAllCount;
   }
   static inline uint32_t ms_StopAllCount = 0u;
@@ -112,8 +113,16 @@ public:
   // index is the sound's handle, its name the sound; the invalid Ref when nothing plays.
   static Foundation::Ref playUISoundInstance(Foundation::Name32 p_Sound, bool p_Loop);
   // A sound event a game object plays (SoundComponent::playSoundEvent): its handle plays until
-  // it is stopped or all sounds are stopped; later UI sounds do not push it out.
+  // it is stopped or all sounds are stopped; later UI sounds do not push it out. An event of the
+  // sound data (its description) ends by itself when its length has played (update), unless its
+  // length is 0.
   static Foundation::Ref playObjectSoundInstance(Foundation::Name32 p_Sound);
+  static Foundation::Ref playObjectSoundInstance(Foundation::Name32 p_Sound, const Foundation::Ref& p_Description);
+  // How many instances of the description play now.
+  static uint32_t getPlayingCount(const Foundation::Ref& p_Description);
+  // The frame's share of time: the events of the sound data play on, and those whose length has
+  // played end. Paused sounds stand still.
+  static void update(float p_Seconds);
   // Plays the sound as the one sound of its exclusive group (replacing the one before) and
   // stops it again.
   static SoundEventInstance* playExclusive(int p_Group, Foundation::Name32 p_Sound);
@@ -171,6 +180,14 @@ private:
   static inline bool ms_Paused = false;
   static inline std::vector<uint32_t> ms_PlayingUISounds;
   static inline std::vector<uint32_t> ms_PlayingObjectSounds;
+  // An object sound of the sound data: its description and the seconds it has left (0: until
+  // stopped).
+  struct ObjectSoundTime
+  {
+    Foundation::Ref description;
+    float secondsLeft = 0.0f;
+  };
+  static inline std::map<uint32_t, ObjectSoundTime> ms_ObjectSoundTimes;
   // Object sounds take their handles above the UI sounds' range.
   static inline uint32_t ms_ObjectSoundCount = 0x80000u;
   static uint32_t ms_UISoundCount;

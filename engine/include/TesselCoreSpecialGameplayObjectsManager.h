@@ -51,6 +51,9 @@ struct SpecialObjectDesc
   // The skill selector of the data ("skillSelector", SkillLibrary) its actor controller turns
   // skill requests into its own skills with; blank: none. One the data lacks is reported.
   Foundation::Name32 skillSelector;
+  // The sound event group its sound component plays its events from ("soundEventGroup", a
+  // group of the loaded sound data, TesselCoreSoundData.h).
+  Foundation::Name32 soundEventGroup;
   // The object whose skeleton the object's model is skinned by ("externalSkeleton", such as
   // "parent"); blank: the model's own. It is set on the model as the object is made, before the
   // object hangs under its parent.

@@ -10,6 +10,9 @@
 # first blow, a light attack, raises a weapon impact as it lands: the player's actor names no
 # weapon item of its own in this mode (the blade comes with its gear), so the default impact event
 # plays, on the armoured sentinel's material with the armour sound; the heavy blow raises none. The
+# sentinel's sound component plays that sound from its group of the sound data, which the level
+# loaded, and the game capped its instances at 3 as the groups loaded; the level's sounds were
+# muted before the blow (the mute event from the input script), so it plays unheard. The
 # locked sentinel's limb indicators draw their rings and bars from the shipped image sets. The
 # finisher action, with the head's weak point still aimed at, starts the weak-point finisher: its
 # attacker sequence starts the finisher's skill on the player, whose track lines the two up for
@@ -56,8 +59,13 @@ if weak "$3"; then
 fi
 # "impact <frame> <event> <material> <sound>": the default event is 0x9A96FE38, the armoured
 # material 0xF0FF1397.
-awk -v at="$1" '$1 == "impact" && $2 == at && $3 == "0x9A96FE38" && $4 == "0xF0FF1397" && $5 == "sfx_weapon_impact_armor" {
+awk -v at="$1" '$1 == "impact" && $2 == at && $3 == "0x9A96FE38" && $4 == "0xF0FF1397" && $5 == "0x78813934" {
   found = 1 } END { exit !found }' weakpoint_combat.txt || report "the first blow raised no weapon impact on the armour"
+# "sound <frame> <object> <group> <event> <state> <playing> <cap>": the impact's sound on the
+# muted sentinel, from its group 0x0E70ACFD, the one instance under the game's cap of 3.
+[ "$(awk -v at="$1" '$1 == "sound" && $2 == at { print $3, $4, $5, $6, $7, $8 }' weakpoint_combat.txt)" = \
+  "char_demo_sentinel 0x0E70ACFD 0x78813934 muted 1 3" ] ||
+  report "the impact's sound did not play muted from the sentinel's group under the game's cap"
 set -- $(printf '%s\n' "$parts" | sed -n 2p)
 second=$1
 if awk -v at="$second" '$1 == "impact" && $2 == at { found = 1 } END { exit !found }' weakpoint_combat.txt; then

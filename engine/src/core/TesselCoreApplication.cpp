@@ -1,6 +1,7 @@
 #include "TesselCoreApplication.h"
 #include "TesselCorePhysicsAllocator.h"
 #include "TesselCoreCollisionEventManager.h"
+#include "TesselCoreSoundSystem.h"
 #include "TesselCoreStopwatch.h"
 
 #include "TesselCoreLootTypeManager.h"
@@ -689,6 +690,8 @@ void Application::runFrame(float p_Seconds)
   TimedActionSequenceManager::getInstance()->update(p_Seconds);
   // Impact effects whose time is up leave the level.
   CollisionEventManager::getInstance()->update(p_Seconds);
+  // Sound events whose length has played end.
+  SoundSystem::update(p_Seconds);
   StopWatchManager::getInstance()->update(p_Seconds);
   // The skeletons of the main level play their animations on.
   if (Level* level = LevelManager::getInstance()->getMainLevel())

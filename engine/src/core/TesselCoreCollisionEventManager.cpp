@@ -7,6 +7,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreNodeComponent.h"
 #include "TesselCoreParticleGpuEffectComponent.h"
+#include "TesselCoreSoundComponent.h"
 #include "TesselCoreSoundSystem.h"
 
 namespace Tessel::Core
@@ -87,8 +88,14 @@ void CollisionEventManager::playCollisionEvent(const ObjectEventArgs& p_Args, ui
   const Entry* entry = findEntry(p_Event, p_Material);
   if (entry == nullptr)
     return;
-  const Object* at = p_Args.getObject() != nullptr ? p_Args.getObject() : p_Args.getSender();
-  if (entry->sound.valid())
+  Object* at = p_Args.getObject() != nullptr ? p_Args.getObject() : p_Args.getSender();
+  // An object with sounds of its own plays the event from its sound event group (the group of
+  // what was struck, which the caller may have lent it); anything else is heard where it is.
+  auto* struck = dynamic_cast<GameObject*>(at);
+  SoundComponent* sounds = struck != nullptr ? struck->findComponent<SoundComponent>() : nullptr;
+  if (entry->sound.valid() && sounds != nullptr)
+    sounds->playSoundEvent(entry->sound);
+  else if (entry->sound.valid())
     SoundSystem::play3DSound(entry->sound, positionOf(at));
   if (entry->effect.valid())
     spawnEffect(entry->effect, entry->effectSeconds, at);

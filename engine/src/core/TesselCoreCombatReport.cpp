@@ -197,6 +197,15 @@ void collisionPlayed(Foundation::Name32 p_Event, Foundation::Name32 p_Material, 
   write("impact " + std::to_string(frame()) + " " + nameOf(p_Event) + " " + nameOf(p_Material) +  " " + nameOf(p_Sound));
 }
 
+void soundEventAsked(const GameObject* p_Object, Foundation::Name32 p_Group, Foundation::Name32 p_Event, const char* p_State,
+                     uint32_t p_Playing, int32_t p_Cap)
+{
+  if (!isEnabled())
+    return;
+  write("sound " + std::to_string(frame()) + " " + nameOf(p_Object) + " " + nameOf(p_Group) + " " + nameOf(p_Event) + " " +
+        p_State + " " + std::to_string(p_Playing) + " " + (p_Cap < 0 ? std::string("-") : std::to_string(p_Cap)));
+}
+
 void promptWindowMade(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind, float p_OpensIn, float p_ClosesIn)
 {
   if (!isEnabled())

@@ -1,4 +1,5 @@
 #include "TesselCoreLevelContent.h"
+#include "TesselCoreSoundData.h"
 
 #include "TesselCoreCharacterBodyDesc.h"
 
@@ -54,6 +55,24 @@ namespace
 void reportContent(int p_Line, const Foundation::String& p_Text)
 {
   LogManager::getDefaultLog()->logMessage("TesselCoreLevelContent", "Tessel::Core::LevelContent::load", p_Line, 3, p_Text);
+}
+
+// The sound event groups the level's objects play their sounds from ("soundEventGroups": a list
+// of group names of the sound data), loaded before the objects come.
+void loadSoundEventGroups(const rapidjson::Value& p_Document, const Foundation::String& p_Path)
+{
+  if (!p_Document.HasMember("soundEventGroups"))
+    return;
+  const rapidjson::Value& names = p_Document["soundEventGroups"];
+  std::vector<Foundation::Name32> groups;
+  for (rapidjson::SizeType i = 0u; names.IsArray() && i < names.Size(); ++i)
+  {
+    if (names[i].IsString() && names[i].GetStringLength() > 0u)
+      groups.push_back(nameFromDataText(names[i].GetString()));
+  }
+  if (!names.IsArray() || groups.size() != names.Size())
+    reportContent(__LINE__, "The sound event groups of '" + p_Path + "' are not a list of names; the names among them are loaded");
+  SoundData::loadGroups(groups, "the level content file '" + p_Path + "'");
 }
 
 // The components a level entry lists, by type name: the engine's own or the game's factories'.
@@ -1097,6 +1116,7 @@ uint32_t loadContent(Level& p_Level, bool p_Place, bool p_Start)
     if (document.HasMember("scripts"))
       runScripts(document["scripts"], path);
     placeNavigation(document, path);
+    loadSoundEventGroups(document, path);
   }
   const rapidjson::Value noObjects(rapidjson::kArrayType);
   const rapidjson::Value& objects = p_Place ? document["objects"] : noObjects;

@@ -19,6 +19,7 @@ struct SoundDescriptionEntry
   Foundation::Name32 name;
   int32_t maxInstances = -1;
   uint32_t maxInstancesSetCount = 0u;
+  float length = 0.0f;
 };
 
 struct SoundEventData
@@ -112,6 +113,29 @@ Foundation::Ref SoundEventGroup::getSoundEventDescription(const Foundation::Ref&
   return Foundation::Ref::Invalid;
 }
 
+Foundation::Ref SoundEventGroup::findByName(Foundation::Name32 p_Name)
+{
+  const Foundation::Ref root = getRoot();
+  if (!root.valid())
+    return Foundation::Ref::Invalid;
+  // Depth first, children in the order the data made them.
+  std::vector<uint32_t> pending{root.index()};
+  const std::vector<SoundGroupEntry>& groups = soundEventData().groups;
+  while (!pending.empty())
+  {
+    const uint32_t parent = pending.back();
+    pending.pop_back();
+    if (groups[parent].name == p_Name && parent != root.index())
+      return groupRef(parent);
+    for (uint32_t slot = static_cast<uint32_t>(groups.size()); slot-- > 0u;)
+    {
+      if (groups[slot].parent == parent)
+        pending.push_back(slot);
+    }
+  }
+  return Foundation::Ref::Invalid;
+}
+
 Foundation::Ref SoundEventGroup::addGroup(const Foundation::Ref& p_Parent, Foundation::Name32 p_Name)
 {
   SoundEventData& data = soundEventData();
@@ -141,7 +165,7 @@ Foundation::Ref SoundEventGroup::addSoundEventDescription(const Foundation::Ref&
   if (existing.valid())
     return existing;
   std::vector<SoundDescriptionEntry>& descriptions = soundEventData().descriptions;
-  descriptions.push_back(SoundDescriptionEntry{group, p_Event, -1, 0u});
+  descriptions.push_back(SoundDescriptionEntry{group, p_Event, -1, 0u, 0.0f});
   return Foundation::Ref(static_cast<uint32_t>(descriptions.size() - 1u), p_Event, descriptionType().getIndex());
 }
 
@@ -181,5 +205,16 @@ uint32_t SoundEventDescription::getMaxInstancesSetCount(const Foundation::Ref& p
 {
   const SoundDescriptionEntry* entry = descriptionEntry(p_Description);
   return entry != nullptr ? entry->maxInstancesSetCount : 0u;
+}
+void SoundEventDescription::setLength(const Foundation::Ref& p_Description, float p_Seconds)
+{
+  if (SoundDescriptionEntry* entry = descriptionEntry(p_Description))
+    entry->length = p_Seconds > 0.0f ? p_Seconds : 0.0f;
+}
+
+float SoundEventDescription::getLength(const Foundation::Ref& p_Description)
+{
+  const SoundDescriptionEntry* entry = descriptionEntry(p_Description);
+  return entry != nullptr ? entry->length : 0.0f;
 }
 } // namespace Tessel::Core

@@ -1,6 +1,7 @@
 #include "TesselCoreSoundSystem.h"
 #include "TesselCoreSoundEventGroup.h"
 #include "TesselCoreSoundComponent.h"
+#include "TesselCoreCombatReport.h"
 
 #include <algorithm>
 #include <map>
@@ -132,6 +133,7 @@ bool SoundSystem::isPlaying(uint32_t p_Instance)
 void SoundSystem::stop(uint32_t p_Instance)
 {
   instanceControls().erase(p_Instance);
+  ms_ObjectSoundTimes.erase(p_Instance);
   ms_PlayingUISounds.erase(std::remove(ms_PlayingUISounds.begin(), ms_PlayingUISounds.end(), p_Instance),
                            ms_PlayingUISounds.end());
   ms_PlayingObjectSounds.erase(std::remove(ms_PlayingObjectSounds.begin(), ms_PlayingObjectSounds.end(), p_Instance),
@@ -147,10 +149,70 @@ Foundation::Ref SoundSystem::playObjectSoundInstance(Foundation::Name32 p_Sound)
   return Foundation::Ref(ms_ObjectSoundCount, p_Sound, s_Type.getIndex());
 }
 
+Foundation::Ref SoundSystem::playObjectSoundInstance(Foundation::Name32 p_Sound, const Foundation::Ref& p_Description)
+{
+  const Foundation::Ref instance = playObjectSoundInstance(p_Sound);
+  if (instance.valid() && p_Description.valid())
+    ms_ObjectSoundTimes[instance.index()] = ObjectSoundTime{p_Description, SoundEventDescription::getLength(p_Description)};
+  return instance;
+}
+
+uint32_t SoundSystem::getPlayingCount(const Foundation::Ref& p_Description)
+{
+  if (!p_Description.valid())
+    return 0u;
+  uint32_t count = 0u;
+  for (const auto& [handle, time] : ms_ObjectSoundTimes)
+  {
+    if (time.description == p_Description)
+      ++count;
+  }
+  return count;
+}
+
+void SoundSystem::update(float p_Seconds)
+{
+  if (ms_Paused || !(p_Seconds > 0.0f))
+    return;
+  std::vector<uint32_t> ended;
+  for (auto& [handle, time] : ms_ObjectSoundTimes)
+  {
+    if (time.secondsLeft <= 0.0f)
+      continue;
+    time.secondsLeft -= p_Seconds;
+    if (time.secondsLeft <= 0.0f)
+      ended.push_back(handle);
+  }
+  for (const uint32_t handle : ended)
+    stop(handle);
+}
+
 Foundation::Ref SoundComponent::playSoundEvent(Foundation::Name32 p_Event)
 {
   m_PlayedSoundEvents.push_back(p_Event);
-  return SoundSystem::playObjectSoundInstance(p_Event);
+  // The event as the component's group of the loaded sound data declares it; one the data
+  // lacks plays as asked, without a length or a cap.
+  const Foundation::Ref group =
+      m_SoundEventGroupName.valid() ? SoundEventGroup::findByName(m_SoundEventGroupName) : Foundation::Ref::Invalid;
+  const Foundation::Ref description = SoundEventGroup::getSoundEventDescription(group, p_Event);
+  const int32_t cap = SoundEventDescription::getMaxInstances(description);
+  // A cap of 0 holds nothing back: the sound data's "as many as are asked for".
+  if (cap > 0 && SoundSystem::getPlayingCount(description) >= static_cast<uint32_t>(cap))
+  {
+    if (description.valid())
+      CombatReport::soundEventAsked(getGameObject(), m_SoundEventGroupName, p_Event, "held",
+                                    SoundSystem::getPlayingCount(description), cap);
+    return Foundation::Ref::Invalid;
+  }
+  const Foundation::Ref instance = SoundSystem::playObjectSoundInstance(p_Event, description);
+  // A muted component's events play on without being heard, so that whoever holds their
+  // handles sees them as before.
+  if (m_SoundMuted)
+    SoundEventInstance::setGain(instance, 0.0f);
+  if (description.valid())
+    CombatReport::soundEventAsked(getGameObject(), m_SoundEventGroupName, p_Event, m_SoundMuted ? "muted" : "playing",
+                                  SoundSystem::getPlayingCount(description), cap);
+  return instance;
 }
 
 Foundation::Ref SoundSystem::playUISoundInstance(Foundation::Name32 p_Sound, bool p_Loop)

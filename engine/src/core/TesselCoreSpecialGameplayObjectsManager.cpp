@@ -30,6 +30,7 @@
 #include "TesselCoreLog.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkillLibrary.h"
+#include "TesselCoreSoundComponent.h"
 #include "TesselCoreSpawnPointComponent.h"
 #include "TesselCoreTalkComponent.h"
 #include "TesselCoreTriggerComponent.h"
@@ -125,6 +126,8 @@ bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc, uint32
     p_Desc.skillSelector = nameFromText(p_Value["skillSelector"].GetString());
   if (p_Value.HasMember("blueprint") && p_Value["blueprint"].IsString())
     p_Desc.blueprint = nameFromText(p_Value["blueprint"].GetString());
+  if (p_Value.HasMember("soundEventGroup") && p_Value["soundEventGroup"].IsString())
+    p_Desc.soundEventGroup = nameFromText(p_Value["soundEventGroup"].GetString());
   if (p_Value.HasMember("actorFlags") && p_Value["actorFlags"].IsUint())
     p_Desc.actorFlags = p_Value["actorFlags"].GetUint();
   if (p_Value.HasMember("gearSlots") && p_Value["gearSlots"].IsArray())
@@ -209,6 +212,7 @@ const ComponentMaker kMakers[] = {
   {PlayerActionComponent::getComponentTypeName(), &make<PlayerActionComponent>},
   {RangedCombatComponent::getComponentTypeName(), &make<RangedCombatComponent>},
   {SkeletalAnimationComponent::getComponentTypeName(), &make<SkeletalAnimationComponent>},
+  {SoundComponent::getComponentTypeName(), &make<SoundComponent>},
   {TalkComponent::getComponentTypeName(), &make<TalkComponent>},
   {TriggerComponent::getComponentTypeName(), &make<TriggerComponent>},
 };
@@ -283,6 +287,8 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
   for (const auto& [name, value] : p_Desc.floatValues)
     p_Object.addDynamicValue(name, Foundation::NonRTTIAny(value, Name32("Float")));
   p_Desc.body.apply(p_Object);
+  if (SoundComponent* sound = p_Desc.soundEventGroup.valid() ? p_Object.findComponent<SoundComponent>() : nullptr)
+    sound->setSoundEventGroupName(p_Desc.soundEventGroup);
   if (ModelComponent* model = p_Desc.externalSkeletonObjectName.valid() ? p_Object.findComponent<ModelComponent>() : nullptr)
     model->setExternalSkeletonObjectName(p_Desc.externalSkeletonObjectName);
   if (ActorControllerComponent* actor = p_Desc.skillSelector.valid() ? p_Object.findComponent<ActorControllerComponent>() : nullptr)
