@@ -590,8 +590,14 @@ public:
   // their own start screen); never on this platform.
   bool getSkipStartScreen() const { return false; }
 
+  // Fired on the application for each controller the platform unplugged, with the controller
+  // as IntEventArgs, to every listener (the static Connect), at the start of the next frame's
+  // input.
+  static inline const Foundation::Name32 EventControllerDisconnected{"EventControllerDisconnected"};
+
 private:
   void takeBackBufferSizeAsWindowSize();
+  void announceUnpluggedControllers();
   void readOptions(const Foundation::StringVector& p_Words);
   bool onEventPressStart(EventArgs& p_Args);
 

@@ -25,6 +25,9 @@ public:
   static void setPlatformConnected(uint32_t p_Controller, bool p_Connected);
   // How many controllers the platform reports plugged in now.
   static uint32_t getPlatformConnectedCount();
+  // The controllers the platform reported unplugged since the last call (bit n: controller
+  // n), each once; the application announces them at its next frame.
+  static uint32_t takeUnpluggedControllers();
   // Back to no owners and nothing connected.
   static void reset();
 };

@@ -23,6 +23,9 @@
 //                                   (vec2 x y, vec3 x y z, string text..., name n) comes with
 //                                   them as the event's value argument (ObjectAnyEventArgs)
 //   <frame> focus lost|gained       the window loses or regains the input focus
+//   <frame> pad plugged|unplugged   the platform reports the first controller plugged in or
+//                                   out (a script that presses pad keys has it plugged in
+//                                   from the start)
 //
 // Action, event, object and value names are texts or "0x" and eight hexadecimal digits for a
 // hash; an event name that starts with "0x" and is no such hash is refused.
@@ -57,6 +60,7 @@ public:
     kEvent,
     kStick,
     kFocus,
+    kPad,
   };
   struct Entry
   {

@@ -25,6 +25,7 @@
 #include "VTGameObjectNames.h"
 #include "VTGameStates.h"
 #include "VTImplantItemData.h"
+#include "VTItemDataRows.h"
 #include "VTShieldItemData.h"
 #include "VTWeaponItemData.h"
 
@@ -94,55 +95,6 @@ void fillStartingInventory(InventoryComponent& p_Inventory)
   }
 }
 
-// The level scaling of an item type's numbers: "upgrades": [{"baseIncrease": f, "curve": c,
-// "mask": m}], in the order the scaling looks at them.
-void readUpgrades(ItemUpgradeListDesc& p_List, const rapidjson::Value& p_Block)
-{
-  if (!p_Block.HasMember("upgrades") || !p_Block["upgrades"].IsArray())
-    return;
-  for (const rapidjson::Value& upgrade : p_Block["upgrades"].GetArray())
-  {
-    if (!upgrade.IsObject())
-      continue;
-    auto* desc = static_cast<ItemUpgradeDesc*>(p_List.addElementDesc());
-    if (desc == nullptr)
-      return;
-    if (upgrade.HasMember("baseIncrease") && upgrade["baseIncrease"].IsNumber())
-      desc->fields.BaseIncrease = upgrade["baseIncrease"].GetFloat();
-    if (upgrade.HasMember("curve") && upgrade["curve"].IsNumber())
-      desc->fields.CurveCode = upgrade["curve"].GetFloat();
-    if (upgrade.HasMember("mask") && upgrade["mask"].IsUint())
-      desc->fields.UpgradeMask = upgrade["mask"].GetUint();
-  }
-}
-
-// What an item gains at item levels: "breakpoints": [{"level": n, "bonusType": t, "int": i,
-// "float": f, "object": name}].
-template <typename ListDesc>
-void readBreakpoints(ListDesc& p_List, const rapidjson::Value& p_Block)
-{
-  if (!p_Block.HasMember("breakpoints") || !p_Block["breakpoints"].IsArray())
-    return;
-  for (const rapidjson::Value& breakpoint : p_Block["breakpoints"].GetArray())
-  {
-    if (!breakpoint.IsObject())
-      continue;
-    auto* desc = static_cast<BreakpointDesc*>(p_List.addElementDesc());
-    if (desc == nullptr)
-      return;
-    if (breakpoint.HasMember("level") && breakpoint["level"].IsInt())
-      desc->UnlockItemLevel = breakpoint["level"].GetInt();
-    if (breakpoint.HasMember("bonusType") && breakpoint["bonusType"].IsUint() && breakpoint["bonusType"].GetUint() <= 0xFFu)
-      desc->BonusType = static_cast<uint8_t>(breakpoint["bonusType"].GetUint());
-    if (breakpoint.HasMember("int") && breakpoint["int"].IsInt())
-      desc->BonusValueInt = breakpoint["int"].GetInt();
-    if (breakpoint.HasMember("float") && breakpoint["float"].IsNumber())
-      desc->BonusValueFloat = breakpoint["float"].GetFloat();
-    if (breakpoint.HasMember("object") && breakpoint["object"].IsString())
-      desc->BonusValueObjectName = Name32(String(breakpoint["object"].GetString()));
-  }
-}
-
 // Seven numbers, one per damage type in the damage-type order (physical, fire, electric,
 // poison, counter, area, nano); a list of another length or with other entries is ignored.
 template <typename T>
@@ -178,9 +130,9 @@ void readFloat(const rapidjson::Value& p_Block, const char* p_Key, float& p_Valu
 }
 
 // A weapon's own numbers: "weapon": {"damage": [7 whole numbers], "attackPower", "attackSpeed",
-// "criticalDamage", "superArmor", "grade", "weaponType", "impactEvent", "upgrades",
-// "breakpoints"}, and its crafting costs ("crafting": "cost", "materialCost",
-// "upgradeMaterialCost").
+// "criticalDamage", "superArmor", "impactEvent"}, and its crafting costs ("crafting": "cost",
+// "materialCost", "upgradeMaterialCost"). Its grade, kind, lists and further rows are read
+// through its data's properties once the data is made (readWeaponRows).
 void readWeaponDesc(ItemDataWeaponDesc& p_Desc, const rapidjson::Value& p_Entry)
 {
   const auto intOf = [](const rapidjson::Value& p_Object, const char* p_Key, int32_t p_Default) {
@@ -205,14 +157,8 @@ void readWeaponDesc(ItemDataWeaponDesc& p_Desc, const rapidjson::Value& p_Entry)
     readFloat(weapon, "attackSpeed", p_Desc.AttackSpeedModifier);
     readFloat(weapon, "criticalDamage", p_Desc.CriticalDamageModifier);
     readFloat(weapon, "superArmor", p_Desc.SuperArmorModifier);
-    if (weapon.HasMember("grade") && weapon["grade"].IsUint() && weapon["grade"].GetUint() <= 0xFFu)
-      p_Desc.Grade = static_cast<uint8_t>(weapon["grade"].GetUint());
-    if (weapon.HasMember("weaponType") && weapon["weaponType"].IsUint() && weapon["weaponType"].GetUint() <= 0xFFu)
-      p_Desc.WeaponType = static_cast<uint8_t>(weapon["weaponType"].GetUint());
     if (weapon.HasMember("impactEvent") && weapon["impactEvent"].IsString())
       p_Desc.WeaponImpactEventName = Name32::fromText(weapon["impactEvent"].GetString());
-    readUpgrades(p_Desc.Upgrades, weapon);
-    readBreakpoints(p_Desc.Breakpoints, weapon);
   }
   if (p_Entry.HasMember("crafting") && p_Entry["crafting"].IsObject())
   {
@@ -223,44 +169,24 @@ void readWeaponDesc(ItemDataWeaponDesc& p_Desc, const rapidjson::Value& p_Entry)
   }
 }
 
-// The rest of an item's data by the names of its reflected properties: "properties":
-// {"AttributeRequirement": 12, "ArmorType": "Medium", "0x5e5227d0": "Fire"} (a name known only
-// by its hash is written as that hash). Every value is set from its text, so enumerations and
-// bit masks take their value names as the property converts them; a name the data type lacks
-// is reported and skipped.
-void readReflectedProperties(ItemType& p_Type, const rapidjson::Value& p_Block)
+// What the weapon's data reads through its properties: its grade and kind by their value names
+// ("grade": "E", "weaponType": "Handheld1"), its level scaling and breakpoints, and its further
+// rows ("properties").
+void readWeaponRows(ItemType& p_Type, const rapidjson::Value& p_Weapon)
 {
-  ItemTypeAdditionalData* data = p_Type.getAdditionalData().getLive();
-  if (data == nullptr || !p_Block.HasMember("properties") || !p_Block["properties"].IsObject())
-    return;
-  for (const auto& member : p_Block["properties"].GetObject())
-  {
-    const Name32 name = Name32::fromText(member.name.GetString());
-    String text;
-    if (member.value.IsString())
-      text = member.value.GetString();
-    else if (member.value.IsBool())
-      text = member.value.GetBool() ? "true" : "false";
-    else if (member.value.IsInt())
-      text = StringUtil::toString(member.value.GetInt());
-    else if (member.value.IsNumber())
-      text = StringUtil::toString(member.value.GetFloat());
-    if (text.empty() || data->findProperty(name) == nullptr)
-    {
-      LogManager::getDefaultLog()->logMessage(__FILE__, "Vantrel::readReflectedProperties", __LINE__, 3,
-                                              p_Type.getName().toString() + " has no property '" +
-                                                  member.name.GetString() + "' to read");
-      continue;
-    }
-    data->setPropertyValue(name, text);
-  }
+  static const ItemDataRows::RowKey kKeys[] = {{"grade", ItemDataWeapon::kGradeProperty}, {"weaponType", Name32("WeaponType")}};
+  ItemDataRows::readValues(p_Type, p_Weapon, kKeys, std::size(kKeys));
+  ItemDataRows::readUpgrades(p_Type, p_Weapon);
+  ItemDataRows::readBreakpoints(p_Type, Name32("WeaponBreakpoint"), p_Weapon);
+  ItemDataRows::readProperties(p_Type, p_Weapon);
 }
 
 // The gear data of an item type: "armor" {"weight": w (a float, negative for pieces that
 // lift the carrying capacity), "damageReduction": [7 numbers], "superArmor", "upgrades",
 // "breakpoints"}, "implant" {"weight": w (a whole number), "upgrades", "breakpoints"} or
-// "weapon" (readWeaponDesc), "shield" {"upgrades"} or "droneModule" {"upgrades"}, each with
-// its "properties" (readReflectedProperties), and the item set the type belongs to ("itemSet").
+// "weapon" (readWeaponDesc, readWeaponRows), "shield" {"upgrades"} or "droneModule" {"upgrades"},
+// each with its "properties", and the item set the type belongs to ("itemSet"). The lists and
+// properties are read into the data once it is made (ItemDataRows).
 void readGearData(ItemType& p_Type, const rapidjson::Value& p_Entry)
 {
   if (p_Entry.HasMember("itemSet") && p_Entry["itemSet"].IsString())
@@ -285,8 +211,6 @@ void readGearData(ItemType& p_Type, const rapidjson::Value& p_Entry)
       desc.DamageReductionNano = reduction[6];
     }
     readFloat(armor, "superArmor", desc.SuperArmorModifier);
-    readUpgrades(desc.Upgrades, armor);
-    readBreakpoints(desc.Breakpoints, armor);
     // A worn piece that can also be built keeps its costs in the same data.
     if (p_Entry.HasMember("crafting") && p_Entry["crafting"].IsObject())
     {
@@ -297,7 +221,9 @@ void readGearData(ItemType& p_Type, const rapidjson::Value& p_Entry)
         desc.CraftingMaterialCost = crafting["materialCost"].GetInt();
     }
     p_Type.createAdditionalData(ItemDataArmorPiece::getStaticTypeName(), &desc);
-    readReflectedProperties(p_Type, armor);
+    ItemDataRows::readUpgrades(p_Type, armor);
+    ItemDataRows::readBreakpoints(p_Type, Name32("ArmorBreakpoint"), armor);
+    ItemDataRows::readProperties(p_Type, armor);
   }
   else if (p_Entry.HasMember("implant") && p_Entry["implant"].IsObject())
   {
@@ -305,10 +231,10 @@ void readGearData(ItemType& p_Type, const rapidjson::Value& p_Entry)
     const rapidjson::Value& implant = p_Entry["implant"];
     if (implant.HasMember("weight") && implant["weight"].IsInt())
       desc.PowerConsumption = implant["weight"].GetInt();
-    readUpgrades(desc.Upgrades, implant);
-    readBreakpoints(desc.Breakpoints, implant);
     p_Type.createAdditionalData(ItemDataImplant::getStaticTypeName(), &desc);
-    readReflectedProperties(p_Type, implant);
+    ItemDataRows::readUpgrades(p_Type, implant);
+    ItemDataRows::readBreakpoints(p_Type, Name32("ImplantBreakpoint"), implant);
+    ItemDataRows::readProperties(p_Type, implant);
   }
   else if (p_Entry.HasMember("weapon") && p_Entry["weapon"].IsObject())
   {
@@ -317,21 +243,21 @@ void readGearData(ItemType& p_Type, const rapidjson::Value& p_Entry)
     if (!p_Type.createAdditionalData(ItemDataWeapon::getStaticTypeName(), &desc))
       LogManager::getDefaultLog()->logMessage(__FILE__, "Vantrel::readGearData", __LINE__, 3,
                                               p_Type.getName().toString() + " keeps no weapon data: its item data is unknown");
-    readReflectedProperties(p_Type, p_Entry["weapon"]);
+    readWeaponRows(p_Type, p_Entry["weapon"]);
   }
   else if (p_Entry.HasMember("shield") && p_Entry["shield"].IsObject())
   {
     ItemDataShieldDesc desc;
-    readUpgrades(desc.Upgrades, p_Entry["shield"]);
     p_Type.createAdditionalData(ItemDataShield::getStaticTypeName(), &desc);
-    readReflectedProperties(p_Type, p_Entry["shield"]);
+    ItemDataRows::readUpgrades(p_Type, p_Entry["shield"]);
+    ItemDataRows::readProperties(p_Type, p_Entry["shield"]);
   }
   else if (p_Entry.HasMember("droneModule") && p_Entry["droneModule"].IsObject())
   {
     ItemDataDroneModuleDesc desc;
-    readUpgrades(desc.Upgrades, p_Entry["droneModule"]);
     p_Type.createAdditionalData(ItemDataDroneModule::getStaticTypeName(), &desc);
-    readReflectedProperties(p_Type, p_Entry["droneModule"]);
+    ItemDataRows::readUpgrades(p_Type, p_Entry["droneModule"]);
+    ItemDataRows::readProperties(p_Type, p_Entry["droneModule"]);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "TesselCoreSettingsManager.h"
 #include "TesselCoreStopwatch.h"
 #include "TesselCoreTimer.h"
+#include "TesselCoreWin32InputDeviceHelper.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -502,6 +503,42 @@ TEST(EngineApplication, FrameLoopStopsAtTheFrameLimit)
 
 namespace
 {
+// A controller the platform unplugs is announced to every listener at the next frame, once, with
+// the controller; plugging one in, or a controller that was never plugged in, announces nothing.
+TEST(EngineApplication, AnUnpluggedControllerIsAnnouncedOnceAtTheNextFrame)
+{
+  struct Listener
+  {
+    bool onDisconnected(EventArgs& p_Args)
+    {
+      const auto* controller = dynamic_cast<const IntEventArgs*>(&p_Args);
+      heard.push_back(controller != nullptr ? controller->getValue() : -1);
+      return false;
+    }
+    std::vector<int32_t> heard;
+  } listener;
+  Win32InputDeviceHelper::reset();
+  auto* application = new Application();
+  application->setApplicationModule(new CountingModule());
+  application->initPreRenderWindow({"--headless"});
+  application->initRenderSystem(0u, 0u, 0u);
+  const EventHandler handler = EventHandler::bind<&Listener::onDisconnected>(&listener);
+  Object::Connect(Application::EventControllerDisconnected, handler, 0u, false, false, nullptr);
+  Win32InputDeviceHelper::setPlatformConnected(2u, true);
+  Win32InputDeviceHelper::setPlatformConnected(1u, false);
+  application->runFrame(0.1f);
+  EXPECT_TRUE(listener.heard.empty());
+  Win32InputDeviceHelper::setPlatformConnected(2u, false);
+  EXPECT_TRUE(listener.heard.empty()) << "announced by the frame, not by the platform's report";
+  application->runFrame(0.1f);
+  application->runFrame(0.1f);
+  EXPECT_EQ(listener.heard, std::vector<int32_t>{2});
+  Object::Disconnect(Application::EventControllerDisconnected, handler);
+  application->shutdown();
+  delete application;
+  Win32InputDeviceHelper::reset();
+}
+
 // The play time that save headers and the online statistics read runs with the frames played
 // in a level, and not while no level is loaded.
 TEST(EngineApplication, FramesInALevelCountAsTimePlayed)

@@ -12,6 +12,7 @@
 #include "TesselCoreInterpolator.h"
 #include "TesselEngineImGuiFrame.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreWin32InputDeviceHelper.h"
 #include "TesselUIInputScript.h"
 #include "TesselUIRendering.h"
 #include "TesselUISystem.h"
@@ -362,6 +363,7 @@ TEST(StandInUiInputScript, DeliversInFrameOrderAndRefusesBadLines)
       {"1 stick move 0", "line 1: stick needs an action name and two numbers"},
       {"1 stick move 1.5 0", "line 1: stick needs an action name and two numbers from -1 to 1"},
       {"1 focus away", "line 1: focus needs lost or gained"},
+      {"1 pad out", "line 1: pad needs plugged or unplugged"},
       {"# ok\n1 cursor 1 1\n2 jump", "line 3: unknown entry"},
   };
   for (const auto& c : cases)
@@ -370,6 +372,30 @@ TEST(StandInUiInputScript, DeliversInFrameOrderAndRefusesBadLines)
     EXPECT_NE(std::string(error.c_str()).find(c.error), std::string::npos) << c.text << " -> " << error.c_str();
     EXPECT_TRUE(script.getEntries().empty());
   }
+}
+
+// Pad lines plug the first controller in and pull it out as the platform would report it; a
+// script that pulled it out leaves it so when it ends.
+TEST(StandInUiInputScript, PadLinesPlugTheFirstControllerInAndOut)
+{
+  using Tessel::Core::Win32InputDeviceHelper;
+  Win32InputDeviceHelper::reset();
+  {
+    UI::InputScript script;
+    String error;
+    const std::string text = "1 pad plugged\n3 pad unplugged\n";
+    ASSERT_TRUE(script.parse(text.data(), text.size(), error)) << error.c_str();
+    EXPECT_EQ(Win32InputDeviceHelper::getPlatformConnectedCount(), 0u) << "no pad keys: nothing plugged in before the line";
+    script.deliverFrame(1u);
+    EXPECT_EQ(Win32InputDeviceHelper::getPlatformConnectedCount(), 1u);
+    EXPECT_EQ(Win32InputDeviceHelper::takeUnpluggedControllers(), 0u);
+    script.deliverFrame(3u);
+    EXPECT_EQ(Win32InputDeviceHelper::getPlatformConnectedCount(), 0u);
+    EXPECT_EQ(Win32InputDeviceHelper::takeUnpluggedControllers(), 1u) << "controller 0, once";
+    EXPECT_EQ(Win32InputDeviceHelper::takeUnpluggedControllers(), 0u);
+  }
+  EXPECT_EQ(Win32InputDeviceHelper::takeUnpluggedControllers(), 0u) << "the script's end pulls out nothing more";
+  Win32InputDeviceHelper::reset();
 }
 
 // An event line fires its event on the main level's object; the name may be a hash, and a value

@@ -4,7 +4,8 @@
 # its wheel: the run exits 0; at frame 285 the wheel shows both injectables with the slot's
 # charged injector implant named and counted; the stick chooses the stamina injector, which is
 # announced as equipped once, named by the wheel at frame 298 and now sits in the slot, whose
-# count plate is gone (the stamina injector holds no injection). At 640 x 360 the run ends alike.
+# count plate is gone (the stamina injector holds no injection). The pad is pulled out at frame
+# 320: the in-game menu opens once and is on screen at the end. At 640 x 360 the run ends alike.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedItemsInjectableWheelRun.sh <vantrel> <injectable wheel input script>
 set -u
@@ -32,5 +33,7 @@ grep -q '^0x754E1F67/hud_injectable_wheel_label txt "Stamina injector"$' wheel_c
   fail "the wheel does not name the chosen stamina injector"
 grep -q "^hud_injectable_1_slot/hud_injectable_1_icon " wheel_chosen.txt || fail "quick slot 1 is gone from the HUD"
 grep -q "hud_injectable_1_count" wheel_chosen.txt && fail "quick slot 1 still counts the injector implant's injection"
+expect_once "Pushing game state 'Menu'" "pulling the pad out did not open the in-game menu once"
+grep -q "^sheet_game_menu/game_menu_container " wheel_end.txt || fail "the in-game menu is not on screen after the pad was pulled out"
 expect_alike wheel_end.txt "$1" --headless --gamemode UIDemo --frames 340 --input-script "$2"
 exit 0

@@ -4,6 +4,7 @@
 // what worn pieces leave when cut off; and the shipped lists, which name each entry once.
 
 #include "TesselCoreCombat.h"
+#include "TesselCoreLog.h"
 #include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreInteractionComponent.h"
 #include "TesselCoreInventoryComponent.h"
@@ -16,11 +17,16 @@
 #include "VTShieldItemData.h"
 #include "VTTestWorld.h"
 #include "VTWeaponItemData.h"
+#include "renderer/support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -44,11 +50,16 @@ TEST(ShippedItemsLoader, WeaponsCarryEveryRowOfTheirData)
     float speedMax, stamina, energy, decay;
     uint8_t weaponClass, element;
     const char* combo;
+    // Grade, kind and the first breakpoint's bonus type, which the data gives by their names.
+    const char* grade;
+    const char* kind;
+    const char* firstBonus;
   } cases[] = {
-    {"item_weapon_hand1_01", 1, 1.6f, 1.0f, 1.0f, 1.0f, 1u, 0u, "combo_blade_light"},
-    {"item_weapon_hand3_01", 8, 1.2f, 1.5f, 0.8f, 1.2f, 8u, 0u, "combo_blade_heavy"},
-    {"item_weapon_demo_blade", 3, 1.8f, 0.9f, 1.1f, 0.9f, 5u, 1u, "combo_blade_light"},
-    {"item_weapon_demo_crafted", 5, 1.5f, 1.1f, 1.25f, 0.8f, 3u, 2u, "combo_blade_medium"},
+    {"item_weapon_hand1_01", 1, 1.6f, 1.0f, 1.0f, 1.0f, 1u, 0u, "combo_blade_light", "E", "Handheld1", "BaseDamagePhysical"},
+    {"item_weapon_hand3_01", 8, 1.2f, 1.5f, 0.8f, 1.2f, 8u, 0u, "combo_blade_heavy", "E", "Handheld3", "BaseDamagePhysical"},
+    {"item_weapon_demo_blade", 3, 1.8f, 0.9f, 1.1f, 0.9f, 5u, 1u, "combo_blade_light", "D", "Handheld1", "BaseDamageFire"},
+    {"item_weapon_demo_crafted", 5, 1.5f, 1.1f, 1.25f, 0.8f, 3u, 2u, "combo_blade_medium", "D", "Handheld1",
+     "BaseDamageElectric"},
   };
   for (const auto& c : cases)
   {
@@ -64,9 +75,23 @@ TEST(ShippedItemsLoader, WeaponsCarryEveryRowOfTheirData)
     EXPECT_EQ(desc.WeaponClass, c.weaponClass);
     EXPECT_EQ(desc.Element, c.element);
     EXPECT_EQ(desc.PossibleCombo, Name32(c.combo));
-    // The rows read before stay.
+    EXPECT_EQ(weapon->getPropertyValue(Vantrel::ItemDataWeapon::kGradeProperty), c.grade);
+    EXPECT_EQ(weapon->getPropertyValue(Name32("WeaponType")), c.kind);
+    ASSERT_GT(weapon->getBreakpoints().getElementsCount(), 0u);
+    EXPECT_EQ(weapon->getBreakpoints().getElement(0u)->getPropertyValue(Name32("BonusType")), c.firstBonus);
     EXPECT_GT(weapon->getUpgrades().getElementsCount(), 0u);
   }
+  // The level scaling's entries keep their order and the mask bits that have no names.
+  const Vantrel::ItemDataWeapon* first = shippedDataOf<Vantrel::ItemDataWeapon>("item_weapon_hand1_01");
+  ASSERT_NE(first, nullptr);
+  const uint32_t masks[] = {1u, 2u, 16u, 8u, 4u};
+  ASSERT_EQ(first->getUpgrades().getElementsCount(), std::size(masks));
+  for (uint32_t i = 0u; i < std::size(masks); ++i)
+    EXPECT_EQ(first->getUpgrades().getElement(i)->getAny(Name32("UpgradeMask")).getValue<uint32_t>(), masks[i]) << i;
+  EXPECT_EQ(first->getBreakpoints().getElement(1u)->getPropertyValue(Name32("BonusValue")),
+            first->getBreakpoints().getElement(1u)->findProperty(Name32("BonusValue"))->toValidString(
+              Tessel::Foundation::NonRTTIAny(0.1f, Name32::Blank)))
+      << "the attack power breakpoint keeps its fraction";
 }
 
 TEST(ShippedItemsLoader, ArmourImplantsShieldsAndDroneModules)
@@ -185,6 +210,104 @@ TEST(ShippedItemsLoader, SetAndClassBuffsAreListedInTheHud)
     EXPECT_TRUE(buff->imageName.valid());
   }
 }
+// An item file beside the shipped game, read as the start-up reads the item types: what each
+// row gives is set through the item data's properties and arrays, and what the data cannot take
+// is reported with the item's name.
+TEST(ShippedItemsLoader, RowsAreReadThroughTheDataAndWhatItCannotTakeIsNamed)
+{
+  TestWorld world;
+  Tessel::Renderer::Testing::TemporaryDirectory directory("vantrel-item-rows");
+  const std::string root = directory.path("") + "/";
+  std::filesystem::create_directories(root + "bin");
+  std::ofstream(root + "bin/ItemTypeManager.bin") << R"({"itemTypes": [
+    {"name": "item_rows_weapon", "flags": 1, "weapon": {"grade": "S", "weaponType": 7,
+      "upgrades": [{"baseIncrease": 0.2, "curve": -123, "mask": 28}],
+      "breakpoints": [{"level": 2, "bonusType": "ItemBuff", "object": "buff_rows"}, {"level": 3, "bonusType": "BaseDamageFire", "int": 7}],
+      "properties": {"0xB3DA3CD2": "HeavySharp", "0x5E5227D0": "Ice"}}},
+    {"name": "item_rows_bad_weapon", "flags": 1, "weapon": {"grade": "s", "weaponType": 10,
+      "breakpoints": [{"level": 1, "bonusType": "DamageReductionFire", "int": 3}]}},
+    {"name": "item_rows_armor", "flags": 16, "armor": {"breakpoints": [{"level": 1, "bonusType": "ItemBuff", "object": "buff_rows"}],
+      "properties": {"ArmorType": "heavy", "0xBA506BD0": "NanoHeavy"}}},
+    {"name": "item_rows_shield", "flags": 0, "shield": {"properties": {"ShieldFlags": "TriggerHitEvent | Shiny", "Shine": 1}}},
+    {"name": "item_rows_module", "flags": 0, "droneModule": {"properties": {"DroneModuleFlags": 17}}}]})";
+  const char* const previousRoot = Application::ms_GameRootPath;
+  Application::ms_GameRootPath = root.c_str();
+  std::vector<std::string> reports;
+  const Log::Listener previousListener = LogManager::getDefaultLog()->setListener([&reports](const LogEntry& p_Entry) {
+    if (p_Entry.level == 2 && p_Entry.text.find("item_rows") != Tessel::Foundation::String::npos)
+      reports.emplace_back(p_Entry.text.c_str());
+  });
+  static std::vector<std::string> s_Assertions;
+  s_Assertions.clear();
+  const auto previousHandler = Tessel::Foundation::Assert::setFatalAssertionHandler(
+    [](const Tessel::Foundation::Assert::FatalAssertionReport& p_Report) { s_Assertions.push_back(p_Report.message); });
+  world.module->loadSpecialObjectData();
+  Tessel::Foundation::Assert::setFatalAssertionHandler(previousHandler);
+  LogManager::getDefaultLog()->setListener(previousListener);
+  Application::ms_GameRootPath = previousRoot;
+
+  const Vantrel::ItemDataWeapon* weapon = shippedDataOf<Vantrel::ItemDataWeapon>("item_rows_weapon");
+  ASSERT_NE(weapon, nullptr);
+  EXPECT_EQ(weapon->getDesc().Grade, 6u) << "S";
+  EXPECT_EQ(weapon->getDesc().WeaponType, 7u) << "a number below the count names its value";
+  EXPECT_EQ(weapon->getDesc().WeaponClass, 9u) << "HeavySharp";
+  ASSERT_EQ(weapon->getUpgrades().getElementsCount(), 1u);
+  EXPECT_EQ(weapon->getUpgrades().getElement(0u)->getAny(Name32("UpgradeMask")).getValue<uint32_t>(), 28u);
+  Vantrel::BuffList buffs;
+  weapon->collectBuffNames(buffs, 3);
+  ASSERT_EQ(buffs.size(), 1u);
+  EXPECT_EQ(buffs[0], Name32("buff_rows"));
+  EXPECT_GT(weapon->getBreakpointDamageBonus(1, 3), 0u) << "the fire breakpoint's whole number";
+
+  const Vantrel::ItemDataWeapon* bad = shippedDataOf<Vantrel::ItemDataWeapon>("item_rows_bad_weapon");
+  ASSERT_NE(bad, nullptr);
+  EXPECT_EQ(bad->getDesc().Grade, Vantrel::ItemDataWeaponDesc().Grade) << "an unknown name keeps the value";
+  EXPECT_EQ(bad->getDesc().WeaponType, Vantrel::ItemDataWeaponDesc().WeaponType) << "a number past the names too";
+  const Vantrel::ItemDataArmorPiece* armor = shippedDataOf<Vantrel::ItemDataArmorPiece>("item_rows_armor");
+  ASSERT_NE(armor, nullptr);
+  EXPECT_EQ(armor->getDesc().ArmorType, Vantrel::ItemDataArmorPieceDesc().ArmorType) << "names are case-sensitive";
+  EXPECT_EQ(armor->getDesc().ServoClass, 8u) << "NanoHeavy";
+  Vantrel::BuffList armorBuffs;
+  armor->collectBuffNames(armorBuffs, 1);
+  ASSERT_EQ(armorBuffs.size(), 1u) << "the armour's item buff is its value 6, not the weapon's 7";
+  const Vantrel::ItemDataShield* shield = shippedDataOf<Vantrel::ItemDataShield>("item_rows_shield");
+  ASSERT_NE(shield, nullptr);
+  EXPECT_EQ(shield->getDesc().ShieldFlags, 1u) << "the flags it knows";
+  const Vantrel::ItemDataDroneModule* module = shippedDataOf<Vantrel::ItemDataDroneModule>("item_rows_module");
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(module->getDesc().DroneModuleFlags, 1u) << "a number is no text of the mask: the default stays";
+
+  const struct
+  {
+    const char* item;
+    const char* text;
+  } expected[] = {
+    {"item_rows_weapon", "'Ice' is no value of '0x5E5227D0' (NoElement, Fire, Lightning, Poison, Nano); it keeps 'NoElement'"},
+    {"item_rows_bad_weapon", "'s' is no value of 'grade' (Z, E, D, C, B, A, S)"},
+    {"item_rows_bad_weapon", "'10' is no value of 'weaponType'"},
+    {"item_rows_bad_weapon", "breakpoints row 0: 'DamageReductionFire' is no value of 'bonusType'"},
+    {"item_rows_armor", "'heavy' is no value of 'ArmorType' (Light, Medium, Heavy); it keeps 'Light'"},
+    {"item_rows_shield", "'TriggerHitEvent | Shiny' is no value of 'ShieldFlags'"},
+    {"item_rows_shield", "has no property 'Shine' to read"},
+    {"item_rows_module", "'DroneModuleFlags' takes the names of its flags, not a number"},
+  };
+  for (const auto& e : expected)
+  {
+    SCOPED_TRACE(e.text);
+    EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
+                            [&e](const std::string& p_Report) {
+                              return p_Report.find(std::string("'") + e.item + "'") != std::string::npos &&
+                                     p_Report.find(e.text) != std::string::npos;
+                            }),
+              1);
+  }
+  EXPECT_EQ(reports.size(), std::size(expected));
+  // The enumerations report each name they do not know themselves.
+  EXPECT_EQ(std::count(s_Assertions.begin(), s_Assertions.end(), "Enum value not found: Ice"), 1);
+  EXPECT_EQ(std::count(s_Assertions.begin(), s_Assertions.end(), "Enum value not found: heavy"), 1);
+  ItemTypeManager::getInstance()->clear();
+}
+
 // The loaders keep the first row of a name and pass over any later one: a list that names an
 // entry twice (two branches' rows of one item kept side by side) silently loses the later row.
 TEST(ShippedItemsLoader, EachShippedListNamesAnEntryOnce)

@@ -37,6 +37,7 @@
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreTaskManager.h"
 #include "TesselCoreWeaponObjects.h"
+#include "TesselCoreWin32InputDeviceHelper.h"
 #include "TesselFoundationFileSystemWatcher.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselNetworkingMasterserverConnection.h"
@@ -467,6 +468,16 @@ void Application::setFullScreen(bool p_FullScreen)
     m_Window->setFullScreen(p_FullScreen);
 }
 
+void Application::announceUnpluggedControllers()
+{
+  const uint32_t unplugged = Win32InputDeviceHelper::takeUnpluggedControllers();
+  for (uint32_t controller = 0u; controller < Win32InputDeviceHelper::kControllerCount; ++controller)
+  {
+    if ((unplugged & (1u << controller)) != 0u)
+      fireEvent(EventControllerDisconnected, new IntEventArgs(this, static_cast<int32_t>(controller)));
+  }
+}
+
 void Application::onFocusChanged(bool p_HasFocus)
 {
   CallTranscript::record(p_HasFocus ? "Application::onFocusChanged gained" : "Application::onFocusChanged lost");
@@ -704,6 +715,7 @@ void Application::runFrame(float p_Seconds)
     // The level's camera shakes run on with the frame.
     level->getCameraShakeEffectManager().update(p_Seconds);
   }
+  announceUnpluggedControllers();
   if (m_GameStateManager && Globals::inputSystem != nullptr)
   {
     Globals::inputSystem->advanceHeldActions(p_Seconds);

@@ -13,6 +13,8 @@ struct ControllerTable
   std::array<bool, Win32InputDeviceHelper::kControllerCount> connected{};
   // What the platform reported last; the game thread reads it on a refresh.
   std::array<bool, Win32InputDeviceHelper::kControllerCount> platformConnected{};
+  // Controllers unplugged since the application last asked (bit per controller).
+  uint32_t unplugged = 0u;
   ControllerTable() { players.fill(Win32InputDeviceHelper::kNoPlayer); }
 };
 
@@ -69,7 +71,17 @@ void Win32InputDeviceHelper::setPlatformConnected(uint32_t p_Controller, bool p_
   if (p_Controller >= kControllerCount)
     return;
   std::lock_guard<std::mutex> lock(tableMutex());
+  if (table().platformConnected[p_Controller] && !p_Connected)
+    table().unplugged |= 1u << p_Controller;
   table().platformConnected[p_Controller] = p_Connected;
+}
+
+uint32_t Win32InputDeviceHelper::takeUnpluggedControllers()
+{
+  std::lock_guard<std::mutex> lock(tableMutex());
+  const uint32_t unplugged = table().unplugged;
+  table().unplugged = 0u;
+  return unplugged;
 }
 
 uint32_t Win32InputDeviceHelper::getPlatformConnectedCount()

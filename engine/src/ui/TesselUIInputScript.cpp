@@ -219,8 +219,15 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
         return fail("focus needs lost or gained");
       entry.down = words[2] == "gained";
     }
+    else if (kind == "pad")
+    {
+      entry.kind = Kind::kPad;
+      if (count != 3u || (words[2] != "plugged" && words[2] != "unplugged"))
+        return fail("pad needs plugged or unplugged");
+      entry.down = words[2] == "plugged";
+    }
     else
-      return fail("unknown entry (key, cursor, wheel, button, action, stick, event or focus)");
+      return fail("unknown entry (key, cursor, wheel, button, action, stick, event, focus or pad)");
     entries.push_back(entry);
   }
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& p_A, const Entry& p_B) { return p_A.frame < p_B.frame; });
@@ -367,6 +374,11 @@ void InputScript::deliver(const Entry& p_Entry)
   case Kind::kFocus:
     if (Core::Application::hasInstance())
       Core::Application::getInstance()->onFocusChanged(p_Entry.down);
+    break;
+  case Kind::kPad:
+    Core::Win32InputDeviceHelper::setPlatformConnected(0u, p_Entry.down);
+    // The script's end leaves plugged in only what it plugged in itself.
+    m_PadPluggedIn = p_Entry.down;
     break;
   case Kind::kEvent:
   {
