@@ -2,7 +2,8 @@
 // sits where its bone's bind point lies on the enemy, the bind point carried by the enemy's
 // orientation and world scale, as the marker's own anchor is; the zone in force keeps a look of
 // its own while a blow holds the aim; the aimed zone's bar shows how well its piece still holds
-// on and its name the limb's; a finisher that left the player in the air puts the player back on the ground on real time.
+// on and its name the limb's; a finisher that left the player in the air puts the player back
+// on the ground on real time.
 
 #include "TesselCoreCameraComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
