@@ -362,7 +362,8 @@ public:
   void setSkillValidator(class SkillValidator* p_Validator) { m_SkillValidator = p_Validator; }
   class SkillValidator* getSkillValidator() const { return m_SkillValidator; }
   class SkillValidator* m_SkillValidator = nullptr;
-  // Set on a stunned actor; stun build-up gives it nothing while set.
+  // Set on a stunned actor; stun build-up gives it nothing while set. Cleared by the actor's
+  // frame once it has left the stun's state (25).
   uint8_t m_StunFlag = 0u;
   // Set while something holds the actor's rank down: its rank displays show no pip lit.
   uint8_t getSuppressionFlag() const { return m_SuppressionFlag; }

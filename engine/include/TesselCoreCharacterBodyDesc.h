@@ -7,7 +7,9 @@
 // is optional) and the bones of its model's skeleton ("skeleton": [{"name": bone, "position":
 // [x, y, z]}, ...], each at its place in the character's space as the skeleton is built), and
 // the side it fights on ("faction": a name of the faction-hostility data, for its character
-// stats: characters of different factions are hostile to each other).
+// stats: characters of different factions are hostile to each other) and its stack counter
+// ("stackCounter": a whole number from 0, for its character stats: each parry or counter blow
+// fills its stun build-up by 100 / (counter + 1), so 0 is stunned at once and more than 4 never).
 
 #include "TesselFoundationName32.h"
 
@@ -44,16 +46,19 @@ struct CharacterBodyDesc
   std::vector<ModelBone> modelBones;
   // Blank: the character keeps the faction it has.
   Foundation::Name32 faction;
+  // Below 0: the character keeps the stack counter it has.
+  float stackCounter = -1.0f;
 
-  // Reads the entry's "capsule", "physicsSkeleton", "skeleton" and "faction"; a member that is absent
-  // leaves its part out. False when one is there but malformed (a missing or non-positive size,
-  // a skeleton without a name, a bone without a name or a positive radius, an offset or a
-  // position that is not three numbers, a faction that is no name); that part is then left out.
+  // Reads the entry's "capsule", "physicsSkeleton", "skeleton", "faction" and "stackCounter"; a
+  // member that is absent leaves its part out. False when one is there but malformed (a missing
+  // or non-positive size, a skeleton without a name, a bone without a name or a positive radius,
+  // an offset or a position that is not three numbers, a faction that is no name, a stack counter
+  // that is no whole number from 0); that part is then left out.
   bool read(const rapidjson::Value& p_Entry);
   // Gives the object's character controller the capsule, its physics simulation the skeleton
   // (made in the PhysicsSkeletonManager when it is new; an existing one keeps its bones and
   // takes the radii given here), its model's skeleton the bones it lacks and its character
-  // stats the faction. Parts the object
+  // stats the faction and the stack counter. Parts the object
   // has no component for are skipped.
   void apply(GameObject& p_Object) const;
 };

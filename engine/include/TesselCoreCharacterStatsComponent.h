@@ -367,6 +367,7 @@ public:
   void setCharacterStatsBlueprint(CharacterStatsBlueprint* p_Blueprint) { m_Blueprint = p_Blueprint; }
   Foundation::Name32 getCharacterStatsBlueprintName() const { return m_Blueprint != nullptr ? m_Blueprint->getName() : Foundation::Name32(); }
   ElementalDmgEntryArray& getElementalDmgEntries() { return m_ElementalEntries; }
+  const ElementalDmgEntryArray& getElementalDmgEntries() const { return m_ElementalEntries; }
   GameObject* getLastElementalAffector() const { return m_LastElementalAffector; }
   void _setLastElementalAffector(GameObject* p_Object) { m_LastElementalAffector = p_Object; }
 

@@ -967,6 +967,15 @@ public:
     }
     return nullptr;
   }
+  const ElementalDmgEntry* getElementByID(uint8_t p_Id) const
+  {
+    for (const ElementalDmgEntry& entry : m_Entries)
+    {
+      if (entry.id == p_Id)
+        return &entry;
+    }
+    return nullptr;
+  }
   ElementalDmgEntry* addElement()
   {
     m_Entries.emplace_back();

@@ -9,6 +9,10 @@
 // and, for a blow a guard met (a blocked or parried hit), by the side of the victim its attacker
 // stood at as it struck (as the hit zones tell the sides: "front", "behind", "left", "right"),
 //   guard <frame> <attacker> <victim> <side>
+// and, for a parried hit after that, whether the parry was full (the combat rules answered the
+// blow with its striker's stun) or partial (no reaction: the striker stands), and how full the
+// striker's stun build-up (its elemental damage entry 5) stands after it, to a tenth (0.0 for none),
+//   parry <frame> <attacker> <victim> <full or partial> <stun build-up>
 // one per foe within a blow's reach that the blow leaves unstruck (it stands outside the blow's
 // arc or sides, or evades it), and per blow that leaves its skill instance's target unstruck,
 //   miss <frame> <attacker> <target> <skill> <reason> <distance> <reach>

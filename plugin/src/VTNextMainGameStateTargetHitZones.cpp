@@ -56,6 +56,14 @@ const CharacterStatsBlueprint* blueprintOf(GameObject* p_Object)
   return stats != nullptr ? stats->getCharacterStatsBlueprint() : nullptr;
 }
 
+// The text the targeted indicator names its limb by: the weak point's name text of the piece in
+// force, as the key-driven state's label shows it; none without a piece or a name. The piece's
+// icon is an image and no text to show.
+ObjectID limbNameOf(const CombatGearPieceComponent* p_Piece)
+{
+  return p_Piece != nullptr && p_Piece->getWeakpointName().valid() ? ObjectID(p_Piece->getWeakpointName()) : ObjectID();
+}
+
 Name32 hitZoneName(int32_t p_Zone)
 {
   return p_Zone >= 0 && p_Zone < kBodyPartCount ? CombatHelper::kBodyPartNames[p_Zone] : Name32();
@@ -248,8 +256,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
         if (static_cast<int32_t>(zone.limb) == requested)
         {
           const CombatGearPieceComponent* live = piece.getLive();
-          const ObjectID icon = live != nullptr && live->getItemType() != nullptr ? ObjectID(live->getItemType()->getIconNameSmall()) : ObjectID();
-          marker->showTargetedIndicator(zone.indicator, icon, kind, state);
+          marker->showTargetedIndicator(zone.indicator, limbNameOf(live), kind, state);
           highlightAimedHitZone(live != nullptr ? live->getGameObject() : nullptr, requested, kind, state);
         }
         else if (static_cast<int32_t>(zone.limb) == m_AimedHitZone)

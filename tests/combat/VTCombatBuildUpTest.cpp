@@ -166,4 +166,30 @@ TEST_F(CombatBuildUp, StunnedActorsGainNoStunBuildUp)
   EXPECT_FALSE(CombatHelper::applyStunBuildUp(attacker.get(), target.get(), 0.0f));
   EXPECT_TRUE(CombatHelper::applyStunBuildUp(attacker.get(), target.get(), 0.5f));
 }
+
+// A stun is over once its character has left the stun's state: the stun build-up, which gives a
+// stunned character nothing, counts for it again, and a striker of stack counter 1 again takes two
+// parries to be stunned.
+TEST_F(CombatBuildUp, AStunnedCharactersStunBuildUpCountsAgainOnceItsStunIsOver)
+{
+  Combatant striker = world.makeEnemy();
+  striker.stats().setStackCounter(1.0f);
+  Level& level = *LevelManager::getInstance()->getMainLevel();
+  level.addObject(striker.object);
+  Hit hit(attacker.get());
+  ASSERT_TRUE(CombatHelper::applyStun(&hit.message, &hit.instance, striker.record, attacker.record, hit.reaction));
+  level.updateActors(0.1f);
+  ASSERT_EQ(striker.actor().getActorState(), 25u);
+  EXPECT_FALSE(CombatHelper::applyStunBuildUp(attacker.get(), striker.get(), 100.0f));
+  EXPECT_EQ(striker.stats().getElementalDmgEntries().getElementByID(5u), nullptr) << "a stunned striker gains nothing";
+
+  // Its behaviour takes it out of the stun.
+  striker.actor().setActorState(0u, true, Name32(), nullptr, Name32());
+  level.updateActors(0.1f);
+  EXPECT_FALSE(CombatHelper::applyStunBuildUp(attacker.get(), striker.get(), 100.0f));
+  const ElementalDmgEntry* meter = striker.stats().getElementalDmgEntries().getElementByID(5u);
+  ASSERT_NE(meter, nullptr);
+  EXPECT_FLOAT_EQ(meter->value, 50.0f);
+  EXPECT_TRUE(CombatHelper::applyStunBuildUp(attacker.get(), striker.get(), 100.0f));
+}
 } // namespace

@@ -1,7 +1,7 @@
 // The combat report: a line for each skill an actor starts, under the name it was asked for,
 // and one for each hit its messages strike, with the outcome the victim's reaction and running
 // skill make of it and the share of health the hit took; a blow a guard met names the side of
-// its victim it came from.
+// its victim it came from, and a parried one whether the parry stunned its striker.
 
 #include "TesselCoreAIBehavior.h"
 #include "TesselCoreAIComponent.h"
@@ -96,6 +96,8 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
     uint32_t victimFlags = 0u;
     // The victim stands with its back to the attacker (else it faces it): a guarded blow's side.
     bool victimTurnedAway = false;
+    // How full the rules left the attacker's stun build-up (no meter at 0): a parry's line shows it.
+    float attackerStunBuildUp = 0.0f;
   };
   const Case cases[] = {
       {"a plain reaction", 1, -0.25f, false, false, "hit"},
@@ -115,6 +117,8 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
       {"a plain swing on a finisher's victim", 1, -0.25f, false, false, "hit", nullptr, 0u, false, 0x4000u},
       {"a blocked reaction from behind", 7, -0.25f, false, false, "blocked", nullptr, 0u, false, 0u, true},
       {"a parry from behind", 0, 0.0f, true, false, "parried", nullptr, 0u, false, 0u, true},
+      // A partial parry leaves the striker unstunned with its build-up standing.
+      {"a partial parry, the striker's build-up at half", 0, 0.0f, true, false, "parried", nullptr, 0u, false, 0u, false, 50.0f},
       {"a plain reaction from behind", 1, -0.25f, false, false, "hit", nullptr, 0u, false, 0u, true},
   };
   // In the process's own working directory, not the shared temporary one: the program's suite
@@ -143,6 +147,12 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
     Ptr<GameObject> victim = actor(*level, "report_victim", glm::vec3(0.0f, 0.0f, 200.0f));
     victim->findComponent<CharacterStatsComponent>()->setFaction(1u);
     victim->findComponent<ActorControllerComponent>()->addActorFlags(c.victimFlags);
+    if (c.attackerStunBuildUp > 0.0f)
+    {
+      ElementalDmgEntry* meter = attacker->findComponent<CharacterStatsComponent>()->getElementalDmgEntries().addElement();
+      meter->id = 5u;
+      meter->setDamageCurrentValue(c.attackerStunBuildUp);
+    }
     // Facing the attacker, the victim looks down -z.
     if (!c.victimTurnedAway)
       victim->setWorldOrientation(glm::angleAxis(3.14159265f, glm::vec3(0.0f, 1.0f, 0.0f)));
@@ -180,8 +190,9 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
     const std::vector<std::string> lines = linesOf(file);
     const size_t first = c.victimParries ? 1u : 0u;
     // A blow a guard met names the side of the victim it came from.
-    const bool guarded = std::string(c.outcome) == "blocked" || std::string(c.outcome) == "parried";
-    ASSERT_EQ(lines.size(), first + (c.part != nullptr ? 3u : 2u) + (guarded ? 1u : 0u));
+    const bool parried = std::string(c.outcome) == "parried";
+    const bool guarded = std::string(c.outcome) == "blocked" || parried;
+    ASSERT_EQ(lines.size(), first + (c.part != nullptr ? 3u : 2u) + (guarded ? 1u : 0u) + (parried ? 1u : 0u));
     if (c.victimParries)
       EXPECT_EQ(lines[0], "skill 0 report_victim report_parry report_parry");
     EXPECT_EQ(lines[first], "skill 0 report_attacker report_swing report_swing");
@@ -192,7 +203,12 @@ TEST(EngineCombatReport, EachStartAndEachHitHasItsLineWithTheHitsOutcome)
     if (c.part != nullptr)
       EXPECT_EQ(lines[first + 2u], "part 0 report_attacker report_victim head 0x1830");
     if (guarded)
-      EXPECT_EQ(lines.back(), std::string("guard 0 report_attacker report_victim ") + (c.victimTurnedAway ? "behind" : "front"));
+      EXPECT_EQ(lines[lines.size() - (parried ? 2u : 1u)],
+                std::string("guard 0 report_attacker report_victim ") + (c.victimTurnedAway ? "behind" : "front"));
+    // A parry that answers the blow with its striker's stun is a full one, else a partial one.
+    if (parried)
+      EXPECT_EQ(lines.back(), std::string("parry 0 report_attacker report_victim ") + (c.reactionType == 14 ? "full" : "partial") +
+                                  (c.attackerStunBuildUp > 0.0f ? " 50.0" : " 0.0"));
     victim->findComponent<AIComponent>()->stopBehavior();
     LevelManager::getInstance()->setMainLevel(Ptr<Level>());
     LevelManager::getInstance()->destroyLevels();

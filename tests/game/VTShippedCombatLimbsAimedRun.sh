@@ -13,7 +13,8 @@
 # the blow before it still runs, which holds the limb in force: for those frames the marker shows
 # the picked limb's indicator as the target (its target frame on) and the limb in force's
 # indicator selected, its ring on without the target frame (shape reports of frames 110 and 117);
-# the marker shows one indicator for each of the prototype's four limbs and no other.
+# the marker shows one indicator for each of the prototype's four limbs and no other, and the
+# targeted indicator's name the picked limb's name ("Upper left limb", then "Lower left limb").
 # The run exits 0 without a failed assertion, and plays alike at 640 x 360. Runs in a temporary
 # copy of data/.
 # Usage: VTShippedCombatLimbsAimedRun.sh <vantrel> <input script>
@@ -78,6 +79,19 @@ shown=$(grep -c '^marker_indicators/marker_indicator_[0-9]* ' held_pick.txt)
 [ "$shown" -eq 4 ] || fail "the marker showed $shown limb indicators over the prototype's four limbs"
 grep -q "^marker_indicator_$before/marker_indicator_${before}_ring " held_pick.txt ||
   fail "while the blow held the limb in force, its indicator $before did not show its ring (the selected look)"
+# "marker_indicator_<n>/marker_indicator_<n>_name name \"<text>\"": the targeted indicator names its
+# limb by the limb's weak-point name text, and no indicator shows any other text (an icon's file
+# path, say).
+named() {
+  sed -n "s|^marker_indicator_$2/marker_indicator_$2_name name \"\(.*\)\"\$|\1|p" "$1"
+}
+[ "$(named before_pick.txt "$before")" = "Upper left limb" ] ||
+  fail "the targeted indicator $before named its limb \"$(named before_pick.txt "$before")\", not \"Upper left limb\""
+[ "$(named held_pick.txt "$held")" = "Lower left limb" ] ||
+  fail "the targeted indicator $held named its limb \"$(named held_pick.txt "$held")\", not \"Lower left limb\""
+others=$(sed -n 's|^marker_indicator_[0-9]*/marker_indicator_[0-9]*_name name "\(.*\)"$|\1|p' before_pick.txt held_pick.txt |
+  grep -v '^$\|^Upper left limb$\|^Lower left limb$' | head -n 3)
+[ -z "$others" ] || fail "an indicator named its limb by another text: $others"
 expect_alike aimed_shapes.txt "$vantrel" --headless --gamemode CombatLimbs --frames 180 --input-script "$input" \
   --combat-report limbs_combat.txt
 exit 0

@@ -2,7 +2,8 @@
 // sits where its bone's bind point lies on the enemy, the bind point carried by the enemy's
 // orientation and world scale, as the marker's own anchor is; the zone in force keeps a look of
 // its own while a blow holds the aim; the aimed zone's bar shows how well its piece still holds
-// on; a finisher that left the player in the air puts the player back on the ground on real time.
+// on and its name the limb's; a finisher that left the player in the air puts the player back
+// on the ground on real time.
 
 #include "TesselCoreCameraComponent.h"
 #include "TesselCoreCharacterControllerComponent.h"
@@ -208,6 +209,42 @@ TEST(NextMainLetterHitZones, TheAimedZonesBarShowsHowFastItsPieceStillHolds)
     Tessel::UI3D::Shape* indicator = w.indicatorOf(2);
     ASSERT_NE(indicator, nullptr);
     EXPECT_FLOAT_EQ(indicator->getChildShapeByIndex(1u)->getChildShapeByIndex(0u)->getSize().offsetY, c.height);
+  }
+}
+
+// The targeted indicator names its limb by the weak point's name text of the aimed piece, as the
+// key-driven label does; a piece without one names nothing. The piece's item icon, an image's
+// file path, is never the text.
+TEST(NextMainLetterHitZones, TheTargetedIndicatorNamesItsLimbByItsWeakPointsNameText)
+{
+  const struct
+  {
+    const char* label;
+    const char* nameText;
+  } cases[] = {
+      {"a named weak point", "ID_LETTER_LIMB_UPPER_ARM"},
+      {"a weak point without a name", nullptr},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    ItemType plate(Name32("letter_limb_plate"));
+    plate.setIconNameSmall(Name32("assets/textures/letter_limb_plate.dds"));
+    LimbWorld w({3});
+    w.pieces[3]->setItemType(&plate);
+    if (c.nameText != nullptr)
+      w.pieces[3]->setWeakpointNameStringID(Name32(c.nameText));
+    w.state.setLockedTarget(w.enemy.get());
+    w.aimAt(3);
+    Tessel::UI3D::Shape* indicator = w.indicatorOf(3);
+    ASSERT_NE(indicator, nullptr);
+    Tessel::UI3D::Shape* name = indicator->getChildShapeByLogicalName(Name32("name"));
+    ASSERT_NE(name, nullptr);
+    const auto* text = name->getComponentByName<Tessel::UI3D::TextComponent>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isTextEnabled());
+    EXPECT_EQ(text->getTextID(), c.nameText != nullptr ? Name32(c.nameText) : Name32());
+    w.pieces[3]->setItemType(nullptr);
   }
 }
 

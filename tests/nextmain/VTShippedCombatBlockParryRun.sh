@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the game headless in the game mode "KeyDriven" for 1230 frames at 160 x 90 with the input
+# Runs the game headless in the game mode "KeyDriven" for 1356 frames at 160 x 90 with the input
 # script of key_driven.input (the lock of the striker) and the guard that follows it: the player
 # strikes the striker, which answers with its slash; the block key held with the walk key to the
 # left (the parry that meets the slash's sideways swing) parries the slash as it arrives, and the
@@ -7,7 +7,9 @@
 # after it meets no guard. The run exits 0 and the combat report shows the parry started, one
 # slash of the striker on the player "parried" and a later one "blocked", both from the player's
 # front and taking no health, and the unguarded one after them a "hit" that takes a share of the
-# player's health (the striker's weapon deals it). Runs in a temporary copy of data/; the two
+# player's health (the striker's weapon deals it). The striker's stack counter (1) makes its
+# stun build up over two parries: the parry is a partial one that leaves the striker unstunned,
+# its stun build-up at half. Runs in a temporary copy of data/; the two
 # scripts make one input script, which plays alike at 640 x 360: the same shapes at its end,
 # outcome and combat report.
 # Usage: VTShippedCombatBlockParryRun.sh <vantrel> <lock input script> <guard input script>
@@ -15,7 +17,7 @@ set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 vantrel=$1
 cat "$2" "$3" > block_parry_run.input || exit 1
-output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 1230 --input-script block_parry_run.input \
+output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 1356 --input-script block_parry_run.input \
   --combat-report block_parry_combat.txt --shape-report block_parry_shapes.txt 2>&1)
 status=$?
 fail() {
@@ -40,6 +42,11 @@ set -- $(slash parried)
 [ "$#" -eq 2 ] || fail "no slash of the striker was parried"
 parried=$1
 [ "$2" = "0.000" ] || fail "the parried slash took $2 of the player's health"
+# "parry <frame> <attacker> <victim> <full or partial> <stun build-up>" follows a parried hit.
+kind=$(awk -v frame="$parried" '$1 == "parry" && $2 == frame && $3 == "key_demo_striker" && $4 == "char_hero" { print $5, $6; exit }' \
+  block_parry_combat.txt)
+[ "$kind" = "partial 50.0" ] ||
+  fail "the parry at frame $parried was not a partial one that left the striker's stun build-up at half: \"$kind\""
 set -- $(slash blocked)
 [ "$#" -eq 2 ] || fail "no slash of the striker was blocked"
 blocked=$1
@@ -56,6 +63,6 @@ set -- $(slash hit)
 [ "$#" -eq 2 ] || fail "no unguarded slash of the striker landed on the player"
 [ "$1" -gt "$blocked" ] || fail "the slash that landed (frame $1) came before the blocked one (frame $blocked)"
 awk -v change="$2" 'BEGIN { exit !(change < -0.05) }' || fail "the unguarded slash took $2 of the player's health"
-expect_alike block_parry_shapes.txt "$vantrel" --headless --gamemode KeyDriven --frames 1230 --input-script block_parry_run.input \
+expect_alike block_parry_shapes.txt "$vantrel" --headless --gamemode KeyDriven --frames 1356 --input-script block_parry_run.input \
   --combat-report block_parry_combat.txt
 exit 0

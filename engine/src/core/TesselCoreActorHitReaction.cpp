@@ -148,6 +148,10 @@ void ActorControllerComponent::updateDeath()
 
 void ActorControllerComponent::updateHitReaction(float p_Seconds)
 {
+  // A stun is over once its actor has left the stun's state (its behaviour moves on, a reaction
+  // or its death takes it out): stun build-up counts for it again.
+  if (m_StunFlag != 0u && m_ActorState != kStunnedState)
+    m_StunFlag = 0u;
   playStoredHitReaction();
   if (!m_BeingHit)
     return;

@@ -109,6 +109,14 @@ bool CharacterBodyDesc::read(const rapidjson::Value& p_Entry)
       faction = Foundation::Name32(p_Entry["faction"].GetString());
     sound = named && sound;
   }
+  if (p_Entry.HasMember("stackCounter"))
+  {
+    // A count: a fraction would be read whole by one combat rule and as it stands by another.
+    const bool whole = p_Entry["stackCounter"].IsUint();
+    if (whole)
+      stackCounter = static_cast<float>(p_Entry["stackCounter"].GetUint());
+    sound = whole && sound;
+  }
   return sound;
 }
 
@@ -131,9 +139,14 @@ void CharacterBodyDesc::apply(GameObject& p_Object) const
                          entry.parent.valid() ? skeleton.getBoneIndex(entry.parent) : Skeleton::kNoBone);
     }
   }
-  // The hostility test compares the factions' names.
-  if (CharacterStatsComponent* stats = faction.valid() ? p_Object.findComponent<CharacterStatsComponent>() : nullptr)
-    stats->setFaction(faction.getHash());
+  if (CharacterStatsComponent* stats = p_Object.findComponent<CharacterStatsComponent>())
+  {
+    // The hostility test compares the factions' names.
+    if (faction.valid())
+      stats->setFaction(faction.getHash());
+    if (stackCounter >= 0.0f)
+      stats->setStackCounter(stackCounter);
+  }
   PhysicsSimulationComponent* simulation = p_Object.findComponent<PhysicsSimulationComponent>();
   if (simulation == nullptr || !physicsSkeleton.valid())
     return;

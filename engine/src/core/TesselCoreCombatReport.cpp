@@ -61,6 +61,16 @@ std::string lengthOf(float p_Length)
 
 constexpr int32_t kBlockedReactions[] = {7, 9, 10};
 constexpr int32_t kStunReaction = 14;
+// The meter of a character's stun build-up among its elemental damage entries.
+constexpr uint8_t kStunBuildUpEntry = 5u;
+
+// How full the character's stun build-up stands, to a tenth (0.0 without one).
+std::string stunBuildUpOf(const GameObject& p_Character)
+{
+  const auto* stats = p_Character.findComponent<CharacterStatsComponent>();
+  const ElementalDmgEntry* meter = stats != nullptr ? stats->getElementalDmgEntries().getElementByID(kStunBuildUpEntry) : nullptr;
+  return lengthOf(meter != nullptr ? meter->value : 0.0f);
+}
 
 // The side of the victim the attacker stands at, as the hit zones name it.
 const char* sideOf(const GameObject& p_Attacker, const GameObject& p_Victim)
@@ -150,6 +160,11 @@ void hitStruck(const GameObject* p_Attacker, const GameObject& p_Victim, const S
   if (p_Attacker != nullptr && (outcome == "blocked" || outcome == "parried"))
     write("guard " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(&p_Victim) + " " +
           sideOf(*p_Attacker, p_Victim));
+  // A full parry stuns the striker (the blow's answer is that stun), a partial one only fills its
+  // stun build-up.
+  if (p_Attacker != nullptr && outcome == "parried")
+    write("parry " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(&p_Victim) + " " +
+          (p_Reaction.reactionType == kStunReaction ? "full" : "partial") + " " + stunBuildUpOf(*p_Attacker));
 }
 
 void blowMissed(const GameObject* p_Attacker, const GameObject& p_Target, const SkillInstance* p_Instance, const char* p_Reason,
