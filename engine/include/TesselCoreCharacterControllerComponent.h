@@ -50,8 +50,9 @@ public:
   float getVegetationForceFactor() const { return m_VegetationForceFactor; }
   float m_VegetationForceFactor = 1.0f;
   uint32_t m_CollisionGroup = 0u;
-  // Moves the character (and so its object) by the offset; the spaces are the engine's and
-  // all move in world space here.
+  // Moves the character (and so its object) by the offset, without collision; the spaces are
+  // the engine's and all move in world space here. The frame's moves add up to its velocity
+  // (endFrame).
   void move(const glm::vec3& p_Offset, int p_Space);
   // The offset of the last move.
   const glm::vec3& getLastDisplacement() const { return m_LastDisplacement; }
@@ -91,16 +92,10 @@ public:
   // Set while the character fights (engine byte).
   uint8_t m_InCombat = 0u;
 
-  // Moves the character by the step (transform space 2: world): the object moves the whole
-  // step, without collision. The frame's steps add up to its velocity (endFrame).
-  void move(const glm::vec3& p_Step, uint32_t p_Space)
-  {
-    m_FrameStep += p_Step;
-    if (GameObject* object = getGameObject())
-      object->setWorldPosition(object->getWorldPosition() + p_Step);
-  }
   // The velocity of the last finished frame, in units per second.
   const glm::vec3& getCurrentVelocity() const { return m_Velocity; }
+  // The frame is over: its moves become the velocity. Once a frame, by the main level's frame
+  // (Level::endCharacterFrames).
   void endFrame(float p_Seconds)
   {
     m_Velocity = p_Seconds > 1e-6f ? m_FrameStep / p_Seconds : glm::vec3(0.0f);

@@ -145,6 +145,10 @@ public:
   // without health left die (ActorControllerComponent::updateDeath), then the actors move
   // by the directions the states and behaviours gave them this frame.
   void updateActors(float p_Seconds) const;
+  // The frame is over: every character controller of the level's objects and their children
+  // closes it, its moves of the frame becoming its velocity
+  // (CharacterControllerComponent::endFrame). Once a frame, after everything that moves them.
+  void endCharacterFrames(float p_Seconds) const;
   // The distance along the ray (direction normalised, length in world units) to the nearest
   // shape of the level's physics scene whose groups meet the mask; negative when nothing within
   // the length is hit or the level has no physics scene.

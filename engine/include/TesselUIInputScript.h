@@ -26,6 +26,16 @@
 //   <frame> pad plugged|unplugged   the platform reports the first controller plugged in or
 //                                   out (a script that presses pad keys has it plugged in
 //                                   from the start)
+//   <frame> photo start|stop        the player opens or closes a session in the photo-mode
+//                                   SDK's own overlay (Core::PhotoModeSdk); the log says whether
+//                                   the game allowed it and which controls it offers, at which
+//                                   values
+//   <frame> photo control <id> <value>
+//                                   the player sets the session's control to the value (a
+//                                   boolean control: 0 off, anything else on)
+//
+// A script that has photo lines plays a player whose machine has the photo-mode SDK: the SDK
+// is available from the script's reading, before the game looks for it.
 //
 // Action, event, object and value names are texts or "0x" and eight hexadecimal digits for a
 // hash; an event name that starts with "0x" and is no such hash is refused.
@@ -61,6 +71,7 @@ public:
     kStick,
     kFocus,
     kPad,
+    kPhoto,
   };
   struct Entry
   {
@@ -100,6 +111,8 @@ public:
 
 private:
   void deliver(const Entry& p_Entry);
+  // The player's use of the photo-mode SDK's overlay: a session opened or closed, a control set.
+  void deliverPhoto(const Entry& p_Entry);
   // A pad's key ("pad_..." or "KC_X360_PAD_...") makes the pad the device in use, as the
   // window's controller events do; the next other key gives the keyboard and mouse back. A
   // script with pad keys plugs in pad 0 when it is read, unless a pad is plugged in already.

@@ -4,7 +4,9 @@
 #include "VantrelRendererCamera.h"
 
 #include "TesselCoreCameraControllerComponent.h"
+#include "TesselCoreCameraShake.h"
 #include "TesselCoreChaseCamera.h"
+#include "TesselCoreLevel.h"
 
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererResourceTypes.h"
@@ -68,6 +70,13 @@ void writeCameraLine(std::FILE* p_File, uint32_t p_Frame)
                placement.controller->getDesiredPitch());
   std::fprintf(p_File, "follow %u %s %s %s\n", p_Frame, objectName(followed).c_str(), placement.reference.getString().c_str(),
                placement.bone.valid() ? placement.bone.getString().c_str() : "-");
+  // The offset the main level's camera shakes give the view of this camera (as the renderer's
+  // camera takes it): a walk's bob moves it from frame to frame.
+  glm::vec3 offset(0.0f);
+  glm::vec3 degrees(0.0f);
+  if (Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel())
+    level->getCameraShakeEffectManager().getShake(followed->getName(), offset, degrees);
+  std::fprintf(p_File, "shake %u %s %.4f %.4f %.4f\n", p_Frame, objectName(followed).c_str(), offset.x, offset.y, offset.z);
 }
 } // namespace
 

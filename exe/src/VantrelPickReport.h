@@ -13,7 +13,10 @@
 // the first how high the renderer's camera stands over the point the chase camera circles
 // (degrees above the horizontal), the second the pitch the camera's controller asks for, and
 //   follow <N> <camera object> <object> <bone or ->
-// the object the chase camera follows and the bone of it that it tracks.
+// the object the chase camera follows and the bone of it that it tracks, and
+//   shake <N> <camera object> <x> <y> <z>
+// the offset (world units) by which the main level's camera shakes move the picture's view off
+// that camera (a walk's bob moves it from frame to frame; 0 0 0 without a shake).
 
 #include "TesselRendererResources.h"
 

@@ -290,8 +290,7 @@ TEST(AiStepsBossArena, BossAndDronesFightAScriptedPlayerAsTheirRulesSay)
     // The drones' path jobs of this frame run on the workers after the AI updates and end
     // before the frame does, so every drone reads them at its next update.
     jobs.runHeldJobs();
-    for (size_t index = 1u; index < fighters.size(); ++index)
-      fighters[index].actor.object->findComponent<CharacterControllerComponent>()->endFrame(seconds);
+    LevelManager::getInstance()->getMainLevel()->endCharacterFrames(seconds);
 
     for (ArenaFighter& fighter : fighters)
     {

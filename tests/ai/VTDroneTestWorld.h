@@ -155,15 +155,15 @@ protected:
     return added;
   }
 
-  // One frame: every drone's AI, the jobs it offered, then the character velocities.
+  // One frame: every drone's AI, the jobs it offered, then the level's frame end, which makes
+  // the characters' moves their velocities.
   void step(float p_Seconds = 0.05f, bool p_WaitForJobs = true)
   {
     for (Drone& drone : m_Drones)
       drone.ai().updateAI(p_Seconds);
     if (p_WaitForJobs)
       Application::getAIThreadPool()->waitUntilIdle();
-    for (Drone& drone : m_Drones)
-      drone.controller().endFrame(p_Seconds);
+    LevelManager::getInstance()->getMainLevel()->endCharacterFrames(p_Seconds);
   }
   void run(uint32_t p_Frames, float p_Seconds = 0.05f)
   {

@@ -2,11 +2,14 @@
 // state, the save-file format, the cache of the save slots, the settings manager and the frame
 // loop.
 
+#include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreDataWrapper.h"
 #include "TesselCoreGraphicsOptions.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreNodeComponent.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSaveGameDesc.h"
 #include "TesselCoreSerializer.h"
@@ -557,6 +560,73 @@ TEST(EngineApplication, FramesInALevelCountAsTimePlayed)
   application->runFrame(0.5f);
   application->runFrame(0.25f);
   EXPECT_DOUBLE_EQ(module->getTimePlayed(), 10.75);
+  levels->setMainLevel(Ptr<Level>());
+  application->shutdown();
+  delete application;
+}
+} // namespace
+
+namespace
+{
+// A game that moves a character in its own tick, before the level's actors walk.
+class NudgingModule : public ApplicationModule
+{
+public:
+  NudgingModule() : ApplicationModule(Name32("nudging")) {}
+  void tick(float) override
+  {
+    if (character != nullptr)
+      character->move(nudge, 0);
+  }
+  static inline CharacterControllerComponent* character = nullptr;
+  static inline glm::vec3 nudge{0.0f};
+};
+
+// Each frame ends with the characters' moves of the frame as their velocity, once: the game's
+// move and the walk add up, a character that stands has none, and the next frame starts anew.
+TEST(EngineApplication, EachFrameEndsWithTheCharactersMovesAsTheirVelocity)
+{
+  auto* application = new Application();
+  application->setApplicationModule(new NudgingModule());
+  application->initPreRenderWindow({"--headless"});
+  application->initRenderSystem(0u, 0u, 0u);
+  LevelManager* levels = LevelManager::getInstance();
+  levels->setMainLevel(Ptr<Level>(new Level(Name32("velocity_field"))));
+  Ptr<GameObject> walker(new GameObject(Name32("walker")));
+  walker->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
+  walker->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
+  walker->addComponent(Ptr<GameObjectComponent>(new CharacterControllerComponent()));
+  levels->getMainLevel()->addObject(walker);
+  auto* actor = walker->findComponent<ActorControllerComponent>();
+  NudgingModule::character = walker->findComponent<CharacterControllerComponent>();
+  struct Case
+  {
+    const char* label;
+    float walkSpeed;
+    glm::vec3 nudge;
+  } cases[] = {
+      {"walking", 300.0f, glm::vec3(0.0f)},
+      {"moved by the game", 0.0f, glm::vec3(0.0f, 0.0f, 6.0f)},
+      {"walking and moved by the game", 300.0f, glm::vec3(0.0f, 3.0f, 0.0f)},
+      {"standing", 0.0f, glm::vec3(0.0f)},
+  };
+  const float seconds = 0.05f;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    actor->setMoveDirection(glm::vec3(1.0f, 0.0f, 0.0f), c.walkSpeed, 2);
+    NudgingModule::nudge = c.nudge;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+      const glm::vec3 before = walker->getWorldPosition();
+      application->runFrame(seconds);
+      const glm::vec3 moved = walker->getWorldPosition() - before;
+      const glm::vec3 velocity = NudgingModule::character->getCurrentVelocity();
+      EXPECT_NEAR(glm::length(velocity - moved / seconds), 0.0f, 1e-2f) << "frame " << frame;
+      EXPECT_EQ(velocity == glm::vec3(0.0f), c.walkSpeed == 0.0f && c.nudge == glm::vec3(0.0f)) << "frame " << frame;
+    }
+  }
+  NudgingModule::character = nullptr;
   levels->setMainLevel(Ptr<Level>());
   application->shutdown();
   delete application;

@@ -4,12 +4,14 @@
 
 #include "TesselCoreCursor.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCorePhotoMode.h"
 #include "TesselCoreWin32InputDeviceHelper.h"
 #include "TesselUIInputScript.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -133,5 +135,61 @@ TEST(StandInInputScript, EveryKeyNamesTheDeviceItComesFrom)
     Tessel::Core::Globals::inputSystem = nullptr;
   }
   Win32InputDeviceHelper::reset();
+}
+
+// The photo lines: malformed ones refuse the script; a script with them has the SDK available;
+// a session opens only when the game allows it, and a control set reaches the game's callback
+// as its type's value.
+TEST(StandInInputScript, PhotoLinesOpenSessionsAndSetControlsThroughTheSdk)
+{
+  namespace Sdk = Tessel::Core::PhotoModeSdk;
+  for (const char* bad : {"1 photo\n", "1 photo open\n", "1 photo start now\n", "1 photo control\n", "1 photo control x 1\n",
+                          "1 photo control -1 1\n", "1 photo control 1.5 1\n", "1 photo control 1 on\n"})
+  {
+    Tessel::UI::InputScript script;
+    Tessel::Foundation::String error;
+    EXPECT_FALSE(script.parse(bad, std::string(bad).size(), error)) << bad;
+  }
+
+  Sdk::reset();
+  bool allowed = false;
+  bool shown = true;
+  float bloom = 0.0f;
+  std::vector<std::string> heard;
+  Sdk::Configuration configuration;
+  configuration.startSessionCallback = [&](Sdk::SessionConfiguration&) {
+    heard.push_back("start");
+    if (!allowed)
+      return false;
+    Sdk::addUserControl({"Player Visible", [&](const void* p_Value) { heard.push_back(*static_cast<const bool*>(p_Value) ? "shown" : "hidden"); },
+                         1u, Sdk::UserControlDesc::Type::Boolean, &shown});
+    Sdk::addUserControl({"Bloom Intensity", [&](const void* p_Value) { heard.push_back("bloom " + std::to_string(*static_cast<const float*>(p_Value))); },
+                         3u, Sdk::UserControlDesc::Type::Slider, &bloom});
+    return true;
+  };
+  configuration.stopSessionCallback = [&]() { heard.push_back("stop"); };
+  Sdk::setConfiguration(configuration);
+  ASSERT_FALSE(Sdk::isAvailable());
+  Tessel::UI::InputScript script;
+  const std::string text = "1 photo start\n2 photo stop\n3 photo start\n3 photo control 1 0\n3 photo control 3 0.25\n"
+                           "3 photo control 7 1\n4 photo start\n5 photo stop\n";
+  Tessel::Foundation::String error;
+  ASSERT_TRUE(script.parse(text.data(), text.size(), error)) << error.c_str();
+  EXPECT_TRUE(Sdk::isAvailable()) << "a player who opens photo sessions has the SDK";
+
+  script.deliverFrame(1u);
+  EXPECT_FALSE(Sdk::isSessionActive()) << "the game refused";
+  script.deliverFrame(2u);
+  allowed = true;
+  script.deliverFrame(3u);
+  EXPECT_TRUE(Sdk::isSessionActive());
+  EXPECT_FALSE(shown);
+  EXPECT_FLOAT_EQ(bloom, 0.25f);
+  script.deliverFrame(4u);
+  script.deliverFrame(5u);
+  EXPECT_FALSE(Sdk::isSessionActive());
+  const std::vector<std::string> expected = {"start", "start", "hidden", "bloom 0.250000", "stop"};
+  EXPECT_EQ(heard, expected) << "a stop without a session and a start during one reach nothing; a missing control is skipped";
+  Sdk::reset();
 }
 } // namespace

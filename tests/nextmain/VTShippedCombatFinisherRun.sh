@@ -8,7 +8,8 @@
 # finisher's own blow (the skill its attacker sequence starts, "player_finisher") starting after
 # the finisher was asked for and no earlier, and striking the enemy, the finisher's victim; the log shows the enemy
 # dying once, after that blow's skill started, and in the key-driven state the camera sequence
-# played (the finisher always succeeds on this enemy). The script plays alike at 640 x 360: the
+# played (the finisher always succeeds on this enemy); in the action-driven state the two photo
+# sessions after the finisher start with the player shown and then hidden. The script plays alike at 640 x 360: the
 # same shapes at its end, outcome and combat report. Runs in a temporary copy of data/.
 # Usage: VTShippedCombatFinisherRun.sh <vantrel> key|action <input script>
 set -u
@@ -47,6 +48,10 @@ if [ "$2" = key ]; then
 else
   # The camera log lines are the key-driven finisher's own.
   expect_absent "Activating CAMERA sequence" "the action-driven finisher wrote the key-driven camera log line"
+  # The photo sessions after the finisher: the "Player Visible" control starts as the player's
+  # model stands, shown in the first session, hidden by that control in the second.
+  sessions=$(printf '%s\n' "$output" | sed -n 's/.*the photo session starts with its controls .*"Player Visible" \([a-z]*\),.*/\1/p' | tr '\n' ' ')
+  [ "$sessions" = "on off " ] || fail "the photo sessions started with \"Player Visible\" '$sessions', not on and then off"
 fi
 expect_alike finisher_shapes.txt "$1" --headless --gamemode "$mode" --frames 420 --input-script "$3" \
   --combat-report finisher_combat.txt

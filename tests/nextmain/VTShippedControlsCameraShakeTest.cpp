@@ -3,6 +3,8 @@
 // frequencies, no rotation, no phase offset), its amplitude only while the bobbing setting is on
 // and the influence nodes hold less than half the camera; the walk gives it its strength. The
 // game camera's view then moves up and down as the shake clock runs, not by a constant offset.
+// The action-driven state's own bob takes its strength from the player's velocity of the last
+// finished frame, which the level's frame end makes of the walk's step.
 
 #include "TesselCoreCameraComponent.h"
 #include "TesselCoreCameraControllerComponent.h"
@@ -11,6 +13,7 @@
 #include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "VTActionStateWorld.h"
 #include "VTMainGameState.h"
+#include "VTNextMainGameState.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +115,51 @@ TEST(ShippedControlsCameraShake, TheKeyDrivenFrameBobsTheGameCameraOnlyWhileTheP
     glm::vec3 later;
     ASSERT_TRUE(shakes.getShake(Name32("gameCamera"), later, rotation));
     EXPECT_EQ(later != offset, bobs) << "a bob moves the view, no bob leaves it";
+  }
+}
+
+TEST(ShippedControlsCameraShake, TheActionDrivenFrameBobsByTheWalkOfTheLastFinishedFrame)
+{
+  struct Case
+  {
+    const char* label;
+    bool bobbing;
+    float speed;
+    bool bobs;
+  } cases[] = {
+      {"walking", true, 300.0f, true},
+      {"standing", true, 0.0f, false},
+      {"bobbing switched off", false, 300.0f, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    World world;
+    Vantrel::NextMainGameState& state = *world.state;
+    world.player->addComponent(Ptr<GameObjectComponent>(new CharacterControllerComponent()));
+    state.refreshPlayerCache();
+    state.setMovementShakeEnabled(c.bobbing);
+    Level& level = ShakeWorld::level();
+    // The application's frame: the state's job, the actors' walk, the frame's end, the shakes.
+    const auto frame = [&]() {
+      state.update(kFrame, nullptr);
+      world.actor().setMoveDirection(glm::vec3(1.0f, 0.0f, 0.0f), c.speed, 2);
+      level.updateActors(kFrame);
+      level.endCharacterFrames(kFrame);
+      level.getCameraShakeEffectManager().update(kFrame);
+    };
+    for (int i = 0; i < 8; ++i)
+      frame();
+    const CameraShakeEffect* shake = state.m_MovementShake.getLive();
+    ASSERT_NE(shake, nullptr);
+    EXPECT_EQ(shake->getIntensity() > 0.0f, c.bobs) << "the last frame's walk gives the bob its strength";
+    glm::vec3 offset;
+    glm::vec3 rotation;
+    level.getCameraShakeEffectManager().getShake(Name32("gameCamera"), offset, rotation);
+    frame();
+    glm::vec3 later;
+    level.getCameraShakeEffectManager().getShake(Name32("gameCamera"), later, rotation);
+    EXPECT_EQ(later != offset, c.bobs) << "a bob moves the view, no bob leaves it";
   }
 }
 } // namespace ShippedCameraShakeTest

@@ -10,7 +10,9 @@
 # cheats, they do nothing (no position is printed); in "KeyDriven", with cheats, the position key
 # prints the player's position. The look runs with input and the development keys with cheats
 # play alike at 640 x 360: the same shapes, outcome and camera pitch (a look turns alike at every
-# size), and the same positions printed.
+# size), and the same positions printed. Then camera_bobbing.input turns the walk bob on in the
+# pause menu's gameplay options and walks, in both states: the view stands still while the player
+# stands and bobs while the player walks (the pick report's "shake" offsets), alike at 640 x 360.
 # Runs in a temporary copy of data/. Usage: VTShippedControlsRun.sh <vantrel> <input directory>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
@@ -129,3 +131,48 @@ dev_keys() {
 }
 dev_keys Arenas 0
 dev_keys KeyDriven 1
+
+# bob <mode>: camera_bobbing.input ticks "Camera bobbing" in the pause menu's gameplay options
+# (shipped off) and walks. The menu saves the setting into the run's settings.ini; the pick
+# report's view offset ("shake <frame> gameCamera <x> <y> <z>") is none while the player stands
+# with the bob on (frames 200 and 204) and moves from picture to picture while the player walks
+# (214, 218, 222 and the last, 226). At 640 x 360 the run plays alike, the same view offsets at
+# the same pictures (expect_alike).
+# The shipped settings.ini comes back after each run, for the next run starts with bobbing off.
+bob() {
+  mode=$1
+  cp settings.ini settings.ini.shipped
+  output=$("$vantrel" --headless --gamemode "$mode" --size 160x90 --frames 226 --input-script "$inputs/camera_bobbing.input" \
+    --screenshot-at 200:"$mode.bob1.png" --screenshot-at 204:"$mode.bob2.png" --screenshot-at 214:"$mode.bob3.png" \
+    --screenshot-at 218:"$mode.bob4.png" --screenshot-at 222:"$mode.bob5.png" --screenshot "$mode.bob6.png" \
+    --pick-report "$mode.bob.picks" --shape-report "$mode.bob.shapes" 2>&1)
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    printf '%s\n' "$output" | tail -n 20
+    echo "$mode: vantrel exited with $status"
+    exit 1
+  fi
+  expect_no_assertion
+  if ! grep -q "^camera_bobbing_enabled = true$" settings.ini; then
+    grep "camera_bobbing" settings.ini
+    echo "$mode: the options menu did not save camera bobbing on"
+    exit 1
+  fi
+  cp settings.ini.shipped settings.ini
+  grep "^shake " "$mode.bob.picks" >"$mode.bob.shakes"
+  if ! awk '
+    { frame = $2; offset = $4 " " $5 " " $6 }
+    frame == 200 || frame == 204 { if (offset != "0.0000 0.0000 0.0000") bad = bad " standing at " frame ": " offset; next }
+    frame >= 214 { if (offset == "0.0000 0.0000 0.0000" || offset == last) bad = bad " walking at " frame ": " offset; last = offset; walked++ }
+    END { if (NR != 6 || walked != 4) bad = bad " (" NR " pictures)"; if (bad != "") { print bad; exit 1 } }' "$mode.bob.shakes"; then
+    cat "$mode.bob.shakes"
+    echo "$mode: the view does not bob with the walk alone"
+    exit 1
+  fi
+  expect_alike "$mode.bob.shapes" "$vantrel" --headless --gamemode "$mode" --frames 226 --input-script "$inputs/camera_bobbing.input" \
+    --screenshot-at 200:"$mode.bob1.png" --screenshot-at 204:"$mode.bob2.png" --screenshot-at 214:"$mode.bob3.png" \
+    --screenshot-at 218:"$mode.bob4.png" --screenshot-at 222:"$mode.bob5.png" --pick-report "$mode.bob.picks"
+  mv settings.ini.shipped settings.ini
+}
+bob KeyDriven
+bob GameplayRules

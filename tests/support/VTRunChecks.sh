@@ -187,8 +187,9 @@ PRESET
 # same run again at that size (the options as given, less the first run's size, pictures and
 # reports) exits 0, fails no assertion, shows the same shapes with the same texts in its last
 # frame and reaches the same game states and notifications, and the same combat report (its misses
-# aside) and the same cameras in the pick report (its "camera" lines) when the first run wrote
-# them. Each shipped input script's test plays it so once, through the cheap quality preset
+# aside) and the same cameras in the pick report (its "camera" lines and their views' "shake"
+# offsets, at the same pictures: a pick report keeps the first run's --screenshot-at frames,
+# whose pictures the second run writes beside the first run's) when the first run wrote them. Each shipped input script's test plays it so once, through the cheap quality preset
 # (with_cheap_preset). No report the test wrote shows a text the string tables lack
 # (expect_written_texts), at either size: the frames the first run reported on the way too.
 # $output keeps the first run's log, $alike_output has the second's.
@@ -198,7 +199,7 @@ expect_alike() {
   expect_written_texts
   shift 2
   alike_first=$output
-  alike_combat= alike_picks=
+  alike_combat= alike_picks= alike_shots=
   alike_left=$#
   while [ "$alike_left" -gt 0 ]; do
     case $1 in
@@ -212,7 +213,12 @@ expect_alike() {
         shift 2
         alike_left=$((alike_left - 2))
         ;;
-      --size | --screenshot | --screenshot-at | --shape-report | --shape-report-at)
+      --screenshot-at)
+        alike_shots="$alike_shots $2"
+        shift 2
+        alike_left=$((alike_left - 2))
+        ;;
+      --size | --screenshot | --shape-report | --shape-report-at)
         shift 2
         alike_left=$((alike_left - 2))
         ;;
@@ -224,7 +230,12 @@ expect_alike() {
     esac
   done
   [ -z "$alike_combat" ] || set -- "$@" --combat-report "$alike_combat.640x360"
-  [ -z "$alike_picks" ] || set -- "$@" --pick-report "$alike_picks.640x360"
+  if [ -n "$alike_picks" ]; then
+    set -- "$@" --pick-report "$alike_picks.640x360"
+    for alike_shot in $alike_shots; do
+      set -- "$@" --screenshot-at "$alike_shot.640x360.png"
+    done
+  fi
   alike_started=$(date +%s)
   output=$(with_cheap_preset "$alike_vantrel" "$@" --size 640x360 --shape-report "$alike_report.640x360" 2>&1)
   status=$?
@@ -243,8 +254,8 @@ expect_alike() {
     echo "the combat at 640 x 360 differs from $alike_combat"
     exit 1
   fi
-  if [ -n "$alike_picks" ] && [ "$(grep "^camera " "$alike_picks")" != "$(grep "^camera " "$alike_picks.640x360")" ]; then
-    grep "^camera " "$alike_picks" "$alike_picks.640x360" | head -n 20
+  if [ -n "$alike_picks" ] && [ "$(grep "^camera \|^shake " "$alike_picks")" != "$(grep "^camera \|^shake " "$alike_picks.640x360")" ]; then
+    grep "^camera \|^shake " "$alike_picks" "$alike_picks.640x360" | head -n 20
     echo "the cameras at 640 x 360 stand otherwise than in $alike_picks"
     exit 1
   fi

@@ -749,6 +749,9 @@ void Application::runFrame(float p_Seconds)
   }
   // The cameras follow where the actors now stand.
   ChaseCamera::update(p_Seconds);
+  // Nothing moves the characters after this in the frame: their moves become their velocities.
+  if (Level* level = LevelManager::getInstance()->getMainLevel())
+    level->endCharacterFrames(p_Seconds);
   Renderer::renderFrame(p_Seconds);
   if (m_Module != nullptr)
     m_Module->frameEnded();

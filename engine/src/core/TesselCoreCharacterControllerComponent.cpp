@@ -7,6 +7,7 @@ namespace Tessel::Core
 void CharacterControllerComponent::move(const glm::vec3& p_Offset, int p_Space)
 {
   m_LastDisplacement = p_Offset;
+  m_FrameStep += p_Offset;
   if (GameObject* object = getGameObject())
     object->setWorldPosition(object->getWorldPosition() + p_Offset);
 }

@@ -225,6 +225,12 @@ void Level::updateActors(float p_Seconds) const
   ActorControllerComponent::MovementInstanceController::blendMoveSets(moved);
 }
 
+void Level::endCharacterFrames(float p_Seconds) const
+{
+  for (GameObjectComponent* component : getGameObjectManager().getComponentArray(CharacterControllerComponent::getComponentTypeName()))
+    static_cast<CharacterControllerComponent*>(component)->endFrame(p_Seconds);
+}
+
 namespace
 {
 void cacheCameraDistance(GameObject& p_Object, const glm::vec3& p_Camera)

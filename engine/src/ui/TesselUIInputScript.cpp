@@ -8,6 +8,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
+#include "TesselCorePhotoMode.h"
 #include "TesselCoreWin32InputDeviceHelper.h"
 #include "TesselUI3DShapeManager.h"
 #include "TesselUISystem.h"
@@ -226,8 +227,18 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
         return fail("pad needs plugged or unplugged");
       entry.down = words[2] == "plugged";
     }
+    else if (kind == "photo")
+    {
+      entry.kind = Kind::kPhoto;
+      const bool session = count == 3u && (words[2] == "start" || words[2] == "stop");
+      const bool control = count == 5u && words[2] == "control" && readNumber(words[3], entry.x) && entry.x >= 0.0f &&
+                           entry.x == std::floor(entry.x) && readNumber(words[4], entry.value);
+      if (!session && !control)
+        return fail("photo needs start, stop or control with a control's number and a value");
+      entry.name = scriptText(words[2]);
+    }
     else
-      return fail("unknown entry (key, cursor, wheel, button, action, stick, event, focus or pad)");
+      return fail("unknown entry (key, cursor, wheel, button, action, stick, event, focus, pad or photo)");
     entries.push_back(entry);
   }
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& p_A, const Entry& p_B) { return p_A.frame < p_B.frame; });
@@ -242,6 +253,9 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
     Core::Win32InputDeviceHelper::setPlatformConnected(0u, true);
     m_PadPluggedIn = true;
   }
+  // A player who opens photo sessions has the SDK.
+  if (std::any_of(m_Entries.begin(), m_Entries.end(), [](const Entry& p_Entry) { return p_Entry.kind == Kind::kPhoto; }))
+    Core::PhotoModeSdk::setAvailable(true);
   return true;
 }
 
@@ -303,6 +317,50 @@ void InputScript::noteDevice(const std::string& p_Input)
   // the keyboard plays on the keyboard and mouse from its first key.
   input->setLastInputDeviceType(isPadInput(p_Input) ? Core::Next::InputSystem::kControllerDevice
                                                     : Core::Next::InputSystem::kKeyboardAndMouseDevice);
+}
+
+void InputScript::deliverPhoto(const Entry& p_Entry)
+{
+  namespace Sdk = Core::PhotoModeSdk;
+  const Foundation::String frame = "Input script frame " + scriptText(std::to_string(p_Entry.frame)) + ": ";
+  if (p_Entry.name == "stop")
+  {
+    if (Sdk::isSessionActive())
+      TESSEL_UI_SCRIPT_LOG(0, frame + "the photo session ends");
+    Sdk::stopSession();
+    return;
+  }
+  if (p_Entry.name == "start")
+  {
+    if (Sdk::isSessionActive() || !Sdk::startSession())
+    {
+      TESSEL_UI_SCRIPT_LOG(0, frame + "no photo session: the game does not allow one now");
+      return;
+    }
+    // The overlay lists the game's controls as the game set them up for this session.
+    std::string controls;
+    for (const Sdk::UserControlDesc& control : Sdk::getUserControls())
+    {
+      std::string value = "-";
+      if (control.value != nullptr)
+        value = control.type == Sdk::UserControlDesc::Type::Boolean ? (*static_cast<const bool*>(control.value) ? "on" : "off")
+                                                                     : std::to_string(*static_cast<const float*>(control.value));
+      controls += (controls.empty() ? "\"" : ", \"") + std::string(control.label) + "\" " + value;
+    }
+    TESSEL_UI_SCRIPT_LOG(0, frame + "the photo session starts with its controls " + scriptText(controls));
+    return;
+  }
+  const uint32_t id = static_cast<uint32_t>(p_Entry.x);
+  for (const Sdk::UserControlDesc& control : Sdk::getUserControls())
+  {
+    if (control.id != id)
+      continue;
+    const bool on = p_Entry.value != 0.0f;
+    const float value = p_Entry.value;
+    Sdk::changeUserControl(id, control.type == Sdk::UserControlDesc::Type::Boolean ? static_cast<const void*>(&on) : &value);
+    return;
+  }
+  TESSEL_UI_SCRIPT_LOG(2, frame + "no photo control " + scriptText(std::to_string(id)) + " to set");
 }
 
 void InputScript::deliver(const Entry& p_Entry)
@@ -379,6 +437,9 @@ void InputScript::deliver(const Entry& p_Entry)
     Core::Win32InputDeviceHelper::setPlatformConnected(0u, p_Entry.down);
     // The script's end leaves plugged in only what it plugged in itself.
     m_PadPluggedIn = p_Entry.down;
+    break;
+  case Kind::kPhoto:
+    deliverPhoto(p_Entry);
     break;
   case Kind::kEvent:
   {
