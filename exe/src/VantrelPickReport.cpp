@@ -51,7 +51,8 @@ Ref pickingPass()
 }
 // The camera of the picture: how high its place stands over the point it circles, seen from the
 // renderer's camera (what the picture was drawn from), next to the pitch its controller asks for;
-// then the object (and bone) its chase camera follows.
+// then the object (and bone) its chase camera follows, and how far the level's camera shakes move
+// its view.
 void writeCameraLine(std::FILE* p_File, uint32_t p_Frame)
 {
   using Tessel::Renderer::Resources::Camera;

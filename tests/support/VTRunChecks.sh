@@ -189,7 +189,8 @@ PRESET
 # frame and reaches the same game states and notifications, and the same combat report (its misses
 # aside) and the same cameras in the pick report (its "camera" lines and their views' "shake"
 # offsets, at the same pictures: a pick report keeps the first run's --screenshot-at frames,
-# whose pictures the second run writes beside the first run's) when the first run wrote them. Each shipped input script's test plays it so once, through the cheap quality preset
+# whose pictures the second run writes beside the first run's) when the first run wrote them.
+# Each shipped input script's test plays it so once, through the cheap quality preset
 # (with_cheap_preset). No report the test wrote shows a text the string tables lack
 # (expect_written_texts), at either size: the frames the first run reported on the way too.
 # $output keeps the first run's log, $alike_output has the second's.
