@@ -740,9 +740,10 @@ float BaseEnemyAIBehavior::followTargetSpeed(Data* p_Data)
     if (glm::dot(offset, offset) > MaxStrikeDistance * MaxStrikeDistance)
       speed = runSpeed;
   }
-  // A small fixed spread per actor keeps a pack from moving in lockstep.
-  const auto address = reinterpret_cast<uintptr_t>(p_Data);
-  const auto spread = static_cast<int8_t>(static_cast<uint8_t>((address >> 3) & 0xFFu));
+  // A small fixed spread per actor keeps a pack from moving in lockstep. It follows from the
+  // actor's name, so that an actor walks at the same speed in every run of the same data.
+  const uint32_t name = actor != nullptr ? actor->getName().getHash() : 0u;
+  const auto spread = static_cast<int8_t>(static_cast<uint8_t>((name ^ (name >> 8u) ^ (name >> 16u) ^ (name >> 24u)) & 0xFFu));
   return speed * (1.0f + static_cast<float>(spread) / 1280.0f);
 }
 

@@ -187,7 +187,7 @@ PRESET
 # same run again at that size (the options as given, less the first run's size, pictures and
 # reports) exits 0, fails no assertion, shows the same shapes with the same texts in its last
 # frame and reaches the same game states and notifications, and the same combat report (its misses
-# aside) and the same cameras in the pick report (its "camera" lines and their views' "shake"
+# too) and the same cameras in the pick report (its "camera" lines and their views' "shake"
 # offsets, at the same pictures: a pick report keeps the first run's --screenshot-at frames,
 # whose pictures the second run writes beside the first run's) when the first run wrote them.
 # Each shipped input script's test plays it so once, through the cheap quality preset
@@ -248,9 +248,7 @@ expect_alike() {
   fi
   expect_no_assertion
   expect_same_play "$alike_report" "$alike_report.640x360" "$alike_first" "$output"
-  # A blow that strikes nobody names the bystanders it passes by at the very edge of its reach
-  # or arc in one run and not in another of the same size: the misses are left out.
-  if [ -n "$alike_combat" ] && [ "$(grep -v "^miss " "$alike_combat")" != "$(grep -v "^miss " "$alike_combat.640x360")" ]; then
+  if [ -n "$alike_combat" ] && ! cmp -s "$alike_combat" "$alike_combat.640x360"; then
     diff "$alike_combat" "$alike_combat.640x360" | head -n 20
     echo "the combat at 640 x 360 differs from $alike_combat"
     exit 1

@@ -1,0 +1,55 @@
+#!/bin/sh
+# Plays two shipped input scripts headless three times each and finds that they play the same:
+# the combat limbs prototype struck behind its guard ("CombatLimbs", limbs_prototype_guard.input,
+# 180 frames) and the key-driven look ("KeyDriven", key_driven_look.input, 50 frames). Each is
+# played at 160 x 90, then again slowed down (on one processor, with one lavapipe thread), then at
+# 640 x 360. The slowed run writes the same combat report and the same pick report, byte for byte,
+# as the first; the run at 640 x 360 the same combat report (its misses too) and the same cameras
+# in its pick report. A simulation that followed the wall clock, the frames' cost or the order in
+# which threads finish would strike, miss and turn at other frames in the slowed run.
+# Runs in a temporary copy of data/.
+# Usage: VTShippedWorldRepeatRun.sh <vantrel> <input directory>
+set -u
+log_context="ASSERTION\|error"
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+vantrel=$1 inputs=$2
+# One processor of those this test may use.
+cpu=$(taskset -pc $$ | sed 's/.*: *//; s/[-,].*//')
+
+# play <name> <size> [runner...]: plays $script in $mode for $frames frames; the run's reports are
+# <name>_combat.txt and <name>_picks.txt, its pictures those of the frames the pick report covers.
+play() {
+  run_name=$1 run_size=$2
+  shift 2
+  output=$("$@" "$vantrel" --headless --size "$run_size" --gamemode "$mode" --frames "$frames" --input-script "$script" \
+    --combat-report "${run_name}_combat.txt" --pick-report "${run_name}_picks.txt" \
+    --screenshot-at "$((frames / 2)):${run_name}_half.png" --screenshot "${run_name}_last.png" 2>&1)
+  status=$?
+  [ "$status" -eq 0 ] || fail "$run_name: vantrel exited with $status"
+  expect_no_assertion
+  [ -s "${run_name}_picks.txt" ] || fail "$run_name: no pick report was written"
+}
+
+same() {
+  if ! cmp -s "$1" "$2"; then
+    diff "$1" "$2" | head -n 20
+    fail "$3"
+  fi
+}
+
+for run in "limbs CombatLimbs 180 limbs_prototype_guard.input" "look KeyDriven 50 key_driven_look.input"; do
+  set -- $run
+  name=$1 mode=$2 frames=$3 script=$inputs/$4
+  play "$name" 160x90
+  play "${name}_slowed" 160x90 env LP_NUM_THREADS=1 taskset -c "$cpu"
+  play "${name}_large" 640x360
+  [ "$name" = look ] || [ -s "${name}_combat.txt" ] || fail "$name: no combat report was written"
+  same "${name}_combat.txt" "${name}_slowed_combat.txt" "$name: the slowed run's combat differs"
+  same "${name}_picks.txt" "${name}_slowed_picks.txt" "$name: the slowed run's pick report differs"
+  same "${name}_combat.txt" "${name}_large_combat.txt" "$name: the combat at 640 x 360 differs"
+  grep "^camera \|^follow \|^shake " "${name}_picks.txt" >"${name}_cameras.txt"
+  grep "^camera \|^follow \|^shake " "${name}_large_picks.txt" >"${name}_large_cameras.txt"
+  [ -s "${name}_cameras.txt" ] || fail "$name: the pick report has no camera"
+  same "${name}_cameras.txt" "${name}_large_cameras.txt" "$name: the cameras at 640 x 360 stand otherwise"
+done
+exit 0
