@@ -225,7 +225,7 @@ TEST_F(StandInTrigger, AnInteractionsUseRaisesItsEvent)
   m_Hero->addComponent(Ptr<GameObjectComponent>(action));
   for (const char* name : {"crate", "plain", "numeric", "crate"})
   {
-    action->setMasterObject(WeakPtr<InteractionComponent>(level->getByName(Name32(name))->findComponent<InteractionComponent>()));
+    action->setMasterObject(level->getByName(Name32(name))->getComponent<InteractionComponent>());
     action->performAction(150.0f, std::string(name) == "crate" && heard.lines.size() == 1u);
   }
   Object::Disconnect(Name32("EventPing"), handler);
@@ -250,7 +250,7 @@ TEST_F(StandInTrigger, ATalkPartnersUseStartsItsConversation)
   EXPECT_TRUE(conversations->getInstances().empty()) << "nothing starts before the player talks";
   auto* action = new PlayerActionComponent();
   m_Hero->addComponent(Ptr<GameObjectComponent>(action));
-  action->setMasterObject(WeakPtr<InteractionComponent>(level->getByName(Name32("partner"))->findComponent<InteractionComponent>()));
+  action->setMasterObject(level->getByName(Name32("partner"))->getComponent<InteractionComponent>());
   action->performAction(150.0f, false);
   ASSERT_EQ(conversations->getInstances().size(), 1u);
   EXPECT_EQ(conversations->getInstances()[0].getConversation().name, Name32("greeting"));
