@@ -343,7 +343,7 @@ TEST(MenuCommandGame, DeletingASlotForgetsItsHeaderAndDeletesItsFile)
   menu.runCommandQueue(kCommandFrame);
   EXPECT_EQ(menu.slotValid[2], 0u);
   EXPECT_EQ(menu.slotHeaders[2].characterLevel, 0u);
-  EXPECT_EQ(menu.slotHeaders[2].version, 78u);
+  EXPECT_EQ(menu.slotHeaders[2].version, Vantrel::VantrelSaveGameDesc::kCurrentVersion);
   EXPECT_EQ(menu.slotHeaders[2].difficulty, 1u);
   EXPECT_EQ(calls.count("VantrelAppModule::deleteSaveGameFromSlot 2"), 1u);
 }

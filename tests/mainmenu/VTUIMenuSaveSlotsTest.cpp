@@ -211,7 +211,7 @@ TEST_F(SaveSlotRows, RowsShowDatePlayTimeLevelAndPlaythroughMarks)
   menu().fillSlotList(UIMenu::PageLoadGame, false);
   EXPECT_EQ(rowText(0u, 5u), "13");
   EXPECT_EQ(rowText(1u, 2u), "Empty slot");
-  EXPECT_EQ(menu().slotHeaders[1].version, 78u);
+  EXPECT_EQ(menu().slotHeaders[1].version, Vantrel::VantrelSaveGameDesc::kCurrentVersion);
   EXPECT_EQ(menu().slotValid[1], 0u);
 }
 
