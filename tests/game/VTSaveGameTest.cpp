@@ -9,6 +9,7 @@
 #include "VTGameplay.h"
 #include "VTMasterserverConnection.h"
 #include "VTOnlinePlayerMessages.h"
+#include "TesselCoreFileWriter.h"
 #include "VTSaveGameDesc.h"
 #include "VTTestWorld.h"
 #include "engine/TesselEngineTestSupport.h"
@@ -786,10 +787,11 @@ TEST_F(SaveRoundTrip, FailedWriteKeepsThePreviousSave)
 {
   std::string path = save();
   Bytes before = read(path);
-  // The temporary file cannot be made: a directory is in its way.
-  std::filesystem::create_directory(path + ".tmp");
+  // The temporary file cannot be written whole: the disk fills after a few bytes.
+  Tessel::Core::FileWriter::setSpaceLeft(16u);
   m_Stats->setCharacterLevel(40u);
   EXPECT_FALSE(m_World.module->saveGame(path.c_str()));
+  Tessel::Core::FileWriter::clearSpaceLimit();
   EXPECT_EQ(read(path), before);
 }
 } // namespace

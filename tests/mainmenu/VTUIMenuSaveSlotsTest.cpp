@@ -325,7 +325,7 @@ TEST_F(SaveSlotLoad, NewerSavesAreRefusedWithOrWithoutTheirText)
     uint32_t version;
     bool textInTable;
     bool refused;
-  } cases[] = {{79u, true, true}, {79u, false, true}, {78u, true, false}, {62u, false, false}};
+  } cases[] = {{80u, true, true}, {80u, false, true}, {79u, true, false}, {78u, true, false}, {62u, false, false}};
   for (const auto& c : cases)
   {
     TextComponent::clearLocalizedStrings();
