@@ -393,10 +393,23 @@ private:
   static inline Foundation::String ms_VideoFileName;
 };
 
+// The credits: the sheet "sheet_credits" (read the first time the state comes in front)
+// shows while the state is in front; Escape, Backspace, or the pad's B or Back, pressed and
+// released while it is, take it off the stack, and the state below comes back.
 class CreditsGameState : public GameState
 {
 public:
+  static constexpr const char* kSheetName = "sheet_credits";
   explicit CreditsGameState(const TaskDesc* p_Desc) : GameState(p_Desc) {}
+  using GameState::onDeactivate;
+  void onActivate() override;
+  void onDeactivate() override;
+  bool onKeyEvent(uint32_t p_KeyCode, bool p_Down) override;
+
+private:
+  // The leaving key whose press the credits saw: its release leaves, so that neither half of
+  // the press reaches the state below.
+  uint32_t m_LeavingKey = 0u;
 };
 
 // A cutscene. While one is fast-forwarded, its listener hears every skipped frame and says

@@ -172,6 +172,10 @@ bool append(const std::string& p_File, uint32_t p_Frame)
     std::fprintf(file, "frame %u %s %.4f %.4f %s %s %.1f\n", p_Frame, objectName(object).c_str(), uv.x, uv.y,
                  owner == object ? "hit" : "miss", objectName(owner).c_str(), depth);
   }
-  return std::fclose(file) == 0;
+  const bool written = std::ferror(file) == 0;
+  if (std::fclose(file) == 0 && written)
+    return true;
+  fprintf(stderr, "vantrel: the pick report '%s' could not be written whole\n", p_File.c_str());
+  return false;
 }
 } // namespace Vantrel::PickReport
