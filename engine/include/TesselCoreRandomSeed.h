@@ -1,11 +1,10 @@
 #pragma once
 // The seed of a run's random numbers. The game's draws (Math2::Util::randomFloat and randomInt)
-// start over from a seed made of the game mode and the main level's name each time a level
-// becomes the main level (LevelManager::setMainLevel and the announced changes), so that a run
-// with the same data, options and input draws the same numbers in the level whatever was drawn
-// before it (a menu's or a loading screen's draws, as many as its frames were) and however long
-// its frames took. Every draw of the game's rules and behaviours goes through those two
-// generators; a draw that must not follow the level's sequence takes its own state.
+// start over from a seed made of a game mode and a level's name, so that a level's draws follow
+// from the mode and the level alone, not from what was drawn before it (a menu's or a loading
+// screen's draws, as many as its frames were). Every draw of the game's rules and behaviours goes
+// through those two generators; a draw that must not follow the level's sequence takes its own
+// state.
 
 #include <cstdint>
 #include <string>

@@ -138,9 +138,11 @@ bool mayAutoLockOn(GameObject* p_Victim)
 }
 } // namespace
 
+// By their texts where they are known, so that reports and logs name the struck part ("arm_r" is
+// 0xAAA4A62F, "arm_l" 0xAAA4A629, "leg_r" 0x35FFC481, "leg_l" 0x35FFC47B).
 const Name32 VantrelSkillListener::kHitZoneChildNames[9] = {
-    Name32(0x2FE74FC1u), Name32("head"),       Name32("upperbody"), Name32(0xAAA4A62Fu), Name32(0xAAA4A629u),
-    Name32(0xAAA4A62Fu), Name32(0xAAA4A629u), Name32(0x35FFC481u), Name32(0x35FFC47Bu)};
+    Name32(0x2FE74FC1u), Name32("head"),  Name32("upperbody"), Name32("arm_r"), Name32("arm_l"),
+    Name32("arm_r"),     Name32("arm_l"), Name32("leg_r"),     Name32("leg_l")};
 
 bool VantrelSkillListener::isPlayerBlockingHit(ActorControllerComponent* p_Victim, bool& p_IsBlockSkill) const
 {

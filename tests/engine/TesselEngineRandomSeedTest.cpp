@@ -1,7 +1,6 @@
-// The seed of a level's random numbers: it follows from the game mode and the level alone, and a
-// level that becomes the main level starts the game's draws over from it.
+// The seed of a level's random numbers: it follows from the game mode and the level alone, and
+// seeding starts the game's draws over from it.
 
-#include "TesselCoreLevel.h"
 #include "TesselCoreRandomSeed.h"
 #include "TesselMath2Util.h"
 
@@ -26,7 +25,7 @@ std::vector<float> draws()
   return values;
 }
 
-// Restores the generators the test found and leaves no main level, as it found none.
+// Restores the generators the test found.
 class StandInRandomSeed : public ::testing::Test
 {
 protected:
@@ -37,7 +36,6 @@ protected:
   }
   void TearDown() override
   {
-    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
     Tessel::Math2::Util::Detail::randomFloatState() = m_Float;
     Tessel::Math2::Util::Detail::randomIntState() = m_Int;
   }
@@ -79,19 +77,4 @@ TEST_F(StandInRandomSeed, SeedingStartsTheDrawsOverAndKeepsTheTwoGeneratorsApart
   RandomSeed::seed("CombatLimbs", "key_driven_demo");
   EXPECT_NE(draws(), first);
   EXPECT_NE(Tessel::Math2::Util::Detail::randomFloatState(), Tessel::Math2::Util::Detail::randomIntState());
-}
-
-TEST_F(StandInRandomSeed, ALevelBecomingTheMainLevelDrawsTheSameWhateverWasDrawnBefore)
-{
-  const Ptr<Level> level(new Level(Name32("seeded_level")));
-  LevelManager::getInstance()->setMainLevel(level);
-  const std::vector<float> first = draws();
-  // As many draws as a loading screen that took longer would make.
-  for (int i = 0; i < 37; ++i)
-    Tessel::Math2::Util::randomFloat(0.0f, 1.0f);
-  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
-  LevelManager::getInstance()->setMainLevel(level);
-  EXPECT_EQ(draws(), first);
-  LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("another_seeded_level"))));
-  EXPECT_NE(draws(), first);
 }

@@ -21,7 +21,6 @@
 #include "TesselCoreLevelCollision.h"
 #include "TesselCorePhysics.h"
 #include "TesselCorePhysicsSimulationComponent.h"
-#include "TesselCoreRandomSeed.h"
 #include "TesselCoreThreadPool.h"
 #include "TesselCoreSkillManager.h"
 
@@ -501,9 +500,6 @@ void LevelManager::replaceMainLevel(const Ptr<Level>& p_Level, bool p_Announce)
   if (p_Announce)
     m_Events.fireEvent(EventMainLevelAboutToChange, new MainLevelChangeEventArgs(&m_Events, old.get(), p_Level.get()));
   m_MainLevel = p_Level;
-  // The level's draws follow from the mode and the level alone, not from what was drawn before.
-  if (p_Level)
-    RandomSeed::seedForLevel(p_Level->getName().getString().c_str());
   // The characters of the level put on what they wear: a gear with an item on a slot takes its
   // combat values (the damage its weapon deals among them) now that the game plays the level.
   if (p_Level)
