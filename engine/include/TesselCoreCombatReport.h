@@ -118,7 +118,5 @@ void collisionPlayed(Foundation::Name32 p_Event, Foundation::Name32 p_Material, 
 // it playing and its cap (-1 for none).
 void soundEventAsked(const GameObject* p_Object, Foundation::Name32 p_Group, Foundation::Name32 p_Event, const char* p_State,
                      uint32_t p_Playing, int32_t p_Cap);
-// A sound of the user interface the game played (a refusal's, a menu's).
-void uiSoundPlayed(Foundation::Name32 p_Sound);
 } // namespace CombatReport
 } // namespace Tessel::Core
