@@ -481,9 +481,11 @@ TEST(ReliabilityShutdown, AnOptionChangedInTheMenuOfALargeLevelIsKeptAtTheEnd)
     writeLargeNameCache(run.data);
     auto before = playerFiles(run.data, run.scratch.path());
     const fs::path script = run.scratch.path() / "change_option.input";
-    // The gameplay options take keys from about frame 258; there the pad's cross puts the cursor
-    // on the page's focused row, the controller sensitivity, and raises it by two steps.
+    // The gameplay options take keys from about frame 258; there the pad comes into use (the
+    // menu's focus moves to the page's first row), the cursor goes back to the controller
+    // sensitivity and the pad's cross raises it by two steps.
     writeText(script, readText(VANTREL_MENU_OPTIONS_SCRIPT) +
+                          "258 key pad_guide down\n259 key pad_guide up\n260 cursor 60 96\n"
                           "262 key pad_dpad_right down\n263 key pad_dpad_right up\n"
                           "268 key pad_dpad_right down\n269 key pad_dpad_right up\n");
     const ProgramRun result = run.start(VANTREL_EXECUTABLE,
