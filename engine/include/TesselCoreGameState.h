@@ -259,7 +259,10 @@ public:
 
   // Fades the screen out to the background plate over the seconds (0: at once): the plate
   // shows and its opacity rises from where it stands to 1 with each update; the name is the
-  // sequence played with it (blank: none).
+  // sequence played with it (blank: none). A fade-out over time that runs to its end (no fade
+  // took the plate over first) fires EventFadeOutOver on the top state, once: what waits for
+  // the screen to be dark (the character editor's leave) goes on from there.
+  static constexpr Foundation::Name32 EventFadeOutOver{0x0757FA80u};
   void fadeOut(float p_Seconds, Foundation::Name32 p_Name);
   bool isFadingOut() const { return m_FadeRemaining > 0.0f && m_FadeTargetAlpha > 0.5f; }
   float getLastFadeOutSeconds() const { return m_LastFadeOutSeconds; }
@@ -290,6 +293,7 @@ private:
   float m_FadeRemaining = 0.0f;
   float m_FadeTargetAlpha = 1.0f;
   float m_BackgroundPlateAlpha = 1.0f;
+  bool m_TimedFadeOut = false;
 
   std::vector<GameState*> m_States;
   std::vector<GameState*> m_Stack;
