@@ -3,6 +3,7 @@
 
 #include "TesselRendererHostOptions.h"
 #include "TesselRendererHostDebugWindows.h"
+#include "TesselRendererHostInputScript.h"
 #include "TesselRendererDefaultScene.h"
 
 #include "TesselParticleSystem.h"
@@ -61,7 +62,7 @@ void printUsage(const char* p_Program, FILE* p_Out = stderr)
           "usage: %s [--frames N] [--headless] [--screenshot FILE.png] [--data DIR] [--report-every N]\n"
           "       [--scene default|empty] [--size WxH] [--pass-off Type:Name]... [--set section.key=value]...\n"
           "       [--pick u,v] [--debug-ui] [--debug-lines FLAGS] [--debug-view NAME] [--capture-probes]\n"
-          "       [--debug-window-at N:NAME]... [--screenshot-at N:FILE]... [-h|--help]\n"
+          "       [--debug-window-at N:NAME]... [--screenshot-at N:FILE]... [--input-script FILE] [-h|--help]\n"
           "  --frames N        frames to render (default 5)\n"
           "  --headless        no window and no display needed\n"
           "  --screenshot FILE write a PNG of the scene after the frames\n"
@@ -82,6 +83,8 @@ void printUsage(const char* p_Program, FILE* p_Out = stderr)
           "  --debug-window-at N:NAME  from frame N the debug window NAME is open, the one named before closes\n"
           "                    (names: see --help's last line)\n"
           "  --screenshot-at N:FILE    write a PNG of frame N (repeatable)\n"
+          "  --input-script FILE       replay the keys, cursor, wheel and button of the game's input-script\n"
+          "                    format into the debug and tool windows\n"
           "  -h, --help        print this and exit\n",
           p_Program);
   std::string names;
@@ -539,6 +542,14 @@ int main(int p_ArgumentCount, char** p_Arguments)
       return 2;
     }
   }
+  // The script is read where the host was started, before it enters the data directory.
+  Tessel::RendererHost::InputScript inputScript;
+  if (!options.inputScript.empty() && !inputScript.load(options.inputScript, error))
+  {
+    fprintf(stderr, "--input-script: '%s' %s\n", options.inputScript.c_str(), error.c_str());
+    printUsage(p_Arguments[0]);
+    return 2;
+  }
   for (auto& [frame, file] : options.screenshotsAt)
     file = std::filesystem::absolute(file).string();
   if (options.headless)
@@ -676,6 +687,8 @@ int main(int p_ArgumentCount, char** p_Arguments)
     if (!tourWindow.empty())
       Tessel::RendererHost::unfoldDebugWindowSections(tourWindow);
     Tessel::RendererHost::updateDefaultScene(scene, kFrameTime);
+    const glm::uvec2 backbuffer = Renderer::Settings::getBackbufferSize();
+    inputScript.deliverFrame(frame, float(backbuffer.x), float(backbuffer.y));
     Renderer::System::renderFrame(kFrameTime, 1.0f);
     if (options.reportInterval != 0u && frame % options.reportInterval == 0u)
       printReport(frame);
