@@ -802,7 +802,7 @@ TEST(ReliabilityRound5Crowd, HalfFrameConnectionsGiveTheirSlotsToPlayers)
 {
   using namespace Vantrel::MasterserverTest;
   MasterserverProcess server;
-  ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--max-per-address", "8"}));
+  ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--max-per-address", "8"}, 10.0, true));
   const std::vector<uint8_t> request = frameOf(Vantrel::MasterserverTest::request(Vantrel::kPacketGameplayData, 1u, 5u, 1u));
   // Eight addresses of eight connections each: every slot, each holding the first half of a frame.
   std::vector<std::unique_ptr<Peer>> crowd;
@@ -835,7 +835,12 @@ TEST(ReliabilityRound5Crowd, HalfFrameConnectionsGiveTheirSlotsToPlayers)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   EXPECT_EQ(answered, kRequests) << "a player's well-formed requests were turned away by half-frame connections";
-  EXPECT_EQ(server.stop(), 0);
+  // What was refused and given up is counted, not said a line each.
+  std::string said;
+  EXPECT_EQ(server.stop(&said), 0);
+  EXPECT_EQ(countOf(said, "refusing a connection"), 0u) << said;
+  EXPECT_GE(countOf(said, " without a complete frame closed for newcomers"), 1u) << said;
+  EXPECT_LE(countOf(said, "connections refused with all 64 slots taken"), 2u) << said;
 }
 
 // The signals a terminal or a stray tool sends do not end the master server: only SIGTERM and
