@@ -1,7 +1,7 @@
 // The renderer host's default scene on the shipped data, under the validation layer: what its
 // Custom pass draws through the host's render callback (against a run with the pass switched
-// off, which still keeps its scopes), and the ambient occlusion debug view, which shows the
-// screen-space occlusion rather than the albedo.
+// off, which still keeps its scopes), the ambient occlusion debug view, which shows the
+// screen-space occlusion rather than the albedo, and the debug shapes of the scene's resources.
 
 #include "support/TesselRendererHostScreenshotTest.h"
 
@@ -98,4 +98,38 @@ TEST_F(RendererEveryFeatureTest, RendererEveryAmbientOcclusionViewShowsTheOcclus
   EXPECT_GT(colouredPixels(albedo, 0, top, kShotWidth, kShotHeight, 12), size_t(kShotWidth * kShotHeight / 20));
   EXPECT_EQ(colouredPixels(occlusion, 0, top, kShotWidth, kShotHeight, 2), 0u);
   EXPECT_GT(differingPixels(albedo, occlusion), size_t(kShotWidth * kShotHeight / 4));
+}
+
+// "--debug-geometry 0x1FF7" adds the scene resources' shapes (its lights, decals, fog volume,
+// probes and emitters) to the default flags' picture: translucent shapes over much of the frame.
+TEST_F(RendererEveryFeatureTest, RendererEverySceneResourcesDrawTheirDebugShapes)
+{
+  const std::vector<uint8_t> plain = shoot("", "plain.png", 3u);
+  const std::vector<uint8_t> shapes = shoot("--debug-geometry 0x1FF7", "shapes.png", 3u);
+  ASSERT_FALSE(plain.empty());
+  ASSERT_FALSE(shapes.empty());
+  EXPECT_GT(differingPixels(plain, shapes), size_t(kShotWidth * kShotHeight / 50));
+}
+
+// The shipped effect's spark emitter asks for half a second of prewarming: the host runs it in
+// off-screen frames before the first one, whose picture then shows sparks already in flight. The
+// same effect without the prewarming bit (in the data copy) runs none and starts with none.
+TEST_F(RendererEveryFeatureTest, RendererEveryPrewarmedEffectShowsItsParticlesAtTheFirstFrame)
+{
+  const std::vector<uint8_t> prewarmed = shoot("", "prewarmed.png", 1u);
+  const std::string prewarmedOutput = m_LastOutput;
+  const std::filesystem::path effect = m_Data.path() / "particle_effects" / "default_sparks.effect.json";
+  std::ifstream in(effect);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const size_t at = text.find("\"SimulationFlags\": 516");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 22u, "\"SimulationFlags\": 512");
+  std::ofstream(effect) << text;
+  const std::vector<uint8_t> cold = shoot("", "cold.png", 1u);
+  ASSERT_FALSE(prewarmed.empty());
+  ASSERT_FALSE(cold.empty());
+  EXPECT_NE(prewarmedOutput.find("particles prewarmed in 32 off-screen frames"), std::string::npos) << prewarmedOutput.substr(0u, 4000u);
+  EXPECT_NE(m_LastOutput.find("particles prewarmed in 0 off-screen frames"), std::string::npos);
+  EXPECT_GT(differingPixels(prewarmed, cold), 20u);
 }

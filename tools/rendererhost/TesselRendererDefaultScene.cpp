@@ -1,7 +1,6 @@
 #include "TesselRendererDefaultScene.h"
 
 #include "TesselRendererDefaultSceneEmissionMesh.h"
-#include "TesselRendererDefaultSceneOverlay.h"
 
 #include "TesselParticleSystem.h"
 #include "TesselParticleSystemEmitter.h"
@@ -621,7 +620,6 @@ bool buildDefaultScene(DefaultScene& p_Scene)
   makeDecal(p_Scene, "DecalB", glm::vec3(200.0f, 0.0f, -300.0f), 1.0f);
   makeVolumes(p_Scene);
   loadIrradianceGrid(p_Scene);
-  installSceneOverlay();
   return true;
 }
 

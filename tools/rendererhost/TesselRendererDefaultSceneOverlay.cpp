@@ -30,9 +30,4 @@ void installSceneOverlay()
 {
   Renderer::RenderPasses::Custom::setRenderCallback(kOverlayPassName, &drawOverlay, nullptr);
 }
-
-void removeSceneOverlay()
-{
-  Renderer::RenderPasses::Custom::setRenderCallback(kOverlayPassName, nullptr, nullptr);
-}
 } // namespace Tessel::RendererHost

@@ -1,5 +1,5 @@
 #pragma once
-// The default scene's overlay: the Custom pass "HostOverlay" of the shipped render steps draws,
+// The renderer host's overlay over its default scene: the Custom pass "HostOverlay" of the shipped render steps draws,
 // through the host's render callback, the draw command of the inactive fullscreen pass
 // "HostOverlaySource" (a two-coloured marker in the picture's top-left corner). Without the
 // callback the pass draws nothing.
@@ -11,6 +11,4 @@ constexpr const char* kOverlaySourcePassName = "HostOverlaySource";
 
 // Installs the callback by the pass's name: it holds through configuration reloads.
 void installSceneOverlay();
-// Takes it away again, for a scene without the overlay.
-void removeSceneOverlay();
 } // namespace Tessel::RendererHost

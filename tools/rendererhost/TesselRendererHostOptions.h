@@ -31,6 +31,10 @@ struct Options
   // The flags of the "DebugLine" pass named "DebugLine" from the start (decimal or 0x hex).
   bool debugLines = false;
   uint16_t debugLineFlags = 0u;
+  // The flags of the "DebugGeometry" pass named "DebugGeometry" from the start (decimal or 0x
+  // hex); bit 1 draws the scene's resources: lights, decals, fog volumes, probes, emitters.
+  bool debugGeometry = false;
+  uint16_t debugGeometryFlags = 0u;
   // The debug view (its label in the debug views window, "Normal" say) shown from the first
   // frame; empty: none.
   std::string debugView;
