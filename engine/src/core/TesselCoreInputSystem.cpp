@@ -4,6 +4,7 @@
 #include "TesselCoreConversation.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreGameState.h"
+#include "TesselCoreInputBindingNames.h"
 #include "TesselCoreStringTable.h"
 #include "TesselUI3DShapeManager.h"
 
@@ -507,6 +508,9 @@ Foundation::String localizedInputName(const Foundation::String& p_Name)
 {
   if (p_Name.empty())
     return Foundation::String();
+  // A direction row's four keys ("W@A@S@D") read as their names, blank-separated.
+  if (p_Name.find('@') != Foundation::String::npos)
+    return InputBindingNames::displayName(p_Name);
   Foundation::String id = "ID_VK_" + p_Name;
   std::replace(id.begin(), id.end(), ' ', '_');
   const StringMultiTable* tables = StringMultiTable::getInstancePtr();
