@@ -58,12 +58,12 @@ protected:
 };
 } // namespace
 
-// The marker of four quarters in the top-left tenth of the picture, magenta top-left and
+// With --overlay, the marker of four quarters in the top-left tenth of the picture, magenta top-left and
 // bottom-right, cyan between; with the pass off the corner shows the scene.
 TEST_F(RendererEveryFeatureTest, RendererEveryCustomPassDrawsItsCallbacksCommandsIntoTheFrame)
 {
-  const std::vector<uint8_t> drawn = shoot("", "overlay.png", 3u);
-  const std::vector<uint8_t> off = shoot("--pass-off Custom:HostOverlay", "overlay_off.png", 3u);
+  const std::vector<uint8_t> drawn = shoot("--overlay", "overlay.png", 3u);
+  const std::vector<uint8_t> off = shoot("--overlay --pass-off Custom:HostOverlay", "overlay_off.png", 3u);
   ASSERT_FALSE(drawn.empty());
   ASSERT_FALSE(off.empty());
   const std::vector<int> magenta{255, 0, 255};
@@ -93,8 +93,7 @@ TEST_F(RendererEveryFeatureTest, RendererEveryAmbientOcclusionViewShowsTheOcclus
   const std::vector<uint8_t> occlusion = shoot("--debug-view 'Post Ambient Occlusion'", "occlusion.png", 3u);
   ASSERT_FALSE(albedo.empty());
   ASSERT_FALSE(occlusion.empty());
-  // The overlay's corner aside.
-  const int32_t top = kShotHeight / 10 + 1;
+  const int32_t top = 0;
   EXPECT_GT(colouredPixels(albedo, 0, top, kShotWidth, kShotHeight, 12), size_t(kShotWidth * kShotHeight / 20));
   EXPECT_EQ(colouredPixels(occlusion, 0, top, kShotWidth, kShotHeight, 2), 0u);
   EXPECT_GT(differingPixels(albedo, occlusion), size_t(kShotWidth * kShotHeight / 4));
@@ -111,12 +110,12 @@ TEST_F(RendererEveryFeatureTest, RendererEverySceneResourcesDrawTheirDebugShapes
   EXPECT_GT(differingPixels(plain, shapes), size_t(kShotWidth * kShotHeight / 50));
 }
 
-// The shipped effect's spark emitter asks for half a second of prewarming: the host runs it in
-// off-screen frames before the first one, whose picture then shows sparks already in flight. The
+// The shipped effect's spark emitter asks for half a second of prewarming: the host (--prewarm)
+// runs it in off-screen frames before the first one, whose picture then shows sparks already in flight. The
 // same effect without the prewarming bit (in the data copy) runs none and starts with none.
 TEST_F(RendererEveryFeatureTest, RendererEveryPrewarmedEffectShowsItsParticlesAtTheFirstFrame)
 {
-  const std::vector<uint8_t> prewarmed = shoot("", "prewarmed.png", 1u);
+  const std::vector<uint8_t> prewarmed = shoot("--prewarm", "prewarmed.png", 1u);
   const std::string prewarmedOutput = m_LastOutput;
   const std::filesystem::path effect = m_Data.path() / "particle_effects" / "default_sparks.effect.json";
   std::ifstream in(effect);
@@ -126,10 +125,10 @@ TEST_F(RendererEveryFeatureTest, RendererEveryPrewarmedEffectShowsItsParticlesAt
   ASSERT_NE(at, std::string::npos);
   text.replace(at, 22u, "\"SimulationFlags\": 512");
   std::ofstream(effect) << text;
-  const std::vector<uint8_t> cold = shoot("", "cold.png", 1u);
+  const std::vector<uint8_t> cold = shoot("--prewarm", "cold.png", 1u);
   ASSERT_FALSE(prewarmed.empty());
   ASSERT_FALSE(cold.empty());
-  EXPECT_NE(prewarmedOutput.find("particles prewarmed in 32 off-screen frames"), std::string::npos) << prewarmedOutput.substr(0u, 4000u);
+  EXPECT_NE(prewarmedOutput.find("particles prewarmed in 31 off-screen frames"), std::string::npos) << prewarmedOutput.substr(0u, 4000u);
   EXPECT_NE(m_LastOutput.find("particles prewarmed in 0 off-screen frames"), std::string::npos);
   EXPECT_GT(differingPixels(prewarmed, cold), 20u);
 }

@@ -102,6 +102,12 @@ TEST(DebugLinePassHostOptionTest, RendererEveryDebugGeometryFlagsAreTheirOwnOpti
   EXPECT_EQ(geometry.debugGeometryFlags, 2u);
   EXPECT_FALSE(geometry.debugLines);
 
+  Options extras;
+  ASSERT_TRUE(parseOptions({"--overlay", "--prewarm"}, extras, error)) << error;
+  EXPECT_TRUE(extras.overlay);
+  EXPECT_TRUE(extras.prewarm);
+  EXPECT_FALSE(geometry.overlay || geometry.prewarm);
+
   Options refused;
   EXPECT_FALSE(parseOptions({"--debug-geometry", "0x10000"}, refused, error));
   EXPECT_EQ(error, "--debug-geometry needs flags from 0 to 0xFFFF");
