@@ -470,6 +470,12 @@ public:
   static constexpr uint32_t kControllerDevice = 2u;
   void setLastInputDeviceType(uint32_t p_Type) { m_LastInputDeviceType = p_Type; }
   uint32_t getLastInputDeviceType() const { return m_LastInputDeviceType; }
+  // The game states hear of a switch of device once, not with each key: the application calls
+  // this once per frame, before the keys and actions, and when the device used last differs from
+  // the one the states last heard of, the states of the stack, top first, are told
+  // (GameState::onInputDeviceChanged) until one handles it. A switch and back within one frame
+  // is no change. True when the states were told.
+  bool deliverInputDeviceChange(const std::vector<GameState*>& p_Stack);
   // True while the last input came from a game controller.
   bool isPadInUse() const { return m_LastInputDeviceType == kControllerDevice; }
   // Tuning values of the input system by name; the default when none is set.
@@ -600,6 +606,8 @@ private:
   std::map<Foundation::Name32, float> m_Tweakables;
   std::map<Foundation::Name32, float> m_ActionCooldowns;
   uint32_t m_LastInputDeviceType = 0u;
+  // The device the game states last heard of (0: none yet).
+  uint32_t m_AnnouncedInputDeviceType = 0u;
   std::map<Foundation::Name32, PolledEventData> m_PolledEvents;
   std::vector<PolledEventData> m_PolledQueue;
   std::map<Foundation::Name32, UserInputActionEvent> m_ActionEvents;

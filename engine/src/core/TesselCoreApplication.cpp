@@ -747,6 +747,8 @@ void Application::runFrame(float p_Seconds)
   if (m_GameStateManager && Globals::inputSystem != nullptr)
   {
     Globals::inputSystem->advanceHeldActions(p_Seconds);
+    // The prompts follow the device before the keys it pressed are handled.
+    Globals::inputSystem->deliverInputDeviceChange(m_GameStateManager->getStack());
     Globals::inputSystem->deliverQueuedKeyEvents(m_GameStateManager->getTopGameState());
     InputSystem::updateHeldKeys(m_GameStateManager->getTopGameState(), p_Seconds);
     Globals::inputSystem->deliverQueuedActions(m_GameStateManager->getTopGameState());

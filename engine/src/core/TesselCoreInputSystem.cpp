@@ -232,6 +232,21 @@ void InputSystem::advanceHeldActions(float p_Seconds)
   }
 }
 
+bool InputSystem::deliverInputDeviceChange(const std::vector<GameState*>& p_Stack)
+{
+  if (m_LastInputDeviceType == m_AnnouncedInputDeviceType || p_Stack.empty())
+    return false;
+  m_AnnouncedInputDeviceType = m_LastInputDeviceType;
+  // A state's handling may push or pop states: walk a copy, top first.
+  const std::vector<GameState*> stack(p_Stack);
+  for (auto state = stack.rbegin(); state != stack.rend(); ++state)
+  {
+    if (*state != nullptr && (*state)->onInputDeviceChanged(m_LastInputDeviceType))
+      break;
+  }
+  return true;
+}
+
 uint32_t InputSystem::deliverPolledEvents(GameState* p_State)
 {
   std::vector<PolledEventData> queue;
