@@ -356,8 +356,12 @@ public:
   // replay's "MouseLeft") the mouse buttons, or a key-map string itself in any case; 0 for a
   // name that names no key.
   static uint32_t getInputKeyCode(const Foundation::String& p_Input);
+  // The scan code of an input name in any of its forms: the bindings' own ("E", "Mouse Left",
+  // "Controller BtnX") or a key's name ("key_e", "MouseLeft", "pad_x"); 0 for a name of no key.
+  static uint32_t getInputScancode(const Foundation::String& p_Input);
   // An input of the binding sets going down or up, as a device reports it: the raw key when
   // the input names one, then every action of the active set bound to it by its trigger (a
+  // binding names the key by any of its names: "E" is the key of "key_e") (a
   // press action queued as the input goes down, a release action as it goes up, a hold
   // started or ended), and the action's value 1 while the input is down.
   void reportInput(const Foundation::String& p_Input, bool p_Down);

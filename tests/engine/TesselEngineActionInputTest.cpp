@@ -311,4 +311,80 @@ TEST(ActionBindingSetTest, AHoldLetGoEarlyReportsItsCancelAction)
       EXPECT_EQ(state.received[i].action, c.delivered[i]) << c.input << " " << c.heldSeconds;
   }
 }
+// A key reaches the actions bound to it by any of its names: the menu writes the bindings' own
+// names ("E", "Mouse Left", "Controller BtnX") into a set, a device reports "key_e", "MouseLeft"
+// or "pad_x"; a name of no key reaches only the bindings that list it as it stands.
+TEST(ActionBindingSetTest, AKeyReachesItsBindingsByAnyOfItsNames)
+{
+  Next::InputSystem input;
+  rapidjson::Document set;
+  set.Parse(R"({"actions": [{"action": "interact", "category": "interact", "inputs": ["bind_interact"]},
+                            {"action": "interact", "category": "interact", "symbolic": "KB;interact", "input": "E"},
+                            {"action": "attack_horz", "category": "combat", "symbolic": "KB;atk_horz", "input": "Mouse Left"},
+                            {"action": "attack_horz_release", "category": "combat", "symbolic": "KB;atk_horz",
+                             "input": "Mouse Left", "trigger": "release"},
+                            {"action": "jump", "category": "movement", "symbolic": "CT;jump", "input": "Controller BtnA"},
+                            {"action": "keypad_4", "category": "keypad", "inputs": ["key_4"]},
+                            {"action": "keypad_select", "category": "keypad", "inputs": ["key_select"]}]})");
+  ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("User"), true, true));
+  TaskDesc desc(Name32("Recording"));
+  RecordingState state(&desc);
+  struct Case
+  {
+    const char* input;
+    std::vector<Name32> pressed;
+    std::vector<Name32> released;
+  } cases[] = {
+      {"key_e", {Name32("interact")}, {}},
+      {"E", {Name32("interact")}, {}},
+      {"MouseLeft", {Name32("attack_horz")}, {Name32("attack_horz_release")}},
+      {"pad_a", {Name32("jump")}, {}},
+      {"KC_X360_PAD_A", {Name32("jump")}, {}},
+      {"4", {Name32("keypad_4")}, {}},
+      {"key_select", {Name32("keypad_select")}, {}},
+      // Names of other keys, and of no key, reach nothing.
+      {"key_q", {}, {}},
+      {"bind_attack", {}, {}},
+      {"Select", {}, {}},
+  };
+  for (const Case& c : cases)
+  {
+    for (const bool down : {true, false})
+    {
+      state.received.clear();
+      input.reportInput(c.input, down);
+      input.deliverQueuedActions(&state);
+      const std::vector<Name32>& expected = down ? c.pressed : c.released;
+      ASSERT_EQ(state.received.size(), expected.size()) << c.input << (down ? " down" : " up");
+      for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(state.received[i].action, expected[i]) << c.input << (down ? " down" : " up");
+    }
+  }
+}
+
+// A held input let go puts its polled progress back at rest, as a stick's comes back: the state
+// that follows the progress (a finisher's charge) hears 0, whether the hold completed or not.
+TEST(ActionBindingSetTest, AHoldLetGoPollsItsProgressBackAtRest)
+{
+  Next::InputSystem input;
+  rapidjson::Document set;
+  set.Parse(R"({"actions": [{"action": "finish", "category": "nav", "inputs": ["pad_y"], "trigger": "hold", "holdTime": 0.5}]})");
+  ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("User"), true, true));
+  for (const float held : {0.2f, 0.6f})
+  {
+    input.reportInput("pad_y", true);
+    input.advanceHeldActions(held);
+    glm::vec2 value(0.0f);
+    input.pollActionIDValue(Name32("finish"), value);
+    EXPECT_GT(value.x, 0.0f) << held;
+    input.deliverPolledEvents(nullptr);
+    input.reportInput("pad_y", false);
+    ASSERT_EQ(input.getQueuedPolledEventCount(), 1u) << held;
+    input.pollActionIDValue(Name32("finish"), value);
+    EXPECT_EQ(value, glm::vec2(0.0f)) << held;
+    input.deliverPolledEvents(nullptr);
+    input.deliverQueuedActions(nullptr);
+  }
+}
+
 } // namespace

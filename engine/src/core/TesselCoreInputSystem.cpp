@@ -155,9 +155,15 @@ void InputSystem::reportInput(const Foundation::String& p_Input, bool p_Down)
   }
   if (const uint32_t keyCode = getInputKeyCode(p_Input))
     queueKeyEvent(keyCode, p_Down);
+  // One key has several names: the menu writes the bindings' own ("E", "Mouse Left") into the
+  // sets, the devices and other sets say "key_e" and "MouseLeft".
+  const uint32_t scancode = getInputScancode(p_Input);
+  const auto namesTheInput = [&p_Input, scancode](const Foundation::String& p_Bound) {
+    return p_Bound == p_Input || (scancode != 0u && getInputScancode(p_Bound) == scancode);
+  };
   for (const ActionBinding& binding : m_ActionBindings.getActiveBindingSet().getBindings())
   {
-    if (std::find(binding.inputs.begin(), binding.inputs.end(), p_Input) == binding.inputs.end())
+    if (std::none_of(binding.inputs.begin(), binding.inputs.end(), namesTheInput))
       continue;
     switch (binding.trigger)
     {
@@ -177,6 +183,9 @@ void InputSystem::reportInput(const Foundation::String& p_Input, bool p_Down)
         const auto hold = m_Holds.find(binding.action);
         if (hold != m_Holds.end() && !hold->second.fired && binding.canceledAction != Foundation::Name32::Blank)
           queueInputAction(binding.canceledAction, 0u, 1.0f);
+        // Let go, the held input's progress is back at rest, as a stick's is.
+        if (hold != m_Holds.end())
+          pushPolledEvent(binding.action, 0.0f, 0.0f);
         m_Holds.erase(binding.action);
       }
       break;
@@ -558,6 +567,16 @@ uint32_t InputSystem::getScancodeFromName(const Foundation::String& p_Name)
       return entry.code;
   }
   return 0u;
+}
+
+uint32_t InputSystem::getInputScancode(const Foundation::String& p_Input)
+{
+  if (p_Input.empty())
+    return 0u;
+  if (const uint32_t scancode = getScancodeFromName(p_Input))
+    return scancode;
+  const uint32_t keyCode = getInputKeyCode(p_Input);
+  return keyCode != 0u ? scancodeOfKeyCode(keyCode) : 0u;
 }
 
 void InputSystem::reportScancode(uint32_t p_Code, bool p_Down)
