@@ -29,6 +29,7 @@
 #include "TesselRendererSystemRenderProcess.h"
 #include "TesselRendererSystemReload.h"
 #include "TesselRendererSystemVulkan.h"
+#include "TesselRendererVulkanState.h"
 #include "renderpasses/TesselRendererRenderPassPerPixelPicking.h"
 
 #include <algorithm>
@@ -534,6 +535,9 @@ int main(int p_ArgumentCount, char** p_Arguments)
     reportStartFailure();
     return 1;
   }
+  // What the start's own check let through is the run's: an allocation refused from here on
+  // left a buffer, a pass or a picture without its memory.
+  const uint32_t failedAllocationsAtStart = Renderer::Vulkan::getFailedGpuMemoryAllocationCount();
   applyPresentationOverrides(presentation);
   g_PassesOff.assign(options.passesOff.begin(), options.passesOff.end());
   if (!applyPassesOff())
@@ -632,6 +636,9 @@ int main(int p_ArgumentCount, char** p_Arguments)
     Tessel::ParticleSystem::shutdown();
     Tessel::ParticleSystem::shutdownDefinitions();
   }
+  const uint32_t failedAllocations = Renderer::Vulkan::getFailedGpuMemoryAllocationCount() - failedAllocationsAtStart;
   Renderer::System::shutdown();
-  return screenshotTaken && screenshotsTaken && capturesDone ? 0 : 1;
+  if (failedAllocations != 0u)
+    fprintf(stderr, "%u GPU memory allocations failed during the run (see the log); it ends with a failure\n", failedAllocations);
+  return screenshotTaken && screenshotsTaken && capturesDone && failedAllocations == 0u ? 0 : 1;
 }
