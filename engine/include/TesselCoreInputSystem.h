@@ -530,6 +530,10 @@ public:
   bool getUserInputPollEventBindingXInverted(Foundation::Name32 p_Binding) const;
   bool getUserInputPollEventBindingYInverted(Foundation::Name32 p_Binding) const;
 
+  // An action's binding time-out: a hold of it completes after that time (unless its binding
+  // gives its own hold time), and a press binding of it is a tap: it acts as its input goes up
+  // within the time-out, not as it goes down, so that holding the input longer is another
+  // binding's (a quick slot's key used when tapped, its wheel opened when held).
   void setUserInputActionEventBindingTimeout(Foundation::Name32 p_Binding, float p_Seconds)
   {
     m_Timeouts[p_Binding] = p_Seconds;
@@ -576,6 +580,8 @@ private:
     bool fired = false;
   };
   std::map<Foundation::Name32, HoldProgress> m_Holds;
+  // Taps under way: the seconds each tap's input has been down.
+  std::map<Foundation::Name32, float> m_Taps;
   bool m_RumbleEnabled = true;
   uint32_t m_RumbleChanges = 0u;
   std::vector<Foundation::Name32> m_RumbleEffects[kControllerCount];

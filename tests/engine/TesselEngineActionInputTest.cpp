@@ -387,4 +387,50 @@ TEST(ActionBindingSetTest, AHoldLetGoPollsItsProgressBackAtRest)
   }
 }
 
+// A press binding of an action with a binding time-out is a tap: a quick slot's key used when
+// let go within the time-out, its wheel opened when held past it (and closed as it goes up),
+// without the slot being used as well.
+TEST(ActionBindingSetTest, AQuickSlotKeyIsUsedWhenTappedAndOpensItsWheelWhenHeld)
+{
+  Next::InputSystem input;
+  rapidjson::Document set;
+  set.Parse(R"({"actions": [{"action": "activate_drone_1", "category": "drone", "symbolic": "KB;hot_drone_1", "input": "5"},
+                            {"action": "show_drone_wheel_1", "category": "drone", "symbolic": "KB;hot_drone_1", "input": "5",
+                             "trigger": "hold"},
+                            {"action": "hide_drone_wheel_1", "category": "drone", "symbolic": "KB;hot_drone_1", "input": "5",
+                             "trigger": "release"}]})");
+  ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("User"), true, true));
+  for (const char* action : {"activate_drone_1", "show_drone_wheel_1"})
+    input.setUserInputActionEventBindingTimeout(Name32(action), 0.175f);
+  TaskDesc desc(Name32("Recording"));
+  RecordingState state(&desc);
+  struct Case
+  {
+    float heldSeconds;
+    std::vector<Name32> whileHeld;
+    std::vector<Name32> letGo;
+  } cases[] = {
+      {0.05f, {}, {Name32("activate_drone_1"), Name32("hide_drone_wheel_1")}},
+      {0.3f, {Name32("show_drone_wheel_1")}, {Name32("hide_drone_wheel_1")}},
+  };
+  for (const Case& c : cases)
+  {
+    input.reportInput("key_5", true);
+    for (float held = 0.0f; held < c.heldSeconds; held += 0.025f)
+      input.advanceHeldActions(0.025f);
+    state.received.clear();
+    input.deliverQueuedActions(&state);
+    ASSERT_EQ(state.received.size(), c.whileHeld.size()) << c.heldSeconds;
+    for (size_t i = 0; i < c.whileHeld.size(); ++i)
+      EXPECT_EQ(state.received[i].action, c.whileHeld[i]) << c.heldSeconds;
+    input.reportInput("key_5", false);
+    state.received.clear();
+    input.deliverQueuedActions(&state);
+    ASSERT_EQ(state.received.size(), c.letGo.size()) << c.heldSeconds;
+    for (size_t i = 0; i < c.letGo.size(); ++i)
+      EXPECT_EQ(state.received[i].action, c.letGo[i]) << c.heldSeconds;
+    input.deliverPolledEvents(nullptr);
+  }
+}
+
 } // namespace

@@ -169,7 +169,19 @@ void InputSystem::reportInput(const Foundation::String& p_Input, bool p_Down)
     switch (binding.trigger)
     {
     case ActionTrigger::kPress:
-      if (p_Down)
+      if (const float timeout = getUserInputActionEventBindingTimeout(binding.action); timeout > 0.0f)
+      {
+        const auto tap = m_Taps.find(binding.action);
+        if (p_Down)
+          m_Taps[binding.action] = 0.0f;
+        else if (tap != m_Taps.end())
+        {
+          if (tap->second < timeout)
+            queueInputAction(binding.action, 0u, 1.0f);
+          m_Taps.erase(tap);
+        }
+      }
+      else if (p_Down)
         queueInputAction(binding.action, 0u, 1.0f);
       break;
     case ActionTrigger::kRelease:
@@ -220,6 +232,8 @@ void InputSystem::advanceHeldActions(float p_Seconds)
     it->second -= std::max(p_Seconds, 0.0f);
     it = it->second > 0.0f ? std::next(it) : m_ActionCooldowns.erase(it);
   }
+  for (auto& tap : m_Taps)
+    tap.second += std::max(p_Seconds, 0.0f);
   for (auto& [action, hold] : m_Holds)
   {
     if (hold.fired || getActionIdCooldown(action) > 0.0f)
