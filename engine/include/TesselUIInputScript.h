@@ -8,6 +8,8 @@
 //                                   reference space of kReferenceWidth x kReferenceHeight (320 x
 //                                   180) whatever the window's size: a script plays the same at
 //                                   every --size (setScreenSize scales it to the window's pixels)
+//   <frame> cursor <x> <y> pixels   the same place given in the window's pixels, as the debug
+//                                   windows are laid out (they keep their pixel size)
 //   <frame> wheel <steps>           the wheel: inputs "MouseWheelUp" / "MouseWheelDown" per step
 //   <frame> button down|up          the default (left) button: input "MouseLeft" and the UI's
 //                                   default button
@@ -84,6 +86,8 @@ public:
     Foundation::String name;
     Foundation::String object;
     bool down = false;
+    // A cursor place in the window's pixels, not the reference space.
+    bool pixels = false;
     float x = 0.0f;
     float y = 0.0f;
     float value = 1.0f;

@@ -639,6 +639,8 @@ TEST(ReliabilityGameMode, WhatIsWrongWithADescribedModeIsSaidInOneLine)
          fs::create_directory(p_Data / "levels/empty_arena.level.json");
        },
        "Cannot read the level content file './levels/empty_arena.level.json': it is a directory; the level is empty"},
+      {"a wrongly typed value", R"({"startLevel": "empty_arena", "cheats": "yes"})", [](const fs::path&) {},
+       "gamemodes/Damaged.gamemode.json' is not valid: its \"cheats\" is not true or false; the mode is not described"},
   };
   for (const DamagedModeCase& c : cases)
   {
@@ -800,7 +802,7 @@ TEST(ReliabilityRound5Crowd, HalfFrameConnectionsGiveTheirSlotsToPlayers)
 {
   using namespace Vantrel::MasterserverTest;
   MasterserverProcess server;
-  ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--max-per-address", "8"}));
+  ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--max-per-address", "8"}, 10.0, true));
   const std::vector<uint8_t> request = frameOf(Vantrel::MasterserverTest::request(Vantrel::kPacketGameplayData, 1u, 5u, 1u));
   // Eight addresses of eight connections each: every slot, each holding the first half of a frame.
   std::vector<std::unique_ptr<Peer>> crowd;
@@ -833,7 +835,12 @@ TEST(ReliabilityRound5Crowd, HalfFrameConnectionsGiveTheirSlotsToPlayers)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   EXPECT_EQ(answered, kRequests) << "a player's well-formed requests were turned away by half-frame connections";
-  EXPECT_EQ(server.stop(), 0);
+  // What was refused and given up is counted, not said a line each.
+  std::string said;
+  EXPECT_EQ(server.stop(&said), 0);
+  EXPECT_EQ(countOf(said, "refusing a connection"), 0u) << said;
+  EXPECT_GE(countOf(said, " without a complete frame closed for newcomers"), 1u) << said;
+  EXPECT_LE(countOf(said, "connections refused with all 64 slots taken"), 2u) << said;
 }
 
 // The signals a terminal or a stray tool sends do not end the master server: only SIGTERM and
@@ -964,4 +971,35 @@ TEST(ReliabilityRound5ReadBack, AnAllocationThatFailsAfterTheStartEndsTheRunWith
     EXPECT_EQ(result.output.find("screenshot: "), std::string::npos) << outputEnd(result.output);
   }
   EXPECT_GE(failed, 1u) << "no cap was low enough to refuse the run";
+}
+
+// The renderer host's --set of a configuration's name is the configuration it loads, and a name
+// that is no plain name of config/ is refused in one short line before anything starts.
+TEST(ReliabilityRound5Smaller, TheHostLoadsTheConfigurationItsOverrideNames)
+{
+  struct Case
+  {
+    const char* label;
+    std::string value;
+    int status;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a configuration that is not there", "nosuch", 1, "nosuch.renderer_config.json"},
+      {"a path", "../settings", 2, "--set renderer_config needs the name of a configuration in config/"},
+      {"a name longer than any", std::string(120055u, 'a'), 2, "--set renderer_config needs the name of a configuration in config/"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    DataRun run;
+    std::vector<std::string> arguments = kHostRun;
+    arguments.insert(arguments.end(), {"--set", "renderer_config=" + c.value});
+    const ProgramRun result = run.start(TESSEL_RENDERER_HOST_EXECUTABLE, arguments);
+    EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
+    EXPECT_EQ(result.status, c.status) << outputEnd(result.output);
+    EXPECT_NE(result.output.find(c.said), std::string::npos) << outputEnd(result.output);
+    // No line echoes a long value whole.
+    EXPECT_LT(result.output.size(), c.status == 2 ? 20000u : std::string::npos) << outputEnd(result.output);
+  }
 }

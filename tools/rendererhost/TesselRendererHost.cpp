@@ -3,6 +3,7 @@
 
 #include "TesselRendererHostOptions.h"
 #include "TesselRendererHostDebugWindows.h"
+#include "TesselRendererHostInputScript.h"
 #include "TesselRendererDefaultScene.h"
 
 #include "TesselParticleSystem.h"
@@ -33,6 +34,7 @@
 #include "renderpasses/TesselRendererRenderPassPerPixelPicking.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <unistd.h>
 
@@ -60,7 +62,7 @@ void printUsage(const char* p_Program, FILE* p_Out = stderr)
           "usage: %s [--frames N] [--headless] [--screenshot FILE.png] [--data DIR] [--report-every N]\n"
           "       [--scene default|empty] [--size WxH] [--pass-off Type:Name]... [--set section.key=value]...\n"
           "       [--pick u,v] [--debug-ui] [--debug-lines FLAGS] [--debug-view NAME] [--capture-probes]\n"
-          "       [--debug-window-at N:NAME]... [--screenshot-at N:FILE]... [-h|--help]\n"
+          "       [--debug-window-at N:NAME]... [--screenshot-at N:FILE]... [--input-script FILE] [-h|--help]\n"
           "  --frames N        frames to render (default 5)\n"
           "  --headless        no window and no display needed\n"
           "  --screenshot FILE write a PNG of the scene after the frames\n"
@@ -81,6 +83,8 @@ void printUsage(const char* p_Program, FILE* p_Out = stderr)
           "  --debug-window-at N:NAME  from frame N the debug window NAME is open, the one named before closes\n"
           "                    (names: see --help's last line)\n"
           "  --screenshot-at N:FILE    write a PNG of frame N (repeatable)\n"
+          "  --input-script FILE       replay the keys, cursor, wheel and button of the game's input-script\n"
+          "                    format into the debug and tool windows\n"
           "  -h, --help        print this and exit\n",
           p_Program);
   std::string names;
@@ -222,6 +226,62 @@ bool takePresentationOverrides(std::vector<std::pair<std::string, std::string>>&
     it = p_Settings.erase(it);
   }
   return true;
+}
+
+// The configurations the renderer loads by name from config/ ("<name>.renderer_config.json" and
+// so on). The data's settings file, read after the overrides, names its own: an override of one
+// is put back once the settings are read, or it would be dropped without a word.
+struct ConfigNameOverride
+{
+  const char* key;
+  Renderer::Foundation::String* target;
+};
+const ConfigNameOverride kConfigNameOverrides[] = {
+    {"renderer_config", &Renderer::Settings::ms_RendererConfig},
+    {"material_pass_config", &Renderer::Settings::ms_MaterialPassConfig},
+    {"gpu_program_config", &Renderer::Settings::ms_GpuProgramConfig},
+};
+constexpr size_t kMaxConfigNameLength = 128u;
+
+const ConfigNameOverride* findConfigNameOverride(const std::string& p_Key)
+{
+  for (const ConfigNameOverride& config : kConfigNameOverrides)
+    if (p_Key == config.key || p_Key == std::string("general.") + config.key)
+      return &config;
+  return nullptr;
+}
+
+// A configuration's name is a file name's start in config/: a path, or a text longer than any
+// name, steers the renderer elsewhere. false, with the override on stderr (cut short), for such.
+bool checkConfigNameOverrides(const std::vector<std::pair<std::string, std::string>>& p_Settings)
+{
+  for (const auto& [key, value] : p_Settings)
+  {
+    if (findConfigNameOverride(key) == nullptr)
+      continue;
+    const bool plain = !value.empty() && value.size() <= kMaxConfigNameLength &&
+                       std::all_of(value.begin(), value.end(), [](unsigned char p_Char) {
+                         return std::isalnum(p_Char) != 0 || p_Char == '_' || p_Char == '-' || p_Char == '.';
+                       }) &&
+                       value.find("..") == std::string::npos;
+    if (!plain)
+    {
+      fprintf(stderr, "--set %s needs the name of a configuration in config/ (up to %zu letters, digits, '_', '-' or '.'), not '%s%s'\n",
+              key.c_str(), kMaxConfigNameLength, value.substr(0u, 40u).c_str(), value.size() > 40u ? "..." : "");
+      return false;
+    }
+  }
+  return true;
+}
+
+void applyConfigNameOverrides(const std::vector<std::pair<std::string, std::string>>& p_Settings)
+{
+  for (const auto& [key, value] : p_Settings)
+    if (const ConfigNameOverride* config = findConfigNameOverride(key))
+    {
+      config->target->assign(value.c_str(), value.size());
+      Renderer::Logging::logMessage(Renderer::Logging::kInfo, "%s = '%s' (--set)", config->key, value.c_str());
+    }
 }
 
 void applyPresentationOverrides(const std::vector<std::pair<const PresentationSetting*, std::string>>& p_Presentation)
@@ -482,6 +542,14 @@ int main(int p_ArgumentCount, char** p_Arguments)
       return 2;
     }
   }
+  // The script is read where the host was started, before it enters the data directory.
+  Tessel::RendererHost::InputScript inputScript;
+  if (!options.inputScript.empty() && !inputScript.load(options.inputScript, error))
+  {
+    fprintf(stderr, "--input-script: '%s' %s\n", options.inputScript.c_str(), error.c_str());
+    printUsage(p_Arguments[0]);
+    return 2;
+  }
   for (auto& [frame, file] : options.screenshotsAt)
     file = std::filesystem::absolute(file).string();
   if (options.headless)
@@ -500,6 +568,11 @@ int main(int p_ArgumentCount, char** p_Arguments)
 
   std::vector<std::pair<const PresentationSetting*, std::string>> presentation;
   if (!takePresentationOverrides(options.settings, presentation))
+  {
+    printUsage(p_Arguments[0]);
+    return 2;
+  }
+  if (!checkConfigNameOverrides(options.settings))
   {
     printUsage(p_Arguments[0]);
     return 2;
@@ -527,6 +600,7 @@ int main(int p_ArgumentCount, char** p_Arguments)
   if (!options.settings.empty())
   {
     applyQualitySettingOverrides(options.settings);
+    applyConfigNameOverrides(options.settings);
     warnUnknownSettingOverrides(options.settings);
   }
   if (!Renderer::System::initRenderProcess())
@@ -613,6 +687,8 @@ int main(int p_ArgumentCount, char** p_Arguments)
     if (!tourWindow.empty())
       Tessel::RendererHost::unfoldDebugWindowSections(tourWindow);
     Tessel::RendererHost::updateDefaultScene(scene, kFrameTime);
+    const glm::uvec2 backbuffer = Renderer::Settings::getBackbufferSize();
+    inputScript.deliverFrame(frame, float(backbuffer.x), float(backbuffer.y));
     Renderer::System::renderFrame(kFrameTime, 1.0f);
     if (options.reportInterval != 0u && frame % options.reportInterval == 0u)
       printReport(frame);

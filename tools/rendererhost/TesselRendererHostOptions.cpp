@@ -165,6 +165,15 @@ bool parseOptions(const std::vector<std::string>& p_Words, Options& p_Options, s
       (word == "--screenshot-at" ? p_Options.screenshotsAt : p_Options.debugWindowsAt).push_back(value);
       ++i;
     }
+    else if (word == "--input-script")
+    {
+      if (!hasValue || p_Words[i + 1u].empty())
+      {
+        p_Error = "--input-script needs a file";
+        return false;
+      }
+      p_Options.inputScript = p_Words[++i];
+    }
     else if (word == "--set")
     {
       const std::string value = hasValue ? p_Words[i + 1u] : std::string();

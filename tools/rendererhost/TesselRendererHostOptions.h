@@ -44,6 +44,8 @@ struct Options
   // Debug windows opened in turn: from frame N (from 1) on the named window is open, and the one
   // opened by the entry before closes. The names are checked by the host, which knows them.
   std::vector<std::pair<uint32_t, std::string>> debugWindowsAt;
+  // The input replayed into the frames (the game's input-script format); empty: none.
+  std::string inputScript;
   // A PNG of frame N each, taken once it is drawn.
   std::vector<std::pair<uint32_t, std::string>> screenshotsAt;
   // "--help" or "-h": print the usage and start nothing.

@@ -5,6 +5,7 @@
 #include "TesselCoreCursor.h"
 #include "TesselCoreDataManagers.h"
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreInputCapture.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
@@ -186,8 +187,11 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
     else if (kind == "cursor")
     {
       entry.kind = Kind::kCursor;
-      if (count != 4u || !readNumber(words[2], entry.x) || !readNumber(words[3], entry.y))
-        return fail("cursor needs two numbers");
+      // "pixels" after the place: the window's own pixels, for the debug windows, which keep
+      // their size in pixels at every size of the window.
+      entry.pixels = count == 5u && words[4] == "pixels";
+      if ((count != 4u && !entry.pixels) || !readNumber(words[2], entry.x) || !readNumber(words[3], entry.y))
+        return fail("cursor needs two numbers and, for a place in the window's pixels, pixels");
     }
     else if (kind == "wheel")
     {
@@ -394,14 +398,27 @@ void InputScript::deliver(const Entry& p_Entry)
   switch (p_Entry.kind)
   {
   case Kind::kKey:
+  {
     noteDevice(p_Entry.name.c_str());
-    pressInput(p_Entry.name, p_Entry.down);
+    // The debug windows hear the key first (and its character: the script's keys type as the
+    // window's keys do); one they take is not the game's.
+    const uint32_t code = Core::Next::InputSystem::getInputKeyCode(p_Entry.name);
+    if (code != 0u && p_Entry.down)
+      Core::InputCapture::offerCharacter(Core::InputCapture::characterOfKey(code));
+    if (code == 0u || !Core::InputCapture::offerKey(code, p_Entry.down))
+      pressInput(p_Entry.name, p_Entry.down);
     break;
+  }
   case Kind::kCursor:
   {
     // The script's place in the reference space, as the window's pixel under it.
-    const float x = std::floor(p_Entry.x * m_ScaleX);
-    const float y = std::floor(p_Entry.y * m_ScaleY);
+    const float x = p_Entry.pixels ? p_Entry.x : std::floor(p_Entry.x * m_ScaleX);
+    const float y = p_Entry.pixels ? p_Entry.y : std::floor(p_Entry.y * m_ScaleY);
+    if (Core::InputCapture::offerCursor(x, y))
+    {
+      Core::Cursor::notePosition(int(x), int(y));
+      break;
+    }
     if (Core::Globals::inputSystem != nullptr)
       Core::Globals::inputSystem->queueCursorEvent(x, y, x - float(Core::Cursor::getPositionX()), y - float(Core::Cursor::getPositionY()));
     Core::Cursor::notePosition(int(x), int(y));
@@ -414,6 +431,8 @@ void InputScript::deliver(const Entry& p_Entry)
   {
     const Foundation::String input(p_Entry.value >= 0.0f ? "MouseWheelUp" : "MouseWheelDown");
     noteDevice(input.c_str());
+    if (Core::InputCapture::offerWheel(p_Entry.value))
+      break;
     if (Core::Globals::inputSystem != nullptr)
       Core::Globals::inputSystem->queueCursorWheelEvent(int32_t(p_Entry.value));
     for (int step = 0; step < int(std::fabs(p_Entry.value)); ++step)
@@ -425,6 +444,8 @@ void InputScript::deliver(const Entry& p_Entry)
   }
   case Kind::kButton:
     noteDevice("MouseLeft");
+    if (Core::InputCapture::offerKey(Core::Next::InputSystem::getInputKeyCode(Foundation::String("MouseLeft")), p_Entry.down))
+      break;
     pressInput(Foundation::String("MouseLeft"), p_Entry.down);
     if (UI3D::ShapeManager* shapes = UI3D::ShapeManager::getInstancePtr())
       p_Entry.down ? shapes->onDefaultButtonPressed() : shapes->onDefaultButtonReleased();
