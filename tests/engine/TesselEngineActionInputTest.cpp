@@ -362,26 +362,33 @@ TEST(ActionBindingSetTest, AKeyReachesItsBindingsByAnyOfItsNames)
   }
 }
 
-// A held input let go puts its polled progress back at rest, as a stick's comes back: the state
-// that follows the progress (a finisher's charge) hears 0, whether the hold completed or not.
-TEST(ActionBindingSetTest, AHoldLetGoPollsItsProgressBackAtRest)
+// A held input let go before its hold completed puts its polled progress back at rest, as a
+// stick's comes back: the state that follows the progress (a finisher's charge) hears 0. A
+// completed hold's progress stays where it ended.
+TEST(ActionBindingSetTest, AHoldLetGoEarlyPollsItsProgressBackAtRest)
 {
   Next::InputSystem input;
   rapidjson::Document set;
   set.Parse(R"({"actions": [{"action": "finish", "category": "nav", "inputs": ["pad_y"], "trigger": "hold", "holdTime": 0.5}]})");
   ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("User"), true, true));
-  for (const float held : {0.2f, 0.6f})
+  const struct
+  {
+    float held;
+    size_t polledAtLetGo;
+    float progressAfter;
+  } cases[] = {{0.2f, 1u, 0.0f}, {0.6f, 0u, 1.0f}};
+  for (const auto& c : cases)
   {
     input.reportInput("pad_y", true);
-    input.advanceHeldActions(held);
+    input.advanceHeldActions(c.held);
     glm::vec2 value(0.0f);
     input.pollActionIDValue(Name32("finish"), value);
-    EXPECT_GT(value.x, 0.0f) << held;
+    EXPECT_GT(value.x, 0.0f) << c.held;
     input.deliverPolledEvents(nullptr);
     input.reportInput("pad_y", false);
-    ASSERT_EQ(input.getQueuedPolledEventCount(), 1u) << held;
+    EXPECT_EQ(input.getQueuedPolledEventCount(), c.polledAtLetGo) << c.held;
     input.pollActionIDValue(Name32("finish"), value);
-    EXPECT_EQ(value, glm::vec2(0.0f)) << held;
+    EXPECT_EQ(value.x, c.progressAfter) << c.held;
     input.deliverPolledEvents(nullptr);
     input.deliverQueuedActions(nullptr);
   }

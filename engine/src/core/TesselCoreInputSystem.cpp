@@ -196,8 +196,9 @@ void InputSystem::reportInput(const Foundation::String& p_Input, bool p_Down)
         const auto hold = m_Holds.find(binding.action);
         if (hold != m_Holds.end() && !hold->second.fired && binding.canceledAction != Foundation::Name32::Blank)
           queueInputAction(binding.canceledAction, 0u, 1.0f);
-        // Let go, the held input's progress is back at rest, as a stick's is.
-        if (hold != m_Holds.end())
+        // Let go before it completed, the held input's progress is back at rest, as a stick's
+        // is; a completed hold's stays where it ended.
+        if (hold != m_Holds.end() && !hold->second.fired)
           pushPolledEvent(binding.action, 0.0f, 0.0f);
         m_Holds.erase(binding.action);
       }
