@@ -5,6 +5,7 @@
 #include "TesselRendererHostDebugWindows.h"
 #include "TesselRendererHostInputScript.h"
 #include "TesselRendererDefaultScene.h"
+#include "TesselRendererDefaultSceneOverlay.h"
 
 #include "TesselParticleSystem.h"
 #include "TesselParticleSystemDefinitions.h"
@@ -61,7 +62,8 @@ void printUsage(const char* p_Program, FILE* p_Out = stderr)
   fprintf(p_Out,
           "usage: %s [--frames N] [--headless] [--screenshot FILE.png] [--data DIR] [--report-every N]\n"
           "       [--scene default|empty] [--size WxH] [--pass-off Type:Name]... [--set section.key=value]...\n"
-          "       [--pick u,v] [--debug-ui] [--debug-lines FLAGS] [--debug-view NAME] [--capture-probes]\n"
+          "       [--pick u,v] [--debug-ui] [--debug-lines FLAGS] [--debug-geometry FLAGS] [--debug-view NAME] [--capture-probes]\n"
+          "       [--overlay] [--prewarm]\n"
           "       [--debug-window-at N:NAME]... [--screenshot-at N:FILE]... [--input-script FILE] [-h|--help]\n"
           "  --frames N        frames to render (default 5)\n"
           "  --headless        no window and no display needed\n"
@@ -78,6 +80,10 @@ void printUsage(const char* p_Program, FILE* p_Out = stderr)
           "                    (\"pick <id> <generation> <name>\", or \"pick none\")\n"
           "  --debug-ui        open the renderer's debug window and the lighting debug view\n"
           "  --debug-lines F   the flags of the \"DebugLine\" pass (0x0FF3: outline everything visible)\n"
+          "  --debug-geometry F the flags of the \"DebugGeometry\" pass (0x1FF7: the scene's lights, decals,\n"
+          "                    fog volumes, probes and emitters too)\n"
+          "  --overlay         the Custom pass \"HostOverlay\" draws the host's marker in the top-left corner\n"
+          "  --prewarm         prewarm the default effect's emitters that ask for it before the first frame\n"
           "  --capture-probes  capture the irradiance grid's probes and the scene's own from the first\n"
           "                    frame on; the last frames are rendered once the captures are processed\n"
           "  --debug-window-at N:NAME  from frame N the debug window NAME is open, the one named before closes\n"
@@ -500,6 +506,30 @@ void reapplyDebugLineFlags()
 {
   applyDebugLineFlags();
 }
+
+// The flags "--debug-geometry" gives the "DebugGeometry" pass, set again after each reload.
+bool g_SetDebugGeometryFlags = false;
+uint16_t g_DebugGeometryFlags = 0u;
+
+bool applyDebugGeometryFlags()
+{
+  if (!g_SetDebugGeometryFlags)
+    return true;
+  const Renderer::RenderPassEntry* entry = Renderer::System::findRenderPassInstance("DebugGeometry", "DebugGeometry");
+  using DebugGeometryPool = Renderer::RenderPasses::PassPool<Renderer::RenderPasses::DebugGeometryData>;
+  if (entry == nullptr || !DebugGeometryPool::isAlive(entry->ref))
+  {
+    fprintf(stderr, "--debug-geometry: the configuration has no pass of type 'DebugGeometry' named 'DebugGeometry'\n");
+    return false;
+  }
+  DebugGeometryPool::ms_Data.descFlags[entry->ref.d.id] = g_DebugGeometryFlags;
+  return true;
+}
+
+void reapplyDebugGeometryFlags()
+{
+  applyDebugGeometryFlags();
+}
 } // namespace
 
 int main(int p_ArgumentCount, char** p_Arguments)
@@ -630,6 +660,15 @@ int main(int p_ArgumentCount, char** p_Arguments)
   }
   if (g_SetDebugLineFlags)
     Renderer::System::addReloadFinishedCallback(&reapplyDebugLineFlags);
+  g_SetDebugGeometryFlags = options.debugGeometry;
+  g_DebugGeometryFlags = options.debugGeometryFlags;
+  if (!applyDebugGeometryFlags())
+  {
+    Renderer::System::shutdown();
+    return 2;
+  }
+  if (g_SetDebugGeometryFlags)
+    Renderer::System::addReloadFinishedCallback(&reapplyDebugGeometryFlags);
   if (!options.debugView.empty())
   {
     // The closed debug views window switches the debug passes off while the debug UI is drawn;
@@ -649,10 +688,16 @@ int main(int p_ArgumentCount, char** p_Arguments)
   Tessel::RendererHost::DefaultScene scene;
   if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && !Tessel::RendererHost::buildDefaultScene(scene))
     fprintf(stderr, "the default scene could not be built; rendering without it\n");
+  // The host's own drawing: the Custom pass's marker over the default scene.
+  if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && options.overlay)
+    Tessel::RendererHost::installSceneOverlay();
   std::string unplaced;
   if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && particles &&
       !Tessel::RendererHost::spawnDefaultParticleEffect(scene, &unplaced))
     fprintf(stderr, "the default particle effect could not be placed: %s\n", unplaced.c_str());
+  // The effect's sparks start as if they had been flying for their prewarming time.
+  if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && particles && options.prewarm)
+    printf("particles prewarmed in %u off-screen frames\n", Tessel::ParticleSystem::prewarm());
   if (options.captureProbes)
   {
     // As the irradiance grid editor's "Process All Probes": every probe of the loaded grid, whose
