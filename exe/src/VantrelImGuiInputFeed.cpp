@@ -13,29 +13,13 @@ namespace
 using Tessel::Core::InputSystem;
 using Tessel::Renderer::ImGuiInput::Key;
 
-struct KeyName
-{
-  const char* keyMapName;
-  Key key;
-};
-// The keys of the engine's key map the windows use, by their key-map names.
-constexpr KeyName kKeys[] = {
-    {"TAB", Key::kTab},      {"LEFT", Key::kLeft},      {"RIGHT", Key::kRight},   {"UP", Key::kUp},
-    {"DOWN", Key::kDown},    {"BACK", Key::kBackspace}, {"SPACE", Key::kSpace},   {"RETURN", Key::kEnter},
-    {"ESCAPE", Key::kEscape}, {"A", Key::kA},           {"C", Key::kC},           {"V", Key::kV},
-    {"X", Key::kX},          {"Y", Key::kY},            {"Z", Key::kZ},           {"LCONTROL", Key::kControl},
-    {"RCONTROL", Key::kControl}, {"LSHIFT", Key::kShift}, {"RSHIFT", Key::kShift}, {"LMENU", Key::kAlt},
-    {"RMENU", Key::kAlt},
-};
-
 std::optional<Key> windowKey(uint32_t p_KeyCode)
 {
-  for (const KeyName& name : kKeys)
-  {
-    if (InputSystem::getKeyMapKeyCode(name.keyMapName) == p_KeyCode)
-      return name.key;
-  }
-  return std::nullopt;
+  const Tessel::Foundation::String name = InputSystem::getKeyMapString(p_KeyCode);
+  Key key = Key::kCount;
+  if (name.empty() || !Tessel::Renderer::ImGuiInput::keyOfKeyMapName(name.c_str(), key))
+    return std::nullopt;
+  return key;
 }
 
 // The mouse button of a key code: 0 left, 1 right, 2 middle; none for other keys.

@@ -39,6 +39,10 @@ enum class Key : uint8_t
   kCount
 };
 
+// The window key of a key-map name ("ESCAPE", "LCONTROL", "A": the names the engine's key map and
+// the input scripts' "key_" inputs give keys); false for a key the windows do not use.
+bool keyOfKeyMapName(const char* p_Name, Key& p_Key);
+
 // The cursor's place in the window's pixels.
 void queueCursor(float p_X, float p_Y);
 // 0 left, 1 right, 2 middle; others are ignored.

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -9,6 +10,20 @@ namespace Tessel::Renderer::ImGuiInput
 {
 namespace
 {
+struct NamedKey
+{
+  const char* name;
+  Key key;
+};
+constexpr NamedKey kKeyMapKeys[] = {
+    {"TAB", Key::kTab},       {"LEFT", Key::kLeft},     {"RIGHT", Key::kRight}, {"UP", Key::kUp},
+    {"DOWN", Key::kDown},     {"BACK", Key::kBackspace}, {"SPACE", Key::kSpace}, {"RETURN", Key::kEnter},
+    {"ESCAPE", Key::kEscape}, {"A", Key::kA},           {"C", Key::kC},         {"V", Key::kV},
+    {"X", Key::kX},           {"Y", Key::kY},           {"Z", Key::kZ},         {"LCONTROL", Key::kControl},
+    {"RCONTROL", Key::kControl}, {"LSHIFT", Key::kShift}, {"RSHIFT", Key::kShift}, {"LMENU", Key::kAlt},
+    {"RMENU", Key::kAlt},
+};
+
 struct Event
 {
   enum Kind : uint8_t
@@ -201,5 +216,17 @@ bool wantsMouse()
 bool wantsKeyboard()
 {
   return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantCaptureKeyboard;
+}
+bool keyOfKeyMapName(const char* p_Name, Key& p_Key)
+{
+  for (const NamedKey& named : kKeyMapKeys)
+  {
+    if (std::strcmp(p_Name, named.name) == 0)
+    {
+      p_Key = named.key;
+      return true;
+    }
+  }
+  return false;
 }
 } // namespace Tessel::Renderer::ImGuiInput

@@ -20,20 +20,6 @@ using Renderer::ImGuiInput::Key;
 constexpr std::streamoff kMaxScriptBytes = 16 * 1024 * 1024;
 constexpr size_t kMaxEntries = 100000u;
 
-struct NamedKey
-{
-  const char* name;
-  Key key;
-};
-// The key-map names of the game's "key_" inputs that the windows use.
-constexpr NamedKey kKeys[] = {
-    {"TAB", Key::kTab},       {"LEFT", Key::kLeft},     {"RIGHT", Key::kRight}, {"UP", Key::kUp},
-    {"DOWN", Key::kDown},     {"BACK", Key::kBackspace}, {"SPACE", Key::kSpace}, {"RETURN", Key::kEnter},
-    {"ESCAPE", Key::kEscape}, {"A", Key::kA},           {"C", Key::kC},         {"V", Key::kV},
-    {"X", Key::kX},           {"Y", Key::kY},           {"Z", Key::kZ},         {"LCONTROL", Key::kControl},
-    {"RCONTROL", Key::kControl}, {"LSHIFT", Key::kShift}, {"RSHIFT", Key::kShift}, {"LMENU", Key::kAlt},
-    {"RMENU", Key::kAlt},
-};
 
 std::string upper(std::string p_Text)
 {
@@ -92,11 +78,9 @@ bool readInput(const std::string& p_Input, uint32_t& p_Index, uint32_t& p_Charac
   const std::string key = name.substr(4u);
   p_Index = uint32_t(Key::kCount);
   p_Character = 0u;
-  for (const NamedKey& named : kKeys)
-  {
-    if (key == named.name)
-      p_Index = uint32_t(named.key);
-  }
+  Key windowKey = Key::kCount;
+  if (Renderer::ImGuiInput::keyOfKeyMapName(key.c_str(), windowKey))
+    p_Index = uint32_t(windowKey);
   if (key.size() == 1u && std::isalnum(static_cast<unsigned char>(key[0])) != 0)
     p_Character = uint32_t(std::tolower(static_cast<unsigned char>(key[0])));
   else if (key == "SPACE")

@@ -120,6 +120,19 @@ bool isPadInput(const std::string& p_Input)
   std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char p_Char) { return char(std::toupper(p_Char)); });
   return upper.rfind("PAD_", 0u) == 0u || upper.rfind("KC_X360_PAD_", 0u) == 0u;
 }
+// Whether the active binding set puts the action on one of the pad's sticks.
+bool isOnAStick(Foundation::Name32 p_Action)
+{
+  const Core::Next::InputSystem* input = Core::Globals::inputSystem;
+  const Core::ActionBinding* binding = input != nullptr ? input->getActionBindings().getActiveBindingSet().find(p_Action) : nullptr;
+  if (binding == nullptr)
+    return false;
+  static const Foundation::String kSticks[] = {Foundation::String("Controller StickL"), Foundation::String("Controller StickR")};
+  return std::any_of(binding->inputs.begin(), binding->inputs.end(), [](const Foundation::String& p_Input) {
+    return std::find(std::begin(kSticks), std::end(kSticks), p_Input) != std::end(kSticks);
+  });
+}
+
 // A keyboard key's input: "key_..." (any case).
 bool isKeyInput(const std::string& p_Input)
 {
@@ -159,6 +172,8 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
       return fail("a frame needs an entry");
     const std::string& kind = words[1];
     const size_t count = words.size();
+    if (std::find(m_RefusedKinds.begin(), m_RefusedKinds.end(), kind) != m_RefusedKinds.end())
+      return fail((kind + " entries are refused here: a player's run plays keys, buttons, sticks and the cursor").c_str());
     if (kind == "key")
     {
       entry.kind = Kind::kKey;
@@ -248,9 +263,10 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& p_A, const Entry& p_B) { return p_A.frame < p_B.frame; });
   m_Entries.swap(entries);
   p_Error.clear();
-  // A script played with a pad has it plugged in from the start, before any state asks.
+  // A script played with a pad (its keys or its sticks) has it plugged in from the start,
+  // before any state asks.
   const bool padKeys = std::any_of(m_Entries.begin(), m_Entries.end(), [](const Entry& p_Entry) {
-    return p_Entry.kind == Kind::kKey && isPadInput(p_Entry.name.c_str());
+    return (p_Entry.kind == Kind::kKey && isPadInput(p_Entry.name.c_str())) || p_Entry.kind == Kind::kStick;
   });
   if (padKeys && !m_PadPluggedIn && Core::Win32InputDeviceHelper::getPlatformConnectedCount() == 0u)
   {
@@ -263,8 +279,18 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
   return true;
 }
 
+void InputScript::setRefusedKinds(const std::string& p_Kinds)
+{
+  m_RefusedKinds.clear();
+  std::istringstream words(p_Kinds);
+  for (std::string word; words >> word;)
+    m_RefusedKinds.push_back(word);
+}
+
 bool InputScript::load(const Foundation::String& p_Path)
 {
+  if (const char* refused = std::getenv("TESSEL_INPUT_SCRIPT_REFUSE"))
+    setRefusedKinds(refused);
   // Input scripts are small; a directory, a pipe or a device is no script.
   std::string content;
   const Foundation::WholeFile file = Foundation::readWholeFile(p_Path.c_str(), 0x1000000u, content);
@@ -431,6 +457,15 @@ void InputScript::deliver(const Entry& p_Entry)
   case Kind::kStick:
   {
     const Foundation::Name32 action = Core::nameFromDataText(p_Entry.name.c_str());
+    // A stick is the pad's: pushing it makes the pad the device in use, and it drives only an
+    // action the active bindings put on one of the pad's two sticks.
+    noteDevice("pad_lstick");
+    if (!isOnAStick(action))
+    {
+      TESSEL_UI_SCRIPT_LOG(2, "Input script frame " + scriptText(std::to_string(p_Entry.frame)) + ": no stick of the pad drives '" +
+                                  p_Entry.name + "' in the active bindings");
+      break;
+    }
     const auto held = std::find_if(m_HeldSticks.begin(), m_HeldSticks.end(),
                                    [action](const HeldStick& p_Stick) { return p_Stick.action == action; });
     if (p_Entry.x != 0.0f || p_Entry.y != 0.0f)
