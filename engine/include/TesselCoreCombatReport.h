@@ -84,6 +84,8 @@ namespace CombatReport
 // written (the report stays off).
 bool setFile(const std::string& p_File);
 bool isEnabled();
+// Whether a line since the last setFile could not be written (the report is then incomplete).
+bool writeFailed();
 // A start under a requested name (blank: the skill's own name).
 void skillStarted(const GameObject* p_Actor, const SkillInstance& p_Instance, Foundation::Name32 p_Requested);
 // The outcome word of a hit on the victim by the instance with the reaction the combat rules

@@ -259,7 +259,10 @@ public:
 
   // Fades the screen out to the background plate over the seconds (0: at once): the plate
   // shows and its opacity rises from where it stands to 1 with each update; the name is the
-  // sequence played with it (blank: none).
+  // sequence played with it (blank: none). A fade-out over time that runs to its end (no fade
+  // took the plate over first) fires EventFadeOutOver on the top state, once: what waits for
+  // the screen to be dark (the character editor's leave) goes on from there.
+  static constexpr Foundation::Name32 EventFadeOutOver{0x0757FA80u};
   void fadeOut(float p_Seconds, Foundation::Name32 p_Name);
   bool isFadingOut() const { return m_FadeRemaining > 0.0f && m_FadeTargetAlpha > 0.5f; }
   float getLastFadeOutSeconds() const { return m_LastFadeOutSeconds; }
@@ -290,6 +293,7 @@ private:
   float m_FadeRemaining = 0.0f;
   float m_FadeTargetAlpha = 1.0f;
   float m_BackgroundPlateAlpha = 1.0f;
+  bool m_TimedFadeOut = false;
 
   std::vector<GameState*> m_States;
   std::vector<GameState*> m_Stack;
@@ -389,10 +393,23 @@ private:
   static inline Foundation::String ms_VideoFileName;
 };
 
+// The credits: the sheet "sheet_credits" (read the first time the state comes in front)
+// shows while the state is in front; Escape, Backspace, or the pad's B or Back, pressed and
+// released while it is, take it off the stack, and the state below comes back.
 class CreditsGameState : public GameState
 {
 public:
+  static constexpr const char* kSheetName = "sheet_credits";
   explicit CreditsGameState(const TaskDesc* p_Desc) : GameState(p_Desc) {}
+  using GameState::onDeactivate;
+  void onActivate() override;
+  void onDeactivate() override;
+  bool onKeyEvent(uint32_t p_KeyCode, bool p_Down) override;
+
+private:
+  // The leaving key whose press the credits saw: its release leaves, so that neither half of
+  // the press reaches the state below.
+  uint32_t m_LeavingKey = 0u;
 };
 
 // A cutscene. While one is fast-forwarded, its listener hears every skipped frame and says

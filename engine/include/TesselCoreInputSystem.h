@@ -194,40 +194,17 @@ public:
   void setActionIdEnabled(Foundation::Name32 p_Action, bool p_Enabled) { m_ActionBindings.setActionIdEnabled(p_Action, p_Enabled); }
   void setAllActionIdCategoriesEnabled(bool p_Enabled) { m_ActionBindings.setAllActionIdCategoriesEnabled(p_Enabled); }
   const ActionBindingState& getActionBindings() const { return m_ActionBindings; }
-  // The text that names the inputs bound to the action in the active set ("[E]", several
-  // joined by " / "); false, with the text left, when the action has no input. The imagery
-  // size, image scale, flag and mode choose the engine's embedded key images, which the
-  // text form does not use.
+  // The text that names the inputs bound to the action in the active set for the device in
+  // use (InputBindingNames: "E", "Esc", "Right mouse button"; a pad button by its image of the
+  // binding imagery at the image scale, else by its name), several joined by " / "; the other
+  // device's inputs when the device in use has none bound. False, with the text left, when the
+  // action has no input. The imagery size, flag and mode choose among the engine's embedded
+  // key images, of which the stand-in has one size.
   bool generateBindingString(Foundation::Name32 p_Action, Foundation::String& p_Text, uint32_t p_ImagerySize,
-                             float p_ImageScale, bool p_Flag, int32_t p_Mode) const
-  {
-    const ActionBinding* binding = m_ActionBindings.getActiveBindingSet().find(p_Action);
-    if (binding == nullptr || binding->inputs.empty())
-      return false;
-    Foundation::String text;
-    for (const Foundation::String& input : binding->inputs)
-      text += (text.empty() ? "[" : " / [") + input + "]";
-    p_Text = text;
-    return true;
-  }
+                             float p_ImageScale, bool p_Flag, int32_t p_Mode) const;
 
-  // The same for the keyboard's and mouse's inputs alone (inputs not named "Controller ...").
-  bool generateKeyboardBindingString(Foundation::Name32 p_Action, Foundation::String& p_Text) const
-  {
-    const ActionBinding* binding = m_ActionBindings.getActiveBindingSet().find(p_Action);
-    if (binding == nullptr)
-      return false;
-    Foundation::String text;
-    for (const Foundation::String& input : binding->inputs)
-    {
-      if (input.rfind("Controller", 0u) != 0u)
-        text += (text.empty() ? "[" : " / [") + input + "]";
-    }
-    if (text.empty())
-      return false;
-    p_Text = text;
-    return true;
-  }
+  // The same for the keyboard's and mouse's inputs alone, by name.
+  bool generateKeyboardBindingString(Foundation::Name32 p_Action, Foundation::String& p_Text) const;
 
   // The legend of what can be pressed now: for every action of the active set that is
   // delivered (category and id enabled), bound to an input and named in the "Interface"
@@ -493,6 +470,12 @@ public:
   static constexpr uint32_t kControllerDevice = 2u;
   void setLastInputDeviceType(uint32_t p_Type) { m_LastInputDeviceType = p_Type; }
   uint32_t getLastInputDeviceType() const { return m_LastInputDeviceType; }
+  // The game states hear of a switch of device once, not with each key: the application calls
+  // this once per frame, before the keys and actions, and when the device used last differs from
+  // the one the states last heard of, the states of the stack, top first, are told
+  // (GameState::onInputDeviceChanged) until one handles it. A switch and back within one frame
+  // is no change. True when the states were told.
+  bool deliverInputDeviceChange(const std::vector<GameState*>& p_Stack);
   // True while the last input came from a game controller.
   bool isPadInUse() const { return m_LastInputDeviceType == kControllerDevice; }
   // Tuning values of the input system by name; the default when none is set.
@@ -623,6 +606,8 @@ private:
   std::map<Foundation::Name32, float> m_Tweakables;
   std::map<Foundation::Name32, float> m_ActionCooldowns;
   uint32_t m_LastInputDeviceType = 0u;
+  // The device the game states last heard of (0: none yet).
+  uint32_t m_AnnouncedInputDeviceType = 0u;
   std::map<Foundation::Name32, PolledEventData> m_PolledEvents;
   std::vector<PolledEventData> m_PolledQueue;
   std::map<Foundation::Name32, UserInputActionEvent> m_ActionEvents;

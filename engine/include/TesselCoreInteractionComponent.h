@@ -61,6 +61,11 @@ public:
   // Where and facing how the player stands to use the interactor: its object's place.
   glm::vec3 getAttachWorldPosition() const;
   glm::quat getAttachWorldRotation() const;
+  // The event the interactor's use raises, as the level's data names it (blank: none): fired on
+  // the interactor's object when the player performs its interaction (the default or the
+  // other one), after the interaction's action ran (PlayerActionComponent::performAction).
+  Foundation::Name32 getUseEventName() const { return m_UseEventName; }
+  void setUseEventName(Foundation::Name32 p_Event) { m_UseEventName = p_Event; }
   // Fired on an interactor when someone performs its interaction (ObjectEventArgs: the actor
   // as sender, the interactor's object).
   static inline const Foundation::Name32 EventActionPerformed{"EventActionPerformed"};
@@ -98,5 +103,6 @@ private:
   Foundation::Name32 m_AlternativeInteractionName;
   GameActionData* m_AlternativeAction = nullptr;
   glm::vec3 m_HotspotOffset{0.0f};
+  Foundation::Name32 m_UseEventName;
 };
 } // namespace Tessel::Core

@@ -45,7 +45,9 @@ public:
   static constexpr float kOfferRange = 250.0f;
   void offerNearestInteraction();
   // Runs the master object's interaction (the alternative one with the flag) from the
-  // distance: the interactor's action data runs its action on the interactor's object. The
+  // distance: the interactor's action data runs its action on the interactor's object, and
+  // then the event the interactor's use raises (InteractionComponent::getUseEventName) is fired
+  // on that object, with the player as the sender and the object as the event's object. The
   // runs are kept in order, also those whose interactor has no action.
   struct PerformedAction
   {
@@ -59,7 +61,10 @@ public:
     if (interactor == nullptr)
       return;
     GameActionData* data = p_Alternative ? interactor->getAlternativeGameActionData() : interactor->getDefaultGameActionData();
-    GameAction::runData(interactor->getGameObject(), data);
+    GameObject* object = interactor->getGameObject();
+    GameAction::runData(object, data);
+    if (object != nullptr && interactor->getUseEventName().valid())
+      object->fireEvent(interactor->getUseEventName(), new ObjectEventArgs(getGameObject(), object, 0u));
   }
   std::vector<PerformedAction> m_PerformedActions;
   // Brings the player to the interactor's attach point before a hold interaction: the player

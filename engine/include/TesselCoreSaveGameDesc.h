@@ -7,13 +7,15 @@
 //   uncompressed:                        file id | body size | header | body
 // The prefix is 12 bytes compressed and 8 bytes uncompressed; the header (getHeaderSize()
 // bytes, the game's) follows it; the body is what serialize writes (TesselCoreSerializer.h).
-// The file id is getFileHeaderID().
+// The file id is getFileHeaderID(). A file whose header carriesChecksum() ends with a u32
+// CRC-32 over the header and the stored body, after the body (the sizes count the body only).
 //
-// Writing goes to "<path>.tmp", which is flushed to disk and then renamed over the path, so
+// Writing goes to a temporary file of its own beside the path, flushed to disk and then renamed over it, so
 // a failure or a crash during a save leaves the previous save as it was.
 //
-// Reading checks the prefix, bounds every size by the file's length and by kMaxBodySize,
-// reads the header, refuses a header whose version isVersionSupported() rejects, and reads
+// Reading checks the prefix, reads the header, refuses a header whose version
+// isVersionSupported() rejects, bounds every size by the file's length and by kMaxBodySize,
+// compares the checksum where the header says there is one, and reads
 // the body twice: first as a dry run that only checks it, then for real. A body that fails
 // to read, or leaves bytes unread, is refused before anything of the running game changes;
 // only a body that read whole is handed on (the engine then calls apply()).
@@ -100,6 +102,12 @@ public:
   virtual Foundation::String getSlotDescription() const { return Foundation::String(); }
   virtual void getStorageDisplayNames(Foundation::String& p_Title, Foundation::String& p_Subtitle) const {}
   virtual void setNoFileHeader(bool p_On) {}
+  // Whether the file of the header this description holds (read, or about to be written) ends
+  // with a CRC-32 over its header and stored body; files of older versions have none.
+  virtual bool carriesChecksum() const { return false; }
+  // Marks the description's header as that of a slot whose file failed its checks, the way
+  // the game's menu recognises a corrupted slot.
+  virtual void markCorrupted() {}
 
   // The prefix size of this description's files.
   uint32_t getPrefixSize() const { return isUsingZipCompression() ? kZipPrefixSize : kPlainPrefixSize; }

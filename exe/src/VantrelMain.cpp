@@ -26,12 +26,20 @@ unsigned long frameLimit(const std::vector<std::string>& p_Words)
   return 0u;
 }
 
-// A picture goes to a regular file or a new one: a device, a pipe or a folder in its place is
-// never written over.
-bool isPictureTarget(const std::string& p_Path)
+// A picture or report goes to a regular file or a new one in a folder that is there: a device,
+// a pipe or a folder in its place is never written over, and a run whose output could not be
+// written would be a run for nothing. Empty when the path can take the output, else why not.
+std::string outputTargetProblem(const std::string& p_Path)
 {
   struct stat status{};
-  return ::stat(p_Path.c_str(), &status) != 0 || S_ISREG(status.st_mode);
+  if (::stat(p_Path.c_str(), &status) == 0)
+    return S_ISREG(status.st_mode) ? std::string() : std::string("it is not a regular file");
+  const std::filesystem::path folder = std::filesystem::absolute(p_Path).parent_path();
+  if (::stat(folder.c_str(), &status) != 0)
+    return "its folder '" + folder.string() + "' does not exist";
+  if (!S_ISDIR(status.st_mode))
+    return "'" + folder.string() + "' is not a folder";
+  return std::string();
 }
 } // namespace
 
@@ -62,17 +70,28 @@ int main(int p_Argc, char** p_Argv)
                 frames, Vantrel::Startup::usageText(p_Argv[0]).c_str());
         return Vantrel::Startup::kUsageExitStatus;
       }
-  std::vector<std::string> pictures;
+  std::vector<std::pair<const char*, std::string>> outputs;
   if (!capture.screenshot.empty())
-    pictures.push_back(capture.screenshot);
+    outputs.emplace_back("screenshot", capture.screenshot);
   for (const auto& shot : capture.screenshotsAt)
-    pictures.push_back(shot.second);
-  for (const std::string& picture : pictures)
-    if (!isPictureTarget(picture))
+    outputs.emplace_back("screenshot", shot.second);
+  if (!capture.shapeReport.empty())
+    outputs.emplace_back("shape report", capture.shapeReport);
+  for (const auto& report : capture.shapeReportsAt)
+    outputs.emplace_back("shape report", report.second);
+  if (!capture.pickReport.empty())
+    outputs.emplace_back("pick report", capture.pickReport);
+  if (!capture.combatReport.empty())
+    outputs.emplace_back("combat report", capture.combatReport);
+  for (const auto& [kind, path] : outputs)
+  {
+    const std::string problem = outputTargetProblem(path);
+    if (!problem.empty())
     {
-      fprintf(stderr, "vantrel: cannot write the screenshot '%s': it is not a regular file\n", picture.c_str());
+      fprintf(stderr, "vantrel: cannot write the %s '%s': %s\n", kind, path.c_str(), problem.c_str());
       return 1;
     }
+  }
   // Under an address-space limit every heap arena the C library opens for another thread takes
   // its share of the limit: a few keep the start within it on any machine.
   rlimit addressSpace{};
@@ -86,7 +105,7 @@ int main(int p_Argc, char** p_Argv)
     commandLine += word.c_str();
   }
   // Files named relative to where the program was started.
-  for (std::string* file : {&capture.screenshot, &capture.inputScript, &capture.shapeReport, &capture.combatReport})
+  for (std::string* file : {&capture.screenshot, &capture.inputScript, &capture.shapeReport, &capture.combatReport, &capture.pickReport})
     if (!file->empty())
       *file = std::filesystem::absolute(*file).string();
   for (auto* list : {&capture.screenshotsAt, &capture.shapeReportsAt})

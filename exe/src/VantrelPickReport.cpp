@@ -1,5 +1,7 @@
 #include "VantrelPickReport.h"
 
+#include "TesselCoreTriggerVolume.h"
+
 #include "VantrelModelInstances.h"
 #include "VantrelRendererCamera.h"
 
@@ -119,6 +121,11 @@ bool append(const std::string& p_File, uint32_t p_Frame)
   }
   g_Started = true;
   writeCameraLine(file, p_Frame);
+  // What the trigger volumes the players walked into fired so far, and where the player stood.
+  for (const Tessel::Core::TriggerVolumes::Firing& firing : Tessel::Core::TriggerVolumes::getFirings())
+    std::fprintf(file, "trigger %u %s %s %llu %s %.1f %.1f %.1f\n", p_Frame, firing.volume.getString().c_str(),
+                 firing.event.getString().c_str(), static_cast<unsigned long long>(firing.frame), firing.player.getString().c_str(),
+                 firing.position.x, firing.position.y, firing.position.z);
   std::vector<const Tessel::Core::GameObject*> objects;
   ModelInstances::collectDrawnObjects(objects);
   std::sort(objects.begin(), objects.end(),
@@ -165,6 +172,10 @@ bool append(const std::string& p_File, uint32_t p_Frame)
     std::fprintf(file, "frame %u %s %.4f %.4f %s %s %.1f\n", p_Frame, objectName(object).c_str(), uv.x, uv.y,
                  owner == object ? "hit" : "miss", objectName(owner).c_str(), depth);
   }
-  return std::fclose(file) == 0;
+  const bool written = std::ferror(file) == 0;
+  if (std::fclose(file) == 0 && written)
+    return true;
+  fprintf(stderr, "vantrel: the pick report '%s' could not be written whole\n", p_File.c_str());
+  return false;
 }
 } // namespace Vantrel::PickReport

@@ -16,7 +16,10 @@
 // the object the chase camera follows and the bone of it that it tracks, and
 //   shake <N> <camera object> <x> <y> <z>
 // the offset (world units) by which the main level's camera shakes move the picture's view off
-// that camera (a walk's bob moves it from frame to frame; 0 0 0 without a shake).
+// that camera (a walk's bob moves it from frame to frame; 0 0 0 without a shake). Then one line
+// for each event a trigger volume fired so far (the latest 64, oldest first),
+//   trigger <N> <volume> <event> <frame fired> <player> <x> <y> <z>
+// with the position where the player who entered stood in that frame.
 
 #include "TesselRendererResources.h"
 

@@ -1,6 +1,7 @@
 #include "VantrelRendererBackend.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreCombatReport.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLevelContent.h"
 #include "TesselCoreLog.h"
@@ -22,6 +23,7 @@
 #include "TesselRendererRenderingDynamicResolution.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererSystem.h"
+#include "TesselRendererVulkanState.h"
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererSystemDebugUi.h"
 #include "TesselRendererSystemRenderProcess.h"
@@ -85,6 +87,10 @@ void updateParticleSystem(float /*p_DeltaTime*/, uint8_t p_FrustumSetIndex)
 
 Startup::FrameCaptureOptions g_Capture;
 uint32_t g_RenderedFrames = 0u;
+// The GPU allocations refused before the run's frames (the start's own are its failure), and
+// whether the start went through.
+uint32_t g_FailedAllocationsAtStart = 0u;
+bool g_RendererStarted = false;
 FrameTimeReport g_FrameTimes;
 
 // The screenshot manager appends ".png" to the name it is given; the file is moved to the name
@@ -316,7 +322,19 @@ bool initRenderer(bool p_Headless)
   Tessel::Core::ParticleEngineCalls::install();
   Tessel::ParticleSystem::initDefinitions(Tessel::ParticleSystem::DefinitionCapacities(),
                                           Tessel::Core::Application::ms_GameRootPath);
-  if (!Tessel::ParticleSystem::init())
+  g_FailedAllocationsAtStart = Tessel::Renderer::Vulkan::getFailedGpuMemoryAllocationCount();
+  const bool particlesStarted = Tessel::ParticleSystem::init();
+  // Particle buffers without memory would be drawn from and written to every frame.
+  if (particlesStarted && Tessel::Renderer::Vulkan::getFailedGpuMemoryAllocationCount() != g_FailedAllocationsAtStart)
+  {
+    Tessel::ParticleSystem::shutdown();
+    Tessel::ParticleSystem::shutdownDefinitions();
+    Tessel::Renderer::System::shutdown();
+    fprintf(stderr, "vantrel: the particle system did not start: the GPU memory for its buffers could not be allocated\n");
+    Startup::endProcess(kStartFailureExitStatus);
+    return false;
+  }
+  if (!particlesStarted)
   {
     Tessel::ParticleSystem::shutdownDefinitions();
     Tessel::Renderer::System::shutdown();
@@ -347,6 +365,7 @@ bool initRenderer(bool p_Headless)
     }
     Tessel::Core::Application::ms_InputSource = &deliverInputScript;
   }
+  g_RendererStarted = true;
   return true;
 }
 
@@ -456,7 +475,11 @@ bool writeShapeReport(const std::string& p_File)
   // Then the 2D UI's shapes (the in-game menu, its help and tutorials), drawn over the 3D UI.
   for (const Tessel::UI3D::Shape* root : Tessel::UI::System::getRootShapesInDrawOrder())
     reportShape(file, root);
-  return std::fclose(file) == 0;
+  const bool written = std::ferror(file) == 0;
+  if (std::fclose(file) == 0 && written)
+    return true;
+  fprintf(stderr, "vantrel: the shape report '%s' could not be written whole\n", p_File.c_str());
+  return false;
 }
 } // namespace
 
@@ -466,7 +489,8 @@ void takeLastFrameScreenshot()
     return;
   g_LastShotDone = true;
   if (!g_Capture.screenshot.empty())
-    g_LastShotFailed = g_RenderedFrames == 0u || !takeScreenshot(g_Capture.screenshot);
+    if (g_RenderedFrames == 0u || !takeScreenshot(g_Capture.screenshot))
+      g_LastShotFailed = true;
   if (!g_Capture.shapeReport.empty() && !writeShapeReport(g_Capture.shapeReport))
     g_LastShotFailed = true;
   if (!g_Capture.pickReport.empty() && !PickReport::append(g_Capture.pickReport, g_RenderedFrames))
@@ -507,9 +531,10 @@ void renderFrame(float p_Seconds)
   {
     if (frame == g_RenderedFrames)
     {
-      takeScreenshot(file);
-      if (!g_Capture.pickReport.empty())
-        PickReport::append(g_Capture.pickReport, g_RenderedFrames);
+      if (!takeScreenshot(file))
+        g_LastShotFailed = true;
+      if (!g_Capture.pickReport.empty() && !PickReport::append(g_Capture.pickReport, g_RenderedFrames))
+        g_LastShotFailed = true;
     }
   }
   for (const auto& [frame, file] : g_Capture.shapeReportsAt)
@@ -523,7 +548,21 @@ void shutdownRenderer()
   // The last frame's screenshot, before anything of the frame goes (taken already when the
   // frame loop ended).
   takeLastFrameScreenshot();
-  const bool shotFailed = g_LastShotFailed;
+  bool shotFailed = g_LastShotFailed;
+  // A GPU allocation refused after the start left a picture, a pass or an effect without its
+  // memory: the run did not show what it was to show.
+  const uint32_t failedAllocations = Tessel::Renderer::Vulkan::getFailedGpuMemoryAllocationCount() - g_FailedAllocationsAtStart;
+  if (g_RendererStarted && failedAllocations != 0u)
+  {
+    fprintf(stderr, "vantrel: %u GPU memory allocations failed during the run (see the log); it ends with a failure\n",
+            failedAllocations);
+    shotFailed = true;
+  }
+  if (!g_Capture.combatReport.empty() && Tessel::Core::CombatReport::writeFailed())
+  {
+    fprintf(stderr, "vantrel: the combat report '%s' could not be written whole\n", g_Capture.combatReport.c_str());
+    shotFailed = true;
+  }
   releaseUiImages();
   Tessel::UI::Rendering::setImageResolver(nullptr);
   Tessel::UI3D::ImageComponent::ms_ImageLookup = nullptr;

@@ -20,6 +20,15 @@ namespace RR = Tessel::Renderer::Resources;
 
 constexpr uint8_t kMeshInstanceSkinnedByParticles = 2u;
 
+// The reason of the last creation that placed nothing, for the caller's own line.
+std::string g_CreationFailure;
+
+void noteCreationFailure(const std::string& p_Reason)
+{
+  if (g_CreationFailure.empty())
+    g_CreationFailure = p_Reason;
+}
+
 EmitterInstanceData& emitterColumns()
 {
   return EmitterInstance::ms_Data;
@@ -214,11 +223,17 @@ InstanceRef createWithModels(EngineRef p_EmitterRef, Tessel::Foundation::Name32 
 {
   const uint8_t emitterType = Emitter::getEmitterType(p_EmitterRef);
   if (emitterType == 6u && !p_Models.hasEmissionModel)
+  {
+    noteCreationFailure("it emits from a mesh and was given none");
     return InstanceRef();
+  }
   const Tessel::Renderer::Foundation::Name name = toRendererName(p_Name);
   const InstanceRef ref = EmitterInstance::createResource(name);
   if (!ref.isValid())
+  {
+    noteCreationFailure("the emitter instance pool is full");
     return ref;
+  }
   writeCreationValues(ref);
   EmitterInstanceData& data = emitterColumns();
   emitterColumn(data.emitterName, ref) =
@@ -256,18 +271,30 @@ InstanceRef createWithModels(EngineRef p_EmitterRef, Tessel::Foundation::Name32 
   EmitterInstance::RefList created{ref};
   EmitterInstance::createInternalResources(created);
   if (EmitterInstance::ms_Generations[ref.d.id] != ref.d.generationId)
+  {
+    noteCreationFailure("its resources could not be created");
     return InstanceRef();
+  }
   return ref;
 }
 } // namespace
+
+const std::string& EmitterInstance::getCreationFailure()
+{
+  return g_CreationFailure;
+}
 
 InstanceRef EmitterInstance::create(EngineRef p_EmitterRef, Tessel::Foundation::Name32 p_Name, float p_EmissionDuration,
                                     uint16_t p_NodeIndex, uint16_t p_BoneIndex,
                                     Tessel::Core::ModelComponent* p_EmissionModelComponent,
                                     Tessel::Core::ModelComponent* p_MoveToMeshModelComponent, bool p_SampleDepth)
 {
+  g_CreationFailure.clear();
   if (!Emitter::getEmitterEnabled(p_EmitterRef))
+  {
+    noteCreationFailure("it is disabled");
     return InstanceRef();
+  }
   ensureDefinitionModelLoaded(p_EmitterRef);
   InstanceModels models;
   models.hasEmissionModel = p_EmissionModelComponent != nullptr;
@@ -293,8 +320,12 @@ InstanceRef EmitterInstance::create(EngineRef p_EmitterRef, Tessel::Foundation::
 InstanceRef EmitterInstance::createOnMesh(EngineRef p_EmitterRef, Tessel::Foundation::Name32 p_Name, float p_EmissionDuration,
                                           uint32_t p_MeshName, InstanceRef p_MeshInstanceRef)
 {
+  g_CreationFailure.clear();
   if (!Emitter::getEmitterEnabled(p_EmitterRef) || p_MeshName == 0u)
+  {
+    noteCreationFailure(Emitter::getEmitterEnabled(p_EmitterRef) ? "it was given no mesh to emit from" : "it is disabled");
     return InstanceRef();
+  }
   ensureDefinitionModelLoaded(p_EmitterRef);
   InstanceModels models;
   models.hasEmissionModel = true;
@@ -330,8 +361,10 @@ void EmitterInstance::createInternalResources(RefList& p_Refs)
     const EngineRef emitterRef = emitterColumn(data.emitterRef, emitterInstRef);
     if (!Emitter::Pool::isInitialized() || !emitterRef.valid() || !Emitter::Pool::isAlive(emitterRef))
     {
+      const std::string emitterName = emitterNameText(emitterColumn(data.emitterName, emitterInstRef)).c_str();
       Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kWarning, "Failed to find particle emitter '%s'!",
-                                            emitterNameText(emitterColumn(data.emitterName, emitterInstRef)).c_str());
+                                            emitterName.c_str());
+      noteCreationFailure("the particle system has no emitter '" + emitterName + "'");
       destroyResource(emitterInstRef);
       continue;
     }
@@ -345,21 +378,26 @@ void EmitterInstance::createInternalResources(RefList& p_Refs)
     {
       Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kWarning, "Failed to find mesh '%s'!",
                                             emitterNameText(meshName).c_str());
+      noteCreationFailure(std::string("the renderer has no mesh '") + emitterNameText(meshName).c_str() + "'");
       destroyResource(emitterInstRef);
       continue;
     }
     if (!_resolveMeshEmissionEntries(emitterInstRef))
     {
+      noteCreationFailure("the mesh it emits from or moves to has no emission entry");
       destroyResource(emitterInstRef);
       continue;
     }
     if (!Internal::reserveParticles(poolSize))
     {
+      noteCreationFailure("its " + std::to_string(poolSize) + " particles would exceed the " +
+                          std::to_string(kMaxTotalParticleCount) + " the particle system allows");
       destroyResource(emitterInstRef);
       continue;
     }
     if (!Internal::acquireEmitterInstanceBufferOffsets(emitterInstRef))
     {
+      noteCreationFailure("the particle buffers have no room left for its " + std::to_string(poolSize) + " particles");
       // Nothing of the instance may hold the budget it could not use.
       Internal::returnParticles(poolSize);
       destroyResource(emitterInstRef);
@@ -370,6 +408,7 @@ void EmitterInstance::createInternalResources(RefList& p_Refs)
     if (!Internal::createEmitterInstanceComputeCommands(emitterInstRef) ||
         !Internal::setupEmitterInstanceDrawCommands(emitterInstRef, meshRef))
     {
+      noteCreationFailure("the renderer's compute or draw command pools are full");
       Internal::releaseEmitterInstanceComputeCommands(emitterInstRef);
       Internal::destroyEmitterInstanceDrawCommands(emitterInstRef);
       Internal::releaseEmitterInstanceBufferOffsets(emitterInstRef);

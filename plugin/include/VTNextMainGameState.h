@@ -676,6 +676,8 @@ public:
   bool m_AnalogControl;
   bool m_BlockPending = false;
   float m_SprintHeldTime = 0.0f;
+  // Seconds of the current sprint (the sprint button may have been held long before it began).
+  float m_SprintTime = 0.0f;
   float m_BlockHoldTime = 0.0f;
   bool m_BlockLeavePending = false;
   float m_LastMoveDir[3] = {0.0f, 0.0f, 0.0f};

@@ -45,7 +45,7 @@ struct SaveGameHeader
   uint8_t navigationMeshIndex = 0u;
   uint8_t newGameFlag = 0u;
   uint16_t reserved66 = 0u;
-  uint32_t version = 78u;
+  uint32_t version = 79u;
   uint32_t moduleMask = 0u;
 };
 static_assert(sizeof(SaveGameHeader) == 76u, "the save header is 76 bytes");
@@ -63,8 +63,11 @@ struct SaveGameHeaderRecord
 class VantrelSaveGameDesc : public Tessel::Core::SaveGameDesc
 {
 public:
-  static constexpr uint32_t kCurrentVersion = 78u;
+  static constexpr uint32_t kCurrentVersion = 79u;
   static constexpr uint32_t kOldestLoadableVersion = 62u;
+  // From this version on a save file ends with a checksum over its header and body; the body is
+  // that of version 78, so the saves of every older loadable version load as before, unchecked.
+  static constexpr uint32_t kFirstChecksummedVersion = 79u;
   static constexpr uint32_t kHeaderSize = 76u;
   static constexpr const char* kFileTypeText = "Ostrakon-SaveGame";
   static constexpr uint32_t kChildStateCount = 7u;
@@ -84,6 +87,8 @@ public:
   String getSlotDescription() const override;
   void getStorageDisplayNames(String& p_Title, String& p_Subtitle) const override;
   void setNoFileHeader(bool p_On) override;
+  bool carriesChecksum() const override { return m_Header.bytes.version >= kFirstChecksummedVersion; }
+  void markCorrupted() override;
 
   // Fills the header from the running game.
   void fillHeader(SaveGameHeaderRecord& p_Header);

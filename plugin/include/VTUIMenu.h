@@ -206,6 +206,11 @@ public:
   void updateContainerSway(Tessel::UI3D::Shape* p_Container, float p_Seconds);
   void restorePageSettings();
   void loadSelectedSlot();
+  // Whether the slot's file would load now (the list's whole check, done again if it changed).
+  bool slotLoads(uint32_t p_Slot) const;
+  // After a load that failed once the menu was left: the menu again, on its load page, with
+  // the corrupted-save notice.
+  void returnToLoadPageWithNotice();
   void startNewGameNow(Name32 p_Sequence);
   void moveCursorToShape(const Tessel::Core::ObjectID& p_Target);
   // p_Waiting: a text of the pending list offered again; it keeps its place there when no row

@@ -25,6 +25,7 @@
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationJsonUtil.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -87,13 +88,22 @@ bool VantrelAppModule::readGameModeDescription(const String& p_GameMode, Name32&
             "The game mode description '" + path + "' cannot be used: " + reason.c_str() + "; the mode is not described");
     return false;
   }
-  if (!document.IsObject() ||
-      !document.HasMember("startLevel") || !document["startLevel"].IsString() ||
-      (document.HasMember("state") && !document["state"].IsString()) ||
-      (document.HasMember("cheats") && !document["cheats"].IsBool()))
+  const char* fault = !document.IsObject()                                                   ? "it is no JSON object"
+                      : !document.HasMember("startLevel")                                     ? "it has no \"startLevel\""
+                      : !document["startLevel"].IsString()                                    ? "its \"startLevel\" is no text"
+                      : document.HasMember("state") && !document["state"].IsString()          ? "its \"state\" is no text"
+                      : document.HasMember("cheats") && !document["cheats"].IsBool()          ? "its \"cheats\" is not true or false"
+                                                                                              : nullptr;
+  if (fault != nullptr)
   {
-    logData("Vantrel::VantrelAppModule::readGameModeDescription", __LINE__, 2,
-            "The game mode description '" + path + "' is not valid; the mode is not described");
+    // The description is read more than once in a start: what is wrong with it is said once.
+    static std::vector<std::string> s_Reported;
+    if (std::find(s_Reported.begin(), s_Reported.end(), std::string(path.c_str())) == s_Reported.end())
+    {
+      s_Reported.emplace_back(path.c_str());
+      logData("Vantrel::VantrelAppModule::readGameModeDescription", __LINE__, 2,
+              "The game mode description '" + path + "' is not valid: " + fault + "; the mode is not described");
+    }
     return false;
   }
   // A level the game knows only by its hash is written "0x" and its eight digits.
@@ -110,7 +120,11 @@ Name32 VantrelAppModule::chooseConfiguredStartLevel(const String& p_GameMode) co
   String state;
   if (readGameModeDescription(p_GameMode, described, state))
     return described;
-  if (!isBuiltInGameMode(p_GameMode))
+  // A description that is there and cannot be used was named with its fault already.
+  std::error_code ignored;
+  const bool hasDescription = isPlainGameModeName(p_GameMode) &&
+                         std::filesystem::exists((String(Application::ms_GameRootPath) + "gamemodes/" + p_GameMode + ".gamemode.json").c_str(), ignored);
+  if (!isBuiltInGameMode(p_GameMode) && !hasDescription)
     logData("Vantrel::VantrelAppModule::chooseStartLevel", __LINE__, 3,
             "Unknown game mode '" + p_GameMode + "': no built-in mode and no 'gamemodes/" + p_GameMode +
                 ".gamemode.json'; the game starts as in the default mode");

@@ -404,7 +404,36 @@ void MainGameState::onCustomBindingsLoaded(uint32_t p_Result, const uint8_t* p_D
     if (!IniFile::parseDataStream(stream, entries))
       logMainStateBindings(function, __LINE__, 2, "The custom key bindings '" + request->path + "' cannot be read: the defaults stay");
     else if (!entries.empty())
-      *request->target = toBindingSet(entries);
+    {
+      const BindingSet loaded = toBindingSet(entries);
+      MainGameState& state = *request->state;
+      const auto usable = [&state](const std::pair<const std::string, std::string>& p_Line) {
+        return InputSystem::getKeyMapKeyCode(splitBoundKey(p_Line.first).name) >= 1u &&
+               (state.m_VirtualKeyMap.count(p_Line.second) != 0u ||
+                TimedActionSequenceManager::getInstance()->getByName(Name32(p_Line.second.c_str())) != nullptr);
+      };
+      // A file of lines the game does not know would leave the device without a binding: the
+      // defaults stay, said once with the lines that are not the game's.
+      if (std::none_of(loaded.begin(), loaded.end(), usable))
+      {
+        String lines;
+        uint32_t named = 0u;
+        for (const auto& [entry, value] : loaded)
+        {
+          if (named++ == kMaxReportedBindingLines)
+          {
+            lines += ", ...";
+            break;
+          }
+          lines += String(named > 1u ? ", " : "") + "'" + reportText(String(entry.c_str())) + "=" + reportText(String(value.c_str())) + "'";
+        }
+        logMainStateBindings(function, __LINE__, 2,
+                             "The custom key bindings '" + request->path + "' hold no binding the game knows (" +
+                                 StringUtil::toString(uint32_t(loaded.size())) + " unknown lines: " + lines + "): the defaults stay");
+      }
+      else
+        *request->target = loaded;
+    }
   }
   else if (p_Result == PlatformSaveFileSystem::kLoadResultDamaged)
   {

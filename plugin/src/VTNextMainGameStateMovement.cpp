@@ -131,9 +131,9 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
   ActorControllerComponent::MovementInstanceController* movement = controller->getMovementController();
   if (sprinting)
   {
-    const float before = m_SprintHeldTime;
-    m_SprintHeldTime += m_FrameDelta;
-    if (before <= 0.2f && m_SprintHeldTime > 0.2f && movement != nullptr)
+    const float before = m_SprintTime;
+    m_SprintTime += m_FrameDelta;
+    if (before <= 0.2f && m_SprintTime > 0.2f && movement != nullptr)
     {
       movement->m_TurnFlag = false;
       controller->setTurnSpringSmoothTime(0.3f);
@@ -144,7 +144,7 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
   {
     if (ms_SprintLatch)
     {
-      m_SprintHeldTime = 0.0f;
+      m_SprintTime = 0.0f;
       if (LevelManager::getInstance()->getMainLevelName() != kScriptedTargetLevel && movement != nullptr && movement->m_Active)
         movement->m_TurnFlag = true;
     }

@@ -171,13 +171,13 @@ void NextMainGameState::handlePolledEvent(const Next::PolledEventData& p_Event)
 
 void NextMainGameState::updateInteractionHold(float p_Value, uint32_t p_Index, bool p_FlagBit1, bool p_MessageFlag)
 {
-  // A held button keeps the hold of its interaction going; letting go ends a running hold.
+  // A held button starts the hold of its interaction; letting go ends a running hold. The
+  // frame's update fills a running hold, once a frame however the button is heard, so a
+  // held button polled every frame fills it no faster than a pushed start.
   if (p_Value > 0.5f)
   {
     if (!m_HoldInteractionRunning)
       startHoldInteraction(p_Index);
-    else
-      updateHoldInteraction(p_Index);
   }
   else if (m_HoldInteractionRunning)
     cancelHoldInteraction();

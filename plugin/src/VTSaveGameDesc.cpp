@@ -263,6 +263,11 @@ void VantrelSaveGameDesc::setNoFileHeader(bool p_On)
     markTimeUnknown(m_Header.bytes);
 }
 
+void VantrelSaveGameDesc::markCorrupted()
+{
+  markTimeUnknown(m_Header.bytes);
+}
+
 bool VantrelSaveGameDesc::isSaveGameLoadable(const String& p_Path, SaveGameStorage& p_Storage)
 {
   if (!p_Storage.isValidPath(p_Path.c_str()))

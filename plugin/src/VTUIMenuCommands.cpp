@@ -18,6 +18,7 @@
 #include "VTGameplay.h"
 #include "VTHardCodedGameplay.h"
 #include "VTPropertyNames.h"
+#include "VTSaveGameDesc.h"
 #include "VTUIMenu.h"
 #include "VTUIMenuShapes.h"
 
@@ -32,6 +33,8 @@ using Tessel::UI3D::ShapeManager;
 namespace VTUIMenuCommands
 {
 constexpr float kPageFadeSeconds = 0.2f;
+// A cached header with this save second is a slot whose file failed the list's checks.
+constexpr uint32_t kCorruptedSaveSecond = 0xFFFFFFFFu;
 
 VantrelAppModule* gameModule()
 {
@@ -389,24 +392,68 @@ void UIMenu::restorePageSettings()
 
 void UIMenu::loadSelectedSlot()
 {
+  VantrelAppModule* module = gameModule();
+  const uint32_t slot = selectedSlot < kSlotCount ? selectedSlot : 0u;
+  // The slot is checked again as the list checks it (the file may have changed since it was
+  // listed): one that would not load stays in the menu with the corrupted-save notice.
+  const uint32_t loadedSlot =
+      module == nullptr || module->getSaveGameTimeStampEnabled() ? selectedSlot : module->getCurrentSaveSlot();
+  if (module != nullptr && !slotLoads(loadedSlot))
+  {
+    refreshSlotCache();
+    fillSlotList(PageLoadGame, false);
+    showCorruptedSlotLoad();
+    return;
+  }
   backgroundPlateAlpha = 0.0f;
   backgroundPlateVisible = 0u;
   if (Tessel::Core::GameStateManager* states = stateManager())
     states->popGameState();
-  VantrelAppModule* module = gameModule();
-  const uint32_t slot = selectedSlot < kSlotCount ? selectedSlot : 0u;
+  bool loaded = true;
   if (module != nullptr)
   {
     if (module->getSaveGameTimeStampEnabled())
     {
       module->setCurrentSaveSlot(selectedSlot);
-      module->loadGame("autosave", slotSaveIndex[slot]);
+      loaded = module->loadGame("autosave", slotSaveIndex[slot]);
     }
     else
-      module->loadGame("autosave", 0u);
+      loaded = module->loadGame("autosave", 0u);
+  }
+  if (!loaded)
+  {
+    // Never an empty world: back to the load page, with the notice the slot now earns.
+    returnToLoadPageWithNotice();
+    return;
   }
   setPlaythroughNumber(slotHeaders[slot].playthrough);
   fadeOutOverlay(1.0f);
+}
+
+bool UIMenu::slotLoads(uint32_t p_Slot) const
+{
+  Tessel::Core::Ptr<Tessel::Core::SaveGameDesc> desc;
+  const VantrelAppModule* module = gameModule();
+  if (module == nullptr || !const_cast<VantrelAppModule*>(module)->getSaveGameFromCacheViaSlotIndex(p_Slot, desc))
+    return false;
+  const auto* save = dynamic_cast<const VantrelSaveGameDesc*>(desc.get());
+  return save != nullptr && save->getHeader().bytes.seconds != kCorruptedSaveSecond;
+}
+
+void UIMenu::returnToLoadPageWithNotice()
+{
+  VantrelAppModule* module = gameModule();
+  if (module != nullptr)
+    module->clearSaveGameCache();
+  Tessel::Core::GameStateManager* states = stateManager();
+  if (!isActive() && states != nullptr)
+  {
+    startPage = module != nullptr && module->getGameHasBeenStarted() ? PageMainIngame : PageMainStart;
+    states->pushGameState(Name32("Menu"));
+  }
+  refreshSlotCache();
+  openMenuPage(PageLoadGame, 1u);
+  showCorruptedSlotLoad();
 }
 
 void UIMenu::startNewGameNow(Name32 p_Sequence)

@@ -8,6 +8,8 @@
 // The engine foundation's handle to definition objects.
 #include "TesselFoundationRef.h"
 
+#include <string>
+
 namespace Tessel::Core
 {
 class ModelComponent;
@@ -224,6 +226,9 @@ public:
   // emission follows, or the invalid Ref.
   static RendererRef createOnMesh(EngineRef p_EmitterRef, Tessel::Foundation::Name32 p_Name, float p_EmissionDuration,
                                   uint32_t p_MeshName, RendererRef p_MeshInstanceRef);
+  // Why the last create or createOnMesh that gave the invalid RendererRef placed nothing, in one
+  // clause ("it is disabled", "its 400000000 particles exceed ..."); empty after one that placed.
+  static const std::string& getCreationFailure();
   // Internal resources, then the slot.
   static void release(RendererRef p_Ref);
   static bool isAlive(RendererRef p_Ref) { return p_Ref.isValid() && ResourcePool::isAlive(p_Ref); }

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace Tessel::Renderer
@@ -34,12 +35,27 @@ std::vector<uint8_t> g_ImGuiFontImageData;
 
 // ImGui asserts on a font file it cannot open, so a missing file is checked first; a file it
 // cannot read yields no font.
+// A data copy without its fonts folder (one made by git archive) reads the font from its
+// Debian package's file.
 ImFont* addFont(const Foundation::String& p_Path, float p_SizeInPixels, const ImFontConfig& p_Config, const ImWchar* p_GlyphRanges)
 {
   std::error_code error;
   ImFont* font = nullptr;
-  if (std::filesystem::is_regular_file(p_Path.c_str(), error))
-    font = ImGui::GetIO().Fonts->AddFontFromFileTTF(p_Path.c_str(), p_SizeInPixels, &p_Config, p_GlyphRanges);
+  Foundation::String path = p_Path;
+  if (!std::filesystem::is_regular_file(path.c_str(), error))
+  {
+    const std::string file = std::filesystem::path(p_Path.c_str()).filename().string();
+    for (const char* packaged : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/truetype/font-awesome/"})
+    {
+      if (std::filesystem::is_regular_file(std::string(packaged) + file, error))
+      {
+        path = Foundation::String(packaged) + file.c_str();
+        break;
+      }
+    }
+  }
+  if (std::filesystem::is_regular_file(path.c_str(), error))
+    font = ImGui::GetIO().Fonts->AddFontFromFileTTF(path.c_str(), p_SizeInPixels, &p_Config, p_GlyphRanges);
   if (font == nullptr)
     Logging::logMessage(Logging::kWarning, "Failed to load ImGui font '%s', using ImGui's default font instead", p_Path.c_str());
   return font;

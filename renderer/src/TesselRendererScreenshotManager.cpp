@@ -194,6 +194,20 @@ Textures::Texture* readBackImage(Ref p_ImageRef, bool p_IsDepth)
   SOA_RES(Buffer, descSizeInBytes, bufferRef) = uint32_t(p_IsDepth ? dimensions.x * dimensions.y * 4u : texture->size());
   Resources::RefList buffers(1u, bufferRef);
   Buffer::createInternalResources(buffers);
+  // Under a memory limit the read-back buffer may get no memory: a copy into it would write
+  // through a buffer without storage.
+  if (SOA_RES(Buffer, vkBuffer, bufferRef) == VK_NULL_HANDLE ||
+      SOA_RES(Buffer, vulkanGpuMemoryAllocationInfo, bufferRef).memory == VK_NULL_HANDLE ||
+      Buffer::getMappedMemory(bufferRef) == nullptr)
+  {
+    Logging::logMessage(Logging::kError, "Cannot read back image '%s' (%ux%u): the GPU memory of its %u bytes could not be allocated",
+                        Resources::Internal::nameText(SOA_RES(Image, name, p_ImageRef)).c_str(), dimensions.x, dimensions.y,
+                        SOA_RES(Buffer, descSizeInBytes, bufferRef));
+    Buffer::destroyInternalResources(buffers);
+    Buffer::destroyResource(bufferRef);
+    Vulkan::freeGpuMemoryWithTag(uint8_t(Memory::GpuMemoryLifetime::kVolatile));
+    return nullptr;
+  }
 
   const uint16_t entry = CommandBufferManagerVulkan::allocatePrimaryCommandBuffer(DeviceQueueHint::kGraphicsAndCompute);
   bool copied = false;
@@ -251,7 +265,6 @@ void takeScreenshot(const char* p_FileName, uint8_t p_Format, bool p_CaptureDept
   if (sceneRef.isValid())
   {
     std::unique_ptr<Textures::Texture> sceneTex(readBackImage(sceneRef, false));
-    TESSELR_ASSERT(sceneTex);
     std::unique_ptr<Textures::Texture> depthTex;
     if (p_CaptureDepth)
     {

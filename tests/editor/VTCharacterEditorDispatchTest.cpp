@@ -459,6 +459,30 @@ TEST_F(CharacterEditorDispatch, FinishingFillsTheBarFlashesAndFadesOut)
   }
 }
 
+// The finish's fade-out, once over, leaves the editor: the engine's event that follows it pops
+// the editor, which writes the chosen gender, outfit and origin story into the player's data
+// then, not at shutdown.
+TEST_F(CharacterEditorDispatch, TheFinishsFadeOutLeavesTheEditorWithTheChoicesWritten)
+{
+  Vantrel::CharacterEditorContext& context = characterEditorContext;
+  context.gender = 1u;
+  context.looks[1].outfitIndex = 4u;
+  context.looks[1].originStory = 3u;
+  world.playerData()->setIntVariable(kIsFemale, 0);
+  world.playerData()->setIntVariable(kOriginStoryIndex, 0);
+  world.globalData()->setIntVariable(kOutfitIndex, 0);
+  ASSERT_TRUE(act("nav_select_confirm"));
+  world.states().update(0.5f);
+  EXPECT_EQ(world.states().getTopGameStateName(), kEditorStateName) << "half-way through the fade-out";
+  EXPECT_EQ(world.globalData()->getIntVariable(kOutfitIndex), 0);
+  world.states().update(0.5f);
+  world.states().update(0.1f);
+  EXPECT_NE(world.states().getTopGameStateName(), kEditorStateName);
+  EXPECT_TRUE(world.playerData()->getDataContainerFlag(kIsFemale));
+  EXPECT_EQ(world.playerData()->getIntVariable(kOriginStoryIndex), 3);
+  EXPECT_EQ(world.globalData()->getIntVariable(kOutfitIndex), 4);
+}
+
 TEST_F(CharacterEditorDispatch, ReleasingTheFinishEarlyEmptiesTheBar)
 {
   world.editor()->onInputPushed(Name32("nav_select_confirm"), 0.7f);

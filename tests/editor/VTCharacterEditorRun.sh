@@ -2,14 +2,16 @@
 # The character editor as a player meets it, headless at 320 x 180 from the front-end menu (no
 # game mode), in one run of 600 frames with new_game_level.input, which repeats
 # new_game_editor.input line by line (a new game started and the editor opened) and then
-# finishes the editor and leaves the level through its exit. At frame 370, where a run with the
+# finishes the editor, which leaves by itself at the end of the finish's fade-out, and leaves the
+# level through its exit; the hero then walks into the exit of "ui_demo". At frame 370, where a run with the
 # editor input alone stops in the editor, the log holds "Pushing game state 'CharacterEditor'" and
 # the picture shows an editor page over the level (the picture check: the navigation bar and the
 # page's panels where the picture taken at frame 320, before the editor opened, shows the level);
 # by the end the loading state is pushed after the editor's push, and the exit of "ui_demo" has
 # taken the game on into "city_center", whose content and tutorial sheet are read; there, once
 # the action-driven state is in front again after the loading screen, the level's beacon shows
-# its AR hint panel (the shape report of the last frame). The run fails no assertion and sets no
+# its AR hint panel and none of the editor's sheets is left (the shape report of the last frame),
+# and the pick report shows the hero inside the exit volume of "ui_demo" in the frame it fired. The run fails no assertion and sets no
 # property a shape lacks, and it plays alike at 640 x 360 (the editor input alone is played so by
 # the screens' sizes run).
 # Runs in a temporary copy of data/.
@@ -50,7 +52,8 @@ if grep -v "^#" "$3" | awk 'NF && $1 < 370' | grep -v -x -F -f "$2" | grep -q .;
   echo "the level input acts before frame 370 where the editor input does not"
   exit 1
 fi
-run_game 600 "$3" 320:before_editor.png level.png --screenshot-at 370:editor.png --shape-report level_shapes.txt
+run_game 600 "$3" 320:before_editor.png level.png --screenshot-at 370:editor.png --shape-report level_shapes.txt \
+  --pick-report level_picks.txt
 expect "Pushing game state 'CharacterEditor'"
 expect_no_assertion
 # The menu's hover on the way restyles whole groups of shapes by property name (a save slot's
@@ -78,6 +81,21 @@ expect_absent "Cannot read the level content file" "a level entered in the run h
 if ! grep -q "^sheet_ar_hints/panel_ar_hint_parent0 " level_shapes.txt; then
   grep "ar_hint" level_shapes.txt
   echo "the level's beacon shows no AR hint panel once the action-driven state is in front again"
+  exit 1
+fi
+# The editor left at the end of its finish's fade-out: its sheets are gone from the screen.
+if grep -q "sheet_character_editor" level_shapes.txt; then
+  grep "sheet_character_editor" level_shapes.txt | head -n 5
+  echo "the character editor's sheets are still on screen after its finish"
+  exit 1
+fi
+# The hero walked into the exit of "ui_demo" (its box: centre 0 100 -160, half extents 300 200
+# 60): the firing stands in the report with where the hero stood in that frame.
+if ! grep "^trigger 600 ui_demo_exit EventLevelExit " level_picks.txt |
+  awk '{ x = $7; y = $8; z = $9; if (x >= -300 && x <= 300 && y >= -100 && y <= 300 && z >= -220 && z <= -100) found = 1 }
+       END { exit found ? 0 : 1 }'; then
+  grep "^trigger" level_picks.txt
+  echo "the hero did not walk into the exit of ui_demo"
   exit 1
 fi
 # Every text the run showed is in the string tables.

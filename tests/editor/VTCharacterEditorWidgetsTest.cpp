@@ -401,9 +401,12 @@ TEST_F(CharacterEditorWidgets, StepperHoldsLeftAndRightWhileHovered)
 // prompt's binding or text, and the page prompt hidden while the navigation bar has the input.
 TEST_F(CharacterEditorWidgets, PromptLineFollowsTheDevice)
 {
-  // The shipped texts of the prompt table with the shipped bindings of the editor.
-  const std::string secondBinding = "[key_f] / [pad_x]";
-  const std::string categories = "[key_q] / [pad_lshoulder]         [key_e] / [pad_rshoulder]";
+  // The shipped texts of the prompt table with the shipped bindings of the editor: the pad's
+  // buttons by their images while the pad is in use, the keys by their names otherwise.
+  const std::string padSecond = "<img image=gui_buttons:btn_x_64 scale=2>";
+  const std::string keySecond = "F";
+  const std::string padCategories = "<img image=gui_buttons:btn_lb_64 scale=1.65>         <img image=gui_buttons:btn_rb_64 scale=1.65>";
+  const std::string keyCategories = "Q         E";
   const struct
   {
     const char* label;
@@ -416,10 +419,10 @@ TEST_F(CharacterEditorWidgets, PromptLineFollowsTheDevice)
     bool pagePrompt;
   } cases[] = {
       {"gamepad on a stepper", kGamepadDevice, 2u, true, false,
-       "<img image=gui_buttons:dpad_left_right_64 scale=1.650>    Change value", secondBinding, true},
-      {"gamepad", kGamepadDevice, 4u, false, false, "", secondBinding, true},
-      {"mouse on a stepper", kMouseDevice, 2u, true, false, "         " + secondBinding, "Drag to turn", true},
-      {"mouse, navigation bar", kMouseDevice, 4u, false, true, "         " + secondBinding, "Drag to turn", false},
+       "<img image=gui_buttons:dpad_left_right_64 scale=1.650>    Change value", padSecond, true},
+      {"gamepad", kGamepadDevice, 4u, false, false, "", padSecond, true},
+      {"mouse on a stepper", kMouseDevice, 2u, true, false, "         " + keySecond, "Drag to turn", true},
+      {"mouse, navigation bar", kMouseDevice, 4u, false, true, "         " + keySecond, "Drag to turn", false},
   };
   const Ref legend = sheet.shape(Name32(0x76584F16u));
   const Ref second = sheet.shape(Name32(0xEBD934D6u));
@@ -446,6 +449,7 @@ TEST_F(CharacterEditorWidgets, PromptLineFollowsTheDevice)
     EXPECT_EQ(line.find("dpad_left_right") != std::string::npos, c.device == kGamepadDevice && c.slider) << c.label;
     EXPECT_EQ(EditorSheet::text(second), c.second) << c.label;
     EXPECT_EQ(UI::Shape::getVisible(pagePrompt), c.pagePrompt) << c.label;
+    const std::string& categories = c.device == kGamepadDevice ? padCategories : keyCategories;
     EXPECT_EQ(EditorSheet::text(pagePrompt), c.pagePrompt ? categories : "") << c.label;
     if (c.slider)
       updateButtonHover(Ref::Invalid, stepperButton.leftArrow);

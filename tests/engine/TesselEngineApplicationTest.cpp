@@ -271,9 +271,11 @@ TEST(EngineSaveGameCache, SlotsFollowTheirFiles)
   ASSERT_TRUE(module.getSaveGameFromCacheViaSlotIndex(3u, desc));
   EXPECT_EQ(static_cast<CountingDesc*>(desc.get())->header, 2u);
 
-  // A file of another game is no save; a deleted one leaves the slot empty.
+  // A file of another game is a corrupted slot, listed with nothing of the file kept; a deleted
+  // one leaves the slot empty.
   std::ofstream(ApplicationModule::getSaveSlotPath(4u).c_str(), std::ios::binary) << std::string(64u, 'x');
-  EXPECT_FALSE(module.getSaveGameFromCacheViaSlotIndex(4u, desc));
+  ASSERT_TRUE(module.getSaveGameFromCacheViaSlotIndex(4u, desc));
+  EXPECT_TRUE(desc->getStoredData().empty());
   std::filesystem::remove(ApplicationModule::getSaveSlotPath(3u).c_str());
   EXPECT_FALSE(module.getSaveGameFromCacheViaSlotIndex(3u, desc));
   EXPECT_FALSE(module.getSaveGameFromCacheViaSlotIndex(ApplicationModule::kSaveSlotCount, desc));

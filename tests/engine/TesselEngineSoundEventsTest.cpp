@@ -10,6 +10,7 @@
 #include "TesselCoreSoundData.h"
 #include "TesselCoreSoundEventGroup.h"
 #include "TesselCoreSoundSystem.h"
+#include "renderer/support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -190,7 +191,9 @@ TEST_F(EngineSoundEvents, ACollisionSoundsOnTheStruckObjectAndIsReported)
   CollisionEventManager* collisions = CollisionEventManager::getInstance();
   collisions->initFromDocument(table);
 
-  const std::string file = ::testing::TempDir() + "tessel_engine_sound_events_report.txt";
+  // A folder of this run's own: the program runs in more than one process at once.
+  const Tessel::Renderer::Testing::TemporaryDirectory root("engine-sound-events");
+  const std::string file = root.path("report.txt");
   ASSERT_TRUE(CombatReport::setFile(file));
   GameObject beast(Name32("beast"));
   auto* sounds = new SoundComponent();

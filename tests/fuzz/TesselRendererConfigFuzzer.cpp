@@ -4,6 +4,7 @@
 
 #include "TesselFuzzInputFile.h"
 #include "TesselRendererFoundationName.h"
+#include "TesselRendererLogging.h"
 #include "TesselRendererRenderConfig.h"
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererSettings.h"
@@ -29,6 +30,8 @@ const Foundation::JsonValue* member(const Foundation::JsonValue& p_Object, const
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+  // Each refused input would be a line or more: under fuzzing only errors are said.
+  Tessel::Renderer::Logging::setMinimumLevel(Tessel::Renderer::Logging::kError + 1u);
   Foundation::NameTable::init();
   char directory[4096];
   if (getcwd(directory, sizeof(directory)) != nullptr)

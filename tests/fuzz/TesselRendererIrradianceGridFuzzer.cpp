@@ -5,6 +5,7 @@
 #include "TesselFuzzInputFile.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererIrradianceGridManager.h"
+#include "TesselRendererLogging.h"
 #include "TesselRendererResourceTypes.h"
 
 #include <algorithm>
@@ -26,6 +27,8 @@ std::vector<uint8_t>& stagingMemory()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+  // Each refused input would be a line or more: under fuzzing only errors are said.
+  Tessel::Renderer::Logging::setMinimumLevel(Tessel::Renderer::Logging::kError + 1u);
   Tessel::Renderer::Foundation::NameTable::init();
   Resources::IrradianceProbe::initializeResourceType(256u, Resources::ResourceType::kIrradianceProbe);
   Grid::updateCellLayout();

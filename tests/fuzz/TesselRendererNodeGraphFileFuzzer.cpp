@@ -6,6 +6,7 @@
 #include "TesselFuzzInputFile.h"
 #include "TesselRendererFoundationAllocators.h"
 #include "TesselRendererFoundationName.h"
+#include "TesselRendererLogging.h"
 #include "TesselRendererShaderNodeGraphCommon.h"
 #include "TesselRendererShaderNodeGraphCompiler.h"
 #include "TesselRendererShaderNodeGraphFiles.h"
@@ -35,6 +36,8 @@ void checkInvariants()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+  // Each refused input would be a line or more: under fuzzing only errors are said.
+  Tessel::Renderer::Logging::setMinimumLevel(Tessel::Renderer::Logging::kError + 1u);
   Tessel::Renderer::Foundation::NameTable::init();
   Tessel::Renderer::Memory::initFrameAllocator();
   Graph::_loadStaticNodeTypes();

@@ -5,6 +5,7 @@
 #include "TesselFuzzInputFile.h"
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererFoundationName.h"
+#include "TesselRendererLogging.h"
 #include "TesselRendererMemory.h"
 
 #include <cstring>
@@ -30,6 +31,8 @@ int writeSeeds(const std::string& p_Directory)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+  // Each refused input would be a line or more: under fuzzing only errors are said.
+  Tessel::Renderer::Logging::setMinimumLevel(Tessel::Renderer::Logging::kError + 1u);
   Foundation::NameTable::init();
   Tessel::Renderer::Memory::initFrameAllocator();
   if (const char* seeds = Tessel::Fuzzing::seedDirectory())

@@ -4,6 +4,7 @@
 // With TESSEL_FUZZ_SEED_DIR set, the program writes its seed corpus there and exits.
 
 #include "TesselFuzzInputFile.h"
+#include "TesselRendererLogging.h"
 #include "TesselRendererSystemVulkan.h"
 
 #include <vulkan/vulkan.h>
@@ -99,6 +100,8 @@ int writeSeeds(const std::string& p_Directory)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+  // Each refused input would be a line or more: under fuzzing only errors are said.
+  Tessel::Renderer::Logging::setMinimumLevel(Tessel::Renderer::Logging::kError + 1u);
   device();
   if (const char* seeds = Tessel::Fuzzing::seedDirectory())
     std::exit(writeSeeds(seeds));

@@ -4,6 +4,7 @@
 
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererFoundationName.h"
+#include "TesselRendererLogging.h"
 #include "TesselRendererRenderPassBase.h"
 #include "TesselRendererRenderPassGenericFullScreen.h"
 #include "TesselRendererResourcesMaterial.h"
@@ -41,6 +42,8 @@ void readStep(const JsonValue& p_Step)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+  // Each refused input would be a line or more: under fuzzing only errors are said.
+  Tessel::Renderer::Logging::setMinimumLevel(Tessel::Renderer::Logging::kError + 1u);
   Tessel::Renderer::Foundation::NameTable::init();
   return 0;
 }

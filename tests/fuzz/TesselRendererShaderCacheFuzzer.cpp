@@ -5,6 +5,7 @@
 // With TESSEL_FUZZ_SEED_DIR set, the program writes its seed corpus there and exits.
 
 #include "TesselFuzzInputFile.h"
+#include "TesselRendererLogging.h"
 #include "TesselRendererResourcesGpuProgram.h"
 #include "fixtures/render8/TesselRendererShaderWorkspace.h"
 
@@ -58,6 +59,8 @@ int writeSeeds(const std::string& p_Directory)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+  // Each refused input would be a line or more: under fuzzing only errors are said.
+  Tessel::Renderer::Logging::setMinimumLevel(Tessel::Renderer::Logging::kError + 1u);
   cache();
   if (const char* seeds = Tessel::Fuzzing::seedDirectory())
     std::exit(writeSeeds(seeds));

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <unistd.h>
 
 namespace
@@ -51,6 +52,10 @@ struct World
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
 {
+  // The engine's log writes each refused input's lines to the standard error stream: under
+  // fuzzing the stream is quiet (a failed check still reports through its own writes).
+  static std::ostream* const s_Quiet = (std::cerr.rdbuf(nullptr), &std::cerr);
+  (void)s_Quiet;
   static World s_World;
   std::ofstream(s_World.directory / "bindings0.ini", std::ios::binary).write(reinterpret_cast<const char*>(p_Data),
                                                                               static_cast<std::streamsize>(p_Size));

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <unistd.h>
 
@@ -57,6 +58,10 @@ struct World
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
 {
+  // The engine's log writes each refused input's lines to the standard error stream: under
+  // fuzzing the stream is quiet (a failed check still reports through its own writes).
+  static std::ostream* const s_Quiet = (std::cerr.rdbuf(nullptr), &std::cerr);
+  (void)s_Quiet;
   static World s_World;
   Vantrel::MainGameState& state = *s_World.state;
   std::ofstream(s_World.directory / "bindingsPadCustom.ini", std::ios::binary)

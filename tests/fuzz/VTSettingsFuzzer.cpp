@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,10 @@ std::vector<std::string> values()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
 {
+  // The engine's log writes each refused input's lines to the standard error stream: under
+  // fuzzing the stream is quiet (a failed check still reports through its own writes).
+  static std::ostream* const s_Quiet = (std::cerr.rdbuf(nullptr), &std::cerr);
+  (void)s_Quiet;
   static World s_World;
   if (p_Size == 0u)
     return 0;

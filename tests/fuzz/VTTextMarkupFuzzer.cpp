@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 namespace
@@ -23,6 +24,10 @@ void check(bool p_Condition, const char* p_What)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
 {
+  // The engine's log writes each refused input's lines to the standard error stream: under
+  // fuzzing the stream is quiet (a failed check still reports through its own writes).
+  static std::ostream* const s_Quiet = (std::cerr.rdbuf(nullptr), &std::cerr);
+  (void)s_Quiet;
   const std::string input(reinterpret_cast<const char*>(p_Data), p_Size);
   const Tessel::Foundation::String text(input.c_str(), input.size());
   const std::vector<Tessel::UI::TextRun> runs = Tessel::UI::parseTextMarkup(text);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 namespace
 {
@@ -34,6 +35,10 @@ void check(bool p_Condition, const char* p_What)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
 {
+  // The engine's log writes each refused input's lines to the standard error stream: under
+  // fuzzing the stream is quiet (a failed check still reports through its own writes).
+  static std::ostream* const s_Quiet = (std::cerr.rdbuf(nullptr), &std::cerr);
+  (void)s_Quiet;
   static const bool s_Installed = (Tessel::Foundation::Assert::setFatalAssertionHandler(&onFatalAssertion), true);
   (void)s_Installed;
 

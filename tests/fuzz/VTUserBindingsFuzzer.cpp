@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 namespace
 {
@@ -82,6 +83,11 @@ struct Defaults
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
 {
+  // The engine's log writes each refused input's lines to the standard error stream whatever
+  // its listener: under fuzzing the stream is quiet (a failed check still reports through its
+  // own writes).
+  static std::ostream* const s_Quiet = (std::cerr.rdbuf(nullptr), &std::cerr);
+  (void)s_Quiet;
   static Defaults s_Defaults;
 
   // The player's file over the shipped defaults; a reset of one device reads it the same way.

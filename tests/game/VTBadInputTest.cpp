@@ -4,6 +4,7 @@
 // data/, so the files damaged here are copies.
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreFileWriter.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreObject.h"
 #include "VTApplicationModule.h"
@@ -167,8 +168,6 @@ TEST(VTBadInput, AnUnwritableSaveDirectoryKeepsTheEarlierSave)
   const std::string saves = directory.path("saves");
   std::filesystem::create_directories(saves);
   const std::string earlier = directory.writeFile("saves/slot0.sav", "the earlier save");
-  // The temporary file the save goes through cannot be created: a directory has its name.
-  std::filesystem::create_directories(saves + "/slot0.sav.tmp");
 
   struct Case
   {
@@ -178,7 +177,7 @@ TEST(VTBadInput, AnUnwritableSaveDirectoryKeepsTheEarlierSave)
   const Case cases[] = {
       {"below a file", blocker + "/saves"},
       {"a folder that cannot be made", blocker + "/missing/saves"},
-      {"temporary file blocked", saves},
+      {"a disk that fills part-way", saves},
   };
   for (const Case& c : cases)
   {
@@ -187,7 +186,11 @@ TEST(VTBadInput, AnUnwritableSaveDirectoryKeepsTheEarlierSave)
     const std::string path = std::string(Tessel::Core::Application::getSaveDirectory().c_str()) + "/slot0.sav";
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
+    // The temporary file the save goes through takes no more than a few bytes.
+    if (c.directory == saves)
+      Tessel::Core::FileWriter::setSpaceLeft(16u);
     const bool saved = world.module->saveGame(path.c_str());
+    Tessel::Core::FileWriter::clearSpaceLimit();
     const std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     EXPECT_FALSE(saved);
     EXPECT_NE(output.find("Could not write the save game '" + path + "'"), std::string::npos) << output;

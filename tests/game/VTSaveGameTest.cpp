@@ -9,6 +9,7 @@
 #include "VTGameplay.h"
 #include "VTMasterserverConnection.h"
 #include "VTOnlinePlayerMessages.h"
+#include "TesselCoreFileWriter.h"
 #include "VTSaveGameDesc.h"
 #include "VTTestWorld.h"
 #include "engine/TesselEngineTestSupport.h"
@@ -75,7 +76,7 @@ void writeSaveFile(const std::string& p_Path, const Bytes& p_Data)
 TEST(VTSaveGameHeader, NewDescriptionDefaults)
 {
   VantrelSaveGameDesc desc;
-  EXPECT_EQ(desc.getVersion(), 78u);
+  EXPECT_EQ(desc.getVersion(), VantrelSaveGameDesc::kCurrentVersion);
   EXPECT_EQ(desc.getHeader().bytes.difficulty, 1u);
   EXPECT_EQ(desc.getHeader().thumbnail, "default_level_thumb.dds");
   EXPECT_EQ(desc.getHeaderSize(), 76u);
@@ -107,7 +108,7 @@ TEST(VTSaveGameHeader, BytesLieAtTheirOffsets)
   EXPECT_EQ(size, 76u);
   const std::pair<size_t, uint32_t> fields[] = {{0u, 1u},          {20u, 25u},         {24u, 3599u},
                                                 {32u, 0xFFFFFFFDu}, {40u, 0xAABBCCDDu}, {44u, 1u},
-                                                {56u, 0x11223344u}, {60u, 9u},          {68u, 78u},
+                                                {56u, 0x11223344u}, {60u, 9u},          {68u, 79u},
                                                 {72u, 0x80000001u}};
   for (const auto& [offset, value] : fields)
     EXPECT_EQ(u32At(bytes, offset), value) << offset;
@@ -133,7 +134,7 @@ TEST(VTSaveGameHeader, ShortHeaderIsRefused)
   ASSERT_EQ(assertions.count(), 1u);
   EXPECT_EQ(assertions.last().message, "Header Size Mismatch!");
   EXPECT_EQ(assertions.last().line, 288);
-  EXPECT_EQ(desc.getVersion(), 78u);
+  EXPECT_EQ(desc.getVersion(), VantrelSaveGameDesc::kCurrentVersion);
 }
 
 TEST(VTSaveGameHeader, NoFileHeaderMarksTheTimeUnknown)
@@ -160,7 +161,8 @@ TEST(VTSaveGameHeader, Loadability)
   };
   const Case cases[] = {
       {"v61.sav", 61, false, true}, {"v62.sav", 62, true, false}, {"v78.sav", 78, true, false},
-      {"v79.sav", 79, false, true}, {"short.sav", -1, false, false}, {"missing.sav", -2, false, false},
+      {"v79.sav", 79, true, false}, {"v80.sav", 80, false, true}, {"short.sav", -1, false, false},
+      {"missing.sav", -2, false, false},
       {"old.xml", 61, true, false},
   };
   SaveGameStorage storage;
@@ -194,7 +196,7 @@ TEST(VTSaveGameHeader, RawDataCheck)
   const Case cases[] = {
       {fileImage(headerOf(62u), Bytes()), true},
       {fileImage(headerOf(61u), Bytes()), false},
-      {fileImage(headerOf(79u), Bytes()), false},
+      {fileImage(headerOf(VantrelSaveGameDesc::kCurrentVersion + 1u), Bytes()), false},
       // An unreadable header is not loadable.
       {Bytes(50u, 0u), false},
       {Bytes(), false},
@@ -338,7 +340,7 @@ std::string expectedBody(uint32_t v)
 TEST(VTSaveGameBody, LayoutOfEveryVersion)
 {
   for (uint32_t v : {44u, 45u, 56u, 57u, 58u, 59u, 62u, 63u, 64u, 65u, 66u, 67u, 68u, 69u, 70u, 71u, 72u, 73u, 74u,
-                     75u, 76u, 77u, 78u})
+                     75u, 76u, 77u, 78u, 79u})
   {
     VantrelSaveGameDesc desc;
     desc.getHeader().bytes.version = v;
@@ -550,7 +552,7 @@ TEST_F(SaveRoundTrip, Version78ThroughAFile)
   Bytes file = read(path);
   ASSERT_GT(file.size(), 88u);
   EXPECT_EQ(u32At(file, 0u), Name32("Ostrakon-SaveGame").getHash());
-  EXPECT_EQ(u32At(file, 12u + 68u), 78u);
+  EXPECT_EQ(u32At(file, 12u + 68u), VantrelSaveGameDesc::kCurrentVersion);
   EXPECT_EQ(u32At(file, 12u + 28u), 12u);
   EXPECT_EQ(u32At(file, 12u + 24u), 4000u);
 
@@ -728,6 +730,9 @@ TEST_F(SaveRoundTrip, CorruptFilesLeaveTheGameUntouched)
   const size_t keyBindingCount = prefix.getData().size() + 12u;
   Bytes header(76u);
   uint32_t headerSize = 0u;
+  // The body's own checks, in a file of the last version without a checksum: a checked file
+  // would be refused by its check before its body is read.
+  source.getHeader().bytes.version = VantrelSaveGameDesc::kFirstChecksummedVersion - 1u;
   source.writeHeader(header.data(), headerSize);
 
   struct Case
@@ -746,7 +751,7 @@ TEST_F(SaveRoundTrip, CorruptFilesLeaveTheGameUntouched)
   longerBody.push_back(0u);
   Bytes cutFile = fileImage(header, body);
   cutFile.resize(cutFile.size() - 3u);
-  Bytes newer = fileImage(headerOf(79u), body);
+  Bytes newer = fileImage(headerOf(VantrelSaveGameDesc::kCurrentVersion + 1u), body);
   std::vector<Case> cases = {
       {"binding count 129", fileImage(header, tooManyBindings), "Size too big!"},
       {"binding count 0xFF0000FF", fileImage(header, hugeCount), "Size too big!"},
@@ -782,10 +787,11 @@ TEST_F(SaveRoundTrip, FailedWriteKeepsThePreviousSave)
 {
   std::string path = save();
   Bytes before = read(path);
-  // The temporary file cannot be made: a directory is in its way.
-  std::filesystem::create_directory(path + ".tmp");
+  // The temporary file cannot be written whole: the disk fills after a few bytes.
+  Tessel::Core::FileWriter::setSpaceLeft(16u);
   m_Stats->setCharacterLevel(40u);
   EXPECT_FALSE(m_World.module->saveGame(path.c_str()));
+  Tessel::Core::FileWriter::clearSpaceLimit();
   EXPECT_EQ(read(path), before);
 }
 } // namespace

@@ -39,7 +39,9 @@ TEST_F(ShippedSavesWrite, FirstQuickSaveMakesTheSaveFolder)
   const Tessel::Foundation::String quickSave = Application::getSaveDirectory() + "/quicksave";
   ASSERT_TRUE(world.module->ApplicationModule::saveGame(quickSave));
   EXPECT_TRUE(std::filesystem::is_regular_file(m_Saves / "quicksave"));
-  EXPECT_FALSE(std::filesystem::exists(m_Saves / "quicksave.tmp"));
+  // No temporary file of the write stays beside it.
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(m_Saves))
+    EXPECT_EQ(entry.path().filename(), "quicksave");
   player->setWorldPosition(glm::vec3(0.0f));
   ASSERT_TRUE(world.module->loadGame(quickSave));
   EXPECT_EQ(player->getWorldPosition(), glm::vec3(1.0f, 2.0f, 3.0f));
@@ -63,7 +65,8 @@ TEST_F(ShippedSavesWrite, WriteStoppedPartWayLeavesTheEarlierSaveLoadable)
     EXPECT_FALSE(world.module->ApplicationModule::saveGame(slot));
     FileWriter::clearSpaceLimit();
     EXPECT_EQ(std::filesystem::file_size(slot.c_str()), size);
-    EXPECT_FALSE(std::filesystem::exists(std::string(slot.c_str()) + ".tmp"));
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(m_Saves))
+      EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     ASSERT_TRUE(world.module->loadGame(slot));
     EXPECT_EQ(player->getWorldPosition(), glm::vec3(1.0f, 2.0f, 3.0f));
   }

@@ -117,7 +117,7 @@ TEST(InputPrompt, AdjustTextFollowsTheDeviceTheBindingsAndTheControlScheme)
       {"ID_HINT_TUTORIAL_13", 0u, kKeyboard, "Default", false, "Key lock [Tab]"},
       {nullptr, 0xb65f5388u, kKeyboard, "Default", false, "Jump [Space]"},
       {nullptr, 0x3a82f56du, kKeyboard, "Default", false, "Look [Mouse]"},
-      {nullptr, 0x3cf7817du, kKeyboard, "Default", false, "[key_f] or <img image=gui_buttons:btn_rt_64 scale=1.35>"},
+      {nullptr, 0x3cf7817du, kKeyboard, "Default", false, "F or <img image=gui_buttons:btn_rt_64 scale=1.35>"},
       {nullptr, 0x6cd71c88u, kKeyboard, "Default", false, "[WASD] Mouse [Q] [E] [X] [C] [H] [G] [ESC]"},
       {"ID_NO_SUCH_HINT", 0u, kKeyboard, "Default", false, nullptr},
   };

@@ -64,21 +64,21 @@ TEST(HudPromptLabelsDevice, KeyboardAndGamepadStyles)
     for (uint32_t slot = 1u; slot <= 4u; ++slot)
     {
       const TextComponent* injectable = world.text(world.injectableLabel(slot));
-      EXPECT_STREQ(injectable->getText().c_str(), std::string("[key_" + std::to_string(slot) + "]").c_str());
+      EXPECT_STREQ(injectable->getText().c_str(), std::to_string(slot).c_str());
       EXPECT_TRUE(injectable->isTextEnabled());
       EXPECT_FLOAT_EQ(injectable->getTextBackgroundColor().a, c.boxedAlpha) << c.gamepad;
       const TextComponent* drone = world.text(world.droneLabel(slot));
-      EXPECT_STREQ(drone->getText().c_str(), std::string("[key_f" + std::to_string(slot) + "]").c_str());
+      EXPECT_STREQ(drone->getText().c_str(), ("F" + std::to_string(slot)).c_str());
       EXPECT_FLOAT_EQ(drone->getTextBackgroundColor().a, c.boxedAlpha) << c.gamepad;
     }
-    EXPECT_STREQ(world.text(world.shape(0x8496a3fau))->getText().c_str(), std::string("[key_g]").c_str());
+    EXPECT_STREQ(world.text(world.shape(0x8496a3fau))->getText().c_str(), std::string("G").c_str());
     EXPECT_EQ(world.shape(world.hud->actionSlotGroupShape)->isVisible(), !c.gamepad);
     EXPECT_EQ(world.shape(world.hud->quickSlotGroupShape)->isVisible(), !c.gamepad);
     const TextComponent* mainKey = world.text(world.shape(0x22de14cfu));
-    EXPECT_STREQ(mainKey->getText().c_str(), std::string("[key_e]").c_str());
+    EXPECT_STREQ(mainKey->getText().c_str(), std::string("E").c_str());
     EXPECT_EQ(mainKey->getHorzTextAlignment(), c.alignment);
     const TextComponent* button = world.text(world.buttonLabel());
-    EXPECT_STREQ(button->getText().c_str(), std::string("[key_tab]").c_str());
+    EXPECT_STREQ(button->getText().c_str(), std::string("Tab").c_str());
     EXPECT_FLOAT_EQ(button->getTextBackgroundColor().a, c.buttonAlpha);
     EXPECT_EQ(world.buttonLabel()->getComponentByName<ParticleEffectComponent>()->isParticleEffectEnabled(), c.gamepad);
   }

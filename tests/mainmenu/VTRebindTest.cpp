@@ -190,7 +190,8 @@ TEST(RebindFourKeys, FourKeysFillTheSlotsInOrderAndRefusalsKeepWaiting)
     EXPECT_EQ(UIMenu::keyboardInputsByLabel.at(labelOf("MOVE")), step.moveText) << step.name;
   }
   EXPECT_EQ(UIMenu::keyboardInputsByLabel.at(labelOf("CAMERA")), "@Left@Down@Right");
-  EXPECT_EQ(world.valueText(UIMenu::PageOptionsControlsMouse, labelOf("MOVE")), "[ Up@J@K@L ]");
+  // The page names the four keys, not the stored text.
+  EXPECT_EQ(world.valueText(UIMenu::PageOptionsControlsMouse, labelOf("MOVE")), "[ Up arrow J K L ]");
   EXPECT_EQ(UIMenu::fourKeyCount, 0u);
   EXPECT_EQ(UIMenu::fourKeyParts, (std::array<String, 4>{}));
   EXPECT_EQ(world.menu().bindingsChanged, 1u);

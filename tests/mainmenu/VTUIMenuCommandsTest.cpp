@@ -343,7 +343,7 @@ TEST(MenuCommandGame, DeletingASlotForgetsItsHeaderAndDeletesItsFile)
   menu.runCommandQueue(kCommandFrame);
   EXPECT_EQ(menu.slotValid[2], 0u);
   EXPECT_EQ(menu.slotHeaders[2].characterLevel, 0u);
-  EXPECT_EQ(menu.slotHeaders[2].version, 78u);
+  EXPECT_EQ(menu.slotHeaders[2].version, Vantrel::VantrelSaveGameDesc::kCurrentVersion);
   EXPECT_EQ(menu.slotHeaders[2].difficulty, 1u);
   EXPECT_EQ(calls.count("VantrelAppModule::deleteSaveGameFromSlot 2"), 1u);
 }
@@ -418,6 +418,9 @@ TEST(MenuCommandGame, LoadingASlotLeavesTheMenuAndLoadsTheAutosave)
   menu.backgroundPlateVisible = 1u;
   menu.selectedSlot = 3u;
   menu.slotSaveIndex[3] = 5u;
+  // Without time stamps the load takes the current slot's file, which holds a save.
+  ASSERT_TRUE(world.module().ApplicationModule::saveGame(
+      Tessel::Core::ApplicationModule::getSaveSlotPath(world.module().getCurrentSaveSlot())));
   VantrelTest::RecordedCalls calls;
   menu.queueMenuCommand(command(MenuCommand::LoadSelectedSlot));
   menu.runCommandQueue(kCommandFrame);
@@ -426,6 +429,42 @@ TEST(MenuCommandGame, LoadingASlotLeavesTheMenuAndLoadsTheAutosave)
   EXPECT_EQ(menu.backgroundPlateVisible, 0u);
   // Without time stamps the slot's save index is not used.
   EXPECT_EQ(calls.count("VantrelAppModule::loadGame autosave 0"), 1u);
+}
+
+// A slot whose file no longer loads (gone, or damaged since it was listed) is not loaded: the
+// menu stays, with the corrupted-save notice, and the world is not left empty.
+TEST(MenuCommandGame, ASlotThatNoLongerLoadsStaysInTheMenuWithTheCorruptedNotice)
+{
+  MainMenuWorld world;
+  VantrelTest::MenuShapes shapeManager;
+  UIMenu& menu = world.menu();
+  ASSERT_EQ(world.states().getTopGameState(), &menu);
+  VantrelTest::resetMenu(menu);
+  const std::string path = Tessel::Core::ApplicationModule::getSaveSlotPath(world.module().getCurrentSaveSlot()).c_str();
+  const struct
+  {
+    const char* label;
+    bool file;
+  } cases[] = {{"no file", false}, {"a damaged file", true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    if (c.file)
+    {
+      ASSERT_TRUE(world.module().ApplicationModule::saveGame(path.c_str()));
+      std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2u);
+    }
+    menu.commandQueue.clear();
+    VantrelTest::RecordedCalls calls;
+    menu.queueMenuCommand(command(MenuCommand::LoadSelectedSlot));
+    menu.runCommandQueue(kCommandFrame);
+    EXPECT_EQ(world.states().getTopGameState(), &menu);
+    EXPECT_EQ(calls.count("VantrelAppModule::loadGame autosave 0"), 0u);
+    bool notice = false;
+    for (const MenuCommand& queued : menu.commandQueue)
+      notice = notice || (queued.kind == MenuCommand::ShowOkDialog && queued.textId == Name32(0x5E9C2E18u));
+    EXPECT_TRUE(notice) << "the corrupted-save notice of the load page";
+  }
 }
 
 TEST(MenuCommandGame, QuitLeaveAndOnlineCommands)

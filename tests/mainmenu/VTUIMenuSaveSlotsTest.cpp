@@ -211,7 +211,7 @@ TEST_F(SaveSlotRows, RowsShowDatePlayTimeLevelAndPlaythroughMarks)
   menu().fillSlotList(UIMenu::PageLoadGame, false);
   EXPECT_EQ(rowText(0u, 5u), "13");
   EXPECT_EQ(rowText(1u, 2u), "Empty slot");
-  EXPECT_EQ(menu().slotHeaders[1].version, 78u);
+  EXPECT_EQ(menu().slotHeaders[1].version, Vantrel::VantrelSaveGameDesc::kCurrentVersion);
   EXPECT_EQ(menu().slotValid[1], 0u);
 }
 
@@ -325,7 +325,7 @@ TEST_F(SaveSlotLoad, NewerSavesAreRefusedWithOrWithoutTheirText)
     uint32_t version;
     bool textInTable;
     bool refused;
-  } cases[] = {{79u, true, true}, {79u, false, true}, {78u, true, false}, {62u, false, false}};
+  } cases[] = {{80u, true, true}, {80u, false, true}, {79u, true, false}, {78u, true, false}, {62u, false, false}};
   for (const auto& c : cases)
   {
     TextComponent::clearLocalizedStrings();

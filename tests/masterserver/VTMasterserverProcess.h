@@ -105,6 +105,9 @@ public:
     return m_ExitCode;
   }
 
+  // Sends the server a signal by its process id; true when it was sent.
+  bool sendSignal(int p_Signal) { return m_Pid > 0 && kill(m_Pid, p_Signal) == 0; }
+
   // Stops the server where it is, as a hung one would be; true once it has stopped, so that
   // nothing sent after it is answered.
   bool suspend()

@@ -77,8 +77,14 @@ void renderAndLook(float p_Seconds)
   s_Frames.push_back(seen);
 }
 
+// The game's start-up runs once per process, as the program's entry runs it.
+bool s_GameStarted = false;
+
 TEST(EffectSpawnGame, DefaultGameModeCarriesTheEmitterAlongTheMovingObjectEveryFrame)
 {
+  if (s_GameStarted)
+    GTEST_SKIP() << "the game starts once per process; run this test in a process of its own";
+  s_GameStarted = true;
   Vantrel::installRendererBackend();
   s_GameBackend = Tessel::Core::Renderer::getBackend();
   ASSERT_NE(s_GameBackend, nullptr);

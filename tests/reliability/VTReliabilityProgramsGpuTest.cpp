@@ -5,6 +5,7 @@
 
 #include "TesselProgramRun.h"
 #include "VTMasterserverProcess.h"
+#include "VTMasterserverStore.h"
 #include "VTMasterserverTestRequests.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
 
@@ -480,9 +481,11 @@ TEST(ReliabilityShutdown, AnOptionChangedInTheMenuOfALargeLevelIsKeptAtTheEnd)
     writeLargeNameCache(run.data);
     auto before = playerFiles(run.data, run.scratch.path());
     const fs::path script = run.scratch.path() / "change_option.input";
-    // The gameplay options take keys from about frame 258; there the pad's cross puts the cursor
-    // on the page's focused row, the controller sensitivity, and raises it by two steps.
+    // The gameplay options take keys from about frame 258; there the pad comes into use (the
+    // menu's focus moves to the page's first row), the cursor goes back to the controller
+    // sensitivity and the pad's cross raises it by two steps.
     writeText(script, readText(VANTREL_MENU_OPTIONS_SCRIPT) +
+                          "258 key pad_guide down\n259 key pad_guide up\n260 cursor 60 96\n"
                           "262 key pad_dpad_right down\n263 key pad_dpad_right up\n"
                           "268 key pad_dpad_right down\n269 key pad_dpad_right up\n");
     const ProgramRun result = run.start(VANTREL_EXECUTABLE,
@@ -636,6 +639,8 @@ TEST(ReliabilityGameMode, WhatIsWrongWithADescribedModeIsSaidInOneLine)
          fs::create_directory(p_Data / "levels/empty_arena.level.json");
        },
        "Cannot read the level content file './levels/empty_arena.level.json': it is a directory; the level is empty"},
+      {"a wrongly typed value", R"({"startLevel": "empty_arena", "cheats": "yes"})", [](const fs::path&) {},
+       "gamemodes/Damaged.gamemode.json' is not valid: its \"cheats\" is not true or false; the mode is not described"},
   };
   for (const DamagedModeCase& c : cases)
   {
@@ -667,8 +672,8 @@ TEST(ReliabilityHost, EachDefaultEmitterLeftOutIsNamedWithItsReason)
       {"a disabled emitter", R"("EmitterEnabled": false)",
        "the default particle effect could not be placed: emitter 'default_sparks_sprite': it is disabled\n"},
       {"more particles than the particle buffer holds", R"("PoolSize": 400000000)",
-       "the default particle effect could not be placed: emitter 'default_sparks_sprite': the particle system could not "
-       "give it what it needs (reported above)\n"},
+       "the default particle effect could not be placed: emitter 'default_sparks_sprite': its 400000000 particles would "
+       "exceed the 1000000 the particle system allows\n"},
   };
   for (const Case& c : cases)
   {
@@ -685,5 +690,311 @@ TEST(ReliabilityHost, EachDefaultEmitterLeftOutIsNamedWithItsReason)
     EXPECT_EQ(result.status, 0) << outputEnd(result.output);
     EXPECT_EQ(countOf(result.output, c.said), 1u) << outputEnd(result.output);
     EXPECT_EQ(countOf(result.output, "could not be placed"), 1u) << outputEnd(result.output);
+  }
+}
+
+namespace
+{
+// A store folder whose journal holds three changes of one player (three messages), the server
+// stopped after them; the offsets of the journal's records, in order.
+std::vector<size_t> journalOfThreeChanges(const fs::path& p_Store)
+{
+  using namespace Vantrel::MasterserverTest;
+  MasterserverProcess server;
+  EXPECT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--store", p_Store.string()}));
+  FrameConnection connection;
+  EXPECT_TRUE(connection.connect(server.port()));
+  for (uint16_t number = 1u; number <= 3u; ++number)
+  {
+    Bytes reply;
+    EXPECT_TRUE(connection.sendFrame(messageRequest(number, 1u, 0x77u, newMessage(0x2468ace0u, 1u, 0x40u + number))));
+    EXPECT_TRUE(connection.receiveFrame(reply));
+  }
+  EXPECT_EQ(server.stop(), 0);
+  const std::string journal = readText(p_Store / "masterserver.json.journal");
+  std::vector<size_t> offsets;
+  for (size_t at = 0u; at + 20u <= journal.size();)
+  {
+    offsets.push_back(at);
+    at += 20u + (size_t(uint8_t(journal[at])) | size_t(uint8_t(journal[at + 1u])) << 8u | size_t(uint8_t(journal[at + 2u])) << 16u);
+  }
+  return offsets;
+}
+} // namespace
+
+// Damage in the master server's journal: a record that fails its check with intact records after
+// it stops the start with one line naming its offset, and so does a store whose journalSequence
+// was raised past the records; only a torn last record is cut, with the bytes dropped said.
+// Neither loses an intact record.
+TEST(ReliabilityRound5Journal, ADamagedJournalStopsTheStartAndOnlyATornEndIsCut)
+{
+  struct Case
+  {
+    const char* label;
+    std::function<void(const fs::path&, const std::vector<size_t>&)> damage;
+    int status;
+    // What the one line says; "%" stands for the damaged record's offset, "#" for the bytes dropped.
+    std::string said;
+    bool journalKept;
+  };
+  const auto journalOf = [](const fs::path& p_Store) { return p_Store / "masterserver.json.journal"; };
+  const Case cases[] = {
+      {"one bit flipped in the first record",
+       [&](const fs::path& p_Store, const std::vector<size_t>&) {
+         std::string bytes = readText(journalOf(p_Store));
+         bytes[40] = char(bytes[40] ^ 8);
+         writeText(journalOf(p_Store), bytes);
+       },
+       2, "the record at offset 0 fails its check and intact records follow it", true},
+      {"one bit flipped in the second record's length",
+       [&](const fs::path& p_Store, const std::vector<size_t>& p_Offsets) {
+         std::string bytes = readText(journalOf(p_Store));
+         bytes[p_Offsets[1]] = char(bytes[p_Offsets[1]] ^ 2);
+         writeText(journalOf(p_Store), bytes);
+       },
+       2, "the record at offset % fails its check and intact records follow it", true},
+      {"a raised journalSequence",
+       [&](const fs::path& p_Store, const std::vector<size_t>&) {
+         Vantrel::Masterserver::Store store;
+         store.journalSequence = 1000u;
+         writeText(p_Store / "masterserver.json", store.toJsonText());
+       },
+       2, "its records 1 to 3 do not follow the store's journalSequence 1000", true},
+      {"the last record torn",
+       [&](const fs::path& p_Store, const std::vector<size_t>&) {
+         std::string bytes = readText(journalOf(p_Store));
+         bytes.resize(bytes.size() - 7u);
+         writeText(journalOf(p_Store), bytes);
+       },
+       0, "its torn last record at offset % was cut off: # bytes dropped", false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    TemporaryDirectory scratch("reliability-journal");
+    const fs::path store = scratch.path() / "store";
+    fs::create_directories(store);
+    const std::vector<size_t> offsets = journalOfThreeChanges(store);
+    ASSERT_EQ(offsets.size(), 3u);
+    c.damage(store, offsets);
+    const std::string damaged = readText(journalOf(store));
+    const size_t damagedAt = c.status == 0 ? offsets[2] : offsets[1];
+    std::string said = c.said;
+    if (said.find('%') != std::string::npos)
+      said.replace(said.find('%'), 1u, std::to_string(damagedAt));
+    if (said.find('#') != std::string::npos)
+      said.replace(said.find('#'), 1u, std::to_string(damaged.size() - offsets[2]));
+    const ProgramRun result = runProgram(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--store", store.string()}, store,
+                                         scratch.path(), {kRunDeadline, 0u}, "listening on");
+    EXPECT_EQ(result.status, c.status) << result.output;
+    EXPECT_EQ(countOf(result.output, said), 1u) << result.output;
+    EXPECT_EQ(countOf(result.output, "vantrel_masterserver: the journal"), 1u) << result.output;
+    if (c.journalKept)
+      EXPECT_EQ(readText(journalOf(store)), damaged);
+    else
+      EXPECT_EQ(readText(journalOf(store)), damaged.substr(0u, offsets[2]));
+  }
+}
+
+// Half frames and drips from a few addresses, each within its connection limit, fill every slot;
+// a player who sends whole frames is still served, the crowd's connections giving up theirs.
+TEST(ReliabilityRound5Crowd, HalfFrameConnectionsGiveTheirSlotsToPlayers)
+{
+  using namespace Vantrel::MasterserverTest;
+  MasterserverProcess server;
+  ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--max-per-address", "8"}));
+  const std::vector<uint8_t> request = frameOf(Vantrel::MasterserverTest::request(Vantrel::kPacketGameplayData, 1u, 5u, 1u));
+  // Eight addresses of eight connections each: every slot, each holding the first half of a frame.
+  std::vector<std::unique_ptr<Peer>> crowd;
+  const auto fill = [&]() {
+    for (size_t i = 0u; i < 64u; ++i)
+    {
+      if (i < crowd.size() && crowd[i] && !crowd[i]->closed(0.0))
+        continue;
+      const std::string from = "127.0.1." + std::to_string(1u + i / 8u);
+      auto peer = std::make_unique<Peer>(server.port(), from.c_str());
+      if (peer->connected())
+        peer->send(std::vector<uint8_t>(request.begin(), request.begin() + long(request.size() / 2u)));
+      if (i < crowd.size())
+        crowd[i] = std::move(peer);
+      else
+        crowd.push_back(std::move(peer));
+    }
+  };
+  fill();
+  // Past the grace of a newcomer, the crowd comes back at once whenever a slot is given up.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  size_t answered = 0u;
+  constexpr size_t kRequests = 6u;
+  for (size_t attempt = 0u; attempt < kRequests; ++attempt)
+  {
+    fill();
+    Peer player(server.port(), "127.0.2.1");
+    if (player.connected() && player.send(request) && player.replied(1.0))
+      ++answered;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(answered, kRequests) << "a player's well-formed requests were turned away by half-frame connections";
+  EXPECT_EQ(server.stop(), 0);
+}
+
+// The signals a terminal or a stray tool sends do not end the master server: only SIGTERM and
+// SIGINT do. A store with lists longer than the server ever keeps is refused at the start, left
+// as it is.
+TEST(ReliabilityRound5Smaller, TheMasterServerIgnoresStraySignalsAndRefusesAStoreBeyondItsCaps)
+{
+  using namespace Vantrel::MasterserverTest;
+  {
+    MasterserverProcess server;
+    ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0"}));
+    for (const int stray : {SIGHUP, SIGUSR1, SIGUSR2})
+      ASSERT_TRUE(server.sendSignal(stray));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Peer player(server.port());
+    const std::vector<uint8_t> request = frameOf(Vantrel::MasterserverTest::request(Vantrel::kPacketGameplayData, 1u, 5u, 1u));
+    EXPECT_TRUE(player.connected() && player.send(request) && player.replied(2.0));
+    EXPECT_EQ(server.stop(), 0);
+  }
+  TemporaryDirectory scratch("reliability-store");
+  Vantrel::Masterserver::Store store;
+  store.milestones.resize(Vantrel::Masterserver::kMaxStoredEntries + 1u);
+  const std::string text = store.toJsonText();
+  writeText(scratch.path() / "masterserver.json", text);
+  const ProgramRun result = runProgram(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--store", scratch.path().string()},
+                                       scratch.path(), scratch.path(), {kRunDeadline, 0u}, "listening on");
+  EXPECT_EQ(result.status, 2) << result.output;
+  EXPECT_EQ(countOf(result.output, "\"milestones\" holds 10001 entries, more than the 10000 the server keeps"), 1u)
+      << result.output;
+  EXPECT_EQ(readText(scratch.path() / "masterserver.json"), text);
+}
+
+// Every report and picture option checks its path before the run starts, as the screenshot does:
+// a device, a folder, or a folder that is not there ends the run at once with one line naming
+// the output, and nothing is written.
+TEST(ReliabilityRound5Outputs, AnOutputThatCannotBeWrittenIsRefusedAtTheStart)
+{
+  struct Case
+  {
+    const char* label;
+    std::vector<std::string> arguments;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a pick report onto a device", {"--screenshot", "shot.png", "--pick-report", "/dev/null"},
+       "vantrel: cannot write the pick report '/dev/null': it is not a regular file"},
+      {"a shape report onto a device", {"--shape-report", "/dev/null"},
+       "vantrel: cannot write the shape report '/dev/null': it is not a regular file"},
+      {"a shape report onto a folder", {"--shape-report", "shots"}, "vantrel: cannot write the shape report 'shots': it is not a regular file"},
+      {"a shape report of a frame into a missing folder", {"--shape-report-at", "2:missing/shapes.txt"},
+       "/missing' does not exist"},
+      {"a combat report into a missing folder", {"--combat-report", "missing/combat.txt"}, "/missing' does not exist"},
+      {"a pick report into a file's place as a folder", {"--screenshot", "shot.png", "--pick-report", "settings.ini/picks.txt"},
+       "/settings.ini' is not a folder"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    DataRun run;
+    fs::create_directory(run.data / "shots");
+    const auto before = playerFiles(run.data, run.scratch.path());
+    std::vector<std::string> arguments = kGameRun;
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProgramRun result = run.start(VANTREL_EXECUTABLE, arguments);
+    EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
+    EXPECT_EQ(result.status, 1) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, c.said), 1u) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, "vantrel: "), 1u) << outputEnd(result.output);
+    // Refused before the renderer starts.
+    EXPECT_EQ(result.output.find("Initializing Render Process"), std::string::npos) << outputEnd(result.output);
+    expectSameFiles(before, playerFiles(run.data, run.scratch.path()));
+  }
+}
+
+// A custom key binding file whose lines name nothing the game knows keeps the default keyboard
+// bindings, said once with the lines: the position key still prints where the player stands.
+TEST(ReliabilityRound5Bindings, ACustomBindingFileOfUnknownLinesKeepsTheDefaults)
+{
+  DataRun run;
+  std::string settings = readText(run.data / "settings.ini");
+  const std::string scheme = "control_scheme = Default";
+  ASSERT_NE(settings.find(scheme), std::string::npos);
+  settings.replace(settings.find(scheme), scheme.size(), "control_scheme = Custom");
+  writeText(run.data / "settings.ini", settings);
+  writeText(run.data / "bindings_mkb_custom.ini", "KC_NOSUCH1=VK_NOSUCH1\nKC_NOSUCH2=VK_NOSUCH2\n");
+  writeText(run.scratch.path() / "position.input", "20 key key_f1 down\n22 key key_f1 up\n");
+  const ProgramRun result = run.start(VANTREL_EXECUTABLE, {"--headless", "--frames", "30", "--size", "160x90", "--gamemode",
+                                                           "KeyDriven", "--input-script",
+                                                           (run.scratch.path() / "position.input").string()});
+  EXPECT_EQ(result.status, 0) << outputEnd(result.output);
+  EXPECT_EQ(countOf(result.output, "hold no binding the game knows (2 unknown lines: 'KC_NOSUCH1=VK_NOSUCH1', "
+                                   "'KC_NOSUCH2=VK_NOSUCH2'): the defaults stay"),
+            1u)
+      << outputEnd(result.output);
+  EXPECT_GE(countOf(result.output, "Player Position: ("), 1u) << outputEnd(result.output);
+}
+
+// GPU memory that runs out after the start's own check: under address-space caps a little apart,
+// from one the renderer's start refuses to one the whole run fits in, every run either passes
+// without a failed allocation or ends with one line and exit status 1; none crashes (the
+// screenshot's read-back into a buffer without memory did) or passes with buffers that got no
+// memory (the particle buffers did). Where each cap falls moves with the machine's load and the
+// shader cache, so the caps sweep the range in steps narrower than the particle buffers' share.
+TEST(ReliabilityRound5ReadBack, AnAllocationThatFailsAfterTheStartEndsTheRunWithOneLine)
+{
+  size_t failed = 0u;
+  for (rlim_t megabytes = 3200u; megabytes <= 3950u; megabytes += 150u)
+  {
+    SCOPED_TRACE(megabytes);
+    DataRun run;
+    const ProgramRun result = run.start(VANTREL_EXECUTABLE, {"--headless", "--frames", "3", "--size", "1600x1600", "--screenshot", "shot.png"},
+                                        {kRunDeadline, megabytes * 1000000u});
+    EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
+    if (result.status == 0)
+    {
+      EXPECT_EQ(result.output.find("Failed to allocate GPU memory"), std::string::npos) << outputEnd(result.output);
+      EXPECT_EQ(countOf(result.output, "screenshot: "), 1u) << outputEnd(result.output);
+      continue;
+    }
+    ++failed;
+    EXPECT_EQ(result.status, 1) << outputEnd(result.output);
+    ASSERT_EQ(countOf(result.output, "vantrel: "), 1u) << outputEnd(result.output);
+    const size_t at = result.output.find("vantrel: ");
+    const std::string line = result.output.substr(at, result.output.find('\n', at) - at);
+    EXPECT_TRUE(line.find("could not be allocated") != std::string::npos ||
+                line.find("GPU memory allocations failed") != std::string::npos)
+        << line;
+    EXPECT_EQ(result.output.find("screenshot: "), std::string::npos) << outputEnd(result.output);
+  }
+  EXPECT_GE(failed, 1u) << "no cap was low enough to refuse the run";
+}
+
+// The renderer host's --set of a configuration's name is the configuration it loads, and a name
+// that is no plain name of config/ is refused in one short line before anything starts.
+TEST(ReliabilityRound5Smaller, TheHostLoadsTheConfigurationItsOverrideNames)
+{
+  struct Case
+  {
+    const char* label;
+    std::string value;
+    int status;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a configuration that is not there", "nosuch", 1, "nosuch.renderer_config.json"},
+      {"a path", "../settings", 2, "--set renderer_config needs the name of a configuration in config/"},
+      {"a name longer than any", std::string(120055u, 'a'), 2, "--set renderer_config needs the name of a configuration in config/"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    DataRun run;
+    std::vector<std::string> arguments = kHostRun;
+    arguments.insert(arguments.end(), {"--set", "renderer_config=" + c.value});
+    const ProgramRun result = run.start(TESSEL_RENDERER_HOST_EXECUTABLE, arguments);
+    EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
+    EXPECT_EQ(result.status, c.status) << outputEnd(result.output);
+    EXPECT_NE(result.output.find(c.said), std::string::npos) << outputEnd(result.output);
+    // No line echoes a long value whole.
+    EXPECT_LT(result.output.size(), c.status == 2 ? 20000u : std::string::npos) << outputEnd(result.output);
   }
 }

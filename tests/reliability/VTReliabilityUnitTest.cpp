@@ -317,17 +317,22 @@ TEST(ReliabilitySaves, ASaveFileThatCannotBeReadIsACorruptedSlotReportedOnce)
     cases[i].make(Tessel::Core::ApplicationModule::getSaveSlotPath(uint32_t(i)).c_str());
   Vantrel::UIMenu& menu = *Vantrel::UIMenu::getInstance();
   Warnings warnings;
-  EXPECT_EQ(menu.refreshSlotCache(), 0u);
+  // The three files are used slots, corrupted ones, which can be deleted; the folder is none.
+  EXPECT_EQ(menu.refreshSlotCache(), 3u);
   menu.refreshSlotCache();
   for (size_t i = 0u; i < std::size(cases); ++i)
   {
     SCOPED_TRACE(cases[i].label);
     EXPECT_EQ(menu.slotHeaders[i].seconds, 0xFFFFFFFFu) << "shown as corrupted, not as empty";
-    EXPECT_EQ(menu.slotValid[i], 0u);
+    const bool folder = std::string(cases[i].label) == "a folder";
+    EXPECT_EQ(menu.slotValid[i], folder ? 0u : 1u);
     size_t reports = 0u;
     const std::string path = Tessel::Core::ApplicationModule::getSaveSlotPath(uint32_t(i)).c_str();
     for (const std::string& line : warnings.lines)
-      reports += line.find("'" + path + "' cannot be read") != std::string::npos ? 1u : 0u;
+      reports += line.find("'" + path + "' cannot be read") != std::string::npos ||
+                         line.find("'" + path + "' is listed as corrupted") != std::string::npos
+                     ? 1u
+                     : 0u;
     EXPECT_EQ(reports, 1u);
   }
   // A slot without a file is empty.

@@ -223,6 +223,13 @@ TEST_F(VulkanSystemGpuTest, PipelineCacheFileIsReadWithABoundAndReplacedWhole)
   // A directory that does not exist: nothing written, the old file elsewhere untouched.
   EXPECT_FALSE(SystemVulkan::_writePipelineCacheFile((m_Directory.path() / "no" / "x.pcache").c_str(), data, 4u));
   EXPECT_EQ(std::filesystem::file_size(file), sizeof(data));
+  // A folder in the file's place: opened and not stored, which is said, the folder kept.
+  const std::filesystem::path taken = m_Directory.path() / "taken.pcache";
+  std::filesystem::create_directory(taken);
+  EXPECT_FALSE(SystemVulkan::_writePipelineCacheFile(taken.c_str(), data, 4u));
+  EXPECT_EQ(m_Log.count("Failed to store the pipeline cache to '" + taken.string() + "'"), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory(taken));
+  EXPECT_FALSE(std::filesystem::exists(taken.string() + ".tmp"));
 }
 
 TEST_F(VulkanSystemGpuTest, HeadlessFramesPaceTwoFramesAndDeleteLate)

@@ -56,6 +56,35 @@ bool writeAll(int p_File, const uint8_t* p_Bytes, size_t p_Size)
   }
   return true;
 }
+
+constexpr size_t kNotFound = ~size_t(0);
+
+// Whether a whole record that passes its check starts at p_At.
+bool intactAt(const std::vector<uint8_t>& p_Bytes, size_t p_At)
+{
+  if (p_Bytes.size() - p_At < kRecordHeaderSize)
+    return false;
+  const uint32_t length = uint32_t(getLittleEndian(p_Bytes.data() + p_At, 4));
+  const uint64_t sequence = getLittleEndian(p_Bytes.data() + p_At + 4u, 8);
+  const uint64_t sum = getLittleEndian(p_Bytes.data() + p_At + 12u, 8);
+  return length <= kMaxRecordLength && p_Bytes.size() - p_At - kRecordHeaderSize >= length &&
+         checksum(sequence, p_Bytes.data() + p_At + kRecordHeaderSize, length) == sum;
+}
+
+// The offset of the first intact record from p_From on whose sequence could follow p_Previous
+// (it is later, and no more records lie between than the bytes could hold), kNotFound if none.
+size_t findIntactRecord(const std::vector<uint8_t>& p_Bytes, size_t p_From, uint64_t p_Previous)
+{
+  for (size_t at = p_From; at + kRecordHeaderSize <= p_Bytes.size(); ++at)
+  {
+    const uint64_t sequence = getLittleEndian(p_Bytes.data() + at + 4u, 8);
+    if (sequence <= p_Previous || sequence - p_Previous > p_Bytes.size() / kRecordHeaderSize + 1u)
+      continue;
+    if (intactAt(p_Bytes, at))
+      return at;
+  }
+  return kNotFound;
+}
 } // namespace
 
 Journal::~Journal()
@@ -108,25 +137,63 @@ bool Journal::read(uint64_t p_After, std::vector<JournalRecord>& p_Records, std:
   }
   size_t at = 0u;
   m_Records = 0u;
-  while (bytes.size() - at >= kRecordHeaderSize)
+  m_Cut.clear();
+  uint64_t previous = 0u;
+  while (at < bytes.size())
   {
+    if (!intactAt(bytes, at))
+    {
+      // Only the last record may fail its check: a crash tore it. One with intact records after
+      // it is damage, and cutting there would delete every change after it.
+      const size_t next = findIntactRecord(bytes, at + 1u, previous);
+      if (next != kNotFound)
+      {
+        p_Records.clear();
+        p_Reason = "the record at offset " + std::to_string(at) + " fails its check and intact records follow it (the next at offset " +
+                   std::to_string(next) + "); nothing of it was replayed or removed";
+        return false;
+      }
+      break;
+    }
     const uint32_t length = uint32_t(getLittleEndian(bytes.data() + at, 4));
     const uint64_t sequence = getLittleEndian(bytes.data() + at + 4u, 8);
-    const uint64_t sum = getLittleEndian(bytes.data() + at + 12u, 8);
-    if (length > kMaxRecordLength || bytes.size() - at - kRecordHeaderSize < length ||
-        checksum(sequence, bytes.data() + at + kRecordHeaderSize, length) != sum)
-      break;
+    // The records follow one another; a gap or a step back is damage the checks do not see.
+    if (m_Records != 0u && sequence != previous + 1u)
+    {
+      p_Records.clear();
+      p_Reason = "the record at offset " + std::to_string(at) + " has sequence " + std::to_string(sequence) + " after " +
+                 std::to_string(previous) + "; nothing of it was replayed or removed";
+      return false;
+    }
+    if (m_Records == 0u)
+      m_First = sequence;
     if (sequence > p_After)
       p_Records.push_back({sequence, std::vector<uint8_t>(bytes.begin() + long(at + kRecordHeaderSize),
                                                           bytes.begin() + long(at + kRecordHeaderSize + length))});
+    previous = sequence;
     at += kRecordHeaderSize + length;
     ++m_Records;
   }
-  // What a crash cut off is no change: later records must follow the last whole one.
-  if (at != bytes.size() && (::ftruncate(m_File, off_t(at)) != 0 || ::fsync(m_File) != 0))
+  // The store's file names the last change it holds: the journal's records either follow it or
+  // (the file written, the journal not yet emptied) end at it. Any other number would pass over
+  // changes the file does not hold, or replay changes onto a file that misses those before them.
+  if (m_Records != 0u && p_After + 1u != m_First && p_After != previous)
   {
-    p_Reason = std::string("its cut-off end cannot be removed: ") + std::strerror(errno);
+    p_Records.clear();
+    p_Reason = "its records " + std::to_string(m_First) + " to " + std::to_string(previous) +
+               " do not follow the store's journalSequence " + std::to_string(p_After) + "; nothing of it was replayed or removed";
     return false;
+  }
+  // What a crash cut off is no change: later records must follow the last whole one.
+  if (at != bytes.size())
+  {
+    if (::ftruncate(m_File, off_t(at)) != 0 || ::fsync(m_File) != 0)
+    {
+      p_Reason = std::string("its torn last record cannot be removed: ") + std::strerror(errno);
+      return false;
+    }
+    m_Cut = "its torn last record at offset " + std::to_string(at) + " was cut off: " + std::to_string(bytes.size() - at) +
+            " bytes dropped";
   }
   return true;
 }

@@ -2,9 +2,10 @@
 // The journal beside the store's file: every accepted change is appended to it as the request
 // that made it, so that a change costs the same however large the store has grown. A record is
 // its length, its sequence number, a checksum over both and the request's bytes; each append is
-// flushed to the disk before the change counts. A record cut off by a crash fails its checksum
-// and ends the journal there. The store's file notes the last sequence number it holds, so that
-// records it already holds are passed over when the journal is read.
+// flushed to the disk before the change counts. A last record cut off by a crash fails its
+// checksum and is cut off the file; a record failing its check with intact records after it is
+// damage, and the journal is then not read at all. The store's file notes the last sequence
+// number it holds, so that records it already holds are passed over when the journal is read.
 
 #include <cstdint>
 #include <string>
@@ -26,9 +27,13 @@ public:
   Journal& operator=(const Journal&) = delete;
   ~Journal();
 
-  // The intact records after p_After, in order; what follows the last intact record is cut
-  // off the file. false (p_Reason) when the journal exists and cannot be read.
+  // The records after p_After, in order; a torn last record is cut off the file (cutNotice()
+  // says so). false (p_Reason, no records, the file untouched) when the journal exists and cannot
+  // be read, a record fails its check with intact records after it, the sequence numbers do not
+  // follow one another, or they neither follow p_After nor end at it.
   bool read(uint64_t p_After, std::vector<JournalRecord>& p_Records, std::string& p_Reason);
+  // What the last read cut off, with the bytes dropped; empty when it cut nothing.
+  const std::string& cutNotice() const { return m_Cut; }
   // Appends and flushes one record; false (the file as it was) when it could not be written.
   bool append(uint64_t p_Sequence, const std::vector<uint8_t>& p_Request);
   // Empties the journal once the store's file holds what it held.
@@ -43,5 +48,7 @@ private:
   std::string m_Path;
   int m_File = -1;
   size_t m_Records = 0u;
+  uint64_t m_First = 0u;
+  std::string m_Cut;
 };
 } // namespace Vantrel::Masterserver

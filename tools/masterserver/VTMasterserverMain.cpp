@@ -7,7 +7,7 @@
 // players' data is kept in DIR/masterserver.json and its journal DIR/masterserver.json.journal,
 // which takes every accepted change and is folded into the file once it is as long as the store;
 // a store file or journal that cannot be read stops the server (exit 2) and is left as it is.
-// SIGTERM or SIGINT stops it (exit 0).
+// SIGTERM or SIGINT stops it (exit 0); SIGHUP, SIGUSR1 and SIGUSR2 are ignored.
 
 #include "VTMasterserverRequestHandler.h"
 #include "VTMasterserverSocketServer.h"
@@ -140,6 +140,9 @@ int main(int p_Argc, char** p_Argv)
                  journalReason.c_str());
     return 2;
   }
+  if (!handler.journalCutNotice().empty())
+    std::fprintf(stderr, "vantrel_masterserver: the journal '%s.journal': %s\n", storePath.c_str(),
+                 handler.journalCutNotice().c_str());
 
   SocketServer server;
   std::string error;
@@ -151,6 +154,10 @@ int main(int p_Argc, char** p_Argv)
   std::signal(SIGTERM, onStopSignal);
   std::signal(SIGINT, onStopSignal);
   std::signal(SIGPIPE, SIG_IGN);
+  // Only the two stop signals end it: a closed terminal or a stray user signal would otherwise
+  // drop every player's connection.
+  for (const int ignored : {SIGHUP, SIGUSR1, SIGUSR2})
+    std::signal(ignored, SIG_IGN);
   std::printf("listening on %s:%u\n", address.c_str(), server.port());
   std::fflush(stdout);
 

@@ -62,6 +62,8 @@ public:
   // The changes the journal holds beyond the loaded store's file, applied again; false (with
   // the reason) when the journal cannot be read.
   bool replayJournal(std::string& p_Reason);
+  // What the last replay cut off the journal's end, with the bytes dropped; empty for nothing.
+  std::string journalCutNotice() const { return m_Journal ? m_Journal->cutNotice() : std::string(); }
   HandledRequest handle(const std::vector<uint8_t>& p_Request);
 
 private:

@@ -24,6 +24,12 @@ namespace
 // Replies a peer has not taken yet; beyond this it is not reading them and is let go.
 constexpr size_t kMaxUnsentBytes = 4u * 1024u * 1024u;
 constexpr int kPollMilliseconds = 100;
+// With every slot taken, a connection that has gone this long without a complete frame gives
+// its slot to a newcomer: a peer that sends its frames keeps its slot, one that holds half a
+// frame or drips bytes does not hold it against the players.
+constexpr auto kCrowdedGrace = std::chrono::seconds(1);
+// Refusals and slots given up are counted and said once in this long, not a line each.
+constexpr auto kCrowdReportInterval = std::chrono::seconds(5);
 
 using Clock = std::chrono::steady_clock;
 
@@ -37,7 +43,46 @@ struct Connection
   // not count.
   Clock::time_point lastFrame = Clock::now();
   bool open = true;
+  // Whether it has sent a whole frame yet.
+  bool framed = false;
 };
+
+// The refusals and evictions of a crowded server since the last line about them.
+struct CrowdCount
+{
+  size_t refusedFull = 0u;
+  size_t refusedAddress = 0u;
+  size_t evicted = 0u;
+  Clock::time_point since = Clock::now();
+
+  void report(bool p_Now)
+  {
+    const Clock::time_point now = Clock::now();
+    if (refusedFull + refusedAddress + evicted == 0u || (!p_Now && now - since < kCrowdReportInterval))
+      return;
+    std::fprintf(stderr,
+                 "in the last %lld s: %zu connections refused with all %zu slots taken, %zu refused over their address's "
+                 "limit, %zu without a complete frame closed for newcomers\n",
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(now - since).count()), refusedFull,
+                 kMaxConnections, refusedAddress, evicted);
+    *this = CrowdCount();
+  }
+};
+
+// The connection that has gone longest without a complete frame, past the grace, with no reply
+// on its way and either no frame sent yet or half of one waiting; null when every one is a peer
+// that sends its frames or just came. A peer idle between whole frames keeps its slot until the
+// idle limit.
+Connection* evictable(const std::vector<std::unique_ptr<Connection>>& p_Connections, Clock::time_point p_Now)
+{
+  Connection* oldest = nullptr;
+  for (const std::unique_ptr<Connection>& connection : p_Connections)
+    if (connection->open && connection->unsent.empty() && p_Now - connection->lastFrame >= kCrowdedGrace &&
+        (!connection->framed || connection->decoder.buffered() != 0u) &&
+        (oldest == nullptr || connection->lastFrame < oldest->lastFrame))
+      oldest = connection.get();
+  return oldest;
+}
 
 bool setNonBlocking(int p_Socket)
 {
@@ -89,6 +134,7 @@ void receive(Connection& p_Connection, const SocketServer::FrameHandler& p_Handl
       return;
     }
     p_Connection.lastFrame = Clock::now();
+    p_Connection.framed = true;
     appendFrame(p_Connection.unsent, p_Handler(frame));
     if (p_Connection.unsent.size() > kMaxUnsentBytes)
     {
@@ -144,8 +190,10 @@ void SocketServer::serve(const FrameHandler& p_Handler, const volatile std::sig_
   const auto idleLimit = std::chrono::seconds(p_Limits.idleSeconds);
   std::vector<std::unique_ptr<Connection>> connections;
   std::vector<pollfd> polled;
+  CrowdCount crowd;
   while (p_Stop == 0)
   {
+    crowd.report(false);
     polled.clear();
     polled.push_back({m_Listener, POLLIN, 0});
     for (const std::unique_ptr<Connection>& connection : connections)
@@ -193,12 +241,6 @@ void SocketServer::serve(const FrameHandler& p_Handler, const volatile std::sig_
       const int socket = ::accept(m_Listener, reinterpret_cast<sockaddr*>(&peer), &peerLength);
       if (socket < 0)
         break;
-      if (connections.size() >= kMaxConnections)
-      {
-        std::fprintf(stderr, "refusing a connection: %zu are open\n", connections.size());
-        ::close(socket);
-        continue;
-      }
       const uint32_t address = peer.sin_addr.s_addr;
       const size_t fromAddress = size_t(std::count_if(connections.begin(), connections.end(),
                                                       [address](const std::unique_ptr<Connection>& p_Connection) {
@@ -206,11 +248,22 @@ void SocketServer::serve(const FrameHandler& p_Handler, const volatile std::sig_
                                                       }));
       if (fromAddress >= p_Limits.connectionsPerAddress)
       {
-        char text[INET_ADDRSTRLEN] = "?";
-        inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
-        std::fprintf(stderr, "refusing a connection: %s holds %zu\n", text, fromAddress);
+        ++crowd.refusedAddress;
         ::close(socket);
         continue;
+      }
+      if (connections.size() >= kMaxConnections)
+      {
+        Connection* victim = evictable(connections, Clock::now());
+        if (victim == nullptr)
+        {
+          ++crowd.refusedFull;
+          ::close(socket);
+          continue;
+        }
+        ++crowd.evicted;
+        ::close(victim->socket);
+        std::erase_if(connections, [victim](const std::unique_ptr<Connection>& p_Connection) { return p_Connection.get() == victim; });
       }
       if (!setNonBlocking(socket))
       {
@@ -226,6 +279,7 @@ void SocketServer::serve(const FrameHandler& p_Handler, const volatile std::sig_
       connections.push_back(std::move(connection));
     }
   }
+  crowd.report(true);
   for (const std::unique_ptr<Connection>& connection : connections)
     ::close(connection->socket);
 }

@@ -3,7 +3,10 @@
 // most 64 connections served on one thread with poll, each cut into frames. A connection
 // whose stream breaks the framing, that leaves too many replies unread, or that sends no
 // complete frame within the idle limit is closed; one address holds at most a few of the
-// connections, so that no single peer can take every slot.
+// connections, so that no single peer can take every slot. With every slot taken, a newcomer
+// gets the slot of the connection that has held half a frame (or none yet) the longest, past a
+// second's grace: peers that send whole frames keep their slots. Refused and closed connections
+// are said as counts, a line every few seconds at most.
 
 #include <csignal>
 #include <cstdint>

@@ -21,7 +21,7 @@ using Allocator = rapidjson::Document::AllocatorType;
 constexpr int kStoreFormat = 1;
 // No packet is longer than a frame.
 constexpr size_t kMaxStoredPacketBytes = 65536u;
-// A file with longer lists is no store of ours. The server fills no list beyond
+// The longest event count list a store of ours has: the server fills no list beyond
 // kMaxStoredEntries except the event counts, which hold at most one entry per author, banner
 // owner and victim: well below this.
 constexpr size_t kMaxReadEntries = 1000000u;
@@ -171,10 +171,19 @@ public:
 
   // The named member as an array within the store's bounds; null when it is missing or is
   // not such an array (then the read has failed).
-  const Value* arrayMember(const char* p_Name)
+  const Value* arrayMember(const char* p_Name, size_t p_Most = kMaxStoredEntries)
   {
     const Value* value = member(p_Name);
-    if (value != nullptr && (!value->IsArray() || value->Size() > kMaxReadEntries))
+    if (value != nullptr && value->IsArray() && value->Size() > p_Most)
+    {
+      // More than the server itself keeps: no file it wrote, and a load it would not survive
+      // under the caps it serves with.
+      if (ok())
+        m_Failure = std::string("\"") + p_Name + "\" holds " + std::to_string(value->Size()) + " entries, more than the " +
+                    std::to_string(p_Most) + " the server keeps";
+      return nullptr;
+    }
+    if (value != nullptr && !value->IsArray())
     {
       fail(p_Name);
       return nullptr;
@@ -199,9 +208,9 @@ public:
   }
 
   // Each element of the named array, which must be objects.
-  void array(const char* p_Name, const std::function<void(FieldReader&)>& p_Element)
+  void array(const char* p_Name, const std::function<void(FieldReader&)>& p_Element, size_t p_Most = kMaxStoredEntries)
   {
-    const Value* value = arrayMember(p_Name);
+    const Value* value = arrayMember(p_Name, p_Most);
     if (value == nullptr)
       return;
     for (const Value& element : value->GetArray())
@@ -433,7 +442,7 @@ std::string readDocument(const rapidjson::Document& p_Document, Store& p_Store)
     PlayerEventCount& c = p_Store.eventCounts.emplace_back();
     p_F.number("player", c.player);
     p_F.number("count", c.count);
-  });
+  }, kMaxReadEntries);
   if (!failure.empty())
     return failure;
   // New entries take the next ids: an id at or above them would be handed out twice.

@@ -548,10 +548,12 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene, std::string* p_Reason)
     {
       placed = false;
       const Tessel::Foundation::String name = PS::Emitter::Pool::getName(emitter).getString();
-      const char* why = !PS::Emitter::getEmitterEnabled(emitter) ? "it is disabled"
-                        : PS::Emitter::getEmitterType(emitter) == 6u && !p_Scene.emissionMeshInstance.isValid()
-                            ? "the scene has no mesh to emit from"
-                            : "the particle system could not give it what it needs (reported above)";
+      const std::string& failure = PS::EmitterInstance::getCreationFailure();
+      const std::string why = !PS::Emitter::getEmitterEnabled(emitter) ? std::string("it is disabled")
+                              : PS::Emitter::getEmitterType(emitter) == 6u && !p_Scene.emissionMeshInstance.isValid()
+                                  ? std::string("the scene has no mesh to emit from")
+                              : !failure.empty() ? failure
+                                                 : std::string("the particle system gave no reason");
       unplaced += std::string(unplaced.empty() ? "" : "; ") + "emitter '" + name.c_str() + "': " + why;
       continue;
     }

@@ -29,9 +29,11 @@
 #include "TesselRendererSystemRenderProcess.h"
 #include "TesselRendererSystemReload.h"
 #include "TesselRendererSystemVulkan.h"
+#include "TesselRendererVulkanState.h"
 #include "renderpasses/TesselRendererRenderPassPerPixelPicking.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <unistd.h>
 
@@ -221,6 +223,62 @@ bool takePresentationOverrides(std::vector<std::pair<std::string, std::string>>&
     it = p_Settings.erase(it);
   }
   return true;
+}
+
+// The configurations the renderer loads by name from config/ ("<name>.renderer_config.json" and
+// so on). The data's settings file, read after the overrides, names its own: an override of one
+// is put back once the settings are read, or it would be dropped without a word.
+struct ConfigNameOverride
+{
+  const char* key;
+  Renderer::Foundation::String* target;
+};
+const ConfigNameOverride kConfigNameOverrides[] = {
+    {"renderer_config", &Renderer::Settings::ms_RendererConfig},
+    {"material_pass_config", &Renderer::Settings::ms_MaterialPassConfig},
+    {"gpu_program_config", &Renderer::Settings::ms_GpuProgramConfig},
+};
+constexpr size_t kMaxConfigNameLength = 128u;
+
+const ConfigNameOverride* findConfigNameOverride(const std::string& p_Key)
+{
+  for (const ConfigNameOverride& config : kConfigNameOverrides)
+    if (p_Key == config.key || p_Key == std::string("general.") + config.key)
+      return &config;
+  return nullptr;
+}
+
+// A configuration's name is a file name's start in config/: a path, or a text longer than any
+// name, steers the renderer elsewhere. false, with the override on stderr (cut short), for such.
+bool checkConfigNameOverrides(const std::vector<std::pair<std::string, std::string>>& p_Settings)
+{
+  for (const auto& [key, value] : p_Settings)
+  {
+    if (findConfigNameOverride(key) == nullptr)
+      continue;
+    const bool plain = !value.empty() && value.size() <= kMaxConfigNameLength &&
+                       std::all_of(value.begin(), value.end(), [](unsigned char p_Char) {
+                         return std::isalnum(p_Char) != 0 || p_Char == '_' || p_Char == '-' || p_Char == '.';
+                       }) &&
+                       value.find("..") == std::string::npos;
+    if (!plain)
+    {
+      fprintf(stderr, "--set %s needs the name of a configuration in config/ (up to %zu letters, digits, '_', '-' or '.'), not '%s%s'\n",
+              key.c_str(), kMaxConfigNameLength, value.substr(0u, 40u).c_str(), value.size() > 40u ? "..." : "");
+      return false;
+    }
+  }
+  return true;
+}
+
+void applyConfigNameOverrides(const std::vector<std::pair<std::string, std::string>>& p_Settings)
+{
+  for (const auto& [key, value] : p_Settings)
+    if (const ConfigNameOverride* config = findConfigNameOverride(key))
+    {
+      config->target->assign(value.c_str(), value.size());
+      Renderer::Logging::logMessage(Renderer::Logging::kInfo, "%s = '%s' (--set)", config->key, value.c_str());
+    }
 }
 
 void applyPresentationOverrides(const std::vector<std::pair<const PresentationSetting*, std::string>>& p_Presentation)
@@ -503,6 +561,11 @@ int main(int p_ArgumentCount, char** p_Arguments)
     printUsage(p_Arguments[0]);
     return 2;
   }
+  if (!checkConfigNameOverrides(options.settings))
+  {
+    printUsage(p_Arguments[0]);
+    return 2;
+  }
   // The log is the host's to start; the renderer's shutdown stops it.
   Renderer::Logging::init();
   if (options.width != 0u)
@@ -526,6 +589,7 @@ int main(int p_ArgumentCount, char** p_Arguments)
   if (!options.settings.empty())
   {
     applyQualitySettingOverrides(options.settings);
+    applyConfigNameOverrides(options.settings);
     warnUnknownSettingOverrides(options.settings);
   }
   if (!Renderer::System::initRenderProcess())
@@ -534,6 +598,9 @@ int main(int p_ArgumentCount, char** p_Arguments)
     reportStartFailure();
     return 1;
   }
+  // What the start's own check let through is the run's: an allocation refused from here on
+  // left a buffer, a pass or a picture without its memory.
+  const uint32_t failedAllocationsAtStart = Renderer::Vulkan::getFailedGpuMemoryAllocationCount();
   applyPresentationOverrides(presentation);
   g_PassesOff.assign(options.passesOff.begin(), options.passesOff.end());
   if (!applyPassesOff())
@@ -632,6 +699,9 @@ int main(int p_ArgumentCount, char** p_Arguments)
     Tessel::ParticleSystem::shutdown();
     Tessel::ParticleSystem::shutdownDefinitions();
   }
+  const uint32_t failedAllocations = Renderer::Vulkan::getFailedGpuMemoryAllocationCount() - failedAllocationsAtStart;
   Renderer::System::shutdown();
-  return screenshotTaken && screenshotsTaken && capturesDone ? 0 : 1;
+  if (failedAllocations != 0u)
+    fprintf(stderr, "%u GPU memory allocations failed during the run (see the log); it ends with a failure\n", failedAllocations);
+  return screenshotTaken && screenshotsTaken && capturesDone && failedAllocations == 0u ? 0 : 1;
 }

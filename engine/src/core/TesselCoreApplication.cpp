@@ -18,6 +18,7 @@
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCallTranscript.h"
+#include "TesselCoreDataWrapper.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInputSystem.h"
@@ -279,23 +280,50 @@ bool ApplicationModule::getSaveGameFromCacheViaSlotIndex(uint32_t p_Slot, Ptr<Sa
   Ptr<SaveGameDesc> desc = createSaveGameDesc();
   ByteBuffer image;
   DefaultResourceLoader loader;
-  const size_t limit = static_cast<size_t>(SaveGameDesc::kZipPrefixSize) + 4096u + SaveGameDesc::kMaxBodySize;
-  if (desc && loader.readFile(path, image, limit))
+  // One byte more than the largest save: a longer file is no save either.
+  const size_t limit = static_cast<size_t>(SaveGameDesc::kZipPrefixSize) + 4096u + SaveGameDesc::kMaxBodySize + 1u;
+  if (desc)
   {
+    const bool read = loader.readFile(path, image, limit);
     const size_t prefix = desc->getPrefixSize();
-    const bool ownFile = image.size() >= prefix + desc->getHeaderSize() &&
+    const bool ownFile = read && image.size() >= prefix + desc->getHeaderSize() &&
                          (static_cast<uint32_t>(image[0]) | static_cast<uint32_t>(image[1]) << 8 |
                           static_cast<uint32_t>(image[2]) << 16 | static_cast<uint32_t>(image[3]) << 24) ==
                              desc->getFileHeaderID();
-    if (ownFile && desc->readHeader(image.data() + prefix, desc->getHeaderSize()))
+    const bool headerRead = ownFile && desc->readHeader(image.data() + prefix, desc->getHeaderSize());
+    // The list makes the whole check the load makes, so that what it shows as a save loads; a
+    // version the game does not load is listed by its header, for the menu's own refusal.
+    bool whole = headerRead && !desc->isVersionSupported();
+    if (headerRead && !whole)
     {
-      desc->setFileName(path);
-      desc->setSaveName(path);
-      desc->setStoredData(std::move(image));
-      entry.desc = desc;
+      Ptr<SaveGameDesc> check = createSaveGameDesc();
+      DataWrapper<uint8_t> data;
+      data.data = image.data();
+      data.size = static_cast<uint32_t>(image.size());
+      data.releaseDataOnDestruction = false;
+      whole = check && check->initFromData(data);
+      if (!whole && check)
+        LogManager::getDefaultLog()->logMessage("src/core/TesselCoreApplication.cpp",
+                                                "Tessel::Core::ApplicationModule::getSaveGameFromCacheViaSlotIndex", __LINE__,
+                                                2, "The save game '" + path + "' is listed as corrupted: " + check->getLoadError());
     }
+    else if (!headerRead)
+      LogManager::getDefaultLog()->logMessage("src/core/TesselCoreApplication.cpp",
+                                              "Tessel::Core::ApplicationModule::getSaveGameFromCacheViaSlotIndex", __LINE__, 2,
+                                              "The save game '" + path + "' is listed as corrupted: it has no header of this game");
+    // A slot that fails is a corrupted slot, not an empty one: the menu shows it as such and
+    // never loads it.
+    if (!whole)
+    {
+      desc->markCorrupted();
+      image.clear();
+    }
+    desc->setFileName(path);
+    desc->setSaveName(path);
+    desc->setStoredData(std::move(image));
+    entry.desc = desc;
   }
-  // A file without a readable header is remembered as such until it changes.
+  // What the file held is remembered until it changes.
   m_SaveCache[p_Slot] = entry;
   p_Desc = entry.desc;
   return p_Desc.isValid();
@@ -719,6 +747,8 @@ void Application::runFrame(float p_Seconds)
   if (m_GameStateManager && Globals::inputSystem != nullptr)
   {
     Globals::inputSystem->advanceHeldActions(p_Seconds);
+    // The prompts follow the device before the keys it pressed are handled.
+    Globals::inputSystem->deliverInputDeviceChange(m_GameStateManager->getStack());
     Globals::inputSystem->deliverQueuedKeyEvents(m_GameStateManager->getTopGameState());
     InputSystem::updateHeldKeys(m_GameStateManager->getTopGameState(), p_Seconds);
     Globals::inputSystem->deliverQueuedActions(m_GameStateManager->getTopGameState());

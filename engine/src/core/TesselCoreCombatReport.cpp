@@ -21,6 +21,8 @@ struct Report
 {
   std::mutex lock;
   FILE* file = nullptr;
+  // A line the file did not take since it was set: the report is incomplete.
+  bool failed = false;
 };
 
 Report& report()
@@ -44,9 +46,9 @@ void write(const std::string& p_Line)
   std::lock_guard<std::mutex> guard(kept.lock);
   if (kept.file == nullptr)
     return;
-  std::fputs(p_Line.c_str(), kept.file);
-  std::fputc('\n', kept.file);
-  std::fflush(kept.file);
+  const bool written = std::fputs(p_Line.c_str(), kept.file) >= 0 && std::fputc('\n', kept.file) != EOF;
+  if (std::fflush(kept.file) != 0 || !written)
+    kept.failed = true;
 }
 
 // A length in world units, to a tenth.
@@ -95,8 +97,16 @@ bool setFile(const std::string& p_File)
   std::lock_guard<std::mutex> guard(kept.lock);
   if (kept.file != nullptr)
     std::fclose(kept.file);
+  kept.failed = false;
   kept.file = p_File.empty() ? nullptr : std::fopen(p_File.c_str(), "w");
   return p_File.empty() || kept.file != nullptr;
+}
+
+bool writeFailed()
+{
+  Report& kept = report();
+  std::lock_guard<std::mutex> guard(kept.lock);
+  return kept.failed;
 }
 
 bool isEnabled()

@@ -272,6 +272,7 @@ void GameStateManager::fadeIn(float p_Seconds, Foundation::Name32 p_Name)
 void GameStateManager::startFade(float p_Seconds, float p_TargetAlpha, Foundation::Name32 p_Name)
 {
   m_FadeTargetAlpha = p_TargetAlpha;
+  m_TimedFadeOut = p_Seconds > 0.0f && p_TargetAlpha > 0.5f;
   if (p_Seconds > 0.0f)
   {
     m_FadeRemaining = p_Seconds;
@@ -316,6 +317,12 @@ void GameStateManager::update(float p_Seconds)
       // A finished fade-in takes the plate off the screen.
       if (m_FadeTargetAlpha <= 0.0f)
         m_BackgroundPlateVisible = false;
+      if (m_TimedFadeOut)
+      {
+        m_TimedFadeOut = false;
+        if (GameState* top = getTopGameState())
+          top->fireEvent(EventFadeOutOver, nullptr);
+      }
     }
   }
   // A state may ask for another to leave while it goes: walk a copy.

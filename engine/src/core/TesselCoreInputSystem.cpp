@@ -4,6 +4,7 @@
 #include "TesselCoreConversation.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreGameState.h"
+#include "TesselCoreInputBindingNames.h"
 #include "TesselCoreStringTable.h"
 #include "TesselUI3DShapeManager.h"
 
@@ -229,6 +230,21 @@ void InputSystem::advanceHeldActions(float p_Seconds)
       queueInputAction(action, 0u, 1.0f);
     }
   }
+}
+
+bool InputSystem::deliverInputDeviceChange(const std::vector<GameState*>& p_Stack)
+{
+  if (m_LastInputDeviceType == m_AnnouncedInputDeviceType || p_Stack.empty())
+    return false;
+  m_AnnouncedInputDeviceType = m_LastInputDeviceType;
+  // A state's handling may push or pop states: walk a copy, top first.
+  const std::vector<GameState*> stack(p_Stack);
+  for (auto state = stack.rbegin(); state != stack.rend(); ++state)
+  {
+    if (*state != nullptr && (*state)->onInputDeviceChanged(m_LastInputDeviceType))
+      break;
+  }
+  return true;
 }
 
 uint32_t InputSystem::deliverPolledEvents(GameState* p_State)
@@ -507,6 +523,9 @@ Foundation::String localizedInputName(const Foundation::String& p_Name)
 {
   if (p_Name.empty())
     return Foundation::String();
+  // A direction row's four keys ("W@A@S@D") read as their names, blank-separated.
+  if (p_Name.find('@') != Foundation::String::npos)
+    return InputBindingNames::displayName(p_Name);
   Foundation::String id = "ID_VK_" + p_Name;
   std::replace(id.begin(), id.end(), ' ', '_');
   const StringMultiTable* tables = StringMultiTable::getInstancePtr();

@@ -34,6 +34,7 @@
 #include "TesselCoreSkillLibrary.h"
 #include "TesselCoreSpawnPointComponent.h"
 #include "TesselCoreSpecialGameplayObjectsManager.h"
+#include "TesselCoreTriggerVolume.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationJsonUtil.h"
 #include "TesselMath2.h"
@@ -482,8 +483,8 @@ void setPerception(GameObject& p_Object, const rapidjson::Value& p_Entry, const 
 // 255), and for a hold interaction "holdDuration": the amount to fill (0 or more; 0 is
 // instant), "fillRate": units per second (above 0), "resourceName": the player property the
 // hold consumes, "moveToAttachPoint": b, and "gameAction": the type name of the game action
-// the interaction runs (a writing stone's "WritePlayerMessage"). A bad block leaves the
-// component as it was.
+// the interaction runs (a writing stone's "WritePlayerMessage"), and "event": the event its use
+// raises on the object (a pickup's "EventPickUp"). A bad block leaves the component as it was.
 void setInteractionHints(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
 {
   if (!p_Entry.HasMember("interaction"))
@@ -500,7 +501,8 @@ void setInteractionHints(GameObject& p_Object, const rapidjson::Value& p_Entry, 
               (!entry.HasMember("fillRate") || (entry["fillRate"].IsNumber() && entry["fillRate"].GetDouble() > 0.0)) &&
               (!entry.HasMember("resourceName") || entry["resourceName"].IsString()) &&
               (!entry.HasMember("moveToAttachPoint") || entry["moveToAttachPoint"].IsBool()) &&
-              (!entry.HasMember("gameAction") || (entry["gameAction"].IsString() && entry["gameAction"].GetStringLength() > 0u));
+              (!entry.HasMember("gameAction") || (entry["gameAction"].IsString() && entry["gameAction"].GetStringLength() > 0u)) &&
+              (!entry.HasMember("event") || (entry["event"].IsString() && entry["event"].GetStringLength() > 0u));
   for (uint32_t i = 0u; read && i < 3u; ++i)
   {
     if (!entry.HasMember(kByteNames[i]))
@@ -512,7 +514,7 @@ void setInteractionHints(GameObject& p_Object, const rapidjson::Value& p_Entry, 
   {
     reportContent(__LINE__, "The interaction settings of the level object '" + p_Object.getName().getString() + "' in '" +
                                 p_Path + "' need an interaction component, a hotspot vector and kind, set and flags of 0 to 255, "
-                                "a hold duration of 0 or more, a fill rate above 0, a resource name, a true or false attach move and a game action name; "
+                                "a hold duration of 0 or more, a fill rate above 0, a resource name, a true or false attach move, a game action name and an event name; "
                                 "they are left out");
     return;
   }
@@ -531,6 +533,8 @@ void setInteractionHints(GameObject& p_Object, const rapidjson::Value& p_Entry, 
     interaction->moveToAttachPoint = entry["moveToAttachPoint"].GetBool();
   if (entry.HasMember("gameAction"))
     interaction->setDefaultGameAction(nameFromDataText(entry["gameAction"].GetString()));
+  if (entry.HasMember("event"))
+    interaction->setUseEventName(nameFromDataText(entry["event"].GetString()));
 }
 
 // The object's AI ("ai": {"behavior": n, "skillSelector": n, "data": {"<property>": "<text>"}}):
@@ -1119,6 +1123,7 @@ uint32_t loadContent(Level& p_Level, bool p_Place, bool p_Start)
       runScripts(document["scripts"], path);
     placeNavigation(document, path);
     loadSoundEventGroups(document, path);
+    TriggerVolumes::place(p_Level, document, path);
   }
   const rapidjson::Value noObjects(rapidjson::kArrayType);
   const rapidjson::Value& objects = p_Place ? document["objects"] : noObjects;
@@ -1237,6 +1242,7 @@ void update(Level& p_Level, float p_Seconds)
   }
   if (exists(p_Level.getName()))
     refreshPlayerTargets(p_Level);
+  TriggerVolumes::update(p_Level);
   for (GameObjectComponent* component :
        p_Level.getGameObjectManager().getComponentArray(OrbitMotionComponent::getComponentTypeName()))
     static_cast<OrbitMotionComponent*>(component)->advance(p_Seconds);

@@ -5,6 +5,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 
+#include <array>
 #include <cstdio>
 #include <lz4.h>
 #include <sys/stat.h>
@@ -58,6 +59,28 @@ void serializeQuestRecord(Serializer& p_Serializer, SaveGameQuestRecord& p_Recor
 }
 // LZ4 cannot expand a block by more than this factor.
 constexpr uint64_t kMaxLz4Ratio = 255u;
+// The check a file of a description that carries one ends with: a CRC-32 over the header and
+// the stored body, which finds every flipped bit and every run of damage up to 32 bits long.
+constexpr uint64_t kChecksumSize = 4u;
+
+uint32_t crc32Of(const uint8_t* p_Data, size_t p_Size, uint32_t p_Crc = 0u)
+{
+  static const auto s_Table = [] {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t i = 0u; i < 256u; ++i)
+    {
+      uint32_t value = i;
+      for (int bit = 0; bit < 8; ++bit)
+        value = (value & 1u) != 0u ? 0xEDB88320u ^ (value >> 1u) : value >> 1u;
+      table[i] = value;
+    }
+    return table;
+  }();
+  uint32_t crc = ~p_Crc;
+  for (size_t i = 0u; i < p_Size; ++i)
+    crc = s_Table[(crc ^ p_Data[i]) & 0xFFu] ^ (crc >> 8u);
+  return ~crc;
+}
 
 uint32_t readU32(const uint8_t* p_Data)
 {
@@ -276,6 +299,11 @@ bool SaveGameDesc::buildFileImage(ByteBuffer& p_File, bool p_Zipped)
     p_File.insert(p_File.end(), header.begin(), header.end());
     p_File.insert(p_File.end(), body.begin(), body.end());
   }
+  if (carriesChecksum())
+  {
+    const size_t prefix = p_Zipped ? kZipPrefixSize : kPlainPrefixSize;
+    appendU32(p_File, crc32Of(p_File.data() + prefix, p_File.size() - prefix));
+  }
   return true;
 }
 
@@ -335,7 +363,19 @@ bool SaveGameDesc::readImage(const uint8_t* p_Data, size_t p_Size, bool p_Live)
   const bool zipped = isUsingZipCompression();
   const uint64_t storedSize = zipped ? readU32(p_Data + 4) : readU32(p_Data + 4);
   const uint64_t bodySize = zipped ? readU32(p_Data + 8) : storedSize;
-  if (prefixSize + headerSize + storedSize != p_Size)
+  // The header says whether the file ends with its check (older versions have none).
+  if (!readHeader(p_Data + prefixSize, static_cast<uint32_t>(headerSize)))
+  {
+    setLoadError("The save game's header cannot be read");
+    return false;
+  }
+  if (!isVersionSupported())
+  {
+    setLoadError("The save game's version is not supported by this build");
+    return false;
+  }
+  const uint64_t checkSize = carriesChecksum() ? kChecksumSize : 0u;
+  if (prefixSize + headerSize + storedSize + checkSize != p_Size)
   {
     setLoadError("The save game is truncated or has data beyond its body");
     return false;
@@ -345,14 +385,10 @@ bool SaveGameDesc::readImage(const uint8_t* p_Data, size_t p_Size, bool p_Live)
     setLoadError("The save game's body size is out of range");
     return false;
   }
-  if (!readHeader(p_Data + prefixSize, static_cast<uint32_t>(headerSize)))
+  if (checkSize != 0u &&
+      crc32Of(p_Data + prefixSize, static_cast<size_t>(headerSize + storedSize)) != readU32(p_Data + p_Size - kChecksumSize))
   {
-    setLoadError("The save game's header cannot be read");
-    return false;
-  }
-  if (!isVersionSupported())
-  {
-    setLoadError("The save game's version is not supported by this build");
+    setLoadError("The save game is damaged: its header and body do not match their check");
     return false;
   }
 

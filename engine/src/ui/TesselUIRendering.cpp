@@ -1,5 +1,6 @@
 #include "TesselUIRendering.h"
 #include "TesselUITextMarkup.h"
+#include "TesselUITextLayout.h"
 
 #include "TesselCoreLog.h"
 #include "TesselUIFontSelector.h"
@@ -247,7 +248,9 @@ void drawMarkedUpText(ImDrawList* p_List, ImFont* p_Font, float p_Size, const UI
 }
 
 // p_Pixels: the shape's pixel scale; the font size is in the sheet's pixels, as the box is.
-void drawText(ImDrawList* p_List, UI3D::TextComponent& p_Text, const UI3D::ScreenRect& p_Rect, float p_Alpha, float p_Pixels)
+// p_ScreenHeight: the screen's, which sets the smallest size a text is drawn at.
+void drawText(ImDrawList* p_List, UI3D::TextComponent& p_Text, const UI3D::ScreenRect& p_Rect, float p_Alpha, float p_Pixels,
+              float p_ScreenHeight)
 {
   if (!p_Text.isTextEnabled())
     return;
@@ -267,27 +270,41 @@ void drawText(ImDrawList* p_List, UI3D::TextComponent& p_Text, const UI3D::Scree
     return;
   }
   const float width = p_Rect.size().x;
-  ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
-  // Auto-fit: the text shrinks (never grows) until its widest line fits its box.
-  if (p_Text.getAutoFitMode() != 0u && extent.x > width && extent.x > 0.0f && width > 0.0f)
-  {
-    size *= width / extent.x;
-    extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
-  }
-  p_Text.setLineCount(int32_t(std::max(1.0f, std::round(extent.y / std::max(size, 1.0f)))));
+  // No text is drawn smaller than the size that reads at the screen's height.
+  const float smallest = TextLayout::smallestPixels(p_ScreenHeight);
   if (p_Text.getTextBackgroundColor().a > 0.0f)
     p_List->AddRectFilled(toIm(p_Rect.min), toIm(p_Rect.max), toColor(p_Text.getTextBackgroundColor(), p_Alpha));
-  float x = p_Rect.min.x;
-  if (p_Text.getHorzTextAlignment() == 1u)
-    x += (width - extent.x) * 0.5f;
-  else if (p_Text.getHorzTextAlignment() == 2u)
-    x += width - extent.x;
-  const float y = p_Rect.center().y - extent.y * 0.5f;
   p_List->PushClipRect(toIm(p_Rect.min), toIm(p_Rect.max), true);
   if (hasTextMarkup(text))
+  {
+    // Marked-up runs (colours, inline images) keep one line; they shrink to the width.
+    size = std::max(size, smallest);
+    ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
+    if (p_Text.getAutoFitMode() != 0u && extent.x > width && extent.x > 0.0f && width > 0.0f)
+      size = std::max(size * width / extent.x, smallest);
+    p_Text.setLineCount(1);
     drawMarkedUpText(p_List, font, size, p_Rect, p_Text, text, p_Alpha);
+  }
   else
-    p_List->AddText(font, size, ImVec2(x, y), toColor(p_Text.getColorTextPass0(), p_Alpha), text.c_str());
+  {
+    const TextLayout::Layout layout = TextLayout::layOut(
+        std::string(text.c_str()), TextLayout::Box{width, p_Rect.size().y}, size, p_Text.getAutoFitMode(), smallest,
+        [font](const std::string& p_Line, float p_Size) { return font->CalcTextSizeA(p_Size, FLT_MAX, 0.0f, p_Line.c_str()).x; });
+    p_Text.setLineCount(int32_t(layout.lines.size()));
+    float y = p_Rect.center().y - layout.height * 0.5f;
+    const ImU32 color = toColor(p_Text.getColorTextPass0(), p_Alpha);
+    for (const std::string& line : layout.lines)
+    {
+      const float lineWidth = font->CalcTextSizeA(layout.pixels, FLT_MAX, 0.0f, line.c_str()).x;
+      float x = p_Rect.min.x;
+      if (p_Text.getHorzTextAlignment() == 1u)
+        x += (width - lineWidth) * 0.5f;
+      else if (p_Text.getHorzTextAlignment() == 2u)
+        x += width - lineWidth;
+      p_List->AddText(font, layout.pixels, ImVec2(x, y), color, line.c_str());
+      y += layout.pixels;
+    }
+  }
   p_List->PopClipRect();
 }
 
@@ -442,7 +459,7 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
       else if (auto* image = dynamic_cast<UI3D::ImageComponent*>(component))
         drawImage(p_List, *image, rect, p_Shape.getRotation(), alpha);
       else if (auto* text = dynamic_cast<UI3D::TextComponent*>(component))
-        drawText(p_List, *text, rect, alpha, pixels);
+        drawText(p_List, *text, rect, alpha, pixels, p_ScreenSize.y);
       else if (auto* clockwork = dynamic_cast<UI3D::ClockworkComponent*>(component))
         drawClockwork(p_List, *clockwork, p_Shape, rect, alpha, pixels);
       else if (auto* slider = dynamic_cast<UI3D::SliderComponent*>(component))
@@ -484,6 +501,26 @@ void setImageResolver(ImageResolver p_Resolver)
   g_ReportedImages.clear();
 }
 
+namespace
+{
+// A copy of the data made without tools/setup.sh (git archive) has no fonts folder: the
+// font then comes from its Debian package's own file, which the build's packages install.
+Foundation::String findFontFile(const Foundation::String& p_Directory, const char* p_File)
+{
+  std::error_code error;
+  const Foundation::String own = p_Directory + p_File;
+  if (std::filesystem::is_regular_file(own.c_str(), error))
+    return own;
+  for (const char* packaged : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/truetype/font-awesome/"})
+  {
+    const Foundation::String path = Foundation::String(packaged) + p_File;
+    if (std::filesystem::is_regular_file(path.c_str(), error))
+      return path;
+  }
+  return own;
+}
+} // namespace
+
 uint32_t addFontsToAtlas(const Foundation::String& p_Directory)
 {
   if (ImGui::GetCurrentContext() == nullptr)
@@ -497,7 +534,7 @@ uint32_t addFontsToAtlas(const Foundation::String& p_Directory)
   } faces[] = {{"DejaVuSans", "DejaVuSans.ttf"}, {"DejaVuSans-Bold", "DejaVuSans-Bold.ttf"}};
   for (const auto& face : faces)
   {
-    const Foundation::String path = p_Directory + face.file;
+    const Foundation::String path = findFontFile(p_Directory, face.file);
     std::error_code error;
     // ImGui asserts on a font file it cannot open.
     if (!std::filesystem::is_regular_file(path.c_str(), error))
@@ -514,7 +551,7 @@ uint32_t addFontsToAtlas(const Foundation::String& p_Directory)
     {
       // Font Awesome's icons join the first face.
       static const ImWchar kIconRanges[] = {0xF000, 0xF2E0, 0};
-      const Foundation::String icons = p_Directory + "fontawesome-webfont.ttf";
+      const Foundation::String icons = findFontFile(p_Directory, "fontawesome-webfont.ttf");
       if (std::filesystem::is_regular_file(icons.c_str(), error))
       {
         ImFontConfig config;

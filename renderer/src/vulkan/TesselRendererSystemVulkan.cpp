@@ -15,6 +15,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -831,7 +832,11 @@ bool _writePipelineCacheFile(const char* p_Path, const void* p_Data, size_t p_Si
   const bool closed = fclose(file) == 0;
   if (!written || !closed || rename(temporaryPath.c_str(), p_Path) != 0)
   {
+    // A file that opened and still was not written (a full disk, a folder in the cache's place)
+    // costs the next start its compiled pipelines: said once, and the earlier file kept.
+    const int error = errno;
     remove(temporaryPath.c_str());
+    Logging::logMessage(Logging::kWarning, "Failed to store the pipeline cache to '%s': %s", p_Path, strerror(error));
     return false;
   }
   return true;

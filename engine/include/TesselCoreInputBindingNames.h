@@ -1,0 +1,19 @@
+#pragma once
+// The names the game's prompts and binding pages show for the inputs of the binding sets:
+// a key by its name ("Q", "Esc", "Space"), a mouse button by its words ("Right mouse
+// button"), a pad button by its name ("A button", "Start"), four keys of a direction row by
+// their names joined by blanks ("W A S D").
+
+#include "TesselFoundationMemory.h"
+
+namespace Tessel::Core::Next::InputBindingNames
+{
+// Whether the input belongs to a game controller ("pad_a", "Controller BtnA").
+bool isPadInput(const Foundation::String& p_Input);
+// The shown name of one input of the binding sets ("key_q", "MouseRight", "pad_start") or of
+// the binding pages ("Escape", "Mouse Right", "Controller BtnA", "W@A@S@D"): the "Interface"
+// text of the input's key ("ID_VK_" and its page name), else the key's English name; an input
+// that names no key shows its own words without the device's prefix ("key_select" "Select").
+// Empty for an empty input.
+Foundation::String displayName(const Foundation::String& p_Input);
+} // namespace Tessel::Core::Next::InputBindingNames

@@ -1,0 +1,117 @@
+// What the prompts and the binding pages show for the inputs bound to an action: the keys' and
+// mouse buttons' names, a pad button's image or name for the device in use, never the binding
+// sets' own input tokens.
+
+#include "TesselCoreInputBindingNames.h"
+#include "TesselCoreInputSystem.h"
+#include "TesselCoreStringTable.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <string>
+
+namespace
+{
+using namespace Tessel::Core;
+using Tessel::Foundation::Name32;
+using Tessel::Foundation::String;
+
+// A fresh "Interface" table with a few of the shipped key names, the rest left to the English
+// names the input system knows; gone with the fixture.
+class StandInUiBinding : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    delete StringMultiTable::getInstancePtr();
+    StringTable* table = StringMultiTable::obtain().addStringTable(StringMultiTable::kInterfaceTable);
+    table->setString(Name32("ID_VK_Up"), "Up arrow");
+    table->setString(Name32("ID_VK_Mouse_Right"), "Right mouse button");
+    table->setString(Name32("ID_VK_Controller_BtnX"), "X button");
+    Next::InputSystem::clearInputImagery();
+  }
+  void TearDown() override
+  {
+    Next::InputSystem::clearInputImagery();
+    delete StringMultiTable::getInstancePtr();
+  }
+};
+
+TEST_F(StandInUiBinding, BindingStringsNameTheInputsOfTheDeviceInUse)
+{
+  Next::InputSystem input;
+  rapidjson::Document set;
+  set.Parse(R"({"actions": [
+    {"action": "close", "category": "menu", "inputs": ["key_escape", "pad_start"]},
+    {"action": "category_prev", "category": "menu", "inputs": ["key_q", "pad_lshoulder"]},
+    {"action": "inspect", "category": "menu", "inputs": ["key_f", "pad_x"]},
+    {"action": "buy", "category": "menu", "inputs": ["key_space", "MouseRight", "pad_x"]},
+    {"action": "up", "category": "menu", "inputs": ["key_w", "key_up"]},
+    {"action": "typed", "category": "menu", "inputs": ["key_1"]},
+    {"action": "confirm", "category": "menu", "inputs": ["pad_a", "Controller BtnA"]},
+    {"action": "select", "category": "menu", "inputs": ["key_select"]},
+    {"action": "unbound", "category": "menu", "inputs": []}]})");
+  ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("Menu"), true, true));
+  Next::InputSystem::setInputImagery("pad_lshoulder", Name32("gui_buttons"), Name32("btn_lb_64"));
+  struct Case
+  {
+    const char* label;
+    const char* action;
+    uint32_t device;
+    bool named;
+    const char* text;
+  } cases[] = {
+      {"keyboard key", "category_prev", Next::InputSystem::kKeyboardAndMouseDevice, true, "Q"},
+      {"keyboard's short name", "close", Next::InputSystem::kKeyboardAndMouseDevice, true, "Esc"},
+      {"pad button with an image", "category_prev", Next::InputSystem::kControllerDevice, true,
+       "<img image=gui_buttons:btn_lb_64 scale=1.5>"},
+      {"pad button by name", "inspect", Next::InputSystem::kControllerDevice, true, "X button"},
+      {"pad's start by name", "close", Next::InputSystem::kControllerDevice, true, "Start"},
+      {"mouse button", "buy", Next::InputSystem::kKeyboardAndMouseDevice, true, "Space / Right mouse button"},
+      {"two keys", "up", Next::InputSystem::kKeyboardAndMouseDevice, true, "W / Up arrow"},
+      {"no device yet: the keyboard", "typed", 0u, true, "1"},
+      {"a key the pad lacks", "typed", Next::InputSystem::kControllerDevice, true, "1"},
+      {"one button named twice", "confirm", Next::InputSystem::kControllerDevice, true, "A"},
+      {"an input of no key", "select", Next::InputSystem::kKeyboardAndMouseDevice, true, "Select"},
+      {"unbound", "unbound", Next::InputSystem::kKeyboardAndMouseDevice, false, "left"},
+      {"unknown action", "no_such_action", Next::InputSystem::kControllerDevice, false, "left"},
+  };
+  for (const Case& c : cases)
+  {
+    input.setLastInputDeviceType(c.device);
+    String text("left");
+    EXPECT_EQ(input.generateBindingString(Name32(c.action), text, 0u, 1.5f, false, 1), c.named) << c.label;
+    EXPECT_EQ(text, String(c.text)) << c.label;
+  }
+  // The keyboard's string names the keyboard's and mouse's inputs whatever device is in use.
+  input.setLastInputDeviceType(Next::InputSystem::kControllerDevice);
+  String keys;
+  ASSERT_TRUE(input.generateKeyboardBindingString(Name32("buy"), keys));
+  EXPECT_EQ(keys, "Space / Right mouse button");
+  EXPECT_FALSE(input.generateKeyboardBindingString(Name32("confirm"), keys));
+}
+
+TEST_F(StandInUiBinding, BindingPagesNameTheirInputs)
+{
+  using Size = Next::InputSystem::BindingImagerySize;
+  struct Case
+  {
+    const char* input;
+    const char* shown;
+  } cases[] = {
+      {"W@A@S@D", "W A S D"},       {"Up@Left@Down@Right", "Up arrow Left Down Right"},
+      {"Q@@@", "Q"},               {"Mouse Right", "Right mouse button"},
+      {"Controller BtnX", "X button"}, {"W", "W"},
+  };
+  for (const Case& c : cases)
+  {
+    EXPECT_EQ(Next::InputSystem::getKeyboardLocalizedNameFromName(c.input, Size::kLarge, 1.0f), String(c.shown)) << c.input;
+    EXPECT_EQ(Next::InputBindingNames::displayName(c.input), String(c.shown)) << c.input;
+  }
+  // A page's own input names keep their "Interface" texts, the binding sets' tokens their keys.
+  EXPECT_EQ(Next::InputBindingNames::displayName("key_escape"), "Esc");
+  EXPECT_EQ(Next::InputBindingNames::displayName("mouse_left"), "Left mouse button");
+  EXPECT_EQ(Next::InputBindingNames::displayName(""), "");
+}
+} // namespace

@@ -1,0 +1,93 @@
+// How a UI text is laid out in its box: fitted, cut or wrapped as its auto-fit mode says, never
+// smaller than the size that reads at the screen's height, and drawn at the sheet's scale.
+
+#include "TesselEngineImGuiFrame.h"
+#include "TesselUI3DSheetReader.h"
+#include "TesselUIRendering.h"
+#include "TesselUITextLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Tessel::UI::TextLayout;
+
+// Every character half the font size wide: widths are easy to reckon.
+float halfWidths(const std::string& p_Line, float p_Pixels)
+{
+  return 0.5f * p_Pixels * float(p_Line.size());
+}
+
+TEST(StandInUiLayout, TextsFitCutAndWrapAsTheirModeSays)
+{
+  struct Case
+  {
+    const char* label;
+    const char* text;
+    Box box;
+    float pixels;
+    uint8_t autoFit;
+    float smallest;
+    float laidPixels;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"fits as it is", "Options", {100.0f, 20.0f}, 20.0f, 1u, 8.0f, 20.0f, {"Options"}},
+      {"shrunk to the width", "Options", {35.0f, 20.0f}, 20.0f, 1u, 8.0f, 10.0f, {"Options"}},
+      {"shrinking stops at the smallest size: cut", "Options", {14.0f, 20.0f}, 20.0f, 1u, 8.0f, 8.0f, {"Options"}},
+      {"shrunk to the height of its lines", "Yes\nNo", {100.0f, 20.0f}, 20.0f, 2u, 4.0f, 10.0f, {"Yes", "No"}},
+      {"a line break of its own kept", "Tech\nscrap", {100.0f, 40.0f}, 10.0f, 1u, 4.0f, 10.0f, {"Tech", "scrap"}},
+      {"wrapped at blanks", "share banners, messages", {80.0f, 60.0f}, 10.0f, 0u, 4.0f, 10.0f,
+       {"share banners,", "messages"}},
+      {"a word wider than the box broken", "abcdefghij", {30.0f, 60.0f}, 10.0f, 0u, 4.0f, 10.0f, {"abcdef", "ghij"}},
+      {"raised to the smallest size", "1 core point", {200.0f, 20.0f}, 4.0f, 0u, 8.0f, 8.0f, {"1 core point"}},
+      {"wrapped and shrunk to the height", "one two three four", {50.0f, 15.0f}, 10.0f, 3u, 4.0f, 7.29f,
+       {"one two three", "four"}},
+      {"wrapped, at the smallest size still too tall: cut", "one two three four", {20.0f, 4.0f}, 10.0f, 3u, 8.0f, 8.0f,
+       {"one", "two", "three", "four"}},
+  };
+  for (const Case& c : cases)
+  {
+    const Layout layout = layOut(c.text, c.box, c.pixels, c.autoFit, c.smallest, halfWidths);
+    EXPECT_NEAR(layout.pixels, c.laidPixels, 0.01f) << c.label;
+    EXPECT_EQ(layout.lines, c.lines) << c.label;
+    EXPECT_NEAR(layout.height, layout.pixels * float(c.lines.size()), 0.01f) << c.label;
+  }
+}
+
+TEST(StandInUiLayout, SmallestSizeFollowsTheScreenHeight)
+{
+  EXPECT_FLOAT_EQ(smallestPixels(360.0f), 8.0f);
+  EXPECT_FLOAT_EQ(smallestPixels(180.0f), 4.0f);
+  EXPECT_FLOAT_EQ(smallestPixels(720.0f), 16.0f);
+  EXPECT_FLOAT_EQ(smallestPixels(0.0f), 0.0f);
+}
+
+// A sheet laid out for 1920 x 1080 draws a 24-pixel text at 640 x 360 a third as large, and a
+// 12-pixel one at the smallest size that reads there; a long text wraps into the lines its box
+// holds (the line count the drawing leaves on the text).
+TEST(StandInUiLayout, DrawnTextsTakeTheSheetsScaleAndTheirLines)
+{
+  const std::string json = R"({"name": "layout_sheet", "components": [{"type": "Sheet", "nativeResolution": [1920, 1080],
+    "scaleType": 1, "scaleMode": 2}], "children": [
+    {"name": "long", "logicalName": "long", "size": [0, 600, 0, 400], "components": [{"type": "Text", "fontSize": 48,
+      "text": "By going online you share banners, messages and statistics with other players"}]},
+    {"name": "one_line", "logicalName": "one_line", "size": [0, 1800, 0, 100], "components": [{"type": "Text", "fontSize": 48, "text": "Resume"}]}]})";
+  Tessel::Foundation::String error;
+  std::unique_ptr<Tessel::UI3D::Shape> sheet(
+      Tessel::UI3D::SheetReader::readText(json.data(), json.size(), Tessel::Foundation::String("layout.sheet.json"), error));
+  ASSERT_NE(sheet, nullptr) << error.c_str();
+  TesselEngineTest::ImGuiFrame frame(ImVec2(640.0f, 360.0f));
+  Tessel::UI::Rendering::drawShapeTree(frame.list(), *sheet, glm::vec2(640.0f, 360.0f));
+  const auto lines = [&](const char* p_Name) {
+    Tessel::UI3D::Shape* shape = sheet->getChildShapeByLogicalName(Tessel::Foundation::Name32(p_Name));
+    EXPECT_NE(shape, nullptr) << p_Name;
+    return shape != nullptr ? shape->getComponentByName<Tessel::UI3D::TextComponent>()->getLineCount() : -1;
+  };
+  EXPECT_GT(lines("long"), 2);
+  EXPECT_EQ(lines("one_line"), 1);
+}
+} // namespace

@@ -1,0 +1,30 @@
+#!/bin/sh
+# device_switch.input in the game mode "UIDemo", headless at 320 x 180 for 50 frames: the
+# keyboard, then the pad, then the keyboard again is the device in use. With the keyboard
+# (frames 15 and 50) the HUD shows the slot groups 1 to 4 of both rows and the drone row's key
+# label; with the pad (frame 35) it hides both groups and their label. At 640 x 360 the script
+# plays alike.
+# Runs in a temporary copy of data/. Usage: VTShippedInputDeviceSwitchRun.sh <vantrel> <input script>
+set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+log_context="game state\|error\|device"
+run_vantrel "$1" 320x180 50 "$2" 35:pad.png keyboard.png --shape-report-at 15:keyboard_first.txt \
+  --shape-report-at 35:pad.txt --shape-report keyboard_again.txt
+expect_no_assertion
+groups="hud_slots_anchor/0x44DEAB1A hud_slots_anchor/0x0A480BD5 0x0A480BD5/0xA9B10790"
+for report in keyboard_first.txt keyboard_again.txt; do
+  for shape in $groups; do
+    grep -q "^$shape " "$report" || fail "with the keyboard in use $report lacks $shape"
+  done
+done
+for shape in $groups; do
+  if grep -q "^$shape " pad.txt; then
+    fail "with the pad in use the HUD still shows $shape"
+  fi
+done
+grep -q "^hud_slots_anchor/" pad.txt && fail "with the pad in use the HUD shows a slot group"
+grep -q "^0x0A480BD5/0xA9B10790 - \"..*\"$" keyboard_first.txt || fail "the drone row's key label has no text"
+expect_shown_texts pad.txt
+expect_shown_texts keyboard_first.txt
+expect_alike keyboard_again.txt "$1" --headless --gamemode UIDemo --frames 50 --input-script "$2"
+exit 0
