@@ -19,7 +19,8 @@
 // (the reason "out-of-reach", "outside-arc" or "evaded": the target's running skill was in its
 // evasion window),
 // one each time an AI actor's behaviour enters another state (its state machine's name for it:
-// an enemy's "Attack", "ReturnToBase", "Route", a boss's "Stunned", a drone's "Strike"),
+// an enemy's "Attack", "ReturnToBase", "Route", a boss's "Stunned", a drone's "Strike"; the game
+// leaves out the states of a drone that follows a master, which run on real time),
 //   state <frame> <actor> <state>
 // one each time an actor's movement starts to track another object (as a lock-on does):
 //   track <frame> <actor> <tracked object>
