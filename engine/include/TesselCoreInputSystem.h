@@ -333,8 +333,12 @@ public:
   // replay's "MouseLeft") the mouse buttons, or a key-map string itself in any case; 0 for a
   // name that names no key.
   static uint32_t getInputKeyCode(const Foundation::String& p_Input);
+  // The scan code of an input name in any of its forms: the bindings' own ("E", "Mouse Left",
+  // "Controller BtnX") or a key's name ("key_e", "MouseLeft", "pad_x"); 0 for a name of no key.
+  static uint32_t getInputScancode(const Foundation::String& p_Input);
   // An input of the binding sets going down or up, as a device reports it: the raw key when
   // the input names one, then every action of the active set bound to it by its trigger (a
+  // binding names the key by any of its names: "E" is the key of "key_e") (a
   // press action queued as the input goes down, a release action as it goes up, a hold
   // started or ended), and the action's value 1 while the input is down.
   void reportInput(const Foundation::String& p_Input, bool p_Down);
@@ -526,6 +530,10 @@ public:
   bool getUserInputPollEventBindingXInverted(Foundation::Name32 p_Binding) const;
   bool getUserInputPollEventBindingYInverted(Foundation::Name32 p_Binding) const;
 
+  // An action's binding time-out: a hold of it completes after that time (unless its binding
+  // gives its own hold time), and a press binding of it is a tap: it acts as its input goes up
+  // within the time-out, not as it goes down, so that holding the input longer is another
+  // binding's (a quick slot's key used when tapped, its wheel opened when held).
   void setUserInputActionEventBindingTimeout(Foundation::Name32 p_Binding, float p_Seconds)
   {
     m_Timeouts[p_Binding] = p_Seconds;
@@ -572,6 +580,8 @@ private:
     bool fired = false;
   };
   std::map<Foundation::Name32, HoldProgress> m_Holds;
+  // Taps under way: the seconds each tap's input has been down.
+  std::map<Foundation::Name32, float> m_Taps;
   bool m_RumbleEnabled = true;
   uint32_t m_RumbleChanges = 0u;
   std::vector<Foundation::Name32> m_RumbleEffects[kControllerCount];

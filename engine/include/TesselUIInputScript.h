@@ -8,6 +8,8 @@
 //                                   reference space of kReferenceWidth x kReferenceHeight (320 x
 //                                   180) whatever the window's size: a script plays the same at
 //                                   every --size (setScreenSize scales it to the window's pixels)
+//   <frame> cursor <x> <y> pixels   the same place given in the window's pixels, as the debug
+//                                   windows are laid out (they keep their pixel size)
 //   <frame> wheel <steps>           the wheel: inputs "MouseWheelUp" / "MouseWheelDown" per step
 //   <frame> button down|up          the default (left) button: input "MouseLeft" and the UI's
 //                                   default button
@@ -46,6 +48,10 @@
 // raw key going down or up. Entries of one frame are delivered in their file order;
 // the script is delivered in frame order whatever the file's order. A script that breaks the
 // format is refused whole with the line and the reason.
+//
+// A run that plays only what a player does refuses the debugging entries that stand in for the
+// game: the words of $TESSEL_INPUT_SCRIPT_REFUSE ("action event" in the shipped-run tests) name
+// the kinds of entry a script read by load() may not have ("line N: ...").
 
 #include "TesselFoundationMemory.h"
 #include "TesselFoundationName32.h"
@@ -80,6 +86,8 @@ public:
     Foundation::String name;
     Foundation::String object;
     bool down = false;
+    // A cursor place in the window's pixels, not the reference space.
+    bool pixels = false;
     float x = 0.0f;
     float y = 0.0f;
     float value = 1.0f;
@@ -98,6 +106,8 @@ public:
   // False with p_Error ("line N: reason") when the text breaks the format; the script is then
   // empty.
   bool parse(const char* p_Text, size_t p_Length, Foundation::String& p_Error);
+  // The kinds of entry ("action", "event", ...; blank-separated words) the next parse refuses.
+  void setRefusedKinds(const std::string& p_Kinds);
   // Reads the file; a failure is reported in the default log at level 3.
   bool load(const Foundation::String& p_Path);
   const std::vector<Entry>& getEntries() const { return m_Entries; }
@@ -131,5 +141,6 @@ private:
   float m_ScaleX = 1.0f;
   float m_ScaleY = 1.0f;
   bool m_PadPluggedIn = false;
+  std::vector<std::string> m_RefusedKinds;
 };
 } // namespace Tessel::UI

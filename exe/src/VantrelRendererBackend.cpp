@@ -37,6 +37,7 @@
 #include <imgui.h>
 
 #include "VantrelFrameTimeReport.h"
+#include "VantrelImGuiInputFeed.h"
 #include "VantrelLevelGeometry.h"
 #include "VantrelLightComponents.h"
 #include "VantrelModelInstances.h"
@@ -354,6 +355,8 @@ bool initRenderer(bool p_Headless)
   RendererCamera::create();
   Tessel::Renderer::ScreenshotManager::ms_RenderFrameFunction = &renderFrameWithUi;
   g_FrameTimes.start();
+  // The debug and tool windows hear the player's input before the game.
+  ImGuiInputFeed::install();
   if (!g_Capture.inputScript.empty())
   {
     if (!g_InputScript.load(g_Capture.inputScript.c_str()))
@@ -545,6 +548,7 @@ void renderFrame(float p_Seconds)
 void shutdownRenderer()
 {
   Tessel::Core::Application::ms_InputSource = nullptr;
+  ImGuiInputFeed::uninstall();
   // The last frame's screenshot, before anything of the frame goes (taken already when the
   // frame loop ended).
   takeLastFrameScreenshot();

@@ -33,6 +33,34 @@ uint32_t qualityLevel(const String& p_Text)
   return static_cast<uint32_t>(std::strtoul(p_Text.c_str(), nullptr, 10));
 }
 
+// The game's detail preset ("Auto:Low:Medium:High:VeryHigh:Custom") has the renderer's numbering of
+// the overall level: Auto is the preset the settings file names.
+uint32_t detailLevel(const String& p_Text)
+{
+  const char* const kNames[] = {"Auto", "Low", "Medium", "High", "VeryHigh", "Custom"};
+  for (uint32_t i = 0u; i <= Settings::kCustom; ++i)
+  {
+    if (p_Text == kNames[i])
+      return i;
+  }
+  const uint32_t level = static_cast<uint32_t>(std::strtoul(p_Text.c_str(), nullptr, 10));
+  return level <= Settings::kCustom ? level : Settings::kSettingsFile;
+}
+
+// A category level the player picks holds only under the custom overall level: under a preset
+// (the settings file's one included) each reload of the quality settings sets every category
+// back to the preset's. A level the preset already gives changes nothing, so a preset choice
+// followed by its own category levels stays that preset.
+void applyCategoryLevel(uint32_t Settings::QualitySettings::*p_Level, void (*p_Set)(uint32_t), const String& p_Text)
+{
+  const uint32_t level = qualityLevel(p_Text);
+  if (Settings::ms_QualitySettings.*p_Level == level)
+    return;
+  if (Settings::getQualityLevel() != Settings::kCustom)
+    Settings::setQualityLevel(Settings::kCustom);
+  p_Set(level);
+}
+
 bool flag(const String& p_Text)
 {
   return p_Text == "true";
@@ -115,12 +143,20 @@ struct Option
   void (*apply)(const String& p_Text);
 };
 
+using Q = Settings::QualitySettings;
+
+// The detail preset comes before the category levels it sets, as the options are registered.
 const Option kOptions[] = {
-    {"streaming_quality_level", [](const String& p_Text) { Settings::setStreamingQualityLevel(qualityLevel(p_Text)); }},
+    {"general_detail_level", [](const String& p_Text) { Settings::setQualityLevel(detailLevel(p_Text)); }},
+    {"streaming_quality_level",
+     [](const String& p_Text) { applyCategoryLevel(&Q::streamingQualityLevel, &Settings::setStreamingQualityLevel, p_Text); }},
     // Texture quality is the renderer's general quality: its mip stripping.
-    {"texture_quality_level", [](const String& p_Text) { Settings::setGeneralQualityLevel(qualityLevel(p_Text)); }},
-    {"shadows_quality_level", [](const String& p_Text) { Settings::setShadowsQualityLevel(qualityLevel(p_Text)); }},
-    {"volumetrics_quality_level", [](const String& p_Text) { Settings::setVolumetricsQualityLevel(qualityLevel(p_Text)); }},
+    {"texture_quality_level",
+     [](const String& p_Text) { applyCategoryLevel(&Q::generalQualityLevel, &Settings::setGeneralQualityLevel, p_Text); }},
+    {"shadows_quality_level",
+     [](const String& p_Text) { applyCategoryLevel(&Q::shadowsQualityLevel, &Settings::setShadowsQualityLevel, p_Text); }},
+    {"volumetrics_quality_level",
+     [](const String& p_Text) { applyCategoryLevel(&Q::volumetricsQualityLevel, &Settings::setVolumetricsQualityLevel, p_Text); }},
     {"antialiasing_mode", &applyAntiAliasing},
     {"ssao_enabled", [](const String& p_Text) { Settings::setSsaoEnabled(flag(p_Text)); }},
     {"sss_enabled", [](const String& p_Text) { Settings::setSssEnabled(flag(p_Text)); }},

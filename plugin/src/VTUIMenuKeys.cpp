@@ -126,12 +126,20 @@ bool UIMenu::onEventKeyPressed(const Tessel::Core::KeyEventArgs* p_Args)
   const int32_t current = getCurrentMenuPage();
   if ((current == PageBindingsController || current == PageOptionsControlsMouse) && (key == kKeySelect || key == kKeyUndo))
   {
+    // The row lets the cursor through to its label and value: the one under it names the row.
+    Shape* row = hovered;
+    Name32 rowName = hoveredName;
+    if (row != nullptr && findBindingEntryText(rowName, current) == nullptr && row->getParentShape() != nullptr)
+    {
+      row = row->getParentShape();
+      rowName = row->getLogicalName();
+    }
     InputsByLabel& inputs = current == PageBindingsController ? controllerInputsByLabel : keyboardInputsByLabel;
     if (key == kKeySelect)
     {
       const auto label = std::find_if(inputs.begin(), inputs.end(),
-                                      [hoveredName](const InputsByLabel::value_type& p_Entry) { return p_Entry.first == hoveredName; });
-      if (hovered != nullptr && label != inputs.end())
+                                      [rowName](const InputsByLabel::value_type& p_Entry) { return p_Entry.first == rowName; });
+      if (row != nullptr && label != inputs.end())
       {
         const BindingEntry* entry = findBindingEntryText(label->first, current);
         if (entry != nullptr && entry->fixed == 0u)
@@ -144,10 +152,10 @@ bool UIMenu::onEventKeyPressed(const Tessel::Core::KeyEventArgs* p_Args)
           if (Tessel::Core::Globals::inputSystem != nullptr)
             Tessel::Core::Globals::inputSystem->setNextKeyNameCallback(fourKeys ? &UIMenu::onFourKeyNameCallback
                                                                                 : &UIMenu::onBindingKeyNameCallback);
-          bindingCaptureShape = hovered;
+          bindingCaptureShape = row;
           // The row blinks while it waits for the key; a row without the effect shows nothing.
-          if (hovered->getComponentByName(kParticleEffectComponent) != nullptr)
-            hovered->setPropertyValue(kParticleEffectEnabled, "true");
+          if (row->getComponentByName(kParticleEffectComponent) != nullptr)
+            row->setPropertyValue(kParticleEffectEnabled, "true");
           else
             bindingCaptureShape = nullptr;
         }
@@ -156,11 +164,11 @@ bool UIMenu::onEventKeyPressed(const Tessel::Core::KeyEventArgs* p_Args)
     }
     else
     {
-      BindingEntry* entry = hovered != nullptr ? findBindingEntryText(hoveredName, current) : nullptr;
+      BindingEntry* entry = row != nullptr ? findBindingEntryText(rowName, current) : nullptr;
       if (entry != nullptr && entry->fixed == 0u)
       {
         SoundSystem::playUISound(kSoundSelect, false);
-        inputs[hoveredName] = Tessel::Foundation::String();
+        inputs[rowName] = Tessel::Foundation::String();
         if (current == PageBindingsController)
           refreshControllerBindingTexts();
         else

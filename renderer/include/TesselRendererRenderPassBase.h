@@ -206,14 +206,17 @@ void installRenderFunction(Ref p_PassRef, RenderFunction p_Render)
 //   static const RenderPassFrameType s_FrameType("Lighting");
 // gives the region "Render Lighting Pass" and the CPU timing label "(Render Pass) Lighting: <name>".
 // A type whose profiler scopes carry texts of their own names them: the CPU profiler scope's text,
-// then the one text of the GPU profiler scope and the debug region.
+// then the one text of the GPU profiler scope and the debug region. A type whose region names each
+// pass gives the region's prefix last: the region is that prefix and the pass's name.
 struct RenderPassFrameType
 {
   explicit RenderPassFrameType(const char* p_TypeName);
-  RenderPassFrameType(const char* p_TypeName, const char* p_CpuScopeText, const char* p_RegionText);
+  RenderPassFrameType(const char* p_TypeName, const char* p_CpuScopeText, const char* p_RegionText,
+                      const char* p_RegionPrefix = "");
 
   Foundation::String cpuScopeText;
   Foundation::String regionText;
+  Foundation::String regionPrefix;
   Foundation::String timingPrefix;
   uint64_t cpuToken;
   uint64_t gpuToken;

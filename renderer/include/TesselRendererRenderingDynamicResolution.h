@@ -20,6 +20,9 @@ constexpr float kStep = 0.010000001f;
 
 // The frame's first step: steers by the GPU timing "Render Frame".
 void update();
+// The smallest render size the scaling reaches under the current settings: the settings' minimum,
+// never above the backbuffer, and the backbuffer's height while only the width scales.
+glm::uvec2 getMinimumResolution();
 // Forgets the smoothed GPU time, as at process start.
 void reset();
 // The "[TSL] Dynamic Resolution" panel; the close button clears *p_Open.

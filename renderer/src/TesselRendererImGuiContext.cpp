@@ -2,6 +2,7 @@
 #include "TesselFoundationWholeFile.h"
 
 #include "TesselRendererFoundationJsonParse.h"
+#include "TesselRendererImGuiInput.h"
 #include "TesselRendererImGuiTheme.h"
 
 #include "TesselRendererFoundationJSONHelper.h"
@@ -226,6 +227,8 @@ void shutdownImGuiContext()
   std::vector<uint8_t>().swap(g_ImGuiFontImageData);
   if (g_ImGuiContext == nullptr)
     return;
+  // Input queued for this context is not the next one's.
+  ImGuiInput::reset();
   ImGui::DestroyContext(g_ImGuiContext);
   g_ImGuiContext = nullptr;
 }

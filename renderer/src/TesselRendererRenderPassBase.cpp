@@ -784,8 +784,9 @@ RenderPassFrameType::RenderPassFrameType(const char* p_TypeName)
 {
 }
 
-RenderPassFrameType::RenderPassFrameType(const char* p_TypeName, const char* p_CpuScopeText, const char* p_RegionText)
-    : cpuScopeText(p_CpuScopeText), regionText(p_RegionText),
+RenderPassFrameType::RenderPassFrameType(const char* p_TypeName, const char* p_CpuScopeText, const char* p_RegionText,
+                                         const char* p_RegionPrefix)
+    : cpuScopeText(p_CpuScopeText), regionText(p_RegionText), regionPrefix(p_RegionPrefix),
       timingPrefix(Foundation::String("(Render Pass) ") + p_TypeName + ": "),
       cpuToken(Profiler::getToken("Renderer", cpuScopeText.c_str(), kPassFrameCpuColor)),
       gpuToken(Profiler::getGpuToken("GPU", regionText.c_str(), kPassFrameGpuColor))
@@ -853,7 +854,10 @@ void RenderPassFrame::openScopes(const RenderPassFrameType& p_Type)
   m_CpuTick = Profiler::enter(m_CpuToken).startTick;
   m_GpuToken = p_Type.gpuToken;
   m_GpuTick = Profiler::enterGpu(m_GpuToken).startTick;
-  DebugMarkers::beginRegion(p_Type.regionText.c_str());
+  if (p_Type.regionPrefix.empty())
+    DebugMarkers::beginRegion(p_Type.regionText.c_str());
+  else
+    DebugMarkers::beginRegion((p_Type.regionPrefix + m_PassNameText).c_str());
   m_GpuTimingIndex = p_Data->gpuTimingEntryIndex[id];
   Statistics::writeGpuTimestampBegin(m_GpuTimingIndex, m_CommandBufferIndex);
   const Foundation::String label = p_Type.timingPrefix + m_PassNameText;

@@ -86,12 +86,23 @@ void deinit(Ref p_PassRef)
 
 void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
 {
-  static const RenderPassFrameType s_FrameType("Custom");
-  // A pass that is skipped still keeps its region and timings.
-  const RenderPassFrame frame = RenderPassFrame::open<CustomPool>(s_FrameType, p_PassRef);
+  // The profiler's two timers carry the label of the first pass they meet; every region names its
+  // own pass.
+  static const char* const kLabelPrefix = "Render Pass Custom: ";
+  const CustomData& data = CustomPool::ms_Data;
+  static const RenderPassFrameType s_FrameType = [&data, p_PassRef] {
+    const bool known = CustomPool::checkRef(p_PassRef) && p_PassRef.d.id < data.passName.size();
+    const Foundation::String label =
+        Foundation::String(kLabelPrefix) +
+        (known ? Foundation::NameTable::copyString(data.passName[p_PassRef.d.id]) : Foundation::String(Foundation::NameTable::kUnknownName));
+    return RenderPassFrameType("Custom", label.c_str(), label.c_str(), kLabelPrefix);
+  }();
+  // A skipped pass (inactive, or drawing to a window the frame does not present to) still opens
+  // its region, timestamps and timing, and records nothing else.
+  const RenderPassFrame frame =
+      RenderPassFrame::open<CustomPool>(s_FrameType, p_PassRef, RenderPassFrame::kScopedAndClearedEveryFrameWhenSkipped);
   if (!frame.records())
     return;
-  const CustomData& data = CustomPool::ms_Data;
   const uint32_t id = p_PassRef.d.id;
   const CustomRenderFunction callback = data.renderFunctions[id];
 

@@ -509,7 +509,10 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
   ms_SharpenRenderSize = size;
   uint32_t& frameIndex = TESSELR_TAA(frameIndex, p_PassRef);
   const uint32_t p = frameIndex & 1u;
-  const uint32_t dynamicResOffset = UniformManager::getPerViewOffset(Foundation::Name("DynamicRes").m_Hash, viewIndex);
+  // A frame without the set's view (no camera) keeps the offsets as they were: its view's blocks
+  // were never filled.
+  const uint32_t dynamicResOffset =
+      hasView ? UniformManager::getPerViewOffset(Foundation::Name("DynamicRes").m_Hash, viewIndex) : UniformManager::kInvalidOffset;
   const glm::uvec3 groups = groupCount(size);
   applyHistoryRule();
   const RefPair history = TESSELR_TAA(historyImageRefs, p_PassRef);

@@ -4,6 +4,7 @@
 #include "TesselRendererSettings.h"
 #include "TesselRendererStatistics.h"
 
+#include <glm/common.hpp>
 #include <imgui.h>
 
 #include <algorithm>
@@ -30,12 +31,26 @@ Statistics::TimingEntry& renderFrameGpuTiming()
   return Statistics::getGpuTiming(kRenderFrame);
 }
 
+// The scale of the settings' minimum size per axis; 1 for the height while only the width scales.
+glm::vec2 minimumScale(const Settings::DynamicResolutionSettings& p_Settings, const glm::uvec2& p_Backbuffer)
+{
+  return glm::vec2(float(p_Settings.minBackbufferSize.x) / float(p_Backbuffer.x),
+                   p_Settings.scaleOnlyWidth ? 1.0f : float(p_Settings.minBackbufferSize.y) / float(p_Backbuffer.y));
+}
+
 float quantise(float p_Scale, float p_Minimum)
 {
   const float quantised = std::round(p_Scale * 50.0f) * 0.02f;
   return std::min(std::max(p_Minimum, quantised), 1.0f);
 }
 } // namespace
+
+glm::uvec2 getMinimumResolution()
+{
+  const glm::uvec2& backbuffer = Settings::getBackbufferSize();
+  const glm::vec2 scale = glm::min(minimumScale(Settings::getDynamicResolutionSettings(), backbuffer), glm::vec2(1.0f));
+  return glm::uvec2(uint32_t(scale.x * float(backbuffer.x)), uint32_t(scale.y * float(backbuffer.y)));
+}
 
 void reset()
 {
@@ -63,8 +78,9 @@ void update()
   }
   g_SmoothedGpuTimeInMs += (gpuTime - g_SmoothedGpuTimeInMs) * kSmoothingWeight;
 
-  const float minX = float(settings.minBackbufferSize.x) / float(backbuffer.x);
-  const float minY = settings.scaleOnlyWidth ? 1.0f : float(settings.minBackbufferSize.y) / float(backbuffer.y);
+  const glm::vec2 minimum = minimumScale(settings, backbuffer);
+  const float minX = minimum.x;
+  const float minY = minimum.y;
   const float steps = std::floor((kGpuTimeBudgetInMs - g_SmoothedGpuTimeInMs) * kStepsPerMillisecond);
   const float factor = 1.0f + steps * kStep;
   g_ControllerScale.x = std::min(std::max(factor * g_ControllerScale.x, minX), 1.0f);
@@ -98,8 +114,8 @@ void drawUi(bool* p_Open)
     ImGui::Text("Current GPU frame time: %.2f ms", double(gpuTiming.timeInMs));
     ImGui::Text("Target GPU frame time: %.2f ms", double(Settings::getTargetFrameTimeInMs()));
     ImGui::Text("Target resolution: %ux%u", backbuffer.x, backbuffer.y);
-    ImGui::Text("Min. resolution: %ux%u", settings.minBackbufferSize.x,
-                settings.scaleOnlyWidth ? 1u : settings.minBackbufferSize.y);
+    const glm::uvec2 minimum = getMinimumResolution();
+    ImGui::Text("Min. resolution: %ux%u", minimum.x, minimum.y);
 
     char text[64];
     const int result = snprintf(text, sizeof(text), "%.2fx%.2f (%.2f%%x%.2f%%)", double(float(backbuffer.x) * g_CurrentScale.x),

@@ -416,7 +416,29 @@ void setChromaShiftIntensity(float p_Intensity)
   shift.w = 1.0f - stored * kChromaShiftAtFullIntensity;
 }
 
+namespace
+{
+// One line for each reload, so that a run tells which levels its frames were drawn with.
+void logQualityLevels()
+{
+  const QualitySettings& live = ms_QualitySettings;
+  Logging::logMessage(Logging::kInfo, "Quality levels: overall %u, general %u, shadows %u, volumetrics %u, streaming %u",
+                      live.qualityLevel, live.generalQualityLevel, live.shadowsQualityLevel, live.volumetricsQualityLevel,
+                      live.streamingQualityLevel);
+}
+
+void loadPresetQualitySettings();
+} // namespace
+
 void _loadQualitySettings()
+{
+  loadPresetQualitySettings();
+  logQualityLevels();
+}
+
+namespace
+{
+void loadPresetQualitySettings()
 {
   QualitySettings& live = ms_QualitySettings;
   live.shaderFeatures.clear();
@@ -463,6 +485,7 @@ void _loadQualitySettings()
   _parseQualitySettingsFile(presetPath(name.c_str()), live);
   clampQualitySettings(live);
 }
+} // namespace
 
 void setQualityLevel(uint32_t p_QualityLevel)
 {

@@ -2,6 +2,7 @@
 
 #include "TesselRendererDebugViewsUi.h"
 #include "TesselRendererFrameParameters.h"
+#include "TesselRendererImGuiInput.h"
 #include "TesselRendererIrradianceGridManager.h"
 #include "TesselRendererLightClustering.h"
 #include "TesselRendererLogging.h"
@@ -325,7 +326,10 @@ void drawDebugUI(float p_DeltaTime)
   // Frames rendered with a time step of 0 (probe captures) still need a positive one for ImGui.
   io.DeltaTime = p_DeltaTime > 0.0f ? p_DeltaTime : kMinimumImGuiTimeStep;
   if (!ms_ImGuiFrameBegun)
+  {
+    ImGuiInput::applyQueued();
     ImGui::NewFrame();
+  }
   ms_ImGuiFrameBegun = false;
 
   if (Settings::getFlags().finalBuild)
@@ -338,6 +342,7 @@ void beginImGuiFrame()
 {
   if (ImGui::GetCurrentContext() == nullptr)
     return;
+  ImGuiInput::applyQueued();
   ImGui::NewFrame();
   ms_ImGuiFrameBegun = true;
 }

@@ -311,4 +311,133 @@ TEST(ActionBindingSetTest, AHoldLetGoEarlyReportsItsCancelAction)
       EXPECT_EQ(state.received[i].action, c.delivered[i]) << c.input << " " << c.heldSeconds;
   }
 }
+// A key reaches the actions bound to it by any of its names: the menu writes the bindings' own
+// names ("E", "Mouse Left", "Controller BtnX") into a set, a device reports "key_e", "MouseLeft"
+// or "pad_x"; a name of no key reaches only the bindings that list it as it stands.
+TEST(ActionBindingSetTest, AKeyReachesItsBindingsByAnyOfItsNames)
+{
+  Next::InputSystem input;
+  rapidjson::Document set;
+  set.Parse(R"({"actions": [{"action": "interact", "category": "interact", "inputs": ["bind_interact"]},
+                            {"action": "interact", "category": "interact", "symbolic": "KB;interact", "input": "E"},
+                            {"action": "attack_horz", "category": "combat", "symbolic": "KB;atk_horz", "input": "Mouse Left"},
+                            {"action": "attack_horz_release", "category": "combat", "symbolic": "KB;atk_horz",
+                             "input": "Mouse Left", "trigger": "release"},
+                            {"action": "jump", "category": "movement", "symbolic": "CT;jump", "input": "Controller BtnA"},
+                            {"action": "keypad_4", "category": "keypad", "inputs": ["key_4"]},
+                            {"action": "keypad_select", "category": "keypad", "inputs": ["key_select"]}]})");
+  ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("User"), true, true));
+  TaskDesc desc(Name32("Recording"));
+  RecordingState state(&desc);
+  struct Case
+  {
+    const char* input;
+    std::vector<Name32> pressed;
+    std::vector<Name32> released;
+  } cases[] = {
+      {"key_e", {Name32("interact")}, {}},
+      {"E", {Name32("interact")}, {}},
+      {"MouseLeft", {Name32("attack_horz")}, {Name32("attack_horz_release")}},
+      {"pad_a", {Name32("jump")}, {}},
+      {"KC_X360_PAD_A", {Name32("jump")}, {}},
+      {"4", {Name32("keypad_4")}, {}},
+      {"key_select", {Name32("keypad_select")}, {}},
+      // Names of other keys, and of no key, reach nothing.
+      {"key_q", {}, {}},
+      {"bind_attack", {}, {}},
+      {"Select", {}, {}},
+  };
+  for (const Case& c : cases)
+  {
+    for (const bool down : {true, false})
+    {
+      state.received.clear();
+      input.reportInput(c.input, down);
+      input.deliverQueuedActions(&state);
+      const std::vector<Name32>& expected = down ? c.pressed : c.released;
+      ASSERT_EQ(state.received.size(), expected.size()) << c.input << (down ? " down" : " up");
+      for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(state.received[i].action, expected[i]) << c.input << (down ? " down" : " up");
+    }
+  }
+}
+
+// A held input let go before its hold completed puts its polled progress back at rest, as a
+// stick's comes back: the state that follows the progress (a finisher's charge) hears 0. A
+// completed hold's progress stays where it ended.
+TEST(ActionBindingSetTest, AHoldLetGoEarlyPollsItsProgressBackAtRest)
+{
+  Next::InputSystem input;
+  rapidjson::Document set;
+  set.Parse(R"({"actions": [{"action": "finish", "category": "nav", "inputs": ["pad_y"], "trigger": "hold", "holdTime": 0.5}]})");
+  ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("User"), true, true));
+  const struct
+  {
+    float held;
+    size_t polledAtLetGo;
+    float progressAfter;
+  } cases[] = {{0.2f, 1u, 0.0f}, {0.6f, 0u, 1.0f}};
+  for (const auto& c : cases)
+  {
+    input.reportInput("pad_y", true);
+    input.advanceHeldActions(c.held);
+    glm::vec2 value(0.0f);
+    input.pollActionIDValue(Name32("finish"), value);
+    EXPECT_GT(value.x, 0.0f) << c.held;
+    input.deliverPolledEvents(nullptr);
+    input.reportInput("pad_y", false);
+    EXPECT_EQ(input.getQueuedPolledEventCount(), c.polledAtLetGo) << c.held;
+    input.pollActionIDValue(Name32("finish"), value);
+    EXPECT_EQ(value.x, c.progressAfter) << c.held;
+    input.deliverPolledEvents(nullptr);
+    input.deliverQueuedActions(nullptr);
+  }
+}
+
+// A press binding of an action with a binding time-out is a tap: a quick slot's key used when
+// let go within the time-out, its wheel opened when held past it (and closed as it goes up),
+// without the slot being used as well.
+TEST(ActionBindingSetTest, AQuickSlotKeyIsUsedWhenTappedAndOpensItsWheelWhenHeld)
+{
+  Next::InputSystem input;
+  rapidjson::Document set;
+  set.Parse(R"({"actions": [{"action": "activate_drone_1", "category": "drone", "symbolic": "KB;hot_drone_1", "input": "5"},
+                            {"action": "show_drone_wheel_1", "category": "drone", "symbolic": "KB;hot_drone_1", "input": "5",
+                             "trigger": "hold"},
+                            {"action": "hide_drone_wheel_1", "category": "drone", "symbolic": "KB;hot_drone_1", "input": "5",
+                             "trigger": "release"}]})");
+  ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("User"), true, true));
+  for (const char* action : {"activate_drone_1", "show_drone_wheel_1"})
+    input.setUserInputActionEventBindingTimeout(Name32(action), 0.175f);
+  TaskDesc desc(Name32("Recording"));
+  RecordingState state(&desc);
+  struct Case
+  {
+    float heldSeconds;
+    std::vector<Name32> whileHeld;
+    std::vector<Name32> letGo;
+  } cases[] = {
+      {0.05f, {}, {Name32("activate_drone_1"), Name32("hide_drone_wheel_1")}},
+      {0.3f, {Name32("show_drone_wheel_1")}, {Name32("hide_drone_wheel_1")}},
+  };
+  for (const Case& c : cases)
+  {
+    input.reportInput("key_5", true);
+    for (float held = 0.0f; held < c.heldSeconds; held += 0.025f)
+      input.advanceHeldActions(0.025f);
+    state.received.clear();
+    input.deliverQueuedActions(&state);
+    ASSERT_EQ(state.received.size(), c.whileHeld.size()) << c.heldSeconds;
+    for (size_t i = 0; i < c.whileHeld.size(); ++i)
+      EXPECT_EQ(state.received[i].action, c.whileHeld[i]) << c.heldSeconds;
+    input.reportInput("key_5", false);
+    state.received.clear();
+    input.deliverQueuedActions(&state);
+    ASSERT_EQ(state.received.size(), c.letGo.size()) << c.heldSeconds;
+    for (size_t i = 0; i < c.letGo.size(); ++i)
+      EXPECT_EQ(state.received[i].action, c.letGo[i]) << c.heldSeconds;
+    input.deliverPolledEvents(nullptr);
+  }
+}
+
 } // namespace

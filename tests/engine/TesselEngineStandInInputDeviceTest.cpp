@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace InputDeviceTest
 {
 using Tessel::Core::GameState;
 using Tessel::Core::Win32InputDeviceHelper;
@@ -102,4 +102,4 @@ TEST(StandInInputDevice, AnEmptyStackKeepsTheChangeForTheFirstState)
   EXPECT_FALSE(input.deliverInputDeviceChange({&state}));
   EXPECT_EQ(heard, std::vector<std::string>({"first 2"}));
 }
-} // namespace
+} // namespace InputDeviceTest

@@ -19,11 +19,17 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <rapidjson/document.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -374,6 +380,50 @@ TEST(StandInUiInputScript, DeliversInFrameOrderAndRefusesBadLines)
   }
 }
 
+// A run that plays only a player's inputs ($TESSEL_INPUT_SCRIPT_REFUSE, as the shipped-run tests
+// set it) refuses a script file with an entry of a kind it names, whatever else the script has;
+// without the variable the same file loads.
+TEST(StandInUiInputScript, APlayersRunRefusesTheKindsOfEntryItNames)
+{
+  char folder[] = "/tmp/tessel-input-script-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/run.input";
+  const char* const before = std::getenv("TESSEL_INPUT_SCRIPT_REFUSE");
+  const std::string kept = before != nullptr ? before : "";
+  const struct
+  {
+    const char* script;
+    const char* refuse;
+    bool loads;
+  } cases[] = {
+      {"1 key key_e down\n2 key key_e up\n3 stick move 1 0\n", "action event", true},
+      {"1 key key_e down\n5 action interact\n", "action event", false},
+      {"1 key key_e down\n7 event EventPing trader\n", "action event", false},
+      {"7 event EventPing trader\n", "action", true},
+      {"5 action interact\n", nullptr, true},
+  };
+  for (const auto& c : cases)
+  {
+    {
+      std::ofstream file(path, std::ios::trunc);
+      file << c.script;
+    }
+    if (c.refuse != nullptr)
+      setenv("TESSEL_INPUT_SCRIPT_REFUSE", c.refuse, 1);
+    else
+      unsetenv("TESSEL_INPUT_SCRIPT_REFUSE");
+    UI::InputScript script;
+    EXPECT_EQ(script.load(String(path.c_str())), c.loads) << c.script << " refusing " << (c.refuse ? c.refuse : "nothing");
+    EXPECT_EQ(script.getEntries().empty(), !c.loads) << c.script;
+  }
+  if (before != nullptr)
+    setenv("TESSEL_INPUT_SCRIPT_REFUSE", kept.c_str(), 1);
+  else
+    unsetenv("TESSEL_INPUT_SCRIPT_REFUSE");
+  std::remove(path.c_str());
+  rmdir(folder);
+}
+
 // Pad lines plug the first controller in and pull it out as the platform would report it; a
 // script that pulled it out leaves it so when it ends.
 TEST(StandInUiInputScript, PadLinesPlugTheFirstControllerInAndOut)
@@ -577,18 +627,27 @@ TEST(StandInUiInputScript, KeyLinesReachTheStateAsRawKeys)
 }
 
 // A stick line holds a polled value: the action is polled every frame with it, also frames
-// without entries, until a line sets it back to rest, which is polled once.
+// without entries, until a line sets it back to rest, which is polled once. The stick is the
+// pad's: it makes the pad the device in use, and it drives only an action the active bindings
+// put on one of the pad's sticks (not the mouse's look).
 TEST(StandInUiInputScript, StickLinesHoldAPolledValueUntilAtRest)
 {
   Tessel::Core::Next::InputSystem input;
   Tessel::Core::Globals::inputSystem = &input;
+  rapidjson::Document set;
+  set.Parse(R"({"actions": [{"action": "move", "category": "movement", "symbolic": "CT;move", "input": "Controller StickL"},
+                            {"action": "camera_mouse", "category": "camera", "inputs": ["mouse"]}]})");
+  ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("User"), true, true));
+  input.setLastInputDeviceType(Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
   UI::InputScript script;
   String error;
-  const std::string text = "2 stick move 0.5 1\n4 stick move 1 0\n6 stick move 0 0\n";
+  const std::string text = "2 stick move 0.5 1\n4 stick move 1 0\n6 stick move 0 0\n7 stick camera_mouse 1 0\n";
   ASSERT_TRUE(script.parse(text.data(), text.size(), error)) << error.c_str();
   std::vector<size_t> queued;
-  for (uint32_t frame = 1u; frame <= 7u; ++frame)
+  for (uint32_t frame = 1u; frame <= 8u; ++frame)
   {
+    if (frame == 2u)
+      EXPECT_EQ(input.getLastInputDeviceType(), Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
     script.deliverFrame(frame);
     queued.push_back(input.getQueuedPolledEventCount());
     if (frame == 3u || frame == 4u || frame == 6u)
@@ -598,8 +657,10 @@ TEST(StandInUiInputScript, StickLinesHoldAPolledValueUntilAtRest)
       EXPECT_EQ(value, frame == 3u ? glm::vec2(0.5f, 1.0f) : frame == 4u ? glm::vec2(1.0f, 0.0f) : glm::vec2(0.0f)) << frame;
     }
     input.deliverPolledEvents(nullptr);
+    if (frame == 2u)
+      EXPECT_EQ(input.getLastInputDeviceType(), Tessel::Core::Next::InputSystem::kControllerDevice) << "the stick is the pad's";
   }
-  EXPECT_EQ(queued, (std::vector<size_t>{0u, 1u, 1u, 1u, 1u, 1u, 0u}));
+  EXPECT_EQ(queued, (std::vector<size_t>{0u, 1u, 1u, 1u, 1u, 1u, 0u, 0u})) << "the mouse's look is on no stick";
   Tessel::Core::Globals::inputSystem = nullptr;
 }
 

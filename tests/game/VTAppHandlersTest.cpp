@@ -235,8 +235,8 @@ TEST_F(VTAppHandlers, MissingGameplayDataAsksAndAHeadlessRunAnswersFromItsSettin
     }
   }
   LogManager::getDefaultLog()->setListener(previous);
-  const std::string expected =
-    std::string("Message box '") + Name32(0xafbaffcfu).getString().c_str() + "' answered with option 0 (headless)";
+  // Named by its title's text in the shipped tables the world's start read.
+  const std::string expected = "Message box 'Game data still loading' answered with option 0 (headless)";
   EXPECT_NE(std::find(log.begin(), log.end(), expected), log.end());
   TimedActionSequenceManager::getInstance()->clear();
 }

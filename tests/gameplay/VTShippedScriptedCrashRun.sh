@@ -19,10 +19,10 @@
 set -u
 log_context="ASSERTION\|error\|Conversation\|Quest\|game state"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-output=$("$1" --headless --size 160x90 --gamemode ScriptedCrash --frames 210 --input-script "$2" \
-  --combat-report crash_combat.txt --pick-report crash_picks.txt --screenshot-at 54:locked.png \
-  --shape-report-at 54:locked.txt --shape-report-at 62:released.txt --shape-report-at 90:delayed.txt \
-  --shape-report-at 110:radio.txt --shape-report-at 162:walking.txt --shape-report-at 195:window.txt \
+output=$("$1" --headless --size 160x90 --gamemode ScriptedCrash --frames 221 --input-script "$2" \
+  --combat-report crash_combat.txt --pick-report crash_picks.txt --screenshot-at 65:locked.png \
+  --shape-report-at 65:locked.txt --shape-report-at 73:released.txt --shape-report-at 101:delayed.txt \
+  --shape-report-at 121:radio.txt --shape-report-at 173:walking.txt --shape-report-at 206:window.txt \
   --shape-report crash_end.txt 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
@@ -38,20 +38,20 @@ expect_once "Pushing game state 'LevelLoading'" "the flight's exit did not go th
 expect_once "Quest '0x27B0EB52': checklist item 'CrashHappened' done" "the wreck's event did not mark the crash done"
 locks=$(awk '$1 == "track" && $3 == "char_hero" && $4 == "target_lock" { print $2 }' crash_combat.txt)
 [ "$(printf '%s\n' "$locks" | grep -c .)" -eq 1 ] || report "the rogue process was not locked once"
-[ "$locks" -ge 44 ] || report "the rogue process was locked before the crash"
+[ "$locks" -ge 55 ] || report "the rogue process was locked before the crash"
 view="^sheet_intro/intro_lock_view "
 grep -q "$view" locked.txt || fail "the lock after the crash did not show the lock-on view"
 grep -q "$view" released.txt && fail "letting the lock go did not hide the lock-on view"
 # "camera <frame> <camera> pitch <degrees> desired <degrees>": the lock's camera asks for the
 # gameplay data's pitch on the plane.
-desired=$(awk '$1 == "camera" && $2 == 54 { print $7 }' crash_picks.txt)
+desired=$(awk '$1 == "camera" && $2 == 65 { print $7 }' crash_picks.txt)
 [ "$desired" = "25.000" ] || fail "the locked camera asks for the pitch '$desired', not the data's 25: $(cat crash_picks.txt)"
 
 # The start delay, cut by the first look: the radio's line shows at frame 110, not at frame 90.
 radio="^talk_entry_0/text_subtitle_text .*Pilot, do you read?"
 expect_once "Conversation '0xDD2756E7' started" "the start delay's end did not start the radio conversation once"
 grep -q "$radio" delayed.txt && fail "the radio spoke before the start delay ran out"
-grep -q "$radio" radio.txt || fail "the first look did not cut the start delay: no radio line at frame 110"
+grep -q "$radio" radio.txt || fail "the first look did not cut the start delay: no radio line at frame 121"
 
 # The stand-up and the walk to the hatch: its hold opens the window only once he is there, and
 # letting go inside the window closes it.
@@ -61,6 +61,6 @@ grep -q "$window" window.txt || fail "starting the hatch's hold at the hatch did
 grep -q "$window" crash_end.txt && fail "letting go inside the window did not close it"
 expect_shown_texts radio.txt crash_end.txt
 # The pick report's camera lines come with the pictures, which the second run does not take.
-expect_alike crash_end.txt "$1" --headless --gamemode ScriptedCrash --frames 210 --input-script "$2" \
+expect_alike crash_end.txt "$1" --headless --gamemode ScriptedCrash --frames 221 --input-script "$2" \
   --combat-report crash_combat.txt
 exit 0

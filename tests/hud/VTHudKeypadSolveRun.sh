@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs the game headless in the game mode "UIDemo" for 156 frames at 320 x 180 with the input
 # script that locks the demo enemy and types the keypad's code: the run exits 0, writes a PNG
-# and logs "event KeypadSolved on demo_keypad_panel". A second run without the lock line draws
+# and logs "event KeypadSolved on demo_keypad_panel". A second run without the lock key's lines (the
+# middle mouse button, which the shipped bindings give the lock-on) draws
 # a different picture (the target marker and the floating health bar are missing from it).
 # Both runs report their last picture's camera (--pick-report): with the lock the camera stands
 # at the pitch the lock-on asks of its controller, which it is not asked without the lock (the
@@ -36,7 +37,7 @@ if printf '%s\n' "$output" | grep -q "event KeypadAborted on"; then
   exit 1
 fi
 expect_alike locked_picks.txt.shapes "$1" --headless --gamemode UIDemo --frames "$frames" --input-script "$2"
-grep -v "toggle_target_lock" "$2" > keypad_unlocked.input
+grep -v " MouseMiddle " "$2" > keypad_unlocked.input
 run "$1" keypad_unlocked.input keypad_unlocked.png unlocked_picks.txt
 if cmp -s keypad_locked.png keypad_unlocked.png; then
   echo "locking the enemy changed nothing on screen"

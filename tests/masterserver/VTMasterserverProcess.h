@@ -31,7 +31,9 @@ public:
 
   // Starts the program with the arguments and waits (at most p_Seconds) for its listening
   // line; false when it did not come (exitCode() then tells why the program ended, if it did).
-  bool start(const std::string& p_Program, const std::vector<std::string>& p_Arguments, double p_Seconds = 10.0)
+  // With p_ErrorsToo its error output comes through the same lines.
+  bool start(const std::string& p_Program, const std::vector<std::string>& p_Arguments, double p_Seconds = 10.0,
+             bool p_ErrorsToo = false)
   {
     // Everything the child needs is made before the fork: a test program may run threads, and
     // between fork and exec the child may only call what is safe in a signal handler.
@@ -47,6 +49,8 @@ public:
     if (m_Pid == 0)
     {
       dup2(output[1], STDOUT_FILENO);
+      if (p_ErrorsToo)
+        dup2(output[1], STDERR_FILENO);
       close(output[0]);
       close(output[1]);
       execv(argv[0], argv.data());
@@ -87,7 +91,8 @@ public:
   }
 
   // Stops the server by its process id; its exit code (-1 when it did not exit normally).
-  int stop()
+  // p_Rest, when given, receives what it printed that was not read yet, up to its end.
+  int stop(std::string* p_Rest = nullptr)
   {
     if (m_Pid > 0)
     {
@@ -96,6 +101,14 @@ public:
       waitpid(m_Pid, &status, 0);
       m_ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       m_Pid = -1;
+    }
+    if (p_Rest != nullptr)
+    {
+      *p_Rest = m_Pending;
+      m_Pending.clear();
+      char chunk[4096];
+      for (ssize_t count = 0; m_Output >= 0 && (count = read(m_Output, chunk, sizeof chunk)) > 0;)
+        p_Rest->append(chunk, size_t(count));
     }
     if (m_Output >= 0)
     {

@@ -5,6 +5,7 @@
 #include "VTActionStateWorld.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 namespace
 {
@@ -326,5 +327,76 @@ TEST(ActionStateMovement, SprintDrainsAFreshPlayersStamina)
   // (0 + 1) x 1 x 0.1 x 100 / 100 of the normalised stamina.
   EXPECT_FLOAT_EQ(move.world.stats().getStamina(), 0.4f);
   move.world.module->setGameplayDataObject(Ptr<GameObject>());
+}
+// The sprint's turn change (the stick's turning handed to the controller's spring) comes 0.2 s
+// into the sprint, counted from the sprint's start, however long the sprint button was held
+// before it: frames of 1/16 s. The stick's first frame pushed starts the sprint, which the
+// movement sees from the next frame on, so the fifth frame of the push is the sprint's fourth,
+// the first past 0.2 s.
+TEST(ActionStateMovement, TheSprintsTurnChangeComesAFifthOfASecondIntoTheSprint)
+{
+  const float frame = 1.0f / 16.0f;
+  struct Case
+  {
+    const char* label;
+    int heldBefore;  // frames the sprint button is held with the stick at rest
+    bool releaseFirst;  // the button pressed and let go once before
+  } cases[] = {
+      {"the button pressed as the stick is pushed", 0, false},
+      {"the button pressed and let go before, pressed again with the stick", 0, true},
+      {"the button held from the state's start, the stick pushed a second later", 16, false},
+  };
+  for (const Case& c : cases)
+  {
+    MoveWorld move;
+    rapidjson::Document document;
+    document.Parse(R"({"actions": [
+      {"action": "move", "category": "movement", "inputs": ["pad_left_stick"]},
+      {"action": "activate_sprint", "category": "movement", "inputs": ["pad_l3"]},
+      {"action": "deactivate_sprint", "category": "movement", "inputs": ["pad_l3"]}]})");
+    move.world.input->setActiveInputActionBindingSet(document, Name32("NextMain"), false, true);
+    move.world.stats().setHealth(1.0f);
+    move.world.stats().setStamina(1.0f);
+    move.state.setActive(true);
+    move.state.onActivate();
+    move.world.actor().setActorState(1u, Name32(), Name32());
+    // The player's movement blends its move animation as a moved actor's does.
+    move.world.actor().createMovementInstanceController();
+    const auto playFrame = [&](float p_Stick, const char* p_Action) {
+      if (p_Action != nullptr)
+        move.world.input->queueInputAction(Name32(p_Action), 0u);
+      move.world.input->deliverQueuedActions(&move.state);
+      move.world.input->pushPolledEvent(Name32("move"), 0.0f, p_Stick);
+      move.world.input->deliverPolledEvents(&move.state);
+      move.state.update(frame, nullptr);
+    };
+    // The activation's short input lock passes first.
+    for (int f = 0; f < 4; ++f)
+      playFrame(0.0f, nullptr);
+    if (c.releaseFirst)
+    {
+      playFrame(0.0f, "activate_sprint");
+      playFrame(0.0f, nullptr);
+      playFrame(0.0f, "deactivate_sprint");
+    }
+    if (c.heldBefore > 0)
+    {
+      playFrame(0.0f, "activate_sprint");
+      for (int f = 1; f < c.heldBefore; ++f)
+        playFrame(0.0f, nullptr);
+    }
+    auto* movement = move.world.actor().getMovementController();
+    ASSERT_NE(movement, nullptr);
+    int changedOn = 0;
+    for (int f = 1; f <= 12 && changedOn == 0; ++f)
+    {
+      playFrame(1.0f, f == 1 && c.heldBefore == 0 ? "activate_sprint" : nullptr);
+      ASSERT_TRUE(move.state.isPlayerSprinting()) << c.label;
+      if (!movement->m_TurnFlag)
+        changedOn = f;
+    }
+    EXPECT_EQ(changedOn, 5) << c.label;
+    move.state.onDeactivate(nullptr);
+  }
 }
 } // namespace

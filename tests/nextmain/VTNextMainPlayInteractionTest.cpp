@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include <rapidjson/document.h>
 
 namespace
 {
@@ -190,3 +191,46 @@ TEST(NextMainPlayInteraction, AHoldWithoutTheResourcePropertyFillsForFree)
   EXPECT_EQ(w.state.m_HeldInteractorName, Name32());
 }
 } // namespace
+
+// The finisher supply's hold (one second at twice the rate) fills in as many frames whether its
+// button is pushed once ("progress_interact_start") or held and polled every frame ("interact"):
+// the frame's update fills it, the polled button only keeps it going.
+TEST(NextMainPlayInteraction, AHoldFillsInAsManyFramesPushedOrPolled)
+{
+  const auto framesToFill = [](bool p_Polled) {
+    InteractionWorld w(Name32("supply"), 1.0f);
+    w.interactor->fillRate = 2.0f;
+    rapidjson::Document document;
+    document.Parse(R"({"actions": [
+      {"action": "interact", "category": "interact", "inputs": ["pad_cross"]},
+      {"action": "progress_interact_start", "category": "interact", "inputs": ["pad_square"]}]})");
+    w.world.input->setActiveInputActionBindingSet(document, Name32("NextMain"), false, true);
+    w.world.stats().setHealth(1.0f);
+    w.state.setActive(true);
+    w.state.onActivate();
+    // The player acts once the activation's short input lock has passed.
+    for (int frame = 0; frame < 10; ++frame)
+      w.state.update(1.0f / 30.0f, nullptr);
+    int frames = 0;
+    for (; frames < 100 && !w.heard(kCompletedEvent); ++frames)
+    {
+      if (p_Polled)
+      {
+        w.world.input->pushPolledEvent(Name32("interact"), 1.0f, 0.0f);
+        w.world.input->deliverPolledEvents(&w.state);
+      }
+      else if (frames == 0)
+      {
+        w.world.input->queueInputAction(Name32("progress_interact_start"), 0u);
+        w.world.input->deliverQueuedActions(&w.state);
+      }
+      w.state.update(1.0f / 30.0f, nullptr);
+    }
+    w.state.onDeactivate(nullptr);
+    return frames;
+  };
+  const int pushed = framesToFill(false);
+  EXPECT_GT(pushed, 10) << "a one-second hold at twice the rate takes about fifteen frames at 30 a second";
+  EXPECT_LT(pushed, 20);
+  EXPECT_EQ(framesToFill(true), pushed);
+}

@@ -802,7 +802,7 @@ TEST(ReliabilityRound5Crowd, HalfFrameConnectionsGiveTheirSlotsToPlayers)
 {
   using namespace Vantrel::MasterserverTest;
   MasterserverProcess server;
-  ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--max-per-address", "8"}));
+  ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--max-per-address", "8"}, 10.0, true));
   const std::vector<uint8_t> request = frameOf(Vantrel::MasterserverTest::request(Vantrel::kPacketGameplayData, 1u, 5u, 1u));
   // Eight addresses of eight connections each: every slot, each holding the first half of a frame.
   std::vector<std::unique_ptr<Peer>> crowd;
@@ -835,7 +835,12 @@ TEST(ReliabilityRound5Crowd, HalfFrameConnectionsGiveTheirSlotsToPlayers)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   EXPECT_EQ(answered, kRequests) << "a player's well-formed requests were turned away by half-frame connections";
-  EXPECT_EQ(server.stop(), 0);
+  // What was refused and given up is counted, not said a line each.
+  std::string said;
+  EXPECT_EQ(server.stop(&said), 0);
+  EXPECT_EQ(countOf(said, "refusing a connection"), 0u) << said;
+  EXPECT_GE(countOf(said, " without a complete frame closed for newcomers"), 1u) << said;
+  EXPECT_LE(countOf(said, "connections refused with all 64 slots taken"), 2u) << said;
 }
 
 // The signals a terminal or a stray tool sends do not end the master server: only SIGTERM and
@@ -855,17 +860,48 @@ TEST(ReliabilityRound5Smaller, TheMasterServerIgnoresStraySignalsAndRefusesAStor
     EXPECT_TRUE(player.connected() && player.send(request) && player.replied(2.0));
     EXPECT_EQ(server.stop(), 0);
   }
-  TemporaryDirectory scratch("reliability-store");
-  Vantrel::Masterserver::Store store;
-  store.milestones.resize(Vantrel::Masterserver::kMaxStoredEntries + 1u);
-  const std::string text = store.toJsonText();
-  writeText(scratch.path() / "masterserver.json", text);
-  const ProgramRun result = runProgram(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--store", scratch.path().string()},
-                                       scratch.path(), scratch.path(), {kRunDeadline, 0u}, "listening on");
-  EXPECT_EQ(result.status, 2) << result.output;
-  EXPECT_EQ(countOf(result.output, "\"milestones\" holds 10001 entries, more than the 10000 the server keeps"), 1u)
-      << result.output;
-  EXPECT_EQ(readText(scratch.path() / "masterserver.json"), text);
+  // Stores no run of the server wrote: each is refused with one line and exit status 2, and is
+  // left as it is.
+  struct Case
+  {
+    const char* label;
+    std::function<void(const fs::path&)> write;
+    rlim_t addressSpace;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"a list beyond its cap",
+       [](const fs::path& p_File) {
+         Vantrel::Masterserver::Store store;
+         store.milestones.resize(Vantrel::Masterserver::kMaxStoredEntries + 1u);
+         writeText(p_File, store.toJsonText());
+       },
+       0u, "\"milestones\" holds 10001 entries, more than the 10000 the server keeps"},
+      // Sparse: no disk is taken, and nothing of it is read.
+      {"a file longer than the fullest store",
+       [](const fs::path& p_File) {
+         writeText(p_File, "{");
+         fs::resize_file(p_File, Vantrel::Masterserver::kMaxStoreFileBytes + 1u);
+       },
+       0u, "bytes of the fullest store the server keeps"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    TemporaryDirectory scratch("reliability-store");
+    const fs::path file = scratch.path() / "masterserver.json";
+    c.write(file);
+    const uintmax_t size = fs::file_size(file);
+    const auto written = fs::last_write_time(file);
+    const ProgramRun result = runProgram(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--store", scratch.path().string()},
+                                         scratch.path(), scratch.path(), {kRunDeadline, c.addressSpace}, "listening on");
+    EXPECT_EQ(result.signal, 0) << result.output;
+    EXPECT_EQ(result.status, 2) << result.output;
+    EXPECT_EQ(countOf(result.output, "vantrel_masterserver: the store '"), 1u) << result.output;
+    EXPECT_EQ(countOf(result.output, c.said), 1u) << result.output;
+    EXPECT_EQ(fs::file_size(file), size);
+    EXPECT_EQ(fs::last_write_time(file), written);
+  }
 }
 
 // Every report and picture option checks its path before the run starts, as the screenshot does:

@@ -85,7 +85,8 @@ TEST(ReliabilityMessageBox, AHeadlessAnswerNamesTheBoxByTheTextThePlayerWouldRea
   const Case cases[] = {
       {"a title the tables hold", title, message, "Message box 'Overwrite the save?'"},
       {"no title", Name32::Blank, message, "Message box 'The slot holds a save.'"},
-      {"a title no table holds", Name32(0x7e51a003u), message, "Message box '0x7E51A003'"},
+      {"a title no table holds, with a message one holds", Name32(0x7e51a003u), message, "Message box 'The slot holds a save.'"},
+      {"neither a title nor a message any table holds", Name32(0x7e51a003u), Name32(0x7e51a004u), "Message box '0x7E51A003'"},
   };
   for (const Case& c : cases)
   {

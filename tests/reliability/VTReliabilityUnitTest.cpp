@@ -9,6 +9,7 @@
 #include "TesselCoreLightComponent.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSettingsManager.h"
+#include "TesselCoreStringTable.h"
 #include "TesselUI3DShapeManager.h"
 #include "TesselUINotification.h"
 #include "TesselUITextMarkup.h"
@@ -274,6 +275,23 @@ TEST(ReliabilityMessageBox, AHeadlessQuestionThatWouldDestroyAPlayersFileKeepsIt
     EXPECT_NE(warnings.lines[0].find("answered with option " + std::to_string(c.expected)), std::string::npos)
         << warnings.lines[0];
   }
+}
+
+// The game's own questions, answered without a display, are logged by the texts the shipped tables
+// give them, not by their hashes: the box of game data still loading, asked when a save is loaded
+// too early.
+TEST(ReliabilityRound5Smaller, TheGamesMessageBoxIsLoggedByTheTextOfTheShippedTables)
+{
+  Tessel::Renderer::Testing::TemporaryDirectory saves("reliability-box");
+  RunningGame game(saves.path());
+  // What the game's start reads for its language.
+  ASSERT_GT(Tessel::Core::StringMultiTable::obtain().loadStringTable(Tessel::Core::StringMultiTable::kInterfaceTable,
+                                                                      "strings/english/Interface.strings.json"),
+            0);
+  Warnings warnings;
+  Tessel::Core::GameObject owner(Name32("loader"));
+  EXPECT_TRUE(owner.fireEvent(Name32("EventGameplayDataNotLoaded"), nullptr));
+  EXPECT_TRUE(warnings.holds("Message box 'Game data still loading' answered")) << ::testing::PrintToString(warnings.lines);
 }
 
 TEST(ReliabilitySaves, TheQuickSaveIsWrittenIntoTheSaveDirectory)

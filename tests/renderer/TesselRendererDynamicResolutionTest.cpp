@@ -149,3 +149,33 @@ TEST_F(DynamicResolutionTest, ThePanelBiasesTheGpuTimeAndAppliesItsCheckbox)
   EXPECT_TRUE(Settings::getDynamicResolutionSettings().enabled) << "the panel's copy starts from the setting";
   EXPECT_FLOAT_EQ(gpuFrameTime(), 10.0f) << "no bias yet";
 }
+
+// The minimum the panel shows is the size an over-budget frame time drives the scaling down
+// to: with only the width scaling the height stays full, and a minimum above the backbuffer is
+// the backbuffer itself.
+TEST_F(DynamicResolutionTest, RendererEveryDynamicResolutionMinimumIsTheSizeTheScalingReaches)
+{
+  struct Case
+  {
+    glm::uvec2 backbuffer;
+    glm::uvec2 minimum;
+    bool scaleOnlyWidth;
+    glm::uvec2 reached;
+  };
+  const Case cases[] = {
+      {{1920u, 1080u}, {1280u, 720u}, false, {1280u, 720u}},
+      {{1920u, 1080u}, {1280u, 720u}, true, {1280u, 1080u}},
+      {{640u, 360u}, {1280u, 720u}, true, {640u, 360u}},
+      {{640u, 360u}, {320u, 720u}, false, {320u, 360u}},
+  };
+  for (const Case& c : cases)
+  {
+    Settings::ms_GeneralSettings.backbufferSize = c.backbuffer;
+    Settings::setDynamicResolutionSettings(c.minimum, true, c.scaleOnlyWidth ? 1 : 2);
+    DynamicResolution::reset();
+    for (int i = 0; i < 80; ++i)
+      frame(40.0f);
+    EXPECT_EQ(DynamicResolution::g_CurrentResolution, c.reached) << c.backbuffer.x << " " << c.scaleOnlyWidth;
+    EXPECT_EQ(DynamicResolution::getMinimumResolution(), c.reached) << c.backbuffer.x << " " << c.scaleOnlyWidth;
+  }
+}

@@ -396,7 +396,7 @@ TEST_F(GpuProgramGpuTest, ShippedProgramsCompileAndShareOneLayout)
   m_Workspace->writeFile("config/vulkan.gpu_program_config.json",
                          Testing::readTextFile(Testing::dataDirectory() / "config" / "vulkan.gpu_program_config.json"));
   GpuProgram::loadGpuProgramConfig("vulkan.gpu_program_config.json");
-  ASSERT_EQ(GpuProgram::ms_LoadedGpuPrograms.size(), 108u);
+  ASSERT_EQ(GpuProgram::ms_LoadedGpuPrograms.size(), 109u);
   for (const Ref program : GpuProgram::ms_LoadedGpuPrograms)
   {
     SCOPED_TRACE(SOA_RES(GpuProgram, descFileName, program).c_str());

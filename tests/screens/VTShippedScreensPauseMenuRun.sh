@@ -2,7 +2,7 @@
 # The pause menu in the game mode "UIDemo", headless at 160 x 90 for 200 frames with
 # pause_menu.input: after the keypad closes, Escape pushes the menu, whose last frame shows the
 # pause menu's main page with its options ("Resume", "Options", ...) and not the front end's
-# start page, the picture differs from the frame before the press, no shown text is a hash or a
+# start page nor the world's hint marker over it, the picture differs from the frame before the press, no shown text is a hash or a
 # text id, and at 640 x 360 the run plays alike.
 # Runs in a temporary copy of data/. Usage: VTShippedScreensPauseMenuRun.sh <vantrel> <input script>
 set -u
@@ -21,6 +21,11 @@ done
 for label in "Resume" "Options"; do
   grep -q "_label label \"$label\"$" pause_menu.txt || { echo "the pause menu does not show \"$label\""; exit 1; }
 done
+# The world's hint marker (the UI demo's beacon) stays behind the menu.
+if grep -q "^sheet_ar_hints/panel_ar_hint_parent" pause_menu.txt; then
+  echo "the world's hint marker shows over the pause menu"
+  exit 1
+fi
 if grep -q "^game_menu_container/menu_page_press_start " pause_menu.txt; then
   echo "Escape opened the front end's start page instead of the pause menu"
   exit 1

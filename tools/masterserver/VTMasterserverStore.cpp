@@ -19,12 +19,6 @@ using Value = rapidjson::Value;
 using Allocator = rapidjson::Document::AllocatorType;
 
 constexpr int kStoreFormat = 1;
-// No packet is longer than a frame.
-constexpr size_t kMaxStoredPacketBytes = 65536u;
-// The longest event count list a store of ours has: the server fills no list beyond
-// kMaxStoredEntries except the event counts, which hold at most one entry per author, banner
-// owner and victim: well below this.
-constexpr size_t kMaxReadEntries = 1000000u;
 
 std::string toHex(const std::vector<uint8_t>& p_Bytes)
 {
@@ -485,6 +479,20 @@ Store::eLoad Store::load(const std::string& p_Path, std::string& p_Reason)
       return eLoad::Missing;
     }
     p_Reason = error.message();
+    return eLoad::Unreadable;
+  }
+  // Only the size is looked at before the caps are known to hold: a file beyond them would be
+  // read whole into memory before its lists could be counted.
+  const std::uintmax_t size = std::filesystem::file_size(p_Path, error);
+  if (error)
+  {
+    p_Reason = error.message();
+    return eLoad::Unreadable;
+  }
+  if (size > kMaxStoreFileBytes)
+  {
+    p_Reason = "it is " + std::to_string(size) + " bytes long, more than the " + std::to_string(kMaxStoreFileBytes) +
+               " bytes of the fullest store the server keeps";
     return eLoad::Unreadable;
   }
   rapidjson::Document document;

@@ -17,6 +17,23 @@ namespace Vantrel::Masterserver
 constexpr size_t kMaxStoredEntries = 10000u;
 // The most messages one player may keep in the store: no single player fills the list.
 constexpr size_t kMaxStoredMessagesPerPlayer = 1000u;
+// No record or packet the store keeps is longer than a frame.
+constexpr size_t kMaxStoredPacketBytes = 65536u;
+// The longest event count list a store of ours has: the server fills no list beyond
+// kMaxStoredEntries except the event counts, which hold at most one entry per author, banner
+// owner and victim: well below this.
+constexpr size_t kMaxReadEntries = 1000000u;
+// The longest store file those caps allow: each of the six lists of entries full, every entry
+// with its own fields (names, the longest numbers, the punctuation: under kMaxStoreEntryFieldBytes)
+// and its record in hexadecimal, every message and banner with full lists of ratings and finds
+// (under kMaxStoreNestedEntryBytes each), the event counts full. A longer file is no store the
+// server wrote and is refused before anything of it is read.
+constexpr uint64_t kMaxStoreEntryFieldBytes = 512u;
+constexpr uint64_t kMaxStoreNestedEntryBytes = 64u;
+constexpr uint64_t kMaxStoreFileBytes =
+    6u * kMaxStoredEntries * (kMaxStoreEntryFieldBytes + 2u * kMaxStoredPacketBytes) +
+    2u * kMaxStoredEntries * kMaxStoredEntries * kMaxStoreNestedEntryBytes + kMaxReadEntries * kMaxStoreEntryFieldBytes +
+    kMaxStoreEntryFieldBytes;
 
 struct StoredRating
 {

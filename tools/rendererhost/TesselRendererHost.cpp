@@ -3,7 +3,9 @@
 
 #include "TesselRendererHostOptions.h"
 #include "TesselRendererHostDebugWindows.h"
+#include "TesselRendererHostInputScript.h"
 #include "TesselRendererDefaultScene.h"
+#include "TesselRendererDefaultSceneOverlay.h"
 
 #include "TesselParticleSystem.h"
 #include "TesselParticleSystemDefinitions.h"
@@ -60,8 +62,9 @@ void printUsage(const char* p_Program, FILE* p_Out = stderr)
   fprintf(p_Out,
           "usage: %s [--frames N] [--headless] [--screenshot FILE.png] [--data DIR] [--report-every N]\n"
           "       [--scene default|empty] [--size WxH] [--pass-off Type:Name]... [--set section.key=value]...\n"
-          "       [--pick u,v] [--debug-ui] [--debug-lines FLAGS] [--debug-view NAME] [--capture-probes]\n"
-          "       [--debug-window-at N:NAME]... [--screenshot-at N:FILE]... [-h|--help]\n"
+          "       [--pick u,v] [--debug-ui] [--debug-lines FLAGS] [--debug-geometry FLAGS] [--debug-view NAME] [--capture-probes]\n"
+          "       [--overlay] [--prewarm]\n"
+          "       [--debug-window-at N:NAME]... [--screenshot-at N:FILE]... [--input-script FILE] [-h|--help]\n"
           "  --frames N        frames to render (default 5)\n"
           "  --headless        no window and no display needed\n"
           "  --screenshot FILE write a PNG of the scene after the frames\n"
@@ -77,11 +80,17 @@ void printUsage(const char* p_Program, FILE* p_Out = stderr)
           "                    (\"pick <id> <generation> <name>\", or \"pick none\")\n"
           "  --debug-ui        open the renderer's debug window and the lighting debug view\n"
           "  --debug-lines F   the flags of the \"DebugLine\" pass (0x0FF3: outline everything visible)\n"
+          "  --debug-geometry F the flags of the \"DebugGeometry\" pass (0x1FF7: the scene's lights, decals,\n"
+          "                    fog volumes, probes and emitters too)\n"
+          "  --overlay         the Custom pass \"HostOverlay\" draws the host's marker in the top-left corner\n"
+          "  --prewarm         prewarm the default effect's emitters that ask for it before the first frame\n"
           "  --capture-probes  capture the irradiance grid's probes and the scene's own from the first\n"
           "                    frame on; the last frames are rendered once the captures are processed\n"
           "  --debug-window-at N:NAME  from frame N the debug window NAME is open, the one named before closes\n"
           "                    (names: see --help's last line)\n"
           "  --screenshot-at N:FILE    write a PNG of frame N (repeatable)\n"
+          "  --input-script FILE       replay the keys, cursor, wheel and button of the game's input-script\n"
+          "                    format into the debug and tool windows\n"
           "  -h, --help        print this and exit\n",
           p_Program);
   std::string names;
@@ -497,6 +506,30 @@ void reapplyDebugLineFlags()
 {
   applyDebugLineFlags();
 }
+
+// The flags "--debug-geometry" gives the "DebugGeometry" pass, set again after each reload.
+bool g_SetDebugGeometryFlags = false;
+uint16_t g_DebugGeometryFlags = 0u;
+
+bool applyDebugGeometryFlags()
+{
+  if (!g_SetDebugGeometryFlags)
+    return true;
+  const Renderer::RenderPassEntry* entry = Renderer::System::findRenderPassInstance("DebugGeometry", "DebugGeometry");
+  using DebugGeometryPool = Renderer::RenderPasses::PassPool<Renderer::RenderPasses::DebugGeometryData>;
+  if (entry == nullptr || !DebugGeometryPool::isAlive(entry->ref))
+  {
+    fprintf(stderr, "--debug-geometry: the configuration has no pass of type 'DebugGeometry' named 'DebugGeometry'\n");
+    return false;
+  }
+  DebugGeometryPool::ms_Data.descFlags[entry->ref.d.id] = g_DebugGeometryFlags;
+  return true;
+}
+
+void reapplyDebugGeometryFlags()
+{
+  applyDebugGeometryFlags();
+}
 } // namespace
 
 int main(int p_ArgumentCount, char** p_Arguments)
@@ -538,6 +571,14 @@ int main(int p_ArgumentCount, char** p_Arguments)
       printUsage(p_Arguments[0]);
       return 2;
     }
+  }
+  // The script is read where the host was started, before it enters the data directory.
+  Tessel::RendererHost::InputScript inputScript;
+  if (!options.inputScript.empty() && !inputScript.load(options.inputScript, error))
+  {
+    fprintf(stderr, "--input-script: '%s' %s\n", options.inputScript.c_str(), error.c_str());
+    printUsage(p_Arguments[0]);
+    return 2;
   }
   for (auto& [frame, file] : options.screenshotsAt)
     file = std::filesystem::absolute(file).string();
@@ -619,6 +660,15 @@ int main(int p_ArgumentCount, char** p_Arguments)
   }
   if (g_SetDebugLineFlags)
     Renderer::System::addReloadFinishedCallback(&reapplyDebugLineFlags);
+  g_SetDebugGeometryFlags = options.debugGeometry;
+  g_DebugGeometryFlags = options.debugGeometryFlags;
+  if (!applyDebugGeometryFlags())
+  {
+    Renderer::System::shutdown();
+    return 2;
+  }
+  if (g_SetDebugGeometryFlags)
+    Renderer::System::addReloadFinishedCallback(&reapplyDebugGeometryFlags);
   if (!options.debugView.empty())
   {
     // The closed debug views window switches the debug passes off while the debug UI is drawn;
@@ -638,10 +688,16 @@ int main(int p_ArgumentCount, char** p_Arguments)
   Tessel::RendererHost::DefaultScene scene;
   if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && !Tessel::RendererHost::buildDefaultScene(scene))
     fprintf(stderr, "the default scene could not be built; rendering without it\n");
+  // The host's own drawing: the Custom pass's marker over the default scene.
+  if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && options.overlay)
+    Tessel::RendererHost::installSceneOverlay();
   std::string unplaced;
   if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && particles &&
       !Tessel::RendererHost::spawnDefaultParticleEffect(scene, &unplaced))
     fprintf(stderr, "the default particle effect could not be placed: %s\n", unplaced.c_str());
+  // The effect's sparks start as if they had been flying for their prewarming time.
+  if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && particles && options.prewarm)
+    printf("particles prewarmed in %u off-screen frames\n", Tessel::ParticleSystem::prewarm());
   if (options.captureProbes)
   {
     // As the irradiance grid editor's "Process All Probes": every probe of the loaded grid, whose
@@ -676,6 +732,8 @@ int main(int p_ArgumentCount, char** p_Arguments)
     if (!tourWindow.empty())
       Tessel::RendererHost::unfoldDebugWindowSections(tourWindow);
     Tessel::RendererHost::updateDefaultScene(scene, kFrameTime);
+    const glm::uvec2 backbuffer = Renderer::Settings::getBackbufferSize();
+    inputScript.deliverFrame(frame, float(backbuffer.x), float(backbuffer.y));
     Renderer::System::renderFrame(kFrameTime, 1.0f);
     if (options.reportInterval != 0u && frame % options.reportInterval == 0u)
       printReport(frame);

@@ -62,6 +62,10 @@ bool parseOptions(const std::vector<std::string>& p_Words, Options& p_Options, s
       p_Options.debugUi = true;
     else if (word == "--capture-probes")
       p_Options.captureProbes = true;
+    else if (word == "--overlay")
+      p_Options.overlay = true;
+    else if (word == "--prewarm")
+      p_Options.prewarm = true;
     else if (word == "--frames" || word == "--report-every")
     {
       uint32_t value = 0u;
@@ -135,7 +139,7 @@ bool parseOptions(const std::vector<std::string>& p_Words, Options& p_Options, s
       p_Options.pick = true;
       ++i;
     }
-    else if (word == "--debug-lines")
+    else if (word == "--debug-lines" || word == "--debug-geometry")
     {
       const std::string value = hasValue ? p_Words[i + 1u] : std::string();
       const bool hex = value.size() > 2u && value[0] == '0' && (value[1] == 'x' || value[1] == 'X');
@@ -147,11 +151,12 @@ bool parseOptions(const std::vector<std::string>& p_Words, Options& p_Options, s
                                       : strtoul(digits.c_str(), &end, hex ? 16 : 10);
       if (errno != 0 || end == nullptr || *end != '\0' || flags > 0xFFFFul)
       {
-        p_Error = "--debug-lines needs flags from 0 to 0xFFFF";
+        p_Error = word + " needs flags from 0 to 0xFFFF";
         return false;
       }
-      p_Options.debugLines = true;
-      p_Options.debugLineFlags = uint16_t(flags);
+      const bool lines = word == "--debug-lines";
+      (lines ? p_Options.debugLines : p_Options.debugGeometry) = true;
+      (lines ? p_Options.debugLineFlags : p_Options.debugGeometryFlags) = uint16_t(flags);
       ++i;
     }
     else if (word == "--debug-window-at" || word == "--screenshot-at")
@@ -164,6 +169,15 @@ bool parseOptions(const std::vector<std::string>& p_Words, Options& p_Options, s
       }
       (word == "--screenshot-at" ? p_Options.screenshotsAt : p_Options.debugWindowsAt).push_back(value);
       ++i;
+    }
+    else if (word == "--input-script")
+    {
+      if (!hasValue || p_Words[i + 1u].empty())
+      {
+        p_Error = "--input-script needs a file";
+        return false;
+      }
+      p_Options.inputScript = p_Words[++i];
     }
     else if (word == "--set")
     {

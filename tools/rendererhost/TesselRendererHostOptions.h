@@ -31,6 +31,10 @@ struct Options
   // The flags of the "DebugLine" pass named "DebugLine" from the start (decimal or 0x hex).
   bool debugLines = false;
   uint16_t debugLineFlags = 0u;
+  // The flags of the "DebugGeometry" pass named "DebugGeometry" from the start (decimal or 0x
+  // hex); bit 1 draws the scene's resources: lights, decals, fog volumes, probes, emitters.
+  bool debugGeometry = false;
+  uint16_t debugGeometryFlags = 0u;
   // The debug view (its label in the debug views window, "Normal" say) shown from the first
   // frame; empty: none.
   std::string debugView;
@@ -41,9 +45,15 @@ struct Options
   // The irradiance grid's probes and the scene's own are captured from the first frame on; the run renders its last
   // frames once every capture has been processed and delivered.
   bool captureProbes = false;
+  // The default scene's extras: the Custom pass "HostOverlay" draws the host's marker, and the
+  // particle emitters that ask for prewarming are prewarmed before the first frame.
+  bool overlay = false;
+  bool prewarm = false;
   // Debug windows opened in turn: from frame N (from 1) on the named window is open, and the one
   // opened by the entry before closes. The names are checked by the host, which knows them.
   std::vector<std::pair<uint32_t, std::string>> debugWindowsAt;
+  // The input replayed into the frames (the game's input-script format); empty: none.
+  std::string inputScript;
   // A PNG of frame N each, taken once it is drawn.
   std::vector<std::pair<uint32_t, std::string>> screenshotsAt;
   // "--help" or "-h": print the usage and start nothing.

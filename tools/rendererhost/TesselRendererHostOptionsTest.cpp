@@ -84,6 +84,36 @@ TEST(DebugLinePassHostOptionTest, TakesFlagsInDecimalOrHex)
   EXPECT_FALSE(parseOptions({"--debug-lines"}, missing, error));
 }
 
+// The two passes' flags are options of their own: each sets its pass's flags alone, and a bad
+// value is refused naming its option.
+TEST(DebugLinePassHostOptionTest, RendererEveryDebugGeometryFlagsAreTheirOwnOption)
+{
+  Options both;
+  std::string error;
+  ASSERT_TRUE(parseOptions({"--debug-geometry", "0x1FF7", "--debug-lines", "16"}, both, error)) << error;
+  EXPECT_TRUE(both.debugGeometry);
+  EXPECT_EQ(both.debugGeometryFlags, 0x1FF7u);
+  EXPECT_TRUE(both.debugLines);
+  EXPECT_EQ(both.debugLineFlags, 16u);
+
+  Options geometry;
+  ASSERT_TRUE(parseOptions({"--debug-geometry", "2"}, geometry, error)) << error;
+  EXPECT_TRUE(geometry.debugGeometry);
+  EXPECT_EQ(geometry.debugGeometryFlags, 2u);
+  EXPECT_FALSE(geometry.debugLines);
+
+  Options extras;
+  ASSERT_TRUE(parseOptions({"--overlay", "--prewarm"}, extras, error)) << error;
+  EXPECT_TRUE(extras.overlay);
+  EXPECT_TRUE(extras.prewarm);
+  EXPECT_FALSE(geometry.overlay || geometry.prewarm);
+
+  Options refused;
+  EXPECT_FALSE(parseOptions({"--debug-geometry", "0x10000"}, refused, error));
+  EXPECT_EQ(error, "--debug-geometry needs flags from 0 to 0xFFFF");
+  EXPECT_FALSE(parseOptions({"--debug-geometry"}, refused, error));
+}
+
 TEST(DebugViewHostOptionTest, TakesTheViewNameAndNeedsOne)
 {
   Options options;

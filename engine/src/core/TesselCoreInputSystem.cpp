@@ -156,14 +156,32 @@ void InputSystem::reportInput(const Foundation::String& p_Input, bool p_Down)
   }
   if (const uint32_t keyCode = getInputKeyCode(p_Input))
     queueKeyEvent(keyCode, p_Down);
+  // One key has several names: the menu writes the bindings' own ("E", "Mouse Left") into the
+  // sets, the devices and other sets say "key_e" and "MouseLeft".
+  const uint32_t scancode = getInputScancode(p_Input);
+  const auto namesTheInput = [&p_Input, scancode](const Foundation::String& p_Bound) {
+    return p_Bound == p_Input || (scancode != 0u && getInputScancode(p_Bound) == scancode);
+  };
   for (const ActionBinding& binding : m_ActionBindings.getActiveBindingSet().getBindings())
   {
-    if (std::find(binding.inputs.begin(), binding.inputs.end(), p_Input) == binding.inputs.end())
+    if (std::none_of(binding.inputs.begin(), binding.inputs.end(), namesTheInput))
       continue;
     switch (binding.trigger)
     {
     case ActionTrigger::kPress:
-      if (p_Down)
+      if (const float timeout = getUserInputActionEventBindingTimeout(binding.action); timeout > 0.0f)
+      {
+        const auto tap = m_Taps.find(binding.action);
+        if (p_Down)
+          m_Taps[binding.action] = 0.0f;
+        else if (tap != m_Taps.end())
+        {
+          if (tap->second < timeout)
+            queueInputAction(binding.action, 0u, 1.0f);
+          m_Taps.erase(tap);
+        }
+      }
+      else if (p_Down)
         queueInputAction(binding.action, 0u, 1.0f);
       break;
     case ActionTrigger::kRelease:
@@ -178,6 +196,10 @@ void InputSystem::reportInput(const Foundation::String& p_Input, bool p_Down)
         const auto hold = m_Holds.find(binding.action);
         if (hold != m_Holds.end() && !hold->second.fired && binding.canceledAction != Foundation::Name32::Blank)
           queueInputAction(binding.canceledAction, 0u, 1.0f);
+        // Let go before it completed, the held input's progress is back at rest, as a stick's
+        // is; a completed hold's stays where it ended.
+        if (hold != m_Holds.end() && !hold->second.fired)
+          pushPolledEvent(binding.action, 0.0f, 0.0f);
         m_Holds.erase(binding.action);
       }
       break;
@@ -211,6 +233,8 @@ void InputSystem::advanceHeldActions(float p_Seconds)
     it->second -= std::max(p_Seconds, 0.0f);
     it = it->second > 0.0f ? std::next(it) : m_ActionCooldowns.erase(it);
   }
+  for (auto& tap : m_Taps)
+    tap.second += std::max(p_Seconds, 0.0f);
   for (auto& [action, hold] : m_Holds)
   {
     if (hold.fired || getActionIdCooldown(action) > 0.0f)
@@ -577,6 +601,16 @@ uint32_t InputSystem::getScancodeFromName(const Foundation::String& p_Name)
       return entry.code;
   }
   return 0u;
+}
+
+uint32_t InputSystem::getInputScancode(const Foundation::String& p_Input)
+{
+  if (p_Input.empty())
+    return 0u;
+  if (const uint32_t scancode = getScancodeFromName(p_Input))
+    return scancode;
+  const uint32_t keyCode = getInputKeyCode(p_Input);
+  return keyCode != 0u ? scancodeOfKeyCode(keyCode) : 0u;
 }
 
 void InputSystem::reportScancode(uint32_t p_Code, bool p_Down)

@@ -1,6 +1,7 @@
 #include "TesselCorePlatformWindow.h"
 
 #include "TesselCoreCursor.h"
+#include "TesselCoreInputCapture.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCorePlatformKeys.h"
 #include "TesselCoreWin32InputDeviceHelper.h"
@@ -20,6 +21,29 @@ SDL_Surface* surfaceOf(const PlatformImage* p_Image)
                                             static_cast<int>(p_Image->width * 4u), SDL_PIXELFORMAT_RGBA32);
 }
 
+// The characters of a text event (UTF-8) for the debug windows' text fields.
+void offerText(const char* p_Text)
+{
+  const auto* bytes = reinterpret_cast<const unsigned char*>(p_Text);
+  for (size_t i = 0u; bytes[i] != 0u;)
+  {
+    const unsigned char lead = bytes[i];
+    const size_t length = lead < 0x80u ? 1u : (lead >> 5) == 0x6u ? 2u : (lead >> 4) == 0xEu ? 3u : (lead >> 3) == 0x1Eu ? 4u : 0u;
+    if (length == 0u)
+      return;
+    uint32_t codepoint = length == 1u ? lead : lead & (0x7Fu >> length);
+    for (size_t next = 1u; next < length; ++next)
+    {
+      // A sequence cut short ends the text.
+      if ((bytes[i + next] & 0xC0u) != 0x80u)
+        return;
+      codepoint = (codepoint << 6) | (bytes[i + next] & 0x3Fu);
+    }
+    InputCapture::offerCharacter(codepoint);
+    i += length;
+  }
+}
+
 // One window event into the input system's queues.
 void queueInputEvent(Next::InputSystem& p_Input, const SDL_Event& p_Event)
 {
@@ -29,27 +53,37 @@ void queueInputEvent(Next::InputSystem& p_Input, const SDL_Event& p_Event)
   case SDL_KEYUP:
     // The input system makes its own repeats of held keys.
     p_Input.setLastInputDeviceType(Next::InputSystem::kKeyboardAndMouseDevice);
+    // A key the debug windows take (typed into a text field) is not the game's.
     if (p_Event.key.repeat == 0)
       if (const uint32_t code = keyCodeOfScancode(p_Event.key.keysym.scancode))
-        p_Input.queueKeyEvent(code, p_Event.type == SDL_KEYDOWN);
+        if (!InputCapture::offerKey(code, p_Event.type == SDL_KEYDOWN))
+          p_Input.queueKeyEvent(code, p_Event.type == SDL_KEYDOWN);
+    break;
+  case SDL_TEXTINPUT:
+    offerText(p_Event.text.text);
     break;
   case SDL_MOUSEBUTTONDOWN:
   case SDL_MOUSEBUTTONUP:
     p_Input.setLastInputDeviceType(Next::InputSystem::kKeyboardAndMouseDevice);
     if (const uint32_t code = keyCodeOfMouseButton(p_Event.button.button))
-      p_Input.queueKeyEvent(code, p_Event.type == SDL_MOUSEBUTTONDOWN);
+      if (!InputCapture::offerKey(code, p_Event.type == SDL_MOUSEBUTTONDOWN))
+        p_Input.queueKeyEvent(code, p_Event.type == SDL_MOUSEBUTTONDOWN);
     break;
   case SDL_MOUSEMOTION:
     p_Input.setLastInputDeviceType(Next::InputSystem::kKeyboardAndMouseDevice);
+    Cursor::notePosition(p_Event.motion.x, p_Event.motion.y);
+    if (InputCapture::offerCursor(float(p_Event.motion.x), float(p_Event.motion.y)))
+      break;
     p_Input.queueCursorEvent(float(p_Event.motion.x), float(p_Event.motion.y), float(p_Event.motion.xrel),
                              float(p_Event.motion.yrel));
-    Cursor::notePosition(p_Event.motion.x, p_Event.motion.y);
     break;
   case SDL_MOUSEWHEEL:
   {
     // Each step of the wheel is a press and release of its key as well.
     const int32_t steps = p_Event.wheel.y;
     p_Input.setLastInputDeviceType(Next::InputSystem::kKeyboardAndMouseDevice);
+    if (InputCapture::offerWheel(float(steps)))
+      break;
     p_Input.queueCursorWheelEvent(steps);
     for (int32_t step = 0; step < (steps < 0 ? -steps : steps); ++step)
     {

@@ -7,7 +7,7 @@ namespace Tessel::Core
 namespace
 {
 // Game data finds the action by its name from the first frame on: it is registered at start-up.
-ShowPlayerProfileAction& s_Registered = ShowPlayerProfileAction::getInstance();
+ShowPlayerProfileAction& s_ShowPlayerProfileRegistered = ShowPlayerProfileAction::getInstance();
 } // namespace
 
 ShowPlayerProfileAction::ShowPlayerProfileAction() : GameAction(getName()) {}

@@ -13,7 +13,7 @@ namespace Tessel::Core
 namespace
 {
 // Game data finds the action by its name from the first frame on: it is registered at start-up.
-TakeLootAction& s_Registered = TakeLootAction::getInstance();
+TakeLootAction& s_TakeLootRegistered = TakeLootAction::getInstance();
 
 constexpr uint32_t kLootGenerated = 0x1u;
 

@@ -16,24 +16,33 @@ namespace
 {
 const Foundation::Name32 kStateName("MessageBoxGameState");
 
-// A box is named by its title's text as the player reads it (by its message's text when it has
-// no title), so that the log tells which question was answered.
+// A box is named by its title's text as the player reads it, by its message's text when its title
+// has none, so that the log tells which question was answered; an id without a text in any table
+// is named by itself (its hash when no name is known).
+Foundation::String shownText(Foundation::Name32 p_Id)
+{
+  if (p_Id == Foundation::Name32::Blank || !Core::StringMultiTable::hasInstance())
+    return Foundation::String();
+  bool found = false;
+  const Foundation::String text =
+    Core::StringMultiTable::getInstance()->getString(Core::StringMultiTable::kInterfaceTable, p_Id, found);
+  return found ? text : Foundation::String();
+}
+
 Foundation::String shownName(const MessageBoxDesc& p_Desc)
 {
-  const Foundation::Name32 id = p_Desc.titleTextId != Foundation::Name32::Blank ? p_Desc.titleTextId : p_Desc.messageTextId;
-  if (Core::StringMultiTable::hasInstance())
+  for (const Foundation::Name32 id : {p_Desc.titleTextId, p_Desc.messageTextId})
   {
-    bool found = false;
-    const Foundation::String text =
-      Core::StringMultiTable::getInstance()->getString(Core::StringMultiTable::kInterfaceTable, id, found);
-    if (found && !text.empty())
+    const Foundation::String text = shownText(id);
+    if (!text.empty())
       return text;
   }
+  const Foundation::Name32 id = p_Desc.titleTextId != Foundation::Name32::Blank ? p_Desc.titleTextId : p_Desc.messageTextId;
   const Foundation::String name = id.getString();
   if (!name.empty())
     return name;
   char hex[16];
-  std::snprintf(hex, sizeof(hex), "0x%08x", id.getHash());
+  std::snprintf(hex, sizeof(hex), "0x%08X", id.getHash());
   return hex;
 }
 

@@ -5,6 +5,7 @@
 #include "TesselCoreCursor.h"
 #include "TesselCoreDataManagers.h"
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreInputCapture.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
@@ -119,6 +120,19 @@ bool isPadInput(const std::string& p_Input)
   std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char p_Char) { return char(std::toupper(p_Char)); });
   return upper.rfind("PAD_", 0u) == 0u || upper.rfind("KC_X360_PAD_", 0u) == 0u;
 }
+// Whether the active binding set puts the action on one of the pad's sticks.
+bool isOnAStick(Foundation::Name32 p_Action)
+{
+  const Core::Next::InputSystem* input = Core::Globals::inputSystem;
+  const Core::ActionBinding* binding = input != nullptr ? input->getActionBindings().getActiveBindingSet().find(p_Action) : nullptr;
+  if (binding == nullptr)
+    return false;
+  static const Foundation::String kSticks[] = {Foundation::String("Controller StickL"), Foundation::String("Controller StickR")};
+  return std::any_of(binding->inputs.begin(), binding->inputs.end(), [](const Foundation::String& p_Input) {
+    return std::find(std::begin(kSticks), std::end(kSticks), p_Input) != std::end(kSticks);
+  });
+}
+
 // A keyboard key's input: "key_..." (any case).
 bool isKeyInput(const std::string& p_Input)
 {
@@ -158,6 +172,8 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
       return fail("a frame needs an entry");
     const std::string& kind = words[1];
     const size_t count = words.size();
+    if (std::find(m_RefusedKinds.begin(), m_RefusedKinds.end(), kind) != m_RefusedKinds.end())
+      return fail((kind + " entries are refused here: a player's run plays keys, buttons, sticks and the cursor").c_str());
     if (kind == "key")
     {
       entry.kind = Kind::kKey;
@@ -171,8 +187,11 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
     else if (kind == "cursor")
     {
       entry.kind = Kind::kCursor;
-      if (count != 4u || !readNumber(words[2], entry.x) || !readNumber(words[3], entry.y))
-        return fail("cursor needs two numbers");
+      // "pixels" after the place: the window's own pixels, for the debug windows, which keep
+      // their size in pixels at every size of the window.
+      entry.pixels = count == 5u && words[4] == "pixels";
+      if ((count != 4u && !entry.pixels) || !readNumber(words[2], entry.x) || !readNumber(words[3], entry.y))
+        return fail("cursor needs two numbers and, for a place in the window's pixels, pixels");
     }
     else if (kind == "wheel")
     {
@@ -244,9 +263,10 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& p_A, const Entry& p_B) { return p_A.frame < p_B.frame; });
   m_Entries.swap(entries);
   p_Error.clear();
-  // A script played with a pad has it plugged in from the start, before any state asks.
+  // A script played with a pad (its keys or its sticks) has it plugged in from the start,
+  // before any state asks.
   const bool padKeys = std::any_of(m_Entries.begin(), m_Entries.end(), [](const Entry& p_Entry) {
-    return p_Entry.kind == Kind::kKey && isPadInput(p_Entry.name.c_str());
+    return (p_Entry.kind == Kind::kKey && isPadInput(p_Entry.name.c_str())) || p_Entry.kind == Kind::kStick;
   });
   if (padKeys && !m_PadPluggedIn && Core::Win32InputDeviceHelper::getPlatformConnectedCount() == 0u)
   {
@@ -259,8 +279,18 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
   return true;
 }
 
+void InputScript::setRefusedKinds(const std::string& p_Kinds)
+{
+  m_RefusedKinds.clear();
+  std::istringstream words(p_Kinds);
+  for (std::string word; words >> word;)
+    m_RefusedKinds.push_back(word);
+}
+
 bool InputScript::load(const Foundation::String& p_Path)
 {
+  if (const char* refused = std::getenv("TESSEL_INPUT_SCRIPT_REFUSE"))
+    setRefusedKinds(refused);
   // Input scripts are small; a directory, a pipe or a device is no script.
   std::string content;
   const Foundation::WholeFile file = Foundation::readWholeFile(p_Path.c_str(), 0x1000000u, content);
@@ -368,14 +398,27 @@ void InputScript::deliver(const Entry& p_Entry)
   switch (p_Entry.kind)
   {
   case Kind::kKey:
+  {
     noteDevice(p_Entry.name.c_str());
-    pressInput(p_Entry.name, p_Entry.down);
+    // The debug windows hear the key first (and its character: the script's keys type as the
+    // window's keys do); one they take is not the game's.
+    const uint32_t code = Core::Next::InputSystem::getInputKeyCode(p_Entry.name);
+    if (code != 0u && p_Entry.down)
+      Core::InputCapture::offerCharacter(Core::InputCapture::characterOfKey(code));
+    if (code == 0u || !Core::InputCapture::offerKey(code, p_Entry.down))
+      pressInput(p_Entry.name, p_Entry.down);
     break;
+  }
   case Kind::kCursor:
   {
     // The script's place in the reference space, as the window's pixel under it.
-    const float x = std::floor(p_Entry.x * m_ScaleX);
-    const float y = std::floor(p_Entry.y * m_ScaleY);
+    const float x = p_Entry.pixels ? p_Entry.x : std::floor(p_Entry.x * m_ScaleX);
+    const float y = p_Entry.pixels ? p_Entry.y : std::floor(p_Entry.y * m_ScaleY);
+    if (Core::InputCapture::offerCursor(x, y))
+    {
+      Core::Cursor::notePosition(int(x), int(y));
+      break;
+    }
     if (Core::Globals::inputSystem != nullptr)
       Core::Globals::inputSystem->queueCursorEvent(x, y, x - float(Core::Cursor::getPositionX()), y - float(Core::Cursor::getPositionY()));
     Core::Cursor::notePosition(int(x), int(y));
@@ -388,6 +431,8 @@ void InputScript::deliver(const Entry& p_Entry)
   {
     const Foundation::String input(p_Entry.value >= 0.0f ? "MouseWheelUp" : "MouseWheelDown");
     noteDevice(input.c_str());
+    if (Core::InputCapture::offerWheel(p_Entry.value))
+      break;
     if (Core::Globals::inputSystem != nullptr)
       Core::Globals::inputSystem->queueCursorWheelEvent(int32_t(p_Entry.value));
     for (int step = 0; step < int(std::fabs(p_Entry.value)); ++step)
@@ -399,6 +444,8 @@ void InputScript::deliver(const Entry& p_Entry)
   }
   case Kind::kButton:
     noteDevice("MouseLeft");
+    if (Core::InputCapture::offerKey(Core::Next::InputSystem::getInputKeyCode(Foundation::String("MouseLeft")), p_Entry.down))
+      break;
     pressInput(Foundation::String("MouseLeft"), p_Entry.down);
     if (UI3D::ShapeManager* shapes = UI3D::ShapeManager::getInstancePtr())
       p_Entry.down ? shapes->onDefaultButtonPressed() : shapes->onDefaultButtonReleased();
@@ -410,6 +457,15 @@ void InputScript::deliver(const Entry& p_Entry)
   case Kind::kStick:
   {
     const Foundation::Name32 action = Core::nameFromDataText(p_Entry.name.c_str());
+    // A stick is the pad's: pushing it makes the pad the device in use, and it drives only an
+    // action the active bindings put on one of the pad's two sticks.
+    noteDevice("pad_lstick");
+    if (!isOnAStick(action))
+    {
+      TESSEL_UI_SCRIPT_LOG(2, "Input script frame " + scriptText(std::to_string(p_Entry.frame)) + ": no stick of the pad drives '" +
+                                  p_Entry.name + "' in the active bindings");
+      break;
+    }
     const auto held = std::find_if(m_HeldSticks.begin(), m_HeldSticks.end(),
                                    [action](const HeldStick& p_Stick) { return p_Stick.action == action; });
     if (p_Entry.x != 0.0f || p_Entry.y != 0.0f)

@@ -146,7 +146,8 @@ std::pair<const Pick*, const Pick*> checkLeg(const Picks& p_From, const Picks& p
 // stands until frame 212, when the camera has caught up, and walks with the stick pushed forward
 // to frame 252: the trailing camera sees it further away than when it stood. Each walk moves it
 // at least twice as far as its check asks (0.11 and 0.26 of the width, 120 units of depth).
-const char* const kWalkScript = "10 action keypad_4\n14 action keypad_7\n18 action keypad_1\n22 action keypad_1\n"
+const char* const kWalkScript = "10 key key_4 down\n11 key key_4 up\n14 key key_7 down\n15 key key_7 up\n"
+                                "18 key key_1 down\n19 key key_1 up\n22 key key_1 down\n23 key key_1 up\n"
                                 "93 stick move 1 0\n133 stick move -1 0\n173 stick move 0 0\n213 stick move 0 1\n";
 
 void checkWalk(const std::string& p_Walk)

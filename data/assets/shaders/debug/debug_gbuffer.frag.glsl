@@ -7,7 +7,8 @@
 // without a surface (albedo alpha 0) keep the composite, except in the scene-wide views. The
 // G-buffer holds albedo with occlusion in alpha, the world normal with roughness in w, the screen
 // motion and the emissive colour with the metalness in alpha. The polygon complexity view draws
-// its own picture, so this pass leaves it the composite.
+// its own picture, so this pass leaves it the composite. The ambient occlusion view shows what the
+// screen-space occlusion left for the lighting: white unoccluded, darker where occluded.
 layout(binding = 0) uniform PerFrame
 {
   ivec4 debugViewMode;
@@ -18,6 +19,7 @@ layout(binding = 2) uniform sampler2D normalsImage;
 layout(binding = 3) uniform sampler2D motionVectorsImage;
 layout(binding = 4) uniform sampler2D sceneImage;
 layout(binding = 5) uniform sampler2D emissiveImage;
+layout(binding = 6) uniform sampler2D ambientOcclusionImage;
 
 layout(location = 0) in vec2 inUv;
 layout(location = 0) out vec4 outColor;
@@ -42,7 +44,7 @@ void main()
   const vec4 normals = texelFetch(normalsImage, texel, 0);
   const vec3 scene = texelFetch(sceneImage, texel, 0).rgb;
   const bool surface = albedo.a > 0.0;
-  const bool sceneWide = view >= 12 && view <= 17;
+  const bool sceneWide = (view >= 12 && view <= 17) || view == 18;
   if (view <= 0 || view == 19 || (!surface && !sceneWide))
     discard;
 
@@ -61,6 +63,8 @@ void main()
     color = vec3(albedo.a);
   else if (view == 6)
     color = vec3(normals.w);
+  else if (view == 18)
+    color = vec3(texture(ambientOcclusionImage, inUv).r);
   else if (view == 8)
     color = vec3(abs(texelFetch(motionVectorsImage, texel, 0).xy) * 10.0, 0.0);
   else if (view == 9)

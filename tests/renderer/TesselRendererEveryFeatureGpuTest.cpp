@@ -1,0 +1,134 @@
+// The renderer host's default scene on the shipped data, under the validation layer: what its
+// Custom pass draws through the host's render callback (against a run with the pass switched
+// off, which still keeps its scopes), the ambient occlusion debug view, which shows the
+// screen-space occlusion rather than the albedo, and the debug shapes of the scene's resources.
+
+#include "support/TesselRendererHostScreenshotTest.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+class RendererEveryFeatureTest : public Tessel::Renderer::Testing::HostScreenshotTest
+{
+protected:
+  RendererEveryFeatureTest() : HostScreenshotTest("tessel-every-feature") {}
+
+  void SetUp() override
+  {
+    HostScreenshotTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    const std::filesystem::path file = m_Data.path() / "settings.vulkan.json";
+    std::ifstream in(file);
+    std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = settings.find("\"validation_enabled\": false");
+    ASSERT_NE(at, std::string::npos);
+    settings.replace(at, 27u, "\"validation_enabled\": true");
+    std::ofstream(file) << settings;
+  }
+
+  // The RGB of pixel (p_X, p_Y).
+  static std::vector<int> pixelAt(const std::vector<uint8_t>& p_Shot, int32_t p_X, int32_t p_Y)
+  {
+    const uint8_t* texel = p_Shot.data() + (size_t(p_Y) * kShotWidth + size_t(p_X)) * 4u;
+    return {int(texel[0]), int(texel[1]), int(texel[2])};
+  }
+
+  // Pixels of the rectangle [p_X0, p_X1) x [p_Y0, p_Y1) whose three channels differ by more than
+  // p_Spread from each other.
+  static size_t colouredPixels(const std::vector<uint8_t>& p_Shot, int32_t p_X0, int32_t p_Y0, int32_t p_X1, int32_t p_Y1,
+                               int p_Spread)
+  {
+    size_t count = 0u;
+    for (int32_t y = p_Y0; y < p_Y1; ++y)
+      for (int32_t x = p_X0; x < p_X1; ++x)
+      {
+        const std::vector<int> rgb = pixelAt(p_Shot, x, y);
+        if (std::abs(rgb[0] - rgb[1]) > p_Spread || std::abs(rgb[1] - rgb[2]) > p_Spread || std::abs(rgb[0] - rgb[2]) > p_Spread)
+          ++count;
+      }
+    return count;
+  }
+};
+} // namespace
+
+// With --overlay, the marker of four quarters in the top-left tenth of the picture, magenta top-left and
+// bottom-right, cyan between; with the pass off the corner shows the scene.
+TEST_F(RendererEveryFeatureTest, RendererEveryCustomPassDrawsItsCallbacksCommandsIntoTheFrame)
+{
+  const std::vector<uint8_t> drawn = shoot("--overlay", "overlay.png", 3u);
+  const std::vector<uint8_t> off = shoot("--overlay --pass-off Custom:HostOverlay", "overlay_off.png", 3u);
+  ASSERT_FALSE(drawn.empty());
+  ASSERT_FALSE(off.empty());
+  const std::vector<int> magenta{255, 0, 255};
+  const std::vector<int> cyan{0, 255, 255};
+  EXPECT_EQ(pixelAt(drawn, 4, 4), magenta);
+  EXPECT_EQ(pixelAt(drawn, 28, 4), cyan);
+  EXPECT_EQ(pixelAt(drawn, 4, 14), cyan);
+  EXPECT_EQ(pixelAt(drawn, 28, 14), magenta);
+  EXPECT_NE(pixelAt(off, 4, 4), magenta);
+  EXPECT_NE(pixelAt(off, 28, 4), cyan);
+  // Outside the corner the two pictures are the same frame of the scene, but for the few pixels
+  // where two runs' particles differ.
+  std::vector<uint8_t> drawnRest = drawn;
+  std::vector<uint8_t> offRest = off;
+  for (int32_t y = 0; y < kShotHeight / 10 + 1; ++y)
+    for (int32_t x = 0; x < kShotWidth / 10 + 1; ++x)
+      for (uint32_t c = 0u; c < 4u; ++c)
+        drawnRest[(size_t(y) * kShotWidth + size_t(x)) * 4u + c] = offRest[(size_t(y) * kShotWidth + size_t(x)) * 4u + c] = 0u;
+  EXPECT_LT(differingPixels(drawnRest, offRest), size_t(kShotWidth * kShotHeight / 100));
+}
+
+// "Post Ambient Occlusion" shows the occlusion in grey (no colour left of the albedo), darker
+// where the meshes stand on the ground, unlike the "Albedo" view of the same frame.
+TEST_F(RendererEveryFeatureTest, RendererEveryAmbientOcclusionViewShowsTheOcclusion)
+{
+  const std::vector<uint8_t> albedo = shoot("--debug-view Albedo", "albedo.png", 3u);
+  const std::vector<uint8_t> occlusion = shoot("--debug-view 'Post Ambient Occlusion'", "occlusion.png", 3u);
+  ASSERT_FALSE(albedo.empty());
+  ASSERT_FALSE(occlusion.empty());
+  const int32_t top = 0;
+  EXPECT_GT(colouredPixels(albedo, 0, top, kShotWidth, kShotHeight, 12), size_t(kShotWidth * kShotHeight / 20));
+  EXPECT_EQ(colouredPixels(occlusion, 0, top, kShotWidth, kShotHeight, 2), 0u);
+  EXPECT_GT(differingPixels(albedo, occlusion), size_t(kShotWidth * kShotHeight / 4));
+}
+
+// "--debug-geometry 0x1FF7" adds the scene resources' shapes (its lights, decals, fog volume,
+// probes and emitters) to the default flags' picture: translucent shapes over much of the frame.
+TEST_F(RendererEveryFeatureTest, RendererEverySceneResourcesDrawTheirDebugShapes)
+{
+  const std::vector<uint8_t> plain = shoot("", "plain.png", 3u);
+  const std::vector<uint8_t> shapes = shoot("--debug-geometry 0x1FF7", "shapes.png", 3u);
+  ASSERT_FALSE(plain.empty());
+  ASSERT_FALSE(shapes.empty());
+  EXPECT_GT(differingPixels(plain, shapes), size_t(kShotWidth * kShotHeight / 50));
+}
+
+// The shipped effect's spark emitter asks for half a second of prewarming: the host (--prewarm)
+// runs it in off-screen frames before the first one, whose picture then shows sparks already in flight. The
+// same effect without the prewarming bit (in the data copy) runs none and starts with none.
+TEST_F(RendererEveryFeatureTest, RendererEveryPrewarmedEffectShowsItsParticlesAtTheFirstFrame)
+{
+  const std::vector<uint8_t> prewarmed = shoot("--prewarm", "prewarmed.png", 1u);
+  const std::string prewarmedOutput = m_LastOutput;
+  const std::filesystem::path effect = m_Data.path() / "particle_effects" / "default_sparks.effect.json";
+  std::ifstream in(effect);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const size_t at = text.find("\"SimulationFlags\": 516");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 22u, "\"SimulationFlags\": 512");
+  std::ofstream(effect) << text;
+  const std::vector<uint8_t> cold = shoot("--prewarm", "cold.png", 1u);
+  ASSERT_FALSE(prewarmed.empty());
+  ASSERT_FALSE(cold.empty());
+  EXPECT_NE(prewarmedOutput.find("particles prewarmed in 31 off-screen frames"), std::string::npos) << prewarmedOutput.substr(0u, 4000u);
+  EXPECT_NE(m_LastOutput.find("particles prewarmed in 0 off-screen frames"), std::string::npos);
+  EXPECT_GT(differingPixels(prewarmed, cold), 20u);
+}

@@ -1,0 +1,33 @@
+#include "TesselRendererDefaultSceneOverlay.h"
+
+#include "TesselRendererRenderPassBase.h"
+#include "TesselRendererRenderPassData.h"
+#include "TesselRendererRenderSteps.h"
+#include "TesselRendererResourcesDrawCommand.h"
+#include "renderpasses/TesselRendererRenderPassCustom.h"
+
+namespace Tessel::RendererHost
+{
+namespace
+{
+namespace Renderer = Tessel::Renderer;
+using FullscreenPool = Renderer::RenderPasses::PassPool<Renderer::RenderPasses::GenericFullscreenData>;
+
+// The source pass is looked up every frame: a reload makes its draw command anew.
+void drawOverlay(Renderer::Foundation::Vector<Renderer::Resources::Ref>& p_DrawCommands, const uint32_t& /*p_PassName*/,
+                 uint8_t /*p_ViewIndex*/, void* /*p_UserData*/)
+{
+  const Renderer::RenderPassEntry* source = Renderer::System::findRenderPassInstance("GenericFullscreen", kOverlaySourcePassName);
+  if (source == nullptr || !FullscreenPool::isAlive(source->ref))
+    return;
+  const Renderer::Resources::Ref command = SOA_RES(FullscreenPool, resourceRefs, source->ref).drawCommandRef;
+  if (Renderer::Resources::DrawCommand::isAlive(command))
+    p_DrawCommands.push_back(command);
+}
+} // namespace
+
+void installSceneOverlay()
+{
+  Renderer::RenderPasses::Custom::setRenderCallback(kOverlayPassName, &drawOverlay, nullptr);
+}
+} // namespace Tessel::RendererHost
