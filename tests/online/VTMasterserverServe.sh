@@ -10,6 +10,9 @@
 start_server() {
   server_program=$1 server_store=$2
   shift 2
+  # Emptied here, not only by the redirection below: that happens in the started process, so a
+  # read of the log could still find the line of a server started before with another port.
+  : > server.log
   "$server_program" --port 0 --store "$server_store" "$@" > server.log 2> server.err &
   server_pid=$!
   trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null' EXIT
