@@ -18,6 +18,10 @@
 //   miss <frame> <attacker> <target> <skill> <reason> <distance> <reach>
 // (the reason "out-of-reach", "outside-arc" or "evaded": the target's running skill was in its
 // evasion window),
+// one each time an AI actor's behaviour enters another state (its state machine's name for it:
+// an enemy's "Attack", "ReturnToBase", "Route", a boss's "Stunned", a drone's "Strike"; the game
+// leaves out the states of a drone that follows a master, which run on real time),
+//   state <frame> <actor> <state>
 // one each time an actor's movement starts to track another object (as a lock-on does):
 //   track <frame> <actor> <tracked object>
 // and one per tutorial prompt window an attack's start makes, and one when the tutorial shows one,
@@ -95,6 +99,8 @@ void hitStruck(const GameObject* p_Attacker, const GameObject& p_Victim, const S
 void blowMissed(const GameObject* p_Attacker, const GameObject& p_Target, const SkillInstance* p_Instance, const char* p_Reason,
                 float p_Distance, float p_Reach);
 void objectTracked(const GameObject* p_Actor, const GameObject& p_Tracked);
+// The actor's AI behaviour entered the state of that name.
+void aiStateChanged(const GameObject* p_Actor, const std::string& p_State);
 // A tutorial prompt window the attacker's skill made, and one the tutorial brings on screen.
 void promptWindowMade(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind, float p_OpensIn, float p_ClosesIn);
 void promptWindowShown(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind);

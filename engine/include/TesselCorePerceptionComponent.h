@@ -51,5 +51,9 @@ public:
   Math2::Degree m_VisualPerceptionDirRange{60.0f};
   glm::vec3 m_VisualPerceptionDir{0.0f, 0.0f, 1.0f};
   float m_AudioPerceptionRadius = 1000.0f;
+  // The engine's own memory of its sight (PerceptionSight): whether the actor saw the player
+  // the frame before, and the time until it is told again that it still does.
+  bool m_PlayerInSight = false;
+  float m_SightingCountdown = 0.0f;
 };
 } // namespace Tessel::Core

@@ -3,6 +3,7 @@
 // test.
 
 #include "VTBaseBossAIBehavior.h"
+#include "VTAIStateReport.h"
 
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreAINavigation.h"
@@ -391,6 +392,8 @@ void BaseBossAIBehaviorData::setState(uint8_t p_State)
   {
     unregisterDestructionGameMessage(component);
   }
+  if (p_State != old)
+    reportAIState(actor, kBossStateNames, p_State);
   if (p_State != old && actor != nullptr)
     actor->fireEvent(Tessel::Core::AIBehavior::EventAIBehaviorStateChanged,
                      new Tessel::Core::AIBehaviorStateChangedEventArgs(actor, this, old, p_State));

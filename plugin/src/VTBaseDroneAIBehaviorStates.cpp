@@ -3,6 +3,7 @@
 // to base and death.
 
 #include "VTBaseDroneAIBehavior.h"
+#include "VTAIStateReport.h"
 
 #include "VTDroneModuleItemData.h"
 
@@ -222,6 +223,10 @@ bool BaseDroneAIBehavior::changeState(BaseDroneAIBehaviorData* p_Data, uint8_t p
   p_Data->m_SmoothingScale = 1.0f;
   p_Data->m_KeepHeight = true;
   p_Data->m_AvoidObstacles = true;
+  // A companion's states follow its master and real time (its pop and recall), not the game's
+  // frames: the report leaves them out, as it would differ from run to run.
+  if (p_Data->m_Master == nullptr)
+    reportAIState(self, kDroneStateNames, p_NewState);
   if (p_Component != nullptr && self != nullptr)
     self->fireEvent(Tessel::Core::AIBehavior::EventAIBehaviorStateChanged,
                     new Tessel::Core::AIBehaviorStateChangedEventArgs(self, p_Data, toByte(old), p_NewState));

@@ -2,7 +2,9 @@
 // parameter accessors.
 
 #include "VTBaseEnemyAIBehavior.h"
+#include "VTAIStateReport.h"
 
+#include "TesselCoreCombatReport.h"
 #include "TesselCoreNodeComponent.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
@@ -11,6 +13,7 @@
 #include "VTPropertyLists.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Vantrel
 {
@@ -27,6 +30,28 @@ const char* const kEnemyStateNames = "Idle:Attack:ReturnToBase:Dead:Route:Relaxe
                                      "Custom5:Custom6:Custom7:Custom8:Custom9";
 const char* const kEnemyActionNames = "None:Attack:ReturnToBase:Counter:Block:Roaming:Potions:InformOthers:PlungeAttack:"
                                       "NotBackstabable:NotJoiningAIGroups:BlockDuringSkills:CanSeeCurrentEnemy";
+
+// The state machines' names for the combat report (VTAIStateReport.h).
+std::string aiStateName(const char* p_Names, uint8_t p_State)
+{
+  const char* start = p_Names != nullptr ? p_Names : "";
+  for (uint8_t place = 0u; place < p_State; ++place)
+  {
+    const char* colon = std::strchr(start, ':');
+    if (colon == nullptr)
+      return std::to_string(p_State);
+    start = colon + 1;
+  }
+  const char* end = std::strchr(start, ':');
+  const std::string name = end != nullptr ? std::string(start, end) : std::string(start);
+  return name.empty() ? std::to_string(p_State) : name;
+}
+
+void reportAIState(const Tessel::Core::GameObject* p_Actor, const char* p_Names, uint8_t p_State)
+{
+  if (Tessel::Core::CombatReport::isEnabled())
+    Tessel::Core::CombatReport::aiStateChanged(p_Actor, aiStateName(p_Names, p_State));
+}
 
 namespace
 {

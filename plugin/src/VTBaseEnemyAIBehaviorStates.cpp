@@ -2,6 +2,7 @@
 // death handling and the periodic test whether the target can be reached.
 
 #include "VTBaseEnemyAIBehavior.h"
+#include "VTAIStateReport.h"
 
 #include "VTAppModuleAccess.h"
 #include "VTApplicationModule.h"
@@ -445,6 +446,7 @@ bool BaseEnemyAIBehavior::changeState(Data* p_Data, eEnemyState p_State, AICompo
 
   p_Data->m_PreviousState = static_cast<uint8_t>(current);
   p_Data->m_CurrentState = static_cast<uint8_t>(p_State);
+  reportAIState(actor, kEnemyStateNames, static_cast<uint8_t>(p_State));
   if (actor != nullptr)
     actor->fireEvent(Tessel::Core::AIBehavior::EventAIBehaviorStateChanged,
                      new Tessel::Core::AIBehaviorStateChangedEventArgs(actor, p_Data, static_cast<uint8_t>(current),

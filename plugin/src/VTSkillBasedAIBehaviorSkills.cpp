@@ -5,6 +5,7 @@
 #include "VTSkillBasedAIBehavior.h"
 
 #include "TesselCoreLog.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCorePhysics.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselMath2Util.h"
@@ -283,6 +284,18 @@ bool SkillBasedAIBehavior::hasClearLineToTarget(Skill* p_Skill, GameObject* p_Ac
     return true;
   if (p_Actor == nullptr || p_Target == nullptr)
     return false;
+  // A skill aimed from a bone (a gun arm, a head) looks from where that bone stands in the
+  // actor's frame; a bone the skeleton lacks is looked for from the body, as without one.
+  auto* model = p_Skill->m_AimBoneName.valid() ? p_Actor->findComponent<Tessel::Core::ModelComponent>() : nullptr;
+  const Tessel::Core::Skeleton* skeleton = model != nullptr ? model->getSkeleton() : nullptr;
+  const uint16_t bone = skeleton != nullptr ? skeleton->getBoneIndex(p_Skill->m_AimBoneName) : Tessel::Core::Skeleton::kNoBone;
+  if (bone != Tessel::Core::Skeleton::kNoBone)
+  {
+    GameObject* hit = nullptr;
+    const glm::vec3 aimPoint = p_Target->getWorldPosition() + glm::vec3(0.0f, 150.0f, 0.0f);
+    // The line ending on the target itself is no line blocked.
+    return p_Actor->canSee(aimPoint, skeleton->getBonePosition(bone), &hit) || hit == p_Target;
+  }
   return p_Actor->canSee(p_Target, glm::vec3(0.0f, 150.0f, 0.0f), glm::vec3(0.0f, 100.0f, 0.0f));
 }
 

@@ -5,6 +5,8 @@
 
 #include "TesselCoreAISkillSelector.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreSkeleton.h"
 #include "TesselMath2Util.h"
 
 #include <cmath>
@@ -287,5 +289,62 @@ TEST_F(SkillChoice, MovementCheckFindsWallsFloorsAndKeepsTheMask)
   EXPECT_FALSE(behavior.isSkillEntryUsable(&data(), &lunge));
   lunge.m_MovementCheckMode = 3u;
   EXPECT_TRUE(behavior.isSkillEntryUsable(&data(), &lunge));
+}
+
+// A skill that needs a clear line looks from its aim bone, where the bone stands in the actor's
+// frame, to a point above the target; the target itself in the way is no obstacle. Without the
+// bone in the skeleton, or without a skeleton, it looks from the body as a skill without a bone.
+TEST_F(SkillChoice, ClearLineLeavesFromTheAimBone)
+{
+  Skill& shot = world.addSkill("shot");
+  shot.m_Flags2 = 0x10000u;
+  shot.m_AimBoneName = Name32("gun_arm");
+  start();
+  glm::vec3 from(0.0f);
+  glm::vec3 to(0.0f);
+  GameObject* blocker = nullptr;
+  bool blocked = false;
+  GameObject::ms_LineOfSightTest = [&](const glm::vec3& p_From, const glm::vec3& p_To, GameObject** p_Hit) {
+    from = p_From;
+    to = p_To;
+    *p_Hit = blocker;
+    return !blocked;
+  };
+  // No skeleton yet: the body's eye to the target's chest.
+  EXPECT_TRUE(behavior.hasClearLineToTarget(&shot, actor.get(), target.get()));
+  EXPECT_EQ(from, glm::vec3(0.0f, 150.0f, 0.0f));
+  EXPECT_EQ(to, glm::vec3(0.0f, 100.0f, 300.0f));
+
+  actor.object->addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
+  Skeleton& skeleton = *actor.object->findComponent<ModelComponent>()->getSkeleton();
+  skeleton.addBone(Name32("spine"), glm::vec3(0.0f, 120.0f, 0.0f));
+  // A skeleton without the bone still looks from the body.
+  EXPECT_TRUE(behavior.hasClearLineToTarget(&shot, actor.get(), target.get()));
+  EXPECT_EQ(from, glm::vec3(0.0f, 150.0f, 0.0f));
+
+  skeleton.addBone(Name32("gun_arm"), glm::vec3(40.0f, 130.0f, 10.0f));
+  // The actor turned a quarter about the vertical: the bone's offset turns with it.
+  actor.get()->setWorldOrientation(glm::angleAxis(1.5707963f, glm::vec3(0.0f, 1.0f, 0.0f)));
+  struct Case
+  {
+    bool blocked;
+    GameObject* hit;
+    bool clear;
+  };
+  const Case kCases[] = {{false, nullptr, true}, {true, target.get(), true}, {true, nullptr, false}, {true, actor.get(), false}};
+  for (const Case& c : kCases)
+  {
+    blocked = c.blocked;
+    blocker = c.hit;
+    EXPECT_EQ(behavior.hasClearLineToTarget(&shot, actor.get(), target.get()), c.clear);
+    EXPECT_NEAR(from.x, 10.0f, 1e-3f);
+    EXPECT_NEAR(from.y, 130.0f, 1e-3f);
+    EXPECT_NEAR(from.z, -40.0f, 1e-3f);
+    EXPECT_EQ(to, glm::vec3(0.0f, 150.0f, 300.0f));
+  }
+  // A skill that does not ask for the line is never tested.
+  shot.m_Flags2 = 0u;
+  blocked = true;
+  EXPECT_TRUE(behavior.hasClearLineToTarget(&shot, actor.get(), target.get()));
 }
 } // namespace

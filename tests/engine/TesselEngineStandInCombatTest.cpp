@@ -7,6 +7,7 @@
 #include "TesselCoreAIBehavior.h"
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreCombatReport.h"
@@ -367,6 +368,45 @@ TEST_F(StandInCombatHitDelivery, ABlowStrikesTheFoesInsideItsVolumeOnceAndMeetsT
   EXPECT_EQ(behavior.hitKinds.front(), 2u) << "the blow carries its hit window's kind";
   // Its owner faces ahead, the blow is swung across: the side a parry has to meet is the swing's.
   EXPECT_EQ(behavior.swings.front(), glm::vec3(1.0f, 0.0f, 0.0f)) << "the blow carries its hit window's swing";
+}
+
+// A blow's height band reaches either way from where it left and meets the victim's body from
+// its feet up to its capsule's top: a blow from a hovering striker strikes the head below it.
+TEST_F(StandInCombatHitDelivery, ABlowFromAboveMeetsTheVictimsBody)
+{
+  const struct
+  {
+    const char* name;
+    float feet;
+    float capsuleHeight;
+    const char* line;
+  } cases[] = {
+      {"the head inside the band", 0.0f, 180.0f, "hit 0 attacker victim swing hit -0.250 150.0 250.0"},
+      {"no body: the feet below the band", 0.0f, 0.0f, "miss 0 attacker victim swing out-of-reach 150.0 250.0"},
+      {"the whole body below the band", -200.0f, 180.0f, "miss 0 attacker victim swing out-of-reach 150.0 250.0"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    GameObject& attacker = addActor("attacker", glm::vec3(0.0f, 300.0f, 0.0f), 0u);
+    GameObject& victim = addActor("victim", glm::vec3(0.0f, c.feet, 150.0f), 1u);
+    auto* body = new CharacterControllerComponent();
+    body->m_CapsuleHeight = c.capsuleHeight;
+    victim.addComponent(Ptr<GameObjectComponent>(body));
+    attacker.findComponent<ActorControllerComponent>()->activateSkill(&swing, false, Name32(), 0u, Name32(), 1.0f, 1.0f, &victim);
+    frames(7u);
+    std::vector<std::string> lines = reportLines("hit ");
+    for (const std::string& miss : reportLines("miss "))
+      lines.push_back(miss);
+    EXPECT_EQ(lines, std::vector<std::string>{c.line});
+    for (const Ptr<GameObject>& object : actors)
+    {
+      object->findComponent<AIComponent>()->stopBehavior();
+      level->removeObject(object.get());
+    }
+    actors.clear();
+    EXPECT_TRUE(CombatReport::setFile((directory / "combat.txt").string()));
+  }
 }
 
 // A blow of no reach of its own and no target range strikes nobody, not even the locked target

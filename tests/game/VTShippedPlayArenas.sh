@@ -1,15 +1,18 @@
 #!/bin/sh
 # The game mode "Arenas" at 160 x 90: every enemy family of the shipped data, the five bosses and
 # a melee and a ranged drone stand in the arena around the player and keep fighting it for 600
-# frames: each of them starts its attack skill at least three times, which they do only in their
-# attack states (the turret only once its barrel has found the player); the level's objects log
-# the events fired on them, the skill's start 0x50A6DB05 among them. The combat report names the
-# skill: each starts the attack skill of its behaviour's skill entries ("arena_slash", the
-# bosses' and the ranged drone's "arena_boss_sweep"), which only the attack state chooses. Their
-# blows strike by their volume: every hit lies within its blow's reach, and every one strikes the
-# player (all arena actors are of one faction, so none is hostile to another); the arena's blows
-# take no health, so the player stays alive for the run (its share of health taken stays below 1). No property is missing on the way. Runs
-# in a temporary copy of data/.
+# frames: each of them starts skills of its own at least three times, which they do only in
+# their attack states (the turret only once its barrel has found the player); the level's
+# objects log the events fired on them, the skill's start 0x50A6DB05 among them. The combat
+# report names the skill: each actor opens with the attack skill of its behaviour's skill entry
+# ("arena_<family>_<blow>") and chains its follow-up (the opening's next combo skill) inside the
+# opening's combo window, 0.7 to 1.4 s into it (the bosses' and the ranged drone's sweeps open
+# theirs from 0.9 to 1.9 s). Each family draws its own strike
+# intervals, so the room does not strike as one. Their blows strike by their volume: every hit
+# lies within its blow's reach, and every one strikes the player (all arena actors are of one
+# faction, so none is hostile to another); the arena's blows take no health, so the player
+# stays alive for the run (its share of health taken stays below 1). No property is missing on
+# the way. Runs in a temporary copy of data/.
 # Usage: VTShippedPlayArenas.sh <vantrel>
 set -u
 output=$("$1" --headless --gamemode Arenas --size 160x90 --frames 600 --combat-report arenas_combat.txt 2>&1)
@@ -29,16 +32,49 @@ for family in aggressive passive combatprototype combatlimbsprototype agile heav
     missing=1
   fi
   case $family in
-  boss_* | drone_ranged) attack=arena_boss_sweep ;;
-  *) attack=arena_slash ;;
+  boss_*) own=arena_${family#boss_}_ ;;
+  *) own=arena_${family}_ ;;
   esac
-  starts=$(grep -c "^skill [0-9]* arena_$family [^ ]* $attack\$" arenas_combat.txt)
+  starts=$(grep -c "^skill [0-9]* arena_$family [^ ]* $own[a-z]*\$" arenas_combat.txt)
   if [ "$starts" -lt 3 ]; then
-    echo "arena_$family started its attack skill $attack $starts times, not at least three"
+    echo "arena_$family started skills of its own ($own*) $starts times, not at least three"
     missing=1
   fi
 done
 [ "$missing" -eq 0 ] || exit 1
+# skill <frame> <actor> <asked name> <skill>: a follow-up starts only inside its opening's combo
+# window (frames of 1/60 s; a frame either side for the step the window opens or closes in).
+combos=$(awk '$1 != "skill" { next }
+  !($3 in opening) { opening[$3] = $5 }
+  $5 == opening[$3] { opened[$3] = $2; next }
+  {
+    gap = $2 - opened[$3]
+    sweep = ($3 ~ /^arena_boss_/ || $3 == "arena_drone_ranged")
+    low = sweep ? 54 : 42; high = sweep ? 114 : 84
+    if (!(gap > low - 1 && gap <= high + 1)) { print "follow-up outside its window: " $0 " (opened at " opened[$3] ")"; bad = 1 }
+    chained[$3] = 1
+  }
+  END { n = 0; for (a in chained) n++; print "chained " n; exit bad }' arenas_combat.txt)
+status=$?
+printf '%s\n' "$combos" | grep -v "^chained" | head -n 10
+chained=$(printf '%s\n' "$combos" | sed -n 's/^chained //p')
+if [ "$status" -ne 0 ] || [ "${chained:-0}" -lt 5 ]; then
+  echo "the actors chained $chained combos inside their windows, not at least five"
+  exit 1
+fi
+# The room does not strike as one: every actor opens at once as it enters its attack state (at
+# the level's start), but after that each waits its own drawn interval, so that no frame sees
+# more than four actors start a skill.
+crowd=$(awk '$1 == "skill" && seen[$3]++ > 1 { n[$2]++ } END { m = 0; for (f in n) if (n[f] > m) m = n[f]; print m }' arenas_combat.txt)
+if [ "$crowd" -gt 4 ]; then
+  echo "$crowd actors started a skill on one frame after their first: the room strikes as one"
+  exit 1
+fi
+# state <frame> <actor> <state>: the report names the states the actors enter.
+grep -q "^state [0-9]* arena_[a-z_]* [A-Za-z0-9]*\$" arenas_combat.txt || {
+  echo "the combat report names no AI state change"
+  exit 1
+}
 # hit <frame> <attacker> <victim> <skill> <outcome> <health change> <distance> <reach>
 far=$(awk '$1 == "hit" && $8 + 0 > $9 + 0' arenas_combat.txt)
 if [ -n "$far" ]; then

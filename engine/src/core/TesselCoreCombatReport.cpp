@@ -194,6 +194,13 @@ void objectTracked(const GameObject* p_Actor, const GameObject& p_Tracked)
   write("track " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + nameOf(&p_Tracked));
 }
 
+void aiStateChanged(const GameObject* p_Actor, const std::string& p_State)
+{
+  if (!isEnabled())
+    return;
+  write("state " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + p_State);
+}
+
 void gearWorn(const GameObject* p_Wearer, const std::string& p_Place, Foundation::Name32 p_ItemType)
 {
   const Level* level = LevelManager::getInstance()->getMainLevel();

@@ -2,6 +2,7 @@
 
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombatReport.h"
 #include "TesselCoreEventArgs.h"
@@ -213,11 +214,24 @@ enum class Escape
 
 // Whether the blow's volume holds the victim: its reach and height about where the owner stood,
 // its arc about the way the owner faced, and the victim's sides it can strike.
+// How far above or below the blow's height band the victim's body is: 0 when the band
+// (the blow's height either way from where it left) meets the body, which stands from the
+// victim's feet up by its capsule's height. A blow from above (a hovering drone's) meets the
+// head, not only the feet.
+float verticalGap(const GameMessageDesc& p_Desc, const GameObject& p_Victim)
+{
+  const auto* character = p_Victim.findComponent<CharacterControllerComponent>();
+  const float feet = p_Victim.getWorldPosition().y;
+  const float top = feet + (character != nullptr ? std::max(character->m_CapsuleHeight, 0.0f) : 0.0f);
+  const float from = p_Desc.position.y;
+  return std::max({0.0f, feet - from, from - top});
+}
+
 Escape escapeOf(const GameMessageDesc& p_Desc, const GameObject& p_Victim)
 {
   const glm::vec3 offset = p_Victim.getWorldPosition() - p_Desc.position;
   const float distance = horizontalDistance(p_Desc, p_Victim);
-  if (distance > p_Desc.ranges[0] || (p_Desc.height > 0.0f && std::fabs(offset.y) > p_Desc.height))
+  if (distance > p_Desc.ranges[0] || (p_Desc.height > 0.0f && verticalGap(p_Desc, p_Victim) > p_Desc.height))
     return Escape::OutOfReach;
   const glm::vec2 facing(p_Desc.direction.x, p_Desc.direction.z);
   if (p_Desc.arc < 6.2831853f && distance > 1e-3f && glm::length(facing) > 1e-6f)

@@ -8,6 +8,7 @@
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameState.h"
+#include "TesselCorePerceptionSight.h"
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreActorControllerComponent.h"
@@ -178,6 +179,8 @@ std::vector<CharacterControllerComponent*> Level::getCharacterControllerArray() 
 void Level::updateAI(float p_Seconds) const
 {
   PathFinder::getInstance()->processRequests();
+  // What the actors see of the player reaches them with the frame's messages.
+  PerceptionSight::lookForPlayer(*this, p_Seconds);
   // A behaviour may add objects to the level: the components as they were.
   for (GameObjectComponent* component : getGameObjectManager().getComponentArray(AIComponent::getComponentTypeName()))
     static_cast<AIComponent*>(component)->updateAI(p_Seconds);

@@ -200,6 +200,24 @@ bool readCostsAndFlags(const rapidjson::Value& p_Entry, Skill& p_Skill)
          readShare(p_Entry, "friendlyFirePowerModifier", p_Skill.m_FriendlyFirePowerModifier);
 }
 
+// How the AI tests the ground a skill moves over before it picks it: the probe's distance, the
+// mode (0 obstacles and floor, 1 the floor after the start, 2 obstacles only; any other byte
+// no test) and the direction (0 toward the target, 1 forward, 2 backward, 3 and 4 the actor's
+// +X and -X), and the bone its line of sight to the target leaves from. A mode beyond a byte
+// or a direction beyond the five is a fault of the data, not a skill without a test.
+bool readMovementCheck(const rapidjson::Value& p_Entry, Skill& p_Skill)
+{
+  uint32_t mode = p_Skill.m_MovementCheckMode;
+  uint32_t direction = p_Skill.m_MovementDirection;
+  if (!readNumber(p_Entry, "movementCheckDistance", p_Skill.m_MovementCheckDistance) ||
+      !readUnsigned(p_Entry, "movementCheckMode", mode) || !readUnsigned(p_Entry, "movementDirection", direction) ||
+      !readName(p_Entry, "aimBone", p_Skill.m_AimBoneName) || mode > 0xFFu || direction > 4u)
+    return false;
+  p_Skill.m_MovementCheckMode = static_cast<uint8_t>(mode);
+  p_Skill.m_MovementDirection = static_cast<uint8_t>(direction);
+  return true;
+}
+
 constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
 
 // A blow's volume: its reach, arc (degrees in the data) and height are not negative.
@@ -335,7 +353,7 @@ bool readSkill(const rapidjson::Value& p_Entry, Skill& p_Skill)
       !readNumber(p_Entry, "aimConeAngle", p_Skill.m_AimConeAngle) || !readNumber(p_Entry, "aimOffsetAngle", p_Skill.m_AimOffsetAngle) ||
       !readVector(p_Entry, "rootMotion", p_Skill.m_RootMotion) || !readCombo(p_Entry, p_Skill) ||
       !readOwnerWindows(p_Entry, p_Skill) || !readCostsAndFlags(p_Entry, p_Skill) || !readTiming(p_Entry, p_Skill) ||
-      !readCharge(p_Entry, p_Skill))
+      !readCharge(p_Entry, p_Skill) || !readMovementCheck(p_Entry, p_Skill))
     return false;
   if (p_Entry.HasMember("damage"))
   {

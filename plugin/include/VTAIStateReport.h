@@ -1,0 +1,19 @@
+#pragma once
+// The AI state machines (VTBaseEnemyAIBehavior.cpp keeps the names) tell the combat report each state they enter, by the name their
+// state list gives it ("Idle:Attack:...", a colon between two names).
+
+#include <cstdint>
+#include <string>
+
+namespace Tessel::Core
+{
+class GameObject;
+}
+
+namespace Vantrel
+{
+// The name at that place of the list; the number itself for a place past its end.
+std::string aiStateName(const char* p_Names, uint8_t p_State);
+// A combat-report line for the actor's new state, when the report is on.
+void reportAIState(const Tessel::Core::GameObject* p_Actor, const char* p_Names, uint8_t p_State);
+} // namespace Vantrel
