@@ -9,6 +9,7 @@
 #include "TesselCoreCameraShake.h"
 #include "TesselCoreChaseCamera.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreLevelCollision.h"
 
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererResourceTypes.h"
@@ -71,6 +72,19 @@ void writeCameraLine(std::FILE* p_File, uint32_t p_Frame)
   const float elevation = glm::degrees(std::asin(std::clamp(outward.y / length, -1.0f, 1.0f)));
   std::fprintf(p_File, "camera %u %s pitch %.3f desired %.3f\n", p_Frame, objectName(followed).c_str(), elevation,
                placement.controller->getDesiredPitch());
+  // How high the picture's camera stands over the level's ground under it: the first of the
+  // level's meshes a ray from high above meets there. Under the ground the height is negative;
+  // with no ground under it, "-".
+  const glm::vec3 eye = SOA_RES(Camera, descPosition, camera);
+  constexpr float kSkyHeight = 100000.0f;
+  const Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
+  const float drop = level != nullptr ? level->raycast(glm::vec3(eye.x, eye.y + kSkyHeight, eye.z), glm::vec3(0.0f, -1.0f, 0.0f),
+                                                       2.0f * kSkyHeight, Tessel::Core::LevelCollision::kLevelGeometryGroup)
+                                      : -1.0f;
+  if (drop >= 0.0f)
+    std::fprintf(p_File, "height %u %s %.1f\n", p_Frame, objectName(followed).c_str(), drop - kSkyHeight);
+  else
+    std::fprintf(p_File, "height %u %s -\n", p_Frame, objectName(followed).c_str());
   std::fprintf(p_File, "follow %u %s %s %s\n", p_Frame, objectName(followed).c_str(), placement.reference.getString().c_str(),
                placement.bone.valid() ? placement.bone.getString().c_str() : "-");
   // The offset the main level's camera shakes give the view of this camera (as the renderer's

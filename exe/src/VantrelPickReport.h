@@ -12,6 +12,9 @@
 //   camera <N> <camera object> pitch <degrees> desired <degrees>
 // the first how high the renderer's camera stands over the point the chase camera circles
 // (degrees above the horizontal), the second the pitch the camera's controller asks for, and
+//   height <N> <camera object> <height or ->
+// how high the renderer's camera stands over the level's ground (the first level mesh under it,
+// world units to a tenth; negative under the ground, "-" over none), and
 //   follow <N> <camera object> <object> <bone or ->
 // the object the chase camera follows and the bone of it that it tracks, and
 //   shake <N> <camera object> <x> <y> <z>

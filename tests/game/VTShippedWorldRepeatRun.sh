@@ -6,7 +6,9 @@
 # 640 x 360. The slowed run writes the same combat report and the same pick report, byte for byte,
 # as the first; the run at 640 x 360 the same combat report (its misses too) and the same cameras
 # in its pick report. A simulation that followed the wall clock, the frames' cost or the order in
-# which threads finish would strike, miss and turn at other frames in the slowed run.
+# which threads finish would strike, miss and turn at other frames in the slowed run. The look's
+# camera, whose stick turns it to look up from below the point it circles, stays over the ground
+# at every picture (the pick report's camera height is positive).
 # Runs in a temporary copy of data/.
 # Usage: VTShippedWorldRepeatRun.sh <vantrel> <input directory>
 set -u
@@ -23,7 +25,7 @@ play() {
   shift 2
   output=$("$@" "$vantrel" --headless --size "$run_size" --gamemode "$mode" --frames "$frames" --input-script "$script" \
     --combat-report "${run_name}_combat.txt" --pick-report "${run_name}_picks.txt" \
-    --screenshot-at "$((frames / 2)):${run_name}_half.png" --screenshot "${run_name}_last.png" 2>&1)
+    --screenshot-at "$((frames / 2)):${run_name}_half.png" --screenshot-at "$((frames * 3 / 5)):${run_name}_later.png" --screenshot "${run_name}_last.png" 2>&1)
   status=$?
   [ "$status" -eq 0 ] || fail "$run_name: vantrel exited with $status"
   expect_no_assertion
@@ -51,5 +53,12 @@ for run in "limbs CombatLimbs 180 limbs_prototype_guard.input" "look KeyDriven 5
   grep "^camera \|^follow \|^shake " "${name}_large_picks.txt" >"${name}_large_cameras.txt"
   [ -s "${name}_cameras.txt" ] || fail "$name: the pick report has no camera"
   same "${name}_cameras.txt" "${name}_large_cameras.txt" "$name: the cameras at 640 x 360 stand otherwise"
+done
+# The look holds the right stick up until the chase camera looks up from below the point it
+# circles: it stays over the ground ("height <frame> <camera> <height>") at every picture.
+heights=$(awk '$1 == "height" { print $4 }' look_picks.txt)
+[ -n "$heights" ] || fail "the look's pick report has no camera height"
+for height in $heights; do
+  awk -v h="$height" 'BEGIN { exit !(h > 0) }' || fail "the look's camera went under the ground: $(grep '^height\|^camera' look_picks.txt)"
 done
 exit 0

@@ -3,6 +3,7 @@
 #include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreLevel.h"
+#include "TesselCorePhysics.h"
 #include "TesselCoreSceneManager.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 
@@ -153,12 +154,16 @@ bool placeAround(GameObject& p_Camera, const GameObject& p_Reference, Foundation
     lookAt += (enemy->getWorldPosition() + glm::vec3(0.0f, kLookHeight, 0.0f) - target) * (0.5f * weight);
   glm::vec3 outward = flatBack * std::cos(pitch) + glm::vec3(0.0f, std::sin(pitch), 0.0f);
   // What the dynamic collision mask names stands between the camera and the point: the
-  // camera comes in front of it.
-  if (main != nullptr)
+  // camera comes in front of it, kChaseCollisionMargin off the struck surface (not only along
+  // the way out), so that a camera swept down towards the ground stays over it.
+  if (const PhysicsScene* scene = main != nullptr ? main->getPxScene(0u) : nullptr)
   {
-    const float hit = main->raycast(target, outward, distance, CameraControllerComponent::ms_DynamicCollisionMask);
-    if (hit >= 0.0f)
-      distance = std::max(kChaseMinimumDistance, hit - kChaseCollisionMargin);
+    RaycastHit hit;
+    if (scene->raycast(target, outward, distance + kChaseCollisionMargin, CameraControllerComponent::ms_DynamicCollisionMask, &hit))
+    {
+      const float facing = std::max(std::fabs(glm::dot(hit.normal, outward)), 0.2f);
+      distance = std::min(distance, std::max(kChaseMinimumDistance, hit.distance - kChaseCollisionMargin / facing));
+    }
   }
   const glm::vec3 position = target + outward * distance;
   // Where it stands now is where the next look starts from.
