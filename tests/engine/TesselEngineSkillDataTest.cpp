@@ -19,6 +19,8 @@
 #include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselFoundationJsonUtil.h"
 
+#include "TesselEngineSkillText.h"
+
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -31,20 +33,6 @@ using Tessel::Foundation::Name32;
 namespace
 {
 constexpr float kSkillDataFrame = 0.1f;
-
-// Loads the text as the data's skills; the reports of the load come back.
-std::vector<std::string> loadSkillText(const char* p_Json)
-{
-  rapidjson::Document document;
-  document.Parse(p_Json);
-  EXPECT_FALSE(document.HasParseError()) << p_Json;
-  std::vector<std::string> reports;
-  auto previous = LogManager::getDefaultLog()->setListener(
-      [&reports](const LogEntry& p_Entry) { reports.emplace_back(p_Entry.text.c_str()); });
-  SkillLibrary::load(document, "skills.bin");
-  LogManager::getDefaultLog()->setListener(previous);
-  return reports;
-}
 
 class StandInSkillData : public ::testing::Test
 {
@@ -60,7 +48,7 @@ protected:
 
 TEST_F(StandInSkillData, TheLoaderReadsWindowsFollowUpsFlagsAndCosts)
 {
-  EXPECT_TRUE(loadSkillText(R"({"skills": [{"name": "slash", "duration": 0.8,
+  EXPECT_TRUE(TesselEngineTest::loadSkillText(R"({"skills": [{"name": "slash", "duration": 0.8,
       "comboTimeWindow": [0.35, 0.8], "perfectComboTimeWindow": [0.45, 0.6],
       "nextSkillInComboDefault": "slash_2", "nextSkillInComboDefaultPerfectTimeWindow": "slash_perfect",
       "nextSkillInComboHeavy": "smash", "nextSkillInComboHeavyPerfectTimeWindow": "smash_perfect",
@@ -125,7 +113,7 @@ TEST_F(StandInSkillData, TheLoaderReadsWindowsFollowUpsFlagsAndCosts)
   }
 
   // Without the members a skill keeps the defaults: no dodge window at all.
-  EXPECT_TRUE(loadSkillText(R"({"skills": [{"name": "plain"}]})").empty());
+  EXPECT_TRUE(TesselEngineTest::loadSkillText(R"({"skills": [{"name": "plain"}]})").empty());
   EXPECT_LT(SkillLibrary::getSkill(Name32("plain"))->m_DodgeWindowStart, 0.0f);
   EXPECT_EQ(SkillLibrary::getSkill(Name32("plain"))->m_EnergyCost, 0);
   EXPECT_FLOAT_EQ(SkillLibrary::getSkill(Name32("plain"))->getFriendlyFirePowerModifier(), 1.0f) << "its own side takes all";
@@ -156,7 +144,7 @@ TEST_F(StandInSkillData, AMalformedMemberSkipsTheSkillWithAReport)
   {
     SCOPED_TRACE(c.member);
     const std::string json = std::string(R"({"skills": [{"name": "broken", )") + c.member + "}]}";
-    const std::vector<std::string> reports = loadSkillText(json.c_str());
+    const std::vector<std::string> reports = TesselEngineTest::loadSkillText(json.c_str());
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("'broken'"), std::string::npos) << reports[0];
     EXPECT_EQ(SkillLibrary::getSkill(Name32("broken")), nullptr);
@@ -170,7 +158,7 @@ TEST_F(StandInSkillData, AMalformedMemberSkipsTheSkillWithAReport)
 // skill without an animation of its own plays none.
 TEST_F(StandInSkillData, AChargedAttackCarriesItsReleaseAndPlaysItsAnimation)
 {
-  ASSERT_TRUE(loadSkillText(R"({"skills": [{"name": "wind_up", "duration": 2.0, "chargeable": true,
+  ASSERT_TRUE(TesselEngineTest::loadSkillText(R"({"skills": [{"name": "wind_up", "duration": 2.0, "chargeable": true,
       "releaseSkillName": "wind_up_release", "releaseSkillTimeout": 1.2, "releaseSkillTimeClamp": 0.3,
       "animation": {"name": "swing_charged", "length": 2.0, "releasePoint": 1.4}},
       {"name": "plain_swing", "duration": 1.0}]})")
@@ -216,12 +204,12 @@ TEST_F(StandInSkillData, AChargedAttackCarriesItsReleaseAndPlaysItsAnimation)
 TEST_F(StandInSkillData, ReadingAgainRefillsAnEmptiedSkillManager)
 {
   const char* json = R"({"skills": [{"name": "again_light"}, {"name": "again_heavy"}]})";
-  loadSkillText(json);
+  TesselEngineTest::loadSkillText(json);
   Skill* light = SkillLibrary::getSkill(Name32("again_light"));
   ASSERT_NE(light, nullptr);
   SkillManager::getInstance()->clear();
   ASSERT_EQ(SkillManager::getInstance()->getSkillByName(Name32("again_light")), nullptr);
-  EXPECT_TRUE(loadSkillText(json).empty());
+  EXPECT_TRUE(TesselEngineTest::loadSkillText(json).empty());
   EXPECT_EQ(SkillManager::getInstance()->getSkillByName(Name32("again_light")), light) << "the kept skill, not a copy";
   EXPECT_NE(SkillManager::getInstance()->getSkillByName(Name32("again_heavy")), nullptr);
 }
@@ -230,7 +218,7 @@ TEST_F(StandInSkillData, ReadingAgainRefillsAnEmptiedSkillManager)
 // first damage message, and records its time when its hit lands on someone.
 TEST_F(StandInSkillData, ARunningInstanceOpensItsWindowsAndRecordsItsDamageTime)
 {
-  ASSERT_TRUE(loadSkillText(R"({"skills": [{"name": "slash", "duration": 1.0,
+  ASSERT_TRUE(TesselEngineTest::loadSkillText(R"({"skills": [{"name": "slash", "duration": 1.0,
       "messageTimes": [0.15, 0.35], "messageEntries": [{"type": 64, "reach": 500}, {"type": 128, "reach": 300}],
       "comboTimeWindow": [0.45, 0.95], "perfectComboTimeWindow": [0.45, 0.65], "dodgeTimeWindow": [0.55, 0.75],
       "cancelTimeWindow": [0.65, 0.85], "parryTimeWindow": [0.0, 0.25]}]})")

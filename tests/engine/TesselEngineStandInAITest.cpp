@@ -16,6 +16,8 @@
 #include "TesselCoreSkillLibrary.h"
 #include "TesselCoreSkillManager.h"
 
+#include "TesselEngineSkillText.h"
+
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -28,20 +30,6 @@ using Tessel::Foundation::Name32;
 
 namespace
 {
-// Loads the text as the data's skills; the reports of the load come back.
-std::vector<std::string> loadAISkillText(const std::string& p_Json)
-{
-  rapidjson::Document document;
-  document.Parse(p_Json.c_str());
-  EXPECT_FALSE(document.HasParseError()) << p_Json;
-  std::vector<std::string> reports;
-  auto previous = LogManager::getDefaultLog()->setListener(
-      [&reports](const LogEntry& p_Entry) { reports.emplace_back(p_Entry.text.c_str()); });
-  SkillLibrary::load(document, "skills.bin");
-  LogManager::getDefaultLog()->setListener(previous);
-  return reports;
-}
-
 class StandInAISkillData : public ::testing::Test
 {
 protected:
@@ -50,7 +38,7 @@ protected:
 
 TEST_F(StandInAISkillData, TheLoaderReadsTheMovementCheckAndTheAimBone)
 {
-  EXPECT_TRUE(loadAISkillText(R"({"skills": [{"name": "lunge", "duration": 1.0, "flags2": 65536,
+  EXPECT_TRUE(TesselEngineTest::loadSkillText(R"({"skills": [{"name": "lunge", "duration": 1.0, "flags2": 65536,
       "movementCheckMode": 0, "movementCheckDistance": 220, "movementDirection": 4, "aimBone": "gun_arm"},
       {"name": "plain", "duration": 1.0}]})")
                   .empty());
@@ -81,7 +69,7 @@ TEST_F(StandInAISkillData, AMalformedMovementCheckSkipsTheSkillWithAReport)
   {
     SCOPED_TRACE(member);
     const std::vector<std::string> reports =
-        loadAISkillText(std::string(R"({"skills": [{"name": "broken", "duration": 1.0, )") + member + "}]}");
+        TesselEngineTest::loadSkillText(std::string(R"({"skills": [{"name": "broken", "duration": 1.0, )") + member + "}]}");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("'broken'"), std::string::npos) << reports[0];
     EXPECT_EQ(SkillManager::getInstance()->getSkillByName(Name32("broken")), nullptr);

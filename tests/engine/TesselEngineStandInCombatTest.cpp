@@ -24,6 +24,8 @@
 #include "TesselFoundationJsonUtil.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include "TesselEngineSkillText.h"
+
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -43,19 +45,6 @@ namespace
 {
 constexpr float kFrame = 0.1f;
 
-std::vector<std::string> loadSkills(const std::string& p_Json)
-{
-  rapidjson::Document document;
-  document.Parse(p_Json.c_str());
-  EXPECT_FALSE(document.HasParseError()) << p_Json;
-  std::vector<std::string> reports;
-  auto previous = LogManager::getDefaultLog()->setListener(
-      [&reports](const LogEntry& p_Entry) { reports.emplace_back(p_Entry.text.c_str()); });
-  SkillLibrary::load(document, "skills.bin");
-  LogManager::getDefaultLog()->setListener(previous);
-  return reports;
-}
-
 class StandInCombatSkillData : public ::testing::Test
 {
 protected:
@@ -64,7 +53,7 @@ protected:
 
 TEST_F(StandInCombatSkillData, TheLoaderReadsTheAttacksTimingAndItsBlowsVolume)
 {
-  EXPECT_TRUE(loadSkills(R"({"skills": [{"name": "cleave", "duration": 1.2, "startOffset": 0.25,
+  EXPECT_TRUE(TesselEngineTest::loadSkillText(R"({"skills": [{"name": "cleave", "duration": 1.2, "startOffset": 0.25,
       "messageTimes": [0.1, 0.5], "messageEntries": [{"type": 64, "reach": 400},
         {"type": 128, "reach": 250, "arc": 90, "height": 150, "zones": 49}],
       "timingMarks": [{"time": 0.5, "name": "0x7EF56DFF"}, {"time": 0.9, "name": "late"}],
@@ -121,7 +110,7 @@ TEST_F(StandInCombatSkillData, AMalformedTimingOrVolumeSkipsTheSkill)
   for (const char* member : cases)
   {
     SCOPED_TRACE(member);
-    const std::vector<std::string> reports = loadSkills(std::string(R"({"skills": [{"name": "broken", )") + member + "}]}");
+    const std::vector<std::string> reports = TesselEngineTest::loadSkillText(std::string(R"({"skills": [{"name": "broken", )") + member + "}]}");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(SkillLibrary::getSkill(Name32("broken")), nullptr);
     SkillLibrary::clear();
@@ -737,7 +726,7 @@ protected:
 
 TEST_F(StandInCombatAnimationEvents, EachEventGoesOutOnceAtItsTimeFromTheActorWithItsValue)
 {
-  ASSERT_TRUE(loadSkills(kSkills).empty());
+  ASSERT_TRUE(TesselEngineTest::loadSkillText(kSkills).empty());
   GameObject& performer = addActor(true);
   ASSERT_NE(controller->activateSkill(Name32("carry"), false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr), nullptr);
   // The event at the start goes out with the start.
@@ -762,7 +751,7 @@ TEST_F(StandInCombatAnimationEvents, EachEventGoesOutOnceAtItsTimeFromTheActorWi
 
 TEST_F(StandInCombatAnimationEvents, NoEventGoesOutWithoutTheAnimationOrAfterTheSkillStopped)
 {
-  ASSERT_TRUE(loadSkills(kSkills).empty());
+  ASSERT_TRUE(TesselEngineTest::loadSkillText(kSkills).empty());
   addActor(true);
   ASSERT_NE(controller->activateSkill(Name32("carry"), false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr), nullptr);
   frames(3);
@@ -787,7 +776,7 @@ TEST_F(StandInCombatAnimationEvents, AnEventOutsideItsAnimationOrWithTwoValuesSk
   {
     const std::string json = std::string(R"({"skills": [{"name": "bad_carry", "duration": 1.0, "animation": {"name": "a",
         "length": 1.0, "releasePoint": 0.0, "events": [)") + event + "]}}]}";
-    EXPECT_FALSE(loadSkills(json).empty()) << event;
+    EXPECT_FALSE(TesselEngineTest::loadSkillText(json).empty()) << event;
     EXPECT_EQ(SkillLibrary::getSkill(Name32("bad_carry")), nullptr) << event;
     SkillLibrary::clear();
   }
