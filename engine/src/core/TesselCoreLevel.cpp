@@ -222,6 +222,7 @@ void Level::updateActors(float p_Seconds) const
   for (ActorControllerComponent* actor : actors)
   {
     actor->updateMovement(p_Seconds);
+    actor->updateBodyFall(p_Seconds);
     moved.push_back(actor->getGameObject());
   }
   // The movement animations blend by how the actors now move.
@@ -331,7 +332,9 @@ void Level::syncPhysicsCharacters() const
     {
       if (bone->getRadius() <= 0.0f)
         continue;
-      glm::vec3 centre = object->getWorldPosition() + object->getWorldOrientation() * bone->getOffset();
+      // A fallen body's bones lie with it.
+      glm::vec3 centre = model != nullptr ? model->getSkeleton()->getPoseWorldPosition(bone->getOffset())
+                                          : object->getWorldPosition() + object->getWorldOrientation() * bone->getOffset();
       if (model != nullptr)
         model->getSkeleton()->getBoneWorldPosition(model->getSkeleton()->getBoneIndex(bone->getName()), centre);
       bodies.push_back({PhysicsBoneInstance{bone, simulation}, centre, bone->getRadius(), group < 32u ? 1u << group : 0u});
