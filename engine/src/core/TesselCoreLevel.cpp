@@ -225,8 +225,27 @@ void Level::updateActors(float p_Seconds) const
     actor->updateBodyFall(p_Seconds);
     moved.push_back(actor->getGameObject());
   }
+  keepCharactersOutOfSolids();
   // The movement animations blend by how the actors now move.
   ActorControllerComponent::MovementInstanceController::blendMoveSets(moved);
+}
+
+void Level::keepCharactersOutOfSolids() const
+{
+  const PhysicsScene* scene = getPxScene(0u);
+  if (scene == nullptr || scene->getSolidBoxCount() == 0u)
+    return;
+  for (CharacterControllerComponent* controller : getCharacterControllerArray())
+  {
+    GameObject* object = controller->getGameObject();
+    if (object == nullptr)
+      continue;
+    const float radius = controller->getCapsuleRadius() > 0.0f ? controller->getCapsuleRadius() : kStandInBodyRadius;
+    const float height = controller->m_CapsuleHeight > 0.0f ? controller->m_CapsuleHeight : kStandInBodyHeight;
+    glm::vec3 bottom = object->getWorldPosition();
+    if (scene->pushOutOfSolids(bottom, radius, height))
+      object->setWorldPosition(bottom);
+  }
 }
 
 void Level::endCharacterFrames(float p_Seconds) const
