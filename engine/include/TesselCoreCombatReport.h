@@ -22,6 +22,12 @@
 // an enemy's "Attack", "ReturnToBase", "Route", a boss's "Stunned", a drone's "Strike"; the game
 // leaves out the states of a drone that follows a master, which run on real time),
 //   state <frame> <actor> <state>
+// one each time an AI actor picks how it moves about its target between strikes (a strafe
+// "front", "back", "left", "right", "front-left", "front-right", or "stand"; a drone's circle
+// "circle-left", "circle-right" and its end "circle-end"), with where it stands about the target
+// then: its bearing from the target in whole degrees (0 along +z, 90 along +x) and its distance
+// over the ground, to a tenth,
+//   move <frame> <actor> <movement> <bearing> <distance>
 // one each time an actor's movement starts to track another object (as a lock-on does):
 //   track <frame> <actor> <tracked object>
 // and one per tutorial prompt window an attack's start makes, and one when the tutorial shows one,
@@ -101,6 +107,9 @@ void blowMissed(const GameObject* p_Attacker, const GameObject& p_Target, const 
 void objectTracked(const GameObject* p_Actor, const GameObject& p_Tracked);
 // The actor's AI behaviour entered the state of that name.
 void aiStateChanged(const GameObject* p_Actor, const std::string& p_State);
+// The actor's AI behaviour chose that movement about its target (none: the bearing and distance
+// are "-").
+void aiMovementChosen(const GameObject* p_Actor, const char* p_Movement, const GameObject* p_Target);
 // A tutorial prompt window the attacker's skill made, and one the tutorial brings on screen.
 void promptWindowMade(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind, float p_OpensIn, float p_ClosesIn);
 void promptWindowShown(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind);
