@@ -62,6 +62,9 @@
 // finisher lining up its attacker and victim) brings it to its goal, with where it set out from
 // and where it stands now, to a tenth,
 //   placed <frame> <character> <from x> <from y> <from z> <x> <y> <z>
+// and one each time a dead character's body comes to lie on the ground (BodyFall), with how it
+// fell ("ragdoll", or "die": its death animation) and where it lies, to a tenth,
+//   down <frame> <character> <ragdoll or die> <x> <y> <z>
 // <frame> is the application's frame count, names are text or "0x" hashes, the health change is
 // the share of the victim's health the hit took (the reaction's relative change, 0 for none), the
 // distance is the horizontal one in world units from where the blow was when it struck (its
@@ -121,6 +124,7 @@ void landed(const GameObject* p_Actor, float p_HighestHeight, float p_Height, in
 void objectAttached(const GameObject* p_Character, const GameObject& p_Object, Foundation::Name32 p_Bone, float p_Distance);
 // The character's controller position, animated from where it set out, reached its goal.
 void characterPlaced(const GameObject& p_Character, const glm::vec3& p_From);
+void bodyDown(const GameObject& p_Character, const char* p_How);
 // An item type the wearer's piece or slot (p_Place) takes on by name (blank for none); said only
 // for a wearer among the main level's objects, not for one being made.
 void gearWorn(const GameObject* p_Wearer, const std::string& p_Place, Foundation::Name32 p_ItemType);

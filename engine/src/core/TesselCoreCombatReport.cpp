@@ -309,4 +309,13 @@ void characterPlaced(const GameObject& p_Character, const glm::vec3& p_From)
   write("placed " + std::to_string(frame()) + " " + nameOf(&p_Character) + " " + lengthOf(p_From.x) + " " + lengthOf(p_From.y) + " " +
         lengthOf(p_From.z) + " " + lengthOf(at.x) + " " + lengthOf(at.y) + " " + lengthOf(at.z));
 }
+
+void bodyDown(const GameObject& p_Character, const char* p_How)
+{
+  if (!isEnabled())
+    return;
+  const glm::vec3 at = p_Character.getWorldPosition();
+  write("down " + std::to_string(frame()) + " " + nameOf(&p_Character) + " " + p_How + " " + lengthOf(at.x) + " " + lengthOf(at.y) +
+        " " + lengthOf(at.z));
+}
 } // namespace Tessel::Core::CombatReport
