@@ -1,12 +1,14 @@
 // The renderer host's default scene on the shipped data, under the validation layer: what its
 // Custom pass draws through the host's render callback (against a run with the pass switched
 // off, which still keeps its scopes), the ambient occlusion debug view, which shows the
-// screen-space occlusion rather than the albedo, and the debug shapes of the scene's resources.
+// screen-space occlusion rather than the albedo, the debug shapes of the scene's resources, the
+// static meshes and the prewarmed particles.
 
 #include "support/TesselRendererHostScreenshotTest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -111,6 +113,16 @@ TEST_F(RendererEveryFeatureTest, RendererEverySceneResourcesDrawTheirDebugShapes
   ASSERT_FALSE(plain.empty());
   ASSERT_FALSE(shapes.empty());
   EXPECT_GT(differingPixels(plain, shapes), size_t(kShotWidth * kShotHeight / 50));
+}
+
+// The host's static balls are drawn from the static mesh group's indirect records, which only the
+// GPU culling fills: the picking pass finds the group's draw command (named after the mesh) on the
+// ball at (300, 40, -900), which lies at (0.559, 0.422) of the picture in the third frame.
+TEST_F(RendererEveryFeatureTest, RendererEveryStaticMeshIsDrawnThroughTheGpuCulling)
+{
+  const std::vector<uint8_t> picked = shoot("--pick 0.559,0.422", "static.png", 3u);
+  ASSERT_FALSE(picked.empty());
+  EXPECT_NE(m_LastOutput.find(" default_scene_emission_sphere\n"), std::string::npos) << m_LastOutput.substr(std::min(m_LastOutput.find("\npick "), m_LastOutput.size()), 200u);
 }
 
 // The shipped effect's spark emitter asks for half a second of prewarming: the host (--prewarm)

@@ -24,6 +24,7 @@
 #include "VantrelWorldMaterials.h"
 #include "TesselRendererResourcesMesh.h"
 #include "TesselRendererResourcesMeshInstance.h"
+#include "TesselRendererResourcesStaticMeshInstance.h"
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererVegetationFiles.h"
 #include "TesselRendererVegetationMeshTable.h"
@@ -699,6 +700,36 @@ bool buildDefaultScene(DefaultScene& p_Scene)
   makeDecal(p_Scene, "DecalB", glm::vec3(200.0f, 0.0f, -300.0f), 1.0f);
   makeVolumes(p_Scene);
   loadIrradianceGrid(p_Scene);
+  return true;
+}
+
+bool placeDefaultSceneStaticMeshes(DefaultScene& p_Scene)
+{
+  using Resources::StaticMeshInstance;
+  if (Resources::Mesh::ms_NameResourceMap.find(Name(kEmissionMeshName).m_Hash) == Resources::Mesh::ms_NameResourceMap.end())
+    return false;
+  // The wall at z 500 hides the ball at z 300 from the camera's start, whole box and all.
+  const glm::vec3 positions[] = {{-600.0f, 40.0f, -900.0f}, {-300.0f, 40.0f, -900.0f}, {0.0f, 40.0f, -900.0f},
+                                 {300.0f, 40.0f, -900.0f},  {600.0f, 40.0f, -900.0f},  {0.0f, 40.0f, 300.0f}};
+  Resources::RefList instances;
+  uint32_t index = 0u;
+  for (const glm::vec3& position : positions)
+  {
+    const std::string name = "StaticBall" + std::to_string(index++);
+    const Ref instance = StaticMeshInstance::createResource(Name(name.c_str()));
+    if (!instance.isValid())
+      continue;
+    SOA_RES(StaticMeshInstance, descMeshName, instance) = Name(kEmissionMeshName).m_Hash;
+    SOA_RES(StaticMeshInstance, descScale, instance) = glm::vec3(1.0f);
+    glm::mat4x3 matrix(1.0f);
+    matrix[3] = position;
+    SOA_RES(StaticMeshInstance, descWorldMatrix, instance) = matrix;
+    instances.push_back(instance);
+  }
+  if (instances.empty())
+    return false;
+  StaticMeshInstance::registerInstances(instances);
+  p_Scene.staticMeshInstances.assign(instances.begin(), instances.end());
   return true;
 }
 
