@@ -61,7 +61,8 @@ protected:
 } // namespace
 
 // The default scene's marker of four quarters in the bottom-right tenth of the picture, magenta
-// top-left and bottom-right, cyan between; with the pass off the corner shows the scene.
+// top-left and bottom-right, cyan between, under a strip of the hexagon grid image; with the pass
+// off the corner shows the scene.
 TEST_F(RendererEveryFeatureTest, RendererEveryCustomPassDrawsItsCallbacksCommandsIntoTheFrame)
 {
   const std::vector<uint8_t> drawn = shoot("", "overlay.png", 3u);
@@ -76,6 +77,13 @@ TEST_F(RendererEveryFeatureTest, RendererEveryCustomPassDrawsItsCallbacksCommand
   EXPECT_EQ(pixelAt(drawn, kShotWidth - 4, top + 4), cyan);
   EXPECT_EQ(pixelAt(drawn, left + 4, kShotHeight - 4), cyan);
   EXPECT_EQ(pixelAt(drawn, kShotWidth - 4, kShotHeight - 4), magenta);
+  // The marker's top strip samples the image the frame's asset overrides found under the
+  // hexagon grid's name ("ParameterIndex"): grey, where without the image it would be black.
+  for (int32_t x = left; x < kShotWidth; x += 4)
+  {
+    const std::vector<int> strip = pixelAt(drawn, x, top);
+    EXPECT_TRUE(strip[0] == strip[1] && strip[1] == strip[2] && strip[0] > 60) << x << ": " << strip[0] << ", " << strip[1] << ", " << strip[2];
+  }
   EXPECT_NE(pixelAt(off, left + 4, top + 4), magenta);
   EXPECT_NE(pixelAt(off, kShotWidth - 4, top + 4), cyan);
   // Outside the corner the two pictures are the same frame of the scene, but for the few pixels

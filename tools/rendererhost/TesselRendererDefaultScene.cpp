@@ -733,6 +733,41 @@ bool placeDefaultSceneStaticMeshes(DefaultScene& p_Scene)
   return true;
 }
 
+bool placeDefaultSceneOverriddenAssets(DefaultScene& p_Scene)
+{
+  using Resources::Image;
+  using Resources::MeshInstance;
+  // In the plants in front of the wall, left and right of their middle.
+  const glm::vec3 sensorPosition(-120.0f, 20.0f, 1000.0f);
+  const glm::vec3 repellerPosition(120.0f, 20.0f, 1000.0f);
+  const Ref sensor = makeMeshInstance(p_Scene, "obj_heartbeat_sensor_outer_grid", kEmissionMeshName, "metal", sensorPosition,
+                                      glm::vec3(1.0f));
+  const Ref sensorLight = makeLight(p_Scene, {"obj_heartbeat_sensor_outer_grid", kPointLight, 0u,
+                                              sensorPosition + glm::vec3(0.0f, 60.0f, 0.0f), glm::vec3(0.3f, 1.0f, 0.4f),
+                                              200.0f, 100.0f});
+  const Ref headLightMesh = makeSphereMesh("item_attm_head_light_01");
+  const Ref headLight = headLightMesh.isValid()
+                            ? makeMeshInstance(p_Scene, "HeadLight", "item_attm_head_light_01", "metal",
+                                               glm::vec3(650.0f, 240.0f, 250.0f), glm::vec3(0.5f))
+                            : Ref();
+  const Ref repeller = makeMeshInstance(p_Scene, "fx_nano_repeller_a_distort", kEmissionMeshName, "stone", repellerPosition,
+                                        glm::vec3(1.0f));
+  // Its first parameter scales the push.
+  if (repeller.isValid())
+    SOA_RES(MeshInstance, descUserData0, repeller) = glm::vec4(1.0f, 0.0f, 0.0f, 0.0f);
+  const Ref grid = Image::createResource(Name("fx_grid_hexagon_inverted_var"));
+  if (grid.isValid())
+  {
+    SOA_RES(Image, descFlags, grid) = uint16_t(Resources::ImageFlags::kSampled);
+    SOA_RES(Image, descSource, grid) = uint8_t(Resources::ImageSourceType::kFile);
+    SOA_RES(Image, descDirectory, grid) = "assets/textures/pc/";
+    SOA_RES(Image, descFileName, grid) = "renderer_flow_twirl.dds";
+    Resources::RefList images(1u, grid);
+    Image::createInternalResources(images);
+  }
+  return sensor.isValid() && sensorLight.isValid() && headLight.isValid() && repeller.isValid() && grid.isValid();
+}
+
 void updateDefaultScene(DefaultScene& p_Scene, float p_DeltaTime)
 {
   using Resources::Camera;

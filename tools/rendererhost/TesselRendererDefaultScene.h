@@ -89,6 +89,14 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene, std::string* p_Reason = n
 // when none could be placed.
 bool placeDefaultSceneStaticMeshes(DefaultScene& p_Scene);
 
+// The resources the frame's asset overrides act on, under their names: a sensor in the plants
+// with its light (its light's range follows the sensor's size and it pushes the plants in
+// pulses), a head-light mesh (never culled by its own bounds), a repeller in the plants (it
+// pushes them while it is drawn) and the hexagon grid image (which the shaders find through
+// "ParameterIndex": the host's marker shows it). Apart from buildDefaultScene, since the tests that
+// build the scene compare frames the pulses would change. false when one could not be made.
+bool placeDefaultSceneOverriddenAssets(DefaultScene& p_Scene);
+
 // Before each frame: the camera's orbit, the moving mesh and the player position (the camera's).
 void updateDefaultScene(DefaultScene& p_Scene, float p_DeltaTime);
 
