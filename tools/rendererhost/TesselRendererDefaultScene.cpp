@@ -737,11 +737,13 @@ bool placeDefaultSceneOverriddenAssets(DefaultScene& p_Scene)
 {
   using Resources::Image;
   using Resources::MeshInstance;
-  // In the plants in front of the wall, left and right of their middle.
-  const glm::vec3 sensorPosition(-120.0f, 20.0f, 1000.0f);
-  const glm::vec3 repellerPosition(120.0f, 20.0f, 1000.0f);
+  // In the plants near the camera, at their left and right ends; at 0.6 of the sphere's size
+  // they push the plants within about a metre.
+  const glm::vec3 sensorPosition(-200.0f, 15.0f, 1100.0f);
+  const glm::vec3 repellerPosition(200.0f, 15.0f, 1100.0f);
+  const glm::vec3 assetScale(0.6f);
   const Ref sensor = makeMeshInstance(p_Scene, "obj_heartbeat_sensor_outer_grid", kEmissionMeshName, "metal", sensorPosition,
-                                      glm::vec3(1.0f));
+                                      assetScale);
   const Ref sensorLight = makeLight(p_Scene, {"obj_heartbeat_sensor_outer_grid", kPointLight, 0u,
                                               sensorPosition + glm::vec3(0.0f, 60.0f, 0.0f), glm::vec3(0.3f, 1.0f, 0.4f),
                                               200.0f, 100.0f});
@@ -751,7 +753,7 @@ bool placeDefaultSceneOverriddenAssets(DefaultScene& p_Scene)
                                                glm::vec3(650.0f, 240.0f, 250.0f), glm::vec3(0.5f))
                             : Ref();
   const Ref repeller = makeMeshInstance(p_Scene, "fx_nano_repeller_a_distort", kEmissionMeshName, "stone", repellerPosition,
-                                        glm::vec3(1.0f));
+                                        assetScale);
   // Its first parameter scales the push.
   if (repeller.isValid())
     SOA_RES(MeshInstance, descUserData0, repeller) = glm::vec4(1.0f, 0.0f, 0.0f, 0.0f);
