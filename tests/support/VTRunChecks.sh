@@ -283,10 +283,15 @@ expect_alike() {
   fi
   expect_no_assertion
   expect_same_play "$alike_report" "$alike_report.640x360" "$alike_first" "$output"
-  case " $legibility_open " in
-    *" $alike_report "*) echo "$alike_report: the screen of its last frame does not read yet; not checked (legibility_open)" ;;
-    *) expect_legible "$alike_report.640x360.png" "$alike_report.640x360" ;;
-  esac
+  alike_legible=yes
+  for alike_open in $legibility_open; do
+    [ "$alike_open" != "$alike_report" ] || alike_legible=
+  done
+  if [ -n "$alike_legible" ]; then
+    expect_legible "$alike_report.640x360.png" "$alike_report.640x360"
+  else
+    echo "$alike_report: the screen of its last frame does not read yet; not checked (legibility_open)"
+  fi
   if [ -n "$alike_combat" ] && ! cmp -s "$alike_combat" "$alike_combat.640x360"; then
     diff "$alike_combat" "$alike_combat.640x360" | head -n 20
     echo "the combat at 640 x 360 differs from $alike_combat"
