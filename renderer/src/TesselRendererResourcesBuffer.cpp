@@ -215,7 +215,9 @@ void Buffer::_createInternalResources(RefList& p_BufferRefs, const uint32_t* p_F
       source = {static_cast<const uint8_t*>(zeroBlock), 0u, 0u, 0u};
     }
 
-    if (source.data != nullptr && stridedUploadFits(source, sizeInBytes, nameHash))
+    // A buffer whose memory was refused takes no upload: the copy would write through it.
+    if (source.data != nullptr && SOA(vulkanGpuMemoryAllocationInfo, bufferRef).memory != VK_NULL_HANDLE &&
+        stridedUploadFits(source, sizeInBytes, nameHash))
     {
       const VkBuffer staging = createVulkanBuffer(sizeInBytes, VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
                                                   Foundation::Name("Buffer Init. Staging Buffer").m_Hash);
