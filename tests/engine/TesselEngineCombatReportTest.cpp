@@ -16,10 +16,12 @@
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselCoreSoundSystem.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -247,6 +249,41 @@ TEST(EngineCombatReport, EachObjectAnActorStartsToTrackHasItsLine)
   LevelManager::getInstance()->destroyLevels();
 }
 
+// A movement an AI actor picks about its target: its line gives where the actor stands about the
+// target then, its bearing from it in whole degrees round from +z through +x (0 to 359) and its
+// distance over the ground; without a target the place is "-".
+TEST(EngineCombatReport, EachMovementAnAIActorPicksHasItsLineWithItsPlaceAboutTheTarget)
+{
+  const std::string file = "tessel_engine_combat_report_move.txt";
+  Level* level = LevelManager::getInstance()->createLevel(Name32("report_move_field"));
+  LevelManager::getInstance()->setMainLevelName(Name32("report_move_field"));
+  Ptr<GameObject> target = actor(*level, "report_move_target", glm::vec3(100.0f, 0.0f, 100.0f));
+  Ptr<GameObject> mover = actor(*level, "report_mover", glm::vec3(0.0f));
+  ASSERT_TRUE(CombatReport::setFile(file));
+  const struct
+  {
+    glm::vec3 offset;
+    const char* movement;
+  } cases[] = {{glm::vec3(0.0f, 0.0f, 200.0f), "front"},
+               {glm::vec3(300.0f, 50.0f, 0.0f), "left"},
+               {glm::vec3(0.0f, 0.0f, -150.0f), "circle-right"},
+               {glm::vec3(-100.0f, 0.0f, 100.0f), "circle-end"},
+               {glm::vec3(-0.5f, 0.0f, 100.0f), "stand"}};
+  for (const auto& c : cases)
+  {
+    mover->setWorldPosition(target->getWorldPosition() + c.offset);
+    CombatReport::aiMovementChosen(mover.get(), c.movement, target.get());
+  }
+  CombatReport::aiMovementChosen(mover.get(), "back", nullptr);
+  CombatReport::setFile("");
+  EXPECT_EQ(linesOf(file), (std::vector<std::string>{"move 0 report_mover front 0 200.0", "move 0 report_mover left 90 300.0",
+                                                     "move 0 report_mover circle-right 180 150.0",
+                                                     "move 0 report_mover circle-end 315 141.4",
+                                                     "move 0 report_mover stand 0 100.0", "move 0 report_mover back - -"}));
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+  LevelManager::getInstance()->destroyLevels();
+}
+
 // A character in play dressed by name: each item type its gear pieces and slots take on has its
 // line; the pieces of a character still being made (not yet among the main level's objects) have
 // none.
@@ -352,4 +389,22 @@ TEST(EngineCombatReport, EachCharacterAControllerMoveBringsToItsGoalHasItsLine)
     EXPECT_EQ(mover.getWorldPosition().z == 100.0f, !c.stoppedOnTheWay);
     interpolators->clear();
   }
+}
+
+// Each sound the UI plays has its line, by its name (a refusal's denied sound is known by its
+// hash only); a sound played in the world is not the UI's.
+TEST(EngineCombatReport, EachSoundTheUIPlaysHasItsLine)
+{
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("tessel_engine_combat_report_ui_sound_" +
+                             std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt"))
+                               .string();
+  ASSERT_TRUE(CombatReport::setFile(file));
+  SoundSystem::playUISound(Name32("ui_menu_move"), false);
+  SoundSystem::play3DSound(Name32("world_thud"), glm::vec3(0.0f));
+  SoundSystem::playUISound(Name32(0xC152C7A5u), false);
+  CombatReport::setFile("");
+  SoundSystem::playUISound(Name32("ui_menu_move"), false);
+  EXPECT_EQ(linesOf(file), (std::vector<std::string>{"ui-sound 0 ui_menu_move", "ui-sound 0 0xC152C7A5"}));
+  std::filesystem::remove(file);
 }

@@ -630,14 +630,31 @@ TEST(StandInUiInputScript, KeyLinesReachTheStateAsRawKeys)
 // without entries, until a line sets it back to rest, which is polled once. The stick is the
 // pad's: it makes the pad the device in use, and it drives only an action the active bindings
 // put on one of the pad's sticks (not the mouse's look).
+// The input system a script plays into, with its active binding set ("User") read from the
+// text; it is the engine's for the life of the fixture.
+struct ScriptedInput
+{
+  explicit ScriptedInput(const char* p_Set)
+  {
+    Tessel::Core::Globals::inputSystem = &input;
+    rapidjson::Document set;
+    set.Parse(p_Set);
+    active = input.setActiveInputActionBindingSet(set, Name32("User"), true, true);
+  }
+  ~ScriptedInput() { Tessel::Core::Globals::inputSystem = nullptr; }
+  ScriptedInput(const ScriptedInput&) = delete;
+  ScriptedInput& operator=(const ScriptedInput&) = delete;
+
+  Tessel::Core::Next::InputSystem input;
+  bool active = false;
+};
+
 TEST(StandInUiInputScript, StickLinesHoldAPolledValueUntilAtRest)
 {
-  Tessel::Core::Next::InputSystem input;
-  Tessel::Core::Globals::inputSystem = &input;
-  rapidjson::Document set;
-  set.Parse(R"({"actions": [{"action": "move", "category": "movement", "symbolic": "CT;move", "input": "Controller StickL"},
-                            {"action": "camera_mouse", "category": "camera", "inputs": ["mouse"]}]})");
-  ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("User"), true, true));
+  ScriptedInput scripted(R"({"actions": [{"action": "move", "category": "movement", "symbolic": "CT;move", "input": "Controller StickL"},
+                                         {"action": "camera_mouse", "category": "camera", "inputs": ["mouse"]}]})");
+  ASSERT_TRUE(scripted.active);
+  Tessel::Core::Next::InputSystem& input = scripted.input;
   input.setLastInputDeviceType(Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
   UI::InputScript script;
   String error;
@@ -661,7 +678,63 @@ TEST(StandInUiInputScript, StickLinesHoldAPolledValueUntilAtRest)
       EXPECT_EQ(input.getLastInputDeviceType(), Tessel::Core::Next::InputSystem::kControllerDevice) << "the stick is the pad's";
   }
   EXPECT_EQ(queued, (std::vector<size_t>{0u, 1u, 1u, 1u, 1u, 1u, 0u, 0u})) << "the mouse's look is on no stick";
-  Tessel::Core::Globals::inputSystem = nullptr;
+}
+
+TEST(StandInUiInputScript, NamesTheActiveBindingsDoNotKnowAreSaidOnceWithTheirLine)
+{
+  ScriptedInput scripted(R"({"actions": [{"action": "move", "category": "movement", "symbolic": "CT;move", "input": "Controller StickL"},
+                                         {"action": "jump", "category": "movement", "inputs": ["bind_jump", "pad_a"]},
+                                         {"action": "block", "category": "combat", "inputs": ["pad_lshoulder"]}]})");
+  ASSERT_TRUE(scripted.active);
+  Tessel::Core::Next::InputSystem& input = scripted.input;
+  struct Case
+  {
+    const char* label;
+    const char* script;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+    {"keys, a bound input that names no key, a bound action and a stick's action", 
+     "2 key Space down\n3 key pad_a down\n4 key pad_lshoulder down\n5 action jump\n6 stick move 0 1\n7 stick move 0 0\n", {}},
+    {"an input neither a key nor bound", "# a comment\n3 key dance_key down\n4 key dance_key up\n",
+     {"Input script line 2 (frame 3): key 'dance_key' names no key and no input of the active bindings"}},
+    {"an action the set lacks, said once for two lines", "3 action dance\n\n9 action dance\n",
+     {"Input script line 1 (frame 3): the active bindings have no action 'dance'"}},
+    {"a stick line of an action on no stick", "4 stick jump 1 0\n5 stick jump 0 0\n",
+     {"Input script line 1 (frame 4): no stick of the pad drives 'jump'"}},
+    {"each unknown name once, in play order", "8 action dance\n2 stick block 1 1\n",
+     {"Input script line 2 (frame 2): no stick", "Input script line 1 (frame 8): the active bindings have no action"}},
+  };
+  for (const Case& test : cases)
+  {
+    std::vector<std::string> said;
+    auto previous = Tessel::Core::LogManager::getDefaultLog()->setListener([&said](const Tessel::Core::LogEntry& p_Entry) {
+      if (p_Entry.level >= 2 && std::strstr(p_Entry.text.c_str(), "Input script line") != nullptr)
+        said.push_back(p_Entry.text.c_str());
+    });
+    {
+      UI::InputScript script;
+      String error;
+      const std::string text(test.script);
+      ASSERT_TRUE(script.parse(text.data(), text.size(), error)) << test.label << ": " << error.c_str();
+      for (uint32_t frame = 1u; frame <= 10u; ++frame)
+      {
+        script.deliverFrame(frame);
+        input.deliverPolledEvents(nullptr);
+        input.deliverQueuedActions(nullptr);
+      }
+    }
+    Tessel::Core::LogManager::getDefaultLog()->setListener(previous);
+    ASSERT_EQ(said.size(), test.said.size()) << test.label << ": " << (said.empty() ? std::string() : said.front());
+    for (size_t index = 0u; index < said.size(); ++index)
+      EXPECT_EQ(said[index].rfind(test.said[index], 0u), 0u) << test.label << ": " << said[index];
+  }
+  // A keyboard key the key map lacks is known to press nothing when the script is read.
+  UI::InputScript script;
+  String error;
+  const std::string text = "3 key key_dance down\n";
+  EXPECT_FALSE(script.parse(text.data(), text.size(), error));
+  EXPECT_NE(std::string(error.c_str()).find("line 1"), std::string::npos) << error.c_str();
 }
 
 TEST(StandInUiDrawing, ShapesBeyondADrawListsIndicesAreLeftOutNotCorrupted)
