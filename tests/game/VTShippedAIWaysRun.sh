@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs the game headless in the game mode "AIWays" for 270 frames at 160 x 90 with the input
-# script in which the player stands, then walks up to the zombie ahead. The combat report shows
+# script in which the player stands, strikes once, then walks up to the zombie ahead. The combat report shows
 # each behaviour in its state, skill and move lines:
 # - the patrol walks its route ("ai_patrol_round"), sees the player from its first waypoint and
 #   attacks; its alert brings its mate of the same group into the attack on the next frame;
@@ -10,7 +10,10 @@
 # - the robotic dog behind the player takes him down from behind ("backstab", a hit) and strafes
 #   about him between its strikes;
 # - the melee drone circles the player between its strikes: its circle ends at another bearing
-#   about him than it began at.
+#   about him than it began at;
+# - the NanoMonster stands idle until the player's blow (the script's light attack) and then
+#   turns on him; its tail, a child with a skeleton of its own, takes the boss's pose: its bones
+#   close on the boss's as it first follows it.
 # The run exits 0 without a failed assertion and writes its last picture.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedAIWaysRun.sh <vantrel> <input script>
@@ -54,4 +57,16 @@ circle=$(awk '$1 == "move" && $3 == "ai_drone" && $4 ~ /^circle-(left|right)$/ {
     turn = $5 - from; if (turn < 0) turn = -turn; if (turn > 180) turn = 360 - turn
     print turn; exit }' ai_ways_combat.txt)
 [ -n "$circle" ] && [ "$circle" -ge 20 ] || report "the drone did not circle the player (it turned '$circle' degrees about him)"
+# The NanoMonster's first state is its attack, after the player's first blow started.
+blow=$(awk '$1 == "skill" && $3 == "char_hero" { print $2; exit }' ai_ways_combat.txt)
+reacted=$(awk '$1 == "state" && $3 == "ai_nanomonster" { print $2 " " $4; exit }' ai_ways_combat.txt)
+[ -n "$blow" ] || report "the player struck no blow"
+case $reacted in
+*\ Attack) [ "${reacted% *}" -ge "$blow" ] || report "the NanoMonster attacked at frame ${reacted% *}, before the player's blow at $blow" ;;
+*) report "the NanoMonster did not turn on the player who struck at it ('$reacted')" ;;
+esac
+# sync <frame> <boss> <child> <weight> <gap before> <gap after>: the tail follows the boss.
+awk '$1 == "sync" && $3 == "ai_nanomonster" && $4 == "ai_nanomonster_tail" && $6 + 0 > 10 && $7 + 0 < $6 / 10 { found = 1 }
+  END { exit !found }' ai_ways_combat.txt ||
+  report "the NanoMonster's tail did not take its pose: $(grep '^sync' ai_ways_combat.txt | tr '\n' ';')"
 exit 0
