@@ -60,6 +60,8 @@
 // (heights the world's y of the actor, to a tenth; the phase as the jump listener left it; the
 // share of its health the actor has after the landing, to a thousandth, "-" for one without
 // stats),
+// and one per sound the UI plays (a menu's move, a refusal's "denied" sound), by its name,
+//   ui-sound <frame> <sound>
 // and one each time an object is hung on a bone of a character (a bone the skeleton lacks: the
 // character's own node), with how far the object then is from the character, to a tenth,
 //   attach <frame> <character> <object> <bone> <distance>
@@ -67,6 +69,9 @@
 // finisher lining up its attacker and victim) brings it to its goal, with where it set out from
 // and where it stands now, to a tenth,
 //   placed <frame> <character> <from x> <from y> <from z> <x> <y> <z>
+// and one each time a dead character's body comes to lie on the ground (BodyFall), with how it
+// fell ("ragdoll", or "die": its death animation) and where it lies, to a tenth,
+//   down <frame> <character> <ragdoll or die> <x> <y> <z>
 // <frame> is the application's frame count, names are text or "0x" hashes, the health change is
 // the share of the victim's health the hit took (the reaction's relative change, 0 for none), the
 // distance is the horizontal one in world units from where the blow was when it struck (its
@@ -128,6 +133,7 @@ void landed(const GameObject* p_Actor, float p_HighestHeight, float p_Height, in
 void objectAttached(const GameObject* p_Character, const GameObject& p_Object, Foundation::Name32 p_Bone, float p_Distance);
 // The character's controller position, animated from where it set out, reached its goal.
 void characterPlaced(const GameObject& p_Character, const glm::vec3& p_From);
+void bodyDown(const GameObject& p_Character, const char* p_How);
 // An item type the wearer's piece or slot (p_Place) takes on by name (blank for none); said only
 // for a wearer among the main level's objects, not for one being made.
 void gearWorn(const GameObject* p_Wearer, const std::string& p_Place, Foundation::Name32 p_ItemType);
@@ -140,5 +146,7 @@ void collisionPlayed(Foundation::Name32 p_Event, Foundation::Name32 p_Material, 
 // it playing and its cap (-1 for none).
 void soundEventAsked(const GameObject* p_Object, Foundation::Name32 p_Group, Foundation::Name32 p_Event, const char* p_State,
                      uint32_t p_Playing, int32_t p_Cap);
+// A sound the UI played.
+void uiSoundPlayed(Foundation::Name32 p_Sound);
 } // namespace CombatReport
 } // namespace Tessel::Core

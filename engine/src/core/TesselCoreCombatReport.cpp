@@ -263,6 +263,13 @@ void soundEventAsked(const GameObject* p_Object, Foundation::Name32 p_Group, Fou
         p_State + " " + std::to_string(p_Playing) + " " + (p_Cap < 0 ? std::string("-") : std::to_string(p_Cap)));
 }
 
+void uiSoundPlayed(Foundation::Name32 p_Sound)
+{
+  if (!isEnabled())
+    return;
+  write("ui-sound " + std::to_string(frame()) + " " + nameOf(p_Sound));
+}
+
 void promptWindowMade(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind, float p_OpensIn, float p_ClosesIn)
 {
   if (!isEnabled())
@@ -318,5 +325,14 @@ void characterPlaced(const GameObject& p_Character, const glm::vec3& p_From)
   const glm::vec3 at = p_Character.getWorldPosition();
   write("placed " + std::to_string(frame()) + " " + nameOf(&p_Character) + " " + lengthOf(p_From.x) + " " + lengthOf(p_From.y) + " " +
         lengthOf(p_From.z) + " " + lengthOf(at.x) + " " + lengthOf(at.y) + " " + lengthOf(at.z));
+}
+
+void bodyDown(const GameObject& p_Character, const char* p_How)
+{
+  if (!isEnabled())
+    return;
+  const glm::vec3 at = p_Character.getWorldPosition();
+  write("down " + std::to_string(frame()) + " " + nameOf(&p_Character) + " " + p_How + " " + lengthOf(at.x) + " " + lengthOf(at.y) +
+        " " + lengthOf(at.z));
 }
 } // namespace Tessel::Core::CombatReport
