@@ -1,14 +1,16 @@
 #!/bin/sh
-# Runs the game headless in the game mode "AIWays" for 270 frames at 160 x 90 with the input
-# script in which the player stands, strikes once, then walks up to the zombie ahead. The combat report shows
+# Runs the game headless in the game mode "AIWays" for 300 frames at 160 x 90 with the input
+# script in which the player stands, turns round to strike the dog behind him, then walks up to
+# the zombie ahead and away from it again. The combat report shows
 # each behaviour in its state, skill and move lines:
 # - the patrol walks its route ("ai_patrol_round"), sees the player from its first waypoint and
 #   attacks; its alert brings its mate of the same group into the attack on the next frame;
 #   out of its leash it goes home and, home again, takes up its route once more;
 # - the zombie sleeps while the player stands in sight of it and wakes into its attack only once
-#   he has come close;
-# - the robotic dog behind the player takes him down from behind ("backstab", a hit) and strafes
-#   about him between its strikes;
+#   he has come close; when he leaves its leash it turns home, and turns on him again as it
+#   still sees him;
+# - the robotic dog behind the player takes him down from behind ("backstab", a hit), takes his
+#   blow, and strafes about him between its strikes;
 # - the melee drone circles the player between its strikes: its circle ends at another bearing
 #   about him than it began at;
 # - the NanoMonster stands idle until the player's blow (the script's light attack) and then
@@ -20,7 +22,7 @@
 set -u
 log_context="ASSERTION\|error\|ai_"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-output=$("$1" --headless --size 160x90 --gamemode AIWays --frames 270 --input-script "$2" \
+output=$("$1" --headless --size 160x90 --gamemode AIWays --frames 300 --input-script "$2" \
   --combat-report ai_ways_combat.txt --screenshot ai_ways_last.png 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
@@ -40,15 +42,22 @@ seen=$(awk '$1 == "state" && $3 == "ai_patrol" && $4 == "Attack" { print $2; exi
 alerted=$(awk '$1 == "state" && $3 == "ai_patrol_mate" && $4 == "Attack" { print $2; exit }' ai_ways_combat.txt)
 [ -n "$alerted" ] && [ "$alerted" -ge "$seen" ] && [ "$alerted" -le $((seen + 2)) ] ||
   report "the patrol's mate did not join its attack (frames '$seen' and '$alerted')"
-# The zombie stays asleep while the player stands (the script's walk starts at frame 100).
+# The zombie stays asleep while the player stands (the script's walk starts at frame 100); it
+# goes home once he has left and turns on him again.
 woke=$(awk '$1 == "state" && $3 == "ai_zombie" { print $2 " " $4; exit }' ai_ways_combat.txt)
 case $woke in
 *\ Attack) [ "${woke% *}" -ge 100 ] || report "the zombie woke at frame ${woke% *}, before the player came near" ;;
 *) report "the zombie never woke into its attack ('$woke')" ;;
 esac
+zombie=$(awk '$1 == "state" && $3 == "ai_zombie" { printf "%s ", $4 }' ai_ways_combat.txt)
+case $zombie in
+Attack\ ReturnToBase\ Attack\ *) ;;
+*) report "the zombie went through '$zombie', not its attack, the way home and its attack again" ;;
+esac
 # skill <frame> <actor> <asked name> <skill>, hit <frame> <attacker> <victim> ...: the takedown.
 grep -q "^skill [0-9]* ai_dog backstab backstab\$" ai_ways_combat.txt || report "the robotic dog took no one down"
 grep -q "^hit [0-9]* ai_dog char_hero backstab hit " ai_ways_combat.txt || report "the robotic dog's takedown struck no one"
+grep -q "^hit [0-9]* char_hero ai_dog player_attack_light_[0-9] hit " ai_ways_combat.txt || report "the player's blow did not strike the dog"
 # move <frame> <actor> <movement> <bearing> <distance>: the dog's strafe, the drone's circle.
 grep -q "^move [0-9]* ai_dog \(left\|right\|front-left\|front-right\) " ai_ways_combat.txt ||
   report "the robotic dog never strafed about the player"

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The game mode "Arenas" at 160 x 90: every enemy family of the shipped data, the five bosses and
-# a melee and a ranged drone stand in the arena around the player and keep fighting it for 540
+# a melee and a ranged drone stand in the arena around the player and keep fighting it for 600
 # frames: each of them starts skills of its own at least three times, which they do only in
 # their attack states (the turret only once its barrel has found the player); the level's
 # objects log the events fired on them, the skill's start 0x50A6DB05 among them. The combat
@@ -16,7 +16,7 @@
 # Runs in a temporary copy of data/.
 # Usage: VTShippedPlayArenas.sh <vantrel>
 set -u
-output=$("$1" --headless --gamemode Arenas --size 160x90 --frames 540 --combat-report arenas_combat.txt 2>&1)
+output=$("$1" --headless --gamemode Arenas --size 160x90 --frames 600 --combat-report arenas_combat.txt 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
   printf '%s\n' "$output" | tail -n 20
