@@ -25,7 +25,7 @@ expect_once "Notification: Item upgraded" "the upgrade page did not upgrade exac
 expect_once "UpgradeItemPage::handleInputAction .*Item upgraded" "the upgrade is not logged once"
 
 # text <report> <parent/name>: the text the report gives the shape (the first such line).
-text() { sed -n "s|^$2 [^ ]* \"\(.*\)\"\$|\1|p" "$1" | head -n 1; }
+text() { sed -n "s|^$2 [^ ]* \"\(.*\)\" .*\$|\1|p" "$1" | head -n 1; }
 # The status bar's tech scrap line (TechscrapCostRoot 0xDEFB871D): carried 0xFA95521C, banked
 # 0x6188A07E. The player starts with 100 carried and 1400 banked; the level costs 1100 from the
 # bank, and the bank transfer moves part of the carried scrap over.
@@ -43,7 +43,7 @@ for report in core_shapes.txt back_shapes.txt; do
 done
 # The conversion panel's cells: tier I held 8, the bracer took 6, the conversion added 2; tier II
 # held 3 and gave one.
-cells=$(sed -n 's|^0x33C61F02/0x9387F8B5 [^ ]* "\(.*\)"$|\1|p' construct_shapes.txt | head -n 2 | tr '\n' ' ')
+cells=$(sed -n 's|^0x33C61F02/0x9387F8B5 [^ ]* "\(.*\)" .*$|\1|p' construct_shapes.txt | head -n 2 | tr '\n' ' ')
 [ "$cells" = "4 2 " ] || fail "the conversion panel's first two tiers hold $cells instead of 4 and 2"
 [ "$(text upgrade_shapes.txt shape_header/0x845959AA)" = "Crafted demo blade" ] || fail "the upgrade page does not show the demo weapon"
 text upgrade_shapes.txt 0xDCF7A96F/0xE308FA8F | grep -q "^Tier II<" || fail "the demo weapon is not at tier II after the upgrade"

@@ -23,7 +23,7 @@ expect_once "The player picks up 2 items at 'demo_medic_case'" "the medic case's
 expect_once "Notification: Injector implant$" "equipping the offered implant was not announced once"
 expect_once "Notification: Injectable charged$" "charging the quick slot was not announced once"
 # The report's lines begin with the parent and the shape's name, then its kind and its text.
-grep -q '^hud_injectable_1_plate/hud_injectable_1_count - "1"$' charged.txt ||
+grep -q '^hud_injectable_1_plate/hud_injectable_1_count - "1" ' charged.txt ||
   fail "the charged quick slot does not show one injection"
 grep -q "^hud_injectable_1_burst_holder/hud_injectable_1_burst " used.txt || fail "using the quick slot plays no burst"
 for report in used.txt after_use.txt; do

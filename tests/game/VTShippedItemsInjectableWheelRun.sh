@@ -27,11 +27,11 @@ for entry in 00 01; do
   grep -q "^0x754E1F67/hud_injectable_wheel_entry_$entry " wheel_open.txt || fail "the open wheel lacks entry $entry"
 done
 grep -q "^0x754E1F67/hud_injectable_wheel_entry_02 " wheel_open.txt && fail "the wheel shows more than the two injectables"
-grep -q '^0x754E1F67/hud_injectable_wheel_label txt "Injector implant"$' wheel_open.txt ||
+grep -q '^0x754E1F67/hud_injectable_wheel_label txt "Injector implant" ' wheel_open.txt ||
   fail "the open wheel does not name the slot's injector implant"
-grep -q '^hud_injectable_wheel_label/hud_injectable_wheel_label_count - "1"$' wheel_open.txt ||
+grep -q '^hud_injectable_wheel_label/hud_injectable_wheel_label_count - "1" ' wheel_open.txt ||
   fail "the open wheel does not count the slot's one injection"
-grep -q '^0x754E1F67/hud_injectable_wheel_label txt "Stamina injector"$' wheel_chosen.txt ||
+grep -q '^0x754E1F67/hud_injectable_wheel_label txt "Stamina injector" ' wheel_chosen.txt ||
   fail "the wheel does not name the chosen stamina injector"
 # The keyboard's quick slots show once the keyboard is in use again, the wheel closed by its key.
 grep -q "^hud_injectable_1_slot/hud_injectable_1_icon " slot_chosen.txt || fail "quick slot 1 is gone from the HUD"
