@@ -59,6 +59,8 @@ public:
     m_Waypoints.push_back(waypoint);
   }
   void addWaypoint(const RouteWaypoint& p_Waypoint) { m_Waypoints.push_back(p_Waypoint); }
+  // A level placed again lays its routes anew rather than after their first laying.
+  void clearWaypoints() { m_Waypoints.clear(); }
   uint32_t m_IdleBehavior = 0u;
   // Whether the waypoints lie on the navigation mesh (on the floor) rather than in the air.
   bool getRouteOnNavMesh() const { return m_OnNavMesh; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TesselCoreAISkillSelector.h"
+#include "TesselCoreBodyFall.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreComponentType.h"
 #include "TesselCoreGameObject.h"
@@ -88,6 +89,11 @@ public:
   // Once per death: an actor whose health is back above 0 may die again.
   static constexpr uint32_t kDeadActorState = 27u;
   void updateDeath();
+  // The dead body's fall (BodyFall): it starts with the death and goes on with every frame of
+  // the main level after the actors moved (updateBodyFall); the body stands again when the
+  // actor lives again.
+  void updateBodyFall(float p_Seconds);
+  const BodyFall& getBodyFall() const { return m_BodyFall; }
   // A blow of the actor that its victim parried throws it back (the reaction the combat rules
   // settled for the blow carries kParriedReactionFlag): it recoils in actor state 26 for
   // kParriedRecoilSeconds, its running skill cut short, open to a riposte, and then stands
@@ -998,6 +1004,7 @@ private:
   // The running skill ends as at its own end: its listener hears of it and the end event fires.
   void cutCurrentSkillShort();
   bool m_Died = false;
+  BodyFall m_BodyFall;
   std::vector<Foundation::Name32> m_ActiveSkills;
   uint32_t m_ActorState = 0u;
   Foundation::Name32 m_ActorStateNames[2];

@@ -22,6 +22,12 @@
 // an enemy's "Attack", "ReturnToBase", "Route", a boss's "Stunned", a drone's "Strike"; the game
 // leaves out the states of a drone that follows a master, which run on real time),
 //   state <frame> <actor> <state>
+// one each time an AI actor picks how it moves about its target between strikes (a strafe
+// "front", "back", "left", "right", "front-left", "front-right", or "stand"; a drone's circle
+// "circle-left", "circle-right" and its end "circle-end"), with where it stands about the target
+// then: its bearing from the target in whole degrees (0 along +z, 90 along +x) and its distance
+// over the ground, to a tenth,
+//   move <frame> <actor> <movement> <bearing> <distance>
 // one each time an actor's movement starts to track another object (as a lock-on does):
 //   track <frame> <actor> <tracked object>
 // one each time an actor's movement stops or starts turning the actor with the stick (its
@@ -60,6 +66,9 @@
 // finisher lining up its attacker and victim) brings it to its goal, with where it set out from
 // and where it stands now, to a tenth,
 //   placed <frame> <character> <from x> <from y> <from z> <x> <y> <z>
+// and one each time a dead character's body comes to lie on the ground (BodyFall), with how it
+// fell ("ragdoll", or "die": its death animation) and where it lies, to a tenth,
+//   down <frame> <character> <ragdoll or die> <x> <y> <z>
 // <frame> is the application's frame count, names are text or "0x" hashes, the health change is
 // the share of the victim's health the hit took (the reaction's relative change, 0 for none), the
 // distance is the horizontal one in world units from where the blow was when it struck (its
@@ -107,6 +116,9 @@ void objectTracked(const GameObject* p_Actor, const GameObject& p_Tracked);
 void turnChanged(const GameObject* p_Actor, bool p_Turns, float p_TurnSmoothing);
 // The actor's AI behaviour entered the state of that name.
 void aiStateChanged(const GameObject* p_Actor, const std::string& p_State);
+// The actor's AI behaviour chose that movement about its target (none: the bearing and distance
+// are "-").
+void aiMovementChosen(const GameObject* p_Actor, const char* p_Movement, const GameObject* p_Target);
 // A tutorial prompt window the attacker's skill made, and one the tutorial brings on screen.
 void promptWindowMade(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind, float p_OpensIn, float p_ClosesIn);
 void promptWindowShown(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind);
@@ -118,6 +130,7 @@ void landed(const GameObject* p_Actor, float p_HighestHeight, float p_Height, in
 void objectAttached(const GameObject* p_Character, const GameObject& p_Object, Foundation::Name32 p_Bone, float p_Distance);
 // The character's controller position, animated from where it set out, reached its goal.
 void characterPlaced(const GameObject& p_Character, const glm::vec3& p_From);
+void bodyDown(const GameObject& p_Character, const char* p_How);
 // An item type the wearer's piece or slot (p_Place) takes on by name (blank for none); said only
 // for a wearer among the main level's objects, not for one being made.
 void gearWorn(const GameObject* p_Wearer, const std::string& p_Place, Foundation::Name32 p_ItemType);

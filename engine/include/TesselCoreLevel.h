@@ -143,8 +143,15 @@ public:
   // The actors' frame after the AI's: their current skills and hit reactions run on, the game
   // messages posted so far reach their receivers (GameMessageManager::deliver), the actors
   // without health left die (ActorControllerComponent::updateDeath), then the actors move
-  // by the directions the states and behaviours gave them this frame.
+  // by the directions the states and behaviours gave them this frame, and the characters are
+  // kept out of the level's solid boxes (keepCharactersOutOfSolids).
   void updateActors(float p_Seconds) const;
+  // Every character controller's body (its capsule; a stand-in body's kStandInBodyRadius and
+  // kStandInBodyHeight when it has none) moved out of the physics scene's solid boxes, however
+  // it moved this frame.
+  static constexpr float kStandInBodyRadius = 30.0f;
+  static constexpr float kStandInBodyHeight = 175.0f;
+  void keepCharactersOutOfSolids() const;
   // The frame is over: every character controller of the level's objects and their children
   // closes it, its moves of the frame becoming its velocity
   // (CharacterControllerComponent::endFrame). Once a frame, after everything that moves them.

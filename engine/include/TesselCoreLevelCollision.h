@@ -10,6 +10,8 @@
 // for "renderer_default", "renderer_default_cube" and "renderer_default_sphere"
 // ("assets/meshes/*.obj_" under the data root, in hundredths of a unit). A mesh with no known
 // shape is reported once per placing (default log, level 3) and rays pass through it.
+// The file's "collision" boxes go in as the scene's solid boxes (PhysicsScene::addSolidBox): rays
+// strike them and the main level keeps its characters out of them (Level::keepCharactersOutOfSolids).
 // LevelManager::setMainLevel takes the old main level's meshes out and puts the new one's in.
 
 #include "TesselCoreLevelGeometry.h"
@@ -31,8 +33,8 @@ constexpr uint32_t kLevelGeometryGroup = 1u;
 
 // The entry's triangles in world space, three corners each; false for a mesh with no known shape.
 bool buildTriangles(const LevelGeometry::MeshEntry& p_Entry, std::vector<glm::vec3>& p_Corners);
-// Puts the level's meshes in the physics scene in place of those it put there before; the
-// number of meshes placed.
+// Puts the level's meshes and solid boxes in the physics scene in place of those it put there
+// before; the number of meshes and boxes placed.
 uint32_t place(const Level& p_Level);
 // Takes the level's meshes out of the physics scene.
 void remove(const Level& p_Level);

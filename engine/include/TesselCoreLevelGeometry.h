@@ -6,13 +6,19 @@
 //                "orientation": [pitch, yaw, roll] (degrees) or [x, y, z, w], "scale": s or [x, y, z]}],
 //    "lights": [{"type": "point" | "spot" | "sun", "position": [x, y, z], "color": [r, g, b],
 //                "intensity": i, "radius": r, "direction": [x, y, z]}],
-//    "camera": {"position": [x, y, z], "target": [x, y, z]}}
+//    "camera": {"position": [x, y, z], "target": [x, y, z]},
+//    "collision": [{"center": [x, y, z], "size": [w, h, d],
+//                   "orientation": [pitch, yaw, roll] (degrees) or [x, y, z, w], "material": "<material>"}]}
 // "mesh" is required, every other member has a default (no material: the backend's default; no
 // orientation; scale 1; white light of intensity 1 and radius 500; a spot and the sun shine
 // down). An entry that is not an object, lacks its mesh, names an unknown light type or holds a
 // malformed value is reported once in the default log (level 3) and skipped; the other entries
 // are kept. "camera" is where the level's view starts (its game camera is placed there, looking
 // at the target) until a chase camera takes it over; a malformed one is reported and left out.
+// "collision" lists the level's solid things that no mesh entry stands for (a crate placed as an
+// object): boxes about their centres, each of a size (every side above 0, required) and turned
+// as its orientation says; characters do not walk into them and rays strike them
+// (TesselCoreLevelCollision.h). A malformed entry is reported and skipped like a mesh's.
 
 #include "TesselFoundationJsonUtil.h"
 #include "TesselFoundationName32.h"
@@ -56,9 +62,18 @@ struct CameraEntry
   glm::vec3 target{0.0f, 0.0f, 1.0f};
 };
 
+struct SolidEntry
+{
+  glm::vec3 center{0.0f};
+  glm::vec3 size{0.0f};
+  glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};
+  std::string material;
+};
+
 struct Content
 {
   std::vector<MeshEntry> meshes;
+  std::vector<SolidEntry> solids;
   std::vector<LightEntry> lights;
   bool hasCamera = false;
   CameraEntry camera;

@@ -13,6 +13,7 @@
 #include "TesselCorePhysicsSkeleton.h"
 #include "TesselFoundationName32.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include <atomic>
@@ -64,11 +65,23 @@ public:
   void addLevelMesh(std::vector<glm::vec3> p_Corners, Foundation::Name32 p_Material, uint32_t p_Group, const Level* p_Level);
   void removeLevelMeshes(const Level* p_Level);
   uint32_t getLevelMeshCount(const Level* p_Level) const;
+  // A level's solid box (its content file's "collision"): characters are kept out of it
+  // (pushOutOfSolids). Its faces go in as a level mesh too, so rays strike it; both leave with
+  // the level's meshes (removeLevelMeshes).
+  void addSolidBox(const glm::vec3& p_Center, const glm::vec3& p_Size, const glm::quat& p_Orientation,
+                   Foundation::Name32 p_Material, const Level* p_Level);
+  uint32_t getSolidBoxCount() const;
+  // An upright body (its bottom point, radius and height) moved out of every solid box it
+  // overlaps, sideways along the shortest way out: a body that walks into a box slides along
+  // its side. One that stands on a box's top, or passes above or below it, is left alone. True
+  // when it was moved.
+  bool pushOutOfSolids(glm::vec3& p_Bottom, float p_Radius, float p_Height) const;
   void clear()
   {
     std::unique_lock<std::shared_mutex> lock(m_Lock);
     m_Shapes.clear();
     m_LevelMeshes.clear();
+    m_SolidBoxes.clear();
     m_Characters.clear();
     m_BoneBodies.clear();
   }
@@ -169,6 +182,14 @@ private:
   mutable std::shared_mutex m_Lock;
   std::vector<Shape> m_Shapes;
   std::vector<LevelMesh> m_LevelMeshes;
+  struct SolidBox
+  {
+    glm::vec3 center{0.0f};
+    glm::vec3 half{0.0f};
+    glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};
+    const Level* level = nullptr;
+  };
+  std::vector<SolidBox> m_SolidBoxes;
   std::vector<CharacterCapsule> m_Characters;
   std::vector<BoneBody> m_BoneBodies;
 };

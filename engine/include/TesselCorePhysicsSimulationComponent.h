@@ -27,7 +27,8 @@ public:
   uint32_t m_IKChainBuilds = 0u;
   Foundation::Name32 m_LeftHandAttachmentPoint;
   // The ragdoll: the engine's setting word the game writes before switching it, and its
-  // switch (every switching counted).
+  // switch (every switching counted). It is on until the game switches it off: a character that
+  // dies with it on falls as a ragdoll (BodyFall), one without it plays its death.
   int32_t m_RagdollSetting = 0;
   void setRagdollEnabled(bool p_Enabled)
   {
@@ -41,7 +42,7 @@ public:
   uint32_t m_CollisionGroup = 0u;
   Foundation::Name32 getPhysicsSkeletonName() const { return m_PhysicsSkeletonName; }
   uint32_t getCollisionGroup() const { return m_CollisionGroup; }
-  bool m_RagdollEnabled = false;
+  bool m_RagdollEnabled = true;
   uint32_t m_RagdollSwitches = 0u;
 };
 } // namespace Tessel::Core

@@ -125,6 +125,23 @@ public:
   void setOwner(const GameObject* p_Owner) { m_Owner = p_Owner; }
   const GameObject* getOwner() const { return m_Owner; }
 
+  // The whole pose turned and moved within the owner's space, as a body that fell lies
+  // (BodyFall): a bone's place in the owner's space is offset + turn x its pose. The world
+  // queries above and the drawing of the skeleton go through it; the bones' own poses stay.
+  void setBodyPose(const glm::quat& p_Turn, const glm::vec3& p_Offset)
+  {
+    m_BodyTurn = p_Turn;
+    m_BodyOffset = p_Offset;
+    ++m_PoseVersion;
+  }
+  const glm::quat& getBodyTurn() const { return m_BodyTurn; }
+  const glm::vec3& getBodyOffset() const { return m_BodyOffset; }
+  // A point or a turn of the pose as the body stands in the owner's space.
+  glm::vec3 toBodySpace(const glm::vec3& p_Local) const { return m_BodyOffset + m_BodyTurn * p_Local; }
+  glm::quat toBodySpace(const glm::quat& p_Local) const { return m_BodyTurn * p_Local; }
+  // A point of the pose in the world through the owner (the owner's position without one).
+  glm::vec3 getPoseWorldPosition(const glm::vec3& p_Local) const;
+
 private:
   struct Bone
   {
@@ -146,5 +163,7 @@ private:
   uint32_t m_BonesFromParentsUpdates = 0u;
   uint32_t m_PoseVersion = 0u;
   const GameObject* m_Owner = nullptr;
+  glm::quat m_BodyTurn{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 m_BodyOffset{0.0f};
 };
 } // namespace Tessel::Core

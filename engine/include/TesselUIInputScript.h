@@ -49,6 +49,13 @@
 // the script is delivered in frame order whatever the file's order. A script that breaks the
 // format is refused whole with the line and the reason.
 //
+// A name that means nothing where it is played is said once, with its line and frame (level 2):
+// a "key_" input the keyboard lacks refuses the script when it is read; any other key or button
+// input that names no key and no input of the active binding set, an action the active set does
+// not bind, and a stick line whose action no stick of the active set drives are said when the
+// line is played, as only then is it known which state's bindings hear it. The entry then does
+// nothing (an action the active set lacks is not delivered by the input system either).
+//
 // A run that plays only what a player does refuses the debugging entries that stand in for the
 // game: the words of $TESSEL_INPUT_SCRIPT_REFUSE ("action event" in the shipped-run tests) name
 // the kinds of entry a script read by load() may not have ("line N: ...").
@@ -82,6 +89,8 @@ public:
   struct Entry
   {
     uint32_t frame = 0u;
+    // The script's line it was read from (1 for the first), for what is said about it.
+    uint32_t line = 0u;
     Kind kind = Kind::kKey;
     Foundation::String name;
     Foundation::String object;
@@ -127,6 +136,9 @@ private:
   // window's controller events do; the next other key gives the keyboard and mouse back. A
   // script with pad keys plugs in pad 0 when it is read, unless a pad is plugged in already.
   void noteDevice(const std::string& p_Input);
+  // Says once per name (level 2, with the entry's line and frame) that the entry's name means
+  // nothing to the active bindings, so the entry does nothing.
+  void reportUnknownName(const Entry& p_Entry, const std::string& p_Reason);
 
   struct HeldStick
   {
@@ -142,5 +154,7 @@ private:
   float m_ScaleY = 1.0f;
   bool m_PadPluggedIn = false;
   std::vector<std::string> m_RefusedKinds;
+  // The kinds and names already reported as unknown ("key E", "action jump").
+  std::vector<std::string> m_ReportedNames;
 };
 } // namespace Tessel::UI

@@ -251,6 +251,12 @@ void place(const Tessel::Core::GameObject& p_Object, const Tessel::Core::Skeleto
         localTurn = kLyingTurn;
       }
     }
+    // A body that fell lies as its skeleton's body pose turns it.
+    if (p_Skeleton != nullptr)
+    {
+      local = p_Skeleton->toBodySpace(local);
+      localTurn = p_Skeleton->toBodySpace(localTurn);
+    }
     // Shape and size follow from the bone's name alone: a part that keeps its bone keeps them,
     // so a frame of the same skeletons reads no names.
     if (part.bone != name || !shaped)

@@ -331,12 +331,22 @@ void place(const GameObject& p_Object, const ModelComponent* p_Model, bool p_Par
     // a model drawn with one stands on its object's position, as the meshes from files do, and
     // is centred on the bone it is worn on.
     glm::vec3 scale = p_Object.getScale();
+    glm::vec3 standing(0.0f);
     if (isProcedural(p_Model->getModelName()))
     {
       scale *= kProceduralMeshScale;
       if (!onBone)
-        position += orientation * glm::vec3(0.0f, 0.5f * scale.y, 0.0f);
+        standing = glm::vec3(0.0f, 0.5f * scale.y, 0.0f);
     }
+    // A body that fell lies as its skeleton's body pose turns it.
+    if (!onBone && p_Model != nullptr)
+    {
+      const Tessel::Core::Skeleton& skeleton = p_Model->m_Skeleton;
+      position += orientation * skeleton.toBodySpace(standing);
+      orientation = orientation * skeleton.toBodySpace(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    }
+    else
+      position += orientation * standing;
     p_Placements.assign(1u, Placement{position, orientation, scale});
     return;
   }
@@ -402,8 +412,8 @@ void writePose(Drawing& p_Drawing, const ModelComponent* p_Model)
     const uint16_t bone = skeleton.getBoneIndex(Name32(bones->second[i].name.c_str()));
     p_Drawing.skeletonBones[i] = bone;
     if (bone != Tessel::Core::Skeleton::kNoBone)
-      g_BoneMatrices[i] = SkinnedMesh::boneMatrix(bones->second[i].bindPosition, skeleton.getBonePosition(bone),
-                                                  skeleton.getBoneOrientation(bone));
+      g_BoneMatrices[i] = SkinnedMesh::boneMatrix(bones->second[i].bindPosition, skeleton.toBodySpace(skeleton.getBonePosition(bone)),
+                                                  skeleton.toBodySpace(skeleton.getBoneOrientation(bone)));
   }
   p_Drawing.poseWritten = SkinnedMesh::writeBoneMatrices(slots[0], g_BoneMatrices);
   p_Drawing.writtenPose = skeleton.getPoseVersion();

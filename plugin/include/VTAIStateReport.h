@@ -1,6 +1,9 @@
 #pragma once
 // The AI state machines (VTBaseEnemyAIBehavior.cpp keeps the names) tell the combat report each state they enter, by the name their
-// state list gives it ("Idle:Attack:...", a colon between two names).
+// state list gives it ("Idle:Attack:...", a colon between two names), and each movement about their target they pick between
+// strikes.
+
+#include <glm/vec3.hpp>
 
 #include <cstdint>
 #include <string>
@@ -16,4 +19,10 @@ namespace Vantrel
 std::string aiStateName(const char* p_Names, uint8_t p_State);
 // A combat-report line for the actor's new state, when the report is on.
 void reportAIState(const Tessel::Core::GameObject* p_Actor, const char* p_Names, uint8_t p_State);
+// The name of a local move direction (forward is -z, right +x): "front", "back", "left", "right", "front-left",
+// "front-right", "back-left", "back-right", or "stand" for none.
+const char* aiMovementName(const glm::vec3& p_Local);
+// A combat-report line for the movement the actor picked about its target, when the report is on.
+void reportAIMovement(const Tessel::Core::GameObject* p_Actor, const char* p_Movement,
+                      const Tessel::Core::GameObject* p_Target);
 } // namespace Vantrel

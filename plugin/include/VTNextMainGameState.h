@@ -586,6 +586,10 @@ public:
   void notifyActionRefused(const ActionSkillRequest* p_Request);
   float& timeSinceParry() { return m_InputTimers[3]; }
   float getTimeSinceParry() const { return m_InputTimers[3]; }
+  // Seconds since the block window last opened (the update counts it up, the stance and the
+  // block press restart it); a player guard rule reads it.
+  float& blockWindowTime() { return m_InputTimers[7]; }
+  float getBlockWindowTime() const { return m_InputTimers[7]; }
 
   // Save game and application module.
   void setControllerSensitivity(float p_Value) { m_CameraSensitivity = p_Value; }
@@ -827,7 +831,6 @@ public:
   uint32_t m_PlayerHurts = 0u;
   uint8_t m_ConsecutiveAttacks = 0u;
   int32_t m_AttackSideZone = 0;
-  float m_WindowTimer = 0.0f;
   uint8_t getBlockingByte() const { return m_AlternateStance ? 1u : 0u; }
 
   // ---- Melee attacks, backstab, evade and jump; light attack entry; polled input; combat stance ----

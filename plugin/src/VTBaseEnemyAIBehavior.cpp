@@ -53,6 +53,28 @@ void reportAIState(const Tessel::Core::GameObject* p_Actor, const char* p_Names,
     Tessel::Core::CombatReport::aiStateChanged(p_Actor, aiStateName(p_Names, p_State));
 }
 
+const char* aiMovementName(const glm::vec3& p_Local)
+{
+  // A third of the way off an axis already counts as a diagonal: the dog's lunges keep a
+  // forward share of 0.6 beside their side step.
+  const bool front = p_Local.z < -0.3f;
+  const bool back = p_Local.z > 0.3f;
+  const bool left = p_Local.x < -0.3f;
+  const bool right = p_Local.x > 0.3f;
+  if (front)
+    return left ? "front-left" : right ? "front-right" : "front";
+  if (back)
+    return left ? "back-left" : right ? "back-right" : "back";
+  return left ? "left" : right ? "right" : "stand";
+}
+
+void reportAIMovement(const Tessel::Core::GameObject* p_Actor, const char* p_Movement,
+                      const Tessel::Core::GameObject* p_Target)
+{
+  if (Tessel::Core::CombatReport::isEnabled())
+    Tessel::Core::CombatReport::aiMovementChosen(p_Actor, p_Movement, p_Target);
+}
+
 namespace
 {
 const Name32 kEnemyBehaviorTypeName(0xAC42C191u);

@@ -2,6 +2,7 @@
 // and strike when the strike timing allows.
 
 #include "VTBaseEnemyAIBehavior.h"
+#include "VTAIStateReport.h"
 
 #include "TesselCoreCameraComponent.h"
 #include "TesselCoreLevel.h"
@@ -604,6 +605,8 @@ void BaseEnemyAIBehavior::trackTarget(AIComponent* p_Component, Data* p_Data, fl
     movement->_setLastMovement(p_Data->moveDirection);
   }
   p_Data->moveDirectionTime += p_Seconds;
+  const glm::vec3 heldDirection = p_Data->moveDirection;
+  bool chosen = false;
   float speed = getCurrentMoveSpeed(p_Data);
   const uint32_t actorState = controller->getActorState();
   const bool mayChoose = !hasFlag(SkillBasedFlags::kMovementCustomHandled) &&
@@ -613,6 +616,7 @@ void BaseEnemyAIBehavior::trackTarget(AIComponent* p_Component, Data* p_Data, fl
     findFreeDirections(p_Component, p_Data);
     speed = getMoveSpeed(p_Component, p_Data, false);
     p_Data->moveDirectionTime = 0.0f;
+    chosen = true;
   }
   const float tracking = TrackingDistance;
   const bool moving = glm::dot(p_Data->moveDirection, p_Data->moveDirection) >= 1e-12f;
@@ -681,6 +685,8 @@ void BaseEnemyAIBehavior::trackTarget(AIComponent* p_Component, Data* p_Data, fl
     }
     p_Data->directionProbeTimer = 0.0f;
   }
+  if (chosen || p_Data->moveDirection != heldDirection)
+    reportAIMovement(actor, aiMovementName(p_Data->moveDirection), target);
 
   const float follow = getFollowDistance(p_Component, p_Data);
   if (tracking > follow && speed > 0.0f)

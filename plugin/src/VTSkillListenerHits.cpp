@@ -163,7 +163,7 @@ bool VantrelSkillListener::isPlayerBlockingHit(ActorControllerComponent* p_Victi
       (main->m_StateFlags & MainGameState::kKeyFlagBlock) != 0u || (next != nullptr && next->isPlayerBlocking());
   blocked = p_Victim->getActorState() == kBlockingActorState && wantsBlock && stats->getStamina() > 1e-6f;
   if (!main->m_DuckHopBoundToMoveKeys)
-    blocked = main->isPlayerBlocking() || (next != nullptr && (next->isPlayerBlocking() || !(next->m_WindowTimer > 0.5f)));
+    blocked = main->isPlayerBlocking() || (next != nullptr && (next->isPlayerBlocking() || !(next->getBlockWindowTime() > 0.5f)));
   return blocked;
 }
 

@@ -247,6 +247,41 @@ TEST(EngineCombatReport, EachObjectAnActorStartsToTrackHasItsLine)
   LevelManager::getInstance()->destroyLevels();
 }
 
+// A movement an AI actor picks about its target: its line gives where the actor stands about the
+// target then, its bearing from it in whole degrees round from +z through +x (0 to 359) and its
+// distance over the ground; without a target the place is "-".
+TEST(EngineCombatReport, EachMovementAnAIActorPicksHasItsLineWithItsPlaceAboutTheTarget)
+{
+  const std::string file = "tessel_engine_combat_report_move.txt";
+  Level* level = LevelManager::getInstance()->createLevel(Name32("report_move_field"));
+  LevelManager::getInstance()->setMainLevelName(Name32("report_move_field"));
+  Ptr<GameObject> target = actor(*level, "report_move_target", glm::vec3(100.0f, 0.0f, 100.0f));
+  Ptr<GameObject> mover = actor(*level, "report_mover", glm::vec3(0.0f));
+  ASSERT_TRUE(CombatReport::setFile(file));
+  const struct
+  {
+    glm::vec3 offset;
+    const char* movement;
+  } cases[] = {{glm::vec3(0.0f, 0.0f, 200.0f), "front"},
+               {glm::vec3(300.0f, 50.0f, 0.0f), "left"},
+               {glm::vec3(0.0f, 0.0f, -150.0f), "circle-right"},
+               {glm::vec3(-100.0f, 0.0f, 100.0f), "circle-end"},
+               {glm::vec3(-0.5f, 0.0f, 100.0f), "stand"}};
+  for (const auto& c : cases)
+  {
+    mover->setWorldPosition(target->getWorldPosition() + c.offset);
+    CombatReport::aiMovementChosen(mover.get(), c.movement, target.get());
+  }
+  CombatReport::aiMovementChosen(mover.get(), "back", nullptr);
+  CombatReport::setFile("");
+  EXPECT_EQ(linesOf(file), (std::vector<std::string>{"move 0 report_mover front 0 200.0", "move 0 report_mover left 90 300.0",
+                                                     "move 0 report_mover circle-right 180 150.0",
+                                                     "move 0 report_mover circle-end 315 141.4",
+                                                     "move 0 report_mover stand 0 100.0", "move 0 report_mover back - -"}));
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+  LevelManager::getInstance()->destroyLevels();
+}
+
 // A character in play dressed by name: each item type its gear pieces and slots take on has its
 // line; the pieces of a character still being made (not yet among the main level's objects) have
 // none.

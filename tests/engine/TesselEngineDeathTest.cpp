@@ -11,6 +11,9 @@
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCorePhysicsSimulationComponent.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +205,76 @@ TEST_F(StandInDeath, TheKillerIsWhoTookTheHealthLastWhileStillInTheLevel)
     if (!c.attackerLeaves)
       level->removeObject(&killer);
   }
+}
+
+// The body comes down where it stood: a ragdoll topples it away from its killer, a body whose
+// ragdoll is off (or that has none) plays its death animation and slumps forward; it lies once
+// the fall is over and stands again when brought back.
+TEST_F(StandInDeath, TheBodyFallsAsItsRagdollOrDeathHasIt)
+{
+  const Name32 kHead("head");
+  const Name32 kSlump("death_slump");
+  SkeletalAnimationSystem::setAnimationLength(kSlump, 0.5f);
+  const struct
+  {
+    const char* name;
+    bool physics;
+    bool ragdoll;
+    BodyFall::Kind kind;
+    // Which way (world z) the head ends up from where it stood: the victim faces the attacker.
+    float headSide;
+  } cases[] = {
+      {"a ragdoll falls away from the killer", true, true, BodyFall::Kind::kRagdoll, 1.0f},
+      {"a ragdoll switched off plays the death", true, false, BodyFall::Kind::kDeathAnimation, -1.0f},
+      {"a body without physics plays the death", false, false, BodyFall::Kind::kDeathAnimation, -1.0f},
+  };
+  behavior.wound = 1.0f;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    GameObject& body = addActor("body", glm::vec3(0.0f, 0.0f, 150.0f));
+    stats(body).setFaction(1u);
+    body.setWorldOrientation(glm::angleAxis(3.1415927f, glm::vec3(0.0f, 1.0f, 0.0f)));
+    body.addComponent(Ptr<GameObjectComponent>(new AIComponent()));
+    body.findComponent<AIComponent>()->startBehavior(&behavior);
+    auto* model = new ModelComponent();
+    body.addComponent(Ptr<GameObjectComponent>(model));
+    model->getSkeleton()->addBone(kHead, glm::vec3(0.0f, 164.0f, 0.0f));
+    auto* animation = new SkeletalAnimationComponent();
+    body.addComponent(Ptr<GameObjectComponent>(animation));
+    animation->m_AnimationNames[BodyFall::kDeathAnimationHint.getHash()] = kSlump;
+    if (c.physics)
+    {
+      body.addComponent(Ptr<GameObjectComponent>(new PhysicsSimulationComponent()));
+      if (!c.ragdoll)
+        body.findComponent<PhysicsSimulationComponent>()->setRagdollEnabled(false);
+    }
+    // The first victim is out of the way.
+    victim->setWorldPosition(glm::vec3(0.0f, 0.0f, -2000.0f));
+    glm::vec3 standing(0.0f);
+    ASSERT_TRUE(model->getSkeleton()->getBoneWorldPosition(model->getSkeleton()->getBoneIndex(kHead), standing));
+    swing(*attacker);
+    frames(6u);
+    ASSERT_TRUE(actor(body).hasDied());
+    EXPECT_EQ(actor(body).getBodyFall().getKind(), c.kind);
+    EXPECT_EQ(actor(body).getBodyFall().getDeathAnimation(), c.kind == BodyFall::Kind::kDeathAnimation ? kSlump : Name32());
+    frames(8u);
+    EXPECT_TRUE(actor(body).getBodyFall().hasLanded());
+    glm::vec3 lying(0.0f);
+    model->getSkeleton()->getBoneWorldPosition(model->getSkeleton()->getBoneIndex(kHead), lying);
+    EXPECT_LT(lying.y, 40.0f) << "the head is down";
+    EXPECT_GT((lying.z - standing.z) * c.headSide, 120.0f) << "the body fell the other way";
+    EXPECT_EQ(body.getWorldPosition(), glm::vec3(0.0f, 0.0f, 150.0f)) << "it lies where it stood";
+    // Brought back, it stands.
+    stats(body).setHealth(1.0f);
+    frames(1u);
+    glm::vec3 again(0.0f);
+    model->getSkeleton()->getBoneWorldPosition(model->getSkeleton()->getBoneIndex(kHead), again);
+    EXPECT_NEAR(again.y, 164.0f, 1e-3f);
+    body.findComponent<AIComponent>()->stopBehavior();
+    level->removeObject(&body);
+  }
+  SkeletalAnimationSystem::clearAnimationLengths();
 }
 
 // A character brought back (health above 0 again, standing) may die again, once more; the

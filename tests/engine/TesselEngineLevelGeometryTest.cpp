@@ -97,14 +97,22 @@ TEST(WorldOnScreenLevelGeometry, BadEntriesAreReportedOnceAndSkipped)
       {"lights", R"({"intensity": -2})", "malformed intensity"},
       {"lights", R"({"radius": 0})", "malformed radius"},
       {"lights", R"({"type": "spot", "direction": [0, 0, 0]})", "malformed direction"},
+      {"collision", R"({"size": [1, 1, 1]})", "no center"},
+      {"collision", R"({"center": [0, 0, 0]})", "no size"},
+      {"collision", R"({"center": [0, 0, 0], "size": [1, 0, 1]})", "side not above 0"},
+      {"collision", R"({"center": [0, 0, 0], "size": 5, "orientation": [0, 0, 0, 0]})", "malformed orientation"},
+      {"collision", R"({"center": [0, 0, 0], "size": 5, "material": 1})", "material that is not a name"},
   };
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.entry);
-    const std::string good = std::string(c.list) == "meshes" ? R"({"mesh": "m"})" : R"({"type": "point"})";
+    const std::string list = c.list;
+    const std::string good = list == "meshes"  ? R"({"mesh": "m"})"
+                             : list == "lights" ? R"({"type": "point"})"
+                                                : R"({"center": [0, 50, 0], "size": [100, 100, 100]})";
     LogLines log;
     const Content content = readString(std::string("{\"") + c.list + "\": [" + c.entry + ", " + good + "]}");
-    EXPECT_EQ(content.meshes.size() + content.lights.size(), 1u);
+    EXPECT_EQ(content.meshes.size() + content.lights.size() + content.solids.size(), 1u);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
     EXPECT_NE(log.lines[0].find("arena.level.json"), std::string::npos);

@@ -664,6 +664,66 @@ TEST(StandInUiInputScript, StickLinesHoldAPolledValueUntilAtRest)
   Tessel::Core::Globals::inputSystem = nullptr;
 }
 
+TEST(StandInUiInputScript, NamesTheActiveBindingsDoNotKnowAreSaidOnceWithTheirLine)
+{
+  Tessel::Core::Next::InputSystem input;
+  Tessel::Core::Globals::inputSystem = &input;
+  rapidjson::Document set;
+  set.Parse(R"({"actions": [{"action": "move", "category": "movement", "symbolic": "CT;move", "input": "Controller StickL"},
+                            {"action": "jump", "category": "movement", "inputs": ["bind_jump", "pad_a"]},
+                            {"action": "block", "category": "combat", "inputs": ["pad_lshoulder"]}]})");
+  ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("User"), true, true));
+  struct Case
+  {
+    const char* label;
+    const char* script;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+    {"keys, a bound input that names no key, a bound action and a stick's action", 
+     "2 key Space down\n3 key pad_a down\n4 key pad_lshoulder down\n5 action jump\n6 stick move 0 1\n7 stick move 0 0\n", {}},
+    {"an input neither a key nor bound", "# a comment\n3 key dance_key down\n4 key dance_key up\n",
+     {"Input script line 2 (frame 3): key 'dance_key' names no key and no input of the active bindings"}},
+    {"an action the set lacks, said once for two lines", "3 action dance\n\n9 action dance\n",
+     {"Input script line 1 (frame 3): the active bindings have no action 'dance'"}},
+    {"a stick line of an action on no stick", "4 stick jump 1 0\n5 stick jump 0 0\n",
+     {"Input script line 1 (frame 4): no stick of the pad drives 'jump'"}},
+    {"each unknown name once, in play order", "8 action dance\n2 stick block 1 1\n",
+     {"Input script line 2 (frame 2): no stick", "Input script line 1 (frame 8): the active bindings have no action"}},
+  };
+  for (const Case& test : cases)
+  {
+    std::vector<std::string> said;
+    auto previous = Tessel::Core::LogManager::getDefaultLog()->setListener([&said](const Tessel::Core::LogEntry& p_Entry) {
+      if (p_Entry.level >= 2 && std::strstr(p_Entry.text.c_str(), "Input script line") != nullptr)
+        said.push_back(p_Entry.text.c_str());
+    });
+    {
+      UI::InputScript script;
+      String error;
+      const std::string text(test.script);
+      ASSERT_TRUE(script.parse(text.data(), text.size(), error)) << test.label << ": " << error.c_str();
+      for (uint32_t frame = 1u; frame <= 10u; ++frame)
+      {
+        script.deliverFrame(frame);
+        input.deliverPolledEvents(nullptr);
+        input.deliverQueuedActions(nullptr);
+      }
+    }
+    Tessel::Core::LogManager::getDefaultLog()->setListener(previous);
+    ASSERT_EQ(said.size(), test.said.size()) << test.label << ": " << (said.empty() ? std::string() : said.front());
+    for (size_t index = 0u; index < said.size(); ++index)
+      EXPECT_EQ(said[index].rfind(test.said[index], 0u), 0u) << test.label << ": " << said[index];
+  }
+  // A keyboard key the key map lacks is known to press nothing when the script is read.
+  UI::InputScript script;
+  String error;
+  const std::string text = "3 key key_dance down\n";
+  EXPECT_FALSE(script.parse(text.data(), text.size(), error));
+  EXPECT_NE(std::string(error.c_str()).find("line 1"), std::string::npos) << error.c_str();
+  Tessel::Core::Globals::inputSystem = nullptr;
+}
+
 TEST(StandInUiDrawing, ShapesBeyondADrawListsIndicesAreLeftOutNotCorrupted)
 {
   ImGuiFrame frame;

@@ -8,8 +8,11 @@
 # its stun parts, whose losses are passed on to the boss, until it dies. The run exits 0 without
 # a failed assertion or a missing property, and the combat report and the log show it. The
 # boss's bar comes up on the screen as the boss catches sight of the player, with its segment and
-# the kind's name, stays while they fight (frame 200) and goes when the boss dies. At
-# 640 x 360 the run plays alike: the same shapes, outcome and combat report.
+# the kind's name, stays while they fight (frame 200) and goes when the boss dies. The dead boss
+# falls: its ragdoll topples it away from the player and it lies where it stood (the combat
+# report's "down" line; on the last picture its drawn body's centre is lower on the screen and
+# farther from the camera than on the picture before the killing blow, and the pictures differ).
+# At 640 x 360 the run plays alike: the same shapes, outcome and combat report.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedCombatSecurityBossRun.sh <vantrel> <input script>
 set -u
@@ -17,7 +20,8 @@ log_context="ASSERTION\|error\|security_boss"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 vantrel=$1 input=$2
 output=$("$1" --headless --size 160x90 --gamemode SecurityBoss --frames 300 --input-script "$2" \
-  --combat-report boss_combat.txt --shape-report boss_shapes.txt --shape-report-at 200:boss_fight_shapes.txt 2>&1)
+  --combat-report boss_combat.txt --shape-report boss_shapes.txt --shape-report-at 200:boss_fight_shapes.txt \
+  --pick-report boss_picks.txt --screenshot-at 240:boss_before_kill.png --screenshot-at 299:boss_dead.png 2>&1)
 status=$?
 report() {
   fail "$1: $(grep '^hit' boss_combat.txt 2>/dev/null)"
@@ -47,6 +51,17 @@ for shape in "sheet_enemy_health/0x5F8F568E " "0x2AE64BC2/boss_segment_1 " '0x5F
   grep -qF "$shape" boss_fight_shapes.txt || fail "the boss bar lacks '$shape' in the fight: $(grep 'enemy_health\|0x5F8F568E' boss_fight_shapes.txt)"
 done
 ! grep -q "^sheet_enemy_health/0x5F8F568E " boss_shapes.txt || fail "the boss bar stayed after the boss died"
+# "down <frame> <character> <ragdoll or die> <x> <y> <z>" after the death, where the boss stood.
+down=$(awk '$1 == "down" && $3 == "security_boss" { print $4, $5, $7 }' boss_combat.txt)
+[ "$down" = "ragdoll 0.0 400.0" ] || fail "the dead boss did not come down by its ragdoll where it stood: '$down'"
+# "frame <N> <object> <u> <v> <hit|miss> <picked> <depth>": the boss's drawn centre before the
+# killing blow and once it lies.
+before=$(awk '$1 == "frame" && $2 == 240 && $3 == "security_boss" { print $5, $8 }' boss_picks.txt)
+after=$(awk '$1 == "frame" && $2 == 299 && $3 == "security_boss" { print $5, $8 }' boss_picks.txt)
+[ -n "$before" ] && [ -n "$after" ] || fail "the boss was not drawn before and after its death: $(grep security_boss boss_picks.txt)"
+awk -v before="$before" -v after="$after" 'BEGIN { split(before, b, " "); split(after, a, " ");
+  exit !(a[1] > b[1] + 0.01 && a[2] > b[2] + 60) }' || fail "the dead boss does not lie (v and depth before '$before', after '$after')"
+expect_pictures_differ boss_before_kill.png boss_dead.png "the picture of the dead boss is the one of the living"
 expect "event 0xFDE4D0F3 on security_boss\$"
 expect "event 0x245AE932 on security_boss\$"
 expect_alike boss_shapes.txt "$vantrel" --headless --gamemode SecurityBoss --frames 300 --input-script "$input" \

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -219,4 +221,183 @@ TEST_F(ReliabilityMasterserverJournal, OnePlayersMessagesAreCappedBelowTheStores
   EXPECT_NE(refused.logLine.find("the store holds no more messages of player 5"), std::string::npos) << refused.logLine;
   EXPECT_EQ(store.messages.size(), kMaxStoredMessagesPerPlayer);
   EXPECT_TRUE(handler.handle(messageRequest(2u, 6u, 7u, newMessage(kLevel, 0u, 0x10u))).accepted);
+}
+
+using ReliabilityRound5Store = MasterserverStore;
+
+namespace
+{
+constexpr uint64_t kLongestPlayer = std::numeric_limits<uint64_t>::max();
+constexpr int32_t kLongestNextId = std::numeric_limits<int32_t>::max();
+
+// A store whose root fields are as long as they get and whose lists are empty.
+Store longestEmptyStore()
+{
+  Store store;
+  store.journalSequence = std::numeric_limits<uint64_t>::max();
+  store.nextMessageId = store.nextBannerId = store.nextCorpseId = store.nextRevengeId = kLongestNextId;
+  return store;
+}
+
+StoredPacket longestPacket()
+{
+  return StoredPacket{kLongestPlayer, 65535u, std::vector<uint8_t>(kMaxStoredRecordBytes, 0xabu)};
+}
+} // namespace
+
+// What the server writes it reads again at its next start: every kind of entry, each at its
+// longest (the longest numbers, the longest packets), stays within the bound the server's caps
+// are reckoned with, so a store filled to every cap stays within what the server reads.
+TEST_F(ReliabilityRound5Store, EveryEntryAtItsLongestStaysWithinTheBoundOfTheFileTheServerReads)
+{
+  constexpr size_t kEntries = 40u;
+  constexpr size_t kNested = 400u;
+  const int32_t firstId = kLongestNextId - 1 - int32_t(kEntries);
+  struct Case
+  {
+    const char* label;
+    std::function<void(Store&)> fill;
+    uint64_t bound;
+  };
+  const Case cases[] = {
+      {"every list of entries",
+       [&](Store& p_Store) {
+         for (size_t i = 0u; i < kEntries; ++i)
+         {
+           const int32_t id = firstId + int32_t(i);
+           StoredMessage& message = p_Store.messages.emplace_back();
+           message.id = id;
+           message.author = kLongestPlayer;
+           message.epoch = 65535u;
+           message.tag = 255u;
+           StoredBanner& banner = p_Store.banners.emplace_back();
+           banner.id = id;
+           banner.owner = kLongestPlayer;
+           banner.epoch = 65535u;
+           banner.banner.tag = 255u;
+           banner.banner.timesShown = banner.banner.timesFound = 65535u;
+           StoredCorpse& corpse = p_Store.corpses.emplace_back();
+           corpse.id = id;
+           corpse.owner = kLongestPlayer;
+           corpse.epoch = 65535u;
+           corpse.levelName = std::numeric_limits<uint32_t>::max();
+           corpse.storyPhase = 255u;
+           StoredRevengeEnemy& enemy = p_Store.revengeEnemies.emplace_back();
+           enemy.id = id;
+           enemy.victim = kLongestPlayer;
+           enemy.epoch = 65535u;
+           enemy.levelName = enemy.spawnerName = std::numeric_limits<uint32_t>::max();
+           enemy.storyPhase = enemy.serverTag = 255u;
+           enemy.retired = false;
+           p_Store.milestones.push_back(longestPacket());
+           p_Store.statistics.push_back(longestPacket());
+         }
+       },
+       6u * kEntries * kMaxStoreEntryBytes},
+      {"the ratings of a message",
+       [&](Store& p_Store) {
+         StoredMessage& message = p_Store.messages.emplace_back();
+         message.id = firstId;
+         message.author = kLongestPlayer;
+         message.ratings.assign(kNested, StoredRating{kLongestPlayer, false});
+       },
+       kMaxStoreEntryBytes + kNested * kMaxStoreRatingBytes},
+      {"the finds of a banner",
+       [&](Store& p_Store) {
+         StoredBanner& banner = p_Store.banners.emplace_back();
+         banner.id = firstId;
+         banner.owner = kLongestPlayer;
+         banner.foundBy.assign(kNested, kLongestPlayer);
+       },
+       kMaxStoreEntryBytes + kNested * kMaxStoreFindBytes},
+      {"the event counts",
+       [&](Store& p_Store) { p_Store.eventCounts.assign(kNested, PlayerEventCount{kLongestPlayer, 65535u}); },
+       kNested * kMaxStoreEventCountBytes},
+  };
+  Store empty = longestEmptyStore();
+  ASSERT_TRUE(empty.save(m_Path));
+  const uint64_t emptyBytes = std::filesystem::file_size(m_Path);
+  EXPECT_LE(emptyBytes, kMaxStoreEntryBytes);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    Store store = longestEmptyStore();
+    c.fill(store);
+    ASSERT_TRUE(store.save(m_Path));
+    EXPECT_LE(std::filesystem::file_size(m_Path) - emptyBytes, c.bound);
+    // And it is read back as it was written.
+    Store loaded;
+    std::string reason;
+    ASSERT_EQ(loaded.load(m_Path, reason), Store::eLoad::Loaded) << reason;
+    EXPECT_EQ(loaded.toJsonText(), store.toJsonText());
+  }
+}
+
+// The ratings of all messages and the finds of all banners have caps of their own: one player
+// more is refused with the reason once they are reached, and the store stays one the server
+// reads at its next start.
+TEST_F(ReliabilityRound5Store, TheNextRatingOrFindPastTheStoresCapIsRefused)
+{
+  constexpr uint8_t kTag = 7u;
+  constexpr uint64_t kOwner = 1u;
+  const size_t full = kMaxStoredRatings / kMaxStoredEntries;
+  static_assert(kMaxStoredRatings % kMaxStoredEntries == 0u && kMaxStoredFinds == kMaxStoredRatings);
+  {
+    Store store;
+    for (size_t i = 0u; i <= full; ++i)
+    {
+      StoredMessage& message = store.messages.emplace_back();
+      message.id = int32_t(i);
+      message.author = kOwner;
+      message.tag = kTag;
+      StoredBanner& banner = store.banners.emplace_back();
+      banner.id = int32_t(i);
+      banner.owner = kOwner;
+      banner.banner.tag = kTag;
+      // One short of the caps; the last message and banner have none yet.
+      const size_t count = i == full ? 0u : i + 1u == full ? kMaxStoredEntries - 1u : kMaxStoredEntries;
+      for (size_t player = 0u; player < count; ++player)
+      {
+        message.ratings.push_back(StoredRating{1000u + player, true});
+        banner.foundBy.push_back(1000u + player);
+      }
+    }
+    store.nextMessageId = store.nextBannerId = int32_t(full) + 1;
+    ASSERT_TRUE(store.save(m_Path));
+  }
+  Store store;
+  std::string reason;
+  ASSERT_EQ(store.load(m_Path, reason), Store::eLoad::Loaded) << reason;
+  RequestHandler handler(store, m_Path);
+  const int32_t open = int32_t(full);
+  auto rate = [&](uint16_t p_Number, uint64_t p_Player) {
+    return handler.handle(request(kPacketRatePlayerMessage, p_Number, p_Player, 7u, [&](WriteSerializer& p_W) {
+      writeRequest(p_W, OnlineMessageRatingRequest{open, true, kTag});
+    }));
+  };
+  auto touch = [&](uint16_t p_Number, uint64_t p_Player) {
+    OnlineBannerRecord banner;
+    banner.bannerId = open;
+    banner.tag = kTag;
+    return handler.handle(
+        request(kPacketBannerTouched, p_Number, p_Player, 7u, [&](WriteSerializer& p_W) { writeRecord(p_W, banner, eBannerForm::Touched); }));
+  };
+  EXPECT_TRUE(rate(1u, 2u).accepted);
+  EXPECT_TRUE(touch(2u, 2u).accepted);
+  const HandledRequest rating = rate(3u, 3u);
+  EXPECT_FALSE(rating.accepted);
+  EXPECT_NE(rating.logLine.find("the store holds no more ratings"), std::string::npos) << rating.logLine;
+  const HandledRequest find = touch(4u, 3u);
+  EXPECT_FALSE(find.accepted);
+  EXPECT_NE(find.logLine.find("the store holds no more finds"), std::string::npos) << find.logLine;
+  EXPECT_EQ(store.ratingCount(), kMaxStoredRatings);
+  EXPECT_EQ(store.findCount(), kMaxStoredFinds);
+
+  // What the next start reads holds the two accepted and neither refused.
+  Store restarted;
+  ASSERT_EQ(restarted.load(m_Path, reason), Store::eLoad::Loaded) << reason;
+  RequestHandler again(restarted, m_Path);
+  ASSERT_TRUE(again.replayJournal(reason)) << reason;
+  EXPECT_EQ(restarted.ratingCount(), kMaxStoredRatings);
+  EXPECT_EQ(restarted.findCount(), kMaxStoredFinds);
 }

@@ -844,10 +844,12 @@ TEST(ReliabilityRound5Crowd, HalfFrameConnectionsGiveTheirSlotsToPlayers)
 }
 
 // The signals a terminal or a stray tool sends do not end the master server: only SIGTERM and
-// SIGINT do. A store with lists longer than the server ever keeps is refused at the start, left
-// as it is.
+// SIGINT do. A store with lists longer than the server ever keeps, or one that does not fit the
+// memory the server was given, is refused at the start, left as it is.
 TEST(ReliabilityRound5Smaller, TheMasterServerIgnoresStraySignalsAndRefusesAStoreBeyondItsCaps)
 {
+  // The server and the text of the 6 MB store fit; the store's document beside them does not.
+  constexpr rlim_t kStoreAddressSpace = 20u * 1000u * 1000u;
   using namespace Vantrel::MasterserverTest;
   {
     MasterserverProcess server;
@@ -884,6 +886,22 @@ TEST(ReliabilityRound5Smaller, TheMasterServerIgnoresStraySignalsAndRefusesAStor
          fs::resize_file(p_File, Vantrel::Masterserver::kMaxStoreFileBytes + 1u);
        },
        0u, "bytes of the fullest store the server keeps"},
+      // Within every cap, but its document takes more than the server's address space holds
+      // beside the text: refused, where a null block from the parser's allocator crashed it.
+      {"a store that does not fit the memory the server was given",
+       [](const fs::path& p_File) {
+         Vantrel::Masterserver::Store store;
+         for (int32_t id = 0; id < 20; ++id)
+         {
+           Vantrel::Masterserver::StoredMessage& message = store.messages.emplace_back();
+           message.id = id;
+           for (uint64_t player = 0u; player < Vantrel::Masterserver::kMaxStoredEntries; ++player)
+             message.ratings.push_back({player + 2u, true});
+         }
+         store.nextMessageId = 20;
+         writeText(p_File, store.toJsonText());
+       },
+       kStoreAddressSpace, "bytes do not fit in the memory the server was given"},
   };
   for (const Case& c : cases)
   {

@@ -58,28 +58,30 @@ protected:
 };
 } // namespace
 
-// With --overlay, the marker of four quarters in the top-left tenth of the picture, magenta top-left and
-// bottom-right, cyan between; with the pass off the corner shows the scene.
+// The default scene's marker of four quarters in the bottom-right tenth of the picture, magenta
+// top-left and bottom-right, cyan between; with the pass off the corner shows the scene.
 TEST_F(RendererEveryFeatureTest, RendererEveryCustomPassDrawsItsCallbacksCommandsIntoTheFrame)
 {
-  const std::vector<uint8_t> drawn = shoot("--overlay", "overlay.png", 3u);
-  const std::vector<uint8_t> off = shoot("--overlay --pass-off Custom:HostOverlay", "overlay_off.png", 3u);
+  const std::vector<uint8_t> drawn = shoot("", "overlay.png", 3u);
+  const std::vector<uint8_t> off = shoot("--pass-off Custom:HostOverlay", "overlay_off.png", 3u);
   ASSERT_FALSE(drawn.empty());
   ASSERT_FALSE(off.empty());
   const std::vector<int> magenta{255, 0, 255};
   const std::vector<int> cyan{0, 255, 255};
-  EXPECT_EQ(pixelAt(drawn, 4, 4), magenta);
-  EXPECT_EQ(pixelAt(drawn, 28, 4), cyan);
-  EXPECT_EQ(pixelAt(drawn, 4, 14), cyan);
-  EXPECT_EQ(pixelAt(drawn, 28, 14), magenta);
-  EXPECT_NE(pixelAt(off, 4, 4), magenta);
-  EXPECT_NE(pixelAt(off, 28, 4), cyan);
+  const int32_t left = kShotWidth * 9 / 10;
+  const int32_t top = kShotHeight * 9 / 10;
+  EXPECT_EQ(pixelAt(drawn, left + 4, top + 4), magenta);
+  EXPECT_EQ(pixelAt(drawn, kShotWidth - 4, top + 4), cyan);
+  EXPECT_EQ(pixelAt(drawn, left + 4, kShotHeight - 4), cyan);
+  EXPECT_EQ(pixelAt(drawn, kShotWidth - 4, kShotHeight - 4), magenta);
+  EXPECT_NE(pixelAt(off, left + 4, top + 4), magenta);
+  EXPECT_NE(pixelAt(off, kShotWidth - 4, top + 4), cyan);
   // Outside the corner the two pictures are the same frame of the scene, but for the few pixels
   // where two runs' particles differ.
   std::vector<uint8_t> drawnRest = drawn;
   std::vector<uint8_t> offRest = off;
-  for (int32_t y = 0; y < kShotHeight / 10 + 1; ++y)
-    for (int32_t x = 0; x < kShotWidth / 10 + 1; ++x)
+  for (int32_t y = top - 1; y < kShotHeight; ++y)
+    for (int32_t x = left - 1; x < kShotWidth; ++x)
       for (uint32_t c = 0u; c < 4u; ++c)
         drawnRest[(size_t(y) * kShotWidth + size_t(x)) * 4u + c] = offRest[(size_t(y) * kShotWidth + size_t(x)) * 4u + c] = 0u;
   EXPECT_LT(differingPixels(drawnRest, offRest), size_t(kShotWidth * kShotHeight / 100));
@@ -93,9 +95,10 @@ TEST_F(RendererEveryFeatureTest, RendererEveryAmbientOcclusionViewShowsTheOcclus
   const std::vector<uint8_t> occlusion = shoot("--debug-view 'Post Ambient Occlusion'", "occlusion.png", 3u);
   ASSERT_FALSE(albedo.empty());
   ASSERT_FALSE(occlusion.empty());
-  const int32_t top = 0;
-  EXPECT_GT(colouredPixels(albedo, 0, top, kShotWidth, kShotHeight, 12), size_t(kShotWidth * kShotHeight / 20));
-  EXPECT_EQ(colouredPixels(occlusion, 0, top, kShotWidth, kShotHeight, 2), 0u);
+  // Above the Custom pass's marker in the bottom-right corner.
+  const int32_t bottom = kShotHeight * 9 / 10;
+  EXPECT_GT(colouredPixels(albedo, 0, 0, kShotWidth, bottom, 12), size_t(kShotWidth * kShotHeight / 20));
+  EXPECT_EQ(colouredPixels(occlusion, 0, 0, kShotWidth, bottom, 2), 0u);
   EXPECT_GT(differingPixels(albedo, occlusion), size_t(kShotWidth * kShotHeight / 4));
 }
 

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 
 namespace
@@ -134,7 +135,17 @@ int main(int p_Argc, char** p_Argv)
 
   RequestHandler handler(store, storePath);
   std::string journalReason;
-  if (!storePath.empty() && !handler.replayJournal(journalReason))
+  bool replayed = true;
+  try
+  {
+    replayed = storePath.empty() || handler.replayJournal(journalReason);
+  }
+  catch (const std::bad_alloc&)
+  {
+    replayed = false;
+    journalReason = "the store and its changes do not fit in the memory the server was given";
+  }
+  if (!replayed)
   {
     std::fprintf(stderr, "vantrel_masterserver: the journal '%s.journal' cannot be read: %s\n", storePath.c_str(),
                  journalReason.c_str());

@@ -271,6 +271,15 @@ std::vector<uint8_t> payloadOf(const ReadSerializer& p_Reader, uint32_t p_Start)
   return std::vector<uint8_t>(buffer.data() + p_Start, buffer.data() + buffer.writePosition);
 }
 
+// The store's bound on its file holds only for packets within kMaxStoredRecordBytes.
+bool fitsTheStore(Exchange& p_X, const ReadSerializer& p_Reader, uint32_t p_Start, const char* p_Field)
+{
+  const size_t size = p_Reader.buffer->writePosition - p_Start;
+  return p_X.check(size <= kMaxStoredRecordBytes, std::string("field '") + p_Field + "' is " + std::to_string(size) +
+                                                      " bytes long, more than the " + std::to_string(kMaxStoredRecordBytes) +
+                                                      " the store keeps");
+}
+
 // ---- requests by type ----
 
 void writeStatus(Exchange& p_X, bool p_Accepted = true, int32_t p_BannerId = -1)
@@ -327,7 +336,8 @@ void ratePlayerMessage(Exchange& p_X)
   const bool likedBefore = previous != it->ratings.end() && previous->positive;
   if (previous == it->ratings.end())
   {
-    if (!roomFor(p_X, it->ratings.size(), "ratings of " + name))
+    if (!roomFor(p_X, it->ratings.size(), "ratings of " + name) ||
+        !p_X.check(p_X.store.ratingCount() < kMaxStoredRatings, "the store holds no more ratings"))
       return;
     previous = it->ratings.insert(it->ratings.end(), StoredRating{p_X.request.player, false});
   }
@@ -402,7 +412,8 @@ void bannerTouched(Exchange& p_X)
     return;
   // A player finds a banner once; touching it again changes nothing.
   if (std::find(it->foundBy.begin(), it->foundBy.end(), p_X.request.player) == it->foundBy.end() &&
-      roomFor(p_X, it->foundBy.size(), "finds of " + name))
+      roomFor(p_X, it->foundBy.size(), "finds of " + name) &&
+      p_X.check(p_X.store.findCount() < kMaxStoredFinds, "the store holds no more finds"))
   {
     it->foundBy.push_back(p_X.request.player);
     it->banner.timesFound = saturatedIncrement(it->banner.timesFound);
@@ -418,7 +429,7 @@ void milestoneEvent(Exchange& p_X, uint32_t p_PayloadStart, const ReadSerializer
 {
   OnlineMilestoneRecord milestone;
   if (!p_X.read("milestone", [&](ReadSerializer& p_R) { readRequest(p_R, milestone); }) || !p_X.finishReading() ||
-      !roomFor(p_X, p_X.store.milestones.size(), "milestones"))
+      !fitsTheStore(p_X, p_Reader, p_PayloadStart, "milestone") || !roomFor(p_X, p_X.store.milestones.size(), "milestones"))
     return;
   p_X.store.milestones.push_back({p_X.request.player, p_X.request.epoch, payloadOf(p_Reader, p_PayloadStart)});
   p_X.changed = true;
@@ -428,7 +439,8 @@ void milestoneEvent(Exchange& p_X, uint32_t p_PayloadStart, const ReadSerializer
 void statistics(Exchange& p_X, uint32_t p_PayloadStart, const ReadSerializer& p_Reader)
 {
   OnlineStatisticsRequest request;
-  if (!p_X.read("statistics", [&](ReadSerializer& p_R) { readRequest(p_R, request); }) || !p_X.finishReading())
+  if (!p_X.read("statistics", [&](ReadSerializer& p_R) { readRequest(p_R, request); }) || !p_X.finishReading() ||
+      !fitsTheStore(p_X, p_Reader, p_PayloadStart, "statistics"))
     return;
   std::vector<StoredPacket>& latest = p_X.store.statistics;
   auto own = std::find_if(latest.begin(), latest.end(), [&](const StoredPacket& p_P) { return p_P.player == p_X.request.player; });

@@ -1,13 +1,18 @@
 #include "VTMasterserverStore.h"
 
+#include "TesselFoundationJsonParse.h"
 #include "TesselFoundationJsonUtil.h"
+#include "TesselFoundationWholeFile.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <new>
+#include <numeric>
 #include <type_traits>
 
 namespace Vantrel::Masterserver
@@ -17,6 +22,39 @@ namespace
 using Tessel::Foundation::NetUtils::LinearBuffer;
 using Value = rapidjson::Value;
 using Allocator = rapidjson::Document::AllocatorType;
+
+// The store is read into a document whose memory runs out with std::bad_alloc: rapidjson's own
+// allocator hands the parser a null block to write through, and a store that does not fit the
+// memory the server was given would crash it instead of being refused.
+struct ThrowingAllocator
+{
+  static const bool kNeedFree = true;
+  void* Malloc(size_t p_Size)
+  {
+    if (p_Size == 0u)
+      return nullptr;
+    void* memory = std::malloc(p_Size);
+    if (memory == nullptr)
+      throw std::bad_alloc();
+    return memory;
+  }
+  void* Realloc(void* p_Memory, size_t, size_t p_Size)
+  {
+    if (p_Size == 0u)
+    {
+      std::free(p_Memory);
+      return nullptr;
+    }
+    void* memory = std::realloc(p_Memory, p_Size);
+    if (memory == nullptr)
+      throw std::bad_alloc();
+    return memory;
+  }
+  static void Free(void* p_Memory) { std::free(p_Memory); }
+};
+using ReadDocument =
+    rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<ThrowingAllocator>, ThrowingAllocator>;
+using ReadValue = ReadDocument::ValueType;
 
 constexpr int kStoreFormat = 1;
 
@@ -42,7 +80,7 @@ bool fromHex(const std::string& p_Text, std::vector<uint8_t>& p_Bytes)
       return p_C - 'a' + 10;
     return -1;
   };
-  if (p_Text.size() % 2u != 0u || p_Text.size() > 2u * kMaxStoredPacketBytes)
+  if (p_Text.size() % 2u != 0u || p_Text.size() > 2u * kMaxStoredRecordBytes)
     return false;
   p_Bytes.clear();
   for (size_t i = 0u; i < p_Text.size(); i += 2u)
@@ -87,13 +125,13 @@ Value text(const std::string& p_Text, Allocator& p_Allocator)
 class FieldReader
 {
 public:
-  FieldReader(const Value& p_Object, std::string& p_Failure) : m_Object(p_Object), m_Failure(p_Failure) {}
+  FieldReader(const ReadValue& p_Object, std::string& p_Failure) : m_Object(p_Object), m_Failure(p_Failure) {}
 
   bool ok() const { return m_Failure.empty(); }
 
   template <typename T> void number(const char* p_Name, T& p_Value)
   {
-    const Value* value = member(p_Name);
+    const ReadValue* value = member(p_Name);
     if (value == nullptr)
       return;
     if constexpr (std::is_same_v<T, uint64_t>)
@@ -126,7 +164,7 @@ public:
 
   void flag(const char* p_Name, bool& p_Value)
   {
-    const Value* value = member(p_Name);
+    const ReadValue* value = member(p_Name);
     if (value == nullptr)
       return;
     if (value->IsBool())
@@ -137,7 +175,7 @@ public:
 
   void string(const char* p_Name, std::string& p_Value)
   {
-    const Value* value = member(p_Name);
+    const ReadValue* value = member(p_Name);
     if (value == nullptr)
       return;
     if (value->IsString())
@@ -165,9 +203,9 @@ public:
 
   // The named member as an array within the store's bounds; null when it is missing or is
   // not such an array (then the read has failed).
-  const Value* arrayMember(const char* p_Name, size_t p_Most = kMaxStoredEntries)
+  const ReadValue* arrayMember(const char* p_Name, size_t p_Most = kMaxStoredEntries)
   {
-    const Value* value = member(p_Name);
+    const ReadValue* value = member(p_Name);
     if (value != nullptr && value->IsArray() && value->Size() > p_Most)
     {
       // More than the server itself keeps: no file it wrote, and a load it would not survive
@@ -187,10 +225,10 @@ public:
 
   void numbers(const char* p_Name, std::vector<uint64_t>& p_Values)
   {
-    const Value* value = arrayMember(p_Name);
+    const ReadValue* value = arrayMember(p_Name);
     if (value == nullptr)
       return;
-    for (const Value& element : value->GetArray())
+    for (const ReadValue& element : value->GetArray())
     {
       if (!element.IsUint64())
       {
@@ -204,10 +242,10 @@ public:
   // Each element of the named array, which must be objects.
   void array(const char* p_Name, const std::function<void(FieldReader&)>& p_Element, size_t p_Most = kMaxStoredEntries)
   {
-    const Value* value = arrayMember(p_Name, p_Most);
+    const ReadValue* value = arrayMember(p_Name, p_Most);
     if (value == nullptr)
       return;
-    for (const Value& element : value->GetArray())
+    for (const ReadValue& element : value->GetArray())
     {
       if (!element.IsObject())
       {
@@ -222,11 +260,11 @@ public:
   }
 
 private:
-  const Value* member(const char* p_Name)
+  const ReadValue* member(const char* p_Name)
   {
     if (!ok())
       return nullptr;
-    const Value::ConstMemberIterator it = m_Object.FindMember(p_Name);
+    const ReadValue::ConstMemberIterator it = m_Object.FindMember(p_Name);
     if (it == m_Object.MemberEnd())
     {
       fail(p_Name);
@@ -241,7 +279,7 @@ private:
       m_Failure = std::string("\"") + p_Name + "\" is missing or not of its kind";
   }
 
-  const Value& m_Object;
+  const ReadValue& m_Object;
   std::string& m_Failure;
 };
 
@@ -366,7 +404,7 @@ void readPacket(FieldReader& p_F, StoredPacket& p_Packet)
   p_F.bytes("payload", p_Packet.payload);
 }
 
-std::string readDocument(const rapidjson::Document& p_Document, Store& p_Store)
+std::string readDocument(const ReadDocument& p_Document, Store& p_Store)
 {
   std::string failure;
   if (!p_Document.IsObject())
@@ -439,6 +477,13 @@ std::string readDocument(const rapidjson::Document& p_Document, Store& p_Store)
   }, kMaxReadEntries);
   if (!failure.empty())
     return failure;
+  // Beyond these a rewrite of the file would pass what the server reads at its next start.
+  if (p_Store.ratingCount() > kMaxStoredRatings)
+    return "its messages hold " + std::to_string(p_Store.ratingCount()) + " ratings, more than the " +
+           std::to_string(kMaxStoredRatings) + " the server keeps";
+  if (p_Store.findCount() > kMaxStoredFinds)
+    return "its banners hold " + std::to_string(p_Store.findCount()) + " finds, more than the " +
+           std::to_string(kMaxStoredFinds) + " the server keeps";
   // New entries take the next ids: an id at or above them would be handed out twice.
   auto idsBelow = [](const auto& p_List, int32_t p_Next) {
     for (const auto& entry : p_List)
@@ -495,19 +540,45 @@ Store::eLoad Store::load(const std::string& p_Path, std::string& p_Reason)
                " bytes of the fullest store the server keeps";
     return eLoad::Unreadable;
   }
-  rapidjson::Document document;
-  if (!Tessel::Foundation::JsonUtil::loadFromFile(document, p_Path.c_str(), &p_Reason))
-    return eLoad::Unreadable;
-  Store loaded;
-  const std::string failure = readDocument(document, loaded);
-  if (!failure.empty())
+  // Read without the engine's cache of parsed files, which would keep a copy of the whole store
+  // for as long as the server runs.
+  try
   {
-    p_Reason = failure;
+    Store loaded;
+    {
+      ReadDocument document;
+      {
+        std::string text;
+        const Tessel::Foundation::WholeFile file = Tessel::Foundation::readWholeFile(p_Path.c_str(), kMaxStoreFileBytes, text);
+        if (!file.read())
+        {
+          p_Reason = file.missing() ? "it cannot be read" : file.reason;
+          return eLoad::Unreadable;
+        }
+        const Tessel::Foundation::JsonParse::Result parsed =
+            Tessel::Foundation::JsonParse::parse<rapidjson::kParseCommentsFlag>(document, text);
+        if (!parsed)
+        {
+          p_Reason = parsed.reason();
+          return eLoad::Unreadable;
+        }
+      }
+      const std::string failure = readDocument(document, loaded);
+      if (!failure.empty())
+      {
+        p_Reason = failure;
+        return eLoad::Unreadable;
+      }
+    }
+    for (const StoredMessage& message : loaded.messages)
+      ++loaded.messagesPerAuthor[message.author];
+    *this = std::move(loaded);
+  }
+  catch (const std::bad_alloc&)
+  {
+    p_Reason = "its " + std::to_string(size) + " bytes do not fit in the memory the server was given";
     return eLoad::Unreadable;
   }
-  for (const StoredMessage& message : loaded.messages)
-    ++loaded.messagesPerAuthor[message.author];
-  *this = std::move(loaded);
   return eLoad::Loaded;
 }
 
@@ -520,6 +591,18 @@ size_t Store::entryCount() const
   for (const StoredBanner& banner : banners)
     count += banner.foundBy.size();
   return count;
+}
+
+size_t Store::ratingCount() const
+{
+  return std::accumulate(messages.begin(), messages.end(), size_t(0u),
+                         [](size_t p_Sum, const StoredMessage& p_Message) { return p_Sum + p_Message.ratings.size(); });
+}
+
+size_t Store::findCount() const
+{
+  return std::accumulate(banners.begin(), banners.end(), size_t(0u),
+                         [](size_t p_Sum, const StoredBanner& p_Banner) { return p_Sum + p_Banner.foundBy.size(); });
 }
 
 bool Store::save(const std::string& p_Path) const

@@ -17,23 +17,33 @@ namespace Vantrel::Masterserver
 constexpr size_t kMaxStoredEntries = 10000u;
 // The most messages one player may keep in the store: no single player fills the list.
 constexpr size_t kMaxStoredMessagesPerPlayer = 1000u;
-// No record or packet the store keeps is longer than a frame.
-constexpr size_t kMaxStoredPacketBytes = 65536u;
-// The longest event count list a store of ours has: the server fills no list beyond
-// kMaxStoredEntries except the event counts, which hold at most one entry per author, banner
-// owner and victim: well below this.
-constexpr size_t kMaxReadEntries = 1000000u;
-// The longest store file those caps allow: each of the six lists of entries full, every entry
-// with its own fields (names, the longest numbers, the punctuation: under kMaxStoreEntryFieldBytes)
-// and its record in hexadecimal, every message and banner with full lists of ratings and finds
-// (under kMaxStoreNestedEntryBytes each), the event counts full. A longer file is no store the
-// server wrote and is refused before anything of it is read.
+// No record or packet the store keeps is longer than this: the wire forms of the records and
+// of the milestone and statistics requests are all far shorter.
+constexpr size_t kMaxStoredRecordBytes = 512u;
+// The most ratings of all messages together, and the most finds of all banners together: one
+// message or banner may take up to kMaxStoredEntries of them, the store no more than these.
+constexpr size_t kMaxStoredRatings = 250000u;
+constexpr size_t kMaxStoredFinds = 250000u;
+// The longest event count list a store of ours has: the server counts events only for the
+// authors of its messages, the owners of its banners and the victims of its revenge enemies,
+// one entry each, and none of those lists loses an entry.
+constexpr size_t kMaxReadEntries = 3u * kMaxStoredEntries;
+// The longest store file those caps allow, as the server writes it (indented): each of the six
+// lists of entries full, every entry with its own fields (names, the longest numbers, the
+// punctuation and indentation: under kMaxStoreEntryFieldBytes) and its record in hexadecimal,
+// the ratings, finds and event counts full (each under its own bound). A longer file is no
+// store the server wrote and is refused before anything of it is read.
 constexpr uint64_t kMaxStoreEntryFieldBytes = 512u;
-constexpr uint64_t kMaxStoreNestedEntryBytes = 64u;
-constexpr uint64_t kMaxStoreFileBytes =
-    6u * kMaxStoredEntries * (kMaxStoreEntryFieldBytes + 2u * kMaxStoredPacketBytes) +
-    2u * kMaxStoredEntries * kMaxStoredEntries * kMaxStoreNestedEntryBytes + kMaxReadEntries * kMaxStoreEntryFieldBytes +
-    kMaxStoreEntryFieldBytes;
+constexpr uint64_t kMaxStoreEntryBytes = kMaxStoreEntryFieldBytes + 2u * kMaxStoredRecordBytes;
+constexpr uint64_t kMaxStoreRatingBytes = 160u;
+constexpr uint64_t kMaxStoreFindBytes = 64u;
+constexpr uint64_t kMaxStoreEventCountBytes = 128u;
+constexpr uint64_t kMaxStoreFileBytes = 6u * kMaxStoredEntries * kMaxStoreEntryBytes + kMaxStoredRatings * kMaxStoreRatingBytes +
+                                        kMaxStoredFinds * kMaxStoreFindBytes + kMaxReadEntries * kMaxStoreEventCountBytes +
+                                        kMaxStoreEntryBytes;
+// The server reads its store whole at its start, text and document together: what it may write
+// stays within what it reads, and what a small machine holds.
+static_assert(kMaxStoreFileBytes <= 256u * 1024u * 1024u, "the fullest store is read whole into memory");
 
 struct StoredRating
 {
@@ -134,5 +144,8 @@ struct Store
   bool save(const std::string& p_Path) const;
   // Every entry of every list: what a rewrite of the file costs.
   size_t entryCount() const;
+  // The ratings of all messages, the finds of all banners.
+  size_t ratingCount() const;
+  size_t findCount() const;
 };
 } // namespace Vantrel::Masterserver

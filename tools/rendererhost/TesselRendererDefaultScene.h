@@ -5,8 +5,8 @@
 // coloured point lights, a spot light and a box light with shadows, a projector light, two
 // decals, a fog volume, a specular and an irradiance probe, a small sphere far brighter than the
 // rest, a frosted glass sphere, a sphere of skin with a cap of hair, a mesh that moves every
-// frame, a sphere that particles are born on and the shipped patch of plants. Ground, walls and
-// meshes are drawn with the game world's surface materials.
+// frame, a sphere that particles are born on, a second one they are moved onto, and the shipped
+// patch of plants. Ground, walls and meshes are drawn with the game world's surface materials.
 // The gpu tests and benchmarks build the same scene through this library.
 
 #include "TesselRendererResources.h"
@@ -36,6 +36,8 @@ struct DefaultScene
   Renderer::Resources::Ref movingMesh;
   // The sphere a Mesh-type emitter of the scene spawns its particles on.
   Renderer::Resources::Ref emissionMeshInstance;
+  // A second sphere of that mesh, which another emitter of the scene moves its particles onto.
+  Renderer::Resources::Ref moveTargetMeshInstance;
   // The glass sphere's material (the "Glass" material pass only).
   Renderer::Resources::Ref glassMaterial;
   // The skin sphere's material (G-buffer and shadows, subsurface scattering 1) and its hair
@@ -50,9 +52,12 @@ struct DefaultScene
   std::vector<Renderer::Resources::Ref> specularProbes;
   std::vector<Renderer::Resources::Ref> irradianceProbes;
   // The emitters of the shipped default particle effect, then one mesh, one distortion, one
-  // emitting from the emission sphere and (last) one sprite emitter of the scene's own, in front of the camera and in the sun; none
+  // emitting from the emission sphere, one moving onto the second sphere and (last) one sprite emitter of the scene's own, in front of the camera and in the sun; none
   // while the particle system has not started.
   std::vector<Renderer::Resources::Ref> particleEmitterInstances;
+  // The instances of the effect's force and vector fields.
+  std::vector<Renderer::Resources::Ref> forceFieldInstances;
+  std::vector<Renderer::Resources::Ref> vectorFieldInstances;
   // Seconds since the scene was built; drives the orbit and the moving mesh.
   float time = 0.0f;
   // The grid file kDefaultIrradianceGridName was found under "media/" and loaded.

@@ -1,9 +1,12 @@
 #include "TesselRendererDefaultSceneEmissionMesh.h"
 
+#include "TesselParticleSystem.h"
 #include "TesselParticleSystemEngineCalls.h"
+#include "TesselParticleSystemInternal.h"
 #include "TesselParticleSystemMeshEmissionEntry.h"
 #include "TesselRendererMeshProcedural.h"
 #include "TesselRendererResourcesMesh.h"
+#include "TesselRendererLogging.h"
 #include "VantrelWorldMaterials.h"
 
 #include <cmath>
@@ -95,5 +98,25 @@ Resources::Ref makeEmissionMeshEntry()
       {nullptr, 0u, 4u},
       {nullptr, 0u, 16u}};
   return PS::MeshEmissionEntries::createFromStreams(Name(kEmissionMeshName).m_Hash, meshStreams);
+}
+
+bool makeListedEmissionMeshEntries()
+{
+  namespace PS = Tessel::ParticleSystem;
+  PS::ms_MeshEmissionListName = kMeshEmissionListName;
+  const uint32_t sphere = Name(kEmissionMeshName).m_Hash;
+  bool listed = false;
+  std::string unknown;
+  for (const PS::Internal::MeshEmissionListEntry& entry : PS::Internal::loadMeshEmissionList())
+  {
+    if (entry.meshName == sphere)
+      listed = true;
+    else if (unknown.find(Renderer::Foundation::Name(entry.meshName).c_str()) == std::string::npos)
+      unknown += std::string(unknown.empty() ? "'" : ", '") + Renderer::Foundation::Name(entry.meshName).c_str() + "'";
+  }
+  if (!unknown.empty())
+    Renderer::Logging::logMessage(Renderer::Logging::kWarning,
+                                  "The mesh emission list names %s, which the scene has no mesh for", unknown.c_str());
+  return listed && makeEmissionMeshEntry().isValid();
 }
 } // namespace Tessel::RendererHost

@@ -37,4 +37,10 @@ Renderer::Resources::Ref makeEmissionMesh();
 // Its mesh emission entry; the particle system must have started and the mesh must exist. The
 // existing entry when there is one, the invalid Ref when none could be made.
 Renderer::Resources::Ref makeEmissionMeshEntry();
+// The scene's mesh emission list, "media-next/particle_mesh_data/" kMeshEmissionListName ".json"
+// after the list every level shares, names the meshes particles may be emitted from or moved
+// onto: the sphere's entry is made when the lists name it. A listed mesh the scene has no mesh
+// for is named in one warning. true when the sphere's entry exists.
+constexpr const char* kMeshEmissionListName = "default_scene";
+bool makeListedEmissionMeshEntries();
 } // namespace Tessel::RendererHost

@@ -10,6 +10,7 @@
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreLatestRecord.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCorePhysicsRagdollSimulationManager.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselMath2Util.h"
@@ -24,6 +25,17 @@ constexpr uint32_t kStunnedState = 25u;
 constexpr float kReactionSeconds = 0.5f;
 // Below this a threshold counts as not given.
 constexpr float kNoThreshold = 1e-6f;
+
+// The skeleton the body is drawn with: its model's, else its animation's own.
+Skeleton& bodySkeletonOf(GameObject& p_Body)
+{
+  if (ModelComponent* model = p_Body.findComponent<ModelComponent>())
+    return *model->getSkeleton();
+  if (SkeletalAnimationComponent* animation = p_Body.findComponent<SkeletalAnimationComponent>())
+    return animation->getSkeleton();
+  static Skeleton s_NoBody;
+  return s_NoBody;
+}
 } // namespace
 
 uint32_t ActorControllerComponent::getHitReactionState(int32_t p_ReactionType)
@@ -128,6 +140,8 @@ void ActorControllerComponent::updateDeath()
     return;
   if (stats->getHealth() > 0.0f)
   {
+    if (m_Died)
+      m_BodyFall.stand(bodySkeletonOf(*owner));
     m_Died = false;
     return;
   }
@@ -143,7 +157,14 @@ void ActorControllerComponent::updateDeath()
   const Level* level = LevelManager::getInstance()->getMainLevel();
   if (killer != nullptr && (killer == owner || level == nullptr || !level->containsObject(killer)))
     killer = nullptr;
+  m_BodyFall.start(*owner, killer);
   owner->fireEvent(EventDied, new ObjectEventArgs(owner, killer, 0u));
+}
+
+void ActorControllerComponent::updateBodyFall(float p_Seconds)
+{
+  if (GameObject* owner = getGameObject(); owner != nullptr && m_BodyFall.getKind() != BodyFall::Kind::kStanding)
+    m_BodyFall.advance(p_Seconds, bodySkeletonOf(*owner), *owner);
 }
 
 void ActorControllerComponent::updateHitReaction(float p_Seconds)

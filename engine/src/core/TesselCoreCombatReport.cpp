@@ -210,6 +210,21 @@ void aiStateChanged(const GameObject* p_Actor, const std::string& p_State)
   write("state " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + p_State);
 }
 
+void aiMovementChosen(const GameObject* p_Actor, const char* p_Movement, const GameObject* p_Target)
+{
+  if (!isEnabled() || p_Actor == nullptr)
+    return;
+  std::string where = " - -";
+  if (p_Target != nullptr)
+  {
+    const glm::vec3 offset = p_Actor->getWorldPosition() - p_Target->getWorldPosition();
+    const double bearing = std::atan2(static_cast<double>(offset.x), static_cast<double>(offset.z)) * 180.0 / 3.14159265358979;
+    const long degrees = std::lround(bearing < 0.0 ? bearing + 360.0 : bearing) % 360;
+    where = " " + std::to_string(degrees) + " " + lengthOf(std::sqrt(offset.x * offset.x + offset.z * offset.z));
+  }
+  write("move " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + (p_Movement != nullptr ? p_Movement : "-") + where);
+}
+
 void gearWorn(const GameObject* p_Wearer, const std::string& p_Place, Foundation::Name32 p_ItemType)
 {
   const Level* level = LevelManager::getInstance()->getMainLevel();
@@ -302,5 +317,14 @@ void characterPlaced(const GameObject& p_Character, const glm::vec3& p_From)
   const glm::vec3 at = p_Character.getWorldPosition();
   write("placed " + std::to_string(frame()) + " " + nameOf(&p_Character) + " " + lengthOf(p_From.x) + " " + lengthOf(p_From.y) + " " +
         lengthOf(p_From.z) + " " + lengthOf(at.x) + " " + lengthOf(at.y) + " " + lengthOf(at.z));
+}
+
+void bodyDown(const GameObject& p_Character, const char* p_How)
+{
+  if (!isEnabled())
+    return;
+  const glm::vec3 at = p_Character.getWorldPosition();
+  write("down " + std::to_string(frame()) + " " + nameOf(&p_Character) + " " + p_How + " " + lengthOf(at.x) + " " + lengthOf(at.y) +
+        " " + lengthOf(at.z));
 }
 } // namespace Tessel::Core::CombatReport

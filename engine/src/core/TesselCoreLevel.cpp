@@ -222,10 +222,30 @@ void Level::updateActors(float p_Seconds) const
   for (ActorControllerComponent* actor : actors)
   {
     actor->updateMovement(p_Seconds);
+    actor->updateBodyFall(p_Seconds);
     moved.push_back(actor->getGameObject());
   }
+  keepCharactersOutOfSolids();
   // The movement animations blend by how the actors now move.
   ActorControllerComponent::MovementInstanceController::blendMoveSets(moved);
+}
+
+void Level::keepCharactersOutOfSolids() const
+{
+  const PhysicsScene* scene = getPxScene(0u);
+  if (scene == nullptr || scene->getSolidBoxCount() == 0u)
+    return;
+  for (CharacterControllerComponent* controller : getCharacterControllerArray())
+  {
+    GameObject* object = controller->getGameObject();
+    if (object == nullptr)
+      continue;
+    const float radius = controller->getCapsuleRadius() > 0.0f ? controller->getCapsuleRadius() : kStandInBodyRadius;
+    const float height = controller->m_CapsuleHeight > 0.0f ? controller->m_CapsuleHeight : kStandInBodyHeight;
+    glm::vec3 bottom = object->getWorldPosition();
+    if (scene->pushOutOfSolids(bottom, radius, height))
+      object->setWorldPosition(bottom);
+  }
 }
 
 void Level::endCharacterFrames(float p_Seconds) const
@@ -331,7 +351,9 @@ void Level::syncPhysicsCharacters() const
     {
       if (bone->getRadius() <= 0.0f)
         continue;
-      glm::vec3 centre = object->getWorldPosition() + object->getWorldOrientation() * bone->getOffset();
+      // A fallen body's bones lie with it.
+      glm::vec3 centre = model != nullptr ? model->getSkeleton()->getPoseWorldPosition(bone->getOffset())
+                                          : object->getWorldPosition() + object->getWorldOrientation() * bone->getOffset();
       if (model != nullptr)
         model->getSkeleton()->getBoneWorldPosition(model->getSkeleton()->getBoneIndex(bone->getName()), centre);
       bodies.push_back({PhysicsBoneInstance{bone, simulation}, centre, bone->getRadius(), group < 32u ? 1u << group : 0u});

@@ -184,6 +184,12 @@ uint32_t place(const Level& p_Level)
     scene->addLevelMesh(std::move(corners), material, kLevelGeometryGroup, &p_Level);
     ++placed;
   }
+  for (const LevelGeometry::SolidEntry& solid : content.solids)
+  {
+    const Foundation::Name32 material = solid.material.empty() ? Foundation::Name32::Blank : Foundation::Name32(solid.material.c_str());
+    scene->addSolidBox(solid.center, solid.size, solid.orientation, material, &p_Level);
+    ++placed;
+  }
   return placed;
 }
 

@@ -641,6 +641,75 @@ void placeNavigation(const rapidjson::Document& p_Document, const Foundation::St
   }
 }
 
+// The level's routes ("routes": [{"name": n, "idleBehavior": 0 or 1, "onNavMesh": b, "waypoints":
+// [{"position": [x, y, z], "moveType": 1 to 3, "stay": [min, max], "yaw": degrees, "flags": f,
+// "action": a}, ...]}, ...]) go to the route manager under their names, where an actor's AI data
+// finds them by its "RouteName"; they are laid before the level's objects, whose data names them.
+// The move type is 1 (walk) without one, the stay none, the yaw 0 (facing +z). A malformed route
+// or waypoint is reported and left out.
+void placeRoutes(const rapidjson::Document& p_Document, const Foundation::String& p_Path)
+{
+  if (!p_Document.HasMember("routes"))
+    return;
+  const rapidjson::Value& routes = p_Document["routes"];
+  if (!routes.IsArray())
+  {
+    reportContent(__LINE__, "The routes of '" + p_Path + "' are not a list; the level has none");
+    return;
+  }
+  for (const rapidjson::Value& entry : routes.GetArray())
+  {
+    const bool sound = entry.IsObject() && entry.HasMember("name") && entry["name"].IsString() &&
+                       entry.HasMember("waypoints") && entry["waypoints"].IsArray() &&
+                       (!entry.HasMember("idleBehavior") || (entry["idleBehavior"].IsUint() && entry["idleBehavior"].GetUint() <= 1u)) &&
+                       (!entry.HasMember("onNavMesh") || entry["onNavMesh"].IsBool());
+    if (!sound)
+    {
+      reportContent(__LINE__, "A route of '" + p_Path + "' needs a name, a list of waypoints, an idle behaviour of 0 or 1 "
+                                                        "and a true or false \"onNavMesh\"; it is left out");
+      continue;
+    }
+    Route* route = RouteManager::getInstance()->createRoute(nameFromDataText(entry["name"].GetString()));
+    route->clearWaypoints();
+    route->m_IdleBehavior = entry.HasMember("idleBehavior") ? entry["idleBehavior"].GetUint() : 0u;
+    route->m_OnNavMesh = entry.HasMember("onNavMesh") && entry["onNavMesh"].GetBool();
+    for (const rapidjson::Value& point : entry["waypoints"].GetArray())
+    {
+      RouteWaypoint waypoint;
+      const auto number = [&point](const char* p_Member) { return !point.HasMember(p_Member) || point[p_Member].IsNumber(); };
+      bool read = point.IsObject() && point.HasMember("position") && vectorFromData(point["position"], waypoint.position) &&
+                  number("yaw") && (!point.HasMember("flags") || point["flags"].IsUint()) &&
+                  (!point.HasMember("action") || point["action"].IsString()) &&
+                  (!point.HasMember("moveType") ||
+                   (point["moveType"].IsUint() && point["moveType"].GetUint() >= 1u && point["moveType"].GetUint() <= 3u));
+      if (read && point.HasMember("stay"))
+      {
+        const rapidjson::Value& stay = point["stay"];
+        read = stay.IsArray() && stay.Size() == 2u && stay[0].IsNumber() && stay[1].IsNumber() && stay[0].GetFloat() >= 0.0f &&
+               stay[1].GetFloat() >= stay[0].GetFloat() && std::isfinite(stay[1].GetFloat());
+        if (read)
+          waypoint.stayInterval = glm::vec2(stay[0].GetFloat(), stay[1].GetFloat());
+      }
+      if (!read)
+      {
+        reportContent(__LINE__, "A waypoint of the route '" + Foundation::String(entry["name"].GetString()) + "' in '" + p_Path +
+                                    "' needs a position, a move type of 1 to 3 and a stay from a shortest to a longest time of "
+                                    "0 or more; it is left out");
+        continue;
+      }
+      if (point.HasMember("moveType"))
+        waypoint.moveType = point["moveType"].GetUint();
+      if (point.HasMember("yaw"))
+        waypoint.rotation = glm::angleAxis(glm::radians(point["yaw"].GetFloat()), glm::vec3(0.0f, 1.0f, 0.0f));
+      if (point.HasMember("flags"))
+        waypoint.flags = point["flags"].GetUint();
+      if (point.HasMember("action"))
+        waypoint.action = nameFromDataText(point["action"].GetString());
+      route->addWaypoint(waypoint);
+    }
+  }
+}
+
 // The level action "ChangeMainLevel" ({"object", "action", "level", "event"}): a level exit. When
 // the event fires on the object, the main level changes to "level" through the loading level, as
 // the game's level transitions do.
@@ -1122,6 +1191,7 @@ uint32_t loadContent(Level& p_Level, bool p_Place, bool p_Start)
     if (document.HasMember("scripts"))
       runScripts(document["scripts"], path);
     placeNavigation(document, path);
+    placeRoutes(document, path);
     loadSoundEventGroups(document, path);
     TriggerVolumes::place(p_Level, document, path);
   }

@@ -111,6 +111,25 @@ std::string readMesh(const rapidjson::Value& p_Entry, MeshEntry& p_Mesh)
   return std::string();
 }
 
+std::string readSolid(const rapidjson::Value& p_Entry, SolidEntry& p_Solid)
+{
+  if (!p_Entry.IsObject())
+    return "is not an object";
+  if (!p_Entry.HasMember("center") || !readVector(p_Entry["center"], p_Solid.center))
+    return "has no center or a malformed one";
+  if (!p_Entry.HasMember("size") || !readScale(p_Entry["size"], p_Solid.size))
+    return "has no size or one with a side not above 0";
+  if (p_Entry.HasMember("orientation") && !readOrientation(p_Entry["orientation"], p_Solid.orientation))
+    return "has a malformed orientation";
+  if (p_Entry.HasMember("material"))
+  {
+    if (!p_Entry["material"].IsString())
+      return "has a material that is not a name";
+    p_Solid.material = p_Entry["material"].GetString();
+  }
+  return std::string();
+}
+
 template <typename Entry, typename Reader>
 void readList(const rapidjson::Value& p_Document, const char* p_Member, const char* p_What, const std::string& p_Source,
               Reader p_Reader, std::vector<Entry>& p_Entries)
@@ -178,6 +197,7 @@ Content read(const rapidjson::Value& p_Document, const std::string& p_Source)
     return content;
   readList(p_Document, "meshes", "level mesh", p_Source, &readMesh, content.meshes);
   readList(p_Document, "lights", "level light", p_Source, &readLight, content.lights);
+  readList(p_Document, "collision", "level collision box", p_Source, &readSolid, content.solids);
   if (p_Document.HasMember("camera"))
   {
     const rapidjson::Value& camera = p_Document["camera"];

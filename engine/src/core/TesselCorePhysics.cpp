@@ -4,6 +4,7 @@
 #include "TesselCorePhysicsSimulationComponent.h"
 
 #include <glm/geometric.hpp>
+#include <glm/common.hpp>
 #include <glm/vec2.hpp>
 
 #include <algorithm>
@@ -80,6 +81,69 @@ void PhysicsScene::removeLevelMeshes(const Level* p_Level)
   m_LevelMeshes.erase(std::remove_if(m_LevelMeshes.begin(), m_LevelMeshes.end(),
                                      [p_Level](const LevelMesh& p_Mesh) { return p_Mesh.level == p_Level; }),
                       m_LevelMeshes.end());
+  std::erase_if(m_SolidBoxes, [p_Level](const SolidBox& p_Box) { return p_Box.level == p_Level; });
+}
+
+void PhysicsScene::addSolidBox(const glm::vec3& p_Center, const glm::vec3& p_Size, const glm::quat& p_Orientation,
+                               Foundation::Name32 p_Material, const Level* p_Level)
+{
+  // The box's twelve faces' triangles, for the rays.
+  std::vector<glm::vec3> corners;
+  const auto corner = [&](int p_Bits) {
+    const glm::vec3 unit((p_Bits & 1) != 0 ? 0.5f : -0.5f, (p_Bits & 2) != 0 ? 0.5f : -0.5f, (p_Bits & 4) != 0 ? 0.5f : -0.5f);
+    return p_Center + p_Orientation * (unit * p_Size);
+  };
+  constexpr int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+  for (const auto& face : kFaces)
+    corners.insert(corners.end(), {corner(face[0]), corner(face[1]), corner(face[2]), corner(face[0]), corner(face[2]), corner(face[3])});
+  addLevelMesh(std::move(corners), p_Material, 1u, p_Level);
+  std::unique_lock<std::shared_mutex> lock(m_Lock);
+  m_SolidBoxes.push_back(SolidBox{p_Center, 0.5f * p_Size, glm::normalize(p_Orientation), p_Level});
+}
+
+uint32_t PhysicsScene::getSolidBoxCount() const
+{
+  std::shared_lock<std::shared_mutex> lock(m_Lock);
+  return static_cast<uint32_t>(m_SolidBoxes.size());
+}
+
+bool PhysicsScene::pushOutOfSolids(glm::vec3& p_Bottom, float p_Radius, float p_Height) const
+{
+  // Standing on a box's top within this much counts as on it, not in it.
+  constexpr float kStandingTolerance = 1.0f;
+  std::shared_lock<std::shared_mutex> lock(m_Lock);
+  bool moved = false;
+  for (const SolidBox& box : m_SolidBoxes)
+  {
+    // In the box's own frame; the body stays upright, so only its place turns.
+    const glm::quat back = glm::inverse(box.orientation);
+    const glm::vec3 local = back * (p_Bottom - box.center);
+    if (local.y >= box.half.y - kStandingTolerance || local.y + p_Height <= -box.half.y)
+      continue;
+    const glm::vec2 point(local.x, local.z);
+    const glm::vec2 half(box.half.x, box.half.z);
+    const glm::vec2 nearest = glm::clamp(point, -half, half);
+    const glm::vec2 away = point - nearest;
+    const float distance = glm::length(away);
+    if (distance >= p_Radius)
+      continue;
+    glm::vec2 push(0.0f);
+    if (distance > 1e-4f)
+      push = away / distance * (p_Radius - distance);
+    else
+    {
+      // Its centre is inside: out through the nearer side.
+      const float outX = half.x - std::fabs(point.x) + p_Radius;
+      const float outZ = half.y - std::fabs(point.y) + p_Radius;
+      if (outX <= outZ)
+        push.x = point.x < 0.0f ? -outX : outX;
+      else
+        push.y = point.y < 0.0f ? -outZ : outZ;
+    }
+    p_Bottom += box.orientation * glm::vec3(push.x, 0.0f, push.y);
+    moved = true;
+  }
+  return moved;
 }
 
 uint32_t PhysicsScene::getLevelMeshCount(const Level* p_Level) const

@@ -103,15 +103,22 @@ bool Skeleton::getBoneWorldPosition(uint16_t p_Bone, glm::vec3& p_Position) cons
 {
   if (p_Bone >= m_Bones.size() || m_Owner == nullptr)
     return false;
-  p_Position = m_Owner->getWorldPosition() + m_Owner->getWorldOrientation() * m_Bones[p_Bone].position;
+  p_Position = m_Owner->getWorldPosition() + m_Owner->getWorldOrientation() * toBodySpace(m_Bones[p_Bone].position);
   return true;
+}
+
+glm::vec3 Skeleton::getPoseWorldPosition(const glm::vec3& p_Local) const
+{
+  if (m_Owner == nullptr)
+    return toBodySpace(p_Local);
+  return m_Owner->getWorldPosition() + m_Owner->getWorldOrientation() * toBodySpace(p_Local);
 }
 
 bool Skeleton::getBoneWorldOrientation(uint16_t p_Bone, glm::quat& p_Orientation) const
 {
   if (p_Bone >= m_Bones.size() || m_Owner == nullptr)
     return false;
-  p_Orientation = m_Owner->getWorldOrientation() * m_Bones[p_Bone].orientation;
+  p_Orientation = m_Owner->getWorldOrientation() * toBodySpace(m_Bones[p_Bone].orientation);
   return true;
 }
 glm::vec3 Skeleton::getRootBoneWorldPosition() const

@@ -133,6 +133,25 @@ bool isOnAStick(Foundation::Name32 p_Action)
   });
 }
 
+// Whether a binding of the active set lists the input as it stands (an input that names no key
+// reaches only those, Next::InputSystem::reportInput).
+bool isBoundInput(const Foundation::String& p_Input)
+{
+  const Core::Next::InputSystem* input = Core::Globals::inputSystem;
+  if (input == nullptr)
+    return false;
+  const std::vector<Core::ActionBinding>& bindings = input->getActionBindings().getActiveBindingSet().getBindings();
+  return std::any_of(bindings.begin(), bindings.end(), [&p_Input](const Core::ActionBinding& p_Binding) {
+    return std::find(p_Binding.inputs.begin(), p_Binding.inputs.end(), p_Input) != p_Binding.inputs.end();
+  });
+}
+
+// Whether the input names a key, a button or a stick of a device, by any of its names.
+bool namesAKey(const Foundation::String& p_Input)
+{
+  return Core::Next::InputSystem::getInputKeyCode(p_Input) != 0u || Core::Next::InputSystem::getInputScancode(p_Input) != 0u;
+}
+
 // A keyboard key's input: "key_..." (any case).
 bool isKeyInput(const std::string& p_Input)
 {
@@ -166,6 +185,7 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
     if (entries.size() >= kMaxEntries)
       return fail("more entries than a script holds");
     Entry entry;
+    entry.line = number;
     if (!readFrame(words[0], entry.frame))
       return fail("the line must start with a frame number from 1");
     if (words.size() < 2u)
@@ -349,6 +369,17 @@ void InputScript::noteDevice(const std::string& p_Input)
                                                     : Core::Next::InputSystem::kKeyboardAndMouseDevice);
 }
 
+void InputScript::reportUnknownName(const Entry& p_Entry, const std::string& p_Reason)
+{
+  const std::string key = std::to_string(int(p_Entry.kind)) + " " + p_Entry.name.c_str();
+  if (std::find(m_ReportedNames.begin(), m_ReportedNames.end(), key) != m_ReportedNames.end())
+    return;
+  m_ReportedNames.push_back(key);
+  TESSEL_UI_SCRIPT_LOG(2, "Input script line " + scriptText(std::to_string(p_Entry.line)) + " (frame " +
+                              scriptText(std::to_string(p_Entry.frame)) + "): " + scriptText(p_Reason) +
+                              " (later lines of the name are not reported)");
+}
+
 void InputScript::deliverPhoto(const Entry& p_Entry)
 {
   namespace Sdk = Core::PhotoModeSdk;
@@ -399,6 +430,9 @@ void InputScript::deliver(const Entry& p_Entry)
   {
   case Kind::kKey:
   {
+    if (!namesAKey(p_Entry.name) && !isBoundInput(p_Entry.name))
+      reportUnknownName(p_Entry, "key '" + std::string(p_Entry.name.c_str()) +
+                                     "' names no key and no input of the active bindings: it presses nothing");
     noteDevice(p_Entry.name.c_str());
     // The debug windows hear the key first (and its character: the script's keys type as the
     // window's keys do); one they take is not the game's.
@@ -452,7 +486,13 @@ void InputScript::deliver(const Entry& p_Entry)
     break;
   case Kind::kAction:
     if (Core::Globals::inputSystem != nullptr)
-      Core::Globals::inputSystem->queueInputAction(Core::nameFromDataText(p_Entry.name.c_str()), 0u, p_Entry.value);
+    {
+      const Foundation::Name32 action = Core::nameFromDataText(p_Entry.name.c_str());
+      if (Core::Globals::inputSystem->getActionBindings().getActiveBindingSet().find(action) == nullptr)
+        reportUnknownName(p_Entry, "the active bindings have no action '" + std::string(p_Entry.name.c_str()) +
+                                       "': it is not delivered");
+      Core::Globals::inputSystem->queueInputAction(action, 0u, p_Entry.value);
+    }
     break;
   case Kind::kStick:
   {
@@ -462,8 +502,8 @@ void InputScript::deliver(const Entry& p_Entry)
     noteDevice("pad_lstick");
     if (!isOnAStick(action))
     {
-      TESSEL_UI_SCRIPT_LOG(2, "Input script frame " + scriptText(std::to_string(p_Entry.frame)) + ": no stick of the pad drives '" +
-                                  p_Entry.name + "' in the active bindings");
+      reportUnknownName(p_Entry, "no stick of the pad drives '" + std::string(p_Entry.name.c_str()) +
+                                     "' in the active bindings: nothing is pushed");
       break;
     }
     const auto held = std::find_if(m_HeldSticks.begin(), m_HeldSticks.end(),

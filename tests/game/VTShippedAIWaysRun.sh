@@ -1,0 +1,57 @@
+#!/bin/sh
+# Runs the game headless in the game mode "AIWays" for 270 frames at 160 x 90 with the input
+# script in which the player stands, then walks up to the zombie ahead. The combat report shows
+# each behaviour in its state, skill and move lines:
+# - the patrol walks its route ("ai_patrol_round"), sees the player from its first waypoint and
+#   attacks; its alert brings its mate of the same group into the attack on the next frame;
+#   out of its leash it goes home and, home again, takes up its route once more;
+# - the zombie sleeps while the player stands in sight of it and wakes into its attack only once
+#   he has come close;
+# - the robotic dog behind the player takes him down from behind ("backstab", a hit) and strafes
+#   about him between its strikes;
+# - the melee drone circles the player between its strikes: its circle ends at another bearing
+#   about him than it began at.
+# The run exits 0 without a failed assertion and writes its last picture.
+# Runs in a temporary copy of data/.
+# Usage: VTShippedAIWaysRun.sh <vantrel> <input script>
+set -u
+log_context="ASSERTION\|error\|ai_"
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+output=$("$1" --headless --size 160x90 --gamemode AIWays --frames 270 --input-script "$2" \
+  --combat-report ai_ways_combat.txt --screenshot ai_ways_last.png 2>&1)
+status=$?
+[ "$status" -eq 0 ] || fail "vantrel exited with $status"
+[ -s ai_ways_combat.txt ] || fail "no combat report was written"
+[ "$(head -c 4 ai_ways_last.png 2>/dev/null | od -An -c | tr -d ' \n')" = "211PNG" ] || fail "no last picture was written"
+expect_no_assertion
+report() {
+  fail "$1: $(grep '^state\|^move\|^skill [0-9]* ai_dog' ai_ways_combat.txt | tr '\n' ';')"
+}
+# state <frame> <actor> <state>: the patrol's states in their order.
+patrol=$(awk '$1 == "state" && $3 == "ai_patrol" { printf "%s ", $4 }' ai_ways_combat.txt)
+case $patrol in
+Route\ Attack\ ReturnToBase\ Idle\ Route\ *) ;;
+*) report "the patrol went through '$patrol', not its route, the attack, the way home and its route again" ;;
+esac
+seen=$(awk '$1 == "state" && $3 == "ai_patrol" && $4 == "Attack" { print $2; exit }' ai_ways_combat.txt)
+alerted=$(awk '$1 == "state" && $3 == "ai_patrol_mate" && $4 == "Attack" { print $2; exit }' ai_ways_combat.txt)
+[ -n "$alerted" ] && [ "$alerted" -ge "$seen" ] && [ "$alerted" -le $((seen + 2)) ] ||
+  report "the patrol's mate did not join its attack (frames '$seen' and '$alerted')"
+# The zombie stays asleep while the player stands (the script's walk starts at frame 100).
+woke=$(awk '$1 == "state" && $3 == "ai_zombie" { print $2 " " $4; exit }' ai_ways_combat.txt)
+case $woke in
+*\ Attack) [ "${woke% *}" -ge 100 ] || report "the zombie woke at frame ${woke% *}, before the player came near" ;;
+*) report "the zombie never woke into its attack ('$woke')" ;;
+esac
+# skill <frame> <actor> <asked name> <skill>, hit <frame> <attacker> <victim> ...: the takedown.
+grep -q "^skill [0-9]* ai_dog backstab backstab\$" ai_ways_combat.txt || report "the robotic dog took no one down"
+grep -q "^hit [0-9]* ai_dog char_hero backstab hit " ai_ways_combat.txt || report "the robotic dog's takedown struck no one"
+# move <frame> <actor> <movement> <bearing> <distance>: the dog's strafe, the drone's circle.
+grep -q "^move [0-9]* ai_dog \(left\|right\|front-left\|front-right\) " ai_ways_combat.txt ||
+  report "the robotic dog never strafed about the player"
+circle=$(awk '$1 == "move" && $3 == "ai_drone" && $4 ~ /^circle-(left|right)$/ { from = $5 }
+  $1 == "move" && $3 == "ai_drone" && $4 == "circle-end" && from != "" {
+    turn = $5 - from; if (turn < 0) turn = -turn; if (turn > 180) turn = 360 - turn
+    print turn; exit }' ai_ways_combat.txt)
+[ -n "$circle" ] && [ "$circle" -ge 20 ] || report "the drone did not circle the player (it turned '$circle' degrees about him)"
+exit 0
