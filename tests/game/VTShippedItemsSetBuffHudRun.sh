@@ -1,9 +1,9 @@
 #!/bin/sh
-# Runs the game headless in the game mode "UIDemo" for 240 frames at 160 x 90 with the input
+# Runs the game headless in the game mode "UIDemo" for 262 frames at 160 x 90 with the input
 # script that puts on three pieces of the demo armour set in the character menu, then closes the
 # menu: the run exits 0, announces the half-set bonus once, and the HUD's buff row shows the
 # bonus's icon in its first place (the shape report lists the shapes on screen at the end). While
-# the item grid offers the demo set's helmet (frame 64), the item details list the line its plating
+# the item grid offers the demo set's helmet (frame 86), the item details list the line its plating
 # buff exports from its script, filled by the buff's "refreshStats" just before it is read. At
 # 640 x 360 the run ends alike.
 # Runs in a temporary copy of data/.
@@ -11,8 +11,8 @@
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 cat "$2" "$3" > set_buff_hud.input || exit 1
-output=$("$1" --headless --gamemode UIDemo --frames 240 --size 160x90 --input-script set_buff_hud.input \
-  --shape-report-at 64:helmet_shapes.txt --shape-report set_buff_shapes.txt 2>&1)
+output=$("$1" --headless --gamemode UIDemo --frames 262 --size 160x90 --input-script set_buff_hud.input \
+  --shape-report-at 86:helmet_shapes.txt --shape-report set_buff_shapes.txt 2>&1)
 status=$?
 fail() {
   printf '%s\n' "$output" | grep -i "game state\|notification\|error" | tail -n 20
@@ -30,5 +30,5 @@ grep -q "^sheet_game_menu" set_buff_shapes.txt && fail "the character menu is st
 grep -q "^0xC9FEC398/hud_buff_0[ 	]" set_buff_shapes.txt || fail "the HUD's buff row shows no buff"
 grep -q "^hud_buff_0/hud_buff_0_icon[ 	]" set_buff_shapes.txt || fail "the buff's place shows no icon"
 grep -q "^0xC9FEC398/hud_buff_1[ 	]" set_buff_shapes.txt && fail "the buff row shows more than the one bonus"
-expect_alike set_buff_shapes.txt "$1" --headless --gamemode UIDemo --frames 240 --input-script set_buff_hud.input
+expect_alike set_buff_shapes.txt "$1" --headless --gamemode UIDemo --frames 262 --input-script set_buff_hud.input
 exit 0
