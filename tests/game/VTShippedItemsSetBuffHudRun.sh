@@ -21,9 +21,9 @@ fail() {
 }
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 [ "$(printf '%s\n' "$output" | grep -c "Notification: Set bonus")" -eq 1 ] || fail "the half-set bonus was announced more or less than once"
-grep -q '^0x8620B6E4/0xD755C845 - " <img image=vt_ui_next:icon_char_stability scale=1.5>  Plating"$' helmet_shapes.txt ||
+grep -q '^0x8620B6E4/0xD755C845 - " <img image=vt_ui_next:icon_char_stability scale=1.5>  Plating" ' helmet_shapes.txt ||
   fail "the helmet's details do not list its plating buff's line with the buff's icon and label"
-grep -q '^0x8620B6E4/0xF47E2E43 - "+5"$' helmet_shapes.txt || fail "the plating buff's line does not show the value its script gives"
+grep -q '^0x8620B6E4/0xF47E2E43 - "+5" ' helmet_shapes.txt || fail "the plating buff's line does not show the value its script gives"
 printf '%s\n' "$output" | grep -q "ui data is not exported correctly" && fail "a buff's script lines were not found"
 grep -q "^sheet_game_menu" set_buff_shapes.txt && fail "the character menu is still on screen"
 # The report's lines begin with the parent and the shape's name; later columns may follow.
