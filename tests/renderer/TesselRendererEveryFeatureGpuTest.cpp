@@ -1,12 +1,14 @@
 // The renderer host's default scene on the shipped data, under the validation layer: what its
 // Custom pass draws through the host's render callback (against a run with the pass switched
 // off, which still keeps its scopes), the ambient occlusion debug view, which shows the
-// screen-space occlusion rather than the albedo, and the debug shapes of the scene's resources.
+// screen-space occlusion rather than the albedo, the debug shapes of the scene's resources, the
+// static meshes and the prewarmed particles.
 
 #include "support/TesselRendererHostScreenshotTest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -59,7 +61,8 @@ protected:
 } // namespace
 
 // The default scene's marker of four quarters in the bottom-right tenth of the picture, magenta
-// top-left and bottom-right, cyan between; with the pass off the corner shows the scene.
+// top-left and bottom-right, cyan between, under a strip of the hexagon grid image; with the pass
+// off the corner shows the scene.
 TEST_F(RendererEveryFeatureTest, RendererEveryCustomPassDrawsItsCallbacksCommandsIntoTheFrame)
 {
   const std::vector<uint8_t> drawn = shoot("", "overlay.png", 3u);
@@ -74,6 +77,13 @@ TEST_F(RendererEveryFeatureTest, RendererEveryCustomPassDrawsItsCallbacksCommand
   EXPECT_EQ(pixelAt(drawn, kShotWidth - 4, top + 4), cyan);
   EXPECT_EQ(pixelAt(drawn, left + 4, kShotHeight - 4), cyan);
   EXPECT_EQ(pixelAt(drawn, kShotWidth - 4, kShotHeight - 4), magenta);
+  // The marker's top strip samples the image the frame's asset overrides found under the
+  // hexagon grid's name ("ParameterIndex"): grey, where without the image it would be black.
+  for (int32_t x = left; x < kShotWidth; x += 4)
+  {
+    const std::vector<int> strip = pixelAt(drawn, x, top);
+    EXPECT_TRUE(strip[0] == strip[1] && strip[1] == strip[2] && strip[0] > 60) << x << ": " << strip[0] << ", " << strip[1] << ", " << strip[2];
+  }
   EXPECT_NE(pixelAt(off, left + 4, top + 4), magenta);
   EXPECT_NE(pixelAt(off, kShotWidth - 4, top + 4), cyan);
   // Outside the corner the two pictures are the same frame of the scene, but for the few pixels
@@ -111,6 +121,16 @@ TEST_F(RendererEveryFeatureTest, RendererEverySceneResourcesDrawTheirDebugShapes
   ASSERT_FALSE(plain.empty());
   ASSERT_FALSE(shapes.empty());
   EXPECT_GT(differingPixels(plain, shapes), size_t(kShotWidth * kShotHeight / 50));
+}
+
+// The host's static balls are drawn from the static mesh group's indirect records, which only the
+// GPU culling fills: the picking pass finds the group's draw command (named after the mesh) on the
+// ball at (300, 40, -900), which lies at (0.559, 0.422) of the picture in the third frame.
+TEST_F(RendererEveryFeatureTest, RendererEveryStaticMeshIsDrawnThroughTheGpuCulling)
+{
+  const std::vector<uint8_t> picked = shoot("--pick 0.559,0.422", "static.png", 3u);
+  ASSERT_FALSE(picked.empty());
+  EXPECT_NE(m_LastOutput.find(" default_scene_emission_sphere\n"), std::string::npos) << m_LastOutput.substr(std::min(m_LastOutput.find("\npick "), m_LastOutput.size()), 200u);
 }
 
 // The shipped effect's spark emitter asks for half a second of prewarming: the host (--prewarm)

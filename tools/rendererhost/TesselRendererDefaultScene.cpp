@@ -24,6 +24,7 @@
 #include "VantrelWorldMaterials.h"
 #include "TesselRendererResourcesMesh.h"
 #include "TesselRendererResourcesMeshInstance.h"
+#include "TesselRendererResourcesStaticMeshInstance.h"
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererVegetationFiles.h"
 #include "TesselRendererVegetationMeshTable.h"
@@ -700,6 +701,73 @@ bool buildDefaultScene(DefaultScene& p_Scene)
   makeVolumes(p_Scene);
   loadIrradianceGrid(p_Scene);
   return true;
+}
+
+bool placeDefaultSceneStaticMeshes(DefaultScene& p_Scene)
+{
+  using Resources::StaticMeshInstance;
+  if (Resources::Mesh::ms_NameResourceMap.find(Name(kEmissionMeshName).m_Hash) == Resources::Mesh::ms_NameResourceMap.end())
+    return false;
+  // The wall at z 500 hides the ball at z 300 from the camera's start, whole box and all.
+  const glm::vec3 positions[] = {{-600.0f, 40.0f, -900.0f}, {-300.0f, 40.0f, -900.0f}, {0.0f, 40.0f, -900.0f},
+                                 {300.0f, 40.0f, -900.0f},  {600.0f, 40.0f, -900.0f},  {0.0f, 40.0f, 300.0f}};
+  Resources::RefList instances;
+  uint32_t index = 0u;
+  for (const glm::vec3& position : positions)
+  {
+    const std::string name = "StaticBall" + std::to_string(index++);
+    const Ref instance = StaticMeshInstance::createResource(Name(name.c_str()));
+    if (!instance.isValid())
+      continue;
+    SOA_RES(StaticMeshInstance, descMeshName, instance) = Name(kEmissionMeshName).m_Hash;
+    SOA_RES(StaticMeshInstance, descScale, instance) = glm::vec3(1.0f);
+    glm::mat4x3 matrix(1.0f);
+    matrix[3] = position;
+    SOA_RES(StaticMeshInstance, descWorldMatrix, instance) = matrix;
+    instances.push_back(instance);
+  }
+  if (instances.empty())
+    return false;
+  StaticMeshInstance::registerInstances(instances);
+  p_Scene.staticMeshInstances.assign(instances.begin(), instances.end());
+  return true;
+}
+
+bool placeDefaultSceneOverriddenAssets(DefaultScene& p_Scene)
+{
+  using Resources::Image;
+  using Resources::MeshInstance;
+  // In the plants near the camera, at their left and right ends; at 0.6 of the sphere's size
+  // they push the plants within about a metre.
+  const glm::vec3 sensorPosition(-200.0f, 15.0f, 1100.0f);
+  const glm::vec3 repellerPosition(200.0f, 15.0f, 1100.0f);
+  const glm::vec3 assetScale(0.6f);
+  const Ref sensor = makeMeshInstance(p_Scene, "obj_heartbeat_sensor_outer_grid", kEmissionMeshName, "metal", sensorPosition,
+                                      assetScale);
+  const Ref sensorLight = makeLight(p_Scene, {"obj_heartbeat_sensor_outer_grid", kPointLight, 0u,
+                                              sensorPosition + glm::vec3(0.0f, 60.0f, 0.0f), glm::vec3(0.3f, 1.0f, 0.4f),
+                                              200.0f, 100.0f});
+  const Ref headLightMesh = makeSphereMesh("item_attm_head_light_01");
+  const Ref headLight = headLightMesh.isValid()
+                            ? makeMeshInstance(p_Scene, "HeadLight", "item_attm_head_light_01", "metal",
+                                               glm::vec3(650.0f, 240.0f, 250.0f), glm::vec3(0.5f))
+                            : Ref();
+  const Ref repeller = makeMeshInstance(p_Scene, "fx_nano_repeller_a_distort", kEmissionMeshName, "stone", repellerPosition,
+                                        assetScale);
+  // Its first parameter scales the push.
+  if (repeller.isValid())
+    SOA_RES(MeshInstance, descUserData0, repeller) = glm::vec4(1.0f, 0.0f, 0.0f, 0.0f);
+  const Ref grid = Image::createResource(Name("fx_grid_hexagon_inverted_var"));
+  if (grid.isValid())
+  {
+    SOA_RES(Image, descFlags, grid) = uint16_t(Resources::ImageFlags::kSampled);
+    SOA_RES(Image, descSource, grid) = uint8_t(Resources::ImageSourceType::kFile);
+    SOA_RES(Image, descDirectory, grid) = "assets/textures/pc/";
+    SOA_RES(Image, descFileName, grid) = "renderer_flow_twirl.dds";
+    Resources::RefList images(1u, grid);
+    Image::createInternalResources(images);
+  }
+  return sensor.isValid() && sensorLight.isValid() && headLight.isValid() && repeller.isValid() && grid.isValid();
 }
 
 void updateDefaultScene(DefaultScene& p_Scene, float p_DeltaTime)

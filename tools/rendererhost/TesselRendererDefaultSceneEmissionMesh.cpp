@@ -60,7 +60,12 @@ void buildEmissionSphere(float p_Radius, uint32_t p_Rings, uint32_t p_Segments, 
 
 Resources::Ref makeEmissionMesh()
 {
-  const auto known = Resources::Mesh::ms_NameResourceMap.find(Name(kEmissionMeshName).m_Hash);
+  return makeSphereMesh(kEmissionMeshName);
+}
+
+Resources::Ref makeSphereMesh(const char* p_Name)
+{
+  const auto known = Resources::Mesh::ms_NameResourceMap.find(Name(p_Name).m_Hash);
   if (known != Resources::Mesh::ms_NameResourceMap.end())
     return known->second;
   const uint32_t surface = Vantrel::WorldMaterials::resolve(kEmissionMeshSurface);
@@ -73,7 +78,7 @@ Resources::Ref makeEmissionMesh()
   Renderer::ProceduralMeshes::buildGeometry(uint32_t(streams.positions.size() / 3u), uint32_t(indices.size()),
                                             streams.positions.data(), streams.uv0.data(), streams.normals.data(),
                                             indices.data(), geometry);
-  const Resources::Ref mesh = Renderer::ProceduralMeshes::createMeshFromGeometry(Name(kEmissionMeshName), geometry);
+  const Resources::Ref mesh = Renderer::ProceduralMeshes::createMeshFromGeometry(Name(p_Name), geometry);
   if (mesh.isValid())
   {
     auto& materialNames = SOA_RES(Resources::Mesh, descMaterialNamesPerSubMesh, mesh);

@@ -687,9 +687,16 @@ int main(int p_ArgumentCount, char** p_Arguments)
   Tessel::RendererHost::DefaultScene scene;
   if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && !Tessel::RendererHost::buildDefaultScene(scene))
     fprintf(stderr, "the default scene could not be built; rendering without it\n");
-  // The host's own drawing: the Custom pass's marker over the default scene.
+  // The host's own drawing: the Custom pass's marker over the default scene, its static meshes
+  // and the assets the frame's overrides act on.
   if (sceneKind == Tessel::RendererHost::SceneKind::kDefault)
+  {
     Tessel::RendererHost::installSceneOverlay();
+    if (!Tessel::RendererHost::placeDefaultSceneStaticMeshes(scene))
+      fprintf(stderr, "the default scene's static meshes could not be placed\n");
+    if (!Tessel::RendererHost::placeDefaultSceneOverriddenAssets(scene))
+      fprintf(stderr, "the default scene's overridden assets could not all be placed\n");
+  }
   std::string unplaced;
   if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && particles &&
       !Tessel::RendererHost::spawnDefaultParticleEffect(scene, &unplaced))

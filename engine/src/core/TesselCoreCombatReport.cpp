@@ -216,6 +216,16 @@ void aiMovementChosen(const GameObject* p_Actor, const char* p_Movement, const G
   write("move " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + (p_Movement != nullptr ? p_Movement : "-") + where);
 }
 
+void skeletonSynced(const GameObject* p_Boss, const GameObject* p_Child, float p_Weight, float p_GapBefore, float p_GapAfter)
+{
+  if (!isEnabled())
+    return;
+  char weight[16];
+  std::snprintf(weight, sizeof(weight), "%.2f", static_cast<double>(p_Weight));
+  write("sync " + std::to_string(frame()) + " " + nameOf(p_Boss) + " " + nameOf(p_Child) + " " + weight + " " + lengthOf(p_GapBefore) +
+        " " + lengthOf(p_GapAfter));
+}
+
 void gearWorn(const GameObject* p_Wearer, const std::string& p_Place, Foundation::Name32 p_ItemType)
 {
   const Level* level = LevelManager::getInstance()->getMainLevel();
