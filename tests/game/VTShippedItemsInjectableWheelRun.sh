@@ -1,19 +1,19 @@
 #!/bin/sh
-# Runs the game headless in the game mode "UIDemo" for 342 frames at 160 x 90 with the input
+# Runs the game headless in the game mode "UIDemo" for 364 frames at 160 x 90 with the input
 # script that equips both implants of the medic case, charges keyboard quick slot 1 and opens
-# its wheel: the run exits 0; at frame 287 the wheel shows both injectables with the slot's
+# its wheel: the run exits 0; at frame 309 the wheel shows both injectables with the slot's
 # charged injector implant named and counted; the stick chooses the stamina injector, which is
-# announced as equipped once, named by the wheel at frame 300 and, once the slot's key has closed
-# the wheel (frame 314), sits in the slot, whose count plate is gone (the stamina injector holds
+# announced as equipped once, named by the wheel at frame 322 and, once the slot's key has closed
+# the wheel (frame 336), sits in the slot, whose count plate is gone (the stamina injector holds
 # no injection). The pad is pulled out at frame
-# 322: the in-game menu opens once and is on screen at the end. At 640 x 360 the run ends alike.
+# 344: the in-game menu opens once and is on screen at the end. At 640 x 360 the run ends alike.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedItemsInjectableWheelRun.sh <vantrel> <injectable wheel input script>
 set -u
 log_context="wheel\|notification\|error"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-output=$("$1" --headless --gamemode UIDemo --frames 342 --size 160x90 --input-script "$2" \
-  --shape-report-at 287:wheel_open.txt --shape-report-at 300:wheel_chosen.txt --shape-report-at 314:slot_chosen.txt \
+output=$("$1" --headless --gamemode UIDemo --frames 364 --size 160x90 --input-script "$2" \
+  --shape-report-at 309:wheel_open.txt --shape-report-at 322:wheel_chosen.txt --shape-report-at 336:slot_chosen.txt \
   --shape-report wheel_end.txt 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
@@ -38,5 +38,5 @@ grep -q "^hud_injectable_1_slot/hud_injectable_1_icon " slot_chosen.txt || fail 
 grep -q "hud_injectable_1_count" slot_chosen.txt && fail "quick slot 1 still counts the injector implant's injection"
 expect_once "Pushing game state 'Menu'" "pulling the pad out did not open the in-game menu once"
 grep -q "^sheet_game_menu/game_menu_container " wheel_end.txt || fail "the in-game menu is not on screen after the pad was pulled out"
-expect_alike wheel_end.txt "$1" --headless --gamemode UIDemo --frames 342 --input-script "$2"
+expect_alike wheel_end.txt "$1" --headless --gamemode UIDemo --frames 364 --input-script "$2"
 exit 0
