@@ -35,6 +35,10 @@
 //   sync <frame> <boss> <child> <weight> <gap before> <gap after>
 // one each time an actor's movement starts to track another object (as a lock-on does):
 //   track <frame> <actor> <tracked object>
+// one each time an actor's movement stops or starts turning the actor with the stick (its
+// movement instance controller's turn flag, as a sprint's turn change clears it), with the
+// actor's turn smoothing time as the frame's movement leaves it, in seconds to a hundredth,
+//   turn <frame> <actor> <on or off> <turn smoothing>
 // and one per tutorial prompt window an attack's start makes, and one when the tutorial shows one,
 //   prompt <frame> <attacker> <skill> <kind> <opens in> <closes in>
 //   prompt-shown <frame> <attacker> <skill> <kind>
@@ -115,6 +119,8 @@ void hitStruck(const GameObject* p_Attacker, const GameObject& p_Victim, const S
 void blowMissed(const GameObject* p_Attacker, const GameObject& p_Target, const SkillInstance* p_Instance, const char* p_Reason,
                 float p_Distance, float p_Reach);
 void objectTracked(const GameObject* p_Actor, const GameObject& p_Tracked);
+// The actor's movement turns it with the stick again (p_Turns) or no longer.
+void turnChanged(const GameObject* p_Actor, bool p_Turns, float p_TurnSmoothing);
 // The actor's AI behaviour entered the state of that name.
 void aiStateChanged(const GameObject* p_Actor, const std::string& p_State);
 // The actor's AI behaviour chose that movement about its target (none: the bearing and distance

@@ -194,6 +194,15 @@ void objectTracked(const GameObject* p_Actor, const GameObject& p_Tracked)
   write("track " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + nameOf(&p_Tracked));
 }
 
+void turnChanged(const GameObject* p_Actor, bool p_Turns, float p_TurnSmoothing)
+{
+  if (!isEnabled())
+    return;
+  char smoothing[32];
+  std::snprintf(smoothing, sizeof(smoothing), "%.2f", static_cast<double>(p_TurnSmoothing));
+  write("turn " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + (p_Turns ? "on" : "off") + " " + smoothing);
+}
+
 void aiStateChanged(const GameObject* p_Actor, const std::string& p_State)
 {
   if (!isEnabled())
