@@ -55,6 +55,8 @@
 // (heights the world's y of the actor, to a tenth; the phase as the jump listener left it; the
 // share of its health the actor has after the landing, to a thousandth, "-" for one without
 // stats),
+// and one per sound the UI plays (a menu's move, a refusal's "denied" sound), by its name,
+//   ui-sound <frame> <sound>
 // and one each time an object is hung on a bone of a character (a bone the skeleton lacks: the
 // character's own node), with how far the object then is from the character, to a tenth,
 //   attach <frame> <character> <object> <bone> <distance>
@@ -141,5 +143,7 @@ void collisionPlayed(Foundation::Name32 p_Event, Foundation::Name32 p_Material, 
 // it playing and its cap (-1 for none).
 void soundEventAsked(const GameObject* p_Object, Foundation::Name32 p_Group, Foundation::Name32 p_Event, const char* p_State,
                      uint32_t p_Playing, int32_t p_Cap);
+// A sound the UI played.
+void uiSoundPlayed(Foundation::Name32 p_Sound);
 } // namespace CombatReport
 } // namespace Tessel::Core

@@ -64,6 +64,22 @@ void drawShapeTree(ImDrawList* p_DrawList, UI3D::Shape& p_Shape, const glm::vec2
 uint32_t getDrawnShapeCount();
 // The UI particles the last frame drew (every particle of every effect shown).
 uint32_t getDrawnParticleCount();
+// A text as the last drawFrame drew it: the union of its glyph quads (and inline images) on
+// the screen, cut to the shape's box, in whole pixels (0 wide when nothing of it was inside),
+// the pixel size it was drawn at after fitting, and its alpha (the shape's drawing alpha times
+// the text colour's).
+struct DrawnText
+{
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  float pixels = 0.0f;
+  float alpha = 0.0f;
+};
+// What the last drawFrame drew of the shape's text; false when it drew none (no text
+// component, the text empty or off, the shape or a parent hidden or transparent).
+bool findDrawnText(const UI3D::Shape* p_Shape, DrawnText& p_Drawn);
 // Forgets what was reported about a shape that goes away: a shape made later at its address is
 // reported on its own.
 void forgetShape(const UI3D::Shape* p_Shape);

@@ -439,6 +439,24 @@ void reportTextList(std::FILE* p_File, const Tessel::UI3D::Shape* p_Shape)
   }
 }
 
+// After the text, where the last frame drew it: its box on the screen (the union of its glyphs,
+// cut to the shape's box), the pixel size it was drawn at and its alpha (the shape's drawing
+// alpha, times the text colour's for a text); "0 0 0 0 0" and the alpha for a text not drawn.
+std::string drawnTextFields(const Tessel::UI3D::Shape* p_Shape)
+{
+  Tessel::UI::Rendering::DrawnText drawn;
+  if (!Tessel::UI::Rendering::findDrawnText(p_Shape, drawn))
+  {
+    drawn.alpha = p_Shape->getDrawAlpha();
+    if (const auto* text = p_Shape->getComponentByName<Tessel::UI3D::TextComponent>())
+      drawn.alpha *= text->getColorTextPass0().a;
+  }
+  char fields[96];
+  std::snprintf(fields, sizeof(fields), "%d %d %d %d %.1f %.2f", drawn.x, drawn.y, drawn.width, drawn.height,
+                static_cast<double>(drawn.pixels), static_cast<double>(drawn.alpha));
+  return fields;
+}
+
 void reportShape(std::FILE* p_File, const Tessel::UI3D::Shape* p_Shape)
 {
   // A shape whose world point the camera does not see is neither drawn nor hit.
@@ -449,9 +467,9 @@ void reportShape(std::FILE* p_File, const Tessel::UI3D::Shape* p_Shape)
   if (p_Shape->getDrawAlpha() > 0.0f)
   {
     const Tessel::UI3D::Shape* parent = p_Shape->getParentShape();
-    std::fprintf(p_File, "%s/%s %s %s\n", parent != nullptr ? shapeNameText(parent->getName()).c_str() : "",
+    std::fprintf(p_File, "%s/%s %s %s %s\n", parent != nullptr ? shapeNameText(parent->getName()).c_str() : "",
                  shapeNameText(p_Shape->getName()).c_str(), shapeNameText(p_Shape->getLogicalName()).c_str(),
-                 shownText(p_Shape).c_str());
+                 shownText(p_Shape).c_str(), drawnTextFields(p_Shape).c_str());
     reportTextList(p_File, p_Shape);
   }
   for (uint32_t i = 0u; i < p_Shape->getChildShapeCount(); ++i)
@@ -460,7 +478,7 @@ void reportShape(std::FILE* p_File, const Tessel::UI3D::Shape* p_Shape)
 
 // The shown 3D UI shapes (a shape and every parent visible and in view, the shape drawn with an
 // alpha above 0, the HUD switch on), then the shown 2D UI shapes, each in draw order, one a line:
-// "<parent>/<name> <logical name> \"<text shown>\"".
+// "<parent>/<name> <logical name> \"<text shown>\" <x> <y> <w> <h> <font px> <alpha>".
 bool writeShapeReport(const std::string& p_File)
 {
   std::FILE* file = std::fopen(p_File.c_str(), "w");

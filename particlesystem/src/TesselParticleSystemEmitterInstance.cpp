@@ -334,6 +334,24 @@ InstanceRef EmitterInstance::createOnMesh(EngineRef p_EmitterRef, Tessel::Founda
   return createWithModels(p_EmitterRef, p_Name, p_EmissionDuration, kNoNodeIndex, kNoBoneIndex, models, false);
 }
 
+InstanceRef EmitterInstance::createMovingToMesh(EngineRef p_EmitterRef, Tessel::Foundation::Name32 p_Name,
+                                                float p_EmissionDuration, uint32_t p_TargetMeshName,
+                                                InstanceRef p_TargetMeshInstanceRef)
+{
+  g_CreationFailure.clear();
+  if (!Emitter::getEmitterEnabled(p_EmitterRef) || p_TargetMeshName == 0u)
+  {
+    noteCreationFailure(Emitter::getEmitterEnabled(p_EmitterRef) ? "it was given no mesh to move to" : "it is disabled");
+    return InstanceRef();
+  }
+  ensureDefinitionModelLoaded(p_EmitterRef);
+  InstanceModels models;
+  models.hasMoveToMeshModel = true;
+  models.moveToMeshModelName = p_TargetMeshName;
+  models.moveToMeshInstanceRef = p_TargetMeshInstanceRef;
+  return createWithModels(p_EmitterRef, p_Name, p_EmissionDuration, kNoNodeIndex, kNoBoneIndex, models, false);
+}
+
 void EmitterInstance::release(InstanceRef p_Ref)
 {
   RefList list{p_Ref};

@@ -195,7 +195,11 @@ void HUD3D::playButtonPromptEffect()
       effect->setPropertyValue(Name32("ParticleEffectEnabled"), "true");
       const char* emitters = isGamepad() ? "Emitter1|Emitter2" : "Emitter1";
       const Tessel::Foundation::NonRTTIAny value(Tessel::Foundation::String(emitters), Name32("String"));
-      if (!effect->setAny(kEmittersToPlay, value))
+      // The effect's first prompt gives it the value; asking for a value it lacks would be
+      // reported as a missing property.
+      if (effect->hasProperty(kEmittersToPlay) || effect->hasDynamicValue(kEmittersToPlay))
+        effect->setAny(kEmittersToPlay, value);
+      else
         effect->addDynamicValue(kEmittersToPlay, value);
     }
     effect->setVisible(true);

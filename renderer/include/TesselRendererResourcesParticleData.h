@@ -226,6 +226,12 @@ public:
   // emission follows, or the invalid Ref.
   static RendererRef createOnMesh(EngineRef p_EmitterRef, Tessel::Foundation::Name32 p_Name, float p_EmissionDuration,
                                   uint32_t p_MeshName, RendererRef p_MeshInstanceRef);
+  // The same for an emitter whose particles move onto a renderer mesh without an engine model,
+  // as create does with its second model component: p_TargetMeshName is the hash of the target
+  // mesh's name, which its mesh emission entry carries too; p_TargetMeshInstanceRef is the mesh
+  // instance whose world matrix and skinning place the particles on it.
+  static RendererRef createMovingToMesh(EngineRef p_EmitterRef, Tessel::Foundation::Name32 p_Name, float p_EmissionDuration,
+                                        uint32_t p_TargetMeshName, RendererRef p_TargetMeshInstanceRef);
   // Why the last create or createOnMesh that gave the invalid RendererRef placed nothing, in one
   // clause ("it is disabled", "its 400000000 particles exceed ..."); empty after one that placed.
   static const std::string& getCreationFailure();

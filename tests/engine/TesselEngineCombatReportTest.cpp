@@ -16,10 +16,12 @@
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselCoreSoundSystem.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -387,4 +389,22 @@ TEST(EngineCombatReport, EachCharacterAControllerMoveBringsToItsGoalHasItsLine)
     EXPECT_EQ(mover.getWorldPosition().z == 100.0f, !c.stoppedOnTheWay);
     interpolators->clear();
   }
+}
+
+// Each sound the UI plays has its line, by its name (a refusal's denied sound is known by its
+// hash only); a sound played in the world is not the UI's.
+TEST(EngineCombatReport, EachSoundTheUIPlaysHasItsLine)
+{
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("tessel_engine_combat_report_ui_sound_" +
+                             std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt"))
+                               .string();
+  ASSERT_TRUE(CombatReport::setFile(file));
+  SoundSystem::playUISound(Name32("ui_menu_move"), false);
+  SoundSystem::play3DSound(Name32("world_thud"), glm::vec3(0.0f));
+  SoundSystem::playUISound(Name32(0xC152C7A5u), false);
+  CombatReport::setFile("");
+  SoundSystem::playUISound(Name32("ui_menu_move"), false);
+  EXPECT_EQ(linesOf(file), (std::vector<std::string>{"ui-sound 0 ui_menu_move", "ui-sound 0 0xC152C7A5"}));
+  std::filesystem::remove(file);
 }

@@ -630,14 +630,31 @@ TEST(StandInUiInputScript, KeyLinesReachTheStateAsRawKeys)
 // without entries, until a line sets it back to rest, which is polled once. The stick is the
 // pad's: it makes the pad the device in use, and it drives only an action the active bindings
 // put on one of the pad's sticks (not the mouse's look).
+// The input system a script plays into, with its active binding set ("User") read from the
+// text; it is the engine's for the life of the fixture.
+struct ScriptedInput
+{
+  explicit ScriptedInput(const char* p_Set)
+  {
+    Tessel::Core::Globals::inputSystem = &input;
+    rapidjson::Document set;
+    set.Parse(p_Set);
+    active = input.setActiveInputActionBindingSet(set, Name32("User"), true, true);
+  }
+  ~ScriptedInput() { Tessel::Core::Globals::inputSystem = nullptr; }
+  ScriptedInput(const ScriptedInput&) = delete;
+  ScriptedInput& operator=(const ScriptedInput&) = delete;
+
+  Tessel::Core::Next::InputSystem input;
+  bool active = false;
+};
+
 TEST(StandInUiInputScript, StickLinesHoldAPolledValueUntilAtRest)
 {
-  Tessel::Core::Next::InputSystem input;
-  Tessel::Core::Globals::inputSystem = &input;
-  rapidjson::Document set;
-  set.Parse(R"({"actions": [{"action": "move", "category": "movement", "symbolic": "CT;move", "input": "Controller StickL"},
-                            {"action": "camera_mouse", "category": "camera", "inputs": ["mouse"]}]})");
-  ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("User"), true, true));
+  ScriptedInput scripted(R"({"actions": [{"action": "move", "category": "movement", "symbolic": "CT;move", "input": "Controller StickL"},
+                                         {"action": "camera_mouse", "category": "camera", "inputs": ["mouse"]}]})");
+  ASSERT_TRUE(scripted.active);
+  Tessel::Core::Next::InputSystem& input = scripted.input;
   input.setLastInputDeviceType(Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
   UI::InputScript script;
   String error;
@@ -661,18 +678,15 @@ TEST(StandInUiInputScript, StickLinesHoldAPolledValueUntilAtRest)
       EXPECT_EQ(input.getLastInputDeviceType(), Tessel::Core::Next::InputSystem::kControllerDevice) << "the stick is the pad's";
   }
   EXPECT_EQ(queued, (std::vector<size_t>{0u, 1u, 1u, 1u, 1u, 1u, 0u, 0u})) << "the mouse's look is on no stick";
-  Tessel::Core::Globals::inputSystem = nullptr;
 }
 
 TEST(StandInUiInputScript, NamesTheActiveBindingsDoNotKnowAreSaidOnceWithTheirLine)
 {
-  Tessel::Core::Next::InputSystem input;
-  Tessel::Core::Globals::inputSystem = &input;
-  rapidjson::Document set;
-  set.Parse(R"({"actions": [{"action": "move", "category": "movement", "symbolic": "CT;move", "input": "Controller StickL"},
-                            {"action": "jump", "category": "movement", "inputs": ["bind_jump", "pad_a"]},
-                            {"action": "block", "category": "combat", "inputs": ["pad_lshoulder"]}]})");
-  ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("User"), true, true));
+  ScriptedInput scripted(R"({"actions": [{"action": "move", "category": "movement", "symbolic": "CT;move", "input": "Controller StickL"},
+                                         {"action": "jump", "category": "movement", "inputs": ["bind_jump", "pad_a"]},
+                                         {"action": "block", "category": "combat", "inputs": ["pad_lshoulder"]}]})");
+  ASSERT_TRUE(scripted.active);
+  Tessel::Core::Next::InputSystem& input = scripted.input;
   struct Case
   {
     const char* label;
@@ -721,7 +735,6 @@ TEST(StandInUiInputScript, NamesTheActiveBindingsDoNotKnowAreSaidOnceWithTheirLi
   const std::string text = "3 key key_dance down\n";
   EXPECT_FALSE(script.parse(text.data(), text.size(), error));
   EXPECT_NE(std::string(error.c_str()).find("line 1"), std::string::npos) << error.c_str();
-  Tessel::Core::Globals::inputSystem = nullptr;
 }
 
 TEST(StandInUiDrawing, ShapesBeyondADrawListsIndicesAreLeftOutNotCorrupted)

@@ -51,6 +51,8 @@ TEST_F(StandInUiBinding, BindingStringsNameTheInputsOfTheDeviceInUse)
     {"action": "typed", "category": "menu", "inputs": ["key_1"]},
     {"action": "confirm", "category": "menu", "inputs": ["pad_a", "Controller BtnA"]},
     {"action": "select", "category": "menu", "inputs": ["key_select"]},
+    {"action": "drone", "category": "menu", "inputs": ["bind_activate_drone", "Q", "Controller TriggerL"]},
+    {"action": "hot_drone", "category": "menu", "inputs": ["bind_activate_drone_1", "5"]},
     {"action": "unbound", "category": "menu", "inputs": []}]})");
   ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("Menu"), true, true));
   Next::InputSystem::setInputImagery("pad_lshoulder", Name32("gui_buttons"), Name32("btn_lb_64"));
@@ -74,6 +76,9 @@ TEST_F(StandInUiBinding, BindingStringsNameTheInputsOfTheDeviceInUse)
       {"a key the pad lacks", "typed", Next::InputSystem::kControllerDevice, true, "1"},
       {"one button named twice", "confirm", Next::InputSystem::kControllerDevice, true, "A"},
       {"an input of no key", "select", Next::InputSystem::kKeyboardAndMouseDevice, true, "Select"},
+      {"a placeholder beside the key", "drone", Next::InputSystem::kKeyboardAndMouseDevice, true, "Q"},
+      {"a placeholder beside the pad's trigger", "drone", Next::InputSystem::kControllerDevice, true, "LT"},
+      {"a placeholder and a key the pad lacks", "hot_drone", Next::InputSystem::kControllerDevice, true, "5"},
       {"unbound", "unbound", Next::InputSystem::kKeyboardAndMouseDevice, false, "left"},
       {"unknown action", "no_such_action", Next::InputSystem::kControllerDevice, false, "left"},
   };

@@ -83,13 +83,13 @@ grep -q "^marker_indicator_$before/marker_indicator_${before}_ring " held_pick.t
 # limb by the limb's weak-point name text, and no indicator shows any other text (an icon's file
 # path, say).
 named() {
-  sed -n "s|^marker_indicator_$2/marker_indicator_$2_name name \"\(.*\)\"\$|\1|p" "$1"
+  sed -n "s|^marker_indicator_$2/marker_indicator_$2_name name \"\(.*\)\" .*\$|\1|p" "$1"
 }
 [ "$(named before_pick.txt "$before")" = "Upper left limb" ] ||
   fail "the targeted indicator $before named its limb \"$(named before_pick.txt "$before")\", not \"Upper left limb\""
 [ "$(named held_pick.txt "$held")" = "Lower left limb" ] ||
   fail "the targeted indicator $held named its limb \"$(named held_pick.txt "$held")\", not \"Lower left limb\""
-others=$(sed -n 's|^marker_indicator_[0-9]*/marker_indicator_[0-9]*_name name "\(.*\)"$|\1|p' before_pick.txt held_pick.txt |
+others=$(sed -n 's|^marker_indicator_[0-9]*/marker_indicator_[0-9]*_name name "\(.*\)" .*$|\1|p' before_pick.txt held_pick.txt |
   grep -v '^$\|^Upper left limb$\|^Lower left limb$' | head -n 3)
 [ -z "$others" ] || fail "an indicator named its limb by another text: $others"
 expect_alike aimed_shapes.txt "$vantrel" --headless --gamemode CombatLimbs --frames 180 --input-script "$input" \

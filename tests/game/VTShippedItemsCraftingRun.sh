@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the game headless in the game mode "UIDemo" for 680 frames at 160 x 90 with the input
+# Runs the game headless in the game mode "UIDemo" for 718 frames at 160 x 90 with the input
 # script that goes through the crafting menu's three pages: on the core module page one level is
 # bought (the level text goes from 10 to 11, its price taken from the banked pool), some of the
 # carried tech scrap is banked and the level's core point is put on health and confirmed (the
@@ -12,8 +12,8 @@
 set -u
 log_context="notification\|upgrad\|core\|error"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-output=$("$1" --headless --gamemode UIDemo --frames 680 --size 160x90 --input-script "$2" \
-  --shape-report-at 255:core_shapes.txt --shape-report-at 480:construct_shapes.txt --shape-report-at 610:upgrade_shapes.txt \
+output=$("$1" --headless --gamemode UIDemo --frames 718 --size 160x90 --input-script "$2" \
+  --shape-report-at 293:core_shapes.txt --shape-report-at 518:construct_shapes.txt --shape-report-at 648:upgrade_shapes.txt \
   --shape-report back_shapes.txt 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
@@ -25,7 +25,7 @@ expect_once "Notification: Item upgraded" "the upgrade page did not upgrade exac
 expect_once "UpgradeItemPage::handleInputAction .*Item upgraded" "the upgrade is not logged once"
 
 # text <report> <parent/name>: the text the report gives the shape (the first such line).
-text() { sed -n "s|^$2 [^ ]* \"\(.*\)\"\$|\1|p" "$1" | head -n 1; }
+text() { sed -n "s|^$2 [^ ]* \"\(.*\)\" .*\$|\1|p" "$1" | head -n 1; }
 # The status bar's tech scrap line (TechscrapCostRoot 0xDEFB871D): carried 0xFA95521C, banked
 # 0x6188A07E. The player starts with 100 carried and 1400 banked; the level costs 1100 from the
 # bank, and the bank transfer moves part of the carried scrap over.
@@ -43,11 +43,11 @@ for report in core_shapes.txt back_shapes.txt; do
 done
 # The conversion panel's cells: tier I held 8, the bracer took 6, the conversion added 2; tier II
 # held 3 and gave one.
-cells=$(sed -n 's|^0x33C61F02/0x9387F8B5 [^ ]* "\(.*\)"$|\1|p' construct_shapes.txt | head -n 2 | tr '\n' ' ')
+cells=$(sed -n 's|^0x33C61F02/0x9387F8B5 [^ ]* "\(.*\)" .*$|\1|p' construct_shapes.txt | head -n 2 | tr '\n' ' ')
 [ "$cells" = "4 2 " ] || fail "the conversion panel's first two tiers hold $cells instead of 4 and 2"
 [ "$(text upgrade_shapes.txt shape_header/0x845959AA)" = "Crafted demo blade" ] || fail "the upgrade page does not show the demo weapon"
 text upgrade_shapes.txt 0xDCF7A96F/0xE308FA8F | grep -q "^Tier II<" || fail "the demo weapon is not at tier II after the upgrade"
 expect_shown_texts core_shapes.txt construct_shapes.txt upgrade_shapes.txt back_shapes.txt
 expect_no_missing_image
-expect_alike back_shapes.txt "$1" --headless --gamemode UIDemo --frames 680 --input-script "$2"
+expect_alike back_shapes.txt "$1" --headless --gamemode UIDemo --frames 718 --input-script "$2"
 exit 0

@@ -63,9 +63,9 @@ for entry in 00 01 02 03; do
   grep -q "^hud_drone_wheel/hud_drone_wheel_entry_$entry " wheel_open.txt || fail "the open drone wheel lacks entry $entry"
 done
 grep -q "^hud_drone_wheel/hud_drone_wheel_entry_04 " wheel_open.txt && fail "the drone wheel shows more than the four modules"
-grep -q '^hud_drone_wheel/hud_drone_wheel_label txt "Drone module: basic"$' wheel_open.txt ||
+grep -q '^hud_drone_wheel/hud_drone_wheel_label txt "Drone module: basic" ' wheel_open.txt ||
   fail "the open drone wheel does not name slot 1's basic module"
-grep -q '^hud_drone_wheel_entry_0[0-3]/hud_drone_wheel_entry_0[0-3]_count - "18"$' wheel_open.txt ||
+grep -q '^hud_drone_wheel_entry_0[0-3]/hud_drone_wheel_entry_0[0-3]_count - "18" ' wheel_open.txt ||
   fail "the drone wheel does not count the 18 shots of ammunition left"
 expect_alike drone_shapes.txt "$1" --headless --gamemode UIDemo --frames 1130 --input-script "$2" --combat-report combat.txt
 exit 0

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the game headless in the game mode "UIDemo" for 200 frames at 160 x 90 with the input
+# Runs the game headless in the game mode "UIDemo" for 222 frames at 160 x 90 with the input
 # script that equips an implant on the implants page and switches the equipment set forth and
 # back with the implants page's set actions: the implant fills the first slot (the slot shows its
 # background, the grid one implant fewer), the second set leaves the slot empty and the implant
@@ -8,8 +8,8 @@
 set -u
 log_context="game state\|implant\|equipment\|error"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-output=$("$1" --headless --gamemode UIDemo --frames 200 --size 160x90 --input-script "$2" \
-  --shape-report-at 95:equipped_shapes.txt --shape-report-at 145:second_set_shapes.txt --shape-report first_set_shapes.txt 2>&1)
+output=$("$1" --headless --gamemode UIDemo --frames 222 --size 160x90 --input-script "$2" \
+  --shape-report-at 117:equipped_shapes.txt --shape-report-at 167:second_set_shapes.txt --shape-report first_set_shapes.txt 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 expect_no_assertion
@@ -32,5 +32,5 @@ grep -q "^0x43AE7EBF/0x0A626A5F " equipped_shapes.txt || fail "the implants page
 [ "$(icons first_set_shapes.txt)" -eq 2 ] || fail "the first set does not hold exactly its one implant"
 expect_shown_texts equipped_shapes.txt second_set_shapes.txt first_set_shapes.txt
 expect_no_missing_image
-expect_alike first_set_shapes.txt "$1" --headless --gamemode UIDemo --frames 200 --input-script "$2"
+expect_alike first_set_shapes.txt "$1" --headless --gamemode UIDemo --frames 222 --input-script "$2"
 exit 0

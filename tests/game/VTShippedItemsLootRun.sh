@@ -31,13 +31,13 @@ expect_once "Notification: Received .*3x</fx> Arm plating (tier 3) (3)$" "the br
 expect_once "Notification: Received .*2x</fx> Field stim (2)$" "the two field stims were not announced once"
 expect_absent "Notification: Received .*Battery" "both items of the exclusive group were dropped"
 # The report's lines begin with the parent and the shape's name, then its kind and its text.
-grep -q '/hud_item_banner_title title "Weapon found"$' plate.txt || fail "the blade's loot plate is not up while it is compared"
-grep -q '/hud_item_banner_text text "Demo blade"$' plate.txt || fail "the loot plate does not show the blade"
+grep -q '/hud_item_banner_title title "Weapon found" ' plate.txt || fail "the blade's loot plate is not up while it is compared"
+grep -q '/hud_item_banner_text text "Demo blade" ' plate.txt || fail "the loot plate does not show the blade"
 expect_once "Notification: Demo blade$" "equipping the blade from its plate was not announced once"
 expect_once "event 0xADE28624 on finisher_supply_case" "the supply case's hold did not complete once"
 expect_once "The player picks up 1 items at 'finisher_supply_case'" "the supply case did not give its item once"
-grep -q '/hud_item_banner_title title "Construction plan found"$' after_hold.txt || fail "no construction plan's plate is up after the hold"
-grep -q '/hud_item_banner_text text "Bracer blueprint"$' after_hold.txt || fail "the plate does not show the bracer blueprint"
+grep -q '/hud_item_banner_title title "Construction plan found" ' after_hold.txt || fail "no construction plan's plate is up after the hold"
+grep -q '/hud_item_banner_text text "Bracer blueprint" ' after_hold.txt || fail "the plate does not show the bracer blueprint"
 # "hit <frame> <attacker> <victim> <skill> <outcome> <health share> ..." and "part <frame>
 # <attacker> <victim> <part> <flags>": the drone's blow takes all the severable enemy's health on
 # its right arm (arm_r).

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the game headless in the game mode "UIDemo" for 60 frames at 160 x 90 with the input
+# Runs the game headless in the game mode "UIDemo" for 77 frames at 160 x 90 with the input
 # script that picks up the items lying at the hinted crate twice: the run exits 0, the player
 # picks the three items up once, and each is announced once with what the player now holds, its
 # notification's tier background drawn from the shipped image sets.
@@ -8,7 +8,7 @@
 set -u
 log_context="pick\|notification\|error"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-output=$("$1" --headless --gamemode UIDemo --frames 60 --size 160x90 --input-script "$2" 2>&1)
+output=$("$1" --headless --gamemode UIDemo --frames 77 --size 160x90 --input-script "$2" 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 [ "$(printf '%s\n' "$output" | grep -c "The player picks up 3 items at 'demo_hinted_crate'")" -eq 1 ] ||

@@ -620,7 +620,8 @@ TEST_F(HardCodedGameplayTutorialHints, TheCombatReportListsTheWindowsMadeAndTheH
     lines.push_back(line);
   in.close();
   std::filesystem::remove(file);
+  // The hint coming on screen plays its UI sound before the report names it shown.
   EXPECT_EQ(lines, (std::vector<std::string>{"prompt 0 enemy swing 2 0.00 0.80", "prompt 0 enemy marked 1 0.35 2.00",
-                                             "prompt-shown 0 enemy swing 2"}));
+                                             "ui-sound 0 0x944B41D6", "prompt-shown 0 enemy swing 2"}));
 }
 } // namespace hard_coded_gameplay_tutorial_hints_test

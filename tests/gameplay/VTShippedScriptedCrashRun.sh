@@ -12,7 +12,8 @@
 # two-thirds through, so that the hatch's hold tried at frame 160 (where a player free from the
 # start of the stand-up would stand at the hatch) opens nothing, and the one at the hatch at frame
 # 190 opens the level's interaction window, which letting go inside it closes, in the shape
-# reports. At 640 x 360 the run plays alike: the same shapes at its end, outcome and combat
+# reports. The menu's key (the pad's back button) at frame 110 is refused: the combat report has the
+# denied sound and the log the refusal's notice. At 640 x 360 the run plays alike: the same shapes at its end, outcome and combat
 # report.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedScriptedCrashRun.sh <vantrel> <input script>
@@ -52,6 +53,13 @@ radio="^talk_entry_0/text_subtitle_text .*Pilot, do you read?"
 expect_once "Conversation '0xDD2756E7' started" "the start delay's end did not start the radio conversation once"
 grep -q "$radio" delayed.txt && fail "the radio spoke before the start delay ran out"
 grep -q "$radio" radio.txt || fail "the first look did not cut the start delay: no radio line at frame 121"
+
+# The menu's key in the crash level is refused: "ui-sound <frame> <sound>" of the denied sound at
+# the press, its notice, and no menu.
+awk '$1 == "ui-sound" && $2 >= 109 && $2 <= 111 && $3 == "0xC152C7A5" { found = 1 } END { exit !found }' crash_combat.txt ||
+  report "the menu's key in the crash level did not play the denied sound"
+expect_once "Notification: Not possible now" "the menu's key in the crash level did not show its refusal once"
+expect_absent "Pushing game state 'NextUI'" "the menu opened in the crash level"
 
 # The stand-up and the walk to the hatch: its hold opens the window only once he is there, and
 # letting go inside the window closes it.

@@ -18,7 +18,7 @@ report() {
   echo "$1: $(cat "$2")"
   exit 1
 }
-run_vantrel "$1" 160x90 240 "$2" 90:prompt_menu.png prompt_shown.png --shape-report prompt_shapes.txt \
+run_vantrel "$1" 160x90 240 "$2" 102:prompt_menu.png prompt_shown.png --shape-report prompt_shapes.txt \
   --combat-report prompt_combat.txt
 expect_no_assertion
 expect_no_missing_image
@@ -36,7 +36,7 @@ grep -q "^0xC587ED7B/$arrows " prompt_shapes.txt || { grep "0xC587ED7B" prompt_s
 expect_alike prompt_shapes.txt "$1" --headless --gamemode UIDemo --frames 240 --input-script "$2" --combat-report prompt_combat.txt
 
 grep -v "key_space" "$2" > prompt_without_implant.input
-run_vantrel "$1" 160x90 240 prompt_without_implant.input 90:plain_menu.png plain_shown.png --shape-report plain_shapes.txt \
+run_vantrel "$1" 160x90 240 prompt_without_implant.input 102:plain_menu.png plain_shown.png --shape-report plain_shapes.txt \
   --combat-report plain_combat.txt
 expect_no_assertion
 grep -q "^track [0-9]* char_hero demo_enemy$" plain_combat.txt || report "without the implant the player never locked the demo enemy" plain_combat.txt

@@ -31,7 +31,7 @@ expect_once "Notification: Not possible now$" "the inventory asked for in the ai
 
 # "<parent>/<name> <logical name> "<text>"": the tutorial box's text as each report saw it.
 tutorial_text() {
-  sed -n 's|^hud_panel_tutorial/hud_tutorial_txt_content - "\(.*\)"$|\1|p' "$1"
+  sed -n 's|^hud_panel_tutorial/hud_tutorial_txt_content - "\(.*\)" .*$|\1|p' "$1"
 }
 [ "$(tutorial_text reminder.txt)" = "Health and energy are full: charge an injection with the spare energy." ] ||
   fail "the full-health reminder is not shown: '$(tutorial_text reminder.txt)'"

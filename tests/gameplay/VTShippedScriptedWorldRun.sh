@@ -1,7 +1,9 @@
 #!/bin/sh
-# Runs the game headless in the game mode "ScriptedWorld" for 200 frames at 160 x 90 with the
-# input script that tells the level's spawn point twice to spawn a dressed character, fires the
-# world rules' screen-shape events and takes hold of the level's two exo lines: the run exits 0
+# Runs the game headless in the game mode "ScriptedWorld" for 215 frames at 160 x 90 with the
+# input script in which the player walks into the level's trigger volumes: twice the one that
+# tells the level's spawn point to spawn a dressed character, those of the world rules'
+# screen-shape events and those of the level's two exo lines' grips (the pick report lists the
+# twelve firings): the run exits 0
 # without a failed assertion; the combat report shows the first character of one of the five
 # dressed-spawn templates dressed from the item catalogue (its six armour pieces and its weapon
 # are the shipped dressable ones, both arms and both legs alike) and the second one the spawn
@@ -22,11 +24,11 @@
 set -u
 log_context="ASSERTION\|error\|spawn\|sheet\|Notification"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-output=$("$1" --headless --size 160x90 --gamemode ScriptedWorld --frames 200 --input-script "$2" \
-  --combat-report world_combat.txt --shape-report-at 85:shape.txt --shape-report-at 95:unshown.txt \
-  --shape-report-at 105:first.txt --shape-report-at 125:second.txt --shape-report-at 145:hidden.txt \
-  --shape-report world_end.txt --pick-report world_picks.txt --screenshot-at 186:before.png \
-  --screenshot-at 192:overlook.png 2>&1)
+output=$("$1" --headless --size 160x90 --gamemode ScriptedWorld --frames 215 --input-script "$2" \
+  --combat-report world_combat.txt --shape-report-at 13:shape.txt --shape-report-at 19:unshown.txt \
+  --shape-report-at 25:first.txt --shape-report-at 29:second.txt --shape-report-at 35:hidden.txt \
+  --shape-report world_end.txt --pick-report world_picks.txt --screenshot-at 184:before.png \
+  --screenshot-at 190:overlook.png 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 expect_no_assertion
@@ -74,10 +76,19 @@ shown() {
 [ "$(shown second.txt)" = "0xF3FE00BA " ] || fail "the group's second arrangement: $(shown second.txt)"
 [ -z "$(shown hidden.txt)" ] || fail "the hidden group still shows: $(shown hidden.txt)"
 
+# "trigger <frame> <volume> <event> <fired> <player> <x> <y> <z>" (the last frame's list): each
+# event came from a volume the player walked into, the spawn point's twice (back and ahead again), every other once.
+fired=$(awk '$1 == "trigger" && $2 == 215 && $6 == "char_hero" { print $3 }' world_picks.txt | sort | uniq -c | awk '{ printf "%s %s; ", $2, $1 }')
+[ "$fired" = "dressed_spawn_call 2; exo_line_closed_grip 1; exo_line_open_grip 1; scripted_world_group_first 1; \
+scripted_world_group_hidden 1; scripted_world_group_second 1; scripted_world_objective 1; scripted_world_overlook_off 1; \
+scripted_world_overlook_on 1; scripted_world_single_hidden 1; scripted_world_single_shown 1; " ] ||
+  fail "the level's volumes did not fire as the player walked through them: $fired"
 expect_once "Notification: The exo line is shut down.$" "the shut exo line was not refused once with its message"
 grabs=$(awk '$1 == "skill" && $3 == "char_hero" && $5 == "exo_line_grab" { print $2 }' world_combat.txt)
 [ "$(printf '%s\n' "$grabs" | grep -c .)" -eq 1 ] || report "the player did not take one exo line"
-[ "$grabs" -ge 160 ] || report "the player took an exo line before the open one's grip was used"
+# The combat report gives a skill the frame before the one whose events started it.
+gripped=$(awk '$1 == "trigger" && $2 == 215 && $3 == "exo_line_open_grip" { print $5 }' world_picks.txt)
+[ "$grabs" -ge "$((gripped - 1))" ] || report "the player took an exo line before the open one's grip was used"
 # "airborne <frame> <actor> jump|fall <height>" and "landed <frame> <actor> <highest> <height>
 # <phase> <health>": the jump leaves the ground and never lands, as the cable caught it; the fall
 # starts at the cable's end, and the landing on the ground is a hard one (phase 8) that took
@@ -95,10 +106,10 @@ expect_once "Notification: Objective complete.$" "the generic notification did n
 pitch() {
   awk -v at="$1" '$1 == "camera" && $2 == at { print $5 }' world_picks.txt
 }
-before=$(pitch 186) overlook=$(pitch 192) after=$(pitch 200)
+before=$(pitch 184) overlook=$(pitch 190) after=$(pitch 215)
 [ -n "$before" ] && [ -n "$overlook" ] && [ -n "$after" ] || fail "the pick report lacks a camera line: $(cat world_picks.txt)"
 awk -v b="$before" -v o="$overlook" -v a="$after" 'BEGIN { d = a - b; exit !(o > 60 && o > b + 30 && d < 1 && d > -1) }' ||
   fail "the overlook did not take the camera and give it back: pitch $before, $overlook under the node, $after after"
-expect_alike world_end.txt "$1" --headless --gamemode ScriptedWorld --frames 200 --input-script "$2" \
+expect_alike world_end.txt "$1" --headless --gamemode ScriptedWorld --frames 215 --input-script "$2" \
   --combat-report world_combat.txt
 exit 0

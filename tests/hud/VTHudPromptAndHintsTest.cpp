@@ -3,6 +3,7 @@
 // Lua scripts).
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreInterpolator.h"
+#include "TesselCoreLog.h"
 #include "TesselCorePerk.h"
 #include "TesselCorePhysics.h"
 #include "TesselCorePlatformContext.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -162,10 +164,21 @@ TEST(HudPrompt, ButtonEffectPicksEmittersAndClearsTheMeter)
 {
   PromptWorld world;
   world.hud->updateChargeMeter(world.interaction, 0.0f, 1.0f, false);
+  // The effect's first prompt gives it its emitters without a word of a missing property; the
+  // second sets them again.
+  Tessel::Core::Object::forgetReportedMissingProperties();
+  std::vector<std::string> errors;
+  auto previous = Tessel::Core::LogManager::getDefaultLog()->setListener([&errors](const Tessel::Core::LogEntry& p_Entry) {
+    if (p_Entry.level >= 3)
+      errors.push_back(p_Entry.text.c_str());
+  });
   world.hud->playButtonPromptEffect();
+  world.hud->playButtonPromptEffect();
+  Tessel::Core::LogManager::getDefaultLog()->setListener(previous);
+  EXPECT_TRUE(errors.empty()) << errors.front();
   Shape* effect = world.shape(0x7ca040f3u);
   EXPECT_TRUE(effect->isVisible());
-  EXPECT_EQ(effect->getComponentByName<Tessel::UI3D::ParticleEffectComponent>()->getStartCount(), 1u);
+  EXPECT_EQ(effect->getComponentByName<Tessel::UI3D::ParticleEffectComponent>()->getStartCount(), 2u);
   const Tessel::Foundation::NonRTTIAny emitters = effect->getAny(Name32(0x6d4275f3u));
   ASSERT_NE(emitters.getPointer<Tessel::Foundation::String>(), nullptr);
   EXPECT_EQ(std::string(emitters.getPointer<Tessel::Foundation::String>()->c_str()), "Emitter1");

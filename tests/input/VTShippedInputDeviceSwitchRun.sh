@@ -23,7 +23,7 @@ for shape in $groups; do
   fi
 done
 grep -q "^hud_slots_anchor/" pad.txt && fail "with the pad in use the HUD shows a slot group"
-grep -q "^0x0A480BD5/0xA9B10790 - \"..*\"$" keyboard_first.txt || fail "the drone row's key label has no text"
+grep -q "^0x0A480BD5/0xA9B10790 - \"..*\" " keyboard_first.txt || fail "the drone row's key label has no text"
 expect_shown_texts pad.txt
 expect_shown_texts keyboard_first.txt
 expect_alike keyboard_again.txt "$1" --headless --gamemode UIDemo --frames 50 --input-script "$2"

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the game headless in the game mode "UIDemo" for 230 frames at 320 x 180 with the input
+# Runs the game headless in the game mode "UIDemo" for 252 frames at 320 x 180 with the input
 # script that opens the character menu on the gear page and puts on three pieces of the demo
 # armour set, one slot after the other, from the item grid: the run exits 0, logs the push of
 # the menu state and the half-set bonus notification once, and its last picture (the gear
@@ -12,8 +12,8 @@
 # Runs in a temporary copy of data/. Usage: VTGearPageSetRun.sh <vantrel> <input script> <picture check>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-run_vantrel "$1" 320x180 230 "$2" 9:before.png gear_page.png --pick-report picks.txt --shape-report shapes_320x180.txt \
-  --screenshot-at 215:resting.png
+run_vantrel "$1" 320x180 252 "$2" 9:before.png gear_page.png --pick-report picks.txt --shape-report shapes_320x180.txt \
+  --screenshot-at 237:resting.png
 expect "Pushing game state 'NextUI'"
 expect_once "Notification: Set bonus" "the half-set bonus was announced more or less than once"
 expect_no_assertion
@@ -24,6 +24,6 @@ if [ ! -s shapes_320x180.txt ]; then
   echo "the gear page script ended with no shape shown"
   exit 1
 fi
-expect_alike shapes_320x180.txt "$1" --headless --gamemode UIDemo --frames 230 --input-script "$2"
+expect_alike shapes_320x180.txt "$1" --headless --gamemode UIDemo --frames 252 --input-script "$2"
 # Every text the run showed is in the string tables.
 expect_shown_texts shapes_320x180.txt shapes_320x180.txt.640x360

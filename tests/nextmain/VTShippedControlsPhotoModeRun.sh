@@ -19,7 +19,7 @@ status=$?
 expect_no_assertion
 expect "Activating CAMERA sequence"
 [ -s photo_mode_shapes.txt ] || fail "no shape report was written"
-grep -q '^photo_mode_panel/photo_mode_title .* "Photo mode"$' photo_mode_shapes.txt ||
+grep -q '^photo_mode_panel/photo_mode_title .* "Photo mode" ' photo_mode_shapes.txt ||
   fail "the last frame does not show the photo-mode sheet: $(cat photo_mode_shapes.txt)"
 expect_shown_texts photo_mode_shapes.txt
 expect_absent "Pushing game state 'Menu'" "Escape during the finisher's camera sequence opened the menu"

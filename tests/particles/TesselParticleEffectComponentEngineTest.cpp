@@ -36,6 +36,8 @@ protected:
 using EffectSpawnTest = WithEngine<ShippedDefinitionsFixture>;
 
 // The particle meshes every emitter of the effect draws, so that each member can be placed.
+// The renderer resources the effect's members name, as a started renderer has them: the emitters'
+// models and the vector fields' volume textures.
 void makeMemberMeshes(Ref p_Effect)
 {
   for (const Ref emitter : PS::ParticleFX::getEmitters(p_Effect))
@@ -43,6 +45,12 @@ void makeMemberMeshes(Ref p_Effect)
     const RName model(PS::Emitter::getModelName(emitter).c_str());
     if (RR::Mesh::ms_NameResourceMap.find(model.m_Hash) == RR::Mesh::ms_NameResourceMap.end())
       RR::Mesh::createResource(model);
+  }
+  for (const Ref field : PS::ParticleFX::getVectorFields(p_Effect))
+  {
+    const RName texture(PS::VectorField::getVolumeTextureName(field).c_str());
+    if (RR::Image::ms_NameResourceMap.find(texture.m_Hash) == RR::Image::ms_NameResourceMap.end())
+      RR::Image::createResource(texture);
   }
 }
 } // namespace

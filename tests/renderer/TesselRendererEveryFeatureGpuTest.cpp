@@ -1,12 +1,14 @@
 // The renderer host's default scene on the shipped data, under the validation layer: what its
 // Custom pass draws through the host's render callback (against a run with the pass switched
 // off, which still keeps its scopes), the ambient occlusion debug view, which shows the
-// screen-space occlusion rather than the albedo, and the debug shapes of the scene's resources.
+// screen-space occlusion rather than the albedo, the debug shapes of the scene's resources, the
+// static meshes and the prewarmed particles.
 
 #include "support/TesselRendererHostScreenshotTest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -58,28 +60,38 @@ protected:
 };
 } // namespace
 
-// With --overlay, the marker of four quarters in the top-left tenth of the picture, magenta top-left and
-// bottom-right, cyan between; with the pass off the corner shows the scene.
+// The default scene's marker of four quarters in the bottom-right tenth of the picture, magenta
+// top-left and bottom-right, cyan between, under a strip of the hexagon grid image; with the pass
+// off the corner shows the scene.
 TEST_F(RendererEveryFeatureTest, RendererEveryCustomPassDrawsItsCallbacksCommandsIntoTheFrame)
 {
-  const std::vector<uint8_t> drawn = shoot("--overlay", "overlay.png", 3u);
-  const std::vector<uint8_t> off = shoot("--overlay --pass-off Custom:HostOverlay", "overlay_off.png", 3u);
+  const std::vector<uint8_t> drawn = shoot("", "overlay.png", 3u);
+  const std::vector<uint8_t> off = shoot("--pass-off Custom:HostOverlay", "overlay_off.png", 3u);
   ASSERT_FALSE(drawn.empty());
   ASSERT_FALSE(off.empty());
   const std::vector<int> magenta{255, 0, 255};
   const std::vector<int> cyan{0, 255, 255};
-  EXPECT_EQ(pixelAt(drawn, 4, 4), magenta);
-  EXPECT_EQ(pixelAt(drawn, 28, 4), cyan);
-  EXPECT_EQ(pixelAt(drawn, 4, 14), cyan);
-  EXPECT_EQ(pixelAt(drawn, 28, 14), magenta);
-  EXPECT_NE(pixelAt(off, 4, 4), magenta);
-  EXPECT_NE(pixelAt(off, 28, 4), cyan);
+  const int32_t left = kShotWidth * 9 / 10;
+  const int32_t top = kShotHeight * 9 / 10;
+  EXPECT_EQ(pixelAt(drawn, left + 4, top + 4), magenta);
+  EXPECT_EQ(pixelAt(drawn, kShotWidth - 4, top + 4), cyan);
+  EXPECT_EQ(pixelAt(drawn, left + 4, kShotHeight - 4), cyan);
+  EXPECT_EQ(pixelAt(drawn, kShotWidth - 4, kShotHeight - 4), magenta);
+  // The marker's top strip samples the image the frame's asset overrides found under the
+  // hexagon grid's name ("ParameterIndex"): grey, where without the image it would be black.
+  for (int32_t x = left; x < kShotWidth; x += 4)
+  {
+    const std::vector<int> strip = pixelAt(drawn, x, top);
+    EXPECT_TRUE(strip[0] == strip[1] && strip[1] == strip[2] && strip[0] > 60) << x << ": " << strip[0] << ", " << strip[1] << ", " << strip[2];
+  }
+  EXPECT_NE(pixelAt(off, left + 4, top + 4), magenta);
+  EXPECT_NE(pixelAt(off, kShotWidth - 4, top + 4), cyan);
   // Outside the corner the two pictures are the same frame of the scene, but for the few pixels
   // where two runs' particles differ.
   std::vector<uint8_t> drawnRest = drawn;
   std::vector<uint8_t> offRest = off;
-  for (int32_t y = 0; y < kShotHeight / 10 + 1; ++y)
-    for (int32_t x = 0; x < kShotWidth / 10 + 1; ++x)
+  for (int32_t y = top - 1; y < kShotHeight; ++y)
+    for (int32_t x = left - 1; x < kShotWidth; ++x)
       for (uint32_t c = 0u; c < 4u; ++c)
         drawnRest[(size_t(y) * kShotWidth + size_t(x)) * 4u + c] = offRest[(size_t(y) * kShotWidth + size_t(x)) * 4u + c] = 0u;
   EXPECT_LT(differingPixels(drawnRest, offRest), size_t(kShotWidth * kShotHeight / 100));
@@ -93,9 +105,10 @@ TEST_F(RendererEveryFeatureTest, RendererEveryAmbientOcclusionViewShowsTheOcclus
   const std::vector<uint8_t> occlusion = shoot("--debug-view 'Post Ambient Occlusion'", "occlusion.png", 3u);
   ASSERT_FALSE(albedo.empty());
   ASSERT_FALSE(occlusion.empty());
-  const int32_t top = 0;
-  EXPECT_GT(colouredPixels(albedo, 0, top, kShotWidth, kShotHeight, 12), size_t(kShotWidth * kShotHeight / 20));
-  EXPECT_EQ(colouredPixels(occlusion, 0, top, kShotWidth, kShotHeight, 2), 0u);
+  // Above the Custom pass's marker in the bottom-right corner.
+  const int32_t bottom = kShotHeight * 9 / 10;
+  EXPECT_GT(colouredPixels(albedo, 0, 0, kShotWidth, bottom, 12), size_t(kShotWidth * kShotHeight / 20));
+  EXPECT_EQ(colouredPixels(occlusion, 0, 0, kShotWidth, bottom, 2), 0u);
   EXPECT_GT(differingPixels(albedo, occlusion), size_t(kShotWidth * kShotHeight / 4));
 }
 
@@ -108,6 +121,16 @@ TEST_F(RendererEveryFeatureTest, RendererEverySceneResourcesDrawTheirDebugShapes
   ASSERT_FALSE(plain.empty());
   ASSERT_FALSE(shapes.empty());
   EXPECT_GT(differingPixels(plain, shapes), size_t(kShotWidth * kShotHeight / 50));
+}
+
+// The host's static balls are drawn from the static mesh group's indirect records, which only the
+// GPU culling fills: the picking pass finds the group's draw command (named after the mesh) on the
+// ball at (300, 40, -900), which lies at (0.559, 0.422) of the picture in the third frame.
+TEST_F(RendererEveryFeatureTest, RendererEveryStaticMeshIsDrawnThroughTheGpuCulling)
+{
+  const std::vector<uint8_t> picked = shoot("--pick 0.559,0.422", "static.png", 3u);
+  ASSERT_FALSE(picked.empty());
+  EXPECT_NE(m_LastOutput.find(" default_scene_emission_sphere\n"), std::string::npos) << m_LastOutput.substr(std::min(m_LastOutput.find("\npick "), m_LastOutput.size()), 200u);
 }
 
 // The shipped effect's spark emitter asks for half a second of prewarming: the host (--prewarm)

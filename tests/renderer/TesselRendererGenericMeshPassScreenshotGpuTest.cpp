@@ -139,14 +139,15 @@ TEST_F(SkyModelScreenshotTest, SkyBrightensTowardsTheHorizonAboveTheScene)
 // The host's first swap chain has the display size; the smaller "--size" makes it anew after a
 // second, and that reloads the configuration, which sets every pass up again from its
 // description. A pass switched off on the command line stays off: without the meshes, the sky and
-// what is drawn over them (the plants, the glass, the hair, the particles and mesh particles) the
-// frame keeps the clear colour.
+// what is drawn over them (the plants, the glass, the hair, the particles and mesh particles, the
+// host's marker) the frame keeps the clear colour.
 TEST_F(GenericMeshPassScreenshotTest, GenericMeshPassSwitchedOffStaysOffAcrossAReload)
 {
   const std::vector<uint8_t> pixels = shoot("--pass-off GenericMesh:GBuffer --pass-off GenericFullscreen:Sky --pass-off GenericMesh:Refractive "
                                                "--pass-off GenericParticle:Particles --pass-off GenericMesh:VegetationSystemSimulated "
                                                "--pass-off GenericMesh:VegetationSystemStatic --pass-off GenericMesh:HairBack "
-                                               "--pass-off GenericMesh:HairFront --pass-off GenericParticle:ParticleMeshes",
+                                               "--pass-off GenericMesh:HairFront --pass-off GenericParticle:ParticleMeshes "
+                                               "--pass-off Custom:HostOverlay",
                                                "opaque_off_reloaded.png", 120u);
   ASSERT_FALSE(pixels.empty());
   size_t setUps = 0u;

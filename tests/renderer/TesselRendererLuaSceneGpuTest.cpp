@@ -140,11 +140,12 @@ Tessel::Testing::ProcessRun runHostReportingResources()
                                      "' --headless --size 320x180 --frames 10 --report-every 5 --data . 2>&1");
 }
 
-// The MeshInstance count of the last report line; -1 without one.
+// The MeshInstance count of the last report line (not the StaticMeshInstance count beside it); -1
+// without one.
 long lastReportedMeshInstanceCount(const std::string& p_Output)
 {
   long count = -1;
-  const std::regex pattern("MeshInstance=([0-9]+)");
+  const std::regex pattern("\\bMeshInstance=([0-9]+)");
   for (std::sregex_iterator it(p_Output.begin(), p_Output.end(), pattern), end; it != end; ++it)
     count = std::stol((*it)[1].str());
   return count;

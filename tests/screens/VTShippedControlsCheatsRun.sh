@@ -40,7 +40,7 @@ play() {
 
 # texts <shape report>: the texts the report's shapes show, sorted.
 texts() {
-  sed -n 's/^.* "\(.*\)"$/\1/p' "$1" | grep -v '^$' | sort -u
+  shape_lines "$1" | sed -n 's/^.* "\(.*\)"$/\1/p' | grep -v '^$' | sort -u
 }
 
 # shows <shape report> <text> <reason>, lacks <shape report> <text> <reason>

@@ -19,7 +19,7 @@ for entry in "continue_game" "options" "exit_game"; do
   fi
 done
 for label in "Resume" "Options"; do
-  grep -q "_label label \"$label\"$" pause_menu.txt || { echo "the pause menu does not show \"$label\""; exit 1; }
+  grep -q "_label label \"$label\" " pause_menu.txt || { echo "the pause menu does not show \"$label\""; exit 1; }
 done
 # The world's hint marker (the UI demo's beacon) stays behind the menu.
 if grep -q "^sheet_ar_hints/panel_ar_hint_parent" pause_menu.txt; then

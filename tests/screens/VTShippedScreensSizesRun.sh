@@ -39,7 +39,10 @@ run_at() {
 
 # alike <script> <size> <other size>: the two runs showed and reached the same.
 alike() {
-  for kind in shapes outcome; do
+  for size_of_run in "$2" "$3"; do
+    shape_lines "$1.$size_of_run.shapes" >"$1.$size_of_run.shown"
+  done
+  for kind in shown outcome; do
     if ! cmp -s "$1.$2.$kind" "$1.$3.$kind"; then
       diff "$1.$2.$kind" "$1.$3.$kind" | head -n 20
       echo "$1: the $kind at $3 differ from those at $2"

@@ -74,6 +74,31 @@ expect_no_missing_image() {
   fi
 }
 
+# The replays (expect_alike) whose last frame shows a screen that does not read yet, by their shape
+# report's name; each other replay's last frame at 640 x 360 must read (expect_legible):
+# - the in-game menu's pages (first_set_shapes.txt, sold_shapes.txt, back_shapes.txt,
+#   left_arm.txt, shapes_320x180.txt): the item header's values under its title, the counters
+#   under the help line and the slot images, the trader's sort icons too faint;
+# - the notification row (sold_shapes.txt, back_shapes.txt) is listed but not drawn;
+# - the loot banner's boxes (after_hold.txt): the slot numbers over "Empty slot";
+# - the drone slots' stock (drone_shapes.txt): its count on a bar;
+# - the keypad opened at a world point out of view (location_title.txt).
+legibility_open="first_set_shapes.txt sold_shapes.txt back_shapes.txt left_arm.txt shapes_320x180.txt after_hold.txt
+  drone_shapes.txt location_title.txt"
+
+# expect_legible <picture> <shape report>: every text the report of the picture's frame lists as
+# drawn reads on the picture (VTPictureLegibilityCheck: drawn, inside the frame, of a size that
+# reads, ink in its box, no overlap, no input token), which the test runs name in
+# VANTREL_LEGIBILITY_CHECK.
+expect_legible() {
+  [ -n "${VANTREL_LEGIBILITY_CHECK:-}" ] || { echo "VANTREL_LEGIBILITY_CHECK names no legibility check"; exit 1; }
+  if ! legible=$("$VANTREL_LEGIBILITY_CHECK" "$1" "$2"); then
+    printf '%s\n' "$legible" | head -n 20
+    echo "the texts of $2 do not read on $1"
+    exit 1
+  fi
+}
+
 # expect_pictures_differ <picture> <picture> <reason>
 expect_pictures_differ() {
   if cmp -s "$1" "$2"; then
@@ -82,13 +107,20 @@ expect_pictures_differ() {
   fi
 }
 
-# expect_shown_texts <shape report>...: no shown text (a report line's last column, in double
+# shape_lines <shape report>: the report's lines without where the frame drew their texts (the
+# six fields after the text: box, font size and alpha), which differ from size to size; what a
+# run shows and says compares so.
+shape_lines() {
+  sed 's/\(".*"\) -\{0,1\}[0-9]* -\{0,1\}[0-9]* [0-9]* [0-9]* [0-9.]* [0-9.]*$/\1/' "$1"
+}
+
+# expect_shown_texts <shape report>...: no shown text (a report line's text, in double
 # quotes) is or holds a raw hash ("0x" and eight hexadecimal digits, not a markup value such as
 # "color=0xFF646464") or is a text id (one word of letters, digits and underscores with an
 # underscore in it, such as "ID_GUI_MENU_OPTIONS"): a text the string tables lack.
 expect_shown_texts() {
   for report in "$@"; do
-    raw=$(sed -n 's/^[^ ]* [^ ]* "\(.*\)"$/\1/p' "$report" |
+    raw=$(shape_lines "$report" | sed -n 's/^[^ ]* [^ ]* "\(.*\)"$/\1/p' |
       grep -E '(^|[^=0-9A-Za-z])0x[0-9A-Fa-f]{8}([^0-9A-Za-z]|$)|^[A-Za-z0-9]+(_[A-Za-z0-9]+)+$' | sort -u | head -n 5)
     if [ -n "$raw" ]; then
       grep -F "$(printf '%s\n' "$raw" | head -n 1)" "$report" | head -n 3
@@ -102,11 +134,11 @@ expect_shown_texts() {
 # tables lack (expect_shown_texts): every report of every run, the frames a run reports on the
 # way (--shape-report-at) as well as its last one. The reports are the files in the run's folder
 # (the test's copy of data/) whose first line is a report's line: "<parent>/<name> <logical
-# name> \"<text>\"". An empty report shows nothing.
+# name> \"<text>\" <x> <y> <w> <h> <font px> <alpha>". An empty report shows nothing.
 expect_written_texts() {
   for written in ./*; do
     [ -f "$written" ] && [ -s "$written" ] || continue
-    head -n 1 "$written" | grep -q '^[^ "]*/[^ ]* [^ ]* ".*"$' || continue
+    head -n 1 "$written" | grep -q '^[^ "]*/[^ ]* [^ ]* ".*" [-0-9 .]*$' || continue
     expect_shown_texts "${written#./}"
   done
 }
@@ -193,6 +225,8 @@ PRESET
 # Each shipped input script's test plays it so once, through the cheap quality preset
 # (with_cheap_preset). No report the test wrote shows a text the string tables lack
 # (expect_written_texts), at either size: the frames the first run reported on the way too.
+# The texts of the second run's last frame read on its picture (expect_legible), unless its
+# screen is one that does not read yet (legibility_open).
 # $output keeps the first run's log, $alike_output has the second's.
 expect_alike() {
   alike_report=$1 alike_vantrel=$2
@@ -238,7 +272,8 @@ expect_alike() {
     done
   fi
   alike_started=$(date +%s)
-  output=$(with_cheap_preset "$alike_vantrel" "$@" --size 640x360 --shape-report "$alike_report.640x360" 2>&1)
+  output=$(with_cheap_preset "$alike_vantrel" "$@" --size 640x360 --shape-report "$alike_report.640x360" \
+    --screenshot "$alike_report.640x360.png" 2>&1)
   status=$?
   echo "$alike_report: the same run at 640 x 360 took $(($(date +%s) - alike_started)) s"
   if [ "$status" -ne 0 ]; then
@@ -248,6 +283,15 @@ expect_alike() {
   fi
   expect_no_assertion
   expect_same_play "$alike_report" "$alike_report.640x360" "$alike_first" "$output"
+  alike_legible=yes
+  for alike_open in $legibility_open; do
+    [ "$alike_open" != "$alike_report" ] || alike_legible=
+  done
+  if [ -n "$alike_legible" ]; then
+    expect_legible "$alike_report.640x360.png" "$alike_report.640x360"
+  else
+    echo "$alike_report: the screen of its last frame does not read yet; not checked (legibility_open)"
+  fi
   if [ -n "$alike_combat" ] && ! cmp -s "$alike_combat" "$alike_combat.640x360"; then
     diff "$alike_combat" "$alike_combat.640x360" | head -n 20
     echo "the combat at 640 x 360 differs from $alike_combat"
@@ -263,13 +307,15 @@ expect_alike() {
 }
 
 # expect_same_play <shape report> <other shape report> <log> <other log>: two runs of one script
-# at two sizes showed the same shapes with the same texts in their last frame and reached the
-# same game states and notifications; no report the test wrote shows a text the string tables
-# lack (expect_written_texts).
+# at two sizes showed the same shapes with the same texts in their last frame (shape_lines) and
+# reached the same game states and notifications; no report the test wrote shows a text the
+# string tables lack (expect_written_texts).
 expect_same_play() {
   expect_written_texts
-  if ! cmp -s "$1" "$2"; then
-    diff "$1" "$2" | head -n 20
+  shape_lines "$1" >"$1.shown"
+  shape_lines "$2" >"$2.shown"
+  if ! cmp -s "$1.shown" "$2.shown"; then
+    diff "$1.shown" "$2.shown" | head -n 20
     echo "the last frame of $2 shows other shapes than that of $1"
     exit 1
   fi

@@ -5,7 +5,11 @@
 #include "TesselParticleSystem.h"
 #include "TesselParticleSystemEmitter.h"
 #include "TesselParticleSystemEmitterInstance.h"
+#include "TesselParticleSystemForceField.h"
+#include "TesselParticleSystemForceFieldInstance.h"
 #include "TesselParticleSystemParticleFX.h"
+#include "TesselParticleSystemVectorField.h"
+#include "TesselParticleSystemVectorFieldInstance.h"
 #include "TesselRendererFrameParameters.h"
 #include "TesselRendererIrradianceGridManager.h"
 #include "TesselRendererLightClustering.h"
@@ -20,6 +24,7 @@
 #include "VantrelWorldMaterials.h"
 #include "TesselRendererResourcesMesh.h"
 #include "TesselRendererResourcesMeshInstance.h"
+#include "TesselRendererResourcesStaticMeshInstance.h"
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererVegetationFiles.h"
 #include "TesselRendererVegetationMeshTable.h"
@@ -54,6 +59,11 @@ constexpr float kMaxShadowDistance = 10000.0f;
 const glm::vec3 kParticleEffectPosition(0.0f, 150.0f, 600.0f);
 // The emission sphere's place in the effect, left of the effect's front row, above the ground.
 const glm::vec3 kEmissionMeshOffset(-300.0f, -90.0f, 250.0f);
+// The second sphere of that mesh, twice as large, right of the effect on the open ground, which
+// the scene's mover emitter moves its particles onto from beside it.
+const glm::vec3 kMoveTargetOffset(450.0f, -70.0f, 150.0f);
+constexpr float kMoveTargetScale = 2.0f;
+const glm::vec3 kMoverOffset = kMoveTargetOffset + glm::vec3(170.0f, 0.0f, 0.0f);
 constexpr uint8_t kPointLight = 0u;
 constexpr uint8_t kSpotLight = 1u;
 constexpr uint8_t kBoxLight = 2u;
@@ -394,6 +404,34 @@ void makeVegetation()
   Vegetation::createDrawCommands();
 }
 
+// The effect's force and vector fields, each where its definition stands in the effect, as its
+// emitters are: the host has no scene node for the effect to follow. A field pairs with the
+// emitters it acts on only while its instance asks for the pairing every frame: the scene's
+// fields do, so they act on the emitters simulated near them from the first frame on.
+void placeEffectFields(Tessel::Foundation::Ref p_Effect, DefaultScene& p_Scene)
+{
+  namespace PS = Tessel::ParticleSystem;
+  const Tessel::Foundation::Name32 name("DefaultSceneParticles");
+  for (const Ref instance : PS::ParticleFX::createForceFieldInstances(p_Effect, name, -1.0f, PS::kNoNodeIndex, PS::kNoBoneIndex))
+  {
+    const Tessel::Foundation::Ref field = PS::ForceFieldInstance::ms_Data.forceFieldRef[instance.d.id];
+    PS::ForceFieldInstance::ms_Data.localPosition[instance.d.id] = kParticleEffectPosition + PS::ForceField::getLocalPosition(field);
+    PS::ForceFieldInstance::ms_Data.localOrientation[instance.d.id] = PS::ForceField::getLocalOrientation(field);
+    PS::ForceFieldInstance::ms_Data.localScale[instance.d.id] = PS::ForceField::getLocalScale(field);
+    PS::ForceFieldInstance::ms_Data.fieldFlags[instance.d.id] |= PS::ForceFieldInstanceFlags::KeepParameters;
+    p_Scene.forceFieldInstances.push_back(instance);
+  }
+  for (const Ref instance : PS::ParticleFX::createVectorFieldInstances(p_Effect, name, -1.0f, PS::kNoNodeIndex, PS::kNoBoneIndex))
+  {
+    const Tessel::Foundation::Ref field = PS::VectorFieldInstance::ms_Data.vectorFieldRef[instance.d.id];
+    PS::VectorFieldInstance::ms_Data.localPosition[instance.d.id] = kParticleEffectPosition + PS::VectorField::getLocalPosition(field);
+    PS::VectorFieldInstance::ms_Data.localOrientation[instance.d.id] = PS::VectorField::getLocalOrientation(field);
+    PS::VectorFieldInstance::ms_Data.localScale[instance.d.id] = PS::VectorField::getLocalScale(field);
+    PS::VectorFieldInstance::ms_Data.fieldFlags[instance.d.id] |= PS::VectorFieldInstanceFlags::KeepSettings;
+    p_Scene.vectorFieldInstances.push_back(instance);
+  }
+}
+
 glm::vec3 movingMeshPosition(float p_Time)
 {
   return glm::vec3(std::cos(p_Time * 2.0f) * 300.0f, 100.0f, std::sin(p_Time * 2.0f) * 300.0f);
@@ -487,8 +525,11 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene, std::string* p_Reason)
   }
   // Sprites born anywhere on the emission sphere's surface, each in the colour of the sphere's
   // albedo where it starts, drifting off it.
+  // The emission sphere's entry, when the scene's mesh emission list names it.
+  const bool sphereEntry = (p_Scene.emissionMeshInstance.isValid() || p_Scene.moveTargetMeshInstance.isValid()) &&
+                           makeListedEmissionMeshEntries();
   const Tessel::Foundation::Ref onMesh =
-      p_Scene.emissionMeshInstance.isValid() && makeEmissionMeshEntry().isValid()
+      p_Scene.emissionMeshInstance.isValid() && sphereEntry
           ? sceneEmitter("default_scene_mesh_emission", 1u, "renderer_procedural_plane")
           : Tessel::Foundation::Ref();
   if (onMesh.valid())
@@ -506,6 +547,35 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene, std::string* p_Reason)
     PS::Emitter::setGravity(onMesh, 0.0f);
     PS::Emitter::setEmissionRate(onMesh, 60.0f);
     PS::Emitter::setPoolSize(onMesh, 256u);
+  }
+  // Sprites born beside the second sphere that return to origins on its surface: the
+  // sphere is their move-to-mesh target, as an engine's second model component would be. While
+  // the mesh emission list does not name the sphere they have no target and stay where they are
+  // born.
+  const Tessel::Foundation::Ref mover = p_Scene.moveTargetMeshInstance.isValid()
+                                            ? sceneEmitter("default_scene_mover", 1u, "renderer_procedural_plane")
+                                            : Tessel::Foundation::Ref();
+  if (mover.valid())
+  {
+    // ReturnToOrigin.
+    PS::Emitter::setSimulationFlags(mover, 0x0020u);
+    // Origins a little off the surface (ShiftAlongNormals), and no soft edge, which would fade
+    // sprites that rest on it away.
+    PS::Emitter::setEmissionFlags(mover, 0x0010u);
+    PS::Emitter::setShiftNormalMin(mover, 4.0f);
+    PS::Emitter::setShiftNormalMax(mover, 8.0f);
+    PS::Emitter::setTimeToReturnToOrigin(mover, 0.3f);
+    PS::Emitter::setLocalPosition(mover, kMoverOffset);
+    PS::Emitter::setInitialVelocityMin(mover, glm::vec3(-10.0f, -10.0f, -10.0f));
+    PS::Emitter::setInitialVelocityMax(mover, glm::vec3(10.0f, 10.0f, 10.0f));
+    PS::Emitter::setInitialScaleMin(mover, 12.0f);
+    PS::Emitter::setInitialScaleMax(mover, 20.0f);
+    PS::Emitter::setGravity(mover, 0.0f);
+    PS::Emitter::setTint(mover, Tessel::Math2::Color{1.0f, 4.0f, 1.5f, 1.0f});
+    // Emissive.
+    PS::Emitter::setRenderingFlags(mover, 2u);
+    PS::Emitter::setEmissionRate(mover, 240.0f);
+    PS::Emitter::setPoolSize(mover, 1024u);
   }
   // Beside the shipped effect, large slow sprites that the camera sees from its orbit; they stay
   // the scene's last emitter.
@@ -542,6 +612,9 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene, std::string* p_Reason)
         PS::Emitter::getEmitterType(emitter) == 6u
             ? PS::EmitterInstance::createOnMesh(emitter, Tessel::Foundation::Name32("DefaultSceneParticles"), -1.0f,
                                                 Name(kEmissionMeshName).m_Hash, p_Scene.emissionMeshInstance)
+        : emitter == mover && sphereEntry
+            ? PS::EmitterInstance::createMovingToMesh(emitter, Tessel::Foundation::Name32("DefaultSceneParticles"), -1.0f,
+                                                      Name(kEmissionMeshName).m_Hash, p_Scene.moveTargetMeshInstance)
             : PS::EmitterInstance::create(emitter, Tessel::Foundation::Name32("DefaultSceneParticles"), -1.0f,
                                           PS::kNoNodeIndex, PS::kNoBoneIndex, nullptr, nullptr, false);
     if (!PS::EmitterInstance::isAlive(instance))
@@ -565,6 +638,7 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene, std::string* p_Reason)
   }
   if (emitters.empty())
     return fail("the effect has no emitter");
+  placeEffectFields(effect, p_Scene);
   if (!placed)
     return fail(unplaced);
   return true;
@@ -610,8 +684,12 @@ bool buildDefaultScene(DefaultScene& p_Scene)
 
   // The sphere the scene's Mesh-type emitter spawns its particles on.
   if (makeEmissionMesh().isValid())
+  {
     p_Scene.emissionMeshInstance = makeMeshInstance(p_Scene, "EmissionSphere", kEmissionMeshName, kEmissionMeshSurface,
                                                     kParticleEffectPosition + kEmissionMeshOffset, glm::vec3(1.0f));
+    p_Scene.moveTargetMeshInstance = makeMeshInstance(p_Scene, "MoveTargetSphere", kEmissionMeshName, kEmissionMeshSurface,
+                                                      kParticleEffectPosition + kMoveTargetOffset, glm::vec3(kMoveTargetScale));
+  }
 
   makeGlass(p_Scene);
   makeSkinAndHair(p_Scene);
@@ -623,6 +701,73 @@ bool buildDefaultScene(DefaultScene& p_Scene)
   makeVolumes(p_Scene);
   loadIrradianceGrid(p_Scene);
   return true;
+}
+
+bool placeDefaultSceneStaticMeshes(DefaultScene& p_Scene)
+{
+  using Resources::StaticMeshInstance;
+  if (Resources::Mesh::ms_NameResourceMap.find(Name(kEmissionMeshName).m_Hash) == Resources::Mesh::ms_NameResourceMap.end())
+    return false;
+  // The wall at z 500 hides the ball at z 300 from the camera's start, whole box and all.
+  const glm::vec3 positions[] = {{-600.0f, 40.0f, -900.0f}, {-300.0f, 40.0f, -900.0f}, {0.0f, 40.0f, -900.0f},
+                                 {300.0f, 40.0f, -900.0f},  {600.0f, 40.0f, -900.0f},  {0.0f, 40.0f, 300.0f}};
+  Resources::RefList instances;
+  uint32_t index = 0u;
+  for (const glm::vec3& position : positions)
+  {
+    const std::string name = "StaticBall" + std::to_string(index++);
+    const Ref instance = StaticMeshInstance::createResource(Name(name.c_str()));
+    if (!instance.isValid())
+      continue;
+    SOA_RES(StaticMeshInstance, descMeshName, instance) = Name(kEmissionMeshName).m_Hash;
+    SOA_RES(StaticMeshInstance, descScale, instance) = glm::vec3(1.0f);
+    glm::mat4x3 matrix(1.0f);
+    matrix[3] = position;
+    SOA_RES(StaticMeshInstance, descWorldMatrix, instance) = matrix;
+    instances.push_back(instance);
+  }
+  if (instances.empty())
+    return false;
+  StaticMeshInstance::registerInstances(instances);
+  p_Scene.staticMeshInstances.assign(instances.begin(), instances.end());
+  return true;
+}
+
+bool placeDefaultSceneOverriddenAssets(DefaultScene& p_Scene)
+{
+  using Resources::Image;
+  using Resources::MeshInstance;
+  // In the plants near the camera, at their left and right ends; at 0.6 of the sphere's size
+  // they push the plants within about a metre.
+  const glm::vec3 sensorPosition(-200.0f, 15.0f, 1100.0f);
+  const glm::vec3 repellerPosition(200.0f, 15.0f, 1100.0f);
+  const glm::vec3 assetScale(0.6f);
+  const Ref sensor = makeMeshInstance(p_Scene, "obj_heartbeat_sensor_outer_grid", kEmissionMeshName, "metal", sensorPosition,
+                                      assetScale);
+  const Ref sensorLight = makeLight(p_Scene, {"obj_heartbeat_sensor_outer_grid", kPointLight, 0u,
+                                              sensorPosition + glm::vec3(0.0f, 60.0f, 0.0f), glm::vec3(0.3f, 1.0f, 0.4f),
+                                              200.0f, 100.0f});
+  const Ref headLightMesh = makeSphereMesh("item_attm_head_light_01");
+  const Ref headLight = headLightMesh.isValid()
+                            ? makeMeshInstance(p_Scene, "HeadLight", "item_attm_head_light_01", "metal",
+                                               glm::vec3(650.0f, 240.0f, 250.0f), glm::vec3(0.5f))
+                            : Ref();
+  const Ref repeller = makeMeshInstance(p_Scene, "fx_nano_repeller_a_distort", kEmissionMeshName, "stone", repellerPosition,
+                                        assetScale);
+  // Its first parameter scales the push.
+  if (repeller.isValid())
+    SOA_RES(MeshInstance, descUserData0, repeller) = glm::vec4(1.0f, 0.0f, 0.0f, 0.0f);
+  const Ref grid = Image::createResource(Name("fx_grid_hexagon_inverted_var"));
+  if (grid.isValid())
+  {
+    SOA_RES(Image, descFlags, grid) = uint16_t(Resources::ImageFlags::kSampled);
+    SOA_RES(Image, descSource, grid) = uint8_t(Resources::ImageSourceType::kFile);
+    SOA_RES(Image, descDirectory, grid) = "assets/textures/pc/";
+    SOA_RES(Image, descFileName, grid) = "renderer_flow_twirl.dds";
+    Resources::RefList images(1u, grid);
+    Image::createInternalResources(images);
+  }
+  return sensor.isValid() && sensorLight.isValid() && headLight.isValid() && repeller.isValid() && grid.isValid();
 }
 
 void updateDefaultScene(DefaultScene& p_Scene, float p_DeltaTime)

@@ -5,8 +5,8 @@
 // coloured point lights, a spot light and a box light with shadows, a projector light, two
 // decals, a fog volume, a specular and an irradiance probe, a small sphere far brighter than the
 // rest, a frosted glass sphere, a sphere of skin with a cap of hair, a mesh that moves every
-// frame, a sphere that particles are born on and the shipped patch of plants. Ground, walls and
-// meshes are drawn with the game world's surface materials.
+// frame, a sphere that particles are born on, a second one they are moved onto, and the shipped
+// patch of plants. Ground, walls and meshes are drawn with the game world's surface materials.
 // The gpu tests and benchmarks build the same scene through this library.
 
 #include "TesselRendererResources.h"
@@ -36,6 +36,8 @@ struct DefaultScene
   Renderer::Resources::Ref movingMesh;
   // The sphere a Mesh-type emitter of the scene spawns its particles on.
   Renderer::Resources::Ref emissionMeshInstance;
+  // A second sphere of that mesh, which another emitter of the scene moves its particles onto.
+  Renderer::Resources::Ref moveTargetMeshInstance;
   // The glass sphere's material (the "Glass" material pass only).
   Renderer::Resources::Ref glassMaterial;
   // The skin sphere's material (G-buffer and shadows, subsurface scattering 1) and its hair
@@ -50,9 +52,14 @@ struct DefaultScene
   std::vector<Renderer::Resources::Ref> specularProbes;
   std::vector<Renderer::Resources::Ref> irradianceProbes;
   // The emitters of the shipped default particle effect, then one mesh, one distortion, one
-  // emitting from the emission sphere and (last) one sprite emitter of the scene's own, in front of the camera and in the sun; none
+  // emitting from the emission sphere, one moving onto the second sphere and (last) one sprite emitter of the scene's own, in front of the camera and in the sun; none
   // while the particle system has not started.
   std::vector<Renderer::Resources::Ref> particleEmitterInstances;
+  // The static mesh instances placeDefaultSceneStaticMeshes registered.
+  std::vector<Renderer::Resources::Ref> staticMeshInstances;
+  // The instances of the effect's force and vector fields.
+  std::vector<Renderer::Resources::Ref> forceFieldInstances;
+  std::vector<Renderer::Resources::Ref> vectorFieldInstances;
   // Seconds since the scene was built; drives the orbit and the moving mesh.
   float time = 0.0f;
   // The grid file kDefaultIrradianceGridName was found under "media/" and loaded.
@@ -75,6 +82,21 @@ constexpr const char* kDefaultParticleEffectName = "default_sparks";
 // Spawns the default effect's emitters (the particle system and its definitions must have
 // started); false when the effect or one of its emitters could not be placed.
 bool spawnDefaultParticleEffect(DefaultScene& p_Scene, std::string* p_Reason = nullptr);
+// The host's static meshes, drawn through the static mesh groups and culled on the GPU: a row of
+// wooden balls on the ground behind the scene, and one that the wall hides from the camera's
+// start position. Apart from buildDefaultScene, since the tests that build the scene bring static
+// meshes of their own. The emission sphere's mesh must exist (buildDefaultScene makes it); false
+// when none could be placed.
+bool placeDefaultSceneStaticMeshes(DefaultScene& p_Scene);
+
+// The resources the frame's asset overrides act on, under their names: a sensor in the plants
+// with its light (its light's range follows the sensor's size and it pushes the plants in
+// pulses), a head-light mesh (never culled by its own bounds), a repeller in the plants (it
+// pushes them while it is drawn) and the hexagon grid image (which the shaders find through
+// "ParameterIndex": the host's marker shows it). Apart from buildDefaultScene, since the tests that
+// build the scene compare frames the pulses would change. false when one could not be made.
+bool placeDefaultSceneOverriddenAssets(DefaultScene& p_Scene);
+
 // Before each frame: the camera's orbit, the moving mesh and the player position (the camera's).
 void updateDefaultScene(DefaultScene& p_Scene, float p_DeltaTime);
 

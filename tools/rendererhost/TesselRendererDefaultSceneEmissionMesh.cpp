@@ -1,9 +1,12 @@
 #include "TesselRendererDefaultSceneEmissionMesh.h"
 
+#include "TesselParticleSystem.h"
 #include "TesselParticleSystemEngineCalls.h"
+#include "TesselParticleSystemInternal.h"
 #include "TesselParticleSystemMeshEmissionEntry.h"
 #include "TesselRendererMeshProcedural.h"
 #include "TesselRendererResourcesMesh.h"
+#include "TesselRendererLogging.h"
 #include "VantrelWorldMaterials.h"
 
 #include <cmath>
@@ -57,7 +60,12 @@ void buildEmissionSphere(float p_Radius, uint32_t p_Rings, uint32_t p_Segments, 
 
 Resources::Ref makeEmissionMesh()
 {
-  const auto known = Resources::Mesh::ms_NameResourceMap.find(Name(kEmissionMeshName).m_Hash);
+  return makeSphereMesh(kEmissionMeshName);
+}
+
+Resources::Ref makeSphereMesh(const char* p_Name)
+{
+  const auto known = Resources::Mesh::ms_NameResourceMap.find(Name(p_Name).m_Hash);
   if (known != Resources::Mesh::ms_NameResourceMap.end())
     return known->second;
   const uint32_t surface = Vantrel::WorldMaterials::resolve(kEmissionMeshSurface);
@@ -70,7 +78,7 @@ Resources::Ref makeEmissionMesh()
   Renderer::ProceduralMeshes::buildGeometry(uint32_t(streams.positions.size() / 3u), uint32_t(indices.size()),
                                             streams.positions.data(), streams.uv0.data(), streams.normals.data(),
                                             indices.data(), geometry);
-  const Resources::Ref mesh = Renderer::ProceduralMeshes::createMeshFromGeometry(Name(kEmissionMeshName), geometry);
+  const Resources::Ref mesh = Renderer::ProceduralMeshes::createMeshFromGeometry(Name(p_Name), geometry);
   if (mesh.isValid())
   {
     auto& materialNames = SOA_RES(Resources::Mesh, descMaterialNamesPerSubMesh, mesh);
@@ -95,5 +103,25 @@ Resources::Ref makeEmissionMeshEntry()
       {nullptr, 0u, 4u},
       {nullptr, 0u, 16u}};
   return PS::MeshEmissionEntries::createFromStreams(Name(kEmissionMeshName).m_Hash, meshStreams);
+}
+
+bool makeListedEmissionMeshEntries()
+{
+  namespace PS = Tessel::ParticleSystem;
+  PS::ms_MeshEmissionListName = kMeshEmissionListName;
+  const uint32_t sphere = Name(kEmissionMeshName).m_Hash;
+  bool listed = false;
+  std::string unknown;
+  for (const PS::Internal::MeshEmissionListEntry& entry : PS::Internal::loadMeshEmissionList())
+  {
+    if (entry.meshName == sphere)
+      listed = true;
+    else if (unknown.find(Renderer::Foundation::Name(entry.meshName).c_str()) == std::string::npos)
+      unknown += std::string(unknown.empty() ? "'" : ", '") + Renderer::Foundation::Name(entry.meshName).c_str() + "'";
+  }
+  if (!unknown.empty())
+    Renderer::Logging::logMessage(Renderer::Logging::kWarning,
+                                  "The mesh emission list names %s, which the scene has no mesh for", unknown.c_str());
+  return listed && makeEmissionMeshEntry().isValid();
 }
 } // namespace Tessel::RendererHost

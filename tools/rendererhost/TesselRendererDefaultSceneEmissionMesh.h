@@ -34,7 +34,15 @@ void buildEmissionSphere(float p_Radius, uint32_t p_Rings, uint32_t p_Segments, 
 // The Mesh kEmissionMeshName of the sphere, its sub-mesh drawn with the surface material (which
 // must exist); the existing one when there is one, the invalid Ref when none could be made.
 Renderer::Resources::Ref makeEmissionMesh();
+// The same sphere as a mesh of another name.
+Renderer::Resources::Ref makeSphereMesh(const char* p_Name);
 // Its mesh emission entry; the particle system must have started and the mesh must exist. The
 // existing entry when there is one, the invalid Ref when none could be made.
 Renderer::Resources::Ref makeEmissionMeshEntry();
+// The scene's mesh emission list, "media-next/particle_mesh_data/" kMeshEmissionListName ".json"
+// after the list every level shares, names the meshes particles may be emitted from or moved
+// onto: the sphere's entry is made when the lists name it. A listed mesh the scene has no mesh
+// for is named in one warning. true when the sphere's entry exists.
+constexpr const char* kMeshEmissionListName = "default_scene";
+bool makeListedEmissionMeshEntries();
 } // namespace Tessel::RendererHost

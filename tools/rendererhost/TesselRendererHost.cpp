@@ -63,7 +63,7 @@ void printUsage(const char* p_Program, FILE* p_Out = stderr)
           "usage: %s [--frames N] [--headless] [--screenshot FILE.png] [--data DIR] [--report-every N]\n"
           "       [--scene default|empty] [--size WxH] [--pass-off Type:Name]... [--set section.key=value]...\n"
           "       [--pick u,v] [--debug-ui] [--debug-lines FLAGS] [--debug-geometry FLAGS] [--debug-view NAME] [--capture-probes]\n"
-          "       [--overlay] [--prewarm]\n"
+          "       [--prewarm]\n"
           "       [--debug-window-at N:NAME]... [--screenshot-at N:FILE]... [--input-script FILE] [-h|--help]\n"
           "  --frames N        frames to render (default 5)\n"
           "  --headless        no window and no display needed\n"
@@ -82,7 +82,6 @@ void printUsage(const char* p_Program, FILE* p_Out = stderr)
           "  --debug-lines F   the flags of the \"DebugLine\" pass (0x0FF3: outline everything visible)\n"
           "  --debug-geometry F the flags of the \"DebugGeometry\" pass (0x1FF7: the scene's lights, decals,\n"
           "                    fog volumes, probes and emitters too)\n"
-          "  --overlay         the Custom pass \"HostOverlay\" draws the host's marker in the top-left corner\n"
           "  --prewarm         prewarm the default effect's emitters that ask for it before the first frame\n"
           "  --capture-probes  capture the irradiance grid's probes and the scene's own from the first\n"
           "                    frame on; the last frames are rendered once the captures are processed\n"
@@ -688,9 +687,16 @@ int main(int p_ArgumentCount, char** p_Arguments)
   Tessel::RendererHost::DefaultScene scene;
   if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && !Tessel::RendererHost::buildDefaultScene(scene))
     fprintf(stderr, "the default scene could not be built; rendering without it\n");
-  // The host's own drawing: the Custom pass's marker over the default scene.
-  if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && options.overlay)
+  // The host's own drawing: the Custom pass's marker over the default scene, its static meshes
+  // and the assets the frame's overrides act on.
+  if (sceneKind == Tessel::RendererHost::SceneKind::kDefault)
+  {
     Tessel::RendererHost::installSceneOverlay();
+    if (!Tessel::RendererHost::placeDefaultSceneStaticMeshes(scene))
+      fprintf(stderr, "the default scene's static meshes could not be placed\n");
+    if (!Tessel::RendererHost::placeDefaultSceneOverriddenAssets(scene))
+      fprintf(stderr, "the default scene's overridden assets could not all be placed\n");
+  }
   std::string unplaced;
   if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && particles &&
       !Tessel::RendererHost::spawnDefaultParticleEffect(scene, &unplaced))

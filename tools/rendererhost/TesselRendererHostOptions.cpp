@@ -62,8 +62,6 @@ bool parseOptions(const std::vector<std::string>& p_Words, Options& p_Options, s
       p_Options.debugUi = true;
     else if (word == "--capture-probes")
       p_Options.captureProbes = true;
-    else if (word == "--overlay")
-      p_Options.overlay = true;
     else if (word == "--prewarm")
       p_Options.prewarm = true;
     else if (word == "--frames" || word == "--report-every")

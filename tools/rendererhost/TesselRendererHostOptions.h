@@ -45,9 +45,8 @@ struct Options
   // The irradiance grid's probes and the scene's own are captured from the first frame on; the run renders its last
   // frames once every capture has been processed and delivered.
   bool captureProbes = false;
-  // The default scene's extras: the Custom pass "HostOverlay" draws the host's marker, and the
-  // particle emitters that ask for prewarming are prewarmed before the first frame.
-  bool overlay = false;
+  // The default scene's particle emitters that ask for prewarming are prewarmed before the first
+  // frame.
   bool prewarm = false;
   // Debug windows opened in turn: from frame N (from 1) on the named window is open, and the one
   // opened by the entry before closes. The names are checked by the host, which knows them.

@@ -103,10 +103,9 @@ TEST(DebugLinePassHostOptionTest, RendererEveryDebugGeometryFlagsAreTheirOwnOpti
   EXPECT_FALSE(geometry.debugLines);
 
   Options extras;
-  ASSERT_TRUE(parseOptions({"--overlay", "--prewarm"}, extras, error)) << error;
-  EXPECT_TRUE(extras.overlay);
+  ASSERT_TRUE(parseOptions({"--prewarm"}, extras, error)) << error;
   EXPECT_TRUE(extras.prewarm);
-  EXPECT_FALSE(geometry.overlay || geometry.prewarm);
+  EXPECT_FALSE(geometry.prewarm);
 
   Options refused;
   EXPECT_FALSE(parseOptions({"--debug-geometry", "0x10000"}, refused, error));

@@ -253,6 +253,13 @@ void soundEventAsked(const GameObject* p_Object, Foundation::Name32 p_Group, Fou
         p_State + " " + std::to_string(p_Playing) + " " + (p_Cap < 0 ? std::string("-") : std::to_string(p_Cap)));
 }
 
+void uiSoundPlayed(Foundation::Name32 p_Sound)
+{
+  if (!isEnabled())
+    return;
+  write("ui-sound " + std::to_string(frame()) + " " + nameOf(p_Sound));
+}
+
 void promptWindowMade(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind, float p_OpensIn, float p_ClosesIn)
 {
   if (!isEnabled())

@@ -124,6 +124,11 @@ String nameOfOne(const String& p_Input)
 }
 } // namespace
 
+bool namesAKey(const String& p_Input)
+{
+  return keyCodeOf(p_Input) != 0u || InputSystem::getScancodeFromName(p_Input) != 0u;
+}
+
 bool isPadInput(const String& p_Input)
 {
   return startsWith(lowerCase(p_Input), "pad_") || startsWith(p_Input, "Controller");
@@ -153,14 +158,20 @@ namespace Tessel::Core::Next
 namespace
 {
 // The shown names of the action's inputs of one device, " / "-joined; a pad button with an
-// image in the binding imagery shows its image instead.
+// image in the binding imagery shows its image instead. A name of no key (the binding set's
+// placeholder an action's first record lists, "bind_activate_drone", beside the keys its
+// device records add) is shown only when the device has no key for the action: the player
+// presses the key, not the placeholder.
 Foundation::String joinedNames(const ActionBinding& p_Binding, bool p_Pad, float p_ImageScale)
 {
+  const bool anyKey = std::any_of(p_Binding.inputs.begin(), p_Binding.inputs.end(), [p_Pad](const Foundation::String& p_Input) {
+    return InputBindingNames::isPadInput(p_Input) == p_Pad && InputBindingNames::namesAKey(p_Input);
+  });
   Foundation::String text;
   std::vector<Foundation::String> named;
   for (const Foundation::String& input : p_Binding.inputs)
   {
-    if (InputBindingNames::isPadInput(input) != p_Pad)
+    if (InputBindingNames::isPadInput(input) != p_Pad || (anyKey && !InputBindingNames::namesAKey(input)))
       continue;
     Foundation::String shown;
     Foundation::Name32 set;

@@ -103,6 +103,7 @@ float SoundSystem::getParameter(uint32_t p_Instance, uint32_t p_Index)
 uint32_t SoundSystem::playUISound(Foundation::Name32 p_Sound, bool p_Loop)
 {
   ms_LastUISound = p_Sound;
+  CombatReport::uiSoundPlayed(p_Sound);
   // The stand-in plays nothing: it remembers the latest instances as playing.
   constexpr size_t kRemembered = 64u;
   if (ms_PlayingUISounds.size() >= kRemembered)

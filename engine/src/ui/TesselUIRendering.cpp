@@ -6,6 +6,7 @@
 #include "TesselUIFontSelector.h"
 #include "TesselUISystem.h"
 
+#include <glm/common.hpp>
 #include <imgui.h>
 
 #include <algorithm>
@@ -42,6 +43,9 @@ std::set<uint64_t> g_ReportedImages;
 // Shapes whose rectangle could not be drawn, each reported once.
 std::set<const UI3D::Shape*> g_ReportedRects;
 uint32_t g_DrawnShapes = 0u;
+// What each text of the last frame was drawn as, for the shape report: the drawn list's
+// vertices of the text tell its box, whatever the fitting and alignment made of it.
+std::map<const UI3D::Shape*, DrawnText> g_DrawnTexts;
 // UI particle effects run on the frames drawn (sixty to the second) and count what they drew.
 uint32_t g_EffectFrame = 0u;
 uint32_t g_DrawnParticles = 0u;
@@ -249,8 +253,34 @@ void drawMarkedUpText(ImDrawList* p_List, ImFont* p_Font, float p_Size, const UI
 
 // p_Pixels: the shape's pixel scale; the font size is in the sheet's pixels, as the box is.
 // p_ScreenHeight: the screen's, which sets the smallest size a text is drawn at.
-void drawText(ImDrawList* p_List, UI3D::TextComponent& p_Text, const UI3D::ScreenRect& p_Rect, float p_Alpha, float p_Pixels,
-              float p_ScreenHeight)
+// The union of the glyph quads a text added to the list from p_FirstVertex on, cut to the box
+// the text is clipped to, in whole pixels (empty when nothing of it is inside).
+DrawnText drawnTextBox(const ImDrawList* p_List, int p_FirstVertex, const UI3D::ScreenRect& p_Clip)
+{
+  DrawnText drawn;
+  if (p_List->VtxBuffer.Size <= p_FirstVertex)
+    return drawn;
+  glm::vec2 min(FLT_MAX);
+  glm::vec2 max(-FLT_MAX);
+  for (int i = p_FirstVertex; i < p_List->VtxBuffer.Size; ++i)
+  {
+    const ImVec2 position = p_List->VtxBuffer[i].pos;
+    min = glm::min(min, glm::vec2(position.x, position.y));
+    max = glm::max(max, glm::vec2(position.x, position.y));
+  }
+  min = glm::max(min, p_Clip.min);
+  max = glm::min(max, p_Clip.max);
+  if (!(max.x > min.x && max.y > min.y))
+    return drawn;
+  drawn.x = int32_t(std::floor(min.x));
+  drawn.y = int32_t(std::floor(min.y));
+  drawn.width = int32_t(std::ceil(max.x)) - drawn.x;
+  drawn.height = int32_t(std::ceil(max.y)) - drawn.y;
+  return drawn;
+}
+
+void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponent& p_Text, const UI3D::ScreenRect& p_Rect,
+              float p_Alpha, float p_Pixels, float p_ScreenHeight)
 {
   if (!p_Text.isTextEnabled())
     return;
@@ -275,6 +305,8 @@ void drawText(ImDrawList* p_List, UI3D::TextComponent& p_Text, const UI3D::Scree
   if (p_Text.getTextBackgroundColor().a > 0.0f)
     p_List->AddRectFilled(toIm(p_Rect.min), toIm(p_Rect.max), toColor(p_Text.getTextBackgroundColor(), p_Alpha));
   p_List->PushClipRect(toIm(p_Rect.min), toIm(p_Rect.max), true);
+  const int firstVertex = p_List->VtxBuffer.Size;
+  float drawnPixels = size;
   if (hasTextMarkup(text))
   {
     // Marked-up runs (colours, inline images) keep one line; they shrink to the width.
@@ -284,6 +316,7 @@ void drawText(ImDrawList* p_List, UI3D::TextComponent& p_Text, const UI3D::Scree
       size = std::max(size * width / extent.x, smallest);
     p_Text.setLineCount(1);
     drawMarkedUpText(p_List, font, size, p_Rect, p_Text, text, p_Alpha);
+    drawnPixels = size;
   }
   else
   {
@@ -304,8 +337,13 @@ void drawText(ImDrawList* p_List, UI3D::TextComponent& p_Text, const UI3D::Scree
       p_List->AddText(font, layout.pixels, ImVec2(x, y), color, line.c_str());
       y += layout.pixels;
     }
+    drawnPixels = layout.pixels;
   }
   p_List->PopClipRect();
+  DrawnText drawn = drawnTextBox(p_List, firstVertex, p_Rect);
+  drawn.pixels = drawnPixels;
+  drawn.alpha = p_Alpha * p_Text.getColorTextPass0().a;
+  g_DrawnTexts[&p_Shape] = drawn;
 }
 
 void drawTextList(ImDrawList* p_List, const UI3D::TextListComponent& p_Lines, const UI3D::ScreenRect& p_Rect, float p_Alpha,
@@ -459,7 +497,7 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
       else if (auto* image = dynamic_cast<UI3D::ImageComponent*>(component))
         drawImage(p_List, *image, rect, p_Shape.getRotation(), alpha);
       else if (auto* text = dynamic_cast<UI3D::TextComponent*>(component))
-        drawText(p_List, *text, rect, alpha, pixels, p_ScreenSize.y);
+        drawText(p_List, p_Shape, *text, rect, alpha, pixels, p_ScreenSize.y);
       else if (auto* clockwork = dynamic_cast<UI3D::ClockworkComponent*>(component))
         drawClockwork(p_List, *clockwork, p_Shape, rect, alpha, pixels);
       else if (auto* slider = dynamic_cast<UI3D::SliderComponent*>(component))
@@ -594,6 +632,7 @@ void drawFrame(ImDrawList* p_DrawList, const glm::vec2& p_ScreenSize)
 {
   g_DrawnShapes = 0u;
   g_DrawnParticles = 0u;
+  g_DrawnTexts.clear();
   ++g_EffectFrame;
   if (p_DrawList == nullptr || !isEnabled())
     return;
@@ -619,6 +658,16 @@ uint32_t getDrawnShapeCount()
 void forgetShape(const UI3D::Shape* p_Shape)
 {
   g_ReportedRects.erase(p_Shape);
+  g_DrawnTexts.erase(p_Shape);
+}
+
+bool findDrawnText(const UI3D::Shape* p_Shape, DrawnText& p_Drawn)
+{
+  const auto found = g_DrawnTexts.find(p_Shape);
+  if (found == g_DrawnTexts.end())
+    return false;
+  p_Drawn = found->second;
+  return true;
 }
 
 uint32_t getDrawnParticleCount()
