@@ -36,6 +36,12 @@ AIBehavior* get(Foundation::Name32 p_Name);
 // did not take are reported (p_What and p_Source say whose and from where). The count set.
 uint32_t setProperties(Object& p_Object, const rapidjson::Value& p_Properties, const Foundation::String& p_What,
                        const Foundation::String& p_Source);
+// Adds the listed elements to the object's property arrays of those names, in order
+// ({"<property array>": [{"<property>": "<text>", ...}, ...]}), each element's properties set as
+// setProperties sets them; an array the object lacks, or a list that is none, is reported and
+// left out. The count of elements added.
+uint32_t addArrayElements(Object& p_Object, const rapidjson::Value& p_Arrays, const Foundation::String& p_What,
+                          const Foundation::String& p_Source);
 // Forgets every behaviour read (they leave the AIBehaviorManager).
 void clear();
 } // namespace AIBehaviorLibrary

@@ -28,8 +28,17 @@
 // then: its bearing from the target in whole degrees (0 along +z, 90 along +x) and its distance
 // over the ground, to a tenth,
 //   move <frame> <actor> <movement> <bearing> <distance>
+// one each time a boss's child skeleton first takes the boss's pose and each time the share of it
+// the child takes settles at its target weight, with the widest gap between a bone of the child
+// and the same bone of the boss (in their skeletons' own frames, to a tenth) before that pose and
+// after it,
+//   sync <frame> <boss> <child> <weight> <gap before> <gap after>
 // one each time an actor's movement starts to track another object (as a lock-on does):
 //   track <frame> <actor> <tracked object>
+// one each time an actor's movement stops or starts turning the actor with the stick (its
+// movement instance controller's turn flag, as a sprint's turn change clears it), with the
+// actor's turn smoothing time as the frame's movement leaves it, in seconds to a hundredth,
+//   turn <frame> <actor> <on or off> <turn smoothing>
 // and one per tutorial prompt window an attack's start makes, and one when the tutorial shows one,
 //   prompt <frame> <attacker> <skill> <kind> <opens in> <closes in>
 //   prompt-shown <frame> <attacker> <skill> <kind>
@@ -113,11 +122,15 @@ void hitStruck(const GameObject* p_Attacker, const GameObject& p_Victim, const S
 void blowMissed(const GameObject* p_Attacker, const GameObject& p_Target, const SkillInstance* p_Instance, const char* p_Reason,
                 float p_Distance, float p_Reach);
 void objectTracked(const GameObject* p_Actor, const GameObject& p_Tracked);
+// The actor's movement turns it with the stick again (p_Turns) or no longer.
+void turnChanged(const GameObject* p_Actor, bool p_Turns, float p_TurnSmoothing);
 // The actor's AI behaviour entered the state of that name.
 void aiStateChanged(const GameObject* p_Actor, const std::string& p_State);
 // The actor's AI behaviour chose that movement about its target (none: the bearing and distance
 // are "-").
 void aiMovementChosen(const GameObject* p_Actor, const char* p_Movement, const GameObject* p_Target);
+// The boss's child skeleton took the boss's pose at that weight (0 to 1).
+void skeletonSynced(const GameObject* p_Boss, const GameObject* p_Child, float p_Weight, float p_GapBefore, float p_GapAfter);
 // A tutorial prompt window the attacker's skill made, and one the tutorial brings on screen.
 void promptWindowMade(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind, float p_OpensIn, float p_ClosesIn);
 void promptWindowShown(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind);

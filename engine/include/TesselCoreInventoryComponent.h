@@ -99,6 +99,9 @@ public:
   void setInitialLootTypeName(Foundation::Name32 p_Name) { m_InitialLootTypeName = p_Name; }
   uint32_t m_InventoryFlags = 0u;
 
+  // The amount, the item count, then per item its type, instance flags, level, quantity and
+  // whether it is worn; where the serializer includes item instance data, each item's record
+  // ends with its instance data's description (Serializer::setItemInstanceDataIncluded).
   void serialize(Serializer& p_Serializer) override;
 
 private:

@@ -23,6 +23,8 @@
 // by the capacity of a fixed array, and for vectors by the bytes left (isCountReadable),
 // so that no count in a file can make it allocate more than the file could fill.
 //
+// Item instance data: see setItemInstanceDataIncluded.
+//
 // Dry runs: a reading pass that only checks the data. Code that, while reading, would change
 // objects of the running game (rather than the description being read) skips that change when
 // isDryRun() is set.
@@ -95,10 +97,18 @@ public:
   void setDryRun(bool p_DryRun) { m_DryRun = p_DryRun; }
   bool isDryRun() const { return m_DryRun; }
 
+  // Whether the item records of inventories carry the description of their item's instance
+  // data after their own fields (a length-prefixed block). Off by default: a stored format
+  // that has it turns it on for the records it writes and reads, so the formats written
+  // without it still read as they were.
+  void setItemInstanceDataIncluded(bool p_Included) { m_ItemInstanceDataIncluded = p_Included; }
+  bool isItemInstanceDataIncluded() const { return m_ItemInstanceDataIncluded; }
+
 private:
   Foundation::String m_Failure;
   bool m_Failed = false;
   bool m_DryRun = false;
+  bool m_ItemInstanceDataIncluded = false;
 };
 
 // Writes into a growing byte buffer.

@@ -16,6 +16,7 @@
 #include "TesselRendererImGuiContext.h"
 #include "TesselRendererImageFile.h"
 #include "TesselRendererLogging.h"
+#include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererScreenshotManager.h"
 #include "TesselRendererRenderSteps.h"
@@ -70,6 +71,14 @@ void failStart()
   Startup::endProcess(kStartFailureExitStatus);
 }
 
+// What a run takes of the address space after its start, beside its screenshots: the level's
+// geometry and textures, the frames' buffers and the threads' heaps (about 170 MB on the shipped
+// data), with room to spare.
+constexpr uint64_t kRunMemoryAfterStart = 256ull << 20u;
+// A screenshot holds its picture about four times at once: the read-back buffer, the texture it
+// is copied into, and the encoder's filtered rows and output.
+constexpr uint64_t kScreenshotBytesPerPixel = 16u;
+
 // The frame time of the frame being rendered, for the particle update the render steps run;
 // headless runs advance a fixed step so that what they render does not depend on the machine.
 constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
@@ -91,6 +100,8 @@ uint32_t g_RenderedFrames = 0u;
 // The GPU allocations refused before the run's frames (the start's own are its failure), and
 // whether the start went through.
 uint32_t g_FailedAllocationsAtStart = 0u;
+// Those a failed screenshot's line named already: the run's last line does not count them again.
+uint32_t g_FailedAllocationsNamed = 0u;
 bool g_RendererStarted = false;
 FrameTimeReport g_FrameTimes;
 
@@ -112,13 +123,21 @@ bool takeScreenshot(const std::string& p_File)
   std::filesystem::path stem(p_File);
   if (stem.extension() == ".png")
     stem.replace_extension();
+  const std::filesystem::path written = stem.string() + ".png";
+  // A picture an earlier run left under the name is no picture of this one.
+  std::error_code error;
+  const bool existedBefore = std::filesystem::exists(written, error);
+  const std::filesystem::file_time_type before =
+      existedBefore ? std::filesystem::last_write_time(written, error) : std::filesystem::file_time_type();
+  const uint32_t failedBefore = Tessel::Renderer::Vulkan::getFailedGpuMemoryAllocationCount();
   Tessel::Renderer::ScreenshotManager::takeScreenshot(stem.string().c_str(), Tessel::Renderer::Foundation::kPng, false, 1u);
   Tessel::Renderer::ScreenshotManager::waitForPendingWrites();
-  const std::filesystem::path written = stem.string() + ".png";
-  std::error_code error;
-  if (!std::filesystem::exists(written, error))
+  if (!std::filesystem::exists(written, error) || (existedBefore && std::filesystem::last_write_time(written, error) == before))
   {
-    fprintf(stderr, "vantrel: no screenshot was written to '%s'\n", written.string().c_str());
+    const uint32_t failedDuring = Tessel::Renderer::Vulkan::getFailedGpuMemoryAllocationCount() - failedBefore;
+    g_FailedAllocationsNamed += failedDuring;
+    fprintf(stderr, "vantrel: no screenshot was written to '%s'%s\n", written.string().c_str(),
+            failedDuring != 0u ? ": the GPU memory for its picture could not be allocated" : "");
     return false;
   }
   if (written != std::filesystem::path(p_File))
@@ -344,6 +363,26 @@ bool initRenderer(bool p_Headless)
     return false;
   }
   Tessel::ParticleSystem::loadDefinitions();
+  // The run's later requests are taken from what the start leaves under an address-space limit: a
+  // start that leaves too little ends here, not in a later frame with a level or a picture
+  // without its memory.
+  uint64_t runMemory = kRunMemoryAfterStart;
+  if (!g_Capture.screenshot.empty() || !g_Capture.screenshotsAt.empty())
+  {
+    const glm::uvec2 backbuffer = Tessel::Renderer::Settings::getBackbufferSize();
+    runMemory += kScreenshotBytesPerPixel * uint64_t(backbuffer.x) * uint64_t(backbuffer.y);
+  }
+  if (!Tessel::Renderer::Memory::GpuMemoryManagerVulkan::hasHostRoomFor(runMemory))
+  {
+    Tessel::ParticleSystem::shutdown();
+    Tessel::ParticleSystem::shutdownDefinitions();
+    Tessel::Renderer::System::shutdown();
+    fprintf(stderr, "vantrel: the renderer did not start: the %llu MB the run takes after its start are not left under the "
+                    "address-space limit\n",
+            static_cast<unsigned long long>(runMemory >> 20u));
+    Startup::endProcess(kStartFailureExitStatus);
+    return false;
+  }
   // The game reports a world material it cannot make in its default log, with the level's other faults.
   WorldMaterials::setReporter([](int p_Line, const std::string& p_Text) {
     Tessel::Core::LogManager::getDefaultLog()->logMessage("VantrelWorldMaterials", "Vantrel::WorldMaterials", p_Line, 3,
@@ -578,7 +617,8 @@ void shutdownRenderer()
   bool shotFailed = g_LastShotFailed;
   // A GPU allocation refused after the start left a picture, a pass or an effect without its
   // memory: the run did not show what it was to show.
-  const uint32_t failedAllocations = Tessel::Renderer::Vulkan::getFailedGpuMemoryAllocationCount() - g_FailedAllocationsAtStart;
+  const uint32_t failedAllocations =
+      Tessel::Renderer::Vulkan::getFailedGpuMemoryAllocationCount() - g_FailedAllocationsAtStart - g_FailedAllocationsNamed;
   if (g_RendererStarted && failedAllocations != 0u)
   {
     fprintf(stderr, "vantrel: %u GPU memory allocations failed during the run (see the log); it ends with a failure\n",

@@ -2,7 +2,7 @@
 // The game's description of one save game: the 76-byte header with its version rules, the
 // capture of the running game, the body layout per version and the apply on load.
 //
-// Versions: every new header carries 78; saves from 62 to 78 load; older saves are refused
+// Versions: every new header carries 80; saves from 62 to 80 load; older saves are refused
 // as outdated and newer ones as coming from a newer build (their body layout is unknown).
 
 #include "TesselCoreFixedArray.h"
@@ -45,7 +45,7 @@ struct SaveGameHeader
   uint8_t navigationMeshIndex = 0u;
   uint8_t newGameFlag = 0u;
   uint16_t reserved66 = 0u;
-  uint32_t version = 79u;
+  uint32_t version = 80u;
   uint32_t moduleMask = 0u;
 };
 static_assert(sizeof(SaveGameHeader) == 76u, "the save header is 76 bytes");
@@ -63,11 +63,14 @@ struct SaveGameHeaderRecord
 class VantrelSaveGameDesc : public Tessel::Core::SaveGameDesc
 {
 public:
-  static constexpr uint32_t kCurrentVersion = 79u;
+  static constexpr uint32_t kCurrentVersion = 80u;
   static constexpr uint32_t kOldestLoadableVersion = 62u;
   // From this version on a save file ends with a checksum over its header and body; the body is
   // that of version 78, so the saves of every older loadable version load as before, unchecked.
   static constexpr uint32_t kFirstChecksummedVersion = 79u;
+  // From this version on the items of the saved inventories keep their instance data (an
+  // implant's injections left); older saves give their items fresh instance data.
+  static constexpr uint32_t kFirstItemInstanceDataVersion = 80u;
   static constexpr uint32_t kHeaderSize = 76u;
   static constexpr const char* kFileTypeText = "Ostrakon-SaveGame";
   static constexpr uint32_t kChildStateCount = 7u;

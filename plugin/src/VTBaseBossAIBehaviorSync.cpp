@@ -4,6 +4,8 @@
 
 #include "VTBaseBossAIBehavior.h"
 
+#include "TesselCoreCombatReport.h"
+
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
@@ -39,6 +41,7 @@ void SyncedSkeletonEntry::releaseProcessorSlot()
 void SyncedSkeletonEntry::resetSync()
 {
   releaseProcessorSlot();
+  m_ReportedWeight = -1.0f;
   CurrentWeight = 1.0f;
   sourceSkeleton = nullptr;
   targetSkeleton = nullptr;
@@ -117,6 +120,18 @@ void SyncedSkeletonEntry::postAnimate()
   const uint16_t targetFirst = targetSkeleton->getFirstBoneIndex();
   const uint32_t count = std::min<uint32_t>(sourceSkeleton->getBoneCount(), targetSkeleton->getBoneCount());
   const uint32_t lead = leadBoneIndex == kUnresolvedBone ? 1u : static_cast<uint32_t>(leadBoneIndex - sourceFirst) + 1u;
+  // The report names a row as it first poses the child and each time its weight settles at its
+  // target, with how far the child's bones stood from the boss's before the pose and after it.
+  const bool report = Tessel::Core::CombatReport::isEnabled() &&
+                      (m_ReportedWeight < 0.0f || (CurrentWeight == TargetWeight && CurrentWeight != m_ReportedWeight));
+  const auto widestGap = [&]() {
+    float widest = 0.0f;
+    for (uint32_t k = 0u; k < count; ++k)
+      widest = std::max(widest, glm::length(targetSkeleton->getBonePosition(static_cast<uint16_t>(targetFirst + k)) -
+                                            sourceSkeleton->getBonePosition(static_cast<uint16_t>(sourceFirst + k))));
+    return widest;
+  };
+  const float gapBefore = report ? widestGap() : 0.0f;
   const float leadFactor = (m < 1.0f && m < 1.0f - 0.000001f) ? m + (1.0f - m) * w : m;
   for (uint32_t k = 0u; k < count; ++k)
   {
@@ -145,6 +160,12 @@ void SyncedSkeletonEntry::postAnimate()
   targetSkeleton->updateBonesFromParents();
   if (m_ChildAnimation != nullptr)
     m_ChildAnimation->notifyPoseChanged();
+  if (report)
+  {
+    Tessel::Core::CombatReport::skeletonSynced(sourceSkeleton->getOwner(), targetSkeleton->getOwner(), CurrentWeight, gapBefore,
+                                               widestGap());
+    m_ReportedWeight = CurrentWeight;
+  }
 }
 
 void BaseBossAIBehavior::updateNavigation(Tessel::Core::AIComponent* p_Component, Tessel::Core::AIBehaviorData* p_Data,

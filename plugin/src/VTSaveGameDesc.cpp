@@ -603,6 +603,15 @@ void VantrelSaveGameDesc::serialize(Serializer& p_Serializer)
   // Whether what is read may change the running game now.
   const bool live = reading && !p_Serializer.isDryRun();
   const uint32_t v = m_Header.bytes.version;
+  // The body's item records follow the file's version; the serializer is the caller's again
+  // afterwards, however the body ends.
+  struct ItemDataFormat
+  {
+    Serializer& serializer;
+    const bool before;
+    ~ItemDataFormat() { serializer.setItemInstanceDataIncluded(before); }
+  } itemDataFormat{p_Serializer, p_Serializer.isItemInstanceDataIncluded()};
+  p_Serializer.setItemInstanceDataIncluded(v >= kFirstItemInstanceDataVersion);
 
   SaveGameDesc::serialize(p_Serializer);
 

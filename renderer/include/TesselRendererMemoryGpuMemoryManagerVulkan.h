@@ -140,6 +140,9 @@ public:
   // Queues the allocation for release after the frames in flight; a second free, or a free
   // after freeAll, does nothing.
   static void free(const GpuMemoryAllocation& p_Allocation);
+  // Releases the allocation at once, for memory the device is known to be done with (a staging
+  // buffer after the wait for its upload); a second call, or one after freeAll, does nothing.
+  static void freeNow(const GpuMemoryAllocation& p_Allocation);
   // Releases queued allocations at the third call after their free, or all of them when forced.
   static void releaseDeferredAllocations(bool p_Force);
   // Releases every allocation of the lifetime at once.
@@ -156,6 +159,12 @@ public:
   // Device memory taken from the heap (whole blocks and dedicated memory).
   static VkDeviceSize getHeapUsage(uint32_t p_HeapIndex);
 
+  // Whether p_Bytes more of the process's address space still leave a driver on host memory its
+  // headroom under the address-space limit: what a program's start asks for the memory its run
+  // takes later, so that the run does not fail its requests after a start that succeeded. True
+  // on a device with memory of its own, or without a limit.
+  static bool hasHostRoomFor(VkDeviceSize p_Bytes);
+
   // Sizes at which the manager works; requests above half a block get their own memory.
   static VkDeviceSize getBlockSize(uint32_t p_MemoryTypeIndex);
 
@@ -169,6 +178,8 @@ private:
                                                VkDeviceSize p_Alignment, GpuSubAllocationType p_Type, bool p_Mapped);
   static bool _createBlock(uint32_t p_MemoryTypeIndex, VkDeviceSize p_Size, bool p_Mapped, uint32_t* p_BlockIndex);
   static void _release(GpuAllocationHandle p_Allocation);
+  // Takes the allocation off its lifetime's list; false when it is not on it (freed already).
+  static bool _takeFromLifetimeList(const GpuMemoryAllocation& p_Allocation);
 
   static bool ms_Initialized;
   static std::mutex ms_BlockMutex;

@@ -150,7 +150,14 @@ void readBackFace(Ref p_ImageRef, Textures::Texture& p_Texture, uint32_t p_Face)
   SOA_RES(Buffer, descSizeInBytes, bufferRef) = extent.x * extent.y * 8u;
   Resources::RefList buffers(1u, bufferRef);
   Buffer::createInternalResources(buffers);
-  const uint16_t entry = CommandBufferManagerVulkan::allocatePrimaryCommandBuffer(DeviceQueueHint::kGraphicsAndCompute);
+  // A read-back buffer whose memory was refused takes no copy: it would write through it.
+  const bool hasMemory = SOA_RES(Buffer, vkBuffer, bufferRef) != VK_NULL_HANDLE &&
+                         SOA_RES(Buffer, vulkanGpuMemoryAllocationInfo, bufferRef).mappedData != nullptr;
+  if (!hasMemory)
+    Logging::logMessage(Logging::kError, "Cannot read back a face of probe image '%s': the GPU memory of its %u bytes could not be allocated",
+                        Resources::Internal::nameText(SOA_RES(Image, name, p_ImageRef)).c_str(), extent.x * extent.y * 8u);
+  const uint16_t entry =
+      hasMemory ? CommandBufferManagerVulkan::allocatePrimaryCommandBuffer(DeviceQueueHint::kGraphicsAndCompute) : CommandBufferManagerVulkan::kInvalidEntry;
   bool copied = false;
   if (entry != CommandBufferManagerVulkan::kInvalidEntry)
   {
@@ -179,7 +186,7 @@ void readBackFace(Ref p_ImageRef, Textures::Texture& p_Texture, uint32_t p_Face)
     CommandBufferManagerVulkan::releaseCommandBuffer(entry);
   }
   // The lookup itself reports a buffer without mapped memory, once.
-  const void* mapped = Buffer::getMappedMemory(bufferRef);
+  const void* mapped = hasMemory ? Buffer::getMappedMemory(bufferRef) : nullptr;
   if (copied && mapped != nullptr)
     memcpy(p_Texture.data(0u, p_Face, 0u), mapped, size_t(extent.x) * extent.y * 8u);
   Buffer::destroyInternalResources(buffers);

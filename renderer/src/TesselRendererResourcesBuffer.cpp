@@ -170,6 +170,7 @@ void Buffer::_createInternalResources(RefList& p_BufferRefs, const uint32_t* p_F
       commandBufferEntry < Vulkan::commandBuffers.size() ? Vulkan::commandBuffers[commandBufferEntry].vkCommandBuffer
                                                          : VK_NULL_HANDLE;
   Foundation::Vector<VkBuffer> stagingBuffers;
+  Foundation::Vector<Vulkan::VulkanGpuMemoryAllocationInfo> stagingMemories;
 
   for (const Ref bufferRef : p_BufferRefs)
   {
@@ -214,7 +215,9 @@ void Buffer::_createInternalResources(RefList& p_BufferRefs, const uint32_t* p_F
       source = {static_cast<const uint8_t*>(zeroBlock), 0u, 0u, 0u};
     }
 
-    if (source.data != nullptr && stridedUploadFits(source, sizeInBytes, nameHash))
+    // A buffer whose memory was refused takes no upload: the copy would write through it.
+    if (source.data != nullptr && SOA(vulkanGpuMemoryAllocationInfo, bufferRef).memory != VK_NULL_HANDLE &&
+        stridedUploadFits(source, sizeInBytes, nameHash))
     {
       const VkBuffer staging = createVulkanBuffer(sizeInBytes, VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
                                                   Foundation::Name("Buffer Init. Staging Buffer").m_Hash);
@@ -223,6 +226,7 @@ void Buffer::_createInternalResources(RefList& p_BufferRefs, const uint32_t* p_F
         stagingBuffers.push_back(staging);
         const Vulkan::VulkanGpuMemoryAllocationInfo stagingMemory =
             allocateAndBind(staging, uint8_t(Memory::GpuMemoryUsage::kStagingBuffers), uint8_t(Memory::GpuMemoryLifetime::kVolatile));
+        stagingMemories.push_back(stagingMemory);
         if (stagingMemory.mappedData != nullptr && commandBuffer != VK_NULL_HANDLE)
         {
           fillStagingMemory(static_cast<uint8_t*>(stagingMemory.mappedData), source, sizeInBytes);
@@ -240,7 +244,11 @@ void Buffer::_createInternalResources(RefList& p_BufferRefs, const uint32_t* p_F
   Vulkan::endPrimaryCommandBuffer(commandBufferEntry);
   Vulkan::submitAndWait(commandBufferEntry, true);
   Vulkan::releasePrimaryCommandBuffer(commandBufferEntry);
-  Vulkan::freeGpuMemoryWithTag(uint8_t(Memory::GpuMemoryLifetime::kVolatile));
+  // The staging memory goes at once, and only it: the buffers made here may be volatile
+  // themselves (the screenshot's and the probes' read-back buffers), and a copy into one whose
+  // memory went with its staging would write into memory given back (a dedicated one unmapped).
+  for (const Vulkan::VulkanGpuMemoryAllocationInfo& staging : stagingMemories)
+    Memory::GpuMemoryManagerVulkan::freeNow(staging);
   for (VkBuffer staging : stagingBuffers)
     destroyVulkanBufferNow(staging);
 }

@@ -65,9 +65,15 @@ public:
                                                                 &DrillData::getWatched);
     p_List.push_back(PropertyEntry{&s_Watched, reinterpret_cast<uintptr_t>(this)});
   }
+  void addPropertyArraysToList(PropertyArrayList& p_List) const override
+  {
+    p_List.push_back(PropertyArrayEntry{const_cast<GenericPropertyArray<DrillMove>*>(&drills), 0u});
+  }
   void setWatched(const Name32& p_Name) { watched = p_Name; }
   const Name32& getWatched() const { return watched; }
   Name32 watched;
+  // The drills this actor runs, a property array of its own.
+  GenericPropertyArray<DrillMove> drills{Name32("Drills")};
   // The frames the behaviour ran for this actor and the path it asked for.
   uint32_t updates = 0u;
   PathFinderPath* path = nullptr;
@@ -337,6 +343,26 @@ TEST_F(AiLevelDataEntry, StartsTheDataBehaviourOnTheObject)
   ai->setAIActive(false);
   level.updateAI(0.1f);
   EXPECT_EQ(data->updates, 2u) << "an inactive AI does not run";
+}
+
+// The entry's "dataArrays" add elements to the actor's own property arrays, in order, each with
+// its properties; an array the data lacks, or one that is no list, is reported and left out.
+TEST_F(AiLevelDataEntry, TheDataArraysFillTheActorsOwnPropertyArrays)
+{
+  Level& level = loadLevel(R"(
+    {"name": "cadet", "components": ["ActorController", "AI"],
+     "ai": {"behavior": "drill", "dataArrays": {"Drills": [{"Move": "march"}, {"Move": "halt"}], "Parades": [{"Move": "x"}]}}},
+    {"name": "recruit", "components": ["ActorController", "AI"], "ai": {"behavior": "drill", "dataArrays": {"Drills": {"Move": "x"}}}})");
+  auto* cadet = dynamic_cast<DrillData*>(aiOf(level, "cadet")->getAIBehaviorData());
+  ASSERT_NE(cadet, nullptr);
+  ASSERT_EQ(cadet->drills.getElementsCount(), 2u);
+  EXPECT_EQ(static_cast<DrillMove*>(cadet->drills.getElement(0u))->move, Name32("march"));
+  EXPECT_EQ(static_cast<DrillMove*>(cadet->drills.getElement(1u))->move, Name32("halt"));
+  auto* recruit = dynamic_cast<DrillData*>(aiOf(level, "recruit")->getAIBehaviorData());
+  ASSERT_NE(recruit, nullptr);
+  EXPECT_EQ(recruit->drills.getElementsCount(), 0u);
+  EXPECT_EQ(reportsWith("The array 'Parades' of the AI data of the level object 'cadet'"), 1u);
+  EXPECT_EQ(reportsWith("The array 'Drills' of the AI data of the level object 'recruit'"), 1u);
 }
 
 // Objects placed ahead of the level's first frame start their AI with the level's next update,

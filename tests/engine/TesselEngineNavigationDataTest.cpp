@@ -2,13 +2,7 @@
 // finder's, replacing the level before's; a level without one leaves no graph; a malformed
 // node or link is reported and left out.
 
-#include "TesselCoreAINavigation.h"
-#include "TesselCoreLevel.h"
-#include "TesselCoreLevelContent.h"
-#include "TesselCoreLog.h"
-#include "TesselEngineDataRoot.h"
-
-#include <gtest/gtest.h>
+#include "TesselEngineLevelContentFixture.h"
 
 #include <string>
 #include <vector>
@@ -18,29 +12,7 @@ using Tessel::Foundation::Name32;
 
 namespace
 {
-class StandInNavigation : public ::testing::Test
-{
-protected:
-  ~StandInNavigation() override
-  {
-    PathFinder::getInstance()->clear();
-    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
-    LevelManager::getInstance()->destroyLevels();
-  }
-  // Loads the level's content; the reports of the load come back.
-  std::vector<std::string> load(const char* p_Name)
-  {
-    std::vector<std::string> reports;
-    auto previous = LogManager::getDefaultLog()->setListener(
-        [&reports](const LogEntry& p_Entry) { reports.emplace_back(p_Entry.text.c_str()); });
-    Level* level = LevelManager::getInstance()->createLevel(Name32(p_Name));
-    LevelManager::getInstance()->setMainLevelName(Name32(p_Name));
-    LevelContent::load(*level);
-    LogManager::getDefaultLog()->setListener(previous);
-    return reports;
-  }
-  Tessel::Testing::TemporaryDataRoot root;
-};
+using StandInNavigation = TesselEngineTest::LevelContentFixture;
 
 TEST_F(StandInNavigation, ALevelsGraphReplacesTheOneBefore)
 {

@@ -2,53 +2,23 @@
 // with its waypoints' places, move types, stays, yaws, flags and actions; the level placed again
 // lays them anew; a malformed route or waypoint is reported and left out.
 
-#include "TesselCoreAINavigation.h"
-#include "TesselCoreLevel.h"
-#include "TesselCoreLevelContent.h"
-#include "TesselCoreLog.h"
-#include "TesselEngineDataRoot.h"
-
-#include <gtest/gtest.h>
+#include "TesselEngineLevelContentFixture.h"
 
 #include <cmath>
-#include <string>
-#include <vector>
 
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
 
 namespace
 {
-class StandInAIRoutes : public ::testing::Test
+class StandInAIRoutes : public TesselEngineTest::LevelContentFixture
 {
 protected:
-  ~StandInAIRoutes() override
-  {
-    RouteManager::getInstance()->clear();
-    PathFinder::getInstance()->clear();
-    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
-    LevelManager::getInstance()->destroyLevels();
-  }
-  // Loads the level's content; the reports of the load come back.
-  std::vector<std::string> load(const char* p_Name)
-  {
-    std::vector<std::string> reports;
-    auto previous = LogManager::getDefaultLog()->setListener(
-        [&reports](const LogEntry& p_Entry) { reports.emplace_back(p_Entry.text.c_str()); });
-    Level* level = LevelManager::getInstance()->getLevelByName(Name32(p_Name));
-    if (level == nullptr)
-      level = LevelManager::getInstance()->createLevel(Name32(p_Name));
-    LevelManager::getInstance()->setMainLevelName(Name32(p_Name));
-    LevelContent::load(*level);
-    LogManager::getDefaultLog()->setListener(previous);
-    return reports;
-  }
   static float yawOf(const RouteWaypoint& p_Waypoint)
   {
     const glm::vec3 forward = p_Waypoint.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
     return glm::degrees(std::atan2(forward.x, forward.z));
   }
-  Tessel::Testing::TemporaryDataRoot root;
 };
 
 TEST_F(StandInAIRoutes, ALevelsRoutesGoToTheRouteManagerByName)

@@ -7,6 +7,8 @@
 #include "TesselCoreSoundSystem.h"
 #include "TesselUI3DShape.h"
 #include "VTGameplay.h"
+#include "VTImplantInstanceData.h"
+#include "VTImplantItemData.h"
 #include "VTMasterserverConnection.h"
 #include "VTOnlinePlayerMessages.h"
 #include "TesselCoreFileWriter.h"
@@ -108,7 +110,7 @@ TEST(VTSaveGameHeader, BytesLieAtTheirOffsets)
   EXPECT_EQ(size, 76u);
   const std::pair<size_t, uint32_t> fields[] = {{0u, 1u},          {20u, 25u},         {24u, 3599u},
                                                 {32u, 0xFFFFFFFDu}, {40u, 0xAABBCCDDu}, {44u, 1u},
-                                                {56u, 0x11223344u}, {60u, 9u},          {68u, 79u},
+                                                {56u, 0x11223344u}, {60u, 9u},          {68u, 80u},
                                                 {72u, 0x80000001u}};
   for (const auto& [offset, value] : fields)
     EXPECT_EQ(u32At(bytes, offset), value) << offset;
@@ -161,7 +163,8 @@ TEST(VTSaveGameHeader, Loadability)
   };
   const Case cases[] = {
       {"v61.sav", 61, false, true}, {"v62.sav", 62, true, false}, {"v78.sav", 78, true, false},
-      {"v79.sav", 79, true, false}, {"v80.sav", 80, false, true}, {"short.sav", -1, false, false},
+      {"v79.sav", 79, true, false}, {"v80.sav", 80, true, false}, {"v81.sav", 81, false, true},
+      {"short.sav", -1, false, false},
       {"missing.sav", -2, false, false},
       {"old.xml", 61, true, false},
   };
@@ -340,7 +343,7 @@ std::string expectedBody(uint32_t v)
 TEST(VTSaveGameBody, LayoutOfEveryVersion)
 {
   for (uint32_t v : {44u, 45u, 56u, 57u, 58u, 59u, 62u, 63u, 64u, 65u, 66u, 67u, 68u, 69u, 70u, 71u, 72u, 73u, 74u,
-                     75u, 76u, 77u, 78u, 79u})
+                     75u, 76u, 77u, 78u, 79u, 80u})
   {
     VantrelSaveGameDesc desc;
     desc.getHeader().bytes.version = v;
@@ -667,6 +670,81 @@ TEST_F(SaveRoundTrip, MidAirFlagAndStateBits)
   main->m_HintAShown = 0u;
 }
 
+// An implant carried by the hero, its instance data made by the factory the game registers.
+class ImplantSave : public SaveRoundTrip
+{
+protected:
+  Vantrel::ItemInstanceDataImplant* addImplant(const char* p_Name)
+  {
+    ItemType* type = ItemTypeManager::getInstance()->addItemType(Name32(p_Name), 512u);
+    Vantrel::ItemDataImplantDesc desc;
+    desc.ImplantType = 1u;
+    desc.NumberOfInjections = 3u;
+    EXPECT_TRUE(type->createAdditionalData(Name32("ItemDataImplant"), &desc));
+    return injectionsOf(p_Name);
+  }
+  Vantrel::ItemInstanceDataImplant* injectionsOf(const char* p_Name)
+  {
+    Ptr<ItemInstance> item = m_Inventory->getItem(Name32(p_Name));
+    if (!item)
+      item = m_Inventory->addItem(Name32(p_Name), 1u);
+    if (!item)
+      return nullptr;
+    item->setEquipped(true);
+    auto* data = dynamic_cast<Vantrel::ItemInstanceDataImplant*>(item->getAdditionalData().lock().get());
+    return data;
+  }
+};
+
+// The injections an implant has left go into the save with it and come back with the load;
+// the item after it in the inventory reads on from where the implant's record ends.
+TEST_F(ImplantSave, TheInjectionsLeftComeBackWithTheLoad)
+{
+  Vantrel::ItemInstanceDataImplant* implant = addImplant("item_injector_a");
+  ASSERT_NE(implant, nullptr) << "the game registers the implant's instance data";
+  implant->setRemainingInjections(2u);
+  m_Inventory->addItem(Name32("medkit"), 4u);
+  const std::string path = save();
+  EXPECT_EQ(u32At(read(path), 12u + 68u), 80u);
+
+  implant->setRemainingInjections(0u);
+  m_Inventory->removeItem(m_Inventory->getItem(Name32("medkit")));
+  ASSERT_TRUE(m_World.module->loadGame(path.c_str()));
+  Vantrel::ItemInstanceDataImplant* loaded = injectionsOf("item_injector_a");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->getRemainingInjections(), 2u);
+  ASSERT_TRUE(m_Inventory->getItem(Name32("medkit")));
+  EXPECT_EQ(m_Inventory->getItem(Name32("medkit"))->getQuantity(), 4u);
+}
+
+// A save of version 79 keeps five fields per item and no instance data: it still loads whole,
+// its implant with fresh instance data, and its items after the implant as they were.
+TEST_F(ImplantSave, AVersion79SaveOfTheSameInventoryLoads)
+{
+  Vantrel::ItemInstanceDataImplant* implant = addImplant("item_injector_a");
+  ASSERT_NE(implant, nullptr);
+  implant->setRemainingInjections(2u);
+  m_Inventory->addItem(Name32("medkit"), 4u);
+  const std::string current = save();
+  const std::string older = m_Directory.path("version79.sav");
+  VantrelSaveGameDesc desc;
+  desc.initFromGameState();
+  desc.getHeader().bytes.version = 79u;
+  ASSERT_TRUE(desc.writeToFile(older.c_str()));
+  EXPECT_EQ(u32At(read(older), 12u + 68u), 79u);
+  // Per item the newer file holds a length word more, and the implant its count besides.
+  EXPECT_EQ(u32At(read(current), 8u), u32At(read(older), 8u) + 2u * 4u + 4u);
+
+  implant->setRemainingInjections(1u);
+  m_Inventory->removeItem(m_Inventory->getItem(Name32("medkit")));
+  ASSERT_TRUE(m_World.module->loadGame(older.c_str()));
+  Vantrel::ItemInstanceDataImplant* loaded = injectionsOf("item_injector_a");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->getRemainingInjections(), 0u);
+  ASSERT_TRUE(m_Inventory->getItem(Name32("medkit")));
+  EXPECT_EQ(m_Inventory->getItem(Name32("medkit"))->getQuantity(), 4u);
+}
+
 // The body of the current game, to be changed by a test and put back into a file.
 Bytes currentBody(VantrelSaveGameDesc& p_Desc)
 {
@@ -722,6 +800,9 @@ TEST_F(SaveRoundTrip, CorruptFilesLeaveTheGameUntouched)
   m_Inventory->addItem(Name32("medkit"), 1u);
   VantrelSaveGameDesc source;
   source.initFromGameState();
+  // The body's own checks, in a file of the last version without a checksum: a checked file
+  // would be refused by its check before its body is read. The body follows its version.
+  source.getHeader().bytes.version = VantrelSaveGameDesc::kFirstChecksummedVersion - 1u;
   Bytes body = currentBody(source);
   // The key-binding count follows the engine part, the player and three names.
   MemoryWriteSerializer prefix;
@@ -730,9 +811,6 @@ TEST_F(SaveRoundTrip, CorruptFilesLeaveTheGameUntouched)
   const size_t keyBindingCount = prefix.getData().size() + 12u;
   Bytes header(76u);
   uint32_t headerSize = 0u;
-  // The body's own checks, in a file of the last version without a checksum: a checked file
-  // would be refused by its check before its body is read.
-  source.getHeader().bytes.version = VantrelSaveGameDesc::kFirstChecksummedVersion - 1u;
   source.writeHeader(header.data(), headerSize);
 
   struct Case

@@ -12,7 +12,8 @@
 # lies within its blow's reach, and every one strikes the player (all arena actors are of one
 # faction, so none is hostile to another); the arena's blows take no health, so the player
 # stays alive for the run (its share of health taken stays below 1). No property is missing on
-# the way. Runs in a temporary copy of data/.
+# the way. The combat prototype carries its two guard parts, the raised one apart from the other.
+# Runs in a temporary copy of data/.
 # Usage: VTShippedPlayArenas.sh <vantrel>
 set -u
 output=$("$1" --headless --gamemode Arenas --size 160x90 --frames 600 --combat-report arenas_combat.txt 2>&1)
@@ -96,6 +97,17 @@ if ! awk '$1 == "hit" && $4 == "char_hero" { taken -= $7 } END { exit !(taken < 
   echo "the arena's blows took all of the player's health"
   exit 1
 fi
+# The combat prototype's guard parts are bones of its skeleton and gear pieces among its
+# children; its raised guard sets their layout apart once (the layout's event 0x726B997A).
+if printf '%s\n' "$output" | grep -q "has no guard part"; then
+  printf '%s\n' "$output" | grep "has no guard part"
+  echo "an arena actor lacks its guard parts"
+  exit 1
+fi
+printf '%s\n' "$output" | grep -q "event 0x726B997A on arena_combatprototype\$" || {
+  echo "the combat prototype's guard parts took no layout"
+  exit 1
+}
 unexpected=$(printf '%s\n' "$output" | grep "no property 0x")
 if [ -n "$unexpected" ]; then
   printf '%s\n' "$unexpected"

@@ -6,7 +6,8 @@
 # the other front-end runs play at: the menu's texts scale with the window, so its entries stay
 # clear of the version line). The load page is shown at frame 290, the menu loads the slot (its playthrough number
 # is set once), no menu page is left afterwards, and the last frame draws the UI demo level's
-# own objects, the level the save was made in, not the menu's. Then the same with a save of a
+# own objects, the level the save was made in, not the menu's. The same slot cut to half its
+# length is listed as corrupted and loads nothing. Then the same with a save of a
 # finished game: the menu starts the next playthrough from it (new game plus, playthrough 1)
 # instead of loading it (340 frames), logging the player's character level as it goes. The
 # autosave runs and the menu's load play alike at 640 x 360.
@@ -46,6 +47,21 @@ for object in char_hero demo_enemy demo_hinted_crate; do
   fi
 done
 expect_alike loaded.txt "$1" --headless --frames 400 --input-script "$3"
+
+# The same slot cut to half its length, as a crash or a full disk leaves a save: the load page
+# lists it as corrupted data, "Continue" and the presses on the load page load nothing from it,
+# and the player stays on the page instead of in an empty world (160 x 90, 330 frames).
+size=$(wc -c < saves/autosave0)
+head -c $((size / 2)) saves/autosave0 > saves/autosave0.cut && mv saves/autosave0.cut saves/autosave0
+output=$("$1" --headless --size 160x90 --frames 330 --input-script "$3" --shape-report damaged.txt 2>&1)
+status=$?
+[ "$status" -eq 0 ] || { printf '%s
+' "$output" | tail -n 20; echo "vantrel exited with $status in the damaged save's run"; exit 1; }
+expect_no_assertion
+expect_once "The save game 'saves/autosave0' is listed as corrupted: " "the cut save is not listed as corrupted once"
+expect_absent "setPlaythroughNumber" "the menu loaded the cut save"
+grep -q "savegame_slot1_level [^ ]* \"Corrupted data\"" damaged.txt || { grep "savegame_slot1" damaged.txt; echo "the load page does not show the cut save as corrupted data"; exit 1; }
+grep -q "/menu_page_select_savegame " damaged.txt || { grep "menu_page" damaged.txt; echo "the player is not left on the load page"; exit 1; }
 
 rm -rf saves
 output=$("$1" --headless --size 160x90 --gamemode UIDemo --frames 340 --input-script "$4" --shape-report finished.txt 2>&1)

@@ -325,7 +325,8 @@ TEST_F(SaveSlotLoad, NewerSavesAreRefusedWithOrWithoutTheirText)
     uint32_t version;
     bool textInTable;
     bool refused;
-  } cases[] = {{80u, true, true}, {80u, false, true}, {79u, true, false}, {78u, true, false}, {62u, false, false}};
+  } cases[] = {{81u, true, true}, {81u, false, true}, {80u, true, false}, {79u, true, false}, {78u, true, false},
+               {62u, false, false}};
   for (const auto& c : cases)
   {
     TextComponent::clearLocalizedStrings();

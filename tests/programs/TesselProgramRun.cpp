@@ -53,6 +53,12 @@ ProgramRun runProgram(const std::string& p_Program, const std::vector<std::strin
     setenv("TESSEL_HEADLESS", "1", 1);
     setenv("VANTREL_SAVE_DIR", (p_Scratch / "saves").c_str(), 1);
     setenv("VANTREL_CLOUD_SAVE_DIR", (p_Scratch / "cloud").c_str(), 1);
+    for (const std::string& variable : p_Limits.environment)
+    {
+      const size_t equals = variable.find('=');
+      if (equals != std::string::npos)
+        setenv(variable.substr(0u, equals).c_str(), variable.substr(equals + 1u).c_str(), 1);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(p_Program.c_str()));
     for (const std::string& argument : p_Arguments)

@@ -29,6 +29,9 @@ struct ProgramLimits
   // Address-space limit of the run in bytes, 0 for none; a limited run keeps to two of the
   // process's hardware threads.
   rlim_t addressSpace = 0u;
+  // Variables set in the run's environment ("NAME=value"): a fault the case injects from outside
+  // the program.
+  std::vector<std::string> environment;
 };
 
 // Starts p_Program in p_Directory with its standard streams into one file under p_Scratch (saves

@@ -988,19 +988,20 @@ TEST(ReliabilityRound5Bindings, ACustomBindingFileOfUnknownLinesKeepsTheDefaults
 }
 
 // GPU memory that runs out after the start's own check: under address-space caps a little apart,
-// from one the renderer's start refuses to one the whole run fits in, every run either passes
-// without a failed allocation or ends with one line and exit status 1; none crashes (the
-// screenshot's read-back into a buffer without memory did) or passes with buffers that got no
-// memory (the particle buffers did). Where each cap falls moves with the machine's load and the
-// shader cache, so the caps sweep the range in steps narrower than the particle buffers' share.
+// from one the particle buffers do not fit in to ones where the screenshot's read-back (a
+// dedicated allocation at this size) used to fail after the start, every run either passes
+// without a failed allocation or ends at its start with one line and exit status 1. None crashes
+// (the read-back into a buffer without memory did), passes with buffers that got no memory (the
+// particle buffers did), or fails a request after a start that succeeded: the start keeps what
+// the run takes later.
 TEST(ReliabilityRound5ReadBack, AnAllocationThatFailsAfterTheStartEndsTheRunWithOneLine)
 {
   size_t failed = 0u;
-  for (rlim_t megabytes = 3200u; megabytes <= 3950u; megabytes += 150u)
+  for (rlim_t megabytes = 4300u; megabytes <= 4800u; megabytes += 100u)
   {
     SCOPED_TRACE(megabytes);
     DataRun run;
-    const ProgramRun result = run.start(VANTREL_EXECUTABLE, {"--headless", "--frames", "3", "--size", "1600x1600", "--screenshot", "shot.png"},
+    const ProgramRun result = run.start(VANTREL_EXECUTABLE, {"--headless", "--frames", "1", "--size", "2900x2900", "--screenshot", "shot.png"},
                                         {kRunDeadline, megabytes * 1000000u});
     EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
     if (result.status == 0)
@@ -1015,11 +1016,54 @@ TEST(ReliabilityRound5ReadBack, AnAllocationThatFailsAfterTheStartEndsTheRunWith
     const size_t at = result.output.find("vantrel: ");
     const std::string line = result.output.substr(at, result.output.find('\n', at) - at);
     EXPECT_TRUE(line.find("could not be allocated") != std::string::npos ||
-                line.find("GPU memory allocations failed") != std::string::npos)
+                line.find("the run takes after its start are not left under the address-space limit") != std::string::npos)
         << line;
     EXPECT_EQ(result.output.find("screenshot: "), std::string::npos) << outputEnd(result.output);
   }
   EXPECT_GE(failed, 1u) << "no cap was low enough to refuse the run";
+}
+
+// A device whose memory runs out after the first frame (the shim stands in front of the Vulkan
+// loader): the screenshot's read-back buffer gets none, and the read-back says so instead of
+// copying into it; the run ends with one line naming the picture and the memory, and exit status
+// 1. The picture is large enough for its read-back to need memory of its own; a picture an
+// earlier run left under its name is kept and not taken for this run's.
+TEST(ReliabilityRound5ReadBack, ADeviceOutOfMemoryAfterTheStartEndsTheRunWithOneLine)
+{
+  struct Case
+  {
+    const char* program;
+    std::vector<std::string> arguments;
+    const char* prefix;
+  };
+  const Case cases[] = {
+      {TESSEL_RENDERER_HOST_EXECUTABLE,
+       {"--headless", "--frames", "1", "--data", ".", "--scene", "empty", "--size", "2900x2900", "--screenshot", "shot.png"}, ""},
+      {VANTREL_EXECUTABLE, {"--headless", "--frames", "1", "--size", "2900x2900", "--screenshot", "shot.png"}, "vantrel: "},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.program);
+    DataRun run;
+    writeText(run.data / "shot.png", "an earlier run's picture");
+    ProgramLimits limits = {kRunDeadline, 0u};
+    limits.environment = {std::string("LD_PRELOAD=") + TESSEL_GPU_MEMORY_GONE_SHIM, "TESSEL_TEST_GPU_MEMORY_GONE_AFTER_FRAMES=1"};
+    const ProgramRun result = run.start(c.program, c.arguments, limits);
+    EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
+    EXPECT_EQ(result.status, 1) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, "Cannot read back image 'SceneScreenshots' (2900x2900): the GPU memory of its 33640000 bytes "
+                                     "could not be allocated"),
+              1u)
+        << outputEnd(result.output);
+    const std::string said = std::string(c.prefix) + "no screenshot was written to '" + (run.data / "shot.png").string() +
+                             "': the GPU memory for its picture could not be allocated";
+    EXPECT_EQ(countOf(result.output, said), 1u) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, "GPU memory allocations failed during the run"), 0u) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, "screenshot: "), 0u) << outputEnd(result.output);
+    if (*c.prefix != '\0')
+      EXPECT_EQ(countOf(result.output, c.prefix), 1u) << outputEnd(result.output);
+    EXPECT_EQ(readText(run.data / "shot.png"), "an earlier run's picture");
+  }
 }
 
 // The renderer host's --set of a configuration's name is the configuration it loads, and a name

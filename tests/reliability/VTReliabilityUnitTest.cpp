@@ -4,6 +4,7 @@
 // player's file keeps it, and the text markup stays within its run limit.
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreFileWriter.h"
 #include "TesselCoreGameState.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLightComponent.h"
@@ -23,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -413,4 +416,57 @@ TEST(ReliabilityCrowdedLevel, LightsTheLightPoolRefusedAreNotAskedForEveryFrame)
   Vantrel::LightComponents::release();
   Light::initializeResourceType(poolSizeBefore, Tessel::Renderer::Resources::ResourceType::kLight);
 }
+// Two instances of the game saving into one folder at once, each writing one save over and over
+// (as two players pressing the quick save would): every write of both succeeds, the save is
+// always one instance's whole file, never a part of one or a file that is not there, and no
+// temporary file is left. With one temporary name for the save they took each other's file.
+TEST(ReliabilityRound5TempFile, TwoInstancesSavingIntoOneFolderAtOnceEachWriteWholeSaves)
+{
+  Tessel::Renderer::Testing::TemporaryDirectory saves("reliability-two-writers");
+  const std::string save = saves.path("quicksave");
+  constexpr size_t kBytes = 256u * 1024u;
+  constexpr int kWrites = 150;
+  std::vector<pid_t> writers;
+  for (const uint8_t fill : {uint8_t('A'), uint8_t('B')})
+  {
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0)
+    {
+      const std::vector<uint8_t> file(kBytes, fill);
+      int failed = 0;
+      for (int i = 0; i < kWrites; ++i)
+        if (!Tessel::Core::FileWriter::writeAtomically(save.c_str(), file.data(), file.size()))
+          ++failed;
+      _exit(failed == 0 ? 0 : 1);
+    }
+    writers.push_back(writer);
+  }
+  // What a third instance listing its slots would read meanwhile.
+  size_t reads = 0u;
+  size_t broken = 0u;
+  std::vector<int> statuses(writers.size(), -1);
+  for (size_t ended = 0u; ended < writers.size();)
+  {
+    std::ifstream file(save, std::ios::binary);
+    if (file)
+    {
+      const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      ++reads;
+      if (text.size() != kBytes || text.find_first_not_of(text[0]) != std::string::npos)
+        ++broken;
+    }
+    for (size_t i = 0u; i < writers.size(); ++i)
+      if (statuses[i] == -1 && waitpid(writers[i], &statuses[i], WNOHANG) == writers[i])
+        ++ended;
+  }
+  for (const int status : statuses)
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an instance's save failed";
+  EXPECT_EQ(broken, 0u) << "of " << reads << " reads of the save while it was written";
+  std::vector<std::string> left;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(saves.path()))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"quicksave"});
+}
+
 } // namespace reliability_test

@@ -53,9 +53,9 @@ protected:
     destroyCreatedImages();
   }
 
-  Ref createTarget(const char* p_Name, Format p_Format)
+  Ref createTarget(const char* p_Name, Format p_Format, glm::uvec2 p_Size = glm::uvec2(kWidth, kHeight))
   {
-    const Ref ref = Image::createResource(Foundation::Name(p_Name), glm::uvec3(kWidth, kHeight, 1u));
+    const Ref ref = Image::createResource(Foundation::Name(p_Name), glm::uvec3(p_Size, 1u));
     SOA_RES(Image, descSource, ref) = uint8_t(Resources::ImageSourceType::kRenderTarget);
     SOA_RES(Image, descFormat, ref) = uint8_t(p_Format);
     SOA_RES(Image, descFlags, ref) = ImageFlags::kAttachment | ImageFlags::kSampled;
@@ -247,4 +247,35 @@ TEST_F(ScreenshotGpuTest, ScreenshotsRenderTheirFramesAtAStandingClockBeforeTheR
     EXPECT_EQ(g_ScreenshotFrames.timeScale, 0.0f) << c.name;
     EXPECT_TRUE(std::filesystem::exists(base + ".png")) << c.name;
   }
+}
+
+using ReliabilityRound5ReadBack = ScreenshotGpuTest;
+
+// A picture whose read-back buffer is larger than half a memory block gets memory of its own:
+// the buffer keeps it while the copy into it runs and its bytes are read (the creation's own
+// release of its staging memory once gave it back with them, and the copy wrote into memory
+// already unmapped).
+TEST_F(ReliabilityRound5ReadBack, AReadBackWithMemoryOfItsOwnKeepsItUntilItIsRead)
+{
+  constexpr glm::uvec2 kLarge(4100u, 2050u);
+  static_assert(uint64_t(kLarge.x) * kLarge.y * 4u > 32u * 1024u * 1024u, "a read-back above half a block");
+  const Ref colour = createTarget("SceneScreenshots", Format::kB8G8R8A8UNorm, kLarge);
+  renderScene(colour, Ref());
+  const std::string base = m_Directory.path("large");
+  ScreenshotManager::takeScreenshot(base.c_str(), Foundation::kJpg, false);
+  ScreenshotManager::waitForPendingWrites();
+  int32_t width = 0;
+  int32_t height = 0;
+  uint8_t* pixels = Foundation::loadImageFileRGBA8((base + ".jpg").c_str(), width, height);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(width, int32_t(kLarge.x));
+  EXPECT_EQ(height, int32_t(kLarge.y));
+  // The first, a middle and the last pixel: the copy reached the whole buffer.
+  for (const size_t pixel : {size_t(0u), size_t(kLarge.x) * kLarge.y / 2u, size_t(kLarge.x) * kLarge.y - 1u})
+  {
+    EXPECT_NEAR(pixels[pixel * 4u], 200, 4) << pixel;
+    EXPECT_NEAR(pixels[pixel * 4u + 1u], 100, 4) << pixel;
+    EXPECT_NEAR(pixels[pixel * 4u + 2u], 50, 4) << pixel;
+  }
+  free(pixels);
 }

@@ -15,6 +15,7 @@
 #include "TesselRendererImageFile.h"
 #include "TesselRendererIrradianceGridManager.h"
 #include "TesselRendererLogging.h"
+#include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererRenderingIBL.h"
 #include "TesselRendererRenderSteps.h"
@@ -55,6 +56,12 @@ using Tessel::RendererHost::Options;
 namespace
 {
 constexpr float kFrameTime = 1.0f / 60.0f;
+// What a run takes of the address space after its start, beside its screenshots: the frames'
+// buffers and the threads' heaps (about 140 MB with the default scene), with room to spare.
+constexpr uint64_t kRunMemoryAfterStart = 256ull << 20u;
+// A screenshot holds its picture about four times at once: the read-back buffer, the texture it
+// is copied into, and the encoder's filtered rows and output.
+constexpr uint64_t kScreenshotBytesPerPixel = 16u;
 
 // To the error output after a complaint, to the standard output when asked for.
 void printUsage(const char* p_Program, FILE* p_Out = stderr)
@@ -436,6 +443,9 @@ void printReport(uint32_t p_Frame)
   fflush(stdout);
 }
 
+// The run's failed GPU allocations that a failed screenshot's line named already.
+uint32_t g_FailedAllocationsNamed = 0u;
+
 // The screenshot manager appends ".png" to the name it is given. The picture is the last frame,
 // blitted by one more frame at a standing clock, as the frames before it left it.
 bool takeScreenshot(const std::string& p_File)
@@ -443,13 +453,21 @@ bool takeScreenshot(const std::string& p_File)
   std::filesystem::path stem = std::filesystem::absolute(p_File);
   if (stem.extension() == ".png")
     stem.replace_extension();
+  const std::filesystem::path written = stem.string() + ".png";
+  // A picture an earlier run left under the name is no picture of this one.
+  std::error_code error;
+  const bool existedBefore = std::filesystem::exists(written, error);
+  const std::filesystem::file_time_type before =
+      existedBefore ? std::filesystem::last_write_time(written, error) : std::filesystem::file_time_type();
+  const uint32_t failedBefore = Renderer::Vulkan::getFailedGpuMemoryAllocationCount();
   Renderer::ScreenshotManager::takeScreenshot(stem.string().c_str(), Renderer::Foundation::kPng, false, 1u);
   Renderer::ScreenshotManager::waitForPendingWrites();
-  const std::filesystem::path written = stem.string() + ".png";
-  std::error_code error;
-  if (!std::filesystem::exists(written, error))
+  if (!std::filesystem::exists(written, error) || (existedBefore && std::filesystem::last_write_time(written, error) == before))
   {
-    fprintf(stderr, "no screenshot was written to '%s'\n", written.string().c_str());
+    const uint32_t failedDuring = Renderer::Vulkan::getFailedGpuMemoryAllocationCount() - failedBefore;
+    g_FailedAllocationsNamed += failedDuring;
+    fprintf(stderr, "no screenshot was written to '%s'%s\n", written.string().c_str(),
+            failedDuring != 0u ? ": the GPU memory for its picture could not be allocated" : "");
     return false;
   }
   if (written != std::filesystem::absolute(p_File))
@@ -714,6 +732,26 @@ int main(int p_ArgumentCount, char** p_Arguments)
       fprintf(stderr, "--capture-probes: the scene has no irradiance probes\n");
     Renderer::Rendering::IBL::captureProbes(probes, "host");
   }
+  // The run's later requests are taken from what the start leaves under an address-space limit: a
+  // start that leaves too little ends here, not in a later frame with a picture without its memory.
+  uint64_t runMemory = kRunMemoryAfterStart;
+  if (!options.screenshotFile.empty() || !options.screenshotsAt.empty())
+  {
+    const glm::uvec2 backbuffer = Renderer::Settings::getBackbufferSize();
+    runMemory += kScreenshotBytesPerPixel * uint64_t(backbuffer.x) * uint64_t(backbuffer.y);
+  }
+  if (!Renderer::Memory::GpuMemoryManagerVulkan::hasHostRoomFor(runMemory))
+  {
+    if (particles)
+    {
+      Tessel::ParticleSystem::shutdown();
+      Tessel::ParticleSystem::shutdownDefinitions();
+    }
+    Renderer::System::shutdown();
+    fprintf(stderr, "the renderer did not start: the %llu MB the run takes after its start are not left under the address-space limit\n",
+            static_cast<unsigned long long>(runMemory >> 20u));
+    return 1;
+  }
   bool capturesDone = true;
   // The frames after the captures: the last is lit by every captured probe, with the temporal
   // passes settled again after the camera cut.
@@ -765,7 +803,8 @@ int main(int p_ArgumentCount, char** p_Arguments)
   }
   const uint32_t failedAllocations = Renderer::Vulkan::getFailedGpuMemoryAllocationCount() - failedAllocationsAtStart;
   Renderer::System::shutdown();
-  if (failedAllocations != 0u)
-    fprintf(stderr, "%u GPU memory allocations failed during the run (see the log); it ends with a failure\n", failedAllocations);
+  if (failedAllocations > g_FailedAllocationsNamed)
+    fprintf(stderr, "%u GPU memory allocations failed during the run (see the log); it ends with a failure\n",
+            failedAllocations - g_FailedAllocationsNamed);
   return screenshotTaken && screenshotsTaken && capturesDone && failedAllocations == 0u ? 0 : 1;
 }

@@ -38,48 +38,16 @@ void report(int p_Line, const Foundation::String& p_Text)
                                           p_Text);
 }
 
-PropertyArray* findArray(const AIBehavior& p_Behavior, Foundation::Name32 p_Name)
+PropertyArray* findArray(const Object& p_Object, Foundation::Name32 p_Name)
 {
   PropertyArrayList arrays;
-  p_Behavior.addPropertyArraysToList(arrays);
+  p_Object.addPropertyArraysToList(arrays);
   for (const PropertyArrayEntry& entry : arrays)
   {
     if (entry.array != nullptr && entry.array->getName() == p_Name)
       return entry.array;
   }
   return nullptr;
-}
-
-// The elements listed for the behaviour's arrays join them in order.
-void addArrayElements(AIBehavior& p_Behavior, const rapidjson::Value& p_Arrays, const Foundation::String& p_What,
-                      const Foundation::String& p_Source)
-{
-  if (!p_Arrays.IsObject())
-  {
-    report(__LINE__, "The arrays of " + p_What + " in '" + p_Source + "' are not an object; none is filled");
-    return;
-  }
-  for (const auto& member : p_Arrays.GetObject())
-  {
-    const Foundation::String arrayName(member.name.GetString());
-    PropertyArray* array = findArray(p_Behavior, nameFromDataText(arrayName.c_str()));
-    if (array == nullptr || !member.value.IsArray())
-    {
-      report(__LINE__, "The array '" + arrayName + "' of " + p_What + " in '" + p_Source +
-                           "' is no list of a property array the behaviour has; it is left out");
-      continue;
-    }
-    for (const rapidjson::Value& element : member.value.GetArray())
-    {
-      PropertyArrayElement* added = array->addElement();
-      if (added == nullptr)
-      {
-        report(__LINE__, "The array '" + arrayName + "' of " + p_What + " in '" + p_Source + "' takes no more elements");
-        break;
-      }
-      AIBehaviorLibrary::setProperties(*added, element, "an element of '" + arrayName + "' of " + p_What, p_Source);
-    }
-  }
 }
 
 AIBehaviorManager& manager()
@@ -115,6 +83,40 @@ uint32_t setProperties(Object& p_Object, const rapidjson::Value& p_Properties, c
                          "' is unknown or refuses its text");
   }
   return set;
+}
+
+uint32_t addArrayElements(Object& p_Object, const rapidjson::Value& p_Arrays, const Foundation::String& p_What,
+                          const Foundation::String& p_Source)
+{
+  if (!p_Arrays.IsObject())
+  {
+    report(__LINE__, "The arrays of " + p_What + " in '" + p_Source + "' are not an object; none is filled");
+    return 0u;
+  }
+  uint32_t added = 0u;
+  for (const auto& member : p_Arrays.GetObject())
+  {
+    const Foundation::String arrayName(member.name.GetString());
+    PropertyArray* array = findArray(p_Object, nameFromDataText(arrayName.c_str()));
+    if (array == nullptr || !member.value.IsArray())
+    {
+      report(__LINE__, "The array '" + arrayName + "' of " + p_What + " in '" + p_Source +
+                           "' is no list of a property array it has; it is left out");
+      continue;
+    }
+    for (const rapidjson::Value& entry : member.value.GetArray())
+    {
+      PropertyArrayElement* element = array->addElement();
+      if (element == nullptr)
+      {
+        report(__LINE__, "The array '" + arrayName + "' of " + p_What + " in '" + p_Source + "' takes no more elements");
+        break;
+      }
+      setProperties(*element, entry, "an element of '" + arrayName + "' of " + p_What, p_Source);
+      ++added;
+    }
+  }
+  return added;
 }
 
 uint32_t load(const rapidjson::Value& p_Document, const Foundation::String& p_Source)

@@ -360,6 +360,10 @@ void ActorControllerComponent::updateWalking(float p_Seconds)
     m_WalkFrameHeld = false;
     return;
   }
+  // An actor that walks by a direction (the player on the stick) has its movement instance
+  // controller from its first step on, as one on a walk to a point has: the game states turn,
+  // track and sprint through it.
+  createMovementInstanceController();
   // Space 2 is the world's; every other space is the actor's own, and the actor turns to the
   // way it walks there (to the object its movement keeps in view, when it keeps one). A walk
   // in world space is steered by whoever gives it (the AIs turn their actors themselves).
@@ -491,8 +495,17 @@ void ActorControllerComponent::MovementInstanceController::blendMoveSets(const s
   // A blend starts no animation and makes no controller: the list stays as it is.
   for (MovementInstanceController* controller : controllers())
   {
-    if (std::find(p_Objects.begin(), p_Objects.end(), controller->m_Object) != p_Objects.end())
-      controller->blendMoveSet();
+    if (std::find(p_Objects.begin(), p_Objects.end(), controller->m_Object) == p_Objects.end())
+      continue;
+    controller->blendMoveSet();
+    if (controller->m_TurnFlag != controller->m_ReportedTurnFlag)
+    {
+      controller->m_ReportedTurnFlag = controller->m_TurnFlag;
+      const ActorControllerComponent* actor =
+          controller->m_Object != nullptr ? controller->m_Object->findComponent<ActorControllerComponent>() : nullptr;
+      CombatReport::turnChanged(controller->m_Object, controller->m_TurnFlag,
+                                actor != nullptr ? actor->getTurnSpringSmoothTime() : 0.0f);
+    }
   }
 }
 } // namespace Tessel::Core

@@ -732,14 +732,23 @@ void Application::runFrame(float p_Seconds)
   // Sound events whose length has played end.
   SoundSystem::update(p_Seconds);
   StopWatchManager::getInstance()->update(p_Seconds);
-  // The skeletons of the main level play their animations on.
+  // The skeletons of the main level play their animations on, those of the parts a character
+  // carries as its children (a boss's limbs) after their carrier's, whose pose they may follow.
   if (Level* level = LevelManager::getInstance()->getMainLevel())
   {
-    for (const Ptr<GameObject>& object : level->getObjects())
-    {
-      if (auto* skeleton = object->findComponent<SkeletalAnimationComponent>())
+    const auto animate = [p_Seconds](GameObject& p_Object, uint32_t p_Depth, const auto& p_Self) -> void {
+      if (auto* skeleton = p_Object.findComponent<SkeletalAnimationComponent>())
         skeleton->update(p_Seconds);
-    }
+      if (p_Depth >= 8u)
+        return;
+      for (uint32_t index = 0u; index < p_Object.getChildCount(); ++index)
+      {
+        if (GameObject* child = p_Object.getChildByIndex(index))
+          p_Self(*child, p_Depth + 1u, p_Self);
+      }
+    };
+    for (const Ptr<GameObject>& object : level->getObjects())
+      animate(*object, 0u, animate);
     // The level's camera shakes run on with the frame.
     level->getCameraShakeEffectManager().update(p_Seconds);
   }

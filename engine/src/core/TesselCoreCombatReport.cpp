@@ -194,6 +194,15 @@ void objectTracked(const GameObject* p_Actor, const GameObject& p_Tracked)
   write("track " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + nameOf(&p_Tracked));
 }
 
+void turnChanged(const GameObject* p_Actor, bool p_Turns, float p_TurnSmoothing)
+{
+  if (!isEnabled())
+    return;
+  char smoothing[32];
+  std::snprintf(smoothing, sizeof(smoothing), "%.2f", static_cast<double>(p_TurnSmoothing));
+  write("turn " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + (p_Turns ? "on" : "off") + " " + smoothing);
+}
+
 void aiStateChanged(const GameObject* p_Actor, const std::string& p_State)
 {
   if (!isEnabled())
@@ -214,6 +223,16 @@ void aiMovementChosen(const GameObject* p_Actor, const char* p_Movement, const G
     where = " " + std::to_string(degrees) + " " + lengthOf(std::sqrt(offset.x * offset.x + offset.z * offset.z));
   }
   write("move " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + (p_Movement != nullptr ? p_Movement : "-") + where);
+}
+
+void skeletonSynced(const GameObject* p_Boss, const GameObject* p_Child, float p_Weight, float p_GapBefore, float p_GapAfter)
+{
+  if (!isEnabled())
+    return;
+  char weight[16];
+  std::snprintf(weight, sizeof(weight), "%.2f", static_cast<double>(p_Weight));
+  write("sync " + std::to_string(frame()) + " " + nameOf(p_Boss) + " " + nameOf(p_Child) + " " + weight + " " + lengthOf(p_GapBefore) +
+        " " + lengthOf(p_GapAfter));
 }
 
 void gearWorn(const GameObject* p_Wearer, const std::string& p_Place, Foundation::Name32 p_ItemType)

@@ -4,6 +4,7 @@
 #include "TesselCoreSerializer.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace Tessel::Core
@@ -16,6 +17,54 @@ float nextAcquisitionStamp()
   static float s_Stamp = 0.0f;
   s_Stamp += 1.0f;
   return s_Stamp;
+}
+
+// The description of the item's instance data (what saveToDescription gives), as a u32 length
+// and its bytes; length 0 for an item without instance data or one that keeps nothing.
+void writeInstanceData(Serializer& p_Serializer, const ItemInstance& p_Item)
+{
+  MemoryWriteSerializer block;
+  const Ptr<ItemInstanceAdditionalData> data = p_Item.getAdditionalData().lock();
+  if (data)
+  {
+    std::unique_ptr<ObjectDesc> desc(data->createDescriptionObject());
+    if (desc && data->saveToDescription(desc.get()))
+      desc->serialize(block);
+  }
+  uint32_t length = static_cast<uint32_t>(block.getData().size());
+  p_Serializer.serializeU32(length);
+  for (uint8_t byte : block.getData())
+    p_Serializer.serializeU8(byte);
+}
+
+// Reads one item's instance-data block; false (the serializer failed) when it does not fit
+// the data left.
+bool readInstanceDataBlock(Serializer& p_Serializer, std::vector<uint8_t>& p_Block)
+{
+  uint32_t length = 0u;
+  p_Serializer.serializeU32(length);
+  if (p_Serializer.hasFailed() || !p_Serializer.isCountReadable(length, 1u))
+    return false;
+  p_Block.resize(length);
+  for (uint8_t& byte : p_Block)
+    p_Serializer.serializeU8(byte);
+  return !p_Serializer.hasFailed();
+}
+
+// Puts a stored description back into the item's instance data. A block
+// that does not read whole as the description the item's data makes now (its item type has
+// since changed its kind of instance data) leaves the item with fresh instance data, as an
+// item of an unknown type is dropped, rather than refusing the whole save.
+void restoreInstanceData(ItemInstance& p_Item, const std::vector<uint8_t>& p_Block)
+{
+  const Ptr<ItemInstanceAdditionalData> data = p_Item.getAdditionalData().lock();
+  std::unique_ptr<ObjectDesc> desc(data ? data->createDescriptionObject() : nullptr);
+  if (!desc)
+    return;
+  MemoryReadSerializer reader(p_Block.data(), p_Block.size());
+  desc->serialize(reader);
+  if (!reader.hasFailed() && reader.getBytesLeft() == 0u)
+    data->initFromDescription(desc.get());
 }
 } // namespace
 
@@ -263,11 +312,14 @@ void InventoryComponent::serialize(Serializer& p_Serializer)
       p_Serializer.serializeI32(level);
       p_Serializer.serializeU32(quantity);
       p_Serializer.serializeBool(equipped);
+      if (p_Serializer.isItemInstanceDataIncluded())
+        writeInstanceData(p_Serializer, *item);
     }
     return;
   }
-  constexpr uint32_t kItemBytes = 17u;
-  if (!p_Serializer.isCountReadable(count, kItemBytes))
+  const bool withInstanceData = p_Serializer.isItemInstanceDataIncluded();
+  const uint32_t itemBytes = withInstanceData ? 21u : 17u;
+  if (!p_Serializer.isCountReadable(count, itemBytes))
     return;
   ItemInstanceList items;
   for (uint32_t i = 0u; i < count && !p_Serializer.hasFailed(); ++i)
@@ -282,13 +334,18 @@ void InventoryComponent::serialize(Serializer& p_Serializer)
     p_Serializer.serializeI32(level);
     p_Serializer.serializeU32(quantity);
     p_Serializer.serializeBool(equipped);
-    if (!mayAssign(p_Serializer))
-      continue;
-    // Items of types this build does not know are dropped.
+    std::vector<uint8_t> instanceData;
+    if (withInstanceData && !readInstanceDataBlock(p_Serializer, instanceData))
+      break;
+    // Items of types this build does not know are dropped, their instance data with them.
     ItemType* itemType = ItemTypeManager::getInstance()->getByName(type);
     if (itemType == nullptr)
       continue;
+    if (!mayAssign(p_Serializer))
+      continue;
     Ptr<ItemInstance> item(new ItemInstance(itemType));
+    if (!instanceData.empty())
+      restoreInstanceData(*item, instanceData);
     item->setInstanceFlags(flags);
     item->setItemLevel(level);
     item->setQuantity(quantity);

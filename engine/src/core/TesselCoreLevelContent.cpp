@@ -314,6 +314,9 @@ void addChildren(GameObject& p_Object, const rapidjson::Value& p_Entry, const Fo
     }
     Ptr<GameObject> child(new GameObject(nameFromDataText(childEntry["name"].GetString())));
     addComponents(*child, childEntry, p_Path);
+    // A part with bones of its own (a boss's limb) has its model's skeleton as a character has.
+    if (childEntry.HasMember("skeleton"))
+      addBody(*child, childEntry, p_Path);
     setDataVariables(*child, childEntry, p_Path);
     addCable(*child, childEntry, p_Path);
     addChildren(*child, childEntry, p_Path, p_Depth + 1u);
@@ -537,10 +540,12 @@ void setInteractionHints(GameObject& p_Object, const rapidjson::Value& p_Entry, 
     interaction->setUseEventName(nameFromDataText(entry["event"].GetString()));
 }
 
-// The object's AI ("ai": {"behavior": n, "skillSelector": n, "data": {"<property>": "<text>"}}):
+// The object's AI ("ai": {"behavior": n, "skillSelector": n, "data": {"<property>": "<text>"},
+// "dataArrays": {"<property array>": [{"<property>": "<text>"}, ...]}}):
 // its AI component runs the data's behaviour of that name (AIBehaviorLibrary), its actor
 // controller picks skills through the data's selector of that name (SkillLibrary), and the
-// actor's data, once made from the behaviour's data description, takes the listed properties.
+// actor's data, once made from the behaviour's data description, takes the listed properties and
+// the listed elements of its property arrays.
 void startAI(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
 {
   const Foundation::String object = "the level object '" + p_Object.getName().getString() + "'";
@@ -577,6 +582,8 @@ void startAI(GameObject& p_Object, const rapidjson::Value& p_Entry, const Founda
   AIBehaviorData* data = ai->getAIBehaviorData();
   if (p_Entry.HasMember("data"))
     AIBehaviorLibrary::setProperties(*data, p_Entry["data"], "the AI data of " + object, p_Path);
+  if (p_Entry.HasMember("dataArrays"))
+    AIBehaviorLibrary::addArrayElements(*data, p_Entry["dataArrays"], "the AI data of " + object, p_Path);
 }
 
 // The level's navigation graph ("navigation": {"nodes": [{"position": [x, y, z], "radius": r, "ground": t}, ...],

@@ -494,13 +494,8 @@ GpuMemoryAllocation GpuMemoryManagerVulkan::allocate(GpuMemoryUsage p_Usage, Gpu
   return allocation;
 }
 
-void GpuMemoryManagerVulkan::free(const GpuMemoryAllocation& p_Allocation)
+bool GpuMemoryManagerVulkan::_takeFromLifetimeList(const GpuMemoryAllocation& p_Allocation)
 {
-  if (p_Allocation.allocation == nullptr || p_Allocation.lifetime >= GpuMemoryLifetime::kCount)
-    return;
-  std::lock_guard<std::mutex> lock(ms_BlockMutex);
-  if (!ms_Initialized)
-    return;
   Foundation::Vector<GpuAllocationHandle>& list = ms_AllocationsByLifetime[size_t(p_Allocation.lifetime)];
   for (GpuAllocationHandle& entry : list)
   {
@@ -509,10 +504,28 @@ void GpuMemoryManagerVulkan::free(const GpuMemoryAllocation& p_Allocation)
     {
       entry = list.back();
       list.pop_back();
-      ms_DeferredReleases.push_back({0u, p_Allocation.allocation});
-      return;
+      return true;
     }
   }
+  return false;
+}
+
+void GpuMemoryManagerVulkan::free(const GpuMemoryAllocation& p_Allocation)
+{
+  if (p_Allocation.allocation == nullptr || p_Allocation.lifetime >= GpuMemoryLifetime::kCount)
+    return;
+  std::lock_guard<std::mutex> lock(ms_BlockMutex);
+  if (ms_Initialized && _takeFromLifetimeList(p_Allocation))
+    ms_DeferredReleases.push_back({0u, p_Allocation.allocation});
+}
+
+void GpuMemoryManagerVulkan::freeNow(const GpuMemoryAllocation& p_Allocation)
+{
+  if (p_Allocation.allocation == nullptr || p_Allocation.lifetime >= GpuMemoryLifetime::kCount)
+    return;
+  std::lock_guard<std::mutex> lock(ms_BlockMutex);
+  if (ms_Initialized && _takeFromLifetimeList(p_Allocation))
+    _release(p_Allocation.allocation);
 }
 
 void GpuMemoryManagerVulkan::releaseDeferredAllocations(bool p_Force)
@@ -569,6 +582,11 @@ VkDeviceSize GpuMemoryManagerVulkan::getHeapUsage(uint32_t p_HeapIndex)
 {
   std::lock_guard<std::mutex> lock(ms_BlockMutex);
   return p_HeapIndex < g_HeapUsage.size() ? g_HeapUsage[p_HeapIndex] : 0u;
+}
+
+bool GpuMemoryManagerVulkan::hasHostRoomFor(VkDeviceSize p_Bytes)
+{
+  return !leavesHostDriverTooLittle(p_Bytes);
 }
 
 uint32_t GpuMemoryManagerVulkan::getAllocationCount(GpuMemoryLifetime p_Lifetime)
