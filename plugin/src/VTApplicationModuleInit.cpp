@@ -294,17 +294,24 @@ void VantrelAppModule::createLoadingScreenSheets()
                   {.time = 0.0f, .shape = Name32("sheet_loading_screen_bg"), .property = Name32("Visible"), .value = 0.0f}};
   sequences->addSequence(hide);
   // The new game's sequences (the menu's start of a new game and of a new game plus, named by
-  // "startgame_sequence" where the settings give one): the new game plays on in the menu's
-  // level, which is its opening level (its exit leads on), so they take the front end's
-  // background away as the overlay fades.
-  for (const char* name : {"new_game_start", "new_game_plus_start"})
-  {
-    Sequences::Sequence start;
-    start.name = Name32(name);
-    start.length = 1.0f;
-    start.actions = {{.time = 0.0f, .shape = Name32("sheet_game_menu_bg"), .property = Name32("Visible"), .value = 0.0f}};
-    sequences->addSequence(start);
-  }
+  // "startgame_sequence" where the settings give one) take the front end's background away as the
+  // overlay fades. A new game goes on into its opening level, the UI demo, and asks the
+  // action-driven state for the character editor (0x9B5BCE7D), which waits behind the loading
+  // screen until the level is in; a new game plus keeps its hero and plays on in the menu's level,
+  // whose exit leads on.
+  const Name32 hideBackground("sheet_game_menu_bg");
+  Sequences::Sequence start;
+  start.name = Name32("new_game_start");
+  start.length = 1.0f;
+  start.actions = {{.time = 0.0f, .shape = hideBackground, .property = Name32("Visible"), .value = 0.0f},
+                   {.time = 0.0f, .event = Name32(0x9B5BCE7Du)},
+                   {.time = 0.0f, .level = Name32("ui_demo")}};
+  sequences->addSequence(start);
+  Sequences::Sequence plusStart;
+  plusStart.name = Name32("new_game_plus_start");
+  plusStart.length = 1.0f;
+  plusStart.actions = {{.time = 0.0f, .shape = hideBackground, .property = Name32("Visible"), .value = 0.0f}};
+  sequences->addSequence(plusStart);
 }
 
 bool VantrelAppModule::onFastForwardFrameUpdate(float)

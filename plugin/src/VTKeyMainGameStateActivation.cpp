@@ -2,6 +2,7 @@
 // the player record, the camera rig, the player's stats, equipment and animation, the
 // handlers that live while the state runs, the cursor and sheets and the favourite weapons.
 
+#include "TesselCoreAIComponent.h"
 #include "VTKeyMainGameStateInput.h"
 
 #include "TesselCoreApplication.h"
@@ -472,6 +473,11 @@ bool MainGameState::refreshPlayerReferences()
     m_PlayerGhost->setMarkerShape(shapes != nullptr ? shapes->getShapeByName(kGhostMarkerShape) : nullptr);
   }
   m_PlayerDrone = game != nullptr ? game->getPlayerDrone() : nullptr;
+  // The drone's commands (fire, swap, its targets) go through its AI: cached with the drone.
+  if (m_PlayerDrone != nullptr)
+    refreshWeak(m_PlayerDroneAI, m_PlayerDrone);
+  else
+    m_PlayerDroneAI = nullptr;
   bool found = false;
   if (m_Player != nullptr)
   {

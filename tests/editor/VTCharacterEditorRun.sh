@@ -1,19 +1,20 @@
 #!/bin/sh
 # The character editor as a player meets it, headless at 320 x 180 from the front-end menu (no
 # game mode), in one run of 600 frames with new_game_level.input, which repeats
-# new_game_editor.input line by line (a new game started and the editor opened) and then
-# finishes the editor, which leaves by itself at the end of the finish's fade-out, and leaves the
-# level through its exit; the hero then walks into the exit of "ui_demo". At frame 370, where a run with the
-# editor input alone stops in the editor, the log holds "Pushing game state 'CharacterEditor'" and
-# the picture shows an editor page over the level (the picture check: the navigation bar and the
-# page's panels where the picture taken at frame 320, before the editor opened, shows the level);
-# by the end the loading state is pushed after the editor's push, and the exit of "ui_demo" has
-# taken the game on into "city_center", whose content and tutorial sheet are read; there, once
-# the action-driven state is in front again after the loading screen, the level's beacon shows
-# its AR hint panel and none of the editor's sheets is left (the shape report of the last frame),
-# and the pick report shows the hero inside the exit volume of "ui_demo" in the frame it fired. The run fails no assertion and sets no
-# property a shape lacks, and it plays alike at 640 x 360 (the editor input alone is played so by
-# the screens' sizes run).
+# new_game_editor.input line by line (a new game started: its sequence asks for the editor and
+# takes the game into the UI demo behind the loading screen) and then finishes the editor, which
+# leaves by itself at the end of the finish's fade-out; the hero then walks into the exit of
+# "ui_demo". At frame 370, where a run with the editor input alone stops in the editor, the log
+# holds "Pushing game state 'CharacterEditor'" and the picture shows an editor page over the
+# level (the picture check: the navigation bar and the page's panels, against the picture taken at
+# frame 320, before the editor showed, while the loading screen fades); by the end the loading
+# state is pushed after the editor's push, and the exit of "ui_demo" has taken the game on into
+# "city_center", whose content and tutorial sheet are read; there, once the action-driven state is
+# in front again after the loading screen, the level's beacon shows its AR hint panel and none of
+# the editor's sheets is left (the shape report of the last frame), and the pick report shows the
+# hero inside the exit volume of "ui_demo" in the frame it fired. The run fails no assertion and
+# sets no property a shape lacks, and it plays alike at 640 x 360 (the editor input alone is
+# played so by the screens' sizes run).
 # Runs in a temporary copy of data/.
 # Usage: VTCharacterEditorRun.sh <vantrel> <editor input> <level input> <picture check>
 set -u
@@ -70,7 +71,7 @@ editor_line=$(printf '%s\n' "$output" | grep -n "Pushing game state 'CharacterEd
 loading_line=$(printf '%s\n' "$output" | grep -n "Pushing game state 'LevelLoading'" | tail -n 1 | cut -d: -f1)
 if [ -z "$loading_line" ] || [ "$loading_line" -lt "$editor_line" ]; then
   printf '%s\n' "$output" | grep -i "$log_context" | tail -n 20
-  echo "the first level was not loaded behind the loading screen after the editor"
+  echo "the level after the first was not loaded behind the loading screen after the editor"
   exit 1
 fi
 # The level after the first: the city centre, entered through the exit of "ui_demo".

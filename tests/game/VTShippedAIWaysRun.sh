@@ -8,7 +8,8 @@
 #   out of its leash it goes home and, home again, takes up its route once more;
 # - the zombie sleeps while the player stands in sight of it and wakes into its attack only once
 #   he has come close; when he leaves its leash it turns home, and turns on him again as it
-#   still sees him;
+#   still sees him; a second zombie, marked to wake on sight ("ai_zombie_watch"), attacks as soon
+#   as it sees him, and, sent home by its leash, turns on him again as it sees him near its home;
 # - the robotic dog behind the player takes him down from behind ("backstab", a hit), takes his
 #   blow, and strafes about him between its strikes;
 # - the melee drone circles the player between its strikes: its circle ends at another bearing
@@ -53,6 +54,15 @@ zombie=$(awk '$1 == "state" && $3 == "ai_zombie" { printf "%s ", $4 }' ai_ways_c
 case $zombie in
 Attack\ ReturnToBase\ Attack\ *) ;;
 *) report "the zombie went through '$zombie', not its attack, the way home and its attack again" ;;
+esac
+watch=$(awk '$1 == "state" && $3 == "ai_zombie_watch" { printf "%s:%s ", $2, $4 }' ai_ways_combat.txt)
+case $watch in
+*:Attack\ *) [ "${watch%%:*}" -lt 50 ] || report "the zombie that wakes on sight first attacked at frame ${watch%%:*}" ;;
+*) report "the zombie that wakes on sight never attacked ('$watch')" ;;
+esac
+case " $watch" in
+*:ReturnToBase\ *:Attack\ *) ;;
+*) report "the zombie that wakes on sight did not turn on the player from its way home ('$watch')" ;;
 esac
 # skill <frame> <actor> <asked name> <skill>, hit <frame> <attacker> <victim> ...: the takedown.
 grep -q "^skill [0-9]* ai_dog backstab backstab\$" ai_ways_combat.txt || report "the robotic dog took no one down"

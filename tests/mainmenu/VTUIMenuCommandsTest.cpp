@@ -381,9 +381,9 @@ TEST(MenuCommandGame, StartingANewGameLeavesTheMenuAndPlaysTheNewGameSequence)
   Tessel::Core::TimedActionSequenceManager::getInstance()->clear();
 }
 
-// The shipped new game plays on in the front end's level: the settings name its sequence, which
-// the game declares, and the sequence takes the front end's background away.
-TEST(MainMenuLetterNewGame, TheShippedSequenceTakesTheFrontEndsBackgroundAway)
+// The shipped new game: the settings name its sequence, which the game declares; the sequence
+// takes the front end's background away and asks for the character editor.
+TEST(MainMenuLetterNewGame, TheShippedSequenceTakesTheFrontEndsBackgroundAwayAndANewGameAsksForTheEditor)
 {
   MainMenuWorld world;
   VantrelTest::MenuShapes shapeManager;
@@ -400,10 +400,39 @@ TEST(MainMenuLetterNewGame, TheShippedSequenceTakesTheFrontEndsBackgroundAway)
   {
     ASSERT_NE(sequences->getByName(Name32(plus ? "new_game_plus_start" : "new_game_start")), nullptr) << plus;
   }
-  menu.queueMenuCommand(UIMenu::makeMenuCommand(MenuCommand::StartNewGame, UIMenu::firstLevelName(false), 0.0f));
-  menu.runCommandQueue(kCommandFrame);
-  sequences->update(kCommandFrame);
-  EXPECT_FALSE(background->getVisible());
+  // The shipped settings name the new game's sequence for both starts: each asks for the
+  // character editor once and goes on into the opening level. The game's own new game plus
+  // sequence (for settings that name none) keeps its hero in the menu's level.
+  struct EditorRequests
+  {
+    bool onRequest(Tessel::Core::EventArgs&)
+    {
+      ++count;
+      return false;
+    }
+    int count = 0;
+  } requests;
+  const Name32 editorRequest(0x9B5BCE7Du);
+  using Tessel::Core::EventHandler;
+  Tessel::Core::Object::Connect(editorRequest, EventHandler::bind<&EditorRequests::onRequest>(&requests), 0u, false, false, nullptr);
+  const auto opensLevel = [sequences](const char* p_Name) {
+    const auto* sequence = sequences->getByName(Name32(p_Name));
+    return sequence != nullptr && std::any_of(sequence->actions.begin(), sequence->actions.end(),
+                                              [](const auto& p_Action) { return p_Action.level == Name32("ui_demo"); });
+  };
+  EXPECT_TRUE(opensLevel("new_game_start"));
+  EXPECT_FALSE(opensLevel("new_game_plus_start"));
+  for (const bool plus : {false, true})
+  {
+    const int before = requests.count;
+    menu.queueMenuCommand(UIMenu::makeMenuCommand(MenuCommand::StartNewGame, UIMenu::firstLevelName(plus), 0.0f));
+    menu.runCommandQueue(kCommandFrame);
+    sequences->update(kCommandFrame);
+    EXPECT_FALSE(background->getVisible()) << plus;
+    EXPECT_EQ(requests.count - before, 1) << plus;
+    background->setVisible(true);
+  }
+  Tessel::Core::Object::Disconnect(editorRequest, EventHandler::bind<&EditorRequests::onRequest>(&requests));
   sequences->clear();
 }
 

@@ -486,8 +486,10 @@ void setPerception(GameObject& p_Object, const rapidjson::Value& p_Entry, const 
 // 255), and for a hold interaction "holdDuration": the amount to fill (0 or more; 0 is
 // instant), "fillRate": units per second (above 0), "resourceName": the player property the
 // hold consumes, "moveToAttachPoint": b, and "gameAction": the type name of the game action
-// the interaction runs (a writing stone's "WritePlayerMessage"), and "event": the event its use
-// raises on the object (a pickup's "EventPickUp"). A bad block leaves the component as it was.
+// the interaction runs (a writing stone's "WritePlayerMessage"), "event": the event its use
+// raises on the object (a pickup's "EventPickUp"), and "flags": the interactor's flag word as a
+// number (bit 28 performs its use at once on the press, bit 30 makes it a drone's interaction).
+// A bad block leaves the component as it was.
 void setInteractionHints(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
 {
   if (!p_Entry.HasMember("interaction"))
@@ -505,7 +507,8 @@ void setInteractionHints(GameObject& p_Object, const rapidjson::Value& p_Entry, 
               (!entry.HasMember("resourceName") || entry["resourceName"].IsString()) &&
               (!entry.HasMember("moveToAttachPoint") || entry["moveToAttachPoint"].IsBool()) &&
               (!entry.HasMember("gameAction") || (entry["gameAction"].IsString() && entry["gameAction"].GetStringLength() > 0u)) &&
-              (!entry.HasMember("event") || (entry["event"].IsString() && entry["event"].GetStringLength() > 0u));
+              (!entry.HasMember("event") || (entry["event"].IsString() && entry["event"].GetStringLength() > 0u)) &&
+              (!entry.HasMember("flags") || entry["flags"].IsUint());
   for (uint32_t i = 0u; read && i < 3u; ++i)
   {
     if (!entry.HasMember(kByteNames[i]))
@@ -517,7 +520,8 @@ void setInteractionHints(GameObject& p_Object, const rapidjson::Value& p_Entry, 
   {
     reportContent(__LINE__, "The interaction settings of the level object '" + p_Object.getName().getString() + "' in '" +
                                 p_Path + "' need an interaction component, a hotspot vector and kind, set and flags of 0 to 255, "
-                                "a hold duration of 0 or more, a fill rate above 0, a resource name, a true or false attach move, a game action name and an event name; "
+                                "a hold duration of 0 or more, a fill rate above 0, a resource name, a true or false attach move, a game action name, an event name "
+                                "and a flag word of 0 or more; "
                                 "they are left out");
     return;
   }
@@ -538,6 +542,8 @@ void setInteractionHints(GameObject& p_Object, const rapidjson::Value& p_Entry, 
     interaction->setDefaultGameAction(nameFromDataText(entry["gameAction"].GetString()));
   if (entry.HasMember("event"))
     interaction->setUseEventName(nameFromDataText(entry["event"].GetString()));
+  if (entry.HasMember("flags"))
+    interaction->m_FlagWord = entry["flags"].GetUint();
 }
 
 // The object's AI ("ai": {"behavior": n, "skillSelector": n, "data": {"<property>": "<text>"},
