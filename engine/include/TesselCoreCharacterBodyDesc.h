@@ -9,7 +9,8 @@
 // the side it fights on ("faction": a name of the faction-hostility data, for its character
 // stats: characters of different factions are hostile to each other) and its stack counter
 // ("stackCounter": a whole number from 0, for its character stats: each parry or counter blow
-// fills its stun build-up by 100 / (counter + 1), so 0 is stunned at once and more than 4 never).
+// fills its stun build-up by 100 / (counter + 1), so 0 is stunned at once and more than 4 never),
+// and the mesh its model draws ("model": a name, as a level object's).
 
 #include "TesselFoundationName32.h"
 
@@ -48,8 +49,11 @@ struct CharacterBodyDesc
   Foundation::Name32 faction;
   // Below 0: the character keeps the stack counter it has.
   float stackCounter = -1.0f;
+  // Blank: the model keeps the mesh it has.
+  Foundation::Name32 modelName;
 
-  // Reads the entry's "capsule", "physicsSkeleton", "skeleton", "faction" and "stackCounter"; a
+  // Reads the entry's "capsule", "physicsSkeleton", "skeleton", "faction", "stackCounter" and
+  // "model" (a model name that is no name is malformed too); a
   // member that is absent leaves its part out. False when one is there but malformed (a missing
   // or non-positive size, a skeleton without a name, a bone without a name or a positive radius,
   // an offset or a position that is not three numbers, a faction that is no name, a stack counter

@@ -29,6 +29,8 @@ public:
   // The capsule's height from its bottom to its top, the object's position at its bottom; the
   // main level's physics scene holds the capsule where the object stands (Level).
   float m_CapsuleHeight = 0.0f;
+  // Set while a solid box of the level holds the character back (Level::keepCharactersOutOfSolids).
+  bool m_AgainstSolid = false;
   // The controller's flag byte that holds its character from evading (engine byte).
   uint8_t m_EvadeHoldFlag = 0u;
   // The collision group the character's capsule belongs to (a bit index).

@@ -76,6 +76,9 @@
 // and one each time a dead character's body comes to lie on the ground (BodyFall), with how it
 // fell ("ragdoll", or "die": its death animation) and where it lies, to a tenth,
 //   down <frame> <character> <ragdoll or die> <x> <y> <z>
+// and one each time a solid box of the level (its file's "collision") stops a character that
+// walks into it, once per contact, with where the character is held, to a tenth,
+//   stopped <frame> <character> <x> <y> <z>
 // <frame> is the application's frame count, names are text or "0x" hashes, the health change is
 // the share of the victim's health the hit took (the reaction's relative change, 0 for none), the
 // distance is the horizontal one in world units from where the blow was when it struck (its
@@ -140,6 +143,7 @@ void objectAttached(const GameObject* p_Character, const GameObject& p_Object, F
 // The character's controller position, animated from where it set out, reached its goal.
 void characterPlaced(const GameObject& p_Character, const glm::vec3& p_From);
 void bodyDown(const GameObject& p_Character, const char* p_How);
+void stoppedBySolid(const GameObject& p_Character);
 // An item type the wearer's piece or slot (p_Place) takes on by name (blank for none); said only
 // for a wearer among the main level's objects, not for one being made.
 void gearWorn(const GameObject* p_Wearer, const std::string& p_Place, Foundation::Name32 p_ItemType);

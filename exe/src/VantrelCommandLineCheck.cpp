@@ -59,6 +59,11 @@ bool extractFrameCaptureOptions(std::vector<std::string>& p_Words, FrameCaptureO
       p_Options.noModels = true;
       continue;
     }
+    else if (word == "--pick-report-heights")
+    {
+      p_Options.pickReportHeights = true;
+      continue;
+    }
     else if (word == "--screenshot" || word == "--input-script" || word == "--shape-report" || word == "--pick-report" ||
              word == "--combat-report")
     {
@@ -90,6 +95,11 @@ bool extractFrameCaptureOptions(std::vector<std::string>& p_Words, FrameCaptureO
       continue;
     }
     ++i;
+  }
+  if (p_Options.pickReportHeights && p_Options.pickReport.empty())
+  {
+    p_Error = "--pick-report-heights needs --pick-report FILE";
+    return false;
   }
   p_Words.swap(rest);
   return true;
@@ -158,6 +168,7 @@ std::string usageText(const char* p_Program)
          "       [--message-developer]\n"
          "       [--size WxH] [--screenshot FILE] [--screenshot-at N:FILE]... [--input-script FILE]\n"
          "       [--shape-report FILE] [--shape-report-at N:FILE]... [--no-models] [--pick-report FILE]\n"
+         "       [--pick-report-heights]\n"
          "       [--combat-report FILE] [-h|--help]\n"
          "  --headless               no window and no display needed; frames run back to back\n"
          "  --frames N               stop after N frames (N > 0), then exit\n"
@@ -174,6 +185,7 @@ std::string usageText(const char* p_Program)
          "  --no-models              draw no model, bone part or level mesh (for comparisons)\n"
          "  --pick-report FILE       list the camera's pitch and what the picking pass sees at each drawn\n"
          "                           object, per screenshot\n"
+         "  --pick-report-heights    with --pick-report: the camera's height over the ground every frame\n"
          "  --combat-report FILE     list each skill an actor starts and each hit with its outcome\n"
          "  -h, --help               print this and exit\n";
 }

@@ -36,12 +36,15 @@ struct FrameCaptureOptions
   // where each drawn object of the main level stands, at every screenshot.
   bool noModels = false;
   std::string pickReport;
+  // The pick report's camera height for every frame, not only at the screenshots.
+  bool pickReportHeights = false;
   // Stand-in option: the skills the actors start and the hits they strike, with each hit's
   // outcome, as they happen.
   std::string combatReport;
 };
 // Takes "--size WxH", "--screenshot FILE", "--screenshot-at N:FILE" (repeatable),
-// "--input-script FILE", "--shape-report FILE", "--shape-report-at N:FILE" (repeatable), "--no-models", "--pick-report FILE" and "--combat-report FILE" out of p_Words into p_Options; false with p_Error naming the first
+// "--input-script FILE", "--shape-report FILE", "--shape-report-at N:FILE" (repeatable), "--no-models", "--pick-report FILE", "--pick-report-heights" (only with a pick report) and
+// "--combat-report FILE" out of p_Words into p_Options; false with p_Error naming the first
 // bad one.
 bool extractFrameCaptureOptions(std::vector<std::string>& p_Words, FrameCaptureOptions& p_Options, std::string& p_Error);
 

@@ -52,6 +52,22 @@ Ref pickingPass()
   }
   return Ref();
 }
+// How high the renderer's camera stands over the level's ground under it: the first of the
+// level's meshes a ray from high above meets there. Under the ground the height is negative;
+// with no ground under it, "-".
+void writeHeightLine(std::FILE* p_File, uint32_t p_Frame, const Tessel::Core::GameObject& p_Followed, const glm::vec3& p_Eye)
+{
+  constexpr float kSkyHeight = 100000.0f;
+  const Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
+  const float drop = level != nullptr ? level->raycast(glm::vec3(p_Eye.x, p_Eye.y + kSkyHeight, p_Eye.z), glm::vec3(0.0f, -1.0f, 0.0f),
+                                                       2.0f * kSkyHeight, Tessel::Core::LevelCollision::kLevelGeometryGroup)
+                                      : -1.0f;
+  if (drop >= 0.0f)
+    std::fprintf(p_File, "height %u %s %.1f\n", p_Frame, objectName(&p_Followed).c_str(), drop - kSkyHeight);
+  else
+    std::fprintf(p_File, "height %u %s -\n", p_Frame, objectName(&p_Followed).c_str());
+}
+
 // The camera of the picture: how high its place stands over the point it circles, seen from the
 // renderer's camera (what the picture was drawn from), next to the pitch its controller asks for;
 // then the object (and bone) its chase camera follows, and how far the level's camera shakes move
@@ -72,19 +88,7 @@ void writeCameraLine(std::FILE* p_File, uint32_t p_Frame)
   const float elevation = glm::degrees(std::asin(std::clamp(outward.y / length, -1.0f, 1.0f)));
   std::fprintf(p_File, "camera %u %s pitch %.3f desired %.3f\n", p_Frame, objectName(followed).c_str(), elevation,
                placement.controller->getDesiredPitch());
-  // How high the picture's camera stands over the level's ground under it: the first of the
-  // level's meshes a ray from high above meets there. Under the ground the height is negative;
-  // with no ground under it, "-".
-  const glm::vec3 eye = SOA_RES(Camera, descPosition, camera);
-  constexpr float kSkyHeight = 100000.0f;
-  const Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
-  const float drop = level != nullptr ? level->raycast(glm::vec3(eye.x, eye.y + kSkyHeight, eye.z), glm::vec3(0.0f, -1.0f, 0.0f),
-                                                       2.0f * kSkyHeight, Tessel::Core::LevelCollision::kLevelGeometryGroup)
-                                      : -1.0f;
-  if (drop >= 0.0f)
-    std::fprintf(p_File, "height %u %s %.1f\n", p_Frame, objectName(followed).c_str(), drop - kSkyHeight);
-  else
-    std::fprintf(p_File, "height %u %s -\n", p_Frame, objectName(followed).c_str());
+  writeHeightLine(p_File, p_Frame, *followed, SOA_RES(Camera, descPosition, camera));
   std::fprintf(p_File, "follow %u %s %s %s\n", p_Frame, objectName(followed).c_str(), placement.reference.getString().c_str(),
                placement.bone.valid() ? placement.bone.getString().c_str() : "-");
   // The offset the main level's camera shakes give the view of this camera (as the renderer's
@@ -123,6 +127,22 @@ Ref pickInstance(const glm::vec2& p_Screen)
   const Ref pass = pickingPass();
   const Ref command = pass.isValid() ? Tessel::Renderer::RenderPasses::PerPixelPicking::pickDrawCommand(pass, p_Screen) : Ref();
   return command.isValid() ? SOA_RES(Tessel::Renderer::Resources::DrawCommand, meshInstanceRef, command) : Ref();
+}
+
+bool appendHeight(const std::string& p_File, uint32_t p_Frame)
+{
+  using Tessel::Renderer::Resources::Camera;
+  const Tessel::Core::GameObject* followed = RendererCamera::getFollowedCamera();
+  const Ref camera = Camera::findByName(Tessel::Renderer::Foundation::Name("ActiveCamera"));
+  if (followed == nullptr || !camera.isValid() || !Camera::isAlive(camera))
+    return true;
+  std::FILE* file = std::fopen(p_File.c_str(), g_Started ? "a" : "w");
+  if (file == nullptr)
+    return false;
+  g_Started = true;
+  writeHeightLine(file, p_Frame, *followed, SOA_RES(Camera, descPosition, camera));
+  const bool written = std::ferror(file) == 0;
+  return std::fclose(file) == 0 && written;
 }
 
 bool append(const std::string& p_File, uint32_t p_Frame)

@@ -22,7 +22,8 @@
 // that camera (a walk's bob moves it from frame to frame; 0 0 0 without a shake). Then one line
 // for each event a trigger volume fired so far (the latest 64, oldest first),
 //   trigger <N> <volume> <event> <frame fired> <player> <x> <y> <z>
-// with the position where the player who entered stood in that frame.
+// with the position where the player who entered stood in that frame. With
+// --pick-report-heights the report has the camera's height line for every other frame too.
 
 #include "TesselRendererResources.h"
 
@@ -35,6 +36,8 @@ namespace Vantrel::PickReport
 {
 // Appends the lines of the frame just rendered; false when the file cannot be written.
 bool append(const std::string& p_File, uint32_t p_Frame);
+// Appends only the camera's height line of the frame just rendered (none without a camera).
+bool appendHeight(const std::string& p_File, uint32_t p_Frame);
 // The normalised screen position (0 to 1 from the top left) of a world position through the
 // renderer's camera, without the frame's jitter, and (when asked) its depth in front of the
 // camera; false without a camera or behind it.

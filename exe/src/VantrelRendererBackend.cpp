@@ -587,6 +587,7 @@ void renderFrame(float p_Seconds)
   ++g_RenderedFrames;
   if (g_Headless)
     g_FrameTimes.frameEnded(g_RenderedFrames);
+  bool reported = false;
   for (const auto& [frame, file] : g_Capture.screenshotsAt)
   {
     if (frame == g_RenderedFrames)
@@ -595,8 +596,12 @@ void renderFrame(float p_Seconds)
         g_LastShotFailed = true;
       if (!g_Capture.pickReport.empty() && !PickReport::append(g_Capture.pickReport, g_RenderedFrames))
         g_LastShotFailed = true;
+      reported = true;
     }
   }
+  // A screenshot's lines hold the frame's height already.
+  if (g_Capture.pickReportHeights && !reported && !PickReport::appendHeight(g_Capture.pickReport, g_RenderedFrames))
+    g_LastShotFailed = true;
   for (const auto& [frame, file] : g_Capture.shapeReportsAt)
     if (frame == g_RenderedFrames && !writeShapeReport(file))
       g_LastShotFailed = true;

@@ -432,6 +432,10 @@ void VantrelAppModule::loadSpecialObjectData()
       type->setItemModelName(Name32(String(entry["model"].GetString())));
     if (entry.HasMember("modelLeft") && entry["modelLeft"].IsString())
       type->setItemModelNameLeft(Name32(String(entry["modelLeft"].GetString())));
+    // The sub-models of the model that shows the type (a bit each: the drone's body with a module
+    // mounted, a worn piece's parts); 0 when the data names none.
+    if (entry.HasMember("subModelVisibilityFlags") && entry["subModelVisibilityFlags"].IsUint())
+      type->setItemSubModelVisibilityFlags(entry["subModelVisibilityFlags"].GetUint());
     readGearData(*type, entry);
     loadCraftingData(*type, entry);
   }

@@ -189,6 +189,10 @@ void readBackFace(Ref p_ImageRef, Textures::Texture& p_Texture, uint32_t p_Face)
   const void* mapped = hasMemory ? Buffer::getMappedMemory(bufferRef) : nullptr;
   if (copied && mapped != nullptr)
     memcpy(p_Texture.data(0u, p_Face, 0u), mapped, size_t(extent.x) * extent.y * 8u);
+  // A copy that was waited for is done with the memory: it goes back at once, not after the
+  // frames in flight.
+  if (copied)
+    Memory::GpuMemoryManagerVulkan::freeNow(SOA_RES(Buffer, vulkanGpuMemoryAllocationInfo, bufferRef));
   Buffer::destroyInternalResources(buffers);
   Buffer::destroyResource(bufferRef);
   Vulkan::freeGpuMemoryWithTag(uint8_t(Memory::GpuMemoryLifetime::kVolatile));

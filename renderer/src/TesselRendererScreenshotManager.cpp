@@ -225,6 +225,10 @@ Textures::Texture* readBackImage(Ref p_ImageRef, bool p_IsDepth)
     fillTexture(*texture, mapped, p_IsDepth);
   else
     texture.reset();
+  // A copy that was waited for is done with the memory: it goes back at once, not after the
+  // frames in flight.
+  if (copied)
+    Memory::GpuMemoryManagerVulkan::freeNow(SOA_RES(Buffer, vulkanGpuMemoryAllocationInfo, bufferRef));
   Buffer::destroyInternalResources(buffers);
   Buffer::destroyResource(bufferRef);
   Vulkan::freeGpuMemoryWithTag(uint8_t(Memory::GpuMemoryLifetime::kVolatile));

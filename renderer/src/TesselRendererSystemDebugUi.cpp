@@ -1,6 +1,7 @@
 #include "TesselRendererSystemDebugUi.h"
 
 #include "TesselRendererDebugViewsUi.h"
+#include "TesselRendererDebugWindowPlacement.h"
 #include "TesselRendererFrameParameters.h"
 #include "TesselRendererImGuiInput.h"
 #include "TesselRendererIrradianceGridManager.h"
@@ -46,6 +47,7 @@ constexpr uint32_t kDebugUiProfileColor = 0x80FF00FFu;
 constexpr float kFallbackDisplayWidth = 1920.0f;
 constexpr float kFallbackDisplayHeight = 1080.0f;
 constexpr float kMinimumImGuiTimeStep = 1.0e-6f;
+constexpr const char* kRendererWindowName = "[TSL] Tessel Renderer";
 
 // Read from the settings the first time the "Temporal AA" header is open, then owned by the panel.
 struct AntiAliasingMirrors
@@ -59,8 +61,14 @@ AntiAliasingMirrors g_AntiAliasingMirrors;
 // Never read from the settings: opening "Experimental" applies the cleared box.
 bool g_EyeAdaptationMirror = false;
 
+// The windows are drawn into the back buffer at one pixel per unit, whatever the swap chain's
+// size: the back buffer is the display they must fit (a headless run's first swap chain still
+// has the screen's size while the frame is the size asked for).
 ImVec2 findDisplaySize()
 {
+  const glm::uvec2& backbuffer = Settings::getBackbufferSize();
+  if (backbuffer.x != 0u && backbuffer.y != 0u)
+    return ImVec2(float(backbuffer.x), float(backbuffer.y));
   static const Foundation::Name kMainSwapchainName("Main");
   const SwapchainEntry* entry = SystemVulkan::findSwapchainEntry(kMainSwapchainName.m_Hash);
   if (entry == nullptr || entry->imageRefs.empty() || !entry->imageRefs[0].isValid())
@@ -226,7 +234,7 @@ void drawRendererWindow()
   if (!ms_ShowRendererWindow)
     return;
   ImGui::SetNextWindowSize(ImVec2(300.0f, 400.0f), ImGuiCond_FirstUseEver);
-  if (ImGui::Begin("[TSL] Tessel Renderer", &ms_ShowRendererWindow, 0))
+  if (ImGui::Begin(kRendererWindowName, &ms_ShowRendererWindow, 0))
     drawRendererWindowContents();
   ImGui::End();
 }
@@ -336,6 +344,7 @@ void drawDebugUI(float p_DeltaTime)
     return;
   drawDebugWindows();
   drawRendererWindow();
+  DebugWindowPlacement::placeAppearingWindows(io.DisplaySize, kRendererWindowName);
 }
 
 void beginImGuiFrame()

@@ -8,14 +8,18 @@
 # 860 slot 1's wheel shows the four modules the player holds, names the slot's basic module and
 # counts the drone's ammunition (20 picked up, two shots used). Then the character menu's gear
 # page equips the EMP grenade on the drone: the drone throws it once at the thrower, and the
-# second press sets it off with the weak detonation once. The run plays alike at 640 x 360.
+# second press sets it off with the weak detonation once. The drone is drawn where it is: the
+# picture just after the shot (frame 425) shows it, the picking pass finding the drone at its
+# drawn centre; the shot and the beam's repeat shots strike the thrower and take some of its
+# health. The run plays alike at 640 x 360.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedItemsDroneModulesRun.sh <vantrel> <drone modules input script>
 set -u
 log_context="drone\|notification\|error"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 output=$("$1" --headless --gamemode UIDemo --frames 1130 --size 160x90 --input-script "$2" \
-  --combat-report combat.txt --shape-report-at 860:wheel_open.txt --shape-report drone_shapes.txt 2>&1)
+  --combat-report combat.txt --shape-report-at 860:wheel_open.txt --shape-report drone_shapes.txt \
+  --pick-report drone_picks.txt --screenshot-at 425:drone_out.png 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 expect_no_assertion
@@ -44,6 +48,16 @@ count() { printf '%s\n' "$drone_skills" | grep -c "^$1$"; }
 [ "$(count drone_player_attack_emp_grenade_damage_high)" -eq 0 ] || fail "the grenade went off with the strong detonation"
 [ "$(printf '%s\n' "$drone_skills" | tail -n 2 | tr '\n' ' ')" = "drone_demo_emp_grenade drone_player_attack_emp_grenade_damage_low " ] ||
   fail "the grenade did not go off after its throw"
+# "frame <N> <object> <u> <v> <hit|miss> <picked object> <depth>": the picking pass sees the
+# drone at its drawn centre.
+grep -q "^frame 425 char_drone_player [0-9.]* [0-9.]* hit char_drone_player " drone_picks.txt ||
+  fail "the drone is not drawn where it is: $(grep 'char_drone_player' drone_picks.txt)"
+# "hit <frame> <attacker> <victim> <skill> <outcome> <health change> ...": the shot and a repeat
+# shot of the beam strike the thrower.
+for skill in drone_demo_shot drone_demo_beam_loop; do
+  awk -v skill="$skill" '$1 == "hit" && $3 == "char_drone_player" && $4 == "demo_enemy" && $5 == skill && $6 == "hit" &&
+    $7 < 0 { found = 1 } END { exit !found }' combat.txt || fail "the drone's $skill struck nothing: $(grep '^hit' combat.txt)"
+done
 # The report's lines begin with the parent and the shape's name, then its logical name and its text.
 for entry in 00 01 02 03; do
   grep -q "^hud_drone_wheel/hud_drone_wheel_entry_$entry " wheel_open.txt || fail "the open drone wheel lacks entry $entry"

@@ -8,7 +8,7 @@
 # in its pick report. A simulation that followed the wall clock, the frames' cost or the order in
 # which threads finish would strike, miss and turn at other frames in the slowed run. The look's
 # camera, whose stick turns it to look up from below the point it circles, stays over the ground
-# at every picture (the pick report's camera height is positive).
+# at every frame (the pick report's camera height, asked for every frame, is positive).
 # Runs in a temporary copy of data/.
 # Usage: VTShippedWorldRepeatRun.sh <vantrel> <input directory>
 set -u
@@ -24,7 +24,7 @@ play() {
   run_name=$1 run_size=$2
   shift 2
   output=$("$@" "$vantrel" --headless --size "$run_size" --gamemode "$mode" --frames "$frames" --input-script "$script" \
-    --combat-report "${run_name}_combat.txt" --pick-report "${run_name}_picks.txt" \
+    --combat-report "${run_name}_combat.txt" --pick-report "${run_name}_picks.txt" --pick-report-heights \
     --screenshot-at "$((frames / 2)):${run_name}_half.png" --screenshot-at "$((frames * 3 / 5)):${run_name}_later.png" --screenshot "${run_name}_last.png" 2>&1)
   status=$?
   [ "$status" -eq 0 ] || fail "$run_name: vantrel exited with $status"
@@ -55,9 +55,10 @@ for run in "limbs CombatLimbs 180 limbs_prototype_guard.input" "look KeyDriven 5
   same "${name}_cameras.txt" "${name}_large_cameras.txt" "$name: the cameras at 640 x 360 stand otherwise"
 done
 # The look holds the right stick up until the chase camera looks up from below the point it
-# circles: it stays over the ground ("height <frame> <camera> <height>") at every picture.
+# circles: it stays over the ground ("height <frame> <camera> <height>") at every frame.
 heights=$(awk '$1 == "height" { print $4 }' look_picks.txt)
-[ -n "$heights" ] || fail "the look's pick report has no camera height"
+[ "$(awk '$1 == "height" { print $2 }' look_picks.txt | sort -u | wc -l)" -ge 50 ] ||
+  fail "the look's pick report lacks the camera's height of some frame: $(grep -c '^height' look_picks.txt) lines"
 for height in $heights; do
   awk -v h="$height" 'BEGIN { exit !(h > 0) }' || fail "the look's camera went under the ground: $(grep '^height\|^camera' look_picks.txt)"
 done

@@ -194,6 +194,12 @@ TEST(VTStartup, FrameCaptureOptionsAreTakenOutOfTheCommandLine)
   EXPECT_EQ(options.shapeReportsAt[0].second, "open.txt");
   EXPECT_EQ(options.screenshotsAt.size(), 2u) << "a frame's shape report is no screenshot";
   EXPECT_EQ(options.combatReport, "combat.txt");
+  EXPECT_FALSE(options.pickReportHeights);
+  std::vector<std::string> heights = {"--pick-report-heights", "--pick-report", "picks.txt"};
+  Vantrel::Startup::FrameCaptureOptions withHeights;
+  ASSERT_TRUE(Vantrel::Startup::extractFrameCaptureOptions(heights, withHeights, error)) << error;
+  EXPECT_TRUE(withHeights.pickReportHeights);
+  EXPECT_TRUE(heights.empty());
 
   const struct
   {
@@ -206,6 +212,7 @@ TEST(VTStartup, FrameCaptureOptionsAreTakenOutOfTheCommandLine)
       {{"--screenshot-at", "5:"}, "'5:'"},    {{"--input-script"}, "--input-script needs a file"},
       {{"--shape-report"}, "--shape-report needs a file"}, {{"--combat-report"}, "--combat-report needs a file"},
       {{"--shape-report-at", "0:a.txt"}, "--shape-report-at needs N:FILE"}, {{"--shape-report-at", "a.txt"}, "'a.txt'"},
+      {{"--pick-report-heights"}, "--pick-report-heights needs --pick-report FILE"},
   };
   for (const auto& c : cases)
   {
@@ -216,7 +223,7 @@ TEST(VTStartup, FrameCaptureOptionsAreTakenOutOfTheCommandLine)
   }
   const std::string usage = usageText("vantrel");
   for (const char* option : {"--size WxH", "--screenshot FILE", "--screenshot-at N:FILE", "--input-script FILE",
-                             "--shape-report FILE", "--shape-report-at N:FILE", "--combat-report FILE"})
+                             "--shape-report FILE", "--shape-report-at N:FILE", "--combat-report FILE", "--pick-report-heights"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -8,7 +8,9 @@
 # health: the light and the heavy attack's, and, once the held press is let go, the blow of the
 # charged attack's release skill (the charge itself strikes nothing); then the evade press, the
 # move stick pushed aside while the release plays out, starts the player's evade. The held
-# charge's animation events hang a level object on the hero's hand, head and palm. The script
+# charge's animation events hang a level object on the hero's hand, head and palm. The crate
+# between the player and the demo enemy is solid: the player walks into it and is held outside
+# its box (the combat report's "stopped" line). The script
 # plays alike at 640 x 360: the same shapes at its end, outcome and combat report. Runs in a
 # temporary copy of data/.
 # Usage: VTShippedCombatActionDrivenRun.sh <vantrel> <input script>
@@ -75,6 +77,12 @@ landed_with_health player_attack_charged_release "the charged attack's release"
 # The evade press at 352, past the release's shortest run, starts the evade the turned player
 # makes straight ahead (the first of its eight directions).
 [ -n "$(started 0xD2B9ABA0 player_evade_0 350 356)" ] || report "the evade press after the release started no evade"
+# "stopped <frame> <character> <x> <y> <z>": the crate (100 to 200 across x, 300 to 400 along z)
+# held the player outside it.
+stopped=$(awk '$1 == "stopped" && $3 == "char_hero" { print $4, $6 }' action_combat.txt)
+[ -n "$stopped" ] || report "the player never met the crate"
+printf '%s\n' "$stopped" | awk '{ if ($1 > 100 && $1 < 200 && $2 > 300 && $2 < 400) exit 1 }' ||
+  report "the player stood inside the crate: $stopped"
 expect_alike action_shapes.txt "$1" --headless --gamemode UIDemo --frames 360 --input-script "$2" \
   --combat-report action_combat.txt
 exit 0

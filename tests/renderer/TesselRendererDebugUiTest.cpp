@@ -100,10 +100,12 @@ TEST_F(DebugUiTest, FramesAreBegunOnceAndShowOnlyTheOpenWindows)
   const int startFrame = ImGui::GetFrameCount();
   frame();
   EXPECT_EQ(ImGui::GetFrameCount(), startFrame + 1);
-  // No "Main" swap chain: the assertion, and the fallback display size.
-  EXPECT_EQ(m_Log.count("nullptr != entry"), 1u);
-  EXPECT_EQ(ImGui::GetIO().DisplaySize.x, 1920.0f);
-  EXPECT_EQ(ImGui::GetIO().DisplaySize.y, 1080.0f);
+  // The display is the back buffer the windows are drawn into: no swap chain is looked up.
+  const glm::uvec2 backbuffer = Settings::getBackbufferSize();
+  ASSERT_NE(backbuffer.x * backbuffer.y, 0u);
+  EXPECT_EQ(m_Log.count("nullptr != entry"), 0u);
+  EXPECT_EQ(ImGui::GetIO().DisplaySize.x, float(backbuffer.x));
+  EXPECT_EQ(ImGui::GetIO().DisplaySize.y, float(backbuffer.y));
   EXPECT_EQ(ImGui::FindWindowByName("[TSL] Tessel Renderer"), nullptr);
   EXPECT_EQ(ImGui::FindWindowByName("[TSL] Log"), nullptr);
 

@@ -117,6 +117,13 @@ bool CharacterBodyDesc::read(const rapidjson::Value& p_Entry)
       stackCounter = static_cast<float>(p_Entry["stackCounter"].GetUint());
     sound = whole && sound;
   }
+  if (p_Entry.HasMember("model"))
+  {
+    const bool named = p_Entry["model"].IsString() && p_Entry["model"].GetStringLength() > 0u;
+    if (named)
+      modelName = Foundation::Name32(p_Entry["model"].GetString());
+    sound = named && sound;
+  }
   return sound;
 }
 
@@ -130,6 +137,8 @@ void CharacterBodyDesc::apply(GameObject& p_Object) const
   }
   if (ModelComponent* model = p_Object.findComponent<ModelComponent>())
   {
+    if (modelName.valid())
+      model->setModelName(modelName);
     Skeleton& skeleton = *model->getSkeleton();
     for (const ModelBone& entry : modelBones)
     {

@@ -336,6 +336,15 @@ void characterPlaced(const GameObject& p_Character, const glm::vec3& p_From)
         lengthOf(p_From.z) + " " + lengthOf(at.x) + " " + lengthOf(at.y) + " " + lengthOf(at.z));
 }
 
+void stoppedBySolid(const GameObject& p_Character)
+{
+  if (!isEnabled())
+    return;
+  const glm::vec3 at = p_Character.getWorldPosition();
+  write("stopped " + std::to_string(frame()) + " " + nameOf(&p_Character) + " " + lengthOf(at.x) + " " + lengthOf(at.y) + " " +
+        lengthOf(at.z));
+}
+
 void bodyDown(const GameObject& p_Character, const char* p_How)
 {
   if (!isEnabled())

@@ -1,5 +1,7 @@
 #include "TesselCoreLevel.h"
 
+#include "TesselCoreCombatReport.h"
+
 #include "TesselCoreRangedCombatComponent.h"
 #include "TesselCoreSpawnPointComponent.h"
 #include "TesselCoreSceneManager.h"
@@ -243,8 +245,12 @@ void Level::keepCharactersOutOfSolids() const
     const float radius = controller->getCapsuleRadius() > 0.0f ? controller->getCapsuleRadius() : kStandInBodyRadius;
     const float height = controller->m_CapsuleHeight > 0.0f ? controller->m_CapsuleHeight : kStandInBodyHeight;
     glm::vec3 bottom = object->getWorldPosition();
-    if (scene->pushOutOfSolids(bottom, radius, height))
+    const bool against = scene->pushOutOfSolids(bottom, radius, height);
+    if (against)
       object->setWorldPosition(bottom);
+    if (against && !controller->m_AgainstSolid)
+      CombatReport::stoppedBySolid(*object);
+    controller->m_AgainstSolid = against;
   }
 }
 
