@@ -31,6 +31,8 @@
 #include "TesselFoundationName32.h"
 #include "TesselFoundationMemory.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -60,6 +62,13 @@ struct ActionBinding
   float holdSeconds = 0.0f;
   // Queued when the hold's input goes up before the hold completed ("canceled"); blank: none.
   Foundation::Name32 canceledAction;
+  // A four-key binding's keys in capture order: up, left, down, right (empty: that way has no
+  // key). Held together they give the action a direction, as a stick would.
+  std::array<Foundation::String, 4> fourKeys;
+  bool hasFourKeys() const
+  {
+    return std::any_of(fourKeys.begin(), fourKeys.end(), [](const Foundation::String& p_Key) { return !p_Key.empty(); });
+  }
 };
 
 class ActionBindingSet

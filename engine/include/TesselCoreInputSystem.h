@@ -10,6 +10,7 @@
 #include "TesselFoundationName32.h"
 
 #include <cstdint>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <map>
@@ -379,6 +380,7 @@ public:
   void resetKeyStatusDataArray()
   {
     m_ActionValues.clear();
+    m_FourKeysHeld.clear();
   }
   // Asks the platform again which devices are connected (null: every device; the stand-in
   // knows its devices only as the game controllers, so it asks for all of them either way).
@@ -567,6 +569,11 @@ public:
   }
 
 private:
+  // A key of an action's four-key binding sets the action's direction instead of pressing it;
+  // false when the input is none of them.
+  bool reportFourKeyInput(const ActionBinding& p_Binding, const std::function<bool(const Foundation::String&)>& p_NamesTheInput,
+                          bool p_Down);
+
   struct PollBinding
   {
     bool xInverted = false;
@@ -582,6 +589,8 @@ private:
   std::map<Foundation::Name32, HoldProgress> m_Holds;
   // Taps under way: the seconds each tap's input has been down.
   std::map<Foundation::Name32, float> m_Taps;
+  // Which of a four-key binding's keys are held (bit 0 up, 1 left, 2 down, 3 right), per action.
+  std::map<Foundation::Name32, uint8_t> m_FourKeysHeld;
   bool m_RumbleEnabled = true;
   uint32_t m_RumbleChanges = 0u;
   std::vector<Foundation::Name32> m_RumbleEffects[kControllerCount];

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -437,6 +438,52 @@ TEST(ActionBindingSetTest, AQuickSlotKeyIsUsedWhenTappedAndOpensItsWheelWhenHeld
     for (size_t i = 0; i < c.letGo.size(); ++i)
       EXPECT_EQ(state.received[i].action, c.letGo[i]) << c.heldSeconds;
     input.deliverPolledEvents(nullptr);
+  }
+}
+
+// A four-key binding (the keyboard's W A S D for "move") walks as the stick does: the keys held
+// give the action's direction, up and right positive, a diagonal no longer than a full throw,
+// and the keys themselves never press the action.
+TEST(ActionBindingSetTest, FourKeysHeldGiveTheirActionTheSticksDirection)
+{
+  Next::InputSystem input;
+  rapidjson::Document set;
+  set.Parse(R"({"actions": [
+      {"action": "move", "category": "movement", "inputs": ["bind_move"]},
+      {"action": "move", "category": "movement", "symbolic": "KB;move", "input": "", "useExt": true,
+       "inputExt": ["W", "A", "S", "D"]},
+      {"action": "move", "category": "movement", "symbolic": "CT;move", "input": "Controller StickL"}]})");
+  ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("User"), true, true));
+  const float diagonal = 1.0f / std::sqrt(2.0f);
+  const struct
+  {
+    const char* label;
+    std::vector<std::pair<const char*, bool>> keys;
+    glm::vec2 direction;
+  } cases[] = {
+      {"up", {{"W", true}}, {0.0f, 1.0f}},
+      {"down by another of its names", {{"key_s", true}}, {0.0f, -1.0f}},
+      {"left", {{"A", true}}, {-1.0f, 0.0f}},
+      {"up and right", {{"W", true}, {"D", true}}, {diagonal, diagonal}},
+      {"up and down cancel", {{"W", true}, {"S", true}}, {0.0f, 0.0f}},
+      {"one of two let go", {{"W", true}, {"D", true}, {"W", false}}, {1.0f, 0.0f}},
+      {"all let go", {{"A", true}, {"A", false}}, {0.0f, 0.0f}},
+  };
+  for (const auto& c : cases)
+  {
+    TaskDesc desc(Name32("Recording"));
+    RecordingState state(&desc);
+    for (const auto& [key, down] : c.keys)
+      input.reportInput(key, down);
+    glm::vec2 value(9.0f);
+    EXPECT_TRUE(input.pollActionIDValue(Name32("move"), value)) << c.label;
+    EXPECT_NEAR(value.x, c.direction.x, 1e-5f) << c.label;
+    EXPECT_NEAR(value.y, c.direction.y, 1e-5f) << c.label;
+    EXPECT_EQ(input.getQueuedPolledEventCount(), c.keys.size()) << c.label;
+    input.deliverPolledEvents(nullptr);
+    input.deliverQueuedActions(&state);
+    EXPECT_TRUE(state.received.empty()) << c.label;
+    input.resetKeyStatusDataArray();
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,5 +90,52 @@ TEST(StandInUiLayout, DrawnTextsTakeTheSheetsScaleAndTheirLines)
   };
   EXPECT_GT(lines("long"), 2);
   EXPECT_EQ(lines("one_line"), 1);
+}
+
+// A text drawn at a few pixels samples glyphs rasterized near that size: drawn from the large
+// glyphs scaled down, its strokes thin out until it no longer reads. Each glyph quad's height on
+// the screen is compared with the height of its glyph in the font atlas.
+TEST(StandInUiLayout, SmallTextsDrawFromGlyphsRasterizedNearTheirSize)
+{
+  ImGuiContext* context = ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(640.0f, 360.0f);
+  io.IniFilename = nullptr;
+  // No font folder of its own: the UI takes the system's DejaVu files.
+  if (Tessel::UI::Rendering::addFontsToAtlas(Tessel::Foundation::String("./no_fonts_here/")) == 0u)
+  {
+    ImGui::DestroyContext(context);
+    GTEST_SKIP() << "no DejaVu font on this machine";
+  }
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  ImGui::NewFrame();
+  const std::string json = R"({"name": "small_sheet", "components": [{"type": "Sheet", "nativeResolution": [1920, 1080],
+    "scaleType": 1, "scaleMode": 2}], "children": [
+    {"name": "small", "size": [0, 900, 0, 60], "components": [{"type": "Text", "fontSize": 24, "text": "Interact"}]}]})";
+  Tessel::Foundation::String error;
+  std::unique_ptr<Tessel::UI3D::Shape> sheet(
+      Tessel::UI3D::SheetReader::readText(json.data(), json.size(), Tessel::Foundation::String("small.sheet.json"), error));
+  ASSERT_NE(sheet, nullptr) << error.c_str();
+  ImDrawList* list = ImGui::GetBackgroundDrawList();
+  const int first = list->VtxBuffer.Size;
+  Tessel::UI::Rendering::drawShapeTree(list, *sheet, glm::vec2(640.0f, 360.0f));
+  ASSERT_GT(list->VtxBuffer.Size - first, 4);
+  // The glyphs' quads: four vertices each, the first and third opposite corners.
+  float screenHeight = 0.0f;
+  float atlasHeight = 0.0f;
+  for (int i = first; i + 3 < list->VtxBuffer.Size; i += 4)
+  {
+    screenHeight += std::fabs(list->VtxBuffer[i + 2].pos.y - list->VtxBuffer[i].pos.y);
+    atlasHeight += std::fabs(list->VtxBuffer[i + 2].uv.y - list->VtxBuffer[i].uv.y) * float(height);
+  }
+  Tessel::UI::Rendering::clearFonts();
+  ImGui::EndFrame();
+  ImGui::DestroyContext(context);
+  ASSERT_GT(screenHeight, 0.0f);
+  EXPECT_LT(atlasHeight / screenHeight, 1.6f) << "an 8 pixel text sampled glyphs " << atlasHeight / screenHeight
+                                              << " times its size";
 }
 } // namespace

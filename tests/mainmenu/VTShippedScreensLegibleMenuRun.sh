@@ -10,8 +10,9 @@
 # player's directory (the run's working directory) with "interact" bound to "J".
 # The restart plays to the binding page (380 frames): the row shows "[ J ]" as read back from the
 # stored file. Its pictures compare nothing with the first start's, so it renders through the cheap
-# preset (with_cheap_preset); every text of the main page (200), the credits (240) and the binding
-# page (380) reads on the picture of its frame (VTPictureLegibilityCheck). No shown text of either
+# preset (with_cheap_preset); every text of the main page (200), the credits (240), the gameplay
+# options (360) and the binding page (380) reads on the picture of its frame
+# (VTPictureLegibilityCheck). No shown text of either
 # start is a hash or a text id.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedScreensLegibleMenuRun.sh <vantrel> <input script>
@@ -42,13 +43,14 @@ expect_shown_texts credits.txt credits_left.txt before.txt bound.txt stored.txt
 output=$(with_cheap_preset "$1" --headless --size 640x360 --frames 380 --input-script "$2" \
   --screenshot-at 200:main_page.640x360.png --shape-report-at 200:main_page.640x360.txt \
   --screenshot-at 240:credits.640x360.png --shape-report-at 240:credits.640x360.txt \
+  --screenshot-at 360:options.640x360.png --shape-report-at 360:options.640x360.txt \
   --screenshot bindings.640x360.png --shape-report bindings.640x360.txt 2>&1)
 status=$?
 [ "$status" -eq 0 ] || { printf '%s\n' "$output" | tail -n 20; echo "vantrel exited with $status on the restart"; exit 1; }
 expect_no_assertion
 grep -q "$row \"\[ J \]\" " bindings.640x360.txt || fail "after a restart the Interact row shows $(grep "$row" bindings.640x360.txt)"
-for screen in main_page credits; do
+for screen in main_page credits options bindings; do
   expect_legible "$screen.640x360.png" "$screen.640x360.txt"
 done
-expect_shown_texts main_page.640x360.txt credits.640x360.txt bindings.640x360.txt
+expect_shown_texts main_page.640x360.txt credits.640x360.txt options.640x360.txt bindings.640x360.txt
 exit 0

@@ -26,13 +26,7 @@ protected:
     HostScreenshotTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
-    const std::filesystem::path file = m_Data.path() / "settings.vulkan.json";
-    std::ifstream in(file);
-    std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t at = settings.find("\"validation_enabled\": false");
-    ASSERT_NE(at, std::string::npos);
-    settings.replace(at, 27u, "\"validation_enabled\": true");
-    std::ofstream(file) << settings;
+    enableValidationInTheDataCopy();
   }
 
   // The RGB of pixel (p_X, p_Y).

@@ -82,9 +82,10 @@ expect_no_missing_image() {
 # - the notification row (sold_shapes.txt, back_shapes.txt) is listed but not drawn;
 # - the loot banner's boxes (after_hold.txt): the slot numbers over "Empty slot";
 # - the drone slots' stock (drone_shapes.txt): its count on a bar;
-# - the keypad opened at a world point out of view (location_title.txt).
+# - the keypad opened at a world point out of view (location_title.txt);
+# - the pad's key label "D-pad down" shrunk into its small key box (reminders_shapes.txt).
 legibility_open="first_set_shapes.txt sold_shapes.txt back_shapes.txt left_arm.txt shapes_320x180.txt after_hold.txt
-  drone_shapes.txt location_title.txt"
+  drone_shapes.txt location_title.txt reminders_shapes.txt"
 
 # expect_legible <picture> <shape report>: every text the report of the picture's frame lists as
 # drawn reads on the picture (VTPictureLegibilityCheck: drawn, inside the frame, of a size that

@@ -141,6 +141,7 @@ bool ActionBindingSet::parse(const rapidjson::Value& p_Document, ActionBindingSe
         p_Error = where + " uses four-key inputs without an \"inputExt\" list of at most 4 names";
         return false;
       }
+      size_t way = 0u;
       for (const rapidjson::Value& name : inputExt->value.GetArray())
       {
         if (!name.IsString())
@@ -148,6 +149,7 @@ bool ActionBindingSet::parse(const rapidjson::Value& p_Document, ActionBindingSe
           p_Error = where + " has a four-key input that is not a name";
           return false;
         }
+        binding.fourKeys[way++].assign(name.GetString(), name.GetStringLength());
         if (name.GetStringLength() != 0u)
           binding.inputs.emplace_back(name.GetString(), name.GetStringLength());
       }
@@ -181,6 +183,8 @@ bool ActionBindingSet::parse(const rapidjson::Value& p_Document, ActionBindingSe
       }
       if (earlier->modifier.empty())
         earlier->modifier = binding.modifier;
+      if (!earlier->hasFourKeys())
+        earlier->fourKeys = binding.fourKeys;
       continue;
     }
     if (binding.inputs.size() > kMaxInputsPerAction)

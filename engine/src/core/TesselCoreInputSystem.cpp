@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <glm/geometric.hpp>
 #include <map>
 #include <mutex>
 #include <set>
@@ -166,6 +167,8 @@ void InputSystem::reportInput(const Foundation::String& p_Input, bool p_Down)
   {
     if (std::none_of(binding.inputs.begin(), binding.inputs.end(), namesTheInput))
       continue;
+    if (reportFourKeyInput(binding, namesTheInput, p_Down))
+      continue;
     switch (binding.trigger)
     {
     case ActionTrigger::kPress:
@@ -206,6 +209,26 @@ void InputSystem::reportInput(const Foundation::String& p_Input, bool p_Down)
     }
     setActionValue(binding.action, p_Down ? 1.0f : 0.0f);
   }
+}
+
+bool InputSystem::reportFourKeyInput(const ActionBinding& p_Binding, const std::function<bool(const Foundation::String&)>& p_NamesTheInput,
+                                     bool p_Down)
+{
+  const auto way = std::find_if(p_Binding.fourKeys.begin(), p_Binding.fourKeys.end(),
+                                [&p_NamesTheInput](const Foundation::String& p_Key) { return !p_Key.empty() && p_NamesTheInput(p_Key); });
+  if (way == p_Binding.fourKeys.end())
+    return false;
+  // The keys held make the action's direction as a stick's throw would (up and right
+  // positive), so the game's polled handling walks or looks the same way with either device.
+  uint8_t& held = m_FourKeysHeld[p_Binding.action];
+  const uint8_t bit = uint8_t(1u << size_t(way - p_Binding.fourKeys.begin()));
+  held = p_Down ? uint8_t(held | bit) : uint8_t(held & ~bit);
+  glm::vec2 direction(float((held >> 3) & 1u) - float((held >> 1) & 1u), float(held & 1u) - float((held >> 2) & 1u));
+  if (glm::length(direction) > 1.0f)
+    direction = glm::normalize(direction);
+  pushPolledEvent(p_Binding.action, direction.x, direction.y);
+  setActionValue(p_Binding.action, held != 0u ? 1.0f : 0.0f);
+  return true;
 }
 
 void InputSystem::generateBindingsLegendString(Foundation::String& p_Text, uint32_t p_ImagerySize, uint32_t,

@@ -25,6 +25,10 @@ namespace
   Core::LogManager::getDefaultLog()->logMessage(__FILE__, __func__, __LINE__, p_Level, p_Text)
 
 constexpr float kFontPixels = 32.0f;
+// A face is also laid into the atlas at smaller sizes: a text drawn far below the size its glyphs
+// were rasterized at samples them so thinly that its strokes fade (an 8 pixel text from the 32
+// pixel glyphs is grey dust). A text is drawn from the smallest rasterization at least its size.
+constexpr float kSmallerFontPixels[] = {10.0f, 14.0f, 20.0f};
 // ImGui's draw lists index their vertices with 16 bits. A list whose renderer draws vertex offsets
 // goes on in a new command past that; in any other list the shapes that would pass the limit are
 // left out of the frame (with room for the largest single shape's vertices).
@@ -37,8 +41,27 @@ struct UiFont
 {
   Foundation::Name32 name;
   ImFont* font = nullptr;
+  // The same face rasterized at kSmallerFontPixels, in that order (those the atlas took).
+  std::vector<ImFont*> smaller;
 };
 std::vector<UiFont> g_Fonts;
+
+// The rasterization of the face to draw p_Pixels tall with: the smallest at least that size.
+ImFont* sharpestFace(ImFont* p_Font, float p_Pixels)
+{
+  for (const UiFont& face : g_Fonts)
+  {
+    if (face.font != p_Font)
+      continue;
+    for (ImFont* smaller : face.smaller)
+    {
+      if (smaller->FontSize >= p_Pixels)
+        return smaller;
+    }
+    break;
+  }
+  return p_Font;
+}
 std::set<uint64_t> g_ReportedImages;
 // Shapes whose rectangle could not be drawn, each reported once.
 std::set<const UI3D::Shape*> g_ReportedRects;
@@ -315,7 +338,7 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
     if (p_Text.getAutoFitMode() != 0u && extent.x > width && extent.x > 0.0f && width > 0.0f)
       size = std::max(size * width / extent.x, smallest);
     p_Text.setLineCount(1);
-    drawMarkedUpText(p_List, font, size, p_Rect, p_Text, text, p_Alpha);
+    drawMarkedUpText(p_List, sharpestFace(font, size), size, p_Rect, p_Text, text, p_Alpha);
     drawnPixels = size;
   }
   else
@@ -326,15 +349,16 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
     p_Text.setLineCount(int32_t(layout.lines.size()));
     float y = p_Rect.center().y - layout.height * 0.5f;
     const ImU32 color = toColor(p_Text.getColorTextPass0(), p_Alpha);
+    ImFont* face = sharpestFace(font, layout.pixels);
     for (const std::string& line : layout.lines)
     {
-      const float lineWidth = font->CalcTextSizeA(layout.pixels, FLT_MAX, 0.0f, line.c_str()).x;
+      const float lineWidth = face->CalcTextSizeA(layout.pixels, FLT_MAX, 0.0f, line.c_str()).x;
       float x = p_Rect.min.x;
       if (p_Text.getHorzTextAlignment() == 1u)
         x += (width - lineWidth) * 0.5f;
       else if (p_Text.getHorzTextAlignment() == 2u)
         x += width - lineWidth;
-      p_List->AddText(font, layout.pixels, ImVec2(x, y), color, line.c_str());
+      p_List->AddText(face, layout.pixels, ImVec2(x, y), color, line.c_str());
       y += layout.pixels;
     }
     drawnPixels = layout.pixels;
@@ -355,6 +379,7 @@ void drawTextList(ImDrawList* p_List, const UI3D::TextListComponent& p_Lines, co
   const float size = UI3D::TextListComponent::kLinePixels * p_Pixels;
   if (!(size > 0.0f))
     return;
+  font = sharpestFace(font, size);
   p_List->PushClipRect(toIm(p_Rect.min), toIm(p_Rect.max), true);
   float y = p_Rect.min.y;
   for (const Foundation::String& line : p_Lines.getLines())
@@ -580,25 +605,33 @@ uint32_t addFontsToAtlas(const Foundation::String& p_Directory)
       TESSEL_UI_RENDERING_LOG(2, "The UI font '" + path + "' is missing");
       continue;
     }
-    ImFont* font = atlas->AddFontFromFileTTF(path.c_str(), kFontPixels);
-    if (font == nullptr)
-      continue;
-    g_Fonts.push_back({Foundation::Name32(face.name), font});
-    ++added;
-    if (added == 1u)
-    {
-      // Font Awesome's icons join the first face.
-      static const ImWchar kIconRanges[] = {0xF000, 0xF2E0, 0};
-      const Foundation::String icons = findFontFile(p_Directory, "fontawesome-webfont.ttf");
-      if (std::filesystem::is_regular_file(icons.c_str(), error))
+    // Font Awesome's icons join the first face, at each of its sizes.
+    static const ImWchar kIconRanges[] = {0xF000, 0xF2E0, 0};
+    const Foundation::String icons = added == 0u ? findFontFile(p_Directory, "fontawesome-webfont.ttf") : Foundation::String();
+    const bool withIcons = !icons.empty() && std::filesystem::is_regular_file(icons.c_str(), error);
+    if (added == 0u && !withIcons)
+      TESSEL_UI_RENDERING_LOG(2, "The UI icon font '" + icons + "' is missing");
+    const auto addAt = [&](float p_Pixels) {
+      ImFont* font = atlas->AddFontFromFileTTF(path.c_str(), p_Pixels);
+      if (font != nullptr && withIcons)
       {
         ImFontConfig config;
         config.MergeMode = true;
-        atlas->AddFontFromFileTTF(icons.c_str(), kFontPixels, &config, kIconRanges);
+        atlas->AddFontFromFileTTF(icons.c_str(), p_Pixels, &config, kIconRanges);
       }
-      else
-        TESSEL_UI_RENDERING_LOG(2, "The UI icon font '" + icons + "' is missing");
+      return font;
+    };
+    ImFont* font = addAt(kFontPixels);
+    if (font == nullptr)
+      continue;
+    UiFont entry{Foundation::Name32(face.name), font, {}};
+    for (const float pixels : kSmallerFontPixels)
+    {
+      if (ImFont* smaller = addAt(pixels))
+        entry.smaller.push_back(smaller);
     }
+    g_Fonts.push_back(entry);
+    ++added;
   }
   return added;
 }

@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,19 @@ protected:
     if (!std::filesystem::exists("/usr/share/vulkan/icd.d/lvp_icd.json") && getenv("VK_ICD_FILENAMES") == nullptr)
       GTEST_SKIP() << "no Vulkan device";
     ASSERT_TRUE(m_Data.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
+  }
+
+  // Switches the Khronos validation layer on in the data copy's settings file, for runs that
+  // check their frames under it.
+  void enableValidationInTheDataCopy()
+  {
+    const std::filesystem::path file = m_Data.path() / "settings.vulkan.json";
+    std::ifstream in(file);
+    std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = settings.find("\"validation_enabled\": false");
+    ASSERT_NE(at, std::string::npos);
+    settings.replace(at, 27u, "\"validation_enabled\": true");
+    std::ofstream(file) << settings;
   }
 
   // The screenshot's RGBA8 pixels after p_Frames frames; empty when the host failed.
