@@ -6,7 +6,8 @@
 # (the drone starts the module's skill: the combat report); the quick-item keys that follow log
 # no error. At the generator the interact key starts a hold twice (its start event each time):
 # the tap's release lets go of it (the release event), the hold fills it (the release and the
-# completion event, once).
+# completion event, once) and the generator gives its items, with which the player owns the
+# collection: the milestone's reward comes (the level's pickup on the player).
 # Runs in a temporary copy of data/. Usage: VTShippedInputKeyDrivenDroneRun.sh <vantrel> <input script>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
@@ -25,5 +26,9 @@ grep -q "^skill [0-9]* char_drone_player drone_demo_hover " combat.txt ||
 [ "$(printf '%s\n' "$output" | grep -c "event 0x4142E4C2 on key_demo_generator")" = 2 ] ||
   fail "the generator's hold was not let go of by the tap and again by the filled hold"
 expect_once "event 0xADE28624 on key_demo_generator" "the held interact key did not fill the generator once"
+# The filled generator gives the last of the eleven collection items: the collection milestone
+# is raised on the player, whose reward the level gives on it.
+expect_once "The player picks up 11 items at 'key_demo_generator'" "the filled generator gave not its items"
+expect_once "The player picks up 1 items at 'char_hero'" "owning the whole collection raised no milestone"
 expect_absent "\[[0-9]\]: .*[Ee]rror" "the drone's keys logged an error"
 exit 0
