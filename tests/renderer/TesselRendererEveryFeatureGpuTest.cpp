@@ -277,17 +277,20 @@ TEST_F(RendererEveryFeatureTest, RendererEveryToolSavesWhatItsControlsChanged)
 // host_image_window.input in the image resources window of a 960 x 540 run: the preview button
 // of the flat blue default normal image opens its preview, which fills the area the windows open
 // in with that blue; ticking the Compare boxes of the first two images opens their comparison,
-// which blends the white glyphs of the first (the font atlas) over the blue of the second.
-TEST_F(RendererEveryFeatureTest, RendererEveryImageWindowPreviewsAndComparesTheImagesClickedInIt)
+// which blends the white glyphs of the first (the font atlas) over the blue of the second. The
+// filter "norm" then leaves the normal maps, the flat default one in the first row (the
+// comparison closes with one of its images filtered out), and sorting by memory consumption puts
+// the larger, textured one there.
+TEST_F(RendererEveryFeatureTest, RendererEveryImageWindowPreviewsComparesFiltersAndSortsItsImages)
 {
   const std::filesystem::path shots = m_Shots.path();
-  const uint32_t shotFrames[] = {4u, 9u, 20u};
+  const uint32_t shotFrames[] = {3u, 7u, 15u, 29u, 38u};
   std::string options = "--debug-window-at 1:images --input-script '" + std::string(TESSEL_RENDERER_HOST_INPUT_DIR) +
                         "/host_image_window.input'";
   for (const uint32_t frame : shotFrames)
     options += " --screenshot-at " + std::to_string(frame) + ":'" + (shots / ("images_" + std::to_string(frame) + ".png")).string() + "'";
   const Tessel::Testing::ProcessRun run = Tessel::Testing::runProcess(
-      "TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST "' --headless --size 960x540 --frames 21 --data '" +
+      "TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST "' --headless --size 960x540 --frames 39 --data '" +
       m_Data.path().string() + "' " + options + " 2>&1");
   ASSERT_EQ(run.status, 0) << run.output.substr(0u, 6000u);
   EXPECT_EQ(run.output.find("ASSERT HIT"), std::string::npos) << run.output.substr(0u, 6000u);
@@ -298,6 +301,8 @@ TEST_F(RendererEveryFeatureTest, RendererEveryImageWindowPreviewsAndComparesTheI
   {
     size_t blue = 0u;
     size_t white = 0u;
+    // In the first row's preview, (190, 240)-(285, 380): the flat blue of the default normal map.
+    size_t firstRowFlat = 0u;
   };
   std::vector<Counts> counts;
   for (const uint32_t frame : shotFrames)
@@ -316,6 +321,9 @@ TEST_F(RendererEveryFeatureTest, RendererEveryImageWindowPreviewsAndComparesTheI
           ++shot.blue;
         if (texel[0] > 230 && texel[1] > 230 && texel[2] > 230)
           ++shot.white;
+        if (y >= 240 && y < 380 && x >= 190 && x < 285 && std::abs(int(texel[0]) - 128) <= 3 &&
+            std::abs(int(texel[1]) - 128) <= 3 && texel[2] >= 250)
+          ++shot.firstRowFlat;
       }
     free(pixels);
     counts.push_back(shot);
@@ -327,4 +335,9 @@ TEST_F(RendererEveryFeatureTest, RendererEveryImageWindowPreviewsAndComparesTheI
   EXPECT_LT(counts[1].white, 1000u);
   EXPECT_GT(counts[2].blue, 60000u);
   EXPECT_GT(counts[2].white, 20000u);
+  constexpr size_t kFirstRowPreview = 95u * 140u;
+  EXPECT_EQ(counts[0].firstRowFlat, 0u);
+  EXPECT_EQ(counts[3].firstRowFlat, kFirstRowPreview);
+  EXPECT_LT(counts[3].white, 1000u);
+  EXPECT_LT(counts[4].firstRowFlat, kFirstRowPreview / 10u);
 }
