@@ -200,7 +200,7 @@ std::map<std::array<int32_t, 3>, std::vector<VoxelWords>> readVoxelGrid(const ch
 } // namespace
 
 // host_tools_save.input, played into the tool windows of one 640 x 360 run: in the node graph
-// editor the first Multiply node is dragged 40 pixels to the right, "Show Stats" switched off and
+// editor the "Fragment Output" node is dragged 40 pixels to the right, "Show Stats" switched off and
 // the graph saved; in the vegetation window the voxel grid is saved and the three debug drawings
 // switched on one after another. Read back from the data copy: the graph is the shipped one with
 // that node moved, the metadata the shipped one with the stats hidden, the voxel grid written anew
@@ -225,8 +225,8 @@ TEST_F(RendererEveryFeatureTest, RendererEveryToolSavesWhatItsControlsChanged)
 
   const std::string graphs = "assets/shader_node_graphs/default_lava.node_graph";
   const std::string shippedGraph = readWholeFile(graphs + ".json");
-  const std::string expectedGraph = replacedAfter(shippedGraph, "\"id\": 5,", "\"pos_x\": 64.0", "\"pos_x\": 104.0");
-  ASSERT_FALSE(expectedGraph.empty()) << "the shipped graph's first Multiply node no longer stands at x 64";
+  const std::string expectedGraph = replacedAfter(shippedGraph, "\"id\": 9,", "\"pos_x\": 320.0", "\"pos_x\": 360.0");
+  ASSERT_FALSE(expectedGraph.empty()) << "the shipped graph's output node no longer stands at x 320";
   EXPECT_EQ(readWholeFile(m_Data.path() / (graphs + ".json")), expectedGraph);
   const std::string expectedMetadata = replacedAfter(readWholeFile(graphs + "_metadata.json"), "", "\"editor_stats_visible\": true",
                                                      "\"editor_stats_visible\": false");
@@ -239,8 +239,8 @@ TEST_F(RendererEveryFeatureTest, RendererEveryToolSavesWhatItsControlsChanged)
   ASSERT_FALSE(shippedVoxels.empty());
   EXPECT_TRUE(readVoxelGrid(voxels.c_str()) == shippedVoxels);
 
-  // Beside the renderer's window (60, 60)-(360, 352) and the vegetation window (368, 60)-(632, 352):
-  // the grid, the strands and the forces each add lines; the frames between clicks alone move a
+  // Beside the vegetation window, (60, 60)-(460, 352), which covers the renderer's: the grid, the
+  // strands and the forces each add lines; the frames between clicks alone move a
   // few particles (about 2000 pixels over three frames).
   std::vector<std::vector<uint8_t>> pictures;
   for (const uint32_t frame : shotFrames)
@@ -259,7 +259,7 @@ TEST_F(RendererEveryFeatureTest, RendererEveryToolSavesWhatItsControlsChanged)
     for (int32_t y = 0; y < 360; ++y)
       for (int32_t x = 0; x < 640; ++x)
       {
-        if (((x >= 60 && x < 360) || (x >= 368 && x < 632)) && y >= 60 && y < 352)
+        if (x >= 60 && x < 460 && y >= 60 && y < 352)
           continue;
         const size_t i = (size_t(y) * 640u + size_t(x)) * 4u;
         int largest = 0;
