@@ -189,6 +189,14 @@ void NextMainGameState::updateKeypadInputMode()
   setCombatCategories(!open);
   setAction(kActionScreens, !open);
   setCategory(kCategoryMenu, !open);
+  // The panel stops the hero as it opens, but a stick still pushed in that frame starts him
+  // again before the movement controls go away; with them away its release never reaches him,
+  // so he would walk on with nothing held. Stop him as the controls go.
+  if (open)
+  {
+    if (ActorControllerComponent* controller = actor())
+      controller->stop(true, true);
+  }
   s_Seen.keypadVisible = open;
 }
 

@@ -406,4 +406,23 @@ TEST(ActionStateMovement, TheSprintsTurnChangeComesAFifthOfASecondIntoTheSprint)
     move.state.onDeactivate(nullptr);
   }
 }
+
+TEST(ActionStateMovement, TheKeypadOpeningStopsAWalkingHero)
+{
+  MoveWorld move;
+  move.state.initInputBindings();
+  // The stick is pushed in the frame the panel opens, after the panel's own stop.
+  move.state.onMoveInput(0.0f, 1.0f);
+  ASSERT_GT(move.speed(), 0.0f);
+  Vantrel::NextMainGameState::setKeypadScreenVisible(true);
+  move.state.updateKeypadInputMode();
+  EXPECT_FALSE(move.world.category(Name32("movement")));
+  EXPECT_FLOAT_EQ(move.speed(), 0.0f) << "the stick's release cannot reach him while the panel is open";
+  Vantrel::NextMainGameState::setKeypadScreenVisible(false);
+  move.state.updateKeypadInputMode();
+  EXPECT_TRUE(move.world.category(Name32("movement")));
+  EXPECT_FLOAT_EQ(move.speed(), 0.0f) << "closing the panel starts no walk";
+  move.state.onMoveInput(0.0f, 1.0f);
+  EXPECT_GT(move.speed(), 0.0f) << "the stick walks him again";
+}
 } // namespace

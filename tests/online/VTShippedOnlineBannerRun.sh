@@ -24,7 +24,7 @@ log_context="game state\|error\|Master server\|banner\|Notification"
 start_server "$2" "$PWD/masterserver_store"
 
 unset VANTREL_PLAYER_ID
-run_online "$1" --gamemode UIDemo --size 160x90 --frames 147 --input-script "$3" --shape-report writing.txt
+run_online "$1" --gamemode UIDemo --size 160x90 --frames 157 --input-script "$3" --shape-report writing.txt
 placing=$output
 expect "Notification: Your banner has been placed."
 if ! grep -q "^sheet_messages_write/0xD85423D4 " writing.txt; then
@@ -35,7 +35,7 @@ fi
 wait_for_request "^request 36 #[0-9]* player 1: ok$" "the master server accepted no banner of player 1"
 
 export VANTREL_PLAYER_ID=2
-run_online "$1" --gamemode UIDemo --size 160x90 --frames 130 --input-script "$4" --shape-report statistics.txt
+run_online "$1" --gamemode UIDemo --size 160x90 --frames 140 --input-script "$4" --shape-report statistics.txt
 expect_absent "Offline data was used" "the level was entered with the offline data instead of the server's"
 expect "Notification: A banner of another player stands in this area."
 expect_absent "No model on body part .* of obj_online_banner" "the banner's figure lacks a body part of the player's outfit"
@@ -59,11 +59,11 @@ entering=$output
 stop_server
 start_server "$2" "$PWD/masterserver_store_640x360" --idle-seconds 300
 unset VANTREL_PLAYER_ID
-with_cheap_preset run_online "$1" --gamemode UIDemo --size 640x360 --frames 147 --input-script "$3" --shape-report writing.txt.640x360
+with_cheap_preset run_online "$1" --gamemode UIDemo --size 640x360 --frames 157 --input-script "$3" --shape-report writing.txt.640x360
 expect_same_play writing.txt writing.txt.640x360 "$placing" "$output"
 wait_for_request "^request 36 #[0-9]* player 1: ok$" "at 640 x 360 the master server accepted no banner of player 1"
 export VANTREL_PLAYER_ID=2
-with_cheap_preset run_online "$1" --gamemode UIDemo --size 640x360 --frames 130 --input-script "$4" --shape-report statistics.txt.640x360
+with_cheap_preset run_online "$1" --gamemode UIDemo --size 640x360 --frames 140 --input-script "$4" --shape-report statistics.txt.640x360
 # The screen's rows are written when the server's reply comes in, a frame that the loopback's
 # timing decides: the player's own time played is the play time of that frame, and the average
 # beside it is made of the times the players' uploads carried, so the times of that row are left
