@@ -5,6 +5,8 @@
 #include "TesselCoreSkillActorState.h"
 #include "TesselCoreActorControllerComponent.h"
 
+#include "TesselCoreBodyLean.h"
+
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreEventArgs.h"
@@ -163,8 +165,23 @@ void ActorControllerComponent::updateDeath()
 
 void ActorControllerComponent::updateBodyFall(float p_Seconds)
 {
-  if (GameObject* owner = getGameObject(); owner != nullptr && m_BodyFall.getKind() != BodyFall::Kind::kStanding)
+  GameObject* owner = getGameObject();
+  if (owner == nullptr)
+    return;
+  if (m_BodyFall.getKind() != BodyFall::Kind::kStanding)
+  {
     m_BodyFall.advance(p_Seconds, bodySkeletonOf(*owner), *owner);
+    m_BodyLeanDegrees = 0.0f;
+    return;
+  }
+  // A body with neither a model nor an animation has no skeleton of its own to lean.
+  if (owner->findComponent<ModelComponent>() == nullptr && owner->findComponent<SkeletalAnimationComponent>() == nullptr)
+    return;
+  const float lean = BodyLean::degreesOf(*this);
+  if (lean == m_BodyLeanDegrees)
+    return;
+  m_BodyLeanDegrees = lean;
+  bodySkeletonOf(*owner).setBodyPose(BodyLean::turnOf(lean), glm::vec3(0.0f));
 }
 
 void ActorControllerComponent::updateHitReaction(float p_Seconds)
