@@ -89,10 +89,9 @@ public:
   // Once per death: an actor whose health is back above 0 may die again.
   static constexpr uint32_t kDeadActorState = 27u;
   void updateDeath();
-  // The body's pose with every frame of the main level after the actors moved: a dead body
-  // falls (BodyFall: it starts with the death; the body stands again when the actor lives
-  // again), a living one leans as it reels from a blow or swings a skill (BodyLean), its
-  // skeleton's whole pose turned about its feet, so that its bones and its drawing lean alike.
+  // The dead body's fall (BodyFall): it starts with the death and goes on with every frame of
+  // the main level after the actors moved (updateBodyFall); the body stands again when the
+  // actor lives again.
   void updateBodyFall(float p_Seconds);
   const BodyFall& getBodyFall() const { return m_BodyFall; }
   // A blow of the actor that its victim parried throws it back (the reaction the combat rules
@@ -1003,8 +1002,6 @@ private:
   void cutCurrentSkillShort();
   bool m_Died = false;
   BodyFall m_BodyFall;
-  // The lean the skeleton's body pose holds, in degrees (BodyLean).
-  float m_BodyLeanDegrees = 0.0f;
   std::vector<Foundation::Name32> m_ActiveSkills;
   uint32_t m_ActorState = 0u;
   Foundation::Name32 m_ActorStateNames[2];

@@ -5,8 +5,6 @@
 #include "TesselCoreSkillActorState.h"
 #include "TesselCoreActorControllerComponent.h"
 
-#include "TesselCoreBodyLean.h"
-
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreEventArgs.h"
@@ -165,23 +163,8 @@ void ActorControllerComponent::updateDeath()
 
 void ActorControllerComponent::updateBodyFall(float p_Seconds)
 {
-  GameObject* owner = getGameObject();
-  if (owner == nullptr)
-    return;
-  if (m_BodyFall.getKind() != BodyFall::Kind::kStanding)
-  {
+  if (GameObject* owner = getGameObject(); owner != nullptr && m_BodyFall.getKind() != BodyFall::Kind::kStanding)
     m_BodyFall.advance(p_Seconds, bodySkeletonOf(*owner), *owner);
-    m_BodyLeanDegrees = 0.0f;
-    return;
-  }
-  // A body with neither a model nor an animation has no skeleton of its own to lean.
-  if (owner->findComponent<ModelComponent>() == nullptr && owner->findComponent<SkeletalAnimationComponent>() == nullptr)
-    return;
-  const float lean = BodyLean::degreesOf(*this);
-  if (lean == m_BodyLeanDegrees)
-    return;
-  m_BodyLeanDegrees = lean;
-  bodySkeletonOf(*owner).setBodyPose(BodyLean::turnOf(lean), glm::vec3(0.0f));
 }
 
 void ActorControllerComponent::updateHitReaction(float p_Seconds)
