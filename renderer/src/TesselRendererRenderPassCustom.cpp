@@ -86,8 +86,9 @@ void deinit(Ref p_PassRef)
 
 void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
 {
-  // The profiler's two timers carry the label of the first pass they meet; every region names its
-  // own pass.
+  // One pair of profiler timers serves every Custom pass, made once with the label of the first
+  // pass that runs: a profiler capture shows the Custom passes' time under one timer, and the
+  // debug region and the CPU timing, which name each pass, tell them apart.
   static const char* const kLabelPrefix = "Render Pass Custom: ";
   const CustomData& data = CustomPool::ms_Data;
   static const RenderPassFrameType s_FrameType = [&data, p_PassRef] {

@@ -19,17 +19,6 @@
 
 namespace Tessel::RendererHost
 {
-enum class SceneKind : uint8_t
-{
-  kDefault,
-  // Today's clear-only frame: nothing is created.
-  kEmpty,
-};
-
-// Takes "--scene NAME" out of p_Words ("default" or "empty"). false, with the reason in
-// p_Error, for a missing or unknown name.
-bool extractSceneOption(std::vector<std::string>& p_Words, SceneKind& p_Scene, std::string& p_Error);
-
 struct DefaultScene
 {
   Renderer::Resources::Ref camera;
@@ -57,11 +46,10 @@ struct DefaultScene
   std::vector<Renderer::Resources::Ref> particleEmitterInstances;
   // The static mesh instances placeDefaultSceneStaticMeshes registered.
   std::vector<Renderer::Resources::Ref> staticMeshInstances;
-  // The instances of the effect's force and vector fields.
-  std::vector<Renderer::Resources::Ref> forceFieldInstances;
-  std::vector<Renderer::Resources::Ref> vectorFieldInstances;
   // Seconds since the scene was built; drives the orbit and the moving mesh.
   float time = 0.0f;
+  // placeDefaultScenePlantsWalker ran: the walker crosses the plants every frame.
+  bool plantsWalker = false;
   // The grid file kDefaultIrradianceGridName was found under "media/" and loaded.
   bool irradianceGridLoaded = false;
 };
@@ -97,20 +85,14 @@ bool placeDefaultSceneStaticMeshes(DefaultScene& p_Scene);
 // build the scene compare frames the pulses would change. false when one could not be made.
 bool placeDefaultSceneOverriddenAssets(DefaultScene& p_Scene);
 
-// Before each frame: the camera's orbit, the moving mesh and the player position (the camera's).
+// Someone walking through the plants, as the game's characters do: a force that pushes the blades
+// near it and asks for their rustle events, which the scene listens to (the vegetation window
+// lists them). Apart from buildDefaultScene, since the tests that build the scene compare frames
+// the pushed plants would change.
+void placeDefaultScenePlantsWalker(DefaultScene& p_Scene);
+
+// Before each frame: the camera's orbit, the moving mesh, the plants' walker and the player
+// position (the camera's).
 void updateDefaultScene(DefaultScene& p_Scene, float p_DeltaTime);
 
-// Render camera 0's visible lighting resources of the last frame and its clusters that hold any.
-struct LightingReport
-{
-  uint32_t lights = 0u;
-  uint32_t decals = 0u;
-  uint32_t fogVolumes = 0u;
-  uint32_t specularProbes = 0u;
-  uint32_t clusters = 0u;
-};
-// After a frame has been rendered.
-LightingReport collectLightingReport();
-// "lighting lights=L decals=D fog=F probes=P clusters=C"
-std::string formatLightingReport(const LightingReport& p_Report);
 } // namespace Tessel::RendererHost

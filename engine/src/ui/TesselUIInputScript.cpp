@@ -6,6 +6,7 @@
 #include "TesselCoreDataManagers.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreInputCapture.h"
+#include "TesselCoreInputBindingNames.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
@@ -117,23 +118,11 @@ bool isOnAStick(Foundation::Name32 p_Action)
   });
 }
 
-// Whether a binding of the active set lists the input as it stands (an input that names no key
-// reaches only those, Next::InputSystem::reportInput).
-bool isBoundInput(const Foundation::String& p_Input)
-{
-  const Core::Next::InputSystem* input = Core::Globals::inputSystem;
-  if (input == nullptr)
-    return false;
-  const std::vector<Core::ActionBinding>& bindings = input->getActionBindings().getActiveBindingSet().getBindings();
-  return std::any_of(bindings.begin(), bindings.end(), [&p_Input](const Core::ActionBinding& p_Binding) {
-    return std::find(p_Binding.inputs.begin(), p_Binding.inputs.end(), p_Input) != p_Binding.inputs.end();
-  });
-}
-
-// Whether the input names a key, a button or a stick of a device, by any of its names.
+// Whether the input names a key, a button or a stick of a device, by any of its names: what
+// the prompts can name is what a script can press.
 bool namesAKey(const Foundation::String& p_Input)
 {
-  return Core::Next::InputSystem::getInputKeyCode(p_Input) != 0u || Core::Next::InputSystem::getInputScancode(p_Input) != 0u;
+  return Core::Next::InputBindingNames::namesAKey(p_Input);
 }
 
 // A keyboard key's input: "key_..." (any case).
@@ -408,9 +397,12 @@ void InputScript::deliver(const Entry& p_Entry)
   {
   case Kind::kKey:
   {
-    if (!namesAKey(p_Entry.name) && !isBoundInput(p_Entry.name))
-      reportUnknownName(p_Entry, "key '" + std::string(p_Entry.name.c_str()) +
-                                     "' names no key and no input of the active bindings: it presses nothing");
+    // A player presses keys: a word of a binding set that names no key is nothing to press.
+    if (!namesAKey(p_Entry.name))
+    {
+      reportUnknownName(p_Entry, "key '" + std::string(p_Entry.name.c_str()) + "' names no key: it presses nothing");
+      break;
+    }
     noteDevice(p_Entry.name.c_str());
     // The debug windows hear the key first (and its character: the script's keys type as the
     // window's keys do); one they take is not the game's.
