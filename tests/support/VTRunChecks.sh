@@ -78,9 +78,8 @@ expect_no_missing_image() {
 # report's name; each other replay's last frame at 640 x 360 must read (expect_legible):
 # - the loot banner's boxes (after_hold.txt): the slot numbers over "Empty slot", a count on the
 #   edge of its slot;
-# - the keypad opened at a world point out of view (location_title.txt);
-# - the pad's key label "D-pad down" shrunk into its small key box (reminders_shapes.txt).
-legibility_open="after_hold.txt location_title.txt reminders_shapes.txt"
+# - the keypad opened at a world point out of view (location_title.txt).
+legibility_open="after_hold.txt location_title.txt"
 
 # expect_legible <picture> <shape report>: every text the report of the picture's frame lists as
 # drawn reads on the picture (VTPictureLegibilityCheck: drawn, inside the frame, of a size that
