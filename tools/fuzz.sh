@@ -4,7 +4,8 @@
 # (tools/address-sanitizer-build.sh; tools/test.sh builds the tests and the targets there in one
 # go, and this script then finds them built), and runs each for a fixed number of runs from its
 # seed corpus (tests/fuzz/corpus/<corpus>), in a temporary copy of data/. Prints each target's final
-# statistics; a crash, leak or finding fails the script and keeps the input and the log under
+# statistics; a crash, leak or finding, or a target that floods its log with lines of its own,
+# fails the script and keeps the input and the log under
 # the build directory (fuzz-artifacts/, fuzz-logs/).
 # Usage: tools/fuzz.sh [build-dir (build-asan)] [runs]; TESSEL_FUZZ_BUILD_ONLY=1 builds the targets and runs none;
 # TESSEL_FUZZ_SECONDS=N runs each target for N seconds instead of a number of runs (the long runs
@@ -97,12 +98,24 @@ for entry in "${targets[@]}"; do
   run_target "$target" "$seeds" "$share" &
 done
 wait
+# The lines a target writes of its own, beside libFuzzer's: a reader that says something per
+# refused input floods a long run's log (hundreds of thousands of lines a minute) and hides
+# what matters in it, so more than this many fail the target.
+max_own_lines=1000
+own_lines() {
+  grep -avcE '^(#[0-9]|INFO:|MS:|Done |stat::|Running |Loaded |Dictionary|[[:space:]]*NEW_FUNC|[[:space:]]*$)' "$1" || true
+}
 # Reported in the list's order, whatever order they finished in.
 failed=0
 for entry in "${targets[@]}"; do
   read -r target seeds share <<<"$entry"
   log="$build/fuzz-logs/$target.log"
-  if [ "$(cat "$build/fuzz-logs/$target.status" 2>/dev/null)" = 0 ]; then
+  own=$(own_lines "$log")
+  if [ "$(cat "$build/fuzz-logs/$target.status" 2>/dev/null)" = 0 ] && [ "$own" -gt "$max_own_lines" ]; then
+    echo "$target: FAILED: it wrote $own lines of its own (more than $max_own_lines; log $log):"
+    grep -avE '^(#[0-9]|INFO:|MS:|Done |stat::)' "$log" | sort | uniq -c | sort -rn | head -n 5
+    failed=1
+  elif [ "$(cat "$build/fuzz-logs/$target.status" 2>/dev/null)" = 0 ]; then
     echo "$target:"
     grep -aE '^(stat::|Done )' "$log" | sed 's/^/  /'
   else

@@ -147,9 +147,4 @@ namespace Detail
 uint32_t (&xorShift128State())[4];
 uint32_t& xorShift32State();
 } // namespace Detail
-
-// Starts the float and the integer generator over from the given states (TesselCoreRandomSeed.h
-// seeds them so for each level a game mode plays); kept here so the checks above stay on their
-// lines.
-void seedRandom(uint32_t p_FloatSeed, uint32_t p_IntSeed);
 } // namespace Tessel::Math2::Util

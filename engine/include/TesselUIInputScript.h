@@ -50,11 +50,11 @@
 // format is refused whole with the line and the reason.
 //
 // A name that means nothing where it is played is said once, with its line and frame (level 2):
-// a "key_" input the keyboard lacks refuses the script when it is read; any other key or button
-// input that names no key and no input of the active binding set, an action the active set does
-// not bind, and a stick line whose action no stick of the active set drives are said when the
-// line is played, as only then is it known which state's bindings hear it. The entry then does
-// nothing (an action the active set lacks is not delivered by the input system either).
+// a "key_" input the keyboard lacks refuses the script when it is read; any other key input
+// that names no key of a device is said when the line is played, and so are an action the active
+// set does not bind and a stick line whose action no stick of the active set drives, as only
+// then is it known which state's bindings hear them. The entry then does nothing (an action the
+// active set lacks is not delivered by the input system either).
 //
 // A run that plays only what a player does refuses the debugging entries that stand in for the
 // game: the words of $TESSEL_INPUT_SCRIPT_REFUSE ("action event" in the shipped-run tests) name

@@ -1,5 +1,8 @@
 #include "VantrelBoneParts.h"
 
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreBodyLean.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -226,6 +229,10 @@ void place(const Tessel::Core::GameObject& p_Object, const Tessel::Core::Skeleto
   const glm::vec3& origin = p_Object.getWorldPosition();
   const glm::quat& turn = p_Object.getWorldOrientation();
   const bool bones = drawsItsBones(p_Skeleton, p_Body);
+  const auto* actor = p_Object.findComponent<Tessel::Core::ActorControllerComponent>();
+  const float leanDegrees = actor != nullptr ? Tessel::Core::BodyLean::degreesOf(*actor) : 0.0f;
+  const bool leaning = leanDegrees != 0.0f;
+  const glm::quat lean = Tessel::Core::BodyLean::turnOf(leanDegrees);
   for (size_t i = 0u; i < count; ++i)
   {
     Part& part = p_Parts[i];
@@ -251,7 +258,12 @@ void place(const Tessel::Core::GameObject& p_Object, const Tessel::Core::Skeleto
         localTurn = kLyingTurn;
       }
     }
-    // A body that fell lies as its skeleton's body pose turns it.
+    // A struck or swinging body leans; a body that fell lies as its skeleton's body pose turns it.
+    if (leaning)
+    {
+      local = lean * local;
+      localTurn = lean * localTurn;
+    }
     if (p_Skeleton != nullptr)
     {
       local = p_Skeleton->toBodySpace(local);

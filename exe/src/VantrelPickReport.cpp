@@ -72,6 +72,27 @@ void writeHeightLine(std::FILE* p_File, uint32_t p_Frame, const Tessel::Core::Ga
 // renderer's camera (what the picture was drawn from), next to the pitch its controller asks for;
 // then the object (and bone) its chase camera follows, and how far the level's camera shakes move
 // its view.
+// The run's first lines start the report afresh, every later frame's lines go after them; a
+// report that cannot be opened or written whole is named, so the run fails saying why.
+std::FILE* openReport(const std::string& p_File)
+{
+  std::FILE* file = std::fopen(p_File.c_str(), g_Started ? "a" : "w");
+  if (file == nullptr)
+    fprintf(stderr, "vantrel: the pick report '%s' cannot be written\n", p_File.c_str());
+  else
+    g_Started = true;
+  return file;
+}
+
+bool closeReport(std::FILE* p_File, const std::string& p_Name)
+{
+  const bool written = std::ferror(p_File) == 0;
+  if (std::fclose(p_File) == 0 && written)
+    return true;
+  fprintf(stderr, "vantrel: the pick report '%s' could not be written whole\n", p_Name.c_str());
+  return false;
+}
+
 void writeCameraLine(std::FILE* p_File, uint32_t p_Frame)
 {
   using Tessel::Renderer::Resources::Camera;
@@ -136,24 +157,18 @@ bool appendHeight(const std::string& p_File, uint32_t p_Frame)
   const Ref camera = Camera::findByName(Tessel::Renderer::Foundation::Name("ActiveCamera"));
   if (followed == nullptr || !camera.isValid() || !Camera::isAlive(camera))
     return true;
-  std::FILE* file = std::fopen(p_File.c_str(), g_Started ? "a" : "w");
+  std::FILE* file = openReport(p_File);
   if (file == nullptr)
     return false;
-  g_Started = true;
   writeHeightLine(file, p_Frame, *followed, SOA_RES(Camera, descPosition, camera));
-  const bool written = std::ferror(file) == 0;
-  return std::fclose(file) == 0 && written;
+  return closeReport(file, p_File);
 }
 
 bool append(const std::string& p_File, uint32_t p_Frame)
 {
-  std::FILE* file = std::fopen(p_File.c_str(), g_Started ? "a" : "w");
+  std::FILE* file = openReport(p_File);
   if (file == nullptr)
-  {
-    fprintf(stderr, "vantrel: the pick report '%s' cannot be written\n", p_File.c_str());
     return false;
-  }
-  g_Started = true;
   writeCameraLine(file, p_Frame);
   // What the trigger volumes the players walked into fired so far, and where the player stood.
   for (const Tessel::Core::TriggerVolumes::Firing& firing : Tessel::Core::TriggerVolumes::getFirings())
@@ -206,10 +221,6 @@ bool append(const std::string& p_File, uint32_t p_Frame)
     std::fprintf(file, "frame %u %s %.4f %.4f %s %s %.1f\n", p_Frame, objectName(object).c_str(), uv.x, uv.y,
                  owner == object ? "hit" : "miss", objectName(owner).c_str(), depth);
   }
-  const bool written = std::ferror(file) == 0;
-  if (std::fclose(file) == 0 && written)
-    return true;
-  fprintf(stderr, "vantrel: the pick report '%s' could not be written whole\n", p_File.c_str());
-  return false;
+  return closeReport(file, p_File);
 }
 } // namespace Vantrel::PickReport

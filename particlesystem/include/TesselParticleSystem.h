@@ -14,6 +14,7 @@
 #include <glm/vec4.hpp>
 
 #include <cstdint>
+#include <span>
 #include <utility>
 
 namespace Tessel::Core
@@ -25,6 +26,8 @@ namespace Tessel::ParticleSystem
 {
 using CommandRef = Tessel::Renderer::Resources::Ref;
 using CommandRefList = Tessel::Renderer::Foundation::Vector<CommandRef>;
+// A run of Refs that lives elsewhere (a list, or scratch memory of the Frame Allocator).
+using CommandRefSpan = std::span<const CommandRef>;
 
 // ---- Limits --------------------------------------------------------------------------------
 constexpr uint32_t PS_MAX_PARTICLE_COUNT = kMaxTotalParticleCount;

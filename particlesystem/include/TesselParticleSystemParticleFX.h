@@ -8,6 +8,8 @@
 
 #include "TesselRendererResourcesManager.h"
 
+#include <glm/vec3.hpp>
+
 #include <vector>
 
 namespace Tessel::Core
@@ -86,6 +88,11 @@ public:
                                                                         uint16_t p_NodeIndex, uint16_t p_BoneIndex);
   static Tessel::Renderer::Resources::RefList createVectorFieldInstances(Ref p_Ref, Name32 p_Name, float p_Duration,
                                                                          uint16_t p_NodeIndex, uint16_t p_BoneIndex);
+  // A spawn that follows no scene node (a tool's scene without an engine): the field instances
+  // of both kinds, endless, each standing where its definition stands in the effect around
+  // p_Origin. With no node's transform updates to ask for it, each asks to be paired again with
+  // the emitters near it every frame, so that it acts from its first frame on.
+  static void createFieldInstancesAt(Ref p_Ref, Name32 p_Name, const glm::vec3& p_Origin);
 
   // Effect files. `load` reads every "*.effect.json" of the effects directory (an effect of
   // a name already loaded is updated in place: its members are replaced by the file's) and

@@ -56,20 +56,20 @@ extern ComputeCommandDispatch g_DispatchComputeCommands;
 
 // The whole recording sequence of one pass over the list. Instances that are not alive are
 // reported and left out: their slots may already serve other instances.
-void recordParticlePass(const ParticlePassDescription& p_Pass, const CommandRefList& p_EmitterInstanceRefs);
+void recordParticlePass(const ParticlePassDescription& p_Pass, CommandRefSpan p_EmitterInstanceRefs);
 
-void prepareEmission(const CommandRefList& p_EmitterInstanceRefs);
-void emitParticles(const CommandRefList& p_EmitterInstanceRefs);
-void moveToMesh(const CommandRefList& p_EmitterInstanceRefs);
-void prepareSimulation(const CommandRefList& p_EmitterInstanceRefs);
-void simulateParticles(const CommandRefList& p_EmitterInstanceRefs);
-void resetIndexCounter(const CommandRefList& p_EmitterInstanceRefs);
-void resetIndexBuffer(const CommandRefList& p_EmitterInstanceRefs);
+void prepareEmission(CommandRefSpan p_EmitterInstanceRefs);
+void emitParticles(CommandRefSpan p_EmitterInstanceRefs);
+void moveToMesh(CommandRefSpan p_EmitterInstanceRefs);
+void prepareSimulation(CommandRefSpan p_EmitterInstanceRefs);
+void simulateParticles(CommandRefSpan p_EmitterInstanceRefs);
+void resetIndexCounter(CommandRefSpan p_EmitterInstanceRefs);
+void resetIndexBuffer(CommandRefSpan p_EmitterInstanceRefs);
 
 // Emission, move to mesh and simulation of one frame (or prewarming step), in that order, each
 // after the uniform update of its list; the simulated instances flip their index lists.
-void simulateEmitters(const CommandRefList& p_Emitting, const CommandRefList& p_Simulated,
-                      const CommandRefList& p_MoveToMesh, uint32_t p_StepCount, uint8_t p_ViewIndex);
+void simulateEmitters(CommandRefSpan p_Emitting, CommandRefSpan p_Simulated,
+                      CommandRefSpan p_MoveToMesh, uint32_t p_StepCount, uint8_t p_ViewIndex);
 
 // Gives the particles of the finished instances back to the free list on the GPU, empties their
 // index lists, releases everything they hold (their share of the particle budget unless they

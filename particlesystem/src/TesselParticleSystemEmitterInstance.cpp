@@ -317,39 +317,50 @@ InstanceRef EmitterInstance::create(EngineRef p_EmitterRef, Tessel::Foundation::
   return createWithModels(p_EmitterRef, p_Name, p_EmissionDuration, p_NodeIndex, p_BoneIndex, models, p_SampleDepth);
 }
 
-InstanceRef EmitterInstance::createOnMesh(EngineRef p_EmitterRef, Tessel::Foundation::Name32 p_Name, float p_EmissionDuration,
-                                          uint32_t p_MeshName, InstanceRef p_MeshInstanceRef)
+namespace
+{
+// The engine-less twins of create's two model components: the mesh comes by name and instance
+// instead of through a component, into the one slot the caller names.
+InstanceRef createWithMesh(EngineRef p_EmitterRef, Tessel::Foundation::Name32 p_Name, float p_EmissionDuration, uint32_t p_MeshName,
+                           InstanceRef p_MeshInstanceRef, bool p_MoveTo)
 {
   g_CreationFailure.clear();
   if (!Emitter::getEmitterEnabled(p_EmitterRef) || p_MeshName == 0u)
   {
-    noteCreationFailure(Emitter::getEmitterEnabled(p_EmitterRef) ? "it was given no mesh to emit from" : "it is disabled");
+    noteCreationFailure(!Emitter::getEmitterEnabled(p_EmitterRef) ? "it is disabled"
+                        : p_MoveTo                                  ? "it was given no mesh to move to"
+                                                                    : "it was given no mesh to emit from");
     return InstanceRef();
   }
   ensureDefinitionModelLoaded(p_EmitterRef);
   InstanceModels models;
-  models.hasEmissionModel = true;
-  models.emissionModelName = p_MeshName;
-  models.emissionMeshInstanceRef = p_MeshInstanceRef;
+  if (p_MoveTo)
+  {
+    models.hasMoveToMeshModel = true;
+    models.moveToMeshModelName = p_MeshName;
+    models.moveToMeshInstanceRef = p_MeshInstanceRef;
+  }
+  else
+  {
+    models.hasEmissionModel = true;
+    models.emissionModelName = p_MeshName;
+    models.emissionMeshInstanceRef = p_MeshInstanceRef;
+  }
   return createWithModels(p_EmitterRef, p_Name, p_EmissionDuration, kNoNodeIndex, kNoBoneIndex, models, false);
+}
+} // namespace
+
+InstanceRef EmitterInstance::createOnMesh(EngineRef p_EmitterRef, Tessel::Foundation::Name32 p_Name, float p_EmissionDuration,
+                                          uint32_t p_MeshName, InstanceRef p_MeshInstanceRef)
+{
+  return createWithMesh(p_EmitterRef, p_Name, p_EmissionDuration, p_MeshName, p_MeshInstanceRef, false);
 }
 
 InstanceRef EmitterInstance::createMovingToMesh(EngineRef p_EmitterRef, Tessel::Foundation::Name32 p_Name,
                                                 float p_EmissionDuration, uint32_t p_TargetMeshName,
                                                 InstanceRef p_TargetMeshInstanceRef)
 {
-  g_CreationFailure.clear();
-  if (!Emitter::getEmitterEnabled(p_EmitterRef) || p_TargetMeshName == 0u)
-  {
-    noteCreationFailure(Emitter::getEmitterEnabled(p_EmitterRef) ? "it was given no mesh to move to" : "it is disabled");
-    return InstanceRef();
-  }
-  ensureDefinitionModelLoaded(p_EmitterRef);
-  InstanceModels models;
-  models.hasMoveToMeshModel = true;
-  models.moveToMeshModelName = p_TargetMeshName;
-  models.moveToMeshInstanceRef = p_TargetMeshInstanceRef;
-  return createWithModels(p_EmitterRef, p_Name, p_EmissionDuration, kNoNodeIndex, kNoBoneIndex, models, false);
+  return createWithMesh(p_EmitterRef, p_Name, p_EmissionDuration, p_TargetMeshName, p_TargetMeshInstanceRef, true);
 }
 
 void EmitterInstance::release(InstanceRef p_Ref)

@@ -154,7 +154,7 @@ void EmitterInstance::setOpacityFactor(InstanceRef p_Ref, float p_Factor)
 }
 
 // ---- Tick and transforms ----------------------------------------------------------------------
-void EmitterInstance::tick(const RefList& p_Refs, uint32_t p_StepCount, uint64_t p_Range)
+void EmitterInstance::tick(RefSpan p_Refs, uint32_t p_StepCount, uint64_t p_Range)
 {
   TESSELR_PROFILE_SCOPE("Particle System", "EI: Tick", 0x80ff00ffu);
   const uint32_t end = std::min<uint32_t>(instanceRangeEnd(p_Range), uint32_t(p_Refs.size()));
@@ -174,7 +174,7 @@ void EmitterInstance::tick(const RefList& p_Refs, uint32_t p_StepCount, uint64_t
   }
 }
 
-void EmitterInstance::updateTransforms(const RefList& p_Refs, uint64_t p_Range)
+void EmitterInstance::updateTransforms(RefSpan p_Refs, uint64_t p_Range)
 {
   TESSELR_PROFILE_SCOPE("Particle System", "EI: Update Transforms", 0x80ff00ffu);
   const uint32_t end = std::min<uint32_t>(instanceRangeEnd(p_Range), uint32_t(p_Refs.size()));
@@ -252,7 +252,7 @@ void EmitterInstance::updateTransforms(const RefList& p_Refs, uint64_t p_Range)
 }
 
 // ---- Uniform blocks ---------------------------------------------------------------------------
-void EmitterInstance::updateSimulationUniformBuffers(const RefList& p_Refs, uint8_t p_ViewIndex, uint32_t p_StepCount,
+void EmitterInstance::updateSimulationUniformBuffers(RefSpan p_Refs, uint8_t p_ViewIndex, uint32_t p_StepCount,
                                                      uint32_t p_PerViewOffset, uint64_t p_Range)
 {
   TESSELR_PROFILE_SCOPE("Particle System", "EI: updateSimulationUniformBuffers", 0x80ff00ffu);
@@ -318,7 +318,7 @@ void EmitterInstance::updateSimulationUniformBuffers(const RefList& p_Refs, uint
   }
 }
 
-void EmitterInstance::updateMoveToMeshUniformBuffers(const RefList& p_Refs, uint64_t p_Range)
+void EmitterInstance::updateMoveToMeshUniformBuffers(RefSpan p_Refs, uint64_t p_Range)
 {
   TESSELR_PROFILE_SCOPE("Particle System", "EI: updateMoveToMeshUniformBuffers", 0x80ff00ffu);
   using namespace EmitterInstanceOps;
@@ -358,7 +358,7 @@ void EmitterInstance::updateMoveToMeshUniformBuffers(const RefList& p_Refs, uint
   }
 }
 
-void EmitterInstance::updateDespawnUniformBuffers(const RefList& p_Refs, uint64_t p_Range)
+void EmitterInstance::updateDespawnUniformBuffers(RefSpan p_Refs, uint64_t p_Range)
 {
   TESSELR_PROFILE_SCOPE("Particle System", "EI: updateDespawnUniformBuffers", 0x80ff00ffu);
   using namespace EmitterInstanceOps;
@@ -386,7 +386,7 @@ void EmitterInstance::updateDespawnUniformBuffers(const RefList& p_Refs, uint64_
 }
 
 // ---- Emission and bursts ----------------------------------------------------------------------
-void EmitterInstance::updateEmissionUniformBuffers(const RefList& p_Refs, BurstSoundList& p_BurstSoundList,
+void EmitterInstance::updateEmissionUniformBuffers(RefSpan p_Refs, BurstSoundList& p_BurstSoundList,
                                                    uint64_t p_Range)
 {
   TESSELR_PROFILE_SCOPE("Particle System", "EI: updateEmissionUniformBuffers", 0x80ff00ffu);
@@ -495,20 +495,20 @@ void EmitterInstance::updateEmissionUniformBuffers(const RefList& p_Refs, BurstS
 }
 
 // ---- Task wrappers ----------------------------------------------------------------------------
-void EmitterInstance::tickInstances(const RefList& p_Refs, uint32_t p_StepCount)
+void EmitterInstance::tickInstances(RefSpan p_Refs, uint32_t p_StepCount)
 {
   Internal::runInstanceTask(uint32_t(p_Refs.size()), [&p_Refs, p_StepCount](uint64_t p_Range, uint32_t, uint32_t) {
     tick(p_Refs, p_StepCount, p_Range);
   });
 }
 
-void EmitterInstance::updateInstanceTransforms(const RefList& p_Refs)
+void EmitterInstance::updateInstanceTransforms(RefSpan p_Refs)
 {
   Internal::runInstanceTask(uint32_t(p_Refs.size()),
                             [&p_Refs](uint64_t p_Range, uint32_t, uint32_t) { updateTransforms(p_Refs, p_Range); });
 }
 
-void EmitterInstance::prepareEmission(const RefList& p_Refs)
+void EmitterInstance::prepareEmission(RefSpan p_Refs)
 {
   if (p_Refs.empty())
     return;
@@ -533,13 +533,13 @@ void EmitterInstance::prepareEmission(const RefList& p_Refs)
   }
 }
 
-void EmitterInstance::prepareMoveToMesh(const RefList& p_Refs)
+void EmitterInstance::prepareMoveToMesh(RefSpan p_Refs)
 {
   Internal::runInstanceTask(uint32_t(p_Refs.size()),
                             [&p_Refs](uint64_t p_Range, uint32_t, uint32_t) { updateMoveToMeshUniformBuffers(p_Refs, p_Range); });
 }
 
-void EmitterInstance::prepareSimulation(const RefList& p_Refs, uint8_t p_ViewIndex, uint32_t p_StepCount)
+void EmitterInstance::prepareSimulation(RefSpan p_Refs, uint8_t p_ViewIndex, uint32_t p_StepCount)
 {
   uint32_t perViewOffset = 0u;
   if (p_ViewIndex != kNoView)
@@ -553,13 +553,13 @@ void EmitterInstance::prepareSimulation(const RefList& p_Refs, uint8_t p_ViewInd
                             });
 }
 
-void EmitterInstance::prepareDespawn(const RefList& p_Refs)
+void EmitterInstance::prepareDespawn(RefSpan p_Refs)
 {
   Internal::runInstanceTask(uint32_t(p_Refs.size()),
                             [&p_Refs](uint64_t p_Range, uint32_t, uint32_t) { updateDespawnUniformBuffers(p_Refs, p_Range); });
 }
 
-void EmitterInstance::swapParticleIndexLists(const RefList& p_Refs)
+void EmitterInstance::swapParticleIndexLists(RefSpan p_Refs)
 {
   for (const InstanceRef emitterInstRef : p_Refs)
   {

@@ -7,6 +7,7 @@
 #include "TesselParticleSystemMeshEmissionEntry.h"
 #include "TesselParticleSystemPasses.h"
 #include "TesselRendererCommandBufferManagerVulkan.h"
+#include "TesselRendererFoundationAllocators.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererProfiler.h"
 #include "TesselRendererRenderSteps.h"
@@ -110,10 +111,6 @@ uint32_t prewarm()
     ms_ParticleTimeState.stepLength[clock] = kPrewarmStep;
   }
   uint32_t steps = 0u;
-  CommandRefList prewarming;
-  CommandRefList emitting;
-  CommandRefList simulated;
-  CommandRefList moveToMesh;
   while (!candidates.empty())
   {
     // A prewarming time of hours would hold the caller for as many frames: the rest is skipped.
@@ -125,11 +122,25 @@ uint32_t prewarm()
                                             double(Internal::kMaxPrewarmingSeconds), uint32_t(candidates.size()));
       break;
     }
+    // A step's four lists are scratch of the Frame Allocator, given back when the step ends: a
+    // long prewarm runs hundreds of steps, none of which touches the heap. No list outgrows the
+    // candidates, so each takes that many Refs at once.
+    const Tessel::Renderer::Memory::FrameScope stepScope;
     EmitterInstance::tickInstances(candidates, 1u);
-    prewarming.clear();
-    emitting.clear();
-    simulated.clear();
-    moveToMesh.clear();
+    const size_t capacity = candidates.size();
+    auto* storage = static_cast<CommandRef*>(
+        Tessel::Renderer::Memory::frameAllocate(uint32_t(4u * capacity * sizeof(CommandRef)), uint32_t(alignof(CommandRef))));
+    // The allocator has said why; without lists there is no step to run.
+    if (storage == nullptr)
+      break;
+    CommandRef* const prewarming = storage;
+    CommandRef* const emitting = storage + capacity;
+    CommandRef* const simulated = storage + 2u * capacity;
+    CommandRef* const moveToMesh = storage + 3u * capacity;
+    size_t prewarmingCount = 0u;
+    size_t emittingCount = 0u;
+    size_t simulatedCount = 0u;
+    size_t moveToMeshCount = 0u;
     for (size_t index = 0u; index < candidates.size();)
     {
       const CommandRef candidate = candidates[index];
@@ -142,23 +153,24 @@ uint32_t prewarm()
       const uint32_t id = candidate.d.id;
       const uint16_t flags = EmitterInstance::ms_Data.emitterInstanceFlags[id];
       const float emissionTime = EmitterInstance::ms_Data.emittingTime[id];
-      prewarming.push_back(candidate);
+      prewarming[prewarmingCount++] = candidate;
       if (stillEmitting(id))
-        emitting.push_back(candidate);
+        emitting[emittingCount++] = candidate;
       if ((flags & EmitterInstanceFlags::Simulating) != 0u && emissionTime > 0.0f)
-        simulated.push_back(candidate);
+        simulated[simulatedCount++] = candidate;
       if ((flags & EmitterInstanceFlags::MoveToMesh) != 0u && emissionTime > 0.0f)
-        moveToMesh.push_back(candidate);
+        moveToMesh[moveToMeshCount++] = candidate;
       ++index;
     }
     if (candidates.empty())
       break;
     Tessel::Renderer::System::ms_RenderToWindows = false;
-    EmitterInstance::updateInstanceTransforms(prewarming);
+    EmitterInstance::updateInstanceTransforms(CommandRefSpan(prewarming, prewarmingCount));
     {
       const OffscreenFrame frame;
       transitionGBufferImages(true);
-      Internal::simulateEmitters(emitting, simulated, moveToMesh, 1u, kPrewarmView);
+      Internal::simulateEmitters(CommandRefSpan(emitting, emittingCount), CommandRefSpan(simulated, simulatedCount),
+                                 CommandRefSpan(moveToMesh, moveToMeshCount), 1u, kPrewarmView);
       transitionGBufferImages(false);
     }
     ++steps;

@@ -113,7 +113,7 @@ void recordBarriers(const ParticlePassBarrier* p_Barriers, uint32_t p_Count)
   }
 }
 
-void collectAndDispatch(uint32_t p_Slot, const CommandRefList& p_EmitterInstanceRefs)
+void collectAndDispatch(uint32_t p_Slot, CommandRefSpan p_EmitterInstanceRefs)
 {
   CommandRefList commands;
   commands.reserve(p_EmitterInstanceRefs.size());
@@ -195,7 +195,7 @@ void recordVulkanBufferBarrier(uint16_t p_CommandBufferIndex, CommandRef p_Buffe
 BufferBarrierRecorder g_RecordBufferBarrier = &recordVulkanBufferBarrier;
 ComputeCommandDispatch g_DispatchComputeCommands = &dispatchThroughRenderer;
 
-void recordParticlePass(const ParticlePassDescription& p_Pass, const CommandRefList& p_EmitterInstanceRefs)
+void recordParticlePass(const ParticlePassDescription& p_Pass, CommandRefSpan p_EmitterInstanceRefs)
 {
   const ptrdiff_t passIndex = &p_Pass - kParticlePasses;
   TESSELR_ASSERT(passIndex >= 0 && passIndex < ptrdiff_t(kParticlePassCount));
@@ -206,43 +206,43 @@ void recordParticlePass(const ParticlePassDescription& p_Pass, const CommandRefL
   collectAndDispatch(p_Pass.commandSlot, p_EmitterInstanceRefs);
 }
 
-void prepareEmission(const CommandRefList& p_EmitterInstanceRefs)
+void prepareEmission(CommandRefSpan p_EmitterInstanceRefs)
 {
   recordParticlePass(kParticlePasses[kPassPrepareEmission], p_EmitterInstanceRefs);
 }
 
-void emitParticles(const CommandRefList& p_EmitterInstanceRefs)
+void emitParticles(CommandRefSpan p_EmitterInstanceRefs)
 {
   recordParticlePass(kParticlePasses[kPassEmission], p_EmitterInstanceRefs);
 }
 
-void moveToMesh(const CommandRefList& p_EmitterInstanceRefs)
+void moveToMesh(CommandRefSpan p_EmitterInstanceRefs)
 {
   recordParticlePass(kParticlePasses[kPassMoveToMesh], p_EmitterInstanceRefs);
 }
 
-void prepareSimulation(const CommandRefList& p_EmitterInstanceRefs)
+void prepareSimulation(CommandRefSpan p_EmitterInstanceRefs)
 {
   recordParticlePass(kParticlePasses[kPassPrepareSimulation], p_EmitterInstanceRefs);
 }
 
-void simulateParticles(const CommandRefList& p_EmitterInstanceRefs)
+void simulateParticles(CommandRefSpan p_EmitterInstanceRefs)
 {
   recordParticlePass(kParticlePasses[kPassSimulation], p_EmitterInstanceRefs);
 }
 
-void resetIndexCounter(const CommandRefList& p_EmitterInstanceRefs)
+void resetIndexCounter(CommandRefSpan p_EmitterInstanceRefs)
 {
   recordParticlePass(kParticlePasses[kPassResetIndexCounter], p_EmitterInstanceRefs);
 }
 
-void resetIndexBuffer(const CommandRefList& p_EmitterInstanceRefs)
+void resetIndexBuffer(CommandRefSpan p_EmitterInstanceRefs)
 {
   recordParticlePass(kParticlePasses[kPassResetIndexBuffer], p_EmitterInstanceRefs);
 }
 
-void simulateEmitters(const CommandRefList& p_Emitting, const CommandRefList& p_Simulated,
-                      const CommandRefList& p_MoveToMesh, uint32_t p_StepCount, uint8_t p_ViewIndex)
+void simulateEmitters(CommandRefSpan p_Emitting, CommandRefSpan p_Simulated,
+                      CommandRefSpan p_MoveToMesh, uint32_t p_StepCount, uint8_t p_ViewIndex)
 {
   const PassTimers timers(kSimulateEmittersTimer);
   const DebugRegion region("Simulate Emitters");

@@ -8,11 +8,14 @@
 #include "TesselRendererResources.h"
 
 #include <cstdint>
+#include <span>
 #include <mutex>
 
 namespace Tessel::Renderer::Resources
 {
 using RefList = Foundation::Vector<Ref>;
+// A run of Refs that lives elsewhere (a list, or scratch memory of the Frame Allocator), read only.
+using RefSpan = std::span<const Ref>;
 using InternalResourcesFunction = void (*)(RefList& p_Refs);
 using DestroyResourceFunction = void (*)(Ref p_Ref);
 using CreatedResourceFunction = void (*)(Ref p_Ref);

@@ -216,6 +216,7 @@ class EmitterInstance
 {
 public:
   using RefList = Renderer::Resources::RefList;
+  using RefSpan = Renderer::Resources::RefSpan;
   // A live instance of the emitter with its internal resources, or the invalid RendererRef.
   static RendererRef create(EngineRef p_EmitterRef, Tessel::Foundation::Name32 p_Name, float p_EmissionDuration,
                     uint16_t p_NodeIndex, uint16_t p_BoneIndex, Tessel::Core::ModelComponent* p_EmissionModelComponent,
@@ -244,22 +245,22 @@ public:
   static bool _resolveMeshEmissionEntries(RendererRef p_EmitterInstanceRef);
 
   // Task bodies over ranges of one list (first index low, end high).
-  static void tick(const RefList& p_Refs, uint32_t p_StepCount, uint64_t p_Range);
-  static void updateTransforms(const RefList& p_Refs, uint64_t p_Range);
-  static void updateSimulationUniformBuffers(const RefList& p_Refs, uint8_t p_ViewIndex, uint32_t p_StepCount,
+  static void tick(RefSpan p_Refs, uint32_t p_StepCount, uint64_t p_Range);
+  static void updateTransforms(RefSpan p_Refs, uint64_t p_Range);
+  static void updateSimulationUniformBuffers(RefSpan p_Refs, uint8_t p_ViewIndex, uint32_t p_StepCount,
                                              uint32_t p_PerViewOffset, uint64_t p_Range);
-  static void updateMoveToMeshUniformBuffers(const RefList& p_Refs, uint64_t p_Range);
-  static void updateDespawnUniformBuffers(const RefList& p_Refs, uint64_t p_Range);
-  static void updateEmissionUniformBuffers(const RefList& p_Refs, BurstSoundList& p_BurstSoundList, uint64_t p_Range);
+  static void updateMoveToMeshUniformBuffers(RefSpan p_Refs, uint64_t p_Range);
+  static void updateDespawnUniformBuffers(RefSpan p_Refs, uint64_t p_Range);
+  static void updateEmissionUniformBuffers(RefSpan p_Refs, BurstSoundList& p_BurstSoundList, uint64_t p_Range);
 
   // The task wrappers: each returns once every sub-task of its body has finished.
-  static void tickInstances(const RefList& p_Refs, uint32_t p_StepCount);
-  static void updateInstanceTransforms(const RefList& p_Refs);
-  static void prepareEmission(const RefList& p_Refs);
-  static void prepareMoveToMesh(const RefList& p_Refs);
-  static void prepareSimulation(const RefList& p_Refs, uint8_t p_ViewIndex, uint32_t p_StepCount);
-  static void prepareDespawn(const RefList& p_Refs);
-  static void swapParticleIndexLists(const RefList& p_Refs);
+  static void tickInstances(RefSpan p_Refs, uint32_t p_StepCount);
+  static void updateInstanceTransforms(RefSpan p_Refs);
+  static void prepareEmission(RefSpan p_Refs);
+  static void prepareMoveToMesh(RefSpan p_Refs);
+  static void prepareSimulation(RefSpan p_Refs, uint8_t p_ViewIndex, uint32_t p_StepCount);
+  static void prepareDespawn(RefSpan p_Refs);
+  static void swapParticleIndexLists(RefSpan p_Refs);
 
   // Bursts whose emitter asked to go on continuously once they are spent (EmissionFlags 0x0080)
   // stop bursting per instance; the definition itself is left as it is.

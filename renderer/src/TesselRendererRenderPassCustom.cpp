@@ -86,8 +86,9 @@ void deinit(Ref p_PassRef)
 
 void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
 {
-  // The profiler's two timers carry the label of the first pass they meet; every region names its
-  // own pass.
+  // One pair of profiler timers serves every Custom pass, made once with the label of the first
+  // pass that runs: a profiler capture shows the Custom passes' time under one timer, and the
+  // debug region and the CPU timing, which name each pass, tell them apart.
   static const char* const kLabelPrefix = "Render Pass Custom: ";
   const CustomData& data = CustomPool::ms_Data;
   static const RenderPassFrameType s_FrameType = [&data, p_PassRef] {
@@ -97,31 +98,29 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
         (known ? Foundation::NameTable::copyString(data.passName[p_PassRef.d.id]) : Foundation::String(Foundation::NameTable::kUnknownName));
     return RenderPassFrameType("Custom", label.c_str(), label.c_str(), kLabelPrefix);
   }();
-  // A skipped pass (inactive, or drawing to a window the frame does not present to) still opens
-  // its region, timestamps and timing, and records nothing else.
+  // A pass with nothing to draw this frame (switched off, its window not presented, or no
+  // callback installed yet) keeps its place in the frame's captures and its timing rows: whoever
+  // reads them sees the pass took no time instead of wondering where it went. Its counters keep
+  // what the last drawing frame published.
   const RenderPassFrame frame =
       RenderPassFrame::open<CustomPool>(s_FrameType, p_PassRef, RenderPassFrame::kScopedAndClearedEveryFrameWhenSkipped);
-  if (!frame.records())
-    return;
   const uint32_t id = p_PassRef.d.id;
+  if (!frame.records() || data.renderFunctions[id] == nullptr)
+    return;
   const CustomRenderFunction callback = data.renderFunctions[id];
 
   // Shared by every Custom pass; a steady scene keeps its storage.
   static Foundation::Vector<Ref> s_DrawCommands;
   s_DrawCommands.clear();
-  // Without a callback the render pass is still recorded, empty, so that its clears happen; the
-  // counters keep their values.
-  if (callback != nullptr)
-  {
-    callback(s_DrawCommands, data.passName[id], p_FrustumSetIndex, reinterpret_cast<void*>(uintptr_t(data.userData[id])));
-    const Foundation::String counterPrefix = Foundation::String("Render Pass '") + frame.passNameText();
-    Statistics::setCustomCounter(Foundation::Name((counterPrefix + "': Dispatched Triangle Count").c_str()),
-                                 triangleCount(s_DrawCommands));
-    Statistics::setCustomCounter(Foundation::Name((counterPrefix + "': Visible Draw Commands").c_str()),
-                                 uint32_t(s_DrawCommands.size()));
-    if ((data.passFlags[id] & kPassClearsOutputs) == 0u && s_DrawCommands.empty())
-      return;
-  }
+  callback(s_DrawCommands, data.passName[id], p_FrustumSetIndex, reinterpret_cast<void*>(uintptr_t(data.userData[id])));
+  const Foundation::String counterPrefix = Foundation::String("Render Pass '") + frame.passNameText();
+  Statistics::setCustomCounter(Foundation::Name((counterPrefix + "': Dispatched Triangle Count").c_str()),
+                               triangleCount(s_DrawCommands));
+  Statistics::setCustomCounter(Foundation::Name((counterPrefix + "': Visible Draw Commands").c_str()),
+                               uint32_t(s_DrawCommands.size()));
+  // An empty list still owes the clears of a pass that clears its outputs: later steps read them.
+  if ((data.passFlags[id] & kPassClearsOutputs) == 0u && s_DrawCommands.empty())
+    return;
   // Without outputs there is no render pass to record into.
   const Ref framebufferRef = passFramebuffer(data, id);
   const VkCommandBuffer commandBuffer = frame.commandBuffer();

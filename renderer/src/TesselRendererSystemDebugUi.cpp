@@ -1,7 +1,6 @@
 #include "TesselRendererSystemDebugUi.h"
 
 #include "TesselRendererDebugViewsUi.h"
-#include "TesselRendererDebugWindowPlacement.h"
 #include "TesselRendererFrameParameters.h"
 #include "TesselRendererImGuiInput.h"
 #include "TesselRendererIrradianceGridManager.h"
@@ -344,7 +343,6 @@ void drawDebugUI(float p_DeltaTime)
     return;
   drawDebugWindows();
   drawRendererWindow();
-  DebugWindowPlacement::placeAppearingWindows(io.DisplaySize, kRendererWindowName);
 }
 
 void beginImGuiFrame()

@@ -234,10 +234,13 @@ TEST(ActionBindingSetTest, SymbolicRecordsAddTheMenusInputsToTheirAction)
     std::vector<std::string> inputs;
   } cases[] = {
       {"one record per device", R"({"actions": [
-         {"action": "jump", "category": "movement", "inputs": ["bind_jump"]},
          {"action": "jump", "category": "movement", "symbolic": "KB;jump", "input": "Space"},
-         {"action": "jump", "category": "movement", "symbolic": "CT;jump", "input": ""}]})",
-       true, {"bind_jump", "Space"}},
+         {"action": "jump", "category": "movement", "symbolic": "CT;jump", "input": "Controller BtnA"}]})",
+       true, {"Space", "Controller BtnA"}},
+      {"a device left unbound", R"({"actions": [
+         {"action": "jump", "category": "movement", "symbolic": "KB;jump", "input": ""},
+         {"action": "jump", "category": "movement", "symbolic": "CT;jump", "input": "Controller BtnA"}]})",
+       true, {"Controller BtnA"}},
       {"four keys", R"({"actions": [
          {"action": "move", "category": "movement", "symbolic": "KB;move", "input": "", "useExt": true, "inputExt": ["W", "", "S", "D"]}]})",
        true, {"W", "S", "D"}},
@@ -319,8 +322,7 @@ TEST(ActionBindingSetTest, AKeyReachesItsBindingsByAnyOfItsNames)
 {
   Next::InputSystem input;
   rapidjson::Document set;
-  set.Parse(R"({"actions": [{"action": "interact", "category": "interact", "inputs": ["bind_interact"]},
-                            {"action": "interact", "category": "interact", "symbolic": "KB;interact", "input": "E"},
+  set.Parse(R"({"actions": [{"action": "interact", "category": "interact", "symbolic": "KB;interact", "input": "E"},
                             {"action": "attack_horz", "category": "combat", "symbolic": "KB;atk_horz", "input": "Mouse Left"},
                             {"action": "attack_horz_release", "category": "combat", "symbolic": "KB;atk_horz",
                              "input": "Mouse Left", "trigger": "release"},
@@ -345,7 +347,7 @@ TEST(ActionBindingSetTest, AKeyReachesItsBindingsByAnyOfItsNames)
       {"key_select", {Name32("keypad_select")}, {}},
       // Names of other keys, and of no key, reach nothing.
       {"key_q", {}, {}},
-      {"bind_attack", {}, {}},
+      {"attack", {}, {}},
       {"Select", {}, {}},
   };
   for (const Case& c : cases)
@@ -449,7 +451,6 @@ TEST(ActionBindingSetTest, FourKeysHeldGiveTheirActionTheSticksDirection)
   Next::InputSystem input;
   rapidjson::Document set;
   set.Parse(R"({"actions": [
-      {"action": "move", "category": "movement", "inputs": ["bind_move"]},
       {"action": "move", "category": "movement", "symbolic": "KB;move", "input": "", "useExt": true,
        "inputExt": ["W", "A", "S", "D"]},
       {"action": "move", "category": "movement", "symbolic": "CT;move", "input": "Controller StickL"}]})");

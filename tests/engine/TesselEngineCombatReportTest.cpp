@@ -395,10 +395,7 @@ TEST(EngineCombatReport, EachCharacterAControllerMoveBringsToItsGoalHasItsLine)
 // hash only); a sound played in the world is not the UI's.
 TEST(EngineCombatReport, EachSoundTheUIPlaysHasItsLine)
 {
-  const std::string file = (std::filesystem::temp_directory_path() /
-                            ("tessel_engine_combat_report_ui_sound_" +
-                             std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt"))
-                               .string();
+  const std::string file = "tessel_engine_combat_report_ui_sound.txt";
   ASSERT_TRUE(CombatReport::setFile(file));
   SoundSystem::playUISound(Name32("ui_menu_move"), false);
   SoundSystem::play3DSound(Name32("world_thud"), glm::vec3(0.0f));

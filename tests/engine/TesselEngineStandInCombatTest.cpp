@@ -280,6 +280,30 @@ protected:
         lines.push_back(line);
     return lines;
   }
+  // What the report says of the blows so far: the strikes, then the misses.
+  std::vector<std::string> blowLines()
+  {
+    std::vector<std::string> lines = reportLines("hit ");
+    for (const std::string& miss : reportLines("miss "))
+      lines.push_back(miss);
+    return lines;
+  }
+  // Ends one case of a table: its actors leave the level, so the next case starts with none.
+  void removeActors()
+  {
+    for (const Ptr<GameObject>& object : actors)
+    {
+      object->findComponent<AIComponent>()->stopBehavior();
+      level->removeObject(object.get());
+    }
+    actors.clear();
+  }
+  // Ends one case and starts the next one's report afresh.
+  void nextCase()
+  {
+    removeActors();
+    EXPECT_TRUE(CombatReport::setFile((directory / "combat.txt").string()));
+  }
 
   Level* level = nullptr;
   GuardingBehavior behavior;
@@ -337,22 +361,14 @@ TEST_F(StandInCombatHitDelivery, ABlowStrikesTheFoesInsideItsVolumeOnceAndMeetsT
     if (defence != nullptr)
       victim.findComponent<ActorControllerComponent>()->activateSkill(defence, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
     frames(6u);
-    std::vector<std::string> lines = reportLines("hit ");
-    for (const std::string& miss : reportLines("miss "))
-      lines.push_back(miss);
+    const std::vector<std::string> lines = blowLines();
     if (c.line[0] == '\0')
       EXPECT_TRUE(lines.empty()) << lines.front();
     else
       EXPECT_EQ(lines, std::vector<std::string>{c.line}) << "struck once, or missed once";
     EXPECT_NEAR(victim.findComponent<CharacterStatsComponent>()->getHealth(), c.health, 1e-6f);
     EXPECT_NEAR(attacker.findComponent<CharacterStatsComponent>()->getHealth(), 1.0f, 1e-6f) << "never its owner";
-    for (const Ptr<GameObject>& object : actors)
-    {
-      object->findComponent<AIComponent>()->stopBehavior();
-      level->removeObject(object.get());
-    }
-    actors.clear();
-    EXPECT_TRUE(CombatReport::setFile((directory / "combat.txt").string()));
+    nextCase();
   }
   EXPECT_EQ(behavior.hitKinds.front(), 2u) << "the blow carries its hit window's kind";
   // Its owner faces ahead, the blow is swung across: the side a parry has to meet is the swing's.
@@ -384,17 +400,9 @@ TEST_F(StandInCombatHitDelivery, ABlowFromAboveMeetsTheVictimsBody)
     victim.addComponent(Ptr<GameObjectComponent>(body));
     attacker.findComponent<ActorControllerComponent>()->activateSkill(&swing, false, Name32(), 0u, Name32(), 1.0f, 1.0f, &victim);
     frames(7u);
-    std::vector<std::string> lines = reportLines("hit ");
-    for (const std::string& miss : reportLines("miss "))
-      lines.push_back(miss);
+    const std::vector<std::string> lines = blowLines();
     EXPECT_EQ(lines, std::vector<std::string>{c.line});
-    for (const Ptr<GameObject>& object : actors)
-    {
-      object->findComponent<AIComponent>()->stopBehavior();
-      level->removeObject(object.get());
-    }
-    actors.clear();
-    EXPECT_TRUE(CombatReport::setFile((directory / "combat.txt").string()));
+    nextCase();
   }
 }
 
@@ -450,17 +458,9 @@ TEST_F(StandInCombatHitDelivery, ASkillTurnsItsOwnerToTheLockedFoeWithinItsAngle
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(instance->getTarget(), &victim);
     frames(6u);
-    std::vector<std::string> lines = reportLines("hit ");
-    for (const std::string& miss : reportLines("miss "))
-      lines.push_back(miss);
+    const std::vector<std::string> lines = blowLines();
     EXPECT_EQ(lines, std::vector<std::string>{c.line});
-    for (const Ptr<GameObject>& object : actors)
-    {
-      object->findComponent<AIComponent>()->stopBehavior();
-      level->removeObject(object.get());
-    }
-    actors.clear();
-    EXPECT_TRUE(CombatReport::setFile((directory / "combat.txt").string()));
+    nextCase();
   }
 }
 // A skill started without a target takes the actor its owner's movement keeps in view, else the
@@ -552,12 +552,7 @@ TEST_F(StandInCombatHitDelivery, AnAimedBlowStrikesTheLimbTheVictimLetsBeAimedAt
     EXPECT_EQ(!data.asked.empty(), c.asked);
     if (!data.asked.empty())
       EXPECT_EQ(data.asked.front(), arm);
-    for (const Ptr<GameObject>& object : actors)
-    {
-      object->findComponent<AIComponent>()->stopBehavior();
-      level->removeObject(object.get());
-    }
-    actors.clear();
+    removeActors();
   }
 }
 // A blow aimed at no limb strikes the hit object of the victim's body nearest its striker, among
@@ -624,12 +619,7 @@ TEST_F(StandInCombatHitDelivery, AnUnaimedBlowStrikesTheNearestSimulatedBoneWith
       ASSERT_NE(entry.hitBones[0].object, nullptr);
       EXPECT_EQ(entry.hitBones[0].object->getName(), Name32(c.struck));
     }
-    for (const Ptr<GameObject>& object : actors)
-    {
-      object->findComponent<AIComponent>()->stopBehavior();
-      level->removeObject(object.get());
-    }
-    actors.clear();
+    removeActors();
   }
   PhysicsSkeletonManager::getInstance()->clear();
 }

@@ -683,8 +683,9 @@ TEST(StandInUiInputScript, StickLinesHoldAPolledValueUntilAtRest)
 TEST(StandInUiInputScript, NamesTheActiveBindingsDoNotKnowAreSaidOnceWithTheirLine)
 {
   ScriptedInput scripted(R"({"actions": [{"action": "move", "category": "movement", "symbolic": "CT;move", "input": "Controller StickL"},
-                                         {"action": "jump", "category": "movement", "inputs": ["bind_jump", "pad_a"]},
-                                         {"action": "block", "category": "combat", "inputs": ["pad_lshoulder"]}]})");
+                                         {"action": "jump", "category": "movement", "inputs": ["pad_a"]},
+                                         {"action": "block", "category": "combat", "inputs": ["pad_lshoulder"]},
+                                         {"action": "wave", "category": "movement", "inputs": ["wave_hand"]}]})");
   ASSERT_TRUE(scripted.active);
   Tessel::Core::Next::InputSystem& input = scripted.input;
   struct Case
@@ -692,22 +693,27 @@ TEST(StandInUiInputScript, NamesTheActiveBindingsDoNotKnowAreSaidOnceWithTheirLi
     const char* label;
     const char* script;
     std::vector<std::string> said;
+    size_t pressed; // actions the lines queue
   };
   const Case cases[] = {
-    {"keys, a bound input that names no key, a bound action and a stick's action", 
-     "2 key Space down\n3 key pad_a down\n4 key pad_lshoulder down\n5 action jump\n6 stick move 0 1\n7 stick move 0 0\n", {}},
+    {"keys, buttons, a bound action and a stick's action",
+     "2 key Space down\n3 key pad_a down\n4 key pad_lshoulder down\n5 action jump\n6 stick move 0 1\n7 stick move 0 0\n", {}, 3u},
     {"an input neither a key nor bound", "# a comment\n3 key dance_key down\n4 key dance_key up\n",
-     {"Input script line 2 (frame 3): key 'dance_key' names no key and no input of the active bindings"}},
+     {"Input script line 2 (frame 3): key 'dance_key' names no key: it presses nothing"}, 0u},
+    // A binding set's word is no key a player could press, bound or not.
+    {"a bound word that names no key", "3 key wave_hand down\n4 key wave_hand up\n",
+     {"Input script line 1 (frame 3): key 'wave_hand' names no key: it presses nothing"}, 0u},
     {"an action the set lacks, said once for two lines", "3 action dance\n\n9 action dance\n",
-     {"Input script line 1 (frame 3): the active bindings have no action 'dance'"}},
+     {"Input script line 1 (frame 3): the active bindings have no action 'dance'"}, 2u},
     {"a stick line of an action on no stick", "4 stick jump 1 0\n5 stick jump 0 0\n",
-     {"Input script line 1 (frame 4): no stick of the pad drives 'jump'"}},
+     {"Input script line 1 (frame 4): no stick of the pad drives 'jump'"}, 0u},
     {"each unknown name once, in play order", "8 action dance\n2 stick block 1 1\n",
-     {"Input script line 2 (frame 2): no stick", "Input script line 1 (frame 8): the active bindings have no action"}},
+     {"Input script line 2 (frame 2): no stick", "Input script line 1 (frame 8): the active bindings have no action"}, 1u},
   };
   for (const Case& test : cases)
   {
     std::vector<std::string> said;
+    size_t pressed = 0u;
     auto previous = Tessel::Core::LogManager::getDefaultLog()->setListener([&said](const Tessel::Core::LogEntry& p_Entry) {
       if (p_Entry.level >= 2 && std::strstr(p_Entry.text.c_str(), "Input script line") != nullptr)
         said.push_back(p_Entry.text.c_str());
@@ -721,10 +727,12 @@ TEST(StandInUiInputScript, NamesTheActiveBindingsDoNotKnowAreSaidOnceWithTheirLi
       {
         script.deliverFrame(frame);
         input.deliverPolledEvents(nullptr);
+        pressed += input.getQueuedActionCount();
         input.deliverQueuedActions(nullptr);
       }
     }
     Tessel::Core::LogManager::getDefaultLog()->setListener(previous);
+    EXPECT_EQ(pressed, test.pressed) << test.label;
     ASSERT_EQ(said.size(), test.said.size()) << test.label << ": " << (said.empty() ? std::string() : said.front());
     for (size_t index = 0u; index < said.size(); ++index)
       EXPECT_EQ(said[index].rfind(test.said[index], 0u), 0u) << test.label << ": " << said[index];

@@ -1,6 +1,6 @@
 // What the prompts and the binding pages show for the inputs bound to an action: the keys' and
-// mouse buttons' names, a pad button's image or name for the device in use, never the binding
-// sets' own input tokens.
+// mouse buttons' names, a pad button's image or name for the device in use, and nothing for a
+// device that cannot press the action.
 
 #include "TesselCoreInputBindingNames.h"
 #include "TesselCoreInputSystem.h"
@@ -51,8 +51,10 @@ TEST_F(StandInUiBinding, BindingStringsNameTheInputsOfTheDeviceInUse)
     {"action": "typed", "category": "menu", "inputs": ["key_1"]},
     {"action": "confirm", "category": "menu", "inputs": ["pad_a", "Controller BtnA"]},
     {"action": "select", "category": "menu", "inputs": ["key_select"]},
-    {"action": "drone", "category": "menu", "inputs": ["bind_activate_drone", "Q", "Controller TriggerL"]},
-    {"action": "hot_drone", "category": "menu", "inputs": ["bind_activate_drone_1", "5"]},
+    {"action": "drone", "category": "menu", "symbolic": "KB;drone", "input": "Q"},
+    {"action": "drone", "category": "menu", "symbolic": "CT;drone", "input": "Controller TriggerL"},
+    {"action": "hot_drone", "category": "menu", "symbolic": "KB;hot_drone_1", "input": "5"},
+    {"action": "jump", "category": "menu", "symbolic": "CT;jump", "input": "Controller BtnA"},
     {"action": "unbound", "category": "menu", "inputs": []}]})");
   ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("Menu"), true, true));
   Next::InputSystem::setInputImagery("pad_lshoulder", Name32("gui_buttons"), Name32("btn_lb_64"));
@@ -73,12 +75,16 @@ TEST_F(StandInUiBinding, BindingStringsNameTheInputsOfTheDeviceInUse)
       {"mouse button", "buy", Next::InputSystem::kKeyboardAndMouseDevice, true, "Space / Right mouse button"},
       {"two keys", "up", Next::InputSystem::kKeyboardAndMouseDevice, true, "W / Up arrow"},
       {"no device yet: the keyboard", "typed", 0u, true, "1"},
-      {"a key the pad lacks", "typed", Next::InputSystem::kControllerDevice, true, "1"},
       {"one button named twice", "confirm", Next::InputSystem::kControllerDevice, true, "A"},
-      {"an input of no key", "select", Next::InputSystem::kKeyboardAndMouseDevice, true, "Select"},
-      {"a placeholder beside the key", "drone", Next::InputSystem::kKeyboardAndMouseDevice, true, "Q"},
-      {"a placeholder beside the pad's trigger", "drone", Next::InputSystem::kControllerDevice, true, "LT"},
-      {"a placeholder and a key the pad lacks", "hot_drone", Next::InputSystem::kControllerDevice, true, "5"},
+      // The device records of one action: each device names its own key.
+      {"the keyboard's record", "drone", Next::InputSystem::kKeyboardAndMouseDevice, true, "Q"},
+      {"the pad's record", "drone", Next::InputSystem::kControllerDevice, true, "LT"},
+      // An action the device in use cannot press has no string, so its label goes dark rather
+      // than prompting the other device's key.
+      {"a key the pad lacks", "hot_drone", Next::InputSystem::kControllerDevice, false, "left"},
+      {"a key-only action with the pad", "typed", Next::InputSystem::kControllerDevice, false, "left"},
+      {"a pad button the keyboard lacks", "jump", Next::InputSystem::kKeyboardAndMouseDevice, false, "left"},
+      {"a word that names no key", "select", Next::InputSystem::kKeyboardAndMouseDevice, false, "left"},
       {"unbound", "unbound", Next::InputSystem::kKeyboardAndMouseDevice, false, "left"},
       {"unknown action", "no_such_action", Next::InputSystem::kControllerDevice, false, "left"},
   };

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 namespace
 {
@@ -51,6 +52,10 @@ void setPending()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size)
 {
+  // The engine's log writes each dropped reply's line to the standard error stream: under
+  // fuzzing the stream is quiet (a failed assertion still reports through its own handler).
+  static std::ostream* const s_Quiet = (std::cerr.rdbuf(nullptr), &std::cerr);
+  (void)s_Quiet;
   static const bool s_Ready = (setUp(), true);
   (void)s_Ready;
   if (p_Size < 2u)

@@ -308,6 +308,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "LevelManager::createLevel intro_plane Level",
     "LevelManager::createLevel crash_level_flight Level",
     "LevelManager::createLevel ai_ways Level",
+    "LevelManager::createLevel ai_parts Level",
     "ConversationManager::createAll",
     "log 8 0 Initializing GUI...",
     // The GUI's steps log one level in.

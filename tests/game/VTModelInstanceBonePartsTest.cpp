@@ -1,8 +1,11 @@
 // The stand-in's bone parts: one shape per bone at the bone's world transform through its object,
-// and the stand-in body for a skeleton without bones.
+// and the stand-in body for a skeleton without bones, drawn leaning while its character is
+// struck or swings.
 
 #include "VantrelBoneParts.h"
 
+#include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCombat.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreSkeleton.h"
 
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -189,5 +193,58 @@ TEST(ModelInstanceBoneParts, LimbsCoverTheirOwnParts)
     SCOPED_TRACE(c.bone);
     EXPECT_EQ(BoneParts::belongsToLimb(Name32(c.bone), c.limb), c.covered);
   }
+}
+} // namespace
+
+namespace
+{
+using Tessel::Core::ActorControllerComponent;
+
+// Where the stand-in body's head is drawn for the character now.
+glm::vec3 drawnHead(const GameObject& p_Character)
+{
+  std::vector<BoneParts::Part> parts;
+  BoneParts::place(p_Character, nullptr, parts);
+  for (const BoneParts::Part& part : parts)
+    if (part.bone == Name32("head"))
+      return part.position;
+  ADD_FAILURE() << "the body has no head";
+  return glm::vec3(0.0f);
+}
+
+// A struck character's drawn body reels back over its hit reaction and one that swings a skill
+// leans into it, each upright again at the motion's end; the idle one stands upright. The
+// character faces +z.
+TEST(ModelInstanceBoneParts, AStruckOrSwingingBodyIsDrawnLeaning)
+{
+  GameObject character(Name32("fighter"));
+  auto* actor = new ActorControllerComponent();
+  character.addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(actor));
+  const glm::vec3 idle = drawnHead(character);
+  EXPECT_NEAR(idle.z, 0.0f, 1e-3f);
+
+  // A hit reaction of one second, played as the combat rules settled it.
+  Tessel::Core::SkillMessageReactionData reaction;
+  reaction.reactionType = 1;
+  reaction.reactionName = Name32("hit_front");
+  reaction.reactionDuration = 1.0f;
+  actor->setStoredHitReactionData(reaction);
+  actor->updateHitReaction(0.0f);
+  ASSERT_TRUE(actor->isBeingHit());
+  actor->updateHitReaction(0.5f);
+  const glm::vec3 reeling = drawnHead(character);
+  EXPECT_LT(reeling.z, idle.z - 40.0f) << "the struck body reels back";
+  EXPECT_LT(reeling.y, idle.y);
+  actor->updateHitReaction(0.6f);
+  ASSERT_FALSE(actor->isBeingHit());
+  EXPECT_NEAR(drawnHead(character).z, idle.z, 1e-3f) << "upright once the reaction is over";
+
+  // A swing of one second, halfway through.
+  Tessel::Core::Skill swing(Name32("swing"));
+  swing.m_Duration = 1.0f;
+  ASSERT_NE(actor->activateSkill(&swing, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr), nullptr);
+  actor->updateSkill(0.5f);
+  ASSERT_EQ(actor->getActorState(), 9u);
+  EXPECT_GT(drawnHead(character).z, idle.z + 30.0f) << "the swinging body leans into the blow";
 }
 } // namespace

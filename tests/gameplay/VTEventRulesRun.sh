@@ -1,10 +1,11 @@
 #!/bin/sh
 # Runs the game headless in the game mode "EventRules" for 180 frames at 320 x 180 with the input
-# script that hands the level's enemy a forced time dilation (the gameplay clock drops to 0.3), posts a generic notification and
-# walks the player up to the terminal: the run exits 0, writes a PNG and a shape report that
+# script that walks the player up to the terminal, through the level's volumes that hand its enemy
+# a forced time dilation (the gameplay clock drops to 0.3) and post a generic notification: the
+# run exits 0, writes a PNG and a shape report that
 # lists the first interactor hint panel, shown over the terminal 1,000 units ahead of the camera,
-# and the terminal's interaction prompt, which the player's arrival brings up; every scripted
-# event reaches a rule ("not handled yet" nowhere in the log). The notification's instant line is on
+# and the terminal's interaction prompt, which the player's arrival brings up; every event the
+# volumes raise reaches a rule ("not handled yet" nowhere in the log). The notification's instant line is on
 # screen at the end: the key-driven state in front shows the notification sheet, which the covered
 # action-driven state's HUD hid.
 # At 640 x 360 the run ends alike.

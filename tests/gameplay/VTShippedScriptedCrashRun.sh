@@ -1,18 +1,19 @@
 #!/bin/sh
-# Runs the game headless in the game mode "ScriptedCrash" for 210 frames at 160 x 90 with the
+# Runs the game headless in the game mode "ScriptedCrash" for 221 frames at 160 x 90 with the
 # input script that flies the player down into the crash level and plays its opening: the run
 # exits 0 without a failed assertion; the flight's exit goes through the loading level, which the
-# flight switched off as it started and its exit switches on again; a lock on the rogue process
-# before the crash is refused, the same lock after the wreck's event marks the crash done is
-# taken, in the combat report, with the crash level's lock-on view shown and the camera asked to
-# the gameplay data's pitch (25 degrees) in the pick report, and let go again with the view
-# hidden; the first look cuts the start delay, whose end brings up the radio's line by frame 110
-# (the full delay would end after frame 120, and no line shows at frame 90); the player, pushed
-# forward from frame 70, stays down through the delay and until his stand-up animation is
-# two-thirds through, so that the hatch's hold tried at frame 160 (where a player free from the
-# start of the stand-up would stand at the hatch) opens nothing, and the one at the hatch at frame
-# 190 opens the level's interaction window, which letting go inside it closes, in the shape
-# reports. The menu's key (the pad's back button) at frame 110 is refused: the combat report has the
+# flight switched off as it started and its exit switches on again; the first look cuts the start
+# delay, whose end brings up the radio's line by frame 121 (the full delay would end after frame
+# 131, and no line shows at frame 101); the player, pushed forward from frame 81, stays down
+# through the delay and until his stand-up animation is two-thirds through, so that the hatch's
+# hold tried at frame 171 (where a player free from the start of the stand-up would stand at the
+# hatch) opens nothing, and the one at the hatch at frame 201 opens the level's interaction
+# window, which letting go inside it closes, in the shape reports. On his walk the level's trigger
+# volumes, in the pick report, ask for a lock on the rogue process before the crash, which is
+# refused, mark the crash done at the wreck, and ask for the same lock again, which is taken, in
+# the combat report, with the crash level's lock-on view shown and the camera asked to the
+# gameplay data's pitch (25 degrees) in the pick report; the unlock request's volume lets it go
+# again with the view hidden. The menu's key (the pad's back button) at frame 110 is refused: the combat report has the
 # denied sound and the log the refusal's notice. At 640 x 360 the run plays alike: the same shapes at its end, outcome and combat
 # report.
 # Runs in a temporary copy of data/.
@@ -21,9 +22,9 @@ set -u
 log_context="ASSERTION\|error\|Conversation\|Quest\|game state"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 output=$("$1" --headless --size 160x90 --gamemode ScriptedCrash --frames 221 --input-script "$2" \
-  --combat-report crash_combat.txt --pick-report crash_picks.txt --screenshot-at 65:locked.png \
-  --shape-report-at 65:locked.txt --shape-report-at 73:released.txt --shape-report-at 101:delayed.txt \
-  --shape-report-at 121:radio.txt --shape-report-at 173:walking.txt --shape-report-at 206:window.txt \
+  --combat-report crash_combat.txt --pick-report crash_picks.txt --screenshot-at 170:locked.png \
+  --shape-report-at 101:delayed.txt --shape-report-at 121:radio.txt --shape-report-at 170:locked.txt \
+  --shape-report-at 173:walking.txt --shape-report-at 182:released.txt --shape-report-at 206:window.txt \
   --shape-report crash_end.txt 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
@@ -35,17 +36,30 @@ report() {
 # The flight's exit behind the loading screen: the loading state comes in once.
 expect_once "Pushing game state 'LevelLoading'" "the flight's exit did not go through the loading level once"
 
-# The lock before and after the crash: "track <frame> <actor> <object>" once, after frame 14.
-expect_once "Quest '0x27B0EB52': checklist item 'CrashHappened' done" "the wreck's event did not mark the crash done"
+# The walk's volumes: "trigger <N> <volume> <event> <frame fired> <player> <x> <y> <z>", in the
+# order the player meets them, each once.
+fired() {
+  awk -v name="$1" '$1 == "trigger" && $2 == 221 && $3 == name && $6 == "char_hero" { print $5 }' crash_picks.txt
+}
+early=$(fired crash_level_lock_too_early) crash=$(fired crash_level_wreck_reached)
+again=$(fired crash_level_lock_on_rogue) released=$(fired crash_level_rogue_released)
+for frame in "$early" "$crash" "$again" "$released"; do
+  [ "$(printf '%s\n' "$frame" | grep -c .)" -eq 1 ] || fail "the walk did not enter each of the level's volumes once: $(grep '^trigger' crash_picks.txt)"
+done
+[ "$early" -lt "$crash" ] && [ "$crash" -lt "$again" ] && [ "$again" -lt 170 ] && [ "$released" -gt 170 ] && [ "$released" -lt 182 ] ||
+  fail "the walk did not meet the lock, the wreck, the lock again and the release in order around the reports: $(grep '^trigger' crash_picks.txt)"
+# The lock before and after the crash: "track <frame> <actor> <object>" once, after the crash
+# (the combat report counts frames from 0, the pick report from 1).
+expect_once "Quest '0x27B0EB52': checklist item 'CrashHappened' done" "the wreck's volume did not mark the crash done"
 locks=$(awk '$1 == "track" && $3 == "char_hero" && $4 == "target_lock" { print $2 }' crash_combat.txt)
 [ "$(printf '%s\n' "$locks" | grep -c .)" -eq 1 ] || report "the rogue process was not locked once"
-[ "$locks" -ge 55 ] || report "the rogue process was locked before the crash"
+[ "$locks" -ge "$crash" ] || report "the rogue process was locked before the crash"
 view="^sheet_intro/intro_lock_view "
 grep -q "$view" locked.txt || fail "the lock after the crash did not show the lock-on view"
 grep -q "$view" released.txt && fail "letting the lock go did not hide the lock-on view"
 # "camera <frame> <camera> pitch <degrees> desired <degrees>": the lock's camera asks for the
 # gameplay data's pitch on the plane.
-desired=$(awk '$1 == "camera" && $2 == 65 { print $7 }' crash_picks.txt)
+desired=$(awk '$1 == "camera" && $2 == 170 { print $7 }' crash_picks.txt)
 [ "$desired" = "25.000" ] || fail "the locked camera asks for the pitch '$desired', not the data's 25: $(cat crash_picks.txt)"
 
 # The start delay, cut by the first look: the radio's line shows at frame 110, not at frame 90.

@@ -11,16 +11,16 @@
 # weapon item of its own in this mode (the blade comes with its gear), so the default impact event
 # plays, on the armoured sentinel's material with the armour sound; the heavy blow raises none. The
 # sentinel's sound component plays that sound from its group of the sound data, which the level
-# loaded, and the game capped its instances at 3 as the groups loaded; the level's sounds were
-# muted before the blow (the mute event from the input script), so it plays unheard. The
+# loaded, and the game capped its instances at 3 as the groups loaded; the level muted its sounds
+# as it started (its lamp's mute event, after the spawn), so it plays unheard. The
 # locked sentinel's limb indicators draw their rings and bars from the shipped image sets. The
 # finisher action, with the head's weak point still aimed at, starts the weak-point finisher: its
 # attacker sequence starts the finisher's skill on the player, whose track lines the two up for
 # it. Its first alignment steps the player up to the weak point's bone (in the sentinel's head,
 # straight above where it stands), 70 units short of it (its offset), turned towards it; the
 # second places the sentinel facing the player, 90 units in front of it (its offset): the combat
-# report's "placed" lines say where each set out from and arrived. The event that tracks the
-# victim's head bone takes the game camera from the player to the sentinel's head (the pick
+# report's "placed" lines say where each set out from and arrived. The finisher animation's event
+# that tracks the victim's head bone takes the game camera from the player to the sentinel's head (the pick
 # report's follow line at the end). At 640 x 360 the run plays alike: the same shapes, outcome
 # and combat report.
 # Runs in a temporary copy of data/.

@@ -579,10 +579,10 @@ TEST(InputMappingDocument, AReloadRefreshesTheDocumentAndHandsTheUserSetOverOnce
   EXPECT_EQ(input.getActionBindings().getActiveBindingSetName(), Name32("User"));
   const Tessel::Core::ActionBinding* block = input.getActionBindings().getActiveBindingSet().find(Name32("activate_block"));
   ASSERT_NE(block, nullptr);
-  EXPECT_EQ(block->inputs, (std::vector<String>{"bind_activate_block", "F", "Controller BtnY"}));
+  EXPECT_EQ(block->inputs, (std::vector<String>{"F", "Controller BtnY"}));
   const Tessel::Core::ActionBinding* move = input.getActionBindings().getActiveBindingSet().find(Name32("move"));
   ASSERT_NE(move, nullptr);
-  EXPECT_EQ(move->inputs, (std::vector<String>{"bind_move", "W", "A", "S", "D", "Controller StickL"}));
+  EXPECT_EQ(move->inputs, (std::vector<String>{"W", "A", "S", "D", "Controller StickL"}));
 
   // A refresh without a saved document leaves the active set alone.
   UIMenu::refreshBindings(&menu, false);

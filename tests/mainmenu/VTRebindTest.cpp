@@ -285,8 +285,8 @@ TEST(RebindStored, ACaptureThroughTheEngineReachesTheFileAndTheUserBindingSet)
   EXPECT_EQ(input.getActionBindings().getActiveBindingSetName(), Name32("User"));
   ASSERT_NE(active.find(Name32("activate_block")), nullptr);
   EXPECT_EQ(active.find(Name32("activate_block"))->inputs,
-            (std::vector<String>{"bind_activate_block", "F", "Controller BtnA"}));
-  EXPECT_EQ(active.find(Name32("jump"))->inputs, (std::vector<String>{"bind_jump"}));
+            (std::vector<String>{"F", "Controller BtnA"}));
+  EXPECT_TRUE(active.find(Name32("jump"))->inputs.empty()) << "the pad's jump button went to the block";
 
   // The game now hears the new button.
   input.reportInput("Controller BtnA", true);

@@ -415,23 +415,37 @@ TEST(MainMenuLetterNewGame, TheShippedSequenceTakesTheFrontEndsBackgroundAwayAnd
   const Name32 editorRequest(0x9B5BCE7Du);
   using Tessel::Core::EventHandler;
   Tessel::Core::Object::Connect(editorRequest, EventHandler::bind<&EditorRequests::onRequest>(&requests), 0u, false, false, nullptr);
-  const auto opensLevel = [sequences](const char* p_Name) {
-    const auto* sequence = sequences->getByName(Name32(p_Name));
-    return sequence != nullptr && std::any_of(sequence->actions.begin(), sequence->actions.end(),
-                                              [](const auto& p_Action) { return p_Action.level == Name32("ui_demo"); });
+  VantrelTest::RecordedCalls calls;
+  const char* const openingLevel = "LevelManager::setMainLevelName ui_demo";
+  // Every level the level manager was asked for so far, the opening one or any other.
+  const auto levelRequests = [&calls] {
+    calls.count("");
+    return std::count_if(calls.calls.begin(), calls.calls.end(), [](const Tessel::Foundation::String& p_Call) {
+      return std::string(p_Call.c_str()).rfind("LevelManager::setMainLevelName ", 0) == 0;
+    });
   };
-  EXPECT_TRUE(opensLevel("new_game_start"));
-  EXPECT_FALSE(opensLevel("new_game_plus_start"));
   for (const bool plus : {false, true})
   {
     const int before = requests.count;
+    const uint32_t openingBefore = calls.count(openingLevel);
+    const auto levelsBefore = levelRequests();
     menu.queueMenuCommand(UIMenu::makeMenuCommand(MenuCommand::StartNewGame, UIMenu::firstLevelName(plus), 0.0f));
     menu.runCommandQueue(kCommandFrame);
     sequences->update(kCommandFrame);
     EXPECT_FALSE(background->getVisible()) << plus;
     EXPECT_EQ(requests.count - before, 1) << plus;
+    EXPECT_EQ(calls.count(openingLevel) - openingBefore, 1u) << plus;
+    EXPECT_EQ(levelRequests() - levelsBefore, 1) << plus;
     background->setVisible(true);
   }
+  // The game's own new game plus sequence takes the background away and asks for no level.
+  const int before = requests.count;
+  const auto levelsBefore = levelRequests();
+  EXPECT_NE(sequences->playActionSequence(Name32("new_game_plus_start"), nullptr, 0u), nullptr);
+  sequences->update(kCommandFrame);
+  EXPECT_FALSE(background->getVisible());
+  EXPECT_EQ(requests.count, before);
+  EXPECT_EQ(levelRequests(), levelsBefore);
   Tessel::Core::Object::Disconnect(editorRequest, EventHandler::bind<&EditorRequests::onRequest>(&requests));
   sequences->clear();
 }

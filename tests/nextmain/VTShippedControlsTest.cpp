@@ -8,6 +8,7 @@
 #include "TesselCoreActionBindings.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreGameState.h"
+#include "TesselCoreInputBindingNames.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselFoundationJsonUtil.h"
 #include "TesselUI3DShape.h"
@@ -19,7 +20,9 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -68,6 +71,37 @@ TEST(ShippedControlsBindings, TheActionDrivenSetBindsEveryPolledActionInItsCateg
   const ActionBinding* mouse = set.find(name("camera_mouse"));
   ASSERT_NE(mouse, nullptr);
   EXPECT_EQ(mouse->inputs, std::vector<Tessel::Foundation::String>{Tessel::Foundation::String(Next::InputSystem::kMouseInput)});
+}
+
+// Every input of the shipped binding sets is a key, button or stick a player has: a word there
+// would be pressed by nothing, and its prompt would name nothing a player could press.
+TEST(ShippedControlsBindings, EveryInputOfTheShippedSetsIsAKeyOfADevice)
+{
+  size_t sets = 0u;
+  for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator("input_binding_sets"))
+  {
+    const std::string path = file.path().string();
+    if (path.find(".input_bindings.json") == std::string::npos)
+      continue;
+    SCOPED_TRACE(path);
+    rapidjson::Document document;
+    ASSERT_TRUE(Tessel::Foundation::JsonUtil::loadFromFile(path.c_str(), document));
+    ActionBindingSet set;
+    Tessel::Foundation::String error;
+    ASSERT_TRUE(ActionBindingSet::parse(document, set, error)) << error.c_str();
+    ++sets;
+    for (const ActionBinding& binding : set.getBindings())
+    {
+      for (const Tessel::Foundation::String& input : binding.inputs)
+      {
+        if (input == Next::InputSystem::kMouseInput)
+          continue;
+        EXPECT_TRUE(Next::InputBindingNames::namesAKey(input))
+            << binding.action.getString().c_str() << " is bound to '" << input.c_str() << "', which names no key";
+      }
+    }
+  }
+  EXPECT_GE(sets, 6u);
 }
 
 // A state that records the polled events it hears.

@@ -381,3 +381,53 @@ TEST_F(EffectSpawnTest, LevelContentSkipsWhatItCannotPlace)
   EXPECT_EQ(Tessel::Core::LevelContent::load(*levels->createLevel(Name32("no_content_test"))), 0u);
   levels->destroyLevels();
 }
+
+// A spawn that follows no node (the renderer host's scene): each field instance of the shipped
+// effect stands where its definition stands in the effect around the spawn's point, turned and
+// scaled as the definition is, and asks for its pairing with the emitters every frame, without
+// which it would never act on them; the next update carries that placement into the world.
+TEST_F(EffectSpawnTest, ParticlesEveryFieldOfAnEffectSpawnedWithoutANodeStandsWhereItsDefinitionStands)
+{
+  namespace fs = std::filesystem;
+  fs::create_directories(m_Root + "particle_effects");
+  fs::copy_file("particle_effects/default_sparks.effect.json", m_Root + "particle_effects/default_sparks.effect.json");
+  for (const char* file : {"EmitterManager.json", "ForceFieldManager.json", "VectorFieldManager.json"})
+  {
+    fs::create_directories(m_Root + "mgr");
+    fs::copy_file(std::string("mgr/") + file, m_Root + "mgr/" + file);
+  }
+  PS::loadDefinitions();
+  const auto effect = PS::ParticleFX::Pool::findObjectByName(Name32("default_sparks"), false);
+  ASSERT_TRUE(effect.valid());
+  makeMemberMeshes(effect);
+  ASSERT_FALSE(PS::ParticleFX::getForceFields(effect).empty());
+  ASSERT_FALSE(PS::ParticleFX::getVectorFields(effect).empty());
+
+  const glm::vec3 origin(10.0f, 150.0f, 600.0f);
+  PS::ParticleFX::createFieldInstancesAt(effect, Name32("host_scene"), origin);
+  ASSERT_EQ(ForceFieldInstance::ms_ActiveRefs.size(), PS::ParticleFX::getForceFields(effect).size());
+  ASSERT_EQ(PS::VectorFieldInstance::ms_ActiveRefs.size(), PS::ParticleFX::getVectorFields(effect).size());
+  for (const RR::Ref instance : ForceFieldInstance::ms_ActiveRefs)
+  {
+    const uint32_t id = instance.d.id;
+    const Ref field = ForceFieldInstance::ms_Data.forceFieldRef[id];
+    SCOPED_TRACE(ForceField::Pool::getName(field).getString().c_str());
+    EXPECT_EQ(ForceFieldInstance::ms_Data.localPosition[id], origin + ForceField::getLocalPosition(field));
+    EXPECT_EQ(ForceFieldInstance::ms_Data.localOrientation[id], ForceField::getLocalOrientation(field));
+    EXPECT_EQ(ForceFieldInstance::ms_Data.localScale[id], ForceField::getLocalScale(field));
+    EXPECT_NE(ForceFieldInstance::ms_Data.fieldFlags[id] & PS::ForceFieldInstanceFlags::KeepParameters, 0u);
+  }
+  for (const RR::Ref instance : PS::VectorFieldInstance::ms_ActiveRefs)
+  {
+    const uint32_t id = instance.d.id;
+    const Ref field = PS::VectorFieldInstance::ms_Data.vectorFieldRef[id];
+    SCOPED_TRACE(VectorField::Pool::getName(field).getString().c_str());
+    EXPECT_EQ(PS::VectorFieldInstance::ms_Data.localPosition[id], origin + VectorField::getLocalPosition(field));
+    EXPECT_EQ(PS::VectorFieldInstance::ms_Data.localOrientation[id], VectorField::getLocalOrientation(field));
+    EXPECT_EQ(PS::VectorFieldInstance::ms_Data.localScale[id], VectorField::getLocalScale(field));
+    EXPECT_NE(PS::VectorFieldInstance::ms_Data.fieldFlags[id] & PS::VectorFieldInstanceFlags::KeepSettings, 0u);
+  }
+  PS::updateInstances(1.0f / 60.0f);
+  for (const RR::Ref instance : ForceFieldInstance::ms_ActiveRefs)
+    EXPECT_EQ(ForceFieldInstance::ms_Data.worldPosition[instance.d.id], ForceFieldInstance::ms_Data.localPosition[instance.d.id]);
+}

@@ -298,7 +298,7 @@ TEST_F(ParticleFramePassBarriers, EveryPassRecordsItsBarriersInOrderBeforeOneDis
   struct Case
   {
     const char* name;
-    void (*pass)(const PS::CommandRefList&);
+    void (*pass)(PS::CommandRefSpan);
     std::vector<RecordedBarrier> barriers;
   };
   const Case cases[] = {

@@ -964,6 +964,53 @@ TEST(ReliabilityRound5Outputs, AnOutputThatCannotBeWrittenIsRefusedAtTheStart)
   }
 }
 
+// A disk that fills up under the outputs' folder after the start's checks passed: every report and
+// picture the run writes there is named in one line and the run ends with exit status 1, also
+// where the write that fails is the last one of the run (the reports at its end).
+TEST(ReliabilityRound5Outputs, AWriteThatFailsInTheMiddleOfTheRunIsNamedAndFailsTheRun)
+{
+  // "{out}" stands for the full disk's folder: the shim compares the whole paths the programs open.
+  struct Case
+  {
+    const char* label;
+    const char* program;
+    std::vector<std::string> arguments;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"the shape report", VANTREL_EXECUTABLE, {"--shape-report", "{out}/shapes.txt"},
+       "vantrel: the shape report '{out}/shapes.txt' could not be written whole"},
+      {"the combat report", VANTREL_EXECUTABLE, {"--gamemode", "Arenas", "--combat-report", "{out}/combat.txt"},
+       "vantrel: the combat report '{out}/combat.txt' could not be written whole"},
+      {"the pick report", VANTREL_EXECUTABLE, {"--gamemode", "Arenas", "--screenshot", "shot.png", "--pick-report", "{out}/picks.txt"},
+       "vantrel: the pick report '{out}/picks.txt' could not be written whole"},
+      {"the game's screenshot", VANTREL_EXECUTABLE, {"--screenshot", "{out}/shot.png"}, "vantrel: no screenshot was written to '{out}/shot.png'"},
+      {"the host's screenshot", TESSEL_RENDERER_HOST_EXECUTABLE, {"--screenshot", "{out}/shot.png"},
+       "no screenshot was written to '{out}/shot.png'"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    DataRun run;
+    const std::string out = (run.data / "out").string();
+    fs::create_directory(out);
+    const auto placed = [&out](std::string p_Text) {
+      const size_t at = p_Text.find("{out}");
+      return at == std::string::npos ? p_Text : p_Text.replace(at, 5u, out);
+    };
+    std::vector<std::string> arguments = c.program == std::string(VANTREL_EXECUTABLE) ? kGameRun : kHostRun;
+    for (const std::string& argument : c.arguments)
+      arguments.push_back(placed(argument));
+    ProgramLimits limits = {kRunDeadline, 0u};
+    limits.environment = {std::string("LD_PRELOAD=") + TESSEL_FULL_DISK_SHIM, "TESSEL_TEST_FULL_DISK_FOLDER=" + out};
+    const ProgramRun result = run.start(c.program, arguments, limits);
+    EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
+    EXPECT_EQ(result.status, 1) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, placed(c.said)), 1u) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, "screenshot: " + out), 0u) << outputEnd(result.output);
+  }
+}
+
 // A custom key binding file whose lines name nothing the game knows keeps the default keyboard
 // bindings, said once with the lines: the position key still prints where the player stands.
 TEST(ReliabilityRound5Bindings, ACustomBindingFileOfUnknownLinesKeepsTheDefaults)

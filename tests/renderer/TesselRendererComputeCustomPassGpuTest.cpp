@@ -1,7 +1,8 @@
 // A generic compute copy and a Custom pass in the whole renderer on lavapipe with validation: the
 // copy program at "Half" and "Quarter" grids gives the exact point-sampled downsampling of a
-// pattern, and a Custom pass draws what its callback returns, with its counters, and only its
-// clear without one. The system starts once per process; ctest runs each test on its own.
+// pattern, and a Custom pass draws what its callback returns, with its counters; an empty list
+// still clears, and a pass that is off or has no callback records only its region and timings.
+// The system starts once per process; ctest runs each test on its own.
 
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererRenderPassData.h"
@@ -14,6 +15,7 @@
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererSystemRenderProcess.h"
 #include "TesselRendererSystemVulkan.h"
+#include "TesselRendererVulkanState.h"
 #include "renderpasses/TesselRendererRenderPassCustom.h"
 #include "support/TesselRendererLogCapture.h"
 #include "support/TesselRendererSystemImageReadback.h"
@@ -25,6 +27,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,6 +99,29 @@ void drawPatternTriangle(Foundation::Vector<Ref>& p_DrawCommands, const uint32_t
   p_DrawCommands.push_back(g_CustomTestDrawCommand);
 }
 
+uint32_t g_CustomTestEmptyCalls = 0u;
+void drawNothing(Foundation::Vector<Ref>& /*p_DrawCommands*/, const uint32_t& /*p_PassName*/, uint8_t /*p_ViewIndex*/,
+                 void* /*p_UserData*/)
+{
+  ++g_CustomTestEmptyCalls;
+}
+
+// The debug regions the frame opens, by name, and the regions it closes: lavapipe has no marker
+// extension, so the region calls are caught at the device's entry points.
+std::mutex g_RegionMutex;
+std::map<std::string, uint32_t> g_RegionsBegun;
+uint32_t g_RegionsEnded = 0u;
+void VKAPI_CALL beginRegionSpy(VkCommandBuffer, const VkDebugMarkerMarkerInfoEXT* p_Info)
+{
+  const std::lock_guard<std::mutex> lock(g_RegionMutex);
+  ++g_RegionsBegun[p_Info->pMarkerName];
+}
+void VKAPI_CALL endRegionSpy(VkCommandBuffer)
+{
+  const std::lock_guard<std::mutex> lock(g_RegionMutex);
+  ++g_RegionsEnded;
+}
+
 class ComputeCustomPassGpuTest : public ::testing::Test
 {
 protected:
@@ -137,7 +164,9 @@ void main()
     { "name": "CopyHalf", "renderSize": "Half", "imageFormat": "R16G16B16A16Float", "storage": true, "initialLayout": "ShaderReadOnly" },
     { "name": "CopyQuarter", "renderSize": "Quarter", "imageFormat": "R16G16B16A16Float", "storage": true, "initialLayout": "ShaderReadOnly" },
     { "name": "CustomTarget", "renderSize": "Full", "imageFormat": "R16G16B16A16Float", "initialLayout": "ColorAttachment" },
-    { "name": "EmptyTarget", "renderSize": "Full", "imageFormat": "R16G16B16A16Float", "initialLayout": "ColorAttachment" }
+    { "name": "EmptyTarget", "renderSize": "Full", "imageFormat": "R16G16B16A16Float", "initialLayout": "ColorAttachment" },
+    { "name": "SkippedTarget", "renderSize": "Full", "imageFormat": "R16G16B16A16Float", "initialLayout": "ColorAttachment" },
+    { "name": "OffTarget", "renderSize": "Full", "imageFormat": "R16G16B16A16Float", "initialLayout": "ColorAttachment" }
   ],
   "renderSteps": [
     { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
@@ -156,7 +185,9 @@ void main()
     { "type": "ImageMemoryBarrier", "imageResourceName": "CopyQuarter", "srcLayout": "General", "targetLayout": "ShaderReadOnly" },
     { "type": "ImageMemoryBarrier", "imageResourceName": "PatternImage", "srcLayout": "ShaderReadOnly", "targetLayout": "ColorAttachment" },
     { "type": "RenderPassCustom", "name": "CustomDraw", "outputs": [["CustomTarget", [0.0, 0.0, 0.0, 0.0]]] },
-    { "type": "RenderPassCustom", "name": "CustomEmpty", "outputs": [["EmptyTarget", [0.25, 0.25, 0.25, 0.25]]] }
+    { "type": "RenderPassCustom", "name": "CustomEmpty", "outputs": [["EmptyTarget", [0.25, 0.25, 0.25, 0.25]]] },
+    { "type": "RenderPassCustom", "name": "CustomSkipped", "outputs": [["SkippedTarget", [0.5, 0.5, 0.5, 0.5]]] },
+    { "type": "RenderPassCustom", "name": "CustomOff", "active": false, "outputs": [["OffTarget", [0.5, 0.5, 0.5, 0.5]]] }
   ]
 })");
     m_PreviousDirectory = std::filesystem::current_path();
@@ -166,6 +197,10 @@ void main()
   void TearDown() override
   {
     RenderPasses::Custom::setRenderCallback("CustomDraw", nullptr, nullptr);
+    RenderPasses::Custom::setRenderCallback("CustomEmpty", nullptr, nullptr);
+    RenderPasses::Custom::setRenderCallback("CustomOff", nullptr, nullptr);
+    Vulkan::vkCmdDebugMarkerBeginEXT = nullptr;
+    Vulkan::vkCmdDebugMarkerEndEXT = nullptr;
     if (!m_PreviousDirectory.empty())
       std::filesystem::current_path(m_PreviousDirectory);
   }
@@ -204,6 +239,12 @@ TEST_F(ComputeCustomPassGpuTest, GenericFullscreenComputeCopyAtHalfAndQuarterAnd
   ASSERT_TRUE(Resources::DrawCommand::isAlive(g_CustomTestDrawCommand));
   int userData = 0;
   RenderPasses::Custom::setRenderCallback("CustomDraw", &drawPatternTriangle, &userData);
+  RenderPasses::Custom::setRenderCallback("CustomEmpty", &drawNothing, nullptr);
+  RenderPasses::Custom::setRenderCallback("CustomOff", &drawPatternTriangle, &userData);
+  ASSERT_TRUE(System::ms_ProfilingEnabled);
+  ASSERT_EQ(Vulkan::vkCmdDebugMarkerBeginEXT, nullptr) << "the device has the marker extension: the spies would hide it";
+  Vulkan::vkCmdDebugMarkerBeginEXT = &beginRegionSpy;
+  Vulkan::vkCmdDebugMarkerEndEXT = &endRegionSpy;
   renderFrames(3u);
   SystemVulkan::waitForAllFrames();
 
@@ -223,10 +264,47 @@ TEST_F(ComputeCustomPassGpuTest, GenericFullscreenComputeCopyAtHalfAndQuarterAnd
   EXPECT_EQ(custom.halves, pattern.halves);
   EXPECT_EQ(counter("Render Pass 'CustomDraw': Visible Draw Commands"), 1u);
   EXPECT_EQ(counter("Render Pass 'CustomDraw': Dispatched Triangle Count"), 1u);
-  // Without a callback: the clear alone, no counters.
+  // An empty list from the callback: the clear alone, both counters 0.
+  EXPECT_EQ(g_CustomTestEmptyCalls, 3u);
   const HalfImage empty = readHalfImage("EmptyTarget", VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
   EXPECT_TRUE(std::all_of(empty.halves.begin(), empty.halves.end(), [](uint16_t p_Half) { return p_Half == 0x3400u; }));
-  EXPECT_EQ(counter("Render Pass 'CustomEmpty': Visible Draw Commands"), 0xFFFFFFFFu);
+  EXPECT_EQ(counter("Render Pass 'CustomEmpty': Visible Draw Commands"), 0u);
+  EXPECT_EQ(counter("Render Pass 'CustomEmpty': Dispatched Triangle Count"), 0u);
+
+  // Without a callback, and switched off with one: each frame the pass's region, both GPU
+  // timestamps (read back as a GPU timing of its key) and its CPU timing, and nothing else: no
+  // clear, no counters, no call.
+  struct SkippedCase
+  {
+    const char* pass;
+    const char* target;
+  };
+  for (const SkippedCase& skipped : {SkippedCase{"CustomSkipped", "SkippedTarget"}, SkippedCase{"CustomOff", "OffTarget"}})
+  {
+    SCOPED_TRACE(skipped.pass);
+    const std::string name(skipped.pass);
+    {
+      const std::lock_guard<std::mutex> lock(g_RegionMutex);
+      EXPECT_EQ(g_RegionsBegun["Render Pass Custom: " + name], 3u);
+    }
+    const uint32_t timingKey = Name(("(Render Pass) Custom: " + name).c_str()).m_Hash;
+    const auto cpu = Statistics::ms_CpuTimings.find(timingKey);
+    ASSERT_NE(cpu, Statistics::ms_CpuTimings.end());
+    EXPECT_GE(cpu->second.lastUpdateFrame + 3u, Statistics::ms_FrameCounter);
+    EXPECT_NE(Statistics::ms_GpuTimings.find(timingKey), Statistics::ms_GpuTimings.end());
+    const HalfImage target = readHalfImage(skipped.target, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+    EXPECT_EQ(std::count(target.halves.begin(), target.halves.end(), uint16_t(0x3800u)), 0);
+    EXPECT_EQ(counter(("Render Pass '" + name + "': Visible Draw Commands").c_str()), 0xFFFFFFFFu);
+  }
+  {
+    const std::lock_guard<std::mutex> lock(g_RegionMutex);
+    EXPECT_EQ(g_RegionsBegun["Render Pass Custom: CustomDraw"], 3u);
+    EXPECT_EQ(g_RegionsBegun["Render Pass Custom: CustomEmpty"], 3u);
+    uint32_t begun = 0u;
+    for (const auto& region : g_RegionsBegun)
+      begun += region.second;
+    EXPECT_EQ(g_RegionsEnded, begun);
+  }
 
   // The callback is kept by name through a reload; clearing it stops the calls.
   ASSERT_TRUE(System::loadRendererConfig("computetest.renderer_config.json"));

@@ -4,6 +4,7 @@
 // test on its own.
 
 #include "TesselRendererDefaultScene.h"
+#include "TesselRendererHostLightingReport.h"
 #include "TesselRendererLightClustering.h"
 #include "TesselRendererLightingBufferFormats.h"
 #include "TesselRendererMemoryGpuMemoryManagerVulkan.h"

@@ -246,9 +246,9 @@ protected:
     record([&](VkCommandBuffer p_CommandBuffer) {
       PS::uploadEmitterData();
       barrier(p_CommandBuffer);
-      PS::Internal::prepareEmission({p_Run.instance});
+      PS::Internal::prepareEmission(Tessel::ParticleSystem::CommandRefList{p_Run.instance});
       barrier(p_CommandBuffer);
-      PS::Internal::emitParticles({p_Run.instance});
+      PS::Internal::emitParticles(Tessel::ParticleSystem::CommandRefList{p_Run.instance});
       barrier(p_CommandBuffer);
     });
   }
@@ -257,13 +257,13 @@ protected:
   // emitter and the particle clocks, then its prepare and emission passes.
   void emitFrame(Run& p_Run)
   {
-    PS::EmitterInstance::prepareEmission({p_Run.instance});
+    PS::EmitterInstance::prepareEmission(Tessel::ParticleSystem::CommandRefList{p_Run.instance});
     Tessel::Renderer::UniformManager::updateUniformBufferBindings();
     record([&](VkCommandBuffer p_CommandBuffer) {
       PS::uploadEmitterData();
       barrier(p_CommandBuffer);
-      PS::Internal::prepareEmission({p_Run.instance});
-      PS::Internal::emitParticles({p_Run.instance});
+      PS::Internal::prepareEmission(Tessel::ParticleSystem::CommandRefList{p_Run.instance});
+      PS::Internal::emitParticles(Tessel::ParticleSystem::CommandRefList{p_Run.instance});
       barrier(p_CommandBuffer);
     });
   }
@@ -298,11 +298,11 @@ protected:
     record([&](VkCommandBuffer p_CommandBuffer) {
       PS::uploadEmitterData();
       barrier(p_CommandBuffer);
-      PS::Internal::prepareSimulation({p_Run.instance});
+      PS::Internal::prepareSimulation(Tessel::ParticleSystem::CommandRefList{p_Run.instance});
       barrier(p_CommandBuffer);
-      PS::Internal::simulateParticles({p_Run.instance});
+      PS::Internal::simulateParticles(Tessel::ParticleSystem::CommandRefList{p_Run.instance});
       barrier(p_CommandBuffer);
-      PS::Internal::resetIndexCounter({p_Run.instance});
+      PS::Internal::resetIndexCounter(Tessel::ParticleSystem::CommandRefList{p_Run.instance});
       barrier(p_CommandBuffer);
     });
     p_Run.current ^= 1u;
@@ -318,7 +318,7 @@ protected:
     Tessel::Renderer::UniformManager::updateUniformBufferBindings();
     record([&](VkCommandBuffer p_CommandBuffer) {
       barrier(p_CommandBuffer);
-      PS::Internal::prepareSimulation({p_Run.instance});
+      PS::Internal::prepareSimulation(Tessel::ParticleSystem::CommandRefList{p_Run.instance});
       barrier(p_CommandBuffer);
       Tessel::Renderer::ComputeCommandDispatcher::dispatchComputeCommands({p_Command}, System::ms_CurrentPrimaryCommandBufferIndex);
       barrier(p_CommandBuffer);
@@ -994,9 +994,9 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMoveToMeshEndsAtTheTranslatedV
   toShaderRead("renderer_default", VK_IMAGE_ASPECT_COLOR_BIT);
   record([&](VkCommandBuffer p_CommandBuffer) {
     barrier(p_CommandBuffer);
-    PS::Internal::prepareSimulation({run.instance});
+    PS::Internal::prepareSimulation(Tessel::ParticleSystem::CommandRefList{run.instance});
     barrier(p_CommandBuffer);
-    PS::Internal::moveToMesh({run.instance});
+    PS::Internal::moveToMesh(Tessel::ParticleSystem::CommandRefList{run.instance});
     barrier(p_CommandBuffer);
   });
   StepSpace space;
@@ -1196,9 +1196,9 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMoveToMeshTakesTheTargetsBones
       Tessel::Renderer::UniformManager::updateUniformBufferBindings();
       record([&](VkCommandBuffer p_CommandBuffer) {
         barrier(p_CommandBuffer);
-        PS::Internal::prepareSimulation({run.instance});
+        PS::Internal::prepareSimulation(Tessel::ParticleSystem::CommandRefList{run.instance});
         barrier(p_CommandBuffer);
-        PS::Internal::moveToMesh({run.instance});
+        PS::Internal::moveToMesh(Tessel::ParticleSystem::CommandRefList{run.instance});
         barrier(p_CommandBuffer);
       });
       return alive(run);

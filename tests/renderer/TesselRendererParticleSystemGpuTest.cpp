@@ -357,7 +357,7 @@ TEST_F(ParticleSystemLifecycleGpuTest, EmissionPassLeavesTheAliveCountInTheDispa
     PS::uploadEmitterData();
     const uint16_t buffer = System::ms_CurrentPrimaryCommandBufferIndex;
     Tessel::Renderer::ComputeCommandDispatcher::dispatchComputeCommands({command(instance, Slot::PrepareEmissionCommand)}, buffer);
-    PS::Internal::emitParticles({instance});
+    PS::Internal::emitParticles(Tessel::ParticleSystem::CommandRefList{instance});
     RR::Internal::insertBufferMemoryBarrier(Tessel::Renderer::CommandBufferManagerVulkan::getCommandBuffer(buffer),
                                             PS::ms_ParticleIndexBufferRef, 3u, 3u, 32u, 32u);
     Tessel::Renderer::ComputeCommandDispatcher::dispatchComputeCommands({command(instance, Slot::PrepareSimulationCommand)}, buffer);

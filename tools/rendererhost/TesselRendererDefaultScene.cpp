@@ -13,7 +13,6 @@
 #include "TesselRendererFrameParameters.h"
 #include "TesselRendererIrradianceGridManager.h"
 #include "TesselRendererLightClustering.h"
-#include "TesselRendererLightingBufferFormats.h"
 #include "TesselRendererMeshProcedural.h"
 #include "TesselRendererResourceTypeRegistry.h"
 #include "TesselRendererResourceTypes.h"
@@ -404,61 +403,11 @@ void makeVegetation()
   Vegetation::createDrawCommands();
 }
 
-// The effect's force and vector fields, each where its definition stands in the effect, as its
-// emitters are: the host has no scene node for the effect to follow. A field pairs with the
-// emitters it acts on only while its instance asks for the pairing every frame: the scene's
-// fields do, so they act on the emitters simulated near them from the first frame on.
-void placeEffectFields(Tessel::Foundation::Ref p_Effect, DefaultScene& p_Scene)
-{
-  namespace PS = Tessel::ParticleSystem;
-  const Tessel::Foundation::Name32 name("DefaultSceneParticles");
-  for (const Ref instance : PS::ParticleFX::createForceFieldInstances(p_Effect, name, -1.0f, PS::kNoNodeIndex, PS::kNoBoneIndex))
-  {
-    const Tessel::Foundation::Ref field = PS::ForceFieldInstance::ms_Data.forceFieldRef[instance.d.id];
-    PS::ForceFieldInstance::ms_Data.localPosition[instance.d.id] = kParticleEffectPosition + PS::ForceField::getLocalPosition(field);
-    PS::ForceFieldInstance::ms_Data.localOrientation[instance.d.id] = PS::ForceField::getLocalOrientation(field);
-    PS::ForceFieldInstance::ms_Data.localScale[instance.d.id] = PS::ForceField::getLocalScale(field);
-    PS::ForceFieldInstance::ms_Data.fieldFlags[instance.d.id] |= PS::ForceFieldInstanceFlags::KeepParameters;
-    p_Scene.forceFieldInstances.push_back(instance);
-  }
-  for (const Ref instance : PS::ParticleFX::createVectorFieldInstances(p_Effect, name, -1.0f, PS::kNoNodeIndex, PS::kNoBoneIndex))
-  {
-    const Tessel::Foundation::Ref field = PS::VectorFieldInstance::ms_Data.vectorFieldRef[instance.d.id];
-    PS::VectorFieldInstance::ms_Data.localPosition[instance.d.id] = kParticleEffectPosition + PS::VectorField::getLocalPosition(field);
-    PS::VectorFieldInstance::ms_Data.localOrientation[instance.d.id] = PS::VectorField::getLocalOrientation(field);
-    PS::VectorFieldInstance::ms_Data.localScale[instance.d.id] = PS::VectorField::getLocalScale(field);
-    PS::VectorFieldInstance::ms_Data.fieldFlags[instance.d.id] |= PS::VectorFieldInstanceFlags::KeepSettings;
-    p_Scene.vectorFieldInstances.push_back(instance);
-  }
-}
-
 glm::vec3 movingMeshPosition(float p_Time)
 {
   return glm::vec3(std::cos(p_Time * 2.0f) * 300.0f, 100.0f, std::sin(p_Time * 2.0f) * 300.0f);
 }
 } // namespace
-
-bool extractSceneOption(std::vector<std::string>& p_Words, SceneKind& p_Scene, std::string& p_Error)
-{
-  for (size_t i = 0u; i < p_Words.size(); ++i)
-  {
-    if (p_Words[i] != "--scene")
-      continue;
-    const std::string name = i + 1u < p_Words.size() ? p_Words[i + 1u] : std::string();
-    if (name == "default")
-      p_Scene = SceneKind::kDefault;
-    else if (name == "empty")
-      p_Scene = SceneKind::kEmpty;
-    else
-    {
-      p_Error = name.empty() ? "--scene needs a name (default or empty)" : "unknown scene '" + name + "' (default or empty)";
-      return false;
-    }
-    p_Words.erase(p_Words.begin() + ptrdiff_t(i), p_Words.begin() + ptrdiff_t(i) + 2);
-    --i;
-  }
-  return true;
-}
 
 bool spawnDefaultParticleEffect(DefaultScene& p_Scene, std::string* p_Reason)
 {
@@ -638,7 +587,10 @@ bool spawnDefaultParticleEffect(DefaultScene& p_Scene, std::string* p_Reason)
   }
   if (emitters.empty())
     return fail("the effect has no emitter");
-  placeEffectFields(effect, p_Scene);
+  // The effect's force and vector fields stand where their definitions stand in the effect, as
+  // its emitters do: the host has no scene node for the effect to follow.
+  Tessel::ParticleSystem::ParticleFX::createFieldInstancesAt(effect, Tessel::Foundation::Name32("DefaultSceneParticles"),
+                                                            kParticleEffectPosition);
   if (!placed)
     return fail(unplaced);
   return true;
@@ -793,44 +745,4 @@ void updateDefaultScene(DefaultScene& p_Scene, float p_DeltaTime)
   }
 }
 
-LightingReport collectLightingReport()
-{
-  using Renderer::LightClustering;
-  LightingReport report;
-  auto countOf = [](const LightClustering::RefLists& p_Lists) { return p_Lists.empty() ? 0u : uint32_t(p_Lists[0].size()); };
-  report.lights = countOf(LightClustering::ms_VisibleLights);
-  report.decals = countOf(LightClustering::ms_VisibleDecals);
-  report.fogVolumes = countOf(LightClustering::ms_VisibleFogVolumes);
-  report.specularProbes = countOf(LightClustering::ms_VisibleSpecularProbes);
-
-  const Ref indexBuffer = LightClustering::ms_ResourceIndexBufferRef;
-  if (!indexBuffer.isValid() || !Resources::Buffer::isAlive(indexBuffer))
-    return report;
-  const void* memory = SOA_RES(Resources::Buffer, vulkanGpuMemoryAllocationInfo, indexBuffer).mappedData;
-  if (memory == nullptr)
-    return report;
-  // The frame just rendered wrote the slot before the current buffering index.
-  const uint32_t slot = (Renderer::System::ms_FrameBufferIndex ^ 1u) & 1u;
-  const auto* lists = reinterpret_cast<const Renderer::Lighting::ClusterResourceList*>(
-      static_cast<const uint8_t*>(memory) + size_t(slot) * Renderer::Lighting::kResourceIndexSlotSizeInBytes);
-  for (uint32_t c = 0u; c < Renderer::Lighting::kClusterCount; ++c)
-  {
-    for (const uint16_t count : lists[c].counts)
-    {
-      if (count != 0u)
-      {
-        ++report.clusters;
-        break;
-      }
-    }
-  }
-  return report;
-}
-
-std::string formatLightingReport(const LightingReport& p_Report)
-{
-  return "lighting lights=" + std::to_string(p_Report.lights) + " decals=" + std::to_string(p_Report.decals) +
-         " fog=" + std::to_string(p_Report.fogVolumes) + " probes=" + std::to_string(p_Report.specularProbes) +
-         " clusters=" + std::to_string(p_Report.clusters);
-}
 } // namespace Tessel::RendererHost

@@ -19,17 +19,6 @@
 
 namespace Tessel::RendererHost
 {
-enum class SceneKind : uint8_t
-{
-  kDefault,
-  // Today's clear-only frame: nothing is created.
-  kEmpty,
-};
-
-// Takes "--scene NAME" out of p_Words ("default" or "empty"). false, with the reason in
-// p_Error, for a missing or unknown name.
-bool extractSceneOption(std::vector<std::string>& p_Words, SceneKind& p_Scene, std::string& p_Error);
-
 struct DefaultScene
 {
   Renderer::Resources::Ref camera;
@@ -57,9 +46,6 @@ struct DefaultScene
   std::vector<Renderer::Resources::Ref> particleEmitterInstances;
   // The static mesh instances placeDefaultSceneStaticMeshes registered.
   std::vector<Renderer::Resources::Ref> staticMeshInstances;
-  // The instances of the effect's force and vector fields.
-  std::vector<Renderer::Resources::Ref> forceFieldInstances;
-  std::vector<Renderer::Resources::Ref> vectorFieldInstances;
   // Seconds since the scene was built; drives the orbit and the moving mesh.
   float time = 0.0f;
   // The grid file kDefaultIrradianceGridName was found under "media/" and loaded.
@@ -100,17 +86,4 @@ bool placeDefaultSceneOverriddenAssets(DefaultScene& p_Scene);
 // Before each frame: the camera's orbit, the moving mesh and the player position (the camera's).
 void updateDefaultScene(DefaultScene& p_Scene, float p_DeltaTime);
 
-// Render camera 0's visible lighting resources of the last frame and its clusters that hold any.
-struct LightingReport
-{
-  uint32_t lights = 0u;
-  uint32_t decals = 0u;
-  uint32_t fogVolumes = 0u;
-  uint32_t specularProbes = 0u;
-  uint32_t clusters = 0u;
-};
-// After a frame has been rendered.
-LightingReport collectLightingReport();
-// "lighting lights=L decals=D fog=F probes=P clusters=C"
-std::string formatLightingReport(const LightingReport& p_Report);
 } // namespace Tessel::RendererHost

@@ -1,6 +1,7 @@
 // The host's scene option and lighting report line.
 
-#include "TesselRendererDefaultScene.h"
+#include "TesselRendererHostLightingReport.h"
+#include "TesselRendererHostSceneOption.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,8 @@
 #include "TesselRendererHostDebugWindows.h"
 #include "TesselRendererHostInputScript.h"
 #include "TesselRendererDefaultScene.h"
+#include "TesselRendererHostLightingReport.h"
+#include "TesselRendererHostSceneOption.h"
 #include "TesselRendererDefaultSceneOverlay.h"
 
 #include "TesselParticleSystem.h"
@@ -494,58 +496,36 @@ bool applyPassesOff()
   return true;
 }
 
-void reapplyPassesOff()
+// The flags an option gives the pass of that type and name (each of the host's debug passes is
+// named after its type). A reload sets the pass up again from its description, so the host sets
+// them again after each one. false, with the option on stderr, when the configuration has no
+// such pass.
+template <typename PassData, typename Column>
+bool applyPassFlags(const char* p_Option, const char* p_Pass, Column PassData::*p_Flags, uint16_t p_Value)
 {
-  applyPassesOff();
+  using Pool = Renderer::RenderPasses::PassPool<PassData>;
+  const Renderer::RenderPassEntry* entry = Renderer::System::findRenderPassInstance(p_Pass, p_Pass);
+  if (entry == nullptr || !Pool::isAlive(entry->ref))
+  {
+    fprintf(stderr, "%s: the configuration has no pass of type '%s' named '%s'\n", p_Option, p_Pass, p_Pass);
+    return false;
+  }
+  (Pool::ms_Data.*p_Flags)[entry->ref.d.id] = p_Value;
+  return true;
 }
 
-// The flags "--debug-lines" gives the "DebugLine" pass; a reload sets the pass up again from its
-// description, so they are set again after each one.
-bool g_SetDebugLineFlags = false;
 uint16_t g_DebugLineFlags = 0u;
+uint16_t g_DebugGeometryFlags = 0u;
 
 bool applyDebugLineFlags()
 {
-  if (!g_SetDebugLineFlags)
-    return true;
-  const Renderer::RenderPassEntry* entry = Renderer::System::findRenderPassInstance("DebugLine", "DebugLine");
-  using DebugLinePool = Renderer::RenderPasses::PassPool<Renderer::RenderPasses::DebugLineData>;
-  if (entry == nullptr || !DebugLinePool::isAlive(entry->ref))
-  {
-    fprintf(stderr, "--debug-lines: the configuration has no pass of type 'DebugLine' named 'DebugLine'\n");
-    return false;
-  }
-  DebugLinePool::ms_Data.flags[entry->ref.d.id] = g_DebugLineFlags;
-  return true;
+  return applyPassFlags("--debug-lines", "DebugLine", &Renderer::RenderPasses::DebugLineData::flags, g_DebugLineFlags);
 }
-
-void reapplyDebugLineFlags()
-{
-  applyDebugLineFlags();
-}
-
-// The flags "--debug-geometry" gives the "DebugGeometry" pass, set again after each reload.
-bool g_SetDebugGeometryFlags = false;
-uint16_t g_DebugGeometryFlags = 0u;
 
 bool applyDebugGeometryFlags()
 {
-  if (!g_SetDebugGeometryFlags)
-    return true;
-  const Renderer::RenderPassEntry* entry = Renderer::System::findRenderPassInstance("DebugGeometry", "DebugGeometry");
-  using DebugGeometryPool = Renderer::RenderPasses::PassPool<Renderer::RenderPasses::DebugGeometryData>;
-  if (entry == nullptr || !DebugGeometryPool::isAlive(entry->ref))
-  {
-    fprintf(stderr, "--debug-geometry: the configuration has no pass of type 'DebugGeometry' named 'DebugGeometry'\n");
-    return false;
-  }
-  DebugGeometryPool::ms_Data.descFlags[entry->ref.d.id] = g_DebugGeometryFlags;
-  return true;
-}
-
-void reapplyDebugGeometryFlags()
-{
-  applyDebugGeometryFlags();
+  return applyPassFlags("--debug-geometry", "DebugGeometry", &Renderer::RenderPasses::DebugGeometryData::descFlags,
+                        g_DebugGeometryFlags);
 }
 } // namespace
 
@@ -667,25 +647,18 @@ int main(int p_ArgumentCount, char** p_Arguments)
     return 2;
   }
   if (!g_PassesOff.empty())
-    Renderer::System::addReloadFinishedCallback(&reapplyPassesOff);
-  g_SetDebugLineFlags = options.debugLines;
+    Renderer::System::addReloadFinishedCallback([] { applyPassesOff(); });
   g_DebugLineFlags = options.debugLineFlags;
-  if (!applyDebugLineFlags())
-  {
-    Renderer::System::shutdown();
-    return 2;
-  }
-  if (g_SetDebugLineFlags)
-    Renderer::System::addReloadFinishedCallback(&reapplyDebugLineFlags);
-  g_SetDebugGeometryFlags = options.debugGeometry;
   g_DebugGeometryFlags = options.debugGeometryFlags;
-  if (!applyDebugGeometryFlags())
+  if ((options.debugLines && !applyDebugLineFlags()) || (options.debugGeometry && !applyDebugGeometryFlags()))
   {
     Renderer::System::shutdown();
     return 2;
   }
-  if (g_SetDebugGeometryFlags)
-    Renderer::System::addReloadFinishedCallback(&reapplyDebugGeometryFlags);
+  if (options.debugLines)
+    Renderer::System::addReloadFinishedCallback([] { applyDebugLineFlags(); });
+  if (options.debugGeometry)
+    Renderer::System::addReloadFinishedCallback([] { applyDebugGeometryFlags(); });
   if (!options.debugView.empty())
   {
     // The closed debug views window switches the debug passes off while the debug UI is drawn;

@@ -1,20 +1,19 @@
 #include "TesselRendererHostInputScript.h"
 
+#include "TesselRendererFoundationInputScriptLines.h"
 #include "TesselRendererImGuiInput.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace Tessel::RendererHost
 {
 namespace
 {
 using Renderer::ImGuiInput::Key;
+namespace ScriptLines = Renderer::Foundation::InputScriptLines;
 
 // Scripts are small; a larger file is no script.
 constexpr std::streamoff kMaxScriptBytes = 16 * 1024 * 1024;
@@ -25,36 +24,6 @@ std::string upper(std::string p_Text)
 {
   std::transform(p_Text.begin(), p_Text.end(), p_Text.begin(), [](unsigned char p_Char) { return char(std::toupper(p_Char)); });
   return p_Text;
-}
-
-bool readFrame(const std::string& p_Text, uint32_t& p_Frame)
-{
-  if (p_Text.empty() || p_Text[0] < '0' || p_Text[0] > '9')
-    return false;
-  errno = 0;
-  char* end = nullptr;
-  const unsigned long long value = strtoull(p_Text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || value == 0u || value > 0xFFFFFFFFull)
-    return false;
-  p_Frame = uint32_t(value);
-  return true;
-}
-
-bool readNumber(const std::string& p_Text, float& p_Value)
-{
-  errno = 0;
-  char* end = nullptr;
-  const float value = strtof(p_Text.c_str(), &end);
-  if (p_Text.empty() || errno != 0 || *end != '\0' || !std::isfinite(value))
-    return false;
-  p_Value = value;
-  return true;
-}
-
-bool readUpDown(const std::string& p_Text, bool& p_Down)
-{
-  p_Down = p_Text == "down";
-  return p_Down || p_Text == "up";
 }
 
 // A "key_" input as the window's key and the character it types; a mouse button's input as the
@@ -94,58 +63,47 @@ bool InputScript::parse(const std::string& p_Text, std::string& p_Error)
   m_Entries.clear();
   m_Next = 0u;
   std::vector<Entry> entries;
-  std::istringstream lines(p_Text);
-  std::string line;
-  uint32_t number = 0u;
+  ScriptLines::LineReader reader(p_Text, kMaxEntries);
+  ScriptLines::Line line;
   auto fail = [&](const std::string& p_Reason) {
-    p_Error = "line " + std::to_string(number) + ": " + p_Reason;
+    p_Error = reader.error(p_Reason);
     return false;
   };
-  while (std::getline(lines, line))
+  while (reader.next(line, p_Error))
   {
-    ++number;
-    std::istringstream stream(line);
-    std::vector<std::string> words;
-    for (std::string word; stream >> word;)
-      words.push_back(word);
-    if (words.empty() || words[0][0] == '#')
-      continue;
-    if (entries.size() >= kMaxEntries)
-      return fail("more entries than a script holds");
     Entry entry;
-    if (!readFrame(words[0], entry.frame))
-      return fail("the line must start with a frame number from 1");
-    if (words.size() < 2u)
-      return fail("a frame needs an entry");
-    const std::string& kind = words[1];
-    const size_t count = words.size();
-    if (kind == "key")
+    entry.frame = line.frame;
+    const std::vector<std::string>& words = line.words;
+    const std::string& kind = line.kind();
+    ScriptLines::PointerEntry pointer;
+    std::string reason;
+    if (!ScriptLines::readPointerEntry(line, pointer, reason))
+      return fail(reason);
+    if (pointer.kind == ScriptLines::PointerKind::kCursor)
+    {
+      entry.kind = Kind::kCursor;
+      entry.pixels = pointer.pixels;
+      entry.x = pointer.x;
+      entry.y = pointer.y;
+    }
+    else if (pointer.kind == ScriptLines::PointerKind::kWheel)
+    {
+      entry.kind = Kind::kWheel;
+      entry.x = pointer.wheelSteps;
+    }
+    else if (pointer.kind == ScriptLines::PointerKind::kButton)
+    {
+      entry.kind = Kind::kMouseButton;
+      entry.down = pointer.down;
+    }
+    else if (kind == "key")
     {
       bool mouseButton = false;
-      if (count != 4u || !readUpDown(words[3], entry.down))
+      if (words.size() != 4u || !ScriptLines::readUpDown(words[3], entry.down))
         return fail("key needs an input and down or up");
       if (!readInput(words[2], entry.index, entry.character, mouseButton))
         return fail("key " + words[2] + " names no key or mouse button the windows hear");
       entry.kind = mouseButton ? Kind::kMouseButton : Kind::kKey;
-    }
-    else if (kind == "cursor")
-    {
-      entry.kind = Kind::kCursor;
-      entry.pixels = count == 5u && words[4] == "pixels";
-      if ((count != 4u && !entry.pixels) || !readNumber(words[2], entry.x) || !readNumber(words[3], entry.y))
-        return fail("cursor needs two numbers and, for a place in the window's pixels, pixels");
-    }
-    else if (kind == "wheel")
-    {
-      entry.kind = Kind::kWheel;
-      if (count != 3u || !readNumber(words[2], entry.x) || std::fabs(entry.x) > 1000.0f)
-        return fail("wheel needs a number of steps up to 1000 either way");
-    }
-    else if (kind == "button")
-    {
-      entry.kind = Kind::kMouseButton;
-      if (count != 3u || !readUpDown(words[2], entry.down))
-        return fail("button needs down or up");
     }
     else if (kind == "action" || kind == "stick" || kind == "event" || kind == "focus" || kind == "pad" || kind == "photo")
       return fail("the renderer host plays no " + kind + " entries (key, cursor, wheel or button)");
@@ -153,9 +111,10 @@ bool InputScript::parse(const std::string& p_Text, std::string& p_Error)
       return fail("unknown entry (key, cursor, wheel or button)");
     entries.push_back(entry);
   }
+  if (!p_Error.empty())
+    return false;
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& p_A, const Entry& p_B) { return p_A.frame < p_B.frame; });
   m_Entries.swap(entries);
-  p_Error.clear();
   return true;
 }
 

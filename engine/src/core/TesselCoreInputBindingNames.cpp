@@ -45,35 +45,12 @@ bool pageNameText(const String& p_PageName, String& p_Text)
   return found && !text.empty();
 }
 
-// The pad's inputs that the binding sets name otherwise than the key map does.
-struct PadAlias
-{
-  const char* input;
-  const char* keyMap;
-};
-constexpr PadAlias kPadAliases[] = {
-  {"pad_lshoulder", "PAD_LB"}, {"pad_rshoulder", "PAD_RB"}, {"pad_ls", "PAD_LTHUMB"},   {"pad_l3", "PAD_LTHUMB"},
-  {"pad_lthumb", "PAD_LTHUMB"}, {"pad_rs", "PAD_RTHUMB"},  {"pad_r3", "PAD_RTHUMB"},     {"pad_rthumb", "PAD_RTHUMB"},
-  {"pad_right_stick", "PAD_RSTICK"}, {"pad_left_stick", "PAD_LSTICK"}, {"pad_select", "PAD_BACK"},
-};
-
-uint32_t keyCodeOf(const String& p_Input)
-{
-  const String lower = lowerCase(p_Input);
-  for (const PadAlias& alias : kPadAliases)
-  {
-    if (lower == alias.input)
-      return Core::InputSystem::getKeyMapKeyCode(alias.keyMap);
-  }
-  return InputSystem::getInputKeyCode(p_Input);
-}
-
 // The mouse's buttons read as words: "LMB" is a key map's shorthand, not a prompt's.
 constexpr const char* kMouseButtonNames[] = {"Left mouse button", "Right mouse button", "Middle mouse button",
                                              "Mouse button 4",    "Mouse button 5",     "Mouse button 6"};
 constexpr uint32_t kFirstMouseKeyCode = 238u;
 
-// An input that names no key: its own words, without the device's prefix, the first upper-case.
+// A key the tables give no text: its name without the device's prefix, the first upper-case.
 String wordsOf(const String& p_Input)
 {
   String words(p_Input);
@@ -105,8 +82,11 @@ uint32_t keyCodeOfScancode(uint32_t p_Scancode)
 
 String nameOfOne(const String& p_Input)
 {
-  uint32_t keyCode = keyCodeOf(p_Input);
+  uint32_t keyCode = InputSystem::getInputKeyCode(p_Input);
   const uint32_t scancode = keyCode != 0u ? InputSystem::scancodeOfKeyCode(keyCode) : InputSystem::getScancodeFromName(p_Input);
+  // A prompt tells the player what to press: a word that is no key's name tells nothing.
+  if (keyCode == 0u && scancode == 0u)
+    return String();
   if (keyCode == 0u)
     keyCode = keyCodeOfScancode(scancode);
   String text;
@@ -126,7 +106,7 @@ String nameOfOne(const String& p_Input)
 
 bool namesAKey(const String& p_Input)
 {
-  return keyCodeOf(p_Input) != 0u || InputSystem::getScancodeFromName(p_Input) != 0u;
+  return InputSystem::getInputKeyCode(p_Input) != 0u || InputSystem::getScancodeFromName(p_Input) != 0u;
 }
 
 bool isPadInput(const String& p_Input)
@@ -158,20 +138,14 @@ namespace Tessel::Core::Next
 namespace
 {
 // The shown names of the action's inputs of one device, " / "-joined; a pad button with an
-// image in the binding imagery shows its image instead. A name of no key (the binding set's
-// placeholder an action's first record lists, "bind_activate_drone", beside the keys its
-// device records add) is shown only when the device has no key for the action: the player
-// presses the key, not the placeholder.
+// image in the binding imagery shows its image instead.
 Foundation::String joinedNames(const ActionBinding& p_Binding, bool p_Pad, float p_ImageScale)
 {
-  const bool anyKey = std::any_of(p_Binding.inputs.begin(), p_Binding.inputs.end(), [p_Pad](const Foundation::String& p_Input) {
-    return InputBindingNames::isPadInput(p_Input) == p_Pad && InputBindingNames::namesAKey(p_Input);
-  });
   Foundation::String text;
   std::vector<Foundation::String> named;
   for (const Foundation::String& input : p_Binding.inputs)
   {
-    if (InputBindingNames::isPadInput(input) != p_Pad || (anyKey && !InputBindingNames::namesAKey(input)))
+    if (InputBindingNames::isPadInput(input) != p_Pad)
       continue;
     Foundation::String shown;
     Foundation::Name32 set;
@@ -196,12 +170,9 @@ bool InputSystem::generateBindingString(Foundation::Name32 p_Action, Foundation:
   const ActionBinding* binding = m_ActionBindings.getActiveBindingSet().find(p_Action);
   if (binding == nullptr || binding->inputs.empty())
     return false;
-  // The device in use names the action; an action that device cannot press is named by the
-  // other's inputs rather than by nothing.
-  const bool pad = isPadInUse();
-  Foundation::String text = joinedNames(*binding, pad, p_ImageScale);
-  if (text.empty())
-    text = joinedNames(*binding, !pad, p_ImageScale);
+  // The device in use names the action. One that device cannot press has no string: naming the
+  // other device's key would prompt a key the player does not hold, so the label goes dark.
+  const Foundation::String text = joinedNames(*binding, isPadInUse(), p_ImageScale);
   if (text.empty())
     return false;
   p_Text = text;

@@ -514,11 +514,31 @@ uint32_t InputSystem::deliverQueuedKeyEvents(GameState* p_State)
   return taken;
 }
 
+namespace
+{
+// The pad's inputs that the binding sets name otherwise than the key map does.
+struct PadAlias
+{
+  const char* input;
+  const char* keyMap;
+};
+constexpr PadAlias kPadAliases[] = {
+  {"PAD_LSHOULDER", "PAD_LB"}, {"PAD_RSHOULDER", "PAD_RB"}, {"PAD_LS", "PAD_LTHUMB"},   {"PAD_L3", "PAD_LTHUMB"},
+  {"PAD_RS", "PAD_RTHUMB"},  {"PAD_R3", "PAD_RTHUMB"},     {"PAD_RIGHT_STICK", "PAD_RSTICK"}, {"PAD_LEFT_STICK", "PAD_LSTICK"},
+  {"PAD_SELECT", "PAD_BACK"},
+};
+} // namespace
+
 uint32_t InputSystem::getInputKeyCode(const Foundation::String& p_Input)
 {
   std::string name(p_Input.c_str());
   std::string upper(name);
   std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char p_Char) { return char(std::toupper(p_Char)); });
+  for (const PadAlias& alias : kPadAliases)
+  {
+    if (upper == alias.input)
+      return Core::InputSystem::getKeyMapKeyCode(alias.keyMap);
+  }
   if (upper == "MOUSE_LEFT" || upper == "MOUSELEFT")
     return Core::InputSystem::getKeyMapKeyCode("MOUSE1");
   if (upper == "MOUSE_RIGHT" || upper == "MOUSERIGHT")

@@ -372,6 +372,8 @@ void Level::addObject(const Ptr<GameObject>& p_Object)
 {
   m_Objects.push_back(p_Object);
   p_Object->_setInSceneManager(true);
+  // The frame updates the components of what a level holds.
+  p_Object->setTicking(true);
   // A copy: a listener may change the list while it hears.
   const std::vector<GameObjectManager::Listener*> listeners = m_ObjectListeners;
   for (GameObjectManager::Listener* listener : listeners)
@@ -463,6 +465,7 @@ bool Level::removeObject(const GameObject* p_Object)
     {
       const Ptr<GameObject> removed = *it;
       m_Objects.erase(it);
+      removed->setTicking(false);
       const std::vector<GameObjectManager::Listener*> listeners = m_ObjectListeners;
       for (GameObjectManager::Listener* listener : listeners)
         listener->onObjectRemoved(*this, *removed);

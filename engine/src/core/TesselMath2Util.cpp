@@ -104,12 +104,6 @@ uint32_t xorShift32()
   return s_XorShift32;
 }
 
-void seedRandom(uint32_t p_FloatSeed, uint32_t p_IntSeed)
-{
-  s_FloatState = p_FloatSeed;
-  s_IntState = p_IntSeed;
-}
-
 void seedCRandom()
 {
   std::srand(calendarSeconds());

@@ -6,6 +6,7 @@
 #include "TesselCoreDataManagers.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreInputCapture.h"
+#include "TesselCoreInputBindingNames.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
@@ -13,6 +14,8 @@
 #include "TesselCoreWin32InputDeviceHelper.h"
 #include "TesselUI3DShapeManager.h"
 #include "TesselUISystem.h"
+
+#include "TesselRendererFoundationInputScriptLines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,28 +38,10 @@ Foundation::String scriptText(const std::string& p_Text)
   return Foundation::String(p_Text.c_str());
 }
 
-bool readFrame(const std::string& p_Word, uint32_t& p_Frame)
-{
-  if (p_Word.empty() || p_Word.size() > 9u || p_Word.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  p_Frame = uint32_t(std::stoul(p_Word));
-  return p_Frame > 0u;
-}
-
-bool readNumber(const std::string& p_Word, float& p_Value)
-{
-  char* end = nullptr;
-  p_Value = std::strtof(p_Word.c_str(), &end);
-  return !p_Word.empty() && end == p_Word.c_str() + p_Word.size() && std::isfinite(p_Value);
-}
-
-bool readUpDown(const std::string& p_Word, bool& p_Down)
-{
-  if (p_Word != "down" && p_Word != "up")
-    return false;
-  p_Down = p_Word == "down";
-  return true;
-}
+// The line format, the frame numbers and the pointer's entries are the renderer host's too.
+namespace ScriptLines = Renderer::Foundation::InputScriptLines;
+using ScriptLines::readNumber;
+using ScriptLines::readUpDown;
 
 // A name that starts with "0x" stands for a hash and must be one: eight hexadecimal digits.
 bool readEventName(const std::string& p_Word)
@@ -133,23 +118,11 @@ bool isOnAStick(Foundation::Name32 p_Action)
   });
 }
 
-// Whether a binding of the active set lists the input as it stands (an input that names no key
-// reaches only those, Next::InputSystem::reportInput).
-bool isBoundInput(const Foundation::String& p_Input)
-{
-  const Core::Next::InputSystem* input = Core::Globals::inputSystem;
-  if (input == nullptr)
-    return false;
-  const std::vector<Core::ActionBinding>& bindings = input->getActionBindings().getActiveBindingSet().getBindings();
-  return std::any_of(bindings.begin(), bindings.end(), [&p_Input](const Core::ActionBinding& p_Binding) {
-    return std::find(p_Binding.inputs.begin(), p_Binding.inputs.end(), p_Input) != p_Binding.inputs.end();
-  });
-}
-
-// Whether the input names a key, a button or a stick of a device, by any of its names.
+// Whether the input names a key, a button or a stick of a device, by any of its names: what
+// the prompts can name is what a script can press.
 bool namesAKey(const Foundation::String& p_Input)
 {
-  return Core::Next::InputSystem::getInputKeyCode(p_Input) != 0u || Core::Next::InputSystem::getInputScancode(p_Input) != 0u;
+  return Core::Next::InputBindingNames::namesAKey(p_Input);
 }
 
 // A keyboard key's input: "key_..." (any case).
@@ -165,36 +138,46 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
   m_Entries.clear();
   m_HeldSticks.clear();
   m_Next = 0u;
-  std::istringstream lines(std::string(p_Text, p_Length));
-  std::string line;
-  uint32_t number = 0u;
+  ScriptLines::LineReader reader(std::string(p_Text, p_Length), kMaxEntries);
+  ScriptLines::Line line;
+  std::string lineError;
   std::vector<Entry> entries;
   auto fail = [&](const char* p_Reason) {
-    p_Error = scriptText("line " + std::to_string(number) + ": " + p_Reason);
+    p_Error = scriptText(reader.error(p_Reason));
     return false;
   };
-  while (std::getline(lines, line))
+  while (reader.next(line, lineError))
   {
-    ++number;
-    std::istringstream stream(line);
-    std::vector<std::string> words;
-    for (std::string word; stream >> word;)
-      words.push_back(word);
-    if (words.empty() || words[0][0] == '#')
-      continue;
-    if (entries.size() >= kMaxEntries)
-      return fail("more entries than a script holds");
     Entry entry;
-    entry.line = number;
-    if (!readFrame(words[0], entry.frame))
-      return fail("the line must start with a frame number from 1");
-    if (words.size() < 2u)
-      return fail("a frame needs an entry");
-    const std::string& kind = words[1];
+    entry.line = line.number;
+    entry.frame = line.frame;
+    const std::vector<std::string>& words = line.words;
+    const std::string& kind = line.kind();
     const size_t count = words.size();
     if (std::find(m_RefusedKinds.begin(), m_RefusedKinds.end(), kind) != m_RefusedKinds.end())
       return fail((kind + " entries are refused here: a player's run plays keys, buttons, sticks and the cursor").c_str());
-    if (kind == "key")
+    ScriptLines::PointerEntry pointer;
+    std::string reason;
+    if (!ScriptLines::readPointerEntry(line, pointer, reason))
+      return fail(reason.c_str());
+    if (pointer.kind == ScriptLines::PointerKind::kCursor)
+    {
+      entry.kind = Kind::kCursor;
+      entry.pixels = pointer.pixels;
+      entry.x = pointer.x;
+      entry.y = pointer.y;
+    }
+    else if (pointer.kind == ScriptLines::PointerKind::kWheel)
+    {
+      entry.kind = Kind::kWheel;
+      entry.value = pointer.wheelSteps;
+    }
+    else if (pointer.kind == ScriptLines::PointerKind::kButton)
+    {
+      entry.kind = Kind::kButton;
+      entry.down = pointer.down;
+    }
+    else if (kind == "key")
     {
       entry.kind = Kind::kKey;
       if (count != 4u || !readUpDown(words[3], entry.down))
@@ -203,27 +186,6 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
       if (isKeyInput(words[2]) && Core::Next::InputSystem::getInputKeyCode(scriptText(words[2])) == 0u)
         return fail(("key " + words[2] + " names no key of the keyboard").c_str());
       entry.name = scriptText(words[2]);
-    }
-    else if (kind == "cursor")
-    {
-      entry.kind = Kind::kCursor;
-      // "pixels" after the place: the window's own pixels, for the debug windows, which keep
-      // their size in pixels at every size of the window.
-      entry.pixels = count == 5u && words[4] == "pixels";
-      if ((count != 4u && !entry.pixels) || !readNumber(words[2], entry.x) || !readNumber(words[3], entry.y))
-        return fail("cursor needs two numbers and, for a place in the window's pixels, pixels");
-    }
-    else if (kind == "wheel")
-    {
-      entry.kind = Kind::kWheel;
-      if (count != 3u || !readNumber(words[2], entry.value) || std::fabs(entry.value) > 1000.0f)
-        return fail("wheel needs a number of steps up to 1000 either way");
-    }
-    else if (kind == "button")
-    {
-      entry.kind = Kind::kButton;
-      if (count != 3u || !readUpDown(words[2], entry.down))
-        return fail("button needs down or up");
     }
     else if (kind == "action")
     {
@@ -279,6 +241,11 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
     else
       return fail("unknown entry (key, cursor, wheel, button, action, stick, event, focus, pad or photo)");
     entries.push_back(entry);
+  }
+  if (!lineError.empty())
+  {
+    p_Error = scriptText(lineError);
+    return false;
   }
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& p_A, const Entry& p_B) { return p_A.frame < p_B.frame; });
   m_Entries.swap(entries);
@@ -430,9 +397,12 @@ void InputScript::deliver(const Entry& p_Entry)
   {
   case Kind::kKey:
   {
-    if (!namesAKey(p_Entry.name) && !isBoundInput(p_Entry.name))
-      reportUnknownName(p_Entry, "key '" + std::string(p_Entry.name.c_str()) +
-                                     "' names no key and no input of the active bindings: it presses nothing");
+    // A player presses keys: a word of a binding set that names no key is nothing to press.
+    if (!namesAKey(p_Entry.name))
+    {
+      reportUnknownName(p_Entry, "key '" + std::string(p_Entry.name.c_str()) + "' names no key: it presses nothing");
+      break;
+    }
     noteDevice(p_Entry.name.c_str());
     // The debug windows hear the key first (and its character: the script's keys type as the
     // window's keys do); one they take is not the game's.

@@ -1,6 +1,6 @@
 #pragma once
 // The "Custom" pass type: a pass whose draw commands come from a callback its user installs by
-// the pass's name. A pass without a callback records its render pass with nothing in it.
+// the pass's name. A pass without a callback records nothing but its region and timings.
 
 #include "TesselRendererRenderPassData.h"
 

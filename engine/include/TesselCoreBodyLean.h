@@ -1,0 +1,25 @@
+#pragma once
+// How the stand-in shows what a living character's animations do with its whole body, which its
+// skeleton of few or no bones cannot: a struck character reels back over its hit reaction, one
+// that swings a skill leans into the blow over the skill's length, and one that stands or walks
+// stands upright. The lean rises and falls again with the motion (the sine of its share done), so
+// the body is upright at the motion's start and end. Only the drawing leans (the drawn body turns
+// about its feet); the bones the game aims at and strikes stay where the animations hold them.
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace Tessel::Core
+{
+class ActorControllerComponent;
+
+namespace BodyLean
+{
+// The deepest lean, in degrees, of a hit reaction and of a skill's swing.
+constexpr float kReelDegrees = 20.0f;
+constexpr float kSwingDegrees = 15.0f;
+// The lean of the actor now, in degrees: forward above 0, back below; 0 upright.
+float degreesOf(const ActorControllerComponent& p_Actor);
+// The turn of the drawn body for a lean: about the body's own left-right axis at its feet.
+glm::quat turnOf(float p_Degrees);
+} // namespace BodyLean
+} // namespace Tessel::Core

@@ -1,0 +1,50 @@
+#!/bin/sh
+# Runs the game headless in the game mode "AIParts" for 165 frames at 160 x 90 with the input
+# script in which the player locks the statue coming up to him, the lock aiming at one of its
+# limbs, and strikes it twice, then takes the lock to the colossus and steps it on with the key of
+# the next enemy. The combat report shows:
+# - the statue, which follows the player, lets him aim at its limb: each of his blows wears the
+#   picked limb's gear piece ("wear" lines: the last one of a limb in the blow's frame);
+# - the lock going from the statue to the colossus and stepping through the colossus's own cycle
+#   of its parts ("track" lines of the player): its arm, its head, and the colossus again;
+# - an enemy that stands off the navigation mesh as its route begins walks back onto the mesh
+#   before it takes up its route ("state" lines: Route, ReturnToValidNavmesh, Route), and one that
+#   stands on ground its kind may not walk does the same.
+# The run exits 0 without a failed assertion and writes its last picture.
+# Runs in a temporary copy of data/.
+# Usage: VTShippedAIPartsRun.sh <vantrel> <input script>
+set -u
+log_context="ASSERTION\|error\|ai_"
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+output=$("$1" --headless --size 160x90 --gamemode AIParts --frames 165 --input-script "$2" \
+  --combat-report ai_parts_combat.txt --screenshot ai_parts_last.png 2>&1)
+status=$?
+[ "$status" -eq 0 ] || fail "vantrel exited with $status"
+[ -s ai_parts_combat.txt ] || fail "no combat report was written"
+[ "$(head -c 4 ai_parts_last.png 2>/dev/null | od -An -c | tr -d ' \n')" = "211PNG" ] || fail "no last picture was written"
+expect_no_assertion
+report() {
+  fail "$1: $(grep '^state\|^track' ai_parts_combat.txt | tr '\n' ';')"
+}
+# track <frame> <actor> <tracked object>: the player's lock, in its order.
+locks=$(awk '$1 == "track" && $3 == "char_hero" { printf "%s ", $4 }' ai_parts_combat.txt)
+[ "$locks" = "ai_statue ai_colossus ai_colossus_arm ai_colossus_head ai_colossus " ] ||
+  report "the player's lock went '$locks', not round the colossus's parts"
+# hit <frame> <attacker> <victim> ..., wear <frame> <wearer> <piece> <durability> <state flags>:
+# the limb the lock aims at, below on the statue's left.
+picked=0x6A14A32D
+hits=$(awk '$1 == "hit" && $3 == "char_hero" && $4 == "ai_statue" && $6 == "hit" { print $2 }' ai_parts_combat.txt)
+[ "$(printf '%s\n' "$hits" | grep -c .)" -eq 2 ] || report "the player's two blows did not both strike the statue ('$hits')"
+for frame in $hits; do
+  worn=$(awk -v frame="$frame" '$1 == "wear" && $2 == frame && $3 == "ai_statue" && $5 < 1 { piece = $4 } END { print piece }' ai_parts_combat.txt)
+  [ "$worn" = "$picked" ] || report "the blow of frame $frame wore '$worn', not the statue's limb the player aimed at"
+done
+# state <frame> <actor> <state>: back onto the mesh, then the route.
+for stray in ai_stray ai_wanderer; do
+  states=$(awk -v actor="$stray" '$1 == "state" && $3 == actor { printf "%s ", $4 }' ai_parts_combat.txt)
+  case $states in
+  Route\ ReturnToValidNavmesh\ Route\ *) ;;
+  *) report "$stray went through '$states', not back onto the navigation mesh and into its route" ;;
+  esac
+done
+exit 0
