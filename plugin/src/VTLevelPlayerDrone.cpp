@@ -58,7 +58,9 @@ bool handOverPlayerDrone(void*, EventArgs&)
   drone->setActive(true);
   droneData->setMasterName(hero->getName());
   logHandOver(__LINE__, 1, "The player's drone is handed over to " + hero->getName().getString());
-  return true;
+  // Not handled for good: the case's other actions that wait for the same use (the modules lying
+  // in it) still run after the drone is out.
+  return false;
 }
 
 bool placeDroneCase(GameObject& p_Object, const rapidjson::Value& p_Entry, String& p_Reason)

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the game headless in the game mode "Finishers" for 545 frames at 160 x 90 with the input
+# Runs the game headless in the game mode "Finishers" for 558 frames at 160 x 90 with the input
 # script in which the player takes the drone with its strike module, kills the finishable demo
 # enemy, takes the loot it drops through the loot's interaction, compares and equips the blade
 # from its loot plate, then holds the supply case's interaction until it gives a construction
@@ -20,8 +20,8 @@
 set -u
 log_context="loot\|pick\|notification\|EventDied\|0x199BCD2B\|drone\|error"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-output=$("$1" --headless --gamemode Finishers --frames 545 --size 160x90 --input-script "$2" \
-  --shape-report-at 394:plate.txt --shape-report after_hold.txt --combat-report loot_combat.txt 2>&1)
+output=$("$1" --headless --gamemode Finishers --frames 558 --size 160x90 --input-script "$2" \
+  --shape-report-at 407:plate.txt --shape-report after_hold.txt --combat-report loot_combat.txt 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 expect_no_assertion
@@ -55,5 +55,5 @@ expect_once "Notification: Received .*1x</fx> Weapon parts (tier 3) (1)$" "the b
 expect_once "Notification: Received .*[12]x</fx> Drone ammunition ([12])$" "the active drone's ammunition was not added to the arm's loot"
 expect_shown_texts plate.txt after_hold.txt
 expect_no_missing_image
-expect_alike after_hold.txt "$1" --headless --gamemode Finishers --frames 545 --input-script "$2" --combat-report loot_combat.txt
+expect_alike after_hold.txt "$1" --headless --gamemode Finishers --frames 558 --input-script "$2" --combat-report loot_combat.txt
 exit 0

@@ -6,7 +6,8 @@
 # EventHintAdded on demo_hinted_crate") and the first run's last frame shows a hint marker
 # (a child of the marker group 0x57E5FFE9 in the shape report) with the player's bars and slots
 # (children of "hud_status_anchor" and "hud_slots_anchor") and the instant-message line of the
-# generic notification its input script posts; the second run shows no 3D UI shape at all.
+# generic notification "Objective complete.", which the hero's walk into the level's objective
+# raises; the second run shows no 3D UI shape at all.
 # Neither run draws a UI image its image set lacks. The script plays alike at 640 x 360.
 # Runs in a temporary copy of data/. Usage: VTHudUIDemoRun.sh <vantrel> <notification input>
 set -u
@@ -49,6 +50,10 @@ done
 if ! grep -q "^0x57E5FFE9/.* marker[1-8] \"" hud_shown.shapes; then
   grep "0x57E5FFE9" hud_shown.shapes
   echo "no hint marker is shown over the hinted crate"
+  exit 1
+fi
+if ! printf '%s\n' "$output" | grep -q "Notification: Objective complete.$"; then
+  echo "the walk into the objective posted no generic notification"
   exit 1
 fi
 # The notification's line shows while the action-driven state, whose HUD it is, is in front.

@@ -273,3 +273,71 @@ TEST_F(RendererEveryFeatureTest, RendererEveryToolSavesWhatItsControlsChanged)
   for (size_t i = 0u; i < 3u; ++i)
     EXPECT_GT(besideTheWindows(pictures[i], pictures[i + 1u]), 5000u) << drawings[i];
 }
+
+// host_image_window.input in the image resources window of a 960 x 540 run: the preview button
+// of the flat blue default normal image opens its preview, which fills the area the windows open
+// in with that blue; ticking the Compare boxes of the first two images opens their comparison,
+// which blends the white glyphs of the first (the font atlas) over the blue of the second. The
+// filter "norm" then leaves the normal maps, the flat default one in the first row (the
+// comparison closes with one of its images filtered out), and sorting by memory consumption puts
+// the larger, textured one there.
+TEST_F(RendererEveryFeatureTest, RendererEveryImageWindowPreviewsComparesFiltersAndSortsItsImages)
+{
+  const std::filesystem::path shots = m_Shots.path();
+  const uint32_t shotFrames[] = {3u, 7u, 15u, 29u, 38u};
+  std::string options = "--debug-window-at 1:images --input-script '" + std::string(TESSEL_RENDERER_HOST_INPUT_DIR) +
+                        "/host_image_window.input'";
+  for (const uint32_t frame : shotFrames)
+    options += " --screenshot-at " + std::to_string(frame) + ":'" + (shots / ("images_" + std::to_string(frame) + ".png")).string() + "'";
+  const Tessel::Testing::ProcessRun run = Tessel::Testing::runProcess(
+      "TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST "' --headless --size 960x540 --frames 39 --data '" +
+      m_Data.path().string() + "' " + options + " 2>&1");
+  ASSERT_EQ(run.status, 0) << run.output.substr(0u, 6000u);
+  EXPECT_EQ(run.output.find("ASSERT HIT"), std::string::npos) << run.output.substr(0u, 6000u);
+  EXPECT_EQ(run.output.find("Vulkan Debug Layer"), std::string::npos) << run.output.substr(0u, 6000u);
+
+  // The area below the title of the windows that open at ImGui's first place.
+  struct Counts
+  {
+    size_t blue = 0u;
+    size_t white = 0u;
+    // In the first row's preview, (190, 240)-(285, 380): the flat blue of the default normal map.
+    size_t firstRowFlat = 0u;
+  };
+  std::vector<Counts> counts;
+  for (const uint32_t frame : shotFrames)
+  {
+    int32_t width = 0;
+    int32_t height = 0;
+    uint8_t* pixels = Tessel::Renderer::Foundation::loadImageFileRGBA8((shots / ("images_" + std::to_string(frame) + ".png")).c_str(), width, height);
+    ASSERT_NE(pixels, nullptr) << frame;
+    ASSERT_EQ(width, 960);
+    Counts shot;
+    for (int32_t y = 95; y < 530; ++y)
+      for (int32_t x = 70; x < 560; ++x)
+      {
+        const uint8_t* texel = pixels + (size_t(y) * size_t(width) + size_t(x)) * 4u;
+        if (texel[2] > 230 && std::abs(int(texel[0]) - int(texel[1])) < 10 && texel[0] > 100 && texel[0] < 160)
+          ++shot.blue;
+        if (texel[0] > 230 && texel[1] > 230 && texel[2] > 230)
+          ++shot.white;
+        if (y >= 240 && y < 380 && x >= 190 && x < 285 && std::abs(int(texel[0]) - 128) <= 3 &&
+            std::abs(int(texel[1]) - 128) <= 3 && texel[2] >= 250)
+          ++shot.firstRowFlat;
+      }
+    free(pixels);
+    counts.push_back(shot);
+  }
+  // Before: only the small preview in the table is blue. The preview: nearly all blue, no glyph.
+  // The comparison: both images.
+  EXPECT_LT(counts[0].blue, 50000u);
+  EXPECT_GT(counts[1].blue, 150000u);
+  EXPECT_LT(counts[1].white, 1000u);
+  EXPECT_GT(counts[2].blue, 60000u);
+  EXPECT_GT(counts[2].white, 20000u);
+  constexpr size_t kFirstRowPreview = 95u * 140u;
+  EXPECT_EQ(counts[0].firstRowFlat, 0u);
+  EXPECT_EQ(counts[3].firstRowFlat, kFirstRowPreview);
+  EXPECT_LT(counts[3].white, 1000u);
+  EXPECT_LT(counts[4].firstRowFlat, kFirstRowPreview / 10u);
+}

@@ -25,6 +25,7 @@
 #include "TesselRendererResourcesMeshInstance.h"
 #include "TesselRendererResourcesStaticMeshInstance.h"
 #include "TesselRendererSystemFrame.h"
+#include "TesselRendererVegetationEvents.h"
 #include "TesselRendererVegetationFiles.h"
 #include "TesselRendererVegetationMeshTable.h"
 #include "TesselRendererVegetationSystem.h"
@@ -32,6 +33,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <initializer_list>
@@ -722,6 +724,27 @@ bool placeDefaultSceneOverriddenAssets(DefaultScene& p_Scene)
   return sensor.isValid() && sensorLight.isValid() && headLight.isValid() && repeller.isValid() && grid.isValid();
 }
 
+namespace
+{
+const Name kPlantsWalkerName("DefaultScenePlantsWalker");
+
+// Along the plants from end to end and back, about every six seconds.
+glm::vec3 plantsWalkerPosition(float p_Time)
+{
+  return glm::vec3(std::sin(p_Time) * 220.0f, 15.0f, 1100.0f);
+}
+} // namespace
+
+void placeDefaultScenePlantsWalker(DefaultScene& p_Scene)
+{
+  namespace Vegetation = Renderer::VegetationSystem;
+  // The listener outlives a scene built again; a second one under the name would be refused.
+  if (std::none_of(Vegetation::ms_EventListeners.begin(), Vegetation::ms_EventListeners.end(),
+                   [](const Vegetation::VegetationEventListener& p_Listener) { return p_Listener.key == kPlantsWalkerName.m_Hash; }))
+    Vegetation::addEventListener(kPlantsWalkerName, nullptr, nullptr);
+  p_Scene.plantsWalker = true;
+}
+
 void updateDefaultScene(DefaultScene& p_Scene, float p_DeltaTime)
 {
   using Resources::Camera;
@@ -743,6 +766,9 @@ void updateDefaultScene(DefaultScene& p_Scene, float p_DeltaTime)
     MeshInstance::setTransform(p_Scene.movingMesh, movingMeshPosition(p_Scene.time), glm::vec3(kMovingMeshScale),
                                glm::angleAxis(angle, glm::vec3(0.0f, 1.0f, 0.0f)));
   }
+  // A steady push within a metre that raises the blades' force events (the second flag).
+  if (p_Scene.plantsWalker)
+    Renderer::VegetationSystem::addForce(kPlantsWalkerName.m_Hash, 0u, plantsWalkerPosition(p_Scene.time), 100.0f, 1.0f, 0u, 1u);
 }
 
 } // namespace Tessel::RendererHost

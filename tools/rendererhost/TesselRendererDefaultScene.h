@@ -48,6 +48,8 @@ struct DefaultScene
   std::vector<Renderer::Resources::Ref> staticMeshInstances;
   // Seconds since the scene was built; drives the orbit and the moving mesh.
   float time = 0.0f;
+  // placeDefaultScenePlantsWalker ran: the walker crosses the plants every frame.
+  bool plantsWalker = false;
   // The grid file kDefaultIrradianceGridName was found under "media/" and loaded.
   bool irradianceGridLoaded = false;
 };
@@ -83,7 +85,14 @@ bool placeDefaultSceneStaticMeshes(DefaultScene& p_Scene);
 // build the scene compare frames the pulses would change. false when one could not be made.
 bool placeDefaultSceneOverriddenAssets(DefaultScene& p_Scene);
 
-// Before each frame: the camera's orbit, the moving mesh and the player position (the camera's).
+// Someone walking through the plants, as the game's characters do: a force that pushes the blades
+// near it and asks for their rustle events, which the scene listens to (the vegetation window
+// lists them). Apart from buildDefaultScene, since the tests that build the scene compare frames
+// the pushed plants would change.
+void placeDefaultScenePlantsWalker(DefaultScene& p_Scene);
+
+// Before each frame: the camera's orbit, the moving mesh, the plants' walker and the player
+// position (the camera's).
 void updateDefaultScene(DefaultScene& p_Scene, float p_DeltaTime);
 
 } // namespace Tessel::RendererHost

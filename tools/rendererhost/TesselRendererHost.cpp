@@ -5,6 +5,7 @@
 #include "TesselRendererHostDebugWindows.h"
 #include "TesselRendererHostInputScript.h"
 #include "TesselRendererDefaultScene.h"
+#include "TesselRendererVegetationEvents.h"
 #include "TesselRendererHostLightingReport.h"
 #include "TesselRendererHostSceneOption.h"
 #include "TesselRendererDefaultSceneOverlay.h"
@@ -442,6 +443,8 @@ void printReport(uint32_t p_Frame)
   }
   printf("%s\n", line.c_str());
   printf("%s\n", Tessel::RendererHost::formatLightingReport(Tessel::RendererHost::collectLightingReport()).c_str());
+  // The plants' events delivered to the scene's listeners, as the vegetation window lists them.
+  printf("vegetation events=%zu\n", size_t(Renderer::VegetationSystem::ms_EventHistory.size()));
   fflush(stdout);
 }
 
@@ -687,6 +690,7 @@ int main(int p_ArgumentCount, char** p_Arguments)
       fprintf(stderr, "the default scene's static meshes could not be placed\n");
     if (!Tessel::RendererHost::placeDefaultSceneOverriddenAssets(scene))
       fprintf(stderr, "the default scene's overridden assets could not all be placed\n");
+    Tessel::RendererHost::placeDefaultScenePlantsWalker(scene);
   }
   std::string unplaced;
   if (sceneKind == Tessel::RendererHost::SceneKind::kDefault && particles &&
