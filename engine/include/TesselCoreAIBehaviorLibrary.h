@@ -3,7 +3,8 @@
 // behaviour per entry for every actor that names it:
 //   {"behaviors": [{"name": n, "type": <the key of a registered behaviour factory>,
 //                   "properties": {"<property>": "<text>", ...},
-//                   "arrays": {"<property array>": [{"<property>": "<text>", ...}, ...]}}, ...]}
+//                   "arrays": {"<property array>": [{"<property>": "<text>", ...,
+//                                                    "description": [<value>, ...]}, ...]}}, ...]}
 // Each is made through the factory registered for its type (AIBehaviorManager): a fresh
 // description of that type, the behaviour from it, then the listed reflected properties set
 // from their text form and the listed elements added to the behaviour's property arrays (a
@@ -39,7 +40,11 @@ uint32_t setProperties(Object& p_Object, const rapidjson::Value& p_Properties, c
 // Adds the listed elements to the object's property arrays of those names, in order
 // ({"<property array>": [{"<property>": "<text>", ...}, ...]}), each element's properties set as
 // setProperties sets them; an array the object lacks, or a list that is none, is reported and
-// left out. The count of elements added.
+// left out. An element may be given by its description, as a list of the description's values
+// in the order it serialises them ("description": [...], JsonListReadSerializer), for values no
+// reflected property holds (a camera setting's value): the element takes the description, then
+// its listed properties; an element whose description does not read whole, or whose kind names
+// no description, is reported and left out. The count of elements added.
 uint32_t addArrayElements(Object& p_Object, const rapidjson::Value& p_Arrays, const Foundation::String& p_What,
                           const Foundation::String& p_Source);
 // Forgets every behaviour read (they leave the AIBehaviorManager).

@@ -194,13 +194,10 @@ public:
   float _getAlreadyBlockedFromBeingHit() const { return m_AlreadyBlocked; }
   void _setAlreadyBlockedFromBeingHit(float p_Seconds) { m_AlreadyBlocked = p_Seconds; }
   void _setTargetBlockedDuration(float p_Seconds) { m_TargetBlockedDuration = p_Seconds; }
-  // Names the object the actor turns its head to; the blank name drops the look-at target.
-  void setLookAtTargetName(Foundation::Name32 p_Name)
-  {
-    m_LookAtTargetName = p_Name;
-    if (!p_Name.valid())
-      m_LookAtTarget = nullptr;
-  }
+  // Names the object the actor turns its head to; the blank name drops the look-at target. The
+  // name is looked up in the main level, among its objects and then the parts hanging below them
+  // (a boss's arm), as the look-at target (getLookAtTarget); a name nothing there has leaves none.
+  void setLookAtTargetName(Foundation::Name32 p_Name);
   // Names the object and the bone of it the actor turns its head to.
   void setLookAtTargetName(Foundation::Name32 p_Name, Foundation::Name32 p_Bone)
   {

@@ -304,6 +304,13 @@ public:
   virtual void hideTutorialText() { setTutorialTextState(false, false); }
   // The engine's tutorial-text action hands its record to the game, which shows the text.
   virtual void showTutorialText(const ShowTutorialTextActionData& p_Data) { (void)p_Data; }
+  // The engine's tutorial-sequence action hands its record (the tutorial text's layout, the
+  // sequence's name first) to the game, which plays the sequence; true when taken.
+  virtual bool playTutorialSequence(const ShowTutorialTextActionData& p_Data)
+  {
+    (void)p_Data;
+    return true;
+  }
   // The shown tutorial text's flags word (engine field) and whether a confirm press may skip it.
   uint32_t m_TutorialTextFlags = 0u;
   bool isTutorialTextSkippable() const { return m_TutorialTextSkippable; }

@@ -1357,7 +1357,8 @@ public:
   // the level-loading state; and, on the actor the sequence plays on, plays the named
   // animation (blended in over 0.15 s) and starts the named skill (as the actor's current
   // instance, through its skill selector), each when given; and, with a tutorial text, hands
-  // its record to the application module to show (the engine's tutorial-text action).
+  // its record to the application module to show (the engine's tutorial-text action), with a
+  // tutorial sequence its record to play (the engine's tutorial-sequence action).
   struct Action
   {
     // Every member has its initialiser, so a sequence names only what its action does.
@@ -1371,6 +1372,9 @@ public:
     Foundation::Name32 animation{};
     Foundation::Name32 skill{};
     ShowTutorialTextActionData tutorialText{};
+    // The tutorial-sequence action's record: the sequence's name where a text's record has the
+    // text.
+    ShowTutorialTextActionData tutorialSequence{};
     // The vulnerability it gives the sequence's object, or the first player when the sequence
     // plays without one: 1 vulnerable, 0 invulnerable, -1 (the default) leaves it.
     int32_t vulnerable = -1;

@@ -21,7 +21,7 @@ struct Consumer
   void (*characterTyped)(uint32_t p_Codepoint) = nullptr;
 };
 
-// The consumer stays the caller's; null: none.
+// The consumer stays the caller's; null: none. A new consumer starts with no presses taken.
 void setConsumer(const Consumer* p_Consumer);
 
 // True when the consumer takes the cursor's place (the window's pixels).
@@ -35,6 +35,4 @@ void offerCharacter(uint32_t p_Codepoint);
 // The character a key types when the platform does not say (the replay's keys): letters in
 // lower case, digits, the space and the keys of one sign ("-", ",", "/"); 0 for none.
 uint32_t characterOfKey(uint32_t p_KeyCode);
-// Forgets which presses were taken (a new run of the application).
-void reset();
 } // namespace Tessel::Core::InputCapture

@@ -569,6 +569,10 @@ public:
   }
 
 private:
+  // A key of a press binding went down or up (a tap binding's press goes on the key's release).
+  void reportPress(const ActionBinding& p_Binding, bool p_Down);
+  // A key of a hold binding went down (the hold starts) or up (an unfinished hold is canceled).
+  void reportHold(const ActionBinding& p_Binding, bool p_Down);
   // A key of an action's four-key binding sets the action's direction instead of pressing it;
   // false when the input is none of them.
   bool reportFourKeyInput(const ActionBinding& p_Binding, const std::function<bool(const Foundation::String&)>& p_NamesTheInput,

@@ -391,8 +391,12 @@ public:
   static ItemInstanceAdditionalDataProvider ms_ItemInstanceAdditionalDataProvider;
   // Bit 0 of the instance flags: the item is new to the player.
   static constexpr uint32_t kFlagNew = 0x1u;
+  // The item is equipped; the inventory's equipped lists and every test of the flag word agree.
+  static constexpr uint32_t kFlagEquipped = 0x8u;
   // The item is worn on the character's left side.
   static constexpr uint32_t kFlagLeftEquipped = 0x10u;
+  // The player marked the item (or the game did for them): the swaps cycle through these.
+  static constexpr uint32_t kFlagFavorite = 0x20u;
 
   explicit ItemInstance(ItemType* p_Type);
   ~ItemInstance() override;
@@ -434,8 +438,8 @@ public:
   uint32_t getMaterialValue() const;
   int32_t getRepairCost() const;
   uint32_t getMaterialRepairCost() const;
-  bool isEquipped() const { return m_Equipped; }
-  void setEquipped(bool p_Equipped) { m_Equipped = p_Equipped; }
+  bool isEquipped() const { return (m_InstanceFlags & kFlagEquipped) != 0u; }
+  void setEquipped(bool p_Equipped) { setInstanceFlag(kFlagEquipped, p_Equipped); }
   bool isLeftEquipped() const { return (m_InstanceFlags & kFlagLeftEquipped) != 0u; }
   void setLeftEquipped(bool p_Left)
   {
@@ -445,9 +449,8 @@ public:
   // stamps the items it takes in, in the order they come.
   float getAcquisitionStamp() const { return m_AcquisitionStamp; }
   void setAcquisitionStamp(float p_Stamp) { m_AcquisitionStamp = p_Stamp; }
-  bool isFavorite() const { return m_Favorite; }
-  void setFavorite(bool p_Favorite) { m_Favorite = p_Favorite; }
-  bool m_Favorite = false;
+  bool isFavorite() const { return (m_InstanceFlags & kFlagFavorite) != 0u; }
+  void setFavorite(bool p_Favorite) { setInstanceFlag(kFlagFavorite, p_Favorite); }
   float getDurability() const { return m_Durability; }
   void setDurability(float p_Durability) { m_Durability = p_Durability; }
   // A level that loot imposes on the item; negative when none.
@@ -461,12 +464,13 @@ public:
   }
 
 private:
+  void setInstanceFlag(uint32_t p_Flag, bool p_On) { m_InstanceFlags = p_On ? (m_InstanceFlags | p_Flag) : (m_InstanceFlags & ~p_Flag); }
+
   ItemType* m_Type;
   uint32_t m_InstanceFlags = 0u;
   int32_t m_ItemLevel = 0;
   uint32_t m_Quantity = 1u;
   uint32_t m_BankQuantity = 0u;
-  bool m_Equipped = false;
   float m_AcquisitionStamp = 0.0f;
   float m_Durability = 1.0f;
   int32_t m_OverrideItemLevel = -1;

@@ -101,6 +101,9 @@ public:
   virtual bool isReadonly() const { return false; }
   virtual bool isFull() const { return false; }
   virtual PropertyArrayElement* createElement() = 0;
+  // A fresh description of the array's element kind, for data that gives an element by its
+  // description (values no reflected property holds); null when the element class names none.
+  virtual PropertyArrayElementDesc* createElementDesc() const { return nullptr; }
   virtual void onElementAdded(PropertyArrayElement*) {}
   virtual void onElementAboutToBeRemoved(PropertyArrayElement*) {}
   virtual void onElementRemoved() {}
@@ -177,6 +180,15 @@ class GenericPropertyArray : public PropertyArray
 public:
   explicit GenericPropertyArray(Foundation::Name32 p_Name) : PropertyArray(p_Name) {}
   PropertyArrayElement* createElement() override { return new E(); }
+  // An element class that names its description type ("using Description = ...") can be
+  // given by one.
+  PropertyArrayElementDesc* createElementDesc() const override
+  {
+    if constexpr (requires { typename E::Description; })
+      return new typename E::Description();
+    else
+      return nullptr;
+  }
 };
 
 template <typename ED>

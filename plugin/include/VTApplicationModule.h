@@ -696,6 +696,7 @@ public:
   Tessel::Core::Ptr<Tessel::Core::GameObject> m_GameplayDataObject;
   void setGlobalDataObject(const Tessel::Core::Ptr<Tessel::Core::GameObject>& p_Object) { m_GlobalDataObject = p_Object; }
   void showTutorialText(const ShowTutorialTextActionData& p_Data) override;
+  bool playTutorialSequence(const ShowTutorialTextActionData& p_Data) override;
   void hideTutorialText() override;
   const ShowTutorialTextActionData& getTutorialText() const { return m_TutorialText; }
   // The text waiting for the panel to end; its text id is blank when none waits.

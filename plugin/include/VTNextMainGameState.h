@@ -586,10 +586,7 @@ public:
   void notifyActionRefused(const ActionSkillRequest* p_Request);
   float& timeSinceParry() { return m_InputTimers[3]; }
   float getTimeSinceParry() const { return m_InputTimers[3]; }
-  // Seconds since the block window last opened (the update counts it up, the stance and the
-  // block press restart it); a player guard rule reads it.
-  float& blockWindowTime() { return m_InputTimers[7]; }
-  float getBlockWindowTime() const { return m_InputTimers[7]; }
+  float getBlockWindowTime() const { return m_BlockWindowTime; }
 
   // Save game and application module.
   void setControllerSensitivity(float p_Value) { m_CameraSensitivity = p_Value; }
@@ -687,8 +684,11 @@ public:
   float m_LastMoveDir[3] = {0.0f, 0.0f, 0.0f};
   float m_WorldMoveDir[3];
   float m_StickMagnitude = 0.0f;
-  // The fourth is the time since the last parry, the eighth the block input timer.
+  // The fourth is the time since the last parry; the block input timer has a member of its own.
   float m_InputTimers[9] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+  // Seconds since the block window last opened (the update counts it up, the stance and the
+  // block press restart it); the combat rules treat its first half second as the window.
+  float m_BlockWindowTime = 0.0f;
   bool m_WeaponEffectsShown = false;
   bool m_InputFlagB = false;
   bool m_InputFlagC = false;
@@ -1177,7 +1177,7 @@ public:
   // ---- Input action dispatch and polled input ----
   // The members above carry these roles here: m_ActionName is the action the state queued
   // last (a queued event of any other action is ignored), m_InputLockTime the input lock,
-  // m_InputTimers[7] the block window time, m_StickMagnitude the move stick's magnitude,
+  // m_StickMagnitude the move stick's magnitude,
   // m_SprintHeldTime how long the sprint button has been held, m_InputTweakValue the move stick's
   // short-press threshold, m_QuickSlotMenuOpen[w].selection the quick slot that opened wheel w.
   // The gate that stops an action, by its reason (null: the action passes).

@@ -218,6 +218,9 @@ public:
 class CustomCameraSettingEntry : public Tessel::Core::PropertyArrayElement
 {
 public:
+  // Data gives the value through the description (GenericPropertyArray::createElementDesc).
+  using Description = CustomCameraSettingEntryDesc;
+
   void addPropertiesToList(Tessel::Core::PropertyList& p_List) const override;
   void initFromDescription(const Tessel::Core::PropertyArrayElementDesc* p_Desc) override;
   void saveToDescription(Tessel::Core::PropertyArrayElementDesc* p_Desc) const override;

@@ -709,17 +709,24 @@ void declareSequences()
     return action;
   };
   // Up, held, faded out and taken away; the comparison belongs to the loot plate alone, so
-  // the plain banner never shows one a plate left behind.
+  // the plain banner never shows one a plate left behind. As the banner goes, so does the item
+  // it offered: the equip key and the inventory key act on the item on screen, never on one
+  // whose banner is gone ("EventResetAcquiredItem", which the action-driven state listens for).
+  const Name32 offerGone("EventResetAcquiredItem");
   const auto upAndAway = [&](Name32 p_Name, float p_Hold, bool p_Compare) {
     Sequences::Sequence sequence;
     sequence.name = p_Name;
     sequence.length = p_Hold + 0.5f;
+    Sequences::Action gone;
+    gone.time = p_Hold + 0.45f;
+    gone.event = offerGone;
     sequence.actions = {act(0.0f, banner, visible, 1.0f, 0.0f),
                         act(0.0f, compare, visible, p_Compare ? 1.0f : 0.0f, 0.0f),
                         act(0.0f, banner, alpha, 1.0f, 0.25f),
                         act(p_Hold, banner, alpha, 0.0f, 0.4f),
                         act(p_Hold + 0.45f, banner, visible, 0.0f, 0.0f),
-                        act(p_Hold + 0.45f, compare, visible, 0.0f, 0.0f)};
+                        act(p_Hold + 0.45f, compare, visible, 0.0f, 0.0f),
+                        gone};
     return sequence;
   };
   // The short banner is the copy panel's single line.

@@ -1236,6 +1236,14 @@ Tessel::UI3D::Shape* VantrelAppModule::getTutorialShape(uint32_t p_Index) const
   return Tessel::UI3D::ShapeManager::getInstance()->getObjectByID(m_TutorialShapeIds[p_Index].getName().getHash());
 }
 
+bool VantrelAppModule::playTutorialSequence(const ShowTutorialTextActionData& p_Data)
+{
+  // The record's first name is the sequence's; a blank one plays nothing, the record is taken.
+  if (p_Data.textId.valid())
+    TimedActionSequenceManager::getInstance()->playActionSequence(p_Data.textId, nullptr, 0u);
+  return true;
+}
+
 void VantrelAppModule::showTutorialText(const ShowTutorialTextActionData& p_Data)
 {
   // Tutorial texts belong to the action-driven game with hints on, and to the first

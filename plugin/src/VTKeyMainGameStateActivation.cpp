@@ -522,7 +522,6 @@ void MainGameState::rebuildFavouriteWeapons()
     if (ItemInstance* equipped = gear->getCombatGearSlotItemInstance(0u).getLive(); equipped != nullptr && equipped->getItemType() != nullptr)
     {
       equipped->setFavorite(true);
-      equipped->setInstanceFlags(equipped->getInstanceFlags() | kFavouriteInstanceFlag);
       equippedType = equipped->getItemType()->getName();
       m_WeaponSetItems.push_back(equippedType);
     }

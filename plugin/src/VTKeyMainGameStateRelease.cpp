@@ -4,6 +4,8 @@
 
 #include "VTKeyMainGameStateInput.h"
 
+#include "VTDroneAIBehaviorPlayer.h"
+
 #include "TesselCoreCombat.h"
 #include "TesselCoreConversation.h"
 #include "TesselCoreCursor.h"
@@ -440,7 +442,9 @@ void MainGameState::clickDroneAction()
     m_CurrentInteraction = nullptr;
     return;
   }
-  if (getLockedTarget() == nullptr || m_DroneTarget.getLive() != nullptr)
+  // With a lock the drone fires only at its own target and with a module chosen for it.
+  const auto* data = dynamic_cast<const DroneAIBehaviorPlayerData*>(getDroneData());
+  if (getLockedTarget() == nullptr || (m_DroneTarget.getLive() != nullptr && data != nullptr && data->getOverrideDroneItemName().valid()))
     activateDroneSkill();
   else
     notifyTextId(Name32(0x05C9105Cu));

@@ -286,7 +286,7 @@ void NextMainGameState::updateFrameTimers(float p_Seconds)
   m_LightButtonTime += m_FrameDelta;
   m_HeavyButtonTime += m_FrameDelta;
   m_TimeSinceBlockImpact += m_FrameDelta;
-  m_InputTimers[7] += m_FrameDelta;
+  m_BlockWindowTime += m_FrameDelta;
   timeSinceParry() += m_FrameDelta;
   const bool moveWasBlocked = m_MoveBlockTime > 0.0f;
   m_MoveBlockTime -= m_FrameDelta;

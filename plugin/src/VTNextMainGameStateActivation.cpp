@@ -81,7 +81,6 @@ const Name32 kPlayerDroneExtra(0x82D13A1Bu);
 const Name32 kActionLockVariable(0x07F3AFAEu);
 constexpr uint32_t kWeaponCategory = 0x2u;
 constexpr uint32_t kWeaponExclude = 0x8000000u;
-constexpr uint32_t kFavouriteInstanceFlag = 0x20u;
 constexpr uint32_t kEquippedInstanceFlag = 0x8u;
 constexpr uint32_t kHiddenActorFlag = 0x10u;
 constexpr float kDegrees = 0.017453292f;
@@ -326,12 +325,9 @@ void NextMainGameState::onActivate()
     if (weapon)
     {
       const bool wasFavourite = weapon->isFavorite();
-      const uint32_t flags = weapon->getInstanceFlags();
       weapon->setFavorite(true);
-      weapon->setInstanceFlags(flags | kFavouriteInstanceFlag);
       rebuildWeaponSwapList();
       weapon->setFavorite(wasFavourite);
-      weapon->setInstanceFlags(flags);
     }
   }
   // 21. Stance, the marker's ring, the level hint sheet, the HUD layout and the cursor.

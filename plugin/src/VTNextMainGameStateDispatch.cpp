@@ -508,9 +508,9 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
       return false;
     const ActorControllerComponent* controller = actor();
     const SkillInstance* running = controller != nullptr ? controller->getCurrentSkillInstance() : nullptr;
-    if (!queued && m_InputTimers[7] > 1.0f && running != nullptr &&
+    if (!queued && m_BlockWindowTime > 1.0f && running != nullptr &&
         running->getTimeOfFirstDamageMessage() > running->getCurrentTime() && HardCodedGameplay::ms_ImplantAbilityFlags[5])
-      m_InputTimers[7] = 0.0f;
+      m_BlockWindowTime = 0.0f;
     else if (tryActivateWeaponBlockSkill() || tryEnterBlockStance(&p_Request))
     {
       delayStaminaRegeneration(0.5f);

@@ -262,7 +262,7 @@ void NextMainGameState::leaveBlockStance(float p_BlendTime)
   setCategory(kCategoryStance, false);
   setCategory(kCategoryStanceMoving, false);
   setCategory(kCategoryTargetSwitch, hasLockedTarget());
-  m_InputTimers[7] = 0.0f;
+  m_BlockWindowTime = 0.0f;
 }
 
 void NextMainGameState::requeueInputAction(Name32 p_Action)

@@ -45,11 +45,10 @@ struct Event
 std::mutex g_Mutex;
 std::vector<Event> g_Queue;
 
-constexpr int kImGuiKeys[] = {ImGuiKey_Tab,      ImGuiKey_LeftArrow, ImGuiKey_RightArrow, ImGuiKey_UpArrow,    ImGuiKey_DownArrow,
-                              ImGuiKey_PageUp,   ImGuiKey_PageDown,  ImGuiKey_Home,       ImGuiKey_End,        ImGuiKey_Insert,
-                              ImGuiKey_Delete,   ImGuiKey_Backspace, ImGuiKey_Space,      ImGuiKey_Enter,      ImGuiKey_Escape,
-                              ImGuiKey_KeyPadEnter, ImGuiKey_A,      ImGuiKey_C,          ImGuiKey_V,          ImGuiKey_X,
-                              ImGuiKey_Y,        ImGuiKey_Z};
+// The keys of the engine's key map that the windows use, in the order of Key.
+constexpr int kImGuiKeys[] = {ImGuiKey_Tab,       ImGuiKey_LeftArrow, ImGuiKey_RightArrow, ImGuiKey_UpArrow, ImGuiKey_DownArrow,
+                              ImGuiKey_Backspace, ImGuiKey_Space,     ImGuiKey_Enter,      ImGuiKey_Escape,  ImGuiKey_A,
+                              ImGuiKey_C,         ImGuiKey_V,         ImGuiKey_X,          ImGuiKey_Y,       ImGuiKey_Z};
 constexpr uint32_t kMappedKeys = sizeof(kImGuiKeys) / sizeof(kImGuiKeys[0]);
 static_assert(kMappedKeys == uint32_t(Key::kControl), "every mapped key has its ImGui key");
 

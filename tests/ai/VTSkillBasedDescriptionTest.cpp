@@ -1,8 +1,10 @@
 // The skill-based behaviour's reflected description: property listing, defaults, text
-// forms of the masks, the stored field order and the copies to and from descriptions.
+// forms of the masks, the stored field order, the copies to and from descriptions and the
+// camera settings data gives by their descriptions.
 
 #include "VTAITestFixture.h"
 
+#include "TesselCoreAIBehaviorLibrary.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSerializer.h"
 
@@ -240,5 +242,46 @@ TEST(VTSkillBasedDescription, RenamingASkillEntryDropsItsCachedSkill)
   entry.setPropertyValue(Name32(0xD10F685Cu), "thrust");
   EXPECT_EQ(entry.skill, nullptr);
   EXPECT_EQ(entry.getSkillName(), Name32("thrust"));
+}
+
+// A camera setting's value is no reflected property: data gives it through the setting's
+// description, a list of its values in their stored order, read whole or not at all.
+TEST(VTSkillBasedDescription, DataGivesACameraSettingItsValueThroughItsDescription)
+{
+  struct Case
+  {
+    const char* what;
+    const char* arrays;
+    uint32_t added;
+  };
+  const Case cases[] = {
+      {"the whole description", R"({"CustomCameraSettingEntry": [{"description": ["boss_arm", "all", 0.5, -1.0, "DesiredDistance", "Float", 800.0, 0.3]}]})", 1u},
+      {"a property beside it", R"({"CustomCameraSettingEntry": [{"description": ["boss_arm", "all", 0.5, -1.0, "DesiredDistance", "Float", 800.0, 0.3], "InterpolationTime": "0.6"}]})", 1u},
+      {"a list that ends early", R"({"CustomCameraSettingEntry": [{"description": ["boss_arm", "all", 0.5, -1.0, "DesiredDistance", "Float", 800.0]}]})", 0u},
+      {"a list with a value too many", R"({"CustomCameraSettingEntry": [{"description": ["boss_arm", "all", 0.5, -1.0, "DesiredDistance", "Float", 800.0, 0.3, 1]}]})", 0u},
+      {"a text for a number", R"({"CustomCameraSettingEntry": [{"description": ["boss_arm", "all", "0.5", -1.0, "DesiredDistance", "Float", 800.0, 0.3]}]})", 0u},
+      {"no list", R"({"CustomCameraSettingEntry": [{"description": "boss_arm"}]})", 0u},
+      {"an element kind without a description", R"({"SkillEntry": [{"description": ["slash", 1.0, 0.0, 0.0, 0]}]})", 0u},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    SkillTestBehavior behavior;
+    rapidjson::Document arrays;
+    arrays.Parse(c.arrays);
+    ASSERT_FALSE(arrays.HasParseError());
+    EXPECT_EQ(AIBehaviorLibrary::addArrayElements(behavior, arrays, "the test behaviour", "test"), c.added);
+    EXPECT_EQ(behavior.CustomCameraSettingEntry.getElementsCount() + behavior.SkillEntry.getElementsCount(), c.added);
+    if (c.added == 0u || behavior.CustomCameraSettingEntry.getElementsCount() == 0u)
+      continue;
+    const auto* entry = static_cast<const Vantrel::CustomCameraSettingEntry*>(behavior.CustomCameraSettingEntry.getElement(0u));
+    EXPECT_EQ(entry->LockedNameAsChild, Name32("boss_arm"));
+    EXPECT_EQ(entry->SkillName.getHash(), 0x302FFAE1u);
+    EXPECT_EQ(entry->SkillTimePosition, glm::vec2(0.5f, -1.0f));
+    EXPECT_EQ(entry->CameraPropertyName, Name32("DesiredDistance"));
+    ASSERT_EQ(entry->Value.getTypeName(), Name32("Float"));
+    EXPECT_FLOAT_EQ(*entry->Value.getPointer<float>(), 800.0f);
+    EXPECT_FLOAT_EQ(entry->InterpolationTime, std::string(c.what) == "a property beside it" ? 0.6f : 0.3f);
+  }
 }
 } // namespace

@@ -499,7 +499,7 @@ TEST_F(CombatSkillHit, WithoutDuckHopTheGameStatesDecideTheBlock)
     SkillInstance current(&pose, player.get());
     player.actor().setCurrentSkillInstance(c.mainBlocking ? &current : nullptr);
     InputSystem::processKeyEvent(nullptr, kBlockKeyCode, c.mainBlocking);
-    world.next->blockWindowTime() = c.windowTimer;
+    world.next->m_BlockWindowTime = c.windowTimer;
     Hit hit(enemy.get());
     strike(hit, enemy, player, nullptr);
     EXPECT_EQ((hit.reaction.flags & 0x100u) != 0u, c.blocked) << c.mainBlocking << " " << c.windowTimer;

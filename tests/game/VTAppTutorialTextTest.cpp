@@ -285,4 +285,31 @@ TEST(VTAppTutorialText, GameCoreLetterTheShippedQuickItemHintShowsItsTextInTheTu
     EXPECT_FALSE(box->isVisible());
   }
 }
+// The stamina refusal's sequence hands the game its tutorial-sequence record: the game plays the
+// sequence the record names, which brings the refusal's text up. A record naming nothing plays
+// nothing and is taken all the same.
+TEST(VTAppTutorialText, TheTutorialSequenceActionPlaysTheSequenceItNames)
+{
+  Tessel::UI3D::ShapeManager shapes;
+  VantrelTest::TestWorld world;
+  Tessel::Core::GameStateManager::getInstance()->popAllGameStates();
+  Tessel::Core::GameStateManager::getInstance()->pushGameState(Name32("NextMain"));
+  Tessel::Core::TimedActionSequenceManager* sequences = Tessel::Core::TimedActionSequenceManager::getInstance();
+  const auto playedCount = [sequences](Name32 p_Name) {
+    size_t count = 0u;
+    for (const auto& entry : sequences->getPlayed())
+      count += entry.name == p_Name ? 1u : 0u;
+    return count;
+  };
+  const size_t before = sequences->getPlayed().size();
+  EXPECT_TRUE(world.module->playTutorialSequence(Tessel::Core::ShowTutorialTextActionData{}));
+  EXPECT_EQ(sequences->getPlayed().size(), before);
+
+  ASSERT_NE(sequences->playActionSequence(Name32(0x4B051D6Bu), nullptr, 0u), nullptr);
+  for (int frame = 0; frame < 6; ++frame)
+    world.application->runFrame(1.0f / 30.0f);
+  EXPECT_EQ(playedCount(Name32("tutorial_stamina_refused")), 1u);
+  ASSERT_TRUE(world.module->isTutorialTextVisible());
+  EXPECT_EQ(world.module->getTutorialText().textId, Name32("ID_GUI_TUTORIAL_STAMINA_REFUSED"));
+}
 } // namespace

@@ -717,6 +717,29 @@ TEST_F(ImplantSave, TheInjectionsLeftComeBackWithTheLoad)
   EXPECT_EQ(m_Inventory->getItem(Name32("medkit"))->getQuantity(), 4u);
 }
 
+// The marks a player puts on items, favourite and equipped, come back with the load: the swaps
+// of weapons and drone modules cycle through the favourites.
+TEST_F(SaveRoundTrip, TheFavouriteAndEquippedMarksComeBackWithTheLoad)
+{
+  ItemTypeManager::getInstance()->addItemType(Name32("marked_blade"), 2u);
+  ItemTypeManager::getInstance()->addItemType(Name32("worn_blade"), 2u);
+  Ptr<ItemInstance> marked = m_Inventory->addItem(Name32("marked_blade"), 1u);
+  Ptr<ItemInstance> worn = m_Inventory->addItem(Name32("worn_blade"), 1u);
+  marked->setFavorite(true);
+  worn->setEquipped(true);
+  const std::string path = save();
+  marked->setFavorite(false);
+  worn->setEquipped(false);
+  ASSERT_TRUE(m_World.module->loadGame(path.c_str()));
+  const Ptr<ItemInstance> loadedMarked = m_Inventory->getItem(Name32("marked_blade"));
+  const Ptr<ItemInstance> loadedWorn = m_Inventory->getItem(Name32("worn_blade"));
+  ASSERT_TRUE(loadedMarked && loadedWorn);
+  EXPECT_TRUE(loadedMarked->isFavorite());
+  EXPECT_FALSE(loadedMarked->isEquipped());
+  EXPECT_TRUE(loadedWorn->isEquipped());
+  EXPECT_FALSE(loadedWorn->isFavorite());
+}
+
 // A save of version 79 keeps five fields per item and no instance data: it still loads whole,
 // its implant with fresh instance data, and its items after the implant as they were.
 TEST_F(ImplantSave, AVersion79SaveOfTheSameInventoryLoads)

@@ -7,6 +7,10 @@
 #   picked limb's gear piece ("wear" lines: the last one of a limb in the blow's frame);
 # - the lock going from the statue to the colossus and stepping through the colossus's own cycle
 #   of its parts ("track" lines of the player): its arm, its head, and the colossus again;
+# - while the lock is on the colossus's arm and the colossus strikes, the player's camera stands
+#   back at the distance the colossus's behaviour gives for that part (the pick report's distance
+#   of the player from the camera at frame 136), and once the lock is on its head the camera has
+#   its own distance back (frame 150);
 # - an enemy that stands off the navigation mesh as its route begins walks back onto the mesh
 #   before it takes up its route ("state" lines: Route, ReturnToValidNavmesh, Route), and one that
 #   stands on ground its kind may not walk does the same.
@@ -17,7 +21,8 @@ set -u
 log_context="ASSERTION\|error\|ai_"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 output=$("$1" --headless --size 160x90 --gamemode AIParts --frames 165 --input-script "$2" \
-  --combat-report ai_parts_combat.txt --screenshot ai_parts_last.png 2>&1)
+  --combat-report ai_parts_combat.txt --pick-report ai_parts_pick.txt --screenshot-at 136:ai_parts_arm.png \
+  --screenshot-at 150:ai_parts_head.png --screenshot ai_parts_last.png 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 [ -s ai_parts_combat.txt ] || fail "no combat report was written"
@@ -30,6 +35,13 @@ report() {
 locks=$(awk '$1 == "track" && $3 == "char_hero" { printf "%s ", $4 }' ai_parts_combat.txt)
 [ "$locks" = "ai_statue ai_colossus ai_colossus_arm ai_colossus_head ai_colossus " ] ||
   report "the player's lock went '$locks', not round the colossus's parts"
+# frame <frame> <object> <x> <y> <hit or miss> <object hit> <distance>: the camera's distance.
+away() {
+  awk -v frame="$1" '$1 == "frame" && $2 == frame && $3 == "char_hero" { print $8 }' ai_parts_pick.txt
+}
+arm=$(away 136) head=$(away 150)
+awk -v arm="$arm" -v head="$head" 'BEGIN { exit !(arm > 650 && head + 0 > 0 && head < 500) }' ||
+  report "the camera stood $arm from the player on the colossus's arm and $head on its head, not back on the arm only"
 # hit <frame> <attacker> <victim> ..., wear <frame> <wearer> <piece> <durability> <state flags>:
 # the limb the lock aims at, below on the statue's left.
 picked=0x6A14A32D

@@ -1,17 +1,34 @@
 #!/bin/sh
-# key_driven_drone.input in the game mode "KeyDriven", headless at 160 x 90 for 220 frames: the
+# key_driven_drone.input in the game mode "KeyDriven", headless at 160 x 90 for 300 frames: the
 # interact key at the drone case hands the player's drone over (its log line, once), which the
 # pick report of frame 70 does not see and the last frame's shows among the level's drawn
-# objects; the drone and quick-item keys that follow log no error.
+# objects; the drone key's hold swaps to the case's second module, which its click then fires
+# (the drone starts the module's skill: the combat report); the quick-item keys that follow log
+# no error. At the generator the interact key starts a hold twice (its start event each time):
+# the tap's release lets go of it (the release event), the hold fills it (the release and the
+# completion event, once) and the generator gives its items, with which the player owns the
+# collection: the milestone's reward comes (the level's pickup on the player).
 # Runs in a temporary copy of data/. Usage: VTShippedInputKeyDrivenDroneRun.sh <vantrel> <input script>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 log_context="game state\|error\|drone"
-output=$("$1" --headless --gamemode KeyDriven --frames 220 --size 160x90 --input-script "$2" --screenshot-at 70:before.png \
-  --screenshot after.png --pick-report pick.txt 2>&1) || { printf '%s\n' "$output" | tail -n 20; echo "vantrel failed"; exit 1; }
+output=$("$1" --headless --gamemode KeyDriven --frames 300 --size 160x90 --input-script "$2" --screenshot-at 70:before.png \
+  --screenshot after.png --pick-report pick.txt --combat-report combat.txt 2>&1) || { printf '%s\n' "$output" | tail -n 20; echo "vantrel failed"; exit 1; }
 expect_no_assertion
 expect_once "The player's drone is handed over to char_hero" "the interact key at the case did not hand the drone over once"
 grep -q "^frame 70 char_drone_player .* hit char_drone_player " pick.txt && fail "the drone was drawn before it was taken"
-grep -q "^frame 220 char_drone_player .* hit char_drone_player " pick.txt || fail "the drone taken over is not drawn: $(grep char_drone pick.txt)"
+grep -q "^frame 300 char_drone_player .* hit char_drone_player " pick.txt || fail "the drone taken over is not drawn: $(grep char_drone pick.txt)"
+# The module the hold swapped to is the one the click fires (the drone's own has no skill).
+grep -q "^skill [0-9]* char_drone_player drone_demo_hover " combat.txt ||
+  fail "the drone key's click fired no swapped module: $(grep char_drone combat.txt)"
+[ "$(printf '%s\n' "$output" | grep -c "event 0xE95B9236 on key_demo_generator")" = 2 ] ||
+  fail "the interact key did not start the generator's hold twice"
+[ "$(printf '%s\n' "$output" | grep -c "event 0x4142E4C2 on key_demo_generator")" = 2 ] ||
+  fail "the generator's hold was not let go of by the tap and again by the filled hold"
+expect_once "event 0xADE28624 on key_demo_generator" "the held interact key did not fill the generator once"
+# The filled generator gives the last of the eleven collection items: the collection milestone
+# is raised on the player, whose reward the level gives on it.
+expect_once "The player picks up 11 items at 'key_demo_generator'" "the filled generator gave not its items"
+expect_once "The player picks up 1 items at 'char_hero'" "owning the whole collection raised no milestone"
 expect_absent "\[[0-9]\]: .*[Ee]rror" "the drone's keys logged an error"
 exit 0

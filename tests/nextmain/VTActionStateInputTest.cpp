@@ -159,13 +159,13 @@ TEST(ActionStateBindings, LeavingTheStanceWaitsForItsMinimumTime)
     world.skeleton().m_AnimationSelectorActionHint = Name32(0x4F054875u);
     world.actor().setActorState(c.actorState, Name32(), Name32());
     world.input->setActionIdCategoryEnabled(kStance, true);
-    world.state->m_InputTimers[7] = 3.0f;
+    world.state->m_BlockWindowTime = 3.0f;
     world.state->leaveBlockStance(0.2f);
     EXPECT_EQ(world.state->m_AlternateStance, !c.leaves) << c.label;
     EXPECT_EQ(world.state->m_BlockLeavePending, !c.leaves) << c.label;
     EXPECT_EQ(world.skeleton().m_AnimationSelectorActionHint, c.hint) << c.label;
     EXPECT_EQ(world.category(kStance), !c.leaves) << c.label;
-    EXPECT_FLOAT_EQ(world.state->m_InputTimers[7], c.leaves ? 0.0f : 3.0f) << c.label;
+    EXPECT_FLOAT_EQ(world.state->m_BlockWindowTime, c.leaves ? 0.0f : 3.0f) << c.label;
     if (c.leaves && c.combatTimer > 0.0f && c.actorState != 1u)
     {
       EXPECT_FLOAT_EQ(world.state->m_CombatStanceTimeout, 5.0f) << c.label;

@@ -351,47 +351,54 @@ TEST(ActionStateMovement, TheSprintsTurnChangeComesAFifthOfASecondIntoTheSprint)
     MoveWorld move;
     rapidjson::Document document;
     document.Parse(R"({"actions": [
-      {"action": "move", "category": "movement", "inputs": ["pad_left_stick"]},
+      {"action": "move", "category": "movement", "inputs": ["Controller StickL"]},
       {"action": "activate_sprint", "category": "movement", "inputs": ["pad_l3"]},
-      {"action": "deactivate_sprint", "category": "movement", "inputs": ["pad_l3"]}]})");
+      {"action": "deactivate_sprint", "category": "movement", "inputs": ["pad_l3"], "trigger": "release"}]})");
     move.world.input->setActiveInputActionBindingSet(document, Name32("NextMain"), false, true);
     move.world.stats().setHealth(1.0f);
     move.world.stats().setStamina(1.0f);
     move.state.setActive(true);
     move.state.onActivate();
-    move.world.actor().setActorState(1u, Name32(), Name32());
-    // The player's movement blends its move animation as a moved actor's does.
-    move.world.actor().createMovementInstanceController();
-    const auto playFrame = [&](float p_Stick, const char* p_Action) {
-      if (p_Action != nullptr)
-        move.world.input->queueInputAction(Name32(p_Action), 0u);
+    enum class Button
+    {
+      kKept,
+      kPressed,
+      kReleased
+    };
+    // A frame as the platform plays it: the sprint button's press or release reported by its
+    // name, the stick's throw polled, the state's update, then the level's actors.
+    const auto playFrame = [&](float p_Stick, Button p_Button) {
+      if (p_Button != Button::kKept)
+        move.world.input->reportInput("pad_l3", p_Button == Button::kPressed);
       move.world.input->deliverQueuedActions(&move.state);
       move.world.input->pushPolledEvent(Name32("move"), 0.0f, p_Stick);
       move.world.input->deliverPolledEvents(&move.state);
       move.state.update(frame, nullptr);
+      LevelManager::getInstance()->getMainLevel()->updateActors(frame);
     };
     // The activation's short input lock passes first.
     for (int f = 0; f < 4; ++f)
-      playFrame(0.0f, nullptr);
+      playFrame(0.0f, Button::kKept);
     if (c.releaseFirst)
     {
-      playFrame(0.0f, "activate_sprint");
-      playFrame(0.0f, nullptr);
-      playFrame(0.0f, "deactivate_sprint");
+      playFrame(0.0f, Button::kPressed);
+      playFrame(0.0f, Button::kKept);
+      playFrame(0.0f, Button::kReleased);
     }
     if (c.heldBefore > 0)
     {
-      playFrame(0.0f, "activate_sprint");
+      playFrame(0.0f, Button::kPressed);
       for (int f = 1; f < c.heldBefore; ++f)
-        playFrame(0.0f, nullptr);
+        playFrame(0.0f, Button::kKept);
     }
-    auto* movement = move.world.actor().getMovementController();
-    ASSERT_NE(movement, nullptr);
     int changedOn = 0;
     for (int f = 1; f <= 12 && changedOn == 0; ++f)
     {
-      playFrame(1.0f, f == 1 && c.heldBefore == 0 ? "activate_sprint" : nullptr);
+      playFrame(1.0f, f == 1 && c.heldBefore == 0 ? Button::kPressed : Button::kKept);
       ASSERT_TRUE(move.state.isPlayerSprinting()) << c.label;
+      // The walk gives the player its movement controller on its first step.
+      auto* movement = move.world.actor().getMovementController();
+      ASSERT_NE(movement, nullptr) << c.label << ": frame " << f;
       if (!movement->m_TurnFlag)
         changedOn = f;
     }

@@ -338,7 +338,7 @@ TEST(MainGameStateActivation, FavouriteWeaponsStartWithTheEquippedOneAndHoldAtMo
     if (ItemTypeManager::getInstance()->getByName(Name32(p_Name.c_str())) == nullptr)
       ItemTypeManager::getInstance()->addItemType(Name32(p_Name.c_str()), 0x2u);
     Ptr<ItemInstance> item = inventory.addItem(Name32(p_Name.c_str()), 1u);
-    item->setInstanceFlags(p_Favourite ? 0x20u : 0u);
+    item->setFavorite(p_Favourite);
     return item;
   };
   weapon("plain_sword", false);

@@ -24,7 +24,6 @@ using Vantrel::DroneAIBehaviorPlayerData;
 using Vantrel::MainGameState;
 
 constexpr uint32_t kDroneModuleCategory = 0x4000000u;
-constexpr uint32_t kOwned = 0x20u;
 const Name32 kAmmunition(0x754F089Au);
 
 struct KeyDroneWorld
@@ -85,7 +84,7 @@ struct KeyDroneWorld
     if (ItemTypeManager::getInstance()->getByName(Name32(p_Name)) == nullptr)
       moduleType(p_Name, 0u, 1u);
     Ptr<ItemInstance> item = inventory().addItem(Name32(p_Name), 1u);
-    item->setInstanceFlags(item->getInstanceFlags() | kOwned);
+    item->setFavorite(true);
     item->setEquipped(p_Equipped);
     return item;
   }
@@ -212,7 +211,6 @@ TEST(MainGameStateDrone, TheModuleCycleWrapsAndStartsFromTheBasicModule)
     desc.DroneSkillName = Name32("zap");
     type->createAdditionalData(Vantrel::ItemDataDroneModule::getStaticTypeName(), &desc);
     const Ptr<ItemInstance> starter = w.inventory().addItem(Name32(0x37E5CEBAu), 1u);
-    starter->setInstanceFlags(starter->getInstanceFlags() | kOwned);
     w.state.cycleDroneModule();
     EXPECT_TRUE(starter->isEquipped());
     EXPECT_TRUE(starter->isFavorite());
@@ -323,7 +321,7 @@ TEST(LetterReadKeyMainDrone, TheModuleCycleStartsAtTheEquippedModulesPlaceAndSho
   KeyDroneWorld w;
   const Ptr<ItemInstance> before = w.ownedModule("mod_a", false);
   const Ptr<ItemInstance> equipped = w.ownedModule("mod_b", true);
-  equipped->setInstanceFlags(equipped->getInstanceFlags() & ~kOwned);
+  equipped->setFavorite(false);
   const Ptr<ItemInstance> after = w.ownedModule("mod_c", false);
   w.world.module->clearNotifications();
   EXPECT_TRUE(w.state.cycleDroneModule());

@@ -26,7 +26,7 @@ TEST(NextMainPlayUpdate, TheAttackAndButtonTimersCountUpEveryFrame)
     float before;
   } timers[] = {{"light attack", state.m_LightAttackHoldTime, 0.0f}, {"heavy attack", state.m_HeavyAttackHoldTime, 0.0f},
                 {"light button", state.m_LightButtonTime, 0.0f},     {"heavy button", state.m_HeavyButtonTime, 0.0f},
-                {"block window", state.m_InputTimers[7], 0.0f},      {"block impact", state.m_TimeSinceBlockImpact, 0.0f},
+                {"block window", state.m_BlockWindowTime, 0.0f},      {"block impact", state.m_TimeSinceBlockImpact, 0.0f},
                 {"sprint held", state.m_SprintHeldTime, 0.0f}};
   for (auto& timer : timers)
     timer.before = timer.value;

@@ -154,9 +154,9 @@ TEST(NextMainPlayImplantModifiers, TheBlockWindowAbilityComesFromAnEquippedImpla
     Skill& swing = w.world.addSkill(Name32("swing"));
     SkillInstance* windUp = w.world.run(swing, 0.1f);
     windUp->m_TimeOfFirstDamageMessage = 0.5f;
-    w.world.state->m_InputTimers[7] = 2.0f;
+    w.world.state->m_BlockWindowTime = 2.0f;
     w.world.state->onInputAction(Name32("activate_block"), 0u, 1.0f);
-    EXPECT_EQ(w.world.state->m_InputTimers[7] == 0.0f, equipped);
+    EXPECT_EQ(w.world.state->m_BlockWindowTime == 0.0f, equipped);
   }
 }
 // The FirstAid and Adrenaline implants keep their timed effect while they are equipped: each

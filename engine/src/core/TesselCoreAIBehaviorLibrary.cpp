@@ -4,17 +4,22 @@
 #include "TesselCoreDataManagers.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameState.h"
+#include "TesselCoreJsonListSerializer.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreProperty.h"
 #include "TesselCorePropertyArray.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace Tessel::Core
 {
 namespace
 {
+// The member of an array element's text that gives the element by its description.
+constexpr const char* kElementDescription = "description";
+
 struct Library
 {
   std::vector<std::unique_ptr<AIBehavior>> behaviors;
@@ -72,6 +77,8 @@ uint32_t setProperties(Object& p_Object, const rapidjson::Value& p_Properties, c
   uint32_t set = 0u;
   for (const auto& member : p_Properties.GetObject())
   {
+    if (dynamic_cast<const PropertyArrayElement*>(&p_Object) != nullptr && std::string_view(member.name.GetString()) == kElementDescription)
+      continue;
     const Foundation::String name(member.name.GetString());
     Property* property = p_Object.findProperty(nameFromDataText(name.c_str()));
     if (property != nullptr && member.value.IsString() && property->set(&p_Object, Foundation::String(member.value.GetString())))
@@ -106,12 +113,36 @@ uint32_t addArrayElements(Object& p_Object, const rapidjson::Value& p_Arrays, co
     }
     for (const rapidjson::Value& entry : member.value.GetArray())
     {
+      // An element given by its description (values no reflected property holds) is read
+      // whole before it joins the array, so a malformed one adds nothing.
+      std::unique_ptr<PropertyArrayElementDesc> description;
+      if (entry.IsObject() && entry.HasMember(kElementDescription))
+      {
+        description.reset(array->createElementDesc());
+        const Foundation::String element = "An element of '" + arrayName + "' of " + p_What + " in '" + p_Source + "'";
+        if (description == nullptr)
+        {
+          report(__LINE__, element + " has a description, which its kind of element takes none of; it is left out");
+          continue;
+        }
+        JsonListReadSerializer reader(entry[kElementDescription]);
+        description->serialize(reader);
+        if (reader.hasFailed() || !reader.isAtEnd())
+        {
+          report(__LINE__, element + " has a description that does not read: " +
+                               (reader.hasFailed() ? reader.getFailure() : Foundation::String("it holds more values than the element's")) +
+                               "; it is left out");
+          continue;
+        }
+      }
       PropertyArrayElement* element = array->addElement();
       if (element == nullptr)
       {
         report(__LINE__, "The array '" + arrayName + "' of " + p_What + " in '" + p_Source + "' takes no more elements");
         break;
       }
+      if (description != nullptr)
+        element->initFromDescription(description.get());
       setProperties(*element, entry, "an element of '" + arrayName + "' of " + p_What, p_Source);
       ++added;
     }

@@ -10,6 +10,7 @@
 #include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreItemSet.h"
 #include "TesselCoreLatestRecord.h"
+#include "TesselCoreLevel.h"
 #include "TesselCorePhysics.h"
 #include "TesselCoreProperty.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
@@ -55,6 +56,41 @@ void CameraControllerComponent::addPropertiesToList(PropertyList& p_List) const
   p_List.push_back({&s_LookAtOffset, reinterpret_cast<uintptr_t>(this)});
   p_List.push_back({&s_RotationSensitivity, reinterpret_cast<uintptr_t>(this)});
   p_List.push_back({&s_DesiredDistance, reinterpret_cast<uintptr_t>(this)});
+}
+
+namespace
+{
+GameObject* findBelow(GameObject& p_Object, Foundation::Name32 p_Name, uint32_t p_Depth)
+{
+  constexpr uint32_t kDeepestPart = 8u;
+  for (uint32_t index = 0u; index < p_Object.getChildCount() && p_Depth < kDeepestPart; ++index)
+  {
+    GameObject* child = p_Object.getChildByIndex(index);
+    if (child == nullptr)
+      continue;
+    if (child->getName() == p_Name)
+      return child;
+    if (GameObject* found = findBelow(*child, p_Name, p_Depth + 1u))
+      return found;
+  }
+  return nullptr;
+}
+} // namespace
+
+void ActorControllerComponent::setLookAtTargetName(Foundation::Name32 p_Name)
+{
+  m_LookAtTargetName = p_Name;
+  m_LookAtTarget = nullptr;
+  const Level* level = p_Name.valid() ? LevelManager::getInstance()->getMainLevel() : nullptr;
+  if (level == nullptr)
+    return;
+  m_LookAtTarget = level->getByName(p_Name);
+  for (const Ptr<GameObject>& object : level->getObjects())
+  {
+    if (m_LookAtTarget != nullptr)
+      return;
+    m_LookAtTarget = findBelow(*object, p_Name, 0u);
+  }
 }
 
 void ActorControllerComponent::addPropertiesToList(PropertyList& p_List) const

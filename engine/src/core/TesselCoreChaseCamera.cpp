@@ -68,6 +68,8 @@ std::unordered_map<const GameObject*, PlacementRecord> g_Placements;
 std::string textValue(const GameObject& p_Object, const char* p_Name)
 {
   const Foundation::NonRTTIAny value = p_Object.getAny(Foundation::Name32(p_Name));
+  if (value.getTypeName() != Foundation::Name32("String"))
+    return std::string();
   if (const Foundation::String* text = value.getPointer<Foundation::String>())
     return text->c_str();
   return std::string();
@@ -115,13 +117,16 @@ bool placeAround(GameObject& p_Camera, const GameObject& p_Reference, Foundation
   if (controller == nullptr)
     return false;
   float distance = kDefaultDistance;
+  // The distance is the camera's text until the game animates it, which makes it a number.
+  const Foundation::NonRTTIAny distanceValue = p_Camera.getAny(Foundation::Name32("DesiredDistance"));
+  const float* distanceNumber =
+      distanceValue.getTypeName() == Foundation::Name32("Float") ? distanceValue.getPointer<float>() : nullptr;
   const std::string distanceText = textValue(p_Camera, "DesiredDistance");
-  if (!distanceText.empty())
-  {
-    const float read = std::strtof(distanceText.c_str(), nullptr);
-    if (std::isfinite(read) && read > 0.0f)
-      distance = read;
-  }
+  const float read = distanceNumber != nullptr ? *distanceNumber
+                     : distanceText.empty()    ? 0.0f
+                                               : std::strtof(distanceText.c_str(), nullptr);
+  if (std::isfinite(read) && read > 0.0f)
+    distance = read;
   const float degrees = controller->getDesiredPitch() != 0.0f ? controller->getDesiredPitch() : kDefaultPitch;
   const float pitch = std::clamp(degrees, controller->m_MinimumPitch, controller->m_MaximumPitch) * kChaseRadiansPerDegree;
   // Behind the object as the camera's own yaw looks at it, raised by the pitch.

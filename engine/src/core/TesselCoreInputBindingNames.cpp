@@ -106,7 +106,8 @@ String nameOfOne(const String& p_Input)
 
 bool namesAKey(const String& p_Input)
 {
-  return InputSystem::getInputKeyCode(p_Input) != 0u || InputSystem::getScancodeFromName(p_Input) != 0u;
+  // A key the binding pages name has a scan code; the wheel's steps are keys without one.
+  return InputSystem::getInputScancode(p_Input) != 0u || InputSystem::getInputKeyCode(p_Input) != 0u;
 }
 
 bool isPadInput(const String& p_Input)

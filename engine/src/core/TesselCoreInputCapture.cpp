@@ -83,10 +83,4 @@ uint32_t characterOfKey(uint32_t p_KeyCode)
   const unsigned char sign = static_cast<unsigned char>(name[0]);
   return std::isalnum(sign) != 0 ? uint32_t(std::tolower(sign)) : 0u;
 }
-
-void reset()
-{
-  const std::lock_guard<std::mutex> lock(g_Mutex);
-  g_TakenKeys.clear();
-}
 } // namespace Tessel::Core::InputCapture

@@ -172,43 +172,56 @@ void InputSystem::reportInput(const Foundation::String& p_Input, bool p_Down)
     switch (binding.trigger)
     {
     case ActionTrigger::kPress:
-      if (const float timeout = getUserInputActionEventBindingTimeout(binding.action); timeout > 0.0f)
-      {
-        const auto tap = m_Taps.find(binding.action);
-        if (p_Down)
-          m_Taps[binding.action] = 0.0f;
-        else if (tap != m_Taps.end())
-        {
-          if (tap->second < timeout)
-            queueInputAction(binding.action, 0u, 1.0f);
-          m_Taps.erase(tap);
-        }
-      }
-      else if (p_Down)
-        queueInputAction(binding.action, 0u, 1.0f);
+      reportPress(binding, p_Down);
       break;
     case ActionTrigger::kRelease:
       if (!p_Down)
         queueInputAction(binding.action, 0u, 1.0f);
       break;
     case ActionTrigger::kHold:
-      if (p_Down)
-        m_Holds[binding.action] = HoldProgress{};
-      else
-      {
-        const auto hold = m_Holds.find(binding.action);
-        if (hold != m_Holds.end() && !hold->second.fired && binding.canceledAction != Foundation::Name32::Blank)
-          queueInputAction(binding.canceledAction, 0u, 1.0f);
-        // Let go before it completed, the held input's progress is back at rest, as a stick's
-        // is; a completed hold's stays where it ended.
-        if (hold != m_Holds.end() && !hold->second.fired)
-          pushPolledEvent(binding.action, 0.0f, 0.0f);
-        m_Holds.erase(binding.action);
-      }
+      reportHold(binding, p_Down);
       break;
     }
     setActionValue(binding.action, p_Down ? 1.0f : 0.0f);
   }
+}
+
+void InputSystem::reportPress(const ActionBinding& p_Binding, bool p_Down)
+{
+  // An action with a tap time-out is a tap: it goes when the key comes up within the time-out.
+  const float timeout = getUserInputActionEventBindingTimeout(p_Binding.action);
+  if (timeout <= 0.0f)
+  {
+    if (p_Down)
+      queueInputAction(p_Binding.action, 0u, 1.0f);
+    return;
+  }
+  const auto tap = m_Taps.find(p_Binding.action);
+  if (p_Down)
+    m_Taps[p_Binding.action] = 0.0f;
+  else if (tap != m_Taps.end())
+  {
+    if (tap->second < timeout)
+      queueInputAction(p_Binding.action, 0u, 1.0f);
+    m_Taps.erase(tap);
+  }
+}
+
+void InputSystem::reportHold(const ActionBinding& p_Binding, bool p_Down)
+{
+  if (p_Down)
+  {
+    m_Holds[p_Binding.action] = HoldProgress{};
+    return;
+  }
+  const auto hold = m_Holds.find(p_Binding.action);
+  if (hold != m_Holds.end() && !hold->second.fired && p_Binding.canceledAction != Foundation::Name32::Blank)
+    queueInputAction(p_Binding.canceledAction, 0u, 1.0f);
+  // Let go before it completed, the held input's progress is back at rest, as a stick's is; a
+  // completed hold's stays where it ended.
+  if (hold != m_Holds.end() && !hold->second.fired)
+    pushPolledEvent(p_Binding.action, 0.0f, 0.0f);
+  m_Holds.erase(p_Binding.action);
 }
 
 bool InputSystem::reportFourKeyInput(const ActionBinding& p_Binding, const std::function<bool(const Foundation::String&)>& p_NamesTheInput,

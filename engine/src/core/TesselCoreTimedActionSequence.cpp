@@ -78,6 +78,12 @@ void TimedActionSequenceManager::runDueActions(TimedActionSequenceInstance& p_In
       if (ApplicationModule* module = application != nullptr ? application->getApplicationModule() : nullptr)
         module->showTutorialText(action.tutorialText);
     }
+    if (action.tutorialSequence.textId.valid())
+    {
+      const Application* application = Application::getInstancePtr();
+      if (ApplicationModule* module = application != nullptr ? application->getApplicationModule() : nullptr)
+        module->playTutorialSequence(action.tutorialSequence);
+    }
     if (action.cameraControllerType >= 0)
     {
       if (CameraControllerComponent* controller = cameraControllerNamed(action.camera))

@@ -37,7 +37,8 @@ bool readAction(const rapidjson::Value& p_Entry, TimedActionSequenceManager::Act
          readName(p_Entry, "property", p_Action.property) && readNumber(p_Entry, "value", p_Action.value) &&
          readNumber(p_Entry, "duration", p_Action.duration) && readName(p_Entry, "level", p_Action.level) &&
          readName(p_Entry, "animation", p_Action.animation) && readName(p_Entry, "skill", p_Action.skill) &&
-         readTutorialText(p_Entry, p_Action.tutorialText) && readInteger(p_Entry, "vulnerable", p_Action.vulnerable) &&
+         readTutorialText(p_Entry, p_Action.tutorialText) && readName(p_Entry, "tutorialSequence", p_Action.tutorialSequence.textId) &&
+         readInteger(p_Entry, "vulnerable", p_Action.vulnerable) &&
          p_Action.vulnerable >= -1 && p_Action.vulnerable <= 1 && readName(p_Entry, "camera", p_Action.camera) &&
          readInteger(p_Entry, "cameraControllerType", p_Action.cameraControllerType) && p_Action.cameraControllerType >= -1 &&
          p_Action.cameraControllerType <= 255 && (p_Action.cameraControllerType < 0 || p_Action.camera.valid());

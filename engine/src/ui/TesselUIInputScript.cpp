@@ -118,13 +118,6 @@ bool isOnAStick(Foundation::Name32 p_Action)
   });
 }
 
-// Whether the input names a key, a button or a stick of a device, by any of its names: what
-// the prompts can name is what a script can press.
-bool namesAKey(const Foundation::String& p_Input)
-{
-  return Core::Next::InputBindingNames::namesAKey(p_Input);
-}
-
 // A keyboard key's input: "key_..." (any case).
 bool isKeyInput(const std::string& p_Input)
 {
@@ -398,7 +391,7 @@ void InputScript::deliver(const Entry& p_Entry)
   case Kind::kKey:
   {
     // A player presses keys: a word of a binding set that names no key is nothing to press.
-    if (!namesAKey(p_Entry.name))
+    if (!Core::Next::InputBindingNames::namesAKey(p_Entry.name))
     {
       reportUnknownName(p_Entry, "key '" + std::string(p_Entry.name.c_str()) + "' names no key: it presses nothing");
       break;
