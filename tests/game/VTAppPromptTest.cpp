@@ -4,6 +4,7 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreConversation.h"
 #include "TesselCoreConversationGameState.h"
+#include "TesselCoreInputSystem.h"
 #include "TesselCoreLevel.h"
 #include "TesselMath2.h"
 #include "TesselUI3DShapeManager.h"
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace
 {
@@ -392,5 +394,51 @@ TEST_F(GameCoreLetterPromptWalk, TheOfferedTerminalGetsTheShippedSheetWhichARetu
   EXPECT_FALSE(module.isInteractionPromptShown());
   EXPECT_FALSE(sheet->isVisible());
   EXPECT_EQ(module.getHintTarget().getLive(), nullptr);
+}
+// The interact key and button carry both the interaction and the message interaction: whatever
+// the hero walks up to, a terminal or another player's message, one press once its prompt has
+// come up uses it exactly once.
+TEST_F(GameCoreLetterPromptWalk, OnePressOfTheInteractKeyUsesTheOfferedInteractorOnce)
+{
+  const Name32 kUsed("EventUsedByTheTest");
+  int used = 0;
+  const auto countUse = [](void* p_Count, EventArgs&) {
+    ++*static_cast<int*>(p_Count);
+    return false;
+  };
+  Ptr<GameObject> message(new GameObject(Name32(0x92C85B32u)));
+  auto* messageInteraction = new InteractionComponent();
+  message->addComponent(Ptr<GameObjectComponent>(messageInteraction));
+  message->setWorldPosition(glm::vec3(0.0f, 0.0f, 3000.0f));
+  m_Level->addObject(message);
+  m_Terminal->setUseEventName(kUsed);
+  messageInteraction->setUseEventName(kUsed);
+  m_Terminal->getGameObject()->connect(kUsed, EventHandler(&used, countUse));
+  message->connect(kUsed, EventHandler(&used, countUse));
+  Next::InputSystem* input = Globals::inputSystem;
+  ASSERT_NE(input, nullptr);
+  const struct
+  {
+    const char* key;
+    glm::vec3 at;
+    const char* interactor;
+  } cases[] = {{"key_e", {0.0f, 0.0f, 850.0f}, "terminal"},
+               {"pad_dpad_up", {0.0f, 0.0f, 850.0f}, "terminal"},
+               {"key_e", {0.0f, 0.0f, 2850.0f}, "message"},
+               {"pad_dpad_up", {0.0f, 0.0f, 2850.0f}, "message"}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.key) + " at the " + c.interactor);
+    // Away from both, then up to the interactor until its prompt has faded in.
+    walk(glm::vec3(0.0f, 0.0f, -2000.0f), 15);
+    walk(c.at, 15);
+    ASSERT_TRUE(m_World->module->isInteractionPromptShown());
+    used = 0;
+    input->reportInput(c.key, true);
+    walk(c.at, 2);
+    input->reportInput(c.key, false);
+    walk(c.at, 2);
+    EXPECT_EQ(used, 1);
+  }
 }
 } // namespace

@@ -11,8 +11,6 @@
 #include "TesselCoreInputBindingNames.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselFoundationJsonUtil.h"
-#include "TesselUI3DShape.h"
-#include "TesselUI3DShapeManager.h"
 #include "support/VTHeardActionsState.h"
 #include "VTActionStateWorld.h"
 #include "VTMainGameState.h"
@@ -21,7 +19,6 @@
 #include <rapidjson/document.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,42 +168,6 @@ TEST(ShippedControlsMenuKeys, EscapeAndThePadsStartOpenTheMenuInTheShippedSet)
     input.reportInput(key, false);
     input.deliverQueuedActions(&state);
     EXPECT_EQ(state.heard, std::vector<Name32>{name("open_menu")});
-  }
-}
-
-// The interact key and button of the shipped set carry both the interaction and the message
-// interaction: whatever the player faces, a lever or another player's message, one press runs
-// exactly one interaction.
-TEST(ShippedControlsInteraction, OnePressOfTheInteractKeyRunsOneInteractionOfAnyInteractor)
-{
-  rapidjson::Document document;
-  ASSERT_TRUE(Tessel::Foundation::JsonUtil::loadFromFile(kActionDrivenSet, document));
-  std::unique_ptr<Tessel::UI3D::ShapeManager> shapes;
-  if (!Tessel::UI3D::ShapeManager::hasInstance())
-    shapes = std::make_unique<Tessel::UI3D::ShapeManager>();
-  for (const char* key : {"key_e", "pad_dpad_up"})
-  {
-    for (const Name32 interactorName : {Name32("lever"), Name32(0x92C85B32u)})
-    {
-      SCOPED_TRACE(std::string(key) + " at " + interactorName.getString().c_str());
-      ActionStateTest::World world;
-      ASSERT_TRUE(world.input->setActiveInputActionBindingSet(document, Name32("NextMain"), false, true));
-      // The interaction prompt stands on screen, as it does once the interactor is offered.
-      Ptr<Tessel::UI3D::Shape> prompt(new Tessel::UI3D::Shape(Name32("sheet_iactor")));
-      prompt->setVisible(true);
-      prompt->setAlphaValue(1.0f);
-      Tessel::UI3D::ShapeManager::getInstance()->addShape(prompt);
-      Ptr<GameObject> object(new GameObject(interactorName));
-      object->addComponent(Ptr<GameObjectComponent>(new InteractionComponent()));
-      LevelManager::getInstance()->getMainLevel()->addObject(object);
-      PlayerActionComponent& action = *world.player->findComponent<PlayerActionComponent>();
-      action.setMasterObject(WeakPtr<InteractionComponent>(object->getComponent<InteractionComponent>()));
-      world.input->reportInput(key, true);
-      world.input->reportInput(key, false);
-      world.input->deliverQueuedActions(world.state);
-      EXPECT_EQ(action.m_PerformedActions.size(), 1u);
-      Tessel::UI3D::ShapeManager::getInstance()->removeShape(prompt.get());
-    }
   }
 }
 
