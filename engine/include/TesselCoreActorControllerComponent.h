@@ -730,9 +730,6 @@ public:
     bool m_StrafeTracked = false;
     // Whether the movement turns the actor with the stick, and whether it runs now.
     bool m_TurnFlag = true;
-    // The turn flag as the combat report last said it (whoever writes the flag writes the
-    // field: the report looks once a frame).
-    bool m_ReportedTurnFlag = true;
     bool m_Active = true;
     glm::vec3 m_LastMovement{0.0f};
     // The movement's motion data and its mode (1: the motion index follows the input),

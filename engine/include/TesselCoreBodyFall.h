@@ -48,8 +48,6 @@ public:
   // 0 standing, 1 lying.
   float getProgress() const;
   bool hasLanded() const { return m_Kind != Kind::kStanding && !(getProgress() < 1.0f); }
-  // The animation the death played (blank for a ragdoll or a body without one).
-  Foundation::Name32 getDeathAnimation() const { return m_DeathAnimation; }
 
 private:
   Kind m_Kind = Kind::kStanding;
@@ -57,6 +55,5 @@ private:
   float m_Length = kRagdollSeconds;
   // The axis the pose turns about, in the body's own space (horizontal).
   glm::vec3 m_Axis{1.0f, 0.0f, 0.0f};
-  Foundation::Name32 m_DeathAnimation;
 };
 } // namespace Tessel::Core

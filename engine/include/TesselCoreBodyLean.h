@@ -2,9 +2,12 @@
 // How the stand-in shows what a living character's animations do with its whole body, which its
 // skeleton of few or no bones cannot: a struck character reels back over its hit reaction, one
 // that swings a skill leans into the blow over the skill's length, and one that stands or walks
-// stands upright. The lean rises and falls again with the motion (the sine of its share done), so
-// the body is upright at the motion's start and end. Only the drawing leans (the drawn body turns
-// about its feet); the bones the game aims at and strikes stay where the animations hold them.
+// stands upright. A struck body reels back within a tenth of a second, so that every blow shows
+// even when the next restarts the reaction, and stands up again over the reaction's second half;
+// a swing's lean rises and falls with the swing (the sine of its share done). The body is upright
+// at a motion's start and end. Only the stand-in body's drawing leans (it turns about its feet):
+// the bones the game aims at and strikes stay where the animations hold them, and a skeleton
+// that draws its own bones shows the pose they hold.
 
 #include <glm/gtc/quaternion.hpp>
 

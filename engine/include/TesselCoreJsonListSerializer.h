@@ -48,5 +48,7 @@ private:
 
   const rapidjson::Value& m_List;
   rapidjson::SizeType m_Position = 0u;
+  // Whether the last read took an entry (a failure then names that entry, else the list's end).
+  bool m_Taken = false;
 };
 } // namespace Tessel::Core

@@ -146,11 +146,9 @@ public:
   // by the directions the states and behaviours gave them this frame, and the characters are
   // kept out of the level's solid boxes (keepCharactersOutOfSolids).
   void updateActors(float p_Seconds) const;
-  // Every character controller's body (its capsule; a stand-in body's kStandInBodyRadius and
-  // kStandInBodyHeight when it has none) moved out of the physics scene's solid boxes, however
-  // it moved this frame.
-  static constexpr float kStandInBodyRadius = 30.0f;
-  static constexpr float kStandInBodyHeight = 175.0f;
+  // Every character controller's body (the capsule its data gave it; one without a capsule
+  // has no body to hold) moved out of the physics scene's solid boxes, however it moved this
+  // frame.
   void keepCharactersOutOfSolids() const;
   // The frame is over: every character controller of the level's objects and their children
   // closes it, its moves of the frame becoming its velocity

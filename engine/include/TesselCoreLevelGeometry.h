@@ -15,8 +15,8 @@
 // malformed value is reported once in the default log (level 3) and skipped; the other entries
 // are kept. "camera" is where the level's view starts (its game camera is placed there, looking
 // at the target) until a chase camera takes it over; a malformed one is reported and left out.
-// "collision" lists the level's solid things that no mesh entry stands for (a crate placed as an
-// object): boxes about their centres, each of a size (every side above 0, required) and turned
+// "collision" lists the level's solid things, apart from what draws them (the walls, pillars and
+// props its meshes draw, a crate placed as an object): boxes about their centres, each of a size (every side above 0, required) and turned
 // as its orientation says; characters do not walk into them and rays strike them
 // (TesselCoreLevelCollision.h). A malformed entry is reported and skipped like a mesh's.
 

@@ -66,10 +66,10 @@ public:
   void removeLevelMeshes(const Level* p_Level);
   uint32_t getLevelMeshCount(const Level* p_Level) const;
   // A level's solid box (its content file's "collision"): characters are kept out of it
-  // (pushOutOfSolids). Its faces go in as a level mesh too, so rays strike it; both leave with
-  // the level's meshes (removeLevelMeshes).
+  // (pushOutOfSolids). Its faces go in as a level mesh of the group too, so rays strike it; both
+  // leave with the level's meshes (removeLevelMeshes).
   void addSolidBox(const glm::vec3& p_Center, const glm::vec3& p_Size, const glm::quat& p_Orientation,
-                   Foundation::Name32 p_Material, const Level* p_Level);
+                   Foundation::Name32 p_Material, uint32_t p_Group, const Level* p_Level);
   uint32_t getSolidBoxCount() const;
   // An upright body (its bottom point, radius and height) moved out of every solid box it
   // overlaps, sideways along the shortest way out: a body that walks into a box slides along

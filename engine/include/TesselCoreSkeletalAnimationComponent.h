@@ -193,8 +193,17 @@ public:
   std::deque<SkeletalAnimationPostEntry> m_PostEntries;
   std::deque<SkeletalAnimationPostEntryLookAt> m_LookAtEntries;
   // One frame of the skeleton's animation system, its post-animation processor included: each
-  // post entry turns its bone (world space) from the bone's animated orientation.
+  // post entry turns its bone (world space) from the bone's animated orientation, then each
+  // look-at entry that tracks turns its bone on toward its target (trackLookAtTargets).
   void update(float p_Seconds);
+  // A look-at entry tracks while its first switch is on and its speed is above 0: its bone turns
+  // toward the target object of the main level (at the target's bone of that name, else at the
+  // object's place) by at most its speed in degrees a second, aiming the bone's -z as rigs aim,
+  // and no further from where its start rotation aims it than its angle limits (degrees about
+  // the vertical, then up or down). The turn reached is kept in the post entry of the same
+  // identifier, so it holds on the next frames; an entry without one, or whose bone or target
+  // is missing, turns nothing.
+  void trackLookAtTargets(float p_Seconds);
   // The animation the skeleton plays for an action hint ("move", ...); blank when the
   // animation data names none.
   std::map<uint32_t, Foundation::Name32> m_AnimationNames;

@@ -1,7 +1,9 @@
 #pragma once
 // Entries a skeleton applies after its animations: a post entry turns one bone by its
 // rotation; a look-at entry turns its bone toward a bone of a target object at its speed,
-// within its two angle limits. The stand-in keeps what callers set; it moves no bones.
+// within its two angle limits. The skeletal animation component turns each post entry's bone
+// after the animations, every entry on a bone in turn (SkeletalAnimationComponent::update); the
+// stand-in keeps a look-at entry's values as callers set them and turns no bone by it.
 
 #include "TesselFoundationName32.h"
 

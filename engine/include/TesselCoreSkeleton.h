@@ -134,8 +134,6 @@ public:
     m_BodyOffset = p_Offset;
     ++m_PoseVersion;
   }
-  const glm::quat& getBodyTurn() const { return m_BodyTurn; }
-  const glm::vec3& getBodyOffset() const { return m_BodyOffset; }
   // A point or a turn of the pose as the body stands in the owner's space.
   glm::vec3 toBodySpace(const glm::vec3& p_Local) const { return m_BodyOffset + m_BodyTurn * p_Local; }
   glm::quat toBodySpace(const glm::quat& p_Local) const { return m_BodyTurn * p_Local; }

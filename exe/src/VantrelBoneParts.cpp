@@ -230,7 +230,9 @@ void place(const Tessel::Core::GameObject& p_Object, const Tessel::Core::Skeleto
   const glm::quat& turn = p_Object.getWorldOrientation();
   const bool bones = drawsItsBones(p_Skeleton, p_Body);
   const auto* actor = p_Object.findComponent<Tessel::Core::ActorControllerComponent>();
-  const float leanDegrees = actor != nullptr ? Tessel::Core::BodyLean::degreesOf(*actor) : 0.0f;
+  // Bones drawn as they stand show the pose the skeleton holds; the stand-in body, which has
+  // none to pose, leans as its character reels or swings.
+  const float leanDegrees = actor != nullptr && !bones ? Tessel::Core::BodyLean::degreesOf(*actor) : 0.0f;
   const bool leaning = leanDegrees != 0.0f;
   const glm::quat lean = Tessel::Core::BodyLean::turnOf(leanDegrees);
   for (size_t i = 0u; i < count; ++i)

@@ -418,22 +418,12 @@ void setChromaShiftIntensity(float p_Intensity)
 
 namespace
 {
-// One line for each reload, so that a run tells which levels its frames were drawn with.
-void logQualityLevels()
-{
-  const QualitySettings& live = ms_QualitySettings;
-  Logging::logMessage(Logging::kInfo, "Quality levels: overall %u, general %u, shadows %u, volumetrics %u, streaming %u",
-                      live.qualityLevel, live.generalQualityLevel, live.shadowsQualityLevel, live.volumetricsQualityLevel,
-                      live.streamingQualityLevel);
-}
-
 void loadPresetQualitySettings();
 } // namespace
 
 void _loadQualitySettings()
 {
   loadPresetQualitySettings();
-  logQualityLevels();
 }
 
 namespace

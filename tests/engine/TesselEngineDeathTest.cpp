@@ -257,7 +257,8 @@ TEST_F(StandInDeath, TheBodyFallsAsItsRagdollOrDeathHasIt)
     frames(6u);
     ASSERT_TRUE(actor(body).hasDied());
     EXPECT_EQ(actor(body).getBodyFall().getKind(), c.kind);
-    EXPECT_EQ(actor(body).getBodyFall().getDeathAnimation(), c.kind == BodyFall::Kind::kDeathAnimation ? kSlump : Name32());
+    EXPECT_EQ(animation->isAnimationPlaying(kSlump) != nullptr, c.kind == BodyFall::Kind::kDeathAnimation)
+        << "the death plays its animation, a ragdoll none";
     frames(8u);
     EXPECT_TRUE(actor(body).getBodyFall().hasLanded());
     glm::vec3 lying(0.0f);

@@ -457,4 +457,118 @@ TEST(EngineEnemyServices, RigEntriesPerceptionAndBoneSight)
   EXPECT_TRUE(turret->canSee(target.get(), glm::vec3(0.0f, 30.0f, 0.0f), glm::vec3(0.0f), &blocker));
   EXPECT_EQ(blocker, nullptr);
 }
+
+// A rig's entries on one bone turn it together, each frame from its animated pose again: a
+// sweep of 30 degrees and a tracking turn of 20 about the vertical leave the rig of a turret
+// that faces 90 degrees round facing 140, frame after frame, and the rig follows the sweep back.
+TEST(EngineEnemyServices, RigEntriesOnOneBoneTurnItTogether)
+{
+  const glm::vec3 up(0.0f, 1.0f, 0.0f);
+  Ptr<GameObject> turret(new GameObject(Name32("turret")));
+  turret->setWorldOrientation(glm::angleAxis(glm::radians(90.0f), up));
+  auto* model = new ModelComponent();
+  turret->addComponent(Ptr<GameObjectComponent>(model));
+  auto* animation = new SkeletalAnimationComponent();
+  turret->addComponent(Ptr<GameObjectComponent>(animation));
+  Skeleton& skeleton = animation->getSkeleton();
+  skeleton.addBone(Name32("RigRootExtension"), glm::vec3(0.0f, 130.0f, 0.0f));
+  const uint16_t rig = skeleton.getBoneIndex(Name32("RigRootExtension"));
+  SkeletalAnimationPostEntry* seeking = animation->addPostEntry();
+  seeking->setEntryID(Name32("seeking"));
+  seeking->setBoneName(Name32("RigRootExtension"));
+  SkeletalAnimationPostEntry* tracking = animation->addPostEntry();
+  tracking->setEntryID(Name32("enemy_tracking"));
+  tracking->setBoneName(Name32("RigRootExtension"));
+  seeking->m_Rotation = glm::angleAxis(glm::radians(30.0f), up);
+  tracking->m_Rotation = glm::angleAxis(glm::radians(20.0f), up);
+  const auto yawOfRig = [&] {
+    glm::quat turn(1.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(skeleton.getBoneWorldOrientation(rig, turn));
+    const glm::vec3 forward = turn * glm::vec3(0.0f, 0.0f, 1.0f);
+    return glm::degrees(std::atan2(forward.x, forward.z));
+  };
+  for (int frame = 0; frame < 3; ++frame)
+  {
+    animation->update(1.0f / 60.0f);
+    EXPECT_NEAR(yawOfRig(), 140.0f, 1e-3f) << "frame " << frame;
+  }
+  seeking->m_Rotation = glm::angleAxis(glm::radians(-10.0f), up);
+  animation->update(1.0f / 60.0f);
+  EXPECT_NEAR(yawOfRig(), 100.0f, 1e-3f);
+}
+
+// A tracking look-at entry turns its rig toward its target in the main level at its speed, no
+// further than its limits, and the turn it reached holds in its post entry. The rig aims along
+// -z, with the target a quarter turn round (+x) at the rig's height, or at a bone of the target
+// as high above the rig as the target is away.
+TEST(EngineEnemyServices, ALookAtEntryTurnsItsRigTowardItsTarget)
+{
+  struct Case
+  {
+    const char* name;
+    bool tracks;
+    float yawLimit;
+    bool highBone;
+    int frames;
+    float yaw;
+    float pitch;
+  };
+  const Case cases[] = {
+      {"half way at its speed", true, 180.0f, false, 30, 45.0f, 0.0f},
+      {"on its target, held", true, 180.0f, false, 120, 90.0f, 0.0f},
+      {"at its limit", true, 30.0f, false, 120, 30.0f, 0.0f},
+      {"switched off", false, 180.0f, false, 120, 0.0f, 0.0f},
+      {"at the target's bone", true, 180.0f, true, 120, 90.0f, 45.0f},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("turret_range"))));
+    Level* level = LevelManager::getInstance()->getMainLevel();
+    Ptr<GameObject> turret(new GameObject(Name32("turret")));
+    auto* model = new ModelComponent();
+    turret->addComponent(Ptr<GameObjectComponent>(model));
+    auto* animation = new SkeletalAnimationComponent();
+    turret->addComponent(Ptr<GameObjectComponent>(animation));
+    Skeleton& skeleton = animation->getSkeleton();
+    skeleton.addBone(Name32("RigRootExtension"), glm::vec3(0.0f, 130.0f, 0.0f));
+    const uint16_t rig = skeleton.getBoneIndex(Name32("RigRootExtension"));
+    level->addObject(turret);
+    Ptr<GameObject> target(new GameObject(Name32("walker")));
+    target->setWorldPosition(glm::vec3(500.0f, 130.0f, 0.0f));
+    auto* body = new ModelComponent();
+    target->addComponent(Ptr<GameObjectComponent>(body));
+    body->getSkeleton()->addBone(Name32("head"), glm::vec3(0.0f, 500.0f, 0.0f));
+    level->addObject(target);
+
+    SkeletalAnimationPostEntry* tracking = animation->addPostEntry();
+    tracking->setEntryID(Name32("enemy_tracking"));
+    tracking->setBoneName(Name32("RigRootExtension"));
+    SkeletalAnimationPostEntryLookAt* look = animation->addLookAtEntry();
+    look->setEntryID(Name32("enemy_tracking"));
+    look->setBoneName(Name32("RigRootExtension"));
+    look->setTargetName(Name32("walker"));
+    look->setTargetBoneName(c.highBone ? Name32("head") : Name32("no_such_bone"));
+    look->m_Speed = 90.0f;
+    look->m_AngleLimits[0] = c.yawLimit;
+    look->m_AngleLimits[1] = 90.0f;
+    look->m_Switches[0] = c.tracks;
+    for (int frame = 0; frame < c.frames; ++frame)
+      animation->update(1.0f / 60.0f);
+    glm::quat turn(1.0f, 0.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(skeleton.getBoneWorldOrientation(rig, turn));
+    const glm::vec3 aim = turn * glm::vec3(0.0f, 0.0f, -1.0f);
+    EXPECT_NEAR(glm::degrees(std::atan2(aim.x, -aim.z)), c.yaw, 0.05f);
+    EXPECT_NEAR(glm::degrees(std::asin(aim.y)), c.pitch, 0.05f);
+    // The turn stays where the entry left it once it no longer tracks.
+    look->m_Switches[0] = false;
+    animation->update(1.0f / 60.0f);
+    glm::quat held(1.0f, 0.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(skeleton.getBoneWorldOrientation(rig, held));
+    EXPECT_NEAR(std::fabs(glm::dot(held, turn)), 1.0f, 1e-5f);
+    level->removeObject(turret.get());
+    level->removeObject(target.get());
+    LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+  }
+}
 } // namespace

@@ -35,7 +35,7 @@ void placeCrate(float p_YawDegrees = 0.0f, const Level* p_Level = nullptr)
 {
   PhysicsScene::getInstance()->addSolidBox(glm::vec3(0.0f, 50.0f, 0.0f), glm::vec3(100.0f),
                                            glm::angleAxis(glm::radians(p_YawDegrees), glm::vec3(0.0f, 1.0f, 0.0f)),
-                                           Name32("wood"), p_Level);
+                                           Name32("wood"), LevelCollision::kLevelGeometryGroup, p_Level);
 }
 } // namespace
 
@@ -100,23 +100,34 @@ TEST(StandInPhysicsSolids, ALevelsCollisionBoxesKeepItsCharactersOut)
   ASSERT_TRUE(levels->setMainLevelName(Name32("crate_yard")));
   EXPECT_EQ(PhysicsScene::getInstance()->getSolidBoxCount(), 1u);
 
-  // A walker without a capsule of its own has the stand-in body's; it heads for the crate a
-  // little to the side of its centre.
-  Ptr<GameObject> walker(new GameObject(Name32("walker")));
-  auto* actor = new ActorControllerComponent();
-  walker->addComponent(Ptr<GameObjectComponent>(actor));
-  walker->addComponent(Ptr<GameObjectComponent>(new CharacterControllerComponent()));
-  walker->setWorldPosition(glm::vec3(20.0f, 0.0f, 0.0f));
-  level->addObject(walker);
-  actor->setMoveDirection(glm::vec3(0.0f, 0.0f, 1.0f), 300.0f, 2);
+  // Two walkers head for the crate a little to the side of its centre: one with the capsule its
+  // data gives a character, one whose controller has none and so no body to hold.
+  const auto addWalker = [&](const char* p_Name, float p_X, float p_Radius) {
+    Ptr<GameObject> walker(new GameObject(Name32(p_Name)));
+    auto* actor = new ActorControllerComponent();
+    walker->addComponent(Ptr<GameObjectComponent>(actor));
+    auto* controller = new CharacterControllerComponent();
+    controller->m_CapsuleRadius = p_Radius;
+    controller->m_CapsuleHeight = p_Radius > 0.0f ? kHeight : 0.0f;
+    walker->addComponent(Ptr<GameObjectComponent>(controller));
+    walker->setWorldPosition(glm::vec3(p_X, 0.0f, 0.0f));
+    level->addObject(walker);
+    actor->setMoveDirection(glm::vec3(0.0f, 0.0f, 1.0f), 300.0f, 2);
+    return walker;
+  };
+  const Ptr<GameObject> walker = addWalker("walker", 20.0f, kRadius);
+  const Ptr<GameObject> ghost = addWalker("ghost", -20.0f, 0.0f);
+  bool ghostInside = false;
   for (int frame = 0; frame < 60; ++frame)
   {
     level->updateActors(1.0f / 60.0f);
     const glm::vec3 at = walker->getWorldPosition();
-    ASSERT_FALSE(std::fabs(at.x) < 50.0f + Level::kStandInBodyRadius - 0.01f && std::fabs(at.z - 300.0f) < 50.0f + Level::kStandInBodyRadius - 0.01f)
+    ASSERT_FALSE(std::fabs(at.x) < 50.0f + kRadius - 0.01f && std::fabs(at.z - 300.0f) < 50.0f + kRadius - 0.01f)
         << "in the crate at frame " << frame << ": " << at.x << " " << at.z;
+    ghostInside = ghostInside || std::fabs(ghost->getWorldPosition().z - 300.0f) < 50.0f;
   }
-  EXPECT_NEAR(walker->getWorldPosition().z, 300.0f - 50.0f - Level::kStandInBodyRadius, 0.05f) << "it stands at the crate's face";
+  EXPECT_NEAR(walker->getWorldPosition().z, 300.0f - 50.0f - kRadius, 0.05f) << "it stands at the crate's face";
+  EXPECT_TRUE(ghostInside) << "a controller without a capsule is held by nothing";
 
   // Another level: the crate goes with the old one.
   levels->createLevel(Name32("open_yard"));

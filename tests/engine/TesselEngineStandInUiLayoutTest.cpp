@@ -92,6 +92,36 @@ TEST(StandInUiLayout, DrawnTextsTakeTheSheetsScaleAndTheirLines)
   EXPECT_EQ(lines("one_line"), 1);
 }
 
+// A marked-up text (an inline image and words) that fits by its auto-fit mode shrinks by what it
+// draws, the image and the words, and not by the characters of its markup: one that fits keeps
+// its size, one wider than its box shrinks to the box.
+TEST(StandInUiLayout, MarkedUpTextsFitByWhatTheyDraw)
+{
+  const std::string json = R"({"name": "markup_sheet", "components": [{"type": "Sheet", "nativeResolution": [1920, 1080],
+    "scaleType": 1, "scaleMode": 2}], "children": [
+    {"name": "roomy", "logicalName": "roomy", "size": [0, 600, 0, 60], "components": [{"type": "Text", "fontSize": 48,
+      "autoFit": 1, "text": "<img image=vt_ui_next:icon_char_techscrap scale=2>  Tech scrap"}]},
+    {"name": "narrow", "logicalName": "narrow", "size": [0, 240, 0, 60], "components": [{"type": "Text", "fontSize": 48,
+      "autoFit": 1, "text": "<img image=vt_ui_next:icon_char_techscrap scale=2>  Tech scrap"}]}]})";
+  Tessel::Foundation::String error;
+  std::unique_ptr<Tessel::UI3D::Shape> sheet(
+      Tessel::UI3D::SheetReader::readText(json.data(), json.size(), Tessel::Foundation::String("markup.sheet.json"), error));
+  ASSERT_NE(sheet, nullptr) << error.c_str();
+  TesselEngineTest::ImGuiFrame frame(ImVec2(640.0f, 360.0f));
+  Tessel::UI::Rendering::drawShapeTree(frame.list(), *sheet, glm::vec2(640.0f, 360.0f));
+  const auto drawn = [&](const char* p_Name) {
+    Tessel::UI::Rendering::DrawnText text;
+    EXPECT_TRUE(Tessel::UI::Rendering::findDrawnText(sheet->getChildShapeByLogicalName(Tessel::Foundation::Name32(p_Name)), text))
+        << p_Name;
+    return text;
+  };
+  EXPECT_FLOAT_EQ(drawn("roomy").pixels, 16.0f);
+  const Tessel::UI::Rendering::DrawnText narrow = drawn("narrow");
+  EXPECT_LT(narrow.pixels, 16.0f);
+  EXPECT_GT(narrow.pixels, 8.0f);
+  EXPECT_LE(narrow.width, 81);
+}
+
 // A text drawn at a few pixels samples glyphs rasterized near that size: drawn from the large
 // glyphs scaled down, its strokes thin out until it no longer reads. Each glyph quad's height on
 // the screen is compared with the height of its glyph in the font atlas.

@@ -3,8 +3,9 @@
 # script in which the player locks the statue coming up to him, the lock aiming at one of its
 # limbs, and strikes it twice, then takes the lock to the colossus and steps it on with the key of
 # the next enemy. The combat report shows:
-# - the statue, which follows the player, lets him aim at its limb: each of his blows wears the
-#   picked limb's gear piece ("wear" lines: the last one of a limb in the blow's frame);
+# - the lock takes one of the statue's limbs (its weak points) as the zone the player's blows go
+#   for: each of his blows wears that limb's gear piece ("wear" lines: the last one of a limb in
+#   the blow's frame);
 # - the lock going from the statue to the colossus and stepping through the colossus's own cycle
 #   of its parts ("track" lines of the player): its arm, its head, and the colossus again;
 # - while the lock is on the colossus's arm and the colossus strikes, the player's camera stands

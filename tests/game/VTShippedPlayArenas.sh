@@ -16,7 +16,8 @@
 # Runs in a temporary copy of data/.
 # Usage: VTShippedPlayArenas.sh <vantrel>
 set -u
-output=$("$1" --headless --gamemode Arenas --size 160x90 --frames 600 --combat-report arenas_combat.txt 2>&1)
+output=$("$1" --headless --gamemode Arenas --size 160x90 --frames 600 --combat-report arenas_combat.txt \
+  --pick-report arenas_pick.txt --screenshot-at 30:arenas_30.png --screenshot-at 45:arenas_45.png 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
   printf '%s\n' "$output" | tail -n 20
@@ -97,6 +98,20 @@ if ! awk '$1 == "hit" && $4 == "char_hero" { taken -= $7 } END { exit !(taken < 
   echo "the arena's blows took all of the player's health"
   exit 1
 fi
+# frame <N> <object> <u> <v> <hit|miss> <picked> <depth>: the player's drawn body (its pelvis)
+# against its place, where its inventory double stands. Upright, both are as far from the
+# camera; reeling back from the blows, the body's middle comes nearer the camera behind it.
+reel=$(awk '$1 == "frame" && ($3 == "char_hero" || $3 == "char_hero_inventory") { depth[$2, $3] = $8; drawn[$2, $3] = $6 }
+  END {
+    if (drawn[30, "char_hero"] != "hit" || drawn[45, "char_hero"] != "hit") { print "the player is not drawn at frames 30 and 45"; exit 1 }
+    upright = depth[30, "char_hero_inventory"] - depth[30, "char_hero"]
+    reeling = depth[45, "char_hero_inventory"] - depth[45, "char_hero"]
+    if (upright < -2 || upright > 2) { print "the player stands leaning (" upright ") before any blow"; exit 1 }
+    if (reeling < 15) { print "the struck player does not reel back (" reeling ")"; exit 1 }
+  }' arenas_pick.txt) || {
+  printf '%s\n' "$reel"
+  exit 1
+}
 # The combat prototype's guard parts are bones of its skeleton and gear pieces among its
 # children; its raised guard sets their layout apart once (the layout's event 0x726B997A).
 if printf '%s\n' "$output" | grep -q "has no guard part"; then

@@ -1,10 +1,11 @@
 #!/bin/sh
-# key_driven_drone.input in the game mode "KeyDriven", headless at 160 x 90 for 300 frames: the
+# key_driven_drone.input in the game mode "KeyDriven", headless at 160 x 90 for 350 frames: the
 # interact key at the drone case hands the player's drone over (its log line, once), which the
 # pick report of frame 70 does not see and the last frame's shows among the level's drawn
 # objects; the drone key's hold swaps to the case's second module, which its click then fires
 # (the drone starts the module's skill: the combat report); the quick-item keys that follow log
-# no error. At the generator the interact key starts a hold twice (its start event each time):
+# no error; the second heavy attack in the combo window starts the charged attack and its
+# release the charged blow (the combat report). At the generator the interact key starts a hold twice (its start event each time):
 # the tap's release lets go of it (the release event), the hold fills it (the release and the
 # completion event, once) and the generator gives its items, with which the player owns the
 # collection: the milestone's reward comes (the level's pickup on the player).
@@ -12,15 +13,20 @@
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 log_context="game state\|error\|drone"
-output=$("$1" --headless --gamemode KeyDriven --frames 300 --size 160x90 --input-script "$2" --screenshot-at 70:before.png \
+output=$("$1" --headless --gamemode KeyDriven --frames 350 --size 160x90 --input-script "$2" --screenshot-at 70:before.png \
   --screenshot after.png --pick-report pick.txt --combat-report combat.txt 2>&1) || { printf '%s\n' "$output" | tail -n 20; echo "vantrel failed"; exit 1; }
 expect_no_assertion
 expect_once "The player's drone is handed over to char_hero" "the interact key at the case did not hand the drone over once"
 grep -q "^frame 70 char_drone_player .* hit char_drone_player " pick.txt && fail "the drone was drawn before it was taken"
-grep -q "^frame 300 char_drone_player .* hit char_drone_player " pick.txt || fail "the drone taken over is not drawn: $(grep char_drone pick.txt)"
+grep -q "^frame 350 char_drone_player .* hit char_drone_player " pick.txt || fail "the drone taken over is not drawn: $(grep char_drone pick.txt)"
 # The module the hold swapped to is the one the click fires (the drone's own has no skill).
 grep -q "^skill [0-9]* char_drone_player drone_demo_hover " combat.txt ||
   fail "the drone key's click fired no swapped module: $(grep char_drone combat.txt)"
+# The heavy key held in the combo window charges; letting it go before the time-out releases.
+grep -q "^skill [0-9]* char_hero player_attack_charged player_attack_charged$" combat.txt ||
+  fail "the second heavy attack started no charged attack: $(grep 'char_hero' combat.txt)"
+grep -q "^skill [0-9]* char_hero player_attack_charged_release " combat.txt ||
+  fail "letting the heavy key go released no charged blow: $(grep 'char_hero' combat.txt)"
 [ "$(printf '%s\n' "$output" | grep -c "event 0xE95B9236 on key_demo_generator")" = 2 ] ||
   fail "the interact key did not start the generator's hold twice"
 [ "$(printf '%s\n' "$output" | grep -c "event 0x4142E4C2 on key_demo_generator")" = 2 ] ||

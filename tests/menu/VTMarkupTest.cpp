@@ -100,6 +100,8 @@ TEST(MarkupRuns, TagsBecomeRunsAndBrokenTagsStayText)
       {"1.500  <fx color=0xFFC83939>(1.200)</fx>", {"1.500  ", "(1.200)"}, 1},
       {"<img image=vt_ui_next:icon_char_techscrap scale=2> Tech", {"img:vt_ui_next:icon_char_techscrap", " Tech"}, -1},
       {"<fx thick=-0.15>Restores</fx>", {"Restores"}, -1},
+      {"Received <fx at=0.1>2x</fx> Drone ammunition", {"Received ", "2x", " Drone ammunition"}, -1},
+      {"<fx at=soon>2x</fx>", {"<fx at=soon>2x</fx>"}, -1},
       {"<fx color=0xFF53B16D>open", {"<fx color=0xFF53B16D>open"}, -1},
       {"<fx colour=1>x</fx>", {"<fx colour=1>x</fx>"}, -1},
       {"a </fx> b", {"a </fx> b"}, -1},

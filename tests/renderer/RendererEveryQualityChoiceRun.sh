@@ -1,15 +1,13 @@
 #!/bin/sh
-# The player's quality choice holds: the playthrough opens the advanced video options from the
+# The player's quality choice is kept: the playthrough opens the advanced video options from the
 # main menu, sets the shadow quality to Low and leaves the page, which applies and saves it. The
-# renderer's quality levels (its "Quality levels" line at each reload of the quality settings)
-# end with the shadows at level 0 (Low) and the overall level custom (5), in that run and in a
-# second run on the saved settings, a restart, while the other levels keep the shipped preset's
-# (High, 2). The settings file the game writes holds the choice.
+# settings file the game writes holds the choice. The renderer's levels after such a choice, and
+# after a restart, are read back by vantrel_renderer_options_unit_tests.
 # Runs in a temporary copy of data/. Usage: RendererEveryQualityChoiceRun.sh <vantrel> <input script>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 vantrel=$1 input=$2
-log_context="Quality levels\|error\|menu"
+log_context="error\|menu"
 
 # run_game <frames> [options...]
 run_game() {
@@ -25,26 +23,11 @@ run_game() {
   expect_no_assertion
 }
 
-# expect_last_levels <reason>: the run's last "Quality levels" line has the shadows at Low.
-expect_last_levels() {
-  last=$(printf '%s\n' "$output" | grep "Quality levels: " | tail -n 1 | sed 's/.*Quality levels: //')
-  if [ "$last" != "overall 5, general 2, shadows 0, volumetrics 2, streaming 2" ]; then
-    printf '%s\n' "$output" | grep "Quality levels: " | tail -n 5
-    echo "$1: the renderer's last quality levels are '$last'"
-    exit 1
-  fi
-}
-
 frames=$(awk '!/^#/ && NF { if ($1 + 0 > last) last = $1 + 0 } END { print last + 20 }' "$input")
 run_game "$frames" --input-script "$input"
-# The start reads the shipped preset, High.
-expect "Quality levels: overall 0, general 2, shadows 2, volumetrics 2, streaming 2"
-expect_last_levels "after the choice"
 if ! grep -q "^shadows_quality_level *= *Low" settings.ini; then
   grep "quality" settings.ini
   echo "the settings file lacks the shadow quality Low"
   exit 1
 fi
-
-run_game 5
-expect_last_levels "after the restart"
+expect_absent "\[ERRO\]\|\[RERR\]" "the run logged an error"

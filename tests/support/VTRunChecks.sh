@@ -76,16 +76,10 @@ expect_no_missing_image() {
 
 # The replays (expect_alike) whose last frame shows a screen that does not read yet, by their shape
 # report's name; each other replay's last frame at 640 x 360 must read (expect_legible):
-# - the in-game menu's pages (first_set_shapes.txt, sold_shapes.txt, back_shapes.txt,
-#   left_arm.txt, shapes_320x180.txt): the item header's values under its title, the counters
-#   under the help line and the slot images, the trader's sort icons too faint;
-# - the notification row (sold_shapes.txt, back_shapes.txt) is listed but not drawn;
-# - the loot banner's boxes (after_hold.txt): the slot numbers over "Empty slot";
-# - the drone slots' stock (drone_shapes.txt): its count on a bar;
-# - the keypad opened at a world point out of view (location_title.txt);
-# - the pad's key label "D-pad down" shrunk into its small key box (reminders_shapes.txt).
-legibility_open="first_set_shapes.txt sold_shapes.txt back_shapes.txt left_arm.txt shapes_320x180.txt after_hold.txt
-  drone_shapes.txt location_title.txt reminders_shapes.txt"
+# - the loot banner's boxes (after_hold.txt): the slot numbers over "Empty slot", a count on the
+#   edge of its slot;
+# - the keypad opened at a world point out of view (location_title.txt).
+legibility_open="after_hold.txt location_title.txt"
 
 # expect_legible <picture> <shape report>: every text the report of the picture's frame lists as
 # drawn reads on the picture (VTPictureLegibilityCheck: drawn, inside the frame, of a size that

@@ -4,6 +4,7 @@
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererRenderPassFullscreenDraw.h"
 #include "TesselRendererRenderSteps.h"
+#include "TesselRendererSettings.h"
 #include "TesselRendererResourcesDrawCommand.h"
 #include "renderpasses/TesselRendererRenderPassCustom.h"
 
@@ -30,6 +31,18 @@ void drawOverlay(Renderer::Foundation::Vector<Renderer::Resources::Ref>& p_DrawC
   p_DrawCommands.push_back(command);
 }
 } // namespace
+
+void enableSceneOverlaySteps()
+{
+  Renderer::Settings::SettingsDocument& settings = Renderer::Settings::ms_SettingsDocument;
+  if (!settings.IsObject())
+    settings.SetObject();
+  const auto member = settings.FindMember(kOverlaySettingName);
+  if (member != settings.MemberEnd())
+    member->value.SetBool(true);
+  else
+    settings.AddMember(rapidjson::StringRef(kOverlaySettingName), true, settings.GetAllocator());
+}
 
 void installSceneOverlay()
 {

@@ -1,14 +1,21 @@
 #pragma once
-// The renderer host's overlay over its default scene: the Custom pass "HostOverlay" of the
-// shipped render steps draws, through the host's render callback, the draw command of the
-// inactive fullscreen pass "HostOverlaySource" (a two-coloured marker in the picture's
-// bottom-right corner). Without the callback (the game's frame, the empty scene) the pass draws
-// nothing; "--pass-off Custom:HostOverlay" leaves the picture without it.
+// The renderer host's overlay over its default scene: the Custom pass "HostOverlay" draws,
+// through the host's render callback, the draw command of the inactive fullscreen pass
+// "HostOverlaySource" (a two-coloured marker in the picture's bottom-right corner). Both are the
+// host's own steps ("host_overlay.render_steps.json"), which the shared frame includes only while
+// the settings hold "host_overlay": true. No shipped settings file does, so the game's frame has
+// neither pass; "--pass-off Custom:HostOverlay" leaves the host's picture without the marker.
 
 namespace Tessel::RendererHost
 {
 constexpr const char* kOverlayPassName = "HostOverlay";
 constexpr const char* kOverlaySourcePassName = "HostOverlaySource";
+constexpr const char* kOverlaySettingName = "host_overlay";
+
+// Puts "host_overlay": true into the settings just read, before the configuration is loaded:
+// the frame then includes the overlay's steps. A settings file read again later (a reload) drops
+// it with the rest of the old document.
+void enableSceneOverlaySteps();
 
 // Installs the callback by the pass's name: it holds through configuration reloads.
 void installSceneOverlay();

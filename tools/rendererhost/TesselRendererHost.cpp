@@ -633,6 +633,8 @@ int main(int p_ArgumentCount, char** p_Arguments)
     applyConfigNameOverrides(options.settings);
     warnUnknownSettingOverrides(options.settings);
   }
+  if (sceneKind == Tessel::RendererHost::SceneKind::kDefault)
+    Tessel::RendererHost::enableSceneOverlaySteps();
   if (!Renderer::System::initRenderProcess())
   {
     Renderer::System::shutdown();

@@ -290,8 +290,14 @@ def hud_images():
     images[WEAPON_CATEGORY_ICONS[0]] = disc((0.6, 0.6, 0.6), ring=True)
     for icon in WEAPON_CATEGORY_ICONS[1:]:
         images[icon] = diamond(colour_of(icon))
-    # The left border of a highlighted menu row.
-    images["menu_row_border"] = frame((0.54, 0.81, 0.88))
+    # The left border of a highlighted menu row, by the name the option and binding rows ask for.
+    images["game_menu_row_highlight_border"] = frame((0.54, 0.81, 0.88))
+    # The drone slots' icons, the modules' HUD icon names: told apart by shape and colour.
+    images["drone_module_shot"] = diamond((0.95, 0.6, 0.2))
+    images["drone_module_strike"] = chevron((0.95, 0.35, 0.3), False)
+    images["drone_module_beam"] = bars((0.4, 0.75, 1.0), 3)
+    images["drone_module_hover"] = disc((0.6, 0.9, 0.6), ring=True)
+    images["drone_emp_grenade"] = disc((0.45, 0.55, 1.0))
     return images
 
 

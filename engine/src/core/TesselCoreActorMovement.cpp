@@ -498,13 +498,10 @@ void ActorControllerComponent::MovementInstanceController::blendMoveSets(const s
     if (std::find(p_Objects.begin(), p_Objects.end(), controller->m_Object) == p_Objects.end())
       continue;
     controller->blendMoveSet();
-    if (controller->m_TurnFlag != controller->m_ReportedTurnFlag)
+    if (CombatReport::isEnabled() && controller->m_Object != nullptr)
     {
-      controller->m_ReportedTurnFlag = controller->m_TurnFlag;
-      const ActorControllerComponent* actor =
-          controller->m_Object != nullptr ? controller->m_Object->findComponent<ActorControllerComponent>() : nullptr;
-      CombatReport::turnChanged(controller->m_Object, controller->m_TurnFlag,
-                                actor != nullptr ? actor->getTurnSpringSmoothTime() : 0.0f);
+      const auto* actor = controller->m_Object->findComponent<ActorControllerComponent>();
+      CombatReport::turnSeen(controller->m_Object, controller->m_TurnFlag, actor != nullptr ? actor->getTurnSpringSmoothTime() : 0.0f);
     }
   }
 }

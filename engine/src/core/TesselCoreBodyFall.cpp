@@ -30,7 +30,6 @@ glm::vec3 axisTowards(const glm::vec3& p_Direction)
 void BodyFall::start(GameObject& p_Body, const GameObject* p_Killer)
 {
   m_Time = 0.0f;
-  m_DeathAnimation = Foundation::Name32::Blank;
   const auto* simulation = p_Body.findComponent<PhysicsSimulationComponent>();
   if (simulation != nullptr && simulation->isRagdollEnabled())
   {
@@ -48,11 +47,11 @@ void BodyFall::start(GameObject& p_Body, const GameObject* p_Killer)
   m_Axis = axisTowards(glm::vec3(0.0f, 0.0f, 1.0f));
   if (auto* animation = p_Body.findComponent<SkeletalAnimationComponent>())
   {
-    m_DeathAnimation = animation->getAnimationName(kDeathAnimationHint);
-    if (m_DeathAnimation.valid())
+    const Foundation::Name32 death = animation->getAnimationName(kDeathAnimationHint);
+    if (death.valid())
     {
-      animation->playAnimation(m_DeathAnimation, kDeathAnimationHint, SkeletalAnimationInstance::PlaybackInfo(), false);
-      const float length = SkeletalAnimationSystem::getAnimationLength(m_DeathAnimation);
+      animation->playAnimation(death, kDeathAnimationHint, SkeletalAnimationInstance::PlaybackInfo(), false);
+      const float length = SkeletalAnimationSystem::getAnimationLength(death);
       if (length > 0.0f)
         m_Length = length;
     }
@@ -85,7 +84,6 @@ void BodyFall::stand(Skeleton& p_Skeleton)
     return;
   m_Kind = Kind::kStanding;
   m_Time = 0.0f;
-  m_DeathAnimation = Foundation::Name32::Blank;
   p_Skeleton.setBodyPose(glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(0.0f));
 }
 } // namespace Tessel::Core

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <unordered_map>
 
 namespace Tessel::Core::CombatReport
 {
@@ -23,6 +24,9 @@ struct Report
   FILE* file = nullptr;
   // A line the file did not take since it was set: the report is incomplete.
   bool failed = false;
+  // Whether each actor's movement turned it with the stick when the report last said so, by
+  // the actor's name: a movement turns until it is told otherwise.
+  std::unordered_map<uint32_t, bool> turning;
 };
 
 Report& report()
@@ -59,6 +63,12 @@ std::string lengthOf(float p_Length)
   const double length = std::fabs(p_Length) < 0.05f ? 0.0 : static_cast<double>(p_Length);
   std::snprintf(text, sizeof(text), "%.1f", length);
   return text;
+}
+
+// A place in world units, to a tenth: "<x> <y> <z>".
+std::string positionText(const glm::vec3& p_Position)
+{
+  return lengthOf(p_Position.x) + " " + lengthOf(p_Position.y) + " " + lengthOf(p_Position.z);
 }
 
 constexpr int32_t kBlockedReactions[] = {7, 9, 10};
@@ -98,6 +108,7 @@ bool setFile(const std::string& p_File)
   if (kept.file != nullptr)
     std::fclose(kept.file);
   kept.failed = false;
+  kept.turning.clear();
   kept.file = p_File.empty() ? nullptr : std::fopen(p_File.c_str(), "w");
   return p_File.empty() || kept.file != nullptr;
 }
@@ -194,10 +205,18 @@ void objectTracked(const GameObject* p_Actor, const GameObject& p_Tracked)
   write("track " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + nameOf(&p_Tracked));
 }
 
-void turnChanged(const GameObject* p_Actor, bool p_Turns, float p_TurnSmoothing)
+void turnSeen(const GameObject* p_Actor, bool p_Turns, float p_TurnSmoothing)
 {
-  if (!isEnabled())
+  if (!isEnabled() || p_Actor == nullptr)
     return;
+  {
+    Report& kept = report();
+    std::lock_guard<std::mutex> guard(kept.lock);
+    const auto said = kept.turning.try_emplace(p_Actor->getName().getHash(), true).first;
+    if (said->second == p_Turns)
+      return;
+    said->second = p_Turns;
+  }
   char smoothing[32];
   std::snprintf(smoothing, sizeof(smoothing), "%.2f", static_cast<double>(p_TurnSmoothing));
   write("turn " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + (p_Turns ? "on" : "off") + " " + smoothing);
@@ -331,26 +350,21 @@ void characterPlaced(const GameObject& p_Character, const glm::vec3& p_From)
 {
   if (!isEnabled())
     return;
-  const glm::vec3 at = p_Character.getWorldPosition();
-  write("placed " + std::to_string(frame()) + " " + nameOf(&p_Character) + " " + lengthOf(p_From.x) + " " + lengthOf(p_From.y) + " " +
-        lengthOf(p_From.z) + " " + lengthOf(at.x) + " " + lengthOf(at.y) + " " + lengthOf(at.z));
+  write("placed " + std::to_string(frame()) + " " + nameOf(&p_Character) + " " + positionText(p_From) + " " +
+        positionText(p_Character.getWorldPosition()));
 }
 
 void stoppedBySolid(const GameObject& p_Character)
 {
   if (!isEnabled())
     return;
-  const glm::vec3 at = p_Character.getWorldPosition();
-  write("stopped " + std::to_string(frame()) + " " + nameOf(&p_Character) + " " + lengthOf(at.x) + " " + lengthOf(at.y) + " " +
-        lengthOf(at.z));
+  write("stopped " + std::to_string(frame()) + " " + nameOf(&p_Character) + " " + positionText(p_Character.getWorldPosition()));
 }
 
 void bodyDown(const GameObject& p_Character, const char* p_How)
 {
   if (!isEnabled())
     return;
-  const glm::vec3 at = p_Character.getWorldPosition();
-  write("down " + std::to_string(frame()) + " " + nameOf(&p_Character) + " " + p_How + " " + lengthOf(at.x) + " " + lengthOf(at.y) +
-        " " + lengthOf(at.z));
+  write("down " + std::to_string(frame()) + " " + nameOf(&p_Character) + " " + p_How + " " + positionText(p_Character.getWorldPosition()));
 }
 } // namespace Tessel::Core::CombatReport

@@ -29,7 +29,8 @@ const rapidjson::Value* JsonListReadSerializer::next(const char* p_Kind)
 {
   if (hasFailed())
     return nullptr;
-  if (!m_List.IsArray() || m_Position >= m_List.Size())
+  m_Taken = m_List.IsArray() && m_Position < m_List.Size();
+  if (!m_Taken)
   {
     failAt(p_Kind);
     return nullptr;
@@ -39,9 +40,10 @@ const rapidjson::Value* JsonListReadSerializer::next(const char* p_Kind)
 
 void JsonListReadSerializer::failAt(const char* p_Kind)
 {
+  // Called with the entry taken (the position is past it), or with none left to take.
   if (!m_List.IsArray())
     fail("the description is no list");
-  else if (m_Position >= m_List.Size())
+  else if (!m_Taken)
     fail(Foundation::String(("the description ends at entry " + std::to_string(m_Position + 1u) + ", where " + p_Kind +
                              " was to come")
                                 .c_str()));

@@ -242,10 +242,12 @@ void Level::keepCharactersOutOfSolids() const
     GameObject* object = controller->getGameObject();
     if (object == nullptr)
       continue;
-    const float radius = controller->getCapsuleRadius() > 0.0f ? controller->getCapsuleRadius() : kStandInBodyRadius;
-    const float height = controller->m_CapsuleHeight > 0.0f ? controller->m_CapsuleHeight : kStandInBodyHeight;
+    // A controller its data gave no capsule has no body in the scene to hold.
+    const float radius = controller->getCapsuleRadius();
+    if (!(radius > 0.0f) || !(controller->m_CapsuleHeight > 0.0f))
+      continue;
     glm::vec3 bottom = object->getWorldPosition();
-    const bool against = scene->pushOutOfSolids(bottom, radius, height);
+    const bool against = scene->pushOutOfSolids(bottom, radius, controller->m_CapsuleHeight);
     if (against)
       object->setWorldPosition(bottom);
     if (against && !controller->m_AgainstSolid)

@@ -187,7 +187,7 @@ uint32_t place(const Level& p_Level)
   for (const LevelGeometry::SolidEntry& solid : content.solids)
   {
     const Foundation::Name32 material = solid.material.empty() ? Foundation::Name32::Blank : Foundation::Name32(solid.material.c_str());
-    scene->addSolidBox(solid.center, solid.size, solid.orientation, material, &p_Level);
+    scene->addSolidBox(solid.center, solid.size, solid.orientation, material, kLevelGeometryGroup, &p_Level);
     ++placed;
   }
   return placed;

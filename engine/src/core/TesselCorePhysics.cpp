@@ -85,7 +85,7 @@ void PhysicsScene::removeLevelMeshes(const Level* p_Level)
 }
 
 void PhysicsScene::addSolidBox(const glm::vec3& p_Center, const glm::vec3& p_Size, const glm::quat& p_Orientation,
-                               Foundation::Name32 p_Material, const Level* p_Level)
+                               Foundation::Name32 p_Material, uint32_t p_Group, const Level* p_Level)
 {
   // The box's twelve faces' triangles, for the rays.
   std::vector<glm::vec3> corners;
@@ -96,7 +96,7 @@ void PhysicsScene::addSolidBox(const glm::vec3& p_Center, const glm::vec3& p_Siz
   constexpr int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
   for (const auto& face : kFaces)
     corners.insert(corners.end(), {corner(face[0]), corner(face[1]), corner(face[2]), corner(face[0]), corner(face[2]), corner(face[3])});
-  addLevelMesh(std::move(corners), p_Material, 1u, p_Level);
+  addLevelMesh(std::move(corners), p_Material, p_Group, p_Level);
   std::unique_lock<std::shared_mutex> lock(m_Lock);
   m_SolidBoxes.push_back(SolidBox{p_Center, 0.5f * p_Size, glm::normalize(p_Orientation), p_Level});
 }

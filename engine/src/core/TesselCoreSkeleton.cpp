@@ -129,8 +129,13 @@ glm::vec3 Skeleton::getRootBoneWorldPosition() const
 }
 } // namespace Tessel::Core
 
+#include "TesselCoreLevel.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
 
 namespace Tessel::Core
 {
@@ -191,13 +196,80 @@ void SkeletalAnimationComponent::update(float p_Seconds)
   if (m_PostEntries.empty())
     return;
   Skeleton& skeleton = getSkeleton();
+  // Each bone starts again from its animated pose once, then takes every entry on it in turn:
+  // a rig's sweep and its tracking turn the same bone together.
+  for (const SkeletalAnimationPostEntry& entry : m_PostEntries)
+    skeleton.restoreAnimatedBoneOrientation(skeleton.getBoneIndex(entry.getBoneName()));
   for (const SkeletalAnimationPostEntry& entry : m_PostEntries)
   {
     const uint16_t bone = skeleton.getBoneIndex(entry.getBoneName());
-    if (bone == Skeleton::kNoBone)
+    if (bone != Skeleton::kNoBone)
+      skeleton.rotateBone(bone, entry.m_Rotation, 2);
+  }
+  trackLookAtTargets(p_Seconds);
+}
+
+namespace
+{
+// A rig aims along its bone's -z.
+const glm::vec3 kRigAim(0.0f, 0.0f, -1.0f);
+constexpr float kDegreesPerRadian = 57.2957795f;
+
+float yawOf(const glm::vec3& p_Direction) { return std::atan2(p_Direction.x, -p_Direction.z) * kDegreesPerRadian; }
+float pitchOf(const glm::vec3& p_Direction) { return std::asin(std::clamp(p_Direction.y, -1.0f, 1.0f)) * kDegreesPerRadian; }
+glm::vec3 directionOf(float p_Yaw, float p_Pitch)
+{
+  const float yaw = p_Yaw / kDegreesPerRadian;
+  const float pitch = p_Pitch / kDegreesPerRadian;
+  return glm::vec3(std::sin(yaw) * std::cos(pitch), std::sin(pitch), -std::cos(yaw) * std::cos(pitch));
+}
+// An angle between -180 and 180 degrees.
+float wrapped(float p_Degrees) { return p_Degrees - 360.0f * std::floor((p_Degrees + 180.0f) / 360.0f); }
+} // namespace
+
+void SkeletalAnimationComponent::trackLookAtTargets(float p_Seconds)
+{
+  const Level* level = m_LookAtEntries.empty() ? nullptr : LevelManager::getInstance()->getMainLevel();
+  if (level == nullptr)
+    return;
+  Skeleton& skeleton = getSkeleton();
+  for (const SkeletalAnimationPostEntryLookAt& look : m_LookAtEntries)
+  {
+    if (!look.m_Switches[0] || !(look.m_Speed > 0.0f) || !look.getTargetName().valid())
       continue;
-    skeleton.restoreAnimatedBoneOrientation(bone);
-    skeleton.rotateBone(bone, entry.m_Rotation, 2);
+    const uint16_t bone = skeleton.getBoneIndex(look.getBoneName());
+    SkeletalAnimationPostEntry* turn = findPostEntry(look.getEntryID());
+    const GameObject* target = level->getByName(look.getTargetName());
+    glm::vec3 from(0.0f);
+    glm::quat now(1.0f, 0.0f, 0.0f, 0.0f);
+    if (bone == Skeleton::kNoBone || turn == nullptr || target == nullptr || !skeleton.getBoneWorldPosition(bone, from) ||
+        !skeleton.getBoneWorldOrientation(bone, now))
+      continue;
+    glm::vec3 to = target->getWorldPosition();
+    if (auto* model = target->findComponent<ModelComponent>())
+    {
+      const Skeleton& theirs = *model->getSkeleton();
+      theirs.getBoneWorldPosition(theirs.getBoneIndex(look.getTargetBoneName()), to);
+    }
+    const glm::vec3 offset = to - from;
+    if (glm::length(offset) < 1e-3f)
+      continue;
+    const glm::vec3 aim = glm::normalize(now * kRigAim);
+    // Where the bone aimed without this entry's turn, and so where its start rotation aims it.
+    const glm::vec3 start = glm::normalize(look.m_StartRotation * (glm::inverse(turn->m_Rotation) * aim));
+    const glm::vec3 wanted = glm::normalize(offset);
+    const float yaw = yawOf(start) + std::clamp(wrapped(yawOf(wanted) - yawOf(start)), -look.m_AngleLimits[0], look.m_AngleLimits[0]);
+    const float pitch = std::clamp(pitchOf(wanted) - pitchOf(start), -look.m_AngleLimits[1], look.m_AngleLimits[1]) + pitchOf(start);
+    const glm::vec3 goal = directionOf(yaw, pitch);
+    const float apart = std::acos(std::clamp(glm::dot(aim, goal), -1.0f, 1.0f)) * kDegreesPerRadian;
+    if (apart < 1e-3f)
+      continue;
+    glm::vec3 axis = glm::cross(aim, goal);
+    // Straight behind: round the vertical.
+    axis = glm::length(axis) > 1e-6f ? glm::normalize(axis) : glm::vec3(0.0f, 1.0f, 0.0f);
+    const glm::quat step = glm::angleAxis(std::min(apart, look.m_Speed * std::max(p_Seconds, 0.0f)) / kDegreesPerRadian, axis);
+    turn->m_Rotation = glm::normalize(step * turn->m_Rotation);
+    skeleton.rotateBone(bone, step, 2);
   }
 }
 } // namespace Tessel::Core

@@ -223,8 +223,7 @@ void drawClockwork(ImDrawList* p_List, const UI3D::ClockworkComponent& p_Clockwo
 
 // One line of runs: text in its span's colour (else the component's), images of their set at
 // their scale times the text height, all aligned as the component says.
-void drawMarkedUpText(ImDrawList* p_List, ImFont* p_Font, float p_Size, const UI3D::ScreenRect& p_Rect,
-                      UI3D::TextComponent& p_Text, const Foundation::String& p_String, float p_Alpha)
+std::vector<TextRun> markedUpRuns(UI3D::TextComponent& p_Text, const Foundation::String& p_String)
 {
   std::vector<TextRun> runs = parseTextMarkup(p_String);
   // Button prompts show the button of the player's device, scheme and sticks.
@@ -233,15 +232,26 @@ void drawMarkedUpText(ImDrawList* p_List, ImFont* p_Font, float p_Size, const UI
     if (run.image.valid())
       run.image = p_Text.adjustInlineImage(run.image, run.imageScale);
   }
+  return runs;
+}
+
+// Each run's width at a font size: an image is a square of its scale times the text height.
+std::vector<float> markedUpWidths(ImFont* p_Font, float p_Size, const std::vector<TextRun>& p_Runs)
+{
   std::vector<float> widths;
+  for (const TextRun& run : p_Runs)
+    widths.push_back(run.image.valid() ? p_Size * std::clamp(run.imageScale, 0.0f, 8.0f)
+                                       : p_Font->CalcTextSizeA(p_Size, FLT_MAX, 0.0f, run.text.c_str()).x);
+  return widths;
+}
+
+void drawMarkedUpText(ImDrawList* p_List, ImFont* p_Font, float p_Size, const UI3D::ScreenRect& p_Rect,
+                      UI3D::TextComponent& p_Text, const std::vector<TextRun>& runs, float p_Alpha)
+{
+  const std::vector<float> widths = markedUpWidths(p_Font, p_Size, runs);
   float total = 0.0f;
-  for (const TextRun& run : runs)
-  {
-    const float width = run.image.valid() ? p_Size * std::clamp(run.imageScale, 0.0f, 8.0f)
-                                          : p_Font->CalcTextSizeA(p_Size, FLT_MAX, 0.0f, run.text.c_str()).x;
-    widths.push_back(width);
+  for (const float width : widths)
     total += width;
-  }
   const float width = p_Rect.size().x;
   float x = p_Rect.min.x;
   if (p_Text.getHorzTextAlignment() == 1u)
@@ -333,12 +343,16 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
   if (hasTextMarkup(text))
   {
     // Marked-up runs (colours, inline images) keep one line; they shrink to the width.
+    // What is measured is what is drawn (the runs and images), not the markup's own characters.
     size = std::max(size, smallest);
-    ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
-    if (p_Text.getAutoFitMode() != 0u && extent.x > width && extent.x > 0.0f && width > 0.0f)
-      size = std::max(size * width / extent.x, smallest);
+    const std::vector<TextRun> runs = markedUpRuns(p_Text, text);
+    float extent = 0.0f;
+    for (const float runWidth : markedUpWidths(font, size, runs))
+      extent += runWidth;
+    if (p_Text.getAutoFitMode() != 0u && extent > width && extent > 0.0f && width > 0.0f)
+      size = std::max(size * width / extent, smallest);
     p_Text.setLineCount(1);
-    drawMarkedUpText(p_List, sharpestFace(font, size), size, p_Rect, p_Text, text, p_Alpha);
+    drawMarkedUpText(p_List, sharpestFace(font, size), size, p_Rect, p_Text, runs, p_Alpha);
     drawnPixels = size;
   }
   else

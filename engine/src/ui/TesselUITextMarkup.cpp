@@ -156,7 +156,13 @@ std::vector<TextRun> parseTextMarkup(const Foundation::String& p_Text)
       Span span = spans.empty() ? Span() : spans.back();
       const std::string_view color = attribute(tag, "color");
       const std::string_view thick = attribute(tag, "thick");
-      bool known = !color.empty() || !thick.empty();
+      // The effect's start ("at", which the item notices give their counts) is not played: the
+      // span's text is drawn as it stands, never its tag.
+      const std::string_view start = attribute(tag, "at");
+      float startTime = 0.0f;
+      bool known = !color.empty() || !thick.empty() || !start.empty();
+      if (!start.empty())
+        known = parseFloat(start, startTime) && known;
       if (!color.empty())
         known = parseColor(color, span.color) && known;
       span.hasColor = span.hasColor || !color.empty();
