@@ -308,6 +308,11 @@ public:
   // The devices' raw keys (queueKeyEvent) reach a waiting callback the same way, their press
   // and its release then kept from the state.
   void reportScancode(uint32_t p_Code, bool p_Down);
+  // A key, mouse button or pad button of the window by its key code (Core::InputSystem's
+  // numbering): the raw key, and the actions bound to it by any of its names, as the input
+  // replay's key lines report theirs. While a key capture waits, or for a code no binding can
+  // name, only the raw key is queued (the delivery hands it to the capture).
+  void reportKeyCode(uint32_t p_KeyCode, bool p_Down);
   // The scan code of a device key code (Core::InputSystem's numbering); 0 for none.
   static uint32_t scancodeOfKeyCode(uint32_t p_KeyCode);
   // The name a binding page shows for an input: the "Interface" text of "ID_VK_" followed by
@@ -573,6 +578,9 @@ private:
   void reportPress(const ActionBinding& p_Binding, bool p_Down);
   // A key of a hold binding went down (the hold starts) or up (an unfinished hold is canceled).
   void reportHold(const ActionBinding& p_Binding, bool p_Down);
+  // The actions of the active set bound to an input by any of its names, as it goes down or up
+  // (reportInput's second half, after the raw key).
+  void reportBoundInput(const Foundation::String& p_Input, bool p_Down);
   // A key of an action's four-key binding sets the action's direction instead of pressing it;
   // false when the input is none of them.
   bool reportFourKeyInput(const ActionBinding& p_Binding, const std::function<bool(const Foundation::String&)>& p_NamesTheInput,

@@ -488,4 +488,54 @@ TEST(ActionBindingSetTest, FourKeysHeldGiveTheirActionTheSticksDirection)
   }
 }
 
+
+// A window's keys and buttons, reported by their key codes as the window reports them, reach the
+// actions bound to them by the bindings' own names as well as the raw key events, so a player at
+// a window plays as a script's key lines do; while a key capture waits only the raw key goes, for
+// the delivery to hand it to the capture.
+TEST(ActionBindingSetTest, AWindowsKeysAndButtonsReachTheirBoundActions)
+{
+  const struct
+  {
+    const char* label;
+    uint32_t keyCode;
+    const char* action;
+  } cases[] = {
+      {"a keyboard key", Next::InputSystem::getInputKeyCode("key_e"), "interact"},
+      {"a mouse button", Next::InputSystem::getInputKeyCode("MouseLeft"), "attack"},
+      {"a pad button", Next::InputSystem::getInputKeyCode("pad_a"), "jump"},
+  };
+  for (const auto& c : cases)
+  {
+    ASSERT_NE(c.keyCode, 0u) << c.label;
+    for (const bool capturing : {false, true})
+    {
+      SCOPED_TRACE(std::string(c.label) + (capturing ? ", a capture waiting" : ""));
+      Next::InputSystem input;
+      rapidjson::Document set;
+      set.Parse(R"({"actions": [{"action": "interact", "category": "world", "inputs": ["E"]},
+                                {"action": "attack", "category": "combat", "inputs": ["Mouse Left"]},
+                                {"action": "jump", "category": "movement", "inputs": ["Controller BtnA"]}]})");
+      ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("User"), true, true));
+      if (capturing)
+        input.setNextKeyNameCallback([](uint32_t, const char*) { return true; });
+      input.reportKeyCode(c.keyCode, true);
+      input.reportKeyCode(c.keyCode, false);
+      EXPECT_EQ(input.getQueuedKeyEventCount(), 2u) << "the raw key's press and release";
+      TaskDesc desc(Name32("Recording"));
+      RecordingState state(&desc);
+      input.deliverQueuedActions(&state);
+      if (capturing)
+        EXPECT_TRUE(state.received.empty());
+      else
+      {
+        ASSERT_EQ(state.received.size(), 1u);
+        EXPECT_EQ(state.received.front().action, Name32(c.action));
+      }
+      input.deliverQueuedKeyEvents(nullptr);
+      input.resetKeyStatusDataArray();
+    }
+  }
+}
+
 } // namespace

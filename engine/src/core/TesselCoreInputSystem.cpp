@@ -157,6 +157,11 @@ void InputSystem::reportInput(const Foundation::String& p_Input, bool p_Down)
   }
   if (const uint32_t keyCode = getInputKeyCode(p_Input))
     queueKeyEvent(keyCode, p_Down);
+  reportBoundInput(p_Input, p_Down);
+}
+
+void InputSystem::reportBoundInput(const Foundation::String& p_Input, bool p_Down)
+{
   // One key has several names: the menu writes the bindings' own ("E", "Mouse Left") into the
   // sets, the devices and other sets say "key_e" and "MouseLeft".
   const uint32_t scancode = getInputScancode(p_Input);
@@ -682,6 +687,15 @@ void InputSystem::reportScancode(uint32_t p_Code, bool p_Down)
   }
   if (!name.empty())
     reportInput(name, p_Down);
+}
+
+void InputSystem::reportKeyCode(uint32_t p_KeyCode, bool p_Down)
+{
+  const uint32_t scancode = scancodeOfKeyCode(p_KeyCode);
+  const Foundation::String name = scancode != 0u ? getScancodeName(scancode) : Foundation::String();
+  queueKeyEvent(p_KeyCode, p_Down);
+  if (!name.empty() && m_KeyNameCallback == nullptr && m_CapturedKeys.empty())
+    reportBoundInput(name, p_Down);
 }
 
 Foundation::String InputSystem::getKeyboardLocalizedNameFromName(const Foundation::String& p_Name, BindingImagerySize,

@@ -44,7 +44,8 @@ void offerText(const char* p_Text)
   }
 }
 
-// One window event into the input system's queues.
+// One window event into the input system's queues: keys and buttons reach the action bindings
+// as they reach the raw key events.
 void queueInputEvent(Next::InputSystem& p_Input, const SDL_Event& p_Event)
 {
   switch (p_Event.type)
@@ -57,7 +58,7 @@ void queueInputEvent(Next::InputSystem& p_Input, const SDL_Event& p_Event)
     if (p_Event.key.repeat == 0)
       if (const uint32_t code = keyCodeOfScancode(p_Event.key.keysym.scancode))
         if (!InputCapture::offerKey(code, p_Event.type == SDL_KEYDOWN))
-          p_Input.queueKeyEvent(code, p_Event.type == SDL_KEYDOWN);
+          p_Input.reportKeyCode(code, p_Event.type == SDL_KEYDOWN);
     break;
   case SDL_TEXTINPUT:
     offerText(p_Event.text.text);
@@ -67,7 +68,7 @@ void queueInputEvent(Next::InputSystem& p_Input, const SDL_Event& p_Event)
     p_Input.setLastInputDeviceType(Next::InputSystem::kKeyboardAndMouseDevice);
     if (const uint32_t code = keyCodeOfMouseButton(p_Event.button.button))
       if (!InputCapture::offerKey(code, p_Event.type == SDL_MOUSEBUTTONDOWN))
-        p_Input.queueKeyEvent(code, p_Event.type == SDL_MOUSEBUTTONDOWN);
+        p_Input.reportKeyCode(code, p_Event.type == SDL_MOUSEBUTTONDOWN);
     break;
   case SDL_MOUSEMOTION:
     p_Input.setLastInputDeviceType(Next::InputSystem::kKeyboardAndMouseDevice);
@@ -115,7 +116,7 @@ void queueInputEvent(Next::InputSystem& p_Input, const SDL_Event& p_Event)
   case SDL_CONTROLLERBUTTONUP:
     p_Input.setLastInputDeviceType(Next::InputSystem::kControllerDevice);
     if (const uint32_t code = keyCodeOfControllerButton(p_Event.cbutton.button))
-      p_Input.queueKeyEvent(code, p_Event.type == SDL_CONTROLLERBUTTONDOWN);
+      p_Input.reportKeyCode(code, p_Event.type == SDL_CONTROLLERBUTTONDOWN);
     break;
   case SDL_CONTROLLERAXISMOTION:
   {
@@ -133,7 +134,7 @@ void queueInputEvent(Next::InputSystem& p_Input, const SDL_Event& p_Event)
       const bool down = positive ? value > kHalfWay : value < -kHalfWay;
       const bool wasDown = InputSystem::getKeyStatusArray()[code] > 0.5f;
       if (down != wasDown)
-        p_Input.queueKeyEvent(code, down);
+        p_Input.reportKeyCode(code, down);
     }
     break;
   }
