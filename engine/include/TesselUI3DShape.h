@@ -410,6 +410,11 @@ public:
 
   static constexpr float kLinePixels = 18.0f;
   static constexpr float kScrollPixelsPerSecond = 30.0f;
+  // The entry styles the drawing tells apart (ListEntry::style): a section's header and an empty
+  // spacer line; every other style is a row. Headers take their own colour.
+  static constexpr int32_t kStyleHeader = 0;
+  static constexpr int32_t kStyleSpacer = 3;
+  static inline const glm::vec4 kHeaderColor{0.54f, 0.81f, 0.88f, 1.0f};
   static inline const Foundation::Name32 EventListFinished{0x4240E1E9u};
 
   // One entry: an id, its text and two integers the list keeps for the game (its style and

@@ -122,6 +122,48 @@ TEST(StandInUiLayout, MarkedUpTextsFitByWhatTheyDraw)
   EXPECT_LE(narrow.width, 81);
 }
 
+// A scrolling list laid out for 1920 x 1080 drawn at 640 x 360: its lines are no smaller than the
+// size that reads there (its own 18 pixels would be 6), a section's header stands centred above
+// the rows, which start at the list's left edge, and a spacer draws nothing.
+TEST(StandInUiLayout, ListLinesReadAndTheirHeadersStandCentred)
+{
+  const std::string json = R"({"name": "list_sheet", "components": [{"type": "Sheet", "nativeResolution": [1920, 1080],
+    "scaleType": 1, "scaleMode": 2}], "children": [
+    {"name": "list", "logicalName": "list", "size": [0, 1500, 0, 600], "components": [{"type": "TextList", "color": [1, 1, 1, 1]}]}]})";
+  Tessel::Foundation::String error;
+  std::unique_ptr<Tessel::UI3D::Shape> sheet(
+      Tessel::UI3D::SheetReader::readText(json.data(), json.size(), Tessel::Foundation::String("list.sheet.json"), error));
+  ASSERT_NE(sheet, nullptr) << error.c_str();
+  Tessel::UI3D::Shape* shape = sheet->getChildShapeByLogicalName(Tessel::Foundation::Name32("list"));
+  ASSERT_NE(shape, nullptr);
+  auto* list = shape->getComponentByName<Tessel::UI3D::TextListComponent>();
+  ASSERT_NE(list, nullptr);
+  using Entry = Tessel::UI3D::TextListComponent::ListEntry;
+  list->addElement(Entry{Tessel::Foundation::Name32(), "", Tessel::UI3D::TextListComponent::kStyleSpacer, 1});
+  list->addElement(Entry{Tessel::Foundation::Name32(), "General", Tessel::UI3D::TextListComponent::kStyleHeader, 1});
+  list->addElement(Entry{Tessel::Foundation::Name32(), "Time:   0:00:01", 1, 1});
+  TesselEngineTest::ImGuiFrame frame(ImVec2(640.0f, 360.0f));
+  const int first = frame.list()->VtxBuffer.Size;
+  Tessel::UI::Rendering::drawShapeTree(frame.list(), *sheet, glm::vec2(640.0f, 360.0f));
+  // The glyph quads (four vertices each) of the two lines, told apart by their height on screen.
+  const Tessel::UI3D::ScreenRect rect = shape->getScreenRect(glm::vec2(640.0f, 360.0f));
+  float headerLeft = 1e9f, rowLeft = 1e9f, headerTop = 1e9f, rowTop = 1e9f;
+  for (int i = first; i + 3 < frame.list()->VtxBuffer.Size; i += 4)
+  {
+    const ImVec2 corner = frame.list()->VtxBuffer[i].pos;
+    const bool header = corner.y < rect.min.y + 2.0f * 8.0f - 0.5f;
+    (header ? headerLeft : rowLeft) = std::min(header ? headerLeft : rowLeft, corner.x);
+    (header ? headerTop : rowTop) = std::min(header ? headerTop : rowTop, corner.y);
+  }
+  ASSERT_LT(rowTop, 1e9f) << "no row was drawn";
+  ASSERT_LT(headerTop, 1e9f) << "no header was drawn";
+  // The spacer's line above the header, then one line a entry.
+  EXPECT_GE(headerTop, rect.min.y + 8.0f - 0.5f);
+  EXPECT_GE(rowTop - headerTop, 8.0f - 0.5f);
+  EXPECT_NEAR(rowLeft, rect.min.x, 1.5f);
+  EXPECT_GT(headerLeft, rect.min.x + rect.size().x * 0.3f);
+}
+
 // A text drawn at a few pixels samples glyphs rasterized near that size: drawn from the large
 // glyphs scaled down, its strokes thin out until it no longer reads. Each glyph quad's height on
 // the screen is compared with the height of its glyph in the font atlas.

@@ -82,7 +82,8 @@ grep -q "$window" walking.txt && fail "the hatch's window opened before the play
 grep -q "$window" window.txt || fail "starting the hatch's hold at the hatch did not open its window"
 grep -q "$window" crash_end.txt && fail "letting go inside the window did not close it"
 expect_shown_texts radio.txt crash_end.txt
-# The pick report's camera lines come with the pictures, which the second run does not take.
+# The pick report's camera lines come with the pictures, which the second run does not take; the
+# radio's line reads on the second run's picture of its frame.
 expect_alike crash_end.txt "$1" --headless --gamemode ScriptedCrash --frames 194 --input-script "$2" \
-  --combat-report crash_combat.txt
+  --combat-report crash_combat.txt --legible-at 94
 exit 0

@@ -221,7 +221,9 @@ PRESET
 # (with_cheap_preset). No report the test wrote shows a text the string tables lack
 # (expect_written_texts), at either size: the frames the first run reported on the way too.
 # The texts of the second run's last frame read on its picture (expect_legible), unless its
-# screen is one that does not read yet (legibility_open).
+# screen is one that does not read yet (legibility_open); so do those of each frame named by
+# "--legible-at <frame>" (a screen the run shows on its way), which the second run pictures and
+# reports at 640 x 360 only.
 # $output keeps the first run's log, $alike_output has the second's.
 expect_alike() {
   alike_report=$1 alike_vantrel=$2
@@ -229,7 +231,7 @@ expect_alike() {
   expect_written_texts
   shift 2
   alike_first=$output
-  alike_combat= alike_picks= alike_shots=
+  alike_combat= alike_picks= alike_shots= alike_legible_at=
   alike_left=$#
   while [ "$alike_left" -gt 0 ]; do
     case $1 in
@@ -245,6 +247,11 @@ expect_alike() {
         ;;
       --screenshot-at)
         alike_shots="$alike_shots $2"
+        shift 2
+        alike_left=$((alike_left - 2))
+        ;;
+      --legible-at)
+        alike_legible_at="$alike_legible_at $2"
         shift 2
         alike_left=$((alike_left - 2))
         ;;
@@ -266,6 +273,10 @@ expect_alike() {
       set -- "$@" --screenshot-at "$alike_shot.640x360.png"
     done
   fi
+  for alike_frame in $alike_legible_at; do
+    set -- "$@" --screenshot-at "$alike_frame:$alike_report.at$alike_frame.png" \
+      --shape-report-at "$alike_frame:$alike_report.at$alike_frame.txt"
+  done
   alike_started=$(date +%s)
   output=$(with_cheap_preset "$alike_vantrel" "$@" --size 640x360 --shape-report "$alike_report.640x360" \
     --screenshot "$alike_report.640x360.png" 2>&1)
@@ -287,6 +298,9 @@ expect_alike() {
   else
     echo "$alike_report: the screen of its last frame does not read yet; not checked (legibility_open)"
   fi
+  for alike_frame in $alike_legible_at; do
+    expect_legible "$alike_report.at$alike_frame.png" "$alike_report.at$alike_frame.txt"
+  done
   if [ -n "$alike_combat" ] && ! cmp -s "$alike_combat" "$alike_combat.640x360"; then
     diff "$alike_combat" "$alike_combat.640x360" | head -n 20
     echo "the combat at 640 x 360 differs from $alike_combat"

@@ -384,15 +384,20 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
   g_DrawnTexts[&p_Shape] = drawn;
 }
 
+// The list's lines are never smaller than the size that reads at the screen's height; the list
+// scrolls by its own lines, so its offset moves the entries by as many of the drawn lines. An
+// entry's style says what it is: a section's header (0) stands centred in the header colour, a
+// spacer (3) is an empty line, any other is a row from the left.
 void drawTextList(ImDrawList* p_List, const UI3D::TextListComponent& p_Lines, const UI3D::ScreenRect& p_Rect, float p_Alpha,
-                  float p_Pixels)
+                  float p_Pixels, float p_ScreenHeight)
 {
   ImFont* font = findFont(p_Lines.getFontOverride(), Foundation::Name32());
   if (font == nullptr)
     return;
-  const float size = UI3D::TextListComponent::kLinePixels * p_Pixels;
-  if (!(size > 0.0f))
+  const float listed = UI3D::TextListComponent::kLinePixels * p_Pixels;
+  if (!(listed > 0.0f))
     return;
+  const float size = std::max(listed, TextLayout::smallestPixels(p_ScreenHeight));
   font = sharpestFace(font, size);
   p_List->PushClipRect(toIm(p_Rect.min), toIm(p_Rect.max), true);
   float y = p_Rect.min.y;
@@ -402,11 +407,19 @@ void drawTextList(ImDrawList* p_List, const UI3D::TextListComponent& p_Lines, co
     y += size;
   }
   // The entries scroll up below the fixed lines.
-  y -= p_Lines.getScrollOffset();
+  y -= p_Lines.getScrollOffset() / UI3D::TextListComponent::kLinePixels * size;
   for (const UI3D::TextListComponent::ListEntry& entry : p_Lines.getElements())
   {
-    if (y + size >= p_Rect.min.y && y <= p_Rect.max.y && !entry.text.empty())
-      p_List->AddText(font, size, ImVec2(p_Rect.min.x, y), toColor(p_Lines.getColor(), p_Alpha), entry.text.c_str());
+    if (y + size >= p_Rect.min.y && y <= p_Rect.max.y && !entry.text.empty() &&
+        entry.style != UI3D::TextListComponent::kStyleSpacer)
+    {
+      const bool header = entry.style == UI3D::TextListComponent::kStyleHeader;
+      float x = p_Rect.min.x;
+      if (header)
+        x += std::max(0.0f, (p_Rect.size().x - font->CalcTextSizeA(size, FLT_MAX, 0.0f, entry.text.c_str()).x) * 0.5f);
+      const glm::vec4 colour = header ? UI3D::TextListComponent::kHeaderColor : p_Lines.getColor();
+      p_List->AddText(font, size, ImVec2(x, y), toColor(colour, p_Alpha), entry.text.c_str());
+    }
     y += size;
   }
   p_List->PopClipRect();
@@ -560,7 +573,7 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
                                 ImVec2(max.x - side * 0.25f, max.y - side * 0.25f), toColor(glm::vec4(1.0f), alpha));
       }
       else if (auto* list = dynamic_cast<UI3D::TextListComponent*>(component))
-        drawTextList(p_List, *list, rect, alpha, pixels);
+        drawTextList(p_List, *list, rect, alpha, pixels, p_ScreenSize.y);
       else if (auto* line = dynamic_cast<UI3D::LineConnectionComponent*>(component))
         drawLineConnection(p_List, *line, p_Shape, p_ScreenSize, alpha, pixels);
       else if (auto* effect = dynamic_cast<UI3D::ParticleEffectComponent*>(component))
