@@ -20,10 +20,12 @@ struct Region
   int32_t x0, y0, x1, y1;
 };
 // The fog volume's and the glass sphere's screen regions at 320 x 180, and the ground in front of
-// the meshes.
+// the meshes right of the small ball: the ground round the ball and its shadow (x 100 to 130)
+// differs between two runs of one scene when the machine is loaded (by up to 0.55 over the whole
+// front band), so it is no steady ground to compare.
 constexpr Region kFogRegion = {125, 75, 200, 96};
 constexpr Region kGlassRegion = {151, 107, 167, 125};
-constexpr Region kFrontGround = {80, 140, 240, 176};
+constexpr Region kFrontGround = {140, 140, 240, 176};
 
 class PassScreenshotTest : public Tessel::Renderer::Testing::HostScreenshotTest
 {
