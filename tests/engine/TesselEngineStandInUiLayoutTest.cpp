@@ -124,7 +124,8 @@ TEST(StandInUiLayout, MarkedUpTextsFitByWhatTheyDraw)
 
 // A scrolling list laid out for 1920 x 1080 drawn at 640 x 360: its lines are no smaller than the
 // size that reads there (its own 18 pixels would be 6), a section's header stands centred above
-// the rows, which start at the list's left edge, and a spacer draws nothing.
+// the rows, which start at the list's left edge, and a spacer leaves a line's gap above its
+// header.
 TEST(StandInUiLayout, ListLinesReadAndTheirHeadersStandCentred)
 {
   const std::string json = R"({"name": "list_sheet", "components": [{"type": "Sheet", "nativeResolution": [1920, 1080],

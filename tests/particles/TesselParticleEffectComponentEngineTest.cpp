@@ -32,6 +32,20 @@ class ShippedDefinitionsFixture : public InstanceFixture
 {
 protected:
   ShippedDefinitionsFixture() { m_EmitterCapacity = 32u; }
+
+  // The shipped default effect and the manager files it draws on, copied into the fixture's root
+  // and loaded as the game loads its definitions.
+  Ref loadShippedDefaultEffect()
+  {
+    namespace fs = std::filesystem;
+    fs::create_directories(m_Root + "particle_effects");
+    fs::copy_file("particle_effects/default_sparks.effect.json", m_Root + "particle_effects/default_sparks.effect.json");
+    fs::create_directories(m_Root + "mgr");
+    for (const char* file : {"EmitterManager.json", "ForceFieldManager.json", "VectorFieldManager.json"})
+      fs::copy_file(std::string("mgr/") + file, m_Root + "mgr/" + file);
+    PS::loadDefinitions();
+    return PS::ParticleFX::Pool::findObjectByName(Name32("default_sparks"), false);
+  }
 };
 using EffectSpawnTest = WithEngine<ShippedDefinitionsFixture>;
 
@@ -153,16 +167,7 @@ TEST_F(VectorFieldEffectComponentTest, ChangesReachTheComponentsWithTheirRecreat
 
 TEST_F(EffectSpawnTest, DefaultEffectSpawnsOneInstancePerMemberAndLeavesWithItsObject)
 {
-  namespace fs = std::filesystem;
-  fs::create_directories(m_Root + "particle_effects");
-  fs::copy_file("particle_effects/default_sparks.effect.json", m_Root + "particle_effects/default_sparks.effect.json");
-  for (const char* file : {"EmitterManager.json", "ForceFieldManager.json", "VectorFieldManager.json"})
-  {
-    fs::create_directories(m_Root + "mgr");
-    fs::copy_file(std::string("mgr/") + file, m_Root + "mgr/" + file);
-  }
-  PS::loadDefinitions();
-  const auto effect = PS::ParticleFX::Pool::findObjectByName(Name32("default_sparks"), false);
+  const Ref effect = loadShippedDefaultEffect();
   ASSERT_TRUE(effect.valid());
   makeMemberMeshes(effect);
 
@@ -199,14 +204,7 @@ TEST_F(EffectSpawnTest, DefaultEffectSpawnsOneInstancePerMemberAndLeavesWithItsO
 
 TEST_F(EffectSpawnTest, TheComponentsEmissionRateFactorReachesItsEmitterInstances)
 {
-  namespace fs = std::filesystem;
-  fs::create_directories(m_Root + "particle_effects");
-  fs::copy_file("particle_effects/default_sparks.effect.json", m_Root + "particle_effects/default_sparks.effect.json");
-  fs::create_directories(m_Root + "mgr");
-  for (const char* file : {"EmitterManager.json", "ForceFieldManager.json", "VectorFieldManager.json"})
-    fs::copy_file(std::string("mgr/") + file, m_Root + "mgr/" + file);
-  PS::loadDefinitions();
-  const auto effect = PS::ParticleFX::Pool::findObjectByName(Name32("default_sparks"), false);
+  const Ref effect = loadShippedDefaultEffect();
   ASSERT_TRUE(effect.valid());
   makeMemberMeshes(effect);
 
@@ -233,14 +231,7 @@ TEST_F(EffectSpawnTest, TheComponentsEmissionRateFactorReachesItsEmitterInstance
 // reaches them as their opacity.
 TEST_F(EffectSpawnTest, ParticleLetterTheComponentsEmitterSwitchAndOpacityReachItsEmitterInstances)
 {
-  namespace fs = std::filesystem;
-  fs::create_directories(m_Root + "particle_effects");
-  fs::copy_file("particle_effects/default_sparks.effect.json", m_Root + "particle_effects/default_sparks.effect.json");
-  fs::create_directories(m_Root + "mgr");
-  for (const char* file : {"EmitterManager.json", "ForceFieldManager.json", "VectorFieldManager.json"})
-    fs::copy_file(std::string("mgr/") + file, m_Root + "mgr/" + file);
-  PS::loadDefinitions();
-  const auto effect = PS::ParticleFX::Pool::findObjectByName(Name32("default_sparks"), false);
+  const Ref effect = loadShippedDefaultEffect();
   ASSERT_TRUE(effect.valid());
   makeMemberMeshes(effect);
 
@@ -388,16 +379,7 @@ TEST_F(EffectSpawnTest, LevelContentSkipsWhatItCannotPlace)
 // which it would never act on them; the next update carries that placement into the world.
 TEST_F(EffectSpawnTest, ParticlesEveryFieldOfAnEffectSpawnedWithoutANodeStandsWhereItsDefinitionStands)
 {
-  namespace fs = std::filesystem;
-  fs::create_directories(m_Root + "particle_effects");
-  fs::copy_file("particle_effects/default_sparks.effect.json", m_Root + "particle_effects/default_sparks.effect.json");
-  for (const char* file : {"EmitterManager.json", "ForceFieldManager.json", "VectorFieldManager.json"})
-  {
-    fs::create_directories(m_Root + "mgr");
-    fs::copy_file(std::string("mgr/") + file, m_Root + "mgr/" + file);
-  }
-  PS::loadDefinitions();
-  const auto effect = PS::ParticleFX::Pool::findObjectByName(Name32("default_sparks"), false);
+  const Ref effect = loadShippedDefaultEffect();
   ASSERT_TRUE(effect.valid());
   makeMemberMeshes(effect);
   ASSERT_FALSE(PS::ParticleFX::getForceFields(effect).empty());

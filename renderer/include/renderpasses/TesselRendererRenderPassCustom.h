@@ -1,6 +1,9 @@
 #pragma once
 // The "Custom" pass type: a pass whose draw commands come from a callback its user installs by
-// the pass's name. A pass without a callback records nothing but its region and timings.
+// the pass's name. A pass switched off, drawing to a window that is not presented, or without a
+// callback calls no callback and records no render pass, yet still opens and closes its
+// debug-marker region, both GPU timestamps and its CPU timing, so every frame capture and timing
+// table lists it.
 
 #include "TesselRendererRenderPassData.h"
 
