@@ -25,13 +25,7 @@ log_context="game state\|error\|Input script"
 run_game() {
   frames=$1 input=$2 at=$3 last=$4
   shift 4
-  output=$("$vantrel" --headless --size 320x180 --frames "$frames" --input-script "$input" --screenshot-at "$at" --screenshot "$last" "$@" 2>&1)
-  status=$?
-  if [ "$status" -ne 0 ]; then
-    printf '%s\n' "$output" | tail -n 20
-    echo "vantrel exited with $status"
-    exit 1
-  fi
+  run_program "$vantrel" --headless --size 320x180 --frames "$frames" --input-script "$input" --screenshot-at "$at" --screenshot "$last" "$@"
   for picture in "${at#*:}" "$last"; do
     if [ "$(head -c 4 "$picture" 2>/dev/null | od -An -c | tr -d ' \n')" != "211PNG" ]; then
       echo "no PNG screenshot was written to $picture"

@@ -16,14 +16,9 @@
 # Runs in a temporary copy of data/.
 # Usage: VTShippedPlayArenas.sh <vantrel>
 set -u
-output=$("$1" --headless --gamemode Arenas --size 160x90 --frames 600 --combat-report arenas_combat.txt \
-  --pick-report arenas_pick.txt --screenshot-at 30:arenas_30.png --screenshot-at 45:arenas_45.png 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-  printf '%s\n' "$output" | tail -n 20
-  echo "vantrel exited with $status"
-  exit 1
-fi
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+run_program "$1" --headless --gamemode Arenas --size 160x90 --frames 600 --combat-report arenas_combat.txt \
+  --pick-report arenas_pick.txt --screenshot-at 30:arenas_30.png --screenshot-at 45:arenas_45.png
 missing=0
 for family in aggressive passive combatprototype combatlimbsprototype agile heavy workerranged roboticdog nanomass \
   securityagile hazardfire zombie android statue governmentpatrol newgovernmentpatrol hunter scavenger nanobeast robot \

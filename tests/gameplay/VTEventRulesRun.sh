@@ -14,14 +14,8 @@
 set -u
 log_context="MainGameState\|not handled\|error\|Input script"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-output=$("$1" --headless --size 320x180 --frames 180 --gamemode EventRules --screenshot event_rules.png \
-  --shape-report event_rules_shapes.txt --input-script "$2" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-  printf '%s\n' "$output" | tail -n 20
-  echo "vantrel exited with $status"
-  exit 1
-fi
+run_program "$1" --headless --size 320x180 --frames 180 --gamemode EventRules --screenshot event_rules.png \
+  --shape-report event_rules_shapes.txt --input-script "$2"
 printf '%s\n' "$output" | grep -q "MainGameState activated: Frameindex: " || fail "the log lacks the activation of \"Main\""
 if printf '%s\n' "$output" | grep -q "ASSERTION FAILED"; then
   fail "the run hit a failed assertion"

@@ -17,14 +17,8 @@ set -u
 enemy="Time dilation: the gameplay clock runs at 0.3 for 5 s"
 terminal="Time dilation: the gameplay clock runs at 0.5 for 1 s"
 play() {
-  output=$("$1" --headless --size 160x90 --frames 70 --gamemode EventRules --input-script "$2" --shape-report dilation.shapes \
-    --pick-report dilation.picks 2>&1)
-  status=$?
-  if [ "$status" -ne 0 ]; then
-    printf '%s\n' "$output" | tail -n 20
-    echo "vantrel exited with $status"
-    exit 1
-  fi
+  run_program "$1" --headless --size 160x90 --frames 70 --gamemode EventRules --input-script "$2" --shape-report dilation.shapes \
+    --pick-report dilation.picks
   if printf '%s\n' "$output" | grep -q "ASSERTION FAILED\|not handled yet\|trigger volume .* names no object"; then
     printf '%s\n' "$output" | grep "ASSERTION FAILED\|not handled yet\|trigger volume" | head -n 10
     echo "the run hit a failed assertion or an event that reached no rule or object"

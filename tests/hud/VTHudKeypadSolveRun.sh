@@ -13,14 +13,8 @@ set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 frames=156
 run() {
-  output=$("$1" --headless --gamemode UIDemo --frames "$frames" --size 320x180 --input-script "$2" --screenshot "$3" \
-    --pick-report "$4" --shape-report "$4.shapes" 2>&1)
-  status=$?
-  if [ "$status" -ne 0 ]; then
-    printf '%s\n' "$output" | tail -n 20
-    echo "vantrel exited with $status"
-    exit 1
-  fi
+  run_program "$1" --headless --gamemode UIDemo --frames "$frames" --size 320x180 --input-script "$2" --screenshot "$3" \
+    --pick-report "$4" --shape-report "$4.shapes"
   if [ "$(head -c 4 "$3" 2>/dev/null | od -An -c | tr -d ' \n')" != "211PNG" ]; then
     echo "no PNG screenshot was written to $3"
     exit 1

@@ -6,15 +6,10 @@
 # keyboard; both runs exit 0 and their pictures differ.
 # Runs in a temporary copy of data/. Usage: VTHudLeftStepsEngineSheetsRun.sh <vantrel>
 set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
 run() {
   printf '{\n  "startLevel": "ui_demo",\n  "state": "%s"\n}\n' "$2" > "gamemodes/EngineSheet$2.gamemode.json"
-  output=$("$1" --headless --gamemode "EngineSheet$2" --frames 5 --size 320x180 --screenshot "$2.png" --shape-report "$2.shapes" 2>&1)
-  status=$?
-  if [ "$status" -ne 0 ]; then
-    printf '%s\n' "$output" | tail -n 20
-    echo "vantrel exited with $status"
-    exit 1
-  fi
+  run_program "$1" --headless --gamemode "EngineSheet$2" --frames 5 --size 320x180 --screenshot "$2.png" --shape-report "$2.shapes"
   if [ ! -f "$2.shapes" ] || [ "$(head -c 4 "$2.png" 2>/dev/null | od -An -c | tr -d ' \n')" != "211PNG" ]; then
     echo "the run with $2 wrote no shape report or no PNG"
     exit 1

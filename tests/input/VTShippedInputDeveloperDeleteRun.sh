@@ -13,13 +13,7 @@ store=bin/OfflineData.bin
 for message in tutorial_rules_read_messages tutorial_rules_rate_messages hint_rules_centre; do
   grep -q "$message" "$store" || { echo "the shipped offline data lacks $message"; exit 1; }
 done
-output=$("$1" --headless --message-developer --gamemode GameplayRules --size 1280x720 --frames 24 --input-script "$2" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-  printf '%s\n' "$output" | tail -n 20
-  echo "vantrel exited with $status"
-  exit 1
-fi
+run_program "$1" --headless --message-developer --gamemode GameplayRules --size 1280x720 --frames 24 --input-script "$2"
 expect_no_assertion
 expect_absent "Could not write offline" "the offline message data was not written"
 if grep -q "tutorial_rules_read_messages" "$store"; then

@@ -21,11 +21,9 @@ set -u
 log_context="game state\|error\|menu\|bind"
 row="^ID_GUI_INPUT_MAPPING_INTERACT14/ID_GUI_INPUT_MAPPING_INTERACT14_value value"
 rm -f userbindings.json
-output=$("$1" --headless --size 320x180 --frames 425 --input-script "$2" --screenshot-at 200:main_page.png \
+run_program "$1" --headless --size 320x180 --frames 425 --input-script "$2" --screenshot-at 200:main_page.png \
   --screenshot-at 240:credits.png --shape-report-at 240:credits.txt --shape-report-at 340:credits_left.txt \
-  --shape-report-at 376:before.txt --shape-report-at 400:bound.txt --shape-report stored.txt 2>&1)
-status=$?
-[ "$status" -eq 0 ] || { printf '%s\n' "$output" | tail -n 20; echo "vantrel exited with $status"; exit 1; }
+  --shape-report-at 376:before.txt --shape-report-at 400:bound.txt --shape-report stored.txt
 expect_no_assertion
 expect_once "Pushing game state 'CreditsGameState'" "the credits were pushed more than once"
 for text in "Credits" "Vantrel" "Thank you for playing"; do

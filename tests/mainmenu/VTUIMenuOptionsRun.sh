@@ -14,13 +14,7 @@ set -u
 run_menu() {
   frames=$1 picture=$2 report=$3
   shift 3
-  output=$("$vantrel" --headless --size 320x180 --frames "$frames" --screenshot "$picture" --shape-report "$report" "$@" 2>&1)
-  status=$?
-  if [ "$status" -ne 0 ]; then
-    printf '%s\n' "$output" | tail -n 20
-    echo "vantrel exited with $status"
-    exit 1
-  fi
+  run_program "$vantrel" --headless --size 320x180 --frames "$frames" --screenshot "$picture" --shape-report "$report" "$@"
   if [ "$(head -c 4 "$picture" 2>/dev/null | od -An -c | tr -d ' \n')" != "211PNG" ]; then
     echo "no PNG screenshot was written to $picture"
     exit 1

@@ -17,14 +17,8 @@ set -u
 log_context="MainGameState\|Player Position\|error"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 cat "$2" "$3" > key_driven_run.input || exit 1
-output=$("$1" --headless --size 160x90 --gamemode KeyDriven --frames 700 --input-script key_driven_run.input --screenshot key_driven.png \
-  --shape-report key_driven_shapes.txt --combat-report key_driven_combat.txt 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-  printf '%s\n' "$output" | tail -n 20
-  echo "vantrel exited with $status"
-  exit 1
-fi
+run_program "$1" --headless --size 160x90 --gamemode KeyDriven --frames 700 --input-script key_driven_run.input --screenshot key_driven.png \
+  --shape-report key_driven_shapes.txt --combat-report key_driven_combat.txt
 printf '%s\n' "$output" | grep -q "MainGameState activated: Frameindex: " || fail "the log lacks the activation of \"Main\""
 positions=$(printf '%s\n' "$output" | grep -o "Player Position: ([^)]*)" | sort -u | wc -l)
 [ "$positions" -ge 2 ] || fail "the position key printed $positions different positions, not two"

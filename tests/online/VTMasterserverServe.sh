@@ -37,13 +37,7 @@ stop_server() {
 run_online() {
   game=$1
   shift
-  output=$("$game" --headless --masterserver "127.0.0.1:$port" "$@" 2>&1)
-  status=$?
-  if [ "$status" -ne 0 ]; then
-    printf '%s\n' "$output" | tail -n 20
-    echo "vantrel exited with $status"
-    exit 1
-  fi
+  run_program "$game" --headless --masterserver "127.0.0.1:$port" "$@"
   expect_no_assertion
   if printf '%s\n' "$output" | grep -q "Master server 127.0.0.1:$port:"; then
     printf '%s\n' "$output" | grep "Master server"

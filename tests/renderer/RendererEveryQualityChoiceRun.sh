@@ -13,13 +13,7 @@ log_context="error\|menu"
 run_game() {
   frames=$1
   shift
-  output=$("$vantrel" --headless --size 320x180 --frames "$frames" --screenshot last.png "$@" 2>&1)
-  status=$?
-  if [ "$status" -ne 0 ]; then
-    printf '%s\n' "$output" | tail -n 20
-    echo "vantrel exited with $status"
-    exit 1
-  fi
+  run_program "$vantrel" --headless --size 320x180 --frames "$frames" --screenshot last.png "$@"
   expect_no_assertion
 }
 

@@ -17,13 +17,7 @@ vantrel=$1 input=$2
 run_menu() {
   frames=$1 report=$2
   shift 2
-  output=$("$vantrel" --headless --size 320x180 --frames "$frames" --input-script "$input" --shape-report-at "245:$report" "$@" 2>&1)
-  status=$?
-  if [ "$status" -ne 0 ]; then
-    printf '%s\n' "$output" | tail -n 20
-    echo "vantrel exited with $status"
-    exit 1
-  fi
+  run_program "$vantrel" --headless --size 320x180 --frames "$frames" --input-script "$input" --shape-report-at "245:$report" "$@"
   expect_no_assertion
 }
 

@@ -3,18 +3,25 @@
 # with the reason when they fail.
 log_context=${log_context:-"game state\|notification\|menu\|error"}
 
+# run_program <program> [arguments...]: runs a headless game or host and keeps its log in
+# $output and its exit status in $status; a run that fails ends the check with the log's last
+# lines, since later checks would only report what a crashed run did not write.
+run_program() {
+  output=$("$@" 2>&1)
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    printf '%s\n' "$output" | tail -n 20
+    echo "$(basename "$1") exited with $status"
+    exit 1
+  fi
+}
+
 # run_vantrel <vantrel> <WxH> <frames> <input script> <frame:picture> <last picture> [options...]
 run_vantrel() {
   vantrel=$1 size=$2 frames=$3 input=$4 at=$5 last=$6
   shift 6
-  output=$("$vantrel" --headless --gamemode UIDemo --frames "$frames" --size "$size" --input-script "$input" \
-    --screenshot-at "$at" --screenshot "$last" "$@" 2>&1)
-  status=$?
-  if [ "$status" -ne 0 ]; then
-    printf '%s\n' "$output" | tail -n 20
-    echo "vantrel exited with $status"
-    exit 1
-  fi
+  run_program "$vantrel" --headless --gamemode UIDemo --frames "$frames" --size "$size" --input-script "$input" \
+    --screenshot-at "$at" --screenshot "$last" "$@"
   for picture in "${at#*:}" "$last"; do
     if [ "$(head -c 4 "$picture" 2>/dev/null | od -An -c | tr -d ' \n')" != "211PNG" ]; then
       echo "no PNG screenshot was written to $picture"
