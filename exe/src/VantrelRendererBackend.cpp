@@ -391,6 +391,7 @@ bool initRenderer(bool p_Headless)
   WorldMaterials::create();
   ModelInstances::setEnabled(!g_Capture.noModels);
   LevelGeometry::setMeshesEnabled(!g_Capture.noModels);
+  Tessel::UI::Rendering::recordDrawnTexts(!g_Capture.shapeReport.empty() || !g_Capture.shapeReportsAt.empty());
   RendererCamera::create();
   Tessel::Renderer::ScreenshotManager::ms_RenderFrameFunction = &renderFrameWithUi;
   g_FrameTimes.start();

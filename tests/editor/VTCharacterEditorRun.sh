@@ -14,7 +14,10 @@
 # the editor's sheets is left (the shape report of the last frame), and the pick report shows the
 # hero inside the exit volume of "ui_demo" in the frame it fired. The run fails no assertion and
 # sets no property a shape lacks, and it plays alike at 640 x 360 (the editor input alone is
-# played so by the screens' sizes run).
+# played so by the screens' sizes run), where the loading screen in front of "city_center" reads
+# at frame 560: the level's title, the hint and "Loading..." over its background; in the last
+# frame the screen, fading in again before it goes, covers the level's HUD, none of which shows
+# through.
 # Runs in a temporary copy of data/.
 # Usage: VTCharacterEditorRun.sh <vantrel> <editor input> <level input> <picture check>
 set -u
@@ -95,4 +98,5 @@ if ! grep "^trigger 600 ui_demo_exit EventLevelExit " level_picks.txt |
 fi
 # Every text the run showed is in the string tables.
 expect_shown_texts level_shapes.txt
-expect_alike level_shapes.txt "$vantrel" --headless --frames 600 --input-script "$3"
+expect_alike level_shapes.txt "$vantrel" --headless --frames 600 --input-script "$3" --legible-at 560 \
+  --legible-behind sheet_loading_screen_bg

@@ -17,6 +17,14 @@ namespace
 {
 using namespace Tessel::UI::TextLayout;
 
+// Asks the frames to keep what their texts drew, as a run that reports its shapes does, while
+// it lives.
+struct RecordedTexts
+{
+  RecordedTexts() { Tessel::UI::Rendering::recordDrawnTexts(true); }
+  ~RecordedTexts() { Tessel::UI::Rendering::recordDrawnTexts(false); }
+};
+
 // Every character half the font size wide: widths are easy to reckon.
 float halfWidths(const std::string& p_Line, float p_Pixels)
 {
@@ -107,6 +115,7 @@ TEST(StandInUiLayout, MarkedUpTextsFitByWhatTheyDraw)
   std::unique_ptr<Tessel::UI3D::Shape> sheet(
       Tessel::UI3D::SheetReader::readText(json.data(), json.size(), Tessel::Foundation::String("markup.sheet.json"), error));
   ASSERT_NE(sheet, nullptr) << error.c_str();
+  const RecordedTexts recorded;
   TesselEngineTest::ImGuiFrame frame(ImVec2(640.0f, 360.0f));
   Tessel::UI::Rendering::drawShapeTree(frame.list(), *sheet, glm::vec2(640.0f, 360.0f));
   const auto drawn = [&](const char* p_Name) {
@@ -120,6 +129,37 @@ TEST(StandInUiLayout, MarkedUpTextsFitByWhatTheyDraw)
   EXPECT_LT(narrow.pixels, 16.0f);
   EXPECT_GT(narrow.pixels, 8.0f);
   EXPECT_LE(narrow.width, 81);
+}
+
+// A frame keeps what its texts drew only while a shape report asks for it: a plain run stores
+// nothing per text and frame, and a report asked for later finds the texts of the frames drawn
+// after it.
+TEST(StandInUiLayout, DrawnTextsAreKeptOnlyWhileAReportAsksForThem)
+{
+  const std::string json = R"({"name": "kept_sheet", "components": [{"type": "Sheet", "nativeResolution": [1920, 1080],
+    "scaleType": 1, "scaleMode": 2}], "children": [
+    {"name": "label", "logicalName": "label", "size": [0, 600, 0, 60], "components": [{"type": "Text", "fontSize": 48,
+      "text": "Options"}]}]})";
+  Tessel::Foundation::String error;
+  std::unique_ptr<Tessel::UI3D::Shape> sheet(
+      Tessel::UI3D::SheetReader::readText(json.data(), json.size(), Tessel::Foundation::String("kept.sheet.json"), error));
+  ASSERT_NE(sheet, nullptr) << error.c_str();
+  const Tessel::UI3D::Shape* label = sheet->getChildShapeByLogicalName(Tessel::Foundation::Name32("label"));
+  Tessel::UI::Rendering::DrawnText text;
+  {
+    TesselEngineTest::ImGuiFrame frame(ImVec2(640.0f, 360.0f));
+    Tessel::UI::Rendering::drawShapeTree(frame.list(), *sheet, glm::vec2(640.0f, 360.0f));
+  }
+  EXPECT_FALSE(Tessel::UI::Rendering::findDrawnText(label, text)) << "a run that reports nothing kept the text";
+  {
+    const RecordedTexts recorded;
+    TesselEngineTest::ImGuiFrame frame(ImVec2(640.0f, 360.0f));
+    Tessel::UI::Rendering::drawShapeTree(frame.list(), *sheet, glm::vec2(640.0f, 360.0f));
+    ASSERT_TRUE(Tessel::UI::Rendering::findDrawnText(label, text));
+    EXPECT_GT(text.width, 0);
+    EXPECT_FLOAT_EQ(text.pixels, 16.0f);
+  }
+  EXPECT_FALSE(Tessel::UI::Rendering::findDrawnText(label, text)) << "the kept texts outlived the report";
 }
 
 // A scrolling list laid out for 1920 x 1080 drawn at 640 x 360: its lines are no smaller than the

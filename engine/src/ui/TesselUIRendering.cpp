@@ -69,6 +69,8 @@ uint32_t g_DrawnShapes = 0u;
 // What each text of the last frame was drawn as, for the shape report: the drawn list's
 // vertices of the text tell its box, whatever the fitting and alignment made of it.
 std::map<const UI3D::Shape*, DrawnText> g_DrawnTexts;
+// Only a run that reports its shapes reads what the texts drew; others keep nothing of it.
+bool g_RecordDrawnTexts = false;
 // UI particle effects run on the frames drawn (sixty to the second) and count what they drew.
 uint32_t g_EffectFrame = 0u;
 uint32_t g_DrawnParticles = 0u;
@@ -378,6 +380,8 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
     drawnPixels = layout.pixels;
   }
   p_List->PopClipRect();
+  if (!g_RecordDrawnTexts)
+    return;
   DrawnText drawn = drawnTextBox(p_List, firstVertex, p_Rect);
   drawn.pixels = drawnPixels;
   drawn.alpha = p_Alpha * p_Text.getColorTextPass0().a;
@@ -719,6 +723,13 @@ void forgetShape(const UI3D::Shape* p_Shape)
 {
   g_ReportedRects.erase(p_Shape);
   g_DrawnTexts.erase(p_Shape);
+}
+
+void recordDrawnTexts(bool p_Record)
+{
+  g_RecordDrawnTexts = p_Record;
+  if (!p_Record)
+    g_DrawnTexts.clear();
 }
 
 bool findDrawnText(const UI3D::Shape* p_Shape, DrawnText& p_Drawn)
