@@ -183,6 +183,7 @@ TEST(StandInUiLayout, ListLinesReadAndTheirHeadersStandCentred)
   list->addElement(Entry{Tessel::Foundation::Name32(), "", Tessel::UI3D::TextListComponent::kStyleSpacer, 1});
   list->addElement(Entry{Tessel::Foundation::Name32(), "General", Tessel::UI3D::TextListComponent::kStyleHeader, 1});
   list->addElement(Entry{Tessel::Foundation::Name32(), "Time:   0:00:01", 1, 1});
+  const RecordedTexts recorded;
   TesselEngineTest::ImGuiFrame frame(ImVec2(640.0f, 360.0f));
   const int first = frame.list()->VtxBuffer.Size;
   Tessel::UI::Rendering::drawShapeTree(frame.list(), *sheet, glm::vec2(640.0f, 360.0f));
@@ -203,6 +204,19 @@ TEST(StandInUiLayout, ListLinesReadAndTheirHeadersStandCentred)
   EXPECT_GE(rowTop - headerTop, 8.0f - 0.5f);
   EXPECT_NEAR(rowLeft, rect.min.x, 1.5f);
   EXPECT_GT(headerLeft, rect.min.x + rect.size().x * 0.3f);
+  // What the shape report gives of each line: its drawn box and size, by the line's place in the
+  // list; the spacer draws nothing.
+  Tessel::UI::Rendering::DrawnText line;
+  EXPECT_FALSE(Tessel::UI::Rendering::findDrawnListLine(shape, 0u, line)) << "the spacer";
+  ASSERT_TRUE(Tessel::UI::Rendering::findDrawnListLine(shape, 1u, line)) << "the header";
+  EXPECT_NEAR(float(line.x), headerLeft, 1.0f);
+  EXPECT_NEAR(float(line.y), headerTop, 1.0f);
+  EXPECT_FLOAT_EQ(line.pixels, 8.0f);
+  ASSERT_TRUE(Tessel::UI::Rendering::findDrawnListLine(shape, 2u, line)) << "the row";
+  EXPECT_NEAR(float(line.x), rowLeft, 1.0f);
+  EXPECT_NEAR(float(line.y), rowTop, 1.0f);
+  EXPECT_GT(line.width, 40);
+  EXPECT_FLOAT_EQ(line.alpha, 1.0f);
 }
 
 // A text drawn at a few pixels samples glyphs rasterized near that size: drawn from the large

@@ -47,8 +47,8 @@ struct Line
   float alpha = 0.0f;
 };
 
-// "<parent>/<name> <logical name> \"<text>\" <x> <y> <w> <h> <font px> <alpha>"; a text list's
-// lines ("<list>/line <i> \"<text>\"") carry no fields and are left out.
+// "<parent>/<name> <logical name> \"<text>\" <x> <y> <w> <h> <font px> <alpha>", a text list's
+// lines as "<list>/line <i> \"<text>\"" with the same fields.
 bool parseLine(const std::string& p_Raw, Line& p_Line)
 {
   const size_t slash = p_Raw.find('/');

@@ -81,13 +81,6 @@ expect_no_missing_image() {
   fi
 }
 
-# The replays (expect_alike) whose last frame shows a screen that does not read yet, by their shape
-# report's name; each other replay's last frame at 640 x 360 must read (expect_legible):
-# - the loot banner's boxes (after_hold.txt): the slot numbers over "Empty slot", a count on the
-#   edge of its slot;
-# - the keypad opened at a world point out of view (location_title.txt).
-legibility_open="after_hold.txt location_title.txt"
-
 # expect_legible <picture> <shape report> [--behind <sheet>]: every text the report of the
 # picture's frame lists as drawn reads on the picture (VTPictureLegibilityCheck: drawn, inside the
 # frame, of a size that reads, ink in its box, no overlap, no input token), which the test runs
@@ -228,11 +221,11 @@ PRESET
 # Each shipped input script's test plays it so once, through the cheap quality preset
 # (with_cheap_preset). No report the test wrote shows a text the string tables lack
 # (expect_written_texts), at either size: the frames the first run reported on the way too.
-# The texts of the second run's last frame read on its picture (expect_legible), unless its
-# screen is one that does not read yet (legibility_open); so do those of each frame named by
-# "--legible-at <frame>" (a screen the run shows on its way), which the second run pictures and
-# reports at 640 x 360 only. With "--legible-behind <sheet>" the last frame ends behind that sheet,
-# a screen over the whole frame (the loading screen): what it covers must not show through it.
+# The texts of the second run's last frame read on its picture (expect_legible); so do those of
+# each frame named by "--legible-at <frame>" (a screen the run shows on its way), which the
+# second run pictures and reports at 640 x 360 only. With "--legible-behind <sheet>" the last
+# frame ends behind that sheet, a screen over the whole frame (the loading screen): what it covers
+# must not show through it.
 # $output keeps the first run's log, $alike_output has the second's.
 expect_alike() {
   alike_report=$1 alike_vantrel=$2
@@ -303,16 +296,10 @@ expect_alike() {
   fi
   expect_no_assertion
   expect_same_play "$alike_report" "$alike_report.640x360" "$alike_first" "$output"
-  alike_legible=yes
-  for alike_open in $legibility_open; do
-    [ "$alike_open" != "$alike_report" ] || alike_legible=
-  done
-  if [ -n "$alike_legible" ] && [ -n "$alike_behind" ]; then
+  if [ -n "$alike_behind" ]; then
     expect_legible "$alike_report.640x360.png" "$alike_report.640x360" --behind "$alike_behind"
-  elif [ -n "$alike_legible" ]; then
-    expect_legible "$alike_report.640x360.png" "$alike_report.640x360"
   else
-    echo "$alike_report: the screen of its last frame does not read yet; not checked (legibility_open)"
+    expect_legible "$alike_report.640x360.png" "$alike_report.640x360"
   fi
   for alike_frame in $alike_legible_at; do
     expect_legible "$alike_report.at$alike_frame.png" "$alike_report.at$alike_frame.txt"
