@@ -64,7 +64,12 @@ void aiStateChanged(const GameObject* p_Actor, const std::string& p_State);
 // The actor's AI behaviour chose that movement about its target (none: the bearing and distance
 // are "-").
 void aiMovementChosen(const GameObject* p_Actor, const char* p_Movement, const GameObject* p_Target);
-// The boss's child skeleton took the boss's pose at that weight (0 to 1).
+// The boss's child skeleton took the boss's pose at that weight (0 to 1). A pair is named as the
+// child first takes the pose and again each time its weight settles at its target at another
+// weight than the last line gave (isSkeletonSyncDue); forgetSkeletonSync starts the pair over, as
+// a sync set up anew poses the child for the first time again.
+bool isSkeletonSyncDue(const GameObject* p_Boss, const GameObject* p_Child, float p_Weight, float p_TargetWeight);
+void forgetSkeletonSync(const GameObject* p_Boss, const GameObject* p_Child);
 void skeletonSynced(const GameObject* p_Boss, const GameObject* p_Child, float p_Weight, float p_GapBefore, float p_GapAfter);
 void objectTracked(const GameObject* p_Actor, const GameObject& p_Tracked);
 // Whether the actor's movement turns it with the stick this frame: a line when that changed

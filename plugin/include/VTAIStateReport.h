@@ -1,7 +1,7 @@
 #pragma once
-// The AI state machines (VTBaseEnemyAIBehavior.cpp keeps the names) tell the combat report each state they enter, by the name their
-// state list gives it ("Idle:Attack:...", a colon between two names), and each movement about their target they pick between
-// strikes.
+// The AI state machines tell the combat report each state they enter, by the name their state list gives it
+// ("Idle:Attack:...", a colon between two names), and each movement about their target they pick between strikes, by
+// the name of its direction.
 
 #include <glm/vec3.hpp>
 
@@ -22,7 +22,4 @@ void reportAIState(const Tessel::Core::GameObject* p_Actor, const char* p_Names,
 // The name of a local move direction (forward is -z, right +x): "front", "back", "left", "right", "front-left",
 // "front-right", "back-left", "back-right", or "stand" for none.
 const char* aiMovementName(const glm::vec3& p_Local);
-// A combat-report line for the movement the actor picked about its target, when the report is on.
-void reportAIMovement(const Tessel::Core::GameObject* p_Actor, const char* p_Movement,
-                      const Tessel::Core::GameObject* p_Target);
 } // namespace Vantrel

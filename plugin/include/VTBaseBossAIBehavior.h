@@ -173,8 +173,6 @@ private:
   // The child's animation system that holds this row as its processor (null: none).
   Tessel::Core::SkeletalAnimationSystem* m_ProcessorOwner = nullptr;
   Tessel::Core::SkeletalAnimationComponent* m_ChildAnimation = nullptr;
-  // The weight the combat report last named for this row (negative: none yet).
-  float m_ReportedWeight = -1.0f;
 };
 
 using CustomTargetLockEntryArray = Tessel::Core::GenericPropertyArray<CustomTargetLockEntry>;

@@ -41,7 +41,8 @@ void SyncedSkeletonEntry::releaseProcessorSlot()
 void SyncedSkeletonEntry::resetSync()
 {
   releaseProcessorSlot();
-  m_ReportedWeight = -1.0f;
+  if (sourceSkeleton != nullptr && targetSkeleton != nullptr)
+    Tessel::Core::CombatReport::forgetSkeletonSync(sourceSkeleton->getOwner(), targetSkeleton->getOwner());
   CurrentWeight = 1.0f;
   sourceSkeleton = nullptr;
   targetSkeleton = nullptr;
@@ -122,8 +123,8 @@ void SyncedSkeletonEntry::postAnimate()
   const uint32_t lead = leadBoneIndex == kUnresolvedBone ? 1u : static_cast<uint32_t>(leadBoneIndex - sourceFirst) + 1u;
   // The report names a row as it first poses the child and each time its weight settles at its
   // target, with how far the child's bones stood from the boss's before the pose and after it.
-  const bool report = Tessel::Core::CombatReport::isEnabled() &&
-                      (m_ReportedWeight < 0.0f || (CurrentWeight == TargetWeight && CurrentWeight != m_ReportedWeight));
+  const bool report =
+      Tessel::Core::CombatReport::isSkeletonSyncDue(sourceSkeleton->getOwner(), targetSkeleton->getOwner(), CurrentWeight, TargetWeight);
   const auto widestGap = [&]() {
     float widest = 0.0f;
     for (uint32_t k = 0u; k < count; ++k)
@@ -164,7 +165,6 @@ void SyncedSkeletonEntry::postAnimate()
   {
     Tessel::Core::CombatReport::skeletonSynced(sourceSkeleton->getOwner(), targetSkeleton->getOwner(), CurrentWeight, gapBefore,
                                                widestGap());
-    m_ReportedWeight = CurrentWeight;
   }
 }
 

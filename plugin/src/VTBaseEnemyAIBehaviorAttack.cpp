@@ -4,6 +4,8 @@
 #include "VTBaseEnemyAIBehavior.h"
 #include "VTAIStateReport.h"
 
+#include "TesselCoreCombatReport.h"
+
 #include "TesselCoreCameraComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreApplication.h"
@@ -686,7 +688,7 @@ void BaseEnemyAIBehavior::trackTarget(AIComponent* p_Component, Data* p_Data, fl
     p_Data->directionProbeTimer = 0.0f;
   }
   if (chosen || p_Data->moveDirection != heldDirection)
-    reportAIMovement(actor, aiMovementName(p_Data->moveDirection), target);
+    Tessel::Core::CombatReport::aiMovementChosen(actor, aiMovementName(p_Data->moveDirection), target);
 
   const float follow = getFollowDistance(p_Component, p_Data);
   if (tracking > follow && speed > 0.0f)

@@ -4,6 +4,8 @@
 #include "VTDroneAIBehavior.h"
 #include "VTAIStateReport.h"
 
+#include "TesselCoreCombatReport.h"
+
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreProperty.h"
@@ -91,7 +93,7 @@ void DroneAIBehavior::resetCircling(DroneAIBehaviorData* p_Data) const
 {
   // As with its states, a companion's circles follow its master and are left out of the report.
   if (p_Data->m_CircleTime > 0.0f && p_Data->m_Master == nullptr)
-    reportAIMovement(p_Data->getActorGameObject(), "circle-end", p_Data->getTargetGameObject());
+    Tessel::Core::CombatReport::aiMovementChosen(p_Data->getActorGameObject(), "circle-end", p_Data->getTargetGameObject());
   p_Data->m_CircleTime = 0.0f;
   p_Data->m_CircleDuration = -1.0f;
   p_Data->m_PlayMovementAnimations = true;
@@ -163,11 +165,11 @@ void DroneAIBehavior::handleStateStrike(AIComponent* p_Component, BaseDroneAIBeh
   if (data->m_CircleDuration < 0.0f)
     data->m_CircleDuration = data->m_StrikeDuration - data->m_StrikeElapsed;
   if (data->m_CircleTime <= 0.0f && data->m_Master == nullptr)
-    reportAIMovement(data->getActorGameObject(),
-                     data->m_CircleDirection > 0.0f   ? "circle-right"
-                     : data->m_CircleDirection < 0.0f ? "circle-left"
-                                                      : "stand",
-                     target);
+    Tessel::Core::CombatReport::aiMovementChosen(data->getActorGameObject(),
+                                                 data->m_CircleDirection > 0.0f   ? "circle-right"
+                                                 : data->m_CircleDirection < 0.0f ? "circle-left"
+                                                                                  : "stand",
+                                                 target);
   data->m_CircleTime += p_Seconds;
   data->m_PlayMovementAnimations = false;
   const float ease = std::min({1.0f, 2.0f * data->m_CircleTime, 2.0f * (data->m_CircleDuration - data->m_CircleTime)});

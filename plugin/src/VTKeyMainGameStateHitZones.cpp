@@ -146,6 +146,16 @@ T* componentOf(Shape* p_Shape)
   return p_Shape != nullptr ? p_Shape->getComponentByName<T>() : nullptr;
 }
 
+// The marker sheet names its indicators' parts uniquely and gives each the part's logical name,
+// so the zone's label is found by that name.
+Shape* labelOf(Shape* p_Indicator)
+{
+  if (p_Indicator == nullptr)
+    return nullptr;
+  Shape* label = p_Indicator->getChildByName(kLabelChild);
+  return label != nullptr ? label : p_Indicator->getChildShapeByLogicalName(kLabelChild);
+}
+
 // The indicator's look while nothing is aimed at it.
 void resetIndicatorLook(Shape* p_Indicator)
 {
@@ -557,7 +567,7 @@ void MainGameState::refreshHitZoneIndicators(GameObject& p_Target, int32_t p_Zon
         setVisible(child(indicator, shown), m_LimbTargetingUiEnabled);
       if (!m_HitZoneRefreshRequested)
       {
-        if (Shape* label = indicator != nullptr ? indicator->getChildByName(kLabelChild) : nullptr)
+        if (Shape* label = labelOf(indicator))
         {
           if (TextComponent* text = componentOf<TextComponent>(label))
           {

@@ -3,6 +3,7 @@
 #include "TesselFoundationAssert.h"
 #include "TesselUISystem.h"
 #include "VTNextUIMenuContext.h"
+#include "VTNextUISheetShapeNames.h"
 #include "VTNextUITextFormat.h"
 #include "VTNextUITradeRules.h"
 
@@ -14,10 +15,8 @@ namespace
 {
 const Name32 kCostPanelRoot(0x3b86c4ecu);
 const Name32 kCostPanelTitle(0x72254dbeu);
-const Name32 kTechscrapCostRoot(0xdefb871du);
 const Name32 kMaterialCostRoot(0x08394825u);
 const Name32 kLabelText(0xd755c845u);
-const Name32 kAmountText(0x838e1d42u);
 const Name32 kImgBg(0xeb402c81u);
 const Name32 kImgFg(0xeb442d7du);
 const Name32 kTextCostPanelTitle(0xfdb72f17u);

@@ -7,6 +7,7 @@
 #include "VTNextUIGearSlots.h"
 #include "VTNextUIItemStats.h"
 #include "VTNextUIMenuContext.h"
+#include "VTNextUISheetShapeNames.h"
 #include "VTNextUITextFormat.h"
 
 #include <algorithm>
@@ -20,7 +21,6 @@ using Tessel::Foundation::String;
 namespace
 {
 const Name32 kStatusBarRoot(0xdc01b88cu);
-const Name32 kTechscrapCostRoot(0xdefb871du);
 const Name32 kTechscrapCostFraction(0x1dffb990u);
 const Name32 kTechScrapTitle(0xc5125959u);
 const Name32 kTechScrapCarried(0xfa95521cu);
@@ -35,7 +35,6 @@ const Name32 kContentGroup(0xf8476ca1u);
 const Name32 kHealthRow(0x9383817au);
 const Name32 kStaminaRow(0x786af751u);
 const Name32 kEnergyCellsRow(0xe88c6e6fu);
-const Name32 kAmountText(0x838e1d42u);
 const Name32 kBarFill(0x1145f2b7u);
 const Name32 kFullCells(0x805d443bu);
 const Name32 kDefencePanel(0x812feee2u);

@@ -238,6 +238,11 @@ void init();
 bool load(bool p_FinalBuild);
 // Reads one settings file by path the same way; false when it could not be read or parsed.
 bool load(const char* p_Path);
+// Run in registration order after each settings file that parsed, once its keys are read and
+// before anything reads the new document: a program's own keys, which no shipped file holds, put
+// back into the document by the callback hold through a reload of the file. Never removed.
+using SettingsReadCallback = void (*)();
+void addSettingsReadCallback(SettingsReadCallback p_Callback);
 // Sets the working directory; taken as given (callers pass a path ending in "/").
 void setWorkingDirectory(const char* p_Path);
 // Copies the working directory for threads other than the one that sets it (the log writer).

@@ -37,6 +37,7 @@ constexpr float kDefaultTargetFrameTimeInMs = 16.666666f;
 const glm::uvec2 kDefaultBackbufferSize(1920u, 1080u);
 
 std::mutex g_WorkingDirectoryLock;
+Foundation::Vector<SettingsReadCallback> g_SettingsReadCallbacks;
 
 struct SettingsFlagKey
 {
@@ -316,6 +317,9 @@ bool loadSettingsFile(const char* p_Path, bool p_FinalBuild)
     readSettingsKeys(ms_SettingsDocument, p_FinalBuild, p_Path);
     _loadQualitySettings();
     _readSettingsDocumentPostProcessing();
+    // By index: a callback may register further callbacks.
+    for (size_t i = 0u; i < g_SettingsReadCallbacks.size(); ++i)
+      g_SettingsReadCallbacks[i]();
   }
   else
   {
@@ -390,6 +394,11 @@ void QualitySettings::setDefaults()
   general = GeneralQualitySettings();
   cubeMapProcessingResolution = glm::uvec2(256u, 256u);
   shaderFeatures.clear();
+}
+
+void addSettingsReadCallback(SettingsReadCallback p_Callback)
+{
+  g_SettingsReadCallbacks.push_back(p_Callback);
 }
 
 void setWorkingDirectory(const char* p_Path)

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The character editor as a player meets it, headless at 320 x 180 from the front-end menu (no
-# game mode), in one run of 600 frames with new_game_level.input, which repeats
+# game mode), in one run of 620 frames with new_game_level.input, which repeats
 # new_game_editor.input line by line (a new game started: its sequence asks for the editor and
 # takes the game into the UI demo behind the loading screen) and then finishes the editor, which
 # leaves by itself at the end of the finish's fade-out; the hero then walks into the exit of
@@ -14,7 +14,11 @@
 # the editor's sheets is left (the shape report of the last frame), and the pick report shows the
 # hero inside the exit volume of "ui_demo" in the frame it fired. The run fails no assertion and
 # sets no property a shape lacks, and it plays alike at 640 x 360 (the editor input alone is
-# played so by the screens' sizes run).
+# played so by the screens' sizes run). On the way the player's choices show on the editor's
+# pages as they are made: a head preset clicked gives its story (frame 343) and Backspace takes
+# it back to the first (346); the pad's cross and A take the outfit right of and below the one
+# clicked (386); up on the cross puts the focus from the head preset on the chosen gender (392);
+# and before the finish the page shows the female scavenger (395).
 # Runs in a temporary copy of data/.
 # Usage: VTCharacterEditorRun.sh <vantrel> <editor input> <level input> <picture check>
 set -u
@@ -47,8 +51,9 @@ if grep -v "^#" "$3" | awk 'NF && $1 < 370' | grep -v -x -F -f "$2" | grep -q .;
   echo "the level input acts before frame 370 where the editor input does not"
   exit 1
 fi
-run_game 600 "$3" 320:before_editor.png level.png --screenshot-at 370:editor.png --shape-report level_shapes.txt \
-  --pick-report level_picks.txt
+run_game 620 "$3" 320:before_editor.png level.png --screenshot-at 370:editor.png --shape-report level_shapes.txt \
+  --pick-report level_picks.txt --shape-report-at 343:preset.txt --shape-report-at 346:undone.txt \
+  --shape-report-at 386:outfit.txt --shape-report-at 392:gender_focus.txt --shape-report-at 395:chosen.txt
 expect "Pushing game state 'CharacterEditor'"
 expect_no_assertion
 # The menu's hover on the way restyles whole groups of shapes by property name (a save slot's
@@ -60,6 +65,34 @@ if [ "$(head -c 4 editor.png 2>/dev/null | od -An -c | tr -d ' \n')" != "211PNG"
 fi
 expect_pictures_differ before_editor.png editor.png "the editor changed nothing on screen"
 "$4" before_editor.png editor.png || exit 1
+
+# chosen_cells <shape report>: "<grid> <row>/<cell>" for each cell of the editor's grids that
+# shows its chosen mark (the big head grid has no rows: "<grid> <cell>").
+chosen_cells() {
+  awk '$1 ~ /^_grid/ { grid = $1 } $1 ~ /^row_[0-9]+\/col_[0-9]+$/ || $1 ~ /^shape_grid_big\/col_[0-9]+$/ { cell = $1 }
+       $1 ~ /^col_[0-9]+\/img_active$/ { print grid, cell }' "$1"
+}
+# expect_choice <shape report> <frame> <heading or -> <chosen cell or -> <shape or -> <reason>
+expect_choice() {
+  if { [ "$3" != "-" ] && ! grep -q "^shape_header/txt_value_header - \"$3\" " "$1"; } ||
+    { [ "$4" != "-" ] && ! chosen_cells "$1" | grep -q -x -F "$4"; } ||
+    { [ "$5" != "-" ] && ! grep -q "^$5 " "$1"; }; then
+    grep "txt_value_header\|_active \|_hover " "$1" | head -n 10
+    chosen_cells "$1"
+    echo "frame $2: $6"
+    exit 1
+  fi
+}
+expect_choice preset.txt 343 "The Engineer" "_grid_presets_big/shape_grid_big shape_grid_big/col_2" \
+  shape_button_female/_active "the clicked head preset and its story are not chosen, or the clicked gender is not"
+expect_choice undone.txt 346 "The Drifter" "_grid_presets_big/shape_grid_big shape_grid_big/col_0" - \
+  "Backspace did not take the head preset back to the one before"
+expect_choice outfit.txt 386 "Outfit" "_grid_presets_1/shape_grid row_1/col_2" - \
+  "the pad's moves and A on the outfit page did not take the outfit below and right of the clicked one"
+expect_choice gender_focus.txt 392 - - shape_button_female/_hover \
+  "up on the pad's cross from the head preset did not put the focus on the chosen gender"
+expect_choice chosen.txt 395 "The Scavenger" "_grid_presets_big/shape_grid_big shape_grid_big/col_4" \
+  shape_button_female/_active "the head page does not show the female scavenger chosen before the finish"
 
 editor_line=$(printf '%s\n' "$output" | grep -n "Pushing game state 'CharacterEditor'" | head -n 1 | cut -d: -f1)
 loading_line=$(printf '%s\n' "$output" | grep -n "Pushing game state 'LevelLoading'" | tail -n 1 | cut -d: -f1)
@@ -86,7 +119,7 @@ if grep -q "sheet_character_editor" level_shapes.txt; then
 fi
 # The hero walked into the exit of "ui_demo" (its box: centre 0 100 -160, half extents 300 200
 # 60): the firing stands in the report with where the hero stood in that frame.
-if ! grep "^trigger 600 ui_demo_exit EventLevelExit " level_picks.txt |
+if ! grep "^trigger 620 ui_demo_exit EventLevelExit " level_picks.txt |
   awk '{ x = $7; y = $8; z = $9; if (x >= -300 && x <= 300 && y >= -100 && y <= 300 && z >= -220 && z <= -100) found = 1 }
        END { exit found ? 0 : 1 }'; then
   grep "^trigger" level_picks.txt
@@ -95,4 +128,4 @@ if ! grep "^trigger 600 ui_demo_exit EventLevelExit " level_picks.txt |
 fi
 # Every text the run showed is in the string tables.
 expect_shown_texts level_shapes.txt
-expect_alike level_shapes.txt "$vantrel" --headless --frames 600 --input-script "$3"
+expect_alike level_shapes.txt "$vantrel" --headless --frames 620 --input-script "$3"

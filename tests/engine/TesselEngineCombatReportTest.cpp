@@ -284,6 +284,59 @@ TEST(EngineCombatReport, EachMovementAnAIActorPicksHasItsLineWithItsPlaceAboutTh
   LevelManager::getInstance()->destroyLevels();
 }
 
+// A boss's child skeleton is named as it first takes the boss's pose and as its weight settles at
+// its target at a new weight; a sync set up anew is named again at its first pose.
+TEST(EngineCombatReport, EachChildSkeletonIsNamedAtItsFirstPoseAndAsItsWeightSettles)
+{
+  const std::string file = "tessel_engine_combat_report_sync.txt";
+  Level* level = LevelManager::getInstance()->createLevel(Name32("report_sync_field"));
+  LevelManager::getInstance()->setMainLevelName(Name32("report_sync_field"));
+  Ptr<GameObject> boss = actor(*level, "report_sync_boss", glm::vec3(0.0f));
+  Ptr<GameObject> tail = actor(*level, "report_sync_tail", glm::vec3(0.0f));
+  Ptr<GameObject> arm = actor(*level, "report_sync_arm", glm::vec3(0.0f));
+  EXPECT_FALSE(CombatReport::isSkeletonSyncDue(boss.get(), tail.get(), 1.0f, 1.0f)) << "no report, no line";
+  ASSERT_TRUE(CombatReport::setFile(file));
+  const struct
+  {
+    const char* what;
+    GameObject* child;
+    float weight;
+    float target;
+    bool forget;
+    bool due;
+  } steps[] = {
+      {"the first pose, still blending", tail.get(), 0.25f, 1.0f, false, true},
+      {"blending on", tail.get(), 0.5f, 1.0f, false, false},
+      {"settled", tail.get(), 1.0f, 1.0f, false, true},
+      {"settled still", tail.get(), 1.0f, 1.0f, false, false},
+      {"another child's first pose", arm.get(), 1.0f, 1.0f, false, true},
+      {"settled at a new target", tail.get(), 0.0f, 0.0f, false, true},
+      {"set up anew", tail.get(), 0.0f, 0.0f, true, true},
+  };
+  for (const auto& step : steps)
+  {
+    SCOPED_TRACE(step.what);
+    if (step.forget)
+      CombatReport::forgetSkeletonSync(boss.get(), step.child);
+    const bool due = CombatReport::isSkeletonSyncDue(boss.get(), step.child, step.weight, step.target);
+    EXPECT_EQ(due, step.due);
+    if (due)
+      CombatReport::skeletonSynced(boss.get(), step.child, step.weight, 20.0f, 1.0f);
+  }
+  CombatReport::setFile("");
+  EXPECT_EQ(linesOf(file), (std::vector<std::string>{"sync 0 report_sync_boss report_sync_tail 0.25 20.0 1.0",
+                                                     "sync 0 report_sync_boss report_sync_tail 1.00 20.0 1.0",
+                                                     "sync 0 report_sync_boss report_sync_arm 1.00 20.0 1.0",
+                                                     "sync 0 report_sync_boss report_sync_tail 0.00 20.0 1.0",
+                                                     "sync 0 report_sync_boss report_sync_tail 0.00 20.0 1.0"}));
+  // A new report starts every pair over.
+  ASSERT_TRUE(CombatReport::setFile(file));
+  EXPECT_TRUE(CombatReport::isSkeletonSyncDue(boss.get(), arm.get(), 1.0f, 1.0f));
+  CombatReport::setFile("");
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+  LevelManager::getInstance()->destroyLevels();
+}
+
 // A character in play dressed by name: each item type its gear pieces and slots take on has its
 // line; the pieces of a character still being made (not yet among the main level's objects) have
 // none.

@@ -1,5 +1,5 @@
 #!/bin/sh
-# key_driven_drone.input in the game mode "KeyDriven", headless at 160 x 90 for 350 frames: the
+# key_driven_drone.input in the game mode "KeyDriven", headless at 160 x 90 for 420 frames: the
 # interact key at the drone case hands the player's drone over (its log line, once), which the
 # pick report of frame 70 does not see and the last frame's shows among the level's drawn
 # objects; the drone key's hold swaps to the case's second module, which its click then fires
@@ -8,13 +8,18 @@
 # release the charged blow (the combat report). At the generator the interact key starts a hold twice (its start event each time):
 # the tap's release lets go of it (the release event), the hold fills it (the release and the
 # completion event, once) and the generator gives its items, with which the player owns the
-# collection: the milestone's reward comes (the level's pickup on the player).
+# collection: the milestone's reward comes (the level's pickup on the player). The charged blow
+# locks the armoured guard ahead, whose six armoured zones show their indicators inside the
+# marker's bracket; the right stick pushed up aims at the helmet (the shape report of frame 366:
+# its indicator with its name, the secondary marker on it), pulled down at the left greave, whose
+# indicator and name then show while the helmet's fades (the last frame's).
 # Runs in a temporary copy of data/. Usage: VTShippedInputKeyDrivenDroneRun.sh <vantrel> <input script>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 log_context="game state\|error\|drone"
-output=$("$1" --headless --gamemode KeyDriven --frames 350 --size 160x90 --input-script "$2" --screenshot-at 70:before.png \
-  --screenshot after.png --pick-report pick.txt --combat-report combat.txt 2>&1) || { printf '%s\n' "$output" | tail -n 20; echo "vantrel failed"; exit 1; }
+output=$("$1" --headless --gamemode KeyDriven --frames 420 --size 160x90 --input-script "$2" --screenshot-at 70:before.png \
+  --screenshot-at 350:after.png --pick-report pick.txt --combat-report combat.txt --shape-report-at 366:helmet.txt \
+  --shape-report greave.txt 2>&1) || { printf '%s\n' "$output" | tail -n 20; echo "vantrel failed"; exit 1; }
 expect_no_assertion
 expect_once "The player's drone is handed over to char_hero" "the interact key at the case did not hand the drone over once"
 grep -q "^frame 70 char_drone_player .* hit char_drone_player " pick.txt && fail "the drone was drawn before it was taken"
@@ -36,5 +41,19 @@ expect_once "event 0xADE28624 on key_demo_generator" "the held interact key did 
 # is raised on the player, whose reward the level gives on it.
 expect_once "The player picks up 11 items at 'key_demo_generator'" "the filled generator gave not its items"
 expect_once "The player picks up 1 items at 'char_hero'" "owning the whole collection raised no milestone"
+# The aimed zone: its indicator's frame (child 0) fades in and its label names the gear piece.
+shown() { grep -c "^$1 " "$2"; }
+[ "$(shown "marker_indicators/marker_indicator_[0-7]" helmet.txt)" = 6 ] ||
+  fail "the armoured guard's six zones show $(shown "marker_indicators/marker_indicator_[0-7]" helmet.txt) indicators"
+[ "$(shown "marker_bracket/marker_bracket_[0-3]" helmet.txt)" = 4 ] || fail "the locked guard's marker shows no bracket"
+grep -q '^marker_indicator_0/marker_indicator_0_name name "Helmet" ' helmet.txt ||
+  fail "the stick pushed up named no helmet: $(grep marker_indicator helmet.txt)"
+grep -q '^marker_secondary_anchor/marker_secondary ' helmet.txt || fail "no secondary marker stands on the aimed helmet"
+grep -q '^marker_indicator_6/marker_indicator_6_name name "Left greave" ' greave.txt ||
+  fail "the stick pulled down named no greave: $(grep marker_indicator greave.txt)"
+grep -q '"Helmet"' greave.txt && fail "the helmet's name stayed with the greave aimed at"
+alpha() { awk -v s="$1" '$1 == s { print $NF }' "$2"; }
+awk -v a="$(alpha marker_indicator_0/marker_indicator_0_target greave.txt)" -v b="$(alpha marker_indicator_6/marker_indicator_6_target greave.txt)" \
+  'BEGIN { exit !(b == 1 && (a == "" || a < 0.5)) }' || fail "the greave's indicator did not take over from the helmet's: $(grep _target greave.txt)"
 expect_absent "\[[0-9]\]: .*[Ee]rror" "the drone's keys logged an error"
 exit 0

@@ -2,7 +2,8 @@
 // Custom pass draws through the host's render callback (against a run with the pass switched
 // off, which still keeps its scopes), the ambient occlusion debug view, which shows the
 // screen-space occlusion rather than the albedo, the debug shapes of the scene's resources, the
-// static meshes, the prewarmed particles, and what the tools' controls save when a user works
+// static meshes (and the dynamic objects view, which tells them from the mesh instances), the
+// prewarmed particles, and what the tools' controls save when a user works
 // them.
 
 #include "TesselRendererFoundationJSONHelper.h"
@@ -125,11 +126,39 @@ TEST_F(RendererEveryFeatureTest, RendererEverySceneResourcesDrawTheirDebugShapes
 // The host's static balls are drawn from the static mesh group's indirect records, which only the
 // GPU culling fills: the picking pass finds the group's draw command (named after the mesh) on the
 // ball at (300, 40, -900), which lies at (0.559, 0.422) of the picture in the third frame.
+// The same frame in "Show Dynamic Objects": the mesh instances (the wall, the metal sphere, the
+// ground) are marked orange, the static balls along the back stay grey.
 TEST_F(RendererEveryFeatureTest, RendererEveryStaticMeshIsDrawnThroughTheGpuCulling)
 {
-  const std::vector<uint8_t> picked = shoot("--pick 0.559,0.422", "static.png", 3u);
+  const std::vector<uint8_t> picked = shoot("--pick 0.559,0.422 --debug-view 'Show Dynamic Objects'", "static.png", 3u);
   ASSERT_FALSE(picked.empty());
   EXPECT_NE(m_LastOutput.find(" default_scene_emission_sphere\n"), std::string::npos) << m_LastOutput.substr(std::min(m_LastOutput.find("\npick "), m_LastOutput.size()), 200u);
+  struct Sample
+  {
+    const char* what;
+    int32_t x;
+    int32_t y;
+    bool dynamic;
+  };
+  const Sample samples[] = {{"the static ball picked", 179, 76, false}, {"the leftmost static ball", 120, 76, false},
+                            {"the wall", 160, 100, true},             {"the metal sphere", 235, 97, true},
+                            {"the ground", 240, 130, true}};
+  for (const Sample& sample : samples)
+  {
+    const std::vector<int> rgb = pixelAt(picked, sample.x, sample.y);
+    SCOPED_TRACE(::testing::Message() << sample.what << ": " << rgb[0] << ", " << rgb[1] << ", " << rgb[2]);
+    if (sample.dynamic)
+    {
+      EXPECT_GT(rgb[0], rgb[1] + 40);
+      EXPECT_GT(rgb[1], rgb[2] + 40);
+    }
+    else
+    {
+      EXPECT_LE(std::abs(rgb[0] - rgb[1]), 2);
+      EXPECT_LE(std::abs(rgb[1] - rgb[2]), 2);
+      EXPECT_GT(rgb[0], 40);
+    }
+  }
 }
 
 // The shipped effect's spark emitter asks for half a second of prewarming: the host (--prewarm)

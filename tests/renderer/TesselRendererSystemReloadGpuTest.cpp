@@ -1,7 +1,9 @@
 // The render process on a copy of the shipped data directory: start-up, then configuration
-// reloads, direct and through the configuration watches. The renderer starts once per process,
+// reloads, direct and through the configuration watches (also with the renderer host's own
+// steps in the frame). The renderer starts once per process,
 // so each test needs a process of its own (ctest runs every test alone).
 
+#include "TesselRendererDefaultSceneOverlay.h"
 #include "TesselRendererFoundationDirectoryWatcher.h"
 #include "TesselRendererNetworking.h"
 #include "TesselRendererRenderConfig.h"
@@ -171,8 +173,12 @@ protected:
     m_Started = true;
     if (!Tessel::Renderer::SystemVulkan::isInitialized())
       GTEST_SKIP() << "no Vulkan device";
+    beforeRenderProcess();
     System::initRenderProcess();
   }
+
+  // What a program does between the renderer's start and its render process.
+  virtual void beforeRenderProcess() {}
 
   // Validation is judged up to the end of the test body: start-up and reloads.
   void TearDown() override
@@ -327,6 +333,44 @@ TEST_F(RenderProcessGpuTest, ChangedJsonFileReloadsWithTheSettingsAsTheyAreNow)
 
 namespace
 {
+// The renderer host's start: its overlay steps in the frame of the default scene.
+class HostOverlayReloadGpuTest : public RenderProcessGpuTest
+{
+protected:
+  void beforeRenderProcess() override
+  {
+    Tessel::RendererHost::enableSceneOverlaySteps();
+    Tessel::RendererHost::installSceneOverlay();
+  }
+
+  static bool overlayStepsInTheFrame()
+  {
+    return System::findRenderPassInstance("Custom", Tessel::RendererHost::kOverlayPassName) != nullptr &&
+           System::findRenderPassInstance("GenericFullscreen", Tessel::RendererHost::kOverlaySourcePassName) != nullptr;
+  }
+};
+
+// A settings file saved while the host runs replaces the whole settings document before the
+// configuration is loaded again: the host's overlay steps stay in the frame through it, also when
+// the saved file says otherwise.
+TEST_F(HostOverlayReloadGpuTest, HostOverlayStepsHoldThroughASettingsFileReload)
+{
+  ASSERT_TRUE(overlayStepsInTheFrame());
+  const std::string settings = readText(m_Root / "settings.vulkan.json");
+  std::string refusing = settings;
+  ASSERT_TRUE(replaceOnce(refusing, "{", "{\n  \"host_overlay\": false,"));
+  for (const std::string& saved : {settings, refusing})
+  {
+    const size_t reloads = m_Log.count("changed, reconfiguring renderer...", 2);
+    writeText(m_Root / "settings.vulkan.json", saved);
+    runWatcherPastQuietTime();
+    ASSERT_EQ(m_Log.count("changed, reconfiguring renderer...", 2), reloads + 1u);
+    EXPECT_TRUE(overlayStepsInTheFrame()) << saved.substr(0u, 80u);
+  }
+  Tessel::Renderer::SystemVulkan::waitForFrame();
+  Tessel::Renderer::SystemVulkan::submitAndPresent();
+}
+
 // The remote-control commands from a tool on the loopback interface, with the renderer's own
 // reloads behind them. The link moves to a free port so that parallel runs never meet.
 class RemoteControlGpuTest : public RenderProcessGpuTest

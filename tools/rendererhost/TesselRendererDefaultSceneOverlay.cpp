@@ -30,9 +30,8 @@ void drawOverlay(Renderer::Foundation::Vector<Renderer::Resources::Ref>& p_DrawC
   Renderer::RenderPasses::updatePassUniformOffsets(FullscreenPool::ms_Data, source->ref.d.id, command, p_ViewIndex);
   p_DrawCommands.push_back(command);
 }
-} // namespace
 
-void enableSceneOverlaySteps()
+void putOverlaySetting()
 {
   Renderer::Settings::SettingsDocument& settings = Renderer::Settings::ms_SettingsDocument;
   if (!settings.IsObject())
@@ -42,6 +41,17 @@ void enableSceneOverlaySteps()
     member->value.SetBool(true);
   else
     settings.AddMember(rapidjson::StringRef(kOverlaySettingName), true, settings.GetAllocator());
+}
+} // namespace
+
+void enableSceneOverlaySteps()
+{
+  putOverlaySetting();
+  static const bool registered = [] {
+    Renderer::Settings::addSettingsReadCallback(&putOverlaySetting);
+    return true;
+  }();
+  (void)registered;
 }
 
 void installSceneOverlay()

@@ -12,9 +12,9 @@ constexpr const char* kOverlayPassName = "HostOverlay";
 constexpr const char* kOverlaySourcePassName = "HostOverlaySource";
 constexpr const char* kOverlaySettingName = "host_overlay";
 
-// Puts "host_overlay": true into the settings just read, before the configuration is loaded:
-// the frame then includes the overlay's steps. A settings file read again later (a reload) drops
-// it with the rest of the old document.
+// Puts "host_overlay": true into the settings just read, before the configuration is loaded,
+// and again into every settings file read later (a reload replaces the whole document): the
+// frame includes the overlay's steps from the start and after each reload.
 void enableSceneOverlaySteps();
 
 // Installs the callback by the pass's name: it holds through configuration reloads.

@@ -27,7 +27,15 @@ struct Report
   // Whether each actor's movement turned it with the stick when the report last said so, by
   // the actor's name: a movement turns until it is told otherwise.
   std::unordered_map<uint32_t, bool> turning;
+  // The weight each boss's child skeleton was last said to take the boss's pose at, by the
+  // pair of names (boss, child).
+  std::unordered_map<uint64_t, float> syncedWeights;
 };
+
+uint64_t pairKey(const GameObject& p_Boss, const GameObject& p_Child)
+{
+  return (static_cast<uint64_t>(p_Boss.getName().getHash()) << 32u) | p_Child.getName().getHash();
+}
 
 Report& report()
 {
@@ -109,6 +117,7 @@ bool setFile(const std::string& p_File)
     std::fclose(kept.file);
   kept.failed = false;
   kept.turning.clear();
+  kept.syncedWeights.clear();
   kept.file = p_File.empty() ? nullptr : std::fopen(p_File.c_str(), "w");
   return p_File.empty() || kept.file != nullptr;
 }
@@ -244,10 +253,35 @@ void aiMovementChosen(const GameObject* p_Actor, const char* p_Movement, const G
   write("move " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + (p_Movement != nullptr ? p_Movement : "-") + where);
 }
 
+bool isSkeletonSyncDue(const GameObject* p_Boss, const GameObject* p_Child, float p_Weight, float p_TargetWeight)
+{
+  if (!isEnabled() || p_Boss == nullptr || p_Child == nullptr)
+    return false;
+  Report& kept = report();
+  std::lock_guard<std::mutex> guard(kept.lock);
+  const auto said = kept.syncedWeights.find(pairKey(*p_Boss, *p_Child));
+  return said == kept.syncedWeights.end() || (p_Weight == p_TargetWeight && p_Weight != said->second);
+}
+
+void forgetSkeletonSync(const GameObject* p_Boss, const GameObject* p_Child)
+{
+  if (p_Boss == nullptr || p_Child == nullptr)
+    return;
+  Report& kept = report();
+  std::lock_guard<std::mutex> guard(kept.lock);
+  kept.syncedWeights.erase(pairKey(*p_Boss, *p_Child));
+}
+
 void skeletonSynced(const GameObject* p_Boss, const GameObject* p_Child, float p_Weight, float p_GapBefore, float p_GapAfter)
 {
   if (!isEnabled())
     return;
+  if (p_Boss != nullptr && p_Child != nullptr)
+  {
+    Report& kept = report();
+    std::lock_guard<std::mutex> guard(kept.lock);
+    kept.syncedWeights[pairKey(*p_Boss, *p_Child)] = p_Weight;
+  }
   char weight[16];
   std::snprintf(weight, sizeof(weight), "%.2f", static_cast<double>(p_Weight));
   write("sync " + std::to_string(frame()) + " " + nameOf(p_Boss) + " " + nameOf(p_Child) + " " + weight + " " + lengthOf(p_GapBefore) +

@@ -8,7 +8,9 @@
 // G-buffer holds albedo with occlusion in alpha, the world normal with roughness in w, the screen
 // motion and the emissive colour with the metalness in alpha. The polygon complexity view draws
 // its own picture, so this pass leaves it the composite. The ambient occlusion view shows what the
-// screen-space occlusion left for the lighting: white unoccluded, darker where occluded.
+// screen-space occlusion left for the lighting: white unoccluded, darker where occluded. In the
+// dynamic objects view the mesh instances' program marks its pixels through the metalness channel
+// (above 1): they show orange, shaded by their albedo's luminance, everything else grey.
 layout(binding = 0) uniform PerFrame
 {
   ivec4 debugViewMode;
@@ -88,6 +90,11 @@ void main()
   {
     const float threshold = view == 14 ? 1.0 : view == 15 ? 2.0 : 10.0;
     color = luminance(scene) > threshold ? vec3(1.0, 0.0, 1.0) : vec3(luminance(scene / (vec3(1.0) + scene)));
+  }
+  else if (view == 20)
+  {
+    const float shade = luminance(albedo.rgb);
+    color = texelFetch(emissiveImage, texel, 0).a > 1.5 ? vec3(1.0, 0.5, 0.1) * (0.4 + 0.6 * shade) : vec3(shade);
   }
   else if (view == 17)
   {

@@ -8,6 +8,12 @@ layout(binding = 8) uniform PerMaterial
   vec4 constants[14];
 } perMaterial;
 
+// The G-buffer pass's per-frame block: the debug view's number (the debug views window's).
+layout(binding = 7) uniform PerFrame
+{
+  ivec4 debugViewMode;
+} perFrame;
+
 layout(binding = 10) uniform PerInstance
 {
   uvec4 ids;
@@ -27,6 +33,12 @@ layout(location = 3) in vec4 inPreviousPositionCS;
 
 // The G-buffer: albedo and subsurface marker, world normal and roughness, screen motion, emissive and
 // metalness (the alpha the lighting leaves unread, kept for the debug views).
+
+// "Show Dynamic Objects": only this program draws mesh instances (the "Dynamic" group) into the
+// G-buffer, so in that view it marks its pixels with a metalness no surface has, which the debug
+// views' pass reads back. Other views keep the real metalness.
+const int kShowDynamicObjectsView = 20;
+const float kDynamicObjectMarker = 2.0;
 layout(location = 0) out vec4 outAlbedo;
 layout(location = 1) out vec4 outNormals;
 layout(location = 2) out vec2 outMotionVectors;
@@ -52,6 +64,7 @@ void main()
   outMotionVectors = inPositionCS.xy / inPositionCS.w - inPreviousPositionCS.xy / inPreviousPositionCS.w;
   // A highlighted limb glows with the highlight's colour (parameters3.rgb) by its intensity (.a).
   const vec3 highlight = perInstance.parameters3.rgb * max(perInstance.parameters3.a, 0.0);
-  outEmissive = vec4(max(perMaterial.constants[2].rgb - vec3(1.0), vec3(0.0)) + instanceEmission + highlight,
-                     clamp(perMaterial.constants[0].x, 0.0, 1.0));
+  const float metalness =
+      perFrame.debugViewMode.x == kShowDynamicObjectsView ? kDynamicObjectMarker : clamp(perMaterial.constants[0].x, 0.0, 1.0);
+  outEmissive = vec4(max(perMaterial.constants[2].rgb - vec3(1.0), vec3(0.0)) + instanceEmission + highlight, metalness);
 }
