@@ -28,6 +28,8 @@ run_program with_cheap_preset "$1" --headless --size 640x360 --frames 425 --inpu
   --screenshot-at 360:options.png --shape-report-at 360:options.txt --shape-report-at 376:before.txt \
   --screenshot-at 400:bindings.png --shape-report-at 400:bindings.txt --shape-report stored.txt
 expect_no_assertion
+# The cursor rests on binding rows, which draw their highlight border from the HUD's image set.
+expect_no_missing_image
 expect_once "Pushing game state 'CreditsGameState'" "the credits were pushed more than once"
 for text in "Credits" "Vantrel" "Thank you for playing"; do
   grep -q "^credits_backdrop/credits_[a-z]* - \"$text\" " credits.txt || fail "the credits do not show \"$text\""
