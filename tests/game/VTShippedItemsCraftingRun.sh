@@ -6,7 +6,8 @@
 # pages stay locked until it is); on the construct page the bracer plan's product is built, and
 # the material conversion panel breaks one tier II arm material into two of tier I; on the
 # upgrade page the demo weapon is raised from tier I to tier II; back on the core module page
-# the point is still on health. Each step is announced once and every text the pages show is in
+# the point is still on health. On the construct and upgrade pages the status bar stands clear of
+# the tabs. Each step is announced once and every text the pages show is in
 # the string tables. At 640 x 360 the run ends on the same page with the same shapes and outcome.
 # Runs in a temporary copy of data/. Usage: VTShippedItemsCraftingRun.sh <vantrel> <crafting input script>
 set -u
@@ -48,6 +49,22 @@ cells=$(sed -n 's|^0x33C61F02/0x9387F8B5 [^ ]* "\(.*\)" .*$|\1|p' construct_shap
 [ "$(text upgrade_shapes.txt shape_header/0x845959AA)" = "Crafted demo blade" ] || fail "the upgrade page does not show the demo weapon"
 text upgrade_shapes.txt 0xDCF7A96F/0xE308FA8F | grep -q "^Tier II<" || fail "the demo weapon is not at tier II after the upgrade"
 expect_shown_texts core_shapes.txt construct_shapes.txt upgrade_shapes.txt back_shapes.txt
+# On the construct and upgrade pages the status bar's texts (tech scrap title, carried, banked;
+# health, stamina, energy; weight) stand clear of the tab labels: no drawn box of one meets a
+# drawn box of the other.
+for report in construct_shapes.txt upgrade_shapes.txt; do
+  crossing=$(awk '
+    function box(kind) { n[kind]++; x0[kind, n[kind]] = $(NF - 5); y0[kind, n[kind]] = $(NF - 4);
+      x1[kind, n[kind]] = $(NF - 5) + $(NF - 3); y1[kind, n[kind]] = $(NF - 4) + $(NF - 2); what[kind, n[kind]] = $1 }
+    $(NF - 3) == 0 || $(NF - 2) == 0 { next }
+    /^btn_[0-9]*\/_label / { box("tab") }
+    /^(0xDEFB871D\/(0xC5125959|0xFA95521C|0x6188A07E)|0x9383817A\/0x838E1D42|0x786AF751\/0x838E1D42|0xE88C6E6F\/0x838E1D42|0xE7FCAAC8\/0xFA844DEA) / { box("bar") }
+    END { for (i = 1; i <= n["bar"]; i++) for (j = 1; j <= n["tab"]; j++)
+      if (x0["bar", i] < x1["tab", j] && x0["tab", j] < x1["bar", i] && y0["bar", i] < y1["tab", j] && y0["tab", j] < y1["bar", i])
+        print what["bar", i] " over " what["tab", j] }' "$report")
+  [ -z "$crossing" ] || fail "$report: the status bar stands over the tabs: $crossing"
+  grep -q '^0xDEFB871D/0xFA95521C - "[0-9]*" [0-9]* [0-9]* [1-9]' "$report" || fail "$report: the status bar's carried tech scrap is not drawn"
+done
 expect_no_missing_image
 expect_alike back_shapes.txt "$1" --headless --gamemode UIDemo --frames 718 --input-script "$2"
 exit 0

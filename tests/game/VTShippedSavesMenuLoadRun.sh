@@ -1,12 +1,14 @@
 #!/bin/sh
-# A save slot loaded through the main menu. A first run, in the game mode "UIDemo" for 340
-# frames at 160 x 90, writes the autosave of save slot 1 ("autosave0"). A second run starts at
+# A save slot loaded through the main menu. A first run, in the game mode "UIDemo" for 570
+# frames at 160 x 90, writes the autosave of save slot 1 ("autosave0") with an injector implant
+# in quick slot 1 that holds one injection (its count shows at the end). A second run starts at
 # the main menu (no game mode) and, with the controller, presses start, takes "Continue" on the
 # front-end main page and the newest save on the load page (400 frames at 320 x 180, the size
 # the other front-end runs play at: the menu's texts scale with the window, so its entries stay
 # clear of the version line). The load page is shown at frame 290, the menu loads the slot (its playthrough number
 # is set once), no menu page is left afterwards, and the last frame draws the UI demo level's
-# own objects, the level the save was made in, not the menu's. The same slot cut to half its
+# own objects, the level the save was made in, not the menu's, and its HUD shows the injector's
+# one injection in quick slot 1 once the keyboard is in use again. The same slot cut to half its
 # length is listed as corrupted and loads nothing. Then the same with a save of a
 # finished game: the menu starts the next playthrough from it (new game plus, playthrough 1)
 # instead of loading it (340 frames), logging the player's character level as it goes. The
@@ -16,11 +18,15 @@
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 rm -rf saves
-output=$("$1" --headless --size 160x90 --gamemode UIDemo --frames 340 --input-script "$2" --shape-report autosaved.txt 2>&1)
+output=$("$1" --headless --size 160x90 --gamemode UIDemo --frames 570 --input-script "$2" --shape-report autosaved.txt 2>&1)
 status=$?
 [ "$status" -eq 0 ] || { printf '%s\n' "$output" | tail -n 20; echo "vantrel exited with $status in the autosave run"; exit 1; }
 [ -s saves/autosave0 ] || { echo "the autosave wrote no file into save slot 1"; exit 1; }
-expect_alike autosaved.txt "$1" --headless --gamemode UIDemo --frames 340 --input-script "$2"
+# The quick slot's count plate: the injections its implant holds.
+injections() { sed -n 's/^hud_injectable_1_plate\/hud_injectable_1_count - "\([0-9]*\)" .*/\1/p' "$1"; }
+[ "$(injections autosaved.txt)" = "1" ] ||
+  { grep "hud_injectable_1" autosaved.txt; echo "the saved game's quick slot 1 does not show the injector's one injection"; exit 1; }
+expect_alike autosaved.txt "$1" --headless --gamemode UIDemo --frames 570 --input-script "$2"
 
 output=$("$1" --headless --size 320x180 --frames 400 --input-script "$3" --shape-report-at 290:load_page.txt \
   --shape-report loaded.txt --screenshot loaded.png --pick-report loaded_picks.txt 2>&1)
@@ -46,6 +52,9 @@ for object in char_hero demo_enemy demo_hinted_crate; do
     exit 1
   fi
 done
+# The injection the implant held when the game was saved comes back with the load.
+[ "$(injections loaded.txt)" = "1" ] ||
+  { grep "hud_injectable_1" loaded.txt; echo "the loaded game's quick slot 1 does not show the saved injector's one injection"; exit 1; }
 expect_alike loaded.txt "$1" --headless --frames 400 --input-script "$3"
 
 # The same slot cut to half its length, as a crash or a full disk leaves a save: the load page
