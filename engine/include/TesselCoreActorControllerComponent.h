@@ -89,10 +89,11 @@ public:
   // Once per death: an actor whose health is back above 0 may die again.
   static constexpr uint32_t kDeadActorState = 27u;
   void updateDeath();
-  // The dead body's fall (BodyFall): it starts with the death and goes on with every frame of
-  // the main level after the actors moved (updateBodyFall); the body stands again when the
-  // actor lives again.
-  void updateBodyFall(float p_Seconds);
+  // How the body stands, posed on its skeleton with every frame of the main level after the
+  // actors moved (updateBodyPose): a dead body falls (BodyFall, begun with the death) and
+  // stands again when the actor lives again; a living one reels back from a blow, leans into
+  // its swing or stands upright (BodyLean).
+  void updateBodyPose(float p_Seconds);
   const BodyFall& getBodyFall() const { return m_BodyFall; }
   // A blow of the actor that its victim parried throws it back (the reaction the combat rules
   // settled for the blow carries kParriedReactionFlag): it recoils in actor state 26 for

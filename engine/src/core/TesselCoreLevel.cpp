@@ -224,7 +224,7 @@ void Level::updateActors(float p_Seconds) const
   for (ActorControllerComponent* actor : actors)
   {
     actor->updateMovement(p_Seconds);
-    actor->updateBodyFall(p_Seconds);
+    actor->updateBodyPose(p_Seconds);
     moved.push_back(actor->getGameObject());
   }
   keepCharactersOutOfSolids();
