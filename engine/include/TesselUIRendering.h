@@ -77,9 +77,16 @@ struct DrawnText
   float pixels = 0.0f;
   float alpha = 0.0f;
 };
-// What the last drawFrame drew of the shape's text; false when it drew none (no text
-// component, the text empty or off, the shape or a parent hidden or transparent).
+// Whether the frames keep what their texts drew (off at first): a run that reports its shapes
+// asks for it.
+void recordDrawnTexts(bool p_Record);
+// What the last drawFrame drew of the shape's text while texts are recorded; false when it drew
+// none (no text component, the text empty or off, the shape or a parent hidden or transparent)
+// or nothing is recorded.
 bool findDrawnText(const UI3D::Shape* p_Shape, DrawnText& p_Drawn);
+// What the last drawFrame drew of a text list's line, counted from its fixed lines on through
+// its entries (spacers and scrolled-off lines count too); false for a line it did not draw.
+bool findDrawnListLine(const UI3D::Shape* p_Shape, size_t p_Index, DrawnText& p_Drawn);
 // Forgets what was reported about a shape that goes away: a shape made later at its address is
 // reported on its own.
 void forgetShape(const UI3D::Shape* p_Shape);

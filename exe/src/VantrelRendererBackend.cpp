@@ -391,6 +391,7 @@ bool initRenderer(bool p_Headless)
   WorldMaterials::create();
   ModelInstances::setEnabled(!g_Capture.noModels);
   LevelGeometry::setMeshesEnabled(!g_Capture.noModels);
+  Tessel::UI::Rendering::recordDrawnTexts(!g_Capture.shapeReport.empty() || !g_Capture.shapeReportsAt.empty());
   RendererCamera::create();
   Tessel::Renderer::ScreenshotManager::ms_RenderFrameFunction = &renderFrameWithUi;
   g_FrameTimes.start();
@@ -454,9 +455,18 @@ std::string shownText(const Tessel::UI3D::Shape* p_Shape)
   return quotedText(std::string(text->getDisplayedText().c_str()));
 }
 
-// A text list's lines, one a line under its shape: "<list>/line <i> \"<text>\"", first its fixed
-// lines, then its entries from the first one the list has not yet scrolled up past its top (by
-// its own count of scrolled lines; i counts the lines scrolled away too); empty entries are
+std::string fieldsOf(const Tessel::UI::Rendering::DrawnText& p_Drawn)
+{
+  char fields[96];
+  std::snprintf(fields, sizeof(fields), "%d %d %d %d %.1f %.2f", p_Drawn.x, p_Drawn.y, p_Drawn.width, p_Drawn.height,
+                static_cast<double>(p_Drawn.pixels), static_cast<double>(p_Drawn.alpha));
+  return fields;
+}
+
+// A text list's lines, one a line under its shape: "<list>/line <i> \"<text>\"" and where the
+// last frame drew the line (the fields of a text, "0 0 0 0 0" for one it did not draw), first its
+// fixed lines, then its entries from the first one the list has not yet scrolled up past its top
+// (by its own count of scrolled lines; i counts the lines scrolled away too); empty entries are
 // spacers and left out.
 void reportTextList(std::FILE* p_File, const Tessel::UI3D::Shape* p_Shape)
 {
@@ -465,14 +475,25 @@ void reportTextList(std::FILE* p_File, const Tessel::UI3D::Shape* p_Shape)
   if (list == nullptr)
     return;
   const std::string name = shapeNameText(p_Shape->getName());
+  const auto lineFields = [&](size_t p_Index) {
+    Tessel::UI::Rendering::DrawnText drawn;
+    if (!Tessel::UI::Rendering::findDrawnListLine(p_Shape, p_Index, drawn))
+      drawn.alpha = p_Shape->getDrawAlpha() * list->getColor().a;
+    return fieldsOf(drawn);
+  };
   size_t index = 0u;
   for (const Tessel::Foundation::String& line : list->getLines())
-    std::fprintf(p_File, "%s/line %zu %s\n", name.c_str(), index++, quotedText(std::string(line.c_str())).c_str());
+  {
+    std::fprintf(p_File, "%s/line %zu %s %s\n", name.c_str(), index, quotedText(std::string(line.c_str())).c_str(),
+                 lineFields(index).c_str());
+    ++index;
+  }
   float top = TextListComponent::kLinePixels * static_cast<float>(list->getLines().size()) - list->getScrollOffset();
   for (const TextListComponent::ListEntry& entry : list->getElements())
   {
     if (top + TextListComponent::kLinePixels >= 0.0f && !entry.text.empty())
-      std::fprintf(p_File, "%s/line %zu %s\n", name.c_str(), index, quotedText(std::string(entry.text.c_str())).c_str());
+      std::fprintf(p_File, "%s/line %zu %s %s\n", name.c_str(), index, quotedText(std::string(entry.text.c_str())).c_str(),
+                   lineFields(index).c_str());
     top += TextListComponent::kLinePixels;
     ++index;
   }
@@ -490,10 +511,7 @@ std::string drawnTextFields(const Tessel::UI3D::Shape* p_Shape)
     if (const auto* text = p_Shape->getComponentByName<Tessel::UI3D::TextComponent>())
       drawn.alpha *= text->getColorTextPass0().a;
   }
-  char fields[96];
-  std::snprintf(fields, sizeof(fields), "%d %d %d %d %.1f %.2f", drawn.x, drawn.y, drawn.width, drawn.height,
-                static_cast<double>(drawn.pixels), static_cast<double>(drawn.alpha));
-  return fields;
+  return fieldsOf(drawn);
 }
 
 void reportShape(std::FILE* p_File, const Tessel::UI3D::Shape* p_Shape)

@@ -82,9 +82,6 @@ void UIMenu::onActivate()
 
   if (Shape* interaction = MenuShapes::find(Name32("sheet_iactor")))
     interaction->setVisible(false);
-  // The world's hint markers stand behind the menu's pages, not over them.
-  if (Shape* hints = MenuShapes::find(Name32("sheet_ar_hints")))
-    hints->setVisible(false);
   if (Shape* container = MenuShapes::find(containerId))
     container->setOrientation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   if (Shape* blackout = MenuShapes::find(kBlackoutShape))
@@ -215,8 +212,6 @@ void UIMenu::onDeactivate()
   UINext::leaveMenuMode();
   if (Shape* interaction = MenuShapes::find(Name32("sheet_iactor")))
     interaction->setVisible(true);
-  if (Shape* hints = MenuShapes::find(Name32("sheet_ar_hints")))
-    hints->setVisible(true);
   if (NextMainGameState::hasInstance())
     NextMainGameState::getInstance()->m_InputBindingsDocument = &bindingsDocument;
   if (HardCodedGameplay::hasInstance())

@@ -17,6 +17,14 @@ namespace
 {
 using namespace Tessel::UI::TextLayout;
 
+// Asks the frames to keep what their texts drew, as a run that reports its shapes does, while
+// it lives.
+struct RecordedTexts
+{
+  RecordedTexts() { Tessel::UI::Rendering::recordDrawnTexts(true); }
+  ~RecordedTexts() { Tessel::UI::Rendering::recordDrawnTexts(false); }
+};
+
 // Every character half the font size wide: widths are easy to reckon.
 float halfWidths(const std::string& p_Line, float p_Pixels)
 {
@@ -107,6 +115,7 @@ TEST(StandInUiLayout, MarkedUpTextsFitByWhatTheyDraw)
   std::unique_ptr<Tessel::UI3D::Shape> sheet(
       Tessel::UI3D::SheetReader::readText(json.data(), json.size(), Tessel::Foundation::String("markup.sheet.json"), error));
   ASSERT_NE(sheet, nullptr) << error.c_str();
+  const RecordedTexts recorded;
   TesselEngineTest::ImGuiFrame frame(ImVec2(640.0f, 360.0f));
   Tessel::UI::Rendering::drawShapeTree(frame.list(), *sheet, glm::vec2(640.0f, 360.0f));
   const auto drawn = [&](const char* p_Name) {
@@ -120,6 +129,37 @@ TEST(StandInUiLayout, MarkedUpTextsFitByWhatTheyDraw)
   EXPECT_LT(narrow.pixels, 16.0f);
   EXPECT_GT(narrow.pixels, 8.0f);
   EXPECT_LE(narrow.width, 81);
+}
+
+// A frame keeps what its texts drew only while a shape report asks for it: a plain run stores
+// nothing per text and frame, and a report asked for later finds the texts of the frames drawn
+// after it.
+TEST(StandInUiLayout, DrawnTextsAreKeptOnlyWhileAReportAsksForThem)
+{
+  const std::string json = R"({"name": "kept_sheet", "components": [{"type": "Sheet", "nativeResolution": [1920, 1080],
+    "scaleType": 1, "scaleMode": 2}], "children": [
+    {"name": "label", "logicalName": "label", "size": [0, 600, 0, 60], "components": [{"type": "Text", "fontSize": 48,
+      "text": "Options"}]}]})";
+  Tessel::Foundation::String error;
+  std::unique_ptr<Tessel::UI3D::Shape> sheet(
+      Tessel::UI3D::SheetReader::readText(json.data(), json.size(), Tessel::Foundation::String("kept.sheet.json"), error));
+  ASSERT_NE(sheet, nullptr) << error.c_str();
+  const Tessel::UI3D::Shape* label = sheet->getChildShapeByLogicalName(Tessel::Foundation::Name32("label"));
+  Tessel::UI::Rendering::DrawnText text;
+  {
+    TesselEngineTest::ImGuiFrame frame(ImVec2(640.0f, 360.0f));
+    Tessel::UI::Rendering::drawShapeTree(frame.list(), *sheet, glm::vec2(640.0f, 360.0f));
+  }
+  EXPECT_FALSE(Tessel::UI::Rendering::findDrawnText(label, text)) << "a run that reports nothing kept the text";
+  {
+    const RecordedTexts recorded;
+    TesselEngineTest::ImGuiFrame frame(ImVec2(640.0f, 360.0f));
+    Tessel::UI::Rendering::drawShapeTree(frame.list(), *sheet, glm::vec2(640.0f, 360.0f));
+    ASSERT_TRUE(Tessel::UI::Rendering::findDrawnText(label, text));
+    EXPECT_GT(text.width, 0);
+    EXPECT_FLOAT_EQ(text.pixels, 16.0f);
+  }
+  EXPECT_FALSE(Tessel::UI::Rendering::findDrawnText(label, text)) << "the kept texts outlived the report";
 }
 
 // A scrolling list laid out for 1920 x 1080 drawn at 640 x 360: its lines are no smaller than the
@@ -143,6 +183,7 @@ TEST(StandInUiLayout, ListLinesReadAndTheirHeadersStandCentred)
   list->addElement(Entry{Tessel::Foundation::Name32(), "", Tessel::UI3D::TextListComponent::kStyleSpacer, 1});
   list->addElement(Entry{Tessel::Foundation::Name32(), "General", Tessel::UI3D::TextListComponent::kStyleHeader, 1});
   list->addElement(Entry{Tessel::Foundation::Name32(), "Time:   0:00:01", 1, 1});
+  const RecordedTexts recorded;
   TesselEngineTest::ImGuiFrame frame(ImVec2(640.0f, 360.0f));
   const int first = frame.list()->VtxBuffer.Size;
   Tessel::UI::Rendering::drawShapeTree(frame.list(), *sheet, glm::vec2(640.0f, 360.0f));
@@ -163,6 +204,19 @@ TEST(StandInUiLayout, ListLinesReadAndTheirHeadersStandCentred)
   EXPECT_GE(rowTop - headerTop, 8.0f - 0.5f);
   EXPECT_NEAR(rowLeft, rect.min.x, 1.5f);
   EXPECT_GT(headerLeft, rect.min.x + rect.size().x * 0.3f);
+  // What the shape report gives of each line: its drawn box and size, by the line's place in the
+  // list; the spacer draws nothing.
+  Tessel::UI::Rendering::DrawnText line;
+  EXPECT_FALSE(Tessel::UI::Rendering::findDrawnListLine(shape, 0u, line)) << "the spacer";
+  ASSERT_TRUE(Tessel::UI::Rendering::findDrawnListLine(shape, 1u, line)) << "the header";
+  EXPECT_NEAR(float(line.x), headerLeft, 1.0f);
+  EXPECT_NEAR(float(line.y), headerTop, 1.0f);
+  EXPECT_FLOAT_EQ(line.pixels, 8.0f);
+  ASSERT_TRUE(Tessel::UI::Rendering::findDrawnListLine(shape, 2u, line)) << "the row";
+  EXPECT_NEAR(float(line.x), rowLeft, 1.0f);
+  EXPECT_NEAR(float(line.y), rowTop, 1.0f);
+  EXPECT_GT(line.width, 40);
+  EXPECT_FLOAT_EQ(line.alpha, 1.0f);
 }
 
 // A text drawn at a few pixels samples glyphs rasterized near that size: drawn from the large

@@ -10,7 +10,8 @@
 #    The banner's figure takes player 1's look: his outfit is worn on every body part of it.
 #    Then player 2 opens the statistics screen: the server answers its request for the players'
 #    averages (type 49) and the last frame shows the screen's list, whose rows give the player's
-#    own time played and deaths each with the players' average beside it.
+#    own time played and deaths each with the players' average beside it; at 640 x 360 the
+#    screen's title and rows read on its picture (the legibility check).
 # Neither program fails; the game logs no connection failure and no assertion. Both runs played
 # again at 640 x 360 against a fresh store end alike (that server waits longer on an idle
 # connection: a frame at that size takes longer to draw); they compare no pictures and render
@@ -47,7 +48,7 @@ if ! grep -q "^sheet_online_statistics/statistics_list " statistics.txt; then
 fi
 for row in 'Time played:   [0-9]*:[0-9][0-9]:[0-9][0-9]   (average [0-9]*:[0-9][0-9]:[0-9][0-9])' \
   'Deaths:   [0-9]*   (average [0-9.]*)'; do
-  if ! grep -q "^statistics_list/line [0-9]* \"$row\"$" statistics.txt; then
+  if ! grep -q "^statistics_list/line [0-9]* \"$row\" " statistics.txt; then
     grep "^statistics_list/" statistics.txt
     echo "the statistics screen lacks the row with the server's average: $row"
     exit 1
@@ -63,7 +64,11 @@ with_cheap_preset run_online "$1" --gamemode UIDemo --size 640x360 --frames 157 
 expect_same_play writing.txt writing.txt.640x360 "$placing" "$output"
 wait_for_request "^request 36 #[0-9]* player 1: ok$" "at 640 x 360 the master server accepted no banner of player 1"
 export VANTREL_PLAYER_ID=2
-with_cheap_preset run_online "$1" --gamemode UIDemo --size 640x360 --frames 140 --input-script "$4" --shape-report statistics.txt.640x360
+with_cheap_preset run_online "$1" --gamemode UIDemo --size 640x360 --frames 140 --input-script "$4" --shape-report statistics.txt.640x360 \
+  --screenshot statistics.640x360.png
+# The screen reads: its title, the list's headers and rows, inside the frame and in front of the
+# level's sheets and markers.
+expect_legible statistics.640x360.png statistics.txt.640x360
 # The screen's rows are written when the server's reply comes in, a frame that the loopback's
 # timing decides: the player's own time played is the play time of that frame, and the average
 # beside it is made of the times the players' uploads carried, so the times of that row are left

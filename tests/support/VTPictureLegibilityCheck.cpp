@@ -11,8 +11,11 @@
 //   same text offset by up to 2 pixels aside;
 // - it holds no input token of a binding set ("[key_q]", "[pad_lb]", "[MouseRight]") and no
 //   "@"-joined keys ("W@A@S@D").
+// With "--behind <sheet>", a screen that covers the whole frame (a loading screen over the level
+// that waits behind it), the texts drawn before that sheet are hidden by it: none of them may
+// show through (ink in its box), and they are not read otherwise.
 // Each fault is printed with the shape's line; the check fails on any.
-// Usage: VTPictureLegibilityCheck <picture> <shape report>
+// Usage: VTPictureLegibilityCheck <picture> <shape report> [--behind <sheet>]
 
 #include "VTPicture.h"
 
@@ -44,8 +47,8 @@ struct Line
   float alpha = 0.0f;
 };
 
-// "<parent>/<name> <logical name> \"<text>\" <x> <y> <w> <h> <font px> <alpha>"; a text list's
-// lines ("<list>/line <i> \"<text>\"") carry no fields and are left out.
+// "<parent>/<name> <logical name> \"<text>\" <x> <y> <w> <h> <font px> <alpha>", a text list's
+// lines as "<list>/line <i> \"<text>\"" with the same fields.
 bool parseLine(const std::string& p_Raw, Line& p_Line)
 {
   const size_t slash = p_Raw.find('/');
@@ -185,11 +188,13 @@ int overlapArea(const Line& p_A, const Line& p_B)
 
 int main(int p_Argc, char** p_Argv)
 {
-  if (p_Argc != 3)
+  const bool covered = p_Argc == 5 && std::string(p_Argv[3]) == "--behind";
+  if (p_Argc != 3 && !covered)
   {
-    std::printf("usage: %s <picture> <shape report>\n", p_Argv[0]);
+    std::printf("usage: %s <picture> <shape report> [--behind <sheet>]\n", p_Argv[0]);
     return 2;
   }
+  const std::string cover = covered ? std::string("/") + p_Argv[4] + " " : std::string();
   Picture picture;
   if (!Vantrel::Testing::loadPicture(picture, p_Argv[1]))
     return 1;
@@ -200,15 +205,24 @@ int main(int p_Argc, char** p_Argv)
     return 1;
   }
   std::vector<Line> texts;
+  std::vector<Line> hidden;
   std::map<std::string, std::string> parents;
+  bool coverSeen = !covered;
   for (std::string raw; std::getline(report, raw);)
   {
+    // The report lists the sheets in the order they are drawn.
+    coverSeen = coverSeen || raw.rfind(cover, 0u) == 0u;
     Line line;
     if (!parseLine(raw, line))
       continue;
     parents.emplace(line.name, line.parent);
     if (!line.text.empty() && line.alpha >= 0.5f)
-      texts.push_back(line);
+      (coverSeen ? texts : hidden).push_back(line);
+  }
+  if (!coverSeen)
+  {
+    std::printf("FAILED: the report lists no sheet %s\n", p_Argv[4]);
+    return 1;
   }
   // A text reads at 8 pixels on a screen 360 high; the report's sizes have one decimal.
   const float smallest = 8.0f * float(picture.height) / 360.0f - 0.05f;
@@ -218,6 +232,13 @@ int main(int p_Argc, char** p_Argv)
     std::printf("FAILED: %s: %s\n", p_Line.raw.c_str(), p_What.c_str());
     ++faults;
   };
+  for (const Line& line : hidden)
+  {
+    const bool inside = line.width > 0 && line.height > 0 && line.x >= 0 && line.y >= 0 &&
+                        line.x + line.width <= picture.width && line.y + line.height <= picture.height;
+    if (inside && inkFault(picture, line, false).empty())
+      fault(line, std::string("it shows through ") + p_Argv[4] + ", which covers it");
+  }
   for (size_t i = 0u; i < texts.size(); ++i)
   {
     const Line& line = texts[i];
@@ -251,6 +272,9 @@ int main(int p_Argc, char** p_Argv)
   }
   if (faults != 0)
     return 1;
-  std::printf("%zu texts read on %s\n", texts.size(), p_Argv[1]);
+  if (covered)
+    std::printf("%zu texts read on %s, %zu hidden behind %s\n", texts.size(), p_Argv[1], hidden.size(), p_Argv[4]);
+  else
+    std::printf("%zu texts read on %s\n", texts.size(), p_Argv[1]);
   return 0;
 }

@@ -81,20 +81,14 @@ expect_no_missing_image() {
   fi
 }
 
-# The replays (expect_alike) whose last frame shows a screen that does not read yet, by their shape
-# report's name; each other replay's last frame at 640 x 360 must read (expect_legible):
-# - the loot banner's boxes (after_hold.txt): the slot numbers over "Empty slot", a count on the
-#   edge of its slot;
-# - the keypad opened at a world point out of view (location_title.txt).
-legibility_open="after_hold.txt location_title.txt"
-
-# expect_legible <picture> <shape report>: every text the report of the picture's frame lists as
-# drawn reads on the picture (VTPictureLegibilityCheck: drawn, inside the frame, of a size that
-# reads, ink in its box, no overlap, no input token), which the test runs name in
-# VANTREL_LEGIBILITY_CHECK.
+# expect_legible <picture> <shape report> [--behind <sheet>]: every text the report of the
+# picture's frame lists as drawn reads on the picture (VTPictureLegibilityCheck: drawn, inside the
+# frame, of a size that reads, ink in its box, no overlap, no input token), which the test runs
+# name in VANTREL_LEGIBILITY_CHECK; with --behind, the texts drawn before that sheet, which covers
+# the frame, do not show through it instead.
 expect_legible() {
   [ -n "${VANTREL_LEGIBILITY_CHECK:-}" ] || { echo "VANTREL_LEGIBILITY_CHECK names no legibility check"; exit 1; }
-  if ! legible=$("$VANTREL_LEGIBILITY_CHECK" "$1" "$2"); then
+  if ! legible=$("$VANTREL_LEGIBILITY_CHECK" "$@"); then
     printf '%s\n' "$legible" | head -n 20
     echo "the texts of $2 do not read on $1"
     exit 1
@@ -227,10 +221,11 @@ PRESET
 # Each shipped input script's test plays it so once, through the cheap quality preset
 # (with_cheap_preset). No report the test wrote shows a text the string tables lack
 # (expect_written_texts), at either size: the frames the first run reported on the way too.
-# The texts of the second run's last frame read on its picture (expect_legible), unless its
-# screen is one that does not read yet (legibility_open); so do those of each frame named by
-# "--legible-at <frame>" (a screen the run shows on its way), which the second run pictures and
-# reports at 640 x 360 only.
+# The texts of the second run's last frame read on its picture (expect_legible); so do those of
+# each frame named by "--legible-at <frame>" (a screen the run shows on its way), which the
+# second run pictures and reports at 640 x 360 only. With "--legible-behind <sheet>" the last
+# frame ends behind that sheet, a screen over the whole frame (the loading screen): what it covers
+# must not show through it.
 # $output keeps the first run's log, $alike_output has the second's.
 expect_alike() {
   alike_report=$1 alike_vantrel=$2
@@ -238,7 +233,7 @@ expect_alike() {
   expect_written_texts
   shift 2
   alike_first=$output
-  alike_combat= alike_picks= alike_shots= alike_legible_at=
+  alike_combat= alike_picks= alike_shots= alike_legible_at= alike_behind=
   alike_left=$#
   while [ "$alike_left" -gt 0 ]; do
     case $1 in
@@ -259,6 +254,11 @@ expect_alike() {
         ;;
       --legible-at)
         alike_legible_at="$alike_legible_at $2"
+        shift 2
+        alike_left=$((alike_left - 2))
+        ;;
+      --legible-behind)
+        alike_behind=$2
         shift 2
         alike_left=$((alike_left - 2))
         ;;
@@ -296,14 +296,10 @@ expect_alike() {
   fi
   expect_no_assertion
   expect_same_play "$alike_report" "$alike_report.640x360" "$alike_first" "$output"
-  alike_legible=yes
-  for alike_open in $legibility_open; do
-    [ "$alike_open" != "$alike_report" ] || alike_legible=
-  done
-  if [ -n "$alike_legible" ]; then
-    expect_legible "$alike_report.640x360.png" "$alike_report.640x360"
+  if [ -n "$alike_behind" ]; then
+    expect_legible "$alike_report.640x360.png" "$alike_report.640x360" --behind "$alike_behind"
   else
-    echo "$alike_report: the screen of its last frame does not read yet; not checked (legibility_open)"
+    expect_legible "$alike_report.640x360.png" "$alike_report.640x360"
   fi
   for alike_frame in $alike_legible_at; do
     expect_legible "$alike_report.at$alike_frame.png" "$alike_report.at$alike_frame.txt"

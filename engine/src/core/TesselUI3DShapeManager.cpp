@@ -83,9 +83,12 @@ float worldPixelScale(const Shape& p_Shape, const glm::vec2& p_Place, const Core
   return layout > 0.0f ? perUnit / layout : perUnit;
 }
 
-// Anchored sheets below a root follow their world point.
+// Anchored sheets below a root follow their world point. What stands at a world point belongs
+// to the scene: while the scene is not rendered (a paused game behind its menu) there is no view
+// of that point, and the panel is left out of the frame with it.
 void placeAnchored(Shape* p_Shape, const Core::GameObject* p_Camera, const glm::vec2& p_ScreenSize)
 {
+  const bool sceneShown = Core::Level::ms_SceneRenderingActive;
   if (SheetComponent* sheet = p_Shape->getComponentByName<SheetComponent>())
   {
     if (sheet->isWorldAnchored())
@@ -94,7 +97,7 @@ void placeAnchored(Shape* p_Shape, const Core::GameObject* p_Camera, const glm::
       const glm::vec2 place = Core::CameraComponent::getTransformedPositionFor3DUI(sheet->getPosition3D(), p_Camera, &depth);
       // Behind the camera, too close or too far: held at the centre and left out of the frame,
       // as the world point is.
-      const bool inView = depth >= 0.0f && depth <= 1.0f;
+      const bool inView = sceneShown && depth >= 0.0f && depth <= 1.0f;
       sheet->setAnchorInView(inView);
       const glm::vec2 at = inView ? place : glm::vec2(0.5f);
       p_Shape->setAnchorOffset((at - glm::vec2(0.5f)) * p_ScreenSize);
@@ -107,7 +110,7 @@ void placeAnchored(Shape* p_Shape, const Core::GameObject* p_Camera, const glm::
     // from afar).
     float depth = 0.0f;
     const glm::vec2 place = Core::CameraComponent::getTransformedPositionFor3DUI(p_Shape->getPosition3D(), p_Camera, &depth);
-    const bool inView = depth >= 0.0f;
+    const bool inView = sceneShown && depth >= 0.0f;
     p_Shape->setAttachedInView(inView);
     p_Shape->setAnchorOffset(((inView ? place : glm::vec2(0.5f)) - glm::vec2(0.5f)) * p_ScreenSize);
     // Attached panels keep their size to stay legible; a panel the game placed in the world

@@ -69,6 +69,10 @@ uint32_t g_DrawnShapes = 0u;
 // What each text of the last frame was drawn as, for the shape report: the drawn list's
 // vertices of the text tell its box, whatever the fitting and alignment made of it.
 std::map<const UI3D::Shape*, DrawnText> g_DrawnTexts;
+// The lines a text list drew, by the line's place in the list (its fixed lines first).
+std::map<const UI3D::Shape*, std::map<size_t, DrawnText>> g_DrawnListLines;
+// Only a run that reports its shapes reads what the texts drew; others keep nothing of it.
+bool g_RecordDrawnTexts = false;
 // UI particle effects run on the frames drawn (sixty to the second) and count what they drew.
 uint32_t g_EffectFrame = 0u;
 uint32_t g_DrawnParticles = 0u;
@@ -378,6 +382,8 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
     drawnPixels = layout.pixels;
   }
   p_List->PopClipRect();
+  if (!g_RecordDrawnTexts)
+    return;
   DrawnText drawn = drawnTextBox(p_List, firstVertex, p_Rect);
   drawn.pixels = drawnPixels;
   drawn.alpha = p_Alpha * p_Text.getColorTextPass0().a;
@@ -388,8 +394,8 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
 // scrolls by its own lines, so its offset moves the entries by as many of the drawn lines. An
 // entry's style says what it is: a section's header (0) stands centred in the header colour, a
 // spacer (3) is an empty line, any other is a row from the left.
-void drawTextList(ImDrawList* p_List, const UI3D::TextListComponent& p_Lines, const UI3D::ScreenRect& p_Rect, float p_Alpha,
-                  float p_Pixels, float p_ScreenHeight)
+void drawTextList(ImDrawList* p_List, const UI3D::Shape& p_Shape, const UI3D::TextListComponent& p_Lines,
+                  const UI3D::ScreenRect& p_Rect, float p_Alpha, float p_Pixels, float p_ScreenHeight)
 {
   ImFont* font = findFont(p_Lines.getFontOverride(), Foundation::Name32());
   if (font == nullptr)
@@ -400,11 +406,23 @@ void drawTextList(ImDrawList* p_List, const UI3D::TextListComponent& p_Lines, co
   const float size = std::max(listed, TextLayout::smallestPixels(p_ScreenHeight));
   font = sharpestFace(font, size);
   p_List->PushClipRect(toIm(p_Rect.min), toIm(p_Rect.max), true);
+  size_t index = 0u;
+  const auto addLine = [&](const char* p_Text, float p_X, float p_Y, const glm::vec4& p_Colour) {
+    const int firstVertex = p_List->VtxBuffer.Size;
+    p_List->AddText(font, size, ImVec2(p_X, p_Y), toColor(p_Colour, p_Alpha), p_Text);
+    if (!g_RecordDrawnTexts)
+      return;
+    DrawnText drawn = drawnTextBox(p_List, firstVertex, p_Rect);
+    drawn.pixels = size;
+    drawn.alpha = p_Alpha * p_Colour.a;
+    g_DrawnListLines[&p_Shape][index] = drawn;
+  };
   float y = p_Rect.min.y;
   for (const Foundation::String& line : p_Lines.getLines())
   {
-    p_List->AddText(font, size, ImVec2(p_Rect.min.x, y), toColor(p_Lines.getColor(), p_Alpha), line.c_str());
+    addLine(line.c_str(), p_Rect.min.x, y, p_Lines.getColor());
     y += size;
+    ++index;
   }
   // The entries scroll up below the fixed lines.
   y -= p_Lines.getScrollOffset() / UI3D::TextListComponent::kLinePixels * size;
@@ -417,10 +435,10 @@ void drawTextList(ImDrawList* p_List, const UI3D::TextListComponent& p_Lines, co
       float x = p_Rect.min.x;
       if (header)
         x += std::max(0.0f, (p_Rect.size().x - font->CalcTextSizeA(size, FLT_MAX, 0.0f, entry.text.c_str()).x) * 0.5f);
-      const glm::vec4 colour = header ? UI3D::TextListComponent::kHeaderColor : p_Lines.getColor();
-      p_List->AddText(font, size, ImVec2(x, y), toColor(colour, p_Alpha), entry.text.c_str());
+      addLine(entry.text.c_str(), x, y, header ? UI3D::TextListComponent::kHeaderColor : p_Lines.getColor());
     }
     y += size;
+    ++index;
   }
   p_List->PopClipRect();
 }
@@ -573,7 +591,7 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
                                 ImVec2(max.x - side * 0.25f, max.y - side * 0.25f), toColor(glm::vec4(1.0f), alpha));
       }
       else if (auto* list = dynamic_cast<UI3D::TextListComponent*>(component))
-        drawTextList(p_List, *list, rect, alpha, pixels, p_ScreenSize.y);
+        drawTextList(p_List, p_Shape, *list, rect, alpha, pixels, p_ScreenSize.y);
       else if (auto* line = dynamic_cast<UI3D::LineConnectionComponent*>(component))
         drawLineConnection(p_List, *line, p_Shape, p_ScreenSize, alpha, pixels);
       else if (auto* effect = dynamic_cast<UI3D::ParticleEffectComponent*>(component))
@@ -693,6 +711,7 @@ void drawFrame(ImDrawList* p_DrawList, const glm::vec2& p_ScreenSize)
   g_DrawnShapes = 0u;
   g_DrawnParticles = 0u;
   g_DrawnTexts.clear();
+  g_DrawnListLines.clear();
   ++g_EffectFrame;
   if (p_DrawList == nullptr || !isEnabled())
     return;
@@ -719,6 +738,29 @@ void forgetShape(const UI3D::Shape* p_Shape)
 {
   g_ReportedRects.erase(p_Shape);
   g_DrawnTexts.erase(p_Shape);
+  g_DrawnListLines.erase(p_Shape);
+}
+
+void recordDrawnTexts(bool p_Record)
+{
+  g_RecordDrawnTexts = p_Record;
+  if (!p_Record)
+  {
+    g_DrawnTexts.clear();
+    g_DrawnListLines.clear();
+  }
+}
+
+bool findDrawnListLine(const UI3D::Shape* p_Shape, size_t p_Index, DrawnText& p_Drawn)
+{
+  const auto list = g_DrawnListLines.find(p_Shape);
+  if (list == g_DrawnListLines.end())
+    return false;
+  const auto line = list->second.find(p_Index);
+  if (line == list->second.end())
+    return false;
+  p_Drawn = line->second;
+  return true;
 }
 
 bool findDrawnText(const UI3D::Shape* p_Shape, DrawnText& p_Drawn)
