@@ -741,8 +741,8 @@ TEST(StandInUiManager, WorldAnchoredSheetsFollowTheirPointThroughTheCamera)
   auto* sheet = static_cast<SheetComponent*>(marker->addComponent(SheetComponent::getComponentTypeName()));
   sheet->setWorldAnchored(true);
 
-  // Behind the camera, beyond the 3D UI's far plane or so far beside the view that the sheet
-  // lies off the screen, it is held at the centre, neither drawn nor hit.
+  // Behind the camera or beyond the 3D UI's far plane the sheet is held at the centre, neither
+  // drawn nor hit.
   const struct
   {
     glm::vec3 world;
@@ -751,7 +751,6 @@ TEST(StandInUiManager, WorldAnchoredSheetsFollowTheirPointThroughTheCamera)
     bool inView;
   } cases[] = {{{0.0f, 0.0f, 10.0f}, false, true, true},
                {{-2.0f, 0.0f, 10.0f}, true, false, true},
-               {{-500.0f, 0.0f, 10.0f}, false, true, false},
                {{0.0f, 0.0f, -10.0f}, false, true, false},
                {{0.0f, 0.0f, 2000.0f}, false, true, false}};
   for (const auto& c : cases)
@@ -770,23 +769,6 @@ TEST(StandInUiManager, WorldAnchoredSheetsFollowTheirPointThroughTheCamera)
     {
       EXPECT_GT(at.x, kScreen.x * 0.5f);
     }
-  }
-  // A sheet that draws a panel beside its point: the panel on the screen keeps it in view even
-  // when its point is off the screen, and once the panel too is beside the view it is not seen.
-  Shape* panel = manager.createShape(Name32("beside"), Name32("Shape"), marker);
-  panel->setSize(UVector2{0.0f, 40.0f, 0.0f, 10.0f});
-  panel->setPosition(UVector2{0.0f, -60.0f, 0.0f, 0.0f});
-  panel->addComponent(Tessel::Foundation::Name32("Panel"));
-  // The point nearest the centre that lies 20 pixels beyond the screen's right edge.
-  glm::vec3 offRight(0.0f, 0.0f, 10.0f);
-  while (Tessel::Core::CameraComponent::getTransformedPositionFor3DUI(offRight, &camera, nullptr).x * kScreen.x < kScreen.x + 20.0f)
-    offRight.x -= 0.05f;
-  for (const auto& c : {std::pair(glm::vec3(-2.0f, 0.0f, 10.0f), true), std::pair(offRight, true),
-                        std::pair(glm::vec3(-500.0f, 0.0f, 10.0f), false)})
-  {
-    sheet->setPosition3D(c.first);
-    manager.update(&camera);
-    EXPECT_EQ(marker->isOutOfView(), !c.second) << c.first.x;
   }
   // While the scene is not rendered (a paused game behind its menu) nothing stands at a world
   // point: the sheet in front of the camera is not seen until the scene is rendered again.

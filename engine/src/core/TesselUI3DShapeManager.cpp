@@ -83,41 +83,6 @@ float worldPixelScale(const Shape& p_Shape, const glm::vec2& p_Place, const Core
   return layout > 0.0f ? perUnit / layout : perUnit;
 }
 
-bool onScreen(const ScreenRect& p_Rect, const glm::vec2& p_ScreenSize)
-{
-  return p_Rect.max.x > 0.0f && p_Rect.max.y > 0.0f && p_Rect.min.x < p_ScreenSize.x && p_Rect.min.y < p_ScreenSize.y;
-}
-
-// Whether anything the shape or its shown children draw (a component other than their sheet's)
-// lies on the screen; p_Draws tells whether any of them draws at all.
-bool drawsOnScreen(const Shape& p_Shape, const glm::vec2& p_ScreenSize, bool& p_Draws)
-{
-  if (!p_Shape.isVisible())
-    return false;
-  if (p_Shape.getComponentCount() > (p_Shape.getComponentByName<SheetComponent>() != nullptr ? 1u : 0u))
-  {
-    p_Draws = true;
-    if (onScreen(p_Shape.getScreenRect(p_ScreenSize), p_ScreenSize))
-      return true;
-  }
-  for (uint32_t i = 0u; i < p_Shape.getChildCount(); ++i)
-  {
-    if (drawsOnScreen(*p_Shape.getChildByIndex(i), p_ScreenSize, p_Draws))
-      return true;
-  }
-  return false;
-}
-
-// Whether an anchored sheet placed at its point shows on the screen: what it draws, or its own
-// box when it draws nothing itself.
-bool sheetOnScreen(const Shape& p_Sheet, const glm::vec2& p_ScreenSize)
-{
-  bool draws = false;
-  if (drawsOnScreen(p_Sheet, p_ScreenSize, draws))
-    return true;
-  return !draws && onScreen(p_Sheet.getScreenRect(p_ScreenSize), p_ScreenSize);
-}
-
 // Anchored sheets below a root follow their world point. What stands at a world point belongs
 // to the scene: while the scene is not rendered (a paused game behind its menu) there is no view
 // of that point, and the panel is left out of the frame with it.
@@ -132,16 +97,10 @@ void placeAnchored(Shape* p_Shape, const Core::GameObject* p_Camera, const glm::
       const glm::vec2 place = Core::CameraComponent::getTransformedPositionFor3DUI(sheet->getPosition3D(), p_Camera, &depth);
       // Behind the camera, too close or too far: held at the centre and left out of the frame,
       // as the world point is.
-      bool inView = sceneShown && depth >= 0.0f && depth <= 1.0f;
-      p_Shape->setAnchorOffset(((inView ? place : glm::vec2(0.5f)) - glm::vec2(0.5f)) * p_ScreenSize);
-      // A point in front of the camera but so far beside the view that the whole sheet lies off
-      // the screen is not seen either.
-      if (inView && !sheetOnScreen(*p_Shape, p_ScreenSize))
-      {
-        inView = false;
-        p_Shape->setAnchorOffset(glm::vec2(0.0f));
-      }
+      const bool inView = sceneShown && depth >= 0.0f && depth <= 1.0f;
       sheet->setAnchorInView(inView);
+      const glm::vec2 at = inView ? place : glm::vec2(0.5f);
+      p_Shape->setAnchorOffset((at - glm::vec2(0.5f)) * p_ScreenSize);
     }
   }
   else if (p_Shape->getParentGameObjectName().valid() || p_Shape->isWorldPlaced())
