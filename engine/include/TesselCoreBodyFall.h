@@ -38,11 +38,11 @@ public:
   // simulation keeps it on, else the death animation's, which starts playing here. The killer,
   // when known, gives the ragdoll its direction; without one the body falls backwards.
   void start(GameObject& p_Body, const GameObject* p_Killer);
-  // The fall goes on by the seconds and poses the body's skeleton; nothing while the body
-  // stands or once it lies (the combat report's "down" line comes as it lands).
-  void advance(float p_Seconds, Skeleton& p_Skeleton, const GameObject& p_Body);
-  // The character lives again: its skeleton stands as it did.
-  void stand(Skeleton& p_Skeleton);
+  // The fall goes on by the seconds and poses the body's skeleton, when it has one; nothing
+  // while the body stands or once it lies (the combat report's "down" line comes as it lands).
+  void advance(float p_Seconds, Skeleton* p_Skeleton, const GameObject& p_Body);
+  // The character lives again: its skeleton, when it has one, stands as it did.
+  void stand(Skeleton* p_Skeleton);
 
   Kind getKind() const { return m_Kind; }
   // 0 standing, 1 lying.

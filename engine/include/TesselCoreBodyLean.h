@@ -5,9 +5,9 @@
 // stands upright. A struck body reels back within a tenth of a second, so that every blow shows
 // even when the next restarts the reaction, and stands up again over the reaction's second half;
 // a swing's lean rises and falls with the swing (the sine of its share done). The body is upright
-// at a motion's start and end. Only the stand-in body's drawing leans (it turns about its feet):
-// the bones the game aims at and strikes stay where the animations hold them, and a skeleton
-// that draws its own bones shows the pose they hold.
+// at a motion's start and end. The lean turns the whole pose of the body's skeleton about its
+// feet (its body pose, as a fall's does): the bones the game aims at and strikes lean with the
+// drawing, the stand-in body's parts and the skeleton's own bones alike.
 
 #include <glm/gtc/quaternion.hpp>
 

@@ -126,10 +126,13 @@ public:
   const GameObject* getOwner() const { return m_Owner; }
 
   // The whole pose turned and moved within the owner's space, as a body that fell lies
-  // (BodyFall): a bone's place in the owner's space is offset + turn x its pose. The world
+  // (BodyFall) or one that reels or swings leans (BodyLean): a bone's place in the owner's space is offset + turn x its pose. The world
   // queries above and the drawing of the skeleton go through it; the bones' own poses stay.
+  // A body pose set again as it stands is no change of the pose.
   void setBodyPose(const glm::quat& p_Turn, const glm::vec3& p_Offset)
   {
+    if (p_Turn == m_BodyTurn && p_Offset == m_BodyOffset)
+      return;
     m_BodyTurn = p_Turn;
     m_BodyOffset = p_Offset;
     ++m_PoseVersion;

@@ -1,8 +1,5 @@
 #include "VantrelBoneParts.h"
 
-#include "TesselCoreActorControllerComponent.h"
-#include "TesselCoreBodyLean.h"
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -229,12 +226,6 @@ void place(const Tessel::Core::GameObject& p_Object, const Tessel::Core::Skeleto
   const glm::vec3& origin = p_Object.getWorldPosition();
   const glm::quat& turn = p_Object.getWorldOrientation();
   const bool bones = drawsItsBones(p_Skeleton, p_Body);
-  const auto* actor = p_Object.findComponent<Tessel::Core::ActorControllerComponent>();
-  // Bones drawn as they stand show the pose the skeleton holds; the stand-in body, which has
-  // none to pose, leans as its character reels or swings.
-  const float leanDegrees = actor != nullptr && !bones ? Tessel::Core::BodyLean::degreesOf(*actor) : 0.0f;
-  const bool leaning = leanDegrees != 0.0f;
-  const glm::quat lean = Tessel::Core::BodyLean::turnOf(leanDegrees);
   for (size_t i = 0u; i < count; ++i)
   {
     Part& part = p_Parts[i];
@@ -260,12 +251,8 @@ void place(const Tessel::Core::GameObject& p_Object, const Tessel::Core::Skeleto
         localTurn = kLyingTurn;
       }
     }
-    // A struck or swinging body leans; a body that fell lies as its skeleton's body pose turns it.
-    if (leaning)
-    {
-      local = lean * local;
-      localTurn = lean * localTurn;
-    }
+    // A struck or swinging body leans and one that fell lies as its skeleton's body pose turns
+    // it, the stand-in body as much as the bones.
     if (p_Skeleton != nullptr)
     {
       local = p_Skeleton->toBodySpace(local);

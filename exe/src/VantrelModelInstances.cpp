@@ -1,6 +1,5 @@
 #include "VantrelModelInstances.h"
 
-#include "TesselCoreBodyLean.h"
 
 #include "VantrelBoneParts.h"
 #include "VantrelMeshInstanceRecords.h"
@@ -340,14 +339,12 @@ void place(const GameObject& p_Object, const ModelComponent* p_Model, bool p_Par
       if (!onBone)
         standing = glm::vec3(0.0f, 0.5f * scale.y, 0.0f);
     }
-    // A struck or swinging body leans; a body that fell lies as its skeleton's body pose turns it.
+    // A struck or swinging body leans and one that fell lies as its skeleton's body pose turns it.
     if (!onBone && p_Model != nullptr)
     {
       const Tessel::Core::Skeleton& skeleton = p_Model->m_Skeleton;
-      const auto* actor = p_Object.findComponent<Tessel::Core::ActorControllerComponent>();
-      const glm::quat lean = Tessel::Core::BodyLean::turnOf(actor != nullptr ? Tessel::Core::BodyLean::degreesOf(*actor) : 0.0f);
-      position += orientation * skeleton.toBodySpace(lean * standing);
-      orientation = orientation * skeleton.toBodySpace(lean);
+      position += orientation * skeleton.toBodySpace(standing);
+      orientation = orientation * skeleton.toBodySpace(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     }
     else
       position += orientation * standing;

@@ -10,6 +10,8 @@
 #include "TesselCoreChaseCamera.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLevelCollision.h"
+#include "TesselCoreModelComponent.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererResourceTypes.h"
@@ -31,15 +33,32 @@ namespace
 using Tessel::Renderer::Resources::Ref;
 
 bool g_Started = false;
+const Tessel::Foundation::Name32 kHeadBone("head");
+
+// A name as its text, or as its hash where the names table has no text for it.
+std::string nameText(Tessel::Foundation::Name32 p_Name)
+{
+  const std::string text = p_Name.getString().c_str();
+  if (!text.empty() && Tessel::Foundation::Name32(text.c_str()) == p_Name)
+    return text;
+  return p_Name.toHexString().c_str();
+}
 
 std::string objectName(const Tessel::Core::GameObject* p_Object)
 {
-  if (p_Object == nullptr)
-    return "-";
-  const std::string text = p_Object->getName().getString().c_str();
-  if (!text.empty() && Tessel::Foundation::Name32(text.c_str()) == p_Object->getName())
-    return text;
-  return p_Object->getName().toHexString().c_str();
+  return p_Object != nullptr ? nameText(p_Object->getName()) : "-";
+}
+
+// Where the object's skeleton holds its head bone in the world, as the game's aims and finishers
+// read it (the body's pose included: a struck body's head reels back with it); false without one.
+bool headOf(const Tessel::Core::GameObject& p_Object, glm::vec3& p_Position)
+{
+  const Tessel::Core::Skeleton* skeleton = nullptr;
+  if (auto* model = p_Object.findComponent<Tessel::Core::ModelComponent>())
+    skeleton = model->getSkeleton();
+  else if (const auto* animation = p_Object.findComponent<Tessel::Core::SkeletalAnimationComponent>())
+    skeleton = &animation->getSkeleton();
+  return skeleton != nullptr && skeleton->getBoneWorldPosition(skeleton->getBoneIndex(kHeadBone), p_Position);
 }
 
 Ref pickingPass()
@@ -220,6 +239,9 @@ bool append(const std::string& p_File, uint32_t p_Frame)
     const Tessel::Core::GameObject* owner = drawn.isValid() ? ModelInstances::findOwner(drawn) : nullptr;
     std::fprintf(file, "frame %u %s %.4f %.4f %s %s %.1f\n", p_Frame, objectName(object).c_str(), uv.x, uv.y,
                  owner == object ? "hit" : "miss", objectName(owner).c_str(), depth);
+    glm::vec3 head(0.0f);
+    if (headOf(*object, head))
+      std::fprintf(file, "head %u %s %.1f %.1f %.1f\n", p_Frame, objectName(object).c_str(), head.x, head.y, head.z);
   }
   return closeReport(file, p_File);
 }

@@ -6,7 +6,11 @@
 // projected through the renderer's camera
 // (0 to 1 from the top left), <depth> is how far in front of the camera it is (world units
 // along the view), "hit" says that the picking pass drew one of the object's own mesh
-// instances there, and the last word names the object whose instance it drew. Objects sorted by
+// instances there, and the last word names the object whose instance it drew. After the line of
+// an object whose skeleton has a head bone,
+//   head <N> <object> <x> <y> <z>
+// where that bone stands in the world (world units to a tenth), its skeleton's pose included: a
+// struck body's head reels back, a fallen one's lies low. Objects sorted by
 // name; the file is started anew by the run's first report. Each frame's lines begin with the
 // picture's camera when a chase camera placed it,
 //   camera <N> <camera object> pitch <degrees> desired <degrees>

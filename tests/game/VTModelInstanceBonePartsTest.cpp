@@ -1,12 +1,13 @@
 // The stand-in's bone parts: one shape per bone at the bone's world transform through its object,
-// and the stand-in body for a skeleton without bones, drawn leaning while its character is
-// struck or swings.
+// and the stand-in body for a skeleton without bones, both leaning with the skeleton's pose while
+// its character is struck or swings.
 
 #include "VantrelBoneParts.h"
 
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreSkeleton.h"
 
 #include <gtest/gtest.h>
@@ -200,51 +201,99 @@ namespace
 {
 using Tessel::Core::ActorControllerComponent;
 
-// Where the stand-in body's head is drawn for the character now.
-glm::vec3 drawnHead(const GameObject& p_Character)
+// Where the head is drawn for the character now (the stand-in body's head, or its head bone's
+// part) and, for a skeleton with a head bone, where the skeleton's world query puts that bone.
+struct Head
 {
+  glm::vec3 drawn{0.0f};
+  glm::vec3 bone{0.0f};
+};
+
+Head headOf(const GameObject& p_Character, const Skeleton& p_Skeleton)
+{
+  Head head;
   std::vector<BoneParts::Part> parts;
-  BoneParts::place(p_Character, nullptr, parts);
-  for (const BoneParts::Part& part : parts)
-    if (part.bone == Name32("head"))
-      return part.position;
-  ADD_FAILURE() << "the body has no head";
-  return glm::vec3(0.0f);
+  BoneParts::place(p_Character, &p_Skeleton, parts);
+  const auto part = std::find_if(parts.begin(), parts.end(), [](const BoneParts::Part& p_Part) { return p_Part.bone == Name32("head"); });
+  if (part == parts.end())
+    ADD_FAILURE() << "the body has no head";
+  else
+    head.drawn = part->position;
+  const uint16_t bone = p_Skeleton.getBoneIndex(Name32("head"));
+  if (bone != Skeleton::kNoBone)
+    p_Skeleton.getBoneWorldPosition(bone, head.bone);
+  else
+    head.bone = head.drawn;
+  return head;
 }
 
-// A struck character's drawn body reels back over its hit reaction and one that swings a skill
-// leans into it, each upright again at the motion's end; the idle one stands upright. The
-// character faces +z.
-TEST(ModelInstanceBoneParts, AStruckOrSwingingBodyIsDrawnLeaning)
+// A struck character reels back over its hit reaction and one that swings a skill leans into it,
+// each upright again at the motion's end; the idle one stands upright. The lean poses the body's
+// skeleton, so the stand-in body and a skeleton's own bones are drawn leaning, and the bone the
+// game aims at leans with its drawing. The character faces +z.
+TEST(ModelInstanceBoneParts, AStruckOrSwingingBodyIsPosedLeaning)
 {
-  GameObject character(Name32("fighter"));
-  auto* actor = new ActorControllerComponent();
-  character.addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(actor));
-  const glm::vec3 idle = drawnHead(character);
-  EXPECT_NEAR(idle.z, 0.0f, 1e-3f);
+  const struct
+  {
+    const char* name;
+    bool headBone;
+  } cases[] = {{"the stand-in body", false}, {"a skeleton with its own bones", true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    GameObject character(Name32("fighter"));
+    auto* actor = new ActorControllerComponent();
+    character.addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(actor));
+    auto* model = new Tessel::Core::ModelComponent();
+    character.addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(model));
+    Skeleton& skeleton = *model->getSkeleton();
+    skeleton.setOwner(&character);
+    if (c.headBone)
+    {
+      skeleton.addBone(Name32("pelvis"), glm::vec3(0.0f, 95.0f, 0.0f));
+      skeleton.addBone(Name32("head"), glm::vec3(0.0f, 164.0f, 0.0f));
+    }
+    // The frame poses the body after the actors moved.
+    const auto frame = [&](float p_Seconds) {
+      actor->updateHitReaction(p_Seconds);
+      actor->updateBodyPose(p_Seconds);
+    };
+    frame(0.0f);
+    const Head idle = headOf(character, skeleton);
+    EXPECT_NEAR(idle.drawn.z, 0.0f, 1e-3f);
 
-  // A hit reaction of one second, played as the combat rules settled it.
-  Tessel::Core::SkillMessageReactionData reaction;
-  reaction.reactionType = 1;
-  reaction.reactionName = Name32("hit_front");
-  reaction.reactionDuration = 1.0f;
-  actor->setStoredHitReactionData(reaction);
-  actor->updateHitReaction(0.0f);
-  ASSERT_TRUE(actor->isBeingHit());
-  actor->updateHitReaction(0.5f);
-  const glm::vec3 reeling = drawnHead(character);
-  EXPECT_LT(reeling.z, idle.z - 40.0f) << "the struck body reels back";
-  EXPECT_LT(reeling.y, idle.y);
-  actor->updateHitReaction(0.6f);
-  ASSERT_FALSE(actor->isBeingHit());
-  EXPECT_NEAR(drawnHead(character).z, idle.z, 1e-3f) << "upright once the reaction is over";
+    // A hit reaction of one second, played as the combat rules settled it.
+    Tessel::Core::SkillMessageReactionData reaction;
+    reaction.reactionType = 1;
+    reaction.reactionName = Name32("hit_front");
+    reaction.reactionDuration = 1.0f;
+    actor->setStoredHitReactionData(reaction);
+    frame(0.0f);
+    ASSERT_TRUE(actor->isBeingHit());
+    frame(0.5f);
+    const Head reeling = headOf(character, skeleton);
+    EXPECT_LT(reeling.drawn.z, idle.drawn.z - 40.0f) << "the struck body reels back";
+    EXPECT_LT(reeling.drawn.y, idle.drawn.y);
+    expectNear(reeling.bone, reeling.drawn);
+    frame(0.6f);
+    ASSERT_FALSE(actor->isBeingHit());
+    EXPECT_NEAR(headOf(character, skeleton).drawn.z, idle.drawn.z, 1e-3f) << "upright once the reaction is over";
 
-  // A swing of one second, halfway through.
-  Tessel::Core::Skill swing(Name32("swing"));
-  swing.m_Duration = 1.0f;
-  ASSERT_NE(actor->activateSkill(&swing, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr), nullptr);
-  actor->updateSkill(0.5f);
-  ASSERT_EQ(actor->getActorState(), 9u);
-  EXPECT_GT(drawnHead(character).z, idle.z + 30.0f) << "the swinging body leans into the blow";
+    // A swing of one second, halfway through.
+    Tessel::Core::Skill swing(Name32("swing"));
+    swing.m_Duration = 1.0f;
+    ASSERT_NE(actor->activateSkill(&swing, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr), nullptr);
+    actor->updateSkill(0.5f);
+    actor->updateBodyPose(0.5f);
+    ASSERT_EQ(actor->getActorState(), 9u);
+    const Head swinging = headOf(character, skeleton);
+    EXPECT_GT(swinging.drawn.z, idle.drawn.z + 30.0f) << "the swinging body leans into the blow";
+    expectNear(swinging.bone, swinging.drawn);
+
+    // A pose set again as it stands is no change of it: a still body's drawing is not rewritten.
+    const uint32_t version = skeleton.getPoseVersion();
+    actor->updateBodyPose(0.0f);
+    EXPECT_EQ(skeleton.getPoseVersion(), version);
+  }
 }
 } // namespace

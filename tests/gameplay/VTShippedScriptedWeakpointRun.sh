@@ -16,10 +16,12 @@
 # locked sentinel's limb indicators draw their rings and bars from the shipped image sets. The
 # finisher action, with the head's weak point still aimed at, starts the weak-point finisher: its
 # attacker sequence starts the finisher's skill on the player, whose track lines the two up for
-# it. Its first alignment steps the player up to the weak point's bone (in the sentinel's head,
-# straight above where it stands), 70 units short of it (its offset), turned towards it; the
-# second places the sentinel facing the player, 90 units in front of it (its offset): the combat
-# report's "placed" lines say where each set out from and arrived. The finisher animation's event
+# it. Its first alignment steps the player up to the weak point's bone, 70 units short of it (its
+# offset), turned towards it: the bone in the sentinel's head, where its pose holds it (the pick
+# report's head line while the player steps up): straight above where it stands while it is idle
+# (frame 100), reeled back from the heavy blow as the finisher starts. The second alignment places
+# the sentinel facing the player, 90 units in front of it (its offset): the combat report's
+# "placed" lines say where each set out from and arrived. The finisher animation's event
 # that tracks the victim's head bone takes the game camera from the player to the sentinel's head (the pick
 # report's follow line at the end). At 640 x 360 the run plays alike: the same shapes, outcome
 # and combat report.
@@ -31,7 +33,7 @@ log_context="ASSERTION\|error\|spawn\|scheme\|blueprint"
 vantrel=$1 input=$2
 output=$("$1" --headless --size 160x90 --gamemode Weakpoints --frames 280 --input-script "$2" \
   --combat-report weakpoint_combat.txt --shape-report weakpoint_shapes.txt \
-  --pick-report weakpoint_picks.txt 2>&1)
+  --pick-report weakpoint_picks.txt --screenshot-at 100:weakpoint_idle.png --screenshot-at 240:weakpoint_step_up.png 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 if printf '%s\n' "$output" | grep -q "ASSERTION FAILED"; then
@@ -95,11 +97,25 @@ apart() {
   awk -v ax="$1" -v az="$2" -v bx="$3" -v bz="$4" -v want="$5" 'BEGIN {
     d = sqrt((ax - bx) ^ 2 + (az - bz) ^ 2) - want; exit !(d > -0.2 && d < 0.2) }'
 }
-set -- $player_placed $sentinel_placed
+# "head <frame> <object> <x> <y> <z>": where the sentinel's head bone stands, idle and as the
+# player steps up to it.
+head_at() {
+  awk -v at="$1" '$1 == "head" && $2 == at && $3 == "char_demo_sentinel" { print $4, $6 }' weakpoint_picks.txt
+}
+idle_head=$(head_at 100)
+struck_head=$(head_at 240)
+[ -n "$idle_head" ] && [ -n "$struck_head" ] ||
+  fail "the pick report gives no head of the sentinel at frames 100 and 240: $(grep '^head' weakpoint_picks.txt)"
+set -- $player_placed $sentinel_placed $idle_head $struck_head
 # $1 frame, $2 $3 the player's start (x z), $4 $5 where it stepped to; $6 frame, $7 $8 the
-# sentinel's start, $9 ${10} where it was placed.
+# sentinel's start, $9 ${10} where it was placed; ${11} ${12} the idle head (x z), ${13} ${14}
+# the head as the player steps up.
 [ "$6" -gt "$1" ] || report "the sentinel was placed before the player stepped up"
-apart "$4" "$5" "$7" "$8" 70 || report "the player did not step up to 70 units short of the weak point"
+apart "${11}" "${12}" "$7" "$8" 0 || report "the idle sentinel's head is not straight above it"
+if apart "${13}" "${14}" "${11}" "${12}" 0; then
+  report "the struck sentinel's head stands as its idle one"
+fi
+apart "$4" "$5" "${13}" "${14}" 70 || report "the player did not step up to 70 units short of the weak point's bone"
 if apart "$2" "$3" "$7" "$8" 70; then
   report "the player already stood 70 units short of the weak point"
 fi

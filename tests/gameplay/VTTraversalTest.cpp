@@ -124,8 +124,12 @@ TEST_F(Traversal, TraversalExoLineRideFollowsTheCable)
   {
     TimedActionSequenceManager::getInstance()->clear();
     TimedActionSequenceManager::getInstance()->addSequence(kRiderSequence, Name32::Blank, {}, 100.0f);
-    gameplay.startExoLineRideAt(player.get(), line, c.reverse, c.start);
     ActorControllerComponent* actor = player->findComponent<ActorControllerComponent>();
+    // The rider was walking to the line's entry when it took the cable.
+    actor->setActorState(0u, Name32::Blank, Name32::Blank);
+    actor->moveTo(glm::vec3(-500.0f, 0.0f, 0.0f), 100.0f, false, -1.0f);
+    ASSERT_TRUE(actor->m_PathFollowing.active) << c.what;
+    gameplay.startExoLineRideAt(player.get(), line, c.reverse, c.start);
     EXPECT_EQ(actor->getExoLineName(), Name32("exo_line_ride")) << c.what;
     EXPECT_EQ(actor->getExoLineAttachmentBoneName(), Name32(0x58BC3606u)) << c.what;
     EXPECT_TRUE(actor->m_RidingExoLine) << c.what;
@@ -145,12 +149,20 @@ TEST_F(Traversal, TraversalExoLineRideFollowsTheCable)
       EXPECT_NEAR(at.x, c.positions[i].x, 0.5f) << c.what << " frame " << i;
       EXPECT_NEAR(at.y, c.positions[i].y, 0.5f) << c.what << " frame " << i;
     }
+    // The frame that reaches the cable's end ends the ride: the walk to the entry is over, and
+    // the rider is in the ride's end state until its next frame, when it stands where the cable
+    // left it.
+    EXPECT_FALSE(actor->m_PathFollowing.active) << c.what;
+    EXPECT_EQ(actor->getActorState(), 22u) << c.what;
+    const glm::vec3 off = player->getWorldPosition();
     // The ride is over at the end: control and gravity come back.
     frame(*player, 0.25f);
     EXPECT_FALSE(actor->m_RidingExoLine) << c.what;
     EXPECT_EQ(actor->getActorFlags() & 0x4000u, 0u) << c.what;
     EXPECT_TRUE(player->findComponent<CharacterControllerComponent>()->isAffectedByGravity()) << c.what;
     EXPECT_FLOAT_EQ(actor->m_ExoLineRideValue, 50.0f) << c.what;
+    EXPECT_EQ(actor->getActorState(), 0u) << c.what;
+    EXPECT_NEAR(player->getWorldPosition().x, off.x, 1e-3f) << c.what;
   }
 }
 

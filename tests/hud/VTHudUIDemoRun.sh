@@ -7,7 +7,8 @@
 # (a child of the marker group 0x57E5FFE9 in the shape report) with the player's bars and slots
 # (children of "hud_status_anchor" and "hud_slots_anchor") and the instant-message line of the
 # generic notification "Objective complete.", which the hero's walk into the level's objective
-# raises; the second run shows no 3D UI shape at all.
+# raises, as it marks the item of the quest the HUD's quest indicator reads; the second run shows
+# no 3D UI shape at all.
 # Neither run draws a UI image its image set lacks. The script plays alike at 640 x 360.
 # Runs in a temporary copy of data/. Usage: VTHudUIDemoRun.sh <vantrel> <notification input>
 set -u
@@ -54,6 +55,11 @@ if ! grep -q "^0x57E5FFE9/.* marker[1-8] \"" hud_shown.shapes; then
 fi
 if ! printf '%s\n' "$output" | grep -q "Notification: Objective complete.$"; then
   echo "the walk into the objective posted no generic notification"
+  exit 1
+fi
+# The objective also marks the item of the UI demo's quest that the HUD's quest indicator reads.
+if [ "$(printf '%s\n' "$output" | grep -c "Quest '0x005013F1': checklist item '0x229E4091' done$")" -ne 1 ]; then
+  echo "the walk into the objective did not mark the item of the HUD's quest once"
   exit 1
 fi
 # The notification's line shows while the action-driven state, whose HUD it is, is in front.

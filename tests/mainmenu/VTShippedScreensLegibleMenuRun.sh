@@ -6,7 +6,9 @@
 # title and lines at frame 240, and the picture then differs from the main page's (frame 200);
 # Escape takes the state off again: at frame 340 no credits show and the main page's "Credits"
 # entry is back. On the keyboard's binding page the "Inventory" row shows "[ I ]" before its
-# capture (frame 376) and "[ J ]" after J (frame 400); leaving the page writes userbindings.json
+# capture (frame 376), where the row under the cursor shows the action's help line, and "[ J ]"
+# after J (frame 400), where the cursor has left the row for the legend's back button and the help
+# line is gone; leaving the page writes userbindings.json
 # into the player's directory (the run's working directory) with "inventory" bound to "J". Every
 # text of the main page (200), the credits (240), the gameplay options (360) and the binding page
 # (400) reads on the picture of its frame (VTPictureLegibilityCheck).
@@ -39,6 +41,9 @@ grep -q "^credits_backdrop/" credits_left.txt && fail "Escape left the credits u
 grep -q "/menu_main_start_credits_label label \"Credits\" " credits_left.txt || fail "the main page is not back after the credits"
 grep -q "$row \"\[ I \]\" " before.txt || fail "the Inventory row does not show its shipped key I: $(grep "$row" before.txt)"
 grep -q "$row \"\[ J \]\" " bindings.txt || fail "J did not become the Inventory row's key: $(grep "$row" bindings.txt)"
+help='^menu_page_options_controls_mouse/menu_bindings_help_controls_mouse 0x816000A2 "Open the inventory." '
+grep -q "$help" before.txt || fail "the Inventory row under the cursor does not show its help line: $(grep 0x816000A2 before.txt)"
+grep -q "0x816000A2" bindings.txt && fail "the help line stays after the cursor left the row for the legend: $(grep 0x816000A2 bindings.txt)"
 [ -f userbindings.json ] || fail "leaving the page stored no userbindings.json"
 grep -q '"inventory": "J"' userbindings.json || fail "the stored bindings lack inventory on J: $(grep inventory userbindings.json)"
 for screen in main_page credits options bindings; do

@@ -1,6 +1,8 @@
-// The default frames of the game and of the renderer host, and the host's frame with its debug
-// windows open, recorded for 120 frames under the validation layer's synchronisation checks:
-// every read of a buffer or image waits for the write before it, and no write races another.
+// The default frames of the game and of the renderer host (after the shipped effect's prewarming),
+// and the host's frame with its debug windows open, the scene resources' debug shapes and the
+// dynamic objects view, recorded for 120 frames under the validation layer's synchronisation
+// checks: every read of a buffer or image waits for the write before it, and no write races
+// another.
 
 #include "TesselProgramRun.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
@@ -24,6 +26,8 @@ struct FrameCase
   const char* name;
   const char* program;
   std::vector<std::string> arguments;
+  // A line the run prints when it took the path the case names; null for none.
+  const char* shows = nullptr;
 };
 
 void PrintTo(const FrameCase& p_Case, std::ostream* p_Stream)
@@ -33,10 +37,12 @@ void PrintTo(const FrameCase& p_Case, std::ostream* p_Stream)
 
 const FrameCase kFrameCases[] = {
     {"GameDefault", VANTREL_EXECUTABLE, {"--headless", "--frames", "120", "--size", "320x180"}},
-    {"HostDefault", TESSEL_RENDERER_HOST_EXECUTABLE, {"--headless", "--frames", "120", "--size", "320x180", "--data", "."}},
+    {"HostDefault", TESSEL_RENDERER_HOST_EXECUTABLE, {"--headless", "--frames", "120", "--size", "320x180", "--data", ".", "--prewarm"},
+     "particles prewarmed in 31 off-screen frames"},
     {"HostDebugUi",
      TESSEL_RENDERER_HOST_EXECUTABLE,
-     {"--headless", "--frames", "120", "--size", "320x180", "--data", ".", "--debug-ui"}},
+     {"--headless", "--frames", "120", "--size", "320x180", "--data", ".", "--debug-ui", "--debug-geometry", "0x1FF7",
+      "--debug-view", "Show Dynamic Objects"}},
 };
 
 // Lines of the output that carry p_Text, at most p_Limit of them, for the failure message.
@@ -103,6 +109,8 @@ TEST_P(SyncValidationGpuTest, FramesRecordNoHazard)
   ASSERT_EQ(run.status, 0) << run.output.substr(0u, 20000u);
   // Without the layer the checks below would pass over a run that was never checked.
   ASSERT_NE(run.output.find("Enabling: 'VK_LAYER_KHRONOS_validation'"), std::string::npos) << run.output.substr(0u, 20000u);
+  if (c.shows != nullptr)
+    EXPECT_NE(run.output.find(c.shows), std::string::npos) << run.output.substr(0u, 4000u);
   EXPECT_EQ(countOf(run.output, "SYNC-HAZARD"), 0u) << linesWith(run.output, "SYNC-HAZARD");
   EXPECT_EQ(countOf(run.output, "[Vulkan Debug Layer]"), 0u) << linesWith(run.output, "[Vulkan Debug Layer]");
 }

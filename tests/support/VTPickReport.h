@@ -34,7 +34,8 @@ inline std::vector<Pick> readPickReport(const std::string& p_File)
     std::istringstream words(line);
     std::string frameWord;
     Pick pick;
-    if (words >> frameWord >> pick.frame >> pick.object >> pick.u >> pick.v >> pick.result >> pick.picked >> pick.depth)
+    if (words >> frameWord >> pick.frame >> pick.object >> pick.u >> pick.v >> pick.result >> pick.picked >> pick.depth &&
+        frameWord == "frame")
       picks.push_back(pick);
   }
   return picks;

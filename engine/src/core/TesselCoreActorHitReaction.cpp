@@ -4,6 +4,7 @@
 
 #include "TesselCoreSkillActorState.h"
 #include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreBodyLean.h"
 
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombatGearPieceComponent.h"
@@ -26,15 +27,15 @@ constexpr float kReactionSeconds = 0.5f;
 // Below this a threshold counts as not given.
 constexpr float kNoThreshold = 1e-6f;
 
-// The skeleton the body is drawn with: its model's, else its animation's own.
-Skeleton& bodySkeletonOf(GameObject& p_Body)
+// The skeleton the body is drawn with: its model's, else its animation's own; none without
+// either, and then there is no pose to give it.
+Skeleton* bodySkeletonOf(GameObject& p_Body)
 {
   if (ModelComponent* model = p_Body.findComponent<ModelComponent>())
-    return *model->getSkeleton();
+    return model->getSkeleton();
   if (SkeletalAnimationComponent* animation = p_Body.findComponent<SkeletalAnimationComponent>())
-    return animation->getSkeleton();
-  static Skeleton s_NoBody;
-  return s_NoBody;
+    return &animation->getSkeleton();
+  return nullptr;
 }
 } // namespace
 
@@ -161,10 +162,16 @@ void ActorControllerComponent::updateDeath()
   owner->fireEvent(EventDied, new ObjectEventArgs(owner, killer, 0u));
 }
 
-void ActorControllerComponent::updateBodyFall(float p_Seconds)
+void ActorControllerComponent::updateBodyPose(float p_Seconds)
 {
-  if (GameObject* owner = getGameObject(); owner != nullptr && m_BodyFall.getKind() != BodyFall::Kind::kStanding)
-    m_BodyFall.advance(p_Seconds, bodySkeletonOf(*owner), *owner);
+  GameObject* owner = getGameObject();
+  if (owner == nullptr)
+    return;
+  Skeleton* skeleton = bodySkeletonOf(*owner);
+  if (m_BodyFall.getKind() != BodyFall::Kind::kStanding)
+    m_BodyFall.advance(p_Seconds, skeleton, *owner);
+  else if (skeleton != nullptr)
+    skeleton->setBodyPose(BodyLean::turnOf(BodyLean::degreesOf(*this)), glm::vec3(0.0f));
 }
 
 void ActorControllerComponent::updateHitReaction(float p_Seconds)

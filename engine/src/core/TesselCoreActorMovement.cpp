@@ -188,13 +188,21 @@ bool ActorControllerComponent::updatePathFollowing(float p_Seconds)
     endPathFollowing(false);
     return true;
   }
-  // Along the path's points (the first is where the walk started), then the goal itself.
+  // Along the path's points (the first is where the walk started), then the goal itself, unless
+  // the way goes on by a line: then the walk ends at the last point, where the line is boarded.
   const uint32_t pointCount = path != nullptr ? path->getPointCount() : 0u;
+  const Foundation::Name32 line = path != nullptr ? path->getLineName() : Foundation::Name32::Blank;
   float remaining = walk.speed * p_Seconds;
   glm::vec3 heading(0.0f);
   bool atEnd = false;
+  bool atLine = false;
   while (remaining > 0.0f)
   {
+    if (line.valid() && walk.pathPoint >= pointCount)
+    {
+      atLine = true;
+      break;
+    }
     const glm::vec3& point = walk.pathPoint < pointCount ? path->getPoint(walk.pathPoint) : walk.goal;
     glm::vec3 offset = point - position;
     offset.y = 0.0f;
@@ -233,7 +241,35 @@ bool ActorControllerComponent::updatePathFollowing(float p_Seconds)
   m_TurnDirection = shortTurnDirection(getObjectYaw(), m_DesiredYaw);
   if (atEnd || walkGroundDistance(position, walk.goal) <= m_ArrivalRadius)
     endPathFollowing(true);
+  else if (atLine || (line.valid() && walk.pathPoint >= pointCount))
+    arriveAtLine(line);
   return true;
+}
+
+void ActorControllerComponent::arriveAtLine(Foundation::Name32 p_Line)
+{
+  GameObject* object = getGameObject();
+  if (object == nullptr)
+    return;
+  const Level* level = LevelManager::getInstance()->getMainLevel();
+  const GameObject* lineObject = level != nullptr ? level->getByName(p_Line) : nullptr;
+  const bool exoLine = lineObject != nullptr && lineObject->getChildByName(kExoLineHolder) != nullptr;
+  m_NextLinkName = p_Line;
+  m_TransportKind = exoLine ? kTransportExoLine : kTransportLift;
+  if (exoLine)
+    setExoLineName(p_Line);
+  // The walk stays until its rider's behaviour has heard of the line: the behaviour keeps the
+  // walk's goal to go on to after the ride.
+  const std::shared_ptr<PathFinderPath> waiting = m_PathFollowing.path;
+  const auto lineValue = [p_Line]() { return Foundation::NonRTTIAny(p_Line, Foundation::Name32("ObjectName")); };
+  object->fireEvent(EventWaitForLine, new AnyEventArgs(object, EventWaitForLine, lineValue()));
+  if (AIComponent* ai = object->findComponent<AIComponent>())
+  {
+    AnyEventArgs assigned(object, EventWaitForLine, lineValue());
+    ai->sendEvent(assigned);
+  }
+  if (m_PathFollowing.active && m_PathFollowing.path == waiting)
+    endPathFollowing(false);
 }
 
 void ActorControllerComponent::endPathFollowing(bool p_Arrived)
@@ -303,6 +339,11 @@ bool ActorControllerComponent::updateExoLineRide()
     removeActorFlags(kControlSuspendedFlag);
     if (character != nullptr)
       character->setAffectedByGravity(true);
+    // The walk that brought the rider to the line ended at its near end.
+    if (m_PathFollowing.active)
+      endPathFollowing(false);
+    setActorState(kLineRideEndedState, Foundation::Name32::Blank, Foundation::Name32::Blank);
+    m_LineRideEnded = true;
     checkForFall();
   }
   return true;
@@ -315,6 +356,13 @@ void ActorControllerComponent::updateMovement(float p_Seconds)
   // A frame's walk starts with no step taken: a character that stands has moved by nothing.
   if (CharacterControllerComponent* character = getGameObject() != nullptr ? getGameObject()->findComponent<CharacterControllerComponent>() : nullptr)
     character->m_LastDisplacement = glm::vec3(0.0f);
+  // The frame after a ride's end: the actor stands.
+  if (m_LineRideEnded)
+  {
+    m_LineRideEnded = false;
+    if (m_ActorState == kLineRideEndedState)
+      setActorState(0u, Foundation::Name32::Blank, Foundation::Name32::Blank);
+  }
   if (m_RidingExoLine && updateExoLineRide())
     return;
   updateWalking(p_Seconds);

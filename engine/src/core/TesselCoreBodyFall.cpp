@@ -67,23 +67,25 @@ float BodyFall::getProgress() const
   return m_Kind == Kind::kRagdoll ? t * t : t * t * (3.0f - 2.0f * t);
 }
 
-void BodyFall::advance(float p_Seconds, Skeleton& p_Skeleton, const GameObject& p_Body)
+void BodyFall::advance(float p_Seconds, Skeleton* p_Skeleton, const GameObject& p_Body)
 {
   if (m_Kind == Kind::kStanding || hasLanded())
     return;
   m_Time += std::max(p_Seconds, 0.0f);
   const float progress = getProgress();
-  p_Skeleton.setBodyPose(glm::angleAxis(kQuarterTurn * progress, m_Axis), glm::vec3(0.0f, kLyingLift * progress, 0.0f));
+  if (p_Skeleton != nullptr)
+    p_Skeleton->setBodyPose(glm::angleAxis(kQuarterTurn * progress, m_Axis), glm::vec3(0.0f, kLyingLift * progress, 0.0f));
   if (hasLanded())
     CombatReport::bodyDown(p_Body, m_Kind == Kind::kRagdoll ? "ragdoll" : "die");
 }
 
-void BodyFall::stand(Skeleton& p_Skeleton)
+void BodyFall::stand(Skeleton* p_Skeleton)
 {
   if (m_Kind == Kind::kStanding)
     return;
   m_Kind = Kind::kStanding;
   m_Time = 0.0f;
-  p_Skeleton.setBodyPose(glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(0.0f));
+  if (p_Skeleton != nullptr)
+    p_Skeleton->setBodyPose(glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(0.0f));
 }
 } // namespace Tessel::Core
