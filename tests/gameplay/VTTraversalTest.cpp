@@ -2,6 +2,7 @@
 // player's camera-following child, the lock-on camera's aim height, the focus marker of the
 // interactor hint panels, and a finished character's cloth and bounding spheres.
 
+#include "VTBaseEnemyAIBehavior.h"
 #include "VTHardCodedGameplay.h"
 #include "VTTestWorld.h"
 
@@ -9,6 +10,7 @@
 #include "TesselCoreApexClothComponent.h"
 #include "TesselCoreCatenaryComponent.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreInteractionComponent.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
@@ -78,6 +80,7 @@ protected:
     give(*cable, new CatenaryComponent())->setPoints(std::move(p_Points));
     holder->addChild(cable);
     line->addChild(holder);
+    give(*line, new GenericDataComponent());
     level->addObject(line);
     return line.get();
   }
@@ -107,6 +110,10 @@ protected:
 TEST_F(Traversal, TraversalExoLineRideFollowsTheCable)
 {
   GameObject* line = addExoLine(Name32("exo_line_ride"), {glm::vec3(0.0f), glm::vec3(600.0f, -100.0f, 0.0f), glm::vec3(1200.0f, 0.0f, 0.0f)});
+  // Riders waiting at the line's ends read this from the line's data.
+  const GenericDataComponent* lineData = line->findComponent<GenericDataComponent>();
+  const Name32 inUse = Vantrel::BaseEnemyAIBehavior::lineInUseVariable(false);
+  ASSERT_EQ(inUse, Name32("ExoLineInUse"));
   struct Case
   {
     const char* what;
@@ -148,6 +155,8 @@ TEST_F(Traversal, TraversalExoLineRideFollowsTheCable)
       const glm::vec3 at = player->getWorldPosition();
       EXPECT_NEAR(at.x, c.positions[i].x, 0.5f) << c.what << " frame " << i;
       EXPECT_NEAR(at.y, c.positions[i].y, 0.5f) << c.what << " frame " << i;
+      const bool onTheLine = i + 1u < c.positions.size();
+      EXPECT_EQ(lineData->hasVariable(inUse) && lineData->getIntVariable(inUse) != 0, onTheLine) << c.what << " frame " << i;
     }
     // The frame that reaches the cable's end ends the ride: the walk to the entry is over, and
     // the rider is in the ride's end state until its next frame, when it stands where the cable

@@ -5,6 +5,7 @@
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCombatReport.h"
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
@@ -22,6 +23,8 @@ namespace
 {
 const Foundation::Name32 kExoLineHolder(0x248F1001u);
 const Foundation::Name32 kExoLineCable(0xE554DE40u);
+// The line's own kind joined with "InUse", as the AI that waits for the line reads it.
+const Foundation::Name32 kExoLineInUseVariable(Foundation::Name32("ExoLine").combineWith(Foundation::Name32("InUse")));
 constexpr uint32_t kControlSuspendedFlag = 0x4000u;
 // Yaws closer than this (degrees) count as the same.
 constexpr float kSameYawTolerance = 1e-3f;
@@ -311,6 +314,10 @@ bool ActorControllerComponent::updateExoLineRide()
   const CatenaryComponent* cable = cableObject != nullptr ? cableObject->findComponent<CatenaryComponent>() : nullptr;
   if (object == nullptr || cable == nullptr || cable->getSteps() < 1)
     return false;
+  // The line's data tells whoever waits at its ends that someone is on it.
+  GenericDataComponent* lineData = line->findComponent<GenericDataComponent>();
+  if (lineData != nullptr)
+    lineData->setBoolVariable(kExoLineInUseVariable, true);
   const int32_t last = cable->getSteps() - 1;
   const float position = std::clamp(m_ExoLinePosition, 0.0f, 1.0f) * static_cast<float>(last);
   const int32_t step = std::min(static_cast<int32_t>(position), std::max(last - 1, 0));
@@ -336,6 +343,8 @@ bool ActorControllerComponent::updateExoLineRide()
   if (!InterpolatorManager::getInstance()->isAnimated(object, kExoLinePositionProperty))
   {
     m_RidingExoLine = false;
+    if (lineData != nullptr)
+      lineData->setBoolVariable(kExoLineInUseVariable, false);
     removeActorFlags(kControlSuspendedFlag);
     if (character != nullptr)
       character->setAffectedByGravity(true);
