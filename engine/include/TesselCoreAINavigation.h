@@ -114,6 +114,10 @@ public:
     return true;
   }
   bool isAtEnd() const { return m_Points.empty() || m_Current + 1u >= m_Points.size(); }
+  // The line (a level object that carries actors: a lift, an exo line) the way to the goal goes
+  // on by after the path's last point, where the walk ends to board it; blank when the points
+  // lead to the goal itself.
+  Foundation::Name32 getLineName() const { return m_LineName; }
 
   // The path of an actor's agent (PathFinder::createPath). It is valid once answered with
   // points; its status word is non-zero when the search failed; it is complete once the
@@ -147,6 +151,7 @@ private:
   GameObject* m_Agent = nullptr;
   bool m_Complete = false;
   uint8_t m_AllowanceGroundType = 0u;
+  Foundation::Name32 m_LineName;
 };
 
 // The main level's path finder over its navigation graph. Requests are answered on the next
@@ -165,6 +170,10 @@ public:
   static constexpr uint8_t kGroundTypeCount = 8u;
   uint32_t addNode(const glm::vec3& p_Position, float p_Radius, uint8_t p_GroundType = kDefaultGroundType);
   void link(uint32_t p_A, uint32_t p_B);
+  // Two nodes joined by a line, both ways: no walk crosses it, a ride does. A path whose way
+  // takes a line ends at the node where the line is boarded and names the line
+  // (PathFinderPath::getLineName); the goal stays the path's target.
+  void linkByLine(uint32_t p_A, uint32_t p_B, Foundation::Name32 p_Line);
   void clear();
   // A new graph for a new level: its nodes and links go; the paths and requests stay, searched
   // on the new graph when they are searched again.
@@ -187,7 +196,7 @@ public:
                                            glm::vec3& p_Nearest) const;
   // The nearest point on the mesh; false (point unchanged) without nodes.
   bool findNearestPointOnNavmesh(const glm::vec3& p_Position, glm::vec3& p_Nearest) const;
-  // Whether both points are on the mesh and joined by links.
+  // Whether both points are on the mesh and joined by walkable links.
   bool isReachable(const glm::vec3& p_From, const glm::vec3& p_To) const;
   // The mesh test along a straight line: every sampled point on the mesh.
   bool raycastNavmesh(const glm::vec3& p_From, const glm::vec3& p_To) const;
@@ -252,13 +261,18 @@ private:
     float radius;
     std::vector<uint32_t> links;
     uint8_t groundType;
+    // The nodes a line joins this one to, with the line's name.
+    std::vector<std::pair<uint32_t, Foundation::Name32>> lines = {};
   };
   static bool allows(uint8_t p_AllowanceGroundType, uint8_t p_GroundType)
   {
     return p_GroundType > 0u && p_GroundType <= kGroundTypeCount && (p_AllowanceGroundType & (1u << (p_GroundType - 1u))) != 0u;
   }
   int32_t findNode(const glm::vec3& p_Position) const;
-  bool findNodePath(int32_t p_From, int32_t p_To, std::vector<uint32_t>& p_Nodes) const;
+  // The nodes from one to the other over walkable links, and over lines when p_Lines is given:
+  // it then receives, for each node of the way, the line that led to it (blank for a walk).
+  bool findNodePath(int32_t p_From, int32_t p_To, std::vector<uint32_t>& p_Nodes,
+                    std::vector<Foundation::Name32>* p_Lines = nullptr) const;
 
   std::vector<Node> m_Nodes;
   // Fills a path's points from its start to its goal; false when no links join them.

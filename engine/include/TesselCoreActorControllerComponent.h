@@ -809,7 +809,22 @@ public:
   GameObject* m_SecondaryGameObject = nullptr;
   // Lines: the kind of transport (4 a lift, anything else an exo line), the last
   // transportation trigger passed and the next link of the actor's way.
+  static constexpr int32_t kTransportExoLine = 1;
+  static constexpr int32_t kTransportLift = 4;
   int32_t m_TransportKind = 0;
+  // A walk whose path goes on by a line (PathFinderPath::getLineName) ends where the line is
+  // boarded: the line becomes the next link of the actor's way, its kind the transport kind (an
+  // object with an exo line's cable holder is an exo line, which the actor then designates as
+  // its exo line; any other a lift), and EventWaitForLine, with the line's name as an
+  // "ObjectName" value, reaches the object and its AI behaviour (when that listens for it). A
+  // walk the event did not replace then ends there, given up (standing, movement mode 8).
+  static inline const Foundation::Name32 EventWaitForLine{"EventWaitForLine"};
+  void arriveAtLine(Foundation::Name32 p_Line);
+  // A ride that ended (an exo line's, updateExoLineRide) leaves the actor in actor state 22 until
+  // its next frame of movement, for its AI to see; then it stands (0) unless something else set
+  // its state meanwhile.
+  static constexpr uint32_t kLineRideEndedState = 22u;
+  bool m_LineRideEnded = false;
   Foundation::Name32 m_LastTransportationTriggerName;
   Foundation::Name32 getLastTransportationTriggerName() const { return m_LastTransportationTriggerName; }
   void setNextLinkName(Foundation::Name32 p_Name) { m_NextLinkName = p_Name; }
@@ -975,10 +990,11 @@ public:
   // the line's child 0x248F1001 and grandchild 0xE554DE40) where the position puts it, between
   // the cable's points. On the cable the actor no longer flies: a jump or fall that brought it
   // there ends without a landing, and the actor stands in no jump state. Once the position is
-  // no longer animated the ride is over: gravity comes back, control flag 0x4000 goes, and
-  // the actor falls from where the cable left it when the floor lies lower than a step (the
-  // jump listener starts the fall, as a walk off an edge starts one). False when the actor
-  // rides no line it can find.
+  // no longer animated the ride is over: gravity comes back, control flag 0x4000 goes, a walk
+  // the actor was on before the ride ends where it got off, the actor is in actor state 22 (see
+  // m_LineRideEnded), and it falls from where the cable left it when the floor lies lower than
+  // a step (the jump listener starts the fall, as a walk off an edge starts one). False when the
+  // actor rides no line it can find.
   bool updateExoLineRide();
   // How far the actor's aim has turned to the aimed bone (0 not yet); a new aim starts at 0.
   float m_AimedBoneBlend = 0.0f;

@@ -311,6 +311,15 @@ public:
     (void)p_Data;
     return true;
   }
+  // A timed action sequence's exo line ride (TimedActionSequenceManager::Action::exoLineRide):
+  // the game carries the rider along the line's cable, from its last point back when reverse is
+  // set. Nothing happens without a game.
+  virtual void startExoLineRide(GameObject* p_Rider, GameObject* p_Line, bool p_Reverse)
+  {
+    (void)p_Rider;
+    (void)p_Line;
+    (void)p_Reverse;
+  }
   // The shown tutorial text's flags word (engine field) and whether a confirm press may skip it.
   uint32_t m_TutorialTextFlags = 0u;
   bool isTutorialTextSkippable() const { return m_TutorialTextSkippable; }

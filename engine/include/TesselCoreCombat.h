@@ -1383,6 +1383,18 @@ public:
     // free orbit; -1 (the default) leaves the camera.
     Foundation::Name32 camera{};
     int32_t cameraControllerType = -1;
+    // On the actor it plays on: properties of its AI data, each written from its text as a
+    // level's AI data is (a line's ride enters its state so).
+    std::vector<std::pair<Foundation::Name32, Foundation::String>> aiData{};
+    // The ride of the exo line the actor it plays on designates (its actor controller's exo line,
+    // a main level object): kRideForward from the cable's first point, kRideBackward back from its
+    // last, handed to the application module (startExoLineRide). The engine rides the characters
+    // it moves; a player's own state takes the cable, so a player is left as it is. kNoRide (the
+    // default) leaves the actor.
+    static constexpr int32_t kNoRide = 0;
+    static constexpr int32_t kRideForward = 1;
+    static constexpr int32_t kRideBackward = 2;
+    int32_t exoLineRide = kNoRide;
   };
   using ShapeActionSink = void (*)(const Action& p_Action);
   static void setShapeActionSink(ShapeActionSink p_Sink) { ms_ShapeActionSink = p_Sink; }

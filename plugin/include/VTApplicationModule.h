@@ -698,6 +698,12 @@ public:
   void showTutorialText(const ShowTutorialTextActionData& p_Data) override;
   bool playTutorialSequence(const ShowTutorialTextActionData& p_Data) override;
   void hideTutorialText() override;
+  // A timed action sequence's ride of a character along an exo line goes through the hard-coded
+  // gameplay's ride.
+  void startExoLineRide(Tessel::Core::GameObject* p_Rider, Tessel::Core::GameObject* p_Line, bool p_Reverse) override
+  {
+    m_Gameplay.startExoLineRide(p_Rider, p_Line, p_Reverse);
+  }
   const ShowTutorialTextActionData& getTutorialText() const { return m_TutorialText; }
   // The text waiting for the panel to end; its text id is blank when none waits.
   const ShowTutorialTextActionData& getQueuedTutorialText() const { return m_QueuedTutorialText; }

@@ -27,12 +27,6 @@ const Name32 kActionSimple(0xD8DC6B72u);
 // Seconds inside a line's entry trigger before it is switched off and on again.
 constexpr float kLineTriggerRearmDelay = 2.0f;
 
-Name32 combineNames(Name32 p_First, Name32 p_Second)
-{
-  const uint32_t hash = p_First.getHash();
-  return Name32(hash ^ (p_Second.getHash() + 0x9E3779B9u + (hash << 6) + (hash >> 2)));
-}
-
 // Degrees about the vertical that turn +z (forward) into the orientation's forward.
 float yawOfOrientation(const glm::quat& p_Orientation)
 {
@@ -402,7 +396,7 @@ void BaseEnemyAIBehavior::onLineAssigned(AIComponent* p_Component, Data* p_Data,
 
 Name32 BaseEnemyAIBehavior::lineInUseVariable(bool p_Lift)
 {
-  return combineNames(Name32(p_Lift ? "Lift" : "ExoLine"), Name32("InUse"));
+  return Name32(p_Lift ? "Lift" : "ExoLine").combineWith(Name32("InUse"));
 }
 
 GameObject* BaseEnemyAIBehavior::lineEnd(const GameObject& p_Line, bool p_Lift, bool p_Near)

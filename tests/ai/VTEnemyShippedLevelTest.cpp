@@ -26,6 +26,7 @@
 #include "TesselCoreNodeComponent.h"
 #include "TesselCorePhysics.h"
 #include "TesselCorePhysicsSkeleton.h"
+#include "TesselCoreQuest.h"
 #include "TesselCoreSkillLibrary.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselCoreSpawnedObjectPool.h"
@@ -114,6 +115,15 @@ protected:
     registerFamily<Vantrel::DroneAIBehaviorMelee>("DroneAIBehaviorMelee");
     registerFamily<Vantrel::DroneAIBehaviorRanged>("DroneAIBehaviorRanged");
     registerFamily<Vantrel::DroneAIBehaviorPlayer>("DroneAIBehaviorPlayer");
+    // The game's quests, as its start-up loads them: they also install the level action that marks
+    // a quest's item when the enemy is done with.
+    {
+      rapidjson::Document document;
+      ASSERT_TRUE(Tessel::Foundation::JsonUtil::loadFromFile("bin/QuestManager.bin", document));
+      QuestManagerDesc quests;
+      quests.initFromData(document);
+      QuestManager::initFromDescription(quests, 1u);
+    }
     for (const char* file : {"bin/SkillManager.bin", "bin/AIBehaviorManager.bin"})
     {
       rapidjson::Document document;
@@ -153,6 +163,7 @@ protected:
     AIBehaviorLibrary::clear();
     SkillLibrary::clear();
     SkillManager::getInstance()->clear();
+    QuestManager::getInstance()->clear();
     GameMessageManager::getInstance()->clear();
     PhysicsScene::getInstance()->clear();
     PathFinder::getInstance()->clear();

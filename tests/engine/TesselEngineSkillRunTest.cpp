@@ -588,4 +588,76 @@ TEST_F(StandInParriedRecoil, AParriedBlowThrowsItsStrikerBackForTheRecoilsTime)
     EXPECT_FALSE(actor->isBeingHit());
   }
 }
+
+// Notes whether each blow that strikes was the release of a held charge.
+class ChargeNotingBehavior : public AIBehavior
+{
+public:
+  ChargeNotingBehavior() : AIBehavior(nullptr) {}
+  bool onHitReaction(ActorControllerComponent*, GameObject*, GameMessage*, GameMessageHitEntry*, SkillInstance* p_Instance,
+                     SkillMessageReactionData&) override
+  {
+    charged.push_back(p_Instance != nullptr && p_Instance->isChargedAttack());
+    return true;
+  }
+  std::vector<bool> charged;
+};
+
+class StandInChargedAttack : public EngineSkillRun
+{
+};
+
+// The blow that strikes counts as a charged attack only when it is the release skill started
+// out of the running chargeable skill whose release it is.
+TEST_F(StandInChargedAttack, OnlyTheReleaseOfAHeldChargeStrikesAsACharge)
+{
+  struct Case
+  {
+    const char* name;
+    bool chargeFirst;
+    const char* releaseOfCharge;
+    bool chargeable;
+    bool charged;
+  };
+  const Case cases[] = {
+      {"the release let go of a held charge", true, "release", true, true},
+      {"the release skill with no charge held", false, "release", true, false},
+      {"a charge that releases into another skill", true, "other_release", true, false},
+      {"a skill naming the release that cannot be charged", true, "release", false, false},
+  };
+  float x = 0.0f;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    x += 10000.0f;
+    auto* striker = addActor((std::string("striker ") + c.name).c_str(), glm::vec3(x, 0.0f, 0.0f), false, 1u)
+                        .findComponent<ActorControllerComponent>();
+    GameObject& victim = addActor((std::string("victim ") + c.name).c_str(), glm::vec3(x, 0.0f, 100.0f), false, 2u);
+    ChargeNotingBehavior noting;
+    victim.addComponent(Ptr<GameObjectComponent>(new AIComponent()));
+    victim.findComponent<AIComponent>()->startBehavior(&noting);
+    Skill charge(Name32("charge"));
+    charge.m_Duration = 2.0f;
+    charge.m_Chargeable = c.chargeable;
+    charge.m_ReleaseSkillName = Name32(c.releaseOfCharge);
+    Skill release(Name32("release"));
+    release.m_Duration = 0.5f;
+    release.m_MessageTimes = {0.1f};
+    release.m_MessageEntries = {messageEntry(kHitType, 300.0f)};
+    if (c.chargeFirst)
+    {
+      ASSERT_NE(striker->activateSkill(&charge, false, Name32(), 0u, Name32(), 1.0f, 1.0f, &victim), nullptr);
+      frames(2u);
+      EXPECT_FALSE(striker->getCurrentSkillInstance()->isChargedAttack()) << "the charge held is no blow yet";
+    }
+    SkillInstance* blow = striker->activateSkill(&release, true, Name32(), 0u, Name32(), 1.0f, 1.0f, &victim);
+    ASSERT_NE(blow, nullptr);
+    EXPECT_EQ(blow->isChargedAttack(), c.charged);
+    frames(3u);
+    ASSERT_EQ(noting.charged.size(), 1u) << "the blow strikes its victim once";
+    EXPECT_EQ(noting.charged[0], c.charged);
+    victim.findComponent<AIComponent>()->stopBehavior();
+    frames(10u);
+  }
+}
 } // namespace

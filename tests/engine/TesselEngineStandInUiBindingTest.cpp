@@ -120,6 +120,19 @@ TEST_F(StandInUiBinding, BindingPagesNameTheirInputs)
     EXPECT_EQ(Next::InputSystem::getKeyboardLocalizedNameFromName(c.input, Size::kLarge, 1.0f), String(c.shown)) << c.input;
     EXPECT_EQ(Next::InputBindingNames::displayName(c.input), String(c.shown)) << c.input;
   }
+  // The controller's page shows the picture the binding imagery gives a button, found by the
+  // button and not by the name, and the name of an input without one.
+  Next::InputSystem::setInputImagery("pad_x", Name32("gui_buttons"), Name32("btn_x_64"));
+  Next::InputSystem::setInputImagery("pad_lthumb", Name32("gui_buttons"), Name32("thumb_l_64"));
+  const Case controller[] = {
+      {"Controller BtnX", "<img image=gui_buttons:btn_x_64 scale=1>"},
+      {"Controller StickL Press", "<img image=gui_buttons:thumb_l_64 scale=1>"},
+      {"Controller StickL", "Controller StickL"},
+      {"Controller BtnY", "Controller BtnY"},
+      {"", ""},
+  };
+  for (const Case& c : controller)
+    EXPECT_EQ(Next::InputSystem::getControllerLocalizedNameFromName(c.input, Size::kLarge, 1.0f), String(c.shown)) << c.input;
   // A page's own input names keep their "Interface" texts, the binding sets' tokens their keys.
   EXPECT_EQ(Next::InputBindingNames::displayName("key_escape"), "Esc");
   EXPECT_EQ(Next::InputBindingNames::displayName("mouse_left"), "Left mouse button");

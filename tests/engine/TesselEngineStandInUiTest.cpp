@@ -9,6 +9,7 @@
 #include "TesselCoreFrustum.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInterpolator.h"
+#include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreStringTable.h"
 #include "TesselCoreTimer.h"
@@ -769,6 +770,15 @@ TEST(StandInUiManager, WorldAnchoredSheetsFollowTheirPointThroughTheCamera)
       EXPECT_GT(at.x, kScreen.x * 0.5f);
     }
   }
+  // While the scene is not rendered (a paused game behind its menu) nothing stands at a world
+  // point: the sheet in front of the camera is not seen until the scene is rendered again.
+  sheet->setPosition3D(glm::vec3(0.0f, 0.0f, 10.0f));
+  Tessel::Core::Level::deactivateSceneRendering();
+  manager.update(&camera);
+  EXPECT_TRUE(marker->isOutOfView());
+  Tessel::Core::Level::reactivateSceneRendering();
+  manager.update(&camera);
+  EXPECT_FALSE(marker->isOutOfView());
   float depth = 0.0f;
   Tessel::Core::CameraComponent::getTransformedPositionFor3DUI(glm::vec3(0.0f, 0.0f, 1.0f), &camera, &depth);
   EXPECT_NEAR(depth, 0.9f, 0.001f);

@@ -14,7 +14,14 @@
 #   its own distance back (frame 150);
 # - an enemy that stands off the navigation mesh as its route begins walks back onto the mesh
 #   before it takes up its route ("state" lines: Route, ReturnToValidNavmesh, Route), and one that
-#   stands on ground its kind may not walk does the same.
+#   stands on ground its kind may not walk does the same;
+# - an enemy whose route leads across an exo line, which no walk crosses, waits for the line where
+#   its way boards it, walks to the line's entry, is carried along the line once its grab takes
+#   hold, and goes on to its waypoint on the far side, where its route ends ("state" lines: Route,
+#   WaitingForLine, UsingLine for the length of the ride, Idle as the ride ends, Route, Idle);
+# - a second enemy on that route comes to the line while the first rides it: the line is in use,
+#   so it stands where its way boards the line and walks into the entry only once the first is off
+#   it (its ride begins well after the first's ride ends, not as soon as the line is free).
 # The run exits 0 without a failed assertion and writes its last picture.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedAIPartsRun.sh <vantrel> <input script>
@@ -60,4 +67,22 @@ for stray in ai_stray ai_wanderer; do
   *) report "$stray went through '$states', not back onto the navigation mesh and into its route" ;;
   esac
 done
+# The rider: its states in order, and the frames the ride along the line's 680 units took.
+rider=$(awk '$1 == "state" && $3 == "ai_rider" { printf "%s ", $4 }' ai_parts_combat.txt)
+[ "$rider" = "Route WaitingForLine UsingLine Idle Route Idle " ] ||
+  report "the rider went through '$rider', not along the exo line to its waypoint"
+ride=$(awk '$1 == "state" && $3 == "ai_rider" && $4 == "UsingLine" { start = $2 }
+  $1 == "state" && $3 == "ai_rider" && $4 == "Idle" && start { print $2 - start; exit }' ai_parts_combat.txt)
+[ "${ride:-0}" -ge 30 ] && [ "${ride:-0}" -le 40 ] || report "the ride along the line took ${ride:-no} frames, not about 34"
+# The second rider: the same states; it waits from before the first's ride ends, and its own ride
+# starts no sooner than its walk from where it waited into the entry (about 30 frames after the
+# first's ride; one that waited inside the entry rides about 9 frames after it).
+second=$(awk '$1 == "state" && $3 == "ai_rider_second" { printf "%s ", $4 }' ai_parts_combat.txt)
+[ "$second" = "Route WaitingForLine UsingLine Idle Route Idle " ] ||
+  report "the second rider went through '$second', not along the exo line after the first"
+gap=$(awk '$1 == "state" && $3 == "ai_rider" && $4 == "UsingLine" { riding = 1 }
+  $1 == "state" && $3 == "ai_rider_second" && $4 == "WaitingForLine" { waited = riding }
+  $1 == "state" && $3 == "ai_rider" && $4 == "Idle" && riding == 1 { riding = 2; off = $2 }
+  $1 == "state" && $3 == "ai_rider_second" && $4 == "UsingLine" && waited == 1 && off { print $2 - off; exit }' ai_parts_combat.txt)
+[ "${gap:-0}" -ge 20 ] || report "the second rider did not wait off the line while the first rode it (rode ${gap:-never} frames after)"
 exit 0

@@ -1,14 +1,15 @@
 #!/bin/sh
 # A save slot loaded through the main menu. A first run, in the game mode "UIDemo" for 570
 # frames at 160 x 90, writes the autosave of save slot 1 ("autosave0") with an injector implant
-# in quick slot 1 that holds one injection (its count shows at the end). A second run starts at
+# in quick slot 1 charged with one injection and refilled to two by the level's medbay (its
+# notice is posted once, and the count of 2 shows at the end). A second run starts at
 # the main menu (no game mode) and, with the controller, presses start, takes "Continue" on the
 # front-end main page and the newest save on the load page (400 frames at 320 x 180, the size
 # the other front-end runs play at: the menu's texts scale with the window, so its entries stay
 # clear of the version line). The load page is shown at frame 290, the menu loads the slot (its playthrough number
 # is set once), no menu page is left afterwards, and the last frame draws the UI demo level's
 # own objects, the level the save was made in, not the menu's, and its HUD shows the injector's
-# one injection in quick slot 1 once the keyboard is in use again. The same slot cut to half its
+# two injections in quick slot 1 once the keyboard is in use again. The same slot cut to half its
 # length is listed as corrupted and loads nothing. Then the same with a save of a
 # finished game: the menu starts the next playthrough from it (new game plus, playthrough 1)
 # instead of loading it (340 frames), logging the player's character level as it goes. The
@@ -24,8 +25,10 @@ status=$?
 [ -s saves/autosave0 ] || { echo "the autosave wrote no file into save slot 1"; exit 1; }
 # The quick slot's count plate: the injections its implant holds.
 injections() { sed -n 's/^hud_injectable_1_plate\/hud_injectable_1_count - "\([0-9]*\)" .*/\1/p' "$1"; }
-[ "$(injections autosaved.txt)" = "1" ] ||
-  { grep "hud_injectable_1" autosaved.txt; echo "the saved game's quick slot 1 does not show the injector's one injection"; exit 1; }
+[ "$(printf '%s\n' "$output" | grep -c "Notification: Implants refilled$")" -eq 1 ] ||
+  { echo "the medbay's refill of the implants was not announced once"; exit 1; }
+[ "$(injections autosaved.txt)" = "2" ] ||
+  { grep "hud_injectable_1" autosaved.txt; echo "the saved game's quick slot 1 does not show the injector's two injections"; exit 1; }
 expect_alike autosaved.txt "$1" --headless --gamemode UIDemo --frames 570 --input-script "$2"
 
 output=$("$1" --headless --size 320x180 --frames 400 --input-script "$3" --shape-report-at 290:load_page.txt \
@@ -53,8 +56,8 @@ for object in char_hero demo_enemy demo_hinted_crate; do
   fi
 done
 # The injection the implant held when the game was saved comes back with the load.
-[ "$(injections loaded.txt)" = "1" ] ||
-  { grep "hud_injectable_1" loaded.txt; echo "the loaded game's quick slot 1 does not show the saved injector's one injection"; exit 1; }
+[ "$(injections loaded.txt)" = "2" ] ||
+  { grep "hud_injectable_1" loaded.txt; echo "the loaded game's quick slot 1 does not show the saved injector's two injections"; exit 1; }
 expect_alike loaded.txt "$1" --headless --frames 400 --input-script "$3"
 
 # The same slot cut to half its length, as a crash or a full disk leaves a save: the load page

@@ -2,6 +2,7 @@
 // player's camera-following child, the lock-on camera's aim height, the focus marker of the
 // interactor hint panels, and a finished character's cloth and bounding spheres.
 
+#include "VTBaseEnemyAIBehavior.h"
 #include "VTHardCodedGameplay.h"
 #include "VTTestWorld.h"
 
@@ -9,6 +10,7 @@
 #include "TesselCoreApexClothComponent.h"
 #include "TesselCoreCatenaryComponent.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreInteractionComponent.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
@@ -78,6 +80,7 @@ protected:
     give(*cable, new CatenaryComponent())->setPoints(std::move(p_Points));
     holder->addChild(cable);
     line->addChild(holder);
+    give(*line, new GenericDataComponent());
     level->addObject(line);
     return line.get();
   }
@@ -107,6 +110,10 @@ protected:
 TEST_F(Traversal, TraversalExoLineRideFollowsTheCable)
 {
   GameObject* line = addExoLine(Name32("exo_line_ride"), {glm::vec3(0.0f), glm::vec3(600.0f, -100.0f, 0.0f), glm::vec3(1200.0f, 0.0f, 0.0f)});
+  // Riders waiting at the line's ends read this from the line's data.
+  const GenericDataComponent* lineData = line->findComponent<GenericDataComponent>();
+  const Name32 inUse = Vantrel::BaseEnemyAIBehavior::lineInUseVariable(false);
+  ASSERT_EQ(inUse, Name32("ExoLineInUse"));
   struct Case
   {
     const char* what;
@@ -124,8 +131,12 @@ TEST_F(Traversal, TraversalExoLineRideFollowsTheCable)
   {
     TimedActionSequenceManager::getInstance()->clear();
     TimedActionSequenceManager::getInstance()->addSequence(kRiderSequence, Name32::Blank, {}, 100.0f);
-    gameplay.startExoLineRideAt(player.get(), line, c.reverse, c.start);
     ActorControllerComponent* actor = player->findComponent<ActorControllerComponent>();
+    // The rider was walking to the line's entry when it took the cable.
+    actor->setActorState(0u, Name32::Blank, Name32::Blank);
+    actor->moveTo(glm::vec3(-500.0f, 0.0f, 0.0f), 100.0f, false, -1.0f);
+    ASSERT_TRUE(actor->m_PathFollowing.active) << c.what;
+    gameplay.startExoLineRideAt(player.get(), line, c.reverse, c.start);
     EXPECT_EQ(actor->getExoLineName(), Name32("exo_line_ride")) << c.what;
     EXPECT_EQ(actor->getExoLineAttachmentBoneName(), Name32(0x58BC3606u)) << c.what;
     EXPECT_TRUE(actor->m_RidingExoLine) << c.what;
@@ -144,13 +155,23 @@ TEST_F(Traversal, TraversalExoLineRideFollowsTheCable)
       const glm::vec3 at = player->getWorldPosition();
       EXPECT_NEAR(at.x, c.positions[i].x, 0.5f) << c.what << " frame " << i;
       EXPECT_NEAR(at.y, c.positions[i].y, 0.5f) << c.what << " frame " << i;
+      const bool onTheLine = i + 1u < c.positions.size();
+      EXPECT_EQ(lineData->hasVariable(inUse) && lineData->getIntVariable(inUse) != 0, onTheLine) << c.what << " frame " << i;
     }
+    // The frame that reaches the cable's end ends the ride: the walk to the entry is over, and
+    // the rider is in the ride's end state until its next frame, when it stands where the cable
+    // left it.
+    EXPECT_FALSE(actor->m_PathFollowing.active) << c.what;
+    EXPECT_EQ(actor->getActorState(), 22u) << c.what;
+    const glm::vec3 off = player->getWorldPosition();
     // The ride is over at the end: control and gravity come back.
     frame(*player, 0.25f);
     EXPECT_FALSE(actor->m_RidingExoLine) << c.what;
     EXPECT_EQ(actor->getActorFlags() & 0x4000u, 0u) << c.what;
     EXPECT_TRUE(player->findComponent<CharacterControllerComponent>()->isAffectedByGravity()) << c.what;
     EXPECT_FLOAT_EQ(actor->m_ExoLineRideValue, 50.0f) << c.what;
+    EXPECT_EQ(actor->getActorState(), 0u) << c.what;
+    EXPECT_NEAR(player->getWorldPosition().x, off.x, 1e-3f) << c.what;
   }
 }
 

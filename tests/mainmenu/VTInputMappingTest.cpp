@@ -93,6 +93,7 @@ TEST(InputMappingPages, ValueTextsShowTheBoundInputOrDashes)
   UIMenu::keyboardInputsByLabel[labelOf("BLOCK")] = "F";
   UIMenu::keyboardInputsByLabel[labelOf("INTERACT")] = "";
   UIMenu::controllerInputsByLabel[labelOf("JUMP")] = "Controller BtnY";
+  UIMenu::controllerInputsByLabel[labelOf("INTERACT")] = "Controller DPad Up";
   menu.refreshKeyboardBindingTexts();
   menu.refreshControllerBindingTexts();
   struct Case
@@ -105,8 +106,10 @@ TEST(InputMappingPages, ValueTextsShowTheBoundInputOrDashes)
       // An entry with no input still shows the brackets; only labels without an entry show dashes.
       {UIMenu::PageOptionsControlsMouse, "INTERACT", "[  ]"},
       {UIMenu::PageOptionsControlsMouse, "SPRINT", "---"},
-      // The shipped interface text of the button's name.
-      {UIMenu::PageBindingsController, "JUMP", "[ Y button ]"},
+      // A button the binding imagery pictures shows its picture; one without, the shipped
+      // interface text of its name.
+      {UIMenu::PageBindingsController, "JUMP", "[ <img image=gui_buttons:btn_y_64 scale=1> ]"},
+      {UIMenu::PageBindingsController, "INTERACT", "[ D-pad up ]"},
       {UIMenu::PageBindingsController, "BLOCK", "---"},
   };
   for (const Case& c : cases)
@@ -115,9 +118,9 @@ TEST(InputMappingPages, ValueTextsShowTheBoundInputOrDashes)
   // The engine's display name stands in the brackets when the string table has one.
   Tessel::Core::StringMultiTable::obtain()
       .addStringTable(Tessel::Core::StringMultiTable::kInterfaceTable)
-      ->setString(Name32("ID_VK_Controller_BtnY"), "(Y)");
+      ->setString(Name32("ID_VK_Controller_DPad_Up"), "(Up)");
   menu.refreshControllerBindingTexts();
-  EXPECT_EQ(world.valueText(UIMenu::PageBindingsController, labelOf("JUMP")), "[ (Y) ]");
+  EXPECT_EQ(world.valueText(UIMenu::PageBindingsController, labelOf("INTERACT")), "[ (Up) ]");
 }
 
 TEST(InputMappingPages, TheControllerPictureFollowsTheHintAndTheButtonSwap)
@@ -358,7 +361,8 @@ TEST(InputMappingFiles, AResetRefillsOneDeviceAndKeepsTheOther)
 }
 
 // The reset of a binding page refills its device from the defaults and shows them in the page's
-// rows; the other device's page keeps what the stored file gave it.
+// rows (the controller's by the buttons' pictures); the other device's page keeps what the
+// stored file gave it.
 TEST(ShippedScreensBindingPages, ResettingABindingPageShowsTheDefaultsInItsRows)
 {
   struct Case
@@ -369,8 +373,10 @@ TEST(ShippedScreensBindingPages, ResettingABindingPageShowsTheDefaultsInItsRows)
     const char* defaulted;
     const char* otherStored;
   } cases[] = {
-      {UIMenu::PageOptionsControlsMouse, UIMenu::PageBindingsController, "[ K ]", "[ F ]", "[ A button ]"},
-      {UIMenu::PageBindingsController, UIMenu::PageOptionsControlsMouse, "[ A button ]", "[ Left bumper ]", "[ K ]"},
+      {UIMenu::PageOptionsControlsMouse, UIMenu::PageBindingsController, "[ K ]", "[ F ]",
+       "[ <img image=gui_buttons:btn_a_64 scale=1> ]"},
+      {UIMenu::PageBindingsController, UIMenu::PageOptionsControlsMouse, "[ <img image=gui_buttons:btn_a_64 scale=1> ]",
+       "[ <img image=gui_buttons:btn_lb_64 scale=1> ]", "[ K ]"},
   };
   for (const Case& c : cases)
   {

@@ -116,11 +116,13 @@ TEST(RebindSingleInput, EachPageTakesItsOwnInputsAndRefusesTheRest)
     EXPECT_EQ(world.menu().bindingsChanged, c.changed ? 1u : 0u) << c.label;
     EXPECT_EQ(CaptureWorld::blinking(row), !c.ended) << c.label;
     EXPECT_EQ(world.menu().bindingCaptureShape, c.ended ? nullptr : row) << c.label;
+    using Tessel::Core::Next::InputSystem;
     if (c.changed && String(c.rowText) != "E")
       EXPECT_EQ(world.valueText(c.page, labelOf(c.row)),
                 String("[ ") +
-                    Tessel::Core::Next::InputSystem::getKeyboardLocalizedNameFromName(
-                        c.rowText, Tessel::Core::Next::InputSystem::BindingImagerySize::kLarge, 1.0f) +
+                    (c.page == UIMenu::PageBindingsController
+                         ? InputSystem::getControllerLocalizedNameFromName(c.rowText, InputSystem::BindingImagerySize::kLarge, 1.0f)
+                         : InputSystem::getKeyboardLocalizedNameFromName(c.rowText, InputSystem::BindingImagerySize::kLarge, 1.0f)) +
                     " ]")
           << c.label;
   }

@@ -4,6 +4,8 @@
 // that paths such as "../tests/renderer/fixtures" resolve. The logs, caches, names files, saves and
 // ImGui settings the programs write stay there and go with it; the source tree is only read.
 
+#include "TesselTestArguments.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <signal.h>
 #include <unistd.h>
@@ -183,9 +186,24 @@ bool enterTemporaryWorkingDirectory()
 }
 } // namespace
 
+namespace
+{
+std::vector<std::string>& leftArguments()
+{
+  static std::vector<std::string> s_Arguments;
+  return s_Arguments;
+}
+} // namespace
+
+const std::vector<std::string>& Tessel::Testing::programArguments()
+{
+  return leftArguments();
+}
+
 int main(int p_Argc, char** p_Argv)
 {
   testing::InitGoogleTest(&p_Argc, p_Argv);
+  leftArguments().assign(p_Argv + 1, p_Argv + p_Argc);
   // Listing the tests (CTest's discovery) reads and writes nothing.
   if (!GTEST_FLAG_GET(list_tests) && !enterTemporaryWorkingDirectory())
   {

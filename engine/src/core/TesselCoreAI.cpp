@@ -306,8 +306,16 @@ SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_In
   if (m_SkillActivations.size() >= kKeptSkillActivations)
     m_SkillActivations.erase(m_SkillActivations.begin());
   m_SkillActivations.push_back(SkillActivation{p_Skill, p_Interrupt, p_Hint, p_Target});
+  // The release of a charge that is still held out is the charged blow: the instance it comes
+  // out of is the actor's running chargeable skill, whose release skill it is.
+  const SkillInstance* charging = m_CurrentSkill;
+  const Skill* chargedSkill = charging != nullptr ? charging->getSkill() : nullptr;
+  const bool chargedRelease = chargedSkill != nullptr && chargedSkill->getChargeable() && chargedSkill->getReleaseSkillName().valid() &&
+                              (chargedSkill->getReleaseSkillName() == p_Skill->getName() ||
+                               chargedSkill->getReleaseSkillName() == t_RequestedActivationName);
   m_StartedSkills.push_back(std::make_unique<SkillInstance>(p_Skill, getGameObject()));
   SkillInstance* instance = m_StartedSkills.back().get();
+  instance->m_ChargedAttack = chargedRelease;
   GameObject* target = p_Target != nullptr ? p_Target : pickedSkillTarget(*this);
   instance->setTarget(target);
   faceSkillTarget(*this, *p_Skill, target);

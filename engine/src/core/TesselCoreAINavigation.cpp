@@ -69,6 +69,14 @@ void PathFinder::link(uint32_t p_A, uint32_t p_B)
   m_Nodes[p_B].links.push_back(p_A);
 }
 
+void PathFinder::linkByLine(uint32_t p_A, uint32_t p_B, Foundation::Name32 p_Line)
+{
+  if (p_A >= m_Nodes.size() || p_B >= m_Nodes.size() || p_A == p_B || !p_Line.valid())
+    return;
+  m_Nodes[p_A].lines.emplace_back(p_B, p_Line);
+  m_Nodes[p_B].lines.emplace_back(p_A, p_Line);
+}
+
 void PathFinder::clear()
 {
   m_Nodes.clear();
@@ -189,16 +197,28 @@ bool PathFinder::findNearestPointOnNavmesh(const glm::vec3& p_Position, glm::vec
   return true;
 }
 
-bool PathFinder::findNodePath(int32_t p_From, int32_t p_To, std::vector<uint32_t>& p_Nodes) const
+bool PathFinder::findNodePath(int32_t p_From, int32_t p_To, std::vector<uint32_t>& p_Nodes,
+                              std::vector<Foundation::Name32>* p_Lines) const
 {
   p_Nodes.clear();
+  if (p_Lines != nullptr)
+    p_Lines->clear();
   if (p_From < 0 || p_To < 0)
     return false;
   std::vector<int32_t> previous(m_Nodes.size(), -1);
+  std::vector<Foundation::Name32> viaLine(m_Nodes.size());
   std::vector<bool> seen(m_Nodes.size(), false);
   std::deque<uint32_t> open;
   open.push_back(static_cast<uint32_t>(p_From));
   seen[p_From] = true;
+  const auto reach = [&](uint32_t p_Node, uint32_t p_Next, Foundation::Name32 p_Line) {
+    if (seen[p_Next])
+      return;
+    seen[p_Next] = true;
+    previous[p_Next] = static_cast<int32_t>(p_Node);
+    viaLine[p_Next] = p_Line;
+    open.push_back(p_Next);
+  };
   while (!open.empty())
   {
     const uint32_t node = open.front();
@@ -206,19 +226,23 @@ bool PathFinder::findNodePath(int32_t p_From, int32_t p_To, std::vector<uint32_t
     if (node == static_cast<uint32_t>(p_To))
     {
       for (int32_t at = p_To; at >= 0; at = previous[at])
+      {
         p_Nodes.push_back(static_cast<uint32_t>(at));
+        if (p_Lines != nullptr)
+          p_Lines->push_back(viaLine[at]);
+      }
       std::reverse(p_Nodes.begin(), p_Nodes.end());
+      if (p_Lines != nullptr)
+        std::reverse(p_Lines->begin(), p_Lines->end());
       return true;
     }
+    // A walk is taken before a ride wherever both lead on.
     for (uint32_t next : m_Nodes[node].links)
-    {
-      if (!seen[next])
-      {
-        seen[next] = true;
-        previous[next] = static_cast<int32_t>(node);
-        open.push_back(next);
-      }
-    }
+      reach(node, next, Foundation::Name32::Blank);
+    if (p_Lines == nullptr)
+      continue;
+    for (const auto& [next, line] : m_Nodes[node].lines)
+      reach(node, next, line);
   }
   return false;
 }
@@ -254,11 +278,24 @@ std::shared_ptr<PathFinderPath> PathFinder::requestPath(const glm::vec3& p_From,
 bool PathFinder::searchPoints(PathFinderPath& p_Path) const
 {
   std::vector<uint32_t> nodes;
-  if (!findNodePath(findNode(p_Path.m_From), findNode(p_Path.m_To), nodes))
+  std::vector<Foundation::Name32> lines;
+  if (!findNodePath(findNode(p_Path.m_From), findNode(p_Path.m_To), nodes, &lines))
     return false;
   p_Path.m_Points.clear();
   p_Path.m_Current = 0u;
+  p_Path.m_LineName = Foundation::Name32::Blank;
   p_Path.m_Points.push_back(p_Path.m_From);
+  // The walk goes as far as the first line of the way: its points end where the line is boarded.
+  const auto boarding = std::find_if(lines.begin(), lines.end(), [](Foundation::Name32 p_Line) { return p_Line.valid(); });
+  if (boarding != lines.end())
+  {
+    const size_t line = static_cast<size_t>(boarding - lines.begin());
+    for (size_t i = 1; i + 1 < line; ++i)
+      p_Path.m_Points.push_back(m_Nodes[nodes[i]].position);
+    p_Path.m_Points.push_back(m_Nodes[nodes[line - 1u]].position);
+    p_Path.m_LineName = *boarding;
+    return true;
+  }
   for (size_t i = 1; i + 1 < nodes.size(); ++i)
     p_Path.m_Points.push_back(m_Nodes[nodes[i]].position);
   p_Path.m_Points.push_back(p_Path.m_To);
@@ -313,6 +350,7 @@ void PathFinder::retarget(PathFinderPath& p_Path, const glm::vec3& p_Goal)
   p_Path.m_From = search.m_From;
   p_Path.m_To = p_Goal;
   p_Path.m_Points = std::move(search.m_Points);
+  p_Path.m_LineName = search.m_LineName;
   p_Path.m_Current = 0u;
   p_Path.m_Complete = false;
   p_Path.m_State = PathFinderPath::State::Ready;

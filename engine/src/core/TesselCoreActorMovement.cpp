@@ -5,6 +5,7 @@
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCombatReport.h"
 #include "TesselCoreEventArgs.h"
+#include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
@@ -22,6 +23,8 @@ namespace
 {
 const Foundation::Name32 kExoLineHolder(0x248F1001u);
 const Foundation::Name32 kExoLineCable(0xE554DE40u);
+// The line's own kind joined with "InUse", as the AI that waits for the line reads it.
+const Foundation::Name32 kExoLineInUseVariable(Foundation::Name32("ExoLine").combineWith(Foundation::Name32("InUse")));
 constexpr uint32_t kControlSuspendedFlag = 0x4000u;
 // Yaws closer than this (degrees) count as the same.
 constexpr float kSameYawTolerance = 1e-3f;
@@ -188,13 +191,21 @@ bool ActorControllerComponent::updatePathFollowing(float p_Seconds)
     endPathFollowing(false);
     return true;
   }
-  // Along the path's points (the first is where the walk started), then the goal itself.
+  // Along the path's points (the first is where the walk started), then the goal itself, unless
+  // the way goes on by a line: then the walk ends at the last point, where the line is boarded.
   const uint32_t pointCount = path != nullptr ? path->getPointCount() : 0u;
+  const Foundation::Name32 line = path != nullptr ? path->getLineName() : Foundation::Name32::Blank;
   float remaining = walk.speed * p_Seconds;
   glm::vec3 heading(0.0f);
   bool atEnd = false;
+  bool atLine = false;
   while (remaining > 0.0f)
   {
+    if (line.valid() && walk.pathPoint >= pointCount)
+    {
+      atLine = true;
+      break;
+    }
     const glm::vec3& point = walk.pathPoint < pointCount ? path->getPoint(walk.pathPoint) : walk.goal;
     glm::vec3 offset = point - position;
     offset.y = 0.0f;
@@ -233,7 +244,35 @@ bool ActorControllerComponent::updatePathFollowing(float p_Seconds)
   m_TurnDirection = shortTurnDirection(getObjectYaw(), m_DesiredYaw);
   if (atEnd || walkGroundDistance(position, walk.goal) <= m_ArrivalRadius)
     endPathFollowing(true);
+  else if (atLine || (line.valid() && walk.pathPoint >= pointCount))
+    arriveAtLine(line);
   return true;
+}
+
+void ActorControllerComponent::arriveAtLine(Foundation::Name32 p_Line)
+{
+  GameObject* object = getGameObject();
+  if (object == nullptr)
+    return;
+  const Level* level = LevelManager::getInstance()->getMainLevel();
+  const GameObject* lineObject = level != nullptr ? level->getByName(p_Line) : nullptr;
+  const bool exoLine = lineObject != nullptr && lineObject->getChildByName(kExoLineHolder) != nullptr;
+  m_NextLinkName = p_Line;
+  m_TransportKind = exoLine ? kTransportExoLine : kTransportLift;
+  if (exoLine)
+    setExoLineName(p_Line);
+  // The walk stays until its rider's behaviour has heard of the line: the behaviour keeps the
+  // walk's goal to go on to after the ride.
+  const std::shared_ptr<PathFinderPath> waiting = m_PathFollowing.path;
+  const auto lineValue = [p_Line]() { return Foundation::NonRTTIAny(p_Line, Foundation::Name32("ObjectName")); };
+  object->fireEvent(EventWaitForLine, new AnyEventArgs(object, EventWaitForLine, lineValue()));
+  if (AIComponent* ai = object->findComponent<AIComponent>())
+  {
+    AnyEventArgs assigned(object, EventWaitForLine, lineValue());
+    ai->sendEvent(assigned);
+  }
+  if (m_PathFollowing.active && m_PathFollowing.path == waiting)
+    endPathFollowing(false);
 }
 
 void ActorControllerComponent::endPathFollowing(bool p_Arrived)
@@ -275,6 +314,10 @@ bool ActorControllerComponent::updateExoLineRide()
   const CatenaryComponent* cable = cableObject != nullptr ? cableObject->findComponent<CatenaryComponent>() : nullptr;
   if (object == nullptr || cable == nullptr || cable->getSteps() < 1)
     return false;
+  // The line's data tells whoever waits at its ends that someone is on it.
+  GenericDataComponent* lineData = line->findComponent<GenericDataComponent>();
+  if (lineData != nullptr)
+    lineData->setBoolVariable(kExoLineInUseVariable, true);
   const int32_t last = cable->getSteps() - 1;
   const float position = std::clamp(m_ExoLinePosition, 0.0f, 1.0f) * static_cast<float>(last);
   const int32_t step = std::min(static_cast<int32_t>(position), std::max(last - 1, 0));
@@ -300,9 +343,16 @@ bool ActorControllerComponent::updateExoLineRide()
   if (!InterpolatorManager::getInstance()->isAnimated(object, kExoLinePositionProperty))
   {
     m_RidingExoLine = false;
+    if (lineData != nullptr)
+      lineData->setBoolVariable(kExoLineInUseVariable, false);
     removeActorFlags(kControlSuspendedFlag);
     if (character != nullptr)
       character->setAffectedByGravity(true);
+    // The walk that brought the rider to the line ended at its near end.
+    if (m_PathFollowing.active)
+      endPathFollowing(false);
+    setActorState(kLineRideEndedState, Foundation::Name32::Blank, Foundation::Name32::Blank);
+    m_LineRideEnded = true;
     checkForFall();
   }
   return true;
@@ -315,6 +365,13 @@ void ActorControllerComponent::updateMovement(float p_Seconds)
   // A frame's walk starts with no step taken: a character that stands has moved by nothing.
   if (CharacterControllerComponent* character = getGameObject() != nullptr ? getGameObject()->findComponent<CharacterControllerComponent>() : nullptr)
     character->m_LastDisplacement = glm::vec3(0.0f);
+  // The frame after a ride's end: the actor stands.
+  if (m_LineRideEnded)
+  {
+    m_LineRideEnded = false;
+    if (m_ActorState == kLineRideEndedState)
+      setActorState(0u, Foundation::Name32::Blank, Foundation::Name32::Blank);
+  }
   if (m_RidingExoLine && updateExoLineRide())
     return;
   updateWalking(p_Seconds);

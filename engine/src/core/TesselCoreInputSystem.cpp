@@ -705,8 +705,22 @@ Foundation::String InputSystem::getKeyboardLocalizedNameFromName(const Foundatio
 }
 
 Foundation::String InputSystem::getControllerLocalizedNameFromName(const Foundation::String& p_Name, BindingImagerySize,
-                                                                   float)
+                                                                   float p_Scale)
 {
+  // A button the binding imagery pictures shows its picture, as the pad's own prompts do; the
+  // sticks and the buttons without one keep their names. The imagery knows the binding sets'
+  // inputs ("pad_x"), the page its own names ("Controller BtnX"): one button has one scan code.
+  const uint32_t scancode = getInputScancode(p_Name);
+  if (scancode != 0u && p_Name.find('@') == Foundation::String::npos)
+  {
+    std::lock_guard<std::mutex> guard(inputImageryLock());
+    for (const auto& [input, imagery] : inputImagery())
+    {
+      if (getInputScancode(input) == scancode)
+        return "<img image=" + imagery.first.getString() + ":" + imagery.second.getString() +
+               " scale=" + Foundation::StringUtil::toString(p_Scale) + ">";
+    }
+  }
   return localizedInputName(p_Name);
 }
 } // namespace Tessel::Core::Next

@@ -26,6 +26,7 @@
 #include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCoreThreadPool.h"
 #include "TesselCoreSkillManager.h"
+#include "TesselCoreTriggerComponent.h"
 
 #include "TesselCoreLog.h"
 
@@ -228,6 +229,22 @@ void Level::updateActors(float p_Seconds) const
     moved.push_back(actor->getGameObject());
   }
   keepCharactersOutOfSolids();
+  // Where the characters now stand they set off the triggers they came into, each trigger once
+  // (a part that is also one of the level's objects is met twice).
+  std::vector<GameObject*> characters;
+  for (CharacterControllerComponent* controller : getCharacterControllerArray())
+  {
+    if (controller->getGameObject() != nullptr)
+      characters.push_back(controller->getGameObject());
+  }
+  std::vector<const GameObjectComponent*> updated;
+  for (GameObjectComponent* component : getGameObjectManager().getComponentArray(TriggerComponent::getComponentTypeName()))
+  {
+    if (std::find(updated.begin(), updated.end(), component) != updated.end())
+      continue;
+    updated.push_back(component);
+    static_cast<TriggerComponent*>(component)->updateEntries(characters);
+  }
   // The movement animations blend by how the actors now move.
   ActorControllerComponent::MovementInstanceController::blendMoveSets(moved);
 }

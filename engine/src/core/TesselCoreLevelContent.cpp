@@ -289,11 +289,14 @@ void addCable(GameObject& p_Object, const rapidjson::Value& p_Entry, const Found
   p_Object.addComponent(Ptr<GameObjectComponent>(cable));
 }
 
-// Child objects ("children": entries with a name, components, variables and children of their
-// own) hang below the object, as the buy-back stock hangs below a trader and a line's trigger
+// Child objects ("children": entries with a name, optional "position" (world space), components
+// with their "settings", variables and children of their own) hang below the object; one with
+// "levelObject" true is also one of the level's objects, which the level finds by its name (a
+// line's entry, which the characters that pass it name as their last trigger), as the buy-back stock hangs below a trader and a line's trigger
 // below its holder. A child with a "bone" is attached to that bone of the object through the
 // object's AttachToBone component, as a boss's legs are.
-void addChildren(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path, uint32_t p_Depth = 0u)
+void addChildren(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path,
+                 std::vector<Ptr<GameObject>>& p_LevelParts, uint32_t p_Depth = 0u)
 {
   constexpr uint32_t kDeepestChild = 8u;
   if (!p_Entry.HasMember("children"))
@@ -313,14 +316,27 @@ void addChildren(GameObject& p_Object, const rapidjson::Value& p_Entry, const Fo
       continue;
     }
     Ptr<GameObject> child(new GameObject(nameFromDataText(childEntry["name"].GetString())));
+    // Placed in world space, as a cable is; it keeps that place relative to its parent.
+    if (childEntry.HasMember("position"))
+    {
+      glm::vec3 position(0.0f);
+      if (vectorFromData(childEntry["position"], position))
+        child->setWorldPosition(position);
+      else
+        reportContent(__LINE__, "The child '" + child->getName().getString() + "' of the level object '" +
+                                    p_Object.getName().getString() + "' in '" + p_Path + "' has a bad position; it stands at the origin");
+    }
     addComponents(*child, childEntry, p_Path);
+    applyComponentSettings(*child, childEntry, p_Path);
     // A part with bones of its own (a boss's limb) has its model's skeleton as a character has.
     if (childEntry.HasMember("skeleton"))
       addBody(*child, childEntry, p_Path);
     setDataVariables(*child, childEntry, p_Path);
     addCable(*child, childEntry, p_Path);
-    addChildren(*child, childEntry, p_Path, p_Depth + 1u);
+    addChildren(*child, childEntry, p_Path, p_LevelParts, p_Depth + 1u);
     p_Object.addChild(child);
+    if (childEntry.HasMember("levelObject") && childEntry["levelObject"].IsBool() && childEntry["levelObject"].GetBool())
+      p_LevelParts.push_back(child);
     if (!childEntry.HasMember("bone"))
       continue;
     AttachToBoneComponent* attach = p_Object.findComponent<AttachToBoneComponent>();
@@ -593,7 +609,8 @@ void startAI(GameObject& p_Object, const rapidjson::Value& p_Entry, const Founda
 }
 
 // The level's navigation graph ("navigation": {"nodes": [{"position": [x, y, z], "radius": r, "ground": t}, ...],
-// "links": [[a, b], ...]}, links by node position in the list) replaces the path finder's; a
+// "links": [[a, b], {"nodes": [a, b], "line": name}, ...]}, links by node position in the list, a
+// table for two nodes a line joins: a lift or an exo line, which walks do not cross) replaces the path finder's; a
 // level without one leaves the graph empty, which constrains nothing. The ground type t (1 to 8)
 // is optional, 1 without it. A malformed node or link is reported and left out.
 void placeNavigation(const rapidjson::Document& p_Document, const Foundation::String& p_Path)
@@ -642,15 +659,31 @@ void placeNavigation(const rapidjson::Document& p_Document, const Foundation::St
   }
   for (const rapidjson::Value& link : navigation["links"].GetArray())
   {
-    const bool pair = link.IsArray() && link.Size() == 2u && link[0].IsUint() && link[1].IsUint() &&
-                      link[0].GetUint() < indices.size() && link[1].GetUint() < indices.size() &&
-                      indices[link[0].GetUint()] >= 0 && indices[link[1].GetUint()] >= 0;
+    // A link is a pair of nodes, or a table of the pair and the line that joins them.
+    const bool byLine = link.IsObject();
+    const rapidjson::Value* nodes = byLine ? (link.HasMember("nodes") ? &link["nodes"] : nullptr) : &link;
+    const bool pair = nodes != nullptr && nodes->IsArray() && nodes->Size() == 2u && (*nodes)[0].IsUint() &&
+                      (*nodes)[1].IsUint() && (*nodes)[0].GetUint() < indices.size() &&
+                      (*nodes)[1].GetUint() < indices.size() && indices[(*nodes)[0].GetUint()] >= 0 &&
+                      indices[(*nodes)[1].GetUint()] >= 0;
     if (!pair)
     {
       reportContent(__LINE__, "A navigation link of '" + p_Path + "' names no two nodes of the level; it is left out");
       continue;
     }
-    finder->link(static_cast<uint32_t>(indices[link[0].GetUint()]), static_cast<uint32_t>(indices[link[1].GetUint()]));
+    const auto a = static_cast<uint32_t>(indices[(*nodes)[0].GetUint()]);
+    const auto b = static_cast<uint32_t>(indices[(*nodes)[1].GetUint()]);
+    if (!byLine)
+    {
+      finder->link(a, b);
+      continue;
+    }
+    if (!link.HasMember("line") || !link["line"].IsString() || !nameFromDataText(link["line"].GetString()).valid())
+    {
+      reportContent(__LINE__, "A navigation link of '" + p_Path + "' given as a table names no line; it is left out");
+      continue;
+    }
+    finder->linkByLine(a, b, nameFromDataText(link["line"].GetString()));
   }
 }
 
@@ -1232,7 +1265,8 @@ uint32_t loadContent(Level& p_Level, bool p_Place, bool p_Start)
     addLight(*object, entry, path);
     addBody(*object, entry, path);
     setBlueprint(*object, entry, path);
-    addChildren(*object, entry, path);
+    std::vector<Ptr<GameObject>> levelParts;
+    addChildren(*object, entry, path, levelParts);
     setDataVariables(*object, entry, path);
     addCable(*object, entry, path);
     addInventoryItems(*object, entry, path);
@@ -1270,6 +1304,8 @@ uint32_t loadContent(Level& p_Level, bool p_Place, bool p_Start)
     if (entry.HasMember("pooled") && entry["pooled"].IsBool() && entry["pooled"].GetBool())
       p_Level.getSpawnedObjectPool().adopt(object);
     p_Level.addObject(object);
+    for (const Ptr<GameObject>& part : levelParts)
+      p_Level.addObject(part);
     // In its level the object's components take their level-bound state; a hint announces
     // itself to whoever lists the level's hints.
     for (uint32_t index = 0u; index < object->getComponentCount(); ++index)

@@ -1,9 +1,12 @@
 #include "TesselCoreCombat.h"
+#include "TesselCoreAIBehavior.h"
+#include "TesselCoreAIComponent.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreLog.h"
 #include "TesselCoreSceneManager.h"
 #include "TesselCoreTimer.h"
 
@@ -28,6 +31,48 @@ CameraControllerComponent* cameraControllerNamed(Foundation::Name32 p_Name)
     }
   }
   return camera != nullptr ? camera->findComponent<CameraControllerComponent>() : nullptr;
+}
+
+void reportSequence(int p_Line, const Foundation::String& p_Text)
+{
+  if (Log* log = LogManager::getDefaultLog())
+    log->logMessage("TesselCoreTimedActionSequence", "Tessel::Core::TimedActionSequenceManager::runDueActions", p_Line, 2, p_Text);
+}
+
+void writeAIData(GameObject& p_Object, const std::vector<std::pair<Foundation::Name32, Foundation::String>>& p_Values,
+                 Foundation::Name32 p_Sequence)
+{
+  const AIComponent* ai = p_Object.findComponent<AIComponent>();
+  AIBehaviorData* data = ai != nullptr ? ai->getAIBehaviorData() : nullptr;
+  // A sequence played on an object without AI leaves it as it is: the sequences of a line are
+  // played on the player too.
+  if (data == nullptr)
+    return;
+  for (const auto& [property, text] : p_Values)
+  {
+    if (!data->hasProperty(property) || !data->setPropertyValue(property, text))
+      reportSequence(__LINE__, "The sequence '" + p_Sequence.getString() + "' cannot set '" + property.getString() + "' of the AI data of '" +
+                                   p_Object.getName().getString() + "' to '" + text + "'");
+  }
+}
+
+// A player takes the cable through its own state; the engine carries the others.
+void rideExoLine(GameObject& p_Rider, bool p_Backward)
+{
+  const Application* application = Application::getInstancePtr();
+  if (application == nullptr || p_Rider._isPlayer())
+    return;
+  const ActorControllerComponent* actor = p_Rider.findComponent<ActorControllerComponent>();
+  const Level* level = LevelManager::getInstance()->getMainLevel();
+  GameObject* line = actor != nullptr && level != nullptr && actor->getExoLineName().valid() ? level->getByName(actor->getExoLineName())
+                                                                                              : nullptr;
+  if (line == nullptr)
+  {
+    reportSequence(__LINE__, "'" + p_Rider.getName().getString() + "' designates no exo line of the main level to ride");
+    return;
+  }
+  if (ApplicationModule* module = application->getApplicationModule())
+    module->startExoLineRide(&p_Rider, line, p_Backward);
 }
 } // namespace
 
@@ -97,6 +142,10 @@ void TimedActionSequenceManager::runDueActions(TimedActionSequenceInstance& p_In
       if (CharacterStatsComponent* stats = target != nullptr ? target->findComponent<CharacterStatsComponent>() : nullptr)
         stats->setVulnerable(action.vulnerable != 0);
     }
+    if (object != nullptr && !action.aiData.empty())
+      writeAIData(*object, action.aiData, p_Instance.getSequenceName());
+    if (object != nullptr && action.exoLineRide != Action::kNoRide)
+      rideExoLine(*object, action.exoLineRide == Action::kRideBackward);
     ActorControllerComponent* actor = object != nullptr && (action.animation.valid() || action.skill.valid())
                                           ? object->findComponent<ActorControllerComponent>()
                                           : nullptr;

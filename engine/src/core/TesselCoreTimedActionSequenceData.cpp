@@ -5,6 +5,8 @@
 #include "TesselCoreDataMembers.h"
 #include "TesselCoreLog.h"
 
+#include <string>
+
 namespace Tessel::Core::TimedActionSequenceData
 {
 namespace
@@ -29,6 +31,37 @@ bool readTutorialText(const rapidjson::Value& p_Entry, ShowTutorialTextActionDat
          readNumber(p_Entry, "tutorialHideAfter", p_Text.secondValue) && readUnsigned(p_Entry, "tutorialFlags", p_Text.options);
 }
 
+// The AI data an action writes: {"<property>": "<text>", ...}.
+bool readAIData(const rapidjson::Value& p_Entry, TimedActionSequenceManager::Action& p_Action)
+{
+  if (!p_Entry.HasMember("aiData"))
+    return true;
+  const rapidjson::Value& values = p_Entry["aiData"];
+  if (!values.IsObject() || values.MemberCount() == 0u)
+    return false;
+  for (auto value = values.MemberBegin(); value != values.MemberEnd(); ++value)
+  {
+    if (!value->value.IsString())
+      return false;
+    p_Action.aiData.emplace_back(nameFromDataText(value->name.GetString()), Foundation::String(value->value.GetString()));
+  }
+  return true;
+}
+
+// The exo line ride an action starts: "forward" or "backward".
+bool readExoLineRide(const rapidjson::Value& p_Entry, TimedActionSequenceManager::Action& p_Action)
+{
+  using Action = TimedActionSequenceManager::Action;
+  if (!p_Entry.HasMember("exoLineRide"))
+    return true;
+  const rapidjson::Value& ride = p_Entry["exoLineRide"];
+  if (!ride.IsString())
+    return false;
+  const std::string way = ride.GetString();
+  p_Action.exoLineRide = way == "forward" ? Action::kRideForward : way == "backward" ? Action::kRideBackward : Action::kNoRide;
+  return p_Action.exoLineRide != Action::kNoRide;
+}
+
 bool readAction(const rapidjson::Value& p_Entry, TimedActionSequenceManager::Action& p_Action)
 {
   // A time before the start would never come: the sequence's clock starts at 0.
@@ -41,7 +74,8 @@ bool readAction(const rapidjson::Value& p_Entry, TimedActionSequenceManager::Act
          readInteger(p_Entry, "vulnerable", p_Action.vulnerable) &&
          p_Action.vulnerable >= -1 && p_Action.vulnerable <= 1 && readName(p_Entry, "camera", p_Action.camera) &&
          readInteger(p_Entry, "cameraControllerType", p_Action.cameraControllerType) && p_Action.cameraControllerType >= -1 &&
-         p_Action.cameraControllerType <= 255 && (p_Action.cameraControllerType < 0 || p_Action.camera.valid());
+         p_Action.cameraControllerType <= 255 && (p_Action.cameraControllerType < 0 || p_Action.camera.valid()) &&
+         readAIData(p_Entry, p_Action) && readExoLineRide(p_Entry, p_Action);
 }
 
 bool readSequence(const rapidjson::Value& p_Entry, TimedActionSequenceManager::Sequence& p_Sequence)

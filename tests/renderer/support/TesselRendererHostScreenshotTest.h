@@ -6,6 +6,7 @@
 
 #include "TesselRendererImageFile.h"
 #include "support/TesselProcessRun.h"
+#include "support/TesselTestArguments.h"
 #include "TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +29,23 @@ protected:
   // p_Prefix names the two temporary directories ("<prefix>-data", "<prefix>-shots").
   explicit HostScreenshotTest(const std::string& p_Prefix) : m_Data((p_Prefix + "-data").c_str()), m_Shots((p_Prefix + "-shots").c_str()) {}
 
+  // The host a check program was given, else the one built with the tests.
+  static std::string hostProgram()
+  {
+    for (const std::string& argument : Tessel::Testing::programArguments())
+      if (argument.ends_with("/tessel_renderer_host"))
+        return argument;
+#ifdef TESSEL_RENDERER_HOST
+    return TESSEL_RENDERER_HOST;
+#else
+    return std::string();
+#endif
+  }
+
   // The host draws on lavapipe; without it there is nothing to shoot.
   void SetUp() override
   {
+    ASSERT_FALSE(hostProgram().empty()) << "no renderer host given";
     if (!std::filesystem::exists("/usr/share/vulkan/icd.d/lvp_icd.json") && getenv("VK_ICD_FILENAMES") == nullptr)
       GTEST_SKIP() << "no Vulkan device";
     ASSERT_TRUE(m_Data.copyRendererDataOfWorkingDirectory()) << "run from the data directory";
@@ -54,7 +69,7 @@ protected:
   {
     const std::filesystem::path file = m_Shots.path() / p_Name;
     const Tessel::Testing::ProcessRun run = Tessel::Testing::runProcess(
-        "TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST "' --headless --size 320x180 --frames " +
+        "TESSEL_HEADLESS=1 timeout -s KILL 300 '" + hostProgram() + "' --headless --size 320x180 --frames " +
         std::to_string(p_Frames) + " --data '" + m_Data.path().string() + "' --screenshot '" + file.string() + "' " + p_Options + " 2>&1");
     m_LastOutput = run.output;
     EXPECT_EQ(run.status, 0) << run.output.substr(0u, 6000u);
