@@ -29,6 +29,18 @@ struct RendererBackend
   // Opens the frame's debug UI (its ImGui frame) before the game updates, so that the game's
   // own windows are drawn into the frame renderFrame shows.
   void (*beginFrame)() = nullptr;
+  // The renderer's live quality levels (0 Low to 3 VeryHigh), in the order of QualityCategory,
+  // with every option the game applied already reaching it.
+  void (*getQualityLevels)(uint8_t (&p_Levels)[4]) = nullptr;
+};
+
+// The quality categories the renderer keeps a level for; textures are its general level.
+enum QualityCategory : uint8_t
+{
+  QualityStreaming,
+  QualityTexture,
+  QualityShadows,
+  QualityVolumetrics,
 };
 
 // The dynamic-resolution settings the game switches (the photo mode turns them off).
@@ -65,5 +77,8 @@ public:
   // The renderer's dynamic-resolution step, once; counted.
   static void updateDynamicResolution();
   static uint32_t getDynamicResolutionUpdateCount();
+  // The running renderer's level of a quality category; false without a running renderer that
+  // gives its levels, p_Level then unchanged.
+  static bool getQualityLevel(QualityCategory p_Category, uint8_t& p_Level);
 };
 } // namespace Tessel::Core

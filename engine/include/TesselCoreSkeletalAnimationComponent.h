@@ -204,6 +204,10 @@ public:
   // identifier, so it holds on the next frames; an entry without one, or whose bone or target
   // is missing, turns nothing.
   void trackLookAtTargets(float p_Seconds);
+  // Where a look-at entry's bone aims now (its -z in the world) and the way from the bone to the
+  // entry's target, as tracking finds it, both of length 1; false while the bone or the target is
+  // missing or the target stands on the bone.
+  bool getLookAtAim(const SkeletalAnimationPostEntryLookAt& p_Look, glm::vec3& p_Aim, glm::vec3& p_Towards) const;
   // The animation the skeleton plays for an action hint ("move", ...); blank when the
   // animation data names none.
   std::map<uint32_t, Foundation::Name32> m_AnimationNames;

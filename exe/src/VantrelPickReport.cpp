@@ -61,6 +61,33 @@ bool headOf(const Tessel::Core::GameObject& p_Object, glm::vec3& p_Position)
   return skeleton != nullptr && skeleton->getBoneWorldPosition(skeleton->getBoneIndex(kHeadBone), p_Position);
 }
 
+// A direction as its bearing: degrees about the vertical from +z toward +x, and above the
+// horizontal.
+glm::vec2 bearingOf(const glm::vec3& p_Direction)
+{
+  constexpr float kDegreesPerRadian = 57.2957795f;
+  return glm::vec2(std::atan2(p_Direction.x, p_Direction.z), std::asin(std::clamp(p_Direction.y, -1.0f, 1.0f))) * kDegreesPerRadian;
+}
+
+// Where each tracking look-at entry of the object aims its bone, next to the way to its target.
+void writeLookLines(std::FILE* p_File, uint32_t p_Frame, const Tessel::Core::GameObject& p_Object)
+{
+  const auto* animation = p_Object.findComponent<Tessel::Core::SkeletalAnimationComponent>();
+  if (animation == nullptr)
+    return;
+  for (const Tessel::Core::SkeletalAnimationPostEntryLookAt& look : animation->m_LookAtEntries)
+  {
+    glm::vec3 aim(0.0f);
+    glm::vec3 towards(0.0f);
+    if (!look.m_Switches[0] || !animation->getLookAtAim(look, aim, towards))
+      continue;
+    const glm::vec2 aimed = bearingOf(aim);
+    const glm::vec2 wanted = bearingOf(towards);
+    std::fprintf(p_File, "look %u %s %s %s %.1f %.1f %.1f %.1f\n", p_Frame, objectName(&p_Object).c_str(),
+                 nameText(look.getBoneName()).c_str(), nameText(look.getTargetName()).c_str(), aimed.x, aimed.y, wanted.x, wanted.y);
+  }
+}
+
 Ref pickingPass()
 {
   using PickingPool = Tessel::Renderer::RenderPasses::PassPool<Tessel::Renderer::RenderPasses::PerPixelPickingData>;
@@ -242,6 +269,7 @@ bool append(const std::string& p_File, uint32_t p_Frame)
     glm::vec3 head(0.0f);
     if (headOf(*object, head))
       std::fprintf(file, "head %u %s %.1f %.1f %.1f\n", p_Frame, objectName(object).c_str(), head.x, head.y, head.z);
+    writeLookLines(file, p_Frame, *object);
   }
   return closeReport(file, p_File);
 }

@@ -10,7 +10,12 @@
 // an object whose skeleton has a head bone,
 //   head <N> <object> <x> <y> <z>
 // where that bone stands in the world (world units to a tenth), its skeleton's pose included: a
-// struck body's head reels back, a fallen one's lies low. Objects sorted by
+// struck body's head reels back, a fallen one's lies low; and for each look-at entry of its
+// skeletal animation that tracks (its first switch on),
+//   look <N> <object> <bone> <target> <aim yaw> <aim pitch> <target yaw> <target pitch>
+// where the entry's bone aims (its -z, as a rig aims) and the way from that bone to the target
+// (the target's bone the entry names, else its place), as bearings: degrees about the vertical
+// from +z toward +x, and above the horizontal, to a tenth. Objects sorted by
 // name; the file is started anew by the run's first report. Each frame's lines begin with the
 // picture's camera when a chase camera placed it,
 //   camera <N> <camera object> pitch <degrees> desired <degrees>

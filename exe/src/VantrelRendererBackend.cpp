@@ -703,7 +703,8 @@ const Tessel::Core::RendererBackend kRendererBackend = {&initRenderer,
                                                         &setDynamicResolution,
                                                         &Tessel::Renderer::Rendering::DynamicResolution::update,
                                                         &getBackBufferSize,
-                                                        &beginGameFrame};
+                                                        &beginGameFrame,
+                                                        &RendererOptions::getQualityLevels};
 } // namespace
 
 void setFrameCaptureOptions(const Startup::FrameCaptureOptions& p_Options)

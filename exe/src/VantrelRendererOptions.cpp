@@ -1,5 +1,6 @@
 #include "VantrelRendererOptions.h"
 
+#include "TesselCoreRenderer.h"
 #include "TesselCoreSettingsManager.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererFrameParameters.h"
@@ -204,5 +205,15 @@ void sync()
 void reset()
 {
   reached().clear();
+}
+
+void getQualityLevels(uint8_t (&p_Levels)[4])
+{
+  sync();
+  const Settings::QualitySettings& quality = Settings::ms_QualitySettings;
+  p_Levels[Tessel::Core::QualityStreaming] = static_cast<uint8_t>(quality.streamingQualityLevel);
+  p_Levels[Tessel::Core::QualityTexture] = static_cast<uint8_t>(quality.generalQualityLevel);
+  p_Levels[Tessel::Core::QualityShadows] = static_cast<uint8_t>(quality.shadowsQualityLevel);
+  p_Levels[Tessel::Core::QualityVolumetrics] = static_cast<uint8_t>(quality.volumetricsQualityLevel);
 }
 } // namespace Vantrel::RendererOptions

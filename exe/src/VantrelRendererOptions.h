@@ -5,10 +5,16 @@
 // options start with are the renderer's own (its settings and preset files), so an option
 // reaches the renderer only once it differs from its default.
 
+#include <cstdint>
+
 namespace Vantrel::RendererOptions
 {
 // Hands the changed options to the renderer; nothing before the settings exist.
 void sync();
 // Forgets what reached the renderer (the renderer shut down).
 void reset();
+// The renderer's quality levels by Tessel::Core::QualityCategory, once the options applied
+// since the last frame have reached it: a page read back right after an apply (a detail preset
+// chosen) shows the levels that preset gives, not the last frame's.
+void getQualityLevels(uint8_t (&p_Levels)[4]);
 } // namespace Vantrel::RendererOptions

@@ -13,12 +13,15 @@
 # faction, so none is hostile to another); the arena's blows take no health, so the player
 # stays alive for the run (its share of health taken stays below 1). No property is missing on
 # the way. The combat prototype carries its two guard parts, the raised one apart from the other.
+# The player's body reels back from the blows, and the turret's rig follows the bone of it that
+# it tracks (the pick report).
 # Runs in a temporary copy of data/.
 # Usage: VTShippedPlayArenas.sh <vantrel>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 run_program "$1" --headless --gamemode Arenas --size 160x90 --frames 600 --combat-report arenas_combat.txt \
-  --pick-report arenas_pick.txt --screenshot-at 30:arenas_30.png --screenshot-at 45:arenas_45.png
+  --pick-report arenas_pick.txt --screenshot-at 30:arenas_30.png --screenshot-at 45:arenas_45.png \
+  --screenshot-at 120:arenas_120.png
 missing=0
 for family in aggressive passive combatprototype combatlimbsprototype agile heavy workerranged roboticdog nanomass \
   securityagile hazardfire zombie android statue governmentpatrol newgovernmentpatrol hunter scavenger nanobeast robot \
@@ -105,6 +108,22 @@ reel=$(awk '$1 == "frame" && ($3 == "char_hero" || $3 == "char_hero_inventory") 
     if (reeling < 15) { print "the struck player does not reel back (" reeling ")"; exit 1 }
   }' arenas_pick.txt) || {
   printf '%s\n' "$reel"
+  exit 1
+}
+# look <N> <object> <bone> <target> <aim yaw> <aim pitch> <target yaw> <target pitch>: the
+# turret's rig aims at the player from the start; the blows reel the player's body back, which
+# moves the bone the rig tracks aside, and the rig turns after it at its tracking speed: by frame
+# 120 it aims within a degree of it again.
+track=$(awk '$1 == "look" && $3 == "arena_turret" && $5 == "char_hero" { aim[$2] = $6; target[$2] = $8; seen[$2] = 1 }
+  function apart(a, b) { return a > b ? a - b : b - a }
+  END {
+    if (!seen[30] || !seen[45] || !seen[120]) { print "the turret tracks the player at none of frames 30, 45 and 120"; exit 1 }
+    if (apart(aim[30], target[30]) > 1) { print "the turret does not aim at the player at first (" aim[30] " for " target[30] ")"; exit 1 }
+    if (apart(target[45], target[30]) < 2) { print "the reeling player did not move the tracked bone (" target[30] " to " target[45] ")"; exit 1 }
+    if (apart(aim[120], aim[30]) < 2 || apart(aim[120], target[120]) > 1) {
+      print "the rig of the turret did not follow the tracked bone: it aims at " aim[30] ", then " aim[120] " for " target[120]; exit 1 }
+  }' arenas_pick.txt) || {
+  printf '%s\n' "$track"
   exit 1
 }
 # The combat prototype's guard parts are bones of its skeleton and gear pieces among its

@@ -4,10 +4,10 @@
 # loads and prints the position again, in a copy of data/ without a save folder: the run exits
 # 0, the quick save makes the folder and its file, no save is reported unwritten, the walk moves
 # the player and the load puts it back where it was saved. A second run, in the game mode
-# "UIDemo" for 340 frames, closes the level's keypad with the pad's B (the keypad is gone by
+# "UIDemo" for 570 frames, closes the level's keypad with the pad's B (the keypad is gone by
 # frame 12, its abort announced once) and asks for an autosave, which writes the save slot's
-# file "autosave0" beside the quick save, with the game's file type at its start. Both runs play
-# alike at 640 x 360.
+# file "autosave0" beside the quick save, with the game's file type at its start. The quick save's
+# run plays alike at 640 x 360 (the autosave's is played so by the menu load's test).
 # Usage: VTShippedSavesQuickSaveRun.sh <vantrel> <quick save input script> <autosave input script>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
@@ -34,8 +34,7 @@ expect_alike quick_loaded.txt "$1" --headless --gamemode KeyDriven --frames 130 
 [ "$(printf '%s\n' "$alike_output" | grep "onEventKeyPressed.*Player Position: " | sed 's/.*Player Position: //')" = "$positions" ] ||
   fail "at 640 x 360 the position key printed other positions than $(printf '%s' "$positions" | tr '\n' ' ')"
 
-output=$("$1" --headless --size 160x90 --gamemode UIDemo --frames 340 --input-script "$3" --shape-report-at 12:keypad_closed.txt \
-  --shape-report autosaved.txt 2>&1)
+output=$("$1" --headless --size 160x90 --gamemode UIDemo --frames 570 --input-script "$3" --shape-report-at 12:keypad_closed.txt 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "vantrel exited with $status in the autosave run"
 grep -q "^sheet_keypad/keypad_panel " keypad_closed.txt && fail "the pad's B did not close the level's keypad"
@@ -46,5 +45,4 @@ grep -q "^sheet_keypad/keypad_panel " keypad_closed.txt && fail "the pad's B did
   fail "the slot's file does not begin with the game's save file type"
 printf '%s
 ' "$output" | grep -q "Could not write the save game" && fail "the autosave was not written"
-expect_alike autosaved.txt "$1" --headless --gamemode UIDemo --frames 340 --input-script "$3"
 exit 0

@@ -8,13 +8,15 @@
 # in its pick report. A simulation that followed the wall clock, the frames' cost or the order in
 # which threads finish would strike, miss and turn at other frames in the slowed run. The look's
 # camera, whose stick turns it to look up from below the point it circles, stays over the ground
-# at every frame (the pick report's camera height, asked for every frame, is positive).
+# at every frame (the pick report's camera height, asked for every frame, is positive). Looking
+# up towards the sun there, the player still stands out against the sky on the picture (the lens
+# flares take the sun's glow, not the whole sky round it, which washed the picture white-blue).
 # Runs in a temporary copy of data/.
-# Usage: VTShippedWorldRepeatRun.sh <vantrel> <input directory>
+# Usage: VTShippedWorldRepeatRun.sh <vantrel> <input directory> <VTPicturePointsApartCheck>
 set -u
 log_context="ASSERTION\|error"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-vantrel=$1 inputs=$2
+vantrel=$1 inputs=$2 apart_check=$3
 # One processor of those this test may use.
 cpu=$(taskset -pc $$ | sed 's/.*: *//; s/[-,].*//')
 
@@ -61,5 +63,14 @@ heights=$(awk '$1 == "height" { print $4 }' look_picks.txt)
   fail "the look's pick report lacks the camera's height of some frame: $(grep -c '^height' look_picks.txt) lines"
 for height in $heights; do
   awk -v h="$height" 'BEGIN { exit !(h > 0) }' || fail "the look's camera went under the ground: $(grep '^height\|^camera' look_picks.txt)"
+done
+# At frame 30 the camera looks up from below the player towards the sun: the player's drawn body
+# ("frame <N> <object> <u> <v> ...") stands apart in colour from the sky a third of the picture
+# above it, at both sizes.
+for picks in look_picks.txt look_large_picks.txt; do
+  set -- $(awk '$1 == "frame" && $2 == 30 && $3 == "char_hero" && $6 == "hit" { print $4, $5, $5 - 0.3 }' "$picks")
+  [ "$#" -eq 3 ] || fail "the look's player is not drawn at frame 30: $(grep '^frame 30 ' "$picks")"
+  "$apart_check" "${picks%_picks.txt}_later.png" "$1" "$2" "$1" "$3" 40 "player and the sky above him" ||
+    fail "the look's picture at frame 30 washes the player into the sky"
 done
 exit 0

@@ -6,6 +6,7 @@
 #include "TesselRendererVulkanState.h"
 #include "fixtures/render7/TesselRendererRenderPassTypesFixture.h"
 #include "support/TesselRendererLogCapture.h"
+#include "support/TesselRendererScopedSettings.h"
 #include "support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -31,14 +32,9 @@ class SettingsTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    m_PreviousCurrentDirectory = std::filesystem::current_path();
-    m_PreviousWorkingDirectory = Settings::ms_WorkingDirectory.c_str();
-    m_PreviousGeneral = Settings::ms_GeneralSettings;
-    m_PreviousQuality = Settings::ms_QualitySettings;
     m_PreviousLevel = Logging::getMinimumLevel();
     m_PreviousTool = Settings::errorReportTool.c_str();
     m_PreviousWebhook = Settings::errorReportWebhook.c_str();
-    m_PreviousDocument.CopyFrom(Settings::ms_SettingsDocument, m_PreviousDocument.GetAllocator());
     Settings::setWorkingDirectory((m_Directory.string() + "/").c_str());
     Settings::ms_GeneralSettings.setDefaults();
     Settings::ms_QualitySettings.setDefaults();
@@ -49,15 +45,10 @@ protected:
   }
   void TearDown() override
   {
-    std::filesystem::current_path(m_PreviousCurrentDirectory);
-    Settings::setWorkingDirectory(m_PreviousWorkingDirectory.c_str());
-    Settings::ms_GeneralSettings = m_PreviousGeneral;
-    Settings::ms_QualitySettings = m_PreviousQuality;
     Settings::ms_RendererConfig = "simple";
     Settings::ms_MaterialPassConfig = "simple";
     Settings::ms_GpuProgramConfig = "vulkan";
     Settings::ms_SwapchainUpdateRequired = false;
-    Settings::ms_SettingsDocument.CopyFrom(m_PreviousDocument, Settings::ms_SettingsDocument.GetAllocator());
     System::ms_ReloadConfigurationRequested = 0u;
     Logging::setMinimumLevel(m_PreviousLevel);
     Settings::errorReportTool = m_PreviousTool.c_str();
@@ -93,13 +84,10 @@ protected:
   LogCapture m_Log;
   Tessel::Renderer::Testing::TemporaryDirectory m_Temporary{"tessel-settings"};
   const std::filesystem::path m_Directory = m_Temporary.path();
-  std::filesystem::path m_PreviousCurrentDirectory;
-  std::string m_PreviousWorkingDirectory;
+  // Declared after the directory, so that the settings are back before it goes.
+  Tessel::Renderer::Testing::ScopedSettings m_Settings;
   std::string m_PreviousTool;
   std::string m_PreviousWebhook;
-  Settings::GeneralSettings m_PreviousGeneral;
-  Settings::QualitySettings m_PreviousQuality;
-  Settings::SettingsDocument m_PreviousDocument;
   uint8_t m_PreviousLevel = 1u;
 };
 
@@ -692,7 +680,7 @@ TEST_F(SettingsTest, PlainSettersStoreAndRequestWhatTheirValuesNeed)
 TEST_F(SettingsTest, TheShippedSettingsAndPresetsLoadWithoutWarnings)
 {
   // The tests run from the shipped data directory.
-  const std::filesystem::path data = m_PreviousCurrentDirectory;
+  const std::filesystem::path data = m_Settings.startDirectory();
   if (!std::filesystem::exists(data / "settings.vulkan.json"))
     GTEST_SKIP() << "not started from the data directory";
   Settings::setWorkingDirectory((data.string() + "/").c_str());

@@ -480,10 +480,31 @@ bool Application::getRendererSSSEnabled() const { return m_GraphicsOptions->getS
 bool Application::getRendererSSREnabled() const { return m_GraphicsOptions->getSSREnabled(); }
 float Application::getRendererBackBufferScale() const { return m_GraphicsOptions->getBackBufferScale(); }
 float Application::getRendererDynamicResolutionFactor() const { return m_GraphicsOptions->getDynamicResolutionFactor(); }
-uint8_t Application::getRendererStreamingQualityLevel() const { return m_GraphicsOptions->getStreamingQualityLevel(); }
-uint8_t Application::getRendererTextureQualityLevel() const { return m_GraphicsOptions->getTextureQualityLevel(); }
-uint8_t Application::getRendererShadowsQualityLevel() const { return m_GraphicsOptions->getShadowsQualityLevel(); }
-uint8_t Application::getRendererVolumetricsQualityLevel() const { return m_GraphicsOptions->getVolumetricsQualityLevel(); }
+// The running renderer's level where it gives one; without a renderer the options' own.
+uint8_t Application::getRendererStreamingQualityLevel() const
+{
+  uint8_t level = m_GraphicsOptions->getStreamingQualityLevel();
+  Renderer::getQualityLevel(QualityStreaming, level);
+  return level;
+}
+uint8_t Application::getRendererTextureQualityLevel() const
+{
+  uint8_t level = m_GraphicsOptions->getTextureQualityLevel();
+  Renderer::getQualityLevel(QualityTexture, level);
+  return level;
+}
+uint8_t Application::getRendererShadowsQualityLevel() const
+{
+  uint8_t level = m_GraphicsOptions->getShadowsQualityLevel();
+  Renderer::getQualityLevel(QualityShadows, level);
+  return level;
+}
+uint8_t Application::getRendererVolumetricsQualityLevel() const
+{
+  uint8_t level = m_GraphicsOptions->getVolumetricsQualityLevel();
+  Renderer::getQualityLevel(QualityVolumetrics, level);
+  return level;
+}
 uint8_t Application::getRendererAntiAliasingMode() const { return m_GraphicsOptions->getAntiAliasingMode(); }
 uint8_t Application::getRendererDynamicResolutionMode() const { return m_GraphicsOptions->getDynamicResolutionMode(); }
 uint8_t Application::getGeneralDetailLevel() const { return m_GraphicsOptions->getGeneralDetailLevel(); }

@@ -126,6 +126,17 @@ void Renderer::updateDynamicResolution()
     state.backend->updateDynamicResolution();
 }
 
+bool Renderer::getQualityLevel(QualityCategory p_Category, uint8_t& p_Level)
+{
+  const RendererState& state = g_RendererState;
+  if (!state.running || state.backend->getQualityLevels == nullptr || p_Category > QualityVolumetrics)
+    return false;
+  uint8_t levels[4] = {};
+  state.backend->getQualityLevels(levels);
+  p_Level = levels[p_Category];
+  return true;
+}
+
 uint32_t Renderer::getDynamicResolutionUpdateCount()
 {
   return g_RendererState.dynamicResolutionUpdates;

@@ -227,37 +227,46 @@ glm::vec3 directionOf(float p_Yaw, float p_Pitch)
 float wrapped(float p_Degrees) { return p_Degrees - 360.0f * std::floor((p_Degrees + 180.0f) / 360.0f); }
 } // namespace
 
+bool SkeletalAnimationComponent::getLookAtAim(const SkeletalAnimationPostEntryLookAt& p_Look, glm::vec3& p_Aim, glm::vec3& p_Towards) const
+{
+  const Level* level = LevelManager::getInstance()->getMainLevel();
+  const GameObject* target = level != nullptr && p_Look.getTargetName().valid() ? level->getByName(p_Look.getTargetName()) : nullptr;
+  const Skeleton& skeleton = getSkeleton();
+  const uint16_t bone = skeleton.getBoneIndex(p_Look.getBoneName());
+  glm::vec3 from(0.0f);
+  glm::quat now(1.0f, 0.0f, 0.0f, 0.0f);
+  if (target == nullptr || bone == Skeleton::kNoBone || !skeleton.getBoneWorldPosition(bone, from) ||
+      !skeleton.getBoneWorldOrientation(bone, now))
+    return false;
+  glm::vec3 to = target->getWorldPosition();
+  if (auto* model = target->findComponent<ModelComponent>())
+  {
+    const Skeleton& theirs = *model->getSkeleton();
+    theirs.getBoneWorldPosition(theirs.getBoneIndex(p_Look.getTargetBoneName()), to);
+  }
+  const glm::vec3 offset = to - from;
+  if (glm::length(offset) < 1e-3f)
+    return false;
+  p_Aim = glm::normalize(now * kRigAim);
+  p_Towards = glm::normalize(offset);
+  return true;
+}
+
 void SkeletalAnimationComponent::trackLookAtTargets(float p_Seconds)
 {
-  const Level* level = m_LookAtEntries.empty() ? nullptr : LevelManager::getInstance()->getMainLevel();
-  if (level == nullptr)
-    return;
   Skeleton& skeleton = getSkeleton();
   for (const SkeletalAnimationPostEntryLookAt& look : m_LookAtEntries)
   {
-    if (!look.m_Switches[0] || !(look.m_Speed > 0.0f) || !look.getTargetName().valid())
+    if (!look.m_Switches[0] || !(look.m_Speed > 0.0f))
       continue;
     const uint16_t bone = skeleton.getBoneIndex(look.getBoneName());
     SkeletalAnimationPostEntry* turn = findPostEntry(look.getEntryID());
-    const GameObject* target = level->getByName(look.getTargetName());
-    glm::vec3 from(0.0f);
-    glm::quat now(1.0f, 0.0f, 0.0f, 0.0f);
-    if (bone == Skeleton::kNoBone || turn == nullptr || target == nullptr || !skeleton.getBoneWorldPosition(bone, from) ||
-        !skeleton.getBoneWorldOrientation(bone, now))
+    glm::vec3 aim(0.0f);
+    glm::vec3 wanted(0.0f);
+    if (turn == nullptr || !getLookAtAim(look, aim, wanted))
       continue;
-    glm::vec3 to = target->getWorldPosition();
-    if (auto* model = target->findComponent<ModelComponent>())
-    {
-      const Skeleton& theirs = *model->getSkeleton();
-      theirs.getBoneWorldPosition(theirs.getBoneIndex(look.getTargetBoneName()), to);
-    }
-    const glm::vec3 offset = to - from;
-    if (glm::length(offset) < 1e-3f)
-      continue;
-    const glm::vec3 aim = glm::normalize(now * kRigAim);
     // Where the bone aimed without this entry's turn, and so where its start rotation aims it.
     const glm::vec3 start = glm::normalize(look.m_StartRotation * (glm::inverse(turn->m_Rotation) * aim));
-    const glm::vec3 wanted = glm::normalize(offset);
     const float yaw = yawOf(start) + std::clamp(wrapped(yawOf(wanted) - yawOf(start)), -look.m_AngleLimits[0], look.m_AngleLimits[0]);
     const float pitch = std::clamp(pitchOf(wanted) - pitchOf(start), -look.m_AngleLimits[1], look.m_AngleLimits[1]) + pitchOf(start);
     const glm::vec3 goal = directionOf(yaw, pitch);

@@ -7,6 +7,7 @@
 #include "TesselCoreSettingsManager.h"
 #include "TesselRendererSettings.h"
 #include "VantrelRendererOptions.h"
+#include "renderer/support/TesselRendererScopedSettings.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,6 @@ class RendererOptionsTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    m_PreviousCurrentDirectory = std::filesystem::current_path();
-    m_PreviousWorkingDirectory = Settings::ms_WorkingDirectory.c_str();
-    m_PreviousGeneral = Settings::ms_GeneralSettings;
-    m_PreviousQuality = Settings::ms_QualitySettings;
-    m_PreviousDocument.CopyFrom(Settings::ms_SettingsDocument, m_PreviousDocument.GetAllocator());
     const std::filesystem::path data = VANTREL_DATA_DIR;
     std::filesystem::create_directories(m_Directory.path() / "config");
     std::filesystem::copy_file(data / "settings.vulkan.json", m_Directory.path() / "settings.vulkan.json");
@@ -48,19 +44,11 @@ protected:
   void TearDown() override
   {
     Vantrel::RendererOptions::reset();
-    std::filesystem::current_path(m_PreviousCurrentDirectory);
-    Settings::setWorkingDirectory(m_PreviousWorkingDirectory.c_str());
-    Settings::ms_GeneralSettings = m_PreviousGeneral;
-    Settings::ms_QualitySettings = m_PreviousQuality;
-    Settings::ms_SettingsDocument.CopyFrom(m_PreviousDocument, Settings::ms_SettingsDocument.GetAllocator());
   }
 
   Tessel::Renderer::Testing::TemporaryDirectory m_Directory{"renderer-options"};
-  std::filesystem::path m_PreviousCurrentDirectory;
-  std::string m_PreviousWorkingDirectory;
-  Settings::GeneralSettings m_PreviousGeneral;
-  Settings::QualitySettings m_PreviousQuality;
-  Settings::SettingsDocument m_PreviousDocument;
+  // Declared after the directory, so that the settings are back before it goes.
+  Tessel::Renderer::Testing::ScopedSettings m_Settings;
 };
 
 struct Levels
