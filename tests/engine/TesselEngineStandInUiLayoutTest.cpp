@@ -245,7 +245,8 @@ TEST(StandInUiLayout, ListLinesReadAndTheirHeadersStandCentred)
   EXPECT_NEAR(rowLeft, rect.min.x, 1.5f);
   EXPECT_GT(headerLeft, rect.min.x + rect.size().x * 0.3f);
   // What the shape report gives of each line: its drawn box and size, by the line's place in the
-  // list; the spacer draws nothing.
+  // list. A spacer has no text, so it has no line of its own there: it keeps only its line's gap,
+  // which the header's place above shows.
   Tessel::UI::Rendering::DrawnText line;
   EXPECT_FALSE(Tessel::UI::Rendering::findDrawnListLine(shape, 0u, line)) << "the spacer";
   ASSERT_TRUE(Tessel::UI::Rendering::findDrawnListLine(shape, 1u, line)) << "the header";

@@ -27,6 +27,10 @@ grep -q "^frame 350 char_drone_player .* hit char_drone_player " pick.txt || fai
 # The module the hold swapped to is the one the click fires (the drone's own has no skill).
 grep -q "^skill [0-9]* char_drone_player drone_demo_hover " combat.txt ||
   fail "the drone key's click fired no swapped module: $(grep char_drone combat.txt)"
+# The heavy key held from frame 170 to 206 repeats its press every 0.1 s: the blow it started
+# runs on through the repeats instead of starting again with each.
+heavy=$(grep -c "^skill [0-9]* char_hero 0x1436851A player_attack_heavy_1$" combat.txt)
+[ "$heavy" = 1 ] || fail "the held heavy key started its blow $heavy times: $(grep 'char_hero' combat.txt)"
 # The heavy key held in the combo window charges; letting it go before the time-out releases.
 grep -q "^skill [0-9]* char_hero player_attack_charged player_attack_charged$" combat.txt ||
   fail "the second heavy attack started no charged attack: $(grep 'char_hero' combat.txt)"

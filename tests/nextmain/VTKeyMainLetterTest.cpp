@@ -722,4 +722,36 @@ TEST(LetterReadKeyMainUpdate, TheCursorsMotionOfAFrameMovesTheAimOnce)
   EXPECT_FLOAT_EQ(w.state.m_ManualLookOffset[1], aimed[1]);
   Cursor::setLocked(false, false);
 }
+// The heavy attack's key held over the frames with the game's skills: the device repeats the
+// press every 0.1 s after a quarter second, and each repeat is an attack press again. The blow
+// the first press started runs on through them (a restart each tenth of a second would never
+// strike nor charge).
+TEST(KeyMainLetterUpdate, AHeldHeavyAttackKeyStartsItsBlowOnceThroughTheRepeats)
+{
+  constexpr uint32_t kVkAttackVertical = 87u;
+  constexpr uint32_t kCodeHeavy = 31u;
+  const Name32 kHeavyBlow("player_attack_heavy_1");
+  LetterWorld w(kShippedSkills);
+  // Bound to repeat while held, as the game binds its attack keys.
+  InputSystem::setVirtualKey(kVkAttackVertical, kCodeHeavy, 0u, true, false, false);
+  Cursor::setLocked(true, false);
+  std::vector<const SkillInstance*> blows;
+  const auto watch = [&](int p_Frames) {
+    for (int i = 0; i < p_Frames; ++i)
+    {
+      const SkillInstance* now = w.world.actor().getCurrentSkillInstance();
+      if (now != nullptr && now->getSkillName() == kHeavyBlow && std::find(blows.begin(), blows.end(), now) == blows.end())
+        blows.push_back(now);
+      w.frames(1);
+    }
+  };
+  // Long after any hit reaction, so that the press is the heavy attack and not the follow-up.
+  w.frames(35);
+  w.press(kCodeHeavy);
+  // 0.6 s held: the first repeat at 0.25 s, then three more.
+  watch(18);
+  EXPECT_EQ(blows.size(), 1u) << "the repeats restarted the blow";
+  w.release(kCodeHeavy);
+  Cursor::setLocked(false, false);
+}
 } // namespace key_main_letter_test

@@ -303,6 +303,12 @@ SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_In
   const GameObject* owner = getGameObject();
   if (owner != nullptr && SkillManager::getInstance()->isOnCooldown(owner->getName(), p_Skill->_getCooldownAlias(), 0u))
     return nullptr;
+  // Asked again for the skill it is running, without leave to interrupt, the actor goes on with
+  // the run: only a combo follow-up or a run past its minimum state duration starts it afresh. A
+  // held attack key's repeats thereby keep one charge going instead of restarting the blow.
+  if (!p_Interrupt && m_CurrentSkill != nullptr && m_CurrentSkill->getSkill() == p_Skill &&
+      !m_CurrentSkill->isInComboTimeWindow() && !m_CurrentSkill->hasReachedMinSkillStateDuration())
+    return nullptr;
   if (m_SkillActivations.size() >= kKeptSkillActivations)
     m_SkillActivations.erase(m_SkillActivations.begin());
   m_SkillActivations.push_back(SkillActivation{p_Skill, p_Interrupt, p_Hint, p_Target});
