@@ -136,7 +136,7 @@ TEST(StandInUiLayout, MarkedUpTextsFitByWhatTheyDraw)
 // line that cannot shrink below the size that reads) loses its end to the box.
 TEST(StandInUiLayout, TextsWiderThanTheirBoxAreReportedCut)
 {
-  const std::string json = R"({"name": "cut_sheet", "components": [{"type": "Sheet", "nativeResolution": [1920, 1080],
+  const std::string json = R"json({"name": "cut_sheet", "components": [{"type": "Sheet", "nativeResolution": [1920, 1080],
     "scaleType": 1, "scaleMode": 2}], "children": [
     {"name": "wrapped", "logicalName": "wrapped", "size": [0, 240, 0, 200], "components": [{"type": "Text",
       "fontSize": 15, "text": "Received 2x Drone ammunition (2)"}]},
@@ -147,7 +147,7 @@ TEST(StandInUiLayout, TextsWiderThanTheirBoxAreReportedCut)
     {"name": "marked_roomy", "logicalName": "marked_roomy", "size": [0, 600, 0, 40], "components": [{"type": "Text",
       "fontSize": 15, "text": "Received <fx at=0.1>2x</fx> Drone ammunition (2)"}]},
     {"name": "marked_narrow", "logicalName": "marked_narrow", "size": [0, 240, 0, 40], "components": [{"type": "Text",
-      "fontSize": 15, "text": "Received <fx at=0.1>2x</fx> Drone ammunition (2)"}]}]})";
+      "fontSize": 15, "text": "Received <fx at=0.1>2x</fx> Drone ammunition (2)"}]}]})json";
   Tessel::Foundation::String error;
   std::unique_ptr<Tessel::UI3D::Shape> sheet(
       Tessel::UI3D::SheetReader::readText(json.data(), json.size(), Tessel::Foundation::String("cut.sheet.json"), error));
