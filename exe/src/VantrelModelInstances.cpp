@@ -103,9 +103,10 @@ uint32_t g_InstanceSerial = 0u;
 std::unordered_map<const GameObjectComponent*, Drawing> g_Drawings;
 std::unordered_map<uint64_t, const GameObject*> g_Owners;
 // Meshes read from files for models, kept until the renderer shuts down; names that resolve to
-// no mesh are remembered so that each is reported once.
+// no mesh are remembered so that each is looked for once, and reported once.
 std::vector<Ref> g_LoadedMeshes;
 std::set<uint32_t> g_UnknownMeshes;
+std::set<uint32_t> g_ReportedMeshes;
 // The bone tables of the skinned meshes read, by mesh name.
 std::unordered_map<uint32_t, std::vector<SkinnedMesh::Bone>> g_SkinnedMeshBones;
 std::vector<glm::mat4> g_BoneMatrices;
@@ -163,9 +164,18 @@ Ref resolveMesh(Name32 p_Name)
     }
   }
   g_UnknownMeshes.insert(p_Name.getHash());
+  return Ref();
+}
+
+// A model drawn on its own whose name gives no mesh: its object falls back to its skeleton's
+// parts, which the log says once per name.
+void reportMissingMesh(Name32 p_Name)
+{
+  if (!p_Name.valid() || !g_ReportedMeshes.insert(p_Name.getHash()).second)
+    return;
+  const std::string text = p_Name.getString().c_str();
   const std::string shown = text.empty() ? std::string(p_Name.toHexString().c_str()) : text;
   report(__LINE__, "The model '" + shown + "' names no mesh; its object is drawn from its skeleton");
-  return Ref();
 }
 
 bool nameHolds(const GameObject& p_Object, const char* p_Word)
@@ -560,6 +570,10 @@ void visit(GameObject& p_Object, Drawing* p_ParentDrawing, bool p_ParentVisible)
   }
   else if (model != nullptr || morph != nullptr)
   {
+    // A body part's model (an outfit piece, a piece of armour) needs no mesh of its own: the
+    // parent's parts draw it, so only a model drawn by itself is missing one.
+    if (model != nullptr && !mesh.isValid())
+      reportMissingMesh(model->getModelName());
     GameObjectComponent* component = model != nullptr ? static_cast<GameObjectComponent*>(model) : morph;
     Drawing& entry = g_Drawings[component];
     const Name32 modelName = model != nullptr ? model->getModelName() : Name32::Blank;
@@ -639,6 +653,7 @@ void releaseAll()
   }
   g_LoadedMeshes.clear();
   g_UnknownMeshes.clear();
+  g_ReportedMeshes.clear();
   g_SkinnedMeshBones.clear();
 }
 
@@ -648,6 +663,21 @@ void collectInstances(const GameObject& p_Object, std::vector<Ref>& p_Instances)
   {
     if (entry.second.object == &p_Object)
       p_Instances.insert(p_Instances.end(), entry.second.instances.begin(), entry.second.instances.end());
+  }
+}
+
+void collectGlowingParts(const GameObject& p_Object, std::vector<GlowingPart>& p_Parts)
+{
+  for (const auto& entry : g_Drawings)
+  {
+    const Drawing& drawing = entry.second;
+    if (drawing.object != &p_Object || !drawing.parts)
+      continue;
+    for (size_t i = 0u; i < drawing.glows.size() && i < drawing.bones.size(); ++i)
+    {
+      if (drawing.glows[i].a > 0.0f)
+        p_Parts.push_back(GlowingPart{drawing.bones[i], drawing.glows[i]});
+    }
   }
 }
 

@@ -16,9 +16,10 @@
 # "city_center", whose content and tutorial sheet are read; there, once the action-driven state is
 # in front again after the loading screen, the level's beacon shows its AR hint panel and none of
 # the editor's sheets is left (the shape report of the last frame), and the pick report shows the
-# hero inside the exit volume of "ui_demo" in the frame it fired. The run fails no assertion and
-# sets no property a shape lacks, and it plays alike at 640 x 360 (the editor input alone is
-# played so by the screens' sizes run). On the way the player's choices show on the editor's
+# hero inside the exit volume of "ui_demo" in the frame it fired. The run fails no assertion,
+# sets no property a shape lacks and reports no model without a mesh (the outfits it dresses the
+# hero in), and it plays alike at 640 x 360 (the editor input alone is played so by the screens'
+# sizes run). On the way the player's choices show on the editor's
 # pages as they are made: a head preset clicked gives its story (frame 343) and Backspace takes
 # it back to the first (346); the pad's cross and A take the outfit right of and below the one
 # clicked (386); up on the cross puts the focus from the head preset on the chosen gender (392);
@@ -67,6 +68,9 @@ expect_no_assertion
 # The menu's hover on the way restyles whole groups of shapes by property name (a save slot's
 # details, its bare decorations among them): every shape it names takes the property.
 expect_absent "no property 0x" "a shape the run restyled lacks the property it was set by"
+# The outfits the editor dresses the hero in are body parts its skeleton's parts draw: none of
+# their models is missing a mesh.
+expect_absent "names no mesh" "the run reports a model without a mesh: $(printf '%s\n' "$output" | grep -m 1 "names no mesh")"
 if [ "$(head -c 4 editor.png 2>/dev/null | od -An -c | tr -d ' \n')" != "211PNG" ]; then
   echo "no PNG screenshot was written to editor.png"
   exit 1
