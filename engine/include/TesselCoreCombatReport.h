@@ -57,6 +57,9 @@ void hitStruck(const GameObject* p_Attacker, const GameObject& p_Victim, const S
                const SkillMessageReactionData& p_Reaction, float p_HealthChange, float p_Distance, float p_Reach);
 void blowMissed(const GameObject* p_Attacker, const GameObject& p_Target, const SkillInstance* p_Instance, const char* p_Reason,
                 float p_Distance, float p_Reach);
+// The victim's behaviour was asked whether the attacker may aim its blow at the victim's limb on
+// that bone, and answered.
+void limbAimAsked(const GameObject* p_Attacker, const GameObject& p_Victim, Foundation::Name32 p_Bone, bool p_Allowed);
 
 // The AI and movement.
 // The actor's AI behaviour entered the state of that name.

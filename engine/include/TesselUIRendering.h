@@ -67,7 +67,7 @@ uint32_t getDrawnParticleCount();
 // A text as the last drawFrame drew it: the union of its glyph quads (and inline images) on
 // the screen, cut to the shape's box, in whole pixels (0 wide when nothing of it was inside),
 // the pixel size it was drawn at after fitting, and its alpha (the shape's drawing alpha times
-// the text colour's).
+// the text colour's), and whether its lines ran wider than the box, which then cut them.
 struct DrawnText
 {
   int32_t x = 0;
@@ -76,6 +76,7 @@ struct DrawnText
   int32_t height = 0;
   float pixels = 0.0f;
   float alpha = 0.0f;
+  bool cut = false;
 };
 // Whether the frames keep what their texts drew (off at first): a run that reports its shapes
 // asks for it.

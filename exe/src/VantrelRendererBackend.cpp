@@ -460,7 +460,8 @@ std::string fieldsOf(const Tessel::UI::Rendering::DrawnText& p_Drawn)
   char fields[96];
   std::snprintf(fields, sizeof(fields), "%d %d %d %d %.1f %.2f", p_Drawn.x, p_Drawn.y, p_Drawn.width, p_Drawn.height,
                 static_cast<double>(p_Drawn.pixels), static_cast<double>(p_Drawn.alpha));
-  return fields;
+  // Only a cut text says so: the readers that end their patterns at the alpha keep matching.
+  return p_Drawn.cut ? std::string(fields) + " cut" : std::string(fields);
 }
 
 // A text list's lines, one a line under its shape: "<list>/line <i> \"<text>\"" and where the
@@ -501,7 +502,8 @@ void reportTextList(std::FILE* p_File, const Tessel::UI3D::Shape* p_Shape)
 
 // After the text, where the last frame drew it: its box on the screen (the union of its glyphs,
 // cut to the shape's box), the pixel size it was drawn at and its alpha (the shape's drawing
-// alpha, times the text colour's for a text); "0 0 0 0 0" and the alpha for a text not drawn.
+// alpha, times the text colour's for a text), then "cut" when its lines ran wider than the box;
+// "0 0 0 0 0" and the alpha for a text not drawn.
 std::string drawnTextFields(const Tessel::UI3D::Shape* p_Shape)
 {
   Tessel::UI::Rendering::DrawnText drawn;

@@ -256,8 +256,10 @@ void NextMainGameState::fillQuickSlotWheel(int32_t p_Wheel, const ItemInstanceLi
     entry->setScale(glm::vec3(scale));
     entry->setPosition(Tessel::Math2::UVector2{-0.35f * std::sin(angle), 0.0f, 0.35f * std::cos(angle), 0.0f});
     entry->setDepthOffset(25.0f);
+    // The wheel's entries are large enough for the item type's full icon; the slots and
+    // notices show the small one.
     if (auto* image = entry->getComponentByName<ImageComponent>())
-      image->setImageName(type->getIconNameSmall());
+      image->setImageName(type->getIconName());
     entry->setUserData(reinterpret_cast<uint64_t>(type));
     if (p_Wheel == 0)
       showCount(entry->getChildShapeByIndex(0u), ammunition >= 0, ammunition >= 0 ? ammunition / std::max(perUse, 1) : 0);

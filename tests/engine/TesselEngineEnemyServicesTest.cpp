@@ -458,6 +458,19 @@ TEST(EngineEnemyServices, RigEntriesPerceptionAndBoneSight)
   EXPECT_EQ(blocker, nullptr);
 }
 
+namespace
+{
+// A turret's model and animation, with its rig bone 130 units up: the bone its entries turn.
+SkeletalAnimationComponent* addTurretRig(GameObject& p_Turret)
+{
+  p_Turret.addComponent(Ptr<GameObjectComponent>(new ModelComponent()));
+  auto* animation = new SkeletalAnimationComponent();
+  p_Turret.addComponent(Ptr<GameObjectComponent>(animation));
+  animation->getSkeleton().addBone(Name32("RigRootExtension"), glm::vec3(0.0f, 130.0f, 0.0f));
+  return animation;
+}
+} // namespace
+
 // A rig's entries on one bone turn it together, each frame from its animated pose again: a
 // sweep of 30 degrees and a tracking turn of 20 about the vertical leave the rig of a turret
 // that faces 90 degrees round facing 140, frame after frame, and the rig follows the sweep back.
@@ -466,12 +479,8 @@ TEST(EngineEnemyServices, RigEntriesOnOneBoneTurnItTogether)
   const glm::vec3 up(0.0f, 1.0f, 0.0f);
   Ptr<GameObject> turret(new GameObject(Name32("turret")));
   turret->setWorldOrientation(glm::angleAxis(glm::radians(90.0f), up));
-  auto* model = new ModelComponent();
-  turret->addComponent(Ptr<GameObjectComponent>(model));
-  auto* animation = new SkeletalAnimationComponent();
-  turret->addComponent(Ptr<GameObjectComponent>(animation));
+  SkeletalAnimationComponent* animation = addTurretRig(*turret);
   Skeleton& skeleton = animation->getSkeleton();
-  skeleton.addBone(Name32("RigRootExtension"), glm::vec3(0.0f, 130.0f, 0.0f));
   const uint16_t rig = skeleton.getBoneIndex(Name32("RigRootExtension"));
   SkeletalAnimationPostEntry* seeking = animation->addPostEntry();
   seeking->setEntryID(Name32("seeking"));
@@ -526,12 +535,8 @@ TEST(EngineEnemyServices, ALookAtEntryTurnsItsRigTowardItsTarget)
     LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("turret_range"))));
     Level* level = LevelManager::getInstance()->getMainLevel();
     Ptr<GameObject> turret(new GameObject(Name32("turret")));
-    auto* model = new ModelComponent();
-    turret->addComponent(Ptr<GameObjectComponent>(model));
-    auto* animation = new SkeletalAnimationComponent();
-    turret->addComponent(Ptr<GameObjectComponent>(animation));
+    SkeletalAnimationComponent* animation = addTurretRig(*turret);
     Skeleton& skeleton = animation->getSkeleton();
-    skeleton.addBone(Name32("RigRootExtension"), glm::vec3(0.0f, 130.0f, 0.0f));
     const uint16_t rig = skeleton.getBoneIndex(Name32("RigRootExtension"));
     level->addObject(turret);
     Ptr<GameObject> target(new GameObject(Name32("walker")));

@@ -131,6 +131,46 @@ TEST(StandInUiLayout, MarkedUpTextsFitByWhatTheyDraw)
   EXPECT_LE(narrow.width, 81);
 }
 
+// A text is reported as cut only when its lines still run wider than its box once it is laid
+// out: wrapped and shrunk texts fit, while a line that stays one line (marked up, or a plain
+// line that cannot shrink below the size that reads) loses its end to the box.
+TEST(StandInUiLayout, TextsWiderThanTheirBoxAreReportedCut)
+{
+  const std::string json = R"json({"name": "cut_sheet", "components": [{"type": "Sheet", "nativeResolution": [1920, 1080],
+    "scaleType": 1, "scaleMode": 2}], "children": [
+    {"name": "wrapped", "logicalName": "wrapped", "size": [0, 240, 0, 200], "components": [{"type": "Text",
+      "fontSize": 15, "text": "Received 2x Drone ammunition (2)"}]},
+    {"name": "shrunk", "logicalName": "shrunk", "size": [0, 600, 0, 60], "components": [{"type": "Text",
+      "fontSize": 48, "autoFit": 1, "text": "Received 2x Drone ammunition (2)"}]},
+    {"name": "floored", "logicalName": "floored", "size": [0, 240, 0, 60], "components": [{"type": "Text",
+      "fontSize": 15, "autoFit": 1, "text": "Received 2x Drone ammunition (2)"}]},
+    {"name": "marked_roomy", "logicalName": "marked_roomy", "size": [0, 600, 0, 40], "components": [{"type": "Text",
+      "fontSize": 15, "text": "Received <fx at=0.1>2x</fx> Drone ammunition (2)"}]},
+    {"name": "marked_narrow", "logicalName": "marked_narrow", "size": [0, 240, 0, 40], "components": [{"type": "Text",
+      "fontSize": 15, "text": "Received <fx at=0.1>2x</fx> Drone ammunition (2)"}]}]})json";
+  Tessel::Foundation::String error;
+  std::unique_ptr<Tessel::UI3D::Shape> sheet(
+      Tessel::UI3D::SheetReader::readText(json.data(), json.size(), Tessel::Foundation::String("cut.sheet.json"), error));
+  ASSERT_NE(sheet, nullptr) << error.c_str();
+  const RecordedTexts recorded;
+  TesselEngineTest::ImGuiFrame frame(ImVec2(640.0f, 360.0f));
+  Tessel::UI::Rendering::drawShapeTree(frame.list(), *sheet, glm::vec2(640.0f, 360.0f));
+  const struct
+  {
+    const char* name;
+    bool cut;
+  } cases[] = {{"wrapped", false}, {"shrunk", false}, {"floored", true}, {"marked_roomy", false}, {"marked_narrow", true}};
+  for (const auto& expected : cases)
+  {
+    Tessel::UI::Rendering::DrawnText text;
+    ASSERT_TRUE(Tessel::UI::Rendering::findDrawnText(
+        sheet->getChildShapeByLogicalName(Tessel::Foundation::Name32(expected.name)), text))
+        << expected.name;
+    EXPECT_EQ(text.cut, expected.cut) << expected.name;
+    EXPECT_GT(text.width, 0) << expected.name;
+  }
+}
+
 // A frame keeps what its texts drew only while a shape report asks for it: a plain run stores
 // nothing per text and frame, and a report asked for later finds the texts of the frames drawn
 // after it.

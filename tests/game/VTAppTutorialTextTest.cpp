@@ -232,8 +232,9 @@ TEST(VTAppTutorialText, GameCoreLetterTheQuickItemTextsFollowTheItemKeyOfTheDevi
 
 // The quick-item tutorial as the game ships it: the dispatcher's quick-item hint, armed and
 // asked for as the action-driven state and the tutorial boards ask for it, plays its sequence
-// for the device in use; the sequence's tutorial text comes up in the HUD's tutorial box, goes
-// by itself and takes the box with it.
+// for the device in use (on the pad the injectable wheel's text, which opening the wheel
+// answers); the sequence's tutorial text comes up in the HUD's tutorial box, goes by itself and
+// takes the box with it.
 TEST(VTAppTutorialText, GameCoreLetterTheShippedQuickItemHintShowsItsTextInTheTutorialBox)
 {
   const struct
@@ -245,8 +246,8 @@ TEST(VTAppTutorialText, GameCoreLetterTheShippedQuickItemHintShowsItsTextInTheTu
     const char* shown;
   } cases[] = {{"keyboard", 1u, Name32(0x660C8655u), Name32(0xCBA70A0Cu),
                 "Quick items sit on the item key: a press uses one, a hold switches to the next."},
-               {"pad", 2u, Name32(0x402BABC8u), Name32(0xC318872Cu),
-                "Press the item key to use your quick item. Hold it to switch to the next one."}};
+               {"pad", 2u, Name32(0x402BABC8u), Name32(0xC31B87E8u),
+                "Hold the quick slot button to choose another injectable on its wheel."}};
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.label);

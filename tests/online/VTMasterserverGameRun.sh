@@ -12,8 +12,9 @@
 #    the message again with its rating; the server prints the rating request (type 31) of
 #    player 1 as accepted, and the game found the author's name.
 # Neither program fails; the game logs no connection failure and no assertion. The second run
-# played again at 640 x 360 against a fresh store with the same message ends alike (that server
-# waits longer on an idle connection: a frame at that size takes longer to draw).
+# played again at 640 x 360 against a fresh store with the same message ends alike. Both servers
+# wait longer on an idle connection than the default 30 s: the game connects at start-up and may
+# send nothing while a loaded machine draws its first frames or its loading screen.
 # Runs in a temporary copy of data/.
 # Usage: VTMasterserverGameRun.sh <vantrel> <vantrel_masterserver> <VTAnotherPlayersMessage> <rating input>
 set -u
@@ -29,7 +30,7 @@ if ! "$3" "$PWD/masterserver_store" 2 city_center 0 0 150 400; then
   echo "player 2's message was not stored"
   exit 1
 fi
-start_server "$server" "$PWD/masterserver_store"
+start_server "$server" "$PWD/masterserver_store" --idle-seconds 300
 
 run_online "$vantrel" --size 320x180 --frames 120
 wait_for_request "^request 55 #[0-9]* player 1: ok$" "the master server printed no playthrough request of player 1"

@@ -33,6 +33,26 @@ protected:
       return;
     enableValidationInTheDataCopy();
   }
+
+  // The host at p_Size for p_Frames over the data copy, a user playing p_Script into it and a
+  // screenshot "<p_ShotPrefix>_<frame>.png" at each of p_ShotFrames; its output goes to p_Output.
+  // A run that fails, asserts, draws a validation message or logs an error fails the test.
+  void runToolScript(const std::string& p_Script, const char* p_Size, uint32_t p_Frames, const std::string& p_Windows,
+                     const std::string& p_ShotPrefix, const std::vector<uint32_t>& p_ShotFrames, std::string& p_Output)
+  {
+    std::string options = p_Windows + " --input-script '" + std::string(TESSEL_RENDERER_HOST_INPUT_DIR) + "/" + p_Script + "'";
+    for (const uint32_t frame : p_ShotFrames)
+      options += " --screenshot-at " + std::to_string(frame) + ":'" +
+                 (m_Shots.path() / (p_ShotPrefix + "_" + std::to_string(frame) + ".png")).string() + "'";
+    const Tessel::Testing::ProcessRun run = Tessel::Testing::runProcess(
+        "TESSEL_HEADLESS=1 timeout -s KILL 300 '" + hostProgram() + "' --headless --size " + p_Size + " --frames " +
+        std::to_string(p_Frames) + " --data '" + m_Data.path().string() + "' " + options + " 2>&1");
+    p_Output = run.output;
+    ASSERT_EQ(run.status, 0) << run.output.substr(0u, 6000u);
+    EXPECT_EQ(run.output.find("ASSERT HIT"), std::string::npos) << run.output.substr(0u, 6000u);
+    EXPECT_EQ(run.output.find("Vulkan Debug Layer"), std::string::npos) << run.output.substr(0u, 6000u);
+    EXPECT_EQ(run.output.find("[ERRO]"), std::string::npos) << run.output.substr(0u, 6000u);
+  }
 };
 } // namespace
 
@@ -102,18 +122,12 @@ TEST_F(RendererEveryFeatureTest, RendererEveryToolSavesWhatItsControlsChanged)
   const std::filesystem::path shots = m_Shots.path();
   const std::filesystem::path voxels = m_Data.path() / "media" / "default.tslv";
   const auto before = std::filesystem::last_write_time(voxels);
-  std::string options = "--debug-window-at 1:shaderNodeGraphEditor --debug-window-at 20:vegetation --input-script '" +
-                        std::string(TESSEL_RENDERER_HOST_INPUT_DIR) + "/host_tools_save.input'";
-  const uint32_t shotFrames[] = {28u, 31u, 34u, 37u};
-  for (const uint32_t frame : shotFrames)
-    options += " --screenshot-at " + std::to_string(frame) + ":'" + (shots / ("tools_" + std::to_string(frame) + ".png")).string() + "'";
-  const Tessel::Testing::ProcessRun run = Tessel::Testing::runProcess(
-      "TESSEL_HEADLESS=1 timeout -s KILL 300 '" + hostProgram() + "' --headless --size 640x360 --frames 38 --data '" +
-      m_Data.path().string() + "' " + options + " 2>&1");
-  ASSERT_EQ(run.status, 0) << run.output.substr(0u, 6000u);
-  EXPECT_EQ(run.output.find("ASSERT HIT"), std::string::npos) << run.output.substr(0u, 6000u);
-  EXPECT_EQ(run.output.find("Vulkan Debug Layer"), std::string::npos) << run.output.substr(0u, 6000u);
-  EXPECT_EQ(run.output.find("[ERRO]"), std::string::npos) << run.output.substr(0u, 6000u);
+  const std::vector<uint32_t> shotFrames = {28u, 31u, 34u, 37u};
+  std::string output;
+  runToolScript("host_tools_save.input", "640x360", 38u, "--debug-window-at 1:shaderNodeGraphEditor --debug-window-at 20:vegetation",
+                "tools", shotFrames, output);
+  if (HasFatalFailure())
+    return;
 
   const std::string graphs = "assets/shader_node_graphs/default_lava.node_graph";
   const std::string shippedGraph = readWholeFile(graphs + ".json");
@@ -125,7 +139,7 @@ TEST_F(RendererEveryFeatureTest, RendererEveryToolSavesWhatItsControlsChanged)
   ASSERT_FALSE(expectedMetadata.empty());
   EXPECT_EQ(readWholeFile(m_Data.path() / (graphs + "_metadata.json")), expectedMetadata);
 
-  EXPECT_NE(run.output.find("(Vegetation System) Saved!"), std::string::npos);
+  EXPECT_NE(output.find("(Vegetation System) Saved!"), std::string::npos);
   EXPECT_GT(std::filesystem::last_write_time(voxels), before);
   const auto shippedVoxels = readVoxelGrid("media/default.tslv");
   ASSERT_FALSE(shippedVoxels.empty());
@@ -176,17 +190,11 @@ TEST_F(RendererEveryFeatureTest, RendererEveryToolSavesWhatItsControlsChanged)
 TEST_F(RendererEveryFeatureTest, RendererEveryImageWindowPreviewsComparesFiltersAndSortsItsImages)
 {
   const std::filesystem::path shots = m_Shots.path();
-  const uint32_t shotFrames[] = {3u, 7u, 15u, 29u, 38u};
-  std::string options = "--debug-window-at 1:images --input-script '" + std::string(TESSEL_RENDERER_HOST_INPUT_DIR) +
-                        "/host_image_window.input'";
-  for (const uint32_t frame : shotFrames)
-    options += " --screenshot-at " + std::to_string(frame) + ":'" + (shots / ("images_" + std::to_string(frame) + ".png")).string() + "'";
-  const Tessel::Testing::ProcessRun run = Tessel::Testing::runProcess(
-      "TESSEL_HEADLESS=1 timeout -s KILL 300 '" + hostProgram() + "' --headless --size 960x540 --frames 39 --data '" +
-      m_Data.path().string() + "' " + options + " 2>&1");
-  ASSERT_EQ(run.status, 0) << run.output.substr(0u, 6000u);
-  EXPECT_EQ(run.output.find("ASSERT HIT"), std::string::npos) << run.output.substr(0u, 6000u);
-  EXPECT_EQ(run.output.find("Vulkan Debug Layer"), std::string::npos) << run.output.substr(0u, 6000u);
+  const std::vector<uint32_t> shotFrames = {3u, 7u, 15u, 29u, 38u};
+  std::string output;
+  runToolScript("host_image_window.input", "960x540", 39u, "--debug-window-at 1:images", "images", shotFrames, output);
+  if (HasFatalFailure())
+    return;
 
   // The area below the title of the windows that open at ImGui's first place.
   struct Counts

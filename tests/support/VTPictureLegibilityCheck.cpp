@@ -1,6 +1,7 @@
 // Reads a screenshot and the shape report of the same frame, and checks that every text the
 // report lists as drawn at an alpha of at least 0.5 can be read on the picture:
-// - it was drawn (its box is not empty) and its box lies inside the frame;
+// - it was drawn (its box is not empty), its box lies inside the frame and the report does not
+//   say that the shape's box cut it;
 // - its font is at least 8 pixels at 360 pixels of height, in proportion at other heights;
 // - its box holds ink: pixels whose luminance differs by more than 24 from the box's median, or
 //   from the median of a margin of 3 pixels around it (the glyphs' box is tight: a dense glyph may
@@ -45,9 +46,10 @@ struct Line
   int height = 0;
   float pixels = 0.0f;
   float alpha = 0.0f;
+  bool cut = false;
 };
 
-// "<parent>/<name> <logical name> \"<text>\" <x> <y> <w> <h> <font px> <alpha>", a text list's
+// "<parent>/<name> <logical name> \"<text>\" <x> <y> <w> <h> <font px> <alpha> [cut]", a text list's
 // lines as "<list>/line <i> \"<text>\"" with the same fields.
 bool parseLine(const std::string& p_Raw, Line& p_Line)
 {
@@ -74,7 +76,11 @@ bool parseLine(const std::string& p_Raw, Line& p_Line)
   if (at >= p_Raw.size())
     return false;
   std::istringstream fields(p_Raw.substr(at + 1u));
-  return static_cast<bool>(fields >> p_Line.x >> p_Line.y >> p_Line.width >> p_Line.height >> p_Line.pixels >> p_Line.alpha);
+  if (!(fields >> p_Line.x >> p_Line.y >> p_Line.width >> p_Line.height >> p_Line.pixels >> p_Line.alpha))
+    return false;
+  std::string mark;
+  p_Line.cut = static_cast<bool>(fields >> mark) && mark == "cut";
+  return true;
 }
 
 constexpr int kGroundMargin = 3;
@@ -252,6 +258,8 @@ int main(int p_Argc, char** p_Argv)
     const bool inside = line.x >= 0 && line.y >= 0 && line.x + line.width <= picture.width && line.y + line.height <= picture.height;
     if (!inside)
       fault(line, "it runs out of the frame");
+    if (line.cut)
+      fault(line, "its box cuts it: its lines run wider than the box");
     if (line.pixels < smallest)
       fault(line, "its font of " + std::to_string(line.pixels) + " px is below " + std::to_string(smallest + 0.05f) + " px");
     // One glyph ("1", "<") may be a stroke of its box's width.

@@ -480,30 +480,30 @@ bool Application::getRendererSSSEnabled() const { return m_GraphicsOptions->getS
 bool Application::getRendererSSREnabled() const { return m_GraphicsOptions->getSSREnabled(); }
 float Application::getRendererBackBufferScale() const { return m_GraphicsOptions->getBackBufferScale(); }
 float Application::getRendererDynamicResolutionFactor() const { return m_GraphicsOptions->getDynamicResolutionFactor(); }
+namespace
+{
 // The running renderer's level where it gives one; without a renderer the options' own.
+uint8_t runningQualityLevel(QualityCategory p_Category, uint8_t p_OptionsLevel)
+{
+  Renderer::getQualityLevel(p_Category, p_OptionsLevel);
+  return p_OptionsLevel;
+}
+} // namespace
 uint8_t Application::getRendererStreamingQualityLevel() const
 {
-  uint8_t level = m_GraphicsOptions->getStreamingQualityLevel();
-  Renderer::getQualityLevel(QualityStreaming, level);
-  return level;
+  return runningQualityLevel(QualityStreaming, m_GraphicsOptions->getStreamingQualityLevel());
 }
 uint8_t Application::getRendererTextureQualityLevel() const
 {
-  uint8_t level = m_GraphicsOptions->getTextureQualityLevel();
-  Renderer::getQualityLevel(QualityTexture, level);
-  return level;
+  return runningQualityLevel(QualityTexture, m_GraphicsOptions->getTextureQualityLevel());
 }
 uint8_t Application::getRendererShadowsQualityLevel() const
 {
-  uint8_t level = m_GraphicsOptions->getShadowsQualityLevel();
-  Renderer::getQualityLevel(QualityShadows, level);
-  return level;
+  return runningQualityLevel(QualityShadows, m_GraphicsOptions->getShadowsQualityLevel());
 }
 uint8_t Application::getRendererVolumetricsQualityLevel() const
 {
-  uint8_t level = m_GraphicsOptions->getVolumetricsQualityLevel();
-  Renderer::getQualityLevel(QualityVolumetrics, level);
-  return level;
+  return runningQualityLevel(QualityVolumetrics, m_GraphicsOptions->getVolumetricsQualityLevel());
 }
 uint8_t Application::getRendererAntiAliasingMode() const
 {

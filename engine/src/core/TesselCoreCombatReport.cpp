@@ -197,6 +197,14 @@ void hitStruck(const GameObject* p_Attacker, const GameObject& p_Victim, const S
           (p_Reaction.reactionType == kStunReaction ? "full" : "partial") + " " + stunBuildUpOf(*p_Attacker));
 }
 
+void limbAimAsked(const GameObject* p_Attacker, const GameObject& p_Victim, Foundation::Name32 p_Bone, bool p_Allowed)
+{
+  if (!isEnabled())
+    return;
+  write("aim " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(&p_Victim) + " " + nameOf(p_Bone) + " " +
+        (p_Allowed ? "yes" : "no"));
+}
+
 void blowMissed(const GameObject* p_Attacker, const GameObject& p_Target, const SkillInstance* p_Instance, const char* p_Reason,
                 float p_Distance, float p_Reach)
 {

@@ -344,6 +344,9 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
   p_List->PushClipRect(toIm(p_Rect.min), toIm(p_Rect.max), true);
   const int firstVertex = p_List->VtxBuffer.Size;
   float drawnPixels = size;
+  // A line may overrun the box by a fraction of a glyph's edge without losing ink.
+  constexpr float kCutTolerance = 1.0f;
+  bool cut = false;
   if (hasTextMarkup(text))
   {
     // Marked-up runs (colours, inline images) keep one line; they shrink to the width.
@@ -355,6 +358,10 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
       extent += runWidth;
     if (p_Text.getAutoFitMode() != 0u && extent > width && extent > 0.0f && width > 0.0f)
       size = std::max(size * width / extent, smallest);
+    float fitted = 0.0f;
+    for (const float runWidth : markedUpWidths(font, size, runs))
+      fitted += runWidth;
+    cut = width > 0.0f && fitted > width + kCutTolerance;
     p_Text.setLineCount(1);
     drawMarkedUpText(p_List, sharpestFace(font, size), size, p_Rect, p_Text, runs, p_Alpha);
     drawnPixels = size;
@@ -380,6 +387,7 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
       y += layout.pixels;
     }
     drawnPixels = layout.pixels;
+    cut = width > 0.0f && layout.width > width + kCutTolerance;
   }
   p_List->PopClipRect();
   if (!g_RecordDrawnTexts)
@@ -387,6 +395,7 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
   DrawnText drawn = drawnTextBox(p_List, firstVertex, p_Rect);
   drawn.pixels = drawnPixels;
   drawn.alpha = p_Alpha * p_Text.getColorTextPass0().a;
+  drawn.cut = cut;
   g_DrawnTexts[&p_Shape] = drawn;
 }
 
