@@ -25,6 +25,7 @@
 #include "TesselRendererSystemDefaults.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -79,6 +80,8 @@ struct Drawing
   std::vector<Name32> bones;
   std::vector<uint32_t> masks;
   std::vector<glm::vec4> glows;
+  // Per instance the colour it was last given.
+  std::vector<glm::vec4> tints;
   std::vector<Limb> limbs;
   // The sub-mesh mask last given to a mesh drawing's instance.
   uint32_t subMeshMask = ~0u;
@@ -326,6 +329,42 @@ bool heldByDrawnHand(const GameObject& p_Object, glm::vec3& p_Position, glm::qua
   return false;
 }
 
+// The colour of a piece a body of parts wears: each model its own, as its materials would set
+// one outfit apart from the next; a body that wears none keeps its kind's colour.
+glm::vec4 wornTint(Name32 p_Model)
+{
+  const uint32_t hash = p_Model.getHash();
+  const float hue = float(hash % 360u) / 60.0f;
+  const float x = 1.0f - std::abs(std::fmod(hue, 2.0f) - 1.0f);
+  const glm::vec3 wheel = hue < 1.0f   ? glm::vec3(1.0f, x, 0.0f)
+                          : hue < 2.0f ? glm::vec3(x, 1.0f, 0.0f)
+                          : hue < 3.0f ? glm::vec3(0.0f, 1.0f, x)
+                          : hue < 4.0f ? glm::vec3(0.0f, x, 1.0f)
+                          : hue < 5.0f ? glm::vec3(x, 0.0f, 1.0f)
+                                       : glm::vec3(1.0f, 0.0f, x);
+  // Muted and never dark, so a worn piece reads against the scene the way a material would.
+  const float value = 0.6f + 0.3f * float((hash >> 9u) % 100u) / 100.0f;
+  return glm::vec4(value * (0.45f + 0.55f * wheel), 1.0f);
+}
+
+// The colour of part p_Part of a drawing of parts: that of the piece worn on it (the last of the
+// limbs that cover its bone and wear a model, so an arm's own piece wins over the upper body's),
+// else its kind's.
+glm::vec4 partTint(const Drawing& p_Drawing, const GameObject& p_Object, Name32 p_Bone, const glm::vec4& p_KindTint)
+{
+  glm::vec4 tint = p_KindTint;
+  for (const Limb& limb : p_Drawing.limbs)
+  {
+    if (!BoneParts::belongsToLimb(p_Bone, limb.name))
+      continue;
+    const GameObject* piece = p_Object.getChildByName(limb.name);
+    const ModelComponent* model = piece != nullptr && piece->isActive() ? piece->findComponent<ModelComponent>() : nullptr;
+    if (model != nullptr && model->getModelName().valid() && model->getModelVisible())
+      tint = wornTint(model->getModelName());
+  }
+  return tint;
+}
+
 // The placements of the drawing's instances at this moment.
 void place(const GameObject& p_Object, const ModelComponent* p_Model, bool p_Parts, const Drawing* p_Parent,
            std::vector<Placement>& p_Placements)
@@ -392,6 +431,7 @@ void create(Drawing& p_Drawing, const GameObject& p_Object, const ModelComponent
   }
   p_Drawing.masks.assign(p_Drawing.instances.size(), ~0u);
   p_Drawing.glows.assign(p_Drawing.instances.size(), glm::vec4(-1.0f));
+  p_Drawing.tints.assign(p_Drawing.instances.size(), tint);
   for (const Ref instance : p_Drawing.instances)
   {
     if (instance.isValid())
@@ -495,6 +535,15 @@ void update(Drawing& p_Drawing, const GameObject& p_Object, const ModelComponent
     {
       p_Drawing.glows[i] = glow;
       SOA_RES(MeshInstance, descUserData3, instance) = glow;
+    }
+    if (p_Drawing.parts && i < g_PartScratch.size() && i < p_Drawing.tints.size())
+    {
+      const glm::vec4 tint = partTint(p_Drawing, p_Object, g_PartScratch[i].bone, WorldMaterials::tint(kindOf(p_Object)));
+      if (p_Drawing.tints[i] != tint)
+      {
+        p_Drawing.tints[i] = tint;
+        SOA_RES(MeshInstance, descUserData0, instance) = tint;
+      }
     }
   }
 }

@@ -7,7 +7,11 @@
 # "ui_demo". At frame 370, where a run with the editor input alone stops in the editor, the log
 # holds "Pushing game state 'CharacterEditor'" and the picture shows an editor page over the
 # level (the picture check: the navigation bar and the page's panels, against the picture taken at
-# frame 320, before the editor showed, while the loading screen fades); by the end the loading
+# frame 320, before the editor showed, while the loading screen fades), and the hero stands in
+# the middle of the editor's frame, seen through the editor camera, in the outfit chosen (the
+# pictures at 380 and 383 show the second outfit, the one at 386 the sixth: the middle's hue
+# changes with it, far more than over the three frames before while the camera glides alike to
+# the outfit page's view); by the end the loading
 # state is pushed after the editor's push, and the exit of "ui_demo" has taken the game on into
 # "city_center", whose content and tutorial sheet are read; there, once the action-driven state is
 # in front again after the loading screen, the level's beacon shows its AR hint panel and none of
@@ -56,7 +60,8 @@ if grep -v "^#" "$3" | awk 'NF && $1 < 370' | grep -v -x -F -f "$2" | grep -q .;
   echo "the level input acts before frame 370 where the editor input does not"
   exit 1
 fi
-run_game 620 "$3" 320:before_editor.png level.png --screenshot-at 370:editor.png --shape-report level_shapes.txt \
+run_game 620 "$3" 320:before_editor.png level.png --screenshot-at 370:editor.png --screenshot-at 380:look.png \
+  --screenshot-at 383:look_same.png --screenshot-at 386:look_new.png --shape-report level_shapes.txt \
   --pick-report level_picks.txt --shape-report-at 343:preset.txt --shape-report-at 346:undone.txt \
   --shape-report-at 386:outfit.txt --shape-report-at 392:gender_focus.txt --shape-report-at 395:chosen.txt \
   --shape-report-at 536:keypad_right.txt --shape-report-at 546:keypad_down.txt
@@ -73,7 +78,7 @@ if [ "$(head -c 4 editor.png 2>/dev/null | od -An -c | tr -d ' \n')" != "211PNG"
   exit 1
 fi
 expect_pictures_differ before_editor.png editor.png "the editor changed nothing on screen"
-"$4" before_editor.png editor.png || exit 1
+"$4" before_editor.png editor.png look.png look_same.png look_new.png || exit 1
 
 # chosen_cells <shape report>: "<grid> <row>/<cell>" for each cell of the editor's grids that
 # shows its chosen mark (the big head grid has no rows: "<grid> <cell>").
