@@ -357,6 +357,23 @@ void promptWindowShown(const GameObject* p_Attacker, Foundation::Name32 p_Skill,
   write("prompt-shown " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(p_Skill) + " " + std::to_string(p_Kind));
 }
 
+void promptMarked(const GameObject* p_Attacker, Foundation::Name32 p_Skill, const glm::vec4& p_Colour)
+{
+  if (!isEnabled())
+    return;
+  char colour[64];
+  std::snprintf(colour, sizeof(colour), "%.2f %.2f %.2f", static_cast<double>(p_Colour.r), static_cast<double>(p_Colour.g),
+                static_cast<double>(p_Colour.b));
+  write("prompt-marked " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(p_Skill) + " " + colour);
+}
+
+void promptHidden(const GameObject* p_Attacker, Foundation::Name32 p_Skill)
+{
+  if (!isEnabled())
+    return;
+  write("prompt-hidden " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(p_Skill));
+}
+
 void airborne(const GameObject* p_Actor, const char* p_Kind, float p_Height)
 {
   if (!isEnabled())
