@@ -24,7 +24,9 @@
 # it back to the first (346); the pad's cross and A take the outfit right of and below the one
 # clicked (386); up on the cross puts the focus from the head preset on the chosen gender (392);
 # and before the finish the page shows the female scavenger (395). In the level the pad moves the
-# keypad's selection, right on the cross (536) and down with the left stick (546). At 640 x 360 the loading
+# keypad's selection, right on the cross (536) and down with the left stick (546). At 640 x 360
+# the editor's skin page (370) and head page (395) read over the hero the editor camera shows,
+# and the loading
 # screen in front of "city_center" reads at frame 580: the level's title, the hint and
 # "Loading..." over its background; in the last frame the screen, fading in again before it
 # goes, covers the level's HUD, none of which shows through.
@@ -154,5 +156,5 @@ if ! grep "^trigger 620 ui_demo_exit EventLevelExit " level_picks.txt |
 fi
 # Every text the run showed is in the string tables.
 expect_shown_texts level_shapes.txt
-expect_alike level_shapes.txt "$vantrel" --headless --frames 620 --input-script "$3" --legible-at 580 \
-  --legible-behind sheet_loading_screen_bg
+expect_alike level_shapes.txt "$vantrel" --headless --frames 620 --input-script "$3" --legible-at 370 --legible-at 395 \
+  --legible-at 580 --legible-behind sheet_loading_screen_bg
