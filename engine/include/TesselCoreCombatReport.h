@@ -14,7 +14,8 @@
 //   that follows a master, whose states run on real time), move (a movement about the target
 //   between strikes), sync (a boss's child skeleton taking the boss's pose), track (a movement
 //   tracking an object, as a lock-on does), turn (a movement's stick turning off or on);
-// - the tutorial: prompt (a window an attack's start makes), prompt-shown;
+// - the tutorial: prompt (a window an attack's start makes), prompt-shown, prompt-marked (the
+//   colour the shown prompt's arrows took from the exchange's outcome), prompt-hidden;
 // - gear: gear (an item type a piece or slot of a character in play takes on), wear;
 // - bodies in the world: airborne and landed, attach (an object hung on a bone), placed (a
 //   controller position's animation reaching its goal), down (a dead body lying, BodyFall),
@@ -27,6 +28,7 @@
 
 #include <cstdint>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <string>
 
 namespace Tessel::Core
@@ -57,6 +59,9 @@ void hitStruck(const GameObject* p_Attacker, const GameObject& p_Victim, const S
                const SkillMessageReactionData& p_Reaction, float p_HealthChange, float p_Distance, float p_Reach);
 void blowMissed(const GameObject* p_Attacker, const GameObject& p_Target, const SkillInstance* p_Instance, const char* p_Reason,
                 float p_Distance, float p_Reach);
+// The victim's behaviour was asked whether the attacker may aim its blow at the victim's limb on
+// that bone, and answered.
+void limbAimAsked(const GameObject* p_Attacker, const GameObject& p_Victim, Foundation::Name32 p_Bone, bool p_Allowed);
 
 // The AI and movement.
 // The actor's AI behaviour entered the state of that name.
@@ -80,6 +85,10 @@ void turnSeen(const GameObject* p_Actor, bool p_Turns, float p_TurnSmoothing);
 // A tutorial prompt window the attacker's skill made, and one the tutorial brings on screen.
 void promptWindowMade(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind, float p_OpensIn, float p_ClosesIn);
 void promptWindowShown(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind);
+// The colour the shown prompt's arrow took (red, green and blue, 0 to 1), and the prompt going
+// off the screen.
+void promptMarked(const GameObject* p_Attacker, Foundation::Name32 p_Skill, const glm::vec4& p_Colour);
+void promptHidden(const GameObject* p_Attacker, Foundation::Name32 p_Skill);
 
 // Gear.
 // An item type the wearer's piece or slot (p_Place) takes on by name (blank for none); said only

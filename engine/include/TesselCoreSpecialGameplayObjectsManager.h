@@ -77,6 +77,13 @@ struct SpecialObjectDesc
     glm::vec3 position{0.0f};
   };
   std::vector<Attachment> attachments;
+  // Where the object stands ("position": [x, y, z]) and the point it faces along its +z
+  // ("lookAt": [x, y, z]), both in its parent's space (the world's for an object without one),
+  // such as the camera a rig of the menu character carries; absent: where it is made or left.
+  bool hasPosition = false;
+  glm::vec3 position{0.0f};
+  bool hasLookAt = false;
+  glm::vec3 lookAt{0.0f};
 };
 
 class SpecialGameplayObjectsManager

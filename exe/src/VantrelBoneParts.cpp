@@ -173,24 +173,32 @@ glm::vec3 sizeOf(Name32 p_Bone)
 
 bool belongsToLimb(Name32 p_Bone, Name32 p_Limb)
 {
-  // The arms the game's limb highlighting names by hash.
+  // The arms and legs the game's limb highlighting names by hash.
   constexpr Name32 kWeaponArm(0xAAA4A62Fu);
   constexpr Name32 kOtherArm(0xAAA4A629u);
+  constexpr Name32 kRightLeg(0x35FFC481u);
+  constexpr Name32 kLeftLeg(0x35FFC47Bu);
   const std::string bone = lowerText(p_Bone);
   const bool arm = has(bone, "arm") || has(bone, "hand") || has(bone, "palm");
+  const bool leg = has(bone, "thigh") || has(bone, "calf") || has(bone, "shin") || has(bone, "leg") || has(bone, "foot");
   // The side is a "_r" or "_l" in the name, or the letter after a rig's "Rig" ("RigRArm13").
+  const bool right = has(bone, "_r") || bone.rfind("rigr", 0u) == 0u;
+  const bool left = has(bone, "_l") || bone.rfind("rigl", 0u) == 0u;
   if (p_Limb == kWeaponArm)
-    return arm && (has(bone, "_r") || bone.rfind("rigr", 0u) == 0u || has(bone, "palmr"));
+    return arm && (right || has(bone, "palmr"));
   if (p_Limb == kOtherArm)
-    return arm && (has(bone, "_l") || bone.rfind("rigl", 0u) == 0u || has(bone, "palml"));
+    return arm && (left || has(bone, "palml"));
+  if (p_Limb == kRightLeg)
+    return leg && right;
+  if (p_Limb == kLeftLeg)
+    return leg && left;
   const std::string limb = lowerText(p_Limb);
   if (limb.empty() || bone.empty())
     return false;
   if (limb == "upperbody")
     return arm || has(bone, "spine") || has(bone, "chest") || has(bone, "torso");
   if (limb == "lowerbody" || limb == "legs")
-    return has(bone, "pelvis") || has(bone, "hip") || has(bone, "thigh") || has(bone, "calf") || has(bone, "shin") ||
-           has(bone, "leg") || has(bone, "foot");
+    return leg || has(bone, "pelvis") || has(bone, "hip");
   return has(bone, limb.c_str());
 }
 

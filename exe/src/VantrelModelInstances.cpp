@@ -25,6 +25,7 @@
 #include "TesselRendererSystemDefaults.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -79,6 +80,8 @@ struct Drawing
   std::vector<Name32> bones;
   std::vector<uint32_t> masks;
   std::vector<glm::vec4> glows;
+  // Per instance the colour it was last given.
+  std::vector<glm::vec4> tints;
   std::vector<Limb> limbs;
   // The sub-mesh mask last given to a mesh drawing's instance.
   uint32_t subMeshMask = ~0u;
@@ -100,9 +103,10 @@ uint32_t g_InstanceSerial = 0u;
 std::unordered_map<const GameObjectComponent*, Drawing> g_Drawings;
 std::unordered_map<uint64_t, const GameObject*> g_Owners;
 // Meshes read from files for models, kept until the renderer shuts down; names that resolve to
-// no mesh are remembered so that each is reported once.
+// no mesh are remembered so that each is looked for once, and reported once.
 std::vector<Ref> g_LoadedMeshes;
 std::set<uint32_t> g_UnknownMeshes;
+std::set<uint32_t> g_ReportedMeshes;
 // The bone tables of the skinned meshes read, by mesh name.
 std::unordered_map<uint32_t, std::vector<SkinnedMesh::Bone>> g_SkinnedMeshBones;
 std::vector<glm::mat4> g_BoneMatrices;
@@ -160,9 +164,18 @@ Ref resolveMesh(Name32 p_Name)
     }
   }
   g_UnknownMeshes.insert(p_Name.getHash());
+  return Ref();
+}
+
+// A model drawn on its own whose name gives no mesh: its object falls back to its skeleton's
+// parts, which the log says once per name.
+void reportMissingMesh(Name32 p_Name)
+{
+  if (!p_Name.valid() || !g_ReportedMeshes.insert(p_Name.getHash()).second)
+    return;
+  const std::string text = p_Name.getString().c_str();
   const std::string shown = text.empty() ? std::string(p_Name.toHexString().c_str()) : text;
   report(__LINE__, "The model '" + shown + "' names no mesh; its object is drawn from its skeleton");
-  return Ref();
 }
 
 bool nameHolds(const GameObject& p_Object, const char* p_Word)
@@ -316,6 +329,42 @@ bool heldByDrawnHand(const GameObject& p_Object, glm::vec3& p_Position, glm::qua
   return false;
 }
 
+// The colour of a piece a body of parts wears: each model its own, as its materials would set
+// one outfit apart from the next; a body that wears none keeps its kind's colour.
+glm::vec4 wornTint(Name32 p_Model)
+{
+  const uint32_t hash = p_Model.getHash();
+  const float hue = float(hash % 360u) / 60.0f;
+  const float x = 1.0f - std::abs(std::fmod(hue, 2.0f) - 1.0f);
+  const glm::vec3 wheel = hue < 1.0f   ? glm::vec3(1.0f, x, 0.0f)
+                          : hue < 2.0f ? glm::vec3(x, 1.0f, 0.0f)
+                          : hue < 3.0f ? glm::vec3(0.0f, 1.0f, x)
+                          : hue < 4.0f ? glm::vec3(0.0f, x, 1.0f)
+                          : hue < 5.0f ? glm::vec3(x, 0.0f, 1.0f)
+                                       : glm::vec3(1.0f, 0.0f, x);
+  // Muted and never dark, so a worn piece reads against the scene the way a material would.
+  const float value = 0.6f + 0.3f * float((hash >> 9u) % 100u) / 100.0f;
+  return glm::vec4(value * (0.45f + 0.55f * wheel), 1.0f);
+}
+
+// The colour of part p_Part of a drawing of parts: that of the piece worn on it (the last of the
+// limbs that cover its bone and wear a model, so an arm's own piece wins over the upper body's),
+// else its kind's.
+glm::vec4 partTint(const Drawing& p_Drawing, const GameObject& p_Object, Name32 p_Bone, const glm::vec4& p_KindTint)
+{
+  glm::vec4 tint = p_KindTint;
+  for (const Limb& limb : p_Drawing.limbs)
+  {
+    if (!BoneParts::belongsToLimb(p_Bone, limb.name))
+      continue;
+    const GameObject* piece = p_Object.getChildByName(limb.name);
+    const ModelComponent* model = piece != nullptr && piece->isActive() ? piece->findComponent<ModelComponent>() : nullptr;
+    if (model != nullptr && model->getModelName().valid() && model->getModelVisible())
+      tint = wornTint(model->getModelName());
+  }
+  return tint;
+}
+
 // The placements of the drawing's instances at this moment.
 void place(const GameObject& p_Object, const ModelComponent* p_Model, bool p_Parts, const Drawing* p_Parent,
            std::vector<Placement>& p_Placements)
@@ -382,6 +431,7 @@ void create(Drawing& p_Drawing, const GameObject& p_Object, const ModelComponent
   }
   p_Drawing.masks.assign(p_Drawing.instances.size(), ~0u);
   p_Drawing.glows.assign(p_Drawing.instances.size(), glm::vec4(-1.0f));
+  p_Drawing.tints.assign(p_Drawing.instances.size(), tint);
   for (const Ref instance : p_Drawing.instances)
   {
     if (instance.isValid())
@@ -486,6 +536,15 @@ void update(Drawing& p_Drawing, const GameObject& p_Object, const ModelComponent
       p_Drawing.glows[i] = glow;
       SOA_RES(MeshInstance, descUserData3, instance) = glow;
     }
+    if (p_Drawing.parts && i < g_PartScratch.size() && i < p_Drawing.tints.size())
+    {
+      const glm::vec4 tint = partTint(p_Drawing, p_Object, g_PartScratch[i].bone, WorldMaterials::tint(kindOf(p_Object)));
+      if (p_Drawing.tints[i] != tint)
+      {
+        p_Drawing.tints[i] = tint;
+        SOA_RES(MeshInstance, descUserData0, instance) = tint;
+      }
+    }
   }
 }
 
@@ -511,6 +570,10 @@ void visit(GameObject& p_Object, Drawing* p_ParentDrawing, bool p_ParentVisible)
   }
   else if (model != nullptr || morph != nullptr)
   {
+    // A body part's model (an outfit piece, a piece of armour) needs no mesh of its own: the
+    // parent's parts draw it, so only a model drawn by itself is missing one.
+    if (model != nullptr && !mesh.isValid())
+      reportMissingMesh(model->getModelName());
     GameObjectComponent* component = model != nullptr ? static_cast<GameObjectComponent*>(model) : morph;
     Drawing& entry = g_Drawings[component];
     const Name32 modelName = model != nullptr ? model->getModelName() : Name32::Blank;
@@ -590,6 +653,7 @@ void releaseAll()
   }
   g_LoadedMeshes.clear();
   g_UnknownMeshes.clear();
+  g_ReportedMeshes.clear();
   g_SkinnedMeshBones.clear();
 }
 
@@ -599,6 +663,21 @@ void collectInstances(const GameObject& p_Object, std::vector<Ref>& p_Instances)
   {
     if (entry.second.object == &p_Object)
       p_Instances.insert(p_Instances.end(), entry.second.instances.begin(), entry.second.instances.end());
+  }
+}
+
+void collectGlowingParts(const GameObject& p_Object, std::vector<GlowingPart>& p_Parts)
+{
+  for (const auto& entry : g_Drawings)
+  {
+    const Drawing& drawing = entry.second;
+    if (drawing.object != &p_Object || !drawing.parts)
+      continue;
+    for (size_t i = 0u; i < drawing.glows.size() && i < drawing.bones.size(); ++i)
+    {
+      if (drawing.glows[i].a > 0.0f)
+        p_Parts.push_back(GlowingPart{drawing.bones[i], drawing.glows[i]});
+    }
   }
 }
 

@@ -16,6 +16,7 @@
 #include "TesselRendererResources.h"
 
 #include <cstdint>
+#include <glm/vec4.hpp>
 #include <vector>
 
 namespace Tessel::Core
@@ -36,6 +37,15 @@ void releaseAll();
 
 // The renderer instances that draw the object's own models (not its children's).
 void collectInstances(const Tessel::Core::GameObject& p_Object, std::vector<Tessel::Renderer::Resources::Ref>& p_Instances);
+// A part of a drawing of parts that glows in this frame: the bone it stands on, and the glow's
+// colour with its intensity in the fourth component.
+struct GlowingPart
+{
+  Tessel::Foundation::Name32 bone;
+  glm::vec4 glow{0.0f};
+};
+// The glowing parts of the object's own drawing of parts, in the drawing's order of parts.
+void collectGlowingParts(const Tessel::Core::GameObject& p_Object, std::vector<GlowingPart>& p_Parts);
 // The objects that have drawings, in no particular order.
 void collectDrawnObjects(std::vector<const Tessel::Core::GameObject*>& p_Objects);
 // The object whose model the renderer instance draws; null for any other instance.

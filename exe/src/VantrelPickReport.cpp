@@ -225,6 +225,7 @@ bool append(const std::string& p_File, uint32_t p_Frame)
   ModelInstances::collectDrawnObjects(objects);
   std::sort(objects.begin(), objects.end(),
             [](const auto* p_A, const auto* p_B) { return objectName(p_A) < objectName(p_B); });
+  std::vector<ModelInstances::GlowingPart> glowing;
   for (const Tessel::Core::GameObject* object : objects)
   {
     std::vector<Ref> instances;
@@ -270,6 +271,11 @@ bool append(const std::string& p_File, uint32_t p_Frame)
     if (headOf(*object, head))
       std::fprintf(file, "head %u %s %.1f %.1f %.1f\n", p_Frame, objectName(object).c_str(), head.x, head.y, head.z);
     writeLookLines(file, p_Frame, *object);
+    glowing.clear();
+    ModelInstances::collectGlowingParts(*object, glowing);
+    for (const ModelInstances::GlowingPart& part : glowing)
+      std::fprintf(file, "glow %u %s %s %.2f %.2f %.2f %.2f\n", p_Frame, objectName(object).c_str(), nameText(part.bone).c_str(),
+                   part.glow.r, part.glow.g, part.glow.b, part.glow.a);
   }
   return closeReport(file, p_File);
 }

@@ -15,7 +15,11 @@
 //   look <N> <object> <bone> <target> <aim yaw> <aim pitch> <target yaw> <target pitch>
 // where the entry's bone aims (its -z, as a rig aims) and the way from that bone to the target
 // (the target's bone the entry names, else its place), as bearings: degrees about the vertical
-// from +z toward +x, and above the horizontal, to a tenth. Objects sorted by
+// from +z toward +x, and above the horizontal, to a tenth. For each part of a drawing of parts
+// that glows in the frame (a highlighted limb's),
+//   glow <N> <object> <bone> <red> <green> <blue> <intensity>
+// the bone the part stands on and the glow's colour and intensity (0 to 1, to a hundredth), in
+// the drawing's order of parts. Objects sorted by
 // name; the file is started anew by the run's first report. Each frame's lines begin with the
 // picture's camera when a chase camera placed it,
 //   camera <N> <camera object> pitch <degrees> desired <degrees>

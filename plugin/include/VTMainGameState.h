@@ -814,7 +814,8 @@ public:
   int32_t m_BlockedHitField = 0;
   int32_t m_StunField = 0;
   Name32 m_LastTrackedSkill;
-  // The look input, and the one kept while the flag is set, which takes its place.
+  // The look input (the look vector of the frame's update), and the one kept while the flag is
+  // set, which takes its place.
   float m_LookInput[2] = {0.0f, 0.0f};
   bool m_HasStoredLookInput = false;
   float m_StoredLookInput[2] = {0.0f, 0.0f};

@@ -181,6 +181,12 @@ bool canShowBlockHint(const PendingDirectionalBlockHint& p_Window)
   return state != nullptr && state->matchesLockOnTarget(attacker, p_Window.skillName == kAnyAttackerSkill);
 }
 
+// Kinds 0 and 4 share arrow 1; kinds 1 to 3 have arrows 2 to 4; kind 5 the unblockable sign.
+uint32_t arrowOfKind(int32_t p_Kind)
+{
+  return p_Kind == 4 ? 1u : static_cast<uint32_t>(p_Kind == kEvadeOnlyKind ? 5 : p_Kind + 1);
+}
+
 // Shows the shapes of the window's kind; an arrow already up for the same kind does not pop again.
 void showBlockHint(int32_t p_Kind, int32_t p_Previous)
 {
@@ -188,8 +194,7 @@ void showBlockHint(int32_t p_Kind, int32_t p_Previous)
   if (p_Kind >= 0 && p_Kind <= kEvadeOnlyKind)
   {
     const bool sameArrow = p_Kind == 0 || p_Kind == 4 ? (p_Previous == 0 || p_Previous == 4) : p_Previous == p_Kind;
-    // Kinds 0 and 4 share arrow 1; kinds 1 to 3 have arrows 2 to 4; kind 5 the unblockable sign.
-    const uint32_t shown = p_Kind == 4 ? 1u : static_cast<uint32_t>(p_Kind == kEvadeOnlyKind ? 5 : p_Kind + 1);
+    const uint32_t shown = arrowOfKind(p_Kind);
     showHintShape(shown, !sameArrow);
     for (uint32_t index = 1u; index < kTutorialHintShapeCount; ++index)
     {
@@ -203,6 +208,7 @@ void showBlockHint(int32_t p_Kind, int32_t p_Previous)
 
 void closeActiveBlockHint()
 {
+  CombatReport::promptHidden(ownerObject(g_ActiveBlockHint), g_ActiveBlockHint.skillName);
   g_ActiveBlockHintShown = false;
   g_ActiveBlockHintMarked = false;
   for (uint32_t index = 0u; index < kTutorialHintShapeCount; ++index)
@@ -446,6 +452,11 @@ void HardCodedGameplay::markActiveBlockHint(GameObject* p_Attacker, SkillInstanc
     if (ImageComponent* image = shape != nullptr ? shape->getComponentByName<ImageComponent>() : nullptr)
       image->setImageColor(p_Colour);
   }
+  // The report tells the colour the shown arrow carries now, as the player sees it.
+  const uint32_t arrow = arrowOfKind(g_ActiveBlockHint.kind);
+  const Shape* shown = arrow <= 4u ? hintShape(g_TutorialHintSkillShapes[arrow]) : nullptr;
+  if (const ImageComponent* image = shown != nullptr ? shown->getComponentByName<ImageComponent>() : nullptr)
+    CombatReport::promptMarked(p_Attacker, g_ActiveBlockHint.skillName, image->getImageColor());
 }
 
 void HardCodedGameplay::markActiveBlockHintGreen(GameObject* p_Attacker, SkillInstance* p_Instance)

@@ -429,6 +429,9 @@ void MainGameState::updateLookDirectionCode(float p_Seconds)
 {
   float look[2] = {0.0f, 0.0f};
   getLookInputVector(look, true, p_Seconds);
+  // The frame's look vector is the look input the combat rules aim the player's blows by.
+  m_LookInput[0] = look[0];
+  m_LookInput[1] = look[1];
   const float length = std::sqrt(look[0] * look[0] + look[1] * look[1]);
   int32_t code = 0;
   if (length >= 0.2f)

@@ -251,7 +251,9 @@ bool VantrelSkillListener::onAffectedBySkill(ActorControllerComponent* p_Victim,
             zone = targeted;
           else
           {
-            float aim[2] = {main != nullptr ? main->m_LookInput[0] : 0.0f, main != nullptr ? main->m_LookInput[1] : 0.0f};
+            float aim[2] = {0.0f, 0.0f};
+            if (main != nullptr)
+              main->getLookInputVector(aim[0], aim[1]);
             const int32_t sideZone = next != nullptr ? next->m_AttackSideZone : 0;
             if ((ActorControllerComponent::getHitZone(p_Attacker, victim, false, nullptr) < 8u) != (sideZone < 8))
               aim[0] = -aim[0];

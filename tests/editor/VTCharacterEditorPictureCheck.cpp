@@ -1,12 +1,18 @@
 // Reads the picture taken before the character editor opened and the one taken in the editor,
 // and checks what a person sees there: the editor's page entries lie as a bar across the top
 // of the screen (most of the bar's pixels differ from the pixels a tenth of the height below
-// them, where the scene shows), and the picture below the bar is not one flat colour.
+// them, where the scene shows), and the picture below the bar is not one flat colour. Given three
+// more pictures of the editor a few frames apart, with the hero's look changed between the second
+// and the third, it checks that the hero is drawn in the middle of the editor's frame and wears
+// what was chosen: the middle's hue moves far more with the new look than in as many frames
+// without one, while the editor camera glides on.
 // Usage: VTCharacterEditorPictureCheck <picture before the editor> <picture in the editor>
+//        [<picture of a look> <the same look later> <a new look as much later>]
 
 #include "VTPicture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -44,13 +50,66 @@ float shareUnlikeBelow(const Picture& p_Image, float p_Top, float p_Bottom)
   }
   return all > 0 ? float(unlike) / float(all) : 0.0f;
 }
+// The hue of the middle of the frame, where the editor turns the hero: its mean colour's red and
+// blue over its green. A glide of the camera moves and scales what is there, but keeps its colour;
+// what the hero wears changes it.
+void hueOfTheMiddle(const Picture& p_Image, float p_Hue[2])
+{
+  double sum[3] = {0.0, 0.0, 0.0};
+  int all = 0;
+  for (int y = p_Image.height / 2; y < p_Image.height * 17 / 20; ++y)
+  {
+    for (int x = p_Image.width * 2 / 5; x < p_Image.width * 14 / 25; ++x)
+    {
+      for (int c = 0; c < 3; ++c)
+        sum[c] += p_Image.at(x, y)[c];
+      ++all;
+    }
+  }
+  p_Hue[0] = all > 0 ? float((sum[0] - sum[1]) / all) : 0.0f;
+  p_Hue[1] = all > 0 ? float((sum[2] - sum[1]) / all) : 0.0f;
+}
+
+float hueDistance(const Picture& p_A, const Picture& p_B)
+{
+  float a[2];
+  float b[2];
+  hueOfTheMiddle(p_A, a);
+  hueOfTheMiddle(p_B, b);
+  return std::hypot(a[0] - b[0], a[1] - b[1]);
+}
+
+void checkLook(const char* p_Look, const char* p_SameLater, const char* p_NewLater)
+{
+  Picture look;
+  Picture same;
+  Picture changed;
+  if (!Vantrel::Testing::loadPicture(look, p_Look) || !Vantrel::Testing::loadPicture(same, p_SameLater) ||
+      !Vantrel::Testing::loadPicture(changed, p_NewLater))
+  {
+    ++g_Failures;
+    return;
+  }
+  if (look.width != same.width || look.height != same.height || look.width != changed.width || look.height != changed.height)
+  {
+    fail("the pictures of the hero's look differ in size");
+    return;
+  }
+  const float glide = hueDistance(look, same);
+  const float chosen = hueDistance(same, changed);
+  std::printf("the middle's hue moved by %.1f with the same look and by %.1f with the new one\n", glide, chosen);
+  if (chosen < 8.0f || chosen < 3.0f * glide)
+    fail("the hero's new look does not show in the middle of the editor's frame");
+}
 } // namespace
 
 int main(int p_Argc, char** p_Argv)
 {
-  if (p_Argc != 3)
+  if (p_Argc != 3 && p_Argc != 6)
   {
-    std::printf("usage: %s <picture before the editor> <picture in the editor>\n", p_Argv[0]);
+    std::printf("usage: %s <picture before the editor> <picture in the editor> [<picture of a look> <the same look later> "
+                "<a new look as much later>]\n",
+                p_Argv[0]);
     return 2;
   }
   Picture before;
@@ -77,5 +136,7 @@ int main(int p_Argc, char** p_Argv)
   }
   if (distinct == 0)
     fail("the editor's picture is one flat colour below the bar");
+  if (p_Argc == 6)
+    checkLook(p_Argv[3], p_Argv[4], p_Argv[5]);
   return g_Failures == 0 ? 0 : 1;
 }

@@ -7,18 +7,26 @@
 # "ui_demo". At frame 370, where a run with the editor input alone stops in the editor, the log
 # holds "Pushing game state 'CharacterEditor'" and the picture shows an editor page over the
 # level (the picture check: the navigation bar and the page's panels, against the picture taken at
-# frame 320, before the editor showed, while the loading screen fades); by the end the loading
+# frame 320, before the editor showed, while the loading screen fades), and the hero stands in
+# the middle of the editor's frame, seen through the editor camera, in the outfit chosen (the
+# pictures at 380 and 383 show the second outfit, the one at 386 the sixth: the middle's hue
+# changes with it, far more than over the three frames before while the camera glides alike to
+# the outfit page's view); by the end the loading
 # state is pushed after the editor's push, and the exit of "ui_demo" has taken the game on into
 # "city_center", whose content and tutorial sheet are read; there, once the action-driven state is
 # in front again after the loading screen, the level's beacon shows its AR hint panel and none of
 # the editor's sheets is left (the shape report of the last frame), and the pick report shows the
-# hero inside the exit volume of "ui_demo" in the frame it fired. The run fails no assertion and
-# sets no property a shape lacks, and it plays alike at 640 x 360 (the editor input alone is
-# played so by the screens' sizes run). On the way the player's choices show on the editor's
+# hero inside the exit volume of "ui_demo" in the frame it fired. The run fails no assertion,
+# sets no property a shape lacks and reports no model without a mesh (the outfits it dresses the
+# hero in), and it plays alike at 640 x 360 (the editor input alone is played so by the screens'
+# sizes run). On the way the player's choices show on the editor's
 # pages as they are made: a head preset clicked gives its story (frame 343) and Backspace takes
 # it back to the first (346); the pad's cross and A take the outfit right of and below the one
 # clicked (386); up on the cross puts the focus from the head preset on the chosen gender (392);
-# and before the finish the page shows the female scavenger (395). At 640 x 360 the loading
+# and before the finish the page shows the female scavenger (395). In the level the pad moves the
+# keypad's selection, right on the cross (536) and down with the left stick (546). At 640 x 360
+# the editor's skin page (370) and head page (395) read over the hero the editor camera shows,
+# and the loading
 # screen in front of "city_center" reads at frame 580: the level's title, the hint and
 # "Loading..." over its background; in the last frame the screen, fading in again before it
 # goes, covers the level's HUD, none of which shows through.
@@ -54,20 +62,25 @@ if grep -v "^#" "$3" | awk 'NF && $1 < 370' | grep -v -x -F -f "$2" | grep -q .;
   echo "the level input acts before frame 370 where the editor input does not"
   exit 1
 fi
-run_game 620 "$3" 320:before_editor.png level.png --screenshot-at 370:editor.png --shape-report level_shapes.txt \
+run_game 620 "$3" 320:before_editor.png level.png --screenshot-at 370:editor.png --screenshot-at 380:look.png \
+  --screenshot-at 383:look_same.png --screenshot-at 386:look_new.png --shape-report level_shapes.txt \
   --pick-report level_picks.txt --shape-report-at 343:preset.txt --shape-report-at 346:undone.txt \
-  --shape-report-at 386:outfit.txt --shape-report-at 392:gender_focus.txt --shape-report-at 395:chosen.txt
+  --shape-report-at 386:outfit.txt --shape-report-at 392:gender_focus.txt --shape-report-at 395:chosen.txt \
+  --shape-report-at 536:keypad_right.txt --shape-report-at 546:keypad_down.txt
 expect "Pushing game state 'CharacterEditor'"
 expect_no_assertion
 # The menu's hover on the way restyles whole groups of shapes by property name (a save slot's
 # details, its bare decorations among them): every shape it names takes the property.
 expect_absent "no property 0x" "a shape the run restyled lacks the property it was set by"
+# The outfits the editor dresses the hero in are body parts its skeleton's parts draw: none of
+# their models is missing a mesh.
+expect_absent "names no mesh" "the run reports a model without a mesh: $(printf '%s\n' "$output" | grep -m 1 "names no mesh")"
 if [ "$(head -c 4 editor.png 2>/dev/null | od -An -c | tr -d ' \n')" != "211PNG" ]; then
   echo "no PNG screenshot was written to editor.png"
   exit 1
 fi
 expect_pictures_differ before_editor.png editor.png "the editor changed nothing on screen"
-"$4" before_editor.png editor.png || exit 1
+"$4" before_editor.png editor.png look.png look_same.png look_new.png || exit 1
 
 # chosen_cells <shape report>: "<grid> <row>/<cell>" for each cell of the editor's grids that
 # shows its chosen mark (the big head grid has no rows: "<grid> <cell>").
@@ -96,6 +109,18 @@ expect_choice gender_focus.txt 392 - - shape_button_female/_hover \
   "up on the pad's cross from the head preset did not put the focus on the chosen gender"
 expect_choice chosen.txt 395 "The Scavenger" "_grid_presets_big/shape_grid_big shape_grid_big/col_4" \
   shape_button_female/_active "the head page does not show the female scavenger chosen before the finish"
+
+# The pad moves the level's keypad selection from its first key: right on the cross, then down
+# with the left stick (the marker stands under the selected key).
+# expect_keypad_key <shape report> <frame> <key> <what moved it>
+expect_keypad_key() {
+  if ! grep -q "^keypad_button_$3/keypad_marker_$3 " "$1"; then
+    echo "frame $2: $4 did not move the keypad's selection to key $3: $(grep -o 'keypad_marker_[0-9]*' "$1")"
+    exit 1
+  fi
+}
+expect_keypad_key keypad_right.txt 536 01 "the pad's cross right"
+expect_keypad_key keypad_down.txt 546 04 "the left stick pushed down"
 
 editor_line=$(printf '%s\n' "$output" | grep -n "Pushing game state 'CharacterEditor'" | head -n 1 | cut -d: -f1)
 loading_line=$(printf '%s\n' "$output" | grep -n "Pushing game state 'LevelLoading'" | tail -n 1 | cut -d: -f1)
@@ -131,5 +156,5 @@ if ! grep "^trigger 620 ui_demo_exit EventLevelExit " level_picks.txt |
 fi
 # Every text the run showed is in the string tables.
 expect_shown_texts level_shapes.txt
-expect_alike level_shapes.txt "$vantrel" --headless --frames 620 --input-script "$3" --legible-at 580 \
-  --legible-behind sheet_loading_screen_bg
+expect_alike level_shapes.txt "$vantrel" --headless --frames 620 --input-script "$3" --legible-at 370 --legible-at 395 \
+  --legible-at 580 --legible-behind sheet_loading_screen_bg

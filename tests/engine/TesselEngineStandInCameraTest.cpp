@@ -1,7 +1,7 @@
 // The chase camera as the game drives it: its pitch in degrees (the controller's and every
 // caller's unit), the enemy influencer of a lock-on, the look-at displacement and the dynamic
-// collision mask; the level's camera shakes on the view of their camera; and an active camera
-// named by a level found on a character's rig.
+// collision mask; the level's camera shakes on the view of their camera; an active camera named
+// by a level found on a character's rig; and a rig's camera placed by its object description.
 
 #include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreCameraShake.h"
@@ -10,11 +10,16 @@
 #include "TesselCoreLevel.h"
 #include "TesselCorePhysics.h"
 #include "TesselCoreSceneManager.h"
+#include "TesselCoreSpecialGameplayObjectsManager.h"
+#include "TesselFoundationJsonUtil.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <cmath>
+#include <string>
 
 using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
@@ -257,6 +262,79 @@ TEST(StandInActiveCamera, ANamedCameraIsFoundOnARigAndUnderTheSceneRoot)
 
 namespace
 {
+// Where a described child stands and looks, in its parent's frame: the place and facing the
+// description gives, taken again when the object is made anew from it (a new game), and what a
+// malformed or pointless entry leaves as it was.
+TEST(StandInDescribedPlacement, AChildStandsAndLooksWhereItsDescriptionSaysInItsParentsFrame)
+{
+  const struct
+  {
+    const char* child;
+    // In the parent's frame; the place it was moved to when the description places nothing.
+    glm::vec3 position;
+    glm::vec3 looking;
+  } cases[] = {
+    {R"({"name": "cam", "position": [0, 10, 50], "lookAt": [0, 10, 0]})", {0.0f, 10.0f, 50.0f}, {0.0f, 0.0f, -1.0f}},
+    {R"({"name": "cam", "position": [30, 0, 0]})", {30.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},
+    {R"({"name": "cam", "position": [1, 2]})", {0.0f, 500.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},
+    {R"({"name": "cam", "position": [5, 0, 0], "lookAt": [5, 0, 0]})", {5.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},
+  };
+  // The parent stands away from the origin, turned a quarter about the up axis: +z becomes +x.
+  const glm::vec3 origin(100.0f, 0.0f, -20.0f);
+  const glm::quat turn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+  for (const auto& entry : cases)
+  {
+    SCOPED_TRACE(entry.child);
+    rapidjson::Document document;
+    document.Parse((std::string(R"({"objects": [{"name": "rig", "components": ["Node"], "children": [)") + entry.child + "]}]}").c_str());
+    ASSERT_TRUE(SpecialGameplayObjectsManager::load(document));
+    const SpecialObjectDesc* desc = SpecialGameplayObjectsManager::getObjectDesc(Name32("rig"));
+    ASSERT_NE(desc, nullptr);
+    Ptr<GameObject> rig = SpecialGameplayObjectsManager::createObject(*desc);
+    GameObject* camera = rig->getChildByName(Name32("cam"));
+    ASSERT_NE(camera, nullptr);
+    // Moved and turned with its parent, then made anew: it stands at its described place again.
+    rig->setWorldPosition(origin);
+    rig->setWorldOrientation(turn);
+    rig->updateFromParent();
+    camera->setWorldPosition(origin + turn * glm::vec3(0.0f, 500.0f, 0.0f));
+    SpecialGameplayObjectsManager::initFromDescription(*rig, *desc);
+    const glm::vec3 expected = origin + turn * entry.position;
+    EXPECT_NEAR(glm::length(camera->getWorldPosition() - expected), 0.0f, 1e-3f);
+    const glm::vec3 looking = camera->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(glm::length(looking - turn * entry.looking), 0.0f, 1e-3f)
+        << looking.x << " " << looking.y << " " << looking.z;
+    SpecialGameplayObjectsManager::clear();
+  }
+}
+
+// The shipped menu character carries its editor camera on its rig in front of it, looking back
+// at its head, wherever the character stands and however it is turned.
+TEST(StandInDescribedPlacement, TheMenuCharactersEditorCameraLooksAtItsHead)
+{
+  rapidjson::Document objects;
+  ASSERT_TRUE(Tessel::Foundation::JsonUtil::loadFromFile("bin/SpecialGameObjectDescsManager.bin", objects));
+  ASSERT_TRUE(SpecialGameplayObjectsManager::load(objects));
+  const SpecialObjectDesc* desc = SpecialGameplayObjectsManager::getObjectDesc(Name32("char_hero_inventory"));
+  ASSERT_NE(desc, nullptr);
+  Ptr<GameObject> character = SpecialGameplayObjectsManager::createObject(*desc);
+  SpecialGameplayObjectsManager::clear();
+  GameObject* rig = character->getChildByName(Name32(0xE67610DCu));
+  ASSERT_NE(rig, nullptr);
+  GameObject* camera = rig->getChildByName(Name32(0x415AC25Au));
+  ASSERT_NE(camera, nullptr);
+  character->setWorldPosition(glm::vec3(-300.0f, 40.0f, 900.0f));
+  character->setWorldOrientation(glm::angleAxis(glm::radians(140.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+  character->updateFromParent();
+  const glm::vec3 head = character->getWorldPosition() + character->getWorldOrientation() * glm::vec3(0.0f, 164.0f, 0.0f);
+  const glm::vec3 toHead = glm::normalize(head - camera->getWorldPosition());
+  const glm::vec3 looking = camera->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  EXPECT_GT(glm::dot(toHead, looking), 0.98f);
+  const float distance = glm::length(head - camera->getWorldPosition());
+  EXPECT_GT(distance, 50.0f);
+  EXPECT_LT(distance, 150.0f);
+}
+
 // The game hangs its cameras on the scene root and then looks them up in the main level by name.
 TEST(StandInLevelLookup, AnObjectOnTheSceneRootIsFoundByNameAfterTheLevelsOwn)
 {

@@ -504,7 +504,7 @@ TEST_F(StandInCombatHitDelivery, ASkillStartedWithoutATargetTakesTheTrackedElseT
 
 // A blow of an attacker that aims at one of its victim's limbs strikes that limb's bone when the
 // victim's behaviour data lets the limb be aimed at; refused, or aimed at no limb, the blow
-// touches no bone.
+// touches no bone. The combat report says what the behaviour answered when it was asked.
 TEST_F(StandInCombatHitDelivery, AnAimedBlowStrikesTheLimbTheVictimLetsBeAimedAt)
 {
   const Name32 arm("arm_left");
@@ -515,10 +515,11 @@ TEST_F(StandInCombatHitDelivery, AnAimedBlowStrikesTheLimbTheVictimLetsBeAimedAt
     bool aimable;
     bool struckArm;
     bool asked;
+    const char* reported; // the report's line of the question, nullptr for none
   };
-  const Case cases[] = {{"aimable limb", 3u, true, true, true},
-                        {"limb refused", 3u, false, false, true},
-                        {"no limb aimed", 0u, true, false, false}};
+  const Case cases[] = {{"aimable limb", 3u, true, true, true, "attacker victim arm_left yes"},
+                        {"limb refused", 3u, false, false, true, "attacker victim arm_left no"},
+                        {"no limb aimed", 0u, true, false, false, nullptr}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -552,7 +553,16 @@ TEST_F(StandInCombatHitDelivery, AnAimedBlowStrikesTheLimbTheVictimLetsBeAimedAt
     EXPECT_EQ(!data.asked.empty(), c.asked);
     if (!data.asked.empty())
       EXPECT_EQ(data.asked.front(), arm);
-    removeActors();
+    // aim <frame> <attacker> <victim> <bone> <yes or no>
+    const std::vector<std::string> asked = reportLines("aim ");
+    if (c.reported == nullptr)
+      EXPECT_TRUE(asked.empty()) << asked.front();
+    else
+    {
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(asked.front().substr(asked.front().find(' ', 4u) + 1u), c.reported);
+    }
+    nextCase();
   }
 }
 // A blow aimed at no limb strikes the hit object of the victim's body nearest its striker, among

@@ -176,12 +176,18 @@ TEST(ModelInstanceBoneParts, CorpsesLootAndBannersHaveBodiesOfTheirOwn)
 TEST(ModelInstanceBoneParts, LimbsCoverTheirOwnParts)
 {
   const Name32 kWeaponArm(0xAAA4A62Fu);
+  const Name32 kRightLeg(0x35FFC481u);
+  const Name32 kLeftLeg(0x35FFC47Bu);
   const struct
   {
     const char* bone;
     Name32 limb;
     bool covered;
   } cases[] = {{"head", Name32("head"), true},          {"spine", Name32("head"), false},
+               // The legs are named by hash, as the arms are, each with its own side.
+               {"thigh_r", kRightLeg, true},             {"calf_r", kRightLeg, true},
+               {"foot_l", kRightLeg, false},             {"calf_l", kLeftLeg, true},
+               {"RigRLeg2", kLeftLeg, false},            {"upperarm_r", kRightLeg, false},
                {"forearm_r", Name32("upperbody"), true}, {"thigh_l", Name32("upperbody"), false},
                {"calf_r", Name32("lowerbody"), true},    {"hand_r", kWeaponArm, true},
                {"hand_l", kWeaponArm, false},

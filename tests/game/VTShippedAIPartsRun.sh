@@ -1,11 +1,12 @@
 #!/bin/sh
 # Runs the game headless in the game mode "AIParts" for 165 frames at 160 x 90 with the input
-# script in which the player locks the statue coming up to him, the lock aiming at one of its
-# limbs, and strikes it twice, then takes the lock to the colossus and steps it on with the key of
-# the next enemy. The combat report shows:
-# - the lock takes one of the statue's limbs (its weak points) as the zone the player's blows go
-#   for: each of his blows wears that limb's gear piece ("wear" lines: the last one of a limb in
-#   the blow's frame);
+# script in which the player locks the statue coming up to him, aims at one of its limbs with the
+# pad's right stick and strikes it twice, then takes the lock to the colossus and steps it on with
+# the key of the next enemy. The combat report shows:
+# - the statue's behaviour is asked at each of the player's blows whether he may aim at the limb
+#   he aims at, its lower right one, and lets him ("aim" lines: he strikes no charged blow);
+# - each of the blows wears that limb's gear piece, the one the stick points to as it lands
+#   ("wear" lines: the last one of a limb in the blow's frame);
 # - the lock going from the statue to the colossus and stepping through the colossus's own cycle
 #   of its parts ("track" lines of the player): its arm, its head, and the colossus again;
 # - while the lock is on the colossus's arm and the colossus strikes, the player's camera stands
@@ -50,12 +51,15 @@ away() {
 arm=$(away 136) head=$(away 150)
 awk -v arm="$arm" -v head="$head" 'BEGIN { exit !(arm > 650 && head + 0 > 0 && head < 500) }' ||
   report "the camera stood $arm from the player on the colossus's arm and $head on its head, not back on the arm only"
-# hit <frame> <attacker> <victim> ..., wear <frame> <wearer> <piece> <durability> <state flags>:
-# the limb the lock aims at, below on the statue's left.
-picked=0x6A14A32D
+# hit <frame> <attacker> <victim> ..., aim <frame> <attacker> <victim> <bone> <yes or no>,
+# wear <frame> <wearer> <piece> <durability> <state flags>: the limb the stick aims at, below on
+# the statue's right (its piece sits on the bone of its name).
+picked=0x1058B216
 hits=$(awk '$1 == "hit" && $3 == "char_hero" && $4 == "ai_statue" && $6 == "hit" { print $2 }' ai_parts_combat.txt)
 [ "$(printf '%s\n' "$hits" | grep -c .)" -eq 2 ] || report "the player's two blows did not both strike the statue ('$hits')"
 for frame in $hits; do
+  asked=$(awk -v frame="$frame" '$1 == "aim" && $2 == frame && $3 == "char_hero" && $4 == "ai_statue" { print $5, $6 }' ai_parts_combat.txt)
+  [ "$asked" = "$picked yes" ] || report "at the blow of frame $frame the statue answered '$asked', not that its limb $picked may be aimed at"
   worn=$(awk -v frame="$frame" '$1 == "wear" && $2 == frame && $3 == "ai_statue" && $5 < 1 { piece = $4 } END { print piece }' ai_parts_combat.txt)
   [ "$worn" = "$picked" ] || report "the blow of frame $frame wore '$worn', not the statue's limb the player aimed at"
 done

@@ -12,13 +12,15 @@
 # locks the armoured guard ahead, whose six armoured zones show their indicators inside the
 # marker's bracket; the right stick pushed up aims at the helmet (the shape report of frame 366:
 # its indicator with its name, the secondary marker on it), pulled down at the left greave, whose
-# indicator and name then show while the helmet's fades (the last frame's).
+# indicator and name then show while the helmet's fades (the last frame's); each aimed zone's
+# limb glows on the guard's body as it is aimed at, and only that limb (the pick report's glowing
+# parts: the head at frame 363, the leg at 393).
 # Runs in a temporary copy of data/. Usage: VTShippedInputKeyDrivenDroneRun.sh <vantrel> <input script>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 log_context="game state\|error\|drone"
 output=$("$1" --headless --gamemode KeyDriven --frames 420 --size 160x90 --input-script "$2" --screenshot-at 70:before.png \
-  --screenshot-at 350:after.png --pick-report pick.txt --combat-report combat.txt --shape-report-at 366:helmet.txt \
+  --screenshot-at 350:after.png --screenshot-at 363:helmet.png --screenshot-at 393:greave.png --pick-report pick.txt --combat-report combat.txt --shape-report-at 366:helmet.txt \
   --shape-report greave.txt 2>&1) || { printf '%s\n' "$output" | tail -n 20; echo "vantrel failed"; exit 1; }
 expect_no_assertion
 expect_once "The player's drone is handed over to char_hero" "the interact key at the case did not hand the drone over once"
@@ -59,5 +61,12 @@ grep -q '"Helmet"' greave.txt && fail "the helmet's name stayed with the greave 
 alpha() { awk -v s="$1" '$1 == s { print $NF }' "$2"; }
 awk -v a="$(alpha marker_indicator_0/marker_indicator_0_target greave.txt)" -v b="$(alpha marker_indicator_6/marker_indicator_6_target greave.txt)" \
   'BEGIN { exit !(b == 1 && (a == "" || a < 0.5)) }' || fail "the greave's indicator did not take over from the helmet's: $(grep _target greave.txt)"
+# The aimed zone's limb glows for a moment on the guard's body, in the glow of a piece that drops
+# its armour: the helmet's on the head alone as it is aimed at, the greave's on its leg alone.
+glowing() { awk -v frame="$1" '$1 == "glow" && $2 == frame && $3 == "char_demo_armoured" { printf "%s %s %s %s ", $4, $5, $6, $7 }' pick.txt; }
+[ -z "$(glowing 350)" ] || fail "the guard glows before a zone is aimed at: $(glowing 350)"
+[ "$(glowing 363)" = "head 1.00 0.71 0.25 " ] || fail "the aimed helmet glows as '$(glowing 363)', not on the guard's head alone"
+[ "$(glowing 393)" = "thigh_r 1.00 0.71 0.25 calf_r 1.00 0.71 0.25 foot_r 1.00 0.71 0.25 " ] ||
+  fail "the aimed greave glows as '$(glowing 393)', not on the guard's leg alone"
 expect_absent "\[[0-9]\]: .*[Ee]rror" "the drone's keys logged an error"
 exit 0

@@ -19,6 +19,7 @@
 #include "VTHUD3D.h"
 #include "VTHardCodedGameplay.h"
 #include "VTMainGameState.h"
+#include "VTSkillListener.h"
 
 #include <rapidjson/document.h>
 
@@ -753,5 +754,59 @@ TEST(KeyMainLetterUpdate, AHeldHeavyAttackKeyStartsItsBlowOnceThroughTheRepeats)
   EXPECT_EQ(blows.size(), 1u) << "the repeats restarted the blow";
   w.release(kCodeHeavy);
   Cursor::setLocked(false, false);
+}
+// A blow on a foe whose limbs the lock aims at goes for the limb the look keys point to as it
+// lands: the combat rules read the look input the state's frame leaves, with the key held and
+// after it is let go.
+TEST(KeyMainLetterUpdate, TheBlowOnAnAimedAtFoeGoesForTheLimbTheLookKeysHoldAsItLands)
+{
+  LetterWorld w;
+  // The foe's limbs are aimed at through the lock (the zone the blow takes follows the aim, not
+  // its bones), with a piece on its head and its upper body.
+  w.enemy->findComponent<ActorControllerComponent>()->addActorFlags(0x10000u);
+  for (const char* name : {"letter_helmet", "letter_chest"})
+  {
+    Ptr<GameObject> child(new GameObject(Name32(name)));
+    auto* piece = new CombatGearPieceComponent();
+    child->addComponent(Ptr<GameObjectComponent>(piece));
+    piece->setWeakpointEnabled(true);
+    piece->setWeakpointSlot(name == std::string("letter_helmet") ? 0u : 1u);
+    piece->setHitZoneMask(0x3Fu);
+    w.enemy->addChild(child);
+  }
+  w.state.setLockedTarget(w.enemy.get());
+  Vantrel::VantrelSkillListener listener;
+  const auto blowLandsOn = [&]() {
+    Skill skill(Name32("letter_swing"));
+    SkillInstance instance(&skill, w.world.player.get());
+    GameMessage message;
+    message.m_Source = w.world.player.get();
+    SkillMessageReactionData reaction;
+    GameMessageHitEntry entry;
+    listener.onAffectedBySkill(w.enemy->findComponent<ActorControllerComponent>(), w.world.player.get(), &message, &entry, &instance,
+                               reaction);
+    return reaction.hitPartName;
+  };
+  struct Step
+  {
+    const char* label;
+    bool lookHeld;
+    bool limbStruck;
+  };
+  for (const Step& step : {Step{"look key held", true, true}, Step{"look key let go", false, false}})
+  {
+    SCOPED_TRACE(step.label);
+    if (step.lookHeld)
+      w.press(kCodeLookUp);
+    else
+      w.release(kCodeLookUp);
+    w.frames(1);
+    const Name32 struck = blowLandsOn();
+    if (step.limbStruck)
+      EXPECT_TRUE(struck == Name32("letter_helmet") || struck == Name32("letter_chest")) << struck.getString().c_str();
+    else
+      EXPECT_EQ(struck, Name32(0x2FE74FC1u)) << "with no aim the blow takes the body as a whole";
+  }
+  w.state.setLockedTarget(nullptr);
 }
 } // namespace key_main_letter_test

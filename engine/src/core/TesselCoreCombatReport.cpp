@@ -197,6 +197,14 @@ void hitStruck(const GameObject* p_Attacker, const GameObject& p_Victim, const S
           (p_Reaction.reactionType == kStunReaction ? "full" : "partial") + " " + stunBuildUpOf(*p_Attacker));
 }
 
+void limbAimAsked(const GameObject* p_Attacker, const GameObject& p_Victim, Foundation::Name32 p_Bone, bool p_Allowed)
+{
+  if (!isEnabled())
+    return;
+  write("aim " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(&p_Victim) + " " + nameOf(p_Bone) + " " +
+        (p_Allowed ? "yes" : "no"));
+}
+
 void blowMissed(const GameObject* p_Attacker, const GameObject& p_Target, const SkillInstance* p_Instance, const char* p_Reason,
                 float p_Distance, float p_Reach)
 {
@@ -347,6 +355,23 @@ void promptWindowShown(const GameObject* p_Attacker, Foundation::Name32 p_Skill,
   if (!isEnabled())
     return;
   write("prompt-shown " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(p_Skill) + " " + std::to_string(p_Kind));
+}
+
+void promptMarked(const GameObject* p_Attacker, Foundation::Name32 p_Skill, const glm::vec4& p_Colour)
+{
+  if (!isEnabled())
+    return;
+  char colour[64];
+  std::snprintf(colour, sizeof(colour), "%.2f %.2f %.2f", static_cast<double>(p_Colour.r), static_cast<double>(p_Colour.g),
+                static_cast<double>(p_Colour.b));
+  write("prompt-marked " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(p_Skill) + " " + colour);
+}
+
+void promptHidden(const GameObject* p_Attacker, Foundation::Name32 p_Skill)
+{
+  if (!isEnabled())
+    return;
+  write("prompt-hidden " + std::to_string(frame()) + " " + nameOf(p_Attacker) + " " + nameOf(p_Skill));
 }
 
 void airborne(const GameObject* p_Actor, const char* p_Kind, float p_Height)

@@ -90,8 +90,13 @@ void aimAtLimb(GameMessageHitEntry& p_Entry, const GameObject* p_Attacker, GameO
   if (limb == 0u || limb > 8u || !bone.valid())
     return;
   const AIBehaviorData* data = p_AI != nullptr ? p_AI->getAIBehaviorData() : nullptr;
-  if (data != nullptr && !data->canLimbBeAimed(bone))
-    return;
+  if (data != nullptr)
+  {
+    const bool allowed = data->canLimbBeAimed(bone);
+    CombatReport::limbAimAsked(p_Attacker, p_Victim, bone, allowed);
+    if (!allowed)
+      return;
+  }
   p_Entry.boneName = bone;
   p_Entry.hitBones[0].object = p_Victim.getChildByName(bone);
   p_Entry.hitBones[0].hitZone = static_cast<uint8_t>(limb);
@@ -162,6 +167,7 @@ void strike(GameObject& p_Victim, GameMessage& p_Message, const GameMessageDesc&
   CombatReport::hitStruck(p_Desc.owner, p_Victim, p_Desc.creatingInstance, reaction, healthOf(p_Victim) - healthBefore, p_Distance,
                           p_Desc.ranges[0]);
   // The victim shows the reaction before it hears of the hit, so that it may act out of it.
+  controller->setKnockBackSource(p_Desc.position);
   controller->setStoredHitReactionData(reaction);
   controller->playStoredHitReaction();
   // A parried blow throws its striker back.

@@ -13,6 +13,7 @@
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreCombatGearPieceComponent.h"
+#include "TesselCoreDataManagers.h"
 #include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreInfluenceNodeComponent.h"
 #include "TesselCoreInfluenceNodeControllerComponent.h"
@@ -36,6 +37,7 @@
 #include "TesselCoreTriggerComponent.h"
 
 #include <cstdlib>
+#include <glm/geometric.hpp>
 #include <string>
 
 namespace Tessel::Core
@@ -160,6 +162,10 @@ bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc, uint32
       p_Desc.attachments.push_back(attachment);
     }
   }
+  // A malformed place or facing is left out; the object keeps where it stands.
+  p_Desc.hasPosition = p_Value.HasMember("position") && vectorFromData(p_Value["position"], p_Desc.position);
+  p_Desc.hasLookAt = p_Value.HasMember("lookAt") && vectorFromData(p_Value["lookAt"], p_Desc.lookAt) &&
+                     glm::length(p_Desc.lookAt - p_Desc.position) > 0.0f;
   // A malformed body part is left out; the rest of the description stands.
   p_Desc.body.read(p_Value);
   if (p_Depth < kMaximumDescDepth && p_Value.HasMember("children") && p_Value["children"].IsArray())
@@ -172,6 +178,20 @@ bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc, uint32
     }
   }
   return true;
+}
+
+// Puts the object where its description places it in its parent's current frame.
+void placeFromDescription(GameObject& p_Object, const SpecialObjectDesc& p_Desc)
+{
+  if (!p_Desc.hasPosition && !p_Desc.hasLookAt)
+    return;
+  const GameObject* parent = p_Object.getParent();
+  const glm::vec3 origin = parent != nullptr ? parent->getWorldPosition() : glm::vec3(0.0f);
+  const glm::quat frame = parent != nullptr ? parent->getWorldOrientation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  const glm::vec3 local = p_Desc.hasPosition ? p_Desc.position : p_Object.getLocalPosition();
+  p_Object.setWorldPosition(origin + frame * local);
+  if (p_Desc.hasLookAt)
+    p_Object.setWorldOrientation(frame * CameraComponent::getLookAtOrientation(local, p_Desc.lookAt));
 }
 
 template <typename T>
@@ -287,6 +307,7 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
   for (const auto& [name, value] : p_Desc.floatValues)
     p_Object.addDynamicValue(name, Foundation::NonRTTIAny(value, Name32("Float")));
   p_Desc.body.apply(p_Object);
+  placeFromDescription(p_Object, p_Desc);
   if (SoundComponent* sound = p_Desc.soundEventGroup.valid() ? p_Object.findComponent<SoundComponent>() : nullptr)
     sound->setSoundEventGroupName(p_Desc.soundEventGroup);
   if (ModelComponent* model = p_Desc.externalSkeletonObjectName.valid() ? p_Object.findComponent<ModelComponent>() : nullptr)
@@ -327,7 +348,11 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
     if (GameObject* existing = p_Object.getChildByName(child.name))
       initFromDescription(*existing, child);
     else
-      p_Object.addChild(createObject(child));
+    {
+      const Ptr<GameObject> made = createObject(child);
+      p_Object.addChild(made);
+      placeFromDescription(*made, child);
+    }
   }
   if (AttachToBoneComponent* bones = !p_Desc.attachments.empty() ? p_Object.findComponent<AttachToBoneComponent>() : nullptr)
   {

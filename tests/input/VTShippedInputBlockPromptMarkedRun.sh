@@ -1,0 +1,37 @@
+#!/bin/sh
+# block_prompt_marked.input in the game mode "UIDemo", headless at 160 x 90 for 460 frames: with
+# the focus implant put in and the demo enemy locked, the enemy's riposte brings up its block
+# prompt (kind 3, the blow from the left); the riposte's blow strikes the player, and at that
+# frame the combat rules turn the prompt's arrow red. The marked prompt stays until its window
+# ends (its arrow and backdrop on screen at frame 420, in the shape report), then goes: the last
+# frame shows neither.
+# Runs in a temporary copy of data/. Usage: VTShippedInputBlockPromptMarkedRun.sh <vantrel> <input script>
+set -u
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+log_context="game state\|error\|implant"
+run_program "$1" --headless --gamemode UIDemo --frames 460 --size 160x90 --input-script "$2" \
+  --shape-report-at 420:prompt_marked.txt --shape-report prompt_gone.txt --combat-report prompt_combat.txt
+expect_no_assertion
+report() {
+  grep "^prompt\|^hit\|^miss\|^track" prompt_combat.txt | tail -n 20
+  echo "$1"
+  exit 1
+}
+# "prompt-shown <frame> <attacker> <skill> <kind>", "hit <frame> <attacker> <victim> <skill>
+# <outcome> ...", "prompt-marked <frame> <attacker> <skill> <red> <green> <blue>" and
+# "prompt-hidden <frame> <attacker> <skill>".
+shown=$(awk '$1 == "prompt-shown" && $3 == "demo_enemy" && $4 == "demo_enemy_riposte" && $5 == 3 { print $2; exit }' prompt_combat.txt)
+[ -n "$shown" ] || report "the riposte's block prompt was not shown"
+struck=$(awk -v after="$shown" '$1 == "hit" && $2 > after && $3 == "demo_enemy" && $4 == "char_hero" && $5 == "demo_enemy_riposte" &&
+  $6 == "hit" { print $2; exit }' prompt_combat.txt)
+[ -n "$struck" ] || report "the riposte did not strike the player while its prompt showed"
+grep -q "^prompt-marked $struck demo_enemy demo_enemy_riposte 1.00 0.00 0.00$" prompt_combat.txt ||
+  report "the prompt's arrow did not turn red as the riposte struck"
+hidden=$(awk -v after="$struck" '$1 == "prompt-hidden" && $2 >= after && $3 == "demo_enemy" { print $2; exit }' prompt_combat.txt)
+[ -n "$hidden" ] || report "the marked prompt never went"
+[ "$hidden" -gt 420 ] || report "the marked prompt went at frame $hidden, before frame 420"
+for shape in 0x980D0057 0x18A0D296; do
+  grep -q "^0xC587ED7B/$shape " prompt_marked.txt || report "the prompt's $shape is not on screen at frame 420"
+done
+grep -q "^0xC587ED7B/" prompt_gone.txt && report "the prompt is still on screen at the end: $(grep '^0xC587ED7B/' prompt_gone.txt)"
+exit 0
