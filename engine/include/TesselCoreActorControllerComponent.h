@@ -319,6 +319,17 @@ public:
   SkillMessageReactionData m_StoredHitReaction;
   bool m_HitReactionPending = false;
   uint32_t m_HitReactionState = 0u;
+  // A knock-back (reaction 4) with a push distance carries its actor that far straight away from
+  // where its blow came from (over the ground), over the reaction's first kKnockBackSeconds and
+  // through the actor's character controller, so that it may leave the navigation mesh. The
+  // source is the blow's, handed over with the hit before its reaction plays.
+  static constexpr int32_t kKnockBackReaction = 4;
+  static constexpr float kKnockBackSeconds = 0.4f;
+  void setKnockBackSource(const glm::vec3& p_Source) { m_KnockBackSource = p_Source; }
+  glm::vec3 m_KnockBackSource{0.0f};
+  glm::vec3 m_KnockBackVelocity{0.0f};
+  // The push's distance still to go.
+  float m_KnockBackLeft = 0.0f;
   // The reaction and animation name of a hit that cuts a limb off.
   static inline const Foundation::Name32 kDismemberingReaction{0x6218266Cu};
   // The takedown's dismemberment check on the stored reaction: the struck part (its hit part

@@ -32,6 +32,10 @@ struct RendererBackend
   // The renderer's live quality levels (0 Low to 3 VeryHigh), in the order of QualityCategory,
   // with every option the game applied already reaching it.
   void (*getQualityLevels)(uint8_t (&p_Levels)[4]) = nullptr;
+  // The renderer's live anti-aliasing (0 off, 1 SMAA, 2 TAA) and dynamic resolution (0 off,
+  // 1 both axes, 2 the width only), numbered as the graphics options number them, with every
+  // option the game applied already reaching it.
+  void (*getScalingModes)(uint8_t& p_AntiAliasing, uint8_t& p_DynamicResolution) = nullptr;
 };
 
 // The quality categories the renderer keeps a level for; textures are its general level.
@@ -80,5 +84,8 @@ public:
   // The running renderer's level of a quality category; false without a running renderer that
   // gives its levels, p_Level then unchanged.
   static bool getQualityLevel(QualityCategory p_Category, uint8_t& p_Level);
+  // The running renderer's anti-aliasing and dynamic-resolution modes (the backend's
+  // numbering); false without a running renderer that gives them, both then unchanged.
+  static bool getScalingModes(uint8_t& p_AntiAliasing, uint8_t& p_DynamicResolution);
 };
 } // namespace Tessel::Core

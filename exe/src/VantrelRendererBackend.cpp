@@ -704,7 +704,8 @@ const Tessel::Core::RendererBackend kRendererBackend = {&initRenderer,
                                                         &Tessel::Renderer::Rendering::DynamicResolution::update,
                                                         &getBackBufferSize,
                                                         &beginGameFrame,
-                                                        &RendererOptions::getQualityLevels};
+                                                        &RendererOptions::getQualityLevels,
+                                                        &RendererOptions::getScalingModes};
 } // namespace
 
 void setFrameCaptureOptions(const Startup::FrameCaptureOptions& p_Options)

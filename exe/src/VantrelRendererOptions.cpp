@@ -216,4 +216,12 @@ void getQualityLevels(uint8_t (&p_Levels)[4])
   p_Levels[Tessel::Core::QualityShadows] = static_cast<uint8_t>(quality.shadowsQualityLevel);
   p_Levels[Tessel::Core::QualityVolumetrics] = static_cast<uint8_t>(quality.volumetricsQualityLevel);
 }
+
+void getScalingModes(uint8_t& p_AntiAliasing, uint8_t& p_DynamicResolution)
+{
+  sync();
+  p_AntiAliasing = Settings::isTemporalAAEnabled() ? 2u : Settings::isSmaaEnabled() ? 1u : 0u;
+  const Settings::DynamicResolutionSettings& scaling = Settings::getDynamicResolutionSettings();
+  p_DynamicResolution = !scaling.enabled ? 0u : scaling.scaleOnlyWidth ? 2u : 1u;
+}
 } // namespace Vantrel::RendererOptions

@@ -17,4 +17,8 @@ void reset();
 // since the last frame have reached it: a page read back right after an apply (a detail preset
 // chosen) shows the levels that preset gives, not the last frame's.
 void getQualityLevels(uint8_t (&p_Levels)[4]);
+// The renderer's anti-aliasing (0 off, 1 SMAA, 2 TAA) and dynamic resolution (0 off,
+// 1 Performance: both axes, 2 Quality: the width only), in the options' numbering, likewise
+// once the applied options have reached it.
+void getScalingModes(uint8_t& p_AntiAliasing, uint8_t& p_DynamicResolution);
 } // namespace Vantrel::RendererOptions

@@ -39,7 +39,7 @@ protected:
 TEST_F(StandInAISkillData, TheLoaderReadsTheMovementCheckAndTheAimBone)
 {
   EXPECT_TRUE(TesselEngineTest::loadSkillText(R"({"skills": [{"name": "lunge", "duration": 1.0, "flags2": 65536,
-      "movementCheckMode": 0, "movementCheckDistance": 220, "movementDirection": 4, "aimBone": "gun_arm"},
+      "movementCheckMode": 0, "movementCheckDistance": 220, "movementDirection": 4, "aimBone": "gun_arm", "pushRange": 350},
       {"name": "plain", "duration": 1.0}]})")
                   .empty());
   const Skill* lunge = SkillLibrary::getSkill(Name32("lunge"));
@@ -49,6 +49,7 @@ TEST_F(StandInAISkillData, TheLoaderReadsTheMovementCheckAndTheAimBone)
   EXPECT_EQ(lunge->m_MovementDirection, 4u);
   EXPECT_EQ(lunge->m_AimBoneName, Name32("gun_arm"));
   EXPECT_EQ(lunge->m_Flags2, 65536u);
+  EXPECT_FLOAT_EQ(lunge->m_PushRange, 350.0f);
   // A skill that names none keeps no test (mode 3), no distance, the way to the target and no bone.
   const Skill* plain = SkillLibrary::getSkill(Name32("plain"));
   ASSERT_NE(plain, nullptr);
@@ -56,6 +57,7 @@ TEST_F(StandInAISkillData, TheLoaderReadsTheMovementCheckAndTheAimBone)
   EXPECT_FLOAT_EQ(plain->m_MovementCheckDistance, 0.0f);
   EXPECT_EQ(plain->m_MovementDirection, 0u);
   EXPECT_FALSE(plain->m_AimBoneName.valid());
+  EXPECT_FLOAT_EQ(plain->m_PushRange, 0.0f) << "a skill that names no push range pushes nobody";
 }
 
 TEST_F(StandInAISkillData, AMalformedMovementCheckSkipsTheSkillWithAReport)
@@ -63,7 +65,7 @@ TEST_F(StandInAISkillData, AMalformedMovementCheckSkipsTheSkillWithAReport)
   const char* const members[] = {
       R"("movementCheckMode": 256)", R"("movementCheckMode": -1)",   R"("movementCheckMode": "floor")",
       R"("movementDirection": 5)",   R"("movementDirection": 1.5)",  R"("movementCheckDistance": "far")",
-      R"("aimBone": 3)",
+      R"("aimBone": 3)",             R"("pushRange": -5)",           R"("pushRange": "far")",
   };
   for (const char* member : members)
   {
@@ -74,6 +76,59 @@ TEST_F(StandInAISkillData, AMalformedMovementCheckSkipsTheSkillWithAReport)
     EXPECT_NE(reports[0].find("'broken'"), std::string::npos) << reports[0];
     EXPECT_EQ(SkillManager::getInstance()->getSkillByName(Name32("broken")), nullptr);
     SkillLibrary::clear();
+  }
+}
+
+// A knock-back with a push distance carries its actor that far over the ground straight away
+// from where its blow left, over its first moments, whatever the frames' lengths; a reaction of
+// another kind, one without a push, or one that something else ends, carries it no further.
+TEST(StandInAIKnockBack, AKnockBackCarriesItsActorItsPushDistanceAwayFromTheBlow)
+{
+  struct Case
+  {
+    const char* label;
+    int32_t reactionType;
+    float pushDistance;
+    glm::vec3 source;
+    float frameSeconds;
+    int endsAtFrame; // a frame at which another state takes the actor out of its reaction, -1: none
+    glm::vec3 expected;
+  };
+  const Case cases[] = {
+      {"pushed from behind the blow", 4, 300.0f, glm::vec3(0.0f, 0.0f, -100.0f), 1.0f / 60.0f, -1, glm::vec3(0.0f, 0.0f, 300.0f)},
+      {"a blow from above pushes over the ground", 4, 200.0f, glm::vec3(-50.0f, 400.0f, 0.0f), 1.0f / 60.0f, -1,
+       glm::vec3(200.0f, 0.0f, 0.0f)},
+      {"longer frames go the same way", 4, 300.0f, glm::vec3(0.0f, 0.0f, -100.0f), 0.1f, -1, glm::vec3(0.0f, 0.0f, 300.0f)},
+      {"a blow from its own place pushes it back from the way it faces", 4, 120.0f, glm::vec3(0.0f), 1.0f / 60.0f, -1,
+       glm::vec3(0.0f, 0.0f, -120.0f)},
+      {"no push distance", 4, 0.0f, glm::vec3(0.0f, 0.0f, -100.0f), 1.0f / 60.0f, -1, glm::vec3(0.0f)},
+      {"a stagger does not push", 11, 300.0f, glm::vec3(0.0f, 0.0f, -100.0f), 1.0f / 60.0f, -1, glm::vec3(0.0f)},
+      {"ended at once", 4, 300.0f, glm::vec3(0.0f, 0.0f, -100.0f), 1.0f / 60.0f, 1, glm::vec3(0.0f, 0.0f, 300.0f / 24.0f)},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    GameObject victim(Name32("pushed"));
+    auto* controller = new ActorControllerComponent();
+    victim.addComponent(Ptr<GameObjectComponent>(controller));
+    SkillMessageReactionData reaction;
+    reaction.reactionType = c.reactionType;
+    reaction.reactionName = Name32(c.reactionType == 4 ? 0xE4BC938Fu : 0x76912640u);
+    reaction.reactionDuration = 2.0f;
+    reaction.pushDistance = c.pushDistance;
+    controller->setKnockBackSource(c.source);
+    controller->setStoredHitReactionData(reaction);
+    controller->playStoredHitReaction();
+    ASSERT_TRUE(controller->isBeingHit());
+    for (int frame = 0; frame * c.frameSeconds < 1.5f; ++frame)
+    {
+      if (frame == c.endsAtFrame)
+        controller->setActorState(0u, Name32(), Name32());
+      controller->updateHitReaction(c.frameSeconds);
+    }
+    EXPECT_NEAR(victim.getWorldPosition().x, c.expected.x, 0.01f);
+    EXPECT_NEAR(victim.getWorldPosition().y, c.expected.y, 0.01f);
+    EXPECT_NEAR(victim.getWorldPosition().z, c.expected.z, 0.01f);
   }
 }
 

@@ -5,7 +5,7 @@
 #include "TesselCoreSkillActorState.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreBodyLean.h"
-
+#include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreEventArgs.h"
@@ -15,6 +15,8 @@
 #include "TesselCorePhysicsRagdollSimulationManager.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselMath2Util.h"
+
+#include <algorithm>
 
 namespace Tessel::Core
 {
@@ -102,6 +104,21 @@ void ActorControllerComponent::playStoredHitReaction()
   m_HitReactionState = state;
   m_BeingHit = true;
   setActorState(state, true, reaction.reactionName, &reaction, reaction.secondReactionName);
+  m_KnockBackLeft = 0.0f;
+  if (reaction.reactionType == kKnockBackReaction && reaction.pushDistance > 0.0f && owner != nullptr)
+  {
+    glm::vec3 away = owner->getWorldPosition() - m_KnockBackSource;
+    away.y = 0.0f;
+    // A blow from the actor's own place pushes it back the way it faces.
+    if (glm::length(away) < 1e-3f)
+      away = -(owner->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f));
+    away.y = 0.0f;
+    if (glm::length(away) > 1e-6f)
+    {
+      m_KnockBackVelocity = glm::normalize(away) * (reaction.pushDistance / kKnockBackSeconds);
+      m_KnockBackLeft = reaction.pushDistance;
+    }
+  }
 }
 
 void ActorControllerComponent::cutCurrentSkillShort()
@@ -182,13 +199,32 @@ void ActorControllerComponent::updateHitReaction(float p_Seconds)
     m_StunFlag = 0u;
   playStoredHitReaction();
   if (!m_BeingHit)
+  {
+    m_KnockBackLeft = 0.0f;
     return;
+  }
   m_AlreadyBlocked += p_Seconds;
   // Whatever the actor was put into meanwhile ends the reaction too.
   if (m_ActorState != m_HitReactionState)
   {
     m_BeingHit = false;
+    m_KnockBackLeft = 0.0f;
     return;
+  }
+  if (m_KnockBackLeft > 0.0f)
+  {
+    // The push goes its whole distance whatever the frames' lengths.
+    const float speed = glm::length(m_KnockBackVelocity);
+    const float length = std::min(speed * p_Seconds, m_KnockBackLeft);
+    m_KnockBackLeft -= length;
+    const glm::vec3 step = speed > 0.0f ? m_KnockBackVelocity * (length / speed) : glm::vec3(0.0f);
+    if (GameObject* owner = getGameObject())
+    {
+      if (auto* body = owner->findComponent<CharacterControllerComponent>())
+        body->move(step, 0);
+      else
+        owner->setWorldPosition(owner->getWorldPosition() + step);
+    }
   }
   if (m_AlreadyBlocked < m_TargetBlockedDuration)
     return;

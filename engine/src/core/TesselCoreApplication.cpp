@@ -505,8 +505,20 @@ uint8_t Application::getRendererVolumetricsQualityLevel() const
 {
   return runningQualityLevel(QualityVolumetrics, m_GraphicsOptions->getVolumetricsQualityLevel());
 }
-uint8_t Application::getRendererAntiAliasingMode() const { return m_GraphicsOptions->getAntiAliasingMode(); }
-uint8_t Application::getRendererDynamicResolutionMode() const { return m_GraphicsOptions->getDynamicResolutionMode(); }
+uint8_t Application::getRendererAntiAliasingMode() const
+{
+  uint8_t antiAliasing = m_GraphicsOptions->getAntiAliasingMode();
+  uint8_t dynamicResolution = 0u;
+  Renderer::getScalingModes(antiAliasing, dynamicResolution);
+  return antiAliasing;
+}
+uint8_t Application::getRendererDynamicResolutionMode() const
+{
+  uint8_t antiAliasing = 0u;
+  uint8_t dynamicResolution = m_GraphicsOptions->getDynamicResolutionMode();
+  Renderer::getScalingModes(antiAliasing, dynamicResolution);
+  return dynamicResolution;
+}
 uint8_t Application::getGeneralDetailLevel() const { return m_GraphicsOptions->getGeneralDetailLevel(); }
 void Application::setGeneralDetailLevel(uint8_t p_Level) { m_GraphicsOptions->setGeneralDetailLevel(p_Level); }
 

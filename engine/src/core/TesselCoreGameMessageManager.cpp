@@ -167,6 +167,7 @@ void strike(GameObject& p_Victim, GameMessage& p_Message, const GameMessageDesc&
   CombatReport::hitStruck(p_Desc.owner, p_Victim, p_Desc.creatingInstance, reaction, healthOf(p_Victim) - healthBefore, p_Distance,
                           p_Desc.ranges[0]);
   // The victim shows the reaction before it hears of the hit, so that it may act out of it.
+  controller->setKnockBackSource(p_Desc.position);
   controller->setStoredHitReactionData(reaction);
   controller->playStoredHitReaction();
   // A parried blow throws its striker back.

@@ -137,6 +137,15 @@ bool Renderer::getQualityLevel(QualityCategory p_Category, uint8_t& p_Level)
   return true;
 }
 
+bool Renderer::getScalingModes(uint8_t& p_AntiAliasing, uint8_t& p_DynamicResolution)
+{
+  const RendererState& state = g_RendererState;
+  if (!state.running || state.backend->getScalingModes == nullptr)
+    return false;
+  state.backend->getScalingModes(p_AntiAliasing, p_DynamicResolution);
+  return true;
+}
+
 uint32_t Renderer::getDynamicResolutionUpdateCount()
 {
   return g_RendererState.dynamicResolutionUpdates;

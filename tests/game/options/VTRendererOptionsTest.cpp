@@ -123,4 +123,52 @@ TEST_F(RendererOptionsTest, ACategoryChosenLowHoldsThroughTheReloadAndTheRestart
     Vantrel::RendererOptions::reset();
   }
 }
+
+// The advanced video page shows the renderer's anti-aliasing and dynamic resolution by the
+// options' own value lists ("Off:SMAA:TAA", "Off:Performance:Quality"): each choice reaches the
+// renderer's switches and reads back as the same entry.
+TEST_F(RendererOptionsTest, AScalingChoiceReachesTheRendererAndReadsBackAsChosen)
+{
+  const struct
+  {
+    const char* key;
+    const char* value;
+    uint8_t antiAliasing;
+    uint8_t dynamicResolution;
+    bool smaa;
+    bool taa;
+    bool dynamicResolutionOn;
+    bool onlyWidth;
+  } cases[] = {
+      {"antialiasing_mode", "Off", 0u, 0u, false, false, false, true},
+      {"antialiasing_mode", "SMAA", 1u, 0u, true, false, false, true},
+      {"dynamic_resolution_mode", "Performance", 2u, 1u, false, true, true, false},
+      {"dynamic_resolution_mode", "Quality", 2u, 2u, false, true, true, true},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.key) + " " + c.value);
+    SettingsManager manager;
+    Application application;
+    GraphicsOptions options(application);
+    options.registerSettings();
+    ASSERT_TRUE(startRenderer());
+    Vantrel::RendererOptions::sync();
+    ASSERT_TRUE(Settings::isTemporalAAEnabled()) << "the shipped preset";
+
+    Tessel::Core::Setting* setting = manager.getSettingByKey(Name32(c.key));
+    ASSERT_NE(setting, nullptr);
+    ASSERT_TRUE(setting->set(c.value, true));
+    uint8_t antiAliasing = 9u;
+    uint8_t dynamicResolution = 9u;
+    Vantrel::RendererOptions::getScalingModes(antiAliasing, dynamicResolution);
+    EXPECT_EQ(antiAliasing, c.antiAliasing);
+    EXPECT_EQ(dynamicResolution, c.dynamicResolution);
+    EXPECT_EQ(Settings::isSmaaEnabled(), c.smaa);
+    EXPECT_EQ(Settings::isTemporalAAEnabled(), c.taa);
+    EXPECT_EQ(Settings::getDynamicResolutionSettings().enabled, c.dynamicResolutionOn);
+    EXPECT_EQ(Settings::getDynamicResolutionSettings().scaleOnlyWidth, c.onlyWidth);
+    Vantrel::RendererOptions::reset();
+  }
+}
 } // namespace
