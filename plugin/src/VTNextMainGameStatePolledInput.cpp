@@ -171,6 +171,10 @@ void NextMainGameState::handlePolledEvent(const Next::PolledEventData& p_Event)
 
 void NextMainGameState::updateInteractionHold(float p_Value, uint32_t p_Index, bool p_FlagBit1, bool p_MessageFlag)
 {
+  // The meter follows how far the button is in for an interaction that does not time its own
+  // hold, and stays empty where the press would not reach it (a message object heard through
+  // the plain interaction, or the other way round).
+  updateInteractionChargeMeter(p_Value, p_Index == 1u, p_FlagBit1, p_MessageFlag);
   // A held button starts the hold of its interaction; letting go ends a running hold. The
   // frame's update fills a running hold, once a frame however the button is heard, so a
   // held button polled every frame fills it no faster than a pushed start.

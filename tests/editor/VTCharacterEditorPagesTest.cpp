@@ -4,7 +4,10 @@
 
 #include "VTCharacterEditorSheet.h"
 
+#include "TesselRendererTextureFile.h"
 #include "VTCharacterLookTables.h"
+
+#include <cmath>
 
 
 namespace VTCharacterEditorTest
@@ -229,6 +232,59 @@ TEST_F(CharacterEditorPages, CharacterPageShowsPresetsAndOriginStory)
     EXPECT_FALSE(UI::Shape::getVisible(randomizeButton.dotsShape));
     EXPECT_FALSE(UI::Shape::getVisible(randomizeButton.leftArrow));
     EXPECT_EQ(UI::Shape::getInputReceptionMode(randomizeButton.buttonShape), 1u);
+    show(0u, kNoEditorPage);
+  }
+}
+
+// Each head preset's picture, as the head page shows it for each gender, is a portrait of that
+// preset's head: the middle of its face in the skin tint of the preset's head recipe, and the top
+// of its head in the recipe's hair tint where the preset wears hair.
+TEST_F(CharacterEditorPages, EachHeadPresetsPictureShowsItsHeadsSkinAndHair)
+{
+  rapidjson::Document set;
+  std::string reason;
+  ASSERT_TRUE(Tessel::Foundation::JsonUtil::loadFromFile(set, "media-next/ui/imagesets/vt_ui_next.json", &reason)) << reason;
+  const Tessel::Renderer::Textures::Texture atlas = Tessel::Renderer::Textures::loadFile(set["texture"].GetString(), &reason);
+  ASSERT_FALSE(atlas.empty()) << reason;
+  ASSERT_EQ(atlas.format(), 37u); // VK_FORMAT_R8G8B8A8_UNORM
+  rapidjson::Document recipes;
+  ASSERT_TRUE(Tessel::Foundation::JsonUtil::loadFromFile(recipes, "bin/MorphConfigurationManager.bin", &reason)) << reason;
+  const auto tintOf = [&](Name32 p_Recipe, const char* p_Tint) {
+    for (const rapidjson::Value& recipe : recipes["configurations"].GetArray())
+    {
+      if (std::strtoul(recipe["name"].GetString() + 2, nullptr, 16) == p_Recipe.getHash())
+        return glm::vec3(recipe[p_Tint][0].GetFloat(), recipe[p_Tint][1].GetFloat(), recipe[p_Tint][2].GetFloat());
+    }
+    ADD_FAILURE() << "no head recipe " << p_Recipe.getHash();
+    return glm::vec3(-1.0f);
+  };
+  // The picture's colour at a point given as a share of its width and height.
+  const auto colourAt = [&](Name32 p_Image, float p_X, float p_Y) {
+    char name[11];
+    std::snprintf(name, sizeof(name), "0x%08X", p_Image.getHash());
+    const rapidjson::Value& rect = set["images"][name];
+    const uint32_t x = rect[0].GetUint() + uint32_t(p_X * rect[2].GetFloat());
+    const uint32_t y = rect[1].GetUint() + uint32_t(p_Y * rect[3].GetFloat());
+    const uint8_t* texel = atlas.data() + (size_t(y) * atlas.extent().x + x) * 4u;
+    return glm::vec3(texel[0], texel[1], texel[2]) / 255.0f;
+  };
+  const auto near = [](const glm::vec3& p_A, const glm::vec3& p_B) { return glm::length(p_A - p_B) < 0.02f; };
+  for (uint8_t gender : {kMaleLook, kFemaleLook})
+  {
+    characterEditorContext.gender = gender;
+    show(kNoEditorPage, 0u);
+    const LookTable<Name32>& heads = gender == kFemaleLook ? kFemalePresetHeadConfigurations : kMalePresetHeadConfigurations;
+    const LookTable<Name32>& hair = gender == kFemaleLook ? kFemalePresetHairModels : kMalePresetHairModels;
+    for (uint32_t i = 0u; i < PresetGridBig::kCellCount; ++i)
+    {
+      SCOPED_TRACE(testing::Message() << "gender " << int(gender) << ", preset " << i);
+      const Name32 image = Image::getImageName(faceGrid.cells[i].image);
+      const glm::vec3 skin = tintOf(heads[i], "skinTint");
+      EXPECT_TRUE(near(colourAt(image, 0.5f, 0.55f), skin));
+      const glm::vec3 crown = colourAt(image, 0.5f, 0.14f);
+      EXPECT_EQ(near(crown, tintOf(heads[i], "hairTint")), hair[i].valid());
+      EXPECT_FALSE(near(crown, skin));
+    }
     show(0u, kNoEditorPage);
   }
 }

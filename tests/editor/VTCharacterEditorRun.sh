@@ -23,7 +23,10 @@
 # pages as they are made: a head preset clicked gives its story (frame 343) and Backspace takes
 # it back to the first (346); the pad's cross and A take the outfit right of and below the one
 # clicked (386); up on the cross puts the focus from the head preset on the chosen gender (392);
-# and before the finish the page shows the female scavenger (395). At 640 x 360 the loading
+# and before the finish the page shows the female scavenger (395). In the level the pad moves the
+# keypad's selection, right on the cross (536) and down with the left stick (546). At 640 x 360
+# the editor's skin page (370) and head page (395) read over the hero the editor camera shows,
+# and the loading
 # screen in front of "city_center" reads at frame 580: the level's title, the hint and
 # "Loading..." over its background; in the last frame the screen, fading in again before it
 # goes, covers the level's HUD, none of which shows through.
@@ -62,7 +65,8 @@ fi
 run_game 620 "$3" 320:before_editor.png level.png --screenshot-at 370:editor.png --screenshot-at 380:look.png \
   --screenshot-at 383:look_same.png --screenshot-at 386:look_new.png --shape-report level_shapes.txt \
   --pick-report level_picks.txt --shape-report-at 343:preset.txt --shape-report-at 346:undone.txt \
-  --shape-report-at 386:outfit.txt --shape-report-at 392:gender_focus.txt --shape-report-at 395:chosen.txt
+  --shape-report-at 386:outfit.txt --shape-report-at 392:gender_focus.txt --shape-report-at 395:chosen.txt \
+  --shape-report-at 536:keypad_right.txt --shape-report-at 546:keypad_down.txt
 expect "Pushing game state 'CharacterEditor'"
 expect_no_assertion
 # The menu's hover on the way restyles whole groups of shapes by property name (a save slot's
@@ -106,6 +110,18 @@ expect_choice gender_focus.txt 392 - - shape_button_female/_hover \
 expect_choice chosen.txt 395 "The Scavenger" "_grid_presets_big/shape_grid_big shape_grid_big/col_4" \
   shape_button_female/_active "the head page does not show the female scavenger chosen before the finish"
 
+# The pad moves the level's keypad selection from its first key: right on the cross, then down
+# with the left stick (the marker stands under the selected key).
+# expect_keypad_key <shape report> <frame> <key> <what moved it>
+expect_keypad_key() {
+  if ! grep -q "^keypad_button_$3/keypad_marker_$3 " "$1"; then
+    echo "frame $2: $4 did not move the keypad's selection to key $3: $(grep -o 'keypad_marker_[0-9]*' "$1")"
+    exit 1
+  fi
+}
+expect_keypad_key keypad_right.txt 536 01 "the pad's cross right"
+expect_keypad_key keypad_down.txt 546 04 "the left stick pushed down"
+
 editor_line=$(printf '%s\n' "$output" | grep -n "Pushing game state 'CharacterEditor'" | head -n 1 | cut -d: -f1)
 loading_line=$(printf '%s\n' "$output" | grep -n "Pushing game state 'LevelLoading'" | tail -n 1 | cut -d: -f1)
 if [ -z "$loading_line" ] || [ "$loading_line" -lt "$editor_line" ]; then
@@ -140,5 +156,5 @@ if ! grep "^trigger 620 ui_demo_exit EventLevelExit " level_picks.txt |
 fi
 # Every text the run showed is in the string tables.
 expect_shown_texts level_shapes.txt
-expect_alike level_shapes.txt "$vantrel" --headless --frames 620 --input-script "$3" --legible-at 580 \
-  --legible-behind sheet_loading_screen_bg
+expect_alike level_shapes.txt "$vantrel" --headless --frames 620 --input-script "$3" --legible-at 370 --legible-at 395 \
+  --legible-at 580 --legible-behind sheet_loading_screen_bg

@@ -12,6 +12,7 @@
 #include "VTTutorialHints.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 namespace
 {
@@ -92,6 +93,56 @@ TEST(NextMainPlayHudFeedback, ChargeMeterWithoutAnInteractionIsLeftAlone)
   w.meter->getComponentByName<ClockworkComponent>()->setClockworkAngle(1.0f);
   w.state.updateInteractionChargeMeter(0.3f, false, false, false);
   EXPECT_FLOAT_EQ(w.meterAngle(), 1.0f);
+}
+
+// The held interact button, heard as polled input, fills the meter of an interaction that does
+// not time its own hold as far as the button is in; the message form of the button and the
+// plain one each reach only their own kind of object, and the meter stays empty for the other.
+TEST(NextMainPlayHudFeedback, ThePolledInteractButtonFillsTheChargeMeter)
+{
+  struct Case
+  {
+    const char* what;
+    const char* action;
+    bool special;
+    float holdDuration;
+    float value;
+    float angle; // -1: the meter is left alone
+  };
+  const Case cases[] = {
+      {"a door, the button part way in", "interact", false, 0.0f, 0.4f, 0.4f * kFullTurn},
+      {"a door, the button let go", "interact", false, 0.0f, 0.0f, 0.0f},
+      {"a door heard through the message button", "interact_message", false, 0.0f, 0.4f, 0.0f},
+      {"a message object, the message button", "interact_message", true, 0.0f, 0.4f, 0.4f * kFullTurn},
+      {"a message object, the plain button", "interact", true, 0.0f, 0.4f, 0.0f},
+      {"a door that times its own hold", "interact", false, 1.0f, 0.4f, -1.0f},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    HudWorld w;
+    rapidjson::Document document;
+    document.Parse(R"({"actions": [
+      {"action": "interact", "category": "interact", "inputs": ["pad_cross"]},
+      {"action": "interact_message", "category": "interact", "inputs": ["pad_square"]}]})");
+    w.world.input->setActiveInputActionBindingSet(document, Name32("NextMain"), false, true);
+    w.world.stats().setHealth(1.0f);
+    Ptr<GameObject> object(new GameObject(c.special ? Name32(0x92C85B32u) : Name32("feedback_door")));
+    auto* interaction = new InteractionComponent();
+    interaction->setHoldDuration(c.holdDuration);
+    object->addComponent(Ptr<GameObjectComponent>(interaction));
+    w.action().setMasterObject(object->getComponent<InteractionComponent>());
+    w.state.setActive(true);
+    w.state.onActivate();
+    // The player acts once the activation's short input lock has passed.
+    for (int frame = 0; frame < 10; ++frame)
+      w.state.update(1.0f / 30.0f, nullptr);
+    w.meter->getComponentByName<ClockworkComponent>()->setClockworkAngle(1.0f);
+    w.world.input->pushPolledEvent(Name32(c.action), c.value, 0.0f);
+    ASSERT_EQ(w.world.input->deliverPolledEvents(&w.state), 1u);
+    EXPECT_NEAR(w.meterAngle(), c.angle < 0.0f ? 1.0f : c.angle, 1e-4f);
+    w.state.onDeactivate(nullptr);
+  }
 }
 
 TEST(NextMainPlayHudFeedback, InfluenceOverlayTransitionsSwitchTheActionsAndTheHudAlpha)

@@ -5,13 +5,18 @@ Each image is a 32 x 32 cell of its set's atlas, drawn here from its name so tha
 reproducible: tier backgrounds as frames in the tier's colour, element and attribute icons as
 discs and diamonds in their element's colour, pad buttons as rings, keys as rounded squares,
 sort icons as bars, item icons as copies of
-the demo's icon textures, the player messages' words as plates with their own row of strokes.
+the demo's icon textures, the player messages' words as plates with their own row of strokes,
+the character editor's head presets as portraits of each preset's head (its skin, hair and eye
+tints from the head recipes, its hair and beard).
   data/assets/textures/ui/<set>.dds
   data/media-next/ui/imagesets/<set>.json   {"name", "texture", "images": {name: [x, y, w, h]}}
-Usage: make_ui_image_sets.py <data directory>
+With image names after the data directory, only those images are drawn again, into the shipped
+atlases at the places their set files give, and nothing else changes.
+Usage: make_ui_image_sets.py <data directory> [image name ...]
 """
 import json
 import math
+import struct
 import sys
 from pathlib import Path
 
@@ -129,7 +134,7 @@ def colour_of(name):
     return (0.45 + (h & 0xFF) / 512.0, 0.45 + ((h >> 8) & 0xFF) / 512.0, 0.45 + ((h >> 16) & 0xFF) / 512.0)
 
 
-def next_images():
+def next_images(data):
     images = {}
     for tier in range(11):
         images["tier%d_background" % tier] = frame(TIER_COLOURS[tier])
@@ -177,7 +182,7 @@ def next_images():
     for level in ("empty_arena", "ui_demo", "gameplay_rules", "intro_plane", "detention_center", "core", "city_center",
                   "city_center_world2", "city_center_prophet"):
         images[level] = picture(colour_of(level))
-    images.update(character_editor_images())
+    images.update(character_editor_images(data))
     return images
 
 
@@ -224,8 +229,53 @@ def swatch(rgb):
     return texel
 
 
-def character_editor_images():
+# The head presets' pictures, in the order of the option lists (female, then male): each preset's
+# head recipe and whether its hair and beard are worn.
+EDITOR_PRESET_HEADS = (
+    [("0x%08X" % recipe, True, False, True) for recipe in
+     (0xF1CFA223, 0xF1CFA225, 0xF1CFA224, 0xF1CFA226, 0xF1CFA228, 0xF1CFA227)] +
+    [("0x%08X" % recipe, hair, beard, False) for recipe, hair, beard in
+     ((0x8B0314E2, True, True), (0x8B0314E4, False, False), (0x8B0314E3, True, False), (0x8B0314E5, True, True),
+      (0x8B0314E7, True, False), (0x8B0314E6, True, False))])
+
+
+def portrait(recipe, hair, beard, long_hair):
+    """A head preset's picture: its head on a dark backdrop, the face in the recipe's skin tint,
+    the eyes in its eye tint, its hair (long for the female presets) and beard in its hair tint."""
+    skin = tuple(recipe.get("skinTint", (1.0, 1.0, 1.0))[:3])
+    hair_tint = tuple(recipe.get("hairTint", (1.0, 1.0, 1.0))[:3])
+    eyes = tuple(recipe.get("eyeTint", (1.0, 1.0, 1.0))[:3])
+
+    def texel(x, y):
+        cx, cy = x + 0.5 - 16.0, y + 0.5 - 15.0
+        face = (cx / 8.0) ** 2 + (cy / 10.0) ** 2 <= 1.0
+        crown = (cx / 9.5) ** 2 + ((cy + 1.0) / 11.5) ** 2 <= 1.0
+        if hair and crown and not face and (cy < -2.0 or long_hair):
+            return hair_tint + (1.0,)
+        if hair and long_hair and 7.0 <= abs(cx) <= 10.5 and -2.0 <= cy <= 12.0:
+            return hair_tint + (1.0,)
+        if face:
+            if hair and cy < -6.5:
+                return hair_tint + (1.0,)
+            if abs(cy + 1.0) <= 1.0 and 2.0 <= abs(cx) <= 4.5:
+                return eyes + (1.0,)
+            if beard and cy > 3.0:
+                return shade(hair_tint, 0.85) + (1.0,)
+            if abs(cy - 5.0) <= 0.5 and abs(cx) <= 2.5:
+                return shade(skin, 0.55) + (1.0,)
+            return skin + (1.0,)
+        if y >= 26 and abs(cx) <= 12.0 - (31 - y) * 0.8:
+            return (0.22, 0.24, 0.28, 1.0)
+        return shade((0.16, 0.18, 0.22), 1.0 - 0.25 * y / CELL) + (1.0,)
+    return texel
+
+
+def character_editor_images(data):
     images = {name: disc(colour_of(name)) for name in EDITOR_OPTION_IMAGES}
+    recipes = {entry["name"].upper().replace("0X", "0x"): entry for entry in
+               json.loads((data / "bin/MorphConfigurationManager.bin").read_text())["configurations"]}
+    for name, (recipe, hair, beard, long_hair) in zip(EDITOR_OPTION_IMAGES, EDITOR_PRESET_HEADS):
+        images[name] = portrait(recipes[recipe], hair, beard, long_hair)
     for table in (EDITOR_SKIN_SWATCHES, EDITOR_HAIR_SWATCHES, EDITOR_EYE_SWATCHES):
         for name, rgb in table.items():
             images[name] = swatch(rgb)
@@ -391,12 +441,34 @@ def write_set(data, name, images):
     (data / "media-next/ui/imagesets" / (name + ".json")).write_text(json.dumps(description, indent=1) + "\n")
 
 
+def redraw_images(data, name, images, wanted):
+    """Draws the wanted images of the set again into its shipped atlas, at their places."""
+    description = json.loads((data / "media-next/ui/imagesets" / (name + ".json")).read_text())
+    path = data / description["texture"]
+    atlas = bytearray(path.read_bytes())
+    width = struct.unpack_from("<I", atlas, 16)[0]
+    header = 4 + 124 + 20
+    for image in wanted:
+        ox, oy, w, h = description["images"][image]
+        draw = images[image]
+        for y in range(h):
+            for x in range(w):
+                at = header + ((oy + y) * width + ox + x) * 4
+                atlas[at:at + 4] = bytes(int(round(max(0.0, min(1.0, v)) * 255)) for v in draw(x, y))
+    path.write_bytes(bytes(atlas))
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2:
         sys.exit(__doc__)
     data = Path(sys.argv[1])
+    wanted = set(sys.argv[2:])
     for name, images in SETS.items():
-        write_set(data, name, images(data) if images is item_images else images())
+        drawn = images(data) if images in (item_images, next_images) else images()
+        if not wanted:
+            write_set(data, name, drawn)
+        elif wanted & set(drawn):
+            redraw_images(data, name, drawn, sorted(wanted & set(drawn)))
 
 
 if __name__ == "__main__":
