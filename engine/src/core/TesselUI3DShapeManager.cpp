@@ -122,6 +122,66 @@ void placeAnchored(Shape* p_Shape, const Core::GameObject* p_Camera, const glm::
   for (uint32_t i = 0u; i < p_Shape->getChildCount(); ++i)
     placeAnchored(p_Shape->getChildByIndex(i), p_Camera, p_ScreenSize);
 }
+
+// Whether a shape draws anything of its own: only its components (a panel, an image, a text...)
+// draw; a sheet's own box, or a group's, is a layout and shows nothing.
+bool drawsOwnComponents(const Shape& p_Shape)
+{
+  for (uint32_t i = 0u; i < p_Shape.getComponentCount(); ++i)
+  {
+    if (dynamic_cast<const SheetComponent*>(p_Shape.getComponentByIndex(i)) == nullptr)
+      return true;
+  }
+  return false;
+}
+
+// What a shown tree covers on the screen: the union of the rectangles of its shown shapes that
+// draw something and have an extent. False when none does.
+bool shownExtent(const Shape* p_Shape, const glm::vec2& p_ScreenSize, ScreenRect& p_Extent, bool& p_Found)
+{
+  if (!p_Shape->isVisible() || p_Shape->isOutOfView())
+    return p_Found;
+  const ScreenRect rect = p_Shape->getScreenRect(p_ScreenSize);
+  const glm::vec2 size = rect.size();
+  if ((size.x > 0.0f || size.y > 0.0f) && drawsOwnComponents(*p_Shape))
+  {
+    p_Extent = p_Found ? ScreenRect{glm::min(p_Extent.min, rect.min), glm::max(p_Extent.max, rect.max)} : rect;
+    p_Found = true;
+  }
+  for (uint32_t i = 0u; i < p_Shape->getChildCount(); ++i)
+    shownExtent(p_Shape->getChildByIndex(i), p_ScreenSize, p_Extent, p_Found);
+  return p_Found;
+}
+
+// A sheet or panel whose world point is in view may still be projected wholly beside the frame:
+// nothing of it is drawn there, so it is out of view as a point behind the camera is (neither
+// drawn, nor hit, nor reported). An outer one decides first: what it holds goes with it.
+void leaveOutBesideTheFrame(Shape* p_Shape, const glm::vec2& p_ScreenSize)
+{
+  if (!p_Shape->isVisible() || p_Shape->isOutOfView())
+    return;
+  SheetComponent* sheet = p_Shape->getComponentByName<SheetComponent>();
+  const bool anchored = sheet != nullptr ? sheet->isWorldAnchored()
+                                         : p_Shape->getParentGameObjectName().valid() || p_Shape->isWorldPlaced();
+  if (anchored)
+  {
+    ScreenRect extent;
+    bool found = false;
+    const bool besideTheFrame = shownExtent(p_Shape, p_ScreenSize, extent, found) &&
+                                (extent.max.x <= 0.0f || extent.max.y <= 0.0f || extent.min.x >= p_ScreenSize.x ||
+                                 extent.min.y >= p_ScreenSize.y);
+    if (besideTheFrame)
+    {
+      if (sheet != nullptr)
+        sheet->setAnchorInView(false);
+      else
+        p_Shape->setAttachedInView(false);
+      return;
+    }
+  }
+  for (uint32_t i = 0u; i < p_Shape->getChildCount(); ++i)
+    leaveOutBesideTheFrame(p_Shape->getChildByIndex(i), p_ScreenSize);
+}
 } // namespace
 
 void ShapeManager::addShape(const Core::Ptr<Shape>& p_Shape)
@@ -427,7 +487,10 @@ Shape* ShapeManager::findBestShapeMatch(Shape* p_From, uint32_t p_Direction, flo
 void ShapeManager::update(const Core::GameObject* p_Camera)
 {
   for (const Core::Ptr<Shape>& shape : m_Shapes)
+  {
     placeAnchored(shape.get(), p_Camera, m_ScreenSize);
+    leaveOutBesideTheFrame(shape.get(), m_ScreenSize);
+  }
   if (m_Cursor.x >= 0.0f && m_Cursor.y >= 0.0f)
     setHovered(findShapeAt(m_Cursor));
 }
