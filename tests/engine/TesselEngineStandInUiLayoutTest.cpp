@@ -313,98 +313,86 @@ TEST(StandInUiLayout, SmallTextsDrawFromGlyphsRasterizedNearTheirSize)
 
 namespace
 {
-// A keypad sheet standing at a world point, and a screen sheet whose panel the game places in the
-// world (a player message), seen by a camera at the origin looking along +z. The shape manager
-// places both as a frame does, then the frame draws them.
-struct WorldSheets
+// A keypad sheet standing at a world point, seen by a camera at the origin looking along +z. The
+// shape manager places it as a frame does, then the frame draws it.
+struct WorldSheet
 {
   static constexpr float kWidth = 640.0f;
   static constexpr float kHeight = 360.0f;
   Tessel::UI3D::ShapeManager manager;
   Tessel::Core::GameObject camera{Tessel::Foundation::Name32("camera")};
   Tessel::UI3D::Shape* keypad = nullptr;
-  Tessel::UI3D::Shape* message = nullptr;
-  Tessel::UI3D::Shape* panel = nullptr;
   Tessel::UI3D::Shape* typed = nullptr;
-  Tessel::UI3D::Shape* prompt = nullptr;
 
-  WorldSheets()
+  WorldSheet()
   {
     manager.setScreenSize(glm::vec2(kWidth, kHeight));
     camera.addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(new Tessel::Core::CameraComponent()));
-    keypad = read(R"({"name": "keypad_sheet", "components": [{"type": "Sheet", "nativeResolution": [1920, 1080],
+    const std::string json = R"({"name": "keypad_sheet", "components": [{"type": "Sheet", "nativeResolution": [1920, 1080],
       "scaleType": 1, "scaleMode": 2, "position3D": [0, 0, 10]}], "children": [
       {"name": "typed", "logicalName": "typed", "size": [0, 300, 0, 150], "components": [{"type": "Text",
-        "fontSize": 48, "text": "4711"}]}]})");
-    message = read(R"({"name": "message_sheet", "components": [{"type": "Sheet", "nativeResolution": [1920, 1080],
-      "scaleType": 1, "scaleMode": 2}], "children": [
-      {"name": "panel", "logicalName": "panel", "size": [0, 200, 0, 10], "children": [
-        {"name": "prompt", "logicalName": "prompt", "size": [0, 200, 0, 4], "components": [{"type": "Text",
-          "fontSize": 3, "text": "Write a message"}]}]}]})");
-    panel = message != nullptr ? message->getChildShapeByLogicalName(Tessel::Foundation::Name32("panel")) : nullptr;
-    prompt = panel != nullptr ? panel->getChildShapeByLogicalName(Tessel::Foundation::Name32("prompt")) : nullptr;
-    typed = keypad != nullptr ? keypad->getChildShapeByLogicalName(Tessel::Foundation::Name32("typed")) : nullptr;
-  }
-  Tessel::UI3D::Shape* read(const std::string& p_Json)
-  {
+        "fontSize": 48, "text": "4711"}]}]})";
     Tessel::Foundation::String error;
-    Tessel::UI3D::Shape* sheet = Tessel::UI3D::SheetReader::readText(p_Json.data(), p_Json.size(),
-                                                                     Tessel::Foundation::String("world.sheet.json"), error);
-    EXPECT_NE(sheet, nullptr) << error.c_str();
-    if (sheet != nullptr)
-      manager.addShape(Tessel::Core::Ptr<Tessel::UI3D::Shape>(sheet));
-    return sheet;
+    keypad = Tessel::UI3D::SheetReader::readText(json.data(), json.size(), Tessel::Foundation::String("keypad.sheet.json"), error);
+    EXPECT_NE(keypad, nullptr) << error.c_str();
+    if (keypad == nullptr)
+      return;
+    manager.addShape(Tessel::Core::Ptr<Tessel::UI3D::Shape>(keypad));
+    typed = keypad->getChildShapeByLogicalName(Tessel::Foundation::Name32("typed"));
   }
-  // Whether the frame drew the text of a shape of the sheet, once the manager placed the sheets.
-  bool drawsText(Tessel::UI3D::Shape& p_Sheet, const Tessel::UI3D::Shape* p_Text)
+  // Whether the frame drew the typed text, once the manager placed the sheet.
+  bool drawsTyped()
   {
     manager.update(&camera);
     const RecordedTexts recorded;
     TesselEngineTest::ImGuiFrame frame(ImVec2(kWidth, kHeight));
-    Tessel::UI::Rendering::drawShapeTree(frame.list(), p_Sheet, glm::vec2(kWidth, kHeight));
+    Tessel::UI::Rendering::drawShapeTree(frame.list(), *keypad, glm::vec2(kWidth, kHeight));
     Tessel::UI::Rendering::DrawnText text;
-    return Tessel::UI::Rendering::findDrawnText(p_Text, text) && text.width > 0;
+    return Tessel::UI::Rendering::findDrawnText(typed, text) && text.width > 0;
   }
 };
 } // namespace
 
-// A sheet or world panel whose point lies in front of the camera but projects it wholly beside
-// the frame draws nothing there: it is out of view (neither drawn nor reported), while one the
-// frame's edge cuts is still drawn, and one that comes back into the frame is drawn again.
+// A sheet whose world point lies in front of the camera but projects it wholly beside the frame
+// draws nothing there: it is out of view (neither drawn nor reported), while one the frame's edge
+// cuts is still drawn, and one that comes back into the frame is drawn again.
 TEST(StandInUiLayout, WorldSheetsProjectedWhollyBesideTheFrameAreLeftOut)
 {
-  WorldSheets world;
-  ASSERT_NE(world.keypad, nullptr);
+  WorldSheet world;
   ASSERT_NE(world.typed, nullptr);
-  ASSERT_NE(world.prompt, nullptr);
   auto* anchor = world.keypad->getComponentByName<Tessel::UI3D::SheetComponent>();
   ASSERT_NE(anchor, nullptr);
   const struct
   {
     const char* label;
-    glm::vec3 keypad;
-    glm::vec3 panel;
+    glm::vec3 point;
     bool drawn;
   } cases[] = {
-      {"ahead", {0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 800.0f}, true},
-      {"the left edge through it", {7.2f, 0.0f, 10.0f}, {580.0f, 0.0f, 800.0f}, true},
-      {"the bottom edge through it", {0.0f, -4.6f, 10.0f}, {0.0f, -372.0f, 800.0f}, true},
-      {"wholly left of the frame", {12.0f, 0.0f, 10.0f}, {900.0f, 0.0f, 800.0f}, false},
-      {"wholly right of the frame", {-12.0f, 0.0f, 10.0f}, {-900.0f, 0.0f, 800.0f}, false},
-      {"wholly below the frame", {0.0f, -8.0f, 10.0f}, {0.0f, -420.0f, 800.0f}, false},
-      {"wholly above the frame", {0.0f, 8.0f, 10.0f}, {0.0f, 420.0f, 800.0f}, false},
-      {"behind the camera", {0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, -800.0f}, false},
-      {"back ahead", {0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 800.0f}, true},
+      {"ahead", {0.0f, 0.0f, 10.0f}, true},
+      {"the left edge through it", {7.2f, 0.0f, 10.0f}, true},
+      {"the bottom edge through it", {0.0f, -4.6f, 10.0f}, true},
+      {"wholly left of the frame", {12.0f, 0.0f, 10.0f}, false},
+      {"wholly right of the frame", {-12.0f, 0.0f, 10.0f}, false},
+      {"wholly below the frame", {0.0f, -8.0f, 10.0f}, false},
+      {"wholly above the frame", {0.0f, 8.0f, 10.0f}, false},
+      {"behind the camera", {0.0f, 0.0f, -10.0f}, false},
+      {"back ahead", {0.0f, 0.0f, 10.0f}, true},
   };
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.label);
-    anchor->setPosition3D(c.keypad);
-    world.panel->setPosition3D(c.panel);
-    EXPECT_EQ(world.drawsText(*world.keypad, world.typed), c.drawn);
+    anchor->setPosition3D(c.point);
+    EXPECT_EQ(world.drawsTyped(), c.drawn);
     EXPECT_EQ(world.keypad->isOutOfView(), !c.drawn);
-    EXPECT_EQ(world.drawsText(*world.message, world.prompt), c.drawn);
-    EXPECT_EQ(world.panel->isOutOfView(), !c.drawn);
-    EXPECT_FALSE(world.message->isOutOfView()) << "the screen sheet holding the panel stays in view";
+    // The premise of the edge cases: the text's box does cross the frame's edge.
+    const Tessel::UI3D::ScreenRect box = world.typed->getScreenRect(glm::vec2(WorldSheet::kWidth, WorldSheet::kHeight));
+    if (c.point.x > 7.0f && c.drawn)
+    {
+      EXPECT_LT(box.min.x, 0.0f);
+    }
+    if (c.point.y < -4.0f && c.drawn)
+    {
+      EXPECT_GT(box.max.y, WorldSheet::kHeight);
+    }
   }
 }

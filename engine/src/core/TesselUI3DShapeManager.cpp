@@ -153,17 +153,15 @@ bool shownExtent(const Shape* p_Shape, const glm::vec2& p_ScreenSize, ScreenRect
   return p_Found;
 }
 
-// A sheet or panel whose world point is in view may still be projected wholly beside the frame:
+// A world-anchored sheet whose point is in view may still be projected wholly beside the frame:
 // nothing of it is drawn there, so it is out of view as a point behind the camera is (neither
-// drawn, nor hit, nor reported). An outer one decides first: what it holds goes with it.
+// drawn, nor hit, nor reported). An outer sheet decides first: what it holds goes with it.
 void leaveOutBesideTheFrame(Shape* p_Shape, const glm::vec2& p_ScreenSize)
 {
   if (!p_Shape->isVisible() || p_Shape->isOutOfView())
     return;
   SheetComponent* sheet = p_Shape->getComponentByName<SheetComponent>();
-  const bool anchored = sheet != nullptr ? sheet->isWorldAnchored()
-                                         : p_Shape->getParentGameObjectName().valid() || p_Shape->isWorldPlaced();
-  if (anchored)
+  if (sheet != nullptr && sheet->isWorldAnchored())
   {
     ScreenRect extent;
     bool found = false;
@@ -172,10 +170,7 @@ void leaveOutBesideTheFrame(Shape* p_Shape, const glm::vec2& p_ScreenSize)
                                  extent.min.y >= p_ScreenSize.y);
     if (besideTheFrame)
     {
-      if (sheet != nullptr)
-        sheet->setAnchorInView(false);
-      else
-        p_Shape->setAttachedInView(false);
+      sheet->setAnchorInView(false);
       return;
     }
   }
