@@ -10,13 +10,17 @@
 # camera, whose stick turns it to look up from below the point it circles, stays over the ground
 # at every frame (the pick report's camera height, asked for every frame, is positive). Looking
 # up towards the sun there, the player still stands out against the sky on the picture (the lens
-# flares take the sun's glow, not the whole sky round it, which washed the picture white-blue).
+# flares take the sun's glow, not the whole sky round it, which washed the picture white-blue),
+# and the smoke drifting across the sky there shows no square of the renderer's clear colour
+# round its puffs (a sprite's transparent corner left the scene's alpha at 0, which the
+# composite takes for a place nothing covered).
 # Runs in a temporary copy of data/.
 # Usage: VTShippedWorldRepeatRun.sh <vantrel> <input directory> <VTPicturePointsApartCheck>
+#   <VTPictureColourAbsentCheck>
 set -u
 log_context="ASSERTION\|error"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-vantrel=$1 inputs=$2 apart_check=$3
+vantrel=$1 inputs=$2 apart_check=$3 colour_check=$4
 # One processor of those this test may use.
 cpu=$(taskset -pc $$ | sed 's/.*: *//; s/[-,].*//')
 
@@ -72,5 +76,8 @@ for picks in look_picks.txt look_large_picks.txt; do
   [ "$#" -eq 3 ] || fail "the look's player is not drawn at frame 30: $(grep '^frame 30 ' "$picks")"
   "$apart_check" "${picks%_picks.txt}_later.png" "$1" "$2" "$1" "$3" 40 "player and the sky above him" ||
     fail "the look's picture at frame 30 washes the player into the sky"
+  # The clear colour of data/config/simple.renderer_config.json, (0.2, 0.4, 0.6).
+  "$colour_check" "${picks%_picks.txt}_later.png" 51 102 153 "look's picture at frame 30" ||
+    fail "the look's picture at frame 30 shows the clear colour where the smoke crosses the sky"
 done
 exit 0

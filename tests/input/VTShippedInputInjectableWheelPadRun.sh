@@ -7,14 +7,23 @@
 # which answers the tutorial: it is gone at frame 474, where the wheel names the chosen stamina
 # injector, though a tutorial stays ten seconds unanswered. Once the wheel has closed, the pad's
 # quick swap puts the injector implant, the slot's item before the wheel, back into the slot.
+# On the way, the pad's evade with the stick at rest, pressed while the demo enemy's throw offers
+# its back evade, starts that evade (0x33A56829) as the backward evade (0xCD829B39), in the combat
+# report.
 # Runs in a temporary copy of data/. Usage: VTShippedInputInjectableWheelPadRun.sh <vantrel> <input script>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 log_context="notification\|game state\|error"
 run_program "$1" --headless --gamemode UIDemo --frames 500 --size 160x90 --input-script "$2" \
   --shape-report-at 436:tutorial.txt --shape-report-at 456:wheel_open.txt --shape-report-at 474:wheel_chosen.txt \
-  --shape-report wheel_end.txt
+  --shape-report wheel_end.txt --combat-report wheel_combat.txt
 expect_no_assertion
+# "skill <frame> <actor> <requested> <skill>": the throw, then the evade it offered.
+throw=$(awk '$1 == "skill" && $2 > 300 && $3 == "demo_enemy" && $5 == "demo_enemy_throw" { print $2; exit }' wheel_combat.txt)
+[ -n "$throw" ] || fail "the demo enemy did not throw after frame 300: $(grep '^skill' wheel_combat.txt)"
+awk -v throw="$throw" '$1 == "skill" && $2 > throw && $2 < throw + 60 && $3 == "char_hero" && $4 == "0xCD829B39" && $5 == "0x33A56829" {
+  found = 1 } END { exit !found }' wheel_combat.txt ||
+  fail "the evade at rest after the throw was not the back evade it offered: $(grep '^skill [0-9]* char_hero' wheel_combat.txt)"
 expect_once "Notification: No other injectable to choose$" "the wheel of the one injectable did not say so once"
 tutorial='^hud_panel_tutorial/hud_tutorial_txt_content - "Hold the quick slot button to choose another injectable on its wheel." '
 grep -q "$tutorial" tutorial.txt || fail "the injectable wheel's tutorial is not on screen before the wheel opens"

@@ -15,11 +15,13 @@
 # The restart (506 frames) engages the player, which loads the stored bindings, and goes through
 # a new game and the character editor into the UI demo: there I, the inventory's shipped key,
 # opens nothing (frame 494), and J opens the character menu on its gear page, whose texts read.
-# A third start plays the options with a pad plugged in (menu_pad_options.input, 410 frames): the
+# A third start plays the options with a pad plugged in (menu_pad_options.input, 465 frames): the
 # gameplay options show the focused row's help and the hint line with the pad's buttons below
-# their rows (frame 285), so do the video options (315), the controls tab the controller's page
-# with LT and RT to switch pages (372), and its binding list the buttons' pictures, the A button
-# for Jump; each of the four screens reads on its picture.
+# their rows (frame 285), so do the video options (315); on the advanced video options the cross
+# steps the focused detail level to another value (frames 340 and 355) and on the audio options
+# it takes the master volume from 100 % to 95 % (389 and 398); the controls tab shows the
+# controller's page with LT and RT to switch pages (427), and its binding list the buttons'
+# pictures, the A button for Jump; each of the six screens reads on its picture.
 # The starts compare no pictures with a shipped-quality run, so they render through the cheap
 # preset (with_cheap_preset). No shown text of any start is a hash or a text id.
 # Runs in a temporary copy of data/.
@@ -67,10 +69,12 @@ grep -q '^btn_0/_label - "Gear" ' character_menu.txt || fail "J, the inventory's
 expect_legible character_menu.png character_menu.txt
 expect_shown_texts pressed_i.txt character_menu.txt
 
-run_program with_cheap_preset "$1" --headless --size 640x360 --frames 410 --input-script "$4" \
+run_program with_cheap_preset "$1" --headless --size 640x360 --frames 465 --input-script "$4" \
   --screenshot-at 285:pad_gameplay.png --shape-report-at 285:pad_gameplay.txt \
-  --screenshot-at 315:pad_video.png --shape-report-at 315:pad_video.txt \
-  --screenshot-at 372:pad_controls.png --shape-report-at 372:pad_controls.txt \
+  --screenshot-at 315:pad_video.png --shape-report-at 315:pad_video.txt --shape-report-at 340:pad_advanced_before.txt \
+  --screenshot-at 355:pad_advanced.png --shape-report-at 355:pad_advanced.txt --shape-report-at 389:pad_audio_before.txt \
+  --screenshot-at 398:pad_audio.png --shape-report-at 398:pad_audio.txt \
+  --screenshot-at 427:pad_controls.png --shape-report-at 427:pad_controls.txt \
   --screenshot pad_bindings.png --shape-report pad_bindings.txt
 expect_no_assertion
 expect_no_missing_image
@@ -78,13 +82,27 @@ grep -q '^menu_header_options_help/0xD90460E1 - "[^"]' pad_gameplay.txt || fail 
 grep -q '^0xFC8E2AE8/0x81F8DE39 - "<img image=gui_buttons:[a-z_0-9]* scale=[0-9.]*> Navigate .*Undo changes' pad_gameplay.txt ||
   fail "the gameplay options' hint line does not show the pad's buttons: $(grep '^0xFC8E2AE8/' pad_gameplay.txt)"
 grep -q '^game_menu_container/menu_page_options_video ' pad_video.txt || fail "RB on the gameplay options did not turn to the video options"
+# value_of <shape report> <row>: the value text the row shows.
+value_of() {
+  sed -n "s/^$2_[a-z]*\/$2_value value \"\([^\"]*\)\" .*/\1/p" "$1"
+}
+for page in video_advanced audio; do
+  grep -q "^game_menu_container/menu_page_options_$page " "pad_${page#video_}.txt" ||
+    fail "the pad did not reach the $page options: $(grep '^game_menu_container/menu_page' "pad_${page#video_}.txt")"
+done
+detail_before=$(value_of pad_advanced_before.txt general_detail_level)
+detail_after=$(value_of pad_advanced.txt general_detail_level)
+[ -n "$detail_before" ] && [ -n "$detail_after" ] && [ "$detail_before" != "$detail_after" ] ||
+  fail "right on the cross did not change the advanced video options' detail level: '$detail_before', then '$detail_after'"
+[ "$(value_of pad_audio_before.txt master_volume)" = "100%" ] && [ "$(value_of pad_audio.txt master_volume)" = "95%" ] ||
+  fail "left on the cross did not take the master volume from 100% to 95%: $(value_of pad_audio_before.txt master_volume), then $(value_of pad_audio.txt master_volume)"
 grep -q '^sheet_game_menu/0x549FDE81 - "<img image=gui_buttons:btn_lt_64 ' pad_controls.txt ||
   fail "the controller's page does not show LT for switching pages: $(grep '0x549FDE81' pad_controls.txt)"
 grep -q '^game_menu_container/menu_page_bindings_controller ' pad_bindings.txt || fail "Y on the controller's page did not open its binding list"
 grep -q '^ID_GUI_INPUT_MAPPING_JUMP17/ID_GUI_INPUT_MAPPING_JUMP17_value value "\[ <img image=gui_buttons:btn_a_64 scale=1> \]" ' pad_bindings.txt ||
   fail "the controller's binding list does not show the A button's picture for Jump: $(grep 'JUMP17_value' pad_bindings.txt)"
-for screen in pad_gameplay pad_video pad_controls pad_bindings; do
+for screen in pad_gameplay pad_video pad_advanced pad_audio pad_controls pad_bindings; do
   expect_legible "$screen.png" "$screen.txt"
 done
-expect_shown_texts pad_gameplay.txt pad_video.txt pad_controls.txt pad_bindings.txt
+expect_shown_texts pad_gameplay.txt pad_video.txt pad_advanced.txt pad_audio.txt pad_controls.txt pad_bindings.txt
 exit 0

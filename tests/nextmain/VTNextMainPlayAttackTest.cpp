@@ -10,6 +10,7 @@
 #include "VTActionStateWorld.h"
 #include "VTGameplay.h"
 #include "VTHUD3D.h"
+#include "VTTutorialHintWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,41 @@ TEST(NextMainPlayAttackEvade, BackwardEvadeTakesTheHintAndFiresItsEvent)
   EXPECT_EQ(fired, 1u);
   EXPECT_FLOAT_EQ(gameplay.m_StaminaRegenerationDelay, 1.0f);
   EXPECT_FLOAT_EQ(w.actor().getDesiredSpeed(), 0.0f);
+}
+
+// An enemy blow the player evades backwards offers its evade a moment before it lands; the
+// backward evade asks for the offer and takes it as its selector hint while it lasts (a second),
+// and the side evade's hint again once it has run out.
+TEST(NextMainPlayAttackEvade, BackwardEvadeTakesTheSkillTheTutorialOffers)
+{
+  EvadeFixture f;
+  World& w = f.world;
+  Vantrel::HardCodedGameplay& gameplay = *Vantrel::HardCodedGameplay::getInstance();
+  Vantrel::clearTutorialHintWindows();
+  Skill sweep{Name32("enemy_back_sweep")};
+  sweep.m_Duration = 3.0f;
+  sweep.m_HitDefinitions = {{0u, 0u, 1.0f, {0.0f, 0.0f}, 1u}};
+  sweep.m_HitWindows = {{0.55f, 0u}};
+  Ptr<GameObject> enemy(new GameObject(Name32("back_sweeper")));
+  enemy->addComponent(Ptr<GameObjectComponent>(new ActorControllerComponent()));
+  gameplay.addSkillHintWindows(enemy.get(), &sweep);
+  const struct
+  {
+    float seconds;
+    Name32 hint;
+  } steps[] = {{0.2f, Name32(0x66A9B959u)}, {0.3f, Name32(0x33A56829u)}, {0.9f, Name32(0x33A56829u)}, {0.2f, Name32(0x66A9B959u)}};
+  for (const auto& step : steps)
+  {
+    gameplay.updateTutorialHints(step.seconds);
+    ActionSkillRequest request(Name32("evade"), 0u, 0u);
+    w.actor().setActorState(1u, Name32(), Name32());
+    w.actor().setCurrentSkillInstance(nullptr);
+    ASSERT_TRUE(w.state->requestEvade(&request, true, -1));
+    EXPECT_EQ(w.actor().getSkillSelectorHint(), step.hint) << step.seconds;
+    if (f.cooldown.skillName.valid())
+      SkillManager::getInstance()->endCooldown(f.cooldown);
+  }
+  Vantrel::clearTutorialHintWindows();
 }
 
 TEST(NextMainPlayAttackEvade, InterruptOutOfHitReactions)

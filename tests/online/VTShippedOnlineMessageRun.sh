@@ -12,7 +12,8 @@
 # Neither program fails; the game logs no connection failure and no assertion. Both runs played
 # again at 640 x 360 against a fresh store end alike (that server waits longer on an idle
 # connection: a frame at that size takes longer to draw); they compare no pictures and render
-# through the cheap quality preset.
+# through the cheap quality preset. There the panel, while placing and while reading, shows its
+# prompts inside the frame, and the texts of both last frames read.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedOnlineMessageRun.sh <vantrel> <vantrel_masterserver> <writing input> <reading input>
 set -u
@@ -43,12 +44,31 @@ fi
 
 rating=$output
 stop_server
+# expect_panel_in_frame <shape report>: the message panel, placed in the world where the player
+# aims, shows its prompts, and each of them lies inside the 640 x 360 frame.
+expect_panel_in_frame() {
+  outside=$(awk '/^0x542A43B7\/message_write_prompt_text_[0-9] / && $(NF - 3) > 0 {
+      x = $(NF - 5); y = $(NF - 4); shown++
+      if (x < 0 || y < 0 || x + $(NF - 3) > 640 || y + $(NF - 2) > 360) print }
+    END { if (shown == 0) print "no prompt of the panel is drawn" }' "$1")
+  if [ -n "$outside" ]; then
+    printf '%s\n' "$outside"
+    echo "$1: the message panel's prompts are not drawn inside the frame"
+    exit 1
+  fi
+}
 start_server "$2" "$PWD/masterserver_store_640x360" --idle-seconds 300
 unset VANTREL_PLAYER_ID
-with_cheap_preset run_online "$1" --gamemode UIDemo --size 640x360 --frames 160 --input-script "$3" --shape-report written.txt.640x360
+with_cheap_preset run_online "$1" --gamemode UIDemo --size 640x360 --frames 160 --input-script "$3" --shape-report written.txt.640x360 \
+  --screenshot written.png --shape-report-at 149:writing.txt
 expect_same_play written.txt written.txt.640x360 "$writing" "$output"
+expect_panel_in_frame writing.txt
+expect_legible written.png written.txt.640x360
 wait_for_request "^request 30 #[0-9]* player 1: ok$" "at 640 x 360 the master server accepted no message of player 1"
 export VANTREL_PLAYER_ID=2
-with_cheap_preset run_online "$1" --gamemode UIDemo --size 640x360 --frames 170 --input-script "$4" --shape-report rated.txt.640x360
+with_cheap_preset run_online "$1" --gamemode UIDemo --size 640x360 --frames 170 --input-script "$4" --shape-report rated.txt.640x360 \
+  --screenshot rated.png --shape-report-at 160:reading.txt
 expect_same_play rated.txt rated.txt.640x360 "$rating" "$output"
+expect_panel_in_frame reading.txt
+expect_legible rated.png rated.txt.640x360
 exit 0

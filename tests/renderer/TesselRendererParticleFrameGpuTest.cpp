@@ -1158,19 +1158,25 @@ TEST_F(ParticleFrameGpuTest, ParticleLetterTheInstancesOpacityFactorFadesItsSpri
   expectShownAndGone(sprites);
 }
 
-// A sprite texel of alpha 0 still counts under the sprites' "AlphaBlend": it keeps the colour
-// behind it and writes its alpha, 0, which the composite reads. The scene's sprites faded out
-// well before them: "SceneHDR" holds the colours of the frames without them, and the alpha 0 of
-// the sprites' area where those frames hold a covered scene.
-TEST_F(ParticleFrameGpuTest, ParticleBehaviourFadedOutSpritesKeepTheColourBehindThemAndWriteTheirAlpha)
+// A sprite texel whose alpha comes out 0 leaves the lit scene as it was, its alpha too: under the
+// sprites' "AlphaBlend" a written texel hands its alpha to "SceneHDR", whose alpha tells the
+// composite where the lit scene or the sky covers the picture, so a transparent corner over the
+// sky would show the clear colour there. The scene's sprites, held still, show with the shipped
+// fades; faded out well before them, "SceneHDR" holds the colours and the alpha of the frames
+// without them.
+TEST_F(ParticleFrameGpuTest, ParticleBehaviourFadedOutSpritesKeepTheColourAndTheAlphaBehindThem)
 {
   ShadowsOff shadowsOff;
   const Tessel::Foundation::Ref emitter = shortLivedSprites();
   ASSERT_TRUE(emitter.valid());
   PS::Emitter::setColorIntensity(emitter, 4.0f);
   renderFrames(64);
+  setFade(emitter, kCameraFadeSetters, glm::vec4(5.0f, 50.0f, 2500.0f, 50.0f));
+  const StillFrames shown = stillFrames();
+  const size_t shownTexels = texelsShownBetween(shown.before, shown.drawn, shown.after);
+  EXPECT_GT(shownTexels, 400u) << "the sprites show with the shipped fades";
   setFade(emitter, kCameraFadeSetters, glm::vec4(5.0f, 50.0f, 100.0f, 10.0f));
-  const StillFrames frames = stillFrames();
+  const StillFrames frames = stillFrames(&shown.after);
   ASSERT_FALSE(frames.drawn.empty());
   ASSERT_EQ(frames.drawn.size(), frames.before.size());
   ASSERT_EQ(frames.drawn.size(), frames.after.size());
@@ -1182,9 +1188,9 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourFadedOutSpritesKeepTheColourBehind
   size_t cleared = 0u;
   for (size_t texel = 0u; texel < frames.drawn.size() / 8u; ++texel)
     cleared += alpha(frames.before, texel) > 0.5f && alpha(frames.after, texel) > 0.5f && alpha(frames.drawn, texel) == 0.0f ? 1u : 0u;
-  EXPECT_GT(cleared, 400u) << "the faded sprites' area takes their alpha";
+  EXPECT_EQ(cleared, 0u) << "the faded sprites' area keeps the alpha behind it";
   // The frames around feed the drawn one through the history, so a few texels may move.
-  EXPECT_LT(texelsShownBetween(frames.before, frames.drawn, frames.after) * 10u, cleared) << "the colours behind stay";
+  EXPECT_LT(texelsShownBetween(frames.before, frames.drawn, frames.after) * 10u, shownTexels) << "the colours behind stay";
 }
 
 // With the Dissolve rendering flag a sprite keeps a texel while the dissolve texture's red there

@@ -151,16 +151,15 @@ void main()
   if ((perInstance.renderingFlags & RENDERING_TRAIL) != 0u)
     color.a *= fadeBetween(spriteFragmentData.records[emitter].trailFades, inTrailDistance);
 #if !defined(FEAT_POLYGON_COMPLEXITY)
-  // Every sprite pass blends "AlphaBlend": under a source alpha of 0 the target keeps its colour
-  // and takes that alpha, whatever the source colour. A texel whose alpha comes out 0 writes
-  // (0, 0, 0, 0) without the volume reads its colour would need, with the same effect. The
+  // Every sprite pass blends "AlphaBlend", which hands the source alpha to the target: a texel
+  // whose alpha comes out 0 would leave the scene's alpha at 0 there, and where the sky lies
+  // behind the sprite (no G-buffer surface) the composite then takes the pixel for one nothing
+  // covered and shows the clear colour in the sprite's transparent corners. Such a texel writes
+  // nothing, so the target keeps its colour and its alpha, and skips the volume reads. The
   // textures are read above, where every texel of a quad runs (their level comes from the
   // neighbouring texels); what follows needs no derivatives.
   if (color.a == 0.0)
-  {
-    outColor = vec4(0.0);
-    return;
-  }
+    discard;
 #endif
 #if defined(FEAT_POLYGON_COMPLEXITY)
   color = vec4(0.05, 0.02, 0.0, 1.0);
