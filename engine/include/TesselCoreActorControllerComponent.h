@@ -932,8 +932,9 @@ public:
   // leave the current speed to whoever follows them). The application moves the actors of
   // the main level after the game states' updates.
   // Without a move direction the actor in follow mode closes in on its follow target along the
-  // ground at the follow speed, up to the follow distance, never stepping off the navigation mesh. A skill
-  // that carries the actor (isCarriedBySkill) holds both still.
+  // ground at the follow speed, up to the follow distance, never stepping off the navigation mesh,
+  // and not while a hit reaction holds it (isBeingHit). A skill that carries the actor
+  // (isCarriedBySkill) holds both still.
   // Each frame of movement also turns the object towards the desired yaw (updateTurning).
   void updateMovement(float p_Seconds);
   // The part of a frame's movement that walks: a walk to a point, else the move direction,

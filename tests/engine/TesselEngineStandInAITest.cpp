@@ -132,6 +132,44 @@ TEST(StandInAIKnockBack, AKnockBackCarriesItsActorItsPushDistanceAwayFromTheBlow
   }
 }
 
+// A follower that a blow strikes stands through its hit reaction, and closes in on its target
+// again once the reaction is over; one that is not struck closes in all along.
+TEST(StandInAIKnockBack, AStruckFollowerStandsUntilItsReactionIsOver)
+{
+  for (const bool struck : {true, false})
+  {
+    SCOPED_TRACE(struck ? "struck" : "not struck");
+    GameObject target(Name32("followed"));
+    target.setWorldPosition(glm::vec3(0.0f, 0.0f, 1000.0f));
+    GameObject follower(Name32("follower"));
+    auto* controller = new ActorControllerComponent();
+    follower.addComponent(Ptr<GameObjectComponent>(controller));
+    controller->setFollowTarget(&target);
+    controller->setFollowSpeed(300.0f);
+    controller->setFollowDistance(100.0f);
+    if (struck)
+    {
+      SkillMessageReactionData reaction;
+      reaction.reactionType = 11;
+      reaction.reactionName = Name32(0x76912640u);
+      reaction.reactionDuration = 0.5f;
+      controller->setStoredHitReactionData(reaction);
+      controller->playStoredHitReaction();
+    }
+    const auto run = [&](int p_Frames) {
+      for (int frame = 0; frame < p_Frames; ++frame)
+      {
+        controller->updateHitReaction(0.1f);
+        controller->updateMovement(0.1f);
+      }
+    };
+    run(4);
+    EXPECT_NEAR(follower.getWorldPosition().z, struck ? 0.0f : 120.0f, 0.01f) << "0.4 s in";
+    run(4);
+    EXPECT_GT(follower.getWorldPosition().z, struck ? 50.0f : 230.0f) << "0.8 s in";
+  }
+}
+
 // The behaviour of the watching actor: it keeps the messages it is told.
 class SightListeningBehavior : public AIBehavior
 {

@@ -403,7 +403,9 @@ void ActorControllerComponent::updateWalking(float p_Seconds)
   // A skill carrying the actor along its root motion holds its walking still.
   GameObject* object = isCarriedBySkill() ? nullptr : getGameObject();
   const float length = glm::length(m_MoveDirection);
-  if (object != nullptr && m_FollowTarget != nullptr && m_FollowMode == 1u && p_Seconds > 0.0f &&
+  // A struck actor follows nobody until its hit reaction is over (a knock-back would otherwise
+  // walk it straight back).
+  if (object != nullptr && m_FollowTarget != nullptr && m_FollowMode == 1u && p_Seconds > 0.0f && !m_BeingHit &&
       (length < 1e-6f || !(m_DesiredSpeed > 0.0f)) && followTarget(*object, p_Seconds))
     return;
   if (object == nullptr || length < 1e-6f || !(m_DesiredSpeed > 0.0f) || !(p_Seconds > 0.0f))
