@@ -4,7 +4,8 @@
 # prompt (kind 3, the blow from the left); the riposte's blow strikes the player, and at that
 # frame the combat rules turn the prompt's arrow red. The marked prompt stays until its window
 # ends (its arrow and backdrop on screen at frame 420, in the shape report), then goes: the last
-# frame shows neither.
+# frame shows neither. The evade with the stick at rest that follows, with no evade offered, is
+# the plain step back (the backward evade 0xCD829B39 as player_evade_4).
 # Runs in a temporary copy of data/. Usage: VTShippedInputBlockPromptMarkedRun.sh <vantrel> <input script>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
@@ -33,5 +34,7 @@ hidden=$(awk -v after="$struck" '$1 == "prompt-hidden" && $2 >= after && $3 == "
 for shape in 0x980D0057 0x18A0D296; do
   grep -q "^0xC587ED7B/$shape " prompt_marked.txt || report "the prompt's $shape is not on screen at frame 420"
 done
+awk -v after="$hidden" '$1 == "skill" && $2 > after && $3 == "char_hero" && $4 == "0xCD829B39" && $5 == "player_evade_4" { found = 1 }
+  END { exit !found }' prompt_combat.txt || report "the evade at rest after the prompt was not the plain backward evade"
 grep -q "^0xC587ED7B/" prompt_gone.txt && report "the prompt is still on screen at the end: $(grep '^0xC587ED7B/' prompt_gone.txt)"
 exit 0

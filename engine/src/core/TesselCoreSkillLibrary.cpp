@@ -184,14 +184,16 @@ bool readCharge(const rapidjson::Value& p_Entry, Skill& p_Skill)
   return true;
 }
 
-// What the skill costs and is: its flag words, energy and stamina costs, cool-down group, the
+// What the skill costs and is: its flag words, energy and stamina costs, the energy its blows
+// win the player, cool-down group, the
 // least time it runs before another skill may follow, how much more its victims think of
 // evading the next one (the evade gain), and the share of its damage that its own side takes.
 bool readCostsAndFlags(const rapidjson::Value& p_Entry, Skill& p_Skill)
 {
   return readUnsigned(p_Entry, "flags", p_Skill.m_Flags) && readUnsigned(p_Entry, "flags2", p_Skill.m_Flags2) &&
          readUnsigned(p_Entry, "playerFlags", p_Skill.m_PlayerFlags) && readUnsigned(p_Entry, "engineFlags", p_Skill.m_EngineFlags) &&
-         readInteger(p_Entry, "energyCost", p_Skill.m_EnergyCost) && readInteger(p_Entry, "staminaCost", p_Skill.m_StaminaCost) &&
+         readInteger(p_Entry, "energyCost", p_Skill.m_EnergyCost) && readInteger(p_Entry, "energyGain", p_Skill.m_EnergyGain) &&
+         readInteger(p_Entry, "staminaCost", p_Skill.m_StaminaCost) &&
          readName(p_Entry, "cooldownAlias", p_Skill.m_CooldownAlias) &&
          readNumber(p_Entry, "minSkillStateDuration", p_Skill.m_MinSkillStateDuration) &&
          readNumber(p_Entry, "targetBlockedDuration", p_Skill.m_TargetBlockedDuration) &&
