@@ -134,6 +134,44 @@ TEST(StandInUiLayout, MarkedUpTextsFitByWhatTheyDraw)
   EXPECT_LE(narrow.width, 81);
 }
 
+// A button image in a prompt is a square of its scale times the text height while that fits the
+// box's height, and as tall as the box where it would not: the whole button shows, not a slice.
+TEST(StandInUiLayout, InlineImagesStandWholeInTheirBox)
+{
+  // At 640 x 360 a 1920 x 1080 sheet draws its pixels a third as large: fonts of 24 at 8 pixels,
+  // boxes 48 high at 16.
+  const std::string json = R"({"name": "button_sheet", "components": [{"type": "Sheet", "nativeResolution": [1920, 1080],
+    "scaleType": 1, "scaleMode": 2}], "children": [
+    {"name": "large", "logicalName": "large", "size": [0, 600, 0, 48], "components": [{"type": "Text", "fontSize": 24,
+      "text": "<img image=gui_buttons:btn_a_64 scale=3.5>"}]},
+    {"name": "fits", "logicalName": "fits", "size": [0, 600, 0, 48], "components": [{"type": "Text", "fontSize": 24,
+      "text": "<img image=gui_buttons:btn_a_64 scale=1.5>"}]},
+    {"name": "tall_box", "logicalName": "tall_box", "size": [0, 600, 0, 120], "components": [{"type": "Text",
+      "fontSize": 24, "text": "<img image=gui_buttons:btn_a_64 scale=3.5>"}]}]})";
+  Tessel::Foundation::String error;
+  std::unique_ptr<Tessel::UI3D::Shape> sheet(
+      Tessel::UI3D::SheetReader::readText(json.data(), json.size(), Tessel::Foundation::String("button.sheet.json"), error));
+  ASSERT_NE(sheet, nullptr) << error.c_str();
+  const RecordedTexts recorded;
+  TesselEngineTest::ImGuiFrame frame(ImVec2(640.0f, 360.0f));
+  Tessel::UI::Rendering::drawShapeTree(frame.list(), *sheet, glm::vec2(640.0f, 360.0f));
+  const struct
+  {
+    const char* name;
+    int32_t side;
+  } cases[] = {{"large", 16}, {"fits", 12}, {"tall_box", 28}};
+  for (const auto& expected : cases)
+  {
+    Tessel::UI::Rendering::DrawnText text;
+    ASSERT_TRUE(Tessel::UI::Rendering::findDrawnText(
+        sheet->getChildShapeByLogicalName(Tessel::Foundation::Name32(expected.name)), text))
+        << expected.name;
+    EXPECT_NEAR(text.width, expected.side, 1) << expected.name;
+    EXPECT_NEAR(text.height, expected.side, 1) << expected.name;
+    EXPECT_FALSE(text.cut) << expected.name;
+  }
+}
+
 // A text is reported as cut only when its lines still run wider than its box once it is laid
 // out: wrapped and shrunk texts fit, while a line that stays one line (marked up, or a plain
 // line that cannot shrink below the size that reads) loses its end to the box.

@@ -3,8 +3,8 @@
 # frames: the player's two charged blows strike the armoured guard (the combat report), and the
 # first one's lock stays on it. The energy the first blow wins is short of a finisher's cost: the
 # locked guard's bracket shows no finisher (the shape report of frame 190); with the second
-# blow's the finisher on its helmet is offered, and the bracket lights its four finish parts
-# (the last frame's shape report).
+# blow's the finisher on its helmet is offered: the bracket lights its four finish parts and the
+# finisher's prompt fades in with its key, E (the last frame's shape report).
 # Runs in a temporary copy of data/. Usage: VTShippedInputKeyDrivenFinisherRun.sh <vantrel> <input script>
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
@@ -20,5 +20,9 @@ finish_parts() { grep -c "^marker_bracket_[0-3]/marker_bracket_[0-3]_finish " "$
 [ "$(finish_parts one_blow.txt)" = 0 ] || fail "one blow's energy already offers the finisher: $(grep _finish one_blow.txt)"
 [ "$(finish_parts two_blows.txt)" = 4 ] ||
   fail "two blows' energy offer no finisher on the guard: $(grep marker_bracket two_blows.txt)"
+# The finisher's prompt fades in with its key once the finisher is offered, not before.
+grep -q "^sheet_enemy_marker/marker_prompt " one_blow.txt && fail "the finisher's prompt shows after one blow"
+grep -q '^sheet_enemy_marker/marker_prompt [^ ]* "E" ' two_blows.txt ||
+  fail "no finisher prompt with its key shows once the finisher is offered: $(grep marker_prompt two_blows.txt)"
 expect_absent "\[[0-9]\]: .*[Ee]rror" "the run logged an error"
 exit 0

@@ -12,8 +12,9 @@
 # Neither program fails; the game logs no connection failure and no assertion. Both runs played
 # again at 640 x 360 against a fresh store end alike (that server waits longer on an idle
 # connection: a frame at that size takes longer to draw); they compare no pictures and render
-# through the cheap quality preset. There the panel, while placing and while reading, shows its
-# prompts inside the frame, and the texts of both last frames read.
+# through the cheap quality preset. There the panel, while composing, placing and reading, shows
+# its prompts inside the frame, and they read there (their button images and words whole, none cut
+# by its box); so do the texts of both last frames.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedOnlineMessageRun.sh <vantrel> <vantrel_masterserver> <writing input> <reading input>
 set -u
@@ -60,15 +61,20 @@ expect_panel_in_frame() {
 start_server "$2" "$PWD/masterserver_store_640x360" --idle-seconds 300
 unset VANTREL_PLAYER_ID
 with_cheap_preset run_online "$1" --gamemode UIDemo --size 640x360 --frames 160 --input-script "$3" --shape-report written.txt.640x360 \
-  --screenshot written.png --shape-report-at 149:writing.txt
+  --screenshot written.png --shape-report-at 143:composing.txt --screenshot-at 143:composing.png \
+  --shape-report-at 149:writing.txt --screenshot-at 149:writing.png
 expect_same_play written.txt written.txt.640x360 "$writing" "$output"
-expect_panel_in_frame writing.txt
+for panel in composing writing; do
+  expect_panel_in_frame $panel.txt
+  expect_legible $panel.png $panel.txt
+done
 expect_legible written.png written.txt.640x360
 wait_for_request "^request 30 #[0-9]* player 1: ok$" "at 640 x 360 the master server accepted no message of player 1"
 export VANTREL_PLAYER_ID=2
 with_cheap_preset run_online "$1" --gamemode UIDemo --size 640x360 --frames 170 --input-script "$4" --shape-report rated.txt.640x360 \
-  --screenshot rated.png --shape-report-at 160:reading.txt
+  --screenshot rated.png --shape-report-at 160:reading.txt --screenshot-at 160:reading.png
 expect_same_play rated.txt rated.txt.640x360 "$rating" "$output"
 expect_panel_in_frame reading.txt
+expect_legible reading.png reading.txt
 expect_legible rated.png rated.txt.640x360
 exit 0

@@ -239,12 +239,20 @@ std::vector<TextRun> markedUpRuns(UI3D::TextComponent& p_Text, const Foundation:
   return runs;
 }
 
-// Each run's width at a font size: an image is a square of its scale times the text height.
-std::vector<float> markedUpWidths(ImFont* p_Font, float p_Size, const std::vector<TextRun>& p_Runs)
+// An inline image is a square of its scale times the text height, as tall as the line's box
+// at most: a button image taller than the box it is laid into would show as a sliver of itself.
+float inlineImageSide(float p_Size, float p_Scale, float p_BoxHeight)
+{
+  const float side = p_Size * std::clamp(p_Scale, 0.0f, 8.0f);
+  return p_BoxHeight > 0.0f ? std::min(side, p_BoxHeight) : side;
+}
+
+// Each run's width at a font size in a box of that height.
+std::vector<float> markedUpWidths(ImFont* p_Font, float p_Size, const std::vector<TextRun>& p_Runs, float p_BoxHeight)
 {
   std::vector<float> widths;
   for (const TextRun& run : p_Runs)
-    widths.push_back(run.image.valid() ? p_Size * std::clamp(run.imageScale, 0.0f, 8.0f)
+    widths.push_back(run.image.valid() ? inlineImageSide(p_Size, run.imageScale, p_BoxHeight)
                                        : p_Font->CalcTextSizeA(p_Size, FLT_MAX, 0.0f, run.text.c_str()).x);
   return widths;
 }
@@ -252,7 +260,7 @@ std::vector<float> markedUpWidths(ImFont* p_Font, float p_Size, const std::vecto
 void drawMarkedUpText(ImDrawList* p_List, ImFont* p_Font, float p_Size, const UI3D::ScreenRect& p_Rect,
                       UI3D::TextComponent& p_Text, const std::vector<TextRun>& runs, float p_Alpha)
 {
-  const std::vector<float> widths = markedUpWidths(p_Font, p_Size, runs);
+  const std::vector<float> widths = markedUpWidths(p_Font, p_Size, runs, p_Rect.size().y);
   float total = 0.0f;
   for (const float width : widths)
     total += width;
@@ -353,15 +361,22 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
     // What is measured is what is drawn (the runs and images), not the markup's own characters.
     size = std::max(size, smallest);
     const std::vector<TextRun> runs = markedUpRuns(p_Text, text);
-    float extent = 0.0f;
-    for (const float runWidth : markedUpWidths(font, size, runs))
-      extent += runWidth;
-    if (p_Text.getAutoFitMode() != 0u && extent > width && extent > 0.0f && width > 0.0f)
+    const auto extentAt = [&](float p_Size) {
+      float extent = 0.0f;
+      for (const float runWidth : markedUpWidths(font, p_Size, runs, p_Rect.size().y))
+        extent += runWidth;
+      return extent;
+    };
+    // An image held at the box's height does not shrink with the words: a few steps find the
+    // size at which the whole line fits.
+    for (int step = 0; step < 4 && p_Text.getAutoFitMode() != 0u && width > 0.0f && size > smallest; ++step)
+    {
+      const float extent = extentAt(size);
+      if (!(extent > width))
+        break;
       size = std::max(size * width / extent, smallest);
-    float fitted = 0.0f;
-    for (const float runWidth : markedUpWidths(font, size, runs))
-      fitted += runWidth;
-    cut = width > 0.0f && fitted > width + kCutTolerance;
+    }
+    cut = width > 0.0f && extentAt(size) > width + kCutTolerance;
     p_Text.setLineCount(1);
     drawMarkedUpText(p_List, sharpestFace(font, size), size, p_Rect, p_Text, runs, p_Alpha);
     drawnPixels = size;
