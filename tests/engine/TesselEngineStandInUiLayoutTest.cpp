@@ -28,6 +28,26 @@ struct RecordedTexts
   ~RecordedTexts() { Tessel::UI::Rendering::recordDrawnTexts(false); }
 };
 
+// A sheet read from its JSON text; a sheet the reader refuses fails the test and is null.
+std::unique_ptr<Tessel::UI3D::Shape> readSheet(const std::string& p_Json, const char* p_File)
+{
+  Tessel::Foundation::String error;
+  std::unique_ptr<Tessel::UI3D::Shape> sheet(
+      Tessel::UI3D::SheetReader::readText(p_Json.data(), p_Json.size(), Tessel::Foundation::String(p_File), error));
+  EXPECT_NE(sheet, nullptr) << error.c_str();
+  return sheet;
+}
+
+// What the sheet's child of that logical name drew in the last frame; a child that drew no text
+// fails the test.
+Tessel::UI::Rendering::DrawnText drawnTextOf(Tessel::UI3D::Shape& p_Sheet, const char* p_Name)
+{
+  Tessel::UI::Rendering::DrawnText text;
+  EXPECT_TRUE(Tessel::UI::Rendering::findDrawnText(p_Sheet.getChildShapeByLogicalName(Tessel::Foundation::Name32(p_Name)), text))
+      << p_Name;
+  return text;
+}
+
 // Every character half the font size wide: widths are easy to reckon.
 float halfWidths(const std::string& p_Line, float p_Pixels)
 {
@@ -114,21 +134,13 @@ TEST(StandInUiLayout, MarkedUpTextsFitByWhatTheyDraw)
       "autoFit": 1, "text": "<img image=vt_ui_next:icon_char_techscrap scale=2>  Tech scrap"}]},
     {"name": "narrow", "logicalName": "narrow", "size": [0, 240, 0, 60], "components": [{"type": "Text", "fontSize": 48,
       "autoFit": 1, "text": "<img image=vt_ui_next:icon_char_techscrap scale=2>  Tech scrap"}]}]})";
-  Tessel::Foundation::String error;
-  std::unique_ptr<Tessel::UI3D::Shape> sheet(
-      Tessel::UI3D::SheetReader::readText(json.data(), json.size(), Tessel::Foundation::String("markup.sheet.json"), error));
-  ASSERT_NE(sheet, nullptr) << error.c_str();
+  const std::unique_ptr<Tessel::UI3D::Shape> sheet = readSheet(json, "markup.sheet.json");
+  ASSERT_NE(sheet, nullptr);
   const RecordedTexts recorded;
   TesselEngineTest::ImGuiFrame frame(ImVec2(640.0f, 360.0f));
   Tessel::UI::Rendering::drawShapeTree(frame.list(), *sheet, glm::vec2(640.0f, 360.0f));
-  const auto drawn = [&](const char* p_Name) {
-    Tessel::UI::Rendering::DrawnText text;
-    EXPECT_TRUE(Tessel::UI::Rendering::findDrawnText(sheet->getChildShapeByLogicalName(Tessel::Foundation::Name32(p_Name)), text))
-        << p_Name;
-    return text;
-  };
-  EXPECT_FLOAT_EQ(drawn("roomy").pixels, 16.0f);
-  const Tessel::UI::Rendering::DrawnText narrow = drawn("narrow");
+  EXPECT_FLOAT_EQ(drawnTextOf(*sheet, "roomy").pixels, 16.0f);
+  const Tessel::UI::Rendering::DrawnText narrow = drawnTextOf(*sheet, "narrow");
   EXPECT_LT(narrow.pixels, 16.0f);
   EXPECT_GT(narrow.pixels, 8.0f);
   EXPECT_LE(narrow.width, 81);
@@ -148,10 +160,8 @@ TEST(StandInUiLayout, InlineImagesStandWholeInTheirBox)
       "text": "<img image=gui_buttons:btn_a_64 scale=1.5>"}]},
     {"name": "tall_box", "logicalName": "tall_box", "size": [0, 600, 0, 120], "components": [{"type": "Text",
       "fontSize": 24, "text": "<img image=gui_buttons:btn_a_64 scale=3.5>"}]}]})";
-  Tessel::Foundation::String error;
-  std::unique_ptr<Tessel::UI3D::Shape> sheet(
-      Tessel::UI3D::SheetReader::readText(json.data(), json.size(), Tessel::Foundation::String("button.sheet.json"), error));
-  ASSERT_NE(sheet, nullptr) << error.c_str();
+  const std::unique_ptr<Tessel::UI3D::Shape> sheet = readSheet(json, "button.sheet.json");
+  ASSERT_NE(sheet, nullptr);
   const RecordedTexts recorded;
   TesselEngineTest::ImGuiFrame frame(ImVec2(640.0f, 360.0f));
   Tessel::UI::Rendering::drawShapeTree(frame.list(), *sheet, glm::vec2(640.0f, 360.0f));
@@ -162,10 +172,7 @@ TEST(StandInUiLayout, InlineImagesStandWholeInTheirBox)
   } cases[] = {{"large", 16}, {"fits", 12}, {"tall_box", 28}};
   for (const auto& expected : cases)
   {
-    Tessel::UI::Rendering::DrawnText text;
-    ASSERT_TRUE(Tessel::UI::Rendering::findDrawnText(
-        sheet->getChildShapeByLogicalName(Tessel::Foundation::Name32(expected.name)), text))
-        << expected.name;
+    const Tessel::UI::Rendering::DrawnText text = drawnTextOf(*sheet, expected.name);
     EXPECT_NEAR(text.width, expected.side, 1) << expected.name;
     EXPECT_NEAR(text.height, expected.side, 1) << expected.name;
     EXPECT_FALSE(text.cut) << expected.name;
@@ -189,10 +196,8 @@ TEST(StandInUiLayout, TextsWiderThanTheirBoxAreReportedCut)
       "fontSize": 15, "text": "Received <fx at=0.1>2x</fx> Drone ammunition (2)"}]},
     {"name": "marked_narrow", "logicalName": "marked_narrow", "size": [0, 240, 0, 40], "components": [{"type": "Text",
       "fontSize": 15, "text": "Received <fx at=0.1>2x</fx> Drone ammunition (2)"}]}]})json";
-  Tessel::Foundation::String error;
-  std::unique_ptr<Tessel::UI3D::Shape> sheet(
-      Tessel::UI3D::SheetReader::readText(json.data(), json.size(), Tessel::Foundation::String("cut.sheet.json"), error));
-  ASSERT_NE(sheet, nullptr) << error.c_str();
+  const std::unique_ptr<Tessel::UI3D::Shape> sheet = readSheet(json, "cut.sheet.json");
+  ASSERT_NE(sheet, nullptr);
   const RecordedTexts recorded;
   TesselEngineTest::ImGuiFrame frame(ImVec2(640.0f, 360.0f));
   Tessel::UI::Rendering::drawShapeTree(frame.list(), *sheet, glm::vec2(640.0f, 360.0f));
@@ -203,10 +208,7 @@ TEST(StandInUiLayout, TextsWiderThanTheirBoxAreReportedCut)
   } cases[] = {{"wrapped", false}, {"shrunk", false}, {"floored", true}, {"marked_roomy", false}, {"marked_narrow", true}};
   for (const auto& expected : cases)
   {
-    Tessel::UI::Rendering::DrawnText text;
-    ASSERT_TRUE(Tessel::UI::Rendering::findDrawnText(
-        sheet->getChildShapeByLogicalName(Tessel::Foundation::Name32(expected.name)), text))
-        << expected.name;
+    const Tessel::UI::Rendering::DrawnText text = drawnTextOf(*sheet, expected.name);
     EXPECT_EQ(text.cut, expected.cut) << expected.name;
     EXPECT_GT(text.width, 0) << expected.name;
   }
