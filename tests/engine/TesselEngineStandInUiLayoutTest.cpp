@@ -394,8 +394,8 @@ struct WorldSheet
 } // namespace
 
 // A sheet whose world point lies in front of the camera but projects it wholly beside the frame
-// draws nothing there: it is out of view (neither drawn nor reported), while one the frame's edge
-// cuts is still drawn, and one that comes back into the frame is drawn again.
+// is out of view, as one behind the camera is: the frame neither draws nor reports it. One the
+// frame's edge cuts is drawn, and one that comes back into the frame is drawn again.
 TEST(StandInUiLayout, WorldSheetsProjectedWhollyBesideTheFrameAreLeftOut)
 {
   WorldSheet world;

@@ -151,14 +151,8 @@ TEST_F(RendererEveryFeatureTest, RendererEveryToolSavesWhatItsControlsChanged)
   std::vector<std::vector<uint8_t>> pictures;
   for (const uint32_t frame : shotFrames)
   {
-    int32_t width = 0;
-    int32_t height = 0;
-    uint8_t* pixels = Tessel::Renderer::Foundation::loadImageFileRGBA8((shots / ("tools_" + std::to_string(frame) + ".png")).c_str(), width, height);
-    ASSERT_NE(pixels, nullptr) << frame;
-    ASSERT_EQ(width, 640);
-    ASSERT_EQ(height, 360);
-    pictures.emplace_back(pixels, pixels + size_t(width) * size_t(height) * 4u);
-    free(pixels);
+    pictures.push_back(readPicture(shots / ("tools_" + std::to_string(frame) + ".png"), 640, 360));
+    ASSERT_FALSE(pictures.back().empty()) << frame;
   }
   const auto besideTheWindows = [](const std::vector<uint8_t>& p_A, const std::vector<uint8_t>& p_B) {
     size_t count = 0u;
@@ -207,16 +201,14 @@ TEST_F(RendererEveryFeatureTest, RendererEveryImageWindowPreviewsComparesFilters
   std::vector<Counts> counts;
   for (const uint32_t frame : shotFrames)
   {
-    int32_t width = 0;
-    int32_t height = 0;
-    uint8_t* pixels = Tessel::Renderer::Foundation::loadImageFileRGBA8((shots / ("images_" + std::to_string(frame) + ".png")).c_str(), width, height);
-    ASSERT_NE(pixels, nullptr) << frame;
-    ASSERT_EQ(width, 960);
+    constexpr size_t width = 960u;
+    const std::vector<uint8_t> pixels = readPicture(shots / ("images_" + std::to_string(frame) + ".png"), int32_t(width), 540);
+    ASSERT_FALSE(pixels.empty()) << frame;
     Counts shot;
     for (int32_t y = 95; y < 530; ++y)
       for (int32_t x = 70; x < 560; ++x)
       {
-        const uint8_t* texel = pixels + (size_t(y) * size_t(width) + size_t(x)) * 4u;
+        const uint8_t* texel = pixels.data() + (size_t(y) * width + size_t(x)) * 4u;
         if (texel[2] > 230 && std::abs(int(texel[0]) - int(texel[1])) < 10 && texel[0] > 100 && texel[0] < 160)
           ++shot.blue;
         if (texel[0] > 230 && texel[1] > 230 && texel[2] > 230)
@@ -225,7 +217,6 @@ TEST_F(RendererEveryFeatureTest, RendererEveryImageWindowPreviewsComparesFilters
             std::abs(int(texel[1]) - 128) <= 3 && texel[2] >= 250)
           ++shot.firstRowFlat;
       }
-    free(pixels);
     counts.push_back(shot);
   }
   // Before: only the small preview in the table is blue. The preview: nearly all blue, no glyph.

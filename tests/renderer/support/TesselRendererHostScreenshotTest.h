@@ -75,10 +75,16 @@ protected:
     EXPECT_EQ(run.status, 0) << run.output.substr(0u, 6000u);
     EXPECT_EQ(run.output.find("ASSERT HIT"), std::string::npos) << run.output.substr(0u, 6000u);
     EXPECT_EQ(run.output.find("Vulkan Debug Layer"), std::string::npos) << run.output.substr(0u, 6000u);
+    return readPicture(file, kShotWidth, kShotHeight);
+  }
+
+  // A picture file's RGBA8 pixels; empty when it cannot be read or is not p_Width x p_Height.
+  static std::vector<uint8_t> readPicture(const std::filesystem::path& p_File, int32_t p_Width, int32_t p_Height)
+  {
     int32_t width = 0;
     int32_t height = 0;
-    uint8_t* pixels = Foundation::loadImageFileRGBA8(file.c_str(), width, height);
-    if (pixels == nullptr || width != kShotWidth || height != kShotHeight)
+    uint8_t* pixels = Foundation::loadImageFileRGBA8(p_File.c_str(), width, height);
+    if (pixels == nullptr || width != p_Width || height != p_Height)
     {
       free(pixels);
       return {};
