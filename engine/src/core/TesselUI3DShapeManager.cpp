@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 // Log lines name the function and line that wrote them.
 #define TESSEL_UI_MANAGER_LOG(p_Level, p_Text) \
@@ -135,22 +136,18 @@ bool drawsOwnComponents(const Shape& p_Shape)
   return false;
 }
 
-// What a shown tree covers on the screen: the union of the rectangles of its shown shapes that
-// draw something and have an extent. False when none does.
-bool shownExtent(const Shape* p_Shape, const glm::vec2& p_ScreenSize, ScreenRect& p_Extent, bool& p_Found)
+// What a shown tree covers on the screen: p_Extent grows by the rectangle of each of its shown
+// shapes that draws something and has an extent; it stays empty when none does.
+void addShownExtent(const Shape* p_Shape, const glm::vec2& p_ScreenSize, std::optional<ScreenRect>& p_Extent)
 {
   if (!p_Shape->isVisible() || p_Shape->isOutOfView())
-    return p_Found;
+    return;
   const ScreenRect rect = p_Shape->getScreenRect(p_ScreenSize);
   const glm::vec2 size = rect.size();
   if ((size.x > 0.0f || size.y > 0.0f) && drawsOwnComponents(*p_Shape))
-  {
-    p_Extent = p_Found ? ScreenRect{glm::min(p_Extent.min, rect.min), glm::max(p_Extent.max, rect.max)} : rect;
-    p_Found = true;
-  }
+    p_Extent = p_Extent ? ScreenRect{glm::min(p_Extent->min, rect.min), glm::max(p_Extent->max, rect.max)} : rect;
   for (uint32_t i = 0u; i < p_Shape->getChildCount(); ++i)
-    shownExtent(p_Shape->getChildByIndex(i), p_ScreenSize, p_Extent, p_Found);
-  return p_Found;
+    addShownExtent(p_Shape->getChildByIndex(i), p_ScreenSize, p_Extent);
 }
 
 // A world-anchored sheet whose point is in view may still be projected wholly beside the frame:
@@ -163,11 +160,10 @@ void leaveOutBesideTheFrame(Shape* p_Shape, const glm::vec2& p_ScreenSize)
   SheetComponent* sheet = p_Shape->getComponentByName<SheetComponent>();
   if (sheet != nullptr && sheet->isWorldAnchored())
   {
-    ScreenRect extent;
-    bool found = false;
-    const bool besideTheFrame = shownExtent(p_Shape, p_ScreenSize, extent, found) &&
-                                (extent.max.x <= 0.0f || extent.max.y <= 0.0f || extent.min.x >= p_ScreenSize.x ||
-                                 extent.min.y >= p_ScreenSize.y);
+    std::optional<ScreenRect> extent;
+    addShownExtent(p_Shape, p_ScreenSize, extent);
+    const bool besideTheFrame = extent && (extent->max.x <= 0.0f || extent->max.y <= 0.0f || extent->min.x >= p_ScreenSize.x ||
+                                           extent->min.y >= p_ScreenSize.y);
     if (besideTheFrame)
     {
       sheet->setAnchorInView(false);
