@@ -108,10 +108,12 @@ void NextMainGameState::updateInputDeviceUi()
     image->setImageSetName(pad ? kPadImageSet : kKeyboardImageSet);
     image->setImageName(pad ? kPadImage : kKeyboardImage);
   }
+  // The arrows lean back about their first axis, steeper for the stick than for the mouse; the
+  // turn in their plane is left at rest.
   const float angle = pad ? kPadArrowAngle : kKeyboardArrowAngle;
   if (Tessel::UI3D::Shape* left = shapes->getShapeByName(kPromptLeftArrow))
-    left->setRotation(-angle);
+    left->setRotation(glm::vec3(-angle, 0.0f, 0.0f));
   if (Tessel::UI3D::Shape* right = shapes->getShapeByName(kPromptRightArrow))
-    right->setRotation(angle);
+    right->setRotation(glm::vec3(angle, 0.0f, 0.0f));
 }
 } // namespace Vantrel

@@ -2,10 +2,14 @@
 # device_switch.input in the game mode "UIDemo", headless at 320 x 180 for 50 frames: the
 # keyboard, then the pad, then the keyboard again is the device in use. With the keyboard
 # (frames 15 and 50) the HUD shows the slot groups 1 to 4 of both rows and the drone row's key
-# label; with the pad (frame 35) it hides both groups and their label. At 640 x 360 the script
-# plays alike.
-# Runs in a temporary copy of data/. Usage: VTShippedInputDeviceSwitchRun.sh <vantrel> <input script>
+# label; with the pad (frame 35) it hides both groups and their label. The status frame leans
+# back for either device and stays level on the screen: just below it, where a frame turned in
+# its plane would reach, the pictures of both devices show the ground, apart in colour from the
+# frame. At 640 x 360 the script plays alike.
+# Runs in a temporary copy of data/.
+# Usage: VTShippedInputDeviceSwitchRun.sh <vantrel> <input script> <VTPicturePointsApartCheck>
 set -u
+apart_check=$3
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 log_context="game state\|error\|device"
 run_vantrel "$1" 320x180 50 "$2" 35:pad.png keyboard.png --shape-report-at 15:keyboard_first.txt \
@@ -24,6 +28,12 @@ for shape in $groups; do
 done
 grep -q "^hud_slots_anchor/" pad.txt && fail "with the pad in use the HUD shows a slot group"
 grep -q "^0x0A480BD5/0xA9B10790 - \"..*\" " keyboard_first.txt || fail "the drone row's key label has no text"
+for picture in pad.png keyboard.png; do
+  for x in 0.2 0.25; do
+    "$apart_check" "$picture" "$x" 0.96 "$x" 0.92 50 "ground below the status frame and the frame" ||
+      fail "on $picture the status frame is not level"
+  done
+done
 expect_shown_texts pad.txt
 expect_shown_texts keyboard_first.txt
 expect_alike keyboard_again.txt "$1" --headless --gamemode UIDemo --frames 50 --input-script "$2"

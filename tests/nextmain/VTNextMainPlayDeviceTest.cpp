@@ -59,8 +59,15 @@ TEST(NextMainPlayDevice, TheHintFollowsTheDeviceBackAndForth)
   {
     w.world.input->setLastInputDeviceType(s.device);
     EXPECT_FALSE(w.world.state->onInputDeviceChanged(s.device));
-    EXPECT_FLOAT_EQ(w.left->getRotation(), -s.angle);
-    EXPECT_FLOAT_EQ(w.right->getRotation(), s.angle);
+    // Each switch sets the lean anew, so going back and forth does not add up.
+    EXPECT_NEAR(w.left->getRotationAngles().x, -s.angle, 1e-6f);
+    EXPECT_NEAR(w.right->getRotationAngles().x, s.angle, 1e-6f);
+    // A lean about the first axis only: no turn in the arrows' plane, none about their height.
+    for (const Shape* arrow : {w.left, w.right})
+    {
+      EXPECT_FLOAT_EQ(arrow->getRotation(), 0.0f);
+      EXPECT_NEAR(arrow->getRotationAngles().y, 0.0f, 1e-6f);
+    }
     EXPECT_EQ(w.image->getComponentByName<ImageComponent>()->getImageName(), s.image);
   }
   EXPECT_EQ(Tessel::UI::Component::Text::ms_ReapplyRequests, reapplied + 3u);
