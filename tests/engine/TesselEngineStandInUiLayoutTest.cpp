@@ -436,3 +436,101 @@ TEST(StandInUiLayout, WorldSheetsProjectedWhollyBesideTheFrameAreLeftOut)
     }
   }
 }
+
+namespace
+{
+// A hint panel of a screen sheet, hung into the world by the game: attached to an object (its
+// pixel sizes kept) or placed at a world point (its sizes world units). The camera stands at the
+// origin looking along +z.
+struct WorldPanel
+{
+  static constexpr float kWidth = 640.0f;
+  static constexpr float kHeight = 360.0f;
+  Tessel::UI3D::ShapeManager manager;
+  Tessel::Core::GameObject camera{Tessel::Foundation::Name32("camera")};
+  Tessel::UI3D::Shape* sheet = nullptr;
+  Tessel::UI3D::Shape* hint = nullptr;
+
+  WorldPanel()
+  {
+    manager.setScreenSize(glm::vec2(kWidth, kHeight));
+    camera.addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(new Tessel::Core::CameraComponent()));
+    const std::string json = R"({"name": "hints_sheet", "components": [{"type": "Sheet", "nativeResolution": [1920, 1080],
+      "scaleType": 1, "scaleMode": 2}], "children": [
+      {"name": "hint", "logicalName": "hint", "size": [0, 300, 0, 150], "components": [{"type": "Text",
+        "fontSize": 48, "text": "Open"}]}]})";
+    Tessel::Foundation::String error;
+    sheet = Tessel::UI3D::SheetReader::readText(json.data(), json.size(), Tessel::Foundation::String("hints.sheet.json"), error);
+    EXPECT_NE(sheet, nullptr) << error.c_str();
+    if (sheet == nullptr)
+      return;
+    manager.addShape(Tessel::Core::Ptr<Tessel::UI3D::Shape>(sheet));
+    hint = sheet->getChildShapeByLogicalName(Tessel::Foundation::Name32("hint"));
+  }
+  // Whether the frame drew the hint's text, once the manager placed the panel.
+  bool drawsHint()
+  {
+    manager.update(&camera);
+    const RecordedTexts recorded;
+    TesselEngineTest::ImGuiFrame frame(ImVec2(kWidth, kHeight));
+    Tessel::UI::Rendering::drawShapeTree(frame.list(), *sheet, glm::vec2(kWidth, kHeight));
+    Tessel::UI::Rendering::DrawnText text;
+    return Tessel::UI::Rendering::findDrawnText(hint, text) && text.width > 0;
+  }
+};
+} // namespace
+
+// A world panel whose point lies in front of the camera but projects it wholly beside the frame
+// is out of view, as one behind the camera is, whether attached to an object or placed in the
+// world: the frame neither draws nor reports it. One the frame's edge cuts is drawn, and one that
+// comes back into the frame is drawn again.
+TEST(StandInUiLayout, WorldPanelsProjectedWhollyBesideTheFrameAreLeftOut)
+{
+  WorldPanel world;
+  ASSERT_NE(world.hint, nullptr);
+  const struct
+  {
+    const char* label;
+    bool attached; // to an object, else placed in the world
+    glm::vec3 point;
+    bool drawn;
+  } cases[] = {
+      {"attached, ahead", true, {0.0f, 0.0f, 10.0f}, true},
+      {"attached, the left edge through it", true, {7.2f, 0.0f, 10.0f}, true},
+      {"attached, the bottom edge through it", true, {0.0f, -4.6f, 10.0f}, true},
+      {"attached, wholly left of the frame", true, {12.0f, 0.0f, 10.0f}, false},
+      {"attached, wholly right of the frame", true, {-12.0f, 0.0f, 10.0f}, false},
+      {"attached, wholly below the frame", true, {0.0f, -8.0f, 10.0f}, false},
+      {"attached, wholly above the frame", true, {0.0f, 8.0f, 10.0f}, false},
+      {"attached, behind the camera", true, {0.0f, 0.0f, -10.0f}, false},
+      {"attached, back ahead", true, {0.0f, 0.0f, 10.0f}, true},
+      {"placed, ahead", false, {0.0f, 0.0f, 800.0f}, true},
+      {"placed, the right edge through it", false, {-580.0f, 0.0f, 800.0f}, true},
+      {"placed, wholly left of the frame", false, {900.0f, 0.0f, 800.0f}, false},
+      {"placed, wholly above the frame", false, {0.0f, 600.0f, 800.0f}, false},
+      {"placed, behind the camera", false, {0.0f, 0.0f, -800.0f}, false},
+      {"placed, back ahead", false, {0.0f, 0.0f, 800.0f}, true},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    world.hint->setParentGameObjectName(c.attached ? Tessel::Foundation::Name32("crate") : Tessel::Foundation::Name32::Blank);
+    world.hint->setPosition3D(c.point);
+    EXPECT_EQ(world.drawsHint(), c.drawn);
+    EXPECT_EQ(world.hint->isOutOfView(), !c.drawn);
+    // The premise of the edge cases: the text's box does cross the frame's edge.
+    const Tessel::UI3D::ScreenRect box = world.hint->getScreenRect(glm::vec2(WorldPanel::kWidth, WorldPanel::kHeight));
+    if (c.drawn && c.point.x > 0.0f)
+    {
+      EXPECT_LT(box.min.x, 0.0f);
+    }
+    if (c.drawn && c.point.x < 0.0f)
+    {
+      EXPECT_GT(box.max.x, WorldPanel::kWidth);
+    }
+    if (c.drawn && c.point.y < 0.0f)
+    {
+      EXPECT_GT(box.max.y, WorldPanel::kHeight);
+    }
+  }
+}

@@ -1,12 +1,15 @@
 #!/bin/sh
-# Runs the game headless in the game mode "AIParts" for 165 frames at 160 x 90 with the input
+# Runs the game headless in the game mode "AIParts" for 240 frames at 160 x 90 with the input
 # script in which the player locks the statue coming up to him, aims at one of its limbs with the
-# pad's right stick and strikes it twice, then takes the lock to the colossus and steps it on with
-# the key of the next enemy. The combat report shows:
+# pad's right stick and strikes it twice, a light blow and a heavy one, then takes the lock to the
+# colossus and steps it on with the key of the next enemy. The combat report shows:
 # - the statue's behaviour is asked at each of the player's blows whether he may aim at the limb
 #   he aims at, its lower right one, and lets him ("aim" lines: he strikes no charged blow);
 # - each of the blows wears that limb's gear piece, the one the stick points to as it lands
 #   ("wear" lines: the last one of a limb in the blow's frame);
+# - the heavy blow knocks the statue back across the edge of the walkable ground behind it; once
+#   the knock-back is over it walks back onto the mesh and takes up its fight again ("state"
+#   lines: Attack, ReturnToValidNavmesh after the blow, Attack);
 # - the lock going from the statue to the colossus and stepping through the colossus's own cycle
 #   of its parts ("track" lines of the player): its arm, its head, and the colossus again;
 # - while the lock is on the colossus's arm and the colossus strikes, the player's camera stands
@@ -29,7 +32,7 @@
 set -u
 log_context="ASSERTION\|error\|ai_"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-output=$("$1" --headless --size 160x90 --gamemode AIParts --frames 165 --input-script "$2" \
+output=$("$1" --headless --size 160x90 --gamemode AIParts --frames 240 --input-script "$2" \
   --combat-report ai_parts_combat.txt --pick-report ai_parts_pick.txt --screenshot-at 136:ai_parts_arm.png \
   --screenshot-at 150:ai_parts_head.png --screenshot ai_parts_last.png 2>&1)
 status=$?
@@ -63,6 +66,14 @@ for frame in $hits; do
   worn=$(awk -v frame="$frame" '$1 == "wear" && $2 == frame && $3 == "ai_statue" && $5 < 1 { piece = $4 } END { print piece }' ai_parts_combat.txt)
   [ "$worn" = "$picked" ] || report "the blow of frame $frame wore '$worn', not the statue's limb the player aimed at"
 done
+# state <frame> <actor> <state>: the statue off the mesh only after the heavy blow, and back.
+heavy=$(awk '$1 == "hit" && $3 == "char_hero" && $4 == "ai_statue" && $5 == "player_attack_heavy_1" && $6 == "hit" { print $2; exit }' ai_parts_combat.txt)
+[ -n "$heavy" ] || report "the heavy blow did not strike the statue"
+statue=$(awk '$1 == "state" && $3 == "ai_statue" { printf "%s ", $4 }' ai_parts_combat.txt)
+[ "$statue" = "Attack ReturnToValidNavmesh Attack " ] ||
+  report "the statue went through '$statue', not off the mesh and back into its fight"
+off=$(awk '$1 == "state" && $3 == "ai_statue" && $4 == "ReturnToValidNavmesh" { print $2 }' ai_parts_combat.txt)
+[ "$off" -gt "$heavy" ] || report "the statue left the mesh at frame $off, before the heavy blow of frame $heavy"
 # state <frame> <actor> <state>: back onto the mesh, then the route.
 for stray in ai_stray ai_wanderer; do
   states=$(awk -v actor="$stray" '$1 == "state" && $3 == actor { printf "%s ", $4 }' ai_parts_combat.txt)

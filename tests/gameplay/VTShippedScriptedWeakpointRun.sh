@@ -19,7 +19,11 @@
 # it. Its first alignment steps the player up to the weak point's bone, 70 units short of it (its
 # offset), turned towards it: the bone in the sentinel's head, where its pose holds it (the pick
 # report's head line while the player steps up): straight above where it stands while it is idle
-# (frame 100), reeled back from the heavy blow as the finisher starts. The second alignment places
+# (frame 100), reeled back as the finisher starts. The heavy blow knocks the sentinel back,
+# straight away from where the blow left (the player's place: the player stands there until the
+# step-up), and it comes to rest before the finisher: so it stood idle the blow's distance (its
+# "hit" line) from the player on the way to where the finisher finds it (its "placed" line), and
+# the step-up goes for a head at rest. The second alignment places
 # the sentinel facing the player, 90 units in front of it (its offset): the combat report's
 # "placed" lines say where each set out from and arrived. The finisher animation's event
 # that tracks the victim's head bone takes the game camera from the player to the sentinel's head (the pick
@@ -106,12 +110,17 @@ idle_head=$(head_at 100)
 struck_head=$(head_at 240)
 [ -n "$idle_head" ] && [ -n "$struck_head" ] ||
   fail "the pick report gives no head of the sentinel at frames 100 and 240: $(grep '^head' weakpoint_picks.txt)"
+heavy_distance=$(awk -v at="$second" '$1 == "hit" && $2 == at && $3 == "char_hero" { print $8; exit }' weakpoint_combat.txt)
 set -- $player_placed $sentinel_placed $idle_head $struck_head
 # $1 frame, $2 $3 the player's start (x z), $4 $5 where it stepped to; $6 frame, $7 $8 the
 # sentinel's start, $9 ${10} where it was placed; ${11} ${12} the idle head (x z), ${13} ${14}
 # the head as the player steps up.
 [ "$6" -gt "$1" ] || report "the sentinel was placed before the player stepped up"
-apart "${11}" "${12}" "$7" "$8" 0 || report "the idle sentinel's head is not straight above it"
+idle_place=$(awk -v px="$2" -v pz="$3" -v sx="$7" -v sz="$8" -v d="$heavy_distance" 'BEGIN {
+  l = sqrt((sx - px) ^ 2 + (sz - pz) ^ 2); if (l < 0.1) exit 1
+  printf "%.2f %.2f\n", px + (sx - px) * d / l, pz + (sz - pz) * d / l }') ||
+  report "the finisher found the sentinel where the player stood"
+apart "${11}" "${12}" $idle_place 0 || report "the idle sentinel's head is not straight above where it stood"
 if apart "${13}" "${14}" "${11}" "${12}" 0; then
   report "the struck sentinel's head stands as its idle one"
 fi

@@ -150,15 +150,18 @@ void addShownExtent(const Shape* p_Shape, const glm::vec2& p_ScreenSize, std::op
     addShownExtent(p_Shape->getChildByIndex(i), p_ScreenSize, p_Extent);
 }
 
-// A world-anchored sheet whose point is in view may still be projected wholly beside the frame:
-// nothing of it is drawn there, so it is out of view as a point behind the camera is (neither
-// drawn, nor hit, nor reported). An outer sheet decides first: what it holds goes with it.
+// A world-anchored sheet or a world panel (attached to an object, or placed by the game) whose
+// point is in view may still be projected wholly beside the frame: nothing of it is drawn there,
+// so it is out of view as a point behind the camera is (neither drawn, nor hit, nor reported).
+// An outer one decides first: what it holds goes with it.
 void leaveOutBesideTheFrame(Shape* p_Shape, const glm::vec2& p_ScreenSize)
 {
   if (!p_Shape->isVisible() || p_Shape->isOutOfView())
     return;
   SheetComponent* sheet = p_Shape->getComponentByName<SheetComponent>();
-  if (sheet != nullptr && sheet->isWorldAnchored())
+  const bool worldSheet = sheet != nullptr && sheet->isWorldAnchored();
+  const bool worldPanel = p_Shape->getParentGameObjectName().valid() || p_Shape->isWorldPlaced();
+  if (worldSheet || worldPanel)
   {
     std::optional<ScreenRect> extent;
     addShownExtent(p_Shape, p_ScreenSize, extent);
@@ -166,7 +169,10 @@ void leaveOutBesideTheFrame(Shape* p_Shape, const glm::vec2& p_ScreenSize)
                                            extent->min.y >= p_ScreenSize.y);
     if (besideTheFrame)
     {
-      sheet->setAnchorInView(false);
+      if (worldPanel)
+        p_Shape->setAttachedInView(false);
+      if (worldSheet)
+        sheet->setAnchorInView(false);
       return;
     }
   }
