@@ -74,14 +74,24 @@ for panel in composing writing; do
   expect_panel_in_frame $panel.txt
   expect_legible $panel.png $panel.txt
 done
-# expect_picker_image <previous|next>: while composing, the category picker's image stands next to
-# its label's drawn text: on the right of the previous category's label, on the left of the next's.
+# expect_picker_image <previous|next>: while composing, the category picker's label and image share
+# the picker's width: the label's drawn text stands off the picker's middle (where its binding is
+# drawn) towards the outside, and the category image is drawn next to it on the side of the panel
+# (on the right of the previous category's label, on the left of the next's), not under it.
 expect_picker_image() {
-  place=$(sed -n "s|^0x[0-9A-F]*/message_write_$1_label - \"[^\"]*\" \([0-9]*\) \([0-9]*\) \([1-9][0-9]*\) \([1-9][0-9]*\) .*|\1 \2 \3 \4|p" composing.txt)
-  [ -n "$place" ] || { echo "the $1 category picker's label is not drawn while composing"; exit 1; }
+  box() { sed -n "s|^0x[0-9A-F]*/message_write_$1 - \"[^\"]*\" \([0-9]*\) \([0-9]*\) \([1-9][0-9]*\) \([1-9][0-9]*\) .*|\1 \2 \3 \4|p" composing.txt; }
+  label=$(box "$1_label") binding=$(box "$1_binding")
+  [ -n "$label" ] && [ -n "$binding" ] || { echo "the $1 category picker's label or binding is not drawn while composing"; exit 1; }
   picker=$1
-  set -- $place
-  if [ "$picker" = previous ]; then beside=$(($1 + $3 + 1)); else beside=$(($1 - 9)); fi
+  set -- $binding
+  middle=$((2 * $1 + $3))
+  set -- $label
+  if [ "$picker" = previous ]; then
+    beside=$(($1 + $3 + 1)) outwards=$((middle - (2 * $1 + $3)))
+  else
+    beside=$(($1 - 9)) outwards=$((2 * $1 + $3 - middle))
+  fi
+  [ "$outwards" -ge 6 ] || { echo "the $picker category picker's label ($label) stands over the picker's middle, where its image goes"; exit 1; }
   "$empty_box_check" --drawn composing.png $beside $2 8 $4 "$picker category picker's image" ||
     { echo "the $picker category picker shows no image beside its label"; exit 1; }
 }
