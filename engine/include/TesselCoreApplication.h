@@ -515,6 +515,11 @@ public:
   // The window gained or lost the input focus (the window's events, or the input script):
   // the module hears it (ApplicationModule::onApplicationFocusChanged).
   void onFocusChanged(bool p_HasFocus);
+  // The window was resized (the platform's size event, or the input script): the window size
+  // and the picture the renderer draws take the new size at once, and every active game state
+  // hears it (GameState::onWindowSizeChanged) in this frame. A size without area (a minimised
+  // window) or the size the window has changes nothing.
+  void onWindowResized(uint32_t p_Width, uint32_t p_Height);
 
   // The application takes the images over.
   void setCursor(IconHandle p_Cursor);

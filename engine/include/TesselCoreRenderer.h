@@ -36,6 +36,9 @@ struct RendererBackend
   // 1 both axes, 2 the width only), numbered as the graphics options number them, with every
   // option the game applied already reaching it.
   void (*getScalingModes)(uint8_t& p_AntiAliasing, uint8_t& p_DynamicResolution) = nullptr;
+  // The window took a new size (pixels): the back buffer and the frame's images follow before
+  // the next frame is drawn, so that the frame after the change is drawn at it.
+  void (*resizeBackBuffer)(uint32_t p_Width, uint32_t p_Height) = nullptr;
 };
 
 // The quality categories the renderer keeps a level for; textures are its general level.

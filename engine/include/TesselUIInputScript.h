@@ -28,6 +28,9 @@
 //   <frame> pad plugged|unplugged   the platform reports the first controller plugged in or
 //                                   out (a script that presses pad keys has it plugged in
 //                                   from the start)
+//   <frame> window <W>x<H>          the platform reports the window resized to W x H pixels
+//                                   (each 1 to 16384): the application takes the size at that
+//                                   frame (Core::Application::onWindowResized)
 //   <frame> photo start|stop        the player opens or closes a session in the photo-mode
 //                                   SDK's own overlay (Core::PhotoModeSdk); the log says whether
 //                                   the game allowed it and which controls it offers, at which
@@ -85,6 +88,7 @@ public:
     kFocus,
     kPad,
     kPhoto,
+    kWindow,
   };
   struct Entry
   {

@@ -14,6 +14,7 @@
 #include "TesselParticleSystemInstanceSupport.h"
 #include "TesselParticleSystemInstanceUpdate.h"
 #include "TesselRendererImGuiContext.h"
+#include "TesselRendererFoundationName.h"
 #include "TesselRendererImageFile.h"
 #include "TesselRendererLogging.h"
 #include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
@@ -27,7 +28,9 @@
 #include "TesselRendererVulkanState.h"
 #include "TesselRendererSystemFrame.h"
 #include "TesselRendererSystemDebugUi.h"
+#include "TesselRendererSystemReload.h"
 #include "TesselRendererSystemRenderProcess.h"
+#include "TesselRendererSystemVulkan.h"
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "TesselUIImageSetManager.h"
@@ -689,6 +692,28 @@ void getBackBufferSize(uint32_t& p_Width, uint32_t& p_Height)
   p_Height = size.y;
 }
 
+// The frame after a resize is drawn at the new size: the back buffer, the main window's swap
+// chain and the frame's images follow now, between frames. Left to the renderer's surface check,
+// they would follow at whatever frame the wall clock reaches it.
+void resizeBackBuffer(uint32_t p_Width, uint32_t p_Height)
+{
+  namespace Renderer = Tessel::Renderer;
+  if (p_Width == 0u || p_Height == 0u)
+    return;
+  Renderer::Settings::setBackbufferSize(glm::uvec2(p_Width, p_Height));
+  const uint32_t mainName = Renderer::Foundation::Name("Main").m_Hash;
+  for (const Renderer::SwapchainEntry& swapchain : Renderer::System::ms_VulkanSwapchains)
+  {
+    if (swapchain.name != mainName)
+      continue;
+    const uint16_t window = swapchain.windowHandle;
+    Renderer::SystemVulkan::resizeWindow(window, p_Width, p_Height);
+    break;
+  }
+  Renderer::Settings::setSwapchainUpdateRequired(false);
+  Renderer::System::reloadConfiguration();
+}
+
 // The ImGui frame opens before the game's update, which may draw windows of its own into it.
 void beginGameFrame()
 {
@@ -705,7 +730,8 @@ const Tessel::Core::RendererBackend kRendererBackend = {&initRenderer,
                                                         &getBackBufferSize,
                                                         &beginGameFrame,
                                                         &RendererOptions::getQualityLevels,
-                                                        &RendererOptions::getScalingModes};
+                                                        &RendererOptions::getScalingModes,
+                                                        &resizeBackBuffer};
 } // namespace
 
 void setFrameCaptureOptions(const Startup::FrameCaptureOptions& p_Options)

@@ -84,6 +84,9 @@ void collectDisplayModes(const Foundation::Vector<std::pair<uint32_t, uint32_t>>
                          Foundation::Vector<std::pair<uint32_t, uint32_t>>& p_List);
 void destroyWindow(uint16_t p_WindowHandle);
 void setWindowMode(uint16_t p_WindowHandle, uint32_t p_Width, uint32_t p_Height, bool p_Bordered, bool p_Fullscreen);
+// The window takes a new size between two frames: its swap chains are made anew at once, not at
+// the next surface check. A size without area changes nothing.
+void resizeWindow(uint16_t p_WindowHandle, uint32_t p_Width, uint32_t p_Height);
 // True when a new swap chain was made; false when the surface has no area.
 bool createOrUpdateSwapchain(const uint32_t& p_SwapchainName, uint16_t p_WindowHandle);
 void destroySwapchain(const uint32_t& p_SwapchainName);

@@ -3,7 +3,9 @@
 // go into it), stopped with the application.
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreGameState.h"
 #include "TesselCoreRenderer.h"
+#include "TesselUIInputScript.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +118,63 @@ TEST_F(EngineRendererTest, OnlyTheStartingThreadDrivesTheRenderer)
   Renderer::renderFrame(0.016f);
   Renderer::shutdown();
   EXPECT_EQ(g_RendererCalls, (std::vector<std::string>{"init window", "frame", "shutdown"}));
+}
+// A state that writes down each window size it hears.
+class SizeListener : public GameState
+{
+public:
+  explicit SizeListener(const TaskDesc* p_Desc) : GameState(p_Desc) {}
+  void onWindowSizeChanged(const Rect2D& p_Rect) override
+  {
+    g_RendererCalls.push_back(std::string(getName().toString().c_str()) + " " + std::to_string(p_Rect.width) + "x" +
+                              std::to_string(p_Rect.height));
+  }
+};
+
+// The platform's resize (an input script's window line) is taken at its frame: the renderer's
+// back buffer first, then every active state, so that the layouts the states make from the
+// window fit what is drawn; the state a menu covers hears nothing, and the size the window has
+// already changes nothing.
+TEST_F(EngineRendererTest, AResizedWindowReachesTheRendererThenTheActiveStatesAtItsFrame)
+{
+  static const RendererBackend kResizingBackend = {
+      [](bool) { return true; }, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+      [](uint32_t p_Width, uint32_t p_Height) {
+        g_RendererCalls.push_back("back buffer " + std::to_string(p_Width) + "x" + std::to_string(p_Height));
+      }};
+  Tessel::Renderer::Testing::TemporaryDirectory directory("engine-window-resize");
+  Renderer::setBackend(&kResizingBackend);
+  auto* application = new Application();
+  application->initPreRenderWindow({"--headless"});
+  application->initRenderSystem(0u, 0u, 0u);
+  GameStateManager& states = *application->getGameStateManager();
+  for (const char* name : {"ResizeCovered", "ResizeFront"})
+  {
+    GameStateManager::registerObjectFactory(new GameStateManager::SpecializedFactory<SizeListener>(Tessel::Foundation::Name32(name)));
+    ASSERT_NE(states.createGameState(Tessel::Foundation::Name32(name)), nullptr);
+    ASSERT_TRUE(states.pushGameState(Tessel::Foundation::Name32(name)));
+  }
+  Tessel::UI::InputScript script;
+  const std::string text = "2 window 240x180\n3 window 240x180\n4 window 640x360\n";
+  Tessel::Foundation::String error;
+  ASSERT_TRUE(script.parse(text.data(), text.size(), error)) << error.c_str();
+  g_RendererCalls.clear();
+  for (uint32_t frame = 1u; frame <= 4u; ++frame)
+  {
+    g_RendererCalls.push_back("frame " + std::to_string(frame));
+    script.deliverFrame(frame);
+  }
+  EXPECT_EQ(g_RendererCalls, (std::vector<std::string>{"frame 1", "frame 2", "back buffer 240x180", "ResizeFront 240x180",
+                                                      "frame 3", "frame 4", "back buffer 640x360", "ResizeFront 640x360"}));
+  EXPECT_EQ(application->getWindowSize().width, 640u);
+  EXPECT_EQ(application->getWindowSize().height, 360u);
+  // A minimised window has no area: the size and the layouts made for it stay.
+  g_RendererCalls.clear();
+  application->onWindowResized(0u, 0u);
+  EXPECT_TRUE(g_RendererCalls.empty());
+  EXPECT_EQ(application->getWindowSize().width, 640u);
+  application->shutdown();
+  delete application;
 }
 // A run without a window lays its screens out for the picture drawn: the window size is the
 // renderer's back buffer (a headless --size), or stays the default when the renderer tells none.

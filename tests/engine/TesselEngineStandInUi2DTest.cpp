@@ -370,6 +370,12 @@ TEST(StandInUiInputScript, DeliversInFrameOrderAndRefusesBadLines)
       {"1 stick move 1.5 0", "line 1: stick needs an action name and two numbers from -1 to 1"},
       {"1 focus away", "line 1: focus needs lost or gained"},
       {"1 pad out", "line 1: pad needs plugged or unplugged"},
+      {"1 window 240", "line 1: window needs a size WxH"},
+      {"1 window 240x", "line 1: window needs a size WxH"},
+      {"1 window 0x180", "line 1: window needs a size WxH"},
+      {"1 window 16385x180", "line 1: window needs a size WxH"},
+      {"1 window -240x180", "line 1: window needs a size WxH"},
+      {"1 window 240x180 now", "line 1: window needs a size WxH"},
       {"# ok\n1 cursor 1 1\n2 jump", "line 3: unknown entry"},
   };
   for (const auto& c : cases)

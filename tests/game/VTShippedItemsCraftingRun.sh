@@ -10,9 +10,12 @@
 # health. On the construct and upgrade pages the status bar stands clear of the tabs. Each step
 # is announced once and every text the pages show is in the string tables. At 640 x 360 the run
 # ends on the same page with the same shapes and outcome, and the construct and upgrade pages'
-# texts read on the way.
-# Runs in a temporary copy of data/. Usage: VTShippedItemsCraftingRun.sh <vantrel> <crafting input script>
+# texts read on the way; while no item is pointed at there, the conversion panel's ring shows no
+# price and nothing where the price stands.
+# Runs in a temporary copy of data/.
+# Usage: VTShippedItemsCraftingRun.sh <vantrel> <crafting input script> <VTPictureEmptyBoxCheck>
 set -u
+empty_box_check=$3
 log_context="notification\|upgrad\|core\|error"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 output=$("$1" --headless --gamemode UIDemo --frames 718 --size 160x90 --input-script "$2" \
@@ -75,8 +78,17 @@ for report in construct_shapes.txt upgrade_shapes.txt; do
   done
 done
 expect_no_missing_image
-# At 640 x 360 the construct page with the conversion panel open and after the construction, the
-# greave's and the upgraded weapon's details read as well.
+# At 640 x 360 the construct page before an item is pointed at, with the conversion panel open
+# and after the construction, the greave's and the upgraded weapon's details read as well.
 expect_alike back_shapes.txt "$1" --headless --gamemode UIDemo --frames 718 --input-script "$2" \
-  --legible-at 400 --legible-at 518 --legible-at 561 --legible-at 648
+  --legible-at 335 --legible-at 400 --legible-at 518 --legible-at 561 --legible-at 648
+# The tech scrap cost (TechscrapCostText 0x007CC262) stands in its ring while a plan is pointed at
+# (frame 400); before that (frame 335) the cost is empty and the ring's middle around its place
+# shows the panel's ground alone: no plate or bar waits there for a price.
+grep -q '^0xDEFB871D/0x007CC262 - "" ' back_shapes.txt.at335.txt || fail "the conversion panel shows a price while no item is pointed at"
+place=$(sed -n 's|^0xDEFB871D/0x007CC262 - "[0-9,]*" \([0-9]*\) \([0-9]*\) \([1-9][0-9]*\) \([1-9][0-9]*\) .*$|\1 \2 \3 \4|p' back_shapes.txt.at400.txt)
+[ -n "$place" ] || fail "the conversion panel draws no price while the bracer plan is pointed at"
+set -- $place
+"$empty_box_check" back_shapes.txt.at335.png $(($1 + $3 / 2 - 12)) $(($2 + $4 / 2 - 8)) 24 16 "conversion panel's ring without a price" ||
+  fail "while no item is pointed at, something is drawn where the conversion panel's price stands"
 exit 0

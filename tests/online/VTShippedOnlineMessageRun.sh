@@ -14,10 +14,14 @@
 # connection: a frame at that size takes longer to draw); they compare no pictures and render
 # through the cheap quality preset. There the panel, while composing, placing and reading, shows
 # its prompts inside the frame, and they read there (their button images and words whole, none cut
-# by its box); so do the texts of both last frames.
+# by its box); so do the category pickers' labels beside their images, and the texts of both last
+# frames. Every image the writing panel shows (the pickers' category images among them) is in its
+# image set, and each picker's category image stands beside its label, on the side of the panel.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedOnlineMessageRun.sh <vantrel> <vantrel_masterserver> <writing input> <reading input>
+#   <VTPictureEmptyBoxCheck>
 set -u
+empty_box_check=$5
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 . "$(dirname "$0")/VTMasterserverServe.sh"
 log_context="game state\|error\|Master server\|message\|Notification"
@@ -26,6 +30,7 @@ start_server "$2" "$PWD/masterserver_store"
 unset VANTREL_PLAYER_ID
 run_online "$1" --gamemode UIDemo --size 160x90 --frames 160 --input-script "$3" --shape-report written.txt
 writing=$output
+expect_no_missing_image
 wait_for_request "^request 30 #[0-9]* player 1: ok$" "the master server accepted no message of player 1"
 if grep -q "^sheet_messages_write/0xD85423D4 " written.txt || ! grep -q "^sheet_messages_read/msg_[0-9]* " written.txt; then
   grep "messages\|msg_" written.txt | head -n 20
@@ -64,10 +69,34 @@ with_cheap_preset run_online "$1" --gamemode UIDemo --size 640x360 --frames 160 
   --screenshot written.png --shape-report-at 143:composing.txt --screenshot-at 143:composing.png \
   --shape-report-at 149:writing.txt --screenshot-at 149:writing.png
 expect_same_play written.txt written.txt.640x360 "$writing" "$output"
+expect_no_missing_image
 for panel in composing writing; do
   expect_panel_in_frame $panel.txt
   expect_legible $panel.png $panel.txt
 done
+# expect_picker_image <previous|next>: while composing, the category picker's label and image share
+# the picker's width: the label's drawn text stands off the picker's middle (where its binding is
+# drawn) towards the outside, and the category image is drawn next to it on the side of the panel
+# (on the right of the previous category's label, on the left of the next's), not under it.
+expect_picker_image() {
+  box() { sed -n "s|^0x[0-9A-F]*/message_write_$1 - \"[^\"]*\" \([0-9]*\) \([0-9]*\) \([1-9][0-9]*\) \([1-9][0-9]*\) .*|\1 \2 \3 \4|p" composing.txt; }
+  label=$(box "$1_label") binding=$(box "$1_binding")
+  [ -n "$label" ] && [ -n "$binding" ] || { echo "the $1 category picker's label or binding is not drawn while composing"; exit 1; }
+  picker=$1
+  set -- $binding
+  middle=$((2 * $1 + $3))
+  set -- $label
+  if [ "$picker" = previous ]; then
+    beside=$(($1 + $3 + 1)) outwards=$((middle - (2 * $1 + $3)))
+  else
+    beside=$(($1 - 9)) outwards=$((2 * $1 + $3 - middle))
+  fi
+  [ "$outwards" -ge 6 ] || { echo "the $picker category picker's label ($label) stands over the picker's middle, where its image goes"; exit 1; }
+  "$empty_box_check" --drawn composing.png $beside $2 8 $4 "$picker category picker's image" ||
+    { echo "the $picker category picker shows no image beside its label"; exit 1; }
+}
+expect_picker_image previous
+expect_picker_image next
 expect_legible written.png written.txt.640x360
 wait_for_request "^request 30 #[0-9]* player 1: ok$" "at 640 x 360 the master server accepted no message of player 1"
 export VANTREL_PLAYER_ID=2

@@ -546,6 +546,27 @@ void Application::onFocusChanged(bool p_HasFocus)
     m_Module->onApplicationFocusChanged(p_HasFocus);
 }
 
+void Application::onWindowResized(uint32_t p_Width, uint32_t p_Height)
+{
+  if (p_Width == 0u || p_Height == 0u || (p_Width == m_WindowSize.width && p_Height == m_WindowSize.height))
+    return;
+  m_WindowSize.width = p_Width;
+  m_WindowSize.height = p_Height;
+  // Before the states lay themselves out: what they size from the window is what is drawn.
+  const RendererBackend* backend = Renderer::getBackend();
+  if (Renderer::isRunning() && backend != nullptr && backend->resizeBackBuffer != nullptr)
+    backend->resizeBackBuffer(p_Width, p_Height);
+  if (!m_GameStateManager)
+    return;
+  // A state's handling may push or pop states: walk a copy.
+  const std::vector<GameState*> stack = m_GameStateManager->getStack();
+  for (GameState* state : stack)
+  {
+    if (state != nullptr && state->isActive())
+      state->onWindowSizeChanged(m_WindowSize);
+  }
+}
+
 ThreadPool* Application::getAIThreadPool()
 {
   // Two workers: enough to run AI jobs beside the game thread on a shared machine.

@@ -51,6 +51,22 @@ bool readEventName(const std::string& p_Word)
   return p_Word.size() == 10u && p_Word.find_first_not_of("0123456789abcdefABCDEF", 2u) == std::string::npos;
 }
 
+// "WxH" in whole pixels, each side from 1 to 16384 (what --size takes).
+bool readWindowSize(const std::string& p_Word, float& p_Width, float& p_Height)
+{
+  const size_t x = p_Word.find('x');
+  if (x == std::string::npos)
+    return false;
+  const auto side = [](const std::string& p_Text, float& p_Side) {
+    if (p_Text.empty() || p_Text.size() > 5u || p_Text.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    const unsigned long value = std::strtoul(p_Text.c_str(), nullptr, 10);
+    p_Side = float(value);
+    return value >= 1u && value <= 16384u;
+  };
+  return side(p_Word.substr(0u, x), p_Width) && side(p_Word.substr(x + 1u), p_Height);
+}
+
 // The words after the object: the kind of value and its parts. A string takes the rest of the
 // line, its words joined by single blanks.
 bool readEventValue(const std::vector<std::string>& p_Words, Foundation::NonRTTIAny& p_Value)
@@ -221,6 +237,12 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
         return fail("pad needs plugged or unplugged");
       entry.down = words[2] == "plugged";
     }
+    else if (kind == "window")
+    {
+      entry.kind = Kind::kWindow;
+      if (count != 3u || !readWindowSize(words[2], entry.x, entry.y))
+        return fail("window needs a size WxH, two whole numbers from 1 to 16384");
+    }
     else if (kind == "photo")
     {
       entry.kind = Kind::kPhoto;
@@ -232,7 +254,7 @@ bool InputScript::parse(const char* p_Text, size_t p_Length, Foundation::String&
       entry.name = scriptText(words[2]);
     }
     else
-      return fail("unknown entry (key, cursor, wheel, button, action, stick, event, focus, pad or photo)");
+      return fail("unknown entry (key, cursor, wheel, button, action, stick, event, focus, pad, window or photo)");
     entries.push_back(entry);
   }
   if (!lineError.empty())
@@ -499,6 +521,10 @@ void InputScript::deliver(const Entry& p_Entry)
     break;
   case Kind::kPhoto:
     deliverPhoto(p_Entry);
+    break;
+  case Kind::kWindow:
+    if (Core::Application::hasInstance())
+      Core::Application::getInstance()->onWindowResized(uint32_t(p_Entry.x), uint32_t(p_Entry.y));
     break;
   case Kind::kEvent:
   {

@@ -214,6 +214,23 @@ void setWindowMode(uint16_t p_WindowHandle, uint32_t p_Width, uint32_t p_Height,
   Settings::setSwapchainUpdateRequired(true);
 }
 
+void resizeWindow(uint16_t p_WindowHandle, uint32_t p_Width, uint32_t p_Height)
+{
+  if (p_WindowHandle >= System::ms_VulkanWindows.size() || p_Width == 0u || p_Height == 0u)
+    return;
+  WindowEntry& entry = System::ms_VulkanWindows[p_WindowHandle];
+  if (entry.sdlWindow != nullptr)
+    SDL_SetWindowSize(entry.sdlWindow, int(p_Width), int(p_Height));
+  // A surface without a size of its own (headless) takes this one.
+  entry.requestedExtent = {p_Width, p_Height};
+  Foundation::Vector<uint32_t> names;
+  for (const SwapchainEntry& swapchain : System::ms_VulkanSwapchains)
+    if (swapchain.windowHandle == p_WindowHandle)
+      names.push_back(swapchain.name);
+  for (const uint32_t name : names)
+    createOrUpdateSwapchain(name, p_WindowHandle);
+}
+
 SwapchainEntry* findSwapchainEntry(uint32_t p_SwapchainName)
 {
   SwapchainEntry* entry = nullptr;
