@@ -3,6 +3,7 @@
 
 #include "VantrelBoneParts.h"
 #include "VantrelMeshInstanceRecords.h"
+#include "VantrelMorphHead.h"
 #include "VantrelSkinnedMesh.h"
 #include "VantrelWorldMaterials.h"
 
@@ -83,6 +84,13 @@ struct Drawing
   // Per instance the colour it was last given.
   std::vector<glm::vec4> tints;
   std::vector<Limb> limbs;
+  // A body of parts whose head shows a morph look: the look's pieces (VantrelMorphHead.h), apart
+  // from the parts, one per piece, with what each was last given.
+  std::vector<Ref> lookPieces;
+  std::vector<Placement> lookPlacements;
+  std::vector<glm::vec4> lookTints;
+  std::vector<glm::vec4> lookGlows;
+  std::vector<uint32_t> lookMasks;
   // The sub-mesh mask last given to a mesh drawing's instance.
   uint32_t subMeshMask = ~0u;
   // A drawing of a skinned mesh: per bone of the mesh the skeleton's bone of that name
@@ -253,6 +261,9 @@ void releaseDrawing(Drawing& p_Drawing)
   for (const Ref instance : p_Drawing.instances)
     releaseInstance(instance);
   p_Drawing.instances.clear();
+  for (const Ref piece : p_Drawing.lookPieces)
+    releaseInstance(piece);
+  p_Drawing.lookPieces.clear();
   // The stand-in's record goes with the drawing; a model that comes back gets a new one.
   MeshInstanceRecords::destroy(p_Drawing.interfaceRef);
   for (const Limb& limb : p_Drawing.limbs)
@@ -329,6 +340,8 @@ bool heldByDrawnHand(const GameObject& p_Object, glm::vec3& p_Position, glm::qua
   return false;
 }
 
+const Name32 kHeadLimb("head");
+
 // The colour of a piece a body of parts wears: each model its own, as its materials would set
 // one outfit apart from the next; a body that wears none keeps its kind's colour.
 glm::vec4 wornTint(Name32 p_Model)
@@ -361,6 +374,12 @@ glm::vec4 partTint(const Drawing& p_Drawing, const GameObject& p_Object, Name32 
     const ModelComponent* model = piece != nullptr && piece->isActive() ? piece->findComponent<ModelComponent>() : nullptr;
     if (model != nullptr && model->getModelName().valid() && model->getModelVisible())
       tint = wornTint(model->getModelName());
+    else if (limb.name == kHeadLimb)
+    {
+      // A head built from a morph configuration shows its skin, not the body's colour.
+      if (const MorphMeshComponent* look = MorphHead::lookOf(p_Object))
+        tint = MorphHead::skinTint(*look);
+    }
   }
   return tint;
 }
@@ -470,6 +489,94 @@ void writePose(Drawing& p_Drawing, const ModelComponent* p_Model)
   p_Drawing.writtenPose = skeleton.getPoseVersion();
 }
 
+// Gives a piece of the head's look what it was not given yet: its place, colour, glow and mask.
+void refreshLookPiece(Drawing& p_Drawing, size_t p_Index, const Placement& p_Placement, const glm::vec4& p_Tint,
+                      const glm::vec4& p_Glow, uint32_t p_Mask)
+{
+  const Ref instance = p_Drawing.lookPieces[p_Index];
+  if (!instance.isValid() || !MeshInstance::isAlive(instance))
+    return;
+  if (p_Mask != 0u && !(p_Placement == p_Drawing.lookPlacements[p_Index]))
+  {
+    p_Drawing.lookPlacements[p_Index] = p_Placement;
+    ++g_LastMoved;
+    if (MeshInstance::areInternalResourcesCreated(instance))
+      MeshInstance::setTransform(instance, p_Placement.position, p_Placement.scale, p_Placement.orientation);
+    else
+    {
+      SOA_RES(MeshInstance, descPosition, instance) = p_Placement.position;
+      SOA_RES(MeshInstance, descOrientation, instance) = p_Placement.orientation;
+      SOA_RES(MeshInstance, descScale, instance) = p_Placement.scale;
+    }
+  }
+  if (p_Mask != 0u && p_Drawing.lookTints[p_Index] != p_Tint)
+  {
+    p_Drawing.lookTints[p_Index] = p_Tint;
+    SOA_RES(MeshInstance, descUserData0, instance) = p_Tint;
+  }
+  if (p_Mask != 0u && p_Drawing.lookGlows[p_Index] != p_Glow)
+  {
+    p_Drawing.lookGlows[p_Index] = p_Glow;
+    SOA_RES(MeshInstance, descUserData3, instance) = p_Glow;
+  }
+  if (p_Drawing.lookMasks[p_Index] != p_Mask)
+  {
+    p_Drawing.lookMasks[p_Index] = p_Mask;
+    SOA_RES(MeshInstance, descRenderPassMask, instance) = p_Mask;
+  }
+}
+
+// The pieces of the head's look on a body of parts: made when the look first shows, put on the
+// head's part every frame and lit with it, hidden while the look does not show (a helmet over
+// it, a head without a configuration) and for a hair or beard the look lacks.
+void updateLook(Drawing& p_Drawing, const GameObject& p_Object, uint32_t p_Mask)
+{
+  const MorphMeshComponent* look = MorphHead::lookOf(p_Object);
+  if (look == nullptr && p_Drawing.lookPieces.empty())
+    return;
+  size_t head = p_Drawing.bones.size();
+  for (size_t i = 0u; look != nullptr && i < p_Drawing.bones.size() && i < p_Drawing.placements.size(); ++i)
+  {
+    if (BoneParts::shapeOf(p_Drawing.bones[i]) == BoneParts::Shape::kSphere && BoneParts::belongsToLimb(p_Drawing.bones[i], kHeadLimb))
+    {
+      head = i;
+      break;
+    }
+  }
+  const bool shown = look != nullptr && head < p_Drawing.bones.size();
+  static MorphHead::PlacedPieces s_Pieces;
+  if (shown)
+  {
+    const Placement& part = p_Drawing.placements[head];
+    MorphHead::place(*look, part.position, part.orientation, part.scale.x, s_Pieces);
+  }
+  if (p_Drawing.lookPieces.empty())
+  {
+    if (!shown)
+      return;
+    for (const MorphHead::PlacedPiece& piece : s_Pieces)
+    {
+      const Placement placement{piece.position, piece.orientation, piece.scale};
+      const Ref instance =
+          makeInstance(Name(BoneParts::meshName(piece.shape)).m_Hash, WorldMaterials::characterMaterial(), piece.tint, placement);
+      p_Drawing.lookPieces.push_back(instance);
+      p_Drawing.lookPlacements.push_back(placement);
+      p_Drawing.lookTints.push_back(piece.tint);
+      if (instance.isValid())
+        g_Owners[instance._raw] = &p_Object;
+    }
+    p_Drawing.lookGlows.assign(p_Drawing.lookPieces.size(), glm::vec4(-1.0f));
+    p_Drawing.lookMasks.assign(p_Drawing.lookPieces.size(), ~0u);
+  }
+  const glm::vec4 glow = shown && head < p_Drawing.glows.size() ? p_Drawing.glows[head] : glm::vec4(-1.0f);
+  for (size_t i = 0u; i < p_Drawing.lookPieces.size() && i < s_Pieces.size(); ++i)
+  {
+    const MorphHead::PlacedPiece& piece = s_Pieces[i];
+    refreshLookPiece(p_Drawing, i, Placement{piece.position, piece.orientation, piece.scale}, piece.tint, glow,
+                     shown && piece.shown ? p_Mask : 0u);
+  }
+}
+
 // Moves what moved and passes on visibility, group bits and highlights.
 void update(Drawing& p_Drawing, const GameObject& p_Object, const ModelComponent* p_Model, bool p_Visible,
             const Drawing* p_Parent)
@@ -546,6 +653,8 @@ void update(Drawing& p_Drawing, const GameObject& p_Object, const ModelComponent
       }
     }
   }
+  if (p_Drawing.parts)
+    updateLook(p_Drawing, p_Object, mask);
 }
 
 void visit(GameObject& p_Object, Drawing* p_ParentDrawing, bool p_ParentVisible)

@@ -5,9 +5,13 @@
 // more pictures of the editor a few frames apart, with the hero's look changed between the second
 // and the third, it checks that the hero is drawn in the middle of the editor's frame and wears
 // what was chosen: the middle's hue moves far more with the new look than in as many frames
-// without one, while the editor camera glides on.
+// without one, while the editor camera glides on. Given three more pictures of the head page, a
+// head preset, another one and the first again, it checks that the hero's head shows the
+// preset's look: its hair stands apart from its face in colour in each, and the hair's colour
+// moves far more with the other preset than between the two pictures of the first.
 // Usage: VTCharacterEditorPictureCheck <picture before the editor> <picture in the editor>
-//        [<picture of a look> <the same look later> <a new look as much later>]
+//        [<picture of a look> <the same look later> <a new look as much later>
+//         [<a head preset> <another preset> <the first preset again>]]
 
 #include "VTPicture.h"
 
@@ -50,16 +54,15 @@ float shareUnlikeBelow(const Picture& p_Image, float p_Top, float p_Bottom)
   }
   return all > 0 ? float(unlike) / float(all) : 0.0f;
 }
-// The hue of the middle of the frame, where the editor turns the hero: its mean colour's red and
-// blue over its green. A glide of the camera moves and scales what is there, but keeps its colour;
-// what the hero wears changes it.
-void hueOfTheMiddle(const Picture& p_Image, float p_Hue[2])
+// The hue of a box of the picture (fractions of its width and height): its mean colour's red and
+// blue over its green. Light and shade change how bright a surface is more than its hue.
+void hueOf(const Picture& p_Image, float p_Left, float p_Right, float p_Top, float p_Bottom, float p_Hue[2])
 {
   double sum[3] = {0.0, 0.0, 0.0};
   int all = 0;
-  for (int y = p_Image.height / 2; y < p_Image.height * 17 / 20; ++y)
+  for (int y = int(p_Top * float(p_Image.height)); y < int(p_Bottom * float(p_Image.height)); ++y)
   {
-    for (int x = p_Image.width * 2 / 5; x < p_Image.width * 14 / 25; ++x)
+    for (int x = int(p_Left * float(p_Image.width)); x < int(p_Right * float(p_Image.width)); ++x)
     {
       for (int c = 0; c < 3; ++c)
         sum[c] += p_Image.at(x, y)[c];
@@ -68,6 +71,13 @@ void hueOfTheMiddle(const Picture& p_Image, float p_Hue[2])
   }
   p_Hue[0] = all > 0 ? float((sum[0] - sum[1]) / all) : 0.0f;
   p_Hue[1] = all > 0 ? float((sum[2] - sum[1]) / all) : 0.0f;
+}
+
+// The hue of the middle of the frame, where the editor turns the hero. A glide of the camera
+// moves and scales what is there, but keeps its colour; what the hero wears changes it.
+void hueOfTheMiddle(const Picture& p_Image, float p_Hue[2])
+{
+  hueOf(p_Image, 0.4f, 0.56f, 0.5f, 0.85f, p_Hue);
 }
 
 float hueDistance(const Picture& p_A, const Picture& p_B)
@@ -101,14 +111,54 @@ void checkLook(const char* p_Look, const char* p_SameLater, const char* p_NewLat
   if (chosen < 8.0f || chosen < 3.0f * glide)
     fail("the hero's new look does not show in the middle of the editor's frame");
 }
+// Where the head page's camera shows the hero's head, just left of the middle: the top of the
+// head, which the hair covers, and the face below the eyes.
+void hueOfTheHair(const Picture& p_Image, float p_Hue[2])
+{
+  hueOf(p_Image, 0.4f, 0.5f, 0.5f, 0.58f, p_Hue);
+}
+void hueOfTheFace(const Picture& p_Image, float p_Hue[2])
+{
+  hueOf(p_Image, 0.42f, 0.48f, 0.7f, 0.78f, p_Hue);
+}
+
+void checkHead(const char* p_Preset, const char* p_Other, const char* p_PresetAgain)
+{
+  Picture pictures[3];
+  const char* files[3] = {p_Preset, p_Other, p_PresetAgain};
+  for (int i = 0; i < 3; ++i)
+  {
+    if (!Vantrel::Testing::loadPicture(pictures[i], files[i]))
+    {
+      ++g_Failures;
+      return;
+    }
+  }
+  float hair[3][2];
+  for (int i = 0; i < 3; ++i)
+  {
+    float face[2];
+    hueOfTheHair(pictures[i], hair[i]);
+    hueOfTheFace(pictures[i], face);
+    const float apart = std::hypot(hair[i][0] - face[0], hair[i][1] - face[1]);
+    std::printf("%s: the head's hair and face are %.1f apart in hue\n", files[i], apart);
+    if (apart < 15.0f)
+      fail(std::string(files[i]) + ": the hero's head shows no hair apart from its face");
+  }
+  const float same = std::hypot(hair[0][0] - hair[2][0], hair[0][1] - hair[2][1]);
+  const float other = std::hypot(hair[1][0] - hair[2][0], hair[1][1] - hair[2][1]);
+  std::printf("the hair's hue moved by %.1f with the same preset and by %.1f with the other one\n", same, other);
+  if (other < 10.0f || other < 3.0f * same)
+    fail("the other head preset's hair does not show on the hero's head");
+}
 } // namespace
 
 int main(int p_Argc, char** p_Argv)
 {
-  if (p_Argc != 3 && p_Argc != 6)
+  if (p_Argc != 3 && p_Argc != 6 && p_Argc != 9)
   {
     std::printf("usage: %s <picture before the editor> <picture in the editor> [<picture of a look> <the same look later> "
-                "<a new look as much later>]\n",
+                "<a new look as much later> [<a head preset> <another preset> <the first preset again>]]\n",
                 p_Argv[0]);
     return 2;
   }
@@ -136,7 +186,9 @@ int main(int p_Argc, char** p_Argv)
   }
   if (distinct == 0)
     fail("the editor's picture is one flat colour below the bar");
-  if (p_Argc == 6)
+  if (p_Argc >= 6)
     checkLook(p_Argv[3], p_Argv[4], p_Argv[5]);
+  if (p_Argc == 9)
+    checkHead(p_Argv[6], p_Argv[7], p_Argv[8]);
   return g_Failures == 0 ? 0 : 1;
 }

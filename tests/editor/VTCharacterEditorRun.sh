@@ -11,7 +11,10 @@
 # the middle of the editor's frame, seen through the editor camera, in the outfit chosen (the
 # pictures at 380 and 383 show the second outfit, the one at 386 the sixth: the middle's hue
 # changes with it, far more than over the three frames before while the camera glides alike to
-# the outfit page's view); by the end the loading
+# the outfit page's view), and the hero's head wears the head preset's look: its hair stands apart
+# from its face in colour in the pictures at 338 (the first preset), 343 (the third) and 346 (the
+# first again), and its colour moves with the third preset far more than between the two of the
+# first; by the end the loading
 # state is pushed after the editor's push, and the exit of "ui_demo" has taken the game on into
 # "city_center", whose content and tutorial sheet are read; there, once the action-driven state is
 # in front again after the loading screen, the level's beacon shows its AR hint panel and none of
@@ -64,7 +67,8 @@ if grep -v "^#" "$3" | awk 'NF && $1 < 370' | grep -v -x -F -f "$2" | grep -q .;
   exit 1
 fi
 run_game 620 "$3" 320:before_editor.png level.png --screenshot-at 370:editor.png --screenshot-at 380:look.png \
-  --screenshot-at 383:look_same.png --screenshot-at 386:look_new.png --shape-report level_shapes.txt \
+  --screenshot-at 383:look_same.png --screenshot-at 386:look_new.png --screenshot-at 338:preset_first.png \
+  --screenshot-at 343:preset_other.png --screenshot-at 346:preset_back.png --shape-report level_shapes.txt \
   --pick-report level_picks.txt --shape-report-at 343:preset.txt --shape-report-at 346:undone.txt \
   --shape-report-at 386:outfit.txt --shape-report-at 392:gender_focus.txt --shape-report-at 395:chosen.txt \
   --shape-report-at 536:keypad_right.txt --shape-report-at 546:keypad_down.txt --combat-report editor_combat.txt
@@ -81,7 +85,7 @@ if [ "$(head -c 4 editor.png 2>/dev/null | od -An -c | tr -d ' \n')" != "211PNG"
   exit 1
 fi
 expect_pictures_differ before_editor.png editor.png "the editor changed nothing on screen"
-"$4" before_editor.png editor.png look.png look_same.png look_new.png || exit 1
+"$4" before_editor.png editor.png look.png look_same.png look_new.png preset_first.png preset_other.png preset_back.png || exit 1
 
 # chosen_cells <shape report>: "<grid> <row>/<cell>" for each cell of the editor's grids that
 # shows its chosen mark (the big head grid has no rows: "<grid> <cell>").

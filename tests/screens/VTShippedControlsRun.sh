@@ -10,7 +10,9 @@
 # cheats, they do nothing (no position is printed); in "KeyDriven", with cheats, the position key
 # prints the player's position. The look runs with input and the development keys with cheats
 # play alike at 640 x 360: the same shapes, outcome and camera pitch (a look turns alike at every
-# size), and the same positions printed. Then camera_bobbing.input turns the walk bob on in the
+# size), and the same positions printed. In the key-driven state the look up with the stick turns
+# the interactors' hint panels wholly below the frame: none of them is listed then, while the run
+# without input lists one. Then camera_bobbing.input turns the walk bob on in the
 # pause menu's gameplay options and walks, in both states: the view stands still while the player
 # stands and bobs while the player walks (the pick report's "shake" offsets), alike at 640 x 360.
 # Runs in a temporary copy of data/. Usage: VTShippedControlsRun.sh <vantrel> <input directory>
@@ -100,6 +102,17 @@ for state in action key; do
   turned "$mode" mouse "${state}_still.picks" "${state}_mouse.picks" "${state}_still.png" "${state}_mouse.png"
   bounded "$mode" stick "${state}_stick.picks"
   bounded "$mode" mouse "${state}_mouse.picks"
+  # Looking up from below, the key-driven camera sees the interactors of the level below the frame:
+  # their hint panels, attached to them, stand wholly beside it and are out of view (neither drawn
+  # nor listed), while without input one of them shows.
+  if [ "$state" = key ]; then
+    hints="panel_iactor_ar_hint_parent[0-9]* "
+    if ! grep -q "^sheet_iactor_hints/$hints" key_still.shapes || grep -q "^sheet_iactor_hints/$hints" key_stick.shapes; then
+      grep "^sheet_iactor_hints/$hints" key_still.shapes key_stick.shapes
+      echo "$mode: a hint panel shows beside the frame after the look up, or none without input"
+      exit 1
+    fi
+  fi
 done
 
 # dev_keys <mode> <prints expected: 0 or 1>

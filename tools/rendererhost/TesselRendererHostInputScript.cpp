@@ -105,7 +105,8 @@ bool InputScript::parse(const std::string& p_Text, std::string& p_Error)
         return fail("key " + words[2] + " names no key or mouse button the windows hear");
       entry.kind = mouseButton ? Kind::kMouseButton : Kind::kKey;
     }
-    else if (kind == "action" || kind == "stick" || kind == "event" || kind == "focus" || kind == "pad" || kind == "photo")
+    else if (kind == "action" || kind == "stick" || kind == "event" || kind == "focus" || kind == "pad" || kind == "photo" ||
+             kind == "window")
       return fail("the renderer host plays no " + kind + " entries (key, cursor, wheel or button)");
     else
       return fail("unknown entry (key, cursor, wheel or button)");

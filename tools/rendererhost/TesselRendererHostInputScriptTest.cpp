@@ -28,6 +28,7 @@ TEST(StandInImGuiHostScript, TheWindowsEntriesAreReadAndTheGamesRefused)
       {"1 action open_menu\n", false, "line 1: the renderer host plays no action entries (key, cursor, wheel or button)"},
       {"2 key key_a down\n3 stick move 0 1\n", false, "line 2: the renderer host plays no stick entries (key, cursor, wheel or button)"},
       {"1 event EventPickUp crate\n", false, "line 1: the renderer host plays no event entries (key, cursor, wheel or button)"},
+      {"1 window 240x180\n", false, "line 1: the renderer host plays no window entries (key, cursor, wheel or button)"},
       {"1 key pad_a down\n", false, "line 1: key pad_a names no key or mouse button the windows hear"},
       {"1 key key_f1 down\n", false, "line 1: key key_f1 names no key or mouse button the windows hear"},
       {"0 button down\n", false, "line 1: the line must start with a frame number from 1"},
