@@ -163,6 +163,9 @@ public:
   bool tryEnqueueAIJob(ThreadPoolJob* p_Job);
   // Takes a waiting job out of the AI thread pool's queue or waits for it to finish.
   static bool withdrawAIJob(ThreadPoolJob* p_Job);
+  // Waits until a job offered to the AI thread pool has run (at once, on this thread, while the
+  // pool is held); false when it was neither waiting nor running.
+  static bool waitForAIJob(ThreadPoolJob* p_Job);
   // The character controllers of the level's objects and their children, in object order.
   std::vector<CharacterControllerComponent*> getCharacterControllerArray() const;
 

@@ -82,6 +82,10 @@ void BaseDroneAIBehavior::updateNavigation(AIComponent* p_Component, Tessel::Cor
   if (data == nullptr || p_Seconds < 1e-6f || data->m_Self == nullptr)
     return;
   data->flushQueuedEvents();
+  // The job offered at the end of the last update answers now: paths and requests that came
+  // in whenever a loaded machine let the worker finish would steer the drone differently from
+  // run to run.
+  Tessel::Core::Level::waitForAIJob(&data->m_PathJob);
   data->applyPathJobRequests();
   data->timeInState += p_Seconds;
   data->m_DesiredMove = glm::vec3(0.0f);
@@ -111,14 +115,9 @@ void BaseDroneAIBehavior::updateNavigation(AIComponent* p_Component, Tessel::Cor
   if (actor->getFollowTargetName().valid())
     actor->resetFollowTarget();
 
-  // The path job reads what the game thread sees now; a job still waiting or running keeps
-  // the snapshot it has.
-  if (data->m_PathJob.isIdle())
-  {
-    data->snapshotPathJobInput();
-    if (Tessel::Core::Level* level = LevelManager::getInstance()->getMainLevel())
-      level->tryEnqueueAIJob(&data->m_PathJob);
-  }
+  // The path job reads what the game thread sees now; it is offered once this update has
+  // followed the paths, so that it never writes them while they are read.
+  data->snapshotPathJobInput();
 
   if (data->m_ReturnToBaseRequested.load(std::memory_order_acquire) && actor->getCurrentSkillInstance() == nullptr)
   {
@@ -193,6 +192,8 @@ void BaseDroneAIBehavior::updateNavigation(AIComponent* p_Component, Tessel::Cor
   }
   if (data->m_Self->isActive())
     applyMovement(data, p_Seconds);
+  if (Tessel::Core::Level* level = LevelManager::getInstance()->getMainLevel())
+    level->tryEnqueueAIJob(&data->m_PathJob);
 }
 
 bool BaseDroneAIBehavior::changeState(BaseDroneAIBehaviorData* p_Data, uint8_t p_NewState, AIComponent* p_Component)

@@ -134,6 +134,54 @@ TEST_F(DronePath, KeepsThreePathsToTheirDestinations)
   EXPECT_EQ(drone.data().m_TargetPath.m_Points.back(), glm::vec3(-800.0f, 300.0f, 0.0f));
 }
 
+// However late a worker gets to the job, the next update has its answer: the drone keeps the
+// same three paths whether the workers are free or held (a loaded machine), so a run flies alike
+// on any machine.
+TEST_F(DronePath, PathsDoNotWaitForAFreeWorker)
+{
+  Ptr<GameObject> hero = makeCharacter("char_hero", glm::vec3(800.0f, 0.0f, 0.0f), 1u);
+  Ptr<GameObject> enemy = makeCharacter("enemy", glm::vec3(-800.0f, 0.0f, 0.0f), 1u);
+  addBox(glm::vec3(-300.0f, 0.0f, 400.0f), glm::vec3(300.0f, 1000.0f, 600.0f));
+  struct Case
+  {
+    const char* drone;
+    bool held;
+  };
+  std::vector<std::vector<glm::vec3>> first;
+  for (const Case c : {Case{"drone_free", false}, Case{"drone_held", true}})
+  {
+    Drone& drone = spawnDrone(c.drone, glm::vec3(0.0f, 300.0f, 0.0f));
+    drone.data().setBasePosition(glm::vec3(0.0f, 300.0f, 900.0f));
+    drone.data().setHasBase(true);
+    drone.data().setMasterName(Name32("char_hero"));
+    drone.data().Vantrel::SkillBasedAIBehaviorData::setTarget(enemy.get(), false);
+    drone.data().m_Mode = BaseDroneAIBehaviorData::Mode::Obedient;
+    drone.get()->setActive(false);
+    if (c.held)
+      Application::getAIThreadPool()->hold();
+    for (uint32_t frame = 0u; frame < 7u; ++frame)
+      drone.ai().updateAI(0.05f);
+    if (c.held)
+      Application::getAIThreadPool()->release();
+    Application::getAIThreadPool()->waitUntilIdle();
+    std::vector<std::vector<glm::vec3>> paths;
+    {
+      Tessel::Foundation::ScopedCriticalSection lock(drone.data().m_PathLock);
+      paths = {drone.data().m_BasePath.m_Points, drone.data().m_MasterPath.m_Points, drone.data().m_TargetPath.m_Points};
+    }
+    ASSERT_EQ(paths.size(), 3u);
+    EXPECT_GT(paths[0].size(), 2u) << c.drone << ": the base path does not bend around the box";
+    ASSERT_FALSE(paths[1].empty()) << c.drone;
+    EXPECT_EQ(paths[1].back(), glm::vec3(800.0f, 300.0f, 0.0f)) << c.drone;
+    ASSERT_FALSE(paths[2].empty()) << c.drone;
+    EXPECT_EQ(paths[2].back(), glm::vec3(-800.0f, 300.0f, 0.0f)) << c.drone;
+    if (first.empty())
+      first = paths;
+    else
+      EXPECT_EQ(paths, first) << c.drone << " keeps other paths than a drone whose worker was free";
+  }
+}
+
 // A target behind a wall of the target-test group: the job drops the target through the
 // game thread (no event from the worker) and the drone heads home.
 TEST_F(DronePath, BlockedTargetIsDroppedOnTheGameThread)

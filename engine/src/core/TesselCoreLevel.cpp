@@ -171,6 +171,11 @@ bool Level::withdrawAIJob(ThreadPoolJob* p_Job)
   return Application::getAIThreadPool()->withdraw(p_Job);
 }
 
+bool Level::waitForAIJob(ThreadPoolJob* p_Job)
+{
+  return Application::getAIThreadPool()->wait(p_Job);
+}
+
 std::vector<CharacterControllerComponent*> Level::getCharacterControllerArray() const
 {
   std::vector<CharacterControllerComponent*> controllers;
