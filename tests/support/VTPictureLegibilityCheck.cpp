@@ -11,7 +11,9 @@
 // - it overlaps no other such text, its own ancestors and descendants and a shadow of the
 //   same text offset by up to 2 pixels aside;
 // - it holds no input token of a binding set ("[key_q]", "[pad_lb]", "[MouseRight]") and no
-//   "@"-joined keys ("W@A@S@D").
+//   "@"-joined keys ("W@A@S@D");
+// - the report does not mark it bare: drawn over the world with no panel or image behind it
+//   that hides the scene.
 // With "--behind <sheet>", a screen that covers the whole frame (a loading screen over the level
 // that waits behind it), the texts drawn before that sheet are hidden by it: none of them may
 // show through (ink in its box), and they are not read otherwise.
@@ -47,9 +49,10 @@ struct Line
   float pixels = 0.0f;
   float alpha = 0.0f;
   bool cut = false;
+  bool bare = false;
 };
 
-// "<parent>/<name> <logical name> \"<text>\" <x> <y> <w> <h> <font px> <alpha> [cut]", a text list's
+// "<parent>/<name> <logical name> \"<text>\" <x> <y> <w> <h> <font px> <alpha> [cut] [bare]", a text list's
 // lines as "<list>/line <i> \"<text>\"" with the same fields.
 bool parseLine(const std::string& p_Raw, Line& p_Line)
 {
@@ -78,8 +81,11 @@ bool parseLine(const std::string& p_Raw, Line& p_Line)
   std::istringstream fields(p_Raw.substr(at + 1u));
   if (!(fields >> p_Line.x >> p_Line.y >> p_Line.width >> p_Line.height >> p_Line.pixels >> p_Line.alpha))
     return false;
-  std::string mark;
-  p_Line.cut = static_cast<bool>(fields >> mark) && mark == "cut";
+  for (std::string mark; fields >> mark;)
+  {
+    p_Line.cut = p_Line.cut || mark == "cut";
+    p_Line.bare = p_Line.bare || mark == "bare";
+  }
   return true;
 }
 
@@ -260,6 +266,8 @@ int main(int p_Argc, char** p_Argv)
       fault(line, "it runs out of the frame");
     if (line.cut)
       fault(line, "its box cuts it: its lines run wider than the box");
+    if (line.bare)
+      fault(line, "drawn over the world without a backdrop");
     if (line.pixels < smallest)
       fault(line, "its font of " + std::to_string(line.pixels) + " px is below " + std::to_string(smallest + 0.05f) + " px");
     // One glyph ("1", "<") may be a stroke of its box's width.
