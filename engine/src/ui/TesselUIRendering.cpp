@@ -7,6 +7,7 @@
 #include "TesselUISystem.h"
 
 #include <glm/common.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <imgui.h>
 
 #include <algorithm>
@@ -100,6 +101,124 @@ ImU32 toColor(const glm::vec4& p_Color, float p_Alpha)
 ImVec2 toIm(const glm::vec2& p_Value)
 {
   return ImVec2(p_Value.x, p_Value.y);
+}
+
+// A shape turned out of the sheet's plane (leaning back, turned about its upright) is drawn as
+// the 3D UI shows it: its points turned about its pivot, then by its parents' turns, and
+// projected onto the sheet's plane. A turn within the plane stays the shape's own (its quad
+// about its centre, its children unturned), so a lean carries only the part of the orientation
+// that takes the shape out of the plane.
+struct Lean
+{
+  glm::mat3 turn{1.0f};
+  glm::vec3 offset{0.0f};
+  bool active = false;
+
+  glm::vec2 apply(const glm::vec2& p_Point) const
+  {
+    const glm::vec3 turned = turn * glm::vec3(p_Point, 0.0f) + offset;
+    return glm::vec2(turned.x, turned.y);
+  }
+};
+// The lean the shapes being drawn are under (none outside a leaning shape's components).
+const Lean* g_Lean = nullptr;
+
+// The orientation left once its turn about the plane's normal is taken off (the swing of a
+// swing and twist): false when nothing of it leaves the plane.
+bool outOfPlanePart(const glm::quat& p_Orientation, glm::quat& p_Swing)
+{
+  constexpr float kFlat = 1e-6f;
+  if (std::abs(p_Orientation.x) < kFlat && std::abs(p_Orientation.y) < kFlat)
+    return false;
+  glm::quat twist(p_Orientation.w, 0.0f, 0.0f, p_Orientation.z);
+  const float length = glm::length(twist);
+  twist = length > kFlat ? twist / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  p_Swing = p_Orientation * glm::conjugate(twist);
+  return true;
+}
+
+// The lean of a shape under its parents' lean.
+Lean leanOf(const UI3D::Shape& p_Shape, const Lean& p_Parent, const glm::vec2& p_ScreenSize)
+{
+  glm::quat swing;
+  if (!outOfPlanePart(p_Shape.getOrientation(), swing))
+    return p_Parent;
+  // The shape's y runs upward and its z towards the viewer, the screen's y downward.
+  const glm::mat3 flip(glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), glm::vec3(0.0f, 0.0f, -1.0f));
+  const glm::mat3 turn = flip * glm::mat3_cast(swing) * flip;
+  const glm::vec3 pivot(p_Shape.getScreenPivot(p_ScreenSize), 0.0f);
+  Lean lean;
+  lean.turn = p_Parent.turn * turn;
+  lean.offset = p_Parent.turn * (pivot - turn * pivot) + p_Parent.offset;
+  lean.active = true;
+  return lean;
+}
+
+glm::vec2 leaned(const glm::vec2& p_Point)
+{
+  return g_Lean != nullptr ? g_Lean->apply(p_Point) : p_Point;
+}
+
+// The vertices a leaning shape's component added, moved to where the lean shows them.
+void leanVertices(ImDrawList* p_List, int p_FirstVertex)
+{
+  if (g_Lean == nullptr)
+    return;
+  for (int i = p_FirstVertex; i < p_List->VtxBuffer.Size; ++i)
+  {
+    ImVec2& position = p_List->VtxBuffer[i].pos;
+    const glm::vec2 moved = g_Lean->apply(glm::vec2(position.x, position.y));
+    position = ImVec2(moved.x, moved.y);
+  }
+}
+
+// A box on the screen as drawn: a leaning box's bounds (a clip stays upright).
+UI3D::ScreenRect leanedBox(const UI3D::ScreenRect& p_Rect)
+{
+  if (g_Lean == nullptr)
+    return p_Rect;
+  UI3D::ScreenRect box{glm::vec2(FLT_MAX), glm::vec2(-FLT_MAX)};
+  for (const glm::vec2& corner :
+       {p_Rect.min, p_Rect.max, glm::vec2(p_Rect.min.x, p_Rect.max.y), glm::vec2(p_Rect.max.x, p_Rect.min.y)})
+  {
+    box.min = glm::min(box.min, g_Lean->apply(corner));
+    box.max = glm::max(box.max, g_Lean->apply(corner));
+  }
+  return box;
+}
+
+// A leaning shape's text is laid out and cut upright, as a level one's is (the glyphs the
+// drawing leaves out are those outside the upright box); what it drew is then clipped where
+// the lean shows the box. The clip's first command is for popShapeClip.
+struct ShapeClip
+{
+  int firstCommand = 0;
+  ImVec4 outer;
+  ImVec4 upright;
+};
+ShapeClip pushShapeClip(ImDrawList* p_List, const UI3D::ScreenRect& p_Rect)
+{
+  ShapeClip clip;
+  clip.outer = p_List->_CmdHeader.ClipRect;
+  p_List->PushClipRect(toIm(p_Rect.min), toIm(p_Rect.max), true);
+  clip.firstCommand = p_List->CmdBuffer.Size - 1;
+  clip.upright = p_List->_CmdHeader.ClipRect;
+  return clip;
+}
+void popShapeClip(ImDrawList* p_List, const UI3D::ScreenRect& p_Rect, const ShapeClip& p_Clip)
+{
+  p_List->PopClipRect();
+  if (g_Lean == nullptr)
+    return;
+  const UI3D::ScreenRect box = leanedBox(p_Rect);
+  const ImVec4 leanedClip(std::max(box.min.x, p_Clip.outer.x), std::max(box.min.y, p_Clip.outer.y),
+                          std::min(box.max.x, p_Clip.outer.z), std::min(box.max.y, p_Clip.outer.w));
+  for (int i = std::max(p_Clip.firstCommand, 0); i < p_List->CmdBuffer.Size; ++i)
+  {
+    ImVec4& rect = p_List->CmdBuffer[i].ClipRect;
+    if (rect.x == p_Clip.upright.x && rect.y == p_Clip.upright.y && rect.z == p_Clip.upright.z && rect.w == p_Clip.upright.w)
+      rect = leanedClip;
+  }
 }
 
 // The rectangle's corners turned by the rotation around its centre (clockwise on screen).
@@ -307,14 +426,17 @@ DrawnText drawnTextBox(const ImDrawList* p_List, int p_FirstVertex, const UI3D::
     return drawn;
   glm::vec2 min(FLT_MAX);
   glm::vec2 max(-FLT_MAX);
+  // Where the glyphs show: a leaning shape's are moved once its text is laid out.
   for (int i = p_FirstVertex; i < p_List->VtxBuffer.Size; ++i)
   {
     const ImVec2 position = p_List->VtxBuffer[i].pos;
-    min = glm::min(min, glm::vec2(position.x, position.y));
-    max = glm::max(max, glm::vec2(position.x, position.y));
+    const glm::vec2 shown = leaned(glm::vec2(position.x, position.y));
+    min = glm::min(min, shown);
+    max = glm::max(max, shown);
   }
-  min = glm::max(min, p_Clip.min);
-  max = glm::min(max, p_Clip.max);
+  const UI3D::ScreenRect clip = leanedBox(p_Clip);
+  min = glm::max(min, clip.min);
+  max = glm::min(max, clip.max);
   if (!(max.x > min.x && max.y > min.y))
     return drawn;
   drawn.x = int32_t(std::floor(min.x));
@@ -349,7 +471,7 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
   const float smallest = TextLayout::smallestPixels(p_ScreenHeight);
   if (p_Text.getTextBackgroundColor().a > 0.0f)
     p_List->AddRectFilled(toIm(p_Rect.min), toIm(p_Rect.max), toColor(p_Text.getTextBackgroundColor(), p_Alpha));
-  p_List->PushClipRect(toIm(p_Rect.min), toIm(p_Rect.max), true);
+  const ShapeClip clip = pushShapeClip(p_List, p_Rect);
   const int firstVertex = p_List->VtxBuffer.Size;
   float drawnPixels = size;
   // A line may overrun the box by a fraction of a glyph's edge without losing ink.
@@ -404,7 +526,7 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
     drawnPixels = layout.pixels;
     cut = width > 0.0f && layout.width > width + kCutTolerance;
   }
-  p_List->PopClipRect();
+  popShapeClip(p_List, p_Rect, clip);
   if (!g_RecordDrawnTexts)
     return;
   DrawnText drawn = drawnTextBox(p_List, firstVertex, p_Rect);
@@ -429,7 +551,7 @@ void drawTextList(ImDrawList* p_List, const UI3D::Shape& p_Shape, const UI3D::Te
     return;
   const float size = std::max(listed, TextLayout::smallestPixels(p_ScreenHeight));
   font = sharpestFace(font, size);
-  p_List->PushClipRect(toIm(p_Rect.min), toIm(p_Rect.max), true);
+  const ShapeClip clip = pushShapeClip(p_List, p_Rect);
   size_t index = 0u;
   const auto addLine = [&](const char* p_Text, float p_X, float p_Y, const glm::vec4& p_Colour) {
     const int firstVertex = p_List->VtxBuffer.Size;
@@ -464,7 +586,7 @@ void drawTextList(ImDrawList* p_List, const UI3D::Shape& p_Shape, const UI3D::Te
     y += size;
     ++index;
   }
-  p_List->PopClipRect();
+  popShapeClip(p_List, p_Rect, clip);
 }
 
 // A rectangle ImGui can clip to: finite corners, min not past max.
@@ -552,10 +674,11 @@ void drawLineConnection(ImDrawList* p_List, const UI3D::LineConnectionComponent&
   p_List->AddLine(ImVec2(from.x, from.y), ImVec2(to.x, to.y), toColor(p_Line.getColor(), p_Alpha), p_Line.getThickness() * p_Pixels);
 }
 
-void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_ScreenSize)
+void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_ScreenSize, const Lean& p_ParentLean)
 {
   if (!p_Shape.isVisible() || p_Shape.isOutOfView())
     return;
+  const Lean lean = leanOf(p_Shape, p_ParentLean, p_ScreenSize);
   const float alpha = p_Shape.getDrawAlpha();
   const UI3D::ScreenRect rect = p_Shape.getScreenRect(p_ScreenSize);
   // Values set at run time (animations, scripts) are not checked the way a sheet's are: a shape
@@ -579,6 +702,9 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
     for (uint32_t i = 0u; i < p_Shape.getComponentCount(); ++i)
     {
       UI3D::ShapeComponent* component = p_Shape.getComponentByIndex(i);
+      // A line joins two other shapes' centres: it does not lean with the shape that holds it.
+      g_Lean = lean.active && dynamic_cast<UI3D::LineConnectionComponent*>(component) == nullptr ? &lean : nullptr;
+      const int firstVertex = p_List->VtxBuffer.Size;
       if (auto* panel = dynamic_cast<UI3D::PanelComponent*>(component))
       {
         if (panel->isPanelEnabled())
@@ -620,10 +746,12 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
         drawLineConnection(p_List, *line, p_Shape, p_ScreenSize, alpha, pixels);
       else if (auto* effect = dynamic_cast<UI3D::ParticleEffectComponent*>(component))
         drawParticleEffect(p_List, *effect, p_Shape, rect, alpha);
+      leanVertices(p_List, firstVertex);
+      g_Lean = nullptr;
     }
   }
   for (UI3D::Shape* child : p_Shape.getChildrenInDrawOrder())
-    drawShape(p_List, *child, p_ScreenSize);
+    drawShape(p_List, *child, p_ScreenSize, lean);
 }
 } // namespace
 
@@ -727,7 +855,7 @@ void clearFonts()
 void drawShapeTree(ImDrawList* p_DrawList, UI3D::Shape& p_Shape, const glm::vec2& p_ScreenSize)
 {
   if (p_DrawList != nullptr)
-    drawShape(p_DrawList, p_Shape, p_ScreenSize);
+    drawShape(p_DrawList, p_Shape, p_ScreenSize, Lean{});
 }
 
 void drawFrame(ImDrawList* p_DrawList, const glm::vec2& p_ScreenSize)
@@ -746,11 +874,11 @@ void drawFrame(ImDrawList* p_DrawList, const glm::vec2& p_ScreenSize)
     if (shapes->m_DisplayEnabled != 0u)
     {
       for (UI3D::Shape* shape : shapes->getShapesInDrawOrder())
-        drawShape(p_DrawList, *shape, p_ScreenSize);
+        drawShape(p_DrawList, *shape, p_ScreenSize, Lean{});
     }
   }
   for (UI3D::Shape* shape : System::getRootShapesInDrawOrder())
-    drawShape(p_DrawList, *shape, p_ScreenSize);
+    drawShape(p_DrawList, *shape, p_ScreenSize, Lean{});
 }
 
 uint32_t getDrawnShapeCount()
