@@ -137,9 +137,13 @@ bool outOfPlanePart(const glm::quat& p_Orientation, glm::quat& p_Swing)
   return true;
 }
 
-// The lean of a shape under its parents' lean.
+// The lean of a shape under its parents' lean. A panel the game stands in the world (at a
+// world point or on a game object) is turned in the world's terms, which the drawing does not
+// see through the camera: it faces the screen, and only the turns of what it holds lean.
 Lean leanOf(const UI3D::Shape& p_Shape, const Lean& p_Parent, const glm::vec2& p_ScreenSize)
 {
+  if (p_Shape.isWorldPlaced() || p_Shape.getParentGameObjectName().valid())
+    return p_Parent;
   glm::quat swing;
   if (!outOfPlanePart(p_Shape.getOrientation(), swing))
     return p_Parent;
@@ -154,22 +158,38 @@ Lean leanOf(const UI3D::Shape& p_Shape, const Lean& p_Parent, const glm::vec2& p
   return lean;
 }
 
-glm::vec2 leaned(const glm::vec2& p_Point)
-{
-  return g_Lean != nullptr ? g_Lean->apply(p_Point) : p_Point;
-}
+// The first vertex past those of the component being drawn that were already leaned.
+int g_LeanedTo = -1;
 
 // The vertices a leaning shape's component added, moved to where the lean shows them.
-void leanVertices(ImDrawList* p_List, int p_FirstVertex)
+void leanVertices(ImDrawList* p_List, int p_FirstVertex, int p_EndVertex)
 {
   if (g_Lean == nullptr)
     return;
-  for (int i = p_FirstVertex; i < p_List->VtxBuffer.Size; ++i)
+  for (int i = p_FirstVertex; i < p_EndVertex; ++i)
   {
     ImVec2& position = p_List->VtxBuffer[i].pos;
     const glm::vec2 moved = g_Lean->apply(glm::vec2(position.x, position.y));
     position = ImVec2(moved.x, moved.y);
   }
+}
+
+// A text's glyphs stand on whole pixels: a leaning text moves by whole pixels and turns about
+// its first glyph, so a slight lean (a menu's sway) leaves it as crisp as upright.
+void leanText(ImDrawList* p_List, int p_FirstVertex)
+{
+  if (g_Lean == nullptr || p_FirstVertex >= p_List->VtxBuffer.Size)
+    return;
+  const ImVec2 first = p_List->VtxBuffer[p_FirstVertex].pos;
+  const glm::vec2 origin(first.x, first.y);
+  const glm::vec2 moved = origin + glm::round(g_Lean->apply(origin) - origin);
+  for (int i = p_FirstVertex; i < p_List->VtxBuffer.Size; ++i)
+  {
+    ImVec2& position = p_List->VtxBuffer[i].pos;
+    const glm::vec3 turned = g_Lean->turn * glm::vec3(position.x - origin.x, position.y - origin.y, 0.0f);
+    position = ImVec2(moved.x + turned.x, moved.y + turned.y);
+  }
+  g_LeanedTo = p_List->VtxBuffer.Size;
 }
 
 // A box on the screen as drawn: a leaning box's bounds (a clip stays upright).
@@ -426,13 +446,11 @@ DrawnText drawnTextBox(const ImDrawList* p_List, int p_FirstVertex, const UI3D::
     return drawn;
   glm::vec2 min(FLT_MAX);
   glm::vec2 max(-FLT_MAX);
-  // Where the glyphs show: a leaning shape's are moved once its text is laid out.
   for (int i = p_FirstVertex; i < p_List->VtxBuffer.Size; ++i)
   {
     const ImVec2 position = p_List->VtxBuffer[i].pos;
-    const glm::vec2 shown = leaned(glm::vec2(position.x, position.y));
-    min = glm::min(min, shown);
-    max = glm::max(max, shown);
+    min = glm::min(min, glm::vec2(position.x, position.y));
+    max = glm::max(max, glm::vec2(position.x, position.y));
   }
   const UI3D::ScreenRect clip = leanedBox(p_Clip);
   min = glm::max(min, clip.min);
@@ -469,6 +487,7 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
   const float width = p_Rect.size().x;
   // No text is drawn smaller than the size that reads at the screen's height.
   const float smallest = TextLayout::smallestPixels(p_ScreenHeight);
+  const int backgroundVertex = p_List->VtxBuffer.Size;
   if (p_Text.getTextBackgroundColor().a > 0.0f)
     p_List->AddRectFilled(toIm(p_Rect.min), toIm(p_Rect.max), toColor(p_Text.getTextBackgroundColor(), p_Alpha));
   const ShapeClip clip = pushShapeClip(p_List, p_Rect);
@@ -527,6 +546,8 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
     cut = width > 0.0f && layout.width > width + kCutTolerance;
   }
   popShapeClip(p_List, p_Rect, clip);
+  leanVertices(p_List, backgroundVertex, firstVertex);
+  leanText(p_List, firstVertex);
   if (!g_RecordDrawnTexts)
     return;
   DrawnText drawn = drawnTextBox(p_List, firstVertex, p_Rect);
@@ -556,6 +577,7 @@ void drawTextList(ImDrawList* p_List, const UI3D::Shape& p_Shape, const UI3D::Te
   const auto addLine = [&](const char* p_Text, float p_X, float p_Y, const glm::vec4& p_Colour) {
     const int firstVertex = p_List->VtxBuffer.Size;
     p_List->AddText(font, size, ImVec2(p_X, p_Y), toColor(p_Colour, p_Alpha), p_Text);
+    leanText(p_List, firstVertex);
     if (!g_RecordDrawnTexts)
       return;
     DrawnText drawn = drawnTextBox(p_List, firstVertex, p_Rect);
@@ -705,6 +727,7 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
       // A line joins two other shapes' centres: it does not lean with the shape that holds it.
       g_Lean = lean.active && dynamic_cast<UI3D::LineConnectionComponent*>(component) == nullptr ? &lean : nullptr;
       const int firstVertex = p_List->VtxBuffer.Size;
+      g_LeanedTo = -1;
       if (auto* panel = dynamic_cast<UI3D::PanelComponent*>(component))
       {
         if (panel->isPanelEnabled())
@@ -746,7 +769,7 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
         drawLineConnection(p_List, *line, p_Shape, p_ScreenSize, alpha, pixels);
       else if (auto* effect = dynamic_cast<UI3D::ParticleEffectComponent*>(component))
         drawParticleEffect(p_List, *effect, p_Shape, rect, alpha);
-      leanVertices(p_List, firstVertex);
+      leanVertices(p_List, std::max(firstVertex, g_LeanedTo), p_List->VtxBuffer.Size);
       g_Lean = nullptr;
     }
   }
