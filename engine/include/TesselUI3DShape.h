@@ -565,19 +565,24 @@ public:
     static ParticleEffectManager s_Manager;
     return &s_Manager;
   }
+  // Reads the game's effect library once (the UI library sets it): the manager holds the
+  // game's effects before anyone asks for one, whichever look-up comes first.
+  using LibraryReader = void (*)();
+  static inline LibraryReader ms_LibraryReader = nullptr;
+
   // The effect of that name; null for a name no effect has.
   ParticleEffectData* getByName(Foundation::Name32 p_Name)
   {
-    for (ParticleEffectData& effect : m_Effects)
-    {
-      if (effect.name == p_Name)
-        return &effect;
-    }
-    return nullptr;
+    if (ParticleEffectData* found = find(p_Name))
+      return found;
+    if (ms_LibraryReader == nullptr)
+      return nullptr;
+    ms_LibraryReader();
+    return find(p_Name);
   }
   ParticleEffectData& addEffect(Foundation::Name32 p_Name)
   {
-    if (ParticleEffectData* existing = getByName(p_Name))
+    if (ParticleEffectData* existing = find(p_Name))
       return *existing;
     m_Effects.push_back(ParticleEffectData{p_Name, {}});
     return m_Effects.back();
@@ -588,6 +593,16 @@ public:
   ParticleEffectData* getByIndex(uint32_t p_Index) { return p_Index < m_Effects.size() ? &m_Effects[p_Index] : nullptr; }
 
 private:
+  ParticleEffectData* find(Foundation::Name32 p_Name)
+  {
+    for (ParticleEffectData& effect : m_Effects)
+    {
+      if (effect.name == p_Name)
+        return &effect;
+    }
+    return nullptr;
+  }
+
   std::deque<ParticleEffectData> m_Effects;
 };
 

@@ -41,9 +41,16 @@ void BaseEnemyAIBehavior::updateNavigation(AIComponent* p_Component, Tessel::Cor
   Data* data = asEnemyData(p_Data);
   if (data == nullptr || p_Seconds < 1e-6f)
     return;
-  // The charge ends once the actor runs another skill (updateCharge).
+  // A charge lives only while its skill runs: once the actor left the skill (it ran out, or a
+  // hit or the engine cut it off) the path must not carry it any further.
   if (data->chargeSkill.valid())
-    data->updateCharge(p_Seconds);
+  {
+    const ActorControllerComponent* controller = data->getActorController();
+    if (controller == nullptr || controller->getActorState() != EnemyActorState::kExecutingSkill)
+      data->stopCharge();
+    else
+      data->updateCharge(p_Seconds);
+  }
   if (data->getState() == eEnemyState::Route)
     handleStateRoute(p_Component, data, p_Seconds);
   SkillBasedAIBehavior::updateNavigation(p_Component, p_Data, p_Seconds);

@@ -325,6 +325,8 @@ protected:
   Enemy& startCharge(Skill& p_Charge, const glm::vec3& p_Goal)
   {
     m_Desc.ChargeSpeed = 500.0f;
+    // A charge is a skill of a length: the actor runs it in its skill state.
+    p_Charge.m_Duration = 5.0f;
     PathFinder* finder = PathFinder::getInstance();
     finder->link(finder->addNode(glm::vec3(0.0f), 600.0f), finder->addNode(p_Goal, 600.0f));
     player->setWorldPosition(p_Goal);
@@ -354,6 +356,22 @@ TEST_F(EnemyCharge, ChargeFollowsItsPathAndEndsOnTheSecondStep)
   EXPECT_EQ(enemy.actor().getCurrentSkillInstance(), nullptr);
   EXPECT_FALSE(enemy.data().chargeSkill.valid());
   EXPECT_FALSE(enemy.data().chargePath);
+}
+// A charge lasts as long as its skill runs: once the skill has ended (run out, or cut off by
+// the engine) the enemy no longer slides along the charge's path.
+TEST_F(EnemyCharge, ChargeEndsWithItsSkill)
+{
+  Skill charge(Name32("charge"));
+  Enemy& enemy = startCharge(charge, glm::vec3(0.0f, 0.0f, 1000.0f));
+  step(0.1f);
+  ASSERT_TRUE(enemy.data().chargePath);
+  enemy.actor().finishCurrentSkillInstance();
+  ASSERT_NE(enemy.actor().getActorState(), 9u);
+  const float before = enemy.get()->getWorldPosition().z;
+  step(0.1f);
+  EXPECT_FALSE(enemy.data().chargeSkill.valid());
+  EXPECT_FALSE(enemy.data().chargePath);
+  EXPECT_NEAR(enemy.get()->getWorldPosition().z, before, 1e-3f) << "the charge went on without its skill";
 }
 // An enemy whose object goes (destroyed with its level or on its own) stops its behaviour as it
 // goes: it leaves its AI group instead of staying listed there after it is gone.

@@ -96,4 +96,43 @@ TEST(StandInUiEffects, EffectsAreDrawnAndAnUnknownNamePlaysTheDefault)
   UI::System::destroyShape(sheetShape);
   UI::System::destroyShape(shape);
 }
+// A shape names the emitters its effect plays ("Emitter1|Emitter2", by their place in the
+// effect): the HUD's interaction prompt plays its pad button only while the pad is in use.
+TEST(StandInUiEffects, AShapePlaysOnlyTheEmittersItNames)
+{
+  TesselEngineTest::ImGuiFrame frame(ImVec2(kEffectScreen.x, kEffectScreen.y));
+  UI::Rendering::setImageResolver(&resolveEffectImage);
+  rapidjson::Document description;
+  description.Parse(R"({"name": "standin_fx_emitters", "size": [0, 64, 0, 64]})");
+  const Ref shape = UI::Shape::createRefsFromDescription(description, 0u).at(0);
+  ASSERT_TRUE(shape.valid());
+  const uint32_t before = drawnParticles(frame);
+  // The shipped prompt effect: two emitters.
+  const Name32 prompt("hud_button_prompt");
+  ASSERT_TRUE(UI::ParticleSystem::Effect::loadEffectsFromFile(UI::ParticleSystem::Effect::kEffectLibraryPath));
+  ASSERT_EQ(UI::ParticleSystem::Effect::getEmitters(UI::ParticleSystem::Effect::findObjectByName(prompt, false)).size(), 2u);
+  const Ref effect = Effect::createRef(shape);
+  Effect::setParticleEffectRef(effect, prompt);
+  const uint32_t both = drawnParticles(frame, 10u) - before;
+  ASSERT_GT(both, 0u) << "a shape that names no emitter plays them all";
+  ASSERT_EQ(both % 2u, 0u);
+
+  const Name32 emittersToPlay(0x6d4275f3u);
+  Tessel::UI3D::Shape* host = UI::System::getShape(shape);
+  host->addDynamicValue(emittersToPlay, Tessel::Foundation::NonRTTIAny(Tessel::Foundation::String(""), Name32("String")));
+  struct Case
+  {
+    const char* played;
+    uint32_t particles;
+  };
+  for (const Case c : {Case{"Emitter1", both / 2u}, Case{"Emitter1|Emitter2", both}, Case{"Emitter2", both / 2u},
+                       Case{"Emitter3", 0u}, Case{"Emitter10", 0u}, Case{"", both}})
+  {
+    host->setAny(emittersToPlay, Tessel::Foundation::NonRTTIAny(Tessel::Foundation::String(c.played), Name32("String")));
+    EXPECT_EQ(drawnParticles(frame) - before, c.particles) << '"' << c.played << '"';
+  }
+  Effect::destroyRef(effect);
+  UI::Rendering::setImageResolver(nullptr);
+  UI::System::destroyShape(shape);
+}
 } // namespace

@@ -1,6 +1,9 @@
 // The HUD's key and button labels written from the bindings after a device change.
 #include "TesselCoreInputSystem.h"
 #include "TesselUI3DShape.h"
+#include "TesselUIImageSet.h"
+#include "TesselUIImageSetManager.h"
+#include "TesselUISystem.h"
 #include "VTHudWorld.h"
 
 #include <rapidjson/document.h>
@@ -114,6 +117,42 @@ TEST(HudPromptLabelsDevice, EffectImageAndMeterColour)
   EXPECT_FALSE(effect.emitters[0].imageName.valid());
   EXPECT_EQ(world.shape(world.hud->chargeMeterShape)->getComponentByName<ClockworkComponent>()->getColor(),
             glm::vec4(0.2f, 0.8f, 0.3f, 1.0f));
+  Tessel::UI3D::ParticleEffectManager::getInstance()->clear();
+}
+
+// The interaction prompt's effect as the HUD ships it: its second emitter, the one a pad plays,
+// shows the pad button that interacts (from the bindings and the pad's button images, as the
+// UI library gives them when it reads the image sets), and follows a rebinding.
+TEST(HudPromptLabelsDevice, ThePromptEffectShowsThePadButtonBoundToInteract)
+{
+  LabelWorld world;
+  ASSERT_TRUE(Tessel::UI::ImageSet::loadFromFile("media-next/ui/imagesets/gui_buttons.json"));
+  ASSERT_TRUE(Tessel::UI::ParticleSystem::Effect::loadEffectsFromFile(Tessel::UI::ParticleSystem::Effect::kEffectLibraryPath));
+  world.input.setLastInputDeviceType(Next::InputSystem::kControllerDevice);
+  const Name32 effectName = world.shape(0x7ca040f3u)->getComponentByName<ParticleEffectComponent>()->getEffectName();
+  Tessel::UI3D::ParticleEffectData* effect = Tessel::UI3D::ParticleEffectManager::getInstance()->getByName(effectName);
+  ASSERT_NE(effect, nullptr) << "the effect the prompt's shape names";
+  ASSERT_GE(effect->emitters.size(), 2u);
+
+  struct Case
+  {
+    const char* padInput;
+    const char* image;
+  };
+  for (const Case c : {Case{"pad_x", "btn_x_64"}, Case{"pad_y", "btn_y_64"}})
+  {
+    rapidjson::Document bindings;
+    const std::string json = std::string(R"({"actions": [{"action": "0xA941DC76", "category": "hud", "inputs": ["key_e", ")") +
+                             c.padInput + R"("]}]})";
+    bindings.Parse(json.c_str());
+    ASSERT_TRUE(world.input.setActiveInputActionBindingSet(bindings, Name32("hud_labels_pad"), true, true));
+    world.hud->updateInputPromptLabels(true);
+    const Tessel::UI3D::ParticleEmitterData& button = effect->emitters[1];
+    EXPECT_EQ(button.imageName, Name32(c.image)) << c.padInput;
+    const Tessel::UI::ImageSet* set = Tessel::UI::ImageSetManager::findObjectByName(button.imageSetName, false);
+    ASSERT_NE(set, nullptr) << c.padInput;
+    EXPECT_NE(set->getImageByName(button.imageName), nullptr) << c.padInput << ": an image of the emitter's own set";
+  }
   Tessel::UI3D::ParticleEffectManager::getInstance()->clear();
 }
 } // namespace

@@ -18,6 +18,8 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
 #include "TesselUISystem.h"
+#include "TesselUIImageSet.h"
+#include "TesselUIImageSetManager.h"
 #include "VTHintComponents.h"
 #include "VTMasterserverTestSupport.h"
 #include "VTMasterserverConnection.h"
@@ -28,7 +30,10 @@
 #include <rapidjson/document.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -771,6 +776,91 @@ TEST(OnlineLetterShippedData, OpeningThePanelUnlocksAWordOnceTheShippedQuestsIte
   EXPECT_EQ(PlayerMessages::getWords()[13].isNew, 1u);
   EXPECT_EQ(PlayerMessages::getWords()[66].unlocked, 0u) << "another item's word";
   PlayerMessages::closePanel(false);
+  PlayerMessages::resetWordUnlocks();
+}
+
+// The texels of an image of a set's atlas (an RGBA8 DDS file, as the data ships them) that are
+// clear and that are opaque.
+struct ImageInk
+{
+  uint32_t clear = 0u;
+  uint32_t opaque = 0u;
+};
+
+ImageInk inkOf(const Tessel::UI::ImageSet& p_Set, const Tessel::UI::ImageSet::Image& p_Image)
+{
+  std::ifstream file(p_Set.getTextureName().c_str(), std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ImageInk ink;
+  constexpr size_t kHeader = 4u + 124u + 20u;
+  if (bytes.size() < kHeader)
+    return ink;
+  uint32_t width = 0u;
+  std::memcpy(&width, bytes.data() + 16, sizeof(width));
+  for (int32_t y = 0; y < static_cast<int32_t>(p_Image.rect.w); ++y)
+    for (int32_t x = 0; x < static_cast<int32_t>(p_Image.rect.z); ++x)
+    {
+      const size_t at = kHeader + ((static_cast<size_t>(p_Image.rect.y) + y) * width + static_cast<size_t>(p_Image.rect.x) + x) * 4u + 3u;
+      if (at >= bytes.size())
+        return ImageInk();
+      const auto alpha = static_cast<uint8_t>(bytes[at]);
+      ink.clear += alpha == 0u ? 1u : 0u;
+      ink.opaque += alpha == 255u ? 1u : 0u;
+    }
+  return ink;
+}
+
+// A category holding a word the player has not seen yet glints on its picker, and a new word on
+// the word cursor: a glint of the words' image set over the image, clear around it so that the
+// image still reads (not a plain rectangle laid over it). Seeing the word takes the glints away.
+TEST(OnlineLetterShippedData, ACategoryWithANewWordGlintsOnItsPickerUntilTheWordIsSeen)
+{
+  using Tessel::UI3D::ImageComponent;
+  using Tessel::UI3D::Shape;
+  MessageWorld w;
+  PlayerMessages::resetWordUnlocks();
+  Tessel::Core::Quest* quest = Tessel::Core::QuestManager::getInstance()->getByName(Name32(0x0BC67103u));
+  ASSERT_NE(quest, nullptr) << "the shipped quest";
+  // The story ticks the item of word 13, a word of the second category.
+  const Name32 item(0xDC596FA5u);
+  quest->setDone(item, true);
+  ASSERT_TRUE(PlayerMessages::beginWriting());
+  const Vantrel::WritingPanelShapes& panel = PlayerMessages::ms_WritingPanel;
+  const auto glint = [](const Shape* p_Image) { return p_Image->getChildByIndex(0u); };
+  const Shape* previous = glint(panel.previousPicker->getChildByIndex(2u));
+  const Shape* next = glint(panel.nextPicker->getChildByIndex(2u));
+  const Shape* cursor = glint(panel.cursorIcon);
+  EXPECT_TRUE(next->isVisible()) << "the second category, right of the first";
+  EXPECT_FALSE(previous->isVisible()) << "the last category has no new word";
+
+  for (const Shape* shown : {next, cursor})
+  {
+    const ImageComponent* image = shown->getComponentByName<ImageComponent>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getImageFlags() & ImageComponent::kImageFlagPlain, 0u) << shown->getName().getString();
+    ASSERT_TRUE(Tessel::UI::ImageSet::loadFromFile("media-next/ui/imagesets/vt_ui_message_words.json"));
+    const Tessel::UI::ImageSet* set = Tessel::UI::ImageSetManager::findObjectByName(image->getImageSetName(), false);
+    ASSERT_NE(set, nullptr) << shown->getName().getString();
+    const Tessel::UI::ImageSet::Image* drawn = set->getImageByName(image->getImageName());
+    ASSERT_NE(drawn, nullptr) << shown->getName().getString();
+    const ImageInk ink = inkOf(*set, *drawn);
+    const uint32_t texels = static_cast<uint32_t>(drawn->rect.z * drawn->rect.w);
+    EXPECT_GT(ink.opaque, texels / 50u) << "a glint that shows";
+    EXPECT_GT(ink.clear, texels / 2u) << "most of the image under it stays in view";
+  }
+
+  // Onto the second category and down its words to word 13 (after the empty word and 10, 11, 12).
+  PlayerMessages::changeCategory(1);
+  EXPECT_FALSE(cursor->isVisible()) << "the empty word";
+  for (int i = 0; i < 4; ++i)
+    PlayerMessages::navigate(4);
+  ASSERT_EQ(PlayerMessages::ms_WritingSlots[0].wordId, 13);
+  EXPECT_TRUE(cursor->isVisible()) << "the new word under the cursor";
+  // Back to the first category: the word was seen, its category no longer glints.
+  PlayerMessages::changeCategory(-1);
+  EXPECT_FALSE(next->isVisible());
+  PlayerMessages::closePanel(false);
+  quest->setDone(item, false);
   PlayerMessages::resetWordUnlocks();
 }
 } // namespace

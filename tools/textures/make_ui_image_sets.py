@@ -402,6 +402,23 @@ def word_mark(number):
     return texel
 
 
+def sparkle():
+    """The glint over a word, or a category, with words the player has not seen yet: a gold
+    four-pointed star with a dark rim in the plate's upper right corner, clear elsewhere, so the
+    word under it still reads."""
+    cx, cy, reach = 23.5, 8.5, 8.0
+
+    def texel(x, y):
+        dx, dy = abs(x + 0.5 - cx), abs(y + 0.5 - cy)
+        star = math.sqrt(dx) + math.sqrt(dy)
+        if star <= math.sqrt(reach) - 0.6:
+            return (1.0, 0.78, 0.2, 1.0)
+        if star <= math.sqrt(reach) + 0.3:
+            return (0.35, 0.2, 0.02, 1.0)
+        return (0.0, 0.0, 0.0, 0.0)
+    return texel
+
+
 def message_word_images():
     images = {}
     number = 1
@@ -409,6 +426,8 @@ def message_word_images():
         for i in range(length):
             images["0x%08X" % ((first + i) & 0xFFFFFFFF)] = word_mark(number)
             number += 1
+    # Named so that it sorts after every word: the words keep their places in the atlas.
+    images["message_word_new"] = sparkle()
     return images
 
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace Tessel::UI::Rendering
@@ -85,6 +86,26 @@ constexpr uint32_t kParticlesPerEmitter = 6u;
 constexpr float kParticleLife = 0.75f;
 constexpr float kParticleMaxPixels = 12.0f;
 constexpr float kParticleAlpha = 0.6f;
+// The shape's text value naming the emitters its effect plays, "|"-joined ("Emitter1|Emitter2":
+// an effect's emitters are named by their place in it, counted from 1); when the shape has none
+// every emitter plays.
+const Foundation::Name32 kEmittersToPlay(0x6d4275f3u);
+
+bool playsEmitter(const Foundation::String& p_Played, size_t p_Index)
+{
+  if (p_Played.empty())
+    return true;
+  const Foundation::String name = "Emitter" + Foundation::String(std::to_string(p_Index + 1u).c_str());
+  size_t start = 0u;
+  while (start <= p_Played.size())
+  {
+    const size_t end = std::min(p_Played.find('|', start), p_Played.size());
+    if (p_Played.compare(start, end - start, name) == 0)
+      return true;
+    start = end + 1u;
+  }
+  return false;
+}
 struct EffectWave
 {
   uint32_t triggers = 0u;
@@ -648,8 +669,13 @@ void drawParticleEffect(ImDrawList* p_List, const UI3D::ParticleEffectComponent&
   const float sizeScale = state.initialSizeMin.scaleX > 0.0f ? state.initialSizeMin.scaleX : 1.0f;
   // Sparks, not a cover: a quarter of the shape's smaller side, at most kParticleMaxPixels.
   const float particleSize = std::clamp(std::min(half.x, half.y) * 0.5f * sizeScale, 2.0f, kParticleMaxPixels);
+  const Foundation::String played = p_Shape.hasProperty(kEmittersToPlay) || p_Shape.hasDynamicValue(kEmittersToPlay)
+                                        ? p_Shape.get(kEmittersToPlay)
+                                        : Foundation::String();
   for (size_t e = 0u; e < effect->emitters.size(); ++e)
   {
+    if (!playsEmitter(played, e))
+      continue;
     const UI3D::ParticleEmitterData& emitter = effect->emitters[e];
     // An emitter whose image is not known emits nothing (no flat stand-in over the screen).
     ResolvedImage resolved;

@@ -1259,11 +1259,28 @@ bool readEffectName(const rapidjson::Value& p_Value, Foundation::Name32& p_Name)
 }
 } // namespace
 
+namespace
+{
+// The game's effect library is read the first time a name is asked for that the manager does
+// not know yet, through either look-up.
+bool g_LibraryRead = false;
+
+void readEffectLibraryOnce()
+{
+  if (g_LibraryRead)
+    return;
+  g_LibraryRead = true;
+  Effect::loadEffectsFromFile(Foundation::String(Core::Application::ms_GameRootPath) + Effect::kEffectLibraryPath);
+}
+
+[[maybe_unused]] const bool g_LibraryReaderSet = [] {
+  UI3D::ParticleEffectManager::ms_LibraryReader = &readEffectLibraryOnce;
+  return true;
+}();
+} // namespace
+
 Foundation::Ref Effect::findObjectByName(Foundation::Name32 p_Name, bool p_Report)
 {
-  // The game's effect library is read the first time a name is asked for that the manager
-  // does not know yet.
-  static bool s_LibraryRead = false;
   for (int pass = 0; pass < 2; ++pass)
   {
     for (uint32_t i = 0u; i < manager().getEffectCount(); ++i)
@@ -1271,10 +1288,9 @@ Foundation::Ref Effect::findObjectByName(Foundation::Name32 p_Name, bool p_Repor
       if (manager().getByIndex(i)->name == p_Name)
         return Foundation::Ref(i, p_Name, effectType().getIndex());
     }
-    if (s_LibraryRead)
+    if (g_LibraryRead)
       break;
-    s_LibraryRead = true;
-    loadEffectsFromFile(Foundation::String(Core::Application::ms_GameRootPath) + kEffectLibraryPath);
+    readEffectLibraryOnce();
   }
   if (p_Report)
     TESSEL_UI_SYSTEM_LOG(2, "No UI particle effect is named '" + p_Name.toString() + "'");
