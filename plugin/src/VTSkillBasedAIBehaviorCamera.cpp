@@ -31,13 +31,14 @@ Name32 playerLockTargetName()
 }
 
 // Camera values blend over the interpolation time in real time (whatever the game clocks
-// do); an object name cannot blend and is set at once.
+// do); a property that holds an object name cannot blend and is set at once. The camera's own
+// value says which it is: the value written over it may come typed otherwise from the data.
 void applyCameraValue(GameObject* p_Camera, Name32 p_Property, const Tessel::Foundation::NonRTTIAny& p_Value,
-                      float p_InterpolationTime)
+                      float p_InterpolationTime, const Tessel::Foundation::NonRTTIAny& p_CameraValue)
 {
   if (p_Camera == nullptr)
     return;
-  if (p_Value.getTypeName() == kObjectNameTypeId)
+  if (p_CameraValue.getTypeName() == kObjectNameTypeId)
   {
     p_Camera->setAny(p_Property, p_Value);
     return;
@@ -98,7 +99,7 @@ void SkillBasedAIBehavior::updateCustomCameraSettings(SkillBasedAIBehaviorData* 
       {
         p_Data->activeCameraSettings.push_back({lock, entry->CameraPropertyName, window.y, entry->InterpolationTime});
       }
-      applyCameraValue(p_Data->cameraObject, entry->CameraPropertyName, entry->Value, entry->InterpolationTime);
+      applyCameraValue(p_Data->cameraObject, entry->CameraPropertyName, entry->Value, entry->InterpolationTime, current);
     }
   }
   for (auto it = p_Data->activeCameraSettings.begin(); it != p_Data->activeCameraSettings.end();)
@@ -121,7 +122,7 @@ void SkillBasedAIBehaviorData::restoreCameraProperty(const ActiveCustomCameraSet
                              [&p_Setting](const CachedCameraProperty& p_Cached) { return p_Cached.propertyName == p_Setting.propertyName; });
   if (cached == cachedCameraProperties.end())
     return;
-  applyCameraValue(cameraObject, cached->propertyName, cached->savedValue, p_Setting.interpolationTime);
+  applyCameraValue(cameraObject, cached->propertyName, cached->savedValue, p_Setting.interpolationTime, cached->savedValue);
   if (cached->savedValue.getTypeName() == kObjectNameTypeId)
     cachedCameraProperties.erase(cached);
 }

@@ -211,6 +211,21 @@ TEST_F(CameraSettings, ValuesBlendOverTheInterpolationTime)
   EXPECT_EQ(fov(), 40.0f);
 }
 
+// Whether a value blends is the camera property's matter: an object-name property is set at
+// once even when the value written over it is typed otherwise (a plain name from the data).
+TEST_F(CameraSettings, AnObjectNamePropertyIsSetAtOnceWhateverTheValuesType)
+{
+  camera->addDynamicValue(Name32("look_at"), Tessel::Foundation::NonRTTIAny(Name32("hero"), Name32(0x456D9CEAu)));
+  Vantrel::CustomCameraSettingEntry& look = addSetting("head", Name32("smash"), glm::vec2(0.0f, -1.0f), 0.0f);
+  look.CameraPropertyName = Name32("look_at");
+  look.Value = Tessel::Foundation::NonRTTIAny(Name32("boss"), Name32("Name32"));
+  look.InterpolationTime = 2.0f;
+  start();
+  instance.m_CurrentTime = 0.1f;
+  behavior.updateCustomCameraSettings(&data(), &AIWorld::ai(actor));
+  EXPECT_EQ(camera->getAny(Name32("look_at")).getValue<Name32>(), Name32("boss"));
+}
+
 TEST_F(CameraSettings, SwitchingTheLockedPartSwapsTheOverride)
 {
   addSetting("head", Name32("smash"), glm::vec2(0.0f, -1.0f), 40.0f);

@@ -8,10 +8,14 @@
 // without one, while the editor camera glides on. Given three more pictures of the head page, a
 // head preset, another one and the first again, it checks that the hero's head shows the
 // preset's look: its hair stands apart from its face in colour in each, and the hair's colour
-// moves far more with the other preset than between the two pictures of the first.
+// moves far more with the other preset than between the two pictures of the first. Given three
+// more of a look, the same look later and the look "Randomise" drew as much later, it checks
+// that the hair's colour moves far more with the drawn look, as the finish's camera shows the
+// whole hero.
 // Usage: VTCharacterEditorPictureCheck <picture before the editor> <picture in the editor>
 //        [<picture of a look> <the same look later> <a new look as much later>
-//         [<a head preset> <another preset> <the first preset again>]]
+//         [<a head preset> <another preset> <the first preset again>
+//          [<a look> <the same look later> <the look Randomise drew as much later>]]]
 
 #include "VTPicture.h"
 
@@ -151,14 +155,45 @@ void checkHead(const char* p_Preset, const char* p_Other, const char* p_PresetAg
   if (other < 10.0f || other < 3.0f * same)
     fail("the other head preset's hair does not show on the hero's head");
 }
+
+// Where the finish's camera shows the top of the hero's head, which its hair covers: the whole
+// hero stands in the middle of the frame there, his head a little above the middle.
+void hueOfTheHairFromAfar(const Picture& p_Image, float p_Hue[2])
+{
+  hueOf(p_Image, 0.44f, 0.5f, 0.34f, 0.38f, p_Hue);
+}
+
+// A look, the same look some frames later and the look "Randomise" drew as much later: the
+// hair's colour moves far more with the drawn look than in as many frames without one.
+void checkRandomised(const char* p_Look, const char* p_Same, const char* p_Drawn)
+{
+  Picture pictures[3];
+  const char* files[3] = {p_Look, p_Same, p_Drawn};
+  float hair[3][2];
+  for (int i = 0; i < 3; ++i)
+  {
+    if (!Vantrel::Testing::loadPicture(pictures[i], files[i]))
+    {
+      ++g_Failures;
+      return;
+    }
+    hueOfTheHairFromAfar(pictures[i], hair[i]);
+  }
+  const float same = std::hypot(hair[0][0] - hair[1][0], hair[0][1] - hair[1][1]);
+  const float drawn = std::hypot(hair[1][0] - hair[2][0], hair[1][1] - hair[2][1]);
+  std::printf("the hair's hue moved by %.1f with the same look and by %.1f with the drawn one\n", same, drawn);
+  if (drawn < 10.0f || drawn < 3.0f * same)
+    fail("the look Randomise drew does not show on the hero's head");
+}
 } // namespace
 
 int main(int p_Argc, char** p_Argv)
 {
-  if (p_Argc != 3 && p_Argc != 6 && p_Argc != 9)
+  if (p_Argc != 3 && p_Argc != 6 && p_Argc != 9 && p_Argc != 12)
   {
     std::printf("usage: %s <picture before the editor> <picture in the editor> [<picture of a look> <the same look later> "
-                "<a new look as much later> [<a head preset> <another preset> <the first preset again>]]\n",
+                "<a new look as much later> [<a head preset> <another preset> <the first preset again> [<a look> "
+                "<the same look later> <the look Randomise drew as much later>]]]\n",
                 p_Argv[0]);
     return 2;
   }
@@ -188,7 +223,9 @@ int main(int p_Argc, char** p_Argv)
     fail("the editor's picture is one flat colour below the bar");
   if (p_Argc >= 6)
     checkLook(p_Argv[3], p_Argv[4], p_Argv[5]);
-  if (p_Argc == 9)
+  if (p_Argc >= 9)
     checkHead(p_Argv[6], p_Argv[7], p_Argv[8]);
+  if (p_Argc == 12)
+    checkRandomised(p_Argv[9], p_Argv[10], p_Argv[11]);
   return g_Failures == 0 ? 0 : 1;
 }

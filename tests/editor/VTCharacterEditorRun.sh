@@ -26,7 +26,9 @@
 # pages as they are made: a head preset clicked gives its story (frame 343) and Backspace takes
 # it back to the first (346); the pad's cross and A take the outfit right of and below the one
 # clicked (386); up on the cross puts the focus from the head preset on the chosen gender (392);
-# and before the finish the page shows the female scavenger (395). In the level the pad moves the
+# and before the finish the page shows the female scavenger (395); a click on "Randomise" while
+# the finish key is held (400) draws the hero a new head, whose hair changes colour in the
+# pictures (393 and 399 the same, 405 drawn anew), and leaves the finish running. In the level the pad moves the
 # keypad's selection, right on the cross (536) and down with the left stick (546). At 640 x 360
 # the editor's skin page (370) and head page (395) read over the hero the editor camera shows,
 # and the loading
@@ -70,7 +72,8 @@ run_game 620 "$3" 320:before_editor.png level.png --screenshot-at 370:editor.png
   --screenshot-at 343:preset_other.png --screenshot-at 346:preset_back.png --shape-report level_shapes.txt \
   --pick-report level_picks.txt --shape-report-at 343:preset.txt --shape-report-at 346:undone.txt \
   --shape-report-at 386:outfit.txt --shape-report-at 392:gender_focus.txt --shape-report-at 395:chosen.txt \
-  --shape-report-at 536:keypad_right.txt --shape-report-at 546:keypad_down.txt
+  --shape-report-at 536:keypad_right.txt --shape-report-at 546:keypad_down.txt --screenshot-at 393:look_before_draw.png \
+  --screenshot-at 399:look_still.png --screenshot-at 405:look_drawn.png
 expect "Pushing game state 'CharacterEditor'"
 expect_no_assertion
 # The menu's hover on the way restyles whole groups of shapes by property name (a save slot's
@@ -84,7 +87,8 @@ if [ "$(head -c 4 editor.png 2>/dev/null | od -An -c | tr -d ' \n')" != "211PNG"
   exit 1
 fi
 expect_pictures_differ before_editor.png editor.png "the editor changed nothing on screen"
-"$4" before_editor.png editor.png look.png look_same.png look_new.png preset_first.png preset_other.png preset_back.png || exit 1
+"$4" before_editor.png editor.png look.png look_same.png look_new.png preset_first.png preset_other.png preset_back.png \
+  look_before_draw.png look_still.png look_drawn.png || exit 1
 
 # chosen_cells <shape report>: "<grid> <row>/<cell>" for each cell of the editor's grids that
 # shows its chosen mark (the big head grid has no rows: "<grid> <cell>").

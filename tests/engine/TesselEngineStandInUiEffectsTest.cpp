@@ -135,4 +135,30 @@ TEST(StandInUiEffects, AShapePlaysOnlyTheEmittersItNames)
   UI::Rendering::setImageResolver(nullptr);
   UI::System::destroyShape(shape);
 }
+// The game replays the effect a sheet gives a shape by switching it off and on again (the HUD's
+// interaction prompt, its slots' flashes): each replay sends one wave of particles, which then
+// dies out; an effect the sheet only declares stays undrawn.
+TEST(StandInUiEffects, ASheetsEffectSwitchedOffAndOnAgainSendsOneWave)
+{
+  TesselEngineTest::ImGuiFrame frame(ImVec2(kEffectScreen.x, kEffectScreen.y));
+  UI::Rendering::setImageResolver(&resolveEffectImage);
+  rapidjson::Document description;
+  description.Parse(R"({"name": "standin_fx_replayed", "size": [0, 64, 0, 64],
+                        "components": [{"type": "ParticleEffect", "effect": "0x95E4FD86"}]})");
+  const Ref shape = UI::Shape::createRefsFromDescription(description, 0u).at(0);
+  ASSERT_TRUE(shape.valid());
+  Tessel::UI3D::Shape* host = UI::System::getShape(shape);
+  ASSERT_NE(host->getComponentByName<Tessel::UI3D::ParticleEffectComponent>(), nullptr);
+  ASSERT_TRUE(UI::ParticleSystem::Effect::findObjectByName(Name32(0x95E4FD86u), false).valid());
+  const uint32_t declared = drawnParticles(frame);
+  for (int replay = 0; replay < 2; ++replay)
+  {
+    host->setPropertyValue(Name32("ParticleEffectEnabled"), "false");
+    host->setPropertyValue(Name32("ParticleEffectEnabled"), "true");
+    EXPECT_GT(drawnParticles(frame), declared) << "replay " << replay;
+    EXPECT_EQ(drawnParticles(frame, 60u), declared) << "replay " << replay << ": the wave has died out";
+  }
+  UI::Rendering::setImageResolver(nullptr);
+  UI::System::destroyShape(shape);
+}
 } // namespace

@@ -642,8 +642,14 @@ void drawParticleEffect(ImDrawList* p_List, const UI3D::ParticleEffectComponent&
   if (!p_Effect.isParticleEffectEnabled())
     return;
   // An effect plays once it was started (the effect helpers' createRef); one a sheet only
-  // declares waits for that.
-  const Component::ParticleEffect::State state = Component::ParticleEffect::getState(System::getRef(&p_Shape));
+  // declares waits for that. The game replays a sheet's effect by switching it off and on
+  // again: each replay sends one wave.
+  Component::ParticleEffect::State state = Component::ParticleEffect::getState(System::getRef(&p_Shape));
+  if (state.starts == 0u && p_Effect.getStartCount() != 0u)
+  {
+    state.starts = p_Effect.getStartCount();
+    state.emitterEnabled = false;
+  }
   if (!state.visible || state.starts == 0u)
     return;
   Foundation::Ref object = ParticleSystem::Effect::findObjectByName(p_Effect.getEffectName(), false);
