@@ -68,6 +68,10 @@ uint32_t getDrawnParticleCount();
 // the screen, cut to the shape's box, in whole pixels (0 wide when nothing of it was inside),
 // the pixel size it was drawn at after fitting, and its alpha (the shape's drawing alpha times
 // the text colour's), and whether its lines ran wider than the box, which then cut them.
+// A text drawn over the world is bare when nothing the frame drew before it hides the world
+// behind its box: no panel, image or text ground of alpha kBackdropAlpha or more, unrotated,
+// that holds the whole box (to a pixel).
+constexpr float kBackdropAlpha = 0.5f;
 struct DrawnText
 {
   int32_t x = 0;
@@ -77,7 +81,11 @@ struct DrawnText
   float pixels = 0.0f;
   float alpha = 0.0f;
   bool cut = false;
+  bool bare = false;
 };
+// Whether the frames' UI lies over the world (a main level drawn behind it; off at first): only
+// then can a text stand bare.
+void setWorldDrawn(bool p_WorldDrawn);
 // Whether the frames keep what their texts drew (off at first): a run that reports its shapes
 // asks for it.
 void recordDrawnTexts(bool p_Record);

@@ -180,6 +180,8 @@ void renderFrameWithUi(float p_Seconds, float p_TimeScale)
   if (ImGui::GetCurrentContext() != nullptr)
   {
     const glm::uvec2 size = Tessel::Renderer::Settings::getBackbufferSize();
+    // The scene behind the UI is the main level's; without one the frame shows only its ground.
+    Tessel::UI::Rendering::setWorldDrawn(Tessel::Core::LevelManager::getInstance()->getMainLevel() != nullptr);
     Tessel::UI::Rendering::drawFrame(ImGui::GetBackgroundDrawList(), glm::vec2(float(size.x), float(size.y)));
   }
   Tessel::Renderer::System::renderFrame(p_Seconds, p_TimeScale);
@@ -463,8 +465,14 @@ std::string fieldsOf(const Tessel::UI::Rendering::DrawnText& p_Drawn)
   char fields[96];
   std::snprintf(fields, sizeof(fields), "%d %d %d %d %.1f %.2f", p_Drawn.x, p_Drawn.y, p_Drawn.width, p_Drawn.height,
                 static_cast<double>(p_Drawn.pixels), static_cast<double>(p_Drawn.alpha));
-  // Only a cut text says so: the readers that end their patterns at the alpha keep matching.
-  return p_Drawn.cut ? std::string(fields) + " cut" : std::string(fields);
+  // Only a cut or bare text says so: the readers that end their patterns at the alpha keep
+  // matching.
+  std::string line(fields);
+  if (p_Drawn.cut)
+    line += " cut";
+  if (p_Drawn.bare)
+    line += " bare";
+  return line;
 }
 
 // A text list's lines, one a line under its shape: "<list>/line <i> \"<text>\"" and where the
@@ -505,8 +513,9 @@ void reportTextList(std::FILE* p_File, const Tessel::UI3D::Shape* p_Shape)
 
 // After the text, where the last frame drew it: its box on the screen (the union of its glyphs,
 // cut to the shape's box), the pixel size it was drawn at and its alpha (the shape's drawing
-// alpha, times the text colour's for a text), then "cut" when its lines ran wider than the box;
-// "0 0 0 0 0" and the alpha for a text not drawn.
+// alpha, times the text colour's for a text), then "cut" when its lines ran wider than the box,
+// then "bare" when it stands over the world with no backdrop drawn before it; "0 0 0 0 0" and the
+// alpha for a text not drawn.
 std::string drawnTextFields(const Tessel::UI3D::Shape* p_Shape)
 {
   Tessel::UI::Rendering::DrawnText drawn;

@@ -245,6 +245,96 @@ TEST(StandInUiLayout, DrawnTextsAreKeptOnlyWhileAReportAsksForThem)
   EXPECT_FALSE(Tessel::UI::Rendering::findDrawnText(label, text)) << "the kept texts outlived the report";
 }
 
+// Whether the frames' UI lies over the world, while it lives.
+struct WorldBehind
+{
+  explicit WorldBehind(bool p_Drawn) { Tessel::UI::Rendering::setWorldDrawn(p_Drawn); }
+  ~WorldBehind() { Tessel::UI::Rendering::setWorldDrawn(false); }
+};
+
+// Over the world, a text stands bare unless a panel, image or plate drawn before it in the frame,
+// unturned and opaque enough to hide the scene, holds its whole box; a frame with no world
+// behind it has no bare text at all. The texts are "label", at the sheet's top or under its
+// "ground" shape; a text list's lines take the same rule.
+TEST(StandInUiLayout, TextsOverTheWorldStandOnABackdrop)
+{
+  const std::string head = R"({"name": "backdrop_sheet", "components": [{"type": "Sheet", "nativeResolution": [1920, 1080],
+    "scaleType": 1, "scaleMode": 2}], "children": [)";
+  const std::string label = R"({"name": "label", "logicalName": "label", "size": [0, 500, 0, 80], "components": [{"type": "Text",
+      "fontSize": 48, "text": "Resume the game"}]})";
+  const auto ground = [&](const std::string& p_Size, const std::string& p_Components, const std::string& p_More) {
+    return R"({"name": "ground", "logicalName": "ground", "size": )" + p_Size + p_More + R"(, "components": [)" + p_Components +
+           R"(], "children": [)" + label + "]}";
+  };
+  const struct
+  {
+    const char* name;
+    std::string children;
+    bool bare;
+  } cases[] = {
+      {"on a panel", ground("[0, 700, 0, 160]", R"({"type": "Panel", "color": [0, 0, 0, 0.8]})", ""), false},
+      {"on an image", ground("[0, 700, 0, 160]", R"({"type": "Image", "image": "textures/ui/none.dds", "color": [0.1, 0.1, 0.1, 1]})", ""),
+       false},
+      {"on nothing", label, true},
+      {"on a panel smaller than the text", ground("[0, 200, 0, 40]", R"({"type": "Panel", "color": [0, 0, 0, 1]})", ""), true},
+      {"on a faint panel", ground("[0, 700, 0, 160]", R"({"type": "Panel", "color": [0, 0, 0, 0.3]})", ""), true},
+      {"on a panel the sheet fades", ground("[0, 700, 0, 160]", R"({"type": "Panel", "color": [0, 0, 0, 1]})",
+                                            R"(, "alpha": 0.4, "alphaInherited": false)"),
+       true},
+      {"on a turned panel", ground("[0, 700, 0, 160]", R"({"type": "Panel", "color": [0, 0, 0, 1]})", R"(, "rotation": 0.785)"), true},
+      {"a menu over a full-screen plate", R"({"name": "plate", "size": [1, 0, 1, 0], "components": [{"type": "Panel",
+        "color": [0.05, 0.05, 0.08, 1]}]}, )" + label,
+       false},
+      {"a menu under a plate drawn after it", label + R"(, {"name": "plate", "size": [1, 0, 1, 0], "components": [{"type": "Panel",
+        "color": [0.05, 0.05, 0.08, 1]}]})",
+       true},
+  };
+  for (const auto& expected : cases)
+  {
+    const std::unique_ptr<Tessel::UI3D::Shape> sheet = readSheet(head + expected.children + "]}", "backdrop.sheet.json");
+    ASSERT_NE(sheet, nullptr) << expected.name;
+    Tessel::UI3D::Shape* text = sheet->getChildShapeByLogicalName(Tessel::Foundation::Name32("label"));
+    if (Tessel::UI3D::Shape* under = sheet->getChildShapeByLogicalName(Tessel::Foundation::Name32("ground")))
+      text = under->getChildShapeByLogicalName(Tessel::Foundation::Name32("label"));
+    ASSERT_NE(text, nullptr) << expected.name;
+    for (const bool world : {true, false})
+    {
+      const RecordedTexts recorded;
+      const WorldBehind behind(world);
+      TesselEngineTest::ImGuiFrame frame(ImVec2(640.0f, 360.0f));
+      Tessel::UI::Rendering::drawShapeTree(frame.list(), *sheet, glm::vec2(640.0f, 360.0f));
+      Tessel::UI::Rendering::DrawnText drawn;
+      ASSERT_TRUE(Tessel::UI::Rendering::findDrawnText(text, drawn)) << expected.name;
+      EXPECT_GT(drawn.width, 0) << expected.name;
+      EXPECT_EQ(drawn.bare, world && expected.bare) << expected.name << (world ? ", over the world" : ", no world");
+    }
+  }
+  // A list's rows over the world: bare alone, not on the list's own panel.
+  const struct
+  {
+    const char* name;
+    const char* components;
+    bool bare;
+  } lists[] = {{"a list on nothing", R"({"type": "TextList", "lines": ["Kills 12"]})", true},
+               {"a list on its panel", R"({"type": "Panel", "color": [0, 0, 0, 0.9]}, {"type": "TextList", "lines": ["Kills 12"]})",
+                false}};
+  for (const auto& expected : lists)
+  {
+    const std::unique_ptr<Tessel::UI3D::Shape> sheet = readSheet(
+        head + R"({"name": "list", "logicalName": "list", "size": [0, 900, 0, 300], "components": [)" + expected.components + "]}]}",
+        "backdrop_list.sheet.json");
+    ASSERT_NE(sheet, nullptr) << expected.name;
+    const RecordedTexts recorded;
+    const WorldBehind behind(true);
+    TesselEngineTest::ImGuiFrame frame(ImVec2(640.0f, 360.0f));
+    Tessel::UI::Rendering::drawShapeTree(frame.list(), *sheet, glm::vec2(640.0f, 360.0f));
+    Tessel::UI::Rendering::DrawnText drawn;
+    ASSERT_TRUE(Tessel::UI::Rendering::findDrawnListLine(sheet->getChildShapeByLogicalName(Tessel::Foundation::Name32("list")), 0u, drawn))
+        << expected.name;
+    EXPECT_EQ(drawn.bare, expected.bare) << expected.name;
+  }
+}
+
 // A scrolling list laid out for 1920 x 1080 drawn at 640 x 360: its lines are no smaller than the
 // size that reads there (its own 18 pixels would be 6), a section's header stands centred above
 // the rows, which start at the list's left edge, and a spacer leaves a line's gap above its

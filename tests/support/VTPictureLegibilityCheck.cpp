@@ -7,11 +7,13 @@
 //   from the median of a margin of 3 pixels around it (the glyphs' box is tight: a dense glyph may
 //   be most of it), over 2 % to 60 % of the box (none is an empty box, most is a bar), in at least 3 rows (one
 //   of a box lower than that, a lone "_") and, for more than one glyph, over at least 40 % of
-//   its width;
+//   its width (the squares of its inline images may be all ink);
 // - it overlaps no other such text, its own ancestors and descendants and a shadow of the
 //   same text offset by up to 2 pixels aside;
 // - it holds no input token of a binding set ("[key_q]", "[pad_lb]", "[MouseRight]") and no
-//   "@"-joined keys ("W@A@S@D").
+//   "@"-joined keys ("W@A@S@D");
+// - the report does not mark it bare: drawn over the world with no panel or image behind it
+//   that hides the scene.
 // With "--behind <sheet>", a screen that covers the whole frame (a loading screen over the level
 // that waits behind it), the texts drawn before that sheet are hidden by it: none of them may
 // show through (ink in its box), and they are not read otherwise.
@@ -47,9 +49,10 @@ struct Line
   float pixels = 0.0f;
   float alpha = 0.0f;
   bool cut = false;
+  bool bare = false;
 };
 
-// "<parent>/<name> <logical name> \"<text>\" <x> <y> <w> <h> <font px> <alpha> [cut]", a text list's
+// "<parent>/<name> <logical name> \"<text>\" <x> <y> <w> <h> <font px> <alpha> [cut] [bare]", a text list's
 // lines as "<list>/line <i> \"<text>\"" with the same fields.
 bool parseLine(const std::string& p_Raw, Line& p_Line)
 {
@@ -78,8 +81,11 @@ bool parseLine(const std::string& p_Raw, Line& p_Line)
   std::istringstream fields(p_Raw.substr(at + 1u));
   if (!(fields >> p_Line.x >> p_Line.y >> p_Line.width >> p_Line.height >> p_Line.pixels >> p_Line.alpha))
     return false;
-  std::string mark;
-  p_Line.cut = static_cast<bool>(fields >> mark) && mark == "cut";
+  for (std::string mark; fields >> mark;)
+  {
+    p_Line.cut = p_Line.cut || mark == "cut";
+    p_Line.bare = p_Line.bare || mark == "bare";
+  }
   return true;
 }
 
@@ -97,7 +103,7 @@ float medianOf(std::vector<float> p_Values)
 }
 
 // What is wrong with the ink of the box against one ground luminance; empty when it reads.
-std::string inkFaultAgainst(const std::vector<float>& p_Box, int p_Left, int p_Width, float p_Ground, bool p_Wide)
+std::string inkFaultAgainst(const std::vector<float>& p_Box, int p_Left, int p_Width, float p_Ground, bool p_Wide, float p_Pictured)
 {
   size_t ink = 0u;
   int rows = 0;
@@ -121,8 +127,10 @@ std::string inkFaultAgainst(const std::vector<float>& p_Box, int p_Left, int p_W
   }
   const float share = float(ink) / float(p_Box.size());
   char fault[160] = "";
-  if (share < 0.02f || share > 0.60f)
-    std::snprintf(fault, sizeof(fault), "%.1f %% of its box is ink (2 to 60 %% read)", double(share * 100.0f));
+  // A button's picture may fill its square; glyphs never fill theirs.
+  const float most = p_Pictured + 0.60f * (1.0f - p_Pictured);
+  if (share < 0.02f || share > most)
+    std::snprintf(fault, sizeof(fault), "%.1f %% of its box is ink (2 to %.0f %% read)", double(share * 100.0f), double(most * 100.0f));
   else if (rows < (height < 3 ? 1 : 3))
     std::snprintf(fault, sizeof(fault), "its ink lies in %d rows (3 read)", rows);
   else if (p_Wide && float(lastColumn - firstColumn + 1) < 0.4f * float(p_Width))
@@ -136,7 +144,7 @@ std::string inkFaultAgainst(const std::vector<float>& p_Box, int p_Left, int p_W
 // glyph ("E", "0") may cover most of it and make its ink the box's median, while a label on its
 // own small backdrop has the backdrop, not the margin, for its ground. A box that is blank or a
 // bar reads against neither.
-std::string inkFault(const Picture& p_Picture, const Line& p_Line, bool p_Wide)
+std::string inkFault(const Picture& p_Picture, const Line& p_Line, bool p_Wide, float p_Pictured)
 {
   const int left = std::max(p_Line.x, 0);
   const int top = std::max(p_Line.y, 0);
@@ -153,10 +161,10 @@ std::string inkFault(const Picture& p_Picture, const Line& p_Line, bool p_Wide)
     for (int x = std::max(left - kGroundMargin, 0); x < std::min(right + kGroundMargin, p_Picture.width); ++x)
       if (x < left || x >= right || y < top || y >= bottom)
         margin.push_back(luminance(p_Picture.at(x, y)));
-  const std::string own = inkFaultAgainst(box, left, right - left, medianOf(box), p_Wide);
+  const std::string own = inkFaultAgainst(box, left, right - left, medianOf(box), p_Wide, p_Pictured);
   if (own.empty() || margin.empty())
     return own;
-  return inkFaultAgainst(box, left, right - left, medianOf(margin), p_Wide).empty() ? std::string() : own;
+  return inkFaultAgainst(box, left, right - left, medianOf(margin), p_Wide, p_Pictured).empty() ? std::string() : own;
 }
 
 bool isRelative(const std::map<std::string, std::string>& p_Parents, const Line& p_A, const Line& p_B)
@@ -232,6 +240,7 @@ int main(int p_Argc, char** p_Argv)
   }
   // A text reads at 8 pixels on a screen 360 high; the report's sizes have one decimal.
   const float smallest = 8.0f * float(picture.height) / 360.0f - 0.05f;
+  const std::regex image(R"(<img [^>]*>)");
   const std::regex token(R"(\[(key_|pad_|Mouse)[^\]]*\]|[A-Za-z0-9]@[A-Za-z0-9])");
   int faults = 0;
   const auto fault = [&faults](const Line& p_Line, const std::string& p_What) {
@@ -242,7 +251,7 @@ int main(int p_Argc, char** p_Argv)
   {
     const bool inside = line.width > 0 && line.height > 0 && line.x >= 0 && line.y >= 0 &&
                         line.x + line.width <= picture.width && line.y + line.height <= picture.height;
-    if (inside && inkFault(picture, line, false).empty())
+    if (inside && inkFault(picture, line, false, 0.0f).empty())
       fault(line, std::string("it shows through ") + p_Argv[4] + ", which covers it");
   }
   for (size_t i = 0u; i < texts.size(); ++i)
@@ -260,11 +269,17 @@ int main(int p_Argc, char** p_Argv)
       fault(line, "it runs out of the frame");
     if (line.cut)
       fault(line, "its box cuts it: its lines run wider than the box");
+    if (line.bare)
+      fault(line, "drawn over the world without a backdrop");
     if (line.pixels < smallest)
       fault(line, "its font of " + std::to_string(line.pixels) + " px is below " + std::to_string(smallest + 0.05f) + " px");
     // One glyph ("1", "<") may be a stroke of its box's width.
     const bool wide = std::count_if(line.text.begin(), line.text.end(), [](char p_Char) { return p_Char != ' '; }) > 1;
-    const std::string ink = inside ? inkFault(picture, line, wide) : std::string();
+    // Inline images ("<img ...>") are squares at most as high as the line: the share of the box
+    // they may fill.
+    const auto images = std::distance(std::sregex_iterator(line.text.begin(), line.text.end(), image), std::sregex_iterator());
+    const float pictured = std::min(1.0f, float(images) * float(line.height) / float(std::max(line.width, 1)));
+    const std::string ink = inside ? inkFault(picture, line, wide, pictured) : std::string();
     if (!ink.empty())
       fault(line, ink);
     for (size_t j = i + 1u; j < texts.size(); ++j)

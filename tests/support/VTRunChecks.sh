@@ -104,10 +104,10 @@ expect_pictures_differ() {
 }
 
 # shape_lines <shape report>: the report's lines without where the frame drew their texts (the
-# six fields after the text: box, font size and alpha, and the mark of a cut text), which differ
+# six fields after the text: box, font size and alpha, and the marks of a cut or bare text), which differ
 # from size to size; what a run shows and says compares so.
 shape_lines() {
-  sed 's/\(".*"\) -\{0,1\}[0-9]* -\{0,1\}[0-9]* [0-9]* [0-9]* [0-9.]* [0-9.]*\( cut\)\{0,1\}$/\1/' "$1"
+  sed 's/\(".*"\) -\{0,1\}[0-9]* -\{0,1\}[0-9]* [0-9]* [0-9]* [0-9.]* [0-9.]*\( cut\)\{0,1\}\( bare\)\{0,1\}$/\1/' "$1"
 }
 
 # expect_shown_texts <shape report>...: no shown text (a report line's text, in double

@@ -75,6 +75,40 @@ std::map<const UI3D::Shape*, DrawnText> g_DrawnTexts;
 std::map<const UI3D::Shape*, std::map<size_t, DrawnText>> g_DrawnListLines;
 // Only a run that reports its shapes reads what the texts drew; others keep nothing of it.
 bool g_RecordDrawnTexts = false;
+bool g_WorldDrawn = false;
+// What the frame drew so far that may hide the world behind a later text (recorded texts only):
+// the screen rectangle and the alpha it was drawn at.
+struct Backdrop
+{
+  UI3D::ScreenRect rect;
+  float alpha = 0.0f;
+};
+std::vector<Backdrop> g_Backdrops;
+
+void addBackdrop(const UI3D::ScreenRect& p_Rect, float p_Rotation, float p_Alpha)
+{
+  // A turned quad (a diamond) leaves the corners of any box around it uncovered.
+  if (g_RecordDrawnTexts && g_WorldDrawn && p_Alpha >= kBackdropAlpha && std::abs(p_Rotation) < 1e-4f)
+    g_Backdrops.push_back(Backdrop{p_Rect, p_Alpha});
+}
+
+// Over the world, a text box no backdrop drawn before it holds is read against whatever the
+// scene shows there.
+bool standsBare(const DrawnText& p_Drawn)
+{
+  if (!g_WorldDrawn || p_Drawn.width <= 0 || p_Drawn.height <= 0)
+    return false;
+  // The box is in whole pixels, rounded outwards from the glyphs.
+  constexpr float kTolerance = 1.0f;
+  for (const Backdrop& backdrop : g_Backdrops)
+  {
+    if (backdrop.rect.min.x <= float(p_Drawn.x) + kTolerance && backdrop.rect.min.y <= float(p_Drawn.y) + kTolerance &&
+        backdrop.rect.max.x >= float(p_Drawn.x + p_Drawn.width) - kTolerance &&
+        backdrop.rect.max.y >= float(p_Drawn.y + p_Drawn.height) - kTolerance)
+      return false;
+  }
+  return true;
+}
 // UI particle effects run on the frames drawn (sixty to the second) and count what they drew.
 uint32_t g_EffectFrame = 0u;
 uint32_t g_DrawnParticles = 0u;
@@ -228,6 +262,20 @@ UI3D::ScreenRect leanedBox(const UI3D::ScreenRect& p_Rect)
   return box;
 }
 
+// A backdrop where the lean shows it: a lean about the sheet's own axes keeps its box upright;
+// one about any other axis skews it, which leaves the corners of a box around it uncovered.
+void addLeanedBackdrop(const UI3D::ScreenRect& p_Rect, float p_Rotation, float p_Alpha)
+{
+  if (g_Lean == nullptr)
+  {
+    addBackdrop(p_Rect, p_Rotation, p_Alpha);
+    return;
+  }
+  constexpr float kUpright = 1e-4f;
+  if (std::abs(g_Lean->turn[0][1]) < kUpright && std::abs(g_Lean->turn[1][0]) < kUpright)
+    addBackdrop(leanedBox(p_Rect), p_Rotation, p_Alpha);
+}
+
 // A leaning shape's text is laid out and cut upright, as a level one's is (the glyphs the
 // drawing leaves out are those outside the upright box); what it drew is then clipped where
 // the lean shows the box. The clip's first command is for popShapeClip.
@@ -301,6 +349,7 @@ void drawImage(ImDrawList* p_List, UI3D::ImageComponent& p_Image, const UI3D::Sc
   const float intensity = std::clamp(p_Image.getIntensity(), 0.0f, 1.0f);
   const glm::vec4 tinted = p_Image.getImageColor() * glm::vec4(intensity, intensity, intensity, 1.0f);
   const ImU32 color = toColor(tinted, p_Alpha);
+  addLeanedBackdrop(p_Rect, p_Rotation, std::clamp(tinted.a * p_Alpha, 0.0f, 1.0f));
   ImVec2 corners[4];
   rotatedCorners(p_Rect, p_Rotation, corners);
   if (resolved.texture == nullptr)
@@ -510,7 +559,10 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
   const float smallest = TextLayout::smallestPixels(p_ScreenHeight);
   const int backgroundVertex = p_List->VtxBuffer.Size;
   if (p_Text.getTextBackgroundColor().a > 0.0f)
+  {
     p_List->AddRectFilled(toIm(p_Rect.min), toIm(p_Rect.max), toColor(p_Text.getTextBackgroundColor(), p_Alpha));
+    addLeanedBackdrop(p_Rect, 0.0f, std::clamp(p_Text.getTextBackgroundColor().a * p_Alpha, 0.0f, 1.0f));
+  }
   const ShapeClip clip = pushShapeClip(p_List, p_Rect);
   const int firstVertex = p_List->VtxBuffer.Size;
   float drawnPixels = size;
@@ -575,6 +627,7 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
   drawn.pixels = drawnPixels;
   drawn.alpha = p_Alpha * p_Text.getColorTextPass0().a;
   drawn.cut = cut;
+  drawn.bare = standsBare(drawn);
   g_DrawnTexts[&p_Shape] = drawn;
 }
 
@@ -604,6 +657,7 @@ void drawTextList(ImDrawList* p_List, const UI3D::Shape& p_Shape, const UI3D::Te
     DrawnText drawn = drawnTextBox(p_List, firstVertex, p_Rect);
     drawn.pixels = size;
     drawn.alpha = p_Alpha * p_Colour.a;
+    drawn.bare = standsBare(drawn);
     g_DrawnListLines[&p_Shape][index] = drawn;
   };
   float y = p_Rect.min.y;
@@ -767,6 +821,7 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
           ImVec2 corners[4];
           rotatedCorners(rect, p_Shape.getRotation(), corners);
           p_List->AddQuadFilled(corners[0], corners[1], corners[2], corners[3], toColor(panel->getPanelColor(), alpha));
+          addLeanedBackdrop(rect, p_Shape.getRotation(), std::clamp(panel->getPanelColor().a * alpha, 0.0f, 1.0f));
         }
       }
       else if (auto* image = dynamic_cast<UI3D::ImageComponent*>(component))
@@ -909,6 +964,7 @@ void clearFonts()
 
 void drawShapeTree(ImDrawList* p_DrawList, UI3D::Shape& p_Shape, const glm::vec2& p_ScreenSize)
 {
+  g_Backdrops.clear();
   if (p_DrawList != nullptr)
     drawShape(p_DrawList, p_Shape, p_ScreenSize, Lean{});
 }
@@ -919,6 +975,7 @@ void drawFrame(ImDrawList* p_DrawList, const glm::vec2& p_ScreenSize)
   g_DrawnParticles = 0u;
   g_DrawnTexts.clear();
   g_DrawnListLines.clear();
+  g_Backdrops.clear();
   ++g_EffectFrame;
   if (p_DrawList == nullptr || !isEnabled())
     return;
@@ -948,6 +1005,11 @@ void forgetShape(const UI3D::Shape* p_Shape)
   g_DrawnListLines.erase(p_Shape);
 }
 
+void setWorldDrawn(bool p_WorldDrawn)
+{
+  g_WorldDrawn = p_WorldDrawn;
+}
+
 void recordDrawnTexts(bool p_Record)
 {
   g_RecordDrawnTexts = p_Record;
@@ -955,6 +1017,7 @@ void recordDrawnTexts(bool p_Record)
   {
     g_DrawnTexts.clear();
     g_DrawnListLines.clear();
+    g_Backdrops.clear();
   }
 }
 
