@@ -960,3 +960,45 @@ TEST(StandInUiDrawing, AShapeTurnedOutOfThePlaneIsDrawnProjectedWithWhatItHolds)
   EXPECT_GT(inPlane.frame.size().y, 60.0f + kEdge + 10.0f);
   EXPECT_NEAR(inPlane.bar.size().y, 10.0f + kEdge, 0.2f);
 }
+
+// A menu sways by a few hundredths of a radian: its texts stay on whole pixels, so a label far
+// from the turning point reports and draws the box it has upright, its glyphs not a fraction of
+// a pixel across the next row.
+TEST(StandInUiDrawing, ATextLeaningSlightlyKeepsItsWholePixelBox)
+{
+  const auto drawnBox = [](float p_Lean, float p_Above) {
+    ImGuiFrame frame;
+    UI::Rendering::recordDrawnTexts(true);
+    Tessel::UI3D::Shape root(Name32("menu"));
+    root.setSize(Tessel::Math2::UVector2{0.0f, 300.0f, 0.0f, 170.0f});
+    auto* label = new Tessel::UI3D::Shape(Name32("label"));
+    label->setSize(Tessel::Math2::UVector2{0.0f, 120.0f, 0.0f, 10.0f});
+    label->setPosition(Tessel::Math2::UVector2{0.0f, 0.0f, 0.0f, p_Above});
+    auto* text = static_cast<Tessel::UI3D::TextComponent*>(label->addComponent(Tessel::UI3D::TextComponent::getComponentTypeName()));
+    text->setText(String("Camera follows turns"), true);
+    text->setFontSize(13.0f); // the face's own size: its glyphs' edges lie on whole pixels
+    root.addChild(label);
+    root.setRotation(glm::vec3(p_Lean, 0.0f, 0.0f));
+    UI::Rendering::drawShapeTree(frame.list(), root, kScreen2D);
+    UI::Rendering::DrawnText drawn;
+    const bool found = UI::Rendering::findDrawnText(label, drawn);
+    UI::Rendering::recordDrawnTexts(false);
+    EXPECT_TRUE(found);
+    return drawn;
+  };
+  // Places a tenth of a pixel apart: some glyph edge of them lies just short of a whole pixel.
+  for (int step = 0; step < 20; ++step)
+  {
+    const float above = (step % 2 == 0 ? 60.0f : -60.0f) + 0.1f * float(step);
+    const UI::Rendering::DrawnText upright = drawnBox(0.0f, above);
+    for (const float lean : {0.01f, -0.03f, 0.05f})
+    {
+      const UI::Rendering::DrawnText leaning = drawnBox(lean, above);
+      EXPECT_EQ(leaning.x, upright.x) << above << " " << lean;
+      EXPECT_EQ(leaning.width, upright.width) << above << " " << lean;
+      EXPECT_EQ(leaning.height, upright.height) << above << " " << lean;
+      // Where it stands moves by the lean's whole pixels only (cos 0.05 of 62 is 0.08 nearer).
+      EXPECT_LE(std::abs(leaning.y - upright.y), 1) << above << " " << lean;
+    }
+  }
+}

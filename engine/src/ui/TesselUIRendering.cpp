@@ -229,22 +229,40 @@ void leanVertices(ImDrawList* p_List, int p_FirstVertex, int p_EndVertex)
   }
 }
 
-// A text's glyphs stand on whole pixels: a leaning text moves by whole pixels and turns about
-// its first glyph, so a slight lean (a menu's sway) leaves it as crisp as upright.
-void leanText(ImDrawList* p_List, int p_FirstVertex)
+// A text's glyphs stand on whole pixels: a leaning text moves by whole pixels, its box and clip
+// with it, so a slight lean (a menu's sway) leaves it as crisp as upright. The lean of the text
+// whose glyphs begin at p_FirstVertex.
+Lean textLean(const ImDrawList* p_List, int p_FirstVertex)
 {
-  if (g_Lean == nullptr || p_FirstVertex >= p_List->VtxBuffer.Size)
-    return;
-  const ImVec2 first = p_List->VtxBuffer[p_FirstVertex].pos;
-  const glm::vec2 origin(first.x, first.y);
-  const glm::vec2 moved = origin + glm::round(g_Lean->apply(origin) - origin);
-  for (int i = p_FirstVertex; i < p_List->VtxBuffer.Size; ++i)
+  Lean lean = *g_Lean;
+  if (p_FirstVertex < p_List->VtxBuffer.Size)
   {
-    ImVec2& position = p_List->VtxBuffer[i].pos;
-    const glm::vec3 turned = g_Lean->turn * glm::vec3(position.x - origin.x, position.y - origin.y, 0.0f);
-    position = ImVec2(moved.x + turned.x, moved.y + turned.y);
+    const ImVec2 first = p_List->VtxBuffer[p_FirstVertex].pos;
+    const glm::vec2 origin(first.x, first.y);
+    const glm::vec2 shift = g_Lean->apply(origin) - origin;
+    lean.offset += glm::vec3(glm::round(shift) - shift, 0.0f);
   }
+  return lean;
+}
+
+// Moves the glyphs a text drew from p_FirstVertex on by the text's own lean (kept in p_Lean),
+// which stands for the shape's until the text is done (leanTextDone with what this returns).
+const Lean* leanTextFrom(ImDrawList* p_List, int p_FirstVertex, Lean& p_Lean)
+{
+  const Lean* shapeLean = g_Lean;
+  if (shapeLean == nullptr)
+    return nullptr;
+  p_Lean = textLean(p_List, p_FirstVertex);
+  g_Lean = &p_Lean;
+  leanVertices(p_List, p_FirstVertex, p_List->VtxBuffer.Size);
   g_LeanedTo = p_List->VtxBuffer.Size;
+  return shapeLean;
+}
+
+void leanTextDone(const Lean* p_ShapeLean)
+{
+  if (p_ShapeLean != nullptr)
+    g_Lean = p_ShapeLean;
 }
 
 // A box on the screen as drawn: a leaning box's bounds (a clip stays upright).
@@ -527,10 +545,13 @@ DrawnText drawnTextBox(const ImDrawList* p_List, int p_FirstVertex, const UI3D::
   max = glm::min(max, clip.max);
   if (!(max.x > min.x && max.y > min.y))
     return drawn;
-  drawn.x = int32_t(std::floor(min.x));
-  drawn.y = int32_t(std::floor(min.y));
-  drawn.width = int32_t(std::ceil(max.x)) - drawn.x;
-  drawn.height = int32_t(std::ceil(max.y)) - drawn.y;
+  // A slight lean shrinks a glyph's or the clip's edge a hair's breadth short of a whole pixel;
+  // what it leaves of that pixel row shows nothing and counts for nothing.
+  const float hair = g_Lean != nullptr ? 0.05f : 0.0f;
+  drawn.x = int32_t(std::floor(min.x + hair));
+  drawn.y = int32_t(std::floor(min.y + hair));
+  drawn.width = int32_t(std::ceil(max.x - hair)) - drawn.x;
+  drawn.height = int32_t(std::ceil(max.y - hair)) - drawn.y;
   return drawn;
 }
 
@@ -618,12 +639,16 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
     drawnPixels = layout.pixels;
     cut = width > 0.0f && layout.width > width + kCutTolerance;
   }
-  popShapeClip(p_List, p_Rect, clip);
   leanVertices(p_List, backgroundVertex, firstVertex);
-  leanText(p_List, firstVertex);
+  Lean ownLean;
+  const Lean* shapeLean = leanTextFrom(p_List, firstVertex, ownLean);
+  popShapeClip(p_List, p_Rect, clip);
+  DrawnText drawn;
+  if (g_RecordDrawnTexts)
+    drawn = drawnTextBox(p_List, firstVertex, p_Rect);
+  leanTextDone(shapeLean);
   if (!g_RecordDrawnTexts)
     return;
-  DrawnText drawn = drawnTextBox(p_List, firstVertex, p_Rect);
   drawn.pixels = drawnPixels;
   drawn.alpha = p_Alpha * p_Text.getColorTextPass0().a;
   drawn.cut = cut;
@@ -651,10 +676,14 @@ void drawTextList(ImDrawList* p_List, const UI3D::Shape& p_Shape, const UI3D::Te
   const auto addLine = [&](const char* p_Text, float p_X, float p_Y, const glm::vec4& p_Colour) {
     const int firstVertex = p_List->VtxBuffer.Size;
     p_List->AddText(font, size, ImVec2(p_X, p_Y), toColor(p_Colour, p_Alpha), p_Text);
-    leanText(p_List, firstVertex);
+    Lean ownLean;
+    const Lean* shapeLean = leanTextFrom(p_List, firstVertex, ownLean);
+    DrawnText drawn;
+    if (g_RecordDrawnTexts)
+      drawn = drawnTextBox(p_List, firstVertex, p_Rect);
+    leanTextDone(shapeLean);
     if (!g_RecordDrawnTexts)
       return;
-    DrawnText drawn = drawnTextBox(p_List, firstVertex, p_Rect);
     drawn.pixels = size;
     drawn.alpha = p_Alpha * p_Colour.a;
     drawn.bare = standsBare(drawn);
