@@ -453,10 +453,13 @@ public:
     const auto found = m_ShortPress.find(p_Action);
     return found != m_ShortPress.end() ? found->second.second : 0.0f;
   }
-  // The mouse's two axis values (the cursor in window pixels) as the window last reported
-  // them, and their change since the previous frame's delivery of the queued input.
+  // The mouse's two axis values (the cursor as the window last reported it, in the units of a
+  // stick's throw that the mouse look moves by: getMouseUnitsPerPixel), and their change since
+  // the previous frame's delivery of the queued input, which callers add to a stick's value.
   glm::vec2 getMouseAxisValues() const { return m_MouseAxes; }
   glm::vec2 getMouseAxisDelta() const { return m_MouseAxes - m_PreviousMouseAxes; }
+  // A stick's throw per window pixel of the mouse (a share of the window's height).
+  static float getMouseUnitsPerPixel();
   // The input a binding names to hear the mouse's movement: while the cursor is locked, each
   // cursor event pushes the polled actions bound to it with the movement, a share of the
   // window's height (kMouseLookPixelsPerUnit pixels of a 180-pixel window are 1).

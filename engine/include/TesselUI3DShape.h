@@ -712,6 +712,8 @@ public:
 
   // The rectangle on a screen of the given size.
   ScreenRect getScreenRect(const glm::vec2& p_ScreenSize) const;
+  // The point of that screen the shape's position places (its pivot), which it turns about.
+  glm::vec2 getScreenPivot(const glm::vec2& p_ScreenSize) const;
   // The factor per axis the shape's pixel parts (sizes, positions, its text's font size) are
   // drawn with on a screen of that size: its nearest sheet's layout, times the world's scale
   // for shapes placed in the world.
@@ -866,6 +868,8 @@ public:
 private:
   // The copy of clone, in no tree.
   Shape* copySubtree(Foundation::Name32 p_Name) const;
+  // The rectangle, and the pivot it is placed by.
+  ScreenRect placeOnScreen(const glm::vec2& p_ScreenSize, glm::vec2& p_Pivot) const;
   void setAlphaFromProperty(float p_Alpha) { m_Alpha = p_Alpha; }
   void setRotationFromProperty(float p_Radians) { m_Rotation = p_Radians; }
   void setParticleEffectFromProperty(bool p_Enabled);

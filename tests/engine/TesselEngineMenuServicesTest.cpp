@@ -48,20 +48,29 @@ TEST(EngineMenuServices, AHeldSequenceKeepsItsTimeByItsHoldValue)
   }
 }
 
+// The movement counts in a stick's throw (callers add the two): kMouseLookPixelsPerUnit pixels of
+// a 180-pixel window are one.
 TEST(EngineMenuServices, TheMouseMovementIsWhatWasDeliveredSinceTheLastFrame)
 {
   Next::InputSystem input;
+  // A pixel is a small share of a window's height.
+  const float unit = Next::InputSystem::getMouseUnitsPerPixel();
+  ASSERT_GT(unit, 0.0f);
+  ASSERT_LE(unit, Next::InputSystem::kMouseLookReferenceHeight / (90.0f * Next::InputSystem::kMouseLookPixelsPerUnit));
+  const auto near = [](const glm::vec2& p_Value, const glm::vec2& p_Wanted) {
+    return glm::length(p_Value - p_Wanted) < 1e-5f;
+  };
   input.queueCursorEvent(10.0f, 20.0f, 10.0f, 20.0f);
   input.deliverQueuedKeyEvents(nullptr);
-  EXPECT_EQ(input.getMouseAxisDelta(), glm::vec2(10.0f, 20.0f));
+  EXPECT_TRUE(near(input.getMouseAxisDelta(), glm::vec2(10.0f, 20.0f) * unit));
   input.queueCursorEvent(12.0f, 21.0f, 2.0f, 1.0f);
   input.queueCursorEvent(15.0f, 18.0f, 3.0f, -3.0f);
   input.deliverQueuedKeyEvents(nullptr);
-  EXPECT_EQ(input.getMouseAxisDelta(), glm::vec2(5.0f, -2.0f));
+  EXPECT_TRUE(near(input.getMouseAxisDelta(), glm::vec2(5.0f, -2.0f) * unit));
   // A frame without movement moves nothing.
   input.deliverQueuedKeyEvents(nullptr);
   EXPECT_EQ(input.getMouseAxisDelta(), glm::vec2(0.0f));
-  EXPECT_EQ(input.getMouseAxisValues(), glm::vec2(15.0f, 18.0f));
+  EXPECT_TRUE(near(input.getMouseAxisValues(), glm::vec2(15.0f, 18.0f) * unit));
 }
 
 // The menu puts the cursor on an entry by setting its position; the platform reports that as a
@@ -90,7 +99,9 @@ TEST(EngineMenuServices, PuttingTheCursorSomewhereReportsTheMove)
     input.deliverQueuedKeyEvents(nullptr);
     EXPECT_EQ(Cursor::getPositionX(), c.x);
     if (c.queued != 0u)
-      EXPECT_EQ(input.getMouseAxisValues(), glm::vec2(static_cast<float>(c.x), static_cast<float>(c.y)));
+      EXPECT_LT(glm::length(input.getMouseAxisValues() -
+                            glm::vec2(static_cast<float>(c.x), static_cast<float>(c.y)) * Next::InputSystem::getMouseUnitsPerPixel()),
+                1e-5f);
   }
   Globals::inputSystem = previous;
   Cursor::notePosition(0, 0);

@@ -842,3 +842,163 @@ TEST(StandInUiDrawing, ClockworkImageIsCutToItsAngle)
   }
   UI::Rendering::setImageResolver(nullptr);
 }
+
+// A frame (a panel with a text) and a bar above its centre (a plain image), turned as the game
+// turns HUD frames, wheels and placed messages: out of the sheet's plane the frame is drawn at
+// the cosine of its lean, and what it holds goes with it; turned in its plane it draws as it
+// always did.
+TEST(StandInUiDrawing, AShapeTurnedOutOfThePlaneIsDrawnProjectedWithWhatItHolds)
+{
+  constexpr float kDegrees = 3.14159265f / 180.0f;
+  constexpr uint32_t kFrameColour = 0x0000FFu; // red
+  constexpr uint32_t kBarColour = 0x00FF00u;   // green
+  struct Drawn
+  {
+    glm::vec2 low{1e9f};
+    glm::vec2 high{-1e9f};
+    glm::vec2 size() const { return high - low; }
+    glm::vec2 centre() const { return (low + high) * 0.5f; }
+  };
+  struct Picture
+  {
+    Drawn frame;
+    Drawn bar;
+    int textHeight = 0;
+    std::vector<ImDrawVert> vertices;
+  };
+  // p_InPlane: the frame's turn by the plane's own call, which knows no other axis.
+  const auto draw = [](const glm::vec3& p_Frame, const glm::vec3& p_Bar, float p_InPlane) {
+    ImGuiFrame frame;
+    UI::Rendering::recordDrawnTexts(true);
+    Tessel::UI3D::Shape root(Name32("frame"));
+    root.setSize(Tessel::Math2::UVector2{0.0f, 100.0f, 0.0f, 60.0f});
+    static_cast<Tessel::UI3D::PanelComponent*>(root.addComponent(Tessel::UI3D::PanelComponent::getComponentTypeName()))
+        ->setPanelColor(glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+    static_cast<Tessel::UI3D::TextComponent*>(root.addComponent(Tessel::UI3D::TextComponent::getComponentTypeName()))
+        ->setText(String("Lean"), true);
+    auto* bar = new Tessel::UI3D::Shape(Name32("bar"));
+    bar->setSize(Tessel::Math2::UVector2{0.0f, 80.0f, 0.0f, 10.0f});
+    bar->setPosition(Tessel::Math2::UVector2{0.0f, 0.0f, 0.0f, 20.0f});
+    auto* image = static_cast<Tessel::UI3D::ImageComponent*>(bar->addComponent(Tessel::UI3D::ImageComponent::getComponentTypeName()));
+    image->setImageFlags(Tessel::UI3D::ImageComponent::kImageFlagPlain);
+    image->setImageColor(glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
+    root.addChild(bar);
+    if (p_InPlane != 0.0f)
+      root.setRotation(p_InPlane);
+    else
+      root.setRotation(p_Frame);
+    bar->setRotation(p_Bar);
+    UI::Rendering::drawShapeTree(frame.list(), root, kScreen2D);
+    Picture picture;
+    for (const ImDrawVert& vertex : frame.list()->VtxBuffer)
+    {
+      picture.vertices.push_back(vertex);
+      const uint32_t colour = vertex.col & 0x00FFFFFFu;
+      Drawn* part = colour == kFrameColour ? &picture.frame : colour == kBarColour ? &picture.bar : nullptr;
+      if (part == nullptr)
+        continue;
+      part->low = glm::min(part->low, glm::vec2(vertex.pos.x, vertex.pos.y));
+      part->high = glm::max(part->high, glm::vec2(vertex.pos.x, vertex.pos.y));
+    }
+    UI::Rendering::DrawnText text;
+    if (UI::Rendering::findDrawnText(&root, text))
+      picture.textHeight = text.height;
+    UI::Rendering::recordDrawnTexts(false);
+    return picture;
+  };
+  const Picture level = draw(glm::vec3(0.0f), glm::vec3(0.0f), 0.0f);
+  ASSERT_GT(level.textHeight, 8);
+  // A filled quad's smoothed edge reaches half a pixel past each side.
+  constexpr float kEdge = 1.0f;
+  EXPECT_NEAR(level.frame.size().y, 60.0f + kEdge, 0.2f);
+
+  struct Case
+  {
+    const char* label;
+    glm::vec3 frame;
+    glm::vec3 bar;
+    glm::vec2 frameScale; // the drawn size over the upright one
+    glm::vec2 barScale;
+  };
+  const float cos30 = std::cos(30.0f * kDegrees);
+  const float cos40 = std::cos(40.0f * kDegrees);
+  const float cos55 = std::cos(55.0f * kDegrees);
+  const Case cases[] = {
+      {"leaning back 30 degrees", {-30.0f * kDegrees, 0.0f, 0.0f}, {}, {1.0f, cos30}, {1.0f, cos30}},
+      {"leaning back 55 degrees", {55.0f * kDegrees, 0.0f, 0.0f}, {}, {1.0f, cos55}, {1.0f, cos55}},
+      {"turned 40 degrees about the second axis", {0.0f, 40.0f * kDegrees, 0.0f}, {}, {cos40, 1.0f}, {cos40, 1.0f}},
+      {"the bar leaning back against its leaning frame", {40.0f * kDegrees, 0.0f, 0.0f}, {-40.0f * kDegrees, 0.0f, 0.0f},
+       {1.0f, cos40}, {1.0f, 1.0f}},
+  };
+  for (const Case& c : cases)
+  {
+    const Picture turned = draw(c.frame, c.bar, 0.0f);
+    // The smoothed edge turns with the quad it belongs to.
+    EXPECT_NEAR(turned.frame.size().x, (100.0f + kEdge) * c.frameScale.x, 0.05f) << c.label;
+    EXPECT_NEAR(turned.frame.size().y, (60.0f + kEdge) * c.frameScale.y, 0.05f) << c.label;
+    EXPECT_NEAR(turned.bar.size().x, (80.0f + kEdge) * c.barScale.x, 0.05f) << c.label;
+    EXPECT_NEAR(turned.bar.size().y, (10.0f + kEdge) * c.barScale.y, 0.05f) << c.label;
+    // Turned about its pivot (its centre): the frame stays where it was placed, and the bar
+    // above its centre comes nearer to it as the frame leans.
+    EXPECT_NEAR(glm::distance(turned.frame.centre(), level.frame.centre()), 0.0f, 0.01f) << c.label;
+    EXPECT_NEAR(turned.frame.centre().y - turned.bar.centre().y, 20.0f * c.frameScale.y, 0.05f) << c.label;
+    // The text's glyphs lean with the frame (its drawn box in whole pixels).
+    const float textHeight = float(level.textHeight) * c.frameScale.y;
+    EXPECT_NEAR(float(turned.textHeight), textHeight, 1.5f) << c.label;
+  }
+
+  // In its plane, whichever call turned it, the frame draws exactly as the plane's own turn does.
+  const Picture byAngles = draw(glm::vec3(0.0f, 0.0f, 0.4f), glm::vec3(0.0f), 0.0f);
+  const Picture inPlane = draw(glm::vec3(0.0f), glm::vec3(0.0f), 0.4f);
+  ASSERT_EQ(byAngles.vertices.size(), inPlane.vertices.size());
+  for (size_t i = 0u; i < inPlane.vertices.size(); ++i)
+  {
+    EXPECT_EQ(byAngles.vertices[i].pos.x, inPlane.vertices[i].pos.x) << "vertex " << i;
+    EXPECT_EQ(byAngles.vertices[i].pos.y, inPlane.vertices[i].pos.y) << "vertex " << i;
+  }
+  // The turned frame is no longer upright, its bar (not turned itself) still is.
+  EXPECT_GT(inPlane.frame.size().y, 60.0f + kEdge + 10.0f);
+  EXPECT_NEAR(inPlane.bar.size().y, 10.0f + kEdge, 0.2f);
+}
+
+// A menu sways by a few hundredths of a radian: its texts stay on whole pixels, so a label far
+// from the turning point reports and draws the box it has upright, its glyphs not a fraction of
+// a pixel across the next row.
+TEST(StandInUiDrawing, ATextLeaningSlightlyKeepsItsWholePixelBox)
+{
+  const auto drawnBox = [](float p_Lean, float p_Above) {
+    ImGuiFrame frame;
+    UI::Rendering::recordDrawnTexts(true);
+    Tessel::UI3D::Shape root(Name32("menu"));
+    root.setSize(Tessel::Math2::UVector2{0.0f, 300.0f, 0.0f, 170.0f});
+    auto* label = new Tessel::UI3D::Shape(Name32("label"));
+    label->setSize(Tessel::Math2::UVector2{0.0f, 120.0f, 0.0f, 10.0f});
+    label->setPosition(Tessel::Math2::UVector2{0.0f, 0.0f, 0.0f, p_Above});
+    auto* text = static_cast<Tessel::UI3D::TextComponent*>(label->addComponent(Tessel::UI3D::TextComponent::getComponentTypeName()));
+    text->setText(String("Camera follows turns"), true);
+    text->setFontSize(13.0f); // the face's own size: its glyphs' edges lie on whole pixels
+    root.addChild(label);
+    root.setRotation(glm::vec3(p_Lean, 0.0f, 0.0f));
+    UI::Rendering::drawShapeTree(frame.list(), root, kScreen2D);
+    UI::Rendering::DrawnText drawn;
+    const bool found = UI::Rendering::findDrawnText(label, drawn);
+    UI::Rendering::recordDrawnTexts(false);
+    EXPECT_TRUE(found);
+    return drawn;
+  };
+  // Places a tenth of a pixel apart: some glyph edge of them lies just short of a whole pixel.
+  for (int step = 0; step < 20; ++step)
+  {
+    const float above = (step % 2 == 0 ? 60.0f : -60.0f) + 0.1f * float(step);
+    const UI::Rendering::DrawnText upright = drawnBox(0.0f, above);
+    for (const float lean : {0.01f, -0.03f, 0.05f})
+    {
+      const UI::Rendering::DrawnText leaning = drawnBox(lean, above);
+      EXPECT_EQ(leaning.x, upright.x) << above << " " << lean;
+      EXPECT_EQ(leaning.width, upright.width) << above << " " << lean;
+      EXPECT_EQ(leaning.height, upright.height) << above << " " << lean;
+      // Where it stands moves by the lean's whole pixels only (cos 0.05 of 62 is 0.08 nearer).
+      EXPECT_LE(std::abs(leaning.y - upright.y), 1) << above << " " << lean;
+    }
+  }
+}

@@ -462,18 +462,23 @@ Foundation::String InputSystem::getKeyboardLocalizedName(uint32_t p_KeyCode)
 
 namespace Tessel::Core::Next
 {
+float InputSystem::getMouseUnitsPerPixel()
+{
+  // A share of the window's height, so that one gesture counts alike at every window size:
+  // kMouseLookPixelsPerUnit of a 180-pixel window give a stick's full throw. The screen the UI
+  // was last drawn at is the window's picture (a headless run's size).
+  float height = float(Application::kDefaultWindowHeight);
+  if (const UI3D::ShapeManager* shapes = UI3D::ShapeManager::getInstancePtr(); shapes != nullptr && shapes->getScreenSize().y > 0.0f)
+    height = shapes->getScreenSize().y;
+  return kMouseLookReferenceHeight / (height * kMouseLookPixelsPerUnit);
+}
+
 void InputSystem::pushMouseLook(float p_DeltaX, float p_DeltaY)
 {
   // A free cursor points at the screen; only the locked one (the game's view) turns the camera.
   if (!Cursor::isLocked() || (p_DeltaX == 0.0f && p_DeltaY == 0.0f))
     return;
-  // The movement as a share of the window's height, so that one gesture turns the view alike at
-  // every window size: kMouseLookPixelsPerUnit of a 180-pixel window give a stick's full throw.
-  // The screen the UI was last drawn at is the window's picture (a headless run's size).
-  float height = float(Application::kDefaultWindowHeight);
-  if (const UI3D::ShapeManager* shapes = UI3D::ShapeManager::getInstancePtr(); shapes != nullptr && shapes->getScreenSize().y > 0.0f)
-    height = shapes->getScreenSize().y;
-  const float scale = kMouseLookReferenceHeight / (height * kMouseLookPixelsPerUnit);
+  const float scale = getMouseUnitsPerPixel();
   const glm::vec2 value(p_DeltaX * scale * ms_GestureSensitivityPolled.x, p_DeltaY * scale * ms_GestureSensitivityPolled.y);
   for (const ActionBinding& binding : m_ActionBindings.getActiveBindingSet().getBindings())
   {
@@ -494,7 +499,7 @@ uint32_t InputSystem::deliverQueuedKeyEvents(GameState* p_State)
   {
     if (key.kind == QueuedKey::kCursor)
     {
-      m_MouseAxes = glm::vec2(key.cursor.x, key.cursor.y);
+      m_MouseAxes = glm::vec2(key.cursor.x, key.cursor.y) * getMouseUnitsPerPixel();
       if (p_State != nullptr)
         p_State->onEventCursorMoved(&key.cursor);
       pushMouseLook(key.cursor.deltaX, key.cursor.deltaY);

@@ -577,6 +577,19 @@ glm::vec2 Shape::getPixelScale(const glm::vec2& p_ScreenSize) const
 
 ScreenRect Shape::getScreenRect(const glm::vec2& p_ScreenSize) const
 {
+  glm::vec2 pivot;
+  return placeOnScreen(p_ScreenSize, pivot);
+}
+
+glm::vec2 Shape::getScreenPivot(const glm::vec2& p_ScreenSize) const
+{
+  glm::vec2 pivot;
+  placeOnScreen(p_ScreenSize, pivot);
+  return pivot;
+}
+
+ScreenRect Shape::placeOnScreen(const glm::vec2& p_ScreenSize, glm::vec2& p_Pivot) const
+{
   ScreenRect parent{glm::vec2(0.0f), p_ScreenSize};
   if (m_Parent != nullptr)
     parent = m_Parent->getScreenRect(p_ScreenSize);
@@ -591,6 +604,7 @@ ScreenRect Shape::getScreenRect(const glm::vec2& p_ScreenSize) const
                           glm::vec2(m_Position.scaleX * parentSize.x + m_Position.offsetX * pixels.x,
                                     -(m_Position.scaleY * parentSize.y + m_Position.offsetY * pixels.y)) +
                           m_AnchorOffset;
+  p_Pivot = pivot;
   const glm::vec2 centre(pivot.x, pivot.y + size.y * (0.5f - m_PivotAlignment.y));
   // The x scale shortens the shape from its left edge (bars); the y scale works about the centre.
   const float left = pivot.x - size.x * m_PivotAlignment.x;

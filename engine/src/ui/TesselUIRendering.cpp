@@ -7,6 +7,7 @@
 #include "TesselUISystem.h"
 
 #include <glm/common.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <imgui.h>
 
 #include <algorithm>
@@ -157,6 +158,176 @@ ImVec2 toIm(const glm::vec2& p_Value)
   return ImVec2(p_Value.x, p_Value.y);
 }
 
+// A shape turned out of the sheet's plane (leaning back, turned about its upright) is drawn as
+// the 3D UI shows it: its points turned about its pivot, then by its parents' turns, and
+// projected onto the sheet's plane. A turn within the plane stays the shape's own (its quad
+// about its centre, its children unturned), so a lean carries only the part of the orientation
+// that takes the shape out of the plane.
+struct Lean
+{
+  glm::mat3 turn{1.0f};
+  glm::vec3 offset{0.0f};
+  bool active = false;
+
+  glm::vec2 apply(const glm::vec2& p_Point) const
+  {
+    const glm::vec3 turned = turn * glm::vec3(p_Point, 0.0f) + offset;
+    return glm::vec2(turned.x, turned.y);
+  }
+};
+// The lean the shapes being drawn are under (none outside a leaning shape's components).
+const Lean* g_Lean = nullptr;
+
+// The orientation left once its turn about the plane's normal is taken off (the swing of a
+// swing and twist): false when nothing of it leaves the plane.
+bool outOfPlanePart(const glm::quat& p_Orientation, glm::quat& p_Swing)
+{
+  constexpr float kFlat = 1e-6f;
+  if (std::abs(p_Orientation.x) < kFlat && std::abs(p_Orientation.y) < kFlat)
+    return false;
+  glm::quat twist(p_Orientation.w, 0.0f, 0.0f, p_Orientation.z);
+  const float length = glm::length(twist);
+  twist = length > kFlat ? twist / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  p_Swing = p_Orientation * glm::conjugate(twist);
+  return true;
+}
+
+// The lean of a shape under its parents' lean. A panel the game stands in the world (at a
+// world point or on a game object) is turned in the world's terms, which the drawing does not
+// see through the camera: it faces the screen, and only the turns of what it holds lean.
+Lean leanOf(const UI3D::Shape& p_Shape, const Lean& p_Parent, const glm::vec2& p_ScreenSize)
+{
+  if (p_Shape.isWorldPlaced() || p_Shape.getParentGameObjectName().valid())
+    return p_Parent;
+  glm::quat swing;
+  if (!outOfPlanePart(p_Shape.getOrientation(), swing))
+    return p_Parent;
+  // The shape's y runs upward and its z towards the viewer, the screen's y downward.
+  const glm::mat3 flip(glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), glm::vec3(0.0f, 0.0f, -1.0f));
+  const glm::mat3 turn = flip * glm::mat3_cast(swing) * flip;
+  const glm::vec3 pivot(p_Shape.getScreenPivot(p_ScreenSize), 0.0f);
+  Lean lean;
+  lean.turn = p_Parent.turn * turn;
+  lean.offset = p_Parent.turn * (pivot - turn * pivot) + p_Parent.offset;
+  lean.active = true;
+  return lean;
+}
+
+// The first vertex past those of the component being drawn that were already leaned.
+int g_LeanedTo = -1;
+
+// The vertices a leaning shape's component added, moved to where the lean shows them.
+void leanVertices(ImDrawList* p_List, int p_FirstVertex, int p_EndVertex)
+{
+  if (g_Lean == nullptr)
+    return;
+  for (int i = p_FirstVertex; i < p_EndVertex; ++i)
+  {
+    ImVec2& position = p_List->VtxBuffer[i].pos;
+    const glm::vec2 moved = g_Lean->apply(glm::vec2(position.x, position.y));
+    position = ImVec2(moved.x, moved.y);
+  }
+}
+
+// A text's glyphs stand on whole pixels: a leaning text moves by whole pixels, its box and clip
+// with it, so a slight lean (a menu's sway) leaves it as crisp as upright. The lean of the text
+// whose glyphs begin at p_FirstVertex.
+Lean textLean(const ImDrawList* p_List, int p_FirstVertex)
+{
+  Lean lean = *g_Lean;
+  if (p_FirstVertex < p_List->VtxBuffer.Size)
+  {
+    const ImVec2 first = p_List->VtxBuffer[p_FirstVertex].pos;
+    const glm::vec2 origin(first.x, first.y);
+    const glm::vec2 shift = g_Lean->apply(origin) - origin;
+    lean.offset += glm::vec3(glm::round(shift) - shift, 0.0f);
+  }
+  return lean;
+}
+
+// Moves the glyphs a text drew from p_FirstVertex on by the text's own lean (kept in p_Lean),
+// which stands for the shape's until the text is done (leanTextDone with what this returns).
+const Lean* leanTextFrom(ImDrawList* p_List, int p_FirstVertex, Lean& p_Lean)
+{
+  const Lean* shapeLean = g_Lean;
+  if (shapeLean == nullptr)
+    return nullptr;
+  p_Lean = textLean(p_List, p_FirstVertex);
+  g_Lean = &p_Lean;
+  leanVertices(p_List, p_FirstVertex, p_List->VtxBuffer.Size);
+  g_LeanedTo = p_List->VtxBuffer.Size;
+  return shapeLean;
+}
+
+void leanTextDone(const Lean* p_ShapeLean)
+{
+  if (p_ShapeLean != nullptr)
+    g_Lean = p_ShapeLean;
+}
+
+// A box on the screen as drawn: a leaning box's bounds (a clip stays upright).
+UI3D::ScreenRect leanedBox(const UI3D::ScreenRect& p_Rect)
+{
+  if (g_Lean == nullptr)
+    return p_Rect;
+  UI3D::ScreenRect box{glm::vec2(FLT_MAX), glm::vec2(-FLT_MAX)};
+  for (const glm::vec2& corner :
+       {p_Rect.min, p_Rect.max, glm::vec2(p_Rect.min.x, p_Rect.max.y), glm::vec2(p_Rect.max.x, p_Rect.min.y)})
+  {
+    box.min = glm::min(box.min, g_Lean->apply(corner));
+    box.max = glm::max(box.max, g_Lean->apply(corner));
+  }
+  return box;
+}
+
+// A backdrop where the lean shows it: a lean about the sheet's own axes keeps its box upright;
+// one about any other axis skews it, which leaves the corners of a box around it uncovered.
+void addLeanedBackdrop(const UI3D::ScreenRect& p_Rect, float p_Rotation, float p_Alpha)
+{
+  if (g_Lean == nullptr)
+  {
+    addBackdrop(p_Rect, p_Rotation, p_Alpha);
+    return;
+  }
+  constexpr float kUpright = 1e-4f;
+  if (std::abs(g_Lean->turn[0][1]) < kUpright && std::abs(g_Lean->turn[1][0]) < kUpright)
+    addBackdrop(leanedBox(p_Rect), p_Rotation, p_Alpha);
+}
+
+// A leaning shape's text is laid out and cut upright, as a level one's is (the glyphs the
+// drawing leaves out are those outside the upright box); what it drew is then clipped where
+// the lean shows the box. The clip's first command is for popShapeClip.
+struct ShapeClip
+{
+  int firstCommand = 0;
+  ImVec4 outer;
+  ImVec4 upright;
+};
+ShapeClip pushShapeClip(ImDrawList* p_List, const UI3D::ScreenRect& p_Rect)
+{
+  ShapeClip clip;
+  clip.outer = p_List->_CmdHeader.ClipRect;
+  p_List->PushClipRect(toIm(p_Rect.min), toIm(p_Rect.max), true);
+  clip.firstCommand = p_List->CmdBuffer.Size - 1;
+  clip.upright = p_List->_CmdHeader.ClipRect;
+  return clip;
+}
+void popShapeClip(ImDrawList* p_List, const UI3D::ScreenRect& p_Rect, const ShapeClip& p_Clip)
+{
+  p_List->PopClipRect();
+  if (g_Lean == nullptr)
+    return;
+  const UI3D::ScreenRect box = leanedBox(p_Rect);
+  const ImVec4 leanedClip(std::max(box.min.x, p_Clip.outer.x), std::max(box.min.y, p_Clip.outer.y),
+                          std::min(box.max.x, p_Clip.outer.z), std::min(box.max.y, p_Clip.outer.w));
+  for (int i = std::max(p_Clip.firstCommand, 0); i < p_List->CmdBuffer.Size; ++i)
+  {
+    ImVec4& rect = p_List->CmdBuffer[i].ClipRect;
+    if (rect.x == p_Clip.upright.x && rect.y == p_Clip.upright.y && rect.z == p_Clip.upright.z && rect.w == p_Clip.upright.w)
+      rect = leanedClip;
+  }
+}
+
 // The rectangle's corners turned by the rotation around its centre (clockwise on screen).
 void rotatedCorners(const UI3D::ScreenRect& p_Rect, float p_Radians, ImVec2 p_Corners[4])
 {
@@ -196,7 +367,7 @@ void drawImage(ImDrawList* p_List, UI3D::ImageComponent& p_Image, const UI3D::Sc
   const float intensity = std::clamp(p_Image.getIntensity(), 0.0f, 1.0f);
   const glm::vec4 tinted = p_Image.getImageColor() * glm::vec4(intensity, intensity, intensity, 1.0f);
   const ImU32 color = toColor(tinted, p_Alpha);
-  addBackdrop(p_Rect, p_Rotation, std::clamp(tinted.a * p_Alpha, 0.0f, 1.0f));
+  addLeanedBackdrop(p_Rect, p_Rotation, std::clamp(tinted.a * p_Alpha, 0.0f, 1.0f));
   ImVec2 corners[4];
   rotatedCorners(p_Rect, p_Rotation, corners);
   if (resolved.texture == nullptr)
@@ -369,14 +540,18 @@ DrawnText drawnTextBox(const ImDrawList* p_List, int p_FirstVertex, const UI3D::
     min = glm::min(min, glm::vec2(position.x, position.y));
     max = glm::max(max, glm::vec2(position.x, position.y));
   }
-  min = glm::max(min, p_Clip.min);
-  max = glm::min(max, p_Clip.max);
+  const UI3D::ScreenRect clip = leanedBox(p_Clip);
+  min = glm::max(min, clip.min);
+  max = glm::min(max, clip.max);
   if (!(max.x > min.x && max.y > min.y))
     return drawn;
-  drawn.x = int32_t(std::floor(min.x));
-  drawn.y = int32_t(std::floor(min.y));
-  drawn.width = int32_t(std::ceil(max.x)) - drawn.x;
-  drawn.height = int32_t(std::ceil(max.y)) - drawn.y;
+  // A slight lean shrinks a glyph's or the clip's edge a hair's breadth short of a whole pixel;
+  // what it leaves of that pixel row shows nothing and counts for nothing.
+  const float hair = g_Lean != nullptr ? 0.05f : 0.0f;
+  drawn.x = int32_t(std::floor(min.x + hair));
+  drawn.y = int32_t(std::floor(min.y + hair));
+  drawn.width = int32_t(std::ceil(max.x - hair)) - drawn.x;
+  drawn.height = int32_t(std::ceil(max.y - hair)) - drawn.y;
   return drawn;
 }
 
@@ -403,12 +578,13 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
   const float width = p_Rect.size().x;
   // No text is drawn smaller than the size that reads at the screen's height.
   const float smallest = TextLayout::smallestPixels(p_ScreenHeight);
+  const int backgroundVertex = p_List->VtxBuffer.Size;
   if (p_Text.getTextBackgroundColor().a > 0.0f)
   {
     p_List->AddRectFilled(toIm(p_Rect.min), toIm(p_Rect.max), toColor(p_Text.getTextBackgroundColor(), p_Alpha));
-    addBackdrop(p_Rect, 0.0f, std::clamp(p_Text.getTextBackgroundColor().a * p_Alpha, 0.0f, 1.0f));
+    addLeanedBackdrop(p_Rect, 0.0f, std::clamp(p_Text.getTextBackgroundColor().a * p_Alpha, 0.0f, 1.0f));
   }
-  p_List->PushClipRect(toIm(p_Rect.min), toIm(p_Rect.max), true);
+  const ShapeClip clip = pushShapeClip(p_List, p_Rect);
   const int firstVertex = p_List->VtxBuffer.Size;
   float drawnPixels = size;
   // A line may overrun the box by a fraction of a glyph's edge without losing ink.
@@ -463,10 +639,16 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
     drawnPixels = layout.pixels;
     cut = width > 0.0f && layout.width > width + kCutTolerance;
   }
-  p_List->PopClipRect();
+  leanVertices(p_List, backgroundVertex, firstVertex);
+  Lean ownLean;
+  const Lean* shapeLean = leanTextFrom(p_List, firstVertex, ownLean);
+  popShapeClip(p_List, p_Rect, clip);
+  DrawnText drawn;
+  if (g_RecordDrawnTexts)
+    drawn = drawnTextBox(p_List, firstVertex, p_Rect);
+  leanTextDone(shapeLean);
   if (!g_RecordDrawnTexts)
     return;
-  DrawnText drawn = drawnTextBox(p_List, firstVertex, p_Rect);
   drawn.pixels = drawnPixels;
   drawn.alpha = p_Alpha * p_Text.getColorTextPass0().a;
   drawn.cut = cut;
@@ -489,14 +671,19 @@ void drawTextList(ImDrawList* p_List, const UI3D::Shape& p_Shape, const UI3D::Te
     return;
   const float size = std::max(listed, TextLayout::smallestPixels(p_ScreenHeight));
   font = sharpestFace(font, size);
-  p_List->PushClipRect(toIm(p_Rect.min), toIm(p_Rect.max), true);
+  const ShapeClip clip = pushShapeClip(p_List, p_Rect);
   size_t index = 0u;
   const auto addLine = [&](const char* p_Text, float p_X, float p_Y, const glm::vec4& p_Colour) {
     const int firstVertex = p_List->VtxBuffer.Size;
     p_List->AddText(font, size, ImVec2(p_X, p_Y), toColor(p_Colour, p_Alpha), p_Text);
+    Lean ownLean;
+    const Lean* shapeLean = leanTextFrom(p_List, firstVertex, ownLean);
+    DrawnText drawn;
+    if (g_RecordDrawnTexts)
+      drawn = drawnTextBox(p_List, firstVertex, p_Rect);
+    leanTextDone(shapeLean);
     if (!g_RecordDrawnTexts)
       return;
-    DrawnText drawn = drawnTextBox(p_List, firstVertex, p_Rect);
     drawn.pixels = size;
     drawn.alpha = p_Alpha * p_Colour.a;
     drawn.bare = standsBare(drawn);
@@ -525,7 +712,7 @@ void drawTextList(ImDrawList* p_List, const UI3D::Shape& p_Shape, const UI3D::Te
     y += size;
     ++index;
   }
-  p_List->PopClipRect();
+  popShapeClip(p_List, p_Rect, clip);
 }
 
 // A rectangle ImGui can clip to: finite corners, min not past max.
@@ -624,10 +811,11 @@ void drawLineConnection(ImDrawList* p_List, const UI3D::LineConnectionComponent&
   p_List->AddLine(ImVec2(from.x, from.y), ImVec2(to.x, to.y), toColor(p_Line.getColor(), p_Alpha), p_Line.getThickness() * p_Pixels);
 }
 
-void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_ScreenSize)
+void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_ScreenSize, const Lean& p_ParentLean)
 {
   if (!p_Shape.isVisible() || p_Shape.isOutOfView())
     return;
+  const Lean lean = leanOf(p_Shape, p_ParentLean, p_ScreenSize);
   const float alpha = p_Shape.getDrawAlpha();
   const UI3D::ScreenRect rect = p_Shape.getScreenRect(p_ScreenSize);
   // Values set at run time (animations, scripts) are not checked the way a sheet's are: a shape
@@ -651,6 +839,10 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
     for (uint32_t i = 0u; i < p_Shape.getComponentCount(); ++i)
     {
       UI3D::ShapeComponent* component = p_Shape.getComponentByIndex(i);
+      // A line joins two other shapes' centres: it does not lean with the shape that holds it.
+      g_Lean = lean.active && dynamic_cast<UI3D::LineConnectionComponent*>(component) == nullptr ? &lean : nullptr;
+      const int firstVertex = p_List->VtxBuffer.Size;
+      g_LeanedTo = -1;
       if (auto* panel = dynamic_cast<UI3D::PanelComponent*>(component))
       {
         if (panel->isPanelEnabled())
@@ -658,7 +850,7 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
           ImVec2 corners[4];
           rotatedCorners(rect, p_Shape.getRotation(), corners);
           p_List->AddQuadFilled(corners[0], corners[1], corners[2], corners[3], toColor(panel->getPanelColor(), alpha));
-          addBackdrop(rect, p_Shape.getRotation(), std::clamp(panel->getPanelColor().a * alpha, 0.0f, 1.0f));
+          addLeanedBackdrop(rect, p_Shape.getRotation(), std::clamp(panel->getPanelColor().a * alpha, 0.0f, 1.0f));
         }
       }
       else if (auto* image = dynamic_cast<UI3D::ImageComponent*>(component))
@@ -693,10 +885,12 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
         drawLineConnection(p_List, *line, p_Shape, p_ScreenSize, alpha, pixels);
       else if (auto* effect = dynamic_cast<UI3D::ParticleEffectComponent*>(component))
         drawParticleEffect(p_List, *effect, p_Shape, rect, alpha);
+      leanVertices(p_List, std::max(firstVertex, g_LeanedTo), p_List->VtxBuffer.Size);
+      g_Lean = nullptr;
     }
   }
   for (UI3D::Shape* child : p_Shape.getChildrenInDrawOrder())
-    drawShape(p_List, *child, p_ScreenSize);
+    drawShape(p_List, *child, p_ScreenSize, lean);
 }
 } // namespace
 
@@ -801,7 +995,7 @@ void drawShapeTree(ImDrawList* p_DrawList, UI3D::Shape& p_Shape, const glm::vec2
 {
   g_Backdrops.clear();
   if (p_DrawList != nullptr)
-    drawShape(p_DrawList, p_Shape, p_ScreenSize);
+    drawShape(p_DrawList, p_Shape, p_ScreenSize, Lean{});
 }
 
 void drawFrame(ImDrawList* p_DrawList, const glm::vec2& p_ScreenSize)
@@ -821,11 +1015,11 @@ void drawFrame(ImDrawList* p_DrawList, const glm::vec2& p_ScreenSize)
     if (shapes->m_DisplayEnabled != 0u)
     {
       for (UI3D::Shape* shape : shapes->getShapesInDrawOrder())
-        drawShape(p_DrawList, *shape, p_ScreenSize);
+        drawShape(p_DrawList, *shape, p_ScreenSize, Lean{});
     }
   }
   for (UI3D::Shape* shape : System::getRootShapesInDrawOrder())
-    drawShape(p_DrawList, *shape, p_ScreenSize);
+    drawShape(p_DrawList, *shape, p_ScreenSize, Lean{});
 }
 
 uint32_t getDrawnShapeCount()
