@@ -13,21 +13,13 @@ log_context="game state\|error\|implant"
 run_program "$1" --headless --gamemode UIDemo --frames 460 --size 160x90 --input-script "$2" \
   --shape-report-at 420:prompt_marked.txt --shape-report prompt_gone.txt --combat-report prompt_combat.txt
 expect_no_assertion
-report() {
-  grep "^prompt\|^hit\|^miss\|^track" prompt_combat.txt | tail -n 20
-  echo "$1"
-  exit 1
-}
-# "prompt-shown <frame> <attacker> <skill> <kind>", "hit <frame> <attacker> <victim> <skill>
-# <outcome> ...", "prompt-marked <frame> <attacker> <skill> <red> <green> <blue>" and
-# "prompt-hidden <frame> <attacker> <skill>".
-shown=$(awk '$1 == "prompt-shown" && $3 == "demo_enemy" && $4 == "demo_enemy_riposte" && $5 == 3 { print $2; exit }' prompt_combat.txt)
+. "$(dirname "$0")/VTRipostePrompt.sh"
+report() { riposte_fail prompt_combat.txt "$1"; }
+shown=$(riposte_prompt_frame prompt_combat.txt)
 [ -n "$shown" ] || report "the riposte's block prompt was not shown"
-struck=$(awk -v after="$shown" '$1 == "hit" && $2 > after && $3 == "demo_enemy" && $4 == "char_hero" && $5 == "demo_enemy_riposte" &&
-  $6 == "hit" { print $2; exit }' prompt_combat.txt)
+struck=$(riposte_blow_frame prompt_combat.txt "$shown")
 [ -n "$struck" ] || report "the riposte did not strike the player while its prompt showed"
-grep -q "^prompt-marked $struck demo_enemy demo_enemy_riposte 1.00 0.00 0.00$" prompt_combat.txt ||
-  report "the prompt's arrow did not turn red as the riposte struck"
+riposte_prompt_marked prompt_combat.txt "$struck" "1.00 0.00 0.00" || report "the prompt's arrow did not turn red as the riposte struck"
 hidden=$(awk -v after="$struck" '$1 == "prompt-hidden" && $2 >= after && $3 == "demo_enemy" { print $2; exit }' prompt_combat.txt)
 [ -n "$hidden" ] || report "the marked prompt never went"
 [ "$hidden" -gt 420 ] || report "the marked prompt went at frame $hidden, before frame 420"
