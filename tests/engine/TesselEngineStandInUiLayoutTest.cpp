@@ -443,44 +443,54 @@ TEST(StandInUiLayout, SmallTextsDrawFromGlyphsRasterizedNearTheirSize)
 
 namespace
 {
-// A keypad sheet standing at a world point, seen by a camera at the origin looking along +z. The
-// shape manager places it as a frame does, then the frame draws it.
-struct WorldSheet
+// A sheet read from its JSON and the text of one logical name in it, seen by a camera at the
+// origin looking along +z: the shape manager places the sheet as a frame does, then the frame
+// draws it.
+struct WorldText
 {
   static constexpr float kWidth = 640.0f;
   static constexpr float kHeight = 360.0f;
   Tessel::UI3D::ShapeManager manager;
   Tessel::Core::GameObject camera{Tessel::Foundation::Name32("camera")};
-  Tessel::UI3D::Shape* keypad = nullptr;
-  Tessel::UI3D::Shape* typed = nullptr;
+  Tessel::UI3D::Shape* sheet = nullptr;
+  Tessel::UI3D::Shape* text = nullptr;
 
-  WorldSheet()
+  WorldText(const std::string& p_Json, const char* p_FileName, const char* p_TextName)
   {
     manager.setScreenSize(glm::vec2(kWidth, kHeight));
     camera.addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(new Tessel::Core::CameraComponent()));
-    const std::string json = R"({"name": "keypad_sheet", "components": [{"type": "Sheet", "nativeResolution": [1920, 1080],
-      "scaleType": 1, "scaleMode": 2, "position3D": [0, 0, 10]}], "children": [
-      {"name": "typed", "logicalName": "typed", "size": [0, 300, 0, 150], "components": [{"type": "Text",
-        "fontSize": 48, "text": "4711"}]}]})";
     Tessel::Foundation::String error;
-    keypad = Tessel::UI3D::SheetReader::readText(json.data(), json.size(), Tessel::Foundation::String("keypad.sheet.json"), error);
-    EXPECT_NE(keypad, nullptr) << error.c_str();
-    if (keypad == nullptr)
+    sheet = Tessel::UI3D::SheetReader::readText(p_Json.data(), p_Json.size(), Tessel::Foundation::String(p_FileName), error);
+    EXPECT_NE(sheet, nullptr) << error.c_str();
+    if (sheet == nullptr)
       return;
-    manager.addShape(Tessel::Core::Ptr<Tessel::UI3D::Shape>(keypad));
-    typed = keypad->getChildShapeByLogicalName(Tessel::Foundation::Name32("typed"));
+    manager.addShape(Tessel::Core::Ptr<Tessel::UI3D::Shape>(sheet));
+    text = sheet->getChildShapeByLogicalName(Tessel::Foundation::Name32(p_TextName));
   }
-  // Whether the frame drew the typed text, once the manager placed the sheet.
-  bool drawsTyped()
+  // Whether the frame drew the text, once the manager placed the sheet.
+  bool drawsText()
   {
     manager.update(&camera);
     const RecordedTexts recorded;
     TesselEngineTest::ImGuiFrame frame(ImVec2(kWidth, kHeight));
-    Tessel::UI::Rendering::drawShapeTree(frame.list(), *keypad, glm::vec2(kWidth, kHeight));
-    Tessel::UI::Rendering::DrawnText text;
-    return Tessel::UI::Rendering::findDrawnText(typed, text) && text.width > 0;
+    Tessel::UI::Rendering::drawShapeTree(frame.list(), *sheet, glm::vec2(kWidth, kHeight));
+    Tessel::UI::Rendering::DrawnText drawn;
+    return Tessel::UI::Rendering::findDrawnText(text, drawn) && drawn.width > 0;
   }
 };
+
+// A keypad sheet standing at a world point, its typed code in it.
+const std::string kWorldKeypadSheet = R"({"name": "keypad_sheet", "components": [{"type": "Sheet", "nativeResolution": [1920, 1080],
+      "scaleType": 1, "scaleMode": 2, "position3D": [0, 0, 10]}], "children": [
+      {"name": "typed", "logicalName": "typed", "size": [0, 300, 0, 150], "components": [{"type": "Text",
+        "fontSize": 48, "text": "4711"}]}]})";
+
+// A screen sheet with a hint panel, which the game hangs into the world: attached to an object
+// (its pixel sizes kept) or placed at a world point (its sizes world units).
+const std::string kHintPanelSheet = R"({"name": "hints_sheet", "components": [{"type": "Sheet", "nativeResolution": [1920, 1080],
+      "scaleType": 1, "scaleMode": 2}], "children": [
+      {"name": "hint", "logicalName": "hint", "size": [0, 300, 0, 150], "components": [{"type": "Text",
+        "fontSize": 48, "text": "Open"}]}]})";
 } // namespace
 
 // A sheet whose world point lies in front of the camera but projects it wholly beside the frame
@@ -488,9 +498,9 @@ struct WorldSheet
 // frame's edge cuts is drawn, and one that comes back into the frame is drawn again.
 TEST(StandInUiLayout, WorldSheetsProjectedWhollyBesideTheFrameAreLeftOut)
 {
-  WorldSheet world;
-  ASSERT_NE(world.typed, nullptr);
-  auto* anchor = world.keypad->getComponentByName<Tessel::UI3D::SheetComponent>();
+  WorldText world(kWorldKeypadSheet, "keypad.sheet.json", "typed");
+  ASSERT_NE(world.text, nullptr);
+  auto* anchor = world.sheet->getComponentByName<Tessel::UI3D::SheetComponent>();
   ASSERT_NE(anchor, nullptr);
   const struct
   {
@@ -512,63 +522,20 @@ TEST(StandInUiLayout, WorldSheetsProjectedWhollyBesideTheFrameAreLeftOut)
   {
     SCOPED_TRACE(c.label);
     anchor->setPosition3D(c.point);
-    EXPECT_EQ(world.drawsTyped(), c.drawn);
-    EXPECT_EQ(world.keypad->isOutOfView(), !c.drawn);
+    EXPECT_EQ(world.drawsText(), c.drawn);
+    EXPECT_EQ(world.sheet->isOutOfView(), !c.drawn);
     // The premise of the edge cases: the text's box does cross the frame's edge.
-    const Tessel::UI3D::ScreenRect box = world.typed->getScreenRect(glm::vec2(WorldSheet::kWidth, WorldSheet::kHeight));
+    const Tessel::UI3D::ScreenRect box = world.text->getScreenRect(glm::vec2(WorldText::kWidth, WorldText::kHeight));
     if (c.point.x > 7.0f && c.drawn)
     {
       EXPECT_LT(box.min.x, 0.0f);
     }
     if (c.point.y < -4.0f && c.drawn)
     {
-      EXPECT_GT(box.max.y, WorldSheet::kHeight);
+      EXPECT_GT(box.max.y, WorldText::kHeight);
     }
   }
 }
-
-namespace
-{
-// A hint panel of a screen sheet, hung into the world by the game: attached to an object (its
-// pixel sizes kept) or placed at a world point (its sizes world units). The camera stands at the
-// origin looking along +z.
-struct WorldPanel
-{
-  static constexpr float kWidth = 640.0f;
-  static constexpr float kHeight = 360.0f;
-  Tessel::UI3D::ShapeManager manager;
-  Tessel::Core::GameObject camera{Tessel::Foundation::Name32("camera")};
-  Tessel::UI3D::Shape* sheet = nullptr;
-  Tessel::UI3D::Shape* hint = nullptr;
-
-  WorldPanel()
-  {
-    manager.setScreenSize(glm::vec2(kWidth, kHeight));
-    camera.addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(new Tessel::Core::CameraComponent()));
-    const std::string json = R"({"name": "hints_sheet", "components": [{"type": "Sheet", "nativeResolution": [1920, 1080],
-      "scaleType": 1, "scaleMode": 2}], "children": [
-      {"name": "hint", "logicalName": "hint", "size": [0, 300, 0, 150], "components": [{"type": "Text",
-        "fontSize": 48, "text": "Open"}]}]})";
-    Tessel::Foundation::String error;
-    sheet = Tessel::UI3D::SheetReader::readText(json.data(), json.size(), Tessel::Foundation::String("hints.sheet.json"), error);
-    EXPECT_NE(sheet, nullptr) << error.c_str();
-    if (sheet == nullptr)
-      return;
-    manager.addShape(Tessel::Core::Ptr<Tessel::UI3D::Shape>(sheet));
-    hint = sheet->getChildShapeByLogicalName(Tessel::Foundation::Name32("hint"));
-  }
-  // Whether the frame drew the hint's text, once the manager placed the panel.
-  bool drawsHint()
-  {
-    manager.update(&camera);
-    const RecordedTexts recorded;
-    TesselEngineTest::ImGuiFrame frame(ImVec2(kWidth, kHeight));
-    Tessel::UI::Rendering::drawShapeTree(frame.list(), *sheet, glm::vec2(kWidth, kHeight));
-    Tessel::UI::Rendering::DrawnText text;
-    return Tessel::UI::Rendering::findDrawnText(hint, text) && text.width > 0;
-  }
-};
-} // namespace
 
 // A world panel whose point lies in front of the camera but projects it wholly beside the frame
 // is out of view, as one behind the camera is, whether attached to an object or placed in the
@@ -576,8 +543,8 @@ struct WorldPanel
 // comes back into the frame is drawn again.
 TEST(StandInUiLayout, WorldPanelsProjectedWhollyBesideTheFrameAreLeftOut)
 {
-  WorldPanel world;
-  ASSERT_NE(world.hint, nullptr);
+  WorldText world(kHintPanelSheet, "hints.sheet.json", "hint");
+  ASSERT_NE(world.text, nullptr);
   const struct
   {
     const char* label;
@@ -604,23 +571,23 @@ TEST(StandInUiLayout, WorldPanelsProjectedWhollyBesideTheFrameAreLeftOut)
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.label);
-    world.hint->setParentGameObjectName(c.attached ? Tessel::Foundation::Name32("crate") : Tessel::Foundation::Name32::Blank);
-    world.hint->setPosition3D(c.point);
-    EXPECT_EQ(world.drawsHint(), c.drawn);
-    EXPECT_EQ(world.hint->isOutOfView(), !c.drawn);
+    world.text->setParentGameObjectName(c.attached ? Tessel::Foundation::Name32("crate") : Tessel::Foundation::Name32::Blank);
+    world.text->setPosition3D(c.point);
+    EXPECT_EQ(world.drawsText(), c.drawn);
+    EXPECT_EQ(world.text->isOutOfView(), !c.drawn);
     // The premise of the edge cases: the text's box does cross the frame's edge.
-    const Tessel::UI3D::ScreenRect box = world.hint->getScreenRect(glm::vec2(WorldPanel::kWidth, WorldPanel::kHeight));
+    const Tessel::UI3D::ScreenRect box = world.text->getScreenRect(glm::vec2(WorldText::kWidth, WorldText::kHeight));
     if (c.drawn && c.point.x > 0.0f)
     {
       EXPECT_LT(box.min.x, 0.0f);
     }
     if (c.drawn && c.point.x < 0.0f)
     {
-      EXPECT_GT(box.max.x, WorldPanel::kWidth);
+      EXPECT_GT(box.max.x, WorldText::kWidth);
     }
     if (c.drawn && c.point.y < 0.0f)
     {
-      EXPECT_GT(box.max.y, WorldPanel::kHeight);
+      EXPECT_GT(box.max.y, WorldText::kHeight);
     }
   }
 }

@@ -11,20 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace
-{
-bool readFraction(const char* p_Text, float& p_Value)
-{
-  char* end = nullptr;
-  p_Value = std::strtof(p_Text, &end);
-  return end != p_Text && *end == '\0' && p_Value >= 0.0f && p_Value <= 1.0f;
-}
-
-int toPixel(float p_Fraction, int p_Size)
-{
-  return std::clamp(int(p_Fraction * float(p_Size)), 0, p_Size - 1);
-}
-} // namespace
+using Vantrel::Testing::pixelAt;
+using Vantrel::Testing::readFraction;
 
 int main(int p_Argc, char** p_Argv)
 {
@@ -42,9 +30,9 @@ int main(int p_Argc, char** p_Argv)
   Vantrel::Testing::Picture picture;
   if (!Vantrel::Testing::loadPicture(picture, p_Argv[1]))
     return 1;
-  const int x = toPixel(fractions[0], picture.width);
-  const int top = toPixel(fractions[1], picture.height);
-  const int bottom = toPixel(fractions[2], picture.height);
+  const int x = pixelAt(fractions[0], picture.width);
+  const int top = pixelAt(fractions[1], picture.height);
+  const int bottom = pixelAt(fractions[2], picture.height);
   const auto* ground = picture.at(x, top);
   int rows = 0;
   for (int y = top + 1; y <= bottom; ++y)

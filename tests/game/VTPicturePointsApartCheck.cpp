@@ -13,19 +13,14 @@
 namespace
 {
 using Vantrel::Testing::Picture;
-
-bool readFraction(const char* p_Text, float& p_Value)
-{
-  char* end = nullptr;
-  p_Value = std::strtof(p_Text, &end);
-  return end != p_Text && *end == '\0' && p_Value >= 0.0f && p_Value <= 1.0f;
-}
+using Vantrel::Testing::pixelAt;
+using Vantrel::Testing::readFraction;
 
 // The mean colour of the pixels around the place, those inside the picture.
 void meanAround(const Picture& p_Picture, float p_X, float p_Y, int p_Mean[3])
 {
-  const int cx = std::min(int(p_X * float(p_Picture.width)), p_Picture.width - 1);
-  const int cy = std::min(int(p_Y * float(p_Picture.height)), p_Picture.height - 1);
+  const int cx = pixelAt(p_X, p_Picture.width);
+  const int cy = pixelAt(p_Y, p_Picture.height);
   int sum[3] = {0, 0, 0};
   int count = 0;
   for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, p_Picture.height - 1); ++y)

@@ -15,13 +15,7 @@ namespace
 {
 using Vantrel::Testing::colourDistance;
 using Vantrel::Testing::Picture;
-
-bool readFraction(const char* p_Text, float& p_Value)
-{
-  char* end = nullptr;
-  p_Value = std::strtof(p_Text, &end);
-  return end != p_Text && *end == '\0' && p_Value >= 0.0f && p_Value <= 1.0f;
-}
+using Vantrel::Testing::readFraction;
 } // namespace
 
 int main(int p_Argc, char** p_Argv)

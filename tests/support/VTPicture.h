@@ -37,4 +37,18 @@ inline int colourDistance(const uint8_t* p_A, const uint8_t* p_B)
 {
   return std::max({std::abs(int(p_A[0]) - int(p_B[0])), std::abs(int(p_A[1]) - int(p_B[1])), std::abs(int(p_A[2]) - int(p_B[2]))});
 }
+// Reads a place along a picture's side given as a fraction of it, from 0 to 1; false for any
+// other text.
+inline bool readFraction(const char* p_Text, float& p_Value)
+{
+  char* end = nullptr;
+  p_Value = std::strtof(p_Text, &end);
+  return end != p_Text && *end == '\0' && p_Value >= 0.0f && p_Value <= 1.0f;
+}
+
+// The pixel a fraction of a side of p_Size pixels falls on (the last one for 1).
+inline int pixelAt(float p_Fraction, int p_Size)
+{
+  return std::clamp(int(p_Fraction * float(p_Size)), 0, p_Size - 1);
+}
 } // namespace Vantrel::Testing
