@@ -52,7 +52,7 @@ void endStaleConversation(GameStateManager& p_States)
     return;
   }
   const Name32 name = instance->getConversation().name;
-  if (instance->isSuspended())
+  if (instance->getSuspended())
   {
     conversations->stopConversation(name, false);
     return;
