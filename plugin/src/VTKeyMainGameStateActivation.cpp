@@ -200,8 +200,8 @@ void MainGameState::onActivate()
   {
     m_LimbNamesEnabled = game->getLimbNameDisplayEnabled();
     m_LimbHitlightsEnabled = game->getLimbHitlightsEnabled();
-    m_LimbHighlightingEnabled = game->getLimbHighlightingEnabled();
-    m_LimbTargetingUiEnabled = game->getLimbTargetingUIEnabled();
+    limbHighlightingEnabled = game->getLimbHighlightingEnabled();
+    limbTargetingUiEnabled = game->getLimbTargetingUIEnabled();
     m_DuckHopBoundToMoveKeys = game->getDuckHopBoundToMoveKeys();
     m_NonStickyLimbLocking = !game->getStickyLimbLockingEnabled();
   }
@@ -214,7 +214,7 @@ void MainGameState::onActivate()
   }
   if (game != nullptr)
   {
-    m_LockMode = game->getSoftLockMode();
+    limbLockingMode = game->getSoftLockMode();
     m_CameraBobbingEnabled = game->isCameraBobbingEnabled();
     m_EvadeChargesEnabled = game->getEvadeChargesEnabled();
     m_LimbTargetSyncedToCamHorz = game->getHorizontalLimbTargetingSyncedToCam();

@@ -174,36 +174,36 @@ bool MainGameState::isPlayerBlocking() const
   return isBlockingForParry();
 }
 
-bool MainGameState::canFinishLockedTarget(bool p_Flag) { return canFinishTarget(getLockedTarget(), p_Flag); }
+bool MainGameState::canFinishLockedTarget(bool p_Flag) { return checkFinisherPossible(getLockedTarget(), p_Flag); }
 
-bool MainGameState::canFinishTarget(GameObject* p_Target, bool p_Flag)
+bool MainGameState::checkFinisherPossible(GameObject* p_Target, bool p_Flag)
 {
   if (p_Target == nullptr)
     return m_LockOnSearchWide = false;
   // A finisher once in range stays available a little further away.
   m_LockOnSearchWide = CombatHelper::canPerformFinisher(p_Target, m_PlayerActorController, m_PlayerCharacterStats,
-                                                        m_LockOnSearchWide ? 600.0f : 400.0f, m_FinisherHealthThreshold,
+                                                        m_LockOnSearchWide ? 600.0f : 400.0f, finisherHealthThreshold,
                                                         m_FinisherEnergyCost, p_Flag);
   return m_LockOnSearchWide;
 }
 
-bool MainGameState::canPerformWeakpointFinisher(GameObject* p_Target)
+bool MainGameState::updateFinishableGearPiece(GameObject* p_Target)
 {
   if (p_Target == nullptr)
     return m_LockOnSearchWide = false;
-  GameObject* piece = CombatHelper::findFinishableGearPiece(p_Target, m_TargetedHitZone, m_PlayerActorController, m_PlayerCharacterStats,
+  GameObject* piece = CombatHelper::findFinishableGearPiece(p_Target, hitZoneSelectionState, m_PlayerActorController, m_PlayerCharacterStats,
                                                             m_LockOnSearchWide ? 600.0f : 400.0f, m_FinisherEnergyCost);
   m_LockOnSearchWide = piece != nullptr;
   if (piece == nullptr)
     return false;
-  if (m_WeakpointTarget.getLive() != nullptr)
-    m_PreviousWeakpointTarget = m_WeakpointTarget;
+  if (finishableGearPiece.getLive() != nullptr)
+    previousFinishableGearPiece = finishableGearPiece;
   CombatGearPieceComponent* gearPiece = piece->findComponent<CombatGearPieceComponent>();
-  m_WeakpointTarget = gearPiece != nullptr ? WeakPtr<GameObjectComponent>(piece->getComponent<CombatGearPieceComponent>())
+  finishableGearPiece = gearPiece != nullptr ? WeakPtr<GameObjectComponent>(piece->getComponent<CombatGearPieceComponent>())
                                            : WeakPtr<GameObjectComponent>();
   if (gearPiece != nullptr && gearPiece->canWeakpointBeFinished())
     return true;
-  m_WeakpointTarget = nullptr;
+  finishableGearPiece = nullptr;
   return false;
 }
 
@@ -253,7 +253,7 @@ bool MainGameState::tryDirectionalParry(float p_X, float p_Y)
   m_PadDirectionalSkill = padScheme;
   activatePlayerSkill(kParrySkills[m_AlternateDirectionalSkills ? 1 : 0][direction], Name32(), 1.0f, 1.0f, 0u, true);
   // Requested, started or not: the parry takes the place of what waited.
-  m_BufferedKey.virtualKey = 0u;
+  bufferedKeyEvent.virtualKey = 0u;
   if (padScheme)
     stopBlockAnimation(0.1f);
   return true;
@@ -272,7 +272,7 @@ bool MainGameState::tryMashSkill(int32_t p_VirtualKey)
   if (time < window.x)
   {
     // Too early: the press waits for the window.
-    m_BufferedKey.virtualKey = static_cast<uint32_t>(p_VirtualKey);
+    bufferedKeyEvent.virtualKey = static_cast<uint32_t>(p_VirtualKey);
     m_AttackHorizontalQueued = p_VirtualKey == static_cast<int32_t>(kAttackHorizontal);
     m_AttackVerticalQueued = p_VirtualKey == static_cast<int32_t>(kAttackVertical);
     return false;
@@ -444,7 +444,7 @@ bool MainGameState::tryDodge(bool p_FromEvadeKey, int32_t p_MotionIndex)
   // An evade ends the gameplay's slow motion; a clock slowed by anyone else stays as it is.
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr(); gameplay != nullptr && gameplay->m_TimeDilationRemaining > 0.0f)
     gameplay->onEventResetTimeDilation(nullptr);
-  m_BufferedKey.virtualKey = 0u;
+  bufferedKeyEvent.virtualKey = 0u;
   m_DodgeRetryPending = false;
   m_ItemUseRetryPending = false;
   return true;

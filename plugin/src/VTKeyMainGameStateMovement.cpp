@@ -272,7 +272,7 @@ void MainGameState::smoothMoveKeys(float p_Seconds)
   for (int i = 0; i < 4; ++i)
   {
     const float raw = virtualKey(kKeys[i]);
-    m_SmoothedMoveKeys[i] = pad ? raw : smoothDamp(m_SmoothedMoveKeys[i], raw, m_SmoothedMoveKeyVelocities[i], 0.075f, p_Seconds);
+    smoothedMoveKeys[i] = pad ? raw : smoothDamp(smoothedMoveKeys[i], raw, smoothedMoveKeyVelocities[i], 0.075f, p_Seconds);
   }
 }
 
@@ -281,7 +281,7 @@ void MainGameState::applyMovement(float p_Seconds)
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
   // A target far away is not kept, unless its blueprint says so.
   GameObject* target = getLockedTarget();
-  if (m_LockedTargetNode.getLive() != nullptr && target != nullptr && m_Player != nullptr)
+  if (trackedTargetNode.getLive() != nullptr && target != nullptr && m_Player != nullptr)
   {
     const CharacterStatsComponent* targetStats = target->findComponent<CharacterStatsComponent>();
     const CharacterStatsBlueprint* blueprint = targetStats != nullptr ? targetStats->getCharacterStatsBlueprint() : nullptr;
@@ -291,7 +291,7 @@ void MainGameState::applyMovement(float p_Seconds)
       switchTargetOrUnlock();
   }
 
-  glm::vec3 d(m_SmoothedMoveKeys[3] - m_SmoothedMoveKeys[2], 0.0f, m_SmoothedMoveKeys[1] - m_SmoothedMoveKeys[0]);
+  glm::vec3 d(smoothedMoveKeys[3] - smoothedMoveKeys[2], 0.0f, smoothedMoveKeys[1] - smoothedMoveKeys[0]);
   float m = glm::length(d);
   glm::vec3 last(m_LastMoveInput[0], m_LastMoveInput[1], m_LastMoveInput[2]);
   if (m >= 0.25f)
@@ -357,12 +357,12 @@ void MainGameState::applyMovement(float p_Seconds)
   if (data != m_MoveSpeedModifierData)
   {
     m_MoveSpeedModifierData = data;
-    m_MoveSpeedModifierEntry = nullptr;
+    moveSpeedModifierEntry = nullptr;
   }
-  if (m_MoveSpeedModifierEntry == nullptr && data != nullptr)
-    m_MoveSpeedModifierEntry = const_cast<GenericDataComponent*>(data)->getVariableSlot(kMoveSpeedModifier);
-  if (m_MoveSpeedModifierEntry != nullptr)
-    std::memcpy(&m_MoveSpeedFactor, m_MoveSpeedModifierEntry, sizeof(float));
+  if (moveSpeedModifierEntry == nullptr && data != nullptr)
+    moveSpeedModifierEntry = const_cast<GenericDataComponent*>(data)->getVariableSlot(kMoveSpeedModifier);
+  if (moveSpeedModifierEntry != nullptr)
+    std::memcpy(&m_MoveSpeedFactor, moveSpeedModifierEntry, sizeof(float));
   const float cap = actor != nullptr ? actor->getMaximumSpeedValue() * m_MoveSpeedFactor : 0.0f;
   if (m_MoveSpeedFactor < 1.0f && cap > 0.0f)
     v = std::min(v, cap);

@@ -136,8 +136,8 @@ SkillInstance* MainGameState::activatePlayerSkill(const Name32& p_Skill, const N
   m_SkillStartTimer = 5.0f;
   if (started->m_ComboEntry == nullptr)
     assignWeaponComboSkill(started, 0u);
-  if (!m_AimInputValid)
-    m_HitZoneAimMode = 3;
+  if (!limbTargetingActive)
+    hitZoneRefreshRequest = 3;
   if (started->getSkill() != nullptr && started->getSkill()->m_EnergyCost < 0)
   {
     if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
@@ -254,7 +254,7 @@ SkillInstance* MainGameState::activateLightAttack(int32_t p_Hand, bool p_Perfect
   {
     const float h = virtualStatus(kLookRight) - virtualStatus(kLookLeft);
     float v = virtualStatus(kLookUp) - virtualStatus(kLookDown);
-    if (!m_AimInputMirrored)
+    if (!attackingFromBehind)
       v = -v;
     const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kDevicePad;
     int32_t direction = 4;
@@ -274,7 +274,7 @@ SkillInstance* MainGameState::activateLightAttack(int32_t p_Hand, bool p_Perfect
   }
   else
   {
-    float angle = std::atan2(m_AimInput[1], m_AimInput[0]) + 4.712389f;
+    float angle = std::atan2(limbSelectInput[1], limbSelectInput[0]) + 4.712389f;
     while (angle >= 6.2831855f)
       angle -= 6.2831855f;
     while (angle < 0.0f)
@@ -290,9 +290,9 @@ SkillInstance* MainGameState::activateLightAttack(int32_t p_Hand, bool p_Perfect
       code = 2;
     else if (angle < 4.276057f)
       code = 8;
-    if ((code == 5 || code == 7) && m_AimInput[0] < 0.0f)
+    if ((code == 5 || code == 7) && limbSelectInput[0] < 0.0f)
       hint = Name32("left");
-    else if ((code == 6 || code == 8) && m_AimInput[0] > 0.0f)
+    else if ((code == 6 || code == 8) && limbSelectInput[0] > 0.0f)
       hint = Name32("right");
     if (hint.valid())
       actor->setSkillSelectorHint(hint);

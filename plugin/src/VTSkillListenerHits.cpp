@@ -237,7 +237,7 @@ bool VantrelSkillListener::onAffectedBySkill(ActorControllerComponent* p_Victim,
     {
       if (playerSide)
       {
-        const int32_t targeted = main != nullptr ? main->m_TargetedHitZone : 0;
+        const int32_t targeted = main != nullptr ? main->hitZoneSelectionState : 0;
         const bool supporter = drone || ally;
         const bool steady = p_Skill->getCurrentStateName() == kSteadyStrikeState;
         const bool keepTargeted = implantTotals().Flags[ImplantModifierTotals::kTargetedZoneKept] || supporter;
@@ -412,7 +412,7 @@ bool VantrelSkillListener::onAffectedBySkill(ActorControllerComponent* p_Victim,
   if (main != nullptr && main->getLockedTarget() == victim && p_Reaction.healthChange != 0)
   {
     if (HardCodedGameplay* scripted = gameplay())
-      scripted->m_LastHitOnTarget = zone == main->m_TargetedHitZone;
+      scripted->m_LastHitOnTarget = zone == main->hitZoneSelectionState;
     main->highlightHitLimb(zone);
   }
   lockOnAfterHit(p_Attacker, victim, p_Message);

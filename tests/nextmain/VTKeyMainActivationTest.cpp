@@ -108,7 +108,7 @@ TEST(MainGameStateActivation, PreparesTheCameraRigInputAndCursorAndMirrorsTheSet
   module.setEvadeChargesEnabled(true);
   module.setVerticalLimbTargetingSyncedToCam(false);
   w.state.m_LimbNamesEnabled = true;
-  w.state.m_LockMode = 0;
+  w.state.limbLockingMode = 0;
   w.influence().setInfluenceNodeMask(0x1u);
   w.state.m_ShowMessageOnActivate = true;
   Cursor::setVisible(true);
@@ -144,7 +144,7 @@ TEST(MainGameStateActivation, PreparesTheCameraRigInputAndCursorAndMirrorsTheSet
   // The mirrors of the settings.
   EXPECT_FALSE(w.state.m_LimbNamesEnabled);
   EXPECT_FALSE(w.state.m_NonStickyLimbLocking);
-  EXPECT_EQ(w.state.m_LockMode, 3);
+  EXPECT_EQ(w.state.limbLockingMode, 3);
   EXPECT_TRUE(w.state.m_EvadeChargesEnabled);
   EXPECT_FALSE(w.state.m_LimbTargetSyncedToCamVert);
   EXPECT_FALSE(w.state.m_ShowMessageOnActivate);

@@ -266,14 +266,14 @@ TEST(MainGameStateDeactivation, RestoresKeyTimingAndTheCursorAndKeepsTheLockUnle
     MainGameState& state = world.state();
     ASSERT_TRUE(state.setLockedTarget(world.enemy.get(), 1.0f, 7));
     Cursor::setLocked(true, false);
-    state.m_BufferedKey.virtualKey = 88u;
+    state.bufferedKeyEvent.virtualKey = 88u;
     TaskDesc desc(Name32(c.next));
     GameState next(&desc);
     state.onDeactivate(&next);
     EXPECT_EQ(Next::InputSystem::getSuccessiveRepeatTimeOut(), 100u) << c.label;
     EXPECT_EQ(Next::InputSystem::getInitialRepeatTimeOut(), 500u) << c.label;
     EXPECT_FALSE(Cursor::isLocked()) << c.label;
-    EXPECT_EQ(state.m_BufferedKey.virtualKey, 0u) << c.label;
+    EXPECT_EQ(state.bufferedKeyEvent.virtualKey, 0u) << c.label;
     EXPECT_EQ(state.getLockedTarget() != nullptr, c.lockKept) << c.label;
   }
 }

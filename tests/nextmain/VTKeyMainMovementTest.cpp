@@ -39,7 +39,7 @@ struct KeyMovementWorld
     s.m_SprintCooldown = 0.0f;
     s.m_SprintHoldTime = 0.0f;
     s.m_MoveSpeedFactor = 1.0f;
-    for (float& key : s.m_SmoothedMoveKeys)
+    for (float& key : s.smoothedMoveKeys)
       key = 0.0f;
     for (float& value : s.m_LastMoveInput)
       value = 0.0f;
@@ -56,7 +56,7 @@ struct KeyMovementWorld
     s.m_PlayerAction = nullptr;
     s.m_PlayerSkeletalAnimation = nullptr;
     s.m_FootstepMessage = nullptr;
-    s.m_MoveSpeedModifierEntry = nullptr;
+    s.moveSpeedModifierEntry = nullptr;
     s.m_MoveSpeedModifierData = nullptr;
   }
   static MainGameState& state() { return *MainGameState::getInstance(); }
@@ -64,7 +64,7 @@ struct KeyMovementWorld
   CharacterStatsComponent& stats() const { return *player->findComponent<CharacterStatsComponent>(); }
   void keys(float p_Forward, float p_Backward, float p_Left, float p_Right)
   {
-    float* smoothed = state().m_SmoothedMoveKeys;
+    float* smoothed = state().smoothedMoveKeys;
     smoothed[0] = p_Forward;
     smoothed[1] = p_Backward;
     smoothed[2] = p_Left;
