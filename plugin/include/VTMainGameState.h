@@ -96,7 +96,7 @@ public:
   static constexpr uint32_t kHandlerCount = 19u;
   static constexpr uint32_t kVirtualKeyCount = 76u;
   static constexpr uint32_t kBindingSetCount = 8u;
-  // Bits of m_StateFlags.
+  // Bits of movementFlags.
   static constexpr uint32_t kStateSprintRequested = 1u;
   static constexpr uint32_t kStateSprinting = 2u;
   static constexpr uint32_t kKeyFlagBlock = 8u;
@@ -516,8 +516,8 @@ public:
   float m_PauseTimer = 0.0f;
   // How far an amount of experience, and the player's own, fills the character level (the
   // scripted gameplay's answer; 0 without it).
-  float getLevelUpProgress(float p_Experience) const;
-  float getCurrentLevelUpProgress() const;
+  float getLevelProgressForExperience(float p_Experience) const;
+  float getLevelProgress() const;
   void getLookInputVector(float& p_X, float& p_Y) const
   {
     p_X = m_LookInput[0];
@@ -588,7 +588,7 @@ public:
 
   // ---- Members, in declaration order ----
   bool m_AlternateDirectionalSkills = false;
-  bool m_DuckHopBoundToMoveKeys = false;
+  bool duckHopBoundToMoveKeys = false;
   bool m_AttackHorizontalHeld = false;
   bool m_AttackVerticalHeld = false;
   bool m_AttackHorizontalQueued = false;
@@ -678,7 +678,7 @@ public:
   float m_LimbAimDelay = -1.0f;
   float m_PostInteractionTimer = 0.0f;
   bool m_PlayerDied = false;
-  bool m_CameraBobbingEnabled = true;
+  bool cameraBobbingEnabled = true;
   bool m_EvadeChargesEnabled = false;
   int32_t m_FinisherEnergyCost = 20;
   bool m_KillDuringFinisher = false;
@@ -764,18 +764,18 @@ public:
   Tessel::Core::WeakPtr<Tessel::Core::ActorControllerComponent> m_PlayerActorController;
   Tessel::Core::WeakPtr<Tessel::Core::InventoryComponent> m_PlayerInventory;
   Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_PlayerCharacterStats;
-  Tessel::Core::WeakPtr<Tessel::Core::CombatGearComponent> m_PlayerCombatGear;
+  Tessel::Core::WeakPtr<Tessel::Core::CombatGearComponent> playerCombatGear;
   Tessel::Core::WeakPtr<Tessel::Core::PlayerActionComponent> m_PlayerAction;
   Tessel::Core::WeakPtr<Tessel::Core::GenericDataComponent> m_PlayerGenericData;
   Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationComponent> m_PlayerSkeletalAnimation;
-  uint32_t m_StateFlags = 0u;
-  float m_SprintCooldown = 0.0f;
+  uint32_t movementFlags = 0u;
+  float sprintCooldown = 0.0f;
   float m_SprintHoldTime = 0.0f;
   float m_SprintReleaseTime = 0.0f;
   float m_MoveInputActiveTime = 0.0f;
   float m_MoveStickMagnitude = 0.0f;
   float m_MoveSpeed = 500.0f;
-  float m_SprintSpeed = 800.0f;
+  float sprintSpeed = 800.0f;
   float m_LookSensitivity = 3.0f;
   Tessel::Core::FixedArray<HitZoneBoneEntry, uint8_t, 8> hitZoneEntries;
   Tessel::Core::FixedArray<FinishingHintEntry, uint8_t, 6> trackedPartMarkers;

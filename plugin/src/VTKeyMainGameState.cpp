@@ -192,7 +192,7 @@ MainGameState::~MainGameState()
   m_PlayerActorController = nullptr;
   m_PlayerInventory = nullptr;
   m_PlayerCharacterStats = nullptr;
-  m_PlayerCombatGear = nullptr;
+  playerCombatGear = nullptr;
   m_PlayerAction = nullptr;
   m_PlayerGenericData = nullptr;
   m_PlayerSkeletalAnimation = nullptr;
@@ -380,12 +380,12 @@ bool MainGameState::boundFor(const bool (&p_Pair)[2], uint32_t p_Device)
 bool MainGameState::isDuckHopOnMoveKeys() const
 {
   const uint32_t device = Globals::inputSystem != nullptr ? Globals::inputSystem->getLastInputDeviceType() : 0u;
-  return m_DuckHopBoundToMoveKeys || device != kDevicePad;
+  return duckHopBoundToMoveKeys || device != kDevicePad;
 }
 
 bool MainGameState::isPlayerSprinting() const
 {
-  if ((m_StateFlags & kStateSprinting) == 0u)
+  if ((movementFlags & kStateSprinting) == 0u)
     return false;
   const ActorControllerComponent* actor = m_PlayerActorController.getLive();
   return actor != nullptr && actor->getCurrentMoveSpeed() > 500.0f && m_SprintHoldTime > 1.0f;

@@ -509,7 +509,7 @@ void MainGameState::updateCameraShake()
 bool MainGameState::isCameraBobbingActive() const
 {
   const InfluenceNodeControllerComponent* influence = m_InfluenceNodeController.getLive();
-  return m_CameraBobbingEnabled && (influence == nullptr || influence->m_Influence < 0.5f);
+  return cameraBobbingEnabled && (influence == nullptr || influence->m_Influence < 0.5f);
 }
 
 void MainGameState::updateLockOn(float p_Seconds)

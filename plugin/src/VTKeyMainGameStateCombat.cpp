@@ -169,7 +169,7 @@ bool MainGameState::isBlockingForParry() const
 
 bool MainGameState::isPlayerBlocking() const
 {
-  if (!m_DuckHopBoundToMoveKeys && isPadInUse())
+  if (!duckHopBoundToMoveKeys && isPadInUse())
     return m_PadBlockActive;
   return isBlockingForParry();
 }
@@ -215,7 +215,7 @@ bool MainGameState::tryJump()
     return false;
   if (stats == nullptr || stats->getStamina() < 1e-6f)
   {
-    m_StateFlags &= ~kStateSprinting;
+    movementFlags &= ~kStateSprinting;
     return false;
   }
   // Still turning towards where the player wants to go: no jump yet.
@@ -235,7 +235,7 @@ bool MainGameState::tryJump()
 
 bool MainGameState::tryDirectionalParry(float p_X, float p_Y)
 {
-  const bool padScheme = isPadInUse() && !m_DuckHopBoundToMoveKeys;
+  const bool padScheme = isPadInUse() && !duckHopBoundToMoveKeys;
   if (padScheme ? !isPlayerBlocking() : !isBlockingForParry())
     return false;
   const float y = m_LimbTargetSyncedToCamVert ? p_Y : -p_Y;
@@ -300,7 +300,7 @@ bool MainGameState::tryActivateAttack(uint32_t p_Hand, bool p_PerfectAllowed, bo
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
   // The running instance serves both hands: the off hand's skills run on the same channel.
   SkillInstance* running = actor != nullptr ? actor->getCurrentSkillInstance() : nullptr;
-  const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
+  const CombatGearComponent* gear = playerCombatGear.getLive();
   const ItemType* weapon = gear != nullptr ? gear->getEquippedWeaponItemType(p_Hand) : nullptr;
   const uint32_t weaponFlags = weapon != nullptr ? weapon->getFlags() : 0u;
   const uint32_t flags = p_Vertical ? 0x480u : 0x280u;
@@ -381,7 +381,7 @@ bool MainGameState::tryDodge(bool p_FromEvadeKey, int32_t p_MotionIndex)
   m_DodgeRetryPending = false;
   if (state == 5u)
     return false;
-  const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
+  const CombatGearComponent* gear = playerCombatGear.getLive();
   if ((m_MoveSpeedFactor <= 0.8f && !isMovementRestricted()) || gear == nullptr || gear->m_EvadeReadiness < 0.5f)
     return false;
   // 6. and 7. The direction of the movement keys.

@@ -165,7 +165,7 @@ bool MainGameState::onEventKeyPressed(const KeyEventArgs* p_Key)
   const uint32_t virtualKey = key.getVirtualKey();
   if (virtualKey == kInteract)
     m_InteractPressed = true;
-  const bool padScheme = isPadInUse() && !m_DuckHopBoundToMoveKeys;
+  const bool padScheme = isPadInUse() && !duckHopBoundToMoveKeys;
   if (isLookKey(virtualKey) && (!padScheme || !isPlayerBlocking()) && locked != nullptr && hitZoneSelectionState != 0 &&
       virtualStatus(kShiftRightStick) < 0.5f)
     hitZoneRefreshCountdown = 3;
@@ -225,7 +225,7 @@ bool MainGameState::dispatchKeyPress(const KeyEventArgs& p_Key, bool p_IsBuffere
 {
   const uint32_t raw = p_Key.getKey();
   GameObject* locked = getLockedTarget();
-  const bool padScheme = isPadInUse() && !m_DuckHopBoundToMoveKeys;
+  const bool padScheme = isPadInUse() && !duckHopBoundToMoveKeys;
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
   const uint32_t actorState = actor != nullptr ? actor->getActorState() : 0u;
   VantrelAppModule* game = gameModule();
@@ -296,7 +296,7 @@ bool MainGameState::dispatchKeyPress(const KeyEventArgs& p_Key, bool p_IsBuffere
     break;
   case kAttackBlock:
     // Held from the press to the release: the frame keeps the block going while it is set.
-    m_StateFlags |= kKeyFlagBlock;
+    movementFlags |= kKeyFlagBlock;
     if (actor != nullptr && actor->isJumping())
       break;
     if (padScheme && isPadInUse())
@@ -348,7 +348,7 @@ bool MainGameState::dispatchKeyPress(const KeyEventArgs& p_Key, bool p_IsBuffere
   case kSelectOffHandWeapon:
     if (actorState != 9u)
     {
-      if (CombatGearComponent* gear = m_PlayerCombatGear.getLive())
+      if (CombatGearComponent* gear = playerCombatGear.getLive())
       {
         gear->setCurrentOffHandWeaponType(0u);
         gear->_forceGearCombatValueUpdate();
@@ -608,7 +608,7 @@ bool MainGameState::handleAttackKey(uint32_t p_VirtualKey, bool p_Handled, bool 
   bool handled = p_Handled;
   if (horizontal)
   {
-    m_StateFlags |= 4u;
+    movementFlags |= 4u;
     m_AttackAnimFilterDelay = 0.1f;
   }
   if (SkeletalAnimationComponent* skeleton = m_PlayerSkeletalAnimation.getLive())
@@ -642,7 +642,7 @@ bool MainGameState::handleAttackKey(uint32_t p_VirtualKey, bool p_Handled, bool 
     restoreSkillSelectorHint();
   if (horizontal && getLockedTarget() != nullptr)
     handled = performBackstab();
-  if (!handled && (m_StateFlags & kStateSprinting) != 0u)
+  if (!handled && (movementFlags & kStateSprinting) != 0u)
   {
     const Name32 skill = m_MoveSpeedFactor < 0.65f ? kSprintAttackSlow : kSprintAttackFast;
     handled = activatePlayerSkill(skill, Name32(), 1.0f, 1.0f, 0u, false) != nullptr;
@@ -677,23 +677,23 @@ bool MainGameState::handleSprintKey(const KeyEventArgs& p_Key, uint32_t p_Virtua
 {
   bool handled = p_Handled;
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
-  const bool wasRequested = (m_StateFlags & kStateSprintRequested) != 0u;
-  m_StateFlags |= kStateSprintRequested;
-  const bool sprinting = (m_StateFlags & kStateSprinting) != 0u;
+  const bool wasRequested = (movementFlags & kStateSprintRequested) != 0u;
+  movementFlags |= kStateSprintRequested;
+  const bool sprinting = (movementFlags & kStateSprinting) != 0u;
   const uint32_t raw = p_Key.getKey();
   if (actor != nullptr && p_PadJump && wasRequested && actor->getCurrentMoveSpeed() >= 0.85f * actor->getTopSpeed())
   {
     tryJump();
-    m_StateFlags &= ~kStateSprintRequested;
+    movementFlags &= ~kStateSprintRequested;
   }
   else if (actor != nullptr)
   {
     const CharacterStatsComponent* stats = m_PlayerCharacterStats.getLive();
-    const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
+    const CombatGearComponent* gear = playerCombatGear.getLive();
     const ActorControllerComponent::MovementInstanceController* movement = actor->getMovementController();
     const bool dash = (m_SprintReleaseTime < 0.25f || sprinting) && (m_SprintHoldTime >= 0.3f || sprinting) &&
                       m_MoveStickMagnitude > 0.75f && actor->getCurrentMoveSpeed() > actor->getWalkSpeedThreshold() &&
-                      stats != nullptr && stats->getStamina() > 0.0f && !(m_SprintCooldown > 0.0f) && isPadKey(raw) &&
+                      stats != nullptr && stats->getStamina() > 0.0f && !(sprintCooldown > 0.0f) && isPadKey(raw) &&
                       movement != nullptr && movement->m_LastMotionIndex == 0 && gear != nullptr && gear->m_EvadeReadiness >= 0.5f &&
                       !isJumpBound(0u);
     if (dash)
@@ -711,7 +711,7 @@ bool MainGameState::handleSprintKey(const KeyEventArgs& p_Key, uint32_t p_Virtua
       handled = true;
     }
   }
-  m_StateFlags &= ~kStateSprintRequested;
+  movementFlags &= ~kStateSprintRequested;
   return handled;
 }
 
@@ -743,12 +743,12 @@ bool MainGameState::handleJumpKey(uint32_t p_RawKey, bool p_Handled)
   if (actor == nullptr)
     return handled;
   const ActorControllerComponent::MovementInstanceController* movement = actor->getMovementController();
-  if ((m_StateFlags & kStateSprintRequested) != 0u && m_MoveStickMagnitude > 0.65f &&
+  if ((movementFlags & kStateSprintRequested) != 0u && m_MoveStickMagnitude > 0.65f &&
       actor->getCurrentMoveSpeed() > actor->getWalkSpeedThreshold() && movement != nullptr && movement->m_LastMotionIndex == 0)
   {
     const CharacterStatsComponent* stats = m_PlayerCharacterStats.getLive();
-    const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
-    if (stats != nullptr && stats->getStamina() > 0.0f && !(m_SprintCooldown > 0.0f) && gear != nullptr && gear->m_EvadeReadiness >= 0.5f)
+    const CombatGearComponent* gear = playerCombatGear.getLive();
+    if (stats != nullptr && stats->getStamina() > 0.0f && !(sprintCooldown > 0.0f) && gear != nullptr && gear->m_EvadeReadiness >= 0.5f)
       dashForward(true);
   }
   else if ((p_RawKey < 244u || p_RawKey >= 500u) &&
@@ -825,7 +825,7 @@ void MainGameState::swapWeaponSet(uint32_t p_ActorState)
   }
   m_SelectedWeaponSet = (m_SelectedWeaponSet + 1) % static_cast<int32_t>(m_WeaponSetItems.size());
   const Name32 name = m_WeaponSetItems[static_cast<uint8_t>(m_SelectedWeaponSet)];
-  if (CombatGearComponent* gear = m_PlayerCombatGear.getLive())
+  if (CombatGearComponent* gear = playerCombatGear.getLive())
     gear->setCombatGearSlotItemType(0u, ItemTypeManager::getInstance()->getByName(name));
   if (const ItemType* type = ItemTypeManager::getInstance()->getByName(name))
   {

@@ -259,7 +259,7 @@ bool MainGameState::activateAttackSkillHumanoidFinisher()
   const auto* module = application != nullptr ? dynamic_cast<const VantrelAppModule*>(application->getApplicationModule()) : nullptr;
   if (module != nullptr && module->getAutoSwitchLockOn())
     m_AutoTargetTimer = 0.5f;
-  m_StateFlags &= ~kKeyFlagBlock;
+  movementFlags &= ~kKeyFlagBlock;
   return true;
 }
 

@@ -181,7 +181,7 @@ void MainGameState::getLookInputVector(float (&p_Out)[2], bool p_KeepZero, float
       x /= length;
       y /= length;
     }
-    const bool blockHeld = pad && !m_DuckHopBoundToMoveKeys && virtualStatus(kAttackBlock) > 0.0f;
+    const bool blockHeld = pad && !duckHopBoundToMoveKeys && virtualStatus(kAttackBlock) > 0.0f;
     if (!m_PadDirectionalSkill && !blockHeld)
       m_LookHoldTime += p_Seconds;
   }

@@ -178,7 +178,7 @@ void MainGameState::updateFollowedFlag()
 
 void MainGameState::restoreSkillSelectorHint()
 {
-  const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
+  const CombatGearComponent* gear = playerCombatGear.getLive();
   const ItemType* weapon = gear != nullptr ? gear->getEquippedWeaponItemType(0u) : nullptr;
   const uint32_t flags = weapon != nullptr ? weapon->getFlags() : 0u;
   const Name32 hint = (flags & kBluntWeapon) != 0u ? kBluntHint : ((flags & kSharpWeapon) != 0u ? kSharpHint : kNoHint);

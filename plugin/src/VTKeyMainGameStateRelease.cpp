@@ -102,7 +102,7 @@ void MainGameState::onDeactivate(GameState* p_Next)
     shake->setStartTime(0.0f);
     shake->setIntensity(0.0f);
   }
-  m_StateFlags &= ~kStateSprintRequested;
+  movementFlags &= ~kStateSprintRequested;
   refreshPlayerReferences();
   // The base's own deactivation (its form with the next state only forwards to this one).
   GameState::onDeactivate();
@@ -250,7 +250,7 @@ bool MainGameState::onEventKeyReleased(const KeyEventArgs* p_Key)
   }
   case kAttackHorizontal:
     // The charged attack is released before and again after the vertical key's steps.
-    m_StateFlags &= ~4u;
+    movementFlags &= ~4u;
     releaseChargedAttack();
     releaseAttackKey(kAttackVertical);
     releaseChargedAttack();
@@ -309,8 +309,8 @@ void MainGameState::releaseAttackKey(uint32_t)
 
 void MainGameState::releaseBlockKey()
 {
-  m_StateFlags &= ~kKeyFlagBlock;
-  if (m_DuckHopBoundToMoveKeys || !isPadInUse())
+  movementFlags &= ~kKeyFlagBlock;
+  if (duckHopBoundToMoveKeys || !isPadInUse())
   {
     ActorControllerComponent* actor = m_PlayerActorController.getLive();
     const SkillInstance* skill = actor != nullptr ? actor->getCurrentSkillInstance() : nullptr;
@@ -331,7 +331,7 @@ void MainGameState::releaseSprintKey(const KeyEventArgs& p_Key)
   const uint32_t raw = p_Key.getKey();
   if (raw < 244u || raw > 499u)
   {
-    m_StateFlags &= ~kStateSprintRequested;
+    movementFlags &= ~kStateSprintRequested;
     return;
   }
   m_SprintReleaseTime = 0.0f;
@@ -348,9 +348,9 @@ void MainGameState::releaseSprintKey(const KeyEventArgs& p_Key)
     return;
   const uint32_t state = actor != nullptr ? actor->getActorState() : 0u;
   const bool dodgeState = state == 0u || state == 1u || state == 9u || state == 10u || state == 19u;
-  if (!isDodgeBound(0u) && m_SprintHoldTime < 0.3f && (m_SprintHoldTime > 1e-6f || m_SprintCooldown > 0.0f) && dodgeState)
+  if (!isDodgeBound(0u) && m_SprintHoldTime < 0.3f && (m_SprintHoldTime > 1e-6f || sprintCooldown > 0.0f) && dodgeState)
     tryDodge(true, -1);
-  m_StateFlags &= ~kStateSprintRequested;
+  movementFlags &= ~kStateSprintRequested;
 }
 
 bool MainGameState::onEventKeyClicked(const KeyEventArgs* p_Key)

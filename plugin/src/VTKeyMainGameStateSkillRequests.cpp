@@ -81,7 +81,7 @@ SkillInstance* MainGameState::activatePlayerSkill(const Name32& p_Skill, const N
 {
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
   CharacterStatsComponent* stats = m_PlayerCharacterStats.getLive();
-  const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
+  const CombatGearComponent* gear = playerCombatGear.getLive();
   // 1. and 2.
   if (actor == nullptr || stats == nullptr || m_Player == nullptr || (gear != nullptr && gear->m_EvadeReadiness < 0.5f))
     return nullptr;
@@ -189,7 +189,7 @@ Name32 MainGameState::getNextComboSkillName(const SkillInstance* p_Instance, int
 
 void MainGameState::assignWeaponComboSkill(SkillInstance* p_Instance, uint32_t p_Hand)
 {
-  const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
+  const CombatGearComponent* gear = playerCombatGear.getLive();
   const ItemType* weapon = gear != nullptr ? gear->getEquippedWeaponItemType(p_Hand) : nullptr;
   const ItemTypeAdditionalData* data = weapon != nullptr ? weapon->getAdditionalData().getLive() : nullptr;
   if (p_Instance == nullptr || p_Instance->getSkill() == nullptr || data == nullptr || data->getTypeName() != Name32("ItemDataWeapon"))
@@ -268,7 +268,7 @@ SkillInstance* MainGameState::activateLightAttack(int32_t p_Hand, bool p_Perfect
       direction = 3;
     attack = kOffHandAttacks[direction];
     if (direction <= 1)
-      m_PadDirectionalSkill = !m_DuckHopBoundToMoveKeys && pad;
+      m_PadDirectionalSkill = !duckHopBoundToMoveKeys && pad;
     else if (direction <= 3)
       m_PadDirectionalSkill = true;
   }

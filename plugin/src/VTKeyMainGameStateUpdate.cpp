@@ -603,7 +603,7 @@ void MainGameState::updateSprintSkillCancel()
     return;
   const CharacterControllerComponent* character = m_Player != nullptr ? m_Player->findComponent<CharacterControllerComponent>() : nullptr;
   const bool held = character != nullptr && (character->m_EvadeHoldFlag & 1u) != 0u;
-  if ((m_StateFlags & kStateSprinting) == 0u || held)
+  if ((movementFlags & kStateSprinting) == 0u || held)
     actor->deactivateSkill(running->getSkillName());
 }
 
@@ -745,7 +745,7 @@ void MainGameState::updateDestructionMessage()
 void MainGameState::updateSubModelVisibility()
 {
   const SkeletalAnimationComponent* skeleton = m_PlayerSkeletalAnimation.getLive();
-  const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
+  const CombatGearComponent* gear = playerCombatGear.getLive();
   if (m_Player == nullptr || skeleton == nullptr || gear == nullptr)
     return;
   const bool combat = skeleton->getAnimationSelectorActionHint() == kCombatHint;

@@ -542,7 +542,7 @@ protected:
   {
     CombatHitPipeline::SetUp();
     world.main->m_PlayerCharacterStats = player.record.characterStats;
-    world.main->m_PlayerCombatGear = player.record.combatGear;
+    world.main->playerCombatGear = player.record.combatGear;
     ASSERT_TRUE(world.main->refreshPlayerReferences());
     enemy.object->addComponent(Ptr<GameObjectComponent>(new AIComponent()));
     enemy.object->findComponent<AIComponent>()->setHitReaction(
@@ -631,7 +631,7 @@ TEST_F(CombatSkillHitPipeline, TheArrivingSwingIsBlockedOrParriedByThePlayersGua
   level->addObject(player.object);
   level->addObject(enemy.object);
   ActorControllerComponent::m_AffectedBySkillListener = &listener;
-  world.main->m_DuckHopBoundToMoveKeys = true;
+  world.main->duckHopBoundToMoveKeys = true;
   GameMessageManager::getInstance()->clear();
   Skill swing(Name32("swing"));
   swing.m_Duration = 1.0f;

@@ -39,7 +39,7 @@ protected:
     enemy = world.makeEnemy();
     player.object->findComponent<GenericDataComponent>()->setBoolVariable(Name32(0xDF0E761Au), true);
     world.main->m_PlayerCharacterStats = player.record.characterStats;
-    world.main->m_PlayerCombatGear = player.record.combatGear;
+    world.main->playerCombatGear = player.record.combatGear;
     world.main->m_PlayerActorController = player.record.actorController;
     // Every body part of the enemy is a weak point hittable from any side.
     for (uint8_t zone = 1u; zone <= 8u; ++zone)
@@ -465,7 +465,7 @@ TEST_F(CombatSkillHit, PlayerBlocksFromTheFrontOnly)
   Skill block(Name32("guard"));
   block.m_CooldownAlias = Name32("block");
   block.m_MinSkillStateDuration = 0.5f;
-  world.main->m_DuckHopBoundToMoveKeys = true;
+  world.main->duckHopBoundToMoveKeys = true;
   for (const Case& c : cases)
   {
     SkillInstance current(&block, player.get());
@@ -482,7 +482,7 @@ TEST_F(CombatSkillHit, PlayerBlocksFromTheFrontOnly)
 
 TEST_F(CombatSkillHit, WithoutDuckHopTheGameStatesDecideTheBlock)
 {
-  world.main->m_DuckHopBoundToMoveKeys = false;
+  world.main->duckHopBoundToMoveKeys = false;
   struct Case
   {
     bool mainBlocking;

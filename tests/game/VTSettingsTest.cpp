@@ -282,7 +282,7 @@ TEST(VTSettings, SettersReachTheirTargets)
 
   setSetting(*world.module, "CameraBobbingEnabled", "true");
   setSetting(*world.module, "LimbNameDisplayEnabled", "false");
-  EXPECT_TRUE(main->m_CameraBobbingEnabled);
+  EXPECT_TRUE(main->cameraBobbingEnabled);
   EXPECT_FALSE(main->m_LimbNamesEnabled);
 
   setSetting(*world.module, "ControllerSensitivity", "0.9");

@@ -185,11 +185,11 @@ TEST(MainGameStateCombat, JumpIsRefusedWhileTurningSlowedOrWithoutStamina)
     w.state.m_MoveSpeedFactor = c.speedFactor;
     w.world.actor().setDesiredYaw(1.0f);
     w.world.actor().m_CurrentYaw = 1.0f + c.yawOff;
-    w.state.m_StateFlags = MainGameState::kStateSprinting;
+    w.state.movementFlags = MainGameState::kStateSprinting;
     const uint32_t jumps = w.world.actor().m_JumpsStarted;
     EXPECT_EQ(w.state.tryJump(), c.jumps);
     EXPECT_EQ(w.world.actor().m_JumpsStarted, jumps + (c.jumps ? 1u : 0u));
-    EXPECT_EQ((w.state.m_StateFlags & MainGameState::kStateSprinting) != 0u, c.keepsSprint);
+    EXPECT_EQ((w.state.movementFlags & MainGameState::kStateSprinting) != 0u, c.keepsSprint);
   }
 }
 

@@ -156,7 +156,7 @@ TEST(MainGameStateKeyPress, PadJumpOnTheSprintButtonsIsASprint)
     // Both paths end with the hold time cleared (not sprinting); the request bit is the held
     // key's again.
     EXPECT_FLOAT_EQ(w.state.m_SprintHoldTime, 0.0f);
-    EXPECT_EQ(w.state.m_StateFlags & MainGameState::kStateSprintRequested, 0u);
+    EXPECT_EQ(w.state.movementFlags & MainGameState::kStateSprintRequested, 0u);
   }
 }
 
@@ -167,10 +167,10 @@ TEST(MainGameStateKeyPress, KeysThatRefuseOrActOnTheirOwn)
     KeyPressWorld w;
     Cursor::setLocked(false);
     EXPECT_FALSE(w.press(238u, 86u));
-    EXPECT_EQ(w.state.m_StateFlags & 4u, 0u);
+    EXPECT_EQ(w.state.movementFlags & 4u, 0u);
     Cursor::setLocked(true);
     w.press(238u, 86u);
-    EXPECT_NE(w.state.m_StateFlags & 4u, 0u) << "a locked cursor attacks";
+    EXPECT_NE(w.state.movementFlags & 4u, 0u) << "a locked cursor attacks";
   }
   {
     SCOPED_TRACE("inventory in the demo");

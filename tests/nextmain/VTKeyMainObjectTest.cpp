@@ -50,7 +50,7 @@ TEST(KeyMainObject, StartsWithTheValuesOfItsMemberTable)
       {"m_DroneCommandHoldTime", s.m_DroneCommandHoldTime, -1.0f},
       {"m_ControllerCheckTimer", s.m_ControllerCheckTimer, 2.0f},
       {"m_MoveSpeed", s.m_MoveSpeed, 500.0f},
-      {"m_SprintSpeed", s.m_SprintSpeed, 800.0f},
+      {"sprintSpeed", s.sprintSpeed, 800.0f},
       {"m_LookSensitivity", s.m_LookSensitivity, 3.0f},
       {"first quick-slot hold", s.m_QuickSlotHoldTime[0], -1.0f},
       {"second quick-slot hold", s.m_QuickSlotHoldTime[1], -1.0f},
@@ -66,8 +66,8 @@ TEST(KeyMainObject, StartsWithTheValuesOfItsMemberTable)
     EXPECT_FLOAT_EQ(c.actual, c.expected) << c.member;
   EXPECT_TRUE(s.m_LimbNamesEnabled && s.m_LimbHitlightsEnabled && s.limbHighlightingEnabled && s.limbTargetingUiEnabled);
   EXPECT_TRUE(s.m_RefreshRequested);
-  EXPECT_TRUE(s.m_CameraBobbingEnabled);
-  EXPECT_FALSE(s.m_DuckHopBoundToMoveKeys);
+  EXPECT_TRUE(s.cameraBobbingEnabled);
+  EXPECT_FALSE(s.duckHopBoundToMoveKeys);
   EXPECT_EQ(s.m_OverlaySheetId.getName(), Name32(0x36E9122Au));
   EXPECT_EQ(s.m_PhotoModeSheetId.getName(), Name32("sheet_photo_mode"));
   EXPECT_EQ(s.m_DeathScreenSheetId.getName(), Name32("sheet_death_screen"));
@@ -165,9 +165,9 @@ TEST(KeyMainObject, BoundKeysByDevice)
   }
   world.input->setLastInputDeviceType(2u);
   EXPECT_FALSE(state->isDuckHopOnMoveKeys());
-  state->m_DuckHopBoundToMoveKeys = true;
+  state->duckHopBoundToMoveKeys = true;
   EXPECT_TRUE(state->isDuckHopOnMoveKeys());
-  state->m_DuckHopBoundToMoveKeys = false;
+  state->duckHopBoundToMoveKeys = false;
   world.input->setLastInputDeviceType(1u);
   EXPECT_TRUE(state->isDuckHopOnMoveKeys());
 }
@@ -181,9 +181,9 @@ TEST(KeyMainObject, SprintNeedsTheSprintBitWhateverTheSpeed)
   ASSERT_NE(actor, nullptr);
   actor->m_CurrentMoveSpeed = 900.0f;
   state->m_SprintHoldTime = 2.0f;
-  state->m_StateFlags = 0u;
+  state->movementFlags = 0u;
   EXPECT_FALSE(state->isPlayerSprinting());
-  state->m_StateFlags = MainGameState::kStateSprinting;
+  state->movementFlags = MainGameState::kStateSprinting;
   EXPECT_TRUE(state->isPlayerSprinting());
   state->m_SprintHoldTime = 1.0f;
   EXPECT_FALSE(state->isPlayerSprinting());

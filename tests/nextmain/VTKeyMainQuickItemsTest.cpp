@@ -37,7 +37,7 @@ struct KeyQuickItemWorld
     s.m_PlayerActorController = player->getComponent<ActorControllerComponent>();
     s.m_PlayerCharacterStats = player->getComponent<CharacterStatsComponent>();
     s.m_PlayerGenericData = player->getComponent<GenericDataComponent>();
-    s.m_PlayerCombatGear = player->getComponent<CombatGearComponent>();
+    s.playerCombatGear = player->getComponent<CombatGearComponent>();
     stats().m_StatsFlags = 0x4000000u;
     stats().setHealth(0.5f);
     s.m_ItemUseCooldown = -1.0f;
@@ -56,7 +56,7 @@ struct KeyQuickItemWorld
     s.m_PlayerActorController = nullptr;
     s.m_PlayerCharacterStats = nullptr;
     s.m_PlayerGenericData = nullptr;
-    s.m_PlayerCombatGear = nullptr;
+    s.playerCombatGear = nullptr;
     s.bufferedKeyEvent = MainGameState::KeyEventArgs();
     for (Skill* skill : skills)
       SkillManager::getInstance()->removeSkill(skill);
