@@ -247,7 +247,7 @@ public:
   // becomes a text notification instead.
   void addItemNotification(const ItemBannerEntry& p_Entry);
   // Whether the overlay shape ("OverlayShape") is shown, alpha above 0.000001.
-  bool isOverlayShapeVisible() const;
+  bool isItemBannerShown() const;
   void updateItemBanners();
   const ItemBannerQueue& getPendingItemEvents() const { return m_PendingItemEvents; }
   Name32 getLastBannerSequence() const { return m_LastBannerSequence; }
@@ -640,7 +640,7 @@ public:
   void updateInteractionPromptHold(float p_Seconds);
   void placeInteractionPrompt(bool p_Snap);
   // The interaction prompt is up: its shape exists, shows and is more than half opaque.
-  bool isInteractionPromptShown() const;
+  bool isInteractorShapeShown() const;
   float getInteractorAngle(bool p_Refresh);
   float getHudSequenceTimer() const { return m_HudSequenceTimer; }
   void setHudSequenceTimer(float p_Seconds) { m_HudSequenceTimer = p_Seconds; }

@@ -571,7 +571,7 @@ void VantrelAppModule::addItemNotification(const ItemBannerEntry& p_Entry)
   m_PendingItemEvents.push(p_Entry);
 }
 
-bool VantrelAppModule::isOverlayShapeVisible() const
+bool VantrelAppModule::isItemBannerShown() const
 {
   if (!Tessel::UI3D::ShapeManager::hasInstance())
     return false;

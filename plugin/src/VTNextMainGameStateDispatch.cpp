@@ -799,7 +799,7 @@ void NextMainGameState::dispatchInteraction(ActionSkillRequest& p_Request, Name3
   const PlayerActionComponent* action = m_PlayerAction.getLive();
   InteractionComponent* interactor = action != nullptr ? action->getMasterObject().getLive() : nullptr;
   const VantrelAppModule* module = appModule();
-  const bool promptShown = module != nullptr && module->isInteractionPromptShown();
+  const bool promptShown = module != nullptr && module->isInteractorShapeShown();
   if (interactor == nullptr || isFinisherSequencePlaying() || m_FinisherHoldProgress > 0.0f || !promptShown)
     return;
   const bool message = p_Action == Name32("interact_message") || p_Action == Name32("interact_alternative_message");

@@ -147,7 +147,7 @@ bool upgradeItem(UINext::MenuContext* p_Context, ItemInstance* p_Item)
   stats->setBankedExperience(static_cast<float>(check.bankedAfter));
   setMaterialCount(p_Context->materialItems, check.resultType->getItemFlags(), check.targetLevel, check.materialsLeft);
   p_Item->setItemLevel(check.targetLevel);
-  if (VantrelAppModule* module = appModule(); module != nullptr && !module->isOverlayShapeVisible())
+  if (VantrelAppModule* module = appModule(); module != nullptr && !module->isItemBannerShown())
     module->addItemNotification(ItemBannerEntry{const_cast<ItemType*>(check.resultType), 0, 20, false});
   markItemConstructed();
   if (check.targetLevel >= cap)
