@@ -214,7 +214,7 @@ SkillInstance* NextMainGameState::requestHeavyAttack(ActionSkillRequest* p_Reque
 {
   if (p_Request == nullptr)
     return nullptr;
-  switch (m_RequestedHitZone)
+  switch (m_TargetLimb)
   {
   case 1:
   case 5:
@@ -471,7 +471,7 @@ SkillInstance* NextMainGameState::requestLightAttack(ActionSkillRequest* p_Reque
   // Side zones are seen from the player: behind the target left and right swap.
   GameObject* target = getLockedTarget();
   const bool behind = target != nullptr && !isPlayerInFrontOf(target);
-  switch (m_RequestedHitZone)
+  switch (m_TargetLimb)
   {
   case 3:
   case 5:

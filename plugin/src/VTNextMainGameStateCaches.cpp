@@ -104,7 +104,7 @@ bool NextMainGameState::refreshPlayerCache()
   m_ItemDisplayRoot = game != nullptr ? game->getGlobalDataObject() : nullptr;
   m_PlayerDrone = game != nullptr ? game->getPlayerDrone() : nullptr;
   PlayerGhost* ghost = game != nullptr ? &game->getPlayerGhost() : nullptr;
-  m_PlayerGhost = ghost;
+  m_HudAnchor = ghost;
   if (ghost != nullptr)
   {
     Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();

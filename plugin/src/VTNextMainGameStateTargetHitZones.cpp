@@ -133,8 +133,8 @@ void NextMainGameState::rebuildTargetHitZones(GameObject* p_Target)
 
 bool NextMainGameState::matchesFinisherDecision(const FinisherDecision& p_Decision) const
 {
-  return m_RequestedHitZone == p_Decision.limb || hitZoneName(m_RequestedHitZone) == p_Decision.zoneName ||
-         (m_RequestedHitZone == 0 && hitZoneName(p_Decision.limb) == p_Decision.zoneName);
+  return m_TargetLimb == p_Decision.limb || hitZoneName(m_TargetLimb) == p_Decision.zoneName ||
+         (m_TargetLimb == 0 && hitZoneName(p_Decision.limb) == p_Decision.zoneName);
 }
 
 void NextMainGameState::updateFinisherAvailability()
@@ -219,7 +219,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
     const CharacterStatsBlueprint* blueprint = blueprintOf(enemy);
     const VantrelAppModule* module = appModule();
     const bool limbUi = module == nullptr || module->getLimbTargetingUIEnabled();
-    const int32_t requested = m_RequestedHitZone;
+    const int32_t requested = m_TargetLimb;
     Skeleton* skeleton = skeletonOf(enemy);
     updateHitZoneMarkerFrame(*enemy, blueprint, skeleton, limbUi);
 
@@ -239,7 +239,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       state = CombatHelper::getWeakpointState(piece);
     }
 
-    if (m_HitZoneMarkersDirty || kind != m_HitZoneMarkerKind || state != m_HitZoneMarkerState)
+    if (m_TargetLimbChanged || kind != m_HitZoneMarkerKind || state != m_HitZoneMarkerState)
     {
       marker->hideIndicator(s_WholeBodyIndicator);
       s_WholeBodyIndicator = nullptr;
@@ -271,10 +271,10 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
         marker->setIndicatorsVisible(true);
       }
       // A special finisher offers its prompt again after the aim moved.
-      if (m_HitZoneMarkersDirty && ms_FinisherPromptShown && isFinisherAvailable() && blueprint != nullptr &&
+      if (m_TargetLimbChanged && ms_FinisherPromptShown && isFinisherAvailable() && blueprint != nullptr &&
           (blueprint->getBlueprintFlags() & kBlueprintSpecialFinisher) != 0u)
         ms_FinisherPromptShown = false;
-      m_HitZoneMarkersDirty = false;
+      m_TargetLimbChanged = false;
       m_HitZoneMarkerKind = kind;
       m_HitZoneMarkerState = state;
       updateEnemyReferenceBone(*enemy, blueprint, skeleton);
@@ -296,7 +296,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       const float fraction =
           live != nullptr && threshold < 1.0f ? std::clamp((live->getDurability() - threshold) / (1.0f - threshold), 0.0f, 1.0f) : 0.0f;
       // The ring shows how far the piece is from a finisher, the bar how well it still holds on.
-      marker->setIndicatorProgress(zone.indicator, kind, m_FinisherPromptActive ? 0.0f : fraction, state,
+      marker->setIndicatorProgress(zone.indicator, kind, m_FinisherHoldActive ? 0.0f : fraction, state,
                                    live != nullptr ? live->getDurabilityAttachment() : 0.0f);
       selected = position;
     }
@@ -324,7 +324,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
         {
           FinisherDecision decision;
           const bool chosen = decideFinisherLimb(decision.zoneName, decision.lootUnflagged, decision.lootMissing, decision.mayBeSevered);
-          decision.limb = m_RequestedHitZone;
+          decision.limb = m_TargetLimb;
           m_EnemyInfo[enemy] = decision;
           offer = chosen && decision.mayBeSevered;
           decided = true;
@@ -342,13 +342,13 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       {
         if (Globals::inputSystem != nullptr)
           Globals::inputSystem->setActionIdEnabled(kFinisherAction, true);
-        m_FinisherPromptActive = true;
+        m_FinisherHoldActive = true;
         if (!TimedActionSequenceManager::getInstance()->isActionSequencePlaying(kPromptInSequence))
         {
           cancelSequence(kPromptOutSequence);
           playSequence(kPromptInSequence);
           SoundSystem::playUISound(kFinisherPromptSound, false);
-          m_FinisherPromptTime = 0.01f;
+          m_FinisherStopwatch = 0.01f;
         }
       }
     }
@@ -362,9 +362,9 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       Globals::inputSystem->resetActionIdProgress(kFinisherAction);
       Globals::inputSystem->setActionIdEnabled(kFinisherAction, false);
     }
-    m_FinisherPromptActive = false;
+    m_FinisherHoldActive = false;
     m_FinisherHoldProgress = 0.0f;
-    m_FinisherPromptTime = -1.0f;
+    m_FinisherStopwatch = -1.0f;
     marker->setRingProgress(true, 0.0f);
     if (!TimedActionSequenceManager::getInstance()->isActionSequencePlaying(kPromptOutSequence))
     {

@@ -155,9 +155,9 @@ bool NextMainGameState::onMainLevelAboutToChange(const EventArgs* p_Args)
   }
   if (SkillManager* skills = SkillManager::getInstance())
     skills->deleteAllPassiveSkillInstances();
-  m_LastLockedTarget = nullptr;
-  m_UnlockedTargetMemory.clear();
-  m_UnlockedTargetMemory.rehash(8u);
+  m_LastTarget = nullptr;
+  m_TargetLimbMemory.clear();
+  m_TargetLimbMemory.rehash(8u);
   PlayerMessages::resetPanelFlags();
   Keypad::hideKeypad();
   return false;
@@ -367,7 +367,7 @@ bool NextMainGameState::onLockOnTimerEvent(const EventArgs* p_Args)
   setCombatStance(true);
   float timeout = 0.0f;
   if (readEventFloat(p_Args, timeout))
-    m_CombatStanceTimeout = timeout;
+    m_CombatStanceTimer = timeout;
   return false;
 }
 

@@ -39,10 +39,10 @@ TEST(NextMainPlayActivation, ActivationClearsTheFinisherHoldAndTheOverlayMark)
   Tessel::UI3D::ShapeManager shapes;
   Vantrel::UIEnemyMarker marker;
   const Ptr<GameObject> enemy = w.world.offerFinisher();
-  ASSERT_TRUE(w.state.m_FinisherPromptActive) << "the prompt rose";
+  ASSERT_TRUE(w.state.m_FinisherHoldActive) << "the prompt rose";
   w.state.m_HudFlagA = true;
   activate(w.state);
-  EXPECT_FALSE(w.state.m_FinisherPromptActive);
+  EXPECT_FALSE(w.state.m_FinisherHoldActive);
   EXPECT_FALSE(w.state.m_HudFlagA);
   w.state.onDeactivate(nullptr);
   w.world.withdrawFinisher();

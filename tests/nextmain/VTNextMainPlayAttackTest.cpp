@@ -351,7 +351,7 @@ TEST(NextMainPlayAttackMelee, HeavyAttackHintByHitZoneAndRunCount)
     World world;
     world.addSkill(Name32(0x1436851Au));
     world.state->m_SpecialFollowUpLock = 2.0f;
-    world.state->m_RequestedHitZone = c.zone;
+    world.state->m_TargetLimb = c.zone;
     world.state->m_LastAttackWasLight = true;
     world.state->m_ConsecutiveAttacks = 4u;
     ActionSkillRequest request(Name32("attack_vert"), 0u, 0u);
@@ -393,7 +393,7 @@ TEST(NextMainPlayAttackLight, HintBySideOfTheTargetAndRunCount)
     Ptr<GameObject> enemy = world.makeCharacter("enemy", glm::vec3(0.0f));
     world.player->setWorldPosition(glm::vec3(0.0f, 0.0f, c.behindTarget ? -200.0f : 200.0f));
     ASSERT_TRUE(world.state->setLockedTarget(enemy.get()));
-    world.state->m_RequestedHitZone = c.zone;
+    world.state->m_TargetLimb = c.zone;
     ActionSkillRequest request(Name32("attack_horz"), 0u, 0u);
     ASSERT_NE(world.state->requestLightAttack(&request), nullptr) << c.zone;
     EXPECT_EQ(request.m_SelectorHint, c.hint) << c.zone << " behind " << c.behindTarget;

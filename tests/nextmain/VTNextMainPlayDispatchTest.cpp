@@ -404,9 +404,9 @@ TEST(NextMainPlayDispatch, EveryEntryHasItsEffect)
          w.world.input->setActionValue(Name32("activate_block"), 1.0f);
          w.dispatch("activate_block");
          w.world.input->setActionValue(Name32("attack_horz"), 0.0f);
-         ASSERT_TRUE(w.state().m_BlockPending) << "the refused press waits";
+         ASSERT_TRUE(w.state().m_BlockPressPending) << "the refused press waits";
        },
-       [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_BlockPending) << "the second flag inside the follow-up lock ends it"; }},
+       [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_BlockPressPending) << "the second flag inside the follow-up lock ends it"; }},
       // The block released before it was held for the time a release waits for.
       {"deactivate_block", 0u, none,
        [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_BlockLeavePending); }},
