@@ -111,10 +111,11 @@ struct ActionSkillRequest
 // carries it and the indicator shape the enemy marker shows for it.
 struct TargetHitZoneData
 {
-  Name32 boneName;
-  uint16_t limb = 0u;
-  uint16_t boneIndex = 0xFFFFu;
-  Tessel::UI3D::Shape* indicator = nullptr;
+  Name32 m_BoneName;
+  // The body part whose hit zone this is.
+  uint16_t m_BodyPart = 0u;
+  uint16_t m_BoneIndex = 0xFFFFu;
+  Tessel::UI3D::Shape* m_Indicator = nullptr;
 };
 
 // One drone-module entry of quick slot 0: the module, its first skill (copied when the entry
@@ -126,7 +127,7 @@ struct PlayerDroneSlotData
   Name32 firstSkillName;
   bool isActiveModule = false;
   bool isTriggerModule = false;
-  int32_t lastPressFrame = 0;
+  int32_t changedFrame = 0;
 };
 
 // One injectable entry: the injectable, a second reference of the record, and the two
@@ -283,9 +284,9 @@ public:
   bool _onMasterInteractorSet(const Tessel::Core::EventArgs* p_Args);
 
   // Player and camera caches.
-  bool refreshPlayerCache();
-  bool refreshCameraCache();
-  void readInputTweakables();
+  bool cachePlayerData();
+  bool cacheCameraData();
+  void cacheInputTweakables();
   // Shows the tutorial hint of the binding setup (the keyboard variant without a controller).
   void showBindingHint();
   void setCombatStance(bool p_Drawn);
@@ -833,7 +834,7 @@ public:
   int32_t m_StunState = 0;
   uint32_t m_GuardBreaks = 0u;
   uint32_t m_PlayerHurts = 0u;
-  uint8_t m_ConsecutiveAttacks = 0u;
+  uint8_t m_SameKindAttackCount = 0u;
   int32_t m_AttackSideZone = 0;
   uint8_t getBlockingByte() const { return m_AlternateStance ? 1u : 0u; }
 

@@ -238,10 +238,10 @@ SkillInstance* NextMainGameState::requestHeavyAttack(ActionSkillRequest* p_Reque
   if (m_LastAttackWasLight)
   {
     m_LastAttackWasLight = false;
-    m_ConsecutiveAttacks = 1u;
+    m_SameKindAttackCount = 1u;
   }
   else
-    ++m_ConsecutiveAttacks;
+    ++m_SameKindAttackCount;
   return started;
 }
 
@@ -501,11 +501,11 @@ SkillInstance* NextMainGameState::requestLightAttack(ActionSkillRequest* p_Reque
   if (started == nullptr)
     return nullptr;
   if (m_LastAttackWasLight)
-    ++m_ConsecutiveAttacks;
+    ++m_SameKindAttackCount;
   else
   {
     m_LastAttackWasLight = true;
-    m_ConsecutiveAttacks = 1u;
+    m_SameKindAttackCount = 1u;
   }
   return started;
 }

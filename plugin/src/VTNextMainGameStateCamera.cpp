@@ -45,7 +45,7 @@ void NextMainGameState::applyCameraRequests(bool p_Snap)
   if (m_CameraRequestFlags == 0u)
     return;
   if (!m_CameraController.isValid())
-    refreshCameraCache();
+    cacheCameraData();
   if (CameraControllerComponent* controller = m_CameraController.getLive())
   {
     controller->m_SavedControllerType = static_cast<uint8_t>(controller->getCameraControllerType());

@@ -302,7 +302,7 @@ void NextMainGameState::requeueHeldBlockDirections()
         queueAction(action);
     }
   }
-  m_ConsecutiveAttacks = 0u;
+  m_SameKindAttackCount = 0u;
 }
 
 bool NextMainGameState::canZoom() const
@@ -525,7 +525,7 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
   {
     if (isQuickSelectWheelOpen())
       return false;
-    m_ConsecutiveAttacks = 0u;
+    m_SameKindAttackCount = 0u;
     const VantrelAppModule* module = appModule();
     const bool vertical = p_Action == Name32("block_up") || p_Action == Name32("block_down");
     bool agree = true;

@@ -77,9 +77,9 @@ void NextMainGameState::selectTargetLimb(int32_t p_Limb)
     controller->m_AimedLimb = static_cast<uint32_t>(p_Limb);
     for (uint8_t i = 0u; i < m_TargetHitZones.size(); ++i)
     {
-      if (m_TargetHitZones[i].limb == static_cast<uint16_t>(p_Limb))
+      if (m_TargetHitZones[i].m_BodyPart == static_cast<uint16_t>(p_Limb))
       {
-        controller->setCurrentAimedBone(m_TargetHitZones[i].boneName);
+        controller->setCurrentAimedBone(m_TargetHitZones[i].m_BoneName);
         controller->m_AimedLimb = static_cast<uint32_t>(p_Limb);
         break;
       }
@@ -178,7 +178,7 @@ void NextMainGameState::highlightTargetLimbs(float p_Duration)
   CombatGearComponent* gear = target->findComponent<CombatGearComponent>();
   for (uint8_t i = 0u; i < m_TargetHitZones.size(); ++i)
   {
-    const int32_t limb = static_cast<int32_t>(m_TargetHitZones[i].limb);
+    const int32_t limb = static_cast<int32_t>(m_TargetHitZones[i].m_BodyPart);
     GameObject* zoneObject = CombatHelper::getGearPieceObjectForBodyPart(target, limb);
     if (zoneObject == nullptr || !zoneObject->isActive())
       continue;
@@ -226,7 +226,7 @@ bool NextMainGameState::requestLimbSever(bool p_Record, bool p_CountHit)
   GameObject* zoneObject = nullptr;
   for (uint8_t i = 0u; i < m_TargetHitZones.size() && zoneObject == nullptr; ++i)
   {
-    if (static_cast<int32_t>(m_TargetHitZones[i].limb) != m_TargetLimb)
+    if (static_cast<int32_t>(m_TargetHitZones[i].m_BodyPart) != m_TargetLimb)
       continue;
     GameObject* candidate = CombatHelper::getGearPieceObjectForBodyPart(target, m_TargetLimb);
     if (candidate != nullptr && candidate->isActive())

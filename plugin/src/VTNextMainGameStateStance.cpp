@@ -133,7 +133,7 @@ void NextMainGameState::initInputBindings()
                                   "VerticalLimbTargetingSyncedToCam"})
         module->setPropertyValue(Name32(setting), module->getPropertyValue(Name32(setting)));
     }
-    readInputTweakables();
+    cacheInputTweakables();
   }
   const Name32 level = mainLevelName();
   if (level == kSpecialLevel)

@@ -95,7 +95,7 @@ void NextMainGameState::rebuildTargetHitZones(GameObject* p_Target)
   for (const TargetHitZoneData& zone : m_TargetHitZones)
   {
     if (marker != nullptr)
-      marker->hideIndicator(zone.indicator);
+      marker->hideIndicator(zone.m_Indicator);
   }
   m_TargetHitZones.clear();
   if (p_Target == nullptr || skeletonOf(p_Target) == nullptr)
@@ -123,10 +123,10 @@ void NextMainGameState::rebuildTargetHitZones(GameObject* p_Target)
       continue;
     }
     TargetHitZoneData zone;
-    zone.boneName = name;
-    zone.limb = static_cast<uint16_t>(part);
-    zone.boneIndex = bone;
-    zone.indicator = marker != nullptr ? marker->getIndicatorShape(static_cast<uint16_t>(part), m_FacingTargetFront) : nullptr;
+    zone.m_BoneName = name;
+    zone.m_BodyPart = static_cast<uint16_t>(part);
+    zone.m_BoneIndex = bone;
+    zone.m_Indicator = marker != nullptr ? marker->getIndicatorShape(static_cast<uint16_t>(part), m_FacingTargetFront) : nullptr;
     m_TargetHitZones.push_back(zone);
   }
 }
@@ -247,22 +247,22 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       if (front != m_FacingTargetFront)
       {
         for (const TargetHitZoneData& zone : m_TargetHitZones)
-          marker->hideIndicator(zone.indicator);
+          marker->hideIndicator(zone.m_Indicator);
         m_FacingTargetFront = front;
       }
       for (TargetHitZoneData& zone : m_TargetHitZones)
       {
-        zone.indicator = marker->getIndicatorShape(zone.limb, m_FacingTargetFront);
-        if (static_cast<int32_t>(zone.limb) == requested)
+        zone.m_Indicator = marker->getIndicatorShape(zone.m_BodyPart, m_FacingTargetFront);
+        if (static_cast<int32_t>(zone.m_BodyPart) == requested)
         {
           const CombatGearPieceComponent* live = piece.getLive();
-          marker->showTargetedIndicator(zone.indicator, limbNameOf(live), kind, state);
+          marker->showTargetedIndicator(zone.m_Indicator, limbNameOf(live), kind, state);
           highlightAimedHitZone(live != nullptr ? live->getGameObject() : nullptr, requested, kind, state);
         }
-        else if (static_cast<int32_t>(zone.limb) == m_AimedHitZone)
-          marker->showIndicatorSelected(zone.indicator);
+        else if (static_cast<int32_t>(zone.m_BodyPart) == m_AimedHitZone)
+          marker->showIndicatorSelected(zone.m_Indicator);
         else
-          marker->showIndicatorIdle(zone.indicator);
+          marker->showIndicatorIdle(zone.m_Indicator);
       }
       if (m_TargetHitZones.empty() && blueprint != nullptr && (blueprint->getBlueprintFlags() & kBlueprintWholeBody) != 0u)
       {
@@ -288,15 +288,15 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       glm::vec3 position = enemy->getWorldPosition();
       // The bind pose is in the skeleton's own units; a scaled enemy carries its bones apart.
       if (skeleton != nullptr)
-        position += enemy->getWorldOrientation() * (skeleton->getBonePosition(zone.boneIndex) * enemy->getScale());
-      marker->placeIndicator(zone.indicator, position);
-      if (static_cast<int32_t>(zone.limb) != requested)
+        position += enemy->getWorldOrientation() * (skeleton->getBonePosition(zone.m_BoneIndex) * enemy->getScale());
+      marker->placeIndicator(zone.m_Indicator, position);
+      if (static_cast<int32_t>(zone.m_BodyPart) != requested)
         continue;
       const CombatGearPieceComponent* live = piece.getLive();
       const float fraction =
           live != nullptr && threshold < 1.0f ? std::clamp((live->getDurability() - threshold) / (1.0f - threshold), 0.0f, 1.0f) : 0.0f;
       // The ring shows how far the piece is from a finisher, the bar how well it still holds on.
-      marker->setIndicatorProgress(zone.indicator, kind, m_FinisherHoldActive ? 0.0f : fraction, state,
+      marker->setIndicatorProgress(zone.m_Indicator, kind, m_FinisherHoldActive ? 0.0f : fraction, state,
                                    live != nullptr ? live->getDurabilityAttachment() : 0.0f);
       selected = position;
     }

@@ -316,7 +316,7 @@ bool NextMainGameState::onPlayerObjectEvent(const EventArgs* p_Args)
   GameObject* object = eventObject(p_Args);
   if (object == nullptr || object->getName() != kHeroName)
     return false;
-  refreshPlayerCache();
+  cachePlayerData();
   if (HUD3D* hud = HUD3D::getInstancePtr())
     hud->refreshSlots(hasLockedTarget(), &m_Injectables, &m_DroneSlots, areHudSlotsHidden());
   else

@@ -175,7 +175,7 @@ TEST_F(CombatOutcome, BlockCostingMoreStaminaThanThePlayerHasBreaksTheGuard)
   defender = world.makePlayer();
   defender.stats().setStaminaAbsolute(10);
   // A block pressed inside an open reaction window has shortened it already.
-  ASSERT_TRUE(world.next->refreshPlayerCache());
+  ASSERT_TRUE(world.next->cachePlayerData());
   world.next->openReactionWindow();
   Vantrel::ActionSkillRequest press(Name32("activate_block"), 0u, 0u);
   world.next->tryEnterBlockStance(&press);

@@ -113,7 +113,7 @@ TEST(ActionStateLook, BlockStanceWithAStickTurnsOnlyOnAPadWithASmallDeflection)
     look.controller->setCameraControllerType(1u);
     // Analog control, and the block pressed (with stamina for it) and held.
     Next::InputSystem::ms_GestureSensitivity = glm::vec2(1.0f);
-    look.state.refreshPlayerCache();
+    look.state.cachePlayerData();
     look.world.stats().setMaxStamina(100);
     look.world.stats().setStaminaAbsolute(50);
     look.world.input->setActionValue(Name32("activate_block"), 1.0f);

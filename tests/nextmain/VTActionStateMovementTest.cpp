@@ -20,7 +20,7 @@ struct MoveWorld
   // defaults) and a frame of 1/30 s.
   MoveWorld()
   {
-    state.readInputTweakables();
+    state.cacheInputTweakables();
     state.updateFrameTimers(1.0f / 30.0f);
     world.actor().setActorState(1u, Name32(), Name32());
     Vantrel::NextMainGameState::ms_SprintLatch = false;
@@ -99,7 +99,7 @@ TEST(ActionStateMovement, BlockingWithAPadAndSkillsCapTheSpeed)
     // A pad in the player's hands, the block pressed (with stamina for it) and held, and
     // sprint held.
     Next::InputSystem::ms_GestureSensitivity = glm::vec2(1.0f);
-    move.state.refreshPlayerCache();
+    move.state.cachePlayerData();
     move.world.stats().setMaxStamina(100);
     move.world.stats().setStaminaAbsolute(50);
     move.world.input->setActionValue(Name32("activate_block"), 1.0f);

@@ -96,11 +96,11 @@ TEST(NextMainPlayActivation, TheCacheKeepsTheSecondDataHolderAndItsDroneInventor
   Ptr<GameObject> droneInventory(new GameObject(Name32("char_drone_inventory")));
   holder->addChild(droneInventory);
   w.world.module->setGlobalDataObject(holder);
-  ASSERT_TRUE(w.state.refreshPlayerCache());
+  ASSERT_TRUE(w.state.cachePlayerData());
   EXPECT_EQ(w.state.m_ItemDisplayRoot, holder.get());
   EXPECT_EQ(w.state.m_ItemDisplayModel, droneInventory.get());
   w.world.module->setGlobalDataObject(Ptr<GameObject>());
-  w.state.refreshPlayerCache();
+  w.state.cachePlayerData();
   EXPECT_EQ(w.state.m_ItemDisplayRoot, nullptr);
 }
 

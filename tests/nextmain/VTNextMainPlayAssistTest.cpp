@@ -89,7 +89,7 @@ TEST(NextMainPlayAssist, FreeCameraPitchWaitsForTheDelayAndMovement)
   EXPECT_FLOAT_EQ(w.controller->getDesiredPitch(), 30.0f);
   EXPECT_TRUE(AssertionRecorder::messages().empty());
   w.world.player->addComponent(Ptr<GameObjectComponent>(new CharacterControllerComponent()));
-  w.state.refreshPlayerCache();
+  w.state.cachePlayerData();
   w.controller->setCameraControllerType(3u);
   w.controller->setDesiredPitch(30.0f);
   // Still standing (no forward velocity): the pitch stays.

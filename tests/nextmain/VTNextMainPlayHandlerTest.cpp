@@ -119,7 +119,7 @@ TEST(NextMainPlayHandler, PlayerDeathStopsSprintMarksTheLevelAndDropsLockAndFocu
 {
   DeathWorld w;
   w.world.player->addComponent(Ptr<GameObjectComponent>(new InfluenceNodeControllerComponent()));
-  w.state.refreshPlayerCache();
+  w.state.cachePlayerData();
   w.state.m_CameraInfluence = w.world.player->getComponent<InfluenceNodeControllerComponent>();
   w.state.m_CameraInfluence.getLive()->setInfluenceNodeMask(0xFFu);
   w.state.m_SprintToggle = true;

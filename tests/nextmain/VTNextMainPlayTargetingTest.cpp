@@ -240,7 +240,7 @@ struct HitZoneWorld
   {
     std::vector<int32_t> parts;
     for (const Vantrel::TargetHitZoneData& zone : world.state->m_TargetHitZones)
-      parts.push_back(zone.limb);
+      parts.push_back(zone.m_BodyPart);
     return parts;
   }
 };
@@ -252,7 +252,7 @@ TEST(NextMainPlayHitZone, TheLockListsTheZonesTheSkeletonCarriesAndTheUnlockEmpt
   state.setLockedTarget(hit.enemy.get());
   EXPECT_EQ(hit.zones(), (std::vector<int32_t>{1, 2, 3, 5, 8}));
   for (const Vantrel::TargetHitZoneData& zone : state.m_TargetHitZones)
-    EXPECT_EQ(hit.enemy->findComponent<ModelComponent>()->getSkeleton()->getBoneName(zone.boneIndex), zone.boneName);
+    EXPECT_EQ(hit.enemy->findComponent<ModelComponent>()->getSkeleton()->getBoneName(zone.m_BoneIndex), zone.m_BoneName);
   state.unlockTarget(true);
   EXPECT_TRUE(state.m_TargetHitZones.empty());
 

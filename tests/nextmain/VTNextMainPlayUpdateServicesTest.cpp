@@ -251,7 +251,7 @@ TEST(NextMainPlayUpdate, TheGhostComesBackAfterItsFramesAndItsMarkerFollowsEachF
   ghost.m_Countdown = Vantrel::PlayerGhost::kCountdownSeconds;
   ghost.m_LevelName = LevelManager::getInstance()->getMainLevelName();
   ghost.getGhostObject()->setActive(false);
-  w.state.refreshPlayerCache();
+  w.state.cachePlayerData();
   ASSERT_EQ(w.state.m_HudAnchor, &ghost);
   ASSERT_NE(ghost.getMarkerShape(), nullptr) << "the cache gives the ghost its marker shape";
   w.state.m_FrameCountdown = 2;
@@ -286,7 +286,7 @@ TEST(NextMainPlayUpdate, AGhostOfAnotherLevelOrWithoutExperienceStaysAway)
     ghost.m_DroppedExperience = c.amount;
     ghost.m_LevelName = Name32(c.level);
     ghost.getGhostObject()->setActive(false);
-    w.state.refreshPlayerCache();
+    w.state.cachePlayerData();
     w.state.m_FrameCountdown = 1;
     w.state.update(kServiceFrame, nullptr);
     EXPECT_FALSE(ghost.getGhostObject()->isActive());
@@ -322,7 +322,7 @@ TEST(NextMainPlayUpdate, TheMovementShakeFollowsThePlayersSpeed)
     ServiceWorld w;
     auto* character = new CharacterControllerComponent();
     w.world.player->addComponent(Ptr<GameObjectComponent>(character));
-    w.state.refreshPlayerCache();
+    w.state.cachePlayerData();
     w.state.setMovementShakeEnabled(c.enabled);
     for (int frame = 0; frame < 5; ++frame)
     {

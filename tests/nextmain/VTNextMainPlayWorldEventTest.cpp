@@ -128,7 +128,7 @@ TEST(NextMainPlayWorldEvent, LevelChangeSetsUpGameplayLevelsAndClearsTheLevelMem
     state.m_EnemyInfo[wire.get()] = Vantrel::EnemyHitZoneInfo();
     state.m_Catenaries.push_back(wire->getComponent(Name32("GenericData")));
     world.data().setBoolVariable(Name32(0x07F3AFAEu), true);
-    state.refreshPlayerCache();
+    state.cachePlayerData();
     Object sender(Name32("levels"));
     sender.fireEvent(Name32("EventMainLevelChanged"), nullptr);
 
