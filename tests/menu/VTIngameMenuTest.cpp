@@ -304,7 +304,7 @@ TEST_F(IngameMenuTrader, TheTraderEventOpensTheBuyPageAndAHeldButtonBuysOneUnit)
   input().reportInput("key_space", false);
   frames(60);
   EXPECT_EQ(inventory->getItem(Name32("menu_trader_stim"))->getQuantity(), 1u);
-  EXPECT_FLOAT_EQ(Vantrel::UINext::BuyItemPage::ms_BuyHoldTimeout, 1.0f);
+  EXPECT_FLOAT_EQ(Vantrel::UINext::BuyItemPage::buyHoldTimeout, 1.0f);
 
   // The close action closes the menu; the clocks run again.
   input().queueInputAction(Vantrel::NextUIGameState::kActionCloseMenu, 0u);
