@@ -72,7 +72,7 @@ protected:
     ConversationManager::stopAllConversations();
     listener.reset();
     ConversationTestWorld::TearDown();
-    ClassicListener::ms_NameRevealed = false;
+    ClassicListener::nameRevealed = false;
   }
 
   Shape* find(const ObjectID& p_Id) { return world.shapes.getObjectByID(p_Id); }

@@ -465,10 +465,10 @@ TEST_F(ConversationTest, TalkLinesByRangeAndCount)
   EXPECT_EQ(UI::Shape::getUserData(listener->getTalkEntry(1u).shape), reinterpret_cast<uintptr_t>(talkers[4]));
   EXPECT_FALSE(Interpolation::isAlive(listener->getTalkEntry(1u).fadeAnimation));
 
-  Application::ms_SubtitlesEnabled = false;
+  Application::subtitlesEnabled = false;
   listener->clearTalkEntries();
   EXPECT_FALSE(listener->onDisplaySentenceFromTalk(talkers[0], Name32("npc_mara"), Name32("hello")));
-  Application::ms_SubtitlesEnabled = true;
+  Application::subtitlesEnabled = true;
 }
 
 TEST_F(ConversationTest, SentencesOfThePlayerOrNotDisplayedAreNotShown)
