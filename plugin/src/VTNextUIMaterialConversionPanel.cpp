@@ -240,8 +240,8 @@ void PanelMaterialConversion::deactivate()
   focused = false;
   setCategoryEnabled(kCategoryMenuC, true);
   if (selectedIndex >= 0 && selectedIndex < int32_t(kMaterialCellCount))
-    Helper::removeFx(cells[selectedIndex].selection);
-  Helper::removeFx(techscrapRing);
+    Helper::stopParticleEffectOnShape(cells[selectedIndex].selection);
+  Helper::stopParticleEffectOnShape(techscrapRing);
   tracker.reset();
 }
 
@@ -251,7 +251,7 @@ void PanelMaterialConversion::setFocus(bool p_Focus, bool p_MoveCursor)
   if (p_Focus)
   {
     for (MaterialCell& cell : cells)
-      Helper::removeFx(cell.conversionFx);
+      Helper::stopParticleEffectOnShape(cell.conversionFx);
   }
   setCategoryEnabled(kCategoryMenuC, !focused);
 }
@@ -412,7 +412,7 @@ void PanelMaterialConversion::onShapeCursorIsOverChanged(Ref p_New, Ref p_Previo
     UI::Shape::setVisible(old->emptyHint, false);
     UI::Shape::setVisible(old->conversionLabel, false);
     UI::Shape::setVisible(old->inputButton, false);
-    Helper::removeFx(old->conversionFx);
+    Helper::stopParticleEffectOnShape(old->conversionFx);
     UI::Shape::setVisible(old->dim, int32_t(old->index) < selectedIndex || old->index > lastConvertedIndex);
   }
   if (p_New.valid())
@@ -563,7 +563,7 @@ void PanelMaterialConversion::updateInteractionPrompt(const ItemInstance* p_Item
     Helper::createFxLoop(fx);
   }
   else
-    Helper::removeFx(promptButton);
+    Helper::stopParticleEffectOnShape(promptButton);
 }
 
 void PanelMaterialConversion::updateMaterialCounts()
@@ -586,8 +586,8 @@ void PanelMaterialConversion::setItem(ItemInstance* p_Item, int32_t p_ActionType
   item = p_Item;
   actionType = p_ActionType;
   if (selectedIndex >= 0 && selectedIndex < int32_t(kMaterialCellCount))
-    Helper::removeFx(cells[selectedIndex].selection);
-  Helper::removeFx(techscrapRing);
+    Helper::stopParticleEffectOnShape(cells[selectedIndex].selection);
+  Helper::stopParticleEffectOnShape(techscrapRing);
   UI::Shape::setVisible(placeholderA, false);
   UI::Shape::setVisible(placeholderB, false);
   Tessel::Math2::UVector2 size = UI::Shape::getSize(shapeRoot);

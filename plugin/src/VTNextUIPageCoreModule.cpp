@@ -433,7 +433,7 @@ void CoreModulePage::updateLevelUpPanel()
   if (levelUpAffordable && !pointsPanelActive)
     loopEffect(levelUpGlyph, Helper::kDefaultFxEffect, 1u);
   else
-    Helper::removeFx(levelUpGlyph);
+    Helper::stopParticleEffectOnShape(levelUpGlyph);
   if (!levelUpAffordable)
     UI::Shape::setAlphaValue(levelUpGlyph, 0.5f);
 }
@@ -445,7 +445,7 @@ bool CoreModulePage::updateTransferButton()
                       !localized(kTextTransferTechScrap).empty();
   setActionGlyph(kActionTransferTechScrap, transferGlyph, usable);
   if (!usable)
-    Helper::removeFx(transferGlyph);
+    Helper::stopParticleEffectOnShape(transferGlyph);
   UI::Component::Text::setTextEnabled(transferLabel, usable);
   UI::Shape::setInputReceptionMode(transferButton, usable ? 2u : 0u);
   return usable;
@@ -621,7 +621,7 @@ void CoreModulePage::activate(Ref p_VideoShape)
   setCategoryEnabled(kCategoryCoreLevelUp, false);
   setCategoryEnabled(kCategoryCorePoints, false);
   if (VTHelper::getAvailableCorePoints(context->playerData) <= 0)
-    Helper::removeFx(availableFxImage);
+    Helper::stopParticleEffectOnShape(availableFxImage);
   else
     startAvailablePointsEffect(true);
 }
@@ -776,7 +776,7 @@ void CoreModulePage::onShapeCursorIsOverChanged(Ref p_New, Ref p_Previous)
   if (updateTransferButton() && p_New == transferButton)
     loopEffect(transferGlyph, Helper::kDefaultFxEffect, 1u);
   else
-    Helper::removeFx(transferGlyph);
+    Helper::stopParticleEffectOnShape(transferGlyph);
 }
 
 void CoreModulePage::turnPromptRing(Ref p_Prompt, float p_Progress)
@@ -987,7 +987,7 @@ bool CoreModulePage::handleInputAction(Name32 p_Action)
     updateTransferButton();
     SoundSystem::playUISound(kSoundMenuMove, false);
     if (VTHelper::getAvailableCorePoints(context->playerData) > 0)
-      Helper::removeFx(availableFxImage);
+      Helper::stopParticleEffectOnShape(availableFxImage);
     return true;
   }
   if (p_Action == kActionTransferTechScrap)
