@@ -231,7 +231,7 @@ TEST_F(TutorialHintsWorld, DeviceChoosesTextAndSequence)
   {
     SCOPED_TRACE(c.sequence);
     Hints::resetHintCounters();
-    input.setLastInputDeviceType(c.device);
+    input.setInputDeviceTypeUsedLast(c.device);
     EXPECT_TRUE(requestAndDispatch(c.bit, c.sequence));
   }
 }
