@@ -167,7 +167,7 @@ bool BaseBossAIBehavior::init(AIComponent* p_Component, Tessel::Core::AIBehavior
     if (controller != nullptr)
     {
       controller->setTurnSpringSmoothTime(0.25f);
-      controller->setFollowSpeed(FollowSpeed * data->getMoveSpeedModifier());
+      controller->setFollowSpeed(m_FollowSpeedFactor * data->getMoveSpeedModifier());
       controller->setFollowDistance(FollowDistance);
     }
     data->ownStats = actor->getComponent<Tessel::Core::CharacterStatsComponent>();
