@@ -377,7 +377,7 @@ public:
   void onDeactivate(Tessel::Core::AIComponent* p_Component, Tessel::Core::AIBehaviorData* p_Data) override;
   void getEventList(Tessel::Core::AIEventList& p_List) const override;
   bool canBeBackstabbed(Tessel::Core::AIComponent* p_Component, Tessel::Core::AIBehaviorData* p_Data) const override;
-  bool hasCustomLockTargetFinder() const override { return CustomTargetLockEntry.getElementsCount() > 0u; }
+  bool hasCustomLockTargetFinder() const override { return customTargetLocks.getElementsCount() > 0u; }
   Tessel::Core::GameObject* findNextLockTarget(Tessel::Core::AIComponent* p_Component, Tessel::Core::GameObject* p_Current,
                                                int32_t p_Direction) override;
   // The skill-based hit processing, then the boss's filter by vulnerable zone and allowed
@@ -438,7 +438,7 @@ public:
   uint8_t BossFlagsValue = 0u;
   float NoRagdollRadius = 600.0f;
   float DestructionMessageDelay = 0.0f;
-  CustomTargetLockEntryArray CustomTargetLockEntry;
+  CustomTargetLockEntryArray customTargetLocks;
 
 protected:
   // The boss data of the actor; null for data of another kind.
