@@ -451,7 +451,7 @@ public:
   virtual void assignCharacterLevel(Tessel::Core::AIComponent* p_Component, Data* p_Data, uint32_t p_Level);
   virtual void onLineAssigned(Tessel::Core::AIComponent* p_Component, Data* p_Data, Tessel::Foundation::Name32 p_Line);
   // The flag that event kLineEventC carries; an enemy ignores it unless its family uses it.
-  virtual void handleFlagEvent(Tessel::Core::AIComponent* p_Component, Data* p_Data, bool p_Flag) {}
+  virtual void onLineEventC(Tessel::Core::AIComponent* p_Component, Data* p_Data, bool p_Flag) {}
   virtual void onAlertEvent(Tessel::Core::AIComponent* p_Component, Data* p_Data);
   virtual void onAlertEventNoAttack(Tessel::Core::AIComponent* p_Component, Data* p_Data);
   virtual bool tryPlungeAttack(Tessel::Core::AIComponent* p_Component, Data* p_Data);

@@ -256,7 +256,7 @@ bool BaseEnemyAIBehavior::onEvent(AIComponent* p_Component, Tessel::Core::AIBeha
       flag = args->getValue().getValue<int32_t>() != 0;
     else if (args != nullptr && args->getValue().typeName == Name32("Bool"))
       flag = args->getValue().getValue<bool>();
-    handleFlagEvent(p_Component, data, flag);
+    onLineEventC(p_Component, data, flag);
   }
   return false;
 }

@@ -173,7 +173,7 @@ bool EnemyAIBehaviorCombatLimbsPrototype::init(AIComponent* p_Component, Tessel:
   return EnemyAIBehaviorPassive::init(p_Component, p_Data);
 }
 
-void EnemyAIBehaviorCombatLimbsPrototype::handleFlagEvent(AIComponent* p_Component, Data* p_Data, bool p_Flag)
+void EnemyAIBehaviorCombatLimbsPrototype::onLineEventC(AIComponent* p_Component, Data* p_Data, bool p_Flag)
 {
   if (auto* data = familyData(p_Data))
     data->m_HitEventFlag = p_Flag;
