@@ -252,7 +252,7 @@ bool BaseDroneAIBehavior::followPath(BaseDroneAIBehaviorData* p_Data, DronePath&
   {
     // Home by teleport, while nobody sees it.
     if (Tessel::Core::AIComponent* component = p_Data->getAIComponent())
-      component->sendReturnToBase(true, true);
+      component->returnToBase(true, true);
   }
   return true;
 }

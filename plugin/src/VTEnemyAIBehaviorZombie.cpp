@@ -188,7 +188,7 @@ void EnemyAIBehaviorZombie::update(AIComponent* p_Component, Tessel::Core::AIBeh
     {
       data->m_LeashCheckTime = 0.5f;
       if (groundDistanceSquared(player, actor) > data->m_LeashDistance * data->m_LeashDistance && p_Component != nullptr)
-        p_Component->sendReturnToBase(false, true);
+        p_Component->returnToBase(false, true);
     }
   }
   const eEnemyState state = data->getState();

@@ -182,7 +182,7 @@ TEST_F(EnemyWorld, ArrivalHomeEndsTheWayHomeOnlyWithinFiftyUnits)
     Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
     settle(enemy);
     hitBy(enemy, player.get());
-    ASSERT_TRUE(enemy.ai().sendReturnToBase(false, true));
+    ASSERT_TRUE(enemy.ai().returnToBase(false, true));
     ASSERT_EQ(enemy.state(), eEnemyState::ReturnToBase);
     bool reached = false;
     enemy.get()->connect(Vantrel::EnemyEvents::kHasReachedBase,
@@ -201,7 +201,7 @@ TEST_F(EnemyWorld, ArrivalHomeEndsTheWayHomeOnlyWithinFiftyUnits)
 TEST_F(EnemyWorld, ReturnHomeNeedsAKnownBase)
 {
   Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
-  EXPECT_FALSE(enemy.ai().sendReturnToBase(false, true));
+  EXPECT_FALSE(enemy.ai().returnToBase(false, true));
   EXPECT_EQ(countLog("can't return to base, base transform not set!"), 1u);
   EXPECT_EQ(enemy.state(), eEnemyState::Idle);
 }
@@ -548,7 +548,7 @@ TEST_F(EnemyWorld, LeavingTheWayHomeCancelsItsSequence)
   Enemy& other = spawnEnemy("other", glm::vec3(500.0f, 0.0f, 0.0f));
   settle(enemy);
   hitBy(enemy, player.get());
-  ASSERT_TRUE(enemy.ai().sendReturnToBase(false, true));
+  ASSERT_TRUE(enemy.ai().returnToBase(false, true));
   ASSERT_EQ(enemy.state(), eEnemyState::ReturnToBase);
   TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
   sequences->clear();

@@ -21,7 +21,7 @@ TEST_F(EnemyWorld, TurningBackFromTheWayHomeWidensTheLeashForThirtySeconds)
   Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
   settle(enemy);
   hitBy(enemy, player.get());
-  ASSERT_TRUE(enemy.ai().sendReturnToBase(false, true));
+  ASSERT_TRUE(enemy.ai().returnToBase(false, true));
   hitBy(enemy, player.get());
   ASSERT_EQ(enemy.state(), eEnemyState::Attack);
   BaseEnemyAIBehaviorData& data = enemy.data();
@@ -158,7 +158,7 @@ TEST_F(EnemyWorld, BetweenStrikesTheEnemyMovesAroundItsTarget)
   step();
   EXPECT_TRUE(enemy.data().m_WaitingForStrike);
   EXPECT_GT(enemy.data().m_TimeToNextStrike, 0.0f);
-  EXPECT_GT(glm::length(enemy.actor()._getDesiredMoveDirectionWorldSpace()), 0.5f);
+  EXPECT_GT(glm::length(enemy.actor().getDesiredMoveDirectionWorldSpace()), 0.5f);
   EXPECT_GT(enemy.actor().getDesiredSpeed(), 0.0f);
   EXPECT_TRUE(enemy.actor().getSkillActivations().empty());
 }
