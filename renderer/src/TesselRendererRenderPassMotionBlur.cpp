@@ -83,7 +83,7 @@ void createComputeCommands(Ref p_PassRef)
     return command;
   };
   const auto perInstance = [](Ref p_Command) {
-    bindBuffer(p_Command, "PerInstance", UniformManager::ms_PerInstanceUniformBuffer, Resources::kComputePerInstanceUniformSlot,
+    bindBuffer(p_Command, "PerInstance", UniformManager::ms_PerInstanceUniformBuffer, Resources::kPerInstanceCompute,
                uint32_t(sizeof(MotionBlur::MotionBlurUniformData)));
   };
 
