@@ -255,7 +255,7 @@ void BaseDroneAIBehavior::playMovementAnimation(BaseDroneAIBehaviorData* p_Data,
     if (selection.valid())
       animation = selection;
   }
-  if (const std::vector<Name32>* group = skeleton->getAnimationGroup(animation))
+  if (const std::vector<Name32>* group = skeleton->getAnimationGroupByName(animation))
   {
     // A group holds at most 24 entries; a variant past its end plays nothing new.
     if (p_Variant >= group->size() || p_Variant >= 24u)

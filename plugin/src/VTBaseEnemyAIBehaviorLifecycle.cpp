@@ -762,7 +762,7 @@ const std::vector<Name32>* moveAnimationGroup(const BaseEnemyAIBehaviorData* p_D
   const Name32 group = skeleton->m_HasAnimationSelector
                            ? skeleton->getAnimationSelection(kMove, skeleton->getAnimationSelectorActionHint())
                            : kNone;
-  return skeleton->getAnimationGroup(group);
+  return skeleton->getAnimationGroupByName(group);
 }
 } // namespace
 
