@@ -256,7 +256,7 @@ SkillInstance* MainGameState::activateLightAttack(int32_t p_Hand, bool p_Perfect
     float v = virtualStatus(kLookUp) - virtualStatus(kLookDown);
     if (!attackingFromBehind)
       v = -v;
-    const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kDevicePad;
+    const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == kDevicePad;
     int32_t direction = 4;
     if (v > 0.5f)
       direction = 0;
