@@ -80,7 +80,7 @@ protected:
   {
     ASSERT_TRUE(world.main->refreshPlayerReferences());
     player.actor().createMovementInstanceController();
-    player.actor().getMovementController()->setTrackedObject(p_Target.get());
+    player.actor().getMovementInstanceController()->setTrackedObject(p_Target.get());
     world.next->setLockedTarget(p_Target.get());
   }
 
