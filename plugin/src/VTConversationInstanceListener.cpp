@@ -86,7 +86,7 @@ Name32 topGameStateName()
 
 bool gamepadActive()
 {
-  return Tessel::Core::Globals::inputSystem != nullptr && Tessel::Core::Globals::inputSystem->getLastInputDeviceType() == kGamepad;
+  return Tessel::Core::Globals::inputSystem != nullptr && Tessel::Core::Globals::inputSystem->getInputDeviceTypeUsedLast() == kGamepad;
 }
 
 // A speaker the listener kept may have gone with its level: it is used only while the main

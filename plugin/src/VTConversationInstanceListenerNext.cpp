@@ -318,7 +318,7 @@ bool ConversationInstanceListener::isScreenConversation(const ConversationInstan
 
 bool ConversationInstanceListener::gamepadActive() const
 {
-  return Tessel::Core::Globals::inputSystem != nullptr && Tessel::Core::Globals::inputSystem->getLastInputDeviceType() == kGamepad;
+  return Tessel::Core::Globals::inputSystem != nullptr && Tessel::Core::Globals::inputSystem->getInputDeviceTypeUsedLast() == kGamepad;
 }
 
 void ConversationInstanceListener::showOnVideoSubtitle(const String& p_Text)

@@ -210,7 +210,7 @@ void HUD3D::refetchPlayerComponents()
 bool HUD3D::isGamepad() const
 {
   return Tessel::Core::Globals::inputSystem != nullptr &&
-         Tessel::Core::Globals::inputSystem->getLastInputDeviceType() == 2u;
+         Tessel::Core::Globals::inputSystem->getInputDeviceTypeUsedLast() == 2u;
 }
 
 void HUD3D::fadeInShape(const ObjectID& p_Id)

@@ -136,7 +136,7 @@ const Name32 kLoadingScreenHints[] = {Name32(0xcba4094fu), Name32(0xcba40950u), 
 
 uint32_t lastInputDevice()
 {
-  return Tessel::Core::Globals::inputSystem != nullptr ? Tessel::Core::Globals::inputSystem->getLastInputDeviceType() : 0u;
+  return Tessel::Core::Globals::inputSystem != nullptr ? Tessel::Core::Globals::inputSystem->getInputDeviceTypeUsedLast() : 0u;
 }
 
 String markup(const char* p_Image, const char* p_Scale)
@@ -265,7 +265,7 @@ void VantrelInputBindingAdjustListener::adjustInlineImage(Tessel::UI3D::ShapeCom
     return;
   const uint32_t device = lastInputDevice();
   const MainGameState* keyState = MainGameState::getInstancePtr();
-  if (device == kGamepadDevice && keyState != nullptr && keyState->m_DuckHopBoundToMoveKeys &&
+  if (device == kGamepadDevice && keyState != nullptr && keyState->duckHopBoundToMoveKeys &&
       (p_TextId == Name32("ID_HINT_TUTORIAL_34") || p_TextId == Name32("ID_HINT_TUTORIAL_41")))
     rename(p_Image, kThumbRight, kThumbLeft);
   if (sheetName == Name32("sheet_loading_screen") && !isLoadingScreenHint(p_TextId))

@@ -196,7 +196,7 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   m_SprintHeldTime += p_Seconds;
   m_DroneSlotTimer += p_Seconds;
   m_AnalogControl = Next::InputSystem::ms_GestureSensitivity.x > 1e-6f ||
-                    (Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == 2u);
+                    (Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == 2u);
   updateHitZoneAimTimer(p_Seconds);
   updatePlayerVisibilityNearCamera();
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())

@@ -67,7 +67,7 @@ void assignComponent(WeakPtr<T>& p_Pointer, const GameObject& p_Owner)
 
 bool gamepadUsedLast()
 {
-  return Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
+  return Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == kGamepadDevice;
 }
 
 } // namespace
@@ -84,7 +84,7 @@ void NextMainGameState::readInputTweakables()
 {
   const Next::InputSystem* input = Globals::inputSystem;
   m_TurnSmoothMaxStick = input != nullptr ? input->getTweakable(kStickResponseMin, 0.1f) : 0.1f;
-  if (input != nullptr && input->getLastInputDeviceType() != kGamepadDevice && m_TurnSmoothMaxStick < 0.1f)
+  if (input != nullptr && input->getInputDeviceTypeUsedLast() != kGamepadDevice && m_TurnSmoothMaxStick < 0.1f)
     m_TurnSmoothMaxStick *= 1.75f;
   m_TurnSmoothZeroStick = input != nullptr ? input->getTweakable(kStickResponseMax, 0.225f) : 0.225f;
   const VantrelAppModule* game = appModule();

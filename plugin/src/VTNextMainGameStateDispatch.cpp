@@ -587,7 +587,7 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
   {
     if (!isDeathScreenShown())
     {
-      const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
+      const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == kGamepadDevice;
       if (!pad && isPlayerSprinting())
         onEvadeButton(&p_Request);
       else
@@ -918,7 +918,7 @@ void NextMainGameState::equipOfferedItem()
     if (item)
       item->setFavorite(true);
     int32_t slot = 4;
-    if (Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice)
+    if (Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == kGamepadDevice)
       slot = 0;
     else
     {

@@ -81,7 +81,7 @@ DroneAIBehaviorPlayerData* playerDroneData(const WeakPtr<AIComponent>& p_Drone)
 
 uint32_t lastDeviceType()
 {
-  return Globals::inputSystem != nullptr ? Globals::inputSystem->getLastInputDeviceType() : 1u;
+  return Globals::inputSystem != nullptr ? Globals::inputSystem->getInputDeviceTypeUsedLast() : 1u;
 }
 
 } // namespace

@@ -63,7 +63,7 @@ void NextMainGameState::onLookInput(float p_X, float p_Y)
   if (m_AlternateStance && m_AnalogControl)
   {
     const float deflection = std::sqrt((p_X * p_X + p_Y * p_Y) * 0.04f);
-    const uint32_t device = Globals::inputSystem != nullptr ? Globals::inputSystem->getLastInputDeviceType() : 0u;
+    const uint32_t device = Globals::inputSystem != nullptr ? Globals::inputSystem->getInputDeviceTypeUsedLast() : 0u;
     if (deflection > 0.5f || device != kGamepadDevice)
       return;
   }

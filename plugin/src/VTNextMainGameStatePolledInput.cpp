@@ -114,7 +114,7 @@ void NextMainGameState::handlePolledEvent(const Next::PolledEventData& p_Event)
     if (!atRest)
     {
       m_MoveHoldTime += m_FrameDelta;
-      const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
+      const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == kGamepadDevice;
       const bool shortPress = m_InputTweakValue > m_MoveHoldTime;
       applyMoveShortPress(shortPress, shortPress ? (pad ? 0.2f : 0.025f) : 0.0f);
     }

@@ -101,7 +101,7 @@ void NextMainGameState::updateCursorLock()
 
 void NextMainGameState::updateCursorAndVoice()
 {
-  const bool gamepad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
+  const bool gamepad = Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == kGamepadDevice;
   // The cursor is asked again only when the answer changes.
   const bool visible = !Cursor::isHidden() && !gamepad;
   if (visible != Cursor::isVisible())

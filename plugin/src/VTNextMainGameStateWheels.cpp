@@ -40,7 +40,7 @@ void logWheels(int p_Line, int p_Level, const char* p_Function, const char* p_Te
 
 bool controllerUsedLast()
 {
-  return Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
+  return Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == kGamepadDevice;
 }
 
 Shape* wheelShape(const QuickSlotShape& p_Wheel)

@@ -337,7 +337,7 @@ bool NextMainGameState::onSafeZoneEntered(const EventArgs* p_Args)
   }
   if (CharacterStatsComponent* playerStats = stats(); playerStats != nullptr && playerStats->getCombatXPGainModifier() > 1.0f)
     playerStats->setCombatXPGainModifier(1.0f);
-  if (Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == 2u)
+  if (Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == 2u)
     Globals::inputSystem->updateDeviceConnectedState(nullptr);
   return false;
 }

@@ -90,7 +90,7 @@ bool tutorialTextVisible()
 
 bool gamepadUsedLast()
 {
-  return Tessel::Core::Globals::inputSystem != nullptr && Tessel::Core::Globals::inputSystem->getLastInputDeviceType() == 2u;
+  return Tessel::Core::Globals::inputSystem != nullptr && Tessel::Core::Globals::inputSystem->getInputDeviceTypeUsedLast() == 2u;
 }
 
 void play(uint32_t p_Sequence)

@@ -67,7 +67,7 @@ VantrelAppModule* gameModule()
 
 uint32_t lastDeviceType()
 {
-  return Tessel::Core::Globals::inputSystem != nullptr ? Tessel::Core::Globals::inputSystem->getLastInputDeviceType() : 0u;
+  return Tessel::Core::Globals::inputSystem != nullptr ? Tessel::Core::Globals::inputSystem->getInputDeviceTypeUsedLast() : 0u;
 }
 
 uint32_t ugcAvailability()

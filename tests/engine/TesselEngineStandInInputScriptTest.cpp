@@ -128,9 +128,9 @@ TEST(StandInInputScript, EveryKeyNamesTheDeviceItComesFrom)
       const std::string text = c.script;
       Tessel::Foundation::String error;
       ASSERT_TRUE(script.parse(text.data(), text.size(), error)) << error.c_str();
-      EXPECT_EQ(input.getLastInputDeviceType(), 0u) << "nothing played yet";
+      EXPECT_EQ(input.getInputDeviceTypeUsedLast(), 0u) << "nothing played yet";
       script.deliverFrame(1u);
-      EXPECT_EQ(input.getLastInputDeviceType(), c.device);
+      EXPECT_EQ(input.getInputDeviceTypeUsedLast(), c.device);
     }
     Tessel::Core::Globals::inputSystem = nullptr;
   }

@@ -161,7 +161,7 @@ TEST(UIMenuUpdate, UnpluggingTheLastControllerMovesTheControlsTabToTheKeyboard)
   EXPECT_EQ(tab->getEnabledState(), 0u);
   EXPECT_FLOAT_EQ(tab->getAlphaValue(), 0.25f);
   EXPECT_EQ(menu.controlsTabPage, static_cast<uint32_t>(UIMenu::PageOptionsControlsMouse));
-  EXPECT_EQ(input->getLastInputDeviceType(), Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
+  EXPECT_EQ(input->getInputDeviceTypeUsedLast(), Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
   EXPECT_EQ(menu.conditionFlags & 4u, 0u);
 }
 

@@ -946,7 +946,7 @@ TEST_F(IngameMenuTrader, FiltersSkipTheEmptyOnesAndThePadMovesTheCursorByCells)
   }
 
   // A pad: the cursor moves by cells and stays inside the used rows and columns.
-  const uint32_t device = input().getLastInputDeviceType();
+  const uint32_t device = input().getInputDeviceTypeUsedLast();
   input().setLastInputDeviceType(Next::InputSystem::kControllerDevice);
   const auto cellUnderCursor = [] {
     const Vantrel::UINext::ItemGridCell* cell = Vantrel::UINext::getGridCellData(UI::System::getShapeCursorIsOver());
