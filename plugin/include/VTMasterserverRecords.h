@@ -41,10 +41,10 @@ constexpr uint8_t kPacketPlaythroughData = 55u;
 
 struct OnlinePlayerLookRecord
 {
-  bool female = false;
-  uint8_t headConfiguration = 0u;
-  uint8_t faceMaterial = 0u;
-  uint8_t hairModel = 0u;
+  bool variant = false;
+  uint8_t baseMesh = 0u;
+  uint8_t face = 0u;
+  uint8_t hair = 0u;
   uint8_t attachment = 0u;
   uint32_t skinTint = 0u;
   uint32_t hairTint = 0u;
@@ -57,10 +57,10 @@ struct OnlinePlayerLookRecord
 struct OnlinePlayerGearRecord
 {
   uint32_t weapon = 0u;
-  uint32_t droneItem = 0u;
+  uint32_t droneType = 0u;
   uint32_t gearPieces[7] = {};
   // -1 in reply 51: there is no corpse.
-  int32_t exoLevel = 0;
+  int32_t gearValue = 0;
 };
 
 struct OnlineRevengeEnemyRecord

@@ -363,7 +363,7 @@ bool onPacketReceived(uint8_t p_Type, uint16_t p_RequestNumber, uint16_t p_Epoch
   {
     OnlineLevelReply1 reply;
     return readAndApply(reply, p_Type, p_RequestNumber, p_Epoch, p_Reader, true, [](const OnlineLevelReply1& p_Reply) {
-      if (p_Reply.corpse.gear.exoLevel == -1)
+      if (p_Reply.corpse.gear.gearValue == -1)
         PlayerCorpses::clear();
       else
         PlayerCorpses::setData(p_Reply.corpse);

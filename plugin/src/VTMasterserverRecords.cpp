@@ -168,10 +168,10 @@ bool readCryptHeader(ReadSerializer& p_Reader, HeaderClientCrypt& p_Header)
 
 void writeRecord(WriteSerializer& p_Writer, const OnlinePlayerLookRecord& p_Record)
 {
-  put(p_Writer, p_Record.female);
-  put(p_Writer, p_Record.headConfiguration);
-  put(p_Writer, p_Record.faceMaterial);
-  put(p_Writer, p_Record.hairModel);
+  put(p_Writer, p_Record.variant);
+  put(p_Writer, p_Record.baseMesh);
+  put(p_Writer, p_Record.face);
+  put(p_Writer, p_Record.hair);
   put(p_Writer, p_Record.attachment);
   put(p_Writer, p_Record.skinTint);
   put(p_Writer, p_Record.hairTint);
@@ -183,10 +183,10 @@ void writeRecord(WriteSerializer& p_Writer, const OnlinePlayerLookRecord& p_Reco
 
 void readRecord(ReadSerializer& p_Reader, OnlinePlayerLookRecord& p_Record)
 {
-  take(p_Reader, p_Record.female);
-  take(p_Reader, p_Record.headConfiguration);
-  take(p_Reader, p_Record.faceMaterial);
-  take(p_Reader, p_Record.hairModel);
+  take(p_Reader, p_Record.variant);
+  take(p_Reader, p_Record.baseMesh);
+  take(p_Reader, p_Record.face);
+  take(p_Reader, p_Record.hair);
   take(p_Reader, p_Record.attachment);
   take(p_Reader, p_Record.skinTint);
   take(p_Reader, p_Record.hairTint);
@@ -199,19 +199,19 @@ void readRecord(ReadSerializer& p_Reader, OnlinePlayerLookRecord& p_Record)
 void writeRecord(WriteSerializer& p_Writer, const OnlinePlayerGearRecord& p_Record)
 {
   put(p_Writer, p_Record.weapon);
-  put(p_Writer, p_Record.droneItem);
+  put(p_Writer, p_Record.droneType);
   for (uint32_t piece : p_Record.gearPieces)
     put(p_Writer, piece);
-  put(p_Writer, p_Record.exoLevel);
+  put(p_Writer, p_Record.gearValue);
 }
 
 void readRecord(ReadSerializer& p_Reader, OnlinePlayerGearRecord& p_Record)
 {
   take(p_Reader, p_Record.weapon);
-  take(p_Reader, p_Record.droneItem);
+  take(p_Reader, p_Record.droneType);
   for (uint32_t& piece : p_Record.gearPieces)
     take(p_Reader, piece);
-  take(p_Reader, p_Record.exoLevel);
+  take(p_Reader, p_Record.gearValue);
 }
 
 void writeRecord(WriteSerializer& p_Writer, const OnlineRevengeEnemyRecord& p_Record)

@@ -119,11 +119,11 @@ void capturePlayerLook(GameObject* p_Character, OnlinePlayerLookRecord& p_Look)
   MorphMeshComponent* head = headMorphMesh(p_Character);
   if (data == nullptr || head == nullptr)
     return;
-  p_Look.female = (data->getIntVariable(kFemaleVariable) & 0xFF) != 0;
-  const bool female = p_Look.female;
-  p_Look.headConfiguration = findNameIndex(headConfigurations(female), head->getBaseMorphMeshConfigurationName());
-  p_Look.faceMaterial = findNameIndex(faceMaterials(female), head->getFaceMaterialName());
-  p_Look.hairModel = findNameIndex(hairModels(female), head->getHairModelName());
+  p_Look.variant = (data->getIntVariable(kFemaleVariable) & 0xFF) != 0;
+  const bool female = p_Look.variant;
+  p_Look.baseMesh = findNameIndex(headConfigurations(female), head->getBaseMorphMeshConfigurationName());
+  p_Look.face = findNameIndex(faceMaterials(female), head->getFaceMaterialName());
+  p_Look.hair = findNameIndex(hairModels(female), head->getHairModelName());
   p_Look.attachment = 0u;
   for (const MorphMeshComponent::AttachmentMorphMesh& attachment : head->getAttachmentMorphMeshNameArray())
   {
@@ -153,12 +153,12 @@ void capturePlayerGear(GameObject* p_Character, GameObject* p_Drone, OnlinePlaye
   const CombatGearComponent* gear = p_Character->findComponent<CombatGearComponent>();
   p_Gear.weapon = gear != nullptr ? gear->getCombatGearSlotItemTypeName(0u).getHash() : Name32::Blank.getHash();
 
-  p_Gear.droneItem = Name32::Blank.getHash();
+  p_Gear.droneType = Name32::Blank.getHash();
   const AIComponent* ai = p_Drone != nullptr ? p_Drone->findComponent<AIComponent>() : nullptr;
   if (ai != nullptr)
   {
     if (const auto* drone = dynamic_cast<const BaseDroneAIBehaviorData*>(ai->getAIBehaviorData()))
-      p_Gear.droneItem = drone->getDroneItemName().getHash();
+      p_Gear.droneType = drone->getDroneItemName().getHash();
   }
 
   // A child without a piece wears nothing there.
@@ -171,7 +171,7 @@ void capturePlayerGear(GameObject* p_Character, GameObject* p_Drone, OnlinePlaye
 
   // The exo level is kept as a property of the character; its text form is a decimal integer.
   const Tessel::Foundation::String text = p_Character->get(kExoLevelProperty);
-  p_Gear.exoLevel = static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
+  p_Gear.gearValue = static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
 }
 
 void applyPlayerLook(GameObject* p_Character, const OnlinePlayerLookRecord& p_Look)
@@ -179,18 +179,18 @@ void applyPlayerLook(GameObject* p_Character, const OnlinePlayerLookRecord& p_Lo
   MorphMeshComponent* head = headMorphMesh(p_Character);
   if (head == nullptr)
     return;
-  const bool female = p_Look.female;
+  const bool female = p_Look.variant;
   const LookTable<Name32>& configurations = headConfigurations(female);
   // Without a known head the rest of the look has nothing to sit on.
-  if (p_Look.headConfiguration >= configurations.size())
+  if (p_Look.baseMesh >= configurations.size())
     return;
-  head->setBaseMorphMeshConfigurationName(configurations[p_Look.headConfiguration]);
+  head->setBaseMorphMeshConfigurationName(configurations[p_Look.baseMesh]);
   const LookTable<Name32>& faces = faceMaterials(female);
-  if (p_Look.faceMaterial < faces.size())
-    head->setFaceMaterialName(faces[p_Look.faceMaterial]);
+  if (p_Look.face < faces.size())
+    head->setFaceMaterialName(faces[p_Look.face]);
   const LookTable<Name32>& hairs = hairModels(female);
-  if (p_Look.hairModel < hairs.size())
-    head->setHairModelName(hairs[p_Look.hairModel]);
+  if (p_Look.hair < hairs.size())
+    head->setHairModelName(hairs[p_Look.hair]);
 
   head->clearAttachmentMorphMeshList();
   if (p_Look.attachment < kAttachmentMorphMeshNames.size() && kAttachmentMorphMeshNames[p_Look.attachment].valid())

@@ -84,7 +84,7 @@ int writeSeeds(const std::string& p_Directory)
   OnlineDeathReport report;
   report.killerCounts = true;
   report.killerCreator = 0x1234u;
-  report.gear.exoLevel = 4;
+  report.gear.gearValue = 4;
   // Ids and tags the server hands out first, so that the ratings, touches and kills name them.
   const uint8_t firstTag = static_cast<uint8_t>(1u + 131u % 255u);
   OnlineBannerRecord touched;

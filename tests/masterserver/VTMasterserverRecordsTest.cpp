@@ -38,10 +38,10 @@ struct Filler
 OnlinePlayerLookRecord sampleLook(Filler& p_F)
 {
   OnlinePlayerLookRecord r;
-  r.female = true;
-  r.headConfiguration = p_F.u8();
-  r.faceMaterial = p_F.u8();
-  r.hairModel = p_F.u8();
+  r.variant = true;
+  r.baseMesh = p_F.u8();
+  r.face = p_F.u8();
+  r.hair = p_F.u8();
   r.attachment = p_F.u8();
   r.skinTint = p_F.u32();
   r.hairTint = p_F.u32();
@@ -56,10 +56,10 @@ OnlinePlayerGearRecord sampleGear(Filler& p_F)
 {
   OnlinePlayerGearRecord r;
   r.weapon = p_F.u32();
-  r.droneItem = p_F.u32();
+  r.droneType = p_F.u32();
   for (uint32_t& piece : r.gearPieces)
     piece = p_F.u32();
-  r.exoLevel = p_F.i32();
+  r.gearValue = p_F.i32();
   return r;
 }
 
@@ -658,7 +658,7 @@ TEST(MasterserverRecords, BannerFormsSetTheCountersTheWireDoesNotCarry)
 
   // The own banner: counters from the wire, the look left to the game, no tag.
   OnlineBannerRecord own;
-  own.look.faceMaterial = 17u;
+  own.look.face = 17u;
   own.tag = 5u;
   LinearBuffer ownIn(ownForm.data(), ownForm.size());
   ReadSerializer ownReader(ownIn);
@@ -669,8 +669,8 @@ TEST(MasterserverRecords, BannerFormsSetTheCountersTheWireDoesNotCarry)
   EXPECT_EQ(own.timesShown, sample.timesShown);
   EXPECT_EQ(own.timesFound, sample.timesFound);
   EXPECT_TRUE(own.bannerRetired);
-  EXPECT_EQ(own.gear.exoLevel, sample.gear.exoLevel);
-  EXPECT_EQ(own.look.faceMaterial, 17u);
+  EXPECT_EQ(own.gear.gearValue, sample.gear.gearValue);
+  EXPECT_EQ(own.look.face, 17u);
   EXPECT_EQ(own.tag, 0u);
 }
 

@@ -51,9 +51,9 @@ OnlineDeathReport deathBy(uint32_t p_Creator, bool p_KillerCounts)
   report.killerName = 0xaau;
   report.killerCreator = p_Creator;
   report.killerCounts = p_KillerCounts;
-  report.look.faceMaterial = 6u;
+  report.look.face = 6u;
   report.gear.weapon = 0x77u;
-  report.gear.exoLevel = 12;
+  report.gear.gearValue = 12;
   return report;
 }
 } // namespace
@@ -165,7 +165,7 @@ TEST_F(MasterserverRequestHandler, ABannerIsShownToOthersFoundOnceByEachAndRetir
   placed.storyPhase = kPhase;
   placed.position = glm::vec3(5.0f, 1.0f, 5.0f);
   placed.placementName = 0x99u;
-  placed.look.hairModel = 3u;
+  placed.look.hair = 3u;
   placed.gear.weapon = 0x42u;
   const OnlineStatusReply status = readReplyPayload(
       send(request(kPacketBannerPlaced, next(), kAlice, kEpoch,
@@ -182,7 +182,7 @@ TEST_F(MasterserverRequestHandler, ABannerIsShownToOthersFoundOnceByEachAndRetir
       readReplyPayload<OnlineLevelReply2>(send(levelRequest(kPacketLevelData2, next(), kBob, 5u, kLevel, kPhase))).banner;
   EXPECT_EQ(shown.bannerId, status.bannerId);
   EXPECT_EQ(shown.playerId, kAlice);
-  EXPECT_EQ(shown.look.hairModel, 3u);
+  EXPECT_EQ(shown.look.hair, 3u);
   EXPECT_EQ(shown.placementName, 0x99u);
   EXPECT_EQ(readReplyPayload<OnlineEnemyRespawnReply>(
                 send(levelRequest(kPacketEnemyRespawnData, next(), kBob, 5u, kLevel, kPhase)))
@@ -249,12 +249,12 @@ TEST_F(MasterserverRequestHandler, ADeathLeavesACorpseAndItsSpawnedKillerComesBa
         readReplyPayload<OnlineLevelReply1>(send(levelRequest(kPacketLevelData1, next(), kBob, 3u, kLevel, phase)));
     EXPECT_EQ(bobs.corpse.ownerId, kAlice);
     EXPECT_EQ(bobs.corpse.position, report.playerPosition);
-    EXPECT_EQ(bobs.corpse.look.faceMaterial, 6u);
-    EXPECT_EQ(bobs.corpse.gear.exoLevel, 12);
+    EXPECT_EQ(bobs.corpse.look.face, 6u);
+    EXPECT_EQ(bobs.corpse.gear.gearValue, 12);
     ASSERT_EQ(bobs.revengeEnemy.revengeId >= 0, c.revenge);
     const OnlineLevelReply1 alices =
         readReplyPayload<OnlineLevelReply1>(send(levelRequest(kPacketLevelData1, next(), kAlice, kEpoch, kLevel, phase)));
-    EXPECT_EQ(alices.corpse.gear.exoLevel, -1);
+    EXPECT_EQ(alices.corpse.gear.gearValue, -1);
     EXPECT_EQ(alices.revengeEnemy.revengeId, -1);
     if (!c.revenge)
       continue;

@@ -69,7 +69,7 @@ void fill(RequestHandler& p_Handler)
   OnlineDeathReport report;
   report.killerCounts = true;
   report.killerCreator = 0x5eedu;
-  report.gear.exoLevel = 3;
+  report.gear.gearValue = 3;
   accept(levelRequest(kPacketLevelData0, 7u, 1u, 7u, kLevel, 0u, &report));
   accept(request(kPacketMilestoneEvent, 8u, 1u, 7u, [](WriteSerializer& p_W) { writeRequest(p_W, OnlineMilestoneRecord()); }));
   accept(request(kPacketStatistics, 9u, 2u, 8u, [](WriteSerializer& p_W) { writeRequest(p_W, OnlineStatisticsRequest()); }));
@@ -100,7 +100,7 @@ TEST_F(MasterserverStore, EverythingAcceptedIsKeptAcrossARestart)
   const OnlineLevelReply1 level1 = readReplyPayload<OnlineLevelReply1>(
       splitReply(again.handle(levelRequest(kPacketLevelData1, 1u, 2u, 8u, kLevel, 0u)).reply));
   EXPECT_EQ(level1.corpse.ownerId, 1u);
-  EXPECT_EQ(level1.corpse.gear.exoLevel, 3);
+  EXPECT_EQ(level1.corpse.gear.gearValue, 3);
   EXPECT_EQ(level1.revengeEnemy.spawnerName, 0x5eedu);
   const OnlineCountersRecord counters =
       readReplyPayload<OnlineGameplayReply>(splitReply(again.handle(request(kPacketGameplayData, 2u, 1u, 7u)).reply)).counters;

@@ -190,7 +190,7 @@ TEST_F(MasterserverClient, RepliesAreTakenOnlyWhenPendingCurrentAndWellFormed)
        [](uint16_t n, uint16_t e, uint32_t cut) {
          OnlineLevelReply1 reply;
          reply.status = true;
-         reply.corpse.gear.exoLevel = -1;
+         reply.corpse.gear.gearValue = -1;
          return Testing::deliverReply(reply, kPacketLevelData1, n, e, cut);
        },
        levelRequest(kPacketLevelData1)},
@@ -355,7 +355,7 @@ TEST_F(MasterserverClient, PlayerNamesAreLookedUpOnceTheLastLevelReplyIsIn)
   EXPECT_TRUE(PlatformContext::getPlayerNameFromLUT(42u).empty()) << "two level replies still to come";
   OnlineLevelReply1 reply1;
   reply1.status = true;
-  reply1.corpse.gear.exoLevel = -1;
+  reply1.corpse.gear.gearValue = -1;
   EXPECT_TRUE(Testing::deliverReply(reply1, kPacketLevelData1, numberOf(kPacketLevelData1), currentEpoch()));
   EXPECT_TRUE(PlatformContext::getPlayerNameFromLUT(42u).empty());
   OnlineLevelReply2 reply2;
@@ -411,7 +411,7 @@ TEST_F(MasterserverClient, ServerEventsAreToldOnceAndTheCountIsKept)
   Testing::deliverReply(reply0, kPacketLevelData0, numberOf(kPacketLevelData0), currentEpoch());
   OnlineLevelReply1 reply1;
   reply1.status = true;
-  reply1.corpse.gear.exoLevel = -1;
+  reply1.corpse.gear.gearValue = -1;
   Testing::deliverReply(reply1, kPacketLevelData1, numberOf(kPacketLevelData1), currentEpoch());
   Testing::deliverReply(OnlineLevelReply2{kPacketLevelData2, true, {}, {}}, kPacketLevelData2, numberOf(kPacketLevelData2), currentEpoch());
   const size_t before = ms_World->module->getNotifications().size();

@@ -227,7 +227,7 @@ TEST_F(MasterserverLoopback, AnotherPlayersContentReachesTheNextVisitOfTheLevel)
   death.playerPosition = glm::vec3(-300.0f, 10.0f, 0.0f);
   death.killerCounts = true;
   death.killerCreator = Name32("spawner_ambush").getHash();
-  death.gear.exoLevel = 7;
+  death.gear.gearValue = 7;
   const Bytes requests[] = {
       messageRequest(1u, kOther, 9u, newMessage(level, 0u, 0x1234u)),
       request(kPacketBannerPlaced, 2u, kOther, 9u, [&](WriteSerializer& p_W) { writeRecord(p_W, banner, eBannerForm::Placed); }),

@@ -128,10 +128,10 @@ TEST_F(OnlinePlayerLook, ALookCapturedFromTheHeroComesBackThroughTheRecordsOnAno
 
   Vantrel::OnlinePlayerLookRecord captured;
   Vantrel::capturePlayerLook(&hero(), captured);
-  EXPECT_TRUE(captured.female);
-  EXPECT_EQ(captured.headConfiguration, 3u);
-  EXPECT_EQ(captured.faceMaterial, 0u) << "every female preset has the same face: the first equal one";
-  EXPECT_EQ(captured.hairModel, 9u);
+  EXPECT_TRUE(captured.variant);
+  EXPECT_EQ(captured.baseMesh, 3u);
+  EXPECT_EQ(captured.face, 0u) << "every female preset has the same face: the first equal one";
+  EXPECT_EQ(captured.hair, 9u);
   EXPECT_EQ(captured.attachment, 6u);
   EXPECT_EQ(captured.skinTint, 0xFF7F00FFu);
   EXPECT_FLOAT_EQ(captured.age, 0.3f);
@@ -179,9 +179,9 @@ TEST_F(OnlinePlayerLook, NamesOutsideTheTablesAndLooksOutOfRange)
   Vantrel::OnlinePlayerLookRecord captured;
   captured.attachment = 9u;
   Vantrel::capturePlayerLook(&hero(), captured);
-  EXPECT_FALSE(captured.female);
-  EXPECT_EQ(captured.headConfiguration, 0u);
-  EXPECT_EQ(captured.hairModel, 0u);
+  EXPECT_FALSE(captured.variant);
+  EXPECT_EQ(captured.baseMesh, 0u);
+  EXPECT_EQ(captured.hair, 0u);
   EXPECT_EQ(captured.attachment, 0u) << "no attachment";
 
   struct Case
@@ -212,9 +212,9 @@ TEST_F(OnlinePlayerLook, NamesOutsideTheTablesAndLooksOutOfRange)
     head->setHairModelName(Name32("old_hair"));
     head->addAttachmentMorphMesh(Name32("old_attachment"), 0u);
     Vantrel::OnlinePlayerLookRecord look;
-    look.headConfiguration = c.baseMesh;
-    look.faceMaterial = c.face;
-    look.hairModel = c.hair;
+    look.baseMesh = c.baseMesh;
+    look.face = c.face;
+    look.hair = c.hair;
     look.attachment = c.attachment;
     look.skinTint = 0x80808080u;
     Vantrel::applyPlayerLook(other.get(), look);
@@ -231,9 +231,9 @@ TEST_F(OnlinePlayerLook, NamesOutsideTheTablesAndLooksOutOfRange)
   Ptr<GameObject> bare(new GameObject(Name32("bare")));
   bare->addComponent(Ptr<GameObjectComponent>(new GenericDataComponent()));
   Vantrel::OnlinePlayerLookRecord untouched;
-  untouched.hairModel = 7u;
+  untouched.hair = 7u;
   Vantrel::capturePlayerLook(bare.get(), untouched);
-  EXPECT_EQ(untouched.hairModel, 7u);
+  EXPECT_EQ(untouched.hair, 7u);
   Vantrel::applyPlayerLook(bare.get(), untouched);
   Vantrel::applyPlayerLook(nullptr, untouched);
 }
@@ -256,10 +256,10 @@ TEST_F(OnlinePlayerLook, GearCapturedFromTheHeroArmsAnotherCharacterButNotItsLow
   Vantrel::OnlinePlayerGearRecord captured;
   Vantrel::capturePlayerGear(&hero(), nullptr, captured);
   EXPECT_EQ(captured.weapon, blade.getHash());
-  EXPECT_EQ(captured.droneItem, Name32::Blank.getHash()) << "no drone, no drone item";
+  EXPECT_EQ(captured.droneType, Name32::Blank.getHash()) << "no drone, no drone item";
   for (uint32_t i = 0u; i < 7u; ++i)
     EXPECT_EQ(captured.gearPieces[i], 0x1000u + i) << i;
-  EXPECT_EQ(captured.exoLevel, 2);
+  EXPECT_EQ(captured.gearValue, 2);
 
   // The drone's item comes from its drone behaviour; a drone without an AI gives none.
   Vantrel::BaseDroneAIBehaviorData droneData;
@@ -267,12 +267,12 @@ TEST_F(OnlinePlayerLook, GearCapturedFromTheHeroArmsAnotherCharacterButNotItsLow
   Ptr<GameObject> drone(new GameObject(Name32("look_test_drone")));
   Vantrel::OnlinePlayerGearRecord withDrone;
   Vantrel::capturePlayerGear(&hero(), drone.get(), withDrone);
-  EXPECT_EQ(withDrone.droneItem, Name32::Blank.getHash());
+  EXPECT_EQ(withDrone.droneType, Name32::Blank.getHash());
   auto* ai = new AIComponent();
   ai->setAIBehaviorData(&droneData);
   drone->addComponent(Ptr<GameObjectComponent>(ai));
   Vantrel::capturePlayerGear(&hero(), drone.get(), withDrone);
-  EXPECT_EQ(withDrone.droneItem, Name32("look_test_drone_module").getHash());
+  EXPECT_EQ(withDrone.droneType, Name32("look_test_drone_module").getHash());
   ai->setAIBehaviorData(nullptr);
 
   NetUtils::LinearBuffer buffer(256u);

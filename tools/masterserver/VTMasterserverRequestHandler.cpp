@@ -543,7 +543,7 @@ void levelData1(Exchange& p_X)
     return;
   OnlineLevelReply1 reply;
   reply.status = true;
-  reply.corpse.gear.exoLevel = -1;
+  reply.corpse.gear.gearValue = -1;
   for (auto it = p_X.store.corpses.rbegin(); it != p_X.store.corpses.rend(); ++it)
     if (it->owner != p_X.request.player && it->levelName == level.levelName && it->storyPhase == level.storyPhase)
     {
