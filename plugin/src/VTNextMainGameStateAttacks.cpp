@@ -214,7 +214,7 @@ SkillInstance* NextMainGameState::requestHeavyAttack(ActionSkillRequest* p_Reque
 {
   if (p_Request == nullptr)
     return nullptr;
-  switch (m_RequestedHitZone)
+  switch (m_TargetLimb)
   {
   case 1:
   case 5:
@@ -238,10 +238,10 @@ SkillInstance* NextMainGameState::requestHeavyAttack(ActionSkillRequest* p_Reque
   if (m_LastAttackWasLight)
   {
     m_LastAttackWasLight = false;
-    m_ConsecutiveAttacks = 1u;
+    m_SameKindAttackCount = 1u;
   }
   else
-    ++m_ConsecutiveAttacks;
+    ++m_SameKindAttackCount;
   return started;
 }
 
@@ -471,7 +471,7 @@ SkillInstance* NextMainGameState::requestLightAttack(ActionSkillRequest* p_Reque
   // Side zones are seen from the player: behind the target left and right swap.
   GameObject* target = getLockedTarget();
   const bool behind = target != nullptr && !isPlayerInFrontOf(target);
-  switch (m_RequestedHitZone)
+  switch (m_TargetLimb)
   {
   case 3:
   case 5:
@@ -501,11 +501,11 @@ SkillInstance* NextMainGameState::requestLightAttack(ActionSkillRequest* p_Reque
   if (started == nullptr)
     return nullptr;
   if (m_LastAttackWasLight)
-    ++m_ConsecutiveAttacks;
+    ++m_SameKindAttackCount;
   else
   {
     m_LastAttackWasLight = true;
-    m_ConsecutiveAttacks = 1u;
+    m_SameKindAttackCount = 1u;
   }
   return started;
 }

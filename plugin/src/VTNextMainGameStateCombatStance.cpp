@@ -95,7 +95,7 @@ void NextMainGameState::setCombatStance(bool p_Drawn)
       }
     }
   }
-  m_CombatStanceTimeout = p_Drawn ? kCombatStanceSeconds : 0.0f;
+  m_CombatStanceTimer = p_Drawn ? kCombatStanceSeconds : 0.0f;
 }
 
 void NextMainGameState::setWeaponEffectActive(GameObject* p_Effect, bool p_On)

@@ -177,7 +177,7 @@ void NextMainGameState::equipDroneModule(int32_t p_Entry, bool p_Silent)
   updateDroneModuleLevel();
   refreshDroneSlotFlags();
   const Application* application = Application::getInstancePtr();
-  entry.lastPressFrame = application != nullptr ? static_cast<int32_t>(application->getFrameCount()) : 0;
+  entry.changedFrame = application != nullptr ? static_cast<int32_t>(application->getFrameCount()) : 0;
   const Name32 effective = drone != nullptr ? drone->getEffectiveDroneItemName() : Name32();
   if (!effective.valid())
     return;

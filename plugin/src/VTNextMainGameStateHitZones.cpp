@@ -63,7 +63,7 @@ void NextMainGameState::aimHitZoneWithStick(float p_U, float p_V)
     if (module == nullptr || module->getStickyLimbLockingEnabled())
       return;
   }
-  if (zone != m_RequestedHitZone)
+  if (zone != m_TargetLimb)
     SoundSystem::playUISound(kLockOnSound, false);
   selectTargetLimb(zone);
 }

@@ -269,7 +269,7 @@ Name32 NextMainGameState::getNextComboSkillName(ActionSkillRequest* p_Request)
   if (instance == nullptr)
     return Name32();
   // A block continues into a combo only shortly after it stopped a hit.
-  if (CombatHelper::isBlockingSkill(instance) && m_TimeSinceBlockImpact >= 1.5f)
+  if (CombatHelper::isBlockingSkill(instance) && m_TimeSinceBlockedHit >= 1.5f)
     return Name32();
   const bool perfect = p_Request->m_PerfectWindowAllowed != 0u;
   if (instance->m_ComboEntry != nullptr)

@@ -165,7 +165,7 @@ void NextMainGameState::updateQuickSlotWheel(int32_t p_Wheel, float)
   if (!m_QuickSlotMenuOpen[0].open && !m_QuickSlotMenuOpen[1].open)
     return;
   QuickSlotShape& wheel = m_QuickSlotShapes[p_Wheel];
-  const float dt = m_FrameDelta;
+  const float dt = m_FrameTime;
   bool settled = true;
   for (int i = 0; i < 3; ++i)
     settled = settled && std::fabs(wheel.tilt[i] - wheel.targetTilt[i]) <= kSnapDistance;

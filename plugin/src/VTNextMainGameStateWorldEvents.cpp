@@ -155,9 +155,9 @@ bool NextMainGameState::onMainLevelAboutToChange(const EventArgs* p_Args)
   }
   if (SkillManager* skills = SkillManager::getInstance())
     skills->deleteAllPassiveSkillInstances();
-  m_LastLockedTarget = nullptr;
-  m_UnlockedTargetMemory.clear();
-  m_UnlockedTargetMemory.rehash(8u);
+  m_LastTarget = nullptr;
+  m_TargetLimbMemory.clear();
+  m_TargetLimbMemory.rehash(8u);
   PlayerMessages::resetPanelFlags();
   Keypad::hideKeypad();
   return false;
@@ -316,7 +316,7 @@ bool NextMainGameState::onPlayerObjectEvent(const EventArgs* p_Args)
   GameObject* object = eventObject(p_Args);
   if (object == nullptr || object->getName() != kHeroName)
     return false;
-  refreshPlayerCache();
+  cachePlayerData();
   if (HUD3D* hud = HUD3D::getInstancePtr())
     hud->refreshSlots(hasLockedTarget(), &m_Injectables, &m_DroneSlots, areHudSlotsHidden());
   else
@@ -367,7 +367,7 @@ bool NextMainGameState::onLockOnTimerEvent(const EventArgs* p_Args)
   setCombatStance(true);
   float timeout = 0.0f;
   if (readEventFloat(p_Args, timeout))
-    m_CombatStanceTimeout = timeout;
+    m_CombatStanceTimer = timeout;
   return false;
 }
 

@@ -52,7 +52,7 @@ TEST(ActionStateHitZoneAim, RejectedDeflectionWithoutStickyLockingDropsTheAim)
   {
     AimWorld aim(2u, sticky);
     const uint32_t sounds = SoundSystem::getUISoundCount();
-    aim.state.m_RequestedHitZone = 3;
+    aim.state.m_TargetLimb = 3;
     EXPECT_FALSE(aim.aim(0.3f, 0.0f));
     EXPECT_EQ(SoundSystem::getUISoundCount() - sounds, sticky ? 0u : 1u) << sticky;
   }

@@ -39,10 +39,10 @@ TEST(NextMainPlayActivation, ActivationClearsTheFinisherHoldAndTheOverlayMark)
   Tessel::UI3D::ShapeManager shapes;
   Vantrel::UIEnemyMarker marker;
   const Ptr<GameObject> enemy = w.world.offerFinisher();
-  ASSERT_TRUE(w.state.m_FinisherPromptActive) << "the prompt rose";
+  ASSERT_TRUE(w.state.m_FinisherHoldActive) << "the prompt rose";
   w.state.m_HudFlagA = true;
   activate(w.state);
-  EXPECT_FALSE(w.state.m_FinisherPromptActive);
+  EXPECT_FALSE(w.state.m_FinisherHoldActive);
   EXPECT_FALSE(w.state.m_HudFlagA);
   w.state.onDeactivate(nullptr);
   w.world.withdrawFinisher();
@@ -96,11 +96,11 @@ TEST(NextMainPlayActivation, TheCacheKeepsTheSecondDataHolderAndItsDroneInventor
   Ptr<GameObject> droneInventory(new GameObject(Name32("char_drone_inventory")));
   holder->addChild(droneInventory);
   w.world.module->setGlobalDataObject(holder);
-  ASSERT_TRUE(w.state.refreshPlayerCache());
+  ASSERT_TRUE(w.state.cachePlayerData());
   EXPECT_EQ(w.state.m_ItemDisplayRoot, holder.get());
   EXPECT_EQ(w.state.m_ItemDisplayModel, droneInventory.get());
   w.world.module->setGlobalDataObject(Ptr<GameObject>());
-  w.state.refreshPlayerCache();
+  w.state.cachePlayerData();
   EXPECT_EQ(w.state.m_ItemDisplayRoot, nullptr);
 }
 

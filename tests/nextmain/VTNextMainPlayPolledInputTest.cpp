@@ -52,7 +52,7 @@ struct PolledWorld
   NextMainGameState& state() const { return *world.state; }
   void push(const char* p_Action, float p_X, float p_Y, float p_FrameTime = 0.1f)
   {
-    state().m_FrameDelta = p_FrameTime;
+    state().m_FrameTime = p_FrameTime;
     world.input->pushPolledEvent(Name32(p_Action), p_X, p_Y);
     world.input->deliverPolledEvents(&state());
   }
