@@ -303,7 +303,7 @@ bool NextMainGameState::requestEvade(ActionSkillRequest* p_Request, bool p_FromE
     return false;
   if (const HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr(); rules != nullptr && !rules->isEvadeAllowed())
     return false;
-  if (isQuickSelectWheelOpen() || isActionBlocked(true) || areAttacksLocked())
+  if (isQuickSelectWheelOpen() || isSkillUseLocked(true) || areAttacksLocked())
     return false;
   const uint32_t state = controller->getActorState();
   if (state == 27u || state == 28u || currentMoveSpeedModifier() <= 0.5f)
@@ -356,7 +356,7 @@ bool NextMainGameState::requestEvade(ActionSkillRequest* p_Request, bool p_FromE
     input->pollActionIDValue(kMoveAction, stick);
   const bool atRest = stick.x * stick.x + stick.y * stick.y < 1e-6f;
   int32_t motion = p_MotionIndex;
-  MovementInstanceController* movement = controller->getMovementController();
+  MovementInstanceController* movement = controller->getMovementInstanceController();
   if (motion == -1 && !atRest)
   {
     if (movement != nullptr && movement->m_HasMotionData && (movement->m_Mode == 1u || state == 9u))
@@ -429,7 +429,7 @@ bool NextMainGameState::requestEvade(ActionSkillRequest* p_Request, bool p_FromE
 bool NextMainGameState::onEvadeButton(ActionSkillRequest* p_Request)
 {
   ActorControllerComponent* controller = actor();
-  if (p_Request == nullptr || controller == nullptr || isActionBlocked(true) || areAttacksLocked())
+  if (p_Request == nullptr || controller == nullptr || isSkillUseLocked(true) || areAttacksLocked())
     return false;
   if (CharacterControllerComponent* character = m_CharacterController.getLive(); character != nullptr && character->m_EvadeHoldFlag != 0u)
     return false;
@@ -442,7 +442,7 @@ bool NextMainGameState::onEvadeButton(ActionSkillRequest* p_Request)
     if (masterObject != nullptr && masterObject->getName() == kBarrier)
       return false;
   }
-  MovementInstanceController* movement = controller->getMovementController();
+  MovementInstanceController* movement = controller->getMovementInstanceController();
   if (movement == nullptr || movement->m_LastMotionIndex == 0)
   {
     if (m_DesiredMoveSpeed < 100.0f || controller->getActorState() == 0u)
