@@ -222,7 +222,7 @@ public:
   void _setBeingHitStateDuration(float p_Seconds) { m_BeingHitDuration = p_Seconds; }
   float _getBeingHitStateDuration() const { return m_BeingHitDuration; }
   void _setDesiredMoveDirectionWorldSpace(const glm::vec3& p_Direction) { m_DesiredMoveDirection = p_Direction; }
-  const glm::vec3& _getDesiredMoveDirectionWorldSpace() const { return m_DesiredMoveDirection; }
+  const glm::vec3& getDesiredMoveDirectionWorldSpace() const { return m_DesiredMoveDirection; }
   // Jumping and falling: the engine asks one global jump listener and one custom-state
   // listener for every actor.
   struct JumpParameters
@@ -766,7 +766,7 @@ public:
     static void enlist(MovementInstanceController* p_Controller) { controllers().push_back(p_Controller); }
     static void dismiss(MovementInstanceController* p_Controller);
   };
-  MovementInstanceController* getMovementController() const { return m_MovementController.get(); }
+  MovementInstanceController* getMovementInstanceController() const { return m_MovementController.get(); }
   // Gives the actor a movement instance controller when it has none: it blends the actor's
   // move animation instance for its object, with the secondary body as its second object.
   // An existing controller stays, with what it tracks.

@@ -329,7 +329,7 @@ void BaseBossAIBehavior::updateCombatMovement(AIComponent* p_Component, Data* p_
   GameObject* actor = p_Data->getActorGameObject();
   if (controller == nullptr || actor == nullptr)
     return;
-  ActorControllerComponent::MovementInstanceController* movement = controller->getMovementController();
+  ActorControllerComponent::MovementInstanceController* movement = controller->getMovementInstanceController();
   const bool hadMovement = movement != nullptr;
   if (movement != nullptr)
   {
@@ -343,7 +343,7 @@ void BaseBossAIBehavior::updateCombatMovement(AIComponent* p_Component, Data* p_
       if (animation != nullptr)
       {
         const Name32 moveAnimation = animation->getAnimationName(kMoveHint);
-        if (animation->getAnimationGroup(moveAnimation) != nullptr)
+        if (animation->getAnimationGroupByName(moveAnimation) != nullptr)
           controller->createMovementInstanceController();
         else
           p_Data->mayCreateMovementController = false;

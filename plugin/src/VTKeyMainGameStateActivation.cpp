@@ -668,7 +668,7 @@ void MainGameState::applyCameraControllerSensitivity()
     const float low = controller->m_CollidedLastUpdate ? 0.4f : 0.2f;
     const ActorControllerComponent* actor = m_PlayerActorController.getLive();
     const ActorControllerComponent::MovementInstanceController* movement =
-        actor != nullptr ? actor->getMovementController() : nullptr;
+        actor != nullptr ? actor->getMovementInstanceController() : nullptr;
     float motion = 10.0f;
     float rotation = 1.0f;
     float smoothing = 1.0f;
@@ -708,7 +708,7 @@ void MainGameState::setCombatStance(bool p_On)
   if (SkeletalAnimationComponent* skeleton = m_PlayerSkeletalAnimation.getLive())
     skeleton->setAnimationSelectorActionHint(p_On ? kCombatHint : kNoHint);
   const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
-  GameObject* weapon = gear != nullptr ? gear->getWeaponObject(0u) : nullptr;
+  GameObject* weapon = gear != nullptr ? gear->getWeapon(0u) : nullptr;
   if (SkeletalAnimationComponent* weaponSkeleton = weapon != nullptr ? weapon->findComponent<SkeletalAnimationComponent>() : nullptr)
     weaponSkeleton->playAnimation(p_On ? kCombatHint : kIdleAnimation, weaponSkeleton->getAnimationSelectorActionHint(),
                                   SkeletalAnimationInstance::PlaybackInfo(), true);

@@ -277,7 +277,7 @@ bool SkillBasedAIBehavior::tryEvade(SkillBasedAIBehaviorData* p_Data, bool p_For
   if (selector == nullptr || actor == nullptr)
     return false;
   // The hint follows where the locomotion is taking the actor, seen from the actor itself.
-  glm::vec3 local = glm::inverse(actor->getWorldOrientation()) * controller->_getDesiredMoveDirectionWorldSpace();
+  glm::vec3 local = glm::inverse(actor->getWorldOrientation()) * controller->getDesiredMoveDirectionWorldSpace();
   if (glm::dot(local, local) > 1e-16f)
     local = glm::normalize(local);
   Name32 hint = kEvadeForwardHint;
@@ -326,7 +326,7 @@ bool SkillBasedAIBehavior::tryEvade(SkillBasedAIBehaviorData* p_Data, bool p_For
     }
     controller->activateSkill(skill, interrupt, Name32::Blank, 0u, Name32::Blank, 1.0f, 1.0f, p_Data->getTargetGameObject());
     // The dodge itself carries the actor; the locomotion stands still under it.
-    if (auto* movement = controller->getMovementController())
+    if (auto* movement = controller->getMovementInstanceController())
       movement->_setOverrideCurrentSpeed(controller->getCurrentMoveSpeed());
     controller->setDesiredSpeed(0.0f);
   }

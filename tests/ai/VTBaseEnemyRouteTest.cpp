@@ -185,9 +185,9 @@ TEST_F(EnemyRoute, HomeWaypointMovesTheBase)
   Enemy& enemy = patrol(route);
   step();
   ASSERT_EQ(enemy.data().m_RouteWaypointIndex, 1u);
-  EXPECT_EQ(enemy.data().BasePosition, home.position);
-  EXPECT_EQ(enemy.data().BaseOrientation, home.rotation);
-  EXPECT_TRUE(enemy.data().BaseTransformSet);
+  EXPECT_EQ(enemy.data().m_HomePosition, home.position);
+  EXPECT_EQ(enemy.data().m_HomeOrientation, home.rotation);
+  EXPECT_TRUE(enemy.data().m_HomeCaptured);
 }
 
 namespace
@@ -247,7 +247,7 @@ TEST_F(BackingOff, EnemyWalksHomeFacingTheTargetUntilItComesCloseOrGoesAway)
     SCOPED_TRACE(test.name);
     player->setWorldPosition(glm::vec3(0.0f, 0.0f, test.playerZ));
     Enemy& enemy = backingOffEnemy();
-    ActorControllerComponent::MovementInstanceController* movement = enemy.actor().getMovementController();
+    ActorControllerComponent::MovementInstanceController* movement = enemy.actor().getMovementInstanceController();
     ASSERT_NE(movement, nullptr);
     ASSERT_TRUE(movement->m_FacingTarget);
     EXPECT_EQ(movement->m_TrackedObject, player.get());

@@ -305,7 +305,7 @@ TEST_F(BossBase, ASpawnedBossWalksBackAndIdlesOnArrival)
   EXPECT_TRUE(behavior.onReturnToBase(&AIWorld::ai(boss), data, true, false));
   EXPECT_TRUE(data->isInState(eBossState::ReturnToBase));
   EXPECT_EQ(data->returnToBaseArgument, 1u);
-  EXPECT_EQ(boss.actor().getMovementController()->m_ModeWord, 3u);
+  EXPECT_EQ(boss.actor().getMovementInstanceController()->m_ModeWord, 3u);
   frames(1);
   ASSERT_TRUE(boss.actor().m_PathFollowing.active);
   EXPECT_EQ(boss.actor().m_PathFollowing.goal, glm::vec3(500.0f, 0.0f, 0.0f));
@@ -578,9 +578,9 @@ TEST_F(BossBase, CustomLockCycleSkipsPartsThatCannotBeLocked)
     part.stats().setLockable(true);
   }
   auto lockRows = [&](std::initializer_list<const char*> p_Names) {
-    behavior.CustomTargetLockEntry.clear();
+    behavior.customTargetLocks.clear();
     for (const char* name : p_Names)
-      static_cast<Vantrel::CustomTargetLockEntry*>(behavior.CustomTargetLockEntry.addElement())->setTargetLockName(Name32(name));
+      static_cast<Vantrel::CustomTargetLockEntry*>(behavior.customTargetLocks.addElement())->setTargetLockName(Name32(name));
   };
   lockRows({"A"});
   EXPECT_TRUE(behavior.hasCustomLockTargetFinder());
