@@ -115,9 +115,9 @@ void refreshCommandDescriptorSet(Ref p_CommandRef, uint32_t p_BoundResourcesHash
       return;
     SOA_RES(DrawCommand, boundResourcesHash, p_CommandRef) = p_BoundResourcesHash;
     SOA_RES(DrawCommand, boundImagesHash, p_CommandRef) = p_BoundImagesHash;
-    SOA_RES(DrawCommand, vulkanDescriptorSet, p_CommandRef) =
+    SOA_RES(DrawCommand, vkDescriptorSet, p_CommandRef) =
         Internal::allocateCommandDescriptorSet(SOA_RES(DrawCommand, pipelineRef, p_CommandRef),
-                                               SOA_RES(DrawCommand, boundResources, p_CommandRef), p_BoundResourcesHash,
+                                               SOA_RES(DrawCommand, descBoundResources, p_CommandRef), p_BoundResourcesHash,
                                                p_BoundImagesHash);
   }
   else if (p_CommandRef.d.typeId == ResourceType::kComputeCommand)
@@ -126,9 +126,9 @@ void refreshCommandDescriptorSet(Ref p_CommandRef, uint32_t p_BoundResourcesHash
       return;
     SOA_RES(ComputeCommand, boundResourcesHash, p_CommandRef) = p_BoundResourcesHash;
     SOA_RES(ComputeCommand, boundImagesHash, p_CommandRef) = p_BoundImagesHash;
-    SOA_RES(ComputeCommand, vulkanDescriptorSet, p_CommandRef) =
+    SOA_RES(ComputeCommand, vkDescriptorSet, p_CommandRef) =
         Internal::allocateCommandDescriptorSet(SOA_RES(ComputeCommand, pipelineRef, p_CommandRef),
-                                               SOA_RES(ComputeCommand, boundResources, p_CommandRef), p_BoundResourcesHash,
+                                               SOA_RES(ComputeCommand, descBoundResources, p_CommandRef), p_BoundResourcesHash,
                                                p_BoundImagesHash);
   }
 }
@@ -146,11 +146,11 @@ void createInternalResources(const RefList& p_Refs)
     TESSELR_ASSERT(false == areInternalResourcesCreated(p_Ref) && "Internal resources already created");
     if (created)
       continue;
-    Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetSlots, p_Ref);
+    Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetIndices, p_Ref);
     slots.assign(2u, kNoDynamicOffsetSlot);
-    const ResourceBindings& bound = SOA_RES(ComputeCommand, boundResources, p_Ref);
+    const ResourceBindings& bound = SOA_RES(ComputeCommand, descBoundResources, p_Ref);
     SOA_RES(ComputeCommand, dynamicOffsets, p_Ref).resize(fillComputeDynamicOffsetSlots(bound, slots, kComputePerInstanceUniformSlot), 0u);
-    SOA_RES(ComputeCommand, vulkanDescriptorSet, p_Ref) =
+    SOA_RES(ComputeCommand, vkDescriptorSet, p_Ref) =
         Internal::allocateCommandDescriptorSet(SOA_RES(ComputeCommand, pipelineRef, p_Ref), bound,
                                                SOA_RES(ComputeCommand, boundResourcesHash, p_Ref),
                                                SOA_RES(ComputeCommand, boundImagesHash, p_Ref));
@@ -170,7 +170,7 @@ void destroyInternalResources(const RefList& p_Refs)
     if (!created)
       continue;
     // The set stays in the layout's cache, possibly shared with other commands.
-    SOA_RES(ComputeCommand, vulkanDescriptorSet, p_Ref) = VK_NULL_HANDLE;
+    SOA_RES(ComputeCommand, vkDescriptorSet, p_Ref) = VK_NULL_HANDLE;
     SOA_RES(ComputeCommand, flags, p_Ref) &= uint8_t(~kInternalResourcesCreatedFlag);
   }
 }
