@@ -53,7 +53,7 @@ struct BoundResource
 
   uint8_t binding;
   BindingType bindingType;
-  // Images: bit 0 one mip level and layer, bit 1 the second view, bit 2 the third view,
+  // Images: bit 0 one mip level and layer, bit 1 vulkanImageViewLinear, bit 2 vulkanImageViewSrgb,
   // bit 3 depth-stencil read-only layout.
   uint8_t imageViewFlags;
   uint8_t reserved0[5];
@@ -117,8 +117,8 @@ struct ResourceBinding
   uint32_t nameHash;
   uint8_t binding;
   BindingType type;
-  GpuProgramType programType;
-  uint32_t value;
+  GpuProgramType gpuProgramType;
+  uint32_t userValue;
 };
 // A set-0 descriptor set written for one bound-resource list; version tells its contents.
 struct DescriptorSetCacheEntry
@@ -148,8 +148,8 @@ public:
   void resize(uint32_t p_Entries) override;
   Foundation::Vector<VkImage> vkImage;
   Foundation::Vector<VkImageView> vkImageView;
-  Foundation::Vector<VkImageView> vkImageViewSecondary;
-  Foundation::Vector<VkImageView> vkImageViewTertiary;
+  Foundation::Vector<VkImageView> vulkanImageViewLinear;
+  Foundation::Vector<VkImageView> vulkanImageViewSrgb;
   ListColumn<Foundation::Vector<VkImageView>> vkSubresourceImageViews;
   Foundation::Vector<Vulkan::VulkanGpuMemoryAllocationInfo> vulkanGpuMemoryAllocationInfo;
 };
@@ -175,7 +175,7 @@ public:
   // ImageType, written when the Vulkan image is created.
   Foundation::Vector<uint8_t> imageType;
   // Row pitch of mip 0, layer 0 of a linearly tiled image; 0 otherwise.
-  Foundation::Vector<uint32_t> subresourceRowPitch;
+  Foundation::Vector<uint32_t> rowPitchInBytes;
   Foundation::Vector<uint32_t> streamingState;
   // Raised by every creation of the internal resources; consumers fold it into cache keys.
   Foundation::Vector<uint32_t> internalResourcesVersion;
@@ -331,7 +331,7 @@ public:
   Foundation::Vector<Ref> descRenderPassRef;
   Foundation::Vector<Ref> descVertexGpuProgramRef;
   Foundation::Vector<Ref> descFragmentGpuProgramRef;
-  Foundation::Vector<Ref> descGeometryGpuProgramRef;
+  Foundation::Vector<Ref> descGeometryGpuProgram;
   Foundation::Vector<Ref> descComputeGpuProgramRef;
   Foundation::Vector<DepthStencilState> descDepthStencilState;
   Foundation::Vector<InputAssemblyState> descInputAssemblyState;

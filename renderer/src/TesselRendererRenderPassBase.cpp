@@ -618,7 +618,7 @@ Resources::BindingType passBaseImageBindingType(Ref p_DrawCommandRef, uint32_t p
   {
     const bool isImage = binding.type == Resources::BindingType::kCombinedImageSampler || binding.type == Resources::BindingType::kSampledImage ||
                          binding.type == Resources::BindingType::kStorageImage;
-    if (isImage && binding.nameHash == p_BindingName && uint8_t(binding.programType) == p_ProgramType)
+    if (isImage && binding.nameHash == p_BindingName && uint8_t(binding.gpuProgramType) == p_ProgramType)
       return binding.type;
   }
   return Resources::BindingType::kCount;

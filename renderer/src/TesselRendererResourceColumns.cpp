@@ -5,7 +5,7 @@ namespace Tessel::Renderer::Resources
 void ImageDataVulkan::resize(uint32_t p_Entries)
 {
   ResourceDataBase::resize(p_Entries);
-  resizeColumns(p_Entries, vkImage, vkImageView, vkImageViewSecondary, vkImageViewTertiary, vkSubresourceImageViews,
+  resizeColumns(p_Entries, vkImage, vkImageView, vulkanImageViewLinear, vulkanImageViewSrgb, vkSubresourceImageViews,
                 vulkanGpuMemoryAllocationInfo);
 }
 
@@ -15,7 +15,7 @@ void ImageData::resize(uint32_t p_Entries)
   ImageDataVulkan::resize(p_Entries);
   resizeColumns(p_Entries, descQualityLevel, descMemoryPoolType, descMemoryPoolTag, descSource, descFormat, descFlags,
                 descFileName, descDirectory, descData, descDataSizeInBytes, descDimensions, descLayerCount,
-                descMipLevelCount, descMipStrippingLevel, memorySizeInBytes, imageType, subresourceRowPitch,
+                descMipLevelCount, descMipStrippingLevel, memorySizeInBytes, imageType, rowPitchInBytes,
                 streamingState, internalResourcesVersion, streamingRegistrationCount);
 }
 
@@ -88,7 +88,7 @@ void PipelineData::resize(uint32_t p_Entries)
   ResizeLog log(kTypeId, p_Entries);
   PipelineDataVulkan::resize(p_Entries);
   resizeColumns(p_Entries, descVertexLayoutRef, descPipelineLayoutRef, descRenderPassRef, descVertexGpuProgramRef,
-                descFragmentGpuProgramRef, descGeometryGpuProgramRef, descComputeGpuProgramRef,
+                descFragmentGpuProgramRef, descGeometryGpuProgram, descComputeGpuProgramRef,
                 descDepthStencilState, descInputAssemblyState, descRasterizationState, descBlendStates);
 }
 

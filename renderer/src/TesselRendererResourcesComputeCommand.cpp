@@ -39,7 +39,7 @@ const ResourceBinding* findReflectedBinding(const Foundation::Vector<ResourceBin
 {
   for (const ResourceBinding& binding : p_Bindings)
   {
-    if (binding.nameHash == p_BindingName.m_Hash && uint8_t(binding.programType) == p_ProgramType && p_Fits(binding.type))
+    if (binding.nameHash == p_BindingName.m_Hash && uint8_t(binding.gpuProgramType) == p_ProgramType && p_Fits(binding.type))
       return &binding;
   }
   return nullptr;

@@ -8,10 +8,10 @@ namespace Tessel::Renderer::Resources
 {
 namespace
 {
-constexpr uint8_t kBoundSubresourceViewFlag = 1u;
-constexpr uint8_t kBoundSecondViewFlag = 2u;
-constexpr uint8_t kBoundThirdViewFlag = 4u;
-constexpr uint8_t kBoundDepthReadOnlyFlag = 8u;
+constexpr uint8_t kLayerAndMipView = 1u;
+constexpr uint8_t kLinearView = 2u;
+constexpr uint8_t kSrgbView = 4u;
+constexpr uint8_t kReadOnlyDepth = 8u;
 
 VkImageView defaultSampledImageView()
 {
@@ -25,7 +25,7 @@ VkImageView boundImageViewOf(const BoundResource& p_Entry)
   const Ref image = p_Entry.resourceRef;
   if (!Image::checkRef(image))
     return VK_NULL_HANDLE;
-  if ((p_Entry.imageViewFlags & kBoundSubresourceViewFlag) != 0u)
+  if ((p_Entry.imageViewFlags & kLayerAndMipView) != 0u)
   {
     const auto& layers = SOA_RES(Image, vkSubresourceImageViews, image);
     if (p_Entry.image.arrayLayer < layers.size() && p_Entry.image.mipLevel < layers[p_Entry.image.arrayLayer].size())
@@ -33,10 +33,10 @@ VkImageView boundImageViewOf(const BoundResource& p_Entry)
     TESSELR_ASSERT(false && "Image has no view of that mip level and array layer");
     return VK_NULL_HANDLE;
   }
-  if ((p_Entry.imageViewFlags & kBoundThirdViewFlag) != 0u)
-    return SOA_RES(Image, vkImageViewTertiary, image);
-  if ((p_Entry.imageViewFlags & kBoundSecondViewFlag) != 0u)
-    return SOA_RES(Image, vkImageViewSecondary, image);
+  if ((p_Entry.imageViewFlags & kSrgbView) != 0u)
+    return SOA_RES(Image, vulkanImageViewSrgb, image);
+  if ((p_Entry.imageViewFlags & kLinearView) != 0u)
+    return SOA_RES(Image, vulkanImageViewLinear, image);
   return SOA_RES(Image, vkImageView, image);
 }
 
@@ -63,7 +63,7 @@ DescriptorResource descriptorResourceOfBound(const BoundResource& p_Entry)
     // as the global image sets do.
     if (resource.view == VK_NULL_HANDLE && p_Entry.bindingType != BindingType::kStorageImage)
       resource.view = defaultSampledImageView();
-    resource.layout = (p_Entry.imageViewFlags & kBoundDepthReadOnlyFlag) != 0u ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL
+    resource.layout = (p_Entry.imageViewFlags & kReadOnlyDepth) != 0u ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL
                                                                            : VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
     resource.samplerIndex = p_Entry.image.sampler;
     break;
