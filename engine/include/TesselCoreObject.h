@@ -184,7 +184,7 @@ public:
   bool fireEvent(Foundation::Name32 p_Event, EventArgs* p_Args);
 
   void setMuted(bool p_Muted) { m_Muted = p_Muted; }
-  bool isMuted() const { return m_Muted; }
+  bool getMuted() const { return m_Muted; }
   // Objects a level description placed log every event fired on them ("event <name> on
   // <object>", default log, level 1), so a run's log shows what its input reached.
   void setLogFiredEvents(bool p_Log) { m_LogFiredEvents = p_Log; }

@@ -30,7 +30,7 @@ using CommandRefList = Tessel::Renderer::Foundation::Vector<CommandRef>;
 using CommandRefSpan = std::span<const CommandRef>;
 
 // ---- Limits --------------------------------------------------------------------------------
-constexpr uint32_t PS_MAX_PARTICLE_COUNT = kMaxTotalParticleCount;
+constexpr uint32_t PS_MAX_PARTICLE_COUNT = kMaxTotalParticles;
 constexpr uint32_t PS_EMITTER_MAX_INSTANCE_COUNT = kIndirectEntryCount;
 constexpr uint32_t kParticleLightCount = 64u;
 constexpr uint32_t kParticleLightRecordSize = 20u;

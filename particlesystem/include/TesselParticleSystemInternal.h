@@ -19,7 +19,7 @@ namespace Tessel::ParticleSystem
 using EngineRef = Tessel::Foundation::Ref;
 
 constexpr uint32_t kOverLifetimeRecordSize = 384u;
-constexpr uint32_t kMaxTotalParticleCount = 1000000u;
+constexpr uint32_t kMaxTotalParticles = 1000000u;
 constexpr uint32_t PS_MAX_PARTICLE_INDEX_COUNT = 2000000u;
 constexpr uint32_t PPT_COUNT = 16u;
 // Entries of a particle-index range beyond the pool's particles.

@@ -73,7 +73,7 @@ void bindComputeImage(CommandRef p_Command, const char* p_BindingName, CommandRe
 void bindPerInstance(CommandRef p_Command, uint32_t p_BlockSize)
 {
   bindComputeBuffer(p_Command, "PerInstance", Tessel::Renderer::UniformManager::ms_PerInstanceUniformBuffer,
-                    RR::kComputePerInstanceUniformSlot, p_BlockSize);
+                    RR::kPerInstanceCompute, p_BlockSize);
 }
 
 void dispatchIndirectly(CommandRef p_Command)
@@ -264,7 +264,7 @@ CommandRef& createSimulationComputeCommand(CommandRef& p_OutRef)
   createCommand(p_OutRef, "ParticleSimulationComputeCommand", PSS_SIMULATION);
   bindPerInstance(p_OutRef, 192u);
   bindComputeBuffer(p_OutRef, "PerView", Tessel::Renderer::UniformManager::ms_PerViewUniformBuffer,
-                    RR::kComputePerViewUniformSlot, kPerViewBlockSize);
+                    RR::kPerViewCompute, kPerViewBlockSize);
   bindComputeBuffer(p_OutRef, "FreeParticleIndexBuffer", ms_FreeParticleIndexBufferRef);
   bindComputeBuffer(p_OutRef, "ParticleIndexBuffer", ms_ParticleIndexBufferRef);
   bindComputeBuffer(p_OutRef, "ParticleBuffer", ms_ParticleBufferRef);

@@ -420,7 +420,7 @@ void EmitterInstance::createInternalResources(RefList& p_Refs)
     if (!Internal::reserveParticles(poolSize))
     {
       noteCreationFailure("its " + std::to_string(poolSize) + " particles would exceed the " +
-                          std::to_string(kMaxTotalParticleCount) + " the particle system allows");
+                          std::to_string(kMaxTotalParticles) + " the particle system allows");
       destroyResource(emitterInstRef);
       continue;
     }

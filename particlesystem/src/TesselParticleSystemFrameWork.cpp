@@ -29,10 +29,10 @@ constexpr uint16_t kParticleLightsEnabled = 0x0008u;
 template <typename Pool>
 void prepareTaskSet(Culling::CullingTaskSet<Pool>& p_TaskSet, const CommandRefList& p_FrustumRefs)
 {
-  p_TaskSet.m_FrustumCount = 0u;
+  p_TaskSet.m_FrustumPlanesCount = 0u;
   for (const CommandRef frustum : p_FrustumRefs)
   {
-    if (p_TaskSet.m_FrustumCount >= Culling::kMaxFrustumCount)
+    if (p_TaskSet.m_FrustumPlanesCount >= Culling::kMaxFrustumCount)
     {
       Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kWarning,
                                             "Only 32 frustums are supported for culling in a single frame: %u frustums "
@@ -40,7 +40,7 @@ void prepareTaskSet(Culling::CullingTaskSet<Pool>& p_TaskSet, const CommandRefLi
                                             uint32_t(p_FrustumRefs.size()));
       break;
     }
-    p_TaskSet.m_FrustumPlanes[p_TaskSet.m_FrustumCount++] = Culling::makeFrustumPlaneBlock(RR::frustumPlanes(frustum));
+    p_TaskSet.m_FrustumPlanes[p_TaskSet.m_FrustumPlanesCount++] = Culling::makeFrustumPlaneBlock(RR::frustumPlanes(frustum));
   }
   p_TaskSet.m_SetSize = uint32_t(Pool::ms_ActiveRefs.size());
   p_TaskSet.m_MinRange = 0u;

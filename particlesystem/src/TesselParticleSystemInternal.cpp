@@ -176,10 +176,10 @@ void releaseOverLifetimeBufferOffset(uint32_t p_Offset)
 bool reserveParticles(uint32_t p_Count)
 {
   const uint32_t total = ms_TotalParticleCount + p_Count;
-  if (total >= kMaxTotalParticleCount)
+  if (total >= kMaxTotalParticles)
   {
     Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kError,
-                                          "Exceeded the total amount of particles allowed (%u)", kMaxTotalParticleCount);
+                                          "Exceeded the total amount of particles allowed (%u)", kMaxTotalParticles);
     return false;
   }
   ms_TotalParticleCount = total;

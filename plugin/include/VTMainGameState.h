@@ -85,7 +85,7 @@ public:
   struct FinishingHintEntry
   {
     Tessel::UI3D::Shape* shape = nullptr;
-    uint16_t m_BoneIndex = 0xffffu;
+    uint16_t currentBone = 0xffffu;
     uint16_t m_PrimaryBoneIndex = 0xffffu;
     float m_WorldPosition[3] = {0.0f, 0.0f, 0.0f};
     float m_Velocity[3] = {0.0f, 0.0f, 0.0f};
@@ -96,7 +96,7 @@ public:
   static constexpr uint32_t kHandlerCount = 19u;
   static constexpr uint32_t kVirtualKeyCount = 76u;
   static constexpr uint32_t kBindingSetCount = 8u;
-  // Bits of m_StateFlags.
+  // Bits of movementFlags.
   static constexpr uint32_t kStateSprintRequested = 1u;
   static constexpr uint32_t kStateSprinting = 2u;
   static constexpr uint32_t kKeyFlagBlock = 8u;
@@ -254,8 +254,8 @@ public:
   bool tryDodge(bool p_FromEvadeKey, int32_t p_MotionIndex);
   bool tryJump();
   bool canFinishLockedTarget(bool p_Flag);
-  bool canFinishTarget(Tessel::Core::GameObject* p_Target, bool p_Flag);
-  bool canPerformWeakpointFinisher(Tessel::Core::GameObject* p_Target);
+  bool checkFinisherPossible(Tessel::Core::GameObject* p_Target, bool p_Flag);
+  bool updateFinishableGearPiece(Tessel::Core::GameObject* p_Target);
   bool canInterruptForBlock();
   float getRemainingActionTime();
   bool isPlayerInCutscene();
@@ -313,38 +313,38 @@ public:
   static const Name32 kHitZoneNames[9];
   // The locked target's zones that carry a gear piece on a bone of its skeleton, with their
   // indicators; every indicator goes back to its rest look first.
-  void rebuildHitZoneBones();
+  void rebuildHitZoneEntries();
   // One frame of the aim at the target of the node: marker, bracket, selected zone and its
   // indicators, secondary marker, lock frame and finisher prompt.
   void updateHitZoneTargeting(Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> p_TargetNode);
   // The zone to select from the look input; forced, it follows the input whatever runs.
-  int32_t chooseHitZone(bool p_Force);
+  int32_t pickHitZoneFromLook(bool p_Force);
   // The finishing hint markers follow their bones of the locked target.
-  void positionFinishingHintMarkers();
+  void updateTrackedPartMarkers();
   // Releases the lock on the locked target and takes it again.
   void relockTarget();
   // Whether the lock frame shows the attack from behind.
   bool queryLockStateEffects();
 
   // ---- The frame's own state (the update) ----
-  int32_t m_LastLookDirectionCode = 0;
-  bool m_InteractionInProgress = false;
-  float m_InteractionLockTime = 0.0f;
-  float m_ActorFlagRestoreTime = 0.0f;
-  bool m_TechScrapRefreshPending = true;
+  int32_t lastLookDirectionCode = 0;
+  bool interactionInProgress = false;
+  float interactionLockTime = 0.0f;
+  float actorFlagRestoreTime = 0.0f;
+  bool techScrapRefreshPending = true;
   // The cooldown meter: its time left and total, its shape and whether that is a clockwork.
-  float m_CooldownMeterTime = -1.0f;
-  float m_CooldownMeterDuration = -1.0f;
-  Tessel::UI3D::Shape* m_CooldownMeterShape = nullptr;
+  float cooldownMeterTime = -1.0f;
+  float cooldownMeterDuration = -1.0f;
+  Tessel::UI3D::Shape* cooldownMeter = nullptr;
   bool m_CooldownMeterIsClockwork = false;
-  float m_CooldownMeterAngleScale = 0.0f;
-  float m_CooldownMeterAngleOffset = 0.0f;
-  float m_TargetBlockedTime = 0.0f;
+  float cooldownMeterAngleScale = 0.0f;
+  float cooldownMeterAngleOffset = 0.0f;
+  float targetBlockedTime = 0.0f;
   float m_DelayedDamageTime = 0.0f;
   // The cursor motion of the frame (the cursor handler writes it).
-  float m_CursorDelta[2] = {0.0f, 0.0f};
-  float m_LookSuppressTime = -1.0f;
-  bool m_CombatXpBoostPending = false;
+  float cursorDelta[2] = {0.0f, 0.0f};
+  float lookSuppressTime = -1.0f;
+  bool combatXpBoostPending = false;
 
   // ---- Camera control (steps of the update) ----
   // Photo mode: the look-at point moves with the move keys, the field of view with its keys.
@@ -374,9 +374,9 @@ public:
   bool isCameraBobbingActive() const;
   // Keeps the lock-on of the camera's enemy or finds the next target once it is lost.
   void updateLockOn(float p_Seconds);
-  bool m_ManualCameraAdjustDisabled = false;
+  bool manualCameraAdjustDisabled = false;
   // The interaction sequence that runs (null: none).
-  Tessel::Core::TimedActionSequenceInstance* m_InteractionSequence = nullptr;
+  Tessel::Core::TimedActionSequenceInstance* interactionSequence = nullptr;
 
   // ---- Movement and sprint (steps of the update) ----
   // The block key held: an evade-block on the keyboard, the block stance on the pad.
@@ -405,10 +405,10 @@ public:
   // A new target near the locked one, or no lock when none is found.
   bool switchTargetOrUnlock();
   // The four move keys smoothed (forward, backward, left, right) and their velocities.
-  float m_SmoothedMoveKeys[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  float m_SmoothedMoveKeyVelocities[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  float smoothedMoveKeys[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  float smoothedMoveKeyVelocities[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   // The player's "MoveSpeedModifier" variable, found once per data component.
-  const int32_t* m_MoveSpeedModifierEntry = nullptr;
+  const int32_t* moveSpeedModifierEntry = nullptr;
   const Tessel::Core::GenericDataComponent* m_MoveSpeedModifierData = nullptr;
 
   // ---- Quick item and player status flags ----
@@ -464,7 +464,7 @@ public:
   // small; blank when the menu's set is empty.
   static Name32 getPadButtonIconName(const std::string& p_VirtualKeyName, bool p_Large);
   // The lock mode forwarded by the application module's setting.
-  void setLockMode(int32_t p_Mode) { m_LockMode = p_Mode; }
+  void setLockMode(int32_t p_Mode) { limbLockingMode = p_Mode; }
 
   // What the combat rules, the application module and the save game call on this state.
   // The 3D HUD's marker follows the player's current master object.
@@ -516,8 +516,8 @@ public:
   float m_PauseTimer = 0.0f;
   // How far an amount of experience, and the player's own, fills the character level (the
   // scripted gameplay's answer; 0 without it).
-  float getLevelUpProgress(float p_Experience) const;
-  float getCurrentLevelUpProgress() const;
+  float getLevelProgressForExperience(float p_Experience) const;
+  float getLevelProgress() const;
   void getLookInputVector(float& p_X, float& p_Y) const
   {
     p_X = m_LookInput[0];
@@ -550,7 +550,7 @@ public:
   // The camera pitch keeps the locked target in view; the reference is released here.
   void updateTargetCameraPitch(Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> p_Target);
   // The zone the aim input points at on the camera's enemy; 0 without one.
-  uint32_t selectHitZoneFromLook();
+  uint32_t selectHitZoneFromInput();
   // The object the player's movement tracks; null without one.
   Tessel::Core::GameObject* getLockedTargetStrict() const;
   // Photo mode from the finisher camera sequence; true when the menu key is taken by it.
@@ -588,7 +588,7 @@ public:
 
   // ---- Members, in declaration order ----
   bool m_AlternateDirectionalSkills = false;
-  bool m_DuckHopBoundToMoveKeys = false;
+  bool duckHopBoundToMoveKeys = false;
   bool m_AttackHorizontalHeld = false;
   bool m_AttackVerticalHeld = false;
   bool m_AttackHorizontalQueued = false;
@@ -611,13 +611,13 @@ public:
   bool m_HintBDone = false;
   float m_DeathTimer = 0.0f;
   float m_FinisherActiveTimer = 0.0f;
-  int32_t m_HitZoneRefreshFrames = -1;
+  int32_t hitZoneRefreshCountdown = -1;
   bool m_SkillRequestRefused = false;
   bool m_ResetCameraOnActivate = false;
   bool m_LimbNamesEnabled = true;
   bool m_LimbHitlightsEnabled = true;
-  bool m_LimbHighlightingEnabled = true;
-  bool m_LimbTargetingUiEnabled = true;
+  bool limbHighlightingEnabled = true;
+  bool limbTargetingUiEnabled = true;
   bool m_NonStickyLimbLocking = true;
   Tessel::Core::FixedArray<Name32, uint8_t, 8> m_WeaponSetItems;
   int32_t m_SelectedWeaponSet = 0;
@@ -636,7 +636,7 @@ public:
   std::array<uint32_t, kHintJobCount> m_HintJobRuns{};
   void* m_PendingLevelChange = nullptr;
   bool m_LockOnSearchWide = false;
-  float m_FinisherHealthThreshold = 0.25f;
+  float finisherHealthThreshold = 0.25f;
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LockedTargetComponent;
   bool m_RightStickLocksEnemies = false;
   bool m_PadDirectionalSkill = false;
@@ -656,9 +656,9 @@ public:
   bool m_UseItemBound[2] = {false, false};
   bool m_ActionDroneBound[2] = {false, false};
   float m_RagdollRestoreTimer = 0.0f;
-  Name32 m_FinisherBodyPart;
+  Name32 markedGearPieceName;
   Name32 m_FinisherLootItem;
-  int32_t m_HitZoneAimMode = 0;
+  int32_t hitZoneRefreshRequest = 0;
   bool m_DodgeRetryPending = false;
   bool m_ItemUseRetryPending = false;
   int32_t m_EvadeChargesLeft = 3;
@@ -671,14 +671,14 @@ public:
   float m_BackstabCooldown = 0.0f;
   float m_AttackAnimFilterDelay = -1.0f;
   int32_t m_FinisherMode = 0;
-  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakpointTarget;
-  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_PreviousWeakpointTarget;
+  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> finishableGearPiece;
+  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> previousFinishableGearPiece;
   float m_SlopePitchVelocity = 0.0f;
   float m_SlopePitchPause = 0.0f;
   float m_LimbAimDelay = -1.0f;
   float m_PostInteractionTimer = 0.0f;
   bool m_PlayerDied = false;
-  bool m_CameraBobbingEnabled = true;
+  bool cameraBobbingEnabled = true;
   bool m_EvadeChargesEnabled = false;
   int32_t m_FinisherEnergyCost = 20;
   bool m_KillDuringFinisher = false;
@@ -704,7 +704,7 @@ public:
   float m_AimFovVelocity = 0.0f;
   float m_ManualLookOffset[2] = {0.0f, 0.0f};
   float m_FreeCameraOffset[2] = {0.0f, 0.0f};
-  float m_LockedLookIdleTime = 0.0f;
+  float lockedTime = 0.0f;
   float m_TimeSinceHorizontalAttack = 10.0f;
   float m_TimeSinceVerticalAttack = 10.0f;
   Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> m_CurrentItem;
@@ -717,7 +717,7 @@ public:
   float m_InteractionHoldTime = 0.0f;
   Name32 m_InteractionObjectName;
   float m_FinisherChargeDuration = 0.0f;
-  float m_FinisherChargeTime = 0.0f;
+  float holdActionTime = 0.0f;
   Tessel::Core::ObjectID m_DeathScreenSheetId{"sheet_death_screen"};
   float m_DeathScreenFadeDelay = 0.0f;
   Tessel::Core::WeakPtr<Tessel::Core::AIComponent> m_PlayerDroneAI;
@@ -737,7 +737,7 @@ public:
   float m_ShakeIntensityVelocity = 0.0f;
   float m_CameraReturnDelay = 0.0f;
   float m_ControllerCheckTimer = 2.0f;
-  float m_TargetPitchPoint[3] = {0.0f, 0.0f, 0.0f};
+  float lockOnMarkerPosition[3] = {0.0f, 0.0f, 0.0f};
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_RelockTarget;
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_PendingLockTarget;
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_PreviousLockedTarget;
@@ -753,7 +753,7 @@ public:
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_FocusedCharacterComponent;
   Tessel::Core::Clock* m_GameClock = nullptr;
   std::map<std::string, uint32_t> m_VirtualKeyMap;
-  KeyEventArgs m_BufferedKey;
+  KeyEventArgs bufferedKeyEvent;
   int32_t m_BufferedKeyPerfectCombo = 0;
   bool m_BufferedKeyReleased = false;
   NameMap<uint32_t, Name32> m_KeySequenceBindings;
@@ -764,36 +764,36 @@ public:
   Tessel::Core::WeakPtr<Tessel::Core::ActorControllerComponent> m_PlayerActorController;
   Tessel::Core::WeakPtr<Tessel::Core::InventoryComponent> m_PlayerInventory;
   Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_PlayerCharacterStats;
-  Tessel::Core::WeakPtr<Tessel::Core::CombatGearComponent> m_PlayerCombatGear;
+  Tessel::Core::WeakPtr<Tessel::Core::CombatGearComponent> playerCombatGear;
   Tessel::Core::WeakPtr<Tessel::Core::PlayerActionComponent> m_PlayerAction;
   Tessel::Core::WeakPtr<Tessel::Core::GenericDataComponent> m_PlayerGenericData;
   Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationComponent> m_PlayerSkeletalAnimation;
-  uint32_t m_StateFlags = 0u;
-  float m_SprintCooldown = 0.0f;
+  uint32_t movementFlags = 0u;
+  float sprintCooldown = 0.0f;
   float m_SprintHoldTime = 0.0f;
   float m_SprintReleaseTime = 0.0f;
   float m_MoveInputActiveTime = 0.0f;
   float m_MoveStickMagnitude = 0.0f;
   float m_MoveSpeed = 500.0f;
-  float m_SprintSpeed = 800.0f;
+  float sprintSpeed = 800.0f;
   float m_LookSensitivity = 3.0f;
-  Tessel::Core::FixedArray<HitZoneBoneEntry, uint8_t, 8> m_HitZoneEntries;
-  Tessel::Core::FixedArray<FinishingHintEntry, uint8_t, 6> m_FinishingHints;
-  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LockedTargetNode;
-  bool m_AimInputMirrored = false;
-  float m_AimInput[2] = {0.0f, 0.0f};
-  float m_LastHitZoneInput[2] = {0.0f, 0.0f};
-  bool m_AimInputValid = false;
-  int32_t m_LockMode = 0;
-  int32_t m_LastHitZone = -1;
-  int32_t m_TargetedHitZone = 0;
+  Tessel::Core::FixedArray<HitZoneBoneEntry, uint8_t, 8> hitZoneEntries;
+  Tessel::Core::FixedArray<FinishingHintEntry, uint8_t, 6> trackedPartMarkers;
+  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> trackedTargetNode;
+  bool attackingFromBehind = false;
+  float limbSelectInput[2] = {0.0f, 0.0f};
+  float limbAimInput[2] = {0.0f, 0.0f};
+  bool limbTargetingActive = false;
+  int32_t limbLockingMode = 0;
+  int32_t lastAttackSide = -1;
+  int32_t hitZoneSelectionState = 0;
   int8_t m_TargetGearFlags[2] = {-1, -1};
-  Tessel::Core::GameObject* m_HitZoneDisplayObject = nullptr;
-  bool m_HitZoneRefreshRequested = false;
+  Tessel::Core::GameObject* hitZoneRefreshTarget = nullptr;
+  bool gearPieceLatch = false;
   int32_t m_StickHitZone = 0;
-  int32_t m_RememberedHitZone = 0;
-  float m_RememberedHitZoneTimer = 0.0f;
-  float m_HitZoneRememberDelay = 0.0f;
+  int32_t rememberedHitZone = 0;
+  float hitZoneHoldTime = 0.0f;
+  float hitZoneSwitchTime = 0.0f;
   Tessel::Core::GameMessage* m_FootstepMessage = nullptr;
   Tessel::Core::GameMessage* m_DestructionMessage = nullptr;
   float m_QuickSlotHoldTime[2] = {-1.0f, -1.0f};

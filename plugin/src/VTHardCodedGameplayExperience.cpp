@@ -108,7 +108,7 @@ String experienceChangeText(int32_t p_Pending, bool p_Gain, float p_Multiplier, 
 float experienceBarProgress(const HardCodedGameplay& p_Gameplay, float p_Experience)
 {
   if (const MainGameState* state = MainGameState::getInstancePtr())
-    return state->getLevelUpProgress(p_Experience);
+    return state->getLevelProgressForExperience(p_Experience);
   return p_Gameplay.getLevelUpProgress(p_Experience);
 }
 

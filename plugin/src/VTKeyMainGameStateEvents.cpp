@@ -245,8 +245,8 @@ bool MainGameState::onLockedTargetEvent(const EventArgs*)
 {
   if (getLockedTarget() != nullptr)
   {
-    rebuildHitZoneBones();
-    m_HitZoneRefreshRequested = true;
+    rebuildHitZoneEntries();
+    gearPieceLatch = true;
   }
   return false;
 }

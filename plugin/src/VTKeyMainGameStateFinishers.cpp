@@ -232,10 +232,10 @@ bool MainGameState::activateAttackSkillHumanoidFinisher()
         const ObjectEventArgs fadeArgs(enemy, enemy, 0u);
         gameplay->onEventFadeOutWeaponEffects(&fadeArgs);
       }
-      hideHints(m_FinishingHints);
+      hideHints(trackedPartMarkers);
       if (GameObject* still = getLockedTarget())
       {
-        m_LockedTargetNode = still->getComponent<NodeComponent>();
+        trackedTargetNode = still->getComponent<NodeComponent>();
         if (still->getClockName() != kFinisherClock)
           still->setClockName(kFinisherClock);
         SkillManager::getInstance()->deletePassiveSkillInstances(still);
@@ -259,16 +259,16 @@ bool MainGameState::activateAttackSkillHumanoidFinisher()
   const auto* module = application != nullptr ? dynamic_cast<const VantrelAppModule*>(application->getApplicationModule()) : nullptr;
   if (module != nullptr && module->getAutoSwitchLockOn())
     m_AutoTargetTimer = 0.5f;
-  m_StateFlags &= ~kKeyFlagBlock;
+  movementFlags &= ~kKeyFlagBlock;
   return true;
 }
 
 bool MainGameState::activateWeakpointFinisher()
 {
   GameObject* enemy = getLockedTarget();
-  if (enemy == nullptr || !canPerformWeakpointFinisher(enemy))
+  if (enemy == nullptr || !updateFinishableGearPiece(enemy))
     return false;
-  auto* weakPoint = dynamic_cast<CombatGearPieceComponent*>(m_WeakpointTarget.getLive());
+  auto* weakPoint = dynamic_cast<CombatGearPieceComponent*>(finishableGearPiece.getLive());
   const ActorControllerComponent* actor = m_PlayerActorController.getLive();
   if (weakPoint == nullptr || actor == nullptr)
     return false;
@@ -290,7 +290,7 @@ bool MainGameState::activateWeakpointFinisher()
   TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
   if (enemySequence.valid() && sequences->getByName(enemySequence) != nullptr)
     sequences->playActionSequence(enemySequence, enemy, 0u);
-  hideHints(m_FinishingHints);
+  hideHints(trackedPartMarkers);
   m_FinisherTarget = enemy;
   m_FinisherActive = true;
   m_FinisherActiveTimer = 0.0f;
@@ -299,7 +299,7 @@ bool MainGameState::activateWeakpointFinisher()
   if (GameObject* object = weakPoint->getGameObject(); object != nullptr && finished.valid())
     object->fireEvent(finished, nullptr);
   // A handler of the event may have taken the piece away.
-  if (auto* spent = dynamic_cast<CombatGearPieceComponent*>(m_WeakpointTarget.getLive()))
+  if (auto* spent = dynamic_cast<CombatGearPieceComponent*>(finishableGearPiece.getLive()))
   {
     spent->setWeakpointFinishedEventName(Name32());
     spent->m_WeakpointFinishedValue = 0u;
@@ -318,18 +318,18 @@ bool MainGameState::evaluateFinisherTarget(Name32& p_BodyPart, Name32& p_Loot, b
     ActorControllerComponent* actor = m_PlayerActorController.getLive();
     if (actor != nullptr)
       actor->setClosestTarget(enemy);
-    if (!m_AimInputValid)
+    if (!limbTargetingActive)
     {
-      m_TargetedHitZone = chooseHitZone(true);
-      if (m_TargetedHitZone == 0)
-        m_TargetedHitZone = m_RememberedHitZone;
+      hitZoneSelectionState = pickHitZoneFromLook(true);
+      if (hitZoneSelectionState == 0)
+        hitZoneSelectionState = rememberedHitZone;
     }
     // At most ten candidates; the sums go on over the pieces that no longer fit.
     FixedArray<DamageEntry, uint8_t, 10> candidates;
     bool fallback = false;
-    if (m_TargetedHitZone > 0 && m_TargetedHitZone < 9)
+    if (hitZoneSelectionState > 0 && hitZoneSelectionState < 9)
     {
-      const Name32 zone = kHitZoneNames[m_TargetedHitZone];
+      const Name32 zone = kHitZoneNames[hitZoneSelectionState];
       for (uint32_t i = 0u; i < enemy->getChildCount(); ++i)
       {
         GameObject* child = enemy->getChildByIndex(i);
@@ -429,41 +429,41 @@ bool MainGameState::evaluateFinisherTarget(Name32& p_BodyPart, Name32& p_Loot, b
 void MainGameState::rebuildFinishingHints(Name32 p_BodyPart)
 {
   // The shapes already shown stay as they are: the finisher hides them when it starts.
-  m_FinishingHints.clear();
+  trackedPartMarkers.clear();
   GameObject* target = getLockedTarget();
   if (target == nullptr)
     return;
-  m_LockedTargetNode = target->getComponent<NodeComponent>();
+  trackedTargetNode = target->getComponent<NodeComponent>();
   const UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr();
   Tessel::UI3D::Shape* shape = marker != nullptr ? marker->getFinishingHintShape() : nullptr;
   // More hints than the array holds keep the first six in build order.
   uint16_t primary = kNoBone;
-  for (uint8_t i = 0u; i < m_HitZoneEntries.size(); ++i)
+  for (uint8_t i = 0u; i < hitZoneEntries.size(); ++i)
   {
-    const HitZoneBoneEntry& entry = m_HitZoneEntries[i];
-    if (entry.gearPieceName != p_BodyPart || m_FinishingHints.size() == m_FinishingHints.capacity())
+    const HitZoneBoneEntry& entry = hitZoneEntries[i];
+    if (entry.gearPieceName != p_BodyPart || trackedPartMarkers.size() == trackedPartMarkers.capacity())
       continue;
     primary = entry.boneIndex;
     FinishingHintEntry hint;
     hint.shape = shape;
-    hint.m_BoneIndex = entry.boneIndex;
+    hint.currentBone = entry.boneIndex;
     if (shape != nullptr)
     {
       shape->setVisible(true);
       TimedActionSequenceManager::getInstance()->playActionSequenceOn(kHintSequence, shape, 0u);
     }
-    m_FinishingHints.push_back(hint);
+    trackedPartMarkers.push_back(hint);
   }
-  for (uint8_t i = 0u; i < m_HitZoneEntries.size(); ++i)
+  for (uint8_t i = 0u; i < hitZoneEntries.size(); ++i)
   {
-    const HitZoneBoneEntry& entry = m_HitZoneEntries[i];
+    const HitZoneBoneEntry& entry = hitZoneEntries[i];
     const CombatGearPieceComponent* piece = entry.gearPiece.getLive();
     if (piece == nullptr || piece->getDurability() >= 1.0f || entry.boneIndex == primary ||
-        m_FinishingHints.size() == m_FinishingHints.capacity())
+        trackedPartMarkers.size() == trackedPartMarkers.capacity())
       continue;
     FinishingHintEntry hint;
     hint.shape = shape;
-    hint.m_BoneIndex = entry.boneIndex;
+    hint.currentBone = entry.boneIndex;
     hint.m_PrimaryBoneIndex = primary;
     const glm::vec3 start = boneReferenceWorldPosition(*target, entry.boneIndex);
     hint.m_WorldPosition[0] = start.x;
@@ -471,7 +471,7 @@ void MainGameState::rebuildFinishingHints(Name32 p_BodyPart)
     hint.m_WorldPosition[2] = start.z;
     if (shape != nullptr)
       shape->setVisible(true);
-    m_FinishingHints.push_back(hint);
+    trackedPartMarkers.push_back(hint);
   }
 }
 } // namespace Vantrel

@@ -6,13 +6,13 @@
 
 namespace Vantrel
 {
-float MainGameState::getLevelUpProgress(float p_Experience) const
+float MainGameState::getLevelProgressForExperience(float p_Experience) const
 {
   const HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr();
   return rules != nullptr ? rules->getLevelUpProgress(p_Experience) : 0.0f;
 }
 
-float MainGameState::getCurrentLevelUpProgress() const
+float MainGameState::getLevelProgress() const
 {
   const HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr();
   return rules != nullptr ? rules->getCurrentLevelUpProgress() : 0.0f;

@@ -149,18 +149,18 @@ unsigned int MainGameState::update(float p_Seconds, JobData* p_Data)
   updatePhotoModeCamera(dt);
   updateNotices();
   updateCloseRangeFallback();
-  if (m_Player != nullptr && m_Player->isMuted())
+  if (m_Player != nullptr && m_Player->getMuted())
     m_Player->setMuted(false);
-  if (countDown(m_InteractionLockTime, dt))
-    m_InteractionInProgress = false;
+  if (countDown(interactionLockTime, dt))
+    interactionInProgress = false;
   updateDeathTimer(dt);
-  if (countDown(m_HitZoneRememberDelay, dt) && m_TargetedHitZone != 0)
-    m_RememberedHitZone = m_TargetedHitZone;
+  if (countDown(hitZoneSwitchTime, dt) && hitZoneSelectionState != 0)
+    rememberedHitZone = hitZoneSelectionState;
   updateCursorAim(dt);
-  if (m_RememberedHitZoneTimer > 0.0f && virtualKey(kInteract) < 0.5f && countDown(m_RememberedHitZoneTimer, dt))
-    m_RememberedHitZone = 0;
+  if (hitZoneHoldTime > 0.0f && virtualKey(kInteract) < 0.5f && countDown(hitZoneHoldTime, dt))
+    rememberedHitZone = 0;
   updateChildrenVisibility();
-  if (countDown(m_ActorFlagRestoreTime, dt))
+  if (countDown(actorFlagRestoreTime, dt))
   {
     if (ActorControllerComponent* actor = m_PlayerActorController.getLive())
       actor->addActorFlags(kActorFlagRestored);
@@ -173,10 +173,10 @@ unsigned int MainGameState::update(float p_Seconds, JobData* p_Data)
   }
   m_HintJobDeltaTime = dt;
   HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr();
-  if (m_TechScrapRefreshPending && gameplay != nullptr)
+  if (techScrapRefreshPending && gameplay != nullptr)
   {
     gameplay->updateTechScrapLevel(true);
-    m_TechScrapRefreshPending = false;
+    techScrapRefreshPending = false;
   }
   updateCameraInfluence();
 
@@ -233,7 +233,7 @@ unsigned int MainGameState::updateAfterHintJobs(float p_Seconds)
   if (countDown(m_LockReleaseDelay, dt))
     unlockTarget(true, false, true, true);
   updateHiddenTarget(dt);
-  countDown(m_TargetBlockedTime, dt);
+  countDown(targetBlockedTime, dt);
   if (m_EvadeChargeTimer > 0.0f)
     m_EvadeChargeTimer -= dt;
   if (m_EvadeChargeTimer <= 0.0f && m_EvadeChargesLeft < m_EvadeChargesMax)
@@ -253,7 +253,7 @@ unsigned int MainGameState::updateAfterHintJobs(float p_Seconds)
   m_TimeSinceHitReaction += dt;
   m_TimeSinceHitReactionB += dt;
   if (getLockedTarget() != nullptr)
-    m_LockedLookIdleTime += dt;
+    lockedTime += dt;
   updateLookSuppression(dt);
   updateInfluenceHud();
   if (SkillManager* skills = SkillManager::getInstance())
@@ -304,7 +304,7 @@ unsigned int MainGameState::updateAfterHintJobs(float p_Seconds)
     updateDroneCommandInput(dt);
   }
   updateQuickSlotHold(dt, 0u);
-  if (!m_InteractionInProgress && !cutscenePlaying())
+  if (!interactionInProgress && !cutscenePlaying())
   {
     countDown(m_PostFinisherTimer, dt);
     if (countDown(m_AutoTargetTimer, dt))
@@ -318,7 +318,7 @@ unsigned int MainGameState::updateAfterHintJobs(float p_Seconds)
   if (UI3DHealthBar* bars = UI3DHealthBar::getInstancePtr())
     bars->update(dt, !HardCodedGameplay::ms_ImplantAbilityFlags[0]);
   updateDroneIndicator();
-  positionFinishingHintMarkers();
+  updateTrackedPartMarkers();
   if (TaskManager::getTotalFrameCounter() % 15u == 0u)
     updateFollowedFlag();
   if (VantrelAppModule* module = appModule())
@@ -337,30 +337,30 @@ unsigned int MainGameState::updateAfterHintJobs(float p_Seconds)
 void MainGameState::updateFrameInput(float p_Seconds)
 {
   // Attacks the key handlers wanted buffered once their keys pass half way.
-  if (m_BufferedKey.virtualKey == 0u)
+  if (bufferedKeyEvent.virtualKey == 0u)
   {
     if (m_AttackHorizontalHeld && virtualKey(kAttackHorizontal) > 0.5f)
     {
-      m_BufferedKey.virtualKey = kAttackHorizontal;
+      bufferedKeyEvent.virtualKey = kAttackHorizontal;
       m_AttackHorizontalHeld = false;
     }
     if (m_AttackVerticalHeld && virtualKey(kAttackVertical) > 0.5f)
     {
-      m_BufferedKey.virtualKey = kAttackVertical;
+      bufferedKeyEvent.virtualKey = kAttackVertical;
       m_AttackVerticalHeld = false;
     }
   }
   const float up = virtualKey(kLookUp) - virtualKey(kLookDown);
   const float right = virtualKey(kLookRight) - virtualKey(kLookLeft);
-  if (m_HitZoneAimMode == 0 && up * up + right * right > 0.25f)
-    m_HitZoneAimMode = 3;
-  if (m_InteractionSequence != nullptr && !m_InteractionSequence->isPlaying())
-    m_InteractionSequence = nullptr;
+  if (hitZoneRefreshRequest == 0 && up * up + right * right > 0.25f)
+    hitZoneRefreshRequest = 3;
+  if (interactionSequence != nullptr && !interactionSequence->isPlaying())
+    interactionSequence = nullptr;
 }
 
 void MainGameState::updateNotices()
 {
-  if (m_HintAPending && !m_InteractionInProgress && !isCombatAnimationHint())
+  if (m_HintAPending && !interactionInProgress && !isCombatAnimationHint())
   {
     m_HintAShown = true;
     m_HintAPending = false;
@@ -388,23 +388,23 @@ void MainGameState::updateDeathTimer(float p_Seconds)
 
 void MainGameState::updateCursorAim(float p_Seconds)
 {
-  const float motion = p_Seconds * (std::fabs(m_CursorDelta[0]) + std::fabs(m_CursorDelta[1]));
-  const float threshold = settingOn(Name32("StickyLimbLockingEnabled")) && m_TargetedHitZone != 0 ? 0.01f : 0.001f;
+  const float motion = p_Seconds * (std::fabs(cursorDelta[0]) + std::fabs(cursorDelta[1]));
+  const float threshold = settingOn(Name32("StickyLimbLockingEnabled")) && hitZoneSelectionState != 0 ? 0.01f : 0.001f;
   if (motion > threshold)
   {
-    if (m_LockedLookIdleTime > 0.33f)
+    if (lockedTime > 0.33f)
     {
       m_ManualLookOffset[0] = 0.0f;
       m_ManualLookOffset[1] = 0.0f;
     }
-    m_LockedLookIdleTime = 0.0f;
+    lockedTime = 0.0f;
     for (int axis = 0; axis < 2; ++axis)
-      m_ManualLookOffset[axis] = std::clamp(m_ManualLookOffset[axis] + p_Seconds * m_CursorDelta[axis], -1.0f, 1.0f);
+      m_ManualLookOffset[axis] = std::clamp(m_ManualLookOffset[axis] + p_Seconds * cursorDelta[axis], -1.0f, 1.0f);
     if (m_ManualLookOffset[0] * m_ManualLookOffset[0] + m_ManualLookOffset[1] * m_ManualLookOffset[1] >= 0.5f)
-      m_HitZoneAimMode = 3;
+      hitZoneRefreshRequest = 3;
   }
-  m_CursorDelta[0] = 0.0f;
-  m_CursorDelta[1] = 0.0f;
+  cursorDelta[0] = 0.0f;
+  cursorDelta[1] = 0.0f;
 }
 
 void MainGameState::updateChildrenVisibility()
@@ -441,15 +441,15 @@ void MainGameState::updateLookDirectionCode(float p_Seconds)
       angle -= 6.2831855f;
     code = directionFromAngle(angle);
   }
-  const float aimLength = std::sqrt(m_AimInput[0] * m_AimInput[0] + m_AimInput[1] * m_AimInput[1]);
+  const float aimLength = std::sqrt(limbSelectInput[0] * limbSelectInput[0] + limbSelectInput[1] * limbSelectInput[1]);
   const ActorControllerComponent* actor = m_PlayerActorController.getLive();
   const SkillInstance* running = actor != nullptr ? actor->getCurrentSkillInstance() : nullptr;
   if (length <= 0.5f && length < aimLength && running != nullptr && !running->hasReachedMinSkillStateDuration())
     return;
-  if ((!m_AimInputValid || code != 0) && (code != m_LastLookDirectionCode || (m_TargetedHitZone == 0 && code != 0)))
+  if ((!limbTargetingActive || code != 0) && (code != lastLookDirectionCode || (hitZoneSelectionState == 0 && code != 0)))
   {
-    m_HitZoneAimMode = 3;
-    m_LastLookDirectionCode = code;
+    hitZoneRefreshRequest = 3;
+    lastLookDirectionCode = code;
   }
 }
 
@@ -462,7 +462,7 @@ void MainGameState::retryQueuedActions()
       m_DodgeRetryPending = false;
     else if (tryDodge(true, -1))
     {
-      m_BufferedKey.virtualKey = 0u;
+      bufferedKeyEvent.virtualKey = 0u;
       m_DodgeRetryPending = false;
     }
   }
@@ -472,7 +472,7 @@ void MainGameState::retryQueuedActions()
       m_ItemUseRetryPending = false;
     else if (useQuickItem())
     {
-      m_BufferedKey.virtualKey = 0u;
+      bufferedKeyEvent.virtualKey = 0u;
       m_ItemUseRetryPending = false;
     }
   }
@@ -480,24 +480,24 @@ void MainGameState::retryQueuedActions()
 
 void MainGameState::updateCooldownMeter(float p_Seconds)
 {
-  if (m_CooldownMeterTime <= 0.0f)
+  if (cooldownMeterTime <= 0.0f)
     return;
-  m_CooldownMeterTime -= p_Seconds;
-  Tessel::UI3D::Shape* meter = m_CooldownMeterShape;
-  if (m_CooldownMeterTime > 0.0f)
+  cooldownMeterTime -= p_Seconds;
+  Tessel::UI3D::Shape* meter = cooldownMeter;
+  if (cooldownMeterTime > 0.0f)
   {
     if (meter == nullptr)
       return;
     if (m_CooldownMeterIsClockwork)
     {
       if (auto* clockwork = meter->getComponentByName<Tessel::UI3D::ClockworkComponent>())
-        clockwork->setClockworkAngle(m_CooldownMeterTime * m_CooldownMeterAngleScale + m_CooldownMeterAngleOffset);
+        clockwork->setClockworkAngle(cooldownMeterTime * cooldownMeterAngleScale + cooldownMeterAngleOffset);
     }
-    else if (m_CooldownMeterDuration > 0.0f)
-      meter->setScale(glm::vec3(1.0f, 1.0f - m_CooldownMeterTime / m_CooldownMeterDuration, 1.0f));
+    else if (cooldownMeterDuration > 0.0f)
+      meter->setScale(glm::vec3(1.0f, 1.0f - cooldownMeterTime / cooldownMeterDuration, 1.0f));
     return;
   }
-  m_CooldownMeterTime = -1.0f;
+  cooldownMeterTime = -1.0f;
   if (meter == nullptr)
     return;
   if (Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr())
@@ -547,22 +547,22 @@ void MainGameState::updateHiddenTarget(float p_Seconds)
 
 void MainGameState::updateHoldAction(float p_Seconds)
 {
-  if (m_FinisherChargeTime <= 0.0f)
+  if (holdActionTime <= 0.0f)
     return;
-  m_FinisherChargeTime -= p_Seconds;
+  holdActionTime -= p_Seconds;
   bool goesOn = true;
   if (m_FinisherMode == 0)
     goesOn = canFinishLockedTarget(false);
   else if (m_FinisherMode == 1)
-    goesOn = canPerformWeakpointFinisher(getLockedTarget()) || m_HitZoneRefreshRequested;
+    goesOn = updateFinishableGearPiece(getLockedTarget()) || gearPieceLatch;
   if (!goesOn)
     return;
   UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr();
   if (marker != nullptr && m_FinisherChargeDuration > 0.0f)
-    marker->setRingProgress(true, 1.0f - m_FinisherChargeTime / m_FinisherChargeDuration);
-  if (m_FinisherChargeTime > 0.0f)
+    marker->setRingProgress(true, 1.0f - holdActionTime / m_FinisherChargeDuration);
+  if (holdActionTime > 0.0f)
     return;
-  m_FinisherChargeTime = 0.0f;
+  holdActionTime = 0.0f;
   const bool started = m_FinisherMode == 0 ? activateAttackSkillHumanoidFinisher() : activateWeakpointFinisher();
   if (marker != nullptr)
     marker->setRingProgress(false, 0.0f);
@@ -575,13 +575,13 @@ void MainGameState::updateFinishableWait(float p_Seconds)
   const GameObject* target = getLockedTarget();
   const ActorControllerComponent* targetActor = target != nullptr ? target->findComponent<ActorControllerComponent>() : nullptr;
   const bool finishable = targetActor != nullptr && (targetActor->getActorFlags() & kActorLimbTargetable) != 0u;
-  if (m_AimInputValid || m_LimbAimDelay <= 0.0f || !finishable)
+  if (limbTargetingActive || m_LimbAimDelay <= 0.0f || !finishable)
     return;
   m_LimbAimDelay -= p_Seconds;
   if (m_LimbAimDelay <= 0.0f)
   {
-    m_AimInputValid = true;
-    m_HitZoneAimMode = 2;
+    limbTargetingActive = true;
+    hitZoneRefreshRequest = 2;
   }
 }
 
@@ -589,7 +589,7 @@ void MainGameState::updateLookSuppression(float p_Seconds)
 {
   if (!m_PadDirectionalSkill)
     return;
-  if (countDown(m_LookSuppressTime, p_Seconds))
+  if (countDown(lookSuppressTime, p_Seconds))
     m_PadDirectionalSkill = false;
   if (std::fabs(virtualKey(kLookUp) - virtualKey(kLookDown)) < 0.1f && std::fabs(virtualKey(kLookRight) - virtualKey(kLookLeft)) < 0.1f)
     m_PadDirectionalSkill = false;
@@ -603,38 +603,38 @@ void MainGameState::updateSprintSkillCancel()
     return;
   const CharacterControllerComponent* character = m_Player != nullptr ? m_Player->findComponent<CharacterControllerComponent>() : nullptr;
   const bool held = character != nullptr && (character->m_EvadeHoldFlag & 1u) != 0u;
-  if ((m_StateFlags & kStateSprinting) == 0u || held)
+  if ((movementFlags & kStateSprinting) == 0u || held)
     actor->deactivateSkill(running->getSkillName());
 }
 
 void MainGameState::replayBufferedKey()
 {
-  if (m_BufferedKey.virtualKey == 0u)
+  if (bufferedKeyEvent.virtualKey == 0u)
     return;
   const CharacterStatsComponent* stats = m_PlayerCharacterStats.getLive();
   if (stats == nullptr || stats->getStamina() <= 0.000001f)
   {
-    m_BufferedKey.virtualKey = 0u;
+    bufferedKeyEvent.virtualKey = 0u;
     return;
   }
-  const uint32_t virtualKeyCode = m_BufferedKey.virtualKey;
-  const uint32_t keyCode = m_BufferedKey.keyCode;
-  KeyEventArgs event = m_BufferedKey;
+  const uint32_t virtualKeyCode = bufferedKeyEvent.virtualKey;
+  const uint32_t keyCode = bufferedKeyEvent.keyCode;
+  KeyEventArgs event = bufferedKeyEvent;
   onEventKeyPressed(&event);
-  if (m_BufferedKey.virtualKey != 0u)
+  if (bufferedKeyEvent.virtualKey != 0u)
   {
     // Not taken: offered again next frame as it was.
-    m_BufferedKey.keyCode = keyCode;
+    bufferedKeyEvent.keyCode = keyCode;
     return;
   }
-  m_BufferedKey.virtualKey = virtualKeyCode;
+  bufferedKeyEvent.virtualKey = virtualKeyCode;
   if (m_BufferedKeyReleased)
   {
-    KeyEventArgs release = m_BufferedKey;
+    KeyEventArgs release = bufferedKeyEvent;
     onEventKeyReleased(&release);
   }
-  m_BufferedKey.virtualKey = 0u;
-  m_BufferedKey.keyCode = 0u;
+  bufferedKeyEvent.virtualKey = 0u;
+  bufferedKeyEvent.keyCode = 0u;
 }
 
 void MainGameState::updateJumpAttackLanding()
@@ -684,9 +684,9 @@ void MainGameState::updateExperience(float p_Seconds)
     if (drain > 0.000001f)
       stats->setCurrentExperience(std::max(0.0f, stats->getCurrentExperience() - p_Seconds * drain));
   }
-  if (!m_CombatXpBoostPending)
+  if (!combatXpBoostPending)
     return;
-  m_CombatXpBoostPending = false;
+  combatXpBoostPending = false;
   if (stats == nullptr)
     return;
   // Each fight raises the gain less, up to three times the base.
@@ -745,7 +745,7 @@ void MainGameState::updateDestructionMessage()
 void MainGameState::updateSubModelVisibility()
 {
   const SkeletalAnimationComponent* skeleton = m_PlayerSkeletalAnimation.getLive();
-  const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
+  const CombatGearComponent* gear = playerCombatGear.getLive();
   if (m_Player == nullptr || skeleton == nullptr || gear == nullptr)
     return;
   const bool combat = skeleton->getAnimationSelectorActionHint() == kCombatHint;

@@ -201,7 +201,7 @@ struct CullingTaskSet : public Tasks::UserTask
     const glm::vec4* const spheres = CullingColumns<Pool>::spheres();
     uint32_t* const masks = CullingColumns<Pool>::masks();
     const RangeRefCheck<Pool> refCheck;
-    const uint32_t frustumCount = m_FrustumCount < kMaxFrustumCount ? m_FrustumCount : kMaxFrustumCount;
+    const uint32_t frustumCount = m_FrustumPlanesCount < kMaxFrustumCount ? m_FrustumPlanesCount : kMaxFrustumCount;
     // Bits of frusta this frame does not have keep what earlier frames wrote.
     const uint32_t keptBits = frustumCount >= 32u ? 0u : ~((1u << frustumCount) - 1u);
     // The active list holds live instances only; a handle that cannot index the columns is
@@ -250,6 +250,6 @@ struct CullingTaskSet : public Tasks::UserTask
   }
 
   FrustumPlaneBlock m_FrustumPlanes[kMaxFrustumCount];
-  uint32_t m_FrustumCount = 0u;
+  uint32_t m_FrustumPlanesCount = 0u;
 };
 } // namespace Tessel::Renderer::Culling

@@ -36,7 +36,7 @@ constexpr uint16_t kDefaultFlags = 0x1FF5u;
 constexpr uint32_t kBatchWarningInterval = 120u;
 // The frame counter at the last "Batch memory exhausted!"; one stamp for every pass, so that a
 // flood of triangles into any pass warns once in a while.
-extern uint32_t ms_LastBatchWarningFrame;
+extern uint32_t lastBatchWarningFrame;
 
 // Bits of the effective flags.
 enum FlagBits : uint16_t

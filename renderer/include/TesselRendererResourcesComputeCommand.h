@@ -17,8 +17,8 @@ constexpr uint8_t kNoUniformSlot = 13u;
 constexpr uint32_t kWholeBufferRange = 0xFFFFFFFFu;
 constexpr uint8_t kNoDynamicOffsetSlot = 255u;
 // Uniform slots of a compute command's dynamic uniform buffers.
-constexpr uint8_t kComputePerInstanceUniformSlot = 10u;
-constexpr uint8_t kComputePerViewUniformSlot = 11u;
+constexpr uint8_t kPerInstanceCompute = 10u;
+constexpr uint8_t kPerViewCompute = 11u;
 constexpr uint8_t kComputeIndirectFlag = 1u;
 
 namespace Internal

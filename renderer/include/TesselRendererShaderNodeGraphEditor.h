@@ -20,8 +20,7 @@ struct ShaderNodeGraphEditorState
   Foundation::String graphName = "default_lava";
   Foundation::String styleName = "default";
   float canvasScale = 1.0f;
-  float canvasPositionX = 0.0f;
-  float canvasPositionY = 0.0f;
+  glm::vec2 canvasPosition = glm::vec2(0.0f);
   bool snapToGrid = true;
   bool autoCompilation = true;
   bool nodeEditorVisible = true;
@@ -56,18 +55,18 @@ public:
   static inline EditorState ms_State;
 
   // The selected nodes of the canvas; a graph load empties it.
-  static inline Foundation::Vector<ShaderNodeGraph::NodeHandle> ms_SelectedNodes;
+  static inline Foundation::Vector<ShaderNodeGraph::NodeHandle> selectedNodes;
   // The texts of the last compilation, one per shader written.
-  static inline Foundation::Vector<Foundation::String> ms_GeneratedShaderSources;
+  static inline Foundation::Vector<Foundation::String> generatedShaderSources;
 
   static constexpr uint32_t kNodeGraphNameBytes = 256u;
-  static inline bool ms_SourceViewerVisible = false;
+  static inline bool sourceViewerVisible = false;
   // The new-graph dialog's name field; keeps what was typed.
-  static inline char ms_NewNodeGraphName[kNodeGraphNameBytes] = "new_node_graph";
+  static inline char newNodeGraphName[kNodeGraphNameBytes] = "new_node_graph";
   // The graph picked in the load dialog; kept between dialogs.
-  static inline Foundation::String ms_SelectedNodeGraphFile;
+  static inline Foundation::String selectedNodeGraphFile;
   // The rubber band in screen pixels; (-1, -1) is unset.
-  static inline glm::vec2 ms_SelectionRectStart = glm::vec2(-1.0f);
-  static inline glm::vec2 ms_SelectionRectEnd = glm::vec2(-1.0f);
+  static inline glm::vec2 selectionRectStart = glm::vec2(-1.0f);
+  static inline glm::vec2 selectionRectEnd = glm::vec2(-1.0f);
 };
 } // namespace Tessel::Renderer

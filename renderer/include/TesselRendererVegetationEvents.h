@@ -48,9 +48,9 @@ constexpr uint32_t kEventStackCapacity = 1024u;
 constexpr uint32_t kEventHistoryLimit = 128u;
 
 // In registration order; keys are unique.
-extern Foundation::Vector<VegetationEventListener> ms_EventListeners;
+extern Foundation::Vector<VegetationEventListener> eventListeners;
 // The delivered events in delivery order; read by the editor's event list.
-extern Foundation::Vector<VegetationEventArgs> ms_EventHistory;
+extern Foundation::Vector<VegetationEventArgs> eventHistory;
 
 // A key that is already registered is refused with a warning. Called during a delivery (from a
 // callback), the change takes effect once the delivery has finished.

@@ -51,7 +51,7 @@ Culling::FrustumPlaneBlock renderCameraPlanes(const FrustumSet& p_Set)
 template <typename TaskSet>
 void fillPlanes(TaskSet& p_TaskSet, const Culling::FrustumPlaneBlock* p_Blocks, uint32_t p_Count, uint32_t p_SetSize)
 {
-  p_TaskSet.m_FrustumCount = p_Count;
+  p_TaskSet.m_FrustumPlanesCount = p_Count;
   for (uint32_t i = 0u; i < p_Count; ++i)
     p_TaskSet.m_FrustumPlanes[i] = p_Blocks[i];
   p_TaskSet.m_SetSize = p_SetSize;

@@ -115,7 +115,7 @@ void createComputeCommands(Ref p_PassRef)
 {
   const glm::uvec2 backbuffer = Settings::getBackbufferSize();
   const Ref perInstance = UniformManager::ms_PerInstanceUniformBuffer;
-  const uint8_t perInstanceSlot = Resources::kComputePerInstanceUniformSlot;
+  const uint8_t perInstanceSlot = Resources::kPerInstanceCompute;
   Resources::RefList created;
   const auto create = [&created](const char* p_Program, const char* p_Command) {
     const Ref command = ComputeCommand::create(Foundation::Name(p_Command), findProgram(p_Program));

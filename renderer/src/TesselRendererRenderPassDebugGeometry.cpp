@@ -26,7 +26,7 @@
 
 namespace Tessel::Renderer::RenderPasses::DebugGeometry
 {
-uint32_t ms_LastBatchWarningFrame = 0u;
+uint32_t lastBatchWarningFrame = 0u;
 
 namespace
 {
@@ -322,7 +322,7 @@ void drawTriangle(Ref p_RenderPassRef, const glm::vec3& p_Vertex0, const glm::ve
   uint8_t* const mapped = data.batchMappedMemory[id][slot];
   if (count + 3u > kBatchVertexCapacity || mapped == nullptr)
   {
-    if (takeBatchWarningFrame(System::ms_FrameCounter, ms_LastBatchWarningFrame))
+    if (takeBatchWarningFrame(System::ms_FrameCounter, lastBatchWarningFrame))
       Logging::logMessage(Logging::kWarning, "%s", "Batch memory exhausted!");
     return;
   }

@@ -196,30 +196,30 @@ void collectSceneResources(Ref p_PassRef, uint8_t p_CameraIndex, uint16_t p_Flag
   if ((p_Flags & kFlagSelection) == 0u)
     return;
   // One set for every pass: render functions run one after the other.
-  static RefList s_Buckets[kSelectionBucketCount];
-  for (RefList& bucket : s_Buckets)
+  static RefList selectionBuckets[kSelectionBucketCount];
+  for (RefList& bucket : selectionBuckets)
     bucket.clear();
   for (const Ref ref : ms_SelectedResources)
     if (ref.d.typeId < kSelectionBucketCount)
-      s_Buckets[ref.d.typeId].push_back(ref);
+      selectionBuckets[ref.d.typeId].push_back(ref);
   if ((p_Flags & kFlagFogVolumes) != 0u)
-    _drawFogVolumes(p_PassRef, s_Buckets[ResourceType::kFogVolume]);
+    _drawFogVolumes(p_PassRef, selectionBuckets[ResourceType::kFogVolume]);
   if ((p_Flags & kFlagLights) != 0u)
-    drawLights(p_PassRef, s_Buckets[ResourceType::kLight]);
+    drawLights(p_PassRef, selectionBuckets[ResourceType::kLight]);
   if ((p_Flags & kFlagIrradianceProbes) != 0u)
-    _drawIrradianceProbes(p_PassRef, s_Buckets[ResourceType::kIrradianceProbe]);
+    _drawIrradianceProbes(p_PassRef, selectionBuckets[ResourceType::kIrradianceProbe]);
   if ((p_Flags & kFlagSpecularProbes) != 0u)
-    _drawSpecularProbes(p_PassRef, s_Buckets[ResourceType::kSpecularProbe]);
+    _drawSpecularProbes(p_PassRef, selectionBuckets[ResourceType::kSpecularProbe]);
   if ((p_Flags & kFlagMeshInstances) != 0u)
-    drawMeshInstances(p_PassRef, s_Buckets[ResourceType::kMeshInstance]);
+    drawMeshInstances(p_PassRef, selectionBuckets[ResourceType::kMeshInstance]);
   if ((p_Flags & kFlagDecals) != 0u)
-    _drawDecals(p_PassRef, s_Buckets[ResourceType::kDecal]);
+    _drawDecals(p_PassRef, selectionBuckets[ResourceType::kDecal]);
   if ((p_Flags & kFlagEmitterInstances) != 0u)
-    _drawEmitterInstances(p_PassRef, s_Buckets[ResourceType::kParticleEmitterInstance]);
+    _drawEmitterInstances(p_PassRef, selectionBuckets[ResourceType::kParticleEmitterInstance]);
   if ((p_Flags & kFlagForceFieldInstances) != 0u)
-    drawForceFields(p_PassRef, s_Buckets[ResourceType::kForceFieldInstance]);
+    drawForceFields(p_PassRef, selectionBuckets[ResourceType::kForceFieldInstance]);
   if ((p_Flags & kFlagVectorFieldInstances) != 0u)
-    drawVectorFields(p_PassRef, s_Buckets[ResourceType::kVectorFieldInstance]);
+    drawVectorFields(p_PassRef, selectionBuckets[ResourceType::kVectorFieldInstance]);
 }
 
 // A draw command of a mesh and a material; the invalid Ref when either is missing (no assertion:

@@ -94,7 +94,7 @@ void createComputeCommands(Ref p_PassRef)
 {
   const glm::uvec3 groups = histogramGroupCount(Settings::getBackbufferSize());
   const Ref perInstance = UniformManager::ms_PerInstanceUniformBuffer;
-  const uint8_t slot = Resources::kComputePerInstanceUniformSlot;
+  const uint8_t slot = Resources::kPerInstanceCompute;
   Resources::RefList created;
   const auto create = [&created](const char* p_Program, const char* p_Command) {
     const Ref command = ComputeCommand::create(Foundation::Name(p_Command), findProgram(p_Program));
@@ -108,7 +108,7 @@ void createComputeCommands(Ref p_PassRef)
   bindImage(histogram, "outputHistogramTexture", TESSELR_EYE(histogramImageRef, p_PassRef), kLinearRepeat, 0u, 0u);
   bindImage(histogram, "inputScene", Image::findByName(Foundation::Name("SceneHDRDownsampleHalf")), kLinearRepeat, 0u, 0u);
   bindBuffer(histogram, "PerInstance", perInstance, slot, uint32_t(sizeof(HistogramInstanceData)));
-  bindBuffer(histogram, "PerView", UniformManager::ms_PerViewUniformBuffer, Resources::kComputePerViewUniformSlot, kPerViewRange);
+  bindBuffer(histogram, "PerView", UniformManager::ms_PerViewUniformBuffer, Resources::kPerViewCompute, kPerViewRange);
   setGroupCount(histogram, groups);
 
   const Ref reduce = create("post_luminance_histogram_reduce.comp", "LuminanceHistogramReduce");

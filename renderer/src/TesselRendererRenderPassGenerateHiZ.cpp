@@ -169,9 +169,9 @@ bool createLevelCommands(Ref p_PassRef, const char* p_PassName, Ref p_DepthRef, 
     ComputeCommand::bindImage(command, Foundation::Name("hiZBufferTex"), p_PyramidRef, kHiZNearestClamp, kHiZSingleLevelView, 0u,
                               uint8_t(level));
     ComputeCommand::bindBuffer(command, Foundation::Name("PerInstance"), UniformManager::ms_PerInstanceUniformBuffer,
-                               Resources::kComputePerInstanceUniformSlot, kHiZPerInstanceRange, 0u);
+                               Resources::kPerInstanceCompute, kHiZPerInstanceRange, 0u);
     ComputeCommand::bindBuffer(command, Foundation::Name("PerView"), UniformManager::ms_PerViewUniformBuffer,
-                               Resources::kComputePerViewUniformSlot, kHiZPerViewRange, 0u);
+                               Resources::kPerViewCompute, kHiZPerViewRange, 0u);
   }
   ComputeCommand::createInternalResources(commands);
   return true;

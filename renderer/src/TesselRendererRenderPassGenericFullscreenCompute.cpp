@@ -137,9 +137,9 @@ bool createComputeCommands(Ref p_PassRef, const Foundation::JsonValue& p_Descrip
     // One block each, moved by the dynamic offsets: the whole buffer would exceed the device's
     // uniform range and leave no room for any offset.
     ComputeCommand::bindBuffer(command, Foundation::Name("PerInstance"), UniformManager::ms_PerRenderPassUniformBuffer,
-                               Resources::kComputePerInstanceUniformSlot, kComputeUniformBlockRange, 0u);
+                               Resources::kPerInstanceCompute, kComputeUniformBlockRange, 0u);
     ComputeCommand::bindBuffer(command, Foundation::Name("PerView"), UniformManager::ms_PerViewUniformBuffer,
-                               Resources::kComputePerViewUniformSlot, kComputeUniformBlockRange, 0u);
+                               Resources::kPerViewCompute, kComputeUniformBlockRange, 0u);
     ccRefs.push_back(command);
   }
   ComputeCommand::createInternalResources(ccRefs);

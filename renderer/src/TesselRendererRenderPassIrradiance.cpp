@@ -111,8 +111,8 @@ bool createIrradianceResources(Ref p_PassRef, const char* p_PassName)
   bindIrradianceImage(command, "depthBufferTex", depth, kIrradianceNearestClamp, 0u);
   bindIrradianceImage(command, "normalsTex", normals, kIrradianceNearestClamp, 0u);
   bindIrradianceBuffer(command, "PerInstance", UniformManager::ms_PerInstanceUniformBuffer,
-                       Resources::kComputePerInstanceUniformSlot, kIrradiancePerInstanceRange);
-  bindIrradianceBuffer(command, "PerView", UniformManager::ms_PerViewUniformBuffer, Resources::kComputePerViewUniformSlot,
+                       Resources::kPerInstanceCompute, kIrradiancePerInstanceRange);
+  bindIrradianceBuffer(command, "PerView", UniformManager::ms_PerViewUniformBuffer, Resources::kPerViewCompute,
                        kIrradiancePerViewRange);
   bindIrradianceBuffer(command, "irradianceGridBuffer", findIrradianceGridBuffer(), Resources::kNoUniformSlot,
                        Resources::kWholeBufferRange);

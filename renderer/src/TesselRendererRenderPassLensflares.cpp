@@ -102,7 +102,7 @@ void createComputeCommands(Ref p_PassRef)
     return command;
   };
   const auto perInstance = [](Ref p_Command, uint32_t p_Range) {
-    bindBuffer(p_Command, "PerInstance", UniformManager::ms_PerInstanceUniformBuffer, Resources::kComputePerInstanceUniformSlot,
+    bindBuffer(p_Command, "PerInstance", UniformManager::ms_PerInstanceUniformBuffer, Resources::kPerInstanceCompute,
                p_Range);
   };
   const auto pair = [&](Ref p_Command, const char* p_Out, Ref p_Written, const char* p_In, Ref p_Read) {

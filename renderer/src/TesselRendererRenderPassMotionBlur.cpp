@@ -83,7 +83,7 @@ void createComputeCommands(Ref p_PassRef)
     return command;
   };
   const auto perInstance = [](Ref p_Command) {
-    bindBuffer(p_Command, "PerInstance", UniformManager::ms_PerInstanceUniformBuffer, Resources::kComputePerInstanceUniformSlot,
+    bindBuffer(p_Command, "PerInstance", UniformManager::ms_PerInstanceUniformBuffer, Resources::kPerInstanceCompute,
                uint32_t(sizeof(MotionBlur::MotionBlurUniformData)));
   };
 
@@ -302,7 +302,7 @@ void deinit(Ref p_PassRef)
 void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTime)
 {
   static const RenderPassFrameType s_FrameType("MotionBlur");
-  static float s_SmoothedFrameRate = -1.0f;
+  static float smoothedFrameRate = -1.0f;
   static glm::vec2 s_NearFar(0.0f);
   RenderPassFrame frame = RenderPassFrame::open<MotionBlurPool>(s_FrameType, p_PassRef, RenderPassFrame::kClearsWhenSwitchedOff);
   // Switched off: what the composite samples is black instead of whatever the memory holds; one
@@ -330,13 +330,13 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTime)
   }
 
   const float fps = framesPerSecond(p_DeltaTime);
-  if (s_SmoothedFrameRate < 0.0f)
-    s_SmoothedFrameRate = fps;
-  s_SmoothedFrameRate += (fps - s_SmoothedFrameRate) * 0.1f;
+  if (smoothedFrameRate < 0.0f)
+    smoothedFrameRate = fps;
+  smoothedFrameRate += (fps - smoothedFrameRate) * 0.1f;
   // A frame without the camera's view keeps the planes of the last frame that had it.
   cameraNearFar(p_FrustumSetIndex, s_NearFar);
   const float intensity = Settings::ms_PostProcessingSettings.motionBlurIntensity * 0.01f;
-  g_MotionBlurUniformData.parameters = glm::vec4(intensity, s_SmoothedFrameRate * intensity, s_NearFar);
+  g_MotionBlurUniformData.parameters = glm::vec4(intensity, smoothedFrameRate * intensity, s_NearFar);
 
   const glm::vec2 backbuffer(Settings::getBackbufferSize());
   const char* passName = frame.passNameText().c_str();

@@ -112,7 +112,7 @@ void createCommands(Ref p_PassRef, Resources::RefList& p_Created)
   {
     bindImage(downsample, "inTex", sceneHdr, kLinearClamp, 0u, 0u);
     bindImage(downsample, "outTex", buffer0, kNoSampler, kSingleMipView, 0u);
-    bindBuffer(downsample, "PerView", UniformManager::ms_PerViewUniformBuffer, Resources::kComputePerViewUniformSlot, kPerViewRange);
+    bindBuffer(downsample, "PerView", UniformManager::ms_PerViewUniformBuffer, Resources::kPerViewCompute, kPerViewRange);
     p_Created.push_back(downsample);
   }
   TESSELR_REFRACTION(downsampleCommandRef, p_PassRef) = downsample;
@@ -132,11 +132,11 @@ void createCommands(Ref p_PassRef, Resources::RefList& p_Created)
         p_Created.push_back(command);
     blurX.push_back(x);
     blurY.push_back(y);
-    bindBuffer(x, "PerInstance", UniformManager::ms_PerInstanceUniformBuffer, Resources::kComputePerInstanceUniformSlot,
+    bindBuffer(x, "PerInstance", UniformManager::ms_PerInstanceUniformBuffer, Resources::kPerInstanceCompute,
                kPerInstanceRange);
     bindImage(x, "outTex", buffer1, kNoSampler, kSingleMipView, mip);
     bindImage(x, "inTex", buffer0, kLinearClamp, kSingleMipView, inputMip);
-    bindBuffer(y, "PerInstance", UniformManager::ms_PerInstanceUniformBuffer, Resources::kComputePerInstanceUniformSlot,
+    bindBuffer(y, "PerInstance", UniformManager::ms_PerInstanceUniformBuffer, Resources::kPerInstanceCompute,
                kPerInstanceRange);
     bindImage(y, "outTex", buffer0, kNoSampler, kSingleMipView, mip);
     bindImage(y, "inTex", buffer1, kLinearClamp, kSingleMipView, mip);

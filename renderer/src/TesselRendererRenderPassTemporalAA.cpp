@@ -181,9 +181,9 @@ void createHistoryAndComputePath(Ref p_PassRef)
     bindImage(command, "historySampler", history.refs[1u - p], kLinearClamp, 0u, 0u);
     bindImage(command, "motionVectorSampler", motionVectors, kNearestClamp, 0u, 0u);
     bindImage(command, "temporalHistorySampler", temporalHistory, kNearestClamp, 0u, 0u);
-    bindBuffer(command, "PerInstance", UniformManager::ms_PerInstanceUniformBuffer, Resources::kComputePerInstanceUniformSlot,
+    bindBuffer(command, "PerInstance", UniformManager::ms_PerInstanceUniformBuffer, Resources::kPerInstanceCompute,
                uint32_t(sizeof(ResolveInstanceData)));
-    bindBuffer(command, "PerView", UniformManager::ms_PerViewUniformBuffer, Resources::kComputePerViewUniformSlot, kPerViewRange);
+    bindBuffer(command, "PerView", UniformManager::ms_PerViewUniformBuffer, Resources::kPerViewCompute, kPerViewRange);
     bindImage(command, "outputTex", history.refs[p], kNoSampler, kSingleMipView, 0u);
     TESSELR_TAA(resolveComputeCommandRefs, p_PassRef).refs[p] = command;
   }
@@ -199,7 +199,7 @@ void createHistoryAndComputePath(Ref p_PassRef)
   {
     const Ref command = create("SharpenCAS", p, sharpenProgram);
     bindImage(command, "imgSrc", history.refs[p], kNearestClamp, 0u, 0u);
-    bindBuffer(command, "PerInstance", UniformManager::ms_PerInstanceUniformBuffer, Resources::kComputePerInstanceUniformSlot,
+    bindBuffer(command, "PerInstance", UniformManager::ms_PerInstanceUniformBuffer, Resources::kPerInstanceCompute,
                uint32_t(sizeof(CasInstanceData)));
     bindImage(command, "imgDst", scene, kNoSampler, kSingleMipView, 0u);
     TESSELR_TAA(sharpenComputeCommandRefs, p_PassRef).refs[p] = command;

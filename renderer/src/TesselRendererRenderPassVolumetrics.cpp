@@ -165,7 +165,7 @@ void createCommands(Ref p_PassRef, Ref p_ShadowBuffer, Resources::RefList& p_Cre
                Resources::kNoUniformSlot, Resources::kWholeBufferRange);
     bindBuffer(command, "resourceIndexBuffer", LightClustering::getBufferForBinding(LightClustering::ms_ResourceIndexBufferRef),
                Resources::kNoUniformSlot, Resources::kWholeBufferRange);
-    bindBuffer(command, "PerInstance", UniformManager::ms_PerInstanceUniformBuffer, Resources::kComputePerInstanceUniformSlot,
+    bindBuffer(command, "PerInstance", UniformManager::ms_PerInstanceUniformBuffer, Resources::kPerInstanceCompute,
                uint32_t(sizeof(VolumetricsAccumInstanceData)));
     bindBuffer(command, "irradianceGridBuffer", Irradiance::findIrradianceGridBuffer(), Resources::kNoUniformSlot,
                Resources::kWholeBufferRange);
@@ -180,7 +180,7 @@ void createCommands(Ref p_PassRef, Ref p_ShadowBuffer, Resources::RefList& p_Cre
       continue;
     bindImage(command, "inputTex", accumBuffers.refs[slot], kLinearClamp);
     bindImage(command, "outputTex", scatterBuffer, kLinearClamp);
-    bindBuffer(command, "PerInstance", UniformManager::ms_PerInstanceUniformBuffer, Resources::kComputePerInstanceUniformSlot,
+    bindBuffer(command, "PerInstance", UniformManager::ms_PerInstanceUniformBuffer, Resources::kPerInstanceCompute,
                uint32_t(sizeof(VolumetricsScatterInstanceData)));
     SOA_RES(ComputeCommand, descDispatchSize, command) = scatterGroupCount(resolution);
     p_Created.push_back(command);

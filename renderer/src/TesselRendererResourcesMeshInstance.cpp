@@ -330,11 +330,11 @@ void MeshInstance::cullAgainstFrustums(const RefList& p_FrustumRefs, Ref p_Culli
     return;
 
   Culling::CullingTaskSet<MeshInstance>& task = Internal::g_CullingTaskSet;
-  task.m_FrustumCount = MeshInstanceDetail::cullingFrustumCount(p_FrustumRefs);
-  for (uint32_t i = 0u; i < task.m_FrustumCount; ++i)
+  task.m_FrustumPlanesCount = MeshInstanceDetail::cullingFrustumCount(p_FrustumRefs);
+  for (uint32_t i = 0u; i < task.m_FrustumPlanesCount; ++i)
     task.m_FrustumPlanes[i] = Culling::makeFrustumPlaneBlock(frustumPlanes(p_FrustumRefs[i]));
 
-  if (p_CullingCameraRef.isValid() && task.m_FrustumCount >= 1u)
+  if (p_CullingCameraRef.isValid() && task.m_FrustumPlanesCount >= 1u)
     task.m_FrustumPlanes[0] = Culling::makeFrustumPlaneBlock(frustumPlanes(cameraFrustum(p_CullingCameraRef)));
 
   task.m_SetSize = static_cast<uint32_t>(ms_ActiveRefs.size());

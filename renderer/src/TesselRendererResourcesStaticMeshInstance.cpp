@@ -724,7 +724,7 @@ void StaticMeshInstance::createGpuCullingCommands()
   const Foundation::Name indirectDrawName("IndirectDrawBuffer");
   const auto bindCullingBuffers = [&](Ref p_Command) {
     ComputeCommand::setBuffer(p_Command, perInstanceName, UniformManager::ms_PerInstanceUniformBuffer,
-                              kComputePerInstanceUniformSlot, uint32_t(sizeof(InstanceCullingUniformData)), 0u);
+                              kPerInstanceCompute, uint32_t(sizeof(InstanceCullingUniformData)), 0u);
     ComputeCommand::setBuffer(p_Command, indirectionName, BufferPoolManager::ms_GlobalInstancingIndirectionBuffer,
                               kNoUniformSlot, kWholeBufferRange, 0u);
     ComputeCommand::setBuffer(p_Command, cullingBufferName, BufferPoolManager::ms_GlobalInstancingCullingBuffer,
@@ -747,7 +747,7 @@ void StaticMeshInstance::createGpuCullingCommands()
   ComputeCommand::setBuffer(ms_CullingResetComputeCommandRef, indirectDrawName,
                             BufferPoolManager::ms_GlobalInstancingIndirectDrawBuffer, kNoUniformSlot, kWholeBufferRange, 0u);
   ComputeCommand::setBuffer(ms_CullingResetComputeCommandRef, perInstanceName, UniformManager::ms_PerInstanceUniformBuffer,
-                            kComputePerInstanceUniformSlot, uint32_t(sizeof(InstanceCullingResetUniformData)), 0u);
+                            kPerInstanceCompute, uint32_t(sizeof(InstanceCullingResetUniformData)), 0u);
 
   RefList commands = {ms_CullingComputeCommandRef, ms_OcclusionCullingComputeCommandRef, ms_CullingResetComputeCommandRef};
   ComputeCommand::createInternalResources(commands);

@@ -29,7 +29,7 @@ constexpr const char* kIconCollapsed = ImGuiIcons::kArrowAltCircleUp;
 constexpr const char* kIconExpanded = ImGuiIcons::kArrowAltCircleDown;
 constexpr const char* kTextureAliases = "Albedo\0Normal\0Parameter\0";
 
-Foundation::Vector<NodeHandle>& selection() { return ShaderNodeGraphEditor::ms_SelectedNodes; }
+Foundation::Vector<NodeHandle>& selection() { return ShaderNodeGraphEditor::selectedNodes; }
 
 ImVec2 toIm(const glm::vec2& p_Value) { return ImVec2(p_Value.x, p_Value.y); }
 glm::vec2 toGlm(const ImVec2& p_Value) { return glm::vec2(p_Value.x, p_Value.y); }

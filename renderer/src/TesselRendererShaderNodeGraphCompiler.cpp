@@ -38,8 +38,8 @@ struct Input
 {
   bool linked = false;
   unsigned node = 0u;
-  const char* swizzle = "rgba";
-  char channel = 'r';
+  const char* sourceSwizzle = "rgba";
+  char sourceChannel = 'r';
 };
 
 Input selectSource(const NodeLink& p_Link)
@@ -53,8 +53,8 @@ Input selectSource(const NodeLink& p_Link)
   if (p_Link.left.index < ms_Graph.nodes.size() && isChannelSplitType(getNode(p_Link.left).getType()) && slot >= 1u &&
       slot <= 4u)
   {
-    input.swizzle = kChannelSwizzles[slot - 1u];
-    input.channel = kChannels[slot - 1u];
+    input.sourceSwizzle = kChannelSwizzles[slot - 1u];
+    input.sourceChannel = kChannels[slot - 1u];
   }
   return input;
 }
@@ -241,7 +241,7 @@ bool emitUtility(NodeHandle p_Node, CodeWriter& p_Writer)
     static const char kChannels[] = {'r', 'g', 'b', 'a'};
     for (uint32_t slot = 0u; slot < 4u; ++slot)
       if (in[slot].linked)
-        p_Writer.write("  _node%u.%c = _node%u.%c;\n", n, kChannels[slot], in[slot].node, in[slot].channel);
+        p_Writer.write("  _node%u.%c = _node%u.%c;\n", n, kChannels[slot], in[slot].node, in[slot].sourceChannel);
     return true;
   }
   case NodeType::kUtilityIf:
@@ -252,8 +252,8 @@ bool emitUtility(NodeHandle p_Node, CodeWriter& p_Writer)
     static const char* const kComparisons[] = {">", "==", "<"};
     for (uint32_t slot = 2u; slot < 5u; ++slot)
       if (in[slot].linked)
-        p_Writer.write("  _node%u = (_node%u.%c %s _node%u.%c) ? _node%u.%s : _node%u;\n", n, in[0].node, in[0].channel,
-                       kComparisons[slot - 2u], in[1].node, in[1].channel, in[slot].node, in[slot].swizzle, n);
+        p_Writer.write("  _node%u = (_node%u.%c %s _node%u.%c) ? _node%u.%s : _node%u;\n", n, in[0].node, in[0].sourceChannel,
+                       kComparisons[slot - 2u], in[1].node, in[1].sourceChannel, in[slot].node, in[slot].sourceSwizzle, n);
     return true;
   }
   case NodeType::kUtilityPanner:
@@ -288,7 +288,7 @@ bool emitUtility(NodeHandle p_Node, CodeWriter& p_Writer)
     const unsigned a = in[0].node;
     p_Writer.write("  const tslVec4 _node%u = tslLerp(_node%u.rgba, tslVec4(dot(tslVec3(%.8f, %.8f, %.8f), _node%u.rgb).rrr, "
                    "_node%u.a), _node%u.%c);\n",
-                   n, a, double(weights.x), double(weights.y), double(weights.z), a, a, in[1].node, in[1].channel);
+                   n, a, double(weights.x), double(weights.y), double(weights.z), a, a, in[1].node, in[1].sourceChannel);
     return true;
   }
   case NodeType::kGradientLinear:
@@ -307,7 +307,7 @@ bool emitUtility(NodeHandle p_Node, CodeWriter& p_Writer)
     p_Writer.write("  const tslVec4 _node%u = tslLerp(tslVec4(%.8f, %.8f, %.8f, %.8f), tslVec4(%.8f, %.8f, %.8f, %.8f), "
                    "_node%u.%c);\n",
                    n, values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7], in[0].node,
-                   in[0].channel);
+                   in[0].sourceChannel);
     return true;
   }
   default:
@@ -382,39 +382,39 @@ bool emitMath(NodeHandle p_Node, CodeWriter& p_Writer)
   case NodeType::kMathStep:
     if (!readInputs(p_Node, in, 2u))
       return failMissingInputs(p_Node);
-    p_Writer.write("  const tslVec4 _node%u = step(_node%u.%s, _node%u.%s);\n", n, in[0].node, in[0].swizzle, in[1].node,
-                   in[1].swizzle);
+    p_Writer.write("  const tslVec4 _node%u = step(_node%u.%s, _node%u.%s);\n", n, in[0].node, in[0].sourceSwizzle, in[1].node,
+                   in[1].sourceSwizzle);
     return true;
   case NodeType::kMathSmoothstep:
     if (!readInputs(p_Node, in, 3u))
       return failMissingInputs(p_Node);
     p_Writer.write("  const tslVec4 _node%u = smoothstep(_node%u.%s, _node%u.%s, _node%u.%s);\n", n, in[0].node,
-                   in[0].swizzle, in[1].node, in[1].swizzle, in[2].node, in[2].swizzle);
+                   in[0].sourceSwizzle, in[1].node, in[1].sourceSwizzle, in[2].node, in[2].sourceSwizzle);
     return true;
   case NodeType::kMathLerp:
     if (!readInputs(p_Node, in, 3u))
       return failMissingInputs(p_Node);
-    p_Writer.write("  const tslVec4 _node%u = tslLerp(_node%u.%s, _node%u.%s, _node%u.%c);\n", n, in[0].node, in[0].swizzle,
-                   in[1].node, in[1].swizzle, in[2].node, in[2].channel);
+    p_Writer.write("  const tslVec4 _node%u = tslLerp(_node%u.%s, _node%u.%s, _node%u.%c);\n", n, in[0].node, in[0].sourceSwizzle,
+                   in[1].node, in[1].sourceSwizzle, in[2].node, in[2].sourceChannel);
     return true;
   case NodeType::kMathLength:
     if (!readInputs(p_Node, in, 1u))
       return failMissingInputs(p_Node);
-    p_Writer.write("  const tslVec4 _node%u = length(_node%u.%s).xxxx;\n", n, in[0].node, in[0].swizzle);
+    p_Writer.write("  const tslVec4 _node%u = length(_node%u.%s).xxxx;\n", n, in[0].node, in[0].sourceSwizzle);
     return true;
   case NodeType::kMathDistance:
     if (!readInputs(p_Node, in, 2u))
       return failMissingInputs(p_Node);
-    p_Writer.write("  const tslVec4 _node%u = distance(_node%u.%s, _node%u.%s).xxxx;\n", n, in[0].node, in[0].swizzle,
-                   in[1].node, in[1].swizzle);
+    p_Writer.write("  const tslVec4 _node%u = distance(_node%u.%s, _node%u.%s).xxxx;\n", n, in[0].node, in[0].sourceSwizzle,
+                   in[1].node, in[1].sourceSwizzle);
     return true;
   case NodeType::kMathSqrt:
     return _emitUnaryFunction("sqrt", p_Node, p_Writer);
   case NodeType::kMathSquare:
     if (!readInputs(p_Node, in, 1u))
       return failMissingInputs(p_Node);
-    p_Writer.write("  const tslVec4 _node%u = _node%u.%s * _node%u.%s;\n", n, in[0].node, in[0].swizzle, in[0].node,
-                   in[0].swizzle);
+    p_Writer.write("  const tslVec4 _node%u = _node%u.%s * _node%u.%s;\n", n, in[0].node, in[0].sourceSwizzle, in[0].node,
+                   in[0].sourceSwizzle);
     return true;
   case NodeType::kMathSign:
     return _emitUnaryFunction("sign", p_Node, p_Writer);
@@ -469,7 +469,7 @@ bool fillTemplate(NodeHandle p_OutputNode, Foundation::String& p_TemplateText)
     const Input source = selectSource(getLink(linkHandle));
     writer.write("  %s %s _node%u.%.*s;\n", inputSlotDesc.shaderVariableName.c_str(),
                  inputSlotDesc.compilerInfo.shaderVariableOperator.c_str(), source.node,
-                 int(getComponentCount(inputSlotDesc.shaderVariableType)), source.swizzle);
+                 int(getComponentCount(inputSlotDesc.shaderVariableType)), source.sourceSwizzle);
     if (!inputSlotDesc.compilerInfo.shaderTemplateDefine.empty())
       writer.write("%s\n", inputSlotDesc.compilerInfo.shaderTemplateDefine.c_str());
     if (writer.overflowed)
@@ -542,7 +542,7 @@ bool _emitUnaryFunction(const char* p_Function, NodeHandle p_Node, CodeWriter& p
   Input in[1];
   if (!readInputs(p_Node, in, 1u))
     return failMissingInputs(p_Node);
-  p_Writer.write("  const tslVec4 _node%u = %s(_node%u.%s);\n", unsigned(p_Node.index), p_Function, in[0].node, in[0].swizzle);
+  p_Writer.write("  const tslVec4 _node%u = %s(_node%u.%s);\n", unsigned(p_Node.index), p_Function, in[0].node, in[0].sourceSwizzle);
   return true;
 }
 
@@ -552,7 +552,7 @@ bool _emitBinaryFunction(const char* p_Function, NodeHandle p_Node, CodeWriter& 
   if (!readInputs(p_Node, in, 2u))
     return failMissingInputs(p_Node);
   p_Writer.write("  const tslVec4 _node%u = %s(_node%u.%s, _node%u.%s);\n", unsigned(p_Node.index), p_Function, in[0].node,
-                 in[0].swizzle, in[1].node, in[1].swizzle);
+                 in[0].sourceSwizzle, in[1].node, in[1].sourceSwizzle);
   return true;
 }
 
@@ -561,8 +561,8 @@ bool _emitBinaryOperator(char p_Operator, NodeHandle p_Node, CodeWriter& p_Write
   Input in[2];
   if (!readInputs(p_Node, in, 2u))
     return failMissingInputs(p_Node);
-  p_Writer.write("  const tslVec4 _node%u = _node%u.%s %c _node%u.%s;\n", unsigned(p_Node.index), in[0].node, in[0].swizzle,
-                 p_Operator, in[1].node, in[1].swizzle);
+  p_Writer.write("  const tslVec4 _node%u = _node%u.%s %c _node%u.%s;\n", unsigned(p_Node.index), in[0].node, in[0].sourceSwizzle,
+                 p_Operator, in[1].node, in[1].sourceSwizzle);
   return true;
 }
 

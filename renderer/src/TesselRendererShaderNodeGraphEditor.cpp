@@ -59,7 +59,7 @@ void ShaderNodeGraphEditor::drawUi(bool* p_Open)
   if (p_Open == nullptr || !*p_Open)
     return;
   if (ms_State.autoCompilation)
-    ShaderNodeGraph::compileNodeGraphIfChanged(ms_GeneratedShaderSources);
+    ShaderNodeGraph::compileNodeGraphIfChanged(generatedShaderSources);
 
   bool loadRequested = false;
   bool newRequested = false;
@@ -79,7 +79,7 @@ void ShaderNodeGraphEditor::drawUi(bool* p_Open)
     _drawCanvasWindow();
   if (ms_State.styleEditorVisible)
     ShaderNodeGraph::_drawStyleEditor();
-  if (ms_SourceViewerVisible)
+  if (sourceViewerVisible)
     _drawSourceViewers();
 }
 
@@ -132,9 +132,9 @@ void ShaderNodeGraphEditor::_drawMenus(bool* p_Open, bool& p_LoadRequested, bool
     ImGui::Checkbox("Auto Compilation", &state.autoCompilation);
     ImGui::Separator();
     if (ImGui::MenuItem("Compile Node Graph"))
-      ShaderNodeGraph::compileNodeGraph(ms_GeneratedShaderSources);
+      ShaderNodeGraph::compileNodeGraph(generatedShaderSources);
     if (ImGui::MenuItem("Show Source Code"))
-      ms_SourceViewerVisible = true;
+      sourceViewerVisible = true;
     ImGui::EndMenu();
   }
   if (ImGui::BeginMenu("Development"))
@@ -161,14 +161,14 @@ void ShaderNodeGraphEditor::_drawLoadDialog()
     _listNodeGraphNames(names);
     ImGui::BeginChild("NodeGraphFileList", ImVec2(0.0f, 256.0f), false, 0);
     for (const Foundation::String& name : names)
-      if (ImGui::Selectable(name.c_str(), name == ms_SelectedNodeGraphFile))
-        ms_SelectedNodeGraphFile = name;
+      if (ImGui::Selectable(name.c_str(), name == selectedNodeGraphFile))
+        selectedNodeGraphFile = name;
     ImGui::EndChild();
   }
   if (ImGui::Button("Load Node Graph"))
   {
     ShaderNodeGraph::clearNodeSelection();
-    ms_State.graphName = ms_SelectedNodeGraphFile;
+    ms_State.graphName = selectedNodeGraphFile;
     ShaderNodeGraph::loadNodeGraph();
     ImGui::CloseCurrentPopup();
   }
@@ -183,12 +183,12 @@ void ShaderNodeGraphEditor::_drawNewNodeGraphDialog()
 {
   if (!ImGui::BeginPopupModal(kNewPopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize))
     return;
-  ImGui::InputText("Node Graph Name", ms_NewNodeGraphName, kNodeGraphNameBytes);
+  ImGui::InputText("Node Graph Name", newNodeGraphName, kNodeGraphNameBytes);
   if (ImGui::Button("Create New Node Graph"))
   {
     ShaderNodeGraph::clearNodeSelection();
     ShaderNodeGraph::resetGraph();
-    ms_State.graphName = ms_NewNodeGraphName;
+    ms_State.graphName = newNodeGraphName;
     ImGui::CloseCurrentPopup();
   }
   ImGui::SetItemDefaultFocus();
@@ -213,7 +213,7 @@ void ShaderNodeGraphEditor::_drawCanvasWindow()
   const ImGuiIO& io = ImGui::GetIO();
   if (io.KeyCtrl)
     state.canvasScale = zoomCanvasScale(state.canvasScale, io.MouseWheel);
-  const glm::vec2 origin = toGlmVec(ImGui::GetCursorScreenPos()) + glm::vec2(state.canvasPositionX, state.canvasPositionY);
+  const glm::vec2 origin = toGlmVec(ImGui::GetCursorScreenPos()) + glm::vec2(state.canvasPosition.x, state.canvasPosition.y);
 
   if (!ImGui::BeginChild("NodeEditor", ImVec2(0.0f, 0.0f), false,
                          ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse))
@@ -231,7 +231,7 @@ void ShaderNodeGraphEditor::_drawCanvasWindow()
     ImGui::PushStyleColor(ImGuiCol_Text, kStatsColor);
     ImGui::TextWrapped("Node Graph: '%s' | Active Nodes: %u | Active Links: %u | Canvas Position: x: %.2f, y: %.2f | Canvas Scale: %.2f",
                        state.graphName.c_str(), unsigned(ms_Graph.activeNodes.size()), unsigned(ms_Graph.activeLinks.size()),
-                       state.canvasPositionX, state.canvasPositionY, state.canvasScale);
+                       state.canvasPosition.x, state.canvasPosition.y, state.canvasScale);
     ImGui::PopStyleColor();
   }
   if (!compileErrorText.empty())
@@ -245,11 +245,11 @@ void ShaderNodeGraphEditor::_drawCanvasWindow()
   _updateBoxSelection(origin);
   if (ImGui::IsWindowHovered() && !ImGui::IsAnyItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Middle, 0.0f))
   {
-    state.canvasPositionX += io.MouseDelta.x;
-    state.canvasPositionY += io.MouseDelta.y;
+    state.canvasPosition.x += io.MouseDelta.x;
+    state.canvasPosition.y += io.MouseDelta.y;
   }
   if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Space), false))
-    compileNodeGraph(ms_GeneratedShaderSources);
+    compileNodeGraph(generatedShaderSources);
   ImGui::SetWindowFontScale(1.0f);
   ImGui::EndChild();
   ImGui::End();
@@ -271,10 +271,10 @@ void ShaderNodeGraphEditor::_drawGrid(const glm::vec2& p_WindowPosition, const g
     // A zero step (a style with grid step 0) would never leave the loops.
     if (!(grid.step > 0.0f))
       continue;
-    for (float x = firstGridLineOffset(ms_State.canvasPositionX, grid.step); x < p_WindowSize.x; x += grid.step)
+    for (float x = firstGridLineOffset(ms_State.canvasPosition.x, grid.step); x < p_WindowSize.x; x += grid.step)
       drawList->AddLine(ImVec2(p_WindowPosition.x + x, p_WindowPosition.y), ImVec2(p_WindowPosition.x + x, p_WindowPosition.y + p_WindowSize.y),
                         grid.color, grid.thickness);
-    for (float y = firstGridLineOffset(ms_State.canvasPositionY, grid.step); y < p_WindowSize.y; y += grid.step)
+    for (float y = firstGridLineOffset(ms_State.canvasPosition.y, grid.step); y < p_WindowSize.y; y += grid.step)
       drawList->AddLine(ImVec2(p_WindowPosition.x, p_WindowPosition.y + y), ImVec2(p_WindowPosition.x + p_WindowSize.x, p_WindowPosition.y + y),
                         grid.color, grid.thickness);
   }
@@ -286,34 +286,34 @@ void ShaderNodeGraphEditor::_updateBoxSelection(const glm::vec2& p_Origin)
   const glm::vec2 mouse = toGlmVec(io.MousePos);
   if (ImGui::IsMouseReleased(ImGuiMouseButton_Left))
   {
-    if (isSet(ms_SelectionRectStart) && isSet(ms_SelectionRectEnd))
-      ShaderNodeGraph::selectNodesInBox(ms_SelectionRectStart, ms_SelectionRectEnd, p_Origin, ms_State.canvasScale, io.KeyCtrl);
-    ms_SelectionRectStart = glm::vec2(-1.0f);
-    ms_SelectionRectEnd = glm::vec2(-1.0f);
+    if (isSet(selectionRectStart) && isSet(selectionRectEnd))
+      ShaderNodeGraph::selectNodesInBox(selectionRectStart, selectionRectEnd, p_Origin, ms_State.canvasScale, io.KeyCtrl);
+    selectionRectStart = glm::vec2(-1.0f);
+    selectionRectEnd = glm::vec2(-1.0f);
   }
   if (ImGui::IsWindowHovered() && ImGui::IsMouseDown(ImGuiMouseButton_Left))
   {
-    if (!isSet(ms_SelectionRectStart) && !ImGui::IsAnyItemActive())
-      ms_SelectionRectStart = mouse;
-    ms_SelectionRectEnd = mouse;
+    if (!isSet(selectionRectStart) && !ImGui::IsAnyItemActive())
+      selectionRectStart = mouse;
+    selectionRectEnd = mouse;
   }
-  if (isSet(ms_SelectionRectStart))
+  if (isSet(selectionRectStart))
   {
     ImDrawList* drawList = ImGui::GetWindowDrawList();
-    drawList->AddRectFilled(toImVec(ms_SelectionRectStart), toImVec(mouse), kSelectionFillColor, 0.0f);
-    drawList->AddRect(toImVec(ms_SelectionRectStart), toImVec(mouse), kSelectionOutlineColor, 0.0f, ImDrawFlags_RoundCornersAll, 1.0f);
+    drawList->AddRectFilled(toImVec(selectionRectStart), toImVec(mouse), kSelectionFillColor, 0.0f);
+    drawList->AddRect(toImVec(selectionRectStart), toImVec(mouse), kSelectionOutlineColor, 0.0f, ImDrawFlags_RoundCornersAll, 1.0f);
   }
 }
 
 void ShaderNodeGraphEditor::_drawSourceViewers()
 {
-  for (size_t i = 0u; i < ms_GeneratedShaderSources.size(); ++i)
+  for (size_t i = 0u; i < generatedShaderSources.size(); ++i)
   {
-    Foundation::String& source = ms_GeneratedShaderSources[i];
+    Foundation::String& source = generatedShaderSources[i];
     char title[96];
     snprintf(title, sizeof(title), "[TSL] Node Graph Shader Source Viewer | Window #%u", unsigned(i + 1u));
     ImGui::SetNextWindowSize(ImVec2(512.0f, 512.0f), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin(title, &ms_SourceViewerVisible, 0))
+    if (ImGui::Begin(title, &sourceViewerVisible, 0))
       ImGui::InputTextMultiline("##SourceCode", const_cast<char*>(source.c_str()), source.size() + 1u, ImVec2(-1.0f, -1.0f),
                                 ImGuiInputTextFlags_ReadOnly);
     ImGui::End();

@@ -374,7 +374,7 @@ Foundation::String getNodeGraphMetadataPath()
 
 void loadNodeGraph()
 {
-  ShaderNodeGraphEditor::ms_SelectedNodes.clear();
+  ShaderNodeGraphEditor::selectedNodes.clear();
   _readNodeGraphJson(getNodeGraphPath().c_str());
   _readNodeGraphMetadataJson(getNodeGraphMetadataPath().c_str());
 }
@@ -470,8 +470,8 @@ void _readNodeGraphMetadataJson(const char* p_Path)
     return;
   ShaderNodeGraphEditorState& state = ShaderNodeGraphEditor::ms_State;
   state.canvasScale = findFloat(document, "editor_canvas_scale", state.canvasScale);
-  state.canvasPositionX = findFloat(document, "editor_canvas_pos_x", state.canvasPositionX);
-  state.canvasPositionY = findFloat(document, "editor_canvas_pos_y", state.canvasPositionY);
+  state.canvasPosition.x = findFloat(document, "editor_canvas_pos_x", state.canvasPosition.x);
+  state.canvasPosition.y = findFloat(document, "editor_canvas_pos_y", state.canvasPosition.y);
   const auto readFlag = [&document](const char* p_Name, bool& p_Flag)
   {
     if (const JsonValue* value = findMember(document, p_Name))
@@ -497,9 +497,9 @@ void _writeNodeGraphMetadataJson(const char* p_Path)
   writer.Key("editor_canvas_scale");
   writer.Double(double(state.canvasScale));
   writer.Key("editor_canvas_pos_x");
-  writer.Double(double(state.canvasPositionX));
+  writer.Double(double(state.canvasPosition.x));
   writer.Key("editor_canvas_pos_y");
-  writer.Double(double(state.canvasPositionY));
+  writer.Double(double(state.canvasPosition.y));
   writer.Key("editor_help_text_visible");
   writer.Bool(state.helpTextVisible);
   writer.Key("editor_stats_visible");

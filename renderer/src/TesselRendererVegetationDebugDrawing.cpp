@@ -133,7 +133,7 @@ void drawForcesAndCuts(Resources::Ref p_Pass)
 
 void drawEvents(Resources::Ref p_Pass)
 {
-  for (const VegetationEventArgs& event : ms_EventHistory)
+  for (const VegetationEventArgs& event : eventHistory)
     drawDebugSphere(p_Pass, event.position, kEventSphereRadius,
                     packDebugColor(event.type == VegetationEventType::kCut ? glm::vec3(1.0f, 0.0f, 0.0f) : glm::vec3(0.0f, 1.0f, 0.0f)));
 }

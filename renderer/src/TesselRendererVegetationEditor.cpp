@@ -32,7 +32,7 @@ namespace
 {
 using Resources::Ref;
 
-char g_FileNameBuffer[128] = {};
+char fileNameBuffer[128] = {};
 
 const char* nameText(uint32_t p_Hash)
 {
@@ -63,10 +63,10 @@ void keepOrdered(float& p_Min, float& p_Max, float p_Low, float p_High)
 struct CameraValues
 {
   bool valid = false;
-  glm::ivec3 cell = glm::ivec3(0);
-  glm::vec3 cellPosition = glm::vec3(0.0f);
-  uint32_t cellKey = 0u;
-  int32_t slot = -1;
+  glm::ivec3 cameraCell = glm::ivec3(0);
+  glm::vec3 cameraCellPosition = glm::vec3(0.0f);
+  uint32_t cameraCellKey = 0u;
+  int32_t cameraSlot = -1;
 };
 
 CameraValues findCameraValues()
@@ -77,13 +77,13 @@ CameraValues findCameraValues()
   if (!Camera::isAlive(cameraRef))
     return values;
   values.valid = true;
-  values.cell = computeCellIndex(SOA_RES(Camera, descPosition, cameraRef));
-  values.cellPosition = glm::vec3(values.cell) * kCellSize;
-  values.cellKey = computeCellKey(values.cell);
+  values.cameraCell = computeCellIndex(SOA_RES(Camera, descPosition, cameraRef));
+  values.cameraCellPosition = glm::vec3(values.cameraCell) * kCellSize;
+  values.cameraCellKey = computeCellKey(values.cameraCell);
   for (size_t i = 0u; i < gridSlotCells.size(); ++i)
-    if (gridSlotCells[i] == values.cell)
+    if (gridSlotCells[i] == values.cameraCell)
     {
-      values.slot = int32_t(i);
+      values.cameraSlot = int32_t(i);
       break;
     }
   return values;
@@ -93,8 +93,8 @@ void drawStats(const CameraValues& p_Camera)
 {
   if (!ImGui::CollapsingHeader("Stats", ImGuiTreeNodeFlags_DefaultOpen))
     return;
-  ImGui::Text("Current Cell Coordinates: %i, %i, %i", p_Camera.cell.x, p_Camera.cell.y, p_Camera.cell.z);
-  ImGui::Text("Current Cell Pos.: %.2f, %.2f, %.2f", p_Camera.cellPosition.x, p_Camera.cellPosition.y, p_Camera.cellPosition.z);
+  ImGui::Text("Current Cell Coordinates: %i, %i, %i", p_Camera.cameraCell.x, p_Camera.cameraCell.y, p_Camera.cameraCell.z);
+  ImGui::Text("Current Cell Pos.: %.2f, %.2f, %.2f", p_Camera.cameraCellPosition.x, p_Camera.cameraCellPosition.y, p_Camera.cameraCellPosition.z);
   ImGui::Text("Simulated Cells: %u", visibleSlotCount);
   ImGui::Separator();
   uint32_t voxels = 0u;
@@ -102,12 +102,12 @@ void drawStats(const CameraValues& p_Camera)
     voxels += uint32_t(cell.second.voxels.size());
   ImGui::Text("Populated Grid Cells: %u", uint32_t(voxelGrid.size()));
   ImGui::Text("Total Voxel Count: %u", voxels);
-  const auto cell = p_Camera.valid ? voxelGrid.find(p_Camera.cellKey) : voxelGrid.end();
+  const auto cell = p_Camera.valid ? voxelGrid.find(p_Camera.cameraCellKey) : voxelGrid.end();
   const uint32_t cellVoxels = cell != voxelGrid.end() ? uint32_t(cell->second.voxels.size()) : 0u;
   ImGui::Text("Voxel Count (Current Cell): %u (%.2f KB)", cellVoxels, float(cellVoxels) * 16.0f / 1024.0f);
-  if (p_Camera.slot >= 0 && size_t(p_Camera.slot) < gridSlotStrandCounts.size())
+  if (p_Camera.cameraSlot >= 0 && size_t(p_Camera.cameraSlot) < gridSlotStrandCounts.size())
   {
-    const uint32_t count = gridSlotStrandCounts[size_t(p_Camera.slot)];
+    const uint32_t count = gridSlotStrandCounts[size_t(p_Camera.cameraSlot)];
     const ImVec4 color = count >= kMaxStrandsPerSlot ? ImVec4(1.0f, 0.0f, 0.0f, 1.0f) : ImGui::GetStyle().Colors[ImGuiCol_Text];
     ImGui::TextColored(color, "Spawned Strand Count (Current Cell): %u/%u", count, kMaxStrandsPerSlot);
   }
@@ -260,10 +260,10 @@ void drawLoadSave()
 {
   if (!ImGui::CollapsingHeader("Load/Save", ImGuiTreeNodeFlags_DefaultOpen))
     return;
-  strncpy(g_FileNameBuffer, vegetationDataName.c_str(), sizeof(g_FileNameBuffer) - 1u);
-  g_FileNameBuffer[sizeof(g_FileNameBuffer) - 1u] = '\0';
-  ImGui::InputText("Vegetation Data Filename", g_FileNameBuffer, sizeof(g_FileNameBuffer), 0);
-  vegetationDataName = g_FileNameBuffer;
+  strncpy(fileNameBuffer, vegetationDataName.c_str(), sizeof(fileNameBuffer) - 1u);
+  fileNameBuffer[sizeof(fileNameBuffer) - 1u] = '\0';
+  ImGui::InputText("Vegetation Data Filename", fileNameBuffer, sizeof(fileNameBuffer), 0);
+  vegetationDataName = fileNameBuffer;
   const Foundation::String path = vegetationDataDirectory + vegetationDataName + ".tslv";
   if (ImGui::Button("Save"))
   {
@@ -324,7 +324,7 @@ void drawPainting(const CameraValues& p_Camera)
     clearVoxelGrid();
   ImGui::SameLine();
   if (ImGui::Button("Clear Voxels In Current Grid Cell") && p_Camera.valid)
-    clearCell(p_Camera.cell);
+    clearCell(p_Camera.cameraCell);
   if (preset.allowModifying != 0u && ImGui::CollapsingHeader("Modification Flags"))
   {
     drawFlagBit("Mesh", preset.modificationFlags, kModifyMesh);
@@ -353,7 +353,7 @@ void drawDebugRendering(const CameraValues& p_Camera, Ref p_LinePass, Ref p_NoDe
     return;
   ImGui::Checkbox("Render Grid", &renderGrid);
   if (renderGrid && p_Camera.valid)
-    drawGridCells(p_LinePass, p_NoDepthPass, p_Camera.cell);
+    drawGridCells(p_LinePass, p_NoDepthPass, p_Camera.cameraCell);
   ImGui::Checkbox("Render Strands", &renderStrands);
   if (renderStrands)
     drawStrands(p_LinePass);
@@ -422,7 +422,7 @@ void drawLists(Ref p_LinePass)
   if (ImGui::CollapsingHeader("Events"))
   {
     ImGui::BeginChild("Events", ImVec2(0.0f, 200.0f), false, ImGuiWindowFlags_HorizontalScrollbar);
-    for (const VegetationEventArgs& event : ms_EventHistory)
+    for (const VegetationEventArgs& event : eventHistory)
       ImGui::Text("Sender: '%s', EventName: '%s', Type: '%s", nameText(event.source), nameText(event.eventName),
                   event.type == VegetationEventType::kCut ? "Cut" : "Force");
     if (p_LinePass.isValid())

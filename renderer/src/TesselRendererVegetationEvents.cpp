@@ -10,8 +10,8 @@
 
 namespace Tessel::Renderer::VegetationSystem
 {
-Foundation::Vector<VegetationEventListener> ms_EventListeners;
-Foundation::Vector<VegetationEventArgs> ms_EventHistory;
+Foundation::Vector<VegetationEventListener> eventListeners;
+Foundation::Vector<VegetationEventArgs> eventHistory;
 
 namespace
 {
@@ -44,7 +44,7 @@ Foundation::Vector<VegetationListenerChange> g_PendingListenerChanges;
 
 void appendVegetationListener(const VegetationEventListener& p_Listener)
 {
-  for (const VegetationEventListener& listener : ms_EventListeners)
+  for (const VegetationEventListener& listener : eventListeners)
   {
     if (listener.key == p_Listener.key)
     {
@@ -53,18 +53,18 @@ void appendVegetationListener(const VegetationEventListener& p_Listener)
       return;
     }
   }
-  if (ms_EventListeners.size() == ms_EventListeners.capacity())
-    ms_EventListeners.reserve(ms_EventListeners.empty() ? 1u : ms_EventListeners.size() * 2u);
-  ms_EventListeners.push_back(p_Listener);
+  if (eventListeners.size() == eventListeners.capacity())
+    eventListeners.reserve(eventListeners.empty() ? 1u : eventListeners.size() * 2u);
+  eventListeners.push_back(p_Listener);
 }
 
 void eraseVegetationListener(uint32_t p_Key)
 {
-  for (auto it = ms_EventListeners.begin(); it != ms_EventListeners.end(); ++it)
+  for (auto it = eventListeners.begin(); it != eventListeners.end(); ++it)
   {
     if (it->key == p_Key)
     {
-      ms_EventListeners.erase(it);
+      eventListeners.erase(it);
       return;
     }
   }
@@ -84,15 +84,15 @@ VegetationEventArgs toVegetationEventArgs(const VegetationEventStackEntry& p_Ent
 // The listeners are walked by index over an array that no callback can change meanwhile.
 void deliverVegetationEvent(const VegetationEventArgs& p_Args)
 {
-  const size_t count = ms_EventListeners.size();
+  const size_t count = eventListeners.size();
   for (size_t i = 0u; i < count; ++i)
   {
-    const VegetationEventListener listener = ms_EventListeners[i];
+    const VegetationEventListener listener = eventListeners[i];
     if (listener.key != p_Args.source)
       continue;
     if (listener.callback != nullptr)
       listener.callback(&p_Args, listener.userData);
-    ms_EventHistory.push_back(p_Args);
+    eventHistory.push_back(p_Args);
   }
 }
 
@@ -168,8 +168,8 @@ void fireEvents()
   static const Foundation::Name kTimingName("Vegetation: Fire Events");
   Statistics::ScopedCpuTiming timing(kTimingName);
 
-  if (ms_EventHistory.size() > kEventHistoryLimit)
-    ms_EventHistory.clear();
+  if (eventHistory.size() > kEventHistoryLimit)
+    eventHistory.clear();
   Foundation::HashMap<uint32_t, VegetationEventArgs>& merged = forceMergeMap();
   merged.clear();
 

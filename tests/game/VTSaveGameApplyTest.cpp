@@ -190,7 +190,7 @@ TEST_F(SaveApply, CameraTriggersTimerRumbleAndClock)
   {
     EXPECT_EQ(triggers[i]->m_RecordedObjectName, cases[i].recorded != nullptr ? Name32(cases[i].recorded) : Name32::Blank)
         << cases[i].name;
-    EXPECT_FALSE(triggers[i]->getGameObject()->isMuted()) << cases[i].name;
+    EXPECT_FALSE(triggers[i]->getGameObject()->getMuted()) << cases[i].name;
   }
   EXPECT_EQ(reactions.calls, 0);
   EXPECT_EQ(Timer::getInstance()->getUpdateCount(), timerUpdates + 2u);

@@ -230,8 +230,8 @@ TEST(HardCodedGameplayServices, TheKeyDrivenStateForwardsTheLevelUpProgress)
   world.stats().setCurrentExperience(150.0f);
   const Vantrel::MainGameState* state = Vantrel::MainGameState::getInstancePtr();
   ASSERT_NE(state, nullptr);
-  EXPECT_FLOAT_EQ(state->getLevelUpProgress(50.0f), 0.5f);
-  EXPECT_FLOAT_EQ(state->getCurrentLevelUpProgress(), 0.25f);
+  EXPECT_FLOAT_EQ(state->getLevelProgressForExperience(50.0f), 0.5f);
+  EXPECT_FLOAT_EQ(state->getLevelProgress(), 0.25f);
 }
 
 TEST(HardCodedGameplayServices, PendingProficiencyStopsAtTheCapOfTheClassLevel)

@@ -28,18 +28,18 @@ struct KeyMovementWorld
     s.m_PlayerActorController = player->getComponent<ActorControllerComponent>();
     s.m_PlayerCharacterStats = player->getComponent<CharacterStatsComponent>();
     s.m_PlayerGenericData = player->getComponent<GenericDataComponent>();
-    s.m_PlayerCombatGear = player->getComponent<CombatGearComponent>();
+    s.playerCombatGear = player->getComponent<CombatGearComponent>();
     s.m_PlayerAction = player->getComponent<PlayerActionComponent>();
     s.m_PlayerSkeletalAnimation = player->getComponent<SkeletalAnimationComponent>();
     s.m_MoveSpeed = 500.0f;
-    s.m_SprintSpeed = 800.0f;
-    s.m_StateFlags = 0u;
+    s.sprintSpeed = 800.0f;
+    s.movementFlags = 0u;
     s.m_MoveInputHoldTime = 0.0f;
     s.m_MoveInputActiveTime = 0.0f;
-    s.m_SprintCooldown = 0.0f;
+    s.sprintCooldown = 0.0f;
     s.m_SprintHoldTime = 0.0f;
     s.m_MoveSpeedFactor = 1.0f;
-    for (float& key : s.m_SmoothedMoveKeys)
+    for (float& key : s.smoothedMoveKeys)
       key = 0.0f;
     for (float& value : s.m_LastMoveInput)
       value = 0.0f;
@@ -52,11 +52,11 @@ struct KeyMovementWorld
     s.m_PlayerActorController = nullptr;
     s.m_PlayerCharacterStats = nullptr;
     s.m_PlayerGenericData = nullptr;
-    s.m_PlayerCombatGear = nullptr;
+    s.playerCombatGear = nullptr;
     s.m_PlayerAction = nullptr;
     s.m_PlayerSkeletalAnimation = nullptr;
     s.m_FootstepMessage = nullptr;
-    s.m_MoveSpeedModifierEntry = nullptr;
+    s.moveSpeedModifierEntry = nullptr;
     s.m_MoveSpeedModifierData = nullptr;
   }
   static MainGameState& state() { return *MainGameState::getInstance(); }
@@ -64,7 +64,7 @@ struct KeyMovementWorld
   CharacterStatsComponent& stats() const { return *player->findComponent<CharacterStatsComponent>(); }
   void keys(float p_Forward, float p_Backward, float p_Left, float p_Right)
   {
-    float* smoothed = state().m_SmoothedMoveKeys;
+    float* smoothed = state().smoothedMoveKeys;
     smoothed[0] = p_Forward;
     smoothed[1] = p_Backward;
     smoothed[2] = p_Left;
@@ -189,7 +189,7 @@ TEST(MainGameStateMovement, SprintCostsStaminaWhileItsConditionsHold)
       world.actor().setActorState(9u, Name32(), Name32());
       world.actor().setCurrentSkillInstance(&running);
     }
-    state.m_StateFlags = 1u;
+    state.movementFlags = 1u;
     state.m_MoveStickMagnitude = c.magnitude;
     for (int frame = 0; frame < 10; ++frame)
       EXPECT_EQ(state.updateSprint(0.1f), c.sprinting) << c.label;
@@ -205,16 +205,16 @@ TEST(MainGameStateMovement, EmptyStaminaStopsTheSprintForTwoSeconds)
   world.stats().setMaxStamina(100);
   world.stats().setStamina(0.01f);
   world.stats().setConsumingStamina(true);
-  state.m_StateFlags = 1u;
+  state.movementFlags = 1u;
   state.m_MoveStickMagnitude = 1.0f;
   EXPECT_TRUE(state.updateSprint(0.1f));
-  EXPECT_FLOAT_EQ(state.m_SprintCooldown, 2.0f);
+  EXPECT_FLOAT_EQ(state.sprintCooldown, 2.0f);
   world.stats().setStamina(1.0f);
-  state.m_StateFlags |= 1u;
+  state.movementFlags |= 1u;
   EXPECT_FALSE(state.updateSprint(0.1f)) << "the cooldown runs";
   for (int frame = 0; frame < 20; ++frame)
     state.updateSprint(0.1f);
-  state.m_StateFlags |= 1u;
+  state.movementFlags |= 1u;
   EXPECT_TRUE(state.updateSprint(0.1f));
 }
 

@@ -22,7 +22,7 @@ struct UpdateStepsWorld
   UpdateStepsWorld() { state.refreshPlayerReferences(); }
   ~UpdateStepsWorld()
   {
-    state.m_CombatXpBoostPending = false;
+    state.combatXpBoostPending = false;
     if (state.m_DestructionMessage != nullptr)
       GameMessageManager::getInstance()->remove(state.m_DestructionMessage, false);
     state.m_DestructionMessage = nullptr;
@@ -41,10 +41,10 @@ TEST(MainGameStateUpdateSteps, ExperienceDrainsAndTheCombatBoostRisesInShrinking
     SCOPED_TRACE(c.gain);
     UpdateStepsWorld w;
     w.world.stats().setCombatXPGainModifier(c.gain);
-    w.state.m_CombatXpBoostPending = true;
+    w.state.combatXpBoostPending = true;
     w.state.updateExperience(0.1f);
     EXPECT_NEAR(w.world.stats().getCombatXPGainModifier(), c.boosted, 1e-5f);
-    EXPECT_FALSE(w.state.m_CombatXpBoostPending);
+    EXPECT_FALSE(w.state.combatXpBoostPending);
     w.state.updateExperience(0.1f);
     EXPECT_NEAR(w.world.stats().getCombatXPGainModifier(), c.boosted, 1e-5f) << "once per boost";
   }

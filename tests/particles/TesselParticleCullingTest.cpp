@@ -19,7 +19,7 @@ void expectUntouchedTaskSet(const Tessel::Renderer::Culling::CullingTaskSet<Pool
   EXPECT_EQ(p_TaskSet.m_MinRange, 0u);
   EXPECT_EQ(p_TaskSet.m_PartitionsPerThread, 4u);
   EXPECT_EQ(p_TaskSet.m_RunningSubTaskCount.load(), 0u);
-  EXPECT_EQ(p_TaskSet.m_FrustumCount, 0u);
+  EXPECT_EQ(p_TaskSet.m_FrustumPlanesCount, 0u);
   const FrustumPlaneBlock zero{};
   for (const FrustumPlaneBlock& block : p_TaskSet.m_FrustumPlanes)
     EXPECT_EQ(std::memcmp(&block, &zero, sizeof(block)), 0);
@@ -51,7 +51,7 @@ TEST(ParticleManagerCulling, ForceFieldInstancesAreCulledThroughTheirOwnColumns)
   const float box[24] = {1, 0, 0, -1, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 1, 0, 0, -1, 10, 10, 10, 10, 10, 10};
   auto& taskSet = PS::ms_ForceFieldInstanceCullingTaskSet;
   taskSet.m_FrustumPlanes[0] = Tessel::Renderer::Culling::makeFrustumPlaneBlock(box);
-  taskSet.m_FrustumCount = 1u;
+  taskSet.m_FrustumPlanesCount = 1u;
   const uint64_t allInstances = uint64_t(PS::ForceFieldInstance::ms_ActiveRefs.size()) << 32u;
   taskSet.execute(allInstances, 0u, 0u);
   EXPECT_EQ(SOA_RES(PS::ForceFieldInstance, visibilityMask, inside), 1u);
@@ -59,7 +59,7 @@ TEST(ParticleManagerCulling, ForceFieldInstancesAreCulledThroughTheirOwnColumns)
 
   // The task set serves every frame: leave it as the program starts it.
   taskSet.m_FrustumPlanes[0] = FrustumPlaneBlock{};
-  taskSet.m_FrustumCount = 0u;
+  taskSet.m_FrustumPlanesCount = 0u;
   PS::ForceFieldInstance::destroyResource(inside);
   PS::ForceFieldInstance::destroyResource(outside);
 }

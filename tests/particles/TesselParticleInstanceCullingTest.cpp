@@ -45,7 +45,7 @@ protected:
     p_TaskSet.m_SetSize = 1u;
     p_TaskSet.m_MinRange = 0u;
     p_TaskSet.m_PartitionsPerThread = 4u;
-    p_TaskSet.m_FrustumCount = 0u;
+    p_TaskSet.m_FrustumPlanesCount = 0u;
     for (Tessel::Renderer::Culling::FrustumPlaneBlock& block : p_TaskSet.m_FrustumPlanes)
       block = Tessel::Renderer::Culling::FrustumPlaneBlock{};
   }

@@ -59,7 +59,7 @@ protected:
     const Ref command = ComputeCommand::create(Name("Fill"), m_Program);
     EXPECT_TRUE(ComputeCommand::bindBuffer(command, Name("Output"), p_Output, kNoUniformSlot, kValuesPerCommand * 4u,
                                            p_Range * kValuesPerCommand * 4u));
-    EXPECT_TRUE(ComputeCommand::setBuffer(command, Name("PerInstance"), p_Uniforms, kComputePerInstanceUniformSlot, 16u, 0u));
+    EXPECT_TRUE(ComputeCommand::setBuffer(command, Name("PerInstance"), p_Uniforms, kPerInstanceCompute, 16u, 0u));
     SOA_RES(ComputeCommand, descDispatchSize, command) = glm::uvec3(kValuesPerCommand / 16u, 1u, 1u);
     m_Commands.push_back(command);
     m_Blocks.push_back(p_Block);

@@ -41,7 +41,7 @@ protected:
     m_SavedBufferingIndex = System::ms_CurrentBufferingIndex;
     // The first frame's buffering index: a batch starts in the first region, which the tests read.
     System::ms_CurrentBufferingIndex = 0u;
-    DebugGeometry::ms_LastBatchWarningFrame = 0u;
+    DebugGeometry::lastBatchWarningFrame = 0u;
     // As the pass's set-up leaves them (which needs a device): every batch at the start of its
     // first region, whatever the last test's pass in this slot reached.
     data().batchVertexCounts[m_Pass.d.id].fill(0u);
@@ -57,7 +57,7 @@ protected:
   {
     System::ms_FrameCounter = m_SavedFrame;
     System::ms_CurrentBufferingIndex = m_SavedBufferingIndex;
-    DebugGeometry::ms_LastBatchWarningFrame = 0u;
+    DebugGeometry::lastBatchWarningFrame = 0u;
     DebugGeometryPool::initializeResourceType(0u, Resources::ResourceType::kRenderPasses);
   }
 

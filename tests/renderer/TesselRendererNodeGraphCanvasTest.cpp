@@ -27,13 +27,13 @@ protected:
   {
     NodeGraphFixture::SetUp();
     ms_Canvas = CanvasState();
-    ShaderNodeGraphEditor::ms_SelectedNodes.clear();
+    ShaderNodeGraphEditor::selectedNodes.clear();
   }
   void TearDown() override
   {
     ms_Canvas = CanvasState();
-    ShaderNodeGraphEditor::ms_SourceViewerVisible = false;
-    ShaderNodeGraphEditor::ms_GeneratedShaderSources.clear();
+    ShaderNodeGraphEditor::sourceViewerVisible = false;
+    ShaderNodeGraphEditor::generatedShaderSources.clear();
     NodeGraphFixture::TearDown();
   }
 
@@ -44,7 +44,7 @@ protected:
   static std::vector<uint16_t> selected()
   {
     std::vector<uint16_t> handles;
-    for (NodeHandle node : ShaderNodeGraphEditor::ms_SelectedNodes)
+    for (NodeHandle node : ShaderNodeGraphEditor::selectedNodes)
       handles.push_back(node.index);
     return handles;
   }
@@ -474,10 +474,10 @@ TEST_F(NodeGraphEditorFrameTest, NodeGraphEditorZoomsWithCtrlAndWheelShowsSource
   io.KeyCtrl = false;
 
   // Source viewers: none before a compilation, one window per source after.
-  ShaderNodeGraphEditor::ms_SourceViewerVisible = true;
+  ShaderNodeGraphEditor::sourceViewerVisible = true;
   frame(open);
   EXPECT_EQ(ImGui::FindWindowByName("[TSL] Node Graph Shader Source Viewer | Window #1"), nullptr);
-  ShaderNodeGraphEditor::ms_GeneratedShaderSources = {Foundation::String("float4 a;"), Foundation::String("float4 b;")};
+  ShaderNodeGraphEditor::generatedShaderSources = {Foundation::String("float4 a;"), Foundation::String("float4 b;")};
   frame(open);
   EXPECT_NE(ImGui::FindWindowByName("[TSL] Node Graph Shader Source Viewer | Window #1"), nullptr);
   EXPECT_NE(ImGui::FindWindowByName("[TSL] Node Graph Shader Source Viewer | Window #2"), nullptr);
@@ -506,10 +506,10 @@ protected:
     ShaderNodeGraphEditor::ms_State.helpTextVisible = false;
     ShaderNodeGraphEditor::ms_State.statsVisible = false;
     ShaderNodeGraphEditor::ms_State.canvasScale = 1.0f;
-    ShaderNodeGraphEditor::ms_State.canvasPositionX = 0.0f;
-    ShaderNodeGraphEditor::ms_State.canvasPositionY = 0.0f;
-    ShaderNodeGraphEditor::ms_SelectionRectStart = glm::vec2(-1.0f);
-    ShaderNodeGraphEditor::ms_SelectionRectEnd = glm::vec2(-1.0f);
+    ShaderNodeGraphEditor::ms_State.canvasPosition.x = 0.0f;
+    ShaderNodeGraphEditor::ms_State.canvasPosition.y = 0.0f;
+    ShaderNodeGraphEditor::selectionRectStart = glm::vec2(-1.0f);
+    ShaderNodeGraphEditor::selectionRectEnd = glm::vec2(-1.0f);
   }
   // One frame with the mouse at p_Position and the buttons as given.
   void mouseFrame(glm::vec2 p_Position, bool p_Left, bool p_Right = false, bool p_Middle = false)
@@ -547,11 +547,11 @@ TEST_F(NodeGraphEditorMouseTest, NodeGraphEditorRubberBandPanAndRightClickDuring
   // A band from empty canvas below and right of the node up to inside it selects it.
   const glm::vec2 start = corner + getNode(node).size + glm::vec2(60.0f);
   mouseFrame(start, true);
-  EXPECT_EQ(ShaderNodeGraphEditor::ms_SelectionRectStart, start);
+  EXPECT_EQ(ShaderNodeGraphEditor::selectionRectStart, start);
   mouseFrame(corner + glm::vec2(4.0f), true);
   mouseFrame(corner + glm::vec2(4.0f), false);
   EXPECT_EQ(selected(), std::vector<uint16_t>{node.index});
-  EXPECT_EQ(ShaderNodeGraphEditor::ms_SelectionRectStart, glm::vec2(-1.0f)) << "the band ends with the release";
+  EXPECT_EQ(ShaderNodeGraphEditor::selectionRectStart, glm::vec2(-1.0f)) << "the band ends with the release";
   EXPECT_EQ(getNode(node).position, glm::vec2(40.0f, 40.0f)) << "a band moves no node";
 
   // Middle-button drag pans by the mouse movement, at any zoom.
@@ -560,8 +560,8 @@ TEST_F(NodeGraphEditorMouseTest, NodeGraphEditorRubberBandPanAndRightClickDuring
   mouseFrame(start, false, false, true);
   mouseFrame(start + glm::vec2(7.0f, -3.0f), false, false, true);
   mouseFrame(start + glm::vec2(7.0f, -3.0f), false);
-  EXPECT_FLOAT_EQ(ShaderNodeGraphEditor::ms_State.canvasPositionX, 7.0f);
-  EXPECT_FLOAT_EQ(ShaderNodeGraphEditor::ms_State.canvasPositionY, -3.0f);
+  EXPECT_FLOAT_EQ(ShaderNodeGraphEditor::ms_State.canvasPosition.x, 7.0f);
+  EXPECT_FLOAT_EQ(ShaderNodeGraphEditor::ms_State.canvasPosition.y, -3.0f);
 
   // A right click on empty canvas during a link drag cancels it and opens no menu.
   clickOutputSlot(node, 0u);

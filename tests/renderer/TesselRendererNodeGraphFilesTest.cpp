@@ -202,8 +202,8 @@ TEST_F(NodeGraphFilesTest, MetadataRoundTripsAndAppliesOnlyThePresentMembers)
 {
   ShaderNodeGraphEditorState& state = ShaderNodeGraphEditor::ms_State;
   state.canvasScale = 0.75f;
-  state.canvasPositionX = -12.5f;
-  state.canvasPositionY = 40.0f;
+  state.canvasPosition.x = -12.5f;
+  state.canvasPosition.y = 40.0f;
   state.helpTextVisible = false;
   state.statsVisible = false;
   state.gridVisible = true;
@@ -219,8 +219,8 @@ TEST_F(NodeGraphFilesTest, MetadataRoundTripsAndAppliesOnlyThePresentMembers)
   state = ShaderNodeGraphEditorState();
   loadNodeGraph();
   EXPECT_EQ(state.canvasScale, saved.canvasScale);
-  EXPECT_EQ(state.canvasPositionX, saved.canvasPositionX);
-  EXPECT_EQ(state.canvasPositionY, saved.canvasPositionY);
+  EXPECT_EQ(state.canvasPosition.x, saved.canvasPosition.x);
+  EXPECT_EQ(state.canvasPosition.y, saved.canvasPosition.y);
   EXPECT_FALSE(state.helpTextVisible);
   EXPECT_FALSE(state.statsVisible);
   EXPECT_TRUE(state.gridVisible);

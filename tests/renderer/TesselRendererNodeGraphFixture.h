@@ -49,7 +49,7 @@ protected:
     Settings::setWorkingDirectory(m_SavedWorkingDirectory.c_str());
     ShaderNodeGraph::ms_NodeTypeRegistry = ShaderNodeGraph::NodeTypeRegistry();
     ShaderNodeGraphEditor::ms_State = m_SavedState;
-    ShaderNodeGraphEditor::ms_SelectedNodes.clear();
+    ShaderNodeGraphEditor::selectedNodes.clear();
     ShaderNodeGraph::ms_Graph = ShaderNodeGraph::NodeGraph();
   }
 

@@ -207,7 +207,7 @@ TEST_F(ParticleSystemLifecycleGpuTest, BuildersGiveEachCommandItsProgramBindings
     bool argumentsBound = !c.dispatchArguments.isValid();
     for (const RR::BoundResource& bound : bindings)
     {
-      perInstanceBound = perInstanceBound || (bound.resourceRef == perInstance && bound.uniformSlot == RR::kComputePerInstanceUniformSlot);
+      perInstanceBound = perInstanceBound || (bound.resourceRef == perInstance && bound.uniformSlot == RR::kPerInstanceCompute);
       argumentsBound = argumentsBound || bound.resourceRef == c.dispatchArguments;
       // The prepare-rendering command never binds the dispatch buffer.
       if (c.slot == PS::PSS_PREPARE_RENDERING)
@@ -382,7 +382,7 @@ TEST_F(ParticleSystemLifecycleGpuTest, LightRecordsWrittenOnTheGpuLightThePartic
   ASSERT_NE(program, RR::GpuProgram::ms_NameResourceMap.end());
   const RR::Ref writer = RR::ComputeCommand::create(RName("ParticleTestLightWriter"), program->second);
   RR::ComputeCommand::setBuffer(writer, RName("PerInstance"), Tessel::Renderer::UniformManager::ms_PerInstanceUniformBuffer,
-                                RR::kComputePerInstanceUniformSlot, 16u, 0u);
+                                RR::kPerInstanceCompute, 16u, 0u);
   RR::ComputeCommand::setBuffer(writer, RName("LightsBuffer"), PS::ms_ParticleLightsBufferRef, RR::kNoUniformSlot,
                                 RR::kWholeBufferRange, 0u);
   RR::RefList commands{writer};

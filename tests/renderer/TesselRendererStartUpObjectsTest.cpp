@@ -92,8 +92,8 @@ TEST(StartUpObjectsTest, IrradianceGridAndShaderNodeGraphEditorDefaults)
   EXPECT_EQ(std::string(state.graphName.c_str()), "default_lava");
   EXPECT_EQ(std::string(state.styleName.c_str()), "default");
   EXPECT_FLOAT_EQ(state.canvasScale, 1.0f);
-  EXPECT_FLOAT_EQ(state.canvasPositionX, 0.0f);
-  EXPECT_FLOAT_EQ(state.canvasPositionY, 0.0f);
+  EXPECT_FLOAT_EQ(state.canvasPosition.x, 0.0f);
+  EXPECT_FLOAT_EQ(state.canvasPosition.y, 0.0f);
   EXPECT_TRUE(state.snapToGrid && state.autoCompilation && state.nodeEditorVisible && state.gridVisible &&
               state.helpTextVisible && state.statsVisible);
   EXPECT_FALSE(state.styleEditorVisible);

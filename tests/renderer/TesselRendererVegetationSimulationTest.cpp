@@ -94,8 +94,8 @@ protected:
     Vegetation::voxelGrid.clear();
     Vegetation::cutEntries.clear();
     Vegetation::forceEntries.clear();
-    Vegetation::ms_EventListeners.clear();
-    Vegetation::ms_EventHistory.clear();
+    Vegetation::eventListeners.clear();
+    Vegetation::eventHistory.clear();
     ASSERT_TRUE(Vegetation::allocateStrandStorage());
     m_SavedTimeScale = System::ms_TimeScale;
     m_SavedScaledTime = System::ms_ScaledTime;
@@ -114,8 +114,8 @@ protected:
     Vegetation::voxelGrid.clear();
     Vegetation::cutEntries.clear();
     Vegetation::forceEntries.clear();
-    Vegetation::ms_EventListeners.clear();
-    Vegetation::ms_EventHistory.clear();
+    Vegetation::eventListeners.clear();
+    Vegetation::eventHistory.clear();
     Vegetation::simulationSettings = Vegetation::SimulationSettings();
     Vegetation::updateDerivedSettings();
     System::ms_TimeScale = m_SavedTimeScale;
@@ -330,8 +330,8 @@ TEST_F(VegetationStrandTest, ACutterDeliversItsCutEventToItsListenerAndTheHistor
     EXPECT_EQ(event.eventName, Name("BladeCut").m_Hash);
     EXPECT_EQ(event.source, Name("Mower").m_Hash);
   }
-  ASSERT_EQ(Vegetation::ms_EventHistory.size(), 2u);
-  EXPECT_EQ(Vegetation::ms_EventHistory[0].flags, 3u);
+  ASSERT_EQ(Vegetation::eventHistory.size(), 2u);
+  EXPECT_EQ(Vegetation::eventHistory[0].flags, 3u);
   const Vegetation::StrandInstance& cut = Vegetation::strandInstances[0];
   EXPECT_EQ(cut.flags & (Vegetation::StrandFlags::kCut | Vegetation::StrandFlags::kTinted),
             Vegetation::StrandFlags::kCut | Vegetation::StrandFlags::kTinted);
@@ -545,12 +545,12 @@ TEST_F(VegetationStrandTest, ListenerChangesDuringDeliveryTakeEffectAfterIt)
   Vegetation::fireEvents();
   // Both cuts reach the listener that removed itself, the late listener misses this delivery.
   EXPECT_EQ(order, (std::vector<std::string>{"mower", "mower"}));
-  ASSERT_EQ(Vegetation::ms_EventListeners.size(), 1u);
-  EXPECT_EQ(Vegetation::ms_EventListeners[0].key, Name("Late").m_Hash);
+  ASSERT_EQ(Vegetation::eventListeners.size(), 1u);
+  EXPECT_EQ(Vegetation::eventListeners[0].key, Name("Late").m_Hash);
   g_VegetationCallOrder = nullptr;
 
   Vegetation::removeEventListener(Name("Unknown"));
-  EXPECT_EQ(Vegetation::ms_EventListeners.size(), 1u);
+  EXPECT_EQ(Vegetation::eventListeners.size(), 1u);
 }
 
 TEST_F(VegetationStrandTest, AFullEventStackDropsFurtherEventsWithAWarning)
@@ -566,9 +566,9 @@ TEST_F(VegetationStrandTest, AFullEventStackDropsFurtherEventsWithAWarning)
   EXPECT_EQ(delivered.back().eventName, Vegetation::kEventStackCapacity);
   EXPECT_EQ(m_Log.count("Vegetation event stack full: 6 event(s) dropped!", Logging::kWarning), 1u);
   // The history is emptied at the start of the next delivery, not at once.
-  EXPECT_GT(Vegetation::ms_EventHistory.size(), Vegetation::kEventHistoryLimit);
+  EXPECT_GT(Vegetation::eventHistory.size(), Vegetation::kEventHistoryLimit);
   Vegetation::fireEvents();
-  EXPECT_TRUE(Vegetation::ms_EventHistory.empty());
+  EXPECT_TRUE(Vegetation::eventHistory.empty());
 }
 
 // ---- Draw list ---------------------------------------------------------------------------------------------

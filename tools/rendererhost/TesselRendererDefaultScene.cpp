@@ -739,7 +739,7 @@ void placeDefaultScenePlantsWalker(DefaultScene& p_Scene)
 {
   namespace Vegetation = Renderer::VegetationSystem;
   // The listener outlives a scene built again; a second one under the name would be refused.
-  if (std::none_of(Vegetation::ms_EventListeners.begin(), Vegetation::ms_EventListeners.end(),
+  if (std::none_of(Vegetation::eventListeners.begin(), Vegetation::eventListeners.end(),
                    [](const Vegetation::VegetationEventListener& p_Listener) { return p_Listener.key == kPlantsWalkerName.m_Hash; }))
     Vegetation::addEventListener(kPlantsWalkerName, nullptr, nullptr);
   p_Scene.plantsWalker = true;

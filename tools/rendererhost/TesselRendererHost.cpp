@@ -444,7 +444,7 @@ void printReport(uint32_t p_Frame)
   printf("%s\n", line.c_str());
   printf("%s\n", Tessel::RendererHost::formatLightingReport(Tessel::RendererHost::collectLightingReport()).c_str());
   // The plants' events delivered to the scene's listeners, as the vegetation window lists them.
-  printf("vegetation events=%zu\n", size_t(Renderer::VegetationSystem::ms_EventHistory.size()));
+  printf("vegetation events=%zu\n", size_t(Renderer::VegetationSystem::eventHistory.size()));
   fflush(stdout);
 }
 

@@ -642,7 +642,7 @@ Shape* Shape::clone(Foundation::Name32 p_Name) const
 Shape* Shape::copySubtree(Foundation::Name32 p_Name) const
 {
   auto* copy = new Shape(p_Name);
-  copy->setMuted(isMuted());
+  copy->setMuted(getMuted());
   copy->setLogFiredEvents(getLogFiredEvents());
   for (uint32_t i = 0u; i < getDynamicValueCount(); ++i)
     copy->addDynamicValue(getDynamicValueName(i), getAny(getDynamicValueName(i)));

@@ -149,7 +149,7 @@ void createInternalResources(const RefList& p_Refs)
     Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetIndices, p_Ref);
     slots.assign(2u, kNoDynamicOffsetSlot);
     const ResourceBindings& bound = SOA_RES(ComputeCommand, descBoundResources, p_Ref);
-    SOA_RES(ComputeCommand, dynamicOffsets, p_Ref).resize(fillComputeDynamicOffsetSlots(bound, slots, kComputePerInstanceUniformSlot), 0u);
+    SOA_RES(ComputeCommand, dynamicOffsets, p_Ref).resize(fillComputeDynamicOffsetSlots(bound, slots, kPerInstanceCompute), 0u);
     SOA_RES(ComputeCommand, vkDescriptorSet, p_Ref) =
         Internal::allocateCommandDescriptorSet(SOA_RES(ComputeCommand, pipelineRef, p_Ref), bound,
                                                SOA_RES(ComputeCommand, boundResourcesHash, p_Ref),
