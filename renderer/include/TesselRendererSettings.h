@@ -123,7 +123,7 @@ enum QualityLevel : uint32_t
 };
 
 // Preset index 0 to 3 -> preset file stem.
-inline constexpr const char* kQualityLevelNames[4] = {"low", "medium", "high", "very_high"};
+inline constexpr const char* kQualityPresetNames[4] = {"low", "medium", "high", "very_high"};
 inline constexpr uint32_t kQualityPresetCount = 4u;
 
 struct QualitySettings

@@ -168,8 +168,8 @@ public:
   // Sends every tracked image above the downgrade level down to it, to every handler at once.
   static void downgradeAllImages();
 
-  static uint32_t getCurrentImageMemorySize() { return Internal::g_CurrentImageMemorySize; }
-  static uint32_t getCurrentFloatingImageMemorySize() { return Internal::g_CurrentFloatingImageMemorySize; }
+  static uint32_t getImageMemorySize() { return Internal::g_CurrentImageMemorySize; }
+  static uint32_t getFloatingImageMemorySize() { return Internal::g_CurrentFloatingImageMemorySize; }
   static float getImagesToStreamInPerSecond() { return Internal::g_StreamingSettings.imagesToStreamInPerSecond; }
   static float setImagesToStreamInPerSecond(float p_ImagesPerSecond);
   // 1.0 with nothing in flight, else the share of the largest in-flight count seen that is done.

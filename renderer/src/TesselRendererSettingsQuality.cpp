@@ -219,7 +219,7 @@ void loadCustomQualitySettings()
 {
   QualitySettings presets[kQualityPresetCount];
   for (uint32_t i = 0u; i < kQualityPresetCount; ++i)
-    _parseQualitySettingsFile(presetPath(kQualityLevelNames[i]), presets[i]);
+    _parseQualitySettingsFile(presetPath(kQualityPresetNames[i]), presets[i]);
   appendVolumetricCloudsFeature();
 
   QualitySettings& live = ms_QualitySettings;
@@ -440,11 +440,11 @@ void loadPresetQualitySettings()
   }
 
   uint32_t index = 2u;
-  Foundation::String name = kQualityLevelNames[2];
+  Foundation::String name = kQualityPresetNames[2];
   if (live.qualityLevel >= kLow && live.qualityLevel <= kVeryHigh)
   {
     index = live.qualityLevel - kLow;
-    name = kQualityLevelNames[index];
+    name = kQualityPresetNames[index];
   }
   else if (live.qualityLevel == kSettingsFile)
   {
@@ -464,7 +464,7 @@ void loadPresetQualitySettings()
     }
     name.assign(file->GetString(), file->GetStringLength());
     for (uint32_t i = 0u; i < kQualityPresetCount; ++i)
-      if (name == kQualityLevelNames[i])
+      if (name == kQualityPresetNames[i])
         index = i;
   }
 

@@ -126,8 +126,8 @@ void drawOverlay()
   ImGui::Text("Particle Pool Occupation: %.2f%%", double(particles * 100.0f));
   overlayBar(particles);
   ImGui::Separator();
-  ImGui::Text("Streaming: %.2f/%.2f MB", double(Resources::StreamingSystem::getCurrentImageMemorySize()) / (1024.0 * 1024.0),
-              double(Resources::StreamingSystem::getCurrentFloatingImageMemorySize()) / (1024.0 * 1024.0));
+  ImGui::Text("Streaming: %.2f/%.2f MB", double(Resources::StreamingSystem::getImageMemorySize()) / (1024.0 * 1024.0),
+              double(Resources::StreamingSystem::getFloatingImageMemorySize()) / (1024.0 * 1024.0));
   if (Settings::getDynamicResolutionSettings().enabled)
   {
     namespace DynamicResolution = Rendering::DynamicResolution;

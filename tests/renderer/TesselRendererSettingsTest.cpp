@@ -71,7 +71,7 @@ protected:
     for (uint32_t i = 0u; i < Settings::kQualityPresetCount; ++i)
     {
       const std::string n = std::to_string(i + 1u);
-      writePreset(Settings::kQualityLevelNames[i],
+      writePreset(Settings::kQualityPresetNames[i],
                   "{ \"shadows\": { \"shadow_map_resolution\": " + n + " },"
                   "  \"volumetrics\": { \"depth_range\": " + n + " },"
                   "  \"streaming\": { \"max_quality_level\": " + n + " },"
@@ -691,7 +691,7 @@ TEST_F(SettingsTest, TheShippedSettingsAndPresetsLoadWithoutWarnings)
   for (uint32_t level = Settings::kLow; level <= Settings::kVeryHigh; ++level)
   {
     Settings::setQualityLevel(level);
-    EXPECT_EQ(m_Log.count("", Logging::kWarning), 0u) << Settings::kQualityLevelNames[level - 1u];
+    EXPECT_EQ(m_Log.count("", Logging::kWarning), 0u) << Settings::kQualityPresetNames[level - 1u];
   }
 }
 

@@ -129,8 +129,8 @@ TEST_F(StreamingSystemTest, DefaultsAndGetters)
   EXPECT_FLOAT_EQ(StreamingSystem::getImagesToStreamInPerSecond(), 30.0f);
   Internal::g_CurrentImageMemorySize = 3u << 20;
   Internal::g_CurrentFloatingImageMemorySize = 5u << 20;
-  EXPECT_EQ(StreamingSystem::getCurrentImageMemorySize(), 3u << 20);
-  EXPECT_EQ(StreamingSystem::getCurrentFloatingImageMemorySize(), 5u << 20);
+  EXPECT_EQ(StreamingSystem::getImageMemorySize(), 3u << 20);
+  EXPECT_EQ(StreamingSystem::getFloatingImageMemorySize(), 5u << 20);
   EXPECT_STREQ(Tessel::Renderer::Resources::getResourceQualityLevelName(QualityLevel::kVeryLow), "VeryLow");
   EXPECT_STREQ(Tessel::Renderer::Resources::getResourceQualityLevelName(QualityLevel::kVeryHigh), "VeryHigh");
 }
@@ -484,7 +484,7 @@ TEST_F(StreamingSystemTest, UnusedImagesOverTheBudgetAreDowngradedMostRecentFirs
   EXPECT_EQ(s_HandlerCalls[0].requests[0].image, third);
   EXPECT_EQ(s_HandlerCalls[0].requests[1].image, second);
   EXPECT_EQ(s_HandlerCalls[0].requests[0].targetQualityLevel, QualityLevel::kVeryLow);
-  EXPECT_EQ(StreamingSystem::getCurrentFloatingImageMemorySize(), 40u << 20);
+  EXPECT_EQ(StreamingSystem::getFloatingImageMemorySize(), 40u << 20);
 
   Internal::g_StreamingSettings.floatingImageMemoryBudget = 40u << 20;
   StreamingSystem::update(0.0f);
@@ -519,7 +519,7 @@ TEST_F(StreamingSystemTest, WithoutDispatchingOnlyCommandsAreRefreshed)
   EXPECT_EQ(refreshed, (std::vector<uint32_t>{3u, 5u})) << "each command once";
   EXPECT_TRUE(Internal::g_RequestedImageRefs.empty());
   EXPECT_TRUE(s_HandlerCalls.empty());
-  EXPECT_EQ(StreamingSystem::getCurrentImageMemorySize(), 2u << 20);
+  EXPECT_EQ(StreamingSystem::getImageMemorySize(), 2u << 20);
 }
 
 TEST(StreamingSystemHashes, BindingAndImageHashesFollowTheirFormulas)
