@@ -53,7 +53,7 @@ public:
     }
     camera = Ptr<GameObject>(new GameObject(Name32("camera")));
     camera->addComponent(Ptr<GameObjectComponent>(new CameraControllerComponent()));
-    state->refreshPlayerCache();
+    state->cachePlayerData();
     state->m_CameraController = camera->getComponent<CameraControllerComponent>();
     state->setLockedTarget(target.get());
   }

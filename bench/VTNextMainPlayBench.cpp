@@ -60,7 +60,7 @@ public:
         level->addObject(wire);
       }
     }
-    state->refreshPlayerCache();
+    state->cachePlayerData();
     Object levels(Name32("levels"));
     levels.fireEvent(Name32("EventMainLevelChanged"), nullptr);
     catenaries = state->m_Catenaries.size();

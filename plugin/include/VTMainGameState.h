@@ -656,8 +656,11 @@ public:
   bool m_UseItemBound[2] = {false, false};
   bool m_ActionDroneBound[2] = {false, false};
   float m_RagdollRestoreTimer = 0.0f;
+  // The humanoid finisher's body part, whose hit-zone indicator shows the finisher mark.
   Name32 markedGearPieceName;
   Name32 m_FinisherLootItem;
+  // Frames in which the zone is picked again from the look input (3 on new input, 2 when the
+  // target became finishable).
   int32_t hitZoneRefreshRequest = 0;
   bool m_DodgeRetryPending = false;
   bool m_ItemUseRetryPending = false;
@@ -704,6 +707,8 @@ public:
   float m_AimFovVelocity = 0.0f;
   float m_ManualLookOffset[2] = {0.0f, 0.0f};
   float m_FreeCameraOffset[2] = {0.0f, 0.0f};
+  // Grows while a target is locked; the cursor's aim starts afresh after a third of a second
+  // of it (the cursor idle time), and a visible marker point sets it back to 0.
   float lockedTime = 0.0f;
   float m_TimeSinceHorizontalAttack = 10.0f;
   float m_TimeSinceVerticalAttack = 10.0f;
@@ -785,10 +790,13 @@ public:
   float limbAimInput[2] = {0.0f, 0.0f};
   bool limbTargetingActive = false;
   int32_t limbLockingMode = 0;
+  // The side the player last stood on against the target (8 and up: behind it).
   int32_t lastAttackSide = -1;
   int32_t hitZoneSelectionState = 0;
   int8_t m_TargetGearFlags[2] = {-1, -1};
   Tessel::Core::GameObject* hitZoneRefreshTarget = nullptr;
+  // Set after an event's rebuild: the next targeting frame picks the zone again from its
+  // direction, and a gear-piece finisher hold keeps running.
   bool gearPieceLatch = false;
   int32_t m_StickHitZone = 0;
   int32_t rememberedHitZone = 0;

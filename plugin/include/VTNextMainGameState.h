@@ -111,10 +111,11 @@ struct ActionSkillRequest
 // carries it and the indicator shape the enemy marker shows for it.
 struct TargetHitZoneData
 {
-  Name32 boneName;
-  uint16_t limb = 0u;
-  uint16_t boneIndex = 0xFFFFu;
-  Tessel::UI3D::Shape* indicator = nullptr;
+  Name32 m_BoneName;
+  // The body part whose hit zone this is.
+  uint16_t m_BodyPart = 0u;
+  uint16_t m_BoneIndex = 0xFFFFu;
+  Tessel::UI3D::Shape* m_Indicator = nullptr;
 };
 
 // One drone-module entry of quick slot 0: the module, its first skill (copied when the entry
@@ -126,7 +127,7 @@ struct PlayerDroneSlotData
   Name32 firstSkillName;
   bool isActiveModule = false;
   bool isTriggerModule = false;
-  int32_t lastPressFrame = 0;
+  int32_t changedFrame = 0;
 };
 
 // One injectable entry: the injectable, a second reference of the record, and the two
@@ -283,16 +284,16 @@ public:
   bool _onMasterInteractorSet(const Tessel::Core::EventArgs* p_Args);
 
   // Player and camera caches.
-  bool refreshPlayerCache();
-  bool refreshCameraCache();
-  void readInputTweakables();
+  bool cachePlayerData();
+  bool cacheCameraData();
+  void cacheInputTweakables();
   // Shows the tutorial hint of the binding setup (the keyboard variant without a controller).
   void showBindingHint();
   void setCombatStance(bool p_Drawn);
   void requeueInputAction(Name32 p_Action);
   // The time during which the state takes no direct input (a conversation's exit sets it).
-  void setInputBlockTimer(float p_Seconds) { m_InputLockTime = p_Seconds; }
-  float getInputBlockTimer() const { return m_InputLockTime; }
+  void setInputBlockTimer(float p_Seconds) { m_InputBlockTimer = p_Seconds; }
+  float getInputBlockTimer() const { return m_InputBlockTimer; }
   // The object the player's view turns to (a conversation partner); null for none.
   void setLookAtTarget(Tessel::Core::GameObject* p_Object) { m_LookAtTarget = p_Object; }
   Tessel::Core::GameObject* getLookAtTarget() const { return m_LookAtTarget; }
@@ -642,7 +643,7 @@ public:
   float m_CameraSensitivity;
   bool m_InputTweakFlag;
   bool m_AlternateStance = false;
-  float m_ReactionWindow = 0.0f;
+  float m_BlockCooldown = 0.0f;
   bool m_BlockCooldownShortened = false;
   bool m_SprintToggle = false;
   bool m_SprintHeld = false;
@@ -652,19 +653,19 @@ public:
   int32_t m_ActionLatch = 0;
   float m_LightAttackHoldTime = 10.0f;
   float m_HeavyAttackHoldTime = 10.0f;
-  float m_TimeSinceBlockImpact = 10.0f;
-  float m_CombatStanceTimeout = 0.0f;
+  float m_TimeSinceBlockedHit = 10.0f;
+  float m_CombatStanceTimer = 0.0f;
   float m_CountdownA = 0.0f;
   float m_CountdownB = 0.0f;
   // The seconds of immunity after a finisher (the post-finisher timer), counted down outside
   // finisher and cut-scene sequences; hits on the player are refused while it runs.
   float m_HitImmunityTimer = 0.0f;
-  float m_RagdollFlagDelay = 0.0f;
+  float m_RagdollFlagTimer = 0.0f;
   float m_CountdownD = 0.0f;
   float m_CurrentMoveSpeed;
   float m_FinisherHoldProgress = 0.0f;
   float m_RecoveryCooldownRemaining = 0.0f;
-  float m_FinisherPromptTime = -1.0f;
+  float m_FinisherStopwatch = -1.0f;
   Tessel::Core::TimedActionSequenceInstance* m_FinisherSequence = nullptr;
   Name32 m_FinisherSequenceName;
   float m_SavedVectorA[2] = {0.0f, 0.0f};
@@ -675,7 +676,7 @@ public:
   bool m_QueuedFlagA = false;
   bool m_QueuedFlagB = false;
   bool m_AnalogControl;
-  bool m_BlockPending = false;
+  bool m_BlockPressPending = false;
   float m_SprintHeldTime = 0.0f;
   // Seconds of the current sprint (the sprint button may have been held long before it began).
   float m_SprintTime = 0.0f;
@@ -700,55 +701,58 @@ public:
   };
   QuickSlotMenu m_QuickSlotMenuOpen[2];
   float m_LastPlayerPosition[3] = {0.0f, 0.0f, 0.0f};
-  float m_LockDirection[2] = {0.0f, 0.0f};
-  float m_MoveInput[2] = {0.0f, 0.0f};
-  bool m_SpecialLevelLockFlag = false;
+  // The move stick direction kept after a lock-on switch while m_KeepDirection holds.
+  float m_HeldStickDirection[2] = {0.0f, 0.0f};
+  float m_LastStick[2] = {0.0f, 0.0f};
+  bool m_KeepDirection = false;
   bool m_InputFlagD = false;
   bool m_InputFlagE = false;
   // Set by the death handler; the per-frame job must not read an unset flag before the first death.
   bool m_XpModifierPending = false;
   float m_CounterA = 0.0f;
-  float m_TutorialReminderTimer = 595.0f;
+  float m_HintTimer = 595.0f;
   float m_ValueB = 0.0f;
   int32_t m_ItemLevels[2] = {0, 0};
   // Per quick slot: the item last put into entry 0, the one before it, and the third.
   Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> m_QuickSlotItems[2][3];
-  bool m_MovementShakeEnabled = true;
+  // The movement shake is on (the application module's camera bobbing setting, copied on activation).
+  bool m_ModuleFlagA = true;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakRefA;
   float m_ValuePairA[2] = {0.0f, 0.0f};
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LockedTarget;
-  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LastLockedTarget;
+  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LastTarget;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakRefB;
-  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_PendingLockTarget;
-  int32_t m_RequestedHitZone = 0;
+  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_RelockCandidate;
+  int32_t m_TargetLimb = 0;
   int32_t m_PreviousTargetLimb = 0;
   int32_t m_LimbValueA;
   int32_t m_LimbValueB[2];
-  bool m_HitZoneMarkersDirty = true;
+  bool m_TargetLimbChanged = true;
   bool m_TargetFlagA = true;
   Tessel::Core::FixedArray<TargetHitZoneData, uint8_t, kTargetHitZoneCapacity> m_TargetHitZones;
-  bool m_BackAttackAvailable = false;
-  bool m_FinisherAvailable = false;
+  // A back attack is available (A) and a finisher is available (B) on the locked target.
+  bool m_MarkerFlagA = false;
+  bool m_MarkerFlagB = false;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_MarkedTarget;
   Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> m_FinishableGearPiece;
-  float m_AutoLockTimer = 0.0f;
+  float m_AutoLockDelay = 0.0f;
   float m_AutoLockRange = 1500.0f;
-  float m_TargetSightGrace;
+  float m_LockSightGraceTimer;
   std::vector<PendingKill, Tessel::Core::STLMemoryAllocator<PendingKill>> m_PendingKills;
   Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_FinisherTarget;
   Tessel::Core::WeakPtr<Tessel::Core::CombatGearPieceComponent> m_FinisherGearPiece;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakRefC;
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_FocusObject;
-  std::unordered_map<Name32, TargetLimbMemoryEntry> m_UnlockedTargetMemory;
+  std::unordered_map<Name32, TargetLimbMemoryEntry> m_TargetLimbMemory;
   Tessel::Core::WeakPtr<Tessel::Core::AIComponent> m_DroneRef;
   std::map<uint32_t, PlayerDroneCooldownData> m_DroneCooldowns;
   Tessel::Core::FixedArray<PlayerDroneSlotData, int32_t, kSlotEntryCount> m_DroneSlots;
   Tessel::Core::FixedArray<InjectableData, int32_t, kSlotEntryCount> m_Injectables;
   Tessel::Core::FixedArray<Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent>, int32_t, kCatenaryCapacity> m_Catenaries;
   bool m_CameraFlagA;
-  float m_CameraSettleDelay = 0.0f;
+  float m_CameraReturnTimer = 0.0f;
   // The wait before the free camera's pitch assist acts again: 2 s after a steep pitch, else 0.5 s.
-  float m_PitchAssistDelay = 0.0f;
+  float m_CameraBlendTime = 0.0f;
   float m_CameraBlendA = 0.0f;
   float m_CameraBlendB = 0.5f;
   // The lock-on camera's yaw and pitch adjust goals (degrees): the hit-zone aim writes them, the
@@ -758,16 +762,17 @@ public:
   float m_CameraBlendE = 0.0f;
   float m_CameraBlendF = 0.0f;
   float m_FadeTimer = 0.0f;
-  Tessel::Core::ObjectID m_ZoomOverlayShape;
-  float m_ActionFlagsDelay = 0.0f;
+  Tessel::Core::ObjectID m_HudShapeId;
+  float m_ActionFlagsTimer = 0.0f;
   float m_FollowScanTimer = 0.0f;
-  float m_FrameDelta = 0.0f;
-  float m_InputLockTime;
+  float m_FrameTime = 0.0f;
+  float m_InputBlockTimer;
   Tessel::Core::GameObject* m_LookAtTarget = nullptr;
-  bool m_FinisherPromptActive;
+  bool m_FinisherHoldActive;
   bool m_HudFlagA;
   Tessel::Core::Ptr<Tessel::Core::SkeletalAnimationInstance> m_BlendAnimation;
-  int32_t m_GhostReactivateFrames = 0;
+  // Frames until the player ghost is reactivated in the level.
+  int32_t m_FrameCountdown = 0;
   std::list<Tessel::Core::WeakPtr<Tessel::Core::ItemInstance>, Tessel::Core::STLMemoryAllocator<Tessel::Core::WeakPtr<Tessel::Core::ItemInstance>>>
       m_PendingList;
   Name32 m_ActionName;
@@ -829,7 +834,7 @@ public:
   int32_t m_StunState = 0;
   uint32_t m_GuardBreaks = 0u;
   uint32_t m_PlayerHurts = 0u;
-  uint8_t m_ConsecutiveAttacks = 0u;
+  uint8_t m_SameKindAttackCount = 0u;
   int32_t m_AttackSideZone = 0;
   uint8_t getBlockingByte() const { return m_AlternateStance ? 1u : 0u; }
 
@@ -856,11 +861,11 @@ public:
   Tessel::Core::WeakPtr<Tessel::Core::ActorControllerComponent> m_BackAttackVictimController;
 
   // ---- Per-frame upkeep, target hit zones, lock switching and finishing moves ----
-  // Of the members above, m_TargetSightGrace is the time the locked target may stay unseen and
-  // m_FinisherPromptTime how long the finisher prompt has been up.
-  bool& backAttackAvailable() { return m_BackAttackAvailable; }
-  bool& finisherAvailable() { return m_FinisherAvailable; }
-  bool isFinisherAvailable() const { return m_FinisherAvailable; }
+  // Of the members above, m_LockSightGraceTimer is the time the locked target may stay unseen and
+  // m_FinisherStopwatch how long the finisher prompt has been up.
+  bool& backAttackAvailable() { return m_MarkerFlagA; }
+  bool& finisherAvailable() { return m_MarkerFlagB; }
+  bool isFinisherAvailable() const { return m_MarkerFlagB; }
 
   // One step of the per-frame job that needs a player component: false (logged) when the
   // component has expired, and the step is skipped.
@@ -920,7 +925,8 @@ public:
   void updateFadeIn(float p_Seconds);
   void updateHintsAndGhost(float p_Seconds);
   void updateMovementShakeStrength(float p_Seconds);
-  PlayerGhost* m_PlayerGhost = nullptr;
+  // The player ghost, which carries the ghost marker shape.
+  PlayerGhost* m_HudAnchor = nullptr;
   bool m_TechScrapNotifyPending = false;
   // The next update checks the tech-scrap level and tells a level-up it finds.
   void requestTechScrapLevelCheck() { m_TechScrapNotifyPending = true; }
@@ -1068,20 +1074,20 @@ public:
   void refreshInteractionCooldowns(bool p_Flag);
   // What the combat rules, the save game, the scripted rules and the application module call.
   void openReactionWindow();
-  void resetBlockImpactTimer() { m_TimeSinceBlockImpact = 0.0f; }
+  void resetBlockImpactTimer() { m_TimeSinceBlockedHit = 0.0f; }
   bool hasDiedInLevel() const { return m_PlayerDied; }
   void setDecideFinisherOnActivation(bool p_On) { m_DecideFinisherOnActivation = p_On; }
-  void setMovementShakeEnabled(bool p_On) { m_MovementShakeEnabled = p_On; }
+  void setMovementShakeEnabled(bool p_On) { m_ModuleFlagA = p_On; }
   void restoreDroneSlot(int32_t p_Index, Name32 p_ItemTypeName);
   void restoreInjectableSlot(int32_t p_Index, Name32 p_ItemTypeName);
-  void setInputLockTime(float p_Seconds) { m_InputLockTime = p_Seconds; }
+  void setInputLockTime(float p_Seconds) { m_InputBlockTimer = p_Seconds; }
   // The item of the item-received notice on screen (the banner display sets it); the equip
   // action and the pick-up presentation act on it.
   void setOfferedItemType(Tessel::Core::ItemType* p_Type) { m_PendingItemType = p_Type; }
   Tessel::Core::ItemType* getOfferedItemType() const { return m_PendingItemType; }
   // The post-finisher immunity lasts at least the seconds (one timer: the hit filter's).
   void extendPostFinisherTimer(float p_Seconds) { m_HitImmunityTimer = std::max(m_HitImmunityTimer, p_Seconds); }
-  void setActionFlagsDelay(float p_Seconds) { m_ActionFlagsDelay = p_Seconds; }
+  void setActionFlagsDelay(float p_Seconds) { m_ActionFlagsTimer = p_Seconds; }
   bool isTargetedObject(const Tessel::Core::GameObject* p_Object, bool p_AnyObject) const;
   bool isEnemyMarked(Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> p_Stats) const;
   bool tryAutoRefillInjection(int32_t p_Slot);
@@ -1176,7 +1182,7 @@ public:
 
   // ---- Input action dispatch and polled input ----
   // The members above carry these roles here: m_ActionName is the action the state queued
-  // last (a queued event of any other action is ignored), m_InputLockTime the input lock,
+  // last (a queued event of any other action is ignored), m_InputBlockTimer the input lock,
   // m_StickMagnitude the move stick's magnitude,
   // m_SprintHeldTime how long the sprint button has been held, m_InputTweakValue the move stick's
   // short-press threshold, m_QuickSlotMenuOpen[w].selection the quick slot that opened wheel w.

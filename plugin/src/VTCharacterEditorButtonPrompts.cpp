@@ -62,7 +62,7 @@ void refreshButtonPrompts(Ref p_SheetRoot)
   const Tessel::Core::Next::InputSystem* input = Tessel::Core::Globals::inputSystem;
   if (input == nullptr)
     return;
-  const bool gamepad = input->getLastInputDeviceType() == kGamepadDevice;
+  const bool gamepad = input->getInputDeviceTypeUsedLast() == kGamepadDevice;
   String legend;
   input->generateBindingsLegendString(legend, kImagerySize, 9u, kPromptScale, 4u);
   if (gamepad && sliderFocused)

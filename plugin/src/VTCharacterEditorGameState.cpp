@@ -382,7 +382,7 @@ void CharacterEditorGameState::initInputBindings()
       input->setActionIdCategoryEnabled(kCategorySlider, true);
       input->setActionIdEnabled(kActionMoveWest, false);
       input->setActionIdEnabled(kActionMoveEast, false);
-      if (input->getLastInputDeviceType() == kGamepadDevice)
+      if (input->getInputDeviceTypeUsedLast() == kGamepadDevice)
         input->setActionIdEnabled(kActionSelect, false);
     }
   }

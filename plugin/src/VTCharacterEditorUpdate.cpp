@@ -38,7 +38,7 @@ glm::vec3 cameraVelocity{0.0f};
 // Set at the first frame to what the device then is.
 bool& lastGamepadState()
 {
-  static bool s_LastGamepadState = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
+  static bool s_LastGamepadState = Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == kGamepadDevice;
   return s_LastGamepadState;
 }
 Ref& lastHoveredShape()

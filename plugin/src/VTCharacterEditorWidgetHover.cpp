@@ -53,7 +53,7 @@ constexpr Name32 kTallEffect{0x5D689C11u};
 
 Tessel::Core::Next::InputSystem* input() { return Tessel::Core::Globals::inputSystem; }
 
-uint32_t deviceKind() { return input() != nullptr ? input()->getLastInputDeviceType() : 0u; }
+uint32_t deviceKind() { return input() != nullptr ? input()->getInputDeviceTypeUsedLast() : 0u; }
 
 void setCategoryEnabled(Name32 p_Category, bool p_Enabled)
 {

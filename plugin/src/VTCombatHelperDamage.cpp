@@ -234,7 +234,7 @@ void CombatHelper::applyPlayerDroneModuleFactors(CombatantComponents& p_Attacker
       p_Reaction.attackPower *= factors.Factor5cc5748a;
   }
   ItemType* item = piece->getItemType();
-  const bool armored = item != nullptr && (item->getFlags() & 0x2000000u) == 0u;
+  const bool armored = item != nullptr && (item->getItemFlags() & 0x2000000u) == 0u;
   scaleAll(armored ? factors.Factor1d0ef728 : factors.Factor8ef9b661);
 }
 
@@ -261,7 +261,7 @@ void CombatHelper::calculateDamage(GameMessage* p_Message, SkillInstance* p_Skil
   if (isPlayer(attacker) && !skill->getPassive() &&
       (ms_DamagePerType[Fire] != 0.0f || ms_DamagePerType[Electric] != 0.0f || ms_DamagePerType[Poison] != 0.0f ||
        ms_DamagePerType[Nano] != 0.0f) &&
-      TutorialHints::getWord(TutorialHints::kShownHint1000) == 0)
+      TutorialHints::getWord(TutorialHints::shownHint1000) == 0)
     TutorialHints::requestHints(0x1001u);
 
   // 4. Super armour of the defender.

@@ -210,7 +210,7 @@ void HUD3D::refetchPlayerComponents()
 bool HUD3D::isGamepad() const
 {
   return Tessel::Core::Globals::inputSystem != nullptr &&
-         Tessel::Core::Globals::inputSystem->getLastInputDeviceType() == 2u;
+         Tessel::Core::Globals::inputSystem->getInputDeviceTypeUsedLast() == 2u;
 }
 
 void HUD3D::fadeInShape(const ObjectID& p_Id)
@@ -555,7 +555,7 @@ void HUD3D::updateWeaponCategoryIcon(const ItemType* p_ItemType)
   }
   equippedWeaponTypeName = type != nullptr ? ObjectID(type->getName()) : ObjectID();
   Name32 icon(0x2f1ba199u);
-  const uint32_t flags = type != nullptr ? type->getFlags() : 0u;
+  const uint32_t flags = type != nullptr ? type->getItemFlags() : 0u;
   const struct
   {
     uint32_t flag;

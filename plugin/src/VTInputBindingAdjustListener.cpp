@@ -136,7 +136,7 @@ const Name32 kLoadingScreenHints[] = {Name32(0xcba4094fu), Name32(0xcba40950u), 
 
 uint32_t lastInputDevice()
 {
-  return Tessel::Core::Globals::inputSystem != nullptr ? Tessel::Core::Globals::inputSystem->getLastInputDeviceType() : 0u;
+  return Tessel::Core::Globals::inputSystem != nullptr ? Tessel::Core::Globals::inputSystem->getInputDeviceTypeUsedLast() : 0u;
 }
 
 String markup(const char* p_Image, const char* p_Scale)

@@ -13,6 +13,6 @@ constexpr uint32_t kGamepadDevice = 2u;
 // The kind of the device used last; 0 without an input system.
 inline uint32_t inputDeviceKind()
 {
-  return Tessel::Core::Globals::inputSystem != nullptr ? Tessel::Core::Globals::inputSystem->getLastInputDeviceType() : 0u;
+  return Tessel::Core::Globals::inputSystem != nullptr ? Tessel::Core::Globals::inputSystem->getInputDeviceTypeUsedLast() : 0u;
 }
 } // namespace Vantrel

@@ -347,6 +347,6 @@ void InputLayout::replaceKeyPlaceholders(String& p_Text) const
 
 bool InputLayout::isGamepadActive()
 {
-  return Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == 2u;
+  return Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == 2u;
 }
 } // namespace Vantrel

@@ -369,7 +369,7 @@ bool MainGameState::boundFor(const bool (&p_Pair)[2], uint32_t p_Device)
 {
   uint32_t device = p_Device;
   if (device == 0u)
-    device = Globals::inputSystem != nullptr ? Globals::inputSystem->getLastInputDeviceType() : 0u;
+    device = Globals::inputSystem != nullptr ? Globals::inputSystem->getInputDeviceTypeUsedLast() : 0u;
   if (device == kDeviceKeyboardMouse)
     return p_Pair[1];
   if (device == kDevicePad)
@@ -379,7 +379,7 @@ bool MainGameState::boundFor(const bool (&p_Pair)[2], uint32_t p_Device)
 
 bool MainGameState::isDuckHopOnMoveKeys() const
 {
-  const uint32_t device = Globals::inputSystem != nullptr ? Globals::inputSystem->getLastInputDeviceType() : 0u;
+  const uint32_t device = Globals::inputSystem != nullptr ? Globals::inputSystem->getInputDeviceTypeUsedLast() : 0u;
   return duckHopBoundToMoveKeys || device != kDevicePad;
 }
 

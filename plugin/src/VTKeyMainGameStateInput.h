@@ -102,7 +102,7 @@ inline float keyStatus(uint32_t p_Key) { return Tessel::Core::InputSystem::getKe
 inline float virtualStatus(uint32_t p_Key) { return Tessel::Core::InputSystem::getVirtualKeyStatusArray()[p_Key]; }
 inline uint32_t inputDevice()
 {
-  return Tessel::Core::Globals::inputSystem != nullptr ? Tessel::Core::Globals::inputSystem->getLastInputDeviceType() : 0u;
+  return Tessel::Core::Globals::inputSystem != nullptr ? Tessel::Core::Globals::inputSystem->getInputDeviceTypeUsedLast() : 0u;
 }
 inline bool isPadInUse() { return inputDevice() == kDevicePad; }
 

@@ -423,7 +423,7 @@ void openKeypad(const glm::vec3& p_Position, int32_t p_ExpectedCode)
     placement->setWorldAnchored(true);
   }
   keypad().keypadPanel->setVisible(true);
-  if (Globals::inputSystem == nullptr || Globals::inputSystem->getLastInputDeviceType() != 2u)
+  if (Globals::inputSystem == nullptr || Globals::inputSystem->getInputDeviceTypeUsedLast() != 2u)
     Cursor::setVisible(true);
   Cursor::setLocked(false);
   if (ActorControllerComponent* actor = player != nullptr ? player->findComponent<ActorControllerComponent>() : nullptr)

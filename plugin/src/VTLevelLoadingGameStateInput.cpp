@@ -52,7 +52,7 @@ Shape* shapeById(const ObjectID& p_Id)
 
 uint32_t lastDeviceType()
 {
-  return Tessel::Core::Globals::inputSystem != nullptr ? Tessel::Core::Globals::inputSystem->getLastInputDeviceType() : 0u;
+  return Tessel::Core::Globals::inputSystem != nullptr ? Tessel::Core::Globals::inputSystem->getInputDeviceTypeUsedLast() : 0u;
 }
 
 bool padInUse()

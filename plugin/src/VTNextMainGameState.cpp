@@ -126,11 +126,11 @@ EventHandler NextMainGameState::makeEventHandler(uint32_t p_Index)
 NextMainGameState::NextMainGameState(const TaskDesc* p_Desc) : GameState(p_Desc)
 {
   // Activation sets the input lock; until then no stale value may hold actions back.
-  m_InputLockTime = 0.0f;
+  m_InputBlockTimer = 0.0f;
   m_QuickSlotShapes[0].targetTilt[1] = 0.5f;
   m_QuickSlotShapes[1].targetTilt[1] = -0.5f;
-  m_UnlockedTargetMemory.max_load_factor(1.0f);
-  m_UnlockedTargetMemory.rehash(8u);
+  m_TargetLimbMemory.max_load_factor(1.0f);
+  m_TargetLimbMemory.rehash(8u);
   for (int32_t i = 0; i < kSlotEntryCount; ++i)
   {
     m_Injectables.push_back(InjectableData());
@@ -196,7 +196,7 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   m_SprintHeldTime += p_Seconds;
   m_DroneSlotTimer += p_Seconds;
   m_AnalogControl = Next::InputSystem::ms_GestureSensitivity.x > 1e-6f ||
-                    (Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == 2u);
+                    (Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == 2u);
   updateHitZoneAimTimer(p_Seconds);
   updatePlayerVisibilityNearCamera();
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
@@ -206,8 +206,8 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
       application != nullptr && application->getApplicationModule() != nullptr &&
       application->getApplicationModule()->isTutorialTextVisible())
     fadeOutDeathScreen();
-  if (m_FinisherPromptTime > 0.0f)
-    m_FinisherPromptTime += p_Seconds;
+  if (m_FinisherStopwatch > 0.0f)
+    m_FinisherStopwatch += p_Seconds;
   updateLockSightCheck(p_Seconds);
   updateTechScrapNotice();
   TutorialHints::updateTutorialHints(p_Seconds);
@@ -218,31 +218,31 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   updateFinisherTimers(p_Seconds);
   updateExhaustion(p_Seconds);
   updateFrameTimers(p_Seconds);
-  updateCameraAutoReturn(m_FrameDelta);
-  updateCameraPitchAssist(m_FrameDelta);
-  updateRecoveryCooldown(m_FrameDelta);
-  updateCombatStanceTimer(m_FrameDelta);
+  updateCameraAutoReturn(m_FrameTime);
+  updateCameraPitchAssist(m_FrameTime);
+  updateRecoveryCooldown(m_FrameTime);
+  updateCombatStanceTimer(m_FrameTime);
   if (m_TakedownPromptCooldown > 0.0f)
-    m_TakedownPromptCooldown -= m_FrameDelta;
-  updateDelayedImplantHealing(m_FrameDelta);
-  updateHitImmunity(m_FrameDelta);
-  updateInjectableSlotHud(m_FrameDelta);
-  updateDelayedHudFlag(m_FrameDelta);
-  updateOutlineTimer(m_FrameDelta);
+    m_TakedownPromptCooldown -= m_FrameTime;
+  updateDelayedImplantHealing(m_FrameTime);
+  updateHitImmunity(m_FrameTime);
+  updateInjectableSlotHud(m_FrameTime);
+  updateDelayedHudFlag(m_FrameTime);
+  updateOutlineTimer(m_FrameTime);
   updateCatenaryGrab();
   checkDiveAttackLanding();
-  updateActionFlagsTimer(m_FrameDelta);
-  updateHuntedState(m_FrameDelta);
+  updateActionFlagsTimer(m_FrameTime);
+  updateHuntedState(m_FrameTime);
   updateFinisherAvailability();
-  updateFootstepNoise(m_FrameDelta);
-  updateDroneCooldowns(m_FrameDelta);
+  updateFootstepNoise(m_FrameTime);
+  updateDroneCooldowns(m_FrameTime);
   updateSoundListener();
   updateInteractionInputState();
   if (m_HoldInteractionRunning)
     updateHoldInteraction(m_HoldInteractionIndex);
   updateCursorLock();
   updateBlockStance();
-  updateSprintStamina(m_FrameDelta);
+  updateSprintStamina(m_FrameTime);
   updateKeypadInputMode();
   updatePlayerMessageInputMode();
   updateCursorAndVoice();
@@ -271,26 +271,26 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
 void NextMainGameState::updateFrameTimers(float p_Seconds)
 {
   handleActionFlowEventNodesOnUpdate();
-  m_FrameDelta = p_Seconds;
-  m_InputLockTime -= p_Seconds;
-  if (m_ReactionWindow > 0.0f)
+  m_FrameTime = p_Seconds;
+  m_InputBlockTimer -= p_Seconds;
+  if (m_BlockCooldown > 0.0f)
   {
-    m_ReactionWindow -= p_Seconds;
-    if (m_ReactionWindow <= 0.0f)
+    m_BlockCooldown -= p_Seconds;
+    if (m_BlockCooldown <= 0.0f)
       m_BlockCooldownShortened = false;
   }
   updateQuickSlotWheel(0, p_Seconds);
-  updateQuickSlotWheel(1, m_FrameDelta);
-  m_LightAttackHoldTime += m_FrameDelta;
-  m_HeavyAttackHoldTime += m_FrameDelta;
-  m_LightButtonTime += m_FrameDelta;
-  m_HeavyButtonTime += m_FrameDelta;
-  m_TimeSinceBlockImpact += m_FrameDelta;
-  m_BlockWindowTime += m_FrameDelta;
-  timeSinceParry() += m_FrameDelta;
+  updateQuickSlotWheel(1, m_FrameTime);
+  m_LightAttackHoldTime += m_FrameTime;
+  m_HeavyAttackHoldTime += m_FrameTime;
+  m_LightButtonTime += m_FrameTime;
+  m_HeavyButtonTime += m_FrameTime;
+  m_TimeSinceBlockedHit += m_FrameTime;
+  m_BlockWindowTime += m_FrameTime;
+  timeSinceParry() += m_FrameTime;
   const bool moveWasBlocked = m_MoveBlockTime > 0.0f;
-  m_MoveBlockTime -= m_FrameDelta;
-  m_LookBlockTime -= m_FrameDelta;
+  m_MoveBlockTime -= m_FrameTime;
+  m_LookBlockTime -= m_FrameTime;
   if (!moveWasBlocked || m_MoveBlockTime > 0.0f)
     return;
   // The wait for the move input is over: a stick at rest stops the player it held.
@@ -310,12 +310,12 @@ void NextMainGameState::updateTargetHud()
   if (hud == nullptr)
     logSkippedStep("the HUD update", "No HUD");
   else
-    hud->updateHud(hasLockedTarget(), &m_Injectables, &m_DroneSlots, areHudSlotsHidden(), m_FrameDelta);
+    hud->updateHud(hasLockedTarget(), &m_Injectables, &m_DroneSlots, areHudSlotsHidden(), m_FrameTime);
   if (UI3DHealthBar* bar = UI3DHealthBar::getInstancePtr())
-    bar->update(m_FrameDelta, !(UI3DHealthBar::ms_ShowHealthDetails || UI3DHealthBar::ms_ShowSuperArmour ||
+    bar->update(m_FrameTime, !(UI3DHealthBar::ms_ShowHealthDetails || UI3DHealthBar::ms_ShowSuperArmour ||
                                UI3DHealthBar::ms_ShowLevel));
   updateTargetMarkers(m_LockedTarget);
-  Keypad::updateKeypad(m_FrameDelta);
+  Keypad::updateKeypad(m_FrameTime);
 }
 
 void NextMainGameState::updateLockDistance()
@@ -345,10 +345,10 @@ void NextMainGameState::updateLockDistance()
 
 void NextMainGameState::updateAutoLock(float p_Seconds)
 {
-  if (!(m_AutoLockTimer > 0.0f) || isFinisherSequencePlaying())
+  if (!(m_AutoLockDelay > 0.0f) || isFinisherSequencePlaying())
     return;
-  m_AutoLockTimer -= p_Seconds;
-  if (m_AutoLockTimer > 0.0f || hasLockedTarget())
+  m_AutoLockDelay -= p_Seconds;
+  if (m_AutoLockDelay > 0.0f || hasLockedTarget())
     return;
   const float narrow = 1.1780972f;
   const float wide = 6.2831855f;

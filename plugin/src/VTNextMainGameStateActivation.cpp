@@ -157,10 +157,10 @@ void NextMainGameState::onActivate()
   // 4. Tutorial sheets on.
   TutorialHints::setTutorialSheetActive(true);
   // 5. Shape ids and the input lock.
-  m_ZoomOverlayShape = ObjectID(kZoomOverlayShape);
+  m_HudShapeId = ObjectID(kZoomOverlayShape);
   m_QuickSlotShapes[0].shapeId = ObjectID(kWheelShapes[0]);
   m_QuickSlotShapes[1].shapeId = ObjectID(kWheelShapes[1]);
-  m_InputLockTime = 0.15f;
+  m_InputBlockTimer = 0.15f;
   m_QuickSlotValue = 1.0f;
   m_ValueB = 0.0f;
   m_CameraFlagA = false;
@@ -185,7 +185,7 @@ void NextMainGameState::onActivate()
     if (CombatGearComponent* gear = m_CombatGear.getLive())
       gear->_forceGearCombatValueUpdate();
     // The ghost comes back only to a player and camera the state could take over.
-    m_GhostReactivateFrames = 10;
+    m_FrameCountdown = 10;
     if (influence != nullptr)
     {
       influence->updateCurrentSmoothTime(99.0f);
@@ -249,7 +249,7 @@ void NextMainGameState::onActivate()
   }
   // 11. The base activation; the finisher hold and the influence overlay mark start cleared.
   GameState::onActivate();
-  m_FinisherPromptActive = false;
+  m_FinisherHoldActive = false;
   m_HudFlagA = false;
   // 12. Input categories and actions that only their own situations enable.
   if (Next::InputSystem* input = Globals::inputSystem)
@@ -387,9 +387,9 @@ void NextMainGameState::onActivate()
   // 26. The camera's stored state; the movement shake setting.
   applyCameraRequests(true);
   if (game != nullptr)
-    m_MovementShakeEnabled = game->isCameraBobbingEnabled();
+    m_ModuleFlagA = game->isCameraBobbingEnabled();
   // 27. The target locked before a state took over is locked again.
-  if (const NodeComponent* last = m_LastLockedTarget.getLive())
+  if (const NodeComponent* last = m_LastTarget.getLive())
   {
     const int32_t zone = m_PreviousTargetLimb;
     GameObject* target = last->getGameObject();
@@ -404,17 +404,17 @@ void NextMainGameState::onActivate()
     setInputBindingTimeouts(game->getSelectionWheelTimeout());
   // 29. Hints for several injectables and drone modules.
   if (listInjectables(true, false).size() > 1u)
-    requestUnshownHint(0x2u, TutorialHints::kShownHint2);
+    requestUnshownHint(0x2u, TutorialHints::shownHint2);
   if (inventory != nullptr)
   {
     const size_t modules = inventory->getItemListFavorite(kDroneModuleCategory, 0u, true).size();
     if (modules > 1u)
-      requestUnshownHint(0x4u, TutorialHints::kShownHint4);
+      requestUnshownHint(0x4u, TutorialHints::shownHint4);
     if (modules > 5u)
-      requestUnshownHint(0x40000u, TutorialHints::kShownHint40000);
+      requestUnshownHint(0x40000u, TutorialHints::shownHint40000);
   }
   if (isItemEquipped(inventory, kHintItem))
-    requestUnshownHint(0x20u, TutorialHints::kShownHint20);
+    requestUnshownHint(0x20u, TutorialHints::shownHint20);
   // 30. The camera controller hears of the state change; drone slots, helmet.
   if (controller != nullptr)
     controller->setGameStateChanged();
@@ -426,17 +426,17 @@ void NextMainGameState::onActivate()
   if (CombatGearComponent* gear = m_CombatGear.getLive())
   {
     const ItemType* slotWeapon = gear->getEquippedWeaponItemType(0u);
-    if (slotWeapon != nullptr && (slotWeapon->getFlags() & 0x80u) != 0u)
+    if (slotWeapon != nullptr && (slotWeapon->getItemFlags() & 0x80u) != 0u)
       TutorialHints::requestHints(0x200u);
   }
   if (const CharacterStatsComponent* playerStats = stats(); playerStats != nullptr && playerStats->getCharacterLevel() >= 15u &&
-                                                           !isShown(TutorialHints::kShownHint8000))
+                                                           !isShown(TutorialHints::shownHint8000))
   {
     GenericDataComponent* data = genericData();
     if (data == nullptr || data->getIntVariable(kLevelVariable) == 0)
       TutorialHints::requestHints(0x8000u);
   }
-  if (m_PendingList.size() >= 2u && !isShown(TutorialHints::kShownHint10000) && levelName != kDetentionCenter)
+  if (m_PendingList.size() >= 2u && !isShown(TutorialHints::shownHint10000) && levelName != kDetentionCenter)
     TutorialHints::requestHints(0x10000u);
   // 32. The injectable wheel starts at quick slot 0's item.
   m_QuickSlotItems[1][0] = m_Injectables.empty() ? WeakPtr<ItemInstance>() : m_Injectables[0].item;
@@ -490,7 +490,7 @@ void NextMainGameState::onDeactivate(GameState* p_Next)
   closeQuickSlotSelection1();
   // 10. The zoom overlay hides.
   if (Shape* zoom = Tessel::UI3D::ShapeManager::getInstancePtr() != nullptr
-                        ? Tessel::UI3D::ShapeManager::getInstance()->getObjectByID(m_ZoomOverlayShape)
+                        ? Tessel::UI3D::ShapeManager::getInstance()->getObjectByID(m_HudShapeId)
                         : nullptr;
       zoom != nullptr && m_CameraInfluence.getLive() != nullptr)
     zoom->setVisible(false);
@@ -530,7 +530,7 @@ void NextMainGameState::onDeactivate(GameState* p_Next)
   if (Globals::inputSystem != nullptr)
     unlockTarget(true);
   if (locked.getLive() != nullptr && p_Next != nullptr && next != kCutsceneState)
-    m_LastLockedTarget = locked;
+    m_LastTarget = locked;
   // 17. Wheels, keypad and limb highlights.
   closeQuickSlotSelection1();
   closeQuickSlotSelection0();

@@ -82,11 +82,11 @@ void NextMainGameState::updateCameraPitchAssist(float p_Seconds)
   CameraControllerComponent* controller = m_CameraController.getLive();
   if (controller == nullptr)
     return;
-  m_PitchAssistDelay -= p_Seconds;
+  m_CameraBlendTime -= p_Seconds;
   const uint32_t type = controller->getCameraControllerType();
   if (type == 3u)
   {
-    if (m_PitchAssistDelay > 0.0f)
+    if (m_CameraBlendTime > 0.0f)
       return;
     const CharacterControllerComponent* character = m_CharacterController.getLive();
     if (character == nullptr)
@@ -163,7 +163,7 @@ void NextMainGameState::updateMovementShake()
   shake->setMode(2);
   shake->setDuration(-1.0f);
   shake->setStartTime(0.0f);
-  shake->setAmplitude(m_MovementShakeEnabled ? glm::vec3(0.1f) : glm::vec3(0.0f));
+  shake->setAmplitude(m_ModuleFlagA ? glm::vec3(0.1f) : glm::vec3(0.0f));
   shake->setRotationAmplitude(glm::vec3(0.0f));
   shake->setNoiseOffset(glm::vec3(0.0f));
   shake->setFrequencies(3.0f, 1.9f, 2.5f);

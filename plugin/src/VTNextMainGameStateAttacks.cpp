@@ -129,7 +129,7 @@ SkillInstance* NextMainGameState::requestMeleeAttack(ActionSkillRequest* p_Reque
   if (CombatGearComponent* gear = m_CombatGear.getLive())
   {
     const ItemType* weapon = gear->getEquippedWeaponItemType(0u);
-    p_Request->m_WeaponItemFlags = weapon != nullptr ? weapon->getFlags() : 0u;
+    p_Request->m_WeaponItemFlags = weapon != nullptr ? weapon->getItemFlags() : 0u;
   }
   const bool specialOffered = !spent && m_SpecialFollowUpLock < 1.5f &&
                               (p_Request->m_ActionName == kAttackHorz || p_Request->m_ActionName == kAttackVert);
@@ -214,7 +214,7 @@ SkillInstance* NextMainGameState::requestHeavyAttack(ActionSkillRequest* p_Reque
 {
   if (p_Request == nullptr)
     return nullptr;
-  switch (m_RequestedHitZone)
+  switch (m_TargetLimb)
   {
   case 1:
   case 5:
@@ -238,10 +238,10 @@ SkillInstance* NextMainGameState::requestHeavyAttack(ActionSkillRequest* p_Reque
   if (m_LastAttackWasLight)
   {
     m_LastAttackWasLight = false;
-    m_ConsecutiveAttacks = 1u;
+    m_SameKindAttackCount = 1u;
   }
   else
-    ++m_ConsecutiveAttacks;
+    ++m_SameKindAttackCount;
   return started;
 }
 
@@ -471,7 +471,7 @@ SkillInstance* NextMainGameState::requestLightAttack(ActionSkillRequest* p_Reque
   // Side zones are seen from the player: behind the target left and right swap.
   GameObject* target = getLockedTarget();
   const bool behind = target != nullptr && !isPlayerInFrontOf(target);
-  switch (m_RequestedHitZone)
+  switch (m_TargetLimb)
   {
   case 3:
   case 5:
@@ -501,11 +501,11 @@ SkillInstance* NextMainGameState::requestLightAttack(ActionSkillRequest* p_Reque
   if (started == nullptr)
     return nullptr;
   if (m_LastAttackWasLight)
-    ++m_ConsecutiveAttacks;
+    ++m_SameKindAttackCount;
   else
   {
     m_LastAttackWasLight = true;
-    m_ConsecutiveAttacks = 1u;
+    m_SameKindAttackCount = 1u;
   }
   return started;
 }
@@ -520,7 +520,7 @@ bool NextMainGameState::tryActivateWeaponBlockSkill()
     return false;
   CombatGearComponent* gear = m_CombatGear.getLive();
   const ItemType* weapon = gear != nullptr ? gear->getEquippedWeaponItemType(0u) : nullptr;
-  if (weapon == nullptr || (weapon->getFlags() & 0x100u) == 0u)
+  if (weapon == nullptr || (weapon->getItemFlags() & 0x100u) == 0u)
     return false;
   controller->activateSkill(kWeaponBlockSkill, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
   return true;

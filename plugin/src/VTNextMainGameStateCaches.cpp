@@ -67,24 +67,24 @@ void assignComponent(WeakPtr<T>& p_Pointer, const GameObject& p_Owner)
 
 bool gamepadUsedLast()
 {
-  return Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
+  return Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == kGamepadDevice;
 }
 
 } // namespace
 
 bool NextMainGameState::cachePlayerAndCameraData()
 {
-  const bool tweakables = (readInputTweakables(), true);
-  const bool player = refreshPlayerCache();
-  const bool camera = refreshCameraCache();
+  const bool tweakables = (cacheInputTweakables(), true);
+  const bool player = cachePlayerData();
+  const bool camera = cacheCameraData();
   return tweakables && player && camera;
 }
 
-void NextMainGameState::readInputTweakables()
+void NextMainGameState::cacheInputTweakables()
 {
   const Next::InputSystem* input = Globals::inputSystem;
   m_TurnSmoothMaxStick = input != nullptr ? input->getTweakable(kStickResponseMin, 0.1f) : 0.1f;
-  if (input != nullptr && input->getLastInputDeviceType() != kGamepadDevice && m_TurnSmoothMaxStick < 0.1f)
+  if (input != nullptr && input->getInputDeviceTypeUsedLast() != kGamepadDevice && m_TurnSmoothMaxStick < 0.1f)
     m_TurnSmoothMaxStick *= 1.75f;
   m_TurnSmoothZeroStick = input != nullptr ? input->getTweakable(kStickResponseMax, 0.225f) : 0.225f;
   const VantrelAppModule* game = appModule();
@@ -96,7 +96,7 @@ void NextMainGameState::readInputTweakables()
   m_ModuleDataRef = game != nullptr ? staticPointerCast<GameObjectComponent>(game->getGameplayDataComponent()) : WeakPtr<GameObjectComponent>();
 }
 
-bool NextMainGameState::refreshPlayerCache()
+bool NextMainGameState::cachePlayerData()
 {
   Application* application = Application::getInstancePtr();
   VantrelAppModule* game = appModule();
@@ -104,7 +104,7 @@ bool NextMainGameState::refreshPlayerCache()
   m_ItemDisplayRoot = game != nullptr ? game->getGlobalDataObject() : nullptr;
   m_PlayerDrone = game != nullptr ? game->getPlayerDrone() : nullptr;
   PlayerGhost* ghost = game != nullptr ? &game->getPlayerGhost() : nullptr;
-  m_PlayerGhost = ghost;
+  m_HudAnchor = ghost;
   if (ghost != nullptr)
   {
     Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
@@ -164,7 +164,7 @@ bool NextMainGameState::refreshPlayerCache()
   return ghost != nullptr;
 }
 
-bool NextMainGameState::refreshCameraCache()
+bool NextMainGameState::cacheCameraData()
 {
   Level* level = LevelManager::getInstance()->getMainLevel();
   if (level == nullptr)

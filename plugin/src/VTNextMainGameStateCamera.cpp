@@ -45,7 +45,7 @@ void NextMainGameState::applyCameraRequests(bool p_Snap)
   if (m_CameraRequestFlags == 0u)
     return;
   if (!m_CameraController.isValid())
-    refreshCameraCache();
+    cacheCameraData();
   if (CameraControllerComponent* controller = m_CameraController.getLive())
   {
     controller->m_SavedControllerType = static_cast<uint8_t>(controller->getCameraControllerType());
@@ -62,7 +62,7 @@ void NextMainGameState::applyCameraRequests(bool p_Snap)
     }
   }
   m_CameraRequestFlags = 0u;
-  m_CameraSettleDelay = 0.5f;
+  m_CameraReturnTimer = 0.5f;
 }
 
 void NextMainGameState::leaveFaceCameraMode()
@@ -76,7 +76,7 @@ void NextMainGameState::leaveFaceCameraMode()
     controller->setTimeSinceLastUpdate(kLongAgo);
     controller->update(nullptr);
   }
-  m_CameraSettleDelay -= 0.1f;
+  m_CameraReturnTimer -= 0.1f;
   // The influence controller stays alive for the rest of the switch.
   Ptr<InfluenceNodeControllerComponent> influence = m_CameraInfluence.lock();
   if (influence)

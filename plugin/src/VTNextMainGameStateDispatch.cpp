@@ -296,13 +296,13 @@ void NextMainGameState::requeueHeldBlockDirections()
     {
       const Name32 action(direction);
       if (Next::UserInputActionEvent* binding = Globals::inputSystem->getActionBinding(action))
-        binding->check(m_FrameDelta, Application::hasInstance() ? static_cast<uint32_t>(Application::getInstance()->getFrameCount()) : 0u,
+        binding->check(m_FrameTime, Application::hasInstance() ? static_cast<uint32_t>(Application::getInstance()->getFrameCount()) : 0u,
                        playTime());
       if (polled(action) > kHeld)
         queueAction(action);
     }
   }
-  m_ConsecutiveAttacks = 0u;
+  m_SameKindAttackCount = 0u;
 }
 
 bool NextMainGameState::canZoom() const
@@ -346,7 +346,7 @@ const char* NextMainGameState::findDispatchGate(Name32 p_Action, uint32_t p_Flag
     return "the game is paused";
   if ((p_Flags & kQueuedFlag) != 0u && p_Action != m_ActionName)
     return "another action was queued after it";
-  if (m_InputLockTime > 1e-6f)
+  if (m_InputBlockTimer > 1e-6f)
     return "input is locked";
   if (const HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr(); rules != nullptr && !rules->isInputActionAllowed(p_Action))
     return "the scripted rules refuse it";
@@ -514,10 +514,10 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
     else if (tryActivateWeaponBlockSkill() || tryEnterBlockStance(&p_Request))
     {
       delayStaminaRegeneration(0.5f);
-      m_BlockPending = false;
+      m_BlockPressPending = false;
     }
     else
-      m_BlockPending = p_Request.m_Queued != 0u;
+      m_BlockPressPending = p_Request.m_Queued != 0u;
   }
   else if (p_Action == Name32("deactivate_block"))
     leaveBlockStance(0.2f);
@@ -525,7 +525,7 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
   {
     if (isQuickSelectWheelOpen())
       return false;
-    m_ConsecutiveAttacks = 0u;
+    m_SameKindAttackCount = 0u;
     const VantrelAppModule* module = appModule();
     const bool vertical = p_Action == Name32("block_up") || p_Action == Name32("block_down");
     bool agree = true;
@@ -587,7 +587,7 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
   {
     if (!isDeathScreenShown())
     {
-      const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
+      const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == kGamepadDevice;
       if (!pad && isPlayerSprinting())
         onEvadeButton(&p_Request);
       else
@@ -799,7 +799,7 @@ void NextMainGameState::dispatchInteraction(ActionSkillRequest& p_Request, Name3
   const PlayerActionComponent* action = m_PlayerAction.getLive();
   InteractionComponent* interactor = action != nullptr ? action->getMasterObject().getLive() : nullptr;
   const VantrelAppModule* module = appModule();
-  const bool promptShown = module != nullptr && module->isInteractionPromptShown();
+  const bool promptShown = module != nullptr && module->isInteractorShapeShown();
   if (interactor == nullptr || isFinisherSequencePlaying() || m_FinisherHoldProgress > 0.0f || !promptShown)
     return;
   const bool message = p_Action == Name32("interact_message") || p_Action == Name32("interact_alternative_message");
@@ -889,11 +889,11 @@ void NextMainGameState::equipOfferedItem()
     }
     playUISound(kEquipSound);
     announce();
-    if ((type->getFlags() & kTutorialWeaponFlag) != 0u)
+    if ((type->getItemFlags() & kTutorialWeaponFlag) != 0u)
       TutorialHints::requestHints(512u);
     rebuildWeaponSwapList();
   }
-  else if ((type->getFlags() & kImplantTypeFlag) != 0u)
+  else if ((type->getItemFlags() & kImplantTypeFlag) != 0u)
   {
     if (item && VTHelper::tryEquipImplant(item.get(), nullptr))
     {
@@ -903,7 +903,7 @@ void NextMainGameState::equipOfferedItem()
         scripted->updatePlayerImplantModifiers();
       refreshInjectableSlots(type->getName());
       // Its hint teaches once: after it has played, equipping the implant asks for nothing.
-      if (type->getName() == kImplantHintItem && TutorialHints::getWord(TutorialHints::kShownHint20) == 0)
+      if (type->getName() == kImplantHintItem && TutorialHints::getWord(TutorialHints::shownHint20) == 0)
         TutorialHints::requestHints(33u);
       item->setNew(false);
     }
@@ -913,12 +913,12 @@ void NextMainGameState::equipOfferedItem()
       showDeniedNotification(kNotPossibleText);
     }
   }
-  else if ((type->getFlags() & kDroneModuleCategory) != 0u)
+  else if ((type->getItemFlags() & kDroneModuleCategory) != 0u)
   {
     if (item)
       item->setFavorite(true);
     int32_t slot = 4;
-    if (Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice)
+    if (Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == kGamepadDevice)
       slot = 0;
     else
     {

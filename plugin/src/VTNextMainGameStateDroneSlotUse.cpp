@@ -88,10 +88,10 @@ void NextMainGameState::useDroneSlot(int32_t p_Slot, bool p_Alternate)
   const Application* application = Application::getInstancePtr();
   const uint32_t frame = application != nullptr ? static_cast<uint32_t>(application->getFrameCount()) : 0u;
   if (slotItem != nullptr && slotItem->getItemTypeName() == kEmpGrenadeModule &&
-      static_cast<uint32_t>(entry.lastPressFrame) + kRepeatFrames >= frame)
+      static_cast<uint32_t>(entry.changedFrame) + kRepeatFrames >= frame)
     return;
   // The grenade's repeat guard counts from the last press that got this far.
-  entry.lastPressFrame = static_cast<int32_t>(frame);
+  entry.changedFrame = static_cast<int32_t>(frame);
   const AIComponent* ai = m_DroneRef.getLive();
   auto* data = dynamic_cast<DroneAIBehaviorPlayerData*>(ai->getAIBehaviorData());
   const Name32 current = data != nullptr ? data->getDroneItemName() : Name32();

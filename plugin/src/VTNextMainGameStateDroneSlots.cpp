@@ -46,7 +46,7 @@ void logDroneSlots(int p_Line, int p_Level, const char* p_Function, const char* 
 bool isDroneModule(const ItemInstance& p_Item)
 {
   const ItemType* type = p_Item.getItemType();
-  return type != nullptr && (type->getFlags() & kDroneModuleCategory) != 0u;
+  return type != nullptr && (type->getItemFlags() & kDroneModuleCategory) != 0u;
 }
 
 // The first equipped drone module; a player without one gets the basic module equipped and
@@ -81,7 +81,7 @@ DroneAIBehaviorPlayerData* playerDroneData(const WeakPtr<AIComponent>& p_Drone)
 
 uint32_t lastDeviceType()
 {
-  return Globals::inputSystem != nullptr ? Globals::inputSystem->getLastInputDeviceType() : 1u;
+  return Globals::inputSystem != nullptr ? Globals::inputSystem->getInputDeviceTypeUsedLast() : 1u;
 }
 
 } // namespace
@@ -177,7 +177,7 @@ void NextMainGameState::equipDroneModule(int32_t p_Entry, bool p_Silent)
   updateDroneModuleLevel();
   refreshDroneSlotFlags();
   const Application* application = Application::getInstancePtr();
-  entry.lastPressFrame = application != nullptr ? static_cast<int32_t>(application->getFrameCount()) : 0;
+  entry.changedFrame = application != nullptr ? static_cast<int32_t>(application->getFrameCount()) : 0;
   const Name32 effective = drone != nullptr ? drone->getEffectiveDroneItemName() : Name32();
   if (!effective.valid())
     return;

@@ -54,9 +54,9 @@ void NextMainGameState::interruptFinisherHold()
     Globals::inputSystem->resetActionIdProgress(kFinisherHoldAction);
     Globals::inputSystem->setActionIdEnabled(kFinisherHoldAction, false);
   }
-  m_FinisherPromptActive = false;
+  m_FinisherHoldActive = false;
   m_FinisherHoldProgress = 0.0f;
-  m_FinisherPromptTime = -1.0f;
+  m_FinisherStopwatch = -1.0f;
   if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())
     marker->setRingProgress(true, 0.0f);
 }

@@ -205,7 +205,7 @@ void NextMainGameState::activateFinisher()
 {
   if (getLockedTarget() == nullptr || !isFinisherAvailable())
     return;
-  m_FinisherPromptTime = -1.0f;
+  m_FinisherStopwatch = -1.0f;
   m_FinisherVictim = m_LockedTarget;
   const bool ran = m_FinishableGearPiece.getLive() != nullptr ? activateAttackSkillWeakpointFinisher() : activateAttackSkillHumanoidFinisher();
   if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())
@@ -235,12 +235,12 @@ void NextMainGameState::activateFinisher()
     const VantrelAppModule* module = appModule();
     if (module != nullptr && module->getAutoSwitchLockOn() && !isAnyListedQuestChecklistItemDone())
     {
-      m_AutoLockTimer = 0.5f;
+      m_AutoLockDelay = 0.5f;
       m_AutoLockRange = 1000.0f;
     }
   }
   if (GameObject* still = getLockedTarget())
-    m_UnlockedTargetMemory[still->getName()] = TargetLimbMemoryEntry();
+    m_TargetLimbMemory[still->getName()] = TargetLimbMemoryEntry();
   TutorialHints::fadeOutHintOverlay();
   if (LevelManager::getInstance()->getMainLevelName() != kTutorialLevel)
   {
@@ -260,7 +260,7 @@ bool NextMainGameState::decideFinisherLimb(Name32& p_Limb, bool& p_LootUnflagged
     p_Success = true;
     return true;
   }
-  const Name32 zoneName = m_RequestedHitZone >= 0 && m_RequestedHitZone < 9 ? CombatHelper::kBodyPartNames[m_RequestedHitZone] : Name32();
+  const Name32 zoneName = m_TargetLimb >= 0 && m_TargetLimb < 9 ? CombatHelper::kBodyPartNames[m_TargetLimb] : Name32();
   struct Candidate
   {
     GameObject* object;
@@ -324,7 +324,7 @@ bool NextMainGameState::decideFinisherLimb(Name32& p_Limb, bool& p_LootUnflagged
   const InventoryComponent* inventory = m_Inventory.getLive();
   for (const ItemType* loot : limbLoot(*piece, *victim))
   {
-    p_LootUnflagged |= (loot->getFlags() & kLootTypeFlag) == 0u;
+    p_LootUnflagged |= (loot->getItemFlags() & kLootTypeFlag) == 0u;
     // A plan counts as owned once the player holds what it builds.
     if (const ItemDataConstructionPlan* plan = ItemDataConstructionPlan::of(loot))
       p_LootMissing |= inventory == nullptr || !inventory->getItem(plan->getDesc().ItemTypeName).isValid();
@@ -385,7 +385,7 @@ bool NextMainGameState::activateAttackSkillHumanoidFinisher()
     }
     if (PhysicsRagdollSimulationManager* ragdolls = PhysicsRagdollSimulationManager::getInstancePtr())
       ragdolls->setDelayedFlag(decision.mayBeSevered);
-    m_RagdollFlagDelay = 10.0f;
+    m_RagdollFlagTimer = 10.0f;
     if (decision.zoneName != kNoLimb)
     {
       const CombatGearComponent* gear = m_CombatGear.getLive();
@@ -507,7 +507,7 @@ bool NextMainGameState::activateAttackSkillWeakpointFinisher()
   }
   if (OnlineStatistics* statistics = OnlineStatistics::getInstancePtr())
     statistics->countKill(false, Name32());
-  m_RequestedHitZone = 0;
+  m_TargetLimb = 0;
   m_AimedHitZone = 0;
   unlockTarget(true);
   return true;

@@ -263,7 +263,7 @@ void NextMainGameState::onCharacterDeath(GameObject* p_Dead)
     float distance = 0.0f;
     if (m_PlayerObject != nullptr)
       distance = glm::length(m_PlayerObject->getWorldPosition() - p_Dead->getWorldPosition());
-    m_AutoLockTimer = 0.5f;
+    m_AutoLockDelay = 0.5f;
     m_AutoLockRange = std::max(distance, 750.0f) * 1.25f;
   }
 
@@ -293,7 +293,7 @@ void NextMainGameState::onCharacterDeath(GameObject* p_Dead)
     if (weaponType != nullptr && weapon != nullptr)
     {
       idleWeaponAnimation(weapon);
-      if ((weaponType->getFlags() & kTwoHandedWeaponFlags) != 0u && weapon->getChildCount() > 0u)
+      if ((weaponType->getItemFlags() & kTwoHandedWeaponFlags) != 0u && weapon->getChildCount() > 0u)
         idleWeaponAnimation(weapon->getChildByName(kBackstabChild));
     }
   }
@@ -453,7 +453,7 @@ bool NextMainGameState::onUnlockTargetRequest(const EventArgs*)
 
 bool NextMainGameState::onRelockCandidateEvent(const EventArgs* p_Args)
 {
-  NodeComponent* candidate = m_PendingLockTarget.getLive();
+  NodeComponent* candidate = m_RelockCandidate.getLive();
   GameObject* object = eventObject(p_Args);
   if (candidate == nullptr || object == nullptr || candidate->getGameObject() != object || !object->wasVisibleLastFrame(0u))
     return false;

@@ -29,7 +29,7 @@ void NextMainGameState::aimHitZoneWithStick(float p_U, float p_V)
   GameObject* target = getLockedTarget();
   if (target == nullptr)
     return;
-  const bool controller = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
+  const bool controller = Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == kGamepadDevice;
   if (!controller && !Cursor::isLocked())
     return;
   if (p_U == 0.0f && p_V == 0.0f)
@@ -63,7 +63,7 @@ void NextMainGameState::aimHitZoneWithStick(float p_U, float p_V)
     if (module == nullptr || module->getStickyLimbLockingEnabled())
       return;
   }
-  if (zone != m_RequestedHitZone)
+  if (zone != m_TargetLimb)
     SoundSystem::playUISound(kLockOnSound, false);
   selectTargetLimb(zone);
 }

@@ -107,7 +107,7 @@ void NextMainGameState::updateInfluenceOverlay()
 {
   InfluenceNodeControllerComponent* influence = m_CameraInfluence.getLive();
   Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
-  Shape* overlay = shapes != nullptr ? shapes->getObjectByID(m_ZoomOverlayShape) : nullptr;
+  Shape* overlay = shapes != nullptr ? shapes->getObjectByID(m_HudShapeId) : nullptr;
   if (overlay == nullptr || influence == nullptr)
     return;
   const bool was = overlay->getVisible();

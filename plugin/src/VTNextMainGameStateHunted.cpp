@@ -121,10 +121,10 @@ void NextMainGameState::continueHeldInteraction(bool p_Flag)
 
 void NextMainGameState::updateDelayedHudFlag(float p_Seconds)
 {
-  if (!(m_RagdollFlagDelay > 0.0f))
+  if (!(m_RagdollFlagTimer > 0.0f))
     return;
-  m_RagdollFlagDelay -= p_Seconds;
-  if (m_RagdollFlagDelay > 0.0f)
+  m_RagdollFlagTimer -= p_Seconds;
+  if (m_RagdollFlagTimer > 0.0f)
     return;
   if (PhysicsRagdollSimulationManager* ragdolls = PhysicsRagdollSimulationManager::getInstancePtr())
     ragdolls->raiseDelayedFlag();

@@ -252,7 +252,7 @@ bool NextMainGameState::tryActivateInjectable(int32_t p_Slot, ActionSkillRequest
     {
       TimedActionSequenceManager::getInstance()->playActionSequence(kTutorialAnsweredSequence, nullptr, 0u);
       ++m_TutorialCounters[text == kEnergyTutorialText ? 0 : 1];
-      m_TutorialReminderTimer = kTutorialReminderSeconds;
+      m_HintTimer = kTutorialReminderSeconds;
     }
   }
   return true;

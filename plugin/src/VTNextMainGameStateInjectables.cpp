@@ -50,7 +50,7 @@ const ItemInstanceDataImplant* implantDataOf(const ItemInstance* p_Item)
 
 uint32_t lastDeviceType()
 {
-  return Globals::inputSystem != nullptr ? Globals::inputSystem->getLastInputDeviceType() : 1u;
+  return Globals::inputSystem != nullptr ? Globals::inputSystem->getInputDeviceTypeUsedLast() : 1u;
 }
 } // namespace
 

@@ -69,7 +69,7 @@ void NextMainGameState::updateInputDeviceUi()
   Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
   if (shapes != nullptr)
     shapes->onInputBindingsChanged();
-  const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
+  const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == kGamepadDevice;
   if (HUD3D* hud = HUD3D::getInstancePtr())
   {
     // The labels follow the shapes' new bindings, before the slots' prompts.

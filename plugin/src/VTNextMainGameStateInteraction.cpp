@@ -138,7 +138,7 @@ void NextMainGameState::updateHoldInteraction(uint32_t p_Index)
   else
   {
     // Without the property the hold fills without using anything up.
-    const float rate = interactor->fillRate * m_FrameDelta;
+    const float rate = interactor->fillRate * m_FrameTime;
     const float step = consumes ? std::min(rate, available) : rate;
     const float next = interactor->holdProgress + step;
     interactor->holdProgress = std::min(interactor->holdDuration, next);

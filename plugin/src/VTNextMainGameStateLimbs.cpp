@@ -68,18 +68,18 @@ void NextMainGameState::selectTargetLimb(int32_t p_Limb)
   GameObject* target = getLockedTarget();
   if (target == nullptr || !isLimbAimable(target, p_Limb))
     return;
-  m_HitZoneMarkersDirty = m_HitZoneMarkersDirty || p_Limb != m_RequestedHitZone;
+  m_TargetLimbChanged = m_TargetLimbChanged || p_Limb != m_TargetLimb;
   m_PreviousTargetLimb = p_Limb;
-  m_RequestedHitZone = p_Limb;
+  m_TargetLimb = p_Limb;
   if (ActorControllerComponent* controller = actor())
   {
     controller->setCurrentAimedBone(Name32());
     controller->m_AimedLimb = static_cast<uint32_t>(p_Limb);
     for (uint8_t i = 0u; i < m_TargetHitZones.size(); ++i)
     {
-      if (m_TargetHitZones[i].limb == static_cast<uint16_t>(p_Limb))
+      if (m_TargetHitZones[i].m_BodyPart == static_cast<uint16_t>(p_Limb))
       {
-        controller->setCurrentAimedBone(m_TargetHitZones[i].boneName);
+        controller->setCurrentAimedBone(m_TargetHitZones[i].m_BoneName);
         controller->m_AimedLimb = static_cast<uint32_t>(p_Limb);
         break;
       }
@@ -100,7 +100,7 @@ bool NextMainGameState::cycleTargetLimb(int32_t p_Direction)
   int32_t start = 0;
   for (int32_t i = 0; i < 9; ++i)
   {
-    if (kLimbRing[i] == m_RequestedHitZone)
+    if (kLimbRing[i] == m_TargetLimb)
     {
       start = i;
       break;
@@ -178,7 +178,7 @@ void NextMainGameState::highlightTargetLimbs(float p_Duration)
   CombatGearComponent* gear = target->findComponent<CombatGearComponent>();
   for (uint8_t i = 0u; i < m_TargetHitZones.size(); ++i)
   {
-    const int32_t limb = static_cast<int32_t>(m_TargetHitZones[i].limb);
+    const int32_t limb = static_cast<int32_t>(m_TargetHitZones[i].m_BodyPart);
     GameObject* zoneObject = CombatHelper::getGearPieceObjectForBodyPart(target, limb);
     if (zoneObject == nullptr || !zoneObject->isActive())
       continue;
@@ -205,14 +205,14 @@ bool NextMainGameState::doesHitCountForTargetLimb(GameObject* p_Object) const
   if (found == m_EnemyInfo.end())
     return true;
   const EnemyHitZoneInfo& record = found->second;
-  return record.limb == m_RequestedHitZone || bodyPartName(m_RequestedHitZone) == record.zoneName ||
-         (m_RequestedHitZone == 0 && bodyPartName(record.limb) == record.zoneName);
+  return record.limb == m_TargetLimb || bodyPartName(m_TargetLimb) == record.zoneName ||
+         (m_TargetLimb == 0 && bodyPartName(record.limb) == record.zoneName);
 }
 
 bool NextMainGameState::requestLimbSever(bool p_Record, bool p_CountHit)
 {
   GameObject* target = getLockedTarget();
-  if (target == nullptr || m_RequestedHitZone == 0)
+  if (target == nullptr || m_TargetLimb == 0)
     return false;
   CharacterStatsComponent* targetStats = target->findComponent<CharacterStatsComponent>();
   if (targetStats == nullptr || !targetStats->getKillable())
@@ -221,14 +221,14 @@ bool NextMainGameState::requestLimbSever(bool p_Record, bool p_CountHit)
   if (info != m_EnemyInfo.end() && !info->second.mayBeSevered)
     return false;
   const CharacterStatsBlueprint* blueprint = targetStats->getCharacterStatsBlueprint();
-  if ((blueprint != nullptr && blueprint->m_LimbSeverBlocked != 0u) || m_FinisherPromptTime >= 2.0f)
+  if ((blueprint != nullptr && blueprint->m_LimbSeverBlocked != 0u) || m_FinisherStopwatch >= 2.0f)
     return false;
   GameObject* zoneObject = nullptr;
   for (uint8_t i = 0u; i < m_TargetHitZones.size() && zoneObject == nullptr; ++i)
   {
-    if (static_cast<int32_t>(m_TargetHitZones[i].limb) != m_RequestedHitZone)
+    if (static_cast<int32_t>(m_TargetHitZones[i].m_BodyPart) != m_TargetLimb)
       continue;
-    GameObject* candidate = CombatHelper::getGearPieceObjectForBodyPart(target, m_RequestedHitZone);
+    GameObject* candidate = CombatHelper::getGearPieceObjectForBodyPart(target, m_TargetLimb);
     if (candidate != nullptr && candidate->isActive())
       zoneObject = candidate;
   }
@@ -236,7 +236,7 @@ bool NextMainGameState::requestLimbSever(bool p_Record, bool p_CountHit)
     return false;
   if (CombatHelper::getGearPieceBuffState(target->getComponent<CombatGearComponent>(),
                                           zoneObject->getComponent<CombatGearPieceComponent>()) == 0 &&
-      m_RequestedHitZone != 5)
+      m_TargetLimb != 5)
     return false;
   if (!p_Record)
     return true;
@@ -342,7 +342,7 @@ void NextMainGameState::raiseCombatXPGainModifier()
   CharacterStatsComponent* player = stats();
   if (player == nullptr)
     return;
-  const float current = player->getCombatXPGainModifier();
+  const float current = player->getCurrentCombatXPGainModifier();
   float raised = current;
   if (current < 1.5f)
     raised = std::min(current + 0.1f, 1.5f);
@@ -350,6 +350,6 @@ void NextMainGameState::raiseCombatXPGainModifier()
     raised = std::min(current + 0.05f, 2.0f);
   else if (current < 3.0f)
     raised = std::min(current + 0.025f, 3.0f);
-  player->setCombatXPGainModifier(raised);
+  player->setCurrentCombatXPGainModifier(raised);
 }
 } // namespace Vantrel

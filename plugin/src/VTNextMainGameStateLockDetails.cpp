@@ -103,7 +103,7 @@ void NextMainGameState::settleLockChange(GameObject* p_Target)
 {
   // A lock or an unlock starts the camera's settling over: it returns to its follow mode only
   // after the player has looked around again.
-  m_CameraSettleDelay = 0.0f;
+  m_CameraReturnTimer = 0.0f;
   applyCameraControllerSensitivity();
   if (HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr())
     rules->applyLevelCameraOverrides(p_Target);

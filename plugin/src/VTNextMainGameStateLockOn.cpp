@@ -96,7 +96,7 @@ bool NextMainGameState::isAnyListedQuestChecklistItemDone()
 
 GameObject* NextMainGameState::getCurrentOrLastTarget() const
 {
-  for (const WeakPtr<NodeComponent>* target : {&m_LockedTarget, &m_LastLockedTarget, &m_PendingLockTarget})
+  for (const WeakPtr<NodeComponent>* target : {&m_LockedTarget, &m_LastTarget, &m_RelockCandidate})
   {
     if (GameObject* object = objectOf(*target))
       return object;
@@ -109,16 +109,16 @@ bool NextMainGameState::setLockedTarget(GameObject* p_Target)
   if (const HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr(); p_Target != nullptr && rules != nullptr && !rules->isLockOnAllowed(p_Target))
     return false;
   m_LockedTarget = p_Target != nullptr ? p_Target->getComponent<NodeComponent>() : WeakPtr<NodeComponent>();
-  m_LastLockedTarget = m_LockedTarget;
-  m_PendingLockTarget = nullptr;
-  m_RequestedHitZone = 0;
+  m_LastTarget = m_LockedTarget;
+  m_RelockCandidate = nullptr;
+  m_TargetLimb = 0;
   m_PreviousTargetLimb = 0;
-  m_HitZoneMarkersDirty = true;
-  m_BackAttackAvailable = false;
-  m_FinisherAvailable = false;
+  m_TargetLimbChanged = true;
+  m_MarkerFlagA = false;
+  m_MarkerFlagB = false;
   m_MarkedTarget = nullptr;
   m_FinishableGearPiece = nullptr;
-  m_TargetSightGrace = 3.0f;
+  m_LockSightGraceTimer = 3.0f;
   applyLockTarget(p_Target);
   if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())
   {
@@ -138,8 +138,8 @@ bool NextMainGameState::setLockedTarget(GameObject* p_Target)
   ms_LimbAimDirection[1] = 0.0f;
   if (p_Target != nullptr)
   {
-    const auto memory = m_UnlockedTargetMemory.find(p_Target->getName());
-    if (memory != m_UnlockedTargetMemory.end())
+    const auto memory = m_TargetLimbMemory.find(p_Target->getName());
+    if (memory != m_TargetLimbMemory.end())
     {
       selectTargetLimb(memory->second.limb);
       if (memory->second.limb != 0)
@@ -159,11 +159,11 @@ void NextMainGameState::applyLockTarget(GameObject* p_Target)
   setLockIkFlag(p_Target == nullptr);
   fireEvent(kEventTargetLocked, new EventArgs(p_Target, Name32(), 0u));
   // The move stick keeps its world direction while it points where it did at the lock.
-  const float stickLength = std::sqrt(m_MoveInput[0] * m_MoveInput[0] + m_MoveInput[1] * m_MoveInput[1]);
-  m_LockDirection[0] = stickLength > 1e-8f ? m_MoveInput[0] / stickLength : 0.0f;
-  m_LockDirection[1] = stickLength > 1e-8f ? m_MoveInput[1] / stickLength : 0.0f;
+  const float stickLength = std::sqrt(m_LastStick[0] * m_LastStick[0] + m_LastStick[1] * m_LastStick[1]);
+  m_HeldStickDirection[0] = stickLength > 1e-8f ? m_LastStick[0] / stickLength : 0.0f;
+  m_HeldStickDirection[1] = stickLength > 1e-8f ? m_LastStick[1] / stickLength : 0.0f;
   if (LevelManager::getInstance()->getMainLevelName() == kScriptedTargetLevel)
-    m_SpecialLevelLockFlag = true;
+    m_KeepDirection = true;
   // Without a target the lock still takes the camera and the aiming input over.
   setCategory(kCategoryCamera, false);
   setCategory(kCategoryTargetSwitch, true);
@@ -180,8 +180,8 @@ void NextMainGameState::applyLockTarget(GameObject* p_Target)
   if (LevelManager::getInstance()->getMainLevelName() != kScriptedTargetLevel)
     SoundSystem::playUISound(kCombatLockSound, false);
   // A lock brings a due tutorial reminder back a few seconds.
-  if (p_Target != nullptr && m_TutorialReminderTimer >= 600.0f)
-    m_TutorialReminderTimer = 595.0f;
+  if (p_Target != nullptr && m_HintTimer >= 600.0f)
+    m_HintTimer = 595.0f;
   const Application* application = Application::getInstancePtr();
   const auto* module = application != nullptr ? dynamic_cast<const VantrelAppModule*>(application->getApplicationModule()) : nullptr;
   if (module != nullptr && module->getLimbHighlightingEnabled())
@@ -196,22 +196,22 @@ void NextMainGameState::unlockTarget(bool p_KeepLimb)
   GameObject* target = getLockedTarget();
   if (target != nullptr)
   {
-    m_PendingLockTarget = m_LockedTarget;
+    m_RelockCandidate = m_LockedTarget;
     fireEvent(kEventTargetUnlocked, new EventArgs(target, Name32(), 0u));
-    TargetLimbMemoryEntry& memory = m_UnlockedTargetMemory[target->getName()];
-    memory.limb = p_KeepLimb ? m_RequestedHitZone : 0;
+    TargetLimbMemoryEntry& memory = m_TargetLimbMemory[target->getName()];
+    memory.limb = p_KeepLimb ? m_TargetLimb : 0;
     memory.direction[0] = p_KeepLimb ? ms_LimbAimDirection[0] : 0.0f;
     memory.direction[1] = p_KeepLimb ? ms_LimbAimDirection[1] : 0.0f;
   }
   m_LockedTarget = nullptr;
-  m_LastLockedTarget = nullptr;
-  m_RequestedHitZone = 0;
+  m_LastTarget = nullptr;
+  m_TargetLimb = 0;
   m_PreviousTargetLimb = 0;
-  m_HitZoneMarkersDirty = true;
-  m_BackAttackAvailable = false;
-  m_FinisherAvailable = false;
+  m_TargetLimbChanged = true;
+  m_MarkerFlagA = false;
+  m_MarkerFlagB = false;
   m_MarkedTarget = nullptr;
-  m_TargetSightGrace = 0.0f;
+  m_LockSightGraceTimer = 0.0f;
   m_FinishableGearPiece = nullptr;
   rebuildTargetHitZones(nullptr);
   if (target != nullptr)
@@ -231,8 +231,8 @@ void NextMainGameState::unlockTarget(bool p_KeepLimb)
   if (Globals::inputSystem != nullptr)
     Globals::inputSystem->setActionIdEnabled(kFinisherHoldAction, false);
   setCategory(kCategoryTargetSwitch, false);
-  m_FinisherPromptActive = false;
-  m_FinisherPromptTime = -1.0f;
+  m_FinisherHoldActive = false;
+  m_FinisherStopwatch = -1.0f;
   settleLockChange(nullptr);
   // The free camera returns to its distance, height and field of view; a finishing move or
   // the introduction level keeps the camera where it is.
@@ -275,8 +275,8 @@ bool NextMainGameState::switchLockedTarget(uint32_t p_Direction, float p_MaxDist
   if (camera == nullptr || (camera->m_CameraControllerType != 4u && camera->m_CameraControllerType != 5u) || current == nullptr ||
       m_PlayerObject == nullptr)
     return false;
-  TargetLimbMemoryEntry& memory = m_UnlockedTargetMemory[current->getName()];
-  memory.limb = m_RequestedHitZone;
+  TargetLimbMemoryEntry& memory = m_TargetLimbMemory[current->getName()];
+  memory.limb = m_TargetLimb;
   memory.direction[0] = ms_LimbAimDirection[0];
   memory.direction[1] = ms_LimbAimDirection[1];
   const glm::vec3 playerPosition = m_PlayerObject->getWorldPosition();
@@ -364,7 +364,7 @@ void NextMainGameState::forgetTarget(GameObject* p_Object)
     return;
   if (p_Object == getLockedTarget())
     unlockTarget(true);
-  m_UnlockedTargetMemory.erase(p_Object->getName());
+  m_TargetLimbMemory.erase(p_Object->getName());
 }
 
 bool NextMainGameState::isPlayerInFrontOf(const GameObject* p_Object) const
@@ -378,7 +378,7 @@ bool NextMainGameState::isPlayerInFrontOf(const GameObject* p_Object) const
 
 bool NextMainGameState::canUseCameraInfluence() const
 {
-  const bool wanted = m_FocusObject.getLive() != nullptr || (m_CombatStanceTimeout <= 3.5f && !hasLockedTarget());
+  const bool wanted = m_FocusObject.getLive() != nullptr || (m_CombatStanceTimer <= 3.5f && !hasLockedTarget());
   const InfluenceNodeControllerComponent* influence = m_CameraInfluence.getLive();
   if (influence == nullptr || influence->m_Enabled == 0u || influence->getCameraInfluenceNode() == nullptr)
     return false;
@@ -396,18 +396,18 @@ bool NextMainGameState::isInCombatStance() const
 
 void NextMainGameState::updateCombatStanceTimer(float p_Seconds)
 {
-  if (m_CombatStanceTimeout <= 0.0f || hasLockedTarget() || isPlayerBlocking())
+  if (m_CombatStanceTimer <= 0.0f || hasLockedTarget() || isPlayerBlocking())
     return;
   const ActorControllerComponent* controller = actor();
   const uint32_t state = controller != nullptr ? controller->getActorState() : 0u;
-  if (state == 9u || (m_CombatStanceTimeout <= 1.5f && state == 1u))
+  if (state == 9u || (m_CombatStanceTimer <= 1.5f && state == 1u))
     return;
-  m_CombatStanceTimeout -= p_Seconds;
-  if (m_CombatStanceTimeout <= 0.0f)
+  m_CombatStanceTimer -= p_Seconds;
+  if (m_CombatStanceTimer <= 0.0f)
   {
     if (isInCombatStance())
       setCombatStance(false);
-    m_CombatStanceTimeout = 0.0f;
+    m_CombatStanceTimer = 0.0f;
   }
 }
 } // namespace Vantrel

@@ -63,7 +63,7 @@ void NextMainGameState::onLookInput(float p_X, float p_Y)
   if (m_AlternateStance && m_AnalogControl)
   {
     const float deflection = std::sqrt((p_X * p_X + p_Y * p_Y) * 0.04f);
-    const uint32_t device = Globals::inputSystem != nullptr ? Globals::inputSystem->getLastInputDeviceType() : 0u;
+    const uint32_t device = Globals::inputSystem != nullptr ? Globals::inputSystem->getInputDeviceTypeUsedLast() : 0u;
     if (deflection > 0.5f || device != kGamepadDevice)
       return;
   }
@@ -74,9 +74,9 @@ void NextMainGameState::onLookInput(float p_X, float p_Y)
     {
       GameObject* cameraObject = poseCamera->getGameObject();
       if (GameObject* parent = cameraObject != nullptr ? cameraObject->getParent() : nullptr)
-        rotateLocal(*parent, glm::vec3(p_Y * m_FrameDelta * 0.5f, 0.0f, 0.0f));
+        rotateLocal(*parent, glm::vec3(p_Y * m_FrameTime * 0.5f, 0.0f, 0.0f));
       if (m_PlayerObject != nullptr)
-        rotateLocal(*m_PlayerObject, glm::vec3(0.0f, p_X * m_FrameDelta * -0.5f, 0.0f));
+        rotateLocal(*m_PlayerObject, glm::vec3(0.0f, p_X * m_FrameTime * -0.5f, 0.0f));
       if (ActorControllerComponent* player = actor())
       {
         player->syncCurrentYaw();
@@ -95,10 +95,10 @@ void NextMainGameState::onLookInput(float p_X, float p_Y)
       controller->setDesiredPitch(controller->getPreviousPitch());
       updateCameraMode();
     }
-    m_CameraSettleDelay = kLookReturnDelay;
+    m_CameraReturnTimer = kLookReturnDelay;
     // The look turns by radians; the camera takes degrees.
-    controller->adjustYawBy(-(p_X * m_FrameDelta * m_CameraSensitivity) * kDegreesPerRadian);
-    controller->adjustPitchBy(-(p_Y * m_FrameDelta * m_CameraSensitivity) * kDegreesPerRadian);
+    controller->adjustYawBy(-(p_X * m_FrameTime * m_CameraSensitivity) * kDegreesPerRadian);
+    controller->adjustPitchBy(-(p_Y * m_FrameTime * m_CameraSensitivity) * kDegreesPerRadian);
   }
   // Past its first half second the player may look around for the rest of the finisher.
   if (finisherPlaying && controller != nullptr && m_FinisherSequence != nullptr &&
@@ -118,15 +118,15 @@ void NextMainGameState::updateCameraAutoReturn(float p_Seconds)
     return;
   const bool still = std::fabs(controller->getDesiredYaw() - controller->getPreviousYaw()) < 1.0f &&
                      std::fabs(controller->getDesiredPitch() - controller->getPreviousPitch()) < 1.0f;
-  if (!still || !(m_CameraSettleDelay > 0.0f) ||
+  if (!still || !(m_CameraReturnTimer > 0.0f) ||
       TimedActionSequenceManager::getInstance()->isSomeActionSequencePlayingThatNeedsCutsceneGameState())
     return;
-  m_CameraSettleDelay -= p_Seconds;
-  if (m_CameraSettleDelay > 0.0f)
+  m_CameraReturnTimer -= p_Seconds;
+  if (m_CameraReturnTimer > 0.0f)
     return;
   controller->setCameraControllerType(kAutoFollow);
   updateCameraMode();
-  m_PitchAssistDelay = std::fabs(controller->getDesiredPitch()) > 35.0f ? 2.0f : 0.5f;
+  m_CameraBlendTime = std::fabs(controller->getDesiredPitch()) > 35.0f ? 2.0f : 0.5f;
 }
 
 void NextMainGameState::enterFaceCameraMode()

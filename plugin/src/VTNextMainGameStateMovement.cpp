@@ -68,13 +68,13 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
 
   const float stickLength = std::sqrt(p_X * p_X + p_Y * p_Y);
   const glm::vec2 stick = stickLength > 1e-8f ? glm::vec2(p_X, p_Y) / stickLength : glm::vec2(0.0f);
-  if (m_SpecialLevelLockFlag && stick.x * m_LockDirection[0] + stick.y * m_LockDirection[1] > 0.9f)
+  if (m_KeepDirection && stick.x * m_HeldStickDirection[0] + stick.y * m_HeldStickDirection[1] > 0.9f)
     v = glm::inverse(q) * glm::vec3(m_WorldMoveDir[0], m_WorldMoveDir[1], m_WorldMoveDir[2]);
   else
-    m_SpecialLevelLockFlag = false;
+    m_KeepDirection = false;
 
-  m_MoveInput[0] = p_X;
-  m_MoveInput[1] = p_Y;
+  m_LastStick[0] = p_X;
+  m_LastStick[1] = p_Y;
   const float s = glm::length(v);
   if (s < 1e-6f)
     m_SprintToggle = false;
@@ -103,7 +103,7 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
 
   if (m_FirstPersonView)
   {
-    controller->_moveActor(-v * m_RunSpeed * m_FrameDelta, 2);
+    controller->_moveActor(-v * m_RunSpeed * m_FrameTime, 2);
     return;
   }
 
@@ -116,7 +116,7 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
     speed = m_SprintSpeed;
 
   const float turnTarget = (1.0f - s) * m_TurnSmoothZeroStick + s * m_TurnSmoothMaxStick;
-  const float step = 2.0f * m_FrameDelta;
+  const float step = 2.0f * m_FrameTime;
   if (m_TurnSmooth < turnTarget)
     m_TurnSmooth = std::min(m_TurnSmooth + step, turnTarget);
   else
@@ -132,7 +132,7 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
   if (sprinting)
   {
     const float before = m_SprintTime;
-    m_SprintTime += m_FrameDelta;
+    m_SprintTime += m_FrameTime;
     if (before <= 0.2f && m_SprintTime > 0.2f && movement != nullptr)
     {
       movement->m_TurnFlag = false;
@@ -207,8 +207,8 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
 
   controller->setMoveDirection(v, speed * m);
 
-  if (m < 1e-6f && !hasLockedTarget() && isInCombatStance() && m_CombatStanceTimeout > 1.5f)
-    m_CombatStanceTimeout = 1.5f;
+  if (m < 1e-6f && !hasLockedTarget() && isInCombatStance() && m_CombatStanceTimer > 1.5f)
+    m_CombatStanceTimer = 1.5f;
 }
 
 bool NextMainGameState::isPlayerSprinting() const
@@ -261,14 +261,14 @@ bool NextMainGameState::isPlayerControlSuspended() const
 
 void NextMainGameState::updateActionFlagsTimer(float p_Seconds)
 {
-  if (!(m_ActionFlagsDelay > 0.0f))
+  if (!(m_ActionFlagsTimer > 0.0f))
     return;
-  m_ActionFlagsDelay -= p_Seconds;
-  if (m_ActionFlagsDelay <= 0.0f)
+  m_ActionFlagsTimer -= p_Seconds;
+  if (m_ActionFlagsTimer <= 0.0f)
   {
     if (PlayerActionComponent* action = m_PlayerAction.getLive())
       action->setActionFlags(3u);
-    m_ActionFlagsDelay = 0.0f;
+    m_ActionFlagsTimer = 0.0f;
   }
 }
 } // namespace Vantrel

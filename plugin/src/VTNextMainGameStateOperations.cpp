@@ -44,7 +44,7 @@ ItemInstanceDataImplant* implantData(ItemInstance* p_Item)
 
 void NextMainGameState::openReactionWindow()
 {
-  m_ReactionWindow = 1.0f;
+  m_BlockCooldown = 1.0f;
   m_BlockCooldownShortened = false;
 }
 

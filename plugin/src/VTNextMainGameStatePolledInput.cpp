@@ -93,13 +93,13 @@ void NextMainGameState::handlePolledEvent(const Next::PolledEventData& p_Event)
     GameObject* cameraObject = influence != nullptr ? findMainLevelObject(influence->m_DefaultCameraName) : nullptr;
     NodeComponent* node = cameraObject != nullptr ? cameraObject->findComponent<NodeComponent>() : nullptr;
     if (node != nullptr && action == Name32("move_free_camera"))
-      node->move(glm::vec3(kFreeCameraSpeed * x * m_FrameDelta, 0.0f, -kFreeCameraSpeed * y * m_FrameDelta), 0);
+      node->move(glm::vec3(kFreeCameraSpeed * x * m_FrameTime, 0.0f, -kFreeCameraSpeed * y * m_FrameTime), 0);
     else if (node != nullptr && action == Name32("rotate_free_camera"))
     {
       const VantrelAppModule* module = appModule();
       const bool inverted = module != nullptr && module->getCameraXAxisInverted();
-      node->pitch(inverted ? -y * m_FrameDelta : y * m_FrameDelta, 0);
-      node->yaw(-x * m_FrameDelta, 1);
+      node->pitch(inverted ? -y * m_FrameTime : y * m_FrameTime, 0);
+      node->yaw(-x * m_FrameTime, 1);
     }
   }
   if (action == kCamera || (action == kCameraMouse && Globals::inputSystem != nullptr && Globals::inputSystem->isMouseLookEnabled()))
@@ -113,8 +113,8 @@ void NextMainGameState::handlePolledEvent(const Next::PolledEventData& p_Event)
     const bool atRest = x == 0.0f && y == 0.0f;
     if (!atRest)
     {
-      m_MoveHoldTime += m_FrameDelta;
-      const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
+      m_MoveHoldTime += m_FrameTime;
+      const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == kGamepadDevice;
       const bool shortPress = m_InputTweakValue > m_MoveHoldTime;
       applyMoveShortPress(shortPress, shortPress ? (pad ? 0.2f : 0.025f) : 0.0f);
     }
@@ -143,7 +143,7 @@ void NextMainGameState::handlePolledEvent(const Next::PolledEventData& p_Event)
     const PlayerActionComponent* playerAction = m_PlayerAction.getLive();
     const InteractionComponent* interactor = playerAction != nullptr ? playerAction->getMasterObject().getLive() : nullptr;
     if (!isPlayerInputBlocked() && !m_InteractionBlocked && interactor != nullptr && m_FinisherHoldProgress <= 0.0f &&
-        !m_FinisherPromptActive && !isFinisherSequencePlaying() &&
+        !m_FinisherHoldActive && !isFinisherSequencePlaying() &&
         (!alternative || interactor->getAlternativeGameActionData() != nullptr))
       updateInteractionHold(x, alternative ? 1u : 0u, (p_Event.flags & 2u) != 0u,
                             action == Name32("interact_message") || action == Name32("interact_alternative_message"));

@@ -164,7 +164,7 @@ void NextMainGameState::syncDroneSlots()
 
 bool NextMainGameState::onInjectionUsed(const EventArgs*)
 {
-  const bool controller = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
+  const bool controller = Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == kGamepadDevice;
   ItemInstanceDataImplant* implant = implantDataOf(m_Injectables[controller ? 0 : 1].item.getLive());
   if (implant != nullptr && implant->getRemainingInjections() != 0)
     implant->setRemainingInjections(implant->getRemainingInjections() - 1);

@@ -118,10 +118,10 @@ void NextMainGameState::updateHealingReminders(float p_Seconds)
   if ((textVisible && !reminderText) || TutorialHints::isHintShown())
   {
     const bool anyUsed = m_TutorialCounters[0] > 0 || m_TutorialCounters[1] > 0 || m_TutorialCounters[2] > 0;
-    m_TutorialReminderTimer = anyUsed ? kHeldAfterUse : kHeldNeverUsed;
+    m_HintTimer = anyUsed ? kHeldAfterUse : kHeldNeverUsed;
     return;
   }
-  m_TutorialReminderTimer += p_Seconds;
+  m_HintTimer += p_Seconds;
   const CharacterStatsComponent* playerStats = stats();
   const float health = playerStats != nullptr ? playerStats->getHealth() : 0.0f;
   const int32_t energy = playerStats != nullptr ? playerStats->getManaAbsolute() : 0;
@@ -142,7 +142,7 @@ void NextMainGameState::updateHealingReminders(float p_Seconds)
         !sequences->isActionSequencePlaying(kReminderAnsweredSequence))
       sequences->playActionSequence(kReminderTextHideSequence, nullptr, 0u);
   }
-  if (m_TutorialReminderTimer < kReminderSeconds || health < 1e-6f ||
+  if (m_HintTimer < kReminderSeconds || health < 1e-6f ||
       HardCodedGameplay::isSpecialRulesLevel(LevelManager::getInstance()->getMainLevelName()) || energy < kFullEnergy)
     return;
   if (health >= 1.0f)
@@ -150,7 +150,7 @@ void NextMainGameState::updateHealingReminders(float p_Seconds)
     if (m_TutorialCounters[2] < 1 && canUseInjectable(0, true, true, true, true))
     {
       playUnlessPlaying(kFullHealthReminderSequence);
-      m_TutorialReminderTimer = 0.0f;
+      m_HintTimer = 0.0f;
     }
     return;
   }
@@ -158,7 +158,7 @@ void NextMainGameState::updateHealingReminders(float p_Seconds)
     playUnlessPlaying(kInjectableReminderSequence);
   else if (m_TutorialCounters[0] <= 0)
     playUnlessPlaying(kEnergyReminderSequence);
-  m_TutorialReminderTimer = 0.0f;
+  m_HintTimer = 0.0f;
 }
 
 void NextMainGameState::notifyActionRefused(const ActionSkillRequest* p_Request)

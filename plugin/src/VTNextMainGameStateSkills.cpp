@@ -188,7 +188,7 @@ SkillInstance* NextMainGameState::tryActivatePlayerSkill(ActionSkillRequest* p_R
   {
     CombatGearComponent* gear = m_CombatGear.getLive();
     const ItemType* weapon = gear != nullptr ? gear->getEquippedWeaponItemType(0u) : nullptr;
-    const uint32_t flags = weapon != nullptr ? weapon->getFlags() : 0u;
+    const uint32_t flags = weapon != nullptr ? weapon->getItemFlags() : 0u;
     hint = (flags & kWeaponFlagBlunt) != 0u ? Name32("blunt") : (flags & kWeaponFlagSharp) != 0u ? Name32("sharp") : Name32("none");
   }
   controller->setSkillSelectorHint(hint);
@@ -269,7 +269,7 @@ Name32 NextMainGameState::getNextComboSkillName(ActionSkillRequest* p_Request)
   if (instance == nullptr)
     return Name32();
   // A block continues into a combo only shortly after it stopped a hit.
-  if (CombatHelper::isBlockingSkill(instance) && m_TimeSinceBlockImpact >= 1.5f)
+  if (CombatHelper::isBlockingSkill(instance) && m_TimeSinceBlockedHit >= 1.5f)
     return Name32();
   const bool perfect = p_Request->m_PerfectWindowAllowed != 0u;
   if (instance->m_ComboEntry != nullptr)

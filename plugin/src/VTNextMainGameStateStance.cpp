@@ -133,7 +133,7 @@ void NextMainGameState::initInputBindings()
                                   "VerticalLimbTargetingSyncedToCam"})
         module->setPropertyValue(Name32(setting), module->getPropertyValue(Name32(setting)));
     }
-    readInputTweakables();
+    cacheInputTweakables();
   }
   const Name32 level = mainLevelName();
   if (level == kSpecialLevel)
@@ -155,7 +155,7 @@ void NextMainGameState::initInputBindings()
 
 void NextMainGameState::showBindingHint()
 {
-  const bool controller = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == 2u;
+  const bool controller = Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == 2u;
   TutorialHints::showHint(controller ? Name32("ID_CIT_HINT_TUTORIAL_03") : Name32("ID_CIT_HINT_TUTORIAL_03_MK"));
 }
 
@@ -251,7 +251,7 @@ void NextMainGameState::leaveBlockStance(float p_BlendTime)
   m_AlternateStance = false;
   if (SkeletalAnimationInstance* blend = m_BlendAnimation.get())
     blend->blendOut(p_BlendTime);
-  if (!(m_CombatStanceTimeout > 0.0f) || controller->getActorState() == 1u)
+  if (!(m_CombatStanceTimer > 0.0f) || controller->getActorState() == 1u)
   {
     if (!(mainLevelName() == kSpecialLevel && animation->m_AnimationSelectorActionHint == kSpecialLevelHint))
       animation->m_AnimationSelectorActionHint = kIdleHint;
@@ -259,7 +259,7 @@ void NextMainGameState::leaveBlockStance(float p_BlendTime)
   else
   {
     animation->m_AnimationSelectorActionHint = Name32("combat");
-    m_CombatStanceTimeout = kCombatStanceSeconds;
+    m_CombatStanceTimer = kCombatStanceSeconds;
   }
   if (SkillInstance* running = controller->getCurrentSkillInstance(); running != nullptr && running->getActivationName() == kStanceSkill)
   {
@@ -290,7 +290,7 @@ bool NextMainGameState::isBlockFamilySkill(const SkillInstance* p_Instance)
 
 bool NextMainGameState::canEnterBlockStance() const
 {
-  if (m_ReactionWindow > 0.0f || actionValue(kLightAttackAction) > 0.5f || actionValue(kHeavyAttackAction) > 0.5f)
+  if (m_BlockCooldown > 0.0f || actionValue(kLightAttackAction) > 0.5f || actionValue(kHeavyAttackAction) > 0.5f)
     return false;
   const ActorControllerComponent* controller = actor();
   if (controller == nullptr)
@@ -326,7 +326,7 @@ bool NextMainGameState::canEnterBlockStance() const
 
 bool NextMainGameState::tryEnterBlockStance(ActionSkillRequest* p_Request)
 {
-  if (p_Request == nullptr || m_InputLockTime > 1e-6f)
+  if (p_Request == nullptr || m_InputBlockTimer > 1e-6f)
     return false;
   CharacterStatsComponent* playerStats = stats();
   if (playerStats == nullptr || playerStats->getStaminaAbsolute() < 1e-6f)
@@ -334,9 +334,9 @@ bool NextMainGameState::tryEnterBlockStance(ActionSkillRequest* p_Request)
     notifyActionRefused(p_Request);
     return false;
   }
-  if (m_ReactionWindow > 0.0f && !m_BlockCooldownShortened)
+  if (m_BlockCooldown > 0.0f && !m_BlockCooldownShortened)
   {
-    m_ReactionWindow -= 0.7f;
+    m_BlockCooldown -= 0.7f;
     m_BlockCooldownShortened = true;
   }
   if (!canEnterBlockStance())
@@ -393,21 +393,21 @@ void NextMainGameState::updateBlockStance()
 {
   if (m_AlternateStance)
   {
-    m_BlockHoldTime += m_FrameDelta;
+    m_BlockHoldTime += m_FrameTime;
     if (!(actionValue(kBlockAction) > 0.5f))
       leaveBlockStance(0.2f);
     else if (m_BlockLeavePending && m_BlockHoldTime >= kMinimumStanceTime)
       leaveBlockStance(0.2f);
     return;
   }
-  if (m_BlockPending)
+  if (m_BlockPressPending)
     requeueInputAction(kBlockAction);
 }
 
 bool NextMainGameState::isPlayerBlocking() const
 {
   const ActorControllerComponent* controller = actor();
-  if (controller == nullptr || m_ReactionWindow > 0.0f)
+  if (controller == nullptr || m_BlockCooldown > 0.0f)
     return false;
   const SkillInstance* running = controller->getCurrentSkillInstance();
   if (running != nullptr && running->getSkillName() != Name32("block") && !running->hasReachedMinSkillStateDuration())

@@ -95,7 +95,7 @@ void NextMainGameState::rebuildTargetHitZones(GameObject* p_Target)
   for (const TargetHitZoneData& zone : m_TargetHitZones)
   {
     if (marker != nullptr)
-      marker->hideIndicator(zone.indicator);
+      marker->hideIndicator(zone.m_Indicator);
   }
   m_TargetHitZones.clear();
   if (p_Target == nullptr || skeletonOf(p_Target) == nullptr)
@@ -123,18 +123,18 @@ void NextMainGameState::rebuildTargetHitZones(GameObject* p_Target)
       continue;
     }
     TargetHitZoneData zone;
-    zone.boneName = name;
-    zone.limb = static_cast<uint16_t>(part);
-    zone.boneIndex = bone;
-    zone.indicator = marker != nullptr ? marker->getIndicatorShape(static_cast<uint16_t>(part), m_FacingTargetFront) : nullptr;
+    zone.m_BoneName = name;
+    zone.m_BodyPart = static_cast<uint16_t>(part);
+    zone.m_BoneIndex = bone;
+    zone.m_Indicator = marker != nullptr ? marker->getIndicatorShape(static_cast<uint16_t>(part), m_FacingTargetFront) : nullptr;
     m_TargetHitZones.push_back(zone);
   }
 }
 
 bool NextMainGameState::matchesFinisherDecision(const FinisherDecision& p_Decision) const
 {
-  return m_RequestedHitZone == p_Decision.limb || hitZoneName(m_RequestedHitZone) == p_Decision.zoneName ||
-         (m_RequestedHitZone == 0 && hitZoneName(p_Decision.limb) == p_Decision.zoneName);
+  return m_TargetLimb == p_Decision.limb || hitZoneName(m_TargetLimb) == p_Decision.zoneName ||
+         (m_TargetLimb == 0 && hitZoneName(p_Decision.limb) == p_Decision.zoneName);
 }
 
 void NextMainGameState::updateFinisherAvailability()
@@ -219,7 +219,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
     const CharacterStatsBlueprint* blueprint = blueprintOf(enemy);
     const VantrelAppModule* module = appModule();
     const bool limbUi = module == nullptr || module->getLimbTargetingUIEnabled();
-    const int32_t requested = m_RequestedHitZone;
+    const int32_t requested = m_TargetLimb;
     Skeleton* skeleton = skeletonOf(enemy);
     updateHitZoneMarkerFrame(*enemy, blueprint, skeleton, limbUi);
 
@@ -239,7 +239,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       state = CombatHelper::getWeakpointState(piece);
     }
 
-    if (m_HitZoneMarkersDirty || kind != m_HitZoneMarkerKind || state != m_HitZoneMarkerState)
+    if (m_TargetLimbChanged || kind != m_HitZoneMarkerKind || state != m_HitZoneMarkerState)
     {
       marker->hideIndicator(s_WholeBodyIndicator);
       s_WholeBodyIndicator = nullptr;
@@ -247,22 +247,22 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       if (front != m_FacingTargetFront)
       {
         for (const TargetHitZoneData& zone : m_TargetHitZones)
-          marker->hideIndicator(zone.indicator);
+          marker->hideIndicator(zone.m_Indicator);
         m_FacingTargetFront = front;
       }
       for (TargetHitZoneData& zone : m_TargetHitZones)
       {
-        zone.indicator = marker->getIndicatorShape(zone.limb, m_FacingTargetFront);
-        if (static_cast<int32_t>(zone.limb) == requested)
+        zone.m_Indicator = marker->getIndicatorShape(zone.m_BodyPart, m_FacingTargetFront);
+        if (static_cast<int32_t>(zone.m_BodyPart) == requested)
         {
           const CombatGearPieceComponent* live = piece.getLive();
-          marker->showTargetedIndicator(zone.indicator, limbNameOf(live), kind, state);
+          marker->showTargetedIndicator(zone.m_Indicator, limbNameOf(live), kind, state);
           highlightAimedHitZone(live != nullptr ? live->getGameObject() : nullptr, requested, kind, state);
         }
-        else if (static_cast<int32_t>(zone.limb) == m_AimedHitZone)
-          marker->showIndicatorSelected(zone.indicator);
+        else if (static_cast<int32_t>(zone.m_BodyPart) == m_AimedHitZone)
+          marker->showIndicatorSelected(zone.m_Indicator);
         else
-          marker->showIndicatorIdle(zone.indicator);
+          marker->showIndicatorIdle(zone.m_Indicator);
       }
       if (m_TargetHitZones.empty() && blueprint != nullptr && (blueprint->getBlueprintFlags() & kBlueprintWholeBody) != 0u)
       {
@@ -271,10 +271,10 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
         marker->setIndicatorsVisible(true);
       }
       // A special finisher offers its prompt again after the aim moved.
-      if (m_HitZoneMarkersDirty && ms_FinisherPromptShown && isFinisherAvailable() && blueprint != nullptr &&
+      if (m_TargetLimbChanged && ms_FinisherPromptShown && isFinisherAvailable() && blueprint != nullptr &&
           (blueprint->getBlueprintFlags() & kBlueprintSpecialFinisher) != 0u)
         ms_FinisherPromptShown = false;
-      m_HitZoneMarkersDirty = false;
+      m_TargetLimbChanged = false;
       m_HitZoneMarkerKind = kind;
       m_HitZoneMarkerState = state;
       updateEnemyReferenceBone(*enemy, blueprint, skeleton);
@@ -288,15 +288,15 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       glm::vec3 position = enemy->getWorldPosition();
       // The bind pose is in the skeleton's own units; a scaled enemy carries its bones apart.
       if (skeleton != nullptr)
-        position += enemy->getWorldOrientation() * (skeleton->getBonePosition(zone.boneIndex) * enemy->getScale());
-      marker->placeIndicator(zone.indicator, position);
-      if (static_cast<int32_t>(zone.limb) != requested)
+        position += enemy->getWorldOrientation() * (skeleton->getBonePosition(zone.m_BoneIndex) * enemy->getScale());
+      marker->placeIndicator(zone.m_Indicator, position);
+      if (static_cast<int32_t>(zone.m_BodyPart) != requested)
         continue;
       const CombatGearPieceComponent* live = piece.getLive();
       const float fraction =
           live != nullptr && threshold < 1.0f ? std::clamp((live->getDurability() - threshold) / (1.0f - threshold), 0.0f, 1.0f) : 0.0f;
       // The ring shows how far the piece is from a finisher, the bar how well it still holds on.
-      marker->setIndicatorProgress(zone.indicator, kind, m_FinisherPromptActive ? 0.0f : fraction, state,
+      marker->setIndicatorProgress(zone.m_Indicator, kind, m_FinisherHoldActive ? 0.0f : fraction, state,
                                    live != nullptr ? live->getDurabilityAttachment() : 0.0f);
       selected = position;
     }
@@ -324,7 +324,7 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
         {
           FinisherDecision decision;
           const bool chosen = decideFinisherLimb(decision.zoneName, decision.lootUnflagged, decision.lootMissing, decision.mayBeSevered);
-          decision.limb = m_RequestedHitZone;
+          decision.limb = m_TargetLimb;
           m_EnemyInfo[enemy] = decision;
           offer = chosen && decision.mayBeSevered;
           decided = true;
@@ -342,13 +342,13 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       {
         if (Globals::inputSystem != nullptr)
           Globals::inputSystem->setActionIdEnabled(kFinisherAction, true);
-        m_FinisherPromptActive = true;
+        m_FinisherHoldActive = true;
         if (!TimedActionSequenceManager::getInstance()->isActionSequencePlaying(kPromptInSequence))
         {
           cancelSequence(kPromptOutSequence);
           playSequence(kPromptInSequence);
           SoundSystem::playUISound(kFinisherPromptSound, false);
-          m_FinisherPromptTime = 0.01f;
+          m_FinisherStopwatch = 0.01f;
         }
       }
     }
@@ -362,9 +362,9 @@ void NextMainGameState::updateTargetMarkers(WeakPtr<NodeComponent> p_Target)
       Globals::inputSystem->resetActionIdProgress(kFinisherAction);
       Globals::inputSystem->setActionIdEnabled(kFinisherAction, false);
     }
-    m_FinisherPromptActive = false;
+    m_FinisherHoldActive = false;
     m_FinisherHoldProgress = 0.0f;
-    m_FinisherPromptTime = -1.0f;
+    m_FinisherStopwatch = -1.0f;
     marker->setRingProgress(true, 0.0f);
     if (!TimedActionSequenceManager::getInstance()->isActionSequencePlaying(kPromptOutSequence))
     {

@@ -93,7 +93,7 @@ void NextMainGameState::toggleTargetLock()
     return;
   }
   unlockTarget(false);
-  m_PendingLockTarget = nullptr;
+  m_RelockCandidate = nullptr;
 }
 
 void NextMainGameState::pickDroneSlotByDirection(int32_t p_Slot, int32_t p_Direction)

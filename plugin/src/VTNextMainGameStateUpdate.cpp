@@ -122,13 +122,13 @@ void NextMainGameState::updateLockSightCheck(float p_Seconds)
   }
   if (seen)
   {
-    m_TargetSightGrace = kSightGrace;
+    m_LockSightGraceTimer = kSightGrace;
     return;
   }
-  if (m_TargetSightGrace > 0.0f)
+  if (m_LockSightGraceTimer > 0.0f)
   {
-    m_TargetSightGrace -= p_Seconds;
-    if (m_TargetSightGrace <= 0.0f)
+    m_LockSightGraceTimer -= p_Seconds;
+    if (m_LockSightGraceTimer <= 0.0f)
     {
       logUpdate("Vantrel::NextMainGameState::updateLockSightCheck", __LINE__, 0, "The locked target was out of sight; unlocking.");
       unlockTarget(true);
@@ -141,7 +141,7 @@ void NextMainGameState::updateFinisherTimers(float p_Seconds)
   m_SpecialFollowUpLock += p_Seconds;
   m_TimeSinceFinisherKill += p_Seconds;
   // A player still walking with the stick at rest stops.
-  if (m_MoveInput[0] == 0.0f && m_MoveInput[1] == 0.0f)
+  if (m_LastStick[0] == 0.0f && m_LastStick[1] == 0.0f)
   {
     ActorControllerComponent* controller = m_ActorController.getLive();
     if (controller != nullptr && controller->getActorState() == kActorStateMoving)
@@ -176,7 +176,7 @@ bool NextMainGameState::setAimedHitZone(int32_t p_Zone)
 {
   if (isHitZoneChangeHeld())
     return false;
-  m_HitZoneMarkersDirty = m_HitZoneMarkersDirty || p_Zone != m_AimedHitZone;
+  m_TargetLimbChanged = m_TargetLimbChanged || p_Zone != m_AimedHitZone;
   m_AimedHitZone = p_Zone;
   passHitZoneToKeyDrivenState(p_Zone, ms_LimbAimDirection);
   return true;
@@ -184,8 +184,8 @@ bool NextMainGameState::setAimedHitZone(int32_t p_Zone)
 
 void NextMainGameState::applyRequestedHitZone()
 {
-  if (m_RequestedHitZone != m_AimedHitZone)
-    setAimedHitZone(m_RequestedHitZone);
+  if (m_TargetLimb != m_AimedHitZone)
+    setAimedHitZone(m_TargetLimb);
 }
 
 void NextMainGameState::requeueHeldActions()

@@ -101,7 +101,7 @@ void NextMainGameState::updateCursorLock()
 
 void NextMainGameState::updateCursorAndVoice()
 {
-  const bool gamepad = Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
+  const bool gamepad = Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == kGamepadDevice;
   // The cursor is asked again only when the answer changes.
   const bool visible = !Cursor::isHidden() && !gamepad;
   if (visible != Cursor::isVisible())
@@ -154,30 +154,30 @@ void NextMainGameState::updateHintsAndGhost(float p_Seconds)
 {
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
   {
-    gameplay->updateInteractorHints(m_FrameDelta);
-    gameplay->updateARHints(m_FrameDelta);
+    gameplay->updateInteractorHints(m_FrameTime);
+    gameplay->updateARHints(m_FrameTime);
   }
   if (HUD3D* hud = HUD3D::getInstancePtr())
-    hud->updateHintMarkers(m_FrameDelta, m_PlayerObject != nullptr ? m_PlayerObject->getWorldPosition() : glm::vec3(0.0f),
+    hud->updateHintMarkers(m_FrameTime, m_PlayerObject != nullptr ? m_PlayerObject->getWorldPosition() : glm::vec3(0.0f),
                            getLockedTarget(), false);
   else
     logService("Vantrel::NextMainGameState::updateHintsAndGhost", __LINE__, 2, "No HUD: the target display is skipped.");
-  if (m_PlayerGhost == nullptr)
+  if (m_HudAnchor == nullptr)
     return;
-  if (m_GhostReactivateFrames > 0)
+  if (m_FrameCountdown > 0)
   {
     // The ghost comes back a few frames after activation, once the level has settled.
-    if (m_GhostReactivateFrames-- == 1)
-      m_PlayerGhost->reactivateInLevel();
+    if (m_FrameCountdown-- == 1)
+      m_HudAnchor->reactivateInLevel();
   }
-  m_PlayerGhost->update(p_Seconds);
+  m_HudAnchor->update(p_Seconds);
 }
 
 void NextMainGameState::updateMovementShakeStrength(float p_Seconds)
 {
   updateMovementShake();
   CameraShakeEffect* shake = m_MovementShake.getLive();
-  if (!m_MovementShakeEnabled || shake == nullptr || !(p_Seconds > 0.0f))
+  if (!m_ModuleFlagA || shake == nullptr || !(p_Seconds > 0.0f))
     return;
   const CharacterControllerComponent* character = m_CharacterController.getLive();
   float strength = character != nullptr ? glm::length(character->getCurrentVelocity()) / p_Seconds : 0.0f;

@@ -40,7 +40,7 @@ void logWheels(int p_Line, int p_Level, const char* p_Function, const char* p_Te
 
 bool controllerUsedLast()
 {
-  return Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
+  return Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == kGamepadDevice;
 }
 
 Shape* wheelShape(const QuickSlotShape& p_Wheel)
@@ -165,7 +165,7 @@ void NextMainGameState::updateQuickSlotWheel(int32_t p_Wheel, float)
   if (!m_QuickSlotMenuOpen[0].open && !m_QuickSlotMenuOpen[1].open)
     return;
   QuickSlotShape& wheel = m_QuickSlotShapes[p_Wheel];
-  const float dt = m_FrameDelta;
+  const float dt = m_FrameTime;
   bool settled = true;
   for (int i = 0; i < 3; ++i)
     settled = settled && std::fabs(wheel.tilt[i] - wheel.targetTilt[i]) <= kSnapDistance;

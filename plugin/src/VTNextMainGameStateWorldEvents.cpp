@@ -155,9 +155,9 @@ bool NextMainGameState::onMainLevelAboutToChange(const EventArgs* p_Args)
   }
   if (SkillManager* skills = SkillManager::getInstance())
     skills->deleteAllPassiveSkillInstances();
-  m_LastLockedTarget = nullptr;
-  m_UnlockedTargetMemory.clear();
-  m_UnlockedTargetMemory.rehash(8u);
+  m_LastTarget = nullptr;
+  m_TargetLimbMemory.clear();
+  m_TargetLimbMemory.rehash(8u);
   PlayerMessages::resetPanelFlags();
   Keypad::hideKeypad();
   return false;
@@ -316,7 +316,7 @@ bool NextMainGameState::onPlayerObjectEvent(const EventArgs* p_Args)
   GameObject* object = eventObject(p_Args);
   if (object == nullptr || object->getName() != kHeroName)
     return false;
-  refreshPlayerCache();
+  cachePlayerData();
   if (HUD3D* hud = HUD3D::getInstancePtr())
     hud->refreshSlots(hasLockedTarget(), &m_Injectables, &m_DroneSlots, areHudSlotsHidden());
   else
@@ -335,9 +335,9 @@ bool NextMainGameState::onSafeZoneEntered(const EventArgs* p_Args)
     if (GameObject* spawn = zone->getChildByName(kSpawnChildName))
       module->setSpawnChildName(spawn->getName());
   }
-  if (CharacterStatsComponent* playerStats = stats(); playerStats != nullptr && playerStats->getCombatXPGainModifier() > 1.0f)
-    playerStats->setCombatXPGainModifier(1.0f);
-  if (Globals::inputSystem != nullptr && Globals::inputSystem->getLastInputDeviceType() == 2u)
+  if (CharacterStatsComponent* playerStats = stats(); playerStats != nullptr && playerStats->getCurrentCombatXPGainModifier() > 1.0f)
+    playerStats->setCurrentCombatXPGainModifier(1.0f);
+  if (Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == 2u)
     Globals::inputSystem->updateDeviceConnectedState(nullptr);
   return false;
 }
@@ -367,7 +367,7 @@ bool NextMainGameState::onLockOnTimerEvent(const EventArgs* p_Args)
   setCombatStance(true);
   float timeout = 0.0f;
   if (readEventFloat(p_Args, timeout))
-    m_CombatStanceTimeout = timeout;
+    m_CombatStanceTimer = timeout;
   return false;
 }
 

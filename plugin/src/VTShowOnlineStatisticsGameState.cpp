@@ -243,7 +243,7 @@ void ShowOnlineStatisticsGameState::showClosePrompt()
   {
     m_ClosePrompt->setVisible(true);
     const Next::InputSystem* input = inputSystem();
-    const bool pad = input != nullptr && input->getLastInputDeviceType() == Next::InputSystem::kControllerDevice;
+    const bool pad = input != nullptr && input->getInputDeviceTypeUsedLast() == Next::InputSystem::kControllerDevice;
     if (TextComponent* text = m_ClosePrompt->getComponentByName<TextComponent>())
       text->setLocalizedStringID(pad ? kClosePromptPadText : kClosePromptOtherText);
   }

@@ -241,7 +241,7 @@ bool VantrelSkillListener::onAffectedBySkill(ActorControllerComponent* p_Victim,
         const bool supporter = drone || ally;
         const bool steady = p_Skill->getCurrentStateName() == kSteadyStrikeState;
         const bool keepTargeted = implantTotals().Flags[ImplantModifierTotals::kTargetedZoneKept] || supporter;
-        const uint8_t attacks = next != nullptr ? next->m_ConsecutiveAttacks : 0u;
+        const uint8_t attacks = next != nullptr ? next->m_SameKindAttackCount : 0u;
         if (keepTargeted && attacks <= 1u)
           zone = targeted;
         else

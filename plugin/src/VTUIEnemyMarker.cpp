@@ -482,7 +482,7 @@ void UIEnemyMarker::refreshPromptBinding()
   Next::InputSystem* input = Tessel::Core::Globals::inputSystem;
   if (input == nullptr)
     return;
-  const bool gamepad = input->getLastInputDeviceType() == 2u;
+  const bool gamepad = input->getInputDeviceTypeUsedLast() == 2u;
   if (TextComponent* text = promptShape != nullptr ? promptShape->getComponentByName<TextComponent>() : nullptr)
   {
     Tessel::Foundation::String binding;

@@ -54,7 +54,7 @@ MenuCommand makeCommand(int32_t p_Kind, int32_t p_Page, float p_Duration)
 
 uint32_t lastInputDevice()
 {
-  return Tessel::Core::Globals::inputSystem != nullptr ? Tessel::Core::Globals::inputSystem->getLastInputDeviceType() : 0u;
+  return Tessel::Core::Globals::inputSystem != nullptr ? Tessel::Core::Globals::inputSystem->getInputDeviceTypeUsedLast() : 0u;
 }
 
 // The action-driven main state's camera controller, while its camera lives.

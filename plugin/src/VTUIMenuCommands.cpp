@@ -490,7 +490,7 @@ void UIMenu::startNewGameNow(Name32 p_Sequence)
 void UIMenu::moveCursorToShape(const Tessel::Core::ObjectID& p_Target)
 {
   if (Tessel::Core::Globals::inputSystem == nullptr ||
-      Tessel::Core::Globals::inputSystem->getLastInputDeviceType() != Tessel::Core::Next::InputSystem::kControllerDevice)
+      Tessel::Core::Globals::inputSystem->getInputDeviceTypeUsedLast() != Tessel::Core::Next::InputSystem::kControllerDevice)
     return;
   Shape* shape = MenuShapes::byId(p_Target);
   ShapeManager* shapes = ShapeManager::getInstancePtr();

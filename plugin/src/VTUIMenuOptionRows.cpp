@@ -69,7 +69,7 @@ ShapeManager* shapes()
 bool usingGamepad()
 {
   return Tessel::Core::Globals::inputSystem != nullptr &&
-         Tessel::Core::Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
+         Tessel::Core::Globals::inputSystem->getInputDeviceTypeUsedLast() == kGamepadDevice;
 }
 
 void playSound(Name32 p_Sound)

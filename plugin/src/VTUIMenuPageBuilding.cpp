@@ -42,7 +42,7 @@ const Name32 kPresetActive("preset_game_menu_default_active");
 bool isGamepadActive()
 {
   return Tessel::Core::Globals::inputSystem != nullptr &&
-         Tessel::Core::Globals::inputSystem->getLastInputDeviceType() == kGamepadDevice;
+         Tessel::Core::Globals::inputSystem->getInputDeviceTypeUsedLast() == kGamepadDevice;
 }
 
 // The tab header or tab shown as inactive.

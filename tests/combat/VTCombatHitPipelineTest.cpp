@@ -100,7 +100,7 @@ protected:
     p_Target.actor().addActorFlags(0x10000u);
     lockOn(p_Target);
     world.next->selectTargetLimb(5);
-    ASSERT_EQ(world.next->m_RequestedHitZone, 5) << "the limb could not be picked";
+    ASSERT_EQ(world.next->m_TargetLimb, 5) << "the limb could not be picked";
   }
 
   CombatWorld world;
@@ -493,7 +493,7 @@ TEST_F(CombatHitPipeline, DroneSeversOnlyTheRecordedLimb)
   const Case cases[] = {{"no record", false, 0, true}, {"record of the aimed limb", true, 3, true},
                         {"record of another limb", true, 4, false}};
   world.main->hitZoneSelectionState = 3;
-  world.next->m_RequestedHitZone = 3;
+  world.next->m_TargetLimb = 3;
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.label);

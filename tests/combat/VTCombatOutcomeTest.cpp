@@ -175,7 +175,7 @@ TEST_F(CombatOutcome, BlockCostingMoreStaminaThanThePlayerHasBreaksTheGuard)
   defender = world.makePlayer();
   defender.stats().setStaminaAbsolute(10);
   // A block pressed inside an open reaction window has shortened it already.
-  ASSERT_TRUE(world.next->refreshPlayerCache());
+  ASSERT_TRUE(world.next->cachePlayerData());
   world.next->openReactionWindow();
   Vantrel::ActionSkillRequest press(Name32("activate_block"), 0u, 0u);
   world.next->tryEnterBlockStance(&press);
@@ -193,7 +193,7 @@ TEST_F(CombatOutcome, BlockCostingMoreStaminaThanThePlayerHasBreaksTheGuard)
   EXPECT_FLOAT_EQ(world.gameplay.m_BlockRecoveryTimer, 2.0f);
   // The broken guard keeps the player from blocking for a second, and an early block press
   // may shorten that wait again.
-  EXPECT_FLOAT_EQ(world.next->m_ReactionWindow, 1.0f);
+  EXPECT_FLOAT_EQ(world.next->m_BlockCooldown, 1.0f);
   EXPECT_FALSE(world.next->m_BlockCooldownShortened);
   EXPECT_FALSE(world.next->isPlayerBlocking());
 }

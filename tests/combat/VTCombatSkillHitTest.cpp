@@ -164,7 +164,7 @@ TEST_F(CombatSkillHit, PlayerHitZoneFollowsTheTargetedZone)
     world.main->m_LookInput[1] = 1.0f;
     Vantrel::g_ImplantModifierTotals.Flags[Vantrel::ImplantModifierTotals::kTargetedZoneKept] = c.implantSwitch;
     // A second attack in a row lets the implant's rule fall back to the aim.
-    world.next->m_ConsecutiveAttacks = 2u;
+    world.next->m_SameKindAttackCount = 2u;
     Hit hit(player.get());
     hit.message.m_Direction = c.direction;
     if (c.steadyState)
@@ -188,7 +188,7 @@ TEST_F(CombatSkillHit, DroneHitKeepsTheTargetedZoneAndCarriesTheAimedOne)
   Combatant drone = world.makeCharacter("char_drone_player");
   world.main->hitZoneSelectionState = 2;
   world.main->m_LookInput[1] = 1.0f;
-  world.next->m_ConsecutiveAttacks = 3u;
+  world.next->m_SameKindAttackCount = 3u;
   Hit hit(drone.get());
   strike(hit, drone, enemy, &entry);
   EXPECT_EQ(enemy.actor().m_LastHitZone, 2);

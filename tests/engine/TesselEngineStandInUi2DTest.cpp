@@ -661,7 +661,7 @@ TEST(StandInUiInputScript, StickLinesHoldAPolledValueUntilAtRest)
                                          {"action": "camera_mouse", "category": "camera", "inputs": ["mouse"]}]})");
   ASSERT_TRUE(scripted.active);
   Tessel::Core::Next::InputSystem& input = scripted.input;
-  input.setLastInputDeviceType(Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
+  input.setInputDeviceTypeUsedLast(Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
   UI::InputScript script;
   String error;
   const std::string text = "2 stick move 0.5 1\n4 stick move 1 0\n6 stick move 0 0\n7 stick camera_mouse 1 0\n";
@@ -670,7 +670,7 @@ TEST(StandInUiInputScript, StickLinesHoldAPolledValueUntilAtRest)
   for (uint32_t frame = 1u; frame <= 8u; ++frame)
   {
     if (frame == 2u)
-      EXPECT_EQ(input.getLastInputDeviceType(), Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
+      EXPECT_EQ(input.getInputDeviceTypeUsedLast(), Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
     script.deliverFrame(frame);
     queued.push_back(input.getQueuedPolledEventCount());
     if (frame == 3u || frame == 4u || frame == 6u)
@@ -681,7 +681,7 @@ TEST(StandInUiInputScript, StickLinesHoldAPolledValueUntilAtRest)
     }
     input.deliverPolledEvents(nullptr);
     if (frame == 2u)
-      EXPECT_EQ(input.getLastInputDeviceType(), Tessel::Core::Next::InputSystem::kControllerDevice) << "the stick is the pad's";
+      EXPECT_EQ(input.getInputDeviceTypeUsedLast(), Tessel::Core::Next::InputSystem::kControllerDevice) << "the stick is the pad's";
   }
   EXPECT_EQ(queued, (std::vector<size_t>{0u, 1u, 1u, 1u, 1u, 1u, 0u, 0u})) << "the mouse's look is on no stick";
 }

@@ -50,7 +50,7 @@ protected:
     gameplay.acquirePlayerReferences();
     // The action-driven state looks plans up in the player's inventory it keeps.
     if (Vantrel::NextMainGameState* state = Vantrel::NextMainGameState::getInstancePtr())
-      state->refreshPlayerCache();
+      state->cachePlayerData();
     inventory = player->findComponent<InventoryComponent>();
     context.player = player.get();
     context.playerInventory = player->getComponent<InventoryComponent>();

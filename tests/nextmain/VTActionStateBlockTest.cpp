@@ -23,17 +23,17 @@ TEST(ActionStateBlock, CooldownIsShortenedOncePerCooldown)
 {
   World world;
   giveStamina(world, 50);
-  world.state->m_ReactionWindow = 1.0f;
+  world.state->m_BlockCooldown = 1.0f;
   ActionSkillRequest press(kBlockAction, 0u, 0u);
   EXPECT_FALSE(world.state->tryEnterBlockStance(&press));
-  EXPECT_FLOAT_EQ(world.state->m_ReactionWindow, 0.3f);
+  EXPECT_FLOAT_EQ(world.state->m_BlockCooldown, 0.3f);
   EXPECT_FALSE(world.state->tryEnterBlockStance(&press));
-  EXPECT_FLOAT_EQ(world.state->m_ReactionWindow, 0.3f);
+  EXPECT_FLOAT_EQ(world.state->m_BlockCooldown, 0.3f);
   // The cool-down runs out in the job and a later one can be shortened again.
   world.state->runUpdateJob(0.4f);
-  world.state->m_ReactionWindow = 1.0f;
+  world.state->m_BlockCooldown = 1.0f;
   EXPECT_FALSE(world.state->tryEnterBlockStance(&press));
-  EXPECT_FLOAT_EQ(world.state->m_ReactionWindow, 0.3f);
+  EXPECT_FLOAT_EQ(world.state->m_BlockCooldown, 0.3f);
 }
 
 TEST(ActionStateBlock, StanceIsEnteredOnlyWhenAllowed)
@@ -79,7 +79,7 @@ TEST(ActionStateBlock, StanceIsEnteredOnlyWhenAllowed)
       EXPECT_FALSE(world.category(Name32(0x26CB8BD2u))) << c.label;
       EXPECT_TRUE(world.category(Name32(0x4F054875u))) << c.label;
       EXPECT_FALSE(world.category(Name32(0xEF66BED8u))) << c.label;
-      EXPECT_FLOAT_EQ(world.state->m_CombatStanceTimeout, 5.0f) << c.label;
+      EXPECT_FLOAT_EQ(world.state->m_CombatStanceTimer, 5.0f) << c.label;
     }
     else if (c.stamina > 0)
     {
@@ -140,7 +140,7 @@ TEST(ActionStateBlock, BlockingNeedsTheStanceSkillAndStamina)
     giveStamina(world, c.stamina);
     world.state->m_AnalogControl = c.analog;
     world.state->m_AlternateStance = c.stance;
-    world.state->m_ReactionWindow = c.cooldown;
+    world.state->m_BlockCooldown = c.cooldown;
     world.input->setActionValue(kBlockAction, c.blockValue);
     if (c.skill.valid())
       world.run(world.addSkill(c.skill, 0.5f), c.time);

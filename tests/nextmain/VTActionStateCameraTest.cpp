@@ -101,7 +101,7 @@ TEST(ActionStateCamera, RequestsAreAppliedTogether)
     EXPECT_NEAR(camera.controller->getDesiredPitch(), c.pitch, 1e-3f) << c.label;
     EXPECT_EQ(camera.moved(), c.snapped) << c.label << ": a snap puts the camera behind the player at once";
     EXPECT_EQ(camera.state.m_CameraRequestFlags, 0u) << c.label;
-    EXPECT_FLOAT_EQ(camera.state.m_CameraSettleDelay, 0.5f) << c.label;
+    EXPECT_FLOAT_EQ(camera.state.m_CameraReturnTimer, 0.5f) << c.label;
   }
 }
 
@@ -109,13 +109,13 @@ TEST(ActionStateCamera, ReturnDelayIsSetOnlyWithARequest)
 {
   CameraWorld camera(false);
   // The delay as the state keeps it, other than the one a request sets.
-  const float delay = camera.state.m_CameraSettleDelay;
+  const float delay = camera.state.m_CameraReturnTimer;
   ASSERT_NE(delay, 0.5f);
   camera.state.applyCameraRequests(true);
-  EXPECT_FLOAT_EQ(camera.state.m_CameraSettleDelay, delay);
+  EXPECT_FLOAT_EQ(camera.state.m_CameraReturnTimer, delay);
   CameraWorld::requestYaw(90.0f);
   camera.state.applyCameraRequests(false);
-  EXPECT_FLOAT_EQ(camera.state.m_CameraSettleDelay, 0.5f) << "set even without a controller";
+  EXPECT_FLOAT_EQ(camera.state.m_CameraReturnTimer, 0.5f) << "set even without a controller";
 }
 
 TEST(ActionStateCamera, LeavingThePoseModeEndsOnTheThirdPersonCamera)
@@ -134,13 +134,13 @@ TEST(ActionStateCamera, LeavingThePoseModeEndsOnTheThirdPersonCamera)
   camera.state.onLookInput(0.0f, 0.0f);
   camera.state.enterFaceCameraMode();
   ASSERT_TRUE(camera.state.m_FirstPersonView);
-  ASSERT_FLOAT_EQ(camera.state.m_CameraSettleDelay, 0.5f);
+  ASSERT_FLOAT_EQ(camera.state.m_CameraReturnTimer, 0.5f);
   camera.state.leaveFaceCameraMode();
   EXPECT_FALSE(camera.state.m_FirstPersonView);
   EXPECT_EQ(camera.controller->getCameraControllerType(), 1u);
   EXPECT_FLOAT_EQ(camera.controller->getDesiredYaw(), 180.0f);
   EXPECT_TRUE(camera.moved()) << "the camera stands behind the player at once";
-  EXPECT_FLOAT_EQ(camera.state.m_CameraSettleDelay, 0.4f);
+  EXPECT_FLOAT_EQ(camera.state.m_CameraReturnTimer, 0.4f);
   EXPECT_EQ(camera.influence->getCameraInfluenceNode(), nullptr);
   EXPECT_FLOAT_EQ(camera.influence->getBlendWeight(), 0.0f);
   EXPECT_EQ(camera.influence->m_DefaultCameraName, Name32("thirdPersonCamera"));

@@ -18,7 +18,7 @@ struct AimWorld
   Ptr<GameObject> enemy;
   AimWorld(uint32_t p_Device, bool p_Sticky)
   {
-    world.input->setLastInputDeviceType(p_Device);
+    world.input->setInputDeviceTypeUsedLast(p_Device);
     world.module->setStickyLimbLockingEnabled(p_Sticky);
     enemy = world.makeCharacter("enemy", glm::vec3(0.0f, 0.0f, 300.0f));
     state.setLockedTarget(enemy.get());
@@ -52,7 +52,7 @@ TEST(ActionStateHitZoneAim, RejectedDeflectionWithoutStickyLockingDropsTheAim)
   {
     AimWorld aim(2u, sticky);
     const uint32_t sounds = SoundSystem::getUISoundCount();
-    aim.state.m_RequestedHitZone = 3;
+    aim.state.m_TargetLimb = 3;
     EXPECT_FALSE(aim.aim(0.3f, 0.0f));
     EXPECT_EQ(SoundSystem::getUISoundCount() - sounds, sticky ? 0u : 1u) << sticky;
   }

@@ -155,7 +155,7 @@ TEST(ActionStateBindings, LeavingTheStanceWaitsForItsMinimumTime)
     World world;
     world.state->m_AlternateStance = true;
     world.state->m_BlockHoldTime = c.held;
-    world.state->m_CombatStanceTimeout = c.combatTimer;
+    world.state->m_CombatStanceTimer = c.combatTimer;
     world.skeleton().m_AnimationSelectorActionHint = Name32(0x4F054875u);
     world.actor().setActorState(c.actorState, Name32(), Name32());
     world.input->setActionIdCategoryEnabled(kStance, true);
@@ -168,7 +168,7 @@ TEST(ActionStateBindings, LeavingTheStanceWaitsForItsMinimumTime)
     EXPECT_FLOAT_EQ(world.state->m_BlockWindowTime, c.leaves ? 0.0f : 3.0f) << c.label;
     if (c.leaves && c.combatTimer > 0.0f && c.actorState != 1u)
     {
-      EXPECT_FLOAT_EQ(world.state->m_CombatStanceTimeout, 5.0f) << c.label;
+      EXPECT_FLOAT_EQ(world.state->m_CombatStanceTimer, 5.0f) << c.label;
     }
   }
 }

@@ -75,7 +75,7 @@ TEST(ActionStateLimbs, CyclingWalksTheRingFromTheSideThePlayerStandsOn)
     limbs.world.state->selectTargetLimb(c.startLimb);
     const uint32_t sounds = SoundSystem::getUISoundCount();
     EXPECT_EQ(limbs.world.state->cycleTargetLimb(c.direction), c.selected) << c.label;
-    EXPECT_EQ(limbs.world.state->m_RequestedHitZone, c.limb) << c.label;
+    EXPECT_EQ(limbs.world.state->m_TargetLimb, c.limb) << c.label;
     EXPECT_EQ(SoundSystem::getUISoundCount() - sounds, c.selected ? 1u : 0u) << c.label;
     if (c.selected)
     {
@@ -95,7 +95,7 @@ TEST(ActionStateLimbs, CyclingNeedsAnAimableTargetWithABlueprint)
   limbs.enemy->findComponent<ActorControllerComponent>()->addActorFlags(0x10000u);
   limbs.enemyStats().setCharacterStatsBlueprint(nullptr);
   EXPECT_FALSE(limbs.world.state->cycleTargetLimb(0));
-  EXPECT_EQ(limbs.world.state->m_RequestedHitZone, 0);
+  EXPECT_EQ(limbs.world.state->m_TargetLimb, 0);
 }
 
 TEST(ActionStateLimbs, AimDirectionsPerLimb)
@@ -130,14 +130,14 @@ TEST(ActionStateLimbs, SelectionAimsTheZoneBoneAndTellsTheDrone)
   });
   drone->connect(Name32(0xCA128893u), counter);
   limbs.world.state->m_PlayerDrone = drone.get();
-  limbs.world.state->m_HitZoneMarkersDirty = false;
+  limbs.world.state->m_TargetLimbChanged = false;
   limbs.world.state->selectTargetLimb(6);
-  EXPECT_EQ(limbs.world.state->m_RequestedHitZone, 0) << "no targeting offset: nothing changes";
-  EXPECT_FALSE(limbs.world.state->m_HitZoneMarkersDirty);
+  EXPECT_EQ(limbs.world.state->m_TargetLimb, 0) << "no targeting offset: nothing changes";
+  EXPECT_FALSE(limbs.world.state->m_TargetLimbChanged);
   limbs.world.state->selectTargetLimb(4);
-  EXPECT_EQ(limbs.world.state->m_RequestedHitZone, 4);
+  EXPECT_EQ(limbs.world.state->m_TargetLimb, 4);
   EXPECT_EQ(limbs.world.state->m_PreviousTargetLimb, 4);
-  EXPECT_TRUE(limbs.world.state->m_HitZoneMarkersDirty);
+  EXPECT_TRUE(limbs.world.state->m_TargetLimbChanged);
   EXPECT_EQ(limbs.world.actor().getCurrentAimedBone(), Name32("bone_arm_l"));
   EXPECT_EQ(limbs.world.actor().getAimedLimbNumber(), 4u);
   EXPECT_EQ(limbEvents, 1);
@@ -220,7 +220,7 @@ TEST(ActionStateLimbs, HitCountsForTheAimedLimbByNumberOrName)
     LimbWorld limbs;
     if (c.recorded)
       limbs.world.state->m_EnemyInfo[limbs.enemy.get()] = {Name32(c.recordName), c.recordLimb, true};
-    limbs.world.state->m_RequestedHitZone = c.aimed;
+    limbs.world.state->m_TargetLimb = c.aimed;
     EXPECT_EQ(limbs.world.state->doesHitCountForTargetLimb(limbs.enemy.get()), c.counts) << c.label;
   }
 }
@@ -256,7 +256,7 @@ TEST(ActionStateLimbs, SeverRequestRules)
     limbs.enemyStats().setKillable(c.killable);
     limbs.world.state->m_EnemyInfo[limbs.enemy.get()] = {Name32(), c.limb, c.severable};
     limbs.blueprint.m_LimbSeverBlocked = c.blocked;
-    limbs.world.state->m_FinisherPromptTime = c.stopwatch;
+    limbs.world.state->m_FinisherStopwatch = c.stopwatch;
     EXPECT_EQ(limbs.world.state->requestLimbSever(false, false), c.answer) << c.label;
     EXPECT_TRUE(limbs.world.state->m_PendingKills.empty()) << c.label;
   }
@@ -383,7 +383,7 @@ TEST(ActionStateLimbs, CombatExperienceMultiplierClimbsInThreeStepsToThree)
     world.state->m_XpModifierPending = true;
     world.state->raiseCombatXPGainModifier();
     EXPECT_FALSE(world.state->m_XpModifierPending);
-    seen.push_back(world.stats().getCombatXPGainModifier());
+    seen.push_back(world.stats().getCurrentCombatXPGainModifier());
   }
   EXPECT_NEAR(seen[0], 1.1f, 1e-5f);
   EXPECT_NEAR(seen[4], 1.5f, 1e-5f);
@@ -396,6 +396,6 @@ TEST(ActionStateLimbs, CombatExperienceMultiplierClimbsInThreeStepsToThree)
   EXPECT_FLOAT_EQ(seen.back(), 3.0f);
   // Without a pending kill it stays.
   world.state->raiseCombatXPGainModifier();
-  EXPECT_FLOAT_EQ(world.stats().getCombatXPGainModifier(), 3.0f);
+  EXPECT_FLOAT_EQ(world.stats().getCurrentCombatXPGainModifier(), 3.0f);
 }
 } // namespace

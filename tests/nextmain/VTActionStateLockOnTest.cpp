@@ -149,20 +149,20 @@ TEST(ActionStateLockOn, RelockingRestoresTheLastAimedLimb)
   Vantrel::NextMainGameState::ms_LimbAimDirection[0] = 0.5f;
   Vantrel::NextMainGameState::ms_LimbAimDirection[1] = -0.25f;
   ASSERT_TRUE(state.switchLockedTarget(0u, -1.0f));
-  EXPECT_EQ(state.m_RequestedHitZone, 0);
+  EXPECT_EQ(state.m_TargetLimb, 0);
   EXPECT_EQ(Vantrel::NextMainGameState::ms_LimbAimDirection[0], 0.0f);
   ASSERT_TRUE(state.setLockedTarget(lock.current.get()));
-  EXPECT_EQ(state.m_RequestedHitZone, 3);
-  EXPECT_TRUE(state.m_HitZoneMarkersDirty);
+  EXPECT_EQ(state.m_TargetLimb, 3);
+  EXPECT_TRUE(state.m_TargetLimbChanged);
   EXPECT_FLOAT_EQ(Vantrel::NextMainGameState::ms_LimbAimDirection[0], 0.5f);
   EXPECT_FLOAT_EQ(Vantrel::NextMainGameState::ms_LimbAimDirection[1], -0.25f);
-  EXPECT_FLOAT_EQ(state.m_TargetSightGrace, 3.0f);
+  EXPECT_FLOAT_EQ(state.m_LockSightGraceTimer, 3.0f);
 
   // A target that leaves the game is unlocked, remembered for re-locking and forgotten.
   state.forgetTarget(lock.current.get());
   EXPECT_EQ(state.getLockedTarget(), nullptr);
   EXPECT_EQ(state.getCurrentOrLastTarget(), lock.current.get());
-  EXPECT_EQ(state.m_UnlockedTargetMemory.count(lock.current->getName()), 0u);
+  EXPECT_EQ(state.m_TargetLimbMemory.count(lock.current->getName()), 0u);
   EXPECT_NE(lock.world.player->findComponent<PhysicsSimulationComponent>()->getFlags() & 0x400u, 0u) << "the IK flag of no target";
   EXPECT_TRUE(lock.world.category(Name32(0x514EB665u)));
   EXPECT_FALSE(lock.world.category(Name32(0x26CB8BD2u)));
@@ -234,9 +234,9 @@ TEST(ActionStateLockOn, WeaponIsHolsteredAfterAQuietPeriod)
       world.state->setLockedTarget(target.get());
     world.skeleton().m_AnimationSelectorActionHint = Name32("combat");
     world.actor().setActorState(c.actorState, Name32(), Name32());
-    world.state->m_CombatStanceTimeout = c.timer;
+    world.state->m_CombatStanceTimer = c.timer;
     world.state->updateCombatStanceTimer(1.0f);
-    EXPECT_FLOAT_EQ(world.state->m_CombatStanceTimeout, c.expected) << c.label;
+    EXPECT_FLOAT_EQ(world.state->m_CombatStanceTimer, c.expected) << c.label;
     EXPECT_EQ(world.skeleton().m_AnimationSelectorActionHint == Name32("none"), c.holstered) << c.label;
   }
 }

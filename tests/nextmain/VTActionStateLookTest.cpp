@@ -51,7 +51,7 @@ TEST(ActionStateLook, LookingWhileLockedOnRelocksWithoutTurning)
   EXPECT_EQ(look.state.getLockedTarget(), enemy.get());
   EXPECT_EQ(look.controller->getCameraControllerType(), 4u) << "back in the lock-on view";
   EXPECT_FLOAT_EQ(look.controller->getDesiredYaw(), 30.0f);
-  EXPECT_FLOAT_EQ(look.state.m_CameraSettleDelay, 0.0f);
+  EXPECT_FLOAT_EQ(look.state.m_CameraReturnTimer, 0.0f);
 }
 
 TEST(ActionStateLook, OnlyAFirmLookTellsTheScriptedGameplay)
@@ -90,7 +90,7 @@ TEST(ActionStateLook, FreeCameraTurnsFromThePreviousView)
   EXPECT_EQ(look.controller->m_FollowFlag, 1u) << "the free camera follows its reference object again";
   EXPECT_FLOAT_EQ(look.controller->getDesiredYaw(), 40.0f - 0.5f * 0.1f * 2.0f * kDegrees);
   EXPECT_FLOAT_EQ(look.controller->getDesiredPitch(), -10.0f + 0.2f * 0.1f * 2.0f * kDegrees);
-  EXPECT_FLOAT_EQ(look.state.m_CameraSettleDelay, 0.5f);
+  EXPECT_FLOAT_EQ(look.state.m_CameraReturnTimer, 0.5f);
   // Already free: it turns on from where it is, leaving the follow mode alone.
   look.controller->m_FollowFlag = 0u;
   look.state.onLookInput(0.5f, 0.0f);
@@ -113,14 +113,14 @@ TEST(ActionStateLook, BlockStanceWithAStickTurnsOnlyOnAPadWithASmallDeflection)
     look.controller->setCameraControllerType(1u);
     // Analog control, and the block pressed (with stamina for it) and held.
     Next::InputSystem::ms_GestureSensitivity = glm::vec2(1.0f);
-    look.state.refreshPlayerCache();
+    look.state.cachePlayerData();
     look.world.stats().setMaxStamina(100);
     look.world.stats().setStaminaAbsolute(50);
     look.world.input->setActionValue(Name32("activate_block"), 1.0f);
     look.state.onInputAction(Name32("activate_block"), 0u, 1.0f);
     ASSERT_TRUE(look.state.m_AlternateStance) << c.label << ": the stance took the press";
     ASSERT_TRUE(look.state.m_AnalogControl) << c.label;
-    look.world.input->setLastInputDeviceType(c.device);
+    look.world.input->setInputDeviceTypeUsedLast(c.device);
     look.state.onLookInput(c.x, 0.0f);
     EXPECT_EQ(look.controller->getDesiredYaw() != 0.0f, c.turns) << c.label;
   }
@@ -179,13 +179,13 @@ TEST(ActionStateLook, CameraReturnsToFollowingOnceStill)
     look.controller->m_PreviousPitch = c.pitch;
     // The last look input, the stick at rest, starts the wait before the camera follows again.
     look.state.onLookInput(0.0f, 0.0f);
-    ASSERT_FLOAT_EQ(look.state.m_CameraSettleDelay, 0.5f) << c.label;
+    ASSERT_FLOAT_EQ(look.state.m_CameraReturnTimer, 0.5f) << c.label;
     TimedActionSequenceManager::getInstance()->setCutscenePlaying(c.cutscene);
     look.state.updateCameraAutoReturn(0.3f);
     EXPECT_EQ(look.controller->getCameraControllerType(), 1u) << c.label << ": 0.3 s is too early";
     look.state.updateCameraAutoReturn(0.3f);
     EXPECT_EQ(look.controller->getCameraControllerType(), c.type) << c.label;
-    EXPECT_FLOAT_EQ(look.state.m_PitchAssistDelay, c.blend) << c.label;
+    EXPECT_FLOAT_EQ(look.state.m_CameraBlendTime, c.blend) << c.label;
   }
 }
 

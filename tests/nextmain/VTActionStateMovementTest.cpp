@@ -20,7 +20,7 @@ struct MoveWorld
   // defaults) and a frame of 1/30 s.
   MoveWorld()
   {
-    state.readInputTweakables();
+    state.cacheInputTweakables();
     state.updateFrameTimers(1.0f / 30.0f);
     world.actor().setActorState(1u, Name32(), Name32());
     Vantrel::NextMainGameState::ms_SprintLatch = false;
@@ -99,7 +99,7 @@ TEST(ActionStateMovement, BlockingWithAPadAndSkillsCapTheSpeed)
     // A pad in the player's hands, the block pressed (with stamina for it) and held, and
     // sprint held.
     Next::InputSystem::ms_GestureSensitivity = glm::vec2(1.0f);
-    move.state.refreshPlayerCache();
+    move.state.cachePlayerData();
     move.world.stats().setMaxStamina(100);
     move.world.stats().setStaminaAbsolute(50);
     move.world.input->setActionValue(Name32("activate_block"), 1.0f);
@@ -228,9 +228,9 @@ TEST(ActionStateMovement, ReleasingTheStickShortensTheCombatStanceTimer)
     // The lock-on timer event of the combat scripts sets the stance's time-out.
     Object sender(Name32("combat_script"));
     sender.fireEvent(Name32(0x70CB7FECu), new AnyEventArgs(&sender, Tessel::Foundation::NonRTTIAny(c.timer, Name32())));
-    ASSERT_FLOAT_EQ(move.state.m_CombatStanceTimeout, c.timer);
+    ASSERT_FLOAT_EQ(move.state.m_CombatStanceTimer, c.timer);
     move.state.onMoveInput(0.0f, 0.0f);
-    EXPECT_FLOAT_EQ(move.state.m_CombatStanceTimeout, c.left) << c.timer;
+    EXPECT_FLOAT_EQ(move.state.m_CombatStanceTimer, c.left) << c.timer;
   }
 }
 
@@ -239,11 +239,11 @@ TEST(ActionStateMovement, InputIsIgnoredWhenBlockedAirborneOrTakenByTheScript)
   MoveWorld move;
   move.state.m_InputBlocked[1] = 1u;
   move.state.onMoveInput(0.0f, 1.0f);
-  EXPECT_EQ(move.state.m_MoveInput[1], 0.0f);
+  EXPECT_EQ(move.state.m_LastStick[1], 0.0f);
   move.state.m_InputBlocked[1] = 0u;
   move.world.actor().setActorState(5u, Name32(), Name32());
   move.state.onMoveInput(0.0f, 1.0f);
-  EXPECT_EQ(move.state.m_MoveInput[1], 1.0f);
+  EXPECT_EQ(move.state.m_LastStick[1], 1.0f);
   EXPECT_EQ(move.speed(), 0.0f);
 }
 
@@ -275,7 +275,7 @@ TEST(ActionStateMovement, ControlSuspensionAndActionFlags)
   EXPECT_EQ(action->getActionFlags(), 0u);
   move.state.updateActionFlagsTimer(0.1f);
   EXPECT_EQ(action->getActionFlags(), 3u);
-  EXPECT_EQ(move.state.m_ActionFlagsDelay, 0.0f);
+  EXPECT_EQ(move.state.m_ActionFlagsTimer, 0.0f);
 }
 } // namespace
 

@@ -36,10 +36,10 @@ TEST(ActionStateObject, StartsWithTheValuesOfItsMemberTable)
       {"m_MaxStickMagnitude", s.m_MaxStickMagnitude, 1.0f},
       {"m_LightAttackHoldTime", s.m_LightAttackHoldTime, 10.0f},
       {"m_HeavyAttackHoldTime", s.m_HeavyAttackHoldTime, 10.0f},
-      {"m_TimeSinceBlockImpact", s.m_TimeSinceBlockImpact, 10.0f},
-      {"m_TutorialReminderTimer", s.m_TutorialReminderTimer, 595.0f},
+      {"m_TimeSinceBlockedHit", s.m_TimeSinceBlockedHit, 10.0f},
+      {"m_HintTimer", s.m_HintTimer, 595.0f},
       {"m_AutoLockRange", s.m_AutoLockRange, 1500.0f},
-      {"m_FinisherPromptTime", s.m_FinisherPromptTime, -1.0f},
+      {"m_FinisherStopwatch", s.m_FinisherStopwatch, -1.0f},
       {"m_FinisherManaCost", s.m_FinisherManaCost, -1.0f},
       {"m_CameraBlendB", s.m_CameraBlendB, 0.5f},
       {"m_QuickSlotValue", s.m_QuickSlotValue, 1.0f},
@@ -49,12 +49,12 @@ TEST(ActionStateObject, StartsWithTheValuesOfItsMemberTable)
   };
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(c.actual, c.expected) << c.member;
-  EXPECT_TRUE(s.m_HitZoneMarkersDirty);
+  EXPECT_TRUE(s.m_TargetLimbChanged);
   EXPECT_TRUE(s.m_TargetFlagA);
-  EXPECT_TRUE(s.m_MovementShakeEnabled);
+  EXPECT_TRUE(s.m_ModuleFlagA);
   EXPECT_EQ(s.m_TargetHitZones.size(), 0u);
-  EXPECT_EQ(s.m_UnlockedTargetMemory.max_load_factor(), 1.0f);
-  EXPECT_GE(s.m_UnlockedTargetMemory.bucket_count(), 8u);
+  EXPECT_EQ(s.m_TargetLimbMemory.max_load_factor(), 1.0f);
+  EXPECT_GE(s.m_TargetLimbMemory.bucket_count(), 8u);
   ASSERT_EQ(s.m_Injectables.size(), 5);
   ASSERT_EQ(s.m_DroneSlots.size(), 5);
   for (int32_t i = 0; i < 5; ++i)
@@ -108,11 +108,11 @@ TEST(ActionStateObject, JobRunsEachFrameAndStoresTheFrameTime)
   World world;
   ASSERT_NE(world.state->getJobFunctor(), nullptr);
   // The block-impact clock counts on from where the state left it (nothing has hit yet).
-  const float sinceBlockImpact = world.state->m_TimeSinceBlockImpact;
+  const float sinceBlockImpact = world.state->m_TimeSinceBlockedHit;
   world.state->runUpdateJob(0.25f);
   world.state->runUpdateJob(0.5f);
-  EXPECT_FLOAT_EQ(world.state->m_FrameDelta, 0.5f);
-  EXPECT_FLOAT_EQ(world.state->m_TimeSinceBlockImpact, sinceBlockImpact + 0.75f);
+  EXPECT_FLOAT_EQ(world.state->m_FrameTime, 0.5f);
+  EXPECT_FLOAT_EQ(world.state->m_TimeSinceBlockedHit, sinceBlockImpact + 0.75f);
 }
 
 TEST(ActionStateObject, WithoutItsJobTheStateRefusesActivationAndSaysSo)
@@ -158,9 +158,9 @@ TEST(ActionStateObject, PushIsLoggedByNameAndActivationNamesTheShapes)
   ASSERT_TRUE(pushed);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Pushing game state 'NextMain'"), lines.end());
   EXPECT_TRUE(world.state->isActive());
-  EXPECT_FLOAT_EQ(world.state->m_InputLockTime, 0.15f);
-  EXPECT_EQ(world.state->m_GhostReactivateFrames, 10);
-  EXPECT_EQ(world.state->m_ZoomOverlayShape.getName(), Name32(0xE456D3EAu));
+  EXPECT_FLOAT_EQ(world.state->m_InputBlockTimer, 0.15f);
+  EXPECT_EQ(world.state->m_FrameCountdown, 10);
+  EXPECT_EQ(world.state->m_HudShapeId.getName(), Name32(0xE456D3EAu));
   EXPECT_EQ(world.state->m_QuickSlotShapes[1].shapeId.getName(), Name32(0x754E1F67u));
   EXPECT_EQ(world.state->m_PlayerObject, world.player.get());
 }

@@ -158,7 +158,7 @@ TEST(ActionStateReminders, TimerHoldsAndAdvances)
     reminders.equip(0, kInjectionSkill);
     // 200 s into the reminder time; then the frame of the case.
     reminders.playOnAfterAReminder(200.0f);
-    ASSERT_FLOAT_EQ(reminders.state.m_TutorialReminderTimer, 200.0f) << c.label;
+    ASSERT_FLOAT_EQ(reminders.state.m_HintTimer, 200.0f) << c.label;
     if (!c.injectable)
     {
       reminders.world.player->findComponent<InventoryComponent>()->removeAll(false);
@@ -178,7 +178,7 @@ TEST(ActionStateReminders, TimerHoldsAndAdvances)
     Vantrel::TutorialHints::onMainLevelChanged(Name32("reminder_level"));
     Vantrel::TutorialHints::showHint(c.hint);
     reminders.state.updateHealingReminders(0.5f);
-    EXPECT_FLOAT_EQ(reminders.state.m_TutorialReminderTimer, c.expected) << c.label;
+    EXPECT_FLOAT_EQ(reminders.state.m_HintTimer, c.expected) << c.label;
     Vantrel::TutorialHints::showHint(Name32());
     Tessel::UI::System::destroyAllShapes();
     Vantrel::TutorialHints::ms_Boards = Vantrel::TutorialHints::BoardState();
@@ -224,7 +224,7 @@ TEST(ActionStateReminders, ReminderChosenAfterTenMinutes)
     reminders.state.updateHealingReminders(0.1f);
     for (Name32 sequence : reminders3)
       EXPECT_EQ(reminders.played(sequence), sequence == c.sequence) << c.label;
-    EXPECT_NEAR(reminders.state.m_TutorialReminderTimer, c.timer, 1e-3f) << c.label;
+    EXPECT_NEAR(reminders.state.m_HintTimer, c.timer, 1e-3f) << c.label;
   }
 }
 

@@ -202,7 +202,7 @@ TEST(ActionStateSkills, StartedSkillDrawsTheWeaponAndFollowsUp)
     world.skeleton().connect(kFollowUp, EventHandler::bind<&Listener::on>(&listener));
     ActionSkillRequest r = request(c.skill);
     ASSERT_NE(world.state->tryActivatePlayerSkill(&r), nullptr) << c.label;
-    EXPECT_FLOAT_EQ(world.state->m_CombatStanceTimeout, c.stanceTimer) << c.label;
+    EXPECT_FLOAT_EQ(world.state->m_CombatStanceTimer, c.stanceTimer) << c.label;
     EXPECT_EQ(heard, c.followUps) << c.label;
   }
 }

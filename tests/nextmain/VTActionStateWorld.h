@@ -48,7 +48,7 @@ public:
     // Keyboard and mouse: no analog control unless a test asks for it (the player cache
     // reads it from the gesture sensitivity).
     Next::InputSystem::ms_GestureSensitivity = glm::vec2(0.0f);
-    state->refreshPlayerCache();
+    state->cachePlayerData();
   }
   ~World()
   {

@@ -76,12 +76,12 @@ TEST(NextMainLetterHitZones, IndicatorsSitOnTheBonesOfAScaledAndTurnedTarget)
     state.updateTargetMarkers(state.m_LockedTarget);
     for (const Vantrel::TargetHitZoneData& zone : state.m_TargetHitZones)
     {
-      ASSERT_NE(zone.indicator, nullptr) << c.label;
+      ASSERT_NE(zone.m_Indicator, nullptr) << c.label;
       const glm::vec3 world3 =
-          enemy->getWorldPosition() + enemy->getWorldOrientation() * (bindPoints[zone.limb - 1] * c.scale);
+          enemy->getWorldPosition() + enemy->getWorldOrientation() * (bindPoints[zone.m_BodyPart - 1] * c.scale);
       const glm::vec2 expected = sheetPoint(world3);
-      EXPECT_NEAR(zone.indicator->getPosition().scaleX, expected.x, 1e-4f) << c.label << ", zone " << zone.limb;
-      EXPECT_NEAR(zone.indicator->getPosition().scaleY, expected.y, 1e-4f) << c.label << ", zone " << zone.limb;
+      EXPECT_NEAR(zone.m_Indicator->getPosition().scaleX, expected.x, 1e-4f) << c.label << ", zone " << zone.m_BodyPart;
+      EXPECT_NEAR(zone.m_Indicator->getPosition().scaleY, expected.y, 1e-4f) << c.label << ", zone " << zone.m_BodyPart;
     }
   }
 }
@@ -121,8 +121,8 @@ struct LimbWorld
   {
     for (const Vantrel::TargetHitZoneData& zone : state.m_TargetHitZones)
     {
-      if (static_cast<int32_t>(zone.limb) == p_Limb)
-        return zone.indicator;
+      if (static_cast<int32_t>(zone.m_BodyPart) == p_Limb)
+        return zone.m_Indicator;
     }
     return nullptr;
   }
@@ -274,7 +274,7 @@ TEST(NextMainLetterFinisher, TheReturnToTheGroundAfterAFinisherRunsOnRealTime)
   head.setDurability(0.0f);
 
   NextMainGameState& state = *world.state;
-  ASSERT_TRUE(state.refreshPlayerCache());
+  ASSERT_TRUE(state.cachePlayerData());
   state.setLockedTarget(enemy.get());
   state.updateFinisherAvailability();
   ASSERT_TRUE(state.isFinisherAvailable());

@@ -39,10 +39,10 @@ TEST(NextMainPlayActivation, ActivationClearsTheFinisherHoldAndTheOverlayMark)
   Tessel::UI3D::ShapeManager shapes;
   Vantrel::UIEnemyMarker marker;
   const Ptr<GameObject> enemy = w.world.offerFinisher();
-  ASSERT_TRUE(w.state.m_FinisherPromptActive) << "the prompt rose";
+  ASSERT_TRUE(w.state.m_FinisherHoldActive) << "the prompt rose";
   w.state.m_HudFlagA = true;
   activate(w.state);
-  EXPECT_FALSE(w.state.m_FinisherPromptActive);
+  EXPECT_FALSE(w.state.m_FinisherHoldActive);
   EXPECT_FALSE(w.state.m_HudFlagA);
   w.state.onDeactivate(nullptr);
   w.world.withdrawFinisher();
@@ -96,11 +96,11 @@ TEST(NextMainPlayActivation, TheCacheKeepsTheSecondDataHolderAndItsDroneInventor
   Ptr<GameObject> droneInventory(new GameObject(Name32("char_drone_inventory")));
   holder->addChild(droneInventory);
   w.world.module->setGlobalDataObject(holder);
-  ASSERT_TRUE(w.state.refreshPlayerCache());
+  ASSERT_TRUE(w.state.cachePlayerData());
   EXPECT_EQ(w.state.m_ItemDisplayRoot, holder.get());
   EXPECT_EQ(w.state.m_ItemDisplayModel, droneInventory.get());
   w.world.module->setGlobalDataObject(Ptr<GameObject>());
-  w.state.refreshPlayerCache();
+  w.state.cachePlayerData();
   EXPECT_EQ(w.state.m_ItemDisplayRoot, nullptr);
 }
 
@@ -122,7 +122,7 @@ TEST(NextMainPlayActivation, WithoutCameraSmoothingThePadGetsTheMouseSensitiviti
   for (const auto& c : cases)
   {
     ASSERT_TRUE(w.world.module->setPropertyValue(Name32("CameraSmoothingEnabled"), c.smoothing ? "1" : "0"));
-    w.world.input->setLastInputDeviceType(c.device);
+    w.world.input->setInputDeviceTypeUsedLast(c.device);
     w.state.applyCameraControllerSensitivity();
     EXPECT_FLOAT_EQ(controller->m_SensitivityMotion, c.motion) << c.smoothing << "/" << c.device;
   }

@@ -87,7 +87,7 @@ TEST(NextMainPlayActivation, IntroLevelAndElsewhere)
     EXPECT_EQ(controller.getCameraControllerType(), 3u);
     EXPECT_FLOAT_EQ(controller.m_SensitivityMotion, 8.8f) << "keyboard and mouse, controller type 3";
     EXPECT_EQ(controller.m_GameStateChanged, 1u);
-    EXPECT_FLOAT_EQ(w.state.m_InputLockTime, 0.15f);
+    EXPECT_FLOAT_EQ(w.state.m_InputBlockTimer, 0.15f);
     EXPECT_FALSE(w.world.category(Name32("pick_body_part")));
     EXPECT_FALSE(w.world.action(Name32("execute_finisher")));
     EXPECT_TRUE(Cursor::isLocked());
@@ -185,7 +185,7 @@ TEST(NextMainPlayActivation, DeactivationKeepsTheLockUnlessACutsceneTakesOver)
     EXPECT_FALSE(Cursor::isLocked());
     w.activate();
     EXPECT_EQ(w.state.getLockedTarget(), c.relocked ? enemy.get() : nullptr);
-    EXPECT_EQ(w.state.m_RequestedHitZone, 0) << "no hit zone was requested in between";
+    EXPECT_EQ(w.state.m_TargetLimb, 0) << "no hit zone was requested in between";
   }
 }
 
@@ -212,7 +212,7 @@ TEST(NextMainPlayActivation, PopTellsTheStateWhichStateBecomesActive)
   ASSERT_TRUE(w.state.setLockedTarget(enemy.get()));
   states->popGameState();
   EXPECT_FALSE(w.state.isActive());
-  EXPECT_EQ(w.state.m_LastLockedTarget.getLive(), nullptr) << "nothing takes over: the lock is not remembered";
+  EXPECT_EQ(w.state.m_LastTarget.getLive(), nullptr) << "nothing takes over: the lock is not remembered";
 }
 
 TEST(NextMainPlayActivation, CachesTakeTweakablesSpeedsAndSensitivities)
@@ -385,8 +385,8 @@ TEST(NextMainPlayActivation, TheCacheGivesThePlayerGhostItsMarkerShape)
   {
     ActivationWorld w;
     w.activate();
-    ASSERT_EQ(w.state.m_PlayerGhost, &w.world.module->getPlayerGhost());
-    EXPECT_EQ(w.state.m_PlayerGhost->getMarkerShape(), marker);
+    ASSERT_EQ(w.state.m_HudAnchor, &w.world.module->getPlayerGhost());
+    EXPECT_EQ(w.state.m_HudAnchor->getMarkerShape(), marker);
   }
 }
 } // namespace

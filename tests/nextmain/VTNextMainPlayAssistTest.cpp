@@ -89,11 +89,11 @@ TEST(NextMainPlayAssist, FreeCameraPitchWaitsForTheDelayAndMovement)
   EXPECT_FLOAT_EQ(w.controller->getDesiredPitch(), 30.0f);
   EXPECT_TRUE(AssertionRecorder::messages().empty());
   w.world.player->addComponent(Ptr<GameObjectComponent>(new CharacterControllerComponent()));
-  w.state.refreshPlayerCache();
+  w.state.cachePlayerData();
   w.controller->setCameraControllerType(3u);
   w.controller->setDesiredPitch(30.0f);
   // Still standing (no forward velocity): the pitch stays.
-  w.state.m_PitchAssistDelay = 0.0f;
+  w.state.m_CameraBlendTime = 0.0f;
   w.state.updateCameraPitchAssist(0.016f);
   EXPECT_FLOAT_EQ(w.controller->getDesiredPitch(), 30.0f);
   // Other controller types are left alone.

@@ -38,7 +38,7 @@ struct EvadeFixture
       world.addSkill(name);
     world.actor().setActorState(1u, Name32(), Name32());
     world.stats().setStamina(1.0f);
-    world.input->setLastInputDeviceType(2u);
+    world.input->setInputDeviceTypeUsedLast(2u);
   }
   ~EvadeFixture()
   {
@@ -178,7 +178,7 @@ TEST(NextMainLetterEvade, TheTurnSmoothingOfAnEvadeRunsOnRealTime)
   World& w = f.world;
   w.input->setPolledActionValue(Name32("move"), glm::vec2(0.0f, 1.0f));
   // The state reads its turn smoothing from the input tweakables as its activation does.
-  w.state->readInputTweakables();
+  w.state->cacheInputTweakables();
   ASSERT_GT(std::fabs(w.state->m_TurnSmooth - 0.02f), 0.01f);
   Tessel::Core::Clock* gameClock = ClockManager::getInstance()->getClock(Name32("DefaultClock"));
   ASSERT_NE(gameClock, nullptr);
@@ -351,20 +351,20 @@ TEST(NextMainPlayAttackMelee, HeavyAttackHintByHitZoneAndRunCount)
     World world;
     world.addSkill(Name32(0x1436851Au));
     world.state->m_SpecialFollowUpLock = 2.0f;
-    world.state->m_RequestedHitZone = c.zone;
+    world.state->m_TargetLimb = c.zone;
     world.state->m_LastAttackWasLight = true;
-    world.state->m_ConsecutiveAttacks = 4u;
+    world.state->m_SameKindAttackCount = 4u;
     ActionSkillRequest request(Name32("attack_vert"), 0u, 0u);
     ASSERT_NE(world.state->requestHeavyAttack(&request), nullptr) << c.zone;
     EXPECT_EQ(request.m_SelectorHint, c.hint) << c.zone;
     EXPECT_EQ(request.m_AttackKind, 1u);
     EXPECT_EQ(request.m_RequestFlags & 0x400u, 0x400u);
-    EXPECT_EQ(world.state->m_ConsecutiveAttacks, 1u);
+    EXPECT_EQ(world.state->m_SameKindAttackCount, 1u);
     EXPECT_FALSE(world.state->m_LastAttackWasLight);
     request = ActionSkillRequest(Name32("attack_vert"), 0u, 0u);
     world.actor().setCurrentSkillInstance(nullptr);
     ASSERT_NE(world.state->requestHeavyAttack(&request), nullptr);
-    EXPECT_EQ(world.state->m_ConsecutiveAttacks, 2u);
+    EXPECT_EQ(world.state->m_SameKindAttackCount, 2u);
   }
 }
 } // namespace
@@ -393,17 +393,17 @@ TEST(NextMainPlayAttackLight, HintBySideOfTheTargetAndRunCount)
     Ptr<GameObject> enemy = world.makeCharacter("enemy", glm::vec3(0.0f));
     world.player->setWorldPosition(glm::vec3(0.0f, 0.0f, c.behindTarget ? -200.0f : 200.0f));
     ASSERT_TRUE(world.state->setLockedTarget(enemy.get()));
-    world.state->m_RequestedHitZone = c.zone;
+    world.state->m_TargetLimb = c.zone;
     ActionSkillRequest request(Name32("attack_horz"), 0u, 0u);
     ASSERT_NE(world.state->requestLightAttack(&request), nullptr) << c.zone;
     EXPECT_EQ(request.m_SelectorHint, c.hint) << c.zone << " behind " << c.behindTarget;
     EXPECT_EQ(request.m_AttackKind, 0u);
     EXPECT_TRUE(world.state->m_LastAttackWasLight);
-    EXPECT_EQ(world.state->m_ConsecutiveAttacks, 1u);
+    EXPECT_EQ(world.state->m_SameKindAttackCount, 1u);
     world.actor().setCurrentSkillInstance(nullptr);
     request = ActionSkillRequest(Name32("attack_horz"), 0u, 0u);
     ASSERT_NE(world.state->requestLightAttack(&request), nullptr);
-    EXPECT_EQ(world.state->m_ConsecutiveAttacks, 2u);
+    EXPECT_EQ(world.state->m_SameKindAttackCount, 2u);
   }
 }
 } // namespace

@@ -54,7 +54,7 @@ struct CableWorld
     state.m_Catenaries.push_back(cableObject->getComponent(CatenaryComponent::getComponentTypeName()));
     character = new CharacterControllerComponent();
     world.player->addComponent(Ptr<GameObjectComponent>(character));
-    state.refreshPlayerCache();
+    state.cachePlayerData();
     gameplay.acquirePlayerReferences();
     global = QuestManager::getInstance()->add(Name32("GLBL"));
     global->addChecklistItem(kTowardsStartOpen, true);

@@ -383,11 +383,11 @@ TEST(NextMainPlayDispatch, EveryEntryHasItsEffect)
       {"block_directional", 0u,
        [](DispatchWorld& w) {
          w.attackLight(3u);
-         ASSERT_EQ(w.state().m_ConsecutiveAttacks, 3u) << "three attacks in a row";
+         ASSERT_EQ(w.state().m_SameKindAttackCount, 3u) << "three attacks in a row";
          w.world.input->setActionValue(Name32("block_left"), 1.0f);
        },
        [](DispatchWorld& w) {
-         EXPECT_EQ(w.state().m_ConsecutiveAttacks, 0u);
+         EXPECT_EQ(w.state().m_SameKindAttackCount, 0u);
          EXPECT_EQ(w.world.input->getQueuedActionCount(), 1u);
          EXPECT_EQ(w.state().m_ActionName, Name32("block_left"));
        }},
@@ -404,9 +404,9 @@ TEST(NextMainPlayDispatch, EveryEntryHasItsEffect)
          w.world.input->setActionValue(Name32("activate_block"), 1.0f);
          w.dispatch("activate_block");
          w.world.input->setActionValue(Name32("attack_horz"), 0.0f);
-         ASSERT_TRUE(w.state().m_BlockPending) << "the refused press waits";
+         ASSERT_TRUE(w.state().m_BlockPressPending) << "the refused press waits";
        },
-       [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_BlockPending) << "the second flag inside the follow-up lock ends it"; }},
+       [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_BlockPressPending) << "the second flag inside the follow-up lock ends it"; }},
       // The block released before it was held for the time a release waits for.
       {"deactivate_block", 0u, none,
        [](DispatchWorld& w) { EXPECT_TRUE(w.state().m_BlockLeavePending); }},
@@ -615,7 +615,7 @@ TEST(NextMainPlayDispatch, OnlyTheCheatActionsWaitForTheCheats)
     auto* influence = cameraObject->findComponent<InfluenceNodeControllerComponent>();
     influence->setDefaultCameraName(Name32("thirdPersonCamera"), 0.0f);
     LevelManager::getInstance()->getMainLevel()->addObject(cameraObject);
-    w.state().refreshCameraCache();
+    w.state().cacheCameraData();
     w.dispatch("toggle_free_camera");
     EXPECT_EQ(w.state().m_FreeCameraMode, on);
     EXPECT_EQ(influence->m_DefaultCameraName, Name32(on ? "freeCamera" : "thirdPersonCamera"));

@@ -75,7 +75,7 @@ struct DroneSlotWorld
     std::string names;
     for (const Ptr<ItemInstance>& item : inventory().getItems())
     {
-      if (item->isEquipped() && (item->getItemType()->getFlags() & kDroneModuleCategory) != 0u)
+      if (item->isEquipped() && (item->getItemType()->getItemFlags() & kDroneModuleCategory) != 0u)
         names += (names.empty() ? "" : ",") + std::string(item->getItemTypeName().toString().c_str());
     }
     return names;
@@ -163,7 +163,7 @@ TEST(NextMainPlayDroneSlot, EntryZeroKeepsTheSwapBackModule)
   w.state.selectDroneModule(0, a->getItemType(), true);
   EXPECT_EQ(w.state.m_QuickSlotItems[0][0].getLive(), a.get());
   EXPECT_EQ(w.state.m_QuickSlotItems[0][1].getLive(), b.get()) << "swap-back copies the first reference";
-  EXPECT_GT(w.state.m_DroneSlots[0].lastPressFrame, -1);
+  EXPECT_GT(w.state.m_DroneSlots[0].changedFrame, -1);
 }
 
 TEST(NextMainPlayDroneSlot, WithoutTheDroneNothingChanges)

@@ -39,7 +39,7 @@ struct FinisherWorld : QuickSlotWorld
     limb = &world.addLimb(*enemy, 1, p_Limb);
     limb->m_FinisherWeight = 1;
     state.setLockedTarget(enemy.get());
-    state.m_RequestedHitZone = 0;
+    state.m_TargetLimb = 0;
   }
   ~FinisherWorld() { TimedActionSequenceManager::getInstance()->clear(); }
 

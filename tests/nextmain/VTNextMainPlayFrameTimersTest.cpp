@@ -26,7 +26,7 @@ TEST(NextMainPlayUpdate, TheAttackAndButtonTimersCountUpEveryFrame)
     float before;
   } timers[] = {{"light attack", state.m_LightAttackHoldTime, 0.0f}, {"heavy attack", state.m_HeavyAttackHoldTime, 0.0f},
                 {"light button", state.m_LightButtonTime, 0.0f},     {"heavy button", state.m_HeavyButtonTime, 0.0f},
-                {"block window", state.m_BlockWindowTime, 0.0f},      {"block impact", state.m_TimeSinceBlockImpact, 0.0f},
+                {"block window", state.m_BlockWindowTime, 0.0f},      {"block impact", state.m_TimeSinceBlockedHit, 0.0f},
                 {"sprint held", state.m_SprintHeldTime, 0.0f}};
   for (auto& timer : timers)
     timer.before = timer.value;
@@ -36,7 +36,7 @@ TEST(NextMainPlayUpdate, TheAttackAndButtonTimersCountUpEveryFrame)
   for (const auto& timer : timers)
     EXPECT_NEAR(timer.value - timer.before, 0.4f, 1e-5f) << timer.label;
   EXPECT_EQ(state.getActionFlowUpdateCount(), flowUpdates + 4u) << "the action-flow nodes see every frame";
-  EXPECT_FLOAT_EQ(state.m_FrameDelta, 0.1f);
+  EXPECT_FLOAT_EQ(state.m_FrameTime, 0.1f);
 }
 
 TEST(NextMainPlayUpdate, TheEndOfTheMoveWaitStopsAPlayerWhoseStickRests)
@@ -58,7 +58,7 @@ TEST(NextMainPlayUpdate, TheEndOfTheMoveWaitStopsAPlayerWhoseStickRests)
     World world;
     NextMainGameState& state = *world.state;
     world.input->setPolledActionValue(Name32("move"), glm::vec2(c.stick, 0.0f));
-    state.m_MoveInput[0] = 1.0f; // keeps the at-rest stop of the moving player out of the way
+    state.m_LastStick[0] = 1.0f; // keeps the at-rest stop of the moving player out of the way
     world.actor().setMoveDirection(glm::vec3(0.0f, 0.0f, 1.0f));
     state.m_MoveBlockTime = c.before;
     state.m_LookBlockTime = 0.3f;

@@ -56,7 +56,7 @@ TEST(NextMainPlayHandler, EventNamesReachTheRightMember)
       {"onCameraPitchRequest", Name32(0x3B3A5369u), -45.0f,
        [](const State& s) { return (s.m_CameraRequestFlags & 2u) != 0u && std::fabs(s.m_RequestedCameraPitch + 0.7853982f) < 1e-5f; }},
       {"onFadeEvent", Name32(0xEB4CC64Au), 2.5f, [](const State& s) { return s.m_FadeTimer == 2.5f; }},
-      {"onLockOnTimerEvent", Name32(0x70CB7FECu), 7.0f, [](const State& s) { return s.m_CombatStanceTimeout == 7.0f; }},
+      {"onLockOnTimerEvent", Name32(0x70CB7FECu), 7.0f, [](const State& s) { return s.m_CombatStanceTimer == 7.0f; }},
   };
   for (const Case& c : cases)
   {
@@ -119,7 +119,7 @@ TEST(NextMainPlayHandler, PlayerDeathStopsSprintMarksTheLevelAndDropsLockAndFocu
 {
   DeathWorld w;
   w.world.player->addComponent(Ptr<GameObjectComponent>(new InfluenceNodeControllerComponent()));
-  w.state.refreshPlayerCache();
+  w.state.cachePlayerData();
   w.state.m_CameraInfluence = w.world.player->getComponent<InfluenceNodeControllerComponent>();
   w.state.m_CameraInfluence.getLive()->setInfluenceNodeMask(0xFFu);
   w.state.m_SprintToggle = true;
@@ -169,7 +169,7 @@ TEST(NextMainPlayHandler, LockedTargetDeathArmsTheAutomaticLockByDistance)
     w.enemy->setWorldPosition(glm::vec3(c.distance, 0.0f, 0.0f));
     ASSERT_TRUE(w.state.setLockedTarget(w.enemy.get()));
     w.die(w.enemy.get());
-    EXPECT_FLOAT_EQ(w.state.m_AutoLockTimer, c.expectedDelay);
+    EXPECT_FLOAT_EQ(w.state.m_AutoLockDelay, c.expectedDelay);
     EXPECT_FLOAT_EQ(w.state.m_AutoLockRange, c.expectedRange);
     EXPECT_EQ(w.state.getLockedTarget(), nullptr);
     EXPECT_FALSE(w.state.hasDiedInLevel());
@@ -217,7 +217,7 @@ TEST(NextMainPlayHandler, LockRequestsAndRelockCandidates)
     w.enemy->findComponent<CharacterStatsComponent>()->setHealth(c.health);
     if (c.candidate)
     {
-      w.state.m_PendingLockTarget = w.enemy->getComponent<NodeComponent>();
+      w.state.m_RelockCandidate = w.enemy->getComponent<NodeComponent>();
       w.enemy->setVisibleLastFrame(true);
       sender.fireEvent(Name32(0xEB70FC6Bu), new ObjectEventArgs(&sender, w.enemy.get(), 0u));
     }

@@ -152,7 +152,7 @@ TEST(NextMainPlayHudFeedback, InfluenceOverlayTransitionsSwitchTheActionsAndTheH
   Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstance();
   Shape* overlay = shapes->createShape(Name32("feedback_test_overlay"));
   overlay->setVisible(false);
-  w.state.m_ZoomOverlayShape = ObjectID(Name32("feedback_test_overlay"));
+  w.state.m_HudShapeId = ObjectID(Name32("feedback_test_overlay"));
   Ptr<GameObject> camera(new GameObject(Name32("feedback_camera")));
   auto* influence = new InfluenceNodeControllerComponent();
   camera->addComponent(Ptr<GameObjectComponent>(influence));

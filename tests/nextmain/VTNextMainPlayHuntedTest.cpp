@@ -117,17 +117,17 @@ TEST(NextMainPlayHunted, HitReactionsResetTheHoldActions)
 TEST(NextMainPlayHunted, RagdollFlagRisesAfterTheDelay)
 {
   World world;
-  world.state->m_RagdollFlagDelay = 10.0f;
+  world.state->m_RagdollFlagTimer = 10.0f;
   world.state->updateDelayedHudFlag(9.0f);
   {
     // Without the manager the frame goes on and the timer is spent.
     world.state->updateDelayedHudFlag(1.0f);
-    EXPECT_LE(world.state->m_RagdollFlagDelay, 0.0f);
+    EXPECT_LE(world.state->m_RagdollFlagTimer, 0.0f);
   }
   PhysicsRagdollSimulationManager ragdolls;
   // A finisher whose victim may lose no limb lowered it.
   ragdolls.setDelayedFlag(false);
-  world.state->m_RagdollFlagDelay = 10.0f;
+  world.state->m_RagdollFlagTimer = 10.0f;
   world.state->updateDelayedHudFlag(9.5f);
   EXPECT_FALSE(ragdolls.isDelayedFlagRaised());
   world.state->updateDelayedHudFlag(0.5f);

@@ -124,13 +124,13 @@ TEST(NextMainPlayInteraction, AHoldConsumesNoMoreThanItNeedsAndCompletesNearTheE
   EXPECT_TRUE(w.state.m_HoldInteractionRunning);
   EXPECT_EQ(w.state.m_HeldInteractorName, Name32("generator"));
   EXPECT_TRUE(w.heard(kStartedEvent));
-  w.state.m_FrameDelta = 0.5f;
+  w.state.m_FrameTime = 0.5f;
   w.state.updateHoldInteraction(0u);
   EXPECT_FLOAT_EQ(w.interactor->holdProgress, 0.5f);
   EXPECT_FLOAT_EQ(w.resource(), 9.5f);
   EXPECT_TRUE(w.state.m_HoldInteractionRunning);
   // 0.04 left after this step: the hold completes at once.
-  w.state.m_FrameDelta = 0.46f;
+  w.state.m_FrameTime = 0.46f;
   w.state.updateHoldInteraction(0u);
   EXPECT_NEAR(w.resource(), 9.04f, 1e-5f);
   EXPECT_FALSE(w.state.m_HoldInteractionRunning);
@@ -145,7 +145,7 @@ TEST(NextMainPlayInteraction, TheLastStepTakesOnlyWhatReachesTheEnd)
   late.setResource(10.0f);
   late.interactor->holdProgress = 0.7f;
   late.state.startHoldInteraction(0u);
-  late.state.m_FrameDelta = 0.5f;
+  late.state.m_FrameTime = 0.5f;
   late.state.updateHoldInteraction(0u);
   EXPECT_FLOAT_EQ(late.interactor->holdProgress, 1.0f);
   EXPECT_NEAR(late.resource(), 9.7f, 1e-5f);
@@ -161,7 +161,7 @@ TEST(NextMainPlayInteraction, AHoldWhoseResourceIsGoneEndsAtOnce)
   EXPECT_TRUE(w.gameplay.m_CrashInteractionWindow);
   EXPECT_FALSE(w.heard(kStartedEvent));
   EXPECT_TRUE(w.state.m_HoldInteractionRunning);
-  w.state.m_FrameDelta = 0.1f;
+  w.state.m_FrameTime = 0.1f;
   w.state.updateHoldInteraction(0u);
   EXPECT_TRUE(w.heard(kExhaustedEvent));
   EXPECT_TRUE(w.heard(kStoppedEvent));
@@ -174,7 +174,7 @@ TEST(NextMainPlayInteraction, AHoldWithoutTheResourcePropertyFillsForFree)
 {
   InteractionWorld w(Name32("generator"), 1.0f);
   w.state.startHoldInteraction(0u);
-  w.state.m_FrameDelta = 0.5f;
+  w.state.m_FrameTime = 0.5f;
   w.state.updateHoldInteraction(0u);
   EXPECT_FLOAT_EQ(w.interactor->holdProgress, 0.5f);
   EXPECT_TRUE(w.world.player->getAny(kResource).empty());

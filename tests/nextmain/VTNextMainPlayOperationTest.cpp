@@ -88,20 +88,20 @@ TEST(NextMainPlayOperation, SettersOfTheCombatRulesAndTheSaveGame)
   state.tryEnterBlockStance(&press);
   ASSERT_TRUE(state.m_BlockCooldownShortened);
   state.openReactionWindow();
-  EXPECT_FLOAT_EQ(state.m_ReactionWindow, 1.0f);
+  EXPECT_FLOAT_EQ(state.m_BlockCooldown, 1.0f);
   EXPECT_FALSE(state.m_BlockCooldownShortened);
-  ASSERT_GT(state.m_TimeSinceBlockImpact, 0.0f) << "no block impact yet";
+  ASSERT_GT(state.m_TimeSinceBlockedHit, 0.0f) << "no block impact yet";
   state.resetBlockImpactTimer();
-  EXPECT_EQ(state.m_TimeSinceBlockImpact, 0.0f);
+  EXPECT_EQ(state.m_TimeSinceBlockedHit, 0.0f);
   state.extendPostFinisherTimer(0.75f);
   state.extendPostFinisherTimer(0.5f);
   EXPECT_FLOAT_EQ(state.m_HitImmunityTimer, 0.75f);
   state.setActionFlagsDelay(2.0f);
-  EXPECT_FLOAT_EQ(state.m_ActionFlagsDelay, 2.0f);
+  EXPECT_FLOAT_EQ(state.m_ActionFlagsTimer, 2.0f);
   state.setInputLockTime(0.15f);
-  EXPECT_FLOAT_EQ(state.m_InputLockTime, 0.15f);
+  EXPECT_FLOAT_EQ(state.m_InputBlockTimer, 0.15f);
   state.setMovementShakeEnabled(false);
-  EXPECT_FALSE(state.m_MovementShakeEnabled);
+  EXPECT_FALSE(state.m_ModuleFlagA);
 }
 
 TEST(NextMainPlayOperation, EnemyMarkedOnlyWithItsFlagSet)

@@ -52,7 +52,7 @@ struct PolledWorld
   NextMainGameState& state() const { return *world.state; }
   void push(const char* p_Action, float p_X, float p_Y, float p_FrameTime = 0.1f)
   {
-    state().m_FrameDelta = p_FrameTime;
+    state().m_FrameTime = p_FrameTime;
     world.input->pushPolledEvent(Name32(p_Action), p_X, p_Y);
     world.input->deliverPolledEvents(&state());
   }
@@ -69,7 +69,7 @@ TEST(NextMainPlayPolledInput, TheMoveStickIsAShortPressUntilTheThreshold)
   {
     SCOPED_TRACE(c.device);
     PolledWorld w;
-    w.world.input->setLastInputDeviceType(c.device);
+    w.world.input->setInputDeviceTypeUsedLast(c.device);
     const Name32 move("move");
     w.push("move", 0.0f, 1.0f);
     EXPECT_TRUE(w.world.input->getActionBindingShortPressFlag(move));

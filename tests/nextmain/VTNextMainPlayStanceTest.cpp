@@ -116,7 +116,7 @@ TEST(NextMainPlayStance, WeaponFlagsChooseWhereTheEffectGroupsAreAndWhetherThePa
     EXPECT_FALSE(effectOf(stance.active).getGpuEmitterActive()) << c.label;
     stance.world.state->updateWeaponEffectActivations(1.0f);
     EXPECT_EQ(effectOf(stance.idle).getGpuEmitterActive(), true) << c.label;
-    EXPECT_FLOAT_EQ(stance.world.state->m_CombatStanceTimeout, 0.0f) << c.label;
+    EXPECT_FLOAT_EQ(stance.world.state->m_CombatStanceTimer, 0.0f) << c.label;
   }
 }
 
@@ -125,9 +125,9 @@ TEST(NextMainPlayStance, DrawingTwiceRestartsTheTimeoutWithoutReplayingTheWeapon
   StanceWorld stance(0x8000u);
   auto& state = *stance.world.state;
   state.setCombatStance(true);
-  state.m_CombatStanceTimeout = 2.0f;
+  state.m_CombatStanceTimer = 2.0f;
   state.setCombatStance(true);
-  EXPECT_FLOAT_EQ(state.m_CombatStanceTimeout, 5.0f);
+  EXPECT_FLOAT_EQ(state.m_CombatStanceTimer, 5.0f);
   EXPECT_EQ(stance.weaponPlays(), 1u);
   ASSERT_EQ(state.m_WeaponEffectActivations.size(), 1u) << "one entry per effect";
   EXPECT_FLOAT_EQ(state.m_WeaponEffectActivations.front().delay, 1.0f) << "the delay starts again";
@@ -189,6 +189,6 @@ TEST(NextMainPlayStance, ABlockingPlayerKeepsItsHintButTheWeaponStillChanges)
   stance.world.actor().removeActorFlags(0x80000000u);
   state.setCombatStance(true);
   EXPECT_EQ(stance.world.skeleton().getAnimationSelectorActionHint(), Name32("blocking"));
-  EXPECT_FLOAT_EQ(state.m_CombatStanceTimeout, 0.0f);
+  EXPECT_FLOAT_EQ(state.m_CombatStanceTimer, 0.0f);
 }
 } // namespace

@@ -85,7 +85,7 @@ TEST(NextMainPlayUpdate, OneSightProbePerFrameAndTheLockDropsAfterThreeUnseenSec
     EXPECT_EQ(sight.probes, 1) << "frame " << frame;
     EXPECT_EQ(NextMainGameState::ms_SightProbeCounter, static_cast<uint32_t>((frame + 1) % 4)) << "frame " << frame;
   }
-  EXPECT_FLOAT_EQ(state.m_TargetSightGrace, 3.0f) << "a seen target keeps the full grace";
+  EXPECT_FLOAT_EQ(state.m_LockSightGraceTimer, 3.0f) << "a seen target keeps the full grace";
 
   sight.blocked = true;
   for (int frame = 0; frame < 29; ++frame)
@@ -93,7 +93,7 @@ TEST(NextMainPlayUpdate, OneSightProbePerFrameAndTheLockDropsAfterThreeUnseenSec
   EXPECT_EQ(state.getLockedTarget(), sight.enemy.get()) << "2.9 s unseen keeps the lock";
   state.updateLockSightCheck(0.11f);
   EXPECT_EQ(state.getLockedTarget(), nullptr) << "past 3 s unseen the lock drops";
-  EXPECT_EQ(state.m_UnlockedTargetMemory.count(sight.enemy->getName()), 1u) << "the aim is remembered for a later lock";
+  EXPECT_EQ(state.m_TargetLimbMemory.count(sight.enemy->getName()), 1u) << "the aim is remembered for a later lock";
 }
 
 TEST(NextMainPlayUpdate, ASeenProbeRestoresTheGraceAndTheLockModeSkipsTheCheck)
@@ -103,10 +103,10 @@ TEST(NextMainPlayUpdate, ASeenProbeRestoresTheGraceAndTheLockModeSkipsTheCheck)
   sight.blocked = true;
   for (int frame = 0; frame < 20; ++frame)
     state.updateLockSightCheck(0.1f);
-  EXPECT_NEAR(state.m_TargetSightGrace, 1.0f, 1e-4f);
+  EXPECT_NEAR(state.m_LockSightGraceTimer, 1.0f, 1e-4f);
   sight.blocked = false;
   state.updateLockSightCheck(0.1f);
-  EXPECT_FLOAT_EQ(state.m_TargetSightGrace, 3.0f);
+  EXPECT_FLOAT_EQ(state.m_LockSightGraceTimer, 3.0f);
 
   sight.blocked = true;
   sight.world.data().setIntVariable(Name32("TargetLockMode"), 1);
@@ -240,7 +240,7 @@ struct HitZoneWorld
   {
     std::vector<int32_t> parts;
     for (const Vantrel::TargetHitZoneData& zone : world.state->m_TargetHitZones)
-      parts.push_back(zone.limb);
+      parts.push_back(zone.m_BodyPart);
     return parts;
   }
 };
@@ -252,7 +252,7 @@ TEST(NextMainPlayHitZone, TheLockListsTheZonesTheSkeletonCarriesAndTheUnlockEmpt
   state.setLockedTarget(hit.enemy.get());
   EXPECT_EQ(hit.zones(), (std::vector<int32_t>{1, 2, 3, 5, 8}));
   for (const Vantrel::TargetHitZoneData& zone : state.m_TargetHitZones)
-    EXPECT_EQ(hit.enemy->findComponent<ModelComponent>()->getSkeleton()->getBoneName(zone.boneIndex), zone.boneName);
+    EXPECT_EQ(hit.enemy->findComponent<ModelComponent>()->getSkeleton()->getBoneName(zone.m_BoneIndex), zone.m_BoneName);
   state.unlockTarget(true);
   EXPECT_TRUE(state.m_TargetHitZones.empty());
 
@@ -283,7 +283,7 @@ TEST(NextMainPlayHitZone, StepsGoAroundTheRingOfTheTargetsZones)
     for (size_t step = 0; step < c.expected.size(); ++step)
     {
       EXPECT_TRUE(state.stepHitZone(c.direction)) << c.label;
-      visited.push_back(state.m_RequestedHitZone);
+      visited.push_back(state.m_TargetLimb);
     }
     EXPECT_EQ(visited, c.expected) << c.label;
   }
@@ -336,10 +336,10 @@ TEST(NextMainPlayHitZone, TheRequestedZoneWaitsForTheSkillsEarlyPhase)
     }
     zone = zone == 1 ? 3 : 1;
     state.m_AimedHitZone = 0;
-    state.m_HitZoneMarkersDirty = false;
+    state.m_TargetLimbChanged = false;
     EXPECT_EQ(state.setAimedHitZone(zone), c.applied) << c.label;
     EXPECT_EQ(state.m_AimedHitZone, c.applied ? zone : 0) << c.label;
-    EXPECT_EQ(state.m_HitZoneMarkersDirty, c.applied) << c.label;
+    EXPECT_EQ(state.m_TargetLimbChanged, c.applied) << c.label;
     const Vantrel::MainGameState& keyDriven = *Vantrel::MainGameState::getInstance();
     if (c.applied)
     {
@@ -357,7 +357,7 @@ TEST(NextMainPlayHitZone, FinisherAvailabilityFollowsTheCachedDecision)
   NextMainGameState& state = *hit.world.state;
   state.setLockedTarget(hit.enemy.get());
   state.finisherAvailable() = true;
-  state.m_RequestedHitZone = 5;
+  state.m_TargetLimb = 5;
   NextMainGameState::FinisherDecision decision;
   decision.limb = 3;
   decision.zoneName = Tessel::Core::Name32();
@@ -373,11 +373,11 @@ TEST(NextMainPlayHitZone, FinisherAvailabilityFollowsTheCachedDecision)
   EXPECT_FLOAT_EQ(state.m_FinisherHoldProgress, 0.0f);
 
   state.setLockedTarget(hit.enemy.get());
-  state.m_RequestedHitZone = 5;
+  state.m_TargetLimb = 5;
   hit.enemy->findComponent<CharacterStatsComponent>()->setHealth(0.0f);
   state.updateFinisherAvailability();
   EXPECT_EQ(state.getLockedTarget(), nullptr) << "a dead target is unlocked";
-  EXPECT_EQ(state.m_UnlockedTargetMemory[hit.enemy->getName()].limb, 0) << "without remembering its zone";
+  EXPECT_EQ(state.m_TargetLimbMemory[hit.enemy->getName()].limb, 0) << "without remembering its zone";
 }
 
 TEST(NextMainPlayLockSwitch, TheMoveStickSectorChoosesTheDirection)

@@ -96,7 +96,7 @@ TEST(NextMainPlayToggle, TheLockToggleDoesNothingInTheIntroLevel)
   {
     world.state->toggleTargetLock();
     EXPECT_FALSE(world.state->hasLockedTarget());
-    EXPECT_EQ(world.state->m_PendingLockTarget.getLive(), nullptr);
+    EXPECT_EQ(world.state->m_RelockCandidate.getLive(), nullptr);
   }
 }
 } // namespace

@@ -195,7 +195,7 @@ TEST(NextMainPlayUpdate, TheCursorIsFreeWhileAConversationWaitsForAChoice)
   w.state.update(kServiceFrame, nullptr);
   EXPECT_FALSE(Cursor::isVisible());
   Cursor::setHidden(false);
-  w.world.input->setLastInputDeviceType(2u);
+  w.world.input->setInputDeviceTypeUsedLast(2u);
   w.state.update(kServiceFrame, nullptr);
   EXPECT_FALSE(Cursor::isVisible());
 }
@@ -251,10 +251,10 @@ TEST(NextMainPlayUpdate, TheGhostComesBackAfterItsFramesAndItsMarkerFollowsEachF
   ghost.m_Countdown = Vantrel::PlayerGhost::kCountdownSeconds;
   ghost.m_LevelName = LevelManager::getInstance()->getMainLevelName();
   ghost.getGhostObject()->setActive(false);
-  w.state.refreshPlayerCache();
-  ASSERT_EQ(w.state.m_PlayerGhost, &ghost);
+  w.state.cachePlayerData();
+  ASSERT_EQ(w.state.m_HudAnchor, &ghost);
   ASSERT_NE(ghost.getMarkerShape(), nullptr) << "the cache gives the ghost its marker shape";
-  w.state.m_GhostReactivateFrames = 2;
+  w.state.m_FrameCountdown = 2;
   w.state.update(kServiceFrame, nullptr);
   EXPECT_FALSE(ghost.getGhostObject()->isActive());
   EXPECT_FALSE(ghost.getMarkerShape()->isVisible());
@@ -286,8 +286,8 @@ TEST(NextMainPlayUpdate, AGhostOfAnotherLevelOrWithoutExperienceStaysAway)
     ghost.m_DroppedExperience = c.amount;
     ghost.m_LevelName = Name32(c.level);
     ghost.getGhostObject()->setActive(false);
-    w.state.refreshPlayerCache();
-    w.state.m_GhostReactivateFrames = 1;
+    w.state.cachePlayerData();
+    w.state.m_FrameCountdown = 1;
     w.state.update(kServiceFrame, nullptr);
     EXPECT_FALSE(ghost.getGhostObject()->isActive());
     ghost.reset();
@@ -322,7 +322,7 @@ TEST(NextMainPlayUpdate, TheMovementShakeFollowsThePlayersSpeed)
     ServiceWorld w;
     auto* character = new CharacterControllerComponent();
     w.world.player->addComponent(Ptr<GameObjectComponent>(character));
-    w.state.refreshPlayerCache();
+    w.state.cachePlayerData();
     w.state.setMovementShakeEnabled(c.enabled);
     for (int frame = 0; frame < 5; ++frame)
     {
@@ -356,8 +356,8 @@ TEST(NextMainPlayUpdate, AWalkingPlayerWithTheStickAtRestStops)
     ServiceWorld w;
     w.world.actor().setActorState(c.actorState, Name32(), Name32());
     w.world.actor().setMoveDirection(glm::vec3(1.0f, 0.0f, 0.0f));
-    w.state.m_MoveInput[0] = c.stick;
-    w.state.m_MoveInput[1] = 0.0f;
+    w.state.m_LastStick[0] = c.stick;
+    w.state.m_LastStick[1] = 0.0f;
     w.state.update(kServiceFrame, nullptr);
     EXPECT_EQ(w.world.actor().getMoveDirection(), c.stops ? glm::vec3(0.0f) : glm::vec3(1.0f, 0.0f, 0.0f));
   }

@@ -103,7 +103,7 @@ TEST(NextMainPlayWheel, SmoothingApproachesAndSnapsAndShowsThePointer)
   WheelWorld w;
   Vantrel::QuickSlotShape& wheel = w.state.m_QuickSlotShapes[1];
   wheel.targetPointerScale = 1.0f;
-  w.state.m_FrameDelta = 0.016f;
+  w.state.m_FrameTime = 0.016f;
   w.state.updateQuickSlotWheel(1, 99.0f);
   EXPECT_GT(wheel.pointerScale, 0.0f);
   EXPECT_LT(wheel.pointerScale, 1.0f);

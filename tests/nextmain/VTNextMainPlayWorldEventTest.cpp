@@ -128,7 +128,7 @@ TEST(NextMainPlayWorldEvent, LevelChangeSetsUpGameplayLevelsAndClearsTheLevelMem
     state.m_EnemyInfo[wire.get()] = Vantrel::EnemyHitZoneInfo();
     state.m_Catenaries.push_back(wire->getComponent(Name32("GenericData")));
     world.data().setBoolVariable(Name32(0x07F3AFAEu), true);
-    state.refreshPlayerCache();
+    state.cachePlayerData();
     Object sender(Name32("levels"));
     sender.fireEvent(Name32("EventMainLevelChanged"), nullptr);
 
@@ -146,12 +146,12 @@ TEST(NextMainPlayWorldEvent, LevelAboutToChangeForgetsTargetsAndPassiveSkills)
   State& state = *world.state;
   Ptr<GameObject> enemy = world.makeCharacter("enemy", glm::vec3(300.0f, 0.0f, 0.0f));
   ASSERT_TRUE(state.setLockedTarget(enemy.get()));
-  state.m_UnlockedTargetMemory[Name32("enemy")] = Vantrel::TargetLimbMemoryEntry();
+  state.m_TargetLimbMemory[Name32("enemy")] = Vantrel::TargetLimbMemoryEntry();
   SkillManager::getInstance()->addPassiveSkillInstance(world.player.get(), Name32("regen"));
   Object sender(Name32("levels"));
   sender.fireEvent(Name32("EventMainLevelAboutToChange"), nullptr);
-  EXPECT_EQ(state.m_LastLockedTarget.getLive(), nullptr);
-  EXPECT_TRUE(state.m_UnlockedTargetMemory.empty());
+  EXPECT_EQ(state.m_LastTarget.getLive(), nullptr);
+  EXPECT_TRUE(state.m_TargetLimbMemory.empty());
   EXPECT_EQ(SkillManager::getInstance()->getPassiveSkillInstanceCount(world.player.get()), 0u);
 }
 
@@ -183,12 +183,12 @@ TEST(NextMainPlayWorldEvent, SafeZoneRemembersTheZoneAndResetsTheExperienceGain)
   Ptr<GameObject> zone = world.makeCharacter("safe_zone_1", glm::vec3(0.0f));
   Ptr<GameObject> spawn(new GameObject(Name32("pos_spawn_hero")));
   zone->addChild(spawn);
-  world.stats().setCombatXPGainModifier(2.0f);
+  world.stats().setCurrentCombatXPGainModifier(2.0f);
   Object sender(Name32("zone"));
   sender.fireEvent(Name32(0xF77B2816u), new ObjectEventArgs(&sender, zone.get(), 0u));
   EXPECT_EQ(world.module->getLastSafeZoneName(), Name32("safe_zone_1"));
   EXPECT_EQ(world.module->getSpawnChildName(), Name32("pos_spawn_hero"));
-  EXPECT_FLOAT_EQ(world.stats().getCombatXPGainModifier(), 1.0f);
+  EXPECT_FLOAT_EQ(world.stats().getCurrentCombatXPGainModifier(), 1.0f);
 }
 TEST(NextMainPlayWorldEvent, SkipPlaneInteractorFollowsTheCheatSwitch)
 {

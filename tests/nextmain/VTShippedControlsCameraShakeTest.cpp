@@ -137,7 +137,7 @@ TEST(ShippedControlsCameraShake, TheActionDrivenFrameBobsByTheWalkOfTheLastFinis
     World world;
     Vantrel::NextMainGameState& state = *world.state;
     world.player->addComponent(Ptr<GameObjectComponent>(new CharacterControllerComponent()));
-    state.refreshPlayerCache();
+    state.cachePlayerData();
     state.setMovementShakeEnabled(c.bobbing);
     Level& level = ShakeWorld::level();
     // The application's frame: the state's job, the actors' walk, the frame's end, the shakes.
