@@ -200,7 +200,7 @@ bool MainGameState::cycleDroneModule()
         continue;
       }
       const ItemType* type = item ? item->getItemType() : nullptr;
-      if (type == nullptr || (type->getFlags() & kDroneModuleCategory) == 0u || (item->getInstanceFlags() & kOwnedModuleFlag) == 0u)
+      if (type == nullptr || (type->getItemFlags() & kDroneModuleCategory) == 0u || (item->getInstanceFlags() & kOwnedModuleFlag) == 0u)
         continue;
       if (!firstOwned)
         firstOwned = item;

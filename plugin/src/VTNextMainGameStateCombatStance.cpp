@@ -60,7 +60,7 @@ void NextMainGameState::setCombatStance(bool p_Drawn)
   const ItemType* weaponType = gear->getEquippedWeaponItemType(0u);
   if (weapon != nullptr && weaponType != nullptr)
   {
-    const uint32_t flags = weaponType->getFlags();
+    const uint32_t flags = weaponType->getItemFlags();
     const Name32 stanceAnimation = p_Drawn ? kCombatName : kIdleName;
     if (p_Drawn != wasCombat)
     {
