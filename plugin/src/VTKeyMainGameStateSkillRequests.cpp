@@ -149,7 +149,7 @@ SkillInstance* MainGameState::activatePlayerSkill(const Name32& p_Skill, const N
   if (gear != nullptr)
   {
     const ItemType* weapon = gear->getEquippedWeaponItemType(0u);
-    GameObject* weaponObject = gear->getWeaponObject(0u);
+    GameObject* weaponObject = gear->getWeapon(0u);
     if (weapon != nullptr && (weapon->getItemFlags() & 0x80u) != 0u && weaponObject != nullptr)
       weaponObject->setActive(usesWeaponVisuals(started));
   }

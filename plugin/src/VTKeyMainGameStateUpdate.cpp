@@ -750,7 +750,7 @@ void MainGameState::updateSubModelVisibility()
     return;
   const bool combat = skeleton->getAnimationSelectorActionHint() == kCombatHint;
   const ItemType* weapon = gear->getEquippedWeaponItemType(0u);
-  GameObject* weaponObject = gear->getWeaponObject(0u);
+  GameObject* weaponObject = gear->getWeapon(0u);
   ModelComponent* weaponModel = weaponObject != nullptr ? weaponObject->findComponent<ModelComponent>() : nullptr;
   if (weapon != nullptr && weapon->getName() == kExoWeapon && weaponModel != nullptr)
   {

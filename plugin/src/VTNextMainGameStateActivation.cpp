@@ -579,7 +579,7 @@ void NextMainGameState::setPlayerModelVisible(bool p_Visible)
   {
     for (uint32_t hand = 0u; hand < 2u; ++hand)
     {
-      if (GameObject* object = gear->getWeaponObject(hand))
+      if (GameObject* object = gear->getWeapon(hand))
         object->setActive(shown);
     }
   }

@@ -44,7 +44,7 @@ void NextMainGameState::setCombatStance(bool p_Drawn)
   CombatGearComponent* gear = m_CombatGear.getLive();
   if (gear == nullptr)
     return;
-  GameObject* weapon = gear->getWeaponObject(0u);
+  GameObject* weapon = gear->getWeapon(0u);
   SkeletalAnimationComponent* weaponAnimation = weapon != nullptr ? weapon->findComponent<SkeletalAnimationComponent>() : nullptr;
   const bool wasCombat = weaponAnimation != nullptr && weaponAnimation->getAnimationSelectorActionHint() == kCombatName;
 
