@@ -679,7 +679,7 @@ void BM_DebugGeometryPassRecording(benchmark::State& p_State)
   if (!startPassBenchFor(p_State))
     return;
   const RendererHost::DefaultScene& scene = passBenchRenderer().scene;
-  auto& selection = Resources::ms_SelectedResources;
+  auto& selection = Resources::g_SelectedResources;
   selection.clear();
   for (const std::vector<Ref>* list : {&scene.lights, &scene.specularProbes, &scene.irradianceProbes})
     selection.insert(selection.end(), list->begin(), list->end());
@@ -732,7 +732,7 @@ void selectMixedResources(size_t p_Count)
   std::vector<Ref> kinds;
   for (const std::vector<Ref>* list : {&scene.lights, &scene.decals, &scene.fogVolumes, &scene.specularProbes, &scene.irradianceProbes})
     kinds.insert(kinds.end(), list->begin(), list->end());
-  auto& selection = Resources::ms_SelectedResources;
+  auto& selection = Resources::g_SelectedResources;
   selection.clear();
   for (size_t i = 0u; i < p_Count && !kinds.empty(); ++i)
     selection.push_back(kinds[i % kinds.size()]);
@@ -776,7 +776,7 @@ void BM_DebugLineGeneration(benchmark::State& p_State)
     benchmark::DoNotOptimize(vertices);
   }
   Tessel::Renderer::RenderPasses::DebugLine::resetLineVertexCount(entry->ref);
-  Resources::ms_SelectedResources.clear();
+  Resources::g_SelectedResources.clear();
   p_State.counters["vertices"] = double(vertices);
 }
 BENCHMARK(BM_DebugLineGeneration)->Unit(benchmark::kMillisecond);

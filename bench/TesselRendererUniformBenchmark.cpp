@@ -16,7 +16,7 @@ void BM_PerInstanceAllocation(benchmark::State& p_State)
 {
   if (p_State.thread_index() == 0)
   {
-    System::ms_CurrentBufferingIndex = 0u;
+    System::ms_FrameBufferIndex = 0u;
     UniformManager::initAllocators();
   }
   for (auto _ : p_State)

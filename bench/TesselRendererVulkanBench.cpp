@@ -100,7 +100,7 @@ void BM_EmptyFrameBeginAndEnd(benchmark::State& p_State)
     SystemVulkan::waitForFrame();
     SystemVulkan::submitAndPresent();
     ++frame;
-    System::ms_CurrentBufferingIndex = frame % System::ms_MultiBufferingBufferCount;
+    System::ms_FrameBufferIndex = frame % System::ms_MultiBufferingBufferCount;
   }
   SystemVulkan::waitForAllFrames();
 }

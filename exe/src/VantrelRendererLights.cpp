@@ -57,7 +57,7 @@ void write(Ref p_Light, const Description& p_Description)
   {
     SOA_RES(Light, descInnerConeAngle, p_Light) = 0.35f;
     SOA_RES(Light, descOuterConeAngle, p_Light) = 0.6f;
-    SOA_RES(Light, descSpotScalar, p_Light) = 15.0f;
+    SOA_RES(Light, descNearPlane, p_Light) = 15.0f;
   }
 }
 

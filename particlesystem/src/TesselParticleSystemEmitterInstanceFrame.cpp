@@ -51,7 +51,7 @@ uint32_t skinningIndexOf(InstanceRef p_MeshInstanceRef)
   const auto& indices = EIR::MeshInstance::lookup(EIR::MeshInstance::ms_Data.skinningBufferIndices, p_MeshInstanceRef);
   if (indices.empty())
     return EmitterInstanceOps::kNoSkinningIndex;
-  const uint16_t frame = static_cast<uint16_t>(Tessel::Renderer::System::ms_CurrentBufferingIndex %
+  const uint16_t frame = static_cast<uint16_t>(Tessel::Renderer::System::ms_FrameBufferIndex %
                                                Tessel::Renderer::System::ms_MultiBufferingBufferCount);
   return static_cast<uint16_t>(frame * static_cast<uint16_t>(Tessel::Renderer::BufferPoolManager::ms_SkinningBufferCount) +
                                indices[0]);
@@ -288,7 +288,7 @@ void EmitterInstance::updateSimulationUniformBuffers(RefSpan p_Refs, uint8_t p_V
       simulationFlags &= ~0x0100u;
     block.currentListOffset = currentListOffset(emitterInstRef);
     block.otherListOffset = otherListOffset(emitterInstRef);
-    block.frameIndex = Tessel::Renderer::System::ms_CurrentBufferingIndex % Tessel::Renderer::System::ms_MultiBufferingBufferCount;
+    block.frameIndex = Tessel::Renderer::System::ms_FrameBufferIndex % Tessel::Renderer::System::ms_MultiBufferingBufferCount;
     block.poolSize = ms_Data.poolSize[id];
     block.emitterType = Emitter::getEmitterType(emitterRef);
     block.overLifetimeBufferOffset = Emitter::getOverLifetimeBufferOffset(emitterRef);

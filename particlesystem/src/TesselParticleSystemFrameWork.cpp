@@ -124,7 +124,7 @@ void updateParticleLightRange(uint32_t p_LightCount, const uint8_t* p_LightRecor
     SOA_RES(Light, descRange, light) = halfToFloat(halves[3]);
     SOA_RES(Light, descColor, light) = glm::vec3(halfToFloat(halves[4]), halfToFloat(halves[5]), halfToFloat(halves[6]));
     SOA_RES(Light, descIntensity, light) = i < p_LightCount ? halfToFloat(halves[7]) : 0.0f;
-    SOA_RES(Light, descSphereRadius, light) = halfToFloat(halves[8]);
+    SOA_RES(Light, descLightScalarA, light) = halfToFloat(halves[8]);
   }
 }
 } // namespace Internal

@@ -244,7 +244,7 @@ void describeParticleLight(CommandRef p_Light)
   SOA_RES(Light, descColor, p_Light) = glm::vec3(1.0f);
   SOA_RES(Light, descIntensity, p_Light) = 0.0f;
   SOA_RES(Light, descShadowStrength, p_Light) = 1.0f;
-  SOA_RES(Light, descSpotScalar, p_Light) = 15.0f;
+  SOA_RES(Light, descNearPlane, p_Light) = 15.0f;
   SOA_RES(Light, descLightProjectorImageRef, p_Light) = CommandRef();
   SOA_RES(Light, descProjectorScalar, p_Light) = 1.0f;
   SOA_RES(Light, descProjectorVector, p_Light) = glm::vec4(1.0f, 1.0f, 0.0f, 0.0f);
@@ -252,7 +252,7 @@ void describeParticleLight(CommandRef p_Light)
   SOA_RES(Light, descMaxDistance, p_Light) = 10000.0f;
   SOA_RES(Light, descMaxShadowDistance, p_Light) = 5000.0f;
   SOA_RES(Light, descFadeRange, p_Light) = 0.1f;
-  SOA_RES(Light, descSphereRadius, p_Light) = 30.0f;
+  SOA_RES(Light, descLightScalarA, p_Light) = 30.0f;
   SOA_RES(Light, descLightScalarB, p_Light) = 0.0f;
   SOA_RES(Light, descLightScalarD, p_Light) = 1.0f;
 }

@@ -100,7 +100,7 @@ extern bool g_ReloadReportsRequested;
 } // namespace Internal
 
 // ---- Configuration ---------------------------------------------------------------------------
-// Reads workingDirectory + "config/" + name + ".profiling_report_config.json"; on failure the
+// Reads ms_WorkingDirectory + "config/" + name + ".profiling_report_config.json"; on failure the
 // earlier groups and frame count stay. False when the file was refused.
 bool loadConfig(const Foundation::String& p_ConfigName);
 // Fills a fresh group from one element of "timings", the scope lists in array order; false when

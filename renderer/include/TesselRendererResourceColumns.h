@@ -575,61 +575,46 @@ public:
   Foundation::Vector<uint8_t> descFlags;
   Foundation::Vector<glm::vec3> descPosition;
   Foundation::Vector<float> descRange;
-  Foundation::Vector<float> descFloat5;
-  Foundation::Vector<float> descFloat6;
+  // The first of the light entry's scalars; for a point light the radius of its emitting
+  // sphere, which the debug shapes draw around the light.
+  Foundation::Vector<float> descLightScalarA;
+  Foundation::Vector<float> descLightScalarB;
   Foundation::Vector<glm::vec3> descHalfExtents;
   Foundation::Vector<glm::quat> descRotation;
-  Foundation::Vector<float> descFloat9;
-  Foundation::Vector<float> descFloat10;
+  Foundation::Vector<float> descLightScalarC;
+  Foundation::Vector<float> descModulationScalar;
   Foundation::Vector<float> descInnerConeAngle;
   Foundation::Vector<float> descOuterConeAngle;
   Foundation::Vector<Ref> descLightProjectorImageRef;
-  Foundation::Vector<float> descFloat14;
-  Foundation::Vector<glm::vec4> descVec15;
+  Foundation::Vector<float> descProjectorScalar;
+  Foundation::Vector<glm::vec4> descProjectorVector;
   Foundation::Vector<glm::vec3> descColor;
   Foundation::Vector<float> descIntensity;
-  Foundation::Vector<float> descFloats18To23[6];
+  Foundation::Vector<float> descShadowStrength;
+  Foundation::Vector<float> descLightScalarD;
+  // Distance from a spot light at which its cone and frustum begin.
+  Foundation::Vector<float> descNearPlane;
+  Foundation::Vector<float> descMaxDistance;
+  Foundation::Vector<float> descMaxShadowDistance;
+  Foundation::Vector<float> descFadeRange;
   Foundation::Vector<glm::vec4> boundingSphere;
-  Foundation::Vector<uint32_t> gpuIndex;
-  Foundation::Vector<float> fade;
-  Foundation::Vector<float> floats27To30[4];
+  // Bit c: render camera c may see the light.
+  Foundation::Vector<uint32_t> visibilityMask;
+  // The light's fade: written 1.0 by the light preparation, then by the clustering's distance
+  // fade under the one name it reads for every lighting resource.
+  Foundation::Vector<float> fading;
+  Foundation::Vector<float> shadowFading;
+  Foundation::Vector<float> sortDistanceSquared;
+  Foundation::Vector<float> cameraDistance;
+  Foundation::Vector<float> screenCoverage;
   Foundation::Vector<uint8_t> shadowSlot;
   Foundation::Vector<Ref> frustumRef;
   ListColumn<uint16_t> shadowViewIndices;
-  Foundation::Vector<glm::vec3> boxMin;
-  Foundation::Vector<glm::vec3> boxMax;
-  Foundation::Vector<glm::mat4> boxTransform;
-  // Names the frame's light preparation and light clustering use for columns above.
-  // Distance from a spot light at which its cone and frustum begin.
-  Foundation::Vector<float>& descNearPlane = descFloats18To23[2];
   // The light's local +X and -Y (the direction it shines) axes in world space.
-  Foundation::Vector<glm::vec3>& rightWS = boxMin;
-  Foundation::Vector<glm::vec3>& directionWS = boxMax;
+  Foundation::Vector<glm::vec3> rightWS;
+  Foundation::Vector<glm::vec3> directionWS;
   // World space to a box light's unit cube.
-  Foundation::Vector<glm::mat4>& inverseTransform = boxTransform;
-  // Names the light clustering uses for columns above.
-  Foundation::Vector<float>& descLightScalarA = descFloat5;
-  // The radius of a point light's emitting sphere: the light entry carries it as its first
-  // scalar, and the debug shapes draw it around the light.
-  Foundation::Vector<float>& descSphereRadius = descFloat5;
-  Foundation::Vector<float>& descLightScalarB = descFloat6;
-  Foundation::Vector<float>& descLightScalarC = descFloat9;
-  Foundation::Vector<float>& descModulationScalar = descFloat10;
-  Foundation::Vector<float>& descProjectorScalar = descFloat14;
-  Foundation::Vector<glm::vec4>& descProjectorVector = descVec15;
-  Foundation::Vector<float>& descShadowStrength = descFloats18To23[0];
-  Foundation::Vector<float>& descLightScalarD = descFloats18To23[1];
-  Foundation::Vector<float>& descSpotScalar = descFloats18To23[2];
-  Foundation::Vector<float>& descMaxDistance = descFloats18To23[3];
-  Foundation::Vector<float>& descMaxShadowDistance = descFloats18To23[4];
-  Foundation::Vector<float>& descFadeRange = descFloats18To23[5];
-  // Bit c: render camera c may see the light.
-  Foundation::Vector<uint32_t>& visibilityMask = gpuIndex;
-  Foundation::Vector<float>& fading = fade;
-  Foundation::Vector<float>& shadowFading = floats27To30[0];
-  Foundation::Vector<float>& sortDistanceSquared = floats27To30[1];
-  Foundation::Vector<float>& cameraDistance = floats27To30[2];
-  Foundation::Vector<float>& screenCoverage = floats27To30[3];
+  Foundation::Vector<glm::mat4> inverseTransform;
 };
 
 // ---- 18 FogVolume ---------------------------------------------------------------------------
@@ -637,42 +622,29 @@ class FogVolumeData : public ResourceDataBase<ResourceType::kFogVolume>
 {
 public:
   void resize(uint32_t p_Entries) override;
-  Foundation::Vector<uint8_t> descFlags;
+  Foundation::Vector<uint8_t> descShape;
   Foundation::Vector<glm::vec3> descPosition;
   Foundation::Vector<glm::quat> descRotation;
   Foundation::Vector<glm::vec3> descHalfExtents;
   Foundation::Vector<glm::vec3> descColor;
-  Foundation::Vector<float> descFloats6To9[4];
-  Foundation::Vector<Ref> descImageRef;
-  Foundation::Vector<glm::vec3> descVec11;
-  Foundation::Vector<glm::vec3> descVec12;
-  Foundation::Vector<float> descFloat13;
-  Foundation::Vector<float> descFloat14;
+  Foundation::Vector<float> descFogScalarA;
+  Foundation::Vector<float> descFogScalarB;
+  Foundation::Vector<float> descMaxDistance;
+  Foundation::Vector<float> descFadeRange;
+  Foundation::Vector<Ref> descNoiseImageRef;
+  Foundation::Vector<glm::vec3> descFogVectorA;
+  Foundation::Vector<glm::vec3> descFogVectorB;
+  Foundation::Vector<float> descFogScalarC;
+  Foundation::Vector<float> descFogScalarD;
   Foundation::Vector<glm::vec4> boundingSphere;
-  Foundation::Vector<uint32_t> gpuIndex;
-  Foundation::Vector<float> floats17To20[4];
-  Foundation::Vector<glm::mat4> worldMatrix;
+  Foundation::Vector<uint32_t> visibilityMask;
   // Distance fade, 1.0 = not faded; reset by the frame's preparation.
-  Foundation::Vector<float>& fadeFactor = floats17To20[0];
+  Foundation::Vector<float> fading;
+  Foundation::Vector<float> sortDistanceSquared;
+  Foundation::Vector<float> cameraDistance;
+  Foundation::Vector<float> screenCoverage;
   // World space to the volume's unit cube.
-  Foundation::Vector<glm::mat4>& inverseTransform = worldMatrix;
-  // Names the light clustering uses for columns above.
-  Foundation::Vector<uint8_t>& descShape = descFlags;
-  Foundation::Vector<float>& descFogScalarA = descFloats6To9[0];
-  Foundation::Vector<float>& descFogScalarB = descFloats6To9[1];
-  Foundation::Vector<float>& descMaxDistance = descFloats6To9[2];
-  Foundation::Vector<float>& descFadeRange = descFloats6To9[3];
-  Foundation::Vector<Ref>& descNoiseImageRef = descImageRef;
-  Foundation::Vector<glm::vec3>& descFogVectorA = descVec11;
-  Foundation::Vector<glm::vec3>& descFogVectorB = descVec12;
-  Foundation::Vector<float>& descFogScalarC = descFloat13;
-  Foundation::Vector<float>& descFogScalarD = descFloat14;
-  Foundation::Vector<uint32_t>& visibilityMask = gpuIndex;
-  Foundation::Vector<float>& fading = floats17To20[0];
-  Foundation::Vector<float>& sortDistanceSquared = floats17To20[1];
-  Foundation::Vector<float>& cameraDistance = floats17To20[2];
-  Foundation::Vector<float>& screenCoverage = floats17To20[3];
-  Foundation::Vector<glm::mat4>& worldToLocalMatrix = worldMatrix;
+  Foundation::Vector<glm::mat4> inverseTransform;
 };
 
 // ---- 19 IrradianceProbe ---------------------------------------------------------------------
@@ -685,29 +657,28 @@ class IrradianceProbeData : public ResourceDataBase<ResourceType::kIrradiancePro
 {
 public:
   void resize(uint32_t p_Entries) override;
+  // Bit 0: the probe belongs to the irradiance grid.
   Foundation::Vector<uint8_t> descFlags;
   Foundation::Vector<uint8_t> descKind;
   Foundation::Vector<glm::vec3> descPosition;
   Foundation::Vector<glm::vec3> descHalfExtents;
   Foundation::Vector<glm::quat> descRotation;
-  Foundation::Vector<float> descFloats6To11[6];
+  // The share of a free-standing probe where it fills empty grid cells; the first of the six
+  // floats after the orientation.
+  Foundation::Vector<float> descBlendWeight;
+  Foundation::Vector<float> descFloats7To11[5];
   Foundation::Vector<OpaqueRecord> coefficients;
   Foundation::Vector<glm::vec4> boundingSphere;
   Foundation::Vector<uint32_t> gpuIndex;
-  Foundation::Vector<float> floats15To18[4];
-  Foundation::Vector<glm::mat4> worldMatrix;
+  Foundation::Vector<float> floats15To16[2];
+  // Squared distance to the camera's cell, the sort key of the grid editor's in-range list.
+  Foundation::Vector<float> cameraDistance;
+  Foundation::Vector<float> float18;
+  // World space to the probe's unit cube.
+  Foundation::Vector<glm::mat4> inverseTransform;
   // The 27 spherical-harmonics irradiance floats processing wrote (nine coefficients of red,
   // green and blue at 3k, 3k + 1, 3k + 2); all zero until then.
   Foundation::Vector<IrradianceSH> descIrradianceSH;
-  // World space to the probe's unit cube.
-  Foundation::Vector<glm::mat4>& inverseTransform = worldMatrix;
-  // Bit 0: the probe belongs to the irradiance grid.
-  Foundation::Vector<uint8_t>& descProbeFlags = descFlags;
-  Foundation::Vector<glm::quat>& descOrientation = descRotation;
-  // The share of a free-standing probe where it fills empty grid cells.
-  Foundation::Vector<float>& descBlendWeight = descFloats6To11[0];
-  // Squared distance to the camera's cell, the sort key of the grid editor's in-range list.
-  Foundation::Vector<float>& cameraDistance = floats15To18[2];
 };
 constexpr uint8_t kIrradianceProbeFlagGridProbe = 1u << 0;
 
@@ -716,35 +687,26 @@ class SpecularProbeData : public ResourceDataBase<ResourceType::kSpecularProbe>
 {
 public:
   void resize(uint32_t p_Entries) override;
-  Foundation::Vector<uint8_t> descFlags;
-  Foundation::Vector<uint8_t> descKind;
+  Foundation::Vector<uint8_t> descProbeByteA;
+  Foundation::Vector<uint8_t> descShape;
   Foundation::Vector<glm::vec3> descPosition;
   Foundation::Vector<glm::vec3> descHalfExtents;
   Foundation::Vector<glm::quat> descRotation;
-  Foundation::Vector<float> descFloats6To10[5];
+  Foundation::Vector<float> descFadeRange;
+  Foundation::Vector<float> descProbeScalarB;
+  Foundation::Vector<float> descProbeScalarC;
+  Foundation::Vector<float> descProbeSortKey;
+  Foundation::Vector<float> descMaxDistance;
   Foundation::Vector<Ref> descProbeImageRef;
   Foundation::Vector<glm::vec4> boundingSphere;
-  Foundation::Vector<uint32_t> gpuIndex;
-  Foundation::Vector<float> floats14To17[4];
-  Foundation::Vector<glm::mat4> worldMatrix;
-  Foundation::Vector<glm::mat4> inverseWorldMatrix;
+  Foundation::Vector<uint32_t> visibilityMask;
+  Foundation::Vector<float> fading;
+  Foundation::Vector<float> sortDistanceSquared;
+  Foundation::Vector<float> cameraDistance;
+  Foundation::Vector<float> screenCoverage;
   // The unit cube [-1, 1]^3 to the probe's box in world space, and back.
-  Foundation::Vector<glm::mat4>& transform = worldMatrix;
-  Foundation::Vector<glm::mat4>& inverseTransform = inverseWorldMatrix;
-  // Names the light clustering uses for columns above.
-  Foundation::Vector<uint8_t>& descProbeByteA = descFlags;
-  Foundation::Vector<uint8_t>& descShape = descKind;
-  Foundation::Vector<float>& descFadeRange = descFloats6To10[0];
-  Foundation::Vector<float>& descProbeScalarB = descFloats6To10[1];
-  Foundation::Vector<float>& descProbeScalarC = descFloats6To10[2];
-  Foundation::Vector<float>& descProbeSortKey = descFloats6To10[3];
-  Foundation::Vector<float>& descMaxDistance = descFloats6To10[4];
-  Foundation::Vector<uint32_t>& visibilityMask = gpuIndex;
-  Foundation::Vector<float>& fading = floats14To17[0];
-  Foundation::Vector<float>& sortDistanceSquared = floats14To17[1];
-  Foundation::Vector<float>& cameraDistance = floats14To17[2];
-  Foundation::Vector<float>& screenCoverage = floats14To17[3];
-  Foundation::Vector<glm::mat4>& worldToLocalMatrix = inverseWorldMatrix;
+  Foundation::Vector<glm::mat4> transform;
+  Foundation::Vector<glm::mat4> inverseTransform;
 };
 
 // ---- 21 Decal -------------------------------------------------------------------------------
@@ -755,44 +717,32 @@ public:
   Foundation::Vector<glm::vec3> descPosition;
   Foundation::Vector<glm::vec3> descHalfExtents;
   Foundation::Vector<glm::quat> descRotation;
-  Foundation::Vector<float> descFloat4;
-  Foundation::Vector<float> descFloat5;
-  Foundation::Vector<glm::vec4> descVecs6To8[3];
-  Foundation::Vector<uint8_t> descBytes9To12[4];
-  Foundation::Vector<Ref> descImageRef;
-  Foundation::Vector<uint32_t> descValue14;
-  Foundation::Vector<glm::vec4> descVecs15To17[3];
-  Foundation::Vector<Ref> descDecalMaskImageRef;
-  Foundation::Vector<float> descFloat19;
-  Foundation::Vector<float> descFloat20;
-  Foundation::Vector<glm::vec4> boundingSphere;
-  Foundation::Vector<uint32_t> gpuIndex;
-  Foundation::Vector<float> floats23To26[4];
-  ListColumn<Ref> imageRefs;
-  // Names the light clustering uses for columns above.
-  Foundation::Vector<float>& descDecalIntensity = descFloat4;
-  Foundation::Vector<float>& descDecalSortKey = descFloat5;
-  Foundation::Vector<glm::vec4>& descDecalVectorA = descVecs6To8[0];
-  Foundation::Vector<glm::vec4>& descDecalVectorB = descVecs6To8[1];
-  Foundation::Vector<glm::vec4>& descDecalVectorC = descVecs6To8[2];
-  Foundation::Vector<uint8_t>& descDecalByteC = descBytes9To12[0];
-  Foundation::Vector<uint8_t>& descDecalByteB = descBytes9To12[1];
+  Foundation::Vector<float> descDecalIntensity;
+  Foundation::Vector<float> descDecalSortKey;
+  Foundation::Vector<glm::vec4> descDecalVectorA;
+  Foundation::Vector<glm::vec4> descDecalVectorB;
+  Foundation::Vector<glm::vec4> descDecalVectorC;
+  Foundation::Vector<uint8_t> descDecalByteC;
+  Foundation::Vector<uint8_t> descDecalByteB;
   // Bits 3 and 4: a complex decal; bit 6: the decal is flipped.
-  Foundation::Vector<uint8_t>& descFlags = descBytes9To12[2];
-  Foundation::Vector<uint8_t>& descDecalByteA = descBytes9To12[3];
-  Foundation::Vector<Ref>& descMaterialRef = descImageRef;
+  Foundation::Vector<uint8_t> descFlags;
+  Foundation::Vector<uint8_t> descDecalByteA;
+  Foundation::Vector<Ref> descMaterialRef;
   // Carried bit for bit into the decal's GPU entry, where the shaders read it as a float.
-  Foundation::Vector<uint32_t>& descDecalScalar = descValue14;
-  Foundation::Vector<glm::vec4>& descDecalVectorD = descVecs15To17[0];
-  Foundation::Vector<glm::vec4>& descDecalVectorE = descVecs15To17[1];
-  Foundation::Vector<glm::vec4>& descDecalVectorF = descVecs15To17[2];
-  Foundation::Vector<float>& descMaxDistance = descFloat19;
-  Foundation::Vector<float>& descFadeRange = descFloat20;
-  Foundation::Vector<uint32_t>& visibilityMask = gpuIndex;
-  Foundation::Vector<float>& fading = floats23To26[0];
-  Foundation::Vector<float>& sortDistanceSquared = floats23To26[1];
-  Foundation::Vector<float>& cameraDistance = floats23To26[2];
-  Foundation::Vector<float>& screenCoverage = floats23To26[3];
+  Foundation::Vector<uint32_t> descDecalScalar;
+  Foundation::Vector<glm::vec4> descDecalVectorD;
+  Foundation::Vector<glm::vec4> descDecalVectorE;
+  Foundation::Vector<glm::vec4> descDecalVectorF;
+  Foundation::Vector<Ref> descDecalMaskImageRef;
+  Foundation::Vector<float> descMaxDistance;
+  Foundation::Vector<float> descFadeRange;
+  Foundation::Vector<glm::vec4> boundingSphere;
+  Foundation::Vector<uint32_t> visibilityMask;
+  Foundation::Vector<float> fading;
+  Foundation::Vector<float> sortDistanceSquared;
+  Foundation::Vector<float> cameraDistance;
+  Foundation::Vector<float> screenCoverage;
+  ListColumn<Ref> imageRefs;
 };
 
 // ---- 22 CustomMeshInstance ------------------------------------------------------------------

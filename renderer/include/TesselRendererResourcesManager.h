@@ -100,7 +100,6 @@ bool initializeResourceModel(const char* p_PoolConfigName);
 
 // The debug selection: handles the debug windows select and the debug passes outline.
 extern Foundation::Vector<Ref> g_SelectedResources;
-inline Foundation::Vector<Ref>& ms_SelectedResources = g_SelectedResources;
 // Removes the first occurrence of p_Ref from the selection (the last entry takes its place).
 void removeFromSelection(Ref p_Ref);
 } // namespace Tessel::Renderer::Resources

@@ -213,10 +213,6 @@ extern Foundation::String ms_WorkingDirectory;
 // The last settings file that parsed; a null value before.
 extern SettingsDocument ms_SettingsDocument;
 
-// Names other code of the renderer and its tools already use for the same values.
-inline Foundation::String& workingDirectory = ms_WorkingDirectory;
-inline SettingsDocument& settingsDocument = ms_SettingsDocument;
-
 // Enables the resource model's generation checks and the posting of error reports.
 extern bool extendedChecksEnabled;
 // Error reports: the chat webhook address (empty: never posted, never logged) and the

@@ -143,8 +143,7 @@ struct ResourceCounter
 };
 using CounterMap = Foundation::HashMap<uint32_t, ResourceCounter>;
 // Live object counts by kind ("(Vulkan) Buffer", ...).
-extern CounterMap ms_ResourceCounters;
-inline CounterMap& ms_TypeCounters = ms_ResourceCounters;
+extern CounterMap ms_TypeCounters;
 // Values other code sets each frame ("TotalPipelineChangeCount", ...).
 extern CounterMap ms_CustomCounters;
 
@@ -164,8 +163,7 @@ struct MemoryUsage
 };
 using MemoryTrackingEntry = MemoryUsage;
 // Name hash -> memory usage ("GPU Mem. (HO)", "UniformPerFrame", ...), overwritten every frame.
-extern Foundation::HashMap<uint32_t, MemoryUsage> memoryUsageTable;
-inline Foundation::HashMap<uint32_t, MemoryUsage>& ms_MemoryTrackingEntries = memoryUsageTable;
+extern Foundation::HashMap<uint32_t, MemoryUsage> ms_MemoryTrackingEntries;
 
 struct ResourceTrackingEntry
 {

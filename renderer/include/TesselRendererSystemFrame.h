@@ -34,9 +34,7 @@ namespace Tessel::Renderer::System
 {
 // Frames completed since start-up.
 extern uint32_t ms_FrameCounter;
-// ms_FrameCounter & 1: the half of every double-buffered per-frame resource the frame uses.
-// The same value the Vulkan system reads for its fences and command buffers.
-inline uint32_t& ms_FrameBufferIndex = ms_CurrentBufferingIndex;
+// ms_FrameBufferIndex, declared with the back end's frame state, is ms_FrameCounter & 1.
 // The time scale of the current frame; 1 until the first frame.
 extern float ms_TimeScale;
 // Sum of deltaTime * timeScale over all frames, in seconds.

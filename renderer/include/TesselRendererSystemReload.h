@@ -11,12 +11,9 @@ namespace Tessel::Renderer::System
 {
 using ReloadFinishedCallback = void (*)();
 
-// A reload request for the end of the next frame's presentation; the presentation tests and
-// clears it, the quality setters raise it. Shares its storage with the back end's request flag.
-inline uint8_t& ms_ConfigurationReloadPending = ms_ReloadConfigurationRequested;
-// Run at the end of every reload, in registration order; never shrinks. The uniform manager
-// registers into the same list under its older name.
-inline Foundation::Vector<ReloadFinishedCallback>& ms_ReloadFinishedCallbacks = ms_ConfigurationReloadedCallbacks;
+// ms_ConfigurationReloadPending (the back end's frame state) and ms_ReloadFinishedCallbacks
+// (declared beside the uniform manager, which registers into it) are this module's request flag
+// and callback list.
 
 // Registers "ConfigFiles" (working directory + "config/") and "SettingsFile" (the working
 // directory), both without subtree, in that order.

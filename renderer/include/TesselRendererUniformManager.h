@@ -78,8 +78,8 @@ private:
 
 namespace Tessel::Renderer::System
 {
-// Run in order at the end of every renderer configuration reload.
-extern Foundation::Vector<void (*)()> ms_ConfigurationReloadedCallbacks;
+// Run at the end of every renderer configuration reload, in registration order; never shrinks.
+extern Foundation::Vector<void (*)()> ms_ReloadFinishedCallbacks;
 } // namespace Tessel::Renderer::System
 
 namespace Tessel::Renderer

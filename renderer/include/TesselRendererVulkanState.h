@@ -50,9 +50,12 @@ extern VkDescriptorSetLayout ms_VulkanGlobalImageDescriptorSetLayout;
 extern VkDescriptorSet ms_VulkanGlobalImageDescriptorSet;
 
 // The render system's frame state the back end reads.
-extern uint32_t ms_CurrentBufferingIndex;
+// ms_FrameCounter & 1: the half of every double-buffered per-frame resource the frame uses.
+extern uint32_t ms_FrameBufferIndex;
 extern bool ms_RenderToWindows;
-extern uint8_t ms_ReloadConfigurationRequested;
+// A reload request for the end of the next frame's presentation; the presentation tests and
+// clears it, the quality setters raise it.
+extern uint8_t ms_ConfigurationReloadPending;
 // Raised instead of ending the process when the main window is closed.
 extern bool ms_ShutdownRequested;
 // The render system's configuration reload, run at frame end on request; null until set.

@@ -125,7 +125,7 @@ PrecompiledRecording* currentRecording(uint16_t p_Precompiled)
   if (p_Precompiled >= g_PrecompiledCommandBuffers.size() || !g_PrecompiledCommandBuffers[p_Precompiled].inUse)
     return nullptr;
   return &g_PrecompiledCommandBuffers[p_Precompiled]
-              .recordings[System::ms_CurrentBufferingIndex % System::ms_MultiBufferingBufferCount];
+              .recordings[System::ms_FrameBufferIndex % System::ms_MultiBufferingBufferCount];
 }
 } // namespace
 

@@ -43,7 +43,7 @@ namespace Tessel::Renderer
 {
 int32_t findFreeRegion(const FrameRegionState& p_State)
 {
-  const uint32_t current = System::ms_CurrentBufferingIndex % System::ms_MultiBufferingBufferCount;
+  const uint32_t current = System::ms_FrameBufferIndex % System::ms_MultiBufferingBufferCount;
   for (uint32_t i = 0u; i < System::ms_MultiBufferingBufferCount; ++i)
   {
     const uint32_t region = (current + i) % System::ms_MultiBufferingBufferCount;

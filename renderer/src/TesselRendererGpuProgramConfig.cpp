@@ -84,7 +84,7 @@ void createConfiguredProgram(const Foundation::JsonValue& p_Program)
 
 bool GpuProgram::loadGpuProgramConfig(const Foundation::String& p_FileName, Foundation::String* p_Failure)
 {
-  const Foundation::String path = Settings::workingDirectory + "config/" + p_FileName;
+  const Foundation::String path = Settings::ms_WorkingDirectory + "config/" + p_FileName;
   Foundation::Vector<char> text;
   Foundation::JsonDocument document;
   bool loaded = ShaderFiles::readText(path.c_str(), text);

@@ -65,7 +65,7 @@ RefList findAffectedPipelines(const RefList& p_Programs)
 
 void GpuProgram::watchShaderSourceDirectory()
 {
-  const Foundation::String directory = Settings::workingDirectory + "assets/shaders/";
+  const Foundation::String directory = Settings::ms_WorkingDirectory + "assets/shaders/";
   Foundation::DirectoryWatcher::watchDirectory(Foundation::Name("GpuPrograms"), directory.c_str(), true,
                                                &GpuProgram::_onShaderSourceFileChanged);
 }

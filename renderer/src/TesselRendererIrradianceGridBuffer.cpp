@@ -180,7 +180,7 @@ void updateBuffer()
   g_BlendProbeRefs.clear();
   for (const Resources::Ref probe : Resources::IrradianceProbe::ms_ActiveRefs)
   {
-    if ((SOA_RES(Resources::IrradianceProbe, descProbeFlags, probe) & Resources::kIrradianceProbeFlagGridProbe) == 0u)
+    if ((SOA_RES(Resources::IrradianceProbe, descFlags, probe) & Resources::kIrradianceProbeFlagGridProbe) == 0u)
       g_BlendProbeRefs.push_back(probe);
   }
   uploadWhenRequested();

@@ -145,7 +145,7 @@ bool sameRef(Ref p_A, Ref p_B)
 
 void removeFromDebugDrawList(const Foundation::Vector<Ref>& p_Refs)
 {
-  Foundation::Vector<Ref>& list = Resources::ms_SelectedResources;
+  Foundation::Vector<Ref>& list = Resources::g_SelectedResources;
   for (const Ref ref : p_Refs)
     for (size_t i = 0u; i < list.size();)
     {
@@ -306,7 +306,7 @@ void drawDebugRendering(Ref p_LinePass, Ref p_GeometryPass, const glm::vec3& p_C
   if (Internal::g_ShowProbes)
   {
     removeFromDebugDrawList(p_Previous);
-    Foundation::Vector<Ref>& list = Resources::ms_SelectedResources;
+    Foundation::Vector<Ref>& list = Resources::g_SelectedResources;
     for (const Ref probe : Internal::g_ProbesInRange)
       if (std::none_of(list.begin(), list.end(), [probe](Ref p_Ref) { return sameRef(p_Ref, probe); }))
         list.push_back(probe);

@@ -206,7 +206,7 @@ bool load(const char* p_Path)
       const Resources::Ref probe = Resources::IrradianceProbe::createResource(kProbeName);
       if (!probe.isValid())
         continue;
-      SOA_RES(Resources::IrradianceProbe, descProbeFlags, probe) |= Resources::kIrradianceProbeFlagGridProbe;
+      SOA_RES(Resources::IrradianceProbe, descFlags, probe) |= Resources::kIrradianceProbeFlagGridProbe;
       SOA_RES(Resources::IrradianceProbe, descPosition, probe) = center + offset;
       SOA_RES(Resources::IrradianceProbe, descHalfExtents, probe) = g_CellHalfSize;
       const Foundation::JsonValue& sh9 = entry["sh9"];

@@ -27,7 +27,7 @@ void placeProbe(uint32_t p_CellIndex, bool p_SkipIfOccupied)
   g_PopulatedCells.push_back({center, g_CellHalfSize});
   static const Foundation::Name kProbeName("IrradianceGridProbe");
   const Resources::Ref probe = Resources::IrradianceProbe::createResource(kProbeName);
-  SOA_RES(Resources::IrradianceProbe, descProbeFlags, probe) |= Resources::kIrradianceProbeFlagGridProbe;
+  SOA_RES(Resources::IrradianceProbe, descFlags, probe) |= Resources::kIrradianceProbeFlagGridProbe;
   SOA_RES(Resources::IrradianceProbe, descPosition, probe) = center;
   SOA_RES(Resources::IrradianceProbe, descHalfExtents, probe) = g_CellHalfSize;
   g_ProbeRefs.push_back(probe);

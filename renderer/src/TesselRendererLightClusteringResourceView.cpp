@@ -86,13 +86,13 @@ void copyAndSort(ScratchList& p_List, const Foundation::Vector<Ref>& p_Source)
 
 bool isSelected(Ref p_Ref)
 {
-  const auto& selection = Resources::ms_SelectedResources;
+  const auto& selection = Resources::g_SelectedResources;
   return std::find(selection.begin(), selection.end(), p_Ref) != selection.end();
 }
 
 void setSelected(Ref p_Ref, bool p_Selected)
 {
-  auto& selection = Resources::ms_SelectedResources;
+  auto& selection = Resources::g_SelectedResources;
   if (g_SelectionChangedCallback != nullptr)
     g_SelectionChangedCallback(p_Ref, p_Selected);
   if (p_Selected)
@@ -228,7 +228,7 @@ void drawMenuBar()
   {
     // Without telling the callback.
     if (ImGui::MenuItem("Clear All"))
-      Resources::ms_SelectedResources.clear();
+      Resources::g_SelectedResources.clear();
     ImGui::EndMenu();
   }
   if (ImGui::BeginMenu("View"))

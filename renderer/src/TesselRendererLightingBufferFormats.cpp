@@ -90,7 +90,7 @@ bool encodeLightEntry(Ref p_RefToWrite, int32_t p_ExtendedLightIndex, uint32_t p
     const float cosInner = std::cos(SOA_RES(Light, descInnerConeAngle, p_RefToWrite));
     p_Entry.cosOuterConeAngle = cosOuter;
     p_Entry.inverseConeAngleRange = 1.0f / (cosInner - cosOuter);
-    p_Entry.spotScalar = SOA_RES(Light, descSpotScalar, p_RefToWrite);
+    p_Entry.spotScalar = SOA_RES(Light, descNearPlane, p_RefToWrite);
   }
   p_Entry.lightScalarD = SOA_RES(Light, descLightScalarD, p_RefToWrite);
   p_Entry.lightScalarA = SOA_RES(Light, descLightScalarA, p_RefToWrite);
@@ -179,7 +179,7 @@ bool encodeDecalEntry(Ref p_RefToWrite, DecalEntry& p_Entry)
 void encodeFogVolumeEntry(Ref p_RefToWrite, FogVolumeEntry& p_Entry)
 {
   memset(&p_Entry, 0, sizeof(p_Entry));
-  p_Entry.worldToLocalMatrix = SOA_RES(FogVolume, worldToLocalMatrix, p_RefToWrite);
+  p_Entry.worldToLocalMatrix = SOA_RES(FogVolume, inverseTransform, p_RefToWrite);
   p_Entry.color = squaredColor(SOA_RES(FogVolume, descColor, p_RefToWrite));
   p_Entry.density = SOA_RES(FogVolume, descFogScalarA, p_RefToWrite) * SOA_RES(FogVolume, fading, p_RefToWrite);
   p_Entry.shape = float(SOA_RES(FogVolume, descShape, p_RefToWrite));
@@ -200,8 +200,8 @@ bool encodeSpecularProbeEntry(Ref p_RefToWrite, SpecularProbeEntry& p_Entry)
     return false;
   memset(&p_Entry, 0, sizeof(p_Entry));
   p_Entry.boundingSphere = SOA_RES(SpecularProbe, boundingSphere, p_RefToWrite);
-  p_Entry.worldMatrix = SOA_RES(SpecularProbe, worldMatrix, p_RefToWrite);
-  p_Entry.worldToLocalMatrix = SOA_RES(SpecularProbe, worldToLocalMatrix, p_RefToWrite);
+  p_Entry.worldMatrix = SOA_RES(SpecularProbe, transform, p_RefToWrite);
+  p_Entry.worldToLocalMatrix = SOA_RES(SpecularProbe, inverseTransform, p_RefToWrite);
   p_Entry.imageId = image.d.id;
   p_Entry.probeByteA = SOA_RES(SpecularProbe, descProbeByteA, p_RefToWrite);
   p_Entry.fading = SOA_RES(SpecularProbe, fading, p_RefToWrite);

@@ -35,7 +35,7 @@ constexpr float kColumnFractions[kColumnCount] = {0.3f, 0.15f, 0.15f, 0.2f, 0.2f
 
 void setUp()
 {
-  Internal::g_MediaPath = Settings::workingDirectory;
+  Internal::g_MediaPath = Settings::ms_WorkingDirectory;
   Internal::g_MediaPath += "media/";
   Internal::g_SelectedMeshName = Foundation::Name("None").m_Hash;
 }

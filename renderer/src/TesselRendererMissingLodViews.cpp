@@ -107,7 +107,7 @@ void drawHighlights(const Foundation::Vector<Ref>& p_Instances, const glm::vec4&
 
 bool isOnDebugDrawList(Ref p_Ref)
 {
-  const auto& list = Resources::ms_SelectedResources;
+  const auto& list = Resources::g_SelectedResources;
   return std::find(list.begin(), list.end(), p_Ref) != list.end();
 }
 
@@ -121,7 +121,7 @@ void drawSelectionCell(Ref p_Instance)
   if (ImGui::Checkbox("", &selected))
   {
     if (selected && !isOnDebugDrawList(p_Instance))
-      Resources::ms_SelectedResources.push_back(p_Instance);
+      Resources::g_SelectedResources.push_back(p_Instance);
     else if (!selected)
       Resources::removeFromSelection(p_Instance);
   }

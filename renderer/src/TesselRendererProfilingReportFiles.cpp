@@ -106,7 +106,7 @@ uint32_t getGroupKey(const ProfilingReport& p_Report)
 Foundation::String getReportsDirectory()
 {
   const Foundation::String directory =
-      g_ReportsLocation == 1u ? Settings::profilingReportsRemoteDirectory : Settings::workingDirectory + "profiling_reports/";
+      g_ReportsLocation == 1u ? Settings::profilingReportsRemoteDirectory : Settings::ms_WorkingDirectory + "profiling_reports/";
   return Foundation::String(Platform::getFullPathName(directory.c_str()).c_str());
 }
 

@@ -132,7 +132,7 @@ bool parseConfig(const char* p_Text, size_t p_Size, const char* p_PathForMessage
 bool loadConfig(const Foundation::String& p_ConfigName)
 {
   const Foundation::String fileName = p_ConfigName + ".profiling_report_config.json";
-  const Foundation::String path = Settings::workingDirectory + "config/" + fileName;
+  const Foundation::String path = Settings::ms_WorkingDirectory + "config/" + fileName;
   Foundation::Vector<char> text;
   const bool loaded = Settings::Internal::readWholeFile(path.c_str(), text) &&
                       parseConfig(text.data(), text.size() - 1u, path.c_str());

@@ -199,7 +199,7 @@ void collectSceneResources(Ref p_PassRef, uint8_t p_CameraIndex, uint16_t p_Flag
   static RefList selectionBuckets[kSelectionBucketCount];
   for (RefList& bucket : selectionBuckets)
     bucket.clear();
-  for (const Ref ref : ms_SelectedResources)
+  for (const Ref ref : g_SelectedResources)
     if (ref.d.typeId < kSelectionBucketCount)
       selectionBuckets[ref.d.typeId].push_back(ref);
   if ((p_Flags & kFlagFogVolumes) != 0u)
@@ -316,7 +316,7 @@ void recordInstanceDraw(InstanceRecording& p_Recording, Ref p_DrawCommandRef, co
 void recordProbeSpheres(InstanceRecording& p_Recording, uint32_t p_Id)
 {
   const DebugGeometryData& data = DebugGeometryPool::ms_Data;
-  for (const Ref ref : ms_SelectedResources)
+  for (const Ref ref : g_SelectedResources)
   {
     glm::mat4 world(1.0f);
     uint8_t vertexBlock[kInstanceVertexBlockSize] = {};
@@ -457,7 +457,7 @@ void render(Ref p_PassRef, uint8_t p_CameraIndex, float /*p_DeltaTime*/)
     return;
 
   const bool clears = (data.passFlags[id] & kPassClearsOutputs) != 0u;
-  if (!clears && !hasBatchVertices(id) && ms_SelectedResources.empty() && queue.empty())
+  if (!clears && !hasBatchVertices(id) && g_SelectedResources.empty() && queue.empty())
     return;
 
   const VkCommandBuffer commandBuffer = frame.commandBuffer();

@@ -216,7 +216,7 @@ void _generateLines(Ref p_PassRef, uint8_t p_ViewIndex, uint16_t p_Flags)
   static RefList s_Lists[kSelectionListCount];
   for (RefList& list : s_Lists)
     list.clear();
-  for (const Ref ref : ms_SelectedResources)
+  for (const Ref ref : g_SelectedResources)
     if (ref.d.typeId < kSelectionListCount)
       s_Lists[ref.d.typeId].push_back(ref);
   if ((p_Flags & kFlagFogVolumes) != 0u)

@@ -165,7 +165,7 @@ bool startImguiFrame()
     destroySharedBuffer(g_IndexBufferRef);
     createSharedBuffers(size);
   }
-  const uint32_t bufferingIndex = System::ms_CurrentBufferingIndex % System::ms_MultiBufferingBufferCount;
+  const uint32_t bufferingIndex = System::ms_FrameBufferIndex % System::ms_MultiBufferingBufferCount;
   g_ImguiIndexWriteOffset = indexRegionStart(bufferingIndex, g_BufferSize);
   g_ImguiVertexWriteOffset = vertexRegionStart(bufferingIndex, g_BufferSize);
   g_ImguiLastRecordedFrame = System::ms_FrameCounter;
@@ -455,7 +455,7 @@ void _recordDrawData(float /*p_DeltaTime*/, Ref p_PassRef)
 
   // What fits this frame's regions: a list that does not is left out, and the buffers grow at
   // the next frame. Nothing is written past a region.
-  const uint32_t bufferingIndex = System::ms_CurrentBufferingIndex % System::ms_MultiBufferingBufferCount;
+  const uint32_t bufferingIndex = System::ms_FrameBufferIndex % System::ms_MultiBufferingBufferCount;
   const uint32_t vertexRegionEnd = indexRegionStart(bufferingIndex, g_BufferSize) + g_BufferSize / System::ms_MultiBufferingBufferCount;
   const uint32_t indexRegionEnd = vertexRegionEnd;
   Foundation::Vector<uint8_t> listFits(size_t(drawData->CmdListsCount), 0u);

@@ -309,12 +309,12 @@ void requestShadowsSetUpOnLayerChange(Ref p_PassRef)
 {
   const uint32_t wanted = computeShadowLayerCount(Settings::getShadowSettings());
   const uint32_t current = TESSELR_SHADOWS(shadowLayerCount, p_PassRef);
-  if (wanted == current || System::ms_ReloadConfigurationRequested != 0u)
+  if (wanted == current || System::ms_ConfigurationReloadPending != 0u)
     return;
   Logging::logMessage(Logging::kInfo, "Render pass '%s': the shadow settings ask for %u layers instead of %u, setting up the "
                       "render passes anew...",
                       Foundation::NameTable::copyString(TESSELR_SHADOWS(descName, p_PassRef)).c_str(), wanted, current);
-  System::ms_ReloadConfigurationRequested = 1u;
+  System::ms_ConfigurationReloadPending = 1u;
 }
 } // namespace
 

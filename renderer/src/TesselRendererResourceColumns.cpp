@@ -199,45 +199,53 @@ void LightData::resize(uint32_t p_Entries)
 {
   ResizeLog log(kTypeId, p_Entries);
   ResourceDataBase::resize(p_Entries);
-  resizeColumns(p_Entries, descLightType, descFlags, descPosition, descRange, descFloat5, descFloat6, descHalfExtents,
-                descRotation, descFloat9, descFloat10, descInnerConeAngle, descOuterConeAngle,
-                descLightProjectorImageRef, descFloat14, descVec15, descColor, descIntensity, descFloats18To23,
-                boundingSphere, gpuIndex, fade, floats27To30, shadowSlot, frustumRef, shadowViewIndices, boxMin,
-                boxMax, boxTransform);
+  resizeColumns(p_Entries, descLightType, descFlags, descPosition, descRange, descLightScalarA, descLightScalarB,
+                descHalfExtents, descRotation, descLightScalarC, descModulationScalar, descInnerConeAngle,
+                descOuterConeAngle, descLightProjectorImageRef, descProjectorScalar, descProjectorVector, descColor,
+                descIntensity, descShadowStrength, descLightScalarD, descNearPlane, descMaxDistance,
+                descMaxShadowDistance, descFadeRange, boundingSphere, visibilityMask, fading, shadowFading,
+                sortDistanceSquared, cameraDistance, screenCoverage, shadowSlot, frustumRef, shadowViewIndices,
+                rightWS, directionWS, inverseTransform);
 }
 
 void FogVolumeData::resize(uint32_t p_Entries)
 {
   ResizeLog log(kTypeId, p_Entries);
   ResourceDataBase::resize(p_Entries);
-  resizeColumns(p_Entries, descFlags, descPosition, descRotation, descHalfExtents, descColor, descFloats6To9,
-                descImageRef, descVec11, descVec12, descFloat13, descFloat14, boundingSphere, gpuIndex, floats17To20,
-                worldMatrix);
+  resizeColumns(p_Entries, descShape, descPosition, descRotation, descHalfExtents, descColor, descFogScalarA,
+                descFogScalarB, descMaxDistance, descFadeRange, descNoiseImageRef, descFogVectorA, descFogVectorB,
+                descFogScalarC, descFogScalarD, boundingSphere, visibilityMask, fading, sortDistanceSquared,
+                cameraDistance, screenCoverage, inverseTransform);
 }
 
 void IrradianceProbeData::resize(uint32_t p_Entries)
 {
   ResizeLog log(kTypeId, p_Entries);
   ResourceDataBase::resize(p_Entries);
-  resizeColumns(p_Entries, descFlags, descKind, descPosition, descHalfExtents, descRotation, descFloats6To11,
-                coefficients, boundingSphere, gpuIndex, floats15To18, worldMatrix, descIrradianceSH);
+  resizeColumns(p_Entries, descFlags, descKind, descPosition, descHalfExtents, descRotation, descBlendWeight,
+                descFloats7To11, coefficients, boundingSphere, gpuIndex, floats15To16, cameraDistance, float18,
+                inverseTransform, descIrradianceSH);
 }
 
 void SpecularProbeData::resize(uint32_t p_Entries)
 {
   ResizeLog log(kTypeId, p_Entries);
   ResourceDataBase::resize(p_Entries);
-  resizeColumns(p_Entries, descFlags, descKind, descPosition, descHalfExtents, descRotation, descFloats6To10,
-                descProbeImageRef, boundingSphere, gpuIndex, floats14To17, worldMatrix, inverseWorldMatrix);
+  resizeColumns(p_Entries, descProbeByteA, descShape, descPosition, descHalfExtents, descRotation, descFadeRange,
+                descProbeScalarB, descProbeScalarC, descProbeSortKey, descMaxDistance, descProbeImageRef,
+                boundingSphere, visibilityMask, fading, sortDistanceSquared, cameraDistance, screenCoverage,
+                transform, inverseTransform);
 }
 
 void DecalData::resize(uint32_t p_Entries)
 {
   ResizeLog log(kTypeId, p_Entries);
   ResourceDataBase::resize(p_Entries);
-  resizeColumns(p_Entries, descPosition, descHalfExtents, descRotation, descFloat4, descFloat5, descVecs6To8,
-                descBytes9To12, descImageRef, descValue14, descVecs15To17, descDecalMaskImageRef, descFloat19,
-                descFloat20, boundingSphere, gpuIndex, floats23To26, imageRefs);
+  resizeColumns(p_Entries, descPosition, descHalfExtents, descRotation, descDecalIntensity, descDecalSortKey,
+                descDecalVectorA, descDecalVectorB, descDecalVectorC, descDecalByteC, descDecalByteB, descFlags,
+                descDecalByteA, descMaterialRef, descDecalScalar, descDecalVectorD, descDecalVectorE,
+                descDecalVectorF, descDecalMaskImageRef, descMaxDistance, descFadeRange, boundingSphere,
+                visibilityMask, fading, sortDistanceSquared, cameraDistance, screenCoverage, imageRefs);
 }
 
 void CustomMeshInstanceData::resize(uint32_t p_Entries)

@@ -222,7 +222,7 @@ void ResourceManager::processPendingDestroys()
 bool ResourceManager::loadResourcePoolConfig(const char* p_ConfigName, Foundation::String* p_Failure)
 {
   const Foundation::String path =
-      Settings::workingDirectory + "config/" + Foundation::String(p_ConfigName) + ".resource_pool_config.json";
+      Settings::ms_WorkingDirectory + "config/" + Foundation::String(p_ConfigName) + ".resource_pool_config.json";
   Foundation::Vector<char> text;
   const ::Tessel::Foundation::WholeFile file = ::Tessel::Foundation::readWholeFile(path.c_str(), Foundation::kJsonFileMaxSize, text);
   Foundation::JsonDocument document;

@@ -130,7 +130,7 @@ void clearTick(lua_State* p_L, uint32_t p_Index)
 // The configured scripts of the file; false when it cannot be read or is not valid JSON.
 bool readScriptConfig(const char* p_ConfigName, Foundation::Vector<ScriptEntry>& p_Scripts)
 {
-  const Foundation::String path = Settings::workingDirectory + "config/" + p_ConfigName;
+  const Foundation::String path = Settings::ms_WorkingDirectory + "config/" + p_ConfigName;
   FILE* file = fopen(path.c_str(), "rb");
   if (file == nullptr)
     return false;
@@ -231,7 +231,7 @@ void shutdown()
 
 void watchScriptDirectory()
 {
-  const Foundation::String directory = Settings::workingDirectory + "assets/scripts/";
+  const Foundation::String directory = Settings::ms_WorkingDirectory + "assets/scripts/";
   Foundation::DirectoryWatcher::watchDirectory(Foundation::Name("Scripts"), directory.c_str(), true, &onScriptFileChanged);
 }
 
@@ -263,7 +263,7 @@ void executeScriptFile(uint32_t p_Index)
   if (L == nullptr || p_Index >= Internal::g_Scripts.size())
     return;
   ScriptEntry& entry = Internal::g_Scripts[p_Index];
-  const Foundation::String path = Settings::workingDirectory + "assets/scripts/" + entry.fileName;
+  const Foundation::String path = Settings::ms_WorkingDirectory + "assets/scripts/" + entry.fileName;
   clearTick(L, p_Index);
   entry.hasTick = false;
 

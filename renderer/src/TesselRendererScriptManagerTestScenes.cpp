@@ -339,7 +339,7 @@ Ref findOrLoadMesh(Foundation::Name p_Mesh)
     Logging::logMessage(Logging::kWarning, "Mesh name '%s' leaves the mesh directory; not loaded", meshText.c_str());
     return Ref();
   }
-  const Foundation::String path = Settings::workingDirectory + "assets/meshes/" + meshText + ".obj";
+  const Foundation::String path = Settings::ms_WorkingDirectory + "assets/meshes/" + meshText + ".obj";
   const Foundation::Name material("renderer_default_no_normal_mapping");
   return Mesh::createFromObjFile(p_Mesh, material, path.c_str(), kMeshImportScale);
 }

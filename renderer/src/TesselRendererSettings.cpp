@@ -521,7 +521,7 @@ void setRenderScale(float p_Scale)
     return;
   g_PendingRenderScale = scale;
   // The images of the frame are made anew at the new size.
-  System::ms_ReloadConfigurationRequested = 1u;
+  System::ms_ConfigurationReloadPending = 1u;
 }
 
 float getRenderScale()

@@ -241,7 +241,7 @@ uint32_t clampCategoryLevel(uint32_t p_QualityLevel, const char* p_Category)
 
 void requestConfigurationReload()
 {
-  System::ms_ReloadConfigurationRequested = 1u;
+  System::ms_ConfigurationReloadPending = 1u;
 }
 
 // Stores a different category level and reloads the quality settings.

@@ -56,7 +56,7 @@ void makeEmptyDocument(Foundation::JsonDocument& p_Document, int32_t p_Version)
 
 Foundation::String directRecordsPath()
 {
-  return Settings::workingDirectory + GpuProgram::ms_ShaderCacheDirectory + kDirectRecordsFileName;
+  return Settings::ms_WorkingDirectory + GpuProgram::ms_ShaderCacheDirectory + kDirectRecordsFileName;
 }
 
 // The member of "gpuPrograms" of the entry name as an object, or null.
@@ -234,7 +234,7 @@ uint32_t hashDefines(const Foundation::String& p_Defines)
 void ensureCacheDirectory()
 {
   std::error_code ignored;
-  std::filesystem::create_directories((Settings::workingDirectory + GpuProgram::ms_ShaderCacheDirectory).c_str(), ignored);
+  std::filesystem::create_directories((Settings::ms_WorkingDirectory + GpuProgram::ms_ShaderCacheDirectory).c_str(), ignored);
 }
 
 bool writeBytes(const char* p_Path, const void* p_Data, size_t p_SizeInBytes)
@@ -266,7 +266,7 @@ void writeDocumentFile(const Foundation::JsonDocument& p_Document, const Foundat
 
 void writeIndexFile()
 {
-  writeDocumentFile(shaderCacheIndex(), Settings::workingDirectory + GpuProgram::ms_ShaderCacheIndexPath,
+  writeDocumentFile(shaderCacheIndex(), Settings::ms_WorkingDirectory + GpuProgram::ms_ShaderCacheIndexPath,
                     "shader cache index");
 }
 
@@ -279,7 +279,7 @@ void writeDirectRecordsFile()
 // data directory moved elsewhere keeps its records; "./" paths of the search stay as they are.
 std::string absoluteDataDirectory()
 {
-  return Platform::getFullPathName(Settings::workingDirectory.c_str());
+  return Platform::getFullPathName(Settings::ms_WorkingDirectory.c_str());
 }
 
 void addProbe(Foundation::JsonValue& p_Includes, const Internal::IncludeProbe& p_Probe, const std::string& p_DataDirectory,
@@ -441,7 +441,7 @@ Foundation::String getShaderCacheEntryName(uint64_t p_CacheKey)
 
 Foundation::String getShaderCacheFilePath(const Foundation::String& p_EntryName)
 {
-  return Settings::workingDirectory + GpuProgram::ms_ShaderCacheDirectory + p_EntryName + ".cached";
+  return Settings::ms_WorkingDirectory + GpuProgram::ms_ShaderCacheDirectory + p_EntryName + ".cached";
 }
 
 void loadShaderCacheFile(Ref p_Ref, uint64_t p_CacheKey, uint32_t p_BaseNameHash)
@@ -610,7 +610,7 @@ void GpuProgram::loadShaderCacheIndex(const char* p_CacheDirectory)
 {
   ms_ShaderCacheDirectory = p_CacheDirectory;
   ms_ShaderCacheIndexPath = ms_ShaderCacheDirectory + "shader_cache.json";
-  loadIndex(Settings::workingDirectory + ms_ShaderCacheIndexPath);
+  loadIndex(Settings::ms_WorkingDirectory + ms_ShaderCacheIndexPath);
   loadDirectRecords(directRecordsPath());
 }
 } // namespace Tessel::Renderer::Resources

@@ -81,7 +81,7 @@ void insertDefines(Foundation::String& p_Source, const Foundation::String& p_Def
 // Absolute include directory; empty when it does not fit.
 std::string getIncludeDirectory()
 {
-  const Foundation::String directory = Settings::workingDirectory + kIncludeDirectory;
+  const Foundation::String directory = Settings::ms_WorkingDirectory + kIncludeDirectory;
   char fullPath[kFullPathCapacity];
   if (!Platform::getFullPathName(directory.c_str(), fullPath, sizeof(fullPath)))
   {
@@ -213,7 +213,7 @@ void compileProgram(Ref p_Ref, Internal::Includer& p_Includer)
     return;
   }
 
-  const Foundation::String path = Settings::workingDirectory + kShaderSourceDirectory + "/" + fileName;
+  const Foundation::String path = Settings::ms_WorkingDirectory + kShaderSourceDirectory + "/" + fileName;
   Foundation::Vector<char> text;
   if (!ShaderFiles::readText(path.c_str(), text))
   {
@@ -239,7 +239,7 @@ namespace Internal
 bool initializeShaderCompiler()
 {
   g_ResourceLimits = *GetDefaultResources();
-  const Foundation::String path = Settings::workingDirectory + kResourceLimitsFile;
+  const Foundation::String path = Settings::ms_WorkingDirectory + kResourceLimitsFile;
   Foundation::Vector<char> text;
   if (ShaderFiles::readText(path.c_str(), text))
     DecodeResourceLimits(&g_ResourceLimits, text.data());

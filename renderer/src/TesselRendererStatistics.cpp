@@ -24,9 +24,9 @@ TimingMap ms_CpuTimings;
 TimingMap ms_GpuTimings;
 Foundation::Vector<GpuTimingEntry> ms_GpuTimingEntries;
 Foundation::Vector<uint32_t> ms_VulkanAvailableTimestampQueryIndices;
-CounterMap ms_ResourceCounters;
+CounterMap ms_TypeCounters;
 CounterMap ms_CustomCounters;
-Foundation::HashMap<uint32_t, MemoryUsage> memoryUsageTable;
+Foundation::HashMap<uint32_t, MemoryUsage> ms_MemoryTrackingEntries;
 Foundation::Vector<ResourceTrackingEntry> ms_TrackedResources;
 Foundation::Vector<Memory::TlsfAllocator*> ms_TrackedAllocators;
 Foundation::HashMap<uint32_t, ProgressEntry> ms_ProgressEntries;
@@ -167,7 +167,7 @@ void releaseGpuTiming(uint16_t p_GpuTimingIndex)
 
 void changeResourceCounter(uint32_t p_CategoryName, int32_t p_Delta)
 {
-  ResourceCounter& counter = ms_ResourceCounters[p_CategoryName];
+  ResourceCounter& counter = ms_TypeCounters[p_CategoryName];
   counter.current += p_Delta;
   updateCounterBounds(counter);
 }
@@ -191,8 +191,8 @@ void setCustomCounter(Foundation::Name p_Name, uint32_t p_Value)
 
 int32_t getResourceCount(uint32_t p_CategoryName)
 {
-  const auto it = ms_ResourceCounters.find(p_CategoryName);
-  return it != ms_ResourceCounters.end() ? it->second.current : 0;
+  const auto it = ms_TypeCounters.find(p_CategoryName);
+  return it != ms_TypeCounters.end() ? it->second.current : 0;
 }
 
 void reportProgress(float p_Progress, const Foundation::String& p_Text)

@@ -133,7 +133,7 @@ void init(bool p_FinalBuild, uint32_t p_WorkerThreadCount)
   Logging::logMessage(Logging::kInfo, "Initializing (Revision: '%s')...", ms_Revision.c_str());
   Logging::pushIndent();
   Internal::applyFinalBuildSwitch();
-  Foundation::NameTable::readFromJson((Settings::workingDirectory + "media/names_table.json").c_str());
+  Foundation::NameTable::readFromJson((Settings::ms_WorkingDirectory + "media/names_table.json").c_str());
   Internal::startSystemScheduler(p_WorkerThreadCount);
   if (Memory::Internal::g_FrameAllocatorMemory == nullptr)
     Memory::initFrameAllocator();

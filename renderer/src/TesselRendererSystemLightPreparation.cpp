@@ -113,7 +113,7 @@ void prepareLight(Ref p_Light)
 
   // The visible-light gathering later in the frame sets these for the lights it reaches.
   SOA_RES(Light, shadowSlot, p_Light) = kNoLocalShadowBuffer;
-  SOA_RES(Light, fade, p_Light) = 1.0f;
+  SOA_RES(Light, fading, p_Light) = 1.0f;
 }
 } // namespace LightPreparation
 

@@ -55,7 +55,7 @@ void prepareFogVolumes(const Resources::Ref* p_Refs, uint32_t p_First, uint32_t 
     SOA_RES(FogVolume, inverseTransform, p_Volume) =
         glm::inverse(PreparationMath::boxTransform(position, SOA_RES(FogVolume, descRotation, p_Volume), halfExtents));
     // The visible-resource gathering later in the frame fades the volumes it reaches.
-    SOA_RES(FogVolume, fadeFactor, p_Volume) = 1.0f;
+    SOA_RES(FogVolume, fading, p_Volume) = 1.0f;
   });
 }
 

@@ -99,7 +99,7 @@ void processList(const Foundation::JsonValue& p_UniformBuffers);
 
 void processFile(const char* p_Name)
 {
-  const Foundation::String path = Settings::workingDirectory + "config/" + p_Name + ".uniform_buffers.json";
+  const Foundation::String path = Settings::ms_WorkingDirectory + "config/" + p_Name + ".uniform_buffers.json";
   Foundation::JsonDocument document;
   Foundation::String failure;
   if (Settings::Internal::loadJsonFile(path.c_str(), true, document, &failure) != Settings::Internal::JsonFileResult::kOk)

@@ -231,7 +231,7 @@ void writeFrameParameters(const FrameUniformInputs& p_Inputs)
   // The frame's own count, which the particle system's steps outside the frame advance too, so
   // that the count and the frame slot beside it agree.
   glm::uvec4 frame(glm::floatBitsToUint(p_Inputs.scaledTime), glm::floatBitsToUint(previousTime), System::ms_FrameCounter,
-                   System::ms_CurrentBufferingIndex);
+                   System::ms_FrameBufferIndex);
   writeUintVector(offsetOf("FrameParameters0"), frame);
   writeUintVector(offsetOf("FrameParameters1"), glm::uvec4(glm::floatBitsToUint(RenderPasses::TemporalAA::ms_MipBias),
                                                            Settings::isSssEnabled() ? 1u : 0u, 0u, 0u));

@@ -11,7 +11,7 @@ namespace Tessel::Renderer
 {
 namespace System
 {
-Foundation::Vector<void (*)()> ms_ConfigurationReloadedCallbacks;
+Foundation::Vector<void (*)()> ms_ReloadFinishedCallbacks;
 } // namespace System
 
 namespace Memory
@@ -129,7 +129,7 @@ float radicalInverse(uint32_t p_Index, uint32_t p_Base)
 
 void publishUsage(const char* p_Label, uint64_t p_Total, uint64_t p_Used)
 {
-  Statistics::memoryUsageTable[Foundation::Name(p_Label).m_Hash] = {p_Total, p_Used};
+  Statistics::ms_MemoryTrackingEntries[Foundation::Name(p_Label).m_Hash] = {p_Total, p_Used};
 }
 } // namespace
 
@@ -212,7 +212,7 @@ void UniformManager::updateUniformBufferBindings()
                ms_PerRenderPassAllocators[0].m_Offset - ms_PerRenderPassAllocators[0].m_StartOffset);
 
   // The other slot may still be read by the GPU.
-  const uint32_t slot = System::ms_CurrentBufferingIndex % System::ms_MultiBufferingBufferCount;
+  const uint32_t slot = System::ms_FrameBufferIndex % System::ms_MultiBufferingBufferCount;
   ms_PerInstanceAllocators[slot].reset(ms_PerInstanceAllocators[slot].m_Start);
   ms_PerFrameAllocators[slot].reset();
   ms_PerViewAllocators[slot].reset();
@@ -246,7 +246,7 @@ void UniformManager::shutdown()
 
 uint32_t UniformManager::allocatePerInstanceMemory(uint32_t p_SizeInBytes)
 {
-  return ms_PerInstanceAllocators[System::ms_CurrentBufferingIndex % System::ms_MultiBufferingBufferCount].allocate(
+  return ms_PerInstanceAllocators[System::ms_FrameBufferIndex % System::ms_MultiBufferingBufferCount].allocate(
       p_SizeInBytes);
 }
 

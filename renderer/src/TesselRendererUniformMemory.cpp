@@ -13,7 +13,7 @@ constexpr uint32_t kUniformProfileColor = 0x3F7FBFu;
 
 uint32_t currentSlot()
 {
-  return System::ms_CurrentBufferingIndex % System::ms_MultiBufferingBufferCount;
+  return System::ms_FrameBufferIndex % System::ms_MultiBufferingBufferCount;
 }
 
 // Copies one gathered buffer into the mapped memory of its frequency; the offset, or

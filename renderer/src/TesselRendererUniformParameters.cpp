@@ -15,7 +15,7 @@ void UniformManager::registerUniformParameters()
 {
   for (const UniformParameterDescription& parameter : UniformLayout::kUniformParameters)
     ms_UniformParameters[Foundation::Name(parameter.name).m_Hash] = makeUniformDataReference(parameter.offset, parameter.size);
-  System::ms_ConfigurationReloadedCallbacks.push_back(&UniformManager::onConfigurationReloaded);
+  System::ms_ReloadFinishedCallbacks.push_back(&UniformManager::onConfigurationReloaded);
 }
 
 uint32_t UniformManager::findUniformParameter(const char* p_Name)

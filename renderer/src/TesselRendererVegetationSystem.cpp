@@ -221,7 +221,7 @@ void init()
 
   createDefaultPresets();
 
-  vegetationDataDirectory = Settings::workingDirectory + "media/";
+  vegetationDataDirectory = Settings::ms_WorkingDirectory + "media/";
 
   registerUpdateTask();
 }

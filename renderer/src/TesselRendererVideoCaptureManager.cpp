@@ -368,7 +368,7 @@ void captureFrame()
 {
   if (!g_IsCapturing)
     return;
-  const uint32_t index = System::ms_CurrentBufferingIndex % kReadBackBufferCount;
+  const uint32_t index = System::ms_FrameBufferIndex % kReadBackBufferCount;
   const Ref imageRef = findCaptureImage();
   TESSELR_ASSERT(imageRef.isValid());
   const VkCommandBuffer commandBuffer = Vulkan::getCurrentCommandBuffer();
@@ -408,7 +408,7 @@ void captureFrame()
 void readBack(float p_TimeStep)
 {
   TESSELR_PROFILE_SCOPE("Renderer", "Video: Read Back ", 0x80ff00ff);
-  const uint32_t index = System::ms_CurrentBufferingIndex % kReadBackBufferCount;
+  const uint32_t index = System::ms_FrameBufferIndex % kReadBackBufferCount;
   if (!g_IsCapturing || (g_PendingReadBackMask & (1u << index)) == 0u)
     return;
   // The render thread stalls rather than dropping a frame.

@@ -240,7 +240,7 @@ TEST_F(EmitterInstanceFrameTest, ExhaustedUniformMemorySkipsTheInstanceWithAWarn
   const auto emitter = makeEmitter("starved");
   const RR::Ref ref = createInstance(emitter);
   giveEmitterCommands(ref);
-  auto& allocator = Tessel::Renderer::UniformManager::ms_PerInstanceAllocators[Tessel::Renderer::System::ms_CurrentBufferingIndex %
+  auto& allocator = Tessel::Renderer::UniformManager::ms_PerInstanceAllocators[Tessel::Renderer::System::ms_FrameBufferIndex %
                                                                                Tessel::Renderer::System::ms_MultiBufferingBufferCount];
   const uint32_t capacity = allocator.m_Capacity;
   allocator.m_Capacity = 0u;

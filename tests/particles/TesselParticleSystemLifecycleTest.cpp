@@ -335,7 +335,7 @@ TEST(ParticleSystemLifecycleLights, RecordsBelowTheCountLightUp)
       EXPECT_EQ(SOA_RES(RR::Light, descPosition, light).y, 2.0f);
       EXPECT_EQ(SOA_RES(RR::Light, descRange, light), 4.0f);
       EXPECT_EQ(SOA_RES(RR::Light, descColor, light), glm::vec3(1.0f, 0.5f, 0.25f));
-      EXPECT_EQ(SOA_RES(RR::Light, descSphereRadius, light), 8.0f);
+      EXPECT_EQ(SOA_RES(RR::Light, descLightScalarA, light), 8.0f);
       // The column the lighting reads as the light's first scalar.
       EXPECT_EQ(SOA_RES(RR::Light, descLightScalarA, light), 8.0f);
     }

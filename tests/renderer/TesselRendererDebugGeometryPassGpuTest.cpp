@@ -205,8 +205,8 @@ TEST_F(DebugGeometryPassGpuTest, SelectedLightsAndProbesOfTheDefaultSceneAreDraw
   ASSERT_TRUE(Tessel::RendererHost::buildDefaultScene(scene));
   renderFrames(2u);
   for (const std::vector<Ref>* list : {&scene.lights, &scene.specularProbes, &scene.irradianceProbes})
-    Resources::ms_SelectedResources.insert(Resources::ms_SelectedResources.end(), list->begin(), list->end());
-  ASSERT_FALSE(Resources::ms_SelectedResources.empty());
+    Resources::g_SelectedResources.insert(Resources::g_SelectedResources.end(), list->begin(), list->end());
+  ASSERT_FALSE(Resources::g_SelectedResources.empty());
   renderFrames(2u);
   Image drawn;
   ASSERT_TRUE(readSceneColor(drawn));
@@ -220,7 +220,7 @@ TEST_F(DebugGeometryPassGpuTest, SelectedLightsAndProbesOfTheDefaultSceneAreDraw
   ASSERT_TRUE(readSceneColor(off));
   flags &= uint8_t(~RenderPasses::kPassInactive);
   EXPECT_GT(differingPixels(drawn, off), size_t(kWidth * kHeight / 20u));
-  Resources::ms_SelectedResources.clear();
+  Resources::g_SelectedResources.clear();
   expectCleanShutdown(log);
 }
 

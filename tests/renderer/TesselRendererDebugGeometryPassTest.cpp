@@ -38,9 +38,9 @@ protected:
     m_Pass = DebugGeometryPool::createResource(Foundation::Name("DebugGeometry"));
     ASSERT_TRUE(m_Pass.isValid());
     m_SavedFrame = System::ms_FrameCounter;
-    m_SavedBufferingIndex = System::ms_CurrentBufferingIndex;
+    m_SavedBufferingIndex = System::ms_FrameBufferIndex;
     // The first frame's buffering index: a batch starts in the first region, which the tests read.
-    System::ms_CurrentBufferingIndex = 0u;
+    System::ms_FrameBufferIndex = 0u;
     DebugGeometry::lastBatchWarningFrame = 0u;
     // As the pass's set-up leaves them (which needs a device): every batch at the start of its
     // first region, whatever the last test's pass in this slot reached.
@@ -56,7 +56,7 @@ protected:
   void TearDown() override
   {
     System::ms_FrameCounter = m_SavedFrame;
-    System::ms_CurrentBufferingIndex = m_SavedBufferingIndex;
+    System::ms_FrameBufferIndex = m_SavedBufferingIndex;
     DebugGeometry::lastBatchWarningFrame = 0u;
     DebugGeometryPool::initializeResourceType(0u, Resources::ResourceType::kRenderPasses);
   }

@@ -70,7 +70,7 @@ protected:
 
   void TearDown() override
   {
-    Resources::ms_SelectedResources.clear();
+    Resources::g_SelectedResources.clear();
     DebugPassSceneTest::TearDown();
   }
 
@@ -164,7 +164,7 @@ TEST_F(DebugLinePassGpuTest, DebugLinePassSelectedLightOutlineLandsOnItsProjecte
   renderFrames(3u);
   Image before;
   ASSERT_TRUE(readSceneColor(before));
-  Resources::ms_SelectedResources = {light};
+  Resources::g_SelectedResources = {light};
   renderFrames(3u);
   Image after;
   ASSERT_TRUE(readSceneColor(after));

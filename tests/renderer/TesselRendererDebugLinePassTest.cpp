@@ -80,11 +80,11 @@ protected:
     capacities.vectorFields = 2u;
     PS::initDefinitions(capacities, (m_Directory.path().string() + "/").c_str());
     m_SavedFrame = System::ms_FrameCounter;
-    m_SavedBufferingIndex = System::ms_CurrentBufferingIndex;
+    m_SavedBufferingIndex = System::ms_FrameBufferIndex;
     System::ms_FrameCounter = 0u;
-    System::ms_CurrentBufferingIndex = 0u;
+    System::ms_FrameBufferIndex = 0u;
     DebugLine::ms_LastLineMemoryWarningFrame = 0u;
-    Resources::ms_SelectedResources.clear();
+    Resources::g_SelectedResources.clear();
     LightClustering::ms_VisibleLights.clear();
     LightClustering::ms_VisibleFogVolumes.clear();
     LightClustering::ms_VisibleSpecularProbes.clear();
@@ -95,10 +95,10 @@ protected:
   void TearDown() override
   {
     PS::shutdownDefinitions(true);
-    Resources::ms_SelectedResources.clear();
+    Resources::g_SelectedResources.clear();
     LightClustering::ms_VisibleLights.clear();
     System::ms_FrameCounter = m_SavedFrame;
-    System::ms_CurrentBufferingIndex = m_SavedBufferingIndex;
+    System::ms_FrameBufferIndex = m_SavedBufferingIndex;
     DebugLine::ms_LastLineMemoryWarningFrame = 0u;
     DebugLinePool::initializeResourceType(0u, Resources::ResourceType::kRenderPasses);
   }
@@ -483,13 +483,13 @@ TEST_F(LineShapesTest, LineMemoryBudgetEdgeAndThrottledWarning)
 TEST_F(LineShapesTest, LineMemoryRegionFollowsTheFrameInFlight)
 {
   using namespace DebugLine;
-  System::ms_CurrentBufferingIndex = 1u;
+  System::ms_FrameBufferIndex = 1u;
   _appendLine(m_Pass, glm::vec3(1.0f), glm::vec3(2.0f), 0xFF00FF00u);
   // The frame's half: the previous frame's vertices in the other half stay as they were.
   EXPECT_EQ(m_Memory[kMaxLineVertices].position, glm::vec3(1.0f));
   EXPECT_EQ(m_Memory[0].position, glm::vec3(0.0f));
   // Further segments of the same batch stay in that half even when the frame moves on.
-  System::ms_CurrentBufferingIndex = 2u;
+  System::ms_FrameBufferIndex = 2u;
   _appendLine(m_Pass, glm::vec3(3.0f), glm::vec3(4.0f), 0xFF00FF00u);
   EXPECT_EQ(m_Memory[kMaxLineVertices + 2u].position, glm::vec3(3.0f));
 }
@@ -553,7 +553,7 @@ TEST_F(LineShapesTest, DebugLinePassFlagsChooseSourcesAndKinds)
   meshInstance({});
   const Ref vectorField = PS::VectorFieldInstance::createResource(Foundation::Name("VectorField"));
   SOA_RES(PS::VectorFieldInstance, worldScale, vectorField) = glm::vec3(2.0f);
-  Resources::ms_SelectedResources = {selectedLight, probe, Ref()};
+  Resources::g_SelectedResources = {selectedLight, probe, Ref()};
   LightClustering::ms_VisibleLights.resize(1u);
   LightClustering::ms_VisibleLights[0] = {visibleLight};
   const uint32_t selectedLightSegments = 864u;
@@ -606,7 +606,7 @@ TEST_F(LineShapesTest, DebugLinePassFlagsChooseSourcesAndKinds)
   const Ref command = Resources::DrawCommand::createResource(Foundation::Name("EmitterCommand"));
   SOA_RES(PS::EmitterInstance, drawCommandRefs, shown).push_back(command);
   const Ref hidden = emitterInstance(2u);
-  Resources::ms_SelectedResources = {hidden, shown};
+  Resources::g_SelectedResources = {hidden, shown};
   reset();
   _generateLines(m_Pass, 0u, 0x0204u);
   EXPECT_EQ(count(), (20u + 20u + 288u) * 2u);

@@ -88,8 +88,8 @@ protected:
     m_SavedStaticMasks.swap(StaticMeshInstance::ms_VisibilityMasks);
     m_SavedScheduler = System::ms_SystemScheduler;
     System::ms_SystemScheduler = nullptr;
-    m_SavedBufferingIndex = System::ms_CurrentBufferingIndex;
-    System::ms_CurrentBufferingIndex = 0u;
+    m_SavedBufferingIndex = System::ms_FrameBufferIndex;
+    System::ms_FrameBufferIndex = 0u;
 
     UniformManager::initAllocators();
     m_Memory.assign(UniformManager::kPerInstanceBufferSize, 0u);
@@ -111,7 +111,7 @@ protected:
     StaticMeshInstance::ms_DrawCommandsPerBaseMaterialPass.swap(m_SavedStaticLists);
     StaticMeshInstance::ms_VisibilityMasks.swap(m_SavedStaticMasks);
     System::ms_SystemScheduler = m_SavedScheduler;
-    System::ms_CurrentBufferingIndex = m_SavedBufferingIndex;
+    System::ms_FrameBufferIndex = m_SavedBufferingIndex;
     UniformManager::ms_GpuPerInstanceMemory = nullptr;
     UniformManager::ms_PerFrameOffsets.clear();
     UniformManager::ms_PerViewOffsets.clear();

@@ -104,7 +104,7 @@ protected:
   // One frame: clears the target, runs p_Dispatch inside the render pass, reads the target back.
   std::vector<Pixel> renderFrame(uint32_t p_BufferingIndex, const std::function<void(uint16_t)>& p_Dispatch)
   {
-    System::ms_CurrentBufferingIndex = p_BufferingIndex;
+    System::ms_FrameBufferIndex = p_BufferingIndex;
     return renderIntoTarget(m_Target, p_Dispatch);
   }
 

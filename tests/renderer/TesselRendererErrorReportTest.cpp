@@ -58,7 +58,7 @@ protected:
   void SetUp() override
   {
     std::filesystem::create_directories(m_Directory / "tools" / "curl");
-    m_PreviousWorkingDirectory = Settings::workingDirectory.c_str();
+    m_PreviousWorkingDirectory = Settings::ms_WorkingDirectory.c_str();
     Settings::setWorkingDirectory((m_Directory.string() + "/").c_str());
     m_PreviousFlags = Settings::getFlags();
     Settings::setFlags(0u);
@@ -77,7 +77,7 @@ protected:
     Settings::setFlags(m_PreviousFlags);
     Settings::setWorkingDirectory(m_PreviousWorkingDirectory.c_str());
     System::ms_ResourceTypeEntries = m_SavedTypeEntries;
-    Statistics::memoryUsageTable.clear();
+    Statistics::ms_MemoryTrackingEntries.clear();
   }
 
   // A stand-in for the transfer tool: records its arguments and the posted file.
@@ -286,7 +286,7 @@ TEST_F(ErrorReportTest, MemoryTableLinesComeFirstInMegabytesWithTheSameRule)
   {
     const uint32_t hash = Foundation::hashName(testCase.name);
     Foundation::NameTable::registerName(hash, testCase.name);
-    Statistics::memoryUsageTable[hash] = Statistics::MemoryUsage{testCase.total, testCase.used};
+    Statistics::ms_MemoryTrackingEntries[hash] = Statistics::MemoryUsage{testCase.total, testCase.used};
   }
   Logging::ReportDocument document;
   ASSERT_TRUE(Logging::_composeErrorReport(document, "message", "", ""));

@@ -426,7 +426,7 @@ TEST_F(GpuProgramGpuTest, ShippedProgramsCompileAndShareOneLayout)
 TEST_F(GpuProgramGpuTest, UniformManagerCopiesReachTheMappedUniformBuffers)
 {
   Memory::initFrameAllocator();
-  System::ms_CurrentBufferingIndex = 1u;
+  System::ms_FrameBufferIndex = 1u;
   UniformManager::ms_UniformParameters.clear();
   UniformManager::init();
   for (const Ref buffer : {UniformManager::ms_PerInstanceUniformBuffer, UniformManager::ms_StaticPerInstanceUniformBuffer,
@@ -472,7 +472,7 @@ TEST_F(GpuProgramGpuTest, UniformManagerCopiesReachTheMappedUniformBuffers)
   Buffer::destroyInternalResources(remaining);
   UniformManager::ms_CachedUniformBuffers.clear();
   UniformManager::ms_PerMaterialMemoryBlocks.clear();
-  System::ms_CurrentBufferingIndex = 0u;
+  System::ms_FrameBufferIndex = 0u;
   Memory::Internal::g_FrameAllocator.reset();
 }
 

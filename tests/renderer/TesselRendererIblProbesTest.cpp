@@ -44,7 +44,7 @@ class IblProbesTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    m_WorkingDirectory = Settings::workingDirectory.c_str();
+    m_WorkingDirectory = Settings::ms_WorkingDirectory.c_str();
     Settings::setWorkingDirectory((m_Directory.path().string() + "/").c_str());
     std::filesystem::create_directories(m_Directory.path() / "media");
     m_Resolution = Settings::ms_QualitySettings.cubeMapProcessingResolution;
@@ -156,7 +156,7 @@ TEST_F(IblProbesTest, FacesAreCapturedOnePerCallLastRequestFirstAndStateIsRestor
   EXPECT_EQ(g_Delivered[0].ref, second);
   EXPECT_EQ(g_Delivered[1].ref, first);
   // The whole irradiance path is lower-cased, the working directory included.
-  std::string expected = std::string(Settings::workingDirectory.c_str()) + "media/ip_grid_lobby.dds";
+  std::string expected = std::string(Settings::ms_WorkingDirectory.c_str()) + "media/ip_grid_lobby.dds";
   for (char& c : expected)
     c = char(std::tolower(static_cast<unsigned char>(c)));
   EXPECT_STREQ(g_Delivered[1].path.c_str(), expected.c_str());
@@ -183,7 +183,7 @@ TEST_F(IblProbesTest, SpecularProbeFileHoldsThePrefilteredCubeMap)
   IBL::captureProbes({probe}, "Room");
   deliverAll();
   ASSERT_EQ(g_Delivered.size(), 1u);
-  const Foundation::String path = Settings::workingDirectory + "media/sp_Room_Mirror.dds";
+  const Foundation::String path = Settings::ms_WorkingDirectory + "media/sp_Room_Mirror.dds";
   EXPECT_EQ(g_Delivered[0].path, path);
   // Without the converter the file keeps the uncompressed prefiltered cube map, and the failed
   // conversion is reported instead of passing for success.

@@ -217,7 +217,7 @@ protected:
   {
     SystemVulkan::waitForFrame();
     const VkCommandBuffer commandBuffer = Vulkan::getCurrentCommandBuffer();
-    const uint32_t parity = System::ms_CurrentBufferingIndex & 1u;
+    const uint32_t parity = System::ms_FrameBufferIndex & 1u;
     EXPECT_EQ(System::ms_VulkanGlobalImageDescriptorSet, Image::ms_VulkanGlobalImageDescriptorSets[parity]);
     vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_COMPUTE, m_Pipeline);
     vkCmdBindDescriptorSets(commandBuffer, VK_PIPELINE_BIND_POINT_COMPUTE, m_PipelineLayout, 0u, 1u, &m_Set, 0u, nullptr);
@@ -332,7 +332,7 @@ TEST_F(ImageGpuTest, RefusedTexturesGetNoViewAndKeepTheDefaultSlot)
   RefList refs(1u, missing);
   Image::createInternalResources(refs);
   EXPECT_EQ(m_Log.count("Failed to load texture '", Logging::kWarning), 1u);
-  EXPECT_EQ(Image::getTextureFilePath(missing), Settings::workingDirectory + "media/textures/missing.dds");
+  EXPECT_EQ(Image::getTextureFilePath(missing), Settings::ms_WorkingDirectory + "media/textures/missing.dds");
   EXPECT_EQ(fetchInFrame(truncatedRef.d.id)[0], expectedTexel(100u, 0u));
 }
 

@@ -126,7 +126,7 @@ TEST_F(IrradianceGridTest, PlacingFindingAndRemovingProbes)
   const Ref first = GridState::g_ProbeRefs[0];
   EXPECT_EQ(SOA_RES(IrradianceProbe, descPosition, first), GridState::computeCellCenter(5u));
   EXPECT_EQ(SOA_RES(IrradianceProbe, descHalfExtents, first), glm::vec3(10.0f));
-  EXPECT_EQ(SOA_RES(IrradianceProbe, descProbeFlags, first) & Resources::kIrradianceProbeFlagGridProbe, 1u);
+  EXPECT_EQ(SOA_RES(IrradianceProbe, descFlags, first) & Resources::kIrradianceProbeFlagGridProbe, 1u);
   EXPECT_EQ(GridState::g_ProbeBasePositions[0], GridState::computeCellCenter(5u));
   EXPECT_EQ(GridState::g_ProbeOffsets[0], glm::vec3(0.0f));
   EXPECT_EQ(Grid::findProbeIndexOfCell(5u), 0u) << "the lower index of a shared cell";
@@ -412,7 +412,7 @@ protected:
   {
     GridState::g_BlendProbeRefs.clear();
     for (const Ref probe : IrradianceProbe::ms_ActiveRefs)
-      if ((SOA_RES(IrradianceProbe, descProbeFlags, probe) & Resources::kIrradianceProbeFlagGridProbe) == 0u)
+      if ((SOA_RES(IrradianceProbe, descFlags, probe) & Resources::kIrradianceProbeFlagGridProbe) == 0u)
         GridState::g_BlendProbeRefs.push_back(probe);
     std::fill(m_Buffer.begin(), m_Buffer.end(), uint8_t(0xCD));
     Grid::fillStagingBuffer(m_Buffer.data());

@@ -605,7 +605,7 @@ TEST_F(LightClusteringTest, ResourceViewShowsCameraZeroWithoutChangingTheLists)
   addSpecularProbe(glm::vec3(0.0f, 0.0f, -600.0f));
   cullAndPrepare();
   const std::vector<Ref> lights = listOf(LightClustering::ms_VisibleLights, 0u);
-  Resources::ms_SelectedResources.clear();
+  Resources::g_SelectedResources.clear();
   int notified = 0;
   static int* s_Notified = nullptr;
   s_Notified = &notified;
@@ -614,7 +614,7 @@ TEST_F(LightClusteringTest, ResourceViewShowsCameraZeroWithoutChangingTheLists)
   drawFrame();
   LightClustering::setSelectionChangedCallback(nullptr);
   EXPECT_EQ(listOf(LightClustering::ms_VisibleLights, 0u), lights);
-  EXPECT_TRUE(Resources::ms_SelectedResources.empty());
+  EXPECT_TRUE(Resources::g_SelectedResources.empty());
   EXPECT_EQ(notified, 0);
   EXPECT_TRUE(open);
   EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);

@@ -87,7 +87,7 @@ TEST_F(LightingBufferFormatsTest, LightEntriesCarryColourIntensityConeAndShadowD
   SOA_RES(Light, descFlags, spot) = 0u;
   SOA_RES(Light, descInnerConeAngle, spot) = 20.0f * kDegrees;
   SOA_RES(Light, descOuterConeAngle, spot) = 45.0f * kDegrees;
-  SOA_RES(Light, descSpotScalar, spot) = 15.0f;
+  SOA_RES(Light, descNearPlane, spot) = 15.0f;
   SOA_RES(Light, shadowSlot, spot) = 3u;
   SOA_RES(Light, shadowFading, spot) = 0.5f;
   Lighting::LightEntry entry = garbage<Lighting::LightEntry>();
@@ -194,7 +194,7 @@ TEST_F(LightingBufferFormatsTest, FogVolumeAndProbeEntriesCarryTheirColumns)
   SOA_RES(FogVolume, fading, fog) = 0.5f;
   SOA_RES(FogVolume, descFogScalarA, fog) = 0.8f;
   SOA_RES(FogVolume, descFogScalarD, fog) = 9.0f;
-  SOA_RES(FogVolume, worldToLocalMatrix, fog) = glm::mat4(4.0f);
+  SOA_RES(FogVolume, inverseTransform, fog) = glm::mat4(4.0f);
   Lighting::FogVolumeEntry fogEntry = garbage<Lighting::FogVolumeEntry>();
   Lighting::encodeFogVolumeEntry(fog, fogEntry);
   EXPECT_EQ(at<glm::mat4>(fogEntry, 0u), glm::mat4(4.0f));
@@ -211,8 +211,8 @@ TEST_F(LightingBufferFormatsTest, FogVolumeAndProbeEntriesCarryTheirColumns)
   SOA_RES(SpecularProbe, descProbeByteA, probe) = 7u;
   SOA_RES(SpecularProbe, fading, probe) = 0.75f;
   SOA_RES(SpecularProbe, descProbeScalarC, probe) = 2.5f;
-  SOA_RES(SpecularProbe, worldMatrix, probe) = glm::mat4(5.0f);
-  SOA_RES(SpecularProbe, worldToLocalMatrix, probe) = glm::mat4(0.2f);
+  SOA_RES(SpecularProbe, transform, probe) = glm::mat4(5.0f);
+  SOA_RES(SpecularProbe, inverseTransform, probe) = glm::mat4(0.2f);
   Lighting::SpecularProbeEntry probeEntry = garbage<Lighting::SpecularProbeEntry>();
   ASSERT_TRUE(Lighting::encodeSpecularProbeEntry(probe, probeEntry));
   EXPECT_EQ(at<glm::vec4>(probeEntry, 0u), glm::vec4(1.0f, 2.0f, 3.0f, 173.3f));

@@ -91,7 +91,7 @@ protected:
     setenv("TESSEL_HEADLESS", "1", 1);
     unsetenv("TESSEL_ERROR_BOX_ANSWER");
     std::filesystem::create_directories(m_Directory / "logging");
-    m_PreviousWorkingDirectory = Settings::workingDirectory.c_str();
+    m_PreviousWorkingDirectory = Settings::ms_WorkingDirectory.c_str();
     Settings::setWorkingDirectory((m_Directory.string() + "/").c_str());
     m_PreviousLevel = Logging::getMinimumLevel();
     Logging::setMinimumLevel(Logging::kNotice);

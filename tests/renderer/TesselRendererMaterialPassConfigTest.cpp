@@ -47,7 +47,7 @@ class MaterialPassConfigTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    m_SavedWorkingDirectory = Settings::workingDirectory.c_str();
+    m_SavedWorkingDirectory = Settings::ms_WorkingDirectory.c_str();
     Foundation::NameTable::init();
     Material::destroyMaterialPasses();
     Pipeline::initializeResourceType(32u, Resources::ResourceType::kPipeline);

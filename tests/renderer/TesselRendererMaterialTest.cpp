@@ -187,7 +187,7 @@ TEST_F(MaterialTest, MaterialsBeyondTheSlotCountGetNoSlot)
 TEST_F(MaterialTest, CompileInfoFile)
 {
   Testing::TemporaryDirectory directory("material");
-  const std::string savedWorkingDirectory = Settings::workingDirectory.c_str();
+  const std::string savedWorkingDirectory = Settings::ms_WorkingDirectory.c_str();
   Settings::setWorkingDirectory((directory.path().string() + "/").c_str());
   const std::string path = directory.path("media/materials/compile_info.json");
 

@@ -254,7 +254,7 @@ TEST_F(NameTableTest, DumpWritesAtMostEveryTenSeconds)
   if (nowInMs <= 10000u)
     GTEST_SKIP() << "the monotonic clock has not passed the first interval yet";
 
-  const std::string savedDirectory = Tessel::Renderer::Settings::workingDirectory.c_str();
+  const std::string savedDirectory = Tessel::Renderer::Settings::ms_WorkingDirectory.c_str();
   Tessel::Renderer::Settings::setWorkingDirectory((m_Directory.string() + "/").c_str());
   const std::filesystem::path dumpPath = m_Directory / "media" / "names_table.json";
   (void)Name("NameTableTest dumped");

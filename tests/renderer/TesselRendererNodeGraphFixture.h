@@ -28,7 +28,7 @@ protected:
   void SetUp() override
   {
     Foundation::NameTable::init();
-    m_SavedWorkingDirectory = Settings::workingDirectory.c_str();
+    m_SavedWorkingDirectory = Settings::ms_WorkingDirectory.c_str();
     m_Root = m_Directory.path();
     std::filesystem::create_directories(m_Root / "assets" / "shaders" / "general");
     std::filesystem::copy(dataDirectory() / "assets" / "shader_node_graphs", m_Root / "assets" / "shader_node_graphs",

@@ -88,7 +88,7 @@ TEST_F(ParticleSystemLifecycleGpuTest, StartMakesBuffersListsAndLightsAndShutdow
     EXPECT_EQ(SOA_RES(RR::Light, descRange, light), 250.0f);
     EXPECT_EQ(SOA_RES(RR::Light, descColor, light), glm::vec3(1.0f));
     EXPECT_EQ(SOA_RES(RR::Light, descPosition, light), glm::vec3(0.0f));
-    EXPECT_EQ(SOA_RES(RR::Light, descSphereRadius, light), 30.0f);
+    EXPECT_EQ(SOA_RES(RR::Light, descLightScalarA, light), 30.0f);
     // The sphere radius is the first scalar the lighting reads; the lights are listed up to
     // 10000 units away, fade over the last tenth of that and cast shadows up to 5000.
     EXPECT_EQ(SOA_RES(RR::Light, descLightScalarA, light), 30.0f);
@@ -102,7 +102,7 @@ TEST_F(ParticleSystemLifecycleGpuTest, StartMakesBuffersListsAndLightsAndShutdow
     EXPECT_EQ(SOA_RES(RR::Light, descProjectorVector, light), glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
     EXPECT_EQ(SOA_RES(RR::Light, descShadowStrength, light), 1.0f);
     EXPECT_EQ(SOA_RES(RR::Light, descLightScalarD, light), 1.0f);
-    EXPECT_EQ(SOA_RES(RR::Light, descSpotScalar, light), 15.0f);
+    EXPECT_EQ(SOA_RES(RR::Light, descNearPlane, light), 15.0f);
     EXPECT_EQ(SOA_RES(RR::Light, descMaxDistance, light), 10000.0f);
     EXPECT_EQ(SOA_RES(RR::Light, descMaxShadowDistance, light), 5000.0f);
     EXPECT_EQ(SOA_RES(RR::Light, descFadeRange, light), 0.1f);
@@ -405,7 +405,7 @@ TEST_F(ParticleSystemLifecycleGpuTest, LightRecordsWrittenOnTheGpuLightThePartic
     EXPECT_EQ(SOA_RES(RR::Light, descRange, light), 40.0f) << i;
     EXPECT_EQ(SOA_RES(RR::Light, descColor, light), glm::vec3(1.0f, 0.5f, 0.25f)) << i;
     EXPECT_EQ(SOA_RES(RR::Light, descIntensity, light), i < 3u ? 3.0f : 0.0f) << i;
-    EXPECT_EQ(SOA_RES(RR::Light, descSphereRadius, light), 12.0f) << i;
+    EXPECT_EQ(SOA_RES(RR::Light, descLightScalarA, light), 12.0f) << i;
     EXPECT_EQ(SOA_RES(RR::Light, descLightScalarA, light), 12.0f) << i;
   }
   uint32_t count = 0xFFu;

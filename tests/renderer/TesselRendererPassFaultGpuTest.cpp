@@ -112,7 +112,7 @@ TEST_F(PassFaultGpuTest, ASharpeningWithoutMemoryHandsOnTheResolvedHistory)
     ASSERT_TRUE(Testing::fillSystemImage(scene, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, negative));
     // Room for the resolve's block alone: the sharpening that follows finds none.
     Memory::AtomicLinearAllocator& allocator =
-        UniformManager::ms_PerInstanceAllocators[System::ms_CurrentBufferingIndex % System::ms_MultiBufferingBufferCount];
+        UniformManager::ms_PerInstanceAllocators[System::ms_FrameBufferIndex % System::ms_MultiBufferingBufferCount];
     const uint32_t capacity = allocator.m_Capacity;
     allocator.m_Capacity = 256u;
     const uint32_t p = TaaPool::lookup(TaaPool::ms_Data.frameIndex, taa) & 1u;

@@ -24,7 +24,7 @@ protected:
     m_PostProcessing = Settings::ms_PostProcessingSettings;
     m_Frame = g_FrameParameters;
     Settings::ms_SwapchainUpdateRequired = false;
-    System::ms_ReloadConfigurationRequested = 0u;
+    System::ms_ConfigurationReloadPending = 0u;
   }
   void TearDown() override
   {
@@ -34,7 +34,7 @@ protected:
     Settings::ms_PostProcessingSettings = m_PostProcessing;
     g_FrameParameters = m_Frame;
     Settings::ms_SwapchainUpdateRequired = false;
-    System::ms_ReloadConfigurationRequested = 0u;
+    System::ms_ConfigurationReloadPending = 0u;
   }
 
   Settings::GeneralSettings m_General;
@@ -50,7 +50,7 @@ TEST_F(ShippedScreensPlayerOptions, RenderScaleResizesTheBackBufferAtTheReloadAn
   Settings::setRenderScale(0.5f);
   // The frames before the reload keep drawing into the images of the old size.
   EXPECT_EQ(Settings::getBackbufferSize(), glm::uvec2(161u, 91u));
-  EXPECT_EQ(System::ms_ReloadConfigurationRequested, 1u);
+  EXPECT_EQ(System::ms_ConfigurationReloadPending, 1u);
   EXPECT_FLOAT_EQ(Settings::getRenderScale(), 0.5f);
   Settings::_applyRenderScale();
   EXPECT_EQ(Settings::getBackbufferSize(), glm::uvec2(81u, 46u)) << "rounded to the nearer pixel";
@@ -84,9 +84,9 @@ TEST_F(ShippedScreensPlayerOptions, RenderScaleResizesTheBackBufferAtTheReloadAn
   }
 
   // The same scale again asks for nothing.
-  System::ms_ReloadConfigurationRequested = 0u;
+  System::ms_ConfigurationReloadPending = 0u;
   Settings::setRenderScale(1.0f);
-  EXPECT_EQ(System::ms_ReloadConfigurationRequested, 0u);
+  EXPECT_EQ(System::ms_ConfigurationReloadPending, 0u);
 }
 
 TEST_F(ShippedScreensPlayerOptions, IntensitiesReachTheFrameAndOutliveASettingsRead)

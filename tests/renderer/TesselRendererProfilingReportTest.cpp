@@ -29,8 +29,8 @@ class ProfilingReportFixture : public ::testing::Test
 protected:
   void SetUp() override
   {
-    m_SavedWorkingDirectory = Settings::workingDirectory;
-    Settings::workingDirectory = (m_Directory.path().string() + "/").c_str();
+    m_SavedWorkingDirectory = Settings::ms_WorkingDirectory;
+    Settings::ms_WorkingDirectory = (m_Directory.path().string() + "/").c_str();
     ReportState::g_TimingGroups.clear();
     ReportState::g_FramesPerCamera = 0u;
     ReportState::g_Reports.clear();
@@ -44,7 +44,7 @@ protected:
   }
   void TearDown() override
   {
-    Settings::workingDirectory = m_SavedWorkingDirectory;
+    Settings::ms_WorkingDirectory = m_SavedWorkingDirectory;
     Statistics::ms_CpuTimings.clear();
     Statistics::ms_GpuTimings.clear();
     ReportState::g_Reports.clear();

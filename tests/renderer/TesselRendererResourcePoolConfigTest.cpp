@@ -22,7 +22,7 @@ protected:
   void SetUp() override
   {
     NameTable::init();
-    m_PreviousDirectory = Settings::workingDirectory.c_str();
+    m_PreviousDirectory = Settings::ms_WorkingDirectory.c_str();
     m_Directory = std::filesystem::temp_directory_path() / ("tessel_pool_config_" + std::to_string(getpid()));
     std::filesystem::create_directories(m_Directory / "config");
     Settings::setWorkingDirectory((m_Directory.string() + "/").c_str());
@@ -115,7 +115,7 @@ TEST(ResourcePoolConfigShippedTest, DefaultConfigurationSetsUpEveryPool)
 {
   Tessel::Renderer::Testing::LogCapture log;
   NameTable::init();
-  const std::string previous = Settings::workingDirectory.c_str();
+  const std::string previous = Settings::ms_WorkingDirectory.c_str();
   Settings::setWorkingDirectory((std::filesystem::current_path().string() + "/").c_str());
   ASSERT_TRUE(Tessel::Renderer::Resources::initializeResourceModel("default"));
   Settings::setWorkingDirectory(previous.c_str());

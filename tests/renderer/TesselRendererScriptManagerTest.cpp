@@ -71,7 +71,7 @@ protected:
 
     fs::create_directories(m_Directory.path() / "config");
     fs::create_directories(m_Directory.path() / "assets" / "scripts" / "scenes");
-    m_PreviousDirectory = Settings::workingDirectory.c_str();
+    m_PreviousDirectory = Settings::ms_WorkingDirectory.c_str();
     Settings::setWorkingDirectory((m_Directory.path().string() + "/").c_str());
     ScriptManager::init();
     m_Log.clear();

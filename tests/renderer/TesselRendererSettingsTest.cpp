@@ -40,7 +40,7 @@ protected:
     Settings::ms_QualitySettings.setDefaults();
     Settings::ms_SettingsDocument.SetNull();
     Settings::ms_SwapchainUpdateRequired = false;
-    System::ms_ReloadConfigurationRequested = 0u;
+    System::ms_ConfigurationReloadPending = 0u;
     std::filesystem::create_directories(m_Directory / "config");
   }
   void TearDown() override
@@ -49,7 +49,7 @@ protected:
     Settings::ms_MaterialPassConfig = "simple";
     Settings::ms_GpuProgramConfig = "vulkan";
     Settings::ms_SwapchainUpdateRequired = false;
-    System::ms_ReloadConfigurationRequested = 0u;
+    System::ms_ConfigurationReloadPending = 0u;
     Logging::setMinimumLevel(m_PreviousLevel);
     Settings::errorReportTool = m_PreviousTool.c_str();
     Settings::errorReportWebhook = m_PreviousWebhook.c_str();
@@ -395,7 +395,7 @@ TEST_F(SettingsTest, EachPresetLevelReadsItsFileAndSetsEveryCategoryLevel)
     for (uint32_t level : {quality.shadowsQualityLevel, quality.volumetricsQualityLevel, quality.streamingQualityLevel,
                            quality.generalQualityLevel})
       EXPECT_EQ(level, testCase.expectedIndex);
-    EXPECT_EQ(System::ms_ReloadConfigurationRequested, 0u) << "the settings load requests no reload";
+    EXPECT_EQ(System::ms_ConfigurationReloadPending, 0u) << "the settings load requests no reload";
   }
 }
 
@@ -562,7 +562,7 @@ TEST_F(SettingsTest, CustomLevelPicksEachCategoryFromItsOwnPreset)
   writeSettings("{}");
   Settings::load(false);
   Settings::setQualityLevel(Settings::kCustom);
-  EXPECT_EQ(System::ms_ReloadConfigurationRequested, 0u) << "choosing custom only records it";
+  EXPECT_EQ(System::ms_ConfigurationReloadPending, 0u) << "choosing custom only records it";
   EXPECT_EQ(m_Log.count("PRESET"), 0u);
 
   Settings::ms_QualitySettings.general.occlusionCullingEnabled = true;
@@ -581,7 +581,7 @@ TEST_F(SettingsTest, CustomLevelPicksEachCategoryFromItsOwnPreset)
   EXPECT_TRUE(quality.general.occlusionCullingEnabled);
   EXPECT_EQ(quality.lightingFeatureFlags, 0xFFu);
   EXPECT_EQ(featureText(quality), "GLOBAL_FEAT_VOLUMETRIC_CLOUDS=1;");
-  EXPECT_EQ(System::ms_ReloadConfigurationRequested, 1u);
+  EXPECT_EQ(System::ms_ConfigurationReloadPending, 1u);
 }
 
 TEST_F(SettingsTest, CustomCategoryLevelsPastThePresetsAreClamped)
@@ -629,20 +629,20 @@ TEST_F(SettingsTest, CategorySettersUnderAPresetReloadThatPreset)
     Settings::ms_QualitySettings.setDefaults();
     Settings::load(false);
     Settings::setQualityLevel(Settings::kHigh);
-    System::ms_ReloadConfigurationRequested = 0u;
+    System::ms_ConfigurationReloadPending = 0u;
     Settings::ms_QualitySettings.shadows.shadowMapResolution = 0u;
     testCase.setter(0u);
     EXPECT_EQ(Settings::ms_QualitySettings.shadows.shadowMapResolution, 3u) << "the high file is read again";
     EXPECT_EQ(Settings::getShadowsQualityLevel(), 2u);
     EXPECT_EQ(Settings::getStreamingQualityLevel(), 2u);
-    EXPECT_EQ(System::ms_ReloadConfigurationRequested, testCase.requestsReload ? 1u : 0u);
+    EXPECT_EQ(System::ms_ConfigurationReloadPending, testCase.requestsReload ? 1u : 0u);
 
     // Equal to the stored (preset) level: nothing read, nothing requested.
-    System::ms_ReloadConfigurationRequested = 0u;
+    System::ms_ConfigurationReloadPending = 0u;
     Settings::ms_QualitySettings.shadows.shadowMapResolution = 0u;
     testCase.setter(2u);
     EXPECT_EQ(Settings::ms_QualitySettings.shadows.shadowMapResolution, 0u);
-    EXPECT_EQ(System::ms_ReloadConfigurationRequested, 0u);
+    EXPECT_EQ(System::ms_ConfigurationReloadPending, 0u);
   }
 }
 

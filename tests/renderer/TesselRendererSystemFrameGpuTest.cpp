@@ -71,7 +71,7 @@ std::string readText(const std::filesystem::path& p_Path)
 std::map<uint32_t, int32_t> snapshotResourceCounters()
 {
   std::map<uint32_t, int32_t> counters;
-  for (const auto& [name, counter] : Statistics::ms_ResourceCounters)
+  for (const auto& [name, counter] : Statistics::ms_TypeCounters)
     counters[name] = counter.current;
   return counters;
 }

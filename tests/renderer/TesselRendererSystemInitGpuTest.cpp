@@ -158,7 +158,7 @@ int runInitAndShutdown(bool p_FinalBuild)
   checks.check(Vegetation::presets.size() == 6u, "six painting presets");
   checks.check(Vegetation::undoHistory.size() == 256u, "undo ring of 256 entries");
   checks.check(std::string(Vegetation::vegetationDataDirectory.c_str()) ==
-                   std::string(Tessel::Renderer::Settings::workingDirectory.c_str()) + "media/",
+                   std::string(Tessel::Renderer::Settings::ms_WorkingDirectory.c_str()) + "media/",
                "vegetation data directory");
   size_t vegetationTasks = 0u;
   for (const Tessel::Renderer::TaskEntry& task : System::ms_ImmediateTasks)

@@ -44,7 +44,7 @@ protected:
   void SetUp() override
   {
     Foundation::NameTable::init();
-    m_PreviousDirectory = Settings::workingDirectory.c_str();
+    m_PreviousDirectory = Settings::ms_WorkingDirectory.c_str();
     Settings::setWorkingDirectory((m_Directory.path().string() + "/").c_str());
     ResourceManager::ms_ResourcePoolSizes.clear();
     ResourceManager::ms_RenderPassPoolSizes.clear();
@@ -362,7 +362,7 @@ TEST(SystemInitTest, ShaderCacheIndexKeepsOnlyTheCurrentFormat)
       {"no version", R"({"gpuPrograms": {"gpu_program_1": {"hash": 7}}})", false, false},
   };
   Tessel::Renderer::Testing::LogCapture log;
-  const std::string previousDirectory = Settings::workingDirectory.c_str();
+  const std::string previousDirectory = Settings::ms_WorkingDirectory.c_str();
   for (const Case& testCase : cases)
   {
     SCOPED_TRACE(testCase.description);

@@ -315,13 +315,13 @@ TEST_F(PreparationTest, EveryLightStartsTheFrameUnfadedWithoutShadowSlot)
   {
     const Ref light = makeLight("Light", type, glm::vec3(0.0f));
     SOA_RES(Light, shadowSlot, light) = 3u;
-    SOA_RES(Light, fade, light) = 0.25f;
+    SOA_RES(Light, fading, light) = 0.25f;
   }
   prepareAllLights();
   for (const Ref light : Light::ms_ActiveRefs)
   {
     EXPECT_EQ(SOA_RES(Light, shadowSlot, light), 255u);
-    EXPECT_EQ(SOA_RES(Light, fade, light), 1.0f);
+    EXPECT_EQ(SOA_RES(Light, fading, light), 1.0f);
   }
 }
 
@@ -578,7 +578,7 @@ TEST_F(PreparationTest, BoxResourcesGetSphereAndTransforms)
     const Ref fog = makeBox<FogVolume>(c.name, p, c.rotation, h);
     const Ref irradiance = makeBox<IrradianceProbe>(c.name, p, c.rotation, h);
     const Ref specular = makeBox<SpecularProbe>(c.name, p, c.rotation, h);
-    SOA_RES(FogVolume, fadeFactor, fog) = 0.125f;
+    SOA_RES(FogVolume, fading, fog) = 0.125f;
     System::prepareDecals(&decal, 0u, 1u);
     System::prepareFogVolumes(&fog, 0u, 1u);
     System::prepareIrradianceProbes(&irradiance, 0u, 1u);
@@ -597,7 +597,7 @@ TEST_F(PreparationTest, BoxResourcesGetSphereAndTransforms)
       expectNear(transformPoint(*inverse, c.world), c.cube);
       expectNear(transformPoint(*inverse, p), glm::vec3(0.0f));
     }
-    EXPECT_EQ(SOA_RES(FogVolume, fadeFactor, fog), 1.0f);
+    EXPECT_EQ(SOA_RES(FogVolume, fading, fog), 1.0f);
   }
 }
 
@@ -774,7 +774,7 @@ TEST_F(ParallelPreparationTest, DisjointRangesOnTheSchedulerEqualOneDirectCall)
   EXPECT_TRUE(sameRows(light.rightWS, direct.lights, parallel.lights));
   EXPECT_TRUE(sameRows(light.inverseTransform, direct.lights, parallel.lights));
   EXPECT_TRUE(sameRows(light.shadowSlot, direct.lights, parallel.lights));
-  EXPECT_TRUE(sameRows(light.fade, direct.lights, parallel.lights));
+  EXPECT_TRUE(sameRows(light.fading, direct.lights, parallel.lights));
 
   const FrustumData& frustum = Frustum::ms_Data;
   for (auto column : {&FrustumData::descViewMatrix, &FrustumData::descProjectionMatrix, &FrustumData::viewMatrix,
@@ -791,7 +791,7 @@ TEST_F(ParallelPreparationTest, DisjointRangesOnTheSchedulerEqualOneDirectCall)
   EXPECT_TRUE(sameRows(Decal::ms_Data.boundingSphere, direct.decals, parallel.decals));
   EXPECT_TRUE(sameRows(FogVolume::ms_Data.boundingSphere, direct.fogVolumes, parallel.fogVolumes));
   EXPECT_TRUE(sameRows(FogVolume::ms_Data.inverseTransform, direct.fogVolumes, parallel.fogVolumes));
-  EXPECT_TRUE(sameRows(FogVolume::ms_Data.fadeFactor, direct.fogVolumes, parallel.fogVolumes));
+  EXPECT_TRUE(sameRows(FogVolume::ms_Data.fading, direct.fogVolumes, parallel.fogVolumes));
   EXPECT_TRUE(sameRows(IrradianceProbe::ms_Data.boundingSphere, direct.irradianceProbes, parallel.irradianceProbes));
   EXPECT_TRUE(sameRows(IrradianceProbe::ms_Data.inverseTransform, direct.irradianceProbes, parallel.irradianceProbes));
   EXPECT_TRUE(sameRows(SpecularProbe::ms_Data.boundingSphere, direct.specularProbes, parallel.specularProbes));

@@ -37,7 +37,7 @@ TEST(ScriptManagerTest, ConfigListsActiveScriptsInFileOrder)
   Tessel::Renderer::Testing::LogCapture log;
   Tessel::Renderer::Testing::TemporaryDirectory directory("tessel-scripts");
   std::filesystem::create_directories(directory.path() / "config");
-  const std::string previousDirectory = Settings::workingDirectory.c_str();
+  const std::string previousDirectory = Settings::ms_WorkingDirectory.c_str();
   Settings::setWorkingDirectory((directory.path().string() + "/").c_str());
   ScriptManager::init();
   for (const Case& testCase : cases)

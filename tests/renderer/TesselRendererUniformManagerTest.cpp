@@ -25,7 +25,7 @@ protected:
   void SetUp() override
   {
     Memory::initFrameAllocator();
-    System::ms_CurrentBufferingIndex = 0u;
+    System::ms_FrameBufferIndex = 0u;
     UniformManager::ms_UniformParameters.clear();
     UniformManager::ms_CachedUniformBuffers.clear();
     UniformManager::ms_PerFrameOffsets.clear();
@@ -65,7 +65,7 @@ protected:
 
   void endFrame(uint32_t p_NextIndex)
   {
-    System::ms_CurrentBufferingIndex = p_NextIndex;
+    System::ms_FrameBufferIndex = p_NextIndex;
     Memory::Internal::g_FrameAllocator.reset();
     UniformManager::updateUniformBufferBindings();
   }
@@ -96,7 +96,7 @@ TEST_F(UniformManagerTest, PerFrameBuffersGetAlignedOffsetsInTheirSlot)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.slot);
-    System::ms_CurrentBufferingIndex = c.slot;
+    System::ms_FrameBufferIndex = c.slot;
     UniformManager::updateCachedUniformBuffers(UniformFrequency::kPerFrame);
     UniformManager::populateGpuMemoryPerFrame();
     std::set<uint32_t> offsets = {UniformManager::getPerFrameOffset(nameHash("A")), UniformManager::getPerFrameOffset(nameHash("B"))};
@@ -200,7 +200,7 @@ TEST_F(UniformManagerTest, PerInstanceAllocationFailsVisiblyWhenExhausted)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.slot);
-    System::ms_CurrentBufferingIndex = c.slot;
+    System::ms_FrameBufferIndex = c.slot;
     m_Log.clear();
     EXPECT_EQ(UniformManager::allocatePerInstanceMemory(256u), c.start);
     EXPECT_EQ(UniformManager::allocatePerInstanceMemory(512u), c.start + 256u);
@@ -247,7 +247,7 @@ TEST_F(UniformManagerTest, FrameEndResetsOnlyTheCurrentSlotAndPublishesSlotZero)
   endFrame(1u);
   EXPECT_EQ(UniformManager::ms_PerViewAllocators[0].m_Offset, slot0ViewOffset);
   EXPECT_EQ(UniformManager::ms_PerViewAllocators[1].m_Offset, 0x400000u);
-  const auto& usage = Statistics::memoryUsageTable;
+  const auto& usage = Statistics::ms_MemoryTrackingEntries;
   EXPECT_EQ(usage.at(nameHash("UniformPerView")).usedInBytes, 256u + 64u);
   EXPECT_EQ(usage.at(nameHash("UniformPerView")).totalInBytes, 0x400000u);
   EXPECT_EQ(usage.at(nameHash("UniformPerInstance")).usedInBytes, 1024u);
@@ -325,7 +325,7 @@ TEST_F(UniformManagerTest, ConfigurationReloadAsksForHistoryResets)
     UniformManager::ms_HistoryResetPending = false;
     UniformManager::ms_ParticleHistoryResetPending = false;
     UniformManager::ms_ParticleSystemEnabled = c.particlesEnabled;
-    for (auto callback : System::ms_ConfigurationReloadedCallbacks)
+    for (auto callback : System::ms_ReloadFinishedCallbacks)
       callback();
     EXPECT_TRUE(UniformManager::ms_HistoryResetPending);
     EXPECT_EQ(UniformManager::ms_ParticleHistoryResetPending, c.particleReset);

@@ -46,7 +46,7 @@ protected:
     UniformManager::ms_UniformParameters.clear();
     UniformManager::registerUniformParameters();
     UniformManager::ms_CachedUniformBuffers.clear();
-    m_SavedWorkingDirectory = Settings::workingDirectory.c_str();
+    m_SavedWorkingDirectory = Settings::ms_WorkingDirectory.c_str();
     Settings::setWorkingDirectory((m_Directory.path().string() + "/").c_str());
     m_Log.clear();
   }
@@ -421,10 +421,10 @@ protected:
     g_FrameParameters = FrameParameters();
     g_FrameUniformInputs = FrameUniformInputs();
     m_SavedFrameCounter = System::ms_FrameCounter;
-    m_SavedBufferingIndex = System::ms_CurrentBufferingIndex;
+    m_SavedBufferingIndex = System::ms_FrameBufferIndex;
     m_SavedScaledTime = System::ms_ScaledTime;
     System::ms_FrameCounter = 0u;
-    System::ms_CurrentBufferingIndex = 0u;
+    System::ms_FrameBufferIndex = 0u;
     UniformManager::ms_HistoryResetPending = false;
     UniformManager::ms_ParticleHistoryResetPending = false;
     UniformManager::ms_ParticleSystemEnabled = false;
@@ -435,7 +435,7 @@ protected:
   void TearDown() override
   {
     System::ms_FrameCounter = m_SavedFrameCounter;
-    System::ms_CurrentBufferingIndex = m_SavedBufferingIndex;
+    System::ms_FrameBufferIndex = m_SavedBufferingIndex;
     System::ms_ScaledTime = m_SavedScaledTime;
     UniformManager::ms_ParticleSystemEnabled = false;
     Settings::ms_QualitySettings = m_SavedQualitySettings;

@@ -598,12 +598,12 @@ TEST_F(VegetationStrandTest, DrawListSetsInstanceCountsAndSkipsCommandsWithoutUn
   Vegetation::meshStrandOffsets = {0u, 7u};
 
   // The second half of the skinning buffer is this frame's.
-  const uint32_t savedBufferingIndex = System::ms_CurrentBufferingIndex;
-  System::ms_CurrentBufferingIndex = 1u;
+  const uint32_t savedBufferingIndex = System::ms_FrameBufferIndex;
+  System::ms_FrameBufferIndex = 1u;
   Vegetation::meshStrandOffsets = {3u, 10u};
   Foundation::Vector<Resources::Ref> collected;
   Vegetation::collectDrawCommands(Foundation::Vector<uint16_t>{0u, 1u, 5u}, collected);
-  System::ms_CurrentBufferingIndex = savedBufferingIndex;
+  System::ms_FrameBufferIndex = savedBufferingIndex;
   ASSERT_EQ(collected.size(), 1u) << "a mesh without visible strands contributes nothing";
   EXPECT_EQ(collected[0], blade);
   EXPECT_EQ(SOA_RES(DrawCommand, descInstanceCount, blade), 7u);

@@ -361,8 +361,8 @@ TEST_F(GpuMemoryManagerTest, StatisticsSplitHostAndDeviceMemory)
   GpuMemoryManagerVulkan::allocate(GpuMemoryUsage::kBuffers, GpuMemoryLifetime::kStatic, 1000u, 16u, 0x1u);
   GpuMemoryManagerVulkan::allocate(GpuMemoryUsage::kStagingBuffers, GpuMemoryLifetime::kStatic, 3000u, 16u, 0x2u);
   GpuMemoryManagerVulkan::updateStatistics();
-  const Statistics::MemoryUsage device = Statistics::memoryUsageTable[Foundation::Name("GPU Mem. (DEV)").m_Hash];
-  const Statistics::MemoryUsage host = Statistics::memoryUsageTable[Foundation::Name("GPU Mem. (HO)").m_Hash];
+  const Statistics::MemoryUsage device = Statistics::ms_MemoryTrackingEntries[Foundation::Name("GPU Mem. (DEV)").m_Hash];
+  const Statistics::MemoryUsage host = Statistics::ms_MemoryTrackingEntries[Foundation::Name("GPU Mem. (HO)").m_Hash];
   EXPECT_EQ(device.usedInBytes, 1000u);
   EXPECT_EQ(device.totalInBytes, GpuMemoryManagerVulkan::getBlockSize(0u));
   EXPECT_EQ(host.usedInBytes, 3000u);
@@ -375,7 +375,7 @@ TEST_F(GpuMemoryManagerTest, StatisticsSplitHostAndDeviceMemory)
   start();
   GpuMemoryManagerVulkan::allocate(GpuMemoryUsage::kStagingBuffers, GpuMemoryLifetime::kStatic, 3000u, 16u, 0x2u);
   GpuMemoryManagerVulkan::updateStatistics();
-  const Statistics::MemoryUsage none = Statistics::memoryUsageTable[Foundation::Name("GPU Mem. (HO)").m_Hash];
+  const Statistics::MemoryUsage none = Statistics::ms_MemoryTrackingEntries[Foundation::Name("GPU Mem. (HO)").m_Hash];
   EXPECT_EQ(none.totalInBytes, 0u);
   EXPECT_EQ(none.usedInBytes, 0u);
 }

@@ -359,11 +359,11 @@ TEST_F(VulkanDebuggingTest, CountersFollowCreationAndDestruction)
   for (int i = 0; i < 3; ++i)
     DebuggingVulkan::countObjectCreated(category);
   DebuggingVulkan::countObjectDestroyed(category);
-  const Statistics::ResourceCounter& counter = Statistics::ms_ResourceCounters[Foundation::Name(category).m_Hash];
+  const Statistics::ResourceCounter& counter = Statistics::ms_TypeCounters[Foundation::Name(category).m_Hash];
   EXPECT_EQ(counter.current, 2);
   EXPECT_EQ(counter.highest, 3);
   // The counters live for the process: drop this test's own kind, so a repeat counts anew.
-  Statistics::ms_ResourceCounters.erase(Foundation::Name(category).m_Hash);
+  Statistics::ms_TypeCounters.erase(Foundation::Name(category).m_Hash);
 }
 
 TEST_F(VulkanDebuggingTest, NoNamesWithoutValidation)

@@ -50,7 +50,7 @@ int main()
   Renderer::Memory::initFrameAllocator();
   Renderer::Memory::registerAllocators();
 
-  const Renderer::Foundation::String namesFile = Renderer::Settings::workingDirectory + "media/names_table.json";
+  const Renderer::Foundation::String namesFile = Renderer::Settings::ms_WorkingDirectory + "media/names_table.json";
   NameTable::readFromJson(namesFile.c_str());
 
   Renderer::Tasks::Scheduler scheduler;

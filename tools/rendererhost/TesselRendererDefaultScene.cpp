@@ -172,7 +172,7 @@ void makeLights(DefaultScene& p_Scene)
   {
     SOA_RES(Light, descInnerConeAngle, spot) = 0.35f;
     SOA_RES(Light, descOuterConeAngle, spot) = 0.6f;
-    SOA_RES(Light, descSpotScalar, spot) = 15.0f;
+    SOA_RES(Light, descNearPlane, spot) = 15.0f;
   }
   const Ref box = makeLight(p_Scene, {"BoxLight", kBoxLight, kCastsShadows, glm::vec3(-300.0f, 800.0f, -200.0f),
                                       glm::vec3(0.8f, 0.9f, 1.0f), 600.0f, 600.0f});

@@ -45,7 +45,7 @@ void destroyCommandPool(VkCommandPool p_Pool)
 
 uint32_t currentBufferingIndex()
 {
-  return System::ms_CurrentBufferingIndex % System::ms_MultiBufferingBufferCount;
+  return System::ms_FrameBufferIndex % System::ms_MultiBufferingBufferCount;
 }
 
 uint16_t findFreeEntry(CommandBufferLevel p_Level, uint32_t p_ThreadId, uint32_t p_BufferingIndex, bool p_Transfer)

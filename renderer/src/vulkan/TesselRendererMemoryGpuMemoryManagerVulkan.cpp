@@ -609,8 +609,8 @@ void GpuMemoryManagerVulkan::updateStatistics()
     sums.totalInBytes += statistics.usedBytes + statistics.unusedBytes;
     sums.usedInBytes += statistics.usedBytes;
   }
-  Statistics::memoryUsageTable[Foundation::Name("GPU Mem. (HO)").m_Hash] = host;
-  Statistics::memoryUsageTable[Foundation::Name("GPU Mem. (DEV)").m_Hash] = device;
+  Statistics::ms_MemoryTrackingEntries[Foundation::Name("GPU Mem. (HO)").m_Hash] = host;
+  Statistics::ms_MemoryTrackingEntries[Foundation::Name("GPU Mem. (DEV)").m_Hash] = device;
 }
 
 bool GpuMemoryManagerVulkan::isGpuOnly(GpuMemoryUsage p_Usage)

@@ -15,7 +15,7 @@ Foundation::Vector<PendingImageDescriptorWrite>& pendingWrites(uint32_t p_Set)
 
 uint32_t currentParity()
 {
-  return System::ms_CurrentBufferingIndex & 1u;
+  return System::ms_FrameBufferIndex & 1u;
 }
 
 VkImageView viewOfImageNamed(const char* p_Name)

@@ -27,7 +27,7 @@ void enqueueBackgroundWork()
 
 uint32_t currentSlot()
 {
-  return System::ms_CurrentBufferingIndex % 2u;
+  return System::ms_FrameBufferIndex % 2u;
 }
 
 void writeTimestamp(uint16_t p_GpuTimingIndex, uint16_t p_CommandBufferIndex, bool p_End)

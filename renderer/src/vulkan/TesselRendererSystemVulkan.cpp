@@ -685,13 +685,13 @@ void reconfigure()
     }
     g_LastSurfaceCheckInMs = now;
     if (recreated)
-      System::ms_ReloadConfigurationRequested = 1u;
+      System::ms_ConfigurationReloadPending = 1u;
   }
-  if (System::ms_ReloadConfigurationRequested != 0u)
+  if (System::ms_ConfigurationReloadPending != 0u)
   {
     if (System::ms_ReloadConfigurationFunction != nullptr)
       System::ms_ReloadConfigurationFunction();
-    System::ms_ReloadConfigurationRequested = 0u;
+    System::ms_ConfigurationReloadPending = 0u;
   }
 }
 } // namespace
@@ -806,7 +806,7 @@ Foundation::String _getPipelineCacheFilePath()
   char name[64];
   snprintf(name, sizeof(name), "%u_%u.pcache", System::ms_VulkanPhysicalDeviceProperties.vendorID,
            System::ms_VulkanPhysicalDeviceProperties.deviceID);
-  Foundation::String path(Settings::workingDirectory.c_str());
+  Foundation::String path(Settings::ms_WorkingDirectory.c_str());
   path.append("media/pipeline_caches/");
   path.append(name);
   return path;
@@ -996,7 +996,7 @@ uint32_t getDeferredDeletionCount()
 // ---- Frame begin and end ---------------------------------------------------------------------
 void waitForFrame()
 {
-  const uint32_t bufferingIndex = System::ms_CurrentBufferingIndex % System::ms_MultiBufferingBufferCount;
+  const uint32_t bufferingIndex = System::ms_FrameBufferIndex % System::ms_MultiBufferingBufferCount;
   waitForFrameFence(bufferingIndex);
   System::noteFrameFenceWaited();
   Memory::GpuMemoryManagerVulkan::releaseDeferredAllocations(false);
@@ -1018,7 +1018,7 @@ void waitForFrame()
 
 void submitAndPresent()
 {
-  const uint32_t bufferingIndex = System::ms_CurrentBufferingIndex % System::ms_MultiBufferingBufferCount;
+  const uint32_t bufferingIndex = System::ms_FrameBufferIndex % System::ms_MultiBufferingBufferCount;
   const uint16_t primary = System::ms_CurrentPrimaryCommandBufferIndex;
   const VkCommandBuffer commandBuffer = CommandBufferManagerVulkan::getCommandBuffer(primary);
   TESSELR_ASSERT(commandBuffer != nullptr);

@@ -31,9 +31,9 @@ VkPipelineCache ms_VulkanPipelineCache = VK_NULL_HANDLE;
 VkDescriptorSetLayout ms_VulkanGlobalImageDescriptorSetLayout = VK_NULL_HANDLE;
 VkDescriptorSet ms_VulkanGlobalImageDescriptorSet = VK_NULL_HANDLE;
 
-uint32_t ms_CurrentBufferingIndex = 0u;
+uint32_t ms_FrameBufferIndex = 0u;
 bool ms_RenderToWindows = true;
-uint8_t ms_ReloadConfigurationRequested = 0u;
+uint8_t ms_ConfigurationReloadPending = 0u;
 bool ms_ShutdownRequested = false;
 void (*ms_ReloadConfigurationFunction)() = nullptr;
 uint16_t ms_CurrentPrimaryCommandBufferIndex = 0xFFFFu;

@@ -39,7 +39,7 @@ Counts liveCounts()
     if (entry.activeRefs != nullptr)
       counts["type " + std::to_string(entry.typeName)] = int64_t(entry.activeRefs->size());
   }
-  for (const auto& [kind, counter] : Tessel::Renderer::Statistics::ms_ResourceCounters)
+  for (const auto& [kind, counter] : Tessel::Renderer::Statistics::ms_TypeCounters)
     counts["counter " + std::to_string(kind)] = counter.current;
   return counts;
 }

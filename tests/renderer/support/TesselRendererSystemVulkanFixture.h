@@ -58,7 +58,7 @@ protected:
     Memory::GpuMemoryManagerVulkan::initialize();
     StatesVulkan::initialize();
     CommandBufferManagerVulkan::initialize(p_WorkerThreads);
-    System::ms_CurrentBufferingIndex = 0u;
+    System::ms_FrameBufferIndex = 0u;
     return true;
   }
 
@@ -74,7 +74,7 @@ protected:
   {
     SystemVulkan::submitAndPresent();
     ++m_FrameCounter;
-    System::ms_CurrentBufferingIndex = m_FrameCounter % System::ms_MultiBufferingBufferCount;
+    System::ms_FrameBufferIndex = m_FrameCounter % System::ms_MultiBufferingBufferCount;
   }
 
   // Once the frames are done, the Vulkan objects of every image that has them.

@@ -53,7 +53,7 @@ inline void addTestLight(const char* p_Name, const TestLight& p_Light)
     return;
   SOA_RES(Light, descInnerConeAngle, light) = p_Light.innerCone;
   SOA_RES(Light, descOuterConeAngle, light) = p_Light.outerCone;
-  SOA_RES(Light, descSpotScalar, light) = 1.0f;
+  SOA_RES(Light, descNearPlane, light) = 1.0f;
   const Ref frustum = Resources::Frustum::createResource(Foundation::Name((std::string(p_Name) + "_Frustum").c_str()));
   ASSERT_TRUE(frustum.isValid());
   SOA_RES(Resources::Frustum, frustumFlags, frustum) = 0u;
