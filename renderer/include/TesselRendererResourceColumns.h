@@ -118,7 +118,7 @@ struct ResourceBinding
   uint8_t binding;
   BindingType type;
   GpuProgramType programType;
-  uint32_t value;
+  uint32_t userValue;
 };
 // A set-0 descriptor set written for one bound-resource list; version tells its contents.
 struct DescriptorSetCacheEntry
@@ -806,7 +806,7 @@ public:
   void resize(uint32_t p_Entries) override;
   Foundation::Vector<glm::mat4> worldMatrix;
   Foundation::Vector<uint16_t> skinningBufferIndex;
-  Foundation::Vector<float> shaderValue;
-  Foundation::Vector<uint32_t> userValue;
+  Foundation::Vector<float> parameter;
+  Foundation::Vector<uint32_t> parameterBits;
 };
 } // namespace Tessel::Renderer::Resources
