@@ -491,8 +491,8 @@ public:
   // The key-binding preset in use (0 default, 1 and 2 the options, 3 the custom set).
   uint32_t getControlScheme() const { return m_ControlScheme; }
   bool isSouthpawEnabled() const { return m_SouthpawEnabled; }
-  bool getHorizontalLimbTargetingSyncedToCam() const { return m_HorizontalLimbTargetingSyncedToCam; }
-  bool getVerticalLimbTargetingSyncedToCam() const { return m_VerticalLimbTargetingSyncedToCam; }
+  bool getLimbTargetSyncedToCamHorz() const { return m_HorizontalLimbTargetingSyncedToCam; }
+  bool getLimbTargetSyncedToCamVert() const { return m_VerticalLimbTargetingSyncedToCam; }
   bool isCameraBobbingEnabled() const { return m_CameraBobbingEnabled; }
   float getGameCameraFOV() const { return m_GameCameraFOV; }
   float getSelectionWheelTimeout() const { return m_SelectionWheelTimeout; }

@@ -228,8 +228,8 @@ void MainGameState::toggleTovanMode()
   game->setHorizontalLimbTargetingSyncedToCam(!enable);
   game->setVerticalLimbTargetingSyncedToCam(true);
   notifyText(enable ? "E3: Tovan Mode enabled" : "E3: Tovan Mode disabled");
-  m_LimbTargetSyncedToCamHorz = game->getHorizontalLimbTargetingSyncedToCam();
-  m_LimbTargetSyncedToCamVert = game->getVerticalLimbTargetingSyncedToCam();
+  m_LimbTargetSyncedToCamHorz = game->getLimbTargetSyncedToCamHorz();
+  m_LimbTargetSyncedToCamVert = game->getLimbTargetSyncedToCamVert();
   initInputBindings();
 }
 

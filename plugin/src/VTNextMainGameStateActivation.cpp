@@ -273,8 +273,8 @@ void NextMainGameState::onActivate()
   {
     game->setCameraYAxisInverted(game->getCameraYAxisInverted());
     game->setCameraXAxisInverted(game->getCameraXAxisInverted());
-    game->setHorizontalLimbTargetingSyncedToCam(game->getHorizontalLimbTargetingSyncedToCam());
-    game->setVerticalLimbTargetingSyncedToCam(game->getVerticalLimbTargetingSyncedToCam());
+    game->setHorizontalLimbTargetingSyncedToCam(game->getLimbTargetSyncedToCamHorz());
+    game->setVerticalLimbTargetingSyncedToCam(game->getLimbTargetSyncedToCamVert());
   }
   // 15. Unequipped implants hold no injections.
   for (const Ptr<ItemInstance>& implant : listInjectables(false, true))
