@@ -82,7 +82,7 @@ struct PromptBenchWorld
     module = new Vantrel::VantrelAppModule(Name32("Ostrakon 2"));
     application->setApplicationModule(module);
     Globals::inputSystem = &input;
-    input.setLastInputDeviceType(1u);
+    input.setInputDeviceTypeUsedLast(1u);
     keys = std::make_unique<Vantrel::MainGameState>(nullptr);
     keys->getBindingSet(0u, 1u) = {{"KC_MOUSE2", "VK_ATTACK_BLOCK"}, {"KC_1", "VK_LOCK_NEXT_LIMB_WEST"}, {"KC_3", "VK_LOCK_NEXT_LIMB_EAST"}};
     Tessel::UI3D::TextComponent::setLocalizedString(Name32("ID_HINT_TUTORIAL_34"), kPromptText);

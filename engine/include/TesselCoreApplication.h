@@ -406,7 +406,7 @@ public:
   // working directory: data files are read from ms_GameRootPath + ms_DataBinFolderName.
   static inline const char* ms_GameRootPath = "";
   // The player's subtitle option: conversations and talk lines show their texts.
-  static inline bool ms_SubtitlesEnabled = true;
+  static inline bool subtitlesEnabled = true;
   // The player's own directory (layouts, user settings); the working directory unless set.
   static const Foundation::String& getUserDirectory() { return ms_UserDirectory; }
   static void setUserDirectory(const Foundation::String& p_Path) { ms_UserDirectory = p_Path; }

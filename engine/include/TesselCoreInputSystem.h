@@ -482,7 +482,7 @@ public:
   // controller); the window's input events set it, 0 before the first.
   static constexpr uint32_t kKeyboardAndMouseDevice = 1u;
   static constexpr uint32_t kControllerDevice = 2u;
-  void setLastInputDeviceType(uint32_t p_Type) { m_LastInputDeviceType = p_Type; }
+  void setInputDeviceTypeUsedLast(uint32_t p_Type) { m_LastInputDeviceType = p_Type; }
   uint32_t getInputDeviceTypeUsedLast() const { return m_LastInputDeviceType; }
   // The game states hear of a switch of device once, not with each key: the application calls
   // this once per frame, before the keys and actions, and when the device used last differs from

@@ -51,8 +51,8 @@ public:
     static std::map<Foundation::Name32, int> ms_FunctionNameMap;
 
     // Main levels whose calls are not counted.
-    static constexpr uint32_t kUncountedLevelA = 0x6A5B2565u;
-    static constexpr uint32_t kUncountedLevelB = 0x687AA501u;
+    static constexpr uint32_t kUncountedLevel1 = 0x6A5B2565u;
+    static constexpr uint32_t kUncountedLevel2 = 0x687AA501u;
 
     // Binds the namespace to the table at p_TableIndex of the environment's state.
     Namespace(ScriptingEnvironment& p_Environment, Foundation::Name32 p_Name, int p_TableIndex);

@@ -54,7 +54,7 @@ public:
   static constexpr uint32_t kKeyMore = 246u;
 
   // Set once the player has learnt a speaker's real name; process-wide.
-  static bool ms_NameRevealed;
+  static bool nameRevealed;
 
   ConversationInstanceListener();
   ~ConversationInstanceListener() override;

@@ -59,7 +59,7 @@ public:
   static void removeHighlights(int32_t p_GroupId, int32_t p_Key);
   static void clearAll();
 
-  static const EntryList& entries() { return ms_Entries; }
+  static const EntryList& entries() { return highlightEntries; }
   static Tessel::Math2::Color colorFromRgba(uint32_t p_Rgba);
 
 private:
@@ -76,6 +76,6 @@ private:
   // Removes the entry and returns the position that now holds the next one (the end when none).
   static LimbHighlightingEntry* erase(LimbHighlightingEntry* p_Entry);
 
-  static EntryList ms_Entries;
+  static EntryList highlightEntries;
 };
 } // namespace Vantrel

@@ -26,27 +26,27 @@ enum class CoreAttribute : uint8_t
 };
 
 // The player's core-point variables.
-inline constexpr Tessel::Foundation::Name32 kPointsInHealth{0xe9d60f08u};
-inline constexpr Tessel::Foundation::Name32 kPointsInStamina{0x4449cd43u};
-inline constexpr Tessel::Foundation::Name32 kPointsInEnergy{0xc7a2df34u};
-inline constexpr Tessel::Foundation::Name32 kBasePointsInHealth{0xbeac8c80u};
-inline constexpr Tessel::Foundation::Name32 kBasePointsInStamina{0x228aadcbu};
-inline constexpr Tessel::Foundation::Name32 kBasePointsInEnergy{0x9c795cacu};
-inline constexpr Tessel::Foundation::Name32 kEarnedCorePoints{0x4c6f4fc1u};
-inline constexpr Tessel::Foundation::Name32 kBonusCorePoints{0x580e575bu};
+inline constexpr Tessel::Foundation::Name32 pointsInHealth{0xe9d60f08u};
+inline constexpr Tessel::Foundation::Name32 pointsInStamina{0x4449cd43u};
+inline constexpr Tessel::Foundation::Name32 pointsInEnergy{0xc7a2df34u};
+inline constexpr Tessel::Foundation::Name32 basePointsInHealth{0xbeac8c80u};
+inline constexpr Tessel::Foundation::Name32 basePointsInStamina{0x228aadcbu};
+inline constexpr Tessel::Foundation::Name32 basePointsInEnergy{0x9c795cacu};
+inline constexpr Tessel::Foundation::Name32 earnedCorePoints{0x4c6f4fc1u};
+inline constexpr Tessel::Foundation::Name32 bonusCorePoints{0x580e575bu};
 inline constexpr Tessel::Foundation::Name32 kHealingEfficiency{0x9a82cd43u};
 
 // The game script functions of the progression.
-inline constexpr Tessel::Foundation::Name32 kScriptLevelUpCost{0xeae61d13u};
-inline constexpr Tessel::Foundation::Name32 kScriptCorePointsForLevel{0xda2415ffu};
-inline constexpr Tessel::Foundation::Name32 kScriptHealthBonus{0x5d3a20f9u};
-inline constexpr Tessel::Foundation::Name32 kScriptStaminaBonus{0xbbdb3792u};
-inline constexpr Tessel::Foundation::Name32 kScriptEnergyBonus{0x3b06f125u};
-inline constexpr Tessel::Foundation::Name32 kScriptMaxHealthBonus{0xac46df31u};
-inline constexpr Tessel::Foundation::Name32 kScriptMaxStaminaBonus{0xee36075au};
-inline constexpr Tessel::Foundation::Name32 kScriptMaxEnergyPoints{0x8a13af5du};
-inline constexpr Tessel::Foundation::Name32 kScriptNextEnergyStep{0x50f10b99u};
-inline constexpr Tessel::Foundation::Name32 kScriptEnergyStepDown{0x78a861e2u};
+inline constexpr Tessel::Foundation::Name32 calculateLevelUpCost{0xeae61d13u};
+inline constexpr Tessel::Foundation::Name32 calculateCorePointsForLevel{0xda2415ffu};
+inline constexpr Tessel::Foundation::Name32 calculateHealthBonus{0x5d3a20f9u};
+inline constexpr Tessel::Foundation::Name32 calculateStaminaBonus{0xbbdb3792u};
+inline constexpr Tessel::Foundation::Name32 calculateEnergyBonus{0x3b06f125u};
+inline constexpr Tessel::Foundation::Name32 calculateMaxHealthBonus{0xac46df31u};
+inline constexpr Tessel::Foundation::Name32 calculateMaxStaminaBonus{0xee36075au};
+inline constexpr Tessel::Foundation::Name32 calculateMaxEnergyPoints{0x8a13af5du};
+inline constexpr Tessel::Foundation::Name32 calculateNextEnergyStep{0x50f10b99u};
+inline constexpr Tessel::Foundation::Name32 calculateEnergyStepDown{0x78a861e2u};
 
 inline constexpr int32_t kCoreResetPrice = 500;
 // The share of the carried scrap by which the bank transfer speeds up per frame, and its cap

@@ -85,7 +85,7 @@ public:
     return p_GlobalIndex < UINext::kPageCount ? pages[p_GlobalIndex].get() : nullptr;
   }
   UINext::CustomPage* getCurrentPage() const;
-  static uint8_t getCurrentPageSet() { return ms_CurrentPageSet; }
+  static uint8_t getCurrentPageSet() { return currentPageSet; }
   static UINext::PageSet& getPageSet(uint32_t p_Set) { return ms_PageSets[p_Set]; }
   bool isHelpVisible() const { return helpVisible; }
   bool isNavigationLocked() const { return navigationLocked; }
@@ -104,13 +104,13 @@ private:
   void loadSheets();
   void createPages();
   void openMenu();
-  void initShapes(bool p_FirstTime);
+  void initShapes(bool firstTime);
   void applyInputDevice();
-  void setPageSetSwitchEnabled(bool p_ToCharacter, bool p_ToCrafting);
+  void setPageSetSwitchEnabled(bool toCharacter, bool toCrafting);
   void showTutorialOnce(Name32 p_Key);
   void toggleHelp(uint32_t p_DeviceField);
   void updatePageBrowsingPrompts();
-  bool updateCraftingNavigation(bool p_ChoosePage);
+  bool updateCraftingNavigation(bool choosePage);
   void tintEquipmentSetHighlights();
   void refillDroneAmmunition();
   void commonOpenSteps();
@@ -147,12 +147,12 @@ private:
   int32_t pendingPageIndex = -1;
 
   // Module-wide menu state shared by the state, the pages and the navigation.
-  static inline uint8_t ms_CurrentPageSet = 0u;
+  static inline uint8_t currentPageSet = 0u;
   static inline UINext::PageSet ms_PageSets[UINext::kPageSetCount];
-  static inline bool ms_RefreshCursorOver = false;
-  static inline bool ms_InputBlocked = false;
-  static inline bool ms_SetSwitchingAllowed = false;
-  static inline float ms_TimeSinceActivation = 0.0f;
+  static inline bool refreshCursorOver = false;
+  static inline bool inputBlocked = false;
+  static inline bool setSwitchingAllowed = false;
+  static inline float timeSinceActivation = 0.0f;
   static UINext::ComplexWidget* const ms_Widgets[UINext::kWidgetCount];
 };
 } // namespace Vantrel

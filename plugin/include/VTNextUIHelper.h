@@ -167,7 +167,7 @@ void createFxLoop(const FxParameters& p_Parameters);
 // Plays (or triggers again) a one-shot effect on the shape.
 void createFxOnce(const FxParameters& p_Parameters);
 // Takes the particle effect off the shape (nothing without one).
-void removeFx(Ref p_Shape);
+void stopParticleEffectOnShape(Ref p_Shape);
 // Puts the character (the menu character) into its menu idle pose: the menu variant of its
 // current animation selector, or the selector of its body, and the idle animation blended in.
 void playIdleAnimation(Tessel::Core::GameObject* p_Character, bool p_MenuVariant, float p_Blend);

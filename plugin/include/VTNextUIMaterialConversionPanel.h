@@ -57,9 +57,9 @@ public:
   void onInputDeviceChanged(bool p_Pad) override;
   void onShapeCursorIsOverChanged(Ref p_New, Ref p_Previous) override;
 
-  void setItem(Tessel::Core::ItemInstance* p_Item, int32_t p_ActionType, bool p_ActionUnavailable);
+  void setItem(Tessel::Core::ItemInstance* p_Item, int32_t p_ActionType, bool actionUnavailable);
   bool updateTechscrapCosts(const Tessel::Core::ItemInstance* p_Item, int32_t p_ActionType);
-  void updateInteractionPrompt(const Tessel::Core::ItemInstance* p_Item, int32_t p_ActionType, bool p_ActionUnavailable,
+  void updateInteractionPrompt(const Tessel::Core::ItemInstance* p_Item, int32_t p_ActionType, bool actionUnavailable,
                                bool p_EnoughMaterials, bool p_EnoughTechScrap, bool p_Convertible);
   void updateMaterialCounts();
   bool hasEnoughMaterials() const;

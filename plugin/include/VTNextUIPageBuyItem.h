@@ -16,7 +16,7 @@ class BuyItemPage : public CustomPage
 {
 public:
   // The hold time of the buy action, shared by the buy and buy-back pages.
-  static inline float ms_BuyHoldTimeout = 1.0f;
+  static inline float buyHoldTimeout = 1.0f;
 
   void init() override;
   void activate(Ref p_VideoShape) override;

@@ -15,7 +15,7 @@ class ConstructItemPage : public CraftingPage
 {
 public:
   // The hold time of the construct action; it shrinks while the player keeps building.
-  static inline float ms_ConstructHoldTime = 0.8f;
+  static inline float constructHoldTime = 0.8f;
 
   ConstructItemPage();
   void init() override;

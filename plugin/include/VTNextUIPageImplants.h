@@ -64,7 +64,7 @@ public:
   void unequipAllImplants();
   // Takes the implant off when the inventory holds it; with removeFromSet the active set's
   // first entry of its type is freed.
-  void unequipImplant(Tessel::Core::ItemInstance* p_Item, bool p_PlaySound, bool p_RemoveFromSet);
+  void unequipImplant(Tessel::Core::ItemInstance* p_Item, bool p_PlaySound, bool removeFromSet);
   // Puts the implant on; when asked, the active set records it in its first free entry
   // (with every entry taken the implant is worn unrecorded, and a log line says so).
   void equipImplant(Tessel::Core::ItemInstance* p_Item, bool p_RecordInSet);

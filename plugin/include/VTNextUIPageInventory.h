@@ -18,7 +18,7 @@ class InventoryPage : public CustomPage
 {
 public:
   // The hold time the consume action needs; shorter by a tenth per unit of one long hold.
-  static inline float ms_MultiConsumeTimeout = 1.0f;
+  static inline float multiConsumeTimeout = 1.0f;
 
   void initShapeRefs(Ref p_UiRoot) override;
   void activate(Ref p_VideoShape) override;

@@ -18,7 +18,7 @@ class QuestLogPage : public CustomPage
 {
 public:
   // The conversation last started from the quest log (Blank before the first).
-  static inline Name32 ms_CurrentLogConversation = Name32::Blank;
+  static inline Name32 currentLogConversation = Name32::Blank;
 
   void initShapeRefs(Ref p_UiRoot) override;
   void activate(Ref p_VideoShape) override;

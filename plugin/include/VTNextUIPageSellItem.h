@@ -13,7 +13,7 @@ inline constexpr Name32 kActionSellHold{0xb6d839beu};
 class SellItemPage : public CustomPage
 {
 public:
-  static inline float ms_SellHoldTimeout = 1.0f;
+  static inline float sellHoldTimeout = 1.0f;
 
   void initShapeRefs(Ref p_UiRoot) override;
   void activate(Ref p_VideoShape) override;

@@ -16,7 +16,7 @@ class UpgradeItemPage : public CraftingPage
 {
 public:
   // The hold time of the upgrade action; separate from the construct page's.
-  static inline float ms_UpgradeHoldTime = 0.8f;
+  static inline float upgradeHoldTime = 0.8f;
 
   UpgradeItemPage();
   void init() override;

@@ -278,7 +278,7 @@ public:
   void setBindingCaptureActive(bool p_Active, uint32_t p_Action);
   // The number of used slots.
   uint32_t refreshSlotCache();
-  void fillSlotList(int32_t p_Page, bool p_ResetScroll);
+  void fillSlotList(int32_t p_Page, bool resetScroll);
   void requestLoadSelectedSlot();
   void setPlaythroughNumber(uint32_t p_Number);
   void setupNewGamePlus();

@@ -49,13 +49,13 @@ void requestItemHints(const ItemType& p_Type)
   const uint32_t flags = p_Type.getFlags();
   if (p_Type.getName() == kCollectionSpecialItem)
   {
-    if (TutorialHints::getWord(TutorialHints::kShownHint4000) == 0)
+    if (TutorialHints::getWord(TutorialHints::shownHint4000) == 0)
     {
       TutorialHints::requestHints(0x4001u);
       TutorialHints::setHintDelay(2.0f);
     }
   }
-  else if ((flags & kReceivedHintedItemFlag) != 0u && TutorialHints::getWord(TutorialHints::kShownHint2000) == 0 &&
+  else if ((flags & kReceivedHintedItemFlag) != 0u && TutorialHints::getWord(TutorialHints::shownHint2000) == 0 &&
            TutorialHints::areHintsRequested(TutorialHints::kArmBit) && !TutorialHints::isHintShown())
   {
     const Quest* quest = QuestManager::getInstance()->getByName(kReceivedHintQuest);

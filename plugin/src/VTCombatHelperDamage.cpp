@@ -261,7 +261,7 @@ void CombatHelper::calculateDamage(GameMessage* p_Message, SkillInstance* p_Skil
   if (isPlayer(attacker) && !skill->getPassive() &&
       (ms_DamagePerType[Fire] != 0.0f || ms_DamagePerType[Electric] != 0.0f || ms_DamagePerType[Poison] != 0.0f ||
        ms_DamagePerType[Nano] != 0.0f) &&
-      TutorialHints::getWord(TutorialHints::kShownHint1000) == 0)
+      TutorialHints::getWord(TutorialHints::shownHint1000) == 0)
     TutorialHints::requestHints(0x1001u);
 
   // 4. Super armour of the defender.

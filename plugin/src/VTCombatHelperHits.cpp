@@ -173,7 +173,7 @@ int32_t parryPath(GameMessage* p_Message, SkillInstance* p_Skill, CombatHelper::
     if (partial)
     {
       TimedActionSequenceManager::getInstance()->playActionSequence(kPartialParrySequence, nullptr, 0u);
-      if (TutorialHints::getWord(TutorialHints::kShownHint800) == 0 && !tutorialTextShown())
+      if (TutorialHints::getWord(TutorialHints::shownHint800) == 0 && !tutorialTextShown())
         TutorialHints::requestHints(0x801u);
       grantParryEnergy(p_Victim.characterStats.getLive(), p_Skill);
     }

@@ -28,7 +28,7 @@ namespace
 {
 constexpr Name32 kLeftArm{0xAAA4A629u};
 constexpr Name32 kLeftLeg{0x35FFC47Bu};
-constexpr Name32 kUpperBodyAttachment{0x250C5FF7u};
+constexpr Name32 kBodyAttachmentName{0x250C5FF7u};
 constexpr uint32_t kMaxVisiblePieces = 16u;
 constexpr uint32_t kHeadSubModels = 0xE0u;
 constexpr uint8_t kHiddenHelmetAddOns = 3u;
@@ -210,7 +210,7 @@ void CombatHelper::applyUpperBodyAttachmentOffset(GameObject* p_Piece)
 {
   GameObject* player = getPlayer();
   AttachToBoneComponent* attachments = player != nullptr ? player->findComponent<AttachToBoneComponent>() : nullptr;
-  GameObject* attached = attachments != nullptr ? attachments->getAttachedObjectByName(kUpperBodyAttachment) : nullptr;
+  GameObject* attached = attachments != nullptr ? attachments->getAttachedObjectByName(kBodyAttachmentName) : nullptr;
   CombatGearPieceComponent* piece = p_Piece != nullptr ? p_Piece->findComponent<CombatGearPieceComponent>() : nullptr;
   if (attached == nullptr || piece == nullptr)
     return;

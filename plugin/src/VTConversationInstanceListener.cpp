@@ -33,7 +33,7 @@ using Tessel::Core::GameObject;
 using Tessel::Core::LogManager;
 using Tessel::UI3D::ShapeManager;
 
-bool ConversationInstanceListener::ms_NameRevealed = false;
+bool ConversationInstanceListener::nameRevealed = false;
 
 namespace ClassicConversation
 {
@@ -261,7 +261,7 @@ bool ConversationInstanceListener::getChoiceTextToDisplay(String& p_Out, const C
 
 String ConversationInstanceListener::getSpeakerNameToDisplay(Name32 p_SpeakerKey) const
 {
-  const Name32 key = p_SpeakerKey == kCodeNameKey && !ms_NameRevealed ? kCodeName : p_SpeakerKey;
+  const Name32 key = p_SpeakerKey == kCodeNameKey && !nameRevealed ? kCodeName : p_SpeakerKey;
   return ConversationText::getInterfaceText(key);
 }
 
@@ -319,7 +319,7 @@ bool ConversationInstanceListener::onDisplaySentence(ConversationInstance* p_Ins
       hudImage->setImageName(p_Speaker->getTalkIconId().valid() ? p_Speaker->getTalkIconId() : kDefaultTalkIcon);
   }
   if (p_Sentence->name == kRevealingSentence)
-    ms_NameRevealed = true;
+    nameRevealed = true;
   subtitleTimer = 0.0f;
   const Name32 top = topGameStateName();
   setVisible(shape(sheetId), true);
@@ -328,7 +328,7 @@ bool ConversationInstanceListener::onDisplaySentence(ConversationInstance* p_Ins
   if (speakerName != kUnshownSpeakers[0] && speakerName != kUnshownSpeakers[1])
   {
     subtitleShown = true;
-    const bool shown = p_Sentence->isDisplayed && (Application::ms_SubtitlesEnabled || p_Sentence->isSubtitleForced);
+    const bool shown = p_Sentence->isDisplayed && (Application::subtitlesEnabled || p_Sentence->isSubtitleForced);
     String text;
     getTextToDisplay(text, p_Sentence->speakerKey, p_Sentence->textId);
     showSubtitle(getSpeakerNameToDisplay(p_Sentence->speakerKey), text, shown, true);
@@ -795,7 +795,7 @@ void ConversationInstanceListener::onConversationFinished(ConversationInstance* 
   if (!isCurrent(p_Instance))
     return;
   if (p_Instance->getConversation().name == kRevealingConversation)
-    ms_NameRevealed = true;
+    nameRevealed = true;
   for (const ObjectID& id : {sheetId, subtitlePanelId, choicePanelId})
     setVisible(shape(id), false);
   conversationSpeaker = nullptr;

@@ -418,7 +418,7 @@ bool ConversationInstanceListener::onDisplaySentence(ConversationInstance* p_Ins
       const glm::vec3 gap = player->getWorldPosition() - speaker->getWorldPosition();
       inRange = glm::dot(gap, gap) <= conversation.subtitleRangeValue * conversation.subtitleRangeValue;
     }
-    if (Application::ms_SubtitlesEnabled && conversation.showsText && inRange)
+    if (Application::subtitlesEnabled && conversation.showsText && inRange)
       return onDisplaySentenceFromTalk(p_Speaker, speakerKey, p_Sentence->textId);
     return true;
   }
@@ -430,7 +430,7 @@ bool ConversationInstanceListener::onDisplaySentence(ConversationInstance* p_Ins
     return false;
   animate(talkPanel, kAlphaValue, 0.5f, 0.2f, kModeLinear);
   UI::Shape::setVisible(rootShape, true);
-  UI::Shape::setVisible(subtitlePanel, Application::ms_SubtitlesEnabled && conversation.showsText);
+  UI::Shape::setVisible(subtitlePanel, Application::subtitlesEnabled && conversation.showsText);
   UI::Shape::setVisible(subtitleText, true);
   animate(subtitleBackdrop, kAlphaValue, 0.95f, 0.15f, kModeEased);
   String text;
@@ -468,7 +468,7 @@ bool ConversationInstanceListener::onSentenceFinished(ConversationInstance* p_In
 bool ConversationInstanceListener::onDisplaySentenceFromTalk(TalkComponent* p_Speaker, Name32 p_Table, Name32 p_TextId)
 {
   GameObject* speaker = speakerObject(p_Speaker);
-  if ((speaker != nullptr && speaker == playerObject()) || !Application::ms_SubtitlesEnabled || !isBound())
+  if ((speaker != nullptr && speaker == playerObject()) || !Application::subtitlesEnabled || !isBound())
     return false;
   UI::Shape::setVisible(rootShape, true);
   UI::Shape::setVisible(talkPanel, true);

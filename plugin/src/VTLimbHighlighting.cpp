@@ -18,7 +18,7 @@ using Tessel::Foundation::Name32;
 using Tessel::Math2::Color;
 using MeshRef = Tessel::Renderer::Resources::Ref;
 
-LimbHighlighting::EntryList LimbHighlighting::ms_Entries;
+LimbHighlighting::EntryList LimbHighlighting::highlightEntries;
 
 namespace
 {
@@ -86,7 +86,7 @@ void LimbHighlighting::LimbHighlightRequest::addObject(GameObject* p_Object) con
 void LimbHighlighting::addMeshEntry(int32_t p_GroupId, int32_t p_Key, float p_Duration, const Color& p_Color,
                                     GameObject* p_Object)
 {
-  if (ms_Entries.full())
+  if (highlightEntries.full())
   {
     LogManager::getDefaultLog()->logMessage(__FILE__, "Vantrel::LimbHighlighting::addMeshEntry", __LINE__, 3,
                                             "Limb highlighting holds 32 entries; request refused");
@@ -102,7 +102,7 @@ void LimbHighlighting::addMeshEntry(int32_t p_GroupId, int32_t p_Key, float p_Du
   const MeshRef instance = MeshRef::fromBits(model != nullptr ? model->getMeshInstanceRef() : morph->getMeshInstanceRef());
   if (!instance.isValid())
     return;
-  for (LimbHighlightingEntry& entry : ms_Entries)
+  for (LimbHighlightingEntry& entry : highlightEntries)
   {
     if (entry.meshInstance == instance && sameColor(entry.color, p_Color))
     {
@@ -111,7 +111,7 @@ void LimbHighlighting::addMeshEntry(int32_t p_GroupId, int32_t p_Key, float p_Du
       return;
     }
   }
-  ms_Entries.push_back(LimbHighlightingEntry{p_GroupId, p_Duration, p_Key, 1.0f, instance, p_Color});
+  highlightEntries.push_back(LimbHighlightingEntry{p_GroupId, p_Duration, p_Key, 1.0f, instance, p_Color});
   if (p_Duration < 0.0f)
   {
     RendererInterface::setBitNToRenderPassGroupMask(instance, kRenderPassGroupBit);
@@ -121,8 +121,8 @@ void LimbHighlighting::addMeshEntry(int32_t p_GroupId, int32_t p_Key, float p_Du
 
 void LimbHighlighting::update(float p_Seconds)
 {
-  LimbHighlightingEntry* entry = ms_Entries.begin();
-  while (entry != ms_Entries.end())
+  LimbHighlightingEntry* entry = highlightEntries.begin();
+  while (entry != highlightEntries.end())
   {
     if (!RendererInterface::meshInstanceIsAlive(entry->meshInstance))
     {
@@ -151,8 +151,8 @@ void LimbHighlighting::update(float p_Seconds)
 
 void LimbHighlighting::removeHighlights(int32_t p_GroupId, int32_t p_Key)
 {
-  LimbHighlightingEntry* entry = ms_Entries.begin();
-  while (entry != ms_Entries.end())
+  LimbHighlightingEntry* entry = highlightEntries.begin();
+  while (entry != highlightEntries.end())
   {
     if (entry->key == p_Key && (p_GroupId == kAnyGroup || entry->groupId == p_GroupId))
     {
@@ -166,24 +166,24 @@ void LimbHighlighting::removeHighlights(int32_t p_GroupId, int32_t p_Key)
 
 void LimbHighlighting::clearAll()
 {
-  while (!ms_Entries.empty())
+  while (!highlightEntries.empty())
   {
-    RendererInterface::unsetBitNToRenderPassGroupMask(ms_Entries.begin()->meshInstance, kRenderPassGroupBit);
-    erase(ms_Entries.begin());
+    RendererInterface::unsetBitNToRenderPassGroupMask(highlightEntries.begin()->meshInstance, kRenderPassGroupBit);
+    erase(highlightEntries.begin());
   }
 }
 
 LimbHighlightingEntry* LimbHighlighting::erase(LimbHighlightingEntry* p_Entry)
 {
-  if (ms_Entries.empty())
-    return ms_Entries.end();
-  LimbHighlightingEntry* first = ms_Entries.begin();
-  LimbHighlightingEntry* last = ms_Entries.end();
+  if (highlightEntries.empty())
+    return highlightEntries.end();
+  LimbHighlightingEntry* first = highlightEntries.begin();
+  LimbHighlightingEntry* last = highlightEntries.end();
   if (p_Entry < first || p_Entry >= last)
-    return ms_Entries.end();
+    return highlightEntries.end();
   for (LimbHighlightingEntry* next = p_Entry + 1; next != last; ++next)
     next[-1] = *next;
-  ms_Entries.pop_back();
+  highlightEntries.pop_back();
   return p_Entry;
 }
 } // namespace Vantrel

@@ -404,17 +404,17 @@ void NextMainGameState::onActivate()
     setInputBindingTimeouts(game->getSelectionWheelTimeout());
   // 29. Hints for several injectables and drone modules.
   if (listInjectables(true, false).size() > 1u)
-    requestUnshownHint(0x2u, TutorialHints::kShownHint2);
+    requestUnshownHint(0x2u, TutorialHints::shownHint2);
   if (inventory != nullptr)
   {
     const size_t modules = inventory->getItemListFavorite(kDroneModuleCategory, 0u, true).size();
     if (modules > 1u)
-      requestUnshownHint(0x4u, TutorialHints::kShownHint4);
+      requestUnshownHint(0x4u, TutorialHints::shownHint4);
     if (modules > 5u)
-      requestUnshownHint(0x40000u, TutorialHints::kShownHint40000);
+      requestUnshownHint(0x40000u, TutorialHints::shownHint40000);
   }
   if (isItemEquipped(inventory, kHintItem))
-    requestUnshownHint(0x20u, TutorialHints::kShownHint20);
+    requestUnshownHint(0x20u, TutorialHints::shownHint20);
   // 30. The camera controller hears of the state change; drone slots, helmet.
   if (controller != nullptr)
     controller->setGameStateChanged();
@@ -430,13 +430,13 @@ void NextMainGameState::onActivate()
       TutorialHints::requestHints(0x200u);
   }
   if (const CharacterStatsComponent* playerStats = stats(); playerStats != nullptr && playerStats->getCharacterLevel() >= 15u &&
-                                                           !isShown(TutorialHints::kShownHint8000))
+                                                           !isShown(TutorialHints::shownHint8000))
   {
     GenericDataComponent* data = genericData();
     if (data == nullptr || data->getIntVariable(kLevelVariable) == 0)
       TutorialHints::requestHints(0x8000u);
   }
-  if (m_PendingList.size() >= 2u && !isShown(TutorialHints::kShownHint10000) && levelName != kDetentionCenter)
+  if (m_PendingList.size() >= 2u && !isShown(TutorialHints::shownHint10000) && levelName != kDetentionCenter)
     TutorialHints::requestHints(0x10000u);
   // 32. The injectable wheel starts at quick slot 0's item.
   m_QuickSlotItems[1][0] = m_Injectables.empty() ? WeakPtr<ItemInstance>() : m_Injectables[0].item;

@@ -903,7 +903,7 @@ void NextMainGameState::equipOfferedItem()
         scripted->updatePlayerImplantModifiers();
       refreshInjectableSlots(type->getName());
       // Its hint teaches once: after it has played, equipping the implant asks for nothing.
-      if (type->getName() == kImplantHintItem && TutorialHints::getWord(TutorialHints::kShownHint20) == 0)
+      if (type->getName() == kImplantHintItem && TutorialHints::getWord(TutorialHints::shownHint20) == 0)
         TutorialHints::requestHints(33u);
       item->setNew(false);
     }

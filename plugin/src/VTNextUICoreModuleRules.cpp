@@ -19,9 +19,9 @@ using Tessel::Foundation::String;
 namespace
 {
 const CoreAttributeNames kAttributeNames[3] = {
-    {kPointsInHealth, kBasePointsInHealth, kScriptHealthBonus, "maxPointsInHealth"},
-    {kPointsInStamina, kBasePointsInStamina, kScriptStaminaBonus, "maxPointsInStamina"},
-    {kPointsInEnergy, kBasePointsInEnergy, kScriptEnergyBonus, "maxPointsInEnergy"},
+    {pointsInHealth, basePointsInHealth, calculateHealthBonus, "maxPointsInHealth"},
+    {pointsInStamina, basePointsInStamina, calculateStaminaBonus, "maxPointsInStamina"},
+    {pointsInEnergy, basePointsInEnergy, calculateEnergyBonus, "maxPointsInEnergy"},
 };
 
 ScriptingEnvironment* scripts()
@@ -46,9 +46,9 @@ int32_t truncated(float p_Value) { return static_cast<int32_t>(p_Value); }
 // The free core points of the data container itself.
 int32_t freePoints(const GenericDataComponent& p_Data)
 {
-  return p_Data.getIntVariable(kEarnedCorePoints) + p_Data.getIntVariable(kBonusCorePoints) -
-         p_Data.getIntVariable(kPointsInHealth) - p_Data.getIntVariable(kPointsInStamina) -
-         p_Data.getIntVariable(kPointsInEnergy);
+  return p_Data.getIntVariable(earnedCorePoints) + p_Data.getIntVariable(bonusCorePoints) -
+         p_Data.getIntVariable(pointsInHealth) - p_Data.getIntVariable(pointsInStamina) -
+         p_Data.getIntVariable(pointsInEnergy);
 }
 
 int32_t playthroughNumber()
@@ -100,7 +100,7 @@ int32_t getLevelUpCost(const StatsRef& p_Stats)
   const CharacterStatsComponent* stats = liveOrReport(p_Stats, "Vantrel::VTHelper::getLevelUpCost", "stats");
   if (stats == nullptr)
     return 0;
-  return callProgressionScript(kScriptLevelUpCost, static_cast<int32_t>(stats->getCharacterLevel() + 1u));
+  return callProgressionScript(calculateLevelUpCost, static_cast<int32_t>(stats->getCharacterLevel() + 1u));
 }
 
 bool canAffordLevelUp(const StatsRef& p_Stats)
@@ -132,8 +132,8 @@ bool levelUpCharacter(const StatsRef& p_Stats, const DataRef& p_Data)
   const uint32_t oldLevel = stats->getCharacterLevel();
   const uint32_t oldSlots = UINext::MenuContext::getImplantSlotCountForLevel(oldLevel, playthroughNumber());
   stats->setCharacterLevel(oldLevel + 1u);
-  data->setIntVariable(kEarnedCorePoints, data->getIntVariable(kEarnedCorePoints) +
-                                              callProgressionScript(kScriptCorePointsForLevel,
+  data->setIntVariable(earnedCorePoints, data->getIntVariable(earnedCorePoints) +
+                                              callProgressionScript(calculateCorePointsForLevel,
                                                                     static_cast<int32_t>(oldLevel + 1u)));
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
     gameplay->updatePlayerImplantModifiers();
@@ -199,12 +199,12 @@ bool canChangeEnergyPoints(const DataRef& p_Data, int32_t p_Delta)
 int32_t getEnergyStepUp(const DataRef& p_Data)
 {
   const int32_t points = getAttributePoints(p_Data, CoreAttribute::Energy);
-  return callProgressionScript(kScriptNextEnergyStep, points, getAttributeBasePoints(p_Data, CoreAttribute::Energy)) - points;
+  return callProgressionScript(calculateNextEnergyStep, points, getAttributeBasePoints(p_Data, CoreAttribute::Energy)) - points;
 }
 
 int32_t getEnergyStepDown(const DataRef& p_Data)
 {
-  return callProgressionScript(kScriptEnergyStepDown, getAttributePoints(p_Data, CoreAttribute::Energy),
+  return callProgressionScript(calculateEnergyStepDown, getAttributePoints(p_Data, CoreAttribute::Energy),
                                getAttributeBasePoints(p_Data, CoreAttribute::Energy));
 }
 

@@ -296,7 +296,7 @@ NextUIGameState::NextUIGameState(const TaskDesc* p_Desc) : VTGameState(p_Desc)
   LevelContent::setActionRunner(Name32("GrantTechScrap"), &grantTechScrap);
   LevelContent::setActionRunner(Name32("GrantItems"), &grantItems);
   loadSheets();
-  ms_CurrentPageSet = 0u;
+  currentPageSet = 0u;
   UI::Shape::setVisible(bgRoot, false);
   UI::Shape::setVisible(uiRoot, false);
   UI::Shape::setVisible(tutorialRoot, false);
@@ -460,10 +460,10 @@ void NextUIGameState::createPages()
 
 CustomPage* NextUIGameState::getCurrentPage() const
 {
-  return ms_PageSets[ms_CurrentPageSet].getCurrentPage();
+  return ms_PageSets[currentPageSet].getCurrentPage();
 }
 
-void NextUIGameState::initShapes(bool p_FirstTime)
+void NextUIGameState::initShapes(bool firstTime)
 {
   UI::Shape::setVisible(bgRoot, false);
   UI::Shape::setVisible(uiRoot, false);
@@ -475,7 +475,7 @@ void NextUIGameState::initShapes(bool p_FirstTime)
       ms_Widgets[slot]->initShapes(uiRoot, slot >= UINext::kWidgetDetailsA ? kDetailsPanels[slot - UINext::kWidgetDetailsA]
                                                                           : Name32::Blank);
   }
-  if (p_FirstTime)
+  if (firstTime)
   {
     for (auto& page : pages)
       page->initShapeRefs(uiRoot);
@@ -503,7 +503,7 @@ void NextUIGameState::onActivate()
   RendererInterface::onSceneReset();
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
     gameplay->copyPlayerLookToMenuCharacter();
-  ms_TimeSinceActivation = 0.0f;
+  timeSinceActivation = 0.0f;
   if (Tessel::UI3D::ShapeManager::getInstancePtr() != nullptr)
   {
     if (Tessel::UI3D::Shape* flag = hudShape(kMenuHudShape))
@@ -591,7 +591,7 @@ void NextUIGameState::onActivate()
       influence->syncCameraConfiguration();
     }
   }
-  UINext::enterMenuMode(ms_CurrentPageSet == 1u ? kCameraMenuCrafting : kCameraMenu);
+  UINext::enterMenuMode(currentPageSet == 1u ? kCameraMenuCrafting : kCameraMenu);
   SoundSystem::playUISound(kSoundMenuOpen, false);
   setClocksStopped(true);
   fireOn(context->player, kEventPlayerEntersMenu);
@@ -611,8 +611,8 @@ void NextUIGameState::onActivate()
     page->gridSetup.currentFilter = page->gridSetup.defaultFilter;
   }
   setPageSetSwitchEnabled(false, false);
-  UINext::changePageSet(ms_PageSets, ms_CurrentPageSet);
-  ms_RefreshCursorOver = true;
+  UINext::changePageSet(ms_PageSets, currentPageSet);
+  refreshCursorOver = true;
   if (!openedAtItem)
   {
     if (CustomPage* page = getCurrentPage())
@@ -683,11 +683,11 @@ void NextUIGameState::onDeactivate(GameState*)
   UI::Shape::setVisible(shadowRoot, false);
   UI::Shape::setInputReceptionMode(uiRoot, 0u);
   refillDroneAmmunition();
-  switch (ms_CurrentPageSet)
+  switch (currentPageSet)
   {
   case 0u:
     fireOn(context->player, kEventLeftCharacterMenu);
-    if (ms_SetSwitchingAllowed)
+    if (setSwitchingAllowed)
       fireOn(context->player, kEventLeftCraftingMenu);
     break;
   case 1u:
@@ -705,7 +705,7 @@ void NextUIGameState::onDeactivate(GameState*)
   UI::Component::Video::setVideoFileName(backgroundVideo, Name32::Blank);
   if (equipmentSwitchPhase == 1u)
     finishEquipmentSetSwitch();
-  ms_SetSwitchingAllowed = false;
+  setSwitchingAllowed = false;
   GameState::onDeactivate();
 }
 
@@ -739,10 +739,10 @@ void NextUIGameState::initInputBindings()
   for (auto& page : pages)
     page->deactivate();
   if (CustomPage* page = getCurrentPage())
-    page->activate(ms_PageSets[ms_CurrentPageSet].videoShape);
-  enableCategory(kCategorySingleSet, !ms_SetSwitchingAllowed);
-  if (ms_SetSwitchingAllowed)
-    setPageSetSwitchEnabled(ms_CurrentPageSet == 1u, ms_CurrentPageSet == 0u);
+    page->activate(ms_PageSets[currentPageSet].videoShape);
+  enableCategory(kCategorySingleSet, !setSwitchingAllowed);
+  if (setSwitchingAllowed)
+    setPageSetSwitchEnabled(currentPageSet == 1u, currentPageSet == 0u);
   else
     setPageSetSwitchEnabled(false, false);
   if (CustomPage* page = getCurrentPage())
@@ -754,7 +754,7 @@ void NextUIGameState::initInputBindings()
 
 bool NextUIGameState::onInputPushed(Name32 p_Action, float p_Value)
 {
-  if (ms_InputBlocked || helpVisible)
+  if (inputBlocked || helpVisible)
     return false;
   CustomPage* page = getCurrentPage();
   if (page == nullptr)
@@ -767,9 +767,9 @@ bool NextUIGameState::onInputPushed(Name32 p_Action, float p_Value)
 
 void NextUIGameState::selectPageButton(Ref p_Button)
 {
-  if (!UINext::selectNavigationButton(p_Button, ms_PageSets[ms_CurrentPageSet]))
+  if (!UINext::selectNavigationButton(p_Button, ms_PageSets[currentPageSet]))
     return;
-  ms_RefreshCursorOver = true;
+  refreshCursorOver = true;
   SoundSystem::playUISound(kSoundPageChange, false);
   if (CustomPage* changed = getCurrentPage(); changed != nullptr && changed != pages[0].get())
     showTutorialOnce(changed->tutorialKey);
@@ -784,10 +784,10 @@ bool NextUIGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p_V
     return false;
   if (helpVisible && p_Action != kActionToggleHelp && p_Action != kActionCloseHelp)
     return false;
-  if (ms_InputBlocked && p_Action != kActionToggleHelp)
+  if (inputBlocked && p_Action != kActionToggleHelp)
     return false;
   CustomPage* page = getCurrentPage();
-  PageSet& set = ms_PageSets[ms_CurrentPageSet];
+  PageSet& set = ms_PageSets[currentPageSet];
   if (!helpVisible && page != nullptr && page->handleInputAction(p_Action))
     return true;
   if (p_Action == kActionPreviousPage || p_Action == kActionNextPage)
@@ -824,9 +824,9 @@ bool NextUIGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p_V
   if (p_Action == kActionShowCharacterPages || p_Action == kActionShowCraftingPages)
   {
     const uint8_t target = p_Action == kActionShowCharacterPages ? 0u : 1u;
-    ms_CurrentPageSet = target;
+    currentPageSet = target;
     UINext::changePageSet(ms_PageSets, target);
-    ms_RefreshCursorOver = true;
+    refreshCursorOver = true;
     if (target == 0u)
       tintEquipmentSetHighlights();
     updateCraftingNavigation(false);
@@ -837,7 +837,7 @@ bool NextUIGameState::onInputAction(Name32 p_Action, uint32_t p_Flags, float p_V
     SoundSystem::playUISound(kSoundMenuBack, false);
     return true;
   }
-  if ((p_Action == kActionCloseMenu || p_Action == kActionBack) && ms_TimeSinceActivation >= kCloseDelaySeconds)
+  if ((p_Action == kActionCloseMenu || p_Action == kActionBack) && timeSinceActivation >= kCloseDelaySeconds)
   {
     if (page != nullptr)
       page->deactivate();
@@ -927,8 +927,8 @@ void NextUIGameState::applyInputDevice()
   if (Next::InputSystem* system = input())
     system->generateBindingString(kActionCloseHelp, binding, 2u, 1.5f, false, 1);
   UI::Component::Text::setText(prompt, binding + "  " + localizedInterfaceText(kHelpCloseText));
-  if (ms_SetSwitchingAllowed)
-    setPageSetSwitchEnabled(ms_CurrentPageSet == 1u, ms_CurrentPageSet == 0u);
+  if (setSwitchingAllowed)
+    setPageSetSwitchEnabled(currentPageSet == 1u, currentPageSet == 0u);
   else
     setPageSetSwitchEnabled(false, false);
   updatePageBrowsingPrompts();
@@ -936,7 +936,7 @@ void NextUIGameState::applyInputDevice()
 
 void NextUIGameState::updatePageBrowsingPrompts()
 {
-  PageSet& set = ms_PageSets[ms_CurrentPageSet];
+  PageSet& set = ms_PageSets[currentPageSet];
   String previous;
   String next;
   if (!navigationLocked)
@@ -958,20 +958,20 @@ void NextUIGameState::recomputeCraftingNavigation(bool p_Locked)
   updatePageBrowsingPrompts();
 }
 
-void NextUIGameState::setPageSetSwitchEnabled(bool p_ToCharacter, bool p_ToCrafting)
+void NextUIGameState::setPageSetSwitchEnabled(bool toCharacter, bool toCrafting)
 {
   const bool pad = UINext::isPadInUse();
-  UI::Shape::setVisible(UI::Shape::findDeepChildByName(uiRoot, kPromptSwitchToCharacter), pad && p_ToCharacter);
-  UI::Shape::setVisible(UI::Shape::findDeepChildByName(uiRoot, kPromptSwitchToCrafting), pad && p_ToCrafting);
-  enableCategory(kCategorySwitchToCharacter, p_ToCharacter);
-  enableCategory(kCategorySwitchToCrafting, p_ToCrafting);
-  if (p_ToCharacter || p_ToCrafting)
+  UI::Shape::setVisible(UI::Shape::findDeepChildByName(uiRoot, kPromptSwitchToCharacter), pad && toCharacter);
+  UI::Shape::setVisible(UI::Shape::findDeepChildByName(uiRoot, kPromptSwitchToCrafting), pad && toCrafting);
+  enableCategory(kCategorySwitchToCharacter, toCharacter);
+  enableCategory(kCategorySwitchToCrafting, toCrafting);
+  if (toCharacter || toCrafting)
     enableCategory(kCategorySingleSet, false);
 }
 
-// Choosing the construct or upgrade page for a first crafting visit (p_ChoosePage) comes with
+// Choosing the construct or upgrade page for a first crafting visit (choosePage) comes with
 // those pages; until then the page set keeps its first page.
-bool NextUIGameState::updateCraftingNavigation(bool p_ChoosePage)
+bool NextUIGameState::updateCraftingNavigation(bool choosePage)
 {
   const InventoryComponent* inventory = context->playerInventory.getLive();
   const Level* level = LevelManager::getInstance()->getMainLevel();
@@ -996,8 +996,8 @@ bool NextUIGameState::updateCraftingNavigation(bool p_ChoosePage)
   const glm::vec4 promptColor = upgradeAvailable || constructAvailable ? glm::vec4(1.0f) : glm::vec4(0.0f);
   UI::Component::Text::setTextColor(crafting.previousPrompt, promptColor);
   UI::Component::Text::setTextColor(crafting.nextPrompt, promptColor);
-  navigationLocked = !upgradeAvailable && !constructAvailable && ms_CurrentPageSet != 0u;
-  if (!p_ChoosePage || unlocked)
+  navigationLocked = !upgradeAvailable && !constructAvailable && currentPageSet != 0u;
+  if (!choosePage || unlocked)
     return false;
   // A player who has just the one plan, or just the first two weapons, is led to the page that
   // uses them.
@@ -1015,26 +1015,26 @@ bool NextUIGameState::updateCraftingNavigation(bool p_ChoosePage)
 
 void NextUIGameState::onUpdate(float p_Seconds)
 {
-  ms_TimeSinceActivation += p_Seconds;
+  timeSinceActivation += p_Seconds;
   CustomPage* page = getCurrentPage();
   if (page != nullptr)
     page->update(p_Seconds);
-  if (ms_RefreshCursorOver)
+  if (refreshCursorOver)
   {
-    ms_RefreshCursorOver = false;
+    refreshCursorOver = false;
     UI::System::updateShapeCursorIsOver();
     if (page != nullptr)
       page->onShapeCursorIsOverChanged(UI::System::getShapeCursorIsOver(), Ref::Invalid);
   }
   updateEquipmentSetSwitch();
   // The core-module intro holds the input until its last animation has played.
-  if (ms_InputBlocked && equipmentSwitchPhase == 0u && !Interpolation::isAlive(introAnimation))
-    ms_InputBlocked = false;
+  if (inputBlocked && equipmentSwitchPhase == 0u && !Interpolation::isAlive(introAnimation))
+    inputBlocked = false;
 }
 
 bool NextUIGameState::onCursorOverShapeChanged(Ref p_New, Ref p_Previous)
 {
-  if (ms_InputBlocked)
+  if (inputBlocked)
     return false;
   if (CustomPage* page = getCurrentPage())
     page->onShapeCursorIsOverChanged(p_New, p_Previous);
@@ -1056,8 +1056,8 @@ void NextUIGameState::openMenu()
     manager->pushGameState(getName());
     return;
   }
-  UINext::changePageSet(ms_PageSets, ms_CurrentPageSet);
-  ms_RefreshCursorOver = true;
+  UINext::changePageSet(ms_PageSets, currentPageSet);
+  refreshCursorOver = true;
 }
 
 void NextUIGameState::commonOpenSteps()
@@ -1067,12 +1067,12 @@ void NextUIGameState::commonOpenSteps()
     status->setResetAlphaOnShow(true);
   UI::Shape::setAlphaValue(uiRoot, 1.0f);
   UI::Shape::setAlphaValue(backgroundVideo, 0.0f);
-  UI::Shape::setAlphaValue(ms_PageSets[ms_CurrentPageSet].videoShape, 1.0f);
+  UI::Shape::setAlphaValue(ms_PageSets[currentPageSet].videoShape, 1.0f);
 }
 
 void NextUIGameState::switchPageSet(uint8_t p_Set)
 {
-  ms_CurrentPageSet = p_Set;
+  currentPageSet = p_Set;
   openMenu();
 }
 
@@ -1100,7 +1100,7 @@ bool NextUIGameState::openCraftingMenu(EventArgs&)
   if (CharacterStatsComponent* stats = context->playerStats.getLive())
     stats->getElementalDmgEntries().clear();
   updateCraftingNavigation(true);
-  ms_SetSwitchingAllowed = true;
+  setSwitchingAllowed = true;
   setPageSetSwitchEnabled(true, false);
   enableCategory(kCategorySingleSet, false);
   if (CustomPage* page = getCurrentPage())
@@ -1111,7 +1111,7 @@ bool NextUIGameState::openCraftingMenu(EventArgs&)
 
 bool NextUIGameState::openCoreModuleIntro(EventArgs& p_Args)
 {
-  ms_InputBlocked = true;
+  inputBlocked = true;
   if (Quest* quest = QuestManager::getInstance()->getByName(kTutorialQuest); quest != nullptr && quest->hasChecklistItem(kTutorialQuestStep))
     quest->addChecklistItem(kTutorialQuestStep, true);
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
@@ -1122,7 +1122,7 @@ bool NextUIGameState::openCoreModuleIntro(EventArgs& p_Args)
   UI::Component::Video::setVideoFrameColor(backgroundVideo, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
   if (CustomPage* page = getCurrentPage())
     PropertyHelper::animate(backgroundVideo, Name32("VideoFrameColor"), Variant(page->videoFrameColor), 0.5f, 0u, 0.0f, true);
-  const Ref setVideo = ms_PageSets[ms_CurrentPageSet].videoShape;
+  const Ref setVideo = ms_PageSets[currentPageSet].videoShape;
   UI::Shape::setAlphaValue(backgroundVideo, 1.0f);
   PropertyHelper::animate(backgroundVideo, kAlphaValue, Variant(0.0f), 0.01f, 0u, -9.0f, true);
   UI::Shape::setAlphaValue(setVideo, 0.0f);
@@ -1270,7 +1270,7 @@ void NextUIGameState::beginEquipmentSetSwitch(uint8_t p_Set, bool p_Direction)
 {
   if (!isEquipmentSetIndex(p_Set, "Vantrel::NextUIGameState::beginEquipmentSetSwitch"))
     return;
-  ms_InputBlocked = true;
+  inputBlocked = true;
   if (!setSwitchHelpShown && hasLocalizedString(kHelpSetSwitchTitle) && hasLocalizedString(kHelpSetSwitchBody))
   {
     setSwitchHelpShown = true;
@@ -1332,7 +1332,7 @@ void NextUIGameState::updateEquipmentSetSwitch()
     UI::Shape::setInputReceptionMode(getGearPage()->setSwitchView.root, 2u);
     UI::Shape::setInputReceptionMode(getImplantsPage()->implantSlots.view.root, 2u);
     equipmentSwitchPhase = 0u;
-    ms_InputBlocked = false;
+    inputBlocked = false;
   }
 }
 } // namespace Vantrel

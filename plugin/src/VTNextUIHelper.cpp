@@ -322,7 +322,7 @@ void createFxOnce(const FxParameters& p_Parameters)
   prepareFx(p_Parameters, true);
 }
 
-void removeFx(Ref p_Shape)
+void stopParticleEffectOnShape(Ref p_Shape)
 {
   Effect::destroyRef(Effect::findRefByShape(p_Shape));
 }

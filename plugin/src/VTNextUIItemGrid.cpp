@@ -255,7 +255,7 @@ void ItemGrid::findCellShapes(ItemGridCell& p_Cell)
   p_Cell.quantityText = UI::Shape::findDeepChildByName(p_Cell.cellShape, kCellCountText);
   p_Cell.progressRoot = UI::Shape::findChildByName(p_Cell.cellShape, ProgressTracker::kProgressRoot);
   p_Cell.progressBar = UI::Shape::findDeepChildByName(p_Cell.cellShape, ProgressTracker::kProgressBar);
-  Helper::removeFx(p_Cell.iconShape);
+  Helper::stopParticleEffectOnShape(p_Cell.iconShape);
   UI::Shape::setVisible(p_Cell.hoverFrame, false);
 }
 
@@ -362,8 +362,8 @@ void ItemGrid::activate(CustomPage* p_Page)
     position.scaleX = float(setupRecord->columns) * 0.2f;
     UI::Shape::setPosition(sortTitleShape, position);
   }
-  Helper::removeFx(filterNextButton);
-  Helper::removeFx(filterPreviousButton);
+  Helper::stopParticleEffectOnShape(filterNextButton);
+  Helper::stopParticleEffectOnShape(filterPreviousButton);
 }
 
 void ItemGrid::setInputCategoryEnabled(bool p_Enable)
@@ -502,7 +502,7 @@ void ItemGrid::deactivate()
     return;
   for (uint32_t row = 0u; row < setupRecord->rows && row < kGridSize; ++row)
     for (uint32_t column = 0u; column < setupRecord->columns && column < kGridSize; ++column)
-      Helper::removeFx(cells[column][row].backgroundShape);
+      Helper::stopParticleEffectOnShape(cells[column][row].backgroundShape);
 }
 
 void ItemGrid::releaseSetup()
@@ -751,7 +751,7 @@ void ItemGrid::emptyCell(ItemGridCell& p_Cell)
     UI::Shape::setVisible(shape, false);
   UI::Component::Text::setText(p_Cell.quantityText, "");
   p_Cell.item = nullptr;
-  Helper::removeFx(p_Cell.backgroundShape);
+  Helper::stopParticleEffectOnShape(p_Cell.backgroundShape);
 }
 
 void ItemGrid::refreshCells()
@@ -837,7 +837,7 @@ void ItemGrid::updateSingleGridCell(ItemGridCell* p_Cell)
 {
   if (p_Cell == nullptr || setupRecord == nullptr)
     return;
-  Helper::removeFx(p_Cell->iconShape);
+  Helper::stopParticleEffectOnShape(p_Cell->iconShape);
   if (p_Cell->item == nullptr)
   {
     emptyCell(*p_Cell);

@@ -240,8 +240,8 @@ void PanelMaterialConversion::deactivate()
   focused = false;
   setCategoryEnabled(kCategoryMenuC, true);
   if (selectedIndex >= 0 && selectedIndex < int32_t(kMaterialCellCount))
-    Helper::removeFx(cells[selectedIndex].selection);
-  Helper::removeFx(techscrapRing);
+    Helper::stopParticleEffectOnShape(cells[selectedIndex].selection);
+  Helper::stopParticleEffectOnShape(techscrapRing);
   tracker.reset();
 }
 
@@ -251,7 +251,7 @@ void PanelMaterialConversion::setFocus(bool p_Focus, bool p_MoveCursor)
   if (p_Focus)
   {
     for (MaterialCell& cell : cells)
-      Helper::removeFx(cell.conversionFx);
+      Helper::stopParticleEffectOnShape(cell.conversionFx);
   }
   setCategoryEnabled(kCategoryMenuC, !focused);
 }
@@ -412,7 +412,7 @@ void PanelMaterialConversion::onShapeCursorIsOverChanged(Ref p_New, Ref p_Previo
     UI::Shape::setVisible(old->emptyHint, false);
     UI::Shape::setVisible(old->conversionLabel, false);
     UI::Shape::setVisible(old->inputButton, false);
-    Helper::removeFx(old->conversionFx);
+    Helper::stopParticleEffectOnShape(old->conversionFx);
     UI::Shape::setVisible(old->dim, int32_t(old->index) < selectedIndex || old->index > lastConvertedIndex);
   }
   if (p_New.valid())
@@ -501,7 +501,7 @@ bool PanelMaterialConversion::updateTechscrapCosts(const ItemInstance* p_Item, i
   return affordable;
 }
 
-void PanelMaterialConversion::updateInteractionPrompt(const ItemInstance* p_Item, int32_t p_ActionType, bool p_ActionUnavailable,
+void PanelMaterialConversion::updateInteractionPrompt(const ItemInstance* p_Item, int32_t p_ActionType, bool actionUnavailable,
                                                       bool p_EnoughMaterials, bool p_EnoughTechScrap, bool p_Convertible)
 {
   promptVisible = isPadInUse();
@@ -516,7 +516,7 @@ void PanelMaterialConversion::updateInteractionPrompt(const ItemInstance* p_Item
     text = kPromptNoItem;
     promptVisible = false;
   }
-  else if (p_ActionUnavailable)
+  else if (actionUnavailable)
   {
     text = construct ? kPromptConstructUnavailable : kPromptUpgradeUnavailable;
     overlay = shaded;
@@ -563,7 +563,7 @@ void PanelMaterialConversion::updateInteractionPrompt(const ItemInstance* p_Item
     Helper::createFxLoop(fx);
   }
   else
-    Helper::removeFx(promptButton);
+    Helper::stopParticleEffectOnShape(promptButton);
 }
 
 void PanelMaterialConversion::updateMaterialCounts()
@@ -580,14 +580,14 @@ void PanelMaterialConversion::updateMaterialCounts()
     UI::Component::Text::setText(cells[selectedIndex].requiredAmountText, Helper::formatThousands(requiredAmount));
 }
 
-void PanelMaterialConversion::setItem(ItemInstance* p_Item, int32_t p_ActionType, bool p_ActionUnavailable)
+void PanelMaterialConversion::setItem(ItemInstance* p_Item, int32_t p_ActionType, bool actionUnavailable)
 {
-  techscrapAffordable = updateTechscrapCosts(p_ActionUnavailable ? nullptr : p_Item, p_ActionType);
+  techscrapAffordable = updateTechscrapCosts(actionUnavailable ? nullptr : p_Item, p_ActionType);
   item = p_Item;
   actionType = p_ActionType;
   if (selectedIndex >= 0 && selectedIndex < int32_t(kMaterialCellCount))
-    Helper::removeFx(cells[selectedIndex].selection);
-  Helper::removeFx(techscrapRing);
+    Helper::stopParticleEffectOnShape(cells[selectedIndex].selection);
+  Helper::stopParticleEffectOnShape(techscrapRing);
   UI::Shape::setVisible(placeholderA, false);
   UI::Shape::setVisible(placeholderB, false);
   Tessel::Math2::UVector2 size = UI::Shape::getSize(shapeRoot);
@@ -639,7 +639,7 @@ void PanelMaterialConversion::setItem(ItemInstance* p_Item, int32_t p_ActionType
     TESSEL_FATAL_ASSERT(cell.material != nullptr, "material item instance is nullptr");
     cell.index = static_cast<uint8_t>(c);
   }
-  if (!p_ActionUnavailable)
+  if (!actionUnavailable)
     UI::Shape::setVisible(cells[selectedIndex].selection, true);
   // The lowest tier cannot be broken down.
   UI::Shape::setInputReceptionMode(cells[0].root, 0u);
@@ -648,7 +648,7 @@ void PanelMaterialConversion::setItem(ItemInstance* p_Item, int32_t p_ActionType
   const bool convertible = VTHelper::computeMaterialConversion(uint32_t(std::max(requiredTier, 0)), uint32_t(requiredAmount), p_Item,
                                                                context->materialItems, ng, false, conversions);
   const int32_t cap = VTHelper::getLevelCap(materialType, ng);
-  if (!isMaterialCellShape(UI::System::getShapeCursorIsOver()) && !p_ActionUnavailable)
+  if (!isMaterialCellShape(UI::System::getShapeCursorIsOver()) && !actionUnavailable)
   {
     // The cells the cascade would break down are marked.
     for (int32_t t = 1; t <= std::min(cap, 20); ++t)
@@ -665,7 +665,7 @@ void PanelMaterialConversion::setItem(ItemInstance* p_Item, int32_t p_ActionType
   }
   const ItemInstance* selected = cells[selectedIndex].material;
   const bool enough = selected != nullptr && int64_t(selected->getQuantity()) >= requiredAmount;
-  updateInteractionPrompt(p_Item, p_ActionType, p_ActionUnavailable, enough, techscrapAffordable, convertible);
+  updateInteractionPrompt(p_Item, p_ActionType, actionUnavailable, enough, techscrapAffordable, convertible);
 
   // A pad user's cursor starts on the highest tier that has to be broken down.
   focusShape = cells[selectedIndex].root;
@@ -679,7 +679,7 @@ void PanelMaterialConversion::setItem(ItemInstance* p_Item, int32_t p_ActionType
       break;
     }
   }
-  if (!p_ActionUnavailable)
+  if (!actionUnavailable)
   {
     for (MaterialCell& cell : cells)
     {

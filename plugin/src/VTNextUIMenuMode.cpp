@@ -21,9 +21,9 @@ constexpr uint32_t kMenuInfluenceBits = 0x20u | 0x40u;
 
 struct RememberedMusic
 {
-  Name32 name;
-  float time = 0.0f;
-  std::map<uint64_t, float> parameters;
+  Name32 rememberedMusicName;
+  float rememberedMusicTime = 0.0f;
+  std::map<uint64_t, float> rememberedMusicParameters;
 };
 
 RememberedMusic& remembered()
@@ -50,12 +50,12 @@ void enterMenuMode(Name32 p_MenuSound)
   RememberedMusic& music = remembered();
   if (const Tessel::Core::SoundEventInstance* playing = SoundSystem::getExclusiveInstance(kMusicGroup))
   {
-    music.name = playing->description;
-    music.time = playing->getTimePosition();
-    music.parameters = playing->parameters;
+    music.rememberedMusicName = playing->description;
+    music.rememberedMusicTime = playing->getTimePosition();
+    music.rememberedMusicParameters = playing->parameters;
   }
   else
-    music.name = Name32::Blank;
+    music.rememberedMusicName = Name32::Blank;
   SoundSystem::pauseAllSounds();
   SoundSystem::playExclusive(kMusicGroup, kMenuAmbience);
   SoundSystem::playExclusive(kMenuSoundGroup, p_MenuSound);
@@ -67,15 +67,15 @@ void leaveMenuMode()
   SoundSystem::stopExclusive(kMenuSoundGroup);
   SoundSystem::resumeAllSounds();
   RememberedMusic& music = remembered();
-  if (music.name.valid())
+  if (music.rememberedMusicName.valid())
   {
-    if (Tessel::Core::SoundEventInstance* restarted = SoundSystem::playExclusive(kMusicGroup, music.name))
+    if (Tessel::Core::SoundEventInstance* restarted = SoundSystem::playExclusive(kMusicGroup, music.rememberedMusicName))
     {
-      restarted->setTimePosition(music.time);
-      for (const auto& [id, value] : music.parameters)
+      restarted->setTimePosition(music.rememberedMusicTime);
+      for (const auto& [id, value] : music.rememberedMusicParameters)
         restarted->setParameterValue(id, value);
     }
-    music.name = Name32::Blank;
+    music.rememberedMusicName = Name32::Blank;
   }
   if (Tessel::Core::InfluenceNodeControllerComponent* influence = worldCameraInfluence())
   {

@@ -190,7 +190,7 @@ bool BuyItemPage::handleInputPushed(const Tessel::Core::Next::PolledEventData& p
 
 void BuyItemPage::setHoldTimeout(float p_Seconds)
 {
-  ms_BuyHoldTimeout = p_Seconds;
+  buyHoldTimeout = p_Seconds;
   setActionHoldTimeout(kActionBuyHold, p_Seconds, false);
 }
 
@@ -315,8 +315,8 @@ bool BuyItemPage::completeBuy()
   }
   else
   {
-    ms_BuyHoldTimeout = std::max(ms_BuyHoldTimeout * 0.9f, 0.05f);
-    setActionHoldTimeout(kActionBuyHold, ms_BuyHoldTimeout, true);
+    buyHoldTimeout = std::max(buyHoldTimeout * 0.9f, 0.05f);
+    setActionHoldTimeout(kActionBuyHold, buyHoldTimeout, true);
   }
   SoundSystem::playUISound(kSoundCraftSuccess, false);
   return true;

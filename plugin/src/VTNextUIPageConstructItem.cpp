@@ -53,7 +53,7 @@ const ItemType* productOf(const ItemInstance* p_Plan)
 
 ConstructItemPage::ConstructItemPage()
     : CraftingPage(ConfirmAction{kActionConstructPressed, kActionConstructReleased, kActionConstructHold, VTHelper::Construct,
-                                 '1', &ms_ConstructHoldTime})
+                                 '1', &constructHoldTime})
 {
 }
 
@@ -206,7 +206,7 @@ bool ConstructItemPage::completeHold(Ref p_Cell)
   else
   {
     // More of the product may be built: the next one needs a shorter hold.
-    applyHoldTime(std::max(ms_ConstructHoldTime * 0.8f, 0.1f), true);
+    applyHoldTime(std::max(constructHoldTime * 0.8f, 0.1f), true);
   }
   return true;
 }

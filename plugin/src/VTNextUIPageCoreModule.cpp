@@ -358,8 +358,8 @@ void CoreModulePage::updateAttributeRows()
       continue;
     // Health and stamina bars: the base stat plus the bonus, against the largest bonus.
     const int32_t base = blueprint == nullptr ? 0 : row == 0u ? blueprint->getBaseVitality() : blueprint->getBaseEndurance();
-    const int32_t largest = VTHelper::callProgressionScript(row == 0u ? VTHelper::kScriptMaxHealthBonus
-                                                                      : VTHelper::kScriptMaxStaminaBonus);
+    const int32_t largest = VTHelper::callProgressionScript(row == 0u ? VTHelper::calculateMaxHealthBonus
+                                                                      : VTHelper::calculateMaxStaminaBonus);
     const float scale = base + largest != 0 ? 1.0f / static_cast<float>(base + largest) : 0.0f;
     const auto bar = [&](int32_t p_Points) {
       return static_cast<float>(base + VTHelper::getAttributeBonus(data, attribute, p_Points)) * scale;
@@ -380,7 +380,7 @@ void CoreModulePage::updateAttributeRows()
   UI::Component::Text::setText(rowValueTexts[2], Helper::formatPercentage(efficiency));
 
   // The battery grows from 30 % to its full width with the energy points.
-  const int32_t maxEnergy = VTHelper::callProgressionScript(VTHelper::kScriptMaxEnergyPoints);
+  const int32_t maxEnergy = VTHelper::callProgressionScript(VTHelper::calculateMaxEnergyPoints);
   const int32_t energy = VTHelper::getAttributePoints(data, CoreAttribute::Energy);
   const float a = maxEnergy > 0 ? std::min(static_cast<float>(energy) / static_cast<float>(maxEnergy), 1.0f) : 1.0f;
   Tessel::Math2::UVector2 size = UI::Shape::getSize(battery);
@@ -433,7 +433,7 @@ void CoreModulePage::updateLevelUpPanel()
   if (levelUpAffordable && !pointsPanelActive)
     loopEffect(levelUpGlyph, Helper::kDefaultFxEffect, 1u);
   else
-    Helper::removeFx(levelUpGlyph);
+    Helper::stopParticleEffectOnShape(levelUpGlyph);
   if (!levelUpAffordable)
     UI::Shape::setAlphaValue(levelUpGlyph, 0.5f);
 }
@@ -445,7 +445,7 @@ bool CoreModulePage::updateTransferButton()
                       !localized(kTextTransferTechScrap).empty();
   setActionGlyph(kActionTransferTechScrap, transferGlyph, usable);
   if (!usable)
-    Helper::removeFx(transferGlyph);
+    Helper::stopParticleEffectOnShape(transferGlyph);
   UI::Component::Text::setTextEnabled(transferLabel, usable);
   UI::Shape::setInputReceptionMode(transferButton, usable ? 2u : 0u);
   return usable;
@@ -476,7 +476,7 @@ void CoreModulePage::updateNextLevelPoints()
 {
   const Tessel::Core::CharacterStatsComponent* stats = context->playerStats.getLive();
   const int32_t level = stats != nullptr ? static_cast<int32_t>(stats->getCharacterLevel()) : 0;
-  const int32_t points = VTHelper::callProgressionScript(VTHelper::kScriptCorePointsForLevel, level + 1);
+  const int32_t points = VTHelper::callProgressionScript(VTHelper::calculateCorePointsForLevel, level + 1);
   UI::Component::Text::setText(nextLevelPointsText, countText(points, kTextCorePointSingular, kTextCorePointPlural));
 }
 
@@ -621,7 +621,7 @@ void CoreModulePage::activate(Ref p_VideoShape)
   setCategoryEnabled(kCategoryCoreLevelUp, false);
   setCategoryEnabled(kCategoryCorePoints, false);
   if (VTHelper::getAvailableCorePoints(context->playerData) <= 0)
-    Helper::removeFx(availableFxImage);
+    Helper::stopParticleEffectOnShape(availableFxImage);
   else
     startAvailablePointsEffect(true);
 }
@@ -776,7 +776,7 @@ void CoreModulePage::onShapeCursorIsOverChanged(Ref p_New, Ref p_Previous)
   if (updateTransferButton() && p_New == transferButton)
     loopEffect(transferGlyph, Helper::kDefaultFxEffect, 1u);
   else
-    Helper::removeFx(transferGlyph);
+    Helper::stopParticleEffectOnShape(transferGlyph);
 }
 
 void CoreModulePage::turnPromptRing(Ref p_Prompt, float p_Progress)
@@ -987,7 +987,7 @@ bool CoreModulePage::handleInputAction(Name32 p_Action)
     updateTransferButton();
     SoundSystem::playUISound(kSoundMenuMove, false);
     if (VTHelper::getAvailableCorePoints(context->playerData) > 0)
-      Helper::removeFx(availableFxImage);
+      Helper::stopParticleEffectOnShape(availableFxImage);
     return true;
   }
   if (p_Action == kActionTransferTechScrap)

@@ -337,8 +337,8 @@ bool GearPage::handleInputPushed(const Next::PolledEventData& p_Event)
 {
   if (CustomPage::handleInputPushed(p_Event))
     return true;
-  static float s_LastRotateValue = 0.0f;
-  if (p_Event.action != kActionRotateCharacter || p_Event.x == s_LastRotateValue || context->menuCharacter == nullptr)
+  static float lastRotateValue = 0.0f;
+  if (p_Event.action != kActionRotateCharacter || p_Event.x == lastRotateValue || context->menuCharacter == nullptr)
     return false;
   ItemGrid* itemGrid = grid();
   const uint32_t pose = itemGrid != nullptr && itemGrid->getOwningPage() != nullptr ? gridSetup.currentFilter : kOverviewPose;
@@ -347,7 +347,7 @@ bool GearPage::handleInputPushed(const Next::PolledEventData& p_Event)
   if (Interpolator* interpolator = context->menuCharacter->animate(
           kOrientation, Tessel::Foundation::NonRTTIAny(getSlotPoseOrientation(pose) * turn, Name32("Quaternion")), 0.5f, 9u))
     interpolator->setClock(nullptr);
-  s_LastRotateValue = p_Event.x;
+  lastRotateValue = p_Event.x;
   return false;
 }
 

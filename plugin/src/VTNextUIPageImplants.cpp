@@ -245,7 +245,7 @@ void ImplantSlots::resetEffects()
 {
   for (ImplantSlot& slot : slots)
   {
-    Helper::removeFx(slot.backgroundShape);
+    Helper::stopParticleEffectOnShape(slot.backgroundShape);
     UI::Shape::setVisible(UI::Shape::findChildByName(slot.root, kCellEmptyHint), false);
   }
 }

@@ -80,13 +80,13 @@ void ImplantsPage::unequipAllImplants()
     unequipImplant(item.get(), false, false);
 }
 
-void ImplantsPage::unequipImplant(ItemInstance* p_Item, bool p_PlaySound, bool p_RemoveFromSet)
+void ImplantsPage::unequipImplant(ItemInstance* p_Item, bool p_PlaySound, bool removeFromSet)
 {
   const InventoryComponent* inventory = context != nullptr ? context->playerInventory.getLive() : nullptr;
   if (inventory == nullptr || !inventory->getItem(p_Item))
     return;
   p_Item->setEquipped(false);
-  if (p_RemoveFromSet)
+  if (removeFromSet)
   {
     if (Name32* entry = findEntry(VTHelper::getEquipmentSets()->activeImplants(), p_Item->getItemTypeName()))
       *entry = Name32::Blank;

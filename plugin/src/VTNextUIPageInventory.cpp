@@ -164,7 +164,7 @@ bool InventoryPage::handleInputPushed(const Tessel::Core::Next::PolledEventData&
 
 void InventoryPage::setConsumeTimeout(float p_Seconds, bool p_Restart)
 {
-  ms_MultiConsumeTimeout = p_Seconds;
+  multiConsumeTimeout = p_Seconds;
   setActionHoldTimeout(kActionConsumeHold, p_Seconds, p_Restart);
 }
 
@@ -232,7 +232,7 @@ bool InventoryPage::completeConsume()
   }
   else
     // The still-held button starts the next, shorter hold at once.
-    setConsumeTimeout(std::max(0.05f, ms_MultiConsumeTimeout * 0.9f), true);
+    setConsumeTimeout(std::max(0.05f, multiConsumeTimeout * 0.9f), true);
   VTHelper::notifyTechScrapGained(worth);
   SoundSystem::playUISound(kSoundCraftSuccess, false);
   if (ItemGrid* itemGrid = grid())

@@ -52,10 +52,10 @@ bool playLogConversation(ItemInstance* p_Item)
     conversation->setSpeechAudio3D(false);
     conversation->playbackFlag2 = true;
   }
-  if (QuestLogPage::ms_CurrentLogConversation.valid())
-    conversations->stopConversation(QuestLogPage::ms_CurrentLogConversation, false);
+  if (QuestLogPage::currentLogConversation.valid())
+    conversations->stopConversation(QuestLogPage::currentLogConversation, false);
   conversations->playConversation(name, 0);
-  QuestLogPage::ms_CurrentLogConversation = name;
+  QuestLogPage::currentLogConversation = name;
   return true;
 }
 

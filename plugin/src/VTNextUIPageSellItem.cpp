@@ -65,7 +65,7 @@ bool SellItemPage::handleInputPushed(const Tessel::Core::Next::PolledEventData& 
 
 void SellItemPage::setHoldTimeout(float p_Seconds, bool p_Restart)
 {
-  ms_SellHoldTimeout = p_Seconds;
+  sellHoldTimeout = p_Seconds;
   setActionHoldTimeout(kActionSellHold, p_Seconds, p_Restart);
 }
 
@@ -127,7 +127,7 @@ bool SellItemPage::completeSell()
     progressTracker.reset();
   }
   else
-    setHoldTimeout(std::max(ms_SellHoldTimeout * 0.9f, 0.05f), true);
+    setHoldTimeout(std::max(sellHoldTimeout * 0.9f, 0.05f), true);
   SoundSystem::playUISound(kSoundCraftSuccess, false);
   return true;
 }

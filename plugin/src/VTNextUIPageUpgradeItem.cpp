@@ -50,7 +50,7 @@ void notifyGeneric(Name32 p_Text, float p_Seconds)
 
 UpgradeItemPage::UpgradeItemPage()
     : CraftingPage(ConfirmAction{kActionUpgradePressed, kActionUpgradeReleased, kActionUpgradeHold, VTHelper::Upgrade, '2',
-                                 &ms_UpgradeHoldTime})
+                                 &upgradeHoldTime})
 {
 }
 
@@ -204,7 +204,7 @@ bool UpgradeItemPage::completeHold(Ref p_Cell)
     tracker.reset();
   finishCrafting(*cell, item);
   // Also after the upgrade that reaches the cap: holding on levels again, faster each time.
-  applyHoldTime(std::max(ms_UpgradeHoldTime * 0.8f, 0.1f), true);
+  applyHoldTime(std::max(upgradeHoldTime * 0.8f, 0.1f), true);
   return true;
 }
 

@@ -55,24 +55,24 @@ struct HintRow
 
 // clang-format off
 constexpr HintRow kHints[] = {
-  {0x80u,    true,  kShownHint80,    kNone,        false, 0u,          0x49132F92u, 0u,          0x49132F92u},
-  {0x2000u,  true,  kShownHint2000,  kNone,        true,  0xC31B87EFu, 0x0AC07771u, 0xC31B87EFu, 0x0AC07771u},
+  {0x80u,    true,  shownHint80,    kNone,        false, 0u,          0x49132F92u, 0u,          0x49132F92u},
+  {0x2000u,  true,  shownHint2000,  kNone,        true,  0xC31B87EFu, 0x0AC07771u, 0xC31B87EFu, 0x0AC07771u},
   {0x40u,    true,  kNone,           kNone,        false, 0u,          0xFE929D98u, 0u,          0xFE929D98u},
   {0x08u,    true,  kNone,           kNone,        false, 0u,          0x97A6D7FFu, 0u,          0x97A6D7FFu},
-  {0x10u,    false, kShownHint10,    kNone,        false, 0u,          0x7BA472BCu, 0u,          0x7BA472BCu},
-  {0x20u,    false, kShownHint20,    kNone,        false, 0u,          0x45F31B39u, 0u,          0x45F31B39u},
-  {0x04u,    true,  kShownHint4,     kNone,        false, 0xC31B87E7u, 0xA76740B5u, 0xC31C882Du, 0x5E8F3328u},
-  {0x02u,    true,  kShownHint2,     kNone,        false, 0xC31B87E8u, 0x402BABC8u, 0xC31C882Cu, 0x660C8655u},
-  {0x100u,   false, kShownHint100,   kSkipHint100, false, 0xC31B87EBu, 0x8F0B44EBu, 0xC31B87EBu, 0x8F0B44EBu},
-  {0x200u,   false, kShownHint200,   kNone,        false, 0xC31B87ECu, 0x13FE6BC9u, 0xC31B87ECu, 0x13FE6BC9u},
-  {0x400u,   false, kShownHint400,   kSkipHint400, false, 0xC31B87ECu, 0xEC862D09u, 0xC31B87ECu, 0xEC862D09u},
-  {0x800u,   false, kShownHint800,   kNone,        false, 0xC31B87EDu, 0x156E95ACu, 0xC31B87EDu, 0x156E95ACu},
-  {0x1000u,  false, kShownHint1000,  kNone,        false, 0xC31B87EEu, 0xFD2A3CB9u, 0xC31B87EEu, 0xFD2A3CB9u},
-  {0x4000u,  true,  kShownHint4000,  kNone,        true,  0xC31B87F0u, 0x191041B2u, 0xC31B87F0u, 0x191041B2u},
-  {0x8000u,  true,  kShownHint8000,  kNone,        true,  0xC31C8826u, 0xCBF455C5u, 0xC31C8826u, 0xCBF455C5u},
-  {0x10000u, true,  kShownHint10000, kNone,        true,  0xC31C8828u, 0x4BAEBD4Bu, 0xC31C8828u, 0x4BAEBD4Bu},
-  {0x20000u, true,  kShownHint20000, kNone,        true,  0xC31C8829u, 0x5BBA549Cu, 0xC31C8829u, 0x5BBA549Cu},
-  {0x40000u, true,  kShownHint40000, kNone,        true,  0xC31C882Au, 0xF8654384u, 0xC31C882Au, 0xF8654384u},
+  {0x10u,    false, shownHint10,    kNone,        false, 0u,          0x7BA472BCu, 0u,          0x7BA472BCu},
+  {0x20u,    false, shownHint20,    kNone,        false, 0u,          0x45F31B39u, 0u,          0x45F31B39u},
+  {0x04u,    true,  shownHint4,     kNone,        false, 0xC31B87E7u, 0xA76740B5u, 0xC31C882Du, 0x5E8F3328u},
+  {0x02u,    true,  shownHint2,     kNone,        false, 0xC31B87E8u, 0x402BABC8u, 0xC31C882Cu, 0x660C8655u},
+  {0x100u,   false, shownHint100,   skipHint100, false, 0xC31B87EBu, 0x8F0B44EBu, 0xC31B87EBu, 0x8F0B44EBu},
+  {0x200u,   false, shownHint200,   kNone,        false, 0xC31B87ECu, 0x13FE6BC9u, 0xC31B87ECu, 0x13FE6BC9u},
+  {0x400u,   false, shownHint400,   skipHint400, false, 0xC31B87ECu, 0xEC862D09u, 0xC31B87ECu, 0xEC862D09u},
+  {0x800u,   false, shownHint800,   kNone,        false, 0xC31B87EDu, 0x156E95ACu, 0xC31B87EDu, 0x156E95ACu},
+  {0x1000u,  false, shownHint1000,  kNone,        false, 0xC31B87EEu, 0xFD2A3CB9u, 0xC31B87EEu, 0xFD2A3CB9u},
+  {0x4000u,  true,  shownHint4000,  kNone,        true,  0xC31B87F0u, 0x191041B2u, 0xC31B87F0u, 0x191041B2u},
+  {0x8000u,  true,  shownHint8000,  kNone,        true,  0xC31C8826u, 0xCBF455C5u, 0xC31C8826u, 0xCBF455C5u},
+  {0x10000u, true,  shownHint10000, kNone,        true,  0xC31C8828u, 0x4BAEBD4Bu, 0xC31C8828u, 0x4BAEBD4Bu},
+  {0x20000u, true,  shownHint20000, kNone,        true,  0xC31C8829u, 0x5BBA549Cu, 0xC31C8829u, 0x5BBA549Cu},
+  {0x40000u, true,  shownHint40000, kNone,        true,  0xC31C882Au, 0xF8654384u, 0xC31C882Au, 0xF8654384u},
 };
 // clang-format on
 
@@ -103,29 +103,29 @@ void increment(int p_Word) { setWord(static_cast<Word>(p_Word), getWord(static_c
 
 int32_t getWord(Word p_Word) { return static_cast<int32_t>(ms_State[p_Word]); }
 void setWord(Word p_Word, int32_t p_Value) { ms_State[p_Word] = static_cast<uint32_t>(p_Value); }
-float getHintDelay() { return std::bit_cast<float>(ms_State[kHintDelay]); }
-void setHintDelay(float p_Seconds) { ms_State[kHintDelay] = std::bit_cast<uint32_t>(p_Seconds); }
+float getHintDelay() { return std::bit_cast<float>(ms_State[hintDelay]); }
+void setHintDelay(float p_Seconds) { ms_State[hintDelay] = std::bit_cast<uint32_t>(p_Seconds); }
 float addHintDelay(float p_Seconds)
 {
   setHintDelay(getHintDelay() + p_Seconds);
   return p_Seconds;
 }
 
-void requestHints(uint32_t p_Mask) { ms_State[kPendingHints] |= p_Mask; }
-void clearHints(uint32_t p_Mask) { ms_State[kPendingHints] &= ~p_Mask; }
-void clearAllHints() { ms_State[kPendingHints] = 0u; }
-bool areHintsRequested(uint32_t p_Mask) { return (ms_State[kPendingHints] & p_Mask) == p_Mask; }
+void requestHints(uint32_t p_Mask) { ms_State[pendingHints] |= p_Mask; }
+void clearHints(uint32_t p_Mask) { ms_State[pendingHints] &= ~p_Mask; }
+void clearAllHints() { ms_State[pendingHints] = 0u; }
+bool areHintsRequested(uint32_t p_Mask) { return (ms_State[pendingHints] & p_Mask) == p_Mask; }
 
 void resetHintCounters()
 {
-  for (uint32_t word = kShownHint80; word < kHintDelay; ++word)
+  for (uint32_t word = shownHint80; word < hintDelay; ++word)
   {
-    if (word != kShownHint800)
+    if (word != shownHint800)
       ms_State[word] = 0u;
   }
-  setWord(kCooldownHint40, 3);
-  setWord(kSkipHint100, 10);
-  setWord(kSkipHint400, 5);
+  setWord(cooldownHint40, 3);
+  setWord(skipHint100, 10);
+  setWord(skipHint400, 5);
 }
 
 void initHintState()
@@ -144,26 +144,26 @@ void dispatchPendingHints(float p_Seconds)
     setHintDelay(getHintDelay() - p_Seconds);
   if (getHintDelay() > 0.0f)
     return;
-  if ((ms_State[kPendingHints] & kArmBit) == 0u)
+  if ((ms_State[pendingHints] & kArmBit) == 0u)
     return;
   const bool gamepad = gamepadUsedLast();
   for (const HintRow& hint : kHints)
   {
-    if ((ms_State[kPendingHints] & hint.bit) == 0u)
+    if ((ms_State[pendingHints] & hint.bit) == 0u)
       continue;
     if (hint.textGate && textVisible)
       continue;
     if (hint.bit == kCooldownBit)
     {
-      if (getWord(kCooldownHint40) > 0)
+      if (getWord(cooldownHint40) > 0)
       {
         clearHints(kCooldownBit);
-        setWord(kCooldownHint40, getWord(kCooldownHint40) - 1);
+        setWord(cooldownHint40, getWord(cooldownHint40) - 1);
         continue;
       }
       play(hint.padSequence);
       clearHints(kCooldownBit | kArmBit);
-      setWord(kCooldownHint40, kCooldownAfterPlay);
+      setWord(cooldownHint40, kCooldownAfterPlay);
       continue;
     }
     if (hint.skipWord != kNone)
@@ -198,7 +198,7 @@ void dispatchPendingHints(float p_Seconds)
     if (hint.shownWord != kNone)
       increment(hint.shownWord);
     if (hint.bit == kSkip100Bit)
-      setWord(kSkipHint100, kSkip100AfterPlay);
+      setWord(skipHint100, kSkip100AfterPlay);
   }
 }
 

@@ -523,8 +523,8 @@ void UI3DHealthBar::updateSuperArmour(const CharacterStatsComponent& p_Stats, Sh
 void UI3DHealthBar::requestSuperArmourHint()
 {
   constexpr uint32_t kSuperArmourHint = 0x20000u;
-  if (!ms_ShowSuperArmour || TutorialHints::getWord(TutorialHints::kShownHint20000) != 0 ||
-      (TutorialHints::getWord(TutorialHints::kPendingHints) & static_cast<int32_t>(TutorialHints::kArmBit)) == 0)
+  if (!ms_ShowSuperArmour || TutorialHints::getWord(TutorialHints::shownHint20000) != 0 ||
+      (TutorialHints::getWord(TutorialHints::pendingHints) & static_cast<int32_t>(TutorialHints::kArmBit)) == 0)
     return;
   if (LevelManager::getInstance()->getMainLevelName() == Name32("detention_center"))
     return;

@@ -37,7 +37,7 @@ Name32 label(const char* p_Name)
 }
 
 // A load in flight: what the completion applies.
-struct BindingsLoadRequest
+struct bindingsLoadRequest
 {
   UIMenu* menu = nullptr;
   uint32_t resetDevice = 0u;
@@ -45,7 +45,7 @@ struct BindingsLoadRequest
 };
 
 // A store in flight: the text block the platform writes until it completes.
-struct BindingsStoreRequest
+struct bindingsStoreRequest
 {
   UIMenu* menu = nullptr;
   char* block = nullptr;
@@ -53,7 +53,7 @@ struct BindingsStoreRequest
 
 void onUserBindingsStored(uint32_t, void* p_Request)
 {
-  auto* request = static_cast<BindingsStoreRequest*>(p_Request);
+  auto* request = static_cast<bindingsStoreRequest*>(p_Request);
   if (request->menu != nullptr && UIMenu::getInstancePtr() == request->menu)
     request->menu->onSettingsFileStored();
   delete[] request->block;
@@ -303,7 +303,7 @@ void UIMenu::onSettingsFileStored()
 
 void UIMenu::requestUserBindingsLoad(UIMenu* p_Menu, uint32_t p_ResetDevice, uint8_t p_ResetOnly)
 {
-  auto* request = new BindingsLoadRequest{p_Menu, p_ResetDevice, p_ResetOnly};
+  auto* request = new bindingsLoadRequest{p_Menu, p_ResetDevice, p_ResetOnly};
   PlatformSaveFileSystem::tryToLoadSaveFileAsync(getUserBindingsPath(), &UIMenu::onUserBindingsLoaded, request);
 }
 
@@ -366,7 +366,7 @@ bool UIMenu::readUserBindings(uint32_t p_Result, const uint8_t* p_Data, size_t p
 
 void UIMenu::onUserBindingsLoaded(uint32_t p_Result, const uint8_t* p_Data, size_t p_Length, void* p_Request)
 {
-  auto* request = static_cast<BindingsLoadRequest*>(p_Request);
+  auto* request = static_cast<bindingsLoadRequest*>(p_Request);
   UIMenu* menu = request->menu;
   const uint32_t resetDevice = request->resetDevice;
   const uint8_t resetOnly = request->resetOnly;
@@ -401,7 +401,7 @@ void UIMenu::refreshBindings(UIMenu* p_Menu, bool p_Store)
     writer.SetIndent(' ', 4u);
     document.Accept(writer);
     const size_t length = buffer.GetSize();
-    auto* request = new BindingsStoreRequest{p_Menu, new char[length + 1u]};
+    auto* request = new bindingsStoreRequest{p_Menu, new char[length + 1u]};
     std::memcpy(request->block, buffer.GetString(), length);
     request->block[length] = '\0';
     PlatformSaveFileSystem::tryToStoreSaveFileAsync(getUserBindingsPath(), reinterpret_cast<const uint8_t*>(request->block),

@@ -154,7 +154,7 @@ uint32_t UIMenu::refreshSlotCache()
   return used;
 }
 
-void UIMenu::fillSlotList(int32_t p_Page, bool p_ResetScroll)
+void UIMenu::fillSlotList(int32_t p_Page, bool resetScroll)
 {
   if (p_Page < PageLoadGame || p_Page > PageNewGame)
     return;
@@ -197,7 +197,7 @@ void UIMenu::fillSlotList(int32_t p_Page, bool p_ResetScroll)
 
   // 4
   uint32_t& anchor = p_Page == PageNewGame ? firstFree : newest;
-  if (p_ResetScroll)
+  if (resetScroll)
   {
     if (anchor < 5u)
       slotScrollOffset = 0u;

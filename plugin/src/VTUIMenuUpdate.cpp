@@ -165,7 +165,8 @@ unsigned int UIMenu::updateMenu(float p_Seconds, Tessel::Core::JobData*)
     else
     {
       if (gamepad && Tessel::Core::Globals::inputSystem != nullptr)
-        Tessel::Core::Globals::inputSystem->setLastInputDeviceType(Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
+        Tessel::Core::Globals::inputSystem->setInputDeviceTypeUsedLast(
+            Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
       controllerTab->setEnabledState(0u);
       controllerTab->setAlphaValue(0.25f);
       if (getCurrentMenuPage() == PageOptionsControls)

@@ -179,7 +179,7 @@ public:
   GenericDataComponent* globalData() { return module().getGlobalDataComponent().getLive(); }
 
   // The device the input system reports as the last one used.
-  void useDevice(uint32_t p_Kind) { input().setLastInputDeviceType(p_Kind); }
+  void useDevice(uint32_t p_Kind) { input().setInputDeviceTypeUsedLast(p_Kind); }
 
   // Runs p_Frames frames of p_Seconds each through the application's frame loop.
   void frames(uint32_t p_Frames, float p_Seconds = kEditorFrame) { m_World.frames(p_Frames, p_Seconds); }

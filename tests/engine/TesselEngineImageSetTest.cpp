@@ -178,7 +178,7 @@ TEST(EngineImageSets, IngameMenuLetterAPromptShowsThePictureOfTheInputBoundForTh
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.label);
-    input.setLastInputDeviceType(c.device);
+    input.setInputDeviceTypeUsedLast(c.device);
     Name32 imageSet("untouched");
     Name32 image("untouched");
     Tessel::Foundation::String tag("untouched");
@@ -202,7 +202,7 @@ TEST(EngineImageSets, IngameMenuLetterAPromptShowsThePictureOfTheInputBoundForTh
   EXPECT_FALSE(ImageSet::loadFromFile(broken.c_str()));
   EXPECT_EQ(ImageSetManager::findObjectByName(Name32("prompt_broken"), false), nullptr);
   ImageSetManager::clearImageSets();
-  input.setLastInputDeviceType(0u);
+  input.setInputDeviceTypeUsedLast(0u);
   Name32 imageSet;
   Name32 image;
   EXPECT_FALSE(input.queryBindingImagery(Name32("switch"), imageSet, image, 2u, false));

@@ -158,7 +158,7 @@ TEST_F(ScriptingTest, CallsByNameKeepStatistics)
   EXPECT_GE(ScriptingEnvironment::Namespace::ms_FunctionCallTime, 0.0f);
 
   // Levels without statistics still run the function.
-  for (uint32_t level : {ScriptingEnvironment::Namespace::kUncountedLevelA, ScriptingEnvironment::Namespace::kUncountedLevelB})
+  for (uint32_t level : {ScriptingEnvironment::Namespace::kUncountedLevel1, ScriptingEnvironment::Namespace::kUncountedLevel2})
   {
     setMainLevel(Name32(level));
     game.callFunction(tick);

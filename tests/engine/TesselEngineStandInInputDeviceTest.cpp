@@ -94,7 +94,7 @@ TEST(StandInInputDevice, EachSwitchOfDeviceReachesTheStatesOnce)
 TEST(StandInInputDevice, AnEmptyStackKeepsTheChangeForTheFirstState)
 {
   InputSystem input;
-  input.setLastInputDeviceType(InputSystem::kControllerDevice);
+  input.setInputDeviceTypeUsedLast(InputSystem::kControllerDevice);
   EXPECT_FALSE(input.deliverInputDeviceChange({}));
   std::vector<std::string> heard;
   DeviceListener state(heard, "first", false);

@@ -661,7 +661,7 @@ TEST(StandInUiInputScript, StickLinesHoldAPolledValueUntilAtRest)
                                          {"action": "camera_mouse", "category": "camera", "inputs": ["mouse"]}]})");
   ASSERT_TRUE(scripted.active);
   Tessel::Core::Next::InputSystem& input = scripted.input;
-  input.setLastInputDeviceType(Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
+  input.setInputDeviceTypeUsedLast(Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
   UI::InputScript script;
   String error;
   const std::string text = "2 stick move 0.5 1\n4 stick move 1 0\n6 stick move 0 0\n7 stick camera_mouse 1 0\n";

@@ -90,13 +90,13 @@ TEST_F(StandInUiBinding, BindingStringsNameTheInputsOfTheDeviceInUse)
   };
   for (const Case& c : cases)
   {
-    input.setLastInputDeviceType(c.device);
+    input.setInputDeviceTypeUsedLast(c.device);
     String text("left");
     EXPECT_EQ(input.generateBindingString(Name32(c.action), text, 0u, 1.5f, false, 1), c.named) << c.label;
     EXPECT_EQ(text, String(c.text)) << c.label;
   }
   // The keyboard's string names the keyboard's and mouse's inputs whatever device is in use.
-  input.setLastInputDeviceType(Next::InputSystem::kControllerDevice);
+  input.setInputDeviceTypeUsedLast(Next::InputSystem::kControllerDevice);
   String keys;
   ASSERT_TRUE(input.generateKeyboardBindingString(Name32("buy"), keys));
   EXPECT_EQ(keys, "Space / Right mouse button");

@@ -610,7 +610,7 @@ TEST(VTAppHookTranscript, NewGameAfterAPlayedGameLeavesNothingOfTheOld)
   EXPECT_FALSE(prompt->getAlphaAnimation().running);
   // A new game resets the hint counters; what is pending stays requested.
   EXPECT_EQ(Vantrel::TutorialHints::ms_State[0], 0x401u);
-  EXPECT_EQ(Vantrel::TutorialHints::getWord(Vantrel::TutorialHints::kSkipHint100), 10);
+  EXPECT_EQ(Vantrel::TutorialHints::getWord(Vantrel::TutorialHints::skipHint100), 10);
   Vantrel::TutorialHints::clearAllHints();
   // The info texts are back as they were.
   EXPECT_TRUE(infoTexts.isVisible());

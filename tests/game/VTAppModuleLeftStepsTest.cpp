@@ -41,7 +41,7 @@ TEST(AppModuleLeftSteps, MenuStartMovesThePointerOnlyForAPad)
       p_App.setGameMode("NoDescribedMode");
       if (Tessel::Core::Globals::inputSystem == nullptr)
         Tessel::Core::Globals::inputSystem = new InputSystem();
-      Tessel::Core::Globals::inputSystem->setLastInputDeviceType(c.device);
+      Tessel::Core::Globals::inputSystem->setInputDeviceTypeUsedLast(c.device);
     });
     EXPECT_FLOAT_EQ(Cursor::getRelativePositionX(), c.x);
     EXPECT_FLOAT_EQ(Cursor::getRelativePositionY(), c.y);

@@ -218,7 +218,7 @@ TEST(VTAppTutorialText, GameCoreLetterTheQuickItemTextsFollowTheItemKeyOfTheDevi
     bindings[c.itemKey] = "VK_USE_ITEM";
     main->applyBindingSet(bindings);
     ASSERT_NE(Tessel::Core::Globals::inputSystem, nullptr);
-    Tessel::Core::Globals::inputSystem->setLastInputDeviceType(c.device);
+    Tessel::Core::Globals::inputSystem->setInputDeviceTypeUsedLast(c.device);
     Tessel::Core::GameStateManager::getInstance()->popAllGameStates();
     Tessel::Core::GameStateManager::getInstance()->pushGameState(Name32("NextMain"));
     Vantrel::ShowTutorialTextActionData text;
@@ -256,7 +256,7 @@ TEST(VTAppTutorialText, GameCoreLetterTheShippedQuickItemHintShowsItsTextInTheTu
     Tessel::Core::GameStateManager::getInstance()->popAllGameStates();
     Tessel::Core::GameStateManager::getInstance()->pushGameState(Name32("NextMain"));
     ASSERT_NE(Tessel::Core::Globals::inputSystem, nullptr);
-    Tessel::Core::Globals::inputSystem->setLastInputDeviceType(c.device);
+    Tessel::Core::Globals::inputSystem->setInputDeviceTypeUsedLast(c.device);
     Tessel::UI3D::Shape* box = shapes.getShapeByName(Name32("hud_panel_tutorial"));
     ASSERT_NE(box, nullptr);
     const Tessel::UI3D::Shape* content = shapes.getShapeByName(Name32("hud_tutorial_txt_content"));

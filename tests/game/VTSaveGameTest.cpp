@@ -790,7 +790,7 @@ TEST_F(TutorialHintsSaveBlock, RestoredFromVersion67OnWithoutThePendingWord)
     SCOPED_TRACE(version);
     for (uint32_t word = 0u; word < Hints::kWordCount; ++word)
       Hints::ms_State[word] = 100u + word;
-    Hints::ms_State[Hints::kPendingHints] = 0x11u;
+    Hints::ms_State[Hints::pendingHints] = 0x11u;
     Hints::setHintDelay(1.5f);
     VantrelSaveGameDesc source;
     source.initFromGameState();
@@ -800,9 +800,9 @@ TEST_F(TutorialHintsSaveBlock, RestoredFromVersion67OnWithoutThePendingWord)
 
     // The running game moves on before the load.
     Hints::ms_State.fill(7u);
-    Hints::ms_State[Hints::kPendingHints] = 0x20u;
+    Hints::ms_State[Hints::pendingHints] = 0x20u;
     ASSERT_TRUE(m_World.module->loadGame(path.c_str()));
-    EXPECT_EQ(Hints::ms_State[Hints::kPendingHints], 0x20u);
+    EXPECT_EQ(Hints::ms_State[Hints::pendingHints], 0x20u);
     for (uint32_t word : stored)
       EXPECT_EQ(Hints::ms_State[word], version >= 67u ? 100u + word : 7u) << word;
     if (version >= 67u)
@@ -811,7 +811,7 @@ TEST_F(TutorialHintsSaveBlock, RestoredFromVersion67OnWithoutThePendingWord)
     }
     else
     {
-      EXPECT_EQ(Hints::ms_State[Hints::kHintDelay], 7u);
+      EXPECT_EQ(Hints::ms_State[Hints::hintDelay], 7u);
     }
   }
   Hints::ms_State.fill(0u);

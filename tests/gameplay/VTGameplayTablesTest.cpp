@@ -267,10 +267,10 @@ TEST(HardCodedGameplayTables, ATipCycleShowsEveryTipOnceWithTextHeadingAndPrompt
   EXPECT_FLOAT_EQ(w.shapes[5]->getAlphaValue(), 1.0f);
   EXPECT_FLOAT_EQ(w.state.m_HintTimer, 30.0f);
   EXPECT_EQ(w.text(3)->getTextID(), Name32(0xEB9DB6FBu)) << "the keyboard prompt";
-  Globals::inputSystem->setLastInputDeviceType(Next::InputSystem::kControllerDevice);
+  Globals::inputSystem->setInputDeviceTypeUsedLast(Next::InputSystem::kControllerDevice);
   w.state.changeHint();
   EXPECT_EQ(w.text(3)->getTextID(), Name32(0x14F9842Bu)) << "the pad prompt";
-  Globals::inputSystem->setLastInputDeviceType(0u);
+  Globals::inputSystem->setInputDeviceTypeUsedLast(0u);
 
   // The state's next-tip event shows the next one, from whoever sends it.
   w.state.m_HintTimer = 2.0f;

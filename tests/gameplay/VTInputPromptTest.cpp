@@ -124,7 +124,7 @@ TEST(InputPrompt, AdjustTextFollowsTheDeviceTheBindingsAndTheControlScheme)
   for (const Case& c : cases)
   {
     PromptWorld w;
-    w.input.setLastInputDeviceType(c.device);
+    w.input.setInputDeviceTypeUsedLast(c.device);
     ASSERT_TRUE(w.module->setPropertyValue(Name32("ControlScheme"), c.scheme));
     ASSERT_TRUE(w.module->setPropertyValue(Name32("SouthpawEnabled"), c.southpaw ? "true" : "false"));
     const Name32 id = c.text != nullptr ? Name32(c.text) : Name32(c.textHash);
@@ -141,7 +141,7 @@ TEST(InputPrompt, AdjustTextFollowsTheDeviceTheBindingsAndTheControlScheme)
 TEST(InputPrompt, KeyNamesAreTakenInTheGameLanguageAndTextsShowTheAdjustedPrompt)
 {
   PromptWorld w;
-  w.input.setLastInputDeviceType(kKeyboard);
+  w.input.setInputDeviceTypeUsedLast(kKeyboard);
   TextComponent::setLocalizedString(Name32("ID_KC_SPACE"), "Leertaste");
   TextComponent::setLocalizedString(Name32("ID_KC_E"), "E-Taste");
   EXPECT_STREQ(TextComponent::ms_InputBindingAdjustListener->adjustText(ObjectID(Name32(0xb65f5388u))), "Jump [Leertaste]");
@@ -149,7 +149,7 @@ TEST(InputPrompt, KeyNamesAreTakenInTheGameLanguageAndTextsShowTheAdjustedPrompt
   TextComponent text;
   text.setTextID(Name32("ID_HINT_TUTORIAL_20"));
   EXPECT_EQ(text.getDisplayedText(), String("Open [E-Taste] now"));
-  w.input.setLastInputDeviceType(kPad);
+  w.input.setInputDeviceTypeUsedLast(kPad);
   EXPECT_EQ(text.getDisplayedText(), String("Open <img image=gui_buttons:btn_x_64 scale=0.7> now"));
 }
 
@@ -196,7 +196,7 @@ TEST(InputPrompt, InlineImagesFollowTheSheetTheSticksAndTheControlScheme)
   for (const Case& c : cases)
   {
     PromptWorld w;
-    w.input.setLastInputDeviceType(c.device);
+    w.input.setInputDeviceTypeUsedLast(c.device);
     w.keys->duckHopBoundToMoveKeys = c.duckHop;
     ASSERT_TRUE(w.module->setPropertyValue(Name32("ControlScheme"), c.scheme));
     ASSERT_TRUE(w.module->setPropertyValue(Name32("SouthpawEnabled"), c.southpaw ? "true" : "false"));

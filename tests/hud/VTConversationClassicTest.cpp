@@ -72,7 +72,7 @@ protected:
     ConversationManager::stopAllConversations();
     listener.reset();
     ConversationTestWorld::TearDown();
-    ClassicListener::ms_NameRevealed = false;
+    ClassicListener::nameRevealed = false;
   }
 
   Shape* find(const ObjectID& p_Id) { return world.shapes.getObjectByID(p_Id); }
@@ -374,7 +374,7 @@ TEST_F(ConversationClassicTest, CursorHighlightsAChoiceAndTiltsThePanel)
   const Case cases[] = {{1u, 0u, 0.1f, 0.0f}, {2u, 0u, -0.1f, 0.0f}, {1u, 3u, 0.0f, -0.1f}, {2u, 2u, 0.0f, -0.1f}};
   for (const Case& test : cases)
   {
-    m_Input.setLastInputDeviceType(test.device);
+    m_Input.setInputDeviceTypeUsedLast(test.device);
     ConversationInstance* instance = start(choicesJson({"a", "b", "c", "d"}, false));
     Shape* mark = world.shape(0xA9AC3B76u)->getChildShapeByLogicalName(Name32(("multichoice" + std::to_string(test.position)).c_str()));
     ASSERT_NE(mark, nullptr);

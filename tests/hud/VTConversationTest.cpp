@@ -207,7 +207,7 @@ TEST_F(ConversationTest, ScreenShowsSubtitleAndSpeakerAndClosesAtTheEnd)
   EXPECT_EQ(std::string(UI::Component::Text::getText(listener->getSpeakerText()).c_str()), "T:npc_mara");
   EXPECT_FALSE(UI::Shape::getVisible(listener->getSkipSentenceImage()));
 
-  m_Input.setLastInputDeviceType(2u);
+  m_Input.setInputDeviceTypeUsedLast(2u);
   listener->onInputAction(instance, kSentenceSkip);
   EXPECT_EQ(std::string(UI::Component::Text::getText(listener->getSubtitleText()).c_str()), "T:bye");
   EXPECT_TRUE(UI::Shape::getVisible(listener->getSkipSentenceImage()));
@@ -320,7 +320,7 @@ TEST_F(ConversationTest, ChoiceByMousePadAndKeys)
   };
   for (const Case& test : cases)
   {
-    m_Input.setLastInputDeviceType(test.input == Input::Pad ? 2u : 1u);
+    m_Input.setInputDeviceTypeUsedLast(test.input == Input::Pad ? 2u : 1u);
     UI::System::setCursorPosition(glm::vec2(-1.0f));
     Cursor::setLocked(false);
     makeListener();
@@ -401,12 +401,12 @@ TEST_F(ConversationTest, DeviceChangeDuringAChoice)
 {
   makeListener();
   ConversationInstance* instance = start(conversationJson(2u, false));
-  m_Input.setLastInputDeviceType(2u);
+  m_Input.setInputDeviceTypeUsedLast(2u);
   listener->onInputDeviceChanged(instance, 2u);
   EXPECT_EQ(listener->getChoiceInputDelay(), 2);
   EXPECT_TRUE(UI::Shape::getVisible(listener->getChoiceSlot(0u).padIcon));
   Cursor::setLocked(true);
-  m_Input.setLastInputDeviceType(1u);
+  m_Input.setInputDeviceTypeUsedLast(1u);
   listener->onInputDeviceChanged(instance, 1u);
   EXPECT_FALSE(Cursor::isLocked());
   EXPECT_FALSE(UI::Shape::getVisible(listener->getChoiceSlot(0u).padIcon));
@@ -465,10 +465,10 @@ TEST_F(ConversationTest, TalkLinesByRangeAndCount)
   EXPECT_EQ(UI::Shape::getUserData(listener->getTalkEntry(1u).shape), reinterpret_cast<uintptr_t>(talkers[4]));
   EXPECT_FALSE(Interpolation::isAlive(listener->getTalkEntry(1u).fadeAnimation));
 
-  Application::ms_SubtitlesEnabled = false;
+  Application::subtitlesEnabled = false;
   listener->clearTalkEntries();
   EXPECT_FALSE(listener->onDisplaySentenceFromTalk(talkers[0], Name32("npc_mara"), Name32("hello")));
-  Application::ms_SubtitlesEnabled = true;
+  Application::subtitlesEnabled = true;
 }
 
 TEST_F(ConversationTest, SentencesOfThePlayerOrNotDisplayedAreNotShown)

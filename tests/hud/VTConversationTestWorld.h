@@ -52,7 +52,7 @@ protected:
   void SetUp() override
   {
     Globals::inputSystem = &m_Input;
-    m_Input.setLastInputDeviceType(1u);
+    m_Input.setInputDeviceTypeUsedLast(1u);
     setInterfaceText("npc_mara", "T:npc_mara");
   }
   // The derived fixture drops its listener first.

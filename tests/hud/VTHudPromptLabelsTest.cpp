@@ -128,7 +128,7 @@ TEST(HudPromptLabelsDevice, ThePromptEffectShowsThePadButtonBoundToInteract)
   LabelWorld world;
   ASSERT_TRUE(Tessel::UI::ImageSet::loadFromFile("media-next/ui/imagesets/gui_buttons.json"));
   ASSERT_TRUE(Tessel::UI::ParticleSystem::Effect::loadEffectsFromFile(Tessel::UI::ParticleSystem::Effect::kEffectLibraryPath));
-  world.input.setLastInputDeviceType(Next::InputSystem::kControllerDevice);
+  world.input.setInputDeviceTypeUsedLast(Next::InputSystem::kControllerDevice);
   const Name32 effectName = world.shape(0x7ca040f3u)->getComponentByName<ParticleEffectComponent>()->getEffectName();
   Tessel::UI3D::ParticleEffectData* effect = Tessel::UI3D::ParticleEffectManager::getInstance()->getByName(effectName);
   ASSERT_NE(effect, nullptr) << "the effect the prompt's shape names";

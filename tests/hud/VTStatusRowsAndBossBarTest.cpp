@@ -495,8 +495,8 @@ TEST(EnemyHealthBarSuperArmour, HeavyArmourAsksForItsHintOnce)
     BarWorld world;
     LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32(c.level))));
     Vantrel::TutorialHints::ms_State.fill(0u);
-    Vantrel::TutorialHints::setWord(Vantrel::TutorialHints::kShownHint20000, c.shown);
-    Vantrel::TutorialHints::setWord(Vantrel::TutorialHints::kPendingHints, c.armed ? 1 : 0);
+    Vantrel::TutorialHints::setWord(Vantrel::TutorialHints::shownHint20000, c.shown);
+    Vantrel::TutorialHints::setWord(Vantrel::TutorialHints::pendingHints, c.armed ? 1 : 0);
     world.enemyStats()._setExternalCombinedSuperArmor(c.armour);
     world.bars.showEnemyInfo(world.enemy.get());
     world.bars.update(0.016f, false);

@@ -71,21 +71,21 @@ TEST_F(TutorialHintsWorld, StartAndNewGameValues)
 {
   Hints::ms_State.fill(9u);
   Hints::initHintState();
-  EXPECT_EQ(Hints::ms_State[Hints::kPendingHints], 0u);
-  EXPECT_EQ(Hints::getWord(Hints::kCooldownHint40), 3);
-  EXPECT_EQ(Hints::getWord(Hints::kSkipHint100), 10);
-  EXPECT_EQ(Hints::getWord(Hints::kSkipHint400), 5);
-  EXPECT_EQ(Hints::getWord(Hints::kShownHint20), 0);
+  EXPECT_EQ(Hints::ms_State[Hints::pendingHints], 0u);
+  EXPECT_EQ(Hints::getWord(Hints::cooldownHint40), 3);
+  EXPECT_EQ(Hints::getWord(Hints::skipHint100), 10);
+  EXPECT_EQ(Hints::getWord(Hints::skipHint400), 5);
+  EXPECT_EQ(Hints::getWord(Hints::shownHint20), 0);
   EXPECT_FLOAT_EQ(Hints::getHintDelay(), 3.0f);
 
   Hints::ms_State.fill(9u);
   Hints::setHintDelay(1.5f);
   Hints::resetHintCounters();
-  EXPECT_EQ(Hints::ms_State[Hints::kPendingHints], 9u);
-  EXPECT_EQ(Hints::getWord(Hints::kShownHint800), 9);
-  EXPECT_EQ(Hints::getWord(Hints::kShownHint1000), 0);
-  EXPECT_EQ(Hints::getWord(Hints::kMenuHintShown), 0);
-  EXPECT_EQ(Hints::getWord(Hints::kSkipHint100), 10);
+  EXPECT_EQ(Hints::ms_State[Hints::pendingHints], 9u);
+  EXPECT_EQ(Hints::getWord(Hints::shownHint800), 9);
+  EXPECT_EQ(Hints::getWord(Hints::shownHint1000), 0);
+  EXPECT_EQ(Hints::getWord(Hints::menuHintShown), 0);
+  EXPECT_EQ(Hints::getWord(Hints::skipHint100), 10);
   EXPECT_FLOAT_EQ(Hints::getHintDelay(), 1.5f);
 
   Hints::clearAllHints();
@@ -93,7 +93,7 @@ TEST_F(TutorialHintsWorld, StartAndNewGameValues)
   EXPECT_TRUE(Hints::areHintsRequested(0x20u));
   EXPECT_FALSE(Hints::areHintsRequested(0x22u));
   Hints::clearHints(0x20u);
-  EXPECT_EQ(Hints::ms_State[Hints::kPendingHints], 0x1u);
+  EXPECT_EQ(Hints::ms_State[Hints::pendingHints], 0x1u);
   EXPECT_FLOAT_EQ(Hints::addHintDelay(0.5f), 0.5f);
   EXPECT_FLOAT_EQ(Hints::getHintDelay(), 2.0f);
 }
@@ -127,11 +127,11 @@ TEST_F(TutorialHintsWorld, SkipAndCooldownWords)
     if (c.bit == 0x100u)
     {
       // After its play the skip word restarts at 50 and swallows the later requests.
-      EXPECT_EQ(Hints::getWord(Hints::kShownHint100), 1);
-      EXPECT_EQ(Hints::getWord(Hints::kSkipHint100), 50 - 7);
+      EXPECT_EQ(Hints::getWord(Hints::shownHint100), 1);
+      EXPECT_EQ(Hints::getWord(Hints::skipHint100), 50 - 7);
     }
   }
-  EXPECT_EQ(Hints::getWord(Hints::kCooldownHint40), 4);
+  EXPECT_EQ(Hints::getWord(Hints::cooldownHint40), 4);
 }
 
 TEST_F(TutorialHintsWorld, OnePassPlaysEveryAllowedHintThenNeedsArming)
@@ -139,8 +139,8 @@ TEST_F(TutorialHintsWorld, OnePassPlaysEveryAllowedHintThenNeedsArming)
   Hints::requestHints(0x10u | 0x20u | Hints::kArmBit);
   Hints::dispatchPendingHints(0.016f);
   EXPECT_EQ(played(), (std::vector<uint32_t>{0x7BA472BCu, 0x45F31B39u}));
-  EXPECT_EQ(Hints::getWord(Hints::kShownHint10), 1);
-  EXPECT_EQ(Hints::ms_State[Hints::kPendingHints], 0u);
+  EXPECT_EQ(Hints::getWord(Hints::shownHint10), 1);
+  EXPECT_EQ(Hints::ms_State[Hints::pendingHints], 0u);
 
   // Without the arming bit a request waits.
   sequences()->clear();
@@ -207,13 +207,13 @@ TEST_F(TutorialHintsWorld, UntranslatedTextsDropTheHint)
   Hints::requestHints(0x2000u | 0x200u | Hints::kArmBit);
   Hints::dispatchPendingHints(0.016f);
   EXPECT_TRUE(played().empty());
-  EXPECT_EQ(Hints::getWord(Hints::kShownHint2000), 1);
-  EXPECT_EQ(Hints::getWord(Hints::kShownHint200), 0);
-  EXPECT_EQ(Hints::ms_State[Hints::kPendingHints], 0u);
+  EXPECT_EQ(Hints::getWord(Hints::shownHint2000), 1);
+  EXPECT_EQ(Hints::getWord(Hints::shownHint200), 0);
+  EXPECT_EQ(Hints::ms_State[Hints::pendingHints], 0u);
 
   Tessel::UI3D::TextComponent::setLocalizedString(Name32(0xC31B87ECu), "Open the map");
   EXPECT_TRUE(requestAndDispatch(0x200u, 0x13FE6BC9u));
-  EXPECT_EQ(Hints::getWord(Hints::kShownHint200), 1);
+  EXPECT_EQ(Hints::getWord(Hints::shownHint200), 1);
 }
 
 TEST_F(TutorialHintsWorld, DeviceChoosesTextAndSequence)
@@ -231,7 +231,7 @@ TEST_F(TutorialHintsWorld, DeviceChoosesTextAndSequence)
   {
     SCOPED_TRACE(c.sequence);
     Hints::resetHintCounters();
-    input.setLastInputDeviceType(c.device);
+    input.setInputDeviceTypeUsedLast(c.device);
     EXPECT_TRUE(requestAndDispatch(c.bit, c.sequence));
   }
 }

@@ -35,7 +35,7 @@ std::vector<Step> queued(const UIMenu& p_Menu)
 
 void setInputDevice(uint32_t p_Device)
 {
-  Tessel::Core::Globals::inputSystem->setLastInputDeviceType(p_Device);
+  Tessel::Core::Globals::inputSystem->setInputDeviceTypeUsedLast(p_Device);
 }
 
 TEST(UIMenuActivation, TheStartPageFollowsTheGameAndTheStartScreen)

@@ -308,13 +308,13 @@ TEST(MenuCommandCursor, MovesToTheShapeOnlyWithTheGamepad)
   ASSERT_NE(input, nullptr);
 
   Tessel::Core::Cursor::setPosition(7, 9);
-  input->setLastInputDeviceType(Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
+  input->setInputDeviceTypeUsedLast(Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
   menu.queueMenuCommand(UIMenu::makeMenuCommand(MenuCommand::MoveCursorToShape, Name32("cursor_target"), 0.0f));
   menu.runCommandQueue(kCommandFrame);
   EXPECT_EQ(Tessel::Core::Cursor::getPositionX(), 7);
   EXPECT_EQ(Tessel::Core::Cursor::getPositionY(), 9);
 
-  input->setLastInputDeviceType(Tessel::Core::Next::InputSystem::kControllerDevice);
+  input->setInputDeviceTypeUsedLast(Tessel::Core::Next::InputSystem::kControllerDevice);
   menu.queueMenuCommand(UIMenu::makeMenuCommand(MenuCommand::MoveCursorToShape, Name32("no_such_shape"), 0.0f));
   menu.runCommandQueue(kCommandFrame);
   EXPECT_EQ(Tessel::Core::Cursor::getPositionX(), 7);
@@ -324,7 +324,7 @@ TEST(MenuCommandCursor, MovesToTheShapeOnlyWithTheGamepad)
   EXPECT_EQ(Tessel::Core::Cursor::getPositionX(), static_cast<int>(centre.x));
   EXPECT_EQ(Tessel::Core::Cursor::getPositionY(), static_cast<int>(centre.y));
   EXPECT_NEAR(Tessel::Core::Cursor::getRelativePositionX(), centre.x / 320.0f, 1e-5f);
-  input->setLastInputDeviceType(0u);
+  input->setInputDeviceTypeUsedLast(0u);
   shapes->removeShape(target);
 }
 

@@ -40,7 +40,7 @@ struct EngineState
     Tessel::Core::ResourceManagerRegistry::setBackgroundLoadingActive(false);
     Tessel::Core::TimedActionSequenceManager::getInstance()->clear();
     if (Tessel::Core::Globals::inputSystem != nullptr)
-      Tessel::Core::Globals::inputSystem->setLastInputDeviceType(0u);
+      Tessel::Core::Globals::inputSystem->setInputDeviceTypeUsedLast(0u);
   }
   EngineState(const EngineState&) = delete;
   EngineState& operator=(const EngineState&) = delete;
@@ -143,7 +143,7 @@ TEST(UIMenuUpdate, UnpluggingTheLastControllerMovesTheControlsTabToTheKeyboard)
 
   showPage(menu, UIMenu::PageOptionsControls);
   Tessel::Core::Win32InputDeviceHelper::setPlatformConnected(1u, true);
-  input->setLastInputDeviceType(Tessel::Core::Next::InputSystem::kControllerDevice);
+  input->setInputDeviceTypeUsedLast(Tessel::Core::Next::InputSystem::kControllerDevice);
   menu.controlsTabPage = UIMenu::PageOptionsControls;
   menu.updateMenu(kUpdateFrame, nullptr);
   EXPECT_EQ(tab->getEnabledState(), 1u);
@@ -418,7 +418,8 @@ TEST(UIMenuUpdate, TheHintLineShowsTheButtonsOfItsMask)
     Tessel::UI3D::Shape* shape = shapes->getShapeByName(Name32(name));
     buttons.push_back(shape != nullptr ? shape : shapes->createShape(Name32(name)));
   }
-  Tessel::Core::Globals::inputSystem->setLastInputDeviceType(Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
+  Tessel::Core::Globals::inputSystem->setInputDeviceTypeUsedLast(
+      Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
   struct Case
   {
     uint32_t mask;
@@ -440,7 +441,7 @@ TEST(UIMenuUpdate, TheHintLineShowsTheButtonsOfItsMask)
   // With the pad the buttons go and the hint bar shows instead.
   Tessel::UI3D::Shape* bar = VantrelTest::menuShape(menu.inputHintBarId, "0xFC8E2AE8");
   bar->setVisible(false);
-  Tessel::Core::Globals::inputSystem->setLastInputDeviceType(Tessel::Core::Next::InputSystem::kControllerDevice);
+  Tessel::Core::Globals::inputSystem->setInputDeviceTypeUsedLast(Tessel::Core::Next::InputSystem::kControllerDevice);
   menu.updateInputHint(1u << 11u);
   EXPECT_FALSE(buttons[0]->getVisible());
   EXPECT_TRUE(bar->getVisible());

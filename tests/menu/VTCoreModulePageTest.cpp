@@ -299,7 +299,7 @@ TEST_F(CoreModulePageInput, IngameMenuLetterThePromptShapesStandInForThePromptTe
 // keys' set, which the menu loads from the shipped image sets.
 TEST_F(CoreModulePageInput, ShippedItemsThePointPromptsShowTheirKeysFromTheShippedImageSets)
 {
-  input().setLastInputDeviceType(Next::InputSystem::kKeyboardAndMouseDevice);
+  input().setInputDeviceTypeUsedLast(Next::InputSystem::kKeyboardAndMouseDevice);
   setCorePoints(2, 0);
   openCoreModule();
   enterCorePointsPart();

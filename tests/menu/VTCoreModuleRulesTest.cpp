@@ -52,7 +52,7 @@ TEST_F(CoreModuleRules, ALevelIsPaidFromTheBankFirstAndGivesItsCorePoints)
     EXPECT_EQ(stats->getBankedExperience(), c.bankedAfter);
     EXPECT_EQ(stats->getCurrentExperience(), c.carriedAfter);
     EXPECT_EQ(stats->getCharacterLevel(), c.bought ? c.level + 1u : c.level);
-    EXPECT_EQ(data().getIntVariable(Rules::kEarnedCorePoints), c.earnedAfter);
+    EXPECT_EQ(data().getIntVariable(Rules::earnedCorePoints), c.earnedAfter);
     ASSERT_EQ(world.module->getPendingItemEvents().size(), notices + (c.slotNotice ? 1u : 0u));
     if (c.slotNotice && notices == 0u)
     {
@@ -115,9 +115,9 @@ TEST_F(CoreModuleRules, AppliedPointsSetTheCombinedStatsAndAMissingBonusCountsAs
   Rules::applyAttributePoints(CoreAttribute::Stamina, 3, playerStats, playerData);
   const uint32_t errors = ScriptingEnvironment::getFunctionErrorCount();
   Rules::applyAttributePoints(CoreAttribute::Energy, 6, playerStats, playerData);
-  EXPECT_EQ(data().getIntVariable(Rules::kPointsInHealth), 4);
-  EXPECT_EQ(data().getIntVariable(Rules::kPointsInStamina), 3);
-  EXPECT_EQ(data().getIntVariable(Rules::kPointsInEnergy), 6);
+  EXPECT_EQ(data().getIntVariable(Rules::pointsInHealth), 4);
+  EXPECT_EQ(data().getIntVariable(Rules::pointsInStamina), 3);
+  EXPECT_EQ(data().getIntVariable(Rules::pointsInEnergy), 6);
   EXPECT_EQ(stats->_getOverrideCombinedHealth(), 140);
   EXPECT_EQ(stats->_getOverrideCombinedStamina(), 65);
   EXPECT_EQ(stats->_getOverrideCombinedEnergy(), 30) << "the scripts define no energy bonus";
@@ -207,6 +207,6 @@ TEST_F(CoreModuleRules, RulesWithoutTheStatsOrDataComponentChangeNothingAndSaySo
   EXPECT_EQ(stats->getCharacterLevel(), 3u);
   EXPECT_EQ(stats->getBankedExperience(), 900.0f);
   EXPECT_EQ(stats->getCurrentExperience(), 900.0f);
-  EXPECT_EQ(data().getIntVariable(Rules::kPointsInHealth), 0);
+  EXPECT_EQ(data().getIntVariable(Rules::pointsInHealth), 0);
 }
 } // namespace

@@ -65,8 +65,8 @@ protected:
   }
   void setCorePoints(int32_t p_Earned, int32_t p_Bonus)
   {
-    data().setIntVariable(Rules::kEarnedCorePoints, p_Earned);
-    data().setIntVariable(Rules::kBonusCorePoints, p_Bonus);
+    data().setIntVariable(Rules::earnedCorePoints, p_Earned);
+    data().setIntVariable(Rules::bonusCorePoints, p_Bonus);
   }
 
   std::filesystem::path directory;

@@ -89,8 +89,8 @@ protected:
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->hasSheets());
     UI::Shape::setMainWindowSize(320.0f, 180.0f, true);
-    Menu::ConstructItemPage::ms_ConstructHoldTime = 0.8f;
-    Menu::UpgradeItemPage::ms_UpgradeHoldTime = 0.8f;
+    Menu::ConstructItemPage::constructHoldTime = 0.8f;
+    Menu::UpgradeItemPage::upgradeHoldTime = 0.8f;
     // The cursor outlives the game of an earlier test: it starts away from every shape.
     UI::System::setCursorPosition(glm::vec2(-1.0f));
   }
@@ -177,14 +177,14 @@ TEST_F(CraftingPages, HoldingConstructBuildsBothArmPiecesFasterTheSecondTime)
   EXPECT_EQ(owned(kArm), 0u) << "not before the hold time";
   frames(20);
   EXPECT_EQ(owned(kArm), 1u);
-  EXPECT_FLOAT_EQ(Menu::ConstructItemPage::ms_ConstructHoldTime, 0.64f);
+  EXPECT_FLOAT_EQ(Menu::ConstructItemPage::constructHoldTime, 0.64f);
   EXPECT_FLOAT_EQ(input().getUserInputActionEventBindingTimeout(Menu::kActionConstructHold), 0.64f);
   EXPECT_EQ(getMaterialCount(context().materialItems, kItemFlagArms, 1), 10);
   // Held on, the second piece follows after the shorter hold; the pair counts as owned and
   // the hold time returns to 0.8 s.
   frames(42);
   EXPECT_EQ(owned(kArm), 2u);
-  EXPECT_FLOAT_EQ(Menu::ConstructItemPage::ms_ConstructHoldTime, 0.8f);
+  EXPECT_FLOAT_EQ(Menu::ConstructItemPage::constructHoldTime, 0.8f);
   EXPECT_EQ(stats->getBankedExperience(), 0.0f);
   EXPECT_EQ(getMaterialCount(context().materialItems, kItemFlagArms, 1), 0);
   EXPECT_EQ(inventory->getItem(kArm)->getItemLevel(), 1);
@@ -292,10 +292,10 @@ TEST_F(CraftingPages, HoldingUpgradeLevelsAWeaponToTheCapFasterEachTime)
   input().reportInput("key_space", true);
   frames(50);
   EXPECT_EQ(blade->getItemLevel(), 9);
-  EXPECT_FLOAT_EQ(Menu::UpgradeItemPage::ms_UpgradeHoldTime, 0.64f);
+  EXPECT_FLOAT_EQ(Menu::UpgradeItemPage::upgradeHoldTime, 0.64f);
   frames(42);
   EXPECT_EQ(blade->getItemLevel(), 10) << "the cap of the first playthrough";
-  EXPECT_FLOAT_EQ(Menu::UpgradeItemPage::ms_UpgradeHoldTime, 0.512f);
+  EXPECT_FLOAT_EQ(Menu::UpgradeItemPage::upgradeHoldTime, 0.512f);
   ObjectEventQueue::deliver(0.1f);
   EXPECT_EQ(maxed.count, 1);
   // The next completed hold is refused at the cap.
@@ -304,7 +304,7 @@ TEST_F(CraftingPages, HoldingUpgradeLevelsAWeaponToTheCapFasterEachTime)
   EXPECT_EQ(SoundSystem::getLastUISound(), kSoundRefused);
   input().reportInput("key_space", false);
   frames(2);
-  EXPECT_FLOAT_EQ(Menu::UpgradeItemPage::ms_UpgradeHoldTime, 0.8f);
+  EXPECT_FLOAT_EQ(Menu::UpgradeItemPage::upgradeHoldTime, 0.8f);
   EXPECT_EQ(getMaterialCount(context().materialItems, kItemFlagWeapon, 9), 0);
   EXPECT_EQ(getMaterialCount(context().materialItems, kItemFlagWeapon, 10), 2);
 }

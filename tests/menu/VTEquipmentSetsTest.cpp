@@ -771,7 +771,7 @@ TEST_F(EquipmentSetsWorld, IngameMenuLetterTheSetSwitchPromptShowsThePictureOfIt
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.label);
-    Globals::inputSystem->setLastInputDeviceType(c.device);
+    Globals::inputSystem->setInputDeviceTypeUsedLast(c.device);
     context->player->fireEvent(Vantrel::NextUIGameState::kEventOpenCharacterMenu, nullptr);
     ASSERT_EQ(GameStateManager::getInstance()->getTopGameState(), menu);
     frames(2);
@@ -786,7 +786,7 @@ TEST_F(EquipmentSetsWorld, IngameMenuLetterTheSetSwitchPromptShowsThePictureOfIt
     EXPECT_NE(legend.find(c.prompt), std::string::npos) << legend;
     GameStateManager::getInstance()->popAllGameStates();
   }
-  Globals::inputSystem->setLastInputDeviceType(0u);
+  Globals::inputSystem->setInputDeviceTypeUsedLast(0u);
   det->setDone(Name32(0x1145B6E3u), false);
 }
 } // namespace EquipmentSetsTest

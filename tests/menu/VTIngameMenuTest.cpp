@@ -304,7 +304,7 @@ TEST_F(IngameMenuTrader, TheTraderEventOpensTheBuyPageAndAHeldButtonBuysOneUnit)
   input().reportInput("key_space", false);
   frames(60);
   EXPECT_EQ(inventory->getItem(Name32("menu_trader_stim"))->getQuantity(), 1u);
-  EXPECT_FLOAT_EQ(Vantrel::UINext::BuyItemPage::ms_BuyHoldTimeout, 1.0f);
+  EXPECT_FLOAT_EQ(Vantrel::UINext::BuyItemPage::buyHoldTimeout, 1.0f);
 
   // The close action closes the menu; the clocks run again.
   input().queueInputAction(Vantrel::NextUIGameState::kActionCloseMenu, 0u);
@@ -947,7 +947,7 @@ TEST_F(IngameMenuTrader, FiltersSkipTheEmptyOnesAndThePadMovesTheCursorByCells)
 
   // A pad: the cursor moves by cells and stays inside the used rows and columns.
   const uint32_t device = input().getInputDeviceTypeUsedLast();
-  input().setLastInputDeviceType(Next::InputSystem::kControllerDevice);
+  input().setInputDeviceTypeUsedLast(Next::InputSystem::kControllerDevice);
   const auto cellUnderCursor = [] {
     const Vantrel::UINext::ItemGridCell* cell = Vantrel::UINext::getGridCellData(UI::System::getShapeCursorIsOver());
     return cell != nullptr ? std::pair<int, int>{cell->column, cell->row} : std::pair<int, int>{-1, -1};
@@ -972,11 +972,11 @@ TEST_F(IngameMenuTrader, FiltersSkipTheEmptyOnesAndThePadMovesTheCursorByCells)
   EXPECT_EQ(grid->getScrollRow(), 0) << "two items never scroll";
 
   // Mouse and keys: the direction actions leave the pointer where it is.
-  input().setLastInputDeviceType(0u);
+  input().setInputDeviceTypeUsedLast(0u);
   UI::System::setCursorPosition(UI::Shape::getScreenPosition(grid->getCell(1u, 0u).cellShape));
   grid->onInputAction(Vantrel::UINext::kActionGridRight);
   EXPECT_EQ(cellUnderCursor(), (std::pair<int, int>{1, 0}));
-  input().setLastInputDeviceType(device);
+  input().setInputDeviceTypeUsedLast(device);
 }
 } // namespace
 
@@ -1018,7 +1018,7 @@ TEST_F(IngameMenuTrader, ShippedScreensThePointerModeFollowsTheDevice)
   for (const bool pad : {true, false, true})
   {
     SCOPED_TRACE(pad ? "pad" : "keyboard");
-    input().setLastInputDeviceType(pad ? 2u : 1u);
+    input().setInputDeviceTypeUsedLast(pad ? 2u : 1u);
     menu->onInputDeviceChanged(pad ? 2u : 1u);
     EXPECT_EQ(menu->isCursorShown(), !pad);
   }
@@ -1037,14 +1037,14 @@ TEST_F(IngameMenuTrader, IngameMenuLetterThePromptTakesTheDevicesImageAndEffect)
   for (const bool pad : {false, true})
   {
     SCOPED_TRACE(pad ? "pad" : "keyboard");
-    input().setLastInputDeviceType(pad ? 2u : 1u);
+    input().setInputDeviceTypeUsedLast(pad ? 2u : 1u);
     details->onInputDeviceChanged(pad);
     EXPECT_EQ(UI::Component::Image::getImageName(details->getPromptImage()), pad ? Name32(0xe26838c1u) : Name32(0xded2fbdau));
     const Ref effect = UI::Component::ParticleEffect::findRefByShape(details->getPromptShape());
     ASSERT_TRUE(UI::Component::ParticleEffect::isAlive(effect));
     EXPECT_EQ(UI::Component::ParticleEffect::getParticleEffectName(effect), pad ? Name32(0x1f4fcc7fu) : Vantrel::Helper::kDefaultFxEffect);
   }
-  input().setLastInputDeviceType(1u);
+  input().setInputDeviceTypeUsedLast(1u);
 }
 
 // The special consumables' category line reads the string table's id.

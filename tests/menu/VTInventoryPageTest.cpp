@@ -99,7 +99,7 @@ TEST_F(GearPageInventory, HoldingOverAStackConsumesItUnitByUnitEachHoldShorter)
     EXPECT_NEAR(taken, unit.frames, 1) << unit.left;
     EXPECT_EQ(stats->getCurrentExperience(), unit.carried);
     EXPECT_EQ(quantityOf(Name32("inventory_test_scrap")), unit.left);
-    EXPECT_FLOAT_EQ(Page::InventoryPage::ms_MultiConsumeTimeout, unit.timeoutAfter) << unit.left;
+    EXPECT_FLOAT_EQ(Page::InventoryPage::multiConsumeTimeout, unit.timeoutAfter) << unit.left;
   }
   EXPECT_FALSE(inventory->getItem(Name32("inventory_test_scrap"))) << "no empty stack stays";
   EXPECT_EQ(stats->getBankedExperience(), 50.0f);

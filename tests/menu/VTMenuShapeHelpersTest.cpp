@@ -91,7 +91,7 @@ TEST_F(IngameMenuShapeHelpers, ALoopRestartsItsEffectAndAOneShotTriggersItsEmitt
   EXPECT_EQ(Effect::getState(label).triggers, 1u);
   EXPECT_FALSE(Effect::getState(label).emitterEnabled);
 
-  Helper::removeFx(label);
+  Helper::stopParticleEffectOnShape(label);
   EXPECT_FALSE(Effect::isAlive(label));
   const uint64_t before = assertions();
   Helper::createFxLoop(Helper::FxParameters{});

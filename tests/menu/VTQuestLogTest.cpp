@@ -58,7 +58,7 @@ protected:
     inventory->removeAll(false);
     for (Name32 name : {kLog, kLostLog, kEntry, kObject})
       inventory->addItem(name, 1u)->setNew(true);
-    Page::QuestLogPage::ms_CurrentLogConversation = Name32::Blank;
+    Page::QuestLogPage::currentLogConversation = Name32::Blank;
   }
   void TearDown() override
   {
@@ -139,7 +139,7 @@ TEST_F(QuestLog, APlayedLogClosesTheMenuAndAskedAgainWhileItPlaysStops)
   ASSERT_NE(states().getTopGameState(), menu);
   EXPECT_TRUE(ConversationManager::getInstance()->isConversationPlaying(kConversation));
   EXPECT_FALSE(inventory->getItem(kLog)->isNew());
-  EXPECT_EQ(Page::QuestLogPage::ms_CurrentLogConversation, kConversation);
+  EXPECT_EQ(Page::QuestLogPage::currentLogConversation, kConversation);
 
   openQuestLog(2);
   pointAt(kLog);

@@ -29,7 +29,7 @@ protected:
 TEST_F(ShippedItemsImplantSets, TheImplantsPagesSetKeysSwitchTheEquipmentSetForthAndBack)
 {
   ASSERT_NE(menu, nullptr);
-  input().setLastInputDeviceType(Next::InputSystem::kKeyboardAndMouseDevice);
+  input().setInputDeviceTypeUsedLast(Next::InputSystem::kKeyboardAndMouseDevice);
   player->fireEvent(Vantrel::NextUIGameState::kEventOpenCharacterMenu, new IntEventArgs(player, 0));
   ASSERT_EQ(states().getTopGameState(), menu);
   frames(3);

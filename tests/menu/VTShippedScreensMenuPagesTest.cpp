@@ -41,7 +41,7 @@ protected:
 TEST_F(ShippedScreensMenuPages, QAndEPageTheCharacterMenuWithKeyboardAndMouse)
 {
   ASSERT_NE(menu, nullptr);
-  input().setLastInputDeviceType(Next::InputSystem::kKeyboardAndMouseDevice);
+  input().setInputDeviceTypeUsedLast(Next::InputSystem::kKeyboardAndMouseDevice);
   player->fireEvent(Vantrel::NextUIGameState::kEventOpenCharacterMenu, new IntEventArgs(player, 0));
   ASSERT_EQ(states().getTopGameState(), menu);
   frames(3);
@@ -112,7 +112,7 @@ TEST_F(ShippedScreensMenuPages, OpeningTheMenuFadesTheHudOutOnRealTime)
 TEST_F(ShippedScreensMenuPages, OpeningAtAnItemShowsItsPageAndPointsAtIt)
 {
   ASSERT_NE(menu, nullptr);
-  input().setLastInputDeviceType(Next::InputSystem::kControllerDevice);
+  input().setInputDeviceTypeUsedLast(Next::InputSystem::kControllerDevice);
   InventoryComponent* inventory = player->findComponent<InventoryComponent>();
   ASSERT_NE(inventory, nullptr);
   const auto addType = [&](const std::string& p_Name, uint32_t p_Flags) {

@@ -18,7 +18,7 @@ struct AimWorld
   Ptr<GameObject> enemy;
   AimWorld(uint32_t p_Device, bool p_Sticky)
   {
-    world.input->setLastInputDeviceType(p_Device);
+    world.input->setInputDeviceTypeUsedLast(p_Device);
     world.module->setStickyLimbLockingEnabled(p_Sticky);
     enemy = world.makeCharacter("enemy", glm::vec3(0.0f, 0.0f, 300.0f));
     state.setLockedTarget(enemy.get());

@@ -71,7 +71,7 @@ TEST(ActionStateInjectables, RefillFillsTheEntriesAndPlacesThePreferredType)
   for (const Case& c : cases)
   {
     InjectWorld inject;
-    inject.world.input->setLastInputDeviceType(c.device);
+    inject.world.input->setInputDeviceTypeUsedLast(c.device);
     inject.implant("a", 1u, true);
     inject.implant("b", 6u, true);
     inject.implant("c", 7u, true);
@@ -84,7 +84,7 @@ TEST(ActionStateInjectables, RefillFillsTheEntriesAndPlacesThePreferredType)
   for (uint32_t device : {1u, 2u})
   {
     InjectWorld inject;
-    inject.world.input->setLastInputDeviceType(device);
+    inject.world.input->setInputDeviceTypeUsedLast(device);
     for (const char* name : {"a", "b", "c", "d", "e", "f"})
       inject.implant(name, 1u, true);
     inject.state.refreshInjectableSlots(Name32("f"));

@@ -120,7 +120,7 @@ TEST(ActionStateLook, BlockStanceWithAStickTurnsOnlyOnAPadWithASmallDeflection)
     look.state.onInputAction(Name32("activate_block"), 0u, 1.0f);
     ASSERT_TRUE(look.state.m_AlternateStance) << c.label << ": the stance took the press";
     ASSERT_TRUE(look.state.m_AnalogControl) << c.label;
-    look.world.input->setLastInputDeviceType(c.device);
+    look.world.input->setInputDeviceTypeUsedLast(c.device);
     look.state.onLookInput(c.x, 0.0f);
     EXPECT_EQ(look.controller->getDesiredYaw() != 0.0f, c.turns) << c.label;
   }

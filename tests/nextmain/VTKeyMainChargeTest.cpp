@@ -202,7 +202,7 @@ struct ItemKeyWorld : QuickItemWorld
     // The refusal an item use gives while the level has not allowed injectables.
     Tessel::UI3D::TextComponent::setLocalizedString(Name32(0x05C9105Cu), "not possible");
     world.module->clearNotifications();
-    world.input->setLastInputDeviceType(p_Device);
+    world.input->setInputDeviceTypeUsedLast(p_Device);
   }
   ~ItemKeyWorld()
   {
@@ -210,7 +210,7 @@ struct ItemKeyWorld : QuickItemWorld
       release(code);
     InputSystem::resetVirtualKeyMapping();
     InputSystem::resetPressedKeyRegistry();
-    world.input->setLastInputDeviceType(kKeyboard);
+    world.input->setInputDeviceTypeUsedLast(kKeyboard);
     Tessel::UI3D::TextComponent::clearLocalizedStrings();
     world.module->clearNotifications();
   }

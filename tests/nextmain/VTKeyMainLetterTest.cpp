@@ -163,7 +163,7 @@ struct LetterWorld
       release(code);
     InputSystem::resetVirtualKeyMapping();
     InputSystem::resetPressedKeyRegistry();
-    world.input->setLastInputDeviceType(1u);
+    world.input->setInputDeviceTypeUsedLast(1u);
     world.actor().finishCurrentSkillInstance();
     world.actor().m_SkillSelector = nullptr;
     state.m_FinisherTarget = nullptr;
@@ -219,7 +219,7 @@ struct LetterWorld
 void playBlockParryBackstabsAndTheFollowUp(const PlayerSkills& p_Skills)
 {
   LetterWorld w(p_Skills);
-  w.world.input->setLastInputDeviceType(2u);
+  w.world.input->setInputDeviceTypeUsedLast(2u);
   // The block key starts the pad block, and the held key keeps it without starting it anew.
   w.press(kCodeBlock);
   ASSERT_TRUE(w.state.isPlayerBlocking());

@@ -302,7 +302,7 @@ TEST(MainGameStateLookInput, TheStickAimsOutsideItsDeadZoneAndOnThePadAfterAHold
     MainGameState& state = world.state();
     world.current->setWorldPosition(glm::vec3(0.0f, 0.0f, -c.targetDistance));
     ASSERT_TRUE(state.setLockedTarget(world.current.get(), 1.0f, 7));
-    world.setUp.input->setLastInputDeviceType(c.pad ? 2u : 1u);
+    world.setUp.input->setInputDeviceTypeUsedLast(c.pad ? 2u : 1u);
     state.m_LimbTargetSyncedToCamHorz = true;
     state.m_LimbTargetSyncedToCamVert = true;
     state.m_LookHoldTime = c.stick ? 0.0f : 1.0f;
@@ -312,7 +312,7 @@ TEST(MainGameStateLookInput, TheStickAimsOutsideItsDeadZoneAndOnThePadAfterAHold
     state.getLookInputVector(look, true, c.seconds);
     EXPECT_NEAR(state.m_LookHoldTime, c.expectedHold, 1e-6f) << c.label;
     EXPECT_FLOAT_EQ(look[0], c.expectedX) << c.label;
-    world.setUp.input->setLastInputDeviceType(1u);
+    world.setUp.input->setInputDeviceTypeUsedLast(1u);
   }
 }
 

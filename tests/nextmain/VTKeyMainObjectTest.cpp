@@ -160,15 +160,15 @@ TEST(KeyMainObject, BoundKeysByDevice)
   } cases[] = {{2u, 0u, true}, {1u, 0u, false}, {1u, 2u, true}, {2u, 1u, false}, {2u, 3u, false}};
   for (const Case& c : cases)
   {
-    world.input->setLastInputDeviceType(c.current);
+    world.input->setInputDeviceTypeUsedLast(c.current);
     EXPECT_EQ(state->isDodgeBound(c.device), c.bound) << c.current << "/" << c.device;
   }
-  world.input->setLastInputDeviceType(2u);
+  world.input->setInputDeviceTypeUsedLast(2u);
   EXPECT_FALSE(state->isDuckHopOnMoveKeys());
   state->duckHopBoundToMoveKeys = true;
   EXPECT_TRUE(state->isDuckHopOnMoveKeys());
   state->duckHopBoundToMoveKeys = false;
-  world.input->setLastInputDeviceType(1u);
+  world.input->setInputDeviceTypeUsedLast(1u);
   EXPECT_TRUE(state->isDuckHopOnMoveKeys());
 }
 

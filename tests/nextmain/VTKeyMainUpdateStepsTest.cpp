@@ -81,7 +81,7 @@ TEST(MainGameStateUpdateSteps, APadPulledOutEndsTheFrameAfterItsCheck)
     Win32InputDeviceHelper::reset();
     Win32InputDeviceHelper::setPlatformConnected(0u, true);
     Win32InputDeviceHelper::refreshConnectedState(0u);
-    Globals::inputSystem->setLastInputDeviceType(c.device);
+    Globals::inputSystem->setInputDeviceTypeUsedLast(c.device);
     EXPECT_FALSE(w.state.padDisconnected(0.016f));
     Win32InputDeviceHelper::setPlatformConnected(0u, c.connected);
     Win32InputDeviceHelper::refreshConnectedState(0u);
@@ -91,7 +91,7 @@ TEST(MainGameStateUpdateSteps, APadPulledOutEndsTheFrameAfterItsCheck)
       EXPECT_EQ(w.state.padDisconnected(frames[frame]), c.ends[frame]);
       EXPECT_FLOAT_EQ(w.state.m_ControllerCheckTimer, c.timer[frame]);
     }
-    Globals::inputSystem->setLastInputDeviceType(0u);
+    Globals::inputSystem->setInputDeviceTypeUsedLast(0u);
     Win32InputDeviceHelper::reset();
   }
 }

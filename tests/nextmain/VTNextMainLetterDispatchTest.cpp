@@ -54,7 +54,7 @@ TEST(NextMainLetterDispatch, TheTeachingImplantAsksForItsHintOnlyUntilItHasPlaye
 
   // The hint plays once its delay has passed.
   Hints::dispatchPendingHints(10.0f);
-  ASSERT_EQ(Hints::getWord(Hints::kShownHint20), 1);
+  ASSERT_EQ(Hints::getWord(Hints::shownHint20), 1);
   ASSERT_FALSE(Hints::areHintsRequested(kImplantHint));
 
   // Taken off and equipped again from the popup: the hint has played, nothing is asked for.

@@ -122,7 +122,7 @@ TEST(NextMainPlayActivation, WithoutCameraSmoothingThePadGetsTheMouseSensitiviti
   for (const auto& c : cases)
   {
     ASSERT_TRUE(w.world.module->setPropertyValue(Name32("CameraSmoothingEnabled"), c.smoothing ? "1" : "0"));
-    w.world.input->setLastInputDeviceType(c.device);
+    w.world.input->setInputDeviceTypeUsedLast(c.device);
     w.state.applyCameraControllerSensitivity();
     EXPECT_FLOAT_EQ(controller->m_SensitivityMotion, c.motion) << c.smoothing << "/" << c.device;
   }

@@ -38,7 +38,7 @@ struct EvadeFixture
       world.addSkill(name);
     world.actor().setActorState(1u, Name32(), Name32());
     world.stats().setStamina(1.0f);
-    world.input->setLastInputDeviceType(2u);
+    world.input->setInputDeviceTypeUsedLast(2u);
   }
   ~EvadeFixture()
   {

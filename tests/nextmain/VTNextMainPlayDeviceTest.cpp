@@ -57,7 +57,7 @@ TEST(NextMainPlayDevice, TheHintFollowsTheDeviceBackAndForth)
   const uint32_t reapplied = Tessel::UI::Component::Text::ms_ReapplyRequests;
   for (const Step& s : steps)
   {
-    w.world.input->setLastInputDeviceType(s.device);
+    w.world.input->setInputDeviceTypeUsedLast(s.device);
     EXPECT_FALSE(w.world.state->onInputDeviceChanged(s.device));
     // Each switch sets the lean anew, so going back and forth does not add up.
     EXPECT_NEAR(w.left->getRotationAngles().x, -s.angle, 1e-6f);
@@ -78,7 +78,7 @@ TEST(NextMainPlayDevice, AnUntranslatedHintIsLeftAsItWas)
   DeviceWorld w;
   w.left->setRotation(0.25f);
   const uint32_t refreshes = Vantrel::OnlinePrompts::ms_Refreshes;
-  w.world.input->setLastInputDeviceType(2u);
+  w.world.input->setInputDeviceTypeUsedLast(2u);
   EXPECT_FALSE(w.world.state->onInputDeviceChanged(2u));
   EXPECT_FLOAT_EQ(w.left->getRotation(), 0.25f);
   EXPECT_FALSE(w.image->getComponentByName<ImageComponent>()->getImageName().valid());

@@ -176,7 +176,7 @@ TEST(NextMainPlayWorldEvent, TheSafeZoneAsksForTheRespawnDataAndThePadIsLookedFo
   {
     World world;
     Ptr<GameObject> zone(new GameObject(Name32("safe_zone")));
-    world.input->setLastInputDeviceType(device);
+    world.input->setInputDeviceTypeUsedLast(device);
     Vantrel::Testing::settleClient();
     Vantrel::Testing::MasterserverRequestLog log;
     // Past the respawn request's limiter.

@@ -75,7 +75,7 @@ TEST(NextMainPlayUpdate, AMissingServiceSkipsItsStepAndTheFrameRuns)
 TEST(NextMainPlayActivation, NoConnectionOfTheActivationOutlivesTheDeactivation)
 {
   QuickSlotWorld w;
-  w.world.input->setLastInputDeviceType(1u);
+  w.world.input->setInputDeviceTypeUsedLast(1u);
   const Ptr<ItemInstance> implant = w.implant("implant_heal", 1u, true, 2u, 3u);
   w.state.setActive(true);
   w.state.onActivate();

@@ -69,7 +69,7 @@ TEST(NextMainPlayPolledInput, TheMoveStickIsAShortPressUntilTheThreshold)
   {
     SCOPED_TRACE(c.device);
     PolledWorld w;
-    w.world.input->setLastInputDeviceType(c.device);
+    w.world.input->setInputDeviceTypeUsedLast(c.device);
     const Name32 move("move");
     w.push("move", 0.0f, 1.0f);
     EXPECT_TRUE(w.world.input->getActionBindingShortPressFlag(move));

@@ -65,7 +65,7 @@ TEST(NextMainPlayQuickSlot, InjectionUsedCountsDownTheDevicesEntry)
     const Ptr<ItemInstance> keys = w.implant("stim_b", 1u, true, c.charges);
     w.state.m_Injectables[0].item = pad;
     w.state.m_Injectables[1].item = keys;
-    w.world.input->setLastInputDeviceType(c.device);
+    w.world.input->setInputDeviceTypeUsedLast(c.device);
     EXPECT_TRUE(w.state.onInjectionUsed(nullptr));
     EXPECT_EQ(QuickSlotWorld::implantData(*pad).getRemainingInjections(), c.expectedPad);
     EXPECT_EQ(QuickSlotWorld::implantData(*keys).getRemainingInjections(), c.expectedKeyboard);

@@ -195,7 +195,7 @@ TEST(NextMainPlayUpdate, TheCursorIsFreeWhileAConversationWaitsForAChoice)
   w.state.update(kServiceFrame, nullptr);
   EXPECT_FALSE(Cursor::isVisible());
   Cursor::setHidden(false);
-  w.world.input->setLastInputDeviceType(2u);
+  w.world.input->setInputDeviceTypeUsedLast(2u);
   w.state.update(kServiceFrame, nullptr);
   EXPECT_FALSE(Cursor::isVisible());
 }

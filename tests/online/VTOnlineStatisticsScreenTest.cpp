@@ -252,7 +252,7 @@ TEST(OnlineStatisticsScreen, WithAveragesItSharesTheTopKillersAndTheQuestState)
   QuestManager::getInstance()->clear();
 
   // On a gamepad the closing hint names its button.
-  Globals::inputSystem->setLastInputDeviceType(Next::InputSystem::kControllerDevice);
+  Globals::inputSystem->setInputDeviceTypeUsedLast(Next::InputSystem::kControllerDevice);
   w.screen().showClosePrompt();
   const Tessel::UI3D::Shape* prompt = w.screen().getSheet()->findChildByName(Name32(0x3216DA65u));
   ASSERT_NE(prompt, nullptr);

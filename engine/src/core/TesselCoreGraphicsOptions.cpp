@@ -173,12 +173,12 @@ void GraphicsOptions::setGeneralDetailLevel(uint8_t p_Level)
 
 bool GraphicsOptions::getSubtitlesEnabled() const
 {
-  return Application::ms_SubtitlesEnabled;
+  return Application::subtitlesEnabled;
 }
 
 void GraphicsOptions::setSubtitlesEnabled(bool p_Enabled)
 {
-  Application::ms_SubtitlesEnabled = p_Enabled;
+  Application::subtitlesEnabled = p_Enabled;
 }
 
 Foundation::String GraphicsOptions::getImageSetSelectorHintText() const

@@ -53,7 +53,7 @@ void queueInputEvent(Next::InputSystem& p_Input, const SDL_Event& p_Event)
   case SDL_KEYDOWN:
   case SDL_KEYUP:
     // The input system makes its own repeats of held keys.
-    p_Input.setLastInputDeviceType(Next::InputSystem::kKeyboardAndMouseDevice);
+    p_Input.setInputDeviceTypeUsedLast(Next::InputSystem::kKeyboardAndMouseDevice);
     // A key the debug windows take (typed into a text field) is not the game's.
     if (p_Event.key.repeat == 0)
       if (const uint32_t code = keyCodeOfScancode(p_Event.key.keysym.scancode))
@@ -65,13 +65,13 @@ void queueInputEvent(Next::InputSystem& p_Input, const SDL_Event& p_Event)
     break;
   case SDL_MOUSEBUTTONDOWN:
   case SDL_MOUSEBUTTONUP:
-    p_Input.setLastInputDeviceType(Next::InputSystem::kKeyboardAndMouseDevice);
+    p_Input.setInputDeviceTypeUsedLast(Next::InputSystem::kKeyboardAndMouseDevice);
     if (const uint32_t code = keyCodeOfMouseButton(p_Event.button.button))
       if (!InputCapture::offerKey(code, p_Event.type == SDL_MOUSEBUTTONDOWN))
         p_Input.reportKeyCode(code, p_Event.type == SDL_MOUSEBUTTONDOWN);
     break;
   case SDL_MOUSEMOTION:
-    p_Input.setLastInputDeviceType(Next::InputSystem::kKeyboardAndMouseDevice);
+    p_Input.setInputDeviceTypeUsedLast(Next::InputSystem::kKeyboardAndMouseDevice);
     Cursor::notePosition(p_Event.motion.x, p_Event.motion.y);
     if (InputCapture::offerCursor(float(p_Event.motion.x), float(p_Event.motion.y)))
       break;
@@ -82,7 +82,7 @@ void queueInputEvent(Next::InputSystem& p_Input, const SDL_Event& p_Event)
   {
     // Each step of the wheel is a press and release of its key as well.
     const int32_t steps = p_Event.wheel.y;
-    p_Input.setLastInputDeviceType(Next::InputSystem::kKeyboardAndMouseDevice);
+    p_Input.setInputDeviceTypeUsedLast(Next::InputSystem::kKeyboardAndMouseDevice);
     if (InputCapture::offerWheel(float(steps)))
       break;
     p_Input.queueCursorWheelEvent(steps);
@@ -114,7 +114,7 @@ void queueInputEvent(Next::InputSystem& p_Input, const SDL_Event& p_Event)
   }
   case SDL_CONTROLLERBUTTONDOWN:
   case SDL_CONTROLLERBUTTONUP:
-    p_Input.setLastInputDeviceType(Next::InputSystem::kControllerDevice);
+    p_Input.setInputDeviceTypeUsedLast(Next::InputSystem::kControllerDevice);
     if (const uint32_t code = keyCodeOfControllerButton(p_Event.cbutton.button))
       p_Input.reportKeyCode(code, p_Event.type == SDL_CONTROLLERBUTTONDOWN);
     break;
@@ -125,7 +125,7 @@ void queueInputEvent(Next::InputSystem& p_Input, const SDL_Event& p_Event)
     const int value = p_Event.caxis.value;
     // Stick noise around the centre is no use of the pad.
     if (value > kHalfWay / 4 || value < -kHalfWay / 4)
-      p_Input.setLastInputDeviceType(Next::InputSystem::kControllerDevice);
+      p_Input.setInputDeviceTypeUsedLast(Next::InputSystem::kControllerDevice);
     for (const bool positive : {false, true})
     {
       const uint32_t code = keyCodeOfControllerAxis(p_Event.caxis.axis, positive);

@@ -23,7 +23,7 @@ namespace
 bool isCountedLevel()
 {
   const uint32_t level = LevelManager::getInstance()->getMainLevelName().getHash();
-  return level != ScriptingEnvironment::Namespace::kUncountedLevelA && level != ScriptingEnvironment::Namespace::kUncountedLevelB;
+  return level != ScriptingEnvironment::Namespace::kUncountedLevel1 && level != ScriptingEnvironment::Namespace::kUncountedLevel2;
 }
 
 // A name without registered text reads as its hexadecimal hash.

@@ -347,7 +347,7 @@ void InputScript::noteDevice(const std::string& p_Input)
     return;
   // Every key names its device, as the window's key and mouse events do: a script that starts on
   // the keyboard plays on the keyboard and mouse from its first key.
-  input->setLastInputDeviceType(isPadInput(p_Input) ? Core::Next::InputSystem::kControllerDevice
+  input->setInputDeviceTypeUsedLast(isPadInput(p_Input) ? Core::Next::InputSystem::kControllerDevice
                                                     : Core::Next::InputSystem::kKeyboardAndMouseDevice);
 }
 
