@@ -70,8 +70,8 @@ public:
         Ptr<AIBehaviorDataDesc> desc = behavior.createAIBehaviorDataDesc();
         data->initFromDescription(*desc);
         data->setTarget(m_Player.get(), true);
-        data->BaseTransformSet = true;
-        data->BasePosition = actor->getWorldPosition();
+        data->m_HomeCaptured = true;
+        data->m_HomePosition = actor->getWorldPosition();
       }
       m_Actors.push_back(actor);
     }

@@ -42,7 +42,7 @@ public:
   bool sendHitBySkill(GameObject* p_Attacker, SkillInstance* p_Skill, GameMessage* p_Message);
   // Only names in the behaviour's event list reach it.
   bool sendEvent(EventArgs& p_Args);
-  bool sendReturnToBase(bool p_Flag1, bool p_Flag2);
+  bool returnToBase(bool p_Flag1, bool p_Flag2);
 
   bool hasBehavior() const { return static_cast<bool>(m_HitReaction); }
   void setHitReaction(AIHitReaction p_Entry) { m_HitReaction = std::move(p_Entry); }

@@ -222,7 +222,7 @@ public:
   void _setBeingHitStateDuration(float p_Seconds) { m_BeingHitDuration = p_Seconds; }
   float _getBeingHitStateDuration() const { return m_BeingHitDuration; }
   void _setDesiredMoveDirectionWorldSpace(const glm::vec3& p_Direction) { m_DesiredMoveDirection = p_Direction; }
-  const glm::vec3& _getDesiredMoveDirectionWorldSpace() const { return m_DesiredMoveDirection; }
+  const glm::vec3& getDesiredMoveDirectionWorldSpace() const { return m_DesiredMoveDirection; }
   // Jumping and falling: the engine asks one global jump listener and one custom-state
   // listener for every actor.
   struct JumpParameters

@@ -206,7 +206,7 @@ public:
   // A fresh description for every save, load, listing or check; the engine's own when the
   // game makes none.
   virtual Ptr<SaveGameDesc> createSaveGameDesc();
-  virtual bool isSaveGameDataLoadable(const uint8_t* p_Data, uint32_t p_Size);
+  virtual bool isSaveGameHeaderLoadable(const uint8_t* p_Data, uint32_t p_Size);
   // Captures the game into a fresh description and writes it to the path.
   virtual bool saveGame(const Foundation::String& p_Path);
   // True while a save is captured and written (the game's work in between sees it).
@@ -294,11 +294,11 @@ public:
   void addTimePlayed(double p_Seconds) { m_TimePlayed += p_Seconds; }
   uint32_t getCurrentSaveSlot() const { return m_CurrentSaveSlot; }
   void setCurrentSaveSlot(uint32_t p_Slot) { m_CurrentSaveSlot = p_Slot; }
-  bool isTutorialTextActive() const { return m_TutorialTextActive; }
+  bool isTutorialTextActive() const { return tutorialActive; }
   bool isTutorialTextVisible() const { return m_TutorialTextVisible; }
   void setTutorialTextState(bool p_Active, bool p_Visible)
   {
-    m_TutorialTextActive = p_Active;
+    tutorialActive = p_Active;
     m_TutorialTextVisible = p_Visible;
   }
   virtual void hideTutorialText() { setTutorialTextState(false, false); }
@@ -364,7 +364,7 @@ private:
   Foundation::Name32 m_HeroSpawnPositionObjectName;
   double m_TimePlayed = 0.0;
   uint32_t m_CurrentSaveSlot = 0u;
-  bool m_TutorialTextActive = false;
+  bool tutorialActive = false;
   bool m_TutorialTextVisible = false;
   Foundation::Name32 m_LastTutorialTextId;
   bool m_SoundCueFlag = false;

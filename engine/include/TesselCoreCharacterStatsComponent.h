@@ -156,8 +156,8 @@ public:
   // The experience kept in the bank: safe from loss on death, spent before the carried pool.
   float getBankedExperience() const { return m_BankedExperience; }
   void setBankedExperience(float p_Value) { m_BankedExperience = p_Value; }
-  float getCombatXPGainModifier() const { return m_XPGainModifier; }
-  void setCombatXPGainModifier(float p_Value) { m_XPGainModifier = p_Value; }
+  float getCurrentCombatXPGainModifier() const { return m_XPGainModifier; }
+  void setCurrentCombatXPGainModifier(float p_Value) { m_XPGainModifier = p_Value; }
 
   int32_t _getOverrideCombinedHealth() const { return m_OverrideHealth; }
   int32_t _getOverrideCombinedStamina() const { return m_OverrideStamina; }
@@ -191,7 +191,7 @@ public:
   public:
     virtual ~Listener() = default;
     // An experience change (source 1: combat) that the listener may scale.
-    virtual void onExperienceGained(CharacterStatsComponent* p_Stats, int32_t& p_Change, uint32_t p_Source) {}
+    virtual void onExperienceGain(CharacterStatsComponent* p_Stats, int32_t& p_Change, uint32_t p_Source) {}
     // Adds the part of an amount that passes a reduction in per mille to the running total.
     virtual void onReducedDamage(float p_Amount, float& p_Total, float p_Reduction) {}
   };

@@ -117,7 +117,7 @@ public:
   GameObject* getMainWeaponObject() const { return m_MainWeaponObject; }
   GameObject* m_MainWeaponObject = nullptr;
   // The object of the weapon of one hand (0 main, 1 off); null while none is attached.
-  GameObject* getWeaponObject(uint32_t p_Hand) const { return p_Hand == 0u ? m_MainWeaponObject : p_Hand == 1u ? m_OffHandWeaponObject : nullptr; }
+  GameObject* getWeapon(uint32_t p_Hand) const { return p_Hand == 0u ? m_MainWeaponObject : p_Hand == 1u ? m_OffHandWeaponObject : nullptr; }
   GameObject* m_OffHandWeaponObject = nullptr;
 
   // The gear's buff entries; entries with an engine flag are the engine's own and are left

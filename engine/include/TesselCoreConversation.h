@@ -177,7 +177,7 @@ public:
   // the listener hears both.
   void suspend();
   void resume();
-  bool isSuspended() const { return m_Suspended; }
+  bool getSuspended() const { return m_Suspended; }
   // The TalkComponent of the main level's object named as the sentence's speaker; null when
   // there is none.
   static TalkComponent* findSpeaker(const ConversationSentence& p_Sentence);

@@ -266,7 +266,7 @@ public:
   uint32_t getLineOfSightCheckFlags() const { return m_LineOfSightCheckFlags; }
   void setClockName(Foundation::Name32 p_Name) { m_ClockName = p_Name; }
   Foundation::Name32 getClockName() const { return m_ClockName; }
-  void setLayer(Foundation::Name32 p_Layer) { m_Layer = p_Layer; }
+  void setLayerName(Foundation::Name32 p_Layer) { m_Layer = p_Layer; }
   Foundation::Name32 getLayer() const { return m_Layer; }
 
   virtual void serialize(Serializer& p_Serializer);

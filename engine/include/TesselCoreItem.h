@@ -274,7 +274,7 @@ public:
   }
 
   Foundation::Name32 getTypeName() const override;
-  uint32_t getFlags() const { return m_Flags; }
+  uint32_t getItemFlags() const { return m_Flags; }
   Foundation::Name32 getItemSetName() const { return m_ItemSetName; }
   void setItemSetName(Foundation::Name32 p_Name) { m_ItemSetName = p_Name; }
 
@@ -304,7 +304,7 @@ public:
   Foundation::Name32 getIconNameSmall() const { return m_IconNameSmall; }
   void setIconNameSmall(Foundation::Name32 p_Image) { m_IconNameSmall = p_Image; }
   // The text id of the short description (a conversation for conversation items).
-  Foundation::Name32 getShortDescription() const { return m_ShortDescription; }
+  Foundation::Name32 getItemDescriptionShort() const { return m_ShortDescription; }
   void setShortDescription(Foundation::Name32 p_TextId) { m_ShortDescription = p_TextId; }
   // The model names of the item (its right and left model); log entries carry text ids in them.
   Foundation::Name32 getItemModelName() const { return m_ModelName; }

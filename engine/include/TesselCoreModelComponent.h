@@ -14,7 +14,7 @@ class ModelComponent : public GameObjectComponent
 public:
   TESSEL_CORE_COMPONENT_TYPE("Model")
   // The size the culling's bounding sphere is scaled by (1 as loaded).
-  void setBoundingSphereSizeHint(float p_Hint) { m_BoundingSphereSizeHint = p_Hint; }
+  void setModelBoundingSphereSizeHint(float p_Hint) { m_BoundingSphereSizeHint = p_Hint; }
   float getBoundingSphereSizeHint() const { return m_BoundingSphereSizeHint; }
   float m_BoundingSphereSizeHint = 1.0f;
 

@@ -74,7 +74,7 @@ struct UserControlDesc
   void* value = nullptr;
 };
 
-bool isAvailable();
+bool isAnselAvailable();
 void setAvailable(bool p_Available);
 void setConfiguration(const Configuration& p_Configuration);
 // Null before any configuration.

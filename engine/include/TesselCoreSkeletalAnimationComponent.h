@@ -96,7 +96,7 @@ public:
                                            const SkeletalAnimationInstance::PlaybackInfo& p_Playback, bool p_Flag)
   {
     SkeletalAnimationInstance* instance = m_AnimationSystem.play(p_Animation, p_ActionHint, p_Playback, p_Flag);
-    if (const std::vector<Foundation::Name32>* group = instance != nullptr ? getAnimationGroup(p_Animation) : nullptr)
+    if (const std::vector<Foundation::Name32>* group = instance != nullptr ? getAnimationGroupByName(p_Animation) : nullptr)
     {
       for (size_t i = 0u; i < group->size(); ++i)
         instance->addSubAnimation((*group)[i], i == 0u ? 1.0f : 0.0f);
@@ -156,7 +156,7 @@ public:
     std::vector<Foundation::Name32> animations;
   };
   std::vector<AnimationGroup> m_AnimationGroups;
-  const std::vector<Foundation::Name32>* getAnimationGroup(Foundation::Name32 p_Name) const
+  const std::vector<Foundation::Name32>* getAnimationGroupByName(Foundation::Name32 p_Name) const
   {
     for (const AnimationGroup& group : m_AnimationGroups)
     {

@@ -147,7 +147,7 @@ void runGame(const String& p_CommandLine, int p_ShowCommand)
   auto* module = new VantrelAppModule(Name32("Ostrakon 2"));
   CallTranscript::record("VantrelAppModule::VantrelAppModule");
   Application::getInstance()->setApplicationModule(module);
-  module->m_StartupTag = Name32(0xFAC90D55u);
+  module->m_ModuleId = Name32(0xFAC90D55u);
 
   StringVector words;
   if (!p_CommandLine.empty())
@@ -177,7 +177,7 @@ void runGame(const String& p_CommandLine, int p_ShowCommand)
 
   if (application->getWindowSize().height == 721u)
     LogManager::getDefaultLog()->logMessage("exe/src/Vantrel_Win32", "runGame", 470, 8,
-                                            "AppModule: " + module->m_StartupTag.toHexString());
+                                            "AppModule: " + module->m_ModuleId.toHexString());
   application->run();
   if (ms_FrameLoopEndedHook != nullptr)
     ms_FrameLoopEndedHook();

@@ -49,19 +49,19 @@ public:
   // The player's death: the name goes, the pending flag stays.
   void cancel();
   // A save went through: nothing is left to try.
-  void onGameSaved() { m_Countdown = 0.0f; }
+  void onGameSaved() { m_AutosaveCountdown = 0.0f; }
 
   Outcome update(float p_Seconds, const Check& p_Check, const Save& p_Save);
 
-  const Tessel::Foundation::String& getName() const { return m_Name; }
-  float getCountdown() const { return m_Countdown; }
-  bool isPending() const { return m_Pending; }
+  const Tessel::Foundation::String& getName() const { return m_AutosaveName; }
+  float getCountdown() const { return m_AutosaveCountdown; }
+  bool isPending() const { return m_AutosavePending; }
   uint32_t getFailedAttempts() const { return m_FailedAttempts; }
 
 private:
-  Tessel::Foundation::String m_Name;
-  float m_Countdown = 0.0f;
-  bool m_Pending = false;
+  Tessel::Foundation::String m_AutosaveName;
+  float m_AutosaveCountdown = 0.0f;
+  bool m_AutosavePending = false;
   uint32_t m_FailedAttempts = 0u;
 };
 } // namespace Vantrel

@@ -26,9 +26,9 @@ public:
 
   // Configures the SDK when it is available; the product name is the window title.
   void configure(const Tessel::Foundation::String& p_Title);
-  bool onSessionStart(Tessel::Core::PhotoModeSdk::SessionConfiguration& p_Session);
-  void onSessionStop();
-  void setSessionActive(bool p_Active);
+  bool onPhotoSessionStart(Tessel::Core::PhotoModeSdk::SessionConfiguration& p_Session);
+  void onPhotoSessionStop();
+  void setPhotoModeSessionActive(bool p_Active);
 
   // The cameras the session switches between: the scene's game camera and free camera; a
   // free camera of its own is made on first use when the scene has none.

@@ -28,25 +28,26 @@ public:
   // A text is shown: its minimum time, its self-hide time (negative: never) and flags.
   void start(float p_Duration, float p_SecondValue, uint32_t p_Flags);
   // The text goes as soon as its minimum display time has passed.
-  void requestHide() { m_HideRequested = true; }
+  void requestHide() { tutorialHideRequested = true; }
   // The text was hidden: the panel ends after kPanelEndSeconds.
-  void beginPanelEnd() { m_Limit = kPanelEndSeconds; }
-  bool isPanelEnding() const { return m_Limit < kIdleLimit; }
+  void beginPanelEnd() { tutorialLimit = kPanelEndSeconds; }
+  bool isPanelEnding() const { return tutorialLimit < kIdleLimit; }
 
   TutorialFrame update(float p_Seconds, bool p_Skippable);
 
-  float getDuration() const { return m_Duration; }
-  float getElapsed() const { return m_Elapsed; }
-  float getSecondValue() const { return m_SecondValue; }
+  float getDuration() const { return tutorialDuration; }
+  float getElapsed() const { return tutorialElapsed; }
+  float getSecondValue() const { return tutorialSecondValue; }
   uint32_t getFlags() const { return m_Flags; }
 
 private:
-  float m_Duration = 0.0f;
-  float m_SecondValue = -1.0f;
-  float m_Elapsed = 0.0f;
-  float m_Limit = kIdleLimit;
+  // The engine base's names for the shown text's timing state.
+  float tutorialDuration = 0.0f;
+  float tutorialSecondValue = -1.0f;
+  float tutorialElapsed = 0.0f;
+  float tutorialLimit = kIdleLimit;
   uint32_t m_Flags = 0u;
-  bool m_HideRequested = false;
+  bool tutorialHideRequested = false;
   bool m_SkipPromptShown = false;
 };
 } // namespace Vantrel

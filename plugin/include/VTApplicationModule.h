@@ -131,7 +131,7 @@ public:
   bool m_DisplayInGameTextQuest = true;
   void deinitModule() override;
   Tessel::Core::Ptr<Tessel::Core::SaveGameDesc> createSaveGameDesc() override;
-  bool isSaveGameDataLoadable(const uint8_t* p_Data, uint32_t p_Size) override;
+  bool isSaveGameHeaderLoadable(const uint8_t* p_Data, uint32_t p_Size) override;
   bool loadGame(const String& p_Path) override;
   void setSoundCueFlag(bool p_Value) override;
   bool queryStartupFlagA() override { return false; }
@@ -143,7 +143,7 @@ public:
   // The scripted gameplay's mini-bosses (kept in the save): the first record of the name
   // (names[0]), null for none; a copy of the record appended.
   RandomMiniBossData* findRandomMiniBoss(Name32 p_Name);
-  void addRandomMiniBoss(const RandomMiniBossData& p_Record) { m_MiniBosses.push_back(p_Record); }
+  void addRandomMiniBoss(const RandomMiniBossData& p_Record) { m_RandomMiniBosses.push_back(p_Record); }
 
   // The running game (VTApplicationModuleFrame.cpp).
   static constexpr float kReturnToMenuFadeSeconds = 2.0f;
@@ -203,9 +203,9 @@ public:
 
   // Notifications (text list and instant messages).
   bool addGenericNotification(const String& p_Text, Name32 p_IconImage, float p_Duration, bool p_PlaySound,
-                              Name32 p_BackgroundImage, bool p_ReplaceSame, uint8_t p_Unused, Name32 p_ImageSet);
+                              Name32 p_BackgroundImage, bool replaceSame, uint8_t p_Unused, Name32 p_ImageSet);
   bool addGenericNotificationById(Name32 p_TextId, Name32 p_IconImage, float p_Duration, bool p_PlaySound,
-                                  Name32 p_BackgroundImage, bool p_ReplaceSame, uint8_t p_MessageFlags, Name32 p_PrefixTextId,
+                                  Name32 p_BackgroundImage, bool replaceSame, uint8_t p_MessageFlags, Name32 p_PrefixTextId,
                                   Name32 p_ImageSet);
   void updateNotificationDisplay(float p_Seconds);
   // Empties the list and hides every row at once; the next update fades the panel out.
@@ -247,7 +247,7 @@ public:
   // becomes a text notification instead.
   void addItemNotification(const ItemBannerEntry& p_Entry);
   // Whether the overlay shape ("OverlayShape") is shown, alpha above 0.000001.
-  bool isOverlayShapeVisible() const;
+  bool isItemBannerShown() const;
   void updateItemBanners();
   const ItemBannerQueue& getPendingItemEvents() const { return m_PendingItemEvents; }
   Name32 getLastBannerSequence() const { return m_LastBannerSequence; }
@@ -389,9 +389,9 @@ public:
   // An item reached the player's inventory or bank (VTApplicationModuleItems.cpp).
   bool onEventItemAddedToInventory(Tessel::Core::EventArgs& p_Args);
   bool onEventItemAddedToBank(Tessel::Core::EventArgs& p_Args);
-  void onItemAdded(Tessel::Core::GameObject* p_Receiver, Name32 p_ItemTypeName, int32_t p_Count, bool p_AddedToBank);
-  uint32_t getFirstPickupSeenBits() const { return m_FirstPickupSeenBits; }
-  void setFirstPickupSeenBits(uint32_t p_Bits) { m_FirstPickupSeenBits = p_Bits; }
+  void onEventItemAdded(Tessel::Core::GameObject* p_Receiver, Name32 p_ItemTypeName, int32_t p_Count, bool addedToBank);
+  uint32_t getFirstPickupSeenBits() const { return firstPickupSeenBits; }
+  void setFirstPickupSeenBits(uint32_t p_Bits) { firstPickupSeenBits = p_Bits; }
   // The main level is about to change / has changed (VTApplicationModuleLevels.cpp).
   bool onMainLevelAboutToChange(Tessel::Core::EventArgs& p_Args);
   bool onMainLevelChanged(Tessel::Core::EventArgs& p_Args);
@@ -429,9 +429,9 @@ public:
   bool getGameplayOptionFlag() const { return m_GameplayOptionFlag; }
   void setItemInstanceOnChild(Tessel::Core::Ptr<Tessel::Core::ItemInstance> p_Item, Tessel::Core::GameObject* p_Parent,
                               Name32 p_ChildName);
-  // A new game; with p_CreatePlayer the hero is made afresh, else it keeps its place with
+  // A new game; with createPlayer the hero is made afresh, else it keeps its place with
   // full health and mana.
-  void resetGame(bool p_CreatePlayer);
+  void resetGame(bool createPlayer);
   // The level of a loaded save game was entered: the hero goes to its spawn target and
   // wears its saved gear (once per applied save game).
   bool onSaveGameLevelEntered(Tessel::Core::EventArgs& p_Args);
@@ -640,7 +640,7 @@ public:
   void updateInteractionPromptHold(float p_Seconds);
   void placeInteractionPrompt(bool p_Snap);
   // The interaction prompt is up: its shape exists, shows and is more than half opaque.
-  bool isInteractionPromptShown() const;
+  bool isInteractorShapeShown() const;
   float getInteractorAngle(bool p_Refresh);
   float getHudSequenceTimer() const { return m_HudSequenceTimer; }
   void setHudSequenceTimer(float p_Seconds) { m_HudSequenceTimer = p_Seconds; }
@@ -711,17 +711,17 @@ public:
   void updateTutorialPanel(float p_Seconds);
   bool isTutorialSkipPromptShown() const { return m_TutorialSkipPromptShown; }
 
-  Name32 m_StartupTag;
+  Name32 m_ModuleId;
   Name32 m_CheckpointName;
   Name32 m_CameraName;
   uint32_t m_SavedFlagWord = 0u;
   uint32_t m_GlobalFlagWord = 0u;
   uint32_t m_HeaderMask = 0u;
-  uint8_t m_SuspendStartPointPlacement = 0u;
+  uint8_t m_SkipStartPosition = 0u;
   uint32_t m_TutorialValue3 = 0u;
   std::vector<PersistentLootEntry> m_PersistentLoot;
-  std::vector<RandomMiniBossData> m_MiniBosses;
-  ChildState m_ChildStates[kChildStateCount];
+  std::vector<RandomMiniBossData> m_RandomMiniBosses;
+  ChildState m_HeroGearStates[kChildStateCount];
   // The tutorial text's shapes: two texts (text, title) and the icon image.
   Tessel::Core::ObjectID m_TutorialShapeIds[kTutorialShapeCount];
   // The frame-rate display and the tutorial text's panel.
@@ -865,7 +865,7 @@ private:
   Tessel::UI3D::Shape* m_NotificationPanel = nullptr;
   bool m_GuiAndStatesCreated = false;
   PhotoMode m_PhotoMode;
-  uint32_t m_FirstPickupSeenBits = 0u;
+  uint32_t firstPickupSeenBits = 0u;
   // The level of the last item the player received (m_LastNotifiedItemType): the same quest
   // item at the same level again is not announced twice.
   int32_t m_LastNotifiedItemLevel = 0;

@@ -261,7 +261,7 @@ public:
 
   eBossState getBossState() const { return static_cast<eBossState>(m_CurrentState); }
   bool isInState(eBossState p_State) const { return m_CurrentState == static_cast<uint8_t>(p_State); }
-  bool hasBossDataFlag(uint32_t p_Flag) const { return (actionMask & p_Flag) != 0u; }
+  bool hasBossDataFlag(uint32_t p_Flag) const { return (m_EnemyFlags & p_Flag) != 0u; }
 
   // Property accessors.
   void setActorScale(float p_Value);
@@ -272,7 +272,7 @@ public:
   void setVulnerableHitZones(uint32_t p_Value) { VulnerableHitZones = p_Value; }
   uint32_t getVulnerableHitZones() const { return VulnerableHitZones; }
   void setBossDataFlags(uint32_t p_Value) { setActionMask(p_Value); }
-  uint32_t getBossDataFlags() const { return actionMask; }
+  uint32_t getBossDataFlags() const { return m_EnemyFlags; }
   void setTurnCheckMaxDistance(float p_Value) { TurnCheckMaxDistance = p_Value; }
   float getTurnCheckMaxDistance() const { return TurnCheckMaxDistance; }
   void setTurnCheckMinDistance(float p_Value) { TurnCheckMinDistance = p_Value; }
@@ -377,7 +377,7 @@ public:
   void onDeactivate(Tessel::Core::AIComponent* p_Component, Tessel::Core::AIBehaviorData* p_Data) override;
   void getEventList(Tessel::Core::AIEventList& p_List) const override;
   bool canBeBackstabbed(Tessel::Core::AIComponent* p_Component, Tessel::Core::AIBehaviorData* p_Data) const override;
-  bool hasCustomLockTargetFinder() const override { return CustomTargetLockEntry.getElementsCount() > 0u; }
+  bool hasCustomLockTargetFinder() const override { return customTargetLocks.getElementsCount() > 0u; }
   Tessel::Core::GameObject* findNextLockTarget(Tessel::Core::AIComponent* p_Component, Tessel::Core::GameObject* p_Current,
                                                int32_t p_Direction) override;
   // The skill-based hit processing, then the boss's filter by vulnerable zone and allowed
@@ -393,7 +393,7 @@ public:
                          Tessel::Core::SkillMessageReactionData& p_Reaction) const;
 
   // The boss's own operations, in interface order.
-  virtual float getBossFollowSpeed() const { return FollowSpeed; }
+  virtual float getBossFollowSpeed() const { return m_FollowSpeedFactor; }
   virtual void handleStateIdle(Tessel::Core::AIComponent* p_Component, Data* p_Data, float p_Seconds) {}
   virtual void handleStateAttack(Tessel::Core::AIComponent* p_Component, Data* p_Data, float p_Seconds,
                                  Tessel::Core::Skill* p_Forced);
@@ -438,7 +438,7 @@ public:
   uint8_t BossFlagsValue = 0u;
   float NoRagdollRadius = 600.0f;
   float DestructionMessageDelay = 0.0f;
-  CustomTargetLockEntryArray CustomTargetLockEntry;
+  CustomTargetLockEntryArray customTargetLocks;
 
 protected:
   // The boss data of the actor; null for data of another kind.

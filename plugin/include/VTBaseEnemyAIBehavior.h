@@ -227,52 +227,52 @@ public:
   bool hasLiveTarget() const { return targetNode.getLive() != nullptr; }
 
   // Reflected accessors.
-  void setHasHitEnemy(bool p_Value) { HasHitEnemy = p_Value; }
-  bool getHasHitEnemy() const { return HasHitEnemy; }
+  void setHasHitEnemy(bool p_Value) { m_ExtraFlag = p_Value; }
+  bool getHasHitEnemy() const { return m_ExtraFlag; }
   void setCurrentStateProperty(uint8_t p_Value) { setState(static_cast<eEnemyState>(p_Value)); }
   uint8_t getCurrentStateProperty() const { return m_CurrentState; }
   void setLastStateProperty(uint8_t) {}
   uint8_t getLastStateProperty() const { return m_PreviousState; }
-  void setBasePosition(const glm::vec3& p_Value) { BasePosition = p_Value; }
-  const glm::vec3& getBasePosition() const { return BasePosition; }
-  void setBaseOrientation(const glm::quat& p_Value) { BaseOrientation = p_Value; }
-  const glm::quat& getBaseOrientation() const { return BaseOrientation; }
-  void setBaseTransformSet(bool p_Value) { BaseTransformSet = p_Value; }
-  bool getBaseTransformSet() const { return BaseTransformSet; }
-  void setSpawnPosition(const glm::vec3& p_Value) { SpawnPosition = p_Value; }
-  const glm::vec3& getSpawnPosition() const { return SpawnPosition; }
-  void setSpawnOrientation(const glm::quat& p_Value) { SpawnOrientation = p_Value; }
-  const glm::quat& getSpawnOrientation() const { return SpawnOrientation; }
-  void setUseSpawnTransformAsBase(bool p_Value) { UseSpawnTransformAsBase = p_Value; }
-  bool getUseSpawnTransformAsBase() const { return UseSpawnTransformAsBase; }
-  void setMaxSpawnPointDistanceOverride(float p_Value) { MaxSpawnPointDistanceOverride = p_Value; }
-  float getMaxSpawnPointDistanceOverride() const { return MaxSpawnPointDistanceOverride; }
-  void setReturnToBaseTimeoutOverride(float p_Value) { ReturnToBaseTimeoutOverride = p_Value; }
-  float getReturnToBaseTimeoutOverride() const { return ReturnToBaseTimeoutOverride; }
-  void setAttackChargeCountCurrent(int32_t p_Value) { AttackChargeCountCurrent = p_Value; }
-  int32_t getAttackChargeCountCurrent() const { return AttackChargeCountCurrent; }
-  void setPlungeAttackRadius(float p_Value) { PlungeAttackRadius = p_Value; }
-  float getPlungeAttackRadius() const { return PlungeAttackRadius; }
-  void setPlungeAttackSkill(const Tessel::Foundation::Name32& p_Value) { PlungeAttackSkill = p_Value; }
-  const Tessel::Foundation::Name32& getPlungeAttackSkill() const { return PlungeAttackSkill; }
-  void setPlungeAttackHeightStart(float p_Value) { PlungeAttackHeightStart = p_Value; }
-  float getPlungeAttackHeightStart() const { return PlungeAttackHeightStart; }
-  void setInformOthersMaxDistance(float p_Value) { InformOthersMaxDistance = p_Value; }
-  float getInformOthersMaxDistance() const { return InformOthersMaxDistance; }
+  void setBasePosition(const glm::vec3& p_Value) { m_HomePosition = p_Value; }
+  const glm::vec3& getBasePosition() const { return m_HomePosition; }
+  void setBaseOrientation(const glm::quat& p_Value) { m_HomeOrientation = p_Value; }
+  const glm::quat& getBaseOrientation() const { return m_HomeOrientation; }
+  void setBaseTransformSet(bool p_Value) { m_HomeCaptured = p_Value; }
+  bool getBaseTransformSet() const { return m_HomeCaptured; }
+  void setSpawnPosition(const glm::vec3& p_Value) { m_FallbackHomePosition = p_Value; }
+  const glm::vec3& getSpawnPosition() const { return m_FallbackHomePosition; }
+  void setSpawnOrientation(const glm::quat& p_Value) { m_FallbackHomeOrientation = p_Value; }
+  const glm::quat& getSpawnOrientation() const { return m_FallbackHomeOrientation; }
+  void setUseSpawnTransformAsBase(bool p_Value) { m_HasFallbackHome = p_Value; }
+  bool getUseSpawnTransformAsBase() const { return m_HasFallbackHome; }
+  void setMaxSpawnPointDistanceOverride(float p_Value) { m_MaxEngageDistanceOverride = p_Value; }
+  float getMaxSpawnPointDistanceOverride() const { return m_MaxEngageDistanceOverride; }
+  void setReturnToBaseTimeoutOverride(float p_Value) { m_ReturnThresholdOverride = p_Value; }
+  float getReturnToBaseTimeoutOverride() const { return m_ReturnThresholdOverride; }
+  void setAttackChargeCountCurrent(int32_t p_Value) { m_AttackChainCharges = p_Value; }
+  int32_t getAttackChargeCountCurrent() const { return m_AttackChainCharges; }
+  void setPlungeAttackRadius(float p_Value) { m_PlungeMaxHorizontalDistance = p_Value; }
+  float getPlungeAttackRadius() const { return m_PlungeMaxHorizontalDistance; }
+  void setPlungeAttackSkill(const Tessel::Foundation::Name32& p_Value) { m_PlungeSkillName = p_Value; }
+  const Tessel::Foundation::Name32& getPlungeAttackSkill() const { return m_PlungeSkillName; }
+  void setPlungeAttackHeightStart(float p_Value) { m_PlungeMaxHeight = p_Value; }
+  float getPlungeAttackHeightStart() const { return m_PlungeMaxHeight; }
+  void setInformOthersMaxDistance(float p_Value) { m_InformOthersRadius = p_Value; }
+  float getInformOthersMaxDistance() const { return m_InformOthersRadius; }
   void setAllowedActionsProperty(uint32_t p_Value) { setActionMask(p_Value); }
-  uint32_t getAllowedActions() const { return actionMask; }
+  uint32_t getAllowedActions() const { return m_EnemyFlags; }
   void setTransitionAnimationName(const Tessel::Foundation::Name32& p_Name);
-  const Tessel::Foundation::Name32& getTransitionAnimationName() const { return TransitionAnimationName; }
-  void setTeamFollowDistance(float p_Value) { TeamFollowDistance = p_Value; }
-  float getTeamFollowDistance() const { return TeamFollowDistance; }
-  void setOverrideStrikeInterval(const glm::vec2& p_Value) { OverrideStrikeInterval = p_Value; }
-  const glm::vec2& getOverrideStrikeInterval() const { return OverrideStrikeInterval; }
+  const Tessel::Foundation::Name32& getTransitionAnimationName() const { return m_TransitionAnimation; }
+  void setTeamFollowDistance(float p_Value) { m_CloseFollowDistance = p_Value; }
+  float getTeamFollowDistance() const { return m_CloseFollowDistance; }
+  void setOverrideStrikeInterval(const glm::vec2& p_Value) { m_AttackIntervalOverride = p_Value; }
+  const glm::vec2& getOverrideStrikeInterval() const { return m_AttackIntervalOverride; }
 
   // Fields after the skill-based data's, in declaration order.
-  bool HasHitEnemy = false;
+  bool m_ExtraFlag = false;
   float strikeDelay = -1.0f;
-  float roamTimer = -1.0f;
-  float timeSinceStrike = 99.0f;
+  float m_RoamCountdown = -1.0f;
+  float m_StrikeTimer = 99.0f;
   float chaseTimer = 0.0f;
   float targetAcquiredTime = 0.0f;
   float reachabilityCheckTime = 0.0f;
@@ -283,30 +283,30 @@ public:
   glm::vec3 lastPathStart{0.0f};
   float aliveTime = 0.0f;
   bool handleDeath = true;
-  glm::vec3 BasePosition{0.0f};
-  glm::quat BaseOrientation{1.0f, 0.0f, 0.0f, 0.0f};
-  bool BaseTransformSet = false;
+  glm::vec3 m_HomePosition{0.0f};
+  glm::quat m_HomeOrientation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool m_HomeCaptured = false;
   bool pendingReturnTeleport = false;
   bool chosenSkillFlag = true;
-  float ReturnToBaseTimeoutOverride = -1.0f;
-  float MaxSpawnPointDistanceOverride = -1.0f;
+  float m_ReturnThresholdOverride = -1.0f;
+  float m_MaxEngageDistanceOverride = -1.0f;
   float timeSinceSkillHit = 99.0f;
   float timeSincePotion = 0.0f;
-  int32_t AttackChargeCountCurrent = 0;
+  int32_t m_AttackChainCharges = 0;
   float attackChargeTimer = 0.0f;
-  Tessel::Foundation::Name32 PlungeAttackSkill;
-  float PlungeAttackRadius = 200.0f;
-  float PlungeAttackHeightStart = 700.0f;
-  float InformOthersMaxDistance = 2500.0f;
+  Tessel::Foundation::Name32 m_PlungeSkillName;
+  float m_PlungeMaxHorizontalDistance = 200.0f;
+  float m_PlungeMaxHeight = 700.0f;
+  float m_InformOthersRadius = 2500.0f;
   bool lostSightFollowArmed = false;
   bool lostSightFollowActive = false;
   bool forceTargetPlayer = false;
   Tessel::Foundation::Name32 currentRouteName;
-  float alertHintTimer = 0.0f;
-  Tessel::Foundation::Name32 savedActionHint;
-  glm::vec3 SpawnPosition{0.0f};
-  glm::quat SpawnOrientation{1.0f, 0.0f, 0.0f, 0.0f};
-  bool UseSpawnTransformAsBase = false;
+  float m_ReactionPauseTime = 0.0f;
+  Tessel::Foundation::Name32 m_SavedActionHint;
+  glm::vec3 m_FallbackHomePosition{0.0f};
+  glm::quat m_FallbackHomeOrientation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool m_HasFallbackHome = false;
   Tessel::Core::Ptr<Tessel::Core::Object::Connection> chargeStartConnection;
   Tessel::Core::Ptr<Tessel::Core::Object::Connection> chargeStepConnection;
   std::shared_ptr<Tessel::Core::PathFinderPath> chargePath;
@@ -315,16 +315,16 @@ public:
   int32_t chargeStepCount = 0;
   glm::vec3 validNavmeshPoint{0.0f};
   glm::vec3 validNavmeshDirection{0.0f};
-  glm::vec2 OverrideStrikeInterval{0.0f, 0.0f};
+  glm::vec2 m_AttackIntervalOverride{0.0f, 0.0f};
   float directionProbeTimer = 0.0f;
   Tessel::Core::GameObject* lineObject = nullptr;
   Tessel::Foundation::Name32 savedFollowTargetName;
   glm::vec3 savedPathTarget{0.0f};
   float lineTriggerTimer = -1.0f;
-  Tessel::Foundation::Name32 TransitionAnimationName;
+  Tessel::Foundation::Name32 m_TransitionAnimation;
   bool attackEventPending = false;
   bool targetPassiveSkillSeen = false;
-  float TeamFollowDistance = -1.0f;
+  float m_CloseFollowDistance = -1.0f;
   bool teamFollower = false;
   bool teamActive = false;
   float teamUpTimer = 0.0f;
@@ -341,7 +341,7 @@ public:
   // another actor saw.
   int32_t lastActorState = -1;
   float sharedRandomDraw = -1.0f;
-  bool targetOutOfTrackRange = false;
+  bool m_TargetOutOfStrikeRange = false;
   // Set while the actor is known to be off the mesh, so one stay off it is reported once.
   bool offNavmeshReported = false;
   // Whether the last reachability answer let the actor reach its follow target.
@@ -451,7 +451,7 @@ public:
   virtual void assignCharacterLevel(Tessel::Core::AIComponent* p_Component, Data* p_Data, uint32_t p_Level);
   virtual void onLineAssigned(Tessel::Core::AIComponent* p_Component, Data* p_Data, Tessel::Foundation::Name32 p_Line);
   // The flag that event kLineEventC carries; an enemy ignores it unless its family uses it.
-  virtual void handleFlagEvent(Tessel::Core::AIComponent* p_Component, Data* p_Data, bool p_Flag) {}
+  virtual void onLineEventC(Tessel::Core::AIComponent* p_Component, Data* p_Data, bool p_Flag) {}
   virtual void onAlertEvent(Tessel::Core::AIComponent* p_Component, Data* p_Data);
   virtual void onAlertEventNoAttack(Tessel::Core::AIComponent* p_Component, Data* p_Data);
   virtual bool tryPlungeAttack(Tessel::Core::AIComponent* p_Component, Data* p_Data);
@@ -493,7 +493,7 @@ public:
   void runRouteStep(Tessel::Core::AIComponent* p_Component, Data* p_Data, float p_Seconds);
   void walkToWaypoint(Data* p_Data, const Tessel::Core::RouteWaypoint& p_Waypoint);
   // Whether the camera does not see the point the given distance from the actor toward the
-  // target (only with a non-negative OffscreenCheckDistance and an active camera).
+  // target (only with a non-negative m_AttackTurnSetting and an active camera).
   bool isStrikePointOffScreen(const Tessel::Core::GameObject& p_Actor, const Tessel::Core::GameObject& p_Target) const;
   // Turns the actor toward its target.
   void faceTarget(Data* p_Data);
@@ -514,103 +514,103 @@ public:
   void backOffAmongTeam(Tessel::Core::AIComponent* p_Component, Data* p_Data, Tessel::Core::GameObject* p_Target);
 
   // Property accessors.
-  void setMinStrikeDistance(float p_Value) { MinStrikeDistance = p_Value; }
-  float getMinStrikeDistance() const { return MinStrikeDistance; }
-  void setMaxSpawnPointDistance(float p_Value) { MaxSpawnPointDistance = p_Value; }
-  float getMaxSpawnPointDistance() const { return MaxSpawnPointDistance; }
-  void setReturnToBaseTimeout(float p_Value) { ReturnToBaseTimeout = p_Value; }
-  float getReturnToBaseTimeout() const { return ReturnToBaseTimeout; }
-  void setMaxStrikeDistanceProperty(float p_Value) { MaxStrikeDistance = p_Value; }
-  float getMaxStrikeDistanceProperty() const { return MaxStrikeDistance; }
-  void setRoamingSpeed(float p_Value) { RoamingSpeed = p_Value; }
-  float getRoamingSpeed() const { return RoamingSpeed; }
-  void setExtraParameterA(float p_Value) { ExtraParameterA = p_Value; }
-  float getExtraParameterA() const { return ExtraParameterA; }
-  void setExtraParameterB(float p_Value) { ExtraParameterB = p_Value; }
-  float getExtraParameterB() const { return ExtraParameterB; }
-  void setOffscreenCheckDistance(int32_t p_Value) { OffscreenCheckDistance = p_Value; }
-  int32_t getOffscreenCheckDistance() const { return OffscreenCheckDistance; }
-  void setMaxStrikeAngle(float p_Value) { MaxStrikeAngle = p_Value; }
-  float getMaxStrikeAngle() const { return MaxStrikeAngle; }
-  void setTurnThreshold(float p_Value) { TurnThreshold = p_Value; }
-  float getTurnThreshold() const { return TurnThreshold; }
-  void setMinMaxRoamingTime(const glm::vec2& p_Value) { MinMaxRoamingTime = p_Value; }
-  const glm::vec2& getMinMaxRoamingTime() const { return MinMaxRoamingTime; }
-  void setMinMaxRoamingDistance(const glm::vec2& p_Value) { MinMaxRoamingDistance = p_Value; }
-  const glm::vec2& getMinMaxRoamingDistance() const { return MinMaxRoamingDistance; }
+  void setMinStrikeDistance(float p_Value) { m_RangeTimerMinDistance = p_Value; }
+  float getMinStrikeDistance() const { return m_RangeTimerMinDistance; }
+  void setMaxSpawnPointDistance(float p_Value) { m_MaxEngageDistance = p_Value; }
+  float getMaxSpawnPointDistance() const { return m_MaxEngageDistance; }
+  void setReturnToBaseTimeout(float p_Value) { m_ReturnThreshold = p_Value; }
+  float getReturnToBaseTimeout() const { return m_ReturnThreshold; }
+  void setMaxStrikeDistanceProperty(float p_Value) { m_RangeTimerMaxDistance = p_Value; }
+  float getMaxStrikeDistanceProperty() const { return m_RangeTimerMaxDistance; }
+  void setRoamingSpeed(float p_Value) { m_WalkSpeed = p_Value; }
+  float getRoamingSpeed() const { return m_WalkSpeed; }
+  void setExtraParameterA(float p_Value) { m_ExtraValue1 = p_Value; }
+  float getExtraParameterA() const { return m_ExtraValue1; }
+  void setExtraParameterB(float p_Value) { m_ExtraValue2 = p_Value; }
+  float getExtraParameterB() const { return m_ExtraValue2; }
+  void setOffscreenCheckDistance(int32_t p_Value) { m_AttackTurnSetting = p_Value; }
+  int32_t getOffscreenCheckDistance() const { return m_AttackTurnSetting; }
+  void setMaxStrikeAngle(float p_Value) { m_AttackAngleLimit = p_Value; }
+  float getMaxStrikeAngle() const { return m_AttackAngleLimit; }
+  void setTurnThreshold(float p_Value) { m_AttackTurnTolerance = p_Value; }
+  float getTurnThreshold() const { return m_AttackTurnTolerance; }
+  void setMinMaxRoamingTime(const glm::vec2& p_Value) { m_RoamPauseRange = p_Value; }
+  const glm::vec2& getMinMaxRoamingTime() const { return m_RoamPauseRange; }
+  void setMinMaxRoamingDistance(const glm::vec2& p_Value) { m_RoamDistanceRange = p_Value; }
+  const glm::vec2& getMinMaxRoamingDistance() const { return m_RoamDistanceRange; }
   // A positive interval below half a second would flood the path finder.
-  void setReachabilityCheckInterval(float p_Value) { ReachabilityCheckInterval = clampReachabilityInterval(p_Value); }
-  float getReachabilityCheckInterval() const { return ReachabilityCheckInterval; }
+  void setReachabilityCheckInterval(float p_Value) { m_TargetCheckInterval = clampReachabilityInterval(p_Value); }
+  float getReachabilityCheckInterval() const { return m_TargetCheckInterval; }
   static float clampReachabilityInterval(float p_Value) { return p_Value > 0.0f && p_Value < 0.5f ? 0.5f : p_Value; }
-  void setUnreachableStateTimeout(float p_Value) { UnreachableStateTimeout = p_Value; }
-  float getUnreachableStateTimeout() const { return UnreachableStateTimeout; }
-  void setTurnMoveThreshold(const float& p_Value) { TurnMoveThreshold = p_Value; }
-  const float& getTurnMoveThreshold() const { return TurnMoveThreshold; }
-  void setIdleTurnThreshold(const float& p_Value) { IdleTurnThreshold = p_Value; }
-  const float& getIdleTurnThreshold() const { return IdleTurnThreshold; }
-  void setAttackChargeCountMax(int32_t p_Value) { AttackChargeCountMax = p_Value; }
-  int32_t getAttackChargeCountMax() const { return AttackChargeCountMax; }
-  void setAttackChargeCountInitial(int32_t p_Value) { AttackChargeCountInitial = p_Value; }
-  int32_t getAttackChargeCountInitial() const { return AttackChargeCountInitial; }
-  void setAttackChargeCooldown(float p_Value) { AttackChargeCooldown = p_Value; }
-  float getAttackChargeCooldown() const { return AttackChargeCooldown; }
-  void setAttackChargeProbability(float p_Value) { AttackChargeProbability = p_Value; }
-  float getAttackChargeProbability() const { return AttackChargeProbability; }
-  void setCounterSkillName(const Tessel::Foundation::Name32& p_Value) { CounterSkillName = p_Value; }
-  const Tessel::Foundation::Name32& getCounterSkillName() const { return CounterSkillName; }
-  void setCounterSkillProbability(float p_Value) { CounterSkillProbability = p_Value; }
-  float getCounterSkillProbability() const { return CounterSkillProbability; }
-  void setManaSkillName(const Tessel::Foundation::Name32& p_Value) { ManaSkillName = p_Value; }
-  const Tessel::Foundation::Name32& getManaSkillName() const { return ManaSkillName; }
-  void setManaSkillThreshold(int32_t p_Value) { ManaSkillThreshold = p_Value; }
-  int32_t getManaSkillThreshold() const { return ManaSkillThreshold; }
-  void setChaseRunThreshold(float p_Value) { ChaseRunThreshold = p_Value; }
-  float getChaseRunThreshold() const { return ChaseRunThreshold; }
-  void setChargeSpeed(float p_Value) { ChargeSpeed = p_Value; }
-  float getChargeSpeed() const { return ChargeSpeed; }
-  void setReengageDistance(glm::vec2 p_Value) { ReengageDistance = p_Value; }
-  glm::vec2 getReengageDistance() const { return ReengageDistance; }
-  void setReengageDelay(float p_Value) { ReengageDelay = p_Value; }
-  float getReengageDelay() const { return ReengageDelay; }
-  void setTeamMemberBuffName(const Tessel::Foundation::Name32& p_Value) { TeamMemberBuffName = p_Value; }
-  const Tessel::Foundation::Name32& getTeamMemberBuffName() const { return TeamMemberBuffName; }
-  void setTeamLeaderBuffName(const Tessel::Foundation::Name32& p_Value) { TeamLeaderBuffName = p_Value; }
-  const Tessel::Foundation::Name32& getTeamLeaderBuffName() const { return TeamLeaderBuffName; }
-  void setUnreachableActionSequence(const Tessel::Foundation::Name32& p_Value) { UnreachableActionSequence = p_Value; }
-  const Tessel::Foundation::Name32& getUnreachableActionSequence() const { return UnreachableActionSequence; }
+  void setUnreachableStateTimeout(float p_Value) { m_UnreachableSequenceDelay = p_Value; }
+  float getUnreachableStateTimeout() const { return m_UnreachableSequenceDelay; }
+  void setTurnMoveThreshold(const float& p_Value) { m_TurnMoveThreshold = p_Value; }
+  const float& getTurnMoveThreshold() const { return m_TurnMoveThreshold; }
+  void setIdleTurnThreshold(const float& p_Value) { m_IdleTurnThreshold = p_Value; }
+  const float& getIdleTurnThreshold() const { return m_IdleTurnThreshold; }
+  void setAttackChargeCountMax(int32_t p_Value) { m_MaxAttackChainCharges = p_Value; }
+  int32_t getAttackChargeCountMax() const { return m_MaxAttackChainCharges; }
+  void setAttackChargeCountInitial(int32_t p_Value) { m_InitialAttackChainCharges = p_Value; }
+  int32_t getAttackChargeCountInitial() const { return m_InitialAttackChainCharges; }
+  void setAttackChargeCooldown(float p_Value) { m_AttackChainRechargeTime = p_Value; }
+  float getAttackChargeCooldown() const { return m_AttackChainRechargeTime; }
+  void setAttackChargeProbability(float p_Value) { m_AttackChainChance = p_Value; }
+  float getAttackChargeProbability() const { return m_AttackChainChance; }
+  void setCounterSkillName(const Tessel::Foundation::Name32& p_Value) { m_CounterSkillName = p_Value; }
+  const Tessel::Foundation::Name32& getCounterSkillName() const { return m_CounterSkillName; }
+  void setCounterSkillProbability(float p_Value) { m_CounterChance = p_Value; }
+  float getCounterSkillProbability() const { return m_CounterChance; }
+  void setManaSkillName(const Tessel::Foundation::Name32& p_Value) { m_RestoreSkillName = p_Value; }
+  const Tessel::Foundation::Name32& getManaSkillName() const { return m_RestoreSkillName; }
+  void setManaSkillThreshold(int32_t p_Value) { m_RestoreManaThreshold = p_Value; }
+  int32_t getManaSkillThreshold() const { return m_RestoreManaThreshold; }
+  void setChaseRunThreshold(float p_Value) { m_DirectMoveChance = p_Value; }
+  float getChaseRunThreshold() const { return m_DirectMoveChance; }
+  void setChargeSpeed(float p_Value) { m_ExtraValue3 = p_Value; }
+  float getChargeSpeed() const { return m_ExtraValue3; }
+  void setReengageDistance(glm::vec2 p_Value) { m_ReturnReengageRange = p_Value; }
+  glm::vec2 getReengageDistance() const { return m_ReturnReengageRange; }
+  void setReengageDelay(float p_Value) { m_ReturnReengageDelay = p_Value; }
+  float getReengageDelay() const { return m_ReturnReengageDelay; }
+  void setTeamMemberBuffName(const Tessel::Foundation::Name32& p_Value) { m_TeamUpBuffNameA = p_Value; }
+  const Tessel::Foundation::Name32& getTeamMemberBuffName() const { return m_TeamUpBuffNameA; }
+  void setTeamLeaderBuffName(const Tessel::Foundation::Name32& p_Value) { m_TeamUpBuffNameB = p_Value; }
+  const Tessel::Foundation::Name32& getTeamLeaderBuffName() const { return m_TeamUpBuffNameB; }
+  void setUnreachableActionSequence(const Tessel::Foundation::Name32& p_Value) { m_UnreachableSequenceName = p_Value; }
+  const Tessel::Foundation::Name32& getUnreachableActionSequence() const { return m_UnreachableSequenceName; }
 
   // Members, in declaration order.
-  float MinStrikeDistance = 200.0f;
-  float MaxSpawnPointDistance = 1000.0f;
-  float ReturnToBaseTimeout = 0.0f;
-  float MaxStrikeDistance = 0.0f;
-  float RoamingSpeed = 500.0f;
-  float ExtraParameterA = 0.0f;
-  float ExtraParameterB = 0.0f;
-  int32_t OffscreenCheckDistance = -1;
-  float MaxStrikeAngle = 80.0f;
-  float TurnThreshold = 30.0f;
-  glm::vec2 MinMaxRoamingTime{5.0f, 8.0f};
-  glm::vec2 MinMaxRoamingDistance{400.0f, 700.0f};
-  float ReachabilityCheckInterval = -1.0f;
-  float UnreachableStateTimeout = 3.0f;
-  float TurnMoveThreshold = 2.85f;
-  float IdleTurnThreshold = 1.5707964f;
-  int32_t AttackChargeCountMax = 0;
-  int32_t AttackChargeCountInitial = 0;
-  float AttackChargeCooldown = 0.0f;
-  float AttackChargeProbability = 0.0f;
-  Tessel::Foundation::Name32 CounterSkillName;
-  float CounterSkillProbability = 0.0f;
-  Tessel::Foundation::Name32 ManaSkillName;
-  int32_t ManaSkillThreshold = 0;
-  float ChaseRunThreshold = 1.0f;
-  float ChargeSpeed = 500.0f;
-  glm::vec2 ReengageDistance{750.0f, 3000.0f};
-  float ReengageDelay = 2.5f;
-  Tessel::Foundation::Name32 TeamMemberBuffName;
-  Tessel::Foundation::Name32 TeamLeaderBuffName;
-  Tessel::Foundation::Name32 UnreachableActionSequence;
+  float m_RangeTimerMinDistance = 200.0f;
+  float m_MaxEngageDistance = 1000.0f;
+  float m_ReturnThreshold = 0.0f;
+  float m_RangeTimerMaxDistance = 0.0f;
+  float m_WalkSpeed = 500.0f;
+  float m_ExtraValue1 = 0.0f;
+  float m_ExtraValue2 = 0.0f;
+  int32_t m_AttackTurnSetting = -1;
+  float m_AttackAngleLimit = 80.0f;
+  float m_AttackTurnTolerance = 30.0f;
+  glm::vec2 m_RoamPauseRange{5.0f, 8.0f};
+  glm::vec2 m_RoamDistanceRange{400.0f, 700.0f};
+  float m_TargetCheckInterval = -1.0f;
+  float m_UnreachableSequenceDelay = 3.0f;
+  float m_TurnMoveThreshold = 2.85f;
+  float m_IdleTurnThreshold = 1.5707964f;
+  int32_t m_MaxAttackChainCharges = 0;
+  int32_t m_InitialAttackChainCharges = 0;
+  float m_AttackChainRechargeTime = 0.0f;
+  float m_AttackChainChance = 0.0f;
+  Tessel::Foundation::Name32 m_CounterSkillName;
+  float m_CounterChance = 0.0f;
+  Tessel::Foundation::Name32 m_RestoreSkillName;
+  int32_t m_RestoreManaThreshold = 0;
+  float m_DirectMoveChance = 1.0f;
+  float m_ExtraValue3 = 500.0f;
+  glm::vec2 m_ReturnReengageRange{750.0f, 3000.0f};
+  float m_ReturnReengageDelay = 2.5f;
+  Tessel::Foundation::Name32 m_TeamUpBuffNameA;
+  Tessel::Foundation::Name32 m_TeamUpBuffNameB;
+  Tessel::Foundation::Name32 m_UnreachableSequenceName;
   EnemyInformMessage informMessage;
 
 private:

@@ -39,14 +39,14 @@ namespace SecurityNames
 {
 constexpr uint32_t kLegCount = 2u;
 constexpr uint32_t kStunPartCount = 5u;
-extern const Tessel::Foundation::Name32 kLegChildNames[kLegCount];
-extern const Tessel::Foundation::Name32 kLegBoneNames[kLegCount];
-extern const Tessel::Foundation::Name32 kLegSpeedBoneNames[kLegCount];
-extern const Tessel::Foundation::Name32 kStunReactionAnimations[2];
-extern const Tessel::Foundation::Name32 kStunPartChildNames[kStunPartCount];
-extern const Tessel::Foundation::Name32 kStunPartBoneNames[kStunPartCount];
+extern const Tessel::Foundation::Name32 legChildNames[kLegCount];
+extern const Tessel::Foundation::Name32 legBoneNames[kLegCount];
+extern const Tessel::Foundation::Name32 legSpeedBoneNames[kLegCount];
+extern const Tessel::Foundation::Name32 stunReactionAnimations[2];
+extern const Tessel::Foundation::Name32 stunPartChildNames[kStunPartCount];
+extern const Tessel::Foundation::Name32 stunPartBoneNames[kStunPartCount];
 // The hit-zone values from which each stun part can be hit or locked.
-extern const uint32_t kStunPartHitZones[kStunPartCount][3];
+extern const uint32_t stunPartHitZones[kStunPartCount][3];
 extern const Tessel::Foundation::Name32 kTriggerSkill;
 extern const Tessel::Foundation::Name32 kEvadeSkill;
 extern const Tessel::Foundation::Name32 kRocketJumpSkill;

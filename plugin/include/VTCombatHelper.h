@@ -113,7 +113,7 @@ public:
   // Engine notifications.
   void onCombatGearChanged(Tessel::Core::CombatGearComponent* p_Gear) override;
   void onWeaponAttachedToBone(Tessel::Core::ActorControllerComponent* p_Actor, GameObject* p_Weapon) override {}
-  void onExperienceGained(Tessel::Core::CharacterStatsComponent* p_Stats, int32_t& p_Change, uint32_t p_Source) override;
+  void onExperienceGain(Tessel::Core::CharacterStatsComponent* p_Stats, int32_t& p_Change, uint32_t p_Source) override;
   void onReducedDamage(float p_Amount, float& p_Total, float p_Reduction) override;
   // The global event that announces a game object: refreshes the player's stats and
   // recomputes that object's combat values.

@@ -20,7 +20,7 @@ class EnemyAIBehaviorDataAggressive
     : public EnemyFamilyData<BaseEnemyAIBehaviorData, EnemyAIBehaviorDataAggressiveDesc, EnemyTypeID::kAggressive>
 {
 public:
-  EnemyAIBehaviorDataAggressive() { alertHintTimer = 0.0f; }
+  EnemyAIBehaviorDataAggressive() { m_ReactionPauseTime = 0.0f; }
   Tessel::Foundation::Name32 getTypeName() const override;
 };
 

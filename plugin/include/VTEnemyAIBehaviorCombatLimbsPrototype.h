@@ -71,7 +71,7 @@ public:
   bool handleHitMessage(Tessel::Core::ActorControllerComponent* p_Victim, Tessel::Core::GameObject* p_Attacker,
                         Tessel::Core::GameMessage* p_Message, Tessel::Core::GameMessageHitEntry* p_Entry,
                         Tessel::Core::SkillInstance* p_Skill, Tessel::Core::SkillMessageReactionData& p_Reaction) override;
-  void handleFlagEvent(Tessel::Core::AIComponent* p_Component, Data* p_Data, bool p_Flag) override;
+  void onLineEventC(Tessel::Core::AIComponent* p_Component, Data* p_Data, bool p_Flag) override;
   void handleStateAttack(Tessel::Core::AIComponent* p_Component, Data* p_Data, float p_Seconds,
                          bool p_KeepStrikeWait) override;
 

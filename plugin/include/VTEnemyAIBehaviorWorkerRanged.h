@@ -40,7 +40,7 @@ class EnemyAIBehaviorDataWorkerRanged
     : public EnemyFamilyData<BaseEnemyAIBehaviorData, EnemyAIBehaviorDataWorkerRangedDesc, EnemyTypeID::kWorkerRanged>
 {
 public:
-  EnemyAIBehaviorDataWorkerRanged() { alertHintTimer = 0.0f; }
+  EnemyAIBehaviorDataWorkerRanged() { m_ReactionPauseTime = 0.0f; }
 
   bool initFromDescription(const Tessel::Core::ObjectDesc& p_Desc) override;
   bool saveToDescription(Tessel::Core::ObjectDesc& p_Desc) const override;

@@ -359,7 +359,7 @@ public:
   // The data's own virtual operations, in interface order.
   virtual void adjustSkillDisplacement(Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> p_TargetNode,
                                        Tessel::Core::SkillInstance* p_Instance);
-  virtual void setActionMask(uint32_t p_Mask) { actionMask = p_Mask; }
+  virtual void setActionMask(uint32_t p_Mask) { m_EnemyFlags = p_Mask; }
   virtual void setMoveSpeedModifier(float p_Value) { MoveSpeedModifier = p_Value; }
   virtual void setTargetByName(const Tessel::Foundation::Name32& p_Name);
   virtual void setTarget(Tessel::Core::GameObject* p_Object, bool p_Flag);
@@ -444,13 +444,13 @@ public:
   void setAllowedTrackingDirectionsOverride(uint8_t p_Value) { AllowedTrackingDirectionsOverride = p_Value; }
   uint8_t getAllowedTrackingDirectionsOverride() const { return AllowedTrackingDirectionsOverride; }
   // Never below 0; listed by the enemy data only.
-  float getTimeUntilNextStrike() const { return TimeUntilNextStrike > 0.0f ? TimeUntilNextStrike : 0.0f; }
+  float getTimeUntilNextStrike() const { return m_TimeToNextStrike > 0.0f ? m_TimeToNextStrike : 0.0f; }
   static Tessel::Core::Property* getTimeUntilNextStrikeProperty();
 
   // Fields, in declaration order (current and previous state live in the engine part).
   uint32_t AllowedSkills = 0xFFFFFFFFu;
   uint32_t AllowedDefensiveSkills = 0xFFFFFFFFu;
-  uint32_t actionMask = 0xFFFFFFFFu;
+  uint32_t m_EnemyFlags = 0xFFFFFFFFu;
   Tessel::Core::WeakPtr<Tessel::Core::ActorControllerComponent> actorController;
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> targetNode;
   Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> targetStats;
@@ -481,8 +481,8 @@ public:
   glm::vec2 StrikeIntervalModifier{1.0f, 1.0f};
   glm::vec3 moveDirection{0.0f};
   float moveDirectionDuration = 1.0f;
-  bool trackingActive = false;
-  float TimeUntilNextStrike = 0.0f;
+  bool m_WaitingForStrike = false;
+  float m_TimeToNextStrike = 0.0f;
   float circlingDistance = -1.0f;
   float directionProbeInterval = 0.2f;
   float moveDirectionTime = 99.0f;
@@ -635,8 +635,8 @@ public:
   // Property accessors.
   void setFollowDistance(float p_Value) { FollowDistance = p_Value; }
   float getFollowDistance() const { return FollowDistance; }
-  void setFollowSpeed(float p_Value) { FollowSpeed = p_Value; }
-  float getFollowSpeed() const { return FollowSpeed; }
+  void setFollowSpeed(float p_Value) { m_FollowSpeedFactor = p_Value; }
+  float getFollowSpeed() const { return m_FollowSpeedFactor; }
   void setStrikeIntervalMax(float p_Value) { StrikeIntervalMax = p_Value; }
   float getStrikeIntervalMax() const { return StrikeIntervalMax; }
   void setStrikeIntervalMin(float p_Value) { StrikeIntervalMin = p_Value; }
@@ -678,7 +678,7 @@ public:
   AIBehaviorSkillEntryArray DefensiveSkillEntry;
   AIBehaviorSpecialHitEntryArray SpecialHitEntry;
   float FollowDistance = 200.0f;
-  float FollowSpeed = 450.0f;
+  float m_FollowSpeedFactor = 450.0f;
   float StrikeIntervalMax = 1.0f;
   float StrikeIntervalMin = -1.0f;
   Tessel::Foundation::Name32 DieActionSequenceName;

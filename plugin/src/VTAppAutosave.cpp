@@ -14,8 +14,8 @@ void logAutosave(int p_Line, const Tessel::Foundation::String& p_Text)
 
 void DelayedAutosave::request(const Tessel::Foundation::String& p_Name)
 {
-  m_Name = p_Name;
-  m_Countdown = kRequestDelay;
+  m_AutosaveName = p_Name;
+  m_AutosaveCountdown = kRequestDelay;
   m_FailedAttempts = 0u;
 }
 
@@ -23,22 +23,22 @@ void DelayedAutosave::onDisableMenu(bool p_RequestAccepted)
 {
   if (!p_RequestAccepted)
     return;
-  m_Countdown = kDisableMenuDelay;
-  m_Pending = true;
+  m_AutosaveCountdown = kDisableMenuDelay;
+  m_AutosavePending = true;
 }
 
 void DelayedAutosave::cancel()
 {
-  m_Name.clear();
-  m_Countdown = 0.0f;
+  m_AutosaveName.clear();
+  m_AutosaveCountdown = 0.0f;
 }
 
 DelayedAutosave::Outcome DelayedAutosave::update(float p_Seconds, const Check& p_Check, const Save& p_Save)
 {
-  if (m_Countdown <= 0.0f)
+  if (m_AutosaveCountdown <= 0.0f)
     return Outcome::Idle;
-  m_Countdown -= p_Seconds;
-  if (m_Countdown > 0.0f)
+  m_AutosaveCountdown -= p_Seconds;
+  if (m_AutosaveCountdown > 0.0f)
     return Outcome::Waiting;
   switch (p_Check())
   {
@@ -46,28 +46,28 @@ DelayedAutosave::Outcome DelayedAutosave::update(float p_Seconds, const Check& p
     cancel();
     return Outcome::Cancelled;
   case Verdict::Postpone:
-    m_Countdown = kRetryDelay;
+    m_AutosaveCountdown = kRetryDelay;
     return Outcome::Postponed;
   case Verdict::Save:
     break;
   }
-  if (p_Save(m_Name))
+  if (p_Save(m_AutosaveName))
   {
-    m_Pending = false;
+    m_AutosavePending = false;
     m_FailedAttempts = 0u;
     return Outcome::Saved;
   }
   ++m_FailedAttempts;
   if (m_FailedAttempts >= kMaxFailedAttempts)
   {
-    logAutosave(__LINE__, "Autosave '" + m_Name + "' failed " + std::to_string(m_FailedAttempts).c_str() + " times, giving up");
+    logAutosave(__LINE__, "Autosave '" + m_AutosaveName + "' failed " + std::to_string(m_FailedAttempts).c_str() + " times, giving up");
     cancel();
-    m_Pending = false;
+    m_AutosavePending = false;
     m_FailedAttempts = 0u;
     return Outcome::GaveUp;
   }
-  logAutosave(__LINE__, "Autosave '" + m_Name + "' failed, trying again in 1 s");
-  m_Countdown = kRetryDelay;
+  logAutosave(__LINE__, "Autosave '" + m_AutosaveName + "' failed, trying again in 1 s");
+  m_AutosaveCountdown = kRetryDelay;
   return Outcome::Failed;
 }
 } // namespace Vantrel

@@ -312,7 +312,7 @@ glm::vec4 setupKind(const ItemBannerEntry& p_Entry, const World& p_World, const 
     colour = rgb(139, 181, 220);
     setBackground(p_Parts, Name32::Blank, kPlateBackground, true);
     frame = kFrameB;
-    setTextId(p_Parts.title, Name32(type != nullptr && (type->getFlags() & 0x800u) != 0u ? 0x48435774u : 0x1d87c22bu));
+    setTextId(p_Parts.title, Name32(type != nullptr && (type->getItemFlags() & 0x800u) != 0u ? 0x48435774u : 0x1d87c22bu));
     if (type != nullptr)
       showItem(p_Parts, type);
     else
@@ -333,7 +333,7 @@ glm::vec4 setupKind(const ItemBannerEntry& p_Entry, const World& p_World, const 
     colour = rgb(214, 233, 140);
     if (type != nullptr)
     {
-      const int32_t level = (type->getFlags() & 0x20000000u) != 0u ? 1 : type->getItemLevel();
+      const int32_t level = (type->getItemFlags() & 0x20000000u) != 0u ? 1 : type->getItemLevel();
       setBackground(p_Parts, Name32::Blank, tierBackground(level), true);
       setText(named(kTierLabel), tierText(level));
       show(named(kTierLabel), true);
@@ -361,7 +361,7 @@ glm::vec4 setupKind(const ItemBannerEntry& p_Entry, const World& p_World, const 
     {
       for (const Ptr<ItemInstance>& item : inventory->getItemListEquipped())
       {
-        if (item && item->getItemType() != nullptr && (item->getItemType()->getFlags() & 0x40000000u) != 0u)
+        if (item && item->getItemType() != nullptr && (item->getItemType()->getItemFlags() & 0x40000000u) != 0u)
         {
           found = item->getItemType();
           break;
@@ -551,7 +551,7 @@ void showConstructionPlan(const ItemBannerEntry& p_Entry, Shape* p_Armor, Shape*
   setBoxText(p_Extra, number(second));
   p_Extra->setPosition(kExtraBoxBelow);
   show(named(kCompareHeader), true);
-  show(named(kPairMarker), (product->getFlags() & (0x8u | 0x40u)) != 0u);
+  show(named(kPairMarker), (product->getItemFlags() & (0x8u | 0x40u)) != 0u);
   setText(named(kTierLabel), tierText(1));
   show(named(kTierLabel), true);
   ItemInstance* first = nullptr;

@@ -62,7 +62,7 @@ PhotoMode::~PhotoMode()
 
 void PhotoMode::configure(const Tessel::Foundation::String& p_Title)
 {
-  if (!PhotoModeSdk::isAvailable())
+  if (!PhotoModeSdk::isAnselAvailable())
     return;
   PhotoModeSdk::Configuration configuration;
   configuration.right = {1.0f, 0.0f, 0.0f};
@@ -81,15 +81,15 @@ void PhotoMode::configure(const Tessel::Foundation::String& p_Title)
   configuration.fovType = 1u;
   configuration.userPointer = nullptr;
   configuration.gameWindowHandle = application() != nullptr ? application()->getRenderWindowHandle() : 0u;
-  configuration.startSessionCallback = [this](PhotoModeSdk::SessionConfiguration& p_Session) { return onSessionStart(p_Session); };
-  configuration.stopSessionCallback = [this]() { onSessionStop(); };
+  configuration.startSessionCallback = [this](PhotoModeSdk::SessionConfiguration& p_Session) { return onPhotoSessionStart(p_Session); };
+  configuration.stopSessionCallback = [this]() { onPhotoSessionStop(); };
   configuration.startCaptureCallback = []() {};
   configuration.stopCaptureCallback = []() {};
   PhotoModeSdk::setConfiguration(configuration);
   m_Configured = true;
 }
 
-bool PhotoMode::onSessionStart(PhotoModeSdk::SessionConfiguration& p_Session)
+bool PhotoMode::onPhotoSessionStart(PhotoModeSdk::SessionConfiguration& p_Session)
 {
   for (uint32_t flag : {0u, 1u, 2u, 4u, 5u, 6u})
     p_Session.flags[flag] = true;
@@ -133,13 +133,13 @@ bool PhotoMode::onSessionStart(PhotoModeSdk::SessionConfiguration& p_Session)
                                   },
                                   2u + i, Type::Slider, &m_ControlIntensities[i]});
   }
-  setSessionActive(true);
+  setPhotoModeSessionActive(true);
   return true;
 }
 
-void PhotoMode::onSessionStop()
+void PhotoMode::onPhotoSessionStop()
 {
-  setSessionActive(false);
+  setPhotoModeSessionActive(false);
   for (uint32_t id = 0u; id < kControlCount; ++id)
     PhotoModeSdk::removeUserControl(id);
 }
@@ -153,7 +153,7 @@ GameObject* PhotoMode::getFreeCamera()
   return m_FreeCamera.get();
 }
 
-void PhotoMode::setSessionActive(bool p_Active)
+void PhotoMode::setPhotoModeSessionActive(bool p_Active)
 {
   if (Clock* clock = ClockManager::getInstance()->getClock(kGameplayClock))
   {

@@ -4,45 +4,45 @@ namespace Vantrel
 {
 void TutorialTextTimer::start(float p_Duration, float p_SecondValue, uint32_t p_Flags)
 {
-  m_Duration = p_Duration;
-  m_SecondValue = p_SecondValue;
-  m_Elapsed = 0.0f;
-  m_Limit = kIdleLimit;
+  tutorialDuration = p_Duration;
+  tutorialSecondValue = p_SecondValue;
+  tutorialElapsed = 0.0f;
+  tutorialLimit = kIdleLimit;
   m_Flags = p_Flags;
-  m_HideRequested = false;
+  tutorialHideRequested = false;
   m_SkipPromptShown = false;
 }
 
 TutorialFrame TutorialTextTimer::update(float p_Seconds, bool p_Skippable)
 {
   TutorialFrame frame;
-  m_Elapsed += p_Seconds;
+  tutorialElapsed += p_Seconds;
   const bool skippable = p_Skippable && (m_Flags & kFlagNotSkippable) == 0u;
-  if (skippable && !m_SkipPromptShown && m_Duration < m_Elapsed && (m_SecondValue < 0.0f || m_SecondValue > m_Duration))
+  if (skippable && !m_SkipPromptShown && tutorialDuration < tutorialElapsed && (tutorialSecondValue < 0.0f || tutorialSecondValue > tutorialDuration))
   {
     m_SkipPromptShown = true;
     frame.showSkipPrompt = true;
-    frame.playSkipSound = m_Duration > 0.0f;
+    frame.playSkipSound = tutorialDuration > 0.0f;
   }
-  if (m_HideRequested && m_Duration < m_Elapsed)
+  if (tutorialHideRequested && tutorialDuration < tutorialElapsed)
   {
     frame.hideText = true;
-    m_SecondValue = -1.0f;
-    m_HideRequested = false;
+    tutorialSecondValue = -1.0f;
+    tutorialHideRequested = false;
   }
-  else if (m_SecondValue > 0.0f && m_SecondValue <= m_Elapsed)
+  else if (tutorialSecondValue > 0.0f && tutorialSecondValue <= tutorialElapsed)
   {
     frame.hideText = true;
-    m_SecondValue = -1.0f;
+    tutorialSecondValue = -1.0f;
   }
-  else if (m_Limit > 0.0f)
+  else if (tutorialLimit > 0.0f)
   {
-    m_Limit -= p_Seconds;
+    tutorialLimit -= p_Seconds;
   }
-  if (m_Limit <= 0.0f)
+  if (tutorialLimit <= 0.0f)
   {
     frame.panelEnded = true;
-    m_Limit = kIdleLimit;
+    tutorialLimit = kIdleLimit;
   }
   return frame;
 }

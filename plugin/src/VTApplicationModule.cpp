@@ -768,7 +768,7 @@ Ptr<SaveGameDesc> VantrelAppModule::createSaveGameDesc()
   return Ptr<SaveGameDesc>(new VantrelSaveGameDesc());
 }
 
-bool VantrelAppModule::isSaveGameDataLoadable(const uint8_t* p_Data, uint32_t p_Size)
+bool VantrelAppModule::isSaveGameHeaderLoadable(const uint8_t* p_Data, uint32_t p_Size)
 {
   return VantrelSaveGameDesc::isRawDataLoadable(p_Data, p_Size);
 }
@@ -887,7 +887,7 @@ bool VantrelAppModule::isLevelLoadingInProgress()
 
 RandomMiniBossData* VantrelAppModule::findRandomMiniBoss(Name32 p_Name)
 {
-  for (RandomMiniBossData& record : m_MiniBosses)
+  for (RandomMiniBossData& record : m_RandomMiniBosses)
   {
     if (record.names[0] == p_Name)
       return &record;

@@ -187,7 +187,7 @@ bool VantrelAppModule::onEventDied(EventArgs& p_Args)
     data->setBoolVariable(kDiedOutsideArenaVariable, level == nullptr || level->getName() != kArenaLevel);
   }
   if (auto* stats = player->findComponent<CharacterStatsComponent>())
-    stats->setCombatXPGainModifier(1.0f);
+    stats->setCurrentCombatXPGainModifier(1.0f);
   cancelAutosave();
   m_PendingItemEvents.clear();
   hideTutorialText();

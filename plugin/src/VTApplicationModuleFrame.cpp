@@ -496,9 +496,9 @@ void VantrelAppModule::logNotification(const String& p_Text)
 }
 
 bool VantrelAppModule::addGenericNotification(const String& p_Text, Name32 p_IconImage, float p_Duration, bool p_PlaySound,
-                                              Name32 p_BackgroundImage, bool p_ReplaceSame, uint8_t, Name32 p_ImageSet)
+                                              Name32 p_BackgroundImage, bool replaceSame, uint8_t, Name32 p_ImageSet)
 {
-  if (!m_VisibleNotifications.add(p_Text, p_IconImage, p_Duration, p_BackgroundImage, p_ReplaceSame, p_ImageSet))
+  if (!m_VisibleNotifications.add(p_Text, p_IconImage, p_Duration, p_BackgroundImage, replaceSame, p_ImageSet))
     return true;
   if (m_NotificationPanel != nullptr)
     m_NotificationPanel->setVisible(true);
@@ -509,7 +509,7 @@ bool VantrelAppModule::addGenericNotification(const String& p_Text, Name32 p_Ico
 }
 
 bool VantrelAppModule::addGenericNotificationById(Name32 p_TextId, Name32 p_IconImage, float p_Duration, bool p_PlaySound,
-                                                  Name32 p_BackgroundImage, bool p_ReplaceSame, uint8_t p_MessageFlags,
+                                                  Name32 p_BackgroundImage, bool replaceSame, uint8_t p_MessageFlags,
                                                   Name32 p_PrefixTextId, Name32 p_ImageSet)
 {
   if (isLoadingGame() || isMainLevel(kMenuLevel) || isMainLevel(kLoadingLevel) ||
@@ -557,7 +557,7 @@ bool VantrelAppModule::addGenericNotificationById(Name32 p_TextId, Name32 p_Icon
   if (!p_TextId.valid() || p_TextId == kNoText || !Tessel::UI3D::TextComponent::hasLocalizedString(p_TextId))
     return true;
   return addGenericNotification(Tessel::UI3D::TextComponent::getLocalizedStringFromName(p_TextId), p_IconImage, p_Duration,
-                                p_PlaySound, p_BackgroundImage, p_ReplaceSame, p_MessageFlags, p_ImageSet);
+                                p_PlaySound, p_BackgroundImage, replaceSame, p_MessageFlags, p_ImageSet);
 }
 
 void VantrelAppModule::addItemNotification(const ItemBannerEntry& p_Entry)
@@ -571,7 +571,7 @@ void VantrelAppModule::addItemNotification(const ItemBannerEntry& p_Entry)
   m_PendingItemEvents.push(p_Entry);
 }
 
-bool VantrelAppModule::isOverlayShapeVisible() const
+bool VantrelAppModule::isItemBannerShown() const
 {
   if (!Tessel::UI3D::ShapeManager::hasInstance())
     return false;
@@ -601,7 +601,7 @@ void VantrelAppModule::updateItemBanners()
   context.enhancedLootPlateEnabled = m_EnhancedLootPlateEnabled;
   context.onNotBusy = &ItemBanner::pushStoryPanelsAside;
   const auto shortDescription = [](const ItemBannerEntry& p_Entry) {
-    return p_Entry.itemType != nullptr ? p_Entry.itemType->getShortDescription() : Name32::Blank;
+    return p_Entry.itemType != nullptr ? p_Entry.itemType->getItemDescriptionShort() : Name32::Blank;
   };
   const auto prefix = [&world](const ItemBannerEntry& p_Entry) { return ItemBanner::getShortDescriptionPrefix(p_Entry, world); };
   const BannerDecision decision = m_PendingItemEvents.takeFront(context, shortDescription, prefix);

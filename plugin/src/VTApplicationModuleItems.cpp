@@ -46,7 +46,7 @@ constexpr Name32 kReceivedHintQuestChecklistItem(0x1145B6E3u);
 // The tutorial hints a received item asks for.
 void requestItemHints(const ItemType& p_Type)
 {
-  const uint32_t flags = p_Type.getFlags();
+  const uint32_t flags = p_Type.getItemFlags();
   if (p_Type.getName() == kCollectionSpecialItem)
   {
     if (TutorialHints::getWord(TutorialHints::shownHint4000) == 0)
@@ -85,18 +85,18 @@ void refreshReceivedQuickSlots(Name32 p_ItemName)
 bool VantrelAppModule::onEventItemAddedToInventory(EventArgs& p_Args)
 {
   if (auto* added = dynamic_cast<ObjectNameIntEventArgs*>(&p_Args))
-    onItemAdded(dynamic_cast<GameObject*>(added->getObject()), added->getNameValue(), added->getValue(), false);
+    onEventItemAdded(dynamic_cast<GameObject*>(added->getObject()), added->getNameValue(), added->getValue(), false);
   return false;
 }
 
 bool VantrelAppModule::onEventItemAddedToBank(EventArgs& p_Args)
 {
   if (auto* added = dynamic_cast<ObjectNameIntEventArgs*>(&p_Args))
-    onItemAdded(dynamic_cast<GameObject*>(added->getObject()), added->getNameValue(), added->getValue(), true);
+    onEventItemAdded(dynamic_cast<GameObject*>(added->getObject()), added->getNameValue(), added->getValue(), true);
   return false;
 }
 
-void VantrelAppModule::onItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName, int32_t p_Count, bool p_AddedToBank)
+void VantrelAppModule::onEventItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName, int32_t p_Count, bool addedToBank)
 {
   const GameObject* player = Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr;
   if (p_Receiver == nullptr || p_Receiver != player)
@@ -118,9 +118,9 @@ void VantrelAppModule::onItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName
       HardCodedGameplay* gameplay = report ? HardCodedGameplay::getInstancePtr() : nullptr;
       if (gameplay == nullptr)
         return;
-      if ((type->getFlags() & kFlagCollectionItem) != 0u || type->getName() == kCollectionSpecialItem)
+      if ((type->getItemFlags() & kFlagCollectionItem) != 0u || type->getName() == kCollectionSpecialItem)
         gameplay->checkItemCollection();
-      if (!repeat && (type->getFlags() & kFlagCountedItem) != 0u && (type->getFlags() & kFlagUncountedItem) == 0u)
+      if (!repeat && (type->getItemFlags() & kFlagCountedItem) != 0u && (type->getItemFlags() & kFlagUncountedItem) == 0u)
         gameplay->recordCollectedItem(type->getName());
     }
   } collectionReport{type, true};
@@ -129,7 +129,7 @@ void VantrelAppModule::onItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName
 
   ReceivedItemFacts facts;
   facts.itemName = p_ItemTypeName;
-  facts.flags = type->getFlags();
+  facts.flags = type->getItemFlags();
   facts.isWeapon = type->isWeapon();
   facts.isArmor = dynamic_cast<ItemDataArmorPiece*>(type->getAdditionalData().getLive()) != nullptr;
   GameStateManager* manager = GameStateManager::hasInstance() ? GameStateManager::getInstance() : nullptr;
@@ -153,7 +153,7 @@ void VantrelAppModule::onItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName
   facts.heldCount = inventory != nullptr ? inventory->getItemCount(p_ItemTypeName) : 0u;
   facts.addedCount = p_Count;
   const uint32_t pickupBit = getFirstPickupBit(p_ItemTypeName);
-  facts.firstPickupSeen = (m_FirstPickupSeenBits & pickupBit) != 0u;
+  facts.firstPickupSeen = (firstPickupSeenBits & pickupBit) != 0u;
 
   const ItemNotificationChoice choice = chooseItemNotification(facts);
   if (choice.action == ItemNotificationChoice::Action::Banner)
@@ -167,7 +167,7 @@ void VantrelAppModule::onItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName
       refreshReceivedQuickSlots(p_ItemTypeName);
     if (choice.recordFirstPickup)
     {
-      m_FirstPickupSeenBits |= pickupBit;
+      firstPickupSeenBits |= pickupBit;
       // The first of a tracked item is the player's favourite until they choose otherwise.
       if (instance && facts.heldCount <= 1u)
         instance->setFavorite(true);
@@ -177,9 +177,9 @@ void VantrelAppModule::onItemAdded(GameObject* p_Receiver, Name32 p_ItemTypeName
   if (choice.action != ItemNotificationChoice::Action::ReceivedText)
     return;
   const String received =
-    Tessel::UI3D::TextComponent::getLocalizedStringFromName(p_AddedToBank ? kReceivedInBankText : kReceivedInInventoryText);
+    Tessel::UI3D::TextComponent::getLocalizedStringFromName(addedToBank ? kReceivedInBankText : kReceivedInInventoryText);
   // What the player now holds where the item went.
-  const uint32_t quantity = instance ? (p_AddedToBank ? instance->getBankQuantity() : instance->getQuantity()) : 1u;
+  const uint32_t quantity = instance ? (addedToBank ? instance->getBankQuantity() : instance->getQuantity()) : 1u;
   const Name32 displayName = type->getDescriptiveName().valid() ? type->getDescriptiveName() : p_ItemTypeName;
   String text = buildReceivedItemText(received, p_Count, Tessel::UI3D::TextComponent::getLocalizedStringFromName(displayName),
                                       quantity);

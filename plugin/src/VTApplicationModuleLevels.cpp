@@ -403,7 +403,7 @@ bool VantrelAppModule::onMainLevelChanged(EventArgs& p_Args)
   {
     const Name32 name = level->getName();
     if (name != kLoadingLevel)
-      m_SuspendStartPointPlacement = 0u;
+      m_SkipStartPosition = 0u;
     if (GameObject* hero = Application::hasInstance() ? Application::getInstance()->getPlayer(0u) : nullptr)
       hero->setActive(name != kMenuLevel && name != kLoadingLevel);
     auto* data = m_Player ? m_Player->findComponent<GenericDataComponent>() : nullptr;
@@ -471,7 +471,7 @@ void VantrelAppModule::enterMainLevel(Level& p_Level)
   if (m_Player && p_Level.containsObject(m_Player.get()))
   {
     const GameObject* start = p_Level.getByName(kStartObject);
-    if (start != nullptr && m_SuspendStartPointPlacement == 0u && !m_LoadingSaveGame)
+    if (start != nullptr && m_SkipStartPosition == 0u && !m_LoadingSaveGame)
     {
       m_Player->setWorldOrientation(start->getWorldOrientation());
       m_Player->setWorldPosition(start->getWorldPosition());

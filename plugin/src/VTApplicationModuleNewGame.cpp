@@ -82,7 +82,7 @@ void VantrelAppModule::forgetPlayerSkills()
   }
 }
 
-void VantrelAppModule::resetGame(bool p_CreatePlayer)
+void VantrelAppModule::resetGame(bool createPlayer)
 {
   const char* function = "Vantrel::VantrelAppModule::resetGame";
   // 1-4: the notifications and loot of the old game, the interaction prompt, the event.
@@ -156,7 +156,7 @@ void VantrelAppModule::resetGame(bool p_CreatePlayer)
   fireEvent(kNewGameResetEvent, nullptr);
 
   // 12: the hero of the new game.
-  if (p_CreatePlayer)
+  if (createPlayer)
   {
     createPlayerObjects();
     if (m_Player)
@@ -192,14 +192,14 @@ void VantrelAppModule::resetGame(bool p_CreatePlayer)
   }
 
   // 13-15: the mini-bosses, the quests of a new game, the preview flags and assignments.
-  m_MiniBosses.clear();
+  m_RandomMiniBosses.clear();
   LogManager::getDefaultLog()->logMessage("plugin/src/VTApplicationModule", function, __LINE__, 8, "(Re)Creating quest objects...");
   loadQuests(4u);
   applyPreviewModeQuestVariables();
   applyCustomVariableAssignments();
 
   // 16-18: the started flag, the passive skills, the hint counters, the info texts.
-  if (p_CreatePlayer)
+  if (createPlayer)
   {
     setGameHasBeenStarted(false);
     m_PlayedSeconds = 0u;
@@ -317,7 +317,7 @@ bool VantrelAppModule::onSaveGameLevelEntered(EventArgs&)
   }
   if (hero != nullptr)
   {
-    for (const ChildState& state : m_ChildStates)
+    for (const ChildState& state : m_HeroGearStates)
     {
       GameObject* child = hero->getChildByName(state.childName);
       if (auto* piece = child != nullptr ? child->findComponent<CombatGearPieceComponent>() : nullptr)
@@ -328,7 +328,7 @@ bool VantrelAppModule::onSaveGameLevelEntered(EventArgs&)
       for (const Ptr<ItemInstance>& item : inventory->getItemListEquipped())
       {
         const ItemType* type = item ? item->getItemType() : nullptr;
-        const uint32_t flags = type != nullptr ? type->getFlags() & 0x78u : 0u;
+        const uint32_t flags = type != nullptr ? type->getItemFlags() & 0x78u : 0u;
         if (flags == 0u)
           continue;
         const bool alternate = (item->getInstanceFlags() & 0x10u) != 0u;

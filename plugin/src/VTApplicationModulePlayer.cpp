@@ -528,7 +528,7 @@ void VantrelAppModule::createPlayerObjects()
         m_Player->addChild(*companion.member);
     }
     else
-      object->setLayer(kDataLayer);
+      object->setLayerName(kDataLayer);
   }
 
   const SpecialObjectDesc* inventoryDesc = SpecialGameplayObjectsManager::getObjectDesc(kHeroInventoryName);
@@ -572,7 +572,7 @@ void VantrelAppModule::createPlayerObjects()
     // The hero's parts are drawn with a small bounding sphere hint, their own parts too.
     const auto hintModel = [](GameObject* p_Object) {
       if (auto* model = p_Object != nullptr ? p_Object->findComponent<ModelComponent>() : nullptr)
-        model->setBoundingSphereSizeHint(5.0f);
+        model->setModelBoundingSphereSizeHint(5.0f);
     };
     for (uint32_t i = 0u; i < m_Player->getChildCount(); ++i)
     {

@@ -52,7 +52,7 @@ void endStaleConversation(GameStateManager& p_States)
     return;
   }
   const Name32 name = instance->getConversation().name;
-  if (instance->isSuspended())
+  if (instance->getSuspended())
   {
     conversations->stopConversation(name, false);
     return;
@@ -106,7 +106,7 @@ Tessel::UI3D::Shape* VantrelAppModule::getInteractorShape() const
   return Tessel::UI3D::ShapeManager::getInstance()->getObjectByID(m_InteractorShapeId.getName().getHash());
 }
 
-bool VantrelAppModule::isInteractionPromptShown() const
+bool VantrelAppModule::isInteractorShapeShown() const
 {
   const Tessel::UI3D::Shape* sheet = getInteractorShape();
   return sheet != nullptr && sheet->isVisible() && sheet->getAlphaValue() > 0.5f;

@@ -27,7 +27,7 @@ Ptr<GameObject> createOwnedObject(Name32 p_Name)
   Ptr<GameObject> object(new GameObject(p_Name));
   object->setOwnedByManager(false);
   object->addComponent(Ptr<GameObjectComponent>(new NodeComponent()));
-  object->setLayer(kSceneLayer);
+  object->setLayerName(kSceneLayer);
   return object;
 }
 

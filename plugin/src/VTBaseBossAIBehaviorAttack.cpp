@@ -343,7 +343,7 @@ void BaseBossAIBehavior::updateCombatMovement(AIComponent* p_Component, Data* p_
       if (animation != nullptr)
       {
         const Name32 moveAnimation = animation->getAnimationName(kMoveHint);
-        if (animation->getAnimationGroup(moveAnimation) != nullptr)
+        if (animation->getAnimationGroupByName(moveAnimation) != nullptr)
           controller->createMovementInstanceController();
         else
           p_Data->mayCreateMovementController = false;

@@ -61,7 +61,7 @@ void logBoss(int p_Level, const char* p_Function, int p_Line, const Tessel::Foun
 // Construction and descriptions.
 
 BaseBossAIBehavior::BaseBossAIBehavior(const Tessel::Core::ObjectDesc* p_Desc)
-    : SkillBasedAIBehavior(p_Desc), CustomTargetLockEntry(Name32("CustomTargetLockEntry"))
+    : SkillBasedAIBehavior(p_Desc), customTargetLocks(Name32("CustomTargetLockEntry"))
 {
   // A behaviour made without a description starts from the boss defaults.
   FollowDistance = 400.0f;
@@ -105,7 +105,7 @@ void BaseBossAIBehavior::addPropertiesToList(Tessel::Core::PropertyList& p_List)
 void BaseBossAIBehavior::addPropertyArraysToList(Tessel::Core::PropertyArrayList& p_List) const
 {
   SkillBasedAIBehavior::addPropertyArraysToList(p_List);
-  p_List.push_back(Tessel::Core::PropertyArrayEntry{const_cast<CustomTargetLockEntryArray*>(&CustomTargetLockEntry), 0u});
+  p_List.push_back(Tessel::Core::PropertyArrayEntry{const_cast<CustomTargetLockEntryArray*>(&customTargetLocks), 0u});
 }
 
 bool BaseBossAIBehavior::initFromDescription(const Tessel::Core::ObjectDesc& p_Desc)
@@ -118,7 +118,7 @@ bool BaseBossAIBehavior::initFromDescription(const Tessel::Core::ObjectDesc& p_D
   BossFlagsValue = desc->BossFlags;
   NoRagdollRadius = desc->NoRagdollRadius;
   DestructionMessageDelay = desc->DestructionMessageDelay;
-  CustomTargetLockEntry.initFromDescription(desc->CustomTargetLockEntry);
+  customTargetLocks.initFromDescription(desc->CustomTargetLockEntry);
   return true;
 }
 
@@ -132,7 +132,7 @@ bool BaseBossAIBehavior::saveToDescription(Tessel::Core::ObjectDesc& p_Desc) con
   desc->BossFlags = BossFlagsValue;
   desc->NoRagdollRadius = NoRagdollRadius;
   desc->DestructionMessageDelay = DestructionMessageDelay;
-  CustomTargetLockEntry.saveToDescription(desc->CustomTargetLockEntry);
+  customTargetLocks.saveToDescription(desc->CustomTargetLockEntry);
   return true;
 }
 
@@ -167,7 +167,7 @@ bool BaseBossAIBehavior::init(AIComponent* p_Component, Tessel::Core::AIBehavior
     if (controller != nullptr)
     {
       controller->setTurnSpringSmoothTime(0.25f);
-      controller->setFollowSpeed(FollowSpeed * data->getMoveSpeedModifier());
+      controller->setFollowSpeed(m_FollowSpeedFactor * data->getMoveSpeedModifier());
       controller->setFollowDistance(FollowDistance);
     }
     data->ownStats = actor->getComponent<Tessel::Core::CharacterStatsComponent>();

@@ -190,12 +190,12 @@ void BaseBossAIBehavior::updateNavigation(Tessel::Core::AIComponent* p_Component
 GameObject* BaseBossAIBehavior::findNextLockTarget(Tessel::Core::AIComponent* p_Component, GameObject* p_Current,
                                                    int32_t p_Direction)
 {
-  const uint32_t count = CustomTargetLockEntry.getElementsCount();
+  const uint32_t count = customTargetLocks.getElementsCount();
   GameObject* boss = p_Component != nullptr ? p_Component->getGameObject() : nullptr;
   if (count == 0u || boss == nullptr)
     return nullptr;
   auto nameOf = [&](uint32_t p_Index) {
-    return static_cast<const ::Vantrel::CustomTargetLockEntry*>(CustomTargetLockEntry.getElement(p_Index))->TargetLockName;
+    return static_cast<const ::Vantrel::CustomTargetLockEntry*>(customTargetLocks.getElement(p_Index))->TargetLockName;
   };
   uint32_t start = 0u;
   bool found = false;

@@ -503,7 +503,7 @@ BaseDroneAIBehavior::~BaseDroneAIBehavior() = default;
 
 void BaseDroneAIBehavior::applyDroneSkillDefaults()
 {
-  FollowSpeed = 600.0f;
+  m_FollowSpeedFactor = 600.0f;
   StrikeIntervalMax = 5.0f;
   StrikeIntervalMin = 2.5f;
   TrackingDistance = 400.0f;

@@ -105,7 +105,7 @@ void BaseDroneAIBehavior::applyMovement(BaseDroneAIBehaviorData* p_Data, float p
 
   if (p_Data->m_TargetSpeed > p_Data->m_Speed)
   {
-    const float limit = p_Data->getMoveSpeedModifier() * FollowSpeed;
+    const float limit = p_Data->getMoveSpeedModifier() * m_FollowSpeedFactor;
     p_Data->m_Speed = std::min(std::min(p_Data->m_Speed + 1000.0f * p_Seconds, limit), p_Data->m_TargetSpeed);
   }
   else
@@ -137,7 +137,7 @@ void BaseDroneAIBehavior::applyMovement(BaseDroneAIBehaviorData* p_Data, float p
       }
       else
         Tessel::Core::SoundEventInstance::setGain(p_Data->m_SoundEventInstance,
-                                                  (p_Data->m_Speed / FollowSpeed) * 0.8f + 0.2f);
+                                                  (p_Data->m_Speed / m_FollowSpeedFactor) * 0.8f + 0.2f);
     }
     if (p_Data->m_Master != nullptr && p_Data->m_NearMaster)
     {
@@ -255,7 +255,7 @@ void BaseDroneAIBehavior::playMovementAnimation(BaseDroneAIBehaviorData* p_Data,
     if (selection.valid())
       animation = selection;
   }
-  if (const std::vector<Name32>* group = skeleton->getAnimationGroup(animation))
+  if (const std::vector<Name32>* group = skeleton->getAnimationGroupByName(animation))
   {
     // A group holds at most 24 entries; a variant past its end plays nothing new.
     if (p_Variant >= group->size() || p_Variant >= 24u)

@@ -217,7 +217,7 @@ bool BaseDroneAIBehavior::followPath(BaseDroneAIBehaviorData* p_Data, DronePath&
   {
     const float length = glm::length(toWaypoint);
     if (length > 1e-8f)
-      p_Data->m_DesiredMove = toWaypoint / length * std::max(FollowSpeed, 536.25f);
+      p_Data->m_DesiredMove = toWaypoint / length * std::max(m_FollowSpeedFactor, 536.25f);
   }
   if (!near)
     return true;
@@ -231,12 +231,12 @@ bool BaseDroneAIBehavior::followPath(BaseDroneAIBehaviorData* p_Data, DronePath&
   if (controller == nullptr)
     return true;
   const glm::vec3& velocity = controller->getCurrentVelocity();
-  if (glm::dot(velocity, velocity) >= FollowSpeed * FollowSpeed * 0.015625f)
+  if (glm::dot(velocity, velocity) >= m_FollowSpeedFactor * m_FollowSpeedFactor * 0.015625f)
     return true;
   if (&p_Path != &p_Data->m_BasePath)
   {
     p_Data->m_StuckTime += p_Seconds;
-    if (p_Data->m_StuckTime >= 825.0f / FollowSpeed)
+    if (p_Data->m_StuckTime >= 825.0f / m_FollowSpeedFactor)
     {
       {
         ScopedCriticalSection lock(p_Data->m_PathLock);
@@ -252,7 +252,7 @@ bool BaseDroneAIBehavior::followPath(BaseDroneAIBehaviorData* p_Data, DronePath&
   {
     // Home by teleport, while nobody sees it.
     if (Tessel::Core::AIComponent* component = p_Data->getAIComponent())
-      component->sendReturnToBase(true, true);
+      component->returnToBase(true, true);
   }
   return true;
 }

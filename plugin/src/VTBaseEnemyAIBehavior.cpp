@@ -240,10 +240,10 @@ bool BaseEnemyAIBehaviorData::initFromDescription(const Tessel::Core::ObjectDesc
   if (const auto* desc = dynamic_cast<const BaseEnemyAIBehaviorDataDesc*>(&p_Desc))
   {
     handleDeath = desc->handleDeath;
-    PlungeAttackRadius = desc->PlungeAttackRadius;
-    PlungeAttackHeightStart = desc->PlungeAttackHeightStart;
-    PlungeAttackSkill = desc->PlungeAttackSkill;
-    InformOthersMaxDistance = desc->InformOthersMaxDistance;
+    m_PlungeMaxHorizontalDistance = desc->PlungeAttackRadius;
+    m_PlungeMaxHeight = desc->PlungeAttackHeightStart;
+    m_PlungeSkillName = desc->PlungeAttackSkill;
+    m_InformOthersRadius = desc->InformOthersMaxDistance;
   }
   return true;
 }
@@ -254,10 +254,10 @@ bool BaseEnemyAIBehaviorData::saveToDescription(Tessel::Core::ObjectDesc& p_Desc
   if (auto* desc = dynamic_cast<BaseEnemyAIBehaviorDataDesc*>(&p_Desc))
   {
     desc->handleDeath = handleDeath;
-    desc->PlungeAttackRadius = PlungeAttackRadius;
-    desc->PlungeAttackHeightStart = PlungeAttackHeightStart;
-    desc->PlungeAttackSkill = PlungeAttackSkill;
-    desc->InformOthersMaxDistance = InformOthersMaxDistance;
+    desc->PlungeAttackRadius = m_PlungeMaxHorizontalDistance;
+    desc->PlungeAttackHeightStart = m_PlungeMaxHeight;
+    desc->PlungeAttackSkill = m_PlungeSkillName;
+    desc->InformOthersMaxDistance = m_InformOthersRadius;
   }
   return true;
 }
@@ -276,9 +276,9 @@ void BaseEnemyAIBehaviorData::reset()
 {
   releaseNavigationPath();
   SkillBasedAIBehaviorData::reset();
-  HasHitEnemy = false;
-  roamTimer = -1.0f;
-  timeSinceStrike = 99.0f;
+  m_ExtraFlag = false;
+  m_RoamCountdown = -1.0f;
+  m_StrikeTimer = 99.0f;
   chaseTimer = 0.0f;
   reachabilityCheckTime = 0.0f;
   lostSightTime = 0.0f;
@@ -286,18 +286,18 @@ void BaseEnemyAIBehaviorData::reset()
   handleDeath = true;
   pendingReturnTeleport = false;
   timeSincePotion = 0.0f;
-  PlungeAttackSkill = Name32::Blank;
-  PlungeAttackRadius = 200.0f;
-  PlungeAttackHeightStart = 700.0f;
-  InformOthersMaxDistance = 2500.0f;
+  m_PlungeSkillName = Name32::Blank;
+  m_PlungeMaxHorizontalDistance = 200.0f;
+  m_PlungeMaxHeight = 700.0f;
+  m_InformOthersRadius = 2500.0f;
   forceTargetPlayer = false;
   currentRouteName = Name32::Blank;
-  OverrideStrikeInterval = glm::vec2(0.0f);
+  m_AttackIntervalOverride = glm::vec2(0.0f);
   directionProbeTimer = 0.0f;
   MoveSpeedModifier = 1.0f;
   AttackSpeedModifier = 1.0f;
   m_CurrentState = static_cast<uint8_t>(eEnemyState::Idle);
-  trackingActive = false;
+  m_WaitingForStrike = false;
 }
 
 BaseEnemyAIBehaviorData::~BaseEnemyAIBehaviorData()
@@ -316,23 +316,23 @@ bool BaseEnemyAIBehaviorData::copyFrom(const Tessel::Core::AIBehaviorData* p_Oth
   SkillBasedAIBehaviorData::copyFrom(p_Other);
   const auto* other = static_cast<const BaseEnemyAIBehaviorData*>(p_Other);
   m_CurrentState = other->m_CurrentState;
-  roamTimer = other->roamTimer;
-  timeSinceStrike = other->timeSinceStrike;
+  m_RoamCountdown = other->m_RoamCountdown;
+  m_StrikeTimer = other->m_StrikeTimer;
   chaseTimer = other->chaseTimer;
   targetAcquiredTime = other->targetAcquiredTime;
   handleDeath = other->handleDeath;
-  BasePosition = other->BasePosition;
-  BaseOrientation = other->BaseOrientation;
-  BaseTransformSet = other->BaseTransformSet;
-  ReturnToBaseTimeoutOverride = other->ReturnToBaseTimeoutOverride;
-  MaxSpawnPointDistanceOverride = other->MaxSpawnPointDistanceOverride;
+  m_HomePosition = other->m_HomePosition;
+  m_HomeOrientation = other->m_HomeOrientation;
+  m_HomeCaptured = other->m_HomeCaptured;
+  m_ReturnThresholdOverride = other->m_ReturnThresholdOverride;
+  m_MaxEngageDistanceOverride = other->m_MaxEngageDistanceOverride;
   timeSinceSkillHit = other->timeSinceSkillHit;
   moveDirection = other->moveDirection;
   directionProbeTimer = other->directionProbeTimer;
-  SpawnPosition = other->SpawnPosition;
-  SpawnOrientation = other->SpawnOrientation;
-  UseSpawnTransformAsBase = other->UseSpawnTransformAsBase;
-  OverrideStrikeInterval = other->OverrideStrikeInterval;
+  m_FallbackHomePosition = other->m_FallbackHomePosition;
+  m_FallbackHomeOrientation = other->m_FallbackHomeOrientation;
+  m_HasFallbackHome = other->m_HasFallbackHome;
+  m_AttackIntervalOverride = other->m_AttackIntervalOverride;
   reachabilityCheckTime = 0.0f;
   return true;
 }
@@ -347,7 +347,7 @@ Tessel::Core::AIComponent* BaseEnemyAIBehaviorData::getAIComponent() const
 
 void BaseEnemyAIBehaviorData::setActionMask(uint32_t p_Mask)
 {
-  const uint32_t changed = (p_Mask ^ actionMask) & eEnemyAction::kNotJoiningAIGroups;
+  const uint32_t changed = (p_Mask ^ m_EnemyFlags) & eEnemyAction::kNotJoiningAIGroups;
   if (changed != 0u)
   {
     const bool leaving = (p_Mask & eEnemyAction::kNotJoiningAIGroups) != 0u;
@@ -419,14 +419,14 @@ void BaseEnemyAIBehaviorData::takeBaseFromActor()
   Tessel::Core::GameObject* actor = getActorGameObject();
   if (actor == nullptr)
     return;
-  BaseOrientation = actor->getWorldOrientation();
-  BasePosition = actor->getWorldPosition();
-  BaseTransformSet = true;
+  m_HomeOrientation = actor->getWorldOrientation();
+  m_HomePosition = actor->getWorldPosition();
+  m_HomeCaptured = true;
 }
 
 void BaseEnemyAIBehaviorData::setTransitionAnimationName(const Name32& p_Name)
 {
-  TransitionAnimationName = p_Name;
+  m_TransitionAnimation = p_Name;
   Tessel::Core::ActorControllerComponent* controller = getActorController();
   if (!p_Name.valid() || controller == nullptr)
     return;
@@ -434,7 +434,7 @@ void BaseEnemyAIBehaviorData::setTransitionAnimationName(const Name32& p_Name)
   auto* skeleton = actor != nullptr ? actor->findComponent<Tessel::Core::SkeletalAnimationComponent>() : nullptr;
   if (skeleton == nullptr || controller->getActorState() == EnemyActorState::kLineRideFinished)
     return;
-  timeSinceStrike = 99.0f;
+  m_StrikeTimer = 99.0f;
   controller->stop(true, true);
   controller->setActorState(EnemyActorState::kRouteIdlePose, false, Name32::Blank, nullptr, Name32::Blank);
   // The transition plays once; its end lets the enemy go on.
@@ -609,10 +609,10 @@ BaseEnemyAIBehavior::BaseEnemyAIBehavior(const Tessel::Core::ObjectDesc* p_Desc)
   if (const auto* desc = dynamic_cast<const BaseEnemyAIBehaviorDesc*>(p_Desc))
     copyFromDesc(*desc);
   // A freshly made behaviour plays no unreachable sequence until it is initialised again.
-  UnreachableActionSequence = Name32::Blank;
+  m_UnreachableSequenceName = Name32::Blank;
   informMessage = EnemyInformMessage();
   for (float& radius : informMessage.radii)
-    radius = MaxSpawnPointDistance;
+    radius = m_MaxEngageDistance;
 }
 
 Name32 BaseEnemyAIBehavior::getTypeName() const
@@ -622,72 +622,72 @@ Name32 BaseEnemyAIBehavior::getTypeName() const
 
 void BaseEnemyAIBehavior::copyFromDesc(const BaseEnemyAIBehaviorDesc& p_Desc)
 {
-  MinStrikeDistance = p_Desc.MinStrikeDistance;
-  MaxSpawnPointDistance = p_Desc.MaxSpawnPointDistance;
-  ReturnToBaseTimeout = p_Desc.ReturnToBaseTimeout;
-  MaxStrikeDistance = p_Desc.MaxStrikeDistance;
-  RoamingSpeed = p_Desc.RoamingSpeed;
-  ExtraParameterA = p_Desc.ExtraParameterA;
-  ExtraParameterB = p_Desc.ExtraParameterB;
-  OffscreenCheckDistance = p_Desc.OffscreenCheckDistance;
-  MaxStrikeAngle = p_Desc.MaxStrikeAngle;
-  TurnThreshold = p_Desc.TurnThreshold;
-  MinMaxRoamingTime = p_Desc.MinMaxRoamingTime;
-  MinMaxRoamingDistance = p_Desc.MinMaxRoamingDistance;
-  ReachabilityCheckInterval = clampReachabilityInterval(p_Desc.ReachabilityCheckInterval);
-  UnreachableStateTimeout = p_Desc.UnreachableStateTimeout;
-  TurnMoveThreshold = p_Desc.TurnMoveThreshold;
-  IdleTurnThreshold = p_Desc.IdleTurnThreshold;
-  AttackChargeCountMax = p_Desc.AttackChargeCountMax;
-  AttackChargeCountInitial = p_Desc.AttackChargeCountInitial;
-  AttackChargeCooldown = p_Desc.AttackChargeCooldown;
-  AttackChargeProbability = p_Desc.AttackChargeProbability;
-  CounterSkillName = p_Desc.CounterSkillName;
-  CounterSkillProbability = p_Desc.CounterSkillProbability;
-  ManaSkillName = p_Desc.ManaSkillName;
-  ManaSkillThreshold = p_Desc.ManaSkillThreshold;
-  ChaseRunThreshold = p_Desc.ChaseRunThreshold;
-  ChargeSpeed = p_Desc.ChargeSpeed;
-  ReengageDistance = p_Desc.ReengageDistance;
-  ReengageDelay = p_Desc.ReengageDelay;
-  TeamMemberBuffName = p_Desc.TeamMemberBuffName;
-  TeamLeaderBuffName = p_Desc.TeamLeaderBuffName;
-  UnreachableActionSequence = p_Desc.UnreachableActionSequence;
+  m_RangeTimerMinDistance = p_Desc.MinStrikeDistance;
+  m_MaxEngageDistance = p_Desc.MaxSpawnPointDistance;
+  m_ReturnThreshold = p_Desc.ReturnToBaseTimeout;
+  m_RangeTimerMaxDistance = p_Desc.MaxStrikeDistance;
+  m_WalkSpeed = p_Desc.RoamingSpeed;
+  m_ExtraValue1 = p_Desc.ExtraParameterA;
+  m_ExtraValue2 = p_Desc.ExtraParameterB;
+  m_AttackTurnSetting = p_Desc.OffscreenCheckDistance;
+  m_AttackAngleLimit = p_Desc.MaxStrikeAngle;
+  m_AttackTurnTolerance = p_Desc.TurnThreshold;
+  m_RoamPauseRange = p_Desc.MinMaxRoamingTime;
+  m_RoamDistanceRange = p_Desc.MinMaxRoamingDistance;
+  m_TargetCheckInterval = clampReachabilityInterval(p_Desc.ReachabilityCheckInterval);
+  m_UnreachableSequenceDelay = p_Desc.UnreachableStateTimeout;
+  m_TurnMoveThreshold = p_Desc.TurnMoveThreshold;
+  m_IdleTurnThreshold = p_Desc.IdleTurnThreshold;
+  m_MaxAttackChainCharges = p_Desc.AttackChargeCountMax;
+  m_InitialAttackChainCharges = p_Desc.AttackChargeCountInitial;
+  m_AttackChainRechargeTime = p_Desc.AttackChargeCooldown;
+  m_AttackChainChance = p_Desc.AttackChargeProbability;
+  m_CounterSkillName = p_Desc.CounterSkillName;
+  m_CounterChance = p_Desc.CounterSkillProbability;
+  m_RestoreSkillName = p_Desc.ManaSkillName;
+  m_RestoreManaThreshold = p_Desc.ManaSkillThreshold;
+  m_DirectMoveChance = p_Desc.ChaseRunThreshold;
+  m_ExtraValue3 = p_Desc.ChargeSpeed;
+  m_ReturnReengageRange = p_Desc.ReengageDistance;
+  m_ReturnReengageDelay = p_Desc.ReengageDelay;
+  m_TeamUpBuffNameA = p_Desc.TeamMemberBuffName;
+  m_TeamUpBuffNameB = p_Desc.TeamLeaderBuffName;
+  m_UnreachableSequenceName = p_Desc.UnreachableActionSequence;
 }
 
 void BaseEnemyAIBehavior::copyToDesc(BaseEnemyAIBehaviorDesc& p_Desc) const
 {
-  p_Desc.MinStrikeDistance = MinStrikeDistance;
-  p_Desc.MaxSpawnPointDistance = MaxSpawnPointDistance;
-  p_Desc.ReturnToBaseTimeout = ReturnToBaseTimeout;
-  p_Desc.MaxStrikeDistance = MaxStrikeDistance;
-  p_Desc.RoamingSpeed = RoamingSpeed;
-  p_Desc.ExtraParameterA = ExtraParameterA;
-  p_Desc.ExtraParameterB = ExtraParameterB;
-  p_Desc.OffscreenCheckDistance = OffscreenCheckDistance;
-  p_Desc.MaxStrikeAngle = MaxStrikeAngle;
-  p_Desc.TurnThreshold = TurnThreshold;
-  p_Desc.MinMaxRoamingTime = MinMaxRoamingTime;
-  p_Desc.MinMaxRoamingDistance = MinMaxRoamingDistance;
-  p_Desc.ReachabilityCheckInterval = ReachabilityCheckInterval;
-  p_Desc.UnreachableStateTimeout = UnreachableStateTimeout;
-  p_Desc.TurnMoveThreshold = TurnMoveThreshold;
-  p_Desc.IdleTurnThreshold = IdleTurnThreshold;
-  p_Desc.AttackChargeCountMax = AttackChargeCountMax;
-  p_Desc.AttackChargeCountInitial = AttackChargeCountInitial;
-  p_Desc.AttackChargeCooldown = AttackChargeCooldown;
-  p_Desc.AttackChargeProbability = AttackChargeProbability;
-  p_Desc.CounterSkillName = CounterSkillName;
-  p_Desc.CounterSkillProbability = CounterSkillProbability;
-  p_Desc.ManaSkillName = ManaSkillName;
-  p_Desc.ManaSkillThreshold = ManaSkillThreshold;
-  p_Desc.ChaseRunThreshold = ChaseRunThreshold;
-  p_Desc.ChargeSpeed = ChargeSpeed;
-  p_Desc.ReengageDistance = ReengageDistance;
-  p_Desc.ReengageDelay = ReengageDelay;
-  p_Desc.TeamMemberBuffName = TeamMemberBuffName;
-  p_Desc.TeamLeaderBuffName = TeamLeaderBuffName;
-  p_Desc.UnreachableActionSequence = UnreachableActionSequence;
+  p_Desc.MinStrikeDistance = m_RangeTimerMinDistance;
+  p_Desc.MaxSpawnPointDistance = m_MaxEngageDistance;
+  p_Desc.ReturnToBaseTimeout = m_ReturnThreshold;
+  p_Desc.MaxStrikeDistance = m_RangeTimerMaxDistance;
+  p_Desc.RoamingSpeed = m_WalkSpeed;
+  p_Desc.ExtraParameterA = m_ExtraValue1;
+  p_Desc.ExtraParameterB = m_ExtraValue2;
+  p_Desc.OffscreenCheckDistance = m_AttackTurnSetting;
+  p_Desc.MaxStrikeAngle = m_AttackAngleLimit;
+  p_Desc.TurnThreshold = m_AttackTurnTolerance;
+  p_Desc.MinMaxRoamingTime = m_RoamPauseRange;
+  p_Desc.MinMaxRoamingDistance = m_RoamDistanceRange;
+  p_Desc.ReachabilityCheckInterval = m_TargetCheckInterval;
+  p_Desc.UnreachableStateTimeout = m_UnreachableSequenceDelay;
+  p_Desc.TurnMoveThreshold = m_TurnMoveThreshold;
+  p_Desc.IdleTurnThreshold = m_IdleTurnThreshold;
+  p_Desc.AttackChargeCountMax = m_MaxAttackChainCharges;
+  p_Desc.AttackChargeCountInitial = m_InitialAttackChainCharges;
+  p_Desc.AttackChargeCooldown = m_AttackChainRechargeTime;
+  p_Desc.AttackChargeProbability = m_AttackChainChance;
+  p_Desc.CounterSkillName = m_CounterSkillName;
+  p_Desc.CounterSkillProbability = m_CounterChance;
+  p_Desc.ManaSkillName = m_RestoreSkillName;
+  p_Desc.ManaSkillThreshold = m_RestoreManaThreshold;
+  p_Desc.ChaseRunThreshold = m_DirectMoveChance;
+  p_Desc.ChargeSpeed = m_ExtraValue3;
+  p_Desc.ReengageDistance = m_ReturnReengageRange;
+  p_Desc.ReengageDelay = m_ReturnReengageDelay;
+  p_Desc.TeamMemberBuffName = m_TeamUpBuffNameA;
+  p_Desc.TeamLeaderBuffName = m_TeamUpBuffNameB;
+  p_Desc.UnreachableActionSequence = m_UnreachableSequenceName;
 }
 
 bool BaseEnemyAIBehavior::initFromDescription(const Tessel::Core::ObjectDesc& p_Desc)
@@ -831,8 +831,8 @@ float BaseEnemyAIBehavior::getFollowDistance(Tessel::Core::AIComponent* p_Compon
   Tessel::Core::ActorControllerComponent* controller = p_Data->getActorController();
   if (p_Data->teamActive)
   {
-    if (p_Data->teamFollower && p_Data->TeamFollowDistance > 1e-6f)
-      return p_Data->TeamFollowDistance;
+    if (p_Data->teamFollower && p_Data->m_CloseFollowDistance > 1e-6f)
+      return p_Data->m_CloseFollowDistance;
     return controller != nullptr ? 0.4f * controller->getFollowDistance() : 0.0f;
   }
   if (p_Data->m_GroupController != nullptr)
@@ -855,7 +855,7 @@ uint32_t BaseEnemyAIBehavior::getBehaviorFlags(Tessel::Core::AIComponent* p_Comp
 
 float BaseEnemyAIBehavior::getMaxStrikeDistance(Tessel::Core::AIComponent* p_Component, Data* p_Data)
 {
-  return MaxStrikeDistance;
+  return m_RangeTimerMaxDistance;
 }
 
 float BaseEnemyAIBehavior::getSkillCheckParameter(Tessel::Core::AIComponent* p_Component, Data* p_Data)
@@ -874,12 +874,12 @@ bool isZeroOverride(const glm::vec2& p_Value)
 
 float BaseEnemyAIBehavior::getStrikeIntervalMax(Tessel::Core::AIComponent* p_Component, Data* p_Data)
 {
-  return isZeroOverride(p_Data->OverrideStrikeInterval) ? StrikeIntervalMax : p_Data->OverrideStrikeInterval.y;
+  return isZeroOverride(p_Data->m_AttackIntervalOverride) ? StrikeIntervalMax : p_Data->m_AttackIntervalOverride.y;
 }
 
 float BaseEnemyAIBehavior::getStrikeIntervalMin(Tessel::Core::AIComponent* p_Component, Data* p_Data)
 {
-  return isZeroOverride(p_Data->OverrideStrikeInterval) ? StrikeIntervalMin : p_Data->OverrideStrikeInterval.x;
+  return isZeroOverride(p_Data->m_AttackIntervalOverride) ? StrikeIntervalMin : p_Data->m_AttackIntervalOverride.x;
 }
 
 float BaseEnemyAIBehavior::getTrackingDistance(Tessel::Core::AIComponent* p_Component, Data* p_Data)
@@ -894,11 +894,11 @@ float BaseEnemyAIBehavior::getTrackingSpeed(Tessel::Core::AIComponent* p_Compone
 
 float BaseEnemyAIBehavior::getLeashDistance(Tessel::Core::AIComponent* p_Component, Data* p_Data)
 {
-  return p_Data->MaxSpawnPointDistanceOverride >= 0.0f ? p_Data->MaxSpawnPointDistanceOverride : MaxSpawnPointDistance;
+  return p_Data->m_MaxEngageDistanceOverride >= 0.0f ? p_Data->m_MaxEngageDistanceOverride : m_MaxEngageDistance;
 }
 
 float BaseEnemyAIBehavior::getChaseLimit(const Data* p_Data) const
 {
-  return p_Data->ReturnToBaseTimeoutOverride >= 0.0f ? p_Data->ReturnToBaseTimeoutOverride : ReturnToBaseTimeout;
+  return p_Data->m_ReturnThresholdOverride >= 0.0f ? p_Data->m_ReturnThresholdOverride : m_ReturnThreshold;
 }
 } // namespace Vantrel

@@ -114,7 +114,7 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
     p_Data->lostSightFollowActive = false;
     p_Data->lostSightFollowArmed = false;
   }
-  if ((p_Data->actionMask & eEnemyAction::kAttack) == 0u)
+  if ((p_Data->m_EnemyFlags & eEnemyAction::kAttack) == 0u)
   {
     controller->setFollowTarget(nullptr);
     changeState(p_Data, eEnemyState::Idle, p_Component);
@@ -190,17 +190,17 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
   }
 
   const float leash = getLeashDistance(p_Component, p_Data);
-  const glm::vec3 fromBase = actor->getWorldPosition() - p_Data->BasePosition;
+  const glm::vec3 fromBase = actor->getWorldPosition() - p_Data->m_HomePosition;
   const bool outOfLeash = leash > 0.0f && glm::dot(fromBase, fromBase) >= leash * leash;
   const bool leashBlocks = outOfLeash &&
                            (getBehaviorFlags(p_Component, p_Data) & SkillBasedFlags::kDontReturnToBaseOnMaxDistance) == 0u &&
-                           p_Data->BaseTransformSet && leash > 0.0f;
+                           p_Data->m_HomeCaptured && leash > 0.0f;
   if (!((target != nullptr || p_Data->m_Route != nullptr) && !leashBlocks))
   {
     if (running != nullptr)
       return;
     if (!onReturnToBase(p_Component, p_Data, false, !outOfLeash) &&
-        (p_Data->actionMask & eEnemyAction::kReturnToBase) == 0u && p_Data->getState() != eEnemyState::ReturnToBase &&
+        (p_Data->m_EnemyFlags & eEnemyAction::kReturnToBase) == 0u && p_Data->getState() != eEnemyState::ReturnToBase &&
         p_Data->getState() != eEnemyState::Dead)
     {
       Tessel::Core::LogManager::getDefaultLog()->logMessage(
@@ -223,7 +223,7 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
 
   // Engage.
   if (!p_KeepStrikeWait)
-    p_Data->timeSinceStrike = 99.0f;
+    p_Data->m_StrikeTimer = 99.0f;
   Tessel::Core::CharacterStatsComponent* targetStats = p_Data->targetStats.getLive();
   if (targetStats != nullptr && (!targetStats->getAttackable() || targetStats->getHealth() <= 0.0f))
   {
@@ -234,26 +234,26 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
   // The wait shortens with the rate at which the enemy's combined stats let its attacks come.
   const float attackRate = Tessel::Core::CharacterStatsComponent::ms_CombineStatsInfos.getRate(p_Data->ownStats.getLive());
   const float wait = computeNextStrikeInterval(p_Data) / std::max(attackRate, 1e-6f);
-  p_Data->TimeUntilNextStrike = wait - p_Data->timeSinceStrike;
+  p_Data->m_TimeToNextStrike = wait - p_Data->m_StrikeTimer;
   if (p_Data->AllowedSkills == 0u && hasFlag(SkillBasedFlags::kTrackTargetDuringStrikeInterval))
-    p_Data->TimeUntilNextStrike = 1.0f;
+    p_Data->m_TimeToNextStrike = 1.0f;
   updateLostSightFollow(p_Data, p_Seconds);
   const float maxStrike = getMaxStrikeDistance(p_Component, p_Data);
-  p_Data->trackingActive = p_Data->TimeUntilNextStrike > 0.0f &&
+  p_Data->m_WaitingForStrike = p_Data->m_TimeToNextStrike > 0.0f &&
                            hasFlag(SkillBasedFlags::kTrackTargetDuringStrikeInterval) && r < maxStrike * maxStrike;
   if (controller->m_FollowMode == 1u && actorState == EnemyActorState::kFollowing &&
       p_Data->lostSightTime >= kLostSightFollowDelay && !p_Data->CanSeeCurrentEnemy)
-    p_Data->trackingActive = false;
+    p_Data->m_WaitingForStrike = false;
   if (actorState == 5u || actorState == 6u || actorState == 7u)
-    p_Data->trackingActive = false;
+    p_Data->m_WaitingForStrike = false;
 
-  if (p_Data->trackingActive)
+  if (p_Data->m_WaitingForStrike)
   {
     trackTarget(p_Component, p_Data, p_Seconds, r);
     afterMovement();
     return;
   }
-  if (MaxStrikeDistance != 0.0f && r >= MaxStrikeDistance * MaxStrikeDistance)
+  if (m_RangeTimerMaxDistance != 0.0f && r >= m_RangeTimerMaxDistance * m_RangeTimerMaxDistance)
   {
     // Chase.
     p_Data->lostSightFollowArmed = false;
@@ -268,7 +268,7 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
         movement->setTrackedObject(target);
         movement->_setLastMovement(p_Data->moveDirection);
       }
-      p_Data->trackingActive = true;
+      p_Data->m_WaitingForStrike = true;
       if (moving)
         controller->setMoveDirection(localToWorldDirection(*actor, p_Data->moveDirection),
                                      controller->getCurrentMoveSpeed(), 2);
@@ -335,38 +335,38 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
     }
   }
   // Roam after an attack: walk off to a point about the target, then wait until the roam ends.
-  if (hasFlag(SkillBasedFlags::kRoamAfterEachAttack) && (p_Data->actionMask & eEnemyAction::kRoaming) != 0u)
+  if (hasFlag(SkillBasedFlags::kRoamAfterEachAttack) && (p_Data->m_EnemyFlags & eEnemyAction::kRoaming) != 0u)
   {
-    if (p_Data->roamTimer < -1.0f && p_Data->roamTimer > -2.0f)
+    if (p_Data->m_RoamCountdown < -1.0f && p_Data->m_RoamCountdown > -2.0f)
     {
-      p_Data->roamTimer += p_Seconds;
+      p_Data->m_RoamCountdown += p_Seconds;
       return;
     }
-    if (p_Data->roamTimer <= -2.0f)
+    if (p_Data->m_RoamCountdown <= -2.0f)
     {
       // Two statements: the order of a constructor's arguments is unspecified, and the draws must
       // come in one order (x, then z) on every compiler.
       const float offsetX = randomUnit() * 500.0f - 250.0f;
       const float offsetZ = randomUnit() * 500.0f - 250.0f;
       const glm::vec3 offset(offsetX, 0.0f, offsetZ);
-      controller->moveAwayFrom(target, std::max(MinStrikeDistance * 1.4f, MaxStrikeDistance * 0.7f),
-                               MaxStrikeDistance * 0.9f, RoamingSpeed, true, true, 1.0f, offset, false);
-      p_Data->roamTimer = -1.9f;
+      controller->moveAwayFrom(target, std::max(m_RangeTimerMinDistance * 1.4f, m_RangeTimerMaxDistance * 0.7f),
+                               m_RangeTimerMaxDistance * 0.9f, m_WalkSpeed, true, true, 1.0f, offset, false);
+      p_Data->m_RoamCountdown = -1.9f;
       return;
     }
   }
   p_Data->chaseTimer = 0.0f;
   // Still turning toward a target not yet at arm's length: keep turning before striking.
-  if (controller->isTurning(glm::radians(TurnThreshold)) && actorState != EnemyActorState::kStanding &&
+  if (controller->isTurning(glm::radians(m_AttackTurnTolerance)) && actorState != EnemyActorState::kStanding &&
       actorState != 5u && actorState != 6u && actorState != 7u &&
-      r > 1.2f * MinStrikeDistance * MinStrikeDistance)
+      r > 1.2f * m_RangeTimerMinDistance * m_RangeTimerMinDistance)
   {
     const float length = glm::length(toTarget);
     controller->turnTo(yawAlongGround(length > 1e-6f ? toTarget / length : toTarget));
     afterMovement();
     return;
   }
-  if ((p_Data->actionMask & eEnemyAction::kPotions) != 0u)
+  if ((p_Data->m_EnemyFlags & eEnemyAction::kPotions) != 0u)
   {
     Tessel::Core::CharacterStatsComponent* stats = p_Data->ownStats.getLive();
     if (stats != nullptr && stats->getHealth() < 0.33f && randomUnit() > 0.5f && r > 160000.0f &&
@@ -378,10 +378,10 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
       return;
     }
   }
-  if ((actorState == 6u || actorState == 7u) && (p_Data->actionMask & eEnemyAction::kPlungeAttack) != 0u &&
+  if ((actorState == 6u || actorState == 7u) && (p_Data->m_EnemyFlags & eEnemyAction::kPlungeAttack) != 0u &&
       tryPlungeAttack(p_Component, p_Data))
     return;
-  if (wait > p_Data->timeSinceStrike || isStrikePointOffScreen(*actor, *target) || controller->isBeingHit())
+  if (wait > p_Data->m_StrikeTimer || isStrikePointOffScreen(*actor, *target) || controller->isBeingHit())
   {
     // No strike: keep after the target at the follow speed, noting when it cannot be reached.
     if (hasFlag(SkillBasedFlags::kFollowTarget))
@@ -396,18 +396,18 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
   // Strike.
   const float horizontal = std::sqrt(d.x * d.x + d.z * d.z);
   const float elevation = std::atan2(horizontal, d.y) - glm::half_pi<float>();
-  const bool elevationAllowed = std::fabs(glm::degrees(elevation)) <= MaxStrikeAngle;
+  const bool elevationAllowed = std::fabs(glm::degrees(elevation)) <= m_AttackAngleLimit;
   Tessel::Core::Skill* skill = selectAttackSkill(p_Component, p_Data, r);
   if (skill != nullptr)
     p_Data->strikeDelay = -1.0f;
-  if (skill == nullptr && !p_Data->HasUsableSkill && p_Data->TimeUntilNextStrike < 1e-6f &&
+  if (skill == nullptr && !p_Data->HasUsableSkill && p_Data->m_TimeToNextStrike < 1e-6f &&
       hasFlag(SkillBasedFlags::kTrackTargetDuringStrikeInterval) &&
       r < SkillBasedAIBehavior::getFollowDistance() * SkillBasedAIBehavior::getFollowDistance())
   {
     // Nothing to strike with this close: keep circling for another second.
-    p_Data->TimeUntilNextStrike = 1.0f;
-    p_Data->timeSinceStrike = std::max(wait - 1.0f, 0.0f);
-    p_Data->trackingActive = true;
+    p_Data->m_TimeToNextStrike = 1.0f;
+    p_Data->m_StrikeTimer = std::max(wait - 1.0f, 0.0f);
+    p_Data->m_WaitingForStrike = true;
   }
   armLostSightFollow(p_Data, skill != nullptr);
   const bool groupRefuses = skill != nullptr && p_Data->m_GroupController != nullptr &&
@@ -425,7 +425,7 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
   if (!elevationAllowed || groupRefuses)
   {
     // Held back by the group or the target's elevation: wait a random part of the interval.
-    p_Data->timeSinceStrike = wait * randomUnit();
+    p_Data->m_StrikeTimer = wait * randomUnit();
     afterMovement();
     return;
   }
@@ -434,7 +434,7 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
   else if (!hasFlag(SkillBasedFlags::kMovementCustomHandled))
     faceTarget(p_Data);
   Tessel::Core::SkillInstance* instance = activateSkill(p_Component, p_Data, skill, true, false, 0u, target);
-  p_Data->timeSinceStrike = 0.0f;
+  p_Data->m_StrikeTimer = 0.0f;
   if (instance != nullptr && glm::dot(p_Data->moveDirection, p_Data->moveDirection) >= 1e-12f)
   {
     p_Data->moveDirection = glm::vec3(0.0f);
@@ -442,9 +442,9 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
     controller->setMoveDirection(glm::vec3(0.0f), 0.0f, 2);
   }
   if (hasFlag(SkillBasedFlags::kRoamAfterEachAttack))
-    p_Data->roamTimer = -2.0f;
+    p_Data->m_RoamCountdown = -2.0f;
   // A melee strike out of reach keeps the body closing in; any other strike stands.
-  const bool closingIn = r > MinStrikeDistance * MinStrikeDistance &&
+  const bool closingIn = r > m_RangeTimerMinDistance * m_RangeTimerMinDistance &&
                          r > controller->getFollowDistance() * controller->getFollowDistance() &&
                          !hasFlag(SkillBasedFlags::kRanged);
   if (!closingIn)
@@ -454,7 +454,7 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
 
 void BaseEnemyAIBehavior::backOffAmongTeam(AIComponent* p_Component, Data* p_Data, GameObject* p_Target)
 {
-  if (!hasFlag(SkillBasedFlags::kCanTeamUpOtherEnemies) || !(p_Data->TeamFollowDistance > 0.0f) ||
+  if (!hasFlag(SkillBasedFlags::kCanTeamUpOtherEnemies) || !(p_Data->m_CloseFollowDistance > 0.0f) ||
       p_Target == nullptr || p_Data->teamMembers.empty())
     return;
   ActorControllerComponent* controller = p_Data->getActorController();
@@ -464,7 +464,7 @@ void BaseEnemyAIBehavior::backOffAmongTeam(AIComponent* p_Component, Data* p_Dat
   const glm::vec3 back(0.0f, 0.0f, 1.0f);
   const glm::vec3 fromTarget = actor->getWorldPosition() - p_Target->getWorldPosition();
   const float squared = glm::dot(fromTarget, fromTarget);
-  const float reach = p_Data->TeamFollowDistance * p_Data->TeamFollowDistance;
+  const float reach = p_Data->m_CloseFollowDistance * p_Data->m_CloseFollowDistance;
   if (squared >= reach && p_Data->moveDirection == back)
   {
     p_Data->moveDirection = glm::vec3(0.0f);
@@ -504,7 +504,7 @@ void BaseEnemyAIBehavior::followTargetIfReachable(AIComponent* p_Component, Data
 
 bool BaseEnemyAIBehavior::isStrikePointOffScreen(const GameObject& p_Actor, const GameObject& p_Target) const
 {
-  if (OffscreenCheckDistance < 0)
+  if (m_AttackTurnSetting < 0)
     return false;
   Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
   GameObject* cameraObject = level != nullptr ? level->getActiveCamera() : nullptr;
@@ -514,7 +514,7 @@ bool BaseEnemyAIBehavior::isStrikePointOffScreen(const GameObject& p_Actor, cons
   const glm::vec3 toTarget = p_Target.getWorldPosition() - p_Actor.getWorldPosition();
   const float length = glm::length(toTarget);
   const glm::vec3 direction = length > 1e-6f ? toTarget / length : glm::vec3(0.0f);
-  return !camera->isVisible(p_Actor.getWorldPosition() + direction * static_cast<float>(OffscreenCheckDistance));
+  return !camera->isVisible(p_Actor.getWorldPosition() + direction * static_cast<float>(m_AttackTurnSetting));
 }
 
 void BaseEnemyAIBehavior::updateLostSightFollow(Data* p_Data, float p_Seconds)
@@ -523,7 +523,7 @@ void BaseEnemyAIBehavior::updateLostSightFollow(Data* p_Data, float p_Seconds)
   if (controller->m_FollowTargetVisible && p_Data->lostSightFollowTimer > 0.0f)
     p_Data->lostSightFollowTimer = 0.0f;
   if (!p_Data->lostSightFollowArmed || p_Data->lostSightFollowActive || controller->m_FollowMode == 1u ||
-      (p_Data->actionMask & eEnemyAction::kCanSeeCurrentEnemy) == 0u || controller->m_FollowTargetVisible)
+      (p_Data->m_EnemyFlags & eEnemyAction::kCanSeeCurrentEnemy) == 0u || controller->m_FollowTargetVisible)
     return;
   p_Data->lostSightFollowTimer += p_Seconds;
   if (p_Data->lostSightFollowTimer > kLostSightFollowDelay)
@@ -538,7 +538,7 @@ void BaseEnemyAIBehavior::armLostSightFollow(Data* p_Data, bool p_HasSkill)
 {
   ActorControllerComponent* controller = p_Data->getActorController();
   const bool eligible = !p_Data->lostSightFollowActive && controller->m_FollowMode != 1u &&
-                        (p_Data->actionMask & eEnemyAction::kCanSeeCurrentEnemy) != 0u;
+                        (p_Data->m_EnemyFlags & eEnemyAction::kCanSeeCurrentEnemy) != 0u;
   if (eligible && !p_HasSkill && !controller->m_FollowTargetVisible)
   {
     p_Data->lostSightFollowArmed = true;
@@ -554,7 +554,7 @@ void BaseEnemyAIBehavior::armLostSightFollow(Data* p_Data, bool p_HasSkill)
 void BaseEnemyAIBehavior::continueCombo(AIComponent* p_Component, Data* p_Data, float p_SquaredDistance,
                                         Tessel::Core::SkillInstance* p_Running)
 {
-  const float maxStrike = MaxStrikeDistance;
+  const float maxStrike = m_RangeTimerMaxDistance;
   const bool inReach = maxStrike == 0.0f || p_SquaredDistance <= maxStrike * maxStrike;
   if (!p_Data->chosenSkillFlag || !inReach || !p_Running->isInComboTimeWindow())
     return;
@@ -583,9 +583,9 @@ void BaseEnemyAIBehavior::continueCombo(AIComponent* p_Component, Data* p_Data, 
       continue;
     if (activateSkillByName(p_Component, p_Data, next->getName(), false, false, 0u, p_Running->getTarget()) != nullptr)
     {
-      p_Data->timeSinceStrike = 0.0f;
+      p_Data->m_StrikeTimer = 0.0f;
       if (hasFlag(SkillBasedFlags::kRoamAfterEachAttack))
-        p_Data->roamTimer = -2.0f;
+        p_Data->m_RoamCountdown = -2.0f;
       return;
     }
   }
@@ -697,7 +697,7 @@ void BaseEnemyAIBehavior::trackTarget(AIComponent* p_Component, Data* p_Data, fl
     if (p_SquaredDistance > tracking * tracking)
       speed = modifier * SkillBasedAIBehavior::getFollowSpeed();
     else if (p_SquaredDistance > follow * follow)
-      speed = modifier * (p_Data->targetOutOfTrackRange ? SkillBasedAIBehavior::getFollowSpeed() : TrackingSpeed);
+      speed = modifier * (p_Data->m_TargetOutOfStrikeRange ? SkillBasedAIBehavior::getFollowSpeed() : TrackingSpeed);
   }
   if (hasFlag(SkillBasedFlags::kMovementCustomHandled))
     return;
@@ -707,7 +707,7 @@ void BaseEnemyAIBehavior::trackTarget(AIComponent* p_Component, Data* p_Data, fl
     {
       if (p_Data->sharedRandomDraw == -1.0f)
         p_Data->sharedRandomDraw = randomUnit();
-      if (p_Data->sharedRandomDraw > ChaseRunThreshold && target != nullptr)
+      if (p_Data->sharedRandomDraw > m_DirectMoveChance && target != nullptr)
       {
         // Run straight at the target.
         controller->setFollowTarget(target);
@@ -717,7 +717,7 @@ void BaseEnemyAIBehavior::trackTarget(AIComponent* p_Component, Data* p_Data, fl
     }
     else if (p_SquaredDistance >= tracking * tracking)
     {
-      p_Data->sharedRandomDraw = ChaseRunThreshold;
+      p_Data->sharedRandomDraw = m_DirectMoveChance;
     }
     controller->setMoveDirection(world, speed, 2);
     return;
@@ -735,14 +735,14 @@ Tessel::Core::Skill* BaseEnemyAIBehavior::selectAttackSkill(AIComponent* p_Compo
 {
   updateSkillEntries(p_Data);
   p_Data->HasUsableSkill = false;
-  if (ManaSkillName.valid() && ManaSkillThreshold > 0)
+  if (m_RestoreSkillName.valid() && m_RestoreManaThreshold > 0)
   {
     if (Tessel::Core::CharacterStatsComponent* stats = p_Data->ownStats.getLive())
     {
-      const float missing = static_cast<float>(ManaSkillThreshold - stats->getManaAbsolute());
-      if (missing >= 0.0f && randomUnit() <= std::min(missing / static_cast<float>(ManaSkillThreshold) + 0.25f, 1.0f))
+      const float missing = static_cast<float>(m_RestoreManaThreshold - stats->getManaAbsolute());
+      if (missing >= 0.0f && randomUnit() <= std::min(missing / static_cast<float>(m_RestoreManaThreshold) + 0.25f, 1.0f))
       {
-        Tessel::Core::Skill* skill = Tessel::Core::SkillManager::getInstance()->getSkillByName(ManaSkillName);
+        Tessel::Core::Skill* skill = Tessel::Core::SkillManager::getInstance()->getSkillByName(m_RestoreSkillName);
         if (skill != nullptr && p_SquaredDistance > skill->getTargetDistanceMin() * skill->getTargetDistanceMin())
           return skill;
       }
@@ -802,7 +802,7 @@ Tessel::Core::Skill* BaseEnemyAIBehavior::selectAttackSkill(AIComponent* p_Compo
   if (hasFallbackBuff(p_Data, p_Component) || !hasFlag(SkillBasedFlags::kCanSkipAttacks))
     chosen = candidates.empty() ? nullptr : candidates.front().skill;
   else if (!candidates.empty())
-    p_Data->timeSinceStrike = 0.0f;
+    p_Data->m_StrikeTimer = 0.0f;
   p_Data->HasUsableSkill = chosen != nullptr;
   return chosen;
 }
@@ -811,13 +811,13 @@ bool BaseEnemyAIBehavior::tryPlungeAttack(AIComponent* p_Component, Data* p_Data
 {
   GameObject* actor = p_Data->getActorGameObject();
   GameObject* target = p_Data->getTargetGameObject();
-  if (actor == nullptr || target == nullptr || !p_Data->PlungeAttackSkill.valid())
+  if (actor == nullptr || target == nullptr || !p_Data->m_PlungeSkillName.valid())
     return false;
   const glm::vec3 offset = actor->getWorldPosition() - target->getWorldPosition();
   const float horizontal = offset.x * offset.x + offset.z * offset.z;
-  if (offset.y <= 0.0f || offset.y > p_Data->PlungeAttackHeightStart ||
-      horizontal > p_Data->PlungeAttackRadius * p_Data->PlungeAttackRadius)
+  if (offset.y <= 0.0f || offset.y > p_Data->m_PlungeMaxHeight ||
+      horizontal > p_Data->m_PlungeMaxHorizontalDistance * p_Data->m_PlungeMaxHorizontalDistance)
     return false;
-  return activateSkillByName(p_Component, p_Data, p_Data->PlungeAttackSkill, true, false, 0u, nullptr) != nullptr;
+  return activateSkillByName(p_Component, p_Data, p_Data->m_PlungeSkillName, true, false, 0u, nullptr) != nullptr;
 }
 } // namespace Vantrel

@@ -69,9 +69,9 @@ bool BaseEnemyAIBehavior::init(AIComponent* p_Component, Tessel::Core::AIBehavio
   data->enemyBehavior = this;
   data->aiComponent = p_Component;
   data->releaseNavigationPath();
-  data->BaseTransformSet = false;
-  data->AttackChargeCountCurrent = AttackChargeCountInitial;
-  data->attackChargeTimer = AttackChargeCooldown;
+  data->m_HomeCaptured = false;
+  data->m_AttackChainCharges = m_InitialAttackChainCharges;
+  data->attackChargeTimer = m_AttackChainRechargeTime;
   data->lineObject = nullptr;
   data->lineTriggerTimer = -1.0f;
 
@@ -90,8 +90,8 @@ bool BaseEnemyAIBehavior::init(AIComponent* p_Component, Tessel::Core::AIBehavio
   }
   if (ActorControllerComponent* cached = data->getActorController())
   {
-    cached->m_TurnMoveThreshold = TurnMoveThreshold;
-    cached->m_IdleTurnThreshold = IdleTurnThreshold;
+    cached->m_TurnMoveThreshold = m_TurnMoveThreshold;
+    cached->m_IdleTurnThreshold = m_IdleTurnThreshold;
   }
   else
   {
@@ -108,7 +108,7 @@ bool BaseEnemyAIBehavior::init(AIComponent* p_Component, Tessel::Core::AIBehavio
   if (controller != nullptr)
   {
     data->lastActorState = static_cast<int32_t>(controller->getActorState());
-    data->targetOutOfTrackRange = false;
+    data->m_TargetOutOfStrikeRange = false;
     controller->setFollowSpeedProvider(&data->followSpeedProvider);
   }
   return SkillBasedAIBehavior::init(p_Component, p_Data);
@@ -193,7 +193,7 @@ bool BaseEnemyAIBehavior::canBeBackstabbed(AIComponent* p_Component, Tessel::Cor
   if (hasFlag(SkillBasedFlags::kNotBackstabable))
     return false;
   const Data* data = asEnemyData(p_Data);
-  return data == nullptr || (data->actionMask & eEnemyAction::kNotBackstabable) == 0u;
+  return data == nullptr || (data->m_EnemyFlags & eEnemyAction::kNotBackstabable) == 0u;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -237,7 +237,7 @@ bool BaseEnemyAIBehavior::onEvent(AIComponent* p_Component, Tessel::Core::AIBeha
   else if (name == Tessel::Core::AIBehavior::EventAIBehaviorStateChanged)
     onAllyStateChanged(p_Component, data, p_Args);
   else if (name == EnemyEvents::kResetStrikeWait)
-    data->timeSinceStrike = 99.0f;
+    data->m_StrikeTimer = 99.0f;
   else if (name == EnemyEvents::kWaitForLine)
     onLineAssigned(p_Component, data, nameValueOf(p_Args));
   else if (name == EnemyEvents::kChooseSkill)
@@ -256,7 +256,7 @@ bool BaseEnemyAIBehavior::onEvent(AIComponent* p_Component, Tessel::Core::AIBeha
       flag = args->getValue().getValue<int32_t>() != 0;
     else if (args != nullptr && args->getValue().typeName == Name32("Bool"))
       flag = args->getValue().getValue<bool>();
-    handleFlagEvent(p_Component, data, flag);
+    onLineEventC(p_Component, data, flag);
   }
   return false;
 }
@@ -266,11 +266,11 @@ void BaseEnemyAIBehavior::onTargetPositionReached(AIComponent* p_Component, Data
   GameObject* actor = p_Data->getActorGameObject();
   if (actor == nullptr)
     return;
-  if (!p_Data->BaseTransformSet)
+  if (!p_Data->m_HomeCaptured)
     p_Data->takeBaseFromActor();
   if (p_Data->getState() != eEnemyState::ReturnToBase)
     return;
-  const glm::vec3 offset = p_Data->BasePosition - actor->getWorldPosition();
+  const glm::vec3 offset = p_Data->m_HomePosition - actor->getWorldPosition();
   if (offset.x * offset.x + offset.z * offset.z > 50.0f * 50.0f)
   {
     if (!returnToNavmeshIfNeeded(p_Data, p_Component))
@@ -294,13 +294,13 @@ void BaseEnemyAIBehavior::onTargetPositionReached(AIComponent* p_Component, Data
   }
   if (ActorControllerComponent* controller = p_Data->getActorController())
   {
-    controller->setDesiredYaw(yawDegreesOf(p_Data->BaseOrientation));
+    controller->setDesiredYaw(yawDegreesOf(p_Data->m_HomeOrientation));
     controller->updateTurnDirection(true);
     // Home, the enemy turns to the way it stood, on its own clock.
     if ((controller->getActorFlags() & 0x1u) == 0u)
     {
       Tessel::Core::Interpolator* turn =
-          actor->animate(Name32("Orientation"), Tessel::Foundation::NonRTTIAny(p_Data->BaseOrientation, Name32("Quaternion")),
+          actor->animate(Name32("Orientation"), Tessel::Foundation::NonRTTIAny(p_Data->m_HomeOrientation, Name32("Quaternion")),
                          0.75f, 9u);
       if (turn != nullptr)
       {
@@ -318,15 +318,15 @@ void BaseEnemyAIBehavior::onAllyStateChanged(AIComponent* p_Component, Data* p_D
   if (sender == nullptr || p_Data->getState() == eEnemyState::Dead || sender == p_Data ||
       sender->getTypeName() != p_Data->getTypeName() || (sender->m_GroupBits & p_Data->m_GroupBits) == 0u)
     return;
-  if ((p_Data->actionMask & eEnemyAction::kInformOthers) == 0u || sender->getState() == p_Data->getState())
+  if ((p_Data->m_EnemyFlags & eEnemyAction::kInformOthers) == 0u || sender->getState() == p_Data->getState())
     return;
-  if (sender->getState() == eEnemyState::Attack && (p_Data->actionMask & eEnemyAction::kAttack) != 0u)
+  if (sender->getState() == eEnemyState::Attack && (p_Data->m_EnemyFlags & eEnemyAction::kAttack) != 0u)
   {
     if (ActorControllerComponent* controller = p_Data->getActorController())
       controller->setFollowTarget(nullptr);
     changeState(p_Data, eEnemyState::Attack, p_Component);
   }
-  else if (sender->getState() == eEnemyState::ReturnToBase && (p_Data->actionMask & eEnemyAction::kReturnToBase) != 0u)
+  else if (sender->getState() == eEnemyState::ReturnToBase && (p_Data->m_EnemyFlags & eEnemyAction::kReturnToBase) != 0u)
   {
     onReturnToBase(p_Component, p_Data, false, true);
   }
@@ -348,7 +348,7 @@ bool BaseEnemyAIBehavior::onGameMessage(AIComponent* p_Component, Tessel::Core::
   Tessel::Core::CharacterStatsComponent* stats = data->ownStats.getLive();
   if (controller == nullptr || stats == nullptr)
     return false;
-  if (!data->BaseTransformSet && controller->getActorState() == EnemyActorState::kStanding)
+  if (!data->m_HomeCaptured && controller->getActorState() == EnemyActorState::kStanding)
     data->takeBaseFromActor();
   if (p_Message->getMessageType() == 0x40u)
   {
@@ -357,12 +357,12 @@ bool BaseEnemyAIBehavior::onGameMessage(AIComponent* p_Component, Tessel::Core::
     if (data->getState() != eEnemyState::Attack || (actorState != 0u && actorState != 1u && actorState != 4u))
       return false;
     bool countered = false;
-    if (CounterSkillName.valid() && (data->actionMask & eEnemyAction::kCounter) != 0u &&
+    if (m_CounterSkillName.valid() && (data->m_EnemyFlags & eEnemyAction::kCounter) != 0u &&
         !Tessel::Core::SkillManager::getInstance()->isOnCooldown(actor != nullptr ? actor->getName() : Name32(),
-                                                                 CounterSkillName, 0u) &&
-        randomUnit() <= CounterSkillProbability)
+                                                                 m_CounterSkillName, 0u) &&
+        randomUnit() <= m_CounterChance)
     {
-      if (Tessel::Core::Skill* skill = Tessel::Core::SkillManager::getInstance()->getSkillByName(CounterSkillName))
+      if (Tessel::Core::Skill* skill = Tessel::Core::SkillManager::getInstance()->getSkillByName(m_CounterSkillName))
         countered = activateSkill(p_Component, data, skill, true, false, 0u, nullptr) != nullptr;
     }
     // A player who cannot be attacked now (in a finisher, a cutscene) is not dodged.
@@ -416,13 +416,13 @@ void BaseEnemyAIBehavior::onInformMessage(AIComponent* p_Component, Data* p_Data
     if (!teamMates)
       return;
   }
-  if (other->getState() == p_Data->getState() || (other->actionMask & eEnemyAction::kInformOthers) == 0u)
+  if (other->getState() == p_Data->getState() || (other->m_EnemyFlags & eEnemyAction::kInformOthers) == 0u)
     return;
   const uint32_t type = p_Message->getMessageType();
   GameObject* target = other->getTargetGameObject();
   if ((type & 0x800u) != 0u)
   {
-    if ((p_Data->actionMask & eEnemyAction::kAttack) == 0u || p_Data->getState() == eEnemyState::Attack ||
+    if ((p_Data->m_EnemyFlags & eEnemyAction::kAttack) == 0u || p_Data->getState() == eEnemyState::Attack ||
         target == nullptr)
       return;
     const glm::vec3 offset = target->getWorldPosition() - actor->getWorldPosition();
@@ -440,9 +440,9 @@ void BaseEnemyAIBehavior::onInformMessage(AIComponent* p_Component, Data* p_Data
       controller->setFollowTarget(nullptr);
     changeState(p_Data, eEnemyState::Attack, p_Component);
   }
-  else if ((type & 0x1000u) != 0u && (p_Data->actionMask & eEnemyAction::kReturnToBase) != 0u && target != nullptr)
+  else if ((type & 0x1000u) != 0u && (p_Data->m_EnemyFlags & eEnemyAction::kReturnToBase) != 0u && target != nullptr)
   {
-    const glm::vec3 offset = target->getWorldPosition() - p_Data->BasePosition;
+    const glm::vec3 offset = target->getWorldPosition() - p_Data->m_HomePosition;
     if (glm::dot(offset, offset) >= 604817.3f)
       onReturnToBase(p_Component, p_Data, false, true);
   }
@@ -491,7 +491,7 @@ bool BaseEnemyAIBehavior::onReturnToBase(AIComponent* p_Component, Tessel::Core:
     return false;
   if (!p_Direction)
     p_Direction = !hasEightWayMoveAnimations(p_Component, data);
-  if (!data->BaseTransformSet)
+  if (!data->m_HomeCaptured)
   {
     logBehaviorWarning("Vantrel::BaseEnemyAIBehavior::onReturnToBase", 1329,
                actorName(data) + " can't return to base, base transform not set!");
@@ -514,7 +514,7 @@ bool BaseEnemyAIBehavior::onReturnToBase(AIComponent* p_Component, Tessel::Core:
   ActorControllerComponent* controller = data->getActorController();
   const uint32_t actorState = controller != nullptr ? controller->getActorState() : 0u;
   if (data->getState() == eEnemyState::ReturnToBase || data->getState() == eEnemyState::Dead ||
-      (data->actionMask & eEnemyAction::kReturnToBase) == 0u || actorState == EnemyActorState::kLineRideFinished)
+      (data->m_EnemyFlags & eEnemyAction::kReturnToBase) == 0u || actorState == EnemyActorState::kLineRideFinished)
     return false;
   data->chaseTimer = 0.0f;
   changeState(data, eEnemyState::ReturnToBase, p_Component);
@@ -557,11 +557,11 @@ void BaseEnemyAIBehavior::teleportToBase(Data* p_Data)
   GameObject* actor = p_Data->getActorGameObject();
   if (actor == nullptr)
     return;
-  actor->setWorldPosition(p_Data->BasePosition);
-  actor->setWorldOrientation(p_Data->BaseOrientation);
+  actor->setWorldPosition(p_Data->m_HomePosition);
+  actor->setWorldOrientation(p_Data->m_HomeOrientation);
   if (ActorControllerComponent* controller = p_Data->getActorController())
   {
-    controller->setDesiredYaw(yawDegreesOf(p_Data->BaseOrientation));
+    controller->setDesiredYaw(yawDegreesOf(p_Data->m_HomeOrientation));
     controller->syncCurrentYaw();
   }
 }
@@ -586,10 +586,10 @@ void BaseEnemyAIBehavior::moveToBase(Data* p_Data, bool p_Run)
   ActorControllerComponent* controller = p_Data->getActorController();
   if (controller == nullptr)
     return;
-  const float overrideLimit = p_Data->ReturnToBaseTimeoutOverride;
-  const float limit = overrideLimit > 0.0f ? overrideLimit : ReturnToBaseTimeout > 0.0f ? ReturnToBaseTimeout : 25.0f;
-  const float speed = p_Run ? RoamingSpeed : getTrackingSpeed(nullptr, p_Data);
-  controller->moveTo(p_Data->BasePosition, speed, yawDegreesOf(p_Data->BaseOrientation), p_Run, limit);
+  const float overrideLimit = p_Data->m_ReturnThresholdOverride;
+  const float limit = overrideLimit > 0.0f ? overrideLimit : m_ReturnThreshold > 0.0f ? m_ReturnThreshold : 25.0f;
+  const float speed = p_Run ? m_WalkSpeed : getTrackingSpeed(nullptr, p_Data);
+  controller->moveTo(p_Data->m_HomePosition, speed, yawDegreesOf(p_Data->m_HomeOrientation), p_Run, limit);
   if (ActorControllerComponent::MovementInstanceController* movement = controller->getMovementController())
   {
     // Backing off keeps the target in view; a run home turns its back on it.
@@ -617,9 +617,9 @@ void BaseEnemyAIBehavior::advanceRouteWaypoint(AIComponent* p_Component, Data* p
     const Tessel::Core::RouteWaypoint* next = route->getWaypointInfo(p_Data->m_RouteWaypointIndex);
     if (next != nullptr && (next->flags & 0x2u) != 0u)
     {
-      p_Data->BasePosition = next->position;
-      p_Data->BaseOrientation = next->rotation;
-      p_Data->BaseTransformSet = true;
+      p_Data->m_HomePosition = next->position;
+      p_Data->m_HomeOrientation = next->rotation;
+      p_Data->m_HomeCaptured = true;
     }
     return;
   }
@@ -680,9 +680,9 @@ float BaseEnemyAIBehavior::computeNextStrikeInterval(Data* p_Data)
 {
   if (p_Data->strikeDelay >= 0.0f)
     return p_Data->strikeDelay;
-  if (p_Data->AttackChargeCountCurrent > 0 && randomUnit() <= AttackChargeProbability)
+  if (p_Data->m_AttackChainCharges > 0 && randomUnit() <= m_AttackChainChance)
   {
-    --p_Data->AttackChargeCountCurrent;
+    --p_Data->m_AttackChainCharges;
     p_Data->strikeDelay = 0.001f;
     return p_Data->strikeDelay;
   }
@@ -707,7 +707,7 @@ void BaseEnemyAIBehavior::resetStrikeTiming(SkillBasedAIBehaviorData* p_Data, AI
   if (Data* data = asEnemyData(p_Data))
   {
     data->strikeDelay = -1.0f;
-    data->timeSinceStrike = getStrikeIntervalMax(p_Component, data);
+    data->m_StrikeTimer = getStrikeIntervalMax(p_Component, data);
   }
   SkillBasedAIBehavior::resetStrikeTiming(p_Data, p_Component);
 }
@@ -737,7 +737,7 @@ float BaseEnemyAIBehavior::followTargetSpeed(Data* p_Data)
       getEngineSeconds() - p_Data->targetAcquiredTime < 10.0f)
   {
     const glm::vec3 offset = target->getWorldPosition() - actor->getWorldPosition();
-    if (glm::dot(offset, offset) > MaxStrikeDistance * MaxStrikeDistance)
+    if (glm::dot(offset, offset) > m_RangeTimerMaxDistance * m_RangeTimerMaxDistance)
       speed = runSpeed;
   }
   // A small fixed spread per actor keeps a pack from moving in lockstep. It follows from the
@@ -762,7 +762,7 @@ const std::vector<Name32>* moveAnimationGroup(const BaseEnemyAIBehaviorData* p_D
   const Name32 group = skeleton->m_HasAnimationSelector
                            ? skeleton->getAnimationSelection(kMove, skeleton->getAnimationSelectorActionHint())
                            : kNone;
-  return skeleton->getAnimationGroup(group);
+  return skeleton->getAnimationGroupByName(group);
 }
 } // namespace
 

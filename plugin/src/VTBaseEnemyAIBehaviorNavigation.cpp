@@ -85,20 +85,20 @@ void BaseEnemyAIBehavior::handleStateReturnToBase(AIComponent* p_Component, Data
   // home becomes a plain run; after the re-engage delay a target that comes close is fought.
   GameObject* target = p_Data->getTargetGameObject();
   const float distance = target != nullptr ? glm::length(target->getWorldPosition() - actor->getWorldPosition()) : 0.0f;
-  const bool early = p_Data->timeInState <= ReengageDelay;
-  if ((early && target == nullptr) || (!early && (target == nullptr || distance > ReengageDistance.y)))
+  const bool early = p_Data->timeInState <= m_ReturnReengageDelay;
+  if ((early && target == nullptr) || (!early && (target == nullptr || distance > m_ReturnReengageRange.y)))
   {
     p_Data->m_CurrentState = static_cast<uint8_t>(eEnemyState::Idle);
     onReturnToBase(p_Component, p_Data, false, true);
     return;
   }
-  if (!early && distance < ReengageDistance.x)
+  if (!early && distance < m_ReturnReengageRange.x)
   {
     changeState(p_Data, eEnemyState::Attack, p_Component);
     return;
   }
   faceTarget(p_Data);
-  glm::vec3 home = glm::inverse(controller->getTransformLocalToWorld()) * (p_Data->BasePosition - actor->getWorldPosition());
+  glm::vec3 home = glm::inverse(controller->getTransformLocalToWorld()) * (p_Data->m_HomePosition - actor->getWorldPosition());
   const float length = glm::length(home);
   movement->_setLastMovement(length > 1e-6f ? home / length * getTrackingSpeed(p_Component, p_Data) : glm::vec3(0.0f));
 }
@@ -355,8 +355,8 @@ void BaseEnemyAIBehavior::handleStateReturnToValidNavmesh(AIComponent* p_Compone
     return;
   const uint32_t state = controller->getActorState();
   const Tessel::Core::SkillInstance* running = controller->getCurrentSkillInstance();
-  const bool plunging = p_Data->PlungeAttackSkill.valid() && running != nullptr &&
-                        running->getSkillName() == p_Data->PlungeAttackSkill;
+  const bool plunging = p_Data->m_PlungeSkillName.valid() && running != nullptr &&
+                        running->getSkillName() == p_Data->m_PlungeSkillName;
   if (state == 5u || state == 6u || state == 7u || plunging)
   {
     changeState(p_Data, eEnemyState::Attack, p_Component);
@@ -368,7 +368,7 @@ void BaseEnemyAIBehavior::handleStateReturnToValidNavmesh(AIComponent* p_Compone
   const bool arrived = step * step > glm::dot(toPoint, toPoint);
   if (!arrived && glm::dot(toPoint, p_Data->validNavmeshDirection) >= 0.0f)
   {
-    controller->setMoveDirection(glm::normalize(toPoint), RoamingSpeed, 2);
+    controller->setMoveDirection(glm::normalize(toPoint), m_WalkSpeed, 2);
     return;
   }
   Tessel::Core::PathFinder::getInstance()->placeAgent(actor, p_Data->validNavmeshPoint, -1.0f);

@@ -90,7 +90,7 @@ void BaseEnemyAIBehavior::update(AIComponent* p_Component, Tessel::Core::AIBehav
   data->aliveTime += p_Seconds;
   GameObject* actor = p_Component != nullptr ? p_Component->getGameObject() : data->getActorGameObject();
 
-  if (hasFlag(SkillBasedFlags::kCanTeamUpOtherEnemies) && (data->actionMask & eEnemyAction::kNotJoiningAIGroups) == 0u)
+  if (hasFlag(SkillBasedFlags::kCanTeamUpOtherEnemies) && (data->m_EnemyFlags & eEnemyAction::kNotJoiningAIGroups) == 0u)
   {
     data->teamUpTimer += p_Seconds;
     ActorControllerComponent* controller = data->getActorController();
@@ -114,22 +114,22 @@ void BaseEnemyAIBehavior::update(AIComponent* p_Component, Tessel::Core::AIBehav
   // A changed navigation mesh may have left the base where the actor cannot walk: it moves
   // to the spawn point, or onto the mesh near the actor. Without a mesh point the repair waits
   // for the next frame.
-  if (controller->m_NavigationRefreshPending && data->BaseTransformSet && actor != nullptr)
+  if (controller->m_NavigationRefreshPending && data->m_HomeCaptured && actor != nullptr)
   {
     Tessel::Core::PathFinder* finder = Tessel::Core::PathFinder::getInstance();
     glm::vec3 nearest = actor->getWorldPosition();
     if (finder->findNearestPointOnNavmesh(actor->getWorldPosition(), nearest))
     {
-      if (!finder->isOnNavmesh(data->BasePosition))
+      if (!finder->isOnNavmesh(data->m_HomePosition))
       {
-        if (data->UseSpawnTransformAsBase)
+        if (data->m_HasFallbackHome)
         {
-          data->BasePosition = data->SpawnPosition;
-          data->BaseOrientation = data->SpawnOrientation;
+          data->m_HomePosition = data->m_FallbackHomePosition;
+          data->m_HomeOrientation = data->m_FallbackHomeOrientation;
         }
         else
         {
-          data->BasePosition = nearest;
+          data->m_HomePosition = nearest;
         }
       }
       controller->m_NavigationRefreshPending = false;
@@ -146,18 +146,18 @@ void BaseEnemyAIBehavior::update(AIComponent* p_Component, Tessel::Core::AIBehav
     const float tracking = getTrackingDistance(p_Component, data);
     if (actorState == static_cast<int32_t>(EnemyActorState::kFollowing) && target != nullptr && actor != nullptr &&
         tracking > getFollowDistance(p_Component, data) && squaredObjectDistance(actor, target) > tracking * tracking)
-      data->targetOutOfTrackRange = true;
+      data->m_TargetOutOfStrikeRange = true;
     if (data->lastActorState == static_cast<int32_t>(EnemyActorState::kFollowing))
-      data->targetOutOfTrackRange = false;
+      data->m_TargetOutOfStrikeRange = false;
     data->lastActorState = actorState;
   }
 
   if (data->attackChargeTimer > 0.0f)
     data->attackChargeTimer -= p_Seconds;
-  if (data->attackChargeTimer <= 0.0f && data->AttackChargeCountCurrent < AttackChargeCountMax)
+  if (data->attackChargeTimer <= 0.0f && data->m_AttackChainCharges < m_MaxAttackChainCharges)
   {
-    ++data->AttackChargeCountCurrent;
-    data->attackChargeTimer = AttackChargeCooldown;
+    ++data->m_AttackChainCharges;
+    data->attackChargeTimer = m_AttackChainRechargeTime;
   }
 
   data->timeInState += p_Seconds;
@@ -188,9 +188,9 @@ void BaseEnemyAIBehavior::update(AIComponent* p_Component, Tessel::Core::AIBehav
       target != nullptr && actor != nullptr)
   {
     const float distance = squaredObjectDistance(actor, target);
-    const float upper = MaxStrikeDistance <= 1e-6f ? 3.4028235e38f : MaxStrikeDistance * MaxStrikeDistance;
-    if (MinStrikeDistance * MinStrikeDistance <= distance && distance <= upper)
-      data->timeSinceStrike += p_Seconds;
+    const float upper = m_RangeTimerMaxDistance <= 1e-6f ? 3.4028235e38f : m_RangeTimerMaxDistance * m_RangeTimerMaxDistance;
+    if (m_RangeTimerMinDistance * m_RangeTimerMinDistance <= distance && distance <= upper)
+      data->m_StrikeTimer += p_Seconds;
   }
   if (Tessel::Core::CharacterStatsComponent* stats = data->ownStats.getLive())
   {
@@ -209,12 +209,12 @@ void BaseEnemyAIBehavior::update(AIComponent* p_Component, Tessel::Core::AIBehav
     if (data->leashBlendProgress >= 1.0f)
     {
       data->leashBlendActive = false;
-      data->MaxSpawnPointDistanceOverride = data->leashSaved;
+      data->m_MaxEngageDistanceOverride = data->leashSaved;
     }
     else
     {
       const float t = data->leashBlendProgress;
-      data->MaxSpawnPointDistanceOverride = (1.0f - t) * data->leashBlendFrom + t * data->leashBlendTo;
+      data->m_MaxEngageDistanceOverride = (1.0f - t) * data->leashBlendFrom + t * data->leashBlendTo;
     }
   }
 
@@ -226,7 +226,7 @@ void BaseEnemyAIBehavior::update(AIComponent* p_Component, Tessel::Core::AIBehav
       onReturnToBase(p_Component, data, false, true);
       data->chaseTimer = 0.0f;
     }
-    updateTargetReachability(data, ReachabilityCheckInterval);
+    updateTargetReachability(data, m_TargetCheckInterval);
     runStateHandler(p_Component, data, p_Seconds);
     updateLineOfSight(data, p_Seconds);
     SkillBasedAIBehavior::update(p_Component, p_Data, p_Seconds);
@@ -239,9 +239,9 @@ void BaseEnemyAIBehavior::update(AIComponent* p_Component, Tessel::Core::AIBehav
   else if (data->defensiveReactionPending && controller->isBeingHit())
     SkillBasedAIBehavior::update(p_Component, p_Data, p_Seconds);
   // Keep at least the minimum interval (and a little) between a hit and the next strike.
-  if (StrikeIntervalMin > data->TimeUntilNextStrike && data->strikeDelay > 0.0f &&
+  if (StrikeIntervalMin > data->m_TimeToNextStrike && data->strikeDelay > 0.0f &&
       data->strikeDelay >= StrikeIntervalMin)
-    data->timeSinceStrike = data->strikeDelay - StrikeIntervalMin - 0.1f;
+    data->m_StrikeTimer = data->strikeDelay - StrikeIntervalMin - 0.1f;
 }
 
 void BaseEnemyAIBehavior::runStateHandler(AIComponent* p_Component, Data* p_Data, float p_Seconds)
@@ -283,7 +283,7 @@ void BaseEnemyAIBehavior::runStateHandler(AIComponent* p_Component, Data* p_Data
 void BaseEnemyAIBehavior::updateLineOfSight(Data* p_Data, float p_Seconds)
 {
   const bool wasVisible = p_Data->CanSeeCurrentEnemy;
-  const bool checkSight = (p_Data->actionMask & eEnemyAction::kCanSeeCurrentEnemy) != 0u &&
+  const bool checkSight = (p_Data->m_EnemyFlags & eEnemyAction::kCanSeeCurrentEnemy) != 0u &&
                           p_Data->getState() == eEnemyState::Attack && p_Data->hasLiveTarget();
   p_Data->updateTargetVisibility(checkSight, p_Seconds, TargetVisibilitySideOffset);
   ActorControllerComponent* controller = p_Data->getActorController();
@@ -296,7 +296,7 @@ void BaseEnemyAIBehavior::updateLineOfSight(Data* p_Data, float p_Seconds)
   {
     p_Data->lostSightTime = 0.0f;
     if (!wasVisible)
-      p_Data->timeSinceStrike = 0.0f;
+      p_Data->m_StrikeTimer = 0.0f;
   }
   else
   {
@@ -413,7 +413,7 @@ bool BaseEnemyAIBehavior::changeState(Data* p_Data, eEnemyState p_State, AICompo
   if (p_State != current)
     applyStateSwitches(p_Data, p_State, p_Component);
   p_Data->timeInState = 0.0f;
-  p_Data->trackingActive = false;
+  p_Data->m_WaitingForStrike = false;
   if (p_State == current)
     return false;
 
@@ -428,7 +428,7 @@ bool BaseEnemyAIBehavior::changeState(Data* p_Data, eEnemyState p_State, AICompo
   }
   else if (p_State == eEnemyState::Attack)
   {
-    if (hasFlag(SkillBasedFlags::kCanJoinGroups) && (p_Data->actionMask & eEnemyAction::kNotJoiningAIGroups) == 0u)
+    if (hasFlag(SkillBasedFlags::kCanJoinGroups) && (p_Data->m_EnemyFlags & eEnemyAction::kNotJoiningAIGroups) == 0u)
       groups->requestSpotInGroup(actor, p_Data, p_Data->getTargetGameObject());
     if (actor != nullptr)
       actor->fireEvent(EnemyEvents::kEnteredAttack, nullptr);
@@ -455,7 +455,7 @@ bool BaseEnemyAIBehavior::changeState(Data* p_Data, eEnemyState p_State, AICompo
   switch (p_State)
   {
   case eEnemyState::Idle:
-    p_Data->roamTimer = randomBetween(MinMaxRoamingTime);
+    p_Data->m_RoamCountdown = randomBetween(m_RoamPauseRange);
     p_Data->notifyTargetChange(nullptr);
     if (controller != nullptr)
       controller->stop(true, true);
@@ -467,7 +467,7 @@ bool BaseEnemyAIBehavior::changeState(Data* p_Data, eEnemyState p_State, AICompo
     onEnterAttack(p_Data, current);
     break;
   case eEnemyState::ReturnToBase:
-    if ((p_Data->actionMask & eEnemyAction::kInformOthers) != 0u && actor != nullptr &&
+    if ((p_Data->m_EnemyFlags & eEnemyAction::kInformOthers) != 0u && actor != nullptr &&
         !informMessageOut(informMessageName(actor, getTypeName())))
     {
       informMessage.typeBits = 0x1000u;
@@ -478,7 +478,7 @@ bool BaseEnemyAIBehavior::changeState(Data* p_Data, eEnemyState p_State, AICompo
     }
     return true;
   case eEnemyState::Dead:
-    p_Data->MaxSpawnPointDistanceOverride = p_Data->leashSaved;
+    p_Data->m_MaxEngageDistanceOverride = p_Data->leashSaved;
     p_Data->leashBlendActive = false;
     p_Data->leashBlendFrom = p_Data->leashBlendTo = p_Data->leashBlendDuration = p_Data->leashBlendProgress = 0.0f;
     break;
@@ -562,31 +562,31 @@ void BaseEnemyAIBehavior::onEnterAttack(Data* p_Data, eEnemyState p_Previous)
 {
   p_Data->attackEventPending = true;
   GameObject* actor = p_Data->getActorGameObject();
-  if ((p_Data->actionMask & eEnemyAction::kInformOthers) != 0u && actor != nullptr && p_Data->hasLiveTarget() &&
+  if ((p_Data->m_EnemyFlags & eEnemyAction::kInformOthers) != 0u && actor != nullptr && p_Data->hasLiveTarget() &&
       !informMessageOut(informMessageName(actor, getTypeName())))
   {
     informMessage.typeBits = 0x800u;
     informMessage.position = actor->getWorldPosition();
-    informMessage.radii[0] = informMessage.radii[1] = p_Data->InformOthersMaxDistance;
+    informMessage.radii[0] = informMessage.radii[1] = p_Data->m_InformOthersRadius;
     informMessage.count = 2u;
     postInformMessage(informMessage, actor, informMessageName(actor, getTypeName()));
   }
   if (auto* selector = stanceSelectorOf(actor); selector != nullptr && selector->getAnimationSelectorActionHint() == kPlainStanceHint)
     selector->setAnimationSelectorActionHint(kFightStanceHint);
-  if (p_Previous != eEnemyState::ReturnToBase || !p_Data->BaseTransformSet)
+  if (p_Previous != eEnemyState::ReturnToBase || !p_Data->m_HomeCaptured)
     return;
   GameObject* target = p_Data->getTargetGameObject();
   if (target == nullptr)
     return;
   // Coming back from the way home far out: widen the leash for a while so the enemy does
   // not turn home again at once.
-  const float reach = glm::length(target->getWorldPosition() - p_Data->BasePosition) + 500.0f;
+  const float reach = glm::length(target->getWorldPosition() - p_Data->m_HomePosition) + 500.0f;
   const float leash = getLeashDistance(nullptr, p_Data);
   if (reach <= leash)
     return;
   if (!p_Data->leashBlendActive)
   {
-    p_Data->leashSaved = p_Data->MaxSpawnPointDistanceOverride;
+    p_Data->leashSaved = p_Data->m_MaxEngageDistanceOverride;
     p_Data->leashBlendTo = leash;
     p_Data->leashBlendActive = true;
   }
@@ -607,16 +607,16 @@ void BaseEnemyAIBehavior::handleStateIdle(AIComponent* p_Component, Data* p_Data
     return;
   }
   if (!hasFlag(SkillBasedFlags::kRoamWhileIdle) || (p_Component != nullptr && !p_Component->getAIActive()) ||
-      (p_Data->actionMask & eEnemyAction::kRoaming) == 0u)
+      (p_Data->m_EnemyFlags & eEnemyAction::kRoaming) == 0u)
     return;
-  if (MinMaxRoamingDistance.x == 0.0f && MinMaxRoamingDistance.y == 0.0f)
+  if (m_RoamDistanceRange.x == 0.0f && m_RoamDistanceRange.y == 0.0f)
   {
-    p_Data->roamTimer = 0.0f;
+    p_Data->m_RoamCountdown = 0.0f;
     return;
   }
-  float timer = p_Data->roamTimer;
+  float timer = p_Data->m_RoamCountdown;
   if (timer <= -1.0f)
-    timer = randomBetween(MinMaxRoamingTime);
+    timer = randomBetween(m_RoamPauseRange);
   else if (timer > 0.0f)
     timer -= p_Seconds;
   else
@@ -625,10 +625,10 @@ void BaseEnemyAIBehavior::handleStateIdle(AIComponent* p_Component, Data* p_Data
     ActorControllerComponent* controller = p_Data->getActorController();
     if (controller != nullptr && Tessel::Core::GameStateManager::hasInstance() &&
         Tessel::Core::GameStateManager::getInstance()->getTopGameStateName() == kMainGameState)
-      controller->moveAway(randomBetween(MinMaxRoamingDistance), RoamingSpeed, false, 3.0f);
-    timer = randomBetween(MinMaxRoamingTime);
+      controller->moveAway(randomBetween(m_RoamDistanceRange), m_WalkSpeed, false, 3.0f);
+    timer = randomBetween(m_RoamPauseRange);
   }
-  p_Data->roamTimer = timer;
+  p_Data->m_RoamCountdown = timer;
 }
 
 void BaseEnemyAIBehavior::handleStateRelaxed(AIComponent* p_Component, Data* p_Data, float p_Seconds)
@@ -658,7 +658,7 @@ void BaseEnemyAIBehavior::handleStateTargetUnreachable(AIComponent* p_Component,
   if (controller == nullptr || actor == nullptr)
     return;
   Tessel::Core::TimedActionSequenceManager* sequences = Tessel::Core::TimedActionSequenceManager::getInstance();
-  if (UnreachableActionSequence.valid() && sequences->isActionSequencePlaying(UnreachableActionSequence))
+  if (m_UnreachableSequenceName.valid() && sequences->isActionSequencePlaying(m_UnreachableSequenceName))
     return;
   bool reachable = true;
   if (controller->getActorState() == EnemyActorState::kFollowing)
@@ -672,19 +672,19 @@ void BaseEnemyAIBehavior::handleStateTargetUnreachable(AIComponent* p_Component,
     controller->m_LookAtTarget = nullptr;
     return;
   }
-  if (UnreachableActionSequence.valid())
+  if (m_UnreachableSequenceName.valid())
   {
-    if (const auto* sequence = sequences->getByName(UnreachableActionSequence))
+    if (const auto* sequence = sequences->getByName(m_UnreachableSequenceName))
       sequences->_playActionSequence(sequence, actor, 0u);
     else
-      sequences->playActionSequence(UnreachableActionSequence, actor, 0u);
+      sequences->playActionSequence(m_UnreachableSequenceName, actor, 0u);
   }
   if (follow != nullptr)
   {
     // Give up only once the target has been out of reach for the timeout and is not even
     // in sight.
     const glm::vec3 eye(0.0f, 100.0f, 0.0f);
-    if (p_Data->timeInState >= UnreachableStateTimeout && !actor->canSee(follow, eye, eye))
+    if (p_Data->timeInState >= m_UnreachableSequenceDelay && !actor->canSee(follow, eye, eye))
       onReturnToBase(p_Component, p_Data, false, true);
     return;
   }
@@ -697,10 +697,10 @@ void BaseEnemyAIBehavior::handleStateTransition(AIComponent* p_Component, Data* 
   auto* skeleton = actor != nullptr ? actor->findComponent<Tessel::Core::SkeletalAnimationComponent>() : nullptr;
   if (skeleton == nullptr)
     return;
-  const Tessel::Core::SkeletalAnimationInstance* transition = skeleton->isAnimationPlaying(p_Data->TransitionAnimationName);
+  const Tessel::Core::SkeletalAnimationInstance* transition = skeleton->isAnimationPlaying(p_Data->m_TransitionAnimation);
   if (transition != nullptr && !transition->isBlendingOut())
     return;
-  p_Data->TransitionAnimationName = Name32::Blank;
+  p_Data->m_TransitionAnimation = Name32::Blank;
   changeState(p_Data, p_Data->hasLiveTarget() ? eEnemyState::Attack : p_Data->getLastState(), p_Component);
   if (skeleton->getAnimationSystem().getPlayingAnimationCount() == 1u)
     skeleton->playAnimation(kAnimationIdle, Name32::Blank, Tessel::Core::SkeletalAnimationInstance::PlaybackInfo(), false);

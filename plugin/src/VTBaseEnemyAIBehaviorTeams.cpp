@@ -79,7 +79,7 @@ bool BaseEnemyAIBehavior::reactToAttacker(AIComponent* p_Component, SkillBasedAI
     }
   }
   if (data->getState() == eEnemyState::Attack || !data->hasLiveTarget() ||
-      (data->actionMask & eEnemyAction::kAttack) == 0u)
+      (data->m_EnemyFlags & eEnemyAction::kAttack) == 0u)
     return false;
   switch (data->getState())
   {
@@ -118,8 +118,8 @@ void setAlertHint(BaseEnemyAIBehaviorData* p_Data, Name32 p_Hint)
   auto* skeleton = actor != nullptr ? actor->findComponent<Tessel::Core::SkeletalAnimationComponent>() : nullptr;
   if (skeleton == nullptr)
     return;
-  p_Data->savedActionHint = skeleton->getAnimationSelectorActionHint();
-  p_Data->alertHintTimer = 1.5f;
+  p_Data->m_SavedActionHint = skeleton->getAnimationSelectorActionHint();
+  p_Data->m_ReactionPauseTime = 1.5f;
   if (ActorControllerComponent* controller = p_Data->getActorController())
     controller->removeActorFlags(8u);
   skeleton->setAnimationSelectorActionHint(p_Hint);
@@ -180,8 +180,8 @@ void BaseEnemyAIBehavior::tryTeamUpOtherEnemies(Data* p_Data)
     return;
   if (auto* gear = actor != nullptr ? actor->findComponent<Tessel::Core::CombatGearComponent>() : nullptr)
   {
-    gear->removeBuff(TeamMemberBuffName);
-    gear->removeBuff(TeamLeaderBuffName);
+    gear->removeBuff(m_TeamUpBuffNameA);
+    gear->removeBuff(m_TeamUpBuffNameB);
   }
 }
 
@@ -273,13 +273,13 @@ void BaseEnemyAIBehavior::assignTeamLeader(Data* p_Data, GameObject* p_Actor)
       continue;
     if (member == nearest)
     {
-      gear->removeBuff(behavior->TeamMemberBuffName);
-      gear->addBuff(behavior->TeamLeaderBuffName, 0, true);
+      gear->removeBuff(behavior->m_TeamUpBuffNameA);
+      gear->addBuff(behavior->m_TeamUpBuffNameB, 0, true);
     }
     else
     {
-      gear->removeBuff(behavior->TeamLeaderBuffName);
-      gear->addBuff(behavior->TeamMemberBuffName, 0, true);
+      gear->removeBuff(behavior->m_TeamUpBuffNameB);
+      gear->addBuff(behavior->m_TeamUpBuffNameA, 0, true);
     }
   }
 }

@@ -77,13 +77,13 @@ bool BossAIBehaviorMarauder::initFromDescription(const Tessel::Core::ObjectDesc&
   BaseBossAIBehavior::initFromDescription(p_Desc);
   if (const auto* desc = dynamic_cast<const BossAIBehaviorMarauderDesc*>(&p_Desc))
     m_RollAngleFactor = desc->m_RollAngleFactor;
-  if (std::fabs(FollowSpeed) < kMinFollowSpeed)
+  if (std::fabs(m_FollowSpeedFactor) < kMinFollowSpeed)
   {
     // The emission maps [0, follow speed] onto [0, 1]; an empty range has no mapping.
     Tessel::Core::LogManager::getDefaultLog()->logMessage(
         __FILE__, "BossAIBehaviorMarauder::initFromDescription", __LINE__, 2,
         "Marauder follow speed is 0; the smallest usable follow speed is taken for its emission");
-    FollowSpeed = kMinFollowSpeed;
+    m_FollowSpeedFactor = kMinFollowSpeed;
   }
   return true;
 }

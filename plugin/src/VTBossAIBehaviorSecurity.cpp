@@ -32,15 +32,15 @@ const char* const kSecurityFlagNames = "None:RocketjumpAllowed:EvadeAllowed:Legs
 
 namespace SecurityNames
 {
-const Name32 kLegChildNames[kLegCount] = {Name32(0x60E31DDFu), Name32(0x47DAE3E4u)};
-const Name32 kLegBoneNames[kLegCount] = {Name32(0x2B7746E1u), Name32(0xC30180E7u)};
-const Name32 kLegSpeedBoneNames[kLegCount] = {Name32(0x93283FE5u), Name32(0x85C2B3EBu)};
-const Name32 kStunReactionAnimations[2] = {Name32(0x1B1CA660u), Name32(0x1B1CA666u)};
-const Name32 kStunPartChildNames[kStunPartCount] = {Name32(0x8AEB0BDCu), Name32(0x21D51424u), Name32(0x144202EEu),
+const Name32 legChildNames[kLegCount] = {Name32(0x60E31DDFu), Name32(0x47DAE3E4u)};
+const Name32 legBoneNames[kLegCount] = {Name32(0x2B7746E1u), Name32(0xC30180E7u)};
+const Name32 legSpeedBoneNames[kLegCount] = {Name32(0x93283FE5u), Name32(0x85C2B3EBu)};
+const Name32 stunReactionAnimations[2] = {Name32(0x1B1CA660u), Name32(0x1B1CA666u)};
+const Name32 stunPartChildNames[kStunPartCount] = {Name32(0x8AEB0BDCu), Name32(0x21D51424u), Name32(0x144202EEu),
                                                     Name32(0xBEC4092Eu), Name32(0x20BEF8D5u)};
-const Name32 kStunPartBoneNames[kStunPartCount] = {Name32(0xC0B978BFu), Name32(0x5CE54F87u), Name32(0x21FF200Au),
+const Name32 stunPartBoneNames[kStunPartCount] = {Name32(0xC0B978BFu), Name32(0x5CE54F87u), Name32(0x21FF200Au),
                                                    Name32(0x0F62B680u), Name32(0x376B43FAu)};
-const uint32_t kStunPartHitZones[kStunPartCount][3] = {{4u, 1u, 2u}, {4u, 1u, 2u}, {16u, 8u, 32u}, {16u, 4u, 1u}, {32u, 2u, 1u}};
+const uint32_t stunPartHitZones[kStunPartCount][3] = {{4u, 1u, 2u}, {4u, 1u, 2u}, {16u, 8u, 32u}, {16u, 4u, 1u}, {32u, 2u, 1u}};
 const Name32 kTriggerSkill(0x8A3F4045u);
 const Name32 kEvadeSkill(0x593E18F9u);
 const Name32 kRocketJumpSkill(0x6EBE92E1u);
@@ -201,7 +201,7 @@ bool BossAIBehaviorSecurity::init(AIComponent* p_Component, Tessel::Core::AIBeha
   if (GameObject* actor = p_Component != nullptr ? p_Component->getGameObject() : nullptr)
     actor->connect(SecurityNames::kStunRequestEvent, stunRequestHandler(this));
   BaseBossAIBehavior::init(p_Component, p_Data);
-  setPartBonesActive(data, SecurityNames::kLegBoneNames, SecurityNames::kLegCount, true);
+  setPartBonesActive(data, SecurityNames::legBoneNames, SecurityNames::kLegCount, true);
   return true;
 }
 
@@ -222,7 +222,7 @@ void BossAIBehaviorSecurity::onDeactivate(AIComponent* p_Component, Tessel::Core
   SecurityData* data = securityData(p_Data);
   if (data != nullptr && data->getActorController() != nullptr)
   {
-    setPartBonesActive(data, SecurityNames::kLegBoneNames, SecurityNames::kLegCount, true);
+    setPartBonesActive(data, SecurityNames::legBoneNames, SecurityNames::kLegCount, true);
     rebuildRagdoll(data);
   }
   BaseBossAIBehavior::onDeactivate(p_Component, p_Data);
@@ -274,7 +274,7 @@ void BossAIBehaviorSecurity::setPartBonesActive(SecurityData* p_Data, const Name
 
 void BossAIBehaviorSecurity::setStunPartActive(SecurityData* p_Data, uint32_t p_Part, bool p_Active) const
 {
-  setPartBonesActive(p_Data, &SecurityNames::kStunPartBoneNames[p_Part], 1u, p_Active);
+  setPartBonesActive(p_Data, &SecurityNames::stunPartBoneNames[p_Part], 1u, p_Active);
 }
 
 bool BossAIBehaviorSecurity::isStunPartLockable(SecurityData* p_Data, uint32_t p_Part) const
@@ -300,10 +300,10 @@ void BossAIBehaviorSecurity::refreshPartTables(SecurityData* p_Data) const
     const Name32 name = object->getNameAsChild();
     Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent>* slot = nullptr;
     for (uint32_t leg = 0u; leg < SecurityNames::kLegCount && slot == nullptr; ++leg)
-      if (name == SecurityNames::kLegChildNames[leg])
+      if (name == SecurityNames::legChildNames[leg])
         slot = &p_Data->legStats[leg];
     for (uint32_t part = 0u; part < SecurityNames::kStunPartCount && slot == nullptr; ++part)
-      if (name == SecurityNames::kStunPartChildNames[part])
+      if (name == SecurityNames::stunPartChildNames[part])
         slot = &p_Data->stunPartStats[part];
     if (slot == nullptr)
       continue;
@@ -316,7 +316,7 @@ void BossAIBehaviorSecurity::refreshPartTables(SecurityData* p_Data) const
   if (skeleton == nullptr)
     return;
   for (uint32_t leg = 0u; leg < SecurityNames::kLegCount; ++leg)
-    p_Data->legBoneIndex[leg] = skeleton->getBoneIndex(SecurityNames::kLegSpeedBoneNames[leg]);
+    p_Data->legBoneIndex[leg] = skeleton->getBoneIndex(SecurityNames::legSpeedBoneNames[leg]);
 }
 
 void BossAIBehaviorSecurity::update(AIComponent* p_Component, Tessel::Core::AIBehaviorData* p_Data, float p_Seconds)
@@ -334,7 +334,7 @@ void BossAIBehaviorSecurity::update(AIComponent* p_Component, Tessel::Core::AIBe
   if (data->lastSeenState != state)
   {
     if (data->lastSeenState == static_cast<int32_t>(eBossState::Stunned))
-      setPartBonesActive(data, SecurityNames::kLegBoneNames, SecurityNames::kLegCount, true);
+      setPartBonesActive(data, SecurityNames::legBoneNames, SecurityNames::kLegCount, true);
     data->lastSeenState = state;
   }
 
@@ -376,7 +376,7 @@ bool BossAIBehaviorSecurity::changeState(Data* p_Data, eBossState p_State, AICom
 {
   SecurityData* data = securityData(p_Data);
   if (data != nullptr && (data->isInState(eBossState::Stunned) || p_State == eBossState::Stunned))
-    setPartBonesActive(data, SecurityNames::kStunPartBoneNames, SecurityNames::kStunPartCount, false);
+    setPartBonesActive(data, SecurityNames::stunPartBoneNames, SecurityNames::kStunPartCount, false);
   return BaseBossAIBehavior::changeState(p_Data, p_State, p_Component);
 }
 
@@ -400,7 +400,7 @@ void BossAIBehaviorSecurity::playStunReaction(AIComponent* p_Component, uint32_t
     playback.addAnimationFlags(kStunPlaybackFlags);
     playback.priority = 1u;
     Tessel::Core::SkeletalAnimationInstance* instance =
-        controller->playAnimation(SecurityNames::kStunReactionAnimations[p_AnimationIndex & 1u], playback);
+        controller->playAnimation(SecurityNames::stunReactionAnimations[p_AnimationIndex & 1u], playback);
     if (instance != data->reactionAnimation)
       data->reactionAnimation = instance;
   }
@@ -413,7 +413,7 @@ void BossAIBehaviorSecurity::playStunReaction(AIComponent* p_Component, uint32_t
       words[kRangedDelayWord] = words[kRangedBaseWord] + 1.0f;
     }
   }
-  setPartBonesActive(data, SecurityNames::kLegBoneNames, SecurityNames::kLegCount, false);
+  setPartBonesActive(data, SecurityNames::legBoneNames, SecurityNames::kLegCount, false);
 }
 
 bool BossAIBehaviorSecurity::onStunRequestEvent(Tessel::Core::EventArgs& p_Args)

@@ -146,7 +146,7 @@ GameObject* BossAIBehaviorSecurity::findStunPartLockTarget(SecurityData* p_Data,
     GameObject* object = stats != nullptr ? stats->getGameObject() : nullptr;
     if (object == nullptr || object->getNameAsChild() != p_ChildName || !object->getDerivedActive() || !stats->getLockable())
       continue;
-    const uint32_t* zones = SecurityNames::kStunPartHitZones[part];
+    const uint32_t* zones = SecurityNames::stunPartHitZones[part];
     if (target == nullptr || zone == zones[0] || zone == zones[1] || zone == zones[2])
       return object;
   }
@@ -161,15 +161,15 @@ GameObject* BossAIBehaviorSecurity::findNextLockTarget(AIComponent* p_Component,
   const Name32 name = p_Current->getNameAsChild();
   if (!data->isInState(eBossState::Stunned))
   {
-    if (name == SecurityNames::kLegChildNames[0])
-      return findLegLockTarget(data, SecurityNames::kLegChildNames[1]);
-    if (name == SecurityNames::kLegChildNames[1])
-      return findLegLockTarget(data, SecurityNames::kLegChildNames[0]);
+    if (name == SecurityNames::legChildNames[0])
+      return findLegLockTarget(data, SecurityNames::legChildNames[1]);
+    if (name == SecurityNames::legChildNames[1])
+      return findLegLockTarget(data, SecurityNames::legChildNames[0]);
     return nullptr;
   }
   uint32_t k = SecurityNames::kStunPartCount;
   for (uint32_t part = 0u; part < SecurityNames::kStunPartCount && k == SecurityNames::kStunPartCount; ++part)
-    if (name == SecurityNames::kStunPartChildNames[part])
+    if (name == SecurityNames::stunPartChildNames[part])
       k = part;
   if (k == SecurityNames::kStunPartCount)
     return nullptr;
@@ -180,7 +180,7 @@ GameObject* BossAIBehaviorSecurity::findNextLockTarget(AIComponent* p_Component,
   {
     k = forwards ? (k + 1u) % SecurityNames::kStunPartCount
                  : (k + SecurityNames::kStunPartCount - 1u) % SecurityNames::kStunPartCount;
-    if (GameObject* found = findStunPartLockTarget(data, SecurityNames::kStunPartChildNames[k]))
+    if (GameObject* found = findStunPartLockTarget(data, SecurityNames::stunPartChildNames[k]))
       return found;
   }
   return nullptr;

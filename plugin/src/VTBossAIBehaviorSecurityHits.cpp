@@ -85,7 +85,7 @@ bool BossAIBehaviorSecurity::handleHitMessage(ActorControllerComponent* p_Victim
       for (uint32_t leg = 0u; leg < SecurityNames::kLegCount; ++leg)
       {
         if (data->legDamage[leg] >= 0.0f && data->legStats[leg].getLive() != nullptr &&
-            entryHolds(*p_Entry, SecurityNames::kLegBoneNames[leg]))
+            entryHolds(*p_Entry, SecurityNames::legBoneNames[leg]))
           marks[leg] = kMarkDirect;
       }
     }
@@ -138,7 +138,7 @@ bool BossAIBehaviorSecurity::handleHitMessage(ActorControllerComponent* p_Victim
       legObject->queueEvent(ActorControllerComponent::EventHitBySkill,
                             new Tessel::Core::ObjectEventArgs(legObject, p_Message != nullptr ? p_Message->m_Source : nullptr, 0u),
                             0.0f);
-      p_Reaction.hitPartName = SecurityNames::kLegSpeedBoneNames[leg];
+      p_Reaction.hitPartName = SecurityNames::legSpeedBoneNames[leg];
       if (boss != nullptr)
         boss->fireEvent(SecurityNames::kLegHitEvent,
                         new Tessel::Core::AnyEventArgs(boss, Tessel::Foundation::NonRTTIAny(change, Name32("Int"))));
@@ -154,9 +154,9 @@ bool BossAIBehaviorSecurity::handleHitMessage(ActorControllerComponent* p_Victim
     {
       Tessel::Core::CharacterStatsComponent* partStats = data->stunPartStats[part].getLive();
       if (partStats == nullptr || partStats->getHealthAbsolute() == 0 ||
-          !entryHolds(*p_Entry, SecurityNames::kStunPartBoneNames[part]))
+          !entryHolds(*p_Entry, SecurityNames::stunPartBoneNames[part]))
         continue;
-      const uint32_t* zones = SecurityNames::kStunPartHitZones[part];
+      const uint32_t* zones = SecurityNames::stunPartHitZones[part];
       if (zone != zones[0] && zone != zones[1] && zone != zones[2])
         continue;
       GameObject* partObject = partStats->getGameObject();

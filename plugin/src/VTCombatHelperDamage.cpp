@@ -234,7 +234,7 @@ void CombatHelper::applyPlayerDroneModuleFactors(CombatantComponents& p_Attacker
       p_Reaction.attackPower *= factors.Factor5cc5748a;
   }
   ItemType* item = piece->getItemType();
-  const bool armored = item != nullptr && (item->getFlags() & 0x2000000u) == 0u;
+  const bool armored = item != nullptr && (item->getItemFlags() & 0x2000000u) == 0u;
   scaleAll(armored ? factors.Factor1d0ef728 : factors.Factor8ef9b661);
 }
 

@@ -89,7 +89,7 @@ const char* animationSetSuffix(const ItemType& p_Weapon)
                                           {0x800000u, "mounted4"}};
   for (const FlagSuffix& entry : s_Suffixes)
   {
-    if ((p_Weapon.getFlags() & entry.flag) != 0u)
+    if ((p_Weapon.getItemFlags() & entry.flag) != 0u)
       return entry.suffix;
   }
   return "";
@@ -450,7 +450,7 @@ void CombatHelper::onWeaponEquippedNative(GameObject* p_Character, ItemType* p_W
   leg->setTicking(true);
 }
 
-void CombatHelper::onExperienceGained(CharacterStatsComponent* p_Stats, int32_t& p_Change, uint32_t p_Source)
+void CombatHelper::onExperienceGain(CharacterStatsComponent* p_Stats, int32_t& p_Change, uint32_t p_Source)
 {
   GameObject* owner = p_Stats != nullptr ? p_Stats->getGameObject() : nullptr;
   if (!isPlayer(owner))
@@ -460,7 +460,7 @@ void CombatHelper::onExperienceGained(CharacterStatsComponent* p_Stats, int32_t&
   {
     float buffs = 0.0f;
     BuffManager::calculateAdditionalXPGainModifier(owner, buffs);
-    multiplier = p_Stats->getCombatXPGainModifier() + (buffs + implantTotals().AdditionalXPGain);
+    multiplier = p_Stats->getCurrentCombatXPGainModifier() + (buffs + implantTotals().AdditionalXPGain);
     p_Change = static_cast<int32_t>(std::floor(static_cast<float>(p_Change) * multiplier + 0.5f));
   }
   HardCodedGameplay* scripted = gameplay();

@@ -371,7 +371,7 @@ bool CombatHelper::hasDroppableItem(WeakPtr<CombatGearPieceComponent> p_Piece)
 {
   CombatGearPieceComponent* piece = p_Piece.getLive();
   return piece != nullptr && (piece->getStateFlags() & kPieceIgnored) == 0u && piece->getItemType() != nullptr &&
-         (piece->getItemType()->getFlags() & kItemNotArmor) == 0u;
+         (piece->getItemType()->getItemFlags() & kItemNotArmor) == 0u;
 }
 
 bool CombatHelper::hasTargetingOffset(const WeakPtr<CombatGearPieceComponent>& p_Piece)

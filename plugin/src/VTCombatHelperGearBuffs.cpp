@@ -129,7 +129,7 @@ void CombatHelper::updateGearBuffs(CombatGearComponent* p_Gear)
     collectItemBuffs(*type, level, granted);
     ItemTypeAdditionalData* data = type->getAdditionalData().getLive();
     if (ownerIsPlayer && data != nullptr && data->getTypeName() == ItemDataArmorPiece::getStaticTypeName() &&
-        child->getName() != kLowerBody && (type->getFlags() & 0x2000000u) == 0u)
+        child->getName() != kLowerBody && (type->getItemFlags() & 0x2000000u) == 0u)
     {
       const uint8_t weightClass = static_cast<const ItemDataArmorPiece*>(data)->getDesc().ArmorType;
       if (weightClass < 3u)

@@ -433,7 +433,7 @@ void EnemyAIBehaviorAgile::update(AIComponent* p_Component, Tessel::Core::AIBeha
       data->m_BlockCooldown -= 2.0f * p_Seconds;
     else if (controller->getActorState() == 18u)
       data->m_BlockCooldown = 2.0f;
-    if ((data->m_ParryStancePending || data->m_InParryStance) && !data->trackingActive)
+    if ((data->m_ParryStancePending || data->m_InParryStance) && !data->m_WaitingForStrike)
       leaveParryStance(data);
     if (Tessel::Core::CharacterStatsComponent* stats = data->ownStats.getLive())
     {
@@ -513,7 +513,7 @@ bool EnemyAIBehaviorAgile::handleHitMessage(ActorControllerComponent* p_Victim, 
   {
     const int32_t result = p_Reaction.reactionType;
     if (result == 15 && data != nullptr)
-      data->timeSinceStrike = 99.0f;
+      data->m_StrikeTimer = 99.0f;
     if (result == 7 || result == 9 || result == 15)
       EnemyFamily::processBlockedHit(p_Message, p_Skill, p_Attacker, p_Victim, p_Reaction);
   }

@@ -402,7 +402,7 @@ void EnemyAIBehaviorAndroid::handleStateAttack(AIComponent* p_Component, Data* p
   {
     // Guards are chosen only while the attack handler keeps the actor circling its target
     // between two strikes, not while it closes in or the countdown merely runs.
-    if (m_BlockChance > 1e-6f && data->trackingActive && controller->getCurrentSkillInstance() == nullptr)
+    if (m_BlockChance > 1e-6f && data->m_WaitingForStrike && controller->getCurrentSkillInstance() == nullptr)
     {
       data->m_BlockModeTimer += p_Seconds;
       if (data->m_BlockModeTimer >= data->m_NextBlockModeTime)

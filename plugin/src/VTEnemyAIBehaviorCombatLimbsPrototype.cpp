@@ -173,7 +173,7 @@ bool EnemyAIBehaviorCombatLimbsPrototype::init(AIComponent* p_Component, Tessel:
   return EnemyAIBehaviorPassive::init(p_Component, p_Data);
 }
 
-void EnemyAIBehaviorCombatLimbsPrototype::handleFlagEvent(AIComponent* p_Component, Data* p_Data, bool p_Flag)
+void EnemyAIBehaviorCombatLimbsPrototype::onLineEventC(AIComponent* p_Component, Data* p_Data, bool p_Flag)
 {
   if (auto* data = familyData(p_Data))
     data->m_HitEventFlag = p_Flag;
@@ -342,7 +342,7 @@ bool EnemyAIBehaviorCombatLimbsPrototype::handleHitMessage(ActorControllerCompon
       }
     }
   }
-  else if (data != nullptr && (data->actionMask & eEnemyAction::kBlockDuringSkills) != 0u && state == kStateUsingSkill &&
+  else if (data != nullptr && (data->m_EnemyFlags & eEnemyAction::kBlockDuringSkills) != 0u && state == kStateUsingSkill &&
            zoneAcceptable)
   {
     Tessel::Core::SkillInstance* own = p_Victim->getCurrentSkillInstance();
@@ -372,7 +372,7 @@ bool EnemyAIBehaviorCombatLimbsPrototype::handleHitMessage(ActorControllerCompon
   if (blocked && !blockingSkill)
   {
     if (data != nullptr)
-      data->timeSinceStrike = computeNextStrikeInterval(data) - 0.5f;
+      data->m_StrikeTimer = computeNextStrikeInterval(data) - 0.5f;
     p_Reaction.flags |= kCounterFlag;
     fireLimbAnimationEventOn(victim, kCounterEvent, victim, p_Attacker, 7u);
   }

@@ -317,7 +317,7 @@ bool EnemyAIBehaviorCombatPrototype::handleHitMessage(ActorControllerComponent* 
 
   if (data != nullptr && (counter || (p_Reaction.flags & 0x08u) != 0u))
   {
-    data->timeSinceStrike = computeNextStrikeInterval(data) - 0.5f;
+    data->m_StrikeTimer = computeNextStrikeInterval(data) - 0.5f;
     if (counterCue)
     {
       p_Reaction.flags |= 0x80u;

@@ -40,10 +40,10 @@ BaseEnemyAIBehaviorData* victimData(ActorControllerComponent* p_Victim)
 
 bool runReactionPause(BaseEnemyAIBehaviorData* p_Data, float p_Seconds, bool p_RemoveActorFlag)
 {
-  if (p_Data == nullptr || !(p_Data->alertHintTimer > 0.0f))
+  if (p_Data == nullptr || !(p_Data->m_ReactionPauseTime > 0.0f))
     return false;
-  p_Data->alertHintTimer -= p_Seconds;
-  if (p_Data->alertHintTimer > 0.0f)
+  p_Data->m_ReactionPauseTime -= p_Seconds;
+  if (p_Data->m_ReactionPauseTime > 0.0f)
     return true;
   if (p_RemoveActorFlag)
   {
@@ -52,7 +52,7 @@ bool runReactionPause(BaseEnemyAIBehaviorData* p_Data, float p_Seconds, bool p_R
   }
   GameObject* actor = p_Data->getActorGameObject();
   if (auto* skeleton = actor != nullptr ? actor->findComponent<SkeletalAnimationComponent>() : nullptr)
-    skeleton->setAnimationSelectorActionHint(p_Data->savedActionHint);
+    skeleton->setAnimationSelectorActionHint(p_Data->m_SavedActionHint);
   return true;
 }
 
@@ -78,11 +78,11 @@ void easeApproach(BaseEnemyAIBehavior& p_Behavior, AIComponent* p_Component, Bas
     const float tracking = p_Behavior.getTrackingDistance(p_Component, p_Data);
     const float follow = p_Behavior.getFollowDistance(p_Component, p_Data);
     if (tracking > follow && speed > 0.0f && squared < tracking * tracking && squared > follow * follow &&
-        !p_Data->targetOutOfTrackRange && controller->getCurrentSkillInstance() == nullptr)
+        !p_Data->m_TargetOutOfStrikeRange && controller->getCurrentSkillInstance() == nullptr)
       controller->setDesiredSpeed(p_Behavior.getTrackingSpeed(p_Component, p_Data) * p_Data->getMoveSpeedModifier());
   }
-  if (controller->getActorState() == EnemyActorState::kMoving && !p_Data->trackingActive &&
-      p_Data->TimeUntilNextStrike < 0.0f)
+  if (controller->getActorState() == EnemyActorState::kMoving && !p_Data->m_WaitingForStrike &&
+      p_Data->m_TimeToNextStrike < 0.0f)
     controller->setActorState(EnemyActorState::kFollowing, false, Name32::Blank, nullptr, Name32::Blank);
 }
 
@@ -105,7 +105,7 @@ bool canBlockHit(const BaseEnemyAIBehavior& p_Behavior, BaseEnemyAIBehaviorData*
   return (state == 0u || state == 1u || state == 16u) && isBlockableZone(zone) && p_BlockCooldown <= 0.0f &&
          p_Data != nullptr && p_Data->hasLiveTarget() &&
          (skill == nullptr || skill->getCooldownAlias() != kUnblockableCooldownAlias) &&
-         p_Behavior.hasFlag(SkillBasedFlags::kCanBlockAttacks) && (p_Data->actionMask & eEnemyAction::kBlock) != 0u;
+         p_Behavior.hasFlag(SkillBasedFlags::kCanBlockAttacks) && (p_Data->m_EnemyFlags & eEnemyAction::kBlock) != 0u;
 }
 
 void handleHitWithPlainReaction(SkillBasedAIBehavior& p_Behavior, ActorControllerComponent* p_Victim, GameObject* p_Attacker,

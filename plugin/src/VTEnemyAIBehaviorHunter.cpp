@@ -277,7 +277,7 @@ bool EnemyAIBehaviorHunter::onGameMessage(AIComponent* p_Component, Tessel::Core
   ActorControllerComponent* controller = data->getActorController();
   if (controller != nullptr && controller->getActorState() <= kLastDodgingState)
   {
-    data->timeSinceStrike = 99.0f;
+    data->m_StrikeTimer = 99.0f;
     tryEvade(data, false);
   }
   return false;

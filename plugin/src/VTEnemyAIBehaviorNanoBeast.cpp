@@ -281,7 +281,7 @@ void EnemyAIBehaviorNanoBeast::handleStateAttack(AIComponent* p_Component, Data*
   if (skill == nullptr)
     return;
   Tessel::Core::SkillInstance* instance = activateSkill(p_Component, data, skill, true, false, 0u, nullptr);
-  data->timeSinceStrike = 0.0f;
+  data->m_StrikeTimer = 0.0f;
   data->m_LeapAttackPending = false;
   GameObject* beast = data->getActorGameObject();
   if (GameObject* target = data->getTargetGameObject(); target != nullptr && beast != nullptr)
@@ -298,7 +298,7 @@ void EnemyAIBehaviorNanoBeast::handleStateAttack(AIComponent* p_Component, Data*
       controller->setMoveDirection(glm::vec3(0.0f), 0.0f, 0);
   }
   if (hasFlag(SkillBasedFlags::kRoamAfterEachAttack))
-    data->roamTimer = -2.0f;
+    data->m_RoamCountdown = -2.0f;
 }
 
 void EnemyAIBehaviorNanoBeast::captureHomeOnNavmesh(AIComponent* p_Component, Data* p_Data)
@@ -307,7 +307,7 @@ void EnemyAIBehaviorNanoBeast::captureHomeOnNavmesh(AIComponent* p_Component, Da
   Tessel::Core::PathFinder* pathFinder = controller != nullptr ? controller->getPathFinder() : nullptr;
   GameObject* beast = p_Data->getActorGameObject();
   auto* node = beast != nullptr ? beast->findComponent<Tessel::Core::NodeComponent>() : nullptr;
-  if (p_Data->BaseTransformSet || pathFinder == nullptr || node == nullptr)
+  if (p_Data->m_HomeCaptured || pathFinder == nullptr || node == nullptr)
     return;
   const glm::vec3 floor = node->getWorldPositionOnFloor();
   glm::vec3 home = floor;
@@ -320,8 +320,8 @@ void EnemyAIBehaviorNanoBeast::captureHomeOnNavmesh(AIComponent* p_Component, Da
     vec3Normalize(toTarget);
     orientation = Tessel::Math2::lookRotation(toTarget, kUp);
   }
-  p_Data->BasePosition = home;
-  p_Data->BaseOrientation = orientation;
-  p_Data->BaseTransformSet = true;
+  p_Data->m_HomePosition = home;
+  p_Data->m_HomeOrientation = orientation;
+  p_Data->m_HomeCaptured = true;
 }
 } // namespace Vantrel

@@ -109,7 +109,7 @@ void EnemyAIBehaviorDataNewGovernmentPatrol::setMode(unsigned char p_Mode)
 void EnemyAIBehaviorDataNewGovernmentPatrol::updateTargetVisibility(bool p_Enabled, float p_Seconds, float p_SideOffset)
 {
   ActorControllerComponent* controller = getActorController();
-  const bool watching = (actionMask & eEnemyAction::kCanSeeCurrentEnemy) != 0u &&
+  const bool watching = (m_EnemyFlags & eEnemyAction::kCanSeeCurrentEnemy) != 0u &&
                         ((getState() == eEnemyState::Attack && hasLiveTarget()) ||
                          (getState() == eEnemyState::Idle && controller != nullptr && controller->getFollowTarget() != nullptr));
   EnemyAIBehaviorDataAggressive::updateTargetVisibility(watching, p_Seconds, m_Mode == kRange ? p_SideOffset : 0.0f);
@@ -253,7 +253,7 @@ float EnemyAIBehaviorNewGovernmentPatrol::getFollowSpeed(AIComponent* p_Componen
 float EnemyAIBehaviorNewGovernmentPatrol::getFollowDistance(AIComponent* p_Component, Data* p_Data)
 {
   if (p_Data != nullptr && p_Data->teamActive)
-    return p_Data->teamFollower && p_Data->TeamFollowDistance > 1e-6f ? p_Data->TeamFollowDistance : 300.0f;
+    return p_Data->teamFollower && p_Data->m_CloseFollowDistance > 1e-6f ? p_Data->m_CloseFollowDistance : 300.0f;
   const auto* data = dynamic_cast<const EnemyAIBehaviorDataNewGovernmentPatrol*>(p_Data);
   return data != nullptr && data->m_Mode == kRange ? 7500.0f : 300.0f;
 }

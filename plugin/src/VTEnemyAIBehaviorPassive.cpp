@@ -92,7 +92,7 @@ bool EnemyAIBehaviorPassive::handleHitMessage(ActorControllerComponent* p_Victim
   {
     EnemyFamily::processBlockedHit(p_Message, p_Skill, p_Attacker, p_Victim, p_Reaction);
     if (data != nullptr)
-      data->timeSinceStrike = computeNextStrikeInterval(data) - 0.5f;
+      data->m_StrikeTimer = computeNextStrikeInterval(data) - 0.5f;
   }
   if (p_Reaction.reactionType == 15 && cooldown != nullptr)
     *cooldown = 6.0f;

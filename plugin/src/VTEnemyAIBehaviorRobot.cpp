@@ -264,7 +264,7 @@ bool EnemyAIBehaviorRobot::init(AIComponent* p_Component, Tessel::Core::AIBehavi
       data->m_MovementController =
           std::make_unique<Tessel::Core::MovementInstanceController>(nullptr, actor, nullptr);
       data->m_MovementController->m_EngineSwitch = 1u;
-      data->m_MovementController->_setOverrideSpeedReference(FollowSpeed);
+      data->m_MovementController->_setOverrideSpeedReference(m_FollowSpeedFactor);
     }
   }
   // The robot moves itself: every actor's start says so again on the shared behaviour.
@@ -294,7 +294,7 @@ void EnemyAIBehaviorRobot::updateNavigation(AIComponent* p_Component, Tessel::Co
   {
     if (data->m_LookTarget.getLive() != target)
       data->m_LookTarget = data->targetNode;
-    if (data->m_StrafeChosen && !data->trackingActive)
+    if (data->m_StrafeChosen && !data->m_WaitingForStrike)
       data->m_StrafeChosen = false;
   }
   if (controller != nullptr && controller->getActorState() == kSkillActorState && data->m_MovementController &&
@@ -341,8 +341,8 @@ void EnemyAIBehaviorRobot::handleStateReturnToBase(AIComponent* p_Component, Dat
   if (data == nullptr || actor == nullptr)
     return;
   if (data->m_Path == nullptr)
-    requestPath(data, data->BasePosition);
-  const glm::vec3 offset = horizontal(data->BasePosition - actor->getWorldPosition());
+    requestPath(data, data->m_HomePosition);
+  const glm::vec3 offset = horizontal(data->m_HomePosition - actor->getWorldPosition());
   const float squared = glm::dot(offset, offset);
   if (squared < 10000.0f)
   {
@@ -355,14 +355,14 @@ void EnemyAIBehaviorRobot::handleStateReturnToBase(AIComponent* p_Component, Dat
   {
     if (ActorControllerComponent* controller = data->getActorController())
     {
-      const float yaw = Tessel::Math2::getYaw(data->BaseOrientation, true).valueRadians();
+      const float yaw = Tessel::Math2::getYaw(data->m_HomeOrientation, true).valueRadians();
       controller->_setDesiredYaw(yaw);
       controller->updateTurnDirection(true);
     }
     return;
   }
   // Still near home with the target close by: fight on.
-  if (data->hasLiveTarget() && squared < 0.09f * MaxSpawnPointDistance * MaxSpawnPointDistance &&
+  if (data->hasLiveTarget() && squared < 0.09f * m_MaxEngageDistance * m_MaxEngageDistance &&
       data->getDistanceToTarget() < 500.0f)
     changeState(data, eEnemyState::Attack, p_Component);
 }
@@ -451,7 +451,7 @@ bool EnemyAIBehaviorRobot::isSkillEntryUsable(SkillBasedAIBehaviorData* p_Data, 
 float EnemyAIBehaviorRobot::getFollowSpeed(AIComponent* p_Component, Data* p_Data)
 {
   // The robot's own follow speed: no AI group answers for it.
-  return p_Data != nullptr ? p_Data->getMoveSpeedModifier() * FollowSpeed : FollowSpeed;
+  return p_Data != nullptr ? p_Data->getMoveSpeedModifier() * m_FollowSpeedFactor : m_FollowSpeedFactor;
 }
 
 float EnemyAIBehaviorRobot::getCurrentMoveSpeed(SkillBasedAIBehaviorData* p_Data)
@@ -497,7 +497,7 @@ void EnemyAIBehaviorRobot::updateMovementGoal(EnemyAIBehaviorDataRobot* p_Data, 
   const float strafeSpeed = TrackingSpeed;
 
   // Strafing around the target while the next strike is not due.
-  if (p_Data->trackingActive && target != nullptr)
+  if (p_Data->m_WaitingForStrike && target != nullptr)
   {
     const glm::vec3 offset = horizontal(target->getWorldPosition() - position);
     const float squared = glm::dot(offset, offset);
@@ -525,7 +525,7 @@ void EnemyAIBehaviorRobot::updateMovementGoal(EnemyAIBehaviorDataRobot* p_Data, 
           chooseStrafeDirection(actor->findComponent<AIComponent>(), p_Data);
         }
       }
-      const float remaining = p_Data->TimeUntilNextStrike;
+      const float remaining = p_Data->m_TimeToNextStrike;
       const float speed = remaining >= 0.33f ? strafeSpeed : remaining * 3.030303f * strafeSpeed;
       p_Data->m_DesiredVelocity = direction * speed;
       p_Data->m_MaxSpeed = strafeSpeed;
@@ -538,7 +538,7 @@ void EnemyAIBehaviorRobot::updateMovementGoal(EnemyAIBehaviorDataRobot* p_Data, 
   glm::vec3 goal = position;
   if (p_Data->getState() == eEnemyState::ReturnToBase)
   {
-    goal = p_Data->BasePosition;
+    goal = p_Data->m_HomePosition;
   }
   else if (Tessel::Core::NodeComponent* look = p_Data->m_LookTarget.getLive(); look == nullptr || look->getGameObject() == nullptr)
   {
@@ -610,7 +610,7 @@ void EnemyAIBehaviorRobot::updateMovementGoal(EnemyAIBehaviorDataRobot* p_Data, 
     p_Data->m_RepathTime = 0.0f;
   }
   p_Data->m_DesiredVelocity = point - actor->getWorldPosition();
-  p_Data->m_MaxSpeed = FollowSpeed * (1.0f + (static_cast<float>(p_Data->getSpeedSlot()) - 20.0f) * 0.01f);
+  p_Data->m_MaxSpeed = m_FollowSpeedFactor * (1.0f + (static_cast<float>(p_Data->getSpeedSlot()) - 20.0f) * 0.01f);
 }
 
 void EnemyAIBehaviorRobot::applyMovement(EnemyAIBehaviorDataRobot* p_Data, float p_Seconds)
@@ -676,7 +676,7 @@ void EnemyAIBehaviorRobot::applyMovement(EnemyAIBehaviorDataRobot* p_Data, float
 
   Tessel::Core::NodeComponent* look = p_Data->m_LookTarget.getLive();
   if (controller != nullptr && look != nullptr && look->getGameObject() != nullptr &&
-      (p_Data->trackingActive || state == eEnemyState::ReturnToBase || state == eEnemyState::ReturnToValidNavmesh))
+      (p_Data->m_WaitingForStrike || state == eEnemyState::ReturnToBase || state == eEnemyState::ReturnToValidNavmesh))
   {
     const float yaw = Tessel::Math2::headingTo(actor->getWorldPosition(), look->getGameObject()->getWorldPosition())
                           .valueRadians();

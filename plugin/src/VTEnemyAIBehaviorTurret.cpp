@@ -234,15 +234,15 @@ float EnemyAIBehaviorTurret::attackRate(const EnemyAIBehaviorDataTurret* p_Data)
 
 float EnemyAIBehaviorTurret::engageReach(const EnemyAIBehaviorDataTurret* p_Data) const
 {
-  return p_Data->MaxSpawnPointDistanceOverride >= 0.0f ? p_Data->MaxSpawnPointDistanceOverride : MaxSpawnPointDistance;
+  return p_Data->m_MaxEngageDistanceOverride >= 0.0f ? p_Data->m_MaxEngageDistanceOverride : m_MaxEngageDistance;
 }
 
 void EnemyAIBehaviorTurret::engage(AIComponent* p_Component, EnemyAIBehaviorDataTurret* p_Data, GameObject* p_Target)
 {
   p_Data->setTarget(p_Target, true);
   changeState(p_Data, eEnemyState::Attack, p_Component);
-  p_Data->TimeUntilNextStrike = kFirstShotDelay;
-  p_Data->timeSinceStrike = computeNextStrikeInterval(p_Data) / attackRate(p_Data) - kFirstShotDelay;
+  p_Data->m_TimeToNextStrike = kFirstShotDelay;
+  p_Data->m_StrikeTimer = computeNextStrikeInterval(p_Data) / attackRate(p_Data) - kFirstShotDelay;
 }
 
 bool EnemyAIBehaviorTurret::init(AIComponent* p_Component, Tessel::Core::AIBehaviorData* p_Data)
@@ -483,10 +483,10 @@ void EnemyAIBehaviorTurret::updateAttack(AIComponent* p_Component, EnemyAIBehavi
   Tessel::Core::SkeletalAnimationPostEntryLookAt* lookAt = firstLookAt(p_Data);
   if (lookAt != nullptr)
     lookAt->m_Speed = getTrackingSpeed(p_Data);
-  if (p_Data->TimeUntilNextStrike > 0.0f)
-    p_Data->timeSinceStrike += p_Seconds;
-  p_Data->TimeUntilNextStrike = computeNextStrikeInterval(p_Data) / attackRate(p_Data) - p_Data->timeSinceStrike;
-  if (runningSkill || p_Data->TimeUntilNextStrike > 0.0f || target == nullptr)
+  if (p_Data->m_TimeToNextStrike > 0.0f)
+    p_Data->m_StrikeTimer += p_Seconds;
+  p_Data->m_TimeToNextStrike = computeNextStrikeInterval(p_Data) / attackRate(p_Data) - p_Data->m_StrikeTimer;
+  if (runningSkill || p_Data->m_TimeToNextStrike > 0.0f || target == nullptr)
     return;
   const Tessel::Core::PerceptionComponent* perception = p_Data->m_Perception.getLive();
   const float cone = isAlliedWithPlayer(p_Data) ? p_Data->m_FireConeAngle + kAlliedConeWidening : p_Data->m_FireConeAngle;
@@ -497,7 +497,7 @@ void EnemyAIBehaviorTurret::updateAttack(AIComponent* p_Component, EnemyAIBehavi
     const glm::vec3 offset = target->getWorldPosition() - actor->getWorldPosition();
     if (Tessel::Core::Skill* skill = selectSkill(p_Component, p_Data, glm::dot(offset, offset)))
     {
-      p_Data->timeSinceStrike = 0.0f;
+      p_Data->m_StrikeTimer = 0.0f;
       p_Data->strikeDelay = -1.0f;
       if (lookAt != nullptr)
         lookAt->setTargetBoneName(selectTargetBone(p_Data, target));
@@ -863,7 +863,7 @@ void EnemyAIBehaviorTurret::drawDebugGeometry(AIComponent* p_Component, Tessel::
   const eEnemyState state = data->getState();
   float length = data->m_Perception.getLive()->getVisualPerceptionRadius();
   if (state != eEnemyState::Idle)
-    length = data->MaxSpawnPointDistanceOverride >= 0.0f ? data->MaxSpawnPointDistanceOverride : MaxSpawnPointDistance;
+    length = data->m_MaxEngageDistanceOverride >= 0.0f ? data->m_MaxEngageDistanceOverride : m_MaxEngageDistance;
   float angle = data->m_DetectionPitchAngle;
   if (state != eEnemyState::Idle)
     angle = isAlliedWithPlayer(data) ? data->m_FireConeAngle + kAlliedConeWidening : data->m_FireConeAngle;

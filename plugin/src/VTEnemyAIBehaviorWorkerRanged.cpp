@@ -442,13 +442,13 @@ void EnemyAIBehaviorWorkerRanged::update(AIComponent* p_Component, Tessel::Core:
   }
   // The backstab reaction's pause: the hint goes back once it is over, and only when the
   // reaction's hint still shows. The worker's frame goes on meanwhile.
-  if (data->alertHintTimer > 0.0f)
+  if (data->m_ReactionPauseTime > 0.0f)
   {
-    data->alertHintTimer -= p_Seconds;
+    data->m_ReactionPauseTime -= p_Seconds;
     SkeletalAnimationComponent* skeleton = skeletalAnimationOf(data->getActorGameObject());
-    if (data->alertHintTimer <= 0.0f && skeleton != nullptr &&
+    if (data->m_ReactionPauseTime <= 0.0f && skeleton != nullptr &&
         skeleton->getAnimationSelectorActionHint() == kBackstabReactionHint)
-      skeleton->setAnimationSelectorActionHint(data->savedActionHint);
+      skeleton->setAnimationSelectorActionHint(data->m_SavedActionHint);
   }
 
   const eEnemyState state = data->getState();

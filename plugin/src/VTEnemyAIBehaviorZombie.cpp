@@ -188,7 +188,7 @@ void EnemyAIBehaviorZombie::update(AIComponent* p_Component, Tessel::Core::AIBeh
     {
       data->m_LeashCheckTime = 0.5f;
       if (groundDistanceSquared(player, actor) > data->m_LeashDistance * data->m_LeashDistance && p_Component != nullptr)
-        p_Component->sendReturnToBase(false, true);
+        p_Component->returnToBase(false, true);
     }
   }
   const eEnemyState state = data->getState();
@@ -255,11 +255,11 @@ bool EnemyAIBehaviorZombie::onGameMessage(AIComponent* p_Component, Tessel::Core
         attack(p_Component, *data);
         attacked = true;
       }
-      else if (data->getState() == eEnemyState::ReturnToBase && data->BaseTransformSet && actor != nullptr)
+      else if (data->getState() == eEnemyState::ReturnToBase && data->m_HomeCaptured && actor != nullptr)
       {
-        const float reach = data->MaxSpawnPointDistanceOverride > 0.0f ? data->MaxSpawnPointDistanceOverride
-                                                                       : MaxSpawnPointDistance;
-        const glm::vec3 fromHome = actor->getWorldPosition() - data->BasePosition;
+        const float reach = data->m_MaxEngageDistanceOverride > 0.0f ? data->m_MaxEngageDistanceOverride
+                                                                       : m_MaxEngageDistance;
+        const glm::vec3 fromHome = actor->getWorldPosition() - data->m_HomePosition;
         if (fromHome.x * fromHome.x + fromHome.z * fromHome.z <= reach * reach * 0.8649f)
         {
           attack(p_Component, *data);

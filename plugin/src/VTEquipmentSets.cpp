@@ -46,7 +46,7 @@ bool VTHelper::isInOtherEquipmentSet(const ItemInstance* p_Item)
   if (p_Item == nullptr)
     return false;
   const EquipmentSets& sets = *getEquipmentSets();
-  const uint32_t flags = p_Item->getItemType()->getFlags();
+  const uint32_t flags = p_Item->getItemType()->getItemFlags();
   const bool implant = (flags & kItemFlagImplant) != 0u && (flags & kItemFlagTieredMaterial) == 0u;
   const Name32 name = p_Item->getItemTypeName();
   for (uint32_t set = 0u; set < kEquipmentSetCount; ++set)

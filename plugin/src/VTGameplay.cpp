@@ -63,7 +63,7 @@ void HardCodedGameplay::collectBodyPartLootItems(const CombatGearPieceComponent*
   else
   {
     const ItemType* offHand = gear->getCombatGearSlotItemType(1u);
-    if (offHand != nullptr && (offHand->getFlags() & 0x2u) != 0u)
+    if (offHand != nullptr && (offHand->getItemFlags() & 0x2u) != 0u)
       appendDropItem(offHand, p_Items);
   }
 }

@@ -103,7 +103,7 @@ bool HardCodedGameplay::recordArmorSet(ItemInstance* p_Item)
   ItemInstance* piece = p_Item;
   Ptr<ItemInstance> product;
   const ItemType* type = p_Item->getItemType();
-  if (type != nullptr && (type->getFlags() & kFlagConstructionPlan) != 0u && type->getAdditionalData().getLive() != nullptr)
+  if (type != nullptr && (type->getItemFlags() & kFlagConstructionPlan) != 0u && type->getAdditionalData().getLive() != nullptr)
   {
     // A plan stands for the item it builds: the player's instance of it, when there is one.
     const ItemDataConstructionPlan* plan = ItemDataConstructionPlan::of(type);

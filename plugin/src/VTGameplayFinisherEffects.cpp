@@ -130,7 +130,7 @@ void HardCodedGameplay::collectWeaponEffectObjects(GameObject* p_Object, WeaponE
     // A weapon held in both roles is visited twice, as the gear reports it.
     for (uint32_t type = 0u; type < 2u; ++type)
     {
-      if (const GameObject* weapon = gear->getWeaponObject(type))
+      if (const GameObject* weapon = gear->getWeapon(type))
         appendBoneAttachments(weapon, p_List);
     }
   }

@@ -82,7 +82,7 @@ void HardCodedGameplay::setBoundingSphereSizeHints(GameObject* p_Object)
   if (p_Object == nullptr)
     return;
   if (ModelComponent* model = p_Object->findComponent<ModelComponent>())
-    model->setBoundingSphereSizeHint(kFinishedBoundingSphereHint);
+    model->setModelBoundingSphereSizeHint(kFinishedBoundingSphereHint);
   if (MorphMeshComponent* morph = p_Object->findComponent<MorphMeshComponent>())
     morph->setBoundingSphereSizeHint(kFinishedBoundingSphereHint);
   for (uint32_t i = 0u; i < p_Object->getChildCount(); ++i)

@@ -555,7 +555,7 @@ void HUD3D::updateWeaponCategoryIcon(const ItemType* p_ItemType)
   }
   equippedWeaponTypeName = type != nullptr ? ObjectID(type->getName()) : ObjectID();
   Name32 icon(0x2f1ba199u);
-  const uint32_t flags = type != nullptr ? type->getFlags() : 0u;
+  const uint32_t flags = type != nullptr ? type->getItemFlags() : 0u;
   const struct
   {
     uint32_t flag;

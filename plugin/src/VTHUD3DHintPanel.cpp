@@ -67,7 +67,7 @@ bool isRaised(const GameObject* p_Object)
 // The background picture an item stands for; blank when it gives none.
 String backgroundOfItem(const ItemType& p_Type)
 {
-  const uint32_t flags = p_Type.getFlags();
+  const uint32_t flags = p_Type.getItemFlags();
   if (p_Type.isWeapon())
     return "tier0_background";
   if ((flags & kTieredItem) != 0u && (flags & kUntieredItem) == 0u)
@@ -87,7 +87,7 @@ String containerItemList(InventoryComponent& p_Container)
   for (const Ptr<ItemInstance>& item : p_Container.getItems())
   {
     const ItemType* type = item != nullptr ? item->getItemType() : nullptr;
-    if (type != nullptr && (type->getFlags() & kRemovedAtLevelZero) != 0u && item->getItemLevel() == 0)
+    if (type != nullptr && (type->getItemFlags() & kRemovedAtLevelZero) != 0u && item->getItemLevel() == 0)
       levelZeroPlans.push_back(item);
   }
   for (const Ptr<ItemInstance>& plan : levelZeroPlans)
@@ -99,8 +99,8 @@ String containerItemList(InventoryComponent& p_Container)
     const ItemType* type = item != nullptr ? item->getItemType() : nullptr;
     if (type == nullptr)
       continue;
-    const Tessel::Foundation::Name32 line = type->getShortDescription().valid() && (type->getFlags() & kUntieredItem) != 0u
-                            ? type->getShortDescription()
+    const Tessel::Foundation::Name32 line = type->getItemDescriptionShort().valid() && (type->getItemFlags() & kUntieredItem) != 0u
+                            ? type->getItemDescriptionShort()
                             : type->getDescriptiveName();
     if (!first)
       text += "\n";

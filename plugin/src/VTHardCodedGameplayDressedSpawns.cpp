@@ -113,11 +113,11 @@ DressingUrns fillDressingUrns(bool p_HasReference, uint8_t p_ReferenceClass)
   {
     ItemType* type = catalogue->getByIndex(i);
     const ItemTypeAdditionalData* data = type != nullptr ? type->getAdditionalData().getLive() : nullptr;
-    if (data == nullptr || (type->getFlags() & kDressableFlags) != kDressableFlags)
+    if (data == nullptr || (type->getItemFlags() & kDressableFlags) != kDressableFlags)
       continue;
     if (data->getTypeName() == ItemDataArmorPiece::getStaticTypeName())
     {
-      const uint32_t flags = type->getFlags();
+      const uint32_t flags = type->getItemFlags();
       if ((flags & kHeadPieceFlag) != 0u)
         urns.head.add(type);
       else if ((flags & kUpperBodyPieceFlag) != 0u)
@@ -238,7 +238,7 @@ void HardCodedGameplay::setBodyPartItemType(GameObject* p_Character, const Name3
   GameObject* child = p_Character != nullptr ? p_Character->getChildByName(p_ChildName) : nullptr;
   CombatGearPieceComponent* piece = child != nullptr ? child->findComponent<CombatGearPieceComponent>() : nullptr;
   const ItemType* current = piece != nullptr ? piece->getItemType() : nullptr;
-  if (current == nullptr || (current->getFlags() & kFixedPieceFlag) != 0u)
+  if (current == nullptr || (current->getItemFlags() & kFixedPieceFlag) != 0u)
     return;
   piece->setItemTypeName(p_ItemTypeName);
 }
@@ -250,7 +250,7 @@ void HardCodedGameplay::assignBodyPartLootType(GameObject* p_Character, const Na
   const ItemType* item = piece != nullptr ? piece->getItemType() : nullptr;
   if (item == nullptr)
     return;
-  const bool usePiece = (item->getFlags() & kFixedPieceFlag) == 0u && item->getDropItemName().valid();
+  const bool usePiece = (item->getItemFlags() & kFixedPieceFlag) == 0u && item->getDropItemName().valid();
   const bool useWeapon = p_Weapon != nullptr && p_Weapon->getDropItemName().valid();
   if (!usePiece && !useWeapon)
     return;

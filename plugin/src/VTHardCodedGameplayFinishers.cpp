@@ -321,7 +321,7 @@ bool HardCodedGameplay::onEventAttachObjectToNamedBone(const EventArgs* p_Args)
   const CombatGearPieceComponent* piece = bodyPart != nullptr ? bodyPart->findComponent<CombatGearPieceComponent>() : nullptr;
   if (const ItemType* item = piece != nullptr ? piece->getItemType() : nullptr)
   {
-    m_HeldObjectOnHead = (item->getFlags() & kWornOnHeadItemFlag) != 0u;
+    m_HeldObjectOnHead = (item->getItemFlags() & kWornOnHeadItemFlag) != 0u;
     m_HeldObjectInHand = !m_HeldObjectOnHead;
   }
   if (!m_HeldObjectOnHead && !m_HeldObjectInHand)

@@ -178,7 +178,7 @@ int32_t HardCodedGameplay::getConvertibleItemsValue() const
   for (const Ptr<ItemInstance>& item : inventory->getItemListMatching(kConvertibleItemFlags, 0u))
   {
     const ItemType* type = item->getItemType();
-    if (type != nullptr && type->getFlags() == kConvertibleItemFlags)
+    if (type != nullptr && type->getItemFlags() == kConvertibleItemFlags)
       value += static_cast<int32_t>(item->getQuantity() * type->getSellValue());
   }
   return value;
@@ -192,7 +192,7 @@ void HardCodedGameplay::removeConvertibleItems()
   for (const Ptr<ItemInstance>& item : inventory->getItemListMatching(kConvertibleItemFlags, 0u))
   {
     const ItemType* type = item->getItemType();
-    if (type != nullptr && type->getFlags() == kConvertibleItemFlags)
+    if (type != nullptr && type->getItemFlags() == kConvertibleItemFlags)
       inventory->removeItem(item);
   }
 }
@@ -213,7 +213,7 @@ void HardCodedGameplay::prepareNewGamePlusInventory()
     const ItemType* type = item->getItemType();
     if (type == nullptr)
       continue;
-    const uint32_t flags = type->getFlags();
+    const uint32_t flags = type->getItemFlags();
     if ((flags & kClearedOnFirstNewGamePlusFlag) != 0u)
       clearedOnFirst.push_back(item);
     else if ((type->isWeapon() || type->isArmor()) && (flags & kKeptByNewGamePlusFlag) == 0u)
@@ -233,7 +233,7 @@ void HardCodedGameplay::prepareNewGamePlusInventory()
     for (const Ptr<ItemInstance>& item : clearedOnFirst)
     {
       const ItemType* type = item->getItemType();
-      if ((type->getFlags() & kKeptByNewGamePlusFlag) != 0u)
+      if ((type->getItemFlags() & kKeptByNewGamePlusFlag) != 0u)
         continue;
       item->setQuantity(0u);
       item->setTotalQuantity(0u);
@@ -256,7 +256,7 @@ bool HardCodedGameplay::playItemConversation(const ItemType* p_Type)
   if (p_Type == nullptr)
     return false;
   m_ReceivedItemTimer = 0.0f;
-  ConversationManager::getInstance()->playConversation(p_Type->getShortDescription(), 0);
+  ConversationManager::getInstance()->playConversation(p_Type->getItemDescriptionShort(), 0);
   Application* application = Application::getInstancePtr();
   GameObject* player = application != nullptr ? application->getPlayer(0u) : nullptr;
   InventoryComponent* inventory = player != nullptr ? player->findComponent<InventoryComponent>() : nullptr;

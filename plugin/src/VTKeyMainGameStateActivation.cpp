@@ -708,7 +708,7 @@ void MainGameState::setCombatStance(bool p_On)
   if (SkeletalAnimationComponent* skeleton = m_PlayerSkeletalAnimation.getLive())
     skeleton->setAnimationSelectorActionHint(p_On ? kCombatHint : kNoHint);
   const CombatGearComponent* gear = playerCombatGear.getLive();
-  GameObject* weapon = gear != nullptr ? gear->getWeaponObject(0u) : nullptr;
+  GameObject* weapon = gear != nullptr ? gear->getWeapon(0u) : nullptr;
   if (SkeletalAnimationComponent* weaponSkeleton = weapon != nullptr ? weapon->findComponent<SkeletalAnimationComponent>() : nullptr)
     weaponSkeleton->playAnimation(p_On ? kCombatHint : kIdleAnimation, weaponSkeleton->getAnimationSelectorActionHint(),
                                   SkeletalAnimationInstance::PlaybackInfo(), true);

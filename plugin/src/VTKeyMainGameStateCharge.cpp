@@ -119,8 +119,8 @@ bool MainGameState::releaseChargedAttack()
 void MainGameState::setChargeReleaseEffect(bool p_Charged)
 {
   const CombatGearComponent* gear = playerCombatGear.getLive();
-  GameObject* first = gear != nullptr ? gear->getWeaponObject(0u) : nullptr;
-  GameObject* second = gear != nullptr ? gear->getWeaponObject(1u) : nullptr;
+  GameObject* first = gear != nullptr ? gear->getWeapon(0u) : nullptr;
+  GameObject* second = gear != nullptr ? gear->getWeapon(1u) : nullptr;
   if (first == nullptr || second == nullptr)
     return;
   if (auto* effect = first->findComponent<ParticleGpuEffectComponent>())
@@ -200,7 +200,7 @@ bool MainGameState::cycleDroneModule()
         continue;
       }
       const ItemType* type = item ? item->getItemType() : nullptr;
-      if (type == nullptr || (type->getFlags() & kDroneModuleCategory) == 0u || (item->getInstanceFlags() & kOwnedModuleFlag) == 0u)
+      if (type == nullptr || (type->getItemFlags() & kDroneModuleCategory) == 0u || (item->getInstanceFlags() & kOwnedModuleFlag) == 0u)
         continue;
       if (!firstOwned)
         firstOwned = item;
@@ -289,8 +289,8 @@ void MainGameState::setPlayerChildrenActive(bool p_Active)
   const CombatGearComponent* gear = playerCombatGear.getLive();
   if (gear == nullptr)
     return;
-  GameObject* first = gear->getWeaponObject(0u);
-  GameObject* second = gear->getWeaponObject(1u);
+  GameObject* first = gear->getWeapon(0u);
+  GameObject* second = gear->getWeapon(1u);
   if (first != nullptr)
     first->setActive(p_Active);
   if (second != nullptr && second != first)

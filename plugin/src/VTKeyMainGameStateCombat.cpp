@@ -302,7 +302,7 @@ bool MainGameState::tryActivateAttack(uint32_t p_Hand, bool p_PerfectAllowed, bo
   SkillInstance* running = actor != nullptr ? actor->getCurrentSkillInstance() : nullptr;
   const CombatGearComponent* gear = playerCombatGear.getLive();
   const ItemType* weapon = gear != nullptr ? gear->getEquippedWeaponItemType(p_Hand) : nullptr;
-  const uint32_t weaponFlags = weapon != nullptr ? weapon->getFlags() : 0u;
+  const uint32_t weaponFlags = weapon != nullptr ? weapon->getItemFlags() : 0u;
   const uint32_t flags = p_Vertical ? 0x480u : 0x280u;
   if (running != nullptr && running->isInComboTimeWindow())
   {
@@ -406,7 +406,7 @@ bool MainGameState::tryDodge(bool p_FromEvadeKey, int32_t p_MotionIndex)
     return false;
   // 8. and 9. Whether the evade interrupts the running action.
   const ItemType* weapon = gear->getEquippedWeaponItemType(0u);
-  const uint32_t weaponFlags = weapon != nullptr ? weapon->getFlags() : 0u;
+  const uint32_t weaponFlags = weapon != nullptr ? weapon->getItemFlags() : 0u;
   const float delay = (weaponFlags & (0x8000u | 0x10000u | 0x80000u)) != 0u ? 0.5f : 1.0f;
   const bool lateDamage = runningSkill != nullptr && (runningSkill->m_Flags & kLateDamageSkillFlag) != 0u;
   if (lateDamage)

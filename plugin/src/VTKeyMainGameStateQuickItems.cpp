@@ -180,7 +180,7 @@ void MainGameState::restoreSkillSelectorHint()
 {
   const CombatGearComponent* gear = playerCombatGear.getLive();
   const ItemType* weapon = gear != nullptr ? gear->getEquippedWeaponItemType(0u) : nullptr;
-  const uint32_t flags = weapon != nullptr ? weapon->getFlags() : 0u;
+  const uint32_t flags = weapon != nullptr ? weapon->getItemFlags() : 0u;
   const Name32 hint = (flags & kBluntWeapon) != 0u ? kBluntHint : ((flags & kSharpWeapon) != 0u ? kSharpHint : kNoHint);
   if (ActorControllerComponent* actor = m_PlayerActorController.getLive())
     actor->setSkillSelectorHint(hint);

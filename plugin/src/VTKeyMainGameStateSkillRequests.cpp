@@ -149,8 +149,8 @@ SkillInstance* MainGameState::activatePlayerSkill(const Name32& p_Skill, const N
   if (gear != nullptr)
   {
     const ItemType* weapon = gear->getEquippedWeaponItemType(0u);
-    GameObject* weaponObject = gear->getWeaponObject(0u);
-    if (weapon != nullptr && (weapon->getFlags() & 0x80u) != 0u && weaponObject != nullptr)
+    GameObject* weaponObject = gear->getWeapon(0u);
+    if (weapon != nullptr && (weapon->getItemFlags() & 0x80u) != 0u && weaponObject != nullptr)
       weaponObject->setActive(usesWeaponVisuals(started));
   }
   // The skill-driven weapon's class follows the skill: a light sharp one for the skills that

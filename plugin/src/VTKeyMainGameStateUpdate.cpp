@@ -690,13 +690,13 @@ void MainGameState::updateExperience(float p_Seconds)
   if (stats == nullptr)
     return;
   // Each fight raises the gain less, up to three times the base.
-  const float gain = stats->getCombatXPGainModifier();
+  const float gain = stats->getCurrentCombatXPGainModifier();
   if (gain < 1.5f)
-    stats->setCombatXPGainModifier(std::min(gain + 0.1f, 1.5f));
+    stats->setCurrentCombatXPGainModifier(std::min(gain + 0.1f, 1.5f));
   else if (gain < 2.0f)
-    stats->setCombatXPGainModifier(std::min(gain + 0.05f, 2.0f));
+    stats->setCurrentCombatXPGainModifier(std::min(gain + 0.05f, 2.0f));
   else if (gain < 3.0f)
-    stats->setCombatXPGainModifier(std::min(gain + 0.025f, 3.0f));
+    stats->setCurrentCombatXPGainModifier(std::min(gain + 0.025f, 3.0f));
 }
 
 bool MainGameState::isConversationRunning() const
@@ -750,7 +750,7 @@ void MainGameState::updateSubModelVisibility()
     return;
   const bool combat = skeleton->getAnimationSelectorActionHint() == kCombatHint;
   const ItemType* weapon = gear->getEquippedWeaponItemType(0u);
-  GameObject* weaponObject = gear->getWeaponObject(0u);
+  GameObject* weaponObject = gear->getWeapon(0u);
   ModelComponent* weaponModel = weaponObject != nullptr ? weaponObject->findComponent<ModelComponent>() : nullptr;
   if (weapon != nullptr && weapon->getName() == kExoWeapon && weaponModel != nullptr)
   {

@@ -67,7 +67,7 @@ void LimbHighlighting::highlightObject(int32_t p_GroupId, int32_t p_Key, uint32_
   const ItemType* weapon = gear->getEquippedWeaponItemType(0u);
   if (weapon == nullptr)
     return;
-  if (p_ChildName == kWeaponArm || (weapon->getFlags() & kTwoHandedItemFlag) != 0u)
+  if (p_ChildName == kWeaponArm || (weapon->getItemFlags() & kTwoHandedItemFlag) != 0u)
     request.addObject(actor->m_WeaponObjects[0]);
 }
 

@@ -426,7 +426,7 @@ void NextMainGameState::onActivate()
   if (CombatGearComponent* gear = m_CombatGear.getLive())
   {
     const ItemType* slotWeapon = gear->getEquippedWeaponItemType(0u);
-    if (slotWeapon != nullptr && (slotWeapon->getFlags() & 0x80u) != 0u)
+    if (slotWeapon != nullptr && (slotWeapon->getItemFlags() & 0x80u) != 0u)
       TutorialHints::requestHints(0x200u);
   }
   if (const CharacterStatsComponent* playerStats = stats(); playerStats != nullptr && playerStats->getCharacterLevel() >= 15u &&
@@ -579,7 +579,7 @@ void NextMainGameState::setPlayerModelVisible(bool p_Visible)
   {
     for (uint32_t hand = 0u; hand < 2u; ++hand)
     {
-      if (GameObject* object = gear->getWeaponObject(hand))
+      if (GameObject* object = gear->getWeapon(hand))
         object->setActive(shown);
     }
   }

@@ -129,7 +129,7 @@ SkillInstance* NextMainGameState::requestMeleeAttack(ActionSkillRequest* p_Reque
   if (CombatGearComponent* gear = m_CombatGear.getLive())
   {
     const ItemType* weapon = gear->getEquippedWeaponItemType(0u);
-    p_Request->m_WeaponItemFlags = weapon != nullptr ? weapon->getFlags() : 0u;
+    p_Request->m_WeaponItemFlags = weapon != nullptr ? weapon->getItemFlags() : 0u;
   }
   const bool specialOffered = !spent && m_SpecialFollowUpLock < 1.5f &&
                               (p_Request->m_ActionName == kAttackHorz || p_Request->m_ActionName == kAttackVert);
@@ -520,7 +520,7 @@ bool NextMainGameState::tryActivateWeaponBlockSkill()
     return false;
   CombatGearComponent* gear = m_CombatGear.getLive();
   const ItemType* weapon = gear != nullptr ? gear->getEquippedWeaponItemType(0u) : nullptr;
-  if (weapon == nullptr || (weapon->getFlags() & 0x100u) == 0u)
+  if (weapon == nullptr || (weapon->getItemFlags() & 0x100u) == 0u)
     return false;
   controller->activateSkill(kWeaponBlockSkill, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
   return true;

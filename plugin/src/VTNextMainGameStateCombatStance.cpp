@@ -44,7 +44,7 @@ void NextMainGameState::setCombatStance(bool p_Drawn)
   CombatGearComponent* gear = m_CombatGear.getLive();
   if (gear == nullptr)
     return;
-  GameObject* weapon = gear->getWeaponObject(0u);
+  GameObject* weapon = gear->getWeapon(0u);
   SkeletalAnimationComponent* weaponAnimation = weapon != nullptr ? weapon->findComponent<SkeletalAnimationComponent>() : nullptr;
   const bool wasCombat = weaponAnimation != nullptr && weaponAnimation->getAnimationSelectorActionHint() == kCombatName;
 
@@ -60,7 +60,7 @@ void NextMainGameState::setCombatStance(bool p_Drawn)
   const ItemType* weaponType = gear->getEquippedWeaponItemType(0u);
   if (weapon != nullptr && weaponType != nullptr)
   {
-    const uint32_t flags = weaponType->getFlags();
+    const uint32_t flags = weaponType->getItemFlags();
     const Name32 stanceAnimation = p_Drawn ? kCombatName : kIdleName;
     if (p_Drawn != wasCombat)
     {

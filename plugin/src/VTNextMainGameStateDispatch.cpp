@@ -799,7 +799,7 @@ void NextMainGameState::dispatchInteraction(ActionSkillRequest& p_Request, Name3
   const PlayerActionComponent* action = m_PlayerAction.getLive();
   InteractionComponent* interactor = action != nullptr ? action->getMasterObject().getLive() : nullptr;
   const VantrelAppModule* module = appModule();
-  const bool promptShown = module != nullptr && module->isInteractionPromptShown();
+  const bool promptShown = module != nullptr && module->isInteractorShapeShown();
   if (interactor == nullptr || isFinisherSequencePlaying() || m_FinisherHoldProgress > 0.0f || !promptShown)
     return;
   const bool message = p_Action == Name32("interact_message") || p_Action == Name32("interact_alternative_message");
@@ -889,11 +889,11 @@ void NextMainGameState::equipOfferedItem()
     }
     playUISound(kEquipSound);
     announce();
-    if ((type->getFlags() & kTutorialWeaponFlag) != 0u)
+    if ((type->getItemFlags() & kTutorialWeaponFlag) != 0u)
       TutorialHints::requestHints(512u);
     rebuildWeaponSwapList();
   }
-  else if ((type->getFlags() & kImplantTypeFlag) != 0u)
+  else if ((type->getItemFlags() & kImplantTypeFlag) != 0u)
   {
     if (item && VTHelper::tryEquipImplant(item.get(), nullptr))
     {
@@ -913,7 +913,7 @@ void NextMainGameState::equipOfferedItem()
       showDeniedNotification(kNotPossibleText);
     }
   }
-  else if ((type->getFlags() & kDroneModuleCategory) != 0u)
+  else if ((type->getItemFlags() & kDroneModuleCategory) != 0u)
   {
     if (item)
       item->setFavorite(true);

@@ -46,7 +46,7 @@ void logDroneSlots(int p_Line, int p_Level, const char* p_Function, const char* 
 bool isDroneModule(const ItemInstance& p_Item)
 {
   const ItemType* type = p_Item.getItemType();
-  return type != nullptr && (type->getFlags() & kDroneModuleCategory) != 0u;
+  return type != nullptr && (type->getItemFlags() & kDroneModuleCategory) != 0u;
 }
 
 // The first equipped drone module; a player without one gets the basic module equipped and

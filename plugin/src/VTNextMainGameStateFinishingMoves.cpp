@@ -324,7 +324,7 @@ bool NextMainGameState::decideFinisherLimb(Name32& p_Limb, bool& p_LootUnflagged
   const InventoryComponent* inventory = m_Inventory.getLive();
   for (const ItemType* loot : limbLoot(*piece, *victim))
   {
-    p_LootUnflagged |= (loot->getFlags() & kLootTypeFlag) == 0u;
+    p_LootUnflagged |= (loot->getItemFlags() & kLootTypeFlag) == 0u;
     // A plan counts as owned once the player holds what it builds.
     if (const ItemDataConstructionPlan* plan = ItemDataConstructionPlan::of(loot))
       p_LootMissing |= inventory == nullptr || !inventory->getItem(plan->getDesc().ItemTypeName).isValid();

@@ -293,7 +293,7 @@ void NextMainGameState::onActorDied(GameObject* p_Dead)
     if (weaponType != nullptr && weapon != nullptr)
     {
       idleWeaponAnimation(weapon);
-      if ((weaponType->getFlags() & kTwoHandedWeaponFlags) != 0u && weapon->getChildCount() > 0u)
+      if ((weaponType->getItemFlags() & kTwoHandedWeaponFlags) != 0u && weapon->getChildCount() > 0u)
         idleWeaponAnimation(weapon->getChildByName(kBackstabChild));
     }
   }

@@ -133,7 +133,7 @@ void NextMainGameState::showItemPickupComparison()
   if (const TimedActionSequenceInstance* instance = pickupInstance();
       instance != nullptr && instance->getCurrentTime() >= kComparisonDeadline)
     return;
-  const uint32_t flags = m_PendingItemType->getFlags();
+  const uint32_t flags = m_PendingItemType->getItemFlags();
   if ((flags & kConversationItemBit) != 0u)
   {
     if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
@@ -193,12 +193,12 @@ void NextMainGameState::showItemPickupComparison()
 
 void NextMainGameState::showItemPickupDetails()
 {
-  if (m_PendingItemType == nullptr || (m_PendingItemType->getFlags() & kImplantBit) != 0u)
+  if (m_PendingItemType == nullptr || (m_PendingItemType->getItemFlags() & kImplantBit) != 0u)
     return;
   TimedActionSequenceManager::getInstance()->playActionSequence(ItemDetailsSequence, nullptr, 0u);
   if (Clock* clock = ClockManager::getInstance()->getClock(ItemPickupClock))
     clock->setSpeedMultiplier(1.0f);
-  const uint32_t flags = m_PendingItemType->getFlags();
+  const uint32_t flags = m_PendingItemType->getItemFlags();
   if ((flags & kWeaponBit) != 0u)
   {
     SoundSystem::playUISound(ItemDetailsSound, false);
@@ -265,7 +265,7 @@ void NextMainGameState::getComparisonGear(const ItemInstance* p_Item, ItemInstan
   const ItemType* type = p_Item != nullptr ? p_Item->getItemType() : nullptr;
   if (type == nullptr)
     return;
-  const uint32_t flags = type->getFlags();
+  const uint32_t flags = type->getItemFlags();
   if ((flags & 0x10u) != 0u)
     *p_First = VTHelper::getEquippedGearOfKind(3u);
   else if ((flags & 0x20u) != 0u)
@@ -284,7 +284,7 @@ void NextMainGameState::getComparisonGear(const ItemInstance* p_Item, ItemInstan
 
 bool NextMainGameState::canInstallImplantType(const ItemType* p_Type, int32_t* p_Reason) const
 {
-  if (p_Type == nullptr || (p_Type->getFlags() & kImplantBit) == 0u)
+  if (p_Type == nullptr || (p_Type->getItemFlags() & kImplantBit) == 0u)
     return false;
   InventoryComponent* inventory = m_Inventory.getLive();
   Ptr<ItemInstance> item = inventory != nullptr ? inventory->getItem(p_Type->getName()) : Ptr<ItemInstance>();

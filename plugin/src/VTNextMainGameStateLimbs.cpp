@@ -342,7 +342,7 @@ void NextMainGameState::raiseCombatXPGainModifier()
   CharacterStatsComponent* player = stats();
   if (player == nullptr)
     return;
-  const float current = player->getCombatXPGainModifier();
+  const float current = player->getCurrentCombatXPGainModifier();
   float raised = current;
   if (current < 1.5f)
     raised = std::min(current + 0.1f, 1.5f);
@@ -350,6 +350,6 @@ void NextMainGameState::raiseCombatXPGainModifier()
     raised = std::min(current + 0.05f, 2.0f);
   else if (current < 3.0f)
     raised = std::min(current + 0.025f, 3.0f);
-  player->setCombatXPGainModifier(raised);
+  player->setCurrentCombatXPGainModifier(raised);
 }
 } // namespace Vantrel

@@ -188,7 +188,7 @@ SkillInstance* NextMainGameState::tryActivatePlayerSkill(ActionSkillRequest* p_R
   {
     CombatGearComponent* gear = m_CombatGear.getLive();
     const ItemType* weapon = gear != nullptr ? gear->getEquippedWeaponItemType(0u) : nullptr;
-    const uint32_t flags = weapon != nullptr ? weapon->getFlags() : 0u;
+    const uint32_t flags = weapon != nullptr ? weapon->getItemFlags() : 0u;
     hint = (flags & kWeaponFlagBlunt) != 0u ? Name32("blunt") : (flags & kWeaponFlagSharp) != 0u ? Name32("sharp") : Name32("none");
   }
   controller->setSkillSelectorHint(hint);

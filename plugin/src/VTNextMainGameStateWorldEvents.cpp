@@ -335,8 +335,8 @@ bool NextMainGameState::onSafeZoneEntered(const EventArgs* p_Args)
     if (GameObject* spawn = zone->getChildByName(kSpawnChildName))
       module->setSpawnChildName(spawn->getName());
   }
-  if (CharacterStatsComponent* playerStats = stats(); playerStats != nullptr && playerStats->getCombatXPGainModifier() > 1.0f)
-    playerStats->setCombatXPGainModifier(1.0f);
+  if (CharacterStatsComponent* playerStats = stats(); playerStats != nullptr && playerStats->getCurrentCombatXPGainModifier() > 1.0f)
+    playerStats->setCurrentCombatXPGainModifier(1.0f);
   if (Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == 2u)
     Globals::inputSystem->updateDeviceConnectedState(nullptr);
   return false;

@@ -46,7 +46,7 @@ bool isTableEntry(const UINext::MenuContext& p_Context, const ItemInstance* p_It
 int32_t looseMaterialTier(const ItemInstance& p_Item, int32_t p_Playthrough)
 {
   const int32_t level = p_Item.getItemLevel() == 10 ? 9 : p_Item.getItemLevel();
-  const bool implant = (p_Item.getItemType()->getFlags() & kItemFlagImplant) != 0u;
+  const bool implant = (p_Item.getItemType()->getItemFlags() & kItemFlagImplant) != 0u;
   const int32_t offset =
       implant ? 1 : static_cast<int32_t>(1.0f + std::fmin(static_cast<float>(p_Playthrough), 1.0f) * 10.0f);
   return std::clamp(level + offset - 1, 0, kHighestTier);
@@ -123,7 +123,7 @@ bool constructItem(UINext::MenuContext* p_Context, ItemInstance* p_Plan)
   // Tech scrap is held as experience.
   stats->setCurrentExperience(static_cast<float>(check.currentAfter));
   stats->setBankedExperience(static_cast<float>(check.bankedAfter));
-  setMaterialCount(p_Context->materialItems, check.resultType->getFlags(), check.targetLevel, check.materialsLeft);
+  setMaterialCount(p_Context->materialItems, check.resultType->getItemFlags(), check.targetLevel, check.materialsLeft);
   inventory->addItem(check.resultType->getName(), 1u, false, false, false, false, 1.0f, check.targetLevel, -1, 0);
   HardCodedGameplay::recordArmorSet(p_Plan);
   markItemConstructed();
@@ -145,9 +145,9 @@ bool upgradeItem(UINext::MenuContext* p_Context, ItemInstance* p_Item)
     return false;
   stats->setCurrentExperience(static_cast<float>(check.currentAfter));
   stats->setBankedExperience(static_cast<float>(check.bankedAfter));
-  setMaterialCount(p_Context->materialItems, check.resultType->getFlags(), check.targetLevel, check.materialsLeft);
+  setMaterialCount(p_Context->materialItems, check.resultType->getItemFlags(), check.targetLevel, check.materialsLeft);
   p_Item->setItemLevel(check.targetLevel);
-  if (VantrelAppModule* module = appModule(); module != nullptr && !module->isOverlayShapeVisible())
+  if (VantrelAppModule* module = appModule(); module != nullptr && !module->isItemBannerShown())
     module->addItemNotification(ItemBannerEntry{const_cast<ItemType*>(check.resultType), 0, 20, false});
   markItemConstructed();
   if (check.targetLevel >= cap)

@@ -454,7 +454,7 @@ ItemInstance* getComparisonItem(const ItemInstance* p_Item, const UINext::MenuCo
 {
   if (p_Item == nullptr || p_Item->getItemType() == nullptr)
     return nullptr;
-  const uint32_t flags = p_Item->getItemType()->getFlags();
+  const uint32_t flags = p_Item->getItemType()->getItemFlags();
   // The slot of the first kind the flags carry; the left piece is the second of a pair.
   struct Kind
   {

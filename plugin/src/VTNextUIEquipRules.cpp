@@ -205,7 +205,7 @@ bool equipItemSet(ItemInstance* p_Item)
         break;
       if (piece->getItemType()->getItemSetName() != setName)
         continue;
-      const uint32_t flags = piece->getItemType()->getFlags();
+      const uint32_t flags = piece->getItemType()->getItemFlags();
       std::optional<uint8_t> kind;
       for (const Place& place : places)
       {
@@ -273,7 +273,7 @@ bool holdsWholeArmorSet(const InventoryComponent& p_Inventory, Name32 p_SetName,
   uint32_t legs = 0u;
   for (const Ptr<ItemInstance>& item : p_Inventory.getItems())
   {
-    const uint32_t flags = item->getItemType()->getFlags();
+    const uint32_t flags = item->getItemType()->getItemFlags();
     if (!isArmorPiece(item.get()) || item->getItemLevel() < p_MinLevel || item->getItemType()->getItemSetName() != p_SetName)
       continue;
     if ((flags & kItemFlagHead) != 0u)
@@ -292,7 +292,7 @@ bool isItemSetComplete(const ItemType* p_Type, const InventoryComponent* p_Inven
 {
   if (p_Type == nullptr || p_Inventory == nullptr || !p_Type->getAdditionalData().getLive() || !p_Type->getItemSetName().valid())
     return false;
-  const int32_t tierStep = (p_Type->getFlags() & kItemFlagImplant) != 0u ? 5 : 10;
+  const int32_t tierStep = (p_Type->getItemFlags() & kItemFlagImplant) != 0u ? 5 : 10;
   const int32_t highestLevel = std::min(p_Playthrough + 1, 2) * tierStep;
   return holdsWholeArmorSet(*p_Inventory, p_Type->getItemSetName(), highestLevel);
 }

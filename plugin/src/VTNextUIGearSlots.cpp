@@ -44,7 +44,7 @@ ItemInstance* getEquippedGearItem(uint32_t p_Slot, const UINext::MenuContext& p_
   const GameObject* child = player != nullptr ? player->getChildByName(kPieceNames[p_Slot]) : nullptr;
   const CombatGearPieceComponent* piece = child != nullptr ? child->findComponent<CombatGearPieceComponent>() : nullptr;
   ItemInstance* item = piece != nullptr ? piece->getItemInstance().get() : nullptr;
-  if (item != nullptr && (item->getItemType()->getFlags() & kPlaceholderFlag) != 0u)
+  if (item != nullptr && (item->getItemType()->getItemFlags() & kPlaceholderFlag) != 0u)
     return nullptr;
   return item;
 }

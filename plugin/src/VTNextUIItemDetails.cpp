@@ -424,7 +424,7 @@ void PanelItemDetails::showBackground(const ItemInstance* p_Item, const Helper::
                                       int32_t p_Level)
 {
   const Tessel::Core::ItemType* type = p_Item->getItemType();
-  const uint32_t flags = type->getFlags();
+  const uint32_t flags = type->getItemFlags();
   const bool questKindA = (flags & kFlagQuest) != 0u;
   const bool questKindB = (flags & kFlagLog) != 0u;
   Name32 image = Helper::getTierBackgroundImage(p_TierLevel);
@@ -542,7 +542,7 @@ void PanelItemDetails::setItem(const ItemInstance* p_Item, int32_t p_Level, cons
     statsAt(p_Compare, p_CompareLevel, compared);
 
   const Tessel::Core::ItemType* type = p_Item->getItemType();
-  const uint32_t flags = type->getFlags();
+  const uint32_t flags = type->getItemFlags();
   const Name32 nameId = type->getDescriptiveName().valid() ? type->getDescriptiveName() : type->getName();
   UI::Component::Text::setText(itemNameText, (flags & VTHelper::kItemFlagTieredMaterial) != 0u
                                                  ? Helper::getLocalizedStringWithItemLevel(nameId, p_Item->getItemLevel())
@@ -640,15 +640,15 @@ void PanelItemDetails::setItem(const ItemInstance* p_Item, int32_t p_Level, cons
     UI::Shape::setVisible(fadeShape, (displayFlags & kShowDescriptionGroup) != 0u);
 
   String text;
-  const uint32_t describedFlags = described->getFlags();
-  const String description = localized(described->getShortDescription());
+  const uint32_t describedFlags = described->getItemFlags();
+  const String description = localized(described->getItemDescriptionShort());
   if (armor)
   {
     bool halfAdded = false;
     text = setBonusBlock(described, halfAdded);
     const bool describe = (displayFlags & kShowDescription) != 0u ||
                           ((displayFlags & kShowDescriptionWeaponsImplants) != 0u && (describedFlags & 0x202u) != 0u);
-    if (describe && described->getShortDescription().valid())
+    if (describe && described->getItemDescriptionShort().valid())
       text += (halfAdded ? "\n\n" : "") + Helper::thickText(description, -0.15f);
   }
   else if (stats.kind() == Helper::Stats::None && (flags & 0x28002000u) != 0u)
@@ -663,7 +663,7 @@ void PanelItemDetails::setItem(const ItemInstance* p_Item, int32_t p_Level, cons
   else if ((flags & kFlagQuest) != 0u && (flags & kFlagLog) != 0u)
   {
     const int32_t level = p_Item->getItemLevel() != 0 ? p_Item->getItemLevel() : type->getItemLevel();
-    String quest = localized(level == 4 ? Name32("ID_GUI_QUEST_DESC_FAILED") : type->getShortDescription());
+    String quest = localized(level == 4 ? Name32("ID_GUI_QUEST_DESC_FAILED") : type->getItemDescriptionShort());
     const size_t bar = quest.find('|');
     if (bar != String::npos)
     {
@@ -677,7 +677,7 @@ void PanelItemDetails::setItem(const ItemInstance* p_Item, int32_t p_Level, cons
   else if ((displayFlags & kShowDescription) != 0u ||
            ((displayFlags & kShowDescriptionWeaponsImplants) != 0u && (flags & 0x202u) != 0u))
   {
-    if (type->getShortDescription().valid())
+    if (type->getItemDescriptionShort().valid())
       text = Helper::thickText(description, -0.15f);
   }
   UI::Component::Text::setText(armor && product == nullptr ? setBonusText : descText, text);

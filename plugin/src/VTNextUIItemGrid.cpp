@@ -107,10 +107,10 @@ bool newGroupBetween(const ItemInstance* p_A, const ItemInstance* p_B, uint32_t 
 
 bool hasLinkedConversation(const ItemInstance* p_Item)
 {
-  if (p_Item == nullptr || (p_Item->getItemType()->getFlags() & 0x4000u) == 0u)
+  if (p_Item == nullptr || (p_Item->getItemType()->getItemFlags() & 0x4000u) == 0u)
     return false;
   const Tessel::Core::ConversationManager* conversations = Tessel::Core::ConversationManager::getInstance();
-  return conversations != nullptr && conversations->getByName(p_Item->getItemType()->getShortDescription()) != nullptr;
+  return conversations != nullptr && conversations->getByName(p_Item->getItemType()->getItemDescriptionShort()) != nullptr;
 }
 
 void fillGridFilters(ItemGridSetup& p_Setup, const GridFilter* p_Filters, size_t p_Count)
@@ -714,7 +714,7 @@ void ItemGrid::rebuildItems(const Name32* p_Action)
   if (!name.valid() || (grid.skipWhenEmpty[filter] != 0u && filter != grid.defaultFilter))
   {
     const bool content = std::any_of(held.begin(), held.end(), [name](const Tessel::Core::Ptr<ItemInstance>& p_Item) {
-      const bool plan = (p_Item->getItemType()->getFlags() & kConstructionPlan) != 0u;
+      const bool plan = (p_Item->getItemType()->getItemFlags() & kConstructionPlan) != 0u;
       return p_Item->getQuantity() != 0u && (!plan || name == kFilterAll || p_Item->getItemLevel() != 0);
     });
     grid.filterHasItems[filter] = content ? 1u : 0u;
@@ -728,7 +728,7 @@ void ItemGrid::rebuildItems(const Name32* p_Action)
     grid.filterHasItems[filter] = held.empty() ? 0u : 1u;
   for (const Tessel::Core::Ptr<ItemInstance>& item : held)
   {
-    const uint32_t flags = item->getItemType()->getFlags();
+    const uint32_t flags = item->getItemType()->getItemFlags();
     if (item->getQuantity() < 1u && !(grid.keepEmptyStacks[filter] != 0u && (flags & kKeptEmptyStack) == kKeptEmptyStack))
       continue;
     if (name != kFilterAll && (flags & kConstructionPlan) != 0u && item->getItemLevel() == 0)
@@ -845,7 +845,7 @@ void ItemGrid::updateSingleGridCell(ItemGridCell* p_Cell)
   }
   ItemInstance& item = *p_Cell->item;
   const Tessel::Core::ItemType* type = item.getItemType();
-  const uint32_t flags = type->getFlags();
+  const uint32_t flags = type->getItemFlags();
   const uint32_t display = setupRecord->displayFlags;
   const int32_t level = item.getItemLevel();
   MenuContext* menu = context != nullptr ? context : getMenuContext();

@@ -51,7 +51,7 @@ Name32 getItemBackgroundImage(const ItemType* p_Type, const ItemInstance* p_Item
   if (p_Type == nullptr)
     return kWhiteBackground;
   const int32_t level = p_Item != nullptr ? p_Item->getItemLevel() : p_Type->getItemLevel();
-  const uint32_t flags = p_Type->getFlags();
+  const uint32_t flags = p_Type->getItemFlags();
   const auto plain = [p_PlainImage]() {
     if (p_PlainImage != nullptr)
       *p_PlainImage = true;
@@ -119,7 +119,7 @@ Name32 getTieredMaterialBackgroundImage(int32_t p_Level)
 String getMaterialIconName(const ItemType* p_Type, int32_t p_Level, const String& p_Suffix)
 {
   static constexpr const char* kGrades[10] = {"01", "01", "02", "02", "03", "03", "04", "04", "05", "05"};
-  const char* category = p_Type != nullptr ? categoryWord(p_Type->getFlags()) : nullptr;
+  const char* category = p_Type != nullptr ? categoryWord(p_Type->getItemFlags()) : nullptr;
   if (category == nullptr || p_Level < 1 || p_Level > 20)
     return String();
   return String("component_") + category + kGrades[(p_Level - 1) % 10] + p_Suffix;

@@ -337,7 +337,7 @@ void droneModuleLines(PanelItemDetails& p_Panel, const ItemStats& p_A, const Ite
   flag(p_Panel.addStatInt("icon_char_drone_consumption", id("ID_GUI_AMMO_CONSUMPTION"), p_A.getInt(12), p_B.getInt(12)),
        &Line::lowerIsBetter);
   strongestElement(p_Panel, p_A, p_B, {4u, 6u, 5u, 7u});
-  const bool ownAmmo = (p_Type->getFlags() & 0x24000800u) == 0x24000800u;
+  const bool ownAmmo = (p_Type->getItemFlags() & 0x24000800u) == 0x24000800u;
   const int32_t ammo = bankedUnits(ownAmmo ? p_Type->getName() : VTHelper::kDroneAmmoItem);
   p_Panel.addStatInt("icon_char_ammo", id("StatLabelAmmo"), ammo, ammo);
 }
@@ -345,7 +345,7 @@ void droneModuleLines(PanelItemDetails& p_Panel, const ItemStats& p_A, const Ite
 void plainLines(PanelItemDetails& p_Panel, const ItemInstance* p_Item, const ItemType* p_Type, int32_t p_Level,
                 Ref p_BaseDescText)
 {
-  const uint32_t flags = p_Type->getFlags();
+  const uint32_t flags = p_Type->getItemFlags();
   if ((flags & 0x20200000u) == 0x20200000u)
   {
     const int32_t ammo = bankedUnits(VTHelper::kDroneAmmoItem);
@@ -366,7 +366,7 @@ void plainLines(PanelItemDetails& p_Panel, const ItemInstance* p_Item, const Ite
       line->labelText = Helper::getLocalizedStringWithItemLevel(getMaterialCategoryStringId(p_Type), p_Level);
   }
   else if ((flags & 0x400u) != 0u && (flags & 0x4000u) != 0u)
-    Tessel::UI::Component::Text::setStringId(p_BaseDescText, p_Type->getShortDescription());
+    Tessel::UI::Component::Text::setStringId(p_BaseDescText, p_Type->getItemDescriptionShort());
   else if ((flags & 0x4000u) != 0u)
   {
     p_Panel.addStat(0u, String(), p_Type->getItemModelName(), PanelItemDetails::StatValue(), PanelItemDetails::StatValue());
@@ -414,7 +414,7 @@ Name32 getMaterialCategoryStringId(const ItemType* p_Type)
       {VTHelper::kItemFlagBody, "MaterialCategoryBody"},     {VTHelper::kItemFlagArms, "MaterialCategoryArms"},
       {VTHelper::kItemFlagLegs, "MaterialCategoryLegs"},     {VTHelper::kItemFlagImplant, "MaterialCategoryImplant"}};
   for (const auto& [bit, name] : kCategories)
-    if ((p_Type->getFlags() & bit) != 0u)
+    if ((p_Type->getItemFlags() & bit) != 0u)
       return Name32(name);
   return Name32::Blank;
 }
@@ -424,7 +424,7 @@ Name32 getItemCategoryStringId(const ItemInstance* p_Item)
   const ItemType* type = p_Item != nullptr ? p_Item->getItemType() : nullptr;
   if (type == nullptr)
     return Name32::Blank;
-  const uint32_t flags = type->getFlags();
+  const uint32_t flags = type->getItemFlags();
   const bool quest = (flags & 0x400u) != 0u;
   if (quest && (flags & 0x600000u) == 0x600000u)
     return kCategoryConsumableSpecial;

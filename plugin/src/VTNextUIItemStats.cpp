@@ -113,7 +113,7 @@ void planStats(const ItemInstance* p_Item, const ItemType* p_Type, const ItemDat
 {
   const Name32 productName = p_Data.getDesc().ItemTypeName;
   const ItemType* product = ItemTypeManager::getInstance()->getByName(productName);
-  const int32_t level = (p_Type->getFlags() & VTHelper::kItemFlagImplant) != 0u
+  const int32_t level = (p_Type->getItemFlags() & VTHelper::kItemFlagImplant) != 0u
                             ? 1
                             : static_cast<int32_t>(std::fmin(static_cast<float>(p_Playthrough), 1.0f) * 10.0f + 1.0f);
   p_Stats.setInt(5, level);
@@ -177,7 +177,7 @@ void populateItemStats(const ItemInstance* p_Item, const ItemType* p_Type, int32
   if (data == nullptr)
     return;
   p_Stats.setInt(1, p_Item != nullptr ? p_Item->getItemLevel() : 0);
-  p_Stats.words[0] = p_Type->getFlags();
+  p_Stats.words[0] = p_Type->getItemFlags();
   const Name32 dataType = data->getTypeName();
   uint32_t kind = None;
   if (dataType == ItemDataArmorPiece::getStaticTypeName())
@@ -189,7 +189,7 @@ void populateItemStats(const ItemInstance* p_Item, const ItemType* p_Type, int32
   else if (dataType == ItemDataImplant::getStaticTypeName())
     kind = Implant;
   else if (dataType == ItemDataConstructionPlan::getStaticTypeName())
-    kind = (p_Type->getFlags() & VTHelper::kItemFlagConstructionPlan) != 0u ? ConstructionPlan : None;
+    kind = (p_Type->getItemFlags() & VTHelper::kItemFlagConstructionPlan) != 0u ? ConstructionPlan : None;
   p_Stats.words[2] = kind;
   if (kind == None)
     return;
@@ -311,7 +311,7 @@ void populatePlayerStatusAttributes(PlayerStatusAttributes& p_Attributes)
     const GameObject* child = player->getChildByName(name);
     const CombatGearPieceComponent* piece = child != nullptr ? child->findComponent<CombatGearPieceComponent>() : nullptr;
     const ItemInstance* item = piece != nullptr ? piece->getItemInstance().get() : nullptr;
-    if (item == nullptr || (item->getItemType()->getFlags() & kPlaceholderPiece) != 0u)
+    if (item == nullptr || (item->getItemType()->getItemFlags() & kPlaceholderPiece) != 0u)
       continue;
     populateItemStats(item, item->getItemType(), item->getItemLevel(), block, ng);
     // Each piece's reductions count in sevenths, rounded down per piece.

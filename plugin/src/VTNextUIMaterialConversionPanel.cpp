@@ -106,7 +106,7 @@ Tessel::Core::Next::InputSystem* input() { return Tessel::Core::Globals::inputSy
 const ItemType* materialTypeOf(const ItemInstance* p_Item)
 {
   const ItemType* type = p_Item != nullptr ? p_Item->getItemType() : nullptr;
-  if (type != nullptr && (type->getFlags() & VTHelper::kItemFlagConstructionPlan) != 0u)
+  if (type != nullptr && (type->getItemFlags() & VTHelper::kItemFlagConstructionPlan) != 0u)
   {
     if (const ItemType* product = VTHelper::getItemTypeFromBlueprintType(type))
       return product;
@@ -117,7 +117,7 @@ const ItemType* materialTypeOf(const ItemInstance* p_Item)
 bool isImplantItem(const ItemInstance* p_Item)
 {
   const ItemType* type = materialTypeOf(p_Item);
-  return type != nullptr && (type->getFlags() & VTHelper::kItemFlagImplant) != 0u;
+  return type != nullptr && (type->getItemFlags() & VTHelper::kItemFlagImplant) != 0u;
 }
 
 Ref child(Ref p_Shape, Name32 p_Name) { return UI::Shape::findChildByName(p_Shape, p_Name); }
@@ -735,9 +735,9 @@ namespace Vantrel::VTHelper
 uint32_t getMaterialCategoryFlags(const ItemInstance* p_Item)
 {
   const ItemType* type = p_Item != nullptr ? p_Item->getItemType() : nullptr;
-  if (type != nullptr && (type->getFlags() & kItemFlagConstructionPlan) != 0u)
+  if (type != nullptr && (type->getItemFlags() & kItemFlagConstructionPlan) != 0u)
     type = getItemTypeFromBlueprintType(type);
-  return type != nullptr ? type->getFlags() : 0u;
+  return type != nullptr ? type->getItemFlags() : 0u;
 }
 
 bool computeMaterialConversion(uint32_t p_RequiredTier, uint32_t p_RequiredAmount, const ItemInstance* p_Item, MaterialTable& p_Table,

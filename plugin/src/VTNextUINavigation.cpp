@@ -206,7 +206,7 @@ bool hasNewItems(const CustomPage& p_Page)
   if ((p_Page.gridSetup.displayFlags & ShowNewMark) == 0u)
     return false;
   return anyPageItem(p_Page, [](const ItemInstance& p_Item) {
-    const bool plan = (p_Item.getItemType()->getFlags() & VTHelper::kItemFlagConstructionPlan) != 0u;
+    const bool plan = (p_Item.getItemType()->getItemFlags() & VTHelper::kItemFlagConstructionPlan) != 0u;
     return p_Item.isNew() && p_Item.getQuantity() > 0u && (!plan || p_Item.getItemLevel() == 1);
   });
 }

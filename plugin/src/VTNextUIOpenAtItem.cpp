@@ -56,7 +56,7 @@ void NextUIGameState::selectItemOnOpen(const Tessel::Core::ItemType* p_Type)
 {
   if (p_Type == nullptr)
     return;
-  const ItemPlace place = placeForFlags(p_Type->getFlags());
+  const ItemPlace place = placeForFlags(p_Type->getItemFlags());
   UINext::CustomPage* page = place.found ? pages[place.page].get() : nullptr;
   if (page == nullptr)
     return;

@@ -116,7 +116,7 @@ void followTradeCursor(CustomPage& p_Page, ProgressTracker& p_Tracker, Ref p_New
   const ItemType* type = item->getItemType();
   if (details != nullptr && details->getShapeRoot().valid())
   {
-    const bool armour = type->isArmor() && (type->getFlags() & VTHelper::kItemFlagImplant) == 0u;
+    const bool armour = type->isArmor() && (type->getItemFlags() & VTHelper::kItemFlagImplant) == 0u;
     details->setDisplayFlags(armour ? 0u : kDetailsFlags);
     if (!armour)
       UI::Shape::setAlphaValue(details->getFadeShape(), 1.0f);
@@ -221,7 +221,7 @@ bool BuyItemPage::pressBuy()
   const VTHelper::TradeCheck trade =
       VTHelper::isItemTradePossible(item, context->playerStats.getLive(), context->playthroughNumber, VTHelper::Buy);
   const ItemType* type = item->getItemType();
-  const uint32_t flags = type->getFlags();
+  const uint32_t flags = type->getItemFlags();
   const Tessel::Core::InventoryComponent* inventory = context->playerInventory.getLive();
   const auto refuse = [this]() {
     SoundSystem::playUISound(kSoundRefused, false);
@@ -275,7 +275,7 @@ bool BuyItemPage::completeBuy()
   ItemInstance* item = record->item;
   // Keeps the bought type alive while the purchase may take the last unit from the stock.
   Tessel::Core::ItemType* type = item->getItemType();
-  const uint32_t flags = type->getFlags();
+  const uint32_t flags = type->getItemFlags();
   const bool single = (flags & (VTHelper::kItemFlagConstructionPlan | VTHelper::kItemFlagWeapon)) != 0u || type->isArmor() ||
                       (flags & 0x4400u) != 0u ||
                       ((flags & VTHelper::kItemFlagDroneModule) != 0u && (flags & 0x20000800u) != 0x20000800u);

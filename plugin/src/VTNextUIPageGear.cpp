@@ -115,7 +115,7 @@ void setCategories(std::initializer_list<Name32> p_Categories, bool p_Enabled)
 // and leg pieces the filter's slot; none under all gear.
 int32_t comparedSlot(const ItemInstance* p_Item, uint8_t p_Filter)
 {
-  const uint32_t flags = p_Item->getItemType()->getFlags();
+  const uint32_t flags = p_Item->getItemType()->getItemFlags();
   if ((flags & VTHelper::kItemFlagBody) != 0u)
     return 3;
   if ((flags & VTHelper::kItemFlagHead) != 0u)
@@ -413,7 +413,7 @@ void GearPage::previewHoveredItem(ItemInstance* p_Item)
   const ItemInstance* worn = wornInFilterSlot();
   first->setItem(p_Item, p_Item->getItemLevel(), worn, worn != nullptr ? worn->getItemLevel() : 0, 2u);
   setCategoryEnabled(kCategoryGearItemSet, !VTHelper::isDroneModule(p_Item) &&
-                                               (p_Item->getItemType()->getFlags() & VTHelper::kItemFlagWeapon) == 0u &&
+                                               (p_Item->getItemType()->getItemFlags() & VTHelper::kItemFlagWeapon) == 0u &&
                                                VTHelper::canEquipItemSet(p_Item, nullptr));
   if (!isArmorPiece(p_Item))
     return;
@@ -454,7 +454,7 @@ void GearPage::previewLevel(int32_t p_Step)
     return;
   const ItemType* type = item->getItemType();
   const int32_t level = item->getItemLevel() + previewLevelOffset + p_Step;
-  const int32_t entry = (type->getFlags() & VTHelper::kItemFlagWeapon) != 0u ? 0 : VTHelper::getEntryLevel(type, context->playthroughNumber);
+  const int32_t entry = (type->getItemFlags() & VTHelper::kItemFlagWeapon) != 0u ? 0 : VTHelper::getEntryLevel(type, context->playthroughNumber);
   if (level >= entry && level <= VTHelper::getLevelCap(type, context->playthroughNumber))
     previewLevelOffset += p_Step;
   PanelItemDetails* first = details(kWidgetDetailsA);
@@ -813,7 +813,7 @@ void GearPage::equipFromGrid(ItemInstance* p_Item)
 
 int32_t GearPage::armorSlotFor(const ItemInstance* p_Item) const
 {
-  const uint32_t flags = p_Item->getItemType()->getFlags();
+  const uint32_t flags = p_Item->getItemType()->getItemFlags();
   if ((flags & VTHelper::kItemFlagBody) != 0u)
     return 3;
   if ((flags & VTHelper::kItemFlagHead) != 0u)
@@ -902,7 +902,7 @@ using namespace Tessel::Core;
 
 bool isDroneModule(const ItemInstance* p_Item)
 {
-  return p_Item != nullptr && (p_Item->getItemType()->getFlags() & kItemFlagDroneModule) != 0u;
+  return p_Item != nullptr && (p_Item->getItemType()->getItemFlags() & kItemFlagDroneModule) != 0u;
 }
 
 bool canEquipItemSet(const ItemInstance* p_Item, uint32_t* p_Reason)
@@ -929,7 +929,7 @@ bool canEquipItemSet(const ItemInstance* p_Item, uint32_t* p_Reason)
       continue;
     for (uint32_t kind = 0u; kind < 4u; ++kind)
     {
-      if ((piece->getItemType()->getFlags() & kindFlags[kind]) == 0u)
+      if ((piece->getItemType()->getItemFlags() & kindFlags[kind]) == 0u)
         continue;
       ++found[kind];
       weight[kind] = Helper::Stats::getItemGearWeight(*piece);

@@ -37,14 +37,14 @@ const Name32 kConsumePromptText("ID_GUI_BINDING_MULTICONSUME");
 
 bool isConsumable(const ItemInstance* p_Item)
 {
-  return p_Item != nullptr && (p_Item->getItemType()->getFlags() & VTHelper::kItemFlagConsumable) != 0u;
+  return p_Item != nullptr && (p_Item->getItemType()->getItemFlags() & VTHelper::kItemFlagConsumable) != 0u;
 }
 
 // The drone's ammunition and its modules are consumables that never turn into tech scrap.
 bool isDroneItem(const ItemInstance* p_Item)
 {
   return p_Item->getItemTypeName() == VTHelper::kDroneAmmoItem ||
-         (p_Item->getItemType()->getFlags() & VTHelper::kItemFlagDroneModule) != 0u;
+         (p_Item->getItemType()->getItemFlags() & VTHelper::kItemFlagDroneModule) != 0u;
 }
 
 ItemInstance* itemUnderCursor()

@@ -28,7 +28,7 @@ const GridFilter kQuestLogFilters[] = {
 
 bool isLog(const ItemInstance* p_Item)
 {
-  return p_Item != nullptr && (p_Item->getItemType()->getFlags() & kItemFlagLog) != 0u;
+  return p_Item != nullptr && (p_Item->getItemType()->getItemFlags() & kItemFlagLog) != 0u;
 }
 } // namespace
 
@@ -36,7 +36,7 @@ bool playLogConversation(ItemInstance* p_Item)
 {
   if (!isLog(p_Item))
     return false;
-  const Name32 name = p_Item->getItemType()->getShortDescription();
+  const Name32 name = p_Item->getItemType()->getItemDescriptionShort();
   ConversationManager* conversations = ConversationManager::getInstance();
   Tessel::Core::Conversation* conversation = conversations->findConversation(name);
   if (conversation == nullptr)

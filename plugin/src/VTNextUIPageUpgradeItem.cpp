@@ -115,7 +115,7 @@ CraftingPage::Readiness UpgradeItemPage::getReadiness(ItemInstance* p_Item)
 void UpgradeItemPage::showItem(ItemInstance* p_Item, bool p_KeepDetails)
 {
   setCategoryEnabled(kCategoryItemActions,
-                     p_Item != nullptr && (p_Item->getItemType()->getFlags() & VTHelper::kItemFlagImplant) == 0u);
+                     p_Item != nullptr && (p_Item->getItemType()->getItemFlags() & VTHelper::kItemFlagImplant) == 0u);
   updateInputLegend();
   PanelItemDetails* a = details(kWidgetDetailsA);
   PanelMaterialConversion* costs = panel();
@@ -133,7 +133,7 @@ void UpgradeItemPage::showItem(ItemInstance* p_Item, bool p_KeepDetails)
   if (a != nullptr)
   {
     // Armour shows the upgrade preview only; everything else its description as well.
-    a->setDisplayFlags(type->isArmor() && (type->getFlags() & VTHelper::kItemFlagImplant) == 0u ? 8u : 40u);
+    a->setDisplayFlags(type->isArmor() && (type->getItemFlags() & VTHelper::kItemFlagImplant) == 0u ? 8u : 40u);
     UI::Shape::setVisible(a->getPromptShape(), false);
   }
   const bool atCap = p_Item->getItemLevel() >= capOf(p_Item);

@@ -276,7 +276,7 @@ void GearPage::Paperdoll::update(MenuContext& p_Context)
     if (!setImageIfPresent(slot.iconImage, kItemAtlas, type->getIconName()))
       UI::Component::Image::setImageName(slot.iconImage, kFallbackItemIcon);
     UI::Component::Image::setImageColor(slot.iconImage, glm::vec4(1.0f));
-    UI::Component::Image::setImageName(slot.backgroundImage, (type->getFlags() & VTHelper::kItemFlagDroneModule) != 0u
+    UI::Component::Image::setImageName(slot.backgroundImage, (type->getItemFlags() & VTHelper::kItemFlagDroneModule) != 0u
                                                                  ? kDroneBackground
                                                                  : Helper::getTierBackgroundImage(item->getItemLevel()));
     if (set < kEquipmentSetCount)

@@ -54,7 +54,7 @@ const T* dataOf(const ItemType* p_Type)
 
 const ItemType* typeOf(const ItemInstance* p_Item) { return p_Item != nullptr ? p_Item->getItemType() : nullptr; }
 
-bool isImplantType(const ItemType* p_Type) { return p_Type != nullptr && (p_Type->getFlags() & kItemFlagImplant) != 0u; }
+bool isImplantType(const ItemType* p_Type) { return p_Type != nullptr && (p_Type->getItemFlags() & kItemFlagImplant) != 0u; }
 
 // The upgrade curve and the crafting cost of the weapon, armour or implant data; false for
 // other kinds.
@@ -339,7 +339,7 @@ uint8_t getHighestOwnedMaterialLevel(UINext::MenuContext& p_Context, const ItemI
   const int32_t cap = getLevelCap(type, p_Context.playthroughNumber);
   for (int32_t level = getEntryLevel(type, p_Context.playthroughNumber) + 1; level <= cap; ++level)
   {
-    const ItemInstance* material = getMaterialItemInstance(p_Context.materialItems, type->getFlags(), level);
+    const ItemInstance* material = getMaterialItemInstance(p_Context.materialItems, type->getItemFlags(), level);
     if (material != nullptr && material->getQuantity() > 0u)
       highest = static_cast<uint8_t>(level);
   }
@@ -390,7 +390,7 @@ CraftCheck isCraftingPossible(const ItemInstance* p_Item, const CharacterStatsCo
   check.bankedAfter = payment.bankedAfter;
   check.enoughTechScrap = payment.affordable && p_Stats != nullptr;
   const int32_t need = static_cast<int32_t>(getMaterialCost(p_Item, check.targetLevel, p_Action, p_Playthrough));
-  const int32_t have = getMaterialCount(p_Table, check.resultType->getFlags(), check.targetLevel);
+  const int32_t have = getMaterialCount(p_Table, check.resultType->getItemFlags(), check.targetLevel);
   check.materialsLeft = have - need;
   check.enoughMaterials = check.materialsLeft >= 0;
   return check;
@@ -425,7 +425,7 @@ bool isBlueprintAlreadyConstructed(const ItemType* p_PlanType, const InventoryCo
   uint32_t count = 0u;
   for (const Ptr<ItemInstance>& item : p_Inventory->getItems())
     count += item->getItemTypeName() == product->getName() ? 1u : 0u;
-  const bool pair = (product->getFlags() & (kItemFlagArms | kItemFlagLegs)) != 0u;
+  const bool pair = (product->getItemFlags() & (kItemFlagArms | kItemFlagLegs)) != 0u;
   return count >= (pair ? 2u : 1u);
 }
 
@@ -433,12 +433,12 @@ bool isItemAlreadyOwned(const ItemType* p_Type, const InventoryComponent* p_Inve
 {
   if (p_Type == nullptr || p_Inventory == nullptr)
     return false;
-  if ((p_Type->getFlags() & kItemFlagConstructionPlan) != 0u)
+  if ((p_Type->getItemFlags() & kItemFlagConstructionPlan) != 0u)
   {
     if (Ptr<ItemInstance> held = p_Inventory->getItem(p_Type->getName()))
       return held->getItemLevel() == 1;
   }
-  if ((p_Type->getFlags() & (kItemFlagArms | kItemFlagLegs)) == 0u)
+  if ((p_Type->getItemFlags() & (kItemFlagArms | kItemFlagLegs)) == 0u)
     return p_Inventory->hasItem(p_Type);
   uint32_t found = 0u;
   for (const Ptr<ItemInstance>& item : p_Inventory->getItems())
@@ -467,11 +467,11 @@ bool buyItem(UINext::MenuContext* p_Context, InventoryComponent* p_Source, ItemI
   // A held locked plan is unlocked by its purchase; it must be affordable like anything else,
   // or the payment below would leave the carried pool negative.
   Ptr<ItemInstance> heldPlan =
-      (type->getFlags() & kItemFlagConstructionPlan) != 0u ? inventory->getItem(type->getName()) : Ptr<ItemInstance>();
+      (type->getItemFlags() & kItemFlagConstructionPlan) != 0u ? inventory->getItem(type->getName()) : Ptr<ItemInstance>();
   const bool gate = heldPlan ? (heldPlan->getItemLevel() == 0 && trade.possible) : trade.possible;
 
   const uint32_t packUnits = ammoUnitsOf(type->getName());
-  if (packUnits != 0u || (type->getFlags() & kStackLimitedFlags) == kStackLimitedFlags)
+  if (packUnits != 0u || (type->getItemFlags() & kStackLimitedFlags) == kStackLimitedFlags)
   {
     const Name32 target = packUnits != 0u ? kDroneAmmoItem : type->getName();
     const uint32_t units = std::max(packUnits, 1u);
@@ -500,7 +500,7 @@ bool buyItem(UINext::MenuContext* p_Context, InventoryComponent* p_Source, ItemI
     heldPlan->setItemLevel(1);
   else
   {
-    const bool plan = (type->getFlags() & kItemFlagConstructionPlan) != 0u;
+    const bool plan = (type->getItemFlags() & kItemFlagConstructionPlan) != 0u;
     inventory->addItem(given, count, true, false, false, false, p_Item->getDurability(), plan ? 1 : p_Item->getItemLevel(),
                        -1, 0);
   }
@@ -612,7 +612,7 @@ void notifyItemBought(const ItemType* p_Type)
   // A type of all three of these kinds is shown without a background: an undefined name, not a
   // blank one, so that the list does not put its default one behind it.
   constexpr uint32_t kNoBackgroundKinds = 0x400u | 0x400000u | 0x200000u;
-  const Name32 background = (p_Type->getFlags() & kNoBackgroundKinds) == kNoBackgroundKinds
+  const Name32 background = (p_Type->getItemFlags() & kNoBackgroundKinds) == kNoBackgroundKinds
                                 ? Name32::UNDEFINED
                                 : UINext::getItemBackgroundImage(p_Type, nullptr, nullptr, true);
   module->addGenericNotificationById(kTextItemBought, p_Type->getIconNameSmall(), 4.0f, true, background, true, 0u,

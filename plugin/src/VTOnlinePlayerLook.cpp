@@ -223,7 +223,7 @@ void applyPlayerGear(GameObject* p_Character, const OnlinePlayerGearRecord& p_Ge
     const ItemType* weapon = gear->getEquippedWeaponItemType(0u);
     if (actor != nullptr && weapon != nullptr)
     {
-      const Name32 selector = getWeaponSkillSelectorName(weapon->getFlags());
+      const Name32 selector = getWeaponSkillSelectorName(weapon->getItemFlags());
       if (selector.valid())
         actor->setSkillSelectorName(selector);
     }

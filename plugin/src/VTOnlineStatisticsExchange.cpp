@@ -82,7 +82,7 @@ OnlineInventoryCounts OnlineStatistics::captureClientInfo(const GameObject* p_Pl
   for (const Ptr<ItemInstance>& item : inventory->getItemListMatching(kClientInfoIncludeMask, kClientInfoExcludeMask))
   {
     const ItemType* type = item ? item->getItemType() : nullptr;
-    if (type == nullptr || (type->getFlags() & kClientInfoItemFlag) == 0u)
+    if (type == nullptr || (type->getItemFlags() & kClientInfoItemFlag) == 0u)
       continue;
     const uint32_t sellValue = type->getSellValue();
     if (sellValue > 1u)

@@ -143,7 +143,7 @@ void PlayerGhost::setGhostExperience(float p_Experience, float p_GainModifier)
   if (CharacterStatsComponent* stats = m_GhostStats.getLive())
   {
     stats->setCurrentExperience(p_Experience);
-    stats->setCombatXPGainModifier(p_GainModifier);
+    stats->setCurrentCombatXPGainModifier(p_GainModifier);
   }
 }
 
@@ -232,13 +232,13 @@ void PlayerGhost::onPlayerDied(const glm::vec3& p_Position, const glm::quat& p_O
 
   CharacterStatsComponent* player = m_PlayerStats.getLive();
   const float experience = player != nullptr ? player->getCurrentExperience() : 0.0f;
-  setGhostExperience(experience, player != nullptr ? player->getCombatXPGainModifier() : 1.0f);
+  setGhostExperience(experience, player != nullptr ? player->getCurrentCombatXPGainModifier() : 1.0f);
   if (OnlineStatistics* statistics = OnlineStatistics::getInstancePtr())
     statistics->addDroppedExperience(static_cast<int>(experience));
   if (player != nullptr)
   {
     player->setCurrentExperience(0.0f);
-    player->setCombatXPGainModifier(1.0f);
+    player->setCurrentCombatXPGainModifier(1.0f);
   }
 
   if (ghost != nullptr)
@@ -470,7 +470,7 @@ void PlayerGhost::update(float p_Seconds)
 
   const float left = experience - p_Seconds * drain;
   if (left > 0.0f)
-    setGhostExperience(left, m_GhostStats.getLive() != nullptr ? m_GhostStats.getLive()->getCombatXPGainModifier() : 1.0f);
+    setGhostExperience(left, m_GhostStats.getLive() != nullptr ? m_GhostStats.getLive()->getCurrentCombatXPGainModifier() : 1.0f);
   else
   {
     if (CharacterStatsComponent* stats = m_GhostStats.getLive())

@@ -474,7 +474,7 @@ void VantrelSaveGameDesc::initFromGameState()
 
   if (module != nullptr)
   {
-    m_MiniBosses = module->m_MiniBosses;
+    m_MiniBosses = module->m_RandomMiniBosses;
     PlayerGhost& ghost = module->getPlayerGhost();
     m_GhostAmount = ghost.m_DroppedExperience;
     m_GhostLevelName = ghost.m_LevelName;
@@ -618,7 +618,7 @@ void VantrelSaveGameDesc::serialize(Serializer& p_Serializer)
   GameObject* hero = player();
   auto* stats = componentOf<CharacterStatsComponent>(hero);
   if (!reading && stats != nullptr && stats->getHealth() < kAliveHealth)
-    stats->setCombatXPGainModifier(1.0f);
+    stats->setCurrentCombatXPGainModifier(1.0f);
   serializeObject(p_Serializer, hero);
   if (live && !p_Serializer.hasFailed() && hero != nullptr)
   {
@@ -920,7 +920,7 @@ void VantrelSaveGameDesc::applyPlacement(VantrelAppModule* p_Module, GameObject*
     return;
   if (main != nullptr && main->getName() == kCheckpointLevel)
   {
-    p_Module->m_SuspendStartPointPlacement = 1u;
+    p_Module->m_SkipStartPosition = 1u;
     p_Module->m_CheckpointName = m_CheckpointName;
     p_Module->connectMainLevelChangedPlacement();
   }
@@ -1104,12 +1104,12 @@ void VantrelSaveGameDesc::applyGameState(VantrelAppModule* p_Module, GameObject*
     clock->setSpeedMultiplier(1.0f);
   restoreListSelection();
   auto* stats = componentOf<CharacterStatsComponent>(p_Player);
-  if (stats != nullptr && stats->getCombatXPGainModifier() <= 0.0f)
-    stats->setCombatXPGainModifier(1.0f);
+  if (stats != nullptr && stats->getCurrentCombatXPGainModifier() <= 0.0f)
+    stats->setCurrentCombatXPGainModifier(1.0f);
   if (p_Module != nullptr)
   {
-    std::copy(std::begin(m_ChildStates), std::end(m_ChildStates), p_Module->m_ChildStates);
-    p_Module->m_MiniBosses = m_MiniBosses;
+    std::copy(std::begin(m_ChildStates), std::end(m_ChildStates), p_Module->m_HeroGearStates);
+    p_Module->m_RandomMiniBosses = m_MiniBosses;
   }
   if (HardCodedGameplay::hasInstance())
     HardCodedGameplay::getInstance()->m_NameMap = m_NameMap;
@@ -1138,7 +1138,7 @@ void VantrelSaveGameDesc::applyGameState(VantrelAppModule* p_Module, GameObject*
   {
     for (const Ptr<ItemInstance>& item : inventory->getItemListEquipped())
     {
-      if (item->getItemType() == nullptr || (item->getItemType()->getFlags() & kDroneItemFlag) == 0u)
+      if (item->getItemType() == nullptr || (item->getItemType()->getItemFlags() & kDroneItemFlag) == 0u)
         continue;
       drone->setAny(kDroneValues[0], Tessel::Foundation::NonRTTIAny(item->getItemTypeName(), Name32::Blank));
       drone->setAny(kDroneValues[1], Tessel::Foundation::NonRTTIAny(120.0f, Name32::Blank));

@@ -50,8 +50,8 @@ GameObject* findMainLevelObject(Name32 p_Name)
 void applyFollowValues(const SkillBasedAIBehavior& p_Behavior, ActorControllerComponent& p_Controller)
 {
   p_Controller.setFollowDistance(p_Behavior.FollowDistance);
-  if (p_Behavior.FollowSpeed > 1e-6f)
-    p_Controller.setFollowSpeed(p_Behavior.FollowSpeed);
+  if (p_Behavior.m_FollowSpeedFactor > 1e-6f)
+    p_Controller.setFollowSpeed(p_Behavior.m_FollowSpeedFactor);
 }
 } // namespace
 
@@ -233,8 +233,8 @@ bool SkillBasedAIBehavior::hasFallbackBuff(SkillBasedAIBehaviorData* p_Data, AIC
 
 void SkillBasedAIBehavior::resetStrikeTiming(SkillBasedAIBehaviorData* p_Data, AIComponent* p_Component)
 {
-  p_Data->trackingActive = false;
-  p_Data->TimeUntilNextStrike = 0.0f;
+  p_Data->m_WaitingForStrike = false;
+  p_Data->m_TimeToNextStrike = 0.0f;
 }
 
 bool SkillBasedAIBehavior::isTargetElectrified(SkillBasedAIBehaviorData* p_Data)

@@ -198,7 +198,7 @@ bool SkillBasedAIBehaviorData::saveToDescription(Tessel::Core::ObjectDesc& p_Des
     return true;
   desc->AllowedSkills = AllowedSkills;
   desc->AllowedDefensiveSkills = AllowedDefensiveSkills;
-  desc->ActionMask = actionMask;
+  desc->ActionMask = m_EnemyFlags;
   desc->MoveSpeedModifier = MoveSpeedModifier;
   desc->ActorDieActionSequenceName = ActorDieActionSequenceName;
   desc->AttackSpeedModifier = AttackSpeedModifier;
@@ -230,7 +230,7 @@ bool SkillBasedAIBehaviorData::copyFrom(const Tessel::Core::AIBehaviorData* p_Ot
   const auto* other = dynamic_cast<const SkillBasedAIBehaviorData*>(p_Other);
   if (other == nullptr)
     return false;
-  setActionMask(other->actionMask);
+  setActionMask(other->m_EnemyFlags);
   m_GroupBits = other->m_GroupBits;
   targetNode = other->targetNode;
   targetStats = other->targetStats;

@@ -528,7 +528,7 @@ bool SkillBasedAIBehavior::initFromDescription(const Tessel::Core::ObjectDesc& p
   if (desc == nullptr)
     return true;
   FollowDistance = desc->FollowDistance;
-  FollowSpeed = desc->FollowSpeed;
+  m_FollowSpeedFactor = desc->FollowSpeed;
   StrikeIntervalMax = desc->StrikeIntervalMax;
   StrikeIntervalMin = desc->StrikeIntervalMin;
   DieActionSequenceName = desc->DieActionSequenceName;
@@ -561,7 +561,7 @@ bool SkillBasedAIBehavior::saveToDescription(Tessel::Core::ObjectDesc& p_Desc) c
   if (desc == nullptr)
     return true;
   desc->FollowDistance = FollowDistance;
-  desc->FollowSpeed = FollowSpeed;
+  desc->FollowSpeed = m_FollowSpeedFactor;
   desc->StrikeIntervalMax = StrikeIntervalMax;
   desc->StrikeIntervalMin = StrikeIntervalMin;
   desc->DieActionSequenceName = DieActionSequenceName;

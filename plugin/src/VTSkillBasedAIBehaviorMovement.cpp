@@ -277,7 +277,7 @@ bool SkillBasedAIBehavior::tryEvade(SkillBasedAIBehaviorData* p_Data, bool p_For
   if (selector == nullptr || actor == nullptr)
     return false;
   // The hint follows where the locomotion is taking the actor, seen from the actor itself.
-  glm::vec3 local = glm::inverse(actor->getWorldOrientation()) * controller->_getDesiredMoveDirectionWorldSpace();
+  glm::vec3 local = glm::inverse(actor->getWorldOrientation()) * controller->getDesiredMoveDirectionWorldSpace();
   if (glm::dot(local, local) > 1e-16f)
     local = glm::normalize(local);
   Name32 hint = kEvadeForwardHint;

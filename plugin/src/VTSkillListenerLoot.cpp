@@ -148,7 +148,7 @@ bool convertBrokenPart(const LootType& p_Loot, const LootTypeItem& p_Entry, Item
   const int32_t base = p_Loot.getLevelOverride() >= 0 ? p_Loot.getLevelOverride() : p_Part.getItemLevel();
   const int32_t level = std::clamp(base + 10 * p_Playthrough, 0, 20);
   MaterialKind kind = MaterialKind::Weapon;
-  if (!TESSEL_FATAL_ASSERT(brokenPartKind(p_Part.getFlags(), kind),
+  if (!TESSEL_FATAL_ASSERT(brokenPartKind(p_Part.getItemFlags(), kind),
                            "Conversion from broken part to material for this item type not supported"))
     return false;
   // A missing tier material leaves the part out, as a missing material does for duplicates.
@@ -184,7 +184,7 @@ void upgradeMaterial(const LootTypeItem& p_Entry, ItemType& p_Material, int32_t 
 void convertDuplicate(const LootType& p_Loot, const LootTypeItem& p_Entry, ItemType& p_Type, int32_t p_Playthrough,
                       ItemInstanceList& p_Items)
 {
-  const bool implant = (p_Type.getFlags() & kImplant) != 0u && (p_Type.getFlags() & kWeapon) == 0u;
+  const bool implant = (p_Type.getItemFlags() & kImplant) != 0u && (p_Type.getItemFlags() & kWeapon) == 0u;
   int32_t level = p_Type.getItemLevel();
   if (!implant && p_Loot.getLevelOverride() >= 0)
     level = p_Loot.getLevelOverride();
@@ -266,7 +266,7 @@ bool VantrelSkillListener::onGenerateLoot(LootType* p_Loot, void* p_Context, Ite
     ItemType* type = ItemTypeManager::getInstance()->getByName(entry.getLootItemTypeName());
     if (type == nullptr)
       continue;
-    const uint32_t flags = type->getFlags();
+    const uint32_t flags = type->getItemFlags();
     if ((flags & kBrokenPart) != 0u)
     {
       convertBrokenPart(*p_Loot, entry, *type, playthrough, p_Items);
@@ -346,7 +346,7 @@ void VantrelSkillListener::adjustLootItemLevel(Ptr<ItemInstance> p_Item, GameObj
       p_Item->setOverrideItemLevel(p_Level);
     return;
   }
-  if ((type->getFlags() & kImplant) != 0u && (type->getFlags() & kOwnedAllowed) != 0u)
+  if ((type->getItemFlags() & kImplant) != 0u && (type->getItemFlags() & kOwnedAllowed) != 0u)
     p_Level = std::min(5 * playthrough, 10);
 }
 } // namespace Vantrel

@@ -45,7 +45,7 @@ protected:
     opener->m_CurrentTime = p_Time;
     enemy.actor().setActorState(Vantrel::EnemyActorState::kExecutingSkill, Name32::Blank, Name32::Blank);
     enemy.data().chosenSkillFlag = p_Chosen;
-    enemy.data().timeSinceStrike = 0.7f;
+    enemy.data().m_StrikeTimer = 0.7f;
     return enemy;
   }
 
@@ -90,7 +90,7 @@ TEST_P(ComboWindow, NextSkillStartsOnlyInsideTheWindowAndReach)
   EXPECT_EQ(enemy.actor().getActorState(), test.actorStateAfter);
   if (test.chained)
   {
-    EXPECT_EQ(enemy.data().timeSinceStrike, 0.0f) << "a chained skill counts as a strike";
+    EXPECT_EQ(enemy.data().m_StrikeTimer, 0.0f) << "a chained skill counts as a strike";
     EXPECT_EQ(enemy.actor().getSkillActivations().back().target, player.get());
   }
 }
@@ -129,10 +129,10 @@ TEST_F(EnemyCombo, RoamingEnemyRoamsAfterAChainedSkill)
 {
   m_Desc.BehaviorFlags |= Vantrel::SkillBasedFlags::kRoamAfterEachAttack;
   Enemy& enemy = enemyRunningOpener(0.4f);
-  enemy.data().roamTimer = 0.0f;
+  enemy.data().m_RoamCountdown = 0.0f;
   step();
   ASSERT_EQ(lastStarted(enemy), &m_Follow);
-  EXPECT_EQ(enemy.data().roamTimer, -2.0f);
+  EXPECT_EQ(enemy.data().m_RoamCountdown, -2.0f);
 }
 // The event 0x91D29D74 chooses the entry it names, whatever the allowed rows, and starts the
 // activation count anew.

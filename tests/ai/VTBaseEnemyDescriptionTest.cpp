@@ -287,17 +287,17 @@ TEST_F(EnemyWorld, ResetRestoresBuiltInDefaultsNotTheDescriptionValues)
   desc.PlungeAttackSkill = Name32("plunge");
   desc.handleDeath = false;
   data.initFromDescription(desc);
-  EXPECT_EQ(data.PlungeAttackRadius, 1.0f);
+  EXPECT_EQ(data.m_PlungeMaxHorizontalDistance, 1.0f);
   EXPECT_FALSE(data.handleDeath);
   EXPECT_EQ(data.getAllowedActions(), 0xFFFFFCBFu);
-  data.timeSinceStrike = 1.0f;
+  data.m_StrikeTimer = 1.0f;
   data.reset();
-  EXPECT_EQ(data.PlungeAttackRadius, 200.0f);
-  EXPECT_EQ(data.PlungeAttackHeightStart, 700.0f);
-  EXPECT_EQ(data.InformOthersMaxDistance, 2500.0f);
-  EXPECT_FALSE(data.PlungeAttackSkill.valid());
+  EXPECT_EQ(data.m_PlungeMaxHorizontalDistance, 200.0f);
+  EXPECT_EQ(data.m_PlungeMaxHeight, 700.0f);
+  EXPECT_EQ(data.m_InformOthersRadius, 2500.0f);
+  EXPECT_FALSE(data.m_PlungeSkillName.valid());
   EXPECT_TRUE(data.handleDeath);
-  EXPECT_EQ(data.timeSinceStrike, 99.0f);
+  EXPECT_EQ(data.m_StrikeTimer, 99.0f);
   EXPECT_EQ(enemy.state(), eEnemyState::Idle);
 }
 
@@ -306,10 +306,10 @@ TEST_F(EnemyWorld, CopyFromTakesOnlyEnemyData)
   Enemy& first = spawnEnemy("first", glm::vec3(0.0f));
   Enemy& second = spawnEnemy("second", glm::vec3(100.0f, 0.0f, 0.0f));
   BaseEnemyAIBehaviorData& source = first.data();
-  source.BasePosition = glm::vec3(1.0f, 2.0f, 3.0f);
-  source.BaseTransformSet = true;
+  source.m_HomePosition = glm::vec3(1.0f, 2.0f, 3.0f);
+  source.m_HomeCaptured = true;
   source.chaseTimer = 4.0f;
-  source.OverrideStrikeInterval = glm::vec2(1.0f, 2.0f);
+  source.m_AttackIntervalOverride = glm::vec2(1.0f, 2.0f);
   source.m_CurrentState = static_cast<uint8_t>(eEnemyState::Attack);
   BaseEnemyAIBehaviorData& target = second.data();
   target.reachabilityCheckTime = 9.0f;
@@ -317,14 +317,14 @@ TEST_F(EnemyWorld, CopyFromTakesOnlyEnemyData)
   Vantrel::SkillBasedAIBehaviorData other;
   EXPECT_FALSE(target.copyFrom(&other));
   EXPECT_FALSE(target.copyFrom(nullptr));
-  EXPECT_FALSE(target.BaseTransformSet);
+  EXPECT_FALSE(target.m_HomeCaptured);
   EXPECT_EQ(target.reachabilityCheckTime, 9.0f);
 
   EXPECT_TRUE(target.copyFrom(&source));
-  EXPECT_EQ(target.BasePosition, glm::vec3(1.0f, 2.0f, 3.0f));
-  EXPECT_TRUE(target.BaseTransformSet);
+  EXPECT_EQ(target.m_HomePosition, glm::vec3(1.0f, 2.0f, 3.0f));
+  EXPECT_TRUE(target.m_HomeCaptured);
   EXPECT_EQ(target.chaseTimer, 4.0f);
-  EXPECT_EQ(target.OverrideStrikeInterval, glm::vec2(1.0f, 2.0f));
+  EXPECT_EQ(target.m_AttackIntervalOverride, glm::vec2(1.0f, 2.0f));
   EXPECT_EQ(target.getState(), eEnemyState::Attack);
   EXPECT_EQ(target.reachabilityCheckTime, 0.0f);
 }

@@ -65,7 +65,7 @@ TEST_F(GameCoreLetterEnemyDespawn, APooledEnemyHomeWithoutASpawnerIsListedOnceAn
   LevelManager::getInstance()->getMainLevel()->getSpawnedObjectPool().adopt(enemy.object);
   settle(enemy);
   hitBy(enemy, player.get());
-  ASSERT_TRUE(enemy.ai().sendReturnToBase(false, true));
+  ASSERT_TRUE(enemy.ai().returnToBase(false, true));
   ASSERT_EQ(enemy.state(), eEnemyState::ReturnToBase);
   settle(enemy);
   EXPECT_EQ(enemy.state(), eEnemyState::Idle);
@@ -74,7 +74,7 @@ TEST_F(GameCoreLetterEnemyDespawn, APooledEnemyHomeWithoutASpawnerIsListedOnceAn
   EXPECT_EQ(enemy.get()->getQueryFlags() & SpawnedObjectPool::kPooledQueryFlag, 0u);
 
   // Home again: without the flag it is not listed a second time.
-  ASSERT_TRUE(enemy.ai().sendReturnToBase(false, true));
+  ASSERT_TRUE(enemy.ai().returnToBase(false, true));
   settle(enemy);
   EXPECT_EQ(lists().getTrackedObjectsA().size(), 1u);
 }

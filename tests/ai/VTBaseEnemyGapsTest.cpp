@@ -172,12 +172,12 @@ TEST_F(EnemyWorld, LostTargetIsFollowedAgainAfterFiveSecondsOutOfSight)
 
   // Seen again: the count restarts and the strike wait starts over.
   wall = false;
-  enemy.data().timeSinceStrike = 3.0f;
+  enemy.data().m_StrikeTimer = 3.0f;
   for (int frame = 0; frame < 6 && !enemy.data().getCanSeeCurrentEnemy(); ++frame)
     step();
   ASSERT_TRUE(enemy.data().getCanSeeCurrentEnemy());
   EXPECT_EQ(enemy.data().lostSightTime, 0.0f);
-  EXPECT_LT(enemy.data().timeSinceStrike, 0.5f);
+  EXPECT_LT(enemy.data().m_StrikeTimer, 0.5f);
   step();
   EXPECT_NE(enemy.actor().getActorState(), ActorControllerComponent::kFollowingState) << "a seen target sends nobody after it";
 }

@@ -185,9 +185,9 @@ TEST_F(EnemyRoute, HomeWaypointMovesTheBase)
   Enemy& enemy = patrol(route);
   step();
   ASSERT_EQ(enemy.data().m_RouteWaypointIndex, 1u);
-  EXPECT_EQ(enemy.data().BasePosition, home.position);
-  EXPECT_EQ(enemy.data().BaseOrientation, home.rotation);
-  EXPECT_TRUE(enemy.data().BaseTransformSet);
+  EXPECT_EQ(enemy.data().m_HomePosition, home.position);
+  EXPECT_EQ(enemy.data().m_HomeOrientation, home.rotation);
+  EXPECT_TRUE(enemy.data().m_HomeCaptured);
 }
 
 namespace

@@ -73,9 +73,9 @@ TEST_F(EnemyWorld, StrikeWaitRunsOnlyInsideTheStrikeBand)
   {
     player->setWorldPosition(glm::vec3(0.0f, 0.0f, test.distance));
     enemy.data().setTarget(player.get(), true);
-    enemy.data().timeSinceStrike = 0.0f;
+    enemy.data().m_StrikeTimer = 0.0f;
     step(0.25f);
-    EXPECT_FLOAT_EQ(enemy.data().timeSinceStrike, test.counts ? 0.25f : 0.0f) << test.distance;
+    EXPECT_FLOAT_EQ(enemy.data().m_StrikeTimer, test.counts ? 0.25f : 0.0f) << test.distance;
   }
   // A frame shorter than a microsecond moves no timer.
   const float alive = enemy.data().aliveTime;
@@ -90,7 +90,7 @@ TEST_F(EnemyWorld, StrikeIntervalSpendsChargesFirst)
   m_Desc.StrikeIntervalMin = -1.0f;
   Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
   BaseEnemyAIBehaviorData& data = enemy.data();
-  data.AttackChargeCountCurrent = 2;
+  data.m_AttackChainCharges = 2;
   data.StrikeIntervalModifier = glm::vec2(1.0f, 0.5f);
   const float expected[] = {0.001f, 0.001f, 2.0f};
   for (float value : expected)
@@ -98,7 +98,7 @@ TEST_F(EnemyWorld, StrikeIntervalSpendsChargesFirst)
     data.strikeDelay = -1.0f;
     EXPECT_FLOAT_EQ(behavior().computeNextStrikeInterval(&data), value);
   }
-  EXPECT_EQ(data.AttackChargeCountCurrent, 0);
+  EXPECT_EQ(data.m_AttackChainCharges, 0);
   // A pending interval stays until it is used.
   EXPECT_FLOAT_EQ(behavior().computeNextStrikeInterval(&data), 2.0f);
 }
@@ -108,13 +108,13 @@ TEST_F(EnemyWorld, AttackChargesRefillOnePerCooldown)
   m_Desc.AttackChargeCountMax = 2;
   m_Desc.AttackChargeCooldown = 1.0f;
   Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
-  EXPECT_EQ(enemy.data().AttackChargeCountCurrent, 0);
+  EXPECT_EQ(enemy.data().m_AttackChainCharges, 0);
   for (int frame = 0; frame < 11; ++frame)
     step(0.1f);
-  EXPECT_EQ(enemy.data().AttackChargeCountCurrent, 1);
+  EXPECT_EQ(enemy.data().m_AttackChainCharges, 1);
   for (int frame = 0; frame < 30; ++frame)
     step(0.1f);
-  EXPECT_EQ(enemy.data().AttackChargeCountCurrent, 2);
+  EXPECT_EQ(enemy.data().m_AttackChainCharges, 2);
 }
 
 TEST_F(EnemyWorld, ChaseLimitSendsTheEnemyHome)
@@ -144,7 +144,7 @@ TEST_F(EnemyWorld, ChaseLimitSendsTheEnemyHome)
   // A per-actor override of the limit wins.
   Enemy& patient = spawnEnemy("patient", glm::vec3(0.0f));
   settle(patient);
-  patient.data().ReturnToBaseTimeoutOverride = 0.0f;
+  patient.data().m_ReturnThresholdOverride = 0.0f;
   hitBy(patient, player.get());
   for (int frame = 0; frame < 50; ++frame)
     step(0.1f);
@@ -182,7 +182,7 @@ TEST_F(EnemyWorld, ArrivalHomeEndsTheWayHomeOnlyWithinFiftyUnits)
     Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
     settle(enemy);
     hitBy(enemy, player.get());
-    ASSERT_TRUE(enemy.ai().sendReturnToBase(false, true));
+    ASSERT_TRUE(enemy.ai().returnToBase(false, true));
     ASSERT_EQ(enemy.state(), eEnemyState::ReturnToBase);
     bool reached = false;
     enemy.get()->connect(Vantrel::EnemyEvents::kHasReachedBase,
@@ -201,7 +201,7 @@ TEST_F(EnemyWorld, ArrivalHomeEndsTheWayHomeOnlyWithinFiftyUnits)
 TEST_F(EnemyWorld, ReturnHomeNeedsAKnownBase)
 {
   Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
-  EXPECT_FALSE(enemy.ai().sendReturnToBase(false, true));
+  EXPECT_FALSE(enemy.ai().returnToBase(false, true));
   EXPECT_EQ(countLog("can't return to base, base transform not set!"), 1u);
   EXPECT_EQ(enemy.state(), eEnemyState::Idle);
 }
@@ -404,8 +404,8 @@ TEST_F(EnemyWorld, ActorStateWatchIsKeptPerActor)
   standing.data().sharedRandomDraw = 0.3f;
   standing.actor().setActorState(Vantrel::EnemyActorState::kExecutingSkill, Name32::Blank, Name32::Blank);
   step();
-  EXPECT_TRUE(chasing.data().targetOutOfTrackRange);
-  EXPECT_FALSE(standing.data().targetOutOfTrackRange);
+  EXPECT_TRUE(chasing.data().m_TargetOutOfStrikeRange);
+  EXPECT_FALSE(standing.data().m_TargetOutOfStrikeRange);
   EXPECT_EQ(chasing.data().lastActorState, 4);
   EXPECT_EQ(standing.data().lastActorState, 9);
   EXPECT_EQ(chasing.data().sharedRandomDraw, 0.7f);
@@ -415,8 +415,8 @@ TEST_F(EnemyWorld, ActorStateWatchIsKeptPerActor)
   chasing.actor().setActorState(Vantrel::EnemyActorState::kStanding, Name32::Blank, Name32::Blank);
   standing.actor().setActorState(Vantrel::EnemyActorState::kFollowing, Name32::Blank, Name32::Blank);
   step();
-  EXPECT_FALSE(chasing.data().targetOutOfTrackRange);
-  EXPECT_FALSE(standing.data().targetOutOfTrackRange);
+  EXPECT_FALSE(chasing.data().m_TargetOutOfStrikeRange);
+  EXPECT_FALSE(standing.data().m_TargetOutOfStrikeRange);
 }
 
 // An actor that cannot get back onto the mesh would otherwise report itself every frame.
@@ -463,7 +463,7 @@ TEST_F(EnemyWorld, RoamingIdleEnemyMovesAwayFromItsBaseAndComesBack)
   m_Desc.RoamingSpeed = 120.0f;
   Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
   settle(enemy);
-  const glm::vec3 base = enemy.data().BasePosition;
+  const glm::vec3 base = enemy.data().m_HomePosition;
 
   struct Case
   {
@@ -476,10 +476,10 @@ TEST_F(EnemyWorld, RoamingIdleEnemyMovesAwayFromItsBaseAndComesBack)
     states.popAllGameStates();
     states.pushGameState(c.topState != nullptr ? Name32(c.topState) : Name32(0x2EB9C399u));
     enemy.actor().m_MoveRequests.clear();
-    enemy.data().roamTimer = 0.0f;
+    enemy.data().m_RoamCountdown = 0.0f;
     step(0.1f);
     ASSERT_EQ(enemy.actor().m_MoveRequests.size(), c.roams ? 1u : 0u);
-    EXPECT_FLOAT_EQ(enemy.data().roamTimer, 0.5f);
+    EXPECT_FLOAT_EQ(enemy.data().m_RoamCountdown, 0.5f);
   }
   const ActorControllerComponent::PathFollowing away = enemy.actor().m_MoveRequests.back();
   EXPECT_NEAR(glm::length(away.goal - base), 300.0f, 0.01f);
@@ -525,17 +525,17 @@ TEST_F(EnemyWorld, BaseOffTheChangedMeshIsRepaired)
       PathFinder::getInstance()->addNode(glm::vec3(0.0f), 200.0f);
     Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f, 0.0f, 0.0f));
     settle(enemy);
-    enemy.data().BasePosition = c.base;
-    enemy.data().SpawnPosition = spawn;
-    enemy.data().SpawnOrientation = glm::angleAxis(1.0f, glm::vec3(0.0f, 1.0f, 0.0f));
-    enemy.data().UseSpawnTransformAsBase = c.spawnAsBase;
+    enemy.data().m_HomePosition = c.base;
+    enemy.data().m_FallbackHomePosition = spawn;
+    enemy.data().m_FallbackHomeOrientation = glm::angleAxis(1.0f, glm::vec3(0.0f, 1.0f, 0.0f));
+    enemy.data().m_HasFallbackHome = c.spawnAsBase;
     enemy.actor().m_NavigationRefreshPending = true;
     step(0.1f);
-    EXPECT_NEAR(glm::length(enemy.data().BasePosition - c.repaired), 0.0f, 0.01f);
+    EXPECT_NEAR(glm::length(enemy.data().m_HomePosition - c.repaired), 0.0f, 0.01f);
     EXPECT_EQ(enemy.actor().m_NavigationRefreshPending, c.pending);
     if (c.spawnAsBase)
     {
-      EXPECT_NEAR(glm::angle(enemy.data().BaseOrientation), 1.0f, 1e-4f);
+      EXPECT_NEAR(glm::angle(enemy.data().m_HomeOrientation), 1.0f, 1e-4f);
     }
     enemy.ai().stopBehavior();
   }
@@ -548,7 +548,7 @@ TEST_F(EnemyWorld, LeavingTheWayHomeCancelsItsSequence)
   Enemy& other = spawnEnemy("other", glm::vec3(500.0f, 0.0f, 0.0f));
   settle(enemy);
   hitBy(enemy, player.get());
-  ASSERT_TRUE(enemy.ai().sendReturnToBase(false, true));
+  ASSERT_TRUE(enemy.ai().returnToBase(false, true));
   ASSERT_EQ(enemy.state(), eEnemyState::ReturnToBase);
   TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
   sequences->clear();

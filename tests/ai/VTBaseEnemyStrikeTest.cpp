@@ -58,8 +58,8 @@ TEST_F(EnemyStrike, GroupMayHoldTheStrikeBack)
     if (refused)
     {
       // A random part of the strike interval (1 s) counts as waited.
-      EXPECT_GE(enemy.data().timeSinceStrike, 0.0f);
-      EXPECT_LE(enemy.data().timeSinceStrike, 1.0f);
+      EXPECT_GE(enemy.data().m_StrikeTimer, 0.0f);
+      EXPECT_LE(enemy.data().m_StrikeTimer, 1.0f);
       EXPECT_EQ(enemy.state(), eEnemyState::Attack);
     }
     enemy.ai().stopBehavior();
@@ -157,11 +157,11 @@ TEST_F(EnemyStrike, NothingToStrikeCloseByPostponesBySecond)
   Enemy& enemy = attackingEnemy();
   step();
   EXPECT_TRUE(enemy.actor().getSkillActivations().empty());
-  EXPECT_EQ(enemy.data().TimeUntilNextStrike, 1.0f);
-  EXPECT_EQ(enemy.data().timeSinceStrike, 0.0f);
+  EXPECT_EQ(enemy.data().m_TimeToNextStrike, 1.0f);
+  EXPECT_EQ(enemy.data().m_StrikeTimer, 0.0f);
   // The next frames circle the target while the second runs.
   step();
-  EXPECT_TRUE(enemy.data().trackingActive);
+  EXPECT_TRUE(enemy.data().m_WaitingForStrike);
 }
 } // namespace VTBaseEnemyTest
 

@@ -21,7 +21,7 @@ TEST_F(EnemyWorld, TurningBackFromTheWayHomeWidensTheLeashForThirtySeconds)
   Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
   settle(enemy);
   hitBy(enemy, player.get());
-  ASSERT_TRUE(enemy.ai().sendReturnToBase(false, true));
+  ASSERT_TRUE(enemy.ai().returnToBase(false, true));
   hitBy(enemy, player.get());
   ASSERT_EQ(enemy.state(), eEnemyState::Attack);
   BaseEnemyAIBehaviorData& data = enemy.data();
@@ -34,7 +34,7 @@ TEST_F(EnemyWorld, TurningBackFromTheWayHomeWidensTheLeashForThirtySeconds)
   for (int frame = 0; frame < 10; ++frame)
     step(3.0f);
   EXPECT_FALSE(data.leashBlendActive);
-  EXPECT_EQ(data.MaxSpawnPointDistanceOverride, -1.0f);
+  EXPECT_EQ(data.m_MaxEngageDistanceOverride, -1.0f);
   EXPECT_EQ(behavior().getLeashDistance(nullptr, &data), 1000.0f);
 }
 
@@ -116,8 +116,8 @@ TEST_F(EnemyWorld, AlertsSetTheirHintAndOnlyOneAttacks)
     enemy.ai().sendEvent(alert);
     EXPECT_EQ(enemy.state(), test.expected);
     EXPECT_EQ(skeleton->getAnimationSelectorActionHint(), test.hint);
-    EXPECT_EQ(enemy.data().savedActionHint, Name32("calm"));
-    EXPECT_EQ(enemy.data().alertHintTimer, 1.5f);
+    EXPECT_EQ(enemy.data().m_SavedActionHint, Name32("calm"));
+    EXPECT_EQ(enemy.data().m_ReactionPauseTime, 1.5f);
     EXPECT_EQ(enemy.actor().getActorFlags() & 8u, 0u);
     enemy.ai().stopBehavior();
   }
@@ -154,11 +154,11 @@ TEST_F(EnemyWorld, BetweenStrikesTheEnemyMovesAroundItsTarget)
   Enemy& enemy = spawnEnemy("enemy", glm::vec3(0.0f));
   settle(enemy);
   hitBy(enemy, player.get());
-  enemy.data().timeSinceStrike = 0.0f;
+  enemy.data().m_StrikeTimer = 0.0f;
   step();
-  EXPECT_TRUE(enemy.data().trackingActive);
-  EXPECT_GT(enemy.data().TimeUntilNextStrike, 0.0f);
-  EXPECT_GT(glm::length(enemy.actor()._getDesiredMoveDirectionWorldSpace()), 0.5f);
+  EXPECT_TRUE(enemy.data().m_WaitingForStrike);
+  EXPECT_GT(enemy.data().m_TimeToNextStrike, 0.0f);
+  EXPECT_GT(glm::length(enemy.actor().getDesiredMoveDirectionWorldSpace()), 0.5f);
   EXPECT_GT(enemy.actor().getDesiredSpeed(), 0.0f);
   EXPECT_TRUE(enemy.actor().getSkillActivations().empty());
 }
@@ -249,7 +249,7 @@ TEST_F(EnemyWorld, TransitionAnimationHoldsTheEnemyUntilItEnds)
   EXPECT_EQ(enemy.state(), eEnemyState::Transition);
   step(0.15f);
   EXPECT_EQ(enemy.recorder->targets(), (std::vector<eEnemyState>{eEnemyState::Transition, eEnemyState::Idle}));
-  EXPECT_FALSE(enemy.data().TransitionAnimationName.valid());
+  EXPECT_FALSE(enemy.data().m_TransitionAnimation.valid());
   EXPECT_EQ(skeleton->isAnimationPlaying(Name32("stand_up")), nullptr);
   SkeletalAnimationSystem::clearAnimationLengths();
 }

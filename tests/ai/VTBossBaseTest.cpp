@@ -578,9 +578,9 @@ TEST_F(BossBase, CustomLockCycleSkipsPartsThatCannotBeLocked)
     part.stats().setLockable(true);
   }
   auto lockRows = [&](std::initializer_list<const char*> p_Names) {
-    behavior.CustomTargetLockEntry.clear();
+    behavior.customTargetLocks.clear();
     for (const char* name : p_Names)
-      static_cast<Vantrel::CustomTargetLockEntry*>(behavior.CustomTargetLockEntry.addElement())->setTargetLockName(Name32(name));
+      static_cast<Vantrel::CustomTargetLockEntry*>(behavior.customTargetLocks.addElement())->setTargetLockName(Name32(name));
   };
   lockRows({"A"});
   EXPECT_TRUE(behavior.hasCustomLockTargetFinder());

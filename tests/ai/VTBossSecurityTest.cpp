@@ -33,9 +33,9 @@ protected:
     PhysicsSkeletonManager::getInstance()->clear();
     PhysicsScene::getInstance()->clear();
     PhysicsSkeleton* ragdoll = PhysicsSkeletonManager::getInstance()->create(Name32("security_ragdoll"));
-    for (Name32 name : Names::kLegBoneNames)
+    for (Name32 name : Names::legBoneNames)
       ragdoll->addPhysicsBone(name);
-    for (Name32 name : Names::kStunPartBoneNames)
+    for (Name32 name : Names::stunPartBoneNames)
       ragdoll->addPhysicsBone(name);
     physics().m_PhysicsSkeletonName = Name32("security_ragdoll");
     physics().m_CollisionGroup = 7u;
@@ -44,7 +44,7 @@ protected:
     for (uint32_t i = 0u; i < Names::kLegCount; ++i)
     {
       legs[i] = world.makeCharacter("leg");
-      legs[i].object->setName(Names::kLegChildNames[i]);
+      legs[i].object->setName(Names::legChildNames[i]);
       legs[i].stats().setLockable(true);
       legs[i].stats().setHealth(1.0f);
       attach->attachObject(legs[i].get());
@@ -52,7 +52,7 @@ protected:
     for (uint32_t i = 0u; i < Names::kStunPartCount; ++i)
     {
       parts[i] = world.makeCharacter("part");
-      parts[i].object->setName(Names::kStunPartChildNames[i]);
+      parts[i].object->setName(Names::stunPartChildNames[i]);
       parts[i].stats().setLockable(true);
       parts[i].stats()._setExternalCombinedHealth(100);
       parts[i].stats().setHealth(1.0f);
@@ -60,8 +60,8 @@ protected:
     }
     boss.stats()._setExternalCombinedHealth(1000);
     boss.stats().setHealth(1.0f);
-    hitObjects[0] = Ptr<GameObject>(new GameObject(Names::kLegBoneNames[0]));
-    hitObjects[1] = Ptr<GameObject>(new GameObject(Names::kLegBoneNames[1]));
+    hitObjects[0] = Ptr<GameObject>(new GameObject(Names::legBoneNames[0]));
+    hitObjects[1] = Ptr<GameObject>(new GameObject(Names::legBoneNames[1]));
     data = &BossWorld::startBoss<BossAIBehaviorSecurityData>(boss, behavior);
     data->setTarget(target.get(), true);
     frames(1);
@@ -120,8 +120,8 @@ TEST_F(BossSecurity, SetUpFindsLegsAndPartsAndActivatesTheLegBones)
   EXPECT_EQ(data->legStats[0].getLive(), &legs[0].stats());
   EXPECT_EQ(data->stunPartStats[4].getLive(), &parts[4].stats());
   EXPECT_TRUE(legs[1].object->isTicking());
-  EXPECT_EQ(boneState(Names::kLegBoneNames[0]), 2u);
-  EXPECT_EQ(boneState(Names::kStunPartBoneNames[0]), 0u);
+  EXPECT_EQ(boneState(Names::legBoneNames[0]), 2u);
+  EXPECT_EQ(boneState(Names::stunPartBoneNames[0]), 0u);
   // The changed bones made one ragdoll rebuild at the first update.
   EXPECT_FALSE(data->ragdollRefreshPending);
   EXPECT_TRUE(physics().isRagdollEnabled());
@@ -145,9 +145,9 @@ TEST_F(BossSecurity, LegHitsCountUntilTheBossIsStunned)
 
   hit({hitObjects[0].get()}, 30);
   EXPECT_TRUE(data->isInState(eBossState::Stunned));
-  EXPECT_EQ(boneState(Names::kLegBoneNames[0]), 0u);
+  EXPECT_EQ(boneState(Names::legBoneNames[0]), 0u);
   ASSERT_NE(data->reactionAnimation, nullptr);
-  EXPECT_EQ(data->reactionAnimation->getName(), Names::kStunReactionAnimations[0]);
+  EXPECT_EQ(data->reactionAnimation->getName(), Names::stunReactionAnimations[0]);
 
   // While stunned, leg hits do nothing.
   const float before = data->legDamage[1];
@@ -185,7 +185,7 @@ TEST_F(BossSecurity, StunPartHitsPassTheirLossToTheBossFromTheirOwnSides)
   data->setSecurityFlags(Vantrel::SecurityFlags::kLegsDamagedByHit);
   hit({hitObjects[0].get()}, 30);
   ASSERT_TRUE(data->isInState(eBossState::Stunned));
-  Ptr<GameObject> partHit(new GameObject(Names::kStunPartBoneNames[2]));
+  Ptr<GameObject> partHit(new GameObject(Names::stunPartBoneNames[2]));
   // The attacker stands in front (zone 1): parts[2] takes hits only from 16, 8 or 32.
   const int32_t bossBefore = boss.stats().getHealthAbsolute();
   hit({partHit.get()}, 30);
@@ -201,32 +201,32 @@ TEST_F(BossSecurity, StunPartHitsPassTheirLossToTheBossFromTheirOwnSides)
 
 TEST_F(BossSecurity, StunnedBonesFollowTheTargetAndComeBackAfterTheReaction)
 {
-  SkeletalAnimationSystem::setAnimationLength(Names::kStunReactionAnimations[1], 1.0f);
+  SkeletalAnimationSystem::setAnimationLength(Names::stunReactionAnimations[1], 1.0f);
   boss.object->fireEvent(Names::kStunRequestEvent, nullptr);
   ASSERT_TRUE(data->isInState(eBossState::Stunned));
   ASSERT_NE(data->reactionAnimation, nullptr);
-  EXPECT_EQ(data->reactionAnimation->getName(), Names::kStunReactionAnimations[1]);
+  EXPECT_EQ(data->reactionAnimation->getName(), Names::stunReactionAnimations[1]);
   data->reactionAnimation->setCycleType(0u);
   // Target in front and to the boss's left (+x): parts 1 and 3 active.
   target.object->setWorldPosition(glm::vec3(100.0f, 0.0f, 300.0f));
   frames(1);
-  EXPECT_EQ(boneState(Names::kStunPartBoneNames[1]), 2u);
-  EXPECT_EQ(boneState(Names::kStunPartBoneNames[3]), 2u);
-  EXPECT_EQ(boneState(Names::kStunPartBoneNames[4]), 0u);
+  EXPECT_EQ(boneState(Names::stunPartBoneNames[1]), 2u);
+  EXPECT_EQ(boneState(Names::stunPartBoneNames[3]), 2u);
+  EXPECT_EQ(boneState(Names::stunPartBoneNames[4]), 0u);
   // Straight behind: only parts[2].
   target.object->setWorldPosition(glm::vec3(0.0f, 0.0f, -300.0f));
   frames(1);
-  EXPECT_EQ(boneState(Names::kStunPartBoneNames[2]), 2u);
-  EXPECT_EQ(boneState(Names::kStunPartBoneNames[1]), 0u);
-  EXPECT_EQ(boneState(Names::kStunPartBoneNames[3]), 0u);
+  EXPECT_EQ(boneState(Names::stunPartBoneNames[2]), 2u);
+  EXPECT_EQ(boneState(Names::stunPartBoneNames[1]), 0u);
+  EXPECT_EQ(boneState(Names::stunPartBoneNames[3]), 0u);
   // The reaction ends: back to Attack with the stun parts off, the legs on a frame later.
   boss.object->findComponent<SkeletalAnimationComponent>()->update(1.5f);
   frames(1);
   EXPECT_TRUE(data->isInState(eBossState::Attack));
-  EXPECT_EQ(boneState(Names::kStunPartBoneNames[2]), 0u);
-  EXPECT_EQ(boneState(Names::kLegBoneNames[0]), 0u);
+  EXPECT_EQ(boneState(Names::stunPartBoneNames[2]), 0u);
+  EXPECT_EQ(boneState(Names::legBoneNames[0]), 0u);
   frames(1);
-  EXPECT_EQ(boneState(Names::kLegBoneNames[0]), 2u);
+  EXPECT_EQ(boneState(Names::legBoneNames[0]), 2u);
   SkeletalAnimationSystem::clearAnimationLengths();
 }
 
@@ -317,7 +317,7 @@ TEST(BossSecurityData, SettingsComeBackFromTheDescription)
 TEST_F(BossSecurity, LegSpeedFlagsReadOnlyBonesThatExist)
 {
   Skeleton& skeleton = BossWorld::skeleton(boss.get());
-  skeleton.addBone(Names::kLegSpeedBoneNames[0], glm::vec3(0.0f));
+  skeleton.addBone(Names::legSpeedBoneNames[0], glm::vec3(0.0f));
   // Rebuild the tables with the skeleton in place: leg 1's bone is missing.
   data->legStats[0] = nullptr;
   frames(1);

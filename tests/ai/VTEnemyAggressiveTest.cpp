@@ -69,7 +69,7 @@ TEST_F(AiReactionPause, TheActionHintShowsTheReactionAndTheAnimationSetStays)
   // Frames at 1.0 and 0.5 s left do nothing at all.
   actor.actor().addActorFlags(8u);
   EnemyFamilyWorld::frames(actor, 2u, 0.5f);
-  EXPECT_FLOAT_EQ(data().alertHintTimer, 0.5f);
+  EXPECT_FLOAT_EQ(data().m_ReactionPauseTime, 0.5f);
   EXPECT_EQ(data().aliveTime, aliveBefore);
   EXPECT_EQ(skeleton().getAnimationSelectorActionHint(), Name32(0x94453F6Eu));
   EXPECT_EQ(skeleton().getAnimationSelectorName(), equipmentSet);
@@ -156,7 +156,7 @@ TEST_F(EnemyAggressive, ApproachEasesOffWithinStrikingRange)
     behavior.setBehaviorFlags(flags | (c.ignoreHeight ? Vantrel::SkillBasedFlags::kIgnoreTargetDistanceY : 0u));
     player.object->setWorldPosition(c.target);
     actor.actor().setDesiredSpeed(c.desired);
-    data().targetOutOfTrackRange = false;
+    data().m_TargetOutOfStrikeRange = false;
     Vantrel::EnemyFamily::easeApproach(behavior, &AIWorld::ai(actor), &data());
     EXPECT_FLOAT_EQ(actor.actor().getDesiredSpeed(), c.expected);
   }
@@ -179,8 +179,8 @@ TEST_F(EnemyAggressive, MovingActorWithAStrikeDueFollowsItsTarget)
   {
     SCOPED_TRACE(c.name);
     actor.actor().setActorState(Vantrel::EnemyActorState::kMoving, Name32(), Name32());
-    data().trackingActive = c.waiting;
-    data().TimeUntilNextStrike = c.timeToStrike;
+    data().m_WaitingForStrike = c.waiting;
+    data().m_TimeToNextStrike = c.timeToStrike;
     Vantrel::EnemyFamily::easeApproach(behavior, &AIWorld::ai(actor), &data());
     EXPECT_EQ(actor.actor().getActorState(), c.expectedState);
   }

@@ -117,18 +117,18 @@ TEST_F(EnemyAgile, ParryStanceBeginsAfterItsDelayAndEndsWhenTheActorStopsCirclin
   auto& skeleton = *actor.object->findComponent<SkeletalAnimationComponent>();
   data().m_ParryStancePending = true;
   data().m_ParryStanceDelay = 0.0f;
-  data().trackingActive = true;
+  data().m_WaitingForStrike = true;
   EnemyFamilyWorld::frames(actor, 2u, 0.02f);
   EXPECT_FALSE(data().m_InParryStance);
   EXPECT_TRUE(data().m_ParryStancePending);
-  data().trackingActive = true;
+  data().m_WaitingForStrike = true;
   EnemyFamilyWorld::frames(actor, 1u, 0.02f);
   EXPECT_TRUE(data().m_InParryStance);
   EXPECT_FALSE(data().m_ParryStancePending);
   EXPECT_EQ(skeleton.getAnimationSelectorActionHint(), EnemyAIBehaviorAgile::kParryStanceHint);
 
   // Not circling any more: the stance ends and its timer stands at the ramp time.
-  data().trackingActive = false;
+  data().m_WaitingForStrike = false;
   EnemyFamilyWorld::frames(actor, 1u, 0.02f);
   EXPECT_FALSE(data().m_InParryStance);
   EXPECT_FLOAT_EQ(data().m_ParryStanceTime, behavior.getParryStanceRampTime());

@@ -74,7 +74,7 @@ TEST_F(EnemyAndroid, GuardDecisionsOnlyWhileWaitingForTheStrike)
     behavior.setBlockChance(c.chance);
     data().setBlockMode(2u);
     data().m_NextBlockModeTime = 0.0f;
-    data().trackingActive = c.waiting;
+    data().m_WaitingForStrike = c.waiting;
     actor.actor().setCurrentSkillInstance(c.usingSkill ? &running : nullptr);
     behavior.handleStateAttack(&AIWorld::ai(actor), &data(), 0.1f, true);
     if (c.guards)

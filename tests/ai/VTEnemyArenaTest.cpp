@@ -179,7 +179,7 @@ TEST(AiStepsEnemyArena, EveryFamilyFightsAScriptedPlayerAsItsRulesSay)
       // Whether the chase has taken the enemy as far as its leash from its base.
       auto* data = Vantrel::asEnemyData(AIWorld::ai(actors[index]).getAIBehaviorData());
       const float leash = behaviors[index]->getLeashDistance(&AIWorld::ai(actors[index]), data);
-      const glm::vec3 fromBase = actors[index].object->getWorldPosition() - data->BasePosition;
+      const glm::vec3 fromBase = actors[index].object->getWorldPosition() - data->m_HomePosition;
       const bool beyond = leash > 0.0f && glm::dot(fromBase, fromBase) >= leash * leash;
       if (beyond != beyondLeash[index])
         log.add(frame, family, "leash", beyond ? 1u : 0u);

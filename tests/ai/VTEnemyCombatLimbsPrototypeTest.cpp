@@ -261,7 +261,7 @@ TEST_F(EnemyCombatLimbsPrototype, BlockingDuringItsOwnSkillsNeedsTheFlagAndTheSk
   {
     SCOPED_TRACE(c.name);
     raiseGuard(0u);
-    data().actionMask = c.flag ? (data().actionMask | 0x400u) : (data().actionMask & ~0x400u);
+    data().m_EnemyFlags = c.flag ? (data().m_EnemyFlags | 0x400u) : (data().m_EnemyFlags & ~0x400u);
     actor.actor().setActorState(c.state, Name32(), Name32());
     actor.actor().setCurrentSkillInstance(c.state == 9u ? &running : nullptr);
     VTCombatTest::Hit hit(player.get());
@@ -276,7 +276,7 @@ TEST_F(EnemyCombatLimbsPrototype, BlockingDuringItsOwnSkillsNeedsTheFlagAndTheSk
   // without a guard part.
   running.m_BlockDuringSkill = false;
   running.m_InsideBlockDuringSkillWindow = true;
-  data().actionMask |= 0x400u;
+  data().m_EnemyFlags |= 0x400u;
   actor.actor().setActorState(9u, Name32(), Name32());
   actor.actor().setCurrentSkillInstance(&running);
   for (const uint32_t zone : {1u, 2u})

@@ -65,7 +65,7 @@ TEST_F(EnemyHeavy, DrawsNothingWithoutACooldownOrDuringAReactionPause)
   {
     SCOPED_TRACE(c.name);
     data().m_BlockCooldown = c.cooldown;
-    data().alertHintTimer = c.pause;
+    data().m_ReactionPauseTime = c.pause;
     const uint32_t seed = Tessel::Math2::Util::Detail::randomFloatState();
     EnemyFamilyWorld::frames(actor, 1u, 0.1f);
     EXPECT_EQ(Tessel::Math2::Util::Detail::randomFloatState(), seed);
@@ -89,7 +89,7 @@ TEST_F(EnemyHeavy, BlockedHitStartsTheThreeSecondCooldown)
     SCOPED_TRACE(c.name);
     player.object->setWorldPosition(c.attackerAt);
     data().m_BlockCooldown = c.cooldown;
-    data().timeSinceStrike = 42.0f;
+    data().m_StrikeTimer = 42.0f;
     VTCombatTest::Hit hit(player.get());
     CallTranscript::setEnabled(true);
     behavior.handleHitMessage(&actor.actor(), player.get(), &hit.message, nullptr, &hit.instance, hit.reaction);
@@ -101,7 +101,7 @@ TEST_F(EnemyHeavy, BlockedHitStartsTheThreeSecondCooldown)
     EXPECT_EQ((hit.reaction.flags & 0x100u) != 0u, c.blocked);
     EXPECT_FLOAT_EQ(data().m_BlockCooldown, c.blocked ? 3.0f : c.cooldown);
     // No early strike after a block.
-    EXPECT_FLOAT_EQ(data().timeSinceStrike, 42.0f);
+    EXPECT_FLOAT_EQ(data().m_StrikeTimer, 42.0f);
   }
 }
 

@@ -209,18 +209,18 @@ TEST_F(EnemyHunter, DamagingMessagesMakeItLockableAndIncomingAttacksStopThere)
 
   GameMessage incoming;
   incoming.setMessageType(64u);
-  data().timeSinceStrike = 0.0f;
+  data().m_StrikeTimer = 0.0f;
   data().EvadeCurrentProbability = 0.8f;
   EXPECT_FALSE(behavior.onGameMessage(&AIWorld::ai(actor), &data(), &incoming));
-  EXPECT_EQ(data().timeSinceStrike, 99.0f);
+  EXPECT_EQ(data().m_StrikeTimer, 99.0f);
   EXPECT_EQ(data().EvadeCurrentProbability, 0.0f);
 
   // A hunter of the one spawn that ignores incoming attacks does nothing at all.
   GameObject spawn(EnemyAIBehaviorHunter::kPassiveSpawnName);
   actor.object->setCreator(&spawn);
-  data().timeSinceStrike = 0.0f;
+  data().m_StrikeTimer = 0.0f;
   EXPECT_FALSE(behavior.onGameMessage(&AIWorld::ai(actor), &data(), &incoming));
-  EXPECT_EQ(data().timeSinceStrike, 0.0f);
+  EXPECT_EQ(data().m_StrikeTimer, 0.0f);
   actor.object->setCreator(nullptr);
 }
 

@@ -129,12 +129,12 @@ TEST_F(EnemyLetterAndroid, GuardsRiseOnlyWhileItCirclesBetweenStrikes)
     data().setTarget(player.get(), true);
     behavior->changeState(&data(), eEnemyState::Attack, &AIWorld::ai(actor));
     // As the attack handler leaves them right after a strike: a fresh countdown to draw.
-    data().timeSinceStrike = 0.0f;
+    data().m_StrikeTimer = 0.0f;
     data().strikeDelay = -1.0f;
     for (uint32_t frame = 0u; frame < 3u; ++frame)
       behavior->handleStateAttack(&AIWorld::ai(actor), &data(), 0.1f, true);
-    ASSERT_GT(data().TimeUntilNextStrike, 0.0f);
-    EXPECT_EQ(data().trackingActive, c.guards);
+    ASSERT_GT(data().m_TimeToNextStrike, 0.0f);
+    EXPECT_EQ(data().m_WaitingForStrike, c.guards);
     EXPECT_EQ(data().m_BlockMode != 0u, c.guards);
   }
 }

@@ -68,7 +68,7 @@ TEST_F(EnemyLetterRobot, TheMoveSetBlendsByTheWalkAgainstTheFacing)
   for (uint32_t i = 0u; i < 8u; ++i)
     EXPECT_NEAR(move->getBlendWeight(i), i == 2u ? 1.0f : 0.0f, 1e-3f) << "direction " << i;
   ASSERT_GT(data().m_CurrentSpeed, 0.0f);
-  EXPECT_NEAR(move->m_PlaySpeed, data().m_CurrentSpeed / behavior->FollowSpeed, 1e-4f);
+  EXPECT_NEAR(move->m_PlaySpeed, data().m_CurrentSpeed / behavior->m_FollowSpeedFactor, 1e-4f);
   EXPECT_NE(move->m_PlaySpeed, 1.0f);
 }
 
@@ -116,7 +116,7 @@ TEST_F(EnemyLetterRobot, OnTheWayHomeANearTargetTurnsItBackToAttack)
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.name);
-    data().BasePosition = glm::vec3(0.0f);
+    data().m_HomePosition = glm::vec3(0.0f);
     actor.object->setWorldPosition(glm::vec3(c.fromHome, 0.0f, 0.0f));
     player.object->setWorldPosition(glm::vec3(c.fromHome, 0.0f, c.targetDistance));
     data().setTarget(c.targetAlive ? player.get() : nullptr, true);

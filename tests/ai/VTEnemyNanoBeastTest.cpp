@@ -216,8 +216,8 @@ TEST_F(EnemyNanoBeast, LeavingTheRouteLandsTheBeast)
     EXPECT_EQ(left.count, ++fired);
   }
   // The home was taken once, on the floor below the first landing, facing the target.
-  EXPECT_TRUE(data().BaseTransformSet);
-  EXPECT_NEAR(data().BasePosition.y, 0.0f, 1e-3f);
+  EXPECT_TRUE(data().m_HomeCaptured);
+  EXPECT_NEAR(data().m_HomePosition.y, 0.0f, 1e-3f);
 }
 
 TEST_F(EnemyNanoBeast, LeapAttackStrikesAtOnceAndTurnsToTheTarget)
@@ -225,12 +225,12 @@ TEST_F(EnemyNanoBeast, LeapAttackStrikesAtOnceAndTurnsToTheTarget)
   data().setTarget(player.get(), true);
   data().m_LeapAttackPending = true;
   data().moveDirection = glm::vec3(1.0f, 0.0f, 0.0f);
-  data().timeSinceStrike = 5.0f;
+  data().m_StrikeTimer = 5.0f;
   behavior->handleStateAttack(&AIWorld::ai(actor), &data(), 0.016f, false);
   ASSERT_EQ(actor.actor().getSkillActivations().size(), 1u);
   EXPECT_EQ(actor.actor().getSkillActivations().back().skill, &bite);
   EXPECT_FALSE(data().m_LeapAttackPending);
-  EXPECT_FLOAT_EQ(data().timeSinceStrike, 0.0f);
+  EXPECT_FLOAT_EQ(data().m_StrikeTimer, 0.0f);
   const glm::vec3 facing = actor.get()->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
   EXPECT_NEAR(facing.z, 1.0f, 1e-4f);
 

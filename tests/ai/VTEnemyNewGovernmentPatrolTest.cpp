@@ -196,9 +196,9 @@ TEST_F(EnemyNewGovernmentPatrol, EachModeAnswersItsOwnAttackSettings)
   // Teamed up, the follow distance is the supporting member's own or 300.
   data().teamActive = true;
   data().teamFollower = true;
-  data().TeamFollowDistance = 420.0f;
+  data().m_CloseFollowDistance = 420.0f;
   EXPECT_EQ(behavior.getFollowDistance(ai, &data()), 420.0f);
-  data().TeamFollowDistance = 0.0f;
+  data().m_CloseFollowDistance = 0.0f;
   EXPECT_EQ(behavior.getFollowDistance(ai, &data()), 300.0f);
 }
 } // namespace VTAITest

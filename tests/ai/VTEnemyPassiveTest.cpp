@@ -112,11 +112,11 @@ TEST_F(EnemyPassive, BlocksOnlyWhatItMayBlock)
     data().m_BlockCooldown = c.cooldown;
     behavior.setBehaviorFlags(Vantrel::SkillBasedFlags::kFollowTarget |
                               (c.behaviourBlocks ? Vantrel::SkillBasedFlags::kCanBlockAttacks : 0u));
-    data().actionMask = c.enemyBlocks ? Vantrel::eEnemyAction::kDefaultMask
+    data().m_EnemyFlags = c.enemyBlocks ? Vantrel::eEnemyAction::kDefaultMask
                                       : Vantrel::eEnemyAction::kDefaultMask & ~Vantrel::eEnemyAction::kBlock;
     actor.actor().setActorState(c.inStance ? Vantrel::EnemyActorState::kExecutingSkill : 0u, Name32(), Name32());
     actor.actor().setCurrentSkillInstance(c.inStance ? &stanceInstance : nullptr);
-    data().timeSinceStrike = 42.0f;
+    data().m_StrikeTimer = 42.0f;
     VTCombatTest::Hit hit(player.get());
     if (c.unblockableSkill)
       hit.skill.m_CooldownAlias = Name32(0xAA0F9F49u);
@@ -127,12 +127,12 @@ TEST_F(EnemyPassive, BlocksOnlyWhatItMayBlock)
       // The blocked-hit rules tell the enemy: 2.5 s before the next block, and the next
       // strike half a second before its usual time.
       EXPECT_FLOAT_EQ(data().m_BlockCooldown, 2.5f);
-      EXPECT_FLOAT_EQ(data().timeSinceStrike, behavior.computeNextStrikeInterval(&data()) - 0.5f);
+      EXPECT_FLOAT_EQ(data().m_StrikeTimer, behavior.computeNextStrikeInterval(&data()) - 0.5f);
     }
     else
     {
       EXPECT_FLOAT_EQ(data().m_BlockCooldown, c.cooldown);
-      EXPECT_FLOAT_EQ(data().timeSinceStrike, 42.0f);
+      EXPECT_FLOAT_EQ(data().m_StrikeTimer, 42.0f);
     }
   }
   actor.actor().setCurrentSkillInstance(nullptr);

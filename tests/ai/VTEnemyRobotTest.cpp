@@ -94,8 +94,8 @@ TEST_F(EnemyRobot, ReturnHomeTurnsInsideItsRangeAndGoesIdleWithItsEventClose)
   {
     SCOPED_TRACE(c.name);
     arrived.count = 0u;
-    data().BasePosition = glm::vec3(0.0f);
-    data().BaseOrientation = homeFacing;
+    data().m_HomePosition = glm::vec3(0.0f);
+    data().m_HomeOrientation = homeFacing;
     actor.object->setWorldPosition(glm::vec3(c.distance, 0.0f, 0.0f));
     behavior->changeState(&data(), eEnemyState::ReturnToBase, &AIWorld::ai(actor));
     actor.actor().setDesiredYaw(0.0f);
@@ -179,7 +179,7 @@ TEST_F(EnemyRobot, TheMovementControllerIsMadeOncePerData)
 {
   auto* controller = data().m_MovementController.get();
   ASSERT_NE(controller, nullptr);
-  EXPECT_FLOAT_EQ(controller->m_OverrideSpeedReference, behavior->FollowSpeed);
+  EXPECT_FLOAT_EQ(controller->m_OverrideSpeedReference, behavior->m_FollowSpeedFactor);
   EXPECT_EQ(controller->m_EngineSwitch, 1u);
   data().m_CurrentSpeed = 120.0f;
   behavior->init(&AIWorld::ai(actor), &data());
@@ -198,10 +198,10 @@ TEST_F(EnemyRobot, WalksAPathTowardItsTargetAtItsOwnTopSpeed)
   ASSERT_NE(data().m_Path, nullptr);
   // A second and a half: up to the top speed, still short of the follow distance.
   walk(45u);
-  const float top = behavior->FollowSpeed * (1.0f + (static_cast<float>(data().getSpeedSlot()) - 20.0f) * 0.01f);
+  const float top = behavior->m_FollowSpeedFactor * (1.0f + (static_cast<float>(data().getSpeedSlot()) - 20.0f) * 0.01f);
   EXPECT_FLOAT_EQ(data().m_MaxSpeed, top);
-  EXPECT_GE(top, 0.8f * behavior->FollowSpeed);
-  EXPECT_LE(top, 1.19f * behavior->FollowSpeed + 1e-3f);
+  EXPECT_GE(top, 0.8f * behavior->m_FollowSpeedFactor);
+  EXPECT_LE(top, 1.19f * behavior->m_FollowSpeedFactor + 1e-3f);
   EXPECT_LT(glm::length(player.get()->getWorldPosition() - actor.get()->getWorldPosition()), start - 150.0f);
   EXPECT_FLOAT_EQ(data().m_CurrentSpeed, top);
   EXPECT_EQ(data().m_MoveAnimationName, EnemyAIBehaviorRobot::kMoveAnimation);
@@ -261,9 +261,9 @@ TEST_F(EnemyRobot, AZeroStrafeCloseToTheTargetChoosesANewDirectionAndDropsThePat
   player.object->setWorldPosition(glm::vec3(0.0f, 0.0f, 400.0f));
   aimAt(player);
   walk(2u);
-  data().trackingActive = true;
+  data().m_WaitingForStrike = true;
   data().moveDirection = glm::vec3(0.0f);
-  data().TimeUntilNextStrike = 1.0f;
+  data().m_TimeToNextStrike = 1.0f;
   data().moveDirectionTime = 5.0f;
   ASSERT_NE(data().m_Path, nullptr);
   behavior->updateMovementGoal(&data(), 0.1f);
@@ -275,7 +275,7 @@ TEST_F(EnemyRobot, AZeroStrafeCloseToTheTargetChoosesANewDirectionAndDropsThePat
   data().moveDirection = glm::vec3(1.0f, 0.0f, 0.0f);
   for (const auto& c : {std::pair{1.0f, 200.0f}, std::pair{0.165f, 100.0f}})
   {
-    data().TimeUntilNextStrike = c.first;
+    data().m_TimeToNextStrike = c.first;
     behavior->updateMovementGoal(&data(), 0.0f);
     EXPECT_NEAR(glm::length(data().m_DesiredVelocity), c.second, 0.1f) << c.first;
   }

@@ -157,8 +157,8 @@ TEST_F(EnemyRoboticDog, ReactionPauseAndDeathStopTheAlignment)
 {
   PhysicsScene::getInstance()->addPlane(glm::vec3(0.0f, 1.0f, -0.2f), 0.0f, Name32("stone"));
   actor.actor().setDesiredPitch(99.0f);
-  data().alertHintTimer = 0.15f;
-  data().savedActionHint = Name32("calm");
+  data().m_ReactionPauseTime = 0.15f;
+  data().m_SavedActionHint = Name32("calm");
   EnemyFamilyWorld::frames(actor, 1u, 0.1f);
   EXPECT_FLOAT_EQ(actor.actor().getDesiredPitch(), 99.0f);
   // The frame the pause runs out gives the hint back and still holds the body.
@@ -395,10 +395,10 @@ TEST_F(EnemyRoboticDog, TurnSmoothingFollowsTheActorStateUntilDeactivated)
   EXPECT_FLOAT_EQ(actor.actor().m_TurnSpringSmoothTime, 0.3f);
   // A started skill takes the data's attack speed and keeps the strike timer.
   data().setAttackSpeedModifier(1.5f);
-  data().timeSinceStrike = 3.0f;
+  data().m_StrikeTimer = 3.0f;
   EXPECT_TRUE(data().onSkillInstanceStarted(&bite.instance));
   EXPECT_FLOAT_EQ(bite.instance.m_SpeedFactor, 1.5f);
-  EXPECT_FLOAT_EQ(data().timeSinceStrike, 3.0f);
+  EXPECT_FLOAT_EQ(data().m_StrikeTimer, 3.0f);
 
   behavior.onDeactivate(&AIWorld::ai(actor), &data());
   EXPECT_EQ(actor.actor().getActorStateListener(), nullptr);

@@ -17,7 +17,7 @@ TEST(EnemyScavenger, FightsAsTheAggressiveEnemyUnderItsOwnNames)
   EXPECT_EQ(data.getTypeName(), Name32("EnemyAIBehaviorDataAggressive"));
   EXPECT_EQ(behavior.getAIBehaviorDataTypeName(), Name32("EnemyAIBehaviorDataScavenger"));
   // The aggressive reaction pause holds it too.
-  data.alertHintTimer = 0.25f;
+  data.m_ReactionPauseTime = 0.25f;
   const float alive = data.aliveTime;
   EnemyFamilyWorld::frames(actor, 2u, 0.2f);
   EXPECT_EQ(data.aliveTime, alive);

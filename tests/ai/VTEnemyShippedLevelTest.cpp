@@ -298,7 +298,7 @@ TEST_F(AiLevelShippedEnemyWalk, WalksItsRouteOverTheLevelsPathAndGoesHome)
   data->setTargetByName(Name32::Blank);
   const glm::vec3 start = m_Enemy->getWorldPosition();
   // Its home is where the level put it.
-  if (!data->BaseTransformSet)
+  if (!data->m_HomeCaptured)
     data->takeBaseFromActor();
   const glm::vec3 first = start + glm::vec3(600.0f, 0.0f, 0.0f);
   const glm::vec3 last = first + glm::vec3(0.0f, 0.0f, 600.0f);
@@ -351,8 +351,8 @@ TEST_F(AiLevelShippedEnemyWalk, WalksItsRouteOverTheLevelsPathAndGoesHome)
   // Sent home, it walks back over the graph within the time the way takes, hears that it is
   // there, and is idle again facing its base heading.
   data->m_Route = nullptr;
-  ASSERT_TRUE(data->BaseTransformSet);
-  const glm::vec3 home = data->BasePosition;
+  ASSERT_TRUE(data->m_HomeCaptured);
+  const glm::vec3 home = data->m_HomePosition;
   EXPECT_EQ(home, start);
   ASSERT_TRUE(behaviour->onReturnToBase(ai, data, false, true));
   EXPECT_EQ(data->getState(), Vantrel::eEnemyState::ReturnToBase);
@@ -363,7 +363,7 @@ TEST_F(AiLevelShippedEnemyWalk, WalksItsRouteOverTheLevelsPathAndGoesHome)
   EXPECT_LE(glm::distance(m_Enemy->getWorldPosition(), home), 50.0f + 1e-3f);
   EXPECT_EQ(data->getState(), Vantrel::eEnemyState::Idle);
   frames(30u);
-  const glm::vec3 homeFacing = data->BaseOrientation * glm::vec3(0.0f, 0.0f, 1.0f);
+  const glm::vec3 homeFacing = data->m_HomeOrientation * glm::vec3(0.0f, 0.0f, 1.0f);
   EXPECT_GT(glm::dot(m_Enemy->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f), homeFacing), 0.99f);
   EXPECT_TRUE(m_Reports.empty()) << m_Reports.front();
   finder->clear();

@@ -189,7 +189,7 @@ TEST_F(EnemyTurret, TheFirstShotFollowsHalfASecondAfterEngaging)
   data().setTarget(player.get(), true);
   behavior->updateIdle(component(), &data());
   ASSERT_EQ(data().getState(), eEnemyState::Attack);
-  EXPECT_FLOAT_EQ(data().TimeUntilNextStrike, 0.5f);
+  EXPECT_FLOAT_EQ(data().m_TimeToNextStrike, 0.5f);
   auto* lookAt = turret.object->findComponent<SkeletalAnimationComponent>()->getLookAtEntry(0u);
   ASSERT_NE(lookAt, nullptr);
   EXPECT_EQ(lookAt->getTargetName(), player.get()->getName());

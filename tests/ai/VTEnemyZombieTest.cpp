@@ -139,8 +139,8 @@ TEST_F(EnemyZombie, PlayerComingCloseWakesItAtOnceAndTheFlagStays)
 
 TEST_F(EnemyZombie, LeashIsCheckedOnTheGroundTwiceASecond)
 {
-  data().BasePosition = glm::vec3(0.0f);
-  data().BaseTransformSet = true;
+  data().m_HomePosition = glm::vec3(0.0f);
+  data().m_HomeCaptured = true;
   sight(100.0f);
   ASSERT_EQ(data().getState(), eEnemyState::Attack);
   EXPECT_FLOAT_EQ(data().m_LeashCheckTime, 5.0f);

@@ -49,7 +49,7 @@ protected:
     float keep = 0.0f;
     bool homeward = p_Enemy.state() == eEnemyState::ReturnToBase;
     if (homeward)
-      goal = p_Enemy.data().BasePosition;
+      goal = p_Enemy.data().m_HomePosition;
     else if (GameObject* follow = actor.getFollowTarget())
     {
       goal = follow->getWorldPosition();
@@ -144,7 +144,7 @@ TEST_F(ScriptedFight, EnemyFightsBackThenGivesUpAndWalksHome)
   EXPECT_LT(m_StrikeFrames.back(), homeFrame);
 
   // Home again, with no target.
-  EXPECT_LT(glm::length(enemy.get()->getWorldPosition() - enemy.data().BasePosition), 50.0f);
+  EXPECT_LT(glm::length(enemy.get()->getWorldPosition() - enemy.data().m_HomePosition), 50.0f);
   EXPECT_FALSE(enemy.data().hasLiveTarget());
 }
 } // namespace VTBaseEnemyTest

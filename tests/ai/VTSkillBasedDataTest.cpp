@@ -126,7 +126,7 @@ TEST(VTSkillBasedData, DescriptionIsStoredInFieldOrderAndReadsBack)
   loaded.serialize(reader);
   SkillBasedAIBehaviorData data;
   EXPECT_TRUE(data.initFromDescription(loaded));
-  EXPECT_EQ(data.actionMask, 3u);
+  EXPECT_EQ(data.m_EnemyFlags, 3u);
   EXPECT_EQ(data.getGroup(), 8u);
   EXPECT_EQ(data.getDefensiveSkillProbabilityCurrent(), 0.16f);
   SkillBasedAIBehaviorDataDesc saved;
@@ -148,7 +148,7 @@ TEST(VTSkillBasedData, CopyFromTakesOnlyEnemyAndDroneData)
   for (const Case& c : kCases)
   {
     TypedData source(c.typeID);
-    source.actionMask = 0x5u;
+    source.m_EnemyFlags = 0x5u;
     source.m_GroupBits = 0x6u;
     source.ActorDieActionSequenceName = Name32("die");
     source.timeInState = 2.0f;
@@ -156,7 +156,7 @@ TEST(VTSkillBasedData, CopyFromTakesOnlyEnemyAndDroneData)
     source.CurrentOverrideEnemy = Name32("other");
     SkillBasedAIBehaviorData copy;
     EXPECT_EQ(copy.copyFrom(&source), c.copies) << c.typeID;
-    EXPECT_EQ(copy.actionMask, c.copies ? 0x5u : 0xFFFFFFFFu) << c.typeID;
+    EXPECT_EQ(copy.m_EnemyFlags, c.copies ? 0x5u : 0xFFFFFFFFu) << c.typeID;
     EXPECT_EQ(copy.m_GroupBits, c.copies ? 0x6u : 0u);
     EXPECT_EQ(copy.ActorDieActionSequenceName, c.copies ? Name32("die") : Name32());
     EXPECT_EQ(copy.timeInState, c.copies ? 2.0f : 0.0f);

@@ -255,7 +255,7 @@ TEST_F(InformMessages, ReachAlliesWithinTheCallersReach)
     caller.data().setGroup(1u);
     ally.data().setGroup(1u);
     caller.data().setActionMask(caller.data().getAllowedActions() | Vantrel::eEnemyAction::kInformOthers);
-    caller.data().InformOthersMaxDistance = test.reach;
+    caller.data().m_InformOthersRadius = test.reach;
     hitBy(caller, player.get());
     ASSERT_EQ(caller.state(), eEnemyState::Attack);
     GameMessageManager* manager = GameMessageManager::getInstance();

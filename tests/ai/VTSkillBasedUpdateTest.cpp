@@ -117,14 +117,14 @@ TEST(VTSkillBasedUpdate, FallbackBuffIsAddedOnceAndResetsStrikeTiming)
   behavior.setFallbackBuffName(Name32("buff_guard"));
   AIWorld::ai(actor).startBehavior(&behavior);
   SkillBasedAIBehaviorData& data = skillData(actor);
-  data.trackingActive = true;
-  data.TimeUntilNextStrike = 3.0f;
+  data.m_WaitingForStrike = true;
+  data.m_TimeToNextStrike = 3.0f;
   data.defensiveReactionPending = true;
   AIWorld::runFrames({&actor}, 1);
   EXPECT_TRUE(actor.gear().hasBuff(Name32("buff_guard")));
   EXPECT_TRUE(behavior.hasFallbackBuff(&data, &AIWorld::ai(actor)));
-  EXPECT_FALSE(data.trackingActive);
-  EXPECT_EQ(data.TimeUntilNextStrike, 0.0f);
+  EXPECT_FALSE(data.m_WaitingForStrike);
+  EXPECT_EQ(data.m_TimeToNextStrike, 0.0f);
   data.defensiveReactionPending = true;
   AIWorld::runFrames({&actor}, 1);
   EXPECT_EQ(actor.gear().getBuffEntries().size(), 1u);

@@ -242,7 +242,7 @@ TEST_F(CombatEquipment, ScriptWeaponHookIsCalledThroughLua)
 
 TEST_F(CombatEquipment, CombatExperienceIsScaledAndShown)
 {
-  player.stats().setCombatXPGainModifier(1.25f);
+  player.stats().setCurrentCombatXPGainModifier(1.25f);
   struct Case
   {
     int32_t change;
@@ -254,7 +254,7 @@ TEST_F(CombatEquipment, CombatExperienceIsScaledAndShown)
   {
     int32_t change = c.change;
     world.gameplay.m_PendingExperience = 0.0f;
-    helper->onExperienceGained(&player.stats(), change, c.source);
+    helper->onExperienceGain(&player.stats(), change, c.source);
     EXPECT_EQ(change, c.shown);
     EXPECT_FLOAT_EQ(world.gameplay.m_PendingExperience, static_cast<float>(c.shown));
     EXPECT_FLOAT_EQ(world.gameplay.m_ExperienceMultiplier, c.multiplier);
@@ -265,13 +265,13 @@ TEST_F(CombatEquipment, CombatExperienceIsScaledAndShown)
 // (10.5 + 0.5, floored) and is shown with 1.5.
 TEST_F(CombatEquipment, GameCoreLetterBuffsRaiseTheCombatExperienceMultiplier)
 {
-  player.stats().setCombatXPGainModifier(1.25f);
+  player.stats().setCurrentCombatXPGainModifier(1.25f);
   BuffManager::ms_AdditionalXPGain = [this](GameObject* p_Player, float& p_Value, uint32_t, GameObject*) {
     if (p_Player == player.get())
       p_Value += 0.25f;
   };
   int32_t change = 7;
-  helper->onExperienceGained(&player.stats(), change, 1u);
+  helper->onExperienceGain(&player.stats(), change, 1u);
   BuffManager::ms_AdditionalXPGain = nullptr;
   EXPECT_EQ(change, 11);
   EXPECT_FLOAT_EQ(world.gameplay.m_ExperienceMultiplier, 1.5f);

@@ -200,7 +200,7 @@ TEST_F(CombatFilters, DelayedStaggerRunsOnceWhenItsDelayRunsOut)
   EXPECT_EQ(player.actor().getActorStateName(0u), Name32(0xDFFA3AEEu));
   EXPECT_EQ(player.actor().getActorStateName(1u), Name32("left"));
   EXPECT_FLOAT_EQ(player.actor()._getTargetBlockedDuration(), 0.8f);
-  EXPECT_EQ(player.actor()._getDesiredMoveDirectionWorldSpace(), glm::vec3(1.0f, 0.0f, 0.0f));
+  EXPECT_EQ(player.actor().getDesiredMoveDirectionWorldSpace(), glm::vec3(1.0f, 0.0f, 0.0f));
   EXPECT_EQ(Vantrel::TutorialHints::ms_State[0], 0x401u);
 
   player.actor().setActorState(1u, Name32(), Name32());

@@ -169,13 +169,13 @@ TEST(StandInInputScript, PhotoLinesOpenSessionsAndSetControlsThroughTheSdk)
   };
   configuration.stopSessionCallback = [&]() { heard.push_back("stop"); };
   Sdk::setConfiguration(configuration);
-  ASSERT_FALSE(Sdk::isAvailable());
+  ASSERT_FALSE(Sdk::isAnselAvailable());
   Tessel::UI::InputScript script;
   const std::string text = "1 photo start\n2 photo stop\n3 photo start\n3 photo control 1 0\n3 photo control 3 0.25\n"
                            "3 photo control 7 1\n4 photo start\n5 photo stop\n";
   Tessel::Foundation::String error;
   ASSERT_TRUE(script.parse(text.data(), text.size(), error)) << error.c_str();
-  EXPECT_TRUE(Sdk::isAvailable()) << "a player who opens photo sessions has the SDK";
+  EXPECT_TRUE(Sdk::isAnselAvailable()) << "a player who opens photo sessions has the SDK";
 
   script.deliverFrame(1u);
   EXPECT_FALSE(Sdk::isSessionActive()) << "the game refused";

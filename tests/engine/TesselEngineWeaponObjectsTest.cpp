@@ -124,7 +124,7 @@ TEST_F(WorldOnScreenWeaponObjects, AHandsNameMakesItsWeaponWithTheTypesModel)
       EXPECT_EQ(WeaponObjects::handOf(made), int32_t(c.hand));
       EXPECT_EQ(WeaponObjects::handOf(m_Owner.get()), -1) << "the owner counts as a weapon";
       EXPECT_EQ(actor()->m_WeaponObjects[c.hand], made);
-      EXPECT_EQ(gear()->getWeaponObject(c.hand), made);
+      EXPECT_EQ(gear()->getWeapon(c.hand), made);
       const auto* node = made->findComponent<NodeComponent>();
       ASSERT_NE(node, nullptr);
       EXPECT_EQ(node->getAttachBoneNode(), m_Owner->findComponent<NodeComponent>());
@@ -186,7 +186,7 @@ TEST_F(WorldOnScreenWeaponObjects, WeaponsLeaveTheLevelWithTheirOwner)
   EXPECT_TRUE(m_Level->getObjects().empty()) << "a weapon stayed in the level its owner left";
   EXPECT_EQ(WeaponObjects::getCount(), 0u) << "a weapon outlived its owner's leaving";
   EXPECT_EQ(actor()->m_WeaponObjects[0], nullptr);
-  EXPECT_EQ(gear()->getWeaponObject(1u), nullptr);
+  EXPECT_EQ(gear()->getWeapon(1u), nullptr);
 
   m_Level->addObject(m_Owner);
   WeaponObjects::update(*m_Level);

@@ -549,7 +549,7 @@ TEST(VTAppHookTranscript, NewGameAfterAPlayedGameLeavesNothingOfTheOld)
   }
   module.m_PersistentLoot.push_back({Name32("loot_rare"), Name32("empty_arena"), glm::vec3(1.0f)});
   module.queueItemBanner(Vantrel::ItemBannerEntry{});
-  module.m_MiniBosses.push_back(Vantrel::RandomMiniBossData{});
+  module.m_RandomMiniBosses.push_back(Vantrel::RandomMiniBossData{});
   module.setGameHasBeenStarted(true);
   module.setTutorialTextState(true, true);
   QuestManager::getInstance()->add(Name32("DET"));
@@ -594,7 +594,7 @@ TEST(VTAppHookTranscript, NewGameAfterAPlayedGameLeavesNothingOfTheOld)
 
   EXPECT_TRUE(module.m_PersistentLoot.empty());
   EXPECT_TRUE(module.getPendingItemEvents().empty());
-  EXPECT_TRUE(module.m_MiniBosses.empty());
+  EXPECT_TRUE(module.m_RandomMiniBosses.empty());
   EXPECT_FALSE(module.getGameHasBeenStarted());
   EXPECT_FALSE(module.isTutorialTextVisible());
   EXPECT_EQ(QuestManager::getInstance()->getByName(Name32("DET")), nullptr);

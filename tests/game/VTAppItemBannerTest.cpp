@@ -380,7 +380,7 @@ TEST_F(GameCoreLetterShippedBanner, TheHudSheetCarriesTheBannerAndItsCopyPanel)
   ASSERT_NE(m_Copy, nullptr);
   EXPECT_EQ(m_Banner->getParentShape(), m_Shapes.getShapeByName(Name32("sheet_hud")));
   EXPECT_FALSE(m_Banner->isVisible());
-  EXPECT_FALSE(m_World->module->isOverlayShapeVisible());
+  EXPECT_FALSE(m_World->module->isItemBannerShown());
   // The children the banner fills, by logical name, with the components it fills.
   const struct
   {
@@ -451,7 +451,7 @@ TEST_F(GameCoreLetterShippedBanner, AReceivedItemComesUpInTheBannerAndGoesAgain)
     frames(15);
     EXPECT_TRUE(onScreen(m_Banner)) << banner.title;
     EXPECT_FLOAT_EQ(m_Banner->getAlphaValue(), 1.0f) << banner.title;
-    EXPECT_TRUE(m_World->module->isOverlayShapeVisible()) << banner.title;
+    EXPECT_TRUE(m_World->module->isItemBannerShown()) << banner.title;
     EXPECT_TRUE(onScreen(compare)) << banner.title;
     EXPECT_EQ(text(title)->getDisplayedText(), banner.title);
     EXPECT_EQ(text(body)->getDisplayedText(), banner.body);
@@ -462,6 +462,6 @@ TEST_F(GameCoreLetterShippedBanner, AReceivedItemComesUpInTheBannerAndGoesAgain)
   EXPECT_TRUE(m_World->module->getPendingItemEvents().empty());
   EXPECT_FALSE(m_Banner->isVisible());
   EXPECT_FALSE(compare->isVisible());
-  EXPECT_FALSE(m_World->module->isOverlayShapeVisible());
+  EXPECT_FALSE(m_World->module->isItemBannerShown());
 }
 } // namespace

@@ -232,11 +232,11 @@ TEST_F(VTAppLevelChange, TheHeroStartsAtTheStartObjectUnlessASaveKeepsItsPlace)
   level->addObject(start);
 
   // A save game applied in the intro level keeps the hero's loaded place at the next change.
-  module.m_SuspendStartPointPlacement = 1u;
+  module.m_SkipStartPosition = 1u;
   hero->setWorldPosition(glm::vec3(-3.0f));
   enter("arena_one");
   EXPECT_EQ(hero->getWorldPosition(), glm::vec3(-3.0f));
-  EXPECT_EQ(module.m_SuspendStartPointPlacement, 0u);
+  EXPECT_EQ(module.m_SkipStartPosition, 0u);
 
   enter("arena_two");
   enter("arena_one");

@@ -330,7 +330,7 @@ TEST(VTAppPlayer, TheHerosDeathMarksTheGameplayDataAndResetsItsExperienceGain)
   GameObject* hero = module.getPlayer();
   ASSERT_NE(hero, nullptr);
   CharacterStatsComponent* stats = hero->findComponent<CharacterStatsComponent>();
-  stats->setCombatXPGainModifier(2.5f);
+  stats->setCurrentCombatXPGainModifier(2.5f);
   hero->fireEvent(Name32("EventSavepointActivate"), nullptr);
   ASSERT_EQ(module.getPendingItemEvents().size(), 1u);
   EXPECT_EQ(module.getPendingItemEvents().front().kind, 18);
@@ -339,7 +339,7 @@ TEST(VTAppPlayer, TheHerosDeathMarksTheGameplayDataAndResetsItsExperienceGain)
   GenericDataComponent* data = module.getGameplayDataComponent().getLive();
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->getIntVariable(Name32(0x64584e69u)), 1);
-  EXPECT_FLOAT_EQ(stats->getCombatXPGainModifier(), 1.0f);
+  EXPECT_FLOAT_EQ(stats->getCurrentCombatXPGainModifier(), 1.0f);
   // The banners waiting at the death are dropped.
   EXPECT_TRUE(module.getPendingItemEvents().empty());
 }

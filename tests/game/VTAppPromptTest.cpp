@@ -368,7 +368,7 @@ TEST_F(GameCoreLetterPromptWalk, TheOfferedTerminalGetsTheShippedSheetWhichARetu
   const glm::vec3 far(0.0f, 0.0f, 0.0f);
   const glm::vec3 near(0.0f, 0.0f, 850.0f);
   walk(far, 3);
-  EXPECT_FALSE(module.isInteractionPromptShown());
+  EXPECT_FALSE(module.isInteractorShapeShown());
   EXPECT_EQ(module.getCurrentInteractor().getLive(), nullptr);
 
   // Near: offered, set up over its hotspot and faded in by the show sequence.
@@ -377,7 +377,7 @@ TEST_F(GameCoreLetterPromptWalk, TheOfferedTerminalGetsTheShippedSheetWhichARetu
   EXPECT_TRUE(sequences->isActionSequencePlaying(Name32(0xa0479d4cu)));
   EXPECT_EQ(sheet->getComponentByName<Tessel::UI3D::SheetComponent>()->getPosition3D(), glm::vec3(0.0f, 25.0f, 1000.0f));
   walk(near, 10);
-  EXPECT_TRUE(module.isInteractionPromptShown());
+  EXPECT_TRUE(module.isInteractorShapeShown());
   EXPECT_FLOAT_EQ(sheet->getAlphaValue(), 1.0f);
 
   // Off and straight back: the hide that began is cut short and the sheet stays.
@@ -386,12 +386,12 @@ TEST_F(GameCoreLetterPromptWalk, TheOfferedTerminalGetsTheShippedSheetWhichARetu
   walk(near, 1);
   EXPECT_FALSE(sequences->isActionSequencePlaying(Name32(0x3957a33cu)));
   walk(near, 15);
-  EXPECT_TRUE(module.isInteractionPromptShown()) << "the hide's end must not take the new prompt away";
+  EXPECT_TRUE(module.isInteractorShapeShown()) << "the hide's end must not take the new prompt away";
   EXPECT_FLOAT_EQ(sheet->getAlphaValue(), 1.0f);
 
   // Off for good: the hide fades the sheet out and takes it away.
   walk(far, 15);
-  EXPECT_FALSE(module.isInteractionPromptShown());
+  EXPECT_FALSE(module.isInteractorShapeShown());
   EXPECT_FALSE(sheet->isVisible());
   EXPECT_EQ(module.getHintTarget().getLive(), nullptr);
 }
@@ -432,7 +432,7 @@ TEST_F(GameCoreLetterPromptWalk, OnePressOfTheInteractKeyUsesTheOfferedInteracto
     // Away from both, then up to the interactor until its prompt has faded in.
     walk(glm::vec3(0.0f, 0.0f, -2000.0f), 15);
     walk(c.at, 15);
-    ASSERT_TRUE(m_World->module->isInteractionPromptShown());
+    ASSERT_TRUE(m_World->module->isInteractorShapeShown());
     used = 0;
     input->reportInput(c.key, true);
     walk(c.at, 2);

@@ -220,7 +220,7 @@ TEST_F(SaveApply, CheckpointLevelPlacesThePlayerWhenTheLevelChanges)
       saveAndLoad();
     }
     EXPECT_TRUE(m_World.module->isMainLevelChangedPlacementConnected()) << testCase.name;
-    EXPECT_EQ(m_World.module->m_SuspendStartPointPlacement, 1u) << testCase.name;
+    EXPECT_EQ(m_World.module->m_SkipStartPosition, 1u) << testCase.name;
 
     m_Player->setWorldPosition(glm::vec3(-1.0f));
     Ptr<Level> next(new Level(Name32("level_02")));

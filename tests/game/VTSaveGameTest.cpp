@@ -540,8 +540,8 @@ TEST_F(SaveRoundTrip, Version78ThroughAFile)
   m_World.module->m_CheckpointName = Name32("cp_gate");
   m_World.module->setSpawnTargetName(Name32("spawn_gate"));
   m_World.module->m_PersistentLoot.push_back({Name32("a"), Name32("b"), glm::vec3(4.0f)});
-  m_World.module->m_MiniBosses.resize(2u);
-  m_World.module->m_MiniBosses[1].value = 77u;
+  m_World.module->m_RandomMiniBosses.resize(2u);
+  m_World.module->m_RandomMiniBosses[1].value = 77u;
   m_Gameplay.m_NonDecayingBatteryCount = 2;
   m_Gameplay.m_BatteryCapacityMark = 3;
   m_Gameplay.m_EnergyMarker = 33;
@@ -563,7 +563,7 @@ TEST_F(SaveRoundTrip, Version78ThroughAFile)
   m_Inventory->removeItem(m_Inventory->getItem(Name32("medkit")));
   m_World.module->m_CheckpointName = Name32::Blank;
   m_World.module->m_PersistentLoot.clear();
-  m_World.module->m_MiniBosses.clear();
+  m_World.module->m_RandomMiniBosses.clear();
   m_Gameplay.m_NonDecayingBatteryCount = 0;
   m_Gameplay.m_BatteryCapacityMark = 0;
   m_Gameplay.m_EnergyMarker = 0;
@@ -582,8 +582,8 @@ TEST_F(SaveRoundTrip, Version78ThroughAFile)
   EXPECT_EQ(m_World.module->m_CheckpointName, Name32("cp_gate"));
   ASSERT_EQ(m_World.module->m_PersistentLoot.size(), 1u);
   EXPECT_EQ(m_World.module->m_PersistentLoot[0].position, glm::vec3(4.0f));
-  ASSERT_EQ(m_World.module->m_MiniBosses.size(), 2u);
-  EXPECT_EQ(m_World.module->m_MiniBosses[1].value, 77u);
+  ASSERT_EQ(m_World.module->m_RandomMiniBosses.size(), 2u);
+  EXPECT_EQ(m_World.module->m_RandomMiniBosses[1].value, 77u);
   EXPECT_EQ(m_Gameplay.m_NonDecayingBatteryCount, 2) << "the energy markers come back";
   EXPECT_EQ(m_Gameplay.m_BatteryCapacityMark, 3);
   EXPECT_EQ(m_Gameplay.m_EnergyMarker, 33);

@@ -42,7 +42,7 @@ protected:
       ItemType* type = ItemTypeManager::getInstance()->getByName(kind.name);
       if (type == nullptr)
         type = ItemTypeManager::getInstance()->addItemType(kind.name, kind.flags);
-      ASSERT_EQ(type->getFlags(), kind.flags) << kind.name.getString();
+      ASSERT_EQ(type->getItemFlags(), kind.flags) << kind.name.getString();
       type->setValue(kind.value);
       type->setStackable(kind.stackable);
       type->setStackLimit(100u);

@@ -41,7 +41,7 @@ TEST_F(ItemStatsBlocks, KindsAndTheirMainWords)
     if (c.kind != None)
     {
       EXPECT_EQ(stats.getInt(1), 2);
-      EXPECT_EQ(stats.words[0], item.getItemType()->getFlags());
+      EXPECT_EQ(stats.words[0], item.getItemType()->getItemFlags());
     }
   }
   ItemInstance weapon(ItemTypeManager::getInstance()->getByName(kWeapon));

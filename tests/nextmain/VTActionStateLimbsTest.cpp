@@ -383,7 +383,7 @@ TEST(ActionStateLimbs, CombatExperienceMultiplierClimbsInThreeStepsToThree)
     world.state->m_XpModifierPending = true;
     world.state->raiseCombatXPGainModifier();
     EXPECT_FALSE(world.state->m_XpModifierPending);
-    seen.push_back(world.stats().getCombatXPGainModifier());
+    seen.push_back(world.stats().getCurrentCombatXPGainModifier());
   }
   EXPECT_NEAR(seen[0], 1.1f, 1e-5f);
   EXPECT_NEAR(seen[4], 1.5f, 1e-5f);
@@ -396,6 +396,6 @@ TEST(ActionStateLimbs, CombatExperienceMultiplierClimbsInThreeStepsToThree)
   EXPECT_FLOAT_EQ(seen.back(), 3.0f);
   // Without a pending kill it stays.
   world.state->raiseCombatXPGainModifier();
-  EXPECT_FLOAT_EQ(world.stats().getCombatXPGainModifier(), 3.0f);
+  EXPECT_FLOAT_EQ(world.stats().getCurrentCombatXPGainModifier(), 3.0f);
 }
 } // namespace

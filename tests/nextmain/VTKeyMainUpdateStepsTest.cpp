@@ -40,13 +40,13 @@ TEST(MainGameStateUpdateSteps, ExperienceDrainsAndTheCombatBoostRisesInShrinking
   {
     SCOPED_TRACE(c.gain);
     UpdateStepsWorld w;
-    w.world.stats().setCombatXPGainModifier(c.gain);
+    w.world.stats().setCurrentCombatXPGainModifier(c.gain);
     w.state.combatXpBoostPending = true;
     w.state.updateExperience(0.1f);
-    EXPECT_NEAR(w.world.stats().getCombatXPGainModifier(), c.boosted, 1e-5f);
+    EXPECT_NEAR(w.world.stats().getCurrentCombatXPGainModifier(), c.boosted, 1e-5f);
     EXPECT_FALSE(w.state.combatXpBoostPending);
     w.state.updateExperience(0.1f);
-    EXPECT_NEAR(w.world.stats().getCombatXPGainModifier(), c.boosted, 1e-5f) << "once per boost";
+    EXPECT_NEAR(w.world.stats().getCurrentCombatXPGainModifier(), c.boosted, 1e-5f) << "once per boost";
   }
   UpdateStepsWorld w;
   w.world.stats().setCurrentExperience(100.0f);

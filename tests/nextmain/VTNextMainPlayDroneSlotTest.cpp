@@ -75,7 +75,7 @@ struct DroneSlotWorld
     std::string names;
     for (const Ptr<ItemInstance>& item : inventory().getItems())
     {
-      if (item->isEquipped() && (item->getItemType()->getFlags() & kDroneModuleCategory) != 0u)
+      if (item->isEquipped() && (item->getItemType()->getItemFlags() & kDroneModuleCategory) != 0u)
         names += (names.empty() ? "" : ",") + std::string(item->getItemTypeName().toString().c_str());
     }
     return names;

@@ -183,12 +183,12 @@ TEST(NextMainPlayWorldEvent, SafeZoneRemembersTheZoneAndResetsTheExperienceGain)
   Ptr<GameObject> zone = world.makeCharacter("safe_zone_1", glm::vec3(0.0f));
   Ptr<GameObject> spawn(new GameObject(Name32("pos_spawn_hero")));
   zone->addChild(spawn);
-  world.stats().setCombatXPGainModifier(2.0f);
+  world.stats().setCurrentCombatXPGainModifier(2.0f);
   Object sender(Name32("zone"));
   sender.fireEvent(Name32(0xF77B2816u), new ObjectEventArgs(&sender, zone.get(), 0u));
   EXPECT_EQ(world.module->getLastSafeZoneName(), Name32("safe_zone_1"));
   EXPECT_EQ(world.module->getSpawnChildName(), Name32("pos_spawn_hero"));
-  EXPECT_FLOAT_EQ(world.stats().getCombatXPGainModifier(), 1.0f);
+  EXPECT_FLOAT_EQ(world.stats().getCurrentCombatXPGainModifier(), 1.0f);
 }
 TEST(NextMainPlayWorldEvent, SkipPlaneInteractorFollowsTheCheatSwitch)
 {

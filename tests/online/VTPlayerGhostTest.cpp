@@ -101,14 +101,14 @@ TEST_F(PlayerGhostTest, TheGhostTakesTheExperienceAtTheLastSafePointOncePerDeath
   ghost().m_SafePosition = glm::vec3(400.0f, 0.0f, 100.0f);
   hero().setWorldPosition(glm::vec3(2000.0f, 0.0f, 0.0f));
   heroStats().setCurrentExperience(1234.0f);
-  heroStats().setCombatXPGainModifier(1.5f);
+  heroStats().setCurrentCombatXPGainModifier(1.5f);
 
   die();
   EXPECT_TRUE(ghost().hasRecentDeath());
   EXPECT_FLOAT_EQ(ghost().getDroppedExperience(), 1234.0f);
-  EXPECT_FLOAT_EQ(ghostStats().getCombatXPGainModifier(), 1.5f);
+  EXPECT_FLOAT_EQ(ghostStats().getCurrentCombatXPGainModifier(), 1.5f);
   EXPECT_EQ(heroStats().getCurrentExperience(), 0.0f);
-  EXPECT_EQ(heroStats().getCombatXPGainModifier(), 1.0f);
+  EXPECT_EQ(heroStats().getCurrentCombatXPGainModifier(), 1.0f);
   EXPECT_EQ(ghost().getGhostObject()->getWorldPosition(), glm::vec3(400.0f, 0.0f, 100.0f)) << "not where the hero fell";
   EXPECT_FALSE(ghost().getGhostObject()->isActive()) << "it waits for its level";
   EXPECT_EQ(ghost().m_LevelName, Name32("ghost_arena"));

@@ -213,7 +213,7 @@ bool AIComponent::sendEvent(EventArgs& p_Args)
   return m_Behavior->onEvent(this, m_BehaviorData, p_Args);
 }
 
-bool AIComponent::sendReturnToBase(bool p_Flag1, bool p_Flag2)
+bool AIComponent::returnToBase(bool p_Flag1, bool p_Flag2)
 {
   return m_Behavior != nullptr && m_Behavior->onReturnToBase(this, m_BehaviorData, p_Flag1, p_Flag2);
 }

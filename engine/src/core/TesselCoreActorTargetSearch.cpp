@@ -38,7 +38,7 @@ glm::vec3 targetSearchDirection(const ActorControllerComponent& p_Actor, const G
   if (p_Direction == kCameraDirection && p_Actor.getReferenceCamera() != nullptr)
     direction = groundDirection(p_Actor.getReferenceCamera()->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f));
   else if (p_Direction == 2u)
-    direction = groundDirection(p_Actor._getDesiredMoveDirectionWorldSpace());
+    direction = groundDirection(p_Actor.getDesiredMoveDirectionWorldSpace());
   return glm::length(direction) > 0.5f ? direction : facing;
 }
 

@@ -165,7 +165,7 @@ Ptr<SaveGameDesc> ApplicationModule::createSaveGameDesc()
   return Ptr<SaveGameDesc>(new SaveGameDesc());
 }
 
-bool ApplicationModule::isSaveGameDataLoadable(const uint8_t* p_Data, uint32_t p_Size)
+bool ApplicationModule::isSaveGameHeaderLoadable(const uint8_t* p_Data, uint32_t p_Size)
 {
   return p_Data != nullptr && p_Size > 0u;
 }

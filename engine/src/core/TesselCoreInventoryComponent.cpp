@@ -184,7 +184,7 @@ ItemInstanceList InventoryComponent::getItemArrayMatching(uint32_t p_RequiredMas
   ItemInstanceList list;
   for (const Ptr<ItemInstance>& item : m_Items)
   {
-    const uint32_t typeFlags = item->getItemType() != nullptr ? item->getItemType()->getFlags() : 0u;
+    const uint32_t typeFlags = item->getItemType() != nullptr ? item->getItemType()->getItemFlags() : 0u;
     const uint32_t instanceFlags = item->getInstanceFlags();
     if ((typeFlags & p_RequiredMask) == p_RequiredMask && (p_IncludeMask == 0u || (typeFlags & p_IncludeMask) != 0u) &&
         (typeFlags & p_ExcludeMask) == 0u && (instanceFlags & p_InstanceExcludeMask) == 0u)
@@ -241,7 +241,7 @@ ItemInstanceList InventoryComponent::getItemListMatching(uint32_t p_TypeFlags) c
   ItemInstanceList list;
   for (const Ptr<ItemInstance>& item : m_Items)
   {
-    if (item->getItemType() != nullptr && (item->getItemType()->getFlags() & p_TypeFlags) == p_TypeFlags)
+    if (item->getItemType() != nullptr && (item->getItemType()->getItemFlags() & p_TypeFlags) == p_TypeFlags)
       list.push_back(item);
   }
   return list;
@@ -253,7 +253,7 @@ ItemInstanceList InventoryComponent::getItemListMatching(uint32_t p_IncludeMask,
   for (const Ptr<ItemInstance>& item : m_Items)
   {
     const ItemType* type = item->getItemType();
-    if (type != nullptr && (type->getFlags() & p_IncludeMask) != 0u && (type->getFlags() & p_ExcludeMask) == 0u)
+    if (type != nullptr && (type->getItemFlags() & p_IncludeMask) != 0u && (type->getItemFlags() & p_ExcludeMask) == 0u)
       list.push_back(item);
   }
   return list;

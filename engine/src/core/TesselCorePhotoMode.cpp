@@ -22,7 +22,7 @@ SdkState& sdk()
 }
 } // namespace
 
-bool isAvailable()
+bool isAnselAvailable()
 {
   return sdk().available;
 }
