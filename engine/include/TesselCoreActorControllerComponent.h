@@ -766,7 +766,7 @@ public:
     static void enlist(MovementInstanceController* p_Controller) { controllers().push_back(p_Controller); }
     static void dismiss(MovementInstanceController* p_Controller);
   };
-  MovementInstanceController* getMovementController() const { return m_MovementController.get(); }
+  MovementInstanceController* getMovementInstanceController() const { return m_MovementController.get(); }
   // Gives the actor a movement instance controller when it has none: it blends the actor's
   // move animation instance for its object, with the secondary body as its second object.
   // An existing controller stays, with what it tracks.

@@ -20,7 +20,7 @@ class MorphMeshComponent : public GameObjectComponent
 public:
   TESSEL_CORE_COMPONENT_TYPE("MorphMesh")
   // The size the culling's bounding sphere is scaled by (1 as loaded).
-  void setBoundingSphereSizeHint(float p_Hint) { m_BoundingSphereSizeHint = p_Hint; }
+  void setMorphMeshBoundingSphereSizeHint(float p_Hint) { m_BoundingSphereSizeHint = p_Hint; }
   float getBoundingSphereSizeHint() const { return m_BoundingSphereSizeHint; }
   float m_BoundingSphereSizeHint = 1.0f;
 

@@ -510,7 +510,7 @@ public:
 
   void setStartName(Foundation::Name32 p_Name) { m_StartName = p_Name; }
   Foundation::Name32 getStartName() const { return m_StartName; }
-  void setEndName(Foundation::Name32 p_Name) { m_EndName = p_Name; }
+  void setShapeEndName(Foundation::Name32 p_Name) { m_EndName = p_Name; }
   Foundation::Name32 getEndName() const { return m_EndName; }
   void setColor(const glm::vec4& p_Color) { m_Color = p_Color; }
   const glm::vec4& getColor() const { return m_Color; }

@@ -38,7 +38,7 @@ bool onObjectDespawned(Tessel::Core::GameObject* p_Object, Tessel::Core::Object*
 bool bindBuffedEnemy(Tessel::Core::GameObject* p_GameObject, Tessel::Core::Object* p_Object);
 bool releaseBuffedEnemy(Tessel::Core::GameObject* p_GameObject, Tessel::Core::Object* p_Object);
 // A spawned character died; true when it avenged the victim (reward, notice, report).
-bool onEnemyKilled(Tessel::Core::GameObject* p_Killed, Tessel::Foundation::Name32 p_CreatorName);
+bool onEnemyKilled(Tessel::Core::GameObject* p_Killed, Tessel::Foundation::Name32 creatorName);
 const Tessel::Foundation::String& getVictimPlayerName();
 // The debug outline of the object and its children: on only while the debug view shows a
 // live revenge record.

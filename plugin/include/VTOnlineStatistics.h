@@ -130,7 +130,7 @@ public:
 
   // A finishing cut on a character (true, with the body part cut off, or blank) or a finished
   // weak point of a gear piece (false, blank).
-  void countKill(bool p_CharacterFinisher, Name32 p_BodyPart);
+  void countKill(bool characterFinisher, Name32 p_BodyPart);
   void countItemUse(int32_t p_Amount, bool p_Primary);
   void countTrackedAction();
   // The player ghost takes the experience lost at death, and gives it back when reclaimed.
@@ -144,8 +144,8 @@ public:
   // The saved statistics with the current level's time added and the character level
   // refreshed.
   OnlineStatisticsDesc& getUpdatedDesc();
-  OnlineStatisticsExDesc& getExDesc() { return m_ExDesc; }
-  const OnlineStatisticsDesc& getDesc() const { return m_Desc; }
+  OnlineStatisticsExDesc& getExDesc() { return exDesc; }
+  const OnlineStatisticsDesc& getDesc() const { return desc; }
   // 0xDD049161 for an open quest, 0x653006A1 for a done one, blank otherwise.
   Name32 getQuestStatusTextId() const;
 
@@ -164,18 +164,18 @@ public:
   // The item type the player's gear piece child holds, and the piece's item level.
   static OnlineMilestoneGearPiece captureGearPiece(const Tessel::Core::GameObject* p_Player, Name32 p_Child);
 
-  bool isRequestPending() const { return m_RequestPending; }
-  bool isReplyReceived() const { return m_ReplyReceived; }
+  bool isRequestPending() const { return requestPending; }
+  bool isReplyReceived() const { return replyReceived; }
   const OnlineStatisticsReply& getReply() const { return m_Reply; }
-  const FloatStatisticMap& getLevelAverageTime() const { return m_LevelAverageTime; }
-  const FloatStatisticMap& getLevelAverageDeaths() const { return m_LevelAverageDeaths; }
-  const FloatStatisticMap& getBossAverageTime() const { return m_BossAverageTime; }
-  const FloatStatisticMap& getBossAverageLevel() const { return m_BossAverageLevel; }
-  const FloatStatisticMap& getBossAverageDeaths() const { return m_BossAverageDeaths; }
-  uint8_t getTier3ItemCount() const { return m_Tier3ItemCount; }
-  uint8_t getTier4ItemCount() const { return m_Tier4ItemCount; }
-  uint8_t getQuestState() const { return m_QuestState; }
-  double getLevelTimerStart() const { return m_LevelTimerStart; }
+  const FloatStatisticMap& getLevelAverageTime() const { return levelAverageTime; }
+  const FloatStatisticMap& getLevelAverageDeaths() const { return levelAverageDeaths; }
+  const FloatStatisticMap& getBossAverageTime() const { return bossAverageTime; }
+  const FloatStatisticMap& getBossAverageLevel() const { return bossAverageLevel; }
+  const FloatStatisticMap& getBossAverageDeaths() const { return bossAverageDeaths; }
+  uint8_t getTier3ItemCount() const { return tier3ItemCount; }
+  uint8_t getTier4ItemCount() const { return tier4ItemCount; }
+  uint8_t getQuestState() const { return questState; }
+  double getLevelTimerStart() const { return levelTimerStart; }
 
   // ---- event handlers (every one returns false) ----
   bool onMainLevelAboutToChange(Tessel::Core::EventArgs& p_Args);
@@ -193,21 +193,21 @@ private:
   void countKillOf(Tessel::Core::GameObject* p_Victim, Tessel::Core::GameObject* p_Killer);
   void updateKillChecklist(uint32_t p_Old, uint32_t p_New);
 
-  bool m_RequestPending = false;
-  bool m_ReplyReceived = false;
-  double m_LevelTimerStart = 0.0;
-  OnlineStatisticsDesc m_Desc;
-  OnlineStatisticsExDesc m_ExDesc;
-  Tessel::Core::Ptr<Tessel::Core::Object::Connection> m_XpConnection;
+  bool requestPending = false;
+  bool replyReceived = false;
+  double levelTimerStart = 0.0;
+  OnlineStatisticsDesc desc;
+  OnlineStatisticsExDesc exDesc;
+  Tessel::Core::Ptr<Tessel::Core::Object::Connection> xpConnection;
   Tessel::Core::GameObject* m_XpConnectionPlayer = nullptr;
   OnlineStatisticsReply m_Reply;
-  FloatStatisticMap m_LevelAverageTime;
-  FloatStatisticMap m_BossAverageTime;
-  FloatStatisticMap m_BossAverageLevel;
-  FloatStatisticMap m_LevelAverageDeaths;
-  FloatStatisticMap m_BossAverageDeaths;
-  uint8_t m_Tier3ItemCount = 0u;
-  uint8_t m_Tier4ItemCount = 0u;
-  uint8_t m_QuestState = 0u;
+  FloatStatisticMap levelAverageTime;
+  FloatStatisticMap bossAverageTime;
+  FloatStatisticMap bossAverageLevel;
+  FloatStatisticMap levelAverageDeaths;
+  FloatStatisticMap bossAverageDeaths;
+  uint8_t tier3ItemCount = 0u;
+  uint8_t tier4ItemCount = 0u;
+  uint8_t questState = 0u;
 };
 } // namespace Vantrel

@@ -53,10 +53,10 @@ public:
   // Fills the list with the own values and, with averages, the reply's beside them.
   void buildList(bool p_WithAverages);
 
-  bool isBuildPending() const { return m_BuildPending; }
-  bool isPromptVisible() const { return m_PromptVisible; }
-  Tessel::UI3D::Shape* getSheet() const { return m_Sheet; }
-  Tessel::UI3D::TextListComponent* getStatisticsList() const { return m_StatisticsList; }
+  bool isBuildPending() const { return buildPending; }
+  bool isPromptVisible() const { return promptVisible; }
+  Tessel::UI3D::Shape* getSheet() const { return sheet; }
+  Tessel::UI3D::TextListComponent* getStatisticsList() const { return statisticsList; }
 
   // Whole seconds as hours, two-digit minutes and two-digit seconds ("1:02:05").
   static Tessel::Foundation::String formatTime(float p_Seconds);
@@ -77,12 +77,12 @@ private:
   void addBossSection(Tessel::Foundation::Name32 p_Boss, const OnlineStatisticsDesc& p_Desc,
                       const OnlineStatistics& p_Statistics, bool p_WithAverages);
 
-  bool m_BuildPending = false;
-  Tessel::UI3D::Shape* m_Sheet = nullptr;
-  Tessel::UI3D::TextListComponent* m_StatisticsList = nullptr;
-  Tessel::UI3D::Shape* m_ClosePrompt = nullptr;
-  bool m_PromptVisible = false;
-  float m_PromptTime = 0.0f;
+  bool buildPending = false;
+  Tessel::UI3D::Shape* sheet = nullptr;
+  Tessel::UI3D::TextListComponent* statisticsList = nullptr;
+  Tessel::UI3D::Shape* closePrompt = nullptr;
+  bool promptVisible = false;
+  float promptTime = 0.0f;
   // Seconds the screen has waited for the pending reply.
   float m_WaitTime = 0.0f;
 };

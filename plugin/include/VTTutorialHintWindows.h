@@ -45,17 +45,17 @@ using PendingDirectionalBlockHints =
     std::vector<PendingDirectionalBlockHint, Tessel::Core::STLMemoryAllocator<PendingDirectionalBlockHint>>;
 using PendingEvasiveMoveHints = std::vector<PendingEvasiveMoveHint, Tessel::Core::STLMemoryAllocator<PendingEvasiveMoveHint>>;
 
-inline PendingDirectionalBlockHints g_HintWindows;
-inline PendingEvasiveMoveHints g_EvasiveMoveMarks;
+inline PendingDirectionalBlockHints hintWindows;
+inline PendingEvasiveMoveHints evasiveMoveMarks;
 // The window whose hint is on screen, whether one is, and whether the combat rules coloured it.
-inline PendingDirectionalBlockHint g_ActiveBlockHint;
-inline bool g_ActiveBlockHintShown = false;
-inline bool g_ActiveBlockHintMarked = false;
+inline PendingDirectionalBlockHint activeBlockHint;
+inline bool activeBlockHintShown = false;
+inline bool activeBlockHintMarked = false;
 // The skills offered to the evade and block inputs and how long they stay offered (s).
-inline Tessel::Foundation::Name32 g_EvasiveMoveHintSkill;
-inline float g_EvasiveMoveHintTime = 0.0f;
-inline Tessel::Foundation::Name32 g_DirectionalBlockHintSkill;
-inline float g_DirectionalBlockHintTime = 0.0f;
+inline Tessel::Foundation::Name32 evasiveMoveHintSkill;
+inline float evasiveMoveHintTime = 0.0f;
+inline Tessel::Foundation::Name32 directionalBlockHintSkill;
+inline float directionalBlockHintTime = 0.0f;
 
 // The hint shapes (VTTutorialHintShapeIds.h, named by the gameplay object): the root, then the
 // six of the display: 0 the backdrop, 1 to 4 the arrows of kinds 0/4, 1, 2 and 3, 5 the sign of

@@ -329,7 +329,7 @@ void BaseBossAIBehavior::updateCombatMovement(AIComponent* p_Component, Data* p_
   GameObject* actor = p_Data->getActorGameObject();
   if (controller == nullptr || actor == nullptr)
     return;
-  ActorControllerComponent::MovementInstanceController* movement = controller->getMovementController();
+  ActorControllerComponent::MovementInstanceController* movement = controller->getMovementInstanceController();
   const bool hadMovement = movement != nullptr;
   if (movement != nullptr)
   {

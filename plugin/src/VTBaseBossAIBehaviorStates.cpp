@@ -411,7 +411,7 @@ void BaseBossAIBehavior::handleStateReturnToBase(AIComponent* p_Component, Data*
   if (character == nullptr || !character->isOnGround(3))
     return;
   controller->resetFollowTarget();
-  const auto* movement = controller->getMovementController();
+  const auto* movement = controller->getMovementInstanceController();
   const bool run = !(movement != nullptr && movement->m_ModeWord == kMovementModeReturning);
   const float yaw = glm::degrees(Tessel::Math2::getYaw(spawnPoint->getWorldOrientation()).valueRadians());
   controller->moveTo(spawnPoint->getWorldPosition(), getBossFollowSpeed(), yaw, run, 10.0f);
@@ -426,8 +426,8 @@ bool BaseBossAIBehavior::onReturnToBase(AIComponent* p_Component, Tessel::Core::
   data->returnToBaseArgument = p_Flag1 ? 1u : 0u;
   changeState(data, eBossState::ReturnToBase, p_Component);
   ActorControllerComponent* controller = data->getActorController();
-  if (!p_Flag2 && controller != nullptr && controller->getMovementController() != nullptr)
-    controller->getMovementController()->m_ModeWord = kMovementModeReturning;
+  if (!p_Flag2 && controller != nullptr && controller->getMovementInstanceController() != nullptr)
+    controller->getMovementInstanceController()->m_ModeWord = kMovementModeReturning;
   return true;
 }
 

@@ -105,7 +105,7 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
   if (controller == nullptr || actor == nullptr)
     return;
   // The movement faces nothing until this frame's movement gives it the target again.
-  if (auto* movement = controller->getMovementController())
+  if (auto* movement = controller->getMovementInstanceController())
     movement->setTrackedObject(nullptr);
   if (controller->m_FollowTargetVisible && p_Data->lostSightFollowActive && controller->m_FollowMode == 1u)
   {
@@ -263,7 +263,7 @@ void BaseEnemyAIBehavior::handleStateAttack(AIComponent* p_Component, Data* p_Da
     if (tracking)
     {
       // Keep the strafe going while closing in.
-      if (auto* movement = controller->getMovementController())
+      if (auto* movement = controller->getMovementInstanceController())
       {
         movement->setTrackedObject(target);
         movement->_setLastMovement(p_Data->moveDirection);
@@ -481,7 +481,7 @@ void BaseEnemyAIBehavior::backOffAmongTeam(AIComponent* p_Component, Data* p_Dat
     const float length = glm::length(fromTarget);
     const glm::vec3 away = length > 1e-6f ? fromTarget / length : glm::vec3(0.0f);
     controller->setMoveDirection(away, getTrackingSpeed(p_Component, p_Data), 2);
-    if (auto* movement = controller->getMovementController())
+    if (auto* movement = controller->getMovementInstanceController())
     {
       movement->setTrackedObject(p_Target);
       movement->_setLastMovement(back);
@@ -599,7 +599,7 @@ void BaseEnemyAIBehavior::trackTarget(AIComponent* p_Component, Data* p_Data, fl
   GameObject* target = p_Data->getTargetGameObject();
   controller->setFollowTarget(nullptr);
   // The movement faces the target while the actor moves about it.
-  if (auto* movement = controller->getMovementController(); movement != nullptr && target != nullptr)
+  if (auto* movement = controller->getMovementInstanceController(); movement != nullptr && target != nullptr)
   {
     movement->setTrackedObject(target);
     movement->m_Tracking = true;

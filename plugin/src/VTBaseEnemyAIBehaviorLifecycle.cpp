@@ -576,7 +576,7 @@ void BaseEnemyAIBehavior::stopMovement(Data* p_Data)
   {
     controller->setMoveDirection(glm::vec3(0.0f), 0.0f, 2);
     // The locomotion picks its move animation from the last movement: a stopped enemy must not keep strafing.
-    if (ActorControllerComponent::MovementInstanceController* movement = controller->getMovementController())
+    if (ActorControllerComponent::MovementInstanceController* movement = controller->getMovementInstanceController())
       movement->_setLastMovement(glm::vec3(0.0f));
   }
 }
@@ -590,7 +590,7 @@ void BaseEnemyAIBehavior::moveToBase(Data* p_Data, bool p_Run)
   const float limit = overrideLimit > 0.0f ? overrideLimit : m_ReturnThreshold > 0.0f ? m_ReturnThreshold : 25.0f;
   const float speed = p_Run ? m_WalkSpeed : getTrackingSpeed(nullptr, p_Data);
   controller->moveTo(p_Data->m_HomePosition, speed, yawDegreesOf(p_Data->m_HomeOrientation), p_Run, limit);
-  if (ActorControllerComponent::MovementInstanceController* movement = controller->getMovementController())
+  if (ActorControllerComponent::MovementInstanceController* movement = controller->getMovementInstanceController())
   {
     // Backing off keeps the target in view; a run home turns its back on it.
     movement->m_FacingTarget = !p_Run;

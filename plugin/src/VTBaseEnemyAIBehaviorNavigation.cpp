@@ -62,7 +62,7 @@ void BaseEnemyAIBehavior::handleStateReturnToBase(AIComponent* p_Component, Data
   GameObject* actor = p_Data->getActorGameObject();
   if (controller == nullptr || actor == nullptr)
     return;
-  ActorControllerComponent::MovementInstanceController* movement = controller->getMovementController();
+  ActorControllerComponent::MovementInstanceController* movement = controller->getMovementInstanceController();
   const bool backingOff = movement != nullptr && movement->m_FacingTarget;
   // Not walking home (the walk ended or never started): start the way home again.
   const uint32_t state = controller->getActorState();

@@ -84,7 +84,7 @@ void HardCodedGameplay::setBoundingSphereSizeHints(GameObject* p_Object)
   if (ModelComponent* model = p_Object->findComponent<ModelComponent>())
     model->setModelBoundingSphereSizeHint(kFinishedBoundingSphereHint);
   if (MorphMeshComponent* morph = p_Object->findComponent<MorphMeshComponent>())
-    morph->setBoundingSphereSizeHint(kFinishedBoundingSphereHint);
+    morph->setMorphMeshBoundingSphereSizeHint(kFinishedBoundingSphereHint);
   for (uint32_t i = 0u; i < p_Object->getChildCount(); ++i)
     setBoundingSphereSizeHints(p_Object->getChildByIndex(i));
 }

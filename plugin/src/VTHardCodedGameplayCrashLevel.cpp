@@ -162,7 +162,7 @@ bool HardCodedGameplay::isLockOnAllowed(const GameObject* p_Target) const
 bool HardCodedGameplay::applyLevelCameraOverrides(Object* p_Target)
 {
   ActorControllerComponent* actor = m_Player.actorController.getLive();
-  MovementInstanceController* movement = actor != nullptr ? actor->getMovementController() : nullptr;
+  MovementInstanceController* movement = actor != nullptr ? actor->getMovementInstanceController() : nullptr;
   if (movement == nullptr)
     return true;
   GameObject* target = asGameObject(p_Target);

@@ -102,8 +102,8 @@ const HintColours& hintColours()
 struct DroneTarget
 {
   std::mutex lock;
-  Name32 name;
-  float refresh = 0.0f;
+  Name32 droneTargetName;
+  float droneTargetRefresh = 0.0f;
 };
 
 DroneTarget& droneTarget()
@@ -298,15 +298,15 @@ Name32 HardCodedGameplay::getInteractorHintDroneTarget()
 {
   DroneTarget& target = droneTarget();
   std::lock_guard<std::mutex> guard(target.lock);
-  return target.name;
+  return target.droneTargetName;
 }
 
 void HardCodedGameplay::resetInteractorHintDroneTarget()
 {
   DroneTarget& target = droneTarget();
   std::lock_guard<std::mutex> guard(target.lock);
-  target.name = Name32::Blank;
-  target.refresh = 0.0f;
+  target.droneTargetName = Name32::Blank;
+  target.droneTargetRefresh = 0.0f;
 }
 
 void HardCodedGameplay::updateInteractorHints(float p_Seconds)
@@ -352,17 +352,17 @@ void HardCodedGameplay::updateInteractorHints(float p_Seconds)
   {
     DroneTarget& target = droneTarget();
     std::lock_guard<std::mutex> guard(target.lock);
-    if (target.refresh > 0.0f)
+    if (target.droneTargetRefresh > 0.0f)
     {
-      target.refresh -= p_Seconds;
+      target.droneTargetRefresh -= p_Seconds;
     }
     else
     {
       const GameObject* hit = drone != nullptr ? drone->findSkillTarget() : nullptr;
-      target.name = hit != nullptr ? hit->getName() : Name32::Blank;
-      target.refresh = kDroneTargetRefreshSeconds;
+      target.droneTargetName = hit != nullptr ? hit->getName() : Name32::Blank;
+      target.droneTargetRefresh = kDroneTargetRefreshSeconds;
     }
-    droneTargetName = target.name;
+    droneTargetName = target.droneTargetName;
   }
 
   for (size_t c = 0u; c < candidateCount; ++c)

@@ -208,9 +208,9 @@ void showBlockHint(int32_t p_Kind, int32_t p_Previous)
 
 void closeActiveBlockHint()
 {
-  CombatReport::promptHidden(ownerObject(g_ActiveBlockHint), g_ActiveBlockHint.skillName);
-  g_ActiveBlockHintShown = false;
-  g_ActiveBlockHintMarked = false;
+  CombatReport::promptHidden(ownerObject(activeBlockHint), activeBlockHint.skillName);
+  activeBlockHintShown = false;
+  activeBlockHintMarked = false;
   for (uint32_t index = 0u; index < kTutorialHintShapeCount; ++index)
     hideHintShape(index);
 }
@@ -228,15 +228,15 @@ void countDownOffer(Name32& p_Skill, float& p_Time, float p_Seconds)
 void clearTutorialHintWindows()
 {
   // The lists give their memory back: a cleared state holds no block of the engine's allocator.
-  PendingDirectionalBlockHints().swap(g_HintWindows);
-  PendingEvasiveMoveHints().swap(g_EvasiveMoveMarks);
-  g_ActiveBlockHint = PendingDirectionalBlockHint();
-  g_ActiveBlockHintShown = false;
-  g_ActiveBlockHintMarked = false;
-  g_EvasiveMoveHintSkill = Name32::Blank;
-  g_EvasiveMoveHintTime = 0.0f;
-  g_DirectionalBlockHintSkill = Name32::Blank;
-  g_DirectionalBlockHintTime = 0.0f;
+  PendingDirectionalBlockHints().swap(hintWindows);
+  PendingEvasiveMoveHints().swap(evasiveMoveMarks);
+  activeBlockHint = PendingDirectionalBlockHint();
+  activeBlockHintShown = false;
+  activeBlockHintMarked = false;
+  evasiveMoveHintSkill = Name32::Blank;
+  evasiveMoveHintTime = 0.0f;
+  directionalBlockHintSkill = Name32::Blank;
+  directionalBlockHintTime = 0.0f;
 }
 
 bool HardCodedGameplay::onEventSkillStartedHintWindows(const EventArgs* p_Args)
@@ -290,7 +290,7 @@ void HardCodedGameplay::addSkillHintWindows(GameObject* p_Owner, Skill* p_Skill)
     window.skillName = p_Skill->getName();
     window.skillInstance = instance;
     window.hintName = hintNameOfKind(kind->kind);
-    g_HintWindows.push_back(window);
+    hintWindows.push_back(window);
     CombatReport::promptWindowMade(p_Owner, window.skillName, window.kind, window.windowStart, window.windowEnd);
     windowFromMark = true;
   }
@@ -323,32 +323,32 @@ void HardCodedGameplay::addSkillHintWindows(GameObject* p_Owner, Skill* p_Skill)
       window.skillName = p_Skill->getName();
       window.skillInstance = instance;
       window.hintName = hintNameOfKind(window.kind);
-      g_HintWindows.push_back(window);
+      hintWindows.push_back(window);
       CombatReport::promptWindowMade(p_Owner, window.skillName, window.kind, window.windowStart, window.windowEnd);
     }
     // Evade marks follow the skill's own clock, resumed or not.
     if (definition.hitKind == kSideEvadeHitKind)
-      g_EvasiveMoveMarks.push_back(PendingEvasiveMoveHint{p_Owner, std::max(0.0f, hit.time - kEvadeLeadSeconds), kSideEvadeSkill});
+      evasiveMoveMarks.push_back(PendingEvasiveMoveHint{p_Owner, std::max(0.0f, hit.time - kEvadeLeadSeconds), kSideEvadeSkill});
     else if (definition.hitKind == kBackEvadeHitKind)
-      g_EvasiveMoveMarks.push_back(PendingEvasiveMoveHint{p_Owner, std::max(0.0f, hit.time - kEvadeLeadSeconds), kBackEvadeSkill});
+      evasiveMoveMarks.push_back(PendingEvasiveMoveHint{p_Owner, std::max(0.0f, hit.time - kEvadeLeadSeconds), kBackEvadeSkill});
   }
 }
 
 void HardCodedGameplay::removeSkillHintWindows(GameObject* p_Owner, const Name32& p_SkillName)
 {
   // Until a hint has been shown for a live attacker the consumer's own checks clear the windows.
-  if (g_ActiveBlockHint.owner.getLive() == nullptr)
+  if (activeBlockHint.owner.getLive() == nullptr)
     return;
-  if (g_ActiveBlockHintShown && ownerObject(g_ActiveBlockHint) == p_Owner && g_ActiveBlockHint.skillName == p_SkillName &&
-      !g_ActiveBlockHintMarked)
-    g_ActiveBlockHint.windowEnd = 0.0f;
-  g_HintWindows.erase(std::remove_if(g_HintWindows.begin(), g_HintWindows.end(),
+  if (activeBlockHintShown && ownerObject(activeBlockHint) == p_Owner && activeBlockHint.skillName == p_SkillName &&
+      !activeBlockHintMarked)
+    activeBlockHint.windowEnd = 0.0f;
+  hintWindows.erase(std::remove_if(hintWindows.begin(), hintWindows.end(),
                                      [p_Owner, &p_SkillName](const PendingDirectionalBlockHint& p_Window)
                                      {
                                        const ActorControllerComponent* owner = p_Window.owner.getLive();
                                        return owner != nullptr && owner->getGameObject() == p_Owner && p_Window.skillName == p_SkillName;
                                      }),
-                      g_HintWindows.end());
+                      hintWindows.end());
 }
 
 void HardCodedGameplay::updateTutorialHints(float p_Seconds)
@@ -363,64 +363,64 @@ void HardCodedGameplay::updateTutorialHints(float p_Seconds)
     root->setVisible(state == nullptr || !state->isFinisherSequencePlaying());
   }
 
-  countDownOffer(g_DirectionalBlockHintSkill, g_DirectionalBlockHintTime, dt);
-  countDownOffer(g_EvasiveMoveHintSkill, g_EvasiveMoveHintTime, dt);
+  countDownOffer(directionalBlockHintSkill, directionalBlockHintTime, dt);
+  countDownOffer(evasiveMoveHintSkill, evasiveMoveHintTime, dt);
 
   int32_t previous = kEvadeOnlyKind;
-  if (g_ActiveBlockHintShown)
+  if (activeBlockHintShown)
   {
-    previous = g_ActiveBlockHint.kind;
-    g_ActiveBlockHint.windowEnd -= dt;
-    if (attackStillRuns(g_ActiveBlockHint) && canShowBlockHint(g_ActiveBlockHint))
+    previous = activeBlockHint.kind;
+    activeBlockHint.windowEnd -= dt;
+    if (attackStillRuns(activeBlockHint) && canShowBlockHint(activeBlockHint))
     {
-      if (g_ActiveBlockHint.windowEnd <= 0.0f)
+      if (activeBlockHint.windowEnd <= 0.0f)
         closeActiveBlockHint();
     }
-    else if (!g_ActiveBlockHintMarked)
+    else if (!activeBlockHintMarked)
     {
       // The attacker broke off: an unanswered hint goes at once.
-      g_ActiveBlockHint.windowEnd = 0.0f;
+      activeBlockHint.windowEnd = 0.0f;
       closeActiveBlockHint();
     }
-    else if (g_ActiveBlockHint.windowEnd <= 0.0f)
+    else if (activeBlockHint.windowEnd <= 0.0f)
     {
       closeActiveBlockHint();
     }
   }
 
   const PendingDirectionalBlockHint* candidate = nullptr;
-  for (PendingDirectionalBlockHint& window : g_HintWindows)
+  for (PendingDirectionalBlockHint& window : hintWindows)
   {
     window.windowStart -= dt;
     window.windowEnd -= dt;
   }
-  g_HintWindows.erase(std::remove_if(g_HintWindows.begin(), g_HintWindows.end(),
+  hintWindows.erase(std::remove_if(hintWindows.begin(), hintWindows.end(),
                                      [](const PendingDirectionalBlockHint& p_Window)
                                      { return !attackStillRuns(p_Window) || p_Window.windowEnd < 0.0f; }),
-                      g_HintWindows.end());
-  for (const PendingDirectionalBlockHint& window : g_HintWindows)
+                      hintWindows.end());
+  for (const PendingDirectionalBlockHint& window : hintWindows)
   {
     if (window.windowStart <= kHintShowAhead && (candidate == nullptr || window.windowStart < candidate->windowStart) &&
         canShowBlockHint(window))
       candidate = &window;
   }
-  if (!g_ActiveBlockHintShown && candidate != nullptr)
+  if (!activeBlockHintShown && candidate != nullptr)
   {
     showBlockHint(candidate->kind, previous);
     CombatReport::promptWindowShown(ownerObject(*candidate), candidate->skillName, candidate->kind);
-    g_ActiveBlockHintShown = true;
-    g_ActiveBlockHintMarked = false;
-    g_ActiveBlockHint = *candidate;
+    activeBlockHintShown = true;
+    activeBlockHintMarked = false;
+    activeBlockHint = *candidate;
   }
 
-  for (auto mark = g_EvasiveMoveMarks.begin(); mark != g_EvasiveMoveMarks.end();)
+  for (auto mark = evasiveMoveMarks.begin(); mark != evasiveMoveMarks.end();)
   {
     mark->time -= dt;
     if (mark->time <= 0.0f)
     {
-      g_EvasiveMoveHintSkill = mark->skillName;
-      g_EvasiveMoveHintTime = kEvasiveSkillOfferSeconds;
-      mark = g_EvasiveMoveMarks.erase(mark);
+      evasiveMoveHintSkill = mark->skillName;
+      evasiveMoveHintTime = kEvasiveSkillOfferSeconds;
+      mark = evasiveMoveMarks.erase(mark);
     }
     else
     {
@@ -431,21 +431,21 @@ void HardCodedGameplay::updateTutorialHints(float p_Seconds)
 
 Name32 HardCodedGameplay::getEvasiveMoveHintSkill() const
 {
-  return g_EvasiveMoveHintSkill;
+  return evasiveMoveHintSkill;
 }
 
 Name32 HardCodedGameplay::getDirectionalBlockHintSkill() const
 {
-  return g_DirectionalBlockHintSkill;
+  return directionalBlockHintSkill;
 }
 
 void HardCodedGameplay::markActiveBlockHint(GameObject* p_Attacker, SkillInstance* p_Instance, const glm::vec4& p_Colour)
 {
-  if (!g_ActiveBlockHintShown || ownerObject(g_ActiveBlockHint) != p_Attacker || g_ActiveBlockHint.skillInstance != p_Instance)
+  if (!activeBlockHintShown || ownerObject(activeBlockHint) != p_Attacker || activeBlockHint.skillInstance != p_Instance)
     return;
-  g_ActiveBlockHintMarked = true;
+  activeBlockHintMarked = true;
   // The player sees how the exchange went for a moment even when the attack ends now.
-  g_ActiveBlockHint.windowEnd = std::max(g_ActiveBlockHint.windowEnd, kMarkedHintMinSeconds);
+  activeBlockHint.windowEnd = std::max(activeBlockHint.windowEnd, kMarkedHintMinSeconds);
   for (uint32_t index = 1u; index <= 4u; ++index)
   {
     Shape* shape = hintShape(g_TutorialHintSkillShapes[index]);
@@ -453,10 +453,10 @@ void HardCodedGameplay::markActiveBlockHint(GameObject* p_Attacker, SkillInstanc
       image->setImageColor(p_Colour);
   }
   // The report tells the colour the shown arrow carries now, as the player sees it.
-  const uint32_t arrow = arrowOfKind(g_ActiveBlockHint.kind);
+  const uint32_t arrow = arrowOfKind(activeBlockHint.kind);
   const Shape* shown = arrow <= 4u ? hintShape(g_TutorialHintSkillShapes[arrow]) : nullptr;
   if (const ImageComponent* image = shown != nullptr ? shown->getComponentByName<ImageComponent>() : nullptr)
-    CombatReport::promptMarked(p_Attacker, g_ActiveBlockHint.skillName, image->getImageColor());
+    CombatReport::promptMarked(p_Attacker, activeBlockHint.skillName, image->getImageColor());
 }
 
 void HardCodedGameplay::markActiveBlockHintGreen(GameObject* p_Attacker, SkillInstance* p_Instance)

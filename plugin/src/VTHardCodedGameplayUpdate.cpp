@@ -523,7 +523,7 @@ void HardCodedGameplay::updateHeldObjectLine()
   if (shown == nullptr || line == nullptr || shown->markerShape == nullptr)
     return;
   if (auto* connection = line->getComponentByName<Tessel::UI3D::LineConnectionComponent>())
-    connection->setEndName(shown->markerShape->getName());
+    connection->setShapeEndName(shown->markerShape->getName());
   if (parent != nullptr)
     parent->setVisible(true);
 }

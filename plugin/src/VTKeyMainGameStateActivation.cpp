@@ -668,7 +668,7 @@ void MainGameState::applyCameraControllerSensitivity()
     const float low = controller->m_CollidedLastUpdate ? 0.4f : 0.2f;
     const ActorControllerComponent* actor = m_PlayerActorController.getLive();
     const ActorControllerComponent::MovementInstanceController* movement =
-        actor != nullptr ? actor->getMovementController() : nullptr;
+        actor != nullptr ? actor->getMovementInstanceController() : nullptr;
     float motion = 10.0f;
     float rotation = 1.0f;
     float smoothing = 1.0f;

@@ -46,7 +46,7 @@ void faceYaw(ActorControllerComponent& p_Actor, const glm::quat& p_Orientation, 
 bool MainGameState::canBackstab()
 {
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
-  const ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementController() : nullptr;
+  const ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementInstanceController() : nullptr;
   if (!m_PlayerHudEnabled || movement == nullptr)
     return false;
   const CharacterStatsComponent* stats = m_PlayerCharacterStats.getLive();
@@ -69,7 +69,7 @@ bool MainGameState::performBackstab()
   if (!canBackstab())
     return false;
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
-  GameObject* victim = actor->getMovementController()->m_TrackedObject;
+  GameObject* victim = actor->getMovementInstanceController()->m_TrackedObject;
   // A victim found only by the nearby search is not tracked: there is no one to stab.
   if (victim == nullptr || m_Player == nullptr)
     return false;

@@ -134,7 +134,7 @@ void MainGameState::updatePhotoModeCamera(float p_Seconds)
   if (camera != nullptr && camera->getGameObject() != nullptr)
     input = camera->getGameObject()->getWorldOrientation() * input;
   const ActorControllerComponent* actor = m_PlayerActorController.getLive();
-  const ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementController() : nullptr;
+  const ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementInstanceController() : nullptr;
   if (movement != nullptr && movement->m_TrackedObject != nullptr)
     input = glm::inverse(movement->m_TrackedObject->getWorldOrientation()) * input;
   const float up = rawKey(248u) - rawKey(249u) + rawKey(16u) - rawKey(18u);
@@ -232,7 +232,7 @@ void MainGameState::updateCollisionSmoothing()
 void MainGameState::updateTrackedEnemy()
 {
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
-  ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementController() : nullptr;
+  ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementInstanceController() : nullptr;
   if (movement == nullptr)
     return;
   CameraControllerComponent* controller = m_CameraController.getLive();

@@ -221,7 +221,7 @@ bool MainGameState::tryJump()
   // Still turning towards where the player wants to go: no jump yet.
   if (actor->isTurning(0.5235988f) || isMovementRestricted())
     return false;
-  const ActorControllerComponent::MovementInstanceController* movement = actor->getMovementController();
+  const ActorControllerComponent::MovementInstanceController* movement = actor->getMovementInstanceController();
   if ((movement == nullptr || movement->m_TrackedObject == nullptr) && isCombatSelectorHint())
     setCombatStance(false);
   const bool jumped = actor->jump(false);
@@ -389,7 +389,7 @@ bool MainGameState::tryDodge(bool p_FromEvadeKey, int32_t p_MotionIndex)
   const float backward = virtualStatus(kMoveBackward);
   const float left = virtualStatus(kMoveLeft);
   const float right = virtualStatus(kMoveRight);
-  ActorControllerComponent::MovementInstanceController* movement = actor->getMovementController();
+  ActorControllerComponent::MovementInstanceController* movement = actor->getMovementInstanceController();
   int32_t motion = p_MotionIndex;
   if (motion == -1)
   {

@@ -690,7 +690,7 @@ bool MainGameState::handleSprintKey(const KeyEventArgs& p_Key, uint32_t p_Virtua
   {
     const CharacterStatsComponent* stats = m_PlayerCharacterStats.getLive();
     const CombatGearComponent* gear = playerCombatGear.getLive();
-    const ActorControllerComponent::MovementInstanceController* movement = actor->getMovementController();
+    const ActorControllerComponent::MovementInstanceController* movement = actor->getMovementInstanceController();
     const bool dash = (m_SprintReleaseTime < 0.25f || sprinting) && (m_SprintHoldTime >= 0.3f || sprinting) &&
                       m_MoveStickMagnitude > 0.75f && actor->getCurrentMoveSpeed() > actor->getWalkSpeedThreshold() &&
                       stats != nullptr && stats->getStamina() > 0.0f && !(sprintCooldown > 0.0f) && isPadKey(raw) &&
@@ -742,7 +742,7 @@ bool MainGameState::handleJumpKey(uint32_t p_RawKey, bool p_Handled)
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
   if (actor == nullptr)
     return handled;
-  const ActorControllerComponent::MovementInstanceController* movement = actor->getMovementController();
+  const ActorControllerComponent::MovementInstanceController* movement = actor->getMovementInstanceController();
   if ((movementFlags & kStateSprintRequested) != 0u && m_MoveStickMagnitude > 0.65f &&
       actor->getCurrentMoveSpeed() > actor->getWalkSpeedThreshold() && movement != nullptr && movement->m_LastMotionIndex == 0)
   {

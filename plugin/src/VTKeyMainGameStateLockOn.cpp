@@ -147,9 +147,9 @@ bool MainGameState::setLockedTarget(GameObject* p_Target, float p_Blend, int32_t
     return false;
   }
   // 6.5 and 6.6: the player's movement tracks the target, in the combat stance.
-  if (actor != nullptr && actor->getMovementController() == nullptr)
+  if (actor != nullptr && actor->getMovementInstanceController() == nullptr)
     actor->createMovementInstanceController();
-  ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementController() : nullptr;
+  ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementInstanceController() : nullptr;
   const bool trackedBefore = movement != nullptr && movement->m_TrackedObject != nullptr;
   if (movement != nullptr)
   {
@@ -304,7 +304,7 @@ GameObject* MainGameState::findTargetInDirection(int32_t p_Direction, float p_Ma
 {
   // 1. and 2.
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
-  const ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementController() : nullptr;
+  const ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementInstanceController() : nullptr;
   GameObject* current = movement != nullptr ? movement->m_TrackedObject : nullptr;
   if (current == nullptr || m_Player == nullptr)
     return nullptr;

@@ -96,7 +96,7 @@ bool MainGameState::unlockTarget(bool p_SetFollowType, bool p_KeepPreviousTarget
   clearManualLookOffsets();
   // 7. A movement that tracks nothing keeps the camera as it is.
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
-  ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementController() : nullptr;
+  ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementInstanceController() : nullptr;
   if (movement != nullptr && movement->m_TrackedObject == nullptr)
     return true;
   // 8. to 10. The camera leaves the enemy and follows the player again.
@@ -236,7 +236,7 @@ void MainGameState::getAngleFromDirection(float& p_Out, const float (&p_Directio
 bool MainGameState::relockNearestTarget()
 {
   const ActorControllerComponent* actor = m_PlayerActorController.getLive();
-  const ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementController() : nullptr;
+  const ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementInstanceController() : nullptr;
   if (movement == nullptr || movement->m_TrackedObject != nullptr)
     return unlockTarget(true, true, true, false);
   return lockOnNearestTarget(3000.0f, Tessel::Math2::Radian(1.1780972f), false) ||
@@ -314,7 +314,7 @@ void MainGameState::updateTargetCameraPitch(WeakPtr<NodeComponent> p_Target)
   pitch -= Tessel::Math2::asin((point.y + height - player.y) / std::max(distance, 1200.0f)).valueRadians();
   camera->stopAnimatingProperty(kCameraPitchProperty);
   const ActorControllerComponent* actor = m_PlayerActorController.getLive();
-  const ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementController() : nullptr;
+  const ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementInstanceController() : nullptr;
   if (movement != nullptr)
     camera->setDesiredPitch(movement->m_TrackedObject != nullptr ? pitch * kRadiansToDegrees : pitch * 114.59156f);
 }
@@ -333,7 +333,7 @@ uint32_t MainGameState::selectHitZoneFromInput()
 GameObject* MainGameState::getLockedTargetStrict() const
 {
   const ActorControllerComponent* actor = m_PlayerActorController.getLive();
-  const ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementController() : nullptr;
+  const ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementInstanceController() : nullptr;
   return movement != nullptr ? movement->m_TrackedObject : nullptr;
 }
 } // namespace Vantrel

@@ -213,7 +213,7 @@ void MainGameState::updateFootstepRange(float p_Seconds)
 bool MainGameState::updateSprint(float p_Seconds)
 {
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
-  ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementController() : nullptr;
+  ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementInstanceController() : nullptr;
   const CombatGearComponent* gear = playerCombatGear.getLive();
   const bool locked = getLockedTarget() != nullptr;
   bool allowed = !(locked && movement != nullptr && movement->m_LastMotionIndex != 0) &&

@@ -336,7 +336,7 @@ void MainGameState::releaseSprintKey(const KeyEventArgs& p_Key)
   }
   m_SprintReleaseTime = 0.0f;
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
-  ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementController() : nullptr;
+  ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementInstanceController() : nullptr;
   if (movement != nullptr && movement->m_TrackedObject != nullptr)
   {
     movement->m_Mode = 1u;

@@ -321,7 +321,7 @@ void NextMainGameState::updateTargetHud()
 void NextMainGameState::updateLockDistance()
 {
   ActorControllerComponent* controller = m_ActorController.getLive();
-  auto* movement = controller != nullptr ? controller->getMovementController() : nullptr;
+  auto* movement = controller != nullptr ? controller->getMovementInstanceController() : nullptr;
   if (movement == nullptr)
     return;
   const CameraControllerComponent* camera = m_CameraController.getLive();

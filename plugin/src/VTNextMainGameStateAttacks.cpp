@@ -356,7 +356,7 @@ bool NextMainGameState::requestEvade(ActionSkillRequest* p_Request, bool p_FromE
     input->pollActionIDValue(kMoveAction, stick);
   const bool atRest = stick.x * stick.x + stick.y * stick.y < 1e-6f;
   int32_t motion = p_MotionIndex;
-  MovementInstanceController* movement = controller->getMovementController();
+  MovementInstanceController* movement = controller->getMovementInstanceController();
   if (motion == -1 && !atRest)
   {
     if (movement != nullptr && movement->m_HasMotionData && (movement->m_Mode == 1u || state == 9u))
@@ -442,7 +442,7 @@ bool NextMainGameState::onEvadeButton(ActionSkillRequest* p_Request)
     if (masterObject != nullptr && masterObject->getName() == kBarrier)
       return false;
   }
-  MovementInstanceController* movement = controller->getMovementController();
+  MovementInstanceController* movement = controller->getMovementInstanceController();
   if (movement == nullptr || movement->m_LastMotionIndex == 0)
   {
     if (m_DesiredMoveSpeed < 100.0f || controller->getActorState() == 0u)

@@ -73,7 +73,7 @@ void NextMainGameState::aimAtLockedTarget(GameObject* p_Target)
   ActorControllerComponent* controller = actor();
   if (controller == nullptr)
     return;
-  if (ActorControllerComponent::MovementInstanceController* movement = controller->getMovementController())
+  if (ActorControllerComponent::MovementInstanceController* movement = controller->getMovementInstanceController())
   {
     // A queued animation waiting behind a weight-consuming one plays at once when the lock
     // starts, so that the lock's movement set takes over without a pause.

@@ -223,7 +223,7 @@ void NextMainGameState::unlockTarget(bool p_KeepLimb)
   setLockIkFlag(true);
   if (ActorControllerComponent* controller = actor())
   {
-    if (ActorControllerComponent::MovementInstanceController* movement = controller->getMovementController())
+    if (ActorControllerComponent::MovementInstanceController* movement = controller->getMovementInstanceController())
       movement->setTrackedObject(nullptr);
   }
   releaseLockAim();

@@ -128,7 +128,7 @@ void NextMainGameState::onMoveInput(float p_X, float p_Y)
   bool sprinting = isPlayerSprinting();
   if (ms_SprintLatch && skill != nullptr && skill->getActivationName() == kSprintAttackSkill)
     sprinting = true;
-  ActorControllerComponent::MovementInstanceController* movement = controller->getMovementController();
+  ActorControllerComponent::MovementInstanceController* movement = controller->getMovementInstanceController();
   if (sprinting)
   {
     const float before = m_SprintTime;

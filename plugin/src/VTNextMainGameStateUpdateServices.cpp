@@ -183,7 +183,7 @@ void NextMainGameState::updateMovementShakeStrength(float p_Seconds)
   float strength = character != nullptr ? glm::length(character->getCurrentVelocity()) / p_Seconds : 0.0f;
   strength *= 0.0008f;
   const ActorControllerComponent* controller = m_ActorController.getLive();
-  const auto* movement = controller != nullptr ? controller->getMovementController() : nullptr;
+  const auto* movement = controller != nullptr ? controller->getMovementInstanceController() : nullptr;
   const bool tracking = movement != nullptr && movement->m_TrackedObject != nullptr;
   if (tracking)
     strength *= 0.2f;

@@ -256,10 +256,10 @@ bool releaseBuffedEnemy(GameObject* p_GameObject, Object* p_Object)
   return onObjectDespawned(p_GameObject, p_Object);
 }
 
-bool onEnemyKilled(GameObject* p_Killed, Name32 p_CreatorName)
+bool onEnemyKilled(GameObject* p_Killed, Name32 creatorName)
 {
   if (!s_revenge.hasData || !s_revenge.presentInLevel || p_Killed == nullptr || s_revenge.buffedEnemy == nullptr ||
-      p_CreatorName != s_revenge.spawnerName)
+      creatorName != s_revenge.spawnerName)
     return false;
 
   s_revenge.avenged = true;

@@ -278,10 +278,10 @@ void OnlineStatisticsExDesc::serialize(Serializer& p_Serializer)
 
 OnlineStatistics::OnlineStatistics()
 {
-  m_Desc.setToDefault();
-  m_ExDesc.setToDefault();
+  desc.setToDefault();
+  exDesc.setToDefault();
   // Until the first gameplay level begins, its time counts from now.
-  m_LevelTimerStart = getTimePlayed();
+  levelTimerStart = getTimePlayed();
   for (const EventBinding& binding : eventBindings())
     Object::Connect(binding.event, binding.bind(this), 0u, false, false, nullptr);
 }
@@ -291,71 +291,71 @@ OnlineStatistics::~OnlineStatistics()
   for (const EventBinding& binding : eventBindings())
     Object::Disconnect(binding.event, binding.bind(this));
   // The connection knows whether the player is still there to disconnect from.
-  if (m_XpConnection)
-    m_XpConnection->disconnect();
-  m_XpConnection = Ptr<Object::Connection>();
+  if (xpConnection)
+    xpConnection->disconnect();
+  xpConnection = Ptr<Object::Connection>();
 }
 
-void OnlineStatistics::countKill(bool p_CharacterFinisher, Name32 p_BodyPart)
+void OnlineStatistics::countKill(bool characterFinisher, Name32 p_BodyPart)
 {
-  if (p_CharacterFinisher)
-    ++m_ExDesc.characterFinishers;
+  if (characterFinisher)
+    ++exDesc.characterFinishers;
   else
-    ++m_ExDesc.gearFinishers;
+    ++exDesc.gearFinishers;
   if (p_BodyPart.valid())
-    m_ExDesc.finishersByBodyPart.add(p_BodyPart, 1u);
+    exDesc.finishersByBodyPart.add(p_BodyPart, 1u);
 }
 
 void OnlineStatistics::countItemUse(int32_t p_Amount, bool p_Primary)
 {
   if (p_Primary)
   {
-    ++m_ExDesc.primaryItemUses;
-    m_ExDesc.primaryItemQuantity += static_cast<uint32_t>(p_Amount);
+    ++exDesc.primaryItemUses;
+    exDesc.primaryItemQuantity += static_cast<uint32_t>(p_Amount);
   }
   else
   {
-    ++m_ExDesc.otherItemUses;
-    m_ExDesc.otherItemQuantity += static_cast<uint32_t>(p_Amount);
+    ++exDesc.otherItemUses;
+    exDesc.otherItemQuantity += static_cast<uint32_t>(p_Amount);
   }
 }
 
 void OnlineStatistics::countTrackedAction()
 {
-  ++m_ExDesc.trackedActions;
+  ++exDesc.trackedActions;
 }
 
 void OnlineStatistics::moveLostXpToDropped(int32_t p_Amount)
 {
-  m_Desc.xpDroppedOnDeath += p_Amount;
-  m_Desc.xpLost -= p_Amount;
+  desc.xpDroppedOnDeath += p_Amount;
+  desc.xpLost -= p_Amount;
 }
 
 void OnlineStatistics::moveGainedXpToReclaimed(int32_t p_Amount)
 {
-  m_Desc.xpReclaimed += p_Amount;
-  m_Desc.xpGained -= p_Amount;
+  desc.xpReclaimed += p_Amount;
+  desc.xpGained -= p_Amount;
 }
 
 void OnlineStatistics::resetToDefaults()
 {
-  m_Desc.setToDefault();
-  m_ExDesc.setToDefault();
+  desc.setToDefault();
+  exDesc.setToDefault();
 }
 
 OnlineStatisticsDesc& OnlineStatistics::getUpdatedDesc()
 {
   accumulateLevelTime(foldWall(mainLevelName()));
   if (const CharacterStatsComponent* stats = statsOf(getPlayer()))
-    m_Desc.characterLevel = stats->getCharacterLevel();
-  return m_Desc;
+    desc.characterLevel = stats->getCharacterLevel();
+  return desc;
 }
 
 Name32 OnlineStatistics::getQuestStatusTextId() const
 {
-  if (m_QuestState == 1u)
+  if (questState == 1u)
     return kQuestOpenText;
-  if (m_QuestState == 2u)
+  if (questState == 2u)
     return kQuestDoneText;
   return Name32::Blank;
 }
@@ -363,10 +363,10 @@ Name32 OnlineStatistics::getQuestStatusTextId() const
 void OnlineStatistics::accumulateLevelTime(Name32 p_Level)
 {
   const double now = getTimePlayed();
-  const double elapsed = now - m_LevelTimerStart;
-  m_Desc.totalPlayTime = static_cast<float>(m_Desc.totalPlayTime + elapsed);
-  m_Desc.levelPlayTime.set(p_Level, static_cast<float>(m_Desc.levelPlayTime.get(p_Level) + elapsed));
-  m_LevelTimerStart = getTimePlayed();
+  const double elapsed = now - levelTimerStart;
+  desc.totalPlayTime = static_cast<float>(desc.totalPlayTime + elapsed);
+  desc.levelPlayTime.set(p_Level, static_cast<float>(desc.levelPlayTime.get(p_Level) + elapsed));
+  levelTimerStart = getTimePlayed();
 }
 
 // ---- event handlers -------------------------------------------------------------------------
@@ -388,18 +388,18 @@ bool OnlineStatistics::onMainLevelChanged(EventArgs& p_Args)
   const Name32 level = entered != nullptr ? entered->getName() : Name32::Blank;
   if (HardCodedGameplay::isGameplayLevel(level))
   {
-    m_LevelTimerStart = getTimePlayed();
+    levelTimerStart = getTimePlayed();
     const uint8_t phase = currentStoryPhase();
-    if (!m_Desc.levelStoryPhase.contains(level) || m_Desc.levelStoryPhase.get(level) < phase)
+    if (!desc.levelStoryPhase.contains(level) || desc.levelStoryPhase.get(level) < phase)
     {
       // Remembered before sending: a milestone that fails to send is not repeated.
-      m_Desc.levelStoryPhase.set(level, phase);
+      desc.levelStoryPhase.set(level, phase);
       sendMilestone(kMilestoneLevelEntered, level, phase);
     }
   }
   GameObject* player = getPlayer();
-  if (!m_XpConnection && player != nullptr && player->isLoaded())
-    m_XpConnection = player->connect(CharacterStatsComponent::EventXPChanged,
+  if (!xpConnection && player != nullptr && player->isLoaded())
+    xpConnection = player->connect(CharacterStatsComponent::EventXPChanged,
                                      EventHandler::bind<&OnlineStatistics::onPlayerXPChanged>(this));
   return false;
 }
@@ -420,14 +420,14 @@ bool OnlineStatistics::onCharacterDied(EventArgs& p_Args)
   GameObject* player = getPlayer();
   if (victim == player)
   {
-    ++m_Desc.playerDeaths;
-    m_Desc.levelDeaths.add(foldWall(mainLevelName()), 1u);
+    ++desc.playerDeaths;
+    desc.levelDeaths.add(foldWall(mainLevelName()), 1u);
     const CharacterStatsComponent* killerStats = statsOf(killer);
     if (killerStats != nullptr && killerStats->getCharacterStatsBlueprint() != nullptr)
     {
       bool boss = false;
       const Name32 kind = kindOf(killer, boss);
-      (boss ? m_Desc.bossDeaths : m_Desc.enemyDeaths).add(kind, 1u);
+      (boss ? desc.bossDeaths : desc.enemyDeaths).add(kind, 1u);
     }
     return false;
   }
@@ -442,9 +442,9 @@ bool OnlineStatistics::onCharacterDied(EventArgs& p_Args)
 
 void OnlineStatistics::countKillOf(GameObject* p_Victim, GameObject* p_Killer)
 {
-  const uint32_t old = m_Desc.enemiesKilled;
-  m_Desc.enemiesKilled = old + 1u;
-  updateKillChecklist(old, m_Desc.enemiesKilled);
+  const uint32_t old = desc.enemiesKilled;
+  desc.enemiesKilled = old + 1u;
+  updateKillChecklist(old, desc.enemiesKilled);
   const CharacterStatsComponent* victimStats = statsOf(p_Victim);
   if (victimStats == nullptr || victimStats->getCharacterStatsBlueprint() == nullptr)
     return;
@@ -452,17 +452,17 @@ void OnlineStatistics::countKillOf(GameObject* p_Victim, GameObject* p_Killer)
   const Name32 kind = kindOf(p_Victim, boss);
   if (!boss)
   {
-    m_Desc.enemyKills.add(kind, 1u);
+    desc.enemyKills.add(kind, 1u);
     return;
   }
-  m_Desc.bossKillTime.set(kind, static_cast<float>(getTimePlayed()));
+  desc.bossKillTime.set(kind, static_cast<float>(getTimePlayed()));
   const CharacterStatsComponent* killerStats = statsOf(p_Killer);
-  m_Desc.bossKillLevel.set(kind, killerStats != nullptr ? killerStats->getCharacterLevel() : 0u);
+  desc.bossKillLevel.set(kind, killerStats != nullptr ? killerStats->getCharacterLevel() : 0u);
   const Name32 bossName = p_Victim->getName();
-  if (!m_Desc.bossesKilled.contains(bossName))
+  if (!desc.bossesKilled.contains(bossName))
   {
-    m_Desc.bossesKilled.set(bossName, 1u);
-    sendMilestone(kMilestoneBossKilled, bossName, static_cast<int32_t>(m_Desc.bossDeaths.get(kind)));
+    desc.bossesKilled.set(bossName, 1u);
+    sendMilestone(kMilestoneBossKilled, bossName, static_cast<int32_t>(desc.bossDeaths.get(kind)));
   }
 }
 
@@ -487,9 +487,9 @@ bool OnlineStatistics::onFirstSeenEvent(EventArgs& p_Args)
   if (sender == nullptr)
     return false;
   const Name32 name = sender->getName();
-  if (!m_Desc.seenNames.contains(name))
+  if (!desc.seenNames.contains(name))
   {
-    m_Desc.seenNames.set(name, 1u);
+    desc.seenNames.set(name, 1u);
     sendMilestone(kMilestoneFirstSeen, name, 0);
   }
   return false;
@@ -499,13 +499,13 @@ bool OnlineStatistics::onScriptedDefeatEvent(EventArgs&)
 {
   // The scripted defeat at the wall counts as a death there by its boss, without a milestone
   // and without a player death.
-  m_Desc.levelDeaths.add(kWallLevel, 1u);
-  m_Desc.bossDeaths.add(kScriptedDefeatBoss, 1u);
+  desc.levelDeaths.add(kWallLevel, 1u);
+  desc.bossDeaths.add(kScriptedDefeatBoss, 1u);
   const uint8_t phase = currentStoryPhase();
-  if (!m_Desc.levelStoryPhase.contains(kWallAnnexLevel) || m_Desc.levelStoryPhase.get(kWallAnnexLevel) < phase)
-    m_Desc.levelStoryPhase.set(kWallAnnexLevel, phase);
-  if (!m_Desc.seenNames.contains(kScriptedDefeatSeenName))
-    m_Desc.seenNames.set(kScriptedDefeatSeenName, 1u);
+  if (!desc.levelStoryPhase.contains(kWallAnnexLevel) || desc.levelStoryPhase.get(kWallAnnexLevel) < phase)
+    desc.levelStoryPhase.set(kWallAnnexLevel, phase);
+  if (!desc.seenNames.contains(kScriptedDefeatSeenName))
+    desc.seenNames.set(kScriptedDefeatSeenName, 1u);
   return false;
 }
 
@@ -514,7 +514,7 @@ bool OnlineStatistics::onFrameEvent(EventArgs&)
   const uint64_t frame = TaskManager::getTotalFrameCounter();
   if (frame != s_LastCountedFrame)
   {
-    ++m_ExDesc.eventFrames;
+    ++exDesc.eventFrames;
     s_LastCountedFrame = frame;
   }
   return false;
@@ -522,7 +522,7 @@ bool OnlineStatistics::onFrameEvent(EventArgs&)
 
 bool OnlineStatistics::onAfterHitEvent(EventArgs&)
 {
-  ++m_ExDesc.afterHitEvents;
+  ++exDesc.afterHitEvents;
   return false;
 }
 
@@ -536,7 +536,7 @@ bool OnlineStatistics::onPlayerValueEvent(EventArgs& p_Args)
   const GameObject* player = getPlayer();
   if (value == nullptr || value->getValue() >= 0 || player == nullptr || p_Args.getSender() != player)
     return false;
-  m_ExDesc.playerValueLoss += static_cast<uint32_t>(-static_cast<int64_t>(value->getValue()));
+  exDesc.playerValueLoss += static_cast<uint32_t>(-static_cast<int64_t>(value->getValue()));
   return false;
 }
 
@@ -546,9 +546,9 @@ bool OnlineStatistics::onPlayerXPChanged(EventArgs& p_Args)
   if (change == nullptr)
     return false;
   if (change->getValue() > 0)
-    m_Desc.xpGained += change->getValue();
+    desc.xpGained += change->getValue();
   else if (change->getValue() < 0)
-    m_Desc.xpLost -= change->getValue();
+    desc.xpLost -= change->getValue();
   return false;
 }
 } // namespace Vantrel

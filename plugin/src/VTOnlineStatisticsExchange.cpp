@@ -124,8 +124,8 @@ OnlineMilestoneRecord OnlineStatistics::makeMilestone(uint8_t p_Kind, Name32 p_N
   record.value = static_cast<uint32_t>(p_Value);
   const ApplicationModule* module = Application::hasInstance() ? Application::getInstance()->getApplicationModule() : nullptr;
   record.timePlayed = module != nullptr ? static_cast<float>(module->getTimePlayed()) : 0.0f;
-  record.xpGained = m_Desc.xpGained;
-  record.playerDeaths = m_Desc.playerDeaths;
+  record.xpGained = desc.xpGained;
+  record.playerDeaths = desc.playerDeaths;
   // Without the player the snapshot keeps its defaults: zero values, -1 data, no gear.
   GameObject* player = getPlayer();
   if (player == nullptr)
@@ -165,31 +165,31 @@ OnlineStatisticsRequest OnlineStatistics::makeStatisticsRequest() const
   OnlineStatisticsRequest request;
   request.cheatsEnabled = areCheatsEnabled();
   request.playthroughNumber = HardCodedGameplay::getPlaythroughNumber();
-  request.totalPlayTime = m_Desc.totalPlayTime;
-  request.xpGained = m_Desc.xpGained;
-  request.xpLost = m_Desc.xpLost;
-  request.xpDroppedOnDeath = m_Desc.xpDroppedOnDeath;
-  request.characterLevel = m_Desc.characterLevel;
-  request.playerDeaths = m_Desc.playerDeaths;
-  request.enemiesKilled = m_Desc.enemiesKilled;
+  request.totalPlayTime = desc.totalPlayTime;
+  request.xpGained = desc.xpGained;
+  request.xpLost = desc.xpLost;
+  request.xpDroppedOnDeath = desc.xpDroppedOnDeath;
+  request.characterLevel = desc.characterLevel;
+  request.playerDeaths = desc.playerDeaths;
+  request.enemiesKilled = desc.enemiesKilled;
   Name32 topKiller;
-  m_Desc.findTopKiller(topKiller, request.topKillerCount);
+  desc.findTopKiller(topKiller, request.topKillerCount);
   request.topKillerName = topKiller.getHash();
   for (uint32_t i = 0u; i < kTrackedLevelCount; ++i)
   {
     const Name32 level = kStatisticLevelNames[2u * i];
-    request.levels[i] = {m_Desc.levelPlayTime.get(level), m_Desc.levelDeaths.get(level)};
+    request.levels[i] = {desc.levelPlayTime.get(level), desc.levelDeaths.get(level)};
   }
   for (uint32_t i = 0u; i < kTrackedBossCount; ++i)
   {
     const Name32 boss = kStatisticBossNames[i];
-    request.bosses[i] = {m_Desc.bossKillTime.get(boss), m_Desc.bossKillLevel.get(boss), m_Desc.bossDeaths.get(boss)};
+    request.bosses[i] = {desc.bossKillTime.get(boss), desc.bossKillLevel.get(boss), desc.bossDeaths.get(boss)};
   }
-  request.totals[0] = m_ExDesc.characterFinishers + m_ExDesc.gearFinishers;
-  request.totals[1] = m_ExDesc.primaryItemUses;
-  request.totals[2] = m_ExDesc.trackedActions;
-  request.totals[3] = m_ExDesc.eventFrames;
-  request.totals[4] = m_ExDesc.playerValueLoss;
+  request.totals[0] = exDesc.characterFinishers + exDesc.gearFinishers;
+  request.totals[1] = exDesc.primaryItemUses;
+  request.totals[2] = exDesc.trackedActions;
+  request.totals[3] = exDesc.eventFrames;
+  request.totals[4] = exDesc.playerValueLoss;
   request.questState = captureQuestState();
   request.inventory = captureClientInfo(getPlayer());
   return request;
@@ -198,40 +198,40 @@ OnlineStatisticsRequest OnlineStatistics::makeStatisticsRequest() const
 bool OnlineStatistics::requestStatistics()
 {
   // A request while one is pending starts over.
-  m_RequestPending = true;
-  m_ReplyReceived = false;
+  requestPending = true;
+  replyReceived = false;
   const OnlineStatisticsRequest request = makeStatisticsRequest();
   const uint8_t* counts = request.inventory.counts;
-  m_Tier3ItemCount = static_cast<uint8_t>(counts[1] + counts[4]);
-  m_Tier4ItemCount = static_cast<uint8_t>(counts[2] + counts[5]);
-  m_QuestState = request.questState;
+  tier3ItemCount = static_cast<uint8_t>(counts[1] + counts[4]);
+  tier4ItemCount = static_cast<uint8_t>(counts[2] + counts[5]);
+  questState = request.questState;
   return VTMasterserverConnection::requestOnlineStats(request);
 }
 
 void OnlineStatistics::applyReply(const OnlineStatisticsReply& p_Reply)
 {
-  m_RequestPending = false;
-  m_ReplyReceived = true;
+  requestPending = false;
+  replyReceived = true;
   m_Reply = p_Reply;
   for (uint32_t i = 0u; i < kTrackedLevelCount; ++i)
   {
     const Name32 level = kStatisticLevelNames[2u * i];
-    m_LevelAverageTime.set(level, p_Reply.levels[i].averageTime);
-    m_LevelAverageDeaths.set(level, p_Reply.levels[i].averageDeaths);
+    levelAverageTime.set(level, p_Reply.levels[i].averageTime);
+    levelAverageDeaths.set(level, p_Reply.levels[i].averageDeaths);
   }
   for (uint32_t i = 0u; i < kTrackedBossCount; ++i)
   {
     const Name32 boss = kStatisticBossNames[i];
-    m_BossAverageTime.set(boss, p_Reply.bosses[i].averageTime);
-    m_BossAverageLevel.set(boss, p_Reply.bosses[i].averageLevel);
-    m_BossAverageDeaths.set(boss, p_Reply.bosses[i].averageDeaths);
+    bossAverageTime.set(boss, p_Reply.bosses[i].averageTime);
+    bossAverageLevel.set(boss, p_Reply.bosses[i].averageLevel);
+    bossAverageDeaths.set(boss, p_Reply.bosses[i].averageDeaths);
   }
 }
 
 void OnlineStatistics::discardReply()
 {
   // The averages of an earlier reply stay for the screen.
-  m_RequestPending = false;
-  m_ReplyReceived = false;
+  requestPending = false;
+  replyReceived = false;
 }
 } // namespace Vantrel

@@ -149,39 +149,39 @@ ShowOnlineStatisticsGameState::ShowOnlineStatisticsGameState(const TaskDesc* p_D
   setUpdateJob([this](float p_Seconds) { update(p_Seconds); });
   m_SceneVisibilityMask = 4u;
   ShapeManager* shapes = ShapeManager::getInstancePtr();
-  m_Sheet = shapes != nullptr ? shapes->createShapeFromFile(kSheetName) : nullptr;
-  if (m_Sheet != nullptr)
+  sheet = shapes != nullptr ? shapes->createShapeFromFile(kSheetName) : nullptr;
+  if (sheet != nullptr)
   {
-    m_Sheet->setVisible(false);
-    Shape* listShape = m_Sheet->getName() == kListShapeName ? m_Sheet : m_Sheet->findChildByName(kListShapeName);
-    m_StatisticsList = listShape != nullptr ? listShape->getComponentByName<TextListComponent>() : nullptr;
+    sheet->setVisible(false);
+    Shape* listShape = sheet->getName() == kListShapeName ? sheet : sheet->findChildByName(kListShapeName);
+    statisticsList = listShape != nullptr ? listShape->getComponentByName<TextListComponent>() : nullptr;
   }
-  if (m_StatisticsList != nullptr)
+  if (statisticsList != nullptr)
   {
-    m_StatisticsList->setListEnabled(false);
-    m_StatisticsList->setDoFade(false);
+    statisticsList->setListEnabled(false);
+    statisticsList->setDoFade(false);
     const String language = Application::hasInstance() ? Application::getInstance()->getGameLanguageText() : String();
-    m_StatisticsList->setFontOverride(Name32(fontFor(language)));
-    m_StatisticsList->connect(TextListComponent::EventListFinished,
+    statisticsList->setFontOverride(Name32(fontFor(language)));
+    statisticsList->connect(TextListComponent::EventListFinished,
                               EventHandler::bind<&ShowOnlineStatisticsGameState::onListFinished>(this));
   }
 }
 
 ShowOnlineStatisticsGameState::~ShowOnlineStatisticsGameState()
 {
-  if (m_StatisticsList != nullptr)
-    m_StatisticsList->disconnect(TextListComponent::EventListFinished,
+  if (statisticsList != nullptr)
+    statisticsList->disconnect(TextListComponent::EventListFinished,
                                  EventHandler::bind<&ShowOnlineStatisticsGameState::onListFinished>(this));
-  if (m_Sheet != nullptr && ShapeManager::hasInstance())
-    ShapeManager::getInstance()->removeShape(m_Sheet);
-  m_Sheet = nullptr;
-  m_StatisticsList = nullptr;
-  m_ClosePrompt = nullptr;
+  if (sheet != nullptr && ShapeManager::hasInstance())
+    ShapeManager::getInstance()->removeShape(sheet);
+  sheet = nullptr;
+  statisticsList = nullptr;
+  closePrompt = nullptr;
 }
 
 void ShowOnlineStatisticsGameState::onActivate()
 {
-  m_BuildPending = true;
+  buildPending = true;
   m_WaitTime = 0.0f;
   if (OnlineStatistics* statistics = OnlineStatistics::getInstancePtr())
     statistics->requestStatistics();
@@ -193,8 +193,8 @@ void ShowOnlineStatisticsGameState::onActivate()
 void ShowOnlineStatisticsGameState::onDeactivate()
 {
   GameState::onDeactivate();
-  if (m_Sheet != nullptr)
-    m_Sheet->setVisible(false);
+  if (sheet != nullptr)
+    sheet->setVisible(false);
 }
 
 void ShowOnlineStatisticsGameState::initInputBindings()
@@ -210,7 +210,7 @@ bool ShowOnlineStatisticsGameState::onInputAction(Name32 p_Action, uint32_t, flo
 {
   if (p_Action != kCloseAction)
     return true;
-  if (m_PromptVisible)
+  if (promptVisible)
   {
     SoundSystem::stopAllSounds();
     close();
@@ -225,11 +225,11 @@ bool ShowOnlineStatisticsGameState::onInputAction(Name32 p_Action, uint32_t, flo
 
 void ShowOnlineStatisticsGameState::close()
 {
-  if (m_ClosePrompt != nullptr)
-    m_ClosePrompt->setVisible(false);
-  m_PromptVisible = false;
-  if (m_Sheet != nullptr)
-    m_Sheet->setVisible(false);
+  if (closePrompt != nullptr)
+    closePrompt->setVisible(false);
+  promptVisible = false;
+  if (sheet != nullptr)
+    sheet->setVisible(false);
   GameStateManager* manager = GameStateManager::getInstancePtr();
   if (manager != nullptr && manager->getTopGameState() == this)
     manager->popGameState(true);
@@ -237,18 +237,18 @@ void ShowOnlineStatisticsGameState::close()
 
 void ShowOnlineStatisticsGameState::showClosePrompt()
 {
-  if (m_ClosePrompt == nullptr && m_Sheet != nullptr)
-    m_ClosePrompt = m_Sheet->getName() == kClosePromptShape ? m_Sheet : m_Sheet->findChildByName(kClosePromptShape);
-  if (m_ClosePrompt != nullptr)
+  if (closePrompt == nullptr && sheet != nullptr)
+    closePrompt = sheet->getName() == kClosePromptShape ? sheet : sheet->findChildByName(kClosePromptShape);
+  if (closePrompt != nullptr)
   {
-    m_ClosePrompt->setVisible(true);
+    closePrompt->setVisible(true);
     const Next::InputSystem* input = inputSystem();
     const bool pad = input != nullptr && input->getInputDeviceTypeUsedLast() == Next::InputSystem::kControllerDevice;
-    if (TextComponent* text = m_ClosePrompt->getComponentByName<TextComponent>())
+    if (TextComponent* text = closePrompt->getComponentByName<TextComponent>())
       text->setLocalizedStringID(pad ? kClosePromptPadText : kClosePromptOtherText);
   }
-  m_PromptVisible = true;
-  m_PromptTime = 0.0f;
+  promptVisible = true;
+  promptTime = 0.0f;
 }
 
 bool ShowOnlineStatisticsGameState::onListFinished(EventArgs&)
@@ -259,7 +259,7 @@ bool ShowOnlineStatisticsGameState::onListFinished(EventArgs&)
 
 void ShowOnlineStatisticsGameState::update(float p_Seconds)
 {
-  if (m_BuildPending)
+  if (buildPending)
   {
     const OnlineStatistics* statistics = OnlineStatistics::getInstancePtr();
     const bool pending = statistics != nullptr && statistics->isRequestPending();
@@ -275,32 +275,32 @@ void ShowOnlineStatisticsGameState::update(float p_Seconds)
     }
     else
       buildList(false);
-    if (m_StatisticsList != nullptr)
+    if (statisticsList != nullptr)
     {
-      m_StatisticsList->reset();
-      m_StatisticsList->setListEnabled(true);
+      statisticsList->reset();
+      statisticsList->setListEnabled(true);
     }
-    if (m_Sheet != nullptr)
-      m_Sheet->setVisible(true);
-    m_BuildPending = false;
+    if (sheet != nullptr)
+      sheet->setVisible(true);
+    buildPending = false;
     return;
   }
-  if (Next::InputSystem* input = inputSystem(); input != nullptr && m_StatisticsList != nullptr)
+  if (Next::InputSystem* input = inputSystem(); input != nullptr && statisticsList != nullptr)
   {
     glm::vec2 value(0.0f);
     input->pollActionIDValue(kScrollAction, value);
-    m_StatisticsList->setScrollSpeedFactor(1.0f + 4.0f * std::clamp(value.y, -1.0f, 1.0f));
+    statisticsList->setScrollSpeedFactor(1.0f + 4.0f * std::clamp(value.y, -1.0f, 1.0f));
   }
-  if (m_StatisticsList != nullptr)
-    m_StatisticsList->update(p_Seconds);
-  if (m_PromptVisible)
+  if (statisticsList != nullptr)
+    statisticsList->update(p_Seconds);
+  if (promptVisible)
   {
-    m_PromptTime += p_Seconds;
-    if (m_PromptTime > kClosePromptSeconds)
+    promptTime += p_Seconds;
+    if (promptTime > kClosePromptSeconds)
     {
-      if (m_ClosePrompt != nullptr)
-        m_ClosePrompt->setVisible(false);
-      m_PromptVisible = false;
+      if (closePrompt != nullptr)
+        closePrompt->setVisible(false);
+      promptVisible = false;
     }
   }
 }
@@ -321,14 +321,14 @@ String ShowOnlineStatisticsGameState::formatTime(float p_Seconds)
 
 void ShowOnlineStatisticsGameState::addSpacer()
 {
-  if (m_StatisticsList != nullptr)
-    m_StatisticsList->addElement({Name32::Blank, String(), 3, 1});
+  if (statisticsList != nullptr)
+    statisticsList->addElement({Name32::Blank, String(), 3, 1});
 }
 
 void ShowOnlineStatisticsGameState::addHeader(const String& p_Text)
 {
-  if (m_StatisticsList != nullptr)
-    m_StatisticsList->addElement({Name32::Blank, p_Text, 0, 1});
+  if (statisticsList != nullptr)
+    statisticsList->addElement({Name32::Blank, p_Text, 0, 1});
 }
 
 void ShowOnlineStatisticsGameState::addSection(const String& p_Title)
@@ -339,21 +339,21 @@ void ShowOnlineStatisticsGameState::addSection(const String& p_Title)
 
 bool ShowOnlineStatisticsGameState::addRow(Name32 p_Label, const String& p_Own, const String& p_Average, bool p_WithAverages)
 {
-  if (m_StatisticsList == nullptr || !hasLocalizedString(p_Label))
+  if (statisticsList == nullptr || !hasLocalizedString(p_Label))
     return false;
   String text = localizedName(p_Label) + ":   " + p_Own;
   if (p_WithAverages)
     text += "   " + p_Average;
-  m_StatisticsList->addElement({Name32::Blank, text, 1, 1});
+  statisticsList->addElement({Name32::Blank, text, 1, 1});
   return true;
 }
 
 void ShowOnlineStatisticsGameState::buildList(bool p_WithAverages)
 {
   OnlineStatistics* statistics = OnlineStatistics::getInstancePtr();
-  if (m_StatisticsList == nullptr || statistics == nullptr)
+  if (statisticsList == nullptr || statistics == nullptr)
     return;
-  m_StatisticsList->clearElementList();
+  statisticsList->clearElementList();
   const OnlineStatisticsDesc& desc = statistics->getUpdatedDesc();
   const OnlineStatisticsExDesc& exDesc = statistics->getExDesc();
   addGeneralSection(desc, exDesc, *statistics, p_WithAverages);

@@ -326,7 +326,7 @@ bool SkillBasedAIBehavior::tryEvade(SkillBasedAIBehaviorData* p_Data, bool p_For
     }
     controller->activateSkill(skill, interrupt, Name32::Blank, 0u, Name32::Blank, 1.0f, 1.0f, p_Data->getTargetGameObject());
     // The dodge itself carries the actor; the locomotion stands still under it.
-    if (auto* movement = controller->getMovementController())
+    if (auto* movement = controller->getMovementInstanceController())
       movement->_setOverrideCurrentSpeed(controller->getCurrentMoveSpeed());
     controller->setDesiredSpeed(0.0f);
   }

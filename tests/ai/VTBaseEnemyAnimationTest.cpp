@@ -79,7 +79,7 @@ TEST_F(EnemyWorld, EnemyWithEightWayMovesBacksOffHomeFacingItsTarget)
     enemy.get()->setWorldPosition(glm::vec3(0.0f, 0.0f, 1500.0f));
     hitBy(enemy, player.get());
     ASSERT_TRUE(behavior().onReturnToBase(&enemy.ai(), &enemy.data(), false, false));
-    ActorControllerComponent::MovementInstanceController* movement = enemy.actor().getMovementController();
+    ActorControllerComponent::MovementInstanceController* movement = enemy.actor().getMovementInstanceController();
     ASSERT_NE(movement, nullptr);
     EXPECT_EQ(movement->m_FacingTarget, eightWay);
     EXPECT_EQ(enemy.actor().m_PathFollowing.run, !eightWay);

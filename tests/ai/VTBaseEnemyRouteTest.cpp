@@ -247,7 +247,7 @@ TEST_F(BackingOff, EnemyWalksHomeFacingTheTargetUntilItComesCloseOrGoesAway)
     SCOPED_TRACE(test.name);
     player->setWorldPosition(glm::vec3(0.0f, 0.0f, test.playerZ));
     Enemy& enemy = backingOffEnemy();
-    ActorControllerComponent::MovementInstanceController* movement = enemy.actor().getMovementController();
+    ActorControllerComponent::MovementInstanceController* movement = enemy.actor().getMovementInstanceController();
     ASSERT_NE(movement, nullptr);
     ASSERT_TRUE(movement->m_FacingTarget);
     EXPECT_EQ(movement->m_TrackedObject, player.get());

@@ -585,7 +585,7 @@ TEST_F(EnemyWorld, GameCoreLetterGoingHomeStopsTheStrafeAndWaitsForAStateThatAct
     enemy.actor().createMovementInstanceController();
     for (int i = 0; i < 4; ++i)
       step();
-    ActorControllerComponent::MovementInstanceController* movement = enemy.actor().getMovementController();
+    ActorControllerComponent::MovementInstanceController* movement = enemy.actor().getMovementInstanceController();
     ASSERT_NE(movement, nullptr);
     const glm::vec3 strafe = movement->getLastMovement();
     ASSERT_GT(glm::dot(strafe, strafe), 0.0f) << "the fight strafes";

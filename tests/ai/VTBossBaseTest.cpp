@@ -305,7 +305,7 @@ TEST_F(BossBase, ASpawnedBossWalksBackAndIdlesOnArrival)
   EXPECT_TRUE(behavior.onReturnToBase(&AIWorld::ai(boss), data, true, false));
   EXPECT_TRUE(data->isInState(eBossState::ReturnToBase));
   EXPECT_EQ(data->returnToBaseArgument, 1u);
-  EXPECT_EQ(boss.actor().getMovementController()->m_ModeWord, 3u);
+  EXPECT_EQ(boss.actor().getMovementInstanceController()->m_ModeWord, 3u);
   frames(1);
   ASSERT_TRUE(boss.actor().m_PathFollowing.active);
   EXPECT_EQ(boss.actor().m_PathFollowing.goal, glm::vec3(500.0f, 0.0f, 0.0f));

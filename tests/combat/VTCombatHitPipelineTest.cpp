@@ -80,7 +80,7 @@ protected:
   {
     ASSERT_TRUE(world.main->refreshPlayerReferences());
     player.actor().createMovementInstanceController();
-    player.actor().getMovementController()->setTrackedObject(p_Target.get());
+    player.actor().getMovementInstanceController()->setTrackedObject(p_Target.get());
     world.next->setLockedTarget(p_Target.get());
   }
 
@@ -146,9 +146,9 @@ TEST_F(CombatHitPipeline, ParriedHitTakesTheParryPathAndStunsTheAttacker)
   hit.instance.m_NextMessageDirection = glm::vec3(1.0f, 0.0f, 0.0f);
   // The tutorial shows the block hint of this very attack.
   Vantrel::clearTutorialHintWindows();
-  Vantrel::g_ActiveBlockHint.owner = enemy.get()->getComponent<ActorControllerComponent>();
-  Vantrel::g_ActiveBlockHint.skillInstance = &hit.instance;
-  Vantrel::g_ActiveBlockHintShown = true;
+  Vantrel::activeBlockHint.owner = enemy.get()->getComponent<ActorControllerComponent>();
+  Vantrel::activeBlockHint.skillInstance = &hit.instance;
+  Vantrel::activeBlockHintShown = true;
 
   EXPECT_EQ(strike(hit, enemy, player), 14);
 
@@ -159,8 +159,8 @@ TEST_F(CombatHitPipeline, ParriedHitTakesTheParryPathAndStunsTheAttacker)
   EXPECT_FLOAT_EQ(world.next->m_HitImmunityTimer, 0.75f);
   EXPECT_EQ(enemy.actor().getActorState(), 25u);
   // The parried attack colours the shown hint.
-  EXPECT_TRUE(Vantrel::g_ActiveBlockHintMarked);
-  EXPECT_GE(Vantrel::g_ActiveBlockHint.windowEnd, 0.5f);
+  EXPECT_TRUE(Vantrel::activeBlockHintMarked);
+  EXPECT_GE(Vantrel::activeBlockHint.windowEnd, 0.5f);
   Vantrel::clearTutorialHintWindows();
   EXPECT_EQ(hit.message.getMessageType(), 0x80000000u);
 }

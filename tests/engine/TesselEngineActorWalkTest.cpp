@@ -273,7 +273,7 @@ TEST_F(AiStepsActorWalk, AWalkThatKeepsItsTrackedObjectInViewFacesIt)
   m_Level->addObject(foe);
   foe->setWorldPosition(glm::vec3(0.0f, 0.0f, -500.0f));
   m_Actor->createMovementInstanceController();
-  ActorControllerComponent::MovementInstanceController* movement = m_Actor->getMovementController();
+  ActorControllerComponent::MovementInstanceController* movement = m_Actor->getMovementInstanceController();
   movement->m_FacingTarget = true;
   movement->m_TrackedObject = foe.get();
   m_Actor->moveTo(glm::vec3(600.0f, 0.0f, 0.0f), 300.0f, false, -1.0f);

@@ -236,7 +236,7 @@ TEST(EngineCombatReport, EachObjectAnActorStartsToTrackHasItsLine)
   Ptr<GameObject> second = actor(*level, "report_second", glm::vec3(300.0f, 0.0f, 0.0f));
   auto* controller = tracker->findComponent<ActorControllerComponent>();
   controller->createMovementInstanceController();
-  ActorControllerComponent::MovementInstanceController* movement = controller->getMovementController();
+  ActorControllerComponent::MovementInstanceController* movement = controller->getMovementInstanceController();
   ASSERT_NE(movement, nullptr);
   ASSERT_TRUE(CombatReport::setFile(file));
   for (GameObject* tracked : {first.get(), first.get(), static_cast<GameObject*>(nullptr), second.get(), first.get()})

@@ -452,7 +452,7 @@ TEST_F(StandInCombatHitDelivery, ASkillTurnsItsOwnerToTheLockedFoeWithinItsAngle
     GameObject& victim = addActor("victim", glm::vec3(200.0f, 0.0f, 0.0f), 1u);
     auto* controller = attacker.findComponent<ActorControllerComponent>();
     controller->createMovementInstanceController();
-    controller->getMovementController()->setTrackedObject(&victim);
+    controller->getMovementInstanceController()->setTrackedObject(&victim);
     swing.m_AngleLimit = c.angleLimit;
     SkillInstance* instance = controller->activateSkill(&swing, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
     ASSERT_NE(instance, nullptr);
@@ -493,7 +493,7 @@ TEST_F(StandInCombatHitDelivery, ASkillStartedWithoutATargetTakesTheTrackedElseT
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    controller->getMovementController()->setTrackedObject(c.tracked);
+    controller->getMovementInstanceController()->setTrackedObject(c.tracked);
     controller->setClosestTarget(c.closest);
     SkillInstance* instance = controller->activateSkill(&guard, true, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
     ASSERT_NE(instance, nullptr);

@@ -88,7 +88,7 @@ public:
   }
 
   ActorControllerComponent& actor() const { return *player->findComponent<ActorControllerComponent>(); }
-  MovementInstanceController& movement() const { return *actor().getMovementController(); }
+  MovementInstanceController& movement() const { return *actor().getMovementInstanceController(); }
   CameraControllerComponent& cameraController() const { return *camera->findComponent<CameraControllerComponent>(); }
   GenericDataContainer& gameplayData() const { return data->findComponent<GenericDataComponent>()->getDataContainer(); }
 

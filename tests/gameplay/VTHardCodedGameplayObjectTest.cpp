@@ -425,8 +425,8 @@ public:
   ~HardCodedGameplayEventEffects() override
   {
     Vantrel::clearTutorialHintWindows();
-    Vantrel::g_ActiveBlockHint = Vantrel::PendingDirectionalBlockHint();
-    Vantrel::g_ActiveBlockHintShown = false;
+    Vantrel::activeBlockHint = Vantrel::PendingDirectionalBlockHint();
+    Vantrel::activeBlockHintShown = false;
     InterpolatorManager::getInstance()->clear();
     next.reset();
     application->setPlayer(0u, Ptr<GameObject>());
@@ -550,17 +550,17 @@ std::vector<EffectRow> effectRows()
   return {
       {"row 9 an enemy's attack opens its block hint window", Name32(0x50A6DB05u), &noStage,
        [](HardCodedGameplayEventEffects& p) { fireSkill(p, Name32(0x50A6DB05u)); },
-       [](HardCodedGameplayEventEffects& p) { return Vantrel::g_HintWindows.size() == 1u && Vantrel::g_HintWindows[0].owner.getLive() == p.enemy->findComponent<ActorControllerComponent>(); }},
+       [](HardCodedGameplayEventEffects& p) { return Vantrel::hintWindows.size() == 1u && Vantrel::hintWindows[0].owner.getLive() == p.enemy->findComponent<ActorControllerComponent>(); }},
       {"row 10 the attack's end closes its window and ends the hint on screen", Name32(0xD36F0B4Bu),
        [](HardCodedGameplayEventEffects& p) {
          fireSkill(p, Name32(0x50A6DB05u));
          // Its window's hint is the one shown.
-         Vantrel::g_ActiveBlockHint = Vantrel::g_HintWindows.at(0);
-         Vantrel::g_ActiveBlockHintShown = true;
-         Vantrel::g_ActiveBlockHintMarked = false;
+         Vantrel::activeBlockHint = Vantrel::hintWindows.at(0);
+         Vantrel::activeBlockHintShown = true;
+         Vantrel::activeBlockHintMarked = false;
        },
        [](HardCodedGameplayEventEffects& p) { fireSkill(p, Name32(0xD36F0B4Bu)); },
-       [](HardCodedGameplayEventEffects&) { return Vantrel::g_HintWindows.empty() && Vantrel::g_ActiveBlockHint.windowEnd == 0.0f; }},
+       [](HardCodedGameplayEventEffects&) { return Vantrel::hintWindows.empty() && Vantrel::activeBlockHint.windowEnd == 0.0f; }},
       {"row 11 a short fall plays the soft landing", Name32(0xA5BAF8FCu),
        &noStage,
        [](HardCodedGameplayEventEffects& p) {

@@ -32,11 +32,11 @@ using namespace Tessel::Core;
 using Tessel::Foundation::Name32;
 using Tessel::UI3D::ImageComponent;
 using Tessel::UI3D::Shape;
-using Vantrel::g_ActiveBlockHint;
-using Vantrel::g_ActiveBlockHintMarked;
-using Vantrel::g_ActiveBlockHintShown;
-using Vantrel::g_EvasiveMoveMarks;
-using Vantrel::g_HintWindows;
+using Vantrel::activeBlockHint;
+using Vantrel::activeBlockHintMarked;
+using Vantrel::activeBlockHintShown;
+using Vantrel::evasiveMoveMarks;
+using Vantrel::hintWindows;
 
 const Name32 kMarkKind0(0x7EF56DFFu);
 const Name32 kMarkKind1(0x67A59006u);
@@ -95,7 +95,7 @@ struct Mark
 std::vector<Window> pendingWindows()
 {
   std::vector<Window> windows;
-  for (const Vantrel::PendingDirectionalBlockHint& window : g_HintWindows)
+  for (const Vantrel::PendingDirectionalBlockHint& window : hintWindows)
     windows.push_back(Window{window.kind, window.windowStart, window.windowEnd, window.hintName});
   return windows;
 }
@@ -103,7 +103,7 @@ std::vector<Window> pendingWindows()
 std::vector<Mark> pendingMarks()
 {
   std::vector<Mark> marks;
-  for (const Vantrel::PendingEvasiveMoveHint& mark : g_EvasiveMoveMarks)
+  for (const Vantrel::PendingEvasiveMoveHint& mark : evasiveMoveMarks)
     marks.push_back(Mark{mark.time, mark.skillName});
   return marks;
 }
@@ -305,8 +305,8 @@ TEST_F(HardCodedGameplayTutorialHints, AStartedSkillLeavesWindowsAndMarksByItsTi
       EXPECT_NEAR(windows[i].start, c.windows[i].start, 1e-5f) << c.what << " #" << i;
       EXPECT_NEAR(windows[i].end, c.windows[i].end, 1e-5f) << c.what << " #" << i;
       EXPECT_EQ(windows[i].hint, c.windows[i].hint) << c.what << " #" << i;
-      EXPECT_EQ(g_HintWindows[i].skillInstance, instance) << c.what;
-      EXPECT_EQ(g_HintWindows[i].owner.getLive(), &enemy.actor()) << c.what;
+      EXPECT_EQ(hintWindows[i].skillInstance, instance) << c.what;
+      EXPECT_EQ(hintWindows[i].owner.getLive(), &enemy.actor()) << c.what;
     }
     const std::vector<Mark> marks = pendingMarks();
     ASSERT_EQ(marks.size(), c.marks.size()) << c.what;
@@ -314,7 +314,7 @@ TEST_F(HardCodedGameplayTutorialHints, AStartedSkillLeavesWindowsAndMarksByItsTi
     {
       EXPECT_NEAR(marks[i].time, c.marks[i].time, 1e-5f) << c.what << " #" << i;
       EXPECT_EQ(marks[i].skill, c.marks[i].skill) << c.what << " #" << i;
-      EXPECT_EQ(g_EvasiveMoveMarks[i].owner, enemy.object.get()) << c.what;
+      EXPECT_EQ(evasiveMoveMarks[i].owner, enemy.object.get()) << c.what;
     }
     Vantrel::clearTutorialHintWindows();
   }
@@ -329,12 +329,12 @@ TEST_F(HardCodedGameplayTutorialHints, WindowsKeepTheRunningInstanceOnlyWhenItRu
   Attacker enemy("enemy");
   enemy.attack(other);
   gameplay.addSkillHintWindows(enemy.object.get(), &hinted);
-  ASSERT_EQ(g_HintWindows.size(), 1u);
-  EXPECT_EQ(g_HintWindows[0].skillInstance, nullptr);
+  ASSERT_EQ(hintWindows.size(), 1u);
+  EXPECT_EQ(hintWindows[0].skillInstance, nullptr);
 
   GameObject statue(Name32("statue"));
   gameplay.addSkillHintWindows(&statue, &hinted);
-  EXPECT_EQ(g_HintWindows.size(), 1u);
+  EXPECT_EQ(hintWindows.size(), 1u);
 }
 
 // The engine announces started and ended skills; the gameplay object's handlers turn them into
@@ -346,15 +346,15 @@ TEST_F(HardCodedGameplayTutorialHints, SkillEventsOfTheEngineAddAndWithdrawWindo
   lockOn(enemy);
   enemy.actor().setActorState(kAttacking, Name32(), Name32());
   SkillInstance* instance = enemy.actor().activateSkill(&swing, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
-  ASSERT_EQ(g_HintWindows.size(), 1u);
-  EXPECT_EQ(g_HintWindows[0].skillInstance, instance);
+  ASSERT_EQ(hintWindows.size(), 1u);
+  EXPECT_EQ(hintWindows[0].skillInstance, instance);
   gameplay.updateTutorialHints(0.5f);
-  ASSERT_TRUE(g_ActiveBlockHintShown);
+  ASSERT_TRUE(activeBlockHintShown);
 
   // The skill runs out: its windows go and the shown hint's time ends.
   enemy.actor().updateSkill(2.0f);
-  EXPECT_TRUE(g_HintWindows.empty());
-  EXPECT_EQ(g_ActiveBlockHint.windowEnd, 0.0f);
+  EXPECT_TRUE(hintWindows.empty());
+  EXPECT_EQ(activeBlockHint.windowEnd, 0.0f);
 
   // Arguments that are not a skill event of a game object change nothing.
   Object notAnObject(Name32("thing"));
@@ -365,7 +365,7 @@ TEST_F(HardCodedGameplayTutorialHints, SkillEventsOfTheEngineAddAndWithdrawWindo
     EXPECT_FALSE(gameplay.onEventSkillStartedHintWindows(args));
     EXPECT_FALSE(gameplay.onEventSkillEndedHintWindows(args));
   }
-  EXPECT_TRUE(g_HintWindows.empty());
+  EXPECT_TRUE(hintWindows.empty());
 }
 
 TEST_F(HardCodedGameplayTutorialHints, EndingASkillWithdrawsOnlyThatOwnersWindowsOfThatSkill)
@@ -382,16 +382,16 @@ TEST_F(HardCodedGameplayTutorialHints, EndingASkillWithdrawsOnlyThatOwnersWindow
 
   // Before any hint was shown the windows are left to the frame step.
   gameplay.removeSkillHintWindows(first.object.get(), swing.getName());
-  EXPECT_EQ(g_HintWindows.size(), 3u);
+  EXPECT_EQ(hintWindows.size(), 3u);
 
   // The first attacker's swing is on screen.
-  g_ActiveBlockHint = g_HintWindows[0];
-  g_ActiveBlockHintShown = true;
+  activeBlockHint = hintWindows[0];
+  activeBlockHintShown = true;
   gameplay.removeSkillHintWindows(first.object.get(), swing.getName());
-  ASSERT_EQ(g_HintWindows.size(), 2u);
-  EXPECT_EQ(g_HintWindows[0].skillName, kick.getName());
-  EXPECT_EQ(g_HintWindows[1].owner.getLive(), &second.actor());
-  EXPECT_EQ(g_ActiveBlockHint.windowEnd, 0.0f);
+  ASSERT_EQ(hintWindows.size(), 2u);
+  EXPECT_EQ(hintWindows[0].skillName, kick.getName());
+  EXPECT_EQ(hintWindows[1].owner.getLive(), &second.actor());
+  EXPECT_EQ(activeBlockHint.windowEnd, 0.0f);
 }
 
 TEST_F(HardCodedGameplayTutorialHints, TheWindowClosestToOpeningIsShownOnceWithinReach)
@@ -406,11 +406,11 @@ TEST_F(HardCodedGameplayTutorialHints, TheWindowClosestToOpeningIsShownOnceWithi
 
   // Nobody is locked on: nothing shows; the lock on the attacker shows the sooner window.
   gameplay.updateTutorialHints(0.0f);
-  EXPECT_FALSE(g_ActiveBlockHintShown);
+  EXPECT_FALSE(activeBlockHintShown);
   lockOn(enemy);
   gameplay.updateTutorialHints(0.0f);
-  ASSERT_TRUE(g_ActiveBlockHintShown);
-  EXPECT_EQ(g_ActiveBlockHint.kind, 1);
+  ASSERT_TRUE(activeBlockHintShown);
+  EXPECT_EQ(activeBlockHint.kind, 1);
   EXPECT_EQ(shownArrows(), (std::vector<uint32_t>{2u}));
   EXPECT_EQ(hintShape(2)->getScale(), glm::vec3(1.5f));
   EXPECT_TRUE(hintShape(2)->isPropertyAnimated(Name32("Scale")));
@@ -422,9 +422,9 @@ TEST_F(HardCodedGameplayTutorialHints, TheWindowClosestToOpeningIsShownOnceWithi
   enemy.attack(late);
   gameplay.addSkillHintWindows(enemy.object.get(), &late);
   gameplay.updateTutorialHints(0.09f);
-  EXPECT_FALSE(g_ActiveBlockHintShown);
+  EXPECT_FALSE(activeBlockHintShown);
   gameplay.updateTutorialHints(0.02f);
-  EXPECT_TRUE(g_ActiveBlockHintShown);
+  EXPECT_TRUE(activeBlockHintShown);
   EXPECT_EQ(shownArrows(), (std::vector<uint32_t>{3u}));
 }
 
@@ -440,7 +440,7 @@ TEST_F(HardCodedGameplayTutorialHints, AnyAttackerSkillNeedsNoLockButTheImplant)
   setHintImplant(false);
   gameplay.addSkillHintWindows(enemy.object.get(), &anyone);
   gameplay.updateTutorialHints(0.2f);
-  EXPECT_FALSE(g_ActiveBlockHintShown);
+  EXPECT_FALSE(activeBlockHintShown);
   // Evade marks fire without the implant: the evasive skill is offered for a second.
   gameplay.updateTutorialHints(0.2f);
   EXPECT_EQ(gameplay.getEvasiveMoveHintSkill(), kSideEvade);
@@ -451,7 +451,7 @@ TEST_F(HardCodedGameplayTutorialHints, AnyAttackerSkillNeedsNoLockButTheImplant)
 
   setHintImplant(true);
   gameplay.updateTutorialHints(0.0f);
-  EXPECT_TRUE(g_ActiveBlockHintShown);
+  EXPECT_TRUE(activeBlockHintShown);
   EXPECT_FALSE(gameplay.getDirectionalBlockHintSkill().valid());
 }
 
@@ -465,12 +465,12 @@ TEST_F(HardCodedGameplayTutorialHints, AnAttackerThatBreaksOffTakesItsUnmarkedHi
   gameplay.addSkillHintWindows(enemy.object.get(), &swing);
   gameplay.addSkillHintWindows(enemy.object.get(), &swing);
   gameplay.updateTutorialHints(0.1f);
-  ASSERT_TRUE(g_ActiveBlockHintShown);
+  ASSERT_TRUE(activeBlockHintShown);
 
   enemy.attack(feint);
   gameplay.updateTutorialHints(0.1f);
-  EXPECT_FALSE(g_ActiveBlockHintShown);
-  EXPECT_TRUE(g_HintWindows.empty());
+  EXPECT_FALSE(activeBlockHintShown);
+  EXPECT_TRUE(hintWindows.empty());
   EXPECT_TRUE(shownArrows().empty());
   // The backdrop fades away.
   InterpolatorManager::getInstance()->update(0.3f);
@@ -499,24 +499,24 @@ TEST_F(HardCodedGameplayTutorialHints, AMarkedHintIsColouredAndStaysAWhile)
     SkillInstance* instance = enemy.attack(swing);
     gameplay.addSkillHintWindows(enemy.object.get(), &swing);
     gameplay.updateTutorialHints(0.0f);
-    ASSERT_TRUE(g_ActiveBlockHintShown);
+    ASSERT_TRUE(activeBlockHintShown);
     gameplay.updateTutorialHints(1.5f);
-    ASSERT_TRUE(g_ActiveBlockHintShown);
+    ASSERT_TRUE(activeBlockHintShown);
 
     // Another attacker's exchange leaves it alone.
     (gameplay.*c.mark)(bystander.object.get(), instance);
-    EXPECT_FALSE(g_ActiveBlockHintMarked);
+    EXPECT_FALSE(activeBlockHintMarked);
     (gameplay.*c.mark)(enemy.object.get(), instance);
-    EXPECT_TRUE(g_ActiveBlockHintMarked);
+    EXPECT_TRUE(activeBlockHintMarked);
     for (uint32_t index = 1u; index <= 4u; ++index)
       EXPECT_EQ(hintShape(index)->getComponentByName<ImageComponent>()->getImageColor(), c.colour);
     EXPECT_EQ(hintShape(5)->getComponentByName<ImageComponent>()->getImageColor(), glm::vec4(1.0f));
 
     enemy.stop();
     gameplay.updateTutorialHints(0.3f);
-    EXPECT_TRUE(g_ActiveBlockHintShown);
+    EXPECT_TRUE(activeBlockHintShown);
     gameplay.updateTutorialHints(0.3f);
-    EXPECT_FALSE(g_ActiveBlockHintShown);
+    EXPECT_FALSE(activeBlockHintShown);
   }
 }
 
@@ -541,14 +541,14 @@ TEST_F(HardCodedGameplayTutorialHints, ANewHintOfTheSameKindDoesNotPopAgain)
     enemy.attack(first);
     gameplay.addSkillHintWindows(enemy.object.get(), &first);
     gameplay.updateTutorialHints(0.0f);
-    ASSERT_TRUE(g_ActiveBlockHintShown);
+    ASSERT_TRUE(activeBlockHintShown);
     Skill second = markedSkill("second", c.second, 2.0f, 5.0f);
     enemy.attack(second);
     gameplay.addSkillHintWindows(enemy.object.get(), &second);
     // The first hint closes and the second opens in the same frame.
     gameplay.updateTutorialHints(0.1f);
-    ASSERT_TRUE(g_ActiveBlockHintShown);
-    EXPECT_EQ(g_ActiveBlockHint.skillName, second.getName());
+    ASSERT_TRUE(activeBlockHintShown);
+    EXPECT_EQ(activeBlockHint.skillName, second.getName());
     EXPECT_EQ(shownArrows(), (std::vector<uint32_t>{c.arrow}));
     EXPECT_EQ(hintShape(c.arrow)->getScale(), glm::vec3(c.pops ? 1.5f : 1.0f)) << c.arrow;
   }

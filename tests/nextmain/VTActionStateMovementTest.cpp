@@ -397,7 +397,7 @@ TEST(ActionStateMovement, TheSprintsTurnChangeComesAFifthOfASecondIntoTheSprint)
       playFrame(1.0f, f == 1 && c.heldBefore == 0 ? Button::kPressed : Button::kKept);
       ASSERT_TRUE(move.state.isPlayerSprinting()) << c.label;
       // The walk gives the player its movement controller on its first step.
-      auto* movement = move.world.actor().getMovementController();
+      auto* movement = move.world.actor().getMovementInstanceController();
       ASSERT_NE(movement, nullptr) << c.label << ": frame " << f;
       if (!movement->m_TurnFlag)
         changedOn = f;

@@ -28,7 +28,7 @@ struct BackstabWorld
   {
     victim->addComponent(Ptr<GameObjectComponent>(new AIComponent()));
     world.actor().createMovementInstanceController();
-    world.actor().getMovementController()->setTrackedObject(victim.get());
+    world.actor().getMovementInstanceController()->setTrackedObject(victim.get());
     world.stats().setMaxStamina(100);
     world.stats().setStaminaAbsolute(100);
     world.stats().setConsumingStamina(true);

@@ -241,7 +241,7 @@ void playBlockParryBackstabsAndTheFollowUp(const PlayerSkills& p_Skills)
 
   // The enemy tracked from behind is backstabbed; the same enemy only once the cool-down ran out.
   w.world.actor().createMovementInstanceController();
-  w.world.actor().getMovementController()->setTrackedObject(w.enemy.get());
+  w.world.actor().getMovementInstanceController()->setTrackedObject(w.enemy.get());
   ASSERT_TRUE(w.state.performBackstab());
   EXPECT_EQ(w.played(kVictimSequence, w.enemy.get()), 1u);
   EXPECT_EQ(w.played(kPlayerSequence, w.world.player.get()), 1u);
@@ -252,7 +252,7 @@ void playBlockParryBackstabsAndTheFollowUp(const PlayerSkills& p_Skills)
   ASSERT_TRUE(w.state.canBackstab()) << "the cool-down ran out";
   EXPECT_TRUE(w.state.performBackstab());
   EXPECT_EQ(w.played(kVictimSequence, w.enemy.get()) + w.played(kPlayerSequence, w.world.player.get()), 4u);
-  w.world.actor().getMovementController()->setTrackedObject(nullptr);
+  w.world.actor().getMovementInstanceController()->setTrackedObject(nullptr);
   w.state.m_FinisherTarget = nullptr;
 
   // Long after any hit an attack is the plain light attack; right after a hit reaction it is
@@ -296,7 +296,7 @@ TEST(KeyMainLetterBackstab, TheShippedSequencesPlayTheStabAndTheVictimsReaction)
   ASSERT_EQ(TimedActionSequenceData::load(sequences, "bin/TimedActionSequenceManager.bin"), sequences["sequences"].Size());
   auto& victim = *w.enemy->findComponent<ActorControllerComponent>();
   w.world.actor().createMovementInstanceController();
-  w.world.actor().getMovementController()->setTrackedObject(w.enemy.get());
+  w.world.actor().getMovementInstanceController()->setTrackedObject(w.enemy.get());
   for (int stab = 1; stab <= 2; ++stab)
   {
     SCOPED_TRACE(stab);

@@ -89,7 +89,7 @@ struct LockOnWorld
   CameraControllerComponent& controller() const { return *camera->findComponent<CameraControllerComponent>(); }
   GameObject* tracked() const
   {
-    const auto* movement = player->findComponent<ActorControllerComponent>()->getMovementController();
+    const auto* movement = player->findComponent<ActorControllerComponent>()->getMovementInstanceController();
     return movement != nullptr ? movement->m_TrackedObject : nullptr;
   }
   void hold(uint32_t p_VirtualKey, uint32_t p_KeyCode)

@@ -98,7 +98,7 @@ struct LockDistanceWorld
     blueprint.m_LockBreakDistance = 150.0f;
     world.state->setLockedTarget(enemy.get());
     world.actor().createMovementInstanceController();
-    world.actor().getMovementController()->setTrackedObject(enemy.get());
+    world.actor().getMovementInstanceController()->setTrackedObject(enemy.get());
   }
 };
 
@@ -117,7 +117,7 @@ TEST(NextMainPlayUpdate, TheLockLetsGoInsideTheLockBreakDistance)
     EXPECT_EQ(lock.world.state->getLockedTarget() == lock.enemy.get(), c.kept) << c.label;
   }
   LockDistanceWorld untracked(100.0f);
-  untracked.world.actor().getMovementController()->setTrackedObject(nullptr);
+  untracked.world.actor().getMovementInstanceController()->setTrackedObject(nullptr);
   untracked.world.state->updateLockDistance();
   EXPECT_EQ(untracked.world.state->getLockedTarget(), untracked.enemy.get()) << "nothing tracked: the job ends";
 }

@@ -237,7 +237,7 @@ GameObject* pickedSkillTarget(ActorControllerComponent& p_Controller)
     return p_Object != nullptr && p_Object != p_Controller.getGameObject() && p_Object->getDerivedActive() &&
            p_Object->findComponent<ActorControllerComponent>() != nullptr;
   };
-  const ActorControllerComponent::MovementInstanceController* movement = p_Controller.getMovementController();
+  const ActorControllerComponent::MovementInstanceController* movement = p_Controller.getMovementInstanceController();
   GameObject* tracked = movement != nullptr ? movement->m_TrackedObject : nullptr;
   if (usable(tracked))
     return tracked;

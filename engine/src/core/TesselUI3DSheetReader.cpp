@@ -797,7 +797,7 @@ void applyValues(ShapeComponent& p_Component, const LineConnectionSheet& p_Sheet
 {
   auto& line = static_cast<LineConnectionComponent&>(p_Component);
   line.setStartName(p_Sheet.start);
-  line.setEndName(p_Sheet.end);
+  line.setShapeEndName(p_Sheet.end);
   line.setColor(p_Sheet.color.value_or(line.getColor()));
   line.setThickness(p_Sheet.thickness.value_or(line.getThickness()));
 }
