@@ -50,9 +50,9 @@ void setUpDrawCommands(uint32_t p_Count)
     SOA_RES(MeshInstance, previousWorldMatrix, instance) = glm::mat4(1.0f);
     const Ref drawCommand = DrawCommand::create(Name("bench_draw"));
     SOA_RES(DrawCommand, meshInstanceRef, drawCommand) = instance;
-    SOA_RES(DrawCommand, subMeshIndex, drawCommand) = 0u;
-    SOA_RES(DrawCommand, indexCount, drawCommand) = 36u;
-    SOA_RES(DrawCommand, dynamicOffsetSlots, drawCommand) = {0u, 1u, 2u, 3u, 4u, 5u, 255u, 255u, 255u, 255u};
+    SOA_RES(DrawCommand, subMeshIdx, drawCommand) = 0u;
+    SOA_RES(DrawCommand, descIndexCount, drawCommand) = 36u;
+    SOA_RES(DrawCommand, dynamicOffsetIndices, drawCommand) = {0u, 1u, 2u, 3u, 4u, 5u, 255u, 255u, 255u, 255u};
     SOA_RES(DrawCommand, dynamicOffsets, drawCommand).assign(6u, 0u);
     MeshInstance::ms_DrawCommandsPerBaseMaterialPass[0].push_back(drawCommand);
   }

@@ -96,7 +96,7 @@ void setUpScene(const Counts& p_Counts)
   System::prepareFrustumMatrices(&frustum, 0u, 1u);
   SOA_RES(Camera, frustumRef, camera) = frustum;
   FrustumSet set;
-  set.cameraNameHash = Name("ActiveCamera").m_Hash;
+  set.cameraName = Name("ActiveCamera").m_Hash;
   set.cameraRef = camera;
   System::ms_FrustumSets.assign(1u, set);
 

@@ -49,7 +49,7 @@ void RotatingMeshesUpdate(benchmark::State& p_State)
     scene.update(1.0f / 60.0f);
     // The frame empties the dirty list and clears the marks after its transform update.
     for (uint64_t i = 0u; i < MeshInstance::ms_TransformDirtyRefs.size(); ++i)
-      MeshInstance::ms_Data.statusFlags[MeshInstance::ms_TransformDirtyRefs[i].d.id] = 0u;
+      MeshInstance::ms_Data.transformFlags[MeshInstance::ms_TransformDirtyRefs[i].d.id] = 0u;
     MeshInstance::ms_TransformDirtyRefs.exchangeSize(0u);
   }
   p_State.SetItemsProcessed(int64_t(p_State.iterations()) * p_State.range(0));
@@ -67,7 +67,7 @@ void SwarmUpdate(benchmark::State& p_State)
   {
     swarm.update(1.0f / 60.0f);
     for (uint64_t i = 0u; i < MeshInstance::ms_TransformDirtyRefs.size(); ++i)
-      MeshInstance::ms_Data.statusFlags[MeshInstance::ms_TransformDirtyRefs[i].d.id] = 0u;
+      MeshInstance::ms_Data.transformFlags[MeshInstance::ms_TransformDirtyRefs[i].d.id] = 0u;
     MeshInstance::ms_TransformDirtyRefs.exchangeSize(0u);
   }
   p_State.SetItemsProcessed(int64_t(p_State.iterations()) * p_State.range(0));

@@ -128,7 +128,7 @@ private:
   RR::Ref makeCommand()
   {
     const RR::Ref command = RR::ComputeCommand::createResource(RName("BenchComputeCommand"));
-    RR::ComputeCommand::lookup(RR::ComputeCommand::ms_Data.dynamicOffsetSlots, command) = {0u, RR::kNoDynamicOffsetSlot};
+    RR::ComputeCommand::lookup(RR::ComputeCommand::ms_Data.dynamicOffsetIndices, command) = {0u, RR::kNoDynamicOffsetSlot};
     RR::ComputeCommand::lookup(RR::ComputeCommand::ms_Data.dynamicOffsets, command) = {0u};
     return command;
   }

@@ -41,14 +41,14 @@ struct StaticScene
     {
       const Ref mesh = Resources::Mesh::createResource(Name(groupIdx + 1u));
       SOA_RES(Resources::Mesh, boundingSphere, mesh) = glm::vec4(0.0f, 0.5f, 0.0f, 1.5f);
-      SOA_RES(Resources::Mesh, aabb, mesh) = {glm::vec3(-1.0f, 0.0f, -1.0f), glm::vec3(1.0f, 1.0f, 1.0f)};
+      SOA_RES(Resources::Mesh, boundingBox, mesh) = {glm::vec3(-1.0f, 0.0f, -1.0f), glm::vec3(1.0f, 1.0f, 1.0f)};
       StaticInternal::StaticMeshGroup& group = StaticInternal::g_StaticMeshGroups.emplace_back();
       group.meshRef = mesh;
       for (uint32_t list = 0u; list < 2u; ++list)
       {
         const Ref command = Resources::DrawCommand::create(Name("static_draw"));
-        SOA_RES(Resources::DrawCommand, indexCount, command) = 36u;
-        SOA_RES(Resources::DrawCommand, dynamicOffsetSlots, command).assign(10u, 0xFFu);
+        SOA_RES(Resources::DrawCommand, descIndexCount, command) = 36u;
+        SOA_RES(Resources::DrawCommand, dynamicOffsetIndices, command).assign(10u, 0xFFu);
         group.drawCommandRefsPerSubMesh.push_back({command});
         group.subMeshIndexPerList.push_back(list);
       }

@@ -34,7 +34,7 @@ inline void markAllMeshInstancesMoved()
   using Resources::MeshInstance;
   for (const Resources::Ref ref : MeshInstance::ms_ActiveRefs)
   {
-    MeshInstance::ms_Data.statusFlags[ref.d.id] |= Resources::MeshInstanceStatusFlags::kTransformDirty;
+    MeshInstance::ms_Data.transformFlags[ref.d.id] |= Resources::MeshInstanceStatusFlags::kTransformDirty;
     MeshInstance::ms_TransformDirtyRefs.push(ref);
   }
 }

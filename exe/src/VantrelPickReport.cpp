@@ -93,7 +93,7 @@ Ref pickingPass()
   using PickingPool = Tessel::Renderer::RenderPasses::PassPool<Tessel::Renderer::RenderPasses::PerPixelPickingData>;
   for (const Ref pass : PickingPool::ms_ActiveRefs)
   {
-    if (SOA_RES(PickingPool, passName, pass) == Tessel::Renderer::Foundation::Name("Picking").m_Hash)
+    if (SOA_RES(PickingPool, descName, pass) == Tessel::Renderer::Foundation::Name("Picking").m_Hash)
       return pass;
   }
   return Ref();

@@ -254,15 +254,15 @@ Tessel::Renderer::Resources::Ref createMesh(const char* p_Name, uint32_t p_Mater
   }
   const uint32_t indexCount = uint32_t(p_Geometry.indices.size());
   SOA_RES(Mesh, descMemoryCategory, mesh) = uint8_t(Tessel::Renderer::Memory::GpuMemoryLifetime::kDynamic);
-  SOA_RES(Mesh, descPositionDataPerSubMesh, mesh).push_back({positions.data(), count, 8u, 8u});
-  SOA_RES(Mesh, descUV0DataPerSubMesh, mesh).push_back({uvs.data(), count, 4u, 4u});
-  SOA_RES(Mesh, descNormalDataPerSubMesh, mesh).push_back({normals.data(), count, 8u, 8u});
-  SOA_RES(Mesh, descTangentDataPerSubMesh, mesh).push_back({nullptr, 0u, 8u, 8u});
-  SOA_RES(Mesh, descBlendIndicesDataPerSubMesh, mesh).push_back({blendIndices.data(), count, 4u, 4u});
-  SOA_RES(Mesh, descBlendWeightsDataPerSubMesh, mesh).push_back({blendWeights.data(), count, 8u, 8u});
-  SOA_RES(Mesh, descColorDataPerSubMesh, mesh).push_back({nullptr, 0u, 4u, 4u});
-  SOA_RES(Mesh, descMorphWeightsDataPerSubMesh, mesh).push_back({nullptr, 0u, 0u, 0u});
-  SOA_RES(Mesh, descIndexDataPerSubMesh, mesh).push_back({p_Geometry.indices.data(), indexCount, 4u, 4u});
+  SOA_RES(Mesh, descPositionStreams, mesh).push_back({positions.data(), count, 8u, 8u});
+  SOA_RES(Mesh, descUv0Streams, mesh).push_back({uvs.data(), count, 4u, 4u});
+  SOA_RES(Mesh, descNormalStreams, mesh).push_back({normals.data(), count, 8u, 8u});
+  SOA_RES(Mesh, descTangentStreams, mesh).push_back({nullptr, 0u, 8u, 8u});
+  SOA_RES(Mesh, descBlendIndexStreams, mesh).push_back({blendIndices.data(), count, 4u, 4u});
+  SOA_RES(Mesh, descBlendWeightStreams, mesh).push_back({blendWeights.data(), count, 8u, 8u});
+  SOA_RES(Mesh, descColorStreams, mesh).push_back({nullptr, 0u, 4u, 4u});
+  SOA_RES(Mesh, descMorphWeightStreams, mesh).push_back({nullptr, 0u, 0u, 0u});
+  SOA_RES(Mesh, descIndexStreams, mesh).push_back({p_Geometry.indices.data(), indexCount, 4u, 4u});
   SOA_RES(Mesh, descMaterialNamesPerSubMesh, mesh).push_back(p_Material);
   RefList single = {mesh};
   Mesh::createInternalResources(single);

@@ -87,7 +87,7 @@ void dispatchIndirectly(CommandRef p_Command)
 void dispatchGroups(CommandRef p_Command, uint32_t p_X, uint32_t p_Y, uint32_t p_Z)
 {
   if (RR::ComputeCommand::isAlive(p_Command))
-    SOA_RES(RR::ComputeCommand, groupCount, p_Command) = glm::uvec3(p_X, p_Y, p_Z);
+    SOA_RES(RR::ComputeCommand, descDispatchSize, p_Command) = glm::uvec3(p_X, p_Y, p_Z);
 }
 
 // The eight bindings of a mesh emission entry that the mesh kinds read.

@@ -166,11 +166,11 @@ void setTrailGeometry(CommandRef p_Command)
 {
   const CommandRef vtxLayoutMeshRef = RR::VertexLayout::findByName(Name("Mesh"));
   TESSELR_ASSERT(vtxLayoutMeshRef.isValid());
-  SOA_RES(RR::DrawCommand, vertexCount, p_Command) = 0u;
-  SOA_RES(RR::DrawCommand, indexCount, p_Command) = 0u;
+  SOA_RES(RR::DrawCommand, descVertexCount, p_Command) = 0u;
+  SOA_RES(RR::DrawCommand, descIndexCount, p_Command) = 0u;
   if (!vtxLayoutMeshRef.isValid())
     return;
-  auto& vertexBuffers = SOA_RES(RR::DrawCommand, vertexBufferRefs, p_Command);
+  auto& vertexBuffers = SOA_RES(RR::DrawCommand, descVertexBufferRefs, p_Command);
   const size_t bindings = SOA_RES(RR::VertexLayout, descBindings, vtxLayoutMeshRef).size();
   for (size_t binding = 0u; binding < bindings; ++binding)
     vertexBuffers.push_back(Tessel::Renderer::BufferPoolManager::ms_DefaultDataBufferZero);
@@ -182,16 +182,16 @@ void setSubMeshGeometry(CommandRef p_Command, CommandRef p_MeshRef, uint32_t p_S
   const auto& indexBuffers = SOA_RES(RR::Mesh, indexBufferPerSubMesh, p_MeshRef);
   const auto& vertexCounts = SOA_RES(RR::Mesh, vertexCountPerSubMesh, p_MeshRef);
   const auto& indexCounts = SOA_RES(RR::Mesh, indexCountPerSubMesh, p_MeshRef);
-  auto& commandBuffers = SOA_RES(RR::DrawCommand, vertexBufferRefs, p_Command);
+  auto& commandBuffers = SOA_RES(RR::DrawCommand, descVertexBufferRefs, p_Command);
   if (p_SubMesh < vertexBuffers.size())
     commandBuffers.insert(commandBuffers.end(), vertexBuffers[p_SubMesh].begin(), vertexBuffers[p_SubMesh].end());
-  SOA_RES(RR::DrawCommand, indexBufferRef, p_Command) = p_SubMesh < indexBuffers.size() ? indexBuffers[p_SubMesh] : CommandRef();
+  SOA_RES(RR::DrawCommand, descIndexBufferRef, p_Command) = p_SubMesh < indexBuffers.size() ? indexBuffers[p_SubMesh] : CommandRef();
   const uint32_t indexCount = p_SubMesh < indexCounts.size() ? indexCounts[p_SubMesh] : 0u;
   const uint32_t vertexCount = p_SubMesh < vertexCounts.size() ? vertexCounts[p_SubMesh] : 0u;
   TESSELR_ASSERT(indexCount > 0 && "Invalid Mesh");
   TESSELR_ASSERT(vertexCount > 0 && "Invalid Mesh");
-  SOA_RES(RR::DrawCommand, indexCount, p_Command) = indexCount;
-  SOA_RES(RR::DrawCommand, vertexCount, p_Command) = vertexCount;
+  SOA_RES(RR::DrawCommand, descIndexCount, p_Command) = indexCount;
+  SOA_RES(RR::DrawCommand, descVertexCount, p_Command) = vertexCount;
 }
 } // namespace
 
@@ -208,7 +208,7 @@ bool createEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef, CommandR
   CommandRefList builtDrawCommands;
   EmitterInstanceData& data = EmitterInstance::ms_Data;
   const uint32_t id = p_EmitterInstanceRef.d.id;
-  data.drawIndexCounts[id].resize(p_SubMeshCount, 0u);
+  data.drawCommandParameters[id].resize(p_SubMeshCount, 0u);
   const EngineRef emitter = data.emitterRef[id];
   const uint16_t renderingFlags = Emitter::getRenderingFlags(emitter);
   MaterialChoice choice;
@@ -216,7 +216,7 @@ bool createEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef, CommandR
   choice.doubleSided = (renderingFlags & kDoubleSided) != 0u;
   choice.trail = (renderingFlags & kTrail) != 0u;
   choice.fullResolution =
-      (renderingFlags & kFullResolution) != 0u || (data.emitterInstanceFlags[id] & kFullResolutionRequested) != 0u;
+      (renderingFlags & kFullResolution) != 0u || (data.stateFlags[id] & kFullResolutionRequested) != 0u;
   const bool castShadows = (renderingFlags & kCastShadows) != 0u;
   const uint32_t particleGroup = Name("Particle").m_Hash;
   const uint32_t shadowGroup = Name("ParticleShadows").m_Hash;
@@ -267,13 +267,13 @@ bool createEmitterInstanceDrawCommands(CommandRef p_EmitterInstanceRef, CommandR
         if (!drawCommand.isValid())
           continue;
         SOA_RES(RR::DrawCommand, descFlags, drawCommand) |= kIndirectDrawFlag;
-        SOA_RES(RR::DrawCommand, drawIndirectBufferRef, drawCommand) = ms_ParticleDrawIndirectBufferRef;
+        SOA_RES(RR::DrawCommand, descIndirectBufferRef, drawCommand) = ms_ParticleDrawIndirectBufferRef;
         if (!meshStyle && choice.trail)
           setTrailGeometry(drawCommand);
         else
           setSubMeshGeometry(drawCommand, p_MeshRef, subMesh);
-        SOA_RES(RR::DrawCommand, subMeshIndex, drawCommand) = uint8_t(subMesh);
-        data.drawIndexCounts[id][subMesh] = SOA_RES(RR::DrawCommand, indexCount, drawCommand);
+        SOA_RES(RR::DrawCommand, subMeshIdx, drawCommand) = uint8_t(subMesh);
+        data.drawCommandParameters[id][subMesh] = SOA_RES(RR::DrawCommand, descIndexCount, drawCommand);
         bindParticleResources(drawCommand, p_RenderStyle, choice.fullResolution);
         data.drawCommandRefs[id].push_back(drawCommand);
         builtDrawCommands.push_back(drawCommand);

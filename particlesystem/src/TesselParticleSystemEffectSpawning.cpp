@@ -30,9 +30,9 @@ void placeFieldInstances(const SpawnRefList& p_Instances, const glm::vec3& p_Ori
     const uint32_t id = instance.d.id;
     const Tessel::Foundation::Ref field = p_DefinitionOf(id);
     Instances::ms_Data.localPosition[id] = p_Origin + Definition::getLocalPosition(field);
-    Instances::ms_Data.localOrientation[id] = Definition::getLocalOrientation(field);
+    Instances::ms_Data.localRotation[id] = Definition::getLocalOrientation(field);
     Instances::ms_Data.localScale[id] = Definition::getLocalScale(field);
-    Instances::ms_Data.fieldFlags[id] |= p_PairEveryFrameFlag;
+    Instances::ms_Data.stateFlags[id] |= p_PairEveryFrameFlag;
   }
 }
 } // namespace

@@ -79,8 +79,8 @@ void bindSkinning(InstanceRef p_InstanceRef, InstanceRef p_MeshRef, InstanceRef 
   if (p_MeshInstanceRef.isValid() && RR::MeshInstance::isAlive(p_MeshInstanceRef) &&
       !RR::MeshInstance::lookup(RR::MeshInstance::ms_Data.skinningBufferIndices, p_MeshInstanceRef).empty())
   {
-    emitterColumn(emitterColumns().emitterInstanceFlags, p_InstanceRef) |= p_Flag;
-    RR::MeshInstance::lookup(RR::MeshInstance::ms_Data.statusFlags, p_MeshInstanceRef) |= kMeshInstanceSkinnedByParticles;
+    emitterColumn(emitterColumns().stateFlags, p_InstanceRef) |= p_Flag;
+    RR::MeshInstance::lookup(RR::MeshInstance::ms_Data.transformFlags, p_MeshInstanceRef) |= kMeshInstanceSkinnedByParticles;
     return;
   }
   Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kWarning,
@@ -122,45 +122,45 @@ void writeCreationValues(InstanceRef p_Ref)
   const uint32_t id = p_Ref.d.id;
   data.emitterName[id] = 0u;
   data.emitterRef[id] = EngineRef::Invalid;
-  data.emissionModelName[id] = 0u;
-  data.emissionMeshInstanceRef[id] = InstanceRef();
-  data.timeDomain[id] = 0;
+  data.meshModelName[id] = 0u;
+  data.meshInstanceRef[id] = InstanceRef();
+  data.timeChannel[id] = 0;
   data.lifetime[id] = -1.0f;
   data.emissionDuration[id] = -1.0f;
-  data.nodeIndex[id] = kNoNodeIndex;
+  data.sceneNodeIndex[id] = kNoNodeIndex;
   data.boneIndex[id] = kNoBoneIndex;
   data.emissionRateFactor[id] = 1.0f;
   data.burstCountFactor[id] = 1.0f;
   data.opacityFactor[id] = 1.0f;
-  data.moveToMeshModelName[id] = 0u;
-  data.moveToMeshInstanceRef[id] = InstanceRef();
+  data.attachedModelName[id] = 0u;
+  data.attachedMeshInstanceRef[id] = InstanceRef();
   data.localPosition[id] = glm::vec3(0.0f);
   data.localRotation[id] = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   data.localScale[id] = glm::vec3(1.0f);
   data.previousWorldPosition[id] = glm::vec3(0.0f);
   data.worldPosition[id] = glm::vec3(0.0f);
-  data.worldVelocity[id] = glm::vec3(0.0f);
+  data.worldDisplacement[id] = glm::vec3(0.0f);
   data.worldRotation[id] = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   data.worldScale[id] = glm::vec3(1.0f);
   data.worldMatrix[id] = glm::mat4(1.0f);
-  data.elapsedTime[id] = 0.0f;
-  data.emittingTime[id] = 0.0f;
-  data.burstCounter[id] = 0u;
+  data.age[id] = 0.0f;
+  data.emissionTime[id] = 0.0f;
+  data.burstsDone[id] = 0u;
   data.burstInterval[id] = 0.0f;
   data.burstTimer[id] = 0.0f;
-  data.emitterInstanceFlags[id] =
+  data.stateFlags[id] =
       EmitterInstanceFlags::Emitting | EmitterInstanceFlags::Simulating | EmitterInstanceFlags::Rendering;
   data.boundingSphere[id] = glm::vec4(0.0f);
   data.visibleViewMask[id] = 0u;
-  data.meshEmissionEntryRef[id] = InstanceRef();
-  data.moveToMeshEmissionEntryRef[id] = InstanceRef();
+  data.emissionEntryRef[id] = InstanceRef();
+  data.moveToMeshEntryRef[id] = InstanceRef();
   data.poolSize[id] = 0u;
-  data.drawIndexCounts[id].clear();
+  data.drawCommandParameters[id].clear();
   data.emitterType[id] = 0u;
-  data.particleIndexListOffsets[0][id] = 0u;
-  data.particleIndexListOffsets[1][id] = 0u;
-  data.particleIndexListSwap.set(id, false);
-  data.indirectBufferOffset[id] = 0u;
+  data.particleIndexOffsets[0][id] = 0u;
+  data.particleIndexOffsets[1][id] = 0u;
+  data.currentIndexHalf.set(id, false);
+  data.indirectBufferSlot[id] = 0u;
   for (auto& slot : data.resourceRefs)
     slot[id] = InstanceRef();
   data.prepareRenderingCommandRefs[id].clear();
@@ -247,21 +247,21 @@ InstanceRef createWithModels(EngineRef p_EmitterRef, Tessel::Foundation::Name32 
                                                 : Emitter::getInitialLifetimeMax(p_EmitterRef));
   }
   if (p_NodeIndex != kNoNodeIndex)
-    emitterColumn(data.nodeIndex, ref) = p_NodeIndex;
+    emitterColumn(data.sceneNodeIndex, ref) = p_NodeIndex;
   if (p_BoneIndex != kNoBoneIndex)
     emitterColumn(data.boneIndex, ref) = p_BoneIndex;
   if (emitterType == 6u)
   {
-    emitterColumn(data.emissionModelName, ref) = p_Models.emissionModelName;
-    emitterColumn(data.emissionMeshInstanceRef, ref) = p_Models.emissionMeshInstanceRef;
+    emitterColumn(data.meshModelName, ref) = p_Models.emissionModelName;
+    emitterColumn(data.meshInstanceRef, ref) = p_Models.emissionMeshInstanceRef;
   }
   if (p_Models.hasMoveToMeshModel)
   {
-    emitterColumn(data.moveToMeshModelName, ref) = p_Models.moveToMeshModelName;
-    emitterColumn(data.moveToMeshInstanceRef, ref) = p_Models.moveToMeshInstanceRef;
+    emitterColumn(data.attachedModelName, ref) = p_Models.moveToMeshModelName;
+    emitterColumn(data.attachedMeshInstanceRef, ref) = p_Models.moveToMeshInstanceRef;
   }
   const uint16_t simulationFlags = Emitter::getSimulationFlags(p_EmitterRef);
-  uint16_t& flags = emitterColumn(data.emitterInstanceFlags, ref);
+  uint16_t& flags = emitterColumn(data.stateFlags, ref);
   if ((simulationFlags & 0x0008u) != 0u)
     flags |= EmitterInstanceFlags::LocalSpace;
   if ((simulationFlags & 0x0004u) != 0u)
@@ -480,7 +480,7 @@ void EmitterInstance::destroyInternalResources(RefList& p_Refs)
     Internal::releaseEmitterInstanceBufferOffsets(emitterInstRef);
     Internal::releaseEmitterInstanceComputeCommands(emitterInstRef);
     Internal::destroyEmitterInstanceDrawCommands(emitterInstRef);
-    if ((emitterColumn(data.emitterInstanceFlags, emitterInstRef) & EmitterInstanceFlags::Killed) == 0u)
+    if ((emitterColumn(data.stateFlags, emitterInstRef) & EmitterInstanceFlags::Killed) == 0u)
       Internal::returnParticles(emitterColumn(data.poolSize, emitterInstRef));
     emitterColumn(data.flags, emitterInstRef) &= static_cast<uint8_t>(~RR::kInternalResourcesCreatedFlag);
   }
@@ -492,13 +492,13 @@ bool EmitterInstance::_resolveMeshEmissionEntries(InstanceRef p_EmitterInstanceR
   if (!isAlive(p_EmitterInstanceRef))
     return false;
   EmitterInstanceData& data = emitterColumns();
-  const uint32_t emissionModel = emitterColumn(data.emissionModelName, p_EmitterInstanceRef);
+  const uint32_t emissionModel = emitterColumn(data.meshModelName, p_EmitterInstanceRef);
   if (emissionModel != 0u)
   {
     const InstanceRef entryRef = findMeshEmissionEntryByHash(emissionModel);
     if (!entryRef.isValid())
       return false;
-    emitterColumn(data.meshEmissionEntryRef, p_EmitterInstanceRef) = entryRef;
+    emitterColumn(data.emissionEntryRef, p_EmitterInstanceRef) = entryRef;
     const InstanceRef meshRef = findMeshByHash(emissionModel);
     if (!meshRef.isValid())
     {
@@ -506,10 +506,10 @@ bool EmitterInstance::_resolveMeshEmissionEntries(InstanceRef p_EmitterInstanceR
                                             emitterNameText(emissionModel).c_str());
       return false;
     }
-    bindSkinning(p_EmitterInstanceRef, meshRef, emitterColumn(data.emissionMeshInstanceRef, p_EmitterInstanceRef),
+    bindSkinning(p_EmitterInstanceRef, meshRef, emitterColumn(data.meshInstanceRef, p_EmitterInstanceRef),
                  EmitterInstanceFlags::SkinnedEmission, emissionModel);
   }
-  const uint32_t moveToMeshModel = emitterColumn(data.moveToMeshModelName, p_EmitterInstanceRef);
+  const uint32_t moveToMeshModel = emitterColumn(data.attachedModelName, p_EmitterInstanceRef);
   if (moveToMeshModel == 0u)
     return true;
   const InstanceRef entryRef = findMeshEmissionEntryByHash(moveToMeshModel);
@@ -520,7 +520,7 @@ bool EmitterInstance::_resolveMeshEmissionEntries(InstanceRef p_EmitterInstanceR
                                           emitterNameText(moveToMeshModel).c_str());
     return false;
   }
-  emitterColumn(data.moveToMeshEmissionEntryRef, p_EmitterInstanceRef) = entryRef;
+  emitterColumn(data.moveToMeshEntryRef, p_EmitterInstanceRef) = entryRef;
   const InstanceRef meshRef = findMeshByHash(moveToMeshModel);
   if (!meshRef.isValid())
   {
@@ -528,8 +528,8 @@ bool EmitterInstance::_resolveMeshEmissionEntries(InstanceRef p_EmitterInstanceR
                                           emitterNameText(moveToMeshModel).c_str());
     return false;
   }
-  emitterColumn(data.emitterInstanceFlags, p_EmitterInstanceRef) |= EmitterInstanceFlags::MoveToMesh;
-  bindSkinning(p_EmitterInstanceRef, meshRef, emitterColumn(data.moveToMeshInstanceRef, p_EmitterInstanceRef),
+  emitterColumn(data.stateFlags, p_EmitterInstanceRef) |= EmitterInstanceFlags::MoveToMesh;
+  bindSkinning(p_EmitterInstanceRef, meshRef, emitterColumn(data.attachedMeshInstanceRef, p_EmitterInstanceRef),
                EmitterInstanceFlags::SkinnedMoveToMesh, moveToMeshModel);
   return true;
 }

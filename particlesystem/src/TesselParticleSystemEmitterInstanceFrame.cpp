@@ -74,10 +74,10 @@ uint32_t triangleCountOf(InstanceRef p_EntryRef)
 
 uint32_t emissionTriangleCount(InstanceRef p_Ref)
 {
-  const InstanceRef moveToMesh = eiColumn(EmitterInstance::ms_Data.moveToMeshEmissionEntryRef, p_Ref);
+  const InstanceRef moveToMesh = eiColumn(EmitterInstance::ms_Data.moveToMeshEntryRef, p_Ref);
   if (moveToMesh.isValid())
     return triangleCountOf(moveToMesh);
-  const InstanceRef emission = eiColumn(EmitterInstance::ms_Data.meshEmissionEntryRef, p_Ref);
+  const InstanceRef emission = eiColumn(EmitterInstance::ms_Data.emissionEntryRef, p_Ref);
   return emission.isValid() ? triangleCountOf(emission) : 0u;
 }
 
@@ -103,26 +103,26 @@ namespace EmitterInstanceOps
 {
 uint32_t currentListOffset(InstanceRef p_Ref)
 {
-  const bool swapped = EmitterInstance::ms_Data.particleIndexListSwap.test(p_Ref.d.id);
-  return eiColumn(EmitterInstance::ms_Data.particleIndexListOffsets[swapped ? 1 : 0], p_Ref);
+  const bool swapped = EmitterInstance::ms_Data.currentIndexHalf.test(p_Ref.d.id);
+  return eiColumn(EmitterInstance::ms_Data.particleIndexOffsets[swapped ? 1 : 0], p_Ref);
 }
 
 uint32_t otherListOffset(InstanceRef p_Ref)
 {
-  const bool swapped = EmitterInstance::ms_Data.particleIndexListSwap.test(p_Ref.d.id);
-  return eiColumn(EmitterInstance::ms_Data.particleIndexListOffsets[swapped ? 0 : 1], p_Ref);
+  const bool swapped = EmitterInstance::ms_Data.currentIndexHalf.test(p_Ref.d.id);
+  return eiColumn(EmitterInstance::ms_Data.particleIndexOffsets[swapped ? 0 : 1], p_Ref);
 }
 
 PrepareSimulationBlock makePrepareSimulationBlock(InstanceRef p_Ref)
 {
-  return PrepareSimulationBlock{currentListOffset(p_Ref), eiColumn(EmitterInstance::ms_Data.indirectBufferOffset, p_Ref),
+  return PrepareSimulationBlock{currentListOffset(p_Ref), eiColumn(EmitterInstance::ms_Data.indirectBufferSlot, p_Ref),
                                 {0u, 0u}};
 }
 } // namespace EmitterInstanceOps
 
 bool EmitterInstance::isBurstingStopped(InstanceRef p_Ref)
 {
-  return (eiColumn(ms_Data.emitterInstanceFlags, p_Ref) & kContinuousAfterBursts) != 0u;
+  return (eiColumn(ms_Data.stateFlags, p_Ref) & kContinuousAfterBursts) != 0u;
 }
 
 namespace
@@ -137,7 +137,7 @@ void EmitterInstance::setEmitting(InstanceRef p_Ref, bool p_Emitting)
 {
   if (!isAlive(p_Ref))
     return;
-  uint16_t& flags = ms_Data.emitterInstanceFlags[p_Ref.d.id];
+  uint16_t& flags = ms_Data.stateFlags[p_Ref.d.id];
   flags = p_Emitting ? uint16_t(flags | EmitterInstanceFlags::Emitting) : uint16_t(flags & ~EmitterInstanceFlags::Emitting);
 }
 
@@ -163,13 +163,13 @@ void EmitterInstance::tick(RefSpan p_Refs, uint32_t p_StepCount, uint64_t p_Rang
     const InstanceRef emitterInstRef = p_Refs[index];
     if (!checkEmitterInstance(emitterInstRef))
       continue;
-    const int32_t domain = eiColumn(ms_Data.timeDomain, emitterInstRef) != 0 ? 1 : 0;
+    const int32_t domain = eiColumn(ms_Data.timeChannel, emitterInstRef) != 0 ? 1 : 0;
     const float advance = float(p_StepCount) * ms_ParticleTimeState.stepLength[domain];
-    eiColumn(ms_Data.elapsedTime, emitterInstRef) += advance;
+    eiColumn(ms_Data.age, emitterInstRef) += advance;
     const float duration = eiColumn(ms_Data.emissionDuration, emitterInstRef);
-    float& emitting = eiColumn(ms_Data.emittingTime, emitterInstRef);
+    float& emitting = eiColumn(ms_Data.emissionTime, emitterInstRef);
     const bool notReached = duration < 0.0f || !(emitting >= duration);
-    if ((eiColumn(ms_Data.emitterInstanceFlags, emitterInstRef) & EmitterInstanceFlags::Emitting) != 0u && notReached)
+    if ((eiColumn(ms_Data.stateFlags, emitterInstRef) & EmitterInstanceFlags::Emitting) != 0u && notReached)
       emitting += advance;
   }
 }
@@ -187,9 +187,9 @@ void EmitterInstance::updateTransforms(RefSpan p_Refs, uint64_t p_Range)
     const glm::vec3 p = ms_Data.localPosition[id];
     const glm::quat ql = ms_Data.localRotation[id];
     const glm::vec3 s = ms_Data.localScale[id];
-    const uint16_t n = ms_Data.nodeIndex[id];
+    const uint16_t n = ms_Data.sceneNodeIndex[id];
     const uint16_t b = ms_Data.boneIndex[id];
-    const bool followBone = (ms_Data.emitterInstanceFlags[id] & EmitterInstanceFlags::FollowBoneRotation) != 0u;
+    const bool followBone = (ms_Data.stateFlags[id] & EmitterInstanceFlags::FollowBoneRotation) != 0u;
     glm::vec3 position = p;
     glm::quat rotation = ql;
     glm::vec3 scale = s;
@@ -241,7 +241,7 @@ void EmitterInstance::updateTransforms(RefSpan p_Refs, uint64_t p_Range)
     changed = Internal::storeChangedComponents(ms_Data.worldRotation[id], rotation) || changed;
     if (changed)
       ms_Data.worldMatrix[id] = Internal::buildWorldMatrix(position, rotation, scale);
-    ms_Data.worldVelocity[id] = position - ms_Data.previousWorldPosition[id];
+    ms_Data.worldDisplacement[id] = position - ms_Data.previousWorldPosition[id];
     const EngineRef emitterRef = ms_Data.emitterRef[id];
     float radius = Emitter::getBoundingSphereRadiusOverride(emitterRef);
     if (radius == 50.0f || std::isnan(radius))
@@ -265,8 +265,8 @@ void EmitterInstance::updateSimulationUniformBuffers(RefSpan p_Refs, uint8_t p_V
       continue;
     const uint32_t id = emitterInstRef.d.id;
     const EngineRef emitterRef = ms_Data.emitterRef[id];
-    const int domain = ms_Data.timeDomain[id] != 0 ? 1 : 0;
-    const uint16_t flags = ms_Data.emitterInstanceFlags[id];
+    const int domain = ms_Data.timeChannel[id] != 0 ? 1 : 0;
+    const uint16_t flags = ms_Data.stateFlags[id];
     uint32_t simulationFlags = Emitter::getSimulationFlags(emitterRef);
     if (p_ViewIndex == kNoView)
       simulationFlags &= ~0x0003u;
@@ -281,9 +281,9 @@ void EmitterInstance::updateSimulationUniformBuffers(RefSpan p_Refs, uint8_t p_V
     const bool moveToMesh = (flags & EmitterInstanceFlags::MoveToMesh) != 0u;
     const bool skinnedMoveToMesh = (flags & EmitterInstanceFlags::SkinnedMoveToMesh) != 0u;
     if (moveToMesh && skinnedMoveToMesh)
-      block.skinningIndex = skinningIndexOf(ms_Data.moveToMeshInstanceRef[id]);
+      block.skinningIndex = skinningIndexOf(ms_Data.attachedMeshInstanceRef[id]);
     else if (!moveToMesh && (flags & EmitterInstanceFlags::SkinnedEmission) != 0u)
-      block.skinningIndex = skinningIndexOf(ms_Data.emissionMeshInstanceRef[id]);
+      block.skinningIndex = skinningIndexOf(ms_Data.meshInstanceRef[id]);
     if (moveToMesh && !skinnedMoveToMesh)
       simulationFlags &= ~0x0100u;
     block.currentListOffset = currentListOffset(emitterInstRef);
@@ -299,10 +299,10 @@ void EmitterInstance::updateSimulationUniformBuffers(RefSpan p_Refs, uint8_t p_V
     block.averageStepLength = ms_ParticleTimeState.averageStepLength[domain];
     block.stepCount = p_StepCount;
     block.simulationFlags = simulationFlags;
-    const glm::mat4 emitterMatrix = block.emitterType == 6u ? meshInstanceMatrix(ms_Data.emissionMeshInstanceRef[id], glm::mat4(0.0f))
+    const glm::mat4 emitterMatrix = block.emitterType == 6u ? meshInstanceMatrix(ms_Data.meshInstanceRef[id], glm::mat4(0.0f))
                                                             : ms_Data.worldMatrix[id];
     glm::mat4 space = (flags & EmitterInstanceFlags::LocalSpace) != 0u ? glm::mat4(1.0f) : emitterMatrix;
-    const InstanceRef target = ms_Data.moveToMeshInstanceRef[id];
+    const InstanceRef target = ms_Data.attachedMeshInstanceRef[id];
     if (moveToMesh && target.isValid() && EIR::MeshInstance::isAlive(target))
       space = meshInstanceMatrix(target, glm::mat4(1.0f)) * glm::inverse(emitterMatrix) * space;
     copyMatrix(block.emitterMatrix, emitterMatrix);
@@ -329,10 +329,10 @@ void EmitterInstance::updateMoveToMeshUniformBuffers(RefSpan p_Refs, uint64_t p_
     if (!checkEmitterInstance(emitterInstRef))
       continue;
     const uint32_t id = emitterInstRef.d.id;
-    const InstanceRef target = ms_Data.moveToMeshInstanceRef[id];
+    const InstanceRef target = ms_Data.attachedMeshInstanceRef[id];
     if (!target.isValid())
     {
-      ms_Data.emitterInstanceFlags[id] &= static_cast<uint16_t>(~EmitterInstanceFlags::MoveToMesh);
+      ms_Data.stateFlags[id] &= static_cast<uint16_t>(~EmitterInstanceFlags::MoveToMesh);
       continue;
     }
     const EngineRef emitterRef = ms_Data.emitterRef[id];
@@ -347,9 +347,9 @@ void EmitterInstance::updateMoveToMeshUniformBuffers(RefSpan p_Refs, uint64_t p_
     block.poolSize = ms_Data.poolSize[id];
     block.emissionFlags = Emitter::getEmissionFlags(emitterRef);
     block.currentListOffset = currentListOffset(emitterInstRef);
-    block.triangleCount = triangleCountOf(ms_Data.moveToMeshEmissionEntryRef[id]);
+    block.triangleCount = triangleCountOf(ms_Data.moveToMeshEntryRef[id]);
     block.skinningIndex =
-        (ms_Data.emitterInstanceFlags[id] & EmitterInstanceFlags::SkinnedMoveToMesh) != 0u ? skinningIndexOf(target) : kNoSkinningIndex;
+        (ms_Data.stateFlags[id] & EmitterInstanceFlags::SkinnedMoveToMesh) != 0u ? skinningIndexOf(target) : kNoSkinningIndex;
     block.shiftNormalMin = Emitter::getShiftNormalMin(emitterRef);
     block.shiftNormalMax = Emitter::getShiftNormalMax(emitterRef);
     block.particlesDistribution = Emitter::getParticlesDistribution(emitterRef);
@@ -399,7 +399,7 @@ void EmitterInstance::updateEmissionUniformBuffers(RefSpan p_Refs, BurstSoundLis
       continue;
     const uint32_t id = emitterInstRef.d.id;
     const EngineRef emitterRef = ms_Data.emitterRef[id];
-    const int domain = ms_Data.timeDomain[id] != 0 ? 1 : 0;
+    const int domain = ms_Data.timeChannel[id] != 0 ? 1 : 0;
     const float h = ms_ParticleTimeState.stepLength[domain];
     // Emission covers the frame's simulated time, every step due this frame, not one step's
     // length: the emitted count per second then holds at any frame rate.
@@ -409,9 +409,9 @@ void EmitterInstance::updateEmissionUniformBuffers(RefSpan p_Refs, BurstSoundLis
     const float interval = ms_Data.burstInterval[id];
     float burstIntervalMin = Emitter::getBurstIntervalMin(emitterRef);
     // The instance whose bursts are spent emits continuously from now on.
-    if ((ms_Data.emitterInstanceFlags[id] & kContinuousAfterBursts) != 0u)
+    if ((ms_Data.stateFlags[id] & kContinuousAfterBursts) != 0u)
       burstIntervalMin = -1.0f;
-    const float speed = glm::length(ms_Data.worldVelocity[id]);
+    const float speed = glm::length(ms_Data.worldDisplacement[id]);
     float velocityFactor = Emitter::getEmissionRelativeToVelocityFactor(emitterRef) * speed;
     velocityFactor = std::isnan(velocityFactor) ? 0.0f : std::clamp(velocityFactor, 0.0f, 1.0f);
 
@@ -433,7 +433,7 @@ void EmitterInstance::updateEmissionUniformBuffers(RefSpan p_Refs, BurstSoundLis
     {
       ms_Data.burstTimer[id] += frameTime;
       const float timer = ms_Data.burstTimer[id];
-      const uint32_t counter = ms_Data.burstCounter[id];
+      const uint32_t counter = ms_Data.burstsDone[id];
       float factor = ms_Data.burstCountFactor[id];
       if ((emissionFlags & 0x0200u) != 0u)
         factor *= velocityFactor;
@@ -445,7 +445,7 @@ void EmitterInstance::updateEmissionUniformBuffers(RefSpan p_Refs, BurstSoundLis
         {
           if (interval > 1e-6f)
             ms_Data.burstTimer[id] = std::fmod(timer, interval);
-          ms_Data.burstCounter[id] = counter + 1u;
+          ms_Data.burstsDone[id] = counter + 1u;
           ms_Data.burstInterval[id] =
               RendererRandom::nextFloat(burstIntervalMin, Emitter::getBurstIntervalMax(emitterRef));
           count = RendererRandom::nextFloat(float(Emitter::getBurstParticleCountMin(emitterRef)),
@@ -458,14 +458,14 @@ void EmitterInstance::updateEmissionUniformBuffers(RefSpan p_Refs, BurstSoundLis
       else if ((emissionFlags & 0x0080u) != 0u && interval <= timer)
       {
         // Kept per instance: a worker must not change the shared definition.
-        ms_Data.emitterInstanceFlags[id] |= kContinuousAfterBursts;
+        ms_Data.stateFlags[id] |= kContinuousAfterBursts;
       }
       amount = !(count >= 0.0f) ? 0.0f : std::min(count, float(ms_Data.poolSize[id]));
     }
 
     const uint32_t name = instanceName(emitterInstRef);
     const uint32_t triangles = emissionTriangleCount(emitterInstRef);
-    const PrepareEmissionBlock prepare{triangles, currentListOffset(emitterInstRef), ms_Data.indirectBufferOffset[id],
+    const PrepareEmissionBlock prepare{triangles, currentListOffset(emitterInstRef), ms_Data.indirectBufferSlot[id],
                                        ms_Data.poolSize[id], timeStep, amount, {0u, 0u}};
     if (!Internal::writePerInstanceBlock(commandOf(emitterInstRef, EmitterInstanceRefSlot::PrepareEmissionCommand),
                                          &prepare, sizeof(prepare), name))
@@ -474,8 +474,8 @@ void EmitterInstance::updateEmissionUniformBuffers(RefSpan p_Refs, BurstSoundLis
     block.random = RendererRandom::nextU32();
     block.currentListOffset = prepare.currentListOffset;
     block.triangleCount = triangles;
-    block.skinningIndex = (ms_Data.emitterInstanceFlags[id] & EmitterInstanceFlags::SkinnedEmission) != 0u
-                              ? skinningIndexOf(ms_Data.emissionMeshInstanceRef[id])
+    block.skinningIndex = (ms_Data.stateFlags[id] & EmitterInstanceFlags::SkinnedEmission) != 0u
+                              ? skinningIndexOf(ms_Data.meshInstanceRef[id])
                               : kNoSkinningIndex;
     block.poolSize = ms_Data.poolSize[id];
     block.emitterType = emitterType;
@@ -484,10 +484,10 @@ void EmitterInstance::updateEmissionUniformBuffers(RefSpan p_Refs, BurstSoundLis
     block.stepLength = h;
     block.particlesDistribution = Emitter::getParticlesDistribution(emitterRef);
     glm::mat4 emission = ms_Data.worldMatrix[id];
-    if ((ms_Data.emitterInstanceFlags[id] & EmitterInstanceFlags::LocalSpace) != 0u)
+    if ((ms_Data.stateFlags[id] & EmitterInstanceFlags::LocalSpace) != 0u)
       emission = glm::mat4(1.0f);
     else if (emitterType == 6u)
-      emission = meshInstanceMatrix(ms_Data.emissionMeshInstanceRef[id], glm::mat4(1.0f));
+      emission = meshInstanceMatrix(ms_Data.meshInstanceRef[id], glm::mat4(1.0f));
     copyMatrix(block.emissionMatrix, emission);
     Internal::writePerInstanceBlock(commandOf(emitterInstRef, EmitterInstanceRefSlot::EmissionCommand), &block,
                                     sizeof(block), name);
@@ -525,7 +525,7 @@ void EmitterInstance::prepareEmission(RefSpan p_Refs)
     const InstanceRef emitterInstRef = burstSoundList[index];
     if (!checkEmitterInstance(emitterInstRef))
       continue;
-    const uint16_t node = eiColumn(ms_Data.nodeIndex, emitterInstRef);
+    const uint16_t node = eiColumn(ms_Data.sceneNodeIndex, emitterInstRef);
     if (node == kNoNodeIndex)
       continue;
     const Tessel::Foundation::Name32 eventName(Emitter::getBurstSoundEventName(eiColumn(ms_Data.emitterRef, emitterInstRef)));
@@ -565,7 +565,7 @@ void EmitterInstance::swapParticleIndexLists(RefSpan p_Refs)
   {
     if (!checkEmitterInstance(emitterInstRef))
       continue;
-    ms_Data.particleIndexListSwap.set(emitterInstRef.d.id, !ms_Data.particleIndexListSwap.test(emitterInstRef.d.id));
+    ms_Data.currentIndexHalf.set(emitterInstRef.d.id, !ms_Data.currentIndexHalf.test(emitterInstRef.d.id));
   }
 }
 } // namespace Tessel::ParticleSystem

@@ -27,12 +27,12 @@ bool checkForceFieldInstance(InstanceRef ffieldInstRef)
 void writeForceFieldCreationValues(uint32_t p_Id)
 {
   ForceFieldInstanceData& data = ForceFieldInstance::ms_Data;
-  data.timeDomain[p_Id] = 0;
+  data.timeChannel[p_Id] = 0;
   data.lifetimeEnd[p_Id] = -1.0f;
-  data.nodeIndex[p_Id] = kNoNodeIndex;
+  data.sceneNodeIndex[p_Id] = kNoNodeIndex;
   data.boneIndex[p_Id] = kNoBoneIndex;
   data.localPosition[p_Id] = glm::vec3(0.0f);
-  data.localOrientation[p_Id] = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  data.localRotation[p_Id] = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   data.localScale[p_Id] = glm::vec3(1.0f);
   data.forceFieldName[p_Id] = 0u;
   data.forceFieldRef[p_Id] = EngineRef::Invalid;
@@ -47,18 +47,18 @@ void writeForceFieldCreationValues(uint32_t p_Id)
   data.particlesFlagsToSet[p_Id] = 0u;
   data.previousWorldPosition[p_Id] = glm::vec3(0.0f);
   data.worldPosition[p_Id] = glm::vec3(0.0f);
-  data.worldOrientation[p_Id] = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  data.worldRotation[p_Id] = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   data.worldScale[p_Id] = glm::vec3(1.0f);
   data.worldMatrix[p_Id] = glm::mat4(1.0f);
   data.inverseWorldMatrix[p_Id] = glm::mat4(1.0f);
-  data.elapsedTime[p_Id] = 0.0f;
-  data.fieldFlags[p_Id] = 0u;
+  data.age[p_Id] = 0.0f;
+  data.stateFlags[p_Id] = 0u;
   data.boundingSphere[p_Id] = glm::vec4(0.0f);
   data.visibilityMask[p_Id] = 0u;
   data.affectedEmitterRefs[p_Id].clear();
   data.affectedMotionFieldRefs[p_Id].clear();
-  data.emitterComputeCommandRefs[p_Id].clear();
-  data.motionFieldComputeCommandRefs[p_Id].clear();
+  data.simulationCommandRefs[p_Id].clear();
+  data.motionFieldCommandRefs[p_Id].clear();
 }
 
 void copyFloats(float* p_Target, const float* p_Source, uint32_t p_Count)
@@ -83,7 +83,7 @@ InstanceRef ForceFieldInstance::create(EngineRef p_ForceField, Tessel::Foundatio
   data.forceFieldRef[ref.d.id] = p_ForceField;
   data.lifetimeEnd[ref.d.id] = p_LifetimeEnd;
   if (p_NodeIndex != kNoNodeIndex)
-    data.nodeIndex[ref.d.id] = p_NodeIndex;
+    data.sceneNodeIndex[ref.d.id] = p_NodeIndex;
   if (p_BoneIndex != kNoBoneIndex)
     data.boneIndex[ref.d.id] = p_BoneIndex;
   RefList created{ref};
@@ -109,7 +109,7 @@ void ForceFieldInstance::createInternalResources(RefList& p_Refs)
     if (areInternalResourcesCreated(ffieldInstRef))
       continue;
     const uint32_t id = ffieldInstRef.d.id;
-    if ((data.fieldFlags[id] & ForceFieldInstanceFlags::KeepParameters) == 0u)
+    if ((data.stateFlags[id] & ForceFieldInstanceFlags::KeepParameters) == 0u)
     {
       const InstanceRef p_ForceFieldInstanceRef = ffieldInstRef;
       TESSELR_ASSERT(p_ForceFieldInstanceRef.isValid() &&
@@ -165,7 +165,7 @@ void ForceFieldInstance::tickRange(const RefList& p_Refs, uint32_t p_StepCount, 
     if (!checkForceFieldInstance(ffieldInstRef))
       continue;
     const uint32_t id = ffieldInstRef.d.id;
-    ms_Data.elapsedTime[id] += float(p_StepCount) * ms_ParticleTimeState.stepLength[ms_Data.timeDomain[id] != 0 ? 1 : 0];
+    ms_Data.age[id] += float(p_StepCount) * ms_ParticleTimeState.stepLength[ms_Data.timeChannel[id] != 0 ? 1 : 0];
   }
 }
 
@@ -182,9 +182,9 @@ void ForceFieldInstance::updateTransformsRange(const RefList& p_Refs, uint64_t p
     glm::vec3 position;
     glm::quat orientation;
     glm::vec3 scale;
-    Internal::computeFieldWorldTransform(ms_Data.localPosition[id], ms_Data.localOrientation[id], ms_Data.localScale[id],
-                                         ms_Data.nodeIndex[id], ms_Data.boneIndex[id],
-                                         (ms_Data.fieldFlags[id] & ForceFieldInstanceFlags::FollowBoneRotation) != 0u,
+    Internal::computeFieldWorldTransform(ms_Data.localPosition[id], ms_Data.localRotation[id], ms_Data.localScale[id],
+                                         ms_Data.sceneNodeIndex[id], ms_Data.boneIndex[id],
+                                         (ms_Data.stateFlags[id] & ForceFieldInstanceFlags::FollowBoneRotation) != 0u,
                                          position, orientation, scale);
     bool changed = false;
     if (Internal::vectorDiffers(ms_Data.worldPosition[id], position))
@@ -194,7 +194,7 @@ void ForceFieldInstance::updateTransformsRange(const RefList& p_Refs, uint64_t p
       changed = true;
     }
     changed = Internal::storeChangedComponents(ms_Data.worldScale[id], scale) || changed;
-    changed = Internal::storeChangedComponents(ms_Data.worldOrientation[id], orientation) || changed;
+    changed = Internal::storeChangedComponents(ms_Data.worldRotation[id], orientation) || changed;
     if (changed)
     {
       ms_Data.worldMatrix[id] = Internal::buildWorldMatrix(position, orientation, scale);
@@ -227,7 +227,7 @@ void ForceFieldInstance::updateUniformBuffers(InstanceRef p_ForceFieldInstanceRe
     return;
   const uint32_t r = p_ForceFieldInstanceRef.d.id;
   const RefList& emitters = ms_Data.affectedEmitterRefs[r];
-  const RefList& emitterCommands = ms_Data.emitterComputeCommandRefs[r];
+  const RefList& emitterCommands = ms_Data.simulationCommandRefs[r];
   const uint32_t emitterCount = uint32_t(std::min(emitters.size(), emitterCommands.size()));
   Internal::runInstanceTask(emitterCount, [r, p_StepCount, &emitters, &emitterCommands](uint64_t p_Range, uint32_t, uint32_t) {
     TESSELR_PROFILE_SCOPE("Particle System", "FFI: updateUniformBuffers", 0x80ff00ffu);
@@ -256,7 +256,7 @@ void ForceFieldInstance::updateUniformBuffers(InstanceRef p_ForceFieldInstanceRe
       if (block.forceFieldType == 0u)
       {
         block.typeParameters[0] = float(Tessel::Renderer::Foundation::RendererRandom::nextU32());
-        block.typeParameters[1] = ms_ParticleTimeState.stepLength[ms_Data.timeDomain[r] != 0 ? 1 : 0];
+        block.typeParameters[1] = ms_ParticleTimeState.stepLength[ms_Data.timeChannel[r] != 0 ? 1 : 0];
         block.typeParameters[2] = ms_Data.noiseIntensity[r];
         block.typeParameters[3] = ms_Data.particlesAngularVelocity[r];
       }
@@ -271,7 +271,7 @@ void ForceFieldInstance::updateUniformBuffers(InstanceRef p_ForceFieldInstanceRe
       block.poolSize = EmitterInstance::ms_Data.poolSize[emitterInstRef.d.id];
       copyFloats(block.worldMatrix, &ms_Data.worldMatrix[r][0][0], 16u);
       glm::mat4 inverse = ms_Data.inverseWorldMatrix[r];
-      if ((EmitterInstance::ms_Data.emitterInstanceFlags[emitterInstRef.d.id] & EmitterInstanceFlags::LocalSpace) != 0u)
+      if ((EmitterInstance::ms_Data.stateFlags[emitterInstRef.d.id] & EmitterInstanceFlags::LocalSpace) != 0u)
         inverse[3] = Internal::localSpaceTranslationColumn(ms_Data.worldPosition[r], ms_Data.worldScale[r]);
       copyFloats(block.inverseWorldMatrix, &inverse[0][0], 16u);
       Internal::writePerInstanceBlock(emitterCommands[index], &block, sizeof(block), ms_Data.name[r]);
@@ -279,7 +279,7 @@ void ForceFieldInstance::updateUniformBuffers(InstanceRef p_ForceFieldInstanceRe
   });
 
   const RefList& motionFields = ms_Data.affectedMotionFieldRefs[r];
-  const RefList& motionFieldCommands = ms_Data.motionFieldComputeCommandRefs[r];
+  const RefList& motionFieldCommands = ms_Data.motionFieldCommandRefs[r];
   const uint32_t motionFieldCount = uint32_t(std::min(motionFields.size(), motionFieldCommands.size()));
   Internal::runInstanceTask(motionFieldCount, [r, &motionFields, &motionFieldCommands](uint64_t p_Range, uint32_t, uint32_t) {
     TESSELR_PROFILE_SCOPE("Particle System", "VFI: updateUniformBuffers", 0x80ff00ffu);

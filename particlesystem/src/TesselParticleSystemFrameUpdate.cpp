@@ -103,12 +103,12 @@ Internal::EmitterInstanceFrameInputs readEmitterInstance(CommandRef p_Ref)
   const EmitterInstanceData& data = EmitterInstance::ms_Data;
   const uint32_t id = p_Ref.d.id;
   Internal::EmitterInstanceFrameInputs inputs;
-  inputs.stateFlags = data.emitterInstanceFlags[id];
+  inputs.stateFlags = data.stateFlags[id];
   inputs.lifetime = data.lifetime[id];
-  inputs.age = data.elapsedTime[id];
+  inputs.age = data.age[id];
   inputs.emissionDuration = data.emissionDuration[id];
-  inputs.emissionTime = data.emittingTime[id];
-  inputs.hasStep = ms_ParticleTimeState.stepLength[data.timeDomain[id] != 0 ? 1 : 0] > kNoTime;
+  inputs.emissionTime = data.emissionTime[id];
+  inputs.hasStep = ms_ParticleTimeState.stepLength[data.timeChannel[id] != 0 ? 1 : 0] > kNoTime;
   inputs.boundingSphere = data.boundingSphere[id];
   inputs.visibilityMask = data.visibilityMask[id];
   // The emitter is read only for instances that may still run: an ended one is never asked.
@@ -167,8 +167,8 @@ void sortFields(const glm::vec3& p_CameraPosition, uint32_t p_CullingIndex, uint
     const uint32_t id = field.d.id;
     Internal::FieldFrameInputs inputs;
     inputs.lifetimeEnd = Pool::ms_Data.lifetimeEnd[id];
-    inputs.age = Pool::ms_Data.elapsedTime[id];
-    inputs.retired = (Pool::ms_Data.fieldFlags[id] & kFieldRetire) != 0u;
+    inputs.age = Pool::ms_Data.age[id];
+    inputs.retired = (Pool::ms_Data.stateFlags[id] & kFieldRetire) != 0u;
     inputs.visibilityMask = Pool::ms_Data.visibilityMask[id];
     inputs.squaredCameraDistance = squaredDistance(Pool::ms_Data.worldPosition[id], p_CameraPosition);
     // The range is read only of a field that stays.
@@ -184,7 +184,7 @@ void sortFields(const glm::vec3& p_CameraPosition, uint32_t p_CullingIndex, uint
     g_Lists.fieldsAlive.push_back(field);
     if ((work & Internal::FieldWork::Limited) != 0u)
       logMessage(Tessel::Renderer::Logging::kWarning, p_LimitMessage, Internal::kMaxSimulatedFieldInstances);
-    else if ((work & Internal::FieldWork::Visible) != 0u && (Pool::ms_Data.fieldFlags[id] & p_RepairFlag) != 0u)
+    else if ((work & Internal::FieldWork::Visible) != 0u && (Pool::ms_Data.stateFlags[id] & p_RepairFlag) != 0u)
       p_Repair(field);
     if ((work & Internal::FieldWork::Simulated) != 0u)
       g_Lists.fieldsSimulated.push_back(field);
@@ -391,9 +391,9 @@ void simulateForceFields(const CommandRefList& p_ForceFieldInstanceRefs)
     if (!ForceFieldInstance::isAlive(ffieldInstRef))
       continue;
     const uint32_t id = ffieldInstRef.d.id;
-    ForceFieldInstance::updateUniformBuffers(ffieldInstRef, clockStepCount(ForceFieldInstance::ms_Data.timeDomain[id]));
+    ForceFieldInstance::updateUniformBuffers(ffieldInstRef, clockStepCount(ForceFieldInstance::ms_Data.timeChannel[id]));
     const CommandRefList emitters = ForceFieldInstance::ms_Data.affectedEmitterRefs[id];
-    dispatchFieldEmitterCommands(emitters, ForceFieldInstance::ms_Data.emitterComputeCommandRefs[id], kForceFieldBarriers,
+    dispatchFieldEmitterCommands(emitters, ForceFieldInstance::ms_Data.simulationCommandRefs[id], kForceFieldBarriers,
                                  4u);
   }
 }
@@ -412,14 +412,14 @@ void simulateVectorFields(const CommandRefList& p_VectorFieldInstanceRefs)
     if (!VectorFieldInstance::isAlive(vfieldInstRef))
       continue;
     const uint32_t id = vfieldInstRef.d.id;
-    VectorFieldInstance::updateUniformBuffers(vfieldInstRef, clockStepCount(VectorFieldInstance::ms_Data.timeDomain[id]));
+    VectorFieldInstance::updateUniformBuffers(vfieldInstRef, clockStepCount(VectorFieldInstance::ms_Data.timeChannel[id]));
     const CommandRefList emitters = VectorFieldInstance::ms_Data.affectedEmitterRefs[id];
-    if (isOn(ParticleSystemFeature::MotionFields) && (VectorFieldInstance::ms_Data.fieldFlags[id] & kVectorFieldMotionField) != 0u)
+    if (isOn(ParticleSystemFeature::MotionFields) && (VectorFieldInstance::ms_Data.stateFlags[id] & kVectorFieldMotionField) != 0u)
     {
-      dispatchMotionFieldCommand(VectorFieldInstance::ms_Data.motionFieldComputeCommandRef[id]);
-      dispatchMotionFieldCommand(VectorFieldInstance::ms_Data.motionFieldDecayComputeCommandRef[id]);
+      dispatchMotionFieldCommand(VectorFieldInstance::ms_Data.motionFieldCommandRef[id]);
+      dispatchMotionFieldCommand(VectorFieldInstance::ms_Data.motionFieldDecayCommandRef[id]);
     }
-    dispatchFieldEmitterCommands(emitters, VectorFieldInstance::ms_Data.emitterComputeCommandRefs[id], kVectorFieldBarriers,
+    dispatchFieldEmitterCommands(emitters, VectorFieldInstance::ms_Data.simulationCommandRefs[id], kVectorFieldBarriers,
                                  5u);
   }
 }

@@ -110,7 +110,7 @@ void equipEmitterPairs(CommandRefList& p_Pairs, CommandRefList& p_Commands, Comm
     }
     p_Pairs[kept++] = p_Pairs[i];
     p_Commands.push_back(command);
-    setIndirectOffset(command, 4u * EmitterInstance::lookup(EmitterInstance::ms_Data.indirectBufferOffset, p_Pairs[i]));
+    setIndirectOffset(command, 4u * EmitterInstance::lookup(EmitterInstance::ms_Data.indirectBufferSlot, p_Pairs[i]));
   }
   p_Pairs.resize(kept);
   RR::ComputeCommand::createInternalResources(built);
@@ -162,9 +162,9 @@ bool createEmitterInstanceComputeCommands(CommandRef p_EmitterInstanceRef)
     return true;
   const EmitterInstanceData& data = EmitterInstance::ms_Data;
   const uint32_t id = p_EmitterInstanceRef.d.id;
-  const uint32_t indirectByteOffset = data.indirectBufferOffset[id] * 4u;
-  const CommandRef meshEntry = data.meshEmissionEntryRef[id];
-  const CommandRef moveToMeshEntry = data.moveToMeshEmissionEntryRef[id];
+  const uint32_t indirectByteOffset = data.indirectBufferSlot[id] * 4u;
+  const CommandRef meshEntry = data.emissionEntryRef[id];
+  const CommandRef moveToMeshEntry = data.moveToMeshEntryRef[id];
   CommandRefList built;
   bool refused = false;
 
@@ -216,8 +216,8 @@ void releaseEmitterInstanceComputeCommands(CommandRef p_EmitterInstanceRef)
   if (!EmitterInstance::isAlive(p_EmitterInstanceRef))
     return;
   const uint32_t id = p_EmitterInstanceRef.d.id;
-  const CommandRef meshEntry = EmitterInstance::ms_Data.meshEmissionEntryRef[id];
-  const CommandRef moveToMeshEntry = EmitterInstance::ms_Data.moveToMeshEmissionEntryRef[id];
+  const CommandRef meshEntry = EmitterInstance::ms_Data.emissionEntryRef[id];
+  const CommandRef moveToMeshEntry = EmitterInstance::ms_Data.moveToMeshEntryRef[id];
   giveBack(ms_PrepareEmissionCommandsToRelease, commandSlot(p_EmitterInstanceRef, Slot::PrepareEmissionCommand));
   giveBack(meshEntry.isValid() ? ms_MeshEmissionCommandsToRelease[meshEntry._raw] : ms_EmissionCommandsToRelease,
            commandSlot(p_EmitterInstanceRef, Slot::EmissionCommand));
@@ -237,7 +237,7 @@ void createForceFieldInstanceComputeCommands(CommandRef p_FFieldInstanceRef, con
   TESSELR_ASSERT(p_FFieldInstanceRef.isValid() && Tessel::ParticleSystem::ForceFieldInstance::isAlive(p_FFieldInstanceRef));
   if (!ms_Initialized || !ForceFieldInstance::isAlive(p_FFieldInstanceRef))
     return;
-  CommandRefList& commands = ForceFieldInstance::lookup(ForceFieldInstance::ms_Data.emitterComputeCommandRefs, p_FFieldInstanceRef);
+  CommandRefList& commands = ForceFieldInstance::lookup(ForceFieldInstance::ms_Data.simulationCommandRefs, p_FFieldInstanceRef);
   CommandRefList& pairs = ForceFieldInstance::lookup(ForceFieldInstance::ms_Data.affectedEmitterRefs, p_FFieldInstanceRef);
   ms_ForceFieldEmitterCommandsToRelease.insert(ms_ForceFieldEmitterCommandsToRelease.end(), commands.begin(), commands.end());
   commands.clear();
@@ -256,7 +256,7 @@ void createVectorFieldInstanceComputeCommands(CommandRef p_VFieldInstanceRef, co
   if (!ms_Initialized || !VectorFieldInstance::isAlive(p_VFieldInstanceRef))
     return;
   CommandRefList& commands =
-      VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.emitterComputeCommandRefs, p_VFieldInstanceRef);
+      VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.simulationCommandRefs, p_VFieldInstanceRef);
   CommandRefList& pairs = VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.affectedEmitterRefs, p_VFieldInstanceRef);
   ms_VectorFieldEmitterCommandsToRelease.insert(ms_VectorFieldEmitterCommandsToRelease.end(), commands.begin(), commands.end());
   commands.clear();
@@ -274,7 +274,7 @@ void createForceFieldMotionFieldComputeCommands(CommandRef p_FFieldInstanceRef, 
   if (!ms_Initialized || !ForceFieldInstance::isAlive(p_FFieldInstanceRef))
     return;
   CommandRefList& commands =
-      ForceFieldInstance::lookup(ForceFieldInstance::ms_Data.motionFieldComputeCommandRefs, p_FFieldInstanceRef);
+      ForceFieldInstance::lookup(ForceFieldInstance::ms_Data.motionFieldCommandRefs, p_FFieldInstanceRef);
   CommandRefList& pairs = ForceFieldInstance::lookup(ForceFieldInstance::ms_Data.affectedMotionFieldRefs, p_FFieldInstanceRef);
   ms_ForceFieldMotionFieldCommandsToRelease.insert(ms_ForceFieldMotionFieldCommandsToRelease.end(), commands.begin(),
                                                  commands.end());
@@ -322,11 +322,11 @@ void createVectorFieldMotionFieldComputeCommands(CommandRef p_VectorFieldInstanc
     return;
   CommandRefList built;
   CommandRef& decay =
-      VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.motionFieldDecayComputeCommandRef, p_VFieldInstanceRef);
+      VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.motionFieldDecayCommandRef, p_VFieldInstanceRef);
   decay = takeReusable(ms_VectorFieldMotionFieldDecayCommandsToRelease);
   if (!decay.isValid() && createSimulateVFieldMFDecayComputeCommand(decay).isValid())
     built.push_back(decay);
-  CommandRef& noise = VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.motionFieldComputeCommandRef, p_VFieldInstanceRef);
+  CommandRef& noise = VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.motionFieldCommandRef, p_VFieldInstanceRef);
   noise = takeReusable(ms_VectorFieldMotionFieldNoiseCommandsToRelease);
   if (!noise.isValid() && createSimulateVFieldMFNoiseComputeCommand(noise).isValid())
     built.push_back(noise);

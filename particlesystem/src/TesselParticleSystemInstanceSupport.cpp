@@ -72,7 +72,7 @@ bool writePerInstanceBlock(InstanceRef p_CommandRef, const void* p_Block, uint32
   using Tessel::Renderer::UniformManager;
   if (!p_CommandRef.isValid() || !ComputeCommand::isAlive(p_CommandRef))
     return true;
-  const auto& slots = ComputeCommand::lookup(ComputeCommand::ms_Data.dynamicOffsetSlots, p_CommandRef);
+  const auto& slots = ComputeCommand::lookup(ComputeCommand::ms_Data.dynamicOffsetIndices, p_CommandRef);
   const uint8_t index = slots.empty() ? Tessel::Renderer::Resources::kNoDynamicOffsetSlot : slots[0];
   if (index == Tessel::Renderer::Resources::kNoDynamicOffsetSlot)
     return true;
@@ -98,7 +98,7 @@ void writePerViewOffset(InstanceRef p_CommandRef, uint32_t p_Offset)
   using Tessel::Renderer::Resources::ComputeCommand;
   if (!p_CommandRef.isValid() || !ComputeCommand::isAlive(p_CommandRef))
     return;
-  const auto& slots = ComputeCommand::lookup(ComputeCommand::ms_Data.dynamicOffsetSlots, p_CommandRef);
+  const auto& slots = ComputeCommand::lookup(ComputeCommand::ms_Data.dynamicOffsetIndices, p_CommandRef);
   const uint8_t index = slots.size() > 1u ? slots[1] : Tessel::Renderer::Resources::kNoDynamicOffsetSlot;
   if (index == Tessel::Renderer::Resources::kNoDynamicOffsetSlot)
     return;
@@ -254,10 +254,10 @@ bool acquireEmitterInstanceBufferOffsets(InstanceRef p_EmitterInstanceRef)
   uint32_t start = 0u;
   if (!acquireParticleIndexRange(poolSize, start))
     return false;
-  EmitterInstance::lookup(EmitterInstance::ms_Data.particleIndexListOffsets[0], p_EmitterInstanceRef) = start;
-  EmitterInstance::lookup(EmitterInstance::ms_Data.particleIndexListOffsets[1], p_EmitterInstanceRef) =
+  EmitterInstance::lookup(EmitterInstance::ms_Data.particleIndexOffsets[0], p_EmitterInstanceRef) = start;
+  EmitterInstance::lookup(EmitterInstance::ms_Data.particleIndexOffsets[1], p_EmitterInstanceRef) =
       start + PS_MAX_PARTICLE_INDEX_COUNT;
-  EmitterInstance::lookup(EmitterInstance::ms_Data.indirectBufferOffset, p_EmitterInstanceRef) =
+  EmitterInstance::lookup(EmitterInstance::ms_Data.indirectBufferSlot, p_EmitterInstanceRef) =
       ms_FreeIndirectBufferOffsets.back();
   ms_FreeIndirectBufferOffsets.pop_back();
   return true;
@@ -269,9 +269,9 @@ void releaseEmitterInstanceBufferOffsets(InstanceRef p_EmitterInstanceRef)
   if (!EmitterInstance::isAlive(p_EmitterInstanceRef))
     return;
   releaseParticleIndexRange(EmitterInstance::lookup(EmitterInstance::ms_Data.poolSize, p_EmitterInstanceRef),
-                            EmitterInstance::lookup(EmitterInstance::ms_Data.particleIndexListOffsets[0], p_EmitterInstanceRef));
+                            EmitterInstance::lookup(EmitterInstance::ms_Data.particleIndexOffsets[0], p_EmitterInstanceRef));
   ms_FreeIndirectBufferOffsets.push_back(
-      EmitterInstance::lookup(EmitterInstance::ms_Data.indirectBufferOffset, p_EmitterInstanceRef));
+      EmitterInstance::lookup(EmitterInstance::ms_Data.indirectBufferSlot, p_EmitterInstanceRef));
 }
 
 bool acquireMotionFieldBufferOffset(InstanceRef p_VFieldInstanceRef)
@@ -305,9 +305,9 @@ void releaseForceFieldInstanceCommands(InstanceRef p_ForceFieldInstanceRef)
   if (!ForceFieldInstance::isAlive(p_FFieldInstanceRef))
     return;
   InstanceRefList& emitterCommands =
-      ForceFieldInstance::lookup(ForceFieldInstance::ms_Data.emitterComputeCommandRefs, p_ForceFieldInstanceRef);
+      ForceFieldInstance::lookup(ForceFieldInstance::ms_Data.simulationCommandRefs, p_ForceFieldInstanceRef);
   InstanceRefList& motionFieldCommands =
-      ForceFieldInstance::lookup(ForceFieldInstance::ms_Data.motionFieldComputeCommandRefs, p_ForceFieldInstanceRef);
+      ForceFieldInstance::lookup(ForceFieldInstance::ms_Data.motionFieldCommandRefs, p_ForceFieldInstanceRef);
   ms_ForceFieldEmitterCommandsToRelease.insert(ms_ForceFieldEmitterCommandsToRelease.end(), emitterCommands.begin(),
                                                 emitterCommands.end());
   ms_ForceFieldMotionFieldCommandsToRelease.insert(ms_ForceFieldMotionFieldCommandsToRelease.end(),
@@ -323,17 +323,17 @@ void releaseVectorFieldInstanceCommands(InstanceRef p_VectorFieldInstanceRef)
   if (!VectorFieldInstance::isAlive(p_VFieldInstanceRef))
     return;
   InstanceRefList& emitterCommands =
-      VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.emitterComputeCommandRefs, p_VectorFieldInstanceRef);
+      VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.simulationCommandRefs, p_VectorFieldInstanceRef);
   ms_VectorFieldEmitterCommandsToRelease.insert(ms_VectorFieldEmitterCommandsToRelease.end(), emitterCommands.begin(),
                                                  emitterCommands.end());
   emitterCommands.clear();
-  if ((VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.fieldFlags, p_VectorFieldInstanceRef) & 0x08u) != 0u)
+  if ((VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.stateFlags, p_VectorFieldInstanceRef) & 0x08u) != 0u)
   {
     // A command that was never made is not a command to reuse.
     const InstanceRef motionFieldCommand =
-        VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.motionFieldComputeCommandRef, p_VectorFieldInstanceRef);
+        VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.motionFieldCommandRef, p_VectorFieldInstanceRef);
     const InstanceRef decayCommand =
-        VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.motionFieldDecayComputeCommandRef, p_VectorFieldInstanceRef);
+        VectorFieldInstance::lookup(VectorFieldInstance::ms_Data.motionFieldDecayCommandRef, p_VectorFieldInstanceRef);
     if (motionFieldCommand.isValid())
       ms_VectorFieldMotionFieldNoiseCommandsToRelease.push_back(motionFieldCommand);
     if (decayCommand.isValid())

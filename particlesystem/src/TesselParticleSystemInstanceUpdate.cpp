@@ -58,8 +58,8 @@ void retireEndedFields(InstanceRefList& p_Kept, uint8_t p_RetireFlag)
   for (const InstanceRef ref : p_Kept)
   {
     const float end = Pool::ms_Data.lifetimeEnd[ref.d.id];
-    const bool retire = (end >= 0.0f && Pool::ms_Data.elapsedTime[ref.d.id] >= end) ||
-                        (Pool::ms_Data.fieldFlags[ref.d.id] & p_RetireFlag) != 0u;
+    const bool retire = (end >= 0.0f && Pool::ms_Data.age[ref.d.id] >= end) ||
+                        (Pool::ms_Data.stateFlags[ref.d.id] & p_RetireFlag) != 0u;
     (retire ? ended : kept).push_back(ref);
   }
   for (const InstanceRef ref : ended)
@@ -143,8 +143,8 @@ void updateInstances(float p_FrameDeltaTime)
   {
     const uint32_t id = ref.d.id;
     const float lifetime = EmitterInstance::ms_Data.lifetime[id];
-    const bool ended = (EmitterInstance::ms_Data.emitterInstanceFlags[id] & EmitterInstanceFlags::Killed) != 0u ||
-                       (lifetime >= 0.0f && lifetime <= EmitterInstance::ms_Data.elapsedTime[id]);
+    const bool ended = (EmitterInstance::ms_Data.stateFlags[id] & EmitterInstanceFlags::Killed) != 0u ||
+                       (lifetime >= 0.0f && lifetime <= EmitterInstance::ms_Data.age[id]);
     (ended ? released : kept).push_back(ref);
   }
   EmitterInstance::updateInstanceTransforms(kept);

@@ -38,13 +38,13 @@ struct MeshEmissionStreamBinding
   const char* suffix;
 };
 constexpr MeshEmissionStreamBinding kMeshEmissionStreamBindings[] = {
-    {&MeshEmissionEntryData::descIndexStream, &MeshEmissionEntryData::indexBufferRef, "_MeshEmissionIndex"},
-    {&MeshEmissionEntryData::descPositionStream, &MeshEmissionEntryData::positionBufferRef, "_MeshEmissionPosition"},
-    {&MeshEmissionEntryData::descNormalStream, &MeshEmissionEntryData::normalBufferRef, "_MeshEmissionNormal"},
-    {&MeshEmissionEntryData::descUV0Stream, &MeshEmissionEntryData::uv0BufferRef, "_MeshEmissionUV0"},
-    {&MeshEmissionEntryData::descBlendIndicesStream, &MeshEmissionEntryData::blendIndicesBufferRef,
+    {&MeshEmissionEntryData::indexSource, &MeshEmissionEntryData::indexBufferRef, "_MeshEmissionIndex"},
+    {&MeshEmissionEntryData::positionSource, &MeshEmissionEntryData::positionBufferRef, "_MeshEmissionPosition"},
+    {&MeshEmissionEntryData::normalSource, &MeshEmissionEntryData::normalBufferRef, "_MeshEmissionNormal"},
+    {&MeshEmissionEntryData::uv0Source, &MeshEmissionEntryData::uv0BufferRef, "_MeshEmissionUV0"},
+    {&MeshEmissionEntryData::blendIndicesSource, &MeshEmissionEntryData::blendIndicesBufferRef,
      "_MeshEmissionBlendIndices"},
-    {&MeshEmissionEntryData::descBlendWeightsStream, &MeshEmissionEntryData::blendWeightsBufferRef,
+    {&MeshEmissionEntryData::blendWeightsSource, &MeshEmissionEntryData::blendWeightsBufferRef,
      "_MeshEmissionBlendWeights"}};
 // The buffer columns in declaration order, as their release walks them.
 constexpr Column<InstanceRef> MeshEmissionEntryData::*kMeshEmissionBufferColumns[] = {
@@ -90,7 +90,7 @@ bool createEntryBuffers(InstanceRef p_EntryRef, MER::RefList& p_NewBuffers)
     if (bufferRef.isValid() && !isSharedDefaultBuffer(bufferRef))
       p_NewBuffers.push_back(bufferRef);
     meColumn(data.*binding.buffer, p_EntryRef) = bufferRef;
-    if (binding.stream == &MeshEmissionEntryData::descIndexStream)
+    if (binding.stream == &MeshEmissionEntryData::indexSource)
       meColumn(data.indexCount, p_EntryRef) = stream.strideInBytes != 0u ? stream.sizeInBytes / stream.strideInBytes : 0u;
   }
   return true;
@@ -144,7 +144,7 @@ void MeshEmissionEntry::createInternalResources(MER::RefList& p_Refs)
                                             MER::Internal::nameText(materialName).c_str());
       continue;
     }
-    const MeshEmissionStream indexStream = meColumn(data.descIndexStream, entryRef);
+    const MeshEmissionStream indexStream = meColumn(data.indexSource, entryRef);
     if (indexStream.sizeInBytes != 0u && indexStream.strideInBytes == 0u)
     {
       Tessel::Renderer::Logging::logMessage(Tessel::Renderer::Logging::kWarning,
@@ -280,9 +280,9 @@ bool writeModelStreams(uint64_t p_EntryRef, const EngineMeshStream* p_Streams)
   const EngineMeshStream* streams = p_Streams;
   MeshEmissionEntryData& data = MeshEmissionEntry::ms_Data;
   Column<MeshEmissionStream> MeshEmissionEntryData::*const targets[kEngineMeshStreamCount] = {
-      &MeshEmissionEntryData::descIndexStream,      &MeshEmissionEntryData::descPositionStream,
-      &MeshEmissionEntryData::descUV0Stream,        &MeshEmissionEntryData::descNormalStream,
-      &MeshEmissionEntryData::descBlendIndicesStream, &MeshEmissionEntryData::descBlendWeightsStream};
+      &MeshEmissionEntryData::indexSource,      &MeshEmissionEntryData::positionSource,
+      &MeshEmissionEntryData::uv0Source,        &MeshEmissionEntryData::normalSource,
+      &MeshEmissionEntryData::blendIndicesSource, &MeshEmissionEntryData::blendWeightsSource};
   for (uint32_t stream = 0u; stream < kEngineMeshStreamCount; ++stream)
     meColumn(data.*targets[stream], entryRef) =
         MeshEmissionStream{streams[stream].data, streams[stream].sizeInBytes, streams[stream].strideInBytes, 0u};

@@ -127,7 +127,7 @@ void onMeshEmissionEntrySourceChanged(const Tessel::Renderer::Foundation::String
     TESSELR_ASSERT(p_EmitterInstanceRef.isValid() && Tessel::ParticleSystem::EmitterInstance::isAlive(p_EmitterInstanceRef));
     if (!EmitterInstance::isAlive(emitterInstRef))
       continue;
-    EmitterInstance::ms_Data.emitterInstanceFlags[emitterInstRef.d.id] |= EmitterInstanceFlags::Killed;
+    EmitterInstance::ms_Data.stateFlags[emitterInstRef.d.id] |= EmitterInstanceFlags::Killed;
     returnParticles(EmitterInstance::ms_Data.poolSize[emitterInstRef.d.id]);
   }
   Internal::refreshAllEffectComponents(EffectMemberKind::Emitters, true);

@@ -53,18 +53,18 @@ bool stillPrewarming(CommandRef p_Instance)
 {
   const EmitterInstanceData& data = EmitterInstance::ms_Data;
   const uint32_t id = p_Instance.d.id;
-  if ((data.emitterInstanceFlags[id] & kPrewarmFlag) == 0u || !Emitter::Pool::isAlive(data.emitterRef[id]))
+  if ((data.stateFlags[id] & kPrewarmFlag) == 0u || !Emitter::Pool::isAlive(data.emitterRef[id]))
     return false;
   const float prewarmingTime = Emitter::getPrewarmingTime(data.emitterRef[id]);
-  return prewarmingTime > 0.0f && prewarmingTime > data.elapsedTime[id];
+  return prewarmingTime > 0.0f && prewarmingTime > data.age[id];
 }
 
 bool stillEmitting(uint32_t p_Id)
 {
   const EmitterInstanceData& data = EmitterInstance::ms_Data;
   const float duration = data.emissionDuration[p_Id];
-  return (data.emitterInstanceFlags[p_Id] & EmitterInstanceFlags::Emitting) != 0u &&
-         !(duration >= 0.0f && data.emittingTime[p_Id] >= duration);
+  return (data.stateFlags[p_Id] & EmitterInstanceFlags::Emitting) != 0u &&
+         !(duration >= 0.0f && data.emissionTime[p_Id] >= duration);
 }
 
 // The simulation samples the G-buffer: outside the frame's steps its images are put in the
@@ -151,8 +151,8 @@ uint32_t prewarm()
         continue;
       }
       const uint32_t id = candidate.d.id;
-      const uint16_t flags = EmitterInstance::ms_Data.emitterInstanceFlags[id];
-      const float emissionTime = EmitterInstance::ms_Data.emittingTime[id];
+      const uint16_t flags = EmitterInstance::ms_Data.stateFlags[id];
+      const float emissionTime = EmitterInstance::ms_Data.emissionTime[id];
       prewarming[prewarmingCount++] = candidate;
       if (stillEmitting(id))
         emitting[emittingCount++] = candidate;

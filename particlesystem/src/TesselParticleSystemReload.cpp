@@ -70,7 +70,7 @@ float getForceFieldInstanceSimulationDistance(CommandRef p_FFieldInstanceRef)
     return 0.0f;
   const uint32_t id = p_FFieldInstanceRef.d.id;
   return pruneEmitterPairs(ForceFieldInstance::ms_Data.affectedEmitterRefs[id],
-                           ForceFieldInstance::ms_Data.emitterComputeCommandRefs[id], ms_ForceFieldEmitterCommandsToRelease);
+                           ForceFieldInstance::ms_Data.simulationCommandRefs[id], ms_ForceFieldEmitterCommandsToRelease);
 }
 
 float getVectorFieldInstanceSimulationDistance(CommandRef p_VFieldInstanceRef)
@@ -80,7 +80,7 @@ float getVectorFieldInstanceSimulationDistance(CommandRef p_VFieldInstanceRef)
     return 0.0f;
   const uint32_t id = p_VFieldInstanceRef.d.id;
   return pruneEmitterPairs(VectorFieldInstance::ms_Data.affectedEmitterRefs[id],
-                           VectorFieldInstance::ms_Data.emitterComputeCommandRefs[id], ms_VectorFieldEmitterCommandsToRelease);
+                           VectorFieldInstance::ms_Data.simulationCommandRefs[id], ms_VectorFieldEmitterCommandsToRelease);
 }
 
 void removeDeadMotionFieldsToAffect(CommandRef p_FFieldInstanceRef)
@@ -90,7 +90,7 @@ void removeDeadMotionFieldsToAffect(CommandRef p_FFieldInstanceRef)
     return;
   const uint32_t id = p_FFieldInstanceRef.d.id;
   CommandRefList& fields = ForceFieldInstance::ms_Data.affectedMotionFieldRefs[id];
-  CommandRefList& commands = ForceFieldInstance::ms_Data.motionFieldComputeCommandRefs[id];
+  CommandRefList& commands = ForceFieldInstance::ms_Data.motionFieldCommandRefs[id];
   for (size_t i = 0u; i < fields.size();)
   {
     const CommandRef p_VectorFieldInstanceRef = fields[i];
@@ -102,8 +102,8 @@ void removeDeadMotionFieldsToAffect(CommandRef p_FFieldInstanceRef)
     {
       const uint32_t fieldId = p_VectorFieldInstanceRef.d.id;
       const float lifetime = VectorFieldInstance::ms_Data.lifetimeEnd[fieldId];
-      ended = (lifetime >= 0.0f && lifetime <= VectorFieldInstance::ms_Data.elapsedTime[fieldId]) ||
-              (VectorFieldInstance::ms_Data.fieldFlags[fieldId] & VectorFieldInstanceFlags::Retire) != 0u;
+      ended = (lifetime >= 0.0f && lifetime <= VectorFieldInstance::ms_Data.age[fieldId]) ||
+              (VectorFieldInstance::ms_Data.stateFlags[fieldId] & VectorFieldInstanceFlags::Retire) != 0u;
     }
     if (!ended)
     {
@@ -179,7 +179,7 @@ void rebuildAllInstanceResources()
   for (const CommandRef vfieldInstRef : activeCopy(VectorFieldInstance::ms_ActiveRefs))
   {
     TESSELR_ASSERT(vfieldInstRef.isValid() && Tessel::ParticleSystem::VectorFieldInstance::isAlive(vfieldInstRef));
-    if ((VectorFieldInstance::ms_Data.fieldFlags[vfieldInstRef.d.id] & VectorFieldInstanceFlags::MotionField) != 0u)
+    if ((VectorFieldInstance::ms_Data.stateFlags[vfieldInstRef.d.id] & VectorFieldInstanceFlags::MotionField) != 0u)
       Internal::createVectorFieldMotionFieldComputeCommands(vfieldInstRef);
     Internal::getVectorFieldInstanceSimulationDistance(vfieldInstRef);
     const CommandRefList pairs = VectorFieldInstance::ms_Data.affectedEmitterRefs[vfieldInstRef.d.id];

@@ -29,12 +29,12 @@ bool checkVectorFieldInstance(InstanceRef vfieldInstRef)
 void writeVectorFieldCreationValues(uint32_t p_Id)
 {
   VectorFieldInstanceData& data = VectorFieldInstance::ms_Data;
-  data.timeDomain[p_Id] = 0;
+  data.timeChannel[p_Id] = 0;
   data.lifetimeEnd[p_Id] = -1.0f;
-  data.nodeIndex[p_Id] = kNoNodeIndex;
+  data.sceneNodeIndex[p_Id] = kNoNodeIndex;
   data.boneIndex[p_Id] = kNoBoneIndex;
   data.localPosition[p_Id] = glm::vec3(0.0f);
-  data.localOrientation[p_Id] = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  data.localRotation[p_Id] = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   data.localScale[p_Id] = glm::vec3(1.0f);
   data.vectorFieldName[p_Id] = 0u;
   data.vectorFieldRef[p_Id] = EngineRef::Invalid;
@@ -51,20 +51,20 @@ void writeVectorFieldCreationValues(uint32_t p_Id)
   data.motionFieldNoiseFrequency[p_Id] = 0.0f;
   data.motionFieldEnabled.set(p_Id, false);
   data.worldPosition[p_Id] = glm::vec3(0.0f);
-  data.worldOrientation[p_Id] = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  data.worldRotation[p_Id] = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   data.worldScale[p_Id] = glm::vec3(1.0f);
   data.worldMatrix[p_Id] = glm::mat4(1.0f);
   data.inverseWorldMatrix[p_Id] = glm::mat4(1.0f);
-  data.elapsedTime[p_Id] = 0.0f;
+  data.age[p_Id] = 0.0f;
   data.volumeImageRef[p_Id] = InstanceRef();
-  data.fieldFlags[p_Id] = 0u;
+  data.stateFlags[p_Id] = 0u;
   data.boundingSphere[p_Id] = glm::vec4(0.0f);
   data.visibilityMask[p_Id] = 0u;
   data.motionFieldBufferOffset[p_Id] = 0u;
-  data.motionFieldComputeCommandRef[p_Id] = InstanceRef();
-  data.motionFieldDecayComputeCommandRef[p_Id] = InstanceRef();
+  data.motionFieldCommandRef[p_Id] = InstanceRef();
+  data.motionFieldDecayCommandRef[p_Id] = InstanceRef();
   data.affectedEmitterRefs[p_Id].clear();
-  data.emitterComputeCommandRefs[p_Id].clear();
+  data.simulationCommandRefs[p_Id].clear();
 }
 } // namespace
 
@@ -84,11 +84,11 @@ InstanceRef VectorFieldInstance::create(EngineRef p_VectorField, Tessel::Foundat
   ms_Data.vectorFieldRef[id] = p_VectorField;
   ms_Data.lifetimeEnd[id] = p_LifetimeEnd;
   if (p_NodeIndex != kNoNodeIndex)
-    ms_Data.nodeIndex[id] = p_NodeIndex;
+    ms_Data.sceneNodeIndex[id] = p_NodeIndex;
   if (p_BoneIndex != kNoBoneIndex)
     ms_Data.boneIndex[id] = p_BoneIndex;
   if (VectorField::getMotionFieldEnabled(p_VectorField))
-    ms_Data.fieldFlags[id] |= VectorFieldInstanceFlags::MotionField;
+    ms_Data.stateFlags[id] |= VectorFieldInstanceFlags::MotionField;
   RefList created{ref};
   createInternalResources(created);
   return ms_Generations[id] == ref.d.generationId ? ref : InstanceRef();
@@ -140,7 +140,7 @@ void VectorFieldInstance::createInternalResources(RefList& p_Refs)
     if (areInternalResourcesCreated(vfieldInstRef))
       continue;
     const uint32_t id = vfieldInstRef.d.id;
-    if ((ms_Data.fieldFlags[id] & VectorFieldInstanceFlags::KeepSettings) == 0u && !updateFromVectorField(vfieldInstRef))
+    if ((ms_Data.stateFlags[id] & VectorFieldInstanceFlags::KeepSettings) == 0u && !updateFromVectorField(vfieldInstRef))
     {
       destroyResource(vfieldInstRef);
       continue;
@@ -155,7 +155,7 @@ void VectorFieldInstance::createInternalResources(RefList& p_Refs)
       continue;
     }
     ms_Data.volumeImageRef[id] = imageIt->second;
-    if ((ms_Data.fieldFlags[id] & VectorFieldInstanceFlags::MotionField) != 0u)
+    if ((ms_Data.stateFlags[id] & VectorFieldInstanceFlags::MotionField) != 0u)
     {
       // All 64 regions taken: the instance is not made rather than sharing a region.
       if (!Internal::acquireMotionFieldBufferOffset(vfieldInstRef))
@@ -183,7 +183,7 @@ void VectorFieldInstance::destroyInternalResources(RefList& p_Refs)
     if (!areInternalResourcesCreated(vfieldInstRef))
       continue;
     const uint32_t id = vfieldInstRef.d.id;
-    if ((ms_Data.fieldFlags[id] & VectorFieldInstanceFlags::MotionField) != 0u)
+    if ((ms_Data.stateFlags[id] & VectorFieldInstanceFlags::MotionField) != 0u)
       Internal::releaseVectorFieldInstanceSlot(vfieldInstRef);
     Internal::releaseVectorFieldInstanceCommands(vfieldInstRef);
     VFR::StreamingSystem::removeImageReference(ms_Data.volumeImageRef[id], vfieldInstRef);
@@ -206,7 +206,7 @@ void VectorFieldInstance::tickRange(const RefList& p_Refs, uint32_t p_StepCount,
     if (!checkVectorFieldInstance(vfieldInstRef))
       continue;
     const uint32_t id = vfieldInstRef.d.id;
-    ms_Data.elapsedTime[id] += float(p_StepCount) * ms_ParticleTimeState.stepLength[ms_Data.timeDomain[id] != 0 ? 1 : 0];
+    ms_Data.age[id] += float(p_StepCount) * ms_ParticleTimeState.stepLength[ms_Data.timeChannel[id] != 0 ? 1 : 0];
   }
 }
 
@@ -223,13 +223,13 @@ void VectorFieldInstance::updateTransformsRange(const RefList& p_Refs, uint64_t 
     glm::vec3 position;
     glm::quat orientation;
     glm::vec3 scale;
-    Internal::computeFieldWorldTransform(ms_Data.localPosition[id], ms_Data.localOrientation[id], ms_Data.localScale[id],
-                                         ms_Data.nodeIndex[id], ms_Data.boneIndex[id],
-                                         (ms_Data.fieldFlags[id] & VectorFieldInstanceFlags::FollowBoneRotation) != 0u,
+    Internal::computeFieldWorldTransform(ms_Data.localPosition[id], ms_Data.localRotation[id], ms_Data.localScale[id],
+                                         ms_Data.sceneNodeIndex[id], ms_Data.boneIndex[id],
+                                         (ms_Data.stateFlags[id] & VectorFieldInstanceFlags::FollowBoneRotation) != 0u,
                                          position, orientation, scale);
     bool changed = Internal::storeChangedComponents(ms_Data.worldPosition[id], position);
     changed = Internal::storeChangedComponents(ms_Data.worldScale[id], scale) || changed;
-    changed = Internal::storeChangedComponents(ms_Data.worldOrientation[id], orientation) || changed;
+    changed = Internal::storeChangedComponents(ms_Data.worldRotation[id], orientation) || changed;
     if (changed)
     {
       ms_Data.worldMatrix[id] = Internal::buildWorldMatrix(position, orientation, scale);
@@ -261,17 +261,17 @@ void VectorFieldInstance::updateUniformBuffers(InstanceRef p_VectorFieldInstance
   if (!isAlive(p_VectorFieldInstanceRef) || !isCompatible(p_VectorFieldInstanceRef))
     return;
   const uint32_t r = p_VectorFieldInstanceRef.d.id;
-  if ((ms_Data.fieldFlags[r] & VectorFieldInstanceFlags::MotionField) != 0u)
+  if ((ms_Data.stateFlags[r] & VectorFieldInstanceFlags::MotionField) != 0u)
   {
-    const MotionFieldUniformData motion{ms_Data.elapsedTime[r], ms_Data.motionFieldNoiseFrequency[r],
+    const MotionFieldUniformData motion{ms_Data.age[r], ms_Data.motionFieldNoiseFrequency[r],
                                         ms_Data.motionFieldTilingFactor[r], ms_Data.motionFieldNoiseIntensity[r],
                                         ms_Data.motionFieldBufferOffset[r], {0u, 0u, 0u}};
-    Internal::writePerInstanceBlock(ms_Data.motionFieldComputeCommandRef[r], &motion, sizeof(motion), ms_Data.name[r]);
+    Internal::writePerInstanceBlock(ms_Data.motionFieldCommandRef[r], &motion, sizeof(motion), ms_Data.name[r]);
     const MotionFieldDecayUniformData decay{ms_Data.motionFieldDecay[r], ms_Data.motionFieldBufferOffset[r], {0u, 0u}};
-    Internal::writePerInstanceBlock(ms_Data.motionFieldDecayComputeCommandRef[r], &decay, sizeof(decay), ms_Data.name[r]);
+    Internal::writePerInstanceBlock(ms_Data.motionFieldDecayCommandRef[r], &decay, sizeof(decay), ms_Data.name[r]);
   }
   const RefList& emitters = ms_Data.affectedEmitterRefs[r];
-  const RefList& commands = ms_Data.emitterComputeCommandRefs[r];
+  const RefList& commands = ms_Data.simulationCommandRefs[r];
   const uint32_t count = uint32_t(std::min(emitters.size(), commands.size()));
   Internal::runInstanceTask(count, [r, p_StepCount, p_VectorFieldInstanceRef, &emitters, &commands](uint64_t p_Range, uint32_t,
                                                                                                    uint32_t) {
@@ -289,7 +289,7 @@ void VectorFieldInstance::updateUniformBuffers(InstanceRef p_VectorFieldInstance
                                            &prepare, sizeof(prepare), EmitterInstance::ms_Data.name[e]))
         continue;
       TESSELR_ASSERT(SOA(volumeImageRef, p_VectorFieldInstanceRef).isValid());
-      const int domain = ms_Data.timeDomain[r] != 0 ? 1 : 0;
+      const int domain = ms_Data.timeChannel[r] != 0 ? 1 : 0;
       VectorFieldEmitterUniformData block{};
       block.simulationFlags = Emitter::getSimulationFlags(EmitterInstance::ms_Data.emitterRef[e]);
       block.currentListOffset = EmitterInstanceOps::currentListOffset(emitterInstRef);
@@ -300,7 +300,7 @@ void VectorFieldInstance::updateUniformBuffers(InstanceRef p_VectorFieldInstance
       block.volumeTextureAxis = ms_Data.volumeTextureAxis[r];
       block.motionFieldBufferOffset = ms_Data.motionFieldBufferOffset[r];
       block.poolSize = EmitterInstance::ms_Data.poolSize[e];
-      const glm::quat q = ms_Data.worldOrientation[r];
+      const glm::quat q = ms_Data.worldRotation[r];
       block.worldOrientation[0] = q.x;
       block.worldOrientation[1] = q.y;
       block.worldOrientation[2] = q.z;
@@ -312,7 +312,7 @@ void VectorFieldInstance::updateUniformBuffers(InstanceRef p_VectorFieldInstance
       block.stepRatio = ms_ParticleTimeState.stepRatio[domain];
       block.averageStepLength = ms_ParticleTimeState.averageStepLength[domain];
       glm::mat4 inverse = ms_Data.inverseWorldMatrix[r];
-      if ((EmitterInstance::ms_Data.emitterInstanceFlags[e] & EmitterInstanceFlags::LocalSpace) != 0u)
+      if ((EmitterInstance::ms_Data.stateFlags[e] & EmitterInstanceFlags::LocalSpace) != 0u)
         inverse[3] = Internal::localSpaceTranslationColumn(ms_Data.localPosition[r], ms_Data.localScale[r]);
       std::memcpy(block.inverseWorldMatrix, &inverse[0][0], sizeof(block.inverseWorldMatrix));
       Internal::writePerInstanceBlock(commands[index], &block, sizeof(block), ms_Data.name[r]);

@@ -96,7 +96,7 @@ public:
   static constexpr uint32_t kHandlerCount = 19u;
   static constexpr uint32_t kVirtualKeyCount = 76u;
   static constexpr uint32_t kBindingSetCount = 8u;
-  // Bits of movementFlags.
+  // Bits of m_StateFlags.
   static constexpr uint32_t kStateSprintRequested = 1u;
   static constexpr uint32_t kStateSprinting = 2u;
   static constexpr uint32_t kKeyFlagBlock = 8u;
@@ -464,7 +464,7 @@ public:
   // small; blank when the menu's set is empty.
   static Name32 getPadButtonIconName(const std::string& p_VirtualKeyName, bool p_Large);
   // The lock mode forwarded by the application module's setting.
-  void setLockMode(int32_t p_Mode) { limbLockingMode = p_Mode; }
+  void setLockMode(int32_t p_Mode) { m_LockMode = p_Mode; }
 
   // What the combat rules, the application module and the save game call on this state.
   // The 3D HUD's marker follows the player's current master object.
@@ -588,7 +588,7 @@ public:
 
   // ---- Members, in declaration order ----
   bool m_AlternateDirectionalSkills = false;
-  bool duckHopBoundToMoveKeys = false;
+  bool m_DuckHopBoundToMoveKeys = false;
   bool m_AttackHorizontalHeld = false;
   bool m_AttackVerticalHeld = false;
   bool m_AttackHorizontalQueued = false;
@@ -611,13 +611,13 @@ public:
   bool m_HintBDone = false;
   float m_DeathTimer = 0.0f;
   float m_FinisherActiveTimer = 0.0f;
-  int32_t hitZoneRefreshCountdown = -1;
+  int32_t m_HitZoneRefreshFrames = -1;
   bool m_SkillRequestRefused = false;
   bool m_ResetCameraOnActivate = false;
   bool m_LimbNamesEnabled = true;
   bool m_LimbHitlightsEnabled = true;
-  bool limbHighlightingEnabled = true;
-  bool limbTargetingUiEnabled = true;
+  bool m_LimbHighlightingEnabled = true;
+  bool m_LimbTargetingUiEnabled = true;
   bool m_NonStickyLimbLocking = true;
   Tessel::Core::FixedArray<Name32, uint8_t, 8> m_WeaponSetItems;
   int32_t m_SelectedWeaponSet = 0;
@@ -636,7 +636,7 @@ public:
   std::array<uint32_t, kHintJobCount> m_HintJobRuns{};
   void* m_PendingLevelChange = nullptr;
   bool m_LockOnSearchWide = false;
-  float finisherHealthThreshold = 0.25f;
+  float m_FinisherHealthThreshold = 0.25f;
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LockedTargetComponent;
   bool m_RightStickLocksEnemies = false;
   bool m_PadDirectionalSkill = false;
@@ -657,11 +657,11 @@ public:
   bool m_ActionDroneBound[2] = {false, false};
   float m_RagdollRestoreTimer = 0.0f;
   // The humanoid finisher's body part, whose hit-zone indicator shows the finisher mark.
-  Name32 markedGearPieceName;
+  Name32 m_FinisherBodyPart;
   Name32 m_FinisherLootItem;
   // Frames in which the zone is picked again from the look input (3 on new input, 2 when the
   // target became finishable).
-  int32_t hitZoneRefreshRequest = 0;
+  int32_t m_HitZoneAimMode = 0;
   bool m_DodgeRetryPending = false;
   bool m_ItemUseRetryPending = false;
   int32_t m_EvadeChargesLeft = 3;
@@ -674,14 +674,14 @@ public:
   float m_BackstabCooldown = 0.0f;
   float m_AttackAnimFilterDelay = -1.0f;
   int32_t m_FinisherMode = 0;
-  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> finishableGearPiece;
-  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> previousFinishableGearPiece;
+  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_WeakpointTarget;
+  Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_PreviousWeakpointTarget;
   float m_SlopePitchVelocity = 0.0f;
   float m_SlopePitchPause = 0.0f;
   float m_LimbAimDelay = -1.0f;
   float m_PostInteractionTimer = 0.0f;
   bool m_PlayerDied = false;
-  bool cameraBobbingEnabled = true;
+  bool m_CameraBobbingEnabled = true;
   bool m_EvadeChargesEnabled = false;
   int32_t m_FinisherEnergyCost = 20;
   bool m_KillDuringFinisher = false;
@@ -709,7 +709,7 @@ public:
   float m_FreeCameraOffset[2] = {0.0f, 0.0f};
   // Grows while a target is locked; the cursor's aim starts afresh after a third of a second
   // of it (the cursor idle time), and a visible marker point sets it back to 0.
-  float lockedTime = 0.0f;
+  float m_LockedLookIdleTime = 0.0f;
   float m_TimeSinceHorizontalAttack = 10.0f;
   float m_TimeSinceVerticalAttack = 10.0f;
   Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> m_CurrentItem;
@@ -722,7 +722,7 @@ public:
   float m_InteractionHoldTime = 0.0f;
   Name32 m_InteractionObjectName;
   float m_FinisherChargeDuration = 0.0f;
-  float holdActionTime = 0.0f;
+  float m_FinisherChargeTime = 0.0f;
   Tessel::Core::ObjectID m_DeathScreenSheetId{"sheet_death_screen"};
   float m_DeathScreenFadeDelay = 0.0f;
   Tessel::Core::WeakPtr<Tessel::Core::AIComponent> m_PlayerDroneAI;
@@ -742,7 +742,7 @@ public:
   float m_ShakeIntensityVelocity = 0.0f;
   float m_CameraReturnDelay = 0.0f;
   float m_ControllerCheckTimer = 2.0f;
-  float lockOnMarkerPosition[3] = {0.0f, 0.0f, 0.0f};
+  float m_TargetPitchPoint[3] = {0.0f, 0.0f, 0.0f};
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_RelockTarget;
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_PendingLockTarget;
   Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_PreviousLockedTarget;
@@ -758,7 +758,7 @@ public:
   Tessel::Core::WeakPtr<Tessel::Core::GameObjectComponent> m_FocusedCharacterComponent;
   Tessel::Core::Clock* m_GameClock = nullptr;
   std::map<std::string, uint32_t> m_VirtualKeyMap;
-  KeyEventArgs bufferedKeyEvent;
+  KeyEventArgs m_BufferedKey;
   int32_t m_BufferedKeyPerfectCombo = 0;
   bool m_BufferedKeyReleased = false;
   NameMap<uint32_t, Name32> m_KeySequenceBindings;
@@ -769,39 +769,39 @@ public:
   Tessel::Core::WeakPtr<Tessel::Core::ActorControllerComponent> m_PlayerActorController;
   Tessel::Core::WeakPtr<Tessel::Core::InventoryComponent> m_PlayerInventory;
   Tessel::Core::WeakPtr<Tessel::Core::CharacterStatsComponent> m_PlayerCharacterStats;
-  Tessel::Core::WeakPtr<Tessel::Core::CombatGearComponent> playerCombatGear;
+  Tessel::Core::WeakPtr<Tessel::Core::CombatGearComponent> m_PlayerCombatGear;
   Tessel::Core::WeakPtr<Tessel::Core::PlayerActionComponent> m_PlayerAction;
   Tessel::Core::WeakPtr<Tessel::Core::GenericDataComponent> m_PlayerGenericData;
   Tessel::Core::WeakPtr<Tessel::Core::SkeletalAnimationComponent> m_PlayerSkeletalAnimation;
-  uint32_t movementFlags = 0u;
-  float sprintCooldown = 0.0f;
+  uint32_t m_StateFlags = 0u;
+  float m_SprintCooldown = 0.0f;
   float m_SprintHoldTime = 0.0f;
   float m_SprintReleaseTime = 0.0f;
   float m_MoveInputActiveTime = 0.0f;
   float m_MoveStickMagnitude = 0.0f;
   float m_MoveSpeed = 500.0f;
-  float sprintSpeed = 800.0f;
+  float m_SprintSpeed = 800.0f;
   float m_LookSensitivity = 3.0f;
-  Tessel::Core::FixedArray<HitZoneBoneEntry, uint8_t, 8> hitZoneEntries;
-  Tessel::Core::FixedArray<FinishingHintEntry, uint8_t, 6> trackedPartMarkers;
-  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> trackedTargetNode;
-  bool attackingFromBehind = false;
-  float limbSelectInput[2] = {0.0f, 0.0f};
-  float limbAimInput[2] = {0.0f, 0.0f};
-  bool limbTargetingActive = false;
-  int32_t limbLockingMode = 0;
+  Tessel::Core::FixedArray<HitZoneBoneEntry, uint8_t, 8> m_HitZoneEntries;
+  Tessel::Core::FixedArray<FinishingHintEntry, uint8_t, 6> m_FinishingHints;
+  Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> m_LockedTargetNode;
+  bool m_AimInputMirrored = false;
+  float m_AimInput[2] = {0.0f, 0.0f};
+  float m_LastHitZoneInput[2] = {0.0f, 0.0f};
+  bool m_AimInputValid = false;
+  int32_t m_LockMode = 0;
   // The side the player last stood on against the target (8 and up: behind it).
-  int32_t lastAttackSide = -1;
-  int32_t hitZoneSelectionState = 0;
+  int32_t m_LastHitZone = -1;
+  int32_t m_TargetedHitZone = 0;
   int8_t m_TargetGearFlags[2] = {-1, -1};
-  Tessel::Core::GameObject* hitZoneRefreshTarget = nullptr;
+  Tessel::Core::GameObject* m_HitZoneDisplayObject = nullptr;
   // Set after an event's rebuild: the next targeting frame picks the zone again from its
   // direction, and a gear-piece finisher hold keeps running.
-  bool gearPieceLatch = false;
+  bool m_HitZoneRefreshRequested = false;
   int32_t m_StickHitZone = 0;
-  int32_t rememberedHitZone = 0;
-  float hitZoneHoldTime = 0.0f;
-  float hitZoneSwitchTime = 0.0f;
+  int32_t m_RememberedHitZone = 0;
+  float m_RememberedHitZoneTimer = 0.0f;
+  float m_HitZoneRememberDelay = 0.0f;
   Tessel::Core::GameMessage* m_FootstepMessage = nullptr;
   Tessel::Core::GameMessage* m_DestructionMessage = nullptr;
   float m_QuickSlotHoldTime[2] = {-1.0f, -1.0f};

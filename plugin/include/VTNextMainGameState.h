@@ -379,7 +379,7 @@ public:
   static bool isStanceNeutralSkill(const Tessel::Core::Skill* p_Skill);
   static bool isAirAttackSkill(const Tessel::Core::SkillInstance* p_Instance);
   bool areAttacksLocked() const;
-  bool isActionBlocked(bool p_IncludeCooldown) const;
+  bool isSkillUseLocked(bool p_IncludeCooldown) const;
   bool hasEnergyForSkill(const Tessel::Core::Skill* p_Skill) const;
   Tessel::Core::Skill* getImplantSkill(Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> p_Implant) const;
   bool hasImplantInjections(Tessel::Core::WeakPtr<Tessel::Core::ItemInstance> p_Implant) const;

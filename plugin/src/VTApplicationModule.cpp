@@ -986,7 +986,7 @@ void VantrelAppModule::setCameraBobbingEnabled(bool p_Value)
 {
   m_CameraBobbingEnabled = p_Value;
   if (auto* main = dynamic_cast<MainGameState*>(findGameState(kMainState)))
-    main->cameraBobbingEnabled = p_Value;
+    main->m_CameraBobbingEnabled = p_Value;
 }
 
 void VantrelAppModule::setEvadeChargesEnabled(bool p_Value)
@@ -1005,11 +1005,11 @@ void VantrelAppModule::setEvadeChargesEnabled(bool p_Value)
       MainGameState::getInstance()->p_StateMember = p_Value;             \
   }
 
-VT_MAIN_SINGLETON_FLAG_SETTER(setDuckHopBoundToMoveKeys, m_DuckHopBoundToMoveKeys, duckHopBoundToMoveKeys)
-VT_MAIN_SINGLETON_FLAG_SETTER(setLimbHighlightingEnabled, m_LimbHighlightingEnabled, limbHighlightingEnabled)
+VT_MAIN_SINGLETON_FLAG_SETTER(setDuckHopBoundToMoveKeys, m_DuckHopBoundToMoveKeys, m_DuckHopBoundToMoveKeys)
+VT_MAIN_SINGLETON_FLAG_SETTER(setLimbHighlightingEnabled, m_LimbHighlightingEnabled, m_LimbHighlightingEnabled)
 VT_MAIN_SINGLETON_FLAG_SETTER(setLimbHitlightsEnabled, m_LimbHitlightsEnabled, m_LimbHitlightsEnabled)
 VT_MAIN_SINGLETON_FLAG_SETTER(setLimbNameDisplayEnabled, m_LimbNameDisplayEnabled, m_LimbNamesEnabled)
-VT_MAIN_SINGLETON_FLAG_SETTER(setLimbTargetingUIEnabled, m_LimbTargetingUIEnabled, limbTargetingUiEnabled)
+VT_MAIN_SINGLETON_FLAG_SETTER(setLimbTargetingUIEnabled, m_LimbTargetingUIEnabled, m_LimbTargetingUiEnabled)
 
 void VantrelAppModule::setStickyLimbLockingEnabled(bool p_Value)
 {

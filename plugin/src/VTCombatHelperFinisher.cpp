@@ -200,7 +200,7 @@ void CombatHelper::applyDroneDismemberment(CombatantComponents& p_Attacker, Game
   if (attacker == nullptr || defender == nullptr || stats == nullptr || attacker->getName() != kDronePlayer)
     return;
   MainGameState* main = mainState();
-  const int32_t part = main != nullptr ? main->hitZoneSelectionState : 0;
+  const int32_t part = main != nullptr ? main->m_TargetedHitZone : 0;
   if (part < 0 || part >= 9)
     return;
   GameObject* child = defender->getChildByName(kBodyPartNames[part]);

@@ -184,7 +184,7 @@ void CombatHelper::applyDurabilityLossToAllGearPieces(CombatantComponents& p_Att
   GameObject* attacker = objectOf(p_Attacker.characterStats);
   const bool attackerIsPlayer = isPlayer(objectOf(p_Attacker.actorController));
   MainGameState* main = mainState();
-  const int32_t targeted = main != nullptr ? main->hitZoneSelectionState : 0;
+  const int32_t targeted = main != nullptr ? main->m_TargetedHitZone : 0;
   const uint32_t count = victim->getChildCount();
   for (uint32_t i = 0u; i < count; ++i)
   {

@@ -82,7 +82,7 @@ void highlightStruckLimb(GameObject* p_Victim, CombatHelper::CombatantComponents
       colour = kLimbPink;
   }
   MainGameState* main = mainState();
-  const uint32_t targeted = main != nullptr ? static_cast<uint8_t>(main->hitZoneSelectionState) : 0u;
+  const uint32_t targeted = main != nullptr ? static_cast<uint8_t>(main->m_TargetedHitZone) : 0u;
   LimbHighlighting::highlightObject(kLimbHighlightGroup, targeted, 1u, kLimbHighlightSeconds, colour, p_Victim,
                                     p_Reaction.hitPartName);
 }
@@ -222,7 +222,7 @@ void applyGearWear(SkillInstance* p_Skill, CombatHelper::CombatantComponents& p_
     piece->changeDurability(loss, multiplier);
   }
   MainGameState* main = mainState();
-  const int32_t targeted = main != nullptr ? main->hitZoneSelectionState : 0;
+  const int32_t targeted = main != nullptr ? main->m_TargetedHitZone : 0;
   if (isPlayer(objectOf(p_Attacker.actorController)) && targeted >= 0 && targeted < 9 &&
       CombatHelper::kBodyPartNames[targeted] == piece->getGameObject()->getNameAsChild())
     piece->m_HitCounter += 1;
@@ -450,7 +450,7 @@ int32_t CombatHelper::processHitMessage(GameMessage* p_Message, const GameMessag
 
   // 18. Targeted-limb flags.
   MainGameState* main = mainState();
-  const int32_t targeted = main != nullptr ? main->hitZoneSelectionState : 0;
+  const int32_t targeted = main != nullptr ? main->m_TargetedHitZone : 0;
   GameObject* attackerActorObject = objectOf(p_Attacker.actorController);
   const bool credited = p_Reaction.healthChange < 0 && p_Victim.actorController.isValid() &&
                         (attackerActorIsPlayer || (attackerActorObject != nullptr && attackerActorObject->getName() == kDronePlayer));

@@ -248,7 +248,7 @@ void HardCodedGameplay::updateStaminaRegeneration(float p_Seconds)
 
   const MainGameState* keyDriven = activeKeyDrivenState();
   const NextMainGameState* actionDriven = activeActionDrivenState();
-  const bool notSprinting = (keyDriven != nullptr && (keyDriven->movementFlags & MainGameState::kStateSprintRequested) == 0u) ||
+  const bool notSprinting = (keyDriven != nullptr && (keyDriven->m_StateFlags & MainGameState::kStateSprintRequested) == 0u) ||
                             (actionDriven != nullptr && !actionDriven->isPlayerSprinting());
   const ActorControllerComponent* actor = m_Player.actorController.getLive();
   const bool stateAllows = actor == nullptr || actor->getActorState() != kSkillActorState || blocking;

@@ -265,7 +265,7 @@ void VantrelInputBindingAdjustListener::adjustInlineImage(Tessel::UI3D::ShapeCom
     return;
   const uint32_t device = lastInputDevice();
   const MainGameState* keyState = MainGameState::getInstancePtr();
-  if (device == kGamepadDevice && keyState != nullptr && keyState->duckHopBoundToMoveKeys &&
+  if (device == kGamepadDevice && keyState != nullptr && keyState->m_DuckHopBoundToMoveKeys &&
       (p_TextId == Name32("ID_HINT_TUTORIAL_34") || p_TextId == Name32("ID_HINT_TUTORIAL_41")))
     rename(p_Image, kThumbRight, kThumbLeft);
   if (sheetName == Name32("sheet_loading_screen") && !isLoadingScreenHint(p_TextId))

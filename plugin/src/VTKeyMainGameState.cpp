@@ -167,7 +167,7 @@ MainGameState::MainGameState(const TaskDesc* p_Desc) : GameState(p_Desc)
   m_PlayerGhost = nullptr;
   setJobFunctor(new JobFunctor<MainGameState>(this, &MainGameState::update));
   connectEvents();
-  bufferedKeyEvent = KeyEventArgs();
+  m_BufferedKey = KeyEventArgs();
   logState("Vantrel::MainGameState::MainGameState", __LINE__, 0, "loading default bindings...");
   logState("Vantrel::MainGameState::MainGameState", __LINE__, 0, "DONE");
 }
@@ -181,18 +181,18 @@ MainGameState::~MainGameState()
   for (uint32_t i = 0; i < m_ComponentScratch.size(); ++i)
     m_ComponentScratch[i] = WeakPtr<GameObjectComponent>();
   m_ComponentScratch.clear();
-  trackedTargetNode = nullptr;
-  trackedPartMarkers.clear();
-  for (uint8_t i = 0; i < hitZoneEntries.size(); ++i)
-    hitZoneEntries[i].gearPiece = nullptr;
-  hitZoneEntries.clear();
+  m_LockedTargetNode = nullptr;
+  m_FinishingHints.clear();
+  for (uint8_t i = 0; i < m_HitZoneEntries.size(); ++i)
+    m_HitZoneEntries[i].gearPiece = nullptr;
+  m_HitZoneEntries.clear();
   m_Player = nullptr;
   m_PlayerDrone = nullptr;
   m_PlayerGhost = nullptr;
   m_PlayerActorController = nullptr;
   m_PlayerInventory = nullptr;
   m_PlayerCharacterStats = nullptr;
-  playerCombatGear = nullptr;
+  m_PlayerCombatGear = nullptr;
   m_PlayerAction = nullptr;
   m_PlayerGenericData = nullptr;
   m_PlayerSkeletalAnimation = nullptr;
@@ -380,12 +380,12 @@ bool MainGameState::boundFor(const bool (&p_Pair)[2], uint32_t p_Device)
 bool MainGameState::isDuckHopOnMoveKeys() const
 {
   const uint32_t device = Globals::inputSystem != nullptr ? Globals::inputSystem->getInputDeviceTypeUsedLast() : 0u;
-  return duckHopBoundToMoveKeys || device != kDevicePad;
+  return m_DuckHopBoundToMoveKeys || device != kDevicePad;
 }
 
 bool MainGameState::isPlayerSprinting() const
 {
-  if ((movementFlags & kStateSprinting) == 0u)
+  if ((m_StateFlags & kStateSprinting) == 0u)
     return false;
   const ActorControllerComponent* actor = m_PlayerActorController.getLive();
   return actor != nullptr && actor->getCurrentMoveSpeed() > 500.0f && m_SprintHoldTime > 1.0f;
@@ -406,7 +406,7 @@ bool MainGameState::isPlayerFirstChildActive() const
 void MainGameState::releaseBufferedInteract()
 {
   m_CameraEditMode = false;
-  bufferedKeyEvent = KeyEventArgs();
+  m_BufferedKey = KeyEventArgs();
   Next::InputSystem* input = Globals::inputSystem;
   if (input == nullptr || input->getActionValue(kInteractAction) <= 0.5f)
     return;

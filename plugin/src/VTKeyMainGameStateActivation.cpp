@@ -149,7 +149,7 @@ void MainGameState::onActivate()
   const bool firstActivation = !m_ActivationHandlersConnected;
   // 1. Input state.
   m_InputBlockTimer = 1.0f;
-  movementFlags &= ~kKeyFlagBlock;
+  m_StateFlags &= ~kKeyFlagBlock;
   m_BlockCancelDelay = 0.01f;
   if (Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr())
     shapes->onInputBindingsChanged();
@@ -200,9 +200,9 @@ void MainGameState::onActivate()
   {
     m_LimbNamesEnabled = game->getLimbNameDisplayEnabled();
     m_LimbHitlightsEnabled = game->getLimbHitlightsEnabled();
-    limbHighlightingEnabled = game->getLimbHighlightingEnabled();
-    limbTargetingUiEnabled = game->getLimbTargetingUIEnabled();
-    duckHopBoundToMoveKeys = game->getDuckHopBoundToMoveKeys();
+    m_LimbHighlightingEnabled = game->getLimbHighlightingEnabled();
+    m_LimbTargetingUiEnabled = game->getLimbTargetingUIEnabled();
+    m_DuckHopBoundToMoveKeys = game->getDuckHopBoundToMoveKeys();
     m_NonStickyLimbLocking = !game->getStickyLimbLockingEnabled();
   }
   // 8. The one-time message of the next activation.
@@ -214,8 +214,8 @@ void MainGameState::onActivate()
   }
   if (game != nullptr)
   {
-    limbLockingMode = game->getSoftLockMode();
-    cameraBobbingEnabled = game->isCameraBobbingEnabled();
+    m_LockMode = game->getSoftLockMode();
+    m_CameraBobbingEnabled = game->isCameraBobbingEnabled();
     m_EvadeChargesEnabled = game->getEvadeChargesEnabled();
     m_LimbTargetSyncedToCamHorz = game->getLimbTargetSyncedToCamHorz();
     m_LimbTargetSyncedToCamVert = game->getLimbTargetSyncedToCamVert();
@@ -353,7 +353,7 @@ void MainGameState::onActivate()
   // 28. The inventory's weapons hold no runtime counters in this data model; there is
   // nothing of theirs to reset.
   // 29.
-  if (CombatGearComponent* gear = playerCombatGear.getLive();
+  if (CombatGearComponent* gear = m_PlayerCombatGear.getLive();
       gear != nullptr && std::find(std::begin(kNoGearUpdateLevels), std::end(kNoGearUpdateLevels), levelName) == std::end(kNoGearUpdateLevels))
     gear->_forceGearCombatValueUpdate();
   // 31. The clock, the drone shapes and the clockwork.
@@ -464,7 +464,7 @@ bool MainGameState::refreshPlayerReferences()
 {
   Application* application = Application::getInstancePtr();
   m_Player = application != nullptr ? application->getPlayer(0u) : nullptr;
-  movementFlags = 0u;
+  m_StateFlags = 0u;
   VantrelAppModule* game = gameModule();
   m_PlayerGhost = game != nullptr && game->getPlayerGhost().getGhostObject() != nullptr ? &game->getPlayerGhost() : nullptr;
   if (m_PlayerGhost != nullptr)
@@ -484,7 +484,7 @@ bool MainGameState::refreshPlayerReferences()
     refreshWeak(m_PlayerActorController, m_Player);
     refreshWeak(m_PlayerInventory, m_Player);
     refreshWeak(m_PlayerCharacterStats, m_Player);
-    refreshWeak(playerCombatGear, m_Player);
+    refreshWeak(m_PlayerCombatGear, m_Player);
     refreshWeak(m_PlayerAction, m_Player);
     refreshWeak(m_PlayerGenericData, m_Player);
     refreshWeak(m_PlayerSkeletalAnimation, m_Player);
@@ -497,7 +497,7 @@ bool MainGameState::refreshPlayerReferences()
     m_PlayerActorController = nullptr;
     m_PlayerInventory = nullptr;
     m_PlayerCharacterStats = nullptr;
-    playerCombatGear = nullptr;
+    m_PlayerCombatGear = nullptr;
     m_PlayerAction = nullptr;
     m_PlayerGenericData = nullptr;
     m_PlayerSkeletalAnimation = nullptr;
@@ -517,7 +517,7 @@ void MainGameState::rebuildFavouriteWeapons()
 {
   m_WeaponSetItems.clear();
   Name32 equippedType;
-  if (CombatGearComponent* gear = playerCombatGear.getLive())
+  if (CombatGearComponent* gear = m_PlayerCombatGear.getLive())
   {
     if (ItemInstance* equipped = gear->getCombatGearSlotItemInstance(0u).getLive(); equipped != nullptr && equipped->getItemType() != nullptr)
     {
@@ -553,11 +553,11 @@ void MainGameState::updateSprintRequest()
   if (actor->getActorState() == 1u)
   {
     if (sprintHeld)
-      movementFlags |= kStateSprintRequested;
+      m_StateFlags |= kStateSprintRequested;
   }
   else
   {
-    movementFlags = sprintHeld ? (movementFlags | kStateSprintRequested) : (movementFlags & ~kStateSprintRequested);
+    m_StateFlags = sprintHeld ? (m_StateFlags | kStateSprintRequested) : (m_StateFlags & ~kStateSprintRequested);
   }
 }
 
@@ -707,7 +707,7 @@ void MainGameState::setCombatStance(bool p_On)
 {
   if (SkeletalAnimationComponent* skeleton = m_PlayerSkeletalAnimation.getLive())
     skeleton->setAnimationSelectorActionHint(p_On ? kCombatHint : kNoHint);
-  const CombatGearComponent* gear = playerCombatGear.getLive();
+  const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
   GameObject* weapon = gear != nullptr ? gear->getWeapon(0u) : nullptr;
   if (SkeletalAnimationComponent* weaponSkeleton = weapon != nullptr ? weapon->findComponent<SkeletalAnimationComponent>() : nullptr)
     weaponSkeleton->playAnimation(p_On ? kCombatHint : kIdleAnimation, weaponSkeleton->getAnimationSelectorActionHint(),

@@ -202,7 +202,7 @@ void MainGameState::updateInfluenceHud()
     return;
   const GameObject* node = influence->getCameraInfluenceNode();
   const bool visible = node != nullptr && node->getName() != kScriptedInfluenceNode && node->getName() != kIgnoredInfluenceNode &&
-                       trackedTargetNode.getLive() != nullptr;
+                       m_LockedTargetNode.getLive() != nullptr;
   shape->setVisible(visible);
   HUD3D* hud = HUD3D::getInstancePtr();
   if (hud == nullptr)
@@ -383,7 +383,7 @@ void MainGameState::updateCameraLook(float p_Seconds)
   }
   if (manualCameraAdjustDisabled)
     return;
-  if (x * x + y * y < 1e-12f && std::fabs(m_FreeLookYaw) < 0.01f && std::fabs(m_FreeLookPitch) < 0.01f && !limbTargetingActive)
+  if (x * x + y * y < 1e-12f && std::fabs(m_FreeLookYaw) < 0.01f && std::fabs(m_FreeLookPitch) < 0.01f && !m_AimInputValid)
   {
     controller->setManualYawPitchAdjustEnabled(settingOn(Name32("CameraRotationAdjustEnabled")));
     controller->setManualYawAdjust(0.0f);
@@ -393,10 +393,10 @@ void MainGameState::updateCameraLook(float p_Seconds)
   float yawCandidate = 0.0f;
   float pitchCandidate = 0.0f;
   float pitchBeforeRule = 0.0f;
-  if (limbTargetingActive)
+  if (m_AimInputValid)
   {
-    yawCandidate = -0.1f * limbSelectInput[0];
-    pitchCandidate = 0.1f * limbSelectInput[1];
+    yawCandidate = -0.1f * m_AimInput[0];
+    pitchCandidate = 0.1f * m_AimInput[1];
     pitchBeforeRule = pitchCandidate;
   }
   else
@@ -409,7 +409,7 @@ void MainGameState::updateCameraLook(float p_Seconds)
   }
   m_FreeLookYawTarget = yawCandidate;
   m_FreeLookPitchTarget = -pitchCandidate;
-  if (hitZoneSelectionState == 2 || (hitZoneSelectionState == 0 && m_FreeLookPitchTarget > 0.0f))
+  if (m_TargetedHitZone == 2 || (m_TargetedHitZone == 0 && m_FreeLookPitchTarget > 0.0f))
     m_FreeLookPitchTarget = 0.0f;
   if (m_FreeLookPitchTarget == 0.0f && m_FreeLookPitch > 0.0f && pitchBeforeRule != 0.0f)
   {
@@ -509,7 +509,7 @@ void MainGameState::updateCameraShake()
 bool MainGameState::isCameraBobbingActive() const
 {
   const InfluenceNodeControllerComponent* influence = m_InfluenceNodeController.getLive();
-  return cameraBobbingEnabled && (influence == nullptr || influence->m_Influence < 0.5f);
+  return m_CameraBobbingEnabled && (influence == nullptr || influence->m_Influence < 0.5f);
 }
 
 void MainGameState::updateLockOn(float p_Seconds)
@@ -519,7 +519,7 @@ void MainGameState::updateLockOn(float p_Seconds)
   if (type != 4u && type != 5u && getLockedTarget() == nullptr)
     return;
   WeakPtr<NodeComponent> enemyRef = controller != nullptr ? controller->getEnemyNodeComponent() : WeakPtr<NodeComponent>();
-  lockedTime += p_Seconds;
+  m_LockedLookIdleTime += p_Seconds;
   NodeComponent* enemy = enemyRef.getLive();
   GameObject* enemyObject = enemy != nullptr ? enemy->getGameObject() : nullptr;
   const CharacterStatsComponent* stats = enemyObject != nullptr ? enemyObject->findComponent<CharacterStatsComponent>() : nullptr;

@@ -118,7 +118,7 @@ bool MainGameState::releaseChargedAttack()
 
 void MainGameState::setChargeReleaseEffect(bool p_Charged)
 {
-  const CombatGearComponent* gear = playerCombatGear.getLive();
+  const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
   GameObject* first = gear != nullptr ? gear->getWeapon(0u) : nullptr;
   GameObject* second = gear != nullptr ? gear->getWeapon(1u) : nullptr;
   if (first == nullptr || second == nullptr)
@@ -217,7 +217,7 @@ bool MainGameState::cycleDroneModule()
     {
       first->setEquipped(false);
       next->setEquipped(true);
-      const CombatGearComponent* gear = playerCombatGear.getLive();
+      const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
       const ItemInstance* weapon = gear != nullptr ? gear->getCombatGearSlotItemInstance(0u).getLive() : nullptr;
       if (weapon != nullptr)
       {
@@ -286,7 +286,7 @@ void MainGameState::setPlayerChildrenActive(bool p_Active)
     if (GameObject* child = m_Player->getChildByIndex(i))
       child->setActive(p_Active);
   }
-  const CombatGearComponent* gear = playerCombatGear.getLive();
+  const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
   if (gear == nullptr)
     return;
   GameObject* first = gear->getWeapon(0u);

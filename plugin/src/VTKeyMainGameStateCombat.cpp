@@ -169,7 +169,7 @@ bool MainGameState::isBlockingForParry() const
 
 bool MainGameState::isPlayerBlocking() const
 {
-  if (!duckHopBoundToMoveKeys && isPadInUse())
+  if (!m_DuckHopBoundToMoveKeys && isPadInUse())
     return m_PadBlockActive;
   return isBlockingForParry();
 }
@@ -182,7 +182,7 @@ bool MainGameState::checkFinisherPossible(GameObject* p_Target, bool p_Flag)
     return m_LockOnSearchWide = false;
   // A finisher once in range stays available a little further away.
   m_LockOnSearchWide = CombatHelper::canPerformFinisher(p_Target, m_PlayerActorController, m_PlayerCharacterStats,
-                                                        m_LockOnSearchWide ? 600.0f : 400.0f, finisherHealthThreshold,
+                                                        m_LockOnSearchWide ? 600.0f : 400.0f, m_FinisherHealthThreshold,
                                                         m_FinisherEnergyCost, p_Flag);
   return m_LockOnSearchWide;
 }
@@ -191,19 +191,19 @@ bool MainGameState::updateFinishableGearPiece(GameObject* p_Target)
 {
   if (p_Target == nullptr)
     return m_LockOnSearchWide = false;
-  GameObject* piece = CombatHelper::findFinishableGearPiece(p_Target, hitZoneSelectionState, m_PlayerActorController, m_PlayerCharacterStats,
+  GameObject* piece = CombatHelper::findFinishableGearPiece(p_Target, m_TargetedHitZone, m_PlayerActorController, m_PlayerCharacterStats,
                                                             m_LockOnSearchWide ? 600.0f : 400.0f, m_FinisherEnergyCost);
   m_LockOnSearchWide = piece != nullptr;
   if (piece == nullptr)
     return false;
-  if (finishableGearPiece.getLive() != nullptr)
-    previousFinishableGearPiece = finishableGearPiece;
+  if (m_WeakpointTarget.getLive() != nullptr)
+    m_PreviousWeakpointTarget = m_WeakpointTarget;
   CombatGearPieceComponent* gearPiece = piece->findComponent<CombatGearPieceComponent>();
-  finishableGearPiece = gearPiece != nullptr ? WeakPtr<GameObjectComponent>(piece->getComponent<CombatGearPieceComponent>())
+  m_WeakpointTarget = gearPiece != nullptr ? WeakPtr<GameObjectComponent>(piece->getComponent<CombatGearPieceComponent>())
                                            : WeakPtr<GameObjectComponent>();
   if (gearPiece != nullptr && gearPiece->canWeakpointBeFinished())
     return true;
-  finishableGearPiece = nullptr;
+  m_WeakpointTarget = nullptr;
   return false;
 }
 
@@ -215,7 +215,7 @@ bool MainGameState::tryJump()
     return false;
   if (stats == nullptr || stats->getStamina() < 1e-6f)
   {
-    movementFlags &= ~kStateSprinting;
+    m_StateFlags &= ~kStateSprinting;
     return false;
   }
   // Still turning towards where the player wants to go: no jump yet.
@@ -235,7 +235,7 @@ bool MainGameState::tryJump()
 
 bool MainGameState::tryDirectionalParry(float p_X, float p_Y)
 {
-  const bool padScheme = isPadInUse() && !duckHopBoundToMoveKeys;
+  const bool padScheme = isPadInUse() && !m_DuckHopBoundToMoveKeys;
   if (padScheme ? !isPlayerBlocking() : !isBlockingForParry())
     return false;
   const float y = m_LimbTargetSyncedToCamVert ? p_Y : -p_Y;
@@ -253,7 +253,7 @@ bool MainGameState::tryDirectionalParry(float p_X, float p_Y)
   m_PadDirectionalSkill = padScheme;
   activatePlayerSkill(kParrySkills[m_AlternateDirectionalSkills ? 1 : 0][direction], Name32(), 1.0f, 1.0f, 0u, true);
   // Requested, started or not: the parry takes the place of what waited.
-  bufferedKeyEvent.virtualKey = 0u;
+  m_BufferedKey.virtualKey = 0u;
   if (padScheme)
     stopBlockAnimation(0.1f);
   return true;
@@ -272,7 +272,7 @@ bool MainGameState::tryMashSkill(int32_t p_VirtualKey)
   if (time < window.x)
   {
     // Too early: the press waits for the window.
-    bufferedKeyEvent.virtualKey = static_cast<uint32_t>(p_VirtualKey);
+    m_BufferedKey.virtualKey = static_cast<uint32_t>(p_VirtualKey);
     m_AttackHorizontalQueued = p_VirtualKey == static_cast<int32_t>(kAttackHorizontal);
     m_AttackVerticalQueued = p_VirtualKey == static_cast<int32_t>(kAttackVertical);
     return false;
@@ -300,7 +300,7 @@ bool MainGameState::tryActivateAttack(uint32_t p_Hand, bool p_PerfectAllowed, bo
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
   // The running instance serves both hands: the off hand's skills run on the same channel.
   SkillInstance* running = actor != nullptr ? actor->getCurrentSkillInstance() : nullptr;
-  const CombatGearComponent* gear = playerCombatGear.getLive();
+  const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
   const ItemType* weapon = gear != nullptr ? gear->getEquippedWeaponItemType(p_Hand) : nullptr;
   const uint32_t weaponFlags = weapon != nullptr ? weapon->getItemFlags() : 0u;
   const uint32_t flags = p_Vertical ? 0x480u : 0x280u;
@@ -381,7 +381,7 @@ bool MainGameState::tryDodge(bool p_FromEvadeKey, int32_t p_MotionIndex)
   m_DodgeRetryPending = false;
   if (state == 5u)
     return false;
-  const CombatGearComponent* gear = playerCombatGear.getLive();
+  const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
   if ((m_MoveSpeedFactor <= 0.8f && !isMovementRestricted()) || gear == nullptr || gear->m_EvadeReadiness < 0.5f)
     return false;
   // 6. and 7. The direction of the movement keys.
@@ -444,7 +444,7 @@ bool MainGameState::tryDodge(bool p_FromEvadeKey, int32_t p_MotionIndex)
   // An evade ends the gameplay's slow motion; a clock slowed by anyone else stays as it is.
   if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr(); gameplay != nullptr && gameplay->m_TimeDilationRemaining > 0.0f)
     gameplay->onEventResetTimeDilation(nullptr);
-  bufferedKeyEvent.virtualKey = 0u;
+  m_BufferedKey.virtualKey = 0u;
   m_DodgeRetryPending = false;
   m_ItemUseRetryPending = false;
   return true;

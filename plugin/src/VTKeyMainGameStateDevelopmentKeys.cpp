@@ -90,11 +90,11 @@ bool MainGameState::togglePhotoMode()
   // 1. Until the sequence hands the camera over, the press waits in the buffer.
   if (controller == nullptr || controller->getCameraControllerType() != 1u)
   {
-    bufferedKeyEvent.virtualKey = kShowMenu;
+    m_BufferedKey.virtualKey = kShowMenu;
     return true;
   }
   // 2.
-  bufferedKeyEvent = KeyEventArgs();
+  m_BufferedKey = KeyEventArgs();
   Clock* clock = clockNamed(kGameClock);
   CameraComponent* camera = m_Camera.getLive();
   Shape* sheet = shapeById(m_PhotoModeSheetId);
@@ -186,7 +186,7 @@ bool MainGameState::checkCheatModeActivation(const KeyEventArgs& p_Key)
 {
   // 1. and 2.
   const uint32_t raw = p_Key.getKey();
-  if ((raw != 66u && raw != 252u && raw != 254u && raw != 255u) || &p_Key == &bufferedKeyEvent)
+  if ((raw != 66u && raw != 252u && raw != 254u && raw != 255u) || &p_Key == &m_BufferedKey)
     return false;
   VantrelAppModule* game = gameModule();
   if (!(keyStatus(250u) > 0.5f) || !(keyStatus(251u) > 0.5f) || game == nullptr || !game->getCheatsEnabled())

@@ -112,7 +112,7 @@ bool MainGameState::onEventKeyPressed(const KeyEventArgs* p_Key)
     return m_InputResult;
   const KeyEventArgs& key = *p_Key;
   const uint32_t raw = key.getKey();
-  const bool isBuffered = &key == &bufferedKeyEvent;
+  const bool isBuffered = &key == &m_BufferedKey;
   // 1. and 2.
   if (!bindCameraComponents())
     return true;
@@ -165,14 +165,14 @@ bool MainGameState::onEventKeyPressed(const KeyEventArgs* p_Key)
   const uint32_t virtualKey = key.getVirtualKey();
   if (virtualKey == kInteract)
     m_InteractPressed = true;
-  const bool padScheme = isPadInUse() && !duckHopBoundToMoveKeys;
-  if (isLookKey(virtualKey) && (!padScheme || !isPlayerBlocking()) && locked != nullptr && hitZoneSelectionState != 0 &&
+  const bool padScheme = isPadInUse() && !m_DuckHopBoundToMoveKeys;
+  if (isLookKey(virtualKey) && (!padScheme || !isPlayerBlocking()) && locked != nullptr && m_TargetedHitZone != 0 &&
       virtualStatus(kShiftRightStick) < 0.5f)
-    hitZoneRefreshCountdown = 3;
+    m_HitZoneRefreshFrames = 3;
   // 8. Repeats wait while the finisher charges or the master object holds them back.
   if (key.isRepeat())
   {
-    if (holdActionTime > 0.0f)
+    if (m_FinisherChargeTime > 0.0f)
       return m_InputResult;
     const PlayerActionComponent* action = m_PlayerAction.getLive();
     const InteractionComponent* master = action != nullptr ? action->getMasterObject().getLive() : nullptr;
@@ -183,8 +183,8 @@ bool MainGameState::onEventKeyPressed(const KeyEventArgs* p_Key)
   if (virtualKey == kAttackBlock && (keyStatus(268u) > 0.5f || keyStatus(269u) > 0.5f || keyStatus(270u) > 0.5f || keyStatus(271u) > 0.5f))
     m_PadDirectionalSkill = padScheme;
   if (raw >= 268u && raw <= 275u)
-    hitZoneRefreshRequest = 3;
-  if (bufferedKeyEvent.virtualKey != kNoBufferedKey && !isBuffered)
+    m_HitZoneAimMode = 3;
+  if (m_BufferedKey.virtualKey != kNoBufferedKey && !isBuffered)
     m_BufferedKeyPerfectCombo = 0;
   // 12. The demo's look speed cycles 1, 2, 4.
   VantrelAppModule* application = gameModule();
@@ -211,9 +211,9 @@ bool MainGameState::onEventKeyPressed(const KeyEventArgs* p_Key)
       return m_InputResult;
   }
   // 16. and 17.
-  const uint32_t previouslyBuffered = bufferedKeyEvent.virtualKey;
+  const uint32_t previouslyBuffered = m_BufferedKey.virtualKey;
   if (!isBuffered && raw >= 244u && raw <= 259u)
-    bufferedKeyEvent.virtualKey = kNoBufferedKey;
+    m_BufferedKey.virtualKey = kNoBufferedKey;
   if (m_Player == nullptr || !m_Player->isActive())
     return m_InputResult;
   m_SkillRequested = false;
@@ -225,7 +225,7 @@ bool MainGameState::dispatchKeyPress(const KeyEventArgs& p_Key, bool p_IsBuffere
 {
   const uint32_t raw = p_Key.getKey();
   GameObject* locked = getLockedTarget();
-  const bool padScheme = isPadInUse() && !duckHopBoundToMoveKeys;
+  const bool padScheme = isPadInUse() && !m_DuckHopBoundToMoveKeys;
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
   const uint32_t actorState = actor != nullptr ? actor->getActorState() : 0u;
   VantrelAppModule* game = gameModule();
@@ -296,7 +296,7 @@ bool MainGameState::dispatchKeyPress(const KeyEventArgs& p_Key, bool p_IsBuffere
     break;
   case kAttackBlock:
     // Held from the press to the release: the frame keeps the block going while it is set.
-    movementFlags |= kKeyFlagBlock;
+    m_StateFlags |= kKeyFlagBlock;
     if (actor != nullptr && actor->isJumping())
       break;
     if (padScheme && isPadInUse())
@@ -326,9 +326,9 @@ bool MainGameState::dispatchKeyPress(const KeyEventArgs& p_Key, bool p_IsBuffere
         break;
       m_FinisherMode = 1;
     }
-    m_FinisherChargeDuration = holdActionTime = std::max(0.5f, getRemainingActionTime());
-    if (bufferedKeyEvent.virtualKey == kInteract)
-      bufferedKeyEvent.virtualKey = kNoBufferedKey;
+    m_FinisherChargeDuration = m_FinisherChargeTime = std::max(0.5f, getRemainingActionTime());
+    if (m_BufferedKey.virtualKey == kInteract)
+      m_BufferedKey.virtualKey = kNoBufferedKey;
     break;
   case kSprint:
     handled = handleSprintKey(p_Key, k, padJump, p_IsBuffered, handled);
@@ -348,7 +348,7 @@ bool MainGameState::dispatchKeyPress(const KeyEventArgs& p_Key, bool p_IsBuffere
   case kSelectOffHandWeapon:
     if (actorState != 9u)
     {
-      if (CombatGearComponent* gear = playerCombatGear.getLive())
+      if (CombatGearComponent* gear = m_PlayerCombatGear.getLive())
       {
         gear->setCurrentOffHandWeaponType(0u);
         gear->_forceGearCombatValueUpdate();
@@ -362,7 +362,7 @@ bool MainGameState::dispatchKeyPress(const KeyEventArgs& p_Key, bool p_IsBuffere
     if (tryDodge(true, -1))
     {
       handled = true;
-      bufferedKeyEvent.virtualKey = kNoBufferedKey;
+      m_BufferedKey.virtualKey = kNoBufferedKey;
     }
     break;
   case kToggleInventory:
@@ -439,7 +439,7 @@ bool MainGameState::completeKeyPress(const KeyEventArgs& p_Key, uint32_t p_Virtu
   if (p_Handled)
   {
     // 6. A used press: nothing waits any more, and stamina rests while the skill runs.
-    bufferedKeyEvent.virtualKey = kNoBufferedKey;
+    m_BufferedKey.virtualKey = kNoBufferedKey;
     m_BufferedKeyPerfectCombo = 0;
     SkillInstance* skill = actor != nullptr ? actor->getCurrentSkillInstance() : nullptr;
     const Skill* type = skill != nullptr ? skill->getSkill() : nullptr;
@@ -506,7 +506,7 @@ bool MainGameState::completeKeyPress(const KeyEventArgs& p_Key, uint32_t p_Virtu
       if (!p_IsBuffered)
         m_BufferedKeyPerfectCombo = p_PreviouslyBuffered == kNoBufferedKey && perfect ? 1 : 0;
     }
-    else if (bufferedKeyEvent.virtualKey != kNoBufferedKey)
+    else if (m_BufferedKey.virtualKey != kNoBufferedKey)
     {
       m_BufferedKeyPerfectCombo = 0;
     }
@@ -525,11 +525,11 @@ bool MainGameState::completeKeyPress(const KeyEventArgs& p_Key, uint32_t p_Virtu
 
 void MainGameState::bufferKey(const KeyEventArgs& p_Key)
 {
-  if (&p_Key == &bufferedKeyEvent)
+  if (&p_Key == &m_BufferedKey)
     return;
-  if (p_Key.virtualKey != bufferedKeyEvent.virtualKey)
+  if (p_Key.virtualKey != m_BufferedKey.virtualKey)
     m_BufferedKeyReleased = false;
-  bufferedKeyEvent = p_Key;
+  m_BufferedKey = p_Key;
 }
 
 bool MainGameState::cameraHasEnemy() const
@@ -608,14 +608,14 @@ bool MainGameState::handleAttackKey(uint32_t p_VirtualKey, bool p_Handled, bool 
   bool handled = p_Handled;
   if (horizontal)
   {
-    movementFlags |= 4u;
+    m_StateFlags |= 4u;
     m_AttackAnimFilterDelay = 0.1f;
   }
   if (SkeletalAnimationComponent* skeleton = m_PlayerSkeletalAnimation.getLive())
     skeleton->addToAnimationEventFilterMask(1024u);
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
-  const float x = limbSelectInput[0];
-  const float y = limbSelectInput[1];
+  const float x = m_AimInput[0];
+  const float y = m_AimInput[1];
   Name32 hint;
   if (horizontal)
   {
@@ -642,7 +642,7 @@ bool MainGameState::handleAttackKey(uint32_t p_VirtualKey, bool p_Handled, bool 
     restoreSkillSelectorHint();
   if (horizontal && getLockedTarget() != nullptr)
     handled = performBackstab();
-  if (!handled && (movementFlags & kStateSprinting) != 0u)
+  if (!handled && (m_StateFlags & kStateSprinting) != 0u)
   {
     const Name32 skill = m_MoveSpeedFactor < 0.65f ? kSprintAttackSlow : kSprintAttackFast;
     handled = activatePlayerSkill(skill, Name32(), 1.0f, 1.0f, 0u, false) != nullptr;
@@ -677,23 +677,23 @@ bool MainGameState::handleSprintKey(const KeyEventArgs& p_Key, uint32_t p_Virtua
 {
   bool handled = p_Handled;
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
-  const bool wasRequested = (movementFlags & kStateSprintRequested) != 0u;
-  movementFlags |= kStateSprintRequested;
-  const bool sprinting = (movementFlags & kStateSprinting) != 0u;
+  const bool wasRequested = (m_StateFlags & kStateSprintRequested) != 0u;
+  m_StateFlags |= kStateSprintRequested;
+  const bool sprinting = (m_StateFlags & kStateSprinting) != 0u;
   const uint32_t raw = p_Key.getKey();
   if (actor != nullptr && p_PadJump && wasRequested && actor->getCurrentMoveSpeed() >= 0.85f * actor->getTopSpeed())
   {
     tryJump();
-    movementFlags &= ~kStateSprintRequested;
+    m_StateFlags &= ~kStateSprintRequested;
   }
   else if (actor != nullptr)
   {
     const CharacterStatsComponent* stats = m_PlayerCharacterStats.getLive();
-    const CombatGearComponent* gear = playerCombatGear.getLive();
+    const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
     const ActorControllerComponent::MovementInstanceController* movement = actor->getMovementInstanceController();
     const bool dash = (m_SprintReleaseTime < 0.25f || sprinting) && (m_SprintHoldTime >= 0.3f || sprinting) &&
                       m_MoveStickMagnitude > 0.75f && actor->getCurrentMoveSpeed() > actor->getWalkSpeedThreshold() &&
-                      stats != nullptr && stats->getStamina() > 0.0f && !(sprintCooldown > 0.0f) && isPadKey(raw) &&
+                      stats != nullptr && stats->getStamina() > 0.0f && !(m_SprintCooldown > 0.0f) && isPadKey(raw) &&
                       movement != nullptr && movement->m_LastMotionIndex == 0 && gear != nullptr && gear->m_EvadeReadiness >= 0.5f &&
                       !isJumpBound(0u);
     if (dash)
@@ -707,11 +707,11 @@ bool MainGameState::handleSprintKey(const KeyEventArgs& p_Key, uint32_t p_Virtua
     const uint32_t state = actor != nullptr ? actor->getActorState() : 0u;
     if (m_SprintHoldTime < 0.3f && !isDodgeBound(0u) && (state == 1u || state == 9u || state == 0u) && tryDodge(true, -1))
     {
-      bufferedKeyEvent.virtualKey = kNoBufferedKey;
+      m_BufferedKey.virtualKey = kNoBufferedKey;
       handled = true;
     }
   }
-  movementFlags &= ~kStateSprintRequested;
+  m_StateFlags &= ~kStateSprintRequested;
   return handled;
 }
 
@@ -743,12 +743,12 @@ bool MainGameState::handleJumpKey(uint32_t p_RawKey, bool p_Handled)
   if (actor == nullptr)
     return handled;
   const ActorControllerComponent::MovementInstanceController* movement = actor->getMovementInstanceController();
-  if ((movementFlags & kStateSprintRequested) != 0u && m_MoveStickMagnitude > 0.65f &&
+  if ((m_StateFlags & kStateSprintRequested) != 0u && m_MoveStickMagnitude > 0.65f &&
       actor->getCurrentMoveSpeed() > actor->getWalkSpeedThreshold() && movement != nullptr && movement->m_LastMotionIndex == 0)
   {
     const CharacterStatsComponent* stats = m_PlayerCharacterStats.getLive();
-    const CombatGearComponent* gear = playerCombatGear.getLive();
-    if (stats != nullptr && stats->getStamina() > 0.0f && !(sprintCooldown > 0.0f) && gear != nullptr && gear->m_EvadeReadiness >= 0.5f)
+    const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
+    if (stats != nullptr && stats->getStamina() > 0.0f && !(m_SprintCooldown > 0.0f) && gear != nullptr && gear->m_EvadeReadiness >= 0.5f)
       dashForward(true);
   }
   else if ((p_RawKey < 244u || p_RawKey >= 500u) &&
@@ -825,7 +825,7 @@ void MainGameState::swapWeaponSet(uint32_t p_ActorState)
   }
   m_SelectedWeaponSet = (m_SelectedWeaponSet + 1) % static_cast<int32_t>(m_WeaponSetItems.size());
   const Name32 name = m_WeaponSetItems[static_cast<uint8_t>(m_SelectedWeaponSet)];
-  if (CombatGearComponent* gear = playerCombatGear.getLive())
+  if (CombatGearComponent* gear = m_PlayerCombatGear.getLive())
     gear->setCombatGearSlotItemType(0u, ItemTypeManager::getInstance()->getByName(name));
   if (const ItemType* type = ItemTypeManager::getInstance()->getByName(name))
   {

@@ -127,7 +127,7 @@ void MainGameState::activateDroneSkill()
     target = locked != nullptr ? locked->getGameObject() : nullptr;
   }
   CharacterStatsComponent* stats = m_PlayerCharacterStats.getLive();
-  const CombatGearComponent* gear = playerCombatGear.getLive();
+  const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
   const float statsFactor = stats != nullptr ? stats->m_DroneCostFactor : 1.0f;
   const float gearFactor = gear != nullptr ? gear->m_DroneCostFactor : 1.0f;
   const int32_t combined = stats != nullptr ? stats->_getExternalCombinedMana() : 0;

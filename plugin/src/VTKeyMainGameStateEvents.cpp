@@ -246,7 +246,7 @@ bool MainGameState::onLockedTargetEvent(const EventArgs*)
   if (getLockedTarget() != nullptr)
   {
     rebuildHitZoneEntries();
-    gearPieceLatch = true;
+    m_HitZoneRefreshRequested = true;
   }
   return false;
 }

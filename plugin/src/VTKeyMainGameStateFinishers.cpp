@@ -232,10 +232,10 @@ bool MainGameState::activateAttackSkillHumanoidFinisher()
         const ObjectEventArgs fadeArgs(enemy, enemy, 0u);
         gameplay->onEventFadeOutWeaponEffects(&fadeArgs);
       }
-      hideHints(trackedPartMarkers);
+      hideHints(m_FinishingHints);
       if (GameObject* still = getLockedTarget())
       {
-        trackedTargetNode = still->getComponent<NodeComponent>();
+        m_LockedTargetNode = still->getComponent<NodeComponent>();
         if (still->getClockName() != kFinisherClock)
           still->setClockName(kFinisherClock);
         SkillManager::getInstance()->deletePassiveSkillInstances(still);
@@ -259,7 +259,7 @@ bool MainGameState::activateAttackSkillHumanoidFinisher()
   const auto* module = application != nullptr ? dynamic_cast<const VantrelAppModule*>(application->getApplicationModule()) : nullptr;
   if (module != nullptr && module->getAutoSwitchLockOn())
     m_AutoTargetTimer = 0.5f;
-  movementFlags &= ~kKeyFlagBlock;
+  m_StateFlags &= ~kKeyFlagBlock;
   return true;
 }
 
@@ -268,7 +268,7 @@ bool MainGameState::activateWeakpointFinisher()
   GameObject* enemy = getLockedTarget();
   if (enemy == nullptr || !updateFinishableGearPiece(enemy))
     return false;
-  auto* weakPoint = dynamic_cast<CombatGearPieceComponent*>(finishableGearPiece.getLive());
+  auto* weakPoint = dynamic_cast<CombatGearPieceComponent*>(m_WeakpointTarget.getLive());
   const ActorControllerComponent* actor = m_PlayerActorController.getLive();
   if (weakPoint == nullptr || actor == nullptr)
     return false;
@@ -290,7 +290,7 @@ bool MainGameState::activateWeakpointFinisher()
   TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
   if (enemySequence.valid() && sequences->getByName(enemySequence) != nullptr)
     sequences->playActionSequence(enemySequence, enemy, 0u);
-  hideHints(trackedPartMarkers);
+  hideHints(m_FinishingHints);
   m_FinisherTarget = enemy;
   m_FinisherActive = true;
   m_FinisherActiveTimer = 0.0f;
@@ -299,7 +299,7 @@ bool MainGameState::activateWeakpointFinisher()
   if (GameObject* object = weakPoint->getGameObject(); object != nullptr && finished.valid())
     object->fireEvent(finished, nullptr);
   // A handler of the event may have taken the piece away.
-  if (auto* spent = dynamic_cast<CombatGearPieceComponent*>(finishableGearPiece.getLive()))
+  if (auto* spent = dynamic_cast<CombatGearPieceComponent*>(m_WeakpointTarget.getLive()))
   {
     spent->setWeakpointFinishedEventName(Name32());
     spent->m_WeakpointFinishedValue = 0u;
@@ -318,18 +318,18 @@ bool MainGameState::evaluateFinisherTarget(Name32& p_BodyPart, Name32& p_Loot, b
     ActorControllerComponent* actor = m_PlayerActorController.getLive();
     if (actor != nullptr)
       actor->setClosestTarget(enemy);
-    if (!limbTargetingActive)
+    if (!m_AimInputValid)
     {
-      hitZoneSelectionState = pickHitZoneFromLook(true);
-      if (hitZoneSelectionState == 0)
-        hitZoneSelectionState = rememberedHitZone;
+      m_TargetedHitZone = pickHitZoneFromLook(true);
+      if (m_TargetedHitZone == 0)
+        m_TargetedHitZone = m_RememberedHitZone;
     }
     // At most ten candidates; the sums go on over the pieces that no longer fit.
     FixedArray<DamageEntry, uint8_t, 10> candidates;
     bool fallback = false;
-    if (hitZoneSelectionState > 0 && hitZoneSelectionState < 9)
+    if (m_TargetedHitZone > 0 && m_TargetedHitZone < 9)
     {
-      const Name32 zone = kHitZoneNames[hitZoneSelectionState];
+      const Name32 zone = kHitZoneNames[m_TargetedHitZone];
       for (uint32_t i = 0u; i < enemy->getChildCount(); ++i)
       {
         GameObject* child = enemy->getChildByIndex(i);
@@ -429,19 +429,19 @@ bool MainGameState::evaluateFinisherTarget(Name32& p_BodyPart, Name32& p_Loot, b
 void MainGameState::rebuildFinishingHints(Name32 p_BodyPart)
 {
   // The shapes already shown stay as they are: the finisher hides them when it starts.
-  trackedPartMarkers.clear();
+  m_FinishingHints.clear();
   GameObject* target = getLockedTarget();
   if (target == nullptr)
     return;
-  trackedTargetNode = target->getComponent<NodeComponent>();
+  m_LockedTargetNode = target->getComponent<NodeComponent>();
   const UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr();
   Tessel::UI3D::Shape* shape = marker != nullptr ? marker->getFinishingHintShape() : nullptr;
   // More hints than the array holds keep the first six in build order.
   uint16_t primary = kNoBone;
-  for (uint8_t i = 0u; i < hitZoneEntries.size(); ++i)
+  for (uint8_t i = 0u; i < m_HitZoneEntries.size(); ++i)
   {
-    const HitZoneBoneEntry& entry = hitZoneEntries[i];
-    if (entry.gearPieceName != p_BodyPart || trackedPartMarkers.size() == trackedPartMarkers.capacity())
+    const HitZoneBoneEntry& entry = m_HitZoneEntries[i];
+    if (entry.gearPieceName != p_BodyPart || m_FinishingHints.size() == m_FinishingHints.capacity())
       continue;
     primary = entry.boneIndex;
     FinishingHintEntry hint;
@@ -452,14 +452,14 @@ void MainGameState::rebuildFinishingHints(Name32 p_BodyPart)
       shape->setVisible(true);
       TimedActionSequenceManager::getInstance()->playActionSequenceOn(kHintSequence, shape, 0u);
     }
-    trackedPartMarkers.push_back(hint);
+    m_FinishingHints.push_back(hint);
   }
-  for (uint8_t i = 0u; i < hitZoneEntries.size(); ++i)
+  for (uint8_t i = 0u; i < m_HitZoneEntries.size(); ++i)
   {
-    const HitZoneBoneEntry& entry = hitZoneEntries[i];
+    const HitZoneBoneEntry& entry = m_HitZoneEntries[i];
     const CombatGearPieceComponent* piece = entry.gearPiece.getLive();
     if (piece == nullptr || piece->getDurability() >= 1.0f || entry.boneIndex == primary ||
-        trackedPartMarkers.size() == trackedPartMarkers.capacity())
+        m_FinishingHints.size() == m_FinishingHints.capacity())
       continue;
     FinishingHintEntry hint;
     hint.shape = shape;
@@ -471,7 +471,7 @@ void MainGameState::rebuildFinishingHints(Name32 p_BodyPart)
     hint.m_WorldPosition[2] = start.z;
     if (shape != nullptr)
       shape->setVisible(true);
-    trackedPartMarkers.push_back(hint);
+    m_FinishingHints.push_back(hint);
   }
 }
 } // namespace Vantrel

@@ -209,11 +209,11 @@ float secondProgress(const CombatGearPieceComponent* p_Piece) { return p_Piece !
 
 void MainGameState::rebuildHitZoneEntries()
 {
-  for (uint8_t i = 0; i < hitZoneEntries.size(); ++i)
-    resetIndicatorLook(hitZoneEntries[i].shape);
-  for (uint8_t i = 0; i < hitZoneEntries.size(); ++i)
-    hitZoneEntries[i].gearPiece = nullptr;
-  hitZoneEntries.clear();
+  for (uint8_t i = 0; i < m_HitZoneEntries.size(); ++i)
+    resetIndicatorLook(m_HitZoneEntries[i].shape);
+  for (uint8_t i = 0; i < m_HitZoneEntries.size(); ++i)
+    m_HitZoneEntries[i].gearPiece = nullptr;
+  m_HitZoneEntries.clear();
 
   GameObject* target = getLockedTarget();
   if (target == nullptr)
@@ -244,28 +244,28 @@ void MainGameState::rebuildHitZoneEntries()
         }
       }
       setVisible(entry.shape, true);
-      hitZoneEntries.push_back(entry);
+      m_HitZoneEntries.push_back(entry);
     }
   }
   if (marker != nullptr)
-    marker->setIndicatorsVisible(!hitZoneEntries.empty());
+    marker->setIndicatorsVisible(!m_HitZoneEntries.empty());
 }
 
 int32_t MainGameState::pickHitZoneFromLook(bool p_Force)
 {
-  getLookInputVector(limbSelectInput, false, 0.0f);
+  getLookInputVector(m_AimInput, false, 0.0f);
   const bool locked = getLockedTarget() != nullptr;
   if (p_Force)
-    return locked ? static_cast<int32_t>(selectHitZoneFromInput()) : hitZoneSelectionState;
+    return locked ? static_cast<int32_t>(selectHitZoneFromInput()) : m_TargetedHitZone;
   if (!locked)
-    return hitZoneSelectionState;
+    return m_TargetedHitZone;
   const ActorControllerComponent* actor = m_PlayerActorController.getLive();
   const SkillInstance* instance = actor != nullptr ? actor->getCurrentSkillInstance() : nullptr;
-  if (instance == nullptr || limbSelectInput[0] * limbSelectInput[0] + limbSelectInput[1] * limbSelectInput[1] >= 0.5f)
+  if (instance == nullptr || m_AimInput[0] * m_AimInput[0] + m_AimInput[1] * m_AimInput[1] >= 0.5f)
     return static_cast<int32_t>(selectHitZoneFromInput());
-  if (limbTargetingActive)
-    return hitZoneSelectionState;
-  return instance->getCurrentTime() <= 0.2f ? static_cast<int32_t>(selectHitZoneFromInput()) : hitZoneSelectionState;
+  if (m_AimInputValid)
+    return m_TargetedHitZone;
+  return instance->getCurrentTime() <= 0.2f ? static_cast<int32_t>(selectHitZoneFromInput()) : m_TargetedHitZone;
 }
 
 bool MainGameState::queryLockStateEffects()
@@ -301,12 +301,12 @@ void MainGameState::updateHitZoneTargeting(WeakPtr<NodeComponent> p_TargetNode)
   // The bracket spans the head to the leg; the centre bone carries the marker.
   uint16_t top = kNoBone;
   uint16_t bottom = kNoBone;
-  for (uint8_t i = 0; i < hitZoneEntries.size(); ++i)
+  for (uint8_t i = 0; i < m_HitZoneEntries.size(); ++i)
   {
-    if (hitZoneEntries[i].gearPieceName == kBracketTopBone)
-      top = hitZoneEntries[i].boneIndex;
-    if (hitZoneEntries[i].gearPieceName == kBracketBottomBone)
-      bottom = hitZoneEntries[i].boneIndex;
+    if (m_HitZoneEntries[i].gearPieceName == kBracketTopBone)
+      top = m_HitZoneEntries[i].boneIndex;
+    if (m_HitZoneEntries[i].gearPieceName == kBracketBottomBone)
+      bottom = m_HitZoneEntries[i].boneIndex;
   }
   uint16_t centre = kNoBone;
   bool bracketAllowed = true;
@@ -350,14 +350,14 @@ void MainGameState::updateHitZoneTargeting(WeakPtr<NodeComponent> p_TargetNode)
     else
       point += target->getWorldOrientation() * (skeleton->getBonePosition(centre) * target->getScale());
   }
-  lockOnMarkerPosition[0] = point.x;
-  lockOnMarkerPosition[1] = point.y;
-  lockOnMarkerPosition[2] = point.z;
+  m_TargetPitchPoint[0] = point.x;
+  m_TargetPitchPoint[1] = point.y;
+  m_TargetPitchPoint[2] = point.z;
   if (GameObject* camera = LevelManager::getInstance()->getActiveCamera())
   {
     GameObject* hit = nullptr;
     if (camera->canSee(point, glm::vec3(0.0f), &hit) || hit == target)
-      lockedTime = 0.0f;
+      m_LockedLookIdleTime = 0.0f;
   }
   const float health = stats != nullptr ? stats->getHealth() : 0.0f;
   if (marker != nullptr)
@@ -370,7 +370,7 @@ void MainGameState::updateHitZoneTargeting(WeakPtr<NodeComponent> p_TargetNode)
   if (selecting)
   {
     ActorControllerComponent* actor = m_PlayerActorController.getLive();
-    float aim[2] = {limbSelectInput[0], limbSelectInput[1]};
+    float aim[2] = {m_AimInput[0], m_AimInput[1]};
     if (reaimAllowed(actor))
     {
       aim[0] = virtualKey(kLookRight) - virtualKey(kLookLeft) + m_ManualLookOffset[0];
@@ -380,35 +380,35 @@ void MainGameState::updateHitZoneTargeting(WeakPtr<NodeComponent> p_TargetNode)
     }
     // Walking round the target mirrors the stick once, as the zones swap sides.
     const uint32_t side = ActorControllerComponent::getHitZone(m_Player, target, false, nullptr);
-    const uint32_t lastSide = static_cast<uint32_t>(lastAttackSide);
+    const uint32_t lastSide = static_cast<uint32_t>(m_LastHitZone);
     if ((lastSide < kSideBehind) != (side < kSideBehind))
     {
-      limbSelectInput[0] = -limbSelectInput[0];
+      m_AimInput[0] = -m_AimInput[0];
       m_ManualLookOffset[0] = -m_ManualLookOffset[0];
     }
-    attackingFromBehind = side >= kSideBehind;
-    if (side >= kSideBehind && lastAttackSide == 0)
+    m_AimInputMirrored = side >= kSideBehind;
+    if (side >= kSideBehind && m_LastHitZone == 0)
       aim[0] = -aim[0];
-    lastAttackSide = static_cast<int32_t>(side);
-    limbAimInput[0] = aim[0];
-    limbAimInput[1] = aim[1];
+    m_LastHitZone = static_cast<int32_t>(side);
+    m_LastHitZoneInput[0] = aim[0];
+    m_LastHitZoneInput[1] = aim[1];
 
-    int32_t zone = hitZoneRefreshRequest > 0 ? pickHitZoneFromLook(false) : hitZoneSelectionState;
-    if (gearPieceLatch)
+    int32_t zone = m_HitZoneAimMode > 0 ? pickHitZoneFromLook(false) : m_TargetedHitZone;
+    if (m_HitZoneRefreshRequested)
     {
       static const float kLatchAims[4][2] = {{-1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, -1.0f}};
-      if (hitZoneSelectionState >= 1 && hitZoneSelectionState <= 4)
+      if (m_TargetedHitZone >= 1 && m_TargetedHitZone <= 4)
       {
-        limbSelectInput[0] = kLatchAims[hitZoneSelectionState - 1][0];
-        limbSelectInput[1] = kLatchAims[hitZoneSelectionState - 1][1];
+        m_AimInput[0] = kLatchAims[m_TargetedHitZone - 1][0];
+        m_AimInput[1] = kLatchAims[m_TargetedHitZone - 1][1];
       }
       const float noSwing[2] = {0.0f, 0.0f};
-      zone = static_cast<int32_t>(CombatHelper::selectHitZoneByDirection(target, m_Player, true, limbSelectInput, noSwing, nullptr));
+      zone = static_cast<int32_t>(CombatHelper::selectHitZoneByDirection(target, m_Player, true, m_AimInput, noSwing, nullptr));
     }
     const SkillInstance* instance = actor != nullptr ? actor->getCurrentSkillInstance() : nullptr;
-    if (hitZoneRefreshRequest > 0 && (instance == nullptr || instance->getCurrentTime() <= 0.2f))
-      --hitZoneRefreshRequest;
-    if (zone == 0 && limbTargetingActive && limbLockingMode == 2)
+    if (m_HitZoneAimMode > 0 && (instance == nullptr || instance->getCurrentTime() <= 0.2f))
+      --m_HitZoneAimMode;
+    if (zone == 0 && m_AimInputValid && m_LockMode == 2)
       zone = 2;
 
     if (skeleton != nullptr)
@@ -419,9 +419,9 @@ void MainGameState::updateHitZoneTargeting(WeakPtr<NodeComponent> p_TargetNode)
       if (pieceObject != nullptr && piece.getLive() != nullptr && !CombatHelper::hasTargetingOffset(piece))
       {
         // A zone that cannot be aimed at drops the aim and takes the lock afresh.
-        hitZoneSelectionState = 0;
-        limbSelectInput[0] = 0.0f;
-        limbSelectInput[1] = 0.0f;
+        m_TargetedHitZone = 0;
+        m_AimInput[0] = 0.0f;
+        m_AimInput[1] = 0.0f;
         relockTarget();
         return;
       }
@@ -429,21 +429,21 @@ void MainGameState::updateHitZoneTargeting(WeakPtr<NodeComponent> p_TargetNode)
       const bool drops = live && CombatHelper::hasDroppableItem(piece);
       const bool flagged = live && CombatHelper::isComponentStateBit8Set(piece);
 
-      const bool changed = zone != hitZoneSelectionState || getLockedTarget() != hitZoneRefreshTarget;
+      const bool changed = zone != m_TargetedHitZone || getLockedTarget() != m_HitZoneDisplayObject;
       const bool flagsChanged = static_cast<int8_t>(drops) != m_TargetGearFlags[0] || static_cast<int8_t>(flagged) != m_TargetGearFlags[1];
       m_TargetGearFlags[0] = static_cast<int8_t>(drops);
       m_TargetGearFlags[1] = static_cast<int8_t>(flagged);
-      if (hitZoneRefreshCountdown > 0)
-        --hitZoneRefreshCountdown;
-      if (changed || flagsChanged || hitZoneRefreshCountdown == 0)
+      if (m_HitZoneRefreshFrames > 0)
+        --m_HitZoneRefreshFrames;
+      if (changed || flagsChanged || m_HitZoneRefreshFrames == 0)
         refreshHitZoneIndicators(*target, zone, piece, drops, flagged);
 
-      hitZoneSelectionState = zone;
-      secondaryShown = zone != 0 && zone != 2 && limbTargetingUiEnabled;
+      m_TargetedHitZone = zone;
+      secondaryShown = zone != 0 && zone != 2 && m_LimbTargetingUiEnabled;
       const CombatGearPieceComponent* livePiece = piece.getLive();
-      for (uint8_t i = 0; i < hitZoneEntries.size(); ++i)
+      for (uint8_t i = 0; i < m_HitZoneEntries.size(); ++i)
       {
-        HitZoneBoneEntry& entry = hitZoneEntries[i];
+        HitZoneBoneEntry& entry = m_HitZoneEntries[i];
         const glm::vec3 bonePoint = boneWorldPoint(*target, *skeleton, entry.boneIndex);
         if (marker != nullptr)
           marker->placeIndicator(entry.shape, bonePoint);
@@ -469,13 +469,13 @@ void MainGameState::updateHitZoneTargeting(WeakPtr<NodeComponent> p_TargetNode)
     marker->setSecondaryMarker(secondaryShown, secondaryPoint);
 
   // Lock state: the frame's colour, the finisher's pulse and a held interact key that finishes.
-  if (stats != nullptr && !gearPieceLatch)
+  if (stats != nullptr && !m_HitZoneRefreshRequested)
   {
     bool finisher = checkFinisherPossible(target, false);
     if (!finisher || (blueprint != nullptr && (blueprint->getBlueprintFlags() & kBlueprintGearPieceFinisher) != 0u))
       finisher = updateFinishableGearPiece(target);
     if (marker != nullptr)
-      marker->setMarkerLockState(finisher, health <= finisherHealthThreshold, kLockFrameAlternate, queryLockStateEffects());
+      marker->setMarkerLockState(finisher, health <= m_FinisherHealthThreshold, kLockFrameAlternate, queryLockStateEffects());
     TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
     if (finisher && sequences->getActionSequenceInstance(kFinisherLockSequence) == nullptr)
     {
@@ -483,22 +483,22 @@ void MainGameState::updateHitZoneTargeting(WeakPtr<NodeComponent> p_TargetNode)
         sequences->cancelActionSequence(pulse);
       sequences->playActionSequence(kFinisherLockSequence, nullptr, 0u);
       // A held interact key finishes at once: the press is buffered for the key dispatch.
-      if (virtualKey(kInteract) > 0.5f && holdActionTime <= 0.0f && bufferedKeyEvent.virtualKey == 0u)
-        bufferedKeyEvent.virtualKey = kInteract;
+      if (virtualKey(kInteract) > 0.5f && m_FinisherChargeTime <= 0.0f && m_BufferedKey.virtualKey == 0u)
+        m_BufferedKey.virtualKey = kInteract;
     }
-    for (uint8_t i = 0; i < hitZoneEntries.size(); ++i)
+    for (uint8_t i = 0; i < m_HitZoneEntries.size(); ++i)
     {
-      const HitZoneBoneEntry& entry = hitZoneEntries[i];
+      const HitZoneBoneEntry& entry = m_HitZoneEntries[i];
       const float v = secondProgress(entry.gearPiece.getLive());
-      setVisible(child(entry.shape, 3u), finisher && v < 1.0f && markedGearPieceName == entry.boneName);
+      setVisible(child(entry.shape, 3u), finisher && v < 1.0f && m_FinisherBodyPart == entry.boneName);
     }
   }
 
   // The finisher prompt stays on the offered piece, and on the one before until it has faded.
-  if (finishableGearPiece.getLive() == nullptr && previousFinishableGearPiece.getLive() != nullptr && marker != nullptr &&
+  if (m_WeakpointTarget.getLive() == nullptr && m_PreviousWeakpointTarget.getLive() != nullptr && marker != nullptr &&
       marker->getPromptAlpha() <= 0.000001f)
-    previousFinishableGearPiece = nullptr;
-  GameObjectComponent* offered = finishableGearPiece.getLive() != nullptr ? finishableGearPiece.getLive() : previousFinishableGearPiece.getLive();
+    m_PreviousWeakpointTarget = nullptr;
+  GameObjectComponent* offered = m_WeakpointTarget.getLive() != nullptr ? m_WeakpointTarget.getLive() : m_PreviousWeakpointTarget.getLive();
   const CombatGearPieceComponent* offeredPiece = dynamic_cast<const CombatGearPieceComponent*>(offered);
   if (offeredPiece != nullptr && offeredPiece->getGameObject() != nullptr)
   {
@@ -515,25 +515,25 @@ void MainGameState::updateHitZoneTargeting(WeakPtr<NodeComponent> p_TargetNode)
     if (marker != nullptr)
       marker->setPromptPosition(promptPoint);
   }
-  gearPieceLatch = false;
+  m_HitZoneRefreshRequested = false;
 }
 
 void MainGameState::refreshHitZoneIndicators(GameObject& p_Target, int32_t p_Zone, const WeakPtr<CombatGearPieceComponent>& p_Piece,
                                               bool p_Drops, bool p_Flagged)
 {
-  hitZoneSwitchTime = 0.45f;
-  hitZoneRefreshCountdown = -1;
-  hitZoneHoldTime = p_Zone == 0 ? 5.0f : -1.0f;
-  hitZoneRefreshTarget = getLockedTarget();
+  m_HitZoneRememberDelay = 0.45f;
+  m_HitZoneRefreshFrames = -1;
+  m_RememberedHitZoneTimer = p_Zone == 0 ? 5.0f : -1.0f;
+  m_HitZoneDisplayObject = getLockedTarget();
   const glm::vec3 forward = glm::mat3_cast(p_Target.getWorldOrientation())[2];
   const glm::vec3 toPlayer = (m_Player != nullptr ? m_Player->getWorldPosition() : p_Target.getWorldPosition()) - p_Target.getWorldPosition();
   const bool inFront = glm::dot(forward, toPlayer) >= 0.0f;
   UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr();
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
   const CombatGearPieceComponent* piece = p_Piece.getLive();
-  for (uint8_t i = 0; i < hitZoneEntries.size(); ++i)
+  for (uint8_t i = 0; i < m_HitZoneEntries.size(); ++i)
   {
-    HitZoneBoneEntry& entry = hitZoneEntries[i];
+    HitZoneBoneEntry& entry = m_HitZoneEntries[i];
     if (marker != nullptr)
       entry.shape = marker->getIndicatorShape(entry.hitZone, inFront);
     Shape* indicator = entry.shape;
@@ -564,8 +564,8 @@ void MainGameState::refreshHitZoneIndicators(GameObject& p_Target, int32_t p_Zon
         animateFloat(frame, kAlphaValue, 1.0f, 0.15f);
       }
       for (uint32_t shown : {0u, 1u, 4u})
-        setVisible(child(indicator, shown), limbTargetingUiEnabled);
-      if (!gearPieceLatch)
+        setVisible(child(indicator, shown), m_LimbTargetingUiEnabled);
+      if (!m_HitZoneRefreshRequested)
       {
         if (Shape* label = labelOf(indicator))
         {
@@ -578,12 +578,12 @@ void MainGameState::refreshHitZoneIndicators(GameObject& p_Target, int32_t p_Zon
           }
           TimedActionSequenceManager::getInstance()->playActionSequenceOn(kLabelSequence, label, 0u);
         }
-        if (p_Zone > 0 && limbHighlightingEnabled)
+        if (p_Zone > 0 && m_LimbHighlightingEnabled)
           LimbHighlighting::highlightObject(p_Zone, 0, 7u, 0.5f, p_Drops || p_Flagged ? kGlowColorMarked : kGlowColor,
                                             piece != nullptr ? piece->getGameObject() : nullptr, kHitZoneNames[p_Zone]);
       }
     }
-    else if (static_cast<int32_t>(entry.hitZone) == hitZoneSelectionState)
+    else if (static_cast<int32_t>(entry.hitZone) == m_TargetedHitZone)
     {
       if (frame != nullptr)
       {
@@ -609,18 +609,18 @@ void MainGameState::refreshHitZoneIndicators(GameObject& p_Target, int32_t p_Zon
 
 void MainGameState::updateTrackedPartMarkers()
 {
-  NodeComponent* node = trackedTargetNode.getLive();
+  NodeComponent* node = m_LockedTargetNode.getLive();
   GameObject* target = node != nullptr ? node->getGameObject() : nullptr;
-  if (trackedPartMarkers.empty() || target == nullptr)
+  if (m_FinishingHints.empty() || target == nullptr)
     return;
   Skeleton* skeleton = skeletonOf(target);
   if (skeleton == nullptr)
     return;
   const UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr();
   const float seconds = TaskManager::getDeltaT();
-  for (uint8_t i = 0; i < trackedPartMarkers.size(); ++i)
+  for (uint8_t i = 0; i < m_FinishingHints.size(); ++i)
   {
-    FinishingHintEntry& hint = trackedPartMarkers[i];
+    FinishingHintEntry& hint = m_FinishingHints[i];
     if (hint.shape == nullptr || hint.currentBone == kNoBone || !hint.shape->isVisible())
       continue;
     glm::vec3 position(hint.m_WorldPosition[0], hint.m_WorldPosition[1], hint.m_WorldPosition[2]);

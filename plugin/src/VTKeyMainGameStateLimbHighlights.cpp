@@ -38,8 +38,8 @@ void MainGameState::highlightTargetLimbs(GameObject* p_Target, float p_Seconds, 
   if (p_Target == nullptr)
     return;
   std::vector<uint16_t> bodyParts;
-  for (uint8_t i = 0u; i < hitZoneEntries.size(); ++i)
-    bodyParts.push_back(hitZoneEntries[i].hitZone);
+  for (uint8_t i = 0u; i < m_HitZoneEntries.size(); ++i)
+    bodyParts.push_back(m_HitZoneEntries[i].hitZone);
   highlightLimbs(p_Target, p_Seconds, bodyParts, p_Colour);
 }
 
@@ -75,9 +75,9 @@ void MainGameState::highlightHitZoneBodyPart(int32_t p_BodyPart)
   GameObject* target = getLockedTarget();
   if (target == nullptr)
     return;
-  for (uint8_t i = 0u; i < hitZoneEntries.size(); ++i)
+  for (uint8_t i = 0u; i < m_HitZoneEntries.size(); ++i)
   {
-    const HitZoneBoneEntry& entry = hitZoneEntries[i];
+    const HitZoneBoneEntry& entry = m_HitZoneEntries[i];
     if (entry.hitZone != p_BodyPart || entry.shape == nullptr)
       continue;
     const Tessel::Math2::Color colour = limbColour(Tessel::Math2::Color{0.0f, 0.0f, 0.0f, 1.0f}, entry.gearPiece);
@@ -103,7 +103,7 @@ bool MainGameState::isLockedTargetLimbTargetable() const
   return actor != nullptr && (actor->getActorFlags() & kLimbTargetableFlag) != 0u;
 }
 
-void MainGameState::clearFinisherBodyPart() { markedGearPieceName = Name32(); }
+void MainGameState::clearFinisherBodyPart() { m_FinisherBodyPart = Name32(); }
 
 void MainGameState::clearRelockTarget() { m_RelockTarget = nullptr; }
 

@@ -111,18 +111,18 @@ bool MainGameState::setLockedTarget(GameObject* p_Target, float p_Blend, int32_t
   if (!same)
   {
     m_LockOnSearchWide = false;
-    lockOnMarkerPosition[0] = lockOnMarkerPosition[1] = lockOnMarkerPosition[2] = 0.0f;
+    m_TargetPitchPoint[0] = m_TargetPitchPoint[1] = m_TargetPitchPoint[2] = 0.0f;
     m_LockedTargetComponent = nullptr;
     m_PreviousLockedTarget = nullptr;
     clearAim(actor);
     if (AIComponent* drone = m_PlayerDroneAI.getLive())
       clearAim(drone->getGameObject() != nullptr ? drone->getGameObject()->findComponent<ActorControllerComponent>() : nullptr);
   }
-  if (p_Target != nullptr && !same && limbLockingMode != 3 && m_TargetAimMemory.find(p_Target->getName()) == m_TargetAimMemory.end())
+  if (p_Target != nullptr && !same && m_LockMode != 3 && m_TargetAimMemory.find(p_Target->getName()) == m_TargetAimMemory.end())
   {
-    limbTargetingActive = false;
-    lastAttackSide = 0;
-    limbSelectInput[0] = limbSelectInput[1] = 0.0f;
+    m_AimInputValid = false;
+    m_LastHitZone = 0;
+    m_AimInput[0] = m_AimInput[1] = 0.0f;
     m_LimbAimDelay = -1.0f;
   }
   // 6.
@@ -132,11 +132,11 @@ bool MainGameState::setLockedTarget(GameObject* p_Target, float p_Blend, int32_t
   LimbHighlighting::removeHighlights(LimbHighlighting::kAnyGroup, 1);
   if (!same)
   {
-    limbSelectInput[0] = limbSelectInput[1] = 0.0f;
-    lastAttackSide = -1;
+    m_AimInput[0] = m_AimInput[1] = 0.0f;
+    m_LastHitZone = -1;
     m_HitZoneMarkerValue = -1;
   }
-  const bool aimWasValid = limbTargetingActive;
+  const bool aimWasValid = m_AimInputValid;
   camera->stopAnimatingProperty(kCameraPitchProperty);
   camera->setDesiredPitch(3.0f);
   camera->setDesiredYaw(0.0f);
@@ -212,7 +212,7 @@ bool MainGameState::setLockedTarget(GameObject* p_Target, float p_Blend, int32_t
   }
   // 6.13: the hit zones of the new target.
   m_LockedTargetComponent = p_Target->getComponent<NodeComponent>();
-  trackedTargetNode = m_LockedTargetComponent;
+  m_LockedTargetNode = m_LockedTargetComponent;
   rebuildHitZoneEntries();
   updateTrackedPartMarkers();
   // Black: each limb in the colour of what it holds.
@@ -225,27 +225,27 @@ bool MainGameState::setLockedTarget(GameObject* p_Target, float p_Blend, int32_t
     fireEvent(kEventTargetLocked, new EventArgs(marked, Name32(), 0u));
     const auto remembered = m_TargetAimMemory.find(marked->getName());
     const bool found = remembered != m_TargetAimMemory.end();
-    if (found || (aimWasValid && limbLockingMode == 3))
+    if (found || (aimWasValid && m_LockMode == 3))
     {
       if (!same)
       {
-        limbTargetingActive = true;
-        lastAttackSide = 0;
-        limbSelectInput[0] = found ? remembered->second[0] : 0.0f;
-        limbSelectInput[1] = found ? remembered->second[1] : 0.0f;
+        m_AimInputValid = true;
+        m_LastHitZone = 0;
+        m_AimInput[0] = found ? remembered->second[0] : 0.0f;
+        m_AimInput[1] = found ? remembered->second[1] : 0.0f;
         m_LimbAimDelay = m_RightStickLocksEnemies ? 0.25f : 0.001f;
       }
     }
     else if (!same)
     {
-      limbTargetingActive = false;
-      lastAttackSide = 0;
-      limbSelectInput[0] = limbSelectInput[1] = 0.0f;
+      m_AimInputValid = false;
+      m_LastHitZone = 0;
+      m_AimInput[0] = m_AimInput[1] = 0.0f;
     }
   }
   // 6.15 to 6.18.
   if (same)
-    hitZoneRefreshCountdown = 0;
+    m_HitZoneRefreshFrames = 0;
   const AIComponent* ai = p_Target->findComponent<AIComponent>();
   if (ai != nullptr && ai->getAIBehavior() != nullptr && ai->getAIBehavior()->getName() == kTallBehaviour)
     camera->setLookAtDisplacement(glm::vec3(0.0f, 215.0f, 0.0f));
@@ -292,8 +292,8 @@ bool MainGameState::switchLockTarget(int32_t p_Direction, float p_MaxDistance, b
   if (type != 4u && type != 5u)
     return false;
   m_LookHoldTime = 0.0f;
-  if (GameObject* locked = getLockedTarget(); locked != nullptr && attackingFromBehind)
-    m_TargetAimMemory[locked->getName()] = {limbSelectInput[0], limbSelectInput[1]};
+  if (GameObject* locked = getLockedTarget(); locked != nullptr && m_AimInputMirrored)
+    m_TargetAimMemory[locked->getName()] = {m_AimInput[0], m_AimInput[1]};
   GameObject* next = findTargetInDirection(p_Direction, p_MaxDistance, true, p_SkipFinder);
   if (next != nullptr)
     setLockedTarget(next, 0.0f, 10);
@@ -394,8 +394,8 @@ bool MainGameState::cycleLimbTarget(int32_t p_Direction)
   // 2. and 3.
   int32_t position = 0;
   for (int32_t i = 0; i < 9; ++i)
-    position = kLimbRing[i] == hitZoneSelectionState ? i : position;
-  const bool mirrored = attackingFromBehind;
+    position = kLimbRing[i] == m_TargetedHitZone ? i : position;
+  const bool mirrored = m_AimInputMirrored;
   if (position == 0)
   {
     if (stats->getAnatomyHint() == 0u)
@@ -404,7 +404,7 @@ bool MainGameState::cycleLimbTarget(int32_t p_Direction)
       position = p_Direction == 4 ? (mirrored ? 3 : 0) : (mirrored ? 0 : 3);
   }
   const int32_t start = position;
-  const int32_t zoneAtEntry = hitZoneSelectionState;
+  const int32_t zoneAtEntry = m_TargetedHitZone;
   // 4. and 5.
   const int32_t step = (p_Direction == 4) != mirrored ? 1 : -1;
   for (;;)
@@ -422,7 +422,7 @@ bool MainGameState::cycleLimbTarget(int32_t p_Direction)
     if (zone != 0 && zone != zoneAtEntry)
     {
       if (position != start)
-        hitZoneRefreshRequest = 3;
+        m_HitZoneAimMode = 3;
       return true;
     }
   }
@@ -445,15 +445,15 @@ int32_t MainGameState::getDirectionFromAngle(float p_Radians)
 
 void MainGameState::handleSoftLockKey(uint32_t p_VirtualKey)
 {
-  if (p_VirtualKey == kToggleSoftLock && limbLockingMode != 1)
+  if (p_VirtualKey == kToggleSoftLock && m_LockMode != 1)
   {
-    if (limbTargetingActive)
+    if (m_AimInputValid)
     {
-      limbTargetingActive = false;
-      attackingFromBehind = false;
-      limbSelectInput[0] = limbSelectInput[1] = 0.0f;
+      m_AimInputValid = false;
+      m_AimInputMirrored = false;
+      m_AimInput[0] = m_AimInput[1] = 0.0f;
       m_LimbAimDelay = -1.0f;
-      hitZoneRefreshRequest = 2;
+      m_HitZoneAimMode = 2;
       m_TargetAimMemory.clear();
     }
     else
@@ -461,20 +461,20 @@ void MainGameState::handleSoftLockKey(uint32_t p_VirtualKey)
       m_LimbAimDelay = 0.05f;
     }
   }
-  else if (p_VirtualKey == kResetHitZone && limbLockingMode == 1 && limbTargetingActive)
+  else if (p_VirtualKey == kResetHitZone && m_LockMode == 1 && m_AimInputValid)
   {
-    attackingFromBehind = false;
-    limbSelectInput[0] = limbSelectInput[1] = 0.0f;
-    lastAttackSide = -1;
+    m_AimInputMirrored = false;
+    m_AimInput[0] = m_AimInput[1] = 0.0f;
+    m_LastHitZone = -1;
     m_HitZoneMarkerValue = -1;
   }
 }
 
 void MainGameState::resetLimbAimInput()
 {
-  if (limbSelectInput[0] == 0.0f && limbSelectInput[1] == 0.0f && !limbTargetingActive)
+  if (m_AimInput[0] == 0.0f && m_AimInput[1] == 0.0f && !m_AimInputValid)
     return;
-  limbSelectInput[0] = limbSelectInput[1] = 0.0f;
-  limbTargetingActive = false;
+  m_AimInput[0] = m_AimInput[1] = 0.0f;
+  m_AimInputValid = false;
 }
 } // namespace Vantrel

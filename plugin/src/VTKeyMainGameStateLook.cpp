@@ -60,12 +60,12 @@ bool hasThirdPersonSlot(const InfluenceNodeControllerComponent* p_Influence)
 bool MainGameState::unlockTarget(bool p_SetFollowType, bool p_KeepPreviousTarget, bool p_HideMarker, bool p_RememberAim)
 {
   // 1. In lock mode "Always" each target keeps its aim for the next lock.
-  if (limbLockingMode == 1)
+  if (m_LockMode == 1)
   {
     if (!p_RememberAim)
       m_TargetAimMemory.clear();
     else if (GameObject* locked = getLockedTarget())
-      m_TargetAimMemory[locked->getName()] = {attackingFromBehind ? -limbSelectInput[0] : limbSelectInput[0], limbSelectInput[1]};
+      m_TargetAimMemory[locked->getName()] = {m_AimInputMirrored ? -m_AimInput[0] : m_AimInput[0], m_AimInput[1]};
   }
   // 2. to 4.
   if (!p_KeepPreviousTarget)
@@ -77,10 +77,10 @@ bool MainGameState::unlockTarget(bool p_SetFollowType, bool p_KeepPreviousTarget
     camera->setLookAtDisplacement(glm::vec3(0.0f, 155.0f, 0.0f));
   LimbHighlighting::removeHighlights(LimbHighlighting::kAnyGroup, 1);
   m_FreeCameraOffset[0] = m_FreeCameraOffset[1] = 0.0f;
-  if (limbLockingMode == 1)
+  if (m_LockMode == 1)
   {
-    limbTargetingActive = false;
-    limbSelectInput[0] = limbSelectInput[1] = 0.0f;
+    m_AimInputValid = false;
+    m_AimInput[0] = m_AimInput[1] = 0.0f;
   }
   // 5. and 6.
   if (camera == nullptr)
@@ -90,8 +90,8 @@ bool MainGameState::unlockTarget(bool p_SetFollowType, bool p_KeepPreviousTarget
   TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
   if (TimedActionSequenceInstance* sequence = sequences->getActionSequenceInstance(kLockSequence))
     sequences->cancelActionSequence(sequence);
-  limbSelectInput[0] = limbSelectInput[1] = 0.0f;
-  lastAttackSide = -1;
+  m_AimInput[0] = m_AimInput[1] = 0.0f;
+  m_LastHitZone = -1;
   m_SecondHitZone = -1;
   clearManualLookOffsets();
   // 7. A movement that tracks nothing keeps the camera as it is.
@@ -136,11 +136,11 @@ bool MainGameState::unlockTarget(bool p_SetFollowType, bool p_KeepPreviousTarget
     marker->hideMarker();
   if (actor != nullptr)
     actor->setLookAtTargetName(Name32());
-  hitZoneSelectionState = 0;
-  rememberedHitZone = 0;
-  for (uint8_t i = 0; i < hitZoneEntries.size(); ++i)
+  m_TargetedHitZone = 0;
+  m_RememberedHitZone = 0;
+  for (uint8_t i = 0; i < m_HitZoneEntries.size(); ++i)
   {
-    Tessel::UI3D::Shape* shape = hitZoneEntries[i].shape;
+    Tessel::UI3D::Shape* shape = m_HitZoneEntries[i].shape;
     if (Tessel::UI3D::Shape* child = shape != nullptr ? shape->getChildByIndex(0u) : nullptr)
       child->setAlphaValue(0.0f);
   }
@@ -160,15 +160,15 @@ void MainGameState::getLookInputVector(float (&p_Out)[2], bool p_KeepZero, float
   // 1. An attack or the right-stick shift keeps the stored aim.
   if (virtualStatus(kAttackHorizontal) > 0.5f || virtualStatus(kAttackVertical) > 0.5f || virtualStatus(kShiftRightStick) > 0.5f)
   {
-    p_Out[0] = limbSelectInput[0];
-    p_Out[1] = limbSelectInput[1];
+    p_Out[0] = m_AimInput[0];
+    p_Out[1] = m_AimInput[1];
     return;
   }
   // 2. to 4.
   float x = virtualStatus(kLookRight) - virtualStatus(kLookLeft);
   float y = virtualStatus(kLookUp) - virtualStatus(kLookDown);
   const float length = std::sqrt(x * x + y * y);
-  const float lastLength = std::sqrt(limbAimInput[0] * limbAimInput[0] + limbAimInput[1] * limbAimInput[1]);
+  const float lastLength = std::sqrt(m_LastHitZoneInput[0] * m_LastHitZoneInput[0] + m_LastHitZoneInput[1] * m_LastHitZoneInput[1]);
   const bool pad = isPadInUse();
   if (length < 0.5f || (length < 0.75f && lastLength > length))
   {
@@ -181,7 +181,7 @@ void MainGameState::getLookInputVector(float (&p_Out)[2], bool p_KeepZero, float
       x /= length;
       y /= length;
     }
-    const bool blockHeld = pad && !duckHopBoundToMoveKeys && virtualStatus(kAttackBlock) > 0.0f;
+    const bool blockHeld = pad && !m_DuckHopBoundToMoveKeys && virtualStatus(kAttackBlock) > 0.0f;
     if (!m_PadDirectionalSkill && !blockHeld)
       m_LookHoldTime += p_Seconds;
   }
@@ -191,7 +191,7 @@ void MainGameState::getLookInputVector(float (&p_Out)[2], bool p_KeepZero, float
     v[1] = -v[1];
   if (!m_LimbTargetSyncedToCamHorz)
     v[0] = -v[0];
-  if (!p_KeepZero && v[0] * v[0] + v[1] * v[1] < 1e-12f && limbTargetingActive)
+  if (!p_KeepZero && v[0] * v[0] + v[1] * v[1] < 1e-12f && m_AimInputValid)
     v[1] = -1.0f;
   // 7. On the pad the stick has to be held a moment before it aims.
   if (pad)
@@ -206,11 +206,11 @@ void MainGameState::getLookInputVector(float (&p_Out)[2], bool p_KeepZero, float
     }
     if (threshold > m_LookHoldTime)
     {
-      p_Out[0] = limbTargetingActive ? limbSelectInput[0] : 0.0f;
-      p_Out[1] = limbTargetingActive ? limbSelectInput[1] : 0.0f;
+      p_Out[0] = m_AimInputValid ? m_AimInput[0] : 0.0f;
+      p_Out[1] = m_AimInputValid ? m_AimInput[1] : 0.0f;
       return;
     }
-    if (limbLockingMode == 1 && !(m_LimbAimDelay > 0.0f) && getLockedTarget() != nullptr && !limbTargetingActive)
+    if (m_LockMode == 1 && !(m_LimbAimDelay > 0.0f) && getLockedTarget() != nullptr && !m_AimInputValid)
       m_LimbAimDelay = 0.001f;
   }
   // 8.
@@ -251,9 +251,9 @@ float MainGameState::clearManualLookOffsets()
   if (offset <= 1e-6f)
     return offset;
   m_ManualLookOffset[0] = 0.0f;
-  lockedTime = 0.0f;
-  hitZoneRefreshRequest = limbTargetingActive ? 0 : 3;
-  attackingFromBehind = false;
+  m_LockedLookIdleTime = 0.0f;
+  m_HitZoneAimMode = m_AimInputValid ? 0 : 3;
+  m_AimInputMirrored = false;
   return offset;
 }
 
@@ -300,7 +300,7 @@ void MainGameState::updateTargetCameraPitch(WeakPtr<NodeComponent> p_Target)
   if (target == nullptr || camera == nullptr || m_Player == nullptr)
     return;
   // 1. and 2.
-  glm::vec3 point(lockOnMarkerPosition[0], lockOnMarkerPosition[1], lockOnMarkerPosition[2]);
+  glm::vec3 point(m_TargetPitchPoint[0], m_TargetPitchPoint[1], m_TargetPitchPoint[2]);
   if (glm::dot(point, point) < 1e-12f)
     point = target->getWorldPosition();
   const float height = camera->getLookAtDisplacement().y;
@@ -327,7 +327,7 @@ uint32_t MainGameState::selectHitZoneFromInput()
     return 0u;
   const float swing[2] = {0.0f, 0.0f};
   int32_t scratch = 0;
-  return CombatHelper::selectHitZoneByDirection(enemy->getGameObject(), m_Player, true, limbSelectInput, swing, &scratch);
+  return CombatHelper::selectHitZoneByDirection(enemy->getGameObject(), m_Player, true, m_AimInput, swing, &scratch);
 }
 
 GameObject* MainGameState::getLockedTargetStrict() const

@@ -129,10 +129,10 @@ bool MainGameState::switchTargetOrUnlock()
 void MainGameState::updateBlockKey()
 {
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
-  if ((movementFlags & kStateBlockKeyHeld) == 0u || actor == nullptr)
+  if ((m_StateFlags & kStateBlockKeyHeld) == 0u || actor == nullptr)
     return;
   const SkillInstance* instance = actor->getCurrentSkillInstance();
-  if (duckHopBoundToMoveKeys || inputDevice() != kDevicePad)
+  if (m_DuckHopBoundToMoveKeys || inputDevice() != kDevicePad)
   {
     bool ready = instance != nullptr ? cooldownAlias(instance) != kBlockAlias &&
                                            instance->getTotalTime() - instance->getCurrentTime() < 0.3f && !actor->isBeingHit()
@@ -152,7 +152,7 @@ void MainGameState::updateBlockKey()
 
 void MainGameState::updateCombatStance(float p_Seconds)
 {
-  if (!(inputDevice() == kDevicePad && !duckHopBoundToMoveKeys && isPlayerBlocking()))
+  if (!(inputDevice() == kDevicePad && !m_DuckHopBoundToMoveKeys && isPlayerBlocking()))
     m_SkillStartTimer -= p_Seconds;
   const CameraControllerComponent* camera = m_CameraController.getLive();
   if (camera != nullptr && camera->m_EnemyNode != nullptr && camera->getCameraControllerType() == 4u)
@@ -180,7 +180,7 @@ void MainGameState::updateMoveSpeeds()
   const GenericDataComponent* data = m_PlayerGenericData.getLive();
   const float debuff = variableOr1(data, Name32("DebuffSpeedMultiplier"));
   m_MoveSpeed = variable(data, Name32("RunSpeed")) * variableOr1(data, Name32("RunSpeedMultiplier")) * debuff;
-  sprintSpeed = variableOr1(data, Name32("SprintSpeedMultiplier")) * debuff * variable(data, Name32("SprintSpeed"));
+  m_SprintSpeed = variableOr1(data, Name32("SprintSpeedMultiplier")) * debuff * variable(data, Name32("SprintSpeed"));
 }
 
 void MainGameState::updateFootstepRange(float p_Seconds)
@@ -200,7 +200,7 @@ void MainGameState::updateFootstepRange(float p_Seconds)
     if (alias == kEvadeAlias || alias == kRollAlias)
       rise = 5000.0f;
   }
-  const CombatGearComponent* gear = playerCombatGear.getLive();
+  const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
   const float g = std::clamp(gear != nullptr ? gear->m_FootstepFactor : 1.0f, 0.5f, 1.5f);
   const float target = std::max(1.0f, std::min(650.0f, g * f * f * f * f * 1500.0f));
   float& range = m_FootstepMessage->m_Value;
@@ -214,13 +214,13 @@ bool MainGameState::updateSprint(float p_Seconds)
 {
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
   ActorControllerComponent::MovementInstanceController* movement = actor != nullptr ? actor->getMovementInstanceController() : nullptr;
-  const CombatGearComponent* gear = playerCombatGear.getLive();
+  const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
   const bool locked = getLockedTarget() != nullptr;
   bool allowed = !(locked && movement != nullptr && movement->m_LastMotionIndex != 0) &&
                  (gear != nullptr ? gear->m_MovementSpeedFactor : 1.0f) >= 0.5f;
   const float sprintKey = virtualKey(kSprint);
   // Sprinting out of a tracked motion hands the turn back to a quick spring.
-  if (!allowed && (movementFlags & kStateSprintRequested) != 0u && (m_SprintHoldTime >= 0.3f || sprintKey < 0.5f) && locked &&
+  if (!allowed && (m_StateFlags & kStateSprintRequested) != 0u && (m_SprintHoldTime >= 0.3f || sprintKey < 0.5f) && locked &&
       movement != nullptr && actor != nullptr)
   {
     movement->m_LastMotionIndex = 0;
@@ -231,7 +231,7 @@ bool MainGameState::updateSprint(float p_Seconds)
   }
   if (sprintKey > 0.5f)
   {
-    if (sprintCooldown <= 0.0f)
+    if (m_SprintCooldown <= 0.0f)
       m_SprintHoldTime += p_Seconds;
   }
   else
@@ -242,14 +242,14 @@ bool MainGameState::updateSprint(float p_Seconds)
   const uint32_t state = actor != nullptr ? actor->getActorState() : 0u;
   const SkillInstance* instance = actor != nullptr ? actor->getCurrentSkillInstance() : nullptr;
   const bool sprintSkill = instance != nullptr && instance->getActivationName() == kSprintSkill;
-  const bool sprinting = (movementFlags & kStateSprintRequested) != 0u && allowed && (state == 1u || (state == 9u && sprintSkill)) &&
-                         stamina > 0.000001f && sprintCooldown <= 0.0f && m_MoveStickMagnitude > 0.65f && !isSprintBlockedByData();
-  movementFlags = sprinting ? (movementFlags | kStateSprinting) : (movementFlags & ~kStateSprinting);
+  const bool sprinting = (m_StateFlags & kStateSprintRequested) != 0u && allowed && (state == 1u || (state == 9u && sprintSkill)) &&
+                         stamina > 0.000001f && m_SprintCooldown <= 0.0f && m_MoveStickMagnitude > 0.65f && !isSprintBlockedByData();
+  m_StateFlags = sprinting ? (m_StateFlags | kStateSprinting) : (m_StateFlags & ~kStateSprinting);
   if (stamina < 0.000001f)
-    movementFlags &= ~kStateSprintRequested;
-  sprintCooldown -= p_Seconds;
-  if (state == 0u && (movementFlags & kStateSprintRequested) != 0u && sprintKey < 0.5f)
-    movementFlags &= ~kStateSprintRequested;
+    m_StateFlags &= ~kStateSprintRequested;
+  m_SprintCooldown -= p_Seconds;
+  if (state == 0u && (m_StateFlags & kStateSprintRequested) != 0u && sprintKey < 0.5f)
+    m_StateFlags &= ~kStateSprintRequested;
   if (sprinting && stats != nullptr)
   {
     const float rate = sprintSkill ? 0.3f : 0.15f;
@@ -260,9 +260,9 @@ bool MainGameState::updateSprint(float p_Seconds)
     if (stats->getConsumingStamina())
       stats->setStamina(next);
     if (next <= 0.0f)
-      sprintCooldown = 2.0f;
+      m_SprintCooldown = 2.0f;
   }
-  return (movementFlags & kStateSprinting) != 0u;
+  return (m_StateFlags & kStateSprinting) != 0u;
 }
 
 void MainGameState::smoothMoveKeys(float p_Seconds)
@@ -281,7 +281,7 @@ void MainGameState::applyMovement(float p_Seconds)
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
   // A target far away is not kept, unless its blueprint says so.
   GameObject* target = getLockedTarget();
-  if (trackedTargetNode.getLive() != nullptr && target != nullptr && m_Player != nullptr)
+  if (m_LockedTargetNode.getLive() != nullptr && target != nullptr && m_Player != nullptr)
   {
     const CharacterStatsComponent* targetStats = target->findComponent<CharacterStatsComponent>();
     const CharacterStatsBlueprint* blueprint = targetStats != nullptr ? targetStats->getCharacterStatsBlueprint() : nullptr;
@@ -342,15 +342,15 @@ void MainGameState::applyMovement(float p_Seconds)
   float v = a * m_MoveSpeed;
   if (a > 0.65f)
   {
-    if ((movementFlags & kStateSprinting) != 0u)
-      v = sprintSpeed;
-    if ((movementFlags & kStateSprintRequested) == 0u)
+    if ((m_StateFlags & kStateSprinting) != 0u)
+      v = m_SprintSpeed;
+    if ((m_StateFlags & kStateSprintRequested) == 0u)
       updateSprintRequest();
   }
-  else if ((movementFlags & kStateSprintRequested) != 0u)
-    movementFlags &= ~kStateSprintRequested;
+  else if ((m_StateFlags & kStateSprintRequested) != 0u)
+    m_StateFlags &= ~kStateSprintRequested;
   m_MoveStickMagnitude = a;
-  const CombatGearComponent* gear = playerCombatGear.getLive();
+  const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
   v *= gear != nullptr ? gear->m_MovementSpeedFactor : 1.0f;
 
   const GenericDataComponent* data = m_PlayerGenericData.getLive();
@@ -380,7 +380,7 @@ void MainGameState::applyMovement(float p_Seconds)
   const Skill* skill = instance != nullptr ? instance->getSkill() : nullptr;
   bool locked = skill != nullptr && skill->getMovementLocked() && instance->getCurrentTime() > 0.075f &&
                 instance->getCurrentTime() < skill->getMinSkillStateDuration();
-  if ((duckHopBoundToMoveKeys || inputDevice() != kDevicePad) && !locked && instance != nullptr)
+  if ((m_DuckHopBoundToMoveKeys || inputDevice() != kDevicePad) && !locked && instance != nullptr)
   {
     const Name32 variant = instance->getActivationName();
     const bool held = std::find(std::begin(kHeldVariants), std::end(kHeldVariants), variant) != std::end(kHeldVariants) ||
@@ -426,7 +426,7 @@ void MainGameState::applyMovement(float p_Seconds)
     if (!locked)
       pass = v;
     actor->setMoveDirection(d, pass, 0);
-    if (!(duckHopBoundToMoveKeys || inputDevice() != kDevicePad) && state == 1u && isPlayerBlocking() && target == nullptr &&
+    if (!(m_DuckHopBoundToMoveKeys || inputDevice() != kDevicePad) && state == 1u && isPlayerBlocking() && target == nullptr &&
         isCombatAnimationHint() && m_SkillStartTimer > 0.015f)
       m_SkillStartTimer = 0.01f;
     if (v > 0.0f)

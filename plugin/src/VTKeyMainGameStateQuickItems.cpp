@@ -89,8 +89,8 @@ bool MainGameState::useQuickItem()
   const auto refuse = [this](Name32 p_Text) {
     if (p_Text.valid())
       notify(p_Text);
-    bufferedKeyEvent.keyCode = 0u;
-    bufferedKeyEvent.virtualKey = 0u;
+    m_BufferedKey.keyCode = 0u;
+    m_BufferedKey.virtualKey = 0u;
     m_ItemUseRetryPending = false;
     return false;
   };
@@ -137,8 +137,8 @@ bool MainGameState::useQuickItem()
       if (data->hasVariable(kInjectedVariable))
         data->setVariable(kInjectedVariable, Tessel::Foundation::NonRTTIAny(true, Name32("Bool")));
     }
-    bufferedKeyEvent.keyCode = 0u;
-    bufferedKeyEvent.virtualKey = 0u;
+    m_BufferedKey.keyCode = 0u;
+    m_BufferedKey.virtualKey = 0u;
     m_ItemUseRetryPending = false;
     return true;
   }
@@ -178,7 +178,7 @@ void MainGameState::updateFollowedFlag()
 
 void MainGameState::restoreSkillSelectorHint()
 {
-  const CombatGearComponent* gear = playerCombatGear.getLive();
+  const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
   const ItemType* weapon = gear != nullptr ? gear->getEquippedWeaponItemType(0u) : nullptr;
   const uint32_t flags = weapon != nullptr ? weapon->getItemFlags() : 0u;
   const Name32 hint = (flags & kBluntWeapon) != 0u ? kBluntHint : ((flags & kSharpWeapon) != 0u ? kSharpHint : kNoHint);

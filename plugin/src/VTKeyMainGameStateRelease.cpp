@@ -71,9 +71,9 @@ void MainGameState::onDeactivate(GameState* p_Next)
     hud->resetOnGameStateDeactivated();
   if (m_InteractionHoldTime > 0.0f)
     m_InteractionHoldTime = 0.0f;
-  if (holdActionTime > 0.0f)
+  if (m_FinisherChargeTime > 0.0f)
   {
-    holdActionTime = 0.0f;
+    m_FinisherChargeTime = 0.0f;
     m_FinisherChargeDuration = 0.0f;
     if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())
       marker->setRingProgress(false, 0.0f);
@@ -96,13 +96,13 @@ void MainGameState::onDeactivate(GameState* p_Next)
     ranged->setListener(nullptr);
   // 2f. to 2h.
   Cursor::setLocked(false, false);
-  bufferedKeyEvent = KeyEventArgs();
+  m_BufferedKey = KeyEventArgs();
   if (CameraShakeEffect* shake = m_CameraShakeEffect.getLive())
   {
     shake->setStartTime(0.0f);
     shake->setIntensity(0.0f);
   }
-  movementFlags &= ~kStateSprintRequested;
+  m_StateFlags &= ~kStateSprintRequested;
   refreshPlayerReferences();
   // The base's own deactivation (its form with the next state only forwards to this one).
   GameState::onDeactivate();
@@ -171,14 +171,14 @@ bool MainGameState::onEventKeyReleased(const KeyEventArgs* p_Key)
   // 2. A held attack that was buffered goes with its key.
   if (k == kAttackHorizontal)
   {
-    if (bufferedKeyEvent.virtualKey == kAttackHorizontal && !m_AttackHorizontalQueued)
-      bufferedKeyEvent = KeyEventArgs();
+    if (m_BufferedKey.virtualKey == kAttackHorizontal && !m_AttackHorizontalQueued)
+      m_BufferedKey = KeyEventArgs();
     m_AttackHorizontalHeld = false;
   }
   else if (k == kAttackVertical)
   {
-    if (bufferedKeyEvent.virtualKey == kAttackVertical && !m_AttackVerticalQueued)
-      bufferedKeyEvent = KeyEventArgs();
+    if (m_BufferedKey.virtualKey == kAttackVertical && !m_AttackVerticalQueued)
+      m_BufferedKey = KeyEventArgs();
     m_AttackVerticalHeld = false;
   }
   // 3. The character-editor demo ends with its key.
@@ -188,12 +188,12 @@ bool MainGameState::onEventKeyReleased(const KeyEventArgs* p_Key)
     ms_CharacterEditorDemoStarted = false;
   }
   // 4. to 6.
-  if (holdActionTime > 0.0f && key.isRepeat())
+  if (m_FinisherChargeTime > 0.0f && key.isRepeat())
     return m_InputResult;
   if (k == kInteract)
     m_InteractPressed = false;
-  if (bufferedKeyEvent.virtualKey == kAttackBlock)
-    bufferedKeyEvent = KeyEventArgs();
+  if (m_BufferedKey.virtualKey == kAttackBlock)
+    m_BufferedKey = KeyEventArgs();
   if (key.isRepeat())
   {
     const PlayerActionComponent* action = m_PlayerAction.getLive();
@@ -202,7 +202,7 @@ bool MainGameState::onEventKeyReleased(const KeyEventArgs* p_Key)
       return m_InputResult;
   }
   // 7. A buffered press is replayed as released once its key is up.
-  if (bufferedKeyEvent.virtualKey != 0u && k == bufferedKeyEvent.virtualKey)
+  if (m_BufferedKey.virtualKey != 0u && k == m_BufferedKey.virtualKey)
   {
     if (k == kAttackHorizontal)
       m_BufferedKeyReleased = !(virtualStatus(kAttackHorizontal) > 0.5f);
@@ -220,7 +220,7 @@ bool MainGameState::onEventKeyReleased(const KeyEventArgs* p_Key)
     const ActorControllerComponent* actor = m_PlayerActorController.getLive();
     const SkillInstance* skill = actor != nullptr ? actor->getCurrentSkillInstance() : nullptr;
     if (skill == nullptr || skill->hasReachedMinSkillStateDuration())
-      hitZoneRefreshRequest = limbTargetingActive ? 0 : 3;
+      m_HitZoneAimMode = m_AimInputValid ? 0 : 3;
   }
   if (m_Player == nullptr || !m_Player->isActive())
     return m_InputResult;
@@ -238,10 +238,10 @@ bool MainGameState::onEventKeyReleased(const KeyEventArgs* p_Key)
       if (m_InteractionHoldTime > 0.0f)
         releaseInteraction();
       m_InteractionObjectName = Name32();
-      if (holdActionTime > 0.0f && virtualStatus(kInteract) <= 0.0f)
+      if (m_FinisherChargeTime > 0.0f && virtualStatus(kInteract) <= 0.0f)
       {
         m_FinisherChargeDuration = 0.0f;
-        holdActionTime = 0.0f;
+        m_FinisherChargeTime = 0.0f;
         if (UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr())
           marker->setRingProgress(false, 0.0f);
       }
@@ -250,7 +250,7 @@ bool MainGameState::onEventKeyReleased(const KeyEventArgs* p_Key)
   }
   case kAttackHorizontal:
     // The charged attack is released before and again after the vertical key's steps.
-    movementFlags &= ~4u;
+    m_StateFlags &= ~4u;
     releaseChargedAttack();
     releaseAttackKey(kAttackVertical);
     releaseChargedAttack();
@@ -274,12 +274,12 @@ bool MainGameState::onEventKeyReleased(const KeyEventArgs* p_Key)
     }
     break;
   case 131u: // the soft-lock toggle, held in the toggleable lock mode
-    if (limbLockingMode == 2)
+    if (m_LockMode == 2)
     {
-      limbTargetingActive = false;
-      limbSelectInput[0] = limbSelectInput[1] = 0.0f;
+      m_AimInputValid = false;
+      m_AimInput[0] = m_AimInput[1] = 0.0f;
       m_LimbAimDelay = -1.0f;
-      hitZoneRefreshRequest = 2;
+      m_HitZoneAimMode = 2;
     }
     break;
   default:
@@ -309,8 +309,8 @@ void MainGameState::releaseAttackKey(uint32_t)
 
 void MainGameState::releaseBlockKey()
 {
-  movementFlags &= ~kKeyFlagBlock;
-  if (duckHopBoundToMoveKeys || !isPadInUse())
+  m_StateFlags &= ~kKeyFlagBlock;
+  if (m_DuckHopBoundToMoveKeys || !isPadInUse())
   {
     ActorControllerComponent* actor = m_PlayerActorController.getLive();
     const SkillInstance* skill = actor != nullptr ? actor->getCurrentSkillInstance() : nullptr;
@@ -331,7 +331,7 @@ void MainGameState::releaseSprintKey(const KeyEventArgs& p_Key)
   const uint32_t raw = p_Key.getKey();
   if (raw < 244u || raw > 499u)
   {
-    movementFlags &= ~kStateSprintRequested;
+    m_StateFlags &= ~kStateSprintRequested;
     return;
   }
   m_SprintReleaseTime = 0.0f;
@@ -348,9 +348,9 @@ void MainGameState::releaseSprintKey(const KeyEventArgs& p_Key)
     return;
   const uint32_t state = actor != nullptr ? actor->getActorState() : 0u;
   const bool dodgeState = state == 0u || state == 1u || state == 9u || state == 10u || state == 19u;
-  if (!isDodgeBound(0u) && m_SprintHoldTime < 0.3f && (m_SprintHoldTime > 1e-6f || sprintCooldown > 0.0f) && dodgeState)
+  if (!isDodgeBound(0u) && m_SprintHoldTime < 0.3f && (m_SprintHoldTime > 1e-6f || m_SprintCooldown > 0.0f) && dodgeState)
     tryDodge(true, -1);
-  movementFlags &= ~kStateSprintRequested;
+  m_StateFlags &= ~kStateSprintRequested;
 }
 
 bool MainGameState::onEventKeyClicked(const KeyEventArgs* p_Key)
@@ -503,9 +503,9 @@ bool MainGameState::onEventCursorWheelMoved(const CursorWheelEventArgs*) { retur
 void MainGameState::highlightHitZone(int32_t p_HitZone, int32_t p_GroupKey, int32_t p_Flags, float p_Duration,
                                      const Tessel::Math2::Color& p_Color)
 {
-  for (uint8_t i = 0; i < hitZoneEntries.size(); ++i)
+  for (uint8_t i = 0; i < m_HitZoneEntries.size(); ++i)
   {
-    const HitZoneBoneEntry& entry = hitZoneEntries[i];
+    const HitZoneBoneEntry& entry = m_HitZoneEntries[i];
     CombatGearPieceComponent* piece = entry.hitZone == p_HitZone ? entry.gearPiece.getLive() : nullptr;
     if (piece != nullptr)
       LimbHighlighting::highlightObject(p_HitZone, p_GroupKey, static_cast<uint32_t>(p_Flags), p_Duration, p_Color, piece->getGameObject(),

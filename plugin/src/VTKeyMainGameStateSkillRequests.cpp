@@ -81,7 +81,7 @@ SkillInstance* MainGameState::activatePlayerSkill(const Name32& p_Skill, const N
 {
   ActorControllerComponent* actor = m_PlayerActorController.getLive();
   CharacterStatsComponent* stats = m_PlayerCharacterStats.getLive();
-  const CombatGearComponent* gear = playerCombatGear.getLive();
+  const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
   // 1. and 2.
   if (actor == nullptr || stats == nullptr || m_Player == nullptr || (gear != nullptr && gear->m_EvadeReadiness < 0.5f))
     return nullptr;
@@ -136,8 +136,8 @@ SkillInstance* MainGameState::activatePlayerSkill(const Name32& p_Skill, const N
   m_SkillStartTimer = 5.0f;
   if (started->m_ComboEntry == nullptr)
     assignWeaponComboSkill(started, 0u);
-  if (!limbTargetingActive)
-    hitZoneRefreshRequest = 3;
+  if (!m_AimInputValid)
+    m_HitZoneAimMode = 3;
   if (started->getSkill() != nullptr && started->getSkill()->m_EnergyCost < 0)
   {
     if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
@@ -189,7 +189,7 @@ Name32 MainGameState::getNextComboSkillName(const SkillInstance* p_Instance, int
 
 void MainGameState::assignWeaponComboSkill(SkillInstance* p_Instance, uint32_t p_Hand)
 {
-  const CombatGearComponent* gear = playerCombatGear.getLive();
+  const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
   const ItemType* weapon = gear != nullptr ? gear->getEquippedWeaponItemType(p_Hand) : nullptr;
   const ItemTypeAdditionalData* data = weapon != nullptr ? weapon->getAdditionalData().getLive() : nullptr;
   if (p_Instance == nullptr || p_Instance->getSkill() == nullptr || data == nullptr || data->getTypeName() != Name32("ItemDataWeapon"))
@@ -254,7 +254,7 @@ SkillInstance* MainGameState::activateLightAttack(int32_t p_Hand, bool p_Perfect
   {
     const float h = virtualStatus(kLookRight) - virtualStatus(kLookLeft);
     float v = virtualStatus(kLookUp) - virtualStatus(kLookDown);
-    if (!attackingFromBehind)
+    if (!m_AimInputMirrored)
       v = -v;
     const bool pad = Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == kDevicePad;
     int32_t direction = 4;
@@ -268,13 +268,13 @@ SkillInstance* MainGameState::activateLightAttack(int32_t p_Hand, bool p_Perfect
       direction = 3;
     attack = kOffHandAttacks[direction];
     if (direction <= 1)
-      m_PadDirectionalSkill = !duckHopBoundToMoveKeys && pad;
+      m_PadDirectionalSkill = !m_DuckHopBoundToMoveKeys && pad;
     else if (direction <= 3)
       m_PadDirectionalSkill = true;
   }
   else
   {
-    float angle = std::atan2(limbSelectInput[1], limbSelectInput[0]) + 4.712389f;
+    float angle = std::atan2(m_AimInput[1], m_AimInput[0]) + 4.712389f;
     while (angle >= 6.2831855f)
       angle -= 6.2831855f;
     while (angle < 0.0f)
@@ -290,9 +290,9 @@ SkillInstance* MainGameState::activateLightAttack(int32_t p_Hand, bool p_Perfect
       code = 2;
     else if (angle < 4.276057f)
       code = 8;
-    if ((code == 5 || code == 7) && limbSelectInput[0] < 0.0f)
+    if ((code == 5 || code == 7) && m_AimInput[0] < 0.0f)
       hint = Name32("left");
-    else if ((code == 6 || code == 8) && limbSelectInput[0] > 0.0f)
+    else if ((code == 6 || code == 8) && m_AimInput[0] > 0.0f)
       hint = Name32("right");
     if (hint.valid())
       actor->setSkillSelectorHint(hint);

@@ -154,11 +154,11 @@ unsigned int MainGameState::update(float p_Seconds, JobData* p_Data)
   if (countDown(interactionLockTime, dt))
     interactionInProgress = false;
   updateDeathTimer(dt);
-  if (countDown(hitZoneSwitchTime, dt) && hitZoneSelectionState != 0)
-    rememberedHitZone = hitZoneSelectionState;
+  if (countDown(m_HitZoneRememberDelay, dt) && m_TargetedHitZone != 0)
+    m_RememberedHitZone = m_TargetedHitZone;
   updateCursorAim(dt);
-  if (hitZoneHoldTime > 0.0f && virtualKey(kInteract) < 0.5f && countDown(hitZoneHoldTime, dt))
-    rememberedHitZone = 0;
+  if (m_RememberedHitZoneTimer > 0.0f && virtualKey(kInteract) < 0.5f && countDown(m_RememberedHitZoneTimer, dt))
+    m_RememberedHitZone = 0;
   updateChildrenVisibility();
   if (countDown(actorFlagRestoreTime, dt))
   {
@@ -253,7 +253,7 @@ unsigned int MainGameState::updateAfterHintJobs(float p_Seconds)
   m_TimeSinceHitReaction += dt;
   m_TimeSinceHitReactionB += dt;
   if (getLockedTarget() != nullptr)
-    lockedTime += dt;
+    m_LockedLookIdleTime += dt;
   updateLookSuppression(dt);
   updateInfluenceHud();
   if (SkillManager* skills = SkillManager::getInstance())
@@ -337,23 +337,23 @@ unsigned int MainGameState::updateAfterHintJobs(float p_Seconds)
 void MainGameState::updateFrameInput(float p_Seconds)
 {
   // Attacks the key handlers wanted buffered once their keys pass half way.
-  if (bufferedKeyEvent.virtualKey == 0u)
+  if (m_BufferedKey.virtualKey == 0u)
   {
     if (m_AttackHorizontalHeld && virtualKey(kAttackHorizontal) > 0.5f)
     {
-      bufferedKeyEvent.virtualKey = kAttackHorizontal;
+      m_BufferedKey.virtualKey = kAttackHorizontal;
       m_AttackHorizontalHeld = false;
     }
     if (m_AttackVerticalHeld && virtualKey(kAttackVertical) > 0.5f)
     {
-      bufferedKeyEvent.virtualKey = kAttackVertical;
+      m_BufferedKey.virtualKey = kAttackVertical;
       m_AttackVerticalHeld = false;
     }
   }
   const float up = virtualKey(kLookUp) - virtualKey(kLookDown);
   const float right = virtualKey(kLookRight) - virtualKey(kLookLeft);
-  if (hitZoneRefreshRequest == 0 && up * up + right * right > 0.25f)
-    hitZoneRefreshRequest = 3;
+  if (m_HitZoneAimMode == 0 && up * up + right * right > 0.25f)
+    m_HitZoneAimMode = 3;
   if (interactionSequence != nullptr && !interactionSequence->isPlaying())
     interactionSequence = nullptr;
 }
@@ -389,19 +389,19 @@ void MainGameState::updateDeathTimer(float p_Seconds)
 void MainGameState::updateCursorAim(float p_Seconds)
 {
   const float motion = p_Seconds * (std::fabs(cursorDelta[0]) + std::fabs(cursorDelta[1]));
-  const float threshold = settingOn(Name32("StickyLimbLockingEnabled")) && hitZoneSelectionState != 0 ? 0.01f : 0.001f;
+  const float threshold = settingOn(Name32("StickyLimbLockingEnabled")) && m_TargetedHitZone != 0 ? 0.01f : 0.001f;
   if (motion > threshold)
   {
-    if (lockedTime > 0.33f)
+    if (m_LockedLookIdleTime > 0.33f)
     {
       m_ManualLookOffset[0] = 0.0f;
       m_ManualLookOffset[1] = 0.0f;
     }
-    lockedTime = 0.0f;
+    m_LockedLookIdleTime = 0.0f;
     for (int axis = 0; axis < 2; ++axis)
       m_ManualLookOffset[axis] = std::clamp(m_ManualLookOffset[axis] + p_Seconds * cursorDelta[axis], -1.0f, 1.0f);
     if (m_ManualLookOffset[0] * m_ManualLookOffset[0] + m_ManualLookOffset[1] * m_ManualLookOffset[1] >= 0.5f)
-      hitZoneRefreshRequest = 3;
+      m_HitZoneAimMode = 3;
   }
   cursorDelta[0] = 0.0f;
   cursorDelta[1] = 0.0f;
@@ -441,14 +441,14 @@ void MainGameState::updateLookDirectionCode(float p_Seconds)
       angle -= 6.2831855f;
     code = directionFromAngle(angle);
   }
-  const float aimLength = std::sqrt(limbSelectInput[0] * limbSelectInput[0] + limbSelectInput[1] * limbSelectInput[1]);
+  const float aimLength = std::sqrt(m_AimInput[0] * m_AimInput[0] + m_AimInput[1] * m_AimInput[1]);
   const ActorControllerComponent* actor = m_PlayerActorController.getLive();
   const SkillInstance* running = actor != nullptr ? actor->getCurrentSkillInstance() : nullptr;
   if (length <= 0.5f && length < aimLength && running != nullptr && !running->hasReachedMinSkillStateDuration())
     return;
-  if ((!limbTargetingActive || code != 0) && (code != lastLookDirectionCode || (hitZoneSelectionState == 0 && code != 0)))
+  if ((!m_AimInputValid || code != 0) && (code != lastLookDirectionCode || (m_TargetedHitZone == 0 && code != 0)))
   {
-    hitZoneRefreshRequest = 3;
+    m_HitZoneAimMode = 3;
     lastLookDirectionCode = code;
   }
 }
@@ -462,7 +462,7 @@ void MainGameState::retryQueuedActions()
       m_DodgeRetryPending = false;
     else if (tryDodge(true, -1))
     {
-      bufferedKeyEvent.virtualKey = 0u;
+      m_BufferedKey.virtualKey = 0u;
       m_DodgeRetryPending = false;
     }
   }
@@ -472,7 +472,7 @@ void MainGameState::retryQueuedActions()
       m_ItemUseRetryPending = false;
     else if (useQuickItem())
     {
-      bufferedKeyEvent.virtualKey = 0u;
+      m_BufferedKey.virtualKey = 0u;
       m_ItemUseRetryPending = false;
     }
   }
@@ -547,22 +547,22 @@ void MainGameState::updateHiddenTarget(float p_Seconds)
 
 void MainGameState::updateHoldAction(float p_Seconds)
 {
-  if (holdActionTime <= 0.0f)
+  if (m_FinisherChargeTime <= 0.0f)
     return;
-  holdActionTime -= p_Seconds;
+  m_FinisherChargeTime -= p_Seconds;
   bool goesOn = true;
   if (m_FinisherMode == 0)
     goesOn = canFinishLockedTarget(false);
   else if (m_FinisherMode == 1)
-    goesOn = updateFinishableGearPiece(getLockedTarget()) || gearPieceLatch;
+    goesOn = updateFinishableGearPiece(getLockedTarget()) || m_HitZoneRefreshRequested;
   if (!goesOn)
     return;
   UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr();
   if (marker != nullptr && m_FinisherChargeDuration > 0.0f)
-    marker->setRingProgress(true, 1.0f - holdActionTime / m_FinisherChargeDuration);
-  if (holdActionTime > 0.0f)
+    marker->setRingProgress(true, 1.0f - m_FinisherChargeTime / m_FinisherChargeDuration);
+  if (m_FinisherChargeTime > 0.0f)
     return;
-  holdActionTime = 0.0f;
+  m_FinisherChargeTime = 0.0f;
   const bool started = m_FinisherMode == 0 ? activateAttackSkillHumanoidFinisher() : activateWeakpointFinisher();
   if (marker != nullptr)
     marker->setRingProgress(false, 0.0f);
@@ -575,13 +575,13 @@ void MainGameState::updateFinishableWait(float p_Seconds)
   const GameObject* target = getLockedTarget();
   const ActorControllerComponent* targetActor = target != nullptr ? target->findComponent<ActorControllerComponent>() : nullptr;
   const bool finishable = targetActor != nullptr && (targetActor->getActorFlags() & kActorLimbTargetable) != 0u;
-  if (limbTargetingActive || m_LimbAimDelay <= 0.0f || !finishable)
+  if (m_AimInputValid || m_LimbAimDelay <= 0.0f || !finishable)
     return;
   m_LimbAimDelay -= p_Seconds;
   if (m_LimbAimDelay <= 0.0f)
   {
-    limbTargetingActive = true;
-    hitZoneRefreshRequest = 2;
+    m_AimInputValid = true;
+    m_HitZoneAimMode = 2;
   }
 }
 
@@ -603,38 +603,38 @@ void MainGameState::updateSprintSkillCancel()
     return;
   const CharacterControllerComponent* character = m_Player != nullptr ? m_Player->findComponent<CharacterControllerComponent>() : nullptr;
   const bool held = character != nullptr && (character->m_EvadeHoldFlag & 1u) != 0u;
-  if ((movementFlags & kStateSprinting) == 0u || held)
+  if ((m_StateFlags & kStateSprinting) == 0u || held)
     actor->deactivateSkill(running->getSkillName());
 }
 
 void MainGameState::replayBufferedKey()
 {
-  if (bufferedKeyEvent.virtualKey == 0u)
+  if (m_BufferedKey.virtualKey == 0u)
     return;
   const CharacterStatsComponent* stats = m_PlayerCharacterStats.getLive();
   if (stats == nullptr || stats->getStamina() <= 0.000001f)
   {
-    bufferedKeyEvent.virtualKey = 0u;
+    m_BufferedKey.virtualKey = 0u;
     return;
   }
-  const uint32_t virtualKeyCode = bufferedKeyEvent.virtualKey;
-  const uint32_t keyCode = bufferedKeyEvent.keyCode;
-  KeyEventArgs event = bufferedKeyEvent;
+  const uint32_t virtualKeyCode = m_BufferedKey.virtualKey;
+  const uint32_t keyCode = m_BufferedKey.keyCode;
+  KeyEventArgs event = m_BufferedKey;
   onEventKeyPressed(&event);
-  if (bufferedKeyEvent.virtualKey != 0u)
+  if (m_BufferedKey.virtualKey != 0u)
   {
     // Not taken: offered again next frame as it was.
-    bufferedKeyEvent.keyCode = keyCode;
+    m_BufferedKey.keyCode = keyCode;
     return;
   }
-  bufferedKeyEvent.virtualKey = virtualKeyCode;
+  m_BufferedKey.virtualKey = virtualKeyCode;
   if (m_BufferedKeyReleased)
   {
-    KeyEventArgs release = bufferedKeyEvent;
+    KeyEventArgs release = m_BufferedKey;
     onEventKeyReleased(&release);
   }
-  bufferedKeyEvent.virtualKey = 0u;
-  bufferedKeyEvent.keyCode = 0u;
+  m_BufferedKey.virtualKey = 0u;
+  m_BufferedKey.keyCode = 0u;
 }
 
 void MainGameState::updateJumpAttackLanding()
@@ -745,7 +745,7 @@ void MainGameState::updateDestructionMessage()
 void MainGameState::updateSubModelVisibility()
 {
   const SkeletalAnimationComponent* skeleton = m_PlayerSkeletalAnimation.getLive();
-  const CombatGearComponent* gear = playerCombatGear.getLive();
+  const CombatGearComponent* gear = m_PlayerCombatGear.getLive();
   if (m_Player == nullptr || skeleton == nullptr || gear == nullptr)
     return;
   const bool combat = skeleton->getAnimationSelectorActionHint() == kCombatHint;

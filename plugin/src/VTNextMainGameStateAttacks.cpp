@@ -303,7 +303,7 @@ bool NextMainGameState::requestEvade(ActionSkillRequest* p_Request, bool p_FromE
     return false;
   if (const HardCodedGameplay* rules = HardCodedGameplay::getInstancePtr(); rules != nullptr && !rules->isEvadeAllowed())
     return false;
-  if (isQuickSelectWheelOpen() || isActionBlocked(true) || areAttacksLocked())
+  if (isQuickSelectWheelOpen() || isSkillUseLocked(true) || areAttacksLocked())
     return false;
   const uint32_t state = controller->getActorState();
   if (state == 27u || state == 28u || currentMoveSpeedModifier() <= 0.5f)
@@ -429,7 +429,7 @@ bool NextMainGameState::requestEvade(ActionSkillRequest* p_Request, bool p_FromE
 bool NextMainGameState::onEvadeButton(ActionSkillRequest* p_Request)
 {
   ActorControllerComponent* controller = actor();
-  if (p_Request == nullptr || controller == nullptr || isActionBlocked(true) || areAttacksLocked())
+  if (p_Request == nullptr || controller == nullptr || isSkillUseLocked(true) || areAttacksLocked())
     return false;
   if (CharacterControllerComponent* character = m_CharacterController.getLive(); character != nullptr && character->m_EvadeHoldFlag != 0u)
     return false;

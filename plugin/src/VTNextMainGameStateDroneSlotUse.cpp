@@ -96,7 +96,7 @@ void NextMainGameState::useDroneSlot(int32_t p_Slot, bool p_Alternate)
   auto* data = dynamic_cast<DroneAIBehaviorPlayerData*>(ai->getAIBehaviorData());
   const Name32 current = data != nullptr ? data->getDroneItemName() : Name32();
   const bool special = HardCodedGameplay::isSpecialRulesLevel(LevelManager::getInstance()->getMainLevelName());
-  if (isActionBlocked(false))
+  if (isSkillUseLocked(false))
   {
     const bool allowed = special && (current == kSpecialModules[0] || current == kSpecialModules[1] || current == kBannerModule);
     if (!allowed)

@@ -141,7 +141,7 @@ bool NextMainGameState::tryActivateInjectable(int32_t p_Slot, ActionSkillRequest
   if (entry.highlightTimerA > 0.0f ||
       (playerStats != nullptr && playerStats->m_InjuryValue > 0.0f && playerStats->getHealth() < 1.0f))
     return refuseEarly();
-  if (!HardCodedGameplay::isSpecialRulesLevel(LevelManager::getInstance()->getMainLevelName()) && isActionBlocked(false))
+  if (!HardCodedGameplay::isSpecialRulesLevel(LevelManager::getInstance()->getMainLevelName()) && isSkillUseLocked(false))
   {
     if (m_PlayerObject != nullptr)
       m_PlayerObject->fireEvent(kActionBlockedEvent, nullptr);

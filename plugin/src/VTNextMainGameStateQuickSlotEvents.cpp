@@ -356,7 +356,7 @@ bool NextMainGameState::onDroneModuleChanged(const EventArgs*)
   }
   const bool droneFlag = HardCodedGameplay::isSpecialRulesLevel(LevelManager::getInstance()->getMainLevelName())
                              ? false
-                             : isActionBlocked(false);
+                             : isSkillUseLocked(false);
   HUD3D* hud = HUD3D::getInstancePtr();
   if (hud == nullptr)
   {

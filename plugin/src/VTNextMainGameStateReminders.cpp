@@ -88,7 +88,7 @@ bool NextMainGameState::canUseInjectable(int32_t p_Entry, bool p_CheckUsable, bo
     return false;
   if (p_CheckUsable && !isInjectableUsable(p_Entry))
     return false;
-  if (p_CheckSkillLock && isActionBlocked(true))
+  if (p_CheckSkillLock && isSkillUseLocked(true))
     return false;
   if (p_CheckCharges && getInjectableCharges(p_Entry) <= 0)
     return false;

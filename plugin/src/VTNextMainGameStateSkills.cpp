@@ -74,7 +74,7 @@ bool NextMainGameState::areAttacksLocked() const
   return data != nullptr && data->getIntVariable(kAttacksLocked) != 0;
 }
 
-bool NextMainGameState::isActionBlocked(bool p_IncludeCooldown) const
+bool NextMainGameState::isSkillUseLocked(bool p_IncludeCooldown) const
 {
   GenericDataComponent* data = genericData();
   if (data != nullptr && data->getIntVariable(kSkillsLocked) != 0)
@@ -152,7 +152,7 @@ SkillInstance* NextMainGameState::tryActivatePlayerSkill(ActionSkillRequest* p_R
 
   // 1. The skill lock, which special-rules levels let a request skip.
   const bool skipLock = HardCodedGameplay::isSpecialRulesLevel(mainLevelName()) && p_Request->m_IgnoreSkillLock != 0u;
-  if (!skipLock && isActionBlocked(p_Request->m_IgnoreSkillLock == 0u))
+  if (!skipLock && isSkillUseLocked(p_Request->m_IgnoreSkillLock == 0u))
   {
     if (m_PlayerObject != nullptr)
       m_PlayerObject->fireEvent(kEventSkillRefused, nullptr);

@@ -296,7 +296,7 @@ bool NextMainGameState::canEnterBlockStance() const
   if (controller == nullptr)
     return false;
   const uint32_t state = controller->getActorState();
-  bool allowed = !isActionBlocked(false) && state != 5u;
+  bool allowed = !isSkillUseLocked(false) && state != 5u;
   if (const SkillInstance* running = controller->getCurrentSkillInstance())
   {
     const Skill* skill = running->getSkill();

@@ -266,10 +266,10 @@ void NextMainGameState::passHitZoneToKeyDrivenState(int32_t p_Zone, const float 
     logSkippedStep("handing the hit zone on", "No key-driven state");
     return;
   }
-  keyDriven->lastAttackSide = p_Zone;
-  keyDriven->hitZoneSelectionState = p_Zone;
-  keyDriven->limbSelectInput[0] = p_Aim[0];
-  keyDriven->limbSelectInput[1] = p_Aim[1];
+  keyDriven->m_LastHitZone = p_Zone;
+  keyDriven->m_TargetedHitZone = p_Zone;
+  keyDriven->m_AimInput[0] = p_Aim[0];
+  keyDriven->m_AimInput[1] = p_Aim[1];
 }
 
 template ActorControllerComponent* NextMainGameState::liveForStep(const WeakPtr<ActorControllerComponent>&, const char*) const;

@@ -161,9 +161,9 @@ void giveChargedAttackHint(SkillInstance& p_Instance, const Skill& p_Skill)
     const bool vertical = !horizontal && (p_Instance.m_Flags & kVerticalHintAxis) != 0u;
     Name32 hint;
     if (horizontal)
-      hint = axisHint(main->limbSelectInput[0] + look[0], kHintRight, kHintLeft);
+      hint = axisHint(main->m_AimInput[0] + look[0], kHintRight, kHintLeft);
     else if (vertical)
-      hint = axisHint(look[1] - main->limbSelectInput[1], kHintTop, kHintBottom);
+      hint = axisHint(look[1] - main->m_AimInput[1], kHintTop, kHintBottom);
     if (hint.valid())
     {
       if (ActorControllerComponent* controller = main->m_PlayerActorController.getLive())

@@ -160,9 +160,9 @@ bool VantrelSkillListener::isPlayerBlockingHit(ActorControllerComponent* p_Victi
   if (!TESSEL_FATAL_ASSERT(stats != nullptr, "WeakPtr does not point to a live object"))
     return false;
   const bool wantsBlock =
-      (main->movementFlags & MainGameState::kKeyFlagBlock) != 0u || (next != nullptr && next->isPlayerBlocking());
+      (main->m_StateFlags & MainGameState::kKeyFlagBlock) != 0u || (next != nullptr && next->isPlayerBlocking());
   blocked = p_Victim->getActorState() == kBlockingActorState && wantsBlock && stats->getStamina() > 1e-6f;
-  if (!main->duckHopBoundToMoveKeys)
+  if (!main->m_DuckHopBoundToMoveKeys)
     blocked = main->isPlayerBlocking() || (next != nullptr && (next->isPlayerBlocking() || !(next->getBlockWindowTime() > 0.5f)));
   return blocked;
 }
@@ -237,7 +237,7 @@ bool VantrelSkillListener::onAffectedBySkill(ActorControllerComponent* p_Victim,
     {
       if (playerSide)
       {
-        const int32_t targeted = main != nullptr ? main->hitZoneSelectionState : 0;
+        const int32_t targeted = main != nullptr ? main->m_TargetedHitZone : 0;
         const bool supporter = drone || ally;
         const bool steady = p_Skill->getCurrentStateName() == kSteadyStrikeState;
         const bool keepTargeted = implantTotals().Flags[ImplantModifierTotals::kTargetedZoneKept] || supporter;
@@ -382,7 +382,7 @@ bool VantrelSkillListener::onAffectedBySkill(ActorControllerComponent* p_Victim,
     if (main != nullptr)
     {
       defender.characterStats = main->m_PlayerCharacterStats;
-      defender.combatGear = main->playerCombatGear;
+      defender.combatGear = main->m_PlayerCombatGear;
       defender.actorController = main->m_PlayerActorController;
     }
     const int32_t result = CombatHelper::processHitMessage(p_Message, p_Entry, p_Skill, attacker, defender, p_Reaction);
@@ -412,7 +412,7 @@ bool VantrelSkillListener::onAffectedBySkill(ActorControllerComponent* p_Victim,
   if (main != nullptr && main->getLockedTarget() == victim && p_Reaction.healthChange != 0)
   {
     if (HardCodedGameplay* scripted = gameplay())
-      scripted->m_LastHitOnTarget = zone == main->hitZoneSelectionState;
+      scripted->m_LastHitOnTarget = zone == main->m_TargetedHitZone;
     main->highlightHitLimb(zone);
   }
   lockOnAfterHit(p_Attacker, victim, p_Message);
@@ -446,7 +446,7 @@ bool VantrelSkillListener::onSkillEnergyGain(GameObject* p_Attacker, GameObject*
     return true;
 
   MainGameState* main = mainState();
-  CombatGearComponent* cachedGear = main != nullptr ? main->playerCombatGear.getLive() : nullptr;
+  CombatGearComponent* cachedGear = main != nullptr ? main->m_PlayerCombatGear.getLive() : nullptr;
   if (!TESSEL_FATAL_ASSERT(cachedGear != nullptr, "WeakPtr does not point to a live object"))
     return true;
   const float cooldown =

@@ -166,7 +166,7 @@ void deinitRenderPassBase(Ref p_PassRef)
 }
 
 // The last step of a successful init: p_Render goes into every pass entry whose type registered
-// the pass's passTypeName and whose name is its passName.
+// the pass's descType and whose name is its descName.
 void installRenderFunction(const BaseData& p_Data, Ref p_PassRef, RenderFunction p_Render);
 // A failed init takes the function out of its own entry again: another pass of the same type and
 // name may have put it there.

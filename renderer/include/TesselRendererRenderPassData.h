@@ -27,20 +27,20 @@ using Column = Foundation::Vector<T>;
 class BaseData : public Resources::ResourceDataBase<Resources::ResourceType::kRenderPasses>
 {
 public:
-  // New entries: renderPassRef invalid, gpuTimingEntryIndex 0xFFFF, everything else zero or empty.
+  // New entries: renderPassResourceRef invalid, gpuTimingEntryIndex 0xFFFF, everything else zero or empty.
   void resize(uint32_t p_Entries) override;
   // Name of the step's "name".
-  Column<uint32_t> passName;
+  Column<uint32_t> descName;
   // Name of the step's "type" without "RenderPass": the name the pass type registered.
-  Column<uint32_t> passTypeName;
+  Column<uint32_t> descType;
   Column<uint8_t> passFlags;
   // Name of the swapchain a swapchain output draws to; 0 when the pass draws to images only.
   Column<uint32_t> swapchainName;
   // Index = frame slot; framebuffer k holds swapchain image k.
   ListColumn<Ref> framebufferRefs;
-  Column<Ref> renderPassRef;
-  Column<uint8_t> group;
-  Column<uint8_t> stencilRef;
+  Column<Ref> renderPassResourceRef;
+  Column<uint8_t> descGroup;
+  Column<uint8_t> descStencilRef;
   Column<glm::uvec2> viewportSize;
   // One per attachment, in attachment order.
   ListColumn<VkClearValue> clearValues;
@@ -51,7 +51,7 @@ public:
   Column<uint32_t> uniformDataPerRenderPassVertex;
   Column<uint32_t> uniformDataPerRenderPassFragment;
   Column<uint16_t> gpuTimingEntryIndex;
-  Column<uint8_t> queueId;
+  Column<uint8_t> descQueueId;
 };
 
 enum PassFlags : uint8_t

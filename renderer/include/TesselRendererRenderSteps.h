@@ -71,13 +71,13 @@ constexpr uint16_t kNoShadowView = 0xFFFFu;
 
 struct FrustumSet
 {
-  uint32_t cameraNameHash = 0u;
+  uint32_t cameraName = 0u;
   // The camera found by the name in the current frame; invalid when none exists.
   Resources::Ref cameraRef;
   // View indices into the frame's view list: [0] the camera, [1..] the cascades.
   uint16_t frustumIndices[kFrustumSetMaxViewCount] = {};
   uint16_t frustumCount = 0u;
-  Foundation::Vector<Resources::Ref> pssmFrustums;
+  Foundation::Vector<Resources::Ref> frustumRefs;
 };
 
 // The frame's named functions (System/Frame header); "Task" steps call them by position.

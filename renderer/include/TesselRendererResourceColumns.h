@@ -53,7 +53,7 @@ struct BoundResource
 
   uint8_t binding;
   BindingType bindingType;
-  // Images: bit 0 one mip level and layer, bit 1 the second view, bit 2 the third view,
+  // Images: bit 0 one mip level and layer, bit 1 vulkanImageViewLinear, bit 2 vulkanImageViewSrgb,
   // bit 3 depth-stencil read-only layout.
   uint8_t imageViewFlags;
   uint8_t reserved0[5];
@@ -117,8 +117,8 @@ struct ResourceBinding
   uint32_t nameHash;
   uint8_t binding;
   BindingType type;
-  GpuProgramType programType;
-  uint32_t value;
+  GpuProgramType gpuProgramType;
+  uint32_t userValue;
 };
 // A set-0 descriptor set written for one bound-resource list; version tells its contents.
 struct DescriptorSetCacheEntry
@@ -148,8 +148,8 @@ public:
   void resize(uint32_t p_Entries) override;
   Foundation::Vector<VkImage> vkImage;
   Foundation::Vector<VkImageView> vkImageView;
-  Foundation::Vector<VkImageView> vkImageViewSecondary;
-  Foundation::Vector<VkImageView> vkImageViewTertiary;
+  Foundation::Vector<VkImageView> vulkanImageViewLinear;
+  Foundation::Vector<VkImageView> vulkanImageViewSrgb;
   ListColumn<Foundation::Vector<VkImageView>> vkSubresourceImageViews;
   Foundation::Vector<Vulkan::VulkanGpuMemoryAllocationInfo> vulkanGpuMemoryAllocationInfo;
 };
@@ -175,7 +175,7 @@ public:
   // ImageType, written when the Vulkan image is created.
   Foundation::Vector<uint8_t> imageType;
   // Row pitch of mip 0, layer 0 of a linearly tiled image; 0 otherwise.
-  Foundation::Vector<uint32_t> subresourceRowPitch;
+  Foundation::Vector<uint32_t> rowPitchInBytes;
   Foundation::Vector<uint32_t> streamingState;
   // Raised by every creation of the internal resources; consumers fold it into cache keys.
   Foundation::Vector<uint32_t> internalResourcesVersion;
@@ -225,23 +225,21 @@ class ComputeCommandDataVulkan : public ResourceDataBase<ResourceType::kComputeC
 {
 public:
   void resize(uint32_t p_Entries) override;
-  Foundation::Vector<VkDescriptorSet> vulkanDescriptorSet;
+  Foundation::Vector<VkDescriptorSet> vkDescriptorSet;
 };
 class ComputeCommandData : public ComputeCommandDataVulkan
 {
 public:
   void resize(uint32_t p_Entries) override;
   Foundation::Vector<Ref> pipelineRef;
-  Foundation::Vector<ResourceBindings> boundResources;
-  // The name the streaming system reads the list under.
-  Foundation::Vector<ResourceBindings>& descBoundResources = boundResources;
-  Foundation::Vector<glm::uvec3> groupCount;
+  Foundation::Vector<ResourceBindings> descBoundResources;
+  Foundation::Vector<glm::uvec3> descDispatchSize;
   // Bit 0: indirect dispatch.
   Foundation::Vector<uint8_t> descFlags;
   Foundation::Vector<uint32_t> dispatchIndirectOffset;
   Foundation::Vector<Ref> dispatchIndirectBufferRef;
   // Entry k: position in dynamicOffsets of the dynamic uniform buffer of slot 10 + k; 255 none.
-  ListColumn<uint8_t> dynamicOffsetSlots;
+  ListColumn<uint8_t> dynamicOffsetIndices;
   ListColumn<uint32_t> dynamicOffsets;
   Foundation::Vector<uint32_t> boundResourcesHash;
   Foundation::Vector<uint32_t> boundImagesHash;
@@ -252,20 +250,20 @@ class DrawCommandDataVulkan : public ResourceDataBase<ResourceType::kDrawCommand
 {
 public:
   void resize(uint32_t p_Entries) override;
-  Foundation::Vector<VkDescriptorSet> vulkanDescriptorSet;
-  ListColumn<uint64_t> vulkanVertexBufferOffsets;
-  ListColumn<VkBuffer> vulkanVertexBuffers;
-  Foundation::Vector<uint64_t> vulkanIndexBufferOffset;
+  Foundation::Vector<VkDescriptorSet> vkDescriptorSet;
+  ListColumn<uint64_t> vkVertexBufferOffsets;
+  ListColumn<VkBuffer> vkVertexBuffers;
+  Foundation::Vector<uint64_t> vkIndexBufferOffset;
 };
 class DrawCommandData : public DrawCommandDataVulkan
 {
 public:
   void resize(uint32_t p_Entries) override;
-  Foundation::Vector<uint32_t> vertexCount;
-  Foundation::Vector<uint32_t> vertexBufferOffset;
-  Foundation::Vector<uint32_t> indexCount;
-  Foundation::Vector<uint32_t> indexBufferOffset;
-  Foundation::Vector<uint32_t> instanceCount;
+  Foundation::Vector<uint32_t> descVertexCount;
+  Foundation::Vector<uint32_t> descVertexBufferOffsetInBytes;
+  Foundation::Vector<uint32_t> descIndexCount;
+  Foundation::Vector<uint32_t> descIndexBufferOffsetInBytes;
+  Foundation::Vector<uint32_t> descInstanceCount;
   // 0xFFFF: none.
   Foundation::Vector<uint16_t> baseMaterialPassIndex;
   // 0xFFFFFFFF: none.
@@ -273,22 +271,20 @@ public:
   Foundation::Vector<Ref> meshInstanceRef;
   Foundation::Vector<Ref> meshRef;
   // 0xFF: none.
-  Foundation::Vector<uint8_t> subMeshIndex;
+  Foundation::Vector<uint8_t> subMeshIdx;
   Foundation::Vector<Ref> emitterInstanceRef;
   Foundation::Vector<Ref> customMeshInstanceRef;
   Foundation::Vector<Ref> materialRef;
   Foundation::Vector<Ref> pipelineRef;
-  Foundation::Vector<ResourceBindings> boundResources;
-  // The name the streaming system reads the list under.
-  Foundation::Vector<ResourceBindings>& descBoundResources = boundResources;
-  ListColumn<Ref> vertexBufferRefs;
-  Foundation::Vector<Ref> indexBufferRef;
+  Foundation::Vector<ResourceBindings> descBoundResources;
+  ListColumn<Ref> descVertexBufferRefs;
+  Foundation::Vector<Ref> descIndexBufferRef;
   // Bit 0: hidden, not collected; bit 1: indirect draw.
   Foundation::Vector<uint8_t> descFlags;
-  Foundation::Vector<uint32_t> drawIndirectOffset;
-  Foundation::Vector<Ref> drawIndirectBufferRef;
+  Foundation::Vector<uint32_t> descIndirectBufferOffsetInBytes;
+  Foundation::Vector<Ref> descIndirectBufferRef;
   // Entry k: position in dynamicOffsets of the dynamic uniform buffer of slot k; 255 none.
-  ListColumn<uint8_t> dynamicOffsetSlots;
+  ListColumn<uint8_t> dynamicOffsetIndices;
   ListColumn<uint32_t> dynamicOffsets;
   Foundation::Vector<uint64_t> sortKey;
   // -1: none.
@@ -335,7 +331,7 @@ public:
   Foundation::Vector<Ref> descRenderPassRef;
   Foundation::Vector<Ref> descVertexGpuProgramRef;
   Foundation::Vector<Ref> descFragmentGpuProgramRef;
-  Foundation::Vector<Ref> descGeometryGpuProgramRef;
+  Foundation::Vector<Ref> descGeometryGpuProgram;
   Foundation::Vector<Ref> descComputeGpuProgramRef;
   Foundation::Vector<DepthStencilState> descDepthStencilState;
   Foundation::Vector<InputAssemblyState> descInputAssemblyState;
@@ -480,26 +476,26 @@ public:
   void resize(uint32_t p_Entries) override;
   // Description, written by the creator; the stream records are dropped once the buffers exist.
   Foundation::Vector<uint8_t> descMemoryCategory;
-  ListColumn<MeshStreamData> descIndexDataPerSubMesh;
-  ListColumn<MeshStreamData> descPositionDataPerSubMesh;
-  ListColumn<MeshStreamData> descUV0DataPerSubMesh;
-  ListColumn<MeshStreamData> descColorDataPerSubMesh;
-  ListColumn<MeshStreamData> descNormalDataPerSubMesh;
-  ListColumn<MeshStreamData> descTangentDataPerSubMesh;
-  ListColumn<MeshStreamData> descBlendIndicesDataPerSubMesh;
-  ListColumn<MeshStreamData> descBlendWeightsDataPerSubMesh;
-  ListColumn<MeshStreamData> descMorphWeightsDataPerSubMesh;
+  ListColumn<MeshStreamData> descIndexStreams;
+  ListColumn<MeshStreamData> descPositionStreams;
+  ListColumn<MeshStreamData> descUv0Streams;
+  ListColumn<MeshStreamData> descColorStreams;
+  ListColumn<MeshStreamData> descNormalStreams;
+  ListColumn<MeshStreamData> descTangentStreams;
+  ListColumn<MeshStreamData> descBlendIndexStreams;
+  ListColumn<MeshStreamData> descBlendWeightStreams;
+  ListColumn<MeshStreamData> descMorphWeightStreams;
   ListColumn<uint32_t> descMaterialNamesPerSubMesh;
   // Derived by createInternalResources.
   ListColumn<uint32_t> vertexCountPerSubMesh;
   ListColumn<uint32_t> indexCountPerSubMesh;
   ListColumn<Ref> indexBufferPerSubMesh;
   ListColumn<Foundation::Vector<Ref>> vertexBuffersPerSubMesh;
-  ListColumn<BoundingBox> aabbPerSubMesh;
+  ListColumn<BoundingBox> boundingBoxPerSubMesh;
   ListColumn<glm::vec4> boundingSpherePerSubMesh;
   // Per sub-mesh: u extent, v extent, triangle size relative to the mesh's sphere radius.
   ListColumn<glm::vec3> streamingWeightsPerSubMesh;
-  Foundation::Vector<BoundingBox> aabb;
+  Foundation::Vector<BoundingBox> boundingBox;
   Foundation::Vector<glm::vec4> boundingSphere;
 };
 
@@ -532,12 +528,12 @@ public:
   Foundation::Vector<glm::vec4> descUserData3;
   Foundation::Vector<uint32_t> frustumVisibilityMask;
   Foundation::Vector<uint32_t> renderDistanceMask;
-  Foundation::Vector<uint8_t> statusFlags;
+  Foundation::Vector<uint8_t> transformFlags;
   Foundation::Vector<Ref> meshRef;
   Foundation::Vector<glm::mat4> worldMatrix;
   Foundation::Vector<glm::mat4> previousWorldMatrix;
-  Foundation::Vector<BoundingBox> localAabb;
-  Foundation::Vector<BoundingBox> worldAabb;
+  Foundation::Vector<BoundingBox> meshBoundingBox;
+  Foundation::Vector<BoundingBox> worldBoundingBox;
   Foundation::Vector<glm::vec4> worldBoundingSphere;
   ListColumn<Ref> drawCommandRefs;
   ListColumn<uint16_t> skinningBufferIndices;

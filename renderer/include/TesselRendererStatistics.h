@@ -159,8 +159,8 @@ int32_t getResourceCount(uint32_t p_CategoryName);
 // ---- Memory, tracked types and heaps, progress -------------------------------------------------
 struct MemoryUsage
 {
-  uint64_t totalBytes = 0u;
-  uint64_t usedBytes = 0u;
+  uint64_t totalInBytes = 0u;
+  uint64_t usedInBytes = 0u;
 };
 using MemoryTrackingEntry = MemoryUsage;
 // Name hash -> memory usage ("GPU Mem. (HO)", "UniformPerFrame", ...), overwritten every frame.

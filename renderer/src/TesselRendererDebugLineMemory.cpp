@@ -129,7 +129,7 @@ void addLine(Resources::Ref p_PassRef, const glm::vec3& p_Start, uint32_t p_Star
     {
       data.missingMemoryReported.set(id, true);
       Logging::logMessage(Logging::kError, "Render pass '%s' has no line memory: its debug lines are dropped...",
-                          Foundation::NameTable::copyString(data.passName[id]).c_str());
+                          Foundation::NameTable::copyString(data.descName[id]).c_str());
     }
     return;
   }

@@ -422,7 +422,7 @@ void writeDynamicOffset(Foundation::Vector<uint32_t>& p_Offsets, uint8_t p_Index
 
 void writeSharedOffsets(Resources::Ref p_DrawCommandRef, const MeshUniformDataUpdateTaskSet& p_Offsets)
 {
-  const Foundation::Vector<uint8_t>& slots = SOA_RES(Resources::DrawCommand, dynamicOffsetSlots, p_DrawCommandRef);
+  const Foundation::Vector<uint8_t>& slots = SOA_RES(Resources::DrawCommand, dynamicOffsetIndices, p_DrawCommandRef);
   Foundation::Vector<uint32_t>& offsets = SOA_RES(Resources::DrawCommand, dynamicOffsets, p_DrawCommandRef);
   const struct
   {
@@ -442,9 +442,9 @@ void writeSharedOffsets(Resources::Ref p_DrawCommandRef, const MeshUniformDataUp
 
 uint32_t triangleCount(Resources::Ref p_DrawCommandRef)
 {
-  const uint32_t indexCount = SOA_RES(Resources::DrawCommand, indexCount, p_DrawCommandRef);
-  const uint32_t count = indexCount != 0u ? indexCount : SOA_RES(Resources::DrawCommand, vertexCount, p_DrawCommandRef);
-  return (count * SOA_RES(Resources::DrawCommand, instanceCount, p_DrawCommandRef)) / 3u;
+  const uint32_t indexCount = SOA_RES(Resources::DrawCommand, descIndexCount, p_DrawCommandRef);
+  const uint32_t count = indexCount != 0u ? indexCount : SOA_RES(Resources::DrawCommand, descVertexCount, p_DrawCommandRef);
+  return (count * SOA_RES(Resources::DrawCommand, descInstanceCount, p_DrawCommandRef)) / 3u;
 }
 
 void fillFromMeshInstance(Resources::Ref p_InstanceRef, uint8_t p_SubMeshIndex, MeshInstanceVertexData& p_Vertex,
@@ -524,11 +524,11 @@ bool writePerInstanceData(Resources::Ref p_DrawCommandRef)
   const Resources::Ref instanceRef = SOA_RES(DrawCommand, meshInstanceRef, p_DrawCommandRef);
   const Resources::Ref customRef = SOA_RES(DrawCommand, customMeshInstanceRef, p_DrawCommandRef);
   if (instanceRef.isValid())
-    fillFromMeshInstance(instanceRef, SOA_RES(DrawCommand, subMeshIndex, p_DrawCommandRef), vertex, fragment);
+    fillFromMeshInstance(instanceRef, SOA_RES(DrawCommand, subMeshIdx, p_DrawCommandRef), vertex, fragment);
   else if (customRef.isValid())
     fillFromCustomMeshInstance(customRef, vertex, fragment);
 
-  const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetSlots, p_DrawCommandRef);
+  const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetIndices, p_DrawCommandRef);
   Foundation::Vector<uint32_t>& offsets = SOA_RES(DrawCommand, dynamicOffsets, p_DrawCommandRef);
   if (!writePerInstanceBlock(offsets, dynamicOffsetIndex(slots, Resources::DrawUniformSlot::kPerInstanceVertex), &vertex,
                              sizeof(vertex)))

@@ -81,7 +81,7 @@ void appendAllocatorLine(Foundation::String& p_Text, const char* p_Name, uint64_
 void appendAllocatorStatistics(Foundation::String& p_Text)
 {
   for (const auto& [nameHash, usage] : Statistics::memoryUsageTable)
-    appendAllocatorLine(p_Text, Foundation::NameTable::getString(nameHash), usage.usedBytes, usage.totalBytes);
+    appendAllocatorLine(p_Text, Foundation::NameTable::getString(nameHash), usage.usedInBytes, usage.totalInBytes);
   for (const Memory::TlsfAllocator* allocator : Memory::Internal::g_RegisteredAllocators)
     appendAllocatorLine(p_Text, allocator->m_Name, allocator->m_AllocatedBytes[0], allocator->m_MemorySize);
 }

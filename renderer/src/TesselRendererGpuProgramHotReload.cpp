@@ -54,7 +54,7 @@ RefList findAffectedPipelines(const RefList& p_Programs)
       continue;
     const Ref programs[] = {SOA_RES(Pipeline, descVertexGpuProgramRef, pipeline),
                             SOA_RES(Pipeline, descFragmentGpuProgramRef, pipeline),
-                            SOA_RES(Pipeline, descGeometryGpuProgramRef, pipeline),
+                            SOA_RES(Pipeline, descGeometryGpuProgram, pipeline),
                             SOA_RES(Pipeline, descComputeGpuProgramRef, pipeline)};
     if (std::any_of(std::begin(programs), std::end(programs), [&](Ref p_Program) { return contains(p_Programs, p_Program); }))
       affected.push_back(pipeline);

@@ -121,15 +121,15 @@ void describeSubMesh(Ref p_MeshRef, Foundation::Name p_MaterialName, const Prepa
   const uint32_t uvCount = p_Shape.layout.hasUV0() ? corners : 0u;
   const uint32_t indexSize = p_Shape.layout.indexSize;
   SOA_RES(Mesh, descMaterialNamesPerSubMesh, p_MeshRef).push_back(p_MaterialName.m_Hash);
-  SOA_RES(Mesh, descPositionDataPerSubMesh, p_MeshRef).push_back({streams.positions, corners, 8u, 8u});
-  SOA_RES(Mesh, descUV0DataPerSubMesh, p_MeshRef).push_back({streams.uv0, uvCount, 4u, 4u});
-  SOA_RES(Mesh, descNormalDataPerSubMesh, p_MeshRef).push_back({streams.normals, normalCount, 8u, 8u});
-  SOA_RES(Mesh, descTangentDataPerSubMesh, p_MeshRef).push_back({nullptr, 0u, 8u, 8u});
-  SOA_RES(Mesh, descBlendIndicesDataPerSubMesh, p_MeshRef).push_back({nullptr, 0u, 4u, 4u});
-  SOA_RES(Mesh, descBlendWeightsDataPerSubMesh, p_MeshRef).push_back({nullptr, 0u, 8u, 8u});
-  SOA_RES(Mesh, descColorDataPerSubMesh, p_MeshRef).push_back({nullptr, 0u, 4u, 4u});
-  SOA_RES(Mesh, descMorphWeightsDataPerSubMesh, p_MeshRef).push_back({nullptr, 0u, 0u, 0u});
-  SOA_RES(Mesh, descIndexDataPerSubMesh, p_MeshRef).push_back({streams.indices, corners, indexSize, indexSize});
+  SOA_RES(Mesh, descPositionStreams, p_MeshRef).push_back({streams.positions, corners, 8u, 8u});
+  SOA_RES(Mesh, descUv0Streams, p_MeshRef).push_back({streams.uv0, uvCount, 4u, 4u});
+  SOA_RES(Mesh, descNormalStreams, p_MeshRef).push_back({streams.normals, normalCount, 8u, 8u});
+  SOA_RES(Mesh, descTangentStreams, p_MeshRef).push_back({nullptr, 0u, 8u, 8u});
+  SOA_RES(Mesh, descBlendIndexStreams, p_MeshRef).push_back({nullptr, 0u, 4u, 4u});
+  SOA_RES(Mesh, descBlendWeightStreams, p_MeshRef).push_back({nullptr, 0u, 8u, 8u});
+  SOA_RES(Mesh, descColorStreams, p_MeshRef).push_back({nullptr, 0u, 4u, 4u});
+  SOA_RES(Mesh, descMorphWeightStreams, p_MeshRef).push_back({nullptr, 0u, 0u, 0u});
+  SOA_RES(Mesh, descIndexStreams, p_MeshRef).push_back({streams.indices, corners, indexSize, indexSize});
 }
 } // namespace ObjMeshBuild
 

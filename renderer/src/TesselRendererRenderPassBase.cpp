@@ -183,7 +183,7 @@ bool createPassFramebuffer(BaseData& p_Data, uint32_t p_Id, const Foundation::St
                            bool p_DynamicResolutionScalingActive, Resources::RefList& p_Created)
 {
   using Resources::Framebuffer;
-  const Ref framebufferRef = Framebuffer::createResource(Foundation::Name(p_Data.passName[p_Id]));
+  const Ref framebufferRef = Framebuffer::createResource(Foundation::Name(p_Data.descName[p_Id]));
   if (!framebufferRef.isValid())
     return false;
   SOA_RES(Framebuffer, descRenderPassRef, framebufferRef) = Ref();
@@ -218,7 +218,7 @@ bool createPassFramebuffer(BaseData& p_Data, uint32_t p_Id, const Foundation::St
     viewportSize = imageSize;
   }
   SOA_RES(Framebuffer, descExtent, framebufferRef) = viewportSize;
-  SOA_RES(Framebuffer, descRenderPassRef, framebufferRef) = p_Data.renderPassRef[p_Id];
+  SOA_RES(Framebuffer, descRenderPassRef, framebufferRef) = p_Data.renderPassResourceRef[p_Id];
   p_Data.framebufferRefs[p_Id].push_back(framebufferRef);
   p_Created.push_back(framebufferRef);
   return true;
@@ -287,13 +287,13 @@ bool createPassOutputs(BaseData& p_Data, uint32_t p_Id, const PassBaseDescriptio
     return false;
   }
 
-  const Ref renderPassRef = Resources::RenderPass::createResource(Foundation::Name(p_Data.passName[p_Id]));
+  const Ref renderPassRef = Resources::RenderPass::createResource(Foundation::Name(p_Data.descName[p_Id]));
   if (!renderPassRef.isValid())
   {
     logPassNotCreated(passNameText, "no RenderPass resource is left");
     return false;
   }
-  p_Data.renderPassRef[p_Id] = renderPassRef;
+  p_Data.renderPassResourceRef[p_Id] = renderPassRef;
   SOA_RES(Resources::RenderPass, descAttachmentDescs, renderPassRef) = attachments;
   SOA_RES(Resources::RenderPass, descFlags, renderPassRef) = 0u;
   p_Data.clearValues[p_Id] = clearValues;
@@ -618,7 +618,7 @@ Resources::BindingType passBaseImageBindingType(Ref p_DrawCommandRef, uint32_t p
   {
     const bool isImage = binding.type == Resources::BindingType::kCombinedImageSampler || binding.type == Resources::BindingType::kSampledImage ||
                          binding.type == Resources::BindingType::kStorageImage;
-    if (isImage && binding.nameHash == p_BindingName && uint8_t(binding.programType) == p_ProgramType)
+    if (isImage && binding.nameHash == p_BindingName && uint8_t(binding.gpuProgramType) == p_ProgramType)
       return binding.type;
   }
   return Resources::BindingType::kCount;
@@ -679,8 +679,8 @@ void bindPassInputs(Ref p_DrawCommandRef, const Foundation::Vector<PassInputDesc
 bool initRenderPassBase(BaseData& p_Data, Ref p_PassRef, const Foundation::JsonValue* p_Description)
 {
   const uint32_t id = p_PassRef.d.id;
-  TESSELR_ASSERT(id < p_Data.passName.size() && "Ref id out of bounds");
-  if (id >= p_Data.passName.size())
+  TESSELR_ASSERT(id < p_Data.descName.size() && "Ref id out of bounds");
+  if (id >= p_Data.descName.size())
     return false;
   p_Data.passFlags[id] &= uint8_t(~(kPassClearsOutputs | kPassOutputsLeftCleared));
 
@@ -701,17 +701,17 @@ bool initRenderPassBase(BaseData& p_Data, Ref p_PassRef, const Foundation::JsonV
   uint8_t& flags = p_Data.passFlags[id];
   flags = description.active ? uint8_t(flags & ~kPassInactive) : uint8_t(flags | kPassInactive);
   flags = description.favorAsyncQueue ? uint8_t(flags | kPassFavorAsyncQueue) : uint8_t(flags & ~kPassFavorAsyncQueue);
-  p_Data.passName[id] = Foundation::Name(description.name.c_str()).m_Hash;
-  p_Data.group[id] = description.group;
-  p_Data.stencilRef[id] = description.stencilRef;
-  p_Data.passTypeName[id] = Foundation::Name(description.typeName.c_str()).m_Hash;
+  p_Data.descName[id] = Foundation::Name(description.name.c_str()).m_Hash;
+  p_Data.descGroup[id] = description.group;
+  p_Data.descStencilRef[id] = description.stencilRef;
+  p_Data.descType[id] = Foundation::Name(description.typeName.c_str()).m_Hash;
 
   // A pass set up twice without its teardown must not keep two entries.
   Statistics::releaseGpuTiming(p_Data.gpuTimingEntryIndex[id]);
   const Foundation::String label = Foundation::String("(Render Pass) ") + description.typeName.c_str() + ": " +
-                                    Foundation::NameTable::copyString(p_Data.passName[id]).c_str();
+                                    Foundation::NameTable::copyString(p_Data.descName[id]).c_str();
   p_Data.gpuTimingEntryIndex[id] = Statistics::allocateGpuTiming(Foundation::Name(label.c_str()));
-  p_Data.queueId[id] = description.queueId;
+  p_Data.descQueueId[id] = description.queueId;
 
   if (description.outputs.empty())
     return true;
@@ -721,7 +721,7 @@ bool initRenderPassBase(BaseData& p_Data, Ref p_PassRef, const Foundation::JsonV
 void deinitRenderPassBase(BaseData& p_Data, Ref p_PassRef)
 {
   const uint32_t id = p_PassRef.d.id;
-  if (id >= p_Data.passName.size())
+  if (id >= p_Data.descName.size())
     return;
   uint16_t& timingIndex = p_Data.gpuTimingEntryIndex[id];
   Statistics::releaseGpuTiming(timingIndex);
@@ -731,14 +731,14 @@ void deinitRenderPassBase(BaseData& p_Data, Ref p_PassRef)
   releasePassResources<Resources::Framebuffer>(framebufferRefs);
   Resources::RefList().swap(framebufferRefs);
 
-  Ref& renderPassRef = p_Data.renderPassRef[id];
+  Ref& renderPassRef = p_Data.renderPassResourceRef[id];
   if (renderPassRef.isValid())
   {
     releasePassResources<Resources::RenderPass>(Resources::RefList(1u, renderPassRef));
     renderPassRef = Ref();
   }
   p_Data.swapchainName[id] = 0u;
-  p_Data.passName[id] = 0u;
+  p_Data.descName[id] = 0u;
   p_Data.viewportSize[id] = glm::uvec2(0u);
   Foundation::Vector<VkClearValue>().swap(p_Data.clearValues[id]);
 }
@@ -746,10 +746,10 @@ void deinitRenderPassBase(BaseData& p_Data, Ref p_PassRef)
 void installRenderFunction(const BaseData& p_Data, Ref p_PassRef, RenderFunction p_Render)
 {
   const uint32_t id = p_PassRef.d.id;
-  if (id >= p_Data.passName.size())
+  if (id >= p_Data.descName.size())
     return;
-  const uint32_t typeName = p_Data.passTypeName[id];
-  const uint32_t passName = p_Data.passName[id];
+  const uint32_t typeName = p_Data.descType[id];
+  const uint32_t passName = p_Data.descName[id];
   for (RenderPassEntry& entry : System::ms_RenderPassEntries)
   {
     if (entry.typeIndex >= System::ms_RenderPassTypeRegistry.size())
@@ -809,20 +809,20 @@ uint16_t getQueueCommandBufferIndex(uint8_t p_QueueId, uint32_t p_PassName)
 RenderPassFrame::RenderPassFrame(const RenderPassFrameType& p_Type, BaseData* p_Data, Ref p_PassRef, SkipMode p_Mode)
 {
   const uint32_t id = p_PassRef.d.id;
-  if (p_Data == nullptr || id >= p_Data->passName.size())
+  if (p_Data == nullptr || id >= p_Data->descName.size())
   {
     m_PassNameText = Foundation::NameTable::kUnknownName;
     return;
   }
   m_Data = p_Data;
   m_PassId = id;
-  m_PassNameText = Foundation::NameTable::copyString(p_Data->passName[id]);
+  m_PassNameText = Foundation::NameTable::copyString(p_Data->descName[id]);
   // Named before the skip rules: validation messages of a skipped pass still point at it.
   if (Settings::getFlags().validationEnabled != 0u)
     System::setValidationContext(m_PassNameText.c_str());
 
   uint8_t& flags = p_Data->passFlags[id];
-  m_CommandBufferIndex = (flags & kPassFavorAsyncQueue) != 0u ? getQueueCommandBufferIndex(p_Data->queueId[id], p_Data->passName[id])
+  m_CommandBufferIndex = (flags & kPassFavorAsyncQueue) != 0u ? getQueueCommandBufferIndex(p_Data->descQueueId[id], p_Data->descName[id])
                                                               : System::ms_CurrentPrimaryCommandBufferIndex;
   m_Mode = p_Mode;
   // Without an acquired image of its swapchain the pass has nothing to record into, not even a

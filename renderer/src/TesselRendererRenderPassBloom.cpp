@@ -77,7 +77,7 @@ static_assert(sizeof(AddInstanceData) == 32u, "the addition program's \"PerInsta
 
 Foundation::String passNameText(Ref p_PassRef)
 {
-  return Foundation::NameTable::copyString(TESSELR_BLOOM(passName, p_PassRef));
+  return Foundation::NameTable::copyString(TESSELR_BLOOM(descName, p_PassRef));
 }
 
 // The list of every command of the pass in creation order.

@@ -48,9 +48,9 @@ uint32_t triangleCount(const Foundation::Vector<Ref>& p_DrawCommands)
   uint32_t total = 0u;
   for (const Ref command : p_DrawCommands)
   {
-    const uint32_t indices = SOA_RES(DrawCommand, indexCount, command);
-    const uint32_t count = indices != 0u ? indices : SOA_RES(DrawCommand, vertexCount, command);
-    total += count * SOA_RES(DrawCommand, instanceCount, command) / 3u;
+    const uint32_t indices = SOA_RES(DrawCommand, descIndexCount, command);
+    const uint32_t count = indices != 0u ? indices : SOA_RES(DrawCommand, descVertexCount, command);
+    total += count * SOA_RES(DrawCommand, descInstanceCount, command) / 3u;
   }
   return total;
 }
@@ -64,7 +64,7 @@ void setRenderCallback(const char* p_PassName, CustomRenderFunction p_Callback, 
   else
     installedCallbacks()[passName] = {p_Callback, p_UserData};
   for (const Ref pass : CustomPool::ms_ActiveRefs)
-    if (SOA_RES(CustomPool, passName, pass) == passName)
+    if (SOA_RES(CustomPool, descName, pass) == passName)
       applyCallback(passName, pass);
 }
 
@@ -75,7 +75,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
     removeRenderFunction(Foundation::Name("Custom").m_Hash, p_PassRef);
     return;
   }
-  applyCallback(SOA_RES(CustomPool, passName, p_PassRef), p_PassRef);
+  applyCallback(SOA_RES(CustomPool, descName, p_PassRef), p_PassRef);
   installRenderFunction<CustomPool>(p_PassRef, &render);
 }
 
@@ -92,10 +92,10 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
   static const char* const kLabelPrefix = "Render Pass Custom: ";
   const CustomData& data = CustomPool::ms_Data;
   static const RenderPassFrameType s_FrameType = [&data, p_PassRef] {
-    const bool known = CustomPool::checkRef(p_PassRef) && p_PassRef.d.id < data.passName.size();
+    const bool known = CustomPool::checkRef(p_PassRef) && p_PassRef.d.id < data.descName.size();
     const Foundation::String label =
         Foundation::String(kLabelPrefix) +
-        (known ? Foundation::NameTable::copyString(data.passName[p_PassRef.d.id]) : Foundation::String(Foundation::NameTable::kUnknownName));
+        (known ? Foundation::NameTable::copyString(data.descName[p_PassRef.d.id]) : Foundation::String(Foundation::NameTable::kUnknownName));
     return RenderPassFrameType("Custom", label.c_str(), label.c_str(), kLabelPrefix);
   }();
   // A pass with nothing to draw this frame (switched off, its window not presented, or no
@@ -112,7 +112,7 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
   // Shared by every Custom pass; a steady scene keeps its storage.
   static Foundation::Vector<Ref> s_DrawCommands;
   s_DrawCommands.clear();
-  callback(s_DrawCommands, data.passName[id], p_FrustumSetIndex, reinterpret_cast<void*>(uintptr_t(data.userData[id])));
+  callback(s_DrawCommands, data.descName[id], p_FrustumSetIndex, reinterpret_cast<void*>(uintptr_t(data.userData[id])));
   const Foundation::String counterPrefix = Foundation::String("Render Pass '") + frame.passNameText();
   Statistics::setCustomCounter(Foundation::Name((counterPrefix + "': Dispatched Triangle Count").c_str()),
                                triangleCount(s_DrawCommands));
@@ -124,11 +124,11 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
   // Without outputs there is no render pass to record into.
   const Ref framebufferRef = passFramebuffer(data, id);
   const VkCommandBuffer commandBuffer = frame.commandBuffer();
-  if (!data.renderPassRef[id].isValid() || !Resources::Framebuffer::isAlive(framebufferRef) || commandBuffer == VK_NULL_HANDLE)
+  if (!data.renderPassResourceRef[id].isValid() || !Resources::Framebuffer::isAlive(framebufferRef) || commandBuffer == VK_NULL_HANDLE)
     return;
   beginPassRenderPass(commandBuffer, data, id, framebufferRef, VK_SUBPASS_CONTENTS_SECONDARY_COMMAND_BUFFERS);
   if (!s_DrawCommands.empty())
-    DrawCommandDispatcher::dispatchDrawCommands(frame.commandBufferIndex(), s_DrawCommands, data.renderPassRef[id],
+    DrawCommandDispatcher::dispatchDrawCommands(frame.commandBufferIndex(), s_DrawCommands, data.renderPassResourceRef[id],
                                                 framebufferRef, 0u);
   vkCmdEndRenderPass(commandBuffer);
 }

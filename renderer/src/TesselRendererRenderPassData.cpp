@@ -12,10 +12,10 @@ namespace Tessel::Renderer::RenderPasses
 void BaseData::resize(uint32_t p_Entries)
 {
   ResourceDataBase::resize(p_Entries);
-  Resources::resizeColumns(p_Entries, passName, passTypeName, passFlags, swapchainName, framebufferRefs, renderPassRef,
-                           group, stencilRef, viewportSize, clearValues, uniformDataPerFrameFragment,
+  Resources::resizeColumns(p_Entries, descName, descType, passFlags, swapchainName, framebufferRefs, renderPassResourceRef,
+                           descGroup, descStencilRef, viewportSize, clearValues, uniformDataPerFrameFragment,
                            uniformDataPerFrameVertex, uniformDataPerViewFragment, uniformDataPerViewVertex,
-                           uniformDataPerRenderPassVertex, uniformDataPerRenderPassFragment, queueId);
+                           uniformDataPerRenderPassVertex, uniformDataPerRenderPassFragment, descQueueId);
   // No timing entry until the set-up takes one.
   gpuTimingEntryIndex.resize(p_Entries, 0xFFFFu);
 }

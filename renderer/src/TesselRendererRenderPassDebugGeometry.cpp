@@ -61,7 +61,7 @@ bool passTakesShapes(Ref p_RenderPassRef)
   const DebugGeometryData& data = DebugGeometryPool::ms_Data;
   const uint32_t id = p_RenderPassRef.d.id;
   if (Settings::getFlags().validationEnabled != 0u)
-    System::setValidationContext(Foundation::NameTable::copyString(data.passName[id]).c_str());
+    System::setValidationContext(Foundation::NameTable::copyString(data.descName[id]).c_str());
   if (!System::ms_RenderToWindows && data.swapchainName[id] != 0u)
     return false;
   return (data.passFlags[id] & kPassInactive) == 0u;
@@ -157,7 +157,7 @@ bool createBatchResources(Ref p_PassRef, const char* p_PassName)
     }
     SOA_RES(Pipeline, descVertexGpuProgramRef, pipeline) = vertexProgram;
     SOA_RES(Pipeline, descFragmentGpuProgramRef, pipeline) = fragmentProgram;
-    SOA_RES(Pipeline, descRenderPassRef, pipeline) = data.renderPassRef[id];
+    SOA_RES(Pipeline, descRenderPassRef, pipeline) = data.renderPassResourceRef[id];
     SOA_RES(Pipeline, descPipelineLayoutRef, pipeline) = layout;
     SOA_RES(Pipeline, descDepthStencilState, pipeline) = kBatchSlotStates[slot].depthStencil;
     SOA_RES(Pipeline, descBlendStates, pipeline).assign(1u, BlendState::kAlphaBlend);
@@ -171,7 +171,7 @@ bool createBatchResources(Ref p_PassRef, const char* p_PassName)
   RefList drawCommands;
   for (uint32_t slot = 0u; slot < kDebugBatchSlotCount; ++slot)
   {
-    const Ref drawCommand = DrawCommand::create(Foundation::Name(data.passName[id]));
+    const Ref drawCommand = DrawCommand::create(Foundation::Name(data.descName[id]));
     data.batchDrawCommandRefs[id][slot] = drawCommand;
     if (!drawCommand.isValid())
     {
@@ -179,8 +179,8 @@ bool createBatchResources(Ref p_PassRef, const char* p_PassName)
       return false;
     }
     SOA_RES(DrawCommand, pipelineRef, drawCommand) = pipelines[slot];
-    SOA_RES(DrawCommand, vertexCount, drawCommand) = 0u;
-    SOA_RES(DrawCommand, vertexBufferRefs, drawCommand).push_back(buffers[slot]);
+    SOA_RES(DrawCommand, descVertexCount, drawCommand) = 0u;
+    SOA_RES(DrawCommand, descVertexBufferRefs, drawCommand).push_back(buffers[slot]);
     for (const FullscreenUniformBinding& binding : kFullscreenUniformBindings)
     {
       if (passUniformDataName(data, id, binding.slot) == 0u)
@@ -489,7 +489,7 @@ void _drawEmitterInstances(Ref p_RenderPassRef, const RefList& p_Refs)
       break;
     case 6u:
     {
-      const uint32_t meshName = SOA_RES(EmitterInstance, emissionModelName, ref);
+      const uint32_t meshName = SOA_RES(EmitterInstance, meshModelName, ref);
       if (meshName == 0u)
         break;
       const auto found = Mesh::ms_NameResourceMap.find(meshName);
@@ -536,7 +536,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
 
   // The pipelines are built against the pass's render pass: without outputs there is nothing to
   // build them on, and the description is wrong.
-  if (!data.renderPassRef[id].isValid() || data.framebufferRefs[id].empty())
+  if (!data.renderPassResourceRef[id].isValid() || data.framebufferRefs[id].empty())
   {
     logNotCreated(passName, "it has no outputs");
     removeRenderFunction(s_TypeName, p_PassRef);

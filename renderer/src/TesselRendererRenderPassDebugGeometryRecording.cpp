@@ -132,7 +132,7 @@ void drawForceFields(Ref p_PassRef, const RefList& p_Refs)
     if (!ForceFieldInstance::isAlive(ref) || !ForceFieldInstance::isCompatible(ref))
       continue;
     const glm::vec3 p = SOA_RES(ForceFieldInstance, worldPosition, ref);
-    const glm::quat q = SOA_RES(ForceFieldInstance, worldOrientation, ref);
+    const glm::quat q = SOA_RES(ForceFieldInstance, worldRotation, ref);
     const glm::vec3 s = SOA_RES(ForceFieldInstance, worldScale, ref);
     switch (SOA_RES(ForceFieldInstance, forceFieldType, ref))
     {
@@ -166,7 +166,7 @@ void drawVectorFields(Ref p_PassRef, const RefList& p_Refs)
     const glm::vec3 p = SOA_RES(VectorFieldInstance, worldPosition, ref);
     const glm::vec3 s = SOA_RES(VectorFieldInstance, worldScale, ref);
     const float box[6] = {p.x, p.y, p.z, s.x * 0.5f, s.y * 0.5f, s.z * 0.5f};
-    drawCube(p_PassRef, box, glm::vec3(0.0f), SOA_RES(VectorFieldInstance, worldOrientation, ref), kVectorFieldColor, Ref(),
+    drawCube(p_PassRef, box, glm::vec3(0.0f), SOA_RES(VectorFieldInstance, worldRotation, ref), kVectorFieldColor, Ref(),
              Ref());
   }
 }
@@ -262,7 +262,7 @@ void createProbeSphereDrawCommands(uint32_t p_Id, const char* p_PassName)
 // when the memory is exhausted (the draw is then skipped). A command without the slot needs none.
 bool writeInstanceBlock(Ref p_DrawCommandRef, uint8_t p_Slot, const void* p_Block, uint32_t p_Size)
 {
-  const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetSlots, p_DrawCommandRef);
+  const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetIndices, p_DrawCommandRef);
   Foundation::Vector<uint32_t>& offsets = SOA_RES(DrawCommand, dynamicOffsets, p_DrawCommandRef);
   if (p_Slot >= slots.size() || slots[p_Slot] == kNoDynamicOffsetSlot || slots[p_Slot] >= offsets.size())
     return true;
@@ -277,7 +277,7 @@ bool writeInstanceBlock(Ref p_DrawCommandRef, uint8_t p_Slot, const void* p_Bloc
 
 void setOffset(Ref p_DrawCommandRef, uint8_t p_Slot, uint32_t p_Offset)
 {
-  const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetSlots, p_DrawCommandRef);
+  const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetIndices, p_DrawCommandRef);
   Foundation::Vector<uint32_t>& offsets = SOA_RES(DrawCommand, dynamicOffsets, p_DrawCommandRef);
   if (p_Offset != UniformManager::kInvalidOffset && p_Slot < slots.size() && slots[p_Slot] != kNoDynamicOffsetSlot &&
       slots[p_Slot] < offsets.size())
@@ -406,8 +406,8 @@ void recordBatches(VkCommandBuffer p_CommandBuffer, Ref p_PassRef, uint8_t p_Cam
     {
       noteRegionRead(state, data.batchRegions[id][slot]);
       updatePassUniformOffsets(data, id, drawCommand, p_CameraIndex);
-      SOA_RES(DrawCommand, vertexCount, drawCommand) = count;
-      Foundation::Vector<uint64_t>& vertexOffsets = SOA_RES(DrawCommand, vulkanVertexBufferOffsets, drawCommand);
+      SOA_RES(DrawCommand, descVertexCount, drawCommand) = count;
+      Foundation::Vector<uint64_t>& vertexOffsets = SOA_RES(DrawCommand, vkVertexBufferOffsets, drawCommand);
       if (!vertexOffsets.empty())
         vertexOffsets[0] = uint64_t(data.batchRegions[id][slot]) * kBatchRegionSize;
       // Bound every time: the instance draws before may have left another pipeline.
@@ -450,7 +450,7 @@ void render(Ref p_PassRef, uint8_t p_CameraIndex, float /*p_DeltaTime*/)
   if ((flags & kFlagKeepQueued) == 0u)
     queue.clear();
   collectSceneResources(p_PassRef, p_CameraIndex, flags);
-  createProbeSphereDrawCommands(id, Foundation::NameTable::copyString(data.passName[id]).c_str());
+  createProbeSphereDrawCommands(id, Foundation::NameTable::copyString(data.descName[id]).c_str());
 
   const RenderPassFrame frame = RenderPassFrame::open<DebugGeometryPool>(s_FrameType, p_PassRef);
   if (!frame.records())
@@ -482,10 +482,10 @@ void render(Ref p_PassRef, uint8_t p_CameraIndex, float /*p_DeltaTime*/)
   {
     {
       TESSELR_PROFILE_SCOPE("Renderer", "beginSecondaryCommandBuffer", 0x80ff00ffu);
-      CommandBufferManagerVulkan::beginSecondaryCommandBuffer(secondary, data.renderPassRef[id], framebufferRef);
+      CommandBufferManagerVulkan::beginSecondaryCommandBuffer(secondary, data.renderPassResourceRef[id], framebufferRef);
     }
     const VkCommandBuffer secondaryBuffer = CommandBufferManagerVulkan::getCommandBuffer(secondary);
-    DrawCommandDispatcher::setDynamicState(secondaryBuffer, framebufferRef, data.stencilRef[id]);
+    DrawCommandDispatcher::setDynamicState(secondaryBuffer, framebufferRef, data.descStencilRef[id]);
 
     const bool hasView = p_CameraIndex < System::ms_FrustumSets.size() && System::ms_FrustumSets[p_CameraIndex].frustumCount != 0u;
     InstanceRecording recording = {secondaryBuffer, hasView ? System::ms_FrustumSets[p_CameraIndex].frustumIndices[0] : uint16_t(0u),

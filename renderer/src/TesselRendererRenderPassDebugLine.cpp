@@ -76,7 +76,7 @@ void appendVectorFieldBoxes(Ref p_PassRef, const RefList& p_Refs)
   {
     if (!VectorFieldInstance::isAlive(ref) || !VectorFieldInstance::isCompatible(ref))
       continue;
-    appendBoxOutline(p_PassRef, SOA_RES(VectorFieldInstance, worldPosition, ref), SOA_RES(VectorFieldInstance, worldOrientation, ref),
+    appendBoxOutline(p_PassRef, SOA_RES(VectorFieldInstance, worldPosition, ref), SOA_RES(VectorFieldInstance, worldRotation, ref),
                      SOA_RES(VectorFieldInstance, worldScale, ref) * 0.5f, 0.0f, kVectorFieldInstanceColor);
   }
 }
@@ -92,7 +92,7 @@ bool createLineResources(Ref p_PassRef, bool p_DepthTest, const char* p_PassName
 {
   DebugLineData& data = Pool::ms_Data;
   const uint32_t id = p_PassRef.d.id;
-  const Foundation::Name name(data.passName[id]);
+  const Foundation::Name name(data.descName[id]);
 
   const Ref layout = PipelineLayout::createResource(name);
   data.pipelineLayoutRef[id] = layout;
@@ -140,7 +140,7 @@ bool createLineResources(Ref p_PassRef, bool p_DepthTest, const char* p_PassName
   }
   SOA_RES(Pipeline, descFragmentGpuProgramRef, pipeline) = GpuProgram::findByName(Foundation::Name("debug_line.frag"));
   SOA_RES(Pipeline, descVertexGpuProgramRef, pipeline) = GpuProgram::findByName(Foundation::Name("debug_line.vert"));
-  SOA_RES(Pipeline, descRenderPassRef, pipeline) = data.renderPassRef[id];
+  SOA_RES(Pipeline, descRenderPassRef, pipeline) = data.renderPassResourceRef[id];
   SOA_RES(Pipeline, descPipelineLayoutRef, pipeline) = layout;
   SOA_RES(Pipeline, descDepthStencilState, pipeline) =
       p_DepthTest ? DepthStencilState::kDefaultNoWrite : DepthStencilState::kDefaultNoDepthTestAndWrite;
@@ -163,8 +163,8 @@ bool createLineResources(Ref p_PassRef, bool p_DepthTest, const char* p_PassName
     return false;
   }
   SOA_RES(DrawCommand, pipelineRef, drawCommand) = pipeline;
-  SOA_RES(DrawCommand, vertexCount, drawCommand) = 0u;
-  SOA_RES(DrawCommand, vertexBufferRefs, drawCommand).assign(1u, buffer);
+  SOA_RES(DrawCommand, descVertexCount, drawCommand) = 0u;
+  SOA_RES(DrawCommand, descVertexBufferRefs, drawCommand).assign(1u, buffer);
   for (const FullscreenUniformBinding& binding : kFullscreenUniformBindings)
   {
     if (passUniformDataName(data, id, binding.slot) == 0u)
@@ -252,7 +252,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   }
   DebugLineData& data = Pool::ms_Data;
   const uint32_t id = p_PassRef.d.id;
-  const Foundation::String passName = Foundation::NameTable::copyString(data.passName[id]);
+  const Foundation::String passName = Foundation::NameTable::copyString(data.descName[id]);
   data.flags[id] = kDefaultFlags;
   int64_t flags = 0;
   // Only the low 16 bits count: 65541 gives 0x0005, -1 gives 0xFFFF.
@@ -264,7 +264,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   // The frame that draws the lines is the one thread that writes them.
   setLineProducerThread(std::this_thread::get_id());
 
-  if (!data.renderPassRef[id].isValid() || data.framebufferRefs[id].empty())
+  if (!data.renderPassResourceRef[id].isValid() || data.framebufferRefs[id].empty())
   {
     logNotCreated(passName.c_str(), "it has no outputs");
     removeRenderFunction(s_TypeName, p_PassRef);
@@ -321,8 +321,8 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
     if (count != 0u)
       noteLineRegionRead(p_PassRef);
     updatePassUniformOffsets(data, id, drawCommand, p_FrustumSetIndex);
-    SOA_RES(DrawCommand, vertexCount, drawCommand) = data.lineVertexBufferMemory[id] != nullptr ? count : 0u;
-    Foundation::Vector<uint64_t>& vertexOffsets = SOA_RES(DrawCommand, vulkanVertexBufferOffsets, drawCommand);
+    SOA_RES(DrawCommand, descVertexCount, drawCommand) = data.lineVertexBufferMemory[id] != nullptr ? count : 0u;
+    Foundation::Vector<uint64_t>& vertexOffsets = SOA_RES(DrawCommand, vkVertexBufferOffsets, drawCommand);
     if (!vertexOffsets.empty())
       vertexOffsets[0] = uint64_t(data.lineRegion[id]) * kMaxLineVertices * sizeof(LineVertex);
     publishPassUniformData(data, id);

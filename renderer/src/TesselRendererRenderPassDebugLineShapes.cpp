@@ -386,7 +386,7 @@ void _generateForceFieldInstanceLines(Ref p_PassRef, const RefList& p_Instances)
     if (!ForceFieldInstance::isAlive(ref) || !ForceFieldInstance::isCompatible(ref))
       continue;
     const glm::vec3 p = SOA_RES(ForceFieldInstance, worldPosition, ref);
-    const glm::quat q = SOA_RES(ForceFieldInstance, worldOrientation, ref);
+    const glm::quat q = SOA_RES(ForceFieldInstance, worldRotation, ref);
     const glm::vec3 h = SOA_RES(ForceFieldInstance, worldScale, ref) * 0.5f;
     switch (SOA_RES(ForceFieldInstance, forceFieldType, ref))
     {

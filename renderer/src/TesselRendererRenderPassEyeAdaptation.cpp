@@ -137,7 +137,7 @@ void setPerViewOffset(Ref p_CommandRef, uint8_t p_FrustumSetIndex)
     return;
   const uint16_t viewKey = System::ms_FrustumSets[p_FrustumSetIndex].frustumIndices[0];
   const uint32_t offset = UniformManager::getPerViewOffset(s_DynamicResName.m_Hash, viewKey);
-  const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetSlots, p_CommandRef);
+  const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetIndices, p_CommandRef);
   Foundation::Vector<uint32_t>& offsets = SOA_RES(ComputeCommand, dynamicOffsets, p_CommandRef);
   if (slots.size() > 1u && slots[1] != Resources::kNoDynamicOffsetSlot && slots[1] < offsets.size() &&
       offset != UniformManager::kInvalidOffset)
@@ -246,7 +246,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   {
     Logging::logMessage(Logging::kError, "Render pass '%s' is not created (a resource pool is exhausted or a program is missing), "
                         "its step is skipped...",
-                        Foundation::NameTable::copyString(TESSELR_EYE(passName, p_PassRef)).c_str());
+                        Foundation::NameTable::copyString(TESSELR_EYE(descName, p_PassRef)).c_str());
     removeRenderFunction(s_TypeName, p_PassRef);
     return;
   }
@@ -291,7 +291,7 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTime)
   {
     // Skipped like an inactive pass, after the validation context has been named after it.
     if (Settings::getFlags().validationEnabled != 0u && EyeAdaptationPool::checkRef(p_PassRef))
-      System::setValidationContext(Foundation::NameTable::copyString(TESSELR_EYE(passName, p_PassRef)).c_str());
+      System::setValidationContext(Foundation::NameTable::copyString(TESSELR_EYE(descName, p_PassRef)).c_str());
     return;
   }
   const RenderPassFrame frame = RenderPassFrame::open<EyeAdaptationPool>(s_FrameType, p_PassRef);

@@ -76,13 +76,13 @@ void publishPassUniformData(const BaseData& p_Data, uint32_t p_Id)
     memcpy(viewportSize, &value, sizeof(value));
   }
   UniformManager::updateCachedUniformBuffers(UniformFrequency::kPerRenderPass);
-  UniformManager::populateGpuMemoryPerRenderPass(&p_Data.passName[p_Id]);
+  UniformManager::populateGpuMemoryPerRenderPass(&p_Data.descName[p_Id]);
 }
 
 void updatePassUniformOffsets(const BaseData& p_Data, uint32_t p_Id, Ref p_DrawCommandRef, uint8_t p_FrustumSetIndex)
 {
   using Resources::DrawCommand;
-  const Foundation::Vector<uint8_t>& slotIndices = SOA_RES(DrawCommand, dynamicOffsetSlots, p_DrawCommandRef);
+  const Foundation::Vector<uint8_t>& slotIndices = SOA_RES(DrawCommand, dynamicOffsetIndices, p_DrawCommandRef);
   Foundation::Vector<uint32_t>& offsets = SOA_RES(DrawCommand, dynamicOffsets, p_DrawCommandRef);
   const bool hasView = p_FrustumSetIndex < System::ms_FrustumSets.size() &&
                        System::ms_FrustumSets[p_FrustumSetIndex].frustumCount != 0u;
@@ -104,7 +104,7 @@ void updatePassUniformOffsets(const BaseData& p_Data, uint32_t p_Id, Ref p_DrawC
     else if (slot == kUniformDataPerViewFragment || slot == kUniformDataPerViewVertex)
       offset = hasView ? UniformManager::getPerViewOffset(block, viewIndex) : UniformManager::kInvalidOffset;
     else
-      offset = UniformManager::getPerRenderPassOffset(block, p_Data.passName[p_Id]);
+      offset = UniformManager::getPerRenderPassOffset(block, p_Data.descName[p_Id]);
     if (offset != UniformManager::kInvalidOffset)
       offsets[slotIndices[dynamicSlot]] = offset;
   }
@@ -126,7 +126,7 @@ Ref passFramebuffer(const BaseData& p_Data, uint32_t p_Id)
 void beginPassRenderPass(VkCommandBuffer p_CommandBuffer, const BaseData& p_Data, uint32_t p_Id, Ref p_FramebufferRef,
                          VkSubpassContents p_Contents)
 {
-  const Ref renderPassRef = p_Data.renderPassRef[p_Id];
+  const Ref renderPassRef = p_Data.renderPassResourceRef[p_Id];
   DebugMarkers::writeMarker(System::ms_CurrentPrimaryCommandBufferIndex, SOA_RES(Resources::RenderPass, name, renderPassRef));
   const glm::uvec2 extent = SOA_RES(Resources::Framebuffer, descExtent, p_FramebufferRef);
   const Foundation::Vector<VkClearValue>& clearValues = p_Data.clearValues[p_Id];
@@ -145,7 +145,7 @@ namespace
 void recordFullscreenDrawCommand(VkCommandBuffer p_CommandBuffer, const BaseData& p_Data, uint32_t p_Id, Ref p_FramebufferRef,
                                  Ref p_DrawCommandRef)
 {
-  DrawCommandDispatcher::setDynamicState(p_CommandBuffer, p_FramebufferRef, p_Data.stencilRef[p_Id]);
+  DrawCommandDispatcher::setDynamicState(p_CommandBuffer, p_FramebufferRef, p_Data.descStencilRef[p_Id]);
   Ref lastPipeline;
   DrawCommandDispatcher::recordDrawCommand(p_CommandBuffer, p_DrawCommandRef, lastPipeline);
 }
@@ -174,7 +174,7 @@ void recordPassDraw(const RenderPassFrame& p_Frame, const BaseData& p_Data, uint
   {
     {
       TESSELR_PROFILE_SCOPE("Renderer", "beginSecondaryCommandBuffer", 0x80ff00ffu);
-      CommandBufferManagerVulkan::beginSecondaryCommandBuffer(secondary, p_Data.renderPassRef[p_Id], p_FramebufferRef);
+      CommandBufferManagerVulkan::beginSecondaryCommandBuffer(secondary, p_Data.renderPassResourceRef[p_Id], p_FramebufferRef);
     }
     recordFullscreenDrawCommand(CommandBufferManagerVulkan::getCommandBuffer(secondary), p_Data, p_Id, p_FramebufferRef,
                                 p_DrawCommandRef);

@@ -101,7 +101,7 @@ void queueBarrier(ImageBarrierBatch& p_Barriers, VkCommandBuffer p_CommandBuffer
 
 void setDynamicOffset(Ref p_CommandRef, uint32_t p_Slot, uint32_t p_Offset)
 {
-  const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetSlots, p_CommandRef);
+  const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetIndices, p_CommandRef);
   Foundation::Vector<uint32_t>& offsets = SOA_RES(ComputeCommand, dynamicOffsets, p_CommandRef);
   if (p_Slot < slots.size() && slots[p_Slot] != Resources::kNoDynamicOffsetSlot && slots[p_Slot] < offsets.size() &&
       p_Offset != UniformManager::kInvalidOffset)
@@ -110,7 +110,7 @@ void setDynamicOffset(Ref p_CommandRef, uint32_t p_Slot, uint32_t p_Offset)
 
 bool hasDynamicOffset(Ref p_CommandRef, uint32_t p_Slot)
 {
-  const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetSlots, p_CommandRef);
+  const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetIndices, p_CommandRef);
   return p_Slot < slots.size() && slots[p_Slot] != Resources::kNoDynamicOffsetSlot;
 }
 
@@ -200,7 +200,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
     removeRenderFunction(s_TypeName, p_PassRef);
     return;
   }
-  const Foundation::String passName = Foundation::NameTable::copyString(SOA_RES(HiZPool, passName, p_PassRef));
+  const Foundation::String passName = Foundation::NameTable::copyString(SOA_RES(HiZPool, descName, p_PassRef));
   Foundation::String depthName;
   Foundation::String pyramidName;
   const bool hasDepth = readStringKey(*p_Description, passName.c_str(), "depthBuffer", depthName);
@@ -299,7 +299,7 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
     setDynamicOffset(command, 1u, perViewOffset);
     const glm::uvec4 block = levelBlock(size.x, size.y, level);
     const bool written = writeLevelBlock(command, block);
-    SOA_RES(ComputeCommand, groupCount, command) = levelGroupCount(block);
+    SOA_RES(ComputeCommand, descDispatchSize, command) = levelGroupCount(block);
     queueBarrier(barriers, commandBuffer, pyramid, kLevelWriteBarrier, level, 1u, 1u);
     if (level >= 1u)
       queueBarrier(barriers, commandBuffer, pyramid, kLevelReadBarrier, level - 1u, 1u, 1u);

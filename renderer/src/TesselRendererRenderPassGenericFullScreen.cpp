@@ -43,7 +43,7 @@ bool createGenericFullscreenResources(Ref p_PassRef, const GenericFullscreenDesc
   GenericFullscreenData& data = GenericFullscreenPool::ms_Data;
   const uint32_t id = p_PassRef.d.id;
   GenericFullscreenResourceRefs& refs = data.resourceRefs[id];
-  const Foundation::Name passName(data.passName[id]);
+  const Foundation::Name passName(data.descName[id]);
 
   const uint8_t blendState =
       p_Description.hasBlendState ? findBlendStateByName(p_Description.blendState.c_str()) : uint8_t(0u);
@@ -67,7 +67,7 @@ bool createGenericFullscreenResources(Ref p_PassRef, const GenericFullscreenDesc
   }
   SOA_RES(Pipeline, descFragmentGpuProgramRef, refs.pipelineRef) = fragmentProgram;
   SOA_RES(Pipeline, descVertexGpuProgramRef, refs.pipelineRef) = vertexProgram;
-  SOA_RES(Pipeline, descRenderPassRef, refs.pipelineRef) = data.renderPassRef[id];
+  SOA_RES(Pipeline, descRenderPassRef, refs.pipelineRef) = data.renderPassResourceRef[id];
   SOA_RES(Pipeline, descPipelineLayoutRef, refs.pipelineRef) = refs.pipelineLayoutRef;
   SOA_RES(Pipeline, descDepthStencilState, refs.pipelineRef) = DepthStencilState::kDefaultNoDepthTestAndWrite;
   if (!p_Description.depthStencilState.empty())
@@ -91,7 +91,7 @@ bool createGenericFullscreenResources(Ref p_PassRef, const GenericFullscreenDesc
     return false;
   }
   SOA_RES(DrawCommand, pipelineRef, refs.drawCommandRef) = refs.pipelineRef;
-  SOA_RES(DrawCommand, vertexCount, refs.drawCommandRef) = 3u;
+  SOA_RES(DrawCommand, descVertexCount, refs.drawCommandRef) = 3u;
   for (const FullscreenUniformBinding& binding : kFullscreenUniformBindings)
   {
     if (passUniformDataName(data, id, binding.slot) == 0u)

@@ -125,7 +125,7 @@ bool createComputeCommands(Ref p_PassRef, const Foundation::JsonValue& p_Descrip
   const uint32_t variants = variantCount(swapchainInput);
   for (uint32_t variant = 0u; variant < variants; ++variant)
   {
-    const Ref command = ComputeCommand::create(Foundation::Name(data.passName[id]), compGpuProgramRef);
+    const Ref command = ComputeCommand::create(Foundation::Name(data.descName[id]), compGpuProgramRef);
     if (!command.isValid())
     {
       Logging::logMessage(Logging::kError, "Render pass '%s' is not created (%s), its step is skipped...", p_PassName,
@@ -150,7 +150,7 @@ bool createComputeCommands(Ref p_PassRef, const Foundation::JsonValue& p_Descrip
 // command's program has that binding and the offset is usable.
 void setDynamicOffset(Ref p_CommandRef, uint32_t p_Slot, uint32_t p_Offset)
 {
-  const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetSlots, p_CommandRef);
+  const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetIndices, p_CommandRef);
   Foundation::Vector<uint32_t>& offsets = SOA_RES(ComputeCommand, dynamicOffsets, p_CommandRef);
   if (p_Slot < slots.size() && slots[p_Slot] != Resources::kNoDynamicOffsetSlot && slots[p_Slot] < offsets.size() &&
       p_Offset != UniformManager::kInvalidOffset)
@@ -221,7 +221,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
     removeRenderFunction(s_TypeName, p_PassRef);
     return;
   }
-  const Foundation::String passName = Foundation::NameTable::copyString(SOA_RES(ComputePool, passName, p_PassRef));
+  const Foundation::String passName = Foundation::NameTable::copyString(SOA_RES(ComputePool, descName, p_PassRef));
   if (!createComputeCommands(p_PassRef, *p_Description, passName.c_str()))
   {
     removeRenderFunction(s_TypeName, p_PassRef);
@@ -261,14 +261,14 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
     return;
   const uint32_t perInstanceName = data.uniformDataPerInstanceName[id];
   if (perInstanceName != 0u)
-    setDynamicOffset(command, 0u, UniformManager::getPerRenderPassOffset(perInstanceName, data.passName[id]));
+    setDynamicOffset(command, 0u, UniformManager::getPerRenderPassOffset(perInstanceName, data.descName[id]));
   const uint32_t perViewName = data.uniformDataPerViewName[id];
   // A frame without the set's view leaves the per-view offset as it was.
   if (perViewName != 0u && p_FrustumSetIndex < System::ms_FrustumSets.size() &&
       System::ms_FrustumSets[p_FrustumSetIndex].frustumCount != 0u)
     setDynamicOffset(command, 1u,
                      UniformManager::getPerViewOffset(perViewName, System::ms_FrustumSets[p_FrustumSetIndex].frustumIndices[0]));
-  SOA_RES(ComputeCommand, groupCount, command) = dispatch.groupCount;
+  SOA_RES(ComputeCommand, descDispatchSize, command) = dispatch.groupCount;
   if (frame.commandBuffer() != VK_NULL_HANDLE)
     ComputeCommandDispatcher::dispatchComputeCommand(frame.commandBufferIndex(), command);
 }

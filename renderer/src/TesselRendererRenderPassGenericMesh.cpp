@@ -74,7 +74,7 @@ void setGenericMeshCounter(const Foundation::String& p_Label, uint32_t p_Value)
 void recordGenericMeshRenderPass(Ref p_PassRef, uint16_t p_CommandBufferIndex, Ref p_FramebufferRef,
                                  const Foundation::Vector<Ref>* p_DrawCommands)
 {
-  const Ref renderPassRef = TESSELR_GENERIC_MESH(renderPassRef, p_PassRef);
+  const Ref renderPassRef = TESSELR_GENERIC_MESH(renderPassResourceRef, p_PassRef);
   const VkCommandBuffer commandBuffer = CommandBufferManagerVulkan::getCommandBuffer(p_CommandBufferIndex);
   if (!renderPassRef.isValid() || !p_FramebufferRef.isValid() || commandBuffer == VK_NULL_HANDLE)
     return;
@@ -92,7 +92,7 @@ void recordGenericMeshRenderPass(Ref p_PassRef, uint16_t p_CommandBufferIndex, R
   vkCmdBeginRenderPass(commandBuffer, &beginInfo, VK_SUBPASS_CONTENTS_SECONDARY_COMMAND_BUFFERS);
   if (p_DrawCommands != nullptr)
     DrawCommandDispatcher::dispatchDrawCommands(p_CommandBufferIndex, *p_DrawCommands, renderPassRef, p_FramebufferRef,
-                                                TESSELR_GENERIC_MESH(stencilRef, p_PassRef));
+                                                TESSELR_GENERIC_MESH(descStencilRef, p_PassRef));
   vkCmdEndRenderPass(commandBuffer);
 }
 } // namespace
@@ -115,7 +115,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   applyDefaultUniformDataName(TESSELR_GENERIC_MESH(uniformDataPerRenderPassFragment, p_PassRef),
                               kDefaultPerRenderPassUniformData);
 
-  const Foundation::String passName = Foundation::NameTable::copyString(TESSELR_GENERIC_MESH(passName, p_PassRef));
+  const Foundation::String passName = Foundation::NameTable::copyString(TESSELR_GENERIC_MESH(descName, p_PassRef));
   const Description description = readDescription(passName.c_str(), *p_Description);
   Foundation::Vector<uint32_t>& names = TESSELR_GENERIC_MESH(materialPassNames, p_PassRef);
   names.insert(names.end(), description.materialPassNames.begin(), description.materialPassNames.end());
@@ -147,7 +147,7 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
   RenderPassFrame frame =
       RenderPassFrame::open<GenericMeshPool>(s_FrameType, p_PassRef, RenderPassFrame::kScopedAndClearedEveryFrameWhenSkipped);
   const uint16_t commandBufferIndex = frame.commandBufferIndex();
-  const uint32_t passName = TESSELR_GENERIC_MESH(passName, p_PassRef);
+  const uint32_t passName = TESSELR_GENERIC_MESH(descName, p_PassRef);
   const uint8_t flags = TESSELR_GENERIC_MESH(passFlags, p_PassRef);
   if (!frame.records())
   {
@@ -194,7 +194,7 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
   VisibleMeshDrawCommands visible = DrawCommandDispatcher::collectVisibleMeshDrawCommands(
       cameraRef, TESSELR_GENERIC_MESH(renderOrder, p_PassRef), &TESSELR_GENERIC_MESH(uniformDataPerFrameVertex, p_PassRef),
       &TESSELR_GENERIC_MESH(uniformDataPerFrameFragment, p_PassRef), &TESSELR_GENERIC_MESH(uniformDataPerViewVertex, p_PassRef),
-      &TESSELR_GENERIC_MESH(uniformDataPerViewFragment, p_PassRef), frustumIndex, TESSELR_GENERIC_MESH(group, p_PassRef),
+      &TESSELR_GENERIC_MESH(uniformDataPerViewFragment, p_PassRef), frustumIndex, TESSELR_GENERIC_MESH(descGroup, p_PassRef),
       &TESSELR_GENERIC_MESH(baseMaterialPassIndices, p_PassRef), 0xFFu);
 
   const Foundation::String counterPrefix = Foundation::String("Render Pass '") + frame.passNameText();

@@ -177,7 +177,7 @@ bool startImguiFrame()
 
 void writeProjection(Ref p_DrawCommandRef, const glm::mat4& p_Projection)
 {
-  const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetSlots, p_DrawCommandRef);
+  const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetIndices, p_DrawCommandRef);
   Foundation::Vector<uint32_t>& offsets = SOA_RES(DrawCommand, dynamicOffsets, p_DrawCommandRef);
   const uint8_t slot = DrawUniformSlot::kPerInstanceVertex;
   if (slot >= slots.size() || slots[slot] == kNoDynamicOffsetSlot || slots[slot] >= offsets.size())
@@ -264,7 +264,7 @@ Ref _createPipeline(Ref p_RenderPassRef, Ref p_PipelineLayoutRef)
     return pipeline;
   SOA_RES(Pipeline, descVertexLayoutRef, pipeline) = VertexLayout::findByName(Foundation::Name("ImGui"));
   SOA_RES(Pipeline, descPipelineLayoutRef, pipeline) = p_PipelineLayoutRef;
-  SOA_RES(Pipeline, descRenderPassRef, pipeline) = ImguiPool::ms_Data.renderPassRef[p_RenderPassRef.d.id];
+  SOA_RES(Pipeline, descRenderPassRef, pipeline) = ImguiPool::ms_Data.renderPassResourceRef[p_RenderPassRef.d.id];
   SOA_RES(Pipeline, descVertexGpuProgramRef, pipeline) = findProgram("imgui.vert");
   SOA_RES(Pipeline, descFragmentGpuProgramRef, pipeline) = findProgram("imgui.frag");
   SOA_RES(Pipeline, descBlendStates, pipeline).assign(1u, BlendState::kPremultipliedAlpha);
@@ -330,8 +330,8 @@ Ref _getImageDrawCommand(Ref p_ImageRef)
   if (!drawCommand.isValid())
     return drawCommand;
   SOA_RES(DrawCommand, pipelineRef, drawCommand) = Internal::g_PipelineRef;
-  SOA_RES(DrawCommand, vertexBufferRefs, drawCommand).push_back(Internal::g_VertexBufferRef);
-  SOA_RES(DrawCommand, indexBufferRef, drawCommand) = Internal::g_IndexBufferRef;
+  SOA_RES(DrawCommand, descVertexBufferRefs, drawCommand).push_back(Internal::g_VertexBufferRef);
+  SOA_RES(DrawCommand, descIndexBufferRef, drawCommand) = Internal::g_IndexBufferRef;
   DrawCommand::bindBuffer(drawCommand, Foundation::Name("PerInstance"), uint8_t(GpuProgramType::kVertex), perInstance,
                           DrawUniformSlot::kPerInstanceVertex, kProjectionSize, 0u);
   // Nearest: ImGui draws its solid shapes from one texel of the font with zero texture
@@ -379,10 +379,10 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   }
   // The pipeline is built against the pass's render pass: a pass without outputs has nothing to
   // draw into, and would leave the shared pipeline without one.
-  if (!ImguiPool::ms_Data.renderPassRef[p_PassRef.d.id].isValid() || ImguiPool::ms_Data.framebufferRefs[p_PassRef.d.id].empty())
+  if (!ImguiPool::ms_Data.renderPassResourceRef[p_PassRef.d.id].isValid() || ImguiPool::ms_Data.framebufferRefs[p_PassRef.d.id].empty())
   {
     Logging::logMessage(Logging::kError, "Render pass '%s' is not created (it has no outputs), its step is skipped...",
-                        Foundation::NameTable::copyString(ImguiPool::ms_Data.passName[p_PassRef.d.id]).c_str());
+                        Foundation::NameTable::copyString(ImguiPool::ms_Data.descName[p_PassRef.d.id]).c_str());
     removeRenderFunction(s_TypeName, p_PassRef);
     return;
   }
@@ -442,7 +442,7 @@ void _recordDrawData(float /*p_DeltaTime*/, Ref p_PassRef)
   if (drawData == nullptr || drawData->CmdListsCount == 0)
     return;
   const Ref framebufferRef = passFramebuffer(data, id);
-  const uint16_t primary = (data.passFlags[id] & kPassFavorAsyncQueue) != 0u ? getQueueCommandBufferIndex(data.queueId[id], data.passName[id])
+  const uint16_t primary = (data.passFlags[id] & kPassFavorAsyncQueue) != 0u ? getQueueCommandBufferIndex(data.descQueueId[id], data.descName[id])
                                                                               : System::ms_CurrentPrimaryCommandBufferIndex;
   const VkCommandBuffer commandBuffer = CommandBufferManagerVulkan::getCommandBuffer(primary);
   if (commandBuffer == VK_NULL_HANDLE || !Framebuffer::isAlive(framebufferRef) || !Buffer::isAlive(g_VertexBufferRef) ||
@@ -492,7 +492,7 @@ void _recordDrawData(float /*p_DeltaTime*/, Ref p_PassRef)
     Logging::logMessage(Logging::kWarning,
                         "Render pass '%s' leaves out %u ImGui draw lists this frame: they do not fit the %u bytes of "
                         "its buffers' regions...",
-                        Foundation::NameTable::copyString(data.passName[id]).c_str(), skippedLists,
+                        Foundation::NameTable::copyString(data.descName[id]).c_str(), skippedLists,
                         g_BufferSize / System::ms_MultiBufferingBufferCount);
   }
 
@@ -529,7 +529,7 @@ void _recordDrawData(float /*p_DeltaTime*/, Ref p_PassRef)
   {
     {
       TESSELR_PROFILE_SCOPE("Renderer", "beginSecondaryCommandBuffer", 0x80ff00ffu);
-      CommandBufferManagerVulkan::beginSecondaryCommandBuffer(secondary, data.renderPassRef[id], framebufferRef);
+      CommandBufferManagerVulkan::beginSecondaryCommandBuffer(secondary, data.renderPassResourceRef[id], framebufferRef);
     }
     const VkCommandBuffer recording = CommandBufferManagerVulkan::getCommandBuffer(secondary);
     const glm::uvec2 extent = SOA_RES(Framebuffer, descExtent, framebufferRef);
@@ -573,12 +573,12 @@ void _recordDrawData(float /*p_DeltaTime*/, Ref p_PassRef)
         vkCmdSetScissor(recording, 0u, 1u, &scissor);
         // A command's indices count from its vertex offset within the list.
         const uint32_t vertexOffset = listVertexOffset + command.VtxOffset * kVertexSize;
-        SOA_RES(DrawCommand, vertexBufferOffset, drawCommand) = vertexOffset;
-        for (uint64_t& offset : SOA_RES(DrawCommand, vulkanVertexBufferOffsets, drawCommand))
+        SOA_RES(DrawCommand, descVertexBufferOffsetInBytes, drawCommand) = vertexOffset;
+        for (uint64_t& offset : SOA_RES(DrawCommand, vkVertexBufferOffsets, drawCommand))
           offset = vertexOffset;
-        SOA_RES(DrawCommand, indexBufferOffset, drawCommand) = indexOffset;
-        SOA_RES(DrawCommand, vulkanIndexBufferOffset, drawCommand) = indexOffset;
-        SOA_RES(DrawCommand, indexCount, drawCommand) = command.ElemCount;
+        SOA_RES(DrawCommand, descIndexBufferOffsetInBytes, drawCommand) = indexOffset;
+        SOA_RES(DrawCommand, vkIndexBufferOffset, drawCommand) = indexOffset;
+        SOA_RES(DrawCommand, descIndexCount, drawCommand) = command.ElemCount;
         writeProjection(drawCommand, projectionMatrix);
         DrawCommandDispatcher::recordDrawCommand(recording, drawCommand, lastPipeline);
       }
@@ -589,7 +589,7 @@ void _recordDrawData(float /*p_DeltaTime*/, Ref p_PassRef)
     if (skippedCommands != 0u)
       Logging::logMessage(Logging::kWarning, "Render pass '%s' left out %u ImGui draw commands (dead image or own "
                                              "output)...",
-                          Foundation::NameTable::copyString(data.passName[id]).c_str(), skippedCommands);
+                          Foundation::NameTable::copyString(data.descName[id]).c_str(), skippedCommands);
     {
       TESSELR_PROFILE_SCOPE("Renderer", "endSecondaryCommandBuffer", 0x80ff00ffu);
       CommandBufferManagerVulkan::endSecondaryCommandBuffer(secondary);

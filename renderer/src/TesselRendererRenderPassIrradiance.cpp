@@ -278,14 +278,14 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
   const glm::uvec3 imageSize = SOA_RES(Image, descDimensions, image);
   const IrradianceDispatch dispatch =
       computeDispatch(backbuffer, Rendering::DynamicResolution::g_CurrentScale, glm::uvec2(imageSize.x, imageSize.y));
-  SOA_RES(ComputeCommand, groupCount, command) = dispatch.groupCount;
+  SOA_RES(ComputeCommand, descDispatchSize, command) = dispatch.groupCount;
 
   const float block[4] = {dispatch.coveredSize.x, dispatch.coveredSize.y, 0.0f, 0.0f};
   UniformManager::writeComputePerInstanceData(Resources::RefList(1u, command), block, uint32_t(sizeof(block)));
 
   static const Foundation::Name s_LightingName("Lighting");
   const uint32_t perViewOffset = hasView ? UniformManager::getPerViewOffset(s_LightingName.m_Hash, viewKey) : UniformManager::kInvalidOffset;
-  const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetSlots, command);
+  const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetIndices, command);
   Foundation::Vector<uint32_t>& offsets = SOA_RES(ComputeCommand, dynamicOffsets, command);
   if (slots.size() > 1u && slots[1] != Resources::kNoDynamicOffsetSlot && slots[1] < offsets.size() &&
       perViewOffset != UniformManager::kInvalidOffset)

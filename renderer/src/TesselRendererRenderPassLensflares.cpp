@@ -251,7 +251,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   {
     Logging::logMessage(Logging::kError, "Render pass '%s' is not created (a resource pool is exhausted or a program is missing), "
                         "its step is skipped...",
-                        Foundation::NameTable::copyString(TESSELR_LENSFLARES(passName, p_PassRef)).c_str());
+                        Foundation::NameTable::copyString(TESSELR_LENSFLARES(descName, p_PassRef)).c_str());
     removeRenderFunction(s_TypeName, p_PassRef);
     return;
   }

@@ -66,7 +66,7 @@ bool createLightingResources(Ref p_PassRef, const Foundation::JsonValue& p_Descr
   LightingData& data = LightingPool::ms_Data;
   const uint32_t id = p_PassRef.d.id;
   LightingPassResources& resources = data.passResources[id];
-  const Foundation::Name passName(data.passName[id]);
+  const Foundation::Name passName(data.descName[id]);
 
   const Ref fragmentProgram = GpuProgram::findByName(Foundation::Name(kFragmentProgramName));
   resources.pipelineLayoutRef = PipelineLayout::createResource(passName);
@@ -87,7 +87,7 @@ bool createLightingResources(Ref p_PassRef, const Foundation::JsonValue& p_Descr
   }
   SOA_RES(Pipeline, descVertexGpuProgramRef, resources.pipelineRef) = GpuProgram::findByName(Foundation::Name(kVertexProgramName));
   SOA_RES(Pipeline, descFragmentGpuProgramRef, resources.pipelineRef) = fragmentProgram;
-  SOA_RES(Pipeline, descRenderPassRef, resources.pipelineRef) = data.renderPassRef[id];
+  SOA_RES(Pipeline, descRenderPassRef, resources.pipelineRef) = data.renderPassResourceRef[id];
   SOA_RES(Pipeline, descPipelineLayoutRef, resources.pipelineRef) = resources.pipelineLayoutRef;
   SOA_RES(Pipeline, descDepthStencilState, resources.pipelineRef) = DepthStencilState::kDefaultNoDepthTestAndWrite;
   SOA_RES(Pipeline, descBlendStates, resources.pipelineRef).push_back(BlendState(0u));
@@ -100,7 +100,7 @@ bool createLightingResources(Ref p_PassRef, const Foundation::JsonValue& p_Descr
   }
   const Ref drawCommand = resources.drawCommandRef;
   SOA_RES(DrawCommand, pipelineRef, drawCommand) = resources.pipelineRef;
-  SOA_RES(DrawCommand, vertexCount, drawCommand) = 3u;
+  SOA_RES(DrawCommand, descVertexCount, drawCommand) = 3u;
 
   for (const FullscreenUniformBinding& binding : kFullscreenUniformBindings)
     if (passUniformDataName(data, id, binding.slot) != 0u)
@@ -164,7 +164,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   }
   // The pipeline is built against the pass's render pass: a pass without outputs has nothing to
   // draw into.
-  if (!LightingPool::ms_Data.renderPassRef[p_PassRef.d.id].isValid() ||
+  if (!LightingPool::ms_Data.renderPassResourceRef[p_PassRef.d.id].isValid() ||
       LightingPool::ms_Data.framebufferRefs[p_PassRef.d.id].empty())
   {
     logLightingNotCreated(passName, "it has no outputs");

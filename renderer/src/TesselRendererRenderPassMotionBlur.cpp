@@ -205,7 +205,7 @@ Ref findPairedPass(uint32_t p_MotionBlurName)
   uint32_t count = 0u;
   for (const Ref pass : MotionBlurPool::ms_ActiveRefs)
   {
-    if (p_MotionBlurName != 0u && TESSELR_MOTION_BLUR(passName, pass) == p_MotionBlurName)
+    if (p_MotionBlurName != 0u && TESSELR_MOTION_BLUR(descName, pass) == p_MotionBlurName)
       return pass;
     if (p_MotionBlurName == 0u && TESSELR_MOTION_BLUR(motionBlurImageRef, pass).isValid())
     {
@@ -265,7 +265,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   {
     Logging::logMessage(Logging::kError, "Render pass '%s' is not created (a resource pool is exhausted or a program is missing), "
                         "its step is skipped...",
-                        Foundation::NameTable::copyString(TESSELR_MOTION_BLUR(passName, p_PassRef)).c_str());
+                        Foundation::NameTable::copyString(TESSELR_MOTION_BLUR(descName, p_PassRef)).c_str());
     removeRenderFunction(s_TypeName, p_PassRef);
     return;
   }
@@ -382,7 +382,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   uint32_t& pairedName = StepOnePool::lookup(StepOnePool::ms_Data.motionBlurPassName, p_PassRef);
   pairedName = 0u;
   Foundation::String name;
-  if (readStringKey(*p_Description, Foundation::NameTable::copyString(StepOnePool::lookup(StepOnePool::ms_Data.passName, p_PassRef)).c_str(),
+  if (readStringKey(*p_Description, Foundation::NameTable::copyString(StepOnePool::lookup(StepOnePool::ms_Data.descName, p_PassRef)).c_str(),
                     "motionBlurPassName", name))
     pairedName = Foundation::Name(name.c_str()).m_Hash;
   installRenderFunction<StepOnePool>(p_PassRef, &render);
@@ -398,7 +398,7 @@ void render(Ref p_PassRef, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/)
   if (!StepOnePool::checkRef(p_PassRef))
     return;
   const MotionBlurRenderStep1Data& data = StepOnePool::ms_Data;
-  const Foundation::String passName = Foundation::NameTable::copyString(data.passName[p_PassRef.d.id]);
+  const Foundation::String passName = Foundation::NameTable::copyString(data.descName[p_PassRef.d.id]);
   if (Settings::getFlags().validationEnabled != 0u)
     System::setValidationContext(passName.c_str());
   if ((!System::ms_RenderToWindows && data.swapchainName[p_PassRef.d.id] != 0u) ||
@@ -420,8 +420,8 @@ void render(Ref p_PassRef, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/)
   }
   // The queue is the one the MotionBlur pass records on.
   const uint8_t pairedFlags = TESSELR_MOTION_BLUR(passFlags, motionBlur);
-  const uint16_t index = (pairedFlags & kPassFavorAsyncQueue) != 0u ? getQueueCommandBufferIndex(TESSELR_MOTION_BLUR(queueId, motionBlur),
-                                                                                                 TESSELR_MOTION_BLUR(passName, motionBlur))
+  const uint16_t index = (pairedFlags & kPassFavorAsyncQueue) != 0u ? getQueueCommandBufferIndex(TESSELR_MOTION_BLUR(descQueueId, motionBlur),
+                                                                                                 TESSELR_MOTION_BLUR(descName, motionBlur))
                                                                     : System::ms_CurrentPrimaryCommandBufferIndex;
   const VkCommandBuffer commandBuffer = CommandBufferManagerVulkan::getCommandBuffer(index);
   if (commandBuffer == VK_NULL_HANDLE)

@@ -83,7 +83,7 @@ Ref particleFramebuffer(Ref p_PassRef)
 void recordParticleRenderPass(Ref p_PassRef, uint16_t p_CommandBufferIndex, Ref p_FramebufferRef,
                               const Foundation::Vector<Ref>* p_DrawCommands)
 {
-  const Ref renderPassRef = TESSELR_PARTICLE_PASS(renderPassRef, p_PassRef);
+  const Ref renderPassRef = TESSELR_PARTICLE_PASS(renderPassResourceRef, p_PassRef);
   const VkCommandBuffer commandBuffer = CommandBufferManagerVulkan::getCommandBuffer(p_CommandBufferIndex);
   if (!renderPassRef.isValid() || !p_FramebufferRef.isValid() || commandBuffer == VK_NULL_HANDLE)
     return;
@@ -126,7 +126,7 @@ void linkShadowsPass(Ref p_PassRef, uint32_t p_ShadowsPassName)
   const Foundation::Vector<Ref>& framebuffers = ShadowsPool::lookup(ShadowsPool::ms_Data.shadowFramebufferRefs, linked->ref);
   Foundation::Vector<Ref>& copies = TESSELR_PARTICLE_PASS(shadowFramebufferRefs, p_PassRef);
   copies.insert(copies.end(), framebuffers.begin(), framebuffers.end());
-  const Ref renderPassRef = Resources::RenderPass::createResource(Foundation::Name(TESSELR_PARTICLE_PASS(passName, p_PassRef)));
+  const Ref renderPassRef = Resources::RenderPass::createResource(Foundation::Name(TESSELR_PARTICLE_PASS(descName, p_PassRef)));
   TESSELR_PARTICLE_PASS(shadowRenderPassRef, p_PassRef) = renderPassRef;
   if (!renderPassRef.isValid() || !imageRef.isValid())
     return;
@@ -231,7 +231,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   applyDefaultName(TESSELR_PARTICLE_PASS(uniformDataPerRenderPassVertex, p_PassRef), "MeshPerRenderPass");
   applyDefaultName(TESSELR_PARTICLE_PASS(uniformDataPerRenderPassFragment, p_PassRef), "MeshPerRenderPass");
 
-  const Foundation::String passName = Foundation::NameTable::copyString(TESSELR_PARTICLE_PASS(passName, p_PassRef));
+  const Foundation::String passName = Foundation::NameTable::copyString(TESSELR_PARTICLE_PASS(descName, p_PassRef));
   const Description description =
       p_Description != nullptr ? readDescription(passName.c_str(), *p_Description) : Description();
   Foundation::Vector<uint32_t>& names = TESSELR_PARTICLE_PASS(materialPassNames, p_PassRef);

@@ -60,7 +60,7 @@ Foundation::Vector<Ref> g_VisibleDrawCommandRefs;
 bool isInstanceDrawn(Ref p_EmitterInstanceRef, uint16_t p_FrustumIndex)
 {
   const uint32_t id = p_EmitterInstanceRef.d.id;
-  const uint16_t flags = PS::EmitterInstance::ms_Data.emitterInstanceFlags[id];
+  const uint16_t flags = PS::EmitterInstance::ms_Data.stateFlags[id];
   return (flags & kInstanceInvalid) == 0u && (PS::Internal::ms_EnabledFeatures & PS::ParticleSystemFeature::Rendering) != 0u &&
          (flags & kInstanceRendering) != 0u &&
          (PS::EmitterInstance::ms_Data.visibilityMask[id] & (1u << (p_FrustumIndex % 32u))) != 0u;
@@ -120,7 +120,7 @@ void writeInstanceBlocks(Ref p_ComputeCommand, Ref p_DrawCommand, Ref p_FrustumR
     return;
   const Ref owner = SOA_RES(DrawCommand, emitterInstanceRef, p_DrawCommand);
   TESSELR_ASSERT(owner.isValid() && Tessel::ParticleSystem::EmitterInstance::isAlive(owner));
-  const Foundation::Vector<uint8_t>& drawSlots = SOA_RES(DrawCommand, dynamicOffsetSlots, p_DrawCommand);
+  const Foundation::Vector<uint8_t>& drawSlots = SOA_RES(DrawCommand, dynamicOffsetIndices, p_DrawCommand);
   Foundation::Vector<uint32_t>& drawOffsets = SOA_RES(DrawCommand, dynamicOffsets, p_DrawCommand);
   if (PS::EmitterInstance::isAlive(owner))
   {
@@ -130,10 +130,10 @@ void writeInstanceBlocks(Ref p_ComputeCommand, Ref p_DrawCommand, Ref p_FrustumR
     {
       const PS::EmitterInstanceData& data = PS::EmitterInstance::ms_Data;
       InstanceBlockInputs inputs;
-      const uint8_t subDraw = SOA_RES(DrawCommand, subMeshIndex, p_DrawCommand);
-      inputs.indexCount = subDraw < data.drawIndexCounts[id].size() ? data.drawIndexCounts[id][subDraw] : 0u;
-      inputs.particleIndexOffset = data.particleIndexListOffsets[data.particleIndexListSwap.test(id) ? 1 : 0][id];
-      inputs.drawIndirectOffset = SOA_RES(DrawCommand, drawIndirectOffset, p_DrawCommand);
+      const uint8_t subDraw = SOA_RES(DrawCommand, subMeshIdx, p_DrawCommand);
+      inputs.indexCount = subDraw < data.drawCommandParameters[id].size() ? data.drawCommandParameters[id][subDraw] : 0u;
+      inputs.particleIndexOffset = data.particleIndexOffsets[data.currentIndexHalf.test(id) ? 1 : 0][id];
+      inputs.drawIndirectOffset = SOA_RES(DrawCommand, descIndirectBufferOffsetInBytes, p_DrawCommand);
       inputs.trailSegments = PS::Emitter::getTrailSegments(emitter);
       inputs.renderStyle = PS::Emitter::getRenderStyle(emitter);
       inputs.renderingFlags = PS::Emitter::getRenderingFlags(emitter);
@@ -151,7 +151,7 @@ void writeInstanceBlocks(Ref p_ComputeCommand, Ref p_DrawCommand, Ref p_FrustumR
         inputs.spriteWidth = float(size.x);
         inputs.spriteHeight = float(size.y);
       }
-      inputs.timeScale = PS::ms_ParticleTimeState.timeScale[data.timeDomain[id] != 0 ? 1 : 0];
+      inputs.timeScale = PS::ms_ParticleTimeState.timeScale[data.timeChannel[id] != 0 ? 1 : 0];
       const glm::vec3 position = data.worldPosition[id];
       inputs.position[0] = position.x;
       inputs.position[1] = position.y;
@@ -164,14 +164,14 @@ void writeInstanceBlocks(Ref p_ComputeCommand, Ref p_DrawCommand, Ref p_FrustumR
       {
         const ParticlePrepareInstanceBlock prepare = makePrepareBlock(inputs);
         writeBlock(SOA_RES(ComputeCommand, dynamicOffsets, p_ComputeCommand),
-                   slotEntry(SOA_RES(ComputeCommand, dynamicOffsetSlots, p_ComputeCommand), 0u), &prepare, sizeof(prepare));
+                   slotEntry(SOA_RES(ComputeCommand, dynamicOffsetIndices, p_ComputeCommand), 0u), &prepare, sizeof(prepare));
       }
       glm::mat4 local(1.0f);
-      if ((data.emitterInstanceFlags[id] & kInstanceLocalSpace) != 0u)
+      if ((data.stateFlags[id] & kInstanceLocalSpace) != 0u)
       {
         if (PS::Emitter::getEmitterType(emitter) == kMeshEmitterType)
         {
-          const Ref meshInstance = data.emissionMeshInstanceRef[id];
+          const Ref meshInstance = data.meshInstanceRef[id];
           if (meshInstance.isValid() && Resources::MeshInstance::isAlive(meshInstance))
             local = SOA_RES(Resources::MeshInstance, worldMatrix, meshInstance);
         }
@@ -336,7 +336,7 @@ uint32_t _updateInstanceUniformData(const VisibleParticleCommandLists& p_Lists, 
   }
   for (size_t k = 0u; k < drawCommands.size(); ++k)
     if (Resources::DrawCommand::isAlive(drawCommands[k]))
-      SOA_RES(Resources::DrawCommand, drawIndirectOffset, drawCommands[k]) = uint32_t(k) * kDrawIndirectArgumentWords * 4u;
+      SOA_RES(Resources::DrawCommand, descIndirectBufferOffsetInBytes, drawCommands[k]) = uint32_t(k) * kDrawIndirectArgumentWords * 4u;
   RenderPasses::Internal::ParticleInstanceUniformDataUpdateTaskSet& task = RenderPasses::Internal::g_ParticleInstanceUniformDataUpdateTaskSet;
   // The offset maps are read (and the per-view one filled) here, before any worker runs.
   task.m_PerFrameVertexUniformOffset = UniformManager::getPerFrameOffset(*p_PerFrameVertex);
@@ -365,8 +365,8 @@ void _prepareRendering(Ref p_PassRef, const Foundation::Vector<Ref>* p_ComputeCo
   uint16_t passIndex = mainIndex;
   if (ParticlePassPool::checkRef(p_PassRef) &&
       (ParticlePassPool::lookup(ParticlePassPool::ms_Data.passFlags, p_PassRef) & kPassFavorAsyncQueue) != 0u)
-    passIndex = getQueueCommandBufferIndex(ParticlePassPool::lookup(ParticlePassPool::ms_Data.queueId, p_PassRef),
-                                           ParticlePassPool::lookup(ParticlePassPool::ms_Data.passName, p_PassRef));
+    passIndex = getQueueCommandBufferIndex(ParticlePassPool::lookup(ParticlePassPool::ms_Data.descQueueId, p_PassRef),
+                                           ParticlePassPool::lookup(ParticlePassPool::ms_Data.descName, p_PassRef));
   const Foundation::Name marker("ParticlePrepareRendering");
   DebugMarkers::writeMarker(mainIndex, marker.m_Hash);
   recordBuffer(passIndex, PS::ms_ParticleDrawIndirectBufferRef, Access::kIndirectCommandRead, kRW, Stage::kDrawIndirect,

@@ -267,7 +267,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   applyDefaultUniformDataName(data.uniformDataPerRenderPassVertex[id], GenericMesh::kDefaultPerRenderPassUniformData);
   applyDefaultUniformDataName(data.uniformDataPerRenderPassFragment[id], GenericMesh::kDefaultPerRenderPassUniformData);
 
-  const Foundation::String passName = Foundation::NameTable::copyString(data.passName[id]);
+  const Foundation::String passName = Foundation::NameTable::copyString(data.descName[id]);
   readNameArrayKey(*p_Description, passName.c_str(), "materialPasses", data.materialPassNames[id]);
   createReadBackBuffer(p_PassRef, passName.c_str());
   installRenderFunction<PickingPool>(p_PassRef, &render);
@@ -320,7 +320,7 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
   Resources::StaticMeshInstance::dispatchGpuCulling(frustumRef, false);
   VisibleMeshDrawCommands visible = DrawCommandDispatcher::collectVisibleMeshDrawCommands(
       cameraRef, RenderOrder::kNone, &data.uniformDataPerFrameVertex[id], &data.uniformDataPerFrameFragment[id],
-      &data.uniformDataPerViewVertex[id], &data.uniformDataPerViewFragment[id], frustumIndex, data.group[id],
+      &data.uniformDataPerViewVertex[id], &data.uniformDataPerViewFragment[id], frustumIndex, data.descGroup[id],
       &data.baseMaterialPassIndices[id], 0xFFu);
 
   const Foundation::String counterPrefix = Foundation::String("Render Pass '") + frame.passNameText();
@@ -331,7 +331,7 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
     return;
   const Ref framebufferRef = passFramebuffer(data, id);
   const VkCommandBuffer commandBuffer = frame.commandBuffer();
-  if (!Resources::Framebuffer::isAlive(framebufferRef) || !data.renderPassRef[id].isValid() || commandBuffer == VK_NULL_HANDLE)
+  if (!Resources::Framebuffer::isAlive(framebufferRef) || !data.renderPassResourceRef[id].isValid() || commandBuffer == VK_NULL_HANDLE)
     return;
 
   // A viewport that changed since the buffer was made gets a buffer of its size.
@@ -342,7 +342,7 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
   }
 
   beginPassRenderPass(commandBuffer, data, id, framebufferRef, VK_SUBPASS_CONTENTS_SECONDARY_COMMAND_BUFFERS);
-  DrawCommandDispatcher::dispatchDrawCommands(frame.commandBufferIndex(), visible.drawCommands, data.renderPassRef[id],
+  DrawCommandDispatcher::dispatchDrawCommands(frame.commandBufferIndex(), visible.drawCommands, data.renderPassResourceRef[id],
                                               framebufferRef, 0u);
   vkCmdEndRenderPass(commandBuffer);
   noteDrawnGenerations(p_PassRef, visible.drawCommands);

@@ -65,7 +65,7 @@ void bindBuffer(Ref p_CommandRef, const char* p_BindingName, Ref p_BufferRef, ui
 void setGroupCount(Ref p_CommandRef, const glm::uvec3& p_GroupCount)
 {
   if (ComputeCommand::isAlive(p_CommandRef))
-    SOA_RES(ComputeCommand, groupCount, p_CommandRef) = p_GroupCount;
+    SOA_RES(ComputeCommand, descDispatchSize, p_CommandRef) = p_GroupCount;
 }
 
 bool allAlive(const Resources::RefList& p_Refs)
@@ -89,7 +89,7 @@ bool dispatch(uint16_t p_CommandBufferIndex, Ref p_CommandRef, const void* p_Blo
 {
   if (!ComputeCommand::isAlive(p_CommandRef))
     return false;
-  const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetSlots, p_CommandRef);
+  const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetIndices, p_CommandRef);
   Foundation::Vector<uint32_t>& offsets = SOA_RES(ComputeCommand, dynamicOffsets, p_CommandRef);
   if (p_Block != nullptr && !slots.empty() && slots[0] != Resources::kNoDynamicOffsetSlot && slots[0] < offsets.size())
   {

@@ -82,7 +82,7 @@ void bindBuffer(Ref p_CommandRef, const char* p_BindingName, Ref p_BufferRef, ui
 void setGroupCount(Ref p_CommandRef, const glm::uvec3& p_Count)
 {
   if (ComputeCommand::isAlive(p_CommandRef))
-    SOA_RES(ComputeCommand, groupCount, p_CommandRef) = p_Count;
+    SOA_RES(ComputeCommand, descDispatchSize, p_CommandRef) = p_Count;
 }
 
 void setGroupCounts(Ref p_PassRef, const glm::uvec2& p_Size)
@@ -283,7 +283,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   if (!allAlive(p_PassRef))
   {
     Logging::logMessage(Logging::kError, "Render pass '%s' is not created (a resource pool is exhausted), its step is skipped...",
-                        Foundation::NameTable::copyString(TESSELR_REFRACTION(passName, p_PassRef)).c_str());
+                        Foundation::NameTable::copyString(TESSELR_REFRACTION(descName, p_PassRef)).c_str());
     removeRenderFunction(s_TypeName, p_PassRef);
     return;
   }
@@ -379,7 +379,7 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
   if (firstViewKey(p_FrustumSetIndex, viewKey))
   {
     const uint32_t offset = UniformManager::getPerViewOffset(s_DynamicResName.m_Hash, viewKey);
-    const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetSlots, downsample);
+    const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetIndices, downsample);
     Foundation::Vector<uint32_t>& offsets = SOA_RES(ComputeCommand, dynamicOffsets, downsample);
     if (slots.size() > 1u && slots[1] != Resources::kNoDynamicOffsetSlot && slots[1] < offsets.size() &&
         offset != UniformManager::kInvalidOffset)

@@ -67,7 +67,7 @@ void applyShadowsUniformDefault(uint32_t& p_Name, const char* p_Default)
 void logShadowsNotCreated(Ref p_PassRef, const char* p_Reason)
 {
   Logging::logMessage(Logging::kError, "Render pass '%s' is not created (%s), its step is skipped...",
-                      Foundation::NameTable::copyString(TESSELR_SHADOWS(passName, p_PassRef)).c_str(), p_Reason);
+                      Foundation::NameTable::copyString(TESSELR_SHADOWS(descName, p_PassRef)).c_str(), p_Reason);
 }
 
 // Gives back the shadow buffer image: a transition still queued for it would name a dead image.
@@ -105,7 +105,7 @@ bool createShadowFramebuffers(Ref p_PassRef)
   bool complete = true;
   for (uint32_t layer = 0u; layer < layerCount; ++layer)
   {
-    const Ref framebufferRef = Framebuffer::createResource(Foundation::Name(TESSELR_SHADOWS(passName, p_PassRef)));
+    const Ref framebufferRef = Framebuffer::createResource(Foundation::Name(TESSELR_SHADOWS(descName, p_PassRef)));
     if (!framebufferRef.isValid())
     {
       complete = false;
@@ -183,7 +183,7 @@ void drawShadowLayer(ShadowsRecording& p_Recording, Ref p_FrustumRef, uint16_t p
   VisibleMeshDrawCommands visible = DrawCommandDispatcher::collectVisibleMeshDrawCommands(
       p_Recording.cameraRef, RenderOrder::kPipeline, &TESSELR_SHADOWS(uniformDataPerFrameVertex, passRef),
       &TESSELR_SHADOWS(uniformDataPerFrameFragment, passRef), &TESSELR_SHADOWS(uniformDataPerViewVertex, passRef),
-      &TESSELR_SHADOWS(uniformDataPerViewFragment, passRef), p_FrustumIndex, TESSELR_SHADOWS(group, passRef),
+      &TESSELR_SHADOWS(uniformDataPerViewFragment, passRef), p_FrustumIndex, TESSELR_SHADOWS(descGroup, passRef),
       &TESSELR_SHADOWS(materialPassIndices, passRef), p_Sources);
   p_Recording.drawCommandCount += uint32_t(visible.drawCommands.size());
   p_Recording.triangleCount += visible.triangleCount;
@@ -313,7 +313,7 @@ void requestShadowsSetUpOnLayerChange(Ref p_PassRef)
     return;
   Logging::logMessage(Logging::kInfo, "Render pass '%s': the shadow settings ask for %u layers instead of %u, setting up the "
                       "render passes anew...",
-                      Foundation::NameTable::copyString(TESSELR_SHADOWS(passName, p_PassRef)).c_str(), wanted, current);
+                      Foundation::NameTable::copyString(TESSELR_SHADOWS(descName, p_PassRef)).c_str(), wanted, current);
   System::ms_ReloadConfigurationRequested = 1u;
 }
 } // namespace
@@ -375,7 +375,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   applyShadowsUniformDefault(TESSELR_SHADOWS(uniformDataPerRenderPassFragment, p_PassRef), kDefaultPerRenderPassUniformData);
   applyShadowsUniformDefault(TESSELR_SHADOWS(uniformDataPerRenderPassVertex, p_PassRef), kDefaultPerRenderPassUniformData);
 
-  const Foundation::String passName = Foundation::NameTable::copyString(TESSELR_SHADOWS(passName, p_PassRef));
+  const Foundation::String passName = Foundation::NameTable::copyString(TESSELR_SHADOWS(descName, p_PassRef));
   const Description description = readDescription(passName.c_str(), *p_Description);
   Foundation::Vector<uint32_t>& names = TESSELR_SHADOWS(materialPassNames, p_PassRef);
   names.insert(names.end(), description.materialPassNames.begin(), description.materialPassNames.end());
@@ -387,7 +387,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
       {imageRef, uint8_t(MemoryBarrierImageLayout::kUndefined), uint8_t(MemoryBarrierImageLayout::kShaderReadOnly)});
 
   // Named like the pass: the material passes that name the pass find this render pass.
-  const Ref renderPassRef = Resources::RenderPass::createResource(Foundation::Name(TESSELR_SHADOWS(passName, p_PassRef)));
+  const Ref renderPassRef = Resources::RenderPass::createResource(Foundation::Name(TESSELR_SHADOWS(descName, p_PassRef)));
   if (!renderPassRef.isValid())
   {
     logShadowsNotCreated(p_PassRef, "no RenderPass resource is left");

@@ -212,7 +212,7 @@ void createHistoryAndComputePath(Ref p_PassRef)
 void createFullscreenPipeline(Ref p_PassRef, const char* p_FragmentProgram, RefTriple& p_Entry)
 {
   using namespace Resources;
-  const Foundation::Name passName(TESSELR_TAA(passName, p_PassRef));
+  const Foundation::Name passName(TESSELR_TAA(descName, p_PassRef));
   const Ref layout = PipelineLayout::createResource(passName);
   p_Entry.refs[1] = layout;
   if (!layout.isValid())
@@ -230,7 +230,7 @@ void createFullscreenPipeline(Ref p_PassRef, const char* p_FragmentProgram, RefT
     return;
   SOA_RES(Pipeline, descVertexGpuProgramRef, pipeline) = GpuProgram::findByName(Foundation::Name("fullscreen_triangle.vert"));
   SOA_RES(Pipeline, descFragmentGpuProgramRef, pipeline) = GpuProgram::findByName(Foundation::Name(p_FragmentProgram));
-  SOA_RES(Pipeline, descRenderPassRef, pipeline) = TESSELR_TAA(renderPassRef, p_PassRef);
+  SOA_RES(Pipeline, descRenderPassRef, pipeline) = TESSELR_TAA(renderPassResourceRef, p_PassRef);
   SOA_RES(Pipeline, descPipelineLayoutRef, pipeline) = layout;
   SOA_RES(Pipeline, descDepthStencilState, pipeline) = DepthStencilState::kDefaultNoDepthTestAndWrite;
   SOA_RES(Pipeline, descBlendStates, pipeline).push_back(BlendState::kDefault);
@@ -265,10 +265,10 @@ void createFragmentPath(Ref p_PassRef)
   TemporalAADrawCommands& sharpen = TESSELR_TAA(sharpenDrawCommands, p_PassRef);
   resolve = TemporalAADrawCommands();
   sharpen = TemporalAADrawCommands();
-  if (!Resources::RenderPass::isAlive(TESSELR_TAA(renderPassRef, p_PassRef)))
+  if (!Resources::RenderPass::isAlive(TESSELR_TAA(renderPassResourceRef, p_PassRef)))
   {
     Logging::logMessage(Logging::kWarning, "Render pass '%s' has no outputs: it sharpens by compute only...",
-                        Foundation::NameTable::copyString(TESSELR_TAA(passName, p_PassRef)).c_str());
+                        Foundation::NameTable::copyString(TESSELR_TAA(descName, p_PassRef)).c_str());
     return;
   }
   RefTriple resolveObjects;
@@ -283,7 +283,7 @@ void createFragmentPath(Ref p_PassRef)
     if (!p_Entry.refs[0].isValid())
       return Ref();
     SOA_RES(DrawCommand, pipelineRef, p_Entry.refs[0]) = p_Objects.refs[2];
-    SOA_RES(DrawCommand, vertexCount, p_Entry.refs[0]) = 3u;
+    SOA_RES(DrawCommand, descVertexCount, p_Entry.refs[0]) = 3u;
     return p_Entry.refs[0];
   };
   namespace Slot = Resources::DrawUniformSlot;
@@ -318,7 +318,7 @@ void createFragmentPath(Ref p_PassRef)
 
 uint16_t passCommandBufferIndex(Ref p_PassRef)
 {
-  return (TESSELR_TAA(passFlags, p_PassRef) & kPassFavorAsyncQueue) != 0u ? getQueueCommandBufferIndex(TESSELR_TAA(queueId, p_PassRef), TESSELR_TAA(passName, p_PassRef))
+  return (TESSELR_TAA(passFlags, p_PassRef) & kPassFavorAsyncQueue) != 0u ? getQueueCommandBufferIndex(TESSELR_TAA(descQueueId, p_PassRef), TESSELR_TAA(descName, p_PassRef))
                                                                           : System::ms_CurrentPrimaryCommandBufferIndex;
 }
 
@@ -326,7 +326,7 @@ uint16_t passCommandBufferIndex(Ref p_PassRef)
 bool recordFragmentSharpen(const RenderPassFrame& p_Frame, Ref p_PassRef, Ref p_DrawCommand, uint8_t p_FrustumSetIndex)
 {
   namespace Slot = Resources::DrawUniformSlot;
-  const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetSlots, p_DrawCommand);
+  const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetIndices, p_DrawCommand);
   Foundation::Vector<uint32_t>& offsets = SOA_RES(DrawCommand, dynamicOffsets, p_DrawCommand);
   const auto hasSlot = [&](uint8_t p_Slot) {
     return p_Slot < slots.size() && slots[p_Slot] != Resources::kNoDynamicOffsetSlot && slots[p_Slot] < offsets.size();
@@ -464,7 +464,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
   {
     Logging::logMessage(Logging::kError, "Render pass '%s' is not created (a resource pool is exhausted or a program is missing), "
                         "its step is skipped...",
-                        Foundation::NameTable::copyString(TESSELR_TAA(passName, p_PassRef)).c_str());
+                        Foundation::NameTable::copyString(TESSELR_TAA(descName, p_PassRef)).c_str());
     removeRenderFunction(s_TypeName, p_PassRef);
     return;
   }
@@ -523,7 +523,7 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
     setGroupCount(resolve, resolveGroupCount(size));
     if (ComputeCommand::isAlive(resolve))
     {
-      const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetSlots, resolve);
+      const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetIndices, resolve);
       Foundation::Vector<uint32_t>& offsets = SOA_RES(ComputeCommand, dynamicOffsets, resolve);
       if (slots.size() > 1u && slots[1] != Resources::kNoDynamicOffsetSlot && slots[1] < offsets.size() &&
           dynamicResOffset != UniformManager::kInvalidOffset)

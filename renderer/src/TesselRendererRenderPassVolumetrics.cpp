@@ -154,7 +154,7 @@ void createCommands(Ref p_PassRef, Ref p_ShadowBuffer, Resources::RefList& p_Cre
     bindImage(command, "lightingTex", lightingBuffers.refs[slot], kLinearClamp);
     bindImage(command, "prevLightingTex", lightingBuffers.refs[1u - slot], kLinearClamp);
     bindImage(command, "noiseTex", Image::findByName(Foundation::Name("renderer_noise_filmgrain")), kNearestClamp);
-    SOA_RES(ComputeCommand, groupCount, command) = accumulationGroupCount(resolution);
+    SOA_RES(ComputeCommand, descDispatchSize, command) = accumulationGroupCount(resolution);
     if (p_ShadowBuffer.isValid())
       bindImage(command, "shadowBufferTex", p_ShadowBuffer, kShadowSampler);
     bindBuffer(command, "lightBuffer", LightClustering::getBufferForBinding(LightClustering::ms_LightBufferRef),
@@ -182,7 +182,7 @@ void createCommands(Ref p_PassRef, Ref p_ShadowBuffer, Resources::RefList& p_Cre
     bindImage(command, "outputTex", scatterBuffer, kLinearClamp);
     bindBuffer(command, "PerInstance", UniformManager::ms_PerInstanceUniformBuffer, Resources::kPerInstanceCompute,
                uint32_t(sizeof(VolumetricsScatterInstanceData)));
-    SOA_RES(ComputeCommand, groupCount, command) = scatterGroupCount(resolution);
+    SOA_RES(ComputeCommand, descDispatchSize, command) = scatterGroupCount(resolution);
     p_Created.push_back(command);
   }
 }

@@ -210,13 +210,13 @@ void parseTaskStep(const Foundation::JsonValue& p_Step)
 uint8_t findOrCreateFrustumSet(Foundation::Name p_CameraName)
 {
   for (size_t i = 0u; i < ms_FrustumSets.size(); ++i)
-    if (ms_FrustumSets[i].cameraNameHash == p_CameraName.m_Hash)
+    if (ms_FrustumSets[i].cameraName == p_CameraName.m_Hash)
       return static_cast<uint8_t>(i);
   FrustumSet set;
-  set.cameraNameHash = p_CameraName.m_Hash;
+  set.cameraName = p_CameraName.m_Hash;
   const Foundation::String frustumName = Foundation::String(p_CameraName.c_str()) + "_Set";
   for (uint32_t i = 0u; i < kFrustumSetFrustumCount; ++i)
-    set.pssmFrustums.push_back(Resources::Frustum::createResource(Foundation::Name(frustumName.c_str())));
+    set.frustumRefs.push_back(Resources::Frustum::createResource(Foundation::Name(frustumName.c_str())));
   ms_FrustumSets.push_back(set);
   return static_cast<uint8_t>(ms_FrustumSets.size() - 1u);
 }

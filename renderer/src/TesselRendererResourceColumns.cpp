@@ -5,7 +5,7 @@ namespace Tessel::Renderer::Resources
 void ImageDataVulkan::resize(uint32_t p_Entries)
 {
   ResourceDataBase::resize(p_Entries);
-  resizeColumns(p_Entries, vkImage, vkImageView, vkImageViewSecondary, vkImageViewTertiary, vkSubresourceImageViews,
+  resizeColumns(p_Entries, vkImage, vkImageView, vulkanImageViewLinear, vulkanImageViewSrgb, vkSubresourceImageViews,
                 vulkanGpuMemoryAllocationInfo);
 }
 
@@ -15,7 +15,7 @@ void ImageData::resize(uint32_t p_Entries)
   ImageDataVulkan::resize(p_Entries);
   resizeColumns(p_Entries, descQualityLevel, descMemoryPoolType, descMemoryPoolTag, descSource, descFormat, descFlags,
                 descFileName, descDirectory, descData, descDataSizeInBytes, descDimensions, descLayerCount,
-                descMipLevelCount, descMipStrippingLevel, memorySizeInBytes, imageType, subresourceRowPitch,
+                descMipLevelCount, descMipStrippingLevel, memorySizeInBytes, imageType, rowPitchInBytes,
                 streamingState, internalResourcesVersion, streamingRegistrationCount);
 }
 
@@ -36,31 +36,31 @@ void GpuProgramData::resize(uint32_t p_Entries)
 void ComputeCommandDataVulkan::resize(uint32_t p_Entries)
 {
   ResourceDataBase::resize(p_Entries);
-  resizeColumns(p_Entries, vulkanDescriptorSet);
+  resizeColumns(p_Entries, vkDescriptorSet);
 }
 
 void ComputeCommandData::resize(uint32_t p_Entries)
 {
   ResizeLog log(kTypeId, p_Entries);
   ComputeCommandDataVulkan::resize(p_Entries);
-  resizeColumns(p_Entries, pipelineRef, boundResources, groupCount, descFlags, dispatchIndirectOffset,
-                dispatchIndirectBufferRef, dynamicOffsetSlots, dynamicOffsets, boundResourcesHash, boundImagesHash);
+  resizeColumns(p_Entries, pipelineRef, descBoundResources, descDispatchSize, descFlags, dispatchIndirectOffset,
+                dispatchIndirectBufferRef, dynamicOffsetIndices, dynamicOffsets, boundResourcesHash, boundImagesHash);
 }
 
 void DrawCommandDataVulkan::resize(uint32_t p_Entries)
 {
   ResourceDataBase::resize(p_Entries);
-  resizeColumns(p_Entries, vulkanDescriptorSet, vulkanVertexBufferOffsets, vulkanVertexBuffers, vulkanIndexBufferOffset);
+  resizeColumns(p_Entries, vkDescriptorSet, vkVertexBufferOffsets, vkVertexBuffers, vkIndexBufferOffset);
 }
 
 void DrawCommandData::resize(uint32_t p_Entries)
 {
   ResizeLog log(kTypeId, p_Entries);
   DrawCommandDataVulkan::resize(p_Entries);
-  resizeColumns(p_Entries, vertexCount, vertexBufferOffset, indexCount, indexBufferOffset, instanceCount,
-                baseMaterialPassIndex, materialPassInstanceIndex, meshInstanceRef, meshRef, subMeshIndex,
-                emitterInstanceRef, customMeshInstanceRef, materialRef, pipelineRef, boundResources, vertexBufferRefs,
-                indexBufferRef, descFlags, drawIndirectOffset, drawIndirectBufferRef, dynamicOffsetSlots, dynamicOffsets,
+  resizeColumns(p_Entries, descVertexCount, descVertexBufferOffsetInBytes, descIndexCount, descIndexBufferOffsetInBytes, descInstanceCount,
+                baseMaterialPassIndex, materialPassInstanceIndex, meshInstanceRef, meshRef, subMeshIdx,
+                emitterInstanceRef, customMeshInstanceRef, materialRef, pipelineRef, descBoundResources, descVertexBufferRefs,
+                descIndexBufferRef, descFlags, descIndirectBufferOffsetInBytes, descIndirectBufferRef, dynamicOffsetIndices, dynamicOffsets,
                 sortKey, instancingDataOffset, boundResourcesHash, boundImagesHash, screenCoverage, staticMeshSetIndex);
 }
 
@@ -88,7 +88,7 @@ void PipelineData::resize(uint32_t p_Entries)
   ResizeLog log(kTypeId, p_Entries);
   PipelineDataVulkan::resize(p_Entries);
   resizeColumns(p_Entries, descVertexLayoutRef, descPipelineLayoutRef, descRenderPassRef, descVertexGpuProgramRef,
-                descFragmentGpuProgramRef, descGeometryGpuProgramRef, descComputeGpuProgramRef,
+                descFragmentGpuProgramRef, descGeometryGpuProgram, descComputeGpuProgramRef,
                 descDepthStencilState, descInputAssemblyState, descRasterizationState, descBlendStates);
 }
 
@@ -168,11 +168,11 @@ void MeshData::resize(uint32_t p_Entries)
 {
   ResizeLog log(kTypeId, p_Entries);
   ResourceDataBase::resize(p_Entries);
-  resizeColumns(p_Entries, descMemoryCategory, descIndexDataPerSubMesh, descPositionDataPerSubMesh,
-                descUV0DataPerSubMesh, descColorDataPerSubMesh, descNormalDataPerSubMesh, descTangentDataPerSubMesh,
-                descBlendIndicesDataPerSubMesh, descBlendWeightsDataPerSubMesh, descMorphWeightsDataPerSubMesh,
+  resizeColumns(p_Entries, descMemoryCategory, descIndexStreams, descPositionStreams,
+                descUv0Streams, descColorStreams, descNormalStreams, descTangentStreams,
+                descBlendIndexStreams, descBlendWeightStreams, descMorphWeightStreams,
                 descMaterialNamesPerSubMesh, vertexCountPerSubMesh, indexCountPerSubMesh, indexBufferPerSubMesh,
-                vertexBuffersPerSubMesh, aabbPerSubMesh, boundingSpherePerSubMesh, streamingWeightsPerSubMesh, aabb,
+                vertexBuffersPerSubMesh, boundingBoxPerSubMesh, boundingSpherePerSubMesh, streamingWeightsPerSubMesh, boundingBox,
                 boundingSphere);
 }
 
@@ -183,7 +183,7 @@ void MeshInstanceData::resize(uint32_t p_Entries)
   resizeColumns(p_Entries, descMeshName, descFlags, descPosition, descOrientation, descScale, descRenderDistance,
                 descRenderPassMask, descSubMeshVisibilityMask, descBoundingSphereScale, descMaterialNamesPerSubMesh,
                 descUserData0, descUserData1, descUserData2, descUserData3, frustumVisibilityMask, renderDistanceMask,
-                statusFlags, meshRef, worldMatrix, previousWorldMatrix, localAabb, worldAabb, worldBoundingSphere,
+                transformFlags, meshRef, worldMatrix, previousWorldMatrix, meshBoundingBox, worldBoundingBox, worldBoundingSphere,
                 drawCommandRefs, skinningBufferIndices, screenCoverage);
 }
 

@@ -23,7 +23,7 @@ Ref Pipeline::createResource(Foundation::Name p_Name)
     return ref;
   for (Foundation::Vector<Ref>* column :
        {&ms_Data.descVertexLayoutRef, &ms_Data.descPipelineLayoutRef, &ms_Data.descRenderPassRef, &ms_Data.descVertexGpuProgramRef,
-        &ms_Data.descFragmentGpuProgramRef, &ms_Data.descGeometryGpuProgramRef, &ms_Data.descComputeGpuProgramRef})
+        &ms_Data.descFragmentGpuProgramRef, &ms_Data.descGeometryGpuProgram, &ms_Data.descComputeGpuProgramRef})
     lookup(*column, ref) = Ref();
   SOA(descDepthStencilState, ref) = DepthStencilState(0u);
   SOA(descInputAssemblyState, ref) = InputAssemblyState(0u);

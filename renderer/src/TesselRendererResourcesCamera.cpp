@@ -20,19 +20,11 @@ constexpr float kShadowBoxHalfHeight = 15000.0f;
 constexpr float kFirstCascadeNear = 15.0f;
 constexpr float kOrthographicScale = 4e-6f;
 
-const glm::mat4& clipSpaceYFlip()
-{
-  static const glm::mat4 matrix(glm::vec4(1.0f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, -1.0f, 0.0f, 0.0f),
+const glm::mat4 kClipSpaceYFlip(glm::vec4(1.0f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, -1.0f, 0.0f, 0.0f),
                                 glm::vec4(0.0f, 0.0f, 1.0f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
-  return matrix;
-}
 
-const glm::mat4& reverseDepthCorrection()
-{
-  static const glm::mat4 matrix(glm::vec4(1.0f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 1.0f, 0.0f, 0.0f),
-                                glm::vec4(0.0f, 0.0f, -1.0f, 0.0f), glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
-  return matrix;
-}
+const glm::mat4 kReverseDepthCorrection(glm::vec4(1.0f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 1.0f, 0.0f, 0.0f),
+                                        glm::vec4(0.0f, 0.0f, -1.0f, 0.0f), glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
 
 glm::mat4 orthographicProjection(float p_Near, float p_Far)
 {
@@ -42,7 +34,7 @@ glm::mat4 orthographicProjection(float p_Near, float p_Far)
   o[2][2] = -1.0f / (p_Far - p_Near);
   o[3][2] = -p_Near / (p_Far - p_Near);
   o[3][3] = 1.0f;
-  return reverseDepthCorrection() * o;
+  return kReverseDepthCorrection * o;
 }
 } // namespace
 
@@ -68,7 +60,7 @@ glm::mat4 computeReversedPerspectiveProjection(float p_FovY, float p_AspectRatio
   r[2][2] = p_Near / (p_Far - p_Near);
   r[2][3] = -1.0f;
   r[3][2] = p_Near * p_Far / (p_Far - p_Near);
-  return clipSpaceYFlip() * r;
+  return kClipSpaceYFlip * r;
 }
 
 void prepareCameraFrustums(const Ref* p_CameraRefs, uint32_t p_First, uint32_t p_End)

@@ -43,7 +43,7 @@ void prepareCommandInternalResources(const RefList& p_Refs, BindDebugBuffer p_Bi
   {
     if (!Pool::isAlive(ref) || !Pool::isCompatible(ref) || Pool::areInternalResourcesCreated(ref))
       continue;
-    const ResourceBindings& bound = SOA_RES(Pool, boundResources, ref);
+    const ResourceBindings& bound = SOA_RES(Pool, descBoundResources, ref);
     SOA_RES(Pool, boundResourcesHash, ref) = computeBoundResourcesHash(bound);
     SOA_RES(Pool, boundImagesHash, ref) = computeBoundImagesHash(bound);
     for (const BoundResource& entry : bound)
@@ -58,8 +58,8 @@ void releaseCommandInternalResources(const RefList& p_Refs)
   {
     if (!Pool::isAlive(ref) || !Pool::isCompatible(ref) || !Pool::areInternalResourcesCreated(ref))
       continue;
-    Foundation::Vector<uint8_t>().swap(SOA_RES(Pool, dynamicOffsetSlots, ref));
-    for (const BoundResource& entry : SOA_RES(Pool, boundResources, ref))
+    Foundation::Vector<uint8_t>().swap(SOA_RES(Pool, dynamicOffsetIndices, ref));
+    for (const BoundResource& entry : SOA_RES(Pool, descBoundResources, ref))
       StreamingSystem::removeImageReference(entry.resourceRef, ref);
   }
   const Ref debugBuffer = getDebugBufferRef();
@@ -69,7 +69,7 @@ void releaseCommandInternalResources(const RefList& p_Refs)
   {
     if (!Pool::isAlive(ref) || !Pool::isCompatible(ref) || !Pool::areInternalResourcesCreated(ref))
       continue;
-    ResourceBindings& bound = SOA_RES(Pool, boundResources, ref);
+    ResourceBindings& bound = SOA_RES(Pool, descBoundResources, ref);
     for (size_t i = 0u; i < bound.size();)
     {
       if (bound[i].resourceRef == debugBuffer)

@@ -39,7 +39,7 @@ const ResourceBinding* findReflectedBinding(const Foundation::Vector<ResourceBin
 {
   for (const ResourceBinding& binding : p_Bindings)
   {
-    if (binding.nameHash == p_BindingName.m_Hash && uint8_t(binding.programType) == p_ProgramType && p_Fits(binding.type))
+    if (binding.nameHash == p_BindingName.m_Hash && uint8_t(binding.gpuProgramType) == p_ProgramType && p_Fits(binding.type))
       return &binding;
   }
   return nullptr;
@@ -199,8 +199,8 @@ Ref ComputeCommand::create(Foundation::Name p_Name, Ref p_GpuProgramRef)
   if (!ref.isValid())
     return ref;
   SOA(pipelineRef, ref) = Ref();
-  ResourceBindings().swap(SOA(boundResources, ref));
-  SOA(groupCount, ref) = glm::uvec3(1u);
+  ResourceBindings().swap(SOA(descBoundResources, ref));
+  SOA(descDispatchSize, ref) = glm::uvec3(1u);
   SOA(descFlags, ref) = 0u;
   SOA(dispatchIndirectOffset, ref) = 0xFFFFFFFFu;
   SOA(dispatchIndirectBufferRef, ref) = Ref();
@@ -217,7 +217,7 @@ bool ComputeCommand::bindBuffer(Ref p_ComputeCommandRef, Foundation::Name p_Bind
   const Foundation::Vector<ResourceBinding>* bindings = Internal::commandLayoutBindings<ComputeCommand>(p_ComputeCommandRef);
   if (bindings == nullptr)
     return false;
-  return SOA(boundResources, p_ComputeCommandRef)
+  return SOA(descBoundResources, p_ComputeCommandRef)
       .setBuffer(*bindings, p_BindingName, uint8_t(GpuProgramType::kCompute), p_BufferRef, p_UniformSlot, p_Range, p_Offset);
 }
 
@@ -230,7 +230,7 @@ bool ComputeCommand::bindImage(Ref p_ComputeCommandRef, Foundation::Name p_Bindi
   const Foundation::Vector<ResourceBinding>* bindings = Internal::commandLayoutBindings<ComputeCommand>(p_ComputeCommandRef);
   if (bindings == nullptr)
     return false;
-  return SOA(boundResources, p_ComputeCommandRef)
+  return SOA(descBoundResources, p_ComputeCommandRef)
       .setImage(*bindings, p_BindingName, uint8_t(GpuProgramType::kCompute), p_ImageRef, p_Sampler, p_ImageViewFlags,
                 p_ArrayLayer, p_MipLevel);
 }
@@ -253,7 +253,7 @@ void ComputeCommand::destroyResource(Ref p_Ref)
 {
   if (checkRef(p_Ref))
   {
-    ResourceBindings().swap(SOA(boundResources, p_Ref));
+    ResourceBindings().swap(SOA(descBoundResources, p_Ref));
     Foundation::Vector<uint32_t>().swap(SOA(dynamicOffsets, p_Ref));
   }
   destroyResourceCommon(p_Ref);

@@ -55,27 +55,27 @@ Ref DrawCommand::create(Foundation::Name p_Name)
   const Ref ref = createResource(p_Name);
   if (!ref.isValid())
     return ref;
-  SOA(vertexCount, ref) = 0u;
-  SOA(vertexBufferOffset, ref) = 0u;
-  SOA(indexCount, ref) = 0u;
-  SOA(indexBufferOffset, ref) = 0u;
-  SOA(instanceCount, ref) = 1u;
+  SOA(descVertexCount, ref) = 0u;
+  SOA(descVertexBufferOffsetInBytes, ref) = 0u;
+  SOA(descIndexCount, ref) = 0u;
+  SOA(descIndexBufferOffsetInBytes, ref) = 0u;
+  SOA(descInstanceCount, ref) = 1u;
   SOA(baseMaterialPassIndex, ref) = MaterialPass::kInvalidBaseMaterialPassIndex;
   SOA(materialPassInstanceIndex, ref) = MaterialPass::kInvalidMaterialPassInstanceIndex;
   SOA(meshInstanceRef, ref) = Ref();
   SOA(meshRef, ref) = Ref();
-  SOA(subMeshIndex, ref) = 0xFFu;
+  SOA(subMeshIdx, ref) = 0xFFu;
   SOA(emitterInstanceRef, ref) = Ref();
   SOA(customMeshInstanceRef, ref) = Ref();
   SOA(materialRef, ref) = Ref();
   SOA(pipelineRef, ref) = Ref();
-  ResourceBindings().swap(SOA(boundResources, ref));
-  Foundation::Vector<Ref>().swap(SOA(vertexBufferRefs, ref));
-  SOA(indexBufferRef, ref) = Ref();
+  ResourceBindings().swap(SOA(descBoundResources, ref));
+  Foundation::Vector<Ref>().swap(SOA(descVertexBufferRefs, ref));
+  SOA(descIndexBufferRef, ref) = Ref();
   SOA(descFlags, ref) = 0u;
-  SOA(drawIndirectOffset, ref) = 0u;
-  SOA(drawIndirectBufferRef, ref) = Ref();
-  Foundation::Vector<uint8_t>().swap(SOA(dynamicOffsetSlots, ref));
+  SOA(descIndirectBufferOffsetInBytes, ref) = 0u;
+  SOA(descIndirectBufferRef, ref) = Ref();
+  Foundation::Vector<uint8_t>().swap(SOA(dynamicOffsetIndices, ref));
   Foundation::Vector<uint32_t>().swap(SOA(dynamicOffsets, ref));
   SOA(sortKey, ref) = 0u;
   SOA(instancingDataOffset, ref) = -1;
@@ -95,7 +95,7 @@ bool DrawCommand::bindBuffer(Ref p_DrawCommandRef, Foundation::Name p_BindingNam
   const Foundation::Vector<ResourceBinding>* bindings = Internal::commandLayoutBindings<DrawCommand>(p_DrawCommandRef);
   if (bindings == nullptr)
     return false;
-  return SOA(boundResources, p_DrawCommandRef)
+  return SOA(descBoundResources, p_DrawCommandRef)
       .setBuffer(*bindings, p_BindingName, p_ProgramType, p_BufferRef, p_UniformSlot, p_Range, p_Offset);
 }
 
@@ -108,7 +108,7 @@ bool DrawCommand::bindImage(Ref p_DrawCommandRef, Foundation::Name p_BindingName
   const Foundation::Vector<ResourceBinding>* bindings = Internal::commandLayoutBindings<DrawCommand>(p_DrawCommandRef);
   if (bindings == nullptr)
     return false;
-  return SOA(boundResources, p_DrawCommandRef)
+  return SOA(descBoundResources, p_DrawCommandRef)
       .setImage(*bindings, p_BindingName, p_ProgramType, p_ImageRef, p_Sampler, p_ImageViewFlags, p_ArrayLayer, p_MipLevel);
 }
 
@@ -136,8 +136,8 @@ void DrawCommand::destroyResource(Ref p_Ref)
   if (checkRef(p_Ref))
   {
     Foundation::Vector<uint32_t>().swap(SOA(dynamicOffsets, p_Ref));
-    ResourceBindings().swap(SOA(boundResources, p_Ref));
-    Foundation::Vector<Ref>().swap(SOA(vertexBufferRefs, p_Ref));
+    ResourceBindings().swap(SOA(descBoundResources, p_Ref));
+    Foundation::Vector<Ref>().swap(SOA(descVertexBufferRefs, p_Ref));
   }
   destroyResourceCommon(p_Ref);
 }
@@ -249,12 +249,12 @@ Ref DrawCommand::createFromMesh(Foundation::Name p_Name, Ref p_MaterialRef, uint
   if (!ref.isValid())
     return ref;
   const Foundation::Vector<Ref>& streams = SOA_RES(Mesh, vertexBuffersPerSubMesh, p_MeshRef)[p_SubMeshIdx];
-  Foundation::Vector<Ref>& vertexBuffers = SOA(vertexBufferRefs, ref);
+  Foundation::Vector<Ref>& vertexBuffers = SOA(descVertexBufferRefs, ref);
   vertexBuffers.insert(vertexBuffers.end(), streams.begin(), streams.end());
-  SOA(indexBufferRef, ref) = SOA_RES(Mesh, indexBufferPerSubMesh, p_MeshRef)[p_SubMeshIdx];
-  SOA(vertexCount, ref) = SOA_RES(Mesh, vertexCountPerSubMesh, p_MeshRef)[p_SubMeshIdx];
-  SOA(indexCount, ref) = SOA_RES(Mesh, indexCountPerSubMesh, p_MeshRef)[p_SubMeshIdx];
-  SOA(subMeshIndex, ref) = uint8_t(p_SubMeshIdx);
+  SOA(descIndexBufferRef, ref) = SOA_RES(Mesh, indexBufferPerSubMesh, p_MeshRef)[p_SubMeshIdx];
+  SOA(descVertexCount, ref) = SOA_RES(Mesh, vertexCountPerSubMesh, p_MeshRef)[p_SubMeshIdx];
+  SOA(descIndexCount, ref) = SOA_RES(Mesh, indexCountPerSubMesh, p_MeshRef)[p_SubMeshIdx];
+  SOA(subMeshIdx, ref) = uint8_t(p_SubMeshIdx);
   SOA(meshRef, ref) = p_MeshRef;
   return ref;
 }

@@ -89,7 +89,7 @@ Ref Image::createResource(Foundation::Name p_Name, glm::uvec3 p_Dimensions, uint
   SOA(descLayerCount, ref) = p_ArrayLayerCount;
   SOA(descMipLevelCount, ref) = 1u;
   SOA(descMipStrippingLevel, ref) = p_MipStrippingLevel;
-  SOA(subresourceRowPitch, ref) = 0u;
+  SOA(rowPitchInBytes, ref) = 0u;
   // A reused slot must not carry its previous image's registrations.
   SOA(streamingRegistrationCount, ref) = 0u;
   return ref;

@@ -68,7 +68,7 @@ void copyPipelineDescription(Ref p_From, Ref p_To)
   SOA_RES(Pipeline, descRenderPassRef, p_To) = SOA_RES(Pipeline, descRenderPassRef, p_From);
   SOA_RES(Pipeline, descVertexGpuProgramRef, p_To) = SOA_RES(Pipeline, descVertexGpuProgramRef, p_From);
   SOA_RES(Pipeline, descFragmentGpuProgramRef, p_To) = SOA_RES(Pipeline, descFragmentGpuProgramRef, p_From);
-  SOA_RES(Pipeline, descGeometryGpuProgramRef, p_To) = SOA_RES(Pipeline, descGeometryGpuProgramRef, p_From);
+  SOA_RES(Pipeline, descGeometryGpuProgram, p_To) = SOA_RES(Pipeline, descGeometryGpuProgram, p_From);
   SOA_RES(Pipeline, descComputeGpuProgramRef, p_To) = SOA_RES(Pipeline, descComputeGpuProgramRef, p_From);
   SOA_RES(Pipeline, descDepthStencilState, p_To) = SOA_RES(Pipeline, descDepthStencilState, p_From);
   SOA_RES(Pipeline, descInputAssemblyState, p_To) = SOA_RES(Pipeline, descInputAssemblyState, p_From);

@@ -145,17 +145,17 @@ void buildSubMesh(Ref p_MeshRef, uint32_t p_SubMesh, const Foundation::String& p
   MeshData& data = Mesh::ms_Data;
   const uint32_t id = p_MeshRef.d.id;
   const MeshStreamData* slotRecords[MeshVertexSlot::kCount] = {
-      &streamOf(data.descPositionDataPerSubMesh[id], p_SubMesh),
-      &streamOf(data.descUV0DataPerSubMesh[id], p_SubMesh),
-      &streamOf(data.descNormalDataPerSubMesh[id], p_SubMesh),
-      &streamOf(data.descTangentDataPerSubMesh[id], p_SubMesh),
-      &streamOf(data.descBlendIndicesDataPerSubMesh[id], p_SubMesh),
-      &streamOf(data.descBlendWeightsDataPerSubMesh[id], p_SubMesh),
-      &streamOf(data.descColorDataPerSubMesh[id], p_SubMesh),
-      &streamOf(data.descMorphWeightsDataPerSubMesh[id], p_SubMesh)};
+      &streamOf(data.descPositionStreams[id], p_SubMesh),
+      &streamOf(data.descUv0Streams[id], p_SubMesh),
+      &streamOf(data.descNormalStreams[id], p_SubMesh),
+      &streamOf(data.descTangentStreams[id], p_SubMesh),
+      &streamOf(data.descBlendIndexStreams[id], p_SubMesh),
+      &streamOf(data.descBlendWeightStreams[id], p_SubMesh),
+      &streamOf(data.descColorStreams[id], p_SubMesh),
+      &streamOf(data.descMorphWeightStreams[id], p_SubMesh)};
   const MeshStreamData& positions = *slotRecords[MeshVertexSlot::kPosition];
   const MeshStreamData& uv0 = *slotRecords[MeshVertexSlot::kUV0];
-  const MeshStreamData& indexData = data.descIndexDataPerSubMesh[id][p_SubMesh];
+  const MeshStreamData& indexData = data.descIndexStreams[id][p_SubMesh];
 
   const uint32_t vertexCount = positions.elementCount;
   TESSELR_ASSERT(vertexCount > 0u && "No position data available");
@@ -166,8 +166,8 @@ void buildSubMesh(Ref p_MeshRef, uint32_t p_SubMesh, const Foundation::String& p
 
   // Bounds.
   const BoundingBox box = positionsReadable ? Mesh::computeBoundingBox(positions) : emptyBox();
-  data.aabbPerSubMesh[id][p_SubMesh] = box;
-  BoundingBox& meshBox = data.aabb[id];
+  data.boundingBoxPerSubMesh[id][p_SubMesh] = box;
+  BoundingBox& meshBox = data.boundingBox[id];
   meshBox.min = glm::min(meshBox.min, box.min);
   meshBox.max = glm::max(meshBox.max, box.max);
   const glm::vec4 sphere = positionsReadable ? Mesh::computeBoundingSphere(positions, box) : glm::vec4(0.0f);
@@ -219,16 +219,16 @@ void createMeshInternalResources(Ref p_MeshRef)
   Logging::logMessage(Logging::kDebug, "Creating internal resources for mesh '%s'", meshName.c_str());
   const uint8_t memoryCategory = data.descMemoryCategory[id];
 
-  const size_t subMeshCount = data.descIndexDataPerSubMesh[id].size();
+  const size_t subMeshCount = data.descIndexStreams[id].size();
   TESSELR_ASSERT(SOA_RES(Mesh, descMaterialNamesPerSubMesh, p_MeshRef).size() == subMeshCount);
-  const auto& positionDatas = data.descPositionDataPerSubMesh[id];
-  const auto& uv0Datas = data.descUV0DataPerSubMesh[id];
-  const auto& colorDatas = data.descColorDataPerSubMesh[id];
-  const auto& normalDatas = data.descNormalDataPerSubMesh[id];
-  const auto& tangentDatas = data.descTangentDataPerSubMesh[id];
-  const auto& blendIndicesDatas = data.descBlendIndicesDataPerSubMesh[id];
-  const auto& blendWeightsDatas = data.descBlendWeightsDataPerSubMesh[id];
-  const auto& morphWeightsDatas = data.descMorphWeightsDataPerSubMesh[id];
+  const auto& positionDatas = data.descPositionStreams[id];
+  const auto& uv0Datas = data.descUv0Streams[id];
+  const auto& colorDatas = data.descColorStreams[id];
+  const auto& normalDatas = data.descNormalStreams[id];
+  const auto& tangentDatas = data.descTangentStreams[id];
+  const auto& blendIndicesDatas = data.descBlendIndexStreams[id];
+  const auto& blendWeightsDatas = data.descBlendWeightStreams[id];
+  const auto& morphWeightsDatas = data.descMorphWeightStreams[id];
   TESSELR_ASSERT(positionDatas.size() == subMeshCount);
   TESSELR_ASSERT(uv0Datas.size() == subMeshCount);
   TESSELR_ASSERT(colorDatas.size() == subMeshCount);
@@ -238,7 +238,7 @@ void createMeshInternalResources(Ref p_MeshRef)
   TESSELR_ASSERT(blendWeightsDatas.size() == subMeshCount);
   TESSELR_ASSERT(morphWeightsDatas.size() == subMeshCount);
 
-  auto& aabbsPerSubMesh = data.aabbPerSubMesh[id];
+  auto& aabbsPerSubMesh = data.boundingBoxPerSubMesh[id];
   auto& boundingSpheresPerSubMeshArray = data.boundingSpherePerSubMesh[id];
   auto& streamingWeightsPerSubMeshArray = data.streamingWeightsPerSubMesh[id];
   auto& vertexBuffers = data.vertexBuffersPerSubMesh[id];
@@ -260,7 +260,7 @@ void createMeshInternalResources(Ref p_MeshRef)
   TESSELR_ASSERT(vertexCounts.empty());
   vertexCounts.assign(subMeshCount, 0u);
 
-  data.aabb[id] = emptyBox();
+  data.boundingBox[id] = emptyBox();
   data.boundingSphere[id] = glm::vec4(0.0f);
 
   for (uint32_t subMesh = 0u; subMesh < subMeshCount; ++subMesh)
@@ -276,15 +276,15 @@ void createMeshInternalResources(Ref p_MeshRef)
 
   RayTracer::onMeshCreated(p_MeshRef);
 
-  resetList(data.descIndexDataPerSubMesh[id]);
-  resetList(data.descPositionDataPerSubMesh[id]);
-  resetList(data.descUV0DataPerSubMesh[id]);
-  resetList(data.descColorDataPerSubMesh[id]);
-  resetList(data.descNormalDataPerSubMesh[id]);
-  resetList(data.descTangentDataPerSubMesh[id]);
-  resetList(data.descBlendIndicesDataPerSubMesh[id]);
-  resetList(data.descBlendWeightsDataPerSubMesh[id]);
-  resetList(data.descMorphWeightsDataPerSubMesh[id]);
+  resetList(data.descIndexStreams[id]);
+  resetList(data.descPositionStreams[id]);
+  resetList(data.descUv0Streams[id]);
+  resetList(data.descColorStreams[id]);
+  resetList(data.descNormalStreams[id]);
+  resetList(data.descTangentStreams[id]);
+  resetList(data.descBlendIndexStreams[id]);
+  resetList(data.descBlendWeightStreams[id]);
+  resetList(data.descMorphWeightStreams[id]);
   data.flags[id] |= kInternalResourcesCreatedFlag;
 }
 
@@ -309,24 +309,24 @@ Ref Mesh::createResource(Foundation::Name p_Name)
   const uint32_t id = ref.d.id;
   ms_Data.flags[id] = 0u;
   ms_Data.descMemoryCategory[id] = uint8_t(Memory::GpuMemoryLifetime::kStatic);
-  resetList(ms_Data.descIndexDataPerSubMesh[id]);
-  resetList(ms_Data.descPositionDataPerSubMesh[id]);
-  resetList(ms_Data.descUV0DataPerSubMesh[id]);
-  resetList(ms_Data.descColorDataPerSubMesh[id]);
-  resetList(ms_Data.descNormalDataPerSubMesh[id]);
-  resetList(ms_Data.descTangentDataPerSubMesh[id]);
-  resetList(ms_Data.descBlendIndicesDataPerSubMesh[id]);
-  resetList(ms_Data.descBlendWeightsDataPerSubMesh[id]);
-  resetList(ms_Data.descMorphWeightsDataPerSubMesh[id]);
+  resetList(ms_Data.descIndexStreams[id]);
+  resetList(ms_Data.descPositionStreams[id]);
+  resetList(ms_Data.descUv0Streams[id]);
+  resetList(ms_Data.descColorStreams[id]);
+  resetList(ms_Data.descNormalStreams[id]);
+  resetList(ms_Data.descTangentStreams[id]);
+  resetList(ms_Data.descBlendIndexStreams[id]);
+  resetList(ms_Data.descBlendWeightStreams[id]);
+  resetList(ms_Data.descMorphWeightStreams[id]);
   resetList(ms_Data.descMaterialNamesPerSubMesh[id]);
   resetList(ms_Data.vertexCountPerSubMesh[id]);
   resetList(ms_Data.indexCountPerSubMesh[id]);
   resetList(ms_Data.indexBufferPerSubMesh[id]);
   resetList(ms_Data.vertexBuffersPerSubMesh[id]);
-  resetList(ms_Data.aabbPerSubMesh[id]);
+  resetList(ms_Data.boundingBoxPerSubMesh[id]);
   resetList(ms_Data.boundingSpherePerSubMesh[id]);
   resetList(ms_Data.streamingWeightsPerSubMesh[id]);
-  ms_Data.aabb[id] = {glm::vec3(0.0f), glm::vec3(0.0f)};
+  ms_Data.boundingBox[id] = {glm::vec3(0.0f), glm::vec3(0.0f)};
   ms_Data.boundingSphere[id] = glm::vec4(0.0f);
   return ref;
 }
@@ -367,7 +367,7 @@ void Mesh::destroyInternalResources(RefList& p_MeshRefs)
     resetList(ms_Data.streamingWeightsPerSubMesh[id]);
     resetList(ms_Data.indexCountPerSubMesh[id]);
     resetList(ms_Data.vertexCountPerSubMesh[id]);
-    resetList(ms_Data.aabbPerSubMesh[id]);
+    resetList(ms_Data.boundingBoxPerSubMesh[id]);
     resetList(ms_Data.boundingSpherePerSubMesh[id]);
     RayTracer::onMeshDestroyed(meshRef);
     ms_Data.flags[id] &= static_cast<uint8_t>(~kInternalResourcesCreatedFlag);

@@ -130,7 +130,7 @@ void Internal::UpdateMeshInstanceTransformsTaskSet::execute(uint64_t p_Argument,
   MeshInstanceData& data = MeshInstance::ms_Data;
   // The columns' storage is taken once: the flag updates are byte stores, after which the
   // compiler would otherwise fetch every column's start again for each instance.
-  uint8_t* const statusFlags = data.statusFlags.data();
+  uint8_t* const statusFlags = data.transformFlags.data();
   const glm::vec3* const positions = data.descPosition.data();
   const glm::quat* const orientations = data.descOrientation.data();
   const glm::vec3* const scales = data.descScale.data();
@@ -242,7 +242,7 @@ Ref MeshInstance::create(Foundation::Name p_Name)
     return ref;
   // A reused slot must not claim the internal resources or dirty mark of its previous owner.
   SOA(flags, ref) = 0u;
-  SOA(statusFlags, ref) = 0u;
+  SOA(transformFlags, ref) = 0u;
   SOA(descMeshName, ref) = 0u;
   SOA(descFlags, ref) = 0u;
   SOA(descPosition, ref) = glm::vec3(0.0f);
@@ -288,7 +288,7 @@ void MeshInstance::setTransform(Ref p_MeshInstanceRef, const glm::vec3& p_Positi
   if (!positionChanged && !scaleChanged && !orientationChanged)
     return;
 
-  uint8_t& status = SOA(statusFlags, p_MeshInstanceRef);
+  uint8_t& status = SOA(transformFlags, p_MeshInstanceRef);
   if ((status & MeshInstanceStatusFlags::kTransformDirty) == 0u)
   {
     // Without a slot on the stack the new placement would never reach the world matrix; it is

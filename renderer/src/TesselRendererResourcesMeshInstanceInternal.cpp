@@ -76,7 +76,7 @@ void applySubMeshVisibility(Ref p_Ref)
   for (const Ref drawCommandRef : SOA_RES(MeshInstance, drawCommandRefs, p_Ref))
   {
     uint8_t& flags = SOA_RES(DrawCommand, descFlags, drawCommandRef);
-    const uint32_t subMeshBit = 1u << (SOA_RES(DrawCommand, subMeshIndex, drawCommandRef) % 32u);
+    const uint32_t subMeshBit = 1u << (SOA_RES(DrawCommand, subMeshIdx, drawCommandRef) % 32u);
     if ((visibleSubMeshes & subMeshBit) != 0u)
       flags &= uint8_t(~kDrawHiddenFlag);
     else
@@ -143,7 +143,7 @@ bool createInstance(Ref p_Ref, RefList& p_NewCommands)
   }
   applySubMeshVisibility(p_Ref);
 
-  uint8_t& status = SOA_RES(MeshInstance, statusFlags, p_Ref);
+  uint8_t& status = SOA_RES(MeshInstance, transformFlags, p_Ref);
   if ((status & MeshInstanceStatusFlags::kTransformDirty) == 0u)
   {
     if (MeshInstance::ms_TransformDirtyRefs.push(p_Ref))
@@ -169,7 +169,7 @@ void destroyInstance(Ref p_Ref, RefList& p_OldCommands)
   }
   drawCommandRefs.clear();
 
-  uint8_t& status = SOA_RES(MeshInstance, statusFlags, p_Ref);
+  uint8_t& status = SOA_RES(MeshInstance, transformFlags, p_Ref);
   if ((status & MeshInstanceStatusFlags::kTransformDirty) != 0u)
     MeshInstance::ms_TransformDirtyRefs.remove(p_Ref);
 
@@ -190,7 +190,7 @@ void DrawCommand::writeMaterialDataOffsets(Ref p_DrawCommandRef)
   const int32_t offset = Material::getMaterialDataOffset(SOA_RES(DrawCommand, materialRef, p_DrawCommandRef));
   if (offset == -1)
     return;
-  const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetSlots, p_DrawCommandRef);
+  const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetIndices, p_DrawCommandRef);
   Foundation::Vector<uint32_t>& offsets = SOA_RES(DrawCommand, dynamicOffsets, p_DrawCommandRef);
   for (const uint32_t slot : {DrawUniformSlot::kPerMaterialVertex, DrawUniformSlot::kPerMaterialFragment})
   {

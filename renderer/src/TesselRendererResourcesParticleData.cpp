@@ -12,20 +12,20 @@ void EmitterInstanceData::resize(uint32_t p_Entries)
 {
   ResourceDataBase::resize(p_Entries);
   Renderer::Resources::resizeColumns(
-      p_Entries, emitterName, emitterRef, emissionModelName, emissionMeshInstanceRef, timeDomain, lifetime,
-      emissionDuration, nodeIndex, boneIndex, emissionRateFactor, burstCountFactor, opacityFactor, moveToMeshModelName,
-      moveToMeshInstanceRef, localPosition, localRotation, localScale, previousWorldPosition, worldPosition,
-      worldVelocity, worldRotation, worldScale, worldMatrix, elapsedTime, emittingTime, burstCounter, burstInterval,
-      burstTimer, emitterInstanceFlags, boundingSphere, visibleViewMask, meshEmissionEntryRef,
-      moveToMeshEmissionEntryRef, poolSize, drawIndexCounts, emitterType, particleIndexListOffsets,
-      particleIndexListSwap, indirectBufferOffset, resourceRefs, prepareRenderingCommandRefs, drawCommandRefs);
+      p_Entries, emitterName, emitterRef, meshModelName, meshInstanceRef, timeChannel, lifetime,
+      emissionDuration, sceneNodeIndex, boneIndex, emissionRateFactor, burstCountFactor, opacityFactor, attachedModelName,
+      attachedMeshInstanceRef, localPosition, localRotation, localScale, previousWorldPosition, worldPosition,
+      worldDisplacement, worldRotation, worldScale, worldMatrix, age, emissionTime, burstsDone, burstInterval,
+      burstTimer, stateFlags, boundingSphere, visibleViewMask, emissionEntryRef,
+      moveToMeshEntryRef, poolSize, drawCommandParameters, emitterType, particleIndexOffsets,
+      currentIndexHalf, indirectBufferSlot, resourceRefs, prepareRenderingCommandRefs, drawCommandRefs);
 }
 
 void MeshEmissionEntryData::resize(uint32_t p_Entries)
 {
   ResourceDataBase::resize(p_Entries);
-  Renderer::Resources::resizeColumns(p_Entries, descIndexStream, descPositionStream, descUV0Stream, descNormalStream,
-                                     descBlendIndicesStream, descBlendWeightsStream, positionBufferRef,
+  Renderer::Resources::resizeColumns(p_Entries, indexSource, positionSource, uv0Source, normalSource,
+                                     blendIndicesSource, blendWeightsSource, positionBufferRef,
                                      normalBufferRef, uv0BufferRef, blendWeightsBufferRef, blendIndicesBufferRef,
                                      indexBufferRef, indexCount, albedoImageRef);
 }
@@ -33,27 +33,27 @@ void MeshEmissionEntryData::resize(uint32_t p_Entries)
 void ForceFieldInstanceData::resize(uint32_t p_Entries)
 {
   ResourceDataBase::resize(p_Entries);
-  Renderer::Resources::resizeColumns(p_Entries, timeDomain, lifetimeEnd, nodeIndex, boneIndex, localPosition,
-                                     localOrientation, localScale, forceFieldName, forceFieldRef, forceFieldType,
+  Renderer::Resources::resizeColumns(p_Entries, timeChannel, lifetimeEnd, sceneNodeIndex, boneIndex, localPosition,
+                                     localRotation, localScale, forceFieldName, forceFieldRef, forceFieldType,
                                      collisionGroup, forceFactor, noiseIntensity, particlesAngularVelocity,
                                      particlesRestitution, particlesRestitutionXZ, particlesAngularRestitution,
-                                     particlesFlagsToSet, previousWorldPosition, worldPosition, worldOrientation,
-                                     worldScale, worldMatrix, inverseWorldMatrix, elapsedTime, fieldFlags,
+                                     particlesFlagsToSet, previousWorldPosition, worldPosition, worldRotation,
+                                     worldScale, worldMatrix, inverseWorldMatrix, age, stateFlags,
                                      boundingSphere, visibilityMask, affectedEmitterRefs, affectedMotionFieldRefs,
-                                     emitterComputeCommandRefs, motionFieldComputeCommandRefs);
+                                     simulationCommandRefs, motionFieldCommandRefs);
 }
 
 void VectorFieldInstanceData::resize(uint32_t p_Entries)
 {
   ResourceDataBase::resize(p_Entries);
   Renderer::Resources::resizeColumns(
-      p_Entries, timeDomain, lifetimeEnd, nodeIndex, boneIndex, localPosition, localOrientation, localScale,
+      p_Entries, timeChannel, lifetimeEnd, sceneNodeIndex, boneIndex, localPosition, localRotation, localScale,
       vectorFieldName, vectorFieldRef, volumeTextureName, forceFieldCollisionMask, collisionGroup, damping,
       velocityFactor, tilingFactor, volumeTextureAxis, motionFieldDecay, motionFieldTilingFactor,
-      motionFieldNoiseIntensity, motionFieldNoiseFrequency, motionFieldEnabled, worldPosition, worldOrientation,
-      worldScale, worldMatrix, inverseWorldMatrix, elapsedTime, volumeImageRef, fieldFlags, boundingSphere,
-      visibilityMask, motionFieldBufferOffset, motionFieldComputeCommandRef, motionFieldDecayComputeCommandRef,
-      affectedEmitterRefs, emitterComputeCommandRefs);
+      motionFieldNoiseIntensity, motionFieldNoiseFrequency, motionFieldEnabled, worldPosition, worldRotation,
+      worldScale, worldMatrix, inverseWorldMatrix, age, volumeImageRef, stateFlags, boundingSphere,
+      visibilityMask, motionFieldBufferOffset, motionFieldCommandRef, motionFieldDecayCommandRef,
+      affectedEmitterRefs, simulationCommandRefs);
 }
 
 namespace

@@ -160,7 +160,7 @@ void writeStaticPerMaterialOffsets(Ref p_DrawCommand)
   const int32_t materialDataOffset = Material::getMaterialDataOffset(SOA_RES(DrawCommand, materialRef, p_DrawCommand));
   if (materialDataOffset == -1)
     return;
-  const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetSlots, p_DrawCommand);
+  const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetIndices, p_DrawCommand);
   Foundation::Vector<uint32_t>& offsets = SOA_RES(DrawCommand, dynamicOffsets, p_DrawCommand);
   for (const uint32_t usage : {9u, 8u})
   {
@@ -173,8 +173,8 @@ void writeStaticPerMaterialOffsets(Ref p_DrawCommand)
 // vertex count; the last command of the list stands.
 uint32_t staticDrawCountOf(Ref p_DrawCommand)
 {
-  return SOA_RES(DrawCommand, indexBufferRef, p_DrawCommand).isValid() ? SOA_RES(DrawCommand, indexCount, p_DrawCommand)
-                                                                        : SOA_RES(DrawCommand, vertexCount, p_DrawCommand);
+  return SOA_RES(DrawCommand, descIndexBufferRef, p_DrawCommand).isValid() ? SOA_RES(DrawCommand, descIndexCount, p_DrawCommand)
+                                                                        : SOA_RES(DrawCommand, descVertexCount, p_DrawCommand);
 }
 
 InstancingBufferEntry makeStaticInstancingEntry(const glm::mat4x3& p_WorldMatrix)
@@ -238,7 +238,7 @@ void Internal::writeInstancingBuffers(const InstancingBufferTargets& p_Targets)
     {
       for (const Ref drawCommand : list)
       {
-        SOA_RES(DrawCommand, drawIndirectOffset, drawCommand) =
+        SOA_RES(DrawCommand, descIndirectBufferOffsetInBytes, drawCommand) =
             currentDrawIndirectBatchIndex * uint32_t(sizeof(InstanceDrawIndirectBufferEntry));
         const bool fits = currentDrawIndirectBatchIndex < kMaxStaticDrawIndirectBatches;
         TESSELR_ASSERT((currentDrawIndirectBatchIndex + 1u) * sizeof(InstanceDrawIndirectBufferEntry) <=
@@ -283,7 +283,7 @@ void Internal::writeInstancingBuffers(const InstancingBufferTargets& p_Targets)
       glm::vec4 sphere;
       BoundingBox box;
       computeWorldBounds(worldMatrix, SOA_RES(StaticMeshInstance, descScale, instanceRef),
-                         SOA_RES(Mesh, boundingSphere, group.meshRef), SOA_RES(Mesh, aabb, group.meshRef), sphere,
+                         SOA_RES(Mesh, boundingSphere, group.meshRef), SOA_RES(Mesh, boundingBox, group.meshRef), sphere,
                          box);
       SOA_RES(StaticMeshInstance, worldBoundingSphere, instanceRef) = sphere;
 
@@ -325,7 +325,7 @@ void Internal::writeStaticPerInstanceUniformData(uint8_t* p_StaticPerInstanceMem
     {
       for (const Ref drawCommand : list)
       {
-        SOA_RES(DrawCommand, instanceCount, drawCommand) = instanceCount;
+        SOA_RES(DrawCommand, descInstanceCount, drawCommand) = instanceCount;
         SOA_RES(DrawCommand, instancingDataOffset, drawCommand) = int32_t(group.instancingBufferOffset);
 
         const uint32_t offset = g_CurrentUniformOffset;
@@ -356,7 +356,7 @@ void Internal::writeStaticPerInstanceUniformData(uint8_t* p_StaticPerInstanceMem
 
         if (fits)
         {
-          const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetSlots, drawCommand);
+          const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetIndices, drawCommand);
           Foundation::Vector<uint32_t>& offsets = SOA_RES(DrawCommand, dynamicOffsets, drawCommand);
           if (slots.size() > 1u && slots[1] != 0xFFu && slots[1] < offsets.size())
             offsets[slots[1]] = offset;
@@ -425,9 +425,9 @@ void Internal::StaticMeshGroup::createSubMeshDrawCommands(uint32_t p_SubMeshInde
                             UniformManager::ms_StaticPerInstanceUniformBuffer, DrawUniformSlot::kPerInstanceFragment,
                             kMeshPerInstanceFragmentSize, 0u);
     SOA_RES(DrawCommand, descFlags, drawCommand) |= kDrawIndirectFlag;
-    SOA_RES(DrawCommand, drawIndirectBufferRef, drawCommand) = BufferPoolManager::ms_GlobalInstancingIndirectDrawBuffer;
+    SOA_RES(DrawCommand, descIndirectBufferRef, drawCommand) = BufferPoolManager::ms_GlobalInstancingIndirectDrawBuffer;
     SOA_RES(DrawCommand, staticMeshSetIndex, drawCommand) = visibilityIndex;
-    SOA_RES(DrawCommand, instanceCount, drawCommand) = 0u;
+    SOA_RES(DrawCommand, descInstanceCount, drawCommand) = 0u;
   }
   DrawCommand::createInternalResources(list);
   for (const Ref drawCommand : list)
@@ -848,7 +848,7 @@ namespace
 void recordStaticCullingCommand(uint16_t p_CommandBufferIndex, Ref p_CommandRef, const void* p_Block, uint32_t p_BlockSize,
                           uint32_t p_SliceSize)
 {
-  const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetSlots, p_CommandRef);
+  const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetIndices, p_CommandRef);
   const uint8_t slot = slots.empty() ? kNoDynamicOffsetSlot : slots[0];
   if (slot != kNoDynamicOffsetSlot)
   {
@@ -944,9 +944,9 @@ void StaticMeshInstance::dispatchGpuCulling(Ref p_FrustumRef, bool p_AllowOcclus
   }
   TESSELR_ASSERT(Internal::g_TotalInstancingBufferEntryCount <= BufferPoolManager::ms_InstancingBufferElementCount);
 
-  SOA_RES(ComputeCommand, groupCount, ms_CullingResetComputeCommandRef) = glm::uvec3(resetGroups, 1u, 1u);
-  SOA_RES(ComputeCommand, groupCount, ms_CullingComputeCommandRef) = glm::uvec3(cullingGroups, 1u, 1u);
-  SOA_RES(ComputeCommand, groupCount, ms_OcclusionCullingComputeCommandRef) = glm::uvec3(cullingGroups, 1u, 1u);
+  SOA_RES(ComputeCommand, descDispatchSize, ms_CullingResetComputeCommandRef) = glm::uvec3(resetGroups, 1u, 1u);
+  SOA_RES(ComputeCommand, descDispatchSize, ms_CullingComputeCommandRef) = glm::uvec3(cullingGroups, 1u, 1u);
+  SOA_RES(ComputeCommand, descDispatchSize, ms_OcclusionCullingComputeCommandRef) = glm::uvec3(cullingGroups, 1u, 1u);
 
   using Access = MemoryBarrierAccessFlags::Enum;
   using Stage = MemoryBarrierPipelineStageFlags::Enum;

@@ -109,11 +109,11 @@ void drawMemoryTracking()
     const char* name = Foundation::Name(hash).c_str();
     if (!passesFilter(name, g_DashboardFilter))
       continue;
-    const double fraction = usage.totalBytes > 0u ? double(usage.usedBytes) / double(usage.totalBytes + 1u) : 0.0;
+    const double fraction = usage.totalInBytes > 0u ? double(usage.usedInBytes) / double(usage.totalInBytes + 1u) : 0.0;
     label(name);
     ImGui::NextColumn();
-    ImGui::Text("%.2f%% (%.3f MB / %.3f MB)", fraction * 100.0, double(usage.usedBytes) / kBytesPerMegabyte,
-                double(usage.totalBytes) / kBytesPerMegabyte);
+    ImGui::Text("%.2f%% (%.3f MB / %.3f MB)", fraction * 100.0, double(usage.usedInBytes) / kBytesPerMegabyte,
+                double(usage.totalInBytes) / kBytesPerMegabyte);
     ImGui::NextColumn();
     colouredBar(float(fraction), "");
     ImGui::NextColumn();

@@ -21,7 +21,7 @@ namespace
 {
 const ImVec4 kLabelColour(12.0f / 255.0f, 238.0f / 255.0f, 111.0f / 255.0f, 1.0f);
 
-void lowerCase(Foundation::String& p_Text)
+void toLowerInPlace(Foundation::String& p_Text)
 {
   for (size_t i = 0u; i < p_Text.size(); ++i)
     p_Text[i] = char(tolower(static_cast<unsigned char>(p_Text[i])));
@@ -63,8 +63,8 @@ bool passesFilter(const char* p_Name, const char* p_Filter)
     return true;
   Foundation::String name(p_Name);
   Foundation::String filter(p_Filter);
-  lowerCase(name);
-  lowerCase(filter);
+  toLowerInPlace(name);
+  toLowerInPlace(filter);
   return strstr(name.c_str(), filter.c_str()) != nullptr;
 }
 

@@ -77,9 +77,9 @@ float getCpuUtilisation()
 void _drawGpuMemoryUsage(uint32_t p_NameHash)
 {
   const MemoryUsage& usage = ms_MemoryTrackingEntries[p_NameHash];
-  const float fraction = float(double(usage.usedBytes) / double(usage.totalBytes + 1u));
+  const float fraction = float(double(usage.usedInBytes) / double(usage.totalInBytes + 1u));
   ImGui::Text("%s: %.2f%% (%.2f/%.2f GB)", Foundation::Name(p_NameHash).c_str(), double(fraction * 100.0f),
-              double(usage.usedBytes) / kBytesPerGigabyte, double(usage.totalBytes) / kBytesPerGigabyte);
+              double(usage.usedInBytes) / kBytesPerGigabyte, double(usage.totalInBytes) / kBytesPerGigabyte);
   overlayBar(fraction);
 }
 

@@ -59,7 +59,7 @@ bool streamingWeights(Ref p_DrawCommand, glm::vec3& p_Weights)
   if (p_DrawCommand.d.typeId != ResourceType::kDrawCommand)
     return false;
   const Ref meshRef = SOA_RES(DrawCommand, meshRef, p_DrawCommand);
-  const uint8_t subMesh = SOA_RES(DrawCommand, subMeshIndex, p_DrawCommand);
+  const uint8_t subMesh = SOA_RES(DrawCommand, subMeshIdx, p_DrawCommand);
   if (!meshRef.isValid() || subMesh == kNoStreamingSubMesh || !Mesh::isAlive(meshRef))
     return false;
   const Foundation::Vector<glm::vec3>& weights = SOA_RES(Mesh, streamingWeightsPerSubMesh, meshRef);

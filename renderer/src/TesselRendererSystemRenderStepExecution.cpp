@@ -273,7 +273,7 @@ void destroyConfigImages()
 void destroyFrustumSets()
 {
   for (FrustumSet& set : ms_FrustumSets)
-    for (const Resources::Ref frustumRef : set.pssmFrustums)
+    for (const Resources::Ref frustumRef : set.frustumRefs)
       if (frustumRef.isValid())
         Resources::Frustum::destroyResource(frustumRef);
   ms_FrustumSets.clear();

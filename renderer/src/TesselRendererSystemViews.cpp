@@ -54,12 +54,12 @@ void updateFrustumSetsMain(uint32_t p_FrameCounter)
   ms_CameraFrustums.clear();
   for (FrustumSet& set : ms_FrustumSets)
   {
-    set.cameraRef = Resources::Camera::findByName(Foundation::Name(set.cameraNameHash));
+    set.cameraRef = Resources::Camera::findByName(Foundation::Name(set.cameraName));
     // Without its camera a set has no views this frame: the later stages and the passes skip it.
     set.frustumCount = 0u;
     if (!set.cameraRef.isValid())
     {
-      warnMissingCamera(set.cameraNameHash, p_FrameCounter);
+      warnMissingCamera(set.cameraName, p_FrameCounter);
       continue;
     }
     const Resources::Ref frustumRef = SOA_RES(Resources::Camera, frustumRef, set.cameraRef);
@@ -78,11 +78,11 @@ void updateFrustumSetsPssm(uint32_t p_CascadeCount, const glm::vec3& p_LightDire
     if (set.frustumCount == 0u)
       continue;
     uint32_t cascadeCount = p_CascadeCount < kFrustumSetFrustumCount ? p_CascadeCount : kFrustumSetFrustumCount;
-    if (cascadeCount > set.pssmFrustums.size())
-      cascadeCount = static_cast<uint32_t>(set.pssmFrustums.size());
+    if (cascadeCount > set.frustumRefs.size())
+      cascadeCount = static_cast<uint32_t>(set.frustumRefs.size());
     for (uint32_t i = 0u; i < cascadeCount; ++i)
     {
-      const Resources::Ref cascadeRef = set.pssmFrustums[i];
+      const Resources::Ref cascadeRef = set.frustumRefs[i];
       Resources::updatePssmCascadeFrustum(cascadeRef, set.cameraRef, i, &p_LightDirection);
       set.frustumIndices[1u + i] = appendFrameFrustum(cascadeRef);
       ++set.frustumCount;

@@ -259,7 +259,7 @@ void UniformManager::writeComputePerInstanceData(const Foundation::Vector<Resour
   {
     if (!ComputeCommand::checkRef(command))
       continue;
-    const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetSlots, command);
+    const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetIndices, command);
     Foundation::Vector<uint32_t>& offsets = SOA_RES(ComputeCommand, dynamicOffsets, command);
     if (slots.empty() || slots[0] == Resources::kNoDynamicOffsetSlot || slots[0] >= offsets.size())
       continue;

@@ -73,7 +73,7 @@ void createDrawCommands()
     createMeshDrawCommands(meshRef, meshDrawCommands[i], simulated ? kSimulatedPassName : kStaticPassName);
     if (!Mesh::isAlive(meshRef))
       continue;
-    const BoundingBox& bounds = SOA_RES(Mesh, aabb, meshRef);
+    const BoundingBox& bounds = SOA_RES(Mesh, boundingBox, meshRef);
     meshHeights[i] = std::fabs(bounds.max.y - bounds.min.y) + 0.01f;
   }
 }

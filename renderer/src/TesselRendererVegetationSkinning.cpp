@@ -190,7 +190,7 @@ void collectDrawCommands(const Foundation::Vector<uint16_t>& p_PassSlots, Founda
       {
         if (!DrawCommand::checkRef(drawCommandRef))
           continue;
-        const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetSlots, drawCommandRef);
+        const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetIndices, drawCommandRef);
         Foundation::Vector<uint32_t>& offsets = SOA_RES(DrawCommand, dynamicOffsets, drawCommandRef);
         const uint32_t drawCommandId = drawCommandRef.d.id;
         const uint32_t materialId = SOA_RES(DrawCommand, materialRef, drawCommandRef).d.id;
@@ -217,7 +217,7 @@ void collectDrawCommands(const Foundation::Vector<uint16_t>& p_PassSlots, Founda
           ++skipped;
           continue;
         }
-        SOA_RES(DrawCommand, instanceCount, drawCommandRef) = count;
+        SOA_RES(DrawCommand, descInstanceCount, drawCommandRef) = count;
         p_DrawCommands.push_back(drawCommandRef);
       }
     }

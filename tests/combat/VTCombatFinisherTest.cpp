@@ -214,7 +214,7 @@ TEST(CombatDroneDismemberment, LethalDroneHitSeversTheTargetedPart)
     victim.object->findComponent<GenericDataComponent>()->setIntVariable(Name32(0x0CB625DFu), 0);
     // A piece threshold at 0 lowered by the hit always lets the draw sever.
     world.addPiece(victim, Name32(0xAAA4A62Fu)).setDismembermentThreshold(0.0f);
-    world.main->hitZoneSelectionState = c.targeted;
+    world.main->m_TargetedHitZone = c.targeted;
     SkillMessageReactionData reaction;
     reaction.relativeHealthChange = c.relativeHealthChange;
     reaction.dismembermentThreshold = -1.0f;

@@ -492,7 +492,7 @@ TEST_F(CombatHitPipeline, DroneSeversOnlyTheRecordedLimb)
   };
   const Case cases[] = {{"no record", false, 0, true}, {"record of the aimed limb", true, 3, true},
                         {"record of another limb", true, 4, false}};
-  world.main->hitZoneSelectionState = 3;
+  world.main->m_TargetedHitZone = 3;
   world.next->m_TargetLimb = 3;
   for (const Case& c : cases)
   {
@@ -542,7 +542,7 @@ protected:
   {
     CombatHitPipeline::SetUp();
     world.main->m_PlayerCharacterStats = player.record.characterStats;
-    world.main->playerCombatGear = player.record.combatGear;
+    world.main->m_PlayerCombatGear = player.record.combatGear;
     ASSERT_TRUE(world.main->refreshPlayerReferences());
     enemy.object->addComponent(Ptr<GameObjectComponent>(new AIComponent()));
     enemy.object->findComponent<AIComponent>()->setHitReaction(
@@ -631,7 +631,7 @@ TEST_F(CombatSkillHitPipeline, TheArrivingSwingIsBlockedOrParriedByThePlayersGua
   level->addObject(player.object);
   level->addObject(enemy.object);
   ActorControllerComponent::m_AffectedBySkillListener = &listener;
-  world.main->duckHopBoundToMoveKeys = true;
+  world.main->m_DuckHopBoundToMoveKeys = true;
   GameMessageManager::getInstance()->clear();
   Skill swing(Name32("swing"));
   swing.m_Duration = 1.0f;
@@ -736,7 +736,7 @@ TEST_F(CombatHitPipeline, DamagingHitHighlightsTheStruckLimb)
                         {"no weak point: blue", 0x0u, true, 0x4ABAFFFFu},
                         {"closed weak point: pink", 0x8u, true, 0xED145CFFu},
                         {"piece without highlight", 0x400u, false, 0u}};
-  world.main->hitZoneSelectionState = 2;
+  world.main->m_TargetedHitZone = 2;
   for (const Case& c : cases)
   {
     Combatant victim = world.makeEnemy();

@@ -39,7 +39,7 @@ protected:
     enemy = world.makeEnemy();
     player.object->findComponent<GenericDataComponent>()->setBoolVariable(Name32(0xDF0E761Au), true);
     world.main->m_PlayerCharacterStats = player.record.characterStats;
-    world.main->playerCombatGear = player.record.combatGear;
+    world.main->m_PlayerCombatGear = player.record.combatGear;
     world.main->m_PlayerActorController = player.record.actorController;
     // Every body part of the enemy is a weak point hittable from any side.
     for (uint8_t zone = 1u; zone <= 8u; ++zone)
@@ -159,7 +159,7 @@ TEST_F(CombatSkillHit, PlayerHitZoneFollowsTheTargetedZone)
       piece.setWeakpointSlot(static_cast<uint8_t>(zone - 1u));
       piece.setHitZoneMask(0x3Fu);
     }
-    world.main->hitZoneSelectionState = c.targeted;
+    world.main->m_TargetedHitZone = c.targeted;
     world.main->m_LookInput[0] = 0.0f;
     world.main->m_LookInput[1] = 1.0f;
     Vantrel::g_ImplantModifierTotals.Flags[Vantrel::ImplantModifierTotals::kTargetedZoneKept] = c.implantSwitch;
@@ -186,7 +186,7 @@ TEST_F(CombatSkillHit, PlayerHitZoneFollowsTheTargetedZone)
 TEST_F(CombatSkillHit, DroneHitKeepsTheTargetedZoneAndCarriesTheAimedOne)
 {
   Combatant drone = world.makeCharacter("char_drone_player");
-  world.main->hitZoneSelectionState = 2;
+  world.main->m_TargetedHitZone = 2;
   world.main->m_LookInput[1] = 1.0f;
   world.next->m_SameKindAttackCount = 3u;
   Hit hit(drone.get());
@@ -200,7 +200,7 @@ TEST_F(CombatSkillHit, DroneHitKeepsTheTargetedZoneAndCarriesTheAimedOne)
 TEST_F(CombatSkillHit, OnTargetHitCostsStaminaWithoutStickyLocking)
 {
   world.module->setStickyLimbLockingEnabled(false);
-  world.main->hitZoneSelectionState = 1;
+  world.main->m_TargetedHitZone = 1;
   world.main->m_LookInput[1] = 1.0f;
   Skill sender(Name32("heavy"));
   sender.m_StaminaCost = 10;
@@ -208,11 +208,11 @@ TEST_F(CombatSkillHit, OnTargetHitCostsStaminaWithoutStickyLocking)
   Hit hit(player.get());
   hit.message.m_SendingInstance = &sending;
   player.stats().setStaminaAbsolute(50);
-  world.main->limbTargetingActive = true;
+  world.main->m_AimInputValid = true;
   strike(hit, player, enemy, &entry);
   EXPECT_EQ(player.stats().getStaminaAbsolute(), 48);
-  EXPECT_TRUE(world.main->limbTargetingActive) << "the free limb aim stays";
-  world.main->limbTargetingActive = false;
+  EXPECT_TRUE(world.main->m_AimInputValid) << "the free limb aim stays";
+  world.main->m_AimInputValid = false;
 }
 
 // Gives the piece a skinned model whose skeleton has the one bone, at that height above the
@@ -239,7 +239,7 @@ TEST_F(CombatSkillHit, WeakPointFarAboveTheAttackerIsNotHit)
                         {"bone high", "head_bone", 0.0f, 300.0f, 0},
                         {"bone low on a high piece", "head_bone", 300.0f, -250.0f, 1},
                         {"no skeleton", nullptr, 300.0f, 0.0f, 1}};
-  world.main->hitZoneSelectionState = 1;
+  world.main->m_TargetedHitZone = 1;
   world.main->m_LookInput[1] = 1.0f;
   for (const Case& c : cases)
   {
@@ -326,7 +326,7 @@ TEST_F(CombatSkillHit, AIVictimGetsTheHitThroughItsEntry)
         return true;
       });
   world.main->setLockedTarget(enemy.get());
-  world.main->hitZoneSelectionState = 1;
+  world.main->m_TargetedHitZone = 1;
   world.main->m_LookInput[1] = 1.0f;
   Hit second(player.get());
   EXPECT_TRUE(strike(second, player, enemy, &entry));
@@ -465,7 +465,7 @@ TEST_F(CombatSkillHit, PlayerBlocksFromTheFrontOnly)
   Skill block(Name32("guard"));
   block.m_CooldownAlias = Name32("block");
   block.m_MinSkillStateDuration = 0.5f;
-  world.main->duckHopBoundToMoveKeys = true;
+  world.main->m_DuckHopBoundToMoveKeys = true;
   for (const Case& c : cases)
   {
     SkillInstance current(&block, player.get());
@@ -482,7 +482,7 @@ TEST_F(CombatSkillHit, PlayerBlocksFromTheFrontOnly)
 
 TEST_F(CombatSkillHit, WithoutDuckHopTheGameStatesDecideTheBlock)
 {
-  world.main->duckHopBoundToMoveKeys = false;
+  world.main->m_DuckHopBoundToMoveKeys = false;
   struct Case
   {
     bool mainBlocking;

@@ -585,8 +585,8 @@ TEST_F(CombatSkillListener, ChargedAttackHintFollowsTheStickOnTheInstancesAxis)
     const uint32_t neutralBefore = world.main->m_NeutralSkillSelectorHints;
     world.main->m_LookInput[0] = c.look[0];
     world.main->m_LookInput[1] = c.look[1];
-    world.main->limbSelectInput[0] = c.limbAim[0];
-    world.main->limbSelectInput[1] = c.limbAim[1];
+    world.main->m_AimInput[0] = c.limbAim[0];
+    world.main->m_AimInput[1] = c.limbAim[1];
     world.main->m_HasStoredLookInput = c.stored;
     world.main->m_StoredLookInput[0] = -0.9f;
     Hit hit(player.get());

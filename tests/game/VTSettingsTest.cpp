@@ -268,9 +268,9 @@ TEST(VTSettings, SettersReachTheirTargets)
   world.application->setWindowSize(Rect2D{1920u, 1080u, 0, 0});
 
   setSetting(*world.module, "StickyLimbLockingEnabled", "false");
-  EXPECT_EQ(main->limbLockingMode, 0);
+  EXPECT_EQ(main->m_LockMode, 0);
   setSetting(*world.module, "StickyLimbLockingEnabled", "true");
-  EXPECT_EQ(main->limbLockingMode, 1);
+  EXPECT_EQ(main->m_LockMode, 1);
   EXPECT_EQ(world.module->getPropertyValue(Name32("SoftLockMode")), "Always");
 
   setSetting(*world.module, "GameCameraFOV", "90");
@@ -282,7 +282,7 @@ TEST(VTSettings, SettersReachTheirTargets)
 
   setSetting(*world.module, "CameraBobbingEnabled", "true");
   setSetting(*world.module, "LimbNameDisplayEnabled", "false");
-  EXPECT_TRUE(main->cameraBobbingEnabled);
+  EXPECT_TRUE(main->m_CameraBobbingEnabled);
   EXPECT_FALSE(main->m_LimbNamesEnabled);
 
   setSetting(*world.module, "ControllerSensitivity", "0.9");

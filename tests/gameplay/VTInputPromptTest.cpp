@@ -197,7 +197,7 @@ TEST(InputPrompt, InlineImagesFollowTheSheetTheSticksAndTheControlScheme)
   {
     PromptWorld w;
     w.input.setInputDeviceTypeUsedLast(c.device);
-    w.keys->duckHopBoundToMoveKeys = c.duckHop;
+    w.keys->m_DuckHopBoundToMoveKeys = c.duckHop;
     ASSERT_TRUE(w.module->setPropertyValue(Name32("ControlScheme"), c.scheme));
     ASSERT_TRUE(w.module->setPropertyValue(Name32("SouthpawEnabled"), c.southpaw ? "true" : "false"));
     Shape root(Name32(c.sheet != nullptr ? c.sheet : "loose_panel"));

@@ -464,7 +464,7 @@ TEST_F(ScriptedEventRuleWorld, ScriptedEventRuleBodyPartLootOfTheArmTheDronesBlo
   level->addObject(drone);
   // Nothing has been finished yet: the cut itself names the enemy.
   next().setFinisherTarget(WeakPtr<CharacterStatsComponent>());
-  Vantrel::MainGameState::getInstance()->hitZoneSelectionState = 3;
+  Vantrel::MainGameState::getInstance()->m_TargetedHitZone = 3;
   Vantrel::CombatHelper::CombatantComponents attacker = Vantrel::CombatHelper::CombatantComponents::of(drone.get());
   Vantrel::CombatHelper::CombatantComponents victim = Vantrel::CombatHelper::CombatantComponents::of(enemy.get());
   SkillMessageReactionData reaction;

@@ -342,11 +342,11 @@ TEST(ActionStateSkills, RecoveryCooldownRestoresTheMoveSpeedWhenItEnds)
   world.data().setFloatVariable(Name32("MoveSpeedModifier"), 0.4f);
 
   EXPECT_FLOAT_EQ(world.state->updateRecoveryCooldown(0.1f), 0.75f);
-  EXPECT_TRUE(world.state->isActionBlocked(true));
+  EXPECT_TRUE(world.state->isSkillUseLocked(true));
   EXPECT_FLOAT_EQ(world.state->updateRecoveryCooldown(0.5f), 0.25f);
   EXPECT_FLOAT_EQ(world.data().getFloatVariable(Name32("MoveSpeedModifier")), 0.4f);
   world.state->updateRecoveryCooldown(0.5f);
   EXPECT_FLOAT_EQ(world.data().getFloatVariable(Name32("MoveSpeedModifier")), 1.0f);
-  EXPECT_FALSE(world.state->isActionBlocked(true));
+  EXPECT_FALSE(world.state->isSkillUseLocked(true));
 }
 } // namespace

@@ -108,7 +108,7 @@ TEST(MainGameStateActivation, PreparesTheCameraRigInputAndCursorAndMirrorsTheSet
   module.setEvadeChargesEnabled(true);
   module.setVerticalLimbTargetingSyncedToCam(false);
   w.state.m_LimbNamesEnabled = true;
-  w.state.limbLockingMode = 0;
+  w.state.m_LockMode = 0;
   w.influence().setInfluenceNodeMask(0x1u);
   w.state.m_ShowMessageOnActivate = true;
   Cursor::setVisible(true);
@@ -144,7 +144,7 @@ TEST(MainGameStateActivation, PreparesTheCameraRigInputAndCursorAndMirrorsTheSet
   // The mirrors of the settings.
   EXPECT_FALSE(w.state.m_LimbNamesEnabled);
   EXPECT_FALSE(w.state.m_NonStickyLimbLocking);
-  EXPECT_EQ(w.state.limbLockingMode, 3);
+  EXPECT_EQ(w.state.m_LockMode, 3);
   EXPECT_TRUE(w.state.m_EvadeChargesEnabled);
   EXPECT_FALSE(w.state.m_LimbTargetSyncedToCamVert);
   EXPECT_FALSE(w.state.m_ShowMessageOnActivate);
@@ -387,13 +387,13 @@ TEST(MainGameStateActivation, SprintRequestFollowsTheSprintKeyOnTop)
     KeyActivationWorld w;
     ASSERT_TRUE(GameStateManager::getInstance()->pushGameState(Name32("Main")));
     w.world.actor().setActorState(c.actorState, Name32(), Name32());
-    w.state.movementFlags = c.before ? MainGameState::kStateSprintRequested : 0u;
+    w.state.m_StateFlags = c.before ? MainGameState::kStateSprintRequested : 0u;
     // Left Shift drives the sprint key.
     InputSystem::setVirtualKey(92u, 42u, 0u, false, false, false);
     InputSystem::processKeyEvent(nullptr, 42u, c.held);
     InputSystem::updateVirtualKeyStatusArray();
     w.state.updateSprintRequest();
-    EXPECT_EQ((w.state.movementFlags & MainGameState::kStateSprintRequested) != 0u, c.after);
+    EXPECT_EQ((w.state.m_StateFlags & MainGameState::kStateSprintRequested) != 0u, c.after);
     InputSystem::processKeyEvent(nullptr, 42u, false);
     InputSystem::resetPressedKeyRegistry();
     InputSystem::updateVirtualKeyStatusArray();

@@ -185,11 +185,11 @@ TEST(MainGameStateCombat, JumpIsRefusedWhileTurningSlowedOrWithoutStamina)
     w.state.m_MoveSpeedFactor = c.speedFactor;
     w.world.actor().setDesiredYaw(1.0f);
     w.world.actor().m_CurrentYaw = 1.0f + c.yawOff;
-    w.state.movementFlags = MainGameState::kStateSprinting;
+    w.state.m_StateFlags = MainGameState::kStateSprinting;
     const uint32_t jumps = w.world.actor().m_JumpsStarted;
     EXPECT_EQ(w.state.tryJump(), c.jumps);
     EXPECT_EQ(w.world.actor().m_JumpsStarted, jumps + (c.jumps ? 1u : 0u));
-    EXPECT_EQ((w.state.movementFlags & MainGameState::kStateSprinting) != 0u, c.keepsSprint);
+    EXPECT_EQ((w.state.m_StateFlags & MainGameState::kStateSprinting) != 0u, c.keepsSprint);
   }
 }
 
@@ -211,9 +211,9 @@ TEST(MainGameStateCombat, EarlyMashPressWaitsAndALateOneDoesNothing)
     SkillInstance* instance = w.world.run(skill, c.time, 9u);
     SkeletalAnimationInstance animation;
     instance->setAnimationInstance(&animation);
-    w.state.bufferedKeyEvent.virtualKey = 0u;
+    w.state.m_BufferedKey.virtualKey = 0u;
     EXPECT_FALSE(w.state.tryMashSkill(86));
-    EXPECT_EQ(w.state.bufferedKeyEvent.virtualKey, c.buffered);
+    EXPECT_EQ(w.state.m_BufferedKey.virtualKey, c.buffered);
     EXPECT_EQ(w.state.m_AttackHorizontalQueued, c.buffered != 0u);
     EXPECT_FALSE(w.state.m_AttackVerticalQueued);
     instance->setAnimationInstance(nullptr);
@@ -223,9 +223,9 @@ TEST(MainGameStateCombat, EarlyMashPressWaitsAndALateOneDoesNothing)
 TEST(MainGameStateCombat, ParryNeedsABlockAndCutscenesFollowTheActorFlag)
 {
   KeyCombatWorld w;
-  w.state.bufferedKeyEvent.virtualKey = 86u;
+  w.state.m_BufferedKey.virtualKey = 86u;
   EXPECT_FALSE(w.state.tryDirectionalParry(0.0f, 1.0f));
-  EXPECT_EQ(w.state.bufferedKeyEvent.virtualKey, 86u) << "no block, no parry: the waiting press stays";
+  EXPECT_EQ(w.state.m_BufferedKey.virtualKey, 86u) << "no block, no parry: the waiting press stays";
   EXPECT_FALSE(w.state.isPlayerInCutscene());
   w.world.actor().addActorFlags(0x4000u);
   EXPECT_TRUE(w.state.isPlayerInCutscene());

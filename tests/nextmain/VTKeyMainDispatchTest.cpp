@@ -88,9 +88,9 @@ TEST(MainGameStateKeyPress, EntryStepsMarkAndEndWhereTheyShould)
   w.press(47u, 64u);
   EXPECT_EQ(w.played(bound), 1u);
   // Stick directions mark the aim mode; the interact key marks the press.
-  w.state.hitZoneRefreshRequest = 0;
+  w.state.m_HitZoneAimMode = 0;
   w.press(270u, 0u);
-  EXPECT_EQ(w.state.hitZoneRefreshRequest, 3);
+  EXPECT_EQ(w.state.m_HitZoneAimMode, 3);
   w.press(33u, 85u);
   EXPECT_TRUE(w.state.m_InteractPressed);
 }
@@ -117,10 +117,10 @@ TEST(MainGameStateKeyPress, LookKeysRefreshTheHitZonesOfALockedTargetWithAZone)
     KeyPressWorld w;
     Ptr<GameObject> enemy = w.world.makeCharacter("enemy", glm::vec3(0.0f, 0.0f, 300.0f));
     w.state.setLockedTarget(c.locked ? enemy.get() : nullptr);
-    w.state.hitZoneSelectionState = c.zone;
-    w.state.hitZoneRefreshCountdown = -1;
+    w.state.m_TargetedHitZone = c.zone;
+    w.state.m_HitZoneRefreshFrames = -1;
     w.press(17u, c.virtualKey);
-    EXPECT_EQ(w.state.hitZoneRefreshCountdown, c.frames);
+    EXPECT_EQ(w.state.m_HitZoneRefreshFrames, c.frames);
   }
 }
 
@@ -156,7 +156,7 @@ TEST(MainGameStateKeyPress, PadJumpOnTheSprintButtonsIsASprint)
     // Both paths end with the hold time cleared (not sprinting); the request bit is the held
     // key's again.
     EXPECT_FLOAT_EQ(w.state.m_SprintHoldTime, 0.0f);
-    EXPECT_EQ(w.state.movementFlags & MainGameState::kStateSprintRequested, 0u);
+    EXPECT_EQ(w.state.m_StateFlags & MainGameState::kStateSprintRequested, 0u);
   }
 }
 
@@ -167,10 +167,10 @@ TEST(MainGameStateKeyPress, KeysThatRefuseOrActOnTheirOwn)
     KeyPressWorld w;
     Cursor::setLocked(false);
     EXPECT_FALSE(w.press(238u, 86u));
-    EXPECT_EQ(w.state.movementFlags & 4u, 0u);
+    EXPECT_EQ(w.state.m_StateFlags & 4u, 0u);
     Cursor::setLocked(true);
     w.press(238u, 86u);
-    EXPECT_NE(w.state.movementFlags & 4u, 0u) << "a locked cursor attacks";
+    EXPECT_NE(w.state.m_StateFlags & 4u, 0u) << "a locked cursor attacks";
   }
   {
     SCOPED_TRACE("inventory in the demo");
@@ -255,18 +255,18 @@ TEST(MainGameStateKeyPress, RefusedBlockIsBufferedUntilAPadButtonDropsIt)
   w.world.actor()._setAlreadyBlockedFromBeingHit(0.3f);
   w.state.m_BufferedKeyReleased = true;
   w.press(42u, 88u);
-  EXPECT_EQ(w.state.bufferedKeyEvent.virtualKey, 88u);
-  EXPECT_EQ(w.state.bufferedKeyEvent.keyCode, 42u);
+  EXPECT_EQ(w.state.m_BufferedKey.virtualKey, 88u);
+  EXPECT_EQ(w.state.m_BufferedKey.keyCode, 42u);
   EXPECT_FALSE(w.state.m_BufferedKeyReleased) << "a new key starts unreleased";
   EXPECT_FLOAT_EQ(w.state.m_AttackAnimFilterDelay, 0.1f);
   // The update replays the buffered press itself: it stays buffered while refused.
-  w.state.onEventKeyPressed(&w.state.bufferedKeyEvent);
-  EXPECT_EQ(w.state.bufferedKeyEvent.virtualKey, 88u);
+  w.state.onEventKeyPressed(&w.state.m_BufferedKey);
+  EXPECT_EQ(w.state.m_BufferedKey.virtualKey, 88u);
   // A keyboard key leaves it; a pad button drops it.
   w.press(30u, 0u);
-  EXPECT_EQ(w.state.bufferedKeyEvent.virtualKey, 88u);
+  EXPECT_EQ(w.state.m_BufferedKey.virtualKey, 88u);
   w.press(247u, 0u);
-  EXPECT_EQ(w.state.bufferedKeyEvent.virtualKey, 0u);
+  EXPECT_EQ(w.state.m_BufferedKey.virtualKey, 0u);
 }
 
 TEST(MainGameStateKeyPress, InactivePlayerEndsThePressBeforeDispatch)
@@ -276,7 +276,7 @@ TEST(MainGameStateKeyPress, InactivePlayerEndsThePressBeforeDispatch)
   w.state.m_SkillRequested = true;
   w.press(42u, 88u);
   EXPECT_TRUE(w.state.m_SkillRequested);
-  EXPECT_EQ(w.state.bufferedKeyEvent.virtualKey, 0u);
+  EXPECT_EQ(w.state.m_BufferedKey.virtualKey, 0u);
   // An active player's press starts from no request (a key that requests no skill).
   w.world.player->setActive(true);
   w.press(30u, 0u);

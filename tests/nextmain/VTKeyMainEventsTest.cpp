@@ -266,14 +266,14 @@ TEST(MainGameStateDeactivation, RestoresKeyTimingAndTheCursorAndKeepsTheLockUnle
     MainGameState& state = world.state();
     ASSERT_TRUE(state.setLockedTarget(world.enemy.get(), 1.0f, 7));
     Cursor::setLocked(true, false);
-    state.bufferedKeyEvent.virtualKey = 88u;
+    state.m_BufferedKey.virtualKey = 88u;
     TaskDesc desc(Name32(c.next));
     GameState next(&desc);
     state.onDeactivate(&next);
     EXPECT_EQ(Next::InputSystem::getSuccessiveRepeatTimeOut(), 100u) << c.label;
     EXPECT_EQ(Next::InputSystem::getInitialRepeatTimeOut(), 500u) << c.label;
     EXPECT_FALSE(Cursor::isLocked()) << c.label;
-    EXPECT_EQ(state.bufferedKeyEvent.virtualKey, 0u) << c.label;
+    EXPECT_EQ(state.m_BufferedKey.virtualKey, 0u) << c.label;
     EXPECT_EQ(state.getLockedTarget() != nullptr, c.lockKept) << c.label;
   }
 }
@@ -288,7 +288,7 @@ TEST(MainGameStateKeyRelease, BlockEndsNoSoonerThanItsMinimumAndThePadJumpKeepsT
   SkillInstance instance(&block, world.player.get());
   instance.m_CurrentTime = 0.1f;
   actor.setCurrentSkillInstance(&instance);
-  state.duckHopBoundToMoveKeys = true;
+  state.m_DuckHopBoundToMoveKeys = true;
   state.m_BlockCancelDelay = 0.0f;
   KeyEventArgs release;
   release.keyCode = 30u;
@@ -297,15 +297,15 @@ TEST(MainGameStateKeyRelease, BlockEndsNoSoonerThanItsMinimumAndThePadJumpKeepsT
   EXPECT_NEAR(state.m_BlockCancelDelay, 0.1f, 1e-6f) << "a block released after 0.1 s waits 0.1 s more";
   actor.setCurrentSkillInstance(nullptr);
 
-  state.movementFlags = MainGameState::kStateSprintRequested;
+  state.m_StateFlags = MainGameState::kStateSprintRequested;
   release.keyCode = 258u;
   release.virtualKey = 92u;
   state.onEventKeyReleased(&release);
-  EXPECT_EQ(state.movementFlags & MainGameState::kStateSprintRequested, MainGameState::kStateSprintRequested)
+  EXPECT_EQ(state.m_StateFlags & MainGameState::kStateSprintRequested, MainGameState::kStateSprintRequested)
       << "the pad jump on the sprint button leaves the sprint";
   release.keyCode = 42u;
   state.onEventKeyReleased(&release);
-  EXPECT_EQ(state.movementFlags & MainGameState::kStateSprintRequested, 0u);
+  EXPECT_EQ(state.m_StateFlags & MainGameState::kStateSprintRequested, 0u);
 }
 
 TEST(MainGameStateKeyClick, LookClicksSwitchTheLockOnlyWithTheStickLockAndAQuietOtherAxis)

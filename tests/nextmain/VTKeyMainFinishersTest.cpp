@@ -41,19 +41,19 @@ struct FinisherWorld
     enemyStats().setCharacterStatsBlueprint(&blueprint);
     enemyStats().setHealth(0.5f);
     state.setLockedTarget(enemy.get());
-    state.limbTargetingActive = true;
-    state.hitZoneSelectionState = 0;
-    state.rememberedHitZone = 0;
-    state.hitZoneEntries.clear();
+    state.m_AimInputValid = true;
+    state.m_TargetedHitZone = 0;
+    state.m_RememberedHitZone = 0;
+    state.m_HitZoneEntries.clear();
     previousListener = LogManager::getDefaultLog()->setListener([this](const LogEntry& p_Entry) { logged.push_back(p_Entry.text); });
   }
   ~FinisherWorld()
   {
     LogManager::getDefaultLog()->setListener(previousListener);
     state.setLockedTarget(nullptr);
-    state.trackedPartMarkers.clear();
-    state.hitZoneEntries.clear();
-    state.trackedTargetNode = nullptr;
+    state.m_FinishingHints.clear();
+    state.m_HitZoneEntries.clear();
+    state.m_LockedTargetNode = nullptr;
     state.m_FinisherTarget = nullptr;
     state.m_FinisherCameraSequence = nullptr;
     TimedActionSequenceManager::getInstance()->clear();
@@ -170,7 +170,7 @@ TEST(MainGameStateFinishers, SequencesFollowTheHandTheBodyPartAndTheOutcome)
     w.piece(Name32("head"), 1.0f);
     w.blueprint.m_Flags = c.succeeds ? 0x80u : 0u;
     w.enemyStats().setHealth(c.succeeds ? 0.5f : 0.0001f);
-    w.state.hitZoneSelectionState = 1;
+    w.state.m_TargetedHitZone = 1;
     TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();
     const std::string hand = std::string(c.selector).rfind("hero_", 0) == 0 ? std::string(c.selector).substr(5) + "_" : "";
     if (c.camera)
@@ -227,7 +227,7 @@ TEST(MainGameStateFinishers, TheEvaluationPicksThePieceOrRefusesTheEnemy)
     }
     w.blueprint.m_Flags = c.blueprintFlags;
     w.enemyStats().setHealth(c.health);
-    w.state.hitZoneSelectionState = c.zone;
+    w.state.m_TargetedHitZone = c.zone;
     Name32 bodyPart;
     Name32 loot;
     bool success = false;
@@ -237,14 +237,14 @@ TEST(MainGameStateFinishers, TheEvaluationPicksThePieceOrRefusesTheEnemy)
   // Without a locked enemy the outputs stay blank and the hints are emptied all the same.
   FinisherWorld w;
   w.state.setLockedTarget(nullptr);
-  w.state.trackedPartMarkers.push_back(MainGameState::FinishingHintEntry());
+  w.state.m_FinishingHints.push_back(MainGameState::FinishingHintEntry());
   Name32 bodyPart;
   Name32 loot;
   bool success = false;
   EXPECT_TRUE(w.state.evaluateFinisherTarget(bodyPart, loot, success));
   EXPECT_FALSE(bodyPart.valid());
   EXPECT_FALSE(success);
-  EXPECT_TRUE(w.state.trackedPartMarkers.empty());
+  EXPECT_TRUE(w.state.m_FinishingHints.empty());
 }
 
 TEST(MainGameStateFinishers, DrawsAndTheSuccessChanceFollowWeightsDamageAndBlueprint)
@@ -321,7 +321,7 @@ TEST(MainGameStateFinishers, TheLootIsTheWeaponOnlyWhenThePlanIsHeldAndTheWeapon
       inventory.addItem(Name32("plan_item"), 1u);
     if (c.holdsWeapon)
       inventory.addItem(Name32("sword"), 1u);
-    w.state.hitZoneSelectionState = 3;
+    w.state.m_TargetedHitZone = 3;
     Name32 bodyPart;
     Name32 loot;
     bool success = false;
@@ -346,21 +346,21 @@ TEST(MainGameStateFinishers, HintsMarkTheChosenPartAndAtMostSixInAll)
     entry.gearPieceName = parts[i];
     entry.boneIndex = i;
     entry.gearPiece = gear.getGameObject()->getComponent<CombatGearPieceComponent>();
-    w.state.hitZoneEntries.push_back(entry);
+    w.state.m_HitZoneEntries.push_back(entry);
   }
   w.state.rebuildFinishingHints(Name32("head"));
-  ASSERT_EQ(w.state.trackedPartMarkers.size(), 6u);
-  EXPECT_EQ(w.state.trackedPartMarkers[0].currentBone, 0u);
-  EXPECT_EQ(w.state.trackedPartMarkers[0].m_PrimaryBoneIndex, 0xFFFFu);
+  ASSERT_EQ(w.state.m_FinishingHints.size(), 6u);
+  EXPECT_EQ(w.state.m_FinishingHints[0].currentBone, 0u);
+  EXPECT_EQ(w.state.m_FinishingHints[0].m_PrimaryBoneIndex, 0xFFFFu);
   for (uint8_t i = 1u; i < 6u; ++i)
   {
     SCOPED_TRACE(i);
-    EXPECT_EQ(w.state.trackedPartMarkers[i].currentBone, i);
-    EXPECT_EQ(w.state.trackedPartMarkers[i].m_PrimaryBoneIndex, 0u);
+    EXPECT_EQ(w.state.m_FinishingHints[i].currentBone, i);
+    EXPECT_EQ(w.state.m_FinishingHints[i].m_PrimaryBoneIndex, 0u);
     // Each secondary hint starts at its own bone in the world: 200 ahead, 10 units a bone up.
-    EXPECT_NEAR(w.state.trackedPartMarkers[i].m_WorldPosition[1], 10.0f * i, 1e-4f);
-    EXPECT_NEAR(w.state.trackedPartMarkers[i].m_WorldPosition[2], 200.0f, 1e-4f);
+    EXPECT_NEAR(w.state.m_FinishingHints[i].m_WorldPosition[1], 10.0f * i, 1e-4f);
+    EXPECT_NEAR(w.state.m_FinishingHints[i].m_WorldPosition[2], 200.0f, 1e-4f);
   }
-  EXPECT_EQ(w.state.trackedTargetNode.getLive(), w.enemy->findComponent<NodeComponent>());
+  EXPECT_EQ(w.state.m_LockedTargetNode.getLive(), w.enemy->findComponent<NodeComponent>());
 }
 } // namespace

@@ -63,8 +63,8 @@ struct KeyHitZoneWorld
     s.m_Player = nullptr;
     s.m_PlayerActorController = nullptr;
     s.m_PlayerCharacterStats = nullptr;
-    s.trackedTargetNode = nullptr;
-    s.trackedPartMarkers.clear();
+    s.m_LockedTargetNode = nullptr;
+    s.m_FinishingHints.clear();
     Vantrel::LimbHighlighting::clearAll();
   }
   static MainGameState& state() { return *MainGameState::getInstance(); }
@@ -110,10 +110,10 @@ TEST(MainGameStateHitZones, RebuildListsTheZonesWhoseGearPieceSitsOnABone)
     Name32 bone;
     uint16_t boneIndex;
   } expected[] = {{1u, kHeadBone, 0u}, {2u, kUpperBodyBone, 1u}, {7u, kLegBone, 2u}};
-  ASSERT_EQ(state.hitZoneEntries.size(), 3u) << "the piece on a bone the skeleton lacks has no entry";
+  ASSERT_EQ(state.m_HitZoneEntries.size(), 3u) << "the piece on a bone the skeleton lacks has no entry";
   for (uint8_t i = 0; i < 3u; ++i)
   {
-    const MainGameState::HitZoneBoneEntry& entry = state.hitZoneEntries[i];
+    const MainGameState::HitZoneBoneEntry& entry = state.m_HitZoneEntries[i];
     EXPECT_EQ(entry.hitZone, expected[i].zone);
     EXPECT_EQ(entry.gearPieceName, expected[i].bone);
     EXPECT_EQ(entry.boneIndex, expected[i].boneIndex);
@@ -125,11 +125,11 @@ TEST(MainGameStateHitZones, RebuildListsTheZonesWhoseGearPieceSitsOnABone)
   EXPECT_TRUE(world.marker.indicatorGroupShape->isVisible());
 
   // Without a locked target the rebuild returns the indicators to rest and keeps the group.
-  Shape* head = state.hitZoneEntries[0].shape;
+  Shape* head = state.m_HitZoneEntries[0].shape;
   head->getChildShapeByIndex(0u)->setScale(glm::vec3(1.5f));
   state.setLockedTarget(nullptr);
   state.rebuildHitZoneEntries();
-  EXPECT_TRUE(state.hitZoneEntries.empty());
+  EXPECT_TRUE(state.m_HitZoneEntries.empty());
   EXPECT_FALSE(head->isVisible());
   EXPECT_EQ(head->getChildShapeByIndex(0u)->getScale(), glm::vec3(1.0f));
   EXPECT_TRUE(world.marker.indicatorGroupShape->isVisible());
@@ -188,7 +188,7 @@ TEST(MainGameStateHitZones, LockingOnLightsTheLimbsOrangeWhereTheyDropAnItemAndB
     state.setLockedTarget(nullptr);
     Vantrel::LimbHighlighting::clearAll();
     EXPECT_TRUE(state.setLockedTarget(world.enemy.get(), 1.0f, 7)) << c.label;
-    EXPECT_EQ(state.hitZoneEntries.empty(), !c.onBones) << c.label;
+    EXPECT_EQ(state.m_HitZoneEntries.empty(), !c.onBones) << c.label;
     const auto& entries = Vantrel::LimbHighlighting::entries();
     EXPECT_EQ(entries.size(), c.hitlights ? 2u : 0u) << c.label;
     const Tessel::Math2::Color expected[2] = {orange, blue};
@@ -221,13 +221,13 @@ TEST(MainGameStateHitZones, AimPulledDownPointsToOneSide)
   {
     KeyHitZoneWorld world;
     MainGameState& state = world.state();
-    state.lastAttackSide = 1;
+    state.m_LastHitZone = 1;
     // The cursor's vertical motion runs opposite to the aim's.
     state.m_ManualLookOffset[0] = c.x;
     state.m_ManualLookOffset[1] = -c.y;
     world.frame();
-    EXPECT_FLOAT_EQ(state.limbAimInput[0], c.expectedX) << c.x << ", " << c.y;
-    EXPECT_FLOAT_EQ(state.limbAimInput[1], c.y);
+    EXPECT_FLOAT_EQ(state.m_LastHitZoneInput[0], c.expectedX) << c.x << ", " << c.y;
+    EXPECT_FLOAT_EQ(state.m_LastHitZoneInput[1], c.y);
   }
 }
 
@@ -251,15 +251,15 @@ TEST(MainGameStateHitZones, MovingRoundTheTargetMirrorsTheAimOnce)
     KeyHitZoneWorld world;
     MainGameState& state = world.state();
     world.faceThePlayer(!c.playerBehind);
-    state.lastAttackSide = c.lastSide;
-    state.limbSelectInput[0] = 0.4f;
+    state.m_LastHitZone = c.lastSide;
+    state.m_AimInput[0] = 0.4f;
     state.m_ManualLookOffset[0] = 0.25f;
     world.frame();
     const float sign = c.mirrored ? -1.0f : 1.0f;
-    EXPECT_FLOAT_EQ(state.limbSelectInput[0], 0.4f * sign) << c.label;
+    EXPECT_FLOAT_EQ(state.m_AimInput[0], 0.4f * sign) << c.label;
     EXPECT_FLOAT_EQ(state.m_ManualLookOffset[0], 0.25f * sign) << c.label;
-    EXPECT_EQ(state.attackingFromBehind, c.playerBehind) << c.label;
-    EXPECT_EQ(state.lastAttackSide >= 8, c.playerBehind) << c.label;
+    EXPECT_EQ(state.m_AimInputMirrored, c.playerBehind) << c.label;
+    EXPECT_EQ(state.m_LastHitZone >= 8, c.playerBehind) << c.label;
   }
 }
 
@@ -287,17 +287,17 @@ TEST(MainGameStateHitZones, SelectionFollowsTheLockModeAndDropsZonesThatCannotBe
     world.addPiece(1u, kHeadBone, c.withOffset);
     world.addPiece(2u, kUpperBodyBone);
     state.rebuildHitZoneEntries();
-    state.hitZoneSelectionState = c.zone;
-    state.limbTargetingActive = c.limbTargeting;
-    state.limbLockingMode = c.lockMode;
-    state.limbSelectInput[0] = 0.6f;
+    state.m_TargetedHitZone = c.zone;
+    state.m_AimInputValid = c.limbTargeting;
+    state.m_LockMode = c.lockMode;
+    state.m_AimInput[0] = 0.6f;
     world.frame();
-    EXPECT_EQ(state.hitZoneSelectionState, c.expected) << c.label;
+    EXPECT_EQ(state.m_TargetedHitZone, c.expected) << c.label;
     EXPECT_EQ(state.getLockedTarget(), world.enemy.get()) << c.label << ": the target stays locked";
     if (!c.withOffset)
     {
-      EXPECT_FLOAT_EQ(state.limbSelectInput[0], 0.0f) << c.label;
-      EXPECT_EQ(state.hitZoneEntries.size(), 2u) << c.label << ": the relock rebuilt the zones";
+      EXPECT_FLOAT_EQ(state.m_AimInput[0], 0.0f) << c.label;
+      EXPECT_EQ(state.m_HitZoneEntries.size(), 2u) << c.label << ": the relock rebuilt the zones";
     }
   }
 }
@@ -309,61 +309,61 @@ TEST(MainGameStateHitZones, IndicatorsRefreshOnANewSelectionOrWhenTheCountdownEn
   world.addPiece(1u, kHeadBone);
   world.addPiece(2u, kUpperBodyBone);
   state.rebuildHitZoneEntries();
-  state.hitZoneSelectionState = 1;
+  state.m_TargetedHitZone = 1;
   world.frame();
   // A new target counts as a new selection.
-  EXPECT_FLOAT_EQ(state.hitZoneSwitchTime, 0.45f);
-  EXPECT_FLOAT_EQ(state.hitZoneHoldTime, -1.0f);
-  EXPECT_EQ(state.hitZoneRefreshTarget, world.enemy.get());
+  EXPECT_FLOAT_EQ(state.m_HitZoneRememberDelay, 0.45f);
+  EXPECT_FLOAT_EQ(state.m_RememberedHitZoneTimer, -1.0f);
+  EXPECT_EQ(state.m_HitZoneDisplayObject, world.enemy.get());
   const ActorControllerComponent* actor = world.player->findComponent<ActorControllerComponent>();
   EXPECT_EQ(actor->getCurrentAimedBone(), kHeadBone);
   EXPECT_EQ(actor->m_AimedLimb, 1u);
-  Shape* head = state.hitZoneEntries[0].shape;
+  Shape* head = state.m_HitZoneEntries[0].shape;
   EXPECT_TRUE(head->getChildShapeByIndex(0u)->isPropertyAnimated(Name32("Scale")));
   EXPECT_TRUE(world.marker.secondaryMarkerShape->isVisible());
 
   // The same zone again changes nothing until the countdown runs out.
-  state.hitZoneSwitchTime = 0.0f;
-  state.hitZoneRefreshCountdown = 2;
+  state.m_HitZoneRememberDelay = 0.0f;
+  state.m_HitZoneRefreshFrames = 2;
   world.frame();
-  EXPECT_FLOAT_EQ(state.hitZoneSwitchTime, 0.0f);
-  EXPECT_EQ(state.hitZoneRefreshCountdown, 1);
+  EXPECT_FLOAT_EQ(state.m_HitZoneRememberDelay, 0.0f);
+  EXPECT_EQ(state.m_HitZoneRefreshFrames, 1);
   world.frame();
-  EXPECT_FLOAT_EQ(state.hitZoneSwitchTime, 0.45f);
-  EXPECT_EQ(state.hitZoneRefreshCountdown, -1);
+  EXPECT_FLOAT_EQ(state.m_HitZoneRememberDelay, 0.45f);
+  EXPECT_EQ(state.m_HitZoneRefreshFrames, -1);
 
   // The upper body never carries the secondary marker; no zone holds the memory for 5 s.
-  state.hitZoneSelectionState = 2;
-  state.hitZoneRefreshCountdown = 0;
+  state.m_TargetedHitZone = 2;
+  state.m_HitZoneRefreshFrames = 0;
   world.frame();
   EXPECT_FALSE(world.marker.secondaryMarkerShape->isVisible());
-  state.hitZoneSelectionState = 0;
-  state.hitZoneRefreshCountdown = 0;
+  state.m_TargetedHitZone = 0;
+  state.m_HitZoneRefreshFrames = 0;
   world.frame();
-  EXPECT_FLOAT_EQ(state.hitZoneHoldTime, 5.0f);
+  EXPECT_FLOAT_EQ(state.m_RememberedHitZoneTimer, 5.0f);
 }
 
 TEST(MainGameStateHitZones, FinishingHintMarkersGlideToTheirNewBoneAndSnapWithinReach)
 {
   KeyHitZoneWorld world;
   MainGameState& state = world.state();
-  state.trackedTargetNode = world.enemy->getComponent<NodeComponent>();
+  state.m_LockedTargetNode = world.enemy->getComponent<NodeComponent>();
   Shape hintShape(Name32("hint_marker"));
   hintShape.setVisible(true);
   MainGameState::FinishingHintEntry hint;
   hint.shape = &hintShape;
   hint.currentBone = 0u;
   hint.m_PrimaryBoneIndex = 0xFFFFu;
-  state.trackedPartMarkers.push_back(hint);
+  state.m_FinishingHints.push_back(hint);
   TaskManager::recordFrameTime(1.0f / 30.0f);
 
   state.updateTrackedPartMarkers();
-  const MainGameState::FinishingHintEntry& entry = state.trackedPartMarkers[0];
+  const MainGameState::FinishingHintEntry& entry = state.m_FinishingHints[0];
   // The enemy faces the player: its bone at +170 up stays above its own position.
   EXPECT_NEAR(entry.m_WorldPosition[1], 170.0f, 1e-3f);
   EXPECT_NEAR(entry.m_WorldPosition[2], 300.0f, 1e-3f);
 
-  state.trackedPartMarkers[0].m_PrimaryBoneIndex = 2u;
+  state.m_FinishingHints[0].m_PrimaryBoneIndex = 2u;
   state.updateTrackedPartMarkers();
   EXPECT_EQ(entry.currentBone, 0u) << "one frame does not reach the leg";
   EXPECT_LT(entry.m_WorldPosition[1], 170.0f);

@@ -150,7 +150,7 @@ struct LetterWorld
     world.module->setDuckHopBoundToMoveKeys(false);
     state.refreshPlayerReferences();
     state.onActivate();
-    state.bufferedKeyEvent = MainGameState::KeyEventArgs();
+    state.m_BufferedKey = MainGameState::KeyEventArgs();
     TimedActionSequenceManager::getInstance()->clear();
     for (const auto& [vk, code] : {std::pair{kVkLookUp, kCodeLookUp}, std::pair{kVkAttackHorizontal, kCodeAttack},
                                    std::pair{kVkAttackBlock, kCodeBlock}, std::pair{kVkToggleVertical, kCodeToggleVertical},
@@ -168,7 +168,7 @@ struct LetterWorld
     world.actor().m_SkillSelector = nullptr;
     state.m_FinisherTarget = nullptr;
     state.m_LastBackstabVictim = nullptr;
-    state.bufferedKeyEvent = MainGameState::KeyEventArgs();
+    state.m_BufferedKey = MainGameState::KeyEventArgs();
     state.setLockedTarget(nullptr);
     TimedActionSequenceManager::getInstance()->clear();
   }
@@ -457,10 +457,10 @@ TEST(KeyMainLetterUpdate, ARefusedAttackHeldIsBufferedByTheFrame)
   w.world.actor().setActorState(8u, Name32(), Name32());
   w.press(kCodeAttack);
   EXPECT_EQ(w.running(), Name32()) << "refused";
-  ASSERT_EQ(w.state.bufferedKeyEvent.virtualKey, 0u);
+  ASSERT_EQ(w.state.m_BufferedKey.virtualKey, 0u);
   ASSERT_TRUE(w.state.m_AttackHorizontalHeld) << "the press marks the key held";
   w.frames(1);
-  EXPECT_EQ(w.state.bufferedKeyEvent.virtualKey, kVkAttackHorizontal) << "the frame buffers the held attack";
+  EXPECT_EQ(w.state.m_BufferedKey.virtualKey, kVkAttackHorizontal) << "the frame buffers the held attack";
   w.world.actor().setActorState(0u, Name32(), Name32());
   Cursor::setLocked(false, false);
 }

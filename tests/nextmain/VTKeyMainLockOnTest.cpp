@@ -50,7 +50,7 @@ struct LockOnWorld
     s.m_PlayerSkeletalAnimation = player->getComponent<SkeletalAnimationComponent>();
     s.m_Camera = camera->getComponent<CameraComponent>();
     s.m_CameraController = camera->getComponent<CameraControllerComponent>();
-    s.limbLockingMode = 0;
+    s.m_LockMode = 0;
     s.setActive(true);
   }
   ~LockOnWorld()
@@ -71,11 +71,11 @@ struct LockOnWorld
     s.m_PlayerSkeletalAnimation = nullptr;
     s.m_Camera = nullptr;
     s.m_CameraController = nullptr;
-    s.limbTargetingActive = false;
-    s.attackingFromBehind = false;
-    s.limbLockingMode = 0;
+    s.m_AimInputValid = false;
+    s.m_AimInputMirrored = false;
+    s.m_LockMode = 0;
     s.m_LookHoldTime = 0.0f;
-    s.limbAimInput[0] = s.limbAimInput[1] = 0.0f;
+    s.m_LastHitZoneInput[0] = s.m_LastHitZoneInput[1] = 0.0f;
   }
   Ptr<GameObject> enemy(const char* p_Name, const glm::vec3& p_Position)
   {
@@ -122,13 +122,13 @@ TEST(MainGameStateLockOn, LockTakesTheCameraAndTrackingAndALockOfTheSameTargetKe
   EXPECT_FLOAT_EQ(state.m_LockLossTimer, 1.0f);
   EXPECT_FLOAT_EQ(state.m_SkillStartTimer, 5.0f);
 
-  state.limbSelectInput[0] = 0.5f;
-  state.limbTargetingActive = true;
-  state.hitZoneRefreshCountdown = 3;
+  state.m_AimInput[0] = 0.5f;
+  state.m_AimInputValid = true;
+  state.m_HitZoneRefreshFrames = 3;
   ASSERT_TRUE(state.setLockedTarget(world.current.get(), 1.0f, 7));
-  EXPECT_FLOAT_EQ(state.limbSelectInput[0], 0.5f) << "the same target keeps its aim";
-  EXPECT_TRUE(state.limbTargetingActive);
-  EXPECT_EQ(state.hitZoneRefreshCountdown, 0);
+  EXPECT_FLOAT_EQ(state.m_AimInput[0], 0.5f) << "the same target keeps its aim";
+  EXPECT_TRUE(state.m_AimInputValid);
+  EXPECT_EQ(state.m_HitZoneRefreshFrames, 0);
 
   state.setActive(false);
   EXPECT_FALSE(state.setLockedTarget(world.east.get(), 1.0f, 7)) << "an inactive state locks nothing";
@@ -216,11 +216,11 @@ TEST(MainGameStateLockOn, UnlockHandsTheCameraBackAndTheAlwaysModeRemembersTheAi
 {
   LockOnWorld world;
   MainGameState& state = world.state();
-  state.limbLockingMode = 1;
+  state.m_LockMode = 1;
   ASSERT_TRUE(state.setLockedTarget(world.current.get(), 1.0f, 7));
-  state.limbSelectInput[0] = 0.25f;
-  state.limbSelectInput[1] = -1.0f;
-  state.attackingFromBehind = true;
+  state.m_AimInput[0] = 0.25f;
+  state.m_AimInput[1] = -1.0f;
+  state.m_AimInputMirrored = true;
   state.unlockTarget(true, false, true, true);
   EXPECT_EQ(state.getLockedTarget(), nullptr);
   EXPECT_EQ(world.tracked(), nullptr);
@@ -232,9 +232,9 @@ TEST(MainGameStateLockOn, UnlockHandsTheCameraBackAndTheAlwaysModeRemembersTheAi
 
   // Locked again, the target's aim comes back and the limb aim is on.
   ASSERT_TRUE(state.setLockedTarget(world.current.get(), 1.0f, 7));
-  EXPECT_TRUE(state.limbTargetingActive);
-  EXPECT_FLOAT_EQ(state.limbSelectInput[0], -0.25f);
-  EXPECT_FLOAT_EQ(state.limbSelectInput[1], -1.0f);
+  EXPECT_TRUE(state.m_AimInputValid);
+  EXPECT_FLOAT_EQ(state.m_AimInput[0], -0.25f);
+  EXPECT_FLOAT_EQ(state.m_AimInput[1], -1.0f);
 
   // An unlock that forgets empties the memory.
   state.unlockTarget(true, false, true, false);
@@ -249,9 +249,9 @@ TEST(MainGameStateLockOn, RelockUnlocksWhatIsTrackedAndLimbStepsNeedALimbTarget)
   state.relockNearestTarget();
   EXPECT_EQ(world.tracked(), nullptr) << "with a tracked target the lock key only unlocks";
   ASSERT_TRUE(state.setLockedTarget(world.current.get(), 1.0f, 7));
-  state.hitZoneSelectionState = 2;
+  state.m_TargetedHitZone = 2;
   EXPECT_FALSE(state.cycleLimbTarget(4)) << "an enemy without limb targeting";
-  EXPECT_EQ(state.hitZoneSelectionState, 2);
+  EXPECT_EQ(state.m_TargetedHitZone, 2);
 }
 
 TEST(MainGameStateLockOn, AnglesMapToDirectionCodesAndBack)
@@ -323,12 +323,12 @@ TEST(MainGameStateLookInput, ManualOffsetsClearOnceAndLeaveTheVerticalOne)
   EXPECT_FLOAT_EQ(state.clearManualLookOffsets(), 0.0f) << "nothing to clear";
   state.m_ManualLookOffset[0] = -0.5f;
   state.m_ManualLookOffset[1] = 0.25f;
-  state.attackingFromBehind = true;
+  state.m_AimInputMirrored = true;
   EXPECT_FLOAT_EQ(state.clearManualLookOffsets(), 0.5f);
   EXPECT_FLOAT_EQ(state.m_ManualLookOffset[0], 0.0f);
   EXPECT_FLOAT_EQ(state.m_ManualLookOffset[1], 0.25f);
-  EXPECT_FALSE(state.attackingFromBehind);
-  EXPECT_EQ(state.hitZoneRefreshRequest, 3);
+  EXPECT_FALSE(state.m_AimInputMirrored);
+  EXPECT_EQ(state.m_HitZoneAimMode, 3);
   state.m_ManualLookOffset[1] = 0.0f;
 }
 

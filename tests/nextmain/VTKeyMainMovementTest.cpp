@@ -28,15 +28,15 @@ struct KeyMovementWorld
     s.m_PlayerActorController = player->getComponent<ActorControllerComponent>();
     s.m_PlayerCharacterStats = player->getComponent<CharacterStatsComponent>();
     s.m_PlayerGenericData = player->getComponent<GenericDataComponent>();
-    s.playerCombatGear = player->getComponent<CombatGearComponent>();
+    s.m_PlayerCombatGear = player->getComponent<CombatGearComponent>();
     s.m_PlayerAction = player->getComponent<PlayerActionComponent>();
     s.m_PlayerSkeletalAnimation = player->getComponent<SkeletalAnimationComponent>();
     s.m_MoveSpeed = 500.0f;
-    s.sprintSpeed = 800.0f;
-    s.movementFlags = 0u;
+    s.m_SprintSpeed = 800.0f;
+    s.m_StateFlags = 0u;
     s.m_MoveInputHoldTime = 0.0f;
     s.m_MoveInputActiveTime = 0.0f;
-    s.sprintCooldown = 0.0f;
+    s.m_SprintCooldown = 0.0f;
     s.m_SprintHoldTime = 0.0f;
     s.m_MoveSpeedFactor = 1.0f;
     for (float& key : s.smoothedMoveKeys)
@@ -52,7 +52,7 @@ struct KeyMovementWorld
     s.m_PlayerActorController = nullptr;
     s.m_PlayerCharacterStats = nullptr;
     s.m_PlayerGenericData = nullptr;
-    s.playerCombatGear = nullptr;
+    s.m_PlayerCombatGear = nullptr;
     s.m_PlayerAction = nullptr;
     s.m_PlayerSkeletalAnimation = nullptr;
     s.m_FootstepMessage = nullptr;
@@ -189,7 +189,7 @@ TEST(MainGameStateMovement, SprintCostsStaminaWhileItsConditionsHold)
       world.actor().setActorState(9u, Name32(), Name32());
       world.actor().setCurrentSkillInstance(&running);
     }
-    state.movementFlags = 1u;
+    state.m_StateFlags = 1u;
     state.m_MoveStickMagnitude = c.magnitude;
     for (int frame = 0; frame < 10; ++frame)
       EXPECT_EQ(state.updateSprint(0.1f), c.sprinting) << c.label;
@@ -205,16 +205,16 @@ TEST(MainGameStateMovement, EmptyStaminaStopsTheSprintForTwoSeconds)
   world.stats().setMaxStamina(100);
   world.stats().setStamina(0.01f);
   world.stats().setConsumingStamina(true);
-  state.movementFlags = 1u;
+  state.m_StateFlags = 1u;
   state.m_MoveStickMagnitude = 1.0f;
   EXPECT_TRUE(state.updateSprint(0.1f));
-  EXPECT_FLOAT_EQ(state.sprintCooldown, 2.0f);
+  EXPECT_FLOAT_EQ(state.m_SprintCooldown, 2.0f);
   world.stats().setStamina(1.0f);
-  state.movementFlags |= 1u;
+  state.m_StateFlags |= 1u;
   EXPECT_FALSE(state.updateSprint(0.1f)) << "the cooldown runs";
   for (int frame = 0; frame < 20; ++frame)
     state.updateSprint(0.1f);
-  state.movementFlags |= 1u;
+  state.m_StateFlags |= 1u;
   EXPECT_TRUE(state.updateSprint(0.1f));
 }
 

@@ -33,7 +33,7 @@ TEST(KeyMainObject, StartsWithTheValuesOfItsMemberTable)
     float actual;
     float expected;
   } cases[] = {
-      {"finisherHealthThreshold", s.finisherHealthThreshold, 0.25f},
+      {"m_FinisherHealthThreshold", s.m_FinisherHealthThreshold, 0.25f},
       {"the first inherited setting", static_cast<float>(s.m_InheritedSetting), 1.0f},
       {"the scene visibility mask", static_cast<float>(s.m_SceneVisibilityMask), 9.0f},
       {"the third inherited setting", static_cast<float>(s.m_InheritedSetting2), 9.0f},
@@ -50,12 +50,12 @@ TEST(KeyMainObject, StartsWithTheValuesOfItsMemberTable)
       {"m_DroneCommandHoldTime", s.m_DroneCommandHoldTime, -1.0f},
       {"m_ControllerCheckTimer", s.m_ControllerCheckTimer, 2.0f},
       {"m_MoveSpeed", s.m_MoveSpeed, 500.0f},
-      {"sprintSpeed", s.sprintSpeed, 800.0f},
+      {"m_SprintSpeed", s.m_SprintSpeed, 800.0f},
       {"m_LookSensitivity", s.m_LookSensitivity, 3.0f},
       {"first quick-slot hold", s.m_QuickSlotHoldTime[0], -1.0f},
       {"second quick-slot hold", s.m_QuickSlotHoldTime[1], -1.0f},
-      {"hitZoneRefreshCountdown", static_cast<float>(s.hitZoneRefreshCountdown), -1.0f},
-      {"lastAttackSide", static_cast<float>(s.lastAttackSide), -1.0f},
+      {"m_HitZoneRefreshFrames", static_cast<float>(s.m_HitZoneRefreshFrames), -1.0f},
+      {"m_LastHitZone", static_cast<float>(s.m_LastHitZone), -1.0f},
       {"m_EvadeChargesLeft", static_cast<float>(s.m_EvadeChargesLeft), 3.0f},
       {"m_FinisherEnergyCost", static_cast<float>(s.m_FinisherEnergyCost), 20.0f},
       {"m_DroneIndicatorState", static_cast<float>(s.m_DroneIndicatorState), 2.0f},
@@ -64,17 +64,17 @@ TEST(KeyMainObject, StartsWithTheValuesOfItsMemberTable)
   };
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(c.actual, c.expected) << c.member;
-  EXPECT_TRUE(s.m_LimbNamesEnabled && s.m_LimbHitlightsEnabled && s.limbHighlightingEnabled && s.limbTargetingUiEnabled);
+  EXPECT_TRUE(s.m_LimbNamesEnabled && s.m_LimbHitlightsEnabled && s.m_LimbHighlightingEnabled && s.m_LimbTargetingUiEnabled);
   EXPECT_TRUE(s.m_RefreshRequested);
-  EXPECT_TRUE(s.cameraBobbingEnabled);
-  EXPECT_FALSE(s.duckHopBoundToMoveKeys);
+  EXPECT_TRUE(s.m_CameraBobbingEnabled);
+  EXPECT_FALSE(s.m_DuckHopBoundToMoveKeys);
   EXPECT_EQ(s.m_OverlaySheetId.getName(), Name32(0x36E9122Au));
   EXPECT_EQ(s.m_PhotoModeSheetId.getName(), Name32("sheet_photo_mode"));
   EXPECT_EQ(s.m_DeathScreenSheetId.getName(), Name32("sheet_death_screen"));
   EXPECT_EQ(s.m_HunterConsumables[0], Name32("hero_consumable_hunter_cloak"));
   EXPECT_EQ(s.m_HunterConsumables[1], Name32("hero_consumable_hunter_trap"));
   EXPECT_EQ(s.m_ComponentScratch.size(), 0u);
-  EXPECT_EQ(s.bufferedKeyEvent.keyCharacter, 0u);
+  EXPECT_EQ(s.m_BufferedKey.keyCharacter, 0u);
   EXPECT_TRUE(MainGameState::getInstance()->hasUpdateJob());
 }
 
@@ -165,9 +165,9 @@ TEST(KeyMainObject, BoundKeysByDevice)
   }
   world.input->setInputDeviceTypeUsedLast(2u);
   EXPECT_FALSE(state->isDuckHopOnMoveKeys());
-  state->duckHopBoundToMoveKeys = true;
+  state->m_DuckHopBoundToMoveKeys = true;
   EXPECT_TRUE(state->isDuckHopOnMoveKeys());
-  state->duckHopBoundToMoveKeys = false;
+  state->m_DuckHopBoundToMoveKeys = false;
   world.input->setInputDeviceTypeUsedLast(1u);
   EXPECT_TRUE(state->isDuckHopOnMoveKeys());
 }
@@ -181,9 +181,9 @@ TEST(KeyMainObject, SprintNeedsTheSprintBitWhateverTheSpeed)
   ASSERT_NE(actor, nullptr);
   actor->m_CurrentMoveSpeed = 900.0f;
   state->m_SprintHoldTime = 2.0f;
-  state->movementFlags = 0u;
+  state->m_StateFlags = 0u;
   EXPECT_FALSE(state->isPlayerSprinting());
-  state->movementFlags = MainGameState::kStateSprinting;
+  state->m_StateFlags = MainGameState::kStateSprinting;
   EXPECT_TRUE(state->isPlayerSprinting());
   state->m_SprintHoldTime = 1.0f;
   EXPECT_FALSE(state->isPlayerSprinting());
@@ -228,12 +228,12 @@ TEST(KeyMainObject, ReleasingTheBufferedInteractSendsOneKeyRelease)
   World world;
   MainGameState* state = MainGameState::getInstance();
   state->m_CameraEditMode = true;
-  state->bufferedKeyEvent.keyCharacter = 'e';
+  state->m_BufferedKey.keyCharacter = 'e';
   state->m_InputBlockTimer = 0.0f;
   state->m_InteractPressed = true;
   state->releaseBufferedInteract();
   EXPECT_FALSE(state->m_CameraEditMode);
-  EXPECT_EQ(state->bufferedKeyEvent.keyCharacter, 0u);
+  EXPECT_EQ(state->m_BufferedKey.keyCharacter, 0u);
   EXPECT_TRUE(state->m_InteractPressed) << "no interact held, no release";
 
   world.input->setActionValue(Name32("interact"), 1.0f);

@@ -37,7 +37,7 @@ struct KeyQuickItemWorld
     s.m_PlayerActorController = player->getComponent<ActorControllerComponent>();
     s.m_PlayerCharacterStats = player->getComponent<CharacterStatsComponent>();
     s.m_PlayerGenericData = player->getComponent<GenericDataComponent>();
-    s.playerCombatGear = player->getComponent<CombatGearComponent>();
+    s.m_PlayerCombatGear = player->getComponent<CombatGearComponent>();
     stats().m_StatsFlags = 0x4000000u;
     stats().setHealth(0.5f);
     s.m_ItemUseCooldown = -1.0f;
@@ -56,8 +56,8 @@ struct KeyQuickItemWorld
     s.m_PlayerActorController = nullptr;
     s.m_PlayerCharacterStats = nullptr;
     s.m_PlayerGenericData = nullptr;
-    s.playerCombatGear = nullptr;
-    s.bufferedKeyEvent = MainGameState::KeyEventArgs();
+    s.m_PlayerCombatGear = nullptr;
+    s.m_BufferedKey = MainGameState::KeyEventArgs();
     for (Skill* skill : skills)
       SkillManager::getInstance()->removeSkill(skill);
     ItemTypeManager::getInstance()->clear();
@@ -127,13 +127,13 @@ TEST(MainGameStateQuickItems, RefusalsNotifyAndDropTheBufferedKey)
     if (!c.allowed)
       world.stats().m_StatsFlags = 0u;
     world.stats().setHealth(c.health);
-    state.bufferedKeyEvent.keyCode = 12u;
-    state.bufferedKeyEvent.virtualKey = 94u;
+    state.m_BufferedKey.keyCode = 12u;
+    state.m_BufferedKey.virtualKey = 94u;
     state.m_ItemUseRetryPending = true;
     EXPECT_FALSE(state.useQuickItem()) << c.label;
     EXPECT_EQ(world.notifications(), std::vector<std::string>{KeyQuickItemWorld::textOf(c.text)}) << c.label;
-    EXPECT_EQ(state.bufferedKeyEvent.keyCode, 0u) << c.label;
-    EXPECT_EQ(state.bufferedKeyEvent.virtualKey, 0u) << c.label;
+    EXPECT_EQ(state.m_BufferedKey.keyCode, 0u) << c.label;
+    EXPECT_EQ(state.m_BufferedKey.virtualKey, 0u) << c.label;
     EXPECT_FALSE(state.m_ItemUseRetryPending) << c.label;
     EXPECT_TRUE(state.m_ItemUseRequested) << c.label;
   }
@@ -144,7 +144,7 @@ TEST(MainGameStateQuickItems, UsesInsideTheRepeatBlockOrWithoutSkillSayNothing)
   KeyQuickItemWorld world;
   MainGameState& state = world.state();
   world.slot("no_skill", 1u, 3u, Name32());
-  state.bufferedKeyEvent.virtualKey = 94u;
+  state.m_BufferedKey.virtualKey = 94u;
   state.m_ItemUseCooldown = 0.2f;
   state.m_ItemUseRequested = false;
   EXPECT_FALSE(state.useQuickItem());
@@ -152,7 +152,7 @@ TEST(MainGameStateQuickItems, UsesInsideTheRepeatBlockOrWithoutSkillSayNothing)
   state.m_ItemUseCooldown = -1.0f;
   EXPECT_FALSE(state.useQuickItem());
   EXPECT_TRUE(world.notifications().empty());
-  EXPECT_EQ(state.bufferedKeyEvent.virtualKey, 94u) << "a blank skill leaves the buffered key";
+  EXPECT_EQ(state.m_BufferedKey.virtualKey, 94u) << "a blank skill leaves the buffered key";
 }
 
 TEST(MainGameStateQuickItems, FailedUseRetriesJustBeforeADodgeWindowAndReportsOtherwise)

@@ -29,7 +29,7 @@ struct KeyUpdateWorld
     s.m_PlayerCharacterStats = player->getComponent<CharacterStatsComponent>();
     stats().setHealth(1.0f);
     stats().setStamina(1.0f);
-    s.bufferedKeyEvent = MainGameState::KeyEventArgs();
+    s.m_BufferedKey = MainGameState::KeyEventArgs();
     s.m_DeathTimer = 0.0f;
     TimedActionSequenceManager::getInstance()->clear();
     // The state runs with the cursor locked (its activation locks it), which lets keyboard
@@ -49,7 +49,7 @@ struct KeyUpdateWorld
     s.m_Player = nullptr;
     s.m_PlayerActorController = nullptr;
     s.m_PlayerCharacterStats = nullptr;
-    s.bufferedKeyEvent = MainGameState::KeyEventArgs();
+    s.m_BufferedKey = MainGameState::KeyEventArgs();
     TimedActionSequenceManager::getInstance()->clear();
     Cursor::setLocked(cursorWasLocked, false);
   }
@@ -87,7 +87,7 @@ TEST(MainGameStateUpdate, PendingAttacksAreBufferedOnceTheirKeysPassHalfWay)
   world.hold(86u, 30u);
   world.hold(87u, 31u);
   state.update(1.0f / 60.0f, nullptr);
-  EXPECT_EQ(state.bufferedKeyEvent.virtualKey, 87u) << "both pass in one frame: the vertical one stays";
+  EXPECT_EQ(state.m_BufferedKey.virtualKey, 87u) << "both pass in one frame: the vertical one stays";
   EXPECT_FALSE(state.m_AttackHorizontalHeld);
   EXPECT_FALSE(state.m_AttackVerticalHeld);
 }
@@ -96,14 +96,14 @@ TEST(MainGameStateUpdate, BufferedKeyStaysUntilTakenAndGoesWithoutStamina)
 {
   KeyUpdateWorld world;
   MainGameState& state = world.state();
-  state.bufferedKeyEvent.virtualKey = 86u;
-  state.bufferedKeyEvent.keyCode = 30u;
+  state.m_BufferedKey.virtualKey = 86u;
+  state.m_BufferedKey.keyCode = 30u;
   state.update(1.0f / 60.0f, nullptr);
-  EXPECT_EQ(state.bufferedKeyEvent.virtualKey, 86u) << "no handler took it: offered again next frame";
-  EXPECT_EQ(state.bufferedKeyEvent.keyCode, 30u);
+  EXPECT_EQ(state.m_BufferedKey.virtualKey, 86u) << "no handler took it: offered again next frame";
+  EXPECT_EQ(state.m_BufferedKey.keyCode, 30u);
   world.stats().setStamina(0.0f);
   state.update(1.0f / 60.0f, nullptr);
-  EXPECT_EQ(state.bufferedKeyEvent.virtualKey, 0u);
+  EXPECT_EQ(state.m_BufferedKey.virtualKey, 0u);
 }
 
 TEST(MainGameStateUpdate, CursorMotionMovesTheAimAboveItsThreshold)
@@ -124,10 +124,10 @@ TEST(MainGameStateUpdate, CursorMotionMovesTheAimAboveItsThreshold)
     KeyUpdateWorld world;
     MainGameState& state = world.state();
     world.setUp.module->setStickyLimbLockingEnabled(true);
-    state.hitZoneSelectionState = c.zone;
+    state.m_TargetedHitZone = c.zone;
     state.m_ManualLookOffset[0] = 0.0f;
     state.m_ManualLookOffset[1] = 0.0f;
-    state.lockedTime = 0.0f;
+    state.m_LockedLookIdleTime = 0.0f;
     state.cursorDelta[0] = c.motion;
     state.cursorDelta[1] = c.motion;
     state.update(1.0f, nullptr);
@@ -206,13 +206,13 @@ TEST(MainGameStateKeyRelease, AHitLetsGoOfAnAttackKeyHeldOverHalfASecond)
     state.m_InputBlockTimer = 0.0f;
     state.m_AttackHorizontalQueued = false;
     ASSERT_TRUE(state.m_AttackHorizontalHeld && state.m_AttackVerticalHeld) << c.label;
-    state.bufferedKeyEvent.keyCode = 30u;
-    state.bufferedKeyEvent.virtualKey = 86u;
+    state.m_BufferedKey.keyCode = 30u;
+    state.m_BufferedKey.virtualKey = 86u;
     state.releaseHeldAttackKey();
     EXPECT_FALSE(state.m_AttackHorizontalHeld) << c.label;
     EXPECT_FALSE(state.m_AttackVerticalHeld) << c.label;
     // The state's own release drops the buffered attack as the player's would.
-    EXPECT_EQ(state.bufferedKeyEvent.virtualKey, c.released ? 0u : 86u) << c.label;
+    EXPECT_EQ(state.m_BufferedKey.virtualKey, c.released ? 0u : 86u) << c.label;
     EXPECT_NEAR(InputSystem::getVirtualKeyHoldTime(86u), c.released ? 0.0f : c.held, 1e-5f) << c.label;
   }
 }

@@ -343,11 +343,11 @@ TEST(NextMainPlayHitZone, TheRequestedZoneWaitsForTheSkillsEarlyPhase)
     const Vantrel::MainGameState& keyDriven = *Vantrel::MainGameState::getInstance();
     if (c.applied)
     {
-      EXPECT_EQ(keyDriven.lastAttackSide, zone) << c.label;
-      EXPECT_EQ(keyDriven.hitZoneSelectionState, zone) << c.label;
+      EXPECT_EQ(keyDriven.m_LastHitZone, zone) << c.label;
+      EXPECT_EQ(keyDriven.m_TargetedHitZone, zone) << c.label;
     }
     else
-      EXPECT_NE(keyDriven.hitZoneSelectionState, zone) << c.label << ": the key-driven state keeps its zone";
+      EXPECT_NE(keyDriven.m_TargetedHitZone, zone) << c.label << ": the key-driven state keeps its zone";
   }
 }
 

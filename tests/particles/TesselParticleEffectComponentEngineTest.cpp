@@ -184,7 +184,7 @@ TEST_F(EffectSpawnTest, DefaultEffectSpawnsOneInstancePerMemberAndLeavesWithItsO
   // Named after the effect, unlimited, on the object's node.
   EXPECT_EQ(PS::EmitterInstance::ms_Data.name[instance.d.id], RName("default_sparks").m_Hash);
   EXPECT_EQ(PS::EmitterInstance::ms_Data.lifetime[instance.d.id], -1.0f);
-  EXPECT_EQ(PS::EmitterInstance::ms_Data.nodeIndex[instance.d.id], spawned->nodeIndex);
+  EXPECT_EQ(PS::EmitterInstance::ms_Data.sceneNodeIndex[instance.d.id], spawned->nodeIndex);
   EXPECT_EQ(PS::EmitterInstance::ms_Data.worldPosition[instance.d.id], glm::vec3(5.0f, 0.0f, 0.0f));
   for (int frame = 1; frame <= 10; ++frame)
   {
@@ -242,7 +242,7 @@ TEST_F(EffectSpawnTest, ParticleLetterTheComponentsEmitterSwitchAndOpacityReachI
   ASSERT_NE(spawned, nullptr);
   ASSERT_FALSE(spawned->emitters.empty());
   const auto emitting = [](RR::Ref p_Instance) {
-    return (PS::EmitterInstance::ms_Data.emitterInstanceFlags[p_Instance.d.id] & PS::EmitterInstanceFlags::Emitting) != 0u;
+    return (PS::EmitterInstance::ms_Data.stateFlags[p_Instance.d.id] & PS::EmitterInstanceFlags::Emitting) != 0u;
   };
   for (const RR::Ref instance : spawned->emitters)
   {
@@ -257,11 +257,11 @@ TEST_F(EffectSpawnTest, ParticleLetterTheComponentsEmitterSwitchAndOpacityReachI
   for (const RR::Ref instance : spawned->emitters)
   {
     EXPECT_FALSE(emitting(instance));
-    emittingTimes.push_back(PS::EmitterInstance::ms_Data.emittingTime[instance.d.id]);
+    emittingTimes.push_back(PS::EmitterInstance::ms_Data.emissionTime[instance.d.id]);
   }
   PS::EmitterInstance::tickInstances(spawned->emitters, 2u);
   for (size_t i = 0u; i < spawned->emitters.size(); ++i)
-    EXPECT_EQ(PS::EmitterInstance::ms_Data.emittingTime[spawned->emitters[i].d.id], emittingTimes[i]);
+    EXPECT_EQ(PS::EmitterInstance::ms_Data.emissionTime[spawned->emitters[i].d.id], emittingTimes[i]);
 
   component.setGpuEmitterActive(true);
   PS::updateInstances(1.0f / 60.0f);
@@ -395,9 +395,9 @@ TEST_F(EffectSpawnTest, ParticlesEveryFieldOfAnEffectSpawnedWithoutANodeStandsWh
     const Ref field = ForceFieldInstance::ms_Data.forceFieldRef[id];
     SCOPED_TRACE(ForceField::Pool::getName(field).getString().c_str());
     EXPECT_EQ(ForceFieldInstance::ms_Data.localPosition[id], origin + ForceField::getLocalPosition(field));
-    EXPECT_EQ(ForceFieldInstance::ms_Data.localOrientation[id], ForceField::getLocalOrientation(field));
+    EXPECT_EQ(ForceFieldInstance::ms_Data.localRotation[id], ForceField::getLocalOrientation(field));
     EXPECT_EQ(ForceFieldInstance::ms_Data.localScale[id], ForceField::getLocalScale(field));
-    EXPECT_NE(ForceFieldInstance::ms_Data.fieldFlags[id] & PS::ForceFieldInstanceFlags::KeepParameters, 0u);
+    EXPECT_NE(ForceFieldInstance::ms_Data.stateFlags[id] & PS::ForceFieldInstanceFlags::KeepParameters, 0u);
   }
   for (const RR::Ref instance : PS::VectorFieldInstance::ms_ActiveRefs)
   {
@@ -405,9 +405,9 @@ TEST_F(EffectSpawnTest, ParticlesEveryFieldOfAnEffectSpawnedWithoutANodeStandsWh
     const Ref field = PS::VectorFieldInstance::ms_Data.vectorFieldRef[id];
     SCOPED_TRACE(VectorField::Pool::getName(field).getString().c_str());
     EXPECT_EQ(PS::VectorFieldInstance::ms_Data.localPosition[id], origin + VectorField::getLocalPosition(field));
-    EXPECT_EQ(PS::VectorFieldInstance::ms_Data.localOrientation[id], VectorField::getLocalOrientation(field));
+    EXPECT_EQ(PS::VectorFieldInstance::ms_Data.localRotation[id], VectorField::getLocalOrientation(field));
     EXPECT_EQ(PS::VectorFieldInstance::ms_Data.localScale[id], VectorField::getLocalScale(field));
-    EXPECT_NE(PS::VectorFieldInstance::ms_Data.fieldFlags[id] & PS::VectorFieldInstanceFlags::KeepSettings, 0u);
+    EXPECT_NE(PS::VectorFieldInstance::ms_Data.stateFlags[id] & PS::VectorFieldInstanceFlags::KeepSettings, 0u);
   }
   PS::updateInstances(1.0f / 60.0f);
   for (const RR::Ref instance : ForceFieldInstance::ms_ActiveRefs)

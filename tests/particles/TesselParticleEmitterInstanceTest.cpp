@@ -34,19 +34,19 @@ TEST_F(EmitterInstanceLifecycleTest, CreationWritesTheRowAndReservesTheBudget)
   EXPECT_TRUE(EmitterInstance::areInternalResourcesCreated(ref));
   EXPECT_EQ(PS::ms_TotalParticleCount, budgetBefore + 64u);
   EXPECT_EQ(EI.poolSize[ref.d.id], 64u);
-  EXPECT_EQ(EI.nodeIndex[ref.d.id], 7u);
+  EXPECT_EQ(EI.sceneNodeIndex[ref.d.id], 7u);
   EXPECT_EQ(EI.boneIndex[ref.d.id], 0xFFFFu);
-  EXPECT_EQ(EI.emitterInstanceFlags[ref.d.id], 0x0007u | 0x0010u | 0x0200u | 0x0400u);
+  EXPECT_EQ(EI.stateFlags[ref.d.id], 0x0007u | 0x0010u | 0x0200u | 0x0400u);
   EXPECT_EQ(EI.lifetime[ref.d.id], -1.0f);
   EXPECT_EQ(EI.worldMatrix[ref.d.id], glm::mat4(1.0f));
   EXPECT_EQ(EI.emitterName[ref.d.id], RName("sparks").m_Hash);
-  EXPECT_EQ(EI.indirectBufferOffset[ref.d.id], 0u);
-  EXPECT_EQ(EI.particleIndexListOffsets[1][ref.d.id], EI.particleIndexListOffsets[0][ref.d.id] + 2000000u);
+  EXPECT_EQ(EI.indirectBufferSlot[ref.d.id], 0u);
+  EXPECT_EQ(EI.particleIndexOffsets[1][ref.d.id], EI.particleIndexOffsets[0][ref.d.id] + 2000000u);
   // Without the compute-command unit the instance keeps invalid command Refs.
   EXPECT_FALSE(EI.resourceRefs[PS::EmitterInstanceRefSlot::SimulationCommand][ref.d.id].isValid());
 
   const RR::Ref second = createInstance(emitter);
-  EXPECT_EQ(EI.indirectBufferOffset[second.d.id], 4u);
+  EXPECT_EQ(EI.indirectBufferSlot[second.d.id], 4u);
   EmitterInstance::release(ref);
   EXPECT_FALSE(EmitterInstance::isAlive(ref));
   EXPECT_EQ(PS::ms_TotalParticleCount, budgetBefore + 64u);
@@ -54,8 +54,8 @@ TEST_F(EmitterInstanceLifecycleTest, CreationWritesTheRowAndReservesTheBudget)
   const RR::Ref third = createInstance(emitter);
   EXPECT_EQ(third.d.id, ref.d.id);
   EXPECT_EQ(third.d.generationId, ref.d.generationId + 1u);
-  EXPECT_EQ(EI.indirectBufferOffset[third.d.id], 0u);
-  EXPECT_EQ(EI.particleIndexListOffsets[0][third.d.id], EI.particleIndexListOffsets[0][ref.d.id]);
+  EXPECT_EQ(EI.indirectBufferSlot[third.d.id], 0u);
+  EXPECT_EQ(EI.particleIndexOffsets[0][third.d.id], EI.particleIndexOffsets[0][ref.d.id]);
 }
 
 TEST_F(EmitterInstanceLifecycleTest, DurationsSetLifetimeAndEmissionDuration)
@@ -121,7 +121,7 @@ TEST_F(EmitterInstanceLifecycleTest, BudgetAcceptsExactlyTheLimit)
   EXPECT_FALSE(createInstance(emitter).isValid());
   EXPECT_EQ(m_Log.count("Exceeded the total amount of particles allowed (1000000)"), 1u);
   // A killed instance has given its share back already.
-  EI.emitterInstanceFlags[fits.d.id] |= PS::EmitterInstanceFlags::Killed;
+  EI.stateFlags[fits.d.id] |= PS::EmitterInstanceFlags::Killed;
   EmitterInstance::release(fits);
   EXPECT_EQ(PS::ms_TotalParticleCount, 999999u);
   PS::ms_TotalParticleCount = 0u;
@@ -149,23 +149,23 @@ TEST_F(EmitterInstanceFrameTest, TickAdvancesClocksByTheDomainsSteps)
   const RR::Ref limited = createInstance(emitter, 1.0f);
   const RR::Ref quiet = createInstance(emitter);
   const RR::Ref otherDomain = createInstance(emitter);
-  EI.emittingTime[limited.d.id] = 0.99f;
-  EI.emitterInstanceFlags[quiet.d.id] &= uint16_t(~Emitting);
-  EI.timeDomain[otherDomain.d.id] = 1;
+  EI.emissionTime[limited.d.id] = 0.99f;
+  EI.stateFlags[quiet.d.id] &= uint16_t(~Emitting);
+  EI.timeChannel[otherDomain.d.id] = 1;
   PS::ms_ParticleTimeState.stepLength[0] = 0.016f;
   PS::ms_ParticleTimeState.stepLength[1] = 0.0f;
   const RR::RefList list{unlimited, limited, quiet, otherDomain};
   EmitterInstance::tickInstances(list, 0u);
-  EXPECT_EQ(EI.elapsedTime[unlimited.d.id], 0.0f);
+  EXPECT_EQ(EI.age[unlimited.d.id], 0.0f);
   EmitterInstance::tickInstances(list, 2u);
-  EXPECT_FLOAT_EQ(EI.elapsedTime[unlimited.d.id], 0.032f);
-  EXPECT_FLOAT_EQ(EI.emittingTime[unlimited.d.id], 0.032f);
-  EXPECT_FLOAT_EQ(EI.emittingTime[limited.d.id], 1.022f);
-  EXPECT_FLOAT_EQ(EI.elapsedTime[quiet.d.id], 0.032f);
-  EXPECT_EQ(EI.emittingTime[quiet.d.id], 0.0f);
-  EXPECT_EQ(EI.elapsedTime[otherDomain.d.id], 0.0f);
+  EXPECT_FLOAT_EQ(EI.age[unlimited.d.id], 0.032f);
+  EXPECT_FLOAT_EQ(EI.emissionTime[unlimited.d.id], 0.032f);
+  EXPECT_FLOAT_EQ(EI.emissionTime[limited.d.id], 1.022f);
+  EXPECT_FLOAT_EQ(EI.age[quiet.d.id], 0.032f);
+  EXPECT_EQ(EI.emissionTime[quiet.d.id], 0.0f);
+  EXPECT_EQ(EI.age[otherDomain.d.id], 0.0f);
   EmitterInstance::tickInstances(list, 2u);
-  EXPECT_FLOAT_EQ(EI.emittingTime[limited.d.id], 1.022f);
+  EXPECT_FLOAT_EQ(EI.emissionTime[limited.d.id], 1.022f);
 }
 
 TEST_F(EmitterInstanceFrameTest, SimulationAndDespawnBlocksByteForByte)
@@ -177,10 +177,10 @@ TEST_F(EmitterInstanceFrameTest, SimulationAndDespawnBlocksByteForByte)
   const RR::Ref ref = createInstance(emitter);
   giveEmitterCommands(ref);
   EI.worldMatrix[ref.d.id][3] = glm::vec4(1.0f, 2.0f, 3.0f, 1.0f);
-  EI.particleIndexListSwap.set(ref.d.id, true);
+  EI.currentIndexHalf.set(ref.d.id, true);
   PS::ms_ParticleTimeState.stepLength[0] = 0.016f;
   PS::ms_ParticleTimeState.timeScale[0] = 0.5f;
-  const uint32_t o = EI.particleIndexListOffsets[0][ref.d.id];
+  const uint32_t o = EI.particleIndexOffsets[0][ref.d.id];
   const RR::RefList list{ref};
   EmitterInstance::prepareSimulation(list, 0xFFu, 2u);
 
@@ -188,7 +188,7 @@ TEST_F(EmitterInstanceFrameTest, SimulationAndDespawnBlocksByteForByte)
   auto command = [&](uint32_t p_Slot) { return EI.resourceRefs[p_Slot][ref.d.id]; };
   const auto prepare = readBlock<PrepareSimulationBlock>(command(PS::EmitterInstanceRefSlot::PrepareSimulationCommand));
   EXPECT_EQ(prepare.currentListOffset, o + 2000000u);
-  EXPECT_EQ(prepare.indirectBufferOffset, EI.indirectBufferOffset[ref.d.id]);
+  EXPECT_EQ(prepare.indirectBufferOffset, EI.indirectBufferSlot[ref.d.id]);
   EXPECT_EQ(prepare.zero[0] | prepare.zero[1], 0u);
   const auto simulation = readBlock<SimulationBlock>(command(PS::EmitterInstanceRefSlot::SimulationCommand));
   EXPECT_EQ(simulation.currentListOffset, o + 2000000u);
@@ -221,17 +221,17 @@ TEST_F(EmitterInstanceFrameTest, SimulationAndDespawnBlocksByteForByte)
   EXPECT_EQ(reset.otherListOffset, o + 2000000u);
 
   // Local space: the simulation space is the identity.
-  EI.emitterInstanceFlags[ref.d.id] |= PS::EmitterInstanceFlags::LocalSpace;
+  EI.stateFlags[ref.d.id] |= PS::EmitterInstanceFlags::LocalSpace;
   EmitterInstance::prepareSimulation(list, 0xFFu, 1u);
   const auto local = readBlock<SimulationBlock>(command(PS::EmitterInstanceRefSlot::SimulationCommand));
   const glm::mat4 identity(1.0f);
   EXPECT_EQ(std::memcmp(local.simulationSpaceMatrix, &identity[0][0], 64u), 0);
 
   // Move-to-mesh without a target: the flag goes, no memory is used.
-  EI.emitterInstanceFlags[ref.d.id] |= PS::EmitterInstanceFlags::MoveToMesh;
+  EI.stateFlags[ref.d.id] |= PS::EmitterInstanceFlags::MoveToMesh;
   const uint32_t before = perInstanceOffset(command(PS::EmitterInstanceRefSlot::MoveToMeshCommand));
   EmitterInstance::prepareMoveToMesh(list);
-  EXPECT_EQ(EI.emitterInstanceFlags[ref.d.id] & PS::EmitterInstanceFlags::MoveToMesh, 0u);
+  EXPECT_EQ(EI.stateFlags[ref.d.id] & PS::EmitterInstanceFlags::MoveToMesh, 0u);
   EXPECT_EQ(perInstanceOffset(command(PS::EmitterInstanceRefSlot::MoveToMeshCommand)), before);
 }
 
@@ -273,7 +273,7 @@ TEST_F(EmitterInstanceFrameTest, ContinuousEmissionScalesByRateAndVelocity)
     const RR::Ref ref = createInstance(emitter);
     giveEmitterCommands(ref);
     EI.emissionRateFactor[ref.d.id] = 0.5f;
-    EI.worldVelocity[ref.d.id] = entry.velocity;
+    EI.worldDisplacement[ref.d.id] = entry.velocity;
     // A frame of one step.
     PS::ms_ParticleTimeState.stepLength[0] = 0.016f;
     PS::ms_ParticleTimeState.stepCount[0] = 1u;

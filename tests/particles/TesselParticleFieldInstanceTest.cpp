@@ -51,7 +51,7 @@ TEST_F(ForceFieldInstanceTest, CreationCopiesTheDefinitionAndReleaseFreesTheSlot
   EXPECT_EQ(FF.forceFactor[first.d.id], 3.0f);
   EXPECT_EQ(FF.collisionGroup[first.d.id], 5u);
   EXPECT_EQ(FF.lifetimeEnd[first.d.id], 2.0f);
-  EXPECT_EQ(FF.nodeIndex[first.d.id], 4u);
+  EXPECT_EQ(FF.sceneNodeIndex[first.d.id], 4u);
   EXPECT_EQ(FF.boneIndex[first.d.id], 0xFFFFu);
   EXPECT_EQ(FF.forceFieldName[first.d.id], RName("push").m_Hash);
   // Two of one spawn: the map keeps the newer; the older's release keeps the entry.
@@ -91,7 +91,7 @@ TEST_F(ForceFieldInstanceTest, UniformBlocksByteForByte)
   const auto emitter = makeEmitter("pushed", 32u);
   const RR::Ref emitterInstance = createInstance(emitter);
   giveEmitterCommands(emitterInstance);
-  PS::EmitterInstance::ms_Data.emitterInstanceFlags[emitterInstance.d.id] |= PS::EmitterInstanceFlags::LocalSpace;
+  PS::EmitterInstance::ms_Data.stateFlags[emitterInstance.d.id] |= PS::EmitterInstanceFlags::LocalSpace;
   const auto vectorField = PS::VectorField::create(Name32("stirred"));
   PS::VectorField::setVolumeTextureName(vectorField, Name32("volume_tex"));
   RR::Image::createResource(RName("volume_tex"));
@@ -114,15 +114,15 @@ TEST_F(ForceFieldInstanceTest, UniformBlocksByteForByte)
     FF.localScale[ref.d.id] = glm::vec3(2.0f, 1.0f, 1.0f);
     ForceFieldInstance::updateTransforms(RR::RefList{ref});
     FF.affectedEmitterRefs[ref.d.id] = {emitterInstance};
-    FF.emitterComputeCommandRefs[ref.d.id] = {makeCommand()};
+    FF.simulationCommandRefs[ref.d.id] = {makeCommand()};
     FF.affectedMotionFieldRefs[ref.d.id] = {motionField};
-    FF.motionFieldComputeCommandRefs[ref.d.id] = {makeCommand()};
+    FF.motionFieldCommandRefs[ref.d.id] = {makeCommand()};
     PS::ms_ParticleTimeState.stepLength[0] = 0.016f;
     ForceFieldInstance::updateUniformBuffers(ref, 2u);
 
-    const auto block = readBlock<PS::ForceFieldEmitterUniformData>(FF.emitterComputeCommandRefs[ref.d.id][0]);
+    const auto block = readBlock<PS::ForceFieldEmitterUniformData>(FF.simulationCommandRefs[ref.d.id][0]);
     EXPECT_EQ(block.forceFieldType, entry.type);
-    EXPECT_EQ(block.currentListOffset, PS::EmitterInstance::ms_Data.particleIndexListOffsets[0][emitterInstance.d.id]);
+    EXPECT_EQ(block.currentListOffset, PS::EmitterInstance::ms_Data.particleIndexOffsets[0][emitterInstance.d.id]);
     EXPECT_FLOAT_EQ(block.radius, 0.5f * std::sqrt(6.0f));
     EXPECT_EQ(block.worldPosition[0], 4.0f);
     EXPECT_EQ(block.stepCount, 2u);
@@ -143,12 +143,12 @@ TEST_F(ForceFieldInstanceTest, UniformBlocksByteForByte)
     EXPECT_FLOAT_EQ(block.inverseWorldMatrix[12], -2.0f);
     EXPECT_FLOAT_EQ(block.inverseWorldMatrix[13], 0.0f);
     EXPECT_FLOAT_EQ(block.inverseWorldMatrix[15], 1.0f);
-    const auto motion = readBlock<PS::ForceFieldMotionFieldUniformData>(FF.motionFieldComputeCommandRefs[ref.d.id][0]);
+    const auto motion = readBlock<PS::ForceFieldMotionFieldUniformData>(FF.motionFieldCommandRefs[ref.d.id][0]);
     EXPECT_EQ(motion.radius, 1.5f);
     EXPECT_EQ(motion.motionFieldBufferOffset, VF.motionFieldBufferOffset[motionField.d.id]);
     const auto prepare = readBlock<PS::EmitterInstanceOps::PrepareSimulationBlock>(
         PS::EmitterInstance::ms_Data.resourceRefs[PS::EmitterInstanceRefSlot::PrepareSimulationCommand][emitterInstance.d.id]);
-    EXPECT_EQ(prepare.indirectBufferOffset, PS::EmitterInstance::ms_Data.indirectBufferOffset[emitterInstance.d.id]);
+    EXPECT_EQ(prepare.indirectBufferOffset, PS::EmitterInstance::ms_Data.indirectBufferSlot[emitterInstance.d.id]);
     ForceFieldInstance::release(ref);
     PS::ForceField::destroy(field);
   }
@@ -162,7 +162,7 @@ TEST_F(VectorFieldInstanceTest, MotionFieldRegionsAndTheVolumeTexture)
   ASSERT_TRUE(first.isValid() && second.isValid());
   EXPECT_EQ(VF.motionFieldBufferOffset[first.d.id], 0u);
   EXPECT_EQ(VF.motionFieldBufferOffset[second.d.id], 65536u);
-  EXPECT_EQ(VF.fieldFlags[first.d.id], PS::VectorFieldInstanceFlags::MotionField);
+  EXPECT_EQ(VF.stateFlags[first.d.id], PS::VectorFieldInstanceFlags::MotionField);
   EXPECT_EQ(VF.volumeImageRef[first.d.id], RR::Image::findByName(RName("volume_tex")));
   VectorFieldInstance::release(first);
   const RR::Ref third = VectorFieldInstance::create(field, Name32("spawn"), -1.0f, 0xFFFFu, 0xFFFFu);
@@ -205,26 +205,26 @@ TEST_F(VectorFieldInstanceTest, UniformBlocksByteForByte)
   const RR::Ref ref = VectorFieldInstance::create(field, Name32("blocks"), -1.0f, 0xFFFFu, 0xFFFFu);
   VF.localPosition[ref.d.id] = glm::vec3(4.0f, 0.0f, 0.0f);
   VF.localScale[ref.d.id] = glm::vec3(2.0f, 1.0f, 1.0f);
-  VF.motionFieldComputeCommandRef[ref.d.id] = makeCommand();
-  VF.motionFieldDecayComputeCommandRef[ref.d.id] = makeCommand();
+  VF.motionFieldCommandRef[ref.d.id] = makeCommand();
+  VF.motionFieldDecayCommandRef[ref.d.id] = makeCommand();
   VectorFieldInstance::updateTransforms(RR::RefList{ref});
   EXPECT_FLOAT_EQ(VF.boundingSphere[ref.d.id].w, 0.5f * std::sqrt(6.0f));
   const auto emitter = makeEmitter("moved", 16u);
   const RR::Ref emitterInstance = createInstance(emitter);
   giveEmitterCommands(emitterInstance);
-  PS::EmitterInstance::ms_Data.emitterInstanceFlags[emitterInstance.d.id] |= PS::EmitterInstanceFlags::LocalSpace;
+  PS::EmitterInstance::ms_Data.stateFlags[emitterInstance.d.id] |= PS::EmitterInstanceFlags::LocalSpace;
   VF.affectedEmitterRefs[ref.d.id] = {emitterInstance};
-  VF.emitterComputeCommandRefs[ref.d.id] = {makeCommand()};
+  VF.simulationCommandRefs[ref.d.id] = {makeCommand()};
   PS::ms_ParticleTimeState.stepLength[0] = 0.016f;
   VectorFieldInstance::tick(RR::RefList{ref}, 1u);
   VectorFieldInstance::updateUniformBuffers(ref, 1u);
 
-  const auto motion = readBlock<PS::MotionFieldUniformData>(VF.motionFieldComputeCommandRef[ref.d.id]);
+  const auto motion = readBlock<PS::MotionFieldUniformData>(VF.motionFieldCommandRef[ref.d.id]);
   EXPECT_FLOAT_EQ(motion.elapsedTime, 0.016f);
   EXPECT_EQ(motion.motionFieldBufferOffset, VF.motionFieldBufferOffset[ref.d.id]);
-  const auto decay = readBlock<PS::MotionFieldDecayUniformData>(VF.motionFieldDecayComputeCommandRef[ref.d.id]);
+  const auto decay = readBlock<PS::MotionFieldDecayUniformData>(VF.motionFieldDecayCommandRef[ref.d.id]);
   EXPECT_FLOAT_EQ(decay.motionFieldDecay, 0.25f);
-  const auto block = readBlock<PS::VectorFieldEmitterUniformData>(VF.emitterComputeCommandRefs[ref.d.id][0]);
+  const auto block = readBlock<PS::VectorFieldEmitterUniformData>(VF.simulationCommandRefs[ref.d.id][0]);
   EXPECT_EQ(block.tilingFactor, -2);
   EXPECT_EQ(block.volumeImageId, VF.volumeImageRef[ref.d.id].d.id);
   EXPECT_EQ(block.poolSize, 16u);
@@ -272,7 +272,7 @@ TEST_F(ForceFieldInstanceTest, ParticlesLetterTheSimulationDistanceDropsDeadEmit
       commands.push_back(makeCommand());
     }
     FF.affectedEmitterRefs[fieldInstance.d.id].assign(emitters.begin(), emitters.end());
-    FF.emitterComputeCommandRefs[fieldInstance.d.id].assign(commands.begin(), commands.end());
+    FF.simulationCommandRefs[fieldInstance.d.id].assign(commands.begin(), commands.end());
     for (size_t i = 0u; i < emitters.size(); ++i)
       if (c.dead[i])
         PS::EmitterInstance::release(emitters[i]);
@@ -288,8 +288,8 @@ TEST_F(ForceFieldInstanceTest, ParticlesLetterTheSimulationDistanceDropsDeadEmit
     }
     EXPECT_EQ(std::vector<RR::Ref>(FF.affectedEmitterRefs[fieldInstance.d.id].begin(), FF.affectedEmitterRefs[fieldInstance.d.id].end()),
               keptEmitters);
-    EXPECT_EQ(std::vector<RR::Ref>(FF.emitterComputeCommandRefs[fieldInstance.d.id].begin(),
-                                   FF.emitterComputeCommandRefs[fieldInstance.d.id].end()),
+    EXPECT_EQ(std::vector<RR::Ref>(FF.simulationCommandRefs[fieldInstance.d.id].begin(),
+                                   FF.simulationCommandRefs[fieldInstance.d.id].end()),
               keptCommands);
     std::vector<RR::Ref> released;
     for (const size_t i : c.released)
@@ -316,7 +316,7 @@ TEST_F(VectorFieldInstanceTest, ParticlesLetterTheSimulationDistanceDropsDeadEmi
   const RR::Ref goneCommand = makeCommand();
   const RR::Ref staysCommand = makeCommand();
   VF.affectedEmitterRefs[fieldInstance.d.id] = {gone, stays};
-  VF.emitterComputeCommandRefs[fieldInstance.d.id] = {goneCommand, staysCommand};
+  VF.simulationCommandRefs[fieldInstance.d.id] = {goneCommand, staysCommand};
   PS::EmitterInstance::release(gone);
   PS::ms_VectorFieldEmitterCommandsToRelease.clear();
   PS::ms_ForceFieldEmitterCommandsToRelease.clear();
@@ -324,7 +324,7 @@ TEST_F(VectorFieldInstanceTest, ParticlesLetterTheSimulationDistanceDropsDeadEmi
   EXPECT_EQ(PS::Internal::getVectorFieldInstanceSimulationDistance(fieldInstance), 80.0f);
   EXPECT_EQ(VF.affectedEmitterRefs[fieldInstance.d.id].size(), 1u);
   EXPECT_EQ(VF.affectedEmitterRefs[fieldInstance.d.id][0], stays);
-  EXPECT_EQ(VF.emitterComputeCommandRefs[fieldInstance.d.id][0], staysCommand);
+  EXPECT_EQ(VF.simulationCommandRefs[fieldInstance.d.id][0], staysCommand);
   ASSERT_EQ(PS::ms_VectorFieldEmitterCommandsToRelease.size(), 1u);
   EXPECT_EQ(PS::ms_VectorFieldEmitterCommandsToRelease[0], goneCommand);
   EXPECT_TRUE(PS::ms_ForceFieldEmitterCommandsToRelease.empty());
@@ -345,22 +345,22 @@ TEST_F(VectorFieldInstanceTest, ParticlesLetterEndedMotionFieldsLeaveTheForceFie
   ASSERT_TRUE(force.isValid());
   const RR::Ref commands[3] = {makeCommand(), makeCommand(), makeCommand()};
   FF.affectedMotionFieldRefs[force.d.id] = {endless, timed, retired};
-  FF.motionFieldComputeCommandRefs[force.d.id] = {commands[0], commands[1], commands[2]};
+  FF.motionFieldCommandRefs[force.d.id] = {commands[0], commands[1], commands[2]};
   PS::ms_ForceFieldMotionFieldCommandsToRelease.clear();
 
   // An age of 1 s: only the retired one has ended.
   PS::ms_ParticleTimeState.stepLength[0] = 0.5f;
   const RR::RefList fields{endless, timed, retired};
   VectorFieldInstance::tick(fields, 2u);
-  VF.fieldFlags[retired.d.id] |= PS::VectorFieldInstanceFlags::Retire;
+  VF.stateFlags[retired.d.id] |= PS::VectorFieldInstanceFlags::Retire;
   PS::Internal::removeDeadMotionFieldsToAffect(force);
   EXPECT_EQ(FF.affectedMotionFieldRefs[force.d.id], (PS::InstanceRefList{endless, timed}));
-  EXPECT_EQ(FF.motionFieldComputeCommandRefs[force.d.id], (PS::InstanceRefList{commands[0], commands[1]}));
+  EXPECT_EQ(FF.motionFieldCommandRefs[force.d.id], (PS::InstanceRefList{commands[0], commands[1]}));
   // An age of exactly 2 s ends the timed one; the endless one stays.
   VectorFieldInstance::tick(fields, 2u);
   PS::Internal::removeDeadMotionFieldsToAffect(force);
   EXPECT_EQ(FF.affectedMotionFieldRefs[force.d.id], (PS::InstanceRefList{endless}));
-  EXPECT_EQ(FF.motionFieldComputeCommandRefs[force.d.id], (PS::InstanceRefList{commands[0]}));
+  EXPECT_EQ(FF.motionFieldCommandRefs[force.d.id], (PS::InstanceRefList{commands[0]}));
   EXPECT_EQ(PS::ms_ForceFieldMotionFieldCommandsToRelease, (PS::InstanceRefList{commands[2], commands[1]}));
   PS::ms_ForceFieldMotionFieldCommandsToRelease.clear();
 }
@@ -445,7 +445,7 @@ TEST_F(FieldPassTest, ParticlesLetterTheFieldPassesReportWhatHasGoneInTheirOwnWo
     giveEmitterCommands(gone);
     // The pairing's result, as the field's command builder leaves it.
     auto& emitters = c.vectorField ? VF.affectedEmitterRefs[field.d.id] : FF.affectedEmitterRefs[field.d.id];
-    auto& commands = c.vectorField ? VF.emitterComputeCommandRefs[field.d.id] : FF.emitterComputeCommandRefs[field.d.id];
+    auto& commands = c.vectorField ? VF.simulationCommandRefs[field.d.id] : FF.simulationCommandRefs[field.d.id];
     emitters = {stays, gone};
     commands = {makeCommand(), makeCommand()};
     PS::EmitterInstance::release(gone);

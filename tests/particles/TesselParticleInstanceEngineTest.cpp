@@ -58,9 +58,9 @@ TEST_F(EmitterInstanceEngineFrameTest, ParticlesLetterAMoveToMeshComponentIsReco
     const RR::Ref ref = EmitterInstance::create(emitter, Name32("mover"), -1.0f, 0xFFFFu, 0xFFFFu, nullptr,
                                                 withComponent ? &component : nullptr, false);
     ASSERT_TRUE(EmitterInstance::isAlive(ref)) << withComponent;
-    EXPECT_EQ(EI.moveToMeshModelName[ref.d.id], 0u) << withComponent;
-    EXPECT_EQ(EI.moveToMeshInstanceRef[ref.d.id] == meshInstance, withComponent) << withComponent;
-    EXPECT_FALSE(EI.moveToMeshEmissionEntryRef[ref.d.id].isValid()) << "a blank name binds no entry";
+    EXPECT_EQ(EI.attachedModelName[ref.d.id], 0u) << withComponent;
+    EXPECT_EQ(EI.attachedMeshInstanceRef[ref.d.id] == meshInstance, withComponent) << withComponent;
+    EXPECT_FALSE(EI.moveToMeshEntryRef[ref.d.id].isValid()) << "a blank name binds no entry";
     EmitterInstance::release(ref);
   }
 }
@@ -93,7 +93,7 @@ TEST_F(EmitterInstanceEngineFrameTest, TransformsFollowNodeAndBone)
     const RR::Ref ref = createInstance(emitter, -1.0f, entry.node, entry.bone);
     EI.localPosition[ref.d.id] = glm::vec3(1.0f, 0.0f, 0.0f);
     if (entry.followBone)
-      EI.emitterInstanceFlags[ref.d.id] |= PS::EmitterInstanceFlags::FollowBoneRotation;
+      EI.stateFlags[ref.d.id] |= PS::EmitterInstanceFlags::FollowBoneRotation;
     EmitterInstance::updateInstanceTransforms(RR::RefList{ref});
     const glm::vec3 position = EI.worldPosition[ref.d.id];
     EXPECT_NEAR(position.x, entry.position.x, 1e-5f) << entry.node << " " << entry.bone;
@@ -121,7 +121,7 @@ TEST_F(EmitterInstanceEngineFrameTest, TransformsKeepTheMatrixWithinEpsilonAndFo
     Tessel::Core::Node::updateFromObjects();
     EmitterInstance::updateInstanceTransforms(RR::RefList{ref});
     EXPECT_EQ(EI.worldPosition[ref.d.id], glm::vec3(float(frame), 0.0f, 0.0f));
-    EXPECT_EQ(EI.worldVelocity[ref.d.id], glm::vec3(frame == 1 ? 1.0f : 1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(EI.worldDisplacement[ref.d.id], glm::vec3(frame == 1 ? 1.0f : 1.0f, 0.0f, 0.0f));
   }
   // Override 10 is taken as it is: 10 x the largest scale.
   EXPECT_FLOAT_EQ(EI.boundingSphere[ref.d.id].w, 30.0f);
@@ -183,7 +183,7 @@ TEST_F(EmitterInstanceEngineFrameTest, BurstsFireOnTimeAndStopPerInstance)
     EmitterInstance::prepareEmission(RR::RefList{ref});
     const auto block = readBlock<PS::EmitterInstanceOps::PrepareEmissionBlock>(
         EI.resourceRefs[PS::EmitterInstanceRefSlot::PrepareEmissionCommand][ref.d.id]);
-    EXPECT_EQ(EI.burstCounter[ref.d.id], expected.counter) << step;
+    EXPECT_EQ(EI.burstsDone[ref.d.id], expected.counter) << step;
     EXPECT_NEAR(EI.burstTimer[ref.d.id], expected.timer, 1e-5f) << step;
     EXPECT_FLOAT_EQ(block.emissionAmount, expected.amount) << step;
     EXPECT_FLOAT_EQ(block.emissionTimeStep, 1.0f) << step;
@@ -224,7 +224,7 @@ TEST_F(EmitterInstanceEngineFrameTest, ParallelBodiesEqualTheSingleThreadedRun)
     {
       const glm::mat4& m = EI.worldMatrix[ref.d.id];
       values.insert(values.end(), &m[0][0], &m[0][0] + 16);
-      values.push_back(EI.elapsedTime[ref.d.id]);
+      values.push_back(EI.age[ref.d.id]);
       values.push_back(EI.boundingSphere[ref.d.id].w);
     }
     return values;
@@ -235,8 +235,8 @@ TEST_F(EmitterInstanceEngineFrameTest, ParallelBodiesEqualTheSingleThreadedRun)
   const std::vector<float> single = snapshot();
   for (const RR::Ref ref : list)
   {
-    EI.elapsedTime[ref.d.id] = 0.0f;
-    EI.emittingTime[ref.d.id] = 0.0f;
+    EI.age[ref.d.id] = 0.0f;
+    EI.emissionTime[ref.d.id] = 0.0f;
     EI.worldPosition[ref.d.id] = glm::vec3(0.0f);
     EI.worldRotation[ref.d.id] = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     EI.worldScale[ref.d.id] = glm::vec3(1.0f);
@@ -279,9 +279,9 @@ TEST_F(ForceFieldInstanceEngineTest, TransformsAndTickFollowNodeBoneAndSteps)
 
   PS::ms_ParticleTimeState.stepLength[0] = 0.016f;
   ForceFieldInstance::tick(RR::RefList{ref}, 0u);
-  EXPECT_EQ(FF.elapsedTime[ref.d.id], 0.0f);
+  EXPECT_EQ(FF.age[ref.d.id], 0.0f);
   ForceFieldInstance::tick(RR::RefList{ref}, 2u);
-  EXPECT_FLOAT_EQ(FF.elapsedTime[ref.d.id], 0.032f);
+  EXPECT_FLOAT_EQ(FF.age[ref.d.id], 0.032f);
 }
 
 TEST_F(MeshEmissionEntryTest, EntriesTakeTheModelsStreamsOnce)
@@ -301,9 +301,9 @@ TEST_F(MeshEmissionEntryTest, EntriesTakeTheModelsStreamsOnce)
   PS::Internal::createMeshEmissionEntry(Name32("statue"), model, true);
   ASSERT_EQ(PS::ms_MeshEmissionEntries.size(), 1u);
   const RR::Ref entry = PS::ms_MeshEmissionEntries[0];
-  EXPECT_EQ(PS::MeshEmissionEntry::ms_Data.descIndexStream[entry.d.id].sizeInBytes, 36u);
-  EXPECT_EQ(PS::MeshEmissionEntry::ms_Data.descIndexStream[entry.d.id].strideInBytes, 4u);
-  EXPECT_EQ(PS::MeshEmissionEntry::ms_Data.descUV0Stream[entry.d.id].sizeInBytes, 0u);
+  EXPECT_EQ(PS::MeshEmissionEntry::ms_Data.indexSource[entry.d.id].sizeInBytes, 36u);
+  EXPECT_EQ(PS::MeshEmissionEntry::ms_Data.indexSource[entry.d.id].strideInBytes, 4u);
+  EXPECT_EQ(PS::MeshEmissionEntry::ms_Data.uv0Source[entry.d.id].sizeInBytes, 0u);
   // A second entry of the name is not made; a model without streams releases its entry.
   PS::Internal::createMeshEmissionEntry(Name32("statue"), model, true);
   EXPECT_EQ(PS::ms_MeshEmissionEntries.size(), 1u);

@@ -92,7 +92,7 @@ protected:
   RR::Ref makeCommand(bool p_PerView = false)
   {
     const RR::Ref command = RR::ComputeCommand::createResource(RName("ParticleTestComputeCommand"));
-    auto& slots = RR::ComputeCommand::lookup(RR::ComputeCommand::ms_Data.dynamicOffsetSlots, command);
+    auto& slots = RR::ComputeCommand::lookup(RR::ComputeCommand::ms_Data.dynamicOffsetIndices, command);
     auto& offsets = RR::ComputeCommand::lookup(RR::ComputeCommand::ms_Data.dynamicOffsets, command);
     slots = {0u, p_PerView ? uint8_t(1u) : RR::kNoDynamicOffsetSlot};
     offsets.assign(p_PerView ? 2u : 1u, 0xDEADBEEFu);

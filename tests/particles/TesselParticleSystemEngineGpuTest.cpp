@@ -67,7 +67,7 @@ TEST_F(ParticleSystemEngineGpuTest, ChangedMeshEmissionFileReloadsItsEntry)
   const RR::Ref fromMesh = createInstance(makeEmitter("reload_from_mesh", 128u));
   ASSERT_TRUE(PS::EmitterInstance::isAlive(plain));
   ASSERT_TRUE(PS::EmitterInstance::isAlive(fromMesh));
-  PS::EmitterInstance::ms_Data.emissionModelName[fromMesh.d.id] = RName("reload_statue").m_Hash;
+  PS::EmitterInstance::ms_Data.meshModelName[fromMesh.d.id] = RName("reload_statue").m_Hash;
   ASSERT_TRUE(PS::EmitterInstance::_resolveMeshEmissionEntries(fromMesh));
   const uint32_t budget = PS::ms_TotalParticleCount;
 
@@ -77,8 +77,8 @@ TEST_F(ParticleSystemEngineGpuTest, ChangedMeshEmissionFileReloadsItsEntry)
   EXPECT_EQ(entryNames(), std::vector<uint32_t>{RName("reload_rock").m_Hash});
   EXPECT_EQ(m_Log.count("Mesh Emission Entry source file '" + listPath + "' changed"), 1u);
   using Flags = PS::EmitterInstanceFlags::Enum;
-  EXPECT_NE(PS::EmitterInstance::ms_Data.emitterInstanceFlags[fromMesh.d.id] & Flags::Killed, 0u);
-  EXPECT_EQ(PS::EmitterInstance::ms_Data.emitterInstanceFlags[plain.d.id] & Flags::Killed, 0u);
+  EXPECT_NE(PS::EmitterInstance::ms_Data.stateFlags[fromMesh.d.id] & Flags::Killed, 0u);
+  EXPECT_EQ(PS::EmitterInstance::ms_Data.stateFlags[plain.d.id] & Flags::Killed, 0u);
   EXPECT_EQ(PS::ms_TotalParticleCount, budget - 128u);
   EXPECT_EQ(m_Log.count("Exceeded the total amount of particles allowed"), 0u);
 

@@ -53,9 +53,9 @@ protected:
     PS::EmitterInstance::ms_Data.poolSize[ref.d.id] = p_PoolSize;
     return ref;
   }
-  static uint32_t firstOffset(RR::Ref p_Ref) { return PS::EmitterInstance::ms_Data.particleIndexListOffsets[0][p_Ref.d.id]; }
-  static uint32_t secondOffset(RR::Ref p_Ref) { return PS::EmitterInstance::ms_Data.particleIndexListOffsets[1][p_Ref.d.id]; }
-  static uint32_t slot(RR::Ref p_Ref) { return PS::EmitterInstance::ms_Data.indirectBufferOffset[p_Ref.d.id]; }
+  static uint32_t firstOffset(RR::Ref p_Ref) { return PS::EmitterInstance::ms_Data.particleIndexOffsets[0][p_Ref.d.id]; }
+  static uint32_t secondOffset(RR::Ref p_Ref) { return PS::EmitterInstance::ms_Data.particleIndexOffsets[1][p_Ref.d.id]; }
+  static uint32_t slot(RR::Ref p_Ref) { return PS::EmitterInstance::ms_Data.indirectBufferSlot[p_Ref.d.id]; }
 };
 } // namespace
 
@@ -207,9 +207,9 @@ TEST_F(ParticleSystemLifecycleFixture, CommandsComeFromTheReuseListOfTheirKind)
     PS::CommandRefList& list = c.list(entryA);
     const RR::Ref pooled = list.back();
     const RR::Ref instance = makeInstanceSlot(8u);
-    PS::EmitterInstance::ms_Data.meshEmissionEntryRef[instance.d.id] = c.meshEntry;
-    PS::EmitterInstance::ms_Data.moveToMeshEmissionEntryRef[instance.d.id] = c.moveToMeshEntry;
-    PS::EmitterInstance::ms_Data.indirectBufferOffset[instance.d.id] = 12u;
+    PS::EmitterInstance::ms_Data.emissionEntryRef[instance.d.id] = c.meshEntry;
+    PS::EmitterInstance::ms_Data.moveToMeshEntryRef[instance.d.id] = c.moveToMeshEntry;
+    PS::EmitterInstance::ms_Data.indirectBufferSlot[instance.d.id] = 12u;
     const uint32_t commandsBefore = uint32_t(RR::ComputeCommand::ms_ActiveRefs.size());
     PS::Internal::createEmitterInstanceComputeCommands(instance);
     EXPECT_EQ(RR::ComputeCommand::ms_ActiveRefs.size(), commandsBefore) << c.name << ": nothing is built";

@@ -60,7 +60,7 @@ protected:
     EXPECT_TRUE(ComputeCommand::bindBuffer(command, Name("Output"), p_Output, kNoUniformSlot, kValuesPerCommand * 4u,
                                            p_Range * kValuesPerCommand * 4u));
     EXPECT_TRUE(ComputeCommand::setBuffer(command, Name("PerInstance"), p_Uniforms, kPerInstanceCompute, 16u, 0u));
-    SOA_RES(ComputeCommand, groupCount, command) = glm::uvec3(kValuesPerCommand / 16u, 1u, 1u);
+    SOA_RES(ComputeCommand, descDispatchSize, command) = glm::uvec3(kValuesPerCommand / 16u, 1u, 1u);
     m_Commands.push_back(command);
     m_Blocks.push_back(p_Block);
     return command;
@@ -72,7 +72,7 @@ protected:
     ComputeCommand::createInternalResources(m_Commands);
     for (size_t i = 0u; i < m_Commands.size(); ++i)
     {
-      const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetSlots, m_Commands[i]);
+      const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetIndices, m_Commands[i]);
       ASSERT_EQ(slots.size(), 2u);
       ASSERT_NE(slots[0], kNoDynamicOffsetSlot);
       SOA_RES(ComputeCommand, dynamicOffsets, m_Commands[i])[slots[0]] = m_Blocks[i] * kUniformBlockStride;
@@ -121,12 +121,12 @@ TEST_F(ComputeCommandGpuTest, CommandsOfOneProgramShareAPipelineAndWriteThroughT
   EXPECT_EQ(Pipeline::ms_ActiveRefs.size(), 1u);
   EXPECT_EQ(PipelineLayout::ms_ActiveRefs.size(), 1u);
   EXPECT_EQ(m_Log.count("'ComputeProgram' of type 'Pipeline' already existing"), 0u);
-  EXPECT_EQ(SOA_RES(ComputeCommand, groupCount, ComputeCommand::create(Name("Defaults"), m_Program)), glm::uvec3(1u));
+  EXPECT_EQ(SOA_RES(ComputeCommand, descDispatchSize, ComputeCommand::create(Name("Defaults"), m_Program)), glm::uvec3(1u));
 
   dispatchAll();
   EXPECT_EQ(SOA_RES(ComputeCommand, dynamicOffsets, first).size(), 1u);
-  EXPECT_NE(SOA_RES(ComputeCommand, vulkanDescriptorSet, first), VkDescriptorSet(VK_NULL_HANDLE));
-  EXPECT_NE(SOA_RES(ComputeCommand, vulkanDescriptorSet, first), SOA_RES(ComputeCommand, vulkanDescriptorSet, second))
+  EXPECT_NE(SOA_RES(ComputeCommand, vkDescriptorSet, first), VkDescriptorSet(VK_NULL_HANDLE));
+  EXPECT_NE(SOA_RES(ComputeCommand, vkDescriptorSet, first), SOA_RES(ComputeCommand, vkDescriptorSet, second))
       << "different output ranges, different sets";
   expectValues(output);
 
@@ -170,11 +170,11 @@ TEST_F(ComputeCommandGpuTest, TheDebugBufferIsBoundWhileTheInternalResourcesExis
   const Ref output = createBuffer("FillOutput", BufferType::kStorage, kValuesPerCommand * 4u);
   const Ref uniforms = createUniformBlocks(1u);
   const Ref command = createFillCommand(output, uniforms, 0u, 0u);
-  const ResourceBindings before = SOA_RES(ComputeCommand, boundResources, command);
+  const ResourceBindings before = SOA_RES(ComputeCommand, descBoundResources, command);
   ASSERT_EQ(before.size(), 2u);
 
   dispatchAll();
-  const ResourceBindings& bound = SOA_RES(ComputeCommand, boundResources, command);
+  const ResourceBindings& bound = SOA_RES(ComputeCommand, descBoundResources, command);
   ASSERT_EQ(bound.size(), 3u);
   EXPECT_EQ(bound[2].resourceRef, debugBuffer);
   EXPECT_EQ(bound[2].uniformSlot, kNoUniformSlot);
@@ -183,7 +183,7 @@ TEST_F(ComputeCommandGpuTest, TheDebugBufferIsBoundWhileTheInternalResourcesExis
 
   ComputeCommand::destroyInternalResources(m_Commands);
   EXPECT_FALSE(ComputeCommand::areInternalResourcesCreated(command));
-  EXPECT_EQ(SOA_RES(ComputeCommand, vulkanDescriptorSet, command), VkDescriptorSet(VK_NULL_HANDLE));
+  EXPECT_EQ(SOA_RES(ComputeCommand, vkDescriptorSet, command), VkDescriptorSet(VK_NULL_HANDLE));
   ASSERT_EQ(bound.size(), before.size());
   EXPECT_EQ(memcmp(bound.data(), before.data(), bound.size() * sizeof(BoundResource)), 0);
 
@@ -205,7 +205,7 @@ TEST_F(ComputeCommandGpuTest, RendererBaseLetterAComputeCommandPrintsIntoTheBuff
   const Ref uniforms = createUniformBlocks(2u);
   createFillCommand(output, uniforms, 0u, 1u);
   dispatchAll();
-  const ResourceBindings& bound = SOA_RES(ComputeCommand, boundResources, m_Commands[0]);
+  const ResourceBindings& bound = SOA_RES(ComputeCommand, descBoundResources, m_Commands[0]);
   EXPECT_TRUE(std::any_of(bound.begin(), bound.end(), [](const BoundResource& p_Bound)
                           { return p_Bound.resourceRef == BufferPoolManager::ms_DebugBuffer; }));
 

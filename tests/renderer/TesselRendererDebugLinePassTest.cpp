@@ -217,7 +217,7 @@ protected:
     const Ref ref = ForceFieldInstance::createResource(Foundation::Name("ForceField"));
     SOA_RES(ForceFieldInstance, forceFieldType, ref) = p_Type;
     SOA_RES(ForceFieldInstance, worldPosition, ref) = p_Position;
-    SOA_RES(ForceFieldInstance, worldOrientation, ref) = p_Orientation;
+    SOA_RES(ForceFieldInstance, worldRotation, ref) = p_Orientation;
     SOA_RES(ForceFieldInstance, worldScale, ref) = p_Scale;
     return ref;
   }

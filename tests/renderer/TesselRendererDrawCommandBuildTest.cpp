@@ -151,7 +151,7 @@ protected:
   }
   const BoundResource* entryAt(Ref p_Command, uint8_t p_Binding) const
   {
-    for (const BoundResource& entry : SOA_RES(DrawCommand, boundResources, p_Command))
+    for (const BoundResource& entry : SOA_RES(DrawCommand, descBoundResources, p_Command))
       if (entry.binding == p_Binding)
         return &entry;
     return nullptr;
@@ -204,12 +204,12 @@ TEST_F(DrawCommandBuildTest, OneCommandPerPassOfTheGroupFiledUnderItsBasePass)
     EXPECT_EQ(SOA_RES(DrawCommand, pipelineRef, command), m_Pipeline);
     EXPECT_EQ(SOA_RES(DrawCommand, materialRef, command), m_Material);
     EXPECT_EQ(SOA_RES(DrawCommand, meshRef, command), m_Mesh);
-    EXPECT_EQ(SOA_RES(DrawCommand, subMeshIndex, command), 0u);
-    EXPECT_EQ(SOA_RES(DrawCommand, vertexBufferRefs, command), m_Streams) << "streams in order";
-    EXPECT_EQ(SOA_RES(DrawCommand, indexBufferRef, command), m_IndexBuffer);
-    EXPECT_EQ(SOA_RES(DrawCommand, vertexCount, command), 24u);
-    EXPECT_EQ(SOA_RES(DrawCommand, indexCount, command), 36u);
-    EXPECT_EQ(SOA_RES(DrawCommand, instanceCount, command), 1u);
+    EXPECT_EQ(SOA_RES(DrawCommand, subMeshIdx, command), 0u);
+    EXPECT_EQ(SOA_RES(DrawCommand, descVertexBufferRefs, command), m_Streams) << "streams in order";
+    EXPECT_EQ(SOA_RES(DrawCommand, descIndexBufferRef, command), m_IndexBuffer);
+    EXPECT_EQ(SOA_RES(DrawCommand, descVertexCount, command), 24u);
+    EXPECT_EQ(SOA_RES(DrawCommand, descIndexCount, command), 36u);
+    EXPECT_EQ(SOA_RES(DrawCommand, descInstanceCount, command), 1u);
     EXPECT_FALSE(DrawCommand::areInternalResourcesCreated(command));
 
     // The standard buffers with their slots and ranges.
@@ -234,7 +234,7 @@ TEST_F(DrawCommandBuildTest, OneCommandPerPassOfTheGroupFiledUnderItsBasePass)
     }
   }
   // Only the first base pass has the resource group.
-  EXPECT_EQ(SOA_RES(DrawCommand, boundResources, refs[1]).size(), 4u);
+  EXPECT_EQ(SOA_RES(DrawCommand, descBoundResources, refs[1]).size(), 4u);
   const BoundResource* albedo = entryAt(refs[0], 5u);
   ASSERT_NE(albedo, nullptr);
   EXPECT_EQ(albedo->resourceRef, m_AlbedoImage) << "a mapped image that does not exist falls back to the slot's own name";

@@ -142,7 +142,7 @@ TEST_F(DrawCommandCollectionGpuTest, CollectedMeshDrawReachesTheImage)
   ASSERT_TRUE(DrawCommand::areInternalResourcesCreated(drawCommand));
 
   // The per-material offsets are the mesh instance's to write.
-  const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetSlots, drawCommand);
+  const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetIndices, drawCommand);
   Foundation::Vector<uint32_t>& offsets = SOA_RES(DrawCommand, dynamicOffsets, drawCommand);
   for (const uint32_t slot : {DrawUniformSlot::kPerMaterialVertex, DrawUniformSlot::kPerMaterialFragment})
     if (slots[slot] != kNoDynamicOffsetSlot)

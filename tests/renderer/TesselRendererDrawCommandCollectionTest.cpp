@@ -143,9 +143,9 @@ protected:
   {
     const Ref ref = DrawCommand::create(Name(p_Name));
     SOA_RES(DrawCommand, meshInstanceRef, ref) = p_InstanceRef;
-    SOA_RES(DrawCommand, subMeshIndex, ref) = 0u;
-    SOA_RES(DrawCommand, indexCount, ref) = 3u;
-    SOA_RES(DrawCommand, dynamicOffsetSlots, ref) = {0u, 1u, 2u, 3u, 4u, 5u, 255u, 255u, 255u, 255u};
+    SOA_RES(DrawCommand, subMeshIdx, ref) = 0u;
+    SOA_RES(DrawCommand, descIndexCount, ref) = 3u;
+    SOA_RES(DrawCommand, dynamicOffsetIndices, ref) = {0u, 1u, 2u, 3u, 4u, 5u, 255u, 255u, 255u, 255u};
     SOA_RES(DrawCommand, dynamicOffsets, ref).assign(6u, kUntouched);
     auto& lists = p_Static ? StaticMeshInstance::ms_DrawCommandsPerBaseMaterialPass : MeshInstance::ms_DrawCommandsPerBaseMaterialPass;
     if (lists.size() <= p_Pass)
@@ -403,7 +403,7 @@ TEST_F(DrawCommandCollectionTest, WritesPerInstanceBlocksAndSharedOffsets)
   SOA_RES(MeshInstance, descUserData3, instance) = glm::vec4(0.25f);
   SOA_RES(MeshInstance, skinningBufferIndices, instance) = {11u, 12u};
   const Ref drawCommand = makeDrawCommand("draw", instance, 0u);
-  SOA_RES(DrawCommand, subMeshIndex, drawCommand) = 1u;
+  SOA_RES(DrawCommand, subMeshIdx, drawCommand) = 1u;
   SOA_RES(DrawCommand, instancingDataOffset, drawCommand) = 96;
   const Ref material(3u, 0u, ResourceType::kMaterial);
   SOA_RES(DrawCommand, materialRef, drawCommand) = material;
@@ -465,7 +465,7 @@ TEST_F(DrawCommandCollectionTest, SubMeshMaskDecidesWhoSeesParameterZ)
     SCOPED_TRACE(c.subMesh);
     SOA_RES(MeshInstance, descUserData0, instance).z = c.z;
     SOA_RES(MeshInstance, descUserData1, instance).y = bitsFloat(c.subMeshBits);
-    SOA_RES(DrawCommand, subMeshIndex, drawCommand) = c.subMesh;
+    SOA_RES(DrawCommand, subMeshIdx, drawCommand) = c.subMesh;
     collect(RenderOrder::kNone);
     EXPECT_EQ(fragmentBlock(drawCommand).parameters[0][2], c.expected);
   }
@@ -480,13 +480,13 @@ TEST_F(DrawCommandCollectionTest, SlotsAndTrianglesPerKindOfDrawCommand)
   // Static: no per-instance block, shared offsets and triangles all the same.
   const Ref staticDraw = makeDrawCommand("static", Ref(), 0u, true);
   SOA_RES(DrawCommand, staticMeshSetIndex, staticDraw) = 0u;
-  SOA_RES(DrawCommand, vertexCount, staticDraw) = 300u;
-  SOA_RES(DrawCommand, indexCount, staticDraw) = 0u;
-  SOA_RES(DrawCommand, instanceCount, staticDraw) = 2u;
+  SOA_RES(DrawCommand, descVertexCount, staticDraw) = 300u;
+  SOA_RES(DrawCommand, descIndexCount, staticDraw) = 0u;
+  SOA_RES(DrawCommand, descInstanceCount, staticDraw) = 2u;
   // Fragment block only.
   const Ref fragmentOnly = makeDrawCommand("fragmentOnly", makeInstance("inst"), 0u);
-  SOA_RES(DrawCommand, dynamicOffsetSlots, fragmentOnly)[1] = 255u;
-  SOA_RES(DrawCommand, indexCount, fragmentOnly) = 36u;
+  SOA_RES(DrawCommand, dynamicOffsetIndices, fragmentOnly)[1] = 255u;
+  SOA_RES(DrawCommand, descIndexCount, fragmentOnly) = 36u;
   // Custom mesh instance.
   const Ref custom = CustomMeshInstance::createResource(Name("custom"));
   SOA_RES(CustomMeshInstance, worldMatrix, custom) = glm::translate(glm::mat4(1.0f), glm::vec3(9.0f));
@@ -495,7 +495,7 @@ TEST_F(DrawCommandCollectionTest, SlotsAndTrianglesPerKindOfDrawCommand)
   SOA_RES(CustomMeshInstance, userValue, custom) = 0x12345678u;
   const Ref customDraw = makeDrawCommand("custom", Ref(), 0u);
   SOA_RES(DrawCommand, customMeshInstanceRef, customDraw) = custom;
-  SOA_RES(DrawCommand, indexCount, customDraw) = 0u;
+  SOA_RES(DrawCommand, descIndexCount, customDraw) = 0u;
 
   const VisibleMeshDrawCommands result = collect(RenderOrder::kNone);
   EXPECT_EQ(result.triangleCount, 200u + 12u + 0u);
@@ -582,7 +582,7 @@ TEST_F(DrawCommandCollectionTest, ParallelCollectionOnTheScheduler)
     if (i % 5u == 0u)
       SOA_RES(MeshInstance, frustumVisibilityMask, instance) = 0u;
     const Ref drawCommand = makeDrawCommand("draw", instance, uint16_t(i % 2u));
-    SOA_RES(DrawCommand, indexCount, drawCommand) = 6u;
+    SOA_RES(DrawCommand, descIndexCount, drawCommand) = 6u;
     if (i % 5u != 0u)
       expected.push_back(drawCommand);
   }

@@ -86,14 +86,14 @@ protected:
   {
     const Ref command = DrawCommand::create(Name("Quad"));
     SOA_RES(DrawCommand, pipelineRef, command) = m_Pipeline;
-    SOA_RES(DrawCommand, vertexBufferRefs, command) = {m_Positions};
-    SOA_RES(DrawCommand, indexBufferRef, command) = m_Indices;
-    SOA_RES(DrawCommand, indexCount, command) = 6u;
+    SOA_RES(DrawCommand, descVertexBufferRefs, command) = {m_Positions};
+    SOA_RES(DrawCommand, descIndexBufferRef, command) = m_Indices;
+    SOA_RES(DrawCommand, descIndexCount, command) = 6u;
     EXPECT_TRUE(DrawCommand::bindBuffer(command, Name("PerInstance"), uint8_t(GpuProgramType::kFragment), m_Colours,
                                         DrawUniformSlot::kPerInstanceFragment, 16u, 0u));
     RefList commands(1u, command);
     DrawCommand::createInternalResources(commands);
-    const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetSlots, command);
+    const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetIndices, command);
     EXPECT_EQ(slots.size(), kDrawCommandDynamicOffsetSlotCount);
     EXPECT_EQ(slots[DrawUniformSlot::kPerInstanceFragment], 0u);
     EXPECT_EQ(slots[DrawUniformSlot::kPerInstanceVertex], kNoDynamicOffsetSlot);
@@ -132,8 +132,8 @@ protected:
 TEST_F(DrawCommandGpuTest, AnIndexedDrawReachesTheImageThroughItsDynamicOffset)
 {
   const Ref command = createQuadCommand();
-  EXPECT_EQ(SOA_RES(DrawCommand, vulkanVertexBuffers, command).size(), 1u);
-  EXPECT_EQ(SOA_RES(DrawCommand, vulkanVertexBufferOffsets, command), Foundation::Vector<uint64_t>(1u, 0u));
+  EXPECT_EQ(SOA_RES(DrawCommand, vkVertexBuffers, command).size(), 1u);
+  EXPECT_EQ(SOA_RES(DrawCommand, vkVertexBufferOffsets, command), Foundation::Vector<uint64_t>(1u, 0u));
   const RefList commands(1u, command);
   expectQuad(renderFrame(0u,
                          [&](uint16_t p_Primary)
@@ -149,13 +149,13 @@ TEST_F(DrawCommandGpuTest, AnIndexedDrawReachesTheImageThroughItsDynamicOffset)
   EXPECT_EQ(g_DrawCommandBuffersToChain.size(), 1u);
 
   // Destroyed and created again: the same descriptor set from the layout's cache.
-  const VkDescriptorSet set = SOA_RES(DrawCommand, vulkanDescriptorSet, command);
+  const VkDescriptorSet set = SOA_RES(DrawCommand, vkDescriptorSet, command);
   RefList refs = commands;
   DrawCommand::destroyInternalResources(refs);
-  EXPECT_TRUE(SOA_RES(DrawCommand, vulkanVertexBuffers, command).empty());
-  EXPECT_TRUE(SOA_RES(DrawCommand, dynamicOffsetSlots, command).empty());
+  EXPECT_TRUE(SOA_RES(DrawCommand, vkVertexBuffers, command).empty());
+  EXPECT_TRUE(SOA_RES(DrawCommand, dynamicOffsetIndices, command).empty());
   DrawCommand::createInternalResources(refs);
-  EXPECT_EQ(SOA_RES(DrawCommand, vulkanDescriptorSet, command), set);
+  EXPECT_EQ(SOA_RES(DrawCommand, vkDescriptorSet, command), set);
   EXPECT_EQ(SOA_RES(DrawCommand, dynamicOffsets, command)[0], offsetof(InstanceColours, green)) << "kept offsets";
 }
 

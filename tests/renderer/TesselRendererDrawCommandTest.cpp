@@ -208,27 +208,27 @@ TEST_F(CommandBindingTest, DrawCommandsStartFromTheirDefaultsEvenInAReusedSlot)
   const Ref first = makeDrawCommand();
   ASSERT_TRUE(first.isValid());
   ASSERT_TRUE(DrawCommand::bindBuffer(first, Name("Lights"), kFragment, m_Buffer, kNoUniformSlot, 64u, 0u));
-  SOA_RES(DrawCommand, instanceCount, first) = 7u;
+  SOA_RES(DrawCommand, descInstanceCount, first) = 7u;
   SOA_RES(DrawCommand, descFlags, first) = kDrawIndirectFlag;
-  SOA_RES(DrawCommand, vertexBufferRefs, first).push_back(m_Buffer);
+  SOA_RES(DrawCommand, descVertexBufferRefs, first).push_back(m_Buffer);
   SOA_RES(DrawCommand, screenCoverage, first) = 0.25f;
   DrawCommand::destroy(first);
 
   const Ref second = DrawCommand::create(Name("CommandTestDraw"));
   ASSERT_EQ(second.d.id, first.d.id) << "the slot is reused";
   EXPECT_FALSE(DrawCommand::isAlive(first));
-  EXPECT_EQ(SOA_RES(DrawCommand, instanceCount, second), 1u);
+  EXPECT_EQ(SOA_RES(DrawCommand, descInstanceCount, second), 1u);
   EXPECT_EQ(SOA_RES(DrawCommand, descFlags, second), 0u);
-  EXPECT_TRUE(SOA_RES(DrawCommand, boundResources, second).empty());
-  EXPECT_TRUE(SOA_RES(DrawCommand, vertexBufferRefs, second).empty());
+  EXPECT_TRUE(SOA_RES(DrawCommand, descBoundResources, second).empty());
+  EXPECT_TRUE(SOA_RES(DrawCommand, descVertexBufferRefs, second).empty());
   EXPECT_FLOAT_EQ(SOA_RES(DrawCommand, screenCoverage, second), 1.0f);
   EXPECT_EQ(SOA_RES(DrawCommand, baseMaterialPassIndex, second), 0xFFFFu);
   EXPECT_EQ(SOA_RES(DrawCommand, materialPassInstanceIndex, second), 0xFFFFFFFFu);
-  EXPECT_EQ(SOA_RES(DrawCommand, subMeshIndex, second), 0xFFu);
+  EXPECT_EQ(SOA_RES(DrawCommand, subMeshIdx, second), 0xFFu);
   EXPECT_EQ(SOA_RES(DrawCommand, instancingDataOffset, second), -1);
   EXPECT_EQ(SOA_RES(DrawCommand, staticMeshSetIndex, second), 0xFFFFFFFFu);
   EXPECT_FALSE(SOA_RES(DrawCommand, pipelineRef, second).isValid());
-  EXPECT_FALSE(SOA_RES(DrawCommand, indexBufferRef, second).isValid());
+  EXPECT_FALSE(SOA_RES(DrawCommand, descIndexBufferRef, second).isValid());
 }
 
 TEST_F(CommandBindingTest, BindingThroughACommandChecksItsArguments)
@@ -238,14 +238,14 @@ TEST_F(CommandBindingTest, BindingThroughACommandChecksItsArguments)
   EXPECT_EQ(m_Log.count("p_BufferRef.isValid()", Logging::kError), 1u);
   EXPECT_FALSE(DrawCommand::bindImage(command, Name("Albedo"), kFragment, Ref(), 0u, 0u, 0u, 0u));
   EXPECT_EQ(m_Log.count("p_ImageRef.isValid()", Logging::kError), 1u);
-  EXPECT_TRUE(SOA_RES(DrawCommand, boundResources, command).empty());
+  EXPECT_TRUE(SOA_RES(DrawCommand, descBoundResources, command).empty());
 
   // A command without a pipeline has no bindings to match: reported, nothing written.
   const Ref bare = DrawCommand::create(Name("CommandTestBare"));
   m_Log.clear();
   EXPECT_FALSE(DrawCommand::bindBuffer(bare, Name("Lights"), kFragment, m_Buffer, kNoUniformSlot, 64u, 0u));
   EXPECT_EQ(m_Log.count("Invalid ref used for lookup", Logging::kError), 1u);
-  EXPECT_TRUE(SOA_RES(DrawCommand, boundResources, bare).empty());
+  EXPECT_TRUE(SOA_RES(DrawCommand, descBoundResources, bare).empty());
 
   // Exhausted pool: the message and the invalid Ref.
   EXPECT_TRUE(DrawCommand::create(Name("CommandTestThird")).isValid());

@@ -284,8 +284,8 @@ TEST_F(GpuProgramGpuTest, ReflectionGivesSetZeroBindingsWithDynamicFrequencyBloc
     EXPECT_EQ(bindings[i].nameHash, Foundation::Name(expected[i].name).m_Hash);
     EXPECT_EQ(bindings[i].binding, expected[i].binding);
     EXPECT_EQ(bindings[i].type, expected[i].type);
-    EXPECT_EQ(bindings[i].programType, expected[i].programType);
-    EXPECT_EQ(bindings[i].value, 8u);
+    EXPECT_EQ(bindings[i].gpuProgramType, expected[i].programType);
+    EXPECT_EQ(bindings[i].userValue, 8u);
   }
 
   // The back end builds a valid layout from the list.

@@ -171,7 +171,7 @@ TEST_F(HiZPickingPassesGpuTest, GenerateHiZPassEveryLevelIsTheReductionOfTheLeve
     Tessel::RendererHost::updateDefaultScene(scene, kHiZTestFrameTime);
     System::renderFrame(kHiZTestFrameTime, 1.0f);
   }
-  const Ref pass = passNamed(HiZTestPool::ms_ActiveRefs, HiZTestPool::ms_Data.passName, "GenerateMainHiZ");
+  const Ref pass = passNamed(HiZTestPool::ms_ActiveRefs, HiZTestPool::ms_Data.descName, "GenerateMainHiZ");
   ASSERT_TRUE(pass.isValid());
   const Ref depthImage = Resources::Image::findByName(Name("GBufferDepth"));
   const Ref pyramid = Resources::Image::findByName(Name("HiZPrevFrame"));
@@ -202,7 +202,7 @@ TEST_F(HiZPickingPassesGpuTest, GenerateHiZPassEveryLevelIsTheReductionOfTheLeve
   EXPECT_TRUE(holdsDifferentHiZDepths(quarter));
   for (const char* compute : {"DepthHalf", "DepthQuarter"})
   {
-    const Ref computePass = passNamed(ComputeTestPool::ms_ActiveRefs, ComputeTestPool::ms_Data.passName, compute);
+    const Ref computePass = passNamed(ComputeTestPool::ms_ActiveRefs, ComputeTestPool::ms_Data.descName, compute);
     ASSERT_TRUE(computePass.isValid()) << compute;
     EXPECT_EQ(SOA_RES(ComputeTestPool, computeCommandRefs, computePass).size(), 2u) << "no swapchain input: still the two variants";
   }
@@ -299,7 +299,7 @@ TEST_F(HiZPickingPassesGpuTest, PerPixelPickingPassFindsTheMeshesUnderPositionsA
   renderFrames(100u);
   SystemVulkan::waitForAllFrames();
 
-  const Ref pass = passNamed(PickingTestPool::ms_ActiveRefs, PickingTestPool::ms_Data.passName, "Picking");
+  const Ref pass = passNamed(PickingTestPool::ms_ActiveRefs, PickingTestPool::ms_Data.descName, "Picking");
   ASSERT_TRUE(pass.isValid());
   const Ref buffer = SOA_RES(PickingTestPool, readBackBufferRef, pass);
   ASSERT_TRUE(Resources::Buffer::isAlive(buffer));
@@ -364,7 +364,7 @@ TEST_F(HiZPickingPassesGpuTest, GenerateHiZPassReloadGivesBackEveryRefAndTimesta
   EXPECT_EQ(Resources::Framebuffer::ms_ActiveRefs.size(), framebuffers);
 
   // The pyramid's teardown alone gives back its eight commands and its timing entry, twice safely.
-  const Ref hiz = passNamed(HiZTestPool::ms_ActiveRefs, HiZTestPool::ms_Data.passName, "GenerateMainHiZ");
+  const Ref hiz = passNamed(HiZTestPool::ms_ActiveRefs, HiZTestPool::ms_Data.descName, "GenerateMainHiZ");
   ASSERT_TRUE(hiz.isValid());
   for (uint32_t teardown = 0u; teardown < 2u; ++teardown)
   {
@@ -376,7 +376,7 @@ TEST_F(HiZPickingPassesGpuTest, GenerateHiZPassReloadGivesBackEveryRefAndTimesta
     EXPECT_EQ(SOA_RES(HiZTestPool, depthBufferName, hiz), 0u);
     EXPECT_EQ(SOA_RES(HiZTestPool, hiZBufferName, hiz), 0u);
   }
-  const Ref picking = passNamed(PickingTestPool::ms_ActiveRefs, PickingTestPool::ms_Data.passName, "Picking");
+  const Ref picking = passNamed(PickingTestPool::ms_ActiveRefs, PickingTestPool::ms_Data.descName, "Picking");
   ASSERT_TRUE(picking.isValid());
   RenderPasses::PerPixelPicking::deinit(picking);
   EXPECT_EQ(Resources::Buffer::ms_ActiveRefs.size(), buffers - 1u);

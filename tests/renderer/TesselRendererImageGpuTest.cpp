@@ -423,8 +423,8 @@ TEST_F(ImageGpuTest, RenderTargetsGetTheirShapeViewsAndTwins)
     EXPECT_NE(SOA_RES(Image, vkImage, ref), VkImage(VK_NULL_HANDLE));
     EXPECT_EQ(SOA_RES(Image, imageType, ref), uint8_t(c.type));
     EXPECT_NE(SOA_RES(Image, vkImageView, ref), VkImageView(VK_NULL_HANDLE));
-    EXPECT_EQ(SOA_RES(Image, vkImageViewSecondary, ref) != VK_NULL_HANDLE, c.linearView);
-    EXPECT_EQ(SOA_RES(Image, vkImageViewTertiary, ref) != VK_NULL_HANDLE, c.srgbView);
+    EXPECT_EQ(SOA_RES(Image, vulkanImageViewLinear, ref) != VK_NULL_HANDLE, c.linearView);
+    EXPECT_EQ(SOA_RES(Image, vulkanImageViewSrgb, ref) != VK_NULL_HANDLE, c.srgbView);
     const auto& singleViews = SOA_RES(Image, vkSubresourceImageViews, ref);
     ASSERT_EQ(singleViews.size(), c.layers);
     EXPECT_EQ(singleViews[0].size(), 2u);

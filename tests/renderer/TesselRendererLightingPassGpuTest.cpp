@@ -364,7 +364,7 @@ TEST_F(LightingPassGpuTest, IrradiancePassFillsItsImageWhereThereIsASurfaceOnly)
   EXPECT_EQ(SOA_RES(Resources::Image, descFormat, image), 17u);
   const auto command = Resources::ComputeCommand::ms_NameResourceMap.find(Foundation::Name("lighting_irradiance").m_Hash);
   ASSERT_NE(command, Resources::ComputeCommand::ms_NameResourceMap.end());
-  EXPECT_EQ(SOA_RES(Resources::ComputeCommand, groupCount, command->second), glm::uvec3(40u, 23u, 1u));
+  EXPECT_EQ(SOA_RES(Resources::ComputeCommand, descDispatchSize, command->second), glm::uvec3(40u, 23u, 1u));
 
   std::unique_ptr<Textures::Texture> texture(ScreenshotManager::readBackImage(image, false));
   ASSERT_NE(texture, nullptr);
@@ -669,7 +669,7 @@ TEST_F(LightingPassGpuTest, IrradianceBufferFollowsTheBackBufferSize)
   renderFrames(2u);
   EXPECT_TRUE(Resources::Image::isAlive(image));
   EXPECT_EQ(SOA_RES(Resources::Image, descDimensions, image), glm::uvec3(200u, 100u, 1u));
-  EXPECT_EQ(SOA_RES(Resources::ComputeCommand, groupCount, command->second), glm::uvec3(25u, 13u, 1u));
+  EXPECT_EQ(SOA_RES(Resources::ComputeCommand, descDispatchSize, command->second), glm::uvec3(25u, 13u, 1u));
   EXPECT_EQ(System::ms_RenderPassEntries.size(), passEntries);
   Settings::setBackbufferSize(glm::uvec2(kWidth, kHeight));
   Settings::setSwapchainUpdateRequired(false);

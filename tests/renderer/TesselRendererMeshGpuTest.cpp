@@ -132,10 +132,10 @@ TEST_F(MeshGpuTest, ProceduralCubeBuffersHoldItsEncodedStreams)
   EXPECT_EQ(SOA_RES(Mesh, indexCountPerSubMesh, mesh)[0], 36u);
   EXPECT_EQ(SOA_RES(Mesh, descMaterialNamesPerSubMesh, mesh)[0], 0u);
   // The stream records point at memory that is gone once the generator returns.
-  EXPECT_TRUE(SOA_RES(Mesh, descPositionDataPerSubMesh, mesh).empty());
-  EXPECT_TRUE(SOA_RES(Mesh, descIndexDataPerSubMesh, mesh).empty());
+  EXPECT_TRUE(SOA_RES(Mesh, descPositionStreams, mesh).empty());
+  EXPECT_TRUE(SOA_RES(Mesh, descIndexStreams, mesh).empty());
 
-  const Resources::BoundingBox box = SOA_RES(Mesh, aabb, mesh);
+  const Resources::BoundingBox box = SOA_RES(Mesh, boundingBox, mesh);
   EXPECT_EQ(box.min, glm::vec3(-0.5f));
   EXPECT_EQ(box.max, glm::vec3(0.5f));
   const glm::vec4 sphere = SOA_RES(Mesh, boundingSphere, mesh);
@@ -189,8 +189,8 @@ TEST_F(MeshGpuTest, ObjImportUploadsEveryShapeAndWideIndices)
             BufferPoolManager::ms_DefaultDataBufferZero);
   EXPECT_EQ(SOA_RES(Mesh, vertexBuffersPerSubMesh, shapes)[1][MeshVertexSlot::kNormal],
             BufferPoolManager::ms_DefaultDataBufferZero);
-  EXPECT_EQ(SOA_RES(Mesh, aabb, shapes).min, glm::vec3(0.0f, 0.0f, -100.0f));
-  EXPECT_EQ(SOA_RES(Mesh, aabb, shapes).max, glm::vec3(100.0f, 100.0f, 0.0f));
+  EXPECT_EQ(SOA_RES(Mesh, boundingBox, shapes).min, glm::vec3(0.0f, 0.0f, -100.0f));
+  EXPECT_EQ(SOA_RES(Mesh, boundingBox, shapes).max, glm::vec3(100.0f, 100.0f, 0.0f));
   EXPECT_EQ(SOA_RES(Mesh, descMemoryCategory, shapes), uint8_t(Memory::GpuMemoryLifetime::kDynamic));
 
   // 32-bit corner numbers that run on past 65535.

@@ -85,7 +85,7 @@ protected:
     const Ref ref = MeshInstance::create(Name(p_Name));
     SOA_RES(MeshInstance, meshRef, ref) = p_Mesh;
     SOA_RES(MeshInstance, flags, ref) |= Resources::kInternalResourcesCreatedFlag;
-    SOA_RES(MeshInstance, statusFlags, ref) =
+    SOA_RES(MeshInstance, transformFlags, ref) =
         MeshInstanceStatusFlags::kTransformDirty | MeshInstanceStatusFlags::kResetPreviousTransform;
     MeshInstance::ms_TransformDirtyRefs.push(ref);
     return ref;
@@ -205,7 +205,7 @@ TEST_F(MeshInstanceFrameTest, TransformUpdateGivesWorldMatrixAndSphere)
     const glm::vec4 sphere = SOA_RES(MeshInstance, worldBoundingSphere, ref);
     for (int i = 0; i < 4; ++i)
       EXPECT_NEAR(sphere[i], c.expectedSphere[i], 1e-5f) << c.label << " sphere component " << i;
-    EXPECT_EQ(SOA_RES(MeshInstance, statusFlags, ref), 0u) << c.label;
+    EXPECT_EQ(SOA_RES(MeshInstance, transformFlags, ref), 0u) << c.label;
   }
   EXPECT_EQ(asserts(), 0u);
 }
@@ -284,7 +284,7 @@ TEST_F(MeshInstanceFrameTest, TransformUpdateTakesEachInstancesOwnMeshSphere)
   EXPECT_EQ(m_Log.count("Ref id out of bounds", Logging::kError), 2u);
   EXPECT_EQ(asserts(), reported);
   for (const Ref ref : refs)
-    EXPECT_EQ(SOA_RES(MeshInstance, statusFlags, ref), 0u);
+    EXPECT_EQ(SOA_RES(MeshInstance, transformFlags, ref), 0u);
 }
 
 TEST_F(MeshInstanceFrameTest, OnlyInstancesMovedThroughTheSetterAreUpdated)
@@ -299,7 +299,7 @@ TEST_F(MeshInstanceFrameTest, OnlyInstancesMovedThroughTheSetterAreUpdated)
   // Written around the setter: the update must not pick it up.
   SOA_RES(MeshInstance, descPosition, untouched) = glm::vec3(100.0f);
   ASSERT_EQ(MeshInstance::ms_TransformDirtyRefs.size(), 1u);
-  EXPECT_EQ(SOA_RES(MeshInstance, statusFlags, moved), MeshInstanceStatusFlags::kTransformDirty);
+  EXPECT_EQ(SOA_RES(MeshInstance, transformFlags, moved), MeshInstanceStatusFlags::kTransformDirty);
   runTransformUpdate();
 
   EXPECT_EQ(SOA_RES(MeshInstance, worldMatrix, moved)[3], glm::vec4(4, 5, 6, 1));
@@ -308,7 +308,7 @@ TEST_F(MeshInstanceFrameTest, OnlyInstancesMovedThroughTheSetterAreUpdated)
   EXPECT_EQ(SOA_RES(MeshInstance, previousWorldMatrix, moved), firstWorld);
   EXPECT_EQ(SOA_RES(MeshInstance, worldMatrix, untouched)[3], glm::vec4(0, 0, 0, 1));
   EXPECT_EQ(SOA_RES(MeshInstance, worldBoundingSphere, untouched), glm::vec4(0, 0, 0, 1));
-  EXPECT_EQ(SOA_RES(MeshInstance, statusFlags, moved), 0u);
+  EXPECT_EQ(SOA_RES(MeshInstance, transformFlags, moved), 0u);
 }
 
 TEST_F(MeshInstanceFrameTest, SetterIgnoresTinyChangesAndPushesOnce)
@@ -378,7 +378,7 @@ TEST_F(MeshInstanceFrameTest, PlacementIsRefusedWhileTheDirtyStackIsFull)
   EXPECT_EQ(m_Log.count("Stack overflow"), 1u);
   EXPECT_EQ(m_Log.count("placement of mesh instance 'crate' refused"), 1u);
   EXPECT_EQ(SOA_RES(MeshInstance, descPosition, ref), glm::vec3(0.0f));
-  EXPECT_EQ(SOA_RES(MeshInstance, statusFlags, ref), 0u);
+  EXPECT_EQ(SOA_RES(MeshInstance, transformFlags, ref), 0u);
 
   // The next frame has room: the same call now counts as a change.
   MeshInstance::ms_TransformDirtyRefs.exchangeSize(0u);

@@ -208,12 +208,12 @@ TEST_F(MeshInstanceResourceTest, OneDrawCommandPerSubMeshAndDynamicPass)
   {
     const Ref drawCommand = commands(ref)[i];
     EXPECT_EQ(SOA_RES(DrawCommand, meshInstanceRef, drawCommand), ref);
-    EXPECT_EQ(SOA_RES(DrawCommand, subMeshIndex, drawCommand), expectedSubMeshes[i]);
+    EXPECT_EQ(SOA_RES(DrawCommand, subMeshIdx, drawCommand), expectedSubMeshes[i]);
     EXPECT_EQ(SOA_RES(DrawCommand, descFlags, drawCommand) & Resources::kDrawHiddenFlag, 0u);
   }
   EXPECT_EQ(SOA_RES(MeshInstance, skinningBufferIndices, ref), (Tessel::Renderer::Foundation::Vector<uint16_t>{kNoSkin, 0u, kNoSkin}));
   EXPECT_TRUE(MeshInstance::areInternalResourcesCreated(ref));
-  EXPECT_EQ(SOA_RES(MeshInstance, statusFlags, ref),
+  EXPECT_EQ(SOA_RES(MeshInstance, transformFlags, ref),
             MeshInstanceStatusFlags::kTransformDirty | MeshInstanceStatusFlags::kResetPreviousTransform);
   ASSERT_EQ(MeshInstance::ms_TransformDirtyRefs.size(), 1u);
   EXPECT_EQ(MeshInstance::ms_TransformDirtyRefs[0], ref);
@@ -310,7 +310,7 @@ TEST_F(MeshInstanceResourceTest, DestroyReleasesEverythingCreationTook)
   for (const Ref drawCommand : oldCommands)
     EXPECT_FALSE(DrawCommand::isAlive(drawCommand));
   EXPECT_EQ(MeshInstance::ms_TransformDirtyRefs.size(), 0u);
-  EXPECT_EQ(SOA_RES(MeshInstance, statusFlags, ref), 0u);
+  EXPECT_EQ(SOA_RES(MeshInstance, transformFlags, ref), 0u);
   EXPECT_FALSE(SOA_RES(MeshInstance, meshRef, ref).isValid());
   EXPECT_EQ(SOA_RES(MeshInstance, skinningBufferIndices, ref).capacity(), 0u);
 
@@ -376,7 +376,7 @@ TEST_F(MeshInstanceResourceTest, MaterialDataOffsetReachesThePerMaterialSlotsOfB
   for (size_t i = 0u; i < 3u; ++i)
   {
     const Ref drawCommand = commands(ref)[i];
-    const auto& slots = SOA_RES(DrawCommand, dynamicOffsetSlots, drawCommand);
+    const auto& slots = SOA_RES(DrawCommand, dynamicOffsetIndices, drawCommand);
     const auto& offsets = SOA_RES(DrawCommand, dynamicOffsets, drawCommand);
     ASSERT_EQ(slots.size(), 10u);
     for (const uint8_t slot : {Resources::DrawUniformSlot::kPerMaterialVertex, Resources::DrawUniformSlot::kPerMaterialFragment})

@@ -99,9 +99,9 @@ protected:
                        ? PS::EmitterInstance::createOnMesh(run.emitter, Name32("gpu_test_instance"), -1.0f, p_EmissionMesh, RR::Ref())
                        : createInstance(run.emitter);
     EXPECT_TRUE(PS::EmitterInstance::isAlive(run.instance));
-    run.lists[0] = PS::EmitterInstance::ms_Data.particleIndexListOffsets[0][run.instance.d.id];
-    run.lists[1] = PS::EmitterInstance::ms_Data.particleIndexListOffsets[1][run.instance.d.id];
-    run.slot = PS::EmitterInstance::ms_Data.indirectBufferOffset[run.instance.d.id];
+    run.lists[0] = PS::EmitterInstance::ms_Data.particleIndexOffsets[0][run.instance.d.id];
+    run.lists[1] = PS::EmitterInstance::ms_Data.particleIndexOffsets[1][run.instance.d.id];
+    run.slot = PS::EmitterInstance::ms_Data.indirectBufferSlot[run.instance.d.id];
     run.name = PS::EmitterInstance::ms_Data.name[run.instance.d.id];
     run.poolSize = p_PoolSize;
     return run;
@@ -974,7 +974,7 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMoveToMeshEndsAtTheTranslatedV
     PS::Emitter::setTimeToReturnToOrigin(p_Emitter, 0.001f);
   });
   PS::Internal::releaseEmitterInstanceComputeCommands(run.instance);
-  PS::EmitterInstance::ms_Data.moveToMeshEmissionEntryRef[run.instance.d.id] = entry;
+  PS::EmitterInstance::ms_Data.moveToMeshEntryRef[run.instance.d.id] = entry;
   PS::Internal::createEmitterInstanceComputeCommands(run.instance);
   ASSERT_TRUE(command(run.instance, Slot::MoveToMeshCommand).isValid());
   emitStep(run, 1.0f, 24.0f, 0u);
@@ -1016,7 +1016,7 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMoveToMeshEndsAtTheTranslatedV
     EXPECT_LT(nearest, 1e-3f) << "at a translated vertex of the mesh";
   }
   PS::Internal::releaseEmitterInstanceComputeCommands(run.instance);
-  PS::EmitterInstance::ms_Data.moveToMeshEmissionEntryRef[run.instance.d.id] = RR::Ref();
+  PS::EmitterInstance::ms_Data.moveToMeshEntryRef[run.instance.d.id] = RR::Ref();
   PS::MeshEmissionEntry::destroyInternalResources(entries);
   PS::MeshEmissionEntry::destroyResource(entry);
   RR::Material::destroyResource(material);
@@ -1068,7 +1068,7 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMeshEmitterSpawnsOnItsTriangle
       PS::Emitter::setInitialScaleMax(p_Emitter, 2.0f);
     }, squareName());
     ASSERT_TRUE(PS::EmitterInstance::isAlive(run.instance));
-    ASSERT_EQ(PS::EmitterInstance::ms_Data.meshEmissionEntryRef[run.instance.d.id], square.entry);
+    ASSERT_EQ(PS::EmitterInstance::ms_Data.emissionEntryRef[run.instance.d.id], square.entry);
     emitStep(run, 1.0f, 200.0f, 6u, matrix, c.flags, 2u);
     const std::vector<ParticleRecord> particles = alive(run);
     ASSERT_EQ(particles.size(), 200u);
@@ -1176,7 +1176,7 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMoveToMeshTakesTheTargetsBones
     const std::string name = "moving_to_square_" + std::to_string(index++);
     Run run = start(name.c_str(), 256u, [](Tessel::Foundation::Ref p_Emitter) { PS::Emitter::setRadius(p_Emitter, 40.0f); });
     PS::Internal::releaseEmitterInstanceComputeCommands(run.instance);
-    PS::EmitterInstance::ms_Data.moveToMeshEmissionEntryRef[run.instance.d.id] = square.entry;
+    PS::EmitterInstance::ms_Data.moveToMeshEntryRef[run.instance.d.id] = square.entry;
     PS::Internal::createEmitterInstanceComputeCommands(run.instance);
     ASSERT_TRUE(command(run.instance, Slot::MoveToMeshCommand).isValid());
     emitStep(run, 1.0f, 200.0f, 0u);
@@ -1230,7 +1230,7 @@ TEST_F(ParticleBehaviourGpuTest, ParticleBehaviourMoveToMeshTakesTheTargetsBones
       EXPECT_GT(green, 10u);
     }
     PS::Internal::releaseEmitterInstanceComputeCommands(run.instance);
-    PS::EmitterInstance::ms_Data.moveToMeshEmissionEntryRef[run.instance.d.id] = RR::Ref();
+    PS::EmitterInstance::ms_Data.moveToMeshEntryRef[run.instance.d.id] = RR::Ref();
   }
   destroySquareMesh(square);
   expectOnlyTheMissingVolumetricsReported();

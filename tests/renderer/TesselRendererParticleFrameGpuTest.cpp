@@ -174,7 +174,7 @@ protected:
   {
     const PS::EmitterInstanceData& data = PS::EmitterInstance::ms_Data;
     const uint32_t id = p_Instance.d.id;
-    const uint32_t list = data.particleIndexListOffsets[data.particleIndexListSwap.test(id) ? 1 : 0][id];
+    const uint32_t list = data.particleIndexOffsets[data.currentIndexHalf.test(id) ? 1 : 0][id];
     return word(readBuffer(PS::ms_ParticleIndexBufferRef, list * 4u, 4u), 0u);
   }
   // The depths of the shadow buffer's first split, as the frame leaves it (shader-read layout).
@@ -540,10 +540,10 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourDefaultSceneEmitsFromEveryTypeAndF
   for (uint8_t type = 0u; type < kTypeCount; ++type)
     EXPECT_GE(instancesOfType[type], 1u) << "type " << int(type);
   ASSERT_TRUE(onMesh.isValid());
-  ASSERT_TRUE(PS::EmitterInstance::ms_Data.meshEmissionEntryRef[onMesh.d.id].isValid());
+  ASSERT_TRUE(PS::EmitterInstance::ms_Data.emissionEntryRef[onMesh.d.id].isValid());
 
   const PS::EmitterInstanceData& data = PS::EmitterInstance::ms_Data;
-  const uint32_t list = data.particleIndexListOffsets[data.particleIndexListSwap.test(onMesh.d.id) ? 1 : 0][onMesh.d.id];
+  const uint32_t list = data.particleIndexOffsets[data.currentIndexHalf.test(onMesh.d.id) ? 1 : 0][onMesh.d.id];
   const uint32_t count = std::min(aliveCount(onMesh), data.poolSize[onMesh.d.id]);
   ASSERT_GT(count, 0u);
   const std::vector<uint8_t> indices = readBuffer(PS::ms_ParticleIndexBufferRef, (list + 4u) * 4u, count * 4u);
@@ -610,7 +610,7 @@ TEST_F(ParticleFrameGpuTest, ParticleFramePrewarmSimulatesBeforeTheFirstFrame)
   const RR::Ref instance = m_Scene.particleEmitterInstances.back();
   const Tessel::Foundation::Ref emitter = PS::EmitterInstance::ms_Data.emitterRef[instance.d.id];
   PS::Emitter::setPrewarmingTime(emitter, 0.5f);
-  PS::EmitterInstance::ms_Data.emitterInstanceFlags[instance.d.id] |= PS::EmitterInstanceFlags::Prewarm;
+  PS::EmitterInstance::ms_Data.stateFlags[instance.d.id] |= PS::EmitterInstanceFlags::Prewarm;
   // One frame without emission or simulation starts the renderer's per-frame memory; the instance
   // holds no particle yet.
   PS::Internal::ms_EnabledFeatures =
@@ -619,7 +619,7 @@ TEST_F(ParticleFrameGpuTest, ParticleFramePrewarmSimulatesBeforeTheFirstFrame)
   PS::Internal::ms_EnabledFeatures = 0xFFFFu;
   EXPECT_EQ(aliveCount(instance), 0u);
   EXPECT_EQ(PS::prewarm(), 30u) << "the steps k x 0.016 < 0.5 the first frame left";
-  EXPECT_GE(PS::EmitterInstance::ms_Data.elapsedTime[instance.d.id], 0.5f);
+  EXPECT_GE(PS::EmitterInstance::ms_Data.age[instance.d.id], 0.5f);
   EXPECT_GT(aliveCount(instance), 0u);
   EXPECT_EQ(PS::prewarm(), 0u) << "nothing is left to prewarm";
   renderFrames(2);
@@ -637,7 +637,7 @@ TEST_F(ParticleFrameGpuTest, ParticleFrameDestroyAllInstancesInAnOffscreenFrame)
   EXPECT_EQ(word(readBuffer(PS::ms_FreeParticleIndexBufferRef, 0u, 4u), 0u), PS::PS_MAX_PARTICLE_COUNT);
   m_Scene.particleEmitterInstances.clear();
   ASSERT_TRUE(Tessel::RendererHost::spawnDefaultParticleEffect(m_Scene));
-  EXPECT_EQ(PS::EmitterInstance::ms_Data.particleIndexListOffsets[0][m_Scene.particleEmitterInstances.front().d.id], 0u);
+  EXPECT_EQ(PS::EmitterInstance::ms_Data.particleIndexOffsets[0][m_Scene.particleEmitterInstances.front().d.id], 0u);
   renderFrames(2);
 }
 
@@ -715,7 +715,7 @@ TEST_F(ParticleFrameGpuTest, ParticleBehaviourMeshStyleDrawsItsMeshPerParticle)
     const auto& drawCommands = PS::EmitterInstance::ms_Data.drawCommandRefs[instance.d.id];
     ASSERT_FALSE(drawCommands.empty()) << "the cube's material has a particle pass";
     for (const RR::Ref drawCommand : drawCommands)
-      EXPECT_GT(SOA_RES(RR::DrawCommand, indexCount, drawCommand), 0u);
+      EXPECT_GT(SOA_RES(RR::DrawCommand, descIndexCount, drawCommand), 0u);
   }
   PS::Internal::ms_EnabledFeatures =
       uint16_t(0xFFFFu & ~(PS::ParticleSystemFeature::Emission | PS::ParticleSystemFeature::Simulation));

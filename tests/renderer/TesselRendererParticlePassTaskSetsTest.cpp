@@ -57,7 +57,7 @@ TEST(ParticlePassTaskSetsTest, ACollectionOverWorkersKeepsEveryVisiblePairAligne
   const RR::Ref seen = PS::EmitterInstance::createResource(Foundation::Name("task_sets_seen"));
   const RR::Ref unseen = PS::EmitterInstance::createResource(Foundation::Name("task_sets_unseen"));
   for (const RR::Ref instance : {seen, unseen})
-    PS::EmitterInstance::ms_Data.emitterInstanceFlags[instance.d.id] = PS::EmitterInstanceFlags::Rendering;
+    PS::EmitterInstance::ms_Data.stateFlags[instance.d.id] = PS::EmitterInstanceFlags::Rendering;
   PS::EmitterInstance::ms_Data.visibilityMask[seen.d.id] = 1u;
   PS::EmitterInstance::ms_Data.visibilityMask[unseen.d.id] = 2u;
 

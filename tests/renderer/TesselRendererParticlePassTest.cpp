@@ -194,7 +194,7 @@ TEST(GenericParticlePassIndirectSlots, VisiblePairsGetSlotsUpToTheLast)
   const RR::Ref seen = PS::EmitterInstance::createResource(Foundation::Name("slots_seen"));
   const RR::Ref unseen = PS::EmitterInstance::createResource(Foundation::Name("slots_unseen"));
   for (const RR::Ref instance : {seen, unseen})
-    PS::EmitterInstance::ms_Data.emitterInstanceFlags[instance.d.id] = PS::EmitterInstanceFlags::Rendering;
+    PS::EmitterInstance::ms_Data.stateFlags[instance.d.id] = PS::EmitterInstanceFlags::Rendering;
   PS::EmitterInstance::ms_Data.visibilityMask[seen.d.id] = 1u;
   PS::EmitterInstance::ms_Data.visibilityMask[unseen.d.id] = 2u;
   const uint32_t block = Foundation::Name("MeshPerView").m_Hash;
@@ -212,7 +212,7 @@ TEST(GenericParticlePassIndirectSlots, VisiblePairsGetSlotsUpToTheLast)
       // The pair in the middle belongs to the instance the view does not see.
       const bool hidden = i == count / 2u;
       SOA_RES(RR::DrawCommand, emitterInstanceRef, drawCommand) = hidden ? unseen : seen;
-      SOA_RES(RR::DrawCommand, drawIndirectOffset, drawCommand) = kUntouched;
+      SOA_RES(RR::DrawCommand, descIndirectBufferOffsetInBytes, drawCommand) = kUntouched;
       // A pool slot keeps the flags of the draw that held it last.
       SOA_RES(RR::DrawCommand, descFlags, drawCommand) = 0u;
       pairs.emplace_back(RR::Ref(), drawCommand);
@@ -233,7 +233,7 @@ TEST(GenericParticlePassIndirectSlots, VisiblePairsGetSlotsUpToTheLast)
     for (uint32_t k = 0u; k < count; ++k)
     {
       const uint32_t expected = k < slots ? k * Particle::kDrawIndirectArgumentWords * 4u : kUntouched;
-      ASSERT_EQ(SOA_RES(RR::DrawCommand, drawIndirectOffset, drawCommands[k]), expected) << k;
+      ASSERT_EQ(SOA_RES(RR::DrawCommand, descIndirectBufferOffsetInBytes, drawCommands[k]), expected) << k;
     }
     for (const auto& pair : pairs)
       RR::DrawCommand::destroyResource(pair.second);

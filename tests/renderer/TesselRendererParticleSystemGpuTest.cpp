@@ -112,7 +112,7 @@ TEST_F(ParticleSystemLifecycleGpuTest, StartMakesBuffersListsAndLightsAndShutdow
   const RR::Ref clear = PS::ms_ClearIndexBufferComputeCommandRef;
   ASSERT_TRUE(RR::ComputeCommand::isAlive(clear));
   EXPECT_TRUE(RR::ComputeCommand::areInternalResourcesCreated(clear));
-  EXPECT_EQ(SOA_RES(RR::ComputeCommand, groupCount, clear), glm::uvec3(62500u, 1u, 1u));
+  EXPECT_EQ(SOA_RES(RR::ComputeCommand, descDispatchSize, clear), glm::uvec3(62500u, 1u, 1u));
   EXPECT_EQ(SOA_RES(RR::ComputeCommand, descFlags, clear), 0u);
   for (uint32_t slot = 0u; slot < PS::PSS_COUNT; ++slot)
     EXPECT_TRUE(RR::GpuProgram::isAlive(PS::ms_ComputePrograms[slot])) << PS::kComputeProgramNames[slot];
@@ -196,12 +196,12 @@ TEST_F(ParticleSystemLifecycleGpuTest, BuildersGiveEachCommandItsProgramBindings
     ASSERT_TRUE(RR::Pipeline::isAlive(pipeline)) << c.name;
     EXPECT_EQ(SOA_RES(RR::Pipeline, descComputeGpuProgramRef, pipeline), PS::ms_ComputePrograms[c.slot]) << c.name;
     EXPECT_EQ(SOA_RES(RR::ComputeCommand, descFlags, made), c.indirect ? 1u : 0u) << c.name;
-    EXPECT_EQ(SOA_RES(RR::ComputeCommand, groupCount, made), c.groups) << c.name;
+    EXPECT_EQ(SOA_RES(RR::ComputeCommand, descDispatchSize, made), c.groups) << c.name;
     EXPECT_EQ(SOA_RES(RR::ComputeCommand, dispatchIndirectOffset, made), 0xFFFFFFFFu) << c.name;
     EXPECT_EQ(SOA_RES(RR::ComputeCommand, dispatchIndirectBufferRef, made),
               c.indirect ? PS::ms_ParticleDispatchIndirectBufferRef : RR::Ref())
         << c.name;
-    const auto& bindings = SOA_RES(RR::ComputeCommand, boundResources, made);
+    const auto& bindings = SOA_RES(RR::ComputeCommand, descBoundResources, made);
     EXPECT_EQ(bindings.size(), c.bindings) << c.name << ": every binding found in the program";
     bool perInstanceBound = false;
     bool argumentsBound = !c.dispatchArguments.isValid();
@@ -260,9 +260,9 @@ TEST_F(ParticleSystemLifecycleGpuTest, EmitterInstanceGetsItsCommandsAndReusesRe
     ASSERT_TRUE(RR::DrawCommand::isAlive(draw));
     EXPECT_EQ(SOA_RES(RR::DrawCommand, materialRef, draw), RR::Material::findByName(RName(materials[i])));
     EXPECT_EQ(SOA_RES(RR::DrawCommand, descFlags, draw) & 2u, 2u);
-    EXPECT_EQ(SOA_RES(RR::DrawCommand, drawIndirectBufferRef, draw), PS::ms_ParticleDrawIndirectBufferRef);
+    EXPECT_EQ(SOA_RES(RR::DrawCommand, descIndirectBufferRef, draw), PS::ms_ParticleDrawIndirectBufferRef);
     EXPECT_EQ(SOA_RES(RR::DrawCommand, emitterInstanceRef, draw), first);
-    EXPECT_GT(SOA_RES(RR::DrawCommand, indexCount, draw), 0u);
+    EXPECT_GT(SOA_RES(RR::DrawCommand, descIndexCount, draw), 0u);
     const uint16_t base = SOA_RES(RR::DrawCommand, baseMaterialPassIndex, draw);
     ASSERT_LT(base, PS::ms_ParticleDrawCommandsPerMaterialPass.size());
     const auto& pairs = PS::ms_ParticleDrawCommandsPerMaterialPass[base];
@@ -311,8 +311,8 @@ TEST_F(ParticleSystemLifecycleGpuTest, EmitterInstanceGetsItsCommandsAndReusesRe
     {
       EXPECT_EQ(SOA_RES(RR::DrawCommand, materialRef, draws[i]), RR::Material::findByName(RName(style.materials[i])))
           << style.name;
-      EXPECT_EQ(SOA_RES(RR::DrawCommand, indexCount, draws[i]) == 0u, style.trail) << style.name;
-      EXPECT_EQ(SOA_RES(RR::DrawCommand, indexBufferRef, draws[i]).isValid(), !style.trail) << style.name;
+      EXPECT_EQ(SOA_RES(RR::DrawCommand, descIndexCount, draws[i]) == 0u, style.trail) << style.name;
+      EXPECT_EQ(SOA_RES(RR::DrawCommand, descIndexBufferRef, draws[i]).isValid(), !style.trail) << style.name;
     }
     PS::EmitterInstance::release(instance);
   }
@@ -331,8 +331,8 @@ TEST_F(ParticleSystemLifecycleGpuTest, EmissionPassLeavesTheAliveCountInTheDispa
   const RR::Ref instance = createInstance(emitter);
   ASSERT_TRUE(PS::EmitterInstance::isAlive(instance));
   using Slot = PS::EmitterInstanceRefSlot::Enum;
-  const uint32_t list = PS::EmitterInstance::ms_Data.particleIndexListOffsets[0][instance.d.id];
-  const uint32_t slot = PS::EmitterInstance::ms_Data.indirectBufferOffset[instance.d.id];
+  const uint32_t list = PS::EmitterInstance::ms_Data.particleIndexOffsets[0][instance.d.id];
+  const uint32_t slot = PS::EmitterInstance::ms_Data.indirectBufferSlot[instance.d.id];
   const uint32_t name = PS::EmitterInstance::ms_Data.name[instance.d.id];
   PS::EmitterInstanceOps::PrepareEmissionBlock prepareEmission{};
   prepareEmission.currentListOffset = list;
@@ -486,8 +486,8 @@ TEST_F(ParticleSystemLifecycleGpuTest, ReloadKeepsTheParticlesAndRebuildsTheComm
   const RR::Ref instance = createInstance(makeEmitter("reloaded_emitter", 128u));
   ASSERT_TRUE(PS::EmitterInstance::isAlive(instance));
   const uint32_t id = instance.d.id;
-  const uint32_t range = PS::EmitterInstance::ms_Data.particleIndexListOffsets[0][id];
-  const uint32_t slot = PS::EmitterInstance::ms_Data.indirectBufferOffset[id];
+  const uint32_t range = PS::EmitterInstance::ms_Data.particleIndexOffsets[0][id];
+  const uint32_t slot = PS::EmitterInstance::ms_Data.indirectBufferSlot[id];
   const uint32_t budget = PS::ms_TotalParticleCount;
   using Slot = PS::EmitterInstanceRefSlot::Enum;
   const RR::Ref oldSimulation = command(instance, Slot::SimulationCommand);
@@ -499,8 +499,8 @@ TEST_F(ParticleSystemLifecycleGpuTest, ReloadKeepsTheParticlesAndRebuildsTheComm
 
   ASSERT_TRUE(PS::EmitterInstance::isAlive(instance));
   EXPECT_EQ(PS::EmitterInstance::ms_Data.poolSize[id], 128u);
-  EXPECT_EQ(PS::EmitterInstance::ms_Data.particleIndexListOffsets[0][id], range);
-  EXPECT_EQ(PS::EmitterInstance::ms_Data.indirectBufferOffset[id], slot);
+  EXPECT_EQ(PS::EmitterInstance::ms_Data.particleIndexOffsets[0][id], range);
+  EXPECT_EQ(PS::EmitterInstance::ms_Data.indirectBufferSlot[id], slot);
   EXPECT_EQ(PS::ms_TotalParticleCount, budget);
   EXPECT_FALSE(RR::ComputeCommand::isAlive(oldClear));
   EXPECT_TRUE(RR::ComputeCommand::isAlive(PS::ms_ClearIndexBufferComputeCommandRef));

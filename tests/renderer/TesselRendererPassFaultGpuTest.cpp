@@ -151,7 +151,7 @@ TEST_F(PassFaultGpuTest, TheHistoryResetCommandsHoldTheSceneAndTheirHistory)
   for (uint32_t p = 0u; p < 2u; ++p)
   {
     ASSERT_TRUE(Resources::ComputeCommand::isAlive(reset.refs[p]));
-    const Resources::ResourceBindings& bound = SOA_RES(Resources::ComputeCommand, boundResources, reset.refs[p]);
+    const Resources::ResourceBindings& bound = SOA_RES(Resources::ComputeCommand, descBoundResources, reset.refs[p]);
     EXPECT_EQ(bound.size(), 3u) << "parity " << p;
     EXPECT_EQ(boundAt(bound, 0u), scene) << "parity " << p;
     EXPECT_EQ(boundAt(bound, 1u), history.refs[p]) << "parity " << p;

@@ -141,7 +141,7 @@ TEST_F(RenderStepsTest, EveryStepKindIsParsedIntoItsRecord)
 
   ASSERT_EQ(System::ms_FrustumSets.size(), 2u) << "one set per camera name";
   for (const Tessel::Renderer::FrustumSet& set : System::ms_FrustumSets)
-    EXPECT_EQ(set.pssmFrustums.size(), 5u);
+    EXPECT_EQ(set.frustumRefs.size(), 5u);
   EXPECT_EQ(Tessel::Renderer::Resources::Frustum::ms_ActiveRefs.size(), 10u);
 
   EXPECT_EQ(m_Log.count("Image layout 'Sideways' not mapped / unknown, falling back to default layout...",

@@ -358,13 +358,13 @@ TEST_F(RenderPassSetUpColumnsTest, FillsTheColumnsAndGivesEverythingBackTwiceOve
   Foundation::JsonDocument document = parseJson(
       R"({"name": "Bloom", "type": "BloomRenderPass", "uniformDataPerViewFragment": "PerViewData", "stencilRef": 3})");
   ASSERT_TRUE(initRenderPassBase<Pool>(pass, &document));
-  EXPECT_EQ(SOA_RES(Pool, passName, pass), Foundation::Name("Bloom").m_Hash);
-  EXPECT_EQ(SOA_RES(Pool, passTypeName, pass), Foundation::Name("Bloom").m_Hash);
+  EXPECT_EQ(SOA_RES(Pool, descName, pass), Foundation::Name("Bloom").m_Hash);
+  EXPECT_EQ(SOA_RES(Pool, descType, pass), Foundation::Name("Bloom").m_Hash);
   EXPECT_EQ(SOA_RES(Pool, uniformDataPerViewFragment, pass), Foundation::Name("PerViewData").m_Hash);
   EXPECT_EQ(SOA_RES(Pool, uniformDataPerFrameVertex, pass), 0u);
-  EXPECT_EQ(SOA_RES(Pool, stencilRef, pass), 3u);
+  EXPECT_EQ(SOA_RES(Pool, descStencilRef, pass), 3u);
   EXPECT_EQ(SOA_RES(Pool, passFlags, pass), 0u);
-  EXPECT_FALSE(SOA_RES(Pool, renderPassRef, pass).isValid());
+  EXPECT_FALSE(SOA_RES(Pool, renderPassResourceRef, pass).isValid());
   EXPECT_TRUE(SOA_RES(Pool, framebufferRefs, pass).empty());
   EXPECT_TRUE(SOA_RES(Pool, clearValues, pass).empty());
 
@@ -384,7 +384,7 @@ TEST_F(RenderPassSetUpColumnsTest, FillsTheColumnsAndGivesEverythingBackTwiceOve
   RenderPassEntry& twin = System::ms_RenderPassEntries[1];
   RenderPassEntry& other = System::ms_RenderPassEntries[2];
   RenderPassEntry& otherType = System::ms_RenderPassEntries[3];
-  SOA_RES(Pool, passTypeName, pass) = Foundation::Name("GenericFullscreen").m_Hash;
+  SOA_RES(Pool, descType, pass) = Foundation::Name("GenericFullscreen").m_Hash;
   installRenderFunction<Pool>(pass, &GenericFullscreen::render);
   EXPECT_EQ(System::ms_RenderPassEntries[0].renderFunction, &GenericFullscreen::render);
   EXPECT_EQ(twin.renderFunction, &GenericFullscreen::render);
@@ -397,7 +397,7 @@ TEST_F(RenderPassSetUpColumnsTest, FillsTheColumnsAndGivesEverythingBackTwiceOve
   deinitRenderPassBase<Pool>(pass);
   deinitRenderPassBase<Pool>(pass);
   EXPECT_EQ(SOA_RES(Pool, gpuTimingEntryIndex, pass), 0xFFFFu);
-  EXPECT_EQ(SOA_RES(Pool, passName, pass), 0u);
+  EXPECT_EQ(SOA_RES(Pool, descName, pass), 0u);
   EXPECT_EQ(Statistics::ms_GpuTimingEntries[0].allocated, 0u);
   ASSERT_EQ(Statistics::ms_VulkanAvailableTimestampQueryIndices.size(), freeIndices + 2u);
   EXPECT_EQ(Statistics::ms_VulkanAvailableTimestampQueryIndices.back(), 1u);
@@ -418,7 +418,7 @@ TEST_F(RenderPassSetUpColumnsTest, APassWhoseOutputsAllMissIsNotCreated)
   // One message per frame slot, then the pass's own.
   EXPECT_EQ(m_Log.count("Render Pass 'Lost' failed to find output image 'NoSuchImage' in slot #0", Logging::kError), 3u);
   EXPECT_EQ(m_Log.count("Render pass 'Lost' is not created", Logging::kError), 1u);
-  EXPECT_FALSE(SOA_RES(Pool, renderPassRef, pass).isValid());
+  EXPECT_FALSE(SOA_RES(Pool, renderPassResourceRef, pass).isValid());
   deinitRenderPassBase<Pool>(pass);
   EXPECT_EQ(Statistics::ms_GpuTimingEntries[0].allocated, 0u);
 }

@@ -316,8 +316,8 @@ TEST_F(RenderStepExecutionTest, UnloadTearsPassesDownLastFirstAndEmptiesTheConfi
   System::ms_InitialImageLayouts.push_back({image, 0u, 1u});
   FrustumSet set;
   for (uint32_t i = 0u; i < kFrustumSetFrustumCount; ++i)
-    set.pssmFrustums.push_back(Resources::Frustum::createResource(Name("ActiveCamera_Set")));
-  const Ref cascade = set.pssmFrustums[0];
+    set.frustumRefs.push_back(Resources::Frustum::createResource(Name("ActiveCamera_Set")));
+  const Ref cascade = set.frustumRefs[0];
   System::ms_FrustumSets.push_back(set);
   System::ms_RenderSteps.push_back(step(RenderStepType::kSwitchCamera, 0u));
   System::ms_CurrentFrustumSetIndex = 3u;

@@ -560,7 +560,7 @@ TEST_F(ResourceModelTest, ColumnsGrowWithTheirDefaults)
   passes.resize(3u);
   EXPECT_TRUE(m_Log.lines().empty());
   EXPECT_EQ(fields.worldMatrix[2], glm::mat4(0.0f));
-  EXPECT_EQ(fields.worldOrientation[2], glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  EXPECT_EQ(fields.worldRotation[2], glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   EXPECT_FALSE(fields.forceFieldRef[2].valid());
   EXPECT_EQ(passes.historyImageRefs[2].refs[1], Ref());
   EXPECT_EQ(passes.viewportSize.size(), 3u);
@@ -576,8 +576,8 @@ TEST_F(ResourceModelTest, RenderPassTypesKeepSeparateRows)
   const Ref bloom = Bloom::createResource(Name("BloomPass"));
   const Ref lighting = Lighting::createResource(Name("LightingPass"));
   EXPECT_EQ(bloom, lighting); // both id 0 of type 23
-  SOA_RES(Bloom, group, bloom) = 3u;
-  EXPECT_EQ(SOA_RES(Lighting, group, lighting), 0u);
+  SOA_RES(Bloom, descGroup, bloom) = 3u;
+  EXPECT_EQ(SOA_RES(Lighting, descGroup, lighting), 0u);
   EXPECT_EQ(Bloom::ms_Data.addComputeCommandRefs.size(), 2u);
   Bloom::destroyResource(bloom);
   Lighting::destroyResource(lighting);

@@ -55,12 +55,12 @@ TEST(StartUpObjectsTest, PassDataResizeGrowsTheCommonColumnsThenItsOwn)
 {
   RenderPasses::BaseData common;
   common.resize(3u);
-  EXPECT_EQ(common.passName.size(), 3u);
+  EXPECT_EQ(common.descName.size(), 3u);
   EXPECT_EQ(common.gpuTimingEntryIndex.size(), 3u);
 
   RenderPasses::ShadowsData shadows;
   shadows.resize(4u);
-  EXPECT_EQ(shadows.passName.size(), 4u);
+  EXPECT_EQ(shadows.descName.size(), 4u);
   EXPECT_EQ(shadows.shadowBufferRef.size(), 4u);
   EXPECT_FALSE(shadows.shadowBufferRef[3].isValid());
   EXPECT_EQ(shadows.shadowFramebufferRefs.size(), 4u);

@@ -418,7 +418,7 @@ TEST_F(StaticMeshCullingGpuTest, InstancesInsideTheFrustumAreCountedInEveryListO
     const Ref mesh = Resources::Mesh::createResource(Name(meshName));
     SOA_RES(Resources::Mesh, descMaterialNamesPerSubMesh, mesh).assign(1u, Name("unknown_material").m_Hash);
     SOA_RES(Resources::Mesh, boundingSphere, mesh) = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
-    SOA_RES(Resources::Mesh, aabb, mesh) = {glm::vec3(-1.0f), glm::vec3(1.0f)};
+    SOA_RES(Resources::Mesh, boundingBox, mesh) = {glm::vec3(-1.0f), glm::vec3(1.0f)};
   }
   // Rocks: entries 0 to 4; a sphere that reaches into the box counts, one just outside does not.
   const float rockX[] = {0.0f, 30.0f, 10.5f, -50.0f, 11.5f};
@@ -435,8 +435,8 @@ TEST_F(StaticMeshCullingGpuTest, InstancesInsideTheFrustumAreCountedInEveryListO
   // passes would give them (rock: two sub-meshes, tree: one).
   const auto makeDraw = [](uint32_t p_IndexCount) {
     const Ref command = DrawCommand::create(Name("static_draw"));
-    SOA_RES(DrawCommand, indexCount, command) = p_IndexCount;
-    SOA_RES(DrawCommand, indexBufferRef, command) = Ref(0u, 0u, Resources::ResourceType::kBuffer);
+    SOA_RES(DrawCommand, descIndexCount, command) = p_IndexCount;
+    SOA_RES(DrawCommand, descIndexBufferRef, command) = Ref(0u, 0u, Resources::ResourceType::kBuffer);
     return command;
   };
   StaticInternal::g_StaticMeshGroups[0].drawCommandRefsPerSubMesh = {{makeDraw(36u)}, {makeDraw(12u)}};
@@ -485,12 +485,12 @@ TEST_F(StaticMeshCullingGpuTest, UnregisteredInstancesLeaveTheCountsAfterTheNext
   const Ref mesh = Resources::Mesh::createResource(Name("rock"));
   SOA_RES(Resources::Mesh, descMaterialNamesPerSubMesh, mesh).assign(1u, Name("unknown_material").m_Hash);
   SOA_RES(Resources::Mesh, boundingSphere, mesh) = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
-  SOA_RES(Resources::Mesh, aabb, mesh) = {glm::vec3(-1.0f), glm::vec3(1.0f)};
+  SOA_RES(Resources::Mesh, boundingBox, mesh) = {glm::vec3(-1.0f), glm::vec3(1.0f)};
   const Ref a = createInstance("rock", 0.0f);
   const Ref b = createInstance("rock", 1.0f);
   StaticMeshInstance::registerInstances({a, b});
   const Ref command = DrawCommand::create(Name("static_draw"));
-  SOA_RES(DrawCommand, vertexCount, command) = 3u;
+  SOA_RES(DrawCommand, descVertexCount, command) = 3u;
   StaticInternal::g_StaticMeshGroups.at(0).drawCommandRefsPerSubMesh = {{command}};
   StaticMeshInstance::updateInstancingBuffers();
   const Ref frustum = createBoxFrustum();
@@ -522,7 +522,7 @@ TEST_F(StaticMeshCullingGpuTest, OcclusionCullingDropsInstancesBehindThePrevious
   const Ref mesh = Resources::Mesh::createResource(Name("rock"));
   SOA_RES(Resources::Mesh, descMaterialNamesPerSubMesh, mesh).assign(1u, Name("unknown_material").m_Hash);
   SOA_RES(Resources::Mesh, boundingSphere, mesh) = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
-  SOA_RES(Resources::Mesh, aabb, mesh) = {glm::vec3(-1.0f), glm::vec3(1.0f)};
+  SOA_RES(Resources::Mesh, boundingBox, mesh) = {glm::vec3(-1.0f), glm::vec3(1.0f)};
   RefList instances;
   // In front of the wall, straddling it, behind it.
   for (const float z : {-10.0f, -20.5f, -50.0f})
@@ -533,7 +533,7 @@ TEST_F(StaticMeshCullingGpuTest, OcclusionCullingDropsInstancesBehindThePrevious
   }
   StaticMeshInstance::registerInstances(instances);
   const Ref command = DrawCommand::create(Name("static_draw"));
-  SOA_RES(DrawCommand, vertexCount, command) = 3u;
+  SOA_RES(DrawCommand, descVertexCount, command) = 3u;
   StaticInternal::g_StaticMeshGroups.at(0).drawCommandRefsPerSubMesh = {{command}};
   StaticMeshInstance::updateInstancingBuffers();
 
@@ -637,16 +637,16 @@ TEST_F(StaticMeshCullingGpuTest, RegistrationBuildsOneDrawCommandPerStaticPassAn
       EXPECT_TRUE(DrawCommand::areInternalResourcesCreated(command));
       EXPECT_EQ(SOA_RES(DrawCommand, staticMeshSetIndex, command), uint32_t(visibilityBefore + listIdx));
       EXPECT_NE(SOA_RES(DrawCommand, descFlags, command) & Resources::kDrawIndirectFlag, 0u);
-      EXPECT_EQ(SOA_RES(DrawCommand, drawIndirectBufferRef, command), BufferPoolManager::ms_GlobalInstancingIndirectDrawBuffer);
-      EXPECT_EQ(SOA_RES(DrawCommand, instanceCount, command), 0u);
-      const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetSlots, command);
+      EXPECT_EQ(SOA_RES(DrawCommand, descIndirectBufferRef, command), BufferPoolManager::ms_GlobalInstancingIndirectDrawBuffer);
+      EXPECT_EQ(SOA_RES(DrawCommand, descInstanceCount, command), 0u);
+      const Foundation::Vector<uint8_t>& slots = SOA_RES(DrawCommand, dynamicOffsetIndices, command);
       ASSERT_EQ(slots.size(), 10u);
       ASSERT_NE(slots[Resources::DrawUniformSlot::kPerMaterialFragment], 0xFFu);
       EXPECT_EQ(SOA_RES(DrawCommand, dynamicOffsets, command)[slots[Resources::DrawUniformSlot::kPerMaterialFragment]], 512u);
       EXPECT_NE(slots[Resources::DrawUniformSlot::kPerInstanceVertex], 0xFFu);
       EXPECT_NE(slots[Resources::DrawUniformSlot::kPerInstanceFragment], 0xFFu);
       bool indirectionBound = false;
-      for (const Resources::BoundResource& bound : SOA_RES(DrawCommand, boundResources, command))
+      for (const Resources::BoundResource& bound : SOA_RES(DrawCommand, descBoundResources, command))
         indirectionBound |= bound.resourceRef == BufferPoolManager::ms_GlobalInstancingIndirectionBuffer;
       EXPECT_TRUE(indirectionBound);
     }
@@ -654,8 +654,8 @@ TEST_F(StaticMeshCullingGpuTest, RegistrationBuildsOneDrawCommandPerStaticPassAn
 
   // The upload gives both commands of a list one record, the count of the sub-mesh's vertices.
   StaticMeshInstance::updateInstancingBuffers();
-  EXPECT_EQ(SOA_RES(DrawCommand, drawIndirectOffset, group.drawCommandRefsPerSubMesh[1][1]), 20u);
-  EXPECT_EQ(SOA_RES(DrawCommand, instanceCount, group.drawCommandRefsPerSubMesh[1][1]), 2u);
+  EXPECT_EQ(SOA_RES(DrawCommand, descIndirectBufferOffsetInBytes, group.drawCommandRefsPerSubMesh[1][1]), 20u);
+  EXPECT_EQ(SOA_RES(DrawCommand, descInstanceCount, group.drawCommandRefsPerSubMesh[1][1]), 2u);
   const std::vector<InstanceDrawIndirectBufferEntry> draws = readIndirectDraws(2u);
   EXPECT_EQ(draws[0].indexCount, 3u);
   EXPECT_EQ(draws[1].indexCount, 9u);
@@ -670,6 +670,6 @@ TEST_F(StaticMeshCullingGpuTest, RegistrationBuildsOneDrawCommandPerStaticPassAn
   EXPECT_TRUE(StaticInternal::g_InstancingBuffersDirty);
   ASSERT_EQ(StaticInternal::g_StaticMeshGroups[0].drawCommandRefsPerSubMesh.size(), 2u);
   EXPECT_EQ(StaticMeshInstance::ms_DrawCommandsPerBaseMaterialPass[1].size(), 2u);
-  EXPECT_EQ(SOA_RES(DrawCommand, instanceCount, StaticInternal::g_StaticMeshGroups[0].drawCommandRefsPerSubMesh[1][0]), 2u);
+  EXPECT_EQ(SOA_RES(DrawCommand, descInstanceCount, StaticInternal::g_StaticMeshGroups[0].drawCommandRefsPerSubMesh[1][0]), 2u);
 }
 } // namespace

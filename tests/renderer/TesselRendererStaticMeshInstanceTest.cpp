@@ -63,7 +63,7 @@ protected:
     const Ref mesh = Mesh::createResource(Name(p_Name));
     SOA_RES(Mesh, descMaterialNamesPerSubMesh, mesh).assign(p_SubMeshCount, Name("missing_material").m_Hash);
     SOA_RES(Mesh, boundingSphere, mesh) = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
-    SOA_RES(Mesh, aabb, mesh) = {glm::vec3(-1.0f), glm::vec3(1.0f)};
+    SOA_RES(Mesh, boundingBox, mesh) = {glm::vec3(-1.0f), glm::vec3(1.0f)};
     return mesh;
   }
 
@@ -81,14 +81,14 @@ protected:
   Ref createDrawCommand(uint32_t p_IndexCount, uint32_t p_VertexCount, bool p_Indexed)
   {
     const Ref command = DrawCommand::create(Name("static_draw"));
-    SOA_RES(DrawCommand, indexCount, command) = p_IndexCount;
-    SOA_RES(DrawCommand, vertexCount, command) = p_VertexCount;
-    SOA_RES(DrawCommand, indexBufferRef, command) = p_Indexed ? Ref(0u, 0u, Resources::ResourceType::kBuffer) : Ref();
+    SOA_RES(DrawCommand, descIndexCount, command) = p_IndexCount;
+    SOA_RES(DrawCommand, descVertexCount, command) = p_VertexCount;
+    SOA_RES(DrawCommand, descIndexBufferRef, command) = p_Indexed ? Ref(0u, 0u, Resources::ResourceType::kBuffer) : Ref();
     SOA_RES(DrawCommand, materialRef, command) = Ref(3u, 0u, Resources::ResourceType::kMaterial);
     // Slot 0 (fragment) -> dynamic offset 1, slot 1 (vertex) -> dynamic offset 0.
-    SOA_RES(DrawCommand, dynamicOffsetSlots, command).assign(10u, 0xFFu);
-    SOA_RES(DrawCommand, dynamicOffsetSlots, command)[0] = 1u;
-    SOA_RES(DrawCommand, dynamicOffsetSlots, command)[1] = 0u;
+    SOA_RES(DrawCommand, dynamicOffsetIndices, command).assign(10u, 0xFFu);
+    SOA_RES(DrawCommand, dynamicOffsetIndices, command)[0] = 1u;
+    SOA_RES(DrawCommand, dynamicOffsetIndices, command)[1] = 0u;
     SOA_RES(DrawCommand, dynamicOffsets, command).assign(2u, 0u);
     return command;
   }
@@ -249,10 +249,10 @@ TEST_F(StaticMeshInstanceTest, FillPacksGroupsListsAndInstancesInOrder)
 
   EXPECT_EQ(StaticInternal::g_StaticMeshGroups[0].instancingBufferOffset, 0u);
   EXPECT_EQ(StaticInternal::g_StaticMeshGroups[1].instancingBufferOffset, 2u);
-  EXPECT_EQ(SOA_RES(DrawCommand, drawIndirectOffset, rockDraw), 0u);
-  EXPECT_EQ(SOA_RES(DrawCommand, drawIndirectOffset, treeDrawA), 20u);
-  EXPECT_EQ(SOA_RES(DrawCommand, drawIndirectOffset, treeDrawB), 40u);
-  EXPECT_EQ(SOA_RES(DrawCommand, drawIndirectOffset, treeDrawB2), 40u);
+  EXPECT_EQ(SOA_RES(DrawCommand, descIndirectBufferOffsetInBytes, rockDraw), 0u);
+  EXPECT_EQ(SOA_RES(DrawCommand, descIndirectBufferOffsetInBytes, treeDrawA), 20u);
+  EXPECT_EQ(SOA_RES(DrawCommand, descIndirectBufferOffsetInBytes, treeDrawB), 40u);
+  EXPECT_EQ(SOA_RES(DrawCommand, descIndirectBufferOffsetInBytes, treeDrawB2), 40u);
   // Indexed lists count indices, others vertices; the last command of a list stands.
   EXPECT_EQ(buffers.drawIndirect[0].indexCount, 36u);
   EXPECT_EQ(buffers.drawIndirect[1].indexCount, 12u);
@@ -285,8 +285,8 @@ TEST_F(StaticMeshInstanceTest, FillPacksGroupsListsAndInstancesInOrder)
   EXPECT_EQ(StaticInternal::g_TotalInstancingBufferEntryCount, 5u);
   EXPECT_EQ(StaticInternal::g_TotalDrawIndirectBatchCount, 3u);
   EXPECT_EQ(StaticInternal::g_CurrentUniformOffset, 4u * 512u);
-  EXPECT_EQ(SOA_RES(DrawCommand, instanceCount, rockDraw), 2u);
-  EXPECT_EQ(SOA_RES(DrawCommand, instanceCount, treeDrawB), 3u);
+  EXPECT_EQ(SOA_RES(DrawCommand, descInstanceCount, rockDraw), 2u);
+  EXPECT_EQ(SOA_RES(DrawCommand, descInstanceCount, treeDrawB), 3u);
   EXPECT_EQ(SOA_RES(DrawCommand, instancingDataOffset, treeDrawB), 2);
   // treeDrawB is the third command: its blocks start at 2 x 512 bytes.
   EXPECT_EQ(SOA_RES(DrawCommand, dynamicOffsets, treeDrawB), (Foundation::Vector<uint32_t>{1024u, 1024u + 256u}));
@@ -324,7 +324,7 @@ TEST_F(StaticMeshInstanceTest, GroupsWithoutListsAndEmptyListsAreCountedAsSpecif
   EXPECT_EQ(StaticInternal::g_StaticMeshGroups[1].instancingBufferOffset, 0u);
   EXPECT_EQ(SOA_RES(StaticMeshInstance, groupInstanceIndex, r0), 0u);
   // The empty list still takes entry 0, which stays zero.
-  EXPECT_EQ(SOA_RES(DrawCommand, drawIndirectOffset, rockDraw), 20u);
+  EXPECT_EQ(SOA_RES(DrawCommand, descIndirectBufferOffsetInBytes, rockDraw), 20u);
   EXPECT_EQ(buffers.drawIndirect[0].indexCount, 0u);
   EXPECT_EQ(buffers.culling[0].groupDrawIndirectBatchCount, 2u);
   EXPECT_EQ(StaticInternal::g_TotalInstancingBufferEntryCount, 1u);

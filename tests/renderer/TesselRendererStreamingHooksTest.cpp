@@ -75,7 +75,7 @@ TEST_F(GenericMeshPassStreamingHooksTest, GenericMeshPassWeightsOfTheDrawCommand
   {
     const Ref drawCommand = DrawCommand::create(Name(c.what));
     SOA_RES(DrawCommand, meshRef, drawCommand) = c.mesh;
-    SOA_RES(DrawCommand, subMeshIndex, drawCommand) = c.subMesh;
+    SOA_RES(DrawCommand, subMeshIdx, drawCommand) = c.subMesh;
     glm::vec3 weights(9.0f);
     EXPECT_EQ(StreamingHooks::streamingWeights(drawCommand, weights), c.found) << c.what;
     EXPECT_EQ(weights, c.weights) << c.what;

@@ -218,7 +218,7 @@ TEST_F(SystemDefaultsGpuTest, TheFourPhasesCreateEveryBuiltInResourceAndListTheS
     for (const uint32_t material : materials)
       EXPECT_EQ(material, Name("renderer_default_no_normal_mapping").m_Hash);
   }
-  const Resources::BoundingBox cube = SOA_RES(Mesh, aabb, Mesh::findByName(Name("renderer_default_cube")));
+  const Resources::BoundingBox cube = SOA_RES(Mesh, boundingBox, Mesh::findByName(Name("renderer_default_cube")));
   EXPECT_NEAR(cube.max.x, 1.0f, 1e-3f);
   EXPECT_NEAR(cube.min.y, -1.0f, 1e-3f);
 
@@ -246,7 +246,7 @@ TEST_F(SystemDefaultsGpuTest, TheFourPhasesCreateEveryBuiltInResourceAndListTheS
     ASSERT_EQ(materials.size(), 1u);
     EXPECT_EQ(materials[0], 0u);
     // Half-float positions: a few thousandths off at most.
-    const Resources::BoundingBox box = SOA_RES(Mesh, aabb, mesh);
+    const Resources::BoundingBox box = SOA_RES(Mesh, boundingBox, mesh);
     EXPECT_NEAR(box.min.y, testCase.bottom, 2e-3f);
     EXPECT_NEAR(box.max.y, testCase.top, 2e-3f);
     const float reach = glm::max(glm::max(box.max.x, -box.min.x), glm::max(box.max.z, -box.min.z));

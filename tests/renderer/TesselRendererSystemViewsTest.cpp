@@ -54,10 +54,10 @@ protected:
   static void addFrustumSet(const char* p_CameraName)
   {
     FrustumSet set;
-    set.cameraNameHash = Name(p_CameraName).m_Hash;
+    set.cameraName = Name(p_CameraName).m_Hash;
     const std::string cascadeName = std::string(p_CameraName) + "_Set";
     for (uint32_t i = 0u; i < kFrustumSetFrustumCount; ++i)
-      set.pssmFrustums.push_back(Frustum::createResource(Name(cascadeName.c_str())));
+      set.frustumRefs.push_back(Frustum::createResource(Name(cascadeName.c_str())));
     System::ms_FrustumSets.push_back(set);
   }
 
@@ -120,15 +120,15 @@ TEST_F(FrameViewsTest, OneSetListsCameraThenCascadesThenLights)
   const FrustumSet& set = System::ms_FrustumSets[0];
   EXPECT_EQ(set.cameraRef, camera);
   EXPECT_EQ(setIndices(0), (std::vector<uint16_t>{0u, 1u, 2u, 3u}));
-  const std::vector<Ref> expected = {SOA_RES(Camera, frustumRef, camera), set.pssmFrustums[0], set.pssmFrustums[1],
-                                     set.pssmFrustums[2], SOA_RES(Light, frustumRef, light)};
+  const std::vector<Ref> expected = {SOA_RES(Camera, frustumRef, camera), set.frustumRefs[0], set.frustumRefs[1],
+                                     set.frustumRefs[2], SOA_RES(Light, frustumRef, light)};
   EXPECT_EQ(std::vector<Ref>(System::ms_FrameFrustums.begin(), System::ms_FrameFrustums.end()), expected);
   EXPECT_EQ(std::vector<Ref>(System::ms_CameraFrustums.begin(), System::ms_CameraFrustums.end()),
             std::vector<Ref>{SOA_RES(Camera, frustumRef, camera)});
   EXPECT_EQ(SOA_RES(Light, shadowViewIndices, light), (Foundation::Vector<uint16_t>{4u}));
   // The cascades' derived matrices are complete before culling: their planes are set.
   for (uint32_t i = 0u; i < 3u; ++i)
-    EXPECT_NE(SOA_RES(Frustum, viewProjectionMatrix, set.pssmFrustums[i]), glm::mat4(0.0f)) << i;
+    EXPECT_NE(SOA_RES(Frustum, viewProjectionMatrix, set.frustumRefs[i]), glm::mat4(0.0f)) << i;
 }
 
 TEST_F(FrameViewsTest, TwoSetsListBothCamerasBeforeTheirCascades)

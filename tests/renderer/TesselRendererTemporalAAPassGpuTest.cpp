@@ -116,13 +116,13 @@ protected:
   static constexpr uint32_t kSentinel = 0xFFFFFF00u;
   static uint32_t* computeBlockOffset(Ref p_Command)
   {
-    const auto& slots = SOA_RES(Resources::ComputeCommand, dynamicOffsetSlots, p_Command);
+    const auto& slots = SOA_RES(Resources::ComputeCommand, dynamicOffsetIndices, p_Command);
     auto& offsets = SOA_RES(Resources::ComputeCommand, dynamicOffsets, p_Command);
     return !slots.empty() && slots[0] < offsets.size() ? &offsets[slots[0]] : nullptr;
   }
   static uint32_t* drawBlockOffset(Ref p_Command)
   {
-    const auto& slots = SOA_RES(Resources::DrawCommand, dynamicOffsetSlots, p_Command);
+    const auto& slots = SOA_RES(Resources::DrawCommand, dynamicOffsetIndices, p_Command);
     auto& offsets = SOA_RES(Resources::DrawCommand, dynamicOffsets, p_Command);
     const uint8_t slot = Resources::DrawUniformSlot::kPerInstanceFragment;
     return slot < slots.size() && slots[slot] < offsets.size() ? &offsets[slots[slot]] : nullptr;
@@ -188,11 +188,11 @@ TEST_F(TemporalAAPassGpuTest, ParityAlternatesAndOnlyTheResolveAndOneSharpeningA
   for (uint32_t p = 0u; p < 2u; ++p)
   {
     // Resolve p: "historySampler" (1) reads 1 - p, "outputTex" (5) writes p; the sharpenings read p.
-    EXPECT_EQ(boundAt(SOA_RES(Resources::ComputeCommand, boundResources, resolve.refs[p]), 1u), history.refs[1u - p]);
-    EXPECT_EQ(boundAt(SOA_RES(Resources::ComputeCommand, boundResources, resolve.refs[p]), 5u), history.refs[p]);
-    EXPECT_EQ(boundAt(SOA_RES(Resources::ComputeCommand, boundResources, cas.refs[p]), 0u), history.refs[p]);
-    EXPECT_EQ(boundAt(SOA_RES(Resources::DrawCommand, boundResources, sharpenDraws.entries[p].refs[0]), 0u), history.refs[p]);
-    EXPECT_EQ(boundAt(SOA_RES(Resources::DrawCommand, boundResources, resolveDraws.entries[p].refs[0]), 1u), history.refs[1u - p]);
+    EXPECT_EQ(boundAt(SOA_RES(Resources::ComputeCommand, descBoundResources, resolve.refs[p]), 1u), history.refs[1u - p]);
+    EXPECT_EQ(boundAt(SOA_RES(Resources::ComputeCommand, descBoundResources, resolve.refs[p]), 5u), history.refs[p]);
+    EXPECT_EQ(boundAt(SOA_RES(Resources::ComputeCommand, descBoundResources, cas.refs[p]), 0u), history.refs[p]);
+    EXPECT_EQ(boundAt(SOA_RES(Resources::DrawCommand, descBoundResources, sharpenDraws.entries[p].refs[0]), 0u), history.refs[p]);
+    EXPECT_EQ(boundAt(SOA_RES(Resources::DrawCommand, descBoundResources, resolveDraws.entries[p].refs[0]), 1u), history.refs[1u - p]);
     // One pipeline and layout per step serve both parities.
     EXPECT_EQ(sharpenDraws.entries[p].refs[2], sharpenDraws.entries[0].refs[2]);
     EXPECT_EQ(resolveDraws.entries[p].refs[1], resolveDraws.entries[0].refs[1]);

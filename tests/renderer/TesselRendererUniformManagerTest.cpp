@@ -248,11 +248,11 @@ TEST_F(UniformManagerTest, FrameEndResetsOnlyTheCurrentSlotAndPublishesSlotZero)
   EXPECT_EQ(UniformManager::ms_PerViewAllocators[0].m_Offset, slot0ViewOffset);
   EXPECT_EQ(UniformManager::ms_PerViewAllocators[1].m_Offset, 0x400000u);
   const auto& usage = Statistics::memoryUsageTable;
-  EXPECT_EQ(usage.at(nameHash("UniformPerView")).usedBytes, 256u + 64u);
-  EXPECT_EQ(usage.at(nameHash("UniformPerView")).totalBytes, 0x400000u);
-  EXPECT_EQ(usage.at(nameHash("UniformPerInstance")).usedBytes, 1024u);
-  EXPECT_EQ(usage.at(nameHash("UniformPerFrame")).usedBytes, 0u);
-  EXPECT_EQ(usage.at(nameHash("UniformPerRenderPass")).totalBytes, 0x100000u);
+  EXPECT_EQ(usage.at(nameHash("UniformPerView")).usedInBytes, 256u + 64u);
+  EXPECT_EQ(usage.at(nameHash("UniformPerView")).totalInBytes, 0x400000u);
+  EXPECT_EQ(usage.at(nameHash("UniformPerInstance")).usedInBytes, 1024u);
+  EXPECT_EQ(usage.at(nameHash("UniformPerFrame")).usedInBytes, 0u);
+  EXPECT_EQ(usage.at(nameHash("UniformPerRenderPass")).totalInBytes, 0x100000u);
   // Offsets outlive the frame.
   EXPECT_EQ(UniformManager::ms_PerViewOffsets[nameHash("A")].size(), 2u);
 

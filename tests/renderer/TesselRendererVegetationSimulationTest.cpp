@@ -583,7 +583,7 @@ TEST_F(VegetationStrandTest, DrawListSetsInstanceCountsAndSkipsCommandsWithoutUn
   auto makeCommand = [](const char* p_Name)
   {
     const Resources::Ref ref = DrawCommand::create(Name(p_Name));
-    SOA_RES(DrawCommand, dynamicOffsetSlots, ref) = {0u, 1u, 255u, 255u, 255u, 255u, 255u, 255u, 255u, 255u};
+    SOA_RES(DrawCommand, dynamicOffsetIndices, ref) = {0u, 1u, 255u, 255u, 255u, 255u, 255u, 255u, 255u, 255u};
     SOA_RES(DrawCommand, dynamicOffsets, ref).assign(2u, 0xDEADBEEFu);
     return ref;
   };
@@ -606,7 +606,7 @@ TEST_F(VegetationStrandTest, DrawListSetsInstanceCountsAndSkipsCommandsWithoutUn
   System::ms_CurrentBufferingIndex = savedBufferingIndex;
   ASSERT_EQ(collected.size(), 1u) << "a mesh without visible strands contributes nothing";
   EXPECT_EQ(collected[0], blade);
-  EXPECT_EQ(SOA_RES(DrawCommand, instanceCount, blade), 7u);
+  EXPECT_EQ(SOA_RES(DrawCommand, descInstanceCount, blade), 7u);
   uint32_t ids[4];
   std::memcpy(ids, memory.data() + SOA_RES(DrawCommand, dynamicOffsets, blade)[1] + 128u, sizeof(ids));
   EXPECT_EQ(ids[0], uint32_t(kVegetationTestHeight));

@@ -203,8 +203,8 @@ TEST_F(VolumetricsPassGpuTest, TheFiveVolumesAreMadeAndTheHistorySlotsAlternate)
   const RenderPasses::RefPair scatter = VolumetricsPool::lookup(VolumetricsPool::ms_Data.scatterComputeCommandRefs, pass);
   for (int slot = 0; slot < 2; ++slot)
   {
-    EXPECT_EQ(SOA_RES(Resources::ComputeCommand, groupCount, accum.refs[slot]), glm::uvec3(16u, 9u, 8u));
-    EXPECT_EQ(SOA_RES(Resources::ComputeCommand, groupCount, scatter.refs[slot]), glm::uvec3(8u, 5u, 1u));
+    EXPECT_EQ(SOA_RES(Resources::ComputeCommand, descDispatchSize, accum.refs[slot]), glm::uvec3(16u, 9u, 8u));
+    EXPECT_EQ(SOA_RES(Resources::ComputeCommand, descDispatchSize, scatter.refs[slot]), glm::uvec3(8u, 5u, 1u));
   }
 
   // A frame gives new per-instance offsets to the commands of its slot only.

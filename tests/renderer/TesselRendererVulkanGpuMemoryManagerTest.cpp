@@ -363,10 +363,10 @@ TEST_F(GpuMemoryManagerTest, StatisticsSplitHostAndDeviceMemory)
   GpuMemoryManagerVulkan::updateStatistics();
   const Statistics::MemoryUsage device = Statistics::memoryUsageTable[Foundation::Name("GPU Mem. (DEV)").m_Hash];
   const Statistics::MemoryUsage host = Statistics::memoryUsageTable[Foundation::Name("GPU Mem. (HO)").m_Hash];
-  EXPECT_EQ(device.usedBytes, 1000u);
-  EXPECT_EQ(device.totalBytes, GpuMemoryManagerVulkan::getBlockSize(0u));
-  EXPECT_EQ(host.usedBytes, 3000u);
-  EXPECT_EQ(host.totalBytes, GpuMemoryManagerVulkan::getBlockSize(1u));
+  EXPECT_EQ(device.usedInBytes, 1000u);
+  EXPECT_EQ(device.totalInBytes, GpuMemoryManagerVulkan::getBlockSize(0u));
+  EXPECT_EQ(host.usedInBytes, 3000u);
+  EXPECT_EQ(host.totalInBytes, GpuMemoryManagerVulkan::getBlockSize(1u));
 
   // A device whose every type is device-local publishes no host memory.
   GpuMemoryManagerVulkan::destroy();
@@ -376,7 +376,7 @@ TEST_F(GpuMemoryManagerTest, StatisticsSplitHostAndDeviceMemory)
   GpuMemoryManagerVulkan::allocate(GpuMemoryUsage::kStagingBuffers, GpuMemoryLifetime::kStatic, 3000u, 16u, 0x2u);
   GpuMemoryManagerVulkan::updateStatistics();
   const Statistics::MemoryUsage none = Statistics::memoryUsageTable[Foundation::Name("GPU Mem. (HO)").m_Hash];
-  EXPECT_EQ(none.totalBytes, 0u);
-  EXPECT_EQ(none.usedBytes, 0u);
+  EXPECT_EQ(none.totalInBytes, 0u);
+  EXPECT_EQ(none.usedInBytes, 0u);
 }
 } // namespace

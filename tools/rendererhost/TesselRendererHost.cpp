@@ -116,7 +116,7 @@ void printPick(float p_U, float p_V)
   Renderer::SystemVulkan::waitForAllFrames();
   Renderer::Resources::Ref command;
   for (const Renderer::Resources::Ref pass : PickingPool::ms_ActiveRefs)
-    if (SOA_RES(PickingPool, passName, pass) == Renderer::Foundation::Name("Picking").m_Hash)
+    if (SOA_RES(PickingPool, descName, pass) == Renderer::Foundation::Name("Picking").m_Hash)
       command = Renderer::RenderPasses::PerPixelPicking::pickDrawCommand(pass, glm::vec2(p_U, p_V));
   if (!command.isValid())
   {

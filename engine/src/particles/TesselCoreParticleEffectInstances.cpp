@@ -46,7 +46,7 @@ void releaseInstances(SpawnedInstances& p_Instances)
     if (PS::ForceFieldInstance::isAlive(ref))
     {
       if (finishOnGpu)
-        PS::ForceFieldInstance::ms_Data.fieldFlags[ref.d.id] |= PS::ForceFieldInstanceFlags::Retire;
+        PS::ForceFieldInstance::ms_Data.stateFlags[ref.d.id] |= PS::ForceFieldInstanceFlags::Retire;
       else
         PS::ForceFieldInstance::release(ref);
     }
@@ -54,7 +54,7 @@ void releaseInstances(SpawnedInstances& p_Instances)
     if (PS::VectorFieldInstance::isAlive(ref))
     {
       if (finishOnGpu)
-        PS::VectorFieldInstance::ms_Data.fieldFlags[ref.d.id] |= PS::VectorFieldInstanceFlags::Retire;
+        PS::VectorFieldInstance::ms_Data.stateFlags[ref.d.id] |= PS::VectorFieldInstanceFlags::Retire;
       else
         PS::VectorFieldInstance::release(ref);
     }

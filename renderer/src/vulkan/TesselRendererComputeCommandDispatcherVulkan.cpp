@@ -20,7 +20,7 @@ bool bindComputeCommandResources(VkCommandBuffer p_CommandBuffer, Ref p_ComputeC
 {
   return CommandBindingVulkan::bindPipelineAndDescriptorSets(
              p_CommandBuffer, VK_PIPELINE_BIND_POINT_COMPUTE, SOA_RES(ComputeCommand, pipelineRef, p_ComputeCommandRef),
-             SOA_RES(ComputeCommand, vulkanDescriptorSet, p_ComputeCommandRef),
+             SOA_RES(ComputeCommand, vkDescriptorSet, p_ComputeCommandRef),
              SOA_RES(ComputeCommand, dynamicOffsets, p_ComputeCommandRef),
              p_LastPipelineRef) != CommandBindingVulkan::PipelineBinding::kMissing;
 }
@@ -33,7 +33,7 @@ void recordComputeCommand(VkCommandBuffer p_CommandBuffer, Ref p_ComputeCommandR
     return;
   if (!bindComputeCommandResources(p_CommandBuffer, p_ComputeCommandRef, p_LastPipelineRef))
     return;
-  const glm::uvec3 groups = SOA_RES(ComputeCommand, groupCount, p_ComputeCommandRef);
+  const glm::uvec3 groups = SOA_RES(ComputeCommand, descDispatchSize, p_ComputeCommandRef);
   vkCmdDispatch(p_CommandBuffer, groups.x, groups.y, groups.z);
 }
 

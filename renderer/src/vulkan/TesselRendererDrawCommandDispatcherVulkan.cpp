@@ -22,16 +22,16 @@ bool bindDrawCommandResources(VkCommandBuffer p_CommandBuffer, Ref p_DrawCommand
 {
   const CommandBindingVulkan::PipelineBinding binding = CommandBindingVulkan::bindPipelineAndDescriptorSets(
       p_CommandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, SOA_RES(DrawCommand, pipelineRef, p_DrawCommandRef),
-      SOA_RES(DrawCommand, vulkanDescriptorSet, p_DrawCommandRef), SOA_RES(DrawCommand, dynamicOffsets, p_DrawCommandRef),
+      SOA_RES(DrawCommand, vkDescriptorSet, p_DrawCommandRef), SOA_RES(DrawCommand, dynamicOffsets, p_DrawCommandRef),
       p_LastPipelineRef);
   if (binding == CommandBindingVulkan::PipelineBinding::kMissing)
     return false;
   if (binding == CommandBindingVulkan::PipelineBinding::kChanged)
     Statistics::ms_PipelineChangeCount.fetch_add(1u, std::memory_order_relaxed);
-  const Foundation::Vector<VkBuffer>& vertexBuffers = SOA_RES(DrawCommand, vulkanVertexBuffers, p_DrawCommandRef);
+  const Foundation::Vector<VkBuffer>& vertexBuffers = SOA_RES(DrawCommand, vkVertexBuffers, p_DrawCommandRef);
   if (!vertexBuffers.empty())
     vkCmdBindVertexBuffers(p_CommandBuffer, 0u, uint32_t(vertexBuffers.size()), vertexBuffers.data(),
-                           SOA_RES(DrawCommand, vulkanVertexBufferOffsets, p_DrawCommandRef).data());
+                           SOA_RES(DrawCommand, vkVertexBufferOffsets, p_DrawCommandRef).data());
   return true;
 }
 
@@ -41,7 +41,7 @@ void bindIndexBuffer(VkCommandBuffer p_CommandBuffer, Ref p_DrawCommandRef, Ref 
                                     ? VK_INDEX_TYPE_UINT16
                                     : VK_INDEX_TYPE_UINT32;
   vkCmdBindIndexBuffer(p_CommandBuffer, SOA_RES(Resources::Buffer, vkBuffer, p_IndexBufferRef),
-                       SOA_RES(DrawCommand, vulkanIndexBufferOffset, p_DrawCommandRef), indexType);
+                       SOA_RES(DrawCommand, vkIndexBufferOffset, p_DrawCommandRef), indexType);
 }
 } // namespace
 
@@ -52,15 +52,15 @@ void recordDrawCommand(VkCommandBuffer p_CommandBuffer, Ref p_DrawCommandRef, Re
     return;
   if (!bindDrawCommandResources(p_CommandBuffer, p_DrawCommandRef, p_LastPipelineRef))
     return;
-  const Ref indexBufferRef = SOA_RES(DrawCommand, indexBufferRef, p_DrawCommandRef);
-  const uint32_t instanceCount = SOA_RES(DrawCommand, instanceCount, p_DrawCommandRef);
+  const Ref indexBufferRef = SOA_RES(DrawCommand, descIndexBufferRef, p_DrawCommandRef);
+  const uint32_t instanceCount = SOA_RES(DrawCommand, descInstanceCount, p_DrawCommandRef);
   if (indexBufferRef.isValid())
   {
     bindIndexBuffer(p_CommandBuffer, p_DrawCommandRef, indexBufferRef);
-    vkCmdDrawIndexed(p_CommandBuffer, SOA_RES(DrawCommand, indexCount, p_DrawCommandRef), instanceCount, 0u, 0, 0u);
+    vkCmdDrawIndexed(p_CommandBuffer, SOA_RES(DrawCommand, descIndexCount, p_DrawCommandRef), instanceCount, 0u, 0, 0u);
   }
-  else if (SOA_RES(DrawCommand, vertexCount, p_DrawCommandRef) != 0u)
-    vkCmdDraw(p_CommandBuffer, SOA_RES(DrawCommand, vertexCount, p_DrawCommandRef), instanceCount, 0u, 0u);
+  else if (SOA_RES(DrawCommand, descVertexCount, p_DrawCommandRef) != 0u)
+    vkCmdDraw(p_CommandBuffer, SOA_RES(DrawCommand, descVertexCount, p_DrawCommandRef), instanceCount, 0u, 0u);
 }
 
 void recordIndirectDrawCommand(VkCommandBuffer p_CommandBuffer, Ref p_DrawCommandRef, Ref& p_LastPipelineRef)
@@ -70,7 +70,7 @@ void recordIndirectDrawCommand(VkCommandBuffer p_CommandBuffer, Ref p_DrawComman
     return;
   if (!bindDrawCommandResources(p_CommandBuffer, p_DrawCommandRef, p_LastPipelineRef))
     return;
-  const Ref drawIndirectBufferRef = SOA_RES(DrawCommand, drawIndirectBufferRef, p_DrawCommandRef);
+  const Ref drawIndirectBufferRef = SOA_RES(DrawCommand, descIndirectBufferRef, p_DrawCommandRef);
   TESSELR_ASSERT(drawIndirectBufferRef.isValid());
   if (!drawIndirectBufferRef.isValid())
     return;
@@ -78,9 +78,9 @@ void recordIndirectDrawCommand(VkCommandBuffer p_CommandBuffer, Ref p_DrawComman
   TESSELR_ASSERT(nullptr != indirectBuffer);
   if (indirectBuffer == VK_NULL_HANDLE)
     return;
-  const uint32_t offset = SOA_RES(DrawCommand, drawIndirectOffset, p_DrawCommandRef);
-  const Ref indexBufferRef = SOA_RES(DrawCommand, indexBufferRef, p_DrawCommandRef);
-  if (indexBufferRef.isValid() && SOA_RES(DrawCommand, indexCount, p_DrawCommandRef) != 0u)
+  const uint32_t offset = SOA_RES(DrawCommand, descIndirectBufferOffsetInBytes, p_DrawCommandRef);
+  const Ref indexBufferRef = SOA_RES(DrawCommand, descIndexBufferRef, p_DrawCommandRef);
+  if (indexBufferRef.isValid() && SOA_RES(DrawCommand, descIndexCount, p_DrawCommandRef) != 0u)
   {
     bindIndexBuffer(p_CommandBuffer, p_DrawCommandRef, indexBufferRef);
     vkCmdDrawIndexedIndirect(p_CommandBuffer, indirectBuffer, offset, 1u, kDrawIndexedIndirectStride);

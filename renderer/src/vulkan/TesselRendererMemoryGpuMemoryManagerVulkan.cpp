@@ -606,8 +606,8 @@ void GpuMemoryManagerVulkan::updateStatistics()
     const GpuMemoryTypeStatistics statistics = getMemoryTypeStatistics(i);
     const bool deviceLocal = (g_MemoryProperties.memoryTypes[i].propertyFlags & VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT) != 0u;
     Statistics::MemoryUsage& sums = deviceLocal ? device : host;
-    sums.totalBytes += statistics.usedBytes + statistics.unusedBytes;
-    sums.usedBytes += statistics.usedBytes;
+    sums.totalInBytes += statistics.usedBytes + statistics.unusedBytes;
+    sums.usedInBytes += statistics.usedBytes;
   }
   Statistics::memoryUsageTable[Foundation::Name("GPU Mem. (HO)").m_Hash] = host;
   Statistics::memoryUsageTable[Foundation::Name("GPU Mem. (DEV)").m_Hash] = device;

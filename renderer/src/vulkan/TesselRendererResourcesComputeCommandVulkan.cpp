@@ -8,10 +8,10 @@ namespace Tessel::Renderer::Resources
 {
 namespace
 {
-constexpr uint8_t kBoundSubresourceViewFlag = 1u;
-constexpr uint8_t kBoundSecondViewFlag = 2u;
-constexpr uint8_t kBoundThirdViewFlag = 4u;
-constexpr uint8_t kBoundDepthReadOnlyFlag = 8u;
+constexpr uint8_t kLayerAndMipView = 1u;
+constexpr uint8_t kLinearView = 2u;
+constexpr uint8_t kSrgbView = 4u;
+constexpr uint8_t kReadOnlyDepth = 8u;
 
 VkImageView defaultSampledImageView()
 {
@@ -25,7 +25,7 @@ VkImageView boundImageViewOf(const BoundResource& p_Entry)
   const Ref image = p_Entry.resourceRef;
   if (!Image::checkRef(image))
     return VK_NULL_HANDLE;
-  if ((p_Entry.imageViewFlags & kBoundSubresourceViewFlag) != 0u)
+  if ((p_Entry.imageViewFlags & kLayerAndMipView) != 0u)
   {
     const auto& layers = SOA_RES(Image, vkSubresourceImageViews, image);
     if (p_Entry.image.arrayLayer < layers.size() && p_Entry.image.mipLevel < layers[p_Entry.image.arrayLayer].size())
@@ -33,10 +33,10 @@ VkImageView boundImageViewOf(const BoundResource& p_Entry)
     TESSELR_ASSERT(false && "Image has no view of that mip level and array layer");
     return VK_NULL_HANDLE;
   }
-  if ((p_Entry.imageViewFlags & kBoundThirdViewFlag) != 0u)
-    return SOA_RES(Image, vkImageViewTertiary, image);
-  if ((p_Entry.imageViewFlags & kBoundSecondViewFlag) != 0u)
-    return SOA_RES(Image, vkImageViewSecondary, image);
+  if ((p_Entry.imageViewFlags & kSrgbView) != 0u)
+    return SOA_RES(Image, vulkanImageViewSrgb, image);
+  if ((p_Entry.imageViewFlags & kLinearView) != 0u)
+    return SOA_RES(Image, vulkanImageViewLinear, image);
   return SOA_RES(Image, vkImageView, image);
 }
 
@@ -63,7 +63,7 @@ DescriptorResource descriptorResourceOfBound(const BoundResource& p_Entry)
     // as the global image sets do.
     if (resource.view == VK_NULL_HANDLE && p_Entry.bindingType != BindingType::kStorageImage)
       resource.view = defaultSampledImageView();
-    resource.layout = (p_Entry.imageViewFlags & kBoundDepthReadOnlyFlag) != 0u ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL
+    resource.layout = (p_Entry.imageViewFlags & kReadOnlyDepth) != 0u ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL
                                                                            : VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
     resource.samplerIndex = p_Entry.image.sampler;
     break;
@@ -115,9 +115,9 @@ void refreshCommandDescriptorSet(Ref p_CommandRef, uint32_t p_BoundResourcesHash
       return;
     SOA_RES(DrawCommand, boundResourcesHash, p_CommandRef) = p_BoundResourcesHash;
     SOA_RES(DrawCommand, boundImagesHash, p_CommandRef) = p_BoundImagesHash;
-    SOA_RES(DrawCommand, vulkanDescriptorSet, p_CommandRef) =
+    SOA_RES(DrawCommand, vkDescriptorSet, p_CommandRef) =
         Internal::allocateCommandDescriptorSet(SOA_RES(DrawCommand, pipelineRef, p_CommandRef),
-                                               SOA_RES(DrawCommand, boundResources, p_CommandRef), p_BoundResourcesHash,
+                                               SOA_RES(DrawCommand, descBoundResources, p_CommandRef), p_BoundResourcesHash,
                                                p_BoundImagesHash);
   }
   else if (p_CommandRef.d.typeId == ResourceType::kComputeCommand)
@@ -126,9 +126,9 @@ void refreshCommandDescriptorSet(Ref p_CommandRef, uint32_t p_BoundResourcesHash
       return;
     SOA_RES(ComputeCommand, boundResourcesHash, p_CommandRef) = p_BoundResourcesHash;
     SOA_RES(ComputeCommand, boundImagesHash, p_CommandRef) = p_BoundImagesHash;
-    SOA_RES(ComputeCommand, vulkanDescriptorSet, p_CommandRef) =
+    SOA_RES(ComputeCommand, vkDescriptorSet, p_CommandRef) =
         Internal::allocateCommandDescriptorSet(SOA_RES(ComputeCommand, pipelineRef, p_CommandRef),
-                                               SOA_RES(ComputeCommand, boundResources, p_CommandRef), p_BoundResourcesHash,
+                                               SOA_RES(ComputeCommand, descBoundResources, p_CommandRef), p_BoundResourcesHash,
                                                p_BoundImagesHash);
   }
 }
@@ -146,11 +146,11 @@ void createInternalResources(const RefList& p_Refs)
     TESSELR_ASSERT(false == areInternalResourcesCreated(p_Ref) && "Internal resources already created");
     if (created)
       continue;
-    Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetSlots, p_Ref);
+    Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetIndices, p_Ref);
     slots.assign(2u, kNoDynamicOffsetSlot);
-    const ResourceBindings& bound = SOA_RES(ComputeCommand, boundResources, p_Ref);
+    const ResourceBindings& bound = SOA_RES(ComputeCommand, descBoundResources, p_Ref);
     SOA_RES(ComputeCommand, dynamicOffsets, p_Ref).resize(fillComputeDynamicOffsetSlots(bound, slots, kPerInstanceCompute), 0u);
-    SOA_RES(ComputeCommand, vulkanDescriptorSet, p_Ref) =
+    SOA_RES(ComputeCommand, vkDescriptorSet, p_Ref) =
         Internal::allocateCommandDescriptorSet(SOA_RES(ComputeCommand, pipelineRef, p_Ref), bound,
                                                SOA_RES(ComputeCommand, boundResourcesHash, p_Ref),
                                                SOA_RES(ComputeCommand, boundImagesHash, p_Ref));
@@ -170,7 +170,7 @@ void destroyInternalResources(const RefList& p_Refs)
     if (!created)
       continue;
     // The set stays in the layout's cache, possibly shared with other commands.
-    SOA_RES(ComputeCommand, vulkanDescriptorSet, p_Ref) = VK_NULL_HANDLE;
+    SOA_RES(ComputeCommand, vkDescriptorSet, p_Ref) = VK_NULL_HANDLE;
     SOA_RES(ComputeCommand, flags, p_Ref) &= uint8_t(~kInternalResourcesCreatedFlag);
   }
 }

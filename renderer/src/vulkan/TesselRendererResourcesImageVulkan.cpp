@@ -192,22 +192,22 @@ void Image::createRenderTargetResources(Ref p_ImageRef)
     const VkImageSubresource subresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0u, 0u};
     VkSubresourceLayout layout = {};
     vkGetImageSubresourceLayout(Vulkan::device, image, &subresource, &layout);
-    SOA(subresourceRowPitch, p_ImageRef) = uint32_t(layout.rowPitch);
+    SOA(rowPitchInBytes, p_ImageRef) = uint32_t(layout.rowPitch);
   }
 
   SOA(vkImageView, p_ImageRef) = createView(p_ImageRef, image, shape.mainViewType, vulkanFormat, aspect, 0u, mips, 0u, layers);
-  // Secondary: the linear twin view; tertiary: the sRGB twin view.
+  // The views in the linear and in the sRGB twin of the format.
   if (isSrgbFormat(format))
   {
-    SOA(vkImageViewSecondary, p_ImageRef) =
+    SOA(vulkanImageViewLinear, p_ImageRef) =
         createView(p_ImageRef, image, shape.mainViewType, toVulkanFormat(toLinearFormat(format)), aspect, 0u, mips, 0u, layers);
-    SOA(vkImageViewTertiary, p_ImageRef) = createView(p_ImageRef, image, shape.mainViewType, vulkanFormat, aspect, 0u, mips, 0u, layers);
+    SOA(vulkanImageViewSrgb, p_ImageRef) = createView(p_ImageRef, image, shape.mainViewType, vulkanFormat, aspect, 0u, mips, 0u, layers);
   }
   else if (isLinearFormat(format))
   {
-    SOA(vkImageViewSecondary, p_ImageRef) = createView(p_ImageRef, image, shape.mainViewType, vulkanFormat, aspect, 0u, mips, 0u, layers);
+    SOA(vulkanImageViewLinear, p_ImageRef) = createView(p_ImageRef, image, shape.mainViewType, vulkanFormat, aspect, 0u, mips, 0u, layers);
     if ((flags & ImageFlags::kStorage) == 0u)
-      SOA(vkImageViewTertiary, p_ImageRef) =
+      SOA(vulkanImageViewSrgb, p_ImageRef) =
           createView(p_ImageRef, image, shape.mainViewType, toVulkanFormat(toSrgbFormat(format)), aspect, 0u, mips, 0u, layers);
   }
 }
@@ -261,13 +261,13 @@ void Image::destroyInternalResources(RefList& p_ImageRefs)
         for (VkImageView& view : layerViews)
           queueImageView(view);
       queueImageView(SOA(vkImageView, imageRef));
-      queueImageView(SOA(vkImageViewSecondary, imageRef));
-      queueImageView(SOA(vkImageViewTertiary, imageRef));
+      queueImageView(SOA(vulkanImageViewLinear, imageRef));
+      queueImageView(SOA(vulkanImageViewSrgb, imageRef));
     }
     vkImage = VK_NULL_HANDLE;
     Foundation::Vector<Foundation::Vector<VkImageView>>().swap(singleViews);
-    SOA(vkImageViewTertiary, imageRef) = VK_NULL_HANDLE;
-    SOA(vkImageViewSecondary, imageRef) = VK_NULL_HANDLE;
+    SOA(vulkanImageViewSrgb, imageRef) = VK_NULL_HANDLE;
+    SOA(vulkanImageViewLinear, imageRef) = VK_NULL_HANDLE;
     SOA(vkImageView, imageRef) = VK_NULL_HANDLE;
     updateGlobalImageDescriptor(imageRef);
     SOA(flags, imageRef) &= static_cast<uint8_t>(~kInternalResourcesCreatedFlag);

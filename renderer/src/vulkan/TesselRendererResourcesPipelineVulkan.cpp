@@ -96,7 +96,7 @@ VkPipeline createGraphicsPipeline(Ref p_Ref, VkPipelineLayout p_Layout)
   VkPipelineShaderStageCreateInfo stages[3];
   uint32_t stageCount = 0u;
   for (const Ref program : {SOA_RES(Pipeline, descVertexGpuProgramRef, p_Ref), SOA_RES(Pipeline, descFragmentGpuProgramRef, p_Ref),
-                            SOA_RES(Pipeline, descGeometryGpuProgramRef, p_Ref)})
+                            SOA_RES(Pipeline, descGeometryGpuProgram, p_Ref)})
   {
     if (program.isValid() && programReady(program))
       stages[stageCount++] = stageOf(program);
@@ -195,7 +195,7 @@ void createInternalResources(const RefList& p_Refs)
       layoutBinding.binding = binding.binding;
       layoutBinding.descriptorType = getVkDescriptorType(binding.type);
       layoutBinding.descriptorCount = 1u;
-      layoutBinding.stageFlags = getVkShaderStageFlags(binding.programType);
+      layoutBinding.stageFlags = getVkShaderStageFlags(binding.gpuProgramType);
       layoutBindings.push_back(layoutBinding);
     }
     VkDescriptorSetLayoutCreateInfo setLayoutInfo = {};

@@ -134,7 +134,7 @@ protected:
     SOA_RES(Camera, descNearPlane, camera) = kNear;
     SOA_RES(Camera, descFarPlane, camera) = kFar;
     FrustumSet set;
-    set.cameraNameHash = Foundation::Name(p_Name).m_Hash;
+    set.cameraName = Foundation::Name(p_Name).m_Hash;
     set.cameraRef = camera;
     System::ms_FrustumSets.push_back(set);
     return camera;
@@ -143,7 +143,7 @@ protected:
   void addMissingCamera(const char* p_Name)
   {
     FrustumSet set;
-    set.cameraNameHash = Foundation::Name(p_Name).m_Hash;
+    set.cameraName = Foundation::Name(p_Name).m_Hash;
     System::ms_FrustumSets.push_back(set);
   }
 
