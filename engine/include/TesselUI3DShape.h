@@ -230,7 +230,7 @@ public:
   Foundation::String getDisplayedText() const;
   // The colour of the text's first render pass.
   void setColorTextPass0(const glm::vec4& p_Color) { m_ColorTextPass0 = p_Color; }
-  const glm::vec4& getColorTextPass0() const { return m_ColorTextPass0; }
+  const glm::vec4& getColorText() const { return m_ColorTextPass0; }
   // The lines the laid-out text takes (set by the drawing).
   int32_t getLineCount() const { return m_LineCount; }
   void setLineCount(int32_t p_Lines) { m_LineCount = p_Lines; }

@@ -523,7 +523,7 @@ std::string drawnTextFields(const Tessel::UI3D::Shape* p_Shape)
   {
     drawn.alpha = p_Shape->getDrawAlpha();
     if (const auto* text = p_Shape->getComponentByName<Tessel::UI3D::TextComponent>())
-      drawn.alpha *= text->getColorTextPass0().a;
+      drawn.alpha *= text->getColorText().a;
   }
   return fieldsOf(drawn);
 }

@@ -38,7 +38,7 @@ public:
   float getDuration() const { return tutorialDuration; }
   float getElapsed() const { return tutorialElapsed; }
   float getSecondValue() const { return tutorialSecondValue; }
-  uint32_t getFlags() const { return m_Flags; }
+  uint32_t getTutorialTextFlags() const { return m_Flags; }
 
 private:
   // The engine base's names for the shown text's timing state.

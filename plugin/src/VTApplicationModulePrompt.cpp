@@ -93,7 +93,7 @@ bool isStateActive(bool p_Exists, GameState* p_State)
 
 bool VantrelAppModule::isTutorialHoldingPrompt() const
 {
-  const uint32_t flags = m_TutorialTimer.getFlags();
+  const uint32_t flags = m_TutorialTimer.getTutorialTextFlags();
   const float duration = m_TutorialTimer.getDuration();
   return isTutorialTextVisible() && (flags & kTutorialHoldsPromptFlag) != 0u && (flags & kTutorialNotSkippableFlag) == 0u &&
          duration > 0.0f && duration <= m_TutorialTimer.getElapsed();
@@ -132,7 +132,7 @@ bool VantrelAppModule::onMasterObjectSet(EventArgs& p_Args)
     m_HudSequenceTimer = Prompt::kHoldWhileDead;
     return false;
   }
-  const uint32_t tutorialFlags = m_TutorialTimer.getFlags();
+  const uint32_t tutorialFlags = m_TutorialTimer.getTutorialTextFlags();
   const bool skipPromptTutorial = isTutorialTextVisible() && (tutorialFlags & kTutorialSkipPromptFlag) != 0u &&
                                   (tutorialFlags & kTutorialNotSkippableFlag) == 0u;
   const ActorControllerComponent* actor = m_Player ? m_Player->findComponent<ActorControllerComponent>() : nullptr;

@@ -385,7 +385,7 @@ void initKeypad()
   for (uint32_t i = 0u; i < kDigitCount; ++i)
     keypad().digitShapes.push_back(display->getChildByIndex(i));
   if (TextComponent* first = textOf(keypad().digitShapes[0]))
-    keypad().digitColour = first->getColorTextPass0();
+    keypad().digitColour = first->getColorText();
   for (uint32_t j = 0u; j < kButtonCount; ++j)
     setMarkerVisible(j, false);
   selectButton(0u, true, true);

@@ -246,7 +246,7 @@ void deinit(Ref p_PassRef)
   {
     Resources::RefList images(1u, image);
     if (Image::areInternalResourcesCreated(image))
-      Image::releaseInternalResources(images);
+      Image::destroyImages(images);
     TESSELR_ASSERT(false == Image::areInternalResourcesCreated(image));
     Image::destroyResource(image);
   }

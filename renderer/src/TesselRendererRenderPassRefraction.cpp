@@ -322,7 +322,7 @@ void deinit(Ref p_PassRef)
     if (Image::isAlive(image) && Image::isCompatible(image) && Image::areInternalResourcesCreated(image))
       withObjects.push_back(image);
   if (!withObjects.empty())
-    Image::releaseInternalResources(withObjects);
+    Image::destroyImages(withObjects);
   for (const Ref image : images)
     if (Image::isAlive(image) && Image::isCompatible(image))
     {

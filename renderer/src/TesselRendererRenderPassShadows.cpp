@@ -84,7 +84,7 @@ void releaseShadowBuffer(Ref p_PassRef, Ref& p_ImageRef)
     if (Image::areInternalResourcesCreated(p_ImageRef))
     {
       Resources::RefList images(1u, p_ImageRef);
-      Image::releaseInternalResources(images);
+      Image::destroyImages(images);
     }
     Image::destroyResource(p_ImageRef);
   }

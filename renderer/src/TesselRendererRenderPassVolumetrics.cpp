@@ -417,7 +417,7 @@ void deinit(Ref p_PassRef)
     if (Image::isAlive(volume) && Image::isCompatible(volume) && Image::areInternalResourcesCreated(volume))
       withObjects.push_back(volume);
   if (!withObjects.empty())
-    Image::releaseInternalResources(withObjects);
+    Image::destroyImages(withObjects);
   for (const Ref volume : volumes)
     if (Image::isAlive(volume) && Image::isCompatible(volume))
     {

@@ -229,7 +229,7 @@ void executeRenderStep(const RenderStep& p_Step, float p_DeltaTime, ImageBarrier
   }
 }
 
-void destroyRenderPassEntries()
+void destroyRenderPasses()
 {
   for (size_t i = ms_RenderPassEntries.size(); i > 0u; --i)
   {
@@ -411,7 +411,7 @@ void executeRenderSteps(float p_DeltaTime)
 
 void unloadRendererConfig()
 {
-  destroyRenderPassEntries();
+  destroyRenderPasses();
   destroyConfigImages();
   ms_RenderSteps.clear();
   destroyFrustumSets();

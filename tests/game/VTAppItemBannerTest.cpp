@@ -154,7 +154,7 @@ TEST_F(ItemBanner, KindsTakeTheirColourFrameTitleAndSequence)
     EXPECT_EQ(played, c.sequence) << c.kind;
     EXPECT_EQ(m_Header->getComponentByName<ImageComponent>()->getImageColor(), colour) << c.kind;
     EXPECT_EQ(m_Panel->getComponentByName<PanelComponent>()->getPanelColor(), colour) << c.kind;
-    EXPECT_EQ(text(m_Title)->getColorTextPass0(), colour) << c.kind;
+    EXPECT_EQ(text(m_Title)->getColorText(), colour) << c.kind;
     EXPECT_EQ(text(m_Title)->getTextID(), Name32(c.title)) << c.kind;
     EXPECT_EQ(image(m_Frame), c.frame) << c.kind;
     if (c.kind != 6)

@@ -836,7 +836,7 @@ TEST_F(ModuleFrame, FrameRateDisplayShowsTheAveragedRateInItsBandsColour)
       TaskManager::recordFrameTime(1.0f / c.fps);
     module.update(0.0f);
     EXPECT_EQ(shapeTextOf(*display).getText(), c.text) << c.fps;
-    EXPECT_EQ(shapeTextOf(*display).getColorTextPass0(), c.colour) << c.fps;
+    EXPECT_EQ(shapeTextOf(*display).getColorText(), c.colour) << c.fps;
     EXPECT_TRUE(display->isVisible()) << c.fps;
   }
   TaskManager::reset();

@@ -184,7 +184,7 @@ TEST_F(VTAppPrompt, AMasterObjectShowsThePromptOverItsHotspotFacingTheCamera)
   EXPECT_NEAR(std::fabs(Tessel::Math2::getYaw(placement()->getOrientation3D()).valueRadians()), kPi, 1e-3f);
   // The HUD's prompt names the master object's interaction.
   EXPECT_EQ(m_PromptText->getText(), "Open the terminal");
-  EXPECT_EQ(m_PromptText->getColorTextPass0(), glm::vec4(1.0f));
+  EXPECT_EQ(m_PromptText->getColorText(), glm::vec4(1.0f));
 
   m_Module->onMasterObjectUnset(*std::make_unique<EventArgs>(nullptr, Name32::Blank, 0u));
   EXPECT_EQ(m_Module->getHintTarget().getLive(), nullptr);

@@ -341,11 +341,11 @@ TEST(HealthBarFloating, LevelTextAndColour)
   world.bar.showEnemyInfo(world.enemy.get());
   EXPECT_TRUE(level->isVisible());
   EXPECT_EQ(std::string(text->getText().c_str()), "12");
-  EXPECT_EQ(text->getColorTextPass0(), glm::vec4(1.0f));
+  EXPECT_EQ(text->getColorText(), glm::vec4(1.0f));
   // Neither while that state has not met the player, whatever the scripted gameplay holds.
   world.startActionState(false);
   world.bar.showEnemyInfo(world.enemy.get());
-  EXPECT_EQ(text->getColorTextPass0(), glm::vec4(1.0f));
+  EXPECT_EQ(text->getColorText(), glm::vec4(1.0f));
   // The player's level comes from the stats the state holds.
   world.startActionState();
   const struct
@@ -357,7 +357,7 @@ TEST(HealthBarFloating, LevelTextAndColour)
   {
     world.stats().setCharacterLevel(c.playerLevel);
     world.bar.showEnemyInfo(world.enemy.get());
-    EXPECT_EQ(text->getColorTextPass0(), UI3DHealthBar::levelColor(c.difference)) << c.playerLevel;
+    EXPECT_EQ(text->getColorText(), UI3DHealthBar::levelColor(c.difference)) << c.playerLevel;
   }
 }
 

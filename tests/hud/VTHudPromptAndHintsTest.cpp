@@ -81,7 +81,7 @@ TEST(HudPrompt, CounterLinesColourAndMeter)
     world.interaction->counterTarget = c.target;
     world.hud->updateInteractionDisplay(world.interaction, 0.0f, 1.0f, false);
     EXPECT_EQ(std::string(world.text(kMainText).getText().c_str()), c.text);
-    EXPECT_EQ(world.text(kMainText).getColorTextPass0(), c.color) << c.text;
+    EXPECT_EQ(world.text(kMainText).getColorText(), c.color) << c.text;
     EXPECT_NEAR(world.meterAngle(), c.angle, 1e-4f) << c.text;
   }
 }

@@ -501,7 +501,7 @@ TEST_F(GearPageDressing, HoveringAPiecePreviewsTheWeightChangeAgainstTheCompared
     EXPECT_NEAR(clockworkAngle(bar.getWeightPreviewClockwork()), expected, 1e-4f);
     const auto* weight = UI::System::getShape(bar.getWeightText())->getComponentByName<Tessel::UI3D::TextComponent>();
     ASSERT_NE(weight, nullptr);
-    EXPECT_EQ(weight->getColorTextPass0() == glm::vec4(1.0f, 0.0f, 0.0f, 1.0f), c.red);
+    EXPECT_EQ(weight->getColorText() == glm::vec4(1.0f, 0.0f, 0.0f, 1.0f), c.red);
     EXPECT_TRUE(head->isEquipped() && arm->isEquipped() && !heavy->isEquipped()) << "hovering puts nothing on";
   }
   pointOffTheGrid();

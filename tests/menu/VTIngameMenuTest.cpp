@@ -579,7 +579,7 @@ TEST_F(IngameMenuTrader, TheStatusBarShowsWeightAndEnergyCells)
   const auto text = [](Ref p_Shape) { return std::string(UI::Component::Text::getText(p_Shape).c_str()); };
   const auto color = [](Ref p_Shape) {
     const auto* component = UI::System::getShape(p_Shape)->getComponentByName<Tessel::UI3D::TextComponent>();
-    return component != nullptr ? component->getColorTextPass0() : glm::vec4(-1.0f);
+    return component != nullptr ? component->getColorText() : glm::vec4(-1.0f);
   };
   EXPECT_EQ(text(bar->getWeightText()), "0/12");
   EXPECT_EQ(text(bar->getEnergyText()), "3/7");

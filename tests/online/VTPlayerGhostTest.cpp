@@ -202,7 +202,7 @@ TEST_F(PlayerGhostTest, TheCountdownRunsDownThenTheExperienceDrainsWithinASecond
     ghost().m_Countdown = t.countdown + 0.1f;
     ghost().update(0.1f);
     EXPECT_EQ(markerText(4u), t.text);
-    const glm::vec4 colour = m_Marker->getChildByIndex(4u)->getComponentByName<TextComponent>()->getColorTextPass0();
+    const glm::vec4 colour = m_Marker->getChildByIndex(4u)->getComponentByName<TextComponent>()->getColorText();
     EXPECT_EQ(colour.g < 0.5f, t.red);
   }
   EXPECT_EQ(SoundSystem::getLastUISound(), Name32(0x1A0D5682u)) << "each of the last ten seconds sounds";

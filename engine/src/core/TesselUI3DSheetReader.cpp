@@ -750,7 +750,7 @@ void applyValues(ShapeComponent& p_Component, const TextSheet& p_Sheet)
   if (p_Sheet.text)
     text.setText(*p_Sheet.text, true);
   text.setTextID(p_Sheet.id);
-  text.setColorTextPass0(p_Sheet.color.value_or(text.getColorTextPass0()));
+  text.setColorTextPass0(p_Sheet.color.value_or(text.getColorText()));
   text.setFontName(p_Sheet.font);
   text.setFontSize(p_Sheet.fontSize.value_or(text.getFontSize()));
   text.setHorzTextAlignment(uint8_t(p_Sheet.alignment));
@@ -970,7 +970,7 @@ void writeComponent(const ShapeComponent& p_Component, Json& p_Out, rapidjson::D
       p_Out.AddMember("text", Json(text->getText().c_str(), rapidjson::SizeType(text->getText().size()), p_Allocator),
                       p_Allocator);
     writeName(p_Out, "textId", text->getTextID(), p_Allocator);
-    writeColor(p_Out, text->getColorTextPass0(), p_Allocator);
+    writeColor(p_Out, text->getColorText(), p_Allocator);
     writeName(p_Out, "font", text->getFontName(), p_Allocator);
     p_Out.AddMember("fontSize", double(text->getFontSize()), p_Allocator);
     p_Out.AddMember("alignment", unsigned(text->getHorzTextAlignment()), p_Allocator);

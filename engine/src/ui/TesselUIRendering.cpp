@@ -516,7 +516,7 @@ void drawMarkedUpText(ImDrawList* p_List, ImFont* p_Font, float p_Size, const UI
     }
     else
     {
-      const glm::vec4 color = run.hasColor ? run.color : p_Text.getColorTextPass0();
+      const glm::vec4 color = run.hasColor ? run.color : p_Text.getColorText();
       p_List->AddText(p_Font, p_Size, ImVec2(x, middle - p_Size * 0.5f), toColor(color, p_Alpha), run.text.c_str());
     }
     x += widths[i];
@@ -623,7 +623,7 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
         [font](const std::string& p_Line, float p_Size) { return font->CalcTextSizeA(p_Size, FLT_MAX, 0.0f, p_Line.c_str()).x; });
     p_Text.setLineCount(int32_t(layout.lines.size()));
     float y = p_Rect.center().y - layout.height * 0.5f;
-    const ImU32 color = toColor(p_Text.getColorTextPass0(), p_Alpha);
+    const ImU32 color = toColor(p_Text.getColorText(), p_Alpha);
     ImFont* face = sharpestFace(font, layout.pixels);
     for (const std::string& line : layout.lines)
     {
@@ -650,7 +650,7 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
   if (!g_RecordDrawnTexts)
     return;
   drawn.pixels = drawnPixels;
-  drawn.alpha = p_Alpha * p_Text.getColorTextPass0().a;
+  drawn.alpha = p_Alpha * p_Text.getColorText().a;
   drawn.cut = cut;
   drawn.bare = standsBare(drawn);
   g_DrawnTexts[&p_Shape] = drawn;
