@@ -235,7 +235,7 @@ void deinit(Ref p_PassRef)
 {
   if (!IrradiancePool::checkRef(p_PassRef))
     return;
-  deinitRenderPassBase<IrradiancePool>(p_PassRef);
+  deinitBase<IrradiancePool>(p_PassRef);
   // A set-up that stopped early left invalid Refs, and a second call finds them invalid: both are
   // passed over.
   Ref& command = SOA_RES(IrradiancePool, computeCommandRef, p_PassRef);

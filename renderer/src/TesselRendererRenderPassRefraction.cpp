@@ -294,7 +294,7 @@ void deinit(Ref p_PassRef)
 {
   if (!RefractionPool::checkRef(p_PassRef))
     return;
-  deinitRenderPassBase<RefractionPool>(p_PassRef);
+  deinitBase<RefractionPool>(p_PassRef);
   // Invalid and dead Refs are passed over: a set-up that stopped early, and a second call.
   Ref& downsample = TESSELR_REFRACTION(downsampleCommandRef, p_PassRef);
   Foundation::Vector<Ref>& blurX = TESSELR_REFRACTION(blurXCommandRefs, p_PassRef);

@@ -414,7 +414,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
 
 void deinit(Ref p_PassRef)
 {
-  deinitRenderPassBase<ShadowsPool>(p_PassRef);
+  deinitBase<ShadowsPool>(p_PassRef);
   if (!ShadowsPool::checkRef(p_PassRef))
     return;
   Foundation::Vector<Ref>& framebuffers = TESSELR_SHADOWS(shadowFramebufferRefs, p_PassRef);

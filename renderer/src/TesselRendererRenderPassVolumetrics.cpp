@@ -395,7 +395,7 @@ void deinit(Ref p_PassRef)
 {
   if (!VolumetricsPool::checkRef(p_PassRef))
     return;
-  deinitRenderPassBase<VolumetricsPool>(p_PassRef);
+  deinitBase<VolumetricsPool>(p_PassRef);
   // Invalid and dead Refs are passed over: a set-up that stopped early, and a second call.
   RefPair& accumCommands = TESSELR_VOLUMETRICS(accumComputeCommandRefs, p_PassRef);
   RefPair& scatterCommands = TESSELR_VOLUMETRICS(scatterComputeCommandRefs, p_PassRef);
