@@ -147,7 +147,7 @@ void release()
   for (const Ref instance : g_MeshInstances)
   {
     if (MeshInstance::isAlive(instance))
-      Tessel::Renderer::System::queueDestroy(instance);
+      Tessel::Renderer::System::queueDestruction(instance);
   }
   g_MeshInstances.clear();
   for (const Ref light : g_Lights)

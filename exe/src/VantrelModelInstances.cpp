@@ -253,7 +253,7 @@ void releaseInstance(Ref p_Instance)
 {
   g_Owners.erase(p_Instance._raw);
   if (MeshInstance::isAlive(p_Instance))
-    Tessel::Renderer::System::queueDestroy(p_Instance);
+    Tessel::Renderer::System::queueDestruction(p_Instance);
 }
 
 void releaseDrawing(Drawing& p_Drawing)
@@ -758,7 +758,7 @@ void releaseAll()
   for (const Ref mesh : g_LoadedMeshes)
   {
     if (Mesh::isAlive(mesh))
-      Tessel::Renderer::System::queueDestroy(mesh);
+      Tessel::Renderer::System::queueDestruction(mesh);
   }
   g_LoadedMeshes.clear();
   g_UnknownMeshes.clear();

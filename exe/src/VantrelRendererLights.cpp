@@ -64,6 +64,6 @@ void write(Ref p_Light, const Description& p_Description)
 void destroy(Ref p_Light)
 {
   if (Light::isAlive(p_Light))
-    Tessel::Renderer::System::queueDestroy(p_Light);
+    Tessel::Renderer::System::queueDestruction(p_Light);
 }
 } // namespace Vantrel::RendererLights

@@ -42,7 +42,7 @@ extern uint8_t* g_FrameAllocatorMemory;
 // Sets up the 32 MiB Frame Allocator; must run once before the first frame allocation.
 void initFrameAllocator();
 // Returns the Frame Allocator's block to the process heap.
-void releaseFrameAllocator();
+void shutdownFrameAllocator();
 // Scratch memory from the Frame Allocator; null after the failure has been logged.
 void* frameAllocate(uint32_t p_SizeInBytes, uint32_t p_Alignment);
 

@@ -75,7 +75,7 @@ void initFrameAllocator()
   TESSELR_ASSERT(nullptr != memory);
 }
 
-void releaseFrameAllocator()
+void shutdownFrameAllocator()
 {
   ::free(Internal::g_FrameAllocatorMemory);
   Internal::g_FrameAllocatorMemory = nullptr;

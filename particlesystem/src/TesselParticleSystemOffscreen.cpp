@@ -83,7 +83,7 @@ void transitionGBufferImages(bool p_ForSimulation)
     if (!images[i].isValid())
       continue;
     const Layout frameLayout = i == 0u ? Layout::kDepthStencilAttachment : Layout::kColorAttachment;
-    Tessel::Renderer::System::recordImageMemoryBarrier(commandBuffer, images[i],
+    Tessel::Renderer::System::insertImageMemoryBarrier(commandBuffer, images[i],
                                                         uint8_t(p_ForSimulation ? Layout::kUndefined : Layout::kShaderReadOnly),
                                                         uint8_t(p_ForSimulation ? Layout::kShaderReadOnly : frameLayout));
   }

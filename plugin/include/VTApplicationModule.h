@@ -452,11 +452,11 @@ public:
   Tessel::Core::GameObject* getTrackedObject() const;
 
   // Setting values (Part of the property list; setters act as the settings require).
-  void setCameraXAxisInverted(bool p_Value);
-  void setCameraYAxisInverted(bool p_Value);
+  void setVerticalLookInverted(bool p_Value);
+  void setHorizontalLookInverted(bool p_Value);
   bool getCameraYAxisInverted() const { return m_CameraYAxisInverted; }
-  void setHorizontalLimbTargetingSyncedToCam(bool p_Value);
-  void setVerticalLimbTargetingSyncedToCam(bool p_Value);
+  void setLimbTargetSyncedToCamHorz(bool p_Value);
+  void setLimbTargetSyncedToCamVert(bool p_Value);
   void setAutoScaleHUDEnabled(bool p_Value);
   void setCameraBobbingEnabled(bool p_Value);
   void setEvadeChargesEnabled(bool p_Value);
@@ -491,8 +491,8 @@ public:
   // The key-binding preset in use (0 default, 1 and 2 the options, 3 the custom set).
   uint32_t getControlScheme() const { return m_ControlScheme; }
   bool isSouthpawEnabled() const { return m_SouthpawEnabled; }
-  bool getHorizontalLimbTargetingSyncedToCam() const { return m_HorizontalLimbTargetingSyncedToCam; }
-  bool getVerticalLimbTargetingSyncedToCam() const { return m_VerticalLimbTargetingSyncedToCam; }
+  bool getLimbTargetSyncedToCamHorz() const { return m_HorizontalLimbTargetingSyncedToCam; }
+  bool getLimbTargetSyncedToCamVert() const { return m_VerticalLimbTargetingSyncedToCam; }
   bool isCameraBobbingEnabled() const { return m_CameraBobbingEnabled; }
   float getGameCameraFOV() const { return m_GameCameraFOV; }
   float getSelectionWheelTimeout() const { return m_SelectionWheelTimeout; }

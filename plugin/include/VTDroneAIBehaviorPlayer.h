@@ -219,7 +219,7 @@ public:
   Tessel::Core::ObjectID m_ChargeRingShape;
   uint32_t m_ChargeRingShown = 0u;
   // Set by the player's drone slot when a module use started with a complete module setup.
-  bool m_ModuleStarted = false;
+  bool moduleStarted = false;
 };
 
 class DroneAIBehaviorPlayer : public DroneAIBehavior

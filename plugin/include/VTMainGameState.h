@@ -471,7 +471,7 @@ public:
   void refreshHudMarker();
   // A new game: the lock-on, the interaction under way and the camera's look-at offsets of the
   // old game go. The module passes (true, false, true, true); the switches are the module's.
-  void resetInteractionState(bool p_ClearTarget, bool p_KeepPrompt, bool p_ClearHints, bool p_ClearLock);
+  void resetInteraction(bool p_ClearTarget, bool p_KeepPrompt, bool p_ClearHints, bool p_ClearLock);
   // Back at the main menu the selected quick item of the old game is let go.
   void releaseHeldObject();
   // Whether a completed hold of the item key swaps the quick item on the device (0: the

@@ -1067,7 +1067,7 @@ public:
   void onPlayerDeath(Tessel::Core::GameObject* p_Killer);
   // The death report of the player to the online layer (gameplay levels only).
   void reportPlayerDeath(Tessel::Core::GameObject* p_Killer);
-  void onCharacterDeath(Tessel::Core::GameObject* p_Dead);
+  void onActorDied(Tessel::Core::GameObject* p_Dead);
   static bool readEventFloat(const Tessel::Core::EventArgs* p_Args, float& p_Value);
   Tessel::Core::GameObject* findMainLevelObject(Name32 p_Name) const;
   // Interaction cool-downs after the application module handled its own interaction event.

@@ -57,7 +57,7 @@ struct SaveGameHeaderRecord
 {
   SaveGameHeader bytes;
   String path;
-  String thumbnail = "default_level_thumb.dds";
+  String thumbnailName = "default_level_thumb.dds";
 };
 
 class VantrelSaveGameDesc : public Tessel::Core::SaveGameDesc

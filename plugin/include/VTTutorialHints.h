@@ -76,7 +76,7 @@ void dispatchPendingHints(float p_Seconds);
 // A hint board the caller asks for by name (the key-binding hint of the action-driven state):
 // the name is kept and the board of that name attached; a blank name detaches the board.
 inline Tessel::Foundation::Name32 ms_ShownHint;
-void showHint(Tessel::Foundation::Name32 p_Hint);
+void showOverlayHint(Tessel::Foundation::Name32 p_Hint);
 // The player died: early in the game the tutorial text starts again and a player who has
 // gathered experience is told about what is lost.
 void onPlayerDied();

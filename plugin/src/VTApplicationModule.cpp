@@ -141,8 +141,8 @@ VantrelAppModuleProperties::List VantrelAppModuleProperties::build()
   l.emplace_back(new GenericPropertyConstRef<M, Name32>(Name32("StartingCutsceneName"), &M::setStartingCutsceneName,
                                                         &M::getStartingCutsceneName));
   number(l, "GlobalCameraAdjustFactor", &M::setGlobalCameraAdjustFactor, &M::getGlobalCameraAdjustFactor);
-  flag(l, "CameraXAxisInverted", &M::setCameraXAxisInverted, &M::getFlag<&M::m_CameraXAxisInverted>);
-  flag(l, "CameraYAxisInverted", &M::setCameraYAxisInverted, &M::getFlag<&M::m_CameraYAxisInverted>);
+  flag(l, "CameraXAxisInverted", &M::setVerticalLookInverted, &M::getFlag<&M::m_CameraXAxisInverted>);
+  flag(l, "CameraYAxisInverted", &M::setHorizontalLookInverted, &M::getFlag<&M::m_CameraYAxisInverted>);
   flag<&M::m_CameraAutoAdjustPitch>(l, "CameraAutoAdjustPitch");
   flag<&M::m_CameraAutoAdjustYaw>(l, "CameraAutoAdjustYaw");
   flag<&M::m_CameraSmoothingEnabled>(l, "CameraSmoothingEnabled");
@@ -178,9 +178,9 @@ VantrelAppModuleProperties::List VantrelAppModuleProperties::build()
   flag<&M::m_FlavorHintsEnabled>(l, "FlavorHintsEnabled");
   flag<&M::m_RestrictedDemoUI>(l, "RestrictedDemoUI");
   flag<&M::m_MenuRotationEnabled>(l, "MenuRotationEnabled");
-  flag(l, "HorizontalLimbTargetingSyncedToCam", &M::setHorizontalLimbTargetingSyncedToCam,
+  flag(l, "HorizontalLimbTargetingSyncedToCam", &M::setLimbTargetSyncedToCamHorz,
        &M::getFlag<&M::m_HorizontalLimbTargetingSyncedToCam>);
-  flag(l, "VerticalLimbTargetingSyncedToCam", &M::setVerticalLimbTargetingSyncedToCam,
+  flag(l, "VerticalLimbTargetingSyncedToCam", &M::setLimbTargetSyncedToCamVert,
        &M::getFlag<&M::m_VerticalLimbTargetingSyncedToCam>);
   flag<&M::m_AdditionalTutorialHintsEnabled>(l, "AdditionalTutorialHintsEnabled");
   number<&M::m_HUDOpacity>(l, "HUDOpacity");
@@ -913,8 +913,8 @@ GameState* VantrelAppModule::findGameState(Name32 p_Name) const
 
 void VantrelAppModule::reapplyLimbTargetingSync()
 {
-  setHorizontalLimbTargetingSyncedToCam(m_HorizontalLimbTargetingSyncedToCam);
-  setVerticalLimbTargetingSyncedToCam(m_VerticalLimbTargetingSyncedToCam);
+  setLimbTargetSyncedToCamHorz(m_HorizontalLimbTargetingSyncedToCam);
+  setLimbTargetSyncedToCamVert(m_VerticalLimbTargetingSyncedToCam);
 }
 
 namespace
@@ -928,7 +928,7 @@ GameState* activeTopState(GameState* p_State)
 }
 } // namespace
 
-void VantrelAppModule::setCameraXAxisInverted(bool p_Value)
+void VantrelAppModule::setVerticalLookInverted(bool p_Value)
 {
   m_CameraXAxisInverted = p_Value;
   if (GameState* main = activeTopState(findGameState(kMainState)))
@@ -941,7 +941,7 @@ void VantrelAppModule::setCameraXAxisInverted(bool p_Value)
   }
 }
 
-void VantrelAppModule::setCameraYAxisInverted(bool p_Value)
+void VantrelAppModule::setHorizontalLookInverted(bool p_Value)
 {
   m_CameraYAxisInverted = p_Value;
   if (GameState* main = activeTopState(findGameState(kMainState)))
@@ -954,7 +954,7 @@ void VantrelAppModule::setCameraYAxisInverted(bool p_Value)
   }
 }
 
-void VantrelAppModule::setHorizontalLimbTargetingSyncedToCam(bool p_Value)
+void VantrelAppModule::setLimbTargetSyncedToCamHorz(bool p_Value)
 {
   m_HorizontalLimbTargetingSyncedToCam = p_Value;
   if (Next::InputSystem* input = Globals::inputSystem)
@@ -964,7 +964,7 @@ void VantrelAppModule::setHorizontalLimbTargetingSyncedToCam(bool p_Value)
   }
 }
 
-void VantrelAppModule::setVerticalLimbTargetingSyncedToCam(bool p_Value)
+void VantrelAppModule::setLimbTargetSyncedToCamVert(bool p_Value)
 {
   m_VerticalLimbTargetingSyncedToCam = p_Value;
   if (Next::InputSystem* input = Globals::inputSystem)

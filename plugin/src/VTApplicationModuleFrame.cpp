@@ -409,7 +409,7 @@ bool VantrelAppModule::returnToMainMenu(int32_t p_Page)
   }
   if (auto* main = dynamic_cast<MainGameState*>(findGameState(Name32("Main"))))
   {
-    main->resetInteractionState(true, false, true, true);
+    main->resetInteraction(true, false, true, true);
     main->releaseHeldObject();
   }
   resetGame(true);

@@ -477,8 +477,8 @@ void VantrelAppModule::initPostRenderWindow()
 
   // 58-59: the stored settings through their setters, then the photo mode.
   setStickyLimbLockingEnabled(m_StickyLimbLockingEnabled);
-  setCameraYAxisInverted(m_CameraYAxisInverted);
-  setCameraXAxisInverted(m_CameraXAxisInverted);
+  setHorizontalLookInverted(m_CameraYAxisInverted);
+  setVerticalLookInverted(m_CameraXAxisInverted);
   setMasterVolume(m_MasterVolume);
   setEffectVolume(m_EffectVolume);
   setMusicVolume(m_MusicVolume);

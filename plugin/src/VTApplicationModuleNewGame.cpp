@@ -93,7 +93,7 @@ void VantrelAppModule::resetGame(bool createPlayer)
   hideTutorialText();
   PropertySetCache::clear();
   if (auto* main = dynamic_cast<MainGameState*>(findGameState(Name32("Main"))))
-    main->resetInteractionState(true, false, true, true);
+    main->resetInteraction(true, false, true, true);
   if (Tessel::UI3D::Shape* prompt = shapeNamed(Name32("sheet_iactor")))
   {
     prompt->stopAnimatingAlphaValue();

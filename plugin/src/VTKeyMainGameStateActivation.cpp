@@ -217,8 +217,8 @@ void MainGameState::onActivate()
     m_LockMode = game->getSoftLockMode();
     m_CameraBobbingEnabled = game->isCameraBobbingEnabled();
     m_EvadeChargesEnabled = game->getEvadeChargesEnabled();
-    m_LimbTargetSyncedToCamHorz = game->getHorizontalLimbTargetingSyncedToCam();
-    m_LimbTargetSyncedToCamVert = game->getVerticalLimbTargetingSyncedToCam();
+    m_LimbTargetSyncedToCamHorz = game->getLimbTargetSyncedToCamHorz();
+    m_LimbTargetSyncedToCamVert = game->getLimbTargetSyncedToCamVert();
   }
   // 10. The finisher's energy cost multiple: its skill's energy change is negative, a cost.
   if (const Skill* finisher = SkillManager::getInstance()->getSkillByName(kFinisherSkill))

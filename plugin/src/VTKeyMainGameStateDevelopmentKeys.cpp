@@ -223,13 +223,13 @@ void MainGameState::toggleTovanMode()
     return;
   // The pitch's inversion is the module's X axis, the yaw's its Y axis.
   const bool enable = !game->getCameraYAxisInverted();
-  game->setCameraXAxisInverted(false);
-  game->setCameraYAxisInverted(enable);
-  game->setHorizontalLimbTargetingSyncedToCam(!enable);
-  game->setVerticalLimbTargetingSyncedToCam(true);
+  game->setVerticalLookInverted(false);
+  game->setHorizontalLookInverted(enable);
+  game->setLimbTargetSyncedToCamHorz(!enable);
+  game->setLimbTargetSyncedToCamVert(true);
   notifyText(enable ? "E3: Tovan Mode enabled" : "E3: Tovan Mode disabled");
-  m_LimbTargetSyncedToCamHorz = game->getHorizontalLimbTargetingSyncedToCam();
-  m_LimbTargetSyncedToCamVert = game->getVerticalLimbTargetingSyncedToCam();
+  m_LimbTargetSyncedToCamHorz = game->getLimbTargetSyncedToCamHorz();
+  m_LimbTargetSyncedToCamVert = game->getLimbTargetSyncedToCamVert();
   initInputBindings();
 }
 
@@ -332,14 +332,14 @@ void MainGameState::handleOptionKey(const KeyEventArgs& p_Key, uint32_t p_Virtua
   case kToggleCamVertLookInverted:
     if (game != nullptr)
     {
-      game->setCameraXAxisInverted(!game->getCameraXAxisInverted());
+      game->setVerticalLookInverted(!game->getCameraXAxisInverted());
       notifyText("Camera Vertical Axis Inverted: " + upperCase(game->getCameraXAxisInverted()));
     }
     break;
   case kToggleCamHorzLookInverted:
     if (game != nullptr)
     {
-      game->setCameraYAxisInverted(!game->getCameraYAxisInverted());
+      game->setHorizontalLookInverted(!game->getCameraYAxisInverted());
       notifyText("Camera Horizontal Axis Inverted: " + upperCase(game->getCameraYAxisInverted()));
     }
     break;

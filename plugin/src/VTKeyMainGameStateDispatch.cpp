@@ -253,7 +253,7 @@ bool MainGameState::dispatchKeyPress(const KeyEventArgs& p_Key, bool p_IsBuffere
   {
     float y = virtualStatus(kMoveForward) - virtualStatus(kMoveBackward);
     // The vertical look inversion ("vertical_look_inverted") is the module's X axis setting.
-    if (game != nullptr && game->getCameraXAxisInverted() == game->getVerticalLimbTargetingSyncedToCam())
+    if (game != nullptr && game->getCameraXAxisInverted() == game->getLimbTargetSyncedToCamVert())
       y = -y;
     handled = tryDirectionalParry(virtualStatus(kMoveRight) - virtualStatus(kMoveLeft), y);
   }

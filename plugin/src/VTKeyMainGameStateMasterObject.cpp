@@ -225,7 +225,7 @@ void MainGameState::updateInteractionHold(float p_Seconds)
     hud->playButtonPromptEffect();
 }
 
-void MainGameState::resetInteractionState(bool p_ClearTarget, bool, bool, bool p_ClearLock)
+void MainGameState::resetInteraction(bool p_ClearTarget, bool, bool, bool p_ClearLock)
 {
   if (p_ClearLock)
   {

@@ -271,10 +271,10 @@ void NextMainGameState::onActivate()
   // 14. The look and limb-targeting settings through their setters.
   if (game != nullptr)
   {
-    game->setCameraYAxisInverted(game->getCameraYAxisInverted());
-    game->setCameraXAxisInverted(game->getCameraXAxisInverted());
-    game->setHorizontalLimbTargetingSyncedToCam(game->getHorizontalLimbTargetingSyncedToCam());
-    game->setVerticalLimbTargetingSyncedToCam(game->getVerticalLimbTargetingSyncedToCam());
+    game->setHorizontalLookInverted(game->getCameraYAxisInverted());
+    game->setVerticalLookInverted(game->getCameraXAxisInverted());
+    game->setLimbTargetSyncedToCamHorz(game->getLimbTargetSyncedToCamHorz());
+    game->setLimbTargetSyncedToCamVert(game->getLimbTargetSyncedToCamVert());
   }
   // 15. Unequipped implants hold no injections.
   for (const Ptr<ItemInstance>& implant : listInjectables(false, true))

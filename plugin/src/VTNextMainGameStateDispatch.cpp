@@ -530,8 +530,8 @@ bool NextMainGameState::dispatchAction(ActionSkillRequest& p_Request, Name32 p_A
     const bool vertical = p_Action == Name32("block_up") || p_Action == Name32("block_down");
     bool agree = true;
     if (module != nullptr)
-      agree = vertical ? module->getCameraXAxisInverted() == module->getVerticalLimbTargetingSyncedToCam()
-                       : module->getCameraYAxisInverted() == module->getHorizontalLimbTargetingSyncedToCam();
+      agree = vertical ? module->getCameraXAxisInverted() == module->getLimbTargetSyncedToCamVert()
+                       : module->getCameraYAxisInverted() == module->getLimbTargetSyncedToCamHorz();
     p_Request.m_SkillName = directionalDefenceSkill(p_Action, agree, m_EvadeStance);
     const ActorControllerComponent* controller = actor();
     const SkillInstance* running = controller != nullptr ? controller->getCurrentSkillInstance() : nullptr;
@@ -947,7 +947,7 @@ void NextMainGameState::answerLookInversionPrompt()
   if (module == nullptr)
     return;
   const bool inverted = !module->getCameraXAxisInverted();
-  module->setCameraXAxisInverted(inverted);
+  module->setVerticalLookInverted(inverted);
   if (SettingsManager* settings = SettingsManager::getInstancePtr())
     settings->setValue(Name32("vertical_look_inverted"), inverted ? "true" : "false");
   // The main menu writes the settings file; it exists from start-up on, so its absence is a

@@ -172,7 +172,7 @@ void NextMainGameState::useDroneSlot(int32_t p_Slot, bool p_Alternate)
           if (m_PlayerDrone != nullptr)
             m_PlayerDrone->fireEvent(kModuleUseEvent, nullptr);
           if (data->hasModuleSkills())
-            data->m_ModuleStarted = true;
+            data->moduleStarted = true;
           const float time = skill->m_CooldownTime;
           if (time > 1e-6f && time > moduleData->getDesc().DroneSkillMinimumDuration)
           {

@@ -173,7 +173,7 @@ bool NextMainGameState::onDied(const EventArgs* p_Args)
   if (dead->_isPlayer())
     onPlayerDeath(secondEventObject(p_Args));
   else
-    onCharacterDeath(dead);
+    onActorDied(dead);
   return false;
 }
 
@@ -255,7 +255,7 @@ void NextMainGameState::reportPlayerDeath(GameObject* p_Killer)
                                              isAnyListedQuestChecklistItemDone());
 }
 
-void NextMainGameState::onCharacterDeath(GameObject* p_Dead)
+void NextMainGameState::onActorDied(GameObject* p_Dead)
 {
   GameObject* locked = getLockedTarget();
   if (locked == p_Dead && appSettingOn("AutoSwitchLockOn") && !isAnyListedQuestChecklistItemDone())

@@ -156,7 +156,7 @@ void NextMainGameState::initInputBindings()
 void NextMainGameState::showBindingHint()
 {
   const bool controller = Globals::inputSystem != nullptr && Globals::inputSystem->getInputDeviceTypeUsedLast() == 2u;
-  TutorialHints::showHint(controller ? Name32("ID_CIT_HINT_TUTORIAL_03") : Name32("ID_CIT_HINT_TUTORIAL_03_MK"));
+  TutorialHints::showOverlayHint(controller ? Name32("ID_CIT_HINT_TUTORIAL_03") : Name32("ID_CIT_HINT_TUTORIAL_03_MK"));
 }
 
 void NextMainGameState::switchToUserBindingSet()

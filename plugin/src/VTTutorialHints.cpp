@@ -202,7 +202,7 @@ void dispatchPendingHints(float p_Seconds)
   }
 }
 
-void showHint(Name32 p_Hint)
+void showOverlayHint(Name32 p_Hint)
 {
   attachTutorialHintOverlay(p_Hint);
   ms_ShownHint = p_Hint;

@@ -151,7 +151,7 @@ constexpr uint8_t kNoSampler = 6u;
 bool initRenderPassBase(BaseData& p_Data, Ref p_PassRef, const Foundation::JsonValue* p_Description);
 // Gives back the timing entry, the framebuffers and the render pass and resets the columns the
 // set-up wrote. Tolerates a partly set-up pass and a second call.
-void deinitRenderPassBase(BaseData& p_Data, Ref p_PassRef);
+void deinitBase(BaseData& p_Data, Ref p_PassRef);
 
 template <typename Pool>
 bool initRenderPassBase(Ref p_PassRef, const Foundation::JsonValue* p_Description)
@@ -159,10 +159,10 @@ bool initRenderPassBase(Ref p_PassRef, const Foundation::JsonValue* p_Descriptio
   return Pool::checkRef(p_PassRef) && initRenderPassBase(Pool::ms_Data, p_PassRef, p_Description);
 }
 template <typename Pool>
-void deinitRenderPassBase(Ref p_PassRef)
+void deinitBase(Ref p_PassRef)
 {
   if (Pool::checkRef(p_PassRef))
-    deinitRenderPassBase(Pool::ms_Data, p_PassRef);
+    deinitBase(Pool::ms_Data, p_PassRef);
 }
 
 // The last step of a successful init: p_Render goes into every pass entry whose type registered

@@ -752,7 +752,7 @@ public:
   void resize(uint32_t p_Entries) override;
   Foundation::Vector<glm::mat4> worldMatrix;
   Foundation::Vector<uint16_t> skinningBufferIndex;
-  Foundation::Vector<float> shaderValue;
-  Foundation::Vector<uint32_t> userValue;
+  Foundation::Vector<float> parameter;
+  Foundation::Vector<uint32_t> parameterBits;
 };
 } // namespace Tessel::Renderer::Resources

@@ -34,7 +34,7 @@ void onResourceDestroyed(Resources::Ref p_Ref);
 // names no list (the invalid Ref among them) is refused: false.
 bool queueRef(Foundation::Vector<RefList>& p_Lists, Resources::Ref p_Ref);
 inline bool queueCreate(Resources::Ref p_Ref) { return queueRef(ms_PendingCreateRefs, p_Ref); }
-inline bool queueDestroy(Resources::Ref p_Ref) { return queueRef(ms_PendingDestroyRefs, p_Ref); }
+inline bool queueDestruction(Resources::Ref p_Ref) { return queueRef(ms_PendingDestroyRefs, p_Ref); }
 inline bool queueRecreate(Resources::Ref p_Ref) { return queueRef(ms_PendingRecreateRefs, p_Ref); }
 
 // Destroys every live resource of the types registered here, type ids 30 down to 0, each

@@ -110,7 +110,7 @@ public:
   // global slots back at the default image.
   static void destroyInternalResources(RefList& p_ImageRefs);
   // The registry's destroy-internal function: warns about static images, then destroys.
-  static void releaseInternalResources(RefList& p_ImageRefs);
+  static void destroyImages(RefList& p_ImageRefs);
   static void destroyResource(Ref p_ImageRef);
   static void createRenderTargetResources(Ref p_ImageRef);
 

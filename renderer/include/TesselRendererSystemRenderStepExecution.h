@@ -30,7 +30,7 @@ VkImageAspectFlags getImageAspectMask(uint8_t p_Format);
 // Fills the barrier of a whole image (every mip level and layer) between two layouts.
 VkImageMemoryBarrier buildImageMemoryBarrier(Resources::Ref p_ImageRef, uint8_t p_SourceLayout, uint8_t p_TargetLayout);
 // Records that barrier on p_CommandBuffer, which must exist.
-void recordImageMemoryBarrier(VkCommandBuffer p_CommandBuffer, Resources::Ref p_ImageRef, uint8_t p_SourceLayout,
+void insertImageMemoryBarrier(VkCommandBuffer p_CommandBuffer, Resources::Ref p_ImageRef, uint8_t p_SourceLayout,
                               uint8_t p_TargetLayout);
 // Brings a new image from the undefined layout to p_TargetLayout with every texel zero. Memory a
 // reload hands on still holds what the old images wrote (NaNs in a float target), and a step

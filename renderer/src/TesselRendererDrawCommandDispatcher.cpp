@@ -478,10 +478,10 @@ void fillFromCustomMeshInstance(Resources::Ref p_InstanceRef, MeshInstanceVertex
   p_Vertex.worldMatrix = SOA_RES(CustomMeshInstance, worldMatrix, p_InstanceRef);
   p_Vertex.previousWorldMatrix = p_Vertex.worldMatrix;
   p_Vertex.skinningBufferIndex = SOA_RES(CustomMeshInstance, skinningBufferIndex, p_InstanceRef);
-  const float parameter = SOA_RES(CustomMeshInstance, shaderValue, p_InstanceRef);
+  const float parameter = SOA_RES(CustomMeshInstance, parameter, p_InstanceRef);
   p_Fragment.parameters0.x = parameter;
   p_Fragment.parameters0.z = parameter;
-  const uint32_t bits = SOA_RES(CustomMeshInstance, userValue, p_InstanceRef);
+  const uint32_t bits = SOA_RES(CustomMeshInstance, parameterBits, p_InstanceRef);
   memcpy(&p_Fragment.parameters1.x, &bits, sizeof(bits));
 }
 

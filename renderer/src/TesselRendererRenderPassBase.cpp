@@ -718,7 +718,7 @@ bool initRenderPassBase(BaseData& p_Data, Ref p_PassRef, const Foundation::JsonV
   return createPassOutputs(p_Data, id, description);
 }
 
-void deinitRenderPassBase(BaseData& p_Data, Ref p_PassRef)
+void deinitBase(BaseData& p_Data, Ref p_PassRef)
 {
   const uint32_t id = p_PassRef.d.id;
   if (id >= p_Data.descName.size())

@@ -304,7 +304,7 @@ void deinit(Ref p_PassRef)
 {
   if (!BloomPool::checkRef(p_PassRef))
     return;
-  deinitRenderPassBase<BloomPool>(p_PassRef);
+  deinitBase<BloomPool>(p_PassRef);
   const Resources::RefList commands = commandsOf(p_PassRef);
   TESSELR_BLOOM(brightLumComputeCommandRef, p_PassRef) = Ref();
   TESSELR_BLOOM(brightComputeCommandRef, p_PassRef) = Ref();

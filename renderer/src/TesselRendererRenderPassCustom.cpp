@@ -81,7 +81,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
 
 void deinit(Ref p_PassRef)
 {
-  deinitRenderPassBase<CustomPool>(p_PassRef);
+  deinitBase<CustomPool>(p_PassRef);
 }
 
 void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)

@@ -554,7 +554,7 @@ void deinit(Ref p_PassRef)
 {
   if (!DebugGeometryPool::checkRef(p_PassRef))
     return;
-  deinitRenderPassBase<DebugGeometryPool>(p_PassRef);
+  deinitBase<DebugGeometryPool>(p_PassRef);
   DebugGeometryData& data = DebugGeometryPool::ms_Data;
   const uint32_t id = p_PassRef.d.id;
   RefList drawCommands;

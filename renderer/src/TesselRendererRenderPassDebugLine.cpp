@@ -282,7 +282,7 @@ void deinit(Ref p_PassRef)
 {
   if (!Pool::checkRef(p_PassRef))
     return;
-  deinitRenderPassBase<Pool>(p_PassRef);
+  deinitBase<Pool>(p_PassRef);
   DebugLineData& data = Pool::ms_Data;
   const uint32_t id = p_PassRef.d.id;
   // The pipeline before its layout, the draw command before the buffer it names; invalid Refs of

@@ -257,7 +257,7 @@ void deinit(Ref p_PassRef)
 {
   if (!EyeAdaptationPool::checkRef(p_PassRef))
     return;
-  deinitRenderPassBase<EyeAdaptationPool>(p_PassRef);
+  deinitBase<EyeAdaptationPool>(p_PassRef);
   const Resources::RefList commands = {TESSELR_EYE(histogramCommandRef, p_PassRef), TESSELR_EYE(histogramReduceCommandRef, p_PassRef),
                                        TESSELR_EYE(eyeAdaptationCommandRef, p_PassRef)};
   TESSELR_EYE(histogramCommandRef, p_PassRef) = Ref();

@@ -245,7 +245,7 @@ void deinit(Ref p_PassRef)
 {
   if (!HiZPool::checkRef(p_PassRef))
     return;
-  deinitRenderPassBase<HiZPool>(p_PassRef);
+  deinitBase<HiZPool>(p_PassRef);
   SOA_RES(HiZPool, depthBufferName, p_PassRef) = 0u;
   SOA_RES(HiZPool, hiZBufferName, p_PassRef) = 0u;
   Resources::RefList& commands = SOA_RES(HiZPool, computeCommandRefs, p_PassRef);

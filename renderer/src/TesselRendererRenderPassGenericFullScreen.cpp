@@ -164,7 +164,7 @@ void deinit(Ref p_PassRef)
 {
   if (!GenericFullscreenPool::checkRef(p_PassRef))
     return;
-  deinitRenderPassBase<GenericFullscreenPool>(p_PassRef);
+  deinitBase<GenericFullscreenPool>(p_PassRef);
   GenericFullscreenResourceRefs& refs = SOA_RES(GenericFullscreenPool, resourceRefs, p_PassRef);
   // Each before the one it refers to: draw command, pipeline, layout.
   releasePassResources<Resources::DrawCommand>(Resources::RefList(1u, refs.drawCommandRef));

@@ -234,7 +234,7 @@ void deinit(Ref p_PassRef)
 {
   if (!ComputePool::checkRef(p_PassRef))
     return;
-  deinitRenderPassBase<ComputePool>(p_PassRef);
+  deinitBase<ComputePool>(p_PassRef);
   Resources::RefList& commands = SOA_RES(ComputePool, computeCommandRefs, p_PassRef);
   releasePassResources<ComputeCommand>(commands);
   Resources::RefList().swap(commands);

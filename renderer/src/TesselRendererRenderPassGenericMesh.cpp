@@ -131,7 +131,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
 
 void deinit(Ref p_PassRef)
 {
-  deinitRenderPassBase<GenericMeshPool>(p_PassRef);
+  deinitBase<GenericMeshPool>(p_PassRef);
   if (!GenericMeshPool::checkRef(p_PassRef))
     return;
   Foundation::Vector<uint16_t>().swap(TESSELR_GENERIC_MESH(baseMaterialPassIndices, p_PassRef));

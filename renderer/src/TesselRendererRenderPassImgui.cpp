@@ -411,7 +411,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
 
 void deinit(Ref p_PassRef)
 {
-  deinitRenderPassBase<ImguiPool>(p_PassRef);
+  deinitBase<ImguiPool>(p_PassRef);
 }
 
 // ---- Recording ----------------------------------------------------------------------------------
@@ -513,7 +513,7 @@ void _recordDrawData(float /*p_DeltaTime*/, Ref p_PassRef)
       const uint8_t layout = restingLayout(image);
       if (layout == uint8_t(MemoryBarrierImageLayout::kShaderReadOnly) || layout == uint8_t(MemoryBarrierImageLayout::kUndefined))
         continue;
-      System::recordImageMemoryBarrier(commandBuffer, image, layout, uint8_t(MemoryBarrierImageLayout::kShaderReadOnly));
+      System::insertImageMemoryBarrier(commandBuffer, image, layout, uint8_t(MemoryBarrierImageLayout::kShaderReadOnly));
       transitioned.push_back(image);
       transitionedFrom.push_back(layout);
     }
@@ -599,7 +599,7 @@ void _recordDrawData(float /*p_DeltaTime*/, Ref p_PassRef)
   }
   vkCmdEndRenderPass(commandBuffer);
   for (size_t i = 0u; i < transitioned.size(); ++i)
-    System::recordImageMemoryBarrier(commandBuffer, transitioned[i], uint8_t(MemoryBarrierImageLayout::kShaderReadOnly),
+    System::insertImageMemoryBarrier(commandBuffer, transitioned[i], uint8_t(MemoryBarrierImageLayout::kShaderReadOnly),
                                      transitionedFrom[i]);
 }
 } // namespace Tessel::Renderer::RenderPasses::Imgui

@@ -235,7 +235,7 @@ void deinit(Ref p_PassRef)
 {
   if (!IrradiancePool::checkRef(p_PassRef))
     return;
-  deinitRenderPassBase<IrradiancePool>(p_PassRef);
+  deinitBase<IrradiancePool>(p_PassRef);
   // A set-up that stopped early left invalid Refs, and a second call finds them invalid: both are
   // passed over.
   Ref& command = SOA_RES(IrradiancePool, computeCommandRef, p_PassRef);
@@ -246,7 +246,7 @@ void deinit(Ref p_PassRef)
   {
     Resources::RefList images(1u, image);
     if (Image::areInternalResourcesCreated(image))
-      Image::releaseInternalResources(images);
+      Image::destroyImages(images);
     TESSELR_ASSERT(false == Image::areInternalResourcesCreated(image));
     Image::destroyResource(image);
   }

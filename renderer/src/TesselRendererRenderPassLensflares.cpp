@@ -262,7 +262,7 @@ void deinit(Ref p_PassRef)
 {
   if (!LensflaresPool::checkRef(p_PassRef))
     return;
-  deinitRenderPassBase<LensflaresPool>(p_PassRef);
+  deinitBase<LensflaresPool>(p_PassRef);
   const Resources::RefList commands = commandsOf(p_PassRef);
   for (Ref* column : {&TESSELR_LENSFLARES(brightpassCommandRef, p_PassRef), &TESSELR_LENSFLARES(filter0CommandRef, p_PassRef),
                       &TESSELR_LENSFLARES(filter1CommandRef, p_PassRef), &TESSELR_LENSFLARES(lensGhostCommandRef, p_PassRef),

@@ -183,7 +183,7 @@ void deinit(Ref p_PassRef)
 {
   if (!LightingPool::checkRef(p_PassRef))
     return;
-  deinitRenderPassBase<LightingPool>(p_PassRef);
+  deinitBase<LightingPool>(p_PassRef);
   // A set-up that stopped early left invalid Refs, and a second call finds them invalid: both are
   // passed over. Each before the one it refers to: draw command, pipeline, layout.
   LightingPassResources& resources = SOA_RES(LightingPool, passResources, p_PassRef);

@@ -276,7 +276,7 @@ void deinit(Ref p_PassRef)
 {
   if (!MotionBlurPool::checkRef(p_PassRef))
     return;
-  deinitRenderPassBase<MotionBlurPool>(p_PassRef);
+  deinitBase<MotionBlurPool>(p_PassRef);
   Ref* commandColumns[] = {&TESSELR_MOTION_BLUR(velocityEncodingCommandRef, p_PassRef), &TESSELR_MOTION_BLUR(tileMaxVertCommandRef, p_PassRef),
                            &TESSELR_MOTION_BLUR(tileMaxHorzCommandRef, p_PassRef), &TESSELR_MOTION_BLUR(neighborMaxCommandRef, p_PassRef),
                            &TESSELR_MOTION_BLUR(motionBlurCommandRef, p_PassRef)};
@@ -390,7 +390,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
 
 void deinit(Ref p_PassRef)
 {
-  deinitRenderPassBase<StepOnePool>(p_PassRef);
+  deinitBase<StepOnePool>(p_PassRef);
 }
 
 void render(Ref p_PassRef, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/)

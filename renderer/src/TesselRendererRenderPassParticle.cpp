@@ -257,7 +257,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
 
 void deinit(Ref p_PassRef)
 {
-  deinitRenderPassBase<ParticlePool>(p_PassRef);
+  deinitBase<ParticlePool>(p_PassRef);
   if (!ParticlePool::checkRef(p_PassRef))
     return;
   Ref& renderPassRef = TESSELR_PARTICLE_PASS(shadowRenderPassRef, p_PassRef);

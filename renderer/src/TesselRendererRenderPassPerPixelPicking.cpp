@@ -277,7 +277,7 @@ void deinit(Ref p_PassRef)
 {
   if (!PickingPool::checkRef(p_PassRef))
     return;
-  deinitRenderPassBase<PickingPool>(p_PassRef);
+  deinitBase<PickingPool>(p_PassRef);
   destroyReadBackBuffer(p_PassRef);
   Foundation::Vector<uint16_t>().swap(SOA_RES(PickingPool, baseMaterialPassIndices, p_PassRef));
   Foundation::Vector<uint32_t>().swap(SOA_RES(PickingPool, materialPassNames, p_PassRef));

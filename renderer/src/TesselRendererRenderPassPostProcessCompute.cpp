@@ -174,7 +174,7 @@ void releaseImages(const Resources::RefList& p_Refs)
 {
   Resources::RefList withObjects = liveOf<Image>(p_Refs, true);
   if (!withObjects.empty())
-    Image::releaseInternalResources(withObjects);
+    Image::destroyImages(withObjects);
   for (const Ref ref : liveOf<Image>(p_Refs, false))
   {
     TESSELR_ASSERT(false == Image::areInternalResourcesCreated(ref));

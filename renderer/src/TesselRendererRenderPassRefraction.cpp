@@ -294,7 +294,7 @@ void deinit(Ref p_PassRef)
 {
   if (!RefractionPool::checkRef(p_PassRef))
     return;
-  deinitRenderPassBase<RefractionPool>(p_PassRef);
+  deinitBase<RefractionPool>(p_PassRef);
   // Invalid and dead Refs are passed over: a set-up that stopped early, and a second call.
   Ref& downsample = TESSELR_REFRACTION(downsampleCommandRef, p_PassRef);
   Foundation::Vector<Ref>& blurX = TESSELR_REFRACTION(blurXCommandRefs, p_PassRef);
@@ -322,7 +322,7 @@ void deinit(Ref p_PassRef)
     if (Image::isAlive(image) && Image::isCompatible(image) && Image::areInternalResourcesCreated(image))
       withObjects.push_back(image);
   if (!withObjects.empty())
-    Image::releaseInternalResources(withObjects);
+    Image::destroyImages(withObjects);
   for (const Ref image : images)
     if (Image::isAlive(image) && Image::isCompatible(image))
     {

@@ -84,7 +84,7 @@ void releaseShadowBuffer(Ref p_PassRef, Ref& p_ImageRef)
     if (Image::areInternalResourcesCreated(p_ImageRef))
     {
       Resources::RefList images(1u, p_ImageRef);
-      Image::releaseInternalResources(images);
+      Image::destroyImages(images);
     }
     Image::destroyResource(p_ImageRef);
   }
@@ -414,7 +414,7 @@ void init(Ref p_PassRef, const Foundation::JsonValue* p_Description)
 
 void deinit(Ref p_PassRef)
 {
-  deinitRenderPassBase<ShadowsPool>(p_PassRef);
+  deinitBase<ShadowsPool>(p_PassRef);
   if (!ShadowsPool::checkRef(p_PassRef))
     return;
   Foundation::Vector<Ref>& framebuffers = TESSELR_SHADOWS(shadowFramebufferRefs, p_PassRef);

@@ -429,7 +429,7 @@ void TemporalAA::deinit(Ref p_PassRef)
 {
   if (!checkRef(p_PassRef))
     return;
-  deinitRenderPassBase<TemporalAA>(p_PassRef);
+  deinitBase<TemporalAA>(p_PassRef);
   const RefPair resolve = TESSELR_TAA(resolveComputeCommandRefs, p_PassRef);
   const RefPair sharpen = TESSELR_TAA(sharpenComputeCommandRefs, p_PassRef);
   const RefPair reset = TESSELR_TAA(resetComputeCommandRefs, p_PassRef);

@@ -395,7 +395,7 @@ void deinit(Ref p_PassRef)
 {
   if (!VolumetricsPool::checkRef(p_PassRef))
     return;
-  deinitRenderPassBase<VolumetricsPool>(p_PassRef);
+  deinitBase<VolumetricsPool>(p_PassRef);
   // Invalid and dead Refs are passed over: a set-up that stopped early, and a second call.
   RefPair& accumCommands = TESSELR_VOLUMETRICS(accumComputeCommandRefs, p_PassRef);
   RefPair& scatterCommands = TESSELR_VOLUMETRICS(scatterComputeCommandRefs, p_PassRef);
@@ -417,7 +417,7 @@ void deinit(Ref p_PassRef)
     if (Image::isAlive(volume) && Image::isCompatible(volume) && Image::areInternalResourcesCreated(volume))
       withObjects.push_back(volume);
   if (!withObjects.empty())
-    Image::releaseInternalResources(withObjects);
+    Image::destroyImages(withObjects);
   for (const Ref volume : volumes)
     if (Image::isAlive(volume) && Image::isCompatible(volume))
     {

@@ -252,7 +252,7 @@ void CustomMeshInstanceData::resize(uint32_t p_Entries)
 {
   ResizeLog log(kTypeId, p_Entries);
   ResourceDataBase::resize(p_Entries);
-  resizeColumns(p_Entries, worldMatrix, skinningBufferIndex, shaderValue, userValue);
+  resizeColumns(p_Entries, worldMatrix, skinningBufferIndex, parameter, parameterBits);
 }
 
 } // namespace Tessel::Renderer::Resources

@@ -145,7 +145,7 @@ void registerResourceTypes()
 
   Logging::ScopedIndent indent;
   registerType<Image>("Image", ResourceType::kImage,
-                      {&Image::createInternalResources, &Image::releaseInternalResources, &Image::destroyResource},
+                      {&Image::createInternalResources, &Image::destroyImages, &Image::destroyResource},
                       true);
   registerType<Buffer>("Buffer", ResourceType::kBuffer, functionsOf<Buffer>());
   registerType<VertexLayout>("VertexLayout", ResourceType::kVertexLayout, functionsOf<VertexLayout>());

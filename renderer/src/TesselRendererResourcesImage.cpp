@@ -95,7 +95,7 @@ Ref Image::createResource(Foundation::Name p_Name, glm::uvec3 p_Dimensions, uint
   return ref;
 }
 
-void Image::releaseInternalResources(RefList& p_ImageRefs)
+void Image::destroyImages(RefList& p_ImageRefs)
 {
   for (const Ref imageRef : p_ImageRefs)
   {

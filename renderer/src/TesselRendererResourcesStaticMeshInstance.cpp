@@ -61,7 +61,7 @@ public:
 };
 UpdateInstancingBufferTaskSet g_UpdateInstancingBufferTaskSet;
 
-void waitForInstancingBufferTaskSet()
+void waitForPendingWork()
 {
   if (StaticMeshInstance::ms_TaskScheduler.isRunning())
     StaticMeshInstance::ms_TaskScheduler.waitForTask(g_UpdateInstancingBufferTaskSet);
@@ -436,7 +436,7 @@ void Internal::StaticMeshGroup::createSubMeshDrawCommands(uint32_t p_SubMeshInde
 
 void StaticMeshInstance::registerInstances(const RefList& p_InstanceRefs)
 {
-  waitForInstancingBufferTaskSet();
+  waitForPendingWork();
   for (const Ref instanceRef : p_InstanceRefs)
   {
     const uint32_t meshName = SOA(descMeshName, instanceRef);
@@ -473,7 +473,7 @@ void StaticMeshInstance::registerInstances(const RefList& p_InstanceRefs)
 
 void StaticMeshInstance::unregisterInstances(const RefList& p_InstanceRefs)
 {
-  waitForInstancingBufferTaskSet();
+  waitForPendingWork();
   for (const Ref instanceRef : p_InstanceRefs)
     unregisterStaticInstance(instanceRef);
   Internal::g_InstancingBuffersDirty = true;
@@ -488,7 +488,7 @@ void StaticMeshInstance::destroyResource(Ref p_Ref)
     if (group != nullptr &&
         std::find(group->instanceRefs.begin(), group->instanceRefs.end(), p_Ref) != group->instanceRefs.end())
     {
-      waitForInstancingBufferTaskSet();
+      waitForPendingWork();
       removeEveryStaticRef(group->instanceRefs, p_Ref);
       Internal::g_InstancingBuffersDirty = true;
     }
@@ -498,7 +498,7 @@ void StaticMeshInstance::destroyResource(Ref p_Ref)
 
 void StaticMeshInstance::destroyGroupDrawCommands()
 {
-  waitForInstancingBufferTaskSet();
+  waitForPendingWork();
   for (Internal::StaticMeshGroup& group : Internal::g_StaticMeshGroups)
     destroyDrawCommandsOfGroup(group);
 }
@@ -594,7 +594,7 @@ void StaticMeshInstance::updateInstancingBuffers()
 
 void StaticMeshInstance::recreateGroupDrawCommands()
 {
-  waitForInstancingBufferTaskSet();
+  waitForPendingWork();
   for (Internal::StaticMeshGroup& group : Internal::g_StaticMeshGroups)
     group.createDrawCommands();
   // The new commands' offsets and blocks are current at once; the GPU buffers still hold the

@@ -300,7 +300,7 @@ bool queueMeshInstanceDestroy(Ref p_MeshInstanceRef)
   if (!p_MeshInstanceRef.isValid() || p_MeshInstanceRef.d.typeId != Resources::ResourceType::kMeshInstance ||
       !MeshInstance::isAlive(p_MeshInstanceRef))
     return false;
-  return System::queueDestroy(p_MeshInstanceRef);
+  return System::queueDestruction(p_MeshInstanceRef);
 }
 
 void* allocateLuaMemory(void* /*p_UserData*/, void* p_Block, size_t p_OldSize, size_t p_NewSize)

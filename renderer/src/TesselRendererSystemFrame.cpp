@@ -161,7 +161,7 @@ void recordInitialImageLayouts(uint16_t p_CommandBufferIndex)
       if (transition.sourceLayout == uint8_t(MemoryBarrierImageLayout::kUndefined))
         recordClearedInitialLayout(commandBuffer, transition.imageRef, transition.targetLayout);
       else
-        recordImageMemoryBarrier(commandBuffer, transition.imageRef, transition.sourceLayout, transition.targetLayout);
+        insertImageMemoryBarrier(commandBuffer, transition.imageRef, transition.sourceLayout, transition.targetLayout);
     }
   ms_InitialImageLayouts.clear();
 }

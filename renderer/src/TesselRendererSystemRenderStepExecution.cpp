@@ -229,7 +229,7 @@ void executeRenderStep(const RenderStep& p_Step, float p_DeltaTime, ImageBarrier
   }
 }
 
-void destroyRenderPassEntries()
+void destroyRenderPasses()
 {
   for (size_t i = ms_RenderPassEntries.size(); i > 0u; --i)
   {
@@ -334,7 +334,7 @@ VkImageMemoryBarrier buildImageMemoryBarrier(Resources::Ref p_ImageRef, uint8_t 
   return barrier;
 }
 
-void recordImageMemoryBarrier(VkCommandBuffer p_CommandBuffer, Resources::Ref p_ImageRef, uint8_t p_SourceLayout,
+void insertImageMemoryBarrier(VkCommandBuffer p_CommandBuffer, Resources::Ref p_ImageRef, uint8_t p_SourceLayout,
                               uint8_t p_TargetLayout)
 {
   TESSELR_ASSERT(p_CommandBuffer != nullptr);
@@ -362,7 +362,7 @@ void recordClearedInitialLayout(VkCommandBuffer p_CommandBuffer, Resources::Ref 
   if (((properties.optimalTilingFeatures & clearable) == 0u && (properties.linearTilingFeatures & clearable) == 0u) ||
       target.layout == VK_IMAGE_LAYOUT_UNDEFINED || barrier.image == VK_NULL_HANDLE)
   {
-    recordImageMemoryBarrier(p_CommandBuffer, p_ImageRef, uint8_t(MemoryBarrierImageLayout::kUndefined), p_TargetLayout);
+    insertImageMemoryBarrier(p_CommandBuffer, p_ImageRef, uint8_t(MemoryBarrierImageLayout::kUndefined), p_TargetLayout);
     return;
   }
   barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
@@ -411,7 +411,7 @@ void executeRenderSteps(float p_DeltaTime)
 
 void unloadRendererConfig()
 {
-  destroyRenderPassEntries();
+  destroyRenderPasses();
   destroyConfigImages();
   ms_RenderSteps.clear();
   destroyFrustumSets();

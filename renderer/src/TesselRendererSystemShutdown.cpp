@@ -107,7 +107,7 @@ bool anyDestroyPendingAtShutdown()
 void queueStaticResources()
 {
   for (const Resources::Ref ref : ms_StaticResources)
-    queueDestroy(ref);
+    queueDestruction(ref);
   ms_StaticResources.clear();
 }
 
@@ -181,7 +181,7 @@ void shutdown()
   SystemVulkan::destroy();
   if (Logging::Internal::g_Initialized.load())
     Logging::shutdown();
-  Memory::releaseFrameAllocator();
+  Memory::shutdownFrameAllocator();
   Internal::stopSystemScheduler();
   ms_ShutdownInProgress = false;
 }

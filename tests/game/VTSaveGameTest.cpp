@@ -80,7 +80,7 @@ TEST(VTSaveGameHeader, NewDescriptionDefaults)
   VantrelSaveGameDesc desc;
   EXPECT_EQ(desc.getVersion(), VantrelSaveGameDesc::kCurrentVersion);
   EXPECT_EQ(desc.getHeader().bytes.difficulty, 1u);
-  EXPECT_EQ(desc.getHeader().thumbnail, "default_level_thumb.dds");
+  EXPECT_EQ(desc.getHeader().thumbnailName, "default_level_thumb.dds");
   EXPECT_EQ(desc.getHeaderSize(), 76u);
   EXPECT_EQ(desc.getFileHeaderID(), Tessel::Foundation::hashName32("Ostrakon-SaveGame"));
   EXPECT_EQ(desc.getTypeText(), "Ostrakon-SaveGame");

@@ -248,8 +248,8 @@ TEST_F(HudLetterConversation, AScreenConversationTurnsTheCameraByTheVerticalLook
     SCOPED_TRACE(c.vertical ? "vertical look inverted" : "horizontal look inverted");
     // The settings as the module reads them at start-up, before the input system exists.
     Globals::inputSystem = nullptr;
-    world.module->setCameraXAxisInverted(c.vertical);
-    world.module->setCameraYAxisInverted(c.horizontal);
+    world.module->setVerticalLookInverted(c.vertical);
+    world.module->setHorizontalLookInverted(c.horizontal);
     Globals::inputSystem = &m_Input;
     listener = std::make_unique<Vantrel::Cobble::ConversationInstanceListener>();
     ConversationInstance::setListener(listener.get());

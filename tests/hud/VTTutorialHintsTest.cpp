@@ -36,7 +36,7 @@ protected:
     Hints::ms_State.fill(0u);
     Hints::initHintState();
     Hints::setHintDelay(0.0f);
-    Hints::showHint(Name32());
+    Hints::showOverlayHint(Name32());
     sequences()->clear();
   }
   void TearDown() override

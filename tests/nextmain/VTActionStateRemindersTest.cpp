@@ -49,7 +49,7 @@ struct ReminderWorld
     world.stats().setManaAbsolute(100);
     TimedActionSequenceManager::getInstance()->clear();
     world.module->clearNotifications();
-    Vantrel::TutorialHints::showHint(Name32());
+    Vantrel::TutorialHints::showOverlayHint(Name32());
     m_Selector.m_Entries.push_back({kInjectionSkill, Name32(), {kInjectionSkill}});
     world.actor().m_SkillSelector = &m_Selector;
   }
@@ -176,10 +176,10 @@ TEST(ActionStateReminders, TimerHoldsAndAdvances)
     Tessel::Foundation::String error;
     ASSERT_TRUE(Tessel::UI::System::createShape(sheet, Tessel::Foundation::Ref::Invalid, error).valid()) << error;
     Vantrel::TutorialHints::onMainLevelChanged(Name32("reminder_level"));
-    Vantrel::TutorialHints::showHint(c.hint);
+    Vantrel::TutorialHints::showOverlayHint(c.hint);
     reminders.state.updateHealingReminders(0.5f);
     EXPECT_FLOAT_EQ(reminders.state.m_HintTimer, c.expected) << c.label;
-    Vantrel::TutorialHints::showHint(Name32());
+    Vantrel::TutorialHints::showOverlayHint(Name32());
     Tessel::UI::System::destroyAllShapes();
     Vantrel::TutorialHints::ms_Boards = Vantrel::TutorialHints::BoardState();
   }

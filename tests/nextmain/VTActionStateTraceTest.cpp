@@ -221,7 +221,7 @@ TEST(ActionStateTrace, TimedActionsDriveSkillsLockOnAndStamina)
   states->popGameState();
   world.module->setGameplayDataObject(Ptr<GameObject>());
   TimedActionSequenceManager::getInstance()->clear();
-  Vantrel::TutorialHints::showHint(Name32());
+  Vantrel::TutorialHints::showOverlayHint(Name32());
   NextMainGameState::ms_SprintLatch = false;
   NextMainGameState::ms_RefusalHintThreshold = 2.0f;
   NextMainGameState::ms_RefusalHintCount = 0;

@@ -106,7 +106,7 @@ TEST(MainGameStateActivation, PreparesTheCameraRigInputAndCursorAndMirrorsTheSet
   module.setStickyLimbLockingEnabled(true);
   module.setSoftLockMode(3u);
   module.setEvadeChargesEnabled(true);
-  module.setVerticalLimbTargetingSyncedToCam(false);
+  module.setLimbTargetSyncedToCamVert(false);
   w.state.m_LimbNamesEnabled = true;
   w.state.m_LockMode = 0;
   w.influence().setInfluenceNodeMask(0x1u);

@@ -210,7 +210,7 @@ TEST(MainGameStateEvents, ANewGameDropsTheLockTheInteractionAndTheLookOffsets)
   state.m_ManualLookOffset[0] = 0.3f;
   state.m_ManualLookOffset[1] = -0.2f;
   state.m_LookAtDisplacement[2] = 40.0f;
-  state.resetInteractionState(true, false, true, true);
+  state.resetInteraction(true, false, true, true);
   EXPECT_EQ(state.getLockedTarget(), nullptr);
   EXPECT_FLOAT_EQ(state.m_InteractionHoldTime, 0.0f);
   EXPECT_FALSE(state.m_InteractionObjectName.valid());

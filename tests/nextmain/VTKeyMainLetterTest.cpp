@@ -472,8 +472,8 @@ TEST(KeyMainLetterKeys, TheLookInversionKeysFlipTheAxisTheyName)
 {
   LetterWorld w;
   Vantrel::VantrelAppModule& module = *w.world.module;
-  module.setCameraXAxisInverted(false);
-  module.setCameraYAxisInverted(false);
+  module.setVerticalLookInverted(false);
+  module.setHorizontalLookInverted(false);
   w.press(kCodeToggleVertical);
   w.release(kCodeToggleVertical);
   EXPECT_TRUE(module.getCameraXAxisInverted());
@@ -483,7 +483,7 @@ TEST(KeyMainLetterKeys, TheLookInversionKeysFlipTheAxisTheyName)
   EXPECT_TRUE(module.getCameraXAxisInverted());
   EXPECT_TRUE(module.getCameraYAxisInverted());
   // Tovan mode: enabled from a clear horizontal inversion, with the vertical one off.
-  module.setCameraYAxisInverted(false);
+  module.setHorizontalLookInverted(false);
   w.state.toggleTovanMode();
   EXPECT_FALSE(module.getCameraXAxisInverted());
   EXPECT_TRUE(module.getCameraYAxisInverted());
@@ -491,7 +491,7 @@ TEST(KeyMainLetterKeys, TheLookInversionKeysFlipTheAxisTheyName)
   w.state.toggleTovanMode();
   EXPECT_FALSE(module.getCameraYAxisInverted());
   EXPECT_TRUE(w.state.m_LimbTargetSyncedToCamHorz);
-  module.setCameraXAxisInverted(false);
+  module.setVerticalLookInverted(false);
 }
 // The locked cursor turns the orbit camera by the look sensitivity in radians per unit of
 // movement, each axis inverted by the setting that names it.
@@ -515,8 +515,8 @@ TEST(KeyMainLetterCursor, TheCursorTurnsTheCameraByRadiansInvertedByTheSettingOf
     SCOPED_TRACE(c.what);
     LetterWorld w;
     Vantrel::VantrelAppModule& module = *w.world.module;
-    module.setCameraXAxisInverted(c.verticalInverted);
-    module.setCameraYAxisInverted(c.horizontalInverted);
+    module.setVerticalLookInverted(c.verticalInverted);
+    module.setHorizontalLookInverted(c.horizontalInverted);
     w.frames(1);
     CameraControllerComponent& camera = *w.thirdPerson->findComponent<CameraControllerComponent>();
     Cursor::setLocked(true);
@@ -532,8 +532,8 @@ TEST(KeyMainLetterCursor, TheCursorTurnsTheCameraByRadiansInvertedByTheSettingOf
     const float degrees = w.state.m_LookSensitivity * 0.1f * 0.66f * 57.29578f;
     EXPECT_NEAR(camera.getDesiredPitch() - pitch, c.pitchSign * degrees, 1e-3f);
     EXPECT_NEAR(camera.getDesiredYaw() - yaw, c.yawSign * degrees, 1e-3f);
-    module.setCameraXAxisInverted(false);
-    module.setCameraYAxisInverted(false);
+    module.setVerticalLookInverted(false);
+    module.setHorizontalLookInverted(false);
   }
 }
 // The state's deactivation stops the sounds the scripted gameplay plays for it.
@@ -624,9 +624,9 @@ TEST(KeyMainLetterBlock, TheForwardParryFollowsTheVerticalLookInversionAgainstTh
     SCOPED_TRACE(c.what);
     LetterWorld w;
     Vantrel::VantrelAppModule& module = *w.world.module;
-    module.setCameraXAxisInverted(c.verticalInverted);
-    module.setCameraYAxisInverted(c.horizontalInverted);
-    module.setVerticalLimbTargetingSyncedToCam(c.syncedVertical);
+    module.setVerticalLookInverted(c.verticalInverted);
+    module.setHorizontalLookInverted(c.horizontalInverted);
+    module.setLimbTargetSyncedToCamVert(c.syncedVertical);
     GameStateManager& states = *GameStateManager::getInstance();
     ASSERT_TRUE(states.pushGameState(Name32("Main")));
     for (const auto& [vk, code] : {std::pair{kVkAttackBlock, kCodeBlock}, std::pair{kVkMoveForward, kCodeForward}})
@@ -640,9 +640,9 @@ TEST(KeyMainLetterBlock, TheForwardParryFollowsTheVerticalLookInversionAgainstTh
     w.release(kCodeBlock);
     w.world.actor().finishCurrentSkillInstance();
     states.popGameState(true);
-    module.setCameraXAxisInverted(false);
-    module.setCameraYAxisInverted(false);
-    module.setVerticalLimbTargetingSyncedToCam(true);
+    module.setVerticalLookInverted(false);
+    module.setHorizontalLookInverted(false);
+    module.setLimbTargetSyncedToCamVert(true);
   }
 }
 

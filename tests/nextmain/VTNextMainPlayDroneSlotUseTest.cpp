@@ -81,7 +81,7 @@ TEST(NextMainPlayDroneSlot, AUseStartsTheCooldownRingAndDrawsTheWeapon)
   EXPECT_FLOAT_EQ(ring.remaining, 4.0f);
   EXPECT_FLOAT_EQ(ring.duration, 4.0f);
   EXPECT_FLOAT_EQ(w.state.m_DroneSlotTimer, 0.0f);
-  EXPECT_TRUE(w.data.m_ModuleStarted == w.data.hasModuleSkills());
+  EXPECT_TRUE(w.data.moduleStarted == w.data.hasModuleSkills());
   EXPECT_TRUE(w.state.isInCombatStance());
 }
 

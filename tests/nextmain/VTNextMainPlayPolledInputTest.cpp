@@ -166,14 +166,14 @@ TEST(NextMainPlayPolledInput, TheFreeCameraFliesAt650UnitsASecondAndInversionFli
   EXPECT_NEAR(freeCamera->getWorldPosition().x, 325.0f, 1e-3f);
   EXPECT_NEAR(freeCamera->getWorldPosition().z, -325.0f, 1e-3f);
   const auto pitchAfterTurn = [&](bool p_Inverted) {
-    w.world.module->setCameraXAxisInverted(p_Inverted);
+    w.world.module->setVerticalLookInverted(p_Inverted);
     freeCamera->setWorldOrientation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     w.push("rotate_free_camera", 0.0f, 1.0f, 0.5f);
     return glm::pitch(freeCamera->getWorldOrientation());
   };
   EXPECT_NEAR(pitchAfterTurn(false), 0.5f, 1e-4f);
   EXPECT_NEAR(pitchAfterTurn(true), -0.5f, 1e-4f);
-  w.world.module->setCameraXAxisInverted(false);
+  w.world.module->setVerticalLookInverted(false);
 }
 
 TEST(NextMainPlayPolledInput, AWheelPickAlongTheOpeningDirectionWaitsForTheStickToMove)

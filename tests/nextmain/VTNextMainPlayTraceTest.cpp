@@ -263,7 +263,7 @@ TEST(NextMainPlayTrace, SixHundredFramesOfScriptedPlay)
   Tessel::UI3D::ShapeManager::getInstance()->removeShape(otherWheel);
   selectionClock->setSpeedMultiplier(1.0f);
   TimedActionSequenceManager::getInstance()->clear();
-  Vantrel::TutorialHints::showHint(Name32());
+  Vantrel::TutorialHints::showOverlayHint(Name32());
   NextMainGameState::ms_SprintLatch = false;
   NextMainGameState::ms_RefusalHintThreshold = 2.0f;
   NextMainGameState::ms_RefusalHintCount = 0;

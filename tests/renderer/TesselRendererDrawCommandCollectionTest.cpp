@@ -491,8 +491,8 @@ TEST_F(DrawCommandCollectionTest, SlotsAndTrianglesPerKindOfDrawCommand)
   const Ref custom = CustomMeshInstance::createResource(Name("custom"));
   SOA_RES(CustomMeshInstance, worldMatrix, custom) = glm::translate(glm::mat4(1.0f), glm::vec3(9.0f));
   SOA_RES(CustomMeshInstance, skinningBufferIndex, custom) = 5u;
-  SOA_RES(CustomMeshInstance, shaderValue, custom) = 0.75f;
-  SOA_RES(CustomMeshInstance, userValue, custom) = 0x12345678u;
+  SOA_RES(CustomMeshInstance, parameter, custom) = 0.75f;
+  SOA_RES(CustomMeshInstance, parameterBits, custom) = 0x12345678u;
   const Ref customDraw = makeDrawCommand("custom", Ref(), 0u);
   SOA_RES(DrawCommand, customMeshInstanceRef, customDraw) = custom;
   SOA_RES(DrawCommand, descIndexCount, customDraw) = 0u;

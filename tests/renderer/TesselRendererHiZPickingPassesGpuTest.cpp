@@ -327,7 +327,7 @@ TEST_F(HiZPickingPassesGpuTest, PerPixelPickingPassFindsTheMeshesUnderPositionsA
   EXPECT_EQ(foundIds, (std::set<uint32_t>{leftCommand.d.id, rightCommand.d.id}));
 
   // The left cube goes; the identifiers still name its freed draw command until the next copy.
-  System::queueDestroy(left);
+  System::queueDestruction(left);
   renderFrames(1u);
   EXPECT_FALSE(RenderPasses::PerPixelPicking::pickDrawCommand(pass, glm::vec2(0.5f - offset, 0.5f)).isValid());
   EXPECT_EQ(RenderPasses::PerPixelPicking::pickDrawCommand(pass, glm::vec2(0.5f + offset, 0.5f)), rightCommand);

@@ -394,8 +394,8 @@ TEST_F(RenderPassSetUpColumnsTest, FillsTheColumnsAndGivesEverythingBackTwiceOve
   EXPECT_EQ(twin.renderFunction, nullptr);
   EXPECT_EQ(System::ms_RenderPassEntries[0].renderFunction, &GenericFullscreen::render);
 
-  deinitRenderPassBase<Pool>(pass);
-  deinitRenderPassBase<Pool>(pass);
+  deinitBase<Pool>(pass);
+  deinitBase<Pool>(pass);
   EXPECT_EQ(SOA_RES(Pool, gpuTimingEntryIndex, pass), 0xFFFFu);
   EXPECT_EQ(SOA_RES(Pool, descName, pass), 0u);
   EXPECT_EQ(Statistics::ms_GpuTimingEntries[0].allocated, 0u);
@@ -405,7 +405,7 @@ TEST_F(RenderPassSetUpColumnsTest, FillsTheColumnsAndGivesEverythingBackTwiceOve
   // The freed entry is the next one taken.
   ASSERT_TRUE(initRenderPassBase<Pool>(other.ref, &document));
   EXPECT_EQ(SOA_RES(Pool, gpuTimingEntryIndex, other.ref), 0u);
-  deinitRenderPassBase<Pool>(other.ref);
+  deinitBase<Pool>(other.ref);
 }
 
 TEST_F(RenderPassSetUpColumnsTest, APassWhoseOutputsAllMissIsNotCreated)
@@ -419,7 +419,7 @@ TEST_F(RenderPassSetUpColumnsTest, APassWhoseOutputsAllMissIsNotCreated)
   EXPECT_EQ(m_Log.count("Render Pass 'Lost' failed to find output image 'NoSuchImage' in slot #0", Logging::kError), 3u);
   EXPECT_EQ(m_Log.count("Render pass 'Lost' is not created", Logging::kError), 1u);
   EXPECT_FALSE(SOA_RES(Pool, renderPassResourceRef, pass).isValid());
-  deinitRenderPassBase<Pool>(pass);
+  deinitBase<Pool>(pass);
   EXPECT_EQ(Statistics::ms_GpuTimingEntries[0].allocated, 0u);
 }
 } // namespace

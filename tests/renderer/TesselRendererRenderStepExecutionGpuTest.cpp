@@ -106,7 +106,7 @@ protected:
     Statistics::resetGpuTimestampQueries();
     const VkCommandBuffer commandBuffer = Vulkan::getCurrentCommandBuffer();
     for (const InitialImageLayout& transition : System::ms_InitialImageLayouts)
-      System::recordImageMemoryBarrier(commandBuffer, transition.imageRef, transition.sourceLayout, transition.targetLayout);
+      System::insertImageMemoryBarrier(commandBuffer, transition.imageRef, transition.sourceLayout, transition.targetLayout);
     System::ms_InitialImageLayouts.clear();
     System::executeRenderSteps(1.0f / 60.0f);
     endFrame();

@@ -517,7 +517,7 @@ TEST_F(ResourceModelTest, ImageReleaseWarnsAboutStaticImagesThatItOwns)
     Resources::RefList refs(1u, image);
     Image::createInternalResources(refs);
     m_Log.clear();
-    Image::releaseInternalResources(refs);
+    Image::destroyImages(refs);
     Image::destroyResource(image);
     EXPECT_EQ(m_Log.count("Trying to free *static* image resource. Please check if this is actually intended or if "
                           "it's a memory leak.",

@@ -224,10 +224,10 @@ TEST_F(SystemFrameDeferredListsTest, EveryDestroyListIsHandledFromTheTopTypeDown
   // Queued in an order that differs from the processing order on purpose.
   System::queueCreate(Ref(1u, 0u, 3u));
   System::queueCreate(Ref(2u, 0u, 30u));
-  System::queueDestroy(Ref(5u, 0u, 3u));
-  System::queueDestroy(Ref(6u, 0u, 3u));
+  System::queueDestruction(Ref(5u, 0u, 3u));
+  System::queueDestruction(Ref(6u, 0u, 3u));
   System::queueRecreate(Ref(7u, 0u, 12u));
-  System::queueDestroy(Ref(8u, 0u, 30u));
+  System::queueDestruction(Ref(8u, 0u, 30u));
   System::queueCreate(Ref(9u, 0u, 12u));
 
   System::processDeferredResources();
@@ -262,8 +262,8 @@ TEST_F(SystemFrameDeferredListsTest, WhatACreateFunctionQueuesWaitsForTheNextFra
 
 TEST_F(SystemFrameDeferredListsTest, AResourceReleasedTwiceInAFrameIsDestroyedOnce)
 {
-  System::queueDestroy(Ref(4u, 0u, 12u));
-  System::queueDestroy(Ref(4u, 0u, 12u));
+  System::queueDestruction(Ref(4u, 0u, 12u));
+  System::queueDestruction(Ref(4u, 0u, 12u));
   System::processDeferredResources();
   EXPECT_EQ(g_DeferredCalls, (std::vector<std::string>{"destroyInternal 12 x1", "destroy 12 #4"}));
 }

@@ -168,8 +168,8 @@ int runInitAndShutdown(bool p_FinalBuild)
   // What the render process leaves behind: built-in resources, pending destructions.
   System::ms_StaticResources.push_back(createStaticBuffer("SysInitStaticBuffer"));
   System::ms_StaticResources.push_back(Ref());
-  System::queueDestroy(Resources::Camera::createResource(Name("SysInitCamera")));
-  System::queueDestroy(createStaticBuffer("SysInitPendingBuffer"));
+  System::queueDestruction(Resources::Camera::createResource(Name("SysInitCamera")));
+  System::queueDestruction(createStaticBuffer("SysInitPendingBuffer"));
 
   System::shutdown();
   std::string alive;

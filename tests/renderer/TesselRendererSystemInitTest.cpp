@@ -489,7 +489,7 @@ TEST_F(PendingDestructionTest, DestroysTheBatchOnceThenEachResourceInOrder)
 {
   System::ms_ResourceTypeRegistry[kType] = {nullptr, &recordShutdownDestroyInternal, &recordShutdownDestroy, kType};
   for (uint32_t id : {4u, 1u, 7u})
-    System::queueDestroy(Ref(id, 0u, kType));
+    System::queueDestruction(Ref(id, 0u, kType));
   System::queueRecreate(Ref(2u, 0u, kType));
   System::Internal::destroyPendingResources();
   const std::vector<std::string> expected = {"internal:3", "destroy:4", "destroy:1", "destroy:7", "internal:1"};
@@ -502,7 +502,7 @@ TEST_F(PendingDestructionTest, DestroysTheBatchOnceThenEachResourceInOrder)
 
 TEST_F(PendingDestructionTest, MissingFunctionsAreReportedAndNotCalled)
 {
-  System::queueDestroy(Ref(3u, 0u, kType));
+  System::queueDestruction(Ref(3u, 0u, kType));
   System::queueRecreate(Ref(2u, 0u, kType));
   System::Internal::destroyPendingResources();
   EXPECT_TRUE(g_Calls.empty());
@@ -513,7 +513,7 @@ TEST_F(PendingDestructionTest, MissingFunctionsAreReportedAndNotCalled)
   // A type registered without internal resources has nothing to undo: no report.
   m_Log.clear();
   System::ms_ResourceTypeRegistry[kType] = {nullptr, nullptr, &recordShutdownDestroy, kType};
-  System::queueDestroy(Ref(6u, 0u, kType));
+  System::queueDestruction(Ref(6u, 0u, kType));
   System::Internal::destroyPendingResources();
   EXPECT_EQ(g_Calls, std::vector<std::string>{"destroy:6"});
   EXPECT_EQ(m_Log.count("ASSERT HIT"), 0u);

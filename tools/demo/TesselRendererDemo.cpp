@@ -81,6 +81,6 @@ int main()
 
   scheduler.shutdown();
   Renderer::Logging::shutdown();
-  Renderer::Memory::releaseFrameAllocator();
+  Renderer::Memory::shutdownFrameAllocator();
   return 0;
 }
