@@ -151,7 +151,7 @@ void writeCreationValues(InstanceRef p_Ref)
   data.stateFlags[id] =
       EmitterInstanceFlags::Emitting | EmitterInstanceFlags::Simulating | EmitterInstanceFlags::Rendering;
   data.boundingSphere[id] = glm::vec4(0.0f);
-  data.visibleViewMask[id] = 0u;
+  data.visibilityMask[id] = 0u;
   data.emissionEntryRef[id] = InstanceRef();
   data.moveToMeshEntryRef[id] = InstanceRef();
   data.poolSize[id] = 0u;

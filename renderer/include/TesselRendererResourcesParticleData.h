@@ -92,9 +92,7 @@ struct EmitterInstanceData : public ResourceDataBase<ResourceType::kParticleEmit
   Column<float> burstTimer;
   Column<uint16_t> stateFlags;
   Column<glm::vec4> boundingSphere;
-  Column<uint32_t> visibleViewMask;
-  // The name the shared culling writes the view bits under.
-  Column<uint32_t>& visibilityMask = visibleViewMask;
+  Column<uint32_t> visibilityMask;
   Column<RendererRef> emissionEntryRef;
   Column<RendererRef> moveToMeshEntryRef;
   Column<uint32_t> poolSize;

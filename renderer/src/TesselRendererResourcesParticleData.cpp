@@ -16,7 +16,7 @@ void EmitterInstanceData::resize(uint32_t p_Entries)
       emissionDuration, sceneNodeIndex, boneIndex, emissionRateFactor, burstCountFactor, opacityFactor, attachedModelName,
       attachedMeshInstanceRef, localPosition, localRotation, localScale, previousWorldPosition, worldPosition,
       worldDisplacement, worldRotation, worldScale, worldMatrix, age, emissionTime, burstsDone, burstInterval,
-      burstTimer, stateFlags, boundingSphere, visibleViewMask, emissionEntryRef,
+      burstTimer, stateFlags, boundingSphere, visibilityMask, emissionEntryRef,
       moveToMeshEntryRef, poolSize, drawCommandParameters, emitterType, particleIndexOffsets,
       currentIndexHalf, indirectBufferSlot, resourceRefs, prepareRenderingCommandRefs, drawCommandRefs);
 }
