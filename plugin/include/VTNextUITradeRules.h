@@ -39,6 +39,8 @@ inline constexpr uint32_t kItemFlagArms = 0x40u;
 inline constexpr uint32_t kItemFlagImplant = 0x200u;
 inline constexpr uint32_t kItemFlagMaterial = 0x2000u;
 inline constexpr uint32_t kItemFlagConstructionPlan = 0x1000000u;
+// A gear piece holding an item of such a type counts as empty (the body's bare look, not armour).
+inline constexpr uint32_t kItemFlagPlaceholderPiece = 0x2000000u;
 inline constexpr uint32_t kItemFlagDroneModule = 0x4000000u;
 inline constexpr uint32_t kItemFlagTieredMaterial = 0x8000000u;
 inline constexpr uint32_t kItemFlagConsumable = 0x20000000u;

@@ -17,7 +17,6 @@ using Tessel::Foundation::Name32;
 
 namespace
 {
-constexpr uint32_t kPlaceholderFlag = 0x2000000u;
 const Name32 kPieceNames[kGearSlotCount] = {Name32::Blank,     Name32::Blank,     Name32("head"),     Name32("upperbody"),
                                             kGearPieceRightArm, kGearPieceLeftArm, kGearPieceLeftLeg, kGearPieceRightLeg};
 } // namespace
@@ -44,7 +43,7 @@ ItemInstance* getEquippedGearItem(uint32_t p_Slot, const UINext::MenuContext& p_
   const GameObject* child = player != nullptr ? player->getChildByName(kPieceNames[p_Slot]) : nullptr;
   const CombatGearPieceComponent* piece = child != nullptr ? child->findComponent<CombatGearPieceComponent>() : nullptr;
   ItemInstance* item = piece != nullptr ? piece->getItemInstance().get() : nullptr;
-  if (item != nullptr && (item->getItemType()->getItemFlags() & kPlaceholderFlag) != 0u)
+  if (item != nullptr && (item->getItemType()->getItemFlags() & VTHelper::kItemFlagPlaceholderPiece) != 0u)
     return nullptr;
   return item;
 }
@@ -92,7 +91,8 @@ void forEachWeighted(const InventoryComponent* p_Inventory, F p_Visit)
 {
   if (p_Inventory == nullptr)
     return;
-  for (const Ptr<ItemInstance>& item : p_Inventory->getItemListEquipped(kWeightedFlags, 0x2000000u, false, false))
+  const uint32_t skipped = VTHelper::kItemFlagPlaceholderPiece;
+  for (const Ptr<ItemInstance>& item : p_Inventory->getItemListEquipped(kWeightedFlags, skipped, false, false))
     p_Visit(getItemGearWeight(*item));
 }
 } // namespace

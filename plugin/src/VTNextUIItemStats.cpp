@@ -284,7 +284,6 @@ using Tessel::Foundation::Name32;
 // The armour children of a character, in the order their pieces are summed.
 const Name32 kArmourChildren[6] = {Name32("head"), VTHelper::kGearPieceLeftArm, VTHelper::kGearPieceLeftLeg,
                                    Name32("lowerbody"), VTHelper::kGearPieceRightArm, VTHelper::kGearPieceRightLeg};
-constexpr uint32_t kPlaceholderPiece = 0x2000000u;
 
 float roundHalfUp(float p_Value) { return std::floor(p_Value + 0.5f); }
 } // namespace
@@ -311,7 +310,7 @@ void populatePlayerStatusAttributes(PlayerStatusAttributes& p_Attributes)
     const GameObject* child = player->getChildByName(name);
     const CombatGearPieceComponent* piece = child != nullptr ? child->findComponent<CombatGearPieceComponent>() : nullptr;
     const ItemInstance* item = piece != nullptr ? piece->getItemInstance().get() : nullptr;
-    if (item == nullptr || (item->getItemType()->getItemFlags() & kPlaceholderPiece) != 0u)
+    if (item == nullptr || (item->getItemType()->getItemFlags() & VTHelper::kItemFlagPlaceholderPiece) != 0u)
       continue;
     populateItemStats(item, item->getItemType(), item->getItemLevel(), block, ng);
     // Each piece's reductions count in sevenths, rounded down per piece.
