@@ -108,8 +108,9 @@ vec2 flipbookUv(vec2 p_Uv, uvec3 p_Flipbook)
 /* __DEBUG__ */
 void main()
 {
-  const vec2 screen = inPositionCS.xy / inPositionCS.w * 0.5 + 0.5;
-  const float sceneDepth = textureLod(depthBufferTex, screen, 0.0).x;
+  // The scene's depth under the fragment, by its pixel: the depth image keeps the full size while
+  // the dynamic resolution renders into a part of it.
+  const float sceneDepth = texelFetch(depthBufferTex, min(ivec2(gl_FragCoord.xy), textureSize(depthBufferTex, 0) - 1), 0).x;
   const float depth = inPositionCS.z / inPositionCS.w;
   // Depth grows towards the camera: a particle behind the scene's surface is hidden.
   if (depth < sceneDepth)
@@ -172,6 +173,7 @@ void main()
   // phase towards the camera; over the whole sphere of directions (4 pi) it lights the sprite as
   // it lights the fog around it. The pass's two lighting volumes take turns; the result index
   // names this frame's.
+  const vec2 screen = inPositionCS.xy / inPositionCS.w * 0.5 + 0.5;
   const float viewDepth = max(-viewZ(depth), 0.0);
   const float volumeDepth = volumetricsDepthCoordinate(viewDepth, perFrame.volumetricsParameters2);
   if ((perInstance.renderingFlags & RENDERING_EMISSIVE) == 0u)
