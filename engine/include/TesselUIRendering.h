@@ -22,6 +22,8 @@
 
 #include <glm/vec2.hpp>
 
+#include <vector>
+
 struct ImDrawList;
 struct ImFont;
 
@@ -53,6 +55,11 @@ ImFont* findFont(Foundation::Name32 p_Font, Foundation::Name32 p_Language);
 // Forgets the fonts (the atlas went with its context).
 void clearFonts();
 
+// The root shapes of the 3D UI (while the shape manager's display is on) and of the 2D UI, back
+// to front as a frame draws them: by their depth offsets, the 3D UI's before the 2D UI's at one
+// depth, so that a HUD sheet with a larger depth shows over a menu (the notifications over the
+// in-game menu) and a menu with a larger one over the HUD.
+std::vector<UI3D::Shape*> getRootShapesInDrawOrder();
 // Draws one frame of the UI into the list on a screen of that size (also the layout's size
 // for the 3D and 2D UI). Nothing while the UI rendering switch is off. A frame whose shapes
 // would pass the 16-bit vertex indices of one draw list leaves the rest out (reported once,

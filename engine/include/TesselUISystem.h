@@ -18,6 +18,11 @@
 #include <functional>
 #include <vector>
 
+namespace Tessel::Core
+{
+class GameObject;
+}
+
 namespace Tessel::UI
 {
 class System
@@ -48,6 +53,10 @@ public:
   static Foundation::Ref findShapeByRef(Foundation::Ref& p_Ref);
   // Root shapes back to front.
   static std::vector<UI3D::Shape*> getRootShapesInDrawOrder();
+  // The boards the sheets hang into the world stand where p_Camera (the level's active camera
+  // when null) sees their 3D places this frame, as the 3D UI's world panels do: drawn there at
+  // the size the camera sees their world units, out of view behind it or beside the frame.
+  static void placeWorldShapes(const Core::GameObject* p_Camera);
 
   static void setScreenSize(const glm::vec2& p_Size);
   static const glm::vec2& getScreenSize();

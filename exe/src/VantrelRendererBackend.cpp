@@ -547,8 +547,8 @@ void reportShape(std::FILE* p_File, const Tessel::UI3D::Shape* p_Shape)
     reportShape(p_File, p_Shape->getChildShapeByIndex(i));
 }
 
-// The shown 3D UI shapes (a shape and every parent visible and in view, the shape drawn with an
-// alpha above 0, the HUD switch on), then the shown 2D UI shapes, each in draw order, one a line:
+// The shown shapes of the 3D UI (a shape and every parent visible and in view, the shape drawn with an
+// alpha above 0, the HUD switch on) and of the 2D UI, in the frame's draw order, one a line:
 // "<parent>/<name> <logical name> \"<text shown>\" <x> <y> <w> <h> <font px> <alpha>".
 bool writeShapeReport(const std::string& p_File)
 {
@@ -558,14 +558,7 @@ bool writeShapeReport(const std::string& p_File)
     fprintf(stderr, "vantrel: the shape report '%s' cannot be written\n", p_File.c_str());
     return false;
   }
-  const Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr();
-  if (shapes != nullptr && shapes->m_DisplayEnabled != 0u)
-  {
-    for (const Tessel::UI3D::Shape* root : shapes->getShapesInDrawOrder())
-      reportShape(file, root);
-  }
-  // Then the 2D UI's shapes (the in-game menu, its help and tutorials), drawn over the 3D UI.
-  for (const Tessel::UI3D::Shape* root : Tessel::UI::System::getRootShapesInDrawOrder())
+  for (const Tessel::UI3D::Shape* root : Tessel::UI::Rendering::getRootShapesInDrawOrder())
     reportShape(file, root);
   const bool written = std::ferror(file) == 0;
   if (std::fclose(file) == 0 && written)
@@ -614,6 +607,7 @@ void renderFrame(float p_Seconds)
   // when the main level's active camera names no object (the in-game menu's).
   if (Tessel::UI3D::ShapeManager* shapes = Tessel::UI3D::ShapeManager::getInstancePtr())
     shapes->update(RendererCamera::getFollowedCamera());
+  Tessel::UI::System::placeWorldShapes(RendererCamera::getFollowedCamera());
   renderFrameWithUi(p_Seconds, 1.0f);
   RendererCamera::markVisibleObjects();
   ++g_RenderedFrames;

@@ -3,6 +3,7 @@
 // list, which needs no GPU: an ImGui context with its own font atlas stands in for the
 // renderer's.
 
+#include "TesselCoreCameraComponent.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
@@ -13,6 +14,8 @@
 #include "TesselEngineImGuiFrame.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreWin32InputDeviceHelper.h"
+#include "TesselUI3DShapeManager.h"
+#include "TesselUI3DSheetReader.h"
 #include "TesselUIInputScript.h"
 #include "TesselUIRendering.h"
 #include "TesselUISystem.h"
@@ -331,6 +334,81 @@ TEST_F(StandInUi2D, LeavesOutShapesWhoseRectangleIsNotFiniteOrInverted)
   EXPECT_NE(both.find("'left'"), std::string::npos) << both;
   EXPECT_NE(both.find("'right'"), std::string::npos) << both;
   Tessel::Core::LogManager::getDefaultLog()->setListener(previous);
+}
+
+// A board a sheet hangs into the world (a tutorial board) stands where the camera sees its 3D
+// place, at the size its world units are seen at, and goes with that place when it moves (a board
+// flying to its anchor); behind the camera it is out of view.
+TEST_F(StandInUi2D, BoardsHungIntoTheWorldStandWhereTheCameraSeesThem)
+{
+  rapidjson::Document document;
+  document.Parse(R"({"name": "boards", "size": [1, 0, 1, 0],
+    "components": [{"type": "Sheet", "nativeResolution": [1920, 1080], "scaleType": 1, "scaleMode": 2}],
+    "children": [{"name": "board", "size": [0, 300, 0, 100], "position3D": [100, 50, 800],
+      "components": [{"type": "Panel", "color": [0, 0, 0, 1]}],
+      "children": [{"name": "words", "size": [1, 0, 1, 0], "components": [{"type": "Text", "text": "Look"}]}]}]})");
+  String error;
+  const Ref sheet = UI::System::createShape(document, Ref::Invalid, error);
+  ASSERT_TRUE(sheet.valid()) << error.c_str();
+  const Ref board = UI::Shape::findChildByName(sheet, Name32("board"));
+  Tessel::UI3D::Shape* shape = UI::System::getShape(board);
+  ASSERT_NE(shape, nullptr);
+  // A camera at the origin looking along +z.
+  Tessel::Core::GameObject camera(Name32("camera"));
+  auto* lens = new Tessel::Core::CameraComponent();
+  camera.addComponent(Tessel::Core::Ptr<Tessel::Core::GameObjectComponent>(lens));
+  const float tanHalf = std::tan(lens->getFOVy() * 0.5f);
+  const struct
+  {
+    const char* label;
+    glm::vec3 place;
+    bool inView;
+  } cases[] = {
+      {"at its place", {100.0f, 50.0f, 800.0f}, true},
+      {"flown halfway to the camera", {0.0f, 0.0f, 400.0f}, true},
+      {"behind the camera", {0.0f, 0.0f, -400.0f}, false},
+      {"back ahead", {-60.0f, -20.0f, 600.0f}, true},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    UI::Shape::setDerivedPosition3D(board, c.place);
+    UI::System::placeWorldShapes(&camera);
+    EXPECT_EQ(shape->isOutOfView(), !c.inView);
+    if (!c.inView)
+      continue;
+    const glm::vec2 seen = Tessel::Core::CameraComponent::getTransformedPositionFor3DUI(c.place, &camera, nullptr) * kScreen2D;
+    const Tessel::UI3D::ScreenRect rect = shape->getScreenRect(kScreen2D);
+    EXPECT_NEAR(rect.center().x, seen.x, 0.5f);
+    EXPECT_NEAR(rect.center().y, seen.y, 0.5f);
+    // Its 300 by 100 units as the camera sees them at that depth.
+    const float pixelsPerUnit = kScreen2D.y / (2.0f * c.place.z * tanHalf);
+    EXPECT_NEAR(rect.size().x, 300.0f * pixelsPerUnit, 0.5f);
+    EXPECT_NEAR(rect.size().y, 100.0f * pixelsPerUnit, 0.5f);
+  }
+}
+
+// The frame draws the roots of the 3D UI and of the 2D UI by their depth offsets, the 3D UI's
+// first at one depth: a HUD sheet with a larger depth shows over a menu, a menu with a larger
+// one over the HUD.
+TEST_F(StandInUi2D, RootsOfBothUisDrawByTheirDepths)
+{
+  Tessel::UI3D::ShapeManager manager;
+  for (const char* json : {R"({"name": "hud"})", R"({"name": "notices", "depthOffset": 2})"})
+  {
+    String error;
+    Tessel::UI3D::Shape* hud = Tessel::UI3D::SheetReader::readText(json, std::strlen(json), String("hud.sheet.json"), error);
+    ASSERT_NE(hud, nullptr) << error.c_str();
+    manager.addShape(Tessel::Core::Ptr<Tessel::UI3D::Shape>(hud));
+  }
+  rapidjson::Document document;
+  document.Parse(R"({"name": "cover", "depthOffset": 5})");
+  String error;
+  ASSERT_TRUE(UI::System::createShape(document, Ref::Invalid, error).valid()) << error.c_str();
+  std::vector<std::string> order;
+  for (const Tessel::UI3D::Shape* root : UI::Rendering::getRootShapesInDrawOrder())
+    order.push_back(root->getName().getString().c_str());
+  EXPECT_EQ(order, (std::vector<std::string>{"hud", "menu", "notices", "cover"}));
 }
 
 TEST(StandInUiInputScript, DeliversInFrameOrderAndRefusesBadLines)

@@ -38,7 +38,8 @@ if [ -n "${TESSEL_WARM_SHADER_CACHE:-}" ]; then
 fi
 cd "$root/data"
 # Every game run of the test writes its engine log to the end of one file as well, which is read
-# once the test has ended: no shipped run may call a script function the shipped scripts lack.
+# once the test has ended: no shipped run may call a script function the shipped scripts lack, nor
+# ask a level's tutorial sheet for a board it does not hold.
 TESSEL_LOG_COPY="$root/engine.log"
 export TESSEL_LOG_COPY
 status=0
@@ -46,6 +47,11 @@ status=0
 if [ "$status" -eq 0 ] && [ -f "$TESSEL_LOG_COPY" ] && grep -q "Function not defined" "$TESSEL_LOG_COPY"; then
   grep "Function not defined" "$TESSEL_LOG_COPY" | sort | uniq -c | head -n 10
   echo "a run of the test called script functions the shipped scripts do not define"
+  status=1
+fi
+if [ "$status" -eq 0 ] && [ -f "$TESSEL_LOG_COPY" ] && grep -q "No tutorial board" "$TESSEL_LOG_COPY"; then
+  grep "No tutorial board" "$TESSEL_LOG_COPY" | sed 's/^.*No tutorial board/No tutorial board/' | sort | uniq -c | head -n 10
+  echo "a run of the test asked a level's tutorial sheet for a board it does not hold"
   status=1
 fi
 exit "$status"

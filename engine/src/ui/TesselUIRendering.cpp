@@ -1010,16 +1010,24 @@ void drawFrame(ImDrawList* p_DrawList, const glm::vec2& p_ScreenSize)
     return;
   System::setScreenSize(p_ScreenSize);
   if (UI3D::ShapeManager* shapes = UI3D::ShapeManager::getInstancePtr())
-  {
     shapes->setScreenSize(p_ScreenSize);
-    if (shapes->m_DisplayEnabled != 0u)
-    {
-      for (UI3D::Shape* shape : shapes->getShapesInDrawOrder())
-        drawShape(p_DrawList, *shape, p_ScreenSize, Lean{});
-    }
-  }
-  for (UI3D::Shape* shape : System::getRootShapesInDrawOrder())
+  for (UI3D::Shape* shape : getRootShapesInDrawOrder())
     drawShape(p_DrawList, *shape, p_ScreenSize, Lean{});
+}
+
+std::vector<UI3D::Shape*> getRootShapesInDrawOrder()
+{
+  std::vector<UI3D::Shape*> roots;
+  const UI3D::ShapeManager* shapes = UI3D::ShapeManager::getInstancePtr();
+  if (shapes != nullptr && shapes->m_DisplayEnabled != 0u)
+    roots = shapes->getShapesInDrawOrder();
+  const std::vector<UI3D::Shape*> menus = System::getRootShapesInDrawOrder();
+  const size_t hudRoots = roots.size();
+  roots.insert(roots.end(), menus.begin(), menus.end());
+  // Both lists are in depth order already; at one depth the 3D UI's stay first.
+  std::inplace_merge(roots.begin(), roots.begin() + std::ptrdiff_t(hudRoots), roots.end(),
+                     [](const UI3D::Shape* p_A, const UI3D::Shape* p_B) { return p_A->getDepthOffset() < p_B->getDepthOffset(); });
+  return roots;
 }
 
 uint32_t getDrawnShapeCount()

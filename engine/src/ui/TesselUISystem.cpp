@@ -10,6 +10,7 @@
 #include "TesselFoundationGlobals.h"
 #include "TesselFoundationJsonUtil.h"
 #include "TesselUI3DSheetReader.h"
+#include "TesselUI3DWorldPlacement.h"
 #include "TesselUIRendering.h"
 
 #include <algorithm>
@@ -308,6 +309,15 @@ std::vector<UI3D::Shape*> System::getRootShapesInDrawOrder()
   std::stable_sort(roots.begin(), roots.end(),
                    [](const UI3D::Shape* p_A, const UI3D::Shape* p_B) { return p_A->getDepthOffset() < p_B->getDepthOffset(); });
   return roots;
+}
+
+void System::placeWorldShapes(const Core::GameObject* p_Camera)
+{
+  for (const std::unique_ptr<UI3D::Shape>& root : table().roots)
+  {
+    UI3D::WorldPlacement::placeAnchored(root.get(), p_Camera, table().screenSize, UI3D::WorldPlacement::Point::Derived);
+    UI3D::WorldPlacement::leaveOutBesideTheFrame(root.get(), table().screenSize);
+  }
 }
 
 void System::setScreenSize(const glm::vec2& p_Size)
