@@ -74,7 +74,8 @@ uint32_t getDrawnParticleCount();
 // A text as the last drawFrame drew it: the union of its glyph quads (and inline images) on
 // the screen, cut to the shape's box, in whole pixels (0 wide when nothing of it was inside),
 // the pixel size it was drawn at after fitting, and its alpha (the shape's drawing alpha times
-// the text colour's), and whether its lines ran wider than the box, which then cut them.
+// the text colour's), and whether its lines ran wider than the box or its glyphs above or
+// below it, which then cut them.
 // A text drawn over the world is bare when nothing the frame drew before it hides the world
 // behind its box: no panel, image or text ground of alpha kBackdropAlpha or more, unrotated,
 // that holds the whole box (to a pixel).

@@ -138,7 +138,7 @@ if [ -z "$loading_line" ] || [ "$loading_line" -lt "$editor_line" ]; then
   exit 1
 fi
 # The level after the first: the city centre, entered through the exit of "ui_demo".
-expect "Tutorial sheet of 'city_center' with 1 boards"
+expect "Tutorial sheet of 'city_center' with 2 boards"
 expect_absent "Cannot read the level content file" "a level entered in the run has content that cannot be read"
 # The hint panels are filled when the action-driven state becomes the top state again after the
 # loading screen, with the level's content in place.

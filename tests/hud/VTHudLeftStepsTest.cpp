@@ -28,7 +28,8 @@ TEST(HudLeftStepsTutorialOverlay, ReferencesSetUpByNameFindTheShippedShapes)
   EXPECT_FALSE(Hints::isBoardAttached());
 
   // The overlay sheet the start loads holds the anchor, placed in the camera's space in front
-  // of it, right of and below the centre.
+  // of it, to its left (the camera's +x) and above the centre: a board there leaves the hero and
+  // the HUD's bars below free.
   const Ref overlay = Tessel::UI::System::createShapeFromFile("ui/sheet_tutorial_overlay.json");
   ASSERT_TRUE(overlay.valid());
   const Ref found = Tessel::UI::System::findShapeByRef(Hints::ms_Boards.hintAnchor);
@@ -38,7 +39,7 @@ TEST(HudLeftStepsTutorialOverlay, ReferencesSetUpByNameFindTheShippedShapes)
   const glm::vec3 place = Tessel::UI::Shape::getDerivedPosition3D(found);
   EXPECT_GT(place.z, 0.0f);
   EXPECT_GT(place.x, 0.0f);
-  EXPECT_LT(place.y, 0.0f);
+  EXPECT_GT(place.y, 0.0f);
   // The HUD sheet holds the 3D shape "hint_tutorial", hidden; the board reference still names
   // no board until one is attached.
   Tessel::UI3D::ShapeManager shapes;

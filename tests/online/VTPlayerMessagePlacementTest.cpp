@@ -27,6 +27,8 @@
 #include "VTTestWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <rapidjson/document.h>
 
 #include <cstring>
@@ -732,8 +734,13 @@ TEST(OnlineLetterShippedData, MessagesKeepClearOfTheCityCentresTutorialBoard)
   Tessel::Core::LevelManager* levels = Tessel::Core::LevelManager::getInstance();
   levels->createLevel(kCityCentre);
   levels->setMainLevelName(kCityCentre);
-  ASSERT_EQ(PlayerMessages::ms_Blockers.size(), 1u) << "the board of the shipped sheet";
-  const glm::vec3 board = Tessel::UI::Shape::getDerivedPosition3D(PlayerMessages::ms_Blockers.front().shape);
+  // Its two boards: the one over the message stone and the look-around hint's.
+  ASSERT_EQ(PlayerMessages::ms_Blockers.size(), 2u) << "the boards of the shipped sheet";
+  const auto stoneBoard = std::find_if(PlayerMessages::ms_Blockers.begin(), PlayerMessages::ms_Blockers.end(), [](const auto& p_Blocker) {
+    return Tessel::UI::Shape::getName(p_Blocker.shape) == Name32("tutorial_city_center_messages");
+  });
+  ASSERT_NE(stoneBoard, PlayerMessages::ms_Blockers.end());
+  const glm::vec3 board = Tessel::UI::Shape::getDerivedPosition3D(stoneBoard->shape);
   PlayerMessages::setOwnMessage(0, own(3, kCityCentre, board));
   PlayerMessages::setOwnMessage(1, own(4, kCityCentre, board + glm::vec3(2000.0f, 0.0f, 0.0f)));
   PlayerMessages::placeMessagesForLevel();

@@ -541,6 +541,10 @@ DrawnText drawnTextBox(const ImDrawList* p_List, int p_FirstVertex, const UI3D::
     max = glm::max(max, glm::vec2(position.x, position.y));
   }
   const UI3D::ScreenRect clip = leanedBox(p_Clip);
+  // Glyphs that reach above or below the box lose what lies beyond it: lines wrapped past its
+  // height, or a font taller than the box. A glyph's quad holds a pixel of its edge's smoothing.
+  constexpr float kGlyphEdge = 1.0f;
+  drawn.cut = min.y < clip.min.y - kGlyphEdge || max.y > clip.max.y + kGlyphEdge;
   min = glm::max(min, clip.min);
   max = glm::min(max, clip.max);
   if (!(max.x > min.x && max.y > min.y))
@@ -637,7 +641,9 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
       y += layout.pixels;
     }
     drawnPixels = layout.pixels;
-    cut = width > 0.0f && layout.width > width + kCutTolerance;
+    // Wrapped lines below the box are not drawn at all (nor are their glyphs measured below).
+    cut = (width > 0.0f && layout.width > width + kCutTolerance) ||
+          (layout.lines.size() > 1u && layout.height > p_Rect.size().y + kCutTolerance);
   }
   leanVertices(p_List, backgroundVertex, firstVertex);
   Lean ownLean;
@@ -651,7 +657,7 @@ void drawText(ImDrawList* p_List, const UI3D::Shape& p_Shape, UI3D::TextComponen
     return;
   drawn.pixels = drawnPixels;
   drawn.alpha = p_Alpha * p_Text.getColorText().a;
-  drawn.cut = cut;
+  drawn.cut = drawn.cut || cut;
   drawn.bare = standsBare(drawn);
   g_DrawnTexts[&p_Shape] = drawn;
 }
