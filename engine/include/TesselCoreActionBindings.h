@@ -62,6 +62,9 @@ struct ActionBinding
   float holdSeconds = 0.0f;
   // Queued when the hold's input goes up before the hold completed ("canceled"); blank: none.
   Foundation::Name32 canceledAction;
+  // Listed in the legend of what can be pressed ("legend", true unless false): a screen that
+  // prompts an action beside its own control keeps it out of its legend.
+  bool inLegend = true;
   // A four-key binding's keys in capture order: up, left, down, right (empty: that way has no
   // key). Held together they give the action a direction, as a stick would.
   std::array<Foundation::String, 4> fourKeys;

@@ -201,6 +201,10 @@ public:
   // device's inputs when the device in use has none bound. False, with the text left, when the
   // action has no input. The imagery size, flag and mode choose among the engine's embedded
   // key images, of which the stand-in has one size.
+  // Mode kBindingModeWithActionText follows the keys with the action's text of the "Interface"
+  // string table, when it has one (a prompt that stands alone, with nothing else to say what
+  // its key does).
+  static constexpr int32_t kBindingModeWithActionText = 4;
   bool generateBindingString(Foundation::Name32 p_Action, Foundation::String& p_Text, uint32_t p_ImagerySize,
                              float p_ImageScale, bool p_Flag, int32_t p_Mode) const;
 
@@ -208,8 +212,9 @@ public:
   bool generateKeyboardBindingString(Foundation::Name32 p_Action, Foundation::String& p_Text) const;
 
   // The legend of what can be pressed now: for every action of the active set that is
-  // delivered (category and id enabled), bound to an input and named in the "Interface"
-  // string table, its binding string and that text, joined by two blanks. The imagery sizes,
+  // delivered (category and id enabled), bound to an input, named in the "Interface" string
+  // table and not kept out of the legend by its binding, its binding string and that text,
+  // joined by two blanks. The imagery sizes,
   // scale and mode choose the engine's key images, which the text form does not use.
   void generateBindingsLegendString(Foundation::String& p_Text, uint32_t p_ImagerySize, uint32_t p_SecondSize,
                                     float p_ImageScale, uint32_t p_Mode) const;

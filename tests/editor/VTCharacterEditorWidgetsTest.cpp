@@ -397,16 +397,21 @@ TEST_F(CharacterEditorWidgets, StepperHoldsLeftAndRightWhileHovered)
   }
 }
 
-// The prompt line per device: the d-pad hint only with the gamepad on a stepper, the second
-// prompt's binding or text, and the page prompt hidden while the navigation bar has the input.
+// The prompt line per device: every prompt's keys followed by what they do, the d-pad hint only
+// with the gamepad on a stepper, the second prompt's binding or text, and the page prompt hidden
+// while the navigation bar has the input.
 TEST_F(CharacterEditorWidgets, PromptLineFollowsTheDevice)
 {
   // The shipped texts of the prompt table with the shipped bindings of the editor: the pad's
-  // buttons by their images while the pad is in use, the keys by their names otherwise.
-  const std::string padSecond = "<img image=gui_buttons:btn_x_64 scale=2>";
-  const std::string keySecond = "F";
-  const std::string padCategories = "<img image=gui_buttons:btn_lb_64 scale=1.65>         <img image=gui_buttons:btn_rb_64 scale=1.65>";
-  const std::string keyCategories = "Q         E";
+  // buttons by their images while the pad is in use, the keys by their names otherwise, each
+  // followed by what it does.
+  const std::string padSecond = "<img image=gui_buttons:btn_x_64 scale=2> Finish (hold)";
+  const std::string keySecond = "F Finish (hold)";
+  const std::string padCategories = "<img image=gui_buttons:btn_lb_64 scale=1.65> Previous page         "
+                                    "<img image=gui_buttons:btn_rb_64 scale=1.65> Next page";
+  const std::string keyCategories = "Q Previous page         E Next page";
+  const std::string padLegend = "<img image=gui_buttons:btn_y_64 scale=1.65> Undo";
+  const std::string keyLegend = "Backspace Undo";
   const struct
   {
     const char* label;
@@ -420,9 +425,9 @@ TEST_F(CharacterEditorWidgets, PromptLineFollowsTheDevice)
   } cases[] = {
       {"gamepad on a stepper", kGamepadDevice, 2u, true, false,
        "<img image=gui_buttons:dpad_left_right_64 scale=1.650>    Change value", padSecond, true},
-      {"gamepad", kGamepadDevice, 4u, false, false, "", padSecond, true},
-      {"mouse on a stepper", kMouseDevice, 2u, true, false, "         " + keySecond, "Drag to turn", true},
-      {"mouse, navigation bar", kMouseDevice, 4u, false, true, "         " + keySecond, "Drag to turn", false},
+      {"gamepad", kGamepadDevice, 4u, false, false, padLegend, padSecond, true},
+      {"mouse on a stepper", kMouseDevice, 2u, true, false, keyLegend + "         " + keySecond, "Drag to turn", true},
+      {"mouse, navigation bar", kMouseDevice, 4u, false, true, keyLegend + "         " + keySecond, "Drag to turn", false},
   };
   const Ref legend = sheet.shape(Name32(0x76584F16u));
   const Ref second = sheet.shape(Name32(0xEBD934D6u));

@@ -139,3 +139,57 @@ TEST_F(StandInUiBinding, BindingPagesNameTheirInputs)
   EXPECT_EQ(Next::InputBindingNames::displayName(""), "");
 }
 } // namespace
+
+namespace
+{
+// A prompt that stands alone says what its key does: the prompt mode follows the keys with the
+// action's text, where a label beside its own control keeps the plain keys; an action prompted
+// so beside its control stays out of the legend of what can be pressed, which names the rest once.
+TEST_F(StandInUiBinding, StandalonePromptsNameTheirActionAndStayOutOfTheLegend)
+{
+  StringTable* table = StringMultiTable::getInstancePtr()->getStringTable(StringMultiTable::kInterfaceTable);
+  table->setString(Name32("pick"), "Select");
+  table->setString(Name32("page_next"), "Next page");
+  table->setString(Name32("finish"), "Finish");
+  Next::InputSystem input;
+  rapidjson::Document set;
+  set.Parse(R"({"actions": [
+    {"action": "pick", "category": "page", "inputs": ["key_return", "pad_a"]},
+    {"action": "page_next", "category": "page", "inputs": ["key_e", "pad_rshoulder"], "legend": false},
+    {"action": "finish", "category": "page", "inputs": ["key_f", "pad_x"], "trigger": "hold", "holdTime": 1.0,
+     "legend": false},
+    {"action": "quiet", "category": "page", "inputs": ["key_q"]}]})");
+  ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("Editor"), true, true));
+  Next::InputSystem::setInputImagery("pad_rshoulder", Name32("gui_buttons"), Name32("btn_rb_64"));
+  constexpr int32_t kNamed = Next::InputSystem::kBindingModeWithActionText;
+  const struct
+  {
+    const char* label;
+    const char* action;
+    uint32_t device;
+    int32_t mode;
+    const char* text;
+  } cases[] = {
+      {"named, keyboard", "page_next", Next::InputSystem::kKeyboardAndMouseDevice, kNamed, "E Next page"},
+      {"named, pad", "page_next", Next::InputSystem::kControllerDevice, kNamed, "<img image=gui_buttons:btn_rb_64 scale=2> Next page"},
+      {"named, a hold", "finish", Next::InputSystem::kKeyboardAndMouseDevice, kNamed, "F Finish"},
+      {"named, without a text", "quiet", Next::InputSystem::kKeyboardAndMouseDevice, kNamed, "Q"},
+      {"a label's plain keys", "page_next", Next::InputSystem::kKeyboardAndMouseDevice, 1, "E"},
+  };
+  for (const auto& c : cases)
+  {
+    input.setInputDeviceTypeUsedLast(c.device);
+    String text;
+    EXPECT_TRUE(input.generateBindingString(Name32(c.action), text, 2u, 2.0f, true, c.mode)) << c.label;
+    EXPECT_EQ(text, String(c.text)) << c.label;
+  }
+  input.setInputDeviceTypeUsedLast(Next::InputSystem::kKeyboardAndMouseDevice);
+  String legend;
+  input.generateBindingsLegendString(legend, 2u, 9u, 1.65f, 4u);
+  EXPECT_EQ(legend, "Enter Select");
+
+  rapidjson::Document wrong;
+  wrong.Parse(R"({"actions": [{"action": "pick", "category": "page", "inputs": ["key_return"], "legend": "no"}]})");
+  EXPECT_FALSE(input.setActiveInputActionBindingSet(wrong, Name32("Wrong"), true, true)) << "a legend that is not true or false";
+}
+} // namespace

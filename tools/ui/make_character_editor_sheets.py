@@ -84,9 +84,10 @@ def highlight(name="_hover"):
     return shape(name, components=[panel(HOVER)], visible=False, internal=True)
 
 
-def header(text_name, height):
+def header(text_name, height, size=FONT):
     return shape("shape_header", (1, 0, height, 0), (0, 0, 0.5 - height / 2, 0), [panel(PANEL_DARK)],
-                 [shape(text_name, (0.94, 0, 1, 0), components=[text(alignment=0)], internal=True)], internal=True)
+                 [shape(text_name, (0.94, 0, 1, 0), components=[text(alignment=0, size=size)], internal=True)],
+                 internal=True)
 
 
 def grid_cell(column, column_width):
@@ -106,7 +107,9 @@ def grid_cell(column, column_width):
 
 def preset_grid(name, height, rows_shown):
     """A grid of five rows of nine cells; rows_shown rows fit its height, four columns its width
-    (the page fill moves the grid shape for fewer columns and hides the cells it does not use)."""
+    (the page fill moves the grid shape for fewer columns and hides the cells it does not use).
+    The fill puts the grid shape back in the middle of the widget, so the header takes the strip
+    the centred grid leaves free above it, half the grid's share of the screen."""
     header_share = 0.1 / height
     row_height = 1.0 / rows_shown
     rows = []
@@ -116,7 +119,7 @@ def preset_grid(name, height, rows_shown):
                           children=[grid_cell(c, 0.25) for c in range(9)], internal=True))
     grid = shape("shape_grid", (1, 0, 1 - header_share, 0), (0, 0, -header_share / 2, 0), children=rows,
                  internal=True)
-    return shape(name, (0.34, 0, height, 0), children=[header("txt_value_header", header_share), grid],
+    return shape(name, (0.34, 0, height, 0), children=[header("txt_value_header", header_share / 2, FONT * 0.66), grid],
                  visible=False)
 
 

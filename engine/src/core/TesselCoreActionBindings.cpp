@@ -95,6 +95,16 @@ bool ActionBindingSet::parse(const rapidjson::Value& p_Document, ActionBindingSe
       p_Error = where + " has a \"canceled\" action that is not a name";
       return false;
     }
+    const auto legend = record.FindMember("legend");
+    if (legend != record.MemberEnd())
+    {
+      if (!legend->value.IsBool())
+      {
+        p_Error = where + " has a \"legend\" that is not true or false";
+        return false;
+      }
+      binding.inLegend = legend->value.GetBool();
+    }
     // The inputs: the fixed list, the one input the game's menu writes for a symbolic binding
     // and, on a four-key binding ("useExt"), its four keys.
     const auto inputs = record.FindMember("inputs");

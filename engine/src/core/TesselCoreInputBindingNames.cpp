@@ -166,16 +166,27 @@ Foundation::String joinedNames(const ActionBinding& p_Binding, bool p_Pad, float
 } // namespace
 
 bool InputSystem::generateBindingString(Foundation::Name32 p_Action, Foundation::String& p_Text, uint32_t, float p_ImageScale,
-                                        bool, int32_t) const
+                                        bool, int32_t p_Mode) const
 {
   const ActionBinding* binding = m_ActionBindings.getActiveBindingSet().find(p_Action);
   if (binding == nullptr || binding->inputs.empty())
     return false;
   // The device in use names the action. One that device cannot press has no string: naming the
   // other device's key would prompt a key the player does not hold, so the label goes dark.
-  const Foundation::String text = joinedNames(*binding, isPadInUse(), p_ImageScale);
+  Foundation::String text = joinedNames(*binding, isPadInUse(), p_ImageScale);
   if (text.empty())
     return false;
+  // The prompt mode says what the key does as well, by the action's text in the "Interface"
+  // table, as the legend does.
+  if (p_Mode == kBindingModeWithActionText)
+  {
+    bool named = false;
+    const StringMultiTable* tables = StringMultiTable::getInstancePtr();
+    const Foundation::String label =
+        tables != nullptr ? tables->getString(StringMultiTable::kInterfaceTable, p_Action, named) : Foundation::String();
+    if (named && !label.empty())
+      text += " " + label;
+  }
   p_Text = text;
   return true;
 }

@@ -260,7 +260,7 @@ void InputSystem::generateBindingsLegendString(Foundation::String& p_Text, uint3
     bool named = false;
     const Foundation::String label =
         tables != nullptr ? tables->getString(StringMultiTable::kInterfaceTable, binding.action, named) : Foundation::String();
-    if (!named || !m_ActionBindings.isActionDelivered(binding.action) ||
+    if (!named || !binding.inLegend || !m_ActionBindings.isActionDelivered(binding.action) ||
         !generateBindingString(binding.action, prompt, p_ImagerySize, p_ImageScale, false, 1))
       continue;
     p_Text += (p_Text.empty() ? "" : "  ") + prompt + " " + label;
