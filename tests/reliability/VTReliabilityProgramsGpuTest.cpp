@@ -796,6 +796,50 @@ TEST(ReliabilityRound5Journal, ADamagedJournalStopsTheStartAndOnlyATornEndIsCut)
   }
 }
 
+// Two outputs onto one file, an output onto the script a run plays, and one onto a file of the
+// data it reads are refused before anything starts: one line naming the options, exit status 2,
+// and no file written or changed. Written, the last output would leave the other's success line
+// over a file that holds something else, or destroy what the next run reads.
+TEST(ReliabilityRound6Outputs, AnOutputOntoAnotherOutputTheScriptOrTheDataIsRefusedAtTheStart)
+{
+  struct Case
+  {
+    const char* program;
+    std::vector<std::string> arguments;
+    std::string said;
+  };
+  const std::string host = TESSEL_RENDERER_HOST_EXECUTABLE;
+  const Case cases[] = {
+      {VANTREL_EXECUTABLE, {"--screenshot", "F", "--shape-report", "F"}, "--screenshot F and --shape-report F write one file"},
+      {VANTREL_EXECUTABLE, {"--shape-report-at", "2:r.txt", "--pick-report", "../data/r.txt"},
+       "--shape-report-at 2:r.txt and --pick-report ../data/r.txt write one file"},
+      {VANTREL_EXECUTABLE, {"--screenshot", "shot", "--screenshot-at", "2:shot.png"},
+       "--screenshot shot and --screenshot-at 2:shot.png write one file"},
+      {VANTREL_EXECUTABLE, {"--input-script", "walk.input", "--combat-report", "walk.input"},
+       "--combat-report walk.input would write over the file --input-script walk.input reads"},
+      {VANTREL_EXECUTABLE, {"--screenshot", "settings.ini"}, "--screenshot settings.ini would write over 'settings.ini' of the data"},
+      {VANTREL_EXECUTABLE, {"--shape-report", "ui/../config/../settings.vulkan.json"},
+       "would write over 'settings.vulkan.json' of the data"},
+      {TESSEL_RENDERER_HOST_EXECUTABLE, {"--screenshot", "F", "--screenshot-at", "1:F"}, "--screenshot F and --screenshot-at 1:F write one file"},
+      {TESSEL_RENDERER_HOST_EXECUTABLE, {"--input-script", "walk.input", "--screenshot", "walk.input"},
+       "--screenshot walk.input would write over the file --input-script walk.input reads"},
+      {TESSEL_RENDERER_HOST_EXECUTABLE, {"--screenshot-at", "1:settings.ini"}, "--screenshot-at 1:settings.ini would write over 'settings.ini'"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.said);
+    DataRun run;
+    writeText(run.data / "walk.input", "# nothing pressed\n");
+    const std::map<std::string, std::string> before = playerFiles(run.data, run.scratch.path());
+    std::vector<std::string> arguments = c.program == host ? kHostRun : kGameRun;
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProgramRun result = run.start(c.program, arguments);
+    EXPECT_EQ(result.status, 2) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, c.said), 1u) << outputEnd(result.output);
+    expectSameFiles(before, playerFiles(run.data, run.scratch.path()));
+  }
+}
+
 // Half frames and drips from a few addresses, each within its connection limit, fill every slot;
 // a player who sends whole frames is still served, the crowd's connections giving up theirs.
 TEST(ReliabilityRound5Crowd, HalfFrameConnectionsGiveTheirSlotsToPlayers)
