@@ -104,7 +104,7 @@ TEST_P(SyncValidationGpuTest, FramesRecordNoHazard)
   // The layer reads its feature switches from the environment the runs inherit.
   setenv("VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT", 1);
 
-  const ProgramRun run = runProgram(c.program, c.arguments, data, scratch.path(), {std::chrono::seconds(420), 0u});
+  const ProgramRun run = runProgram(c.program, c.arguments, data, scratch.path());
   ASSERT_EQ(run.signal, 0) << run.output.substr(0u, 20000u);
   ASSERT_EQ(run.status, 0) << run.output.substr(0u, 20000u);
   // Without the layer the checks below would pass over a run that was never checked.
