@@ -1181,10 +1181,21 @@ TEST(ReliabilityRound6Start, WithoutAVulkanDriverBothProgramsEndWithTheirLine)
 
 // Under an address-space cap each program either runs, or ends at its start with its one
 // start-failure line and exit status 1: never a signal (the GPU memory manager asked the missing
-// device for its memory types, and crashed, when the capped driver could not start).
+// device for its memory types, and crashed, when the capped driver could not start; a heap that
+// static construction made threw where nothing caught it under the smallest cap). The renderer
+// host runs its small picture under 4 GB: the memory it keeps for its run no longer asks the
+// driver's start headroom again, nor do the C library's heap arenas of its threads reserve their
+// share of the limit.
 TEST(ReliabilityRound6Start, UnderAnAddressSpaceCapEachProgramRunsOrEndsWithItsLine)
 {
-  const rlim_t caps[] = {1000u * 1000u * 1000u, 2000u * 1000u * 1000u, 3000u * 1000u * 1000u};
+  {
+    DataRun run;
+    const ProgramRun result = run.start(TESSEL_RENDERER_HOST_EXECUTABLE, {"--headless", "--frames", "3", "--data", ".", "--size", "320x180"},
+                                        {kUnboundedRun, 4000u * 1000u * 1000u});
+    EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
+    EXPECT_EQ(result.status, 0) << outputEnd(result.output);
+  }
+  const rlim_t caps[] = {500u * 1000u * 1000u, 1000u * 1000u * 1000u, 2000u * 1000u * 1000u, 3000u * 1000u * 1000u};
   for (const rlim_t cap : caps)
     for (const char* size : {"320x180", "1280x720"})
       for (const bool game : {true, false})
@@ -1200,8 +1211,8 @@ TEST(ReliabilityRound6Start, UnderAnAddressSpaceCapEachProgramRunsOrEndsWithItsL
           continue;
         EXPECT_EQ(result.status, 1) << outputEnd(result.output);
         const std::string prefix = game ? "\nvantrel: the " : "\nthe ";
-        EXPECT_EQ(countOf(result.output, prefix + "renderer did not start: ") + countOf(result.output, prefix + "particle system did not start: "),
-                  1u)
+        const std::string lines = "\n" + result.output;
+        EXPECT_EQ(countOf(lines, prefix + "renderer did not start: ") + countOf(lines, prefix + "particle system did not start: "), 1u)
             << outputEnd(result.output);
         if (game)
           EXPECT_EQ(countOf(result.output, "vantrel: "), 1u) << outputEnd(result.output);
