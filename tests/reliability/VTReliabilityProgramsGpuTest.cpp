@@ -1143,3 +1143,78 @@ TEST(ReliabilityRound5Smaller, TheHostLoadsTheConfigurationItsOverrideNames)
     EXPECT_LT(result.output.size(), c.status == 2 ? 20000u : std::string::npos) << outputEnd(result.output);
   }
 }
+
+// CTest bounds a run that hangs (600 seconds for a gpu test): these runs keep no shorter kill of
+// their own.
+constexpr std::chrono::seconds kUnboundedRun{600};
+
+// Without a Vulkan driver the renderer stops where its instance would be made: the game and the
+// renderer host end with their start-failure line naming it and exit status 1, and nothing of the
+// start after it (the GPU memory manager, the render process) runs on the missing device.
+TEST(ReliabilityRound6Start, WithoutAVulkanDriverBothProgramsEndWithTheirLine)
+{
+  struct Case
+  {
+    const char* program;
+    std::vector<std::string> arguments;
+    const char* said;
+  };
+  const Case cases[] = {
+      {VANTREL_EXECUTABLE, kGameRun, "vantrel: the renderer did not start: no Vulkan instance could be created\n"},
+      {TESSEL_RENDERER_HOST_EXECUTABLE, kHostRun, "the renderer did not start: no Vulkan instance could be created\n"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.program);
+    DataRun run;
+    ProgramLimits limits = {kUnboundedRun, 0u};
+    limits.environment = {"VK_ICD_FILENAMES=" + (run.scratch.path() / "no_such_driver.json").string()};
+    const ProgramRun result = run.start(c.program, c.arguments, limits);
+    EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
+    EXPECT_EQ(result.status, 1) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, c.said), 1u) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, "the renderer did not start: "), 1u) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, "Initializing GPU Memory Manager"), 0u) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, "Initializing Render Process"), 0u) << outputEnd(result.output);
+  }
+}
+
+// Under an address-space cap each program either runs, or ends at its start with its one
+// start-failure line and exit status 1: never a signal (the GPU memory manager asked the missing
+// device for its memory types, and crashed, when the capped driver could not start; a heap that
+// static construction made threw where nothing caught it under the smallest cap). The renderer
+// host runs its small picture under 4 GB: the memory it keeps for its run no longer asks the
+// driver's start headroom again, nor do the C library's heap arenas of its threads reserve their
+// share of the limit.
+TEST(ReliabilityRound6Start, UnderAnAddressSpaceCapEachProgramRunsOrEndsWithItsLine)
+{
+  {
+    DataRun run;
+    const ProgramRun result = run.start(TESSEL_RENDERER_HOST_EXECUTABLE, {"--headless", "--frames", "3", "--data", ".", "--size", "320x180"},
+                                        {kUnboundedRun, 4000u * 1000u * 1000u});
+    EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
+    EXPECT_EQ(result.status, 0) << outputEnd(result.output);
+  }
+  const rlim_t caps[] = {500u * 1000u * 1000u, 1000u * 1000u * 1000u, 2000u * 1000u * 1000u, 3000u * 1000u * 1000u};
+  for (const rlim_t cap : caps)
+    for (const char* size : {"320x180", "1280x720"})
+      for (const bool game : {true, false})
+      {
+        SCOPED_TRACE(std::to_string(cap / 1000000u) + " MB, " + size + (game ? ", the game" : ", the host"));
+        DataRun run;
+        const ProgramRun result =
+            game ? run.start(VANTREL_EXECUTABLE, {"--headless", "--frames", "3", "--size", size}, {kUnboundedRun, cap})
+                 : run.start(TESSEL_RENDERER_HOST_EXECUTABLE, {"--headless", "--frames", "3", "--data", ".", "--size", size},
+                             {kUnboundedRun, cap});
+        EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
+        if (result.status == 0)
+          continue;
+        EXPECT_EQ(result.status, 1) << outputEnd(result.output);
+        const std::string prefix = game ? "\nvantrel: the " : "\nthe ";
+        const std::string lines = "\n" + result.output;
+        EXPECT_EQ(countOf(lines, prefix + "renderer did not start: ") + countOf(lines, prefix + "particle system did not start: "), 1u)
+            << outputEnd(result.output);
+        if (game)
+          EXPECT_EQ(countOf(result.output, "vantrel: "), 1u) << outputEnd(result.output);
+      }
+}
