@@ -146,7 +146,7 @@ TEST_F(RendererShippedFrameTest, RendererShippedVsyncAndFrameCapReachTheRenderer
 
   // Refused before the renderer starts: a switch needs true or false.
   const Tessel::Testing::ProcessRun refused = Tessel::Testing::runProcess(
-      "TESSEL_HEADLESS=1 timeout -s KILL 60 '" TESSEL_RENDERER_HOST "' --headless --frames 1 --set vsync=maybe 2>&1");
+      "TESSEL_HEADLESS=1 '" TESSEL_RENDERER_HOST "' --headless --frames 1 --set vsync=maybe 2>&1");
   EXPECT_EQ(refused.status, 2);
   EXPECT_NE(refused.output.find("--set vsync needs true or false"), std::string::npos) << refused.output;
 }

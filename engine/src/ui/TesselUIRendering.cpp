@@ -140,8 +140,11 @@ bool playsEmitter(const Foundation::String& p_Played, size_t p_Index)
   }
   return false;
 }
+// The wave a shape's effect plays, kept by the shape's address: the component it was started
+// for tells a wave of a shape made later at the address of one gone from its own.
 struct EffectWave
 {
+  const UI3D::ParticleEffectComponent* effect = nullptr;
   uint32_t triggers = 0u;
   uint32_t starts = 0u;
   uint32_t startFrame = 0u;
@@ -744,8 +747,9 @@ void drawParticleEffect(ImDrawList* p_List, const UI3D::ParticleEffectComponent&
     return;
   // Playing from the start (shown again, or a new trigger of a one-shot) starts a new wave.
   EffectWave& wave = g_EffectWaves[&p_Shape];
-  if (wave.triggers != state.triggers || wave.starts != state.starts)
+  if (wave.effect != &p_Effect || wave.triggers != state.triggers || wave.starts != state.starts)
   {
+    wave.effect = &p_Effect;
     wave.triggers = state.triggers;
     wave.starts = state.starts;
     wave.startFrame = g_EffectFrame;
@@ -1032,6 +1036,7 @@ void forgetShape(const UI3D::Shape* p_Shape)
   g_ReportedRects.erase(p_Shape);
   g_DrawnTexts.erase(p_Shape);
   g_DrawnListLines.erase(p_Shape);
+  g_EffectWaves.erase(p_Shape);
 }
 
 void setWorldDrawn(bool p_WorldDrawn)
