@@ -237,6 +237,9 @@ bool ApplicationModule::loadGame(const Foundation::String& p_Path)
                                             "The save game '" + p_Path + "' was not loaded: " + desc->getLoadError());
     return false;
   }
+  // The loaded game goes on from the save: what the running game's sequences still had to do
+  // (a death's own load among them) is over.
+  TimedActionSequenceManager::getInstance()->cancelAllSequences();
   // A save made in another level (one loaded from the front end) plays on in that level.
   LevelManager* levels = LevelManager::getInstance();
   const Foundation::Name32 saved = desc->getCurrentLevelName();
