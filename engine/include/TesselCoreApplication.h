@@ -489,7 +489,11 @@ public:
   void requestRestart() { m_RestartRequested = true; }
   bool requiresRestart() const { return m_RestartRequested; }
   void resetRestartRequest() { m_RestartRequested = false; }
+  // The frames run to their end.
   uint64_t getFrameCount() const { return m_FrameCount; }
+  // The frame being run, counted from 1 as an input script, the screenshots and the shape
+  // reports count them; between frames the last one run (0 before the first).
+  uint64_t getFrameNumber() const { return m_FrameNumber; }
   uint64_t getFrameLimit() const { return m_FrameLimit; }
   bool isHeadless() const { return m_Headless; }
   const Foundation::StringVector& getCommandLineWords() const { return m_Words; }
@@ -652,6 +656,7 @@ private:
   Math2::ScreenSize m_NativeScreenSize{1920u, 1080u};
   Foundation::StringVector m_PhysicalDevices{Foundation::String("Tessel software renderer")};
   uint64_t m_FrameCount = 0u;
+  uint64_t m_FrameNumber = 0u;
   uint64_t m_FrameLimit = 0u;
   bool m_Headless = false;
   uint32_t m_ResourcePackageType = 0u;

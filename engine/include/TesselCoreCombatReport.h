@@ -1,7 +1,7 @@
 #pragma once
 // The stand-in's combat report (vantrel --combat-report FILE): one line per event of the run, as
-// it happens, each "<kind> <frame> ..." with the application's frame count; names are text or
-// "0x" hashes, lengths world units to a tenth. The README lists every kind with its fields. The
+// it happens, each "<kind> <frame> ..." with the frame it happens in, counted from 1 as an input
+// script counts them; names are text or "0x" hashes, lengths world units to a tenth. The README lists every kind with its fields. The
 // lines come in these families, declared below in the same order:
 // - skills and blows: skill, hit (then part, guard and parry for the hit's part and guard), miss;
 //   a hit's outcome is "parried" when it left no reaction, or its striker's stun (type 14)

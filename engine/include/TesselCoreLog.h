@@ -28,7 +28,8 @@ public:
 
   explicit Log(const char* p_Name);
 
-  // Writes "[<log>] <file>(<line>) <function> [<level>]: <text>" to the standard error stream.
+  // Writes "[<log>] <file>(<line>) <function> [<level>]: <text>" to the standard error stream,
+  // and to the end of the file the environment's TESSEL_LOG_COPY names, when it names one.
   void logMessage(const char* p_File, const char* p_Function, int p_Line, int p_Level, const Foundation::String& p_Text);
 
   // Groups of messages: each push indents the following messages by two blanks until its

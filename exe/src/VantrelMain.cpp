@@ -4,6 +4,8 @@
 #include "VantrelCommandLineCheck.h"
 #include "VantrelRendererBackend.h"
 #include "TesselCoreCombatReport.h"
+#include "TesselRendererFoundationOutOfMemory.h"
+#include "TesselRendererMemory.h"
 #include "Vantrel_Win32.h"
 
 #include <cstdio>
@@ -45,6 +47,8 @@ std::string outputTargetProblem(const std::string& p_Path)
 
 int main(int p_Argc, char** p_Argv)
 {
+  // Memory an address-space limit refuses where nothing answers it ends the run with a line.
+  Tessel::Renderer::Foundation::endRunsOutOfMemoryWithALine("vantrel: ");
   std::vector<std::string> words(p_Argv + 1, p_Argv + p_Argc);
   if (Vantrel::Startup::asksForHelp(words))
   {
@@ -97,6 +101,14 @@ int main(int p_Argc, char** p_Argv)
   rlimit addressSpace{};
   if (getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY)
     mallopt(M_ARENA_MAX, 2);
+  // The renderer's heaps before anything takes from them: a limit without room for one ends the
+  // run here, as a start the renderer could not make.
+  const std::string heaps = Tessel::Renderer::Memory::reserveHeaps();
+  if (!heaps.empty())
+  {
+    fprintf(stderr, "vantrel: the renderer did not start: %s\n", heaps.c_str());
+    return 1;
+  }
   Tessel::Foundation::String commandLine;
   for (const std::string& word : words)
   {

@@ -489,6 +489,28 @@ void writePose(Drawing& p_Drawing, const ModelComponent* p_Model)
   p_Drawing.writtenPose = skeleton.getPoseVersion();
 }
 
+// Hands the renderer an instance's placement for the frame. The renderer keeps the world matrix
+// an instance had before each placement as its previous one, which the motion vectors run from:
+// the placement goes over every frame, unchanged too, so that a model that stopped moving stops
+// leaving a trail in the motion blur and the temporal history.
+void placeInstance(Ref p_Instance, Placement& p_Held, const Placement& p_Placement)
+{
+  const bool moved = !(p_Placement == p_Held);
+  if (moved)
+  {
+    p_Held = p_Placement;
+    ++g_LastMoved;
+  }
+  if (MeshInstance::areInternalResourcesCreated(p_Instance))
+    MeshInstance::setTransform(p_Instance, p_Placement.position, p_Placement.scale, p_Placement.orientation);
+  else if (moved)
+  {
+    SOA_RES(MeshInstance, descPosition, p_Instance) = p_Placement.position;
+    SOA_RES(MeshInstance, descOrientation, p_Instance) = p_Placement.orientation;
+    SOA_RES(MeshInstance, descScale, p_Instance) = p_Placement.scale;
+  }
+}
+
 // Gives a piece of the head's look what it was not given yet: its place, colour, glow and mask.
 void refreshLookPiece(Drawing& p_Drawing, size_t p_Index, const Placement& p_Placement, const glm::vec4& p_Tint,
                       const glm::vec4& p_Glow, uint32_t p_Mask)
@@ -496,19 +518,8 @@ void refreshLookPiece(Drawing& p_Drawing, size_t p_Index, const Placement& p_Pla
   const Ref instance = p_Drawing.lookPieces[p_Index];
   if (!instance.isValid() || !MeshInstance::isAlive(instance))
     return;
-  if (p_Mask != 0u && !(p_Placement == p_Drawing.lookPlacements[p_Index]))
-  {
-    p_Drawing.lookPlacements[p_Index] = p_Placement;
-    ++g_LastMoved;
-    if (MeshInstance::areInternalResourcesCreated(instance))
-      MeshInstance::setTransform(instance, p_Placement.position, p_Placement.scale, p_Placement.orientation);
-    else
-    {
-      SOA_RES(MeshInstance, descPosition, instance) = p_Placement.position;
-      SOA_RES(MeshInstance, descOrientation, instance) = p_Placement.orientation;
-      SOA_RES(MeshInstance, descScale, instance) = p_Placement.scale;
-    }
-  }
+  if (p_Mask != 0u)
+    placeInstance(instance, p_Drawing.lookPlacements[p_Index], p_Placement);
   if (p_Mask != 0u && p_Drawing.lookTints[p_Index] != p_Tint)
   {
     p_Drawing.lookTints[p_Index] = p_Tint;
@@ -607,19 +618,7 @@ void update(Drawing& p_Drawing, const GameObject& p_Object, const ModelComponent
     const Ref instance = p_Drawing.instances[i];
     if (!instance.isValid() || !MeshInstance::isAlive(instance))
       continue;
-    if (!(s_Placements[i] == p_Drawing.placements[i]))
-    {
-      p_Drawing.placements[i] = s_Placements[i];
-      ++g_LastMoved;
-      if (MeshInstance::areInternalResourcesCreated(instance))
-        MeshInstance::setTransform(instance, s_Placements[i].position, s_Placements[i].scale, s_Placements[i].orientation);
-      else
-      {
-        SOA_RES(MeshInstance, descPosition, instance) = s_Placements[i].position;
-        SOA_RES(MeshInstance, descOrientation, instance) = s_Placements[i].orientation;
-        SOA_RES(MeshInstance, descScale, instance) = s_Placements[i].scale;
-      }
-    }
+    placeInstance(instance, p_Drawing.placements[i], s_Placements[i]);
     if (p_Drawing.masks[i] != mask)
     {
       p_Drawing.masks[i] = mask;

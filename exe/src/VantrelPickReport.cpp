@@ -14,6 +14,7 @@
 #include "TesselCoreSkeletalAnimationComponent.h"
 
 #include "TesselRendererRenderPassData.h"
+#include "TesselRendererRenderingDynamicResolution.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesMeshInstance.h"
 #include "TesselRendererSystemVulkan.h"
@@ -196,6 +197,41 @@ Ref pickInstance(const glm::vec2& p_Screen)
   return command.isValid() ? SOA_RES(Tessel::Renderer::Resources::DrawCommand, meshInstanceRef, command) : Ref();
 }
 
+namespace
+{
+// The size the frame's scene was rendered at, then each object's pixel box in the picking pass's
+// picture (which keeps the back buffer's size): its parts' boxes together.
+void writeBoxLines(std::FILE* p_File, uint32_t p_Frame)
+{
+  const glm::uvec2 rendered = Tessel::Renderer::Rendering::DynamicResolution::g_CurrentResolution;
+  std::fprintf(p_File, "render %u %u %u\n", p_Frame, rendered.x, rendered.y);
+  Tessel::Renderer::SystemVulkan::waitForAllFrames();
+  const Ref pass = pickingPass();
+  if (!pass.isValid())
+    return;
+  Tessel::Renderer::Foundation::Vector<Tessel::Renderer::RenderPasses::PerPixelPicking::DrawCommandBox> boxes;
+  Tessel::Renderer::RenderPasses::PerPixelPicking::pickDrawCommandBoxes(pass, boxes);
+  std::vector<std::pair<std::string, glm::uvec4>> owned;
+  for (const auto& drawn : boxes)
+  {
+    const Ref instance = SOA_RES(Tessel::Renderer::Resources::DrawCommand, meshInstanceRef, drawn.drawCommandRef);
+    const Tessel::Core::GameObject* owner = instance.isValid() ? ModelInstances::findOwner(instance) : nullptr;
+    if (owner == nullptr)
+      continue;
+    const std::string name = objectName(owner);
+    auto found = std::find_if(owned.begin(), owned.end(), [&](const auto& p_Entry) { return p_Entry.first == name; });
+    if (found == owned.end())
+      owned.emplace_back(name, drawn.box);
+    else
+      found->second = glm::uvec4(glm::min(glm::uvec2(found->second), glm::uvec2(drawn.box)),
+                                 glm::max(glm::uvec2(found->second.z, found->second.w), glm::uvec2(drawn.box.z, drawn.box.w)));
+  }
+  std::sort(owned.begin(), owned.end(), [](const auto& p_A, const auto& p_B) { return p_A.first < p_B.first; });
+  for (const auto& [name, box] : owned)
+    std::fprintf(p_File, "box %u %s %u %u %u %u\n", p_Frame, name.c_str(), box.x, box.y, box.z, box.w);
+}
+} // namespace
+
 bool appendHeight(const std::string& p_File, uint32_t p_Frame)
 {
   using Tessel::Renderer::Resources::Camera;
@@ -216,6 +252,7 @@ bool append(const std::string& p_File, uint32_t p_Frame)
   if (file == nullptr)
     return false;
   writeCameraLine(file, p_Frame);
+  writeBoxLines(file, p_Frame);
   // What the trigger volumes the players walked into fired so far, and where the player stood.
   for (const Tessel::Core::TriggerVolumes::Firing& firing : Tessel::Core::TriggerVolumes::getFirings())
     std::fprintf(file, "trigger %u %s %s %llu %s %.1f %.1f %.1f\n", p_Frame, firing.volume.getString().c_str(),

@@ -377,7 +377,7 @@ bool initRenderer(bool p_Headless)
     const glm::uvec2 backbuffer = Tessel::Renderer::Settings::getBackbufferSize();
     runMemory += kScreenshotBytesPerPixel * uint64_t(backbuffer.x) * uint64_t(backbuffer.y);
   }
-  if (!Tessel::Renderer::Memory::GpuMemoryManagerVulkan::hasHostRoomFor(runMemory))
+  if (!Tessel::Renderer::Memory::GpuMemoryManagerVulkan::startRunWithHostRoomFor(runMemory))
   {
     Tessel::ParticleSystem::shutdown();
     Tessel::ParticleSystem::shutdownDefinitions();

@@ -254,8 +254,8 @@ public:
   bool tryDodge(bool p_FromEvadeKey, int32_t p_MotionIndex);
   bool tryJump();
   bool canFinishLockedTarget(bool p_Flag);
-  bool checkFinisherPossible(Tessel::Core::GameObject* p_Target, bool p_Flag);
-  bool updateFinishableGearPiece(Tessel::Core::GameObject* p_Target);
+  bool canFinishTarget(Tessel::Core::GameObject* p_Target, bool p_Flag);
+  bool canPerformWeakpointFinisher(Tessel::Core::GameObject* p_Target);
   bool canInterruptForBlock();
   float getRemainingActionTime();
   bool isPlayerInCutscene();
@@ -550,7 +550,7 @@ public:
   // The camera pitch keeps the locked target in view; the reference is released here.
   void updateTargetCameraPitch(Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> p_Target);
   // The zone the aim input points at on the camera's enemy; 0 without one.
-  uint32_t selectHitZoneFromInput();
+  uint32_t selectHitZoneFromLook();
   // The object the player's movement tracks; null without one.
   Tessel::Core::GameObject* getLockedTargetStrict() const;
   // Photo mode from the finisher camera sequence; true when the menu key is taken by it.

@@ -230,7 +230,8 @@ void VantrelAppModule::showInstantMessage(Name32 p_TextId, Name32 p_PrefixTextId
         text->setText(line, true);
       }
       else
-        text->setTextID(p_TextId);
+        // The id's text replaces what the line said before (a prefixed text included).
+        text->setLocalizedStringID(p_TextId);
     }
     if (parent != nullptr)
     {

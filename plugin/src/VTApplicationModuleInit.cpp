@@ -271,27 +271,32 @@ void VantrelAppModule::createLoadingScreenSheets()
   const String separator = Tessel::Foundation::Globals::getGlobalStringID(Tessel::Foundation::Globals::kGlobalStringSeparator);
   Tessel::UI::ImageSet::loadFromFile(String(Application::ms_GameRootPath) + "media-next" + separator + "ui" + separator + "imagesets" +
                                      separator + "vt_ui_loading.json");
-  // The screen's sequences: a hint change fades the hint out and raises the change half-way,
-  // and keeps the screen's effect shape moving for longer than the next change is due, so
-  // that a screen waiting for the confirm key stays until the key fades the plate in; the
-  // last one takes the screen away once it has faded out behind the level.
+  // The screen's sequences: a hint change fades the hint and its shadow copy out and raises the
+  // change half-way, and keeps the screen's effect shape moving for longer than the next change
+  // is due, so that a screen waiting for the confirm key stays until the key fades the plate in;
+  // the last one takes the screen away once it has faded out behind the level, and its hint's
+  // shadow with it, so that the next load does not open on the last load's hint.
   using Sequences = Tessel::Core::TimedActionSequenceManager;
   Sequences* sequences = Sequences::getInstance();
   Sequences::Sequence change;
   change.name = Name32("GUI_loading_screen_change_hint");
   change.length = 0.6f;
   const Name32 hint("loading_screen_hint_txt");
+  const Name32 hintShadow("loading_screen_fg1");
   const Name32 alpha("AlphaValue");
   change.actions = {{.time = 0.0f, .shape = hint, .property = alpha, .value = 0.0f, .duration = 0.25f},
+                    {.time = 0.0f, .shape = hintShadow, .property = alpha, .value = 0.0f, .duration = 0.25f},
                     {.time = 0.0f, .shape = Name32("loading_screen_fx"), .property = alpha, .value = 1.0f, .duration = 20.0f},
                     {.time = 0.3f, .event = LevelLoadingGameState::EventLoadingScreenChangeHint},
-                    {.time = 0.3f, .shape = hint, .property = alpha, .value = 1.0f, .duration = 0.3f}};
+                    {.time = 0.3f, .shape = hint, .property = alpha, .value = 1.0f, .duration = 0.3f},
+                    {.time = 0.3f, .shape = hintShadow, .property = alpha, .value = 1.0f, .duration = 0.3f}};
   sequences->addSequence(change);
   Sequences::Sequence hide;
   hide.name = Name32("GUI_hide_loading_screen_and_fade_in");
   hide.length = 0.3f;
   hide.actions = {{.time = 0.0f, .shape = Name32("sheet_loading_screen"), .property = Name32("Visible"), .value = 0.0f},
-                  {.time = 0.0f, .shape = Name32("sheet_loading_screen_bg"), .property = Name32("Visible"), .value = 0.0f}};
+                  {.time = 0.0f, .shape = Name32("sheet_loading_screen_bg"), .property = Name32("Visible"), .value = 0.0f},
+                  {.time = 0.0f, .shape = hintShadow, .property = Name32("Visible"), .value = 0.0f}};
   sequences->addSequence(hide);
   // The new game's sequences (the menu's start of a new game and of a new game plus, named by
   // "startgame_sequence" where the settings give one) take the front end's background away as the

@@ -266,7 +266,7 @@ bool MainGameState::activateAttackSkillHumanoidFinisher()
 bool MainGameState::activateWeakpointFinisher()
 {
   GameObject* enemy = getLockedTarget();
-  if (enemy == nullptr || !updateFinishableGearPiece(enemy))
+  if (enemy == nullptr || !canPerformWeakpointFinisher(enemy))
     return false;
   auto* weakPoint = dynamic_cast<CombatGearPieceComponent*>(m_WeakpointTarget.getLive());
   const ActorControllerComponent* actor = m_PlayerActorController.getLive();

@@ -554,7 +554,7 @@ void MainGameState::updateHoldAction(float p_Seconds)
   if (m_FinisherMode == 0)
     goesOn = canFinishLockedTarget(false);
   else if (m_FinisherMode == 1)
-    goesOn = updateFinishableGearPiece(getLockedTarget()) || m_HitZoneRefreshRequested;
+    goesOn = canPerformWeakpointFinisher(getLockedTarget()) || m_HitZoneRefreshRequested;
   if (!goesOn)
     return;
   UIEnemyMarker* marker = UIEnemyMarker::getInstancePtr();

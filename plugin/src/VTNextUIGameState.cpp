@@ -859,13 +859,22 @@ void NextUIGameState::toggleHelp(uint32_t p_DeviceField)
 {
   const Ref overlay = UI::Shape::getChildByIndex(tutorialRoot, 0u);
   CustomPage* page = getCurrentPage();
+  bool hidingCut = false;
   for (Ref& animation : helpAnimations)
   {
+    hidingCut = hidingCut || (!helpVisible && Interpolation::isAlive(animation));
     Interpolation::destroyRef(animation);
     animation = Ref::Invalid;
   }
   if (!helpVisible)
   {
+    // A show that cuts the last hide short starts where that hide would have left the overlay:
+    // a delayed show would otherwise hold it half faded and half slid out over the page.
+    if (hidingCut)
+    {
+      UI::Shape::setAlphaValue(overlay, 0.0f);
+      UI::Shape::setPosition(overlay, Tessel::Math2::UVector2{0.5f, 0.0f, 0.0f, 0.0f});
+    }
     UI::Shape::setVisible(tutorialRoot, true);
     UI::Shape::setVisible(overlay, true);
     const Ref title = UI::Shape::findDeepChildByName(tutorialRoot, kHelpTitleText);

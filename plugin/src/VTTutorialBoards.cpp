@@ -529,7 +529,9 @@ void attachTutorialHintOverlay(Name32 p_Name)
       attached = true;
     }
   }
-  if (!attached)
+  // A level without a tutorial sheet teaches by no board: only a sheet that lacks the board
+  // asked for is a fault of its data.
+  if (!attached && resolves(ms_Boards.tutorialSheet))
     logBoards(__LINE__, __func__, 0u, "No tutorial board '" + p_Name.toString() + "' to attach");
 }
 

@@ -44,8 +44,9 @@ void setValidationContext(const char* p_Context);
 // Brings the renderer from a fresh process to the state in which the render process can be
 // set up. Once per process, on the thread that will render; that thread is pinned to hardware
 // thread 0. p_WorkerThreadCount is capped to the hardware threads minus one. Without a usable
-// resource pool configuration nothing is started: ms_Initialized stays false and
-// ms_StartFailure says why (the log, which the caller started, is the caller's to stop).
+// resource pool configuration nothing is started, and without a Vulkan instance and device
+// what was started is stopped again: ms_Initialized stays false and ms_StartFailure says why
+// (the log, which the caller started, is the caller's to stop).
 void init(bool p_FinalBuild, uint32_t p_WorkerThreadCount);
 // Records the reason of a failed start (the first one counts) and logs it as a warning.
 void recordStartFailure(const Foundation::String& p_Reason);

@@ -224,6 +224,41 @@ void readIdentifiersInRect(const uint32_t* p_Identifiers, const glm::uvec2& p_Si
   }
 }
 
+void readIdentifierBoxes(const uint32_t* p_Identifiers, const glm::uvec2& p_Size, Foundation::HashMap<uint32_t, glm::uvec4>& p_Boxes)
+{
+  if (p_Identifiers == nullptr)
+    return;
+  for (uint32_t y = 0u; y < p_Size.y; ++y)
+  {
+    const uint32_t* row = p_Identifiers + uint64_t(y) * p_Size.x;
+    for (uint32_t x = 0u; x < p_Size.x; ++x)
+    {
+      if (row[x] == 0u)
+        continue;
+      const auto found = p_Boxes.find(row[x]);
+      if (found == p_Boxes.end())
+        p_Boxes.emplace(row[x], glm::uvec4(x, y, x, y));
+      else
+        found->second = glm::uvec4(glm::min(found->second.x, x), glm::min(found->second.y, y), glm::max(found->second.z, x),
+                                   glm::max(found->second.w, y));
+    }
+  }
+}
+
+void pickDrawCommandBoxes(Ref p_PassRef, Foundation::Vector<DrawCommandBox>& p_Result)
+{
+  glm::uvec2 size(0u);
+  const uint32_t* identifiers = mappedIdentifiers(p_PassRef, size);
+  Foundation::HashMap<uint32_t, glm::uvec4> boxes;
+  readIdentifierBoxes(identifiers, size, boxes);
+  for (const auto& [identifier, box] : boxes)
+  {
+    const Ref command = liveDrawCommand(p_PassRef, identifier);
+    if (command.isValid())
+      p_Result.push_back({command, box});
+  }
+}
+
 Ref pickDrawCommand(Ref p_PassRef, const glm::vec2& p_Position)
 {
   if (!inUnitRange(p_Position.x) || !inUnitRange(p_Position.y))

@@ -17,6 +17,7 @@
 #include "TesselRendererResourceTypeRegistry.h"
 #include "TesselRendererResourcesComputeCommand.h"
 #include "TesselRendererResourcesGpuProgram.h"
+#include "TesselRendererResourcesStaticMeshInstance.h"
 #include "TesselRendererScreenshotManager.h"
 #include "TesselRendererScriptManager.h"
 #include "TesselRendererSettings.h"
@@ -107,6 +108,18 @@ void startSystemServices()
   DebugMarkers::init(1024u);
 }
 
+// Every later step of the start works on the Vulkan device: without it the start ends here.
+// What the steps before started (the schedulers' threads, SDL, the frame allocator) is stopped
+// again, so that the caller can end the process with its line.
+void stopAfterFailedVulkanStart()
+{
+  Resources::StaticMeshInstance::shutdownResourceType();
+  SystemVulkan::destroy();
+  Memory::shutdownFrameAllocator();
+  Internal::stopSystemScheduler();
+  Logging::popIndent();
+}
+
 double stlAllocatedMegabytes()
 {
   Memory::TlsfAllocator* heap = Memory::ensureAllocator<Memory::STLAllocator>();
@@ -139,7 +152,11 @@ void init(bool p_FinalBuild, uint32_t p_WorkerThreadCount)
     Memory::initFrameAllocator();
 
   registerResourceTypes();
-  SystemVulkan::initialize();
+  if (!SystemVulkan::initialize())
+  {
+    stopAfterFailedVulkanStart();
+    return;
+  }
   registerRenderPassTypes();
   Memory::registerAllocators();
   startSystemServices();

@@ -48,7 +48,7 @@ alerted=$(awk '$1 == "state" && $3 == "ai_patrol_mate" && $4 == "Attack" { print
 # goes home once he has left and turns on him again.
 woke=$(awk '$1 == "state" && $3 == "ai_zombie" { print $2 " " $4; exit }' ai_ways_combat.txt)
 case $woke in
-*\ Attack) [ "${woke% *}" -ge 100 ] || report "the zombie woke at frame ${woke% *}, before the player came near" ;;
+*\ Attack) [ "${woke% *}" -ge 101 ] || report "the zombie woke at frame ${woke% *}, before the player came near" ;;
 *) report "the zombie never woke into its attack ('$woke')" ;;
 esac
 zombie=$(awk '$1 == "state" && $3 == "ai_zombie" { printf "%s ", $4 }' ai_ways_combat.txt)
@@ -58,7 +58,7 @@ Attack\ ReturnToBase\ Attack\ *) ;;
 esac
 watch=$(awk '$1 == "state" && $3 == "ai_zombie_watch" { printf "%s:%s ", $2, $4 }' ai_ways_combat.txt)
 case $watch in
-*:Attack\ *) [ "${watch%%:*}" -lt 50 ] || report "the zombie that wakes on sight first attacked at frame ${watch%%:*}" ;;
+*:Attack\ *) [ "${watch%%:*}" -lt 51 ] || report "the zombie that wakes on sight first attacked at frame ${watch%%:*}" ;;
 *) report "the zombie that wakes on sight never attacked ('$watch')" ;;
 esac
 case " $watch" in

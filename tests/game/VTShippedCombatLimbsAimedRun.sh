@@ -50,15 +50,15 @@ wear=$(worn "$above_left" "$first" $((first + 1)))
 set -- $wear
 awk -v d="$1" 'BEGIN { exit !(d < 0.9) }' || report "the first aimed blow left the limb above on the left at $1"
 [ $(( $2 & 0x4 )) -ne 0 ] || report "the limb above on the left was not covered by the raised guard (state $2)"
-before=$(worn "$above_left" 0 115 | cut -d' ' -f1)
+before=$(worn "$above_left" 0 116 | cut -d' ' -f1)
 awk -v d="$before" 'BEGIN { exit !(d < 0.5) }' || report "the two aimed blows before the second pick left the limb above on the left at $before"
-wear=$(worn "$below_left" 115 181)
+wear=$(worn "$below_left" 116 182)
 [ -n "$wear" ] || report "no blow after the second pick wore the limb below on the left"
 set -- $wear
 awk -v d="$1" 'BEGIN { exit !(d < 0.5) }' || report "the blows after the second pick left the limb below on the left at $1"
 [ $(( $2 & 0x4 )) -eq 0 ] || report "the limb below on the left was covered by a guard that was not raised (state $2)"
 # Once the pick has moved on, the limb above on the left wears no more by the blows.
-after=$(worn "$above_left" 115 181 | cut -d' ' -f1)
+after=$(worn "$above_left" 116 182 | cut -d' ' -f1)
 [ -z "$after" ] || [ "$after" = "$before" ] || report "the limb above on the left wore on to $after after the pick moved on"
 # The severing blow takes less than was left and leaves a twentieth; the state's kill follows.
 set -- $(awk '$1 == "hit" && $3 == "char_hero" && $4 == "limbs_prototype" && $6 == "hit" { left += $7; last = $7 }

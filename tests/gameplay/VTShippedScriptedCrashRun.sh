@@ -48,8 +48,7 @@ for frame in "$early" "$crash" "$again" "$released"; do
 done
 [ "$early" -lt "$crash" ] && [ "$crash" -lt "$again" ] && [ "$again" -lt 143 ] && [ "$released" -gt 143 ] && [ "$released" -lt 155 ] ||
   fail "the walk did not meet the lock, the wreck, the lock again and the release in order around the reports: $(grep '^trigger' crash_picks.txt)"
-# The lock before and after the crash: "track <frame> <actor> <object>" once, after the crash
-# (the combat report counts frames from 0, the pick report from 1).
+# The lock before and after the crash: "track <frame> <actor> <object>" once, after the crash.
 expect_once "Quest '0x27B0EB52': checklist item 'CrashHappened' done" "the wreck's volume did not mark the crash done"
 locks=$(awk '$1 == "track" && $3 == "char_hero" && $4 == "target_lock" { print $2 }' crash_combat.txt)
 [ "$(printf '%s\n' "$locks" | grep -c .)" -eq 1 ] || report "the rogue process was not locked once"
@@ -70,7 +69,7 @@ grep -q "$radio" radio.txt || fail "the first look did not cut the start delay: 
 
 # The menu's key in the crash level is refused: "ui-sound <frame> <sound>" of the denied sound at
 # the press, its notice, and no menu.
-awk '$1 == "ui-sound" && $2 >= 119 && $2 <= 121 && $3 == "0xC152C7A5" { found = 1 } END { exit !found }' crash_combat.txt ||
+awk '$1 == "ui-sound" && $2 >= 120 && $2 <= 122 && $3 == "0xC152C7A5" { found = 1 } END { exit !found }' crash_combat.txt ||
   report "the menu's key in the crash level did not play the denied sound"
 expect_once "Notification: Not possible now" "the menu's key in the crash level did not show its refusal once"
 expect_absent "Pushing game state 'NextUI'" "the menu opened in the crash level"

@@ -46,7 +46,7 @@ tutorial_text() {
 # <phase>": the jump from the ground rises and comes down on the platform ahead (60 high); the
 # run goes on off its edge, and the player falls to the ground.
 [ -s reminders_combat.txt ] || fail "no combat report was written"
-flights=$(awk '($1 == "airborne" || $1 == "landed") && $3 == "char_hero" && $2 > 400 && $2 <= 520' reminders_combat.txt)
+flights=$(awk '($1 == "airborne" || $1 == "landed") && $3 == "char_hero" && $2 > 401 && $2 <= 521' reminders_combat.txt)
 jumped=$(printf '%s\n' "$flights" | awk '$1 == "airborne" && $4 == "jump" && $5 == "0.0" { n++ } END { print n + 0 }')
 [ "$jumped" -eq 1 ] || fail "the player did not jump from the ground once: $flights"
 [ "$(printf '%s\n' "$flights" | awk '{ printf "%s %s%s", $1, ($1 == "airborne" ? $4 " " $5 : $5), (NR % 4 ? "; " : "") }')" = \
@@ -55,7 +55,7 @@ jumped=$(printf '%s\n' "$flights" | awk '$1 == "airborne" && $4 == "jump" && $5 
 printf '%s\n' "$flights" | awk 'NR == 2 { exit !($4 > 100) }' || fail "the jump did not rise above the platform: $flights"
 # Back at the safe point, the jump from the ground catches the cable, which takes the player to
 # its end 910 high; the fall from there lands hurt.
-ride=$(awk '($1 == "airborne" || $1 == "landed") && $3 == "char_hero" && $2 > 520' reminders_combat.txt)
+ride=$(awk '($1 == "airborne" || $1 == "landed") && $3 == "char_hero" && $2 > 521' reminders_combat.txt)
 [ "$(printf '%s\n' "$ride" | awk '{ printf "%s %s%s", $1, ($1 == "airborne" ? $4 " " $5 : $5), (NR % 3 ? "; " : "") }')" = \
   "airborne jump 0.0; airborne fall 910.0; landed 0.0" ] ||
   fail "the jump after the return did not ride the cable up and fall from its end: $ride"

@@ -81,11 +81,10 @@ fi
 weak "$3" || report "the blow on the head struck no active weak point"
 awk -v at="$second" '$1 == "hit" && $2 == at && $3 == "char_hero" && $4 == "char_demo_sentinel" && $6 == "hit" && $7 < 0 {
   found = 1 } END { exit !found }' weakpoint_combat.txt || report "the blow on the weak point took no health"
-# "skill <frame> <actor> <asked name> <skill>": the finisher was asked for at frame 229 (the
-# report counts frames from 0, the script from 1).
+# "skill <frame> <actor> <asked name> <skill>": the finisher was asked for at frame 230.
 finisher=$(awk '$1 == "skill" && $3 == "char_hero" && $5 == "player_finisher_weakpoint" { print $2; exit }' weakpoint_combat.txt)
 [ -n "$finisher" ] || report "the weak-point finisher's skill never started"
-[ "$finisher" -ge 229 ] || report "the weak-point finisher's skill started at frame $finisher, before it was asked for"
+[ "$finisher" -ge 230 ] || report "the weak-point finisher's skill started at frame $finisher, before it was asked for"
 # "placed <frame> <character> <from x> <from y> <from z> <x> <y> <z>": the player's step-up, then
 # the sentinel's placing, both after the finisher's start.
 placed() {

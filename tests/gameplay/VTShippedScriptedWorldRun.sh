@@ -86,9 +86,8 @@ scripted_world_overlook_on 1; scripted_world_single_hidden 1; scripted_world_sin
 expect_once "Notification: The exo line is shut down.$" "the shut exo line was not refused once with its message"
 grabs=$(awk '$1 == "skill" && $3 == "char_hero" && $5 == "exo_line_grab" { print $2 }' world_combat.txt)
 [ "$(printf '%s\n' "$grabs" | grep -c .)" -eq 1 ] || report "the player did not take one exo line"
-# The combat report gives a skill the frame before the one whose events started it.
 gripped=$(awk '$1 == "trigger" && $2 == 215 && $3 == "exo_line_open_grip" { print $5 }' world_picks.txt)
-[ "$grabs" -ge "$((gripped - 1))" ] || report "the player took an exo line before the open one's grip was used"
+[ "$grabs" -ge "$gripped" ] || report "the player took an exo line before the open one's grip was used"
 # "airborne <frame> <actor> jump|fall <height>" and "landed <frame> <actor> <highest> <height>
 # <phase> <health>": the jump leaves the ground and never lands, as the cable caught it; the fall
 # starts at the cable's end, and the landing on the ground is a hard one (phase 8) that took

@@ -19,7 +19,7 @@ run_program "$1" --headless --gamemode UIDemo --frames 500 --size 160x90 --input
   --shape-report wheel_end.txt --combat-report wheel_combat.txt
 expect_no_assertion
 # "skill <frame> <actor> <requested> <skill>": the throw, then the evade it offered.
-throw=$(awk '$1 == "skill" && $2 > 300 && $3 == "demo_enemy" && $5 == "demo_enemy_throw" { print $2; exit }' wheel_combat.txt)
+throw=$(awk '$1 == "skill" && $2 > 301 && $3 == "demo_enemy" && $5 == "demo_enemy_throw" { print $2; exit }' wheel_combat.txt)
 [ -n "$throw" ] || fail "the demo enemy did not throw after frame 300: $(grep '^skill' wheel_combat.txt)"
 awk -v throw="$throw" '$1 == "skill" && $2 > throw && $2 < throw + 60 && $3 == "char_hero" && $4 == "0xCD829B39" && $5 == "0x33A56829" {
   found = 1 } END { exit !found }' wheel_combat.txt ||

@@ -30,8 +30,8 @@ public:
   ~MasterserverProcess() { stop(); }
 
   // Starts the program with the arguments and waits (at most p_Seconds) for its listening
-  // line; false when it did not come (exitCode() then tells why the program ended, if it did).
-  // With p_ErrorsToo its error output comes through the same lines.
+  // line; false when it did not come (waitForExit() then tells why the program ended). The lines
+  // before it stay to be read. With p_ErrorsToo its error output comes through the same lines.
   bool start(const std::string& p_Program, const std::vector<std::string>& p_Arguments, double p_Seconds = 10.0,
              bool p_ErrorsToo = false)
   {
@@ -60,9 +60,21 @@ public:
     m_Output = output[0];
     if (m_Pid < 0)
       return false;
+    // What it says before its listening line (a journal it cut, or why it stops) stays to be read.
     std::string line;
-    if (!readLine(line, p_Seconds) || line.rfind("listening on 127.0.0.1:", 0) != 0)
-      return false;
+    std::string before;
+    for (;;)
+    {
+      if (!readLine(line, p_Seconds))
+      {
+        m_Pending.insert(0u, before);
+        return false;
+      }
+      if (line.rfind("listening on 127.0.0.1:", 0) == 0)
+        break;
+      before += line + "\n";
+    }
+    m_Pending.insert(0u, before);
     m_Port = static_cast<uint16_t>(std::atoi(line.c_str() + std::strlen("listening on 127.0.0.1:")));
     return m_Port != 0u;
   }

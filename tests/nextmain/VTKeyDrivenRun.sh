@@ -50,6 +50,12 @@ starts() { grep -c "^skill [0-9]* char_hero $1 $2\$" key_driven_combat.txt; }
 [ "$(starts parry_down player_block_parry_high)" -ge 1 ] || fail "the combat report lacks the player's parry: $(cat key_driven_combat.txt)"
 # The lock key's first lock takes the striker, the enemy in view; the inventory double that
 # stands at the player's place is neither tracked nor struck.
+# The report counts frames as the script does: the lock key pressed at frame 130 locks in frame
+# 130, the mouse button pressed at 200 starts its attack in frame 200.
+grep -q "^track 130 char_hero key_demo_striker\$" key_driven_combat.txt ||
+  fail "the lock key at frame 130 locked in another frame: $(grep '^track' key_driven_combat.txt)"
+grep -q "^skill 200 char_hero 0xDEA407CB " key_driven_combat.txt ||
+  fail "the mouse button at frame 200 started its attack in another frame: $(grep '^skill [0-9]* char_hero' key_driven_combat.txt)"
 first_lock=$(grep -m 1 "^track [0-9]* char_hero " key_driven_combat.txt | cut -d ' ' -f 4)
 [ "$first_lock" = key_demo_striker ] || fail "the lock key locked \"$first_lock\", not the striker: $(cat key_driven_combat.txt)"
 if grep -q "^track [0-9]* [^ ]* char_hero_inventory\$\|^hit [0-9]* [^ ]* char_hero_inventory " key_driven_combat.txt; then

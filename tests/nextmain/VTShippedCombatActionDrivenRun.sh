@@ -48,16 +48,16 @@ landed_with_health() {
   at=$3
 }
 # The light press at frame 160, the heavy at 230.
-[ -n "$(started 0xDEA407CB player_attack_light_1 158 164)" ] || report "the light attack's press started no light attack"
+[ -n "$(started 0xDEA407CB player_attack_light_1 159 165)" ] || report "the light attack's press started no light attack"
 landed_with_health player_attack_light_1 "the light attack"
 light=$at
-[ -n "$(started 0x1436851A player_attack_heavy_1 228 234)" ] || report "the heavy attack's press started no heavy attack"
+[ -n "$(started 0x1436851A player_attack_heavy_1 229 235)" ] || report "the heavy attack's press started no heavy attack"
 landed_with_health player_attack_heavy_1 "the heavy attack"
 heavy=$at
 [ "$heavy" -gt "$light" ] || report "the heavy attack landed (frame $heavy) before the light one (frame $light)"
 # The heavy press at 286, inside the heavy attack's combo window, starts its heavy follow-up,
 # the charged attack; let go at 310 it starts the release skill, whose blow lands.
-[ -n "$(started player_attack_charged player_attack_charged 284 290)" ] ||
+[ -n "$(started player_attack_charged player_attack_charged 285 291)" ] ||
   report "the heavy press in the heavy attack's combo window started no charged attack"
 awk '$1 == "hit" && $5 == "player_attack_charged"' action_combat.txt | grep -q . &&
   report "the held charge struck"
@@ -65,18 +65,18 @@ awk '$1 == "hit" && $5 == "player_attack_charged"' action_combat.txt | grep -q .
 # start): its events hang it on the hero's left hand, then on its head, then in its right palm,
 # in that order, while the charge is held, each time onto the hero itself (its skeleton lacks
 # those bones). "attach <frame> <character> <object> <bone> <distance>".
-carried=$(awk '$1 == "attach" && $3 == "char_hero" && $4 == "0xFC68D0AF" && $2 >= 286 && $2 <= 310 && $6 == "0.0" {
+carried=$(awk '$1 == "attach" && $3 == "char_hero" && $4 == "0xFC68D0AF" && $2 >= 287 && $2 <= 311 && $6 == "0.0" {
   printf "%s ", $5 }' action_combat.txt)
 [ "$carried" = "0x6DDF52FF RigHead RigPalmRWeapon " ] ||
   report "the held charged attack hung the carried part on [$carried], not on the left hand, head and right palm"
-released=$(started player_attack_charged_release player_attack_charged_release 284 360)
+released=$(started player_attack_charged_release player_attack_charged_release 285 361)
 [ -n "$released" ] || report "letting the charged attack go started no release skill"
-[ "$released" -ge 308 ] || report "the release skill started at frame $released, before the press was let go"
+[ "$released" -ge 309 ] || report "the release skill started at frame $released, before the press was let go"
 landed_with_health player_attack_charged_release "the charged attack's release"
 [ "$at" -gt "$released" ] || report "the release landed (frame $at) before its skill started"
 # The evade press at 352, past the release's shortest run, starts the evade the turned player
 # makes straight ahead (the first of its eight directions).
-[ -n "$(started 0xD2B9ABA0 player_evade_0 350 356)" ] || report "the evade press after the release started no evade"
+[ -n "$(started 0xD2B9ABA0 player_evade_0 351 357)" ] || report "the evade press after the release started no evade"
 # "stopped <frame> <character> <x> <y> <z>": the crate (100 to 200 across x, 300 to 400 along z)
 # held the player outside it.
 stopped=$(awk '$1 == "stopped" && $3 == "char_hero" { print $4, $6 }' action_combat.txt)

@@ -15,10 +15,10 @@
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 log_context="Finisher\|CAMERA\|EventDied\|ASSERTION\|error"
-# The frame of the request in the combat report, which counts frames from 0 (the script from 1).
+# The frame of the request in the script, which the combat report counts alike.
 case "$2" in
-key) mode=KeyDrivenFinishers asked=239 ;;
-action) mode=Finishers asked=249 ;;
+key) mode=KeyDrivenFinishers asked=240 ;;
+action) mode=Finishers asked=250 ;;
 *) echo "unknown state '$2'"; exit 2 ;;
 esac
 output=$("$1" --headless --size 160x90 --gamemode "$mode" --frames 420 --input-script "$3" \

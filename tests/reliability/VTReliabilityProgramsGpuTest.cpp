@@ -657,6 +657,35 @@ TEST(ReliabilityGameMode, WhatIsWrongWithADescribedModeIsSaidInOneLine)
   }
 }
 
+namespace
+{
+// The renderer host's run with the default effect's first emitter ("default_sparks_sprite")
+// changed by p_Edit, which is given the emitter's text from its name to its last setting.
+ProgramRun runHostWithFirstDefaultEmitter(DataRun& p_Run, const std::function<std::string(const std::string&)>& p_Edit)
+{
+  const fs::path effect = p_Run.data / "particle_effects/default_sparks.effect.json";
+  const std::string text = readText(effect);
+  const std::string name = R"("Name": "default_sparks_sprite")";
+  const std::string last = R"("ForceFieldCollisionMask": 1)";
+  const size_t from = text.find(name);
+  const size_t to = text.find(last, from);
+  EXPECT_NE(from, std::string::npos);
+  EXPECT_NE(to, std::string::npos);
+  if (from == std::string::npos || to == std::string::npos)
+    return ProgramRun();
+  writeText(effect, text.substr(0u, from) + p_Edit(text.substr(from, to + last.size() - from)) + text.substr(to + last.size()));
+  return p_Run.start(TESSEL_RENDERER_HOST_EXECUTABLE, kHostRun);
+}
+
+// The run went on with the effect's other emitters: the one left out is named once, with p_Said.
+void expectOneEmitterLeftOut(const ProgramRun& p_Result, const std::string& p_Said)
+{
+  EXPECT_EQ(p_Result.status, 0) << outputEnd(p_Result.output);
+  EXPECT_EQ(countOf(p_Result.output, p_Said), 1u) << outputEnd(p_Result.output);
+  EXPECT_EQ(countOf(p_Result.output, "could not be placed"), 1u) << outputEnd(p_Result.output);
+}
+} // namespace
+
 // An emitter of the default effect that cannot be placed is named with the reason, the others
 // still placed.
 TEST(ReliabilityHost, EachDefaultEmitterLeftOutIsNamedWithItsReason)
@@ -679,17 +708,32 @@ TEST(ReliabilityHost, EachDefaultEmitterLeftOutIsNamedWithItsReason)
   {
     SCOPED_TRACE(c.label);
     DataRun run;
-    const fs::path effect = run.data / "particle_effects/default_sparks.effect.json";
-    std::string text = readText(effect);
-    const std::string last = R"("ForceFieldCollisionMask": 1)";
-    ASSERT_NE(text.find(R"("Name": "default_sparks_sprite")"), std::string::npos);
-    ASSERT_LT(text.find(R"("Name": "default_sparks_sprite")"), text.find(last));
-    text.insert(text.find(last) + last.size(), std::string(", ") + c.value);
-    writeText(effect, text);
-    const ProgramRun result = run.start(TESSEL_RENDERER_HOST_EXECUTABLE, kHostRun);
-    EXPECT_EQ(result.status, 0) << outputEnd(result.output);
-    EXPECT_EQ(countOf(result.output, c.said), 1u) << outputEnd(result.output);
-    EXPECT_EQ(countOf(result.output, "could not be placed"), 1u) << outputEnd(result.output);
+    expectOneEmitterLeftOut(
+        runHostWithFirstDefaultEmitter(run, [&c](const std::string& p_Emitter) { return p_Emitter + ", " + c.value; }), c.said);
+  }
+}
+
+// An emitter whose emission asks for more particles than any pool holds is named with the count
+// it asks for, however large (a rate of 10^12 gave "no room left for its 0 particles"), or with
+// its settings giving none; the effect's other emitters are still placed.
+TEST(ReliabilityRound6Emitters, AnEmitterNoPoolHoldsIsNamedWithTheParticlesItAsksFor)
+{
+  // The emitter's rate, in place of its 40 a second, and what the line says of it.
+  const std::pair<const char*, const char*> rates[] = {
+      {"1e12", "its 1.5e+12 particles alive at once are more than the largest particle pool's 262144\n"},
+      {"-5.0", "its emission settings give no particle count\n"},
+  };
+  for (const auto& [rate, said] : rates)
+  {
+    SCOPED_TRACE(rate);
+    DataRun run;
+    const ProgramRun result = runHostWithFirstDefaultEmitter(run, [rate = rate](std::string p_Emitter) {
+      const std::string shipped = R"("EmissionRate": 40.0)";
+      const size_t at = p_Emitter.find(shipped);
+      EXPECT_NE(at, std::string::npos);
+      return at == std::string::npos ? p_Emitter : p_Emitter.replace(at, shipped.size(), std::string(R"("EmissionRate": )") + rate);
+    });
+    expectOneEmitterLeftOut(result, std::string("the default particle effect could not be placed: emitter 'default_sparks_sprite': ") + said);
   }
 }
 
@@ -1142,4 +1186,79 @@ TEST(ReliabilityRound5Smaller, TheHostLoadsTheConfigurationItsOverrideNames)
     // No line echoes a long value whole.
     EXPECT_LT(result.output.size(), c.status == 2 ? 20000u : std::string::npos) << outputEnd(result.output);
   }
+}
+
+// CTest bounds a run that hangs (600 seconds for a gpu test): these runs keep no shorter kill of
+// their own.
+constexpr std::chrono::seconds kUnboundedRun{600};
+
+// Without a Vulkan driver the renderer stops where its instance would be made: the game and the
+// renderer host end with their start-failure line naming it and exit status 1, and nothing of the
+// start after it (the GPU memory manager, the render process) runs on the missing device.
+TEST(ReliabilityRound6Start, WithoutAVulkanDriverBothProgramsEndWithTheirLine)
+{
+  struct Case
+  {
+    const char* program;
+    std::vector<std::string> arguments;
+    const char* said;
+  };
+  const Case cases[] = {
+      {VANTREL_EXECUTABLE, kGameRun, "vantrel: the renderer did not start: no Vulkan instance could be created\n"},
+      {TESSEL_RENDERER_HOST_EXECUTABLE, kHostRun, "the renderer did not start: no Vulkan instance could be created\n"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.program);
+    DataRun run;
+    ProgramLimits limits = {kUnboundedRun, 0u};
+    limits.environment = {"VK_ICD_FILENAMES=" + (run.scratch.path() / "no_such_driver.json").string()};
+    const ProgramRun result = run.start(c.program, c.arguments, limits);
+    EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
+    EXPECT_EQ(result.status, 1) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, c.said), 1u) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, "the renderer did not start: "), 1u) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, "Initializing GPU Memory Manager"), 0u) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, "Initializing Render Process"), 0u) << outputEnd(result.output);
+  }
+}
+
+// Under an address-space cap each program either runs, or ends at its start with its one
+// start-failure line and exit status 1: never a signal (the GPU memory manager asked the missing
+// device for its memory types, and crashed, when the capped driver could not start; a heap that
+// static construction made threw where nothing caught it under the smallest cap). The renderer
+// host runs its small picture under 4 GB: the memory it keeps for its run no longer asks the
+// driver's start headroom again, nor do the C library's heap arenas of its threads reserve their
+// share of the limit.
+TEST(ReliabilityRound6Start, UnderAnAddressSpaceCapEachProgramRunsOrEndsWithItsLine)
+{
+  {
+    DataRun run;
+    const ProgramRun result = run.start(TESSEL_RENDERER_HOST_EXECUTABLE, {"--headless", "--frames", "3", "--data", ".", "--size", "320x180"},
+                                        {kUnboundedRun, 4000u * 1000u * 1000u});
+    EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
+    EXPECT_EQ(result.status, 0) << outputEnd(result.output);
+  }
+  const rlim_t caps[] = {500u * 1000u * 1000u, 1000u * 1000u * 1000u, 2000u * 1000u * 1000u, 3000u * 1000u * 1000u};
+  for (const rlim_t cap : caps)
+    for (const char* size : {"320x180", "1280x720"})
+      for (const bool game : {true, false})
+      {
+        SCOPED_TRACE(std::to_string(cap / 1000000u) + " MB, " + size + (game ? ", the game" : ", the host"));
+        DataRun run;
+        const ProgramRun result =
+            game ? run.start(VANTREL_EXECUTABLE, {"--headless", "--frames", "3", "--size", size}, {kUnboundedRun, cap})
+                 : run.start(TESSEL_RENDERER_HOST_EXECUTABLE, {"--headless", "--frames", "3", "--data", ".", "--size", size},
+                             {kUnboundedRun, cap});
+        EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
+        if (result.status == 0)
+          continue;
+        EXPECT_EQ(result.status, 1) << outputEnd(result.output);
+        const std::string prefix = game ? "\nvantrel: the " : "\nthe ";
+        const std::string lines = "\n" + result.output;
+        EXPECT_EQ(countOf(lines, prefix + "renderer did not start: ") + countOf(lines, prefix + "particle system did not start: "), 1u)
+            << outputEnd(result.output);
+        if (game)
+          EXPECT_EQ(countOf(result.output, "vantrel: "), 1u) << outputEnd(result.output);
+      }
 }

@@ -248,13 +248,13 @@ TEST_F(UniformParametersTest, ShippedDefinitionsMatchTheShaderBlocks)
                         Testing::readTextFile(Testing::dataDirectory() / "config" / "default.uniform_buffers.json"));
   define(R"(["default"])");
   EXPECT_TRUE(m_Log.lines().empty());
-  // vulkan/uniforms_per_frame.glsl: five vec4; vulkan/uniforms_per_view.glsl: six mat4, two vec4.
+  // vulkan/uniforms_per_frame.glsl: five vec4; vulkan/uniforms_per_view.glsl: six mat4, three vec4.
   ASSERT_NE(buffer("PerFrame"), nullptr);
   EXPECT_EQ(buffer("PerFrame")->frequency, UniformFrequency::kPerFrame);
   EXPECT_EQ(buffer("PerFrame")->dataSize, 5u * 16u);
   ASSERT_NE(buffer("PerView"), nullptr);
   EXPECT_EQ(buffer("PerView")->frequency, UniformFrequency::kPerView);
-  EXPECT_EQ(buffer("PerView")->dataSize, 6u * 64u + 2u * 16u);
+  EXPECT_EQ(buffer("PerView")->dataSize, 6u * 64u + 3u * 16u);
 }
 
 namespace

@@ -4,6 +4,7 @@
 # With TESSEL_WARM_SHADER_CACHE naming a cache that TesselWarmShaderCache.sh filled, the copy
 # starts with its compiled GPU programs and pipeline cache, as after an earlier run; without it
 # the program compiles every GPU program first, as on a fresh checkout.
+# The engine logs of all the runs are checked when the program ends (below).
 # Usage: TesselRunInDataCopy.sh <data directory> <program> [arguments...]
 set -eu
 source=$1
@@ -36,6 +37,15 @@ if [ -n "${TESSEL_WARM_SHADER_CACHE:-}" ]; then
   cp -R "$TESSEL_WARM_SHADER_CACHE/shaders" "$TESSEL_WARM_SHADER_CACHE/pipeline_caches" "$root/data/media/"
 fi
 cd "$root/data"
+# Every game run of the test writes its engine log to the end of one file as well, which is read
+# once the test has ended: no shipped run may call a script function the shipped scripts lack.
+TESSEL_LOG_COPY="$root/engine.log"
+export TESSEL_LOG_COPY
 status=0
 "$@" || status=$?
+if [ "$status" -eq 0 ] && [ -f "$TESSEL_LOG_COPY" ] && grep -q "Function not defined" "$TESSEL_LOG_COPY"; then
+  grep "Function not defined" "$TESSEL_LOG_COPY" | sort | uniq -c | head -n 10
+  echo "a run of the test called script functions the shipped scripts do not define"
+  status=1
+fi
 exit "$status"

@@ -1,5 +1,8 @@
 #include "VTMasterserverJournal.h"
 
+#include "VTMasterserverFrames.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,8 +14,9 @@ namespace Vantrel::Masterserver
 namespace
 {
 constexpr size_t kRecordHeaderSize = 4u + 8u + 8u;
-// Far above any request frame the server takes.
-constexpr uint32_t kMaxRecordLength = 1u << 20u;
+// A record holds one request frame's body, so no append writes more than one frame and a header.
+constexpr uint32_t kMaxRecordLength = kMaxFrameLength;
+constexpr size_t kLargestRecord = kRecordHeaderSize + kMaxRecordLength;
 
 uint64_t checksum(uint64_t p_Sequence, const uint8_t* p_Bytes, size_t p_Size)
 {
@@ -85,6 +89,25 @@ size_t findIntactRecord(const std::vector<uint8_t>& p_Bytes, size_t p_From, uint
   }
   return kNotFound;
 }
+
+// Whether the p_Bytes from p_At to the end can be what one append cut short by a crash leaves:
+// the start of the one record it was writing, p_Expected in sequence. The file system may leave
+// what it had not yet written as zeros, so a header of zeros is a torn one too; a header that
+// names another sequence, or a tail longer than the record its header announces (a later
+// append went on after it, so this one was acknowledged), is no torn append but damage.
+bool tornAppendAt(const std::vector<uint8_t>& p_Bytes, size_t p_At, uint64_t p_Expected)
+{
+  const size_t tail = p_Bytes.size() - p_At;
+  if (tail > kLargestRecord)
+    return false;
+  if (tail < kRecordHeaderSize)
+    return true;
+  const uint8_t* header = p_Bytes.data() + p_At;
+  if (std::all_of(header, header + kRecordHeaderSize, [](uint8_t p_Byte) { return p_Byte == 0u; }))
+    return true;
+  const uint64_t length = getLittleEndian(header, 4);
+  return length <= kMaxRecordLength && tail <= kRecordHeaderSize + length && getLittleEndian(header + 4u, 8) == p_Expected;
+}
 } // namespace
 
 Journal::~Journal()
@@ -151,6 +174,17 @@ bool Journal::read(uint64_t p_After, std::vector<JournalRecord>& p_Records, std:
         p_Records.clear();
         p_Reason = "the record at offset " + std::to_string(at) + " fails its check and intact records follow it (the next at offset " +
                    std::to_string(next) + "); nothing of it was replayed or removed";
+        return false;
+      }
+      // A crash tears at most the one append it interrupts: more than that failing its check is
+      // damage to records that were acknowledged, which a cut would delete.
+      const uint64_t expected = (m_Records != 0u ? previous : p_After) + 1u;
+      if (!tornAppendAt(bytes, at, expected))
+      {
+        p_Records.clear();
+        p_Reason = "the record at offset " + std::to_string(at) + " fails its check, and the " + std::to_string(bytes.size() - at) +
+                   " bytes from it to the end are not what one interrupted append of record " + std::to_string(expected) +
+                   " leaves (at most " + std::to_string(kLargestRecord) + " bytes of it); nothing of it was replayed or removed";
         return false;
       }
       break;

@@ -3,8 +3,10 @@
 // that made it, so that a change costs the same however large the store has grown. A record is
 // its length, its sequence number, a checksum over both and the request's bytes; each append is
 // flushed to the disk before the change counts. A last record cut off by a crash fails its
-// checksum and is cut off the file; a record failing its check with intact records after it is
-// damage, and the journal is then not read at all. The store's file notes the last sequence
+// checksum and is cut off the file: it is the start of one record, no longer than the largest
+// one (a request frame and the header). Anything else failing its check (intact records after
+// it, a longer tail, a header naming another record) is damage to acknowledged changes, and the
+// journal is then not read at all. The store's file notes the last sequence
 // number it holds, so that records it already holds are passed over when the journal is read.
 
 #include <cstdint>
@@ -28,9 +30,10 @@ public:
   ~Journal();
 
   // The records after p_After, in order; a torn last record is cut off the file (cutNotice()
-  // says so). false (p_Reason, no records, the file untouched) when the journal exists and cannot
-  // be read, a record fails its check with intact records after it, the sequence numbers do not
-  // follow one another, or they neither follow p_After nor end at it.
+  // says so). false (p_Reason naming the offset, no records, the file untouched) when the journal
+  // exists and cannot be read, a record fails its check and what follows it is more than one
+  // torn append leaves, the sequence numbers do not follow one another, or they neither follow
+  // p_After nor end at it.
   bool read(uint64_t p_After, std::vector<JournalRecord>& p_Records, std::string& p_Reason);
   // What the last read cut off, with the bytes dropped; empty when it cut nothing.
   const std::string& cutNotice() const { return m_Cut; }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 
 namespace Vantrel::Masterserver
 {
@@ -28,8 +29,10 @@ constexpr int kPollMilliseconds = 100;
 // its slot to a newcomer: a peer that sends its frames keeps its slot, one that holds half a
 // frame or drips bytes does not hold it against the players.
 constexpr auto kCrowdedGrace = std::chrono::seconds(1);
-// Refusals and slots given up are counted and said once in this long, not a line each.
-constexpr auto kCrowdReportInterval = std::chrono::seconds(5);
+// Connections refused, given up or closed are counted and said once in this long, a line for
+// all of them: a peer that connects and breaks the framing as fast as it can makes the log grow
+// by a line every few seconds, not a line each time.
+constexpr auto kConnectionReportInterval = std::chrono::seconds(5);
 
 using Clock = std::chrono::steady_clock;
 
@@ -47,25 +50,41 @@ struct Connection
   bool framed = false;
 };
 
-// The refusals and evictions of a crowded server since the last line about them.
-struct CrowdCount
+// The connections refused, given up and closed by the server since the last line about them.
+struct ConnectionCount
 {
   size_t refusedFull = 0u;
   size_t refusedAddress = 0u;
+  size_t refusedSetUp = 0u;
+  std::string setUpError;
   size_t evicted = 0u;
+  size_t badLength = 0u;
+  size_t unread = 0u;
+  size_t idle = 0u;
   Clock::time_point since = Clock::now();
 
-  void report(bool p_Now)
+  // The line, when anything was counted and the interval has passed (or p_Now).
+  void report(bool p_Now, unsigned p_IdleSeconds)
   {
     const Clock::time_point now = Clock::now();
-    if (refusedFull + refusedAddress + evicted == 0u || (!p_Now && now - since < kCrowdReportInterval))
+    if (!p_Now && now - since < kConnectionReportInterval)
       return;
-    std::fprintf(stderr,
-                 "in the last %lld s: %zu connections refused with all %zu slots taken, %zu refused over their address's "
-                 "limit, %zu without a complete frame closed for newcomers\n",
-                 static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(now - since).count()), refusedFull,
-                 kMaxConnections, refusedAddress, evicted);
-    *this = CrowdCount();
+    std::string line;
+    const auto add = [&line](size_t p_Count, const std::string& p_What) {
+      if (p_Count != 0u)
+        line += (line.empty() ? "" : ", ") + std::to_string(p_Count) + " connections " + p_What;
+    };
+    add(refusedFull, "refused with all " + std::to_string(kMaxConnections) + " slots taken");
+    add(refusedAddress, "refused over their address's limit");
+    add(refusedSetUp, "refused as they could not be set up (" + setUpError + ")");
+    add(evicted, "without a complete frame closed for newcomers");
+    add(badLength, "closed for a frame length outside 1 to " + std::to_string(kMaxFrameLength));
+    add(unread, "closed for leaving their replies unread");
+    add(idle, "closed after no complete frame in " + std::to_string(p_IdleSeconds) + " s");
+    if (!line.empty())
+      std::fprintf(stderr, "in the last %lld s: %s\n",
+                   static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(now - since).count()), line.c_str());
+    *this = ConnectionCount();
   }
 };
 
@@ -109,7 +128,7 @@ void sendWhatFits(Connection& p_Connection)
   }
 }
 
-void receive(Connection& p_Connection, const SocketServer::FrameHandler& p_Handler)
+void receive(Connection& p_Connection, const SocketServer::FrameHandler& p_Handler, ConnectionCount& p_Count)
 {
   uint8_t chunk[65536];
   const ssize_t received = ::recv(p_Connection.socket, chunk, sizeof chunk, 0);
@@ -129,7 +148,7 @@ void receive(Connection& p_Connection, const SocketServer::FrameHandler& p_Handl
       break;
     if (result == FrameDecoder::eResult::BadLength)
     {
-      std::fprintf(stderr, "closing a connection whose frame length is outside 1 to %u\n", kMaxFrameLength);
+      ++p_Count.badLength;
       p_Connection.open = false;
       return;
     }
@@ -138,7 +157,7 @@ void receive(Connection& p_Connection, const SocketServer::FrameHandler& p_Handl
     appendFrame(p_Connection.unsent, p_Handler(frame));
     if (p_Connection.unsent.size() > kMaxUnsentBytes)
     {
-      std::fprintf(stderr, "closing a connection that does not read its replies\n");
+      ++p_Count.unread;
       p_Connection.open = false;
       return;
     }
@@ -190,10 +209,10 @@ void SocketServer::serve(const FrameHandler& p_Handler, const volatile std::sig_
   const auto idleLimit = std::chrono::seconds(p_Limits.idleSeconds);
   std::vector<std::unique_ptr<Connection>> connections;
   std::vector<pollfd> polled;
-  CrowdCount crowd;
+  ConnectionCount count;
   while (p_Stop == 0)
   {
-    crowd.report(false);
+    count.report(false, p_Limits.idleSeconds);
     polled.clear();
     polled.push_back({m_Listener, POLLIN, 0});
     for (const std::unique_ptr<Connection>& connection : connections)
@@ -211,7 +230,7 @@ void SocketServer::serve(const FrameHandler& p_Handler, const volatile std::sig_
       if ((polled[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (polled[i].revents & POLLIN) == 0)
         connection.open = false;
       if (connection.open && (polled[i].revents & POLLIN) != 0)
-        receive(connection, p_Handler);
+        receive(connection, p_Handler, count);
       if (connection.open && (polled[i].revents & POLLOUT) != 0)
         sendWhatFits(connection);
     }
@@ -222,7 +241,7 @@ void SocketServer::serve(const FrameHandler& p_Handler, const volatile std::sig_
       // does not read its replies is let go by the unsent-bytes bound).
       if (connection->open && connection->unsent.empty() && now - connection->lastFrame > idleLimit)
       {
-        std::fprintf(stderr, "closing a connection that sent no complete frame in %u s\n", p_Limits.idleSeconds);
+        ++count.idle;
         connection->open = false;
       }
     }
@@ -248,7 +267,7 @@ void SocketServer::serve(const FrameHandler& p_Handler, const volatile std::sig_
                                                       }));
       if (fromAddress >= p_Limits.connectionsPerAddress)
       {
-        ++crowd.refusedAddress;
+        ++count.refusedAddress;
         ::close(socket);
         continue;
       }
@@ -257,17 +276,18 @@ void SocketServer::serve(const FrameHandler& p_Handler, const volatile std::sig_
         Connection* victim = evictable(connections, Clock::now());
         if (victim == nullptr)
         {
-          ++crowd.refusedFull;
+          ++count.refusedFull;
           ::close(socket);
           continue;
         }
-        ++crowd.evicted;
+        ++count.evicted;
         ::close(victim->socket);
         std::erase_if(connections, [victim](const std::unique_ptr<Connection>& p_Connection) { return p_Connection.get() == victim; });
       }
       if (!setNonBlocking(socket))
       {
-        std::fprintf(stderr, "refusing a connection: %s\n", std::strerror(errno));
+        ++count.refusedSetUp;
+        count.setUpError = std::strerror(errno);
         ::close(socket);
         continue;
       }
@@ -279,7 +299,7 @@ void SocketServer::serve(const FrameHandler& p_Handler, const volatile std::sig_
       connections.push_back(std::move(connection));
     }
   }
-  crowd.report(true);
+  count.report(true, p_Limits.idleSeconds);
   for (const std::unique_ptr<Connection>& connection : connections)
     ::close(connection->socket);
 }

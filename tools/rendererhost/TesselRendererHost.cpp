@@ -15,9 +15,11 @@
 #include "TesselParticleSystemFrameUpdate.h"
 #include "TesselRendererDebugViewsUi.h"
 #include "TesselRendererFoundationName.h"
+#include "TesselRendererFoundationOutOfMemory.h"
 #include "TesselRendererImageFile.h"
 #include "TesselRendererIrradianceGridManager.h"
 #include "TesselRendererLogging.h"
+#include "TesselRendererMemory.h"
 #include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererRenderingIBL.h"
@@ -41,6 +43,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -534,6 +538,8 @@ bool applyDebugGeometryFlags()
 
 int main(int p_ArgumentCount, char** p_Arguments)
 {
+  // Memory an address-space limit refuses where nothing answers it ends the run with a line.
+  Tessel::Renderer::Foundation::endRunsOutOfMemoryWithALine("");
   Options options;
   std::string error;
   std::vector<std::string> words(p_Arguments + 1, p_Arguments + p_ArgumentCount);
@@ -548,6 +554,19 @@ int main(int p_ArgumentCount, char** p_Arguments)
   {
     printUsage(p_Arguments[0], stdout);
     return 0;
+  }
+  // Under an address-space limit every heap arena the C library opens for another thread
+  // reserves its share of the limit: two keep what the run reserves the same on any machine.
+  rlimit addressSpace{};
+  if (getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY)
+    mallopt(M_ARENA_MAX, 2);
+  // The renderer's heaps before anything takes from them: a limit without room for one ends the
+  // run here, as a start the renderer could not make.
+  const std::string heaps = Renderer::Memory::reserveHeaps();
+  if (!heaps.empty())
+  {
+    fprintf(stderr, "the renderer did not start: %s\n", heaps.c_str());
+    return 1;
   }
   int32_t debugView = 0;
   if (!options.debugView.empty())
@@ -674,7 +693,18 @@ int main(int p_ArgumentCount, char** p_Arguments)
       Renderer::DebugViews::applyDebugPassSwitches(Renderer::DebugViews::Internal::g_DebugViewMode);
     }});
   }
+  const uint32_t failedAllocationsBeforeParticles = Renderer::Vulkan::getFailedGpuMemoryAllocationCount();
   const bool particles = startParticleSystem();
+  // Particle buffers without memory would be drawn from and written to every frame: a start
+  // whose particle buffers got none ends here, as the game's does.
+  if (particles && Renderer::Vulkan::getFailedGpuMemoryAllocationCount() != failedAllocationsBeforeParticles)
+  {
+    Tessel::ParticleSystem::shutdown();
+    Tessel::ParticleSystem::shutdownDefinitions();
+    Renderer::System::shutdown();
+    fprintf(stderr, "the particle system did not start: the GPU memory for its buffers could not be allocated\n");
+    return 1;
+  }
   if (options.debugUi)
   {
     Renderer::System::ms_ShowRendererWindow = true;
@@ -719,7 +749,7 @@ int main(int p_ArgumentCount, char** p_Arguments)
     const glm::uvec2 backbuffer = Renderer::Settings::getBackbufferSize();
     runMemory += kScreenshotBytesPerPixel * uint64_t(backbuffer.x) * uint64_t(backbuffer.y);
   }
-  if (!Renderer::Memory::GpuMemoryManagerVulkan::hasHostRoomFor(runMemory))
+  if (!Renderer::Memory::GpuMemoryManagerVulkan::startRunWithHostRoomFor(runMemory))
   {
     if (particles)
     {

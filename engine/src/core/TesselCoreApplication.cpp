@@ -748,8 +748,9 @@ void Application::runFrame(float p_Seconds)
     requestQuit();
   // The game may draw debug windows of its own during its update.
   Renderer::beginFrame();
+  m_FrameNumber = m_FrameCount + 1u;
   if (ms_InputSource != nullptr)
-    ms_InputSource(static_cast<uint32_t>(m_FrameCount + 1u));
+    ms_InputSource(static_cast<uint32_t>(m_FrameNumber));
   // Changed data files reach their callbacks here, on the game thread.
   Foundation::FileSystemWatcher::update();
   // User-file loads and deletes requested since the last frame complete here.

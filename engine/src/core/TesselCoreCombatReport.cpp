@@ -45,7 +45,7 @@ Report& report()
 
 unsigned long long frame()
 {
-  return Application::hasInstance() ? static_cast<unsigned long long>(Application::getInstance()->getFrameCount()) : 0ull;
+  return Application::hasInstance() ? static_cast<unsigned long long>(Application::getInstance()->getFrameNumber()) : 0ull;
 }
 
 std::string nameOf(Foundation::Name32 p_Name) { return p_Name.valid() ? std::string(p_Name.getString().c_str()) : "-"; }

@@ -1,11 +1,28 @@
 #include "TesselCoreLog.h"
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 #include <utility>
 
 namespace Tessel::Core
 {
+namespace
+{
+// The file named by TESSEL_LOG_COPY, opened for appending once per process, gets every line as
+// well: several programs may write it at once, each line in one write of its own.
+int logCopyFile()
+{
+  static const int file = [] {
+    const char* path = std::getenv("TESSEL_LOG_COPY");
+    return path != nullptr && *path != '\0' ? ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+  }();
+  return file;
+}
+} // namespace
+
 Log::Log(const char* p_Name) : m_Name(p_Name)
 {
 }
@@ -33,6 +50,8 @@ void Log::logMessage(const char* p_File, const char* p_Function, int p_Line, int
     line.append(" [").append(std::to_string(p_Level)).append("]: ").append(static_cast<size_t>(m_Indent) * 2u, ' ');
     line.append(entry.text.data(), entry.text.size()).append(1, '\n');
     std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
+    if (const int copy = logCopyFile(); copy >= 0)
+      (void)!::write(copy, line.data(), line.size());
     listener = m_Listener;
   }
   if (listener)

@@ -23,6 +23,17 @@ Resources::Ref pickDrawCommand(Resources::Ref p_PassRef, const glm::vec2& p_Posi
 // included) once, in no particular order; nothing when a coordinate is outside [0, 1].
 void pickDrawCommandsInRect(Resources::Ref p_PassRef, const glm::vec4& p_Rect, Foundation::Vector<Resources::Ref>& p_Result);
 
+// Where each live draw command lies in the identifiers the pass read back last: its pixel box
+// {first column, first row, last column, last row}, in no particular order.
+struct DrawCommandBox
+{
+  Resources::Ref drawCommandRef;
+  glm::uvec4 box;
+};
+void pickDrawCommandBoxes(Resources::Ref p_PassRef, Foundation::Vector<DrawCommandBox>& p_Result);
+// The pixel box of every non-zero identifier in p_Size identifiers, row-major.
+void readIdentifierBoxes(const uint32_t* p_Identifiers, const glm::uvec2& p_Size, Foundation::HashMap<uint32_t, glm::uvec4>& p_Boxes);
+
 // The identifier under a position in p_Size identifiers, row-major; 0 outside [0, 1] or for an
 // empty size.
 uint32_t readIdentifier(const uint32_t* p_Identifiers, const glm::uvec2& p_Size, const glm::vec2& p_Position);

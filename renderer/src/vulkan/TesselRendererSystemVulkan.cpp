@@ -12,6 +12,7 @@
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererSettings.h"
 #include "TesselRendererStatesVulkan.h"
+#include "TesselRendererSystem.h"
 
 #include <SDL2/SDL.h>
 
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace Tessel::Renderer::SystemVulkan
 {
@@ -871,9 +873,19 @@ bool initialize()
   Logging::ScopedIndent indent;
   _initializeSdl();
   setUpVulkanHeap();
+  // Without its heap every host allocation of the driver fails (an address-space limit leaves
+  // no room for it): the driver is not asked at all.
+  if (System::ms_VulkanAllocator == nullptr || System::ms_VulkanAllocator->m_Memory == nullptr)
+  {
+    const uint64_t megabytes = System::ms_VulkanAllocator != nullptr ? System::ms_VulkanAllocator->m_MemorySize >> 20u : 0u;
+    System::recordStartFailure(Foundation::String("the ") + std::to_string(megabytes).c_str() +
+                               " MB heap of the Vulkan driver could not be reserved");
+    return false;
+  }
   if (!createInstance())
   {
     Logging::logMessage(Logging::kRenderError, "Failed to initialize Vulkan: no instance could be created...");
+    System::recordStartFailure("no Vulkan instance could be created");
     destroyStartUpObjects();
     return false;
   }
@@ -888,6 +900,7 @@ bool initialize()
   if (!deviceReady)
   {
     Logging::logMessage(Logging::kRenderError, "Failed to initialize Vulkan: no usable device...");
+    System::recordStartFailure("no usable Vulkan device");
     destroyStartUpObjects();
     return false;
   }

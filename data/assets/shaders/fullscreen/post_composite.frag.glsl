@@ -10,9 +10,13 @@
 // the picture's centre: "ChromaShiftParameters".x and .w scale their distance from it (1: in place).
 // Pixels the G-buffer holds no surface for (albedo alpha 0, as its clear leaves it) and the sky
 // did not cover (scene alpha 0, as the lighting leaves them) keep what "SceneColor" was cleared to.
+// The scene and its post-processing images fill the part of their images that the dynamic
+// resolution gave the frame ("DynamicResolutionParams".xy); the composite brings that part up to
+// the whole picture.
 layout(binding = 0) uniform PerFrame
 {
   vec4 chromaShiftParameters;
+  vec4 dynamicResolutionParams;
 } perFrame;
 layout(binding = 1) uniform sampler2D albedoImage;
 layout(binding = 2) uniform sampler2D sceneImage;
@@ -29,26 +33,36 @@ layout(std430, binding = 6) readonly buffer EyeAdaptation
 layout(location = 0) in vec2 inUv;
 layout(location = 0) out vec4 outColor;
 
+#include "dynamic_resolution.glsl"
+
 const float kBloomStrength = 0.5;
 
 /* __DEBUG__ */
 void main()
 {
-  const ivec2 texel = ivec2(gl_FragCoord.xy);
-  const vec4 sceneTexel = texelFetch(sceneImage, texel, 0);
+  const ivec2 sceneSize = textureSize(sceneImage, 0);
+  const vec2 scale = dynamicResolutionScale(perFrame.dynamicResolutionParams);
+  const bool scaled = any(lessThan(scale, vec2(1.0)));
+  // The place in the picture, and where the scaled images hold it; filtered reads stay half a
+  // texel inside the rendered part, whose neighbours are left over from larger frames.
+  const vec2 pictureUv = (floor(gl_FragCoord.xy) + 0.5) / vec2(sceneSize);
+  const vec2 renderedLimit = (vec2(sceneSize) * scale - 0.5) / vec2(sceneSize);
+  const vec2 uv = min(pictureUv * scale, renderedLimit);
+  const ivec2 texel = scaled ? min(ivec2(uv * vec2(sceneSize)), sceneSize - 1) : ivec2(gl_FragCoord.xy);
+  // Unscaled, the scene is its own texel, as the filter would return it.
+  const vec4 sceneTexel = scaled ? textureLod(sceneImage, uv, 0.0) : texelFetch(sceneImage, texel, 0);
   // The G-buffer is asked only where the scene left its alpha at 0: everything lit or sky-covered
   // is drawn whatever the albedo holds.
   if (sceneTexel.a == 0.0 && texelFetch(albedoImage, texel, 0).a == 0.0)
     discard;
-  const vec2 uv = (vec2(texel) + 0.5) / vec2(textureSize(sceneImage, 0));
   vec3 scene = sceneTexel.rgb;
   // In place (both scales 1) the scene is its own texel, as the filter would return it.
   const float redScale = perFrame.chromaShiftParameters.x;
   const float blueScale = perFrame.chromaShiftParameters.w;
   if (redScale != 1.0)
-    scene.r = textureLod(sceneImage, vec2(0.5) + (uv - vec2(0.5)) * redScale, 0.0).r;
+    scene.r = textureLod(sceneImage, min((vec2(0.5) + (pictureUv - vec2(0.5)) * redScale) * scale, renderedLimit), 0.0).r;
   if (blueScale != 1.0)
-    scene.b = textureLod(sceneImage, vec2(0.5) + (uv - vec2(0.5)) * blueScale, 0.0).b;
+    scene.b = textureLod(sceneImage, min((vec2(0.5) + (pictureUv - vec2(0.5)) * blueScale) * scale, renderedLimit), 0.0).b;
   const vec4 motionBlur = textureLod(motionBlurImage, uv, 0.0);
   scene = mix(scene, motionBlur.rgb, clamp(motionBlur.a, 0.0, 1.0));
   scene += textureLod(bloomImage, uv, 0.0).rgb * kBloomStrength;

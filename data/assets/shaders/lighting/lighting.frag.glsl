@@ -24,6 +24,7 @@
 #include "global_resources.glsl"
 #include "lighting_buffers.glsl"
 #include "lighting_uniforms.glsl"
+#include "dynamic_resolution.glsl"
 
 layout(std430, binding = 3) readonly buffer lightBuffer { LightEntry lights[]; } lightData;
 layout(std430, binding = 4) readonly buffer extendedLightBuffer { ExtendedLightEntry entries[]; } extendedLightData;
@@ -276,7 +277,8 @@ void main()
     outColor = vec4(0.0);
     return;
   }
-  const vec2 uv = (vec2(texel) + 0.5) * perRenderPass.viewportSize.xy;
+  // The outputs keep the full size; the scene fills the part of them the dynamic resolution gives.
+  const vec2 uv = (vec2(texel) + 0.5) * perRenderPass.viewportSize.xy / dynamicResolutionScale(perView.dynamicResolutionParams);
   const vec4 world = perView.inverseViewProjectionMatrix * vec4(uv * 2.0 - 1.0, depth, 1.0);
   const vec4 albedo = texelFetch(albedoTex, texel, 0);
   const vec4 normalAndRoughness = texelFetch(normalsTex, texel, 0);

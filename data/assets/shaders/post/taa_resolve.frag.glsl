@@ -16,6 +16,8 @@ layout(location = 0) out vec4 outColor;
 /* __DEBUG__ */
 void main()
 {
-  const float rejection = textureLod(temporalHistoryDataSampler, inUv, 0.0).r;
+  // The history data covers the render size in the top-left part of its image, as the output.
+  const ivec2 texel = min(ivec2(gl_FragCoord.xy), textureSize(temporalHistoryDataSampler, 0) - 1);
+  const float rejection = texelFetch(temporalHistoryDataSampler, texel, 0).r;
   outColor = resolveTexel(ivec2(gl_FragCoord.xy), rejection);
 }

@@ -10,6 +10,7 @@
 // result is 1 for open surfaces and falls towards 0 in creases, in the red channel.
 #define PER_VIEW_BINDING 1
 #include "uniforms_per_view.glsl"
+#include "dynamic_resolution.glsl"
 
 layout(binding = 2) uniform PerRenderPass
 {
@@ -49,7 +50,10 @@ void main()
   // its depth: the inverse view projection's columns, scaled once to a step of one texel, give
   // each sample's position by three multiply-adds.
   const mat4 inverseViewProjection = perView.inverseViewProjectionMatrix;
-  const vec2 ndcPerTexel = 2.0 * perRenderPass.viewportSize.xy;
+  // The scene fills the part of the half-size target the dynamic resolution gives: a texel spans
+  // that much more of the view.
+  const vec2 scale = dynamicResolutionScale(perView.dynamicResolutionParams);
+  const vec2 ndcPerTexel = 2.0 * perRenderPass.viewportSize.xy / scale;
   const vec4 perTexelX = inverseViewProjection[0] * ndcPerTexel.x;
   const vec4 perTexelY = inverseViewProjection[1] * ndcPerTexel.y;
   const vec4 atTexelZero = inverseViewProjection[3] + inverseViewProjection[0] * (0.5 * ndcPerTexel.x - 1.0) +
@@ -61,7 +65,7 @@ void main()
   const vec3 normal = normalize(texelFetch(normalsTex, texel * 2, 0).xyz);
   const float distance = max(length(position - perView.cameraPositionWS.xyz), 1.0);
   // The radius as seen on screen, in texels of the half-size target.
-  const float radiusTexels = clamp(kRadius * perView.projectionMatrix[1][1] * 0.5 * float(size.y) / distance, 2.0, 48.0);
+  const float radiusTexels = clamp(kRadius * perView.projectionMatrix[1][1] * 0.5 * float(size.y) * scale.y / distance, 2.0, 48.0);
 
   const float pattern = float((texel.x & 3) + 4 * (texel.y & 3)) / 16.0;
   const float stepJitter = fract(pattern * 7.0 + 0.5);

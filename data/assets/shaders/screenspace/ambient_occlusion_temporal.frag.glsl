@@ -10,6 +10,10 @@
 // value by whole steps of the 8-bit target, so that a still image settles on exactly this frame's
 // value instead of stopping a rounding step short of it.
 
+#define PER_VIEW_BINDING 3
+#include "uniforms_per_view.glsl"
+#include "dynamic_resolution.glsl"
+
 layout(binding = 0) uniform sampler2D currentImage;
 layout(binding = 1) uniform sampler2D historyImage;
 layout(binding = 2) uniform sampler2D motionVectorImage;
@@ -50,11 +54,14 @@ void main()
   else
     motionTexel = texel * motionSize / size;
   const vec2 motion = texelFetch(motionVectorImage, min(motionTexel, motionSize - 1), 0).rg;
-  const vec2 previousUv = (vec2(texel) + 0.5) / vec2(size) - 0.5 * motion;
+  // Positions in the view: the occlusion fills the part of the image the dynamic resolution gave
+  // this frame, the history the part it gave last frame.
+  const vec2 previousUv = (vec2(texel) + 0.5) / (vec2(size) * dynamicResolutionScale(perView.dynamicResolutionParams)) - 0.5 * motion;
   float value = current;
   if (all(greaterThanEqual(previousUv, vec2(0.0))) && all(lessThanEqual(previousUv, vec2(1.0))))
   {
-    const float history = clamp(textureLod(historyImage, previousUv, 0.0).r, low, high);
+    const vec2 historyUv = previousUv * previousDynamicResolutionScale(perView.dynamicResolutionParams);
+    const float history = clamp(textureLod(historyImage, historyUv, 0.0).r, low, high);
     // Truncated towards the current value in 8-bit steps.
     value = current + trunc((history - current) * kHistoryWeight * 255.0) / 255.0;
   }

@@ -12,6 +12,7 @@
 #define PER_VIEW_BINDING 1
 #include "uniforms_per_view.glsl"
 #include "screen_space_common.glsl"
+#include "dynamic_resolution.glsl"
 
 layout(binding = 2) uniform PerRenderPass
 {
@@ -53,9 +54,11 @@ void main()
   }
   const vec4 centre = texelFetch(sceneImage, texel, 0);
   const float depth = texelFetch(depthTex, texel, 0).r;
-  const vec3 position = screenSpaceWorldPosition(perView.inverseViewProjectionMatrix, (vec2(texel) + 0.5) / vec2(size), depth);
+  // The scene fills the part of the full-size images the dynamic resolution gives.
+  const vec2 rendered = vec2(size) * dynamicResolutionScale(perView.dynamicResolutionParams);
+  const vec3 position = screenSpaceWorldPosition(perView.inverseViewProjectionMatrix, (vec2(texel) + 0.5) / rendered, depth);
   const float distance = max(length(position - perView.cameraPositionWS.xyz), 1.0);
-  const float texelsPerUnit = perView.projectionMatrix[1][1] * 0.5 * float(size.y) / distance;
+  const float texelsPerUnit = perView.projectionMatrix[1][1] * 0.5 * rendered.y / distance;
   // Texels between taps: the red kernel's width covered by the taps on one side.
   const float spacing = max(kScatterWidth.r * texelsPerUnit * 2.0 / float(kTapRadius), 0.5);
 #ifdef FEAT_VERTICAL

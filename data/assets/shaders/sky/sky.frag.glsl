@@ -22,6 +22,8 @@ layout(binding = 1) uniform PerView
 {
   mat4 inverseViewProjectionMatrix;
   vec4 cameraPositionWS;
+  // xy: the share of the full-size outputs the scene is rendered into.
+  vec4 dynamicResolutionParams;
 } perView;
 
 layout(binding = 2) uniform PerRenderPass
@@ -31,6 +33,8 @@ layout(binding = 2) uniform PerRenderPass
 } perRenderPass;
 
 layout(binding = 3) uniform sampler2D depthBufferTex;
+
+#include "dynamic_resolution.glsl"
 
 layout(location = 0) in vec2 inUv;
 layout(location = 0) out vec4 outColor;
@@ -74,7 +78,7 @@ void main()
     outColor = vec4(0.0);
     return;
   }
-  const vec2 uv = (vec2(texel) + 0.5) * perRenderPass.viewportSize.xy;
+  const vec2 uv = (vec2(texel) + 0.5) * perRenderPass.viewportSize.xy / dynamicResolutionScale(perView.dynamicResolutionParams);
   // A point on the near plane (depth 1 in the reversed depth) along the pixel's ray.
   const vec4 nearPoint = perView.inverseViewProjectionMatrix * vec4(uv * 2.0 - 1.0, 1.0, 1.0);
   const vec3 direction = normalize(nearPoint.xyz / nearPoint.w - perView.cameraPositionWS.xyz);

@@ -45,6 +45,8 @@ layout(binding = LIGHTING_PER_VIEW_BINDING) uniform PerView
   vec4 shadowParameters0;
   mat4 pssmViewProjectionMatrices[LIGHTING_MAX_PSSM_SPLITS];
   mat4 localLightViewProjectionMatrices[LIGHTING_MAX_LOCAL_SHADOWS];
+  // xy: the share of the full-size images the scene is rendered into this frame, zw: last frame's.
+  vec4 dynamicResolutionParams;
 } perView;
 #endif
 

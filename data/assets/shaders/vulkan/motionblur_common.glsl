@@ -17,9 +17,12 @@ layout(binding = 0) uniform PerInstance
   vec4 sizes;
 } perInstance;
 
+// The scene fills the part of the half size the dynamic resolution gives (sizes.zw; a scale never
+// published counts as 1), so a motion across the view spans that share of its texels.
 vec2 scaledVelocity(vec2 p_Motion, vec2 p_HalfSize)
 {
-  const vec2 velocity = p_Motion * 0.5 * p_HalfSize * perInstance.parameters.x;
+  const vec2 scale = mix(vec2(1.0), clamp(perInstance.sizes.zw, vec2(0.0), vec2(1.0)), greaterThan(perInstance.sizes.zw, vec2(0.0)));
+  const vec2 velocity = p_Motion * 0.5 * p_HalfSize * scale * perInstance.parameters.x;
   const float length = length(velocity);
   return length > MOTIONBLUR_MAX_VELOCITY ? velocity * (MOTIONBLUR_MAX_VELOCITY / length) : velocity;
 }

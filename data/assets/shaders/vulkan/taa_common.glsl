@@ -18,6 +18,16 @@ layout(binding = 4) uniform PerInstance
   vec4 jitterAndHistoryValid;
 } perInstance;
 
+// The view's "DynamicRes" block: the history holds the part of its image that last frame's
+// dynamic resolution rendered, which may differ from this frame's.
+layout(binding = 6) uniform PerView
+{
+  vec4 dynamicResolutionParams;
+  vec4 previousDynamicResolutionParams;
+} perView;
+
+#include "dynamic_resolution.glsl"
+
 const float TAA_HISTORY_WEIGHT = 0.9;
 
 vec3 rgbToYCoCg(vec3 c)
@@ -47,8 +57,9 @@ vec4 blendHistoryMoved(ivec2 texel, vec2 motion, vec3 current, float alpha, vec3
   // A texel that came from outside the picture, or whose motion is unknown, has no history.
   if (any(isnan(motion)) || any(lessThan(previousUv, vec2(0.0))) || any(greaterThan(previousUv, vec2(1.0))))
     weight = 0.0;
-  // The history image keeps the full back-buffer size: a scaled frame reads its top-left part.
-  const vec2 historyScale = perInstance.renderSize.xy / vec2(textureSize(historySampler, 0));
+  // The history image keeps the full back-buffer size: a scaled frame reads its top-left part,
+  // as large as last frame's render size.
+  const vec2 historyScale = previousDynamicResolutionScale(perView.dynamicResolutionParams);
   const vec3 history = sanitise(textureLod(historySampler, previousUv * historyScale, 0.0).rgb);
   const vec3 clamped = yCoCgToRgb(clamp(rgbToYCoCg(history), boxMin, boxMax));
   return vec4(mix(current, clamped, weight), alpha);

@@ -15,6 +15,8 @@ layout(binding = PER_VIEW_BINDING) uniform PerView
   mat4 prevViewProjectionNoJitterMatrix;
   vec4 cameraPositionWS;
   vec4 nearFar;
+  // xy: the share of the full-size images the scene is rendered into this frame, zw: last frame's.
+  vec4 dynamicResolutionParams;
 } perView;
 
 #endif

@@ -1,4 +1,5 @@
--- The character progression of the UI demo: what the core module charges and gives.
+-- The character progression of every level: what the core module charges and gives, and what
+-- the player's core points add to his health, stamina and energy whenever the game takes him up.
 --   a level costs 100 tech scrap per level reached (level 2: 200, level 10: 1000);
 --   each level gives 1 core point, every fifth level 2;
 --   health gains 10 per point above its base (largest bonus 200), stamina 5 (largest 100),
