@@ -10,6 +10,7 @@
 #include "TesselCoreChaseCamera.h"
 #include "TesselCoreConversation.h"
 #include "TesselCoreStringTable.h"
+#include "TesselUI3DTextPresets.h"
 #include "TesselCoreThreadPool.h"
 #include "TesselCoreTimer.h"
 #include "TesselFoundationTimeWarp.h"
@@ -670,6 +671,8 @@ bool Application::initPostRenderWindow(bool)
   // The text tables of the game's language, before the module's screens ask for them; a
   // language without tables keeps the ids' own texts.
   StringMultiTable::obtain().loadStringTablesForLanguage(m_GameLanguage);
+  // The UI's text styles, before the screens build their texts.
+  UI3D::TextPresets::loadDefault();
   if (m_Module != nullptr)
   {
     m_Module->initPostRenderWindow();
