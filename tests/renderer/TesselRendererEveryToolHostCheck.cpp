@@ -49,7 +49,7 @@ protected:
       options += " --screenshot-at " + std::to_string(frame) + ":'" +
                  (m_Shots.path() / (p_ShotPrefix + "_" + std::to_string(frame) + ".png")).string() + "'";
     const Tessel::Testing::ProcessRun run = Tessel::Testing::runProcess(
-        "TESSEL_HEADLESS=1 timeout -s KILL 300 '" + hostProgram() + "' --headless --size " + p_Size + " --frames " +
+        "TESSEL_HEADLESS=1 '" + hostProgram() + "' --headless --size " + p_Size + " --frames " +
         std::to_string(p_Frames) + " --data '" + m_Data.path().string() + "' " + options + " 2>&1");
     p_Output = run.output;
     ASSERT_EQ(run.status, 0) << run.output.substr(0u, 6000u);

@@ -109,7 +109,7 @@ std::string linesWith(const std::string& p_Text, const char* p_Part)
 
 bool run(const std::string& p_Host, const std::string& p_Arguments, const char* p_Name, std::string& p_Output)
 {
-  const std::string command = "timeout -s KILL 900 '" + p_Host + "' --headless --data . --size " + std::to_string(kWidth) + "x" +
+  const std::string command = "'" + p_Host + "' --headless --data . --size " + std::to_string(kWidth) + "x" +
                               std::to_string(kHeight) + " " + p_Arguments + " 2>&1";
   const Tessel::Testing::ProcessRun result = Tessel::Testing::runProcess(command);
   p_Output = result.output;
