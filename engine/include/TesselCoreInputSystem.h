@@ -465,6 +465,9 @@ public:
   glm::vec2 getMouseAxisDelta() const { return m_MouseAxes - m_PreviousMouseAxes; }
   // A stick's throw per window pixel of the mouse (a share of the window's height).
   static float getMouseUnitsPerPixel();
+  // A cursor movement as a game state's cursor slot receives it: the place in window pixels,
+  // the motion as the share of the window's width and height it crossed.
+  static CursorEventArgs toStateCursorEvent(const CursorEventArgs& p_Moved);
   // The input a binding names to hear the mouse's movement: while the cursor is locked, each
   // cursor event pushes the polled actions bound to it with the movement, a share of the
   // window's height (kMouseLookPixelsPerUnit pixels of a 180-pixel window are 1).

@@ -4,6 +4,9 @@
 #include "VantrelCommandLineCheck.h"
 #include "VantrelRendererBackend.h"
 #include "TesselCoreCombatReport.h"
+#include "TesselRendererFoundationOutOfMemory.h"
+#include "TesselRendererFoundationOutputPaths.h"
+#include "TesselRendererMemory.h"
 #include "Vantrel_Win32.h"
 
 #include <cstdio>
@@ -45,6 +48,8 @@ std::string outputTargetProblem(const std::string& p_Path)
 
 int main(int p_Argc, char** p_Argv)
 {
+  // Memory an address-space limit refuses where nothing answers it ends the run with a line.
+  Tessel::Renderer::Foundation::endRunsOutOfMemoryWithALine("vantrel: ");
   std::vector<std::string> words(p_Argv + 1, p_Argv + p_Argc);
   if (Vantrel::Startup::asksForHelp(words))
   {
@@ -70,6 +75,30 @@ int main(int p_Argc, char** p_Argv)
                 frames, Vantrel::Startup::usageText(p_Argv[0]).c_str());
         return Vantrel::Startup::kUsageExitStatus;
       }
+  // Each output needs a file of its own, away from the script it plays and the data it reads (the
+  // working directory).
+  std::vector<Tessel::Renderer::Foundation::NamedPath> written;
+  if (!capture.screenshot.empty())
+    written.push_back({"--screenshot " + capture.screenshot, capture.screenshot, true});
+  for (const auto& [frame, file] : capture.screenshotsAt)
+    written.push_back({"--screenshot-at " + std::to_string(frame) + ":" + file, file, true});
+  if (!capture.shapeReport.empty())
+    written.push_back({"--shape-report " + capture.shapeReport, capture.shapeReport});
+  for (const auto& [frame, file] : capture.shapeReportsAt)
+    written.push_back({"--shape-report-at " + std::to_string(frame) + ":" + file, file});
+  if (!capture.pickReport.empty())
+    written.push_back({"--pick-report " + capture.pickReport, capture.pickReport});
+  if (!capture.combatReport.empty())
+    written.push_back({"--combat-report " + capture.combatReport, capture.combatReport});
+  std::vector<Tessel::Renderer::Foundation::NamedPath> read;
+  if (!capture.inputScript.empty())
+    read.push_back({"--input-script " + capture.inputScript, capture.inputScript});
+  const std::string clash = Tessel::Renderer::Foundation::findOutputClash(written, read, ".");
+  if (!clash.empty())
+  {
+    fprintf(stderr, "vantrel: %s\n%s", clash.c_str(), Vantrel::Startup::usageText(p_Argv[0]).c_str());
+    return Vantrel::Startup::kUsageExitStatus;
+  }
   std::vector<std::pair<const char*, std::string>> outputs;
   if (!capture.screenshot.empty())
     outputs.emplace_back("screenshot", capture.screenshot);
@@ -81,6 +110,8 @@ int main(int p_Argc, char** p_Argv)
     outputs.emplace_back("shape report", report.second);
   if (!capture.pickReport.empty())
     outputs.emplace_back("pick report", capture.pickReport);
+  if (!capture.particleReport.empty())
+    outputs.emplace_back("particle report", capture.particleReport);
   if (!capture.combatReport.empty())
     outputs.emplace_back("combat report", capture.combatReport);
   for (const auto& [kind, path] : outputs)
@@ -97,6 +128,14 @@ int main(int p_Argc, char** p_Argv)
   rlimit addressSpace{};
   if (getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY)
     mallopt(M_ARENA_MAX, 2);
+  // The renderer's heaps before anything takes from them: a limit without room for one ends the
+  // run here, as a start the renderer could not make.
+  const std::string heaps = Tessel::Renderer::Memory::reserveHeaps();
+  if (!heaps.empty())
+  {
+    fprintf(stderr, "vantrel: the renderer did not start: %s\n", heaps.c_str());
+    return 1;
+  }
   Tessel::Foundation::String commandLine;
   for (const std::string& word : words)
   {
@@ -105,7 +144,8 @@ int main(int p_Argc, char** p_Argv)
     commandLine += word.c_str();
   }
   // Files named relative to where the program was started.
-  for (std::string* file : {&capture.screenshot, &capture.inputScript, &capture.shapeReport, &capture.combatReport, &capture.pickReport})
+  for (std::string* file :
+       {&capture.screenshot, &capture.inputScript, &capture.shapeReport, &capture.combatReport, &capture.pickReport, &capture.particleReport})
     if (!file->empty())
       *file = std::filesystem::absolute(*file).string();
   for (auto* list : {&capture.screenshotsAt, &capture.shapeReportsAt})

@@ -8,6 +8,7 @@
 #include "TesselRendererLogging.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -520,7 +521,7 @@ class FixedRing
   static_assert((Size & (Size - 1u)) == 0u, "Ring size must be a power of two");
 
 public:
-  FixedRing() : m_Entries(Size) {}
+  FixedRing() = default;
 
   uint64_t size() const
   {
@@ -638,6 +639,8 @@ public:
   alignas(kCacheLineSize) std::atomic<uint64_t> m_ReadIndex{0u};
 
 private:
-  alignas(kCacheLineSize) Vector<T> m_Entries;
+  // In place: a ring is a member of objects that static construction makes (the schedulers),
+  // which must not take their storage from a heap that an address-space limit can leave empty.
+  alignas(kCacheLineSize) std::array<T, Size> m_Entries{};
 };
 } // namespace Tessel::Renderer::Foundation

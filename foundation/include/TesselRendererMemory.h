@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 namespace Tessel::Renderer::Memory
 {
@@ -257,6 +258,11 @@ void free(void* p_Memory)
 
 // Ensures the five heaps and appends them to the registry: Main, STL, STLString, Lua, RapidJson.
 void registerAllocators();
+// Makes those five heaps now, each with its whole pool, for a program to call first: a pool that
+// an address-space limit leaves no room for is found where the program can still end with its
+// line, not by an allocation somewhere later that can only throw. Empty when every pool is
+// there, else which one is not ("the 320 MB heap 'STL' could not be reserved").
+std::string reserveHeaps();
 
 // The Vulkan back end's heap (256 MiB), first in the registry.
 TlsfAllocator* createVulkanAllocator();

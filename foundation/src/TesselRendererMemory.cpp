@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace Tessel::Renderer::Memory
 {
@@ -236,6 +237,28 @@ void registerAllocators()
   Internal::g_RegisteredAllocators.push_back(ensureAllocator<STLStringAllocator>());
   Internal::g_RegisteredAllocators.push_back(ensureAllocator<LuaAllocator>());
   Internal::g_RegisteredAllocators.push_back(ensureAllocator<RapidJsonAllocator>());
+}
+
+namespace
+{
+template <typename Tag>
+bool hasPool(std::string& p_Missing)
+{
+  const TlsfAllocator* heap = ensureAllocator<Tag>();
+  if (heap != nullptr && heap->m_Memory != nullptr)
+    return true;
+  p_Missing = "the " + std::to_string(Tag::kPoolSize >> 20u) + " MB heap '" + Tag::kName + "' could not be reserved";
+  return false;
+}
+} // namespace
+
+std::string reserveHeaps()
+{
+  std::string missing;
+  // In the order of their size: the largest is the first an address-space limit refuses.
+  (void)(hasPool<STLAllocator>(missing) && hasPool<MainAllocator>(missing) && hasPool<RapidJsonAllocator>(missing) &&
+         hasPool<STLStringAllocator>(missing) && hasPool<LuaAllocator>(missing));
+  return missing;
 }
 
 TlsfAllocator* createVulkanAllocator()

@@ -79,6 +79,10 @@ public:
   // Derived values, recomputed by the setters of their inputs.
   static void updateBoundingSphereRadius(Ref p_Ref);
   static void updatePoolSize(Ref p_Ref);
+  // How many of the emitter's particles are alive at once by its settings, the count the pool
+  // size is chosen for: never wraps, however large the rate (infinite or not a number where the
+  // settings give no count).
+  static double estimateAliveParticles(Ref p_Ref);
   // Rewrites the emitter's four GPU parameter records and queues it on ms_EmittersPendingUpload.
   static void updateEmitterGpuData(Ref p_Ref);
   // Asks every effect component of the main level that shows the emitter's effect to bring

@@ -425,26 +425,25 @@ void Emitter::updateBoundingSphereRadius(Ref p_Ref)
     setBoundingSphereRadiusDefault(p_Ref, radius);
 }
 
-void Emitter::updatePoolSize(Ref p_Ref)
+double Emitter::estimateAliveParticles(Ref p_Ref)
 {
-  double estimate = 0.0;
   if (getEmitterType(p_Ref) == kEmitterTypeTrail)
-  {
-    estimate = std::trunc(static_cast<double>(getTrailLifetime(p_Ref)) * 62.499997031409436);
-  }
-  else if (getBurstIntervalMin(p_Ref) >= 0.0f)
+    return std::trunc(static_cast<double>(getTrailLifetime(p_Ref)) * 62.499997031409436);
+  if (getBurstIntervalMin(p_Ref) >= 0.0f)
   {
     float bursts = getInitialLifetimeMax(p_Ref) / std::max(getBurstIntervalMin(p_Ref), 0.016f);
     const uint32_t burstCount = getBurstCount(p_Ref);
     if (burstCount != 0u && bursts >= static_cast<float>(burstCount))
       bursts = static_cast<float>(burstCount);
     bursts = std::max(bursts, 1.0f);
-    estimate = std::trunc(static_cast<double>(bursts * static_cast<float>(getBurstParticleCountMax(p_Ref))));
+    return std::trunc(static_cast<double>(bursts * static_cast<float>(getBurstParticleCountMax(p_Ref))));
   }
-  else
-  {
-    estimate = std::trunc(static_cast<double>(getEmissionRate(p_Ref) * getInitialLifetimeMax(p_Ref)));
-  }
+  return std::trunc(static_cast<double>(getEmissionRate(p_Ref) * getInitialLifetimeMax(p_Ref)));
+}
+
+void Emitter::updatePoolSize(Ref p_Ref)
+{
+  const double estimate = estimateAliveParticles(p_Ref);
   // A negative or not-a-number estimate compares above every pool as an unsigned number.
   if (!(estimate >= 0.0))
     return;

@@ -12,6 +12,10 @@
 #include "TesselRendererResourcesMeshInstance.h"
 #include "TesselRendererStreamingSystem.h"
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 namespace Tessel::ParticleSystem
 {
 namespace
@@ -22,6 +26,22 @@ constexpr uint8_t kMeshInstanceSkinnedByParticles = 2u;
 
 // The reason of the last creation that placed nothing, for the caller's own line.
 std::string g_CreationFailure;
+
+// Why an emitter has a pool of no particles: the count its settings give when no pool holds it
+// (a double holds any rate's count without wrapping; six digits of it, as the single-precision
+// product it comes from holds no more), or that they give none.
+std::string emptyPoolProblem(double p_Estimate)
+{
+  const uint32_t largest = Internal::getParticlePoolSize(PPT_COUNT - 1u);
+  if (!std::isfinite(p_Estimate) || p_Estimate < 0.0)
+    return "its emission settings give no particle count";
+  if (p_Estimate <= double(largest))
+    return "its particle pool holds no particle";
+  char count[32];
+  std::snprintf(count, sizeof(count), "%.6g", p_Estimate);
+  return std::string("its ") + count + " particles alive at once are more than the largest particle pool's " +
+         std::to_string(largest);
+}
 
 void noteCreationFailure(const std::string& p_Reason)
 {
@@ -414,6 +434,14 @@ void EmitterInstance::createInternalResources(RefList& p_Refs)
     if (!_resolveMeshEmissionEntries(emitterInstRef))
     {
       noteCreationFailure("the mesh it emits from or moves to has no emission entry");
+      destroyResource(emitterInstRef);
+      continue;
+    }
+    // An emitter whose settings ask for more particles than the largest pool holds kept no pool
+    // size: the failure names what it asks for, not the pool of 0 it was left with.
+    if (poolSize == 0u)
+    {
+      noteCreationFailure(emptyPoolProblem(Emitter::estimateAliveParticles(emitterRef)));
       destroyResource(emitterInstRef);
       continue;
     }

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <rapidjson/error/en.h>
 #include <set>
+#include <string>
 #include <system_error>
 
 namespace Tessel::ParticleSystem
@@ -498,11 +498,14 @@ bool ParticleFX::loadSingleEffectFromJson(const TF::String& p_Directory, const T
   static const char* const kFunction = "Tessel::ParticleSystem::ParticleFX::loadSingleEffectFromJson";
   const TF::String path = p_Directory + TF::Globals::getGlobalStringID(TF::Globals::kGlobalStringSeparator) + p_FileName;
   rapidjson::Document document;
-  if (!TF::JsonUtil::loadFromFile(document, path.c_str()))
+  // The loader's own reason: a file nested past the parser's bound says so, where the parse error
+  // its cut text left would only say "Invalid value.".
+  std::string reason;
+  if (!TF::JsonUtil::loadFromFile(document, path.c_str(), &reason))
   {
-    const char* reason = document.HasParseError() ? rapidjson::GetParseError_En(document.GetParseError())
-                                                  : "The file cannot be read.";
-    logEffects(kFunction, 3u, "Loading of particle effect '" + p_FileName + "' failed: \n " + reason);
+    if (reason.empty())
+      reason = "The file cannot be read.";
+    logEffects(kFunction, 3u, "Loading of particle effect '" + p_FileName + "' failed: \n " + reason.c_str());
     return false;
   }
   const Name32 name(TF::StringUtil::splitOnce(p_FileName, ".", true)[0]);

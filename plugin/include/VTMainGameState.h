@@ -254,8 +254,8 @@ public:
   bool tryDodge(bool p_FromEvadeKey, int32_t p_MotionIndex);
   bool tryJump();
   bool canFinishLockedTarget(bool p_Flag);
-  bool checkFinisherPossible(Tessel::Core::GameObject* p_Target, bool p_Flag);
-  bool updateFinishableGearPiece(Tessel::Core::GameObject* p_Target);
+  bool canFinishTarget(Tessel::Core::GameObject* p_Target, bool p_Flag);
+  bool canPerformWeakpointFinisher(Tessel::Core::GameObject* p_Target);
   bool canInterruptForBlock();
   float getRemainingActionTime();
   bool isPlayerInCutscene();
@@ -340,6 +340,8 @@ public:
   float cooldownMeterAngleScale = 0.0f;
   float cooldownMeterAngleOffset = 0.0f;
   float targetBlockedTime = 0.0f;
+  // Set when a humanoid finisher plays; when it runs out the player's health changes by the
+  // implants' healing amount.
   float m_DelayedDamageTime = 0.0f;
   // The cursor motion of the frame (the cursor handler writes it).
   float cursorDelta[2] = {0.0f, 0.0f};
@@ -550,7 +552,7 @@ public:
   // The camera pitch keeps the locked target in view; the reference is released here.
   void updateTargetCameraPitch(Tessel::Core::WeakPtr<Tessel::Core::NodeComponent> p_Target);
   // The zone the aim input points at on the camera's enemy; 0 without one.
-  uint32_t selectHitZoneFromInput();
+  uint32_t selectHitZoneFromLook();
   // The object the player's movement tracks; null without one.
   Tessel::Core::GameObject* getLockedTargetStrict() const;
   // Photo mode from the finisher camera sequence; true when the menu key is taken by it.
@@ -668,7 +670,6 @@ public:
   int32_t m_EvadeChargesMax = 3;
   float m_EvadeChargeTime = 1.5f;
   float m_EvadeChargeTimer = 0.0f;
-  float m_FinisherHealTimer = 0.0f;
   float m_FadeInDelay = 0.0f;
   Tessel::Core::WeakPtr<Tessel::Core::ActorControllerComponent> m_LastBackstabVictim;
   float m_BackstabCooldown = 0.0f;

@@ -507,7 +507,12 @@ int32_t CombatHelper::processHitMessage(GameMessage* p_Message, const GameMessag
     if (main != nullptr)
       main->onPlayerHitReaction();
     if (next != nullptr)
+    {
+      // A blow that makes the player react breaks the finisher's hold.
+      if (next->isFinisherHoldInProgress())
+        next->interruptFinisherHold();
       next->resetOnPlayerHit();
+    }
   }
   if (victimIsPlayer && p_Reaction.reactionType >= 0 && p_Reaction.reactionType < 12 &&
       ((0xCFAu >> p_Reaction.reactionType) & 1u) != 0u)

@@ -174,9 +174,9 @@ bool MainGameState::isPlayerBlocking() const
   return isBlockingForParry();
 }
 
-bool MainGameState::canFinishLockedTarget(bool p_Flag) { return checkFinisherPossible(getLockedTarget(), p_Flag); }
+bool MainGameState::canFinishLockedTarget(bool p_Flag) { return canFinishTarget(getLockedTarget(), p_Flag); }
 
-bool MainGameState::checkFinisherPossible(GameObject* p_Target, bool p_Flag)
+bool MainGameState::canFinishTarget(GameObject* p_Target, bool p_Flag)
 {
   if (p_Target == nullptr)
     return m_LockOnSearchWide = false;
@@ -187,7 +187,7 @@ bool MainGameState::checkFinisherPossible(GameObject* p_Target, bool p_Flag)
   return m_LockOnSearchWide;
 }
 
-bool MainGameState::updateFinishableGearPiece(GameObject* p_Target)
+bool MainGameState::canPerformWeakpointFinisher(GameObject* p_Target)
 {
   if (p_Target == nullptr)
     return m_LockOnSearchWide = false;

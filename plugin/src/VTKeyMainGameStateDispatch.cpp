@@ -231,7 +231,7 @@ bool MainGameState::dispatchKeyPress(const KeyEventArgs& p_Key, bool p_IsBuffere
   VantrelAppModule* game = gameModule();
   // Remapping on a working copy; the pad jump on the sprint buttons changes the event too.
   uint32_t k = p_Key.getVirtualKey();
-  if (k == kInteract && !p_Key.isRepeat() && (checkFinisherPossible(locked, false) || updateFinishableGearPiece(locked)))
+  if (k == kInteract && !p_Key.isRepeat() && (canFinishTarget(locked, false) || canPerformWeakpointFinisher(locked)))
     k = kAttackFinisher;
   if (p_Shift && k == kLockNextLimbEast)
     k = kLockNextEnemyEast;
@@ -322,7 +322,7 @@ bool MainGameState::dispatchKeyPress(const KeyEventArgs& p_Key, bool p_IsBuffere
     m_FinisherMode = 0;
     if (!canFinishLockedTarget(false))
     {
-      if (!updateFinishableGearPiece(locked))
+      if (!canPerformWeakpointFinisher(locked))
         break;
       m_FinisherMode = 1;
     }

@@ -256,16 +256,16 @@ int32_t MainGameState::pickHitZoneFromLook(bool p_Force)
   getLookInputVector(m_AimInput, false, 0.0f);
   const bool locked = getLockedTarget() != nullptr;
   if (p_Force)
-    return locked ? static_cast<int32_t>(selectHitZoneFromInput()) : m_TargetedHitZone;
+    return locked ? static_cast<int32_t>(selectHitZoneFromLook()) : m_TargetedHitZone;
   if (!locked)
     return m_TargetedHitZone;
   const ActorControllerComponent* actor = m_PlayerActorController.getLive();
   const SkillInstance* instance = actor != nullptr ? actor->getCurrentSkillInstance() : nullptr;
   if (instance == nullptr || m_AimInput[0] * m_AimInput[0] + m_AimInput[1] * m_AimInput[1] >= 0.5f)
-    return static_cast<int32_t>(selectHitZoneFromInput());
+    return static_cast<int32_t>(selectHitZoneFromLook());
   if (m_AimInputValid)
     return m_TargetedHitZone;
-  return instance->getCurrentTime() <= 0.2f ? static_cast<int32_t>(selectHitZoneFromInput()) : m_TargetedHitZone;
+  return instance->getCurrentTime() <= 0.2f ? static_cast<int32_t>(selectHitZoneFromLook()) : m_TargetedHitZone;
 }
 
 bool MainGameState::queryLockStateEffects()
@@ -471,9 +471,9 @@ void MainGameState::updateHitZoneTargeting(WeakPtr<NodeComponent> p_TargetNode)
   // Lock state: the frame's colour, the finisher's pulse and a held interact key that finishes.
   if (stats != nullptr && !m_HitZoneRefreshRequested)
   {
-    bool finisher = checkFinisherPossible(target, false);
+    bool finisher = canFinishTarget(target, false);
     if (!finisher || (blueprint != nullptr && (blueprint->getBlueprintFlags() & kBlueprintGearPieceFinisher) != 0u))
-      finisher = updateFinishableGearPiece(target);
+      finisher = canPerformWeakpointFinisher(target);
     if (marker != nullptr)
       marker->setMarkerLockState(finisher, health <= m_FinisherHealthThreshold, kLockFrameAlternate, queryLockStateEffects());
     TimedActionSequenceManager* sequences = TimedActionSequenceManager::getInstance();

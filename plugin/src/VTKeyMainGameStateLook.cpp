@@ -319,7 +319,7 @@ void MainGameState::updateTargetCameraPitch(WeakPtr<NodeComponent> p_Target)
     camera->setDesiredPitch(movement->m_TrackedObject != nullptr ? pitch * kRadiansToDegrees : pitch * 114.59156f);
 }
 
-uint32_t MainGameState::selectHitZoneFromInput()
+uint32_t MainGameState::selectHitZoneFromLook()
 {
   const CameraControllerComponent* camera = m_CameraController.getLive();
   const NodeComponent* enemy = camera != nullptr ? camera->getEnemyNodeComponent().getLive() : nullptr;

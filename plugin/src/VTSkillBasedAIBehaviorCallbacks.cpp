@@ -164,9 +164,10 @@ void SkillBasedAIBehaviorData::adjustSkillDisplacement(Tessel::Core::WeakPtr<Tes
   GameObject* target = node->getGameObject();
   if (controller == nullptr || target == nullptr)
     return;
-  float low = 1.0f;
-  float high = 1.0f;
-  p_Instance->getCurrentMinMaxDisplacementAdjustment(low, high);
+  // The skill's own range bounds how far its attack's movement may be scaled.
+  const glm::vec2 range = skill->getMinMaxDisplacementAdjustment();
+  const float low = range.x;
+  const float high = range.y;
   float distance = glm::length(target->getWorldPosition() - owner->getWorldPosition());
   if (distance >= skill->getTargetRange() * high)
     return;

@@ -159,11 +159,13 @@ public:
   // Device memory taken from the heap (whole blocks and dedicated memory).
   static VkDeviceSize getHeapUsage(uint32_t p_HeapIndex);
 
-  // Whether p_Bytes more of the process's address space still leave a driver on host memory its
-  // headroom under the address-space limit: what a program's start asks for the memory its run
-  // takes later, so that the run does not fail its requests after a start that succeeded. True
-  // on a device with memory of its own, or without a limit.
-  static bool hasHostRoomFor(VkDeviceSize p_Bytes);
+  // A program's last step of its start: whether p_Bytes more of the process's address space (what
+  // its run takes later) still leave a driver on host memory what it takes while running, under
+  // the address-space limit, so that the run does not fail its requests after a start that
+  // succeeded. True on a device with memory of its own, or without a limit. From a true answer
+  // on, allocations leave the driver its headroom of the run, no longer that of the start
+  // (which the next initialize brings back).
+  static bool startRunWithHostRoomFor(VkDeviceSize p_Bytes);
 
   // Sizes at which the manager works; requests above half a block get their own memory.
   static VkDeviceSize getBlockSize(uint32_t p_MemoryTypeIndex);

@@ -7,7 +7,7 @@
 #include "TesselRendererNetworkingProtocol.h"
 
 #include <cstdint>
-#include <deque>
+#include <list>
 
 namespace Tessel::Renderer::Networking
 {
@@ -52,8 +52,10 @@ struct SentMessageInfo
   uint64_t sendTime = 0u;
 };
 
+// A list, not a deque: the connections are static objects, and a deque takes its first block as
+// it is made, before the program has its heaps.
 template <typename T>
-using Queue = std::deque<T, Foundation::StdAllocator<T, Memory::STLAllocator>>;
+using Queue = std::list<T, Foundation::StdAllocator<T, Memory::STLAllocator>>;
 
 struct ConnectionData
 {

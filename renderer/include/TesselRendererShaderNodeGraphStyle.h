@@ -6,11 +6,16 @@
 #include "TesselRendererFoundationName.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 #include <glm/glm.hpp>
 
 namespace Tessel::Renderer::ShaderNodeGraph
 {
+// The header colour of each node category. On the C library's heap: the editor's style is a
+// static object, made before the program has its heaps.
+using CategoryColors = std::unordered_map<Foundation::Name, uint32_t, Foundation::NameHasher>;
+
 // Colours are packed as Dear ImGui packs them: 0xAABBGGRR.
 struct NodeGraphStyle
 {
@@ -38,7 +43,7 @@ struct NodeGraphStyle
   uint32_t base_line_link_offset_in_grid_steps = 2u;
   float hovering_fade_time_in_seconds = 0.5f;
   float hovering_slot_scale_factor = 1.25f;
-  Foundation::HashMap<Foundation::Name, uint32_t, Foundation::NameHasher> category_color_mapping = defaultCategoryColors();
+  CategoryColors category_color_mapping = defaultCategoryColors();
   // Not part of the style file: pixels per grid step at canvas scale 1.
   uint32_t gridStep = 8u;
 
@@ -47,7 +52,7 @@ struct NodeGraphStyle
   glm::vec4 nodeSlotOutlineHoveredColor = glm::vec4(255.0f, 175.0f, 5.0f, 255.0f) / 255.0f;
 
   // The six categories with their header colours.
-  static Foundation::HashMap<Foundation::Name, uint32_t, Foundation::NameHasher> defaultCategoryColors();
+  static CategoryColors defaultCategoryColors();
   void refreshUnpackedColors();
 };
 

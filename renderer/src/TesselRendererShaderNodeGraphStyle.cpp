@@ -170,9 +170,9 @@ void stepWidget(const StepField& p_Field)
 }
 } // namespace
 
-Foundation::HashMap<Foundation::Name, uint32_t, Foundation::NameHasher> NodeGraphStyle::defaultCategoryColors()
+CategoryColors NodeGraphStyle::defaultCategoryColors()
 {
-  Foundation::HashMap<Foundation::Name, uint32_t, Foundation::NameHasher> colors;
+  CategoryColors colors;
   colors[Foundation::Name("Inputs")] = 0xFF2B1F23u;
   colors[Foundation::Name("Constants")] = 0xFF382636u;
   colors[Foundation::Name("Utilities")] = 0xFF422D3Au;

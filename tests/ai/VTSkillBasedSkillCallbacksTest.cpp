@@ -98,8 +98,8 @@ TEST_F(SkillCallbacks, OneShotDisplacementEndsTheAttackAtTheDesiredDistance)
   SkillInstance instance(&lunge, actor.get());
   instance.setTarget(target.get());
   instance.m_AnimationInstance = &animation;
-  instance.m_DisplacementAdjustment[0] = 0.5f;
-  instance.m_DisplacementAdjustment[1] = 2.0f;
+  // The skill's range, not the instance's own state range, bounds the factor.
+  lunge.m_MinMaxDisplacementAdjustment = glm::vec2(0.5f, 2.0f);
   struct Case
   {
     float targetDistance;

@@ -822,3 +822,27 @@ TEST_F(CombatHitPipeline, KeyMainLetterTheReactionToAHitRestartsTheHitReactionTi
   EXPECT_FLOAT_EQ(world.main->m_TimeSinceHitReactionB, 0.0f);
 }
 } // namespace
+
+namespace
+{
+TEST_F(CombatHitPipeline, ABlowThePlayerReactsToBreaksTheFinisherHold)
+{
+  // The player holds the finisher action: its progress reaches the state as the input feeds it.
+  world.next->setFinisherHoldProgressFromInput(0.4f);
+  ASSERT_TRUE(world.next->isFinisherHoldInProgress());
+  Hit hit(enemy.get());
+  strike(hit, enemy, player);
+  ASSERT_TRUE(hit.reaction.reactionType == 1 || hit.reaction.reactionType >= 3) << hit.reaction.reactionType;
+  EXPECT_FALSE(world.next->isFinisherHoldInProgress());
+  EXPECT_FALSE(world.next->m_FinisherHoldActive);
+  EXPECT_FLOAT_EQ(world.next->m_FinisherStopwatch, -1.0f);
+}
+
+TEST_F(CombatHitPipeline, APlayersOwnBlowLeavesTheFinisherHold)
+{
+  world.next->setFinisherHoldProgressFromInput(0.4f);
+  Hit hit(player.get());
+  strike(hit, player, enemy);
+  EXPECT_TRUE(world.next->isFinisherHoldInProgress());
+}
+} // namespace

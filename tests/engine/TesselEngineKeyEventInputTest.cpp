@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +29,10 @@ public:
   bool onEventKeyClicked(const KeyEventArgs* p_Args) override { return record('c', *p_Args); }
   bool onEventCursorMoved(const CursorEventArgs* p_Args) override
   {
-    events.push_back("m" + std::to_string(int(p_Args->deltaX)) + "," + std::to_string(int(p_Args->deltaY)));
+    // "m10,20:50,-50": the place in pixels, the motion in thousandths of the window's size.
+    events.push_back("m" + std::to_string(int(p_Args->x)) + "," + std::to_string(int(p_Args->y)) + ":" +
+                     std::to_string(int(std::lround(p_Args->deltaX * 1000.0f))) + "," +
+                     std::to_string(int(std::lround(p_Args->deltaY * 1000.0f))));
     return false;
   }
   bool onEventCursorWheelMoved(const CursorWheelEventArgs* p_Args) override
@@ -171,11 +175,12 @@ TEST(EngineKeyEventInput, AVirtualKeysHoldTimeIsItsLongestHeldKeyAndARestartKeep
 TEST(EngineKeyEventInput, CursorAndWheelEventsComeInOrderWithTheKeys)
 {
   KeyWorld world;
-  world.input.queueCursorEvent(10.0f, 20.0f, 3.0f, -4.0f);
+  // A move across a twentieth of the default 1280 x 720 window each way.
+  world.input.queueCursorEvent(10.0f, 20.0f, 64.0f, -36.0f);
   world.input.queueKeyEvent(30u, true);
   world.input.queueCursorWheelEvent(-2);
   world.input.deliverQueuedKeyEvents(&world.state);
-  const std::vector<std::string> expected = {"m3,-4", "p30:0", "w-2"};
+  const std::vector<std::string> expected = {"m10,20:50,-50", "p30:0", "w-2"};
   EXPECT_EQ(world.state.events, expected);
 }
 

@@ -61,6 +61,7 @@ TEST_F(StandInSkillData, TheLoaderReadsWindowsFollowUpsFlagsAndCosts)
       "staminaCost": 8, "cooldownAlias": "evade", "minSkillStateDuration": 0.35, "targetBlockedDuration": 1.5,
       "targetDistanceDesired": 120, "friendlyFirePowerModifier": 0.25, "damage": [10, 0, 5],
       "aimConeAngle": 0.8, "aimOffsetAngle": 0.2, "cooldown": 4.5, "icon": "icons/stim.dds",
+      "minMaxDisplacementAdjustment": [0.5, 1.75],
       "messageEntries": [{"type": 64}, {"type": 128, "flags": 128, "impactBits": [32, 64]}, {"type": 128, "impactBits": [96]}]}]})")
                   .empty());
   const Skill* skill = SkillLibrary::getSkill(Name32("slash"));
@@ -103,6 +104,7 @@ TEST_F(StandInSkillData, TheLoaderReadsWindowsFollowUpsFlagsAndCosts)
   EXPECT_FLOAT_EQ(skill->m_AimOffsetAngle, 0.2f);
   EXPECT_FLOAT_EQ(skill->m_CooldownTime, 4.5f);
   EXPECT_EQ(skill->getIconName(), Name32("icons/stim.dds"));
+  EXPECT_EQ(skill->getMinMaxDisplacementAdjustment(), glm::vec2(0.5f, 1.75f));
   // The impact bytes of each message entry, the first byte first; an entry without them has none.
   ASSERT_EQ(skill->m_MessageEntries.size(), 3u);
   const uint8_t impactBits[3][2] = {{0u, 0u}, {0x20u, 0x40u}, {0x60u, 0u}};
@@ -139,6 +141,7 @@ TEST_F(StandInSkillData, AMalformedMemberSkipsTheSkillWithAReport)
       {R"("messageEntries": [{"type": 128, "impactBits": [256]}])"},
       {R"("messageEntries": [{"type": 128, "impactBits": [32, 0, 64]}])"},
       {R"("messageEntries": [{"type": 128, "impactBits": []}])"},
+      {R"("minMaxDisplacementAdjustment": [2, 0.5])"}, {R"("minMaxDisplacementAdjustment": 1.5)"},
   };
   for (const auto& c : cases)
   {

@@ -13,7 +13,8 @@
 # flares take the sun's glow, not the whole sky round it, which washed the picture white-blue),
 # and the smoke drifting across the sky there shows no square of the renderer's clear colour
 # round its puffs (a sprite's transparent corner left the scene's alpha at 0, which the
-# composite takes for a place nothing covered).
+# composite takes for a place nothing covered). The mouse then turns the camera down behind the
+# player again, not over his head: at frames 30 and 45 he is drawn inside the frame.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedWorldRepeatRun.sh <vantrel> <input directory> <VTPicturePointsApartCheck>
 #   <VTPictureColourAbsentCheck>
@@ -31,7 +32,8 @@ play() {
   shift 2
   output=$("$@" "$vantrel" --headless --size "$run_size" --gamemode "$mode" --frames "$frames" --input-script "$script" \
     --combat-report "${run_name}_combat.txt" --pick-report "${run_name}_picks.txt" --pick-report-heights \
-    --screenshot-at "$((frames / 2)):${run_name}_half.png" --screenshot-at "$((frames * 3 / 5)):${run_name}_later.png" --screenshot "${run_name}_last.png" 2>&1)
+    --screenshot-at "$((frames / 2)):${run_name}_half.png" --screenshot-at "$((frames * 3 / 5)):${run_name}_later.png" \
+    --screenshot-at "$((frames * 9 / 10)):${run_name}_mouse.png" --screenshot "${run_name}_last.png" 2>&1)
   status=$?
   [ "$status" -eq 0 ] || fail "$run_name: vantrel exited with $status"
   expect_no_assertion
@@ -67,6 +69,17 @@ heights=$(awk '$1 == "height" { print $4 }' look_picks.txt)
   fail "the look's pick report lacks the camera's height of some frame: $(grep -c '^height' look_picks.txt) lines"
 for height in $heights; do
   awk -v h="$height" 'BEGIN { exit !(h > 0) }' || fail "the look's camera went under the ground: $(grep '^height\|^camera' look_picks.txt)"
+done
+# The mouse then turns it down behind the player again: at frame 45 it stands over the ground
+# behind him, not straight over him ("camera <frame> <camera> pitch <p> desired <d>" below 45
+# degrees), and he is drawn inside the frame, as at frame 30.
+for picks in look_picks.txt look_large_picks.txt; do
+  for frame in 30 45; do
+    awk -v f="$frame" '$1 == "frame" && $2 == f && $3 == "char_hero" && $6 == "hit" && $4 > 0 && $4 < 1 && $5 > 0 && $5 < 1 {
+      found = 1 } END { exit !found }' "$picks" || fail "the look's player is not in the frame at $frame: $(grep "^frame $frame \|^camera $frame " "$picks")"
+  done
+  awk '$1 == "camera" && $2 == 45 { found = 1; if (!($5 > -55 && $5 < 45)) bad = 1 } END { exit !(found && !bad) }' "$picks" ||
+    fail "the look's camera at frame 45 does not stand behind the player: $(grep '^camera 45 \|^height 45 ' "$picks")"
 done
 # At frame 30 the camera looks up from below the player towards the sun: the player's drawn body
 # ("frame <N> <object> <u> <v> ...") stands apart in colour from the sky a third of the picture

@@ -520,13 +520,19 @@ TEST(KeyMainLetterCursor, TheCursorTurnsTheCameraByRadiansInvertedByTheSettingOf
     w.frames(1);
     CameraControllerComponent& camera = *w.thirdPerson->findComponent<CameraControllerComponent>();
     Cursor::setLocked(true);
+    // The state takes the motion as the share of the window it crossed: a tenth of the window
+    // each way is 0.1 units.
+    const Tessel::Core::CursorEventArgs pixel =
+        Tessel::Core::Next::InputSystem::toStateCursorEvent(Tessel::Core::CursorEventArgs{0.0f, 0.0f, 1.0f, 1.0f});
+    const float tenthX = 0.1f / pixel.deltaX;
+    const float tenthY = 0.1f / pixel.deltaY;
     // The first movement turns the camera over to the player's orbit.
-    w.world.input->queueCursorEvent(0.0f, 0.0f, 0.1f, 0.1f);
+    w.world.input->queueCursorEvent(0.0f, 0.0f, tenthX, tenthY);
     w.world.input->deliverQueuedKeyEvents(&w.state);
     ASSERT_EQ(camera.getCameraControllerType(), 1u);
     const float pitch = camera.getDesiredPitch();
     const float yaw = camera.getDesiredYaw();
-    w.world.input->queueCursorEvent(0.0f, 0.0f, 0.1f, 0.1f);
+    w.world.input->queueCursorEvent(0.0f, 0.0f, tenthX, tenthY);
     w.world.input->deliverQueuedKeyEvents(&w.state);
     Cursor::setLocked(false);
     const float degrees = w.state.m_LookSensitivity * 0.1f * 0.66f * 57.29578f;

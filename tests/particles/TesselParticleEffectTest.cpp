@@ -322,3 +322,37 @@ TEST_F(ParticleEffectFiles, ReliabilityAnEffectWithMoreMembersThanThePoolsHoldIs
     std::filesystem::remove(m_Root + "particle_effects/" + file);
   }
 }
+
+namespace
+{
+using ReliabilityRound6EffectFiles = TesselParticleTest::DefinitionsFixture;
+} // namespace
+
+// An effect file that cannot be read is refused with the loader's own reason: one nested past
+// the parser's bound says so (it said "Invalid value.", the error its cut text left), a damaged
+// one names rapidjson's error; the effect is not made.
+TEST_F(ReliabilityRound6EffectFiles, AnEffectFileThatCannotBeReadIsRefusedWithItsOwnReason)
+{
+  struct Case
+  {
+    const char* effect;
+    std::string text;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"deep", "{ \"ParticleFX\": " + std::string(300u, '[') + std::string(300u, ']') + " }", "nested deeper than 256 levels (at byte "},
+      {"cut", "{ \"ParticleFX\": { \"Emitters\": [ 1, ", "Invalid value. (at byte "},
+      {"comma", "{ \"ParticleFX\": { \"Emitters\": [ 1 2 ] } }", "Missing a comma or ']' after an array element. (at byte "},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.effect);
+    const std::string file = std::string(c.effect) + ".effect.json";
+    TesselParticleTest::writeText(m_Root + "particle_effects/" + file, c.text);
+    LogRecorder log;
+    ASSERT_TRUE(ParticleFX::load());
+    EXPECT_EQ(log.count(("Loading of particle effect '" + file + "' failed: \n " + c.said).c_str()), 1u);
+    EXPECT_FALSE(ParticleFX::Pool::findObjectByName(Name32(c.effect), false).valid());
+    std::filesystem::remove(m_Root + "particle_effects/" + file);
+  }
+}

@@ -17,25 +17,36 @@ struct ProgramRun
   // The signal that ended the run, 0 for none.
   int signal = 0;
   std::string output;
-  // Seconds from the SIGTERM the limits asked for to the end of the run; -1 when none was sent.
-  double secondsAfterTerminate = -1.0;
+  // The run was sent the SIGTERM asked for (its output held the text before the run ended).
+  bool terminated = false;
 };
 
 struct ProgramLimits
 {
-  // The run is killed after this long; with a text to wait for, the end after the SIGTERM is
-  // given this long again from the signal.
-  std::chrono::seconds deadline{240};
+  // 0: the run is waited for until it ends, however slow the machine (CTest's TIMEOUT for the
+  // test bounds a run that hangs). Otherwise it is killed after this long, which must be no
+  // shorter than that TIMEOUT; with a text to wait for, the end after the SIGTERM is given this
+  // long again from the signal.
+  std::chrono::seconds deadline{0};
   // Address-space limit of the run in bytes, 0 for none; a limited run keeps to two of the
   // process's hardware threads.
   rlim_t addressSpace = 0u;
   // Variables set in the run's environment ("NAME=value"): a fault the case injects from outside
   // the program.
   std::vector<std::string> environment;
+
+  // A run limited to p_Bytes of address space, waited for until it ends.
+  static ProgramLimits cappedAt(rlim_t p_Bytes)
+  {
+    ProgramLimits limits;
+    limits.addressSpace = p_Bytes;
+    return limits;
+  }
 };
 
 // Starts p_Program in p_Directory with its standard streams into one file under p_Scratch (saves
-// and cloud saves go there too), and waits for it until the deadline (then it is killed). When
+// and cloud saves go there too), and waits for it to end (or until a deadline given, then it is
+// killed). When
 // p_TerminateOn is not empty the run is sent SIGTERM as soon as its output holds that text, and
 // waited for once more up to the deadline from then.
 ProgramRun runProgram(const std::string& p_Program, const std::vector<std::string>& p_Arguments,

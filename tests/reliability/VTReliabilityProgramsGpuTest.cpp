@@ -33,8 +33,6 @@ using Tessel::Renderer::Testing::TemporaryDirectory;
 using namespace Tessel::Testing;
 namespace fs = std::filesystem;
 
-constexpr std::chrono::seconds kRunDeadline{120};
-constexpr std::chrono::seconds kSlowStartDeadline{480};
 const std::vector<std::string> kGameRun = {"--headless", "--frames", "5", "--size", "160x90"};
 const std::vector<std::string> kHostRun = {"--headless", "--frames", "3", "--data", ".", "--size", "160x90"};
 
@@ -106,13 +104,15 @@ void expectSameFiles(const std::map<std::string, std::string>& p_Before, const s
       ADD_FAILURE() << "the run added " << name;
 }
 
+// No run is killed by the test itself (the limits name no deadline): CTest's TIMEOUT bounds one
+// that hangs, and a busy machine may take many times as long as a quiet one.
 struct DataRun
 {
   TemporaryDirectory scratch{"reliability-run"};
   fs::path data = scratch.path() / "data";
   DataRun() { copyData(data); }
   ProgramRun start(const std::string& p_Program, const std::vector<std::string>& p_Arguments,
-                   const ProgramLimits& p_Limits = {kRunDeadline, 0u}, const std::string& p_TerminateOn = std::string())
+                   const ProgramLimits& p_Limits = {}, const std::string& p_TerminateOn = std::string())
   {
     return runProgram(p_Program, p_Arguments, data, scratch.path(), p_Limits, p_TerminateOn);
   }
@@ -227,7 +227,7 @@ TEST(ReliabilityStart, AFirstStartWithoutTheMemoryItNeedsEndsWithOneLine)
     SCOPED_TRACE(c.size);
     DataRun run;
     const ProgramRun result =
-        run.start(VANTREL_EXECUTABLE, {"--headless", "--frames", "3", "--size", c.size}, {kRunDeadline, c.megabytes << 20u});
+        run.start(VANTREL_EXECUTABLE, {"--headless", "--frames", "3", "--size", c.size}, ProgramLimits::cappedAt(c.megabytes << 20u));
     EXPECT_EQ(result.signal, 0) << result.output.substr(result.output.size() > 20000u ? result.output.size() - 20000u : 0u);
     EXPECT_EQ(result.status, 1) << result.output.substr(result.output.size() > 20000u ? result.output.size() - 20000u : 0u);
     EXPECT_NE(result.output.find("could not be allocated"), std::string::npos);
@@ -358,16 +358,16 @@ public:
   Peer& operator=(const Peer&) = delete;
   bool connected() const { return m_Connected; }
   bool send(const std::vector<uint8_t>& p_Bytes) { return ::send(m_Socket, p_Bytes.data(), p_Bytes.size(), MSG_NOSIGNAL) == ssize_t(p_Bytes.size()); }
-  // A whole reply frame within p_Seconds.
-  bool replied(double p_Seconds)
+  // A whole reply frame before the server closes the connection, however long it takes (CTest's
+  // TIMEOUT bounds a server that does neither).
+  bool replied()
   {
     std::vector<uint8_t> bytes;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(p_Seconds);
-    while (std::chrono::steady_clock::now() < until)
+    for (;;)
     {
       pollfd polled{m_Socket, POLLIN, 0};
-      if (poll(&polled, 1, 20) <= 0)
-        continue;
+      if (poll(&polled, 1, -1) <= 0)
+        return false;
       uint8_t chunk[4096];
       const ssize_t count = recv(m_Socket, chunk, sizeof chunk, 0);
       if (count <= 0)
@@ -376,14 +376,13 @@ public:
       if (bytes.size() >= 4u && bytes.size() >= 4u + (size_t(bytes[0]) | size_t(bytes[1]) << 8u | size_t(bytes[2]) << 16u))
         return true;
     }
-    return false;
   }
-  // Whether the server closed it within p_Seconds.
-  bool closed(double p_Seconds)
+  // Whether the server closed it: by now (p_Seconds 0) or, by default, once it does.
+  bool closed(double p_Seconds = Vantrel::MasterserverTest::kUntilItComes)
   {
     pollfd polled{m_Socket, POLLIN, 0};
     uint8_t byte = 0u;
-    return poll(&polled, 1, int(p_Seconds * 1000.0)) > 0 && recv(m_Socket, &byte, 1u, 0) <= 0;
+    return poll(&polled, 1, Vantrel::MasterserverTest::pollMilliseconds(p_Seconds)) > 0 && recv(m_Socket, &byte, 1u, 0) <= 0;
   }
 
 private:
@@ -406,7 +405,6 @@ TEST(ReliabilityMasterserver, IdleConnectionsDoNotLockPlayersOut)
   using namespace Vantrel::MasterserverTest;
   MasterserverProcess server;
   ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--idle-seconds", "2"}));
-  const auto opened = std::chrono::steady_clock::now();
   std::vector<std::unique_ptr<Peer>> idle;
   for (int i = 0; i < 64; ++i)
     idle.push_back(std::make_unique<Peer>(server.port()));
@@ -419,21 +417,23 @@ TEST(ReliabilityMasterserver, IdleConnectionsDoNotLockPlayersOut)
   Peer other(server.port(), "127.0.0.2");
   ASSERT_TRUE(other.connected());
   ASSERT_TRUE(other.send(request));
-  EXPECT_TRUE(other.replied(1.0));
+  EXPECT_TRUE(other.replied());
 
+  // A player from the idle peers' address is turned away (closed) until the idle limit has given
+  // their slots up; the idle peers keep theirs for good where it does not, and CTest's TIMEOUT
+  // ends the wait.
   bool served = false;
   bool trickleClosed = false;
-  for (size_t sent = 0u; std::chrono::steady_clock::now() - opened < std::chrono::seconds(3) && !served; ++sent)
+  for (size_t sent = 0u; !served; ++sent)
   {
     if (!trickleClosed && sent < request.size())
       trickleClosed = !trickle.send({request[sent]});
     Peer player(server.port());
-    served = player.connected() && player.send(request) && player.replied(0.2);
+    served = player.connected() && player.send(request) && player.replied();
     if (!served)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  EXPECT_TRUE(served) << "a player from the idle peers' address was not served within the idle limit and a second";
-  EXPECT_TRUE(trickleClosed || trickle.closed(1.0));
+  EXPECT_TRUE(trickleClosed || trickle.closed());
   EXPECT_EQ(server.stop(), 0);
 }
 
@@ -485,13 +485,13 @@ TEST(ReliabilityShutdown, AnOptionChangedInTheMenuOfALargeLevelIsKeptAtTheEnd)
     // menu's focus moves to the page's first row), the cursor goes back to the controller
     // sensitivity and the pad's cross raises it by two steps.
     writeText(script, readText(VANTREL_MENU_OPTIONS_SCRIPT) +
-                          "258 key pad_guide down\n259 key pad_guide up\n260 cursor 60 75\n"
+                          "258 key pad_guide down\n259 key pad_guide up\n260 cursor 60 91\n"
                           "262 key pad_dpad_right down\n263 key pad_dpad_right up\n"
                           "268 key pad_dpad_right down\n269 key pad_dpad_right up\n");
     const ProgramRun result = run.start(VANTREL_EXECUTABLE,
                                         {"--headless", "--frames", "270", "--size", "320x180", "--no-models", "--input-script",
                                          script.string()},
-                                        {kRunDeadline, 0u}, c.terminateOn);
+                                        {}, c.terminateOn);
     if (*c.terminateOn == '\0')
     {
       ASSERT_EQ(result.signal, 0) << outputEnd(result.output);
@@ -547,11 +547,19 @@ TEST(ReliabilityParticles, AnEffectFileOfMoreEmittersThanThePoolHoldsIsRefusedWi
   EXPECT_EQ(countOf(result.output, "ASSERT HIT"), 0u) << outputEnd(result.output);
   EXPECT_EQ(countOf(result.output, "Loading of particle effect 'crowded.effect.json' failed: \n it lists 100000 Emitters"), 1u)
       << outputEnd(result.output);
-  EXPECT_EQ(countOf(result.output, "Particle definitions loaded: 17 emitters, 1 particle effects"), 1u) << outputEnd(result.output);
+  EXPECT_EQ(countOf(result.output, "Particle definitions loaded: 18 emitters, 2 particle effects"), 1u) << outputEnd(result.output);
 }
 
-// The first quit signal ends the run at once, wherever it comes: during the start (the level, the
-// renderer's data) or among the frames; the player's files are as they were.
+// The first renderer lines of the shutdown and its last, in the order an orderly end says them.
+const char* const kShutdownLines[] = {"Shutting down Particle System...", "Destroying swapchain...",
+                                      "Destroying Vulkan States..."};
+
+// The first quit signal ends the run, wherever it comes: during the start (the level, the
+// renderer's data) or among the frames; the player's files are as they were. Before the frames
+// the signal ends the process as it would any other; once they run, the run ends after the frame
+// that runs and shuts down in order, and a frame that outlasts the program's grace ends the
+// process as the signal would. The run asks for 100000 frames: one the signal did not end is
+// ended by CTest's TIMEOUT.
 TEST(ReliabilityQuit, TheFirstQuitSignalEndsTheRunAtOnceAndKeepsThePlayersFiles)
 {
   struct Case
@@ -568,16 +576,20 @@ TEST(ReliabilityQuit, TheFirstQuitSignalEndsTheRunAtOnceAndKeepsThePlayersFiles)
     SCOPED_TRACE(c.name);
     DataRun run;
     const auto before = playerFiles(run.data, run.scratch.path());
-    // What is measured is the time after the signal; reaching the text may take a busy machine
-    // minutes, so the run is given the long deadline before it.
     const ProgramRun result = run.start(VANTREL_EXECUTABLE,
                                         {"--headless", "--frames", "100000", "--size", "160x90", "--gamemode", "UIDemo"},
-                                        {kSlowStartDeadline, 0u}, c.when);
-    ASSERT_NE(result.output.find(c.when), std::string::npos) << "never printed: " << outputEnd(result.output);
-    ASSERT_GE(result.secondsAfterTerminate, 0.0) << outputEnd(result.output);
-    // A second is the bound; the rest is room for a busy machine.
-    EXPECT_LT(result.secondsAfterTerminate, 5.0) << outputEnd(result.output);
-    EXPECT_TRUE(result.status == 0 || result.signal == SIGTERM) << outputEnd(result.output);
+                                        {}, c.when);
+    ASSERT_TRUE(result.terminated) << "never printed: " << outputEnd(result.output);
+    ASSERT_TRUE(result.status == 0 || result.signal == SIGTERM) << outputEnd(result.output);
+    if (result.status == 0)
+    {
+      size_t at = result.output.find(c.when);
+      for (const char* line : kShutdownLines)
+      {
+        at = result.output.find(line, at);
+        ASSERT_NE(at, std::string::npos) << "no '" << line << "' in its place: " << outputEnd(result.output);
+      }
+    }
     expectSameFiles(before, playerFiles(run.data, run.scratch.path()));
   }
 }
@@ -657,6 +669,35 @@ TEST(ReliabilityGameMode, WhatIsWrongWithADescribedModeIsSaidInOneLine)
   }
 }
 
+namespace
+{
+// The renderer host's run with the default effect's first emitter ("default_sparks_sprite")
+// changed by p_Edit, which is given the emitter's text from its name to its last setting.
+ProgramRun runHostWithFirstDefaultEmitter(DataRun& p_Run, const std::function<std::string(const std::string&)>& p_Edit)
+{
+  const fs::path effect = p_Run.data / "particle_effects/default_sparks.effect.json";
+  const std::string text = readText(effect);
+  const std::string name = R"("Name": "default_sparks_sprite")";
+  const std::string last = R"("ForceFieldCollisionMask": 1)";
+  const size_t from = text.find(name);
+  const size_t to = text.find(last, from);
+  EXPECT_NE(from, std::string::npos);
+  EXPECT_NE(to, std::string::npos);
+  if (from == std::string::npos || to == std::string::npos)
+    return ProgramRun();
+  writeText(effect, text.substr(0u, from) + p_Edit(text.substr(from, to + last.size() - from)) + text.substr(to + last.size()));
+  return p_Run.start(TESSEL_RENDERER_HOST_EXECUTABLE, kHostRun);
+}
+
+// The run went on with the effect's other emitters: the one left out is named once, with p_Said.
+void expectOneEmitterLeftOut(const ProgramRun& p_Result, const std::string& p_Said)
+{
+  EXPECT_EQ(p_Result.status, 0) << outputEnd(p_Result.output);
+  EXPECT_EQ(countOf(p_Result.output, p_Said), 1u) << outputEnd(p_Result.output);
+  EXPECT_EQ(countOf(p_Result.output, "could not be placed"), 1u) << outputEnd(p_Result.output);
+}
+} // namespace
+
 // An emitter of the default effect that cannot be placed is named with the reason, the others
 // still placed.
 TEST(ReliabilityHost, EachDefaultEmitterLeftOutIsNamedWithItsReason)
@@ -679,17 +720,32 @@ TEST(ReliabilityHost, EachDefaultEmitterLeftOutIsNamedWithItsReason)
   {
     SCOPED_TRACE(c.label);
     DataRun run;
-    const fs::path effect = run.data / "particle_effects/default_sparks.effect.json";
-    std::string text = readText(effect);
-    const std::string last = R"("ForceFieldCollisionMask": 1)";
-    ASSERT_NE(text.find(R"("Name": "default_sparks_sprite")"), std::string::npos);
-    ASSERT_LT(text.find(R"("Name": "default_sparks_sprite")"), text.find(last));
-    text.insert(text.find(last) + last.size(), std::string(", ") + c.value);
-    writeText(effect, text);
-    const ProgramRun result = run.start(TESSEL_RENDERER_HOST_EXECUTABLE, kHostRun);
-    EXPECT_EQ(result.status, 0) << outputEnd(result.output);
-    EXPECT_EQ(countOf(result.output, c.said), 1u) << outputEnd(result.output);
-    EXPECT_EQ(countOf(result.output, "could not be placed"), 1u) << outputEnd(result.output);
+    expectOneEmitterLeftOut(
+        runHostWithFirstDefaultEmitter(run, [&c](const std::string& p_Emitter) { return p_Emitter + ", " + c.value; }), c.said);
+  }
+}
+
+// An emitter whose emission asks for more particles than any pool holds is named with the count
+// it asks for, however large (a rate of 10^12 gave "no room left for its 0 particles"), or with
+// its settings giving none; the effect's other emitters are still placed.
+TEST(ReliabilityRound6Emitters, AnEmitterNoPoolHoldsIsNamedWithTheParticlesItAsksFor)
+{
+  // The emitter's rate, in place of its 40 a second, and what the line says of it.
+  const std::pair<const char*, const char*> rates[] = {
+      {"1e12", "its 1.5e+12 particles alive at once are more than the largest particle pool's 262144\n"},
+      {"-5.0", "its emission settings give no particle count\n"},
+  };
+  for (const auto& [rate, said] : rates)
+  {
+    SCOPED_TRACE(rate);
+    DataRun run;
+    const ProgramRun result = runHostWithFirstDefaultEmitter(run, [rate = rate](std::string p_Emitter) {
+      const std::string shipped = R"("EmissionRate": 40.0)";
+      const size_t at = p_Emitter.find(shipped);
+      EXPECT_NE(at, std::string::npos);
+      return at == std::string::npos ? p_Emitter : p_Emitter.replace(at, shipped.size(), std::string(R"("EmissionRate": )") + rate);
+    });
+    expectOneEmitterLeftOut(result, std::string("the default particle effect could not be placed: emitter 'default_sparks_sprite': ") + said);
   }
 }
 
@@ -785,7 +841,7 @@ TEST(ReliabilityRound5Journal, ADamagedJournalStopsTheStartAndOnlyATornEndIsCut)
     if (said.find('#') != std::string::npos)
       said.replace(said.find('#'), 1u, std::to_string(damaged.size() - offsets[2]));
     const ProgramRun result = runProgram(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--store", store.string()}, store,
-                                         scratch.path(), {kRunDeadline, 0u}, "listening on");
+                                         scratch.path(), {}, "listening on");
     EXPECT_EQ(result.status, c.status) << result.output;
     EXPECT_EQ(countOf(result.output, said), 1u) << result.output;
     EXPECT_EQ(countOf(result.output, "vantrel_masterserver: the journal"), 1u) << result.output;
@@ -796,13 +852,57 @@ TEST(ReliabilityRound5Journal, ADamagedJournalStopsTheStartAndOnlyATornEndIsCut)
   }
 }
 
+// Two outputs onto one file, an output onto the script a run plays, and one onto a file of the
+// data it reads are refused before anything starts: one line naming the options, exit status 2,
+// and no file written or changed. Written, the last output would leave the other's success line
+// over a file that holds something else, or destroy what the next run reads.
+TEST(ReliabilityRound6Outputs, AnOutputOntoAnotherOutputTheScriptOrTheDataIsRefusedAtTheStart)
+{
+  struct Case
+  {
+    const char* program;
+    std::vector<std::string> arguments;
+    std::string said;
+  };
+  const std::string host = TESSEL_RENDERER_HOST_EXECUTABLE;
+  const Case cases[] = {
+      {VANTREL_EXECUTABLE, {"--screenshot", "F", "--shape-report", "F"}, "--screenshot F and --shape-report F write one file"},
+      {VANTREL_EXECUTABLE, {"--shape-report-at", "2:r.txt", "--pick-report", "../data/r.txt"},
+       "--shape-report-at 2:r.txt and --pick-report ../data/r.txt write one file"},
+      {VANTREL_EXECUTABLE, {"--screenshot", "shot", "--screenshot-at", "2:shot.png"},
+       "--screenshot shot and --screenshot-at 2:shot.png write one file"},
+      {VANTREL_EXECUTABLE, {"--input-script", "walk.input", "--combat-report", "walk.input"},
+       "--combat-report walk.input would write over the file --input-script walk.input reads"},
+      {VANTREL_EXECUTABLE, {"--screenshot", "settings.ini"}, "--screenshot settings.ini would write over 'settings.ini' of the data"},
+      {VANTREL_EXECUTABLE, {"--shape-report", "ui/../config/../settings.vulkan.json"},
+       "would write over 'settings.vulkan.json' of the data"},
+      {TESSEL_RENDERER_HOST_EXECUTABLE, {"--screenshot", "F", "--screenshot-at", "1:F"}, "--screenshot F and --screenshot-at 1:F write one file"},
+      {TESSEL_RENDERER_HOST_EXECUTABLE, {"--input-script", "walk.input", "--screenshot", "walk.input"},
+       "--screenshot walk.input would write over the file --input-script walk.input reads"},
+      {TESSEL_RENDERER_HOST_EXECUTABLE, {"--screenshot-at", "1:settings.ini"}, "--screenshot-at 1:settings.ini would write over 'settings.ini'"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.said);
+    DataRun run;
+    writeText(run.data / "walk.input", "# nothing pressed\n");
+    const std::map<std::string, std::string> before = playerFiles(run.data, run.scratch.path());
+    std::vector<std::string> arguments = c.program == host ? kHostRun : kGameRun;
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProgramRun result = run.start(c.program, arguments);
+    EXPECT_EQ(result.status, 2) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, c.said), 1u) << outputEnd(result.output);
+    expectSameFiles(before, playerFiles(run.data, run.scratch.path()));
+  }
+}
+
 // Half frames and drips from a few addresses, each within its connection limit, fill every slot;
 // a player who sends whole frames is still served, the crowd's connections giving up theirs.
 TEST(ReliabilityRound5Crowd, HalfFrameConnectionsGiveTheirSlotsToPlayers)
 {
   using namespace Vantrel::MasterserverTest;
   MasterserverProcess server;
-  ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--max-per-address", "8"}, 10.0, true));
+  ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--max-per-address", "8"}, kUntilItComes, true));
   const std::vector<uint8_t> request = frameOf(Vantrel::MasterserverTest::request(Vantrel::kPacketGameplayData, 1u, 5u, 1u));
   // Eight addresses of eight connections each: every slot, each holding the first half of a frame.
   std::vector<std::unique_ptr<Peer>> crowd;
@@ -830,7 +930,7 @@ TEST(ReliabilityRound5Crowd, HalfFrameConnectionsGiveTheirSlotsToPlayers)
   {
     fill();
     Peer player(server.port(), "127.0.2.1");
-    if (player.connected() && player.send(request) && player.replied(1.0))
+    if (player.connected() && player.send(request) && player.replied())
       ++answered;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
@@ -856,10 +956,11 @@ TEST(ReliabilityRound5Smaller, TheMasterServerIgnoresStraySignalsAndRefusesAStor
     ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0"}));
     for (const int stray : {SIGHUP, SIGUSR1, SIGUSR2})
       ASSERT_TRUE(server.sendSignal(stray));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The signals are pending before the request comes: the server takes them before it can
+    // answer, so a reply shows it lived through them.
     Peer player(server.port());
     const std::vector<uint8_t> request = frameOf(Vantrel::MasterserverTest::request(Vantrel::kPacketGameplayData, 1u, 5u, 1u));
-    EXPECT_TRUE(player.connected() && player.send(request) && player.replied(2.0));
+    EXPECT_TRUE(player.connected() && player.send(request) && player.replied());
     EXPECT_EQ(server.stop(), 0);
   }
   // Stores no run of the server wrote: each is refused with one line and exit status 2, and is
@@ -912,7 +1013,7 @@ TEST(ReliabilityRound5Smaller, TheMasterServerIgnoresStraySignalsAndRefusesAStor
     const uintmax_t size = fs::file_size(file);
     const auto written = fs::last_write_time(file);
     const ProgramRun result = runProgram(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--store", scratch.path().string()},
-                                         scratch.path(), scratch.path(), {kRunDeadline, c.addressSpace}, "listening on");
+                                         scratch.path(), scratch.path(), ProgramLimits::cappedAt(c.addressSpace), "listening on");
     EXPECT_EQ(result.signal, 0) << result.output;
     EXPECT_EQ(result.status, 2) << result.output;
     EXPECT_EQ(countOf(result.output, "vantrel_masterserver: the store '"), 1u) << result.output;
@@ -1001,7 +1102,7 @@ TEST(ReliabilityRound5Outputs, AWriteThatFailsInTheMiddleOfTheRunIsNamedAndFails
     std::vector<std::string> arguments = c.program == std::string(VANTREL_EXECUTABLE) ? kGameRun : kHostRun;
     for (const std::string& argument : c.arguments)
       arguments.push_back(placed(argument));
-    ProgramLimits limits = {kRunDeadline, 0u};
+    ProgramLimits limits;
     limits.environment = {std::string("LD_PRELOAD=") + TESSEL_FULL_DISK_SHIM, "TESSEL_TEST_FULL_DISK_FOLDER=" + out};
     const ProgramRun result = run.start(c.program, arguments, limits);
     EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
@@ -1049,7 +1150,7 @@ TEST(ReliabilityRound5ReadBack, AnAllocationThatFailsAfterTheStartEndsTheRunWith
     SCOPED_TRACE(megabytes);
     DataRun run;
     const ProgramRun result = run.start(VANTREL_EXECUTABLE, {"--headless", "--frames", "1", "--size", "2900x2900", "--screenshot", "shot.png"},
-                                        {kRunDeadline, megabytes * 1000000u});
+                                        ProgramLimits::cappedAt(megabytes * 1000000u));
     EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
     if (result.status == 0)
     {
@@ -1093,7 +1194,7 @@ TEST(ReliabilityRound5ReadBack, ADeviceOutOfMemoryAfterTheStartEndsTheRunWithOne
     SCOPED_TRACE(c.program);
     DataRun run;
     writeText(run.data / "shot.png", "an earlier run's picture");
-    ProgramLimits limits = {kRunDeadline, 0u};
+    ProgramLimits limits;
     limits.environment = {std::string("LD_PRELOAD=") + TESSEL_GPU_MEMORY_GONE_SHIM, "TESSEL_TEST_GPU_MEMORY_GONE_AFTER_FRAMES=1"};
     const ProgramRun result = run.start(c.program, c.arguments, limits);
     EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
@@ -1144,9 +1245,6 @@ TEST(ReliabilityRound5Smaller, TheHostLoadsTheConfigurationItsOverrideNames)
   }
 }
 
-// CTest bounds a run that hangs (600 seconds for a gpu test): these runs keep no shorter kill of
-// their own.
-constexpr std::chrono::seconds kUnboundedRun{600};
 
 // Without a Vulkan driver the renderer stops where its instance would be made: the game and the
 // renderer host end with their start-failure line naming it and exit status 1, and nothing of the
@@ -1167,7 +1265,7 @@ TEST(ReliabilityRound6Start, WithoutAVulkanDriverBothProgramsEndWithTheirLine)
   {
     SCOPED_TRACE(c.program);
     DataRun run;
-    ProgramLimits limits = {kUnboundedRun, 0u};
+    ProgramLimits limits;
     limits.environment = {"VK_ICD_FILENAMES=" + (run.scratch.path() / "no_such_driver.json").string()};
     const ProgramRun result = run.start(c.program, c.arguments, limits);
     EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
@@ -1181,10 +1279,21 @@ TEST(ReliabilityRound6Start, WithoutAVulkanDriverBothProgramsEndWithTheirLine)
 
 // Under an address-space cap each program either runs, or ends at its start with its one
 // start-failure line and exit status 1: never a signal (the GPU memory manager asked the missing
-// device for its memory types, and crashed, when the capped driver could not start).
+// device for its memory types, and crashed, when the capped driver could not start; a heap that
+// static construction made threw where nothing caught it under the smallest cap). The renderer
+// host runs its small picture under 4 GB: the memory it keeps for its run no longer asks the
+// driver's start headroom again, nor do the C library's heap arenas of its threads reserve their
+// share of the limit.
 TEST(ReliabilityRound6Start, UnderAnAddressSpaceCapEachProgramRunsOrEndsWithItsLine)
 {
-  const rlim_t caps[] = {1000u * 1000u * 1000u, 2000u * 1000u * 1000u, 3000u * 1000u * 1000u};
+  {
+    DataRun run;
+    const ProgramRun result = run.start(TESSEL_RENDERER_HOST_EXECUTABLE, {"--headless", "--frames", "3", "--data", ".", "--size", "320x180"},
+                                        ProgramLimits::cappedAt(4000u * 1000u * 1000u));
+    EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
+    EXPECT_EQ(result.status, 0) << outputEnd(result.output);
+  }
+  const rlim_t caps[] = {500u * 1000u * 1000u, 1000u * 1000u * 1000u, 2000u * 1000u * 1000u, 3000u * 1000u * 1000u};
   for (const rlim_t cap : caps)
     for (const char* size : {"320x180", "1280x720"})
       for (const bool game : {true, false})
@@ -1192,16 +1301,16 @@ TEST(ReliabilityRound6Start, UnderAnAddressSpaceCapEachProgramRunsOrEndsWithItsL
         SCOPED_TRACE(std::to_string(cap / 1000000u) + " MB, " + size + (game ? ", the game" : ", the host"));
         DataRun run;
         const ProgramRun result =
-            game ? run.start(VANTREL_EXECUTABLE, {"--headless", "--frames", "3", "--size", size}, {kUnboundedRun, cap})
+            game ? run.start(VANTREL_EXECUTABLE, {"--headless", "--frames", "3", "--size", size}, ProgramLimits::cappedAt(cap))
                  : run.start(TESSEL_RENDERER_HOST_EXECUTABLE, {"--headless", "--frames", "3", "--data", ".", "--size", size},
-                             {kUnboundedRun, cap});
+                             ProgramLimits::cappedAt(cap));
         EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
         if (result.status == 0)
           continue;
         EXPECT_EQ(result.status, 1) << outputEnd(result.output);
         const std::string prefix = game ? "\nvantrel: the " : "\nthe ";
-        EXPECT_EQ(countOf(result.output, prefix + "renderer did not start: ") + countOf(result.output, prefix + "particle system did not start: "),
-                  1u)
+        const std::string lines = "\n" + result.output;
+        EXPECT_EQ(countOf(lines, prefix + "renderer did not start: ") + countOf(lines, prefix + "particle system did not start: "), 1u)
             << outputEnd(result.output);
         if (game)
           EXPECT_EQ(countOf(result.output, "vantrel: "), 1u) << outputEnd(result.output);

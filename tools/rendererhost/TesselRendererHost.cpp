@@ -15,9 +15,11 @@
 #include "TesselParticleSystemFrameUpdate.h"
 #include "TesselRendererDebugViewsUi.h"
 #include "TesselRendererFoundationName.h"
+#include "TesselRendererFoundationOutOfMemory.h"
 #include "TesselRendererImageFile.h"
 #include "TesselRendererIrradianceGridManager.h"
 #include "TesselRendererLogging.h"
+#include "TesselRendererMemory.h"
 #include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererRenderingIBL.h"
@@ -28,6 +30,7 @@
 #include "TesselRendererResourceTypeRegistry.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererScreenshotManager.h"
+#include "TesselRendererFoundationOutputPaths.h"
 #include "TesselRendererSystem.h"
 #include "TesselRendererSystemDebugUi.h"
 #include "TesselRendererSystemFrame.h"
@@ -41,6 +44,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -534,6 +539,8 @@ bool applyDebugGeometryFlags()
 
 int main(int p_ArgumentCount, char** p_Arguments)
 {
+  // Memory an address-space limit refuses where nothing answers it ends the run with a line.
+  Tessel::Renderer::Foundation::endRunsOutOfMemoryWithALine("");
   Options options;
   std::string error;
   std::vector<std::string> words(p_Arguments + 1, p_Arguments + p_ArgumentCount);
@@ -548,6 +555,19 @@ int main(int p_ArgumentCount, char** p_Arguments)
   {
     printUsage(p_Arguments[0], stdout);
     return 0;
+  }
+  // Under an address-space limit every heap arena the C library opens for another thread
+  // reserves its share of the limit: two keep what the run reserves the same on any machine.
+  rlimit addressSpace{};
+  if (getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY)
+    mallopt(M_ARENA_MAX, 2);
+  // The renderer's heaps before anything takes from them: a limit without room for one ends the
+  // run here, as a start the renderer could not make.
+  const std::string heaps = Renderer::Memory::reserveHeaps();
+  if (!heaps.empty())
+  {
+    fprintf(stderr, "the renderer did not start: %s\n", heaps.c_str());
+    return 1;
   }
   int32_t debugView = 0;
   if (!options.debugView.empty())
@@ -579,6 +599,25 @@ int main(int p_ArgumentCount, char** p_Arguments)
     fprintf(stderr, "--input-script: '%s' %s\n", options.inputScript.c_str(), error.c_str());
     printUsage(p_Arguments[0]);
     return 2;
+  }
+  // Each picture needs a file of its own, away from the script it plays and the data it reads.
+  {
+    std::vector<Renderer::Foundation::NamedPath> written;
+    if (!options.screenshotFile.empty())
+      written.push_back({"--screenshot " + options.screenshotFile, options.screenshotFile, true});
+    for (const auto& [frame, file] : options.screenshotsAt)
+      written.push_back({"--screenshot-at " + std::to_string(frame) + ":" + file, file, true});
+    std::vector<Renderer::Foundation::NamedPath> read;
+    if (!options.inputScript.empty())
+      read.push_back({"--input-script " + options.inputScript, options.inputScript});
+    const std::string clash = Renderer::Foundation::findOutputClash(
+        written, read, options.dataDirectory.empty() ? std::string(TESSEL_DATA_DIR) : options.dataDirectory);
+    if (!clash.empty())
+    {
+      fprintf(stderr, "%s\n", clash.c_str());
+      printUsage(p_Arguments[0]);
+      return 2;
+    }
   }
   for (auto& [frame, file] : options.screenshotsAt)
     file = std::filesystem::absolute(file).string();
@@ -674,7 +713,18 @@ int main(int p_ArgumentCount, char** p_Arguments)
       Renderer::DebugViews::applyDebugPassSwitches(Renderer::DebugViews::Internal::g_DebugViewMode);
     }});
   }
+  const uint32_t failedAllocationsBeforeParticles = Renderer::Vulkan::getFailedGpuMemoryAllocationCount();
   const bool particles = startParticleSystem();
+  // Particle buffers without memory would be drawn from and written to every frame: a start
+  // whose particle buffers got none ends here, as the game's does.
+  if (particles && Renderer::Vulkan::getFailedGpuMemoryAllocationCount() != failedAllocationsBeforeParticles)
+  {
+    Tessel::ParticleSystem::shutdown();
+    Tessel::ParticleSystem::shutdownDefinitions();
+    Renderer::System::shutdown();
+    fprintf(stderr, "the particle system did not start: the GPU memory for its buffers could not be allocated\n");
+    return 1;
+  }
   if (options.debugUi)
   {
     Renderer::System::ms_ShowRendererWindow = true;
@@ -719,7 +769,7 @@ int main(int p_ArgumentCount, char** p_Arguments)
     const glm::uvec2 backbuffer = Renderer::Settings::getBackbufferSize();
     runMemory += kScreenshotBytesPerPixel * uint64_t(backbuffer.x) * uint64_t(backbuffer.y);
   }
-  if (!Renderer::Memory::GpuMemoryManagerVulkan::hasHostRoomFor(runMemory))
+  if (!Renderer::Memory::GpuMemoryManagerVulkan::startRunWithHostRoomFor(runMemory))
   {
     if (particles)
     {

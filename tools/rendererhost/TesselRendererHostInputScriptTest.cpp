@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cstdint>
 #include <string>
 
 namespace
@@ -31,7 +32,7 @@ TEST(StandInImGuiHostScript, TheWindowsEntriesAreReadAndTheGamesRefused)
       {"1 window 240x180\n", false, "line 1: the renderer host plays no window entries (key, cursor, wheel or button)"},
       {"1 key pad_a down\n", false, "line 1: key pad_a names no key or mouse button the windows hear"},
       {"1 key key_f1 down\n", false, "line 1: key key_f1 names no key or mouse button the windows hear"},
-      {"0 button down\n", false, "line 1: the line must start with a frame number from 1"},
+      {"0 button down\n", false, "line 1: the line must start with a frame number from 1 to 999999999"},
       {"1 cursor 1 2 3\n", false, "line 1: cursor needs two numbers and, for a place in the window's pixels, pixels"},
       {"1 wheel 1001\n", false, "line 1: wheel needs a number of steps up to 1000 either way"},
       {"1 button pressed\n", false, "line 1: button needs down or up"},
@@ -45,6 +46,34 @@ TEST(StandInImGuiHostScript, TheWindowsEntriesAreReadAndTheGamesRefused)
     EXPECT_EQ(error, c.error) << c.text;
     if (!c.accepted)
       EXPECT_EQ(script.getEntryCount(), 0u) << c.text;
+  }
+}
+
+// A line past one of the script's limits is refused with the limit named: the last frame a line
+// can name, and the entries a script holds. The game reads its scripts' lines the same way.
+TEST(ReliabilityRound6ScriptLines, ALinePastTheScriptsLimitsIsRefusedWithTheLimitNamed)
+{
+  std::string manyEntries;
+  for (uint32_t i = 0u; i <= 100000u; ++i)
+    manyEntries += "1 button down\n";
+  struct Case
+  {
+    const char* label;
+    std::string text;
+    const char* error;
+  } const cases[] = {
+      {"the last frame", "999999999 button down\n", ""},
+      {"a frame after the last", "2 button down\n1000000000 button up\n",
+       "line 2: the line must start with a frame number from 1 to 999999999"},
+      {"one entry more than a script holds", manyEntries, "line 100001: more entries than the 100000 a script holds"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    InputScript script;
+    std::string error;
+    EXPECT_EQ(script.parse(c.text, error), *c.error == '\0');
+    EXPECT_EQ(error, c.error);
   }
 }
 

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <string>
 
 namespace Tessel::RendererHost
 {
@@ -69,7 +71,8 @@ bool parseOptions(const std::vector<std::string>& p_Words, Options& p_Options, s
       uint32_t value = 0u;
       if (!hasValue || !parseCount(p_Words[i + 1u], value) || (word == "--frames" && value == 0u))
       {
-        p_Error = word + " needs a whole number" + (word == "--frames" ? " above 0" : "");
+        p_Error = word + " needs a whole number from " + (word == "--frames" ? "1" : "0") + " to " +
+                  std::to_string(std::numeric_limits<uint32_t>::max()) + (hasValue ? ", not '" + p_Words[i + 1u] + "'" : "");
         return false;
       }
       (word == "--frames" ? p_Options.frameCount : p_Options.reportInterval) = value;

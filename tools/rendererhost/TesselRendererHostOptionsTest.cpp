@@ -152,3 +152,26 @@ TEST(DebugWindowHostOptionTest, TakesFramesWithNamesAndFiles)
     EXPECT_FALSE(parseOptions({word}, missing, error));
   }
 }
+
+// A count the host refuses is named with the whole numbers it takes and the word it was given.
+TEST(ReliabilityRound6HostOptions, ARefusedCountNamesTheNumbersItTakes)
+{
+  const struct
+  {
+    std::vector<std::string> words;
+    const char* error;
+  } cases[] = {
+      {{"--frames", "99999999999"}, "--frames needs a whole number from 1 to 4294967295, not '99999999999'"},
+      {{"--frames", "0"}, "--frames needs a whole number from 1 to 4294967295, not '0'"},
+      {{"--frames"}, "--frames needs a whole number from 1 to 4294967295"},
+      {{"--report-every", "-1"}, "--report-every needs a whole number from 0 to 4294967295, not '-1'"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.words[0]);
+    Options parsed;
+    std::string error;
+    EXPECT_FALSE(parseOptions(c.words, parsed, error));
+    EXPECT_EQ(error, c.error);
+  }
+}

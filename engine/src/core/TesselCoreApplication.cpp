@@ -10,6 +10,7 @@
 #include "TesselCoreChaseCamera.h"
 #include "TesselCoreConversation.h"
 #include "TesselCoreStringTable.h"
+#include "TesselUI3DTextPresets.h"
 #include "TesselCoreThreadPool.h"
 #include "TesselCoreTimer.h"
 #include "TesselFoundationTimeWarp.h"
@@ -24,6 +25,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreModel.h"
 #include "TesselCoreMorphConfiguration.h"
 #include "TesselCoreMorphMeshBuilder.h"
 #include "TesselCoreNodeComponent.h"
@@ -237,6 +239,9 @@ bool ApplicationModule::loadGame(const Foundation::String& p_Path)
                                             "The save game '" + p_Path + "' was not loaded: " + desc->getLoadError());
     return false;
   }
+  // The loaded game goes on from the save: what the running game's sequences still had to do
+  // (a death's own load among them) is over.
+  TimedActionSequenceManager::getInstance()->cancelAllSequences();
   // A save made in another level (one loaded from the front end) plays on in that level.
   LevelManager* levels = LevelManager::getInstance();
   const Foundation::Name32 saved = desc->getCurrentLevelName();
@@ -436,6 +441,8 @@ bool Application::initPreRenderWindow(const Foundation::StringVector& p_Words)
     m_RagdollManager = std::make_unique<PhysicsRagdollSimulationManager>();
   if (!m_MorphConfigurationManager)
     m_MorphConfigurationManager = std::make_unique<MorphConfigurationManager>();
+  if (!m_ModelManager && !ModelManager::hasInstance())
+    m_ModelManager = std::make_unique<ModelManager>();
   // The engine's own states, ready for the game to initialise with its sheets.
   createEngineSheetGameStates(*m_GameStateManager);
   if (m_Module != nullptr)
@@ -667,6 +674,8 @@ bool Application::initPostRenderWindow(bool)
   // The text tables of the game's language, before the module's screens ask for them; a
   // language without tables keeps the ids' own texts.
   StringMultiTable::obtain().loadStringTablesForLanguage(m_GameLanguage);
+  // The UI's text styles, before the screens build their texts.
+  UI3D::TextPresets::loadDefault();
   if (m_Module != nullptr)
   {
     m_Module->initPostRenderWindow();
@@ -926,6 +935,7 @@ void Application::shutdown()
   TimedActionSequenceManager::getInstance()->endAllInstances();
   m_SettingsManager.reset();
   m_MorphConfigurationManager.reset();
+  m_ModelManager.reset();
   MorphMeshBuilder::clearPreloads();
   delete Globals::inputSystem;
   Globals::inputSystem = nullptr;

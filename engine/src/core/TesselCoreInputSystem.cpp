@@ -473,6 +473,18 @@ float InputSystem::getMouseUnitsPerPixel()
   return kMouseLookReferenceHeight / (height * kMouseLookPixelsPerUnit);
 }
 
+CursorEventArgs InputSystem::toStateCursorEvent(const CursorEventArgs& p_Moved)
+{
+  // The place stays in window pixels; the motion is the share of the window it crossed, as the
+  // engine hands it to the game states, so that a drag across the window turns a look alike at
+  // every window size.
+  glm::vec2 size{float(Application::kDefaultWindowWidth), float(Application::kDefaultWindowHeight)};
+  if (const UI3D::ShapeManager* shapes = UI3D::ShapeManager::getInstancePtr();
+      shapes != nullptr && shapes->getScreenSize().x > 0.0f && shapes->getScreenSize().y > 0.0f)
+    size = shapes->getScreenSize();
+  return CursorEventArgs{p_Moved.x, p_Moved.y, p_Moved.deltaX / size.x, p_Moved.deltaY / size.y};
+}
+
 void InputSystem::pushMouseLook(float p_DeltaX, float p_DeltaY)
 {
   // A free cursor points at the screen; only the locked one (the game's view) turns the camera.
@@ -501,7 +513,10 @@ uint32_t InputSystem::deliverQueuedKeyEvents(GameState* p_State)
     {
       m_MouseAxes = glm::vec2(key.cursor.x, key.cursor.y) * getMouseUnitsPerPixel();
       if (p_State != nullptr)
-        p_State->onEventCursorMoved(&key.cursor);
+      {
+        const CursorEventArgs moved = toStateCursorEvent(key.cursor);
+        p_State->onEventCursorMoved(&moved);
+      }
       pushMouseLook(key.cursor.deltaX, key.cursor.deltaY);
       continue;
     }

@@ -356,7 +356,8 @@ bool readSkill(const rapidjson::Value& p_Entry, Skill& p_Skill)
       !readVector(p_Entry, "rootMotion", p_Skill.m_RootMotion) || !readCombo(p_Entry, p_Skill) ||
       !readOwnerWindows(p_Entry, p_Skill) || !readCostsAndFlags(p_Entry, p_Skill) || !readTiming(p_Entry, p_Skill) ||
       !readCharge(p_Entry, p_Skill) || !readMovementCheck(p_Entry, p_Skill) ||
-      !readNumber(p_Entry, "pushRange", p_Skill.m_PushRange) || p_Skill.m_PushRange < 0.0f)
+      !readNumber(p_Entry, "pushRange", p_Skill.m_PushRange) || p_Skill.m_PushRange < 0.0f ||
+      !readWindow(p_Entry, "minMaxDisplacementAdjustment", p_Skill.m_MinMaxDisplacementAdjustment))
     return false;
   if (p_Entry.HasMember("damage"))
   {

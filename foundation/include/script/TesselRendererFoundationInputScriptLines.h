@@ -14,7 +14,9 @@
 
 namespace Tessel::Renderer::Foundation::InputScriptLines
 {
-// A frame number: digits only, from 1, at most nine of them.
+// The last frame a line can name: nine digits stay below 2^32.
+constexpr uint32_t kLastFrame = 999999999u;
+// A frame number: digits only, from 1 to kLastFrame.
 bool readFrame(const std::string& p_Word, uint32_t& p_Frame);
 // A finite number written out whole ("1.5", "-2", "1e3").
 bool readNumber(const std::string& p_Word, float& p_Value);

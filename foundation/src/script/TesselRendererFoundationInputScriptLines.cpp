@@ -7,7 +7,7 @@ namespace Tessel::Renderer::Foundation::InputScriptLines
 {
 bool readFrame(const std::string& p_Word, uint32_t& p_Frame)
 {
-  // Nine digits stay below 2^32, so the conversion can neither overflow nor wrap.
+  // At most kLastFrame's nine digits, so the conversion can neither overflow nor wrap.
   if (p_Word.empty() || p_Word.size() > 9u || p_Word.find_first_not_of("0123456789") != std::string::npos)
     return false;
   p_Frame = uint32_t(std::strtoul(p_Word.c_str(), nullptr, 10));
@@ -53,9 +53,9 @@ bool LineReader::next(Line& p_Line, std::string& p_Error)
       continue;
     p_Line.number = m_Number;
     if (m_Entries >= m_MaxEntries)
-      p_Error = error("more entries than a script holds");
+      p_Error = error("more entries than the " + std::to_string(m_MaxEntries) + " a script holds");
     else if (!readFrame(words[0], p_Line.frame))
-      p_Error = error("the line must start with a frame number from 1");
+      p_Error = error("the line must start with a frame number from 1 to " + std::to_string(kLastFrame));
     else if (words.size() < 2u)
       p_Error = error("a frame needs an entry");
     if (!p_Error.empty())

@@ -7,6 +7,7 @@
 #include "TesselRendererVulkanState.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -107,15 +108,23 @@ GpuSubAllocationType deriveSubAllocationType(GpuMemoryUsage p_Usage)
 }
 
 // What a driver on host memory (a CPU rasterizer) still takes from the process's address space
-// after the memory of the images and buffers: its descriptor pools and sets, and the pipelines it
-// compiles with their code and the threads that build them.
-constexpr VkDeviceSize kHostDriverHeadroom = 1024ull * 1024ull * 1024ull;
+// during the start, after the memory of the images and buffers: its descriptor pools and sets,
+// and the pipelines it compiles with their code and the threads that build them.
+constexpr VkDeviceSize kStartHostDriverHeadroom = 1024ull * 1024ull * 1024ull;
+// What it takes once the start is over, its pipelines and sets built: the command memory of the
+// frames and the code of a pipeline compiled later. The run's own requests beside it are what
+// the start's last check kept (startRunWithHostRoomFor).
+constexpr VkDeviceSize kRunHostDriverHeadroom = 64ull * 1024ull * 1024ull;
+std::atomic<VkDeviceSize> g_HostDriverHeadroom{kStartHostDriverHeadroom};
 
 // Whether an allocation of host-backed device memory would leave the driver less than its
 // headroom under the process's address-space limit. Such a driver does not survive running out
 // while it builds descriptor sets or pipelines, so the memory is refused up front instead, as an
-// allocation the device could not make, which the caller reports.
-bool leavesHostDriverTooLittle(VkDeviceSize p_Size)
+// allocation the device could not make, which the caller reports. What is used is the address
+// space the limit counts: every mapping, also the reserved pools of the heaps, the threads'
+// stacks and the heap arenas' reservations, since the kernel refuses a mapping past the limit
+// whatever of the earlier ones was ever touched.
+bool leavesHostDriverTooLittle(VkDeviceSize p_Size, VkDeviceSize p_Headroom)
 {
   if (Vulkan::physicalDeviceProperties.deviceType != VK_PHYSICAL_DEVICE_TYPE_CPU)
     return false;
@@ -131,12 +140,12 @@ bool leavesHostDriverTooLittle(VkDeviceSize p_Size)
   if (!read)
     return false;
   const VkDeviceSize used = VkDeviceSize(pages) * VkDeviceSize(sysconf(_SC_PAGESIZE));
-  return used + p_Size + kHostDriverHeadroom > VkDeviceSize(limit.rlim_cur);
+  return used + p_Size + p_Headroom > VkDeviceSize(limit.rlim_cur);
 }
 
 VkResult vulkanAllocateMemory(uint32_t p_MemoryTypeIndex, VkDeviceSize p_Size, VkDeviceMemory* p_Memory)
 {
-  if (leavesHostDriverTooLittle(p_Size))
+  if (leavesHostDriverTooLittle(p_Size, g_HostDriverHeadroom.load(std::memory_order_relaxed)))
     return VK_ERROR_OUT_OF_DEVICE_MEMORY;
   VkMemoryAllocateInfo allocateInfo = {};
   allocateInfo.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
@@ -245,6 +254,7 @@ void GpuMemoryManagerVulkan::initialize(const VkPhysicalDeviceMemoryProperties& 
   Logging::logMessage(Logging::kInfo, "Initializing GPU Memory Manager...");
   if (ms_Initialized)
     destroy();
+  g_HostDriverHeadroom.store(kStartHostDriverHeadroom, std::memory_order_relaxed);
   std::lock_guard<std::mutex> lock(ms_BlockMutex);
   g_MemoryProperties = p_MemoryProperties;
   g_Granularity = std::max<VkDeviceSize>(p_BufferImageGranularity, 1u);
@@ -584,9 +594,14 @@ VkDeviceSize GpuMemoryManagerVulkan::getHeapUsage(uint32_t p_HeapIndex)
   return p_HeapIndex < g_HeapUsage.size() ? g_HeapUsage[p_HeapIndex] : 0u;
 }
 
-bool GpuMemoryManagerVulkan::hasHostRoomFor(VkDeviceSize p_Bytes)
+bool GpuMemoryManagerVulkan::startRunWithHostRoomFor(VkDeviceSize p_Bytes)
 {
-  return !leavesHostDriverTooLittle(p_Bytes);
+  // The start's headroom is not asked again on top of what the run takes: the run's requests
+  // and the driver's later needs are all that is left to come.
+  if (leavesHostDriverTooLittle(p_Bytes, kRunHostDriverHeadroom))
+    return false;
+  g_HostDriverHeadroom.store(kRunHostDriverHeadroom, std::memory_order_relaxed);
+  return true;
 }
 
 uint32_t GpuMemoryManagerVulkan::getAllocationCount(GpuMemoryLifetime p_Lifetime)
