@@ -423,9 +423,10 @@ Shape* UIMenu::createEntryWidgets(SettingEntry& p_Entry, Shape* p_Parent)
     Tessel::Core::tryStringToValue(current, value);
     component->setSliderThumbPosition((value - p_Entry.minValue) / (p_Entry.maxValue - p_Entry.minValue));
     component->setSliderWidth(300.0f);
+    // Wide enough for "100%" on one line, its left edge where the slider ends.
     Shape* valueShape = makeShape(key + "_value", slider);
-    valueShape->setSize(UVector2{0.0f, 64.0f, 1.0f, 0.0f});
-    valueShape->setPosition(UVector2{0.5f, 12.0f, 0.0f, 0.0f});
+    valueShape->setSize(UVector2{0.0f, 96.0f, 1.0f, 0.0f});
+    valueShape->setPosition(UVector2{0.5f, 28.0f, 0.0f, 0.0f});
     valueShape->setLogicalName(Name32("value"));
     Tessel::UI3D::TextComponent* valueText = addText(valueShape);
     setSmallTextLook(valueText, 1u);
