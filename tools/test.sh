@@ -52,8 +52,8 @@ timeout=${TESSEL_TEST_TIMEOUT:-600}
 # One test per core: a game run keeps about one core busy (its rasterising thread most of it), so
 # more at a time only share the cores (two cores, a front-end run: 10.0 s each two at a time,
 # 10.6 three at a time, 11.4 four at a time).
-# The unit programs run here in their three shuffled orders (label "shuffled"), every test of them
-# three times; their suites one by one in the programs' own order run under the sanitizers below.
+# The unit programs run here in their three shuffled orders (label "shuffled"), one after another
+# in one process, every test of them three times; their suites one by one in the programs' own order run under the sanitizers below.
 # The same suites once more in this build would find only what those two runs find, for about 425
 # processor-seconds on two cores (a seventh of the phase). Without the sanitizer phases
 # (TESSEL_SKIP_SANITIZERS=1) they run here.

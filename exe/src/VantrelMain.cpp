@@ -5,6 +5,7 @@
 #include "VantrelRendererBackend.h"
 #include "TesselCoreCombatReport.h"
 #include "TesselRendererFoundationOutOfMemory.h"
+#include "TesselRendererFoundationOutputPaths.h"
 #include "TesselRendererMemory.h"
 #include "Vantrel_Win32.h"
 
@@ -74,6 +75,30 @@ int main(int p_Argc, char** p_Argv)
                 frames, Vantrel::Startup::usageText(p_Argv[0]).c_str());
         return Vantrel::Startup::kUsageExitStatus;
       }
+  // Each output needs a file of its own, away from the script it plays and the data it reads (the
+  // working directory).
+  std::vector<Tessel::Renderer::Foundation::NamedPath> written;
+  if (!capture.screenshot.empty())
+    written.push_back({"--screenshot " + capture.screenshot, capture.screenshot, true});
+  for (const auto& [frame, file] : capture.screenshotsAt)
+    written.push_back({"--screenshot-at " + std::to_string(frame) + ":" + file, file, true});
+  if (!capture.shapeReport.empty())
+    written.push_back({"--shape-report " + capture.shapeReport, capture.shapeReport});
+  for (const auto& [frame, file] : capture.shapeReportsAt)
+    written.push_back({"--shape-report-at " + std::to_string(frame) + ":" + file, file});
+  if (!capture.pickReport.empty())
+    written.push_back({"--pick-report " + capture.pickReport, capture.pickReport});
+  if (!capture.combatReport.empty())
+    written.push_back({"--combat-report " + capture.combatReport, capture.combatReport});
+  std::vector<Tessel::Renderer::Foundation::NamedPath> read;
+  if (!capture.inputScript.empty())
+    read.push_back({"--input-script " + capture.inputScript, capture.inputScript});
+  const std::string clash = Tessel::Renderer::Foundation::findOutputClash(written, read, ".");
+  if (!clash.empty())
+  {
+    fprintf(stderr, "vantrel: %s\n%s", clash.c_str(), Vantrel::Startup::usageText(p_Argv[0]).c_str());
+    return Vantrel::Startup::kUsageExitStatus;
+  }
   std::vector<std::pair<const char*, std::string>> outputs;
   if (!capture.screenshot.empty())
     outputs.emplace_back("screenshot", capture.screenshot);

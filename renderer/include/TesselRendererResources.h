@@ -240,6 +240,9 @@ public:
   // pool held before is forgotten.
   static void initializeResourceType(uint32_t p_PoolSize, uint16_t p_TypeId)
   {
+    // Emptied first: a resize keeps the columns of the slots below the old size (a slot's list of
+    // draw commands, its flags), which the slot's next holder would take over.
+    ms_Data.resize(0u);
     ms_Data.resize(p_PoolSize);
     ms_ActiveRefs.clear();
     ms_FreeIds.clear();

@@ -1,6 +1,7 @@
 #include "TesselRendererSystemDebugUi.h"
 
 #include "TesselRendererDebugViewsUi.h"
+#include "TesselRendererDebugWindowPlacement.h"
 #include "TesselRendererFrameParameters.h"
 #include "TesselRendererImGuiInput.h"
 #include "TesselRendererIrradianceGridManager.h"
@@ -339,10 +340,13 @@ void drawDebugUI(float p_DeltaTime)
   }
   ms_ImGuiFrameBegun = false;
 
-  if (Settings::getFlags().finalBuild)
-    return;
-  drawDebugWindows();
-  drawRendererWindow();
+  if (!Settings::getFlags().finalBuild)
+  {
+    drawDebugWindows();
+    drawRendererWindow();
+  }
+  // The program's own windows of the frame (drawn before this call) open clear of the renderer's.
+  DebugWindowPlacement::placeAppearingWindows(io.DisplaySize, kRendererWindowName);
 }
 
 void beginImGuiFrame()

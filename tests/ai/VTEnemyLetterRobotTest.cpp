@@ -54,11 +54,15 @@ TEST_F(EnemyLetterRobot, TheMoveSetBlendsByTheWalkAgainstTheFacing)
   actor.object->setWorldOrientation(glm::angleAxis(1.5707963f, glm::vec3(0.0f, 1.0f, 0.0f)));
   data().setTarget(player.get(), true);
   data().m_LookTarget = data().targetNode;
-  // The robot's own steps without the actors' turning: it keeps facing +x while it walks.
+  // The robot's own steps without the actors' turning: it keeps facing +x while it walks. Each
+  // step hands the controller the speed it has before it accelerates again; whether 45 steps
+  // reach its top speed depends on its speed slot, which each robot's data takes in turn.
+  float handedSpeed = 0.0f;
   for (int frame = 0; frame < 45; ++frame)
   {
     PathFinder::getInstance()->processRequests();
     behavior->updateMovementGoal(&data(), kRobotFrame);
+    handedSpeed = data().m_CurrentSpeed;
     behavior->applyMovement(&data(), kRobotFrame);
   }
   SkeletalAnimationInstance* move = data().m_MoveAnimation.getLive();
@@ -67,8 +71,8 @@ TEST_F(EnemyLetterRobot, TheMoveSetBlendsByTheWalkAgainstTheFacing)
   LevelManager::getInstance()->getMainLevel()->updateActors(kRobotFrame);
   for (uint32_t i = 0u; i < 8u; ++i)
     EXPECT_NEAR(move->getBlendWeight(i), i == 2u ? 1.0f : 0.0f, 1e-3f) << "direction " << i;
-  ASSERT_GT(data().m_CurrentSpeed, 0.0f);
-  EXPECT_NEAR(move->m_PlaySpeed, data().m_CurrentSpeed / behavior->m_FollowSpeedFactor, 1e-4f);
+  ASSERT_GT(handedSpeed, 0.0f);
+  EXPECT_NEAR(move->m_PlaySpeed, handedSpeed / behavior->m_FollowSpeedFactor, 1e-4f);
   EXPECT_NE(move->m_PlaySpeed, 1.0f);
 }
 

@@ -40,7 +40,7 @@ std::string readFile(const fs::path& p_Path)
 // The standard output alone; the error output is dropped, so a usage sent there reads as none.
 Tessel::Testing::ProcessRun runQuietly(const std::string& p_Program, const std::string& p_Argument)
 {
-  return Tessel::Testing::runProcess("timeout -s KILL 60 '" + p_Program + "' " + p_Argument + " 2>/dev/null");
+  return Tessel::Testing::runProcess("'" + p_Program + "' " + p_Argument + " 2>/dev/null");
 }
 
 // The options a usage names: every word of it that starts with a dash ("--size", "-h",

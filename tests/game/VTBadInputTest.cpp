@@ -57,12 +57,12 @@ private:
 
 using GameRun = Tessel::Testing::ProcessRun;
 
-// The executable headless for a few frames in the working directory; killed after 180 s (a slow machine is not a hang).
+// The executable headless for a few frames in the working directory, waited for until it ends.
 // The runs pass on their status and log, which the back buffer's size does not change: 160 x 90.
 GameRun runGame(const TemporaryDirectory& p_Cloud)
 {
   return Tessel::Testing::runProcess("VANTREL_CLOUD_SAVE_DIR='" + p_Cloud.path().string() +
-                                     "' TESSEL_HEADLESS=1 timeout -s KILL 180 '" VANTREL_EXECUTABLE
+                                     "' TESSEL_HEADLESS=1 '" VANTREL_EXECUTABLE
                                      "' --headless --frames 3 --size 160x90 2>&1");
 }
 

@@ -250,8 +250,17 @@ TEST(UIMenuOptionPages, ARowNeedsItsLabelAndAFloatNeedsARange)
   EXPECT_EQ(opacity.kind, 0u);
   EXPECT_EQ(opacity.controlShape, nullptr);
   EXPECT_NE(row->getChildShapeByLogicalName(Name32("label")), nullptr);
-  // Without a translated label there is no row, though the setting exists.
-  TextComponent::setLocalizedString(Name32(optionLabelOf("hud_opacity")), "");
+  // Without a translated label there is no row, though the setting exists. The strings are the
+  // process's: the label is the shipped one again for the tests after this one.
+  const Name32 label(optionLabelOf("hud_opacity"));
+  struct LabelKept
+  {
+    Name32 id;
+    Tessel::Foundation::String text = TextComponent::getLocalizedStringFromName(id);
+    ~LabelKept() { TextComponent::setLocalizedString(id, text); }
+  } kept{label};
+  ASSERT_FALSE(kept.text.empty());
+  TextComponent::setLocalizedString(label, "");
   Entry untranslated;
   untranslated.key = "hud_opacity";
   EXPECT_EQ(w.menu.createEntryWidgets(untranslated, nullptr), nullptr);

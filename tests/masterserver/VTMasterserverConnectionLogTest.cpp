@@ -30,7 +30,7 @@ TEST(ReliabilityRound6ConnectionLog, ConnectionsBreakingTheFramingAreCountedNotS
   constexpr size_t kBadLengths = 600u;
   constexpr size_t kOverTheLimit = 40u;
   MasterserverProcess server;
-  ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--max-per-address", "2"}, 10.0, true));
+  ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--max-per-address", "2"}, kUntilItComes, true));
   // One peer connecting again and again, each time with a frame length the protocol has not.
   for (size_t i = 0u; i < kBadLengths; ++i)
   {

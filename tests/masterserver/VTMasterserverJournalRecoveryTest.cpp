@@ -154,7 +154,7 @@ TEST_F(ReliabilityRound6Journal, OnlyWhatOneTornAppendLeavesIsCutAndAnyOtherDama
     const std::string damaged = c.damage(whole);
     writeBytes(journal, damaged);
     MasterserverProcess server;
-    const bool started = server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--store", m_Store.string()}, 10.0, true);
+    const bool started = server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--store", m_Store.string()}, kUntilItComes, true);
     EXPECT_EQ(started, c.cut);
     std::string said;
     EXPECT_EQ(started ? server.stop(&said) : (server.waitForExit(), server.stop(&said)), c.cut ? 0 : 2);

@@ -21,6 +21,16 @@
 
 namespace Vantrel::MasterserverTest
 {
+// A wait without a bound of its own: it ends when what is waited for comes, or the process or
+// connection ends; CTest's TIMEOUT bounds a test that hangs. A busy machine may take many times
+// as long as a quiet one, so a wait only has a bound where the test checks that nothing comes.
+constexpr double kUntilItComes = -1.0;
+
+inline int pollMilliseconds(double p_Seconds)
+{
+  return p_Seconds < 0.0 ? -1 : static_cast<int>(p_Seconds * 1000.0);
+}
+
 class MasterserverProcess
 {
 public:
@@ -29,10 +39,10 @@ public:
   MasterserverProcess& operator=(const MasterserverProcess&) = delete;
   ~MasterserverProcess() { stop(); }
 
-  // Starts the program with the arguments and waits (at most p_Seconds) for its listening
+  // Starts the program with the arguments and waits (at most p_Seconds, if given) for its listening
   // line; false when it did not come (waitForExit() then tells why the program ended). The lines
   // before it stay to be read. With p_ErrorsToo its error output comes through the same lines.
-  bool start(const std::string& p_Program, const std::vector<std::string>& p_Arguments, double p_Seconds = 10.0,
+  bool start(const std::string& p_Program, const std::vector<std::string>& p_Arguments, double p_Seconds = kUntilItComes,
              bool p_ErrorsToo = false)
   {
     // Everything the child needs is made before the fork: a test program may run threads, and
@@ -79,8 +89,8 @@ public:
     return m_Port != 0u;
   }
 
-  // The next line the server printed, waiting at most p_Seconds.
-  bool readLine(std::string& p_Line, double p_Seconds = 10.0)
+  // The next line the server printed, waiting at most p_Seconds, if given.
+  bool readLine(std::string& p_Line, double p_Seconds = kUntilItComes)
   {
     for (;;)
     {
@@ -92,7 +102,7 @@ public:
         return true;
       }
       pollfd polled{m_Output, POLLIN, 0};
-      if (m_Output < 0 || poll(&polled, 1, static_cast<int>(p_Seconds * 1000.0)) <= 0)
+      if (m_Output < 0 || poll(&polled, 1, pollMilliseconds(p_Seconds)) <= 0)
         return false;
       char chunk[4096];
       const ssize_t count = read(m_Output, chunk, sizeof chunk);
@@ -233,8 +243,9 @@ public:
     return sendRaw(bytes);
   }
 
-  // The next frame's body; false when the connection closed or nothing came in p_Seconds.
-  bool receiveFrame(std::vector<uint8_t>& p_Body, double p_Seconds = 10.0)
+  // The next frame's body; false when the connection closed or nothing came in p_Seconds (if
+  // given).
+  bool receiveFrame(std::vector<uint8_t>& p_Body, double p_Seconds = kUntilItComes)
   {
     uint8_t length[4];
     if (!receiveExactly(length, 4u, p_Seconds))
@@ -244,12 +255,12 @@ public:
     return receiveExactly(p_Body.data(), p_Body.size(), p_Seconds);
   }
 
-  // True when the server closed the connection (within p_Seconds).
-  bool closedByPeer(double p_Seconds = 10.0)
+  // True when the server closed the connection (within p_Seconds, if given).
+  bool closedByPeer(double p_Seconds = kUntilItComes)
   {
     uint8_t byte = 0u;
     pollfd polled{m_Socket, POLLIN, 0};
-    if (poll(&polled, 1, static_cast<int>(p_Seconds * 1000.0)) <= 0)
+    if (poll(&polled, 1, pollMilliseconds(p_Seconds)) <= 0)
       return false;
     return recv(m_Socket, &byte, 1u, 0) == 0;
   }
@@ -261,7 +272,7 @@ private:
     while (received < p_Count)
     {
       pollfd polled{m_Socket, POLLIN, 0};
-      if (poll(&polled, 1, static_cast<int>(p_Seconds * 1000.0)) <= 0)
+      if (poll(&polled, 1, pollMilliseconds(p_Seconds)) <= 0)
         return false;
       const ssize_t count = recv(m_Socket, p_Bytes + received, p_Count - received, 0);
       if (count <= 0)

@@ -217,7 +217,7 @@ TEST_F(MasterserverProgram, ReliabilityAReplyStillOnItsWayKeepsItsConnectionPast
   // The server's line for each request is taken as it comes, so that it never waits on its
   // output; the replies wait unread three times the idle limit after the last line.
   size_t lines = 0u;
-  while (lines < count && server.readLine(line, 10.0))
+  while (lines < count && server.readLine(line))
     ++lines;
   sender.join();
   ASSERT_TRUE(sent);

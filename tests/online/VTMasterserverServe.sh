@@ -6,7 +6,7 @@
 # run_online <vantrel> <options...> runs the game headless against it, its log in $output, and
 # fails on a non-zero exit, an assertion or a lost connection. wait_for_request <line pattern>
 # <reason> waits for the server to print the line (it may still be answering when the game has
-# ended).
+# ended), as long as the server runs.
 start_server() {
   server_program=$1 server_store=$2
   shift 2
@@ -16,12 +16,14 @@ start_server() {
   "$server_program" --port 0 --store "$server_store" "$@" > server.log 2> server.err &
   server_pid=$!
   trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null' EXIT
+  # Waited for as long as the server runs, however slow the machine (CTest's TIMEOUT bounds a
+  # hang).
   port=
-  for _ in $(seq 1 100); do
+  while [ -z "$port" ] && kill -0 "$server_pid" 2>/dev/null; do
     port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9][0-9]*\)$/\1/p' server.log | head -n 1)
-    [ -n "$port" ] && break
-    sleep 0.1
+    [ -n "$port" ] || sleep 0.1
   done
+  [ -n "$port" ] || port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9][0-9]*\)$/\1/p' server.log | head -n 1)
   if [ -z "$port" ]; then
     cat server.err
     echo "the master server did not start"
@@ -47,10 +49,12 @@ run_online() {
 }
 
 wait_for_request() {
-  for _ in $(seq 1 50); do
+  # As long as the server runs: a busy machine may leave it answering well after the game ended.
+  while kill -0 "$server_pid" 2>/dev/null; do
     grep -q "$1" server.log && return 0
     sleep 0.1
   done
+  grep -q "$1" server.log && return 0
   cat server.log
   echo "$2"
   exit 1

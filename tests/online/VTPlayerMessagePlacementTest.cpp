@@ -257,6 +257,14 @@ TEST(PlayerMessagePlacement, DislikedDetachedAndSwitchedOffMessagesHide)
   Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
   Tessel::Core::Ptr<Tessel::Core::GameObject> crate(new Tessel::Core::GameObject(Name32("message_crate")));
   level->addObject(crate);
+  // The level is the level manager's and outlives the test: the crate goes with the test, or the
+  // next test's message would find this one (active) under its name.
+  struct CrateRemoved
+  {
+    Tessel::Core::Level* level;
+    Tessel::Core::GameObject* crate;
+    ~CrateRemoved() { level->removeObject(crate); }
+  } removed{level, crate.get()};
 
   OnlinePlayerMessageSlot disliked = received(1, spot(2));
   disliked.rated = true;

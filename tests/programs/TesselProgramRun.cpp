@@ -70,12 +70,13 @@ ProgramRun runProgram(const std::string& p_Program, const std::vector<std::strin
   ProgramRun run;
   if (child < 0)
     return run;
+  const bool bounded = p_Limits.deadline.count() > 0;
   auto giveUp = std::chrono::steady_clock::now() + p_Limits.deadline;
   int status = 0;
   pid_t ended = 0;
   std::chrono::steady_clock::time_point terminated;
   bool terminateSent = false;
-  while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp)
+  while ((ended = waitpid(child, &status, WNOHANG)) == 0 && (!bounded || std::chrono::steady_clock::now() < giveUp))
   {
     if (!p_TerminateOn.empty() && !terminateSent && readText(outputPath).find(p_TerminateOn) != std::string::npos)
     {

@@ -23,9 +23,11 @@ struct ProgramRun
 
 struct ProgramLimits
 {
-  // The run is killed after this long; with a text to wait for, the end after the SIGTERM is
-  // given this long again from the signal.
-  std::chrono::seconds deadline{240};
+  // 0: the run is waited for until it ends, however slow the machine (CTest's TIMEOUT for the
+  // test bounds a run that hangs). Otherwise it is killed after this long, which must be no
+  // shorter than that TIMEOUT; with a text to wait for, the end after the SIGTERM is given this
+  // long again from the signal.
+  std::chrono::seconds deadline{0};
   // Address-space limit of the run in bytes, 0 for none; a limited run keeps to two of the
   // process's hardware threads.
   rlim_t addressSpace = 0u;
@@ -35,7 +37,8 @@ struct ProgramLimits
 };
 
 // Starts p_Program in p_Directory with its standard streams into one file under p_Scratch (saves
-// and cloud saves go there too), and waits for it until the deadline (then it is killed). When
+// and cloud saves go there too), and waits for it to end (or until a deadline given, then it is
+// killed). When
 // p_TerminateOn is not empty the run is sent SIGTERM as soon as its output holds that text, and
 // waited for once more up to the deadline from then.
 ProgramRun runProgram(const std::string& p_Program, const std::vector<std::string>& p_Arguments,

@@ -25,7 +25,8 @@ using Tessel::Renderer::Testing::TemporaryDirectory;
 using namespace Tessel::Testing;
 namespace fs = std::filesystem;
 
-constexpr std::chrono::seconds kRunDeadline{60};
+// No run is killed by the test itself: CTest's TIMEOUT bounds one that hangs.
+constexpr std::chrono::seconds kUnboundedRun{0};
 
 struct Case
 {
@@ -37,7 +38,7 @@ struct Case
   // A text the output must hold (the file or option at fault, and for a renderer that did not
   // start the reason of its one line); empty where the run shows nothing.
   const char* message;
-  ProgramLimits limits = {kRunDeadline, 0u};
+  ProgramLimits limits = {kUnboundedRun, 0u};
 };
 
 std::string nested(size_t p_Depth)
@@ -226,7 +227,7 @@ std::vector<Case> gameCases()
       {"DeepQualityPreset", kGameRun, replaceWith("config/high.quality_settings.json", nested(100000u)), 0,
        "high.quality_settings.json"},
       {"BackBufferPastMemory", {"--headless", "--frames", "5", "--size", "16384x16384"}, nullptr, 1, "could not be allocated",
-       {kRunDeadline, rlim_t(6500u) << 20u}},
+       {kUnboundedRun, rlim_t(6500u) << 20u}},
   };
 }
 
@@ -303,8 +304,7 @@ void runCases(const std::string& p_Program, const std::vector<std::string>& p_Go
       c.breakData(run / "data", run);
     const ProgramRun result = runProgram(p_Program, c.arguments, run / "data", run, c.limits);
     EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
-    ASSERT_NE(result.status, -1) << "did not end within " << c.limits.deadline.count() << " s:\n"
-                                 << outputEnd(result.output);
+    ASSERT_NE(result.status, -1) << "did not exit:\n" << outputEnd(result.output);
     EXPECT_EQ(result.status, c.status) << outputEnd(result.output);
     if (c.message[0] != '\0')
       EXPECT_NE(result.output.find(c.message), std::string::npos) << outputEnd(result.output);

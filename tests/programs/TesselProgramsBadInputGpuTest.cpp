@@ -1,6 +1,7 @@
 // The game and the renderer host as a user starts them: bad options end with the usage and
 // status 2, data the renderer cannot use with one line naming the file and status 1, a good
-// run with status 0; every run within a deadline and without an assertion.
+// run with status 0; every run ends by itself (CTest's TIMEOUT bounds one that hangs) and
+// without an assertion.
 
 #include "TesselProgramRun.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
@@ -130,9 +131,9 @@ TEST_P(ProgramsBadInputGpuTest, EndsInTimeWithItsMessageAndStatus)
 
   const std::string program = c.program == Program::kGame ? VANTREL_EXECUTABLE : TESSEL_RENDERER_HOST_EXECUTABLE;
   // A fresh data copy has no shader cache: the run compiles every program first, which on a
-  // loaded machine takes minutes.
-  const ProgramRun run = runProgram(program, c.arguments, data, scratch.path(), {std::chrono::seconds(480), 0u});
-  ASSERT_NE(run.status, -1) << "did not end within the deadline:\n" << run.output;
+  // loaded machine takes minutes; the run is waited for until it ends.
+  const ProgramRun run = runProgram(program, c.arguments, data, scratch.path());
+  ASSERT_NE(run.status, -1) << "did not exit:\n" << run.output;
   EXPECT_EQ(run.status, c.status) << run.output;
   if (c.message[0] != '\0')
   {

@@ -104,7 +104,7 @@ TEST_P(SyncValidationGpuTest, FramesRecordNoHazard)
   // The layer reads its feature switches from the environment the runs inherit.
   setenv("VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT", 1);
 
-  const ProgramRun run = runProgram(c.program, c.arguments, data, scratch.path(), {std::chrono::seconds(420), 0u});
+  const ProgramRun run = runProgram(c.program, c.arguments, data, scratch.path());
   ASSERT_EQ(run.signal, 0) << run.output.substr(0u, 20000u);
   ASSERT_EQ(run.status, 0) << run.output.substr(0u, 20000u);
   // Without the layer the checks below would pass over a run that was never checked.
@@ -133,8 +133,8 @@ TEST_P(RendererLetterSmallBackBufferGpuTest, TheHostRunsValidationClean)
   if (HasFatalFailure())
     return;
   unsetenv("VK_LAYER_ENABLES");
-  const ProgramRun run = runProgram(TESSEL_RENDERER_HOST_EXECUTABLE, {"--headless", "--frames", "3", "--size", GetParam(), "--data", "."},
-                                    data, scratch.path(), {std::chrono::seconds(120), 0u});
+  const ProgramRun run =
+      runProgram(TESSEL_RENDERER_HOST_EXECUTABLE, {"--headless", "--frames", "3", "--size", GetParam(), "--data", "."}, data, scratch.path());
   ASSERT_EQ(run.signal, 0) << run.output.substr(0u, 20000u);
   EXPECT_EQ(run.status, 0) << run.output.substr(0u, 20000u);
   ASSERT_NE(run.output.find("Enabling: 'VK_LAYER_KHRONOS_validation'"), std::string::npos) << run.output.substr(0u, 20000u);

@@ -33,8 +33,9 @@ using Tessel::Renderer::Testing::TemporaryDirectory;
 using namespace Tessel::Testing;
 namespace fs = std::filesystem;
 
-constexpr std::chrono::seconds kRunDeadline{120};
-constexpr std::chrono::seconds kSlowStartDeadline{480};
+// No run is killed by the test itself: CTest's TIMEOUT bounds one that hangs, and a busy machine
+// may take many times as long as a quiet one.
+constexpr std::chrono::seconds kUnboundedRun{0};
 const std::vector<std::string> kGameRun = {"--headless", "--frames", "5", "--size", "160x90"};
 const std::vector<std::string> kHostRun = {"--headless", "--frames", "3", "--data", ".", "--size", "160x90"};
 
@@ -112,7 +113,7 @@ struct DataRun
   fs::path data = scratch.path() / "data";
   DataRun() { copyData(data); }
   ProgramRun start(const std::string& p_Program, const std::vector<std::string>& p_Arguments,
-                   const ProgramLimits& p_Limits = {kRunDeadline, 0u}, const std::string& p_TerminateOn = std::string())
+                   const ProgramLimits& p_Limits = {kUnboundedRun, 0u}, const std::string& p_TerminateOn = std::string())
   {
     return runProgram(p_Program, p_Arguments, data, scratch.path(), p_Limits, p_TerminateOn);
   }
@@ -227,7 +228,7 @@ TEST(ReliabilityStart, AFirstStartWithoutTheMemoryItNeedsEndsWithOneLine)
     SCOPED_TRACE(c.size);
     DataRun run;
     const ProgramRun result =
-        run.start(VANTREL_EXECUTABLE, {"--headless", "--frames", "3", "--size", c.size}, {kRunDeadline, c.megabytes << 20u});
+        run.start(VANTREL_EXECUTABLE, {"--headless", "--frames", "3", "--size", c.size}, {kUnboundedRun, c.megabytes << 20u});
     EXPECT_EQ(result.signal, 0) << result.output.substr(result.output.size() > 20000u ? result.output.size() - 20000u : 0u);
     EXPECT_EQ(result.status, 1) << result.output.substr(result.output.size() > 20000u ? result.output.size() - 20000u : 0u);
     EXPECT_NE(result.output.find("could not be allocated"), std::string::npos);
@@ -485,13 +486,13 @@ TEST(ReliabilityShutdown, AnOptionChangedInTheMenuOfALargeLevelIsKeptAtTheEnd)
     // menu's focus moves to the page's first row), the cursor goes back to the controller
     // sensitivity and the pad's cross raises it by two steps.
     writeText(script, readText(VANTREL_MENU_OPTIONS_SCRIPT) +
-                          "258 key pad_guide down\n259 key pad_guide up\n260 cursor 60 75\n"
+                          "258 key pad_guide down\n259 key pad_guide up\n260 cursor 60 91\n"
                           "262 key pad_dpad_right down\n263 key pad_dpad_right up\n"
                           "268 key pad_dpad_right down\n269 key pad_dpad_right up\n");
     const ProgramRun result = run.start(VANTREL_EXECUTABLE,
                                         {"--headless", "--frames", "270", "--size", "320x180", "--no-models", "--input-script",
                                          script.string()},
-                                        {kRunDeadline, 0u}, c.terminateOn);
+                                        {kUnboundedRun, 0u}, c.terminateOn);
     if (*c.terminateOn == '\0')
     {
       ASSERT_EQ(result.signal, 0) << outputEnd(result.output);
@@ -569,10 +570,10 @@ TEST(ReliabilityQuit, TheFirstQuitSignalEndsTheRunAtOnceAndKeepsThePlayersFiles)
     DataRun run;
     const auto before = playerFiles(run.data, run.scratch.path());
     // What is measured is the time after the signal; reaching the text may take a busy machine
-    // minutes, so the run is given the long deadline before it.
+    // minutes.
     const ProgramRun result = run.start(VANTREL_EXECUTABLE,
                                         {"--headless", "--frames", "100000", "--size", "160x90", "--gamemode", "UIDemo"},
-                                        {kSlowStartDeadline, 0u}, c.when);
+                                        {kUnboundedRun, 0u}, c.when);
     ASSERT_NE(result.output.find(c.when), std::string::npos) << "never printed: " << outputEnd(result.output);
     ASSERT_GE(result.secondsAfterTerminate, 0.0) << outputEnd(result.output);
     // A second is the bound; the rest is room for a busy machine.
@@ -829,7 +830,7 @@ TEST(ReliabilityRound5Journal, ADamagedJournalStopsTheStartAndOnlyATornEndIsCut)
     if (said.find('#') != std::string::npos)
       said.replace(said.find('#'), 1u, std::to_string(damaged.size() - offsets[2]));
     const ProgramRun result = runProgram(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--store", store.string()}, store,
-                                         scratch.path(), {kRunDeadline, 0u}, "listening on");
+                                         scratch.path(), {kUnboundedRun, 0u}, "listening on");
     EXPECT_EQ(result.status, c.status) << result.output;
     EXPECT_EQ(countOf(result.output, said), 1u) << result.output;
     EXPECT_EQ(countOf(result.output, "vantrel_masterserver: the journal"), 1u) << result.output;
@@ -840,13 +841,57 @@ TEST(ReliabilityRound5Journal, ADamagedJournalStopsTheStartAndOnlyATornEndIsCut)
   }
 }
 
+// Two outputs onto one file, an output onto the script a run plays, and one onto a file of the
+// data it reads are refused before anything starts: one line naming the options, exit status 2,
+// and no file written or changed. Written, the last output would leave the other's success line
+// over a file that holds something else, or destroy what the next run reads.
+TEST(ReliabilityRound6Outputs, AnOutputOntoAnotherOutputTheScriptOrTheDataIsRefusedAtTheStart)
+{
+  struct Case
+  {
+    const char* program;
+    std::vector<std::string> arguments;
+    std::string said;
+  };
+  const std::string host = TESSEL_RENDERER_HOST_EXECUTABLE;
+  const Case cases[] = {
+      {VANTREL_EXECUTABLE, {"--screenshot", "F", "--shape-report", "F"}, "--screenshot F and --shape-report F write one file"},
+      {VANTREL_EXECUTABLE, {"--shape-report-at", "2:r.txt", "--pick-report", "../data/r.txt"},
+       "--shape-report-at 2:r.txt and --pick-report ../data/r.txt write one file"},
+      {VANTREL_EXECUTABLE, {"--screenshot", "shot", "--screenshot-at", "2:shot.png"},
+       "--screenshot shot and --screenshot-at 2:shot.png write one file"},
+      {VANTREL_EXECUTABLE, {"--input-script", "walk.input", "--combat-report", "walk.input"},
+       "--combat-report walk.input would write over the file --input-script walk.input reads"},
+      {VANTREL_EXECUTABLE, {"--screenshot", "settings.ini"}, "--screenshot settings.ini would write over 'settings.ini' of the data"},
+      {VANTREL_EXECUTABLE, {"--shape-report", "ui/../config/../settings.vulkan.json"},
+       "would write over 'settings.vulkan.json' of the data"},
+      {TESSEL_RENDERER_HOST_EXECUTABLE, {"--screenshot", "F", "--screenshot-at", "1:F"}, "--screenshot F and --screenshot-at 1:F write one file"},
+      {TESSEL_RENDERER_HOST_EXECUTABLE, {"--input-script", "walk.input", "--screenshot", "walk.input"},
+       "--screenshot walk.input would write over the file --input-script walk.input reads"},
+      {TESSEL_RENDERER_HOST_EXECUTABLE, {"--screenshot-at", "1:settings.ini"}, "--screenshot-at 1:settings.ini would write over 'settings.ini'"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.said);
+    DataRun run;
+    writeText(run.data / "walk.input", "# nothing pressed\n");
+    const std::map<std::string, std::string> before = playerFiles(run.data, run.scratch.path());
+    std::vector<std::string> arguments = c.program == host ? kHostRun : kGameRun;
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProgramRun result = run.start(c.program, arguments);
+    EXPECT_EQ(result.status, 2) << outputEnd(result.output);
+    EXPECT_EQ(countOf(result.output, c.said), 1u) << outputEnd(result.output);
+    expectSameFiles(before, playerFiles(run.data, run.scratch.path()));
+  }
+}
+
 // Half frames and drips from a few addresses, each within its connection limit, fill every slot;
 // a player who sends whole frames is still served, the crowd's connections giving up theirs.
 TEST(ReliabilityRound5Crowd, HalfFrameConnectionsGiveTheirSlotsToPlayers)
 {
   using namespace Vantrel::MasterserverTest;
   MasterserverProcess server;
-  ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--max-per-address", "8"}, 10.0, true));
+  ASSERT_TRUE(server.start(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--max-per-address", "8"}, kUntilItComes, true));
   const std::vector<uint8_t> request = frameOf(Vantrel::MasterserverTest::request(Vantrel::kPacketGameplayData, 1u, 5u, 1u));
   // Eight addresses of eight connections each: every slot, each holding the first half of a frame.
   std::vector<std::unique_ptr<Peer>> crowd;
@@ -956,7 +1001,7 @@ TEST(ReliabilityRound5Smaller, TheMasterServerIgnoresStraySignalsAndRefusesAStor
     const uintmax_t size = fs::file_size(file);
     const auto written = fs::last_write_time(file);
     const ProgramRun result = runProgram(VANTREL_MASTERSERVER_PROGRAM, {"--port", "0", "--store", scratch.path().string()},
-                                         scratch.path(), scratch.path(), {kRunDeadline, c.addressSpace}, "listening on");
+                                         scratch.path(), scratch.path(), {kUnboundedRun, c.addressSpace}, "listening on");
     EXPECT_EQ(result.signal, 0) << result.output;
     EXPECT_EQ(result.status, 2) << result.output;
     EXPECT_EQ(countOf(result.output, "vantrel_masterserver: the store '"), 1u) << result.output;
@@ -1045,7 +1090,7 @@ TEST(ReliabilityRound5Outputs, AWriteThatFailsInTheMiddleOfTheRunIsNamedAndFails
     std::vector<std::string> arguments = c.program == std::string(VANTREL_EXECUTABLE) ? kGameRun : kHostRun;
     for (const std::string& argument : c.arguments)
       arguments.push_back(placed(argument));
-    ProgramLimits limits = {kRunDeadline, 0u};
+    ProgramLimits limits = {kUnboundedRun, 0u};
     limits.environment = {std::string("LD_PRELOAD=") + TESSEL_FULL_DISK_SHIM, "TESSEL_TEST_FULL_DISK_FOLDER=" + out};
     const ProgramRun result = run.start(c.program, arguments, limits);
     EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
@@ -1093,7 +1138,7 @@ TEST(ReliabilityRound5ReadBack, AnAllocationThatFailsAfterTheStartEndsTheRunWith
     SCOPED_TRACE(megabytes);
     DataRun run;
     const ProgramRun result = run.start(VANTREL_EXECUTABLE, {"--headless", "--frames", "1", "--size", "2900x2900", "--screenshot", "shot.png"},
-                                        {kRunDeadline, megabytes * 1000000u});
+                                        {kUnboundedRun, megabytes * 1000000u});
     EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
     if (result.status == 0)
     {
@@ -1137,7 +1182,7 @@ TEST(ReliabilityRound5ReadBack, ADeviceOutOfMemoryAfterTheStartEndsTheRunWithOne
     SCOPED_TRACE(c.program);
     DataRun run;
     writeText(run.data / "shot.png", "an earlier run's picture");
-    ProgramLimits limits = {kRunDeadline, 0u};
+    ProgramLimits limits = {kUnboundedRun, 0u};
     limits.environment = {std::string("LD_PRELOAD=") + TESSEL_GPU_MEMORY_GONE_SHIM, "TESSEL_TEST_GPU_MEMORY_GONE_AFTER_FRAMES=1"};
     const ProgramRun result = run.start(c.program, c.arguments, limits);
     EXPECT_EQ(result.signal, 0) << outputEnd(result.output);
@@ -1188,9 +1233,6 @@ TEST(ReliabilityRound5Smaller, TheHostLoadsTheConfigurationItsOverrideNames)
   }
 }
 
-// CTest bounds a run that hangs (600 seconds for a gpu test): these runs keep no shorter kill of
-// their own.
-constexpr std::chrono::seconds kUnboundedRun{600};
 
 // Without a Vulkan driver the renderer stops where its instance would be made: the game and the
 // renderer host end with their start-failure line naming it and exit status 1, and nothing of the

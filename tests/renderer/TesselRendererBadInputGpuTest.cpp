@@ -32,7 +32,7 @@ using HostRun = Tessel::Testing::ProcessRun;
 // rasterizer 35 of every 36 pixels.
 HostRun runHost()
 {
-  return Tessel::Testing::runProcess("TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST
+  return Tessel::Testing::runProcess("TESSEL_HEADLESS=1 '" TESSEL_RENDERER_HOST
                                      "' --headless --size 320x180 --frames 3 --data . 2>&1");
 }
 

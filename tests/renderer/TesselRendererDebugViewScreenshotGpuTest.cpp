@@ -127,7 +127,7 @@ TEST_F(DebugViewScreenshotTest, DebugViewPolygonComplexityPaintsTheCountsOverThe
 TEST_F(DebugViewScreenshotTest, DebugViewWithAnUnknownNameIsRefused)
 {
   const Tessel::Testing::ProcessRun run = Tessel::Testing::runProcess(
-      "TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST "' --headless --frames 1 --data '" + m_Data.path().string() +
+      "TESSEL_HEADLESS=1 '" TESSEL_RENDERER_HOST "' --headless --frames 1 --data '" + m_Data.path().string() +
       "' --debug-view Normals 2>&1");
   EXPECT_EQ(run.status, 2) << run.output.substr(0u, 3000u);
   EXPECT_NE(run.output.find("no debug view is named 'Normals'"), std::string::npos) << run.output.substr(0u, 3000u);

@@ -98,14 +98,13 @@ protected:
     return Resources::IrradianceProbe::createResource(Foundation::Name(p_Name));
   }
 
-  // Updates until every requested probe was delivered, within a bound.
+  // Updates until every requested probe was delivered.
   // The prefiltering runs on the workers: a large capture under a sanitizer on two busy cores
-  // takes far longer than a few thousand updates, so the wait ends on the captures being done,
-  // with a bound only against a hang.
+  // takes far longer than a few thousand updates, so the wait ends on the captures being done
+  // (CTest's TIMEOUT bounds a hang).
   void deliverAll()
   {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    while (IBL::getPendingCount() > 0u && std::chrono::steady_clock::now() < giveUp)
+    while (IBL::getPendingCount() > 0u)
     {
       IBL::update(0u);
       std::this_thread::sleep_for(std::chrono::microseconds(200));

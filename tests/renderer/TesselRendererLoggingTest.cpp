@@ -519,8 +519,7 @@ TEST_F(LoggingTest, AMissingLoggingDirectoryLeavesTheFileClosedAndLosesNothingEl
 // Waits until the writer thread has written out every queued line.
 void waitForLogWriter()
 {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (Logging::Internal::getPendingLineCount() > 0u && std::chrono::steady_clock::now() < deadline)
+  while (Logging::Internal::getPendingLineCount() > 0u)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
@@ -677,17 +676,17 @@ TEST_F(LoggingTest, AFullQueueReportsOnceAndNeverOverwritesAnUnwrittenLine)
       Logging::logMessage(Logging::kNotice, "queued line %d", line);
   });
 
-  bool reported = false;
+  // Waited for however long a busy machine takes (CTest's TIMEOUT bounds a report that never
+  // comes).
   {
     std::unique_lock<std::mutex> guard(g_CaptureMutex);
-    reported = g_CaptureCondition.wait_for(guard, std::chrono::seconds(120), [this] {
+    g_CaptureCondition.wait(guard, [this] {
       for (const CapturedLine& line : m_Captured)
         if (line.text.find("'false == isFull()'") != std::string::npos)
           return true;
       return false;
     });
   }
-  EXPECT_TRUE(reported);
 
   std::string piped;
   std::thread reader([this, &piped] { piped = readFile(logPath()); });

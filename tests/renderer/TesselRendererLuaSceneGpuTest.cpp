@@ -96,8 +96,9 @@ TEST_F(LuaSceneGpuTest, ActivatedScenesMoveTheirMeshesRunAgainWhenEditedAndAreDe
               "rotatingMeshes:init(Name.new('octahedron'), 16, Vec3.new(100.0), Vec3.new(0.5), 300.0, false)\n"
               "function tick(deltaTime) rotatingMeshes:update(deltaTime) end\n";
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (liveMeshInstancesNamed("RotatingMeshes") != 16u && std::chrono::steady_clock::now() < deadline)
+  // The script's reload comes when the renderer's file watch sees it, on its own thread: frames
+  // run until it has (CTest's TIMEOUT bounds a reload that never comes).
+  while (liveMeshInstancesNamed("RotatingMeshes") != 16u)
   {
     System::renderFrame(kSceneFrameTime, 1.0f);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -136,7 +137,7 @@ TEST_F(LuaSceneGpuTest, ActivatedScenesMoveTheirMeshesRunAgainWhenEditedAndAreDe
 // shipped settings' 1920 x 1080.
 Tessel::Testing::ProcessRun runHostReportingResources()
 {
-  return Tessel::Testing::runProcess("TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST
+  return Tessel::Testing::runProcess("TESSEL_HEADLESS=1 '" TESSEL_RENDERER_HOST
                                      "' --headless --size 320x180 --frames 10 --report-every 5 --data . 2>&1");
 }
 

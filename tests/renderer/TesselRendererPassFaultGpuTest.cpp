@@ -363,7 +363,7 @@ TEST(PassFaultHostTest, SmallBackBuffersRunToTheirScreenshot)
     const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
     const std::filesystem::path file = shots.path() / ("small_" + size + ".png");
     const Tessel::Testing::ProcessRun run = Tessel::Testing::runProcess(
-        "TESSEL_HEADLESS=1 timeout -s KILL 300 '" TESSEL_RENDERER_HOST "' --headless --size " + size + " --frames 3 --data '" +
+        "TESSEL_HEADLESS=1 '" TESSEL_RENDERER_HOST "' --headless --size " + size + " --frames 3 --data '" +
         data.path().string() + "' --screenshot '" + file.string() + "' 2>&1");
     EXPECT_EQ(run.status, 0) << size << "\n" << run.output.substr(0u, 6000u);
     EXPECT_EQ(run.output.find("Vulkan Debug Layer"), std::string::npos) << size << "\n" << run.output.substr(0u, 6000u);

@@ -280,6 +280,36 @@ protected:
 };
 class EyeAdaptationPassGpuTest : public PostProcessPassGpuTest
 {
+protected:
+  // The pass alone behind the camera, with eye adaptation on; false without a Vulkan device.
+  bool startEyeAdaptationAlone()
+  {
+    useConfiguration(R"([
+      { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
+      { "type": "RenderPassEyeAdaptation", "name": "EyeAdaptation" }
+    ])");
+    if (!startRenderer())
+      return false;
+    Settings::ms_QualitySettings.eyeAdaptationEnabled = true;
+    buildCamera();
+    return true;
+  }
+
+  // The mapped read-back of a buffer the pass made; null when it is missing.
+  static const float* mappedBuffer(const char* p_Name)
+  {
+    const Ref buffer = Resources::Buffer::findByName(Foundation::Name(p_Name));
+    return Resources::Buffer::isAlive(buffer) ? static_cast<const float*>(Resources::Buffer::getMappedMemory(buffer)) : nullptr;
+  }
+
+  // The half-size scene the pass measures, one grey all over.
+  static void fillScene(float p_Value)
+  {
+    VkClearColorValue value = {};
+    value.float32[0] = value.float32[1] = value.float32[2] = p_Value;
+    value.float32[3] = 1.0f;
+    ASSERT_TRUE(Testing::fillSystemImage(image("SceneHDRDownsampleHalf"), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, value));
+  }
 };
 class MotionBlurPassGpuTest : public PostProcessPassGpuTest
 {
@@ -673,21 +703,11 @@ TEST_F(BloomPassGpuTest, EveryPostProcessImageEndsTheFrameInItsHandOverLayout)
 
 TEST_F(EyeAdaptationPassGpuTest, AConstantLuminanceFillsOneBinAndTheAdaptationFollowsAChange)
 {
-  useConfiguration(R"([
-    { "type": "SwitchCamera", "cameraName": "ActiveCamera" },
-    { "type": "RenderPassEyeAdaptation", "name": "EyeAdaptation" }
-  ])");
   Testing::LogCapture log;
-  if (!startRenderer())
+  if (!startEyeAdaptationAlone())
     GTEST_SKIP() << "no Vulkan device";
-  Settings::ms_QualitySettings.eyeAdaptationEnabled = true;
-  buildCamera();
-  const Ref histogram = Resources::Buffer::findByName(Foundation::Name("HistogramReadBackBuffer"));
-  const Ref adaptation = Resources::Buffer::findByName(Foundation::Name("EyeAdaptationReadback"));
-  ASSERT_TRUE(Resources::Buffer::isAlive(histogram));
-  ASSERT_TRUE(Resources::Buffer::isAlive(adaptation));
-  const float* bins = static_cast<const float*>(Resources::Buffer::getMappedMemory(histogram));
-  const float* adapted = static_cast<const float*>(Resources::Buffer::getMappedMemory(adaptation));
+  const float* bins = mappedBuffer("HistogramReadBackBuffer");
+  const float* adapted = mappedBuffer("EyeAdaptationReadback");
   ASSERT_NE(bins, nullptr);
   ASSERT_NE(adapted, nullptr);
 
@@ -705,14 +725,7 @@ TEST_F(EyeAdaptationPassGpuTest, AConstantLuminanceFillsOneBinAndTheAdaptationFo
   EXPECT_GT(adapted[2], 0.0f);
   EXPECT_EQ(adapted[0], adapted[2]);
 
-  const Ref scene = image("SceneHDRDownsampleHalf");
-  const auto fill = [&](float p_Value) {
-    VkClearColorValue value = {};
-    value.float32[0] = value.float32[1] = value.float32[2] = p_Value;
-    value.float32[3] = 1.0f;
-    ASSERT_TRUE(Testing::fillSystemImage(scene, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, value));
-  };
-  fill(0.5f);
+  fillScene(0.5f);
   renderFrames(1u);
   // Row 0: 17 texels of four floats, the red one the count.
   uint32_t filled = 0u;
@@ -729,7 +742,7 @@ TEST_F(EyeAdaptationPassGpuTest, AConstantLuminanceFillsOneBinAndTheAdaptationFo
   EXPECT_GT(adapted[1], 0.0f) << "an exposure";
 
   // A darker scene: the stored value moves towards it frame by frame, without passing it.
-  fill(0.05f);
+  fillScene(0.05f);
   renderFrames(1u);
   const float target = adapted[2];
   EXPECT_LT(target, std::exp2(-0.875f) - 0.05f);
@@ -741,6 +754,49 @@ TEST_F(EyeAdaptationPassGpuTest, AConstantLuminanceFillsOneBinAndTheAdaptationFo
     EXPECT_LT(std::fabs(adapted[0] - target), distance) << "frame " << frame;
     distance = std::fabs(adapted[0] - target);
   }
+  expectCleanShutdown(log);
+}
+
+// Frames that take no time (a probe capture's faces render so, between the frames the eye sees)
+// move the adaptation nowhere: the first of them leaves none, so that the first frame that takes
+// time starts from its own scene, and later ones keep what the frames before them adapted to.
+TEST_F(EyeAdaptationPassGpuTest, AFrameThatTakesNoTimeLeavesTheAdaptationWhereItWas)
+{
+  Testing::LogCapture log;
+  if (!startEyeAdaptationAlone())
+    GTEST_SKIP() << "no Vulkan device";
+  const float* adapted = mappedBuffer("EyeAdaptationReadback");
+  ASSERT_NE(adapted, nullptr);
+  const auto renderTimelessFrame = []() {
+    System::renderFrame(0.0f, 1.0f);
+    SystemVulkan::waitForAllFrames();
+  };
+
+  // The frame that brings the images into their layouts, then a bright scene seen by no time.
+  renderTimelessFrame();
+  fillScene(4.0f);
+  renderTimelessFrame();
+  EXPECT_GT(adapted[2], 0.5f) << "the frame measured its scene";
+  EXPECT_EQ(adapted[0], 0.0f) << "and adapted to nothing";
+  EXPECT_EQ(adapted[1], 0.0f) << "no exposure: the composite keeps its own";
+
+  fillScene(0.05f);
+  renderFrames(1u);
+  const float dark = adapted[0];
+  EXPECT_LT(dark, 0.2f) << "the first frame of time takes its own scene at once";
+  EXPECT_EQ(dark, adapted[2]);
+  const float exposure = adapted[1];
+
+  fillScene(4.0f);
+  for (int frame = 0; frame < 3; ++frame)
+  {
+    renderTimelessFrame();
+    EXPECT_EQ(adapted[0], dark) << "frame " << frame;
+    EXPECT_EQ(adapted[2], dark) << "frame " << frame;
+    EXPECT_EQ(adapted[1], exposure) << "frame " << frame;
+  }
+  renderFrames(1u);
+  EXPECT_GT(adapted[0], dark) << "time passes again: the adaptation follows the bright scene";
   expectCleanShutdown(log);
 }
 

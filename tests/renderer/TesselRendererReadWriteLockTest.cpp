@@ -38,20 +38,13 @@ using Tessel::Renderer::Foundation::WriteLockGuard;
 
 namespace
 {
-// A broken lock fails the test instead of hanging it.
+// Waits for the other threads to reach the state, however long a busy machine keeps them from
+// it: a broken lock that never lets them hangs the test until CTest's TIMEOUT ends it.
 template <typename Predicate>
 void awaitState(Predicate p_Predicate)
 {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!p_Predicate())
-  {
-    if (std::chrono::steady_clock::now() > giveUp)
-    {
-      ADD_FAILURE() << "the awaited state was not reached within 60 seconds";
-      return;
-    }
     std::this_thread::yield();
-  }
 }
 
 // A thread that holds the shared lock until told to leave.

@@ -6,6 +6,7 @@
 #include "TesselRendererResourcesImage.h"
 #include "TesselRendererResourcesMaterial.h"
 #include "TesselRendererResourcesMesh.h"
+#include "TesselRendererResourcesMeshInstance.h"
 #include "TesselRendererResourcesManager.h"
 #include "TesselRendererResourcesParticleData.h"
 #include "TesselRendererSettings.h"
@@ -676,4 +677,27 @@ TEST_F(ReliabilityResourcePool, AnExhaustedPoolIsReportedOnceWithTheCountOfRefus
   Light::createResource(Name("FreshLight"));
   EXPECT_FALSE(Light::createResource(Name("FreshLightRefused")).isValid());
   EXPECT_EQ(m_Log.count("'Light' resource pool exhausted (available Refs in total: 1)!", Logging::kError), 1u);
+}
+
+// A pool set up again forgets what its slots held: the resource that takes a slot next starts
+// with empty lists and zero columns, not with the draw commands and values of the slot's holder
+// before the set-up (a mesh instance that drew another's commands, or none of its own).
+TEST(ReliabilityRound6Pools, ASlotOfAPoolSetUpAgainKeepsNothingOfItsEarlierHolder)
+{
+  using Resources::MeshInstance;
+  Resources::DrawCommand::initializeResourceType(4u, ResourceType::kDrawCommand);
+  MeshInstance::initializeResourceType(4u, ResourceType::kMeshInstance);
+  const Ref before = MeshInstance::createResource(Name("pool_round_first"));
+  ASSERT_TRUE(before.isValid());
+  SOA_RES(MeshInstance, drawCommandRefs, before).push_back(Resources::DrawCommand::createResource(Name("pool_round_command")));
+  SOA_RES(MeshInstance, descUserData0, before).x = 5.0f;
+
+  Resources::DrawCommand::initializeResourceType(4u, ResourceType::kDrawCommand);
+  MeshInstance::initializeResourceType(4u, ResourceType::kMeshInstance);
+  const Ref after = MeshInstance::createResource(Name("pool_round_second"));
+  ASSERT_EQ(after.d.id, before.d.id) << "the slot is handed out again";
+  EXPECT_TRUE(SOA_RES(MeshInstance, drawCommandRefs, after).empty());
+  EXPECT_EQ(SOA_RES(MeshInstance, descUserData0, after).x, 0.0f);
+  MeshInstance::initializeResourceType(4u, ResourceType::kMeshInstance);
+  Resources::DrawCommand::initializeResourceType(4u, ResourceType::kDrawCommand);
 }

@@ -1,12 +1,14 @@
 // The renderer host on the shipped data: probe captures between frames light the scene by what
-// the probe saw; the presentation switches and the frame-rate cap given with "--set" reach the
-// renderer while it runs (the swap chain is made anew with its present mode chosen again, and
-// every frame takes at least the cap).
+// the probes saw, at the scale of the lighting they replace; the presentation switches and the
+// frame-rate cap given with "--set" reach the renderer while it runs (the swap chain is made anew
+// with its present mode chosen again, and every frame takes at least the cap).
 
 #include "support/TesselRendererHostScreenshotTest.h"
 
+#include <glm/vec3.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -45,51 +47,71 @@ protected:
     return count;
   }
 
-  // The mean colour channel sum of the rectangle [p_X0, p_X1) x [p_Y0, p_Y1).
-  static double meanBrightness(const std::vector<uint8_t>& p_Pixels, int32_t p_X0, int32_t p_Y0, int32_t p_X1, int32_t p_Y1)
+  // The picture's mean red, green and blue.
+  static glm::dvec3 meanColour(const std::vector<uint8_t>& p_Pixels)
   {
-    double sum = 0.0;
-    for (int32_t y = p_Y0; y < p_Y1; ++y)
-      for (int32_t x = p_X0; x < p_X1; ++x)
-      {
-        const uint8_t* texel = p_Pixels.data() + (size_t(y) * kShotWidth + size_t(x)) * 4u;
-        sum += double(texel[0]) + double(texel[1]) + double(texel[2]);
-      }
-    return sum / double((p_X1 - p_X0) * (p_Y1 - p_Y0));
+    glm::dvec3 sum(0.0);
+    for (size_t i = 0u; i + 3u < p_Pixels.size(); i += 4u)
+      sum += glm::dvec3(p_Pixels[i], p_Pixels[i + 1u], p_Pixels[i + 2u]);
+    return sum / double(p_Pixels.size() / 4u);
   }
 };
 } // namespace
 
 // The irradiance grid's probes captured between frames, as its editor's "Process All Probes"
-// asks: once under the shipped sky, once with the sky pass switched off around them. Without
-// captures the grid keeps its baked lighting and the sky pass changes the ground only by what it
-// draws over it; after a capture the ground is lit by what the probes saw, so the darkened sky
-// darkens it far more. Eye adaptation stays off so that the exposure does not follow the sky.
-TEST_F(RendererShippedFrameTest, RendererShippedProbeCaptureLightsTheSceneByWhatTheProbesSaw)
+// asks. The captured light replaces the grid's baked lighting at the scale of the light it
+// replaces: the picture's mean colour stays within 6 of the run without captures under the
+// shipped settings, and its brightness too with the eye adaptation off, where no exposure can
+// hide a washed-out scene. That the captures are what lights the scene shows with the sky pass
+// switched off around them: the probes then see a black sky, and the surfaces the sky pass never
+// draws over darken, which they do not without captures.
+TEST_F(RendererShippedFrameTest, RendererPictureProbeCapturesLightTheSceneAtTheScaleOfTheLightTheyReplace)
 {
-  const std::string kFixed = "--set eye_adaptation.enableEyeAdaptation=false --set cube_map_processing.resolution=[32,32] ";
+  const std::string kSmallCubes = "--set cube_map_processing.resolution=[32,32] ";
+  const std::string kFixed = kSmallCubes + "--set eye_adaptation.enableEyeAdaptation=false ";
   const std::string kSkyOff = "--pass-off GenericFullscreen:Sky ";
+  const std::vector<uint8_t> shipped = shoot(kSmallCubes, "shipped.png", 8u);
+  const std::vector<uint8_t> shippedCaptured = shoot(kSmallCubes + "--capture-probes", "shipped_captured.png", 8u);
+  expectValidated();
+  const std::string capturedOutput = m_LastOutput;
   const std::vector<uint8_t> plain = shoot(kFixed, "plain.png", 8u);
   const std::vector<uint8_t> plainSkyOff = shoot(kFixed + kSkyOff, "plain_sky_off.png", 8u);
   const std::vector<uint8_t> captured = shoot(kFixed + "--capture-probes", "captured.png", 8u);
-  expectValidated();
-  const std::string capturedOutput = m_LastOutput;
   const std::vector<uint8_t> capturedSkyOff = shoot(kFixed + kSkyOff + "--capture-probes", "captured_sky_off.png", 8u);
-  ASSERT_FALSE(plain.empty());
-  ASSERT_FALSE(plainSkyOff.empty());
-  ASSERT_FALSE(captured.empty());
-  ASSERT_FALSE(capturedSkyOff.empty());
+  for (const std::vector<uint8_t>* shot : {&shipped, &shippedCaptured, &plain, &plainSkyOff, &captured, &capturedSkyOff})
+    ASSERT_FALSE(shot->empty());
   // The 32 probes of the shipped grid and the scene's own.
   EXPECT_EQ(occurrences(capturedOutput, "Processing irradiance probe '"), 33u) << capturedOutput.substr(0u, 6000u);
 
-  // The ground in front of the camera, left and right of the meshes.
-  const auto ground = [](const std::vector<uint8_t>& p_Shot) {
-    return (meanBrightness(p_Shot, 0, 160, 80, kShotHeight) + meanBrightness(p_Shot, 240, 150, kShotWidth, kShotHeight)) * 0.5;
-  };
-  const double plainDrop = ground(plain) - ground(plainSkyOff);
-  const double capturedDrop = ground(captured) - ground(capturedSkyOff);
-  EXPECT_GT(std::abs(ground(captured) - ground(plain)), 20.0) << ground(captured) << " against " << ground(plain);
-  EXPECT_GT(capturedDrop, plainDrop + 50.0) << "the probes saw a black sky: " << capturedDrop << " against " << plainDrop;
+  const glm::dvec3 shippedMean = meanColour(shipped);
+  const glm::dvec3 shippedCapturedMean = meanColour(shippedCaptured);
+  for (int channel = 0; channel < 3; ++channel)
+    EXPECT_NEAR(shippedCapturedMean[channel], shippedMean[channel], 6.0) << "channel " << channel;
+  const double plainBrightness = (meanColour(plain).r + meanColour(plain).g + meanColour(plain).b) / 3.0;
+  const glm::dvec3 capturedMean = meanColour(captured);
+  EXPECT_NEAR((capturedMean.r + capturedMean.g + capturedMean.b) / 3.0, plainBrightness, 6.0) << "with the eye adaptation off";
+
+  // The surfaces: the pixels the sky pass leaves as they are without captures.
+  double plainDrop = 0.0;
+  double capturedDrop = 0.0;
+  size_t surfaces = 0u;
+  for (size_t i = 0u; i + 3u < plain.size(); i += 4u)
+  {
+    int plainChange = 0;
+    for (size_t c = 0u; c < 3u; ++c)
+      plainChange = std::max(plainChange, std::abs(int(plain[i + c]) - int(plainSkyOff[i + c])));
+    if (plainChange > 2)
+      continue;
+    ++surfaces;
+    for (size_t c = 0u; c < 3u; ++c)
+    {
+      plainDrop += double(plain[i + c]) - double(plainSkyOff[i + c]);
+      capturedDrop += double(captured[i + c]) - double(capturedSkyOff[i + c]);
+    }
+  }
+  ASSERT_GT(surfaces, plain.size() / 4u / 5u) << "the scene's surfaces fill a fifth of the picture";
+  EXPECT_GT(capturedDrop / double(surfaces), 25.0) << "the probes saw a black sky; without captures the surfaces change by "
+                                                   << plainDrop / double(surfaces);
 }
 
 // Vertical synchronisation switched off and a cap of 4 frames a second: the swap chain is made
@@ -124,7 +146,7 @@ TEST_F(RendererShippedFrameTest, RendererShippedVsyncAndFrameCapReachTheRenderer
 
   // Refused before the renderer starts: a switch needs true or false.
   const Tessel::Testing::ProcessRun refused = Tessel::Testing::runProcess(
-      "TESSEL_HEADLESS=1 timeout -s KILL 60 '" TESSEL_RENDERER_HOST "' --headless --frames 1 --set vsync=maybe 2>&1");
+      "TESSEL_HEADLESS=1 '" TESSEL_RENDERER_HOST "' --headless --frames 1 --set vsync=maybe 2>&1");
   EXPECT_EQ(refused.status, 2);
   EXPECT_NE(refused.output.find("--set vsync needs true or false"), std::string::npos) << refused.output;
 }

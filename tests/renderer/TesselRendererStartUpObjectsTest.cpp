@@ -88,7 +88,9 @@ TEST(StartUpObjectsTest, IrradianceGridAndShaderNodeGraphEditorDefaults)
   IrradianceGridManager::Internal::g_Directory.clear();
 
   using Editor = ShaderNodeGraphEditor;
-  const Editor::EditorState& state = Editor::ms_State;
+  // The editor's state as the program starts with it: other tests load graphs, whose metadata
+  // the shared state then holds.
+  const Editor::EditorState state;
   EXPECT_EQ(std::string(state.graphName.c_str()), "default_lava");
   EXPECT_EQ(std::string(state.styleName.c_str()), "default");
   EXPECT_FLOAT_EQ(state.canvasScale, 1.0f);

@@ -212,8 +212,9 @@ protected:
     // Earlier reloads (a swap chain made by the first frames) do not count.
     g_ReloadFinished = false;
     std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!g_ReloadFinished && std::chrono::steady_clock::now() < giveUp)
+    // The file watch sees the change on its own thread: frames run until the reload has come
+    // (CTest's TIMEOUT bounds one that never does).
+    while (!g_ReloadFinished)
     {
       System::renderFrame(kFrameTime, 1.0f);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));

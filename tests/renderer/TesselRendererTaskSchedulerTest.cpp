@@ -705,8 +705,7 @@ TEST_F(TaskSchedulerTest, ShortSetsNobodyWaitsForStillRun)
       }
       task.items = 0u;
       scheduler.enqueueTask(task);
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (task.m_RunningSubTaskCount.load() != 0u && std::chrono::steady_clock::now() < deadline)
+      while (task.m_RunningSubTaskCount.load() != 0u)
         std::this_thread::yield();
       ASSERT_EQ(task.m_RunningSubTaskCount.load(), 0u) << "after a pause of " << pauseMicroseconds << " us";
       EXPECT_EQ(task.items.load(), 8u);
@@ -730,9 +729,8 @@ TEST_F(TaskSchedulerTest, AfterABurstOfShortSetsEveryWorkerSleeps)
   }
   ASSERT_NE(task.m_ItemCost.load(), 0u);
   // The worker that kept watching the ring goes to sleep once no set comes, as do the others.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   uint64_t sleeping = 0u;
-  while ((sleeping = scheduler.getSleepingCount()) != scheduler.getWorkerCount() && std::chrono::steady_clock::now() < deadline)
+  while ((sleeping = scheduler.getSleepingCount()) != scheduler.getWorkerCount())
     std::this_thread::yield();
   EXPECT_EQ(sleeping, scheduler.getWorkerCount());
 }
@@ -755,8 +753,7 @@ TEST_F(TaskSchedulerTest, RendererLetterAfterABurstTheWorkersStayAsleepUntilASet
       scheduler.enqueueTask(task);
       scheduler.waitForTask(task);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (scheduler.getSleepingCount() != scheduler.getWorkerCount() && std::chrono::steady_clock::now() < deadline)
+    while (scheduler.getSleepingCount() != scheduler.getWorkerCount())
       std::this_thread::yield();
     ASSERT_EQ(scheduler.getSleepingCount(), scheduler.getWorkerCount());
     uint64_t fewestAsleep = scheduler.getWorkerCount();

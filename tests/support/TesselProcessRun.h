@@ -14,8 +14,9 @@ struct ProcessRun
   std::string output;
 };
 
-// p_Command runs through the shell with its standard output read; a command that must not
-// hang is bounded by the caller (timeout -s KILL).
+// p_Command runs through the shell with its standard output read, waited for until it ends: a
+// command that hangs is bounded by CTest's TIMEOUT for the test (which ends the test's whole
+// process tree), never by a kill of the caller's own that a busy machine could outrun.
 inline ProcessRun runProcess(const std::string& p_Command)
 {
   ProcessRun run;

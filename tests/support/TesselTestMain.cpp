@@ -154,7 +154,12 @@ bool enterTemporaryWorkingDirectory()
     return !error;
   }
 
-  const fs::path base = testRootBase();
+  // The root's path as the system gives it back (getcwd, realpath): a TMPDIR through ".." or a
+  // link would otherwise name every file of the run in two ways.
+  std::error_code canonical;
+  fs::path base = fs::canonical(testRootBase(), canonical);
+  if (canonical)
+    base = testRootBase();
   removeAbandonedRoots(base);
   std::string pattern = (base / "tessel-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr)

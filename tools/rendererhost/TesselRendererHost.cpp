@@ -30,6 +30,7 @@
 #include "TesselRendererResourceTypeRegistry.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererScreenshotManager.h"
+#include "TesselRendererFoundationOutputPaths.h"
 #include "TesselRendererSystem.h"
 #include "TesselRendererSystemDebugUi.h"
 #include "TesselRendererSystemFrame.h"
@@ -598,6 +599,25 @@ int main(int p_ArgumentCount, char** p_Arguments)
     fprintf(stderr, "--input-script: '%s' %s\n", options.inputScript.c_str(), error.c_str());
     printUsage(p_Arguments[0]);
     return 2;
+  }
+  // Each picture needs a file of its own, away from the script it plays and the data it reads.
+  {
+    std::vector<Renderer::Foundation::NamedPath> written;
+    if (!options.screenshotFile.empty())
+      written.push_back({"--screenshot " + options.screenshotFile, options.screenshotFile, true});
+    for (const auto& [frame, file] : options.screenshotsAt)
+      written.push_back({"--screenshot-at " + std::to_string(frame) + ":" + file, file, true});
+    std::vector<Renderer::Foundation::NamedPath> read;
+    if (!options.inputScript.empty())
+      read.push_back({"--input-script " + options.inputScript, options.inputScript});
+    const std::string clash = Renderer::Foundation::findOutputClash(
+        written, read, options.dataDirectory.empty() ? std::string(TESSEL_DATA_DIR) : options.dataDirectory);
+    if (!clash.empty())
+    {
+      fprintf(stderr, "%s\n", clash.c_str());
+      printUsage(p_Arguments[0]);
+      return 2;
+    }
   }
   for (auto& [frame, file] : options.screenshotsAt)
     file = std::filesystem::absolute(file).string();

@@ -129,6 +129,8 @@ struct Window
   const char* title;
   std::vector<const char*> sections;
   void (*show)(bool) = nullptr;
+  // A window whose tables follow its switches is scrolled down to them.
+  bool scrolledToTables = false;
 };
 
 using Flags = Renderer::System::DebugWindowFlags;
@@ -152,7 +154,7 @@ const std::vector<Window>& windows()
        &Flags::streamingSystem,
        "[TSL] Streaming System",
        {"Image Requests", "Tracked Images", "Recently Untracked Images"}},
-      {"particles", &Flags::particles, nullptr, {}},
+      {"particles", &Flags::particles, "[TSL] Particles", {}, nullptr, true},
       {"lightingResourceView", &Flags::lightingResourceView, nullptr, {}},
       {"lightingDebugView", &Flags::lightingDebugView, "[TSL] Lighting Debug View", {"Experimental"}},
       {"clusterDebugGeometry", &Flags::lightingDebugView, nullptr, {}, &showClusterDebugGeometry},
@@ -223,8 +225,15 @@ void unfoldDebugWindowSections(const std::string& p_Name)
   // A section's open state is kept in its window's storage under the id its header's label has
   // in that window, as a click on the header keeps it.
   if (ImGuiWindow* drawn = ImGui::FindWindowByName(window->title))
+  {
     for (const char* section : window->sections)
       drawn->StateStorage.SetInt(ImHashStr(section, 0, drawn->ID), 1);
+    // As far down as the window scrolls, as a user drags its scroll bar to the end: ImGui stops
+    // the scroll at the end of what the window drew last.
+    constexpr float kFarDown = 1.0e6f;
+    if (window->scrolledToTables)
+      ImGui::SetScrollY(drawn, kFarDown);
+  }
   ImGui::SetCurrentContext(previous);
 }
 } // namespace Tessel::RendererHost

@@ -1,13 +1,16 @@
-// Runs the renderer host twice at 640 x 360 under the Khronos validation layer, once opening every
+// Runs the renderer host twice at 960 x 540 under the Khronos validation layer, once opening every
 // debug and tool window in turn (--debug-window-at) with a screenshot while each is open, once
 // without any, with screenshots of the same frames; checks that each window's picture differs
 // from the picture without it (and that the frame before the first window is nearly the same in both),
+// that the renderer window and the windows each name opens lie inside the frame, apart, their title
+// bars drawn whole (their places from ImGui's own window list, which it saves when the run ends),
 // that the light clusters' boxes change the lighting debug view's picture, that the profiling
 // report wrote its files and read them back, that the video capture wrote an
 // MP4 file, and that neither run logged a validation message, an assertion or an error.
 // Runs in a temporary copy of data/ (its working directory), whose settings it changes.
 // Usage: TesselRendererHostDebugWindowsCheck <tessel_renderer_host>
 
+#include "TesselImGuiWindowsInPicture.h"
 #include "TesselProcessRun.h"
 #include "TesselRendererImageFile.h"
 
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,11 +29,44 @@ namespace
 namespace fs = std::filesystem;
 
 // The profiling report renders frames of its own, which moves the scene of that run on: it comes
-// last, so that every window before it is compared with the same frame of the other run.
-const char* const kWindows[] = {"buffers", "images", "materials", "meshInstances", "staticMeshInstances", "meshStatistics",
-                                "missingLods", "streamingSystem", "particles", "lightingResourceView", "lightingDebugView", "clusterDebugGeometry",
-                                "irradianceGrid", "vegetation", "shaderNodeGraphEditor", "dashboard", "log",
+// last, so that every window before it is compared with the same frame of the other run. The node
+// graph editor's menu bar along the top moves the renderer window below it for the rest of the
+// run: it comes first, so that the renderer window stands in one place in every picture.
+const char* const kWindows[] = {"shaderNodeGraphEditor", "buffers", "images", "materials", "meshInstances", "staticMeshInstances",
+                                "meshStatistics", "missingLods", "streamingSystem", "particles", "lightingResourceView",
+                                "lightingDebugView", "clusterDebugGeometry", "irradianceGrid", "vegetation", "dashboard", "log",
                                 "dynamicResolution", "videoCapturing", "profilingReports"};
+
+// The windows each name opens beside the renderer window, by their titles.
+struct Titles
+{
+  const char* window;
+  std::vector<std::string> titles;
+};
+const Titles kTitles[] = {
+    {"shaderNodeGraphEditor", {"[TSL] Shader Node Graph Editor"}},
+    {"buffers", {"[TSL] Buffer Resources"}},
+    {"images", {"[TSL] Image Resources"}},
+    {"materials", {"[TSL] Material Resources"}},
+    {"meshInstances", {"[TSL] Visible Mesh Instance Resources"}},
+    {"staticMeshInstances", {"[TSL] Static Mesh Instance Resources"}},
+    {"meshStatistics", {"[TSL] Debug Views", "[TSL] Mesh List Statistics"}},
+    {"missingLods", {"[TSL] Debug Views", "[TSL] Missing LODs", "[TSL] Missing Shadow Casters"}},
+    {"streamingSystem", {"[TSL] Streaming System"}},
+    {"particles", {"[TSL] Particles"}},
+    {"lightingResourceView", {"[TSL] Lighting Resource View"}},
+    {"lightingDebugView", {"[TSL] Lighting Debug View"}},
+    {"clusterDebugGeometry", {"[TSL] Lighting Debug View"}},
+    {"irradianceGrid", {"[TSL] Irradiance Grid"}},
+    {"vegetation", {"[TSL] Vegetation System"}},
+    {"dashboard", {"[TSL] Dashboard"}},
+    {"log", {"[TSL] Log"}},
+    {"dynamicResolution", {"[TSL] Dynamic Resolution"}},
+    {"videoCapturing", {"[TSL] Video Capturing"}},
+    {"profilingReports", {"[TSL] Profiling Reports"}},
+};
+constexpr int kWidth = 960;
+constexpr int kHeight = 540;
 
 int g_Failures = 0;
 
@@ -72,7 +109,8 @@ std::string linesWith(const std::string& p_Text, const char* p_Part)
 
 bool run(const std::string& p_Host, const std::string& p_Arguments, const char* p_Name, std::string& p_Output)
 {
-  const std::string command = "timeout -s KILL 900 '" + p_Host + "' --headless --data . --size 640x360 " + p_Arguments + " 2>&1";
+  const std::string command = "'" + p_Host + "' --headless --data . --size " + std::to_string(kWidth) + "x" +
+                              std::to_string(kHeight) + " " + p_Arguments + " 2>&1";
   const Tessel::Testing::ProcessRun result = Tessel::Testing::runProcess(command);
   p_Output = result.output;
   if (result.status != 0)
@@ -96,6 +134,31 @@ struct Picture
   uint8_t* pixels = nullptr;
   ~Picture() { std::free(pixels); }
 };
+
+// The renderer window and the windows p_Window opens: inside the frame, none over another, each
+// title bar drawn whole in p_Shown.
+void checkTitleBars(const char* p_Window, const Picture& p_Shown, const std::map<std::string, Tessel::Testing::WindowRect>& p_Places)
+{
+  std::vector<std::string> titles{"[TSL] Tessel Renderer"};
+  for (const Titles& entry : kTitles)
+    if (std::string(entry.window) == p_Window)
+      titles.insert(titles.end(), entry.titles.begin(), entry.titles.end());
+  if (titles.size() == 1u)
+  {
+    fail(std::string("no titles listed for the window '") + p_Window + "'");
+    return;
+  }
+  const std::vector<uint8_t> pixels(p_Shown.pixels, p_Shown.pixels + size_t(p_Shown.width) * size_t(p_Shown.height) * 4u);
+  for (const std::string& title : titles)
+  {
+    const std::string fault = Tessel::Testing::titleBarFault(pixels, p_Shown.width, p_Shown.height, p_Places, title);
+    if (!fault.empty())
+      fail(std::string(p_Window) + ": " + fault);
+  }
+  const std::string overlaps = Tessel::Testing::overlapFault(p_Places, titles);
+  if (!overlaps.empty())
+    fail(std::string(p_Window) + ": windows over each other: " + overlaps);
+}
 
 bool load(const std::string& p_File, Picture& p_Picture)
 {
@@ -167,7 +230,11 @@ int main(int p_ArgumentCount, char** p_Arguments)
   const std::string frames = "--frames " + std::to_string(frame);
   std::string tourOutput;
   std::string plainOutput;
+  std::error_code removed;
+  fs::remove("media/imgui.ini", removed);
   const bool toured = run(host, frames + " " + tour, "windows'", tourOutput);
+  // ImGui's window list as the tour left it: each window stays where it opened.
+  const std::map<std::string, Tessel::Testing::WindowRect> places = Tessel::Testing::readImGuiWindowRects("media/imgui.ini");
   const bool ran = run(host, frames + " " + plain, "plain", plainOutput);
   if (!toured || !ran)
     return 1;
@@ -192,6 +259,7 @@ int main(int p_ArgumentCount, char** p_Arguments)
     std::printf("%s: %.1f %% of the pixels differ\n", window, double(share) * 100.0);
     if (share < 0.05f)
       fail(std::string("the window '") + window + "' did not change the picture");
+    checkTitleBars(window, shown, places);
   }
 
   // The cluster boxes over the lighting debug view, which is open in both pictures: the boxes of
@@ -208,6 +276,27 @@ int main(int p_ArgumentCount, char** p_Arguments)
                   double(drawn) * 100.0, double(before) * 100.0);
       if (drawn < before + 0.01f)
         fail("the cluster debug geometry drew no boxes over the lighting debug view");
+    }
+  }
+
+  // The particles window, scrolled down to its instance tables: the emitters' rows draw their
+  // share of the simulation distance as bars in the plot colour, which nothing else in the
+  // window shows.
+  {
+    Picture shown;
+    const auto place = places.find("[TSL] Particles");
+    if (load("shown_particles.png", shown) && place != places.end())
+    {
+      size_t bars = 0u;
+      for (int32_t y = place->second.y; y < place->second.y + place->second.height && y < shown.height; ++y)
+        for (int32_t x = place->second.x; x < place->second.x + place->second.width && x < shown.width; ++x)
+        {
+          const uint8_t* p = shown.pixels + (size_t(y) * size_t(shown.width) + size_t(x)) * 4u;
+          bars += p[0] > 250u && p[1] < 5u && p[2] > 250u ? 1u : 0u;
+        }
+      std::printf("particles: %zu pixels of the emitters' distance bars\n", bars);
+      if (bars < 2000u)
+        fail("the particles window shows no emitter table rows");
     }
   }
 

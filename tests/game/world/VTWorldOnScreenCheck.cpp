@@ -36,7 +36,7 @@ void fail(const std::string& p_Text)
 
 bool run(const std::string& p_Vantrel, const std::string& p_Arguments)
 {
-  const std::string command = "timeout -s KILL 600 '" + p_Vantrel + "' --headless --size 320x180 --gamemode UIDemo " +
+  const std::string command = "'" + p_Vantrel + "' --headless --size 320x180 --gamemode UIDemo " +
                               p_Arguments + " 2>&1";
   const Tessel::Testing::ProcessRun result = Tessel::Testing::runProcess(command);
   if (result.status == 0)

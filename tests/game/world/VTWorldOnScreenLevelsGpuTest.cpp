@@ -1,7 +1,7 @@
 // The game as a user starts it, headless on lavapipe, with its frames watched from the game's
 // renderer backend: the main level is changed while it runs, and the renderer's live resources
-// are counted after the frames that release what a level leaves behind; a long run keeps its
-// resident memory and the validation layer quiet.
+// are counted after the frames that release what a level leaves behind; a long run keeps the
+// memory it holds and the validation layer quiet.
 
 #include "VTWorldOnScreenWatch.h"
 
@@ -9,8 +9,12 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreWeaponObjects.h"
 #include "TesselRendererLogging.h"
+#include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
+#include "TesselRendererMemoryRegistry.h"
 #include "TesselRendererResourcesManager.h"
 #include "TesselRendererStatistics.h"
+#include "TesselRendererStreamingSystem.h"
+#include "TesselRendererVulkanState.h"
 #include "VantrelModelInstances.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +26,7 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <unistd.h>
+#include <malloc.h>
 
 namespace
 {
@@ -140,25 +144,43 @@ TEST(WorldOnScreenLevels, EnteringAndLeavingALevelTwentyTimesGivesBackEveryRende
                                               << describe(s_Start, s_AfterLeaving[leave]);
 }
 
-// The process's resident memory in bytes.
-uint64_t residentBytes()
+// The memory the run holds: the C library's heap in use, the renderer's own heaps in use (the
+// Vulkan driver's host allocations among them) and the GPU memory the renderer suballocated.
+// The process's resident set is no measure of it on a busy machine: it also counts the pages
+// the kernel takes away under the other processes' pressure and gives back when they are
+// touched again, and the arena a worker thread touches the first time the scheduler hands it
+// work, which varies with the machine's load (99 to 112 MiB more after frame 120 on two busy
+// cores, with no byte more held).
+uint64_t heldBytes()
 {
-  std::ifstream statm("/proc/self/statm");
-  uint64_t total = 0u;
-  uint64_t resident = 0u;
-  statm >> total >> resident;
-  return resident * uint64_t(sysconf(_SC_PAGESIZE));
+  const struct mallinfo2 heap = mallinfo2();
+  uint64_t bytes = uint64_t(heap.uordblks) + uint64_t(heap.hblkhd);
+  for (const Tessel::Renderer::Memory::TlsfAllocator* allocator : Tessel::Renderer::Memory::Internal::g_RegisteredAllocators)
+    bytes += allocator->m_AllocatedBytes[0];
+  for (uint32_t type = 0u; type < Tessel::Renderer::System::ms_VulkanPhysicalDeviceMemoryProperties.memoryTypeCount; ++type)
+    bytes += Tessel::Renderer::Memory::GpuMemoryManagerVulkan::getMemoryTypeStatistics(type).usedBytes;
+  return bytes;
+}
+
+// Whether the renderer's image streaming has every image at the quality it wants.
+bool streamingSettled()
+{
+  return Tessel::Renderer::Resources::StreamingSystem::Internal::g_InFlightImageCount.load() == 0u;
 }
 
 // 480 frames of the UI demo with the validation layer on: once the first 120 frames have warmed
-// every cache, resident memory stays within 0.8 % of where it was, and the layer reports nothing.
-// The run's resident set settles within its first 50 frames and then moves by less than 0.1 MiB
-// of its 620 MiB, so the 360 frames after the warm-up catch a leak of about 14 KiB a frame, as a
-// 2 % band over 900 frames would; the soak run (ShippedPlayResidentMemory) watches 2,700 frames.
-// Neither check looks at pixels, so the frames are drawn at 160 x 90: the same passes, commands
-// and resources each frame, at a third less processor time than 320 x 180.
+// every cache and the image streaming has settled, the memory the run holds stays within 2 MiB
+// of where it was then, and the layer reports nothing. The start of the measure waits on the
+// run's own state, not on a frame a quiet machine reaches it by: the frames are the same on any
+// machine, the worker threads that stream and prepare are not. By this count the run holds about 1.8 GiB
+// and moves by less than 50 KiB from one measure to the next;
+// measured every 40 frames from there to frame 480, the band catches a leak of about 6 KiB a
+// frame; the soak run (ShippedPlayResidentMemory) watches 2,700 frames. Neither check looks at pixels, so the frames
+// are drawn at 160 x 90: the same passes, commands and resources each frame, at a third less
+// processor time than 320 x 180.
 TEST(WorldOnScreenLongRun, ResidentMemoryStaysFlatAndTheValidationLayerQuiet)
 {
+  constexpr uint64_t kHeldBand = 2u << 20u;
   {
     std::ifstream in("settings.vulkan.json");
     std::stringstream text;
@@ -175,17 +197,22 @@ TEST(WorldOnScreenLongRun, ResidentMemoryStaysFlatAndTheValidationLayerQuiet)
     if (std::strstr(p_Text, "[Vulkan Debug Layer]") != nullptr)
       ++s_Reports;
   });
-  std::map<uint32_t, uint64_t> resident;
+  std::map<uint32_t, uint64_t> held;
+  uint32_t settledFrame = 0u;
   const auto watch = [&](uint32_t p_Frame) {
-    if (p_Frame >= 120u && p_Frame % 40u == 0u)
-      resident[p_Frame] = residentBytes();
+    if (settledFrame == 0u && p_Frame >= 120u && streamingSettled())
+      settledFrame = p_Frame;
+    if (settledFrame != 0u && (p_Frame - settledFrame) % 40u == 0u)
+      held[p_Frame] = heldBytes();
   };
   ASSERT_EQ(WorldOnScreenWatch::run("--headless --size 160x90 --gamemode UIDemo --frames 480", watch), 0);
-  ASSERT_EQ(resident.size(), 10u);
-  const double start = double(resident.at(120u));
-  for (const auto& [frame, bytes] : resident)
-    EXPECT_LE(std::abs(double(bytes) - start), 0.008 * start)
-        << "frame " << frame << ": " << bytes << " bytes resident, " << uint64_t(start) << " at frame 120";
+  ASSERT_NE(settledFrame, 0u) << "the image streaming had not settled by frame 480";
+  ASSERT_GE(held.size(), 7u) << "the image streaming settled only at frame " << settledFrame;
+  const double start = double(held.at(settledFrame));
+  for (const auto& [frame, bytes] : held)
+    EXPECT_LE(std::abs(double(bytes) - start), double(kHeldBand))
+        << "frame " << frame << ": " << bytes << " bytes held, " << uint64_t(start) << " at frame " << settledFrame
+        << " (the streaming settled)";
   EXPECT_EQ(s_Reports.load(), 0u) << "the validation layer reported";
 }
 } // namespace

@@ -69,7 +69,7 @@ protected:
   {
     const std::filesystem::path file = m_Shots.path() / p_Name;
     const Tessel::Testing::ProcessRun run = Tessel::Testing::runProcess(
-        "TESSEL_HEADLESS=1 timeout -s KILL 300 '" + hostProgram() + "' --headless --size 320x180 --frames " +
+        "TESSEL_HEADLESS=1 '" + hostProgram() + "' --headless --size 320x180 --frames " +
         std::to_string(p_Frames) + " --data '" + m_Data.path().string() + "' --screenshot '" + file.string() + "' " + p_Options + " 2>&1");
     m_LastOutput = run.output;
     EXPECT_EQ(run.status, 0) << run.output.substr(0u, 6000u);

@@ -8,9 +8,9 @@
 // limited to [adaptationParams0.z, adaptationParams0.w] (when w > z). The stored luminance moves
 // towards it by 1 - exp(-deltaTime * speed), speed adaptationParams1.x when brightening and .y
 // when darkening; with history weight 0 (a history reset) or a stored value that is not a
-// positive number it takes the target at once. "EyeAdaptation" holds (adapted luminance,
-// exposure = adaptationParams1.z * 0.5 / adapted, target, 0); the composite multiplies by the
-// exposure.
+// positive number it takes the target at once. A frame that takes no time leaves it as it is
+// (see below). "EyeAdaptation" holds (adapted luminance, exposure = adaptationParams1.z * 0.5 /
+// adapted, target, 0); the composite multiplies by the exposure.
 //
 // PerInstance: adaptationParams0; (history weight, deltaTime, adaptationParams1.x, .y);
 // (scale, bias, adaptationParams1.z, 0).
@@ -55,6 +55,15 @@ void main()
 
   const float previous = eyeAdaptationData.values.x;
   const bool history = perInstance.historyDeltaParams.x > 0.0 && !isnan(previous) && !isinf(previous) && previous > 0.0;
+  // A frame that takes no time (a probe capture's face, a paused frame) shows something the eye
+  // is not looking at: it leaves the adaptation where it was. Without an adaptation yet it leaves
+  // none, so that the first frame that takes time starts from what the eye sees.
+  if (perInstance.historyDeltaParams.y <= 0.0)
+  {
+    if (!history)
+      eyeAdaptationData.values = vec4(0.0, 0.0, target, 0.0);
+    return;
+  }
   const float speed = target > previous ? perInstance.historyDeltaParams.z : perInstance.historyDeltaParams.w;
   const float rate = 1.0 - exp(-max(perInstance.historyDeltaParams.y, 0.0) * max(speed, 0.0));
   const float adapted = history ? mix(previous, target, rate) : target;

@@ -7,6 +7,10 @@
 // The frame's uniforms hold the model's nine distribution coefficients per channel and its
 // per-channel radiance scale (uniform buffer "SkyPerFrame"); directions below the horizon take
 // the horizon's radiance. Alpha 1 marks the pixels as covered for the composite.
+// The glow around the sun (the model's circumsolar and Mie terms) is the sun as the picture shows
+// it; its light is the directional light's. It is weighted by "LightingWeights1".y, which the
+// frames that capture probes set to 0: a probe that saw the glow would light the scene by the
+// sun a second time, several times over its open sky's light.
 
 layout(binding = 0) uniform PerFrame
 {
@@ -16,6 +20,8 @@ layout(binding = 0) uniform PerFrame
   vec4 skyModelRadiances;
   // Towards the sun.
   vec4 directionalLightDirWS;
+  // y: the weight of the glow around the sun.
+  vec4 lightingWeights1;
 } perFrame;
 
 layout(binding = 1) uniform PerView
@@ -46,8 +52,8 @@ float coefficient(uint p_Channel, uint p_Index)
 }
 
 // The model's radiance distribution for the angle from the zenith (its cosine) and the angle
-// from the sun.
-float distribution(uint p_Channel, float p_CosTheta, float p_Gamma, float p_CosGamma)
+// from the sun, its glow around the sun weighted by p_Glow.
+float distribution(uint p_Channel, float p_CosTheta, float p_Gamma, float p_CosGamma, float p_Glow)
 {
   const float a = coefficient(p_Channel, 0u);
   const float b = coefficient(p_Channel, 1u);
@@ -64,7 +70,7 @@ float distribution(uint p_Channel, float p_CosTheta, float p_Gamma, float p_CosG
   const float mieBase = max(1.0 + h * h - 2.0 * h * p_CosGamma, 1e-6);
   const float mieM = (1.0 + rayM) / (mieBase * sqrt(mieBase));
   const float zenith = sqrt(p_CosTheta);
-  return (1.0 + a * exp(b / (p_CosTheta + 0.01))) * (c + d * expM + f * rayM + g * mieM + i * zenith);
+  return (1.0 + a * exp(b / (p_CosTheta + 0.01))) * (c + (d * expM + g * mieM) * p_Glow + f * rayM + i * zenith);
 }
 
 /* __DEBUG__ */
@@ -86,8 +92,9 @@ void main()
   const float cosTheta = clamp(direction.y, 0.0, 1.0);
   const float cosGamma = clamp(dot(direction, sun), -1.0, 1.0);
   const float gamma = acos(cosGamma);
+  const float glow = clamp(perFrame.lightingWeights1.y, 0.0, 1.0);
   vec3 radiance;
   for (uint channel = 0u; channel < 3u; ++channel)
-    radiance[channel] = distribution(channel, cosTheta, gamma, cosGamma) * perFrame.skyModelRadiances[channel];
+    radiance[channel] = distribution(channel, cosTheta, gamma, cosGamma, glow) * perFrame.skyModelRadiances[channel];
   outColor = vec4(max(radiance, vec3(0.0)), 1.0);
 }
