@@ -1395,6 +1395,10 @@ public:
     static constexpr int32_t kRideForward = 1;
     static constexpr int32_t kRideBackward = 2;
     int32_t exoLineRide = kNoRide;
+    // The game saved under that name, then the save of that name loaded, through the application
+    // module's save and load (a player's death goes on from a save so); empty leaves either.
+    Foundation::String saveGame{};
+    Foundation::String loadGame{};
   };
   using ShapeActionSink = void (*)(const Action& p_Action);
   static void setShapeActionSink(ShapeActionSink p_Sink) { ms_ShapeActionSink = p_Sink; }

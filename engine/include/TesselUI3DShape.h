@@ -251,12 +251,13 @@ public:
   void setTextEnabled(bool p_Enabled) { m_Enabled = p_Enabled; }
   bool isTextEnabled() const { return m_Enabled; }
   // The named text preset (font, colour and effects of a style) the text is drawn with; blank
-  // for the component's own.
-  void setTextPreset(Foundation::Name32 p_Preset) { m_Preset = p_Preset; }
+  // for the component's own. A preset of the UI's presets (TesselUI3DTextPresets.h) sets the
+  // text's font size and colour as it names them.
+  void setTextPreset(Foundation::Name32 p_Preset);
   Foundation::Name32 getTextPreset() const { return m_Preset; }
   // The text data preset is the text preset above; the font data preset picks the font,
   // size and outline of a style apart from its colours.
-  void setTextDataPresetName(Foundation::Name32 p_Preset) { m_Preset = p_Preset; }
+  void setTextDataPresetName(Foundation::Name32 p_Preset) { setTextPreset(p_Preset); }
   void setFontDataPresetName(Foundation::Name32 p_Preset) { m_FontPreset = p_Preset; }
   Foundation::Name32 getFontDataPresetName() const { return m_FontPreset; }
   // The width in pixels of the widest line of the displayed text at the font size, measured
@@ -367,6 +368,13 @@ public:
   void decrementCurrentValue();
   void setSliderWidth(float p_Pixels) { m_Width = p_Pixels; }
   float getSliderWidth() const { return m_Width; }
+  // The track's length on the screen: the slider's width in its sheet's pixels (p_Pixels screen
+  // pixels each) when it has one, at most the shape's, else the shape's; it is centred in the
+  // shape, which the pointer drags and the frame draws alike.
+  float getTrackWidth(float p_ShapeWidth, float p_Pixels) const
+  {
+    return m_Width > 0.0f ? std::min(m_Width * p_Pixels, p_ShapeWidth) : p_ShapeWidth;
+  }
   void setSliderImageSetName(Foundation::Name32 p_Name) { m_ImageSetName = p_Name; }
 
 private:

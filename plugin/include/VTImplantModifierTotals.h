@@ -27,6 +27,10 @@ struct ImplantModifierTotals
   static constexpr size_t kTargetedZoneKept = 4u;
   static constexpr size_t kDirectionalBlockHints = 5u;
   static constexpr size_t kHeartbeatFeedback = 6u;
+  // What the floating enemy bar may show: the health details, the super armour and the level.
+  static constexpr size_t kShowEnemyHealthDetails = 7u;
+  static constexpr size_t kShowEnemySuperArmour = 8u;
+  static constexpr size_t kShowEnemyLevel = 9u;
   static constexpr size_t kEarlyHitHalving = 13u;
   static constexpr size_t kArmorLootDoubling = 14u;
   static constexpr size_t kArmorLootBonus = 15u;

@@ -340,6 +340,8 @@ public:
   float cooldownMeterAngleScale = 0.0f;
   float cooldownMeterAngleOffset = 0.0f;
   float targetBlockedTime = 0.0f;
+  // Set when a humanoid finisher plays; when it runs out the player's health changes by the
+  // implants' healing amount.
   float m_DelayedDamageTime = 0.0f;
   // The cursor motion of the frame (the cursor handler writes it).
   float cursorDelta[2] = {0.0f, 0.0f};
@@ -668,7 +670,6 @@ public:
   int32_t m_EvadeChargesMax = 3;
   float m_EvadeChargeTime = 1.5f;
   float m_EvadeChargeTimer = 0.0f;
-  float m_FinisherHealTimer = 0.0f;
   float m_FadeInDelay = 0.0f;
   Tessel::Core::WeakPtr<Tessel::Core::ActorControllerComponent> m_LastBackstabVictim;
   float m_BackstabCooldown = 0.0f;

@@ -31,11 +31,6 @@ constexpr uint32_t kHiddenFromLists = 0x8000000u;
 // The implant whose wearer recharges the first injectable with every finishing move.
 const Name32 kFinisherInjectableImplant(0xABD8F1E6u);
 constexpr uint8_t kStatUpgradeKind = 2u;
-// The implant flags that let the floating enemy bar show the health details, the super armour
-// and the level.
-constexpr size_t kShowEnemyHealthDetailsFlag = 7u;
-constexpr size_t kShowEnemySuperArmourFlag = 8u;
-constexpr size_t kShowEnemyLevelFlag = 9u;
 constexpr uint8_t kMiscKind = 3u;
 constexpr uint8_t kFirstAidKind = 4u;
 constexpr uint8_t kAdrenalineRushKind = 7u;
@@ -254,9 +249,9 @@ void HardCodedGameplay::executeImplantModifiers(const ItemInstanceList& p_Implan
   }
   applyImplantModifierTotals(stats);
   // The floating bar shows only what the equipped implants let the player see.
-  UI3DHealthBar::ms_ShowHealthDetails = totals.Flags[kShowEnemyHealthDetailsFlag];
-  UI3DHealthBar::ms_ShowSuperArmour = totals.Flags[kShowEnemySuperArmourFlag];
-  UI3DHealthBar::ms_ShowLevel = totals.Flags[kShowEnemyLevelFlag];
+  UI3DHealthBar::ms_ShowHealthDetails = totals.Flags[ImplantModifierTotals::kShowEnemyHealthDetails];
+  UI3DHealthBar::ms_ShowSuperArmour = totals.Flags[ImplantModifierTotals::kShowEnemySuperArmour];
+  UI3DHealthBar::ms_ShowLevel = totals.Flags[ImplantModifierTotals::kShowEnemyLevel];
 }
 
 void HardCodedGameplay::updateImplantEffects(CharacterStatsComponent* p_PlayerStats, float p_Seconds)

@@ -226,7 +226,7 @@ bool MainGameState::activateAttackSkillHumanoidFinisher()
       if (ActorControllerComponent* enemyActor = enemy != nullptr ? enemy->findComponent<ActorControllerComponent>() : nullptr)
         enemyActor->addActorFlags(kActorFlagFinisherVictim);
       play(target, enemy);
-      m_FinisherHealTimer = 1.0f;
+      m_DelayedDamageTime = 1.0f;
       if (HardCodedGameplay* gameplay = HardCodedGameplay::getInstancePtr())
       {
         const ObjectEventArgs fadeArgs(enemy, enemy, 0u);

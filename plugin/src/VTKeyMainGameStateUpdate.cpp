@@ -241,7 +241,7 @@ unsigned int MainGameState::updateAfterHintJobs(float p_Seconds)
     ++m_EvadeChargesLeft;
     m_EvadeChargeTimer = m_EvadeChargeTime;
   }
-  if (countDown(m_FinisherHealTimer, dt))
+  if (countDown(m_DelayedDamageTime, dt))
   {
     if (CharacterStatsComponent* stats = m_PlayerCharacterStats.getLive())
       stats->changeHealthRelative(HardCodedGameplay::getImplantHealingTotal(), nullptr);
@@ -316,7 +316,7 @@ unsigned int MainGameState::updateAfterHintJobs(float p_Seconds)
   }
   updateLockOn(dt);
   if (UI3DHealthBar* bars = UI3DHealthBar::getInstancePtr())
-    bars->update(dt, !HardCodedGameplay::ms_ImplantAbilityFlags[0]);
+    bars->update(dt, !HardCodedGameplay::ms_ImplantAbilityFlags[ImplantModifierTotals::kShowEnemyHealthDetails]);
   updateDroneIndicator();
   updateTrackedPartMarkers();
   if (TaskManager::getTotalFrameCounter() % 15u == 0u)

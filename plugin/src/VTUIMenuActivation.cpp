@@ -145,8 +145,14 @@ void UIMenu::onActivate()
       startPage = PageIntro;
   }
 
+  // The scene turns while the page fades in: only the fade holds the opening sequence, so the
+  // page shows from the first frame after it.
   if (startPage != PageIntro)
-    commandQueue.push_back(makeCommand(MenuCommand::TurnMenuScene, startPage, 1.0f));
+  {
+    MenuCommand turn = makeCommand(MenuCommand::TurnMenuScene, startPage, 1.0f);
+    turn.waitForDuration = 0u;
+    commandQueue.push_back(turn);
+  }
   commandQueue.push_back(makeCommand(MenuCommand::DisableSheet, 0, 0.0f));
   commandQueue.push_back(makeCommand(MenuCommand::BuildPage, startPage, 0.0f));
   commandQueue.push_back(makeCommand(MenuCommand::FadeInPage, startPage, 0.2f));

@@ -169,7 +169,9 @@ unsigned int UIMenu::updateMenu(float p_Seconds, Tessel::Core::JobData*)
             Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
       controllerTab->setEnabledState(0u);
       controllerTab->setAlphaValue(0.25f);
-      if (getCurrentMenuPage() == PageOptionsControls)
+      // Once, when the controller's page has opened: queued in every frame of its page change,
+      // the replacements would chain a page change per frame and hold the menu's keys.
+      if (getCurrentMenuPage() == PageOptionsControls && commandQueue.empty())
         showOptionsPage(PageOptionsControlsMouse);
       controlsTabPage = PageOptionsControlsMouse;
     }

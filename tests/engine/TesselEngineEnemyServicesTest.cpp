@@ -6,6 +6,8 @@
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreCombat.h"
+#include "TesselCoreCombatGearComponent.h"
+#include "TesselCoreItem.h"
 #include "TesselCoreDebugGeometry.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreLevel.h"
@@ -24,6 +26,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/trigonometric.hpp>
@@ -228,6 +231,48 @@ TEST(EngineEnemyServices, SpawnsAreNamedAndPlacedAsAsked)
     EXPECT_GT(glm::dot(mite->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f), c.facing), 0.999f) << c.label;
     point->despawnAll(true);
   }
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+}
+
+// What the gear listener heard: whose combat values were worked out anew.
+struct GearHeard : CombatGearComponent::Listener
+{
+  void onCombatGearChanged(CombatGearComponent* p_Gear) override { changed.push_back(p_Gear->getGameObject()); }
+  std::vector<GameObject*> changed;
+};
+
+// A character that a spawn point brings into the main level puts on what its description gives
+// it to wear, as the level's own characters do: the weapon on its gear has the game work out its
+// combat values (the damage its blows deal among them); one without a weapon has nothing worked
+// out.
+TEST(EngineEnemyServices, ASpawnedCharacterTakesItsWeaponsCombatValues)
+{
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>(new Level(Name32("spawn_level"))));
+  if (ItemTypeManager::getInstance()->getByName(Name32("spawn_claws")) == nullptr)
+    ItemTypeManager::getInstance()->addItemType(Name32("spawn_claws"));
+  rapidjson::Document descriptions;
+  descriptions.Parse(R"({"objects": [{"name": "armed_mite", "components": ["Node", "CombatGear"], "gearSlots": ["spawn_claws"]},
+      {"name": "bare_mite", "components": ["Node", "CombatGear"]}]})");
+  ASSERT_TRUE(SpecialGameplayObjectsManager::load(descriptions));
+  GearHeard heard;
+  CombatGearComponent::Listener* previous = CombatGearComponent::ms_Listener;
+  CombatGearComponent::ms_Listener = &heard;
+  Ptr<GameObject> owner(new GameObject(Name32("nest")));
+  auto* point = new SpawnPointComponent();
+  owner->addComponent(Ptr<GameObjectComponent>(point));
+  for (const char* description : {"armed_mite", "bare_mite"})
+  {
+    SCOPED_TRACE(description);
+    heard.changed.clear();
+    point->setSpawnedObjectDescriptionName(Name32(description));
+    GameObject* mite = point->spawnObject(nullptr, Name32::Blank, 0u, glm::vec3(0.0f, -1.0f, 0.0f), glm::vec3(0.0f), Name32::Blank, 3u);
+    ASSERT_NE(mite, nullptr);
+    const bool armed = std::string(description) == "armed_mite";
+    EXPECT_EQ(heard.changed, armed ? std::vector<GameObject*>{mite} : std::vector<GameObject*>{});
+  }
+  CombatGearComponent::ms_Listener = previous;
+  point->despawnAll(true);
+  SpecialGameplayObjectsManager::clear();
   LevelManager::getInstance()->setMainLevel(Ptr<Level>());
 }
 

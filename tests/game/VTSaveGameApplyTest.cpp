@@ -398,6 +398,25 @@ TEST_F(SaveApply, KeyMainLetterTheLoadEndsTheRecordedDeath)
   EXPECT_FALSE(main->m_PlayerDied);
 }
 
+// A loaded save ends the sequences the game before it still played: a death's sequence, which
+// loads the save, does nothing more once it has.
+TEST_F(SaveApply, TheLoadEndsTheRunningSequences)
+{
+  makeMainLevel(Name32("level_01"));
+  TimedActionSequenceManager& sequences = *TimedActionSequenceManager::getInstance();
+  TimedActionSequenceManager::Sequence wait;
+  wait.name = Name32("save_apply_long_wait");
+  wait.length = 10.0f;
+  sequences.addSequence(wait);
+  sequences.playActionSequence(wait.name, m_Player.get(), 0u);
+  EXPECT_FALSE(m_World.module->loadGame(m_Directory.path("no_such_slot.sav").c_str()));
+  sequences.update(0.1f);
+  EXPECT_TRUE(sequences.isActionSequencePlaying(wait.name)) << "a failed load leaves the game as it was";
+  saveAndLoad();
+  sequences.update(0.1f);
+  EXPECT_FALSE(sequences.isActionSequencePlaying(wait.name));
+}
+
 // The selected injectable is kept by its place among the hero's injectables: a load selects
 // the one that was selected when the game was saved, whatever was chosen since.
 TEST_F(SaveApply, GameCoreLetterTheLoadSelectsTheInjectableSelectedAtTheSave)

@@ -10,7 +10,8 @@
 #   he has come close; when he leaves its leash it turns home, and turns on him again as it
 #   still sees him; a second zombie, marked to wake on sight ("ai_zombie_watch"), attacks as soon
 #   as it sees him, and, sent home by its leash, turns on him again as it sees him near its home;
-# - the robotic dog behind the player takes him down from behind ("backstab", a hit), takes his
+# - the robotic dog behind the player takes him down from behind ("backstab", a hit that takes
+#   his health, which the blows of the run leave him enough of to stand), takes his
 #   blow, and strafes about him between its strikes;
 # - the melee drone circles the player between its strikes: its circle ends at another bearing
 #   about him than it began at;
@@ -66,7 +67,9 @@ case " $watch" in
 esac
 # skill <frame> <actor> <asked name> <skill>, hit <frame> <attacker> <victim> ...: the takedown.
 grep -q "^skill [0-9]* ai_dog backstab backstab\$" ai_ways_combat.txt || report "the robotic dog took no one down"
-grep -q "^hit [0-9]* ai_dog char_hero backstab hit " ai_ways_combat.txt || report "the robotic dog's takedown struck no one"
+grep -q "^hit [0-9]* ai_dog char_hero backstab hit -0\.[0-9]*[1-9]" ai_ways_combat.txt ||
+  report "the robotic dog's takedown took none of the player's health"
+! grep -q "^down [0-9]* char_hero " ai_ways_combat.txt || report "the player fell: $(grep '^hit [0-9]* [a-z_]* char_hero' ai_ways_combat.txt)"
 grep -q "^hit [0-9]* char_hero ai_dog player_attack_light_[0-9] hit " ai_ways_combat.txt || report "the player's blow did not strike the dog"
 # move <frame> <actor> <movement> <bearing> <distance>: the dog's strafe, the drone's circle.
 grep -q "^move [0-9]* ai_dog \(left\|right\|front-left\|front-right\) " ai_ways_combat.txt ||

@@ -84,6 +84,8 @@ TEST(UIMenuActivation, TheStartPageFollowsTheGameAndTheStartScreen)
     if (c.opened != UIMenu::PageIntro)
     {
       EXPECT_FLOAT_EQ(menu.commandQueue.front().duration, 1.0f);
+      // The scene turns while the page fades in: the fade alone holds the opening.
+      EXPECT_EQ(menu.commandQueue.front().waitForDuration, 0u);
     }
     EXPECT_EQ(Tessel::Core::Cursor::isVisible(), c.cursor);
     EXPECT_EQ(menu.isCursorShown(), c.cursor);

@@ -1,5 +1,6 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreInputSystem.h"
+#include "TesselCoreKeyEventArgs.h"
 #include "TesselCorePlatformContext.h"
 #include "TesselCoreResourcePackage.h"
 #include "TesselCoreSettingsManager.h"
@@ -163,6 +164,39 @@ TEST(UIMenuUpdate, UnpluggingTheLastControllerMovesTheControlsTabToTheKeyboard)
   EXPECT_EQ(menu.controlsTabPage, static_cast<uint32_t>(UIMenu::PageOptionsControlsMouse));
   EXPECT_EQ(input->getInputDeviceTypeUsedLast(), Tessel::Core::Next::InputSystem::kKeyboardAndMouseDevice);
   EXPECT_EQ(menu.conditionFlags & 4u, 0u);
+}
+
+// Without a controller the tab's other page (the controller's) leads back to the keyboard's
+// once: the replacement is queued when the controller's page has opened, not in every frame of
+// its page change, which would chain page changes and hold the menu's keys for seconds.
+TEST(UIMenuUpdate, TheControllersPageWithoutAControllerLeadsBackToTheKeyboardsOnce)
+{
+  MainMenuWorld world;
+  VantrelTest::MenuShapes shapeManager;
+  EngineState engine;
+  UIMenu& menu = world.menu();
+  VantrelTest::menuShape(menu.optionsTabIds[2], "0xCB8C1E3D");
+  showPage(menu, UIMenu::PageOptionsControlsMouse);
+  menu.controlsTabPage = UIMenu::PageOptionsControlsMouse;
+  Tessel::Core::KeyEventArgs subPage;
+  subPage.virtualKey = 77u;
+  menu.onEventKeyPressed(&subPage);
+  ASSERT_TRUE(queued(menu, MenuCommand::PushPage, UIMenu::PageOptionsControls));
+  // Two page changes of a fade each.
+  int frames = 0;
+  bool controllersPage = false;
+  while ((!menu.commandQueue.empty() || !controllersPage || menu.getCurrentMenuPage() != UIMenu::PageOptionsControlsMouse) &&
+         frames < 60)
+  {
+    menu.updateMenu(kUpdateFrame, nullptr);
+    controllersPage = controllersPage || menu.getCurrentMenuPage() == UIMenu::PageOptionsControls;
+    ++frames;
+  }
+  EXPECT_TRUE(controllersPage);
+  EXPECT_TRUE(menu.commandQueue.empty()) << menu.commandQueue.size() << " commands left after " << frames << " frames";
+  EXPECT_EQ(menu.getCurrentMenuPage(), UIMenu::PageOptionsControlsMouse);
+  EXPECT_EQ(menu.pageStack.size(), 1u);
+  EXPECT_EQ(menu.controlsTabPage, static_cast<uint32_t>(UIMenu::PageOptionsControlsMouse));
 }
 
 TEST(UIMenuUpdate, AWaitingDialogAnswersItselfOnlyWhenAllItWaitsForIsThere)

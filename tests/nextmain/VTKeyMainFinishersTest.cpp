@@ -141,6 +141,36 @@ TEST(MainGameStateFinishers, TheVictimsLightsFadeWhenTheFinisherStarts)
   w.state.m_FinisherActive = false;
 }
 
+// A humanoid finisher changes the player's health by the implants' healing amount a second
+// after it started, once.
+TEST(MainGameStateFinishers, TheFinisherChangesThePlayersHealthASecondLater)
+{
+  const struct
+  {
+    const char* label;
+    float implantChange;
+    float after;
+  } cases[] = {{"a healing implant", 0.25f, 0.75f}, {"a draining implant", -0.1f, 0.4f}, {"no implant", 0.0f, 0.5f}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    FinisherWorld w;
+    w.piece(Name32("head"), 0.2f);
+    CharacterStatsComponent& player = *w.world.player->findComponent<CharacterStatsComponent>();
+    player.setHealth(0.5f);
+    ASSERT_TRUE(w.state.activateAttackSkillHumanoidFinisher());
+    Vantrel::HardCodedGameplay::setImplantHealingTotal(c.implantChange);
+    w.state.update(0.5f, nullptr);
+    EXPECT_FLOAT_EQ(player.getHealth(), 0.5f) << "half a second in";
+    w.state.update(0.6f, nullptr);
+    EXPECT_FLOAT_EQ(player.getHealth(), c.after);
+    w.state.update(1.0f, nullptr);
+    EXPECT_FLOAT_EQ(player.getHealth(), c.after) << "once";
+    Vantrel::HardCodedGameplay::setImplantHealingTotal(0.0f);
+    w.state.m_FinisherActive = false;
+  }
+}
+
 TEST(MainGameStateFinishers, SequencesFollowTheHandTheBodyPartAndTheOutcome)
 {
   const struct

@@ -6,7 +6,10 @@
 #include "TesselCoreCursor.h"
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreThreadPool.h"
+#include "TesselUI3DShape.h"
+#include "VTHardCodedGameplay.h"
 #include "VTMainGameState.h"
+#include "VTUI3DHealthBar.h"
 #include "VTPlayWorld.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +162,41 @@ TEST(MainGameStateUpdate, DeathSequencePlaysAfterTwoSecondsAtZeroHealth)
   world.stats().setHealth(0.5f);
   state.update(0.1f, nullptr);
   EXPECT_FLOAT_EQ(state.m_DeathTimer, 0.0f);
+}
+
+// The floating bar over the locked-on enemy shows only while an implant lets the player see the
+// enemy's health details; the other implant flags leave it hidden.
+TEST(MainGameStateUpdate, TheEnemyBarShowsWithTheHealthDetailsImplant)
+{
+  using Totals = Vantrel::ImplantModifierTotals;
+  const struct
+  {
+    const char* label;
+    size_t flag;
+    bool shown;
+  } cases[] = {
+      {"the health details", Totals::kShowEnemyHealthDetails, true},
+      {"the battery refill, the first flag", Totals::kBatteryRefillsInjectable, false},
+      {"the super armour alone", Totals::kShowEnemySuperArmour, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    KeyUpdateWorld world;
+    MainGameState& state = world.state();
+    Vantrel::UI3DHealthBar bar;
+    Tessel::UI3D::Shape floating(Name32("key_update_enemy_bar"));
+    bar.targetBarShape = &floating;
+    Ptr<GameObject> enemy = PlayWorld::makeCharacter("enemy", glm::vec3(0.0f, 0.0f, 300.0f));
+    bar.target = enemy->getComponent<CharacterStatsComponent>();
+    auto& flags = Vantrel::HardCodedGameplay::ms_ImplantAbilityFlags;
+    flags.fill(false);
+    flags[c.flag] = true;
+    state.update(1.0f / 60.0f, nullptr);
+    EXPECT_EQ(floating.isVisible(), c.shown);
+    flags.fill(false);
+    bar.targetBarShape = nullptr;
+  }
 }
 
 TEST(MainGameStateUpdate, HintJobsAreFinishedAlsoWhenTheFrameEndsEarly)

@@ -486,7 +486,7 @@ TEST(ReliabilityShutdown, AnOptionChangedInTheMenuOfALargeLevelIsKeptAtTheEnd)
     // menu's focus moves to the page's first row), the cursor goes back to the controller
     // sensitivity and the pad's cross raises it by two steps.
     writeText(script, readText(VANTREL_MENU_OPTIONS_SCRIPT) +
-                          "258 key pad_guide down\n259 key pad_guide up\n260 cursor 60 75\n"
+                          "258 key pad_guide down\n259 key pad_guide up\n260 cursor 60 91\n"
                           "262 key pad_dpad_right down\n263 key pad_dpad_right up\n"
                           "268 key pad_dpad_right down\n269 key pad_dpad_right up\n");
     const ProgramRun result = run.start(VANTREL_EXECUTABLE,

@@ -223,7 +223,9 @@ PRESET
 # (expect_written_texts), at either size: the frames the first run reported on the way too.
 # The texts of the second run's last frame read on its picture (expect_legible); so do those of
 # each frame named by "--legible-at <frame>" (a screen the run shows on its way), which the
-# second run pictures and reports at 640 x 360 only. With "--legible-behind <sheet>" the last
+# second run pictures and reports at 640 x 360 only; "--legible-at <frame>:<sheet>" names a frame
+# that shows that sheet over the whole frame (a death screen over the level and its HUD): what it
+# covers must not show through it. With "--legible-behind <sheet>" the last
 # frame ends behind that sheet, a screen over the whole frame (the loading screen): what it covers
 # must not show through it.
 # $output keeps the first run's log, $alike_output has the second's.
@@ -281,6 +283,7 @@ expect_alike() {
     done
   fi
   for alike_frame in $alike_legible_at; do
+    alike_frame=${alike_frame%%:*}
     set -- "$@" --screenshot-at "$alike_frame:$alike_report.at$alike_frame.png" \
       --shape-report-at "$alike_frame:$alike_report.at$alike_frame.txt"
   done
@@ -302,7 +305,14 @@ expect_alike() {
     expect_legible "$alike_report.640x360.png" "$alike_report.640x360"
   fi
   for alike_frame in $alike_legible_at; do
-    expect_legible "$alike_report.at$alike_frame.png" "$alike_report.at$alike_frame.txt"
+    case $alike_frame in
+    *:*)
+      expect_legible "$alike_report.at${alike_frame%%:*}.png" "$alike_report.at${alike_frame%%:*}.txt" --behind "${alike_frame#*:}"
+      ;;
+    *)
+      expect_legible "$alike_report.at$alike_frame.png" "$alike_report.at$alike_frame.txt"
+      ;;
+    esac
   done
   if [ -n "$alike_combat" ] && ! cmp -s "$alike_combat" "$alike_combat.640x360"; then
     diff "$alike_combat" "$alike_combat.640x360" | head -n 20

@@ -10,6 +10,7 @@
 #include "TesselCoreChaseCamera.h"
 #include "TesselCoreConversation.h"
 #include "TesselCoreStringTable.h"
+#include "TesselUI3DTextPresets.h"
 #include "TesselCoreThreadPool.h"
 #include "TesselCoreTimer.h"
 #include "TesselFoundationTimeWarp.h"
@@ -237,6 +238,9 @@ bool ApplicationModule::loadGame(const Foundation::String& p_Path)
                                             "The save game '" + p_Path + "' was not loaded: " + desc->getLoadError());
     return false;
   }
+  // The loaded game goes on from the save: what the running game's sequences still had to do
+  // (a death's own load among them) is over.
+  TimedActionSequenceManager::getInstance()->cancelAllSequences();
   // A save made in another level (one loaded from the front end) plays on in that level.
   LevelManager* levels = LevelManager::getInstance();
   const Foundation::Name32 saved = desc->getCurrentLevelName();
@@ -667,6 +671,8 @@ bool Application::initPostRenderWindow(bool)
   // The text tables of the game's language, before the module's screens ask for them; a
   // language without tables keeps the ids' own texts.
   StringMultiTable::obtain().loadStringTablesForLanguage(m_GameLanguage);
+  // The UI's text styles, before the screens build their texts.
+  UI3D::TextPresets::loadDefault();
   if (m_Module != nullptr)
   {
     m_Module->initPostRenderWindow();

@@ -1,5 +1,6 @@
 // The scene root, the spawn points' objects and the player-action events.
 
+#include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreCombat.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreInteractionComponent.h"
@@ -195,7 +196,13 @@ GameObject* SpawnPointComponent::spawnObject(Foundation::Name32 p_Template, bool
     owner->fireEvent(EventSpawnedObjectAboutToBeLoaded, new ObjectEventArgs(owner, object.get(), 0u));
   loadTree(*object);
   if (Level* level = LevelManager::getInstance()->getMainLevel())
+  {
     level->addObject(object);
+    // What it wears gives its combat values (the damage its weapon deals among them), as it does
+    // for the level's own characters.
+    if (auto* gear = object->findComponent<CombatGearComponent>(); gear != nullptr && gear->getEquippedWeaponItemType(0u) != nullptr)
+      gear->_forceGearCombatValueUpdate();
+  }
   // The spawned object enters through its action sequence: the one asked for, else the point's.
   const Foundation::Name32 sequence = p_Sequence.valid() ? p_Sequence : m_SpawnedObjectSequenceName;
   if (sequence.valid())

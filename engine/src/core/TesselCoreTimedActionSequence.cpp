@@ -74,6 +74,18 @@ void rideExoLine(GameObject& p_Rider, bool p_Backward)
   if (ApplicationModule* module = application->getApplicationModule())
     module->startExoLineRide(&p_Rider, line, p_Backward);
 }
+// The game's own save and load (its conditions and resets around the engine's), the save first.
+void saveAndLoad(const TimedActionSequenceManager::Action& p_Action)
+{
+  const Application* application = Application::getInstancePtr();
+  ApplicationModule* module = application != nullptr ? application->getApplicationModule() : nullptr;
+  if (module == nullptr)
+    return;
+  if (!p_Action.saveGame.empty() && !module->saveGame(p_Action.saveGame))
+    reportSequence(__LINE__, "The save game '" + p_Action.saveGame + "' a sequence asks for was not written");
+  if (!p_Action.loadGame.empty())
+    module->loadGame(p_Action.loadGame);
+}
 } // namespace
 
 void TimedActionSequenceInstance::update(float p_RealSeconds)
@@ -129,6 +141,8 @@ void TimedActionSequenceManager::runDueActions(TimedActionSequenceInstance& p_In
       if (ApplicationModule* module = application != nullptr ? application->getApplicationModule() : nullptr)
         module->playTutorialSequence(action.tutorialSequence);
     }
+    if (!action.saveGame.empty() || !action.loadGame.empty())
+      saveAndLoad(action);
     if (action.cameraControllerType >= 0)
     {
       if (CameraControllerComponent* controller = cameraControllerNamed(action.camera))

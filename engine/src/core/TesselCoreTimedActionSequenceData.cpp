@@ -5,6 +5,7 @@
 #include "TesselCoreDataMembers.h"
 #include "TesselCoreLog.h"
 
+#include <cctype>
 #include <string>
 
 namespace Tessel::Core::TimedActionSequenceData
@@ -62,6 +63,24 @@ bool readExoLineRide(const rapidjson::Value& p_Entry, TimedActionSequenceManager
   return p_Action.exoLineRide != Action::kNoRide;
 }
 
+// A save the action writes or loads: a plain name of the save folder ("autosave", "quicksave"),
+// never a path, so that the data cannot steer the game's files elsewhere.
+bool readSaveName(const rapidjson::Value& p_Entry, const char* p_Member, Foundation::String& p_Name)
+{
+  if (!p_Entry.HasMember(p_Member))
+    return true;
+  const rapidjson::Value& name = p_Entry[p_Member];
+  if (!name.IsString() || name.GetStringLength() == 0u || name.GetStringLength() > 64u)
+    return false;
+  for (const char* c = name.GetString(); *c != '\0'; ++c)
+  {
+    if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '_')
+      return false;
+  }
+  p_Name = name.GetString();
+  return true;
+}
+
 bool readAction(const rapidjson::Value& p_Entry, TimedActionSequenceManager::Action& p_Action)
 {
   // A time before the start would never come: the sequence's clock starts at 0.
@@ -75,7 +94,8 @@ bool readAction(const rapidjson::Value& p_Entry, TimedActionSequenceManager::Act
          p_Action.vulnerable >= -1 && p_Action.vulnerable <= 1 && readName(p_Entry, "camera", p_Action.camera) &&
          readInteger(p_Entry, "cameraControllerType", p_Action.cameraControllerType) && p_Action.cameraControllerType >= -1 &&
          p_Action.cameraControllerType <= 255 && (p_Action.cameraControllerType < 0 || p_Action.camera.valid()) &&
-         readAIData(p_Entry, p_Action) && readExoLineRide(p_Entry, p_Action);
+         readAIData(p_Entry, p_Action) && readExoLineRide(p_Entry, p_Action) && readSaveName(p_Entry, "saveGame", p_Action.saveGame) &&
+         readSaveName(p_Entry, "loadGame", p_Action.loadGame);
 }
 
 bool readSequence(const rapidjson::Value& p_Entry, TimedActionSequenceManager::Sequence& p_Sequence)

@@ -1,5 +1,6 @@
 #include "TesselUI3DShape.h"
 #include "TesselUI3DShapeManager.h"
+#include "TesselUI3DTextPresets.h"
 #include "TesselCoreVector4Property.h"
 
 #include "TesselCoreInterpolator.h"
@@ -174,6 +175,12 @@ int32_t TextComponent::loadStringTable(const Foundation::String& p_Path)
   return Core::StringMultiTable::obtain().loadStringTable(Core::StringMultiTable::kInterfaceTable, p_Path);
 }
 
+void TextComponent::setTextPreset(Foundation::Name32 p_Preset)
+{
+  m_Preset = p_Preset;
+  TextPresets::apply(*this, p_Preset);
+}
+
 int32_t TextComponent::loadStringTableForLanguage(const Foundation::String& p_Language)
 {
   return loadStringTable(Foundation::Globals::getGlobalStringID(Foundation::Globals::kGlobalStringDataRoot) + "strings/" +
@@ -206,6 +213,9 @@ void PanelComponent::addPropertiesToList(Core::PropertyList& p_List) const
 
 void ImageComponent::resizeToScaledNativeImageSize(float p_Scale)
 {
+  // An image not drawn yet asks its set for its size.
+  if (m_NativeSize.x <= 0.0f || m_NativeSize.y <= 0.0f)
+    getImage();
   if (getShape() == nullptr || m_NativeSize.x <= 0.0f || m_NativeSize.y <= 0.0f)
     return;
   getShape()->setSize(Math2::UVector2{0.0f, m_NativeSize.x * p_Scale, 0.0f, m_NativeSize.y * p_Scale});

@@ -419,9 +419,8 @@ void ShapeManager::dragSlider()
   SliderComponent* slider = alive ? m_Pressed->getComponentByName<SliderComponent>() : nullptr;
   if (slider == nullptr)
     return;
-  // The track is the slider's width in pixels when it has one, else the shape's width.
   const ScreenRect rect = m_Pressed->getScreenRect(m_ScreenSize);
-  const float width = slider->getSliderWidth() > 0.0f ? slider->getSliderWidth() : rect.size().x;
+  const float width = slider->getTrackWidth(rect.size().x, m_Pressed->getPixelScale(m_ScreenSize).x);
   if (width <= 0.0f)
     return;
   const float left = rect.center().x - width * 0.5f;

@@ -866,17 +866,21 @@ void drawShape(ImDrawList* p_List, UI3D::Shape& p_Shape, const glm::vec2& p_Scre
       else if (auto* slider = dynamic_cast<UI3D::SliderComponent*>(component))
       {
         const float middle = rect.center().y;
-        p_List->AddRectFilled(ImVec2(rect.min.x, middle - 2.0f), ImVec2(rect.max.x, middle + 2.0f),
+        const float track = slider->getTrackWidth(rect.size().x, p_Shape.getPixelScale(p_ScreenSize).x);
+        const float left = rect.center().x - track * 0.5f;
+        p_List->AddRectFilled(ImVec2(left, middle - 2.0f), ImVec2(left + track, middle + 2.0f),
                               toColor(glm::vec4(0.5f, 0.5f, 0.5f, 1.0f), alpha));
-        const float thumb = rect.min.x + rect.size().x * slider->getSliderThumbPosition();
+        const float thumb = left + track * slider->getSliderThumbPosition();
         const float half = std::max(rect.size().y * 0.5f, 2.0f);
         p_List->AddRectFilled(ImVec2(thumb - half * 0.5f, middle - half), ImVec2(thumb + half * 0.5f, middle + half),
                               toColor(glm::vec4(1.0f), alpha));
       }
       else if (auto* checkbox = dynamic_cast<UI3D::CheckboxComponent*>(component))
       {
-        const float side = std::min(rect.size().x, rect.size().y);
-        const ImVec2 min(rect.min.x, rect.center().y - side * 0.5f);
+        // The box stands inside its square with a margin, as a checkbox image does, so that
+        // boxes of neighbouring rows stay apart.
+        const float side = std::min(rect.size().x, rect.size().y) * 0.7f;
+        const ImVec2 min(rect.center().x - side * 0.5f, rect.center().y - side * 0.5f);
         const ImVec2 max(min.x + side, min.y + side);
         p_List->AddRect(min, max, toColor(glm::vec4(1.0f), alpha), 0.0f, 0, 2.0f);
         if (checkbox->getChecked())
