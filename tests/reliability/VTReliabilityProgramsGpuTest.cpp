@@ -548,7 +548,7 @@ TEST(ReliabilityParticles, AnEffectFileOfMoreEmittersThanThePoolHoldsIsRefusedWi
   EXPECT_EQ(countOf(result.output, "ASSERT HIT"), 0u) << outputEnd(result.output);
   EXPECT_EQ(countOf(result.output, "Loading of particle effect 'crowded.effect.json' failed: \n it lists 100000 Emitters"), 1u)
       << outputEnd(result.output);
-  EXPECT_EQ(countOf(result.output, "Particle definitions loaded: 17 emitters, 1 particle effects"), 1u) << outputEnd(result.output);
+  EXPECT_EQ(countOf(result.output, "Particle definitions loaded: 18 emitters, 2 particle effects"), 1u) << outputEnd(result.output);
 }
 
 // The first quit signal ends the run at once, wherever it comes: during the start (the level, the
