@@ -10,6 +10,7 @@
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreDrawingMeshInstance.h"
 #include "TesselCoreInventoryComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
@@ -450,6 +451,9 @@ void create(Drawing& p_Drawing, const GameObject& p_Object, const ModelComponent
                                                                     : WorldMaterials::characterMaterial();
     p_Drawing.instances.push_back(
         makeInstance(p_Model->getModelName().getHash(), material, tint, p_Drawing.placements[0], p_Drawing.skinned));
+    // The engine's record of the model names the renderer instance that draws it, whose surface
+    // the model's particle effects emit from.
+    Tessel::Core::DrawingMeshInstance::set(p_Drawing.interfaceRef, p_Drawing.instances.back()._raw);
   }
   p_Drawing.masks.assign(p_Drawing.instances.size(), ~0u);
   p_Drawing.glows.assign(p_Drawing.instances.size(), glm::vec4(-1.0f));
