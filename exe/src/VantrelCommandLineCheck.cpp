@@ -177,10 +177,8 @@ std::string usageText(const char* p_Program)
          " [--headless] [--frames N] [--gamemode MODE] [-wipe_steam_saves=true] [--masterserver HOST:PORT]\n"
          "       [--message-developer]\n"
          "       [--size WxH] [--screenshot FILE] [--screenshot-at N:FILE]... [--input-script FILE]\n"
-         "       [--shape-report FILE] [--shape-report-at N:FILE]... [--no-models] [--hide-object NAME]...
-"
-         "       [--pick-report FILE] [--pick-report-heights] [--particle-report FILE]
-"
+         "       [--shape-report FILE] [--shape-report-at N:FILE]... [--no-models] [--hide-object NAME]...\n"
+         "       [--pick-report FILE] [--pick-report-heights] [--particle-report FILE]\n"
          "       [--combat-report FILE] [-h|--help]\n"
          "  --headless               no window and no display needed; frames run back to back\n"
          "  --frames N               stop after N frames (N > 0), then exit\n"
