@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <unordered_map>
 
 namespace Vantrel::ModelInstances
@@ -104,6 +105,8 @@ struct Drawing
 };
 
 bool g_Enabled = true;
+// The names of the objects not drawn (--hide-object).
+std::unordered_set<uint32_t> g_Hidden;
 uint32_t g_Frame = 0u;
 uint32_t g_LastMoved = 0u;
 uint32_t g_InstanceSerial = 0u;
@@ -664,7 +667,7 @@ void visit(GameObject& p_Object, Drawing* p_ParentDrawing, bool p_ParentVisible)
 {
   ModelComponent* model = p_Object.findComponent<ModelComponent>();
   MorphMeshComponent* morph = model == nullptr ? p_Object.findComponent<MorphMeshComponent>() : nullptr;
-  const bool visible = p_ParentVisible && p_Object.isActive() &&
+  const bool visible = p_ParentVisible && p_Object.isActive() && g_Hidden.count(p_Object.getName().getHash()) == 0u &&
                        (model != nullptr ? model->getModelVisible() : morph == nullptr || morph->getMorphMeshVisible());
   // The sub-model flags hide the model's own drawing; its children keep theirs.
   const bool drawn = visible && (model == nullptr || (model->getSubModelVisibilityFlags() & kSubModelBits) != 0u);
@@ -720,6 +723,13 @@ void visit(GameObject& p_Object, Drawing* p_ParentDrawing, bool p_ParentVisible)
     visit(*p_Object.getChildByIndex(i), drawing != nullptr ? drawing : p_ParentDrawing, visible);
 }
 } // namespace
+
+void setHiddenObjects(const std::vector<std::string>& p_Names)
+{
+  g_Hidden.clear();
+  for (const std::string& name : p_Names)
+    g_Hidden.insert(Name32(name.c_str()).getHash());
+}
 
 void setEnabled(bool p_Enabled)
 {

@@ -397,6 +397,7 @@ bool initRenderer(bool p_Headless)
   });
   WorldMaterials::create();
   ModelInstances::setEnabled(!g_Capture.noModels);
+  ModelInstances::setHiddenObjects(g_Capture.hiddenObjects);
   LevelGeometry::setMeshesEnabled(!g_Capture.noModels);
   Tessel::UI::Rendering::recordDrawnTexts(!g_Capture.shapeReport.empty() || !g_Capture.shapeReportsAt.empty());
   RendererCamera::create();
