@@ -68,6 +68,10 @@ struct SpecialObjectDesc
   // The AI behaviour of the data its AI component runs from the object's making on ("ai":
   // {"behavior": n}, AIBehaviorLibrary); blank: none. One the data lacks is reported.
   Foundation::Name32 aiBehavior;
+  // Properties the actor's behaviour data takes once made from the behaviour's data description
+  // ("ai": {"data": {"<property>": "<text>"}}), as a level object's AI data takes them; one the
+  // data lacks, or that refuses its text, is reported.
+  std::vector<std::pair<Foundation::String, Foundation::String>> aiData;
   // Children its bone attachments hold ("attachments": [{"object": child name, "bone": bone
   // name, "position": [x, y, z]}]): the object's AttachToBone component hangs each named child
   // on the bone of its skeleton with that offset. A child it lacks is reported.

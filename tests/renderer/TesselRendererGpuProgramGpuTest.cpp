@@ -357,7 +357,9 @@ TEST_F(GpuProgramGpuTest, HotReloadRebuildsProgramsAndPipelinesInPlace)
   // The include changes on disk; the watcher reports it once it has been quiet.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   m_Workspace->writeFile("assets/shaders/vulkan/counter_common.glsl", "#define COUNTER_SCALE 3u\n");
-  for (uint32_t attempt = 0u; attempt < 300u && m_Log.count("included by 'counter.comp.glsl' changed") == 0u; ++attempt)
+  // Until the watcher has seen the change, however long the file system takes to tell it
+  // (CTest's TIMEOUT bounds a change that is never seen).
+  while (m_Log.count("included by 'counter.comp.glsl' changed") == 0u)
   {
     Foundation::DirectoryWatcher::update();
     s_NowMs += 300u;

@@ -139,7 +139,16 @@ bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc, uint32
   }
   if (p_Value.HasMember("ai") && p_Value["ai"].IsObject() && p_Value["ai"].HasMember("behavior") &&
       p_Value["ai"]["behavior"].IsString())
+  {
     p_Desc.aiBehavior = nameFromText(p_Value["ai"]["behavior"].GetString());
+    const rapidjson::Value& ai = p_Value["ai"];
+    if (ai.HasMember("data") && ai["data"].IsObject())
+    {
+      for (const auto& member : ai["data"].GetObject())
+        if (member.value.IsString())
+          p_Desc.aiData.emplace_back(Foundation::String(member.name.GetString()), Foundation::String(member.value.GetString()));
+    }
+  }
   if (p_Value.HasMember("attachments") && p_Value["attachments"].IsArray())
   {
     for (const rapidjson::Value& entry : p_Value["attachments"].GetArray())
@@ -387,6 +396,17 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
       LogManager::getDefaultLog()->logMessage("TesselCoreSpecialGameplayObjectsManager", "initFromDescription", __LINE__, 2,
                                               "The AI behaviour '" + p_Desc.aiBehavior.getString() + "' of '" +
                                                   p_Desc.name.getString() + "' made no data; it does not run");
+    else if (AIBehaviorData* data = ai->getAIBehaviorData())
+    {
+      for (const auto& [name, text] : p_Desc.aiData)
+      {
+        Property* property = data->findProperty(nameFromText(name.c_str()));
+        if (property == nullptr || !property->set(data, text))
+          LogManager::getDefaultLog()->logMessage("TesselCoreSpecialGameplayObjectsManager", "initFromDescription", __LINE__, 2,
+                                                  "The property '" + name + "' of the AI data of '" + p_Desc.name.getString() +
+                                                      "' is unknown or refuses its text");
+      }
+    }
   }
 }
 } // namespace Tessel::Core
