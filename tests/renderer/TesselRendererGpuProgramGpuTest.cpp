@@ -398,7 +398,13 @@ TEST_F(GpuProgramGpuTest, ShippedProgramsCompileAndShareOneLayout)
   m_Workspace->writeFile("config/vulkan.gpu_program_config.json",
                          Testing::readTextFile(Testing::dataDirectory() / "config" / "vulkan.gpu_program_config.json"));
   GpuProgram::loadGpuProgramConfig("vulkan.gpu_program_config.json");
-  ASSERT_EQ(GpuProgram::ms_LoadedGpuPrograms.size(), 109u);
+  // Every entry of the shipped config becomes a program: none is dropped on the way.
+  const std::string config = Testing::readTextFile(Testing::dataDirectory() / "config" / "vulkan.gpu_program_config.json");
+  size_t entries = 0u;
+  for (size_t at = config.find("\"fileName\""); at != std::string::npos; at = config.find("\"fileName\"", at + 1u))
+    ++entries;
+  ASSERT_GE(entries, 100u);
+  ASSERT_EQ(GpuProgram::ms_LoadedGpuPrograms.size(), entries);
   for (const Ref program : GpuProgram::ms_LoadedGpuPrograms)
   {
     SCOPED_TRACE(SOA_RES(GpuProgram, descFileName, program).c_str());
