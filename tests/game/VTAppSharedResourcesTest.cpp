@@ -121,7 +121,7 @@ TEST_F(SharedResources, AQuestItemMarkedDoneShowsItsGameInfoTextForItsTime)
         R"({"name": "sheet_game_info", "visible": false, "children": [{"name": "game_info_text", "components": [{"type": "Text"}]}]})");
   QuestManagerDesc desc;
   rapidjson::Document quests;
-  quests.Parse(R"({"quests": [{"name": "course", "checklist": {"PlatformReached": false, "GateOpened": false}}]})");
+  quests.Parse(R"({"quests": [{"name": "course", "checklist": {"CourseEnd": false, "CourseGate": false}}]})");
   ASSERT_TRUE(desc.initFromData(quests));
   QuestManager::initFromDescription(desc, 1u);
   auto* handler = dynamic_cast<DefaultGameInfoTextHandler*>(m_World->module->getGameInfoTextHandler());
@@ -129,7 +129,7 @@ TEST_F(SharedResources, AQuestItemMarkedDoneShowsItsGameInfoTextForItsTime)
 
   Ptr<GameObject> platform(new GameObject(Name32("platform")));
   rapidjson::Document entry;
-  entry.Parse(R"({"quest": "course", "item": "GateOpened", "infoFlags": 2})");
+  entry.Parse(R"({"quest": "course", "item": "CourseGate", "infoFlags": 2})");
   m_World->module->setDisplayInGameTextQuest(false);
   String reason;
   const uint32_t sounds = SoundSystem::getUISoundCount();
@@ -138,7 +138,7 @@ TEST_F(SharedResources, AQuestItemMarkedDoneShowsItsGameInfoTextForItsTime)
   EXPECT_EQ(SoundSystem::getUISoundCount(), sounds);
   m_World->module->setDisplayInGameTextQuest(true);
 
-  entry.Parse(R"({"quest": "course", "item": "PlatformReached", "infoFlags": 2})");
+  entry.Parse(R"({"quest": "course", "item": "CourseEnd", "infoFlags": 2})");
   ASSERT_TRUE(QuestManager::runSetChecklistItemAction(*platform, entry, reason)) << reason.c_str();
   ASSERT_EQ(handler->getCount(), 1u);
   EXPECT_EQ(handler->getElement(0u).getKind(), DefaultGameInfoTextHandler::kQuestUpdateKind);
@@ -156,9 +156,9 @@ TEST_F(SharedResources, AQuestItemMarkedDoneShowsItsGameInfoTextForItsTime)
     return std::string(text->getComponentByName<Tessel::UI3D::TextComponent>()->getText().c_str());
   };
   handler->update(1.0f / 60.0f);
-  EXPECT_EQ(sheetText(), "PlatformReached");
+  EXPECT_EQ(sheetText(), "CourseEnd");
   handler->update(DefaultGameInfoTextHandler::kShowSeconds - 0.5f);
-  EXPECT_EQ(sheetText(), "PlatformReached") << "gone before its time";
+  EXPECT_EQ(sheetText(), "CourseEnd") << "gone before its time";
   handler->update(1.0f);
   EXPECT_EQ(sheetText(), "");
   EXPECT_EQ(handler->getCount(), 0u);
