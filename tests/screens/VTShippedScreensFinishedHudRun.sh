@@ -2,7 +2,7 @@
 # The HUD's instant message and the in-game menu's help overlay played at 640 x 360 in the game
 # mode "UIDemo" with screens_finished_hud.input, through the cheap quality preset: at frame 60 the
 # walk into the objective shows "Objective complete." on the instant-message line, drawn at an
-# alpha of 0.5 or more, legible and between the line's two rules; at frame 260, the gear
+# alpha of 0.5 or more, legible and between the line's two rules; at frame 320, the gear
 # page's help closed and the implants page opened before it had faded away, no help text shows
 # half faded and half slid out over the page (every text of the frame reads, and the overlay's
 # texts wait unseen for its delay); at the end the implants page's help shows whole and legible.
@@ -12,9 +12,9 @@
 set -u
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 vantrel=$1 input=$2 lines_check=$3
-with_cheap_preset run_program "$vantrel" --headless --gamemode UIDemo --frames 325 --size 640x360 --input-script "$input" \
-  --screenshot-at 60:message.png --shape-report-at 60:message.txt --screenshot-at 260:waiting.png \
-  --shape-report-at 260:waiting.txt --screenshot implants.png --shape-report implants.txt
+with_cheap_preset run_program "$vantrel" --headless --gamemode UIDemo --frames 385 --size 640x360 --input-script "$input" \
+  --screenshot-at 60:message.png --shape-report-at 60:message.txt --screenshot-at 320:waiting.png \
+  --shape-report-at 320:waiting.txt --screenshot implants.png --shape-report implants.txt
 expect_no_assertion
 expect_written_texts
 # drawn <report> <shape> <text>: the report's line of the shape showing the text at an alpha of
