@@ -6,6 +6,7 @@
 
 #include "TesselCoreCharacterBodyDesc.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreInteractionSettings.h"
 #include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
 
@@ -88,6 +89,10 @@ struct SpecialObjectDesc
   glm::vec3 position{0.0f};
   bool hasLookAt = false;
   glm::vec3 lookAt{0.0f};
+  // What its interaction component is given ("interaction", as a level object's block): the
+  // game action its use runs among it, as another player's banner runs "TouchPlayerBanner".
+  bool hasInteraction = false;
+  InteractionSettings interaction;
 };
 
 class SpecialGameplayObjectsManager

@@ -371,18 +371,28 @@ TEST(EngineCombatReport, EachItemTypeAWearerInPlayTakesOnHasItsLine)
   LevelManager::getInstance()->destroyLevels();
 }
 
+// A gear piece on an arm of a wearer.
+struct WornArm
+{
+  WornArm()
+  {
+    arm->addComponent(Ptr<GameObjectComponent>(piece));
+    wearer->addChild(arm);
+  }
+  Ptr<GameObject> wearer{new GameObject(Name32("report_wearer"))};
+  Ptr<GameObject> arm{new GameObject(Name32("report_arm"))};
+  CombatGearPieceComponent* piece = new CombatGearPieceComponent();
+};
+
 // Each wear of a worn gear piece has its line with the durability left (scaled by the loss's
 // multiplier, never below 0) and the piece's state bits; a piece on no wearer has none.
 TEST(EngineCombatReport, EachWearOfAWornPieceHasItsLine)
 {
   const std::string file = "tessel_engine_combat_report_wear.txt";
-  Ptr<GameObject> wearer(new GameObject(Name32("report_wearer")));
-  Ptr<GameObject> arm(new GameObject(Name32("report_arm")));
-  arm->addComponent(Ptr<GameObjectComponent>(new CombatGearPieceComponent()));
-  wearer->addChild(arm);
+  WornArm worn;
   GameObject loose(Name32("report_loose"));
   loose.addComponent(Ptr<GameObjectComponent>(new CombatGearPieceComponent()));
-  auto* piece = arm->findComponent<CombatGearPieceComponent>();
+  CombatGearPieceComponent* piece = worn.piece;
   piece->setStateFlags(0x4u);
   ASSERT_TRUE(CombatReport::setFile(file));
   struct Wear
@@ -399,6 +409,23 @@ TEST(EngineCombatReport, EachWearOfAWornPieceHasItsLine)
   EXPECT_EQ(linesOf(file), (std::vector<std::string>{"wear 0 report_wearer report_arm 0.750 0x4",
                                                      "wear 0 report_wearer report_arm 0.550 0x4",
                                                      "wear 0 report_wearer report_arm 0.000 0x4"}));
+}
+
+// What a worn piece holds (a shield on the arm) has a line each time what is left of it changes,
+// not when it is set to what it was (the holder's behaviour sets it every frame); below nothing
+// there is as little left as at 0.
+TEST(EngineCombatReport, EachChangeOfAHeldShieldsDurabilityHasItsLine)
+{
+  const std::string file = "tessel_engine_combat_report_shield.txt";
+  WornArm worn;
+  CombatGearPieceComponent* piece = worn.piece;
+  ASSERT_TRUE(CombatReport::setFile(file));
+  for (float value : {1.0f, 0.5f, 0.5f, -1.0f})
+    piece->setDurabilityAttachment(value);
+  piece->changeDurabilityAttachment(-0.25f);
+  CombatReport::setFile("");
+  EXPECT_FLOAT_EQ(piece->getDurabilityAttachment(), 0.0f);
+  EXPECT_EQ(linesOf(file), (std::vector<std::string>{"shield 0 report_wearer report_arm 0.50", "shield 0 report_wearer report_arm 0.00"}));
 }
 
 // A character moved by an animation of its controller position has its line when it arrives, with

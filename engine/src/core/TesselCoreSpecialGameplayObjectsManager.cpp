@@ -172,6 +172,14 @@ bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc, uint32
     }
   }
   // A malformed place or facing is left out; the object keeps where it stands.
+  // A malformed block is left out as a whole: a half-read interaction would run the wrong use.
+  p_Desc.hasInteraction = p_Value.HasMember("interaction") && p_Desc.interaction.read(p_Value["interaction"]);
+  if (p_Value.HasMember("interaction") && !p_Desc.hasInteraction)
+  {
+    p_Desc.interaction = InteractionSettings();
+    LogManager::getDefaultLog()->logMessage("TesselCoreSpecialGameplayObjectsManager", "load", __LINE__, 2,
+                                            "The interaction settings of '" + p_Desc.name.getString() + "' are malformed; they are left out");
+  }
   p_Desc.hasPosition = p_Value.HasMember("position") && vectorFromData(p_Value["position"], p_Desc.position);
   p_Desc.hasLookAt = p_Value.HasMember("lookAt") && vectorFromData(p_Value["lookAt"], p_Desc.lookAt) &&
                      glm::length(p_Desc.lookAt - p_Desc.position) > 0.0f;
@@ -341,6 +349,8 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
                                               "The character stats blueprint '" + p_Desc.blueprint.getString() + "' of '" +
                                                   p_Desc.name.getString() + "' is not in the data");
   }
+  if (InteractionComponent* interaction = p_Desc.hasInteraction ? p_Object.findComponent<InteractionComponent>() : nullptr)
+    p_Desc.interaction.apply(*interaction);
   if (CombatGearPieceComponent* piece = p_Desc.itemType.valid() ? p_Object.findComponent<CombatGearPieceComponent>() : nullptr)
     piece->setItemTypeName(p_Desc.itemType);
   if (CombatGearPieceComponent* piece = p_Desc.hasDismembermentThreshold ? p_Object.findComponent<CombatGearPieceComponent>() : nullptr)
