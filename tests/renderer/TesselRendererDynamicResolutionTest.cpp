@@ -156,6 +156,9 @@ TEST_F(DynamicResolutionTest, ThePanelBiasesTheGpuTimeAndAppliesItsCheckbox)
 TEST_F(DynamicResolutionTest, ThePanelsControlsFitItsWidth)
 {
   const Tessel::Renderer::Testing::HeadlessImGui imgui;
+  // The panel's checkbox copies the setting the first time it is drawn in the process: the same
+  // setting as the other panel test's, whichever draws first.
+  Settings::setDynamicResolutionSettings(glm::uvec2(1280u, 720u), true, 1);
   bool open = true;
   ImGui::NewFrame();
   DynamicResolution::drawUi(&open);
