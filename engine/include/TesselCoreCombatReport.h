@@ -50,6 +50,10 @@ bool writeFailed();
 // Skills and blows.
 // A start under a requested name (blank: the skill's own name).
 void skillStarted(const GameObject* p_Actor, const SkillInstance& p_Instance, Foundation::Name32 p_Requested);
+// The actor's skill validator refused the skill with that code: it did not start.
+void skillRefused(const GameObject* p_Actor, Foundation::Name32 p_Skill, int p_Code);
+// The skill's root motion carries the actor by that factor of its animation's displacement.
+void displacementScaled(const GameObject* p_Actor, Foundation::Name32 p_Skill, float p_Factor);
 // The outcome word of a hit on the victim by the instance with the reaction the combat rules
 // filled.
 const char* outcomeOf(const GameObject& p_Victim, const SkillInstance* p_Instance, const SkillMessageReactionData& p_Reaction);
@@ -66,8 +70,8 @@ void limbAimAsked(const GameObject* p_Attacker, const GameObject& p_Victim, Foun
 // The AI and movement.
 // The actor's AI behaviour entered the state of that name.
 void aiStateChanged(const GameObject* p_Actor, const std::string& p_State);
-// The actor's AI behaviour chose that movement about its target (none: the bearing and distance
-// are "-").
+// The actor's AI behaviour chose that movement about its target: where it stands about it and how
+// far it faces away from it (none: the bearing, distance and facing are "-").
 void aiMovementChosen(const GameObject* p_Actor, const char* p_Movement, const GameObject* p_Target);
 // The boss's child skeleton took the boss's pose at that weight (0 to 1). A pair is named as the
 // child first takes the pose and again each time its weight settles at its target at another

@@ -3,9 +3,11 @@
 
 #include "TesselCoreCombat.h"
 #include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCombatReport.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreRangedCombatComponent.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -232,6 +234,30 @@ void ActorControllerComponent::releaseEndedSkillInstances(const std::vector<Acto
   });
 }
 
+float ActorControllerComponent::rootMotionShare(SkillInstance& p_Instance, float p_From, float p_To) const
+{
+  const float played = p_To - p_From;
+  // An animation whose displacement the game adjusted (playback flag 0x2000) moves its section by
+  // the factor given; the rest of it as it is.
+  const GameObject* owner = getGameObject();
+  const auto* skeleton = owner != nullptr ? owner->findComponent<SkeletalAnimationComponent>() : nullptr;
+  SkeletalAnimationInstance* animation =
+      skeleton != nullptr && p_Instance.getAnimationInstance() != nullptr
+          ? skeleton->getAnimationInstanceHandle(p_Instance.getAnimationInstance()).getLive()
+          : nullptr;
+  if (animation == nullptr || !animation->m_Playback.hasAnimationFlag(kDisplacementAdjustedFlag))
+    return played;
+  const SkeletalAnimationInstance::PlaybackInfo& playback = animation->m_Playback;
+  const float inside = std::max(std::min(p_To, playback.sectionEnd) - std::max(p_From, playback.sectionStart), 0.0f);
+  const float factor = playback.rootMotionFactor[0];
+  if (inside > 0.0f && !p_Instance.m_DisplacementReported)
+  {
+    p_Instance.m_DisplacementReported = true;
+    CombatReport::displacementScaled(owner, p_Instance.getSkillName(), factor);
+  }
+  return played + (factor - 1.0f) * inside;
+}
+
 bool ActorControllerComponent::isCarriedBySkill() const
 {
   const Skill* skill = m_CurrentSkill != nullptr ? m_CurrentSkill->getSkill() : nullptr;
@@ -254,7 +280,7 @@ void ActorControllerComponent::updateSkill(float p_Seconds)
   const float duration = skill.m_Duration;
   if (duration > 0.0f && skill.m_RootMotion != glm::vec3(0.0f))
   {
-    const float share = (std::min(now, duration) - std::min(before, duration)) / duration;
+    const float share = rootMotionShare(*instance, std::min(before, duration), std::min(now, duration)) / duration;
     // Root motion is the animation's, in the object's own frame, not the movement frame.
     if (share > 0.0f && getGameObject() != nullptr)
       _moveActor(getGameObject()->getWorldOrientation() * (skill.m_RootMotion * share), 2);
