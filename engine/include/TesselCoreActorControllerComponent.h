@@ -714,7 +714,8 @@ public:
     // their ratio is the play speed of the blended group.
     void _setOverrideSpeedReference(float p_Speed) { m_OverrideSpeedReference = p_Speed; }
     void _setOverrideCurrentSpeed(float p_Speed) { m_OverrideCurrentSpeed = p_Speed; }
-    // A new tracked object goes into the combat report.
+    // A new tracked object goes into the combat report: one the movement did not track as the
+    // last frame ended.
     void setTrackedObject(GameObject* p_Object);
     // The bone of the tracked object the movement faces (blank: its position).
     void setTrackedObjectBoneName(Foundation::Name32 p_Bone) { m_TrackedObjectBoneName = p_Bone; }
@@ -736,6 +737,8 @@ public:
     // The controller's mode word (3: the actor walks back on its own).
     uint32_t m_ModeWord = 0u;
     GameObject* m_TrackedObject = nullptr;
+    // What it tracked once the last frame's actors had moved (blendMoveSets).
+    GameObject* m_TrackedAtFrameEnd = nullptr;
     bool m_FacingTarget = false;
     // Whether the tracked object turns the movement into side steps (off while the actor
     // sprints into the lock).

@@ -109,6 +109,8 @@ void airborne(const GameObject* p_Actor, const char* p_Kind, float p_Height);
 void landed(const GameObject* p_Actor, float p_HighestHeight, float p_Height, int32_t p_JumpPhase);
 // The object hangs on the character's bone, the distance away from the character.
 void objectAttached(const GameObject* p_Character, const GameObject& p_Object, Foundation::Name32 p_Bone, float p_Distance);
+// The character (null: one no longer among the level's objects) lets go of the object it held.
+void objectReleased(const GameObject* p_Character, const GameObject& p_Object);
 // The character's controller position, animated from where it set out, reached its goal.
 void characterPlaced(const GameObject& p_Character, const glm::vec3& p_From);
 void bodyDown(const GameObject& p_Character, const char* p_How);

@@ -524,7 +524,9 @@ void ActorControllerComponent::MovementInstanceController::dismiss(MovementInsta
 
 void ActorControllerComponent::MovementInstanceController::setTrackedObject(GameObject* p_Object)
 {
-  if (p_Object != nullptr && p_Object != m_TrackedObject)
+  // A movement let go of its object and given it again within the frame (an AI's movement
+  // starts each frame untracked) goes on tracking it: only a new object is named.
+  if (p_Object != nullptr && p_Object != m_TrackedObject && p_Object != m_TrackedAtFrameEnd)
     CombatReport::objectTracked(m_Object, *p_Object);
   m_TrackedObject = p_Object;
 }
@@ -567,6 +569,7 @@ void ActorControllerComponent::MovementInstanceController::blendMoveSets(const s
     if (std::find(p_Objects.begin(), p_Objects.end(), controller->m_Object) == p_Objects.end())
       continue;
     controller->blendMoveSet();
+    controller->m_TrackedAtFrameEnd = controller->m_TrackedObject;
     if (CombatReport::isEnabled() && controller->m_Object != nullptr)
     {
       const auto* actor = controller->m_Object->findComponent<ActorControllerComponent>();

@@ -427,6 +427,13 @@ void objectAttached(const GameObject* p_Character, const GameObject& p_Object, F
         lengthOf(p_Distance));
 }
 
+void objectReleased(const GameObject* p_Character, const GameObject& p_Object)
+{
+  if (!isEnabled())
+    return;
+  write("release " + std::to_string(frame()) + " " + nameOf(p_Character) + " " + nameOf(&p_Object));
+}
+
 void characterPlaced(const GameObject& p_Character, const glm::vec3& p_From)
 {
   if (!isEnabled())

@@ -78,7 +78,12 @@ bool send(SkillInstance& p_Instance, uint32_t p_Index)
   desc.flags = entry.messageFlags;
   desc.copyEntryValues(entry);
   desc.position = owner->getWorldPosition();
-  const glm::vec3 forward = owner->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  glm::vec3 forward = owner->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  // A skill aimed from a rig's bone (a turret's barrel) strikes the way that bone aims.
+  const auto* rig = skill->m_AimBoneName.valid() ? owner->findComponent<SkeletalAnimationComponent>() : nullptr;
+  glm::vec3 aim(0.0f);
+  if (rig != nullptr && rig->getRigAim(skill->m_AimBoneName, aim) && aim.x * aim.x + aim.z * aim.z > 1e-6f)
+    forward = glm::normalize(glm::vec3(aim.x, 0.0f, aim.z));
   desc.direction = forward;
   desc.arc = entry.arc;
   desc.height = entry.height;
@@ -275,8 +280,8 @@ void ActorControllerComponent::updateSkill(float p_Seconds)
   const float now = before + p_Seconds * instance->m_SpeedFactor;
   instance->m_CurrentTime = now;
   openWindows(*instance);
-  if (m_SkillListener != nullptr)
-    m_SkillListener->onSkillInstanceUpdate(instance, p_Seconds);
+  // The frame's root motion follows the displacement as the listener left it last: its update
+  // adjusts what the animation does from now on.
   const float duration = skill.m_Duration;
   if (duration > 0.0f && skill.m_RootMotion != glm::vec3(0.0f))
   {
@@ -285,6 +290,8 @@ void ActorControllerComponent::updateSkill(float p_Seconds)
     if (share > 0.0f && getGameObject() != nullptr)
       _moveActor(getGameObject()->getWorldOrientation() * (skill.m_RootMotion * share), 2);
   }
+  if (m_SkillListener != nullptr)
+    m_SkillListener->onSkillInstanceUpdate(instance, p_Seconds);
   SkillRun::sendDueMessages(*instance, before, now);
   SkillRun::fireDueAnimationEvents(*instance, before, now);
   // The listener may start the next skill when this one ends: it becomes current.
