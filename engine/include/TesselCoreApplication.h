@@ -58,6 +58,7 @@ class SettingsManager;
 class GraphicsOptions;
 class PhysicsRagdollSimulationManager;
 class MorphConfigurationManager;
+class ModelManager;
 class PhysicsAllocator;
 
 namespace Platform
@@ -669,5 +670,7 @@ private:
   // The head recipes of the character looks, made before the game module starts (the module
   // loads their data file) and gone at shutdown.
   std::unique_ptr<MorphConfigurationManager> m_MorphConfigurationManager;
+  // The models the game's model components draw, loaded as the components name them.
+  std::unique_ptr<ModelManager> m_ModelManager;
 };
 } // namespace Tessel::Core

@@ -112,11 +112,12 @@ public:
   }
   float getDurability() const { return m_Durability; }
   void setDurability(float p_Value) { m_Durability = p_Value; }
-  // The durability of what is attached to the piece (a held shield), as a fraction; a
-  // change is a negative fraction scaled by the attachment factor by the caller.
-  void setDurabilityAttachment(float p_Value) { m_DurabilityAttachment = p_Value; }
+  // The durability of what is attached to the piece (a held shield), as a fraction (0 or less:
+  // none left); a change is a negative fraction scaled by the attachment factor by the caller.
+  // Each change is said in the combat report.
+  void setDurabilityAttachment(float p_Value) { wearAttachment(p_Value); }
   float getDurabilityAttachment() const { return m_DurabilityAttachment; }
-  void changeDurabilityAttachment(float p_Change) { m_DurabilityAttachment = std::max(0.0f, m_DurabilityAttachment + p_Change); }
+  void changeDurabilityAttachment(float p_Change) { wearAttachment(std::max(0.0f, m_DurabilityAttachment + p_Change)); }
   float m_DurabilityAttachment = 1.0f;
   float m_AttachmentFactor = 1.0f;
   uint32_t getDurabilityChangeCount() const { return m_DurabilityChanges; }
@@ -128,6 +129,16 @@ public:
   void onMainLevelChanged() { m_HitCounter = 0; }
 
 private:
+  // Said when what is left of it changes: below 0 there is as little left as at 0.
+  void wearAttachment(float p_Value)
+  {
+    const bool changed = std::max(0.0f, p_Value) != std::max(0.0f, m_DurabilityAttachment);
+    m_DurabilityAttachment = p_Value;
+    const GameObject* part = getGameObject();
+    if (changed && part != nullptr && CombatReport::isEnabled())
+      CombatReport::attachmentWorn(*part, m_DurabilityAttachment);
+  }
+
   ItemType* m_ItemType = nullptr;
   uint32_t m_StateFlags = 0u;
   uint8_t m_WeakpointSlot = 0u;

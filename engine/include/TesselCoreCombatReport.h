@@ -101,6 +101,9 @@ void gearWorn(const GameObject* p_Wearer, const std::string& p_Place, Foundation
 // A gear piece (the child object of its wearer that carries it) wore down to the durability;
 // its state bits. Said for a piece on a wearer only.
 void pieceWorn(const GameObject& p_Piece, float p_Durability, uint32_t p_StateFlags);
+// What a gear piece holds (a shield on its arm) wore down to the durability, 1 whole and 0
+// broken (said as 0 when it is below). Said for a piece on a wearer only.
+void attachmentWorn(const GameObject& p_Piece, float p_Durability);
 
 // Bodies in the world.
 // The actor left the ground (p_Kind "jump" or "fall") at the height, and came down at the

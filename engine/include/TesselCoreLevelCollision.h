@@ -3,13 +3,8 @@
 // physics scene, so that rays strike the floor, walls and props the level draws: each entry
 // becomes one triangle mesh of the scene, placed, turned and scaled as its entry says, with the
 // entry's material as its surface material and the level geometry's group bit. The renderer's
-// built-in meshes have their drawn shapes: "renderer_procedural_plane" (the unit square on the
-// ground), "renderer_procedural_cube" (the unit cube about its centre),
-// "renderer_procedural_cylinder" (radius 1 about the up axis, 2 high, ten sides),
-// "renderer_procedural_sphere" (radius 1, eight rings of twelve) and the shapes of their files
-// for "renderer_default", "renderer_default_cube" and "renderer_default_sphere"
-// ("assets/meshes/*.obj_" under the data root, in hundredths of a unit). A mesh with no known
-// shape is reported once per placing (default log, level 3) and rays pass through it.
+// built-in meshes have their drawn shapes (TesselCoreMeshShapes.h). A mesh with no known shape
+// is reported once per placing (default log, level 3) and rays pass through it.
 // The file's "collision" boxes go in as the scene's solid boxes (PhysicsScene::addSolidBox): rays
 // strike them and the main level keeps its characters out of them (Level::keepCharactersOutOfSolids).
 // LevelManager::setMainLevel takes the old main level's meshes out and puts the new one's in.

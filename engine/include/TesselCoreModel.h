@@ -1,7 +1,7 @@
 #pragma once
 // Models and the model manager: a model named by its file carries the vertex streams of its
-// mesh, is loaded on demand, and can hand its streams to a mesh emission entry of the
-// renderer's particle system (initEmissionMeshResource).
+// mesh, is loaded on demand (a level loads the models its objects draw), and can hand its streams
+// to a mesh emission entry of the renderer's particle system (initEmissionMeshResource).
 
 #include "TesselCoreSingleton.h"
 #include "TesselFoundationName32.h"
@@ -43,7 +43,10 @@ public:
 
   Foundation::Name32 getName() const { return m_Name; }
   bool isLoaded() const { return m_Loaded; }
-  // Loads the model; the stand-in marks it loaded and counts the loads.
+  // Loads the model: marks it loaded, counts the loads and, for a model named after one of the
+  // renderer's built-in meshes or a mesh file (TesselCoreMeshShapes.h) whose streams are not set,
+  // reads that mesh's shape into its streams: 32-bit indices of a triangle list, three floats per
+  // position and per normal (each corner its face's), two per texture coordinate (0, 0).
   void load();
   uint32_t getLoadCount() const { return m_LoadCount; }
 
@@ -56,6 +59,8 @@ public:
   bool initEmissionMeshResource(uint64_t p_EntryRef) const;
 
 private:
+  void readMeshShape();
+
   Foundation::Name32 m_Name;
   bool m_Loaded = false;
   uint32_t m_LoadCount = 0u;

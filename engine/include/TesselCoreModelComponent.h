@@ -43,7 +43,8 @@ public:
   bool isSkinnedByExternalSkeleton() const { return m_ExternalSkeletonModel.isValid(); }
   Foundation::Name32 m_ExternalSkeletonObjectName;
   uint32_t m_ExternalSkeletonSets = 0u;
-  void setModelName(Foundation::Name32 p_Name) { m_ModelName = p_Name; }
+  // Names the model the component draws and has the model manager (when there is one) load it.
+  void setModelName(Foundation::Name32 p_Name);
   uint32_t getSubModelVisibilityFlags() const { return m_SubModelFlags; }
   void setSubModelVisibilityFlags(uint32_t p_Flags) { m_SubModelFlags = p_Flags; }
   // Whether the model is drawn at all (a cloaked character's is not).

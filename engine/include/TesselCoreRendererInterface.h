@@ -83,6 +83,12 @@ public:
   // Zero intensity for an instance that never received highlight data.
   static LimbHighlightData getLimbHighlightData(const Ref& p_Instance);
 
+  // The renderer's own mesh instance that draws the instance (its 64-bit Ref), which the renderer
+  // back end sets when it draws a model with one mesh; all ones (the invalid renderer Ref) for
+  // one drawn otherwise, not yet drawn or not alive. The particle system emits from its surface.
+  static void setDrawingMeshInstance(const Ref& p_Instance, uint64_t p_RendererInstance);
+  static uint64_t getDrawingMeshInstance(const Ref& p_Instance);
+
   // Calls made since the last reset, for readers that count them.
   static uint32_t getGroupMaskCallCount() { return ms_GroupMaskCalls; }
   // Forgets every instance.
@@ -119,6 +125,7 @@ private:
   {
     uint32_t groupMask = 0u;
     LimbHighlightData highlight;
+    uint64_t drawingMeshInstance = ~uint64_t(0u);
   };
   static Instance* find(const Ref& p_Instance);
   static inline std::map<uint32_t, Instance> ms_Instances;

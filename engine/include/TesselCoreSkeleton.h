@@ -137,6 +137,17 @@ public:
     m_BodyOffset = p_Offset;
     ++m_PoseVersion;
   }
+  // How limp a fallen body's limbs lie, 0 (held as posed) to 1 (spread on the ground as they
+  // dropped): a ragdoll or a slump lets its arms and legs fall away from the body about its
+  // shoulders and hips (BodyFall); the drawing of the skeleton spreads them by it.
+  void setLimbSlack(float p_Slack)
+  {
+    if (p_Slack == m_LimbSlack)
+      return;
+    m_LimbSlack = p_Slack;
+    ++m_PoseVersion;
+  }
+  float getLimbSlack() const { return m_LimbSlack; }
   // A point or a turn of the pose as the body stands in the owner's space.
   glm::vec3 toBodySpace(const glm::vec3& p_Local) const { return m_BodyOffset + m_BodyTurn * p_Local; }
   glm::quat toBodySpace(const glm::quat& p_Local) const { return m_BodyTurn * p_Local; }
@@ -166,5 +177,6 @@ private:
   const GameObject* m_Owner = nullptr;
   glm::quat m_BodyTurn{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 m_BodyOffset{0.0f};
+  float m_LimbSlack = 0.0f;
 };
 } // namespace Tessel::Core

@@ -6,6 +6,7 @@
 
 #include "TesselCoreCharacterBodyDesc.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreInteractionSettings.h"
 #include "TesselCorePtr.h"
 #include "TesselFoundationName32.h"
 
@@ -67,6 +68,10 @@ struct SpecialObjectDesc
   // The AI behaviour of the data its AI component runs from the object's making on ("ai":
   // {"behavior": n}, AIBehaviorLibrary); blank: none. One the data lacks is reported.
   Foundation::Name32 aiBehavior;
+  // Properties the actor's behaviour data takes once made from the behaviour's data description
+  // ("ai": {"data": {"<property>": "<text>"}}), as a level object's AI data takes them; one the
+  // data lacks, or that refuses its text, is reported.
+  std::vector<std::pair<Foundation::String, Foundation::String>> aiData;
   // Children its bone attachments hold ("attachments": [{"object": child name, "bone": bone
   // name, "position": [x, y, z]}]): the object's AttachToBone component hangs each named child
   // on the bone of its skeleton with that offset. A child it lacks is reported.
@@ -84,6 +89,10 @@ struct SpecialObjectDesc
   glm::vec3 position{0.0f};
   bool hasLookAt = false;
   glm::vec3 lookAt{0.0f};
+  // What its interaction component is given ("interaction", as a level object's block): the
+  // game action its use runs among it, as another player's banner runs "TouchPlayerBanner".
+  bool hasInteraction = false;
+  InteractionSettings interaction;
 };
 
 class SpecialGameplayObjectsManager

@@ -1,5 +1,7 @@
 #include "VantrelBoneParts.h"
 
+#include "VantrelLimpLimbs.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -234,6 +236,11 @@ void place(const Tessel::Core::GameObject& p_Object, const Tessel::Core::Skeleto
   const glm::vec3& origin = p_Object.getWorldPosition();
   const glm::quat& turn = p_Object.getWorldOrientation();
   const bool bones = drawsItsBones(p_Skeleton, p_Body);
+  // A fallen body's limbs lie spread about its shoulders and hips.
+  const float slack = p_Skeleton != nullptr && !body.lying ? p_Skeleton->getLimbSlack() : 0.0f;
+  const LimpLimbs::Joints joints = !(slack > 0.0f) ? LimpLimbs::Joints{}
+                                   : bones        ? LimpLimbs::jointsOf(*p_Skeleton)
+                                                  : LimpLimbs::standInJoints();
   for (size_t i = 0u; i < count; ++i)
   {
     Part& part = p_Parts[i];
@@ -259,6 +266,8 @@ void place(const Tessel::Core::GameObject& p_Object, const Tessel::Core::Skeleto
         localTurn = kLyingTurn;
       }
     }
+    if (slack > 0.0f)
+      LimpLimbs::spread(LimpLimbs::limbOf(name), joints, slack, local, localTurn);
     // A struck or swinging body leans and one that fell lies as its skeleton's body pose turns
     // it, the stand-in body as much as the bones.
     if (p_Skeleton != nullptr)

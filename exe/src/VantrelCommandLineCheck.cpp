@@ -64,8 +64,17 @@ bool extractFrameCaptureOptions(std::vector<std::string>& p_Words, FrameCaptureO
       p_Options.pickReportHeights = true;
       continue;
     }
+    else if (word == "--hide-object")
+    {
+      if (!hasValue)
+      {
+        p_Error = "--hide-object needs the name of an object";
+        return false;
+      }
+      p_Options.hiddenObjects.push_back(value);
+    }
     else if (word == "--screenshot" || word == "--input-script" || word == "--shape-report" || word == "--pick-report" ||
-             word == "--combat-report")
+             word == "--particle-report" || word == "--combat-report")
     {
       if (!hasValue)
       {
@@ -76,6 +85,7 @@ bool extractFrameCaptureOptions(std::vector<std::string>& p_Words, FrameCaptureO
        : word == "--input-script" ? p_Options.inputScript
        : word == "--shape-report" ? p_Options.shapeReport
        : word == "--pick-report"  ? p_Options.pickReport
+       : word == "--particle-report" ? p_Options.particleReport
                                   : p_Options.combatReport) = value;
     }
     else if (word == "--screenshot-at" || word == "--shape-report-at")
@@ -167,8 +177,8 @@ std::string usageText(const char* p_Program)
          " [--headless] [--frames N] [--gamemode MODE] [-wipe_steam_saves=true] [--masterserver HOST:PORT]\n"
          "       [--message-developer]\n"
          "       [--size WxH] [--screenshot FILE] [--screenshot-at N:FILE]... [--input-script FILE]\n"
-         "       [--shape-report FILE] [--shape-report-at N:FILE]... [--no-models] [--pick-report FILE]\n"
-         "       [--pick-report-heights]\n"
+         "       [--shape-report FILE] [--shape-report-at N:FILE]... [--no-models] [--hide-object NAME]...\n"
+         "       [--pick-report FILE] [--pick-report-heights] [--particle-report FILE]\n"
          "       [--combat-report FILE] [-h|--help]\n"
          "  --headless               no window and no display needed; frames run back to back\n"
          "  --frames N               stop after N frames (N > 0), then exit\n"
@@ -183,9 +193,13 @@ std::string usageText(const char* p_Program)
          "  --shape-report FILE      list the 3D UI shapes shown in the last frame\n"
          "  --shape-report-at N:FILE list the 3D UI shapes shown in frame N (repeatable)\n"
          "  --no-models              draw no model, bone part or level mesh (for comparisons)\n"
+         "  --hide-object NAME       draw neither the main level's object NAME nor its children\n"
+         "                           (repeatable; for comparisons)\n"
          "  --pick-report FILE       list the camera's pitch and what the picking pass sees at each drawn\n"
          "                           object, per screenshot\n"
          "  --pick-report-heights    with --pick-report: the camera's height over the ground every frame\n"
+         "  --particle-report FILE   list the particles that emitters emitting from a mesh hold on the GPU,\n"
+         "                           per screenshot\n"
          "  --combat-report FILE     list each skill an actor starts and each hit with its outcome\n"
          "  -h, --help               print this and exit\n";
 }

@@ -35,15 +35,22 @@ struct FrameCaptureOptions
   // Stand-in options: draw no model, bone part or level mesh; list what the picking pass sees
   // where each drawn object of the main level stands, at every screenshot.
   bool noModels = false;
+  // Stand-in option: objects of the main level not drawn, their children with them, so that a
+  // picture with one shows what it draws against the same run without it.
+  std::vector<std::string> hiddenObjects;
   std::string pickReport;
   // The pick report's camera height for every frame, not only at the screenshots.
   bool pickReportHeights = false;
+  // Stand-in option: the particles the emitters that emit from a mesh hold, read back from the
+  // GPU at every screenshot, with the mesh's placement.
+  std::string particleReport;
   // Stand-in option: the skills the actors start and the hits they strike, with each hit's
   // outcome, as they happen.
   std::string combatReport;
 };
 // Takes "--size WxH", "--screenshot FILE", "--screenshot-at N:FILE" (repeatable),
-// "--input-script FILE", "--shape-report FILE", "--shape-report-at N:FILE" (repeatable), "--no-models", "--pick-report FILE", "--pick-report-heights" (only with a pick report) and
+// "--input-script FILE", "--shape-report FILE", "--shape-report-at N:FILE" (repeatable), "--no-models", "--hide-object NAME"
+// (repeatable), "--pick-report FILE", "--pick-report-heights" (only with a pick report), "--particle-report FILE" and
 // "--combat-report FILE" out of p_Words into p_Options; false with p_Error naming the first
 // bad one.
 bool extractFrameCaptureOptions(std::vector<std::string>& p_Words, FrameCaptureOptions& p_Options, std::string& p_Error);

@@ -110,6 +110,8 @@ int main(int p_Argc, char** p_Argv)
     outputs.emplace_back("shape report", report.second);
   if (!capture.pickReport.empty())
     outputs.emplace_back("pick report", capture.pickReport);
+  if (!capture.particleReport.empty())
+    outputs.emplace_back("particle report", capture.particleReport);
   if (!capture.combatReport.empty())
     outputs.emplace_back("combat report", capture.combatReport);
   for (const auto& [kind, path] : outputs)
@@ -142,7 +144,8 @@ int main(int p_Argc, char** p_Argv)
     commandLine += word.c_str();
   }
   // Files named relative to where the program was started.
-  for (std::string* file : {&capture.screenshot, &capture.inputScript, &capture.shapeReport, &capture.combatReport, &capture.pickReport})
+  for (std::string* file :
+       {&capture.screenshot, &capture.inputScript, &capture.shapeReport, &capture.combatReport, &capture.pickReport, &capture.particleReport})
     if (!file->empty())
       *file = std::filesystem::absolute(*file).string();
   for (auto* list : {&capture.screenshotsAt, &capture.shapeReportsAt})

@@ -10,6 +10,7 @@
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreApplication.h"
 #include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreDrawingMeshInstance.h"
 #include "TesselCoreInventoryComponent.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <unordered_map>
 
 namespace Vantrel::ModelInstances
@@ -103,6 +105,8 @@ struct Drawing
 };
 
 bool g_Enabled = true;
+// The names of the objects not drawn (--hide-object).
+std::unordered_set<uint32_t> g_Hidden;
 uint32_t g_Frame = 0u;
 uint32_t g_LastMoved = 0u;
 uint32_t g_InstanceSerial = 0u;
@@ -447,6 +451,9 @@ void create(Drawing& p_Drawing, const GameObject& p_Object, const ModelComponent
                                                                     : WorldMaterials::characterMaterial();
     p_Drawing.instances.push_back(
         makeInstance(p_Model->getModelName().getHash(), material, tint, p_Drawing.placements[0], p_Drawing.skinned));
+    // The engine's record of the model names the renderer instance that draws it, whose surface
+    // the model's particle effects emit from.
+    Tessel::Core::DrawingMeshInstance::set(p_Drawing.interfaceRef, p_Drawing.instances.back()._raw);
   }
   p_Drawing.masks.assign(p_Drawing.instances.size(), ~0u);
   p_Drawing.glows.assign(p_Drawing.instances.size(), glm::vec4(-1.0f));
@@ -660,7 +667,7 @@ void visit(GameObject& p_Object, Drawing* p_ParentDrawing, bool p_ParentVisible)
 {
   ModelComponent* model = p_Object.findComponent<ModelComponent>();
   MorphMeshComponent* morph = model == nullptr ? p_Object.findComponent<MorphMeshComponent>() : nullptr;
-  const bool visible = p_ParentVisible && p_Object.isActive() &&
+  const bool visible = p_ParentVisible && p_Object.isActive() && g_Hidden.count(p_Object.getName().getHash()) == 0u &&
                        (model != nullptr ? model->getModelVisible() : morph == nullptr || morph->getMorphMeshVisible());
   // The sub-model flags hide the model's own drawing; its children keep theirs.
   const bool drawn = visible && (model == nullptr || (model->getSubModelVisibilityFlags() & kSubModelBits) != 0u);
@@ -716,6 +723,13 @@ void visit(GameObject& p_Object, Drawing* p_ParentDrawing, bool p_ParentVisible)
     visit(*p_Object.getChildByIndex(i), drawing != nullptr ? drawing : p_ParentDrawing, visible);
 }
 } // namespace
+
+void setHiddenObjects(const std::vector<std::string>& p_Names)
+{
+  g_Hidden.clear();
+  for (const std::string& name : p_Names)
+    g_Hidden.insert(Name32(name.c_str()).getHash());
+}
 
 void setEnabled(bool p_Enabled)
 {

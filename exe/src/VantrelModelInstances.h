@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <glm/vec4.hpp>
+#include <string>
 #include <vector>
 
 namespace Tessel::Core
@@ -29,6 +30,8 @@ namespace Vantrel::ModelInstances
 // Off: no model is drawn and the live instances go (vantrel --no-models).
 void setEnabled(bool p_Enabled);
 bool isEnabled();
+// Objects of these names are not drawn, nor their children (vantrel --hide-object).
+void setHiddenObjects(const std::vector<std::string>& p_Names);
 
 // Brings the instances in line with the level's objects; null releases every instance.
 void sync(Tessel::Core::Level* p_Level);

@@ -197,6 +197,21 @@ Ref pickInstance(const glm::vec2& p_Screen)
   return command.isValid() ? SOA_RES(Tessel::Renderer::Resources::DrawCommand, meshInstanceRef, command) : Ref();
 }
 
+void pickInstances(std::vector<Ref>& p_Pixels, glm::uvec2& p_Size)
+{
+  p_Pixels.clear();
+  p_Size = glm::uvec2(0u);
+  Tessel::Renderer::SystemVulkan::waitForAllFrames();
+  const Ref pass = pickingPass();
+  if (!pass.isValid())
+    return;
+  Tessel::Renderer::Foundation::Vector<Ref> commands;
+  Tessel::Renderer::RenderPasses::PerPixelPicking::pickDrawCommandPixels(pass, commands, p_Size);
+  p_Pixels.reserve(commands.size());
+  for (const Ref command : commands)
+    p_Pixels.push_back(command.isValid() ? SOA_RES(Tessel::Renderer::Resources::DrawCommand, meshInstanceRef, command) : Ref());
+}
+
 namespace
 {
 // The size the frame's scene was rendered at, then each object's pixel box in the picking pass's

@@ -44,6 +44,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <string>
+#include <vector>
 
 namespace Vantrel::PickReport
 {
@@ -58,4 +59,8 @@ bool project(const glm::vec3& p_World, glm::vec2& p_Screen, float* p_Depth = nul
 // The mesh instance the picking pass drew at the screen position in the frames drawn so far
 // (waits for them); the invalid Ref for none.
 Tessel::Renderer::Resources::Ref pickInstance(const glm::vec2& p_Screen);
+// The mesh instance the picking pass drew at every pixel of the frames drawn so far (waits for
+// them), row-major (the invalid Ref where none), and the picture's size; nothing without a
+// picking pass.
+void pickInstances(std::vector<Tessel::Renderer::Resources::Ref>& p_Pixels, glm::uvec2& p_Size);
 } // namespace Vantrel::PickReport

@@ -5,6 +5,7 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreLevelContent.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreParticleEffectInstances.h"
 #include "TesselCoreParticleEngineCalls.h"
 #include "TesselCoreRenderer.h"
 #include "TesselCoreRendererImGuiContext.h"
@@ -45,6 +46,7 @@
 #include "VantrelLevelGeometry.h"
 #include "VantrelLightComponents.h"
 #include "VantrelModelInstances.h"
+#include "VantrelParticleReport.h"
 #include "VantrelPickReport.h"
 #include "VantrelRendererCamera.h"
 #include "VantrelRendererOptions.h"
@@ -395,6 +397,7 @@ bool initRenderer(bool p_Headless)
   });
   WorldMaterials::create();
   ModelInstances::setEnabled(!g_Capture.noModels);
+  ModelInstances::setHiddenObjects(g_Capture.hiddenObjects);
   LevelGeometry::setMeshesEnabled(!g_Capture.noModels);
   Tessel::UI::Rendering::recordDrawnTexts(!g_Capture.shapeReport.empty() || !g_Capture.shapeReportsAt.empty());
   RendererCamera::create();
@@ -577,7 +580,8 @@ bool writeShapeReport(const std::string& p_File)
 
 void takeLastFrameScreenshot()
 {
-  if (g_LastShotDone || (g_Capture.screenshot.empty() && g_Capture.shapeReport.empty() && g_Capture.pickReport.empty()))
+  if (g_LastShotDone ||
+      (g_Capture.screenshot.empty() && g_Capture.shapeReport.empty() && g_Capture.pickReport.empty() && g_Capture.particleReport.empty()))
     return;
   g_LastShotDone = true;
   if (!g_Capture.screenshot.empty())
@@ -587,10 +591,24 @@ void takeLastFrameScreenshot()
     g_LastShotFailed = true;
   if (!g_Capture.pickReport.empty() && !PickReport::append(g_Capture.pickReport, g_RenderedFrames))
     g_LastShotFailed = true;
+  if (!g_Capture.particleReport.empty() && !ParticleReport::append(g_Capture.particleReport, g_RenderedFrames))
+    g_LastShotFailed = true;
 }
 
 namespace
 {
+// The main level the frames drew last: the particles live in one level at a time.
+const Tessel::Core::Level* g_ParticleLevel = nullptr;
+
+// Between frames, when the game has left the level the last frame drew: every particle instance
+// of it ends at once (their particles back in the pool, the index lists cleared on the GPU, the
+// level's mesh emission entries gone), and the effects still shown are placed anew.
+void leaveParticleLevel()
+{
+  Tessel::ParticleSystem::destroyAllInstances();
+  Tessel::Core::ParticleEffectInstances::releaseAll();
+}
+
 void renderFrame(float p_Seconds)
 {
   // Probe captures the irradiance grid's editor asked for progress between frames, one cube-map
@@ -599,6 +617,10 @@ void renderFrame(float p_Seconds)
   RendererCamera::follow();
   // The main level's placed objects move before their particle effects are placed.
   Tessel::Core::Level* level = Tessel::Core::LevelManager::getInstance()->getMainLevel();
+  const bool levelChanged = level != g_ParticleLevel;
+  if (levelChanged && g_ParticleLevel != nullptr)
+    leaveParticleLevel();
+  g_ParticleLevel = level;
   if (level != nullptr)
     Tessel::Core::LevelContent::update(*level, p_Seconds);
   // The level's meshes and lights, then its models and the lights its objects carry where they
@@ -606,6 +628,9 @@ void renderFrame(float p_Seconds)
   LevelGeometry::sync(level);
   ModelInstances::sync(level);
   LightComponents::sync(level);
+  // A level's meshes that particles emit from, once its models are drawn.
+  if (levelChanged && level != nullptr)
+    Tessel::ParticleSystem::loadMainLevelMeshEmissionEntries();
   Tessel::ParticleSystem::syncEffectInstances();
   g_FrameSeconds = g_Headless ? kHeadlessFrameSeconds : p_Seconds;
   // The graphics options the player changed since the last frame draw this one.
@@ -627,6 +652,8 @@ void renderFrame(float p_Seconds)
       if (!takeScreenshot(file))
         g_LastShotFailed = true;
       if (!g_Capture.pickReport.empty() && !PickReport::append(g_Capture.pickReport, g_RenderedFrames))
+        g_LastShotFailed = true;
+      if (!g_Capture.particleReport.empty() && !ParticleReport::append(g_Capture.particleReport, g_RenderedFrames))
         g_LastShotFailed = true;
       reported = true;
     }

@@ -19,4 +19,8 @@ void updateInstances(float p_FrameDeltaTime);
 // With it: only the engine's placement of its effects and nodes; the particle update of the
 // frame does the rest.
 void syncEffectInstances();
+// Between frames, once a new main level's models are drawn: the level makes its mesh emission
+// entries (through the engine's calls), which get their buffers at once, so that the effects
+// placed next emit from them. Nothing without the GPU particle system, an engine or a main level.
+void loadMainLevelMeshEmissionEntries();
 } // namespace Tessel::ParticleSystem

@@ -8,6 +8,7 @@
 #include "TesselRendererFoundationJsonParse.h"
 #include "TesselParticleSystemEmitterInstance.h"
 #include "TesselParticleSystemEngineCalls.h"
+#include "TesselParticleSystemInstanceUpdate.h"
 #include "TesselParticleSystemMeshEmissionEntry.h"
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererLogging.h"
@@ -42,7 +43,29 @@ void loadList(const Tessel::Renderer::Foundation::String& p_Path, Internal::Mesh
     Internal::parseMeshEmissionList(p_Path.c_str(), text.data(), text.size(), p_Entries);
 }
 
+// The main level makes its entries through the engine; false without a main level. The
+// instances resolved next build their emission commands on the entries' buffers, so the new
+// entries get them now rather than with a later frame's deferred creation.
+bool makeMainLevelEntries(const EngineCalls& p_Engine)
+{
+  if (!p_Engine.loadMainLevelMeshEmissionEntries())
+    return false;
+  Tessel::Renderer::Resources::RefList created;
+  for (const CommandRef entryRef : ms_MeshEmissionEntries)
+    if (MeshEmissionEntry::isAlive(entryRef) && !MeshEmissionEntry::areInternalResourcesCreated(entryRef))
+      created.push_back(entryRef);
+  if (!created.empty())
+    MeshEmissionEntry::createInternalResources(created);
+  return true;
+}
 } // namespace
+
+void loadMainLevelMeshEmissionEntries()
+{
+  const EngineCalls* engine = getEngineCalls();
+  if (ms_Initialized && engine != nullptr)
+    (void)makeMainLevelEntries(*engine);
+}
 
 namespace Internal
 {
@@ -104,19 +127,8 @@ void onMeshEmissionEntrySourceChanged(const Tessel::Renderer::Foundation::String
   // Without an engine no level makes entries again: the instances that emitted from entries of
   // the renderer's own meshes lost them and are ended below.
   const EngineCalls* engine = getEngineCalls();
-  if (engine != nullptr)
-  {
-    if (!engine->loadMainLevelMeshEmissionEntries())
-      return;
-    // The instances resolved next build their emission commands on the entries' buffers, so the
-    // new entries get them now rather than with a later frame's deferred creation.
-    Tessel::Renderer::Resources::RefList created;
-    for (const CommandRef entryRef : ms_MeshEmissionEntries)
-      if (MeshEmissionEntry::isAlive(entryRef) && !MeshEmissionEntry::areInternalResourcesCreated(entryRef))
-        created.push_back(entryRef);
-    if (!created.empty())
-      MeshEmissionEntry::createInternalResources(created);
-  }
+  if (engine != nullptr && !makeMainLevelEntries(*engine))
+    return;
   for (const CommandRef emitterInstRef : EmitterInstance::ms_ActiveRefs)
   {
     if (EmitterInstance::_resolveMeshEmissionEntries(emitterInstRef))

@@ -48,6 +48,33 @@ constexpr Name32 kKillCountedEvent(0xf44a1070u);
 constexpr uint32_t kCountsAsPlayerFlag = 0x2000u;
 constexpr uint64_t kRepeatedDeathFrames = 30u;
 constexpr float kGhostSecondsPerKill = 20.0f;
+// The event the last dead object is watched through; nothing fires it.
+const Name32 kDeathWatchEvent("EventLastHandledDeathWatch");
+
+// The object whose death was handled last, and the frame it was handled in. The object is known
+// by a connection on it as well as by its address: its end disconnects the connection, so an
+// object made later at a freed one's address is not taken for it and its death counts.
+class LastHandledDeath
+{
+public:
+  bool isRepeat(const Object* p_Dead, uint64_t p_Frame) const
+  {
+    return p_Dead == m_Object && m_Watch != nullptr && m_Watch->isConnected() && p_Frame - m_Frame < kRepeatedDeathFrames;
+  }
+  void remember(Object* p_Dead, uint64_t p_Frame)
+  {
+    if (m_Watch != nullptr)
+      m_Watch->disconnect();
+    m_Object = p_Dead;
+    m_Frame = p_Frame;
+    m_Watch = p_Dead->connect(kDeathWatchEvent, EventHandler(nullptr, [](void*, EventArgs&) { return false; }));
+  }
+
+private:
+  const Object* m_Object = nullptr;
+  Ptr<Object::Connection> m_Watch;
+  uint64_t m_Frame = 0u;
+};
 
 // The 32-bit value an event carries (0 without one).
 uint32_t valueOf(EventArgs& p_Args)
@@ -215,14 +242,12 @@ bool VantrelAppModule::onEventEnableMenu(EventArgs&)
 void VantrelAppModule::onOtherDied(EventArgs& p_Args)
 {
   // A death is reported more than once while its object goes; only the first counts.
-  static const Object* s_LastDead = nullptr;
-  static uint64_t s_LastDeathFrame = 0u;
-  const Object* dead = p_Args.getSender();
+  static LastHandledDeath s_LastDeath;
+  Object* dead = p_Args.getSender();
   const uint64_t frame = Application::getInstance()->getFrameCount();
-  if (dead == nullptr || (dead == s_LastDead && frame - s_LastDeathFrame < kRepeatedDeathFrames))
+  if (dead == nullptr || s_LastDeath.isRepeat(dead, frame))
     return;
-  s_LastDead = dead;
-  s_LastDeathFrame = frame;
+  s_LastDeath.remember(dead, frame);
   GameObject* hero = Application::getInstance()->getPlayer(0u);
   auto* killer = p_Args.getType() == EventArgs::kTypeObject ? dynamic_cast<GameObject*>(static_cast<ObjectEventArgs&>(p_Args).getObject())
                                                             : nullptr;

@@ -61,10 +61,11 @@ const char* const kFile = "plugin/src/VTNextUIGameState";
 const char* const kSheetFiles[5] = {"sheet_ingame_menu_overlay.json", "sheet_ingame_menu_ui.json",
                                     "sheet_ingame_menu_bg.json", "sheet_ingame_menu_ui_tutorial.json",
                                     "sheet_ingame_menu_shadow.json"};
-// core_prompt_keys.json: the core module's key pictures for its confirm, revert and reset prompts.
-const char* const kImageSetFiles[10] = {"vt_ui_next.json",    "vt_ui_items.json", "vt_ui_hud.json",        "gui_buttons.json",
+// core_prompt_keys.json: the core module's key pictures for its confirm, revert and reset prompts;
+// vt_ui_online.json: the online notices' icons (the avenged player's).
+const char* const kImageSetFiles[11] = {"vt_ui_next.json",    "vt_ui_items.json", "vt_ui_hud.json",        "gui_buttons.json",
                                         "gui_keyboard.json", "gui_hints.json",   "game_menu_widgets.json", "vt_ui_message_words.json",
-                                        "vt_ui_value_boxes.json", "core_prompt_keys.json"};
+                                        "vt_ui_value_boxes.json", "core_prompt_keys.json", "vt_ui_online.json"};
 const Name32 kBackgroundVideoShape(0x86d877a4u);
 const Name32 kCategoryMenuA(0xa5794f2du);
 const Name32 kCategoryMenuB(0xa9536098u);

@@ -1,8 +1,8 @@
 #pragma once
 // What the post-processing compute passes (Bloom, EyeAdaptation, MotionBlur, Lensflares) share:
 // their images and commands made from a fixed description, bindings that refuse an invalid
-// handle, dispatches whose per-instance block has its own memory (or that are left out), and the
-// two-phase release of what a pass made.
+// handle, dispatches whose per-instance block has its own memory (or that are left out), the
+// dynamic resolution's view block, and the two-phase release of what a pass made.
 
 #include "TesselRendererResources.h"
 #include "TesselRendererResourcesManager.h"
@@ -36,6 +36,12 @@ void bindImage(Resources::Ref p_CommandRef, const char* p_BindingName, Resources
 void bindBuffer(Resources::Ref p_CommandRef, const char* p_BindingName, Resources::Ref p_BufferRef, uint8_t p_UniformSlot,
                 uint32_t p_Range);
 void setGroupCount(Resources::Ref p_CommandRef, const glm::uvec3& p_GroupCount);
+// The per-view byte range of the "PerView" binding that shows a command the "DynamicRes" block.
+constexpr uint32_t kPerViewRange = 2048u;
+// Shows the command's "PerView" binding the "DynamicRes" block (the dynamic resolution's share of
+// the images, this frame's and the last one's) of the frustum set's camera; a command without the
+// binding, a frustum set without a camera or a block not placed this frame keeps its offset.
+void showDynamicResolutionView(Resources::Ref p_CommandRef, uint8_t p_FrustumSetIndex);
 
 // true when every Ref is alive in its pool (image, buffer or compute command by its type).
 bool allAlive(const Resources::RefList& p_Refs);

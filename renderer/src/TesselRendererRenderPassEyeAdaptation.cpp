@@ -43,7 +43,6 @@ constexpr uint8_t kHistogramFormat = uint8_t(Format::kR32G32B32A32SFloat);
 constexpr uint16_t kSampledStorage = ImageUsageFlags::kSampled | ImageUsageFlags::kStorage;
 constexpr uint32_t kAdaptationBufferSize = 16u;
 constexpr uint32_t kReadBackSize = kHistogramColumns * kReducedRows * 16u;
-constexpr uint32_t kPerViewRange = 2048u;
 
 #define TESSELR_EYE(p_Column, p_Ref) EyeAdaptationPool::lookup(EyeAdaptationPool::ms_Data.p_Column, (p_Ref))
 
@@ -127,21 +126,6 @@ void createComputeCommands(Ref p_PassRef)
              Buffer::isAlive(adaptationBuffer) ? SOA_RES(Buffer, descSizeInBytes, adaptationBuffer) : kAdaptationBufferSize);
   setGroupCount(adaptation, glm::uvec3(1u));
   ComputeCommand::createInternalResources(created);
-}
-
-// The histogram command's per-view offset: the "DynamicRes" block of the frustum set's camera.
-void setPerViewOffset(Ref p_CommandRef, uint8_t p_FrustumSetIndex)
-{
-  static const Foundation::Name s_DynamicResName("DynamicRes");
-  if (p_FrustumSetIndex >= System::ms_FrustumSets.size() || System::ms_FrustumSets[p_FrustumSetIndex].frustumCount == 0u)
-    return;
-  const uint16_t viewKey = System::ms_FrustumSets[p_FrustumSetIndex].frustumIndices[0];
-  const uint32_t offset = UniformManager::getPerViewOffset(s_DynamicResName.m_Hash, viewKey);
-  const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetIndices, p_CommandRef);
-  Foundation::Vector<uint32_t>& offsets = SOA_RES(ComputeCommand, dynamicOffsets, p_CommandRef);
-  if (slots.size() > 1u && slots[1] != Resources::kNoDynamicOffsetSlot && slots[1] < offsets.size() &&
-      offset != UniformManager::kInvalidOffset)
-    offsets[slots[1]] = offset;
 }
 
 void transferBarrier(VkCommandBuffer p_CommandBuffer, Ref p_ImageRef)
@@ -313,7 +297,8 @@ void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float p_DeltaTime)
   const glm::uvec3 groups = histogramGroupCount(Settings::getBackbufferSize());
   const glm::vec2 scaleBias = histogramScaleBias(g_FrameParameters.histogramRangeMin, g_FrameParameters.histogramRangeMax);
 
-  setPerViewOffset(histogramCommand, p_FrustumSetIndex);
+  // The histogram sees the part of the half-size scene the dynamic resolution filled.
+  showDynamicResolutionView(histogramCommand, p_FrustumSetIndex);
   imageBarrier(commandBuffer, histogramImage, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_GENERAL, kCompute, kCompute);
   const HistogramInstanceData histogramData = {glm::uvec4(groups.x, groups.y, 0u, 0u), glm::vec4(0.0f, 0.0f, scaleBias),
                                                glm::uvec4(half * 2u, half)};

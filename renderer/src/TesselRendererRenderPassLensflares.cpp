@@ -121,6 +121,8 @@ void createComputeCommands(Ref p_PassRef)
   const Ref ghost = create(findProgram("post_lensghost.comp"), "LensGhost", tiles);
   pair(ghost, "outputTex", ghostImage, "inputTex", image0);
   perInstance(ghost, uint32_t(sizeof(LensflareDispatchData)));
+  // The ghosts mirror the bright pass about the centre of the part the dynamic resolution filled.
+  bindBuffer(ghost, "PerView", UniformManager::ms_PerViewUniformBuffer, Resources::kPerViewCompute, kPerViewRange);
   TESSELR_LENSFLARES(lensGhostCommandRef, p_PassRef) = ghost;
 
   const Ref filterProgram = findProgram("post_lensflare_filter.comp");
@@ -277,7 +279,7 @@ void deinit(Ref p_PassRef)
   releaseImages(images);
 }
 
-void render(Ref p_PassRef, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/)
+void render(Ref p_PassRef, uint8_t p_FrustumSetIndex, float /*p_DeltaTime*/)
 {
   static const RenderPassFrameType s_FrameType("Lensflares");
   RenderPassFrame frame = RenderPassFrame::open<LensflaresPool>(s_FrameType, p_PassRef, RenderPassFrame::kClearsWhenSwitchedOff);
@@ -325,6 +327,7 @@ void render(Ref p_PassRef, uint8_t /*p_FrustumSetIndex*/, float /*p_DeltaTime*/)
     imageBarrier(commandBuffer, image0, kGeneral, kReadOnly, kCompute, kCompute);
     imageBarrier(commandBuffer, ghost, kUndefined, kGeneral, kCompute, kCompute);
     const LensflareDispatchData data = {quarterSizeBlock, g_FrameParameters.lensghostParams};
+    showDynamicResolutionView(TESSELR_LENSFLARES(lensGhostCommandRef, p_PassRef), p_FrustumSetIndex);
     dispatch(index, TESSELR_LENSFLARES(lensGhostCommandRef, p_PassRef), &data, sizeof(data), passName);
   }
   {

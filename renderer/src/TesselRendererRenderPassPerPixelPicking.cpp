@@ -259,6 +259,32 @@ void pickDrawCommandBoxes(Ref p_PassRef, Foundation::Vector<DrawCommandBox>& p_R
   }
 }
 
+void pickDrawCommandPixels(Ref p_PassRef, Foundation::Vector<Ref>& p_Pixels, glm::uvec2& p_Size)
+{
+  p_Pixels.clear();
+  p_Size = glm::uvec2(0u);
+  const uint32_t* identifiers = mappedIdentifiers(p_PassRef, p_Size);
+  if (identifiers == nullptr)
+  {
+    p_Size = glm::uvec2(0u);
+    return;
+  }
+  p_Pixels.resize(size_t(p_Size.x) * p_Size.y);
+  // Most pixels of a row share the draw command of their neighbour: its liveness is looked up
+  // once per run of one identifier.
+  uint32_t last = 0u;
+  Ref lastCommand;
+  for (size_t i = 0u; i < p_Pixels.size(); ++i)
+  {
+    if (identifiers[i] != last)
+    {
+      last = identifiers[i];
+      lastCommand = liveDrawCommand(p_PassRef, last);
+    }
+    p_Pixels[i] = lastCommand;
+  }
+}
+
 Ref pickDrawCommand(Ref p_PassRef, const glm::vec2& p_Position)
 {
   if (!inUnitRange(p_Position.x) || !inUnitRange(p_Position.y))

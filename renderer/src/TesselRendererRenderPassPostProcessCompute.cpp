@@ -1,5 +1,6 @@
 // Shared pieces of the post-processing compute passes: image creation, bindings, dispatches with
-// their per-instance blocks, barriers and the release of a pass's resources.
+// their per-instance blocks, the dynamic resolution's view block, barriers and the release of a
+// pass's resources.
 
 #include "TesselRendererRenderPassPostProcessCompute.h"
 
@@ -8,6 +9,7 @@
 #include "TesselRendererLogging.h"
 #include "TesselRendererRenderConfig.h"
 #include "TesselRendererRenderPassImageBarrier.h"
+#include "TesselRendererRenderSteps.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererResourcesComputeCommand.h"
@@ -66,6 +68,21 @@ void setGroupCount(Ref p_CommandRef, const glm::uvec3& p_GroupCount)
 {
   if (ComputeCommand::isAlive(p_CommandRef))
     SOA_RES(ComputeCommand, descDispatchSize, p_CommandRef) = p_GroupCount;
+}
+
+void showDynamicResolutionView(Ref p_CommandRef, uint8_t p_FrustumSetIndex)
+{
+  static const Foundation::Name s_DynamicResName("DynamicRes");
+  if (!ComputeCommand::isAlive(p_CommandRef) || p_FrustumSetIndex >= System::ms_FrustumSets.size() ||
+      System::ms_FrustumSets[p_FrustumSetIndex].frustumCount == 0u)
+    return;
+  const uint16_t viewKey = System::ms_FrustumSets[p_FrustumSetIndex].frustumIndices[0];
+  const uint32_t offset = UniformManager::getPerViewOffset(s_DynamicResName.m_Hash, viewKey);
+  const Foundation::Vector<uint8_t>& slots = SOA_RES(ComputeCommand, dynamicOffsetIndices, p_CommandRef);
+  Foundation::Vector<uint32_t>& offsets = SOA_RES(ComputeCommand, dynamicOffsets, p_CommandRef);
+  if (slots.size() > 1u && slots[1] != Resources::kNoDynamicOffsetSlot && slots[1] < offsets.size() &&
+      offset != UniformManager::kInvalidOffset)
+    offsets[slots[1]] = offset;
 }
 
 bool allAlive(const Resources::RefList& p_Refs)

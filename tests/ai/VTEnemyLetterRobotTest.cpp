@@ -32,6 +32,9 @@ protected:
     skeleton->m_AnimationGroups.push_back(move);
     actor.object->addComponent(Ptr<GameObjectComponent>(skeleton));
     behavior = std::make_unique<EnemyAIBehaviorRobot>(&desc);
+    // The robot takes the first speed slot, whatever robots the process made before: its top
+    // speed is the same in every order the tests run in.
+    EnemyAIBehaviorDataRobot::resetCreationIndex();
     EnemyFamilyWorld::startEnemy(actor, *behavior);
   }
   ~EnemyLetterRobot() override { AIWorld::ai(actor).stopBehavior(); }

@@ -38,6 +38,9 @@ protected:
   {
     actor.object->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
     behavior = std::make_unique<EnemyAIBehaviorRobot>(&desc);
+    // The robot takes the first speed slot, whatever robots the process made before: its top
+    // speed is the same in every order the tests run in, and a second and a half reach it.
+    EnemyAIBehaviorDataRobot::resetCreationIndex();
     EnemyFamilyWorld::startEnemy(actor, *behavior);
   }
   ~EnemyRobot() override

@@ -21,6 +21,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -377,18 +378,28 @@ TEST(EngineCombatReport, EachItemTypeAWearerInPlayTakesOnHasItsLine)
   LevelManager::getInstance()->destroyLevels();
 }
 
+// A gear piece on an arm of a wearer.
+struct WornArm
+{
+  WornArm()
+  {
+    arm->addComponent(Ptr<GameObjectComponent>(piece));
+    wearer->addChild(arm);
+  }
+  Ptr<GameObject> wearer{new GameObject(Name32("report_wearer"))};
+  Ptr<GameObject> arm{new GameObject(Name32("report_arm"))};
+  CombatGearPieceComponent* piece = new CombatGearPieceComponent();
+};
+
 // Each wear of a worn gear piece has its line with the durability left (scaled by the loss's
 // multiplier, never below 0) and the piece's state bits; a piece on no wearer has none.
 TEST(EngineCombatReport, EachWearOfAWornPieceHasItsLine)
 {
   const std::string file = "tessel_engine_combat_report_wear.txt";
-  Ptr<GameObject> wearer(new GameObject(Name32("report_wearer")));
-  Ptr<GameObject> arm(new GameObject(Name32("report_arm")));
-  arm->addComponent(Ptr<GameObjectComponent>(new CombatGearPieceComponent()));
-  wearer->addChild(arm);
+  WornArm worn;
   GameObject loose(Name32("report_loose"));
   loose.addComponent(Ptr<GameObjectComponent>(new CombatGearPieceComponent()));
-  auto* piece = arm->findComponent<CombatGearPieceComponent>();
+  CombatGearPieceComponent* piece = worn.piece;
   piece->setStateFlags(0x4u);
   ASSERT_TRUE(CombatReport::setFile(file));
   struct Wear
@@ -405,6 +416,23 @@ TEST(EngineCombatReport, EachWearOfAWornPieceHasItsLine)
   EXPECT_EQ(linesOf(file), (std::vector<std::string>{"wear 0 report_wearer report_arm 0.750 0x4",
                                                      "wear 0 report_wearer report_arm 0.550 0x4",
                                                      "wear 0 report_wearer report_arm 0.000 0x4"}));
+}
+
+// What a worn piece holds (a shield on the arm) has a line each time what is left of it changes,
+// not when it is set to what it was (the holder's behaviour sets it every frame); below nothing
+// there is as little left as at 0.
+TEST(EngineCombatReport, EachChangeOfAHeldShieldsDurabilityHasItsLine)
+{
+  const std::string file = "tessel_engine_combat_report_shield.txt";
+  WornArm worn;
+  CombatGearPieceComponent* piece = worn.piece;
+  ASSERT_TRUE(CombatReport::setFile(file));
+  for (float value : {1.0f, 0.5f, 0.5f, -1.0f})
+    piece->setDurabilityAttachment(value);
+  piece->changeDurabilityAttachment(-0.25f);
+  CombatReport::setFile("");
+  EXPECT_FLOAT_EQ(piece->getDurabilityAttachment(), 0.0f);
+  EXPECT_EQ(linesOf(file), (std::vector<std::string>{"shield 0 report_wearer report_arm 0.50", "shield 0 report_wearer report_arm 0.00"}));
 }
 
 // A character moved by an animation of its controller position has its line when it arrives, with
@@ -465,3 +493,62 @@ TEST(EngineCombatReport, EachSoundTheUIPlaysHasItsLine)
   EXPECT_EQ(linesOf(file), (std::vector<std::string>{"ui-sound 0 ui_menu_move", "ui-sound 0 0xC152C7A5"}));
   std::filesystem::remove(file);
 }
+
+namespace
+{
+// A swing a hit's reaction cuts short before its blow leaves its target unstruck: the report
+// says so as a miss of the target, the reason "cut-short", with the distance and the blow's
+// reach. A swing whose blow has gone, and one with no target and no lock, say nothing more.
+TEST(EngineCombatReport, ASwingCutShortBeforeItsBlowIsAMissOfItsTarget)
+{
+  const struct
+  {
+    const char* name;
+    float blowTime;
+    bool targeted;
+    bool reported;
+  } cases[] = {
+      {"cut before its blow", 0.5f, true, true},
+      {"cut after its blow", 0.0f, true, false},
+      {"cut with nothing targeted", 0.5f, false, false},
+  };
+  const std::string file = "tessel_engine_combat_report_cut.txt";
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Level* level = LevelManager::getInstance()->createLevel(Name32("report_cut_arena"));
+    LevelManager::getInstance()->setMainLevelName(Name32("report_cut_arena"));
+    GameMessageManager::getInstance()->clear();
+    Skill swing(Name32("report_cut_swing"));
+    swing.m_Duration = 2.0f;
+    swing.m_MessageTimes = {c.blowTime};
+    Skill::MessageEntry hit;
+    hit.messageType = 0x80u;
+    hit.reach = 300.0f;
+    swing.m_MessageEntries = {hit};
+    Ptr<GameObject> attacker = actor(*level, "report_cutter", glm::vec3(0.0f));
+    Ptr<GameObject> victim = actor(*level, "report_cut_victim", glm::vec3(0.0f, 0.0f, 200.0f));
+    ActorControllerComponent& controller = *attacker->findComponent<ActorControllerComponent>();
+    ASSERT_TRUE(CombatReport::setFile(file));
+    ASSERT_NE(controller.activateSkill(&swing, false, Name32(), 0u, Name32(), 1.0f, 1.0f, c.targeted ? victim.get() : nullptr),
+              nullptr);
+    level->updateActors(0.1f);
+    // Struck, the swinger reacts: the reaction takes the running skill.
+    SkillMessageReactionData reaction;
+    reaction.reactionType = 1;
+    reaction.reactionName = Name32("hit_front");
+    reaction.reactionDuration = 0.5f;
+    controller.setStoredHitReactionData(reaction);
+    controller.updateHitReaction(0.0f);
+    CombatReport::setFile("");
+    std::vector<std::string> lines = linesOf(file);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "skill 0 report_cutter report_cut_swing report_cut_swing");
+    const std::string miss = "miss 0 report_cutter report_cut_victim report_cut_swing cut-short 200.0 300.0";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), miss), c.reported ? 1 : 0) << lines.back();
+    EXPECT_EQ(controller.getCurrentSkillInstance(), nullptr) << "the reaction did not cut the swing";
+    level->removeObject(attacker.get());
+    level->removeObject(victim.get());
+  }
+}
+} // namespace

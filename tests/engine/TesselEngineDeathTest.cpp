@@ -265,6 +265,9 @@ TEST_F(StandInDeath, TheBodyFallsAsItsRagdollOrDeathHasIt)
     model->getSkeleton()->getBoneWorldPosition(model->getSkeleton()->getBoneIndex(kHead), lying);
     EXPECT_LT(lying.y, 40.0f) << "the head is down";
     EXPECT_GT((lying.z - standing.z) * c.headSide, 120.0f) << "the body fell the other way";
+    if (c.kind == BodyFall::Kind::kRagdoll)
+      EXPECT_GT(std::fabs(lying.x - standing.x), 60.0f) << "the blow's sweep carries a ragdoll to the side";
+    EXPECT_FLOAT_EQ(model->getSkeleton()->getLimbSlack(), 1.0f) << "the limbs lie limp";
     EXPECT_EQ(body.getWorldPosition(), glm::vec3(0.0f, 0.0f, 150.0f)) << "it lies where it stood";
     // Brought back, it stands.
     stats(body).setHealth(1.0f);
@@ -272,6 +275,7 @@ TEST_F(StandInDeath, TheBodyFallsAsItsRagdollOrDeathHasIt)
     glm::vec3 again(0.0f);
     model->getSkeleton()->getBoneWorldPosition(model->getSkeleton()->getBoneIndex(kHead), again);
     EXPECT_NEAR(again.y, 164.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(model->getSkeleton()->getLimbSlack(), 0.0f) << "a body standing again holds its limbs";
     body.findComponent<AIComponent>()->stopBehavior();
     level->removeObject(&body);
   }

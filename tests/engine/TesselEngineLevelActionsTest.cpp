@@ -324,6 +324,43 @@ TEST_F(LevelActionsTest, ObjectsTheLevelSpawnsLogTheirEventsAsPlacedOnesDo)
   SpecialGameplayObjectsManager::clear();
 }
 
+// A spawn point whose entry waits for an event ("on") spawns nothing as the level starts and its
+// objects each time the event fires on it, as far as its most objects allow (said once they are
+// reached); the spawned ones log their events as the level's do. An "on"
+// that is no name is refused.
+TEST_F(LevelActionsTest, ASpawnPointWaitingForAnEventSpawnsEachTimeItFires)
+{
+  rapidjson::Document descriptions;
+  descriptions.Parse(R"({"objects": [{"name": "ambusher", "components": ["Node", "CharacterStats"]}]})");
+  ASSERT_TRUE(SpecialGameplayObjectsManager::load(descriptions));
+  writeLevel("spawn_on_event_test", R"({"objects": [
+      {"name": "ambush_spawn", "components": ["Node", "SpawnPoint"], "settings": {"SpawnPoint": {"MaxSpawnCount": "3"}}},
+      {"name": "idle_spawn", "components": ["Node", "SpawnPoint"]}],
+    "actions": [
+      {"object": "ambush_spawn", "action": "SpawnObjects", "description": "ambusher", "count": 2, "on": "ambush_called"},
+      {"object": "idle_spawn", "action": "SpawnObjects", "description": "ambusher", "on": ""}]})");
+  Level* level = LevelManager::getInstance()->createLevel(Name32("spawn_on_event_test"));
+  LevelManager::getInstance()->setMainLevelName(Name32("spawn_on_event_test"));
+  ASSERT_EQ(LevelContent::load(*level), 2u);
+  GameObject* ambush = level->getByName(Name32("ambush_spawn"));
+  const SpawnPointComponent* point = ambush->findComponent<SpawnPointComponent>();
+  EXPECT_EQ(point->getSpawnCount(), 0u) << "nothing spawns before the event";
+  EXPECT_EQ(countLines("is refused: \"on\" is no event name"), 1u);
+
+  ambush->fireEvent(Name32("ambush_called"), nullptr);
+  ASSERT_EQ(point->getSpawnCount(), 2u);
+  EXPECT_TRUE(level->containsObject(point->getSpawnedObjects().back().get()));
+  point->getSpawnedObjects().back()->fireEvent(Name32("EventDied"), nullptr);
+  EXPECT_EQ(countLines("event EventDied on ambusher"), 1u);
+  ambush->fireEvent(Name32("ambush_called"), nullptr);
+  EXPECT_EQ(point->getSpawnCount(), 3u);
+  EXPECT_EQ(countLines("The spawn point 'ambush_spawn' holds its most objects; its event 'ambush_called' spawns no more"), 1u);
+  ambush->fireEvent(Name32("other_event"), nullptr);
+  EXPECT_EQ(point->getSpawnCount(), 3u);
+  EXPECT_EQ(level->getByName(Name32("idle_spawn"))->findComponent<SpawnPointComponent>()->getSpawnCount(), 0u);
+  SpecialGameplayObjectsManager::clear();
+}
+
 // A level's object fires the events its data names, as its sender: once as the level starts, or
 // each time an event fires on it; entries without an event name, or with an "on" that is no name,
 // are refused.

@@ -7,9 +7,15 @@
 #include "TesselCoreLevel.h"
 #include "TesselCoreLevelContent.h"
 #include "TesselCoreLightComponent.h"
+#include "TesselCoreLog.h"
+#include "TesselCoreSpecialGameplayObjectsManager.h"
 #include "TesselEngineDataRoot.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -61,6 +67,39 @@ TEST(StandInLevelInteraction, HoldSettingsComeFromTheLevelData)
     EXPECT_FLOAT_EQ(bad->fillRate, 1.0f) << name;
     EXPECT_FALSE(bad->resourceName.valid()) << name;
   }
+}
+
+// An object the game spawns from its description (another player's banner) takes the same
+// interaction block as a level's object: the game action its use runs among it. A malformed block
+// is reported and left out whole.
+TEST(StandInLevelInteraction, AnObjectDescriptionGivesItsInteractionItsAction)
+{
+  std::vector<std::string> reports;
+  auto previous = LogManager::getDefaultLog()->setListener(
+      [&reports](const LogEntry& p_Entry) { reports.emplace_back(p_Entry.text.c_str()); });
+  rapidjson::Document descriptions;
+  descriptions.Parse(R"({"objects": [
+    {"name": "touchable", "components": ["Node", "Interaction"],
+     "interaction": {"hotspot": [0.0, 120.0, 0.0], "hintFlags": 2, "gameAction": "ShowPlayerProfile"}},
+    {"name": "garbled", "components": ["Node", "Interaction"], "interaction": {"hintFlags": 2, "gameAction": 7}}]})");
+  ASSERT_TRUE(SpecialGameplayObjectsManager::load(descriptions));
+  LogManager::getDefaultLog()->setListener(previous);
+
+  const Ptr<GameObject> touchable = SpecialGameplayObjectsManager::createObject(
+      *SpecialGameplayObjectsManager::getObjectDesc(Name32("touchable")));
+  const InteractionComponent* interaction = touchable->findComponent<InteractionComponent>();
+  ASSERT_NE(interaction, nullptr);
+  ASSERT_NE(interaction->getDefaultGameActionData(), nullptr);
+  EXPECT_EQ(interaction->getDefaultGameActionData()->getTypeName(), Name32("ShowPlayerProfile"));
+  EXPECT_EQ(interaction->getInteractorHotspotOffset(), glm::vec3(0.0f, 120.0f, 0.0f));
+  EXPECT_EQ(interaction->hintFlags, 2u);
+
+  const Ptr<GameObject> garbled =
+      SpecialGameplayObjectsManager::createObject(*SpecialGameplayObjectsManager::getObjectDesc(Name32("garbled")));
+  EXPECT_EQ(garbled->findComponent<InteractionComponent>()->getDefaultGameActionData(), nullptr);
+  EXPECT_EQ(garbled->findComponent<InteractionComponent>()->hintFlags, 0u);
+  EXPECT_EQ(std::count(reports.begin(), reports.end(), "The interaction settings of 'garbled' are malformed; they are left out"), 1);
+  SpecialGameplayObjectsManager::clear();
 }
 
 // "settings" write a listed component's reflected properties from text; a type the object does

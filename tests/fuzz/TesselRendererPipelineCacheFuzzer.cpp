@@ -26,16 +26,20 @@ struct Device
 
   Device()
   {
-    VkApplicationInfo application = {VK_STRUCTURE_TYPE_APPLICATION_INFO};
+    VkApplicationInfo application{};
+    application.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO;
     application.apiVersion = VK_API_VERSION_1_1;
-    VkInstanceCreateInfo instanceInfo = {VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
+    VkInstanceCreateInfo instanceInfo{};
+    instanceInfo.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
     instanceInfo.pApplicationInfo = &application;
     uint32_t count = 1u;
     const float priority = 1.0f;
-    VkDeviceQueueCreateInfo queue = {VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO};
+    VkDeviceQueueCreateInfo queue{};
+    queue.sType = VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO;
     queue.queueCount = 1u;
     queue.pQueuePriorities = &priority;
-    VkDeviceCreateInfo deviceInfo = {VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO};
+    VkDeviceCreateInfo deviceInfo{};
+    deviceInfo.sType = VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO;
     deviceInfo.queueCreateInfoCount = 1u;
     deviceInfo.pQueueCreateInfos = &queue;
     if (vkCreateInstance(&instanceInfo, nullptr, &instance) != VK_SUCCESS ||
@@ -65,7 +69,8 @@ Device& device()
 // The cache the driver makes from p_Data; its data, or nothing when the driver refused it.
 bool makeCache(const std::vector<uint8_t>& p_Data, std::vector<uint8_t>& p_Result)
 {
-  VkPipelineCacheCreateInfo info = {VK_STRUCTURE_TYPE_PIPELINE_CACHE_CREATE_INFO};
+  VkPipelineCacheCreateInfo info{};
+  info.sType = VK_STRUCTURE_TYPE_PIPELINE_CACHE_CREATE_INFO;
   info.initialDataSize = p_Data.size();
   info.pInitialData = p_Data.empty() ? nullptr : p_Data.data();
   VkPipelineCache cache = VK_NULL_HANDLE;

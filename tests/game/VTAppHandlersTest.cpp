@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -92,6 +93,29 @@ TEST_F(VTAppHandlers, KillsThatCountForThePlayerHealTheHeroOnce)
     // The same death reported again within 30 frames heals no more.
     dead->fireEvent(Name32("EventDied"), new ObjectEventArgs(dead, killer, 0u));
     EXPECT_FLOAT_EQ(stats->getHealth(), c.heals ? 0.6f : 0.5f);
+  }
+  Vantrel::g_ImplantModifierTotals.KillHealAmount = 0.0f;
+}
+
+class ReliabilityRound6Deaths : public VTAppHandlers
+{
+};
+
+// An object freed after its death and another made in its memory: the second is a new object,
+// and its death heals the hero as the first one's did, however soon it comes.
+TEST_F(ReliabilityRound6Deaths, AnObjectMadeWhereAFreedVictimWasCountsAsANewKill)
+{
+  Vantrel::g_ImplantModifierTotals.KillHealAmount = 0.1f;
+  auto* stats = hero().findComponent<CharacterStatsComponent>();
+  alignas(GameObject) unsigned char memory[sizeof(GameObject)];
+  for (const char* victim : {"first victim", "second victim"})
+  {
+    SCOPED_TRACE(victim);
+    GameObject* dead = ::new (static_cast<void*>(memory)) GameObject(Name32(victim));
+    stats->setHealth(0.5f);
+    dead->fireEvent(Name32("EventDied"), new ObjectEventArgs(dead, &hero(), 0u));
+    EXPECT_FLOAT_EQ(stats->getHealth(), 0.6f);
+    dead->~GameObject();
   }
   Vantrel::g_ImplantModifierTotals.KillHealAmount = 0.0f;
 }

@@ -303,3 +303,46 @@ TEST(ModelInstanceBoneParts, AStruckOrSwingingBodyIsPosedLeaning)
   }
 }
 } // namespace
+
+namespace
+{
+// A fallen body's limbs lie spread about its shoulders and hips as its skeleton's limb slack
+// grows: the stand-in body's hands go out to the sides, its feet a little apart, the head and the
+// trunk stay; the bones of a skeleton that draws its own arms spread alike about its highest arm
+// bone. A body that holds its limbs (no slack) is drawn as it stands.
+TEST(ModelInstanceBoneParts, AFallenBodysLimbsLieSpread)
+{
+  const auto partAt = [](const std::vector<BoneParts::Part>& p_Parts, const char* p_Bone) {
+    const auto part = std::find_if(p_Parts.begin(), p_Parts.end(),
+                                   [p_Bone](const BoneParts::Part& p_Part) { return p_Part.bone == Name32(p_Bone); });
+    EXPECT_NE(part, p_Parts.end()) << p_Bone;
+    return part != p_Parts.end() ? part->position : glm::vec3(0.0f);
+  };
+  GameObject object(Name32("fallen"));
+  Skeleton standIn;
+  std::vector<BoneParts::Part> held;
+  BoneParts::place(object, &standIn, held);
+  standIn.setLimbSlack(1.0f);
+  std::vector<BoneParts::Part> limp;
+  BoneParts::place(object, &standIn, limp);
+  EXPECT_GT(partAt(limp, "hand_l").x, partAt(held, "hand_l").x + 50.0f) << "the left hand falls out to +x";
+  EXPECT_LT(partAt(limp, "hand_r").x, partAt(held, "hand_r").x - 50.0f) << "the right hand to -x";
+  EXPECT_GT(partAt(limp, "foot_l").x, partAt(held, "foot_l").x + 10.0f) << "the feet apart";
+  EXPECT_LT(partAt(limp, "foot_r").x, partAt(held, "foot_r").x - 10.0f);
+  for (const char* still : {"head", "spine", "pelvis"})
+    EXPECT_EQ(partAt(limp, still), partAt(held, still)) << still;
+  EXPECT_NEAR(partAt(limp, "hand_l").y, 148.0f, 15.0f) << "an arm lies about level with its shoulder";
+
+  Skeleton own;
+  own.addBone(Name32("spine"), glm::vec3(0.0f, 127.0f, 0.0f));
+  own.addBone(Name32("upperarm_l"), glm::vec3(25.0f, 140.0f, 0.0f));
+  own.addBone(Name32("hand_l"), glm::vec3(25.0f, 80.0f, 0.0f));
+  own.setLimbSlack(0.5f);
+  std::vector<BoneParts::Part> bones;
+  BoneParts::place(object, &own, bones);
+  ASSERT_EQ(bones.size(), 3u);
+  EXPECT_EQ(bones[1].position, glm::vec3(25.0f, 140.0f, 0.0f)) << "the arm turns about its highest bone";
+  EXPECT_GT(bones[2].position.x, 45.0f) << "half limp, the hand is halfway out";
+  EXPECT_LT(bones[2].position.x, 75.0f);
+}
+} // namespace

@@ -11,14 +11,16 @@
 # the kind's name, stays while they fight (frame 200) and goes when the boss dies. The dead boss
 # falls: its ragdoll topples it away from the player and it lies where it stood (the combat
 # report's "down" line; on the last picture its drawn body's centre is lower on the screen and
-# farther from the camera than on the picture before the killing blow, and the pictures differ).
+# farther from the camera than on the picture before the killing blow, and the pictures differ),
+# its limbs spread as it lies: the silhouette of its tint, upright and narrow before the blow, is
+# as wide as it is high once it lies, and lower than it stood.
 # At 640 x 360 the run plays alike: the same shapes, outcome and combat report.
 # Runs in a temporary copy of data/.
-# Usage: VTShippedCombatSecurityBossRun.sh <vantrel> <input script>
+# Usage: VTShippedCombatSecurityBossRun.sh <vantrel> <input script> <VTPictureSilhouette>
 set -u
 log_context="ASSERTION\|error\|security_boss"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-vantrel=$1 input=$2
+vantrel=$1 input=$2 silhouette=$3
 output=$("$1" --headless --size 160x90 --gamemode SecurityBoss --frames 300 --input-script "$2" \
   --combat-report boss_combat.txt --shape-report boss_shapes.txt --shape-report-at 200:boss_fight_shapes.txt \
   --pick-report boss_picks.txt --screenshot-at 240:boss_before_kill.png --screenshot-at 299:boss_dead.png 2>&1)
@@ -62,6 +64,20 @@ after=$(awk '$1 == "frame" && $2 == 299 && $3 == "security_boss" { print $5, $8 
 awk -v before="$before" -v after="$after" 'BEGIN { split(before, b, " "); split(after, a, " ");
   exit !(a[1] > b[1] + 0.01 && a[2] > b[2] + 60) }' || fail "the dead boss does not lie (v and depth before '$before', after '$after')"
 expect_pictures_differ boss_before_kill.png boss_dead.png "the picture of the dead boss is the one of the living"
+# "<label>: <pixels> <left> <top> <right> <bottom>": the boss's silhouette in its tint (0.85, 0.15,
+# 0.6), looked for about its drawn centre at the frame.
+shape() {
+  set -- $(awk -v f="$1" '$1 == "frame" && $2 == f && $3 == "security_boss" { l = $4 - 0.2; t = $5 - 0.25; r = $4 + 0.2
+    b = $5 + 0.15; printf "%.3f %.3f %.3f %.3f", (l < 0 ? 0 : l), (t < 0 ? 0 : t), (r > 1 ? 1 : r), (b > 1 ? 1 : b); exit }' \
+    boss_picks.txt) "$2"
+  [ "$#" -eq 5 ] && "$silhouette" tint "$5" 217 38 153 130 "$1" "$2" "$3" "$4" boss | sed 's/^boss: //'
+}
+standing=$(shape 240 boss_before_kill.png)
+lying=$(shape 299 boss_dead.png)
+awk -v s="$standing" -v l="$lying" 'BEGIN { split(s, a, " "); split(l, b, " ")
+  sw = a[4] - a[2] + 1; sh = a[5] - a[3] + 1; lw = b[4] - b[2] + 1; lh = b[5] - b[3] + 1
+  exit !(a[1] > 0 && b[1] > 0 && sh >= 2 * sw && lh <= 1.2 * lw && lh <= 0.7 * sh) }' ||
+  fail "the dead boss does not lie on the ground in the picture (its silhouette standing '$standing', lying '$lying')"
 expect "event 0xFDE4D0F3 on security_boss\$"
 expect "event 0x245AE932 on security_boss\$"
 expect_alike boss_shapes.txt "$vantrel" --headless --gamemode SecurityBoss --frames 300 --input-script "$input" \

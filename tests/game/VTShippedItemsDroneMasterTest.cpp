@@ -59,6 +59,9 @@ TEST(ShippedItemsDroneMaster, TheDroneRunsItsBehaviourAndTheHeroCarriesItsCase)
   const auto* data = dynamic_cast<const Vantrel::DroneAIBehaviorPlayerData*>(ai->getAIBehaviorData());
   ASSERT_NE(data, nullptr) << "the drone runs no player drone behaviour";
   EXPECT_FALSE(data->getMasterName().valid()) << "the drone has no master before it is handed over";
+  // The shipped data gives the return flight its speed: the data's description alone holds 0,
+  // which would hold the drone where it stands until its flight home times out.
+  EXPECT_FLOAT_EQ(data->getReturnSpeedScale(), 3.0f);
   const auto* bones = hero->findComponent<AttachToBoneComponent>();
   ASSERT_NE(bones, nullptr);
   GameObject* droneCase = bones->getAttachedObjectByName(Name32(0x250C5FF7u));

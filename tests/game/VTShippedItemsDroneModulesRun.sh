@@ -9,11 +9,14 @@
 # counts the drone's ammunition (20 picked up, two shots used). Then the character menu's gear
 # page equips the EMP grenade on the drone: the drone throws it once at the thrower, and the
 # second press sets it off with the weak detonation once. The drone is drawn where it is: the
-# picture just after the shot (frame 425) shows it, the picking pass finding the drone at its
+# picture just after the shot's key (frame 425) shows it, the picking pass finding the drone at its
 # drawn centre; the shot and the beam's repeat shots strike the thrower and take some of its
-# health. The run plays alike at 640 x 360.
+# health. The drone is seen as itself beside the player as its shot strikes: out of its case it
+# hovers at the module's offset by his shoulder, and the picture of that frame differs from the
+# same run's with the drone hidden (--hide-object) in pixels that lie apart from the player's
+# drawn box. The run plays alike at 640 x 360.
 # Runs in a temporary copy of data/.
-# Usage: VTShippedItemsDroneModulesRun.sh <vantrel> <drone modules input script>
+# Usage: VTShippedItemsDroneModulesRun.sh <vantrel> <drone modules input script> <VTPictureSilhouette>
 set -u
 log_context="drone\|notification\|error"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
@@ -67,5 +70,27 @@ grep -q '^hud_drone_wheel/hud_drone_wheel_label txt "Drone module: basic" ' whee
   fail "the open drone wheel does not name slot 1's basic module"
 grep -q '^hud_drone_wheel_entry_0[0-3]/hud_drone_wheel_entry_0[0-3]_count - "18" ' wheel_open.txt ||
   fail "the drone wheel does not count the 18 shots of ammunition left"
+# The frame the shot strikes in, played again to it with the drone and with the drone hidden:
+# "<label>: <pixels> <left> <top> <right> <bottom>" of what the drone draws, against the player's
+# drawn box ("box <frame> <object> <first column> <first row> <last column> <last row>").
+struck=$(awk '$1 == "hit" && $3 == "char_drone_player" && $5 == "drone_demo_shot" { print $2; exit }' combat.txt)
+[ -n "$struck" ] || fail "the drone's shot struck nothing"
+for shown in shown hidden; do
+  hide=
+  [ "$shown" = shown ] || hide="--hide-object char_drone_player"
+  # shellcheck disable=SC2086 # the option splits into its two words
+  "$1" --headless --gamemode UIDemo --frames "$struck" --size 160x90 --input-script "$2" \
+    --pick-report "strike_$shown.picks" --screenshot-at "$struck:strike_$shown.png" $hide >/dev/null 2>&1 ||
+    fail "the run to the shot's frame $struck ($shown) failed"
+done
+drone=$("$3" difference strike_shown.png strike_hidden.png 12 drone | sed 's/^drone: //')
+hero=$(awk -v f="$struck" '$1 == "box" && $2 == f && $3 == "char_hero" { print $4, $5, $6, $7; exit }' strike_shown.picks)
+# The drone's box stands beside the player's, overlapping it by at most a fifth of its own area.
+awk -v d="$drone" -v h="$hero" 'BEGIN { split(d, a, " "); split(h, b, " ")
+  if (a[1] < 12 || b[4] == "") exit 1
+  w = (a[4] < b[3] ? a[4] : b[3]) - (a[2] > b[1] ? a[2] : b[1]) + 1; t = (a[5] < b[4] ? a[5] : b[4]) - (a[3] > b[2] ? a[3] : b[2]) + 1
+  overlap = (w > 0 && t > 0) ? w * t : 0
+  exit !(overlap * 5 <= (a[4] - a[2] + 1) * (a[5] - a[3] + 1)) }' ||
+  fail "the drone is not seen apart from the player as its shot strikes (frame $struck: the drone's pixels '$drone', the player's box '$hero')"
 expect_alike drone_shapes.txt "$1" --headless --gamemode UIDemo --frames 1130 --input-script "$2" --combat-report combat.txt
 exit 0

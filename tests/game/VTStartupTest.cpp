@@ -200,6 +200,11 @@ TEST(VTStartup, FrameCaptureOptionsAreTakenOutOfTheCommandLine)
   ASSERT_TRUE(Vantrel::Startup::extractFrameCaptureOptions(heights, withHeights, error)) << error;
   EXPECT_TRUE(withHeights.pickReportHeights);
   EXPECT_TRUE(heights.empty());
+  std::vector<std::string> hidden = {"--hide-object", "char_drone_player", "--frames", "5", "--hide-object", "demo_enemy"};
+  Vantrel::Startup::FrameCaptureOptions withHidden;
+  ASSERT_TRUE(Vantrel::Startup::extractFrameCaptureOptions(hidden, withHidden, error)) << error;
+  EXPECT_EQ(withHidden.hiddenObjects, (std::vector<std::string>{"char_drone_player", "demo_enemy"}));
+  EXPECT_EQ(hidden, (std::vector<std::string>{"--frames", "5"}));
 
   const struct
   {
@@ -213,6 +218,7 @@ TEST(VTStartup, FrameCaptureOptionsAreTakenOutOfTheCommandLine)
       {{"--shape-report"}, "--shape-report needs a file"}, {{"--combat-report"}, "--combat-report needs a file"},
       {{"--shape-report-at", "0:a.txt"}, "--shape-report-at needs N:FILE"}, {{"--shape-report-at", "a.txt"}, "'a.txt'"},
       {{"--pick-report-heights"}, "--pick-report-heights needs --pick-report FILE"},
+      {{"--hide-object"}, "--hide-object needs the name of an object"},
   };
   for (const auto& c : cases)
   {
@@ -223,7 +229,8 @@ TEST(VTStartup, FrameCaptureOptionsAreTakenOutOfTheCommandLine)
   }
   const std::string usage = usageText("vantrel");
   for (const char* option : {"--size WxH", "--screenshot FILE", "--screenshot-at N:FILE", "--input-script FILE",
-                             "--shape-report FILE", "--shape-report-at N:FILE", "--combat-report FILE", "--pick-report-heights"})
+                             "--shape-report FILE", "--shape-report-at N:FILE", "--combat-report FILE", "--pick-report-heights",
+                             "--hide-object NAME"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

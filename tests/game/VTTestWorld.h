@@ -9,6 +9,7 @@
 #include "TesselCoreGameState.h"
 #include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreInventoryComponent.h"
+#include "TesselCoreLevel.h"
 #include "VTApplicationModule.h"
 
 #include <functional>
@@ -38,10 +39,14 @@ struct TestWorld
     application->initInputSystem(0u);
     application->initPostRenderWindow(true);
   }
+  // The levels the run made outlive the application, as in the game; the next world starts
+  // without them, as a new process does: what this one's module placed in them (characters with
+  // items of the catalogue a test may empty, handlers of this module) goes with it.
   ~TestWorld()
   {
     application->shutdown();
     delete application;
+    LevelManager::getInstance()->destroyLevels();
   }
   TestWorld(const TestWorld&) = delete;
   TestWorld& operator=(const TestWorld&) = delete;

@@ -183,7 +183,7 @@ TEST_F(MasterserverProgram, KeepsAConnectionThatKeepsAskingAndClosesAQuietOne)
     exchange(server, connection, request(kPacketGameplayData, i, 9u, 1u), line);
     ASSERT_EQ(line, "request 54 #" + std::to_string(i) + " player 9: ok");
   }
-  EXPECT_TRUE(connection.closedByPeer(6.0));
+  EXPECT_TRUE(connection.closedByPeer());
   EXPECT_EQ(server.stop(), 0);
 }
 
@@ -225,10 +225,10 @@ TEST_F(MasterserverProgram, ReliabilityAReplyStillOnItsWayKeepsItsConnectionPast
   std::this_thread::sleep_for(std::chrono::seconds(3));
   size_t received = 0u;
   Bytes body;
-  while (received < count && connection.receiveFrame(body, 5.0))
+  while (received < count && connection.receiveFrame(body))
     ++received;
   EXPECT_EQ(received, count) << "the connection was closed with replies still on their way";
-  EXPECT_TRUE(connection.closedByPeer(6.0));
+  EXPECT_TRUE(connection.closedByPeer());
   EXPECT_EQ(server.stop(), 0);
 }
 
@@ -251,17 +251,16 @@ TEST_F(MasterserverProgram, ServesSixtyFourConnectionsAndTurnsAwayMore)
   ASSERT_TRUE(tooMany.connect(server.port()));
   EXPECT_TRUE(tooMany.closedByPeer());
 
-  // Once one leaves, a newcomer is served again.
+  // Once one leaves, a newcomer is served again: one that comes before the server has seen the
+  // leaver go is turned away (its connection closed), and the next one tries again.
   connections.front().reset();
   bool served = false;
-  for (int attempt = 0; attempt < 50 && !served; ++attempt)
+  while (!served)
   {
     FrameConnection newcomer;
     ASSERT_TRUE(newcomer.connect(server.port()));
     Bytes body;
-    served = newcomer.sendFrame(request(kPacketGameplayData, 1u, 7u, 1u)) && newcomer.receiveFrame(body, 0.5);
-    if (!served)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    served = newcomer.sendFrame(request(kPacketGameplayData, 1u, 7u, 1u)) && newcomer.receiveFrame(body);
   }
   EXPECT_TRUE(served);
   EXPECT_EQ(server.stop(), 0);

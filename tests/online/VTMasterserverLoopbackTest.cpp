@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -51,10 +52,10 @@ protected:
     // A frame offline: the next connection asks for the playthrough data again.
     ms_World->application->runFrame(0.02f);
     MasterserverConnection::connect(true);
-    ASSERT_TRUE(frameUntil([] { return MasterserverConnection::getState() == MasterserverConnection::StateOnline; }, 0.02f, 200));
+    ASSERT_TRUE(frameUntil([] { return MasterserverConnection::getState() == MasterserverConnection::StateOnline; }, 0.02f));
     // The playthrough request goes out on connecting; its reply settles it.
     ASSERT_TRUE(waitForRequest(kPacketPlaythroughData));
-    ASSERT_TRUE(frameUntil([] { return MasterserverConnection::countBufferedRequests() == 0u; }, 0.02f, 200));
+    ASSERT_TRUE(frameUntil([] { return MasterserverConnection::countBufferedRequests() == 0u; }, 0.02f));
   }
   void TearDown() override
   {
@@ -65,36 +66,44 @@ protected:
     m_Server.stop();
   }
 
-  // Runs frames of p_Seconds (with a little real time for the server between them) until the
-  // condition holds; false when it did not within p_Frames frames.
-  static bool frameUntil(const std::function<bool()>& p_Condition, float p_Seconds, int p_Frames)
+  // Runs frames of p_Seconds until the condition holds, as many as it takes the server (CTest's
+  // TIMEOUT bounds one that never holds). Between two frames the server gets at least the play
+  // time of a short frame in real time, so that the client's request time-out, counted in play
+  // time, gives the server at least as long as it does in the game.
+  static bool frameUntil(const std::function<bool()>& p_Condition, float p_Seconds)
   {
-    for (int i = 0; i < p_Frames; ++i)
+    while (!p_Condition())
     {
-      if (p_Condition())
-        return true;
       ms_World->application->runFrame(p_Seconds);
-      ::usleep(2000);
+      ::usleep(useconds_t(std::min(p_Seconds, kShortFrame) * 1e6f));
     }
+    return true;
+  }
+  // Whether the condition holds within p_Frames frames of p_Seconds: a bound in play time.
+  static bool holdsWithinFrames(const std::function<bool()>& p_Condition, float p_Seconds, int p_Frames)
+  {
+    for (int i = 0; i < p_Frames && !p_Condition(); ++i)
+      ms_World->application->runFrame(p_Seconds);
     return p_Condition();
   }
-  // The server's line for the next request of the type; its other lines are skipped.
+  // The server's line for the next request of the type; its other lines are skipped. Frames run
+  // until it comes (the game must run for its requests to go out).
   bool waitForRequest(uint8_t p_Type, const char* p_Result = ": ok")
   {
     const std::string prefix = "request " + std::to_string(p_Type) + " #";
     std::string line;
-    for (int i = 0; i < 50; ++i)
+    for (;;)
     {
-      // The game must run for its requests to go out.
-      ms_World->application->runFrame(0.02f);
-      while (m_Server.readLine(line, 0.05))
+      ms_World->application->runFrame(kShortFrame);
+      // What the server has printed by now; a line still to come is read after the next frame.
+      while (m_Server.readLine(line, kShortFrame))
       {
         if (line.rfind(prefix, 0u) == 0u)
           return line.find(" player " + std::to_string(Tessel::Core::PlatformContext::getPlayerID()) + p_Result) != std::string::npos;
       }
     }
-    return false;
   }
+  static constexpr float kShortFrame = 0.02f;
   static void requestLevel()
   {
     ASSERT_TRUE(VTMasterserverConnection::requestLevelData(kLoopbackLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false));
@@ -112,7 +121,7 @@ TEST_F(MasterserverLoopback, TheLevelDataArrivesAndEndsTheLoadingWait)
   EXPECT_FALSE(VTMasterserverConnection::isLoadingDataReady());
   for (uint8_t type : {kPacketLevelData0, kPacketLevelData1, kPacketLevelData2})
     EXPECT_TRUE(waitForRequest(type)) << int(type);
-  EXPECT_TRUE(frameUntil([] { return VTMasterserverConnection::isLoadingDataReady(); }, 0.02f, 200));
+  EXPECT_TRUE(frameUntil([] { return VTMasterserverConnection::isLoadingDataReady(); }, 0.02f));
   EXPECT_EQ(MasterserverConnection::countBufferedRequests(), 0u) << "every reply settled its request";
   Testing::LogCapture log;
   EXPECT_TRUE(VTMasterserverConnection::applyLoadingData());
@@ -134,10 +143,10 @@ TEST_F(MasterserverLoopback, ALevelChangeWaitsForTheComingLevelsDataAndUsesIt)
   EXPECT_FALSE(VTMasterserverConnection::isLoadingDataReady());
   for (uint8_t type : {kPacketLevelData0, kPacketLevelData1, kPacketLevelData2})
     EXPECT_TRUE(waitForRequest(type)) << int(type);
-  EXPECT_TRUE(frameUntil([&] { return levels->getMainLevelName() == next; }, 0.02f, 300)) << "the change is made";
+  EXPECT_TRUE(frameUntil([&] { return levels->getMainLevelName() == next; }, 0.02f)) << "the change is made";
   EXPECT_EQ(log.count("Offline data was used before the connection timed out (level load).", 2), 0u);
   // What the entered level asks for settles before the next test's level.
-  EXPECT_TRUE(frameUntil([] { return MasterserverConnection::countBufferedRequests() == 0u; }, 0.02f, 200));
+  EXPECT_TRUE(frameUntil([] { return MasterserverConnection::countBufferedRequests() == 0u; }, 0.02f));
   levels->setMainLevelName(kLoopbackLevel);
 }
 
@@ -149,7 +158,7 @@ TEST_F(MasterserverLoopback, RepliesToAnEarlierEpochAreDropped)
   for (uint8_t type : {kPacketLevelData0, kPacketLevelData1, kPacketLevelData2})
     EXPECT_TRUE(waitForRequest(type)) << int(type);
   EXPECT_TRUE(waitForRequest(kPacketPlaythroughData)) << "the new epoch asks for its playthrough data";
-  EXPECT_TRUE(frameUntil([] { return MasterserverConnection::countBufferedRequests() == 0u; }, 0.02f, 200));
+  EXPECT_TRUE(frameUntil([] { return MasterserverConnection::countBufferedRequests() == 0u; }, 0.02f));
   // The stale replies left their requests waiting: the level load falls back.
   Testing::LogCapture log;
   EXPECT_TRUE(VTMasterserverConnection::applyLoadingData());
@@ -168,12 +177,19 @@ TEST_F(MasterserverLoopback, GameplayDataIsAskedForEvery180PlaySeconds)
     const uint32_t waiting = MasterserverConnection::countBufferedRequests();
     ms_World->application->runFrame(1.0f);
     // The server prints a request before it answers it: the line of one this frame sent is
-    // waited for, so that a server slow to be scheduled does not count as a later frame.
-    double wait = MasterserverConnection::countBufferedRequests() > waiting ? 5.0 : 0.0;
+    // waited for, and its reply is taken in frames without play time, so that a server slow to
+    // be scheduled counts as neither a later frame nor a request that timed out.
+    const bool sent = MasterserverConnection::countBufferedRequests() > waiting;
+    double wait = sent ? Vantrel::MasterserverTest::kUntilItComes : 0.0;
     while (m_Server.readLine(line, wait))
     {
       asked = asked || line.rfind("request 54 #", 0u) == 0u;
       wait = 0.0;
+    }
+    while (sent && MasterserverConnection::countBufferedRequests() > waiting)
+    {
+      ms_World->application->runFrame(0.0f);
+      ::usleep(2000);
     }
   }
   EXPECT_TRUE(asked);
@@ -197,13 +213,13 @@ TEST_F(MasterserverLoopback, AServerThatStopsMidLoadEndsTheWaitWithinTheTimeOut)
     SCOPED_TRACE(c.label);
     Testing::settleClient();
     MasterserverConnection::connect(true);
-    ASSERT_TRUE(frameUntil([] { return MasterserverConnection::getState() == MasterserverConnection::StateOnline; }, 0.02f, 200));
+    ASSERT_TRUE(frameUntil([] { return MasterserverConnection::getState() == MasterserverConnection::StateOnline; }, 0.02f));
     ASSERT_TRUE(c.hangs ? m_Server.suspend() : m_Server.killNow());
     Testing::LogCapture log;
     VTMasterserverConnection::requestLevelData(kLoopbackLevel, 0u, false, glm::vec3(0.0f), nullptr, false, false);
     const float timeout = MasterserverConnection::getRequestTimeout();
     // One-second frames: the loading wait ends by the request time-out at the latest.
-    EXPECT_TRUE(frameUntil([] { return VTMasterserverConnection::isLoadingDataReady(); }, 1.0f, int(timeout) + 2));
+    EXPECT_TRUE(holdsWithinFrames([] { return VTMasterserverConnection::isLoadingDataReady(); }, 1.0f, int(timeout) + 2));
     EXPECT_EQ(MasterserverConnection::getState(), MasterserverConnection::StateOffline);
     EXPECT_TRUE(log.contains(c.why)) << "the connection is lost, the player told why";
     EXPECT_FALSE(VTMasterserverConnection::applyLoadingData()) << "offline data";
@@ -246,7 +262,7 @@ TEST_F(MasterserverLoopback, AnotherPlayersContentReachesTheNextVisitOfTheLevel)
 
   Testing::LogCapture log;
   requestLevel();
-  ASSERT_TRUE(frameUntil([] { return VTMasterserverConnection::isLoadingDataReady(); }, 0.02f, 200));
+  ASSERT_TRUE(frameUntil([] { return VTMasterserverConnection::isLoadingDataReady(); }, 0.02f));
   EXPECT_TRUE(VTMasterserverConnection::applyLoadingData());
   EXPECT_EQ(log.count("Received revenge enemy that killed player 2.", 8), 1u) << "the enemy that killed player 2 comes back";
   ASSERT_TRUE(PlayerCorpses::hasRecord());

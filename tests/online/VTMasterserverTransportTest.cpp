@@ -151,15 +151,25 @@ protected:
     MasterserverConnection::setCallbacks(nullptr, nullptr);
     MasterserverConnection::resetFailureStringID();
   }
-  // Ticks (at p_Seconds each) until the state is reached or a second of real time has passed.
+  // Ticks (at p_Seconds each) until the state is reached, however long the peer takes (CTest's
+  // TIMEOUT bounds a state that never comes).
   static bool tickUntil(uint32_t p_State, float p_Seconds = 0.0f)
   {
-    for (int i = 0; i < 200 && MasterserverConnection::getState() != p_State; ++i)
+    while (MasterserverConnection::getState() != p_State)
     {
       MasterserverConnection::tick(p_Seconds);
       ::usleep(5000);
     }
     return MasterserverConnection::getState() == p_State;
+  }
+  // Ticks without play time until the replies handed on number at least p_Count.
+  static void tickUntilReplies(size_t p_Count)
+  {
+    while (g_Replies.size() < p_Count)
+    {
+      MasterserverConnection::tick(0.0f);
+      ::usleep(5000);
+    }
   }
   void connectToPeer()
   {
@@ -224,11 +234,7 @@ TEST_F(MasterserverTransport, ARequestGoesOutAsOneFrameAndItsReplyReachesTheGame
   const std::vector<uint8_t> second = replyFrame(30u, secondNumber, 7u, "", {1u});
   bytes.insert(bytes.end(), second.begin(), second.begin() + 5);
   peer.writeBytes(bytes);
-  for (int i = 0; i < 50 && g_Replies.empty(); ++i)
-  {
-    MasterserverConnection::tick(0.0f);
-    ::usleep(5000);
-  }
+  tickUntilReplies(1u);
   ASSERT_EQ(g_Replies.size(), 1u);
   EXPECT_EQ(g_Replies[0].type, 54u);
   EXPECT_EQ(g_Replies[0].number, number);
@@ -236,11 +242,7 @@ TEST_F(MasterserverTransport, ARequestGoesOutAsOneFrameAndItsReplyReachesTheGame
   EXPECT_EQ(g_Replies[0].text, "ok");
   EXPECT_EQ(g_Replies[0].payload, (std::vector<uint8_t>{1u, 2u, 3u}));
   peer.writeBytes(std::vector<uint8_t>(second.begin() + 5, second.end()));
-  for (int i = 0; i < 50 && g_Replies.size() < 2u; ++i)
-  {
-    MasterserverConnection::tick(0.0f);
-    ::usleep(5000);
-  }
+  tickUntilReplies(2u);
   ASSERT_EQ(g_Replies.size(), 2u);
   EXPECT_EQ(g_Replies[1].payload, (std::vector<uint8_t>{1u}));
   // The game settles the request; the connection stays up.
@@ -306,11 +308,7 @@ TEST_F(MasterserverTransport, ARequestWithoutAReplyTimesOutAndLosesTheConnection
     if (c.answered)
     {
       peer.writeBytes(replyFrame(53u, number, 0u, "refused: test", {0u}));
-      for (int i = 0; i < 50 && g_Replies.empty(); ++i)
-      {
-        MasterserverConnection::tick(0.0f);
-        ::usleep(5000);
-      }
+      tickUntilReplies(1u);
       ASSERT_EQ(g_Replies.size(), 1u);
     }
     MasterserverConnection::tick(MasterserverConnection::getRequestTimeout() - 0.5f);
@@ -371,12 +369,10 @@ TEST_F(ReliabilityMasterserverClient, AServerThatKeepsSendingIsTakenInBoundedSte
     flood.insert(flood.end(), reply.begin(), reply.end());
   }
   peer.writeBytes(flood);
-  ::usleep(50000);
-  MasterserverConnection::tick(0.0f);
-  EXPECT_GT(g_Replies.size(), 0u);
+  // The first tick that finds replies hands on no more than its share.
+  tickUntilReplies(1u);
   EXPECT_LE(g_Replies.size(), 256u);
-  for (int i = 0; i < 50 && g_Replies.size() < 1000u; ++i)
-    MasterserverConnection::tick(0.0f);
+  tickUntilReplies(1000u);
   EXPECT_EQ(g_Replies.size(), 1000u);
   EXPECT_EQ(MasterserverConnection::getState(), MasterserverConnection::StateOnline);
 

@@ -6,9 +6,11 @@
 #include "TesselParticleSystemPasses.h"
 #include "TesselParticleSystemParticleFX.h"
 #include "TesselRendererDebugMarkers.h"
+#include "TesselRendererResourcesStaticMeshInstance.h"
 #include "particles/TesselParticleInstanceTestSupport.h"
 
 #include <cmath>
+#include <string>
 
 using namespace TesselParticleTest;
 using PS::ForceFieldInstance;
@@ -473,4 +475,110 @@ TEST_F(FieldPassTest, ParticlesLetterTheFieldPassesReportWhatHasGoneInTheirOwnWo
         ForceFieldInstance::release(field);
     }
   }
+}
+
+namespace
+{
+// The force-field pass's recording as one sequence: each barrier by its buffer and its four
+// masks (the renderer's own flag values), each dispatch by the count of commands handed over.
+std::vector<std::string> g_PassEvents;
+
+void recordPassBarrier(uint16_t, RR::Ref p_Buffer, uint32_t p_SrcAccess, uint32_t p_DstAccess, uint32_t p_SrcStages,
+                       uint32_t p_DstStages)
+{
+  const char* buffer = p_Buffer == PS::ms_ParticleDispatchIndirectBufferRef ? "dispatch"
+                       : p_Buffer == PS::ms_ParticleIndexBufferRef          ? "index"
+                       : p_Buffer == PS::ms_ParticleBufferRef               ? "particles"
+                       : p_Buffer == PS::ms_ParticleExtensionBufferRef      ? "extension"
+                                                                            : "other";
+  g_PassEvents.push_back(std::string("barrier ") + buffer + " " + std::to_string(p_SrcAccess) + " " + std::to_string(p_DstAccess) +
+                         " " + std::to_string(p_SrcStages) + " " + std::to_string(p_DstStages));
+}
+
+void recordPassDispatch(const PS::CommandRefList& p_Commands, uint16_t)
+{
+  g_PassEvents.push_back("dispatch " + std::to_string(p_Commands.size()));
+}
+
+// The field passes recorded without a device, the four particle buffers told apart.
+struct ForceFieldPassOrderTest : FieldPassTest
+{
+  void SetUp() override
+  {
+    FieldPassTest::SetUp();
+    m_Saved = {PS::ms_ParticleIndexBufferRef, PS::ms_ParticleBufferRef, PS::ms_ParticleExtensionBufferRef,
+               PS::ms_ParticleDispatchIndirectBufferRef};
+    RR::Ref* const buffers[4] = {&PS::ms_ParticleIndexBufferRef, &PS::ms_ParticleBufferRef, &PS::ms_ParticleExtensionBufferRef,
+                                 &PS::ms_ParticleDispatchIndirectBufferRef};
+    for (uint32_t i = 0u; i < 4u; ++i)
+      *buffers[i] = RR::Ref(900u + i, 0u, RR::ResourceType::kBuffer);
+    PS::Internal::g_RecordBufferBarrier = &recordPassBarrier;
+    PS::Internal::g_DispatchComputeCommands = &recordPassDispatch;
+    g_PassEvents.clear();
+  }
+  void TearDown() override
+  {
+    PS::ms_ParticleIndexBufferRef = m_Saved[0];
+    PS::ms_ParticleBufferRef = m_Saved[1];
+    PS::ms_ParticleExtensionBufferRef = m_Saved[2];
+    PS::ms_ParticleDispatchIndirectBufferRef = m_Saved[3];
+    FieldPassTest::TearDown();
+  }
+  std::vector<RR::Ref> m_Saved;
+};
+} // namespace
+
+// Two force fields on one emitter instance and one on none: each field with emitters prepares
+// them, waits on the dispatch-indirect, index, particle and extension buffers in that order (the
+// dispatch arguments for the indirect dispatch, the particle data for the compute shaders), then
+// dispatches its batch, so that the second field's batch sees the first one's writes; the field
+// without emitters records nothing.
+TEST_F(ForceFieldPassOrderTest, EachForceFieldWaitsOnItsFourBuffersInOrderBeforeItsBatch)
+{
+  using Access = RR::MemoryBarrierAccessFlags::Enum;
+  using Stage = RR::MemoryBarrierPipelineStageFlags::Enum;
+  const std::string rw = std::to_string(uint32_t(Access::kShaderRead | Access::kShaderWrite));
+  const std::string compute = std::to_string(uint32_t(Stage::kComputeShader));
+  const auto barrier = [&](const char* p_Buffer, const std::string& p_Dst, const std::string& p_DstStage) {
+    return std::string("barrier ") + p_Buffer + " " + rw + " " + p_Dst + " " + compute + " " + p_DstStage;
+  };
+  const std::string indirect = std::to_string(uint32_t(Access::kIndirectCommandRead));
+  const std::string drawIndirect = std::to_string(uint32_t(Stage::kDrawIndirect));
+  // The preparation of one emitter, as that pass records it.
+  const RR::Ref emitter = createInstance(makeEmitter("ordered_sparks", 16u));
+  giveEmitterCommands(emitter);
+  g_PassEvents.clear();
+  PS::Internal::prepareSimulation(PS::CommandRefList{emitter});
+  const std::vector<std::string> prepare = g_PassEvents;
+  ASSERT_FALSE(prepare.empty());
+
+  const auto pull = PS::ForceField::create(Name32("ordered_pull"));
+  std::vector<RR::Ref> fields;
+  for (const char* name : {"first_pull", "second_pull", "idle_pull"})
+  {
+    fields.push_back(ForceFieldInstance::create(pull, Name32(name), -1.0f, 0xFFFFu, 0xFFFFu));
+    ASSERT_TRUE(fields.back().isValid()) << name;
+  }
+  for (size_t i = 0u; i < 2u; ++i)
+  {
+    FF.affectedEmitterRefs[fields[i].d.id] = {emitter};
+    FF.simulationCommandRefs[fields[i].d.id] = {makeCommand()};
+  }
+  g_PassEvents.clear();
+  PS::Internal::simulateForceFields(PS::CommandRefList(fields.begin(), fields.end()));
+
+  std::vector<std::string> expected;
+  for (int field = 0; field < 2; ++field)
+  {
+    expected.insert(expected.end(), prepare.begin(), prepare.end());
+    expected.push_back(barrier("dispatch", indirect, drawIndirect));
+    expected.push_back(barrier("index", rw, compute));
+    expected.push_back(barrier("particles", rw, compute));
+    expected.push_back(barrier("extension", rw, compute));
+    expected.push_back("dispatch 1");
+  }
+  EXPECT_EQ(g_PassEvents, expected);
+  for (const RR::Ref field : fields)
+    ForceFieldInstance::release(field);
+  PS::EmitterInstance::release(emitter);
 }

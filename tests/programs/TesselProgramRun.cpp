@@ -74,7 +74,6 @@ ProgramRun runProgram(const std::string& p_Program, const std::vector<std::strin
   auto giveUp = std::chrono::steady_clock::now() + p_Limits.deadline;
   int status = 0;
   pid_t ended = 0;
-  std::chrono::steady_clock::time_point terminated;
   bool terminateSent = false;
   while ((ended = waitpid(child, &status, WNOHANG)) == 0 && (!bounded || std::chrono::steady_clock::now() < giveUp))
   {
@@ -82,15 +81,13 @@ ProgramRun runProgram(const std::string& p_Program, const std::vector<std::strin
     {
       kill(child, SIGTERM);
       terminateSent = true;
-      terminated = std::chrono::steady_clock::now();
       // The end after the signal is waited for on a clock of its own: a start slowed by a busy
-      // machine that prints the text just before the deadline still has the run's end measured.
-      giveUp = terminated + p_Limits.deadline;
+      // machine that prints the text just before the deadline still has the run's end waited for.
+      giveUp = std::chrono::steady_clock::now() + p_Limits.deadline;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(terminateSent || p_TerminateOn.empty() ? 50 : 5));
   }
-  if (terminateSent && ended == child)
-    run.secondsAfterTerminate = std::chrono::duration<double>(std::chrono::steady_clock::now() - terminated).count();
+  run.terminated = terminateSent;
   if (ended == 0)
   {
     kill(child, SIGKILL);

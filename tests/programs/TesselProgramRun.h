@@ -17,8 +17,8 @@ struct ProgramRun
   // The signal that ended the run, 0 for none.
   int signal = 0;
   std::string output;
-  // Seconds from the SIGTERM the limits asked for to the end of the run; -1 when none was sent.
-  double secondsAfterTerminate = -1.0;
+  // The run was sent the SIGTERM asked for (its output held the text before the run ended).
+  bool terminated = false;
 };
 
 struct ProgramLimits
@@ -34,6 +34,14 @@ struct ProgramLimits
   // Variables set in the run's environment ("NAME=value"): a fault the case injects from outside
   // the program.
   std::vector<std::string> environment;
+
+  // A run limited to p_Bytes of address space, waited for until it ends.
+  static ProgramLimits cappedAt(rlim_t p_Bytes)
+  {
+    ProgramLimits limits;
+    limits.addressSpace = p_Bytes;
+    return limits;
+  }
 };
 
 // Starts p_Program in p_Directory with its standard streams into one file under p_Scratch (saves

@@ -25,9 +25,6 @@ using Tessel::Renderer::Testing::TemporaryDirectory;
 using namespace Tessel::Testing;
 namespace fs = std::filesystem;
 
-// No run is killed by the test itself: CTest's TIMEOUT bounds one that hangs.
-constexpr std::chrono::seconds kUnboundedRun{0};
-
 struct Case
 {
   const char* name;
@@ -38,7 +35,8 @@ struct Case
   // A text the output must hold (the file or option at fault, and for a renderer that did not
   // start the reason of its one line); empty where the run shows nothing.
   const char* message;
-  ProgramLimits limits = {kUnboundedRun, 0u};
+  // No deadline: no run is killed by the test itself, CTest's TIMEOUT bounds one that hangs.
+  ProgramLimits limits{};
 };
 
 std::string nested(size_t p_Depth)
@@ -227,7 +225,7 @@ std::vector<Case> gameCases()
       {"DeepQualityPreset", kGameRun, replaceWith("config/high.quality_settings.json", nested(100000u)), 0,
        "high.quality_settings.json"},
       {"BackBufferPastMemory", {"--headless", "--frames", "5", "--size", "16384x16384"}, nullptr, 1, "could not be allocated",
-       {kUnboundedRun, rlim_t(6500u) << 20u}},
+       ProgramLimits::cappedAt(rlim_t(6500u) << 20u)},
   };
 }
 

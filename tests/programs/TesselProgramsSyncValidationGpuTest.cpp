@@ -2,7 +2,9 @@
 // and the host's frame with its debug windows open, the scene resources' debug shapes and the
 // dynamic objects view, recorded for 120 frames under the validation layer's synchronisation
 // checks: every read of a buffer or image waits for the write before it, and no write races
-// another.
+// another. The shipped effect's force field pulls on its sprites in the host's default frames, so
+// the force-field pass's waits on the dispatch arguments, the particles and their extension data
+// are among those checked (each left out makes that run report hazards).
 
 #include "TesselProgramRun.h"
 #include "renderer/support/TesselRendererTemporaryDirectory.h"

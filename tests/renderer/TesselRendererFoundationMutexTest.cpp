@@ -5,14 +5,41 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 using Tessel::Renderer::Foundation::RecursiveMutex;
 using Tessel::Renderer::Foundation::isOnlyThreadOfProcess;
+
+namespace
+{
+// Whether the kernel has the thread of this process asleep (state S: it waits, here on the lock).
+bool isAsleep(pid_t p_Thread)
+{
+  std::ifstream stat("/proc/self/task/" + std::to_string(p_Thread) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t name = text.rfind(')');
+  return name != std::string::npos && name + 2u < text.size() && text[name + 2u] == 'S';
+}
+
+// Waits until every one of the threads sleeps, however long a busy machine takes to get them
+// there (CTest's TIMEOUT bounds threads that never sleep).
+void waitUntilAsleep(const std::vector<std::atomic<pid_t>>& p_Threads)
+{
+  for (const std::atomic<pid_t>& thread : p_Threads)
+  {
+    while (thread.load() == 0 || !isAsleep(thread.load()))
+      std::this_thread::yield();
+  }
+}
+} // namespace
 
 TEST(NamedHeapLockTest, OwnerReentersOthersWaitForTheLastUnlock)
 {
@@ -84,21 +111,19 @@ TEST(NamedHeapLockTest, WaitersAsleepInTheQueueAllGetTheLock)
   constexpr uint32_t kThreads = 6u;
   constexpr uint32_t kRounds = 200u;
   uint64_t counter = 0u;
-  std::atomic<uint32_t> arrived{0u};
+  std::vector<std::atomic<pid_t>> waiters(kThreads);
   mutex.lock();
   std::vector<std::thread> threads;
   for (uint32_t t = 0u; t < kThreads; ++t)
-    threads.emplace_back([&] {
-      arrived.fetch_add(1u);
+    threads.emplace_back([&, t] {
+      waiters[t] = gettid();
       for (uint32_t round = 0u; round < kRounds; ++round)
       {
         std::lock_guard<RecursiveMutex> guard(mutex);
         ++counter;
       }
     });
-  while (arrived.load() < kThreads)
-    std::this_thread::yield();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  waitUntilAsleep(waiters);
   EXPECT_EQ(counter, 0u);
   mutex.unlock();
   for (std::thread& thread : threads)
@@ -146,12 +171,14 @@ TEST(NamedHeapLockTest, TakenWithOneThreadItKeepsOutAndWakesThreadsStartedMeanwh
         mutex.lock();
         mutex.lock();
         std::atomic<bool> entered{false};
+        std::vector<std::atomic<pid_t>> waiter(1u);
         std::thread other([&] {
+          waiter[0] = gettid();
           std::lock_guard<RecursiveMutex> guard(mutex);
           entered = true;
         });
-        // Long enough for the other thread to give up watching and sleep.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Until the other thread has given up watching and sleeps.
+        waitUntilAsleep(waiter);
         const bool keptOut = !entered.load();
         mutex.unlock();
         mutex.unlock();

@@ -357,7 +357,9 @@ TEST_F(GpuProgramGpuTest, HotReloadRebuildsProgramsAndPipelinesInPlace)
   // The include changes on disk; the watcher reports it once it has been quiet.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   m_Workspace->writeFile("assets/shaders/vulkan/counter_common.glsl", "#define COUNTER_SCALE 3u\n");
-  for (uint32_t attempt = 0u; attempt < 300u && m_Log.count("included by 'counter.comp.glsl' changed") == 0u; ++attempt)
+  // Until the watcher has seen the change, however long the file system takes to tell it
+  // (CTest's TIMEOUT bounds a change that is never seen).
+  while (m_Log.count("included by 'counter.comp.glsl' changed") == 0u)
   {
     Foundation::DirectoryWatcher::update();
     s_NowMs += 300u;
@@ -396,7 +398,13 @@ TEST_F(GpuProgramGpuTest, ShippedProgramsCompileAndShareOneLayout)
   m_Workspace->writeFile("config/vulkan.gpu_program_config.json",
                          Testing::readTextFile(Testing::dataDirectory() / "config" / "vulkan.gpu_program_config.json"));
   GpuProgram::loadGpuProgramConfig("vulkan.gpu_program_config.json");
-  ASSERT_EQ(GpuProgram::ms_LoadedGpuPrograms.size(), 109u);
+  // Every entry of the shipped config becomes a program: none is dropped on the way.
+  const std::string config = Testing::readTextFile(Testing::dataDirectory() / "config" / "vulkan.gpu_program_config.json");
+  size_t entries = 0u;
+  for (size_t at = config.find("\"fileName\""); at != std::string::npos; at = config.find("\"fileName\"", at + 1u))
+    ++entries;
+  ASSERT_GE(entries, 100u);
+  ASSERT_EQ(GpuProgram::ms_LoadedGpuPrograms.size(), entries);
   for (const Ref program : GpuProgram::ms_LoadedGpuPrograms)
   {
     SCOPED_TRACE(SOA_RES(GpuProgram, descFileName, program).c_str());

@@ -296,11 +296,15 @@ TEST_F(LoggingTest, EmptyOrNullFormatsAreIgnoredAtEveryLevel)
   Logging::setMinimumLevel(0u);
   const char* nullFormat = nullptr;
   const char* emptyFormat = "";
+  // The formats are the case: no literal, and nothing for the compiler to check.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
   for (uint8_t level = 0u; level < Logging::kLogLevelCount; ++level)
   {
     Logging::logMessage(level, nullFormat);
     Logging::logMessage(level, emptyFormat);
   }
+#pragma GCC diagnostic pop
   EXPECT_TRUE(captured().empty());
   EXPECT_TRUE(stopAndReadLog().empty());
 }

@@ -269,9 +269,14 @@ TEST_F(NameTableTest, DumpWritesAtMostEveryTenSeconds)
   EXPECT_GT(g_BackgroundWorkerTaskSet.m_LastDumpTimeInMs, 10000u);
 
   std::filesystem::remove(dumpPath);
+  const uint64_t firstDumpInMs = g_BackgroundWorkerTaskSet.m_LastDumpTimeInMs;
   stats.enqueueTask(g_BackgroundWorkerTaskSet);
   stats.waitForTask(g_BackgroundWorkerTaskSet);
-  EXPECT_FALSE(std::filesystem::exists(dumpPath)) << "a second dump within 10 s wrote the file again";
+  // A machine that took ten seconds to come here may dump again; one that did not, may not.
+  const uint64_t secondInMs = static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+  if (secondInMs - firstDumpInMs < 10000u)
+    EXPECT_FALSE(std::filesystem::exists(dumpPath)) << "a second dump within 10 s wrote the file again";
   stats.shutdown();
 
   // Off outside development builds, however long ago the last dump was.

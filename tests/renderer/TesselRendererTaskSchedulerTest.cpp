@@ -23,6 +23,8 @@ using Tessel::Renderer::Testing::LogCapture;
 namespace
 {
 std::atomic<uint32_t> g_PretendedHardwareThreads{8u};
+// The fewest sets of a burst, as many as the short sets are timed with before they are known short.
+constexpr uint32_t kBurstSets = 20u;
 
 uint32_t pretendedHardwareThreadCount()
 {
@@ -381,7 +383,6 @@ TEST(TaskSchedulerAffinityTest, WorkersStayInsideTheHardwareThreadsOfTheProcess)
   {
     kInside = 0,
     kEscaped = 1,
-    kNoWorkerRan = 2,
     kNotConfined = 3,
     kMiscounted = 4,
   };
@@ -435,14 +436,16 @@ TEST(TaskSchedulerAffinityTest, WorkersStayInsideTheHardwareThreadsOfTheProcess)
             if (!same)
               ++escaped;
           });
-      for (uint32_t round = 0u; round < 100u && workerEntries.load() == 0u; ++round)
+      // Rounds until a worker has taken an entry, however long a busy machine keeps them off
+      // (CTest's TIMEOUT bounds workers that never run).
+      while (workerEntries.load() == 0u)
       {
         task.m_SetSize = 64u;
         scheduler.enqueueTask(task);
         scheduler.waitForTask(task);
       }
       scheduler.shutdown();
-      _exit(workerEntries.load() == 0u ? kNoWorkerRan : escaped.load() == 0u ? kInside : kEscaped);
+      _exit(escaped.load() == 0u ? kInside : kEscaped);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -474,7 +477,8 @@ TEST_F(TaskSchedulerTest, WorkersStayOffTheRenderersHardwareThread)
         if (CPU_ISSET(0, &set))
           ++onThreadZero;
       });
-  for (uint32_t round = 0u; round < 100u && workerEntries.load() == 0u; ++round)
+  // Rounds until a worker has taken an entry, so that there is one to look at.
+  while (workerEntries.load() == 0u)
   {
     task.m_SetSize = 64u;
     scheduler.enqueueTask(task);
@@ -720,9 +724,9 @@ TEST_F(TaskSchedulerTest, AfterABurstOfShortSetsEveryWorkerSleeps)
   Tasks::LambdaUserTask task([](uint64_t, uint32_t, uint32_t) {});
   task.m_SetSize = 64u;
   // Long enough for the sets to be timed as short and for the workers' rounds of spins to end
-  // while sets keep coming.
+  // while sets keep coming; a machine that stalls the loop still runs its sets.
   const auto burstEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-  while (std::chrono::steady_clock::now() < burstEnd)
+  for (uint32_t sets = 0u; sets < kBurstSets || std::chrono::steady_clock::now() < burstEnd; ++sets)
   {
     scheduler.enqueueTask(task);
     scheduler.waitForTask(task);
@@ -748,7 +752,7 @@ TEST_F(TaskSchedulerTest, RendererLetterAfterABurstTheWorkersStayAsleepUntilASet
   {
     SCOPED_TRACE(burst);
     const auto burstEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
-    while (std::chrono::steady_clock::now() < burstEnd)
+    for (uint32_t sets = 0u; sets < kBurstSets || std::chrono::steady_clock::now() < burstEnd; ++sets)
     {
       scheduler.enqueueTask(task);
       scheduler.waitForTask(task);

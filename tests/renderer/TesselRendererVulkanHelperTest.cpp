@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -227,17 +228,22 @@ TEST(VulkanStartUpTest, RendererBaseLetterSdlThatDoesNotStartIsReported)
     unsetenv("SDL_VIDEODRIVER");
 }
 
-// SDL's start leaves SIGINT and SIGTERM as they were: its own handlers would turn a quit
-// signal into an event no headless run reads, and the run would go on.
+// SDL's start leaves SIGINT and SIGTERM as they were (the default, or ignored when a shell
+// started the process in the background): its own handlers would turn a quit signal into an
+// event no headless run reads, and the run would go on.
 TEST(VulkanStartUpTest, SdlLeavesTheQuitSignalsToTheProgram)
 {
+  const int signals[] = {SIGINT, SIGTERM};
+  struct sigaction before[std::size(signals)] = {};
+  for (size_t i = 0u; i < std::size(signals); ++i)
+    ASSERT_EQ(sigaction(signals[i], nullptr, &before[i]), 0);
   SystemVulkan::_initializeSdl();
   ASSERT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0u);
-  for (const int signal : {SIGINT, SIGTERM})
+  for (size_t i = 0u; i < std::size(signals); ++i)
   {
     struct sigaction action = {};
-    ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
-    EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal;
+    ASSERT_EQ(sigaction(signals[i], nullptr, &action), 0);
+    EXPECT_EQ(action.sa_handler, before[i].sa_handler) << "signal " << signals[i];
   }
   SystemVulkan::destroy();
 }

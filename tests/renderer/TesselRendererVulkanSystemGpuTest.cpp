@@ -879,11 +879,12 @@ protected:
       std::string number;
       pollfd reader = {numberPipe[0], POLLIN, 0};
       char digit = 0;
-      while (poll(&reader, 1, 20000) > 0 && read(numberPipe[0], &digit, 1) == 1 && digit != '\n')
+      // As long as Xvfb takes to start (it closes the pipe when it ends without a display).
+      while (poll(&reader, 1, -1) > 0 && read(numberPipe[0], &digit, 1) == 1 && digit != '\n')
         number += digit;
       close(numberPipe[0]);
       if (number.empty())
-        return "Xvfb did not report a display within 20 seconds";
+        return "Xvfb reported no display";
       setenv("DISPLAY", (":" + number).c_str(), 1);
     }
     unsetenv("TESSEL_HEADLESS");
@@ -941,8 +942,8 @@ TEST_P(VulkanSwapchainGpuTest, CreateResizeAndRecreateAfterASurfaceChange)
   System::ms_SwapchainUpdateRequired = false;
   if (GetParam())
   {
-    // The window system applies the new size in its own time.
-    for (int i = 0; i < 50; ++i)
+    // The window system applies the new size in its own time: waited for until it has.
+    for (;;)
     {
       VkSurfaceCapabilitiesKHR capabilities = {};
       vkGetPhysicalDeviceSurfaceCapabilitiesKHR(System::ms_VulkanPhysicalDevice, entry->surface, &capabilities);

@@ -22,6 +22,7 @@
 #include "TesselRendererMemory.h"
 #include "TesselRendererMemoryGpuMemoryManagerVulkan.h"
 #include "TesselRendererRenderPassData.h"
+#include "TesselRendererRenderingDynamicResolution.h"
 #include "TesselRendererRenderingIBL.h"
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererSettings.h"
@@ -84,7 +85,8 @@ void printUsage(const char* p_Program, FILE* p_Out = stderr)
           "  --headless        no window and no display needed\n"
           "  --screenshot FILE write a PNG of the scene after the frames\n"
           "  --data DIR        the data directory (default: the build's data directory)\n"
-          "  --report-every N  print live resources, resident memory and the visible lighting every N frames\n"
+          "  --report-every N  print live resources, resident memory, the render size and the visible\n"
+          "                    lighting every N frames\n"
           "  --scene NAME      the scene to render: default (lights, meshes, decals, fog, probes) or empty\n"
           "  --size WxH        the backbuffer size\n"
           "  --pass-off T:N    make the pass of type T (without \"RenderPass\") named N inactive\n"
@@ -433,7 +435,8 @@ uint64_t residentMemoryKiB()
   return read == 2 ? resident * uint64_t(sysconf(_SC_PAGESIZE)) / 1024u : 0u;
 }
 
-// One line: frame number, resident memory, then the live count of every type that has any.
+// One line: frame number, resident memory, then the live count of every type that has any; then
+// the render size, the visible lighting and the plants' events, a line each.
 void printReport(uint32_t p_Frame)
 {
   char frameTime[32];
@@ -447,6 +450,9 @@ void printReport(uint32_t p_Frame)
             std::to_string(entry.activeRefs->size());
   }
   printf("%s\n", line.c_str());
+  // The size the dynamic resolution rendered the frame's scene at.
+  const glm::uvec2 rendered = Renderer::Rendering::DynamicResolution::g_CurrentResolution;
+  printf("render %u %u\n", rendered.x, rendered.y);
   printf("%s\n", Tessel::RendererHost::formatLightingReport(Tessel::RendererHost::collectLightingReport()).c_str());
   // The plants' events delivered to the scene's listeners, as the vegetation window lists them.
   printf("vegetation events=%zu\n", size_t(Renderer::VegetationSystem::eventHistory.size()));

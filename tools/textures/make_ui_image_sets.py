@@ -431,8 +431,18 @@ def message_word_images():
     return images
 
 
+def online_images():
+    # The avenged player's notice shows its icon from a set of its own, both named by hash alone.
+    return {"0xB3AFEDC2": chevron((0.85, 0.3, 0.3), False)}
+
+
+# The sets whose names are hashes alone, by file: their files take a readable name.
+SET_NAMES = {"vt_ui_online": "0x77FCF4C4"}
+
+
 SETS = {"vt_ui_next": next_images, "vt_ui_items": item_images, "vt_ui_hud": hud_images, "gui_buttons": button_images,
-        "gui_keyboard": key_images, "game_menu_widgets": menu_widget_images, "vt_ui_message_words": message_word_images}
+        "gui_keyboard": key_images, "game_menu_widgets": menu_widget_images, "vt_ui_message_words": message_word_images,
+        "vt_ui_online": online_images}
 
 
 def write_set(data, name, images):
@@ -454,7 +464,7 @@ def write_set(data, name, images):
     (data / "assets/textures/ui").mkdir(parents=True, exist_ok=True)
     (data / texture).write_bytes(dds(width, height, 1, texels))
     (data / "media-next/ui/imagesets").mkdir(parents=True, exist_ok=True)
-    description = {"name": name, "texture": texture, "images": rects}
+    description = {"name": SET_NAMES.get(name, name), "texture": texture, "images": rects}
     if name in INPUTS:
         description["inputs"] = dict(sorted(INPUTS[name].items()))
     (data / "media-next/ui/imagesets" / (name + ".json")).write_text(json.dumps(description, indent=1) + "\n")

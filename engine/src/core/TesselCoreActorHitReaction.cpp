@@ -7,6 +7,7 @@
 #include "TesselCoreBodyLean.h"
 #include "TesselCoreCharacterControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombatReport.h"
 #include "TesselCoreCombatGearPieceComponent.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreLatestRecord.h"
@@ -17,6 +18,7 @@
 #include "TesselMath2Util.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tessel::Core
 {
@@ -38,6 +40,36 @@ Skeleton* bodySkeletonOf(GameObject& p_Body)
   if (SkeletalAnimationComponent* animation = p_Body.findComponent<SkeletalAnimationComponent>())
     return &animation->getSkeleton();
   return nullptr;
+}
+
+// A swing cut short before its first blow leaves its target unstruck: the combat report names
+// the skill's target (else what the actor's movement tracks, its lock) as missed, with the
+// reach of the blow that never came.
+void reportSwingCutShort(const ActorControllerComponent& p_Actor, const SkillInstance& p_Swing)
+{
+  const Skill* skill = p_Swing.getSkill();
+  const GameObject* owner = p_Actor.getGameObject();
+  if (skill == nullptr || owner == nullptr || !CombatReport::isEnabled())
+    return;
+  const Skill::MessageEntry* blow = nullptr;
+  for (const Skill::MessageEntry& entry : skill->m_MessageEntries)
+  {
+    if ((entry.messageType & (0x80u | 0x100u)) != 0u)
+    {
+      blow = &entry;
+      break;
+    }
+  }
+  if (blow == nullptr || !(p_Swing.getCurrentTime() < skill->getTimeOfFirstDamageMessage()))
+    return;
+  const GameObject* target = p_Swing.getTarget();
+  if (target == nullptr && p_Actor.getMovementInstanceController() != nullptr)
+    target = p_Actor.getMovementInstanceController()->m_TrackedObject;
+  if (target == nullptr)
+    return;
+  const glm::vec3 way = target->getWorldPosition() - owner->getWorldPosition();
+  CombatReport::blowMissed(owner, *target, &p_Swing, "cut-short", std::sqrt(way.x * way.x + way.z * way.z),
+                           blow->reach > 0.0f ? blow->reach : skill->getTargetRange());
 }
 } // namespace
 
@@ -127,6 +159,7 @@ void ActorControllerComponent::cutCurrentSkillShort()
   if (running == nullptr)
     return;
   m_CurrentSkill = nullptr;
+  reportSwingCutShort(*this, *running);
   keepLatest(m_DeactivatedSkills, running->getSkillName(), kKeptDeactivatedSkills);
   if (m_SkillListener != nullptr)
     m_SkillListener->onSkillInstanceFinished(running);

@@ -25,6 +25,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreModel.h"
 #include "TesselCoreMorphConfiguration.h"
 #include "TesselCoreMorphMeshBuilder.h"
 #include "TesselCoreNodeComponent.h"
@@ -440,6 +441,8 @@ bool Application::initPreRenderWindow(const Foundation::StringVector& p_Words)
     m_RagdollManager = std::make_unique<PhysicsRagdollSimulationManager>();
   if (!m_MorphConfigurationManager)
     m_MorphConfigurationManager = std::make_unique<MorphConfigurationManager>();
+  if (!m_ModelManager && !ModelManager::hasInstance())
+    m_ModelManager = std::make_unique<ModelManager>();
   // The engine's own states, ready for the game to initialise with its sheets.
   createEngineSheetGameStates(*m_GameStateManager);
   if (m_Module != nullptr)
@@ -932,6 +935,7 @@ void Application::shutdown()
   TimedActionSequenceManager::getInstance()->endAllInstances();
   m_SettingsManager.reset();
   m_MorphConfigurationManager.reset();
+  m_ModelManager.reset();
   MorphMeshBuilder::clearPreloads();
   delete Globals::inputSystem;
   Globals::inputSystem = nullptr;

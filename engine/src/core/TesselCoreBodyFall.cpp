@@ -25,6 +25,20 @@ glm::vec3 axisTowards(const glm::vec3& p_Direction)
   flat = glm::normalize(flat);
   return glm::vec3(flat.z, 0.0f, -flat.x);
 }
+// The way from the killer (p_Away), turned by kBlowSweep towards the killer's left (p_Left): a
+// way with no horizontal part stays as it is.
+glm::vec3 sweptAway(const glm::vec3& p_Away, const glm::vec3& p_Left)
+{
+  glm::vec3 away(p_Away.x, 0.0f, p_Away.z);
+  if (away.x * away.x + away.z * away.z < 1e-8f)
+    return p_Away;
+  away = glm::normalize(away);
+  glm::vec3 side(p_Left.x, 0.0f, p_Left.z);
+  side -= away * glm::dot(side, away);
+  if (side.x * side.x + side.z * side.z < 1e-8f)
+    return away;
+  return away * std::cos(BodyFall::kBlowSweep) + glm::normalize(side) * std::sin(BodyFall::kBlowSweep);
+}
 } // namespace
 
 void BodyFall::start(GameObject& p_Body, const GameObject* p_Killer)
@@ -35,10 +49,14 @@ void BodyFall::start(GameObject& p_Body, const GameObject* p_Killer)
   {
     m_Kind = Kind::kRagdoll;
     m_Length = kRagdollSeconds;
-    // Away from the killer: the blow's push, in the body's own space.
-    glm::vec3 away(0.0f, 0.0f, -1.0f);
+    // Away from the killer, swept a little to the killer's left as its weapon hand's blow
+    // carries the body round: the blow's push, in the body's own space.
+    // Without a killer the body falls backwards, swept as though the blow came from the front
+    // (that striker's left is the body's right, -x).
+    glm::vec3 away = sweptAway(glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(-1.0f, 0.0f, 0.0f));
     if (p_Killer != nullptr)
-      away = glm::inverse(p_Body.getWorldOrientation()) * (p_Body.getWorldPosition() - p_Killer->getWorldPosition());
+      away = glm::inverse(p_Body.getWorldOrientation()) * sweptAway(p_Body.getWorldPosition() - p_Killer->getWorldPosition(),
+                                                                    p_Killer->getWorldOrientation() * glm::vec3(1.0f, 0.0f, 0.0f));
     m_Axis = axisTowards(away);
     return;
   }
@@ -74,7 +92,11 @@ void BodyFall::advance(float p_Seconds, Skeleton* p_Skeleton, const GameObject& 
   m_Time += std::max(p_Seconds, 0.0f);
   const float progress = getProgress();
   if (p_Skeleton != nullptr)
+  {
     p_Skeleton->setBodyPose(glm::angleAxis(kQuarterTurn * progress, m_Axis), glm::vec3(0.0f, kLyingLift * progress, 0.0f));
+    // The limbs go limp as the body drops, and lie spread once it is down.
+    p_Skeleton->setLimbSlack(progress);
+  }
   if (hasLanded())
     CombatReport::bodyDown(p_Body, m_Kind == Kind::kRagdoll ? "ragdoll" : "die");
 }
@@ -86,6 +108,9 @@ void BodyFall::stand(Skeleton* p_Skeleton)
   m_Kind = Kind::kStanding;
   m_Time = 0.0f;
   if (p_Skeleton != nullptr)
+  {
     p_Skeleton->setBodyPose(glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(0.0f));
+    p_Skeleton->setLimbSlack(0.0f);
+  }
 }
 } // namespace Tessel::Core

@@ -339,6 +339,16 @@ void pieceWorn(const GameObject& p_Piece, float p_Durability, uint32_t p_StateFl
   write("wear " + std::to_string(frame()) + " " + nameOf(wearer) + " " + nameOf(p_Piece.getName()) + " " + values);
 }
 
+void attachmentWorn(const GameObject& p_Piece, float p_Durability)
+{
+  const GameObject* wearer = p_Piece.getParent();
+  if (!isEnabled() || wearer == nullptr)
+    return;
+  char value[24];
+  std::snprintf(value, sizeof(value), "%.2f", static_cast<double>(std::max(0.0f, p_Durability)));
+  write("shield " + std::to_string(frame()) + " " + nameOf(wearer) + " " + nameOf(p_Piece.getName()) + " " + value);
+}
+
 void collisionPlayed(Foundation::Name32 p_Event, Foundation::Name32 p_Material, Foundation::Name32 p_Sound)
 {
   if (!isEnabled())

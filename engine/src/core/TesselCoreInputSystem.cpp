@@ -478,7 +478,7 @@ CursorEventArgs InputSystem::toStateCursorEvent(const CursorEventArgs& p_Moved)
   // The place stays in window pixels; the motion is the share of the window it crossed, as the
   // engine hands it to the game states, so that a drag across the window turns a look alike at
   // every window size.
-  glm::vec2 size(float(Application::kDefaultWindowWidth), float(Application::kDefaultWindowHeight));
+  glm::vec2 size{float(Application::kDefaultWindowWidth), float(Application::kDefaultWindowHeight)};
   if (const UI3D::ShapeManager* shapes = UI3D::ShapeManager::getInstancePtr();
       shapes != nullptr && shapes->getScreenSize().x > 0.0f && shapes->getScreenSize().y > 0.0f)
     size = shapes->getScreenSize();

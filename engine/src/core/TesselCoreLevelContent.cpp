@@ -21,6 +21,7 @@
 #include "TesselCoreGenericDataComponent.h"
 #include "TesselCoreInfluenceNodeComponent.h"
 #include "TesselCoreInteractionComponent.h"
+#include "TesselCoreInteractionSettings.h"
 #include "TesselCoreInventoryComponent.h"
 #include "TesselCoreItem.h"
 #include "TesselCoreLevel.h"
@@ -44,6 +45,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -497,42 +499,15 @@ void setPerception(GameObject& p_Object, const rapidjson::Value& p_Entry, const 
     perception->setAudioPerceptionRadius(entry["hearingRadius"].GetFloat());
 }
 
-// The settings of the object's interaction component: "interaction": {"hotspot": [x, y, z],
-// "hintKind": k, "hintIconSet": s, "hintFlags": f, "hintExcluded": b} (kind, set and flags 0 to
-// 255), and for a hold interaction "holdDuration": the amount to fill (0 or more; 0 is
-// instant), "fillRate": units per second (above 0), "resourceName": the player property the
-// hold consumes, "moveToAttachPoint": b, and "gameAction": the type name of the game action
-// the interaction runs (a writing stone's "WritePlayerMessage"), "event": the event its use
-// raises on the object (a pickup's "EventPickUp"), and "flags": the interactor's flag word as a
-// number (bit 28 performs its use at once on the press, bit 30 makes it a drone's interaction).
-// A bad block leaves the component as it was.
+// The settings of the object's interaction component, its "interaction" block
+// (TesselCoreInteractionSettings.h). A bad block leaves the component as it was.
 void setInteractionHints(GameObject& p_Object, const rapidjson::Value& p_Entry, const Foundation::String& p_Path)
 {
   if (!p_Entry.HasMember("interaction"))
     return;
-  const rapidjson::Value& entry = p_Entry["interaction"];
   InteractionComponent* interaction = p_Object.findComponent<InteractionComponent>();
-  glm::vec3 hotspot(0.0f);
-  uint32_t bytes[3] = {0u, 0u, 0u};
-  const char* const kByteNames[3] = {"hintKind", "hintIconSet", "hintFlags"};
-  bool read = interaction != nullptr && entry.IsObject() &&
-              (!entry.HasMember("hotspot") || vectorFromData(entry["hotspot"], hotspot)) &&
-              (!entry.HasMember("hintExcluded") || entry["hintExcluded"].IsBool()) &&
-              (!entry.HasMember("holdDuration") || (entry["holdDuration"].IsNumber() && entry["holdDuration"].GetDouble() >= 0.0)) &&
-              (!entry.HasMember("fillRate") || (entry["fillRate"].IsNumber() && entry["fillRate"].GetDouble() > 0.0)) &&
-              (!entry.HasMember("resourceName") || entry["resourceName"].IsString()) &&
-              (!entry.HasMember("moveToAttachPoint") || entry["moveToAttachPoint"].IsBool()) &&
-              (!entry.HasMember("gameAction") || (entry["gameAction"].IsString() && entry["gameAction"].GetStringLength() > 0u)) &&
-              (!entry.HasMember("event") || (entry["event"].IsString() && entry["event"].GetStringLength() > 0u)) &&
-              (!entry.HasMember("flags") || entry["flags"].IsUint());
-  for (uint32_t i = 0u; read && i < 3u; ++i)
-  {
-    if (!entry.HasMember(kByteNames[i]))
-      continue;
-    read = entry[kByteNames[i]].IsUint() && entry[kByteNames[i]].GetUint() <= 255u;
-    bytes[i] = read ? entry[kByteNames[i]].GetUint() : 0u;
-  }
-  if (!read)
+  InteractionSettings settings;
+  if (interaction == nullptr || !settings.read(p_Entry["interaction"]))
   {
     reportContent(__LINE__, "The interaction settings of the level object '" + p_Object.getName().getString() + "' in '" +
                                 p_Path + "' need an interaction component, a hotspot vector and kind, set and flags of 0 to 255, "
@@ -541,25 +516,7 @@ void setInteractionHints(GameObject& p_Object, const rapidjson::Value& p_Entry, 
                                 "they are left out");
     return;
   }
-  interaction->setInteractorHotspotOffset(hotspot);
-  interaction->hintKind = static_cast<uint8_t>(bytes[0]);
-  interaction->hintIconSet = static_cast<uint8_t>(bytes[1]);
-  interaction->hintFlags = static_cast<uint8_t>(bytes[2]);
-  interaction->hintExcluded = entry.HasMember("hintExcluded") && entry["hintExcluded"].GetBool();
-  if (entry.HasMember("holdDuration"))
-    interaction->holdDuration = static_cast<float>(entry["holdDuration"].GetDouble());
-  if (entry.HasMember("fillRate"))
-    interaction->fillRate = static_cast<float>(entry["fillRate"].GetDouble());
-  if (entry.HasMember("resourceName"))
-    interaction->resourceName = nameFromDataText(entry["resourceName"].GetString());
-  if (entry.HasMember("moveToAttachPoint"))
-    interaction->moveToAttachPoint = entry["moveToAttachPoint"].GetBool();
-  if (entry.HasMember("gameAction"))
-    interaction->setDefaultGameAction(nameFromDataText(entry["gameAction"].GetString()));
-  if (entry.HasMember("event"))
-    interaction->setUseEventName(nameFromDataText(entry["event"].GetString()));
-  if (entry.HasMember("flags"))
-    interaction->m_FlagWord = entry["flags"].GetUint();
+  settings.apply(*interaction);
 }
 
 // The object's AI ("ai": {"behavior": n, "skillSelector": n, "data": {"<property>": "<text>"},
@@ -787,6 +744,26 @@ bool runChangeMainLevelAction(GameObject& p_Object, const rapidjson::Value& p_En
   return true;
 }
 
+// The one link of an object and an event that a handler of the level's data carries, made on its
+// first use. The link outlives no connection of its object (the object's connections go with it),
+// and a link already made for the same object and event is taken again.
+template <typename Link>
+Link& linkOf(GameObject& p_Object, Foundation::Name32 p_Event)
+{
+  static std::mutex s_Lock;
+  static std::deque<Link> s_Links;
+  std::lock_guard<std::mutex> guard(s_Lock);
+  for (Link& known : s_Links)
+  {
+    if (known.object == &p_Object && known.event == p_Event)
+      return known;
+  }
+  Link& made = s_Links.emplace_back();
+  made.object = &p_Object;
+  made.event = p_Event;
+  return made;
+}
+
 // The level action "FireEvent" ({"object", "action", "event", "on"}): the object fires the
 // named event, with itself as the sender, when the "on" event fires on it, each time, or once as
 // the level's actions run when there is no "on". The game data so gives an object's own events a
@@ -809,26 +786,12 @@ bool runFireEventAction(GameObject& p_Object, const rapidjson::Value& p_Entry, F
     p_Object.fireEvent(event, nullptr);
     return true;
   }
-  // The link outlives no connection of its object: the object's connections go with it, and a
-  // link already made for the same object and event is taken again.
   struct Link
   {
-    GameObject* object;
+    GameObject* object = nullptr;
     Foundation::Name32 event;
   };
-  static std::mutex s_Lock;
-  static std::deque<Link> s_Links;
-  Link* link = nullptr;
-  {
-    std::lock_guard<std::mutex> guard(s_Lock);
-    for (Link& known : s_Links)
-    {
-      if (known.object == &p_Object && known.event == event)
-        link = &known;
-    }
-    if (link == nullptr)
-      link = &s_Links.emplace_back(Link{&p_Object, event});
-  }
+  Link* link = &linkOf<Link>(p_Object, event);
   p_Object.connect(nameFromDataText(p_Entry["on"].GetString()), EventHandler(link, [](void* p_Link, EventArgs&) {
                      const Link& fired = *static_cast<const Link*>(p_Link);
                      fired.object->fireEvent(fired.event, nullptr);
@@ -876,11 +839,80 @@ bool readSpawnedLoot(const rapidjson::Value& p_Entry, Foundation::Name32& p_Loot
   return true;
 }
 
-// The level action "SpawnObjects" ({"object", "action", "description", "count", "ai", "loot"}):
-// the object's spawn point spawns "count" objects (1 when absent) of the special objects'
-// description named "description" as the level starts, as a spawn point the game fires does; each
-// starts the AI "ai" describes as a level object's does, carries the "loot" (readSpawnedLoot) and,
-// being the level's content as its placed objects are, logs the events fired on it.
+// What a "SpawnObjects" entry spawns: objects of a special objects' description, how many, the AI
+// each starts and the loot each carries.
+struct SpawnOrder
+{
+  Foundation::Name32 description;
+  uint32_t count = 1u;
+  Foundation::Name32 lootType;
+  Foundation::Name32 drop;
+  // Null without "ai"; a copy, since a spawn on an event comes after the level's file is gone.
+  std::shared_ptr<rapidjson::Document> ai;
+};
+
+// The point spawns the order's objects; false when it holds its most objects before the last.
+bool spawnOrdered(GameObject& p_Point, SpawnPointComponent& p_Spawner, const SpawnOrder& p_Order)
+{
+  p_Spawner.setSpawnedObjectDescriptionName(p_Order.description);
+  for (uint32_t spawned = 0u; spawned < p_Order.count; ++spawned)
+  {
+    GameObject* object =
+        p_Spawner.spawnObject(nullptr, Foundation::Name32::Blank, 0u, glm::vec3(0.0f), glm::vec3(0.0f), Foundation::Name32::Blank, 0u);
+    if (object == nullptr)
+      return false;
+    object->setLogFiredEvents(true);
+    if (p_Order.lootType.valid())
+    {
+      if (InventoryComponent* inventory = object->findComponent<InventoryComponent>())
+        inventory->setInitialLootTypeName(p_Order.lootType);
+      void* proxy = reinterpret_cast<void*>(static_cast<uintptr_t>(p_Order.drop.getHash()));
+      object->connect(ActorControllerComponent::EventDied, EventHandler(proxy, &dropLootAtDeath));
+    }
+    if (p_Order.ai)
+      startAI(*object, *p_Order.ai, "the spawn point '" + p_Point.getName().getString() + "'");
+  }
+  return true;
+}
+
+// A spawn point's order that waits for an event on the point ("on"): each time it fires, the
+// point spawns the order again, as far as its most objects allow.
+struct SpawnOnEvent
+{
+  // The spawn point's object.
+  GameObject* object = nullptr;
+  Foundation::Name32 event;
+  SpawnOrder order;
+};
+
+bool spawnOnEvent(void* p_Link, EventArgs&)
+{
+  const SpawnOnEvent& link = *static_cast<const SpawnOnEvent*>(p_Link);
+  SpawnPointComponent* spawner = link.object->findComponent<SpawnPointComponent>();
+  if (spawner != nullptr && !spawnOrdered(*link.object, *spawner, link.order))
+    LogManager::getDefaultLog()->logMessage("TesselCoreLevelContent", "Tessel::Core::LevelContent::spawnOnEvent", __LINE__, 2,
+                                            "The spawn point '" + link.object->getName().getString() + "' holds its most objects; its event '" +
+                                                link.event.getString() + "' spawns no more");
+  return false;
+}
+
+// Keeps the order waiting for the event on the point; an order made before for the same point
+// and event gives way to it.
+void waitForSpawnEvent(GameObject& p_Point, Foundation::Name32 p_Event, SpawnOrder p_Order)
+{
+  SpawnOnEvent* link = &linkOf<SpawnOnEvent>(p_Point, p_Event);
+  link->order = std::move(p_Order);
+  p_Point.disconnect(p_Event, EventHandler(link, &spawnOnEvent));
+  p_Point.connect(p_Event, EventHandler(link, &spawnOnEvent));
+}
+
+// The level action "SpawnObjects" ({"object", "action", "description", "count", "ai", "loot",
+// "on"}): the object's spawn point spawns "count" objects (1 when absent) of the special
+// objects' description named "description" as the level starts, or each time the event "on"
+// fires on it (a trigger volume the player walks into), as a spawn point the game fires does;
+// each starts the AI "ai" describes as a level object's does, carries the "loot"
+// (readSpawnedLoot) and, being the level's content as its placed objects are, logs the events
+// fired on it.
 bool runSpawnObjectsAction(GameObject& p_Object, const rapidjson::Value& p_Entry, Foundation::String& p_Reason)
 {
   SpawnPointComponent* point = p_Object.findComponent<SpawnPointComponent>();
@@ -894,14 +926,14 @@ bool runSpawnObjectsAction(GameObject& p_Object, const rapidjson::Value& p_Entry
     p_Reason = "no \"description\" name";
     return false;
   }
-  const Foundation::Name32 description = nameFromDataText(p_Entry["description"].GetString());
-  if (SpecialGameplayObjectsManager::getObjectDesc(description) == nullptr)
+  SpawnOrder order;
+  order.description = nameFromDataText(p_Entry["description"].GetString());
+  if (SpecialGameplayObjectsManager::getObjectDesc(order.description) == nullptr)
   {
-    p_Reason = "no special object description '" + description.getString() + "'";
+    p_Reason = "no special object description '" + order.description.getString() + "'";
     return false;
   }
   constexpr uint32_t kMostSpawned = 64u;
-  uint32_t count = 1u;
   if (p_Entry.HasMember("count"))
   {
     if (!p_Entry["count"].IsUint() || p_Entry["count"].GetUint() == 0u || p_Entry["count"].GetUint() > kMostSpawned)
@@ -909,32 +941,29 @@ bool runSpawnObjectsAction(GameObject& p_Object, const rapidjson::Value& p_Entry
       p_Reason = "\"count\" is not a whole number from 1 to 64";
       return false;
     }
-    count = p_Entry["count"].GetUint();
+    order.count = p_Entry["count"].GetUint();
   }
-  Foundation::Name32 lootType;
-  Foundation::Name32 drop;
-  if (!readSpawnedLoot(p_Entry, lootType, drop, p_Reason))
-    return false;
-  point->setSpawnedObjectDescriptionName(description);
-  for (uint32_t spawned = 0u; spawned < count; ++spawned)
+  if (p_Entry.HasMember("on") && (!p_Entry["on"].IsString() || p_Entry["on"].GetStringLength() == 0u))
   {
-    GameObject* object =
-        point->spawnObject(nullptr, Foundation::Name32::Blank, 0u, glm::vec3(0.0f), glm::vec3(0.0f), Foundation::Name32::Blank, 0u);
-    if (object == nullptr)
-    {
-      p_Reason = "the spawn point holds its most objects";
-      return false;
-    }
-    object->setLogFiredEvents(true);
-    if (lootType.valid())
-    {
-      if (InventoryComponent* inventory = object->findComponent<InventoryComponent>())
-        inventory->setInitialLootTypeName(lootType);
-      void* proxy = reinterpret_cast<void*>(static_cast<uintptr_t>(drop.getHash()));
-      object->connect(ActorControllerComponent::EventDied, EventHandler(proxy, &dropLootAtDeath));
-    }
-    if (p_Entry.HasMember("ai"))
-      startAI(*object, p_Entry["ai"], "the spawn point '" + p_Object.getName().getString() + "'");
+    p_Reason = "\"on\" is no event name";
+    return false;
+  }
+  if (!readSpawnedLoot(p_Entry, order.lootType, order.drop, p_Reason))
+    return false;
+  if (p_Entry.HasMember("ai"))
+  {
+    order.ai = std::make_shared<rapidjson::Document>();
+    order.ai->CopyFrom(p_Entry["ai"], order.ai->GetAllocator());
+  }
+  if (p_Entry.HasMember("on"))
+  {
+    waitForSpawnEvent(p_Object, nameFromDataText(p_Entry["on"].GetString()), std::move(order));
+    return true;
+  }
+  if (!spawnOrdered(p_Object, *point, order))
+  {
+    p_Reason = "the spawn point holds its most objects";
+    return false;
   }
   return true;
 }

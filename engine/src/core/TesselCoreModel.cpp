@@ -1,5 +1,9 @@
 #include "TesselCoreModel.h"
 
+#include "TesselCoreMeshShapes.h"
+
+#include <glm/geometric.hpp>
+
 #include <cstring>
 
 namespace Tessel::Core
@@ -8,6 +12,34 @@ void Model::load()
 {
   m_Loaded = true;
   ++m_LoadCount;
+  if (m_Streams[kPositions].sizeInBytes == 0u)
+    readMeshShape();
+}
+
+void Model::readMeshShape()
+{
+  std::vector<glm::vec3> corners;
+  if (!MeshShapes::buildModelTriangles(m_Name.getString().c_str(), corners))
+    return;
+  // A triangle list with a corner of its own per vertex: each corner carries its face's normal.
+  std::vector<uint32_t> indices(corners.size());
+  std::vector<glm::vec3> normals(corners.size());
+  for (size_t corner = 0u; corner + 2u < corners.size(); corner += 3u)
+  {
+    const glm::vec3 cross = glm::cross(corners[corner + 1u] - corners[corner], corners[corner + 2u] - corners[corner]);
+    const glm::vec3 normal = glm::length(cross) > 0.0f ? glm::normalize(cross) : glm::vec3(0.0f, 1.0f, 0.0f);
+    for (size_t i = 0u; i < 3u; ++i)
+    {
+      indices[corner + i] = uint32_t(corner + i);
+      normals[corner + i] = normal;
+    }
+  }
+  const std::vector<float> uv0(corners.size() * 2u, 0.0f);
+  const auto bytes = [](const auto& p_Values) { return uint32_t(p_Values.size() * sizeof(p_Values[0])); };
+  setMeshStream(kIndices, indices.data(), bytes(indices), uint32_t(sizeof(uint32_t)));
+  setMeshStream(kPositions, corners.data(), bytes(corners), uint32_t(sizeof(glm::vec3)));
+  setMeshStream(kUV0, uv0.data(), bytes(uv0), uint32_t(2u * sizeof(float)));
+  setMeshStream(kNormals, normals.data(), bytes(normals), uint32_t(sizeof(glm::vec3)));
 }
 
 void Model::setMeshStream(EmissionStream p_Stream, const void* p_Data, uint32_t p_SizeInBytes, uint32_t p_StrideInBytes)
@@ -70,6 +102,17 @@ void ModelComponent::setExternalSkeletonObjectName(Foundation::Name32 p_Name)
   const GameObject* parent = object != nullptr ? object->getParent() : nullptr;
   if (p_Name == kParentSkeletonObjectName && parent != nullptr)
     m_ExternalSkeletonModel = parent->getComponent<ModelComponent>();
+}
+
+void ModelComponent::setModelName(Foundation::Name32 p_Name)
+{
+  m_ModelName = p_Name;
+  ModelManager* manager = ModelManager::getInstancePtr();
+  if (manager == nullptr || !p_Name.valid())
+    return;
+  Model* model = manager->create(p_Name);
+  if (!model->isLoaded())
+    model->load();
 }
 
 Model* ModelComponent::getModel() const

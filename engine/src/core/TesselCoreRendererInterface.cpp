@@ -1,5 +1,7 @@
 #include "TesselCoreRendererInterface.h"
 
+#include "TesselCoreDrawingMeshInstance.h"
+
 namespace Tessel::Core
 {
 RendererInterface::Ref RendererInterface::createMeshInstance()
@@ -24,6 +26,33 @@ RendererInterface::Instance* RendererInterface::find(const Ref& p_Instance)
 }
 
 bool RendererInterface::meshInstanceIsAlive(const Ref& p_Instance) { return find(p_Instance) != nullptr; }
+
+void RendererInterface::setDrawingMeshInstance(const Ref& p_Instance, uint64_t p_RendererInstance)
+{
+  if (Instance* instance = find(p_Instance))
+    instance->drawingMeshInstance = p_RendererInstance;
+}
+
+uint64_t RendererInterface::getDrawingMeshInstance(const Ref& p_Instance)
+{
+  const Instance* instance = find(p_Instance);
+  return instance != nullptr ? instance->drawingMeshInstance : ~uint64_t(0u);
+}
+
+bool DrawingMeshInstance::isRecord(uint64_t p_Bits)
+{
+  return RendererInterface::meshInstanceIsAlive(RendererInterface::Ref::fromBits(p_Bits));
+}
+
+void DrawingMeshInstance::set(uint64_t p_Record, uint64_t p_RendererInstance)
+{
+  RendererInterface::setDrawingMeshInstance(RendererInterface::Ref::fromBits(p_Record), p_RendererInstance);
+}
+
+uint64_t DrawingMeshInstance::get(uint64_t p_Record)
+{
+  return RendererInterface::getDrawingMeshInstance(RendererInterface::Ref::fromBits(p_Record));
+}
 
 void RendererInterface::setBitNToRenderPassGroupMask(const Ref& p_Instance, uint8_t p_Bit)
 {

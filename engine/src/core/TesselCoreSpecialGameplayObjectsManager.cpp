@@ -139,7 +139,16 @@ bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc, uint32
   }
   if (p_Value.HasMember("ai") && p_Value["ai"].IsObject() && p_Value["ai"].HasMember("behavior") &&
       p_Value["ai"]["behavior"].IsString())
+  {
     p_Desc.aiBehavior = nameFromText(p_Value["ai"]["behavior"].GetString());
+    const rapidjson::Value& ai = p_Value["ai"];
+    if (ai.HasMember("data") && ai["data"].IsObject())
+    {
+      for (const auto& member : ai["data"].GetObject())
+        if (member.value.IsString())
+          p_Desc.aiData.emplace_back(Foundation::String(member.name.GetString()), Foundation::String(member.value.GetString()));
+    }
+  }
   if (p_Value.HasMember("attachments") && p_Value["attachments"].IsArray())
   {
     for (const rapidjson::Value& entry : p_Value["attachments"].GetArray())
@@ -163,6 +172,14 @@ bool readDesc(const rapidjson::Value& p_Value, SpecialObjectDesc& p_Desc, uint32
     }
   }
   // A malformed place or facing is left out; the object keeps where it stands.
+  // A malformed block is left out as a whole: a half-read interaction would run the wrong use.
+  p_Desc.hasInteraction = p_Value.HasMember("interaction") && p_Desc.interaction.read(p_Value["interaction"]);
+  if (p_Value.HasMember("interaction") && !p_Desc.hasInteraction)
+  {
+    p_Desc.interaction = InteractionSettings();
+    LogManager::getDefaultLog()->logMessage("TesselCoreSpecialGameplayObjectsManager", "load", __LINE__, 2,
+                                            "The interaction settings of '" + p_Desc.name.getString() + "' are malformed; they are left out");
+  }
   p_Desc.hasPosition = p_Value.HasMember("position") && vectorFromData(p_Value["position"], p_Desc.position);
   p_Desc.hasLookAt = p_Value.HasMember("lookAt") && vectorFromData(p_Value["lookAt"], p_Desc.lookAt) &&
                      glm::length(p_Desc.lookAt - p_Desc.position) > 0.0f;
@@ -332,6 +349,8 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
                                               "The character stats blueprint '" + p_Desc.blueprint.getString() + "' of '" +
                                                   p_Desc.name.getString() + "' is not in the data");
   }
+  if (InteractionComponent* interaction = p_Desc.hasInteraction ? p_Object.findComponent<InteractionComponent>() : nullptr)
+    p_Desc.interaction.apply(*interaction);
   if (CombatGearPieceComponent* piece = p_Desc.itemType.valid() ? p_Object.findComponent<CombatGearPieceComponent>() : nullptr)
     piece->setItemTypeName(p_Desc.itemType);
   if (CombatGearPieceComponent* piece = p_Desc.hasDismembermentThreshold ? p_Object.findComponent<CombatGearPieceComponent>() : nullptr)
@@ -377,6 +396,17 @@ void SpecialGameplayObjectsManager::initFromDescription(GameObject& p_Object, co
       LogManager::getDefaultLog()->logMessage("TesselCoreSpecialGameplayObjectsManager", "initFromDescription", __LINE__, 2,
                                               "The AI behaviour '" + p_Desc.aiBehavior.getString() + "' of '" +
                                                   p_Desc.name.getString() + "' made no data; it does not run");
+    else if (AIBehaviorData* data = ai->getAIBehaviorData())
+    {
+      for (const auto& [name, text] : p_Desc.aiData)
+      {
+        Property* property = data->findProperty(nameFromText(name.c_str()));
+        if (property == nullptr || !property->set(data, text))
+          LogManager::getDefaultLog()->logMessage("TesselCoreSpecialGameplayObjectsManager", "initFromDescription", __LINE__, 2,
+                                                  "The property '" + name + "' of the AI data of '" + p_Desc.name.getString() +
+                                                      "' is unknown or refuses its text");
+      }
+    }
   }
 }
 } // namespace Tessel::Core

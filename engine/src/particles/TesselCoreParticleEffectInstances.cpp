@@ -1,6 +1,7 @@
 #include "TesselCoreParticleEffectInstances.h"
 
 #include "TesselCoreLevel.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreNode.h"
 #include "TesselCoreParticleGpuEffectComponent.h"
 #include "TesselCorePtr.h"
@@ -63,6 +64,19 @@ void releaseInstances(SpawnedInstances& p_Instances)
   p_Instances.vectorFields.clear();
 }
 
+// The model an effect's mesh emitters emit from: the model its object draws, else the one the
+// object hangs on (an effect on a part of a character).
+ModelComponent* emissionModelOf(ParticleGpuEffectComponent& p_Component)
+{
+  GameObject* object = p_Component.getGameObject();
+  if (object == nullptr)
+    return nullptr;
+  if (ModelComponent* own = object->findComponent<ModelComponent>())
+    return own;
+  GameObject* parent = object->getParent();
+  return parent != nullptr ? parent->findComponent<ModelComponent>() : nullptr;
+}
+
 void spawnInstances(ParticleGpuEffectComponent& p_Component, SpawnedInstances& p_Instances)
 {
   const Tessel::Foundation::Name32 effectName = p_Component.getGpuEffectName();
@@ -73,7 +87,10 @@ void spawnInstances(ParticleGpuEffectComponent& p_Component, SpawnedInstances& p
     return;
   const uint16_t node = p_Instances.nodeIndex;
   const uint16_t bone = PS::kNoBoneIndex;
-  p_Instances.emitters = PS::ParticleFX::createEmitterInstances(effect, effectName, -1.0f, node, bone, nullptr, nullptr, false);
+  // Only the emitters that emit from a mesh take the model; none of the effect's emitters moves
+  // its particles onto another's.
+  p_Instances.emitters =
+      PS::ParticleFX::createEmitterInstances(effect, effectName, -1.0f, node, bone, emissionModelOf(p_Component), nullptr, false);
   p_Instances.forceFields = PS::ParticleFX::createForceFieldInstances(effect, effectName, -1.0f, node, bone);
   p_Instances.vectorFields = PS::ParticleFX::createVectorFieldInstances(effect, effectName, -1.0f, node, bone);
 }

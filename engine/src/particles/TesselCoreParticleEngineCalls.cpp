@@ -1,6 +1,7 @@
 #include "TesselCoreParticleEngineCalls.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreDrawingMeshInstance.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
@@ -131,9 +132,13 @@ Foundation::Name32 getComponentModelName(const ModelComponent* p_Component)
   return p_Component->getModelName();
 }
 
+// The game's model components carry the engine's record of their mesh instance: the renderer's
+// instance that draws the model is the one the particles emit from. A component given a renderer
+// instance itself hands that on.
 uint64_t getComponentMeshInstanceRef(const ModelComponent* p_Component)
 {
-  return p_Component->getMeshInstanceRef();
+  const uint64_t carried = p_Component->getMeshInstanceRef();
+  return DrawingMeshInstance::isRecord(carried) ? DrawingMeshInstance::get(carried) : carried;
 }
 
 bool readNode(uint16_t p_NodeIndex, PS::EngineNodeTransform& p_Transform)

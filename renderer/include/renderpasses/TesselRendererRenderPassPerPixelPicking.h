@@ -31,6 +31,9 @@ struct DrawCommandBox
   glm::uvec4 box;
 };
 void pickDrawCommandBoxes(Resources::Ref p_PassRef, Foundation::Vector<DrawCommandBox>& p_Result);
+// The live draw command of every pixel in the identifiers the pass read back last, row-major (the
+// invalid Ref where none is), with their size; nothing for a pass without a read-back buffer.
+void pickDrawCommandPixels(Resources::Ref p_PassRef, Foundation::Vector<Resources::Ref>& p_Pixels, glm::uvec2& p_Size);
 // The pixel box of every non-zero identifier in p_Size identifiers, row-major.
 void readIdentifierBoxes(const uint32_t* p_Identifiers, const glm::uvec2& p_Size, Foundation::HashMap<uint32_t, glm::uvec4>& p_Boxes);
 

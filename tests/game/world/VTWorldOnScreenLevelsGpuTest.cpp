@@ -6,6 +6,7 @@
 #include "VTWorldOnScreenWatch.h"
 
 #include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreApplication.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreWeaponObjects.h"
 #include "TesselRendererLogging.h"
@@ -168,14 +169,15 @@ bool streamingSettled()
   return Tessel::Renderer::Resources::StreamingSystem::Internal::g_InFlightImageCount.load() == 0u;
 }
 
-// 480 frames of the UI demo with the validation layer on: once the first 120 frames have warmed
-// every cache and the image streaming has settled, the memory the run holds stays within 2 MiB
-// of where it was then, and the layer reports nothing. The start of the measure waits on the
-// run's own state, not on a frame a quiet machine reaches it by: the frames are the same on any
-// machine, the worker threads that stream and prepare are not. By this count the run holds about 1.8 GiB
-// and moves by less than 50 KiB from one measure to the next;
-// measured every 40 frames from there to frame 480, the band catches a leak of about 6 KiB a
-// frame; the soak run (ShippedPlayResidentMemory) watches 2,700 frames. Neither check looks at pixels, so the frames
+// The UI demo with the validation layer on: once the first 120 frames have warmed every cache and
+// the image streaming has settled, the memory the run holds stays within 2 MiB of where it was
+// then for 360 frames, and the layer reports nothing. The start of the measure and the end of
+// the run wait on the run's own state, not on a frame a quiet machine reaches them by: the frames
+// are the same on any machine, the worker threads that stream and prepare are not (a run whose
+// streaming never settles is ended by CTest's TIMEOUT). By this count the run holds about 1.8 GiB
+// and moves by less than 50 KiB from one measure to the next; measured every 40 frames, the band
+// catches a leak of about 6 KiB a frame; the soak run (ShippedPlayResidentMemory) watches 2,700
+// frames. Neither check looks at pixels, so the frames
 // are drawn at 160 x 90: the same passes, commands and resources each frame, at a third less
 // processor time than 320 x 180.
 TEST(WorldOnScreenLongRun, ResidentMemoryStaysFlatAndTheValidationLayerQuiet)
@@ -197,6 +199,7 @@ TEST(WorldOnScreenLongRun, ResidentMemoryStaysFlatAndTheValidationLayerQuiet)
     if (std::strstr(p_Text, "[Vulkan Debug Layer]") != nullptr)
       ++s_Reports;
   });
+  constexpr uint32_t kMeasuredFrames = 360u;
   std::map<uint32_t, uint64_t> held;
   uint32_t settledFrame = 0u;
   const auto watch = [&](uint32_t p_Frame) {
@@ -204,10 +207,12 @@ TEST(WorldOnScreenLongRun, ResidentMemoryStaysFlatAndTheValidationLayerQuiet)
       settledFrame = p_Frame;
     if (settledFrame != 0u && (p_Frame - settledFrame) % 40u == 0u)
       held[p_Frame] = heldBytes();
+    if (settledFrame != 0u && p_Frame == settledFrame + kMeasuredFrames)
+      Tessel::Core::Application::getInstance()->requestQuit();
   };
-  ASSERT_EQ(WorldOnScreenWatch::run("--headless --size 160x90 --gamemode UIDemo --frames 480", watch), 0);
-  ASSERT_NE(settledFrame, 0u) << "the image streaming had not settled by frame 480";
-  ASSERT_GE(held.size(), 7u) << "the image streaming settled only at frame " << settledFrame;
+  ASSERT_EQ(WorldOnScreenWatch::run("--headless --size 160x90 --gamemode UIDemo --frames 100000", watch), 0);
+  ASSERT_NE(settledFrame, 0u);
+  ASSERT_EQ(held.size(), kMeasuredFrames / 40u + 1u) << "the run ended before its measures, frame " << settledFrame;
   const double start = double(held.at(settledFrame));
   for (const auto& [frame, bytes] : held)
     EXPECT_LE(std::abs(double(bytes) - start), double(kHeldBand))

@@ -10,10 +10,14 @@
 // its own picture, so this pass leaves it the composite. The ambient occlusion view shows what the
 // screen-space occlusion left for the lighting: white unoccluded, darker where occluded. In the
 // dynamic objects view the mesh instances' program marks its pixels through the metalness channel
-// (above 1): they show orange, shaded by their albedo's luminance, everything else grey.
+// (above 1): they show orange, shaded by their albedo's luminance, everything else grey. The
+// images it reads hold the frame in the part the dynamic resolution gave it; the view shows that
+// part over the whole picture.
 layout(binding = 0) uniform PerFrame
 {
   ivec4 debugViewMode;
+  // xy: the share of the G-buffer and the lit scene the frame was rendered into.
+  vec4 dynamicResolutionParams;
 } perFrame;
 
 layout(binding = 1) uniform sampler2D albedoImage;
@@ -25,6 +29,8 @@ layout(binding = 6) uniform sampler2D ambientOcclusionImage;
 
 layout(location = 0) in vec2 inUv;
 layout(location = 0) out vec4 outColor;
+
+#include "dynamic_resolution.glsl"
 
 float luminance(vec3 p_Color)
 {
@@ -41,7 +47,9 @@ vec3 heatmap(float p_Value)
 void main()
 {
   const int view = perFrame.debugViewMode.x;
-  const ivec2 texel = ivec2(gl_FragCoord.xy);
+  // The view covers the whole picture; the images it shows hold the frame in their scaled part.
+  const vec2 scale = dynamicResolutionScale(perFrame.dynamicResolutionParams);
+  const ivec2 texel = scaledTexel(ivec2(gl_FragCoord.xy), scale);
   const vec4 albedo = texelFetch(albedoImage, texel, 0);
   const vec4 normals = texelFetch(normalsImage, texel, 0);
   const vec3 scene = texelFetch(sceneImage, texel, 0).rgb;
@@ -66,7 +74,7 @@ void main()
   else if (view == 6)
     color = vec3(normals.w);
   else if (view == 18)
-    color = vec3(texture(ambientOcclusionImage, inUv).r);
+    color = vec3(texture(ambientOcclusionImage, inUv * scale).r);
   else if (view == 8)
     color = vec3(abs(texelFetch(motionVectorsImage, texel, 0).xy) * 10.0, 0.0);
   else if (view == 9)

@@ -57,15 +57,14 @@ layout(location = 5) in float inTrailDistance;
 
 layout(location = 0) out vec4 outColor;
 
-// The frame's values that the particles read: the depth mapping of the volumetric volumes.
-#if !defined(FEAT_POLYGON_COMPLEXITY) && !defined(FEAT_DISTORT)
+// The frame's values that the particles read: the depth mapping of the volumetric volumes, and
+// the share of the depth image the scene is rendered into, which every variant tests against.
 layout(binding = 16) uniform PerFrame
 {
   vec4 volumetricsParameters2;
   // xy: the share of the full-size depth image the scene is rendered into.
   vec4 dynamicResolutionParams;
 } perFrame;
-#endif
 #include "dynamic_resolution.glsl"
 
 #define RENDERING_EMISSIVE 0x0002u
@@ -114,12 +113,7 @@ void main()
   // The scene's depth under the fragment: the depth image keeps the full size while the dynamic
   // resolution renders into a part of it.
   const vec2 screen = inPositionCS.xy / inPositionCS.w * 0.5 + 0.5;
-#if defined(FEAT_POLYGON_COMPLEXITY) || defined(FEAT_DISTORT)
-  // These variants see no per-frame block: they read the depth as an unscaled frame holds it.
-  const vec2 depthScale = vec2(1.0);
-#else
   const vec2 depthScale = dynamicResolutionScale(perFrame.dynamicResolutionParams);
-#endif
   const float sceneDepth = textureLod(depthBufferTex, screen * depthScale, 0.0).x;
   const float depth = inPositionCS.z / inPositionCS.w;
   // Depth grows towards the camera: a particle behind the scene's surface is hidden.
