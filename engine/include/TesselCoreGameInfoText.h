@@ -6,6 +6,7 @@
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreTaskManager.h"
 #include "TesselFoundationName32.h"
+#include "TesselFoundationMemory.h"
 
 #include <cstdint>
 #include <deque>
@@ -65,6 +66,7 @@ private:
 class GameInfoTextHandler
 {
 public:
+  virtual ~GameInfoTextHandler() = default;
   // Lets the listener adjust the element and hear that it is shown, then keeps it.
   GameInfoTextElement* show(uint32_t p_Kind, Foundation::Name32 p_TextId, const uint32_t* p_ActionFlags = nullptr)
   {
@@ -84,6 +86,17 @@ public:
     CallTranscript::record("GameInfoTextHandler::removeAll");
     m_Elements.clear();
   }
+  // The elements leave, oldest first, each heard by the listener as it goes.
+  void removeShown()
+  {
+    GameInfoTextElement::Listener* listener = GameInfoTextElement::getListener();
+    while (!m_Elements.empty())
+    {
+      if (listener != nullptr)
+        listener->onGameInfoTextRemoved(&m_Elements.front());
+      m_Elements.pop_front();
+    }
+  }
   size_t getCount() const { return m_Elements.size(); }
   const GameInfoTextElement& getElement(size_t p_Index) const { return m_Elements[p_Index]; }
   bool isVisible() const { return m_Visible; }
@@ -94,11 +107,25 @@ private:
   bool m_Visible = true;
 };
 // The engine's own handler as a task: it shows the texts of combat and quest events once its
-// events are connected (the stand-in keeps which are).
+// events are connected (the stand-in keeps which are). With quest events connected, a quest's
+// checklist item marked done shows a text of kQuestUpdateKind, the item's localised text; one a
+// game action marked carries that action's flag word as its action data. The newest text shown
+// stands on the sheet "sheet_game_info" (its text "game_info_text") for kShowSeconds, then the
+// texts go (the listener hears each go) and the sheet hides.
 class DefaultGameInfoTextHandler : public Task, public GameInfoTextHandler
 {
 public:
+  static constexpr uint32_t kQuestUpdateKind = 7u;
+  static constexpr float kShowSeconds = 4.0f;
   explicit DefaultGameInfoTextHandler(const TaskDesc* p_Desc) : Task(p_Desc) {}
+  // The quest event of a checklist item marked done, from the application module's handler when
+  // it is this engine handler with its quest events connected; p_ActionFlags the flag word of
+  // the game action that marked it, null for none.
+  static void onChecklistItemDone(Foundation::Name32 p_Item, const uint32_t* p_ActionFlags);
+  // Runs the display on by the frame's seconds.
+  void update(float p_Seconds);
+  // The text on the sheet now, empty while none stands there.
+  const Foundation::String& getDisplayedText() const { return m_DisplayedText; }
   void connectCombatEvents() { m_CombatEventsConnected = true; }
   void connectQuestEvents() { m_QuestEventsConnected = true; }
   void disconnectEvents()
@@ -112,5 +139,9 @@ public:
 private:
   bool m_CombatEventsConnected = false;
   bool m_QuestEventsConnected = false;
+  // Texts shown so far that the display took, and how long the newest has stood.
+  size_t m_DisplayedCount = 0u;
+  float m_DisplayedSeconds = 0.0f;
+  Foundation::String m_DisplayedText;
 };
 } // namespace Tessel::Core

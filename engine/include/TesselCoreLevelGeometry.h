@@ -68,6 +68,8 @@ struct SolidEntry
   glm::vec3 size{0.0f};
   glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};
   std::string material;
+  // The level object the box stands for ("object"): a ray that strikes the box names it.
+  std::string object;
 };
 
 struct Content

@@ -42,6 +42,9 @@ struct RaycastHit
   // its Level) and the record; blank and null for shapes added for nothing.
   Foundation::Name32 objectType;
   void* object = nullptr;
+  // A level's solid box that stands for one of the level's objects (its file's "collision" entry
+  // names it): that object's name, blank for any other shape.
+  Foundation::Name32 levelObject;
 };
 
 class PhysicsScene
@@ -62,14 +65,17 @@ public:
   // A level's static mesh: its triangles' corners in world space, three by three (a remainder is
   // left out), struck from either side. A hit names the level (type tag "Level"). The level
   // takes its meshes out when it stops being the main level (removeLevelMeshes).
-  void addLevelMesh(std::vector<glm::vec3> p_Corners, Foundation::Name32 p_Material, uint32_t p_Group, const Level* p_Level);
+  void addLevelMesh(std::vector<glm::vec3> p_Corners, Foundation::Name32 p_Material, uint32_t p_Group, const Level* p_Level,
+                    Foundation::Name32 p_LevelObject = Foundation::Name32::Blank);
   void removeLevelMeshes(const Level* p_Level);
   uint32_t getLevelMeshCount(const Level* p_Level) const;
   // A level's solid box (its content file's "collision"): characters are kept out of it
   // (pushOutOfSolids). Its faces go in as a level mesh of the group too, so rays strike it; both
-  // leave with the level's meshes (removeLevelMeshes).
+  // leave with the level's meshes (removeLevelMeshes). A box that stands for a level object
+  // (p_LevelObject) names it in the hits of its faces.
   void addSolidBox(const glm::vec3& p_Center, const glm::vec3& p_Size, const glm::quat& p_Orientation,
-                   Foundation::Name32 p_Material, uint32_t p_Group, const Level* p_Level);
+                   Foundation::Name32 p_Material, uint32_t p_Group, const Level* p_Level,
+                   Foundation::Name32 p_LevelObject = Foundation::Name32::Blank);
   uint32_t getSolidBoxCount() const;
   // An upright body (its bottom point, radius and height) moved out of every solid box it
   // overlaps, sideways along the shortest way out: a body that walks into a box slides along
@@ -171,6 +177,7 @@ private:
     Foundation::Name32 material;
     uint32_t group = 1u;
     const Level* level = nullptr;
+    Foundation::Name32 levelObject;
   };
   static bool intersect(const LevelMesh& p_Mesh, const glm::vec3& p_Origin, const glm::vec3& p_Direction, float p_Length,
                         float& p_Distance, glm::vec3& p_Normal);

@@ -219,6 +219,10 @@ private:
     Foundation::Name32 quest;
     Foundation::Name32 item;
     bool done = true;
+    // The game action's flag word ("infoFlags"), carried by the game-info text the item's
+    // marking shows; none without it.
+    bool hasInfoFlags = false;
+    uint32_t infoFlags = 0u;
   };
   static bool applyChecklistMark(const ChecklistMark& p_Mark);
   // The marks level objects wait to apply; the event handlers point into it.

@@ -518,6 +518,10 @@ public:
 
   // Catenary grab: in the air, the hand grabs the first cable within reach.
   void updateCatenaryGrab();
+  // The floor under the player: a floor standing for a level object hears the player arrive on it.
+  void updateFloorProbe();
+  // The level object the player last stood on (blank: the floor under him stands for none).
+  Name32 m_FloorProbeObject;
 
   // ---- Activation, deactivation and the player, camera and input caches ----
   // The deactivation told which state takes over (null: none).

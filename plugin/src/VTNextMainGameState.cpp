@@ -230,6 +230,7 @@ unsigned int NextMainGameState::update(float p_Seconds, JobData* p_Data)
   updateDelayedHudFlag(m_FrameTime);
   updateOutlineTimer(m_FrameTime);
   updateCatenaryGrab();
+  updateFloorProbe();
   checkDiveAttackLanding();
   updateActionFlagsTimer(m_FrameTime);
   updateHuntedState(m_FrameTime);

@@ -102,6 +102,7 @@ TEST(WorldOnScreenLevelGeometry, BadEntriesAreReportedOnceAndSkipped)
       {"collision", R"({"center": [0, 0, 0], "size": [1, 0, 1]})", "side not above 0"},
       {"collision", R"({"center": [0, 0, 0], "size": 5, "orientation": [0, 0, 0, 0]})", "malformed orientation"},
       {"collision", R"({"center": [0, 0, 0], "size": 5, "material": 1})", "material that is not a name"},
+      {"collision", R"({"center": [0, 0, 0], "size": 5, "object": ["plate"]})", "object that is not a name"},
   };
   for (const auto& c : cases)
   {

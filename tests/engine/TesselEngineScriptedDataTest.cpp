@@ -49,6 +49,7 @@ TEST_F(QuestChecklistAction, MarksTheItemOnTheObjectsEvent)
       {R"({"quest": "0x27B0EB52", "item": "Opened", "done": "no"})", false, "\"done\" is not true or false"},
       {R"({"quest": "0x27B0EB52", "item": "Missing"})", false, "no quest '0x27B0EB52' with the checklist item 'Missing'"},
       {R"({"quest": "0x27B0EB52", "item": "CrashHappened", "event": 7})", false, "the \"event\" is not a name"},
+      {R"({"quest": "0x27B0EB52", "item": "CrashHappened", "infoFlags": -2})", false, "\"infoFlags\" is not a whole number of 0 or more"},
       {R"({"quest": "0x27B0EB52", "item": "CrashHappened", "event": "EventCrash"})", true, ""},
       {R"({"quest": "0x27B0EB52", "item": "Opened", "done": false})", true, ""},
   };

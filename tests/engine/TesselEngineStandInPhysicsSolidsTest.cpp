@@ -139,3 +139,47 @@ TEST(StandInPhysicsSolids, ALevelsCollisionBoxesKeepItsCharactersOut)
   DataGlobals::setGlobalString(DataGlobals::kGlobalStringDataRoot, previousRoot);
   std::filesystem::remove_all(root);
 }
+
+// A collision box that stands for one of the level's objects names it in the hits of its faces,
+// also where the level's drawn mesh of the same place lies on the same surface; a box for no
+// object and the ground beside them name none.
+TEST(StandInPhysicsSolids, ARayOntoABoxStandingForAnObjectNamesIt)
+{
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("physics_plates_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "levels");
+  std::ofstream(root / "levels" / "plate_yard.level.json") << R"({"objects": [],
+    "meshes": [{"mesh": "renderer_procedural_cube", "position": [0, 30, 300], "scale": [100, 60, 100]},
+               {"mesh": "renderer_procedural_cube", "position": [0, -5, 0], "scale": [2000, 10, 2000]}],
+    "collision": [{"center": [0, 30, 300], "size": [100, 60, 100], "object": "pressure_plate"},
+                  {"center": [300, 30, 0], "size": [100, 60, 100]}]})";
+  const auto previousRoot = DataGlobals::getGlobalStringID(DataGlobals::kGlobalStringDataRoot);
+  DataGlobals::setGlobalString(DataGlobals::kGlobalStringDataRoot, Tessel::Foundation::String((root.string() + "/").c_str()));
+  PhysicsScene::getInstance()->clear();
+  LevelManager* levels = LevelManager::getInstance();
+  levels->createLevel(Name32("plate_yard"));
+  ASSERT_TRUE(levels->setMainLevelName(Name32("plate_yard")));
+  const struct
+  {
+    const char* what;
+    glm::vec3 from;
+    float height;
+    Name32 object;
+  } cases[] = {
+      {"the plate under its drawn mesh", {10.0f, 200.0f, 290.0f}, 60.0f, Name32("pressure_plate")},
+      {"the box for no object", {300.0f, 200.0f, 0.0f}, 60.0f, Name32::Blank},
+      {"the ground beside them", {-300.0f, 200.0f, 0.0f}, 0.0f, Name32::Blank},
+  };
+  for (const auto& c : cases)
+  {
+    RaycastHit hit;
+    ASSERT_TRUE(PhysicsScene::getInstance()->raycast(c.from, glm::vec3(0.0f, -1.0f, 0.0f), 400.0f,
+                                                     LevelCollision::kLevelGeometryGroup, &hit)) << c.what;
+    EXPECT_NEAR(c.from.y - hit.distance, c.height, 0.01f) << c.what;
+    EXPECT_EQ(hit.levelObject, c.object) << c.what;
+  }
+  levels->setMainLevel(Ptr<Level>());
+  levels->destroyLevels();
+  PhysicsScene::getInstance()->clear();
+  DataGlobals::setGlobalString(DataGlobals::kGlobalStringDataRoot, previousRoot);
+  std::filesystem::remove_all(root);
+}

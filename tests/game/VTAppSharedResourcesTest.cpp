@@ -5,7 +5,10 @@
 
 #include "TesselCoreApplication.h"
 #include "TesselCoreGameInfoText.h"
+#include "TesselCoreGameObject.h"
 #include "TesselCoreLog.h"
+#include "TesselCoreQuest.h"
+#include "TesselCoreSoundSystem.h"
 #include "TesselCoreTaskManager.h"
 #include "TesselFoundationGlobals.h"
 #include "TesselUI3DShape.h"
@@ -15,6 +18,7 @@
 #include "renderer/support/TesselRendererTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <filesystem>
 #include <fstream>
@@ -105,5 +109,59 @@ TEST_F(SharedResources, BoardsImagesIdsAndTheGameInfoTextHandler)
   // The teardown takes the task away with its events.
   m_World.reset();
   EXPECT_EQ(TaskManager::getTaskByName(Name32("DefaultGameInfoTextHandler")), nullptr);
+}
+
+// A quest's checklist item a level's action marks done is the engine's quest event: its text
+// shows on the game-info sheet with the sound the action's flag word gives, stands there for its
+// time and then goes with the sheet; marking the item again shows nothing more, nor does an item
+// marked while the quest texts are switched off.
+TEST_F(SharedResources, AQuestItemMarkedDoneShowsItsGameInfoTextForItsTime)
+{
+  write(m_Directory.path("") + "/ui/sheet_game_info.sheet.json",
+        R"({"name": "sheet_game_info", "visible": false, "children": [{"name": "game_info_text", "components": [{"type": "Text"}]}]})");
+  QuestManagerDesc desc;
+  rapidjson::Document quests;
+  quests.Parse(R"({"quests": [{"name": "course", "checklist": {"CourseEnd": false, "CourseGate": false}}]})");
+  ASSERT_TRUE(desc.initFromData(quests));
+  QuestManager::initFromDescription(desc, 1u);
+  auto* handler = dynamic_cast<DefaultGameInfoTextHandler*>(m_World->module->getGameInfoTextHandler());
+  ASSERT_NE(handler, nullptr);
+
+  Ptr<GameObject> platform(new GameObject(Name32("platform")));
+  rapidjson::Document entry;
+  entry.Parse(R"({"quest": "course", "item": "CourseGate", "infoFlags": 2})");
+  m_World->module->setDisplayInGameTextQuest(false);
+  String reason;
+  const uint32_t sounds = SoundSystem::getUISoundCount();
+  ASSERT_TRUE(QuestManager::runSetChecklistItemAction(*platform, entry, reason)) << reason.c_str();
+  EXPECT_EQ(handler->getCount(), 0u) << "shown with the quest texts off";
+  EXPECT_EQ(SoundSystem::getUISoundCount(), sounds);
+  m_World->module->setDisplayInGameTextQuest(true);
+
+  entry.Parse(R"({"quest": "course", "item": "CourseEnd", "infoFlags": 2})");
+  ASSERT_TRUE(QuestManager::runSetChecklistItemAction(*platform, entry, reason)) << reason.c_str();
+  ASSERT_EQ(handler->getCount(), 1u);
+  EXPECT_EQ(handler->getElement(0u).getKind(), DefaultGameInfoTextHandler::kQuestUpdateKind);
+  EXPECT_EQ(handler->getElement(0u).getActionDataFlags(), 2u);
+  EXPECT_EQ(SoundSystem::getUISoundCount(), sounds + 1u);
+  EXPECT_EQ(SoundSystem::getLastUISound(), Name32(0x43D00DB4u));
+  ASSERT_TRUE(QuestManager::runSetChecklistItemAction(*platform, entry, reason));
+  EXPECT_EQ(handler->getCount(), 1u) << "an item already done shows no second text";
+
+  const auto sheetText = [] {
+    Tessel::UI3D::Shape* sheet = Tessel::UI3D::ShapeManager::getInstancePtr()->getShapeByName(Name32("sheet_game_info"));
+    if (sheet == nullptr || !sheet->isVisible())
+      return std::string();
+    Tessel::UI3D::Shape* text = sheet->findChildByName(Name32("game_info_text"));
+    return std::string(text->getComponentByName<Tessel::UI3D::TextComponent>()->getText().c_str());
+  };
+  handler->update(1.0f / 60.0f);
+  EXPECT_EQ(sheetText(), "CourseEnd");
+  handler->update(DefaultGameInfoTextHandler::kShowSeconds - 0.5f);
+  EXPECT_EQ(sheetText(), "CourseEnd") << "gone before its time";
+  handler->update(1.0f);
+  EXPECT_EQ(sheetText(), "");
+  EXPECT_EQ(handler->getCount(), 0u);
+  QuestManager::getInstance()->clear();
 }
 } // namespace

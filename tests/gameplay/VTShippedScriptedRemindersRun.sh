@@ -9,7 +9,10 @@
 # one of frame 520 the refusal hint's text after the second refused block; the inventory asked
 # for in the air is refused with its message, once; the combat report
 # shows the player's jump from the ground rising above the platform ahead and coming down on it,
-# and the fall off its edge to the ground; after the refusal hint the player's jump from the
+# and the fall off its edge to the ground; the platform (a solid box standing for a level object)
+# hears the player arrive on it (the floor under him, "EventPlayerOnFloor"), which marks its quest
+# item done: the engine's game-info text "Platform reached" stands on its sheet (frame 520) and
+# its sound plays, once, as the level's action gives it its flag word 2; after the refusal hint the player's jump from the
 # ground catches the cable, and the fall from its end lands hurt; five seconds after the hint's
 # text went, the shape report of frame 826 shows the injectable reminder's text (less than full
 # health, full energy, a charged injection never used), and the one of frame 848, after the
@@ -53,6 +56,14 @@ jumped=$(printf '%s\n' "$flights" | awk '$1 == "airborne" && $4 == "jump" && $5 
   "airborne jump 0.0; landed 60.0; airborne fall 60.0; landed 0.0" ] ||
   fail "the jump and the fall off the platform did not follow each other: $flights"
 printf '%s\n' "$flights" | awk 'NR == 2 { exit !($4 > 100) }' || fail "the jump did not rise above the platform: $flights"
+# The platform hears the player stand on it; its quest item's game-info text shows with its sound
+# ("ui-sound <frame> <sound>", 0x43D00DB4 for a quest update the action flags 2).
+expect_once "event EventPlayerOnFloor on scripted_world_platform$" "the platform did not hear the player arrive on it once"
+expect_once "Quest 'scripted_world_course': checklist item 'PlatformReached' done$" "the platform's quest item was not marked once"
+grep -q '^game_info_panel/game_info_text - "Platform reached" ' refusal.txt ||
+  fail "the game-info text of the platform's quest item is not on screen: $(grep game_info refusal.txt)"
+[ "$(awk '$1 == "ui-sound" && $3 == "0x43D00DB4"' reminders_combat.txt | wc -l)" -eq 1 ] ||
+  fail "the game-info text's sound did not play once: $(grep '^ui-sound' reminders_combat.txt)"
 # Back at the safe point, the jump from the ground catches the cable, which takes the player to
 # its end 910 high; the fall from there lands hurt.
 ride=$(awk '($1 == "airborne" || $1 == "landed") && $3 == "char_hero" && $2 > 521' reminders_combat.txt)

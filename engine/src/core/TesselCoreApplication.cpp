@@ -1,4 +1,5 @@
 #include "TesselCoreApplication.h"
+#include "TesselCoreGameInfoText.h"
 #include "TesselCorePhysicsAllocator.h"
 #include "TesselCoreCollisionEventManager.h"
 #include "TesselCoreSoundSystem.h"
@@ -782,6 +783,9 @@ void Application::runFrame(float p_Seconds)
     m_Module->tick(p_Seconds);
     m_Module->update(p_Seconds);
     m_Module->deliverQueuedEvents(p_Seconds);
+    // The engine's game-info texts stand on their sheet for their time.
+    if (auto* infoTexts = dynamic_cast<DefaultGameInfoTextHandler*>(m_Module->getGameInfoTextHandler()))
+      infoTexts->update(p_Seconds);
   }
   ObjectEventQueue::deliver(p_Seconds);
   // Conversations speak on after the game's update, before the animations they start move.

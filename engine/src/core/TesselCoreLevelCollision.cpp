@@ -1,5 +1,6 @@
 #include "TesselCoreLevelCollision.h"
 
+#include "TesselCoreDataManagers.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreMeshShapes.h"
@@ -54,7 +55,8 @@ uint32_t place(const Level& p_Level)
   for (const LevelGeometry::SolidEntry& solid : content.solids)
   {
     const Foundation::Name32 material = solid.material.empty() ? Foundation::Name32::Blank : Foundation::Name32(solid.material.c_str());
-    scene->addSolidBox(solid.center, solid.size, solid.orientation, material, kLevelGeometryGroup, &p_Level);
+    scene->addSolidBox(solid.center, solid.size, solid.orientation, material, kLevelGeometryGroup, &p_Level,
+                       solid.object.empty() ? Foundation::Name32::Blank : nameFromDataText(solid.object.c_str()));
     ++placed;
   }
   return placed;

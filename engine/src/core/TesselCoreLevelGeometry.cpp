@@ -127,6 +127,12 @@ std::string readSolid(const rapidjson::Value& p_Entry, SolidEntry& p_Solid)
       return "has a material that is not a name";
     p_Solid.material = p_Entry["material"].GetString();
   }
+  if (p_Entry.HasMember("object"))
+  {
+    if (!p_Entry["object"].IsString())
+      return "has an object that is not a name";
+    p_Solid.object = p_Entry["object"].GetString();
+  }
   return std::string();
 }
 

@@ -57,7 +57,7 @@ void PhysicsScene::removeShapesOf(const GameObject* p_Owner)
 }
 
 void PhysicsScene::addLevelMesh(std::vector<glm::vec3> p_Corners, Foundation::Name32 p_Material, uint32_t p_Group,
-                                const Level* p_Level)
+                                const Level* p_Level, Foundation::Name32 p_LevelObject)
 {
   p_Corners.resize(p_Corners.size() - p_Corners.size() % 3u);
   if (p_Corners.empty())
@@ -73,6 +73,7 @@ void PhysicsScene::addLevelMesh(std::vector<glm::vec3> p_Corners, Foundation::Na
   mesh.material = p_Material;
   mesh.group = p_Group;
   mesh.level = p_Level;
+  mesh.levelObject = p_LevelObject;
   std::unique_lock<std::shared_mutex> lock(m_Lock);
   m_LevelMeshes.push_back(std::move(mesh));
 }
@@ -87,7 +88,8 @@ void PhysicsScene::removeLevelMeshes(const Level* p_Level)
 }
 
 void PhysicsScene::addSolidBox(const glm::vec3& p_Center, const glm::vec3& p_Size, const glm::quat& p_Orientation,
-                               Foundation::Name32 p_Material, uint32_t p_Group, const Level* p_Level)
+                               Foundation::Name32 p_Material, uint32_t p_Group, const Level* p_Level,
+                               Foundation::Name32 p_LevelObject)
 {
   // The box's twelve faces' triangles, for the rays.
   std::vector<glm::vec3> corners;
@@ -98,7 +100,7 @@ void PhysicsScene::addSolidBox(const glm::vec3& p_Center, const glm::vec3& p_Siz
   constexpr int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
   for (const auto& face : kFaces)
     corners.insert(corners.end(), {corner(face[0]), corner(face[1]), corner(face[2]), corner(face[0]), corner(face[2]), corner(face[3])});
-  addLevelMesh(std::move(corners), p_Material, p_Group, p_Level);
+  addLevelMesh(std::move(corners), p_Material, p_Group, p_Level, p_LevelObject);
   std::unique_lock<std::shared_mutex> lock(m_Lock);
   m_SolidBoxes.push_back(SolidBox{p_Center, 0.5f * p_Size, glm::normalize(p_Orientation), p_Level});
 }
@@ -414,14 +416,22 @@ bool PhysicsScene::raycast(const glm::vec3& p_Origin, const glm::vec3& p_Directi
       continue;
     float distance = 0.0f;
     glm::vec3 normal(0.0f);
-    if (!intersect(mesh, p_Origin, direction, best.distance, distance, normal) || (found && distance == best.distance))
+    if (!intersect(mesh, p_Origin, direction, best.distance, distance, normal))
       continue;
+    if (found && distance == best.distance)
+    {
+      // A solid box drawn by a mesh of the same place: the struck surface stands for its object.
+      if (!best.levelObject.valid() && best.objectType == kLevelTag)
+        best.levelObject = mesh.levelObject;
+      continue;
+    }
     found = true;
     best.distance = distance;
     best.normal = normal;
     best.material = mesh.material;
     best.objectType = kLevelTag;
     best.object = const_cast<Level*>(mesh.level);
+    best.levelObject = mesh.levelObject;
   }
   static const Foundation::Name32 kCharacterTag("CharacterController");
   for (const CharacterCapsule& capsule : m_Characters)

@@ -2,6 +2,7 @@
 
 #include "TesselCoreCallTranscript.h"
 #include "TesselCoreDataManagers.h"
+#include "TesselCoreGameInfoText.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevelContent.h"
 #include "TesselCoreLog.h"
@@ -171,7 +172,11 @@ bool QuestManager::applyChecklistMark(const ChecklistMark& p_Mark)
   Quest* quest = getInstance()->getByName(p_Mark.quest);
   if (quest == nullptr || !quest->hasChecklistItem(p_Mark.item))
     return false;
+  const bool wasDone = quest->isDone(p_Mark.item);
   quest->setDone(p_Mark.item, p_Mark.done);
+  // A quest's progress is the engine's quest event: its game-info text shows.
+  if (p_Mark.done && !wasDone)
+    DefaultGameInfoTextHandler::onChecklistItemDone(p_Mark.item, p_Mark.hasInfoFlags ? &p_Mark.infoFlags : nullptr);
   if (Log* log = LogManager::getDefaultLog())
     log->logMessage(__FILE__, "Tessel::Core::QuestManager::applyChecklistMark", __LINE__, 1,
                     "Quest '" + p_Mark.quest.getString() + "': checklist item '" + p_Mark.item.getString() + "' " +
@@ -200,6 +205,16 @@ bool QuestManager::runSetChecklistItemAction(GameObject& p_Object, const rapidjs
       return false;
     }
     mark.done = p_Entry["done"].GetBool();
+  }
+  if (p_Entry.HasMember("infoFlags"))
+  {
+    if (!p_Entry["infoFlags"].IsUint())
+    {
+      p_Reason = "\"infoFlags\" is not a whole number of 0 or more";
+      return false;
+    }
+    mark.hasInfoFlags = true;
+    mark.infoFlags = p_Entry["infoFlags"].GetUint();
   }
   if (!p_Entry.HasMember("event"))
   {
