@@ -142,6 +142,8 @@ public:
     m_GameLogicClock = p_Clock;
   }
   Clock* getGameLogicClock() const { return m_GameLogicClock; }
+  // Every clock, the engine's first, in the order they were made.
+  const std::vector<Ptr<Clock>, STLMemoryAllocator<Ptr<Clock>>>& getClocks() const { return m_Clocks; }
   // Null when no clock has the name.
   Clock* getClock(Foundation::Name32 p_Name) const
   {

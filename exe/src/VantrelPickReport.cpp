@@ -5,13 +5,16 @@
 #include "VantrelModelInstances.h"
 #include "VantrelRendererCamera.h"
 
+#include "TesselCoreApplication.h"
 #include "TesselCoreCameraControllerComponent.h"
+#include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreCameraShake.h"
 #include "TesselCoreChaseCamera.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreLevelCollision.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCoreSkeletalAnimationComponent.h"
+#include "TesselCoreTimer.h"
 
 #include "TesselRendererRenderPassData.h"
 #include "TesselRendererRenderingDynamicResolution.h"
@@ -261,6 +264,27 @@ bool appendHeight(const std::string& p_File, uint32_t p_Frame)
   return closeReport(file, p_File);
 }
 
+// The players' health, stamina and energy as shares of their maxima, and each clock that runs at
+// another pace than its own or stands (what slows the world, a rush or a menu, shows so).
+void writeStateLines(std::FILE* p_File, uint32_t p_Frame)
+{
+  const Tessel::Core::Application* application = Tessel::Core::Application::getInstancePtr();
+  for (uint32_t index = 0u; application != nullptr && index < application->getPlayerCount(); ++index)
+  {
+    const Tessel::Core::GameObject* player = application->getPlayer(index);
+    const auto* stats = player != nullptr ? player->findComponent<Tessel::Core::CharacterStatsComponent>() : nullptr;
+    if (stats != nullptr)
+      std::fprintf(p_File, "stats %u %s %.3f %.3f %.3f\n", p_Frame, objectName(player).c_str(), stats->getHealth(),
+                   stats->getStamina(), stats->getMana());
+  }
+  for (const auto& clock : Tessel::Core::ClockManager::getInstance()->getClocks())
+  {
+    const float speed = clock->getRunning() ? clock->getEffectiveSpeedMultiplier() : 0.0f;
+    if (speed != 1.0f)
+      std::fprintf(p_File, "clock %u %s %.2f\n", p_Frame, nameText(clock->getName()).c_str(), speed);
+  }
+}
+
 bool append(const std::string& p_File, uint32_t p_Frame)
 {
   std::FILE* file = openReport(p_File);
@@ -273,6 +297,7 @@ bool append(const std::string& p_File, uint32_t p_Frame)
     std::fprintf(file, "trigger %u %s %s %llu %s %.1f %.1f %.1f\n", p_Frame, firing.volume.getString().c_str(),
                  firing.event.getString().c_str(), static_cast<unsigned long long>(firing.frame), firing.player.getString().c_str(),
                  firing.position.x, firing.position.y, firing.position.z);
+  writeStateLines(file, p_Frame);
   std::vector<const Tessel::Core::GameObject*> objects;
   ModelInstances::collectDrawnObjects(objects);
   std::sort(objects.begin(), objects.end(),

@@ -94,10 +94,11 @@ constexpr uint32_t kHeadlessWidth = 1280u;
 constexpr uint32_t kHeadlessHeight = 720u;
 
 // The particles of a frame are simulated once the G-buffer can be sampled: the shipped render
-// steps run this task after the scene's G-buffer barriers.
-void updateParticleSystem(float /*p_DeltaTime*/, uint8_t p_FrustumSetIndex)
+// steps run this task after the scene's G-buffer barriers. A frame that takes no time (a probe
+// capture's face between the game's frames) leaves the particles as they were.
+void updateParticleSystem(float p_DeltaTime, uint8_t p_FrustumSetIndex)
 {
-  Tessel::ParticleSystem::update(g_FrameSeconds, p_FrustumSetIndex);
+  Tessel::ParticleSystem::update(p_DeltaTime > 0.0f ? g_FrameSeconds : 0.0f, p_FrustumSetIndex);
 }
 
 Startup::FrameCaptureOptions g_Capture;

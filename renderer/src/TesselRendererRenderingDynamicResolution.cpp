@@ -106,7 +106,10 @@ void drawUi(bool* p_Open)
   {
     ImGui::Checkbox("Enable dynamic resolution", &g_PanelEnabled);
     Settings::setDynamicResolutionSettings(settings.minBackbufferSize, g_PanelEnabled, 0);
-    ImGui::SliderFloat("GPU frame time bias", &g_PanelGpuTimeBiasInMs, 0.0f, 33.0f, "%.3f", 0);
+    // The slider leaves room for its whole label beside it, in any width the window has.
+    const char* const biasLabel = "GPU frame time bias";
+    ImGui::SetNextItemWidth(-(ImGui::CalcTextSize(biasLabel).x + ImGui::GetStyle().ItemInnerSpacing.x));
+    ImGui::SliderFloat(biasLabel, &g_PanelGpuTimeBiasInMs, 0.0f, 33.0f, "%.3f", 0);
 
     Statistics::TimingEntry& gpuTiming = renderFrameGpuTiming();
     gpuTiming.timeInMs += g_PanelGpuTimeBiasInMs;

@@ -46,8 +46,7 @@ public:
     player = makeCharacter("player", glm::vec3(0.0f));
     application->setPlayer(0u, player);
     // Keyboard and mouse: no analog control unless a test asks for it (the player cache
-    // reads it from the gesture sensitivity).
-    Next::InputSystem::ms_GestureSensitivity = glm::vec2(0.0f);
+    // reads it from the gesture sensitivity, off by default).
     state->cachePlayerData();
   }
   ~World()
@@ -58,7 +57,7 @@ public:
     m_SetUp.shutDown();
     ItemTypeManager::getInstance()->clear();
     ItemType::ms_ItemTypeAdditionalDataProvider.removeFactory(Name32("ItemDataWeapon"));
-    Next::InputSystem::ms_GestureSensitivity = glm::vec2(1.0f);
+    Next::InputSystem::ms_GestureSensitivity = glm::vec2(0.0f);
     Vantrel::TutorialHints::ms_State[0] = 0u;
     Vantrel::NextMainGameState::resetObservedScreenStates();
     // A slow motion the world's gameplay started ends with the world: the clocks outlive it.

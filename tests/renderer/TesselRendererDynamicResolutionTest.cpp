@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <vector>
 
@@ -148,6 +149,24 @@ TEST_F(DynamicResolutionTest, ThePanelBiasesTheGpuTimeAndAppliesItsCheckbox)
   EXPECT_TRUE(open);
   EXPECT_TRUE(Settings::getDynamicResolutionSettings().enabled) << "the panel's copy starts from the setting";
   EXPECT_FLOAT_EQ(gpuFrameTime(), 10.0f) << "no bias yet";
+}
+
+// In its first size of 400 x 500 the panel's controls and lines fit its width: the slider keeps
+// room for its whole label beside it.
+TEST_F(DynamicResolutionTest, ThePanelsControlsFitItsWidth)
+{
+  const Tessel::Renderer::Testing::HeadlessImGui imgui;
+  // The panel's checkbox copies the setting the first time it is drawn in the process: the same
+  // setting as the other panel test's, whichever draws first.
+  Settings::setDynamicResolutionSettings(glm::uvec2(1280u, 720u), true, 1);
+  bool open = true;
+  ImGui::NewFrame();
+  DynamicResolution::drawUi(&open);
+  ImGui::Render();
+  const ImGuiWindow* window = ImGui::FindWindowByName("[TSL] Dynamic Resolution");
+  ASSERT_NE(window, nullptr);
+  EXPECT_FLOAT_EQ(window->Size.x, 400.0f);
+  EXPECT_LE(window->DC.CursorMaxPos.x, window->WorkRect.Max.x) << "an item reaches past the window's right edge";
 }
 
 // The minimum the panel shows is the size an over-budget frame time drives the scaling down

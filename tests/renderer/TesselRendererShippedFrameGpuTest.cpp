@@ -114,6 +114,28 @@ TEST_F(RendererShippedFrameTest, RendererPictureProbeCapturesLightTheSceneAtTheS
                                                    << plainDrop / double(surfaces);
 }
 
+// The probe captures render their cube faces between the host's frames, each a frame that takes
+// no time: the particles stand still through them. After the same frames with and without the
+// captures, the default effect's emitter instances are the same and have lived as long (the
+// captures' two hundred faces would otherwise age them by seconds, their sparks flown further,
+// larger and more of them).
+TEST_F(RendererShippedFrameTest, RendererPictureProbeCapturesLeaveTheParticlesAsTheyWere)
+{
+  const std::string kOptions = "--set cube_map_processing.resolution=[32,32] --report-every 8 ";
+  const auto particleLine = [](const std::string& p_Output) {
+    const size_t at = p_Output.find("\nparticles emitters=");
+    return at == std::string::npos ? std::string() : p_Output.substr(at + 1u, p_Output.find('\n', at + 1u) - at - 1u);
+  };
+  ASSERT_FALSE(shoot(kOptions, "particles_plain.png", 8u).empty());
+  const std::string plain = particleLine(m_LastOutput);
+  ASSERT_FALSE(shoot(kOptions + "--capture-probes", "particles_captured.png", 8u).empty());
+  const std::string captured = particleLine(m_LastOutput);
+  EXPECT_NE(m_LastOutput.find("Processing irradiance probe '"), std::string::npos) << m_LastOutput.substr(0u, 6000u);
+  ASSERT_FALSE(plain.empty());
+  EXPECT_EQ(plain.find("emitters=0 "), std::string::npos) << "the default effect has no emitter instances: " << plain;
+  EXPECT_EQ(captured, plain);
+}
+
 // Vertical synchronisation switched off and a cap of 4 frames a second: the swap chain is made
 // anew at the next surface check with the present mode chosen again (the headless surface offers
 // FIFO alone, which serves), and every frame the host reports took at least the cap's 250 ms.

@@ -13,6 +13,7 @@
 #include "TesselParticleSystem.h"
 #include "TesselParticleSystemDefinitions.h"
 #include "TesselParticleSystemFrameUpdate.h"
+#include "TesselRendererResourcesParticleData.h"
 #include "TesselRendererDebugViewsUi.h"
 #include "TesselRendererFoundationName.h"
 #include "TesselRendererFoundationOutOfMemory.h"
@@ -375,10 +376,11 @@ void warnUnknownSettingOverrides(const std::vector<std::pair<std::string, std::s
 }
 
 // The particles of a frame are simulated once the G-buffer can be sampled: the shipped render
-// steps run this task after the scene's G-buffer barriers. Headless runs advance a fixed step.
-void updateParticleSystem(float /*p_DeltaTime*/, uint8_t p_FrustumSetIndex)
+// steps run this task after the scene's G-buffer barriers. Headless runs advance a fixed step; a
+// frame that takes no time (a probe capture's face) leaves the particles as they were.
+void updateParticleSystem(float p_DeltaTime, uint8_t p_FrustumSetIndex)
 {
-  Tessel::ParticleSystem::update(kFrameTime, p_FrustumSetIndex);
+  Tessel::ParticleSystem::update(p_DeltaTime > 0.0f ? kFrameTime : 0.0f, p_FrustumSetIndex);
 }
 
 // The particle definitions and the particle system, without an engine: no level places effects
@@ -456,6 +458,12 @@ void printReport(uint32_t p_Frame)
   printf("%s\n", Tessel::RendererHost::formatLightingReport(Tessel::RendererHost::collectLightingReport()).c_str());
   // The plants' events delivered to the scene's listeners, as the vegetation window lists them.
   printf("vegetation events=%zu\n", size_t(Renderer::VegetationSystem::eventHistory.size()));
+  // The live emitter instances and the particle time the oldest has lived.
+  using Tessel::ParticleSystem::EmitterInstance;
+  float oldest = 0.0f;
+  for (const Renderer::Resources::Ref instance : EmitterInstance::ms_ActiveRefs)
+    oldest = std::max(oldest, EmitterInstance::ms_Data.age[instance.d.id]);
+  printf("particles emitters=%zu oldest_age=%.4f\n", size_t(EmitterInstance::ms_ActiveRefs.size()), double(oldest));
   fflush(stdout);
 }
 

@@ -21,7 +21,9 @@
 
 namespace Tessel::Core::Next
 {
-glm::vec2 InputSystem::ms_GestureSensitivity(1.0f, 1.0f);
+// Gesture input (the mouse's directional blocking) is off until a player's setting raises its
+// sensitivity: a keyboard player blocks and parries by keys.
+glm::vec2 InputSystem::ms_GestureSensitivity(0.0f, 0.0f);
 glm::vec2 InputSystem::ms_GestureSensitivityPolled(1.0f, 1.0f);
 
 bool InputSystem::getUserInputPollEventBindingXInverted(Foundation::Name32 p_Binding) const
