@@ -21,7 +21,8 @@
 //   controller position's animation reaching its goal), down (a dead body lying, BodyFall),
 //   stopped (a solid box of the level holding a walker, once per contact);
 // - sounds: impact (a collision event played), sound (an object's sound event and what became
-//   of it), ui-sound.
+//   of it), ui-sound;
+// - input: hold-reset (a held action's hold started over while under way).
 // The file is started anew when it is named.
 
 #include "TesselFoundationName32.h"
@@ -128,5 +129,9 @@ void soundEventAsked(const GameObject* p_Object, Foundation::Name32 p_Group, Fou
                      uint32_t p_Playing, int32_t p_Cap);
 // A sound the UI played.
 void uiSoundPlayed(Foundation::Name32 p_Sound);
+
+// Input.
+// A held input action's hold started over before it completed, at that share of its hold time.
+void holdReset(Foundation::Name32 p_Action, float p_Progress);
 } // namespace CombatReport
 } // namespace Tessel::Core

@@ -13,6 +13,7 @@
 #include "TesselCoreCombatReport.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreSkillManager.h"
@@ -20,6 +21,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -491,6 +493,31 @@ TEST(EngineCombatReport, EachSoundTheUIPlaysHasItsLine)
   CombatReport::setFile("");
   SoundSystem::playUISound(Name32("ui_menu_move"), false);
   EXPECT_EQ(linesOf(file), (std::vector<std::string>{"ui-sound 0 ui_menu_move", "ui-sound 0 0xC152C7A5"}));
+  std::filesystem::remove(file);
+}
+
+// A hold started over while under way has its line, with the share of its hold time it had run;
+// one started over again at once, a completed one and an action never held say nothing.
+TEST(EngineCombatReport, AHoldStartedOverUnderWayHasItsLine)
+{
+  Next::InputSystem input;
+  rapidjson::Document set;
+  set.Parse(R"({"actions": [{"action": "finish", "category": "combat", "inputs": ["key_e"], "trigger": "hold", "holdTime": 0.5},
+                            {"action": "charge", "category": "combat", "inputs": ["key_q"], "trigger": "hold", "holdTime": 0.5},
+                            {"action": "dodge", "category": "combat", "inputs": ["key_r"]}]})");
+  ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("User"), true, true));
+  const std::string file = "tessel_engine_combat_report_hold_reset.txt";
+  ASSERT_TRUE(CombatReport::setFile(file));
+  input.reportInput("key_e", true);
+  input.reportInput("key_q", true);
+  input.advanceHeldActions(0.2f);
+  input.resetActionIdProgress(Name32("finish"));
+  input.resetActionIdProgress(Name32("finish"));
+  input.advanceHeldActions(0.4f);
+  input.resetActionIdProgress(Name32("charge"));
+  input.resetActionIdProgress(Name32("dodge"));
+  CombatReport::setFile("");
+  EXPECT_EQ(linesOf(file), (std::vector<std::string>{"hold-reset 0 finish 0.40"}));
   std::filesystem::remove(file);
 }
 

@@ -305,6 +305,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "LevelManager::createLevel combat_limbs_arena Level",
     "LevelManager::createLevel scripted_world Level",
     "LevelManager::createLevel finisher_demo Level",
+    "LevelManager::createLevel finisher_ambush Level",
     "LevelManager::createLevel intro_plane Level",
     "LevelManager::createLevel crash_level_flight Level",
     "LevelManager::createLevel ai_ways Level",

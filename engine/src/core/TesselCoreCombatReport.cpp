@@ -372,6 +372,15 @@ void uiSoundPlayed(Foundation::Name32 p_Sound)
   write("ui-sound " + std::to_string(frame()) + " " + nameOf(p_Sound));
 }
 
+void holdReset(Foundation::Name32 p_Action, float p_Progress)
+{
+  if (!isEnabled())
+    return;
+  char progress[16];
+  std::snprintf(progress, sizeof(progress), "%.2f", static_cast<double>(p_Progress));
+  write("hold-reset " + std::to_string(frame()) + " " + nameOf(p_Action) + " " + progress);
+}
+
 void promptWindowMade(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind, float p_OpensIn, float p_ClosesIn)
 {
   if (!isEnabled())
