@@ -277,12 +277,19 @@ TEST(EngineCombatReport, EachMovementAnAIActorPicksHasItsLineWithItsPlaceAboutTh
     mover->setWorldPosition(target->getWorldPosition() + c.offset);
     CombatReport::aiMovementChosen(mover.get(), c.movement, target.get());
   }
+  // Turned a quarter to face +x, west of the target: it faces the target.
+  mover->setWorldOrientation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+  mover->setWorldPosition(target->getWorldPosition() + glm::vec3(-200.0f, 0.0f, 0.0f));
+  CombatReport::aiMovementChosen(mover.get(), "right", target.get());
   CombatReport::aiMovementChosen(mover.get(), "back", nullptr);
   CombatReport::setFile("");
-  EXPECT_EQ(linesOf(file), (std::vector<std::string>{"move 0 report_mover front 0 200.0", "move 0 report_mover left 90 300.0",
-                                                     "move 0 report_mover circle-right 180 150.0",
-                                                     "move 0 report_mover circle-end 315 141.4",
-                                                     "move 0 report_mover stand 0 100.0", "move 0 report_mover back - -"}));
+  // The mover faces +z but for the last but one line: the facing is how far that is turned from
+  // the way to the target.
+  EXPECT_EQ(linesOf(file), (std::vector<std::string>{"move 0 report_mover front 0 200.0 180", "move 0 report_mover left 90 300.0 90",
+                                                     "move 0 report_mover circle-right 180 150.0 0",
+                                                     "move 0 report_mover circle-end 315 141.4 135",
+                                                     "move 0 report_mover stand 0 100.0 180",
+                                                     "move 0 report_mover right 270 200.0 0", "move 0 report_mover back - - -"}));
   LevelManager::getInstance()->setMainLevel(Ptr<Level>());
   LevelManager::getInstance()->destroyLevels();
 }

@@ -310,6 +310,7 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "LevelManager::createLevel crash_level_flight Level",
     "LevelManager::createLevel ai_ways Level",
     "LevelManager::createLevel ai_parts Level",
+    "LevelManager::createLevel ai_duels Level",
     "ConversationManager::createAll",
     "log 8 0 Initializing GUI...",
     // The GUI's steps log one level in.
