@@ -714,7 +714,8 @@ public:
     // their ratio is the play speed of the blended group.
     void _setOverrideSpeedReference(float p_Speed) { m_OverrideSpeedReference = p_Speed; }
     void _setOverrideCurrentSpeed(float p_Speed) { m_OverrideCurrentSpeed = p_Speed; }
-    // A new tracked object goes into the combat report.
+    // A new tracked object goes into the combat report: one the movement did not track as the
+    // last frame ended.
     void setTrackedObject(GameObject* p_Object);
     // The bone of the tracked object the movement faces (blank: its position).
     void setTrackedObjectBoneName(Foundation::Name32 p_Bone) { m_TrackedObjectBoneName = p_Bone; }
@@ -736,6 +737,8 @@ public:
     // The controller's mode word (3: the actor walks back on its own).
     uint32_t m_ModeWord = 0u;
     GameObject* m_TrackedObject = nullptr;
+    // What it tracked once the last frame's actors had moved (blendMoveSets).
+    GameObject* m_TrackedAtFrameEnd = nullptr;
     bool m_FacingTarget = false;
     // Whether the tracked object turns the movement into side steps (off while the actor
     // sprints into the lock).
@@ -848,8 +851,10 @@ public:
   float getCurrentMoveSpeed() const { return m_CurrentMoveSpeed; }
   bool isBeingHit() const { return m_BeingHit; }
   // Starts the skill as the actor's current instance (owned by the controller); null
-  // without a skill. The stand-in keeps every start for callers to read. The listener hears
-  // of the start and the activation, then the entries due at the start send their messages.
+  // without a skill, and null when the actor's skill validator answers a code other than 0 for
+  // it (a refusal, which the combat report names). The stand-in keeps every start for callers
+  // to read. The listener hears of the start and the activation, then the entries due at the
+  // start send their messages.
   // The activations asked for, the last kKeptSkillActivations of them (the oldest go first).
   static constexpr size_t kKeptSkillActivations = 256u;
   struct SkillActivation
@@ -861,7 +866,8 @@ public:
   };
   SkillInstance* activateSkill(Skill* p_Skill, bool p_Interrupt, Foundation::Name32 p_Hint, uint32_t p_Value,
                                Foundation::Name32 p_Name, float p_Speed1, float p_Speed2, GameObject* p_Target);
-  // The same by skill name (the skill manager's skill, null when it knows none); a name the
+  // The same by skill name (the skill the actor's validator resolves the name into, without a
+  // validator the skill manager's; null when it knows none); a name the
   // actor's skill selector knows stands for its skill there, under the request's hint (p_Name,
   // else p_Hint) or else the actor's. The instance keeps the name it was activated under.
   SkillInstance* activateSkill(Foundation::Name32 p_Skill, bool p_Interrupt, Foundation::Name32 p_Hint, uint32_t p_Value,
@@ -949,6 +955,12 @@ public:
   // While the current skill carries the actor along its root motion, neither the move
   // direction nor the follow target moves it.
   bool isCarriedBySkill() const;
+  // The share of the skill's root motion (in skill seconds) the instance's time from p_From to
+  // p_To carries its owner: the time itself, but for the section of an animation whose
+  // displacement was adjusted (playback flag kDisplacementAdjustedFlag), which moves by the
+  // playback's root-motion factor; the first such step is named in the combat report.
+  static constexpr uint32_t kDisplacementAdjustedFlag = 0x2000u;
+  float rootMotionShare(SkillInstance& p_Instance, float p_From, float p_To) const;
   bool m_MovingByDirection = false;
   const std::vector<SkillActivation>& getSkillActivations() const { return m_SkillActivations; }
   // Ends the current instance (the engine does so when its skill is over); the actor leaves

@@ -10,7 +10,8 @@
 // stats: characters of different factions are hostile to each other) and its stack counter
 // ("stackCounter": a whole number from 0, for its character stats: each parry or counter blow
 // fills its stun build-up by 100 / (counter + 1), so 0 is stunned at once and more than 4 never),
-// and the mesh its model draws ("model": a name, as a level object's).
+// and the mesh its model draws ("model": a name, as a level object's) and the animation set its
+// skeletal animation takes ("animationSet": a set of "SkeletalAnimationSelectorManager.bin").
 
 #include "TesselFoundationName32.h"
 
@@ -22,6 +23,7 @@
 namespace Tessel::Core
 {
 class GameObject;
+class SkeletalAnimationComponent;
 
 struct CharacterBodyDesc
 {
@@ -51,9 +53,12 @@ struct CharacterBodyDesc
   float stackCounter = -1.0f;
   // Blank: the model keeps the mesh it has.
   Foundation::Name32 modelName;
+  // The animation set of "SkeletalAnimationSelectorManager.bin" its skeletal animation takes
+  // (blank: none).
+  Foundation::Name32 animationSet;
 
-  // Reads the entry's "capsule", "physicsSkeleton", "skeleton", "faction", "stackCounter" and
-  // "model" (a model name that is no name is malformed too); a
+  // Reads the entry's "capsule", "physicsSkeleton", "skeleton", "faction", "stackCounter",
+  // "model" and "animationSet" (a model or set name that is no name is malformed too); a
   // member that is absent leaves its part out. False when one is there but malformed (a missing
   // or non-positive size, a skeleton without a name, a bone without a name or a positive radius,
   // an offset or a position that is not three numbers, a faction that is no name, a stack counter
@@ -62,8 +67,12 @@ struct CharacterBodyDesc
   // Gives the object's character controller the capsule, its physics simulation the skeleton
   // (made in the PhysicsSkeletonManager when it is new; an existing one keeps its bones and
   // takes the radii given here), its model's skeleton the bones it lacks and its character
-  // stats the faction and the stack counter. Parts the object
+  // stats the faction and the stack counter, and its skeletal animation the set's animations by
+  // hint and its groups (a set no load declared is reported and left out). Parts the object
   // has no component for are skipped.
   void apply(GameObject& p_Object) const;
+
+private:
+  void applyAnimationSet(const GameObject& p_Object, SkeletalAnimationComponent& p_Animation) const;
 };
 } // namespace Tessel::Core

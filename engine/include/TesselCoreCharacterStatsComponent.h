@@ -297,10 +297,14 @@ public:
   int32_t m_WeaponReferenceLevel = 0;
   // Health changes; a loss's attacker is kept as the one who took the health last (the killer
   // when it runs out, ActorControllerComponent::updateDeath); the flag is the engine's bookkeeping.
+  // A character that is not vulnerable (setVulnerable(false), the cheat mode's player) loses no
+  // health by either change; gains it takes.
   void changeHealthAbsolute(int32_t p_Change, int32_t p_Unused, GameObject* p_Attacker, bool p_Flag)
   {
     if (p_Change < 0)
       noteAttacker(p_Attacker);
+    if (p_Change < 0 && !m_Vulnerable)
+      return;
     setHealthAbsolute(std::max(0, getHealthAbsolute() + p_Change));
   }
   // A change as a fraction of the maximum health, kept between empty and full; a loss's
@@ -309,6 +313,8 @@ public:
   {
     if (p_Change < 0.0f)
       noteAttacker(p_Instigator);
+    if (p_Change < 0.0f && !m_Vulnerable)
+      return;
     m_Health = std::clamp(m_Health + p_Change, 0.0f, 1.0f);
   }
   // Who took the character's health last (null: nobody yet); a loss without an attacker (a

@@ -796,6 +796,8 @@ public:
   // engine's end states; 5 and 6 are interrupted ends).
   float m_KeepDistance = 0.0f;
   int32_t m_EndState = 0;
+  // Whether the combat report named the adjusted displacement of the instance's animation.
+  bool m_DisplacementReported = false;
   // What the player's input reads of a running instance: the name it was activated under
   // (the skill's own name when blank), its combo entry (ComboSkill, none until given), its
   // flag word of the player rules (0x100 tutorial hint), the release mark (seconds; 0 or less
@@ -1378,6 +1380,10 @@ public:
     // The vulnerability it gives the sequence's object, or the first player when the sequence
     // plays without one: 1 vulnerable, 0 invulnerable, -1 (the default) leaves it.
     int32_t vulnerable = -1;
+    // Whether the model of the object it plays on (of its child of that name, when a child is
+    // named) is shown: 1 shown, 0 hidden (a cloak), -1 (the default) leaves it.
+    int32_t modelVisible = -1;
+    Foundation::Name32 modelChild{};
     // The controller type it gives the camera of that name (of the main level, or one kept at
     // the scene's root beside it), such as 1 when a cinematic hands the camera over to its
     // free orbit; -1 (the default) leaves the camera.

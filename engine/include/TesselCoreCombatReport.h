@@ -21,7 +21,8 @@
 //   controller position's animation reaching its goal), down (a dead body lying, BodyFall),
 //   stopped (a solid box of the level holding a walker, once per contact);
 // - sounds: impact (a collision event played), sound (an object's sound event and what became
-//   of it), ui-sound.
+//   of it), ui-sound;
+// - input: hold-reset (a held action's hold started over while under way).
 // The file is started anew when it is named.
 
 #include "TesselFoundationName32.h"
@@ -50,6 +51,10 @@ bool writeFailed();
 // Skills and blows.
 // A start under a requested name (blank: the skill's own name).
 void skillStarted(const GameObject* p_Actor, const SkillInstance& p_Instance, Foundation::Name32 p_Requested);
+// The actor's skill validator refused the skill with that code: it did not start.
+void skillRefused(const GameObject* p_Actor, Foundation::Name32 p_Skill, int p_Code);
+// The skill's root motion carries the actor by that factor of its animation's displacement.
+void displacementScaled(const GameObject* p_Actor, Foundation::Name32 p_Skill, float p_Factor);
 // The outcome word of a hit on the victim by the instance with the reaction the combat rules
 // filled.
 const char* outcomeOf(const GameObject& p_Victim, const SkillInstance* p_Instance, const SkillMessageReactionData& p_Reaction);
@@ -66,8 +71,8 @@ void limbAimAsked(const GameObject* p_Attacker, const GameObject& p_Victim, Foun
 // The AI and movement.
 // The actor's AI behaviour entered the state of that name.
 void aiStateChanged(const GameObject* p_Actor, const std::string& p_State);
-// The actor's AI behaviour chose that movement about its target (none: the bearing and distance
-// are "-").
+// The actor's AI behaviour chose that movement about its target: where it stands about it and how
+// far it faces away from it (none: the bearing, distance and facing are "-").
 void aiMovementChosen(const GameObject* p_Actor, const char* p_Movement, const GameObject* p_Target);
 // The boss's child skeleton took the boss's pose at that weight (0 to 1). A pair is named as the
 // child first takes the pose and again each time its weight settles at its target at another
@@ -108,6 +113,8 @@ void airborne(const GameObject* p_Actor, const char* p_Kind, float p_Height);
 void landed(const GameObject* p_Actor, float p_HighestHeight, float p_Height, int32_t p_JumpPhase);
 // The object hangs on the character's bone, the distance away from the character.
 void objectAttached(const GameObject* p_Character, const GameObject& p_Object, Foundation::Name32 p_Bone, float p_Distance);
+// The character (null: one no longer among the level's objects) lets go of the object it held.
+void objectReleased(const GameObject* p_Character, const GameObject& p_Object);
 // The character's controller position, animated from where it set out, reached its goal.
 void characterPlaced(const GameObject& p_Character, const glm::vec3& p_From);
 void bodyDown(const GameObject& p_Character, const char* p_How);
@@ -122,5 +129,9 @@ void soundEventAsked(const GameObject* p_Object, Foundation::Name32 p_Group, Fou
                      uint32_t p_Playing, int32_t p_Cap);
 // A sound the UI played.
 void uiSoundPlayed(Foundation::Name32 p_Sound);
+
+// Input.
+// A held input action's hold started over before it completed, at that share of its hold time.
+void holdReset(Foundation::Name32 p_Action, float p_Progress);
 } // namespace CombatReport
 } // namespace Tessel::Core

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace Tessel::Core
@@ -99,9 +100,25 @@ public:
   // beside the selectors), which every skeleton's instances of them take; an entry that is not
   // a length of 0 or more is left out. The number of lengths taken.
   static uint32_t loadAnimationLengths(const rapidjson::Value& p_Document);
+  // The animation sets a character's skeletal animation takes by name ("animationSets": [{"name":
+  // n, "animations": {"<hint>": animation}, "groups": [{"name": g, "animations": [a, ...]}]}],
+  // beside the selectors): the animation it plays for a hint (the "move" of its locomotion) and
+  // the groups of animations that blend as one (the directions of a move). Each load replaces
+  // the sets; a set that is not of that form is reported in the default log and left out, one
+  // declared twice keeps its first declaration. The number of sets taken.
+  struct AnimationSet
+  {
+    Foundation::Name32 name;
+    std::vector<std::pair<Foundation::Name32, Foundation::Name32>> animations;
+    std::vector<std::pair<Foundation::Name32, std::vector<Foundation::Name32>>> groups;
+  };
+  static uint32_t loadAnimationSets(const rapidjson::Value& p_Document);
+  // Null for a name no load declared.
+  static const AnimationSet* getAnimationSet(Foundation::Name32 p_Name);
 
 private:
   SkeletalAnimationSelectorManager() : NamedDataManager("SkeletalAnimationSelectorManager") {}
+  static std::vector<AnimationSet>& animationSets();
 };
 
 // Sound-event parameters ("parameters": [{"name", "value"}]); made by the game.

@@ -82,6 +82,8 @@ public:
   uint32_t removeMessagesByCreator(const void* p_Creator);
   // Hands every area message to each AI actor of the level within its reach, other than its
   // owner (an addressed message to its receiver alone), and retires it; the count of hand-overs.
+  // A skill's warning of its attack (type value with 0x40) reaches only those of them its owner
+  // is hostile towards, as its blow would strike.
   // A hit (type value with 0x80 or 0x100) that a skill instance sent strikes, once, every living
   // actor, AI or not, inside its volume (within its reach and height, inside its arc in front of
   // where its owner stood, on one of its sides) that its owner is hostile towards

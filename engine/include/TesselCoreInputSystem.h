@@ -355,14 +355,9 @@ public:
   void advanceHeldActions(float p_Seconds);
   bool isHoldRunning(Foundation::Name32 p_Action) const { return m_Holds.count(p_Action) != 0u; }
   // Forgets how far a held or repeated action has progressed: a running hold starts over
-  // from 0 and fires again when it completes once more.
-  void resetActionIdProgress(Foundation::Name32 p_Action)
-  {
-    m_ActionValues.erase(p_Action);
-    const auto hold = m_Holds.find(p_Action);
-    if (hold != m_Holds.end())
-      hold->second = HoldProgress{};
-  }
+  // from 0 and fires again when it completes once more. A hold cut off under way is said in the
+  // combat report (hold-reset).
+  void resetActionIdProgress(Foundation::Name32 p_Action);
   // The cool-down of an action by name: for that many seconds the action is not delivered and
   // a hold of it makes no progress; advanceHeldActions counts it down. Resetting it lets the
   // action through at once.
@@ -605,6 +600,9 @@ private:
     bool fired = false;
   };
   std::map<Foundation::Name32, HoldProgress> m_Holds;
+  // The seconds a hold of the action takes to complete: its binding's, else the action's event
+  // timeout, else 1.
+  float getHoldSeconds(Foundation::Name32 p_Action) const;
   // Taps under way: the seconds each tap's input has been down.
   std::map<Foundation::Name32, float> m_Taps;
   // Which of a four-key binding's keys are held (bit 0 up, 1 left, 2 down, 3 right), per action.

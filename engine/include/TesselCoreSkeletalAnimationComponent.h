@@ -208,6 +208,9 @@ public:
   // entry's target, as tracking finds it, both of length 1; false while the bone or the target is
   // missing or the target stands on the bone.
   bool getLookAtAim(const SkeletalAnimationPostEntryLookAt& p_Look, glm::vec3& p_Aim, glm::vec3& p_Towards) const;
+  // The world direction the rig bone aims along (a rig aims along its bone's -z, as its post and
+  // look-at entries turn it); false (direction untouched) for a bone the skeleton lacks.
+  bool getRigAim(Foundation::Name32 p_Bone, glm::vec3& p_Direction) const;
   // The animation the skeleton plays for an action hint ("move", ...); blank when the
   // animation data names none.
   std::map<uint32_t, Foundation::Name32> m_AnimationNames;

@@ -13,6 +13,7 @@
 //                "flags": w, "flags2": w, "playerFlags": w, "engineFlags": w, "energyCost": i,
 //                "staminaCost": i, "cooldownAlias": n, "minSkillStateDuration": s,
 //                "targetBlockedDuration": s, "targetDistanceDesired": d, "evadeGain": g,
+//                "minMaxDisplacementAdjustment": [low, high], "keepDistanceToTargetMinDistance": d,
 //                "friendlyFirePowerModifier": share (0 or more), "damage": [i, ...],
 //                "comboTimeWindow": [s, e], "perfectComboTimeWindow": [s, e],
 //                "nextSkillInComboDefault": n (and "...DefaultPerfectTimeWindow", "...Heavy",
@@ -21,7 +22,8 @@
 //                "parryTimeWindow": [s, e], //                "mashSkillName": n, "mashSkillTimeWindow": [s, e], "mashSkillTimeOffset": s}, ...],
 //    "skillSelectors": [{"name": n, "entries": [{"name": n, "hint": h, "skills": [n, ...]}, ...]}, ...]}
 // Every member but the names is optional and keeps the Skill's default (TesselCoreCombat.h); a
-// name may be a "0x" hash; a window is seconds into the skill, its end not before its start (a
+// name may be a "0x" hash; the movement of a skill's animation is its root motion over the ground
+// spread over its duration; a window is seconds into the skill, its end not before its start (a
 // dodge window's start is also where the skill's dodge window starts); the energy cost is
 // negative for a skill that costs energy; the friendly-fire share is the part of the skill's
 // damage that characters of its owner's side take (1 by default); a hit window names one of the

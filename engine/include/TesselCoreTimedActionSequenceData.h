@@ -3,7 +3,8 @@
 //   {"sequences": [{"name": n, "length": s, "clock": n,
 //                   "actions": [{"time": s, "event": n, "shape": n, "property": n, "value": v,
 //                                "duration": s, "level": n, "animation": n, "skill": n,
-//                                "vulnerable": 0|1, "saveGame": s, "loadGame": s}, ...]}, ...]}
+//                                "vulnerable": 0|1, "modelVisible": 0|1, "child": n, "saveGame": s,
+//                                "loadGame": s}, ...]}, ...]}
 // Every member but the name is optional (a length of 0, the default clock, no actions); a name
 // may be a "0x" hash. The first action that names a skill gives the sequence its first entry
 // skill. A sequence joins the TimedActionSequenceManager; a name declared before keeps its

@@ -128,6 +128,7 @@ void VantrelAppModule::loadDataManagers()
     selectors.initFromData(animations);
     SkeletalAnimationSelectorManager::getInstance()->initFromDescription(selectors);
     SkeletalAnimationSelectorManager::loadAnimationLengths(animations);
+    SkeletalAnimationSelectorManager::loadAnimationSets(animations);
   }
 
   logStep(__LINE__, "Initializing special gameplay object descriptions...");

@@ -6,6 +6,7 @@
 
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreAINavigation.h"
+#include "TesselCoreCombatReport.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreLevel.h"
@@ -14,6 +15,7 @@
 #include "TesselCoreSkeleton.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselMath2.h"
+#include "VTAIStateReport.h"
 #include "VTActorStates.h"
 #include "VTMathUtil.h"
 
@@ -395,6 +397,7 @@ void BaseBossAIBehavior::updateCombatMovement(AIComponent* p_Component, Data* p_
     {
       movement->setTrackedObject(target);
       findFreeDirections(p_Component, p_Data);
+      Tessel::Core::CombatReport::aiMovementChosen(actor, aiMovementName(p_Data->moveDirection), target);
       const float strafe = TrackingSpeed;
       speed = strafe < 0.000001f ? controller->m_MoveSpeed : p_Data->getMoveSpeedModifier() * strafe;
       p_Data->moveDirectionTime = 0.0f;

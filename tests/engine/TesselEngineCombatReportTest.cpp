@@ -13,6 +13,7 @@
 #include "TesselCoreCombatReport.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "TesselCoreSkillManager.h"
@@ -20,6 +21,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -275,12 +277,19 @@ TEST(EngineCombatReport, EachMovementAnAIActorPicksHasItsLineWithItsPlaceAboutTh
     mover->setWorldPosition(target->getWorldPosition() + c.offset);
     CombatReport::aiMovementChosen(mover.get(), c.movement, target.get());
   }
+  // Turned a quarter to face +x, west of the target: it faces the target.
+  mover->setWorldOrientation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+  mover->setWorldPosition(target->getWorldPosition() + glm::vec3(-200.0f, 0.0f, 0.0f));
+  CombatReport::aiMovementChosen(mover.get(), "right", target.get());
   CombatReport::aiMovementChosen(mover.get(), "back", nullptr);
   CombatReport::setFile("");
-  EXPECT_EQ(linesOf(file), (std::vector<std::string>{"move 0 report_mover front 0 200.0", "move 0 report_mover left 90 300.0",
-                                                     "move 0 report_mover circle-right 180 150.0",
-                                                     "move 0 report_mover circle-end 315 141.4",
-                                                     "move 0 report_mover stand 0 100.0", "move 0 report_mover back - -"}));
+  // The mover faces +z but for the last but one line: the facing is how far that is turned from
+  // the way to the target.
+  EXPECT_EQ(linesOf(file), (std::vector<std::string>{"move 0 report_mover front 0 200.0 180", "move 0 report_mover left 90 300.0 90",
+                                                     "move 0 report_mover circle-right 180 150.0 0",
+                                                     "move 0 report_mover circle-end 315 141.4 135",
+                                                     "move 0 report_mover stand 0 100.0 180",
+                                                     "move 0 report_mover right 270 200.0 0", "move 0 report_mover back - - -"}));
   LevelManager::getInstance()->setMainLevel(Ptr<Level>());
   LevelManager::getInstance()->destroyLevels();
 }
@@ -484,6 +493,31 @@ TEST(EngineCombatReport, EachSoundTheUIPlaysHasItsLine)
   CombatReport::setFile("");
   SoundSystem::playUISound(Name32("ui_menu_move"), false);
   EXPECT_EQ(linesOf(file), (std::vector<std::string>{"ui-sound 0 ui_menu_move", "ui-sound 0 0xC152C7A5"}));
+  std::filesystem::remove(file);
+}
+
+// A hold started over while under way has its line, with the share of its hold time it had run;
+// one started over again at once, a completed one and an action never held say nothing.
+TEST(EngineCombatReport, AHoldStartedOverUnderWayHasItsLine)
+{
+  Next::InputSystem input;
+  rapidjson::Document set;
+  set.Parse(R"({"actions": [{"action": "finish", "category": "combat", "inputs": ["key_e"], "trigger": "hold", "holdTime": 0.5},
+                            {"action": "charge", "category": "combat", "inputs": ["key_q"], "trigger": "hold", "holdTime": 0.5},
+                            {"action": "dodge", "category": "combat", "inputs": ["key_r"]}]})");
+  ASSERT_TRUE(input.setActiveInputActionBindingSet(set, Name32("User"), true, true));
+  const std::string file = "tessel_engine_combat_report_hold_reset.txt";
+  ASSERT_TRUE(CombatReport::setFile(file));
+  input.reportInput("key_e", true);
+  input.reportInput("key_q", true);
+  input.advanceHeldActions(0.2f);
+  input.resetActionIdProgress(Name32("finish"));
+  input.resetActionIdProgress(Name32("finish"));
+  input.advanceHeldActions(0.4f);
+  input.resetActionIdProgress(Name32("charge"));
+  input.resetActionIdProgress(Name32("dodge"));
+  CombatReport::setFile("");
+  EXPECT_EQ(linesOf(file), (std::vector<std::string>{"hold-reset 0 finish 0.40"}));
   std::filesystem::remove(file);
 }
 

@@ -7,16 +7,22 @@
 #include "TesselCoreAIComponent.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
+#include "TesselCoreCombatReport.h"
 #include "TesselCoreEventArgs.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <unistd.h>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -138,7 +144,8 @@ Skill::MessageEntry messageEntry(uint32_t p_Type, float p_Reach)
 }
 
 // Who hears a warning sent at the start: the actors with AI within the entry's reach (else the
-// skill's target range), never the sender; with no reach at all only the instance's target.
+// skill's target range) that the sender is hostile towards, never the sender nor its allies;
+// with no reach at all only the instance's target.
 TEST_F(EngineSkillRun, AWarningReachesTheActorsWithinItsReach)
 {
   struct Case
@@ -160,7 +167,8 @@ TEST_F(EngineSkillRun, AWarningReachesTheActorsWithinItsReach)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    GameObject& attacker = addActor("attacker", glm::vec3(0.0f), true);
+    GameObject& attacker = addActor("attacker", glm::vec3(0.0f), true, 1u);
+    GameObject& ally = addActor("ally", glm::vec3(0.0f, 0.0f, 200.0f), true, 1u);
     GameObject& nearActor = addActor("near", glm::vec3(0.0f, 0.0f, 250.0f), true);
     GameObject& farActor = addActor("far", glm::vec3(600.0f, 0.0f, 0.0f), true);
     addActor("near_without_ai", glm::vec3(0.0f, 0.0f, 100.0f), false);
@@ -171,6 +179,7 @@ TEST_F(EngineSkillRun, AWarningReachesTheActorsWithinItsReach)
                                                                       c.aimed ? &farActor : nullptr);
     frames(3u);
     EXPECT_TRUE(heard(attacker).messages.empty());
+    EXPECT_TRUE(heard(ally).messages.empty()) << "the sender's ally takes no warning of the attack";
     EXPECT_EQ(heard(nearActor).messages, c.nearHears ? std::vector<uint32_t>{kWarningType} : std::vector<uint32_t>{});
     EXPECT_EQ(heard(farActor).messages, c.farHears ? std::vector<uint32_t>{kWarningType} : std::vector<uint32_t>{});
     EXPECT_EQ(GameMessageManager::getInstance()->getMessageCount(), 0u) << "delivered messages retire";
@@ -189,7 +198,7 @@ TEST_F(EngineSkillRun, AWarningReachesTheActorsWithinItsReach)
 // entry without a type value send nothing here.
 TEST_F(EngineSkillRun, EntriesGoOutOnceAtTheirTimes)
 {
-  GameObject& attacker = addActor("attacker", glm::vec3(0.0f), false);
+  GameObject& attacker = addActor("attacker", glm::vec3(0.0f), false, 1u);
   GameObject& victim = addActor("victim", glm::vec3(0.0f, 0.0f, 200.0f), true);
   Skill combo(Name32("combo"));
   combo.m_MessageTimes = {0.0f, 0.25f, 0.25f, 0.45f, 0.45f};
@@ -285,6 +294,65 @@ TEST_F(EngineSkillRun, RootMotionCarriesTheOwnerUntilTheSkillEnds)
   EXPECT_NEAR(dodger.getWorldPosition().z - walked, 10.0f, 1e-3f) << "the walk goes on";
   EXPECT_NEAR(dodger.getWorldPosition().x, -100.0f, 1e-3f);
   controller->setSkillListener(nullptr);
+}
+// An animation whose displacement was adjusted carries its owner by the playback's factor within
+// its section and as it is outside it; the report names the first scaled step once.
+TEST_F(EngineSkillRun, AnAdjustedDisplacementScalesTheRootMotionInItsSection)
+{
+  const std::string report =
+      (std::filesystem::temp_directory_path() / ("tessel_engine_skill_run_displace_" + std::to_string(getpid()) + ".txt")).string();
+  ASSERT_TRUE(CombatReport::setFile(report));
+  struct Case
+  {
+    const char* name;
+    bool adjusted;
+    float sectionStart;
+    float sectionEnd;
+    float factor;
+    float travelled;
+  };
+  // A lunge of 400 units over 1 s: in frames of 0.1 s.
+  const Case cases[] = {
+      {"not adjusted: the whole motion", false, 0.0f, 1.0f, 0.5f, 400.0f},
+      {"halved over the whole lunge", true, 0.0f, 1.0f, 0.5f, 200.0f},
+      {"doubled over its second half", true, 0.5f, 1.0f, 2.0f, 600.0f},
+      {"a section past the lunge's end", true, 2.0f, 3.0f, 0.5f, 400.0f},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    GameObject& lunger = addActor("lunger", glm::vec3(0.0f), false);
+    lunger.addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
+    Skill lunge(Name32("lunge"));
+    lunge.m_Duration = 1.0f;
+    lunge.m_RootMotion = glm::vec3(0.0f, 0.0f, 400.0f);
+    lunge.m_AnimationName = Name32("lunge_animation");
+    lunge.m_AnimationInfo.end = 1.0f;
+    SkillInstance* instance =
+        lunger.findComponent<ActorControllerComponent>()->activateSkill(&lunge, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(instance->getAnimationInstance(), nullptr);
+    if (c.adjusted)
+    {
+      SkeletalAnimationInstance::PlaybackInfo& playback = instance->getAnimationInstance()->m_Playback;
+      playback.sectionStart = c.sectionStart;
+      playback.sectionEnd = c.sectionEnd;
+      playback.setRootMotionFactor(c.factor);
+      playback.addAnimationFlags(ActorControllerComponent::kDisplacementAdjustedFlag);
+    }
+    frames(12u);
+    EXPECT_NEAR(lunger.getWorldPosition().z, c.travelled, 1e-2f);
+    level->removeObject(&lunger);
+    actors.clear();
+  }
+  CombatReport::setFile("");
+  std::ifstream in(report);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line.substr(0u, line.find(' ')) == "displace" ? line : "");
+  std::erase(lines, std::string());
+  EXPECT_EQ(lines, (std::vector<std::string>{"displace 0 lunger lunge 0.50", "displace 0 lunger lunge 2.00"}));
+  std::remove(report.c_str());
 }
 } // namespace
 

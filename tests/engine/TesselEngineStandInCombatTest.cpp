@@ -181,9 +181,16 @@ public:
     p_Reaction.relativeHealthChange = -0.25f;
     return true;
   }
+  // The actors that took a plain message (a warning).
+  bool onGameMessage(AIComponent* p_Component, AIBehaviorData*, GameMessage*) override
+  {
+    warned.push_back(p_Component);
+    return false;
+  }
   std::vector<uint32_t> hitKinds;
   std::vector<glm::vec3> swings;
   std::vector<GameMessageHitEntry> entries;
+  std::vector<AIComponent*> warned;
 };
 
 // A behaviour's data that lets its actor's limbs be aimed at or not, and notes what it was asked.
@@ -425,6 +432,62 @@ TEST_F(StandInCombatHitDelivery, ABlowWithoutReachStrikesNobodyAndASweepStrikesA
   frames(6u);
   EXPECT_EQ(reportLines("hit ").size(), 2u);
   EXPECT_NEAR(behind.findComponent<CharacterStatsComponent>()->getHealth(), 0.75f, 1e-6f);
+}
+
+// Judges skills as a game's validator does: refuses one skill with a code and resolves one name
+// into another skill; it keeps what it was asked.
+class RefusingValidator : public SkillValidator
+{
+public:
+  Skill* getSkill(ActorControllerComponent*, const Name32& p_Name) override
+  {
+    asked.push_back(p_Name);
+    return p_Name == Name32("alias") ? resolved : SkillManager::getInstance()->getSkillByName(p_Name);
+  }
+  int validateSkill(ActorControllerComponent*, Skill* p_Skill) override
+  {
+    judged.push_back(p_Skill);
+    return p_Skill == refused ? 2 : 0;
+  }
+  Skill* refused = nullptr;
+  Skill* resolved = nullptr;
+  std::vector<Name32> asked;
+  std::vector<Skill*> judged;
+};
+
+// The controller's validator is asked before every start: a skill it refuses does not start
+// (no instance, no warning sent, the running skill goes on) and the report names the refusal
+// with its code; one it allows starts; a name is resolved by the validator, not by the manager.
+TEST_F(StandInCombatHitDelivery, ASkillTheValidatorRefusesDoesNotStart)
+{
+  GameObject& attacker = addActor("attacker", glm::vec3(0.0f), 0u);
+  GameObject& victim = addActor("victim", glm::vec3(0.0f, 0.0f, 200.0f), 1u);
+  auto* controller = attacker.findComponent<ActorControllerComponent>();
+  Skill forbidden(Name32("forbidden"));
+  forbidden.m_Duration = 1.0f;
+  forbidden.m_MessageTimes = {0.0f};
+  forbidden.m_MessageEntries = {swing.m_MessageEntries[0]};
+  RefusingValidator validator;
+  validator.refused = &forbidden;
+  validator.resolved = &swing;
+  controller->setSkillValidator(&validator);
+
+  SkillInstance* running = controller->activateSkill(&guard, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
+  ASSERT_NE(running, nullptr);
+  EXPECT_EQ(controller->activateSkill(&forbidden, true, Name32(), 0u, Name32(), 1.0f, 1.0f, &victim), nullptr);
+  frames(2u);
+  EXPECT_EQ(controller->getCurrentSkillInstance(), running) << "the refused skill took nothing over";
+  EXPECT_TRUE(behavior.warned.empty()) << "no warning of a refused attack";
+  EXPECT_EQ(controller->getSkillActivations().size(), 1u);
+  EXPECT_EQ(reportLines("refused "), std::vector<std::string>{"refused 0 attacker forbidden 2"});
+
+  SkillInstance* aliased = controller->activateSkill(Name32("alias"), true, Name32(), 0u, Name32(), 1.0f, 1.0f, &victim);
+  ASSERT_NE(aliased, nullptr);
+  EXPECT_EQ(aliased->getSkill(), &swing) << "the validator's skill for the name";
+  EXPECT_EQ(validator.asked, std::vector<Name32>{Name32("alias")});
+  EXPECT_EQ(validator.judged, (std::vector<Skill*>{&guard, &forbidden, &swing}));
+  EXPECT_EQ(reportLines("refused ").size(), 1u);
+  controller->setSkillValidator(nullptr);
 }
 } // namespace
 

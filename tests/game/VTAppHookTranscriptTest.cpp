@@ -305,10 +305,12 @@ TEST(VTAppHookTranscript, PostRenderWindowRunsItsStepsInOrder)
     "LevelManager::createLevel combat_limbs_arena Level",
     "LevelManager::createLevel scripted_world Level",
     "LevelManager::createLevel finisher_demo Level",
+    "LevelManager::createLevel finisher_ambush Level",
     "LevelManager::createLevel intro_plane Level",
     "LevelManager::createLevel crash_level_flight Level",
     "LevelManager::createLevel ai_ways Level",
     "LevelManager::createLevel ai_parts Level",
+    "LevelManager::createLevel ai_duels Level",
     "ConversationManager::createAll",
     "log 8 0 Initializing GUI...",
     // The GUI's steps log one level in.

@@ -299,6 +299,16 @@ SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_In
 {
   if (p_Skill == nullptr)
     return nullptr;
+  // The actor's validator judges the skill before the actor uses it: any code but 0 refuses it.
+  if (m_SkillValidator != nullptr)
+  {
+    if (const int code = m_SkillValidator->validateSkill(this, p_Skill); code != 0)
+    {
+      CombatReport::skillRefused(getGameObject(), p_Skill->getName(), code);
+      t_RequestedActivationName = Foundation::Name32::Blank;
+      return nullptr;
+    }
+  }
   // A skill whose cool-down group still cools down for its owner does not start.
   const GameObject* owner = getGameObject();
   if (owner != nullptr && SkillManager::getInstance()->isOnCooldown(owner->getName(), p_Skill->_getCooldownAlias(), 0u))
@@ -519,8 +529,9 @@ SkillInstance* ActorControllerComponent::activateSkill(Foundation::Name32 p_Skil
   }
   // The report names the request the skill was started under.
   t_RequestedActivationName = p_Skill;
-  SkillInstance* instance = activateSkill(SkillManager::getInstance()->getSkillByName(name), p_Interrupt, p_Hint, p_Value,
-                                          p_Name, p_Speed1, p_Speed2, p_Target);
+  // The actor's validator resolves the name into its skill when it has one.
+  Skill* skill = m_SkillValidator != nullptr ? m_SkillValidator->getSkill(this, name) : SkillManager::getInstance()->getSkillByName(name);
+  SkillInstance* instance = activateSkill(skill, p_Interrupt, p_Hint, p_Value, p_Name, p_Speed1, p_Speed2, p_Target);
   t_RequestedActivationName = Foundation::Name32::Blank;
   if (instance != nullptr)
     instance->m_ActivationName = p_Skill;

@@ -425,7 +425,8 @@ void ActorControllerComponent::updateWalking(float p_Seconds)
   createMovementInstanceController();
   // Space 2 is the world's; every other space is the actor's own, and the actor turns to the
   // way it walks there (to the object its movement keeps in view, when it keeps one). A walk
-  // in world space is steered by whoever gives it (the AIs turn their actors themselves).
+  // in world space is steered by whoever gives it (the AIs turn their actors themselves), but
+  // for a movement marked as tracking an object, which keeps that object in view.
   const glm::vec3 direction = m_MoveDirection / length;
   glm::vec3 world = direction;
   if (m_MoveDirectionSpace != 2)
@@ -444,6 +445,15 @@ void ActorControllerComponent::updateWalking(float p_Seconds)
     const glm::vec3 facing = movement != nullptr && movement->m_FacingTarget && movement->m_TrackedObject != nullptr
                                  ? movement->m_TrackedObject->getWorldPosition() - object->getWorldPosition()
                                  : world;
+    if (facing.x * facing.x + facing.z * facing.z > 1e-12f)
+      setDesiredYaw(yawOfGroundDirection(facing));
+  }
+  else if (const MovementInstanceController* movement = m_MovementController.get();
+           movement != nullptr && movement->m_Tracking && movement->m_TrackedObject != nullptr)
+  {
+    // A movement marked as tracking keeps its tracked object in view while the actor moves about
+    // it: a strafe round a target faces the target.
+    const glm::vec3 facing = movement->m_TrackedObject->getWorldPosition() - object->getWorldPosition();
     if (facing.x * facing.x + facing.z * facing.z > 1e-12f)
       setDesiredYaw(yawOfGroundDirection(facing));
   }
@@ -514,7 +524,9 @@ void ActorControllerComponent::MovementInstanceController::dismiss(MovementInsta
 
 void ActorControllerComponent::MovementInstanceController::setTrackedObject(GameObject* p_Object)
 {
-  if (p_Object != nullptr && p_Object != m_TrackedObject)
+  // A movement let go of its object and given it again within the frame (an AI's movement
+  // starts each frame untracked) goes on tracking it: only a new object is named.
+  if (p_Object != nullptr && p_Object != m_TrackedObject && p_Object != m_TrackedAtFrameEnd)
     CombatReport::objectTracked(m_Object, *p_Object);
   m_TrackedObject = p_Object;
 }
@@ -557,6 +569,7 @@ void ActorControllerComponent::MovementInstanceController::blendMoveSets(const s
     if (std::find(p_Objects.begin(), p_Objects.end(), controller->m_Object) == p_Objects.end())
       continue;
     controller->blendMoveSet();
+    controller->m_TrackedAtFrameEnd = controller->m_TrackedObject;
     if (CombatReport::isEnabled() && controller->m_Object != nullptr)
     {
       const auto* actor = controller->m_Object->findComponent<ActorControllerComponent>();

@@ -4,9 +4,11 @@
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreDataManagers.h"
 #include "TesselCoreGameObject.h"
+#include "TesselCoreLog.h"
 #include "TesselCoreModelComponent.h"
 #include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCorePhysicsSkeleton.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 #include "TesselCoreSkeleton.h"
 
 namespace Tessel::Core
@@ -124,7 +126,33 @@ bool CharacterBodyDesc::read(const rapidjson::Value& p_Entry)
       modelName = Foundation::Name32(p_Entry["model"].GetString());
     sound = named && sound;
   }
+  if (p_Entry.HasMember("animationSet"))
+  {
+    const bool named = p_Entry["animationSet"].IsString() && p_Entry["animationSet"].GetStringLength() > 0u;
+    if (named)
+      animationSet = nameFromDataText(p_Entry["animationSet"].GetString());
+    sound = named && sound;
+  }
   return sound;
+}
+
+void CharacterBodyDesc::applyAnimationSet(const GameObject& p_Object, SkeletalAnimationComponent& p_Animation) const
+{
+  const SkeletalAnimationSelectorManager::AnimationSet* set = SkeletalAnimationSelectorManager::getAnimationSet(animationSet);
+  if (set == nullptr)
+  {
+    LogManager::getDefaultLog()->logMessage("TesselCoreCharacterBodyDesc", "Tessel::Core::CharacterBodyDesc::apply", __LINE__, 2,
+                                            Foundation::String(p_Object.getName().getString()) + ": no animation set " +
+                                                animationSet.getString() + " is declared");
+    return;
+  }
+  for (const auto& [hint, name] : set->animations)
+    p_Animation.m_AnimationNames[hint.getHash()] = name;
+  for (const auto& [name, animations] : set->groups)
+  {
+    if (p_Animation.getAnimationGroupByName(name) == nullptr)
+      p_Animation.m_AnimationGroups.push_back(SkeletalAnimationComponent::AnimationGroup{name, animations});
+  }
 }
 
 void CharacterBodyDesc::apply(GameObject& p_Object) const
@@ -156,6 +184,9 @@ void CharacterBodyDesc::apply(GameObject& p_Object) const
     if (stackCounter >= 0.0f)
       stats->setStackCounter(stackCounter);
   }
+  if (SkeletalAnimationComponent* animation = p_Object.findComponent<SkeletalAnimationComponent>();
+      animation != nullptr && animationSet.valid())
+    applyAnimationSet(p_Object, *animation);
   PhysicsSimulationComponent* simulation = p_Object.findComponent<PhysicsSimulationComponent>();
   if (simulation == nullptr || !physicsSkeleton.valid())
     return;

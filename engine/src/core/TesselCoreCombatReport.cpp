@@ -145,6 +145,22 @@ void skillStarted(const GameObject* p_Actor, const SkillInstance& p_Instance, Fo
         nameOf(p_Instance.getSkillName()));
 }
 
+void skillRefused(const GameObject* p_Actor, Foundation::Name32 p_Skill, int p_Code)
+{
+  if (!isEnabled())
+    return;
+  write("refused " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + nameOf(p_Skill) + " " + std::to_string(p_Code));
+}
+
+void displacementScaled(const GameObject* p_Actor, Foundation::Name32 p_Skill, float p_Factor)
+{
+  if (!isEnabled())
+    return;
+  char factor[32];
+  std::snprintf(factor, sizeof(factor), "%.2f", static_cast<double>(p_Factor));
+  write("displace " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + nameOf(p_Skill) + " " + factor);
+}
+
 constexpr uint32_t kFinisherVictimFlag = 0x4000u;
 
 const char* outcomeOf(const GameObject& p_Victim, const SkillInstance* p_Instance, const SkillMessageReactionData& p_Reaction)
@@ -250,13 +266,19 @@ void aiMovementChosen(const GameObject* p_Actor, const char* p_Movement, const G
 {
   if (!isEnabled() || p_Actor == nullptr)
     return;
-  std::string where = " - -";
+  std::string where = " - - -";
   if (p_Target != nullptr)
   {
     const glm::vec3 offset = p_Actor->getWorldPosition() - p_Target->getWorldPosition();
     const double bearing = std::atan2(static_cast<double>(offset.x), static_cast<double>(offset.z)) * 180.0 / 3.14159265358979;
     const long degrees = std::lround(bearing < 0.0 ? bearing + 360.0 : bearing) % 360;
     where = " " + std::to_string(degrees) + " " + lengthOf(std::sqrt(offset.x * offset.x + offset.z * offset.z));
+    // How far the way it faces is turned from its target, over the ground.
+    const glm::vec3 forward = p_Actor->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    const double facing = std::atan2(static_cast<double>(forward.x), static_cast<double>(forward.z));
+    const double toTarget = std::atan2(static_cast<double>(-offset.x), static_cast<double>(-offset.z));
+    const double turned = std::fabs(std::remainder(facing - toTarget, 2.0 * 3.14159265358979)) * 180.0 / 3.14159265358979;
+    where += " " + std::to_string(std::lround(turned));
   }
   write("move " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + (p_Movement != nullptr ? p_Movement : "-") + where);
 }
@@ -350,6 +372,15 @@ void uiSoundPlayed(Foundation::Name32 p_Sound)
   write("ui-sound " + std::to_string(frame()) + " " + nameOf(p_Sound));
 }
 
+void holdReset(Foundation::Name32 p_Action, float p_Progress)
+{
+  if (!isEnabled())
+    return;
+  char progress[16];
+  std::snprintf(progress, sizeof(progress), "%.2f", static_cast<double>(p_Progress));
+  write("hold-reset " + std::to_string(frame()) + " " + nameOf(p_Action) + " " + progress);
+}
+
 void promptWindowMade(const GameObject* p_Attacker, Foundation::Name32 p_Skill, int32_t p_Kind, float p_OpensIn, float p_ClosesIn)
 {
   if (!isEnabled())
@@ -413,6 +444,13 @@ void objectAttached(const GameObject* p_Character, const GameObject& p_Object, F
     return;
   write("attach " + std::to_string(frame()) + " " + nameOf(p_Character) + " " + nameOf(&p_Object) + " " + nameOf(p_Bone) + " " +
         lengthOf(p_Distance));
+}
+
+void objectReleased(const GameObject* p_Character, const GameObject& p_Object)
+{
+  if (!isEnabled())
+    return;
+  write("release " + std::to_string(frame()) + " " + nameOf(p_Character) + " " + nameOf(&p_Object));
 }
 
 void characterPlaced(const GameObject& p_Character, const glm::vec3& p_From)

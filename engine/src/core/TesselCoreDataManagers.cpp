@@ -23,6 +23,102 @@ uint32_t SkeletalAnimationSelectorManager::loadAnimationLengths(const rapidjson:
   return taken;
 }
 
+std::vector<SkeletalAnimationSelectorManager::AnimationSet>& SkeletalAnimationSelectorManager::animationSets()
+{
+  static std::vector<AnimationSet> s_Sets;
+  return s_Sets;
+}
+
+namespace
+{
+bool readNameList(const rapidjson::Value& p_List, std::vector<Foundation::Name32>& p_Names)
+{
+  if (!p_List.IsArray() || p_List.Empty())
+    return false;
+  for (const rapidjson::Value& name : p_List.GetArray())
+  {
+    if (!name.IsString() || name.GetStringLength() == 0u)
+      return false;
+    p_Names.push_back(nameFromDataText(name.GetString()));
+  }
+  return true;
+}
+
+bool readAnimationSet(const rapidjson::Value& p_Entry, SkeletalAnimationSelectorManager::AnimationSet& p_Set)
+{
+  if (!p_Entry.IsObject() || !p_Entry.HasMember("name") || !p_Entry["name"].IsString() ||
+      p_Entry["name"].GetStringLength() == 0u)
+    return false;
+  p_Set.name = nameFromDataText(p_Entry["name"].GetString());
+  if (p_Entry.HasMember("animations"))
+  {
+    if (!p_Entry["animations"].IsObject())
+      return false;
+    for (const auto& hint : p_Entry["animations"].GetObject())
+    {
+      if (!hint.value.IsString() || hint.value.GetStringLength() == 0u)
+        return false;
+      p_Set.animations.emplace_back(nameFromDataText(hint.name.GetString()), nameFromDataText(hint.value.GetString()));
+    }
+  }
+  if (p_Entry.HasMember("groups"))
+  {
+    if (!p_Entry["groups"].IsArray())
+      return false;
+    for (const rapidjson::Value& group : p_Entry["groups"].GetArray())
+    {
+      std::vector<Foundation::Name32> animations;
+      if (!group.IsObject() || !group.HasMember("name") || !group["name"].IsString() || !group.HasMember("animations") ||
+          !readNameList(group["animations"], animations))
+        return false;
+      p_Set.groups.emplace_back(nameFromDataText(group["name"].GetString()), std::move(animations));
+    }
+  }
+  return true;
+}
+} // namespace
+
+uint32_t SkeletalAnimationSelectorManager::loadAnimationSets(const rapidjson::Value& p_Document)
+{
+  std::vector<AnimationSet>& sets = animationSets();
+  sets.clear();
+  if (!p_Document.IsObject() || !p_Document.HasMember("animationSets"))
+    return 0u;
+  if (!p_Document["animationSets"].IsArray())
+  {
+    LogManager::getDefaultLog()->logMessage("TesselCoreDataManagers", "Tessel::Core::SkeletalAnimationSelectorManager::loadAnimationSets", __LINE__, 2,
+                                            "the animation sets are no list: none taken");
+    return 0u;
+  }
+  uint32_t index = 0u;
+  for (const rapidjson::Value& entry : p_Document["animationSets"].GetArray())
+  {
+    AnimationSet set;
+    if (!readAnimationSet(entry, set))
+    {
+      LogManager::getDefaultLog()->logMessage("TesselCoreDataManagers", "Tessel::Core::SkeletalAnimationSelectorManager::loadAnimationSets", __LINE__, 2,
+                                              "animation set " + Foundation::StringUtil::toString(index) +
+                                                  " is malformed: left out");
+    }
+    else if (getAnimationSet(set.name) == nullptr)
+    {
+      sets.push_back(std::move(set));
+    }
+    ++index;
+  }
+  return static_cast<uint32_t>(sets.size());
+}
+
+const SkeletalAnimationSelectorManager::AnimationSet* SkeletalAnimationSelectorManager::getAnimationSet(Foundation::Name32 p_Name)
+{
+  for (const AnimationSet& set : animationSets())
+  {
+    if (set.name == p_Name)
+      return &set;
+  }
+  return nullptr;
+}
+
 Foundation::Name32 nameFromDataText(const char* p_Text)
 {
   const std::string text(p_Text);

@@ -75,7 +75,15 @@ constexpr uint32_t kHitTypeBits = 0x80u | 0x100u;
 // The state byte of a physics bone whose body is simulated.
 constexpr uint8_t kSimulatedBone = 2u;
 
+// The type bit of a skill's warning that its attack comes (the incoming attack an actor may
+// dodge or counter).
+constexpr uint32_t kIncomingAttackBit = 0x40u;
+
 bool isHit(const GameMessageDesc& p_Desc) { return p_Desc.creatingInstance != nullptr && (p_Desc.typeBits & kHitTypeBits) != 0u; }
+bool isAttackWarning(const GameMessageDesc& p_Desc)
+{
+  return p_Desc.creatingInstance != nullptr && (p_Desc.typeBits & kIncomingAttackBit) != 0u;
+}
 
 // A blow of an actor that aims at one of the victim's limbs strikes that limb's bone, when the
 // victim's behaviour data lets that limb be aimed at; refused, the blow touches no bone and the
@@ -310,6 +318,10 @@ uint32_t GameMessageManager::deliver(const Level& p_Level)
     {
       GameObject* receiver = object.get();
       if (receiver == nullptr || !reaches(record.desc, *receiver))
+        continue;
+      // An attack is coming only for those it is meant for: its owner's allies about it do not
+      // take its warning for an attack on them.
+      if (isAttackWarning(record.desc) && !isFoe(record.desc, *receiver))
         continue;
       auto* ai = receiver->findComponent<AIComponent>();
       if (ai == nullptr)

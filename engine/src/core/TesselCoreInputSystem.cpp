@@ -1,6 +1,7 @@
 #include "TesselCoreInputSystem.h"
 
 #include "TesselCoreApplication.h"
+#include "TesselCoreCombatReport.h"
 #include "TesselCoreConversation.h"
 #include "TesselCoreCursor.h"
 #include "TesselCoreGameState.h"
@@ -269,6 +270,26 @@ void InputSystem::generateBindingsLegendString(Foundation::String& p_Text, uint3
   }
 }
 
+float InputSystem::getHoldSeconds(Foundation::Name32 p_Action) const
+{
+  // A hold time of 0 or less (or none set) would complete before any progress is seen.
+  const ActionBinding* binding = m_ActionBindings.getActiveBindingSet().find(p_Action);
+  const float seconds =
+      binding != nullptr && binding->holdSeconds > 0.0f ? binding->holdSeconds : getUserInputActionEventBindingTimeout(p_Action);
+  return seconds > 0.0f ? seconds : 1.0f;
+}
+
+void InputSystem::resetActionIdProgress(Foundation::Name32 p_Action)
+{
+  m_ActionValues.erase(p_Action);
+  const auto hold = m_Holds.find(p_Action);
+  if (hold == m_Holds.end())
+    return;
+  if (!hold->second.fired && hold->second.seconds > 0.0f)
+    CombatReport::holdReset(p_Action, std::min(hold->second.seconds / getHoldSeconds(p_Action), 1.0f));
+  hold->second = HoldProgress{};
+}
+
 void InputSystem::advanceHeldActions(float p_Seconds)
 {
   for (auto it = m_ActionCooldowns.begin(); it != m_ActionCooldowns.end();)
@@ -282,14 +303,8 @@ void InputSystem::advanceHeldActions(float p_Seconds)
   {
     if (hold.fired || getActionIdCooldown(action) > 0.0f)
       continue;
-    // A hold time of 0 or less (or none set) would complete before any progress is seen.
-    const ActionBinding* binding = m_ActionBindings.getActiveBindingSet().find(action);
-    float timeout = binding != nullptr && binding->holdSeconds > 0.0f ? binding->holdSeconds
-                                                                      : getUserInputActionEventBindingTimeout(action);
-    if (!(timeout > 0.0f))
-      timeout = 1.0f;
     hold.seconds += std::max(p_Seconds, 0.0f);
-    const float progress = std::min(hold.seconds / timeout, 1.0f);
+    const float progress = std::min(hold.seconds / getHoldSeconds(action), 1.0f);
     pushPolledEvent(action, progress, 0.0f);
     if (progress >= 1.0f)
     {

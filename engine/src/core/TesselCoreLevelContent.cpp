@@ -209,8 +209,8 @@ void addBody(GameObject& p_Object, const rapidjson::Value& p_Entry, const Founda
   if (!body.read(p_Entry))
     reportContent(__LINE__, "The capsule, physics skeleton or bones of the level object '" + p_Object.getName().getString() +
                                 "' in '" + p_Path +
-                                "' lack a name, a positive size or a position, or its faction is no name or its stack counter "
-                                "no whole number from 0; the malformed parts are left out");
+                                "' lack a name, a positive size or a position, or its faction or animation set is no name or "
+                                "its stack counter no whole number from 0; the malformed parts are left out");
   body.apply(p_Object);
 }
 

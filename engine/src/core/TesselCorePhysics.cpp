@@ -1,6 +1,8 @@
 #include "TesselCorePhysics.h"
 
 #include "TesselCoreCharacterControllerComponent.h"
+#include "TesselCoreCombatReport.h"
+#include "TesselCoreLevel.h"
 #include "TesselCorePhysicsSimulationComponent.h"
 
 #include <glm/geometric.hpp>
@@ -500,5 +502,32 @@ float PhysXHelper::distanceToGeometry(const glm::vec3& p_Position, const glm::ve
 PhysicsSimulationComponent::~PhysicsSimulationComponent()
 {
   PhysicsScene::getInstance()->removeBoneBodies(this);
+}
+
+const Foundation::Name32 PhysicsSimulationComponent::kLeftHandBone("LeftHand");
+
+void PhysicsSimulationComponent::initIKChains()
+{
+  ++m_IKChainBuilds;
+  m_HandChainBuilt = (m_Flags & kHandHoldFlags) == kHandHoldFlags;
+  updateHandHold();
+}
+
+void PhysicsSimulationComponent::updateHandHold()
+{
+  const GameObject* installation = getGameObject();
+  const Level* level = LevelManager::getInstance()->getMainLevel();
+  const Foundation::Name32 holder = m_HandChainBuilt ? m_LeftHandAttachmentPoint : Foundation::Name32::Blank;
+  if (holder == m_HeldBy || installation == nullptr)
+    return;
+  if (m_HeldBy.valid())
+    CombatReport::objectReleased(level != nullptr ? level->getByName(m_HeldBy) : nullptr, *installation);
+  m_HeldBy = Foundation::Name32::Blank;
+  const GameObject* character = holder.valid() && level != nullptr ? level->getByName(holder) : nullptr;
+  if (character == nullptr)
+    return;
+  m_HeldBy = holder;
+  CombatReport::objectAttached(character, *installation, kLeftHandBone,
+                               glm::distance(character->getWorldPosition(), installation->getWorldPosition()));
 }
 } // namespace Tessel::Core

@@ -227,6 +227,15 @@ glm::vec3 directionOf(float p_Yaw, float p_Pitch)
 float wrapped(float p_Degrees) { return p_Degrees - 360.0f * std::floor((p_Degrees + 180.0f) / 360.0f); }
 } // namespace
 
+bool SkeletalAnimationComponent::getRigAim(Foundation::Name32 p_Bone, glm::vec3& p_Direction) const
+{
+  glm::quat orientation(1.0f, 0.0f, 0.0f, 0.0f);
+  if (!getBoneWorldOrientation(p_Bone, orientation))
+    return false;
+  p_Direction = glm::normalize(orientation * kRigAim);
+  return true;
+}
+
 bool SkeletalAnimationComponent::getLookAtAim(const SkeletalAnimationPostEntryLookAt& p_Look, glm::vec3& p_Aim, glm::vec3& p_Towards) const
 {
   const Level* level = LevelManager::getInstance()->getMainLevel();

@@ -8,6 +8,7 @@
 #include "TesselCoreSkillManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -357,8 +358,15 @@ bool readSkill(const rapidjson::Value& p_Entry, Skill& p_Skill)
       !readOwnerWindows(p_Entry, p_Skill) || !readCostsAndFlags(p_Entry, p_Skill) || !readTiming(p_Entry, p_Skill) ||
       !readCharge(p_Entry, p_Skill) || !readMovementCheck(p_Entry, p_Skill) ||
       !readNumber(p_Entry, "pushRange", p_Skill.m_PushRange) || p_Skill.m_PushRange < 0.0f ||
-      !readWindow(p_Entry, "minMaxDisplacementAdjustment", p_Skill.m_MinMaxDisplacementAdjustment))
+      !readWindow(p_Entry, "minMaxDisplacementAdjustment", p_Skill.m_MinMaxDisplacementAdjustment) ||
+      !readNumber(p_Entry, "keepDistanceToTargetMinDistance", p_Skill.m_KeepDistanceToTargetMinDistance) ||
+      p_Skill.m_KeepDistanceToTargetMinDistance < 0.0f)
     return false;
+  // The skill's animation moves its owner by the skill's root motion, evenly over the skill.
+  if (p_Skill.m_AnimationName.valid() && p_Skill.m_Duration > 0.0f)
+    p_Skill.m_AnimationInfo.movementPerSecond =
+        std::sqrt(p_Skill.m_RootMotion.x * p_Skill.m_RootMotion.x + p_Skill.m_RootMotion.z * p_Skill.m_RootMotion.z) /
+        p_Skill.m_Duration;
   if (p_Entry.HasMember("damage"))
   {
     const rapidjson::Value& damage = p_Entry["damage"];

@@ -3,9 +3,11 @@
 
 #include "TesselCoreCombat.h"
 #include "TesselCoreActorControllerComponent.h"
+#include "TesselCoreCombatReport.h"
 #include "TesselCoreGameMessageManager.h"
 #include "TesselCoreGameObject.h"
 #include "TesselCoreRangedCombatComponent.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +78,12 @@ bool send(SkillInstance& p_Instance, uint32_t p_Index)
   desc.flags = entry.messageFlags;
   desc.copyEntryValues(entry);
   desc.position = owner->getWorldPosition();
-  const glm::vec3 forward = owner->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  glm::vec3 forward = owner->getWorldOrientation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  // A skill aimed from a rig's bone (a turret's barrel) strikes the way that bone aims.
+  const auto* rig = skill->m_AimBoneName.valid() ? owner->findComponent<SkeletalAnimationComponent>() : nullptr;
+  glm::vec3 aim(0.0f);
+  if (rig != nullptr && rig->getRigAim(skill->m_AimBoneName, aim) && aim.x * aim.x + aim.z * aim.z > 1e-6f)
+    forward = glm::normalize(glm::vec3(aim.x, 0.0f, aim.z));
   desc.direction = forward;
   desc.arc = entry.arc;
   desc.height = entry.height;
@@ -232,6 +239,30 @@ void ActorControllerComponent::releaseEndedSkillInstances(const std::vector<Acto
   });
 }
 
+float ActorControllerComponent::rootMotionShare(SkillInstance& p_Instance, float p_From, float p_To) const
+{
+  const float played = p_To - p_From;
+  // An animation whose displacement the game adjusted (playback flag 0x2000) moves its section by
+  // the factor given; the rest of it as it is.
+  const GameObject* owner = getGameObject();
+  const auto* skeleton = owner != nullptr ? owner->findComponent<SkeletalAnimationComponent>() : nullptr;
+  SkeletalAnimationInstance* animation =
+      skeleton != nullptr && p_Instance.getAnimationInstance() != nullptr
+          ? skeleton->getAnimationInstanceHandle(p_Instance.getAnimationInstance()).getLive()
+          : nullptr;
+  if (animation == nullptr || !animation->m_Playback.hasAnimationFlag(kDisplacementAdjustedFlag))
+    return played;
+  const SkeletalAnimationInstance::PlaybackInfo& playback = animation->m_Playback;
+  const float inside = std::max(std::min(p_To, playback.sectionEnd) - std::max(p_From, playback.sectionStart), 0.0f);
+  const float factor = playback.rootMotionFactor[0];
+  if (inside > 0.0f && !p_Instance.m_DisplacementReported)
+  {
+    p_Instance.m_DisplacementReported = true;
+    CombatReport::displacementScaled(owner, p_Instance.getSkillName(), factor);
+  }
+  return played + (factor - 1.0f) * inside;
+}
+
 bool ActorControllerComponent::isCarriedBySkill() const
 {
   const Skill* skill = m_CurrentSkill != nullptr ? m_CurrentSkill->getSkill() : nullptr;
@@ -249,16 +280,18 @@ void ActorControllerComponent::updateSkill(float p_Seconds)
   const float now = before + p_Seconds * instance->m_SpeedFactor;
   instance->m_CurrentTime = now;
   openWindows(*instance);
-  if (m_SkillListener != nullptr)
-    m_SkillListener->onSkillInstanceUpdate(instance, p_Seconds);
+  // The frame's root motion follows the displacement as the listener left it last: its update
+  // adjusts what the animation does from now on.
   const float duration = skill.m_Duration;
   if (duration > 0.0f && skill.m_RootMotion != glm::vec3(0.0f))
   {
-    const float share = (std::min(now, duration) - std::min(before, duration)) / duration;
+    const float share = rootMotionShare(*instance, std::min(before, duration), std::min(now, duration)) / duration;
     // Root motion is the animation's, in the object's own frame, not the movement frame.
     if (share > 0.0f && getGameObject() != nullptr)
       _moveActor(getGameObject()->getWorldOrientation() * (skill.m_RootMotion * share), 2);
   }
+  if (m_SkillListener != nullptr)
+    m_SkillListener->onSkillInstanceUpdate(instance, p_Seconds);
   SkillRun::sendDueMessages(*instance, before, now);
   SkillRun::fireDueAnimationEvents(*instance, before, now);
   // The listener may start the next skill when this one ends: it becomes current.

@@ -6,6 +6,7 @@
 #include "TesselCoreCameraControllerComponent.h"
 #include "TesselCoreCharacterStatsComponent.h"
 #include "TesselCoreLevel.h"
+#include "TesselCoreModelComponent.h"
 #include "TesselCoreLog.h"
 #include "TesselCoreSceneManager.h"
 #include "TesselCoreTimer.h"
@@ -155,6 +156,12 @@ void TimedActionSequenceManager::runDueActions(TimedActionSequenceInstance& p_In
       GameObject* target = object != nullptr ? object : application != nullptr ? application->getPlayer(0u) : nullptr;
       if (CharacterStatsComponent* stats = target != nullptr ? target->findComponent<CharacterStatsComponent>() : nullptr)
         stats->setVulnerable(action.vulnerable != 0);
+    }
+    if (object != nullptr && action.modelVisible >= 0)
+    {
+      GameObject* shown = action.modelChild.valid() ? object->getChildByName(action.modelChild) : object;
+      if (ModelComponent* model = shown != nullptr ? shown->findComponent<ModelComponent>() : nullptr)
+        model->setModelVisible(action.modelVisible != 0);
     }
     if (object != nullptr && !action.aiData.empty())
       writeAIData(*object, action.aiData, p_Instance.getSequenceName());

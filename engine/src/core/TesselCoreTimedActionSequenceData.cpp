@@ -91,7 +91,9 @@ bool readAction(const rapidjson::Value& p_Entry, TimedActionSequenceManager::Act
          readName(p_Entry, "animation", p_Action.animation) && readName(p_Entry, "skill", p_Action.skill) &&
          readTutorialText(p_Entry, p_Action.tutorialText) && readName(p_Entry, "tutorialSequence", p_Action.tutorialSequence.textId) &&
          readInteger(p_Entry, "vulnerable", p_Action.vulnerable) &&
-         p_Action.vulnerable >= -1 && p_Action.vulnerable <= 1 && readName(p_Entry, "camera", p_Action.camera) &&
+         p_Action.vulnerable >= -1 && p_Action.vulnerable <= 1 && readInteger(p_Entry, "modelVisible", p_Action.modelVisible) &&
+         p_Action.modelVisible >= -1 && p_Action.modelVisible <= 1 && readName(p_Entry, "child", p_Action.modelChild) &&
+         (!p_Action.modelChild.valid() || p_Action.modelVisible >= 0) && readName(p_Entry, "camera", p_Action.camera) &&
          readInteger(p_Entry, "cameraControllerType", p_Action.cameraControllerType) && p_Action.cameraControllerType >= -1 &&
          p_Action.cameraControllerType <= 255 && (p_Action.cameraControllerType < 0 || p_Action.camera.valid()) &&
          readAIData(p_Entry, p_Action) && readExoLineRide(p_Entry, p_Action) && readSaveName(p_Entry, "saveGame", p_Action.saveGame) &&

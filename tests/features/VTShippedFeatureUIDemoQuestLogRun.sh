@@ -1,0 +1,26 @@
+#!/bin/sh
+# feature_ui_demo_quest_log.input in the game mode "UIDemo", headless at 320 x 180 for 400 frames:
+# the conversation with the demo partner, once heard, hands the player its log; the character
+# menu's quest log page lists it under the quest items (its details name it), the sort key moves
+# the order on from tier to name and newest, and space on the log plays its conversation again:
+# its speaker's subtitle shows at the run's end. Runs in a temporary copy of data/.
+# Usage: VTShippedFeatureUIDemoQuestLogRun.sh <vantrel> <input script>
+set -u
+log_context="ASSERTION\|error\|Conversation\|game state"
+. "$(dirname "$0")/../support/VTRunChecks.sh"
+run_program "$1" --headless --gamemode UIDemo --frames 400 --size 320x180 --input-script "$2" \
+  --shape-report-at 288:quests.txt --shape-report-at 300:logs.txt --shape-report-at 308:by_name.txt \
+  --shape-report-at 314:by_newest.txt --screenshot-at 314:quest_log.png --shape-report log_played.txt --screenshot log_played.png
+expect_no_assertion
+[ "$(printf '%s\n' "$output" | grep -c "Conversation 'demo_two_choices' finished")" -eq 1 ] ||
+  fail "the conversation with the partner did not end once before the log was played"
+grep -q ' "Quests" ' quests.txt || fail "the quest log page did not open on its quests filter"
+grep -q ' "Quest items" ' logs.txt || fail "the next filter key did not reach the quest items"
+for sorted in "logs.txt:tier" "by_name.txt:name" "by_newest.txt:newest"; do
+  grep -q " \"Sorted by ${sorted#*:}\" " "${sorted%%:*}" || fail "the quest items are not sorted by ${sorted#*:} in ${sorted%%:*}"
+done
+grep -q "^shape_header/.* \"Talk with the trader's friend\" " by_newest.txt || fail "the log handed over is not the one under the cursor"
+[ "$(printf '%s\n' "$output" | grep -c "Conversation 'demo_two_choices' started")" -eq 2 ] ||
+  fail "space on the log did not play its conversation again"
+grep -q "^panel_subtitle/text_subtitle_speaker - \"Mara\" " log_played.txt || fail "the replayed log's speaker is not shown"
+exit 0
