@@ -324,16 +324,11 @@ void VantrelAppModule::updateFpsDisplay()
   Tessel::UI3D::Shape* display = Tessel::UI3D::ShapeManager::getInstance()->getShapeByName(Name32("txt_fps_display"));
   if (display == nullptr)
     return;
-  const uint32_t fps = static_cast<uint32_t>(TaskManager::getAvgFPS() + 0.5f);
+  const FpsDisplay fps = getFpsDisplay(TaskManager::getAvgFPS());
   if (auto* text = display->getComponentByName<Tessel::UI3D::TextComponent>())
   {
-    text->setText(String(std::to_string(fps).c_str()) + " FPS", true);
-    if (fps >= 59u)
-      text->setColorTextPass0(glm::vec4(1.0f, 1.0f, 1.0f, 1.0f));
-    else if (fps >= 29u)
-      text->setColorTextPass0(glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
-    else
-      text->setColorTextPass0(glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+    text->setText(String(std::to_string(fps.value).c_str()) + " FPS", true);
+    text->setColorTextPass0(glm::vec4(fps.color.r, fps.color.g, fps.color.b, fps.color.a));
   }
   display->setVisible(true);
 }

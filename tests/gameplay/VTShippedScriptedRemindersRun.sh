@@ -12,11 +12,12 @@
 # and the fall off its edge to the ground; the platform (a solid box standing for a level object)
 # hears the player arrive on it (the floor under him, "EventPlayerOnFloor"), which marks its quest
 # item done: the engine's game-info text "Platform reached" stands on its sheet (frame 520) and
-# its sound plays, once, as the level's action gives it its flag word 2; after the refusal hint the player's jump from the
-# ground catches the cable, and the fall from its end lands hurt; five seconds after the hint's
-# text went, the shape report of frame 826 shows the injectable reminder's text (less than full
-# health, full energy, a charged injection never used), and the one of frame 848, after the
-# injection, shows the tutorial box gone. The run plays alike at 640 x 360.
+# its sound plays, once, as the level's action gives it its flag word 2; after the refusal hint
+# the player's jump from the ground catches the cable, and the fall from its end lands hurt; five
+# seconds after the hint's text went, the shape report of frame 826 shows the injectable
+# reminder's text (less than full health, full energy, a charged injection never used), and the
+# one of frame 848, after the injection, shows the tutorial box gone. The run plays alike at
+# 640 x 360.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedScriptedRemindersRun.sh <vantrel> <input script>
 set -u

@@ -46,7 +46,8 @@ play_player_2() {
 }
 
 player_1_input=$3 player_2_input=$4
-start_server "$2" "$PWD/masterserver_store"
+# The game sends nothing for long stretches of a fight; a slow machine must not see it dropped.
+start_server "$2" "$PWD/masterserver_store" --idle-seconds 300
 play_player_1 run_online "$1" --size 160x90 --combat-report ambush_combat.txt --shape-report ambush.txt
 ambushed=$output
 expect_once "Notification: Your banner has been placed.$" "the banner stand did not plant player 1's banner once"
