@@ -251,6 +251,7 @@ TEST_F(IblProbesTest, CaptureFramesLeaveTheRenderSizeToTheScenesFrames)
   const Settings::QualitySettings quality = Settings::ms_QualitySettings;
   Settings::ms_GeneralSettings.backbufferSize = glm::uvec2(320u, 180u);
   const Foundation::Name renderFrame("Render Frame");
+  const Statistics::TimingMap timings = Statistics::ms_GpuTimings;
   // A scene frame: the render size steps first, then the GPU time of an earlier frame comes back.
   const auto sceneFrame = [&]() {
     DynamicResolution::update();
@@ -295,6 +296,7 @@ TEST_F(IblProbesTest, CaptureFramesLeaveTheRenderSizeToTheScenesFrames)
   }
   Settings::ms_GeneralSettings = general;
   Settings::ms_QualitySettings = quality;
+  Statistics::ms_GpuTimings = timings;
   DynamicResolution::update();
   DynamicResolution::reset();
 }
