@@ -40,7 +40,9 @@ public:
   // Hand-overs from the engine to the behaviour; false without one.
   bool sendGameMessage(GameMessage* p_Message);
   bool sendHitBySkill(GameObject* p_Attacker, SkillInstance* p_Skill, GameMessage* p_Message);
-  // Only names in the behaviour's event list reach it.
+  // Only names in the behaviour's event list reach it. While a behaviour runs, the component
+  // listens on its actor for each name of that list (its events, animation events included,
+  // reach the behaviour as they are fired); the event goes on to the actor's other listeners.
   bool sendEvent(EventArgs& p_Args);
   bool returnToBase(bool p_Flag1, bool p_Flag2);
 
@@ -65,7 +67,9 @@ public:
 
 private:
   void releaseBehavior();
+  void listenForEvents();
 
+  std::vector<Ptr<Object::Connection>> m_EventConnections;
   AIHitReaction m_HitReaction;
   AIBehaviorData* m_BehaviorData = nullptr;
   AIBehavior* m_Behavior = nullptr;

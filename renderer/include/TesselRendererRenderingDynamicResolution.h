@@ -25,6 +25,15 @@ void update();
 glm::uvec2 getMinimumResolution();
 // Forgets the smoothed GPU time, as at process start.
 void reset();
+
+// A probe capture renders its cube-map faces as frames of their own between the scene's frames.
+// They are not frames of the scene: from beginCaptureFrames to endCaptureFrames update keeps the
+// render size and the smoothed GPU time as they are, the frame driver measures no "Render Frame"
+// GPU time, and the scene's last measurement comes out of them no older than it went in (the
+// statistics would drop it after a long capture otherwise).
+void beginCaptureFrames();
+void endCaptureFrames();
+bool inCaptureFrames();
 // The "[TSL] Dynamic Resolution" panel; the close button clears *p_Open.
 void drawUi(bool* p_Open);
 } // namespace Tessel::Renderer::Rendering::DynamicResolution

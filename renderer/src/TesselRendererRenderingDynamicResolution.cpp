@@ -24,11 +24,20 @@ float g_SmoothedGpuTimeInMs = 0.0f;
 bool g_PanelInitialised = false;
 bool g_PanelEnabled = false;
 float g_PanelGpuTimeBiasInMs = 0.0f;
+bool g_InCaptureFrames = false;
+// The scene's "Render Frame" measurement and the statistics' frame when the capture frames began.
+Statistics::TimingEntry g_SceneGpuTiming;
+uint32_t g_CaptureFramesStart = 0u;
+
+const Foundation::Name& renderFrameName()
+{
+  static const Foundation::Name kRenderFrame("Render Frame");
+  return kRenderFrame;
+}
 
 Statistics::TimingEntry& renderFrameGpuTiming()
 {
-  static const Foundation::Name kRenderFrame("Render Frame");
-  return Statistics::getGpuTiming(kRenderFrame);
+  return Statistics::getGpuTiming(renderFrameName());
 }
 
 // The scale of the settings' minimum size per axis; 1 for the height while only the width scales.
@@ -58,8 +67,44 @@ void reset()
   g_SmoothedGpuTimeInMs = 0.0f;
 }
 
+void beginCaptureFrames()
+{
+  g_InCaptureFrames = true;
+  const auto found = Statistics::ms_GpuTimings.find(renderFrameName().m_Hash);
+  g_SceneGpuTiming = found != Statistics::ms_GpuTimings.end() ? found->second : Statistics::TimingEntry();
+  g_CaptureFramesStart = Statistics::ms_FrameCounter;
+}
+
+void endCaptureFrames()
+{
+  g_InCaptureFrames = false;
+  const uint32_t captureFrames = Statistics::ms_FrameCounter - g_CaptureFramesStart;
+  const auto found = Statistics::ms_GpuTimings.find(renderFrameName().m_Hash);
+  if (found == Statistics::ms_GpuTimings.end())
+  {
+    // Dropped as stale during the captures: the scene's measurement is what it was.
+    if (g_SceneGpuTiming.lastUpdateFrame != 0u || g_SceneGpuTiming.timeInMs != 0.0f)
+    {
+      Statistics::TimingEntry& entry = renderFrameGpuTiming();
+      entry.timeInMs = g_SceneGpuTiming.timeInMs;
+      entry.lastUpdateFrame = std::min(g_SceneGpuTiming.lastUpdateFrame + captureFrames, Statistics::ms_FrameCounter);
+    }
+    return;
+  }
+  // A scene frame's result read back during the captures counts from its read-back; the frames
+  // of the captures age it no further.
+  found->second.lastUpdateFrame = std::min(found->second.lastUpdateFrame + captureFrames, Statistics::ms_FrameCounter);
+}
+
+bool inCaptureFrames()
+{
+  return g_InCaptureFrames;
+}
+
 void update()
 {
+  if (g_InCaptureFrames)
+    return;
   const Settings::DynamicResolutionSettings& settings = Settings::getDynamicResolutionSettings();
   const glm::uvec2& backbuffer = Settings::getBackbufferSize();
   if (!settings.enabled)
@@ -112,7 +157,9 @@ void drawUi(bool* p_Open)
     ImGui::SliderFloat(biasLabel, &g_PanelGpuTimeBiasInMs, 0.0f, 33.0f, "%.3f", 0);
 
     Statistics::TimingEntry& gpuTiming = renderFrameGpuTiming();
-    gpuTiming.timeInMs += g_PanelGpuTimeBiasInMs;
+    // A probe capture's frames measure nothing: the bias goes onto the scene's frames alone.
+    if (!g_InCaptureFrames)
+      gpuTiming.timeInMs += g_PanelGpuTimeBiasInMs;
     const glm::uvec2& backbuffer = Settings::getBackbufferSize();
     ImGui::Text("Current GPU frame time: %.2f ms", double(gpuTiming.timeInMs));
     ImGui::Text("Target GPU frame time: %.2f ms", double(Settings::getTargetFrameTimeInMs()));

@@ -4,6 +4,7 @@
 #include "TesselRendererLogging.h"
 #include "TesselRendererRayTracer.h"
 #include "TesselRendererRenderSteps.h"
+#include "TesselRendererRenderingDynamicResolution.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererResourcesBuffer.h"
 #include "TesselRendererResourcesImage.h"
@@ -253,6 +254,8 @@ void captureCubemapFaces(ProbeRecord& p_Record, uint32_t p_FirstFace, uint32_t p
   System::ms_RenderToWindows = false;
   const bool occlusionCulling = Settings::getGeneralQualitySettings().occlusionCullingEnabled;
   Settings::setOcclusionCullingEnabled(false);
+  // The render size stays the scene's, steered by the scene's frames alone.
+  DynamicResolution::beginCaptureFrames();
   FrameParameters& scene = g_FrameParameters;
   const FrameParameters saved = scene;
   scene.temporalParameters.x = 0.0f;
@@ -290,6 +293,7 @@ void captureCubemapFaces(ProbeRecord& p_Record, uint32_t p_FirstFace, uint32_t p
       readBackFace(imageRef, *p_Record.tempCaptureTex, face);
   }
 
+  DynamicResolution::endCaptureFrames();
   Settings::setOcclusionCullingEnabled(occlusionCulling);
   if (activeCameraRef.isValid())
   {

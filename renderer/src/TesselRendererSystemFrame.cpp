@@ -384,7 +384,10 @@ void recordFrame(float p_DeltaTime)
   Statistics::ScopedCpuTiming timing(kTimingName);
   DebugMarkers::MarkerScope marker("Render Frame");
   static uint16_t s_GpuTimingIndex = Statistics::kInvalidGpuTiming;
-  Statistics::GpuTimingScope gpuTiming(commandBufferIndex, ensureGpuTiming(s_GpuTimingIndex, "Render Frame"));
+  // The dynamic resolution steers by the scene's frames: a probe capture's face is not one.
+  const bool sceneFrame = !Rendering::DynamicResolution::inCaptureFrames();
+  Statistics::GpuTimingScope gpuTiming(commandBufferIndex,
+                                       sceneFrame ? ensureGpuTiming(s_GpuTimingIndex, "Render Frame") : Statistics::kInvalidGpuTiming);
 
   recordInitialImageLayouts(commandBufferIndex);
   recordUploads(p_DeltaTime);

@@ -16,6 +16,7 @@
 #include "TesselCoreInputSystem.h"
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
+#include "TesselCorePhysicsSimulationComponent.h"
 #include "TesselCoreSkillManager.h"
 #include "TesselCoreSoundSystem.h"
 
@@ -579,3 +580,47 @@ TEST(EngineCombatReport, ASwingCutShortBeforeItsBlowIsAMissOfItsTarget)
   }
 }
 } // namespace
+
+// An installation whose physics builds its chains with the hand-hold bits is held in the left
+// hand of the character its left-hand attachment point names: the hold has its line once, and
+// its end (the bits cleared, or the point blanked) its release; without the bits, or for a
+// character the level does not hold, nothing is held.
+TEST(EngineCombatReport, AStationsHoldInACharactersLeftHandAndItsReleaseHaveTheirLines)
+{
+  const std::string file = "tessel_engine_combat_report_hold.txt";
+  Level* level = LevelManager::getInstance()->createLevel(Name32("report_hold_field"));
+  LevelManager::getInstance()->setMainLevelName(Name32("report_hold_field"));
+  Ptr<GameObject> worker = actor(*level, "report_holder", glm::vec3(0.0f));
+  Ptr<GameObject> station(new GameObject(Name32("report_station")));
+  station->addComponent(Ptr<GameObjectComponent>(new PhysicsSimulationComponent()));
+  station->setWorldPosition(glm::vec3(30.0f, 0.0f, 40.0f));
+  level->addObject(station);
+  auto* physics = station->findComponent<PhysicsSimulationComponent>();
+  ASSERT_TRUE(CombatReport::setFile(file));
+  // Without the hand-hold bits the point alone holds nothing.
+  physics->setLeftHandAttachmentPoint(Name32("report_holder"));
+  physics->initIKChains();
+  EXPECT_FALSE(physics->getHeldBy().valid());
+  // With the bits the named character holds it; building the chains again changes nothing.
+  physics->setFlags(PhysicsSimulationComponent::kHandHoldFlags);
+  physics->initIKChains();
+  physics->initIKChains();
+  EXPECT_EQ(physics->getHeldBy(), Name32("report_holder"));
+  // The bits cleared let go; a character the level lacks holds nothing.
+  physics->setFlags(0u);
+  physics->initIKChains();
+  physics->setFlags(PhysicsSimulationComponent::kHandHoldFlags);
+  physics->setLeftHandAttachmentPoint(Name32("report_stranger"));
+  physics->initIKChains();
+  EXPECT_FALSE(physics->getHeldBy().valid());
+  // Held again, then the point blanked with the bits still set: let go.
+  physics->setLeftHandAttachmentPoint(Name32("report_holder"));
+  physics->setLeftHandAttachmentPoint(Name32::Blank);
+  CombatReport::setFile("");
+  EXPECT_EQ(linesOf(file), (std::vector<std::string>{"attach 0 report_holder report_station LeftHand 50.0",
+                                                     "release 0 report_holder report_station",
+                                                     "attach 0 report_holder report_station LeftHand 50.0",
+                                                     "release 0 report_holder report_station"}));
+  LevelManager::getInstance()->setMainLevel(Ptr<Level>());
+  LevelManager::getInstance()->destroyLevels();
+}

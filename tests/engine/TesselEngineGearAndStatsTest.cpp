@@ -247,6 +247,39 @@ TEST(AiStepsCharacterStats, AnUpdateRegeneratesAndDecaysOverItsSeconds)
   }
 }
 
+// A character that is not vulnerable (the cheat mode's player) loses no health by either change,
+// though its attacker is still noted; gains it takes as anyone does.
+TEST(AiStepsCharacterStats, AnInvulnerableCharacterLosesNoHealthButTakesGains)
+{
+  const struct
+  {
+    const char* name;
+    bool vulnerable;
+    bool absolute;
+    float change;
+    float health;
+  } cases[] = {{"a vulnerable loss, absolute", true, true, -25.0f, 0.25f},
+               {"a vulnerable loss, relative", true, false, -0.25f, 0.25f},
+               {"an invulnerable loss, absolute", false, true, -25.0f, 0.5f},
+               {"an invulnerable loss, relative", false, false, -0.25f, 0.5f},
+               {"an invulnerable gain, absolute", false, true, 25.0f, 0.75f},
+               {"an invulnerable gain, relative", false, false, 0.25f, 0.75f}};
+  for (const auto& c : cases)
+  {
+    GameObject attacker(Name32("stats_attacker"));
+    CharacterStatsComponent stats;
+    stats._setExternalCombinedHealth(100);
+    stats.setHealth(0.5f);
+    stats.setVulnerable(c.vulnerable);
+    if (c.absolute)
+      stats.changeHealthAbsolute(static_cast<int32_t>(c.change), 0, &attacker, false);
+    else
+      stats.changeHealthRelative(c.change, &attacker);
+    EXPECT_NEAR(stats.getHealth(), c.health, 1e-5f) << c.name;
+    EXPECT_EQ(stats.getLastAttacker(), c.change < 0.0f ? &attacker : nullptr) << c.name;
+  }
+}
+
 TEST(AiStepsCharacterStats, AHealOverTimeIsGivenOutOverItsSeconds)
 {
   CharacterStatsComponent stats;

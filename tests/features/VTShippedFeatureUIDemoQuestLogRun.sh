@@ -1,19 +1,25 @@
 #!/bin/sh
-# feature_ui_demo_quest_log.input in the game mode "UIDemo", headless at 320 x 180 for 400 frames:
+# feature_ui_demo_quest_log.input in the game mode "UIDemo", headless at 320 x 180 for 420 frames:
 # the conversation with the demo partner, once heard, hands the player its log; the character
-# menu's quest log page lists it under the quest items (its details name it), the sort key moves
+# menu's inventory page sorts the construction plans by name and by newest at the sort key; its
+# quest log page lists the log under the quest items (its details name it), the sort key moves
 # the order on from tier to name and newest, and space on the log plays its conversation again:
 # its speaker's subtitle shows at the run's end. Runs in a temporary copy of data/.
 # Usage: VTShippedFeatureUIDemoQuestLogRun.sh <vantrel> <input script>
 set -u
 log_context="ASSERTION\|error\|Conversation\|game state"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-run_program "$1" --headless --gamemode UIDemo --frames 400 --size 320x180 --input-script "$2" \
-  --shape-report-at 288:quests.txt --shape-report-at 300:logs.txt --shape-report-at 308:by_name.txt \
-  --shape-report-at 314:by_newest.txt --screenshot-at 314:quest_log.png --shape-report log_played.txt --screenshot log_played.png
+run_program "$1" --headless --gamemode UIDemo --frames 420 --size 320x180 --input-script "$2" \
+  --shape-report-at 292:plans.txt --shape-report-at 298:plans_by_newest.txt --shape-report-at 304:plans_by_name.txt \
+  --shape-report-at 312:quests.txt --shape-report-at 324:logs.txt --shape-report-at 332:by_name.txt \
+  --shape-report-at 338:by_newest.txt --screenshot-at 338:quest_log.png --shape-report log_played.txt --screenshot log_played.png
 expect_no_assertion
 [ "$(printf '%s\n' "$output" | grep -c "Conversation 'demo_two_choices' finished")" -eq 1 ] ||
   fail "the conversation with the partner did not end once before the log was played"
+grep -q ' "Construction plans" ' plans.txt || fail "the next filter key did not reach the construction plans"
+for sorted in "plans.txt:name" "plans_by_newest.txt:newest" "plans_by_name.txt:name"; do
+  grep -q " \"Sorted by ${sorted#*:}\" " "${sorted%%:*}" || fail "the plans are not sorted by ${sorted#*:} in ${sorted%%:*}"
+done
 grep -q ' "Quests" ' quests.txt || fail "the quest log page did not open on its quests filter"
 grep -q ' "Quest items" ' logs.txt || fail "the next filter key did not reach the quest items"
 for sorted in "logs.txt:tier" "by_name.txt:name" "by_newest.txt:newest"; do

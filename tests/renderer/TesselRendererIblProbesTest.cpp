@@ -1,4 +1,5 @@
 #include "TesselRendererRenderSteps.h"
+#include "TesselRendererRenderingDynamicResolution.h"
 #include "TesselRendererRenderingIBL.h"
 #include "TesselRendererResourceTypes.h"
 #include "TesselRendererFrameParameters.h"
@@ -30,6 +31,15 @@ uint32_t g_CallbackCalls = 0u;
 void countFrame(float, float)
 {
   ++g_FramesRendered;
+}
+
+// A frame's first and last steps, as the frame driver runs them for a capture's face: nothing of
+// the face is measured.
+void frameStartAndEnd(float, float)
+{
+  ++g_FramesRendered;
+  DynamicResolution::update();
+  Statistics::update();
 }
 
 void collect(Foundation::Vector<IBL::FinishedProbe>* p_Finished)
@@ -229,4 +239,64 @@ TEST_F(IblProbesTest, RendererBaseLetterACaptureWithMoreLevelsThanTheSampleTable
     EXPECT_GT(std::filesystem::file_size(g_Delivered[0].path.c_str()), 0u);
     Resources::SpecularProbe::destroyResource(probe);
   }
+}
+
+// A capture renders its faces as frames between the scene's frames. The scene's render size
+// must come out of them as the scene's own frames left it, and go on from there as if there
+// had been no capture: 72 faces at once, more than the 60 frames after which the statistics
+// drop a timing nobody measured, which would leave the next scene frame to steer by no time.
+TEST_F(IblProbesTest, CaptureFramesLeaveTheRenderSizeToTheScenesFrames)
+{
+  const Settings::GeneralSettings general = Settings::ms_GeneralSettings;
+  const Settings::QualitySettings quality = Settings::ms_QualitySettings;
+  Settings::ms_GeneralSettings.backbufferSize = glm::uvec2(320u, 180u);
+  const Foundation::Name renderFrame("Render Frame");
+  const Statistics::TimingMap timings = Statistics::ms_GpuTimings;
+  // A scene frame: the render size steps first, then the GPU time of an earlier frame comes back.
+  const auto sceneFrame = [&]() {
+    DynamicResolution::update();
+    Statistics::recordGpuTiming(renderFrame.m_Hash, 40.0f);
+    Statistics::update();
+    return DynamicResolution::g_CurrentResolution;
+  };
+  Foundation::Vector<Ref> probes;
+  for (int i = 0; i < 12; ++i)
+    probes.push_back(makeProbe(false, ("Step" + std::to_string(i)).c_str()));
+  IBL::ms_RenderFrameFunction = &frameStartAndEnd;
+  std::vector<glm::uvec2> sizes[2];
+  for (int captured = 0; captured < 2; ++captured)
+  {
+    Settings::setDynamicResolutionSettings(glm::uvec2(160u, 90u), false, 2);
+    DynamicResolution::update();
+    DynamicResolution::reset();
+    Statistics::ms_GpuTimings.erase(renderFrame.m_Hash);
+    Settings::setDynamicResolutionSettings(glm::uvec2(160u, 90u), true, 2);
+    for (int frame = 0; frame < 12; ++frame)
+      sizes[captured].push_back(sceneFrame());
+    if (captured == 1)
+    {
+      g_FramesRendered = 0u;
+      IBL::captureProbes(probes, "Scaled");
+      IBL::update(0u);
+      EXPECT_EQ(g_FramesRendered, 72u);
+      EXPECT_EQ(DynamicResolution::g_CurrentResolution.x, sizes[1].back().x) << "the capture frames stepped the scene's render size";
+      EXPECT_EQ(DynamicResolution::g_CurrentResolution.y, sizes[1].back().y);
+    }
+    for (int frame = 0; frame < 4; ++frame)
+      sizes[captured].push_back(sceneFrame());
+  }
+  deliverAll();
+  EXPECT_EQ(sizes[0].size(), 16u);
+  EXPECT_LT(sizes[0][11].x, 320u) << "the scene's frames scale down";
+  EXPECT_GT(sizes[0][11].x, sizes[0][15].x) << "and go on scaling down";
+  for (size_t frame = 0u; frame < sizes[0].size(); ++frame)
+  {
+    EXPECT_EQ(sizes[1][frame].x, sizes[0][frame].x) << "scene frame " << frame + 1u;
+    EXPECT_EQ(sizes[1][frame].y, sizes[0][frame].y) << "scene frame " << frame + 1u;
+  }
+  Settings::ms_GeneralSettings = general;
+  Settings::ms_QualitySettings = quality;
+  Statistics::ms_GpuTimings = timings;
+  DynamicResolution::update();
+  DynamicResolution::reset();
 }

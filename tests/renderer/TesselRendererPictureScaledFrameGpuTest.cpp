@@ -1,6 +1,7 @@
 // The renderer host's default scene at full size and with the dynamic resolution rendering it
-// smaller (down to half size, its minimum, which a CPU device's frame times reach within a few
-// frames): the passes that draw
+// smaller, down to half size, its minimum (the frame's GPU time is biased by the window's
+// largest bias, so that the scaling reaches it within the first frames however fast the device
+// is, and stays there): the passes that draw
 // over the whole picture from the scaled images show the same scene. Pictures are compared by
 // 8 x 8 blocks, whose mean colours a scaled frame keeps where the scene is the same (but for
 // the sun's small glow and the grass's blades, some 20 of 880); a pass that reads its images as if
@@ -23,13 +24,13 @@ class RendererPictureScaledFrameTest : public Tessel::Renderer::Testing::HostScr
 protected:
   RendererPictureScaledFrameTest() : HostScreenshotTest("tessel-scaled-frame") {}
 
-  // The scaling steps down frame by frame, towards its minimum of half the picture's size.
+  // The scaling steps down frame by frame to its minimum of half the picture's size: a frame
+  // 33 ms over its budget takes at least 11 steps of one percent, so half size by frame 6.
   static constexpr uint32_t kFrames = 14u;
   static constexpr const char* kScaled = "--set dynamic_resolution.enabled=true --set dynamic_resolution.min_backbuffer_size=[160,90] "
-                                           "--set dynamic_resolution.scale_only_width=false --report-every 14 ";
+                                           "--set dynamic_resolution.scale_only_width=false --gpu-time-bias 33 --report-every 14 ";
 
-  // The run's last frame was rendered at most at three quarters of the picture's size (the
-  // scaling's steps follow the frame times: by then it is close to its minimum of one half).
+  // The run's last frame was rendered at the scaling's minimum, half the picture's size.
   void expectRenderedScaled() const
   {
     const size_t report = m_LastOutput.find("\nframe " + std::to_string(kFrames) + " ");
@@ -39,9 +40,8 @@ protected:
     unsigned width = 0u;
     unsigned height = 0u;
     ASSERT_EQ(std::sscanf(m_LastOutput.c_str() + rendered, "\nrender %u %u", &width, &height), 2);
-    EXPECT_LE(width, unsigned(kShotWidth) * 3u / 4u) << "the dynamic resolution did not scale the frame";
-    EXPECT_LE(height, unsigned(kShotHeight) * 3u / 4u) << "the dynamic resolution did not scale the frame";
-    EXPECT_GE(width, unsigned(kShotWidth) / 2u);
+    EXPECT_EQ(width, unsigned(kShotWidth) / 2u) << "the dynamic resolution did not scale the frame to its minimum";
+    EXPECT_EQ(height, unsigned(kShotHeight) / 2u) << "the dynamic resolution did not scale the frame to its minimum";
   }
 
   // The 8 x 8 blocks of the two pictures whose mean red, green or blue differ by more than 12.

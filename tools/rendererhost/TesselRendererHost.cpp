@@ -27,6 +27,7 @@
 #include "TesselRendererRenderingIBL.h"
 #include "TesselRendererRenderSteps.h"
 #include "TesselRendererSettings.h"
+#include "TesselRendererStatistics.h"
 #include "TesselRendererFoundationJSONHelper.h"
 #include "TesselRendererFoundationJsonParse.h"
 #include "TesselRendererResourceTypeRegistry.h"
@@ -80,7 +81,7 @@ void printUsage(const char* p_Program, FILE* p_Out = stderr)
           "usage: %s [--frames N] [--headless] [--screenshot FILE.png] [--data DIR] [--report-every N]\n"
           "       [--scene default|empty] [--size WxH] [--pass-off Type:Name]... [--set section.key=value]...\n"
           "       [--pick u,v] [--debug-ui] [--debug-lines FLAGS] [--debug-geometry FLAGS] [--debug-view NAME] [--capture-probes]\n"
-          "       [--prewarm]\n"
+          "       [--prewarm] [--gpu-time-bias MS]\n"
           "       [--debug-window-at N:NAME]... [--screenshot-at N:FILE]... [--input-script FILE] [-h|--help]\n"
           "  --frames N        frames to render (default 5)\n"
           "  --headless        no window and no display needed\n"
@@ -101,6 +102,8 @@ void printUsage(const char* p_Program, FILE* p_Out = stderr)
           "  --debug-geometry F the flags of the \"DebugGeometry\" pass (0x1FF7: the scene's lights, decals,\n"
           "                    fog volumes, probes and emitters too)\n"
           "  --prewarm         prewarm the default effect's emitters that ask for it before the first frame\n"
+          "  --gpu-time-bias MS add MS (0 to 33) to the GPU frame time the dynamic resolution steers by, as the\n"
+          "                    dynamic resolution window's bias does: it scales as on a GPU that much slower\n"
           "  --capture-probes  capture the irradiance grid's probes and the scene's own from the first\n"
           "                    frame on; the last frames are rendered once the captures are processed\n"
           "  --debug-window-at N:NAME  from frame N the debug window NAME is open, the one named before closes\n"
@@ -821,6 +824,8 @@ int main(int p_ArgumentCount, char** p_Arguments)
     Tessel::RendererHost::updateDefaultScene(scene, kFrameTime);
     const glm::uvec2 backbuffer = Renderer::Settings::getBackbufferSize();
     inputScript.deliverFrame(frame, float(backbuffer.x), float(backbuffer.y));
+    if (options.gpuTimeBiasInMs > 0.0f)
+      Renderer::Statistics::getGpuTiming(Renderer::Foundation::Name("Render Frame")).timeInMs += options.gpuTimeBiasInMs;
     Renderer::System::renderFrame(kFrameTime, 1.0f);
     if (options.reportInterval != 0u && frame % options.reportInterval == 0u)
       printReport(frame);

@@ -24,15 +24,15 @@ bool parseCount(const std::string& p_Text, uint32_t& p_Value)
   return true;
 }
 
-// A number from 0 to 1 written in full ("0.5", "1"); nothing after it.
-bool parseUnitNumber(const std::string& p_Text, float& p_Value)
+// A number from 0 to p_Highest written in full ("0.5", "1"); nothing after it.
+bool parseNumber(const std::string& p_Text, float p_Highest, float& p_Value)
 {
   if (p_Text.empty() || ((p_Text[0] < '0' || p_Text[0] > '9') && p_Text[0] != '.'))
     return false;
   errno = 0;
   char* end = nullptr;
   const float value = strtof(p_Text.c_str(), &end);
-  if (errno != 0 || *end != '\0' || !std::isfinite(value) || value < 0.0f || value > 1.0f)
+  if (errno != 0 || *end != '\0' || !std::isfinite(value) || value < 0.0f || value > p_Highest)
     return false;
   p_Value = value;
   return true;
@@ -131,13 +131,22 @@ bool parseOptions(const std::vector<std::string>& p_Words, Options& p_Options, s
     {
       const std::string value = hasValue ? p_Words[i + 1u] : std::string();
       const size_t comma = value.find(',');
-      if (comma == std::string::npos || !parseUnitNumber(value.substr(0u, comma), p_Options.pickX) ||
-          !parseUnitNumber(value.substr(comma + 1u), p_Options.pickY))
+      if (comma == std::string::npos || !parseNumber(value.substr(0u, comma), 1.0f, p_Options.pickX) ||
+          !parseNumber(value.substr(comma + 1u), 1.0f, p_Options.pickY))
       {
         p_Error = "--pick needs u,v, two numbers from 0 to 1";
         return false;
       }
       p_Options.pick = true;
+      ++i;
+    }
+    else if (word == "--gpu-time-bias")
+    {
+      if (!hasValue || !parseNumber(p_Words[i + 1u], 33.0f, p_Options.gpuTimeBiasInMs))
+      {
+        p_Error = "--gpu-time-bias needs milliseconds from 0 to 33";
+        return false;
+      }
       ++i;
     }
     else if (word == "--debug-lines" || word == "--debug-geometry")

@@ -48,6 +48,11 @@ struct Options
   // The default scene's particle emitters that ask for prewarming are prewarmed before the first
   // frame.
   bool prewarm = false;
+  // Milliseconds added before each frame to the GPU time "Render Frame" the dynamic resolution
+  // steers by, as the dynamic resolution window's "GPU frame time bias" adds them while it is
+  // drawn (0 to 33, the slider's range): the render size falls as on a GPU that much slower,
+  // whatever the speed of the device.
+  float gpuTimeBiasInMs = 0.0f;
   // Debug windows opened in turn: from frame N (from 1) on the named window is open, and the one
   // opened by the entry before closes. The names are checked by the host, which knows them.
   std::vector<std::pair<uint32_t, std::string>> debugWindowsAt;

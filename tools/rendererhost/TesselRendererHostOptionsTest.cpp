@@ -32,8 +32,15 @@ TEST(RendererHostOptionsTest, WordsBecomeOptionsAndBadWordsAreRefused)
   EXPECT_EQ(passes.settings[0].first, "lighting.feature_flags");
   EXPECT_EQ(passes.settings[0].second, "0");
 
+  Options slower;
+  ASSERT_TRUE(parseOptions({"--gpu-time-bias", "33"}, slower, error));
+  EXPECT_EQ(slower.gpuTimeBiasInMs, 33.0f);
+  ASSERT_TRUE(parseOptions({"--gpu-time-bias", "2.5"}, slower, error));
+  EXPECT_EQ(slower.gpuTimeBiasInMs, 2.5f);
+
   const Options defaults;
   EXPECT_EQ(defaults.frameCount, 5u);
+  EXPECT_EQ(defaults.gpuTimeBiasInMs, 0.0f);
   EXPECT_FALSE(defaults.headless);
   EXPECT_FALSE(defaults.debugUi);
 
@@ -43,6 +50,7 @@ TEST(RendererHostOptionsTest, WordsBecomeOptionsAndBadWordsAreRefused)
       {"--size"}, {"--size", "320"}, {"--size", "0x180"}, {"--size", "320x"}, {"--size", "x180"}, {"--size", "99999x1"},
       {"--pass-off"}, {"--pass-off", "Opaque"}, {"--pass-off", ":Opaque"}, {"--pass-off", "GenericMesh:"},
       {"--set"}, {"--set", "vsync"}, {"--set", "=1"},
+      {"--gpu-time-bias"}, {"--gpu-time-bias", "-1"}, {"--gpu-time-bias", "33.5"}, {"--gpu-time-bias", "5ms"},
   };
   for (const std::vector<std::string>& words : refused)
   {

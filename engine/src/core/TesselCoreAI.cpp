@@ -139,7 +139,23 @@ bool AIComponent::startBehavior(AIBehavior* p_Behavior, const AIBehaviorDataDesc
     data->initFromDescription(*p_DataDesc);
   p_Behavior->init(this, data);
   p_Behavior->postInit(this, data);
+  listenForEvents();
   return true;
+}
+
+void AIComponent::listenForEvents()
+{
+  GameObject* actor = getGameObject();
+  if (actor == nullptr || m_Behavior == nullptr)
+    return;
+  AIEventList list;
+  m_Behavior->getEventList(this, list);
+  const EventHandler handler(this, [](void* p_Component, EventArgs& p_Args) {
+    static_cast<AIComponent*>(p_Component)->sendEvent(p_Args);
+    return false;
+  });
+  for (uint32_t i = 0u; i < list.size(); ++i)
+    m_EventConnections.push_back(actor->connect(list[i], handler));
 }
 
 void AIComponent::stopBehavior(bool p_KeepTarget)
@@ -152,6 +168,12 @@ void AIComponent::stopBehavior(bool p_KeepTarget)
 
 void AIComponent::releaseBehavior()
 {
+  for (const Ptr<Object::Connection>& connection : m_EventConnections)
+  {
+    if (connection != nullptr)
+      connection->disconnect();
+  }
+  m_EventConnections.clear();
   std::erase(runningComponents(), this);
   m_HitReaction = nullptr;
   if (m_BehaviorData == m_OwnedData)

@@ -1,4 +1,3 @@
-#include "TesselCoreAIComponent.h"
 #include "TesselCoreAINavigation.h"
 #include "TesselCoreActorControllerComponent.h"
 #include "TesselCoreCatenaryComponent.h"
@@ -265,12 +264,8 @@ void ActorControllerComponent::arriveAtLine(Foundation::Name32 p_Line)
   // walk's goal to go on to after the ride.
   const std::shared_ptr<PathFinderPath> waiting = m_PathFollowing.path;
   const auto lineValue = [p_Line]() { return Foundation::NonRTTIAny(p_Line, Foundation::Name32("ObjectName")); };
+  // The actor's own AI behaviour hears it when it listens for it (its event list).
   object->fireEvent(EventWaitForLine, new AnyEventArgs(object, EventWaitForLine, lineValue()));
-  if (AIComponent* ai = object->findComponent<AIComponent>())
-  {
-    AnyEventArgs assigned(object, EventWaitForLine, lineValue());
-    ai->sendEvent(assigned);
-  }
   if (m_PathFollowing.active && m_PathFollowing.path == waiting)
     endPathFollowing(false);
 }
@@ -295,13 +290,8 @@ void ActorControllerComponent::endPathFollowing(bool p_Arrived)
   GameObject* object = getGameObject();
   if (object == nullptr)
     return;
-  object->fireEvent(EventTargetPositionReached, new EventArgs(object, EventTargetPositionReached, 0u));
   // The actor's own AI behaviour hears it when it listens for it (its event list).
-  if (AIComponent* ai = object->findComponent<AIComponent>())
-  {
-    EventArgs arrived(object, EventTargetPositionReached, 0u);
-    ai->sendEvent(arrived);
-  }
+  object->fireEvent(EventTargetPositionReached, new EventArgs(object, EventTargetPositionReached, 0u));
 }
 
 bool ActorControllerComponent::updateExoLineRide()
