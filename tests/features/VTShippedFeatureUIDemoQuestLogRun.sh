@@ -2,7 +2,8 @@
 # feature_ui_demo_quest_log.input in the game mode "UIDemo", headless at 320 x 180 for 420 frames:
 # the conversation with the demo partner, once heard, hands the player its log; the character
 # menu's inventory page sorts the construction plans by name and by newest at the sort key; its
-# quest log page lists the log under the quest items (its details name it), the sort key moves
+# quest log page lists the log under the quest items (its details name it and hold its whole
+# description), the sort key moves
 # the order on from tier to name and newest, and space on the log plays its conversation again:
 # its speaker's subtitle shows at the run's end. Runs in a temporary copy of data/.
 # Usage: VTShippedFeatureUIDemoQuestLogRun.sh <vantrel> <input script>
@@ -26,6 +27,7 @@ for sorted in "logs.txt:tier" "by_name.txt:name" "by_newest.txt:newest"; do
   grep -q " \"Sorted by ${sorted#*:}\" " "${sorted%%:*}" || fail "the quest items are not sorted by ${sorted#*:} in ${sorted%%:*}"
 done
 grep -q "^shape_header/.* \"Talk with the trader's friend\" " by_newest.txt || fail "the log handed over is not the one under the cursor"
+grep "trader's stall" by_newest.txt | grep -q " cut$" && fail "the log's description runs out of its details panel"
 [ "$(printf '%s\n' "$output" | grep -c "Conversation 'demo_two_choices' started")" -eq 2 ] ||
   fail "space on the log did not play its conversation again"
 grep -q "^panel_subtitle/text_subtitle_speaker - \"Mara\" " log_played.txt || fail "the replayed log's speaker is not shown"
