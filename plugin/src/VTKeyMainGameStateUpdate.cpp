@@ -304,6 +304,9 @@ unsigned int MainGameState::updateAfterHintJobs(float p_Seconds)
     updateDroneCommandInput(dt);
   }
   updateQuickSlotHold(dt, 0u);
+  // A finisher stays active until its victim's death (or a behaviour) starts this timer.
+  if (countDown(m_FinisherActiveTimer, dt))
+    m_FinisherActive = false;
   if (!interactionInProgress && !cutscenePlaying())
   {
     countDown(m_PostFinisherTimer, dt);

@@ -49,6 +49,8 @@ struct FinisherWorld
   }
   ~FinisherWorld()
   {
+    // The state outlives the world: a finisher still running ends as the program ends it.
+    endFinisher();
     LogManager::getDefaultLog()->setListener(previousListener);
     state.setLockedTarget(nullptr);
     state.m_FinishingHints.clear();
@@ -58,6 +60,15 @@ struct FinisherWorld
     state.m_FinisherCameraSequence = nullptr;
     TimedActionSequenceManager::getInstance()->clear();
     LootTypeManager::getInstance()->clear();
+  }
+  // The victim dies, and the update's timer runs out half a second later.
+  void endFinisher()
+  {
+    if (!state.isFinisherActive())
+      return;
+    const EventArgs died(enemy.get(), Name32(), 0u);
+    state.onObjectDied(&died);
+    state.update(0.6f, nullptr);
   }
   CharacterStatsComponent& enemyStats() const { return *enemy->findComponent<CharacterStatsComponent>(); }
   CombatGearPieceComponent& piece(Name32 p_Name, float p_Durability, int32_t p_Weight = 0)
@@ -119,7 +130,6 @@ TEST(MainGameStateFinishers, TheHumanoidFinisherWaitsForAFreePlayer)
     EXPECT_EQ(w.state.isFinisherActive(), c.started);
     if (!c.started)
       EXPECT_EQ(w.state.getLockedTarget(), w.enemy.get());
-    w.state.m_FinisherActive = false;
     w.world.actor().finishCurrentSkillInstance();
   }
 }
@@ -138,7 +148,24 @@ TEST(MainGameStateFinishers, TheVictimsLightsFadeWhenTheFinisherStarts)
   EXPECT_TRUE(light->isPropertyAnimated(Name32("LightIntensity")));
   InterpolatorManager::getInstance()->update(0.6f);
   EXPECT_EQ(light->getIntensity(), 0.0f);
-  w.state.m_FinisherActive = false;
+}
+
+// A finisher stays active however long it runs, until its victim's death starts the update's
+// half-second timer.
+TEST(MainGameStateFinishers, AFinisherEndsHalfASecondAfterItsVictimDies)
+{
+  FinisherWorld w;
+  w.piece(Name32("head"), 0.2f);
+  ASSERT_TRUE(w.state.activateAttackSkillHumanoidFinisher());
+  w.state.update(1.0f, nullptr);
+  w.state.update(1.0f, nullptr);
+  EXPECT_TRUE(w.state.isFinisherActive()) << "before the victim died";
+  const EventArgs died(w.enemy.get(), Name32(), 0u);
+  w.state.onObjectDied(&died);
+  w.state.update(0.3f, nullptr);
+  EXPECT_TRUE(w.state.isFinisherActive()) << "0.3 s after the death";
+  w.state.update(0.3f, nullptr);
+  EXPECT_FALSE(w.state.isFinisherActive()) << "0.6 s after the death";
 }
 
 // A humanoid finisher changes the player's health by the implants' healing amount a second
@@ -167,7 +194,6 @@ TEST(MainGameStateFinishers, TheFinisherChangesThePlayersHealthASecondLater)
     w.state.update(1.0f, nullptr);
     EXPECT_FLOAT_EQ(player.getHealth(), c.after) << "once";
     Vantrel::HardCodedGameplay::setImplantHealingTotal(0.0f);
-    w.state.m_FinisherActive = false;
   }
 }
 
