@@ -532,7 +532,7 @@ struct ForceFieldPassOrderTest : FieldPassTest
 // them, waits on the dispatch-indirect, index, particle and extension buffers in that order (the
 // dispatch arguments for the indirect dispatch, the particle data for the compute shaders), then
 // dispatches its batch, so that the second field's batch sees the first one's writes; the field
-// without emitters records nothing.
+// that affects no emitter adds no barrier and no dispatch to the pass.
 TEST_F(ForceFieldPassOrderTest, EachForceFieldWaitsOnItsFourBuffersInOrderBeforeItsBatch)
 {
   using Access = RR::MemoryBarrierAccessFlags::Enum;
