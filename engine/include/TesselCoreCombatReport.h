@@ -58,6 +58,10 @@ void skillRefused(const GameObject* p_Actor, Foundation::Name32 p_Skill, int p_C
 void skillMoved(const GameObject* p_Actor, Foundation::Name32 p_Skill, float p_Seconds);
 // The skill's root motion carries the actor by that factor of its animation's displacement.
 void displacementScaled(const GameObject* p_Actor, Foundation::Name32 p_Skill, float p_Factor);
+// The distance to its target that the actor's running instance holds (said as it is activated
+// and as it ends) and the distance at which the actor stands from it now; nothing for an
+// instance that holds none or has no target.
+void distanceKept(const GameObject* p_Actor, const SkillInstance& p_Instance);
 // The outcome word of a hit on the victim by the instance with the reaction the combat rules
 // filled.
 const char* outcomeOf(const GameObject& p_Victim, const SkillInstance* p_Instance, const SkillMessageReactionData& p_Reaction);

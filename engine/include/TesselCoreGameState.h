@@ -205,9 +205,15 @@ public:
   // covered state activated again: false. An accepted state then sets up its input bindings
   // (initInputBindings) before the push answers true.
   bool pushGameState(const Foundation::Name32& p_Name);
-  // The push by name that the game's code asks for; the flag (the engine's "at once") changes
-  // nothing here, where every push happens at once.
-  bool pushGameStateName(const Foundation::Name32& p_Name, bool p_Immediately) { return pushGameState(p_Name); }
+  // The push by name. At once (p_Immediately) it is pushGameState; otherwise the push waits for
+  // the manager's next update, where it follows the frame's pops and leaves, so that a state
+  // popped after the request is the one that was on top when it was made. False when there is
+  // no such state; a push already waiting is not asked for twice.
+  bool pushGameStateName(const Foundation::Name32& p_Name, bool p_Immediately);
+  // Whether a push of the named state waits for the next update.
+  bool isPushPending(const Foundation::Name32& p_Name) const;
+  // Drops the named state's waiting push (it never reaches the stack); false when none waits.
+  bool cancelPendingPush(const Foundation::Name32& p_Name);
   // Deactivates the top state once it is ready to go; the state that becomes the top is
   // activated again (onActivate) and sets up its input bindings again.
   void popGameState();
@@ -215,7 +221,8 @@ public:
   void popGameState(bool p_Immediately);
   // The teardown of the whole stack (the shutdown's): the state in front winds down
   // (prepareDeactivation, not waited for) and is deactivated; every state leaves, top first,
-  // announced by EventDeactivated, and none is activated again on the way.
+  // announced by EventDeactivated, and none is activated again on the way; pushes still
+  // waiting are dropped.
   void popAllGameStates();
   GameState* getTopGameState() const;
   // The state in front while it is active (the top one), else null.
@@ -270,8 +277,9 @@ public:
   void setBackgroundPlateAlpha(float p_Alpha) { m_BackgroundPlateAlpha = p_Alpha < 0.0f ? 0.0f : (p_Alpha > 1.0f ? 1.0f : p_Alpha); }
   float getBackgroundPlateAlpha() const { return m_BackgroundPlateAlpha; }
   // Non-zero while the stack has work outstanding: a state asked to leave that is not ready
-  // yet (it is asked again every frame, see update). 0 when the stack is idle.
-  int32_t getBusyCounter() const { return static_cast<int32_t>(m_PendingLeaves.size()); }
+  // yet (it is asked again every frame, see update), or a push that waits for the next update.
+  // 0 when the stack is idle.
+  int32_t getBusyCounter() const { return static_cast<int32_t>(m_PendingLeaves.size() + m_PendingPushes.size()); }
   // Asks the state to leave the stack: its prepareDeactivation runs in the next update, and the
   // state leaves in the first update in which it is ready (isReadyForDeactivation), that one
   // included; its onDeactivate is
@@ -280,11 +288,14 @@ public:
   // when it is not on the stack or already leaving.
   bool requestDeactivation(GameState* p_State);
   bool isDeactivationRequested(const GameState* p_State) const;
-  // Once per frame before the states' jobs: the states asked to leave that are ready now go.
+  // Once per frame before the states' jobs: the states asked to leave that are ready now go,
+  // then the pushes that waited for this update happen, in the order they were asked for.
   void update(float p_Seconds);
 
 private:
+  void pushPendingGameStates();
   std::vector<GameState*> m_PendingLeaves;
+  std::vector<Foundation::Name32> m_PendingPushes;
   std::vector<GameState*> m_UnpreparedLeaves;
   // The plate glides from where it stands to the target opacity (1 a fade-out, 0 a fade-in)
   // over the fade's seconds.

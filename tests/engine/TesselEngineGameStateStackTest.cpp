@@ -1,6 +1,7 @@
 // The game-state stack: the state that becomes the top is activated, the one that gives way
 // winds down (asked every frame whether it is ready, where it may wait) and hears which state
-// takes over; the teardown of the whole stack brings no state back in front.
+// takes over; a push not asked for at once waits for the next update; the teardown of the
+// whole stack brings no state back in front.
 
 #include "TesselCoreGameState.h"
 
@@ -174,6 +175,55 @@ TEST(GameStateStack, TheStateThatBecomesTheTopIsActivatedAndTheOneThatGivesWayHe
        {"StackB deactivate(none)"},
        {},
        "StackA"},
+      {"a push not asked at once waits for the update and covers the state a pop left in front",
+       [](StackWorld& w) {
+         w.push("StackA");
+         w.push("StackB");
+       },
+       [](StackWorld& w) {
+         EXPECT_TRUE(w.states.pushGameStateName(Name32("StackC"), false));
+         EXPECT_EQ(w.states.getTopGameStateName(), Name32("StackB")) << "the push happened before the update";
+         EXPECT_NE(w.states.getBusyCounter(), 0);
+         w.states.popGameState(true);
+         w.states.update(0.1f);
+         EXPECT_EQ(w.states.getBusyCounter(), 0);
+       },
+       {"StackB prepare", "StackB deactivate(StackA)", "StackA activate", "StackA bindings", "StackA prepare",
+        "StackA deactivate(StackC)", "StackC activate", "StackC bindings"},
+       {"StackC"},
+       "StackC"},
+      {"a push asked at once happens at once",
+       [](StackWorld& w) { w.push("StackA"); },
+       [](StackWorld& w) { EXPECT_TRUE(w.states.pushGameStateName(Name32("StackB"), true)); },
+       {"StackA prepare", "StackA deactivate(StackB)", "StackB activate", "StackB bindings"},
+       {"StackB"},
+       "StackB"},
+      {"a waiting push asked twice pushes once, and a dropped one never reaches the stack",
+       [](StackWorld& w) { w.push("StackA"); },
+       [](StackWorld& w) {
+         EXPECT_TRUE(w.states.pushGameStateName(Name32("StackB"), false));
+         EXPECT_TRUE(w.states.pushGameStateName(Name32("StackB"), false));
+         EXPECT_TRUE(w.states.pushGameStateName(Name32("StackC"), false));
+         EXPECT_TRUE(w.states.cancelPendingPush(Name32("StackC")));
+         EXPECT_FALSE(w.states.cancelPendingPush(Name32("StackC")));
+         EXPECT_FALSE(w.states.pushGameStateName(Name32("NoSuchState"), false));
+         w.states.update(0.1f);
+         w.states.update(0.1f);
+         EXPECT_EQ(w.states.getStack().size(), 2u);
+       },
+       {"StackA prepare", "StackA deactivate(StackB)", "StackB activate", "StackB bindings"},
+       {"StackB"},
+       "StackB"},
+      {"the teardown drops a waiting push",
+       [](StackWorld& w) { w.push("StackA"); },
+       [](StackWorld& w) {
+         w.states.pushGameStateName(Name32("StackB"), false);
+         w.states.popAllGameStates();
+         w.states.update(0.1f);
+       },
+       {"StackA prepare", "StackA deactivate(none)"},
+       {},
+       ""},
       {"the teardown deactivates the state in front only and activates none",
        [](StackWorld& w) {
          w.push("StackA");

@@ -4,8 +4,9 @@
 # menu's inventory page sorts the construction plans by name and by newest at the sort key; its
 # quest log page lists the log under the quest items (its details name it and hold its whole
 # description), the sort key moves
-# the order on from tier to name and newest, and space on the log plays its conversation again:
-# its speaker's subtitle shows at the run's end. Runs in a temporary copy of data/.
+# the order on from tier to name and newest, and space on the log plays its conversation again
+# and closes the menu: the conversation plays over the world, where a click takes one of its
+# choices and its speaker's answer shows at the run's end. Runs in a temporary copy of data/.
 # Usage: VTShippedFeatureUIDemoQuestLogRun.sh <vantrel> <input script>
 set -u
 log_context="ASSERTION\|error\|Conversation\|game state"
@@ -31,4 +32,9 @@ grep "trader's stall" by_newest.txt | grep -q " cut$" && fail "the log's descrip
 [ "$(printf '%s\n' "$output" | grep -c "Conversation 'demo_two_choices' started")" -eq 2 ] ||
   fail "space on the log did not play its conversation again"
 grep -q "^panel_subtitle/text_subtitle_speaker - \"Mara\" " log_played.txt || fail "the replayed log's speaker is not shown"
+grep -q "^/sheet_ingame_menu_ui " by_newest.txt || fail "the character menu was not open on the quest log page"
+grep -q "^/sheet_ingame_menu_ui " log_played.txt && fail "playing the log left the character menu open"
+[ "$(printf '%s\n' "$output" | grep -c "Conversation 'demo_two_choices': choice 'demo_conv_choice_leave' taken")" -eq 1 ] ||
+  fail "the click on the replayed conversation's choice did not reach it"
+grep -q "^panel_subtitle/text_subtitle_text - \"Suit yourself.\" " log_played.txt || fail "the answer to the choice taken is not shown"
 exit 0

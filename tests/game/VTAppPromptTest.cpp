@@ -229,6 +229,8 @@ TEST_F(VTAppPrompt, GameCoreLetterAConversationOnTopIsEndedOnlyWhenItIsStale)
         instance->suspend();
     }
     ASSERT_TRUE(ConversationGameState::enter());
+    // The state reaches the stack at the frame's update of the stack.
+    states.update(0.0f);
     ASSERT_EQ(states.getTopGameStateName(), conversationState);
     setMaster();
     EXPECT_EQ(conversations.isConversationPlaying(Name32("prompt_talk")), c.conversationAfter);

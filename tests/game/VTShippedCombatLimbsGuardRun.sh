@@ -4,8 +4,8 @@
 # second. The prototype carries its two guard parts and four limbs as child objects, the guard
 # parts also as simulated bones of its physics skeleton, and always raises its guard against
 # downward swings: each blow strikes a guard part and is blocked (the block's reaction bits 0x40
-# and 0x08 on the struck part) and takes no health. The run exits 0 without a failed assertion,
-# and plays alike at 640 x 360: the same shapes, outcome and combat report.
+# and 0x08 on the struck part) and takes no health. The run exits 0 without a failed assertion
+# or a property looked for on an object that lacks it, and plays alike at 640 x 360: the same shapes, outcome and combat report.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedCombatLimbsGuardRun.sh <vantrel> <input script>
 set -u
@@ -20,6 +20,8 @@ report() {
 [ "$status" -eq 0 ] || fail "vantrel exited with $status"
 [ -s limbs_combat.txt ] || fail "no combat report was written"
 expect_no_assertion
+# A weakly staggering blow of the player reads the player's reaction delay.
+expect_absent "no property 0x" "the run reached for properties nobody keeps"
 # "hit <frame> <attacker> <victim> <skill> <outcome> <health change> <distance> <reach>", each
 # followed by "part <frame> <attacker> <victim> <part> <flags>".
 blows=$(awk '$1 == "hit" && $3 == "char_hero" && $4 == "limbs_prototype"' limbs_combat.txt | grep -c .)

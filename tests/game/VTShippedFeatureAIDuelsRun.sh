@@ -16,7 +16,9 @@
 # - the player's blows strike the combat prototype, whose guard turns some of them aside
 #   (reaction "none") while others wound it;
 # - the hunter's slashes each run at least their minimum state duration (a second does not cut
-#   the first short), and it starts its cloak.
+#   the first short), and it starts its cloak;
+# - the keeper's shot holds its distance to the player: started closer than that distance, the
+#   keeper walks back while it shoots and ends its shot at the distance held ("keep" lines).
 # The run exits 0 without a failed assertion and writes its pictures.
 # Runs in a temporary copy of data/.
 # Usage: VTShippedFeatureAIDuelsRun.sh <vantrel> <input script>
@@ -82,4 +84,12 @@ gaps=$(lines skill duel_hunter | awk '$4 == "duel_hunter_slash" { if (last) prin
 for gap in $gaps; do
   [ "$gap" -ge 58 ] || report "the hunter started a slash $gap frames after its last (gaps: $gaps)"
 done
+
+# The keeper: its first shot starts closer to the player than the distance it holds and ends at
+# that distance; every shot ends where it holds.
+kept=$(lines keep duel_keeper | awk '$4 == "duel_keeper_shot" { print $5, $6 }')
+[ "$(printf '%s\n' "$kept" | grep -c .)" -ge 4 ] || report "the keeper's shots held no distance"
+printf '%s\n' "$kept" | head -n 1 | awk '{ exit !($2 < $1 - 50) }' || report "the keeper's first shot did not start closer than it holds"
+printf '%s\n' "$kept" | awk 'NR % 2 == 0 { d = $2 - $1; if (d < -5 || d > 5) bad = 1 } END { exit bad }' ||
+  report "a shot of the keeper did not end at the distance it held"
 exit 0

@@ -171,7 +171,10 @@ TEST_F(ConversationPlaybackTest, ScreenConversationHoldsTheStateAndHandsInputOn)
   ConversationInstance* instance = start(R"({"conversations": [{"name": "talk", "screen": true, "blocks": [
       {"sentences": [{"text": "hello", "seconds": 1}]}]}]})");
   ASSERT_NE(instance, nullptr);
-  EXPECT_EQ(listener.calls.front(), "started in state");
+  // What started the conversation may still pop the state it runs in before the state's push.
+  EXPECT_EQ(listener.calls.front(), "started");
+  EXPECT_EQ(states.getTopGameState(), nullptr);
+  states.update(0.0f);
   GameState* top = states.getTopGameState();
   ASSERT_NE(top, nullptr);
   EXPECT_EQ(top->getName(), Name32(ConversationGameState::kName));
@@ -199,6 +202,53 @@ TEST_F(ConversationPlaybackTest, ScreenConversationHoldsTheStateAndHandsInputOn)
   EXPECT_EQ(listener.calls.back(), "ended");
   EXPECT_EQ(states.getTopGameState(), nullptr);
   EXPECT_FALSE(ConversationManager::getInstance()->onKeyEvent(57u)) << "no conversation: no listener call";
+}
+
+// A menu that starts a screen conversation and closes at once leaves the conversation over the
+// world; a conversation over before the state manager's update leaves the stack as it was.
+TEST_F(ConversationPlaybackTest, ScreenConversationFromAClosingMenuPlaysOverTheWorld)
+{
+  const Name32 worldState("TalkWorld");
+  const Name32 menuState("TalkMenu");
+  const Name32 conversationState(ConversationGameState::kName);
+  for (const Name32& name : {worldState, menuState})
+  {
+    GameStateManager::registerObjectFactory(new GameStateManager::SpecializedFactory<GameState>(name));
+    states.createGameState(name);
+  }
+  struct Case
+  {
+    const char* name;
+    bool menuCloses;
+    bool stoppedBeforeUpdate;
+    std::vector<Name32> stack;
+  } cases[] = {
+      {"the menu closes", true, false, {worldState, conversationState}},
+      {"the menu stays", false, false, {worldState, menuState, conversationState}},
+      {"the conversation is stopped first", true, true, {worldState}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    states.popAllGameStates();
+    states.pushGameState(worldState);
+    states.pushGameState(menuState);
+    ASSERT_NE(start(R"({"conversations": [{"name": "talk", "screen": true, "blocks": [
+        {"sentences": [{"text": "hello", "seconds": 1}]}]}]})"),
+              nullptr);
+    if (c.menuCloses)
+      states.popGameState(true);
+    if (c.stoppedBeforeUpdate)
+      ConversationManager::stopAllConversations();
+    states.update(0.0f);
+    std::vector<Name32> stack;
+    for (const GameState* state : states.getStack())
+      stack.push_back(state->getName());
+    EXPECT_EQ(stack, c.stack);
+    ConversationManager::stopAllConversations();
+    ConversationManager::getInstance()->clear();
+  }
+  states.popAllGameStates();
 }
 
 // The highlighted choice is taken: the listener's answer, else the block's choice at the index.

@@ -290,6 +290,7 @@ TEST(OnlineStatistics, FrameAndValueEventsCountWhereTheyShould)
   w.player->fireEvent(valueEvent, new IntEventArgs(w.player, -7));
   EXPECT_EQ(w.exDesc().playerValueLoss, 0u) << "outside play the value events count nothing";
   ASSERT_TRUE(ConversationGameState::enter());
+  GameStateManager::getInstance()->update(0.0f);
   w.player->fireEvent(valueEvent, new IntEventArgs(w.player, -7));
   w.player->fireEvent(valueEvent, new IntEventArgs(w.player, 5));
   GameObject* other = w.character(Name32("other"), kEnemyKind, false);

@@ -376,6 +376,7 @@ SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_In
   }
   fireSkillEvent(EventSkillStarted, p_Skill);
   CombatReport::skillStarted(getGameObject(), *instance, t_RequestedActivationName);
+  CombatReport::distanceKept(getGameObject(), *instance);
   t_RequestedActivationName = Foundation::Name32::Blank;
   SkillRun::sendDueMessages(*instance, -1.0f, 0.0f);
   SkillRun::fireDueAnimationEvents(*instance, -1.0f, 0.0f);

@@ -170,6 +170,15 @@ void displacementScaled(const GameObject* p_Actor, Foundation::Name32 p_Skill, f
   write("displace " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + nameOf(p_Skill) + " " + factor);
 }
 
+void distanceKept(const GameObject* p_Actor, const SkillInstance& p_Instance)
+{
+  const GameObject* target = p_Instance.getTarget();
+  if (!isEnabled() || p_Actor == nullptr || target == nullptr || p_Instance.m_KeepDistance <= 0.0f)
+    return;
+  write("keep " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + nameOf(p_Instance.getSkillName()) + " " +
+        lengthOf(p_Instance.m_KeepDistance) + " " + lengthOf(glm::length(target->getWorldPosition() - p_Actor->getWorldPosition())));
+}
+
 constexpr uint32_t kFinisherVictimFlag = 0x4000u;
 
 const char* outcomeOf(const GameObject& p_Victim, const SkillInstance* p_Instance, const SkillMessageReactionData& p_Reaction)

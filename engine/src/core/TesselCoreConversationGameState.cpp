@@ -47,7 +47,7 @@ bool ConversationGameState::enter()
     return false;
   GameStateManager* states = GameStateManager::getInstance();
   const Foundation::Name32 name(kName);
-  if (states->getTopGameStateName() == name)
+  if (states->getTopGameStateName() == name || states->isPushPending(name))
     return true;
   // The engine makes its own state the first time a conversation needs it.
   if (states->getGameStateByName(name) == nullptr)
@@ -57,12 +57,19 @@ bool ConversationGameState::enter()
     if (states->createGameState(name) == nullptr)
       return false;
   }
-  return states->pushGameState(name);
+  // The push waits for the manager's update: what started the conversation may still pop the
+  // state it runs in (a menu page that plays a log closes its menu), and that pop must take the
+  // menu, not the conversation's state.
+  return states->pushGameStateName(name, false);
 }
 
 void ConversationGameState::leave()
 {
-  if (GameStateManager::hasInstance())
-    GameStateManager::getInstance()->removeGameStateFromStack(Foundation::Name32(kName), true);
+  if (!GameStateManager::hasInstance())
+    return;
+  GameStateManager* states = GameStateManager::getInstance();
+  // A conversation over before its state was pushed leaves nothing on the stack.
+  if (!states->cancelPendingPush(Foundation::Name32(kName)))
+    states->removeGameStateFromStack(Foundation::Name32(kName), true);
 }
 } // namespace Tessel::Core

@@ -179,6 +179,41 @@ bool GameStateManager::pushGameState(const Foundation::Name32& p_Name)
   return true;
 }
 
+bool GameStateManager::pushGameStateName(const Foundation::Name32& p_Name, bool p_Immediately)
+{
+  if (p_Immediately)
+    return pushGameState(p_Name);
+  if (getGameStateByName(p_Name) == nullptr)
+    return false;
+  if (!isPushPending(p_Name))
+    m_PendingPushes.push_back(p_Name);
+  return true;
+}
+
+bool GameStateManager::isPushPending(const Foundation::Name32& p_Name) const
+{
+  return std::find(m_PendingPushes.begin(), m_PendingPushes.end(), p_Name) != m_PendingPushes.end();
+}
+
+bool GameStateManager::cancelPendingPush(const Foundation::Name32& p_Name)
+{
+  const auto found = std::find(m_PendingPushes.begin(), m_PendingPushes.end(), p_Name);
+  if (found == m_PendingPushes.end())
+    return false;
+  m_PendingPushes.erase(found);
+  return true;
+}
+
+void GameStateManager::pushPendingGameStates()
+{
+  // A pushed state may ask for another push from its activation: that one waits for the next
+  // update.
+  std::vector<Foundation::Name32> pushes;
+  pushes.swap(m_PendingPushes);
+  for (const Foundation::Name32& name : pushes)
+    pushGameState(name);
+}
+
 void GameStateManager::popGameState()
 {
   popGameState(false);
@@ -215,7 +250,9 @@ void GameStateManager::popAllGameStates()
 {
   // The teardown of the whole stack: the state in front winds down and leaves as in a pop,
   // but no state below comes back in front on the way; each leaves as it stands (a covered
-  // state was deactivated when it was covered).
+  // state was deactivated when it was covered). A push still waiting no longer has a stack
+  // to go on.
+  m_PendingPushes.clear();
   if (!m_Stack.empty())
   {
     // A state that is not ready yet must not hold the shutdown: it is not waited for.
@@ -372,6 +409,7 @@ void GameStateManager::update(float p_Seconds)
     if (wasTop)
       activateTop(m_Stack, state);
   }
+  pushPendingGameStates();
 }
 
 void GameStateManager::destroyAllGameStates()

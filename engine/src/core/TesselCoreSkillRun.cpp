@@ -297,6 +297,7 @@ void ActorControllerComponent::updateSkill(float p_Seconds)
   // The listener may start the next skill when this one ends: it becomes current.
   if (duration > 0.0f && now >= duration && m_CurrentSkill == instance)
   {
+    CombatReport::distanceKept(getGameObject(), *instance);
     m_CurrentSkill = nullptr;
     if (m_SkillListener != nullptr)
       m_SkillListener->onSkillInstanceFinished(instance);
