@@ -1,5 +1,5 @@
 #!/bin/sh
-# feature_hardcoded_rules.input in the game mode "GameplayRules", headless at 640 x 360 for 505
+# feature_hardcoded_rules.input in the game mode "GameplayRules", headless at 640 x 360 for 730
 # frames: the scripted rules that the level's volumes raise as the hero runs through them.
 # - The outfitter's volumes: the implant put on from the implants page (frame 118) is in its slot
 #   when the menu opens again after the hero ran through the volume that takes every implant off
@@ -11,23 +11,27 @@
 #   and not before the volume is reached (frame 239).
 # - The lift: the call post asks for the cage standing on the floor above it; the cage leaves
 #   that floor and the post's gate opens (the pick report draws neither at frame 265; both at 239).
+# - The scrap packs: the crafting menu's core module page, opened at the workbench, offers the
+#   worth of the three field stims taken from the scrap case (30) before "d" is held (frame 635),
+#   and the held key banks it: the status bar's banked tech scrap goes from 0 to 30 (the end).
 # Every volume fires where the hero runs (the pick report's trigger lines); the run logs no error
 # and no failed assertion and draws no UI image it lacks.
 # Runs in a temporary copy of data/. Usage: VTShippedFeatureHardCodedRulesRun.sh <vantrel> <input script>
 set -u
 log_context="ASSERTION\|error\|game state\|event 0x"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
-run_program "$1" --headless --gamemode GameplayRules --frames 505 --size 640x360 --input-script "$2" \
-  --pick-report picks.txt --shape-report-at 118:equipped.txt --shape-report-at 239:before.txt --shape-report-at 265:card.txt --shape-report-at 295:worn.txt \
-  --shape-report stripped.txt --screenshot-at 239:before_lift.png --screenshot-at 265:card.png --screenshot-at 295:worn.png \
-  --screenshot stripped.png
+run_program "$1" --headless --gamemode GameplayRules --frames 730 --size 640x360 --input-script "$2" \
+  --pick-report picks.txt --shape-report-at 118:equipped.txt --shape-report-at 239:before.txt --shape-report-at 265:card.txt \
+  --shape-report-at 295:worn.txt --shape-report-at 505:stripped.txt --shape-report-at 635:packs.txt --shape-report converted.txt \
+  --screenshot-at 239:before_lift.png --screenshot-at 265:card.png --screenshot-at 295:worn.png --screenshot-at 505:stripped.png \
+  --screenshot-at 635:packs.png --screenshot converted.png
 expect_no_assertion
 expect_no_missing_image
 expect_absent "\[3\]: " "the run logged an error"
 
 # "trigger <frame> <volume> <event> <fired at> <player> <x> <y> <z>": the volumes in the order the
 # hero ran through them.
-fired=$(awk '$1 == "trigger" && $2 == 505 { printf "%s ", $3 }' picks.txt)
+fired=$(awk '$1 == "trigger" && $2 == 730 { printf "%s ", $3 }' picks.txt)
 [ "$fired" = "rules_implants_stripped rules_equipment_set_worn rules_raider_sighted rules_lift_called rules_equipment_set_worn rules_implants_stripped " ] ||
   fail "the hero did not run through the rules' volumes as the playthrough leads him: $fired"
 
@@ -54,7 +58,7 @@ card_text hud_enemy_archetype_caption | grep -q '"Enemy type" [0-9]' || fail "th
 grep -q "^hud_enemy_archetype/0x0D91E8F0 " card.txt || fail "the enemy card does not show the kind's icon"
 ! grep -q "^sheet_hud/hud_enemy_archetype " before.txt || fail "the enemy card is up before the raider is sighted"
 expect_legible card.png card.txt
-expect_shown_texts equipped.txt card.txt worn.txt stripped.txt
+expect_shown_texts equipped.txt card.txt worn.txt stripped.txt packs.txt converted.txt
 
 # "box <frame> <object> ...": what the picking pass drew of the lift before and after its call.
 drawn() { awk -v frame="$1" -v object="$2" '$1 == "box" && $2 == frame && $3 == object' picks.txt | grep -c .; }
@@ -62,4 +66,14 @@ for part in rules_lift_cage rules_lift_gate; do
   [ "$(drawn 239 $part)" -gt 0 ] || fail "$part is not in view before the lift is called"
   [ "$(drawn 265 $part)" -eq 0 ] || fail "$part is still drawn after the lift was called"
 done
+
+# The core module page: the packs' worth (0x68133103 in the pack group 0x737FF394) and the status
+# bar's banked tech scrap (0x6188A07E).
+expect_once "The player picks up 1 items at 'rules_scrap_case'" "the scrap case's stims were not taken once"
+shown_text() { awk -v shape="$2" '$1 == shape { print $3 }' "$1" | tr -d '"'; }
+[ "$(shown_text packs.txt 0x737FF394/0x68133103)" = 30 ] ||
+  fail "the core module page does not offer the stims' worth: '$(shown_text packs.txt 0x737FF394/0x68133103)'"
+[ "$(shown_text packs.txt 0xDEFB871D/0x6188A07E)" = 0 ] && [ "$(shown_text converted.txt 0xDEFB871D/0x6188A07E)" = 30 ] ||
+  fail "holding the conversion key did not bank the stims' worth: $(shown_text packs.txt 0xDEFB871D/0x6188A07E) -> $(shown_text converted.txt 0xDEFB871D/0x6188A07E)"
+expect_legible packs.png packs.txt
 exit 0
