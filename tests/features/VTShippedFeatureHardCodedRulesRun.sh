@@ -1,6 +1,9 @@
 #!/bin/sh
 # feature_hardcoded_rules.input in the game mode "GameplayRules", headless at 640 x 360 for 730
 # frames: the scripted rules that the level's volumes raise as the hero runs through them.
+# - The signals: the first volume plays the first signal's sequence, which puts it out; the
+#   second, entered while that one plays, has the second signal's sequence wait for it: at frame
+#   210 the first is out and the second still drawn, at 239 both are out (both drawn at 185).
 # - The outfitter's volumes: the implant put on from the implants page (frame 118) is in its slot
 #   when the menu opens again after the hero ran through the volume that takes every implant off
 #   and the one that puts the active equipment set on again (frame 295); run back through them in
@@ -23,7 +26,7 @@ log_context="ASSERTION\|error\|game state\|event 0x"
 run_program "$1" --headless --gamemode GameplayRules --frames 730 --size 640x360 --input-script "$2" \
   --pick-report picks.txt --shape-report-at 118:equipped.txt --shape-report-at 239:before.txt --shape-report-at 265:card.txt \
   --shape-report-at 295:worn.txt --shape-report-at 505:stripped.txt --shape-report-at 635:packs.txt --shape-report converted.txt \
-  --screenshot-at 239:before_lift.png --screenshot-at 265:card.png --screenshot-at 295:worn.png --screenshot-at 505:stripped.png \
+  --screenshot-at 185:signals.png --screenshot-at 210:signal_waits.png --screenshot-at 239:before_lift.png --screenshot-at 265:card.png --screenshot-at 295:worn.png --screenshot-at 505:stripped.png \
   --screenshot-at 635:packs.png --screenshot converted.png
 expect_no_assertion
 expect_no_missing_image
@@ -32,7 +35,7 @@ expect_absent "\[3\]: " "the run logged an error"
 # "trigger <frame> <volume> <event> <fired at> <player> <x> <y> <z>": the volumes in the order the
 # hero ran through them.
 fired=$(awk '$1 == "trigger" && $2 == 730 { printf "%s ", $3 }' picks.txt)
-[ "$fired" = "rules_implants_stripped rules_equipment_set_worn rules_raider_sighted rules_lift_called rules_equipment_set_worn rules_implants_stripped " ] ||
+[ "$fired" = "rules_signal_first_called rules_signal_second_called rules_implants_stripped rules_equipment_set_worn rules_raider_sighted rules_lift_called rules_equipment_set_worn rules_implants_stripped " ] ||
   fail "the hero did not run through the rules' volumes as the playthrough leads him: $fired"
 
 # slot <report>: what the implants page's first slot (0x0A626A5F) shows: its background img_bg
@@ -62,6 +65,12 @@ expect_shown_texts equipped.txt card.txt worn.txt stripped.txt packs.txt convert
 
 # "box <frame> <object> ...": what the picking pass drew of the lift before and after its call.
 drawn() { awk -v frame="$1" -v object="$2" '$1 == "box" && $2 == frame && $3 == object' picks.txt | grep -c .; }
+[ "$(drawn 185 rules_signal_first)" -gt 0 ] && [ "$(drawn 185 rules_signal_second)" -gt 0 ] ||
+  fail "the two signals are not in view before the hero calls them"
+[ "$(drawn 210 rules_signal_first)" -eq 0 ] && [ "$(drawn 210 rules_signal_second)" -gt 0 ] ||
+  fail "the second signal's sequence did not wait for the first one's: at frame 210 first $(drawn 210 rules_signal_first), second $(drawn 210 rules_signal_second)"
+[ "$(drawn 239 rules_signal_first)" -eq 0 ] && [ "$(drawn 239 rules_signal_second)" -eq 0 ] ||
+  fail "the second signal's sequence did not play once the first one's was over"
 for part in rules_lift_cage rules_lift_gate; do
   [ "$(drawn 239 $part)" -gt 0 ] || fail "$part is not in view before the lift is called"
   [ "$(drawn 265 $part)" -eq 0 ] || fail "$part is still drawn after the lift was called"
