@@ -10,8 +10,9 @@
 # - the gear page's head grid steps through its sort orders at the sort key (level, armour,
 #   stability, price, name), its weapons grid through its own (level, damage, weapon type, energy
 #   gain, favourites, name), and the implants page's through level, power consumption and name;
-# - the held quick-item button picks the next of the two equipped injectors and says so in its
-#   notification ("EQUIPPED - " and the item's name), which reads on the picture of frame 600.
+# - the held quick-item button with no injectable equipped says there is no other to choose;
+#   once two are equipped it picks the next of them and says so in its notification
+#   ("EQUIPPED - " and the item's name), which reads on the picture of frame 600.
 # Runs in a temporary copy of data/. Usage: VTShippedFeatureKeyDrivenRun.sh <vantrel> <input script>
 set -u
 log_context="ASSERTION\|error\|Notification"
@@ -55,7 +56,8 @@ done
 [ "$orders" = "level;armour;stability;price;name;level;damage;weapon type;energy gain;favourites;name;level;power consumption;name;" ] ||
   fail "the sort key did not step through the head, weapons and implants grids' orders: $orders"
 
-# The next quick item, announced with its name.
+# The next quick item, announced with its name; before any is equipped there is none to choose.
+expect_once "Notification: No other injectable to choose$" "the hold with no injectable equipped did not say there is none to choose"
 expect_once "Notification: <fx color=0xFF7BBAB9>EQUIPPED</fx> - Stamina injector$" "the first hold did not pick the stamina injector"
 expect_once "Notification: <fx color=0xFF7BBAB9>EQUIPPED</fx> - Injector implant$" "the second hold did not pick the injector back"
 grep -q '^hud_panel_notifications_entry_bg/hud_notification_row_0 - "<fx color=0xFF7BBAB9>EQUIPPED</fx> - Stamina injector" ' next_item.txt ||
