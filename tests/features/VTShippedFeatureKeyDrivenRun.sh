@@ -13,6 +13,7 @@
 # - the held quick-item button with no injectable equipped says there is no other to choose;
 #   once two are equipped it picks the next of them and says so in its notification
 #   ("EQUIPPED - " and the item's name), which reads on the picture of frame 600.
+#   A tap uses the picked injector, refused for want of injections.
 # Runs in a temporary copy of data/. Usage: VTShippedFeatureKeyDrivenRun.sh <vantrel> <input script>
 set -u
 log_context="ASSERTION\|error\|Notification"
@@ -60,6 +61,8 @@ done
 expect_once "Notification: No other injectable to choose$" "the hold with no injectable equipped did not say there is none to choose"
 expect_once "Notification: <fx color=0xFF7BBAB9>EQUIPPED</fx> - Stamina injector$" "the first hold did not pick the stamina injector"
 expect_once "Notification: <fx color=0xFF7BBAB9>EQUIPPED</fx> - Injector implant$" "the second hold did not pick the injector back"
+# A tap of the button uses the picked injector, which has no injection left.
+expect_once "Notification: No injections left$" "the tap did not use the picked injector, refused for its spent injections"
 grep -q '^hud_panel_notifications_entry_bg/hud_notification_row_0 - "<fx color=0xFF7BBAB9>EQUIPPED</fx> - Stamina injector" ' next_item.txt ||
   fail "the notification of the picked item is not shown: $(grep hud_notification_row next_item.txt)"
 expect_legible next_item.png next_item.txt
