@@ -839,6 +839,8 @@ public:
   // its state meanwhile.
   static constexpr uint32_t kLineRideEndedState = 22u;
   bool m_LineRideEnded = false;
+  // The ride under way has been said in the combat report (its first frame on the cable).
+  bool m_ExoLineRideReported = false;
   Foundation::Name32 m_LastTransportationTriggerName;
   Foundation::Name32 getLastTransportationTriggerName() const { return m_LastTransportationTriggerName; }
   void setNextLinkName(Foundation::Name32 p_Name) { m_NextLinkName = p_Name; }

@@ -728,13 +728,8 @@ public:
   // The animation the instance plays; null while it plays none.
   SkeletalAnimationInstance* getAnimationInstance() const { return m_AnimationInstance; }
   void setAnimationInstance(SkeletalAnimationInstance* p_Instance) { m_AnimationInstance = p_Instance; }
-  // Moves the instance (and its animation) to a time into the skill.
-  void setTimePosition(float p_Seconds)
-  {
-    m_CurrentTime = p_Seconds;
-    if (m_AnimationInstance != nullptr)
-      m_AnimationInstance->setTimePosition(p_Seconds);
-  }
+  // Moves the instance (and its animation) to a time into the skill; the combat report says so.
+  void setTimePosition(float p_Seconds);
   void setCharging(bool p_Charging) { m_Charging = p_Charging ? 1u : 0u; }
   // The range (low, high) by which the current state may scale its displacement.
   void getCurrentMinMaxDisplacementAdjustment(float& p_Low, float& p_High) const

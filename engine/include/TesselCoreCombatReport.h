@@ -53,6 +53,9 @@ bool writeFailed();
 void skillStarted(const GameObject* p_Actor, const SkillInstance& p_Instance, Foundation::Name32 p_Requested);
 // The actor's skill validator refused the skill with that code: it did not start.
 void skillRefused(const GameObject* p_Actor, Foundation::Name32 p_Skill, int p_Code);
+// The game moved the actor's running skill to a time into it (a charged attack let go late plays
+// on from its release point; a release skill starts where the charge was let go).
+void skillMoved(const GameObject* p_Actor, Foundation::Name32 p_Skill, float p_Seconds);
 // The skill's root motion carries the actor by that factor of its animation's displacement.
 void displacementScaled(const GameObject* p_Actor, Foundation::Name32 p_Skill, float p_Factor);
 // The skill's root motion would carry the actor past an edge (no floor where the step ends)
@@ -118,6 +121,9 @@ void attachmentWorn(const GameObject& p_Piece, float p_Durability);
 // height after rising to the highest one.
 void airborne(const GameObject* p_Actor, const char* p_Kind, float p_Height);
 void landed(const GameObject* p_Actor, float p_HighestHeight, float p_Height, int32_t p_JumpPhase);
+// The actor hangs on the exo line's cable at the point (p_Phase "on", its first frame there) or
+// lets go of it where the ride ended ("off").
+void exoLineRide(const GameObject* p_Actor, Foundation::Name32 p_Line, const char* p_Phase, const glm::vec3& p_Point);
 // The object hangs on the character's bone, the distance away from the character.
 void objectAttached(const GameObject* p_Character, const GameObject& p_Object, Foundation::Name32 p_Bone, float p_Distance);
 // The character (null: one no longer among the level's objects) lets go of the object it held.

@@ -9,6 +9,7 @@
 #include "TesselCoreInterpolator.h"
 #include "TesselCoreLevel.h"
 #include "TesselCorePhysics.h"
+#include "TesselCoreSkeletalAnimationComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -257,7 +258,8 @@ TEST(AiStepsActorJump, WalkOffALedgeFalls)
 
 // The game starts a ride when the jump's hand reaches a cable (its position animated along the
 // cable, gravity off): the flight ends there without a landing, the jump state goes, and at the
-// ride's end the actor falls from the cable's end when the floor lies lower than a step.
+// ride's end the actor falls from the cable's end when the floor lies lower than a step. A rider
+// whose skeleton has the ride's attachment bone hangs by it below the cable.
 TEST(AiStepsActorJump, AJumpThatCatchesACableEndsOnItAndTheRideEndFalls)
 {
   struct Case
@@ -265,10 +267,13 @@ TEST(AiStepsActorJump, AJumpThatCatchesACableEndsOnItAndTheRideEndFalls)
     const char* label;
     float endHeight; // the cable's last point, over ground at 0
     bool falls;
+    float hand; // the attachment bone's height over the rider's feet; 0: no such bone
   } cases[] = {
-      {"the cable ends high", 600.0f, true},
-      {"the cable ends on the floor", 0.0f, false},
+      {"the cable ends high", 600.0f, true, 0.0f},
+      {"the cable ends on the floor", 0.0f, false, 0.0f},
+      {"hanging by the raised hand", 600.0f, true, 200.0f},
   };
+  const Name32 hand(0x61AE018Cu);
   const Name32 line("ride_line");
   for (const Case& c : cases)
   {
@@ -292,6 +297,12 @@ TEST(AiStepsActorJump, AJumpThatCatchesACableEndsOnItAndTheRideEndFalls)
       w.actor->updateMovement(kFrame);
     ASSERT_TRUE(w.actor->isAirborne());
     ASSERT_EQ(w.actor->getActorState(), kRisingState);
+    if (c.hand > 0.0f)
+    {
+      w.jumper->addComponent(Ptr<GameObjectComponent>(new SkeletalAnimationComponent()));
+      w.jumper->findComponent<SkeletalAnimationComponent>()->setBoneLocalPosition(hand, glm::vec3(0.0f, c.hand, 0.0f));
+      w.actor->setExoLineAttachmentBoneName(hand);
+    }
     // The game's side of the grab.
     w.actor->setExoLineName(line);
     w.actor->m_ExoLinePosition = 0.0f;
@@ -305,6 +316,7 @@ TEST(AiStepsActorJump, AJumpThatCatchesACableEndsOnItAndTheRideEndFalls)
     EXPECT_EQ(w.actor->getJumpPhase(), 0);
     EXPECT_EQ(w.actor->getActorState(), 0u);
     EXPECT_TRUE(w.listener.landingPhases.empty());
+    EXPECT_NEAR(w.jumper->getWorldPosition().y, 150.0f - c.hand, 20.0f) << "the rider hangs near where the cable starts";
     for (int frame = 0; frame < 60 && w.actor->m_RidingExoLine; ++frame)
     {
       InterpolatorManager::getInstance()->update(kFrame);
@@ -312,7 +324,7 @@ TEST(AiStepsActorJump, AJumpThatCatchesACableEndsOnItAndTheRideEndFalls)
     }
     ASSERT_FALSE(w.actor->m_RidingExoLine);
     EXPECT_TRUE(w.character->isAffectedByGravity());
-    EXPECT_NEAR(w.jumper->getWorldPosition().y, c.endHeight, 0.5f);
+    EXPECT_NEAR(w.jumper->getWorldPosition().y, c.endHeight - c.hand, 0.5f);
     EXPECT_EQ(w.listener.fallStarts, c.falls ? 1 : 0);
     EXPECT_EQ(w.actor->isAirborne(), c.falls);
     w.flyUntilLanded();

@@ -728,4 +728,49 @@ TEST_F(StandInChargedAttack, OnlyTheReleaseOfAHeldChargeStrikesAsACharge)
     frames(10u);
   }
 }
+
+// A charge held out keeps running through the held key's repeats: another skill asked without
+// leave to interrupt does not start before the charge's minimum state duration, unless the charge
+// was let go; a request with leave to interrupt (the release) always starts.
+TEST_F(StandInChargedAttack, AHeldChargeIsNotCutShortByAnotherSkillAskedWithoutLeave)
+{
+  struct Case
+  {
+    const char* name;
+    bool held;
+    bool interrupt;
+    uint32_t framesIn;
+    bool starts;
+  };
+  const Case cases[] = {
+      {"asked while the charge is held", true, false, 2u, false},
+      {"asked with leave to interrupt", true, true, 2u, true},
+      {"asked once the charge was let go", false, false, 2u, true},
+      {"asked past the charge's minimum state duration", true, false, 7u, true},
+  };
+  float x = 0.0f;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    x += 10000.0f;
+    auto* striker = addActor((std::string("charger ") + c.name).c_str(), glm::vec3(x, 0.0f, 0.0f), false, 1u)
+                        .findComponent<ActorControllerComponent>();
+    Skill charge(Name32("charge"));
+    charge.m_Duration = 2.0f;
+    charge.m_MinSkillStateDuration = 0.5f;
+    charge.m_Chargeable = true;
+    charge.m_ReleaseSkillName = Name32("release");
+    Skill swing(Name32("swing"));
+    swing.m_Duration = 1.0f;
+    SkillInstance* charging = striker->activateSkill(&charge, false, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
+    ASSERT_NE(charging, nullptr);
+    // The attack key held or let go, as the game marks the charge.
+    charging->setCharging(c.held);
+    frames(c.framesIn);
+    SkillInstance* asked = striker->activateSkill(&swing, c.interrupt, Name32(), 0u, Name32(), 1.0f, 1.0f, nullptr);
+    EXPECT_EQ(asked != nullptr, c.starts);
+    EXPECT_EQ(striker->getCurrentSkillInstance(), c.starts ? asked : charging);
+    frames(25u);
+  }
+}
 } // namespace

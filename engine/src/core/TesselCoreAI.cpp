@@ -341,6 +341,11 @@ SkillInstance* ActorControllerComponent::activateSkill(Skill* p_Skill, bool p_In
   if (!p_Interrupt && m_CurrentSkill != nullptr && m_CurrentSkill->getSkill() == p_Skill &&
       !m_CurrentSkill->isInComboTimeWindow() && !m_CurrentSkill->hasReachedMinSkillStateDuration())
     return nullptr;
+  // A charge still held out is not cut short by another skill asked without leave to interrupt
+  // before its minimum state duration: the held key's repeats leave the charge to its release.
+  if (!p_Interrupt && m_CurrentSkill != nullptr && m_CurrentSkill->m_Charging != 0u && m_CurrentSkill->getSkill() != p_Skill &&
+      !m_CurrentSkill->hasReachedMinSkillStateDuration())
+    return nullptr;
   if (m_SkillActivations.size() >= kKeptSkillActivations)
     m_SkillActivations.erase(m_SkillActivations.begin());
   m_SkillActivations.push_back(SkillActivation{p_Skill, p_Interrupt, p_Hint, p_Target});

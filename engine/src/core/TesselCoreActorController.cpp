@@ -7,6 +7,7 @@
 #include "TesselCoreCombat.h"
 #include "TesselCoreCombatGearComponent.h"
 #include "TesselCoreCombatGearPieceComponent.h"
+#include "TesselCoreCombatReport.h"
 #include "TesselCoreInfluenceNodeControllerComponent.h"
 #include "TesselCoreItemSet.h"
 #include "TesselCoreLatestRecord.h"
@@ -203,6 +204,14 @@ void ActorControllerComponent::deactivateActiveSkills()
   m_RunningSkills.clear();
   m_ActiveSkills.clear();
   leaveSkillActorState(*this);
+}
+
+void SkillInstance::setTimePosition(float p_Seconds)
+{
+  m_CurrentTime = p_Seconds;
+  if (m_AnimationInstance != nullptr)
+    m_AnimationInstance->setTimePosition(p_Seconds);
+  CombatReport::skillMoved(m_Owner, getSkillName(), p_Seconds);
 }
 
 bool SkillInstance::shouldBeCanceledBecauseOfTargetDistance(const GameObject* p_Target) const

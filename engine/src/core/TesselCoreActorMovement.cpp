@@ -313,11 +313,23 @@ bool ActorControllerComponent::updateExoLineRide()
   const int32_t step = std::min(static_cast<int32_t>(position), std::max(last - 1, 0));
   const float share = last > 0 ? position - static_cast<float>(step) : 0.0f;
   const glm::vec3 point = cable->getPoint(step) + (cable->getPoint(std::min(step + 1, last)) - cable->getPoint(step)) * share;
+  // The rider hangs by its attachment bone (a hand raised to the cable) where its skeleton has
+  // that bone; without it the rider's own node is at the cable.
+  glm::vec3 hanging = point;
+  const SkeletalAnimationComponent* skeleton = object->findComponent<SkeletalAnimationComponent>();
+  glm::vec3 bone(0.0f);
+  if (skeleton != nullptr && m_ExoLineAttachmentBone.valid() && skeleton->getBoneWorldPosition(m_ExoLineAttachmentBone, bone))
+    hanging -= bone - object->getWorldPosition();
   CharacterControllerComponent* character = object->findComponent<CharacterControllerComponent>();
   if (character != nullptr)
-    character->setCharacterControllerPosition(point);
+    character->setCharacterControllerPosition(hanging);
   else
-    object->setWorldPosition(point);
+    object->setWorldPosition(hanging);
+  if (!m_ExoLineRideReported)
+  {
+    m_ExoLineRideReported = true;
+    CombatReport::exoLineRide(object, m_ExoLineName, "on", point);
+  }
   // A jump that caught the cable ends on it: its flight would otherwise go on at the ride's end
   // and land as if the actor had never left the air.
   if (m_Airborne)
@@ -333,6 +345,8 @@ bool ActorControllerComponent::updateExoLineRide()
   if (!InterpolatorManager::getInstance()->isAnimated(object, kExoLinePositionProperty))
   {
     m_RidingExoLine = false;
+    m_ExoLineRideReported = false;
+    CombatReport::exoLineRide(object, m_ExoLineName, "off", point);
     if (lineData != nullptr)
       lineData->setBoolVariable(kExoLineInUseVariable, false);
     removeActorFlags(kControlSuspendedFlag);

@@ -145,6 +145,15 @@ void skillStarted(const GameObject* p_Actor, const SkillInstance& p_Instance, Fo
         nameOf(p_Instance.getSkillName()));
 }
 
+void skillMoved(const GameObject* p_Actor, Foundation::Name32 p_Skill, float p_Seconds)
+{
+  if (!isEnabled())
+    return;
+  char time[32];
+  std::snprintf(time, sizeof(time), "%.2f", static_cast<double>(p_Seconds));
+  write("skill-time " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + nameOf(p_Skill) + " " + time);
+}
+
 void skillRefused(const GameObject* p_Actor, Foundation::Name32 p_Skill, int p_Code)
 {
   if (!isEnabled())
@@ -436,6 +445,13 @@ void airborne(const GameObject* p_Actor, const char* p_Kind, float p_Height)
   if (!isEnabled())
     return;
   write("airborne " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + p_Kind + " " + lengthOf(p_Height));
+}
+
+void exoLineRide(const GameObject* p_Actor, Foundation::Name32 p_Line, const char* p_Phase, const glm::vec3& p_Point)
+{
+  if (!isEnabled())
+    return;
+  write("ride " + std::to_string(frame()) + " " + nameOf(p_Actor) + " " + nameOf(p_Line) + " " + p_Phase + " " + positionText(p_Point));
 }
 
 void landed(const GameObject* p_Actor, float p_HighestHeight, float p_Height, int32_t p_JumpPhase)
