@@ -1,5 +1,5 @@
 #!/bin/sh
-# feature_key_driven.input in the game mode "KeyDriven", headless at 640 x 360 for 580 frames,
+# feature_key_driven.input in the game mode "KeyDriven", headless at 640 x 360 for 660 frames,
 # with the player's saved control scheme "Option2" (a pad layout whose injectables have no button
 # of their own):
 # - the jump under the exo line ends on its cable: the player takes it as his jump rises to it,
@@ -8,20 +8,22 @@
 # - the charged attack let go after its release time-out and before its release point plays on
 #   from the release point ("skill-time ... 1.40") and starts no release skill;
 # - the gear page's head grid steps through its sort orders at the sort key (level, armour,
-#   stability, price, name), and so does the implants page's (level, power consumption, name);
-# - the held quick-item button picks the next of the two equipped injectors and says so in its
-#   notification ("EQUIPPED - " and the item's name), which reads on the picture of frame 525.
+#   stability, price, name), its weapons grid through its own (level, damage, weapon type, energy
+#   gain, favourites, name), and the implants page's through level, power consumption and name;
+# - the held quick-item button with no injectable equipped says there is no other to choose;
+#   once two are equipped it picks the next of them and says so in its notification
+#   ("EQUIPPED - " and the item's name), which reads on the picture of frame 600.
 # Runs in a temporary copy of data/. Usage: VTShippedFeatureKeyDrivenRun.sh <vantrel> <input script>
 set -u
 log_context="ASSERTION\|error\|Notification"
 . "$(dirname "$0")/../support/VTRunChecks.sh"
 printf 'control_scheme = Option2\n' >>usersettings.ini || exit 1
-sorted_at="332 340 348 356 364 452 460 468"
+sorted_at="332 340 348 356 364 402 410 418 426 434 442 527 535 543"
 reports=""
 for frame in $sorted_at; do reports="$reports --shape-report-at $frame:sorted_$frame.txt"; done
 # shellcheck disable=SC2086
-run_program "$1" --headless --gamemode KeyDriven --frames 580 --size 640x360 --input-script "$2" --combat-report combat.txt \
-  --pick-report picks.txt --screenshot-at 55:riding.png --screenshot-at 525:next_item.png --shape-report-at 525:next_item.txt $reports
+run_program "$1" --headless --gamemode KeyDriven --frames 660 --size 640x360 --input-script "$2" --combat-report combat.txt \
+  --pick-report picks.txt --screenshot-at 55:riding.png --screenshot-at 600:next_item.png --shape-report-at 600:next_item.txt $reports
 expect_no_assertion
 
 # The ride: "ride <frame> <actor> <line> on|off <x> <y> <z>", the cable 172 high along x.
@@ -51,10 +53,11 @@ orders=""
 for frame in $sorted_at; do
   orders="$orders$(grep -o ' "Sorted by [a-z ]*" ' "sorted_$frame.txt" | head -n 1 | sed 's/^ "Sorted by //; s/" $//');"
 done
-[ "$orders" = "level;armour;stability;price;name;level;power consumption;name;" ] ||
-  fail "the sort key did not step through the head grid's and the implants' orders: $orders"
+[ "$orders" = "level;armour;stability;price;name;level;damage;weapon type;energy gain;favourites;name;level;power consumption;name;" ] ||
+  fail "the sort key did not step through the head, weapons and implants grids' orders: $orders"
 
-# The next quick item, announced with its name.
+# The next quick item, announced with its name; before any is equipped there is none to choose.
+expect_once "Notification: No other injectable to choose$" "the hold with no injectable equipped did not say there is none to choose"
 expect_once "Notification: <fx color=0xFF7BBAB9>EQUIPPED</fx> - Stamina injector$" "the first hold did not pick the stamina injector"
 expect_once "Notification: <fx color=0xFF7BBAB9>EQUIPPED</fx> - Injector implant$" "the second hold did not pick the injector back"
 grep -q '^hud_panel_notifications_entry_bg/hud_notification_row_0 - "<fx color=0xFF7BBAB9>EQUIPPED</fx> - Stamina injector" ' next_item.txt ||
